@@ -5,15 +5,38 @@
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
+#include "core/runtime/param_table.h"
 
 namespace
 {
 
+typedef tTovixAlgCoreMeasrec tMeasrecTop;
+
+// Which of the two parts exist.
+const tTovixAlgCoreParam kMeasrecSettings[] = {
+    TOVIX_PARAM(tMeasrecTop, bMeasurementEnabled, "MeasurementEnabled")
+        .written("Measurement Enabled")
+        .column(22)
+        .byDefault(1)
+        .shape(),
+    TOVIX_PARAM(tMeasrecTop, bRecordingEnabled, "RecordingEnabled")
+        .written("Recording Enabled")
+        .column(22)
+        .byDefault(1)
+        .shape(),
+};
+const tTovixAlgCoreParamTable kMeasrecSettingsTable = TOVIX_PARAM_TABLE("Measurements and recordings", kMeasrecSettings);
+const tTovixAlgCoreParamTable* const kMeasrecTables[] = {&kMeasrecSettingsTable};
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tTovixAlgCoreMeasrec, "Measrec", "Measurements and recordings", TOVIX_MODULE_PROFILER_ALWAYS,
-                      nullptr, 0, nullptr, 0);
+                      nullptr, 0, kMeasrecTables, TOVIX_MODULE_COUNT(kMeasrecTables));
 
 }  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreMeasrecGetType()
+{
+    return &kType;
+}
 
 tTovixAlgCoreMeasrec* TovixAlgCoreMeasrecCreate(tTovixAlgCoreMemManagement* psParentMem,
                                                 tTovixAlgCoreProfiler* psParentProfiler, tTovixAlgCore* psCore,
@@ -28,15 +51,13 @@ tTovixAlgCoreMeasrec* TovixAlgCoreMeasrecCreate(tTovixAlgCoreMemManagement* psPa
     tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
     tTovixAlgCoreProfiler* psProfiler = ps->psProfiler;
     ps->bActive = 0;
-    ps->bMeasurementEnabled = 1;
-    ps->bRecordingEnabled = 1;
+    TovixAlgCoreParamTableSetDefaults(&kMeasrecSettingsTable, ps);
     ps->psAlgCore = psCore;
 
     tTovixAlgCoreConfig* psIni = TovixAlgCoreConfigLoad("measrec.ini");
     if (psIni != nullptr)
     {
-        TovixAlgCoreConfigGetBool("", "MeasurementEnabled", &ps->bMeasurementEnabled, psIni);
-        TovixAlgCoreConfigGetBool("", "RecordingEnabled", &ps->bRecordingEnabled, psIni);
+        TovixAlgCoreParamTableRead(&kMeasrecSettingsTable, ps, "", psIni, iFrameshift, fSampleRate);
         TovixAlgCoreConfigFree(psIni);
     }
     if (ps->bRecordingEnabled)

@@ -28,6 +28,8 @@ typedef struct tTovixAlgCoreMeasrec
     tTovixAlgCore* psAlgCore;
 } tTovixAlgCoreMeasrec;
 
+// The module type (its parameter table: which parts exist).
+const tTovixAlgCoreModuleType* TovixAlgCoreMeasrecGetType();
 // The core's top calls this with the values of its main record
 // (TovixAlgCoreMeasrecInit, core/top/measrec_top.h).  psChannels gives the
 // measurements the core's microphone and loudspeaker counts (null: none).

@@ -17,6 +17,18 @@ namespace
 
 typedef tTovixAlgCoreMeasrecMeasImpres tImp;
 
+// Key parts of pair (loudspeaker i, microphone j): whether each is a
+// standard or an auxiliary channel, and its number among all of its kind.
+int selectionKeyParts(const void* pvOwner, int i, int j, const char** ppcNames, int* piIndices)
+{
+    const tImp* ps = static_cast<const tImp*>(pvOwner);
+    ppcNames[0] = i < ps->iNumStdLsp ? "Std" : "Aux";
+    piIndices[0] = i;
+    ppcNames[1] = j < ps->iNumStdMic ? "Std" : "Aux";
+    piIndices[1] = j;
+    return 0;
+}
+
 const tTovixAlgCoreParam kMeasrecImpresSettings[] = {
     TOVIX_PARAM(tImp, bStartAutomatically, "ImpulseResponseMeasurementStartAutomatically")
         .byDefault(0)
@@ -36,7 +48,16 @@ const tTovixAlgCoreParam kMeasrecImpresSettings[] = {
         .column(29),
     TOVIX_PARAM(tImp, fNoiseGeneratorGain, "NoiseGeneratorGain").byDefault(-30.0f).unit("dB").column(29),
     TOVIX_PARAM(tImp, fStepSize, "StepSize").byDefault(0.7f).column(29),
+    TOVIX_PARAM(tImp, pcFoldername, "ImpulseResponseMeasurementFoldername")
+        .written("ImpulseResponseMeasurement Foldername")
+        .column(48),
+    // The pairs to measure, read once the selection exists.
+    TOVIX_PARAM_MATRIX(tImp, ppbMeasureActive, "MeasureImpulseResponse%sLsp%dTo%sMic%d", ps->iNumLsp, ps->iNumMic)
+        .written("Measure ImpulseResponse %sLsp%d To %sMic%d")
+        .keyParts(selectionKeyParts),
 };
+const tTovixAlgCoreParam* const kSelection =
+    &kMeasrecImpresSettings[sizeof(kMeasrecImpresSettings) / sizeof(kMeasrecImpresSettings[0]) - 1];
 const tTovixAlgCoreParamTable kMeasrecImpresSettingsTable =
     TOVIX_PARAM_TABLE("Impulse response measurement settings", kMeasrecImpresSettings);
 const tTovixAlgCoreParamTable* const kMeasrecImpresTables[] = {&kMeasrecImpresSettingsTable};
@@ -107,16 +128,8 @@ void deriveRates(tImp* ps)
 
 void readSelection(tImp* ps, const tTovixAlgCoreConfig* psList)
 {
-    for (int i = 0; i < ps->iNumLsp; ++i)
-        for (int j = 0; j < ps->iNumMic; ++j)
-        {
-            char pcKey[128];
-            std::snprintf(pcKey, sizeof pcKey, "MeasureImpulseResponse%sLsp%dTo%sMic%d",
-                          i < ps->iNumStdLsp ? "Std" : "Aux", i, j < ps->iNumStdMic ? "Std" : "Aux", j);
-            T_BOOL b = 0;
-            if (psList != nullptr && TovixAlgCoreConfigGetBool("", pcKey, &b, psList) == 0)
-                ps->ppbMeasureActive[i][j] = b ? 1 : 0;
-        }
+    if (psList != nullptr)
+        TovixAlgCoreParamRead(kSelection, ps, "", psList, ps->iFrameshift, ps->fSampleRate);
 }
 
 T_FLOAT* micFrame(tImp* ps, int m, T_FLOAT** ppfStdMicIn, T_FLOAT** ppfAuxMicIn)
@@ -326,12 +339,6 @@ tTovixAlgCoreMeasrecMeasImpres* TovixAlgCoreMeasrecMeasImpresInit(
     TovixAlgCoreParamTableSetDefaults(&kMeasrecImpresSettingsTable, ps, iFrameshift, fSampleRate);
     ps->pcFoldername[0] = '\0';
     TovixAlgCoreParamTableRead(&kMeasrecImpresSettingsTable, ps, "", psList, iFrameshift, fSampleRate);
-    if (psList != nullptr)
-    {
-        char pcName[TOVIX_TEXT_SIZE * 4] = "";
-        if (TovixAlgCoreConfigGetString("", "ImpulseResponseMeasurementFoldername", pcName, psList) == 0)
-            std::snprintf(ps->pcFoldername, sizeof ps->pcFoldername, "%s", pcName);
-    }
     deriveLengths(ps);
     ps->iIrLength = ps->iIrLengthNext;
     ps->iMaxFrames = ps->iMaxFramesNext;

@@ -20,6 +20,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
 #include "core/runtime/module_type.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/sal.h"
 #include "core/runtime/sal_access.h"
 #include "core/runtime/shared_field.h"
@@ -66,10 +67,35 @@ const tTovixAlgCoreModuleArray kMeasrecRecArrays[] = {
     TOVIX_MODULE_ARRAY_OF_POINTERS(tRec, ppsSalWavewriter, TovixAlgCoreAtLeastOne(ps->iNumWavChannels)),
     TOVIX_MODULE_ARRAY_MANAGED(tRec, pfSalWavTmpBuffer, longestWav(ps)),
 };
+// Only the two formats the wave writer writes; another keeps 16 bit.
+bool wavFormatAvailable(const tTovixAlgCoreParam*, const char*, const char*, double dValue, double)
+{
+    if (dValue == 0.0 || dValue == 1.0)
+        return true;
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Wav-format %i not available. Reset to 0 (16 bit)",
+                         static_cast<int>(dValue));
+    return false;
+}
+
+// measrec.ini's recording keys (the internal signals to record are a list
+// of their own, read after these).
+const tTovixAlgCoreParam kRecSettings[] = {
+    TOVIX_PARAM(tRec, bStartAutomatically, "RecordingStartAutomatically").written("Recording StartAutomatically"),
+    TOVIX_PARAM(tRec, pcFolderName, "RecordingFoldername").written("Recording Foldername").column(31),
+    TOVIX_PARAM(tRec, bCamRecorderEnabled, "CamRecorderEnabled").written("CamRecorder Enabled"),
+    TOVIX_PARAM(tRec, iWavFormat, "RecordingWavFormat")
+        .written("Recording WavFormat")
+        .range(0, 1)
+        .ownerChecks(&wavFormatAvailable)
+        .comment(" "),
+};
+const tTovixAlgCoreParamTable kRecSettingsTable = TOVIX_PARAM_TABLE("Recordings", kRecSettings);
+const tTovixAlgCoreParamTable* const kRecTables[] = {&kRecSettingsTable};
+
 // Two profiler records of its own (buffering, writing) instead of one.
 const tTovixAlgCoreModuleType kMeasrecRecType =
     TOVIX_MODULE_TYPE(tRec, "Rec", "Recordings", TOVIX_MODULE_PROFILER_NONE, kMeasrecRecArrays,
-                      TOVIX_MODULE_COUNT(kMeasrecRecArrays), nullptr, 0);
+                      TOVIX_MODULE_COUNT(kMeasrecRecArrays), kRecTables, TOVIX_MODULE_COUNT(kRecTables));
 
 int64_t load(const int64_t* p, int iOrder = __ATOMIC_ACQUIRE) { return __atomic_load_n(p, iOrder); }
 void store(int64_t* p, int64_t v, int iOrder = __ATOMIC_RELEASE) { __atomic_store_n(p, v, iOrder); }
@@ -296,6 +322,11 @@ void finishTables(tTovixAlgCoreMeasrecRec* ps)
 
 }  // namespace
 
+const tTovixAlgCoreModuleType* TovixAlgCoreMeasrecRecGetType()
+{
+    return &kMeasrecRecType;
+}
+
 // ================================================================= module
 
 tTovixAlgCoreMeasrecRec* TovixAlgCoreMeasrecRecInit(tTovixAlgCoreMemManagement* psParentMem,
@@ -333,22 +364,8 @@ tTovixAlgCoreMeasrecRec* TovixAlgCoreMeasrecRecInit(tTovixAlgCoreMemManagement* 
     tTovixAlgCoreConfig* psIni = TovixAlgCoreConfigLoad("measrec.ini");
     if (psIni != nullptr)
     {
-        TovixAlgCoreConfigGetBool("Recording", "StartAutomatically", &ps->bStartAutomatically, psIni);
+        TovixAlgCoreParamTableRead(&kRecSettingsTable, ps, "", psIni, iFrameshift, fSampleRate);
         char pcText[TOVIX_CONFIG_TEXT_SIZE];
-        if (TovixAlgCoreConfigGetString("Recording", "Foldername", pcText, psIni) == 0)
-            TovixAlgCoreMeasrecRecSetFolderName(pcText, static_cast<int>(std::strlen(pcText)));
-        TovixAlgCoreConfigGetBool("CamRecorder", "Enabled", &ps->bCamRecorderEnabled, psIni);
-        T_INT iFormat = 0;
-        if (TovixAlgCoreConfigGetInt("Recording", "WavFormat", &iFormat, psIni) == 0)
-        {
-            if (iFormat != 0 && iFormat != 1)
-            {
-                TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Wav-format %i not available. Reset to 0 (16 bit)",
-                                     iFormat);
-                iFormat = 0;
-            }
-            ps->iWavFormat = iFormat;
-        }
         for (int n = 0;; n++)
         {
             char pcKey[64];

@@ -37,6 +37,7 @@
 
 #include "core/runtime/jobs.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/shared_field.h"
 #include "core/runtime/types.h"
@@ -127,6 +128,9 @@ typedef struct tTovixAlgCoreMeasrecRec
 // core's frame shift, sample rate and context (the core's top passes them
 // from its main record) and reads measrec.ini.  Null on failure (then it is
 // not the current module).
+// The recordings' module type (its parameter table: the recording keys of
+// measrec.ini).
+const tTovixAlgCoreModuleType* TovixAlgCoreMeasrecRecGetType();
 tTovixAlgCoreMeasrecRec* TovixAlgCoreMeasrecRecInit(tTovixAlgCoreMemManagement* psParentMem,
                                                     tTovixAlgCoreProfiler* psParentProfiler, tTovixAlgCore* psCore,
                                                     T_INT iFrameshift, T_FLOAT fSampleRate,

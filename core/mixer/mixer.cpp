@@ -23,9 +23,40 @@ const char* const kFileName = "mixer.ini";
 // Largest gain accepted from the file (a factor of 10^6).
 const T_FLOAT kMaxGainDb = 120.0f;
 
+const char* const kGroupKeywords[TOVIX_MIXER_NUM_IN_GROUPS] = {"Audio", "Speechenh", "SonarLsp", "SonarProj",
+                                                               "Siggen"};
+const char* const kKindKeywords[TOVIX_MIXER_NUM_OUT_KINDS] = {"Lsp", "Ref", "Proj"};
+
+// Key parts of output i ("ActiveOutRef0"): its kind's word and its number
+// within the kind.
+int outputKeyParts(const void* pvOwner, int i, int, const char** ppcNames, int* piIndices)
+{
+    const tMixer* ps = static_cast<const tMixer*>(pvOwner);
+    const int iKind = TovixAlgCoreMixerOutputKind(ps, i, &piIndices[0]);
+    if (iKind < 0)
+        return -1;
+    ppcNames[0] = kKindKeywords[iKind];
+    return 0;
+}
+
+// Key parts of the pair input j -> output i ("GainOutLsp1InSonarLsp0"): the
+// output's kind and number, the input's group and number.
+int pairKeyParts(const void* pvOwner, int j, int i, const char** ppcNames, int* piIndices)
+{
+    const tMixer* ps = static_cast<const tMixer*>(pvOwner);
+    const int iKind = TovixAlgCoreMixerOutputKind(ps, i, &piIndices[0]);
+    const int iGroup = TovixAlgCoreMixerInputGroup(ps, j, &piIndices[1]);
+    if (iKind < 0 || iGroup < 0)
+        return -1;
+    ppcNames[0] = kKindKeywords[iKind];
+    ppcNames[1] = kGroupKeywords[iGroup];
+    return 0;
+}
+
 // "bMixerActive" is read too, but the mixer always starts active (its tab is
 // built only for an active mixer); it is written back from bActive.
 const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tMixer, bActive, "bMixerActive").byDefault(1).column(17),
     TOVIX_PARAM(tMixer, bSiggenEnabled, "bSiggenEnabled").byDefault(1).column(17),
     TOVIX_PARAM(tMixer, iNumSiggenIn, "iNumSiggenIn")
         .byDefault(0)
@@ -33,7 +64,22 @@ const tTovixAlgCoreParam kSettings[] = {
         .clamp()
         .shape()
         .column(17),
+    // The routing, read once the arrays exist (readRouting): each output's
+    // switch, and the switch and gain (dB; the owner checks it) of every
+    // pair.
+    TOVIX_PARAM_ARRAY(tMixer, pbOutActive, "ActiveOut%s%d", ps->iNumOut).keyParts(outputKeyParts),
+    TOVIX_PARAM_MATRIX(tMixer, ppbInToOutActive, "ActiveOut%s%dIn%s%d", ps->iNumIn, ps->iNumOut)
+        .keyParts(pairKeyParts),
+    TOVIX_PARAM_MATRIX(tMixer, ppfInToOutGain, "GainOut%s%dIn%s%d", ps->iNumIn, ps->iNumOut)
+        .keyParts(pairKeyParts)
+        .db()
+        .max(kMaxGainDb)
+        .ownerChecks(),
 };
+const int kNumSettings = static_cast<int>(sizeof(kSettings) / sizeof(kSettings[0]));
+const tTovixAlgCoreParam* const kOutSwitch = &kSettings[kNumSettings - 3];
+const tTovixAlgCoreParam* const kPairSwitch = &kSettings[kNumSettings - 2];
+const tTovixAlgCoreParam* const kPairGain = &kSettings[kNumSettings - 1];
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Mixer settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 
@@ -49,10 +95,6 @@ const tTovixAlgCoreModuleArray kArrays[] = {
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tMixer, "Mixer", "Mixer and amplifier", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
-
-const char* const kGroupKeywords[TOVIX_MIXER_NUM_IN_GROUPS] = {"Audio", "Speechenh", "SonarLsp", "SonarProj",
-                                                               "Siggen"};
-const char* const kKindKeywords[TOVIX_MIXER_NUM_OUT_KINDS] = {"Lsp", "Ref", "Proj"};
 
 int nonNegative(T_INT i)
 {
@@ -83,30 +125,26 @@ bool defaultRoute(const tMixer* ps, int j, int i)
 
 void readRouting(tMixer* ps, const tTovixAlgCoreConfig* psList)
 {
+    const T_INT F = ps->iFrameshift;
+    const T_FLOAT fs = ps->fSampleRate;
     char pcKey[TOVIX_TEXT_SIZE];
     for (int i = 0; i < ps->iNumOut; ++i)
     {
-        int n = 0;
-        const char* pcKind = kKindKeywords[TovixAlgCoreMixerOutputKind(ps, i, &n)];
         ps->pbOutActive[i] = 1;
         if (psList != nullptr)
-        {
-            std::snprintf(pcKey, sizeof(pcKey), "ActiveOut%s%d", pcKind, n);
-            TovixAlgCoreConfigGetBool("", pcKey, &ps->pbOutActive[i], psList);
-        }
+            TovixAlgCoreParamReadElement(kOutSwitch, ps, "", psList, F, fs, i, 0);
         for (int j = 0; j < ps->iNumIn; ++j)
         {
-            int k = 0;
-            const char* pcGroup = kGroupKeywords[TovixAlgCoreMixerInputGroup(ps, j, &k)];
             ps->ppbInToOutActive[j][i] = defaultRoute(ps, j, i) ? 1 : 0;
             T_FLOAT fGainDb = 0.0f;
             if (psList != nullptr)
             {
-                std::snprintf(pcKey, sizeof(pcKey), "ActiveOut%s%dIn%s%d", pcKind, n, pcGroup, k);
-                TovixAlgCoreConfigGetBool("", pcKey, &ps->ppbInToOutActive[j][i], psList);
-                std::snprintf(pcKey, sizeof(pcKey), "GainOut%s%dIn%s%d", pcKind, n, pcGroup, k);
+                TovixAlgCoreParamReadElement(kPairSwitch, ps, "", psList, F, fs, j, i);
+                // The gain's text as it stands: a text that is no number is
+                // refused with the mixer's own message.
                 char pcValue[TOVIX_CONFIG_TEXT_SIZE];
-                if (TovixAlgCoreConfigGetString("", pcKey, pcValue, psList) == 0)
+                if (TovixAlgCoreParamFormatKey(kPairGain, "", j, i, pcKey, sizeof(pcKey), ps) == 0 &&
+                    TovixAlgCoreConfigGetString("", pcKey, pcValue, psList) == 0)
                 {
                     double dRead = 0.0;
                     const float fRead = TovixAlgCoreParseFloat(pcValue, &dRead) == 0 ? static_cast<float>(dRead) : NAN;
@@ -237,12 +275,16 @@ int TovixAlgCoreMixerOutputKind(const tTovixAlgCoreMixer* ps, int i, int* piNumb
     return -1;
 }
 
-tTovixAlgCoreMixer* TovixAlgCoreMixerInit(tTovixAlgCoreMemManagement* psMemParent,
-                                          tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
-                                          T_FLOAT fSampleRate, T_INT iNumAudioIn, T_INT iNumSpeechenhIn,
-                                          T_INT iNumSonarLspIn, T_INT iNumSonarProjIn, T_INT iNumProjOut,
-                                          T_INT iNumLspOut, T_INT iNumRefOut, T_BOOL bAudioenhEnabled,
-                                          T_BOOL bSpeechenhEnabled, T_BOOL bUwsigproEnabled)
+namespace
+{
+
+// The init of both entry points: the list given (bLoad false) or the one
+// loaded from mixer.ini where the mixer always loaded it.
+tMixer* initMixer(tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+                  T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumAudioIn, T_INT iNumSpeechenhIn,
+                  T_INT iNumSonarLspIn, T_INT iNumSonarProjIn, T_INT iNumProjOut, T_INT iNumLspOut, T_INT iNumRefOut,
+                  T_BOOL bAudioenhEnabled, T_BOOL bSpeechenhEnabled, T_BOOL bUwsigproEnabled, bool bLoad,
+                  const tTovixAlgCoreConfig* psGiven)
 {
     TovixAlgCoreMessage("Initialization of the mixer and amplifier simulation module...", TOVIX_MESSAGE_DEBUG);
     const int aiCounts[] = {iNumAudioIn,    iNumSpeechenhIn, iNumSonarLspIn, iNumSonarProjIn,
@@ -260,18 +302,15 @@ tTovixAlgCoreMixer* TovixAlgCoreMixerInit(tTovixAlgCoreMemManagement* psMemParen
     if (ps == nullptr)
         return nullptr;
 
-    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kFileName);
+    tTovixAlgCoreConfig* psLoaded = bLoad ? TovixAlgCoreConfigLoad(kFileName) : nullptr;
+    const tTovixAlgCoreConfig* psList = bLoad ? psLoaded : psGiven;
     ps->iNumAudioIn = nonNegative(iNumAudioIn);
     ps->iNumSpeechenhIn = bSpeechenhEnabled ? nonNegative(iNumSpeechenhIn) : 0;
     ps->iNumSonarLspIn = bUwsigproEnabled ? nonNegative(iNumSonarLspIn) : 0;
     ps->iNumSonarProjIn = bUwsigproEnabled ? nonNegative(iNumSonarProjIn) : 0;
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
     if (psList != nullptr)
-    {
-        T_BOOL bMixerActive = 1;
-        TovixAlgCoreConfigGetBool("", "bMixerActive", &bMixerActive, psList);
         TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psList, iFrameshift, fSampleRate);
-    }
     ps->iNumLspOut = nonNegative(iNumLspOut);
     ps->iNumRefOut = nonNegative(iNumRefOut);
     ps->iNumProjOut = nonNegative(iNumProjOut);
@@ -301,13 +340,40 @@ tTovixAlgCoreMixer* TovixAlgCoreMixerInit(tTovixAlgCoreMemManagement* psMemParen
 
     if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
     {
-        TovixAlgCoreConfigFree(psList);
+        TovixAlgCoreConfigFree(psLoaded);
         TovixAlgCoreMixerFree(ps);
         return nullptr;
     }
     readRouting(ps, psList);
-    TovixAlgCoreConfigFree(psList);
+    TovixAlgCoreConfigFree(psLoaded);
     return ps;
+}
+
+}  // namespace
+
+tTovixAlgCoreMixer* TovixAlgCoreMixerInit(tTovixAlgCoreMemManagement* psMemParent,
+                                          tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
+                                          T_FLOAT fSampleRate, T_INT iNumAudioIn, T_INT iNumSpeechenhIn,
+                                          T_INT iNumSonarLspIn, T_INT iNumSonarProjIn, T_INT iNumProjOut,
+                                          T_INT iNumLspOut, T_INT iNumRefOut, T_BOOL bAudioenhEnabled,
+                                          T_BOOL bSpeechenhEnabled, T_BOOL bUwsigproEnabled)
+{
+    return initMixer(psMemParent, psProfilerParent, iFrameshift, fSampleRate, iNumAudioIn, iNumSpeechenhIn,
+                     iNumSonarLspIn, iNumSonarProjIn, iNumProjOut, iNumLspOut, iNumRefOut, bAudioenhEnabled,
+                     bSpeechenhEnabled, bUwsigproEnabled, true, nullptr);
+}
+
+tTovixAlgCoreMixer* TovixAlgCoreMixerInitFrom(tTovixAlgCoreMemManagement* psMemParent,
+                                              tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
+                                              T_FLOAT fSampleRate, T_INT iNumAudioIn, T_INT iNumSpeechenhIn,
+                                              T_INT iNumSonarLspIn, T_INT iNumSonarProjIn, T_INT iNumProjOut,
+                                              T_INT iNumLspOut, T_INT iNumRefOut, T_BOOL bAudioenhEnabled,
+                                              T_BOOL bSpeechenhEnabled, T_BOOL bUwsigproEnabled,
+                                              const tTovixAlgCoreConfig* psList)
+{
+    return initMixer(psMemParent, psProfilerParent, iFrameshift, fSampleRate, iNumAudioIn, iNumSpeechenhIn,
+                     iNumSonarLspIn, iNumSonarProjIn, iNumProjOut, iNumLspOut, iNumRefOut, bAudioenhEnabled,
+                     bSpeechenhEnabled, bUwsigproEnabled, false, psList);
 }
 
 void TovixAlgCoreMixerProcess(tTovixAlgCoreMixer* ps, T_FLOAT** ppfAudioIn, T_FLOAT** ppfSpeechenhIn,

@@ -95,6 +95,14 @@ tTovixAlgCoreMixer* TovixAlgCoreMixerInit(tTovixAlgCoreMemManagement* psMemParen
                                           T_INT iNumSonarLspIn, T_INT iNumSonarProjIn, T_INT iNumProjOut,
                                           T_INT iNumLspOut, T_INT iNumRefOut, T_BOOL bAudioenhEnabled,
                                           T_BOOL bSpeechenhEnabled, T_BOOL bUwsigproEnabled);
+// As above, with the settings from psList (null: none) instead of mixer.ini.
+tTovixAlgCoreMixer* TovixAlgCoreMixerInitFrom(tTovixAlgCoreMemManagement* psMemParent,
+                                              tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
+                                              T_FLOAT fSampleRate, T_INT iNumAudioIn, T_INT iNumSpeechenhIn,
+                                              T_INT iNumSonarLspIn, T_INT iNumSonarProjIn, T_INT iNumProjOut,
+                                              T_INT iNumLspOut, T_INT iNumRefOut, T_BOOL bAudioenhEnabled,
+                                              T_BOOL bSpeechenhEnabled, T_BOOL bUwsigproEnabled,
+                                              const tTovixAlgCoreConfig* psList);
 // Every array [channels][iFrameshift] with at least the rows given at init
 // for its group (projector outputs come before the references here).
 void TovixAlgCoreMixerProcess(tTovixAlgCoreMixer* ps, T_FLOAT** ppfAudioIn, T_FLOAT** ppfSpeechenhIn,

@@ -40,8 +40,7 @@ QString impresSection(const tTovixAlgCoreMeasrecMeasImpres* m)
     const QString i107 = rule(kIndent, 107);
     QString t = r110 + QStringLiteral("% Impulse response measurements") + kCrLf + r110;
     t += w.line(&m->bStartAutomatically);
-    t += QStringLiteral("ImpulseResponseMeasurement Foldername         = ") +
-         iniQuotedText(QString::fromUtf8(m->pcFoldername)) + kCrLf + kCrLf;
+    t += w.line(&m->pcFoldername) + kCrLf;
     t += i107 + QStringLiteral("   % Duration of the impulse response to be measured in ms") + kCrLf + i107;
     t += w.lineWithValue(kIndent, &m->iImpulseResponseDuration,
                          w.value(&m->iImpulseResponseDuration).rightJustified(3, QLatin1Char(' '))) +
@@ -63,10 +62,7 @@ QString impresSection(const tTovixAlgCoreMeasrecMeasImpres* m)
     for (int i = 0; i < m->iNumLsp; ++i)
     {
         for (int j = 0; j < m->iNumMic; ++j)
-            t += QStringLiteral("   Measure ImpulseResponse ") +
-                 (i < m->iNumStdLsp ? QStringLiteral("StdLsp") : QStringLiteral("AuxLsp")) + QString::number(i) +
-                 QLatin1Char(' ') + (j < m->iNumStdMic ? QStringLiteral("To StdMic") : QStringLiteral("To AuxMic")) +
-                 QString::number(j) + QStringLiteral(" = ") + iniBoolText(m->ppbMeasureActive[i][j]) + kCrLf;
+            t += w.line(kIndent, &m->ppbMeasureActive[i][j]);
         t += kCrLf;
     }
     t += kCrLf;
@@ -139,8 +135,9 @@ QString TovixAlgstructMeasrec::generateIniText(const QDateTime& when) const
                               IniHeaderStyle::Standard, when);
     if (ps == nullptr)
         return t;
-    t += QStringLiteral("Recording Enabled   = ") + iniBoolText(ps->bRecordingEnabled) + kCrLf;
-    t += QStringLiteral("Measurement Enabled = ") + iniBoolText(ps->bMeasurementEnabled) + kCrLf;
+    const IniParamWriter wTop(TovixAlgCoreMeasrecGetType()->ppsTables[0], ps);
+    t += wTop.line(&ps->bRecordingEnabled);
+    t += wTop.line(&ps->bMeasurementEnabled);
     t += kCrLf;
     const tTovixAlgCoreMeasrecMeas* m = ps->bMeasurementEnabled ? ps->psMeas : nullptr;
     if (m != nullptr)
@@ -156,12 +153,12 @@ QString TovixAlgstructMeasrec::generateIniText(const QDateTime& when) const
         const QString r110 = rule(QString(), 110);
         const QString i107 = rule(QStringLiteral("   "), 107);
         t += r110 + QStringLiteral("% Recordings") + kCrLf + r110;
-        t += QStringLiteral("Recording StartAutomatically = ") + iniBoolText(r->bStartAutomatically) + kCrLf;
-        t += QStringLiteral("Recording Foldername         = ") +
-             iniQuotedText(QString::fromUtf8(r->pcFolderName)) + kCrLf;
+        const IniParamWriter wRec(TovixAlgCoreMeasrecRecGetType()->ppsTables[0], r);
+        t += wRec.line(&r->bStartAutomatically);
+        t += wRec.line(&r->pcFolderName);
         t += kCrLf;
         t += QStringLiteral("% --- Wav-file format (0: PCM 16-bit, 1: IEEE 32-bit)") + kCrLf;
-        t += QStringLiteral("Recording WavFormat = ") + QString::number(r->iWavFormat) + QStringLiteral(" ") + kCrLf;
+        t += wRec.line(&r->iWavFormat);
         t += kCrLf + i107 + QStringLiteral("   % Recording of internal signals") + kCrLf + i107;
         int n = 0;
         for (tTovixAlgCoreMemManagement* m = TovixAlgCoreMemmanGetRoot(r->psMemManagement); m;
@@ -184,7 +181,7 @@ QString TovixAlgstructMeasrec::generateIniText(const QDateTime& when) const
             }
         }
         t += kCrLf + i107 + QStringLiteral("   % Camera recorder") + kCrLf + i107;
-        t += QStringLiteral("   CamRecorder Enabled = ") + iniBoolText(r->bCamRecorderEnabled) + kCrLf;
+        t += wRec.line(QStringLiteral("   "), &r->bCamRecorderEnabled);
         t += kCrLf;
     }
     if (m != nullptr && m->bImpulseResponseEnabled && m->psImpres != nullptr)

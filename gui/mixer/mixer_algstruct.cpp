@@ -33,10 +33,18 @@ int inputNumberWidth(int iGroup, int n)
     return n >= 10 ? w - 1 : w;
 }
 
-// The route switches ("ActiveOut") or gains ("GainOut") of every pair, one
-// block per output kind that has outputs, one group of lines per input group.
-QString pairBlocks(const tTovixAlgCoreMixer* ps, const QString& stem, bool bGains)
+// The key of the element, its last number left-justified to the width.
+QString keyWithNumber(const IniParamWriter& w, const void* pvElement, int iNumber, int iWidth)
 {
+    const int iBlanks = iWidth - QString::number(iNumber).size();
+    return iBlanks > 0 ? w.key(pvElement) + QString(iBlanks, QLatin1Char(' ')) : w.key(pvElement);
+}
+
+// The route switches or gains of every pair, one block per output kind that
+// has outputs, one group of lines per input group.
+QString pairBlocks(const tTovixAlgCoreMixer* ps, bool bGains)
+{
+    const IniParamWriter w(TovixAlgCoreMixerGetType()->ppsTables[0], ps);
     QString t;
     for (int iKind = 0; iKind < TOVIX_MIXER_NUM_OUT_KINDS; ++iKind)
     {
@@ -57,10 +65,9 @@ QString pairBlocks(const tTovixAlgCoreMixer* ps, const QString& stem, bool bGain
                 {
                     const int j = iInStart + k;
                     const int i = iOutStart + n;
-                    const QString key = stem + QString::fromLatin1(TovixAlgCoreMixerKindKeyword(iKind)) +
-                                        QString::number(n) + QStringLiteral("In") +
-                                        QString::fromLatin1(TovixAlgCoreMixerGroupKeyword(g)) +
-                                        QString::number(k).leftJustified(inputNumberWidth(g, n));
+                    const void* pv = bGains ? static_cast<const void*>(&ps->ppfInToOutGain[j][i])
+                                            : static_cast<const void*>(&ps->ppbInToOutActive[j][i]);
+                    const QString key = keyWithNumber(w, pv, k, inputNumberWidth(g, n));
                     const QString value =
                         bGains ? iniFixedText(20.0 * std::log10(double(ps->ppfInToOutGain[j][i])), 0, 2)
                                : iniBoolText(ps->ppbInToOutActive[j][i] != 0);
@@ -132,8 +139,8 @@ QString TovixAlgstructMixer::generateIniText(const QDateTime& when) const
     const QString rule = iniRuleLine(QString());
 
     t += iniSectionHeader(QString(), QStringLiteral("Module activation"));
-    t += line(QStringLiteral("bMixerActive   = ") + iniBoolText(ps->bActive != 0));
     const IniParamWriter w(TovixAlgCoreMixerGetType()->ppsTables[0], ps);
+    t += w.line(&ps->bActive);
     t += w.line(&ps->bSiggenEnabled);
     t += w.line(&ps->iNumSiggenIn);
     t += kCrLf;
@@ -150,8 +157,7 @@ QString TovixAlgstructMixer::generateIniText(const QDateTime& when) const
         const int iStart = TovixAlgCoreMixerKindStart(ps, iKind);
         const int iCount = TovixAlgCoreMixerKindSize(ps, iKind);
         for (int n = 0; n < iCount; ++n)
-            t += line(QStringLiteral("ActiveOut") + QString::fromLatin1(TovixAlgCoreMixerKindKeyword(iKind)) +
-                      QString::number(n).leftJustified(6) + QStringLiteral(" = ") +
+            t += line(keyWithNumber(w, &ps->pbOutActive[iStart + n], n, 6) + QStringLiteral(" = ") +
                       iniBoolText(ps->pbOutActive[iStart + n] != 0));
         if (iCount > 0 && iKind < TOVIX_MIXER_OUT_PROJ && iStart + iCount < ps->iNumOut)
             t += kCrLf;
@@ -164,7 +170,7 @@ QString TovixAlgstructMixer::generateIniText(const QDateTime& when) const
     for (const char* pc : kRouteComments)
         t += line(QString::fromLatin1(pc));
     t += rule;
-    t += pairBlocks(ps, QStringLiteral("ActiveOut"), false);
+    t += pairBlocks(ps, false);
 
     t += kLf;
     t += rule;
@@ -173,7 +179,7 @@ QString TovixAlgstructMixer::generateIniText(const QDateTime& when) const
     for (const char* pc : kGainComments)
         t += line(QString::fromLatin1(pc));
     t += rule;
-    t += pairBlocks(ps, QStringLiteral("GainOut"), true);
+    t += pairBlocks(ps, true);
 
     if (ps->bSiggenEnabled && m_pSiggen)
     {

@@ -64,6 +64,7 @@
 #include "core/common/smoothing.h"
 #include "core/common/snrest.h"
 #include "core/common/spectralwgt.h"
+#include "core/mixer/mixer.h"
 #include "core/speechenh/breathmask/breathdet.h"
 #include "core/speechenh/breathmask/breathmask.h"
 #include "core/speechenh/breathmask/eq.h"
@@ -109,7 +110,10 @@
 #include "core/speechenh/icc/splittereq/decorr.h"
 #include "core/speechenh/icc/splittereq/splittereq.h"
 #include "core/speechenh/pas/noisered.h"
+#include "core/speechenh/pas/postproc.h"
+#include "core/speechenh/pas/preproc.h"
 #include "core/speechenh/pas/vad.h"
+#include "core/measrec/measrec.h"
 #include "core/measrec/measrec_complexity.h"
 #include "core/measrec/measrec_impres.h"
 #include "core/measrec/measrec_meas.h"
@@ -211,6 +215,22 @@ std::string responseFilePattern()
         return dir.filePath(QStringLiteral("response%d.fir")).toStdString();
     }();
     return pattern;
+}
+
+// A module made for writing from the given lines (parts that exist only
+// when enabled, so that the writer's file carries their keys), for reading
+// from the reader's list.
+void* madeFrom(const char* pcWriterLines, const tTovixAlgCoreConfig* psConfig, bool bWriter,
+               const std::function<void*(const tTovixAlgCoreConfig*)>& make)
+{
+    if (!bWriter)
+        return make(psConfig);
+    QTemporaryDir dir;
+    const QByteArray path = writeFile(dir, "writer.ini", QString::fromLatin1(pcWriterLines)).toUtf8();
+    tTovixAlgCoreConfig* psLines = TovixAlgCoreConfigLoad(path.constData());
+    void* pv = make(psLines);
+    TovixAlgCoreConfigFree(psLines);
+    return pv;
 }
 
 }  // namespace
@@ -1358,6 +1378,23 @@ std::vector<ModuleCase> moduleCases()
             return TovixAlgCoreSpeechenhPasVadInit(psMem, nullptr, psConfig, kF, kFs, 129, 2);
         },
         [](void* pv) { TovixAlgCoreSpeechenhPasVadFree(static_cast<tTovixAlgCoreSpeechenhPasVad*>(pv)); }, "", {}});
+    // Both parts of each with their switches (enabled by default).
+    cases.push_back(ModuleCase{
+        "PasPreproc", TovixAlgCoreSpeechenhPasPreprocGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhPasPreprocInit(psMem, nullptr, psConfig, 256, 129, kF, kFs, 2, 0, 1);
+        },
+        [](void* pv) { TovixAlgCoreSpeechenhPasPreprocFree(static_cast<tTovixAlgCoreSpeechenhPasPreproc*>(pv)); },
+        "", {}});
+    cases.push_back(ModuleCase{
+        "PasPostproc", TovixAlgCoreSpeechenhPasPostprocGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhPasPostprocInit(psMem, nullptr, psConfig, 256, 129, kF, 2, kFs, 0, 1);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhPasPostprocFree(static_cast<tTovixAlgCoreSpeechenhPasPostproc*>(pv));
+        },
+        "", {}});
     static const T_INT piIccTalkers[] = {2, 3};
     static const T_INT piIccListeners[] = {2, 1};
     cases.push_back(ModuleCase{
@@ -1881,6 +1918,14 @@ std::vector<ModuleCase> moduleCases()
             return TovixAlgCoreMeasrecMeasInitFrom(psMem, nullptr, nullptr, kF, kFs, &channels, psConfig);
         },
         [](void* pv) { TovixAlgCoreMeasrecMeasFree(static_cast<tTovixAlgCoreMeasrecMeas*>(pv)); }, "", {}});
+    // The mixer (mixer.ini) with every input group and output kind and the
+    // generator; it always starts active.
+    cases.push_back(ModuleCase{
+        "Mixer", TovixAlgCoreMixerGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreMixerInitFrom(psMem, nullptr, kF, kFs, 2, 1, 1, 1, 1, 2, 1, 1, 1, 1, psConfig);
+        },
+        [](void* pv) { TovixAlgCoreMixerFree(static_cast<tTovixAlgCoreMixer*>(pv)); }, "", {{"bMixerActive", 1}}});
     // ICC pre-processing and its children, post-processing, phone
     // post-processing.  Fixed: the settings whose reading path depends on
     // others (enables a measure needs, block times, counts that size arrays,
@@ -2124,9 +2169,15 @@ std::vector<ModuleCase> moduleCases()
         {}});
     cases.push_back(ModuleCase{
         "BreathmaskEq", TovixAlgCoreSpeechenhBreathmaskSigenhEqGetType(),
-        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
-            return TovixAlgCoreSpeechenhBreathmaskSigenhEqInit(psMem, nullptr, psConfig, kF, kFs, 2, 2, 1, 1, 1, 1,
-                                                               129, 256);
+        // Every equaliser built, so that their switches are written.
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
+            return madeFrom("SigenhEqLspEnabled = true\r\nSigenhEqRadioinEnabled = true\r\n"
+                            "SigenhEqRadiooutEnabled = true\r\nSigenhEqTtsEnabled = true\r\n"
+                            "SigenhEqRecogEnabled = true\r\n",
+                            psConfig, bWriter, [psMem](const tTovixAlgCoreConfig* psList) -> void* {
+                                return TovixAlgCoreSpeechenhBreathmaskSigenhEqInit(psMem, nullptr, psList, kF, kFs, 2,
+                                                                                   2, 1, 1, 1, 1, 129, 256);
+                            });
         },
         [](void* pv) {
             TovixAlgCoreSpeechenhBreathmaskSigenhEqFree(static_cast<tTovixAlgCoreSpeechenhBreathmaskSigenhEq*>(pv));
@@ -2147,8 +2198,13 @@ std::vector<ModuleCase> moduleCases()
         {}});
     cases.push_back(ModuleCase{
         "BreathmaskRadiosigenh", TovixAlgCoreSpeechenhBreathmaskRadiosigenhGetType(),
-        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
-            return TovixAlgCoreSpeechenhBreathmaskRadiosigenhInit(psMem, nullptr, psConfig, kF, kFs, 129, 2);
+        // With the noise suppression, whose switch the table holds.
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
+            return madeFrom("SigenhRadiosigenhNoisesuppEnabled = true\r\n", psConfig, bWriter,
+                            [psMem](const tTovixAlgCoreConfig* psList) -> void* {
+                                return TovixAlgCoreSpeechenhBreathmaskRadiosigenhInit(psMem, nullptr, psList, kF, kFs,
+                                                                                      129, 2);
+                            });
         },
         [](void* pv) {
             TovixAlgCoreSpeechenhBreathmaskRadiosigenhFree(
@@ -2188,7 +2244,8 @@ std::vector<ModuleCase> moduleCases()
                 static_cast<tTovixAlgCoreSpeechenhBreathmaskFeedbackest*>(pv));
         },
         "",
-        {}});
+        // A decay (the test's rates are rises, which the check refuses).
+        {{"SigenhMicsigenhFeedbackestDecayFactorLsp%dMic%d", -40.0}}});
     cases.push_back(ModuleCase{
         "BreathmaskNoisefeedbsupp", TovixAlgCoreSpeechenhBreathmaskNoisefeedbsuppGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
@@ -2243,9 +2300,13 @@ std::vector<ModuleCase> moduleCases()
         {}});
     cases.push_back(ModuleCase{
         "BreathmaskPostproc", TovixAlgCoreSpeechenhBreathmaskPostprocGetType(),
-        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
-            return TovixAlgCoreSpeechenhBreathmaskPostprocInit(psMem, nullptr, psConfig, 256, 129, kF, 2, 1, 1, kFs, 1,
-                                                               0);
+        // With both gain controls, whose switches the table holds.
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
+            return madeFrom("PostprocAgcEnabled = true\r\nPostprocNdgcEnabled = true\r\n", psConfig, bWriter,
+                            [psMem](const tTovixAlgCoreConfig* psList) -> void* {
+                                return TovixAlgCoreSpeechenhBreathmaskPostprocInit(psMem, nullptr, psList, 256, 129,
+                                                                                   kF, 2, 1, 1, kFs, 1, 0);
+                            });
         },
         [](void* pv) {
             TovixAlgCoreSpeechenhBreathmaskPostprocFree(static_cast<tTovixAlgCoreSpeechenhBreathmaskPostproc*>(pv));
@@ -2722,6 +2783,55 @@ TEST(IniParamText, BreathingMaskParametersRoundTripThroughItsFile)
     }
     EXPECT_EQ(TovixAlgCoreSpeechenhBreathmaskFree(psReader), 0);
     EXPECT_EQ(TovixAlgCoreSpeechenhBreathmaskFree(psWriter), 0);
+    MessageCapture capture;
+    TovixAlgCoreMemmanDeinit(psRoot);
+    EXPECT_FALSE(capture.contains("Memory leak")) << capture.dump();
+}
+
+// The measurements-and-recordings top and its recordings read
+// "measrec.ini" themselves: the recording keys with test values and the
+// parts' switches as they are come back through a fresh top; then both
+// parts switched off come back too.
+TEST(IniParamText, MeasrecParametersRoundTripThroughItsFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ScopedConfigPath config(dir.path().toStdString() + "/");
+    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+    ASSERT_NE(psRoot, nullptr);
+    auto create = [&]() { return TovixAlgCoreMeasrecCreate(psRoot, nullptr, nullptr, kF, kFs, psRoot); };
+    const tTovixAlgCoreParamTable* psTop = TovixAlgCoreMeasrecGetType()->ppsTables[0];
+    const tTovixAlgCoreParamTable* psRec = TovixAlgCoreMeasrecRecGetType()->ppsTables[0];
+    tTovixAlgCoreMeasrec* psWriter = create();
+    ASSERT_NE(psWriter, nullptr);
+    ASSERT_NE(psWriter->psRec, nullptr);
+    setParamTestValues(psTop, psWriter, kFs, kF);
+    setParamTestValues(psRec, psWriter->psRec, kFs, kF);
+    EXPECT_EQ(paramElementCount(psTop, psWriter) + paramElementCount(psRec, psWriter->psRec), 6);
+    QString text = iniParamLines(psTop, psWriter, QString(), 40, kFs, kF) +
+                   iniParamLines(psRec, psWriter->psRec, QString(), 40, kFs, kF);
+    writeFile(dir, QStringLiteral("measrec.ini"), text);
+    tTovixAlgCoreMeasrec* psReader = create();
+    ASSERT_NE(psReader, nullptr);
+    ASSERT_NE(psReader->psRec, nullptr);
+    EXPECT_TRUE(paramDifferences(psTop, psWriter, psReader, kFs, kF).isEmpty()) << text.toStdString();
+    const QStringList differences = paramDifferences(psRec, psWriter->psRec, psReader->psRec, kFs, kF);
+    EXPECT_TRUE(differences.isEmpty()) << differences.join('\n').toStdString() << "\n" << text.toStdString();
+    EXPECT_EQ(TovixAlgCoreMeasrecFree(psReader), 0);
+
+    psWriter->bMeasurementEnabled = 0;
+    psWriter->bRecordingEnabled = 0;
+    text = iniParamLines(psTop, psWriter, QString(), 40, kFs, kF);
+    writeFile(dir, QStringLiteral("measrec.ini"), text);
+    psReader = create();
+    ASSERT_NE(psReader, nullptr);
+    EXPECT_TRUE(paramDifferences(psTop, psWriter, psReader, kFs, kF).isEmpty()) << text.toStdString();
+    EXPECT_EQ(psReader->psRec, nullptr);
+    EXPECT_EQ(psReader->psMeas, nullptr);
+    EXPECT_EQ(TovixAlgCoreMeasrecFree(psReader), 0);
+    psWriter->bMeasurementEnabled = 1;
+    psWriter->bRecordingEnabled = 1;
+    EXPECT_EQ(TovixAlgCoreMeasrecFree(psWriter), 0);
     MessageCapture capture;
     TovixAlgCoreMemmanDeinit(psRoot);
     EXPECT_FALSE(capture.contains("Memory leak")) << capture.dump();

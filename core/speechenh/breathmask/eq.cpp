@@ -45,7 +45,18 @@ const tTovixAlgCoreParam kSettings[] = {
         .column(36)
         .byDefault(0)
         .shape(),
+    // The equalisers' switches, in the order of TOVIX_BREATHMASK_EQ_*, each
+    // read once its equaliser is built.
+    TOVIX_PARAM_CHILD(tEq, psEqLsp, bActive, "SigenhEqLspActive").written("Sigenh EqLsp Active").column(39),
+    TOVIX_PARAM_CHILD(tEq, psEqRadioin, bActive, "SigenhEqRadioinActive").written("Sigenh EqRadioin Active").column(39),
+    TOVIX_PARAM_CHILD(tEq, psEqRadioout, bActive, "SigenhEqRadiooutActive")
+        .written("Sigenh EqRadioout Active")
+        .column(39),
+    TOVIX_PARAM_CHILD(tEq, psEqTts, bActive, "SigenhEqTtsActive").written("Sigenh EqTts Active").column(39),
+    TOVIX_PARAM_CHILD(tEq, psEqRecog, bActive, "SigenhEqRecogActive").written("Sigenh EqRecog Active").column(39),
 };
+const tTovixAlgCoreParam* const kEqSwitches =
+    &kSettings[sizeof(kSettings) / sizeof(kSettings[0]) - TOVIX_BREATHMASK_EQ_COUNT];
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Breathing mask equalizer and combiner", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tEq, "Eq", "Equalizer and combiner",
@@ -54,9 +65,6 @@ const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tEq, "Eq", "Equalizer an
 
 const char* const kNames[TOVIX_BREATHMASK_EQ_COUNT] = {"SigenhEqLsp", "SigenhEqRadioIn", "SigenhEqRadioOut",
                                                        "SigenhEqTts", "SigenhEqRecog"};
-const char* const kActiveKeys[TOVIX_BREATHMASK_EQ_COUNT] = {"SigenhEqLspActive", "SigenhEqRadioinActive",
-                                                            "SigenhEqRadiooutActive", "SigenhEqTtsActive",
-                                                            "SigenhEqRecogActive"};
 
 bool runs(tTovixAlgCoreCommonFdEqualizer* psEq)
 {
@@ -138,7 +146,7 @@ tTovixAlgCoreSpeechenhBreathmaskSigenhEq* TovixAlgCoreSpeechenhBreathmaskSigenhE
             return failed(ps);
         *TovixAlgCoreSpeechenhBreathmaskSigenhEqSlot(ps, e) = psEq;
         if (psConfig != nullptr)
-            TovixAlgCoreConfigGetBool("", kActiveKeys[e], &psEq->bActive, psConfig);
+            TovixAlgCoreParamRead(&kEqSwitches[e], ps, "", psConfig, iFrameshift, fSampleRate);
     }
     // 5.  A mixer that cannot be made fails the init (no null pointer
     // behind a set flag).

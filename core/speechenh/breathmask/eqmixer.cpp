@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
@@ -14,12 +15,54 @@ namespace
 typedef tTovixAlgCoreSpeechenhBreathmaskSigenhEqMixer tMix;
 typedef tTovixAlgCoreSpeechenhBreathmaskSigenhEqMixerMatrix tMatrix;
 
-// The matrix keys depend on the roles of the outputs and the groups of the
-// inputs; they are read by hand (OutKey / PairKey).  The table holds the
-// activation key only.
+const int kOutNameSize = 16;
+// The roles of the outputs in their switches' keys, numbered: the mask and
+// ear loudspeakers (0, 1), further loudspeakers (their output number),
+// radio uplinks (their uplink number).
+const char* const kOutRoles[4] = {"MaskLsp", "EarLsp", "LspOut", "RadioUp"};
+const char* const kInGroups[3] = {"MicIn", "RadioDown", "TtsIn"};
+
+// Key parts of output i's switch ("ActiveEarLsp1", "ActiveRadioUp0").
+int outputKeyParts(const void* pvOwner, int i, int, const char** ppcNames, int* piIndices)
+{
+    const tMix* ps = static_cast<const tMix*>(pvOwner);
+    if (i < 0 || i >= ps->iNumOut)
+        return -1;
+    ppcNames[0] = kOutRoles[i < ps->iNumLspOut ? (i < 2 ? i : 2) : 3];
+    piIndices[0] = i < ps->iNumLspOut ? i : i - ps->iNumLspOut;
+    return 0;
+}
+
+// Key parts of the pair input j -> output i: the output's name (the mask
+// and ear loudspeakers without a number), the input's group and its number
+// in the group ("GainLspOut11RadioDown11").
+int pairKeyParts(const void* pvOwner, int j, int i, const char** ppcNames, int* piIndices)
+{
+    const tMix* ps = static_cast<const tMix*>(pvOwner);
+    if (i < 0 || i >= ps->iNumOut || j < 0 || j >= ps->iNumIn || ps->ppcOutName == nullptr)
+        return -1;
+    T_INT iGroup = 0, iIndex = 0;
+    TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerInput(ps, j, &iGroup, &iIndex);
+    ppcNames[0] = ps->ppcOutName[i];
+    ppcNames[1] = kInGroups[iGroup];
+    piIndices[0] = iIndex;
+    return 0;
+}
+
+// The output switches and the pairs' switches and gains (dB) are read once
+// the arrays exist, pair by pair, by the init.
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tMix, bActive, "SigenhMixerActive").byDefault(1).written("Sigenh Mixer Active").column(39),
+    TOVIX_PARAM_ARRAY(tMix, pbOutActive, "Active%s%d", ps->iNumOut).keyParts(outputKeyParts),
+    TOVIX_PARAM_MATRIX(tMix, ppbInToOutActive, "Active%s%s%d", ps->iNumIn, ps->iNumOut).keyParts(pairKeyParts),
+    TOVIX_PARAM_MATRIX(tMix, ppfInToOutGain, "Gain%s%s%d", ps->iNumIn, ps->iNumOut)
+        .keyParts(pairKeyParts)
+        .db()
+        .ownerChecks(),
 };
+const tTovixAlgCoreParam* const kOutSwitch = &kSettings[1];
+const tTovixAlgCoreParam* const kPairSwitch = &kSettings[2];
+const tTovixAlgCoreParam* const kPairGain = &kSettings[3];
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Breathing mask mixer", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 const tTovixAlgCoreModuleArray kArrays[] = {
@@ -27,6 +70,7 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tMix, ppbInToOutActive, TovixAlgCoreAtLeastOne(ps->iNumIn),
                        TovixAlgCoreAtLeastOne(ps->iNumOut)),
     TOVIX_MODULE_ARRAY(tMix, ppfInToOutGain, TovixAlgCoreAtLeastOne(ps->iNumIn), TovixAlgCoreAtLeastOne(ps->iNumOut)),
+    TOVIX_MODULE_ARRAY(tMix, ppcOutName, TovixAlgCoreAtLeastOne(ps->iNumOut), kOutNameSize),
 };
 const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tMix, "Mixer", "Mixer", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
                                                         TOVIX_MODULE_COUNT(kArrays), kTables,
@@ -119,29 +163,18 @@ int outputName(const tMix* ps, T_INT i, char* pcName, int iSize)
 
 int TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerOutKey(const tMix* ps, T_INT i, char* pcKey, int iSize)
 {
-    char acOut[64];
-    if (outputName(ps, i, acOut, int(sizeof(acOut))) != 0)
-        return -1;
-    int n;
-    // The mask and ear switches carry their output number.
-    if (i < ps->iNumLspOut && i < 2)
-        n = std::snprintf(pcKey, size_t(iSize), "Active%s%d", acOut, int(i));
-    else
-        n = std::snprintf(pcKey, size_t(iSize), "Active%s", acOut);
-    return (n < 0 || n >= iSize) ? -1 : 0;
+    return TovixAlgCoreParamFormatKey(kOutSwitch, "", i, 0, pcKey, iSize, ps);
 }
 
 int TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerPairKey(const tMix* ps, const char* pcWhat, T_INT j, T_INT i,
                                                         char* pcKey, int iSize)
 {
-    static const char* const kGroups[3] = {"MicIn", "RadioDown", "TtsIn"};
-    char acOut[64];
-    if (outputName(ps, i, acOut, int(sizeof(acOut))) != 0)
-        return -1;
-    T_INT iGroup = 0, iIndex = 0;
-    TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerInput(ps, j, &iGroup, &iIndex);
-    const int n = std::snprintf(pcKey, size_t(iSize), "%s%s%s%d", pcWhat, acOut, kGroups[iGroup], int(iIndex));
-    return (n < 0 || n >= iSize) ? -1 : 0;
+    const tTovixAlgCoreParam* psEntry = nullptr;
+    if (std::strcmp(pcWhat, "Active") == 0)
+        psEntry = kPairSwitch;
+    else if (std::strcmp(pcWhat, "Gain") == 0)
+        psEntry = kPairGain;
+    return psEntry != nullptr ? TovixAlgCoreParamFormatKey(psEntry, "", j, i, pcKey, iSize, ps) : -1;
 }
 
 tTovixAlgCoreSpeechenhBreathmaskSigenhEqMixer* TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerInit(
@@ -174,21 +207,24 @@ tTovixAlgCoreSpeechenhBreathmaskSigenhEqMixer* TovixAlgCoreSpeechenhBreathmaskSi
     if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
         return failed(ps);
     // 4.
+    for (int i = 0; i < ps->iNumOut; ++i)
+        if (outputName(ps, i, ps->ppcOutName[i], kOutNameSize) != 0)
+            return failed(ps);
     char acKey[256];
     for (int i = 0; i < ps->iNumOut; ++i)
     {
         ps->pbOutActive[i] = 1;
-        if (psConfig != nullptr && TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerOutKey(ps, i, acKey, 256) == 0)
-            TovixAlgCoreConfigGetBool("", acKey, &ps->pbOutActive[i], psConfig);
+        if (psConfig != nullptr)
+            TovixAlgCoreParamReadElement(kOutSwitch, ps, "", psConfig, iFrameshift, fSampleRate, i, 0);
         for (int j = 0; j < ps->iNumIn; ++j)
         {
             ps->ppbInToOutActive[j][i] = (j - iNumMicIn == i || j - iNumMicIn - iNumRadioIn == i) ? 1 : 0;
             T_FLOAT fGainDb = 0.0f;
             if (psConfig != nullptr)
             {
-                if (TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerPairKey(ps, "Active", j, i, acKey, 256) == 0)
-                    TovixAlgCoreConfigGetBool("", acKey, &ps->ppbInToOutActive[j][i], psConfig);
-                if (TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerPairKey(ps, "Gain", j, i, acKey, 256) == 0)
+                TovixAlgCoreParamReadElement(kPairSwitch, ps, "", psConfig, iFrameshift, fSampleRate, j, i);
+                // The gain's dB as the file gives them, converted below.
+                if (TovixAlgCoreParamFormatKey(kPairGain, "", j, i, acKey, sizeof(acKey), ps) == 0)
                     TovixAlgCoreConfigGetFloat("", acKey, &fGainDb, psConfig);
             }
             // g / 20 in single precision, the power in double precision.

@@ -59,6 +59,7 @@ typedef struct tTovixAlgCoreSpeechenhBreathmaskSigenhEqMixer
     T_BOOL* pbOutActive;         // [iNumOut] output switched on
     T_BOOL** ppbInToOutActive;   // [iNumIn][iNumOut] input j feeds output i
     T_FLOAT** ppfInToOutGain;    // [iNumIn][iNumOut] linear (read in dB)
+    char** ppcOutName;           // [iNumOut][16] output i as the pair keys name it ("MaskLsp", "LspOut2")
     tTovixAlgCoreFrameSwapOf<tTovixAlgCoreSpeechenhBreathmaskSigenhEqMixerMatrix> sMatrixSwap;
 } tTovixAlgCoreSpeechenhBreathmaskSigenhEqMixer;
 

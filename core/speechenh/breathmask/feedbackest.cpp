@@ -15,12 +15,47 @@ namespace
 
 typedef tTovixAlgCoreSpeechenhBreathmaskFeedbackest tFe;
 
+const float kMaxPreDelayMs = 1000.0f;
+const float kDefaultReverberationMs = 100.0f;
+
+void warnNoDecay(const char* pcKey, float fDbPerS)
+{
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                         "%s = %g dB/s does not decay; the decay of a %g ms reverberation is used.", pcKey, fDbPerS,
+                         kDefaultReverberationMs);
+}
+
+// A pair's decay must decay: a rate that is not below 0 dB/s keeps the
+// reverberation's decay the pair has.
+bool decays(const tTovixAlgCoreParam*, const char*, const char* pcKey, double dValue, double)
+{
+    if (dValue < 0.0)
+        return true;
+    warnNoDecay(pcKey, static_cast<float>(dValue));
+    return false;
+}
+
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tFe, bActive, "SigenhMicsigenhFeedbackestActive").byDefault(0),
     TOVIX_PARAM(tFe, bReverberation, "SigenhMicsigenhFeedbackestReverberationActive").byDefault(0).shape(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Residual feedback estimation", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+// Decay per pair without reverberation, in dB/s (a decay: at most 0); read
+// pair by pair once the pair's model file is read, and checked there.
+// Written in a layout of its own after the settings.
+const tTovixAlgCoreParam kPairDecays[] = {
+    TOVIX_PARAM_MATRIX(tFe, ppfDecayFactor, "SigenhMicsigenhFeedbackestDecayFactorLsp%dMic%d", ps->iNumLsps,
+                       ps->iNumMics)
+        .factor()
+        .max(0.0)
+        .ownerChecks(&decays)
+        .unit("dB/s")
+        .written("Sigenh Micsigenh Feedbackest DecayFactor Lsp%d Mic%d"),
+};
+const tTovixAlgCoreParam* const kPairDecay = &kPairDecays[0];
+const tTovixAlgCoreParamTable kPairDecaysTable =
+    TOVIX_PARAM_TABLE("Residual feedback estimation pair decays", kPairDecays);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kPairDecaysTable};
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tFe, piPosInDelay, ps->iNumLsps),
     TOVIX_MODULE_ARRAY(tFe, ppiDelayInFrames, ps->iNumLsps, ps->iNumMics),
@@ -36,9 +71,6 @@ const tTovixAlgCoreModuleArray kArrays[] = {
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tFe, "Micsigenh", "Microphone signal enhancement", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
-
-const float kMaxPreDelayMs = 1000.0f;
-const float kDefaultReverberationMs = 100.0f;
 
 // Amplitude factor per frame of a 60 dB decay in fMs milliseconds.
 float decayOfReverberation(float fMs, int iFrameshift, float fs)
@@ -76,11 +108,16 @@ tTovixAlgCoreSpeechenhBreathmaskFeedbackest* TovixAlgCoreSpeechenhBreathmaskFeed
     if (psConfig != nullptr)
         TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
 
-    // The pair models are read before the arrays exist: the longest ring
-    // sizes them.
+    // The pair models are read before the other arrays exist: the longest
+    // ring sizes them.  The pairs' decays are read with them.
+    if (TovixAlgCoreModuleAllocArray(&kType, ps, "ppfDecayFactor") != 0)
+    {
+        TovixAlgCoreModuleDestroy(&kType, ps);
+        return nullptr;
+    }
     const int L = iNumLsps, M = iNumMics, K = iNumSubbands;
     std::vector<int> delay(size_t(L) * M);
-    std::vector<float> coupling(size_t(L) * M * K), decay(size_t(L) * M * K), pairDecay(size_t(L) * M);
+    std::vector<float> coupling(size_t(L) * M * K), decay(size_t(L) * M * K);
     const float fDefaultDecay = decayOfReverberation(kDefaultReverberationMs, iFrameshift, fSampleRate);
     for (int l = 0; l < L; ++l)
         for (int m = 0; m < M; ++m)
@@ -151,22 +188,20 @@ tTovixAlgCoreSpeechenhBreathmaskFeedbackest* TovixAlgCoreSpeechenhBreathmaskFeed
                     decay[p * K + k] = decayOfReverberation(fMs, iFrameshift, fSampleRate);
                 }
             }
-            pairDecay[p] = fDefaultDecay;
-            if (!ps->bReverberation && psConfig != nullptr)
+            ps->ppfDecayFactor[l][m] = fDefaultDecay;
+            if (!ps->bReverberation && psConfig != nullptr &&
+                TovixAlgCoreParamReadElement(kPairDecay, ps, "", psConfig, iFrameshift, fSampleRate, l, m) == 0)
             {
-                const std::string key = "DecayFactorLsp" + std::to_string(l) + "Mic" + std::to_string(m);
-                float fDbPerS = 0.0f;
-                if (TovixAlgCoreConfigGetFloat("SigenhMicsigenhFeedbackest", key.c_str(), &fDbPerS, psConfig) == 0)
+                // A rate so close to 0 dB/s that its factor rounds to 1 does
+                // not decay either.
+                if (!(ps->ppfDecayFactor[l][m] < 1.0f))
                 {
-                    const float fFactor = std::pow(10.0f, static_cast<float>(iFrameshift) * fDbPerS / 20.0f /
-                                                              fSampleRate);
-                    if (fFactor < 1.0f && fFactor >= 0.0f)
-                        pairDecay[p] = fFactor;
-                    else
-                        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                             "SigenhMicsigenhFeedbackest%s = %g dB/s does not decay; the decay of a "
-                                             "%g ms reverberation is used.",
-                                             key.c_str(), fDbPerS, kDefaultReverberationMs);
+                    char acKey[TOVIX_CONFIG_TEXT_SIZE];
+                    float fDbPerS = 0.0f;
+                    if (TovixAlgCoreParamFormatKey(kPairDecay, "", l, m, acKey, sizeof(acKey)) == 0)
+                        TovixAlgCoreConfigGetFloat("", acKey, &fDbPerS, psConfig);
+                    warnNoDecay(acKey, fDbPerS);
+                    ps->ppfDecayFactor[l][m] = fDefaultDecay;
                 }
             }
             TovixAlgCoreConfigFree(psPar);
@@ -194,7 +229,6 @@ tTovixAlgCoreSpeechenhBreathmaskFeedbackest* TovixAlgCoreSpeechenhBreathmaskFeed
         {
             const size_t p = size_t(l) * M + m;
             ps->ppiDelayInFrames[l][m] = delay[p];
-            ps->ppfDecayFactor[l][m] = pairDecay[p];
             for (int k = 0; k < K; ++k)
             {
                 ps->pppfCouplingFactor[l][m][k] = coupling[p * K + k];

@@ -111,8 +111,14 @@ const tTovixAlgCoreParam kSettings[] = {
     // The loudspeaker synthesis filterbank's switch (it stands for all
     // three), read once the filterbanks are built.
     TOVIX_PARAM_CHILD(tPost, psSynFbLsp, bActive, "PostprocSynfbActive").written("Postproc Synfb Active"),
+    // The gain controls' switches, read over what each control read under
+    // its own keys once it is built (the writers write those).
+    TOVIX_PARAM_CHILD(tPost, psAgc, bActive, "PostprocAgcActive"),
+    TOVIX_PARAM_CHILD(tPost, psNdgc, bActive, "PostprocNdgcActive"),
 };
-const tTovixAlgCoreParam* const kSynfbSwitch = &kSettings[sizeof(kSettings) / sizeof(kSettings[0]) - 1];
+const tTovixAlgCoreParam* const kSynfbSwitch = &kSettings[sizeof(kSettings) / sizeof(kSettings[0]) - 3];
+const tTovixAlgCoreParam* const kAgcSwitch = &kSettings[sizeof(kSettings) / sizeof(kSettings[0]) - 2];
+const tTovixAlgCoreParam* const kNdgcSwitch = &kSettings[sizeof(kSettings) / sizeof(kSettings[0]) - 1];
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Breathing mask post-processing", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 const tTovixAlgCoreModuleType kType =
@@ -152,16 +158,16 @@ tTovixAlgCoreCommonFilterbankSynthesis* makeSynthesis(tPost* ps, const tTovixAlg
     return psFb;
 }
 
-// AGC on the loudspeaker spectra with its switch key and its placeholder VAD.
-bool makeGainControl(tPost* ps, const tTovixAlgCoreConfig* psConfig, const char* pcKeyAfter, const char* pcActive,
-                     tTovixAlgCoreCommonAgc** ppsAgc, tVad** ppsVad)
+// AGC on the loudspeaker spectra with its switch entry and its placeholder VAD.
+bool makeGainControl(tPost* ps, const tTovixAlgCoreConfig* psConfig, const char* pcKeyAfter,
+                     const tTovixAlgCoreParam* psSwitch, tTovixAlgCoreCommonAgc** ppsAgc, tVad** ppsVad)
 {
     *ppsAgc = TovixAlgCoreCommonAgcInit(ps->psMemManagement, ps->psProfiler, psConfig, "Postproc", pcKeyAfter,
                                         ps->iFrameshift, ps->fSampleRate, ps->iNumBins, ps->iNumLspOut, 0, 0);
     if (*ppsAgc == nullptr)
         return false;
     if (psConfig != nullptr)
-        TovixAlgCoreConfigGetBool("", pcActive, &(*ppsAgc)->bActive, psConfig);
+        TovixAlgCoreParamRead(psSwitch, ps, "", psConfig, ps->iFrameshift, ps->fSampleRate);
     *ppsVad = TovixAlgCoreSpeechenhBreathmaskPostprocVadInit(ps->psMemManagement, ps->psProfiler, psConfig,
                                                              ps->iFrameshift, ps->iNumBins, ps->iNumLspOut,
                                                              ps->iNumRadioOut, ps->fSampleRate, "VAD");
@@ -318,9 +324,9 @@ tTovixAlgCoreSpeechenhBreathmaskPostproc* TovixAlgCoreSpeechenhBreathmaskPostpro
             return failed(ps);
     }
     // 6. / 7.
-    if (ps->bAgcEnabled && !makeGainControl(ps, psConfig, "Radio", "PostprocAgcActive", &ps->psAgc, &ps->psAgcVad))
+    if (ps->bAgcEnabled && !makeGainControl(ps, psConfig, "Radio", kAgcSwitch, &ps->psAgc, &ps->psAgcVad))
         return failed(ps);
-    if (ps->bNdgcEnabled && !makeGainControl(ps, psConfig, "Lsp", "PostprocNdgcActive", &ps->psNdgc, &ps->psNdgcVad))
+    if (ps->bNdgcEnabled && !makeGainControl(ps, psConfig, "Lsp", kNdgcSwitch, &ps->psNdgc, &ps->psNdgcVad))
         return failed(ps);
     // 8.
     if (ps->bLimiterEnabled)

@@ -28,7 +28,12 @@ const tTovixAlgCoreParam kSettings[] = {
         .column(51)
         .byDefault(0)
         .shape(),
+    // The noise suppression's switch, read once it is built.
+    TOVIX_PARAM_CHILD(tRadio, psNoisesupp, bActive, "SigenhRadiosigenhNoisesuppActive")
+        .written("Sigenh Radiosigenh Noisesupp Active")
+        .column(50),
 };
+const tTovixAlgCoreParam* const kNoisesuppSwitch = &kSettings[sizeof(kSettings) / sizeof(kSettings[0]) - 1];
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Radio signal enhancement", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 const tTovixAlgCoreModuleType kType =
@@ -95,7 +100,7 @@ tTovixAlgCoreSpeechenhBreathmaskRadiosigenh* TovixAlgCoreSpeechenhBreathmaskRadi
         if (ps->psNoisesupp == nullptr)
             return failed(ps);
         if (psConfig != nullptr)
-            TovixAlgCoreConfigGetBool("", "SigenhRadiosigenhNoisesuppActive", &ps->psNoisesupp->bActive, psConfig);
+            TovixAlgCoreParamRead(kNoisesuppSwitch, ps, "", psConfig, iFrameshift, fSampleRate);
     }
     // 4.
     if (ps->bBandwidthextEnabled)

@@ -25,7 +25,10 @@ const tTovixAlgCoreParam kSettings[] = {
         .column(26),
     TOVIX_PARAM(tPost, bEnabledLimiter, "EnabledLimiter").byDefault(1).shape().written("Enabled Limiter").column(26),
     TOVIX_PARAM(tPost, bEnabledFreqEq, "EnabledFreqEq").byDefault(1).shape(),
+    // The synthesis filterbank's switch, read once the filterbank is built.
+    TOVIX_PARAM_CHILD(tPost, psSynFBLspOut, bActive, "ActivePostprocSynFB"),
 };
+const tTovixAlgCoreParam* const kSynFBSwitch = &kSettings[sizeof(kSettings) / sizeof(kSettings[0]) - 1];
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("PAS post-processing", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tPost, "Postproc", "Postprocessing",
@@ -80,7 +83,7 @@ tTovixAlgCoreSpeechenhPasPostproc* TovixAlgCoreSpeechenhPasPostprocInit(
         if (ps->psSynFBLspOut == nullptr)
             return failed(ps);
         if (psConfig != nullptr)
-            TovixAlgCoreConfigGetBool("", "ActivePostprocSynFB", &ps->psSynFBLspOut->bActive, psConfig);
+            TovixAlgCoreParamRead(kSynFBSwitch, ps, "", psConfig, iFrameshift, fSampleRate);
         if (ps->psSynFBLspOut->psDeEmphasis != nullptr &&
             TovixAlgCoreCommonBiquadSetFilterType(ps->psSynFBLspOut->psDeEmphasis, psConfig, "DeEmphase",
                                                   TOVIX_BIQUAD_DEEMPHASIS) != 0)

@@ -19,7 +19,13 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tPre, bEnabledAnaFBMic, "EnabledAnaFBMic").byDefault(1).shape().written("Enabled AnaFBMic").column(22),
     TOVIX_PARAM(tPre, iHighpassMicNumBiquads, "HighpassMicNumBiquads").byDefault(1).range(0, 16).shape(),
     TOVIX_PARAM(tPre, iPreEmphaseNumBiquads, "PreEmphaseNumBiquads").range(0, 16).shape(),
+    // The switches of the highpass and the analysis filterbank, read once
+    // each part is built.
+    TOVIX_PARAM_CHILD(tPre, psHighpassMic, bActive, "ActivePreprocMicHighpass").written("Active Preproc MicHighpass"),
+    TOVIX_PARAM_CHILD(tPre, psAnaFBMic, bActive, "ActivePreprocMicAnaFB").written("Active Preproc MicAnaFB"),
 };
+const tTovixAlgCoreParam* const kHighpassSwitch = &kSettings[sizeof(kSettings) / sizeof(kSettings[0]) - 2];
+const tTovixAlgCoreParam* const kAnaFBSwitch = &kSettings[sizeof(kSettings) / sizeof(kSettings[0]) - 1];
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("PAS pre-processing", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tPre, "Preproc", "Preprocessing",
@@ -75,7 +81,7 @@ tTovixAlgCoreSpeechenhPasPreproc* TovixAlgCoreSpeechenhPasPreprocInit(
         if (ps->psHighpassMic == nullptr)
             return failed(ps, "Initialization of the highpass filter for microphone signals has not been successful");
         if (psConfig != nullptr)
-            TovixAlgCoreConfigGetBool("", "ActivePreprocMicHighpass", &ps->psHighpassMic->bActive, psConfig);
+            TovixAlgCoreParamRead(kHighpassSwitch, ps, "", psConfig, iFrameshift, fSampleRate);
         TovixAlgCoreMessage("Initialization of the highpass filter for microphone signals has been successful",
                             TOVIX_MESSAGE_DEBUG);
     }
@@ -92,7 +98,7 @@ tTovixAlgCoreSpeechenhPasPreproc* TovixAlgCoreSpeechenhPasPreprocInit(
             return failed(ps,
                           "Initialization of the analysis filterbank for microphone signals has not been successful");
         if (psConfig != nullptr)
-            TovixAlgCoreConfigGetBool("", "ActivePreprocMicAnaFB", &ps->psAnaFBMic->bActive, psConfig);
+            TovixAlgCoreParamRead(kAnaFBSwitch, ps, "", psConfig, iFrameshift, fSampleRate);
         TovixAlgCoreMessage("Initialization of the analysis filterbank for microphone signals has been successful",
                             TOVIX_MESSAGE_DEBUG);
     }

@@ -298,15 +298,13 @@ QString TovixAlgstructSpeechenhBreathmaskSigenh::generateIniText() const
         struct Row
         {
             int e;
-            const char* pcActive;
             const char* pcKey;
         };
-        const Row rows[] = {
-            {TOVIX_BREATHMASK_EQ_LSP, "      Sigenh EqLsp Active            = ", "Sigenh Eq Lsp "},
-            {TOVIX_BREATHMASK_EQ_RADIOIN, "      Sigenh EqRadioin Active        = ", "Sigenh Eq RadioIn "},
-            {TOVIX_BREATHMASK_EQ_RADIOOUT, "      Sigenh EqRadioout Active       = ", "Sigenh Eq RadioOut "},
-            {TOVIX_BREATHMASK_EQ_TTS, "      Sigenh EqTts Active            = ", "Sigenh Eq Tts "},
-            {TOVIX_BREATHMASK_EQ_RECOG, "      Sigenh EqRecog Active          = ", "Sigenh Eq Recog "}};
+        const Row rows[] = {{TOVIX_BREATHMASK_EQ_LSP, "Sigenh Eq Lsp "},
+                            {TOVIX_BREATHMASK_EQ_RADIOIN, "Sigenh Eq RadioIn "},
+                            {TOVIX_BREATHMASK_EQ_RADIOOUT, "Sigenh Eq RadioOut "},
+                            {TOVIX_BREATHMASK_EQ_TTS, "Sigenh Eq Tts "},
+                            {TOVIX_BREATHMASK_EQ_RECOG, "Sigenh Eq Recog "}};
         bool bAny = false;
         for (const auto& p : m_apFdEq)
             bAny = bAny || p != nullptr;
@@ -318,7 +316,8 @@ QString TovixAlgstructSpeechenhBreathmaskSigenh::generateIniText() const
                 const TovixAlgstructCommonFdEqualizer* p = m_apFdEq[r.e].get();
                 if (p == nullptr)
                     continue;
-                text += QString::fromLatin1(r.pcActive) + flag(p->equalizer()->bActive) + kCrLf;
+                text += wline(TovixAlgCoreSpeechenhBreathmaskSigenhEqGetType(), m_ps->psEq, I6,
+                              &p->equalizer()->bActive);
                 text += p->writeFdEqualizerIniSection(QString(), QString(), QString::fromLatin1(r.pcKey), I6);
             }
         }

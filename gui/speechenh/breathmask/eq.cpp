@@ -26,10 +26,12 @@ namespace
 
 typedef tTovixAlgCoreSpeechenhBreathmaskSigenhEqMixer tMix;
 
-// n left-justified to w characters.
-QString left(int n, int w)
+// The key of the element with its last number n left-justified to w
+// characters.
+QString keyWithNumber(const IniParamWriter& w, const void* pvElement, int n, int iWidth)
 {
-    return QString::number(n).leftJustified(w, QLatin1Char(' '));
+    const int iBlanks = iWidth - QString::number(n).size();
+    return iBlanks > 0 ? w.key(pvElement) + QString(iBlanks, QLatin1Char(' ')) : w.key(pvElement);
 }
 
 QString gainText(float fLinear)
@@ -50,27 +52,20 @@ QString TovixAlgstructSpeechenhBreathmaskSigenhEqMixer::generateIniText() const
     auto flag = [](T_BOOL b) { return iniBoolText(b != 0); };
     QString text;
     // 1.
+    const IniParamWriter w(TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerGetType()->ppsTables[0], ps);
     text += iniSectionHeader(I, QStringLiteral("Mixer module activation"));
-    text += IniParamWriter(TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerGetType()->ppsTables[0], ps)
-                .line(I, &ps->bActive) +
-            crlf;
+    text += w.line(I, &ps->bActive) + crlf;
     // 2.
     text += iniSectionHeader(I, QStringLiteral("Activations of the output channels (set to 'true' or 'false'"));
     text += crlf;
     // 3.
     for (int i = 0; i < L; ++i)
-    {
-        if (i == 0)
-            text += I + QStringLiteral("ActiveMaskLsp") + left(i, 2) + QStringLiteral("           = ");
-        else if (i == 1)
-            text += I + QStringLiteral("ActiveEarLsp") + left(i, 2) + QStringLiteral("            = ");
-        else
-            text += I + QStringLiteral("ActiveLspOut") + left(i, 2) + QStringLiteral("            = ");
-        text += flag(ps->pbOutActive[i]) + crlf;
-    }
+        text += I + keyWithNumber(w, &ps->pbOutActive[i], i, 2) +
+                (i == 0 ? QStringLiteral("           = ") : QStringLiteral("            = ")) +
+                flag(ps->pbOutActive[i]) + crlf;
     // 4.
     for (int u = 0; u < U; ++u)
-        text += I + QStringLiteral("ActiveRadioUp") + left(u, 5) + QStringLiteral("        = ") +
+        text += I + keyWithNumber(w, &ps->pbOutActive[L + u], u, 5) + QStringLiteral("        = ") +
                 flag(ps->pbOutActive[L + u]) + crlf + crlf;
     // 5. / 7.  Six groups, input by input, output by output.
     struct Group
@@ -81,9 +76,7 @@ QString TovixAlgstructSpeechenhBreathmaskSigenhEqMixer::generateIniText() const
     };
     const Group groups[6] = {{0, M, 0, false},     {M, R, 1, false}, {M + R, T, 2, false},
                              {0, M, 0, true},      {M, R, 1, true},  {M + R, T, 2, true}};
-    static const char* const kInput[3] = {"MicIn", "RadioDown", "TtsIn"};
     auto matrix = [&](bool bGain) {
-        const QString what = bGain ? QStringLiteral("Gain") : QStringLiteral("Active");
         QString lines;
         for (const Group& g : groups)
             for (int n = 0; n < g.iNumIn; ++n)
@@ -93,44 +86,42 @@ QString TovixAlgstructSpeechenhBreathmaskSigenhEqMixer::generateIniText() const
                 for (int o = 0; o < iNumOut; ++o)
                 {
                     const int i = iFirstOut + o;
-                    QString key = I + what, index, sep;
+                    int iWidth = 0;
+                    QString sep;
                     const bool bRadio = g.iKind == 1;
                     if (g.bUplink)
                     {
-                        key += QStringLiteral("RadioUp") + QString::number(o);
                         if (bRadio)
-                            index = left(n, o >= 10 ? 1 : 2);
+                            iWidth = o >= 10 ? 1 : 2;
                         else if (g.iKind == 0)
-                            index = left(n, (bGain && o >= 10) ? 5 : 6);
+                            iWidth = (bGain && o >= 10) ? 5 : 6;
                         else
-                            index = left(n, o >= 10 ? 5 : 6);
+                            iWidth = o >= 10 ? 5 : 6;
                         sep = bGain ? QStringLiteral("= ") : QStringLiteral(" = ");
                     }
                     else if (i == 0)
                     {
-                        key += QStringLiteral("MaskLsp");
-                        index = left(n, bRadio ? 2 : 6);
+                        iWidth = bRadio ? 2 : 6;
                         sep = bGain ? QStringLiteral(" = ") : QStringLiteral("  = ");
                     }
                     else if (i == 1)
                     {
-                        key += QStringLiteral("EarLsp");
-                        index = left(n, bRadio ? 2 : 6);
+                        iWidth = bRadio ? 2 : 6;
                         sep = bGain ? QStringLiteral("  = ") : QStringLiteral("   = ");
                     }
                     else
                     {
-                        key += QStringLiteral("LspOut") + QString::number(i);
-                        index = bRadio ? left(n, i >= 10 ? 1 : 2) : left(n, i >= 10 ? 5 : 6);
+                        iWidth = bRadio ? (i >= 10 ? 1 : 2) : (i >= 10 ? 5 : 6);
                         if (bGain)
                             sep = bRadio ? QStringLiteral("    = ") : QStringLiteral("  = ");
                         else
                             sep = bRadio ? QStringLiteral("     = ") : QStringLiteral("   = ");
                     }
-                    key += QString::fromLatin1(kInput[g.iKind]);
+                    const void* pv = bGain ? static_cast<const void*>(&ps->ppfInToOutGain[j][i])
+                                           : static_cast<const void*>(&ps->ppbInToOutActive[j][i]);
                     const QString value =
                         bGain ? gainText(ps->ppfInToOutGain[j][i]) : flag(ps->ppbInToOutActive[j][i]);
-                    lines += key + index + sep + value + crlf;
+                    lines += I + keyWithNumber(w, pv, n, iWidth) + sep + value + crlf;
                 }
             }
         return lines;

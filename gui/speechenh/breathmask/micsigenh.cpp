@@ -177,13 +177,13 @@ namespace
 {
 
 // The per-pair decay of the feedback estimation without reverberation, in
-// dB per second (the tab's unit and the reader's), loudspeakers outer; the
-// reader's prefix and key with blanks between their words.
+// dB per second (the tab's unit and the reader's), loudspeakers outer.
 QString feedbackDecayLines(const tTovixAlgCoreSpeechenhBreathmaskFeedbackest* ps, const QString& qIndent)
 {
     QString text;
     if (ps == nullptr || ps->bReverberation || ps->ppfDecayFactor == nullptr)
         return text;
+    const IniParamWriter w(TovixAlgCoreSpeechenhBreathmaskFeedbackestGetType()->ppsTables[1], ps);
     for (int l = 0; l < ps->iNumLsps; ++l)
         for (int m = 0; m < ps->iNumMics; ++m)
         {
@@ -193,11 +193,8 @@ QString feedbackDecayLines(const tTovixAlgCoreSpeechenhBreathmaskFeedbackest* ps
             double dDbPerS =
                 dFactor > 0.0 ? 20.0 * double(ps->fSampleRate) / double(ps->iFrameshift) * std::log10(dFactor) : -300.0;
             dDbPerS = std::round(dDbPerS * 1000.0) / 1000.0;
-            text += qIndent + QStringLiteral("Sigenh Micsigenh Feedbackest DecayFactor Lsp%1 Mic%2 = %3")
-                                  .arg(l)
-                                  .arg(m)
-                                  .arg(QString::number(dDbPerS, 'g', 6), 3) +
-                    iniLineBreaks(1);
+            text += w.lineWithValue(qIndent, &ps->ppfDecayFactor[l][m],
+                                    QString::number(dDbPerS, 'g', 6).rightJustified(3, QLatin1Char(' ')));
         }
     return text;
 }
@@ -225,8 +222,9 @@ QString TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh::generateIniText() cons
         text += crlf;
     }
     // 3. - 6.  The keys of each further stage that exists, from its own
-    // parameter table (the per-subband decays of the feedback estimation
-    // are not written: without them it takes its defaults).
+    // parameter tables (the per-subband decays of the feedback estimation
+    // are not written: without them it takes its defaults; its per-pair
+    // decays follow its settings in a layout of their own).
     struct Stage
     {
         const void* pvStage;
@@ -248,6 +246,8 @@ QString TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh::generateIniText() cons
         text += iniSectionHeader(I, QString::fromLatin1(st.pcTitle));
         for (int t = 0; t < st.psType->iNumTables; ++t)
         {
+            if (st.pvStage == m_ps->psFeedbackest && t == 1)
+                continue;
             const QStringList lines =
                 iniParamLines(st.psType->ppsTables[t], st.pvStage, QString(), 60).split(crlf, Qt::SkipEmptyParts);
             for (const QString& line : lines)

@@ -43,8 +43,8 @@ QString TovixAlgstructSpeechenhBreathmaskSigenhRadiosigenh::generateIniText() co
     {
         text += iniSectionHeader(I, QStringLiteral("Radio signal enhancement submodule activation"));
         if (bSupp)
-            text += I + QStringLiteral("Sigenh Radiosigenh Noisesupp Active       = ") +
-                    iniBoolText(m_ps->psNoisesupp->bActive != 0) + crlf;
+            text += IniParamWriter(TovixAlgCoreSpeechenhBreathmaskRadiosigenhGetType()->ppsTables[0], m_ps)
+                        .line(I, &m_ps->psNoisesupp->bActive);
         if (bBwe)
             text += IniParamWriter(TovixAlgCoreSpeechenhBreathmaskBandwidthextGetType()->ppsTables[0],
                                    m_ps->psBandwidthext)

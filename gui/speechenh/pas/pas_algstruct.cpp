@@ -123,9 +123,7 @@ QString TovixAlgstructSpeechenhPasPreproc::generateIniText() const
         text += iniRuleLine(kPasAlgstructIndent);
         text += QStringLiteral("   % Highpass filter for microphone input signals ") + kCrLf;
         text += iniRuleLine(kPasAlgstructIndent);
-        text += pasAlgstructLine(QStringLiteral("   Active Preproc MicHighpass = "),
-                                 pasAlgstructB(ps->psHighpassMic->bActive)) +
-                kCrLf;
+        text += wr.line(kPasAlgstructIndent, &ps->psHighpassMic->bActive) + kCrLf;
         text += m_pHighpass->writeBiquadIniSection(QStringLiteral("noactive"), QStringLiteral("HighpassMic "),
                                                    kPasAlgstructIndent, true, true);
     }
@@ -135,9 +133,7 @@ QString TovixAlgstructSpeechenhPasPreproc::generateIniText() const
         text += rule3c();
         text += QStringLiteral("   % Analysis filter bank for microphone input signals ") + kCrLf;
         text += rule3b();
-        text +=
-            pasAlgstructLine(QStringLiteral("   Active Preproc MicAnaFB = "), pasAlgstructB(ps->psAnaFBMic->bActive)) +
-            kCrLf;
+        text += wr.line(kPasAlgstructIndent, &ps->psAnaFBMic->bActive) + kCrLf;
         text += rule3b();
         text += QStringLiteral("   % Global parameters for all analysis filterbanks: pre-emphase filters ") + kCrLf;
         text += rule3b();
@@ -340,9 +336,7 @@ QString TovixAlgstructSpeechenhPasPostproc::writeIniSection() const
                                "loudspeaker output components. ") +
                 kCrLf;
         text += iniRuleLine(kPasAlgstructIndent);
-        text +=
-            pasAlgstructLine(QStringLiteral("   ActivePostprocSynFB = "), pasAlgstructB(ps->psSynFBLspOut->bActive)) +
-            kCrLf;
+        text += wr.line(kPasAlgstructIndent, &ps->psSynFBLspOut->bActive) + kCrLf;
         text += QStringLiteral("   % --- De-emphase filter coefficients, note:") + kCrLf;
         text += QStringLiteral("   %        - should be matched to the pre-emphase filters") + kCrLf;
         text += QStringLiteral("   %        - the number of biquad filters is the same as for the pre-emphase filters") +

@@ -161,6 +161,27 @@ TEST_F(BreathmaskGuiTest, FullConfigurationRoundTripsThroughTheFile)
     // The key forms: microphone 2 into the ear loudspeaker at -6 dB.
     EXPECT_NEAR(ma->ppfInToOutGain[2][1], 0.501, 5e-4);
     EXPECT_FLOAT_EQ(ma->ppfInToOutGain[0][2], 0.5011872f);
+    // The switches of the noise suppression and the equalisers as the file
+    // gives them (the test values below turn them over; the written file
+    // must carry those).
+    ASSERT_NE(a->psSigenh->psRadiosigenh, nullptr);
+    ASSERT_NE(a->psSigenh->psRadiosigenh->psNoisesupp, nullptr);
+    EXPECT_EQ(a->psSigenh->psRadiosigenh->psNoisesupp->bActive, 0);
+    for (int e = 0; e < TOVIX_BREATHMASK_EQ_COUNT; ++e)
+    {
+        tTovixAlgCoreCommonFdEqualizer* pea = *TovixAlgCoreSpeechenhBreathmaskSigenhEqSlot(a->psSigenh->psEq, e);
+        ASSERT_NE(pea, nullptr) << e;
+        EXPECT_EQ(pea->bActive, e == TOVIX_BREATHMASK_EQ_TTS ? 0 : 1) << e;
+    }
+    // The radio uplink's switch line and gains with two decimals, as the
+    // file gives them (the test values below change them).
+    {
+        TovixAlgstructSpeechenhBreathmask params(a, nullptr);
+        const QString fileText = params.generateIniText();
+        EXPECT_TRUE(fileText.contains(QStringLiteral("\r\n      ActiveRadioUp0            = true\r\n")));
+        EXPECT_TRUE(fileText.contains(QStringLiteral("\r\n      GainRadioUp0MicIn0     = -6.00\r\n")));
+        EXPECT_TRUE(fileText.contains(QStringLiteral("\r\n      GainMaskLspMicIn1      = 0.00\r\n")));
+    }
     // Every non-shape parameter of the mask's own stages away from what the
     // file gave (the writer must carry each of them).
     const float fsA = a->fSampleRate;
@@ -202,10 +223,6 @@ TEST_F(BreathmaskGuiTest, FullConfigurationRoundTripsThroughTheFile)
     }
     // The base station is written although the signal enhancement exists.
     EXPECT_TRUE(text.contains(QStringLiteral("\r\n   Basestation Enabled            = true\r\n")));
-    // The radio uplink's switch line and gains with two decimals.
-    EXPECT_TRUE(text.contains(QStringLiteral("\r\n      ActiveRadioUp0            = true\r\n")));
-    EXPECT_TRUE(text.contains(QStringLiteral("\r\n      GainRadioUp0MicIn0     = -6.00\r\n")));
-    EXPECT_TRUE(text.contains(QStringLiteral("\r\n      GainMaskLspMicIn1      = 0.00\r\n")));
 
     tBm* b = make(text.toStdString(), 1);
     ASSERT_NE(b, nullptr);
@@ -245,7 +262,7 @@ TEST_F(BreathmaskGuiTest, FullConfigurationRoundTripsThroughTheFile)
     ASSERT_NE(sa->psRadiosigenh, nullptr);
     expectSameParameters("bandwidth extension", TovixAlgCoreSpeechenhBreathmaskBandwidthextGetType(),
                          sa->psRadiosigenh->psBandwidthext, sb->psRadiosigenh->psBandwidthext, fs, F);
-    EXPECT_EQ(sb->psRadiosigenh->psNoisesupp->bActive, 0);
+    EXPECT_EQ(sb->psRadiosigenh->psNoisesupp->bActive, sa->psRadiosigenh->psNoisesupp->bActive);
     expectSameParameters("equaliser and combiner", TovixAlgCoreSpeechenhBreathmaskSigenhEqGetType(), sa->psEq,
                          sb->psEq, fs, F);
     for (int e = 0; e < TOVIX_BREATHMASK_EQ_COUNT; ++e)
@@ -255,7 +272,6 @@ TEST_F(BreathmaskGuiTest, FullConfigurationRoundTripsThroughTheFile)
         ASSERT_NE(pea, nullptr) << e;
         ASSERT_NE(peb, nullptr) << e;
         EXPECT_EQ(pea->bActive, peb->bActive) << e;
-        EXPECT_EQ(pea->bActive, e == TOVIX_BREATHMASK_EQ_TTS ? 0 : 1) << e;
         expectSameParameters(TovixAlgCoreSpeechenhBreathmaskSigenhEqName(e), TovixAlgCoreCommonFdEqualizerGetType(),
                              pea, peb, fs, F);
     }
