@@ -318,7 +318,8 @@ TabAlgoStructureTovixSpeechEnhPasSigenh::TabAlgoStructureTovixSpeechEnhPasSigenh
         m_pVad = new TabAlgoStructureTovixSpeechEnhPasSigEnhVAD(ps, this, nullptr);
         m_pTabs->addTab(m_pVad, tr("VAD"));
     }
-    TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(8, 6, m_pTabs, QString(), this, nullptr);
+    // As many block columns as the blocks take (see the main diagram).
+    TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(4, 6, m_pTabs, QString(), this, nullptr);
     m_pOverview = o;
     T_BOOL* pbNoiseRed = ps->psNoiseRed ? &ps->psNoiseRed->bActive : nullptr;
     addBlock(o, tr("Noise\nEstimination"), tr("Noise\nEst."), m_pNoiseest, ps->bEnabledSigenhNoiseest,
@@ -390,7 +391,9 @@ TabAlgoStructureTovixSpeechEnhPasSynFbPostPro::TabAlgoStructureTovixSpeechEnhPas
         m_pLimiter = new TabAlgoStructureTovixCommonHardLimiter(ps->psLimiter, this, nullptr);
         m_pTabs->addTab(m_pLimiter, tr("Limiter"));
     }
-    TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(10, 7, m_pTabs, QString(), this, nullptr);
+    // As many block columns as the blocks and the output lines take (see the
+    // main diagram).
+    TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(6, 7, m_pTabs, QString(), this, nullptr);
     m_pOverview = o;
     addBlock(o, tr("Freq.-domain\nequalizer"), tr("FD\nequal."), m_pFreqEq, ps->bEnabledFreqEq,
              ps->psFreqEq ? &ps->psFreqEq->bActive : nullptr, 0, 0, 1, 1, 1, 0);
@@ -486,7 +489,9 @@ void TabAlgoStructureTovixSpeechEnhPas::build()
 void TabAlgoStructureTovixSpeechEnhPas::buildOverview()
 {
     tTovixAlgCoreSpeechenhPas* ps = m_ps;
-    TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(8, 3, m_pTabs, QString(), this, nullptr);
+    // As many block columns as the blocks take, so that the gaps between
+    // them hold their "On" boxes and the diagram fits the page.
+    TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(4, 3, m_pTabs, QString(), this, nullptr);
     m_pOverview = o;
     addBlock(o, tr("Preproc.\nand\nanalysis\nfilterbank"), tr("Preproc.\nand\nana.\nfilterb."), m_pPreproc,
              ps->bEnabledPreproc, ps->psPreproc ? &ps->psPreproc->bActive : nullptr, 0, 0, 1, 3, 1, 0);
