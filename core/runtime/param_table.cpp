@@ -550,7 +550,7 @@ int TovixAlgCoreParamFormatPattern(const tTovixAlgCoreParam* p, const char* pcPa
             piIndices[1] = iFirst;
         }
     }
-    if (!TovixAlgCoreParamPatternHasPrefix(pcPattern))
+    if (pcPrefix[0] != '\0' && !TovixAlgCoreParamPatternHasPrefix(pcPattern))
         put(pcPrefix);
     for (const char* pc = pcPattern; *pc != '\0'; ++pc)
     {
