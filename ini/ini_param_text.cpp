@@ -15,6 +15,10 @@ namespace
 
 const int kCustomTextSize = 4096;
 
+// Look-ups of one writer answered by asking the tables before it reads
+// where the entries' elements lie.
+const int kLookupsBeforeIndex = 4;
+
 // A text between quotes, or as it is where the entry writes it bare.
 QString textValue(const tTovixAlgCoreParam* p, const QString& text)
 {
@@ -288,6 +292,11 @@ void IniParamWriter::readBlocks() const
     m_bBlocksRead = true;
     if (m_pvOwner == nullptr)
         return;
+    size_t nEntries = 0;
+    for (const tTovixAlgCoreParamTable* psTable : m_tables)
+        nEntries += psTable != nullptr && psTable->iNumParams > 0 ? static_cast<size_t>(psTable->iNumParams) : 0u;
+    m_entries.reserve(nEntries);
+    m_blocks.reserve(nEntries);
     for (const tTovixAlgCoreParamTable* psTable : m_tables)
     {
         if (psTable == nullptr)
@@ -336,10 +345,11 @@ void IniParamWriter::readBlocks() const
             }
         }
     }
-    // Stable: blocks at one address keep their table and element order.
+    // Blocks at one address keep their table and element order.
     std::less<const char*> below;
-    std::stable_sort(m_blocks.begin(), m_blocks.end(),
-                     [&](const Block& a, const Block& b) { return below(a.pcLow, b.pcLow); });
+    std::sort(m_blocks.begin(), m_blocks.end(), [&](const Block& a, const Block& b) {
+        return below(a.pcLow, b.pcLow) || (a.pcLow == b.pcLow && a.iOrder < b.iOrder);
+    });
     const char* pcReach = nullptr;
     for (Block& block : m_blocks)
     {
@@ -376,10 +386,11 @@ const tTovixAlgCoreParam* IniParamWriter::entry(const void* pvElement, int* piRo
     // The first entry in table order that holds the element, as
     // TovixAlgCoreParamFindElement finds it table by table.
     const char* pcElement = static_cast<const char*>(pvElement);
-    if (pcElement != nullptr && m_pvOwner != nullptr && !m_bBlocksRead && m_iLookups++ == 0)
+    if (pcElement != nullptr && m_pvOwner != nullptr && !m_bBlocksRead && m_iLookups++ < kLookupsBeforeIndex)
     {
-        // The first look-up asks the tables: a writer made for one line
-        // needs no index.
+        // The first look-ups ask the tables: building the index costs about
+        // as much as asking the tables a few times, and many writers write
+        // a few lines only (one per seat, one per canceller block).
         for (const tTovixAlgCoreParamTable* psTable : m_tables)
             if (const tTovixAlgCoreParam* p = TovixAlgCoreParamFindElement(psTable, m_pvOwner, pvElement, piRow, piCol))
                 return p;
@@ -462,7 +473,33 @@ QString IniParamWriter::key(const void* pvElement) const
 {
     int iRow = 0, iCol = 0;
     const tTovixAlgCoreParam* p = entry(pvElement, &iRow, &iCol);
-    return p != nullptr ? iniParamWrittenKeyText(p, m_prefix, iRow, iCol, m_pcSpelling, m_pvOwner) : QString();
+    QString text;
+    if (p != nullptr)
+    {
+        text.reserve(m_prefix.size() + 64);
+        if (!appendKey(text, p, iRow, iCol))
+            return QString();
+    }
+    return text;
+}
+
+bool IniParamWriter::appendKey(QString& text, const tTovixAlgCoreParam* p, int iRow, int iCol) const
+{
+    const char* pcPattern = TovixAlgCoreParamWrittenPattern(p, m_pcSpelling);
+    char pcKey[TOVIX_TEXT_SIZE];
+    bool bPrefixInFront = false;
+    if (!formatWrittenKey(
+            p, pcPattern != nullptr ? pcPattern : p->pcKey, m_prefix.isEmpty(), [this]() { return prefixUtf8(); },
+            iRow, iCol, m_pvOwner, pcKey, static_cast<int>(sizeof(pcKey)), &bPrefixInFront) ||
+        (!bPrefixInFront && pcKey[0] == '\0'))
+        return false;
+    if (bPrefixInFront)
+    {
+        text += m_prefix;
+        text += QLatin1Char(' ');
+    }
+    appendUtf8(text, pcKey);
+    return true;
 }
 
 QString IniParamWriter::value(const void* pvElement) const
@@ -519,27 +556,15 @@ QString IniParamWriter::lineText(const tTovixAlgCoreParam* p, int iRow, int iCol
                                  const QString* pValueText, int column) const
 {
     const int iColumn = column >= 0 ? column : p->iWriteColumn;
-    const char* pcPattern = TovixAlgCoreParamWrittenPattern(p, m_pcSpelling);
-    char pcKey[TOVIX_TEXT_SIZE];
-    bool bPrefixInFront = false;
-    if (!formatWrittenKey(
-            p, pcPattern != nullptr ? pcPattern : p->pcKey, m_prefix.isEmpty(), [this]() { return prefixUtf8(); },
-            iRow, iCol, m_pvOwner, pcKey, static_cast<int>(sizeof(pcKey)), &bPrefixInFront) ||
-        (!bPrefixInFront && pcKey[0] == '\0'))
-        return QString();
     // The line in one text (the writers write thousands): indent and key,
     // padded as iniKeyPadding pads them, the value, the comment, CR LF.
     QString text;
-    text.reserve(indent.size() + m_prefix.size() + static_cast<int>(std::strlen(pcKey)) +
-                 (iColumn > 0 ? iColumn : 0) + (pValueText != nullptr ? pValueText->size() : 24) +
-                 (p->pcComment != nullptr ? static_cast<int>(std::strlen(p->pcComment)) : 0) + 8);
+    text.reserve(indent.size() + m_prefix.size() + 64 + (iColumn > 0 ? iColumn : 0) +
+                 (pValueText != nullptr ? pValueText->size() : 24) +
+                 (p->pcComment != nullptr ? static_cast<int>(std::strlen(p->pcComment)) : 0));
     text += indent;
-    if (bPrefixInFront)
-    {
-        text += m_prefix;
-        text += QLatin1Char(' ');
-    }
-    appendUtf8(text, pcKey);
+    if (!appendKey(text, p, iRow, iCol))
+        return QString();
     const int iBlanks = iColumn - text.size() - 2;
     if (iColumn > 0 && iBlanks > 0)
     {

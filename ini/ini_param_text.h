@@ -94,9 +94,9 @@ public:
                           int column = -1) const;
 
 private:
-    // Where the entries' elements lie, read from the owner on the second
-    // look-up (the owner's arrays stay where they are while one writer
-    // writes; a writer made for one line asks the tables directly): a
+    // Where the entries' elements lie, read from the owner after the first
+    // few look-ups (the owner's arrays stay where they are while one writer
+    // writes; a writer for a few lines asks the tables directly): a
     // look-up asks only the entries with a block around the address.
     enum BlockKind
     {
@@ -122,6 +122,9 @@ private:
     // of the block's elements).
     const tTovixAlgCoreParam* inBlock(const Block& block, const char* pcElement, int* piRow, int* piCol) const;
     const char* prefixUtf8() const;
+    // The element's key after the text; false (nothing appended): the
+    // element has no key.
+    bool appendKey(QString& text, const tTovixAlgCoreParam* p, int iRow, int iCol) const;
 
     // The line (value text given, or the entry's when pValueText is null).
     QString lineText(const tTovixAlgCoreParam* p, int iRow, int iCol, const QString& indent,
