@@ -140,44 +140,44 @@ QString storedText(const tTovixAlgCoreParam* p, const void* pvOwner, int iRow, i
 }
 
 // Key of element (iRow, iCol) in the pattern (a written spelling or the key
-// pattern), UTF-8, into pcKey: with the prefix where "%p" stands, else
-// without it; then *pbPrefixInFront tells whether the prefix and one blank
-// (which the reader removes) go in front.  false: the element has no key.
-// pfPrefixUtf8 gives the prefix in UTF-8 (asked only where "%p" stands).
+// pattern) appended to the text: the prefix where "%p" stands, else in
+// front followed by one blank (which the reader removes).  false, with
+// nothing appended: the element has no key.  pfPrefixUtf8 gives the prefix
+// in UTF-8 (asked only where "%p" stands).
 template <class PrefixUtf8>
-bool formatWrittenKey(const tTovixAlgCoreParam* p, const char* pcPattern, bool bPrefixEmpty, PrefixUtf8 pfPrefixUtf8,
-                      int iRow, int iCol, const void* pvOwner, char* pcKey, int iSize, bool* pbPrefixInFront)
+bool appendWrittenKey(QString& text, const tTovixAlgCoreParam* p, const char* pcPattern, const QString& prefix,
+                      PrefixUtf8 pfPrefixUtf8, int iRow, int iCol, const void* pvOwner)
 {
     // Without a prefix, where it would stand makes no difference.
-    const bool bPrefixInside = !bPrefixEmpty && TovixAlgCoreParamPatternHasPrefix(pcPattern);
-    if (TovixAlgCoreParamFormatPattern(p, pcPattern, bPrefixInside ? pfPrefixUtf8() : "", iRow, iCol, pcKey, iSize,
-                                       pvOwner) != 0)
-        return false;
-    *pbPrefixInFront = !bPrefixInside && !bPrefixEmpty && (p->iFlags & TOVIX_PARAM_UNPREFIXED) == 0;
-    return true;
-}
-
-QString keyText(const tTovixAlgCoreParam* p, const char* pcPattern, const QString& prefix, int iRow, int iCol,
-                const void* pvOwner)
-{
+    const bool bPrefixInside = !prefix.isEmpty() && TovixAlgCoreParamPatternHasPrefix(pcPattern);
     char pcKey[TOVIX_TEXT_SIZE];
-    QByteArray prefixText;
-    bool bPrefixInFront = false;
-    if (!formatWrittenKey(
-            p, pcPattern, prefix.isEmpty(),
-            [&]() {
-                prefixText = prefix.toUtf8();
-                return prefixText.constData();
-            },
-            iRow, iCol, pvOwner, pcKey, static_cast<int>(sizeof(pcKey)), &bPrefixInFront))
-        return QString();
-    QString text;
+    if (TovixAlgCoreParamFormatPattern(p, pcPattern, bPrefixInside ? pfPrefixUtf8() : "", iRow, iCol, pcKey,
+                                       static_cast<int>(sizeof(pcKey)), pvOwner) != 0)
+        return false;
+    const bool bPrefixInFront = !bPrefixInside && !prefix.isEmpty() && (p->iFlags & TOVIX_PARAM_UNPREFIXED) == 0;
+    if (!bPrefixInFront && pcKey[0] == '\0')
+        return false;
     if (bPrefixInFront)
     {
         text += prefix;
         text += QLatin1Char(' ');
     }
     appendUtf8(text, pcKey);
+    return true;
+}
+
+QString keyText(const tTovixAlgCoreParam* p, const char* pcPattern, const QString& prefix, int iRow, int iCol,
+                const void* pvOwner)
+{
+    QByteArray prefixText;
+    QString text;
+    appendWrittenKey(
+        text, p, pcPattern, prefix,
+        [&]() {
+            prefixText = prefix.toUtf8();
+            return prefixText.constData();
+        },
+        iRow, iCol, pvOwner);
     return text;
 }
 
@@ -486,20 +486,9 @@ QString IniParamWriter::key(const void* pvElement) const
 bool IniParamWriter::appendKey(QString& text, const tTovixAlgCoreParam* p, int iRow, int iCol) const
 {
     const char* pcPattern = TovixAlgCoreParamWrittenPattern(p, m_pcSpelling);
-    char pcKey[TOVIX_TEXT_SIZE];
-    bool bPrefixInFront = false;
-    if (!formatWrittenKey(
-            p, pcPattern != nullptr ? pcPattern : p->pcKey, m_prefix.isEmpty(), [this]() { return prefixUtf8(); },
-            iRow, iCol, m_pvOwner, pcKey, static_cast<int>(sizeof(pcKey)), &bPrefixInFront) ||
-        (!bPrefixInFront && pcKey[0] == '\0'))
-        return false;
-    if (bPrefixInFront)
-    {
-        text += m_prefix;
-        text += QLatin1Char(' ');
-    }
-    appendUtf8(text, pcKey);
-    return true;
+    return appendWrittenKey(
+        text, p, pcPattern != nullptr ? pcPattern : p->pcKey, m_prefix, [this]() { return prefixUtf8(); }, iRow, iCol,
+        m_pvOwner);
 }
 
 QString IniParamWriter::value(const void* pvElement) const
