@@ -15,26 +15,63 @@ namespace
 
 const int kCustomTextSize = 4096;
 
+// Look-ups of one writer answered by asking the tables before it reads
+// where the entries' elements lie.
+const int kLookupsBeforeIndex = 4;
+
 // A text between quotes, or as it is where the entry writes it bare.
 QString textValue(const tTovixAlgCoreParam* p, const QString& text)
 {
     return (p->iFlags & TOVIX_PARAM_BARE) != 0 ? text : iniQuotedText(text);
 }
 
-QString storedText(const tTovixAlgCoreParam* p, const void* pvOwner, int iRow, int iCol, float fSampleRate,
-                   int iFrameshift)
+// Text the writers write by the thousand, appended without a temporary
+// where it is plain ASCII (keys, numbers).
+void appendUtf8(QString& out, const char* pc)
+{
+    const char* q = pc;
+    while (*q != '\0' && static_cast<unsigned char>(*q) < 0x80u)
+        ++q;
+    if (*q == '\0')
+        out.append(QLatin1String(pc, static_cast<int>(q - pc)));
+    else
+        out += QString::fromUtf8(pc);
+}
+
+// An integer in decimal (as QString::number).
+void appendInteger(QString& out, T_INT iValue)
+{
+    char pcDigits[24];
+    int n = sizeof(pcDigits);
+    const unsigned long long uValue = static_cast<unsigned long long>(iValue);
+    unsigned long long u = iValue < 0 ? 0ull - uValue : uValue;
+    do
+    {
+        pcDigits[--n] = static_cast<char>('0' + u % 10u);
+        u /= 10u;
+    } while (u != 0u);
+    if (iValue < 0)
+        pcDigits[--n] = '-';
+    out.append(QLatin1String(pcDigits + n, static_cast<int>(sizeof(pcDigits)) - n));
+}
+
+void appendStoredText(QString& out, const tTovixAlgCoreParam* p, const void* pvOwner, int iRow, int iCol,
+                      float fSampleRate, int iFrameshift)
 {
     const void* pv = TovixAlgCoreParamElementConst(p, pvOwner, iRow, iCol);
     if (pv == nullptr)
-        return QString();
+        return;
     switch (p->iStorage)
     {
     case TOVIX_PARAM_STORE_TBOOL:
-        return iniBoolText(*static_cast<const T_BOOL*>(pv) != 0);
+        out += QLatin1String(*static_cast<const T_BOOL*>(pv) != 0 ? "true" : "false");
+        return;
     case TOVIX_PARAM_STORE_BOOL:
-        return iniBoolText(*static_cast<const bool*>(pv));
+        out += QLatin1String(*static_cast<const bool*>(pv) ? "true" : "false");
+        return;
     case TOVIX_PARAM_STORE_CHARS:
-        return textValue(p, QString::fromUtf8(static_cast<const char*>(pv)));
+        out += textValue(p, QString::fromUtf8(static_cast<const char*>(pv)));
+        return;
     case TOVIX_PARAM_STORE_CUSTOM:
     {
         // Room for more than a line holds: a text too long to be read back
@@ -42,12 +79,16 @@ QString storedText(const tTovixAlgCoreParam* p, const void* pvOwner, int iRow, i
         char pcText[kCustomTextSize] = {0};
         if (p->pfFormat != nullptr)
             p->pfFormat(pv, pcText, static_cast<int>(sizeof(pcText)));
-        return textValue(p, QString::fromUtf8(pcText));
+        out += textValue(p, QString::fromUtf8(pcText));
+        return;
     }
     case TOVIX_PARAM_STORE_COMPLEX:
     {
         const tTovixAlgCoreComplex* pc = static_cast<const tTovixAlgCoreComplex*>(pv);
-        return iniFloatText(pc->re) + QLatin1Char(' ') + iniFloatText(pc->im);
+        out += iniFloatText(pc->re);
+        out += QLatin1Char(' ');
+        out += iniFloatText(pc->im);
+        return;
     }
     default:
         break;
@@ -57,28 +98,87 @@ QString storedText(const tTovixAlgCoreParam* p, const void* pvOwner, int iRow, i
     {
     case TOVIX_PARAM_DB:
         if ((p->iFlags & TOVIX_PARAM_DB_WITHOUT_UNIT) != 0)
-            return iniFloatText(TovixAlgCoreMathLinearToDb(static_cast<float>(d)));
-        return iniDbText(static_cast<float>(d));
+            out += iniFloatText(TovixAlgCoreMathLinearToDb(static_cast<float>(d)));
+        else
+            out += iniDbText(static_cast<float>(d));
+        return;
     case TOVIX_PARAM_SECONDS:
-        return iniSecondsText(static_cast<int>(d), fSampleRate, iFrameshift);
+        out += iniSecondsText(static_cast<int>(d), fSampleRate, iFrameshift);
+        return;
     case TOVIX_PARAM_SMOOTHING:
-        return iniSmoothingConstantText(static_cast<float>(d), fSampleRate, iFrameshift);
+        out += iniSmoothingConstantText(static_cast<float>(d), fSampleRate, iFrameshift);
+        return;
     case TOVIX_PARAM_FACTOR:
-        return iniIncrementFactorText(static_cast<float>(d), fSampleRate, iFrameshift);
+        out += iniIncrementFactorText(static_cast<float>(d), fSampleRate, iFrameshift);
+        return;
     case TOVIX_PARAM_POWER_DB:
-        return iniDoubleText(TovixAlgCoreParamStoredToFile(p, d, iFrameshift, fSampleRate));
+        out += iniDoubleText(TovixAlgCoreParamStoredToFile(p, d, iFrameshift, fSampleRate));
+        return;
     default:
         break;
     }
     switch (p->iStorage)
     {
     case TOVIX_PARAM_STORE_INT:
-        return QString::number(static_cast<T_INT>(d), 10);
+        appendInteger(out, static_cast<T_INT>(d));
+        return;
     case TOVIX_PARAM_STORE_FLOAT:
-        return iniFloatText(static_cast<float>(d));
+        out += iniFloatText(static_cast<float>(d));
+        return;
     default:
-        return iniDoubleText(d);
+        out += iniDoubleText(d);
+        return;
     }
+}
+
+QString storedText(const tTovixAlgCoreParam* p, const void* pvOwner, int iRow, int iCol, float fSampleRate,
+                   int iFrameshift)
+{
+    QString text;
+    appendStoredText(text, p, pvOwner, iRow, iCol, fSampleRate, iFrameshift);
+    return text;
+}
+
+// Key of element (iRow, iCol) in the pattern (a written spelling or the key
+// pattern) appended to the text: the prefix where "%p" stands, else in
+// front followed by one blank (which the reader removes).  false, with
+// nothing appended: the element has no key.  pfPrefixUtf8 gives the prefix
+// in UTF-8 (asked only where "%p" stands).
+template <class PrefixUtf8>
+bool appendWrittenKey(QString& text, const tTovixAlgCoreParam* p, const char* pcPattern, const QString& prefix,
+                      PrefixUtf8 pfPrefixUtf8, int iRow, int iCol, const void* pvOwner)
+{
+    // Without a prefix, where it would stand makes no difference.
+    const bool bPrefixInside = !prefix.isEmpty() && TovixAlgCoreParamPatternHasPrefix(pcPattern);
+    char pcKey[TOVIX_TEXT_SIZE];
+    if (TovixAlgCoreParamFormatPattern(p, pcPattern, bPrefixInside ? pfPrefixUtf8() : "", iRow, iCol, pcKey,
+                                       static_cast<int>(sizeof(pcKey)), pvOwner) != 0)
+        return false;
+    const bool bPrefixInFront = !bPrefixInside && !prefix.isEmpty() && (p->iFlags & TOVIX_PARAM_UNPREFIXED) == 0;
+    if (!bPrefixInFront && pcKey[0] == '\0')
+        return false;
+    if (bPrefixInFront)
+    {
+        text += prefix;
+        text += QLatin1Char(' ');
+    }
+    appendUtf8(text, pcKey);
+    return true;
+}
+
+QString keyText(const tTovixAlgCoreParam* p, const char* pcPattern, const QString& prefix, int iRow, int iCol,
+                const void* pvOwner)
+{
+    QByteArray prefixText;
+    QString text;
+    appendWrittenKey(
+        text, p, pcPattern, prefix,
+        [&]() {
+            prefixText = prefix.toUtf8();
+            return prefixText.constData();
+        },
+        iRow, iCol, pvOwner);
+    return text;
 }
 
 }  // namespace
@@ -130,19 +230,7 @@ QString iniParamKeyText(const tTovixAlgCoreParam* psParam, const QString& prefix
 {
     if (psParam == nullptr)
         return QString();
-    char pcKey[TOVIX_TEXT_SIZE];
-    if (std::strstr(psParam->pcKey, "%p") != nullptr)
-    {
-        const QByteArray prefixText = prefix.toUtf8();
-        if (TovixAlgCoreParamFormatKey(psParam, prefixText.constData(), iRow, iCol, pcKey,
-                                       static_cast<int>(sizeof(pcKey)), pvOwner) != 0)
-            return QString();
-        return QString::fromUtf8(pcKey);
-    }
-    // A leading prefix is followed by one blank, which the reader removes.
-    if (TovixAlgCoreParamFormatKey(psParam, "", iRow, iCol, pcKey, static_cast<int>(sizeof(pcKey)), pvOwner) != 0)
-        return QString();
-    return prefix.isEmpty() || (psParam->iFlags & TOVIX_PARAM_UNPREFIXED) != 0 ? QString::fromUtf8(pcKey) : prefix + QLatin1Char(' ') + QString::fromUtf8(pcKey);
+    return keyText(psParam, psParam->pcKey, prefix, iRow, iCol, pvOwner);
 }
 
 QString iniParamLines(const tTovixAlgCoreParamTable* psTable, const void* pvOwner, const QString& prefix,
@@ -184,17 +272,7 @@ QString iniParamWrittenKeyText(const tTovixAlgCoreParam* psParam, const QString&
     if (psParam == nullptr)
         return QString();
     const char* pcPattern = TovixAlgCoreParamWrittenPattern(psParam, pcSpelling);
-    if (pcPattern == nullptr)
-        return iniParamKeyText(psParam, prefix, iRow, iCol, pvOwner);
-    char pcKey[TOVIX_TEXT_SIZE];
-    const bool bPrefixInside = std::strstr(pcPattern, "%p") != nullptr;
-    const QByteArray prefixText = bPrefixInside ? prefix.toUtf8() : QByteArray();
-    if (TovixAlgCoreParamFormatPattern(psParam, pcPattern, prefixText.constData(), iRow, iCol, pcKey,
-                                       static_cast<int>(sizeof(pcKey)), pvOwner) != 0)
-        return QString();
-    if (bPrefixInside || prefix.isEmpty() || (psParam->iFlags & TOVIX_PARAM_UNPREFIXED) != 0)
-        return QString::fromUtf8(pcKey);
-    return prefix + QLatin1Char(' ') + QString::fromUtf8(pcKey);
+    return keyText(psParam, pcPattern != nullptr ? pcPattern : psParam->pcKey, prefix, iRow, iCol, pvOwner);
 }
 
 IniParamWriter::IniParamWriter(std::initializer_list<const tTovixAlgCoreParamTable*> tables, const void* pvOwner,
@@ -214,6 +292,11 @@ void IniParamWriter::readBlocks() const
     m_bBlocksRead = true;
     if (m_pvOwner == nullptr)
         return;
+    size_t nEntries = 0;
+    for (const tTovixAlgCoreParamTable* psTable : m_tables)
+        nEntries += psTable != nullptr && psTable->iNumParams > 0 ? static_cast<size_t>(psTable->iNumParams) : 0u;
+    m_entries.reserve(nEntries);
+    m_blocks.reserve(nEntries);
     for (const tTovixAlgCoreParamTable* psTable : m_tables)
     {
         if (psTable == nullptr)
@@ -225,50 +308,117 @@ void IniParamWriter::readBlocks() const
             m_entries.push_back(p);
             const int iBlocks = TovixAlgCoreParamEntryBlocks(p, m_pvOwner);
             if (iBlocks < 0)
-                m_entriesOneByOne.push_back(iEntry);
+            {
+                // Elements reached one by one: each a block of its own, in
+                // the order the entry is asked in (the first of two
+                // elements at one address wins).
+                const int iRows = TovixAlgCoreParamRows(p, m_pvOwner);
+                for (int r = 0; r < iRows; ++r)
+                {
+                    const int iCols = TovixAlgCoreParamColumns(p, m_pvOwner, r);
+                    for (int c = 0; c < iCols; ++c)
+                    {
+                        const char* pc = static_cast<const char*>(TovixAlgCoreParamElementConst(p, m_pvOwner, r, c));
+                        if (pc != nullptr)
+                            m_blocks.push_back(Block{pc, pc + 1, iEntry, nullptr, 1, kElement, r, c,
+                                                     static_cast<int>(m_blocks.size()), false});
+                    }
+                }
+                continue;
+            }
+            // A matrix or column entry has one block per row (a column
+            // entry's holds its one element of the row).
+            BlockKind eKind = kAsk;
+            if (p->iShape == TOVIX_PARAM_SCALAR || p->iShape == TOVIX_PARAM_ARRAY)
+                eKind = kStrided;
+            else if (p->iShape == TOVIX_PARAM_MATRIX)
+                eKind = kRow;
+            else if (p->iShape == TOVIX_PARAM_COLUMN)
+                eKind = kElement;
             for (int b = 0; b < iBlocks; ++b)
             {
-                Block block{nullptr, nullptr, iEntry, nullptr, 1,
-                            p->iShape == TOVIX_PARAM_SCALAR || p->iShape == TOVIX_PARAM_ARRAY};
+                Block block{nullptr, nullptr, iEntry, nullptr, 1, eKind, b, 0, static_cast<int>(m_blocks.size()),
+                            false};
                 TovixAlgCoreParamEntryBlock(p, m_pvOwner, b, &block.pcLow, &block.pcHigh, &block.iStride);
                 if (block.pcLow != block.pcHigh)
                     m_blocks.push_back(block);
             }
         }
     }
-    std::sort(m_blocks.begin(), m_blocks.end(), [](const Block& a, const Block& b) {
-        return std::less<const char*>()(a.pcLow, b.pcLow);
+    // Blocks at one address keep their table and element order.
+    std::less<const char*> below;
+    std::sort(m_blocks.begin(), m_blocks.end(), [&](const Block& a, const Block& b) {
+        return below(a.pcLow, b.pcLow) || (a.pcLow == b.pcLow && a.iOrder < b.iOrder);
     });
     const char* pcReach = nullptr;
     for (Block& block : m_blocks)
     {
-        if (pcReach == nullptr || std::less<const char*>()(pcReach, block.pcHigh))
+        if (pcReach == nullptr || below(pcReach, block.pcHigh))
             pcReach = block.pcHigh;
         block.pcReach = pcReach;
     }
+    for (size_t b = 0; b < m_blocks.size(); ++b)
+        m_blocks[b].bAlone = (b == 0 || !below(m_blocks[b].pcLow, m_blocks[b - 1].pcReach)) &&
+                             (b + 1 == m_blocks.size() || !below(m_blocks[b + 1].pcLow, m_blocks[b].pcHigh));
+}
+
+const tTovixAlgCoreParam* IniParamWriter::inBlock(const Block& block, const char* pcElement, int* piRow,
+                                                  int* piCol) const
+{
+    const tTovixAlgCoreParam* p = m_entries[block.iEntry];
+    if (block.eKind == kAsk)
+        return TovixAlgCoreParamEntryFindElement(p, m_pvOwner, pcElement, piRow, piCol) != 0 ? p : nullptr;
+    // A scalar's one element, an array's or a matrix row's elements a
+    // stride apart, or the block's one element.
+    const std::ptrdiff_t iOffset = pcElement - block.pcLow;
+    if (iOffset % block.iStride != 0 || (block.eKind == kElement && iOffset != 0))
+        return nullptr;
+    const int iIndex = static_cast<int>(iOffset / block.iStride);
+    if (piRow != nullptr)
+        *piRow = block.eKind == kStrided ? iIndex : block.iRow;
+    if (piCol != nullptr)
+        *piCol = block.eKind == kRow ? iIndex : block.iCol;
+    return p;
 }
 
 const tTovixAlgCoreParam* IniParamWriter::entry(const void* pvElement, int* piRow, int* piCol) const
 {
-    if (!m_bBlocksRead)
-        readBlocks();
     // The first entry in table order that holds the element, as
-    // TovixAlgCoreParamFindElement finds it table by table: of the entries
-    // that may hold it, the lowest in table order that does.
+    // TovixAlgCoreParamFindElement finds it table by table.
     const char* pcElement = static_cast<const char*>(pvElement);
-    if (pcElement != nullptr)
+    if (pcElement != nullptr && m_pvOwner != nullptr && !m_bBlocksRead && m_iLookups++ < kLookupsBeforeIndex)
     {
-        // Candidates: (entry, block of a scalar or an array, else -1).
+        // The first look-ups ask the tables: building the index costs about
+        // as much as asking the tables a few times, and many writers write
+        // a few lines only (one per seat, one per canceller block).
+        for (const tTovixAlgCoreParamTable* psTable : m_tables)
+            if (const tTovixAlgCoreParam* p = TovixAlgCoreParamFindElement(psTable, m_pvOwner, pvElement, piRow, piCol))
+                return p;
+    }
+    else if (pcElement != nullptr)
+    {
+        if (!m_bBlocksRead)
+            readBlocks();
         std::less<const char*> below;
+        // Writers mostly write in address order: the block of the last
+        // look-up or the next one, where no other block shares its bytes.
+        for (int h = m_iHint; h >= 0 && h <= m_iHint + 1 && h < static_cast<int>(m_blocks.size()); ++h)
+        {
+            const Block& block = m_blocks[h];
+            if (block.bAlone && !below(pcElement, block.pcLow) && below(pcElement, block.pcHigh))
+            {
+                if (const tTovixAlgCoreParam* p = inBlock(block, pcElement, piRow, piCol))
+                {
+                    m_iHint = h;
+                    return p;
+                }
+                break;
+            }
+        }
+        // Candidates: (order, block), asked in TovixAlgCoreParamFindElement's order.
         std::pair<int, int> candidates[16];
         int nCandidates = 0;
         bool bMore = false;
-        auto add = [&](int iEntry, int iBlock) {
-            if (nCandidates < 16)
-                candidates[nCandidates++] = {iEntry, iBlock};
-            else
-                bMore = true;
-        };
         auto it = std::upper_bound(m_blocks.begin(), m_blocks.end(), pcElement,
                                    [&](const char* pc, const Block& b) { return below(pc, b.pcLow); });
         // Blocks starting at or below the address, back to the first that
@@ -278,34 +428,22 @@ const tTovixAlgCoreParam* IniParamWriter::entry(const void* pvElement, int* piRo
             --it;
             if (!below(pcElement, it->pcReach))
                 break;
-            if (below(pcElement, it->pcHigh))
-                add(it->iEntry, it->bDirect ? static_cast<int>(it - m_blocks.begin()) : -1);
+            if (!below(pcElement, it->pcHigh))
+                continue;
+            if (nCandidates < 16)
+                candidates[nCandidates++] = {it->iOrder, static_cast<int>(it - m_blocks.begin())};
+            else
+                bMore = true;
         }
-        for (int iEntry : m_entriesOneByOne)
-            add(iEntry, -1);
         if (!bMore)
         {
             std::sort(candidates, candidates + nCandidates);
             for (int c = 0; c < nCandidates; ++c)
-            {
-                const tTovixAlgCoreParam* p = m_entries[candidates[c].first];
-                if (candidates[c].second < 0)
+                if (const tTovixAlgCoreParam* p = inBlock(m_blocks[candidates[c].second], pcElement, piRow, piCol))
                 {
-                    if (TovixAlgCoreParamEntryFindElement(p, m_pvOwner, pvElement, piRow, piCol) != 0)
-                        return p;
-                    continue;
+                    m_iHint = candidates[c].second;
+                    return p;
                 }
-                // A scalar's one element, an array's elements a stride apart.
-                const Block& block = m_blocks[candidates[c].second];
-                const std::ptrdiff_t iOffset = pcElement - block.pcLow;
-                if (iOffset % block.iStride != 0)
-                    continue;
-                if (piRow != nullptr)
-                    *piRow = static_cast<int>(iOffset / block.iStride);
-                if (piCol != nullptr)
-                    *piCol = 0;
-                return p;
-            }
         }
         else
         {
@@ -321,11 +459,36 @@ const tTovixAlgCoreParam* IniParamWriter::entry(const void* pvElement, int* piRo
     return nullptr;
 }
 
+const char* IniParamWriter::prefixUtf8() const
+{
+    if (!m_bPrefixUtf8)
+    {
+        m_prefixUtf8 = m_prefix.toUtf8();
+        m_bPrefixUtf8 = true;
+    }
+    return m_prefixUtf8.constData();
+}
+
 QString IniParamWriter::key(const void* pvElement) const
 {
     int iRow = 0, iCol = 0;
     const tTovixAlgCoreParam* p = entry(pvElement, &iRow, &iCol);
-    return p != nullptr ? iniParamWrittenKeyText(p, m_prefix, iRow, iCol, m_pcSpelling, m_pvOwner) : QString();
+    QString text;
+    if (p != nullptr)
+    {
+        text.reserve(m_prefix.size() + 64);
+        if (!appendKey(text, p, iRow, iCol))
+            return QString();
+    }
+    return text;
+}
+
+bool IniParamWriter::appendKey(QString& text, const tTovixAlgCoreParam* p, int iRow, int iCol) const
+{
+    const char* pcPattern = TovixAlgCoreParamWrittenPattern(p, m_pcSpelling);
+    return appendWrittenKey(
+        text, p, pcPattern != nullptr ? pcPattern : p->pcKey, m_prefix, [this]() { return prefixUtf8(); }, iRow, iCol,
+        m_pvOwner);
 }
 
 QString IniParamWriter::value(const void* pvElement) const
@@ -365,8 +528,7 @@ QString IniParamWriter::line(const QString& indent, const void* pvElement, int c
     const tTovixAlgCoreParam* p = entry(pvElement, &iRow, &iCol);
     if (p == nullptr)
         return QString();
-    return lineText(p, iRow, iCol, indent, storedText(p, m_pvOwner, iRow, iCol, m_fSampleRate, m_iFrameshift),
-                    column);
+    return lineText(p, iRow, iCol, indent, nullptr, column);
 }
 
 QString IniParamWriter::lineWithValue(const QString& indent, const void* pvElement, const QString& valueText,
@@ -376,22 +538,22 @@ QString IniParamWriter::lineWithValue(const QString& indent, const void* pvEleme
     const tTovixAlgCoreParam* p = entry(pvElement, &iRow, &iCol);
     if (p == nullptr)
         return QString();
-    return lineText(p, iRow, iCol, indent, valueText, column);
+    return lineText(p, iRow, iCol, indent, &valueText, column);
 }
 
 QString IniParamWriter::lineText(const tTovixAlgCoreParam* p, int iRow, int iCol, const QString& indent,
-                                 const QString& valueText, int column) const
+                                 const QString* pValueText, int column) const
 {
     const int iColumn = column >= 0 ? column : p->iWriteColumn;
-    const QString key = iniParamWrittenKeyText(p, m_prefix, iRow, iCol, m_pcSpelling, m_pvOwner);
-    if (key.isEmpty())
-        return QString();
     // The line in one text (the writers write thousands): indent and key,
     // padded as iniKeyPadding pads them, the value, the comment, CR LF.
     QString text;
-    text.reserve(indent.size() + key.size() + (iColumn > 0 ? iColumn : 0) + valueText.size() + 40);
+    text.reserve(indent.size() + m_prefix.size() + 64 + (iColumn > 0 ? iColumn : 0) +
+                 (pValueText != nullptr ? pValueText->size() : 24) +
+                 (p->pcComment != nullptr ? static_cast<int>(std::strlen(p->pcComment)) : 0));
     text += indent;
-    text += key;
+    if (!appendKey(text, p, iRow, iCol))
+        return QString();
     const int iBlanks = iColumn - text.size() - 2;
     if (iColumn > 0 && iBlanks > 0)
     {
@@ -400,9 +562,12 @@ QString IniParamWriter::lineText(const tTovixAlgCoreParam* p, int iRow, int iCol
     }
     else
         text += QLatin1String(" = ");
-    text += valueText;
+    if (pValueText != nullptr)
+        text += *pValueText;
+    else
+        appendStoredText(text, p, m_pvOwner, iRow, iCol, m_fSampleRate, m_iFrameshift);
     if (p->pcComment != nullptr)
-        text += QString::fromUtf8(p->pcComment);
-    text += kCrLf;
+        appendUtf8(text, p->pcComment);
+    text += QLatin1String("\r\n");
     return text;
 }

@@ -11,6 +11,7 @@
 // dB, seconds and dB/s with their unit comment.  A complex value gives
 // "re im" of its two keys through iniParamLines only.
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstddef>
@@ -93,10 +94,17 @@ public:
                           int column = -1) const;
 
 private:
-    // Where the entries' elements lie, read from the owner on the first
-    // look-up (the owner's arrays stay where they are while one writer
-    // writes): a look-up asks only the entries with a block around the
-    // address, and those whose elements lie one by one, in table order.
+    // Where the entries' elements lie, read from the owner after the first
+    // few look-ups (the owner's arrays stay where they are while one writer
+    // writes; a writer for a few lines asks the tables directly): a
+    // look-up asks only the entries with a block around the address.
+    enum BlockKind
+    {
+        kStrided,  // a scalar or an array: the row follows from the address
+        kRow,      // a matrix row: the column follows from the address
+        kElement,  // one element (of an entry whose elements lie one by one, or a column entry's)
+        kAsk       // a packed block: the entry tells
+    };
     struct Block
     {
         const char* pcLow;
@@ -104,12 +112,23 @@ private:
         int iEntry;           // index into m_entries
         const char* pcReach;  // the largest pcHigh of this and every block before it
         std::ptrdiff_t iStride;
-        bool bDirect;  // a scalar or an array: the row follows from the address
+        BlockKind eKind;
+        int iRow, iCol;  // kRow: the row; kElement: the element's
+        int iOrder;      // blocks in the order TovixAlgCoreParamFindElement asks them
+        bool bAlone;     // no other block shares a byte with this one
     };
     void readBlocks() const;
+    // The element in the block, or null (an address inside that is not one
+    // of the block's elements).
+    const tTovixAlgCoreParam* inBlock(const Block& block, const char* pcElement, int* piRow, int* piCol) const;
+    const char* prefixUtf8() const;
+    // The element's key after the text; false (nothing appended): the
+    // element has no key.
+    bool appendKey(QString& text, const tTovixAlgCoreParam* p, int iRow, int iCol) const;
 
+    // The line (value text given, or the entry's when pValueText is null).
     QString lineText(const tTovixAlgCoreParam* p, int iRow, int iCol, const QString& indent,
-                     const QString& valueText, int column) const;
+                     const QString* pValueText, int column) const;
 
     std::vector<const tTovixAlgCoreParamTable*> m_tables;
     const void* m_pvOwner;
@@ -119,8 +138,11 @@ private:
     const char* m_pcSpelling = nullptr;
     mutable std::vector<const tTovixAlgCoreParam*> m_entries;  // in table order
     mutable std::vector<Block> m_blocks;                         // by pcLow
-    mutable std::vector<int> m_entriesOneByOne;
     mutable bool m_bBlocksRead = false;
+    mutable int m_iLookups = 0;
+    mutable int m_iHint = -1;  // the block of the last look-up (writers write in address order mostly)
+    mutable QByteArray m_prefixUtf8;
+    mutable bool m_bPrefixUtf8 = false;
 };
 
 // Key of element (iRow, iCol) as writers write it, from the entry's written

@@ -76,14 +76,41 @@ QString iniRepeatText(const QString& text, int n)
     return n > 0 ? text.repeated(n) : QString();
 }
 
+namespace {
+
+// A rule line appended to the text (a file has hundreds: one allocation for
+// the whole header).
+void appendRuleLine(QString& text, const QString& indent)
+{
+    text += indent;
+    text += QLatin1Char('%');
+    const int dashes = kRuleDashes - indent.length();
+    if (dashes > 0)
+        text.resize(text.size() + dashes, QLatin1Char('-'));
+    text += kLineEnd;
+}
+
+} // namespace
+
 QString iniRuleLine(const QString& indent)
 {
-    return indent + QLatin1Char('%') + iniRepeatText(QStringLiteral("-"), kRuleDashes - indent.length()) + kLineEnd;
+    QString text;
+    text.reserve(indent.length() + kRuleDashes + 3);
+    appendRuleLine(text, indent);
+    return text;
 }
 
 QString iniSectionHeader(const QString& indent, const QString& title)
 {
-    return iniRuleLine(indent) + indent + QStringLiteral("% ") + title + kLineEnd + iniRuleLine(indent);
+    QString text;
+    text.reserve(3 * indent.length() + 2 * kRuleDashes + title.length() + 12);
+    appendRuleLine(text, indent);
+    text += indent;
+    text += QLatin1String("% ");
+    text += title;
+    text += kLineEnd;
+    appendRuleLine(text, indent);
+    return text;
 }
 
 QString iniSubsectionLine(const QString& indent, const QString& name)
@@ -147,9 +174,22 @@ QString iniFixedText(double value, int width, int decimals)
         warn(QStringLiteral("INI: A value that is not a number was written as 0."));
         value = 0.0;
     }
-    if (std::isinf(value))
-        return QStringLiteral("%1").arg(value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf"), width);
-    return QStringLiteral("%1").arg(value, width, 'f', decimals);
+    // As QString::arg(value, width, 'f', decimals) formats it (blanks in
+    // front for a positive width, behind for a negative one), without
+    // parsing a "%1" text: writers write thousands of these.
+    const QString number = std::isinf(value) ? QString::fromLatin1(value < 0 ? "-inf" : "inf")
+                                             : QString::number(value, 'f', decimals);
+    const int blanks = (width < 0 ? -width : width) - number.size();
+    if (blanks <= 0)
+        return number;
+    QString text;
+    text.reserve(number.size() + blanks);
+    if (width < 0)
+        text += number;
+    text.resize(blanks + (width < 0 ? number.size() : 0), QLatin1Char(' '));
+    if (width > 0)
+        text += number;
+    return text;
 }
 
 QString iniDbText(float linear)

@@ -550,18 +550,35 @@ int TovixAlgCoreParamFormatPattern(const tTovixAlgCoreParam* p, const char* pcPa
             piIndices[1] = iFirst;
         }
     }
-    if (std::strstr(pcPattern, "%p") == nullptr)
+    if (pcPrefix[0] != '\0' && !TovixAlgCoreParamPatternHasPrefix(pcPattern))
         put(pcPrefix);
     for (const char* pc = pcPattern; *pc != '\0'; ++pc)
     {
         int iPadTo = 0;
         int iPadLength = 0;
-        if (pc[0] == '%' && pc[1] == 'p')
+        if (pc[0] != '%')
+        {
+            // Most of a key: its letters up to the next mark, in one copy
+            // (keys are formatted by the thousand).
+            const char* pcEnd = pc + 1;
+            while (*pcEnd != '\0' && *pcEnd != '%')
+                ++pcEnd;
+            int n = static_cast<int>(pcEnd - pc);
+            if (n > iSize - 1 - iPos)
+            {
+                n = iSize - 1 - iPos;
+                bOverflow = true;
+            }
+            std::memcpy(pcKey + iPos, pc, static_cast<size_t>(n));
+            iPos += n;
+            pc = pcEnd - 1;
+        }
+        else if (pc[1] == 'p')
         {
             put(pcPrefix);
             ++pc;
         }
-        else if (pc[0] == '%' && pc[1] == 's')
+        else if (pc[1] == 's')
         {
             const char* pcName = iName < TOVIX_PARAM_MAX_KEY_NAMES ? ppcNames[iName] : nullptr;
             ++iName;
@@ -572,11 +589,17 @@ int TovixAlgCoreParamFormatPattern(const tTovixAlgCoreParam* p, const char* pcPa
         }
         else if (padMarker(pc, &iPadTo, &iPadLength))
         {
-            while (iPos < iPadTo && !bOverflow)
-                put(" ");
+            const int iEnd = iPadTo < iSize - 1 ? iPadTo : iSize - 1;
+            if (iPos < iEnd)
+            {
+                std::memset(pcKey + iPos, ' ', static_cast<size_t>(iEnd - iPos));
+                iPos = iEnd;
+            }
+            if (iPos < iPadTo)
+                bOverflow = true;
             pc += iPadLength - 1;
         }
-        else if (pc[0] == '%' && (pc[1] == 'd' || (pc[1] >= '1' && pc[1] <= '9' && pc[2] == 'd')))
+        else if (pc[1] == 'd' || (pc[1] >= '1' && pc[1] <= '9' && pc[2] == 'd'))
         {
             // "%2d" (written spellings): the number right-justified to two
             // places.

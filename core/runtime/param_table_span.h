@@ -9,6 +9,16 @@
 
 #include <cstddef>
 
+// Whether a key pattern or written spelling places the prefix itself
+// ("%p"); without, the prefix goes in front.
+inline bool TovixAlgCoreParamPatternHasPrefix(const char* pcPattern)
+{
+    for (const char* pc = pcPattern; *pc != '\0'; ++pc)
+        if (pc[0] == '%' && pc[1] == 'p')
+            return true;
+    return false;
+}
+
 // The same for one entry: 1 with the element's row and column, else 0.
 int TovixAlgCoreParamEntryFindElement(const tTovixAlgCoreParam* psParam, const void* pvOwner, const void* pvElement,
                                       int* piRow, int* piCol);

@@ -135,8 +135,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace ini_ini_param_text_test {
 
@@ -529,10 +531,17 @@ const tTovixAlgCoreParamTable kTextTable = TOVIX_PARAM_TABLE("text owner", kText
 
 // A writer names each value by its address: for every element of the
 // table it finds the entry, row and column the table's own search finds
-// (the first entry in table order that holds the address).
+// (the first entry in table order that holds the address), whether the
+// writer is asked in table order or backwards.
 void expectWriterFindsEveryElementAsTheTableDoes(const tTovixAlgCoreParamTable* psTable, const void* pvOwner)
 {
-    const IniParamWriter w(psTable, pvOwner);
+    struct Element
+    {
+        const void* pv;
+        const tTovixAlgCoreParam* p;
+        int r, c;
+    };
+    std::vector<Element> elements;
     for (int k = 0; k < psTable->iNumParams; ++k)
     {
         const tTovixAlgCoreParam* p = &psTable->psParams[k];
@@ -541,15 +550,24 @@ void expectWriterFindsEveryElementAsTheTableDoes(const tTovixAlgCoreParamTable* 
             for (int c = 0; c < TovixAlgCoreParamColumns(p, pvOwner, r); ++c)
             {
                 const void* pv = TovixAlgCoreParamElementConst(p, pvOwner, r, c);
-                if (pv == nullptr)
-                    continue;
-                int iRowWanted = -1, iColWanted = -1, iRow = -2, iCol = -2;
-                const tTovixAlgCoreParam* psWanted =
-                    TovixAlgCoreParamFindElement(psTable, pvOwner, pv, &iRowWanted, &iColWanted);
-                EXPECT_EQ(w.entry(pv, &iRow, &iCol), psWanted) << psTable->pcName << ": " << p->pcKey;
-                EXPECT_EQ(iRow, iRowWanted) << psTable->pcName << ": " << p->pcKey << " " << r << "," << c;
-                EXPECT_EQ(iCol, iColWanted) << psTable->pcName << ": " << p->pcKey << " " << r << "," << c;
+                if (pv != nullptr)
+                    elements.push_back({pv, p, r, c});
             }
+    }
+    for (bool bBackwards : {false, true})
+    {
+        if (bBackwards)
+            std::reverse(elements.begin(), elements.end());
+        const IniParamWriter w(psTable, pvOwner);
+        for (const Element& e : elements)
+        {
+            int iRowWanted = -1, iColWanted = -1, iRow = -2, iCol = -2;
+            const tTovixAlgCoreParam* psWanted =
+                TovixAlgCoreParamFindElement(psTable, pvOwner, e.pv, &iRowWanted, &iColWanted);
+            EXPECT_EQ(w.entry(e.pv, &iRow, &iCol), psWanted) << psTable->pcName << ": " << e.p->pcKey;
+            EXPECT_EQ(iRow, iRowWanted) << psTable->pcName << ": " << e.p->pcKey << " " << e.r << "," << e.c;
+            EXPECT_EQ(iCol, iColWanted) << psTable->pcName << ": " << e.p->pcKey << " " << e.r << "," << e.c;
+        }
     }
 }
 

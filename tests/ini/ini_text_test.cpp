@@ -167,6 +167,14 @@ TEST(IniText, FixedPointTextsKeepTheirWidthAndDecimals)
         {12.5, 18, 15, "12.500000000000000"},
         {inf, 8, 2, "     inf"},
         {-inf, 18, 15, "              -inf"},
+        // Rounding and the sign as QString::arg writes them, a negative
+        // width justifies to the left.
+        {0.125, 6, 2, "  0.13"},
+        {-0.001, 7, 2, "  -0.00"},
+        {-0.0, 6, 1, "   0.0"},
+        {2.5, -6, 1, "2.5   "},
+        {-inf, -6, 2, "-inf  "},
+        {7.0, 0, 0, "7"},
     };
     MessageCapture capture;
     for (const Case& c : cases)
