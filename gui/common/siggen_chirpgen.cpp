@@ -36,8 +36,8 @@ QString TovixAlgstructCommonSiggenChirpgen::generateIniText() const
         text += iniPaddedLine(w, indent, &ps->pfFrequencyStop[i], 6);
         text += iniPaddedLine(w, indent, &ps->pfRiseTime[i], 11);
         text += iniPaddedLine(w, indent, &ps->pbActive[i], 13);
-        text += k + QStringLiteral(" piMode ") + QString::number(i) + QStringLiteral("               = ") +
-                QString::fromLatin1(TovixAlgCoreCommonSiggenChirpgenModeText(ps->piMode[i])) + lineEnd;
+        text += indent + w.key(&ps->piMode[i]) + QStringLiteral("               = ") + w.value(&ps->piMode[i]) +
+                lineEnd;
     }
     text += lineEnd;
     return text;

@@ -56,6 +56,7 @@
 #include "core/common/siggen_dcgen.h"
 #include "core/common/siggen.h"
 #include "core/common/wavreader.h"
+#include "core/common/trajectory.h"
 #include "core/common/siggen_singen.h"
 #include "core/common/timer.h"
 #include "core/common/siggen_triggen.h"
@@ -758,7 +759,7 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreCommonConvParamsFree(static_cast<tTovixAlgCoreCommonConvParams*>(pv)); },
         "SimConv", {}};
-    convParams.texts = {{"ImpRes%d", responseFilePattern()}};
+    convParams.texts = {{"ImpRes%d", responseFilePattern()}, {"CommonPath", ""}};
     cases.push_back(convParams);
     ModuleCase convMatrixParams{
         "ConvMatrixParams", TovixAlgCoreCommonConvMatrixParamsGetType(),
@@ -769,7 +770,7 @@ std::vector<ModuleCase> moduleCases()
             TovixAlgCoreCommonConvMatrixParamsFree(static_cast<tTovixAlgCoreCommonConvMatrixParams*>(pv));
         },
         "SimConv", {}};
-    convMatrixParams.texts = {{"ImpRes%dTo%d", responseFilePattern()}};
+    convMatrixParams.texts = {{"ImpRes%dTo%d", responseFilePattern()}, {"CommonPath", ""}};
     cases.push_back(convMatrixParams);
     cases.push_back(ModuleCase{
         "ConvOls", TovixAlgCoreCommonConvOlsGetType(),
@@ -868,7 +869,9 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreCommonConvMatrixFree(static_cast<tTovixAlgCoreCommonConvMatrix*>(pv)); },
         "SimConv", {}});
-    cases.push_back(ModuleCase{
+    // The order stays within the 100 taps; the channels keep the built-in
+    // impulse, which any common path gives back.
+    ModuleCase firConvolution{
         "FirConvolution", TovixAlgCoreCommonFirConvolutionGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
             return TovixAlgCoreCommonFirConvolutionInit(psMem, nullptr, psConfig, "Strip", kF, kFs, 2, 100);
@@ -876,8 +879,9 @@ std::vector<ModuleCase> moduleCases()
         [](void* pv) {
             TovixAlgCoreCommonFirConvolutionFree(static_cast<tTovixAlgCoreCommonFirConvolution*>(pv));
         },
-        // The order stays within the 100 taps.
-        "Strip", {{"FirConvolutionNumFilterOrder", 50}}});
+        "Strip", {{"FirConvolutionNumFilterOrder", 50}}};
+    firConvolution.texts = {{"FirConvolutionImpResFileName_%d", "dirac"}};
+    cases.push_back(firConvolution);
     cases.push_back(ModuleCase{
         "EqualizerFir", TovixAlgCoreCommonEqualizerFirGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
@@ -1630,7 +1634,7 @@ std::vector<ModuleCase> moduleCases()
             return TovixAlgCoreCommonSiggenChirpgenInit(psMem, nullptr, psConfig, "SiggenChirpgen", "", kF, kFs, 2);
         },
         [](void* pv) { TovixAlgCoreCommonSiggenChirpgenFree(static_cast<tTovixAlgCoreCommonSiggenChirpgen*>(pv)); },
-        "SiggenChirpgen", {}});
+        "SiggenChirpgen", {}, {}, nullptr, {{"piMode%d", "linear recursive"}}});
     cases.push_back(ModuleCase{
         "SiggenColoredNoisegen", TovixAlgCoreCommonSiggenColoredNoisegenGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
@@ -1663,14 +1667,35 @@ std::vector<ModuleCase> moduleCases()
         "Nervesiggen", {}});
     // The wave reader, under its owner's key prefix: the file names come
     // back as written (relative names, an empty common path; the files need
-    // not exist); the loop section has its own writer and test.
+    // not exist); the loop section as the file gives it (no file is long
+    // enough for it to be set).
     cases.push_back(ModuleCase{
         "Wavreader", TovixAlgCoreCommonWavreaderGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
             return TovixAlgCoreCommonWavreaderInit(psMem, nullptr, psConfig, "", "", "Gen", kF, kFs, 2);
         },
         [](void* pv) { TovixAlgCoreCommonWavreaderFree(static_cast<tTovixAlgCoreCommonWavreader*>(pv)); },
-        "GenWavreader", {}});
+        "GenWavreader", {}, {}, nullptr, {{"CommonPath", ""}}});
+    // Trajectories of two sources with three and two points (the counts are
+    // written as they are and shape the reader).
+    cases.push_back(ModuleCase{
+        "Trajectory", TovixAlgCoreCommonTrajectoryGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
+            tTovixAlgCoreConfig* psCounts = nullptr;
+            QTemporaryFile file;
+            if (bWriter && file.open())
+            {
+                file.write("TrajectMovingSource0NumPos = 3\r\nTrajectMovingSource1NumPos = 2\r\n");
+                file.close();
+                psCounts = TovixAlgCoreConfigLoad(file.fileName().toUtf8().constData());
+            }
+            void* pv = TovixAlgCoreCommonTrajectoryInit(psMem, nullptr, bWriter ? psCounts : psConfig, "", "", "", kF,
+                                                        kFs, 2);
+            TovixAlgCoreConfigFree(psCounts);
+            return pv;
+        },
+        [](void* pv) { TovixAlgCoreCommonTrajectoryFree(static_cast<tTovixAlgCoreCommonTrajectory*>(pv)); },
+        "Traject", {}});
     cases.push_back(ModuleCase{
         "Siggen", TovixAlgCoreCommonSiggenGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
