@@ -451,8 +451,8 @@ namespace
 int readSetting(tTovixAlgCoreCommonWavreader* ps, const void* pvField, const char* pcPrefix,
                 const tTovixAlgCoreConfig* psConfig)
 {
-    return TovixAlgCoreParamRead(TovixAlgCoreParamFindElement(&kSettingsTable, ps, pvField, nullptr, nullptr), ps, pcPrefix,
-                          psConfig, ps->iFrameshift, ps->fSampleRate);
+    return TovixAlgCoreParamRead(TovixAlgCoreParamFindElement(&kSettingsTable, ps, pvField, nullptr, nullptr), ps,
+                                 pcPrefix, psConfig, ps->iFrameshift, ps->fSampleRate);
 }
 }  // namespace
 

@@ -23,7 +23,6 @@ QString TovixAlgstructCommonSiggenChirpgen::generateIniText() const
     const char* pcKey = TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement);
     const QString key = QString::fromUtf8(pcKey != nullptr ? pcKey : "");
     const QString indent = QStringLiteral("    ");
-    const QString k = indent + key;
     const IniParamWriter w({ppsTables[0], ppsTables[1]}, ps, key);
     const QString lineEnd = iniLineBreaks(1);
     QString text = iniSectionHeader(indent, QStringLiteral("Chirp generator: ") + key);

@@ -117,7 +117,7 @@ QString writeWavreaderIniSection(const TovixAlgstructCommonWavreader* pObject, c
     const double dStop = ps->fSampleRate > 0.0f ? ps->iLoopStop / static_cast<double>(ps->fSampleRate) : 0.0;
     const QString start = QString::number(dStart, 'f', 2);
     const QString stop = QString::number(dStop, 'f', 2);
-    // The section as it is (the fields hold it as the file last gave it),
+    // The section in force (the keys from the entries of the section as read),
     // commented out while there is none.
     const QString loopStart = w.key(&ps->fLoopStartAtSecond);
     const QString loopStop = w.key(&ps->fLoopStopAtSecond);
