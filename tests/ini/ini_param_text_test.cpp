@@ -1162,10 +1162,34 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreCommonMixmatrixFree(static_cast<tTovixAlgCoreCommonMixmatrix*>(pv)); },
         "GenMixmatrix", {}});
+    // The writer's events, one of each data type a value can take (the
+    // types and scales are written as they are).
     cases.push_back(ModuleCase{
         "Timer", TovixAlgCoreCommonTimerGetType(),
-        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
-            return TovixAlgCoreCommonTimerInit(psMem, nullptr, psConfig, "Timer", "Test", "Me", kF, kFs);
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
+            tTovixAlgCoreConfig* psEvents = nullptr;
+            QTemporaryFile file;
+            if (bWriter && file.open())
+            {
+                const char* const pcTypes[] = {"char", "int", "float", "bool", "complex"};
+                QByteArray events;
+                for (int n = 0; n < 5; ++n)
+                {
+                    const QByteArray key = "MeTimer" + QByteArray::number(n);
+                    events += key + "Active = true\r\n" + key + "TimeInSeconds = 1\r\n" + key +
+                              "ValueToBeChanged = x\r\n" + key + "DataType = " + pcTypes[n] + "\r\n" + key +
+                              "Scale = scale_db\r\n" + key + (n == 4 ? "NewValue.re = 1\r\n" + key + "NewValue.im = 2"
+                                                                       : QByteArray("NewValue = 1")) +
+                              "\r\n";
+                }
+                file.write(events);
+                file.close();
+                psEvents = TovixAlgCoreConfigLoad(file.fileName().toUtf8().constData());
+            }
+            void* pv = TovixAlgCoreCommonTimerInit(psMem, nullptr, bWriter ? psEvents : psConfig, "Timer", "Test",
+                                                   "Me", kF, kFs);
+            TovixAlgCoreConfigFree(psEvents);
+            return pv;
         },
         [](void* pv) { TovixAlgCoreCommonTimerFree(static_cast<tTovixAlgCoreCommonTimer*>(pv)); }, "MeTimer", {}});
     cases.push_back(ModuleCase{
