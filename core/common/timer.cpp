@@ -75,34 +75,22 @@ int eventKey(const void* pvOwner, int i, int, const char**, int* piIndices)
         return e != nullptr ? static_cast<void*>(&e->uValue.member) : nullptr; \
     }
 
-// Data type and scale by name; a name the layer does not know is kept as -1
-// for the reader's own message.
-int parseDataType(void* pvField, const char* pcText)
+// Data type and scale by name (the layer's parse and name functions); a
+// name the layer does not know is kept as -1 for the reader's own message.
+template <int (*pfParseName)(const char*, int*)>
+int parseName(void* pvField, const char* pcText)
 {
     int i = -1;
-    if (TovixAlgCoreSalParseDataType(pcText, &i) != 0)
+    if (pfParseName(pcText, &i) != 0)
         i = -1;
     *static_cast<T_INT*>(pvField) = i;
     return 0;
 }
 
-void formatDataType(const void* pvField, char* pcText, int iSize)
+template <const char* (*pfName)(int)>
+void formatName(const void* pvField, char* pcText, int iSize)
 {
-    TovixAlgCoreStringCopy(TovixAlgCoreSalGetDataTypeShortName(*static_cast<const T_INT*>(pvField)), pcText, iSize);
-}
-
-int parseScale(void* pvField, const char* pcText)
-{
-    int i = -1;
-    if (TovixAlgCoreSalParseScale(pcText, &i) != 0)
-        i = -1;
-    *static_cast<T_INT*>(pvField) = i;
-    return 0;
-}
-
-void formatScale(const void* pvField, char* pcText, int iSize)
-{
-    TovixAlgCoreStringCopy(TovixAlgCoreSalGetScaleName(*static_cast<const T_INT*>(pvField)), pcText, iSize);
+    TovixAlgCoreStringCopy(pfName(*static_cast<const T_INT*>(pvField)), pcText, iSize);
 }
 
 // A character value is the value's first character.
@@ -129,7 +117,7 @@ const tTovixAlgCoreParam kEvents[] = {
         .unit("s")
         .written("%d TimeInSeconds"),
     TOVIX_PARAM_ITEMS_AT(tTimer, T_INT, "%dScale", eventCount(ps), TIMER_EVENT_MEMBER(iScale))
-        .custom(parseScale, formatScale)
+        .custom(parseName<TovixAlgCoreSalParseScale>, formatName<TovixAlgCoreSalGetScaleName>)
         .bare()
         .keyParts(eventKey<-1>)
         .written("%d Scale"),
@@ -139,7 +127,7 @@ const tTovixAlgCoreParam kEvents[] = {
         .keyParts(eventKey<-1>)
         .written("%d ValueToBeChanged"),
     TOVIX_PARAM_ITEMS_AT(tTimer, T_INT, "%dDataType", eventCount(ps), TIMER_EVENT_MEMBER(iDataType))
-        .custom(parseDataType, formatDataType)
+        .custom(parseName<TovixAlgCoreSalParseDataType>, formatName<TovixAlgCoreSalGetDataTypeShortName>)
         .bare()
         .keyParts(eventKey<-1>)
         .written("%d DataType"),

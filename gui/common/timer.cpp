@@ -73,24 +73,26 @@ QString writeTimerIniSection(const tTovixAlgCoreCommonTimer* psTimer, const QStr
         text += indent + w.key(&e->iScale) + QStringLiteral("             = ") +
                 QString::fromLatin1(TovixAlgCoreSalGetScaleName(e->iScale)) + lineEnd;
         const tTovixAlgCoreParam* psValue = TovixAlgCoreCommonTimerNewValueParam(e->iDataType);
-        const QString value = psValue != nullptr ? iniParamWrittenKeyText(psValue, p, n, 0, nullptr, psTimer) : QString();
+        const QString valueKey =
+            psValue != nullptr ? iniParamWrittenKeyText(psValue, p, n, 0, nullptr, psTimer) : QString();
         switch (e->iDataType)
         {
         case TOVIX_SAL_TYPE_CHAR:
-            text += indent + value + QStringLiteral("          = ") + QString(QLatin1Char(e->uValue.cChar)) + lineEnd;
+            text +=
+                indent + valueKey + QStringLiteral("          = ") + QString(QLatin1Char(e->uValue.cChar)) + lineEnd;
             break;
         case TOVIX_SAL_TYPE_INT:
-            text += indent + value + QStringLiteral("          = ") + QString::number(e->uValue.iInt) + lineEnd;
+            text += indent + valueKey + QStringLiteral("          = ") + QString::number(e->uValue.iInt) + lineEnd;
             break;
         case TOVIX_SAL_TYPE_FLOAT:
-            text += indent + value + QStringLiteral("          = ") + iniFloatText(e->uValue.fFloat) + lineEnd;
+            text += indent + valueKey + QStringLiteral("          = ") + iniFloatText(e->uValue.fFloat) + lineEnd;
             break;
         case TOVIX_SAL_TYPE_BOOL:
-            text += indent + value + QStringLiteral("          = ") + iniBoolText(e->uValue.bBool != 0) + lineEnd;
+            text += indent + valueKey + QStringLiteral("          = ") + iniBoolText(e->uValue.bBool != 0) + lineEnd;
             break;
         case TOVIX_SAL_TYPE_COMPLEX:
-            text += indent + value + QStringLiteral(".re       = ") + iniFloatText(e->uValue.cComplex.re) + lineEnd;
-            text += indent + value + QStringLiteral(".im       = ") + iniFloatText(e->uValue.cComplex.im) + lineEnd;
+            text += indent + valueKey + QStringLiteral(".re       = ") + iniFloatText(e->uValue.cComplex.re) + lineEnd;
+            text += indent + valueKey + QStringLiteral(".im       = ") + iniFloatText(e->uValue.cComplex.im) + lineEnd;
             break;
         default:
             break;
