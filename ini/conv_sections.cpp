@@ -114,7 +114,7 @@ QString TovixAlgstructCommonConvParams::writeConvParamsIniSection(QString qInden
     const QString I3 = qIndent + "   ";
     text += iniSectionHeader(I3, "Impulse response file names");
     text += I3 + "% --- Common file path" + kCrLf;
-    text += I3 + qPrefix + " Common Path = " + iniQuotedText(qCommon) + kCrLf + kCrLf;
+    text += w.lineWithValue(I3, &ps->pcCommonPath, iniQuotedText(qCommon)) + kCrLf;
     for (int i = 0; i < N; ++i)
         text += w.lineWithValue(I3, ps->ppcImpulseResponseFileName[i],
                                 iniQuotedText(getRelativePath(QString::fromUtf8(names[i]), qCommon)));
@@ -152,7 +152,7 @@ QString TovixAlgstructCommonConvMatrixParams::writeConvMatrixParamsIniSection(QS
     const QString I3 = qIndent + "   ";
     text += iniSectionHeader(I3, "Impulse response file names");
     text += I3 + "% --- Common file path" + kCrLf;
-    text += I3 + qPrefix + " Common Path = " + iniQuotedText(qCommon) + kCrLf + kCrLf;
+    text += w.lineWithValue(I3, &ps->pcCommonPath, iniQuotedText(qCommon)) + kCrLf;
     for (int i = 0; i < NI; ++i)
     {
         text += I3 + "% --- Input channel " + QString::number(i) + kCrLf;
@@ -336,10 +336,10 @@ QString TovixAlgstructCommonFirConvolution::writeFirConvolutionIniSection(QStrin
     text += w.line(qIndent, &ps->iFilterOrder) + kCrLf;
     text += iniSubsectionLine(qIndent, "Impulse response file names");
     text += qIndent + "% Common file path" + kCrLf;
-    text += qIndent + P + " Fir Convolution Common Path = " + bareOrQuoted(qCommon) + kCrLf + kCrLf;
+    text += w.lineWithValue(qIndent, &ps->pcCommonPath, bareOrQuoted(qCommon)) + kCrLf;
     for (int c = 0; c < ps->iNumChannels; ++c)
-        text += qIndent + P + " Fir Convolution ImpRes FileName_" + QString::number(c) + " = " +
-                bareOrQuoted(getRelativePath(QString::fromUtf8(names[c]), qCommon)) + kCrLf;
+        text += w.lineWithValue(qIndent, ps->ppcFileNames[c],
+                                bareOrQuoted(getRelativePath(QString::fromUtf8(names[c]), qCommon)));
     text += kCrLf;
     return text;
 }

@@ -35,6 +35,7 @@ const tTovixAlgCoreParam kChannels[] = {
 // The response file of each channel as the file names it (relative to the
 // common path); see configuredName.
 const tTovixAlgCoreParam kConvParamsNames[] = {
+    TOVIX_PARAM(tParams, pcCommonPath, "CommonPath").written("Common Path"),
     TOVIX_PARAM_TEXTS(tParams, ppcImpulseResponseFileName, "ImpRes%d", ps->iNumChannels, TOVIX_CONV_NAME_SIZE)
         .written("ImpRes %d"),
 };
@@ -88,6 +89,7 @@ const tTovixAlgCoreParamTable kMatrixSettingsTable = TOVIX_PARAM_TABLE("Convolut
                                                                        kMatrixSettings);
 const tTovixAlgCoreParamTable kMatrixPairsTable = TOVIX_PARAM_TABLE("Convolution matrix store pairs", kMatrixPairs);
 const tTovixAlgCoreParam kConvMatrixParamsNames[] = {
+    TOVIX_PARAM(tMatrixParams, pcCommonPath, "CommonPath").written("Common Path"),
     TOVIX_PARAM_TEXT_MATRIX(tMatrixParams, pppcImpulseResponseFileName, "ImpRes%dTo%d", ps->iNumInputs,
                             ps->iNumOutputs, TOVIX_CONV_NAME_SIZE)
         .written("ImpRes %d To %d"),
@@ -200,14 +202,16 @@ int loadResponse(const char* pcFileName, T_INT iCropPair, T_INT iCropGlobal, T_I
     return 0;
 }
 
-// The common path of a store: "CommonPath" under the prefix, else the
-// systems folder.
-void commonPathOf(const tTovixAlgCoreConfig* psConfig, const char* pcPrefix, char* pcPath)
+// The common path of a store (its names table's first entry) into its
+// field: the file's under the prefix, else the systems folder.
+void readCommonPath(const tTovixAlgCoreParam* psCommon, void* pvStore, char* pcPath,
+                    const tTovixAlgCoreConfig* psConfig, const char* pcPrefix, T_INT iFrameshift,
+                    T_FLOAT fSampleRate)
 {
     const char* pcSystems = TovixAlgCoreGetGlobals()->pcSystemsPath;
-    TovixAlgCoreStringCopy(pcSystems != nullptr ? pcSystems : "", pcPath, TOVIX_CONFIG_TEXT_SIZE);
+    TovixAlgCoreStringCopy(pcSystems != nullptr ? pcSystems : "", pcPath, TOVIX_CONV_NAME_SIZE);
     if (psConfig != nullptr)
-        TovixAlgCoreConfigGetString(pcPrefix, "CommonPath", pcPath, psConfig);
+        TovixAlgCoreParamReadElement(psCommon, pvStore, pcPrefix, psConfig, iFrameshift, fSampleRate, 0, 0);
 }
 
 // Common path + configured name (plain concatenation); false when the joined
@@ -284,12 +288,12 @@ tTovixAlgCoreCommonConvParams* TovixAlgCoreCommonConvParamsInit(tTovixAlgCoreMem
     TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcPrefix, psConfig, iFrameshift, fSampleRate);
     TovixAlgCoreParamTableRead(&kChannelsTable, ps, pcPrefix, psConfig, iFrameshift, fSampleRate);
 
-    char pcCommon[TOVIX_CONFIG_TEXT_SIZE];
-    commonPathOf(psConfig, pcPrefix, pcCommon);
+    readCommonPath(&kConvParamsNames[0], ps, ps->pcCommonPath, psConfig, pcPrefix, iFrameshift, fSampleRate);
+    const char* pcCommon = ps->pcCommonPath;
     for (int c = 0; c < iNumChannels; ++c)
     {
         char pcName[TOVIX_CONFIG_TEXT_SIZE];
-        configuredName(&kConvParamsNames[0], ps, ps->ppcImpulseResponseFileName[c], "dirac.fir", pcPrefix, psConfig,
+        configuredName(&kConvParamsNames[1], ps, ps->ppcImpulseResponseFileName[c], "dirac.fir", pcPrefix, psConfig,
                        iFrameshift, fSampleRate, c, 0, pcName);
         char pcFull[TOVIX_CONV_NAME_SIZE];
         if (joinPath(pcCommon, pcName, pcFull))
@@ -386,13 +390,14 @@ tTovixAlgCoreCommonConvMatrixParams* TovixAlgCoreCommonConvMatrixParamsInit(tTov
     TovixAlgCoreParamTableRead(&kMatrixSettingsTable, ps, pcPrefix, psConfig, iFrameshift, fSampleRate);
     TovixAlgCoreParamTableRead(&kMatrixPairsTable, ps, pcPrefix, psConfig, iFrameshift, fSampleRate);
 
-    char pcCommon[TOVIX_CONFIG_TEXT_SIZE];
-    commonPathOf(psConfig, pcPrefix, pcCommon);
+    readCommonPath(&kConvMatrixParamsNames[0], ps, ps->pcCommonPath, psConfig, pcPrefix, iFrameshift,
+                   fSampleRate);
+    const char* pcCommon = ps->pcCommonPath;
     for (int i = 0; i < iNumInputs; ++i)
         for (int j = 0; j < iNumOutputs; ++j)
         {
             char pcName[TOVIX_CONFIG_TEXT_SIZE];
-            configuredName(&kConvMatrixParamsNames[0], ps, ps->pppcImpulseResponseFileName[i][j],
+            configuredName(&kConvMatrixParamsNames[1], ps, ps->pppcImpulseResponseFileName[i][j],
                            i == j ? "dirac.fir" : "zeros.fir", pcPrefix, psConfig, iFrameshift, fSampleRate, i, j,
                            pcName);
             char pcFull[TOVIX_CONV_NAME_SIZE];

@@ -40,6 +40,7 @@ typedef struct tTovixAlgCoreCommonConvParams
     T_INT* piImpulseResponseCropLengths;  // [channels] leading samples dropped at load
     T_INT iCropLengthGlobal;              // dropped from every response in addition
     T_FLOAT* pfGainFactor;                // [channels] linear; written in dB
+    char pcCommonPath[TOVIX_CONV_NAME_SIZE];  // folder the names were joined to at init
     tTovixAlgCoreMemManagement* psMemManagement;  // the selector's context; everything lives there
 } tTovixAlgCoreCommonConvParams;
 
@@ -58,6 +59,7 @@ typedef struct tTovixAlgCoreCommonConvMatrixParams
     T_FLOAT* pfGainFactorInput;           // [inputs] linear
     T_FLOAT* pfGainFactorOutput;          // [outputs] linear
     T_FLOAT** ppfGainFactorInternal;      // [inputs][outputs] linear
+    char pcCommonPath[TOVIX_CONV_NAME_SIZE];  // folder the names were joined to at init
     tTovixAlgCoreMemManagement* psMemManagement;
 } tTovixAlgCoreCommonConvMatrixParams;
 
@@ -65,11 +67,12 @@ typedef struct tTovixAlgCoreCommonConvMatrixParams
 // stores are never created through these types): "MaxFilterLength",
 // "CropLengthGlobal", "Gain%d" (dB) and "CropLength%d"; matrix:
 // "GainInput%d", "GainOutput%d", "GainInternal%dTo%d" (dB) and
-// "CropLength%dTo%d"; the third table of each holds the file names
+// "CropLength%dTo%d"; the third table of each holds the common path
+// ("CommonPath", by default the systems folder) and the file names
 // ("ImpRes%d", "ImpRes%dTo%d", relative to the common path).  The init
-// functions read the names through it, join them with the common path
-// ("CommonPath", read by themselves) and load the files: the store keeps the
-// joined path of the file loaded, not the configured name.
+// functions read the names through it, join them with the common path and
+// load the files: the store keeps the joined path of the file loaded, not
+// the configured name.
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonConvParamsGetType();
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonConvMatrixParamsGetType();
 

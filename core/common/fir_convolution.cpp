@@ -25,8 +25,16 @@ const tTovixAlgCoreParam kSettings[] = {
         .ownerChecks()
         .written("Fir Convolution NumFilterOrder"),
 };
+// The file of each channel as the file names it, joined to the common path
+// as it is (see givenName).
+const tTovixAlgCoreParam kFileNames[] = {
+    TOVIX_PARAM(tFir, pcCommonPath, "FirConvolutionCommonPath").written("Fir Convolution Common Path"),
+    TOVIX_PARAM_TEXTS(tFir, ppcFileNames, "FirConvolutionImpResFileName_%d", ps->iNumChannels, kNameSize)
+        .written("Fir Convolution ImpRes FileName_%d"),
+};
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("FIR convolution settings", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+const tTovixAlgCoreParamTable kFileNamesTable = TOVIX_PARAM_TABLE("FIR convolution file names", kFileNames);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kFileNamesTable};
 
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tFir, piNumTapsRead, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
@@ -81,6 +89,19 @@ int readFile(tFir* ps, const char* pcFileName, int iChannel)
     return iRead;
 }
 
+// The name the file gives channel c (its name row then gets its own name
+// back: the row names the file loaded).  0, or -1 when the file has none.
+int givenName(tFir* ps, int c, const char* pcPrefix, const tTovixAlgCoreConfig* psConfig, char* pcName)
+{
+    char pcKept[kNameSize];
+    TovixAlgCoreStringCopy(ps->ppcFileNames[c], pcKept, kNameSize);
+    const int iFound = TovixAlgCoreParamReadElement(&kFileNames[1], ps, pcPrefix, psConfig, ps->iFrameshift,
+                                                    ps->fSampleRate, c, 0);
+    TovixAlgCoreStringCopy(ps->ppcFileNames[c], pcName, TOVIX_CONFIG_TEXT_SIZE);
+    TovixAlgCoreStringCopy(pcKept, ps->ppcFileNames[c], kNameSize);
+    return iFound;
+}
+
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonFirConvolutionGetType()
@@ -127,18 +148,17 @@ tTovixAlgCoreCommonFirConvolution* TovixAlgCoreCommonFirConvolutionInit(tTovixAl
         TovixAlgCoreCommonFirConvolutionFree(ps);
         return nullptr;
     }
-    char pcCommon[TOVIX_CONFIG_TEXT_SIZE] = "";
+    ps->pcCommonPath[0] = '\0';
     if (psConfig != nullptr)
-        TovixAlgCoreConfigGetString(pcPrefix, "FirConvolutionCommonPath", pcCommon, psConfig);
+        TovixAlgCoreParamReadElement(&kFileNames[0], ps, pcPrefix, psConfig, iFrameshift, fSampleRate, 0, 0);
+    const char* pcCommon = ps->pcCommonPath;
     for (int c = 0; c < iNumChannels; ++c)
     {
         ps->pfFilterCoefficients[c][0] = 1.0f;
         ps->piNumTapsRead[c] = 1;
         TovixAlgCoreStringCopy("dirac", ps->ppcFileNames[c], kNameSize);
-        char pcKey[TOVIX_TEXT_SIZE];
         char pcName[TOVIX_CONFIG_TEXT_SIZE];
-        TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "FirConvolutionImpResFileName_%d", c);
-        if (psConfig == nullptr || TovixAlgCoreConfigGetString(pcPrefix, pcKey, pcName, psConfig) != 0)
+        if (psConfig == nullptr || givenName(ps, c, pcPrefix, psConfig, pcName) != 0)
             continue;
         if (std::strlen(pcCommon) + std::strlen(pcName) >= static_cast<size_t>(kNameSize))
         {

@@ -46,6 +46,7 @@ typedef struct tTovixAlgCoreCommonFirConvolution
     T_INT iWritePosition;            // ring position shared by all channels
     T_INT* piNumTapsRead;            // [channels] last read result (1 for the initial impulse)
     char** ppcFileNames;             // [channels][256]
+    char pcCommonPath[256];          // folder of the file names as the file gives it (joined as it is)
     T_FLOAT** ppfSignalBuffer;       // [channels][taps] rings (the first iFilterOrder places used)
     T_FLOAT** pfFilterCoefficients;  // [channels][taps] builder-side rows
     T_FLOAT* pfReadBuffer;           // [taps] builder: a file is read here first
@@ -55,9 +56,9 @@ typedef struct tTovixAlgCoreCommonFirConvolution
 
 // Key and long name "Convolution"; parameters "FirConvolutionActive",
 // "FirConvolutionNumFilterTaps" and "FirConvolutionNumFilterOrder" under the
-// owner's prefix as given (no module key is added).  The file names
-// ("FirConvolutionCommonPath", "FirConvolutionImpResFileName_%d") are read
-// by init itself.
+// owner's prefix as given (no module key is added); the file names
+// ("FirConvolutionImpResFileName_%d", each joined to
+// "FirConvolutionCommonPath") in a table of their own.
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonFirConvolutionGetType();
 
 tTovixAlgCoreCommonFirConvolution* TovixAlgCoreCommonFirConvolutionInit(tTovixAlgCoreMemManagement* psMemParent,

@@ -4,6 +4,7 @@
 
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
+#include "core/runtime/helpers.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
@@ -19,12 +20,57 @@ const double kTwoPi = 6.28318530717959;
 const double kPi = 3.141592653589793;
 
 const char* const kModeStrings[] = {"linear", "logarithmic", "linear recursive"};
+const int kNumModes = 3;
+
+// The reader removes the blanks of unquoted values, so "linear recursive"
+// as written comes back as "linearrecursive": texts are compared without
+// their blanks.
+bool sameModeText(const char* pcRead, const char* pcMode)
+{
+    for (;;)
+    {
+        while (*pcRead == ' ' || *pcRead == '\t')
+            ++pcRead;
+        while (*pcMode == ' ')
+            ++pcMode;
+        if (*pcRead != *pcMode)
+            return false;
+        if (*pcRead == '\0')
+            return true;
+        ++pcRead;
+        ++pcMode;
+    }
+}
+
+// A channel's mode as the file writes it (its name); a name the generator
+// does not know is the linear sweep.
+int parseMode(void* pvField, const char* pcText)
+{
+    T_INT iMode = TOVIX_CHIRP_LINEAR;
+    for (int m = 0; m < kNumModes; ++m)
+        if (sameModeText(pcText, kModeStrings[m]))
+            iMode = m;
+    *static_cast<T_INT*>(pvField) = iMode;
+    return 0;
+}
+
+void formatMode(const void* pvField, char* pcText, int iSize)
+{
+    TovixAlgCoreStringCopy(TovixAlgCoreCommonSiggenChirpgenModeText(*static_cast<const T_INT*>(pvField)), pcText,
+                           iSize);
+}
+
+void* modeOf(const void* pvOwner, int iIndex, int)
+{
+    const tChirp* ps = static_cast<const tChirp*>(pvOwner);
+    return ps->piMode != nullptr ? static_cast<void*>(&ps->piMode[iIndex]) : nullptr;
+}
 
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tChirp, bActive, "bActive").byDefault(0),
 };
-// The tab's ranges; the file's values are used as they are.  "piMode%d" is a
-// text and read by init itself.
+// The tab's ranges; the file's values are used as they are.  "piMode%d" is
+// the mode's name.
 const tTovixAlgCoreParam kChannels[] = {
     TOVIX_PARAM_ARRAY(tChirp, pbActive, "pbActive%d", ps->iNumChannels)
         .written("pbActive %d").byDefault(0),
@@ -48,6 +94,10 @@ const tTovixAlgCoreParam kChannels[] = {
         .range(0, 10000)
         .unit("s")
         .ownerChecks(),
+    TOVIX_PARAM_ITEMS_AT(tChirp, T_INT, "piMode%d", ps->iNumChannels, modeOf)
+        .custom(parseMode, formatMode)
+        .bare()
+        .written("piMode %d"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Chirp generator settings", kSettings);
 const tTovixAlgCoreParamTable kChannelsTable = TOVIX_PARAM_TABLE("Chirp generator channels", kChannels);
@@ -68,43 +118,6 @@ const tTovixAlgCoreModuleArray kArrays[] = {
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tChirp, "Chirpgenerator", "Chirpgenerator", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
-
-// The reader removes the blanks of unquoted values, so "linear recursive"
-// as written comes back as "linearrecursive": texts are compared without
-// their blanks.
-bool sameModeText(const char* pcRead, const char* pcMode)
-{
-    for (;;)
-    {
-        while (*pcRead == ' ' || *pcRead == '\t')
-            ++pcRead;
-        while (*pcMode == ' ')
-            ++pcMode;
-        if (*pcRead != *pcMode)
-            return false;
-        if (*pcRead == '\0')
-            return true;
-        ++pcRead;
-        ++pcMode;
-    }
-}
-
-void readModes(tChirp* ps, const char* pcPrefix, const tTovixAlgCoreConfig* psConfig)
-{
-    for (int d = 0; d < ps->iNumChannels; ++d)
-    {
-        char pcKey[64];
-        TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "piMode%d", d);
-        char pcText[TOVIX_CONFIG_TEXT_SIZE];
-        pcText[0] = '\0';
-        ps->piMode[d] = TOVIX_CHIRP_LINEAR;
-        if (TovixAlgCoreConfigGetString(pcPrefix, pcKey, pcText, psConfig) != 0)
-            continue;
-        for (int m = 0; m < ps->iNumModes; ++m)
-            if (sameModeText(pcText, kModeStrings[m]))
-                ps->piMode[d] = m;
-    }
-}
 
 // Wraps a phase that has left [-2 pi, 2 pi] by whole turns.
 inline float wrapPhase(float fPhase)
@@ -139,7 +152,7 @@ const tTovixAlgCoreModuleType* TovixAlgCoreCommonSiggenChirpgenGetType()
 
 const char* TovixAlgCoreCommonSiggenChirpgenModeText(T_INT iMode)
 {
-    return (iMode >= 0 && iMode < 3) ? kModeStrings[iMode] : kModeStrings[0];
+    return (iMode >= 0 && iMode < kNumModes) ? kModeStrings[iMode] : kModeStrings[0];
 }
 
 int TovixAlgCoreCommonSiggenChirpgenResetChannel(tTovixAlgCoreCommonSiggenChirpgen* ps, T_INT i)
@@ -251,7 +264,7 @@ tTovixAlgCoreCommonSiggenChirpgen* TovixAlgCoreCommonSiggenChirpgenInit(tTovixAl
     if (ps == nullptr)
         return nullptr;
     ps->iNumChannels = iNumChannels;
-    ps->iNumModes = 3;
+    ps->iNumModes = kNumModes;
     ps->ppcModeString = kModeStrings;
     if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
     {
@@ -260,10 +273,11 @@ tTovixAlgCoreCommonSiggenChirpgen* TovixAlgCoreCommonSiggenChirpgenInit(tTovixAl
     }
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
     TovixAlgCoreParamTableSetDefaults(&kChannelsTable, ps);
+    for (int d = 0; d < ps->iNumChannels; ++d)
+        ps->piMode[d] = TOVIX_CHIRP_LINEAR;
     const char* pcKey = TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement);
     TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcKey, psConfig, iFrameshift, fSampleRate);
     TovixAlgCoreParamTableRead(&kChannelsTable, ps, pcKey, psConfig, iFrameshift, fSampleRate);
-    readModes(ps, pcKey, psConfig);
     TovixAlgCoreCommonSiggenChirpgenReset(ps);
     return ps;
 }

@@ -15,7 +15,9 @@
 //   "scale_dbps"), "<n>ValueToBeChanged" (path below the parent module),
 //   "<n>DataType" ("bool", "char", "int", "float", "complex"), "<n>NewValue"
 //   (a complex value as "<n>NewValue.re" and "<n>NewValue.im").
-// The first missing event number ends the list.
+// The first missing event number ends the list.  The events' keys are
+// entries of the module type's second table (the listed events in list
+// order, numbered 0, 1, ...).
 //
 // Only values below the parent module can be reached: every path is the
 // parent's path followed by the configured text, and a path that resolves to
@@ -49,6 +51,8 @@ typedef struct tTovixAlgCoreCommonTimerEvent
     T_INT iDataType;                             // TovixAlgCoreSalDataType of the value
     T_INT iScale;                                // TovixAlgCoreSalScale the value is given in
     struct tTovixAlgCoreCommonTimerEvent* psNext;  // next event in configuration order
+    T_FLOAT fTimeInSeconds;                      // time and value's path as the file gives them
+    char pcValueGiven[TOVIX_CONFIG_TEXT_SIZE];
 } tTovixAlgCoreCommonTimerEvent;
 
 typedef struct tTovixAlgCoreCommonTimer
@@ -61,6 +65,10 @@ typedef struct tTovixAlgCoreCommonTimer
     T_INT iFrameCounter;                         // frames since init or the last reset
     tTovixAlgCoreCommonTimerEvent* psEventFirst;
     tTovixAlgCoreCommonTimerEvent* psEventNext;  // next event to fire; null when all have fired
+    // While init reads the list: the record at hand (after the listed
+    // events) and the event number it reads.
+    tTovixAlgCoreCommonTimerEvent* psEventReading;
+    T_INT iEventReadingNumber;
     // Messages of the processing thread (events fired, sets refused).
     tTovixAlgCoreMessageLimiter sEventLimiter;
     tTovixAlgCoreMessageLimiter sFailureLimiter;
@@ -84,6 +92,10 @@ void TovixAlgCoreCommonTimerProcess(tTovixAlgCoreCommonTimer* psTimer);
 int TovixAlgCoreCommonTimerReset(tTovixAlgCoreCommonTimer* psTimer);
 // Frees the events and the module; null accepted.
 int TovixAlgCoreCommonTimerFree(tTovixAlgCoreCommonTimer* psTimer);
+
+// The events' entry of the new value of this data type (the module type's
+// second table holds one per type), or null for a type no event can set.
+const tTovixAlgCoreParam* TovixAlgCoreCommonTimerNewValueParam(T_INT iDataType);
 
 // Frame of a time in seconds as init computes it: seconds * fs / frameshift
 // truncated toward zero (saturated to the int range, 0 for NaN).

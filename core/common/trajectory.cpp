@@ -4,6 +4,7 @@
 
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
+#include "core/runtime/param_table.h"
 
 namespace
 {
@@ -16,13 +17,6 @@ typedef tTovixAlgCoreCommonTrajectoryPosition tPosition;
 // stay finite in single precision.
 const T_FLOAT kMaxCoordinate = 1e18f;
 
-const tTovixAlgCoreModuleArray kArrays[] = {
-    TOVIX_MODULE_ARRAY_MANAGED(tTrajectory, psMovingSource, TovixAlgCoreAtLeastOne(ps->iNumSources)),
-};
-const tTovixAlgCoreModuleType kType =
-    TOVIX_MODULE_TYPE(tTrajectory, "Traject", "trajectory", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
-                      TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
-
 // Frames of a time: seconds * fs / frameshift truncated toward zero, kept
 // within +-2^30 so that differences and the counters cannot overflow.
 T_INT secondsToFrame(T_FLOAT fSeconds, const tTrajectory* ps)
@@ -32,42 +26,129 @@ T_INT secondsToFrame(T_FLOAT fSeconds, const tTrajectory* ps)
                                               : (iFrame < -TOVIX_FRAME_COUNTER_LIMIT ? -TOVIX_FRAME_COUNTER_LIMIT : iFrame);
 }
 
-class KeyReader
+// A finite value within +-fLimit (no limit when 0); otherwise the value
+// stays and a warning names the key.
+bool usableValue(const char* pcKey, double dValue, double dKeep, double dLimit)
 {
-public:
-    KeyReader(const tTovixAlgCoreConfig* psConfig, const char* pcPrefix) : m_psConfig(psConfig), m_pcPrefix(pcPrefix)
+    if (!std::isfinite(dValue) || (dLimit > 0.0 && std::fabs(dValue) > dLimit))
     {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Trajectory: %s = %g is not a usable value, using %g.", pcKey,
+                             dValue, dKeep);
+        return false;
     }
+    return true;
+}
 
-    // A finite float within +-fLimit (no limit when 0); otherwise the value
-    // stays and a warning names the key.
-    bool getFloat(const char* pcKey, T_FLOAT* pfValue, T_FLOAT fLimit) const
+bool usableNumber(const tTovixAlgCoreParam*, const char*, const char* pcKey, double dValue, double dKeep)
+{
+    return usableValue(pcKey, dValue, dKeep, 0.0);
+}
+
+bool usableCoordinate(const tTovixAlgCoreParam*, const char*, const char* pcKey, double dValue, double dKeep)
+{
+    return usableValue(pcKey, dValue, dKeep, static_cast<double>(kMaxCoordinate));
+}
+
+// Position item i: the positions of every source, source by source.  The
+// source and its position, or false past the last.
+bool positionOf(const tTrajectory* ps, int i, int* piSource, int* piPos)
+{
+    for (int s = 0; s < ps->iNumSources && i >= 0; ++s)
     {
-        T_FLOAT f = *pfValue;
-        if (TovixAlgCoreConfigGetFloat(m_pcPrefix, pcKey, &f, m_psConfig) != 0)
-            return false;
-        if (!std::isfinite(f) || (fLimit > 0.0f && std::fabs(f) > fLimit))
+        const tSource* psSource = &ps->psMovingSource[s];
+        const int n = psSource->psPosition != nullptr ? psSource->iNumPos : 0;
+        if (i < n)
         {
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Trajectory: %s%s = %g is not a usable value, using %g.",
-                                 m_pcPrefix, pcKey, static_cast<double>(f), static_cast<double>(*pfValue));
-            return false;
+            *piSource = s;
+            *piPos = i;
+            return true;
         }
-        *pfValue = f;
-        return true;
+        i -= n;
     }
-    bool getInt(const char* pcKey, T_INT* piValue) const
-    {
-        return TovixAlgCoreConfigGetInt(m_pcPrefix, pcKey, piValue, m_psConfig) == 0;
-    }
-    const char* prefix() const { return m_pcPrefix; }
-    bool getBool(const char* pcKey, T_BOOL* pbValue) const
-    {
-        return TovixAlgCoreConfigGetBool(m_pcPrefix, pcKey, pbValue, m_psConfig) == 0;
+    return false;
+}
+
+int positionCount(const tTrajectory* ps)
+{
+    int n = 0;
+    for (int s = 0; s < ps->iNumSources; ++s)
+        if (ps->psMovingSource[s].psPosition != nullptr)
+            n += ps->psMovingSource[s].iNumPos;
+    return n;
+}
+
+tPosition* positionItem(const void* pvOwner, int i)
+{
+    const tTrajectory* ps = static_cast<const tTrajectory*>(pvOwner);
+    int s = 0;
+    int p = 0;
+    return positionOf(ps, i, &s, &p) ? &ps->psMovingSource[s].psPosition[p] : nullptr;
+}
+
+int positionKey(const void* pvOwner, int i, int, const char**, int* piIndices)
+{
+    return positionOf(static_cast<const tTrajectory*>(pvOwner), i, &piIndices[0], &piIndices[1]) ? 0 : -1;
+}
+
+#define TRAJECTORY_POSITION_MEMBER(member)                                                   \
+    [](const void* pvOwner, int i, int) -> void* {                                            \
+        tPosition* psPos = positionItem(pvOwner, i);                                          \
+        return psPos != nullptr ? static_cast<void*>(&psPos->member) : nullptr;               \
     }
 
-private:
-    const tTovixAlgCoreConfig* m_psConfig;
-    const char* m_pcPrefix;
+// Counts and switches of each source; the count of positions is checked by
+// the reader itself (its own message).
+const tTovixAlgCoreParam kSources[] = {
+    TOVIX_PARAM_ARRAY_MEMBER(tTrajectory, psMovingSource, iNumPos, "MovingSource%dNumPos", ps->iNumSources)
+        .byDefault(1)
+        .range(1, TOVIX_TRAJECTORY_MAX_POSITIONS)
+        .ownerChecks()
+        .shape(),
+    TOVIX_PARAM_ARRAY_MEMBER(tTrajectory, psMovingSource, bLoop, "MovingSource%dLoop", ps->iNumSources)
+        .byDefault(0),
+    TOVIX_PARAM_ARRAY_MEMBER(tTrajectory, psMovingSource, fReturnToPos0AfterS, "MovingSource%dReturnToPos0AfterS",
+                             ps->iNumSources)
+        .byDefault(0)
+        .unit("s")
+        .ownerChecks(usableNumber),
+};
+// The points of every source.
+#define TRAJECTORY_POSITION(key, member)                                                                  \
+    TOVIX_PARAM_ITEMS_AT(tTrajectory, T_FLOAT, key, positionCount(ps), TRAJECTORY_POSITION_MEMBER(member)) \
+        .keyParts(positionKey)
+const tTovixAlgCoreParam kPositions[] = {
+    TRAJECTORY_POSITION("MovingSource%dPos%dX", fX).ownerChecks(usableCoordinate),
+    TRAJECTORY_POSITION("MovingSource%dPos%dY", fY).ownerChecks(usableCoordinate),
+    TRAJECTORY_POSITION("MovingSource%dPos%dZ", fZ).ownerChecks(usableCoordinate),
+    TRAJECTORY_POSITION("MovingSource%dPos%dtimeInS", fTimeInS).unit("s").ownerChecks(usableNumber),
+    TRAJECTORY_POSITION("MovingSource%dPos%dgainIndB", fGaindB).unit("dB").ownerChecks(usableNumber),
+};
+#undef TRAJECTORY_POSITION
+#undef TRAJECTORY_POSITION_MEMBER
+const tTovixAlgCoreParamTable kSourcesTable = TOVIX_PARAM_TABLE("Trajectory sources", kSources);
+const tTovixAlgCoreParamTable kPositionsTable = TOVIX_PARAM_TABLE("Trajectory positions", kPositions);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSourcesTable, &kPositionsTable};
+
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY_MANAGED(tTrajectory, psMovingSource, TovixAlgCoreAtLeastOne(ps->iNumSources)),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tTrajectory, "Traject", "trajectory", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
+// Reads the keys of one source or position (entry k of the table, element
+// i) under the prefix.  True when the file gives it.
+struct KeyReader
+{
+    const tTovixAlgCoreConfig* psConfig;
+    const char* pcPrefix;
+    tTrajectory* ps;
+
+    bool read(const tTovixAlgCoreParam* psParam, int i) const
+    {
+        return TovixAlgCoreParamReadElement(psParam, ps, pcPrefix, psConfig, ps->iFrameshift, ps->fSampleRate, i,
+                                            0) == 0;
+    }
 };
 
 void freePositions(tTrajectory* ps, tSource* psSource)
@@ -77,8 +158,9 @@ void freePositions(tTrajectory* ps, tSource* psSource)
                                  static_cast<int>(sizeof(tPosition)), ps->psMemManagement);
 }
 
-// Reads source s; 0, or 1 when its positions cannot be allocated.
-int readSource(tTrajectory* ps, int s, const KeyReader& keys)
+// Reads source s; 0, or 1 when its positions cannot be allocated.  Its
+// positions are items from iFirstItem on.
+int readSource(tTrajectory* ps, int s, int iFirstItem, const KeyReader& keys)
 {
     tSource* psSource = &ps->psMovingSource[s];
     psSource->iNumPos = 1;
@@ -86,25 +168,22 @@ int readSource(tTrajectory* ps, int s, const KeyReader& keys)
     psSource->bLoop = 0;
     psSource->iFrameCounter = 0;
     psSource->iReturnFrame = 1;
-    char pcKey[TOVIX_TEXT_SIZE];
+    psSource->fReturnToPos0AfterS = 0.0f;
 
-    TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "MovingSource%dNumPos", s);
-    T_INT iNumPos = 1;
-    if (keys.getInt(pcKey, &iNumPos) && (iNumPos < 1 || iNumPos > TOVIX_TRAJECTORY_MAX_POSITIONS))
+    if (keys.read(&kSources[0], s) &&
+        (psSource->iNumPos < 1 || psSource->iNumPos > TOVIX_TRAJECTORY_MAX_POSITIONS))
     {
-        const int iUsed = iNumPos < 1 ? 1 : TOVIX_TRAJECTORY_MAX_POSITIONS;
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Trajectory: %s%s = %d is outside 1 .. %d, using %d.",
-                             keys.prefix(), pcKey, static_cast<int>(iNumPos),
-                             static_cast<int>(TOVIX_TRAJECTORY_MAX_POSITIONS), iUsed);
-        iNumPos = iUsed;
+        const int iUsed = psSource->iNumPos < 1 ? 1 : TOVIX_TRAJECTORY_MAX_POSITIONS;
+        char pcKey[TOVIX_TEXT_SIZE];
+        TovixAlgCoreParamFormatKey(&kSources[0], keys.pcPrefix, s, 0, pcKey, sizeof(pcKey));
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Trajectory: %s = %d is outside 1 .. %d, using %d.", pcKey,
+                             static_cast<int>(psSource->iNumPos), static_cast<int>(TOVIX_TRAJECTORY_MAX_POSITIONS),
+                             iUsed);
+        psSource->iNumPos = iUsed;
     }
-    psSource->iNumPos = iNumPos;
-    TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "MovingSource%dLoop", s);
-    keys.getBool(pcKey, &psSource->bLoop);
-    TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "MovingSource%dReturnToPos0AfterS", s);
-    T_FLOAT fReturn = 0.0f;
-    if (keys.getFloat(pcKey, &fReturn, 0.0f))
-        psSource->iReturnFrame = secondsToFrame(fReturn, ps);
+    keys.read(&kSources[1], s);
+    if (keys.read(&kSources[2], s))
+        psSource->iReturnFrame = secondsToFrame(psSource->fReturnToPos0AfterS, ps);
 
     if (TovixAlgCoreMemmanAlloc1D(&psSource->psPosition, psSource->iNumPos, static_cast<int>(sizeof(tPosition)),
                                   "psPosition", ps->psMemManagement) != 0)
@@ -116,24 +195,22 @@ int readSource(tTrajectory* ps, int s, const KeyReader& keys)
     for (int p = 0; p < psSource->iNumPos; ++p)
     {
         tPosition* psPos = &psSource->psPosition[p];
-        TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "MovingSource%dPos%dX", s, p);
-        keys.getFloat(pcKey, &psPos->fX, kMaxCoordinate);
-        TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "MovingSource%dPos%dY", s, p);
-        keys.getFloat(pcKey, &psPos->fY, kMaxCoordinate);
-        TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "MovingSource%dPos%dZ", s, p);
-        keys.getFloat(pcKey, &psPos->fZ, kMaxCoordinate);
-        TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "MovingSource%dPos%dtimeInS", s, p);
-        T_FLOAT fSeconds = 0.0f;
-        keys.getFloat(pcKey, &fSeconds, 0.0f);
-        psPos->iFrame = secondsToFrame(fSeconds, ps);
-        TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "MovingSource%dPos%dgainIndB", s, p);
-        T_FLOAT fDb = 0.0f;
-        keys.getFloat(pcKey, &fDb, 0.0f);
-        psPos->fGain = TovixAlgCoreMathPow10(fDb / 20.0f);
+        const int i = iFirstItem + p;
+        keys.read(&kPositions[0], i);
+        keys.read(&kPositions[1], i);
+        keys.read(&kPositions[2], i);
+        psPos->fTimeInS = 0.0f;
+        keys.read(&kPositions[3], i);
+        psPos->iFrame = secondsToFrame(psPos->fTimeInS, ps);
+        psPos->fGaindB = 0.0f;
+        keys.read(&kPositions[4], i);
+        psPos->fGain = TovixAlgCoreMathPow10(psPos->fGaindB / 20.0f);
         if (!std::isfinite(psPos->fGain))
         {
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Trajectory: %s%s = %g is not a usable value, using 0 dB.",
-                                 keys.prefix(), pcKey, static_cast<double>(fDb));
+            char pcKey[TOVIX_TEXT_SIZE];
+            TovixAlgCoreParamFormatKey(&kPositions[4], keys.pcPrefix, i, 0, pcKey, sizeof(pcKey), ps);
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Trajectory: %s = %g is not a usable value, using 0 dB.",
+                                 pcKey, static_cast<double>(psPos->fGaindB));
             psPos->fGain = 1.0f;
         }
     }
@@ -215,10 +292,13 @@ tTovixAlgCoreCommonTrajectory* TovixAlgCoreCommonTrajectoryInit(
         TovixAlgCoreCommonTrajectoryFree(ps);
         return nullptr;
     }
-    const KeyReader keys(psConfig, pcPrefix);
+    const KeyReader keys{psConfig, pcPrefix, ps};
+    int iFirstItem = 0;
     for (int s = 0; s < ps->iNumSources; ++s)
     {
-        if (readSource(ps, s, keys) != 0)
+        const int iFailed = readSource(ps, s, iFirstItem, keys);
+        iFirstItem += ps->psMovingSource[s].iNumPos;
+        if (iFailed != 0)
         {
             TovixAlgCoreCommonTrajectoryFree(ps);
             return nullptr;

@@ -16,6 +16,8 @@
 //   "MovingSource<s>Pos<p>timeInS" (seconds, default 0),
 //   "MovingSource<s>Pos<p>gainIndB" (dB, default 0).
 // Seconds become frames as seconds * fs / frameshift truncated toward zero.
+// The module type's tables hold the keys of the sources and of their
+// positions (every position of every source, source by source).
 //
 // Processing thread only after init; nothing else writes the module.
 #include "core/runtime/config.h"
@@ -38,6 +40,8 @@ typedef struct tTovixAlgCoreCommonTrajectoryPosition
     T_FLOAT fDeltaZ;
     T_FLOAT fGain;    // linear
     T_INT iFrame;     // frame at which the source is here
+    T_FLOAT fTimeInS;  // time and gain as the file gives them
+    T_FLOAT fGaindB;
 } tTovixAlgCoreCommonTrajectoryPosition;
 
 typedef struct tTovixAlgCoreCommonTrajectoryMovingSource
@@ -48,6 +52,7 @@ typedef struct tTovixAlgCoreCommonTrajectoryMovingSource
     T_BOOL bLoop;
     T_INT iFrameCounter;                                // frames since the start
     T_INT iReturnFrame;                                 // a looping source starts again after it
+    T_FLOAT fReturnToPos0AfterS;                        // the return time as the file gives it
 } tTovixAlgCoreCommonTrajectoryMovingSource;
 
 typedef struct tTovixAlgCoreCommonTrajectory

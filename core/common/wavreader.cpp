@@ -28,6 +28,12 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tReader, bSignalsLoop, "SignalsLoop").byDefault(1),
     TOVIX_PARAM(tReader, bSignalsFadeIn, "SignalsFadeIn").byDefault(0),
     TOVIX_PARAM(tReader, iFadeOutFrames, "SignalsFadeOutTimeInSec").seconds().byDefault(5).range(0, 40).unit("s"),
+    // The folder relative file names are taken from (by default the
+    // local-signal folder); the reader ends it with a separator.
+    TOVIX_PARAM(tReader, pcCommonPath, "CommonPath"),
+    // A loop section is set only when the file gives both ends.
+    TOVIX_PARAM(tReader, fLoopStartAtSecond, "LoopStartAtSecond").byDefault(0).unit("s"),
+    TOVIX_PARAM(tReader, fLoopStopAtSecond, "LoopStopAtSecond").byDefault(0).unit("s"),
 };
 const tTovixAlgCoreParam kChannels[] = {
     TOVIX_PARAM_ARRAY_MEMBER(tReader, psWaveAbstraction, bActive, "Active%d", ps->iNumChannels)
@@ -440,12 +446,13 @@ void TovixAlgCoreCommonWavreaderSetDefaults(tTovixAlgCoreCommonWavreader* ps)
 
 namespace
 {
-// One setting, named by its field, in the order the reading needs.
-void readSetting(tTovixAlgCoreCommonWavreader* ps, const void* pvField, const char* pcPrefix,
-                 const tTovixAlgCoreConfig* psConfig)
+// One setting, named by its field, in the order the reading needs.  0 when
+// the file gives it.
+int readSetting(tTovixAlgCoreCommonWavreader* ps, const void* pvField, const char* pcPrefix,
+                const tTovixAlgCoreConfig* psConfig)
 {
-    TovixAlgCoreParamRead(TovixAlgCoreParamFindElement(&kSettingsTable, ps, pvField, nullptr, nullptr), ps, pcPrefix,
-                          psConfig, ps->iFrameshift, ps->fSampleRate);
+    return TovixAlgCoreParamRead(TovixAlgCoreParamFindElement(&kSettingsTable, ps, pvField, nullptr, nullptr), ps,
+                                 pcPrefix, psConfig, ps->iFrameshift, ps->fSampleRate);
 }
 }  // namespace
 
@@ -464,13 +471,11 @@ void TovixAlgCoreCommonWavreaderReadConfig(tTovixAlgCoreCommonWavreader* ps, con
 
     // Relative file names are taken from the common path (by default the
     // local-signal folder); absolute names as they are.
-    char pcValue[TOVIX_TEXT_SIZE];
     ps->pcCommonPath[0] = '\0';
     const char* pcLocal = TovixAlgCoreGetGlobals()->pcLocalSignalPath;
     if (pcLocal != nullptr)
         TovixAlgCoreStringCopy(pcLocal, ps->pcCommonPath, TOVIX_WAVREADER_NAME_SIZE);
-    if (TovixAlgCoreConfigGetString(pcPrefix, "CommonPath", pcValue, psConfig) == 0)
-        TovixAlgCoreStringCopy(pcValue, ps->pcCommonPath, TOVIX_WAVREADER_NAME_SIZE);
+    readSetting(ps, &ps->pcCommonPath, pcPrefix, psConfig);
     const size_t nPath = std::strlen(ps->pcCommonPath);
     if (nPath > 0 && ps->pcCommonPath[nPath - 1] != '/' && ps->pcCommonPath[nPath - 1] != '\\')
         TovixAlgCoreAppendPathSeparator(ps->pcCommonPath, TOVIX_WAVREADER_NAME_SIZE);
@@ -496,11 +501,9 @@ void TovixAlgCoreCommonWavreaderReadConfig(tTovixAlgCoreCommonWavreader* ps, con
     TovixAlgCoreCommonWavreaderLoadFiles(ps);
     readSetting(ps, &ps->bSamplerateControlActive, pcPrefix, psConfig);
     readSetting(ps, &ps->fGlobalGain, pcPrefix, psConfig);
-    T_FLOAT fStart = 0.0f;
-    T_FLOAT fStop = 0.0f;
-    if (TovixAlgCoreConfigGetFloat(pcPrefix, "LoopStartAtSecond", &fStart, psConfig) == 0 &&
-        TovixAlgCoreConfigGetFloat(pcPrefix, "LoopStopAtSecond", &fStop, psConfig) == 0)
-        TovixAlgCoreCommonWavreaderSetLoopPositions(ps, fStart, fStop);
+    if (readSetting(ps, &ps->fLoopStartAtSecond, pcPrefix, psConfig) == 0 &&
+        readSetting(ps, &ps->fLoopStopAtSecond, pcPrefix, psConfig) == 0)
+        TovixAlgCoreCommonWavreaderSetLoopPositions(ps, ps->fLoopStartAtSecond, ps->fLoopStopAtSecond);
     readSetting(ps, &ps->bSignalsLoop, pcPrefix, psConfig);
     readSetting(ps, &ps->bSignalsFadeIn, pcPrefix, psConfig);
     readSetting(ps, &ps->iFadeOutFrames, pcPrefix, psConfig);

@@ -106,10 +106,14 @@ typedef struct tTovixAlgCoreCommonWavreader
     T_INT iRingHalf;                  // samples per ring half: whole frames, at most 65,536
     T_INT iLoopStart;                 // loop section in samples; 0, 0: none
     T_INT iLoopStop;
+    // The loop section in seconds as the file gives it (read together,
+    // then set through TovixAlgCoreCommonWavreaderSetLoopPositions).
+    T_FLOAT fLoopStartAtSecond;
+    T_FLOAT fLoopStopAtSecond;
     T_BOOL bLoading;                  // a load (or rewind) holds the reader; atomic access
     T_BOOL bProcessing;               // a process call runs; atomic access
     tTovixAlgCoreMessageLimiter sSlowLimiter;  // "File access seems to be too slow!"
-    char pcCommonPath[TOVIX_WAVREADER_NAME_SIZE];
+    char pcCommonPath[TOVIX_WAVREADER_NAME_SIZE];  // folder of relative file names, ends in a separator
     tTovixAlgCoreCommonWavreaderWaveAbstraction* psWaveAbstraction;  // [iNumChannels]
     tTovixAlgCoreCommonWavreaderCallback pStateCallback;
     void* pCallbackData;

@@ -23,7 +23,6 @@ QString TovixAlgstructCommonSiggenChirpgen::generateIniText() const
     const char* pcKey = TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement);
     const QString key = QString::fromUtf8(pcKey != nullptr ? pcKey : "");
     const QString indent = QStringLiteral("    ");
-    const QString k = indent + key;
     const IniParamWriter w({ppsTables[0], ppsTables[1]}, ps, key);
     const QString lineEnd = iniLineBreaks(1);
     QString text = iniSectionHeader(indent, QStringLiteral("Chirp generator: ") + key);
@@ -36,8 +35,8 @@ QString TovixAlgstructCommonSiggenChirpgen::generateIniText() const
         text += iniPaddedLine(w, indent, &ps->pfFrequencyStop[i], 6);
         text += iniPaddedLine(w, indent, &ps->pfRiseTime[i], 11);
         text += iniPaddedLine(w, indent, &ps->pbActive[i], 13);
-        text += k + QStringLiteral(" piMode ") + QString::number(i) + QStringLiteral("               = ") +
-                QString::fromLatin1(TovixAlgCoreCommonSiggenChirpgenModeText(ps->piMode[i])) + lineEnd;
+        text += indent + w.key(&ps->piMode[i]) + QStringLiteral("               = ") + w.value(&ps->piMode[i]) +
+                lineEnd;
     }
     text += lineEnd;
     return text;

@@ -56,38 +56,43 @@ QString writeTimerIniSection(const tTovixAlgCoreCommonTimer* psTimer, const QStr
     QString text = indent + QStringLiteral("% --- Module activation ") + lineEnd;
     text += IniParamWriter(TovixAlgCoreCommonTimerGetType()->ppsTables[0], psTimer, p).line(indent, &psTimer->bActive);
     text += lineEnd;
+    // The events' keys, numbered by their place in the list.
+    const IniParamWriter w(TovixAlgCoreCommonTimerGetType()->ppsTables[1], psTimer, p);
     int n = 0;
     for (const tTovixAlgCoreCommonTimerEvent* e = psTimer->psEventFirst; e != nullptr; e = e->psNext, ++n)
     {
-        const QString k = indent + p + QLatin1Char(' ') + QString::number(n);
         QString path = QString::fromUtf8(e->pcValueToBeChanged);
         path.remove(parentPath);
         text += indent + QStringLiteral("% --- Settings of event ") + QString::number(n) + lineEnd;
-        text += k + QStringLiteral(" Active            = ") + iniBoolText(e->bActive != 0) + lineEnd;
-        text += k + QStringLiteral(" TimeInSeconds     = ") +
+        text += indent + w.key(&e->bActive) + QStringLiteral("            = ") + iniBoolText(e->bActive != 0) + lineEnd;
+        text += indent + w.key(&e->fTimeInSeconds) + QStringLiteral("     = ") +
                 timerSecondsText(e->iFrame, psTimer->iFrameshift, psTimer->fSampleRate) + lineEnd;
-        text += k + QStringLiteral(" ValueToBeChanged  = ") + path + lineEnd;
-        text += k + QStringLiteral(" DataType          = ") +
+        text += indent + w.key(e->pcValueGiven) + QStringLiteral("  = ") + path + lineEnd;
+        text += indent + w.key(&e->iDataType) + QStringLiteral("          = ") +
                 QString::fromLatin1(TovixAlgCoreSalGetDataTypeShortName(e->iDataType)) + lineEnd;
-        text += k + QStringLiteral(" Scale             = ") +
+        text += indent + w.key(&e->iScale) + QStringLiteral("             = ") +
                 QString::fromLatin1(TovixAlgCoreSalGetScaleName(e->iScale)) + lineEnd;
+        const tTovixAlgCoreParam* psValue = TovixAlgCoreCommonTimerNewValueParam(e->iDataType);
+        const QString valueKey =
+            psValue != nullptr ? iniParamWrittenKeyText(psValue, p, n, 0, nullptr, psTimer) : QString();
         switch (e->iDataType)
         {
         case TOVIX_SAL_TYPE_CHAR:
-            text += k + QStringLiteral(" NewValue          = ") + QString(QLatin1Char(e->uValue.cChar)) + lineEnd;
+            text +=
+                indent + valueKey + QStringLiteral("          = ") + QString(QLatin1Char(e->uValue.cChar)) + lineEnd;
             break;
         case TOVIX_SAL_TYPE_INT:
-            text += k + QStringLiteral(" NewValue          = ") + QString::number(e->uValue.iInt) + lineEnd;
+            text += indent + valueKey + QStringLiteral("          = ") + QString::number(e->uValue.iInt) + lineEnd;
             break;
         case TOVIX_SAL_TYPE_FLOAT:
-            text += k + QStringLiteral(" NewValue          = ") + iniFloatText(e->uValue.fFloat) + lineEnd;
+            text += indent + valueKey + QStringLiteral("          = ") + iniFloatText(e->uValue.fFloat) + lineEnd;
             break;
         case TOVIX_SAL_TYPE_BOOL:
-            text += k + QStringLiteral(" NewValue          = ") + iniBoolText(e->uValue.bBool != 0) + lineEnd;
+            text += indent + valueKey + QStringLiteral("          = ") + iniBoolText(e->uValue.bBool != 0) + lineEnd;
             break;
         case TOVIX_SAL_TYPE_COMPLEX:
-            text += k + QStringLiteral(" NewValue.re       = ") + iniFloatText(e->uValue.cComplex.re) + lineEnd;
-            text += k + QStringLiteral(" NewValue.im       = ") + iniFloatText(e->uValue.cComplex.im) + lineEnd;
+            text += indent + valueKey + QStringLiteral(".re       = ") + iniFloatText(e->uValue.cComplex.re) + lineEnd;
+            text += indent + valueKey + QStringLiteral(".im       = ") + iniFloatText(e->uValue.cComplex.im) + lineEnd;
             break;
         default:
             break;

@@ -75,7 +75,7 @@ QString writeWavreaderIniSection(const TovixAlgstructCommonWavreader* pObject, c
             getCommonPath(names.data(), pcCommon, static_cast<int>(names.size()));
         const QString common = QString::fromLocal8Bit(pcCommon);
         text += I + QStringLiteral("% --- Common path") + eol;
-        text += I + P + QStringLiteral(" CommonPath              = ") + iniQuotedText(common) + eol;
+        text += setting(&ps->pcCommonPath, iniQuotedText(common));
         text += I + eol;
         text += I + QStringLiteral("% --- File names") + eol;
         // Relative to the common path (the reader joins them).
@@ -117,15 +117,19 @@ QString writeWavreaderIniSection(const TovixAlgstructCommonWavreader* pObject, c
     const double dStop = ps->fSampleRate > 0.0f ? ps->iLoopStop / static_cast<double>(ps->fSampleRate) : 0.0;
     const QString start = QString::number(dStart, 'f', 2);
     const QString stop = QString::number(dStop, 'f', 2);
+    // The section in force (the keys from the entries of the section as read),
+    // commented out while there is none.
+    const QString loopStart = w.key(&ps->fLoopStartAtSecond);
+    const QString loopStop = w.key(&ps->fLoopStopAtSecond);
     if (dStop > 1e-15)
     {
-        text += I + P + QStringLiteral(" LoopStartAtSecond   = ") + start + eol;
-        text += I + P + QStringLiteral(" LoopStopAtSecond    = ") + stop + eol;
+        text += I + loopStart + QStringLiteral("   = ") + start + eol;
+        text += I + loopStop + QStringLiteral("    = ") + stop + eol;
     }
     else
     {
-        text += I + QStringLiteral("% ") + P + QStringLiteral(" LoopStartAtSecond = ") + start + eol;
-        text += I + QStringLiteral("% ") + P + QStringLiteral(" LoopStopAtSecond  = ") + stop + eol;
+        text += I + QStringLiteral("% ") + loopStart + QStringLiteral(" = ") + start + eol;
+        text += I + QStringLiteral("% ") + loopStop + QStringLiteral("  = ") + stop + eol;
     }
     text += eol;
     return text;

@@ -283,14 +283,15 @@ TEST_F(ConvSections, PerChannelTextReadBackRestoresEveryValue)
         const char* pcIndent;
         const char* pcEngines;  // configuration of the writer's selector
         QStringList files;      // below base
+        const char* pcCommon;   // their common folder below base, as read back
     };
     const Case cases[] = {
-        {"one folder, overlap-save", "SimMic", "", "", {"room/a.fir", "room/b.fir", "room/c.fir"}},
+        {"one folder, overlap-save", "SimMic", "", "", {"room/a.fir", "room/b.fir", "room/c.fir"}, "/room/"},
         {"two folders, both engines", "Sim Mic", "      ", "ConvNonUniformEnabled = true\r\nOlsActive = false\r\n",
-         {"left/a.fir", "right/b.fir", "left/c.fir"}},
+         {"left/a.fir", "right/b.fir", "left/c.fir"}, "/"},
         {"non-uniform only, folder with blanks and ';'", "", "",
          "ConvOlsEnabled = false\r\nConvNonUniformEnabled = true\r\nDeviceSelectable = false\r\n",
-         {"my room; v2/a.fir", "my room; v2/b.fir", "other/c.fir"}},
+         {"my room; v2/a.fir", "my room; v2/b.fir", "other/c.fir"}, "/"},
     };
     const std::vector<std::vector<float>> responses = {{0.5f, -0.25f, 0.125f}, {1.0f, 0.0f, 0.0f, 0.75f}, {-1.0f}};
     for (const Case& c : cases)
@@ -344,6 +345,7 @@ TEST_F(ConvSections, PerChannelTextReadBackRestoresEveryValue)
         const tTovixAlgCoreCommonConvParams* r = psReader->psParams;
         EXPECT_EQ(r->iMaxFilterLength, w->iMaxFilterLength);
         EXPECT_EQ(r->iCropLengthGlobal, w->iCropLengthGlobal);
+        EXPECT_EQ(QString::fromUtf8(r->pcCommonPath), base + c.pcCommon);
         for (int ch = 0; ch < 3; ++ch)
         {
             EXPECT_STREQ(r->ppcImpulseResponseFileName[ch], w->ppcImpulseResponseFileName[ch]);
@@ -489,6 +491,9 @@ TEST_F(ConvSections, FirModuleTextReadBackRestoresEveryValue)
         EXPECT_EQ(psReader->bActive, psWriter->bActive);
         EXPECT_EQ(psReader->iNumFilterTaps, psWriter->iNumFilterTaps);
         EXPECT_EQ(psReader->iFilterOrder, psWriter->iFilterOrder);
+        // The names' common folder (none beside the built-in impulse).
+        EXPECT_EQ(QString::fromUtf8(psReader->pcCommonPath),
+                  c.files[1] == "dirac" ? QString() : QFileInfo(dir.filePath(c.files[0])).path() + "/");
         for (int ch = 0; ch < 2; ++ch)
         {
             EXPECT_STREQ(psReader->ppcFileNames[ch], psWriter->ppcFileNames[ch]);

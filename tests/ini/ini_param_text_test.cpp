@@ -56,6 +56,7 @@
 #include "core/common/siggen_dcgen.h"
 #include "core/common/siggen.h"
 #include "core/common/wavreader.h"
+#include "core/common/trajectory.h"
 #include "core/common/siggen_singen.h"
 #include "core/common/timer.h"
 #include "core/common/siggen_triggen.h"
@@ -863,7 +864,7 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreCommonConvParamsFree(static_cast<tTovixAlgCoreCommonConvParams*>(pv)); },
         "SimConv", {}};
-    convParams.texts = {{"ImpRes%d", responseFilePattern()}};
+    convParams.texts = {{"ImpRes%d", responseFilePattern()}, {"CommonPath", ""}};
     cases.push_back(convParams);
     ModuleCase convMatrixParams{
         "ConvMatrixParams", TovixAlgCoreCommonConvMatrixParamsGetType(),
@@ -874,7 +875,7 @@ std::vector<ModuleCase> moduleCases()
             TovixAlgCoreCommonConvMatrixParamsFree(static_cast<tTovixAlgCoreCommonConvMatrixParams*>(pv));
         },
         "SimConv", {}};
-    convMatrixParams.texts = {{"ImpRes%dTo%d", responseFilePattern()}};
+    convMatrixParams.texts = {{"ImpRes%dTo%d", responseFilePattern()}, {"CommonPath", ""}};
     cases.push_back(convMatrixParams);
     cases.push_back(ModuleCase{
         "ConvOls", TovixAlgCoreCommonConvOlsGetType(),
@@ -973,7 +974,9 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreCommonConvMatrixFree(static_cast<tTovixAlgCoreCommonConvMatrix*>(pv)); },
         "SimConv", {}});
-    cases.push_back(ModuleCase{
+    // The order stays within the 100 taps; the channels keep the built-in
+    // impulse, which any common path gives back.
+    ModuleCase firConvolution{
         "FirConvolution", TovixAlgCoreCommonFirConvolutionGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
             return TovixAlgCoreCommonFirConvolutionInit(psMem, nullptr, psConfig, "Strip", kF, kFs, 2, 100);
@@ -981,8 +984,9 @@ std::vector<ModuleCase> moduleCases()
         [](void* pv) {
             TovixAlgCoreCommonFirConvolutionFree(static_cast<tTovixAlgCoreCommonFirConvolution*>(pv));
         },
-        // The order stays within the 100 taps.
-        "Strip", {{"FirConvolutionNumFilterOrder", 50}}});
+        "Strip", {{"FirConvolutionNumFilterOrder", 50}}};
+    firConvolution.texts = {{"FirConvolutionImpResFileName_%d", "dirac"}};
+    cases.push_back(firConvolution);
     cases.push_back(ModuleCase{
         "EqualizerFir", TovixAlgCoreCommonEqualizerFirGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
@@ -1263,10 +1267,34 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreCommonMixmatrixFree(static_cast<tTovixAlgCoreCommonMixmatrix*>(pv)); },
         "GenMixmatrix", {}});
+    // The writer's events, one of each data type a value can take (the
+    // types and scales are written as they are).
     cases.push_back(ModuleCase{
         "Timer", TovixAlgCoreCommonTimerGetType(),
-        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
-            return TovixAlgCoreCommonTimerInit(psMem, nullptr, psConfig, "Timer", "Test", "Me", kF, kFs);
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
+            tTovixAlgCoreConfig* psEvents = nullptr;
+            QTemporaryFile file;
+            if (bWriter && file.open())
+            {
+                const char* const pcTypes[] = {"char", "int", "float", "bool", "complex"};
+                QByteArray events;
+                for (int n = 0; n < 5; ++n)
+                {
+                    const QByteArray key = "MeTimer" + QByteArray::number(n);
+                    events += key + "Active = true\r\n" + key + "TimeInSeconds = 1\r\n" + key +
+                              "ValueToBeChanged = x\r\n" + key + "DataType = " + pcTypes[n] + "\r\n" + key +
+                              "Scale = scale_db\r\n" + key + (n == 4 ? "NewValue.re = 1\r\n" + key + "NewValue.im = 2"
+                                                                       : QByteArray("NewValue = 1")) +
+                              "\r\n";
+                }
+                file.write(events);
+                file.close();
+                psEvents = TovixAlgCoreConfigLoad(file.fileName().toUtf8().constData());
+            }
+            void* pv = TovixAlgCoreCommonTimerInit(psMem, nullptr, bWriter ? psEvents : psConfig, "Timer", "Test",
+                                                   "Me", kF, kFs);
+            TovixAlgCoreConfigFree(psEvents);
+            return pv;
         },
         [](void* pv) { TovixAlgCoreCommonTimerFree(static_cast<tTovixAlgCoreCommonTimer*>(pv)); }, "MeTimer", {}});
     cases.push_back(ModuleCase{
@@ -1763,7 +1791,7 @@ std::vector<ModuleCase> moduleCases()
             return TovixAlgCoreCommonSiggenChirpgenInit(psMem, nullptr, psConfig, "SiggenChirpgen", "", kF, kFs, 2);
         },
         [](void* pv) { TovixAlgCoreCommonSiggenChirpgenFree(static_cast<tTovixAlgCoreCommonSiggenChirpgen*>(pv)); },
-        "SiggenChirpgen", {}});
+        "SiggenChirpgen", {}, {}, nullptr, {{"piMode%d", "linear recursive"}}});
     cases.push_back(ModuleCase{
         "SiggenColoredNoisegen", TovixAlgCoreCommonSiggenColoredNoisegenGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
@@ -1792,14 +1820,35 @@ std::vector<ModuleCase> moduleCases()
         "Nervesiggen", {}});
     // The wave reader, under its owner's key prefix: the file names come
     // back as written (relative names, an empty common path; the files need
-    // not exist); the loop section has its own writer and test.
+    // not exist); the loop section as the file gives it (no file is long
+    // enough for it to be set).
     cases.push_back(ModuleCase{
         "Wavreader", TovixAlgCoreCommonWavreaderGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
             return TovixAlgCoreCommonWavreaderInit(psMem, nullptr, psConfig, "", "", "Gen", kF, kFs, 2);
         },
         [](void* pv) { TovixAlgCoreCommonWavreaderFree(static_cast<tTovixAlgCoreCommonWavreader*>(pv)); },
-        "GenWavreader", {}});
+        "GenWavreader", {}, {}, nullptr, {{"CommonPath", ""}}});
+    // Trajectories of two sources with three and two points (the counts are
+    // written as they are and shape the reader).
+    cases.push_back(ModuleCase{
+        "Trajectory", TovixAlgCoreCommonTrajectoryGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
+            tTovixAlgCoreConfig* psCounts = nullptr;
+            QTemporaryFile file;
+            if (bWriter && file.open())
+            {
+                file.write("TrajectMovingSource0NumPos = 3\r\nTrajectMovingSource1NumPos = 2\r\n");
+                file.close();
+                psCounts = TovixAlgCoreConfigLoad(file.fileName().toUtf8().constData());
+            }
+            void* pv = TovixAlgCoreCommonTrajectoryInit(psMem, nullptr, bWriter ? psCounts : psConfig, "", "", "", kF,
+                                                        kFs, 2);
+            TovixAlgCoreConfigFree(psCounts);
+            return pv;
+        },
+        [](void* pv) { TovixAlgCoreCommonTrajectoryFree(static_cast<tTovixAlgCoreCommonTrajectory*>(pv)); },
+        "Traject", {}});
     cases.push_back(ModuleCase{
         "Siggen", TovixAlgCoreCommonSiggenGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {

@@ -127,6 +127,10 @@ TEST_F(WavreaderGui, SectionRoundTripsThroughTheReader)
     EXPECT_EQ(psBack->iLoopStart, ps->iLoopStart);
     EXPECT_EQ(psBack->iLoopStop, ps->iLoopStop);
     EXPECT_EQ(psBack->psWaveAbstraction[0].bLoopSection, 1);
+    // The common folder and the loop section as written.
+    EXPECT_EQ(QString::fromLocal8Bit(psBack->pcCommonPath), QFileInfo(a).absolutePath() + "/");
+    EXPECT_EQ(psBack->fLoopStartAtSecond, 1.5f);
+    EXPECT_EQ(psBack->fLoopStopAtSecond, 3.0f);
     TovixAlgCoreCommonWavreaderFree(psBack);
     TovixAlgCoreCommonWavreaderFree(ps);
 }
