@@ -222,18 +222,22 @@ inline bool overlap(const void* pvA, size_t iBytesA, const void* pvB, size_t iBy
 #define TOVIX_FFT_X86 1
 #endif
 
+// The two loops, compiled once per instruction set below.
+#define TOVIX_FFT_SCALING_LOOPS                                                                    \
+    void scaleInPlace(float* __restrict pf, size_t n, float fScale)                                \
+    {                                                                                              \
+        for (size_t k = 0; k < n; k++)                                                             \
+            pf[k] *= fScale;                                                                       \
+    }                                                                                              \
+    void scaleCopy(float* __restrict pfDst, const float* __restrict pfSrc, size_t n, float fScale) \
+    {                                                                                              \
+        for (size_t k = 0; k < n; k++)                                                             \
+            pfDst[k] = pfSrc[k] * fScale;                                                          \
+    }
+
 namespace scaling
 {
-inline void scaleInPlace(float* __restrict pf, size_t n, float fScale)
-{
-    for (size_t k = 0; k < n; k++)
-        pf[k] *= fScale;
-}
-inline void scaleCopy(float* __restrict pfDst, const float* __restrict pfSrc, size_t n, float fScale)
-{
-    for (size_t k = 0; k < n; k++)
-        pfDst[k] = pfSrc[k] * fScale;
-}
+TOVIX_FFT_SCALING_LOOPS
 }  // namespace scaling
 
 #if defined(TOVIX_FFT_X86)
@@ -241,19 +245,11 @@ inline void scaleCopy(float* __restrict pfDst, const float* __restrict pfSrc, si
 #pragma GCC target("avx2")
 namespace scaling_avx2
 {
-void scaleInPlace(float* __restrict pf, size_t n, float fScale)
-{
-    for (size_t k = 0; k < n; k++)
-        pf[k] *= fScale;
-}
-void scaleCopy(float* __restrict pfDst, const float* __restrict pfSrc, size_t n, float fScale)
-{
-    for (size_t k = 0; k < n; k++)
-        pfDst[k] = pfSrc[k] * fScale;
-}
+TOVIX_FFT_SCALING_LOOPS
 }  // namespace scaling_avx2
 #pragma GCC pop_options
 #endif
+#undef TOVIX_FFT_SCALING_LOOPS
 
 void scaleInPlace(float* pf, size_t n, float fScale)
 {
