@@ -1,6 +1,7 @@
 #include "core/pal/fft.h"
 
 #include "core/pal/direct_spectrum.h"
+#include "core/pal/pal_primitives.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/resman.h"
@@ -336,6 +337,77 @@ TEST_F(FftTest, InverseComplexMatchesDoublePrecisionInverseDft)
         got[k] = {y.c()[k].re, y.c()[k].im};
     EXPECT_LT(relativeError(got, ref, n), kTolerance);
     TovixAlgCorePalFftFree(psFft);
+}
+
+// The inverse scaling runs on the vector layer's widest instruction set:
+// every set gives the same bits, on aligned rows (scaled in place) and on
+// the core's rows (scaled out of the stage), for lengths that leave a tail
+// after the last full register, and the result is the inverse DFT.
+TEST_F(FftTest, InverseScalingIsTheSameOnEveryInstructionSet)
+{
+    const int iBest = TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    for (int n : {5, 13, 64, 100})
+        for (bool bAligned : {true, false})
+            for (int iType : {TOVIX_PAL_FFT_COMPLEX, TOVIX_PAL_FFT_REAL})
+            {
+                SCOPED_TRACE(testing::Message() << "N " << n << (bAligned ? " aligned" : " unaligned")
+                                                << (iType == TOVIX_PAL_FFT_REAL ? " real" : " complex"));
+                tTovixAlgCorePalFft* psFft = TovixAlgCorePalFftInit(psMem, n, iType);
+                ASSERT_NE(psFft, nullptr);
+                const int iBins = iType == TOVIX_PAL_FFT_REAL ? n / 2 + 1 : n;
+                const int iOut = iType == TOVIX_PAL_FFT_REAL ? n : 2 * n;
+                Row X(2 * iBins, bAligned, psMem), y(2 * n, bAligned, psMem);
+                for (int k = 0; k < 2 * iBins; k++)
+                    X.p[k] = dist(gen);
+                if (iType == TOVIX_PAL_FFT_REAL)
+                {
+                    X.c()[0].im = 0.0f;
+                    if (n % 2 == 0)
+                        X.c()[n / 2].im = 0.0f;
+                }
+                std::vector<std::vector<float>> results;
+                for (int isa : {TOVIX_PAL_ISA_PLAIN, TOVIX_PAL_ISA_SSE2, TOVIX_PAL_ISA_AVX2})
+                {
+                    if (isa > iBest)
+                        continue;
+                    TovixPalLimitIsa(isa);
+                    if (iType == TOVIX_PAL_FFT_REAL)
+                        TovixAlgCorePalFftInverseReal(psFft, X.c(), y.p);
+                    else
+                        TovixAlgCorePalFftComplex(psFft, X.c(), y.c(), -1);
+                    results.emplace_back(y.p, y.p + iOut);
+                }
+                TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+                for (size_t r = 1; r < results.size(); r++)
+                    EXPECT_EQ(results[r], results[0]) << "set " << r;
+                // Against the inverse DFT of the full (Hermitian for real) spectrum.
+                std::vector<std::complex<double>> Xd(n);
+                for (int k = 0; k < n; k++)
+                {
+                    if (iType == TOVIX_PAL_FFT_COMPLEX)
+                        Xd[k] = {X.c()[k].re, X.c()[k].im};
+                    else if (k < iBins)
+                        Xd[k] = {X.c()[k].re, X.c()[k].im};
+                    else
+                        Xd[k] = {X.c()[n - k].re, -X.c()[n - k].im};
+                }
+                Spectrum ref = dft(Xd, +1);
+                double dErr = 0.0, dNorm = 0.0;
+                for (int k = 0; k < n; k++)
+                {
+                    const std::complex<double> v = ref[k] / double(n);
+                    const std::complex<double> got =
+                        iType == TOVIX_PAL_FFT_REAL ? std::complex<double>(y.p[k], 0.0)
+                                                    : std::complex<double>(y.c()[k].re, y.c()[k].im);
+                    dErr += std::norm(got - (iType == TOVIX_PAL_FFT_REAL ? std::complex<double>(v.real(), 0.0) : v));
+                    dNorm += std::norm(v);
+                }
+                EXPECT_LT(std::sqrt(dErr / dNorm), kTolerance);
+                TovixAlgCorePalFftFree(psFft);
+            }
+    TovixPalLimitIsa(iBest);
 }
 
 TEST_F(FftTest, OtherDirectionsDoNothing)
