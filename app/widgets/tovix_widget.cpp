@@ -6,9 +6,12 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLayout>
+#include <QEvent>
 #include <QPropertyAnimation>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QTabBar>
+#include <QVBoxLayout>
 
 namespace
 {
@@ -17,6 +20,84 @@ bool s_bInfoTabsEnabled = true;
 // Set once a widget of the current show cascade has shown its page; cleared by
 // every hide event and every construction.
 bool s_bInfoPageShown = false;
+
+// The scroll area a page's controls move into.
+const char* const kPageScrollName = "tovix_page_scroll";
+
+// True when the widget lies in the layout or in one of its inner layouts.
+bool layoutHolds(QLayout* pLayout, const QWidget* pWidget)
+{
+    for (int i = 0; i < pLayout->count(); ++i)
+    {
+        QLayoutItem* pItem = pLayout->itemAt(i);
+        if (pItem->widget() == pWidget || (pItem->layout() != nullptr && layoutHolds(pItem->layout(), pWidget)))
+            return true;
+    }
+    return false;
+}
+
+// A page can scroll when its layout holds every child it shows: a child
+// placed by hand would stay behind the scroll area.  A page that is one
+// scroll area already, or scrolls already, is left alone.
+bool canScroll(QWidget* pPage)
+{
+    QLayout* pLayout = pPage->layout();
+    if (pLayout == nullptr || pLayout->count() == 0 ||
+        pPage->findChild<QScrollArea*>(kPageScrollName, Qt::FindDirectChildrenOnly) != nullptr)
+        return false;
+    if (pLayout->count() == 1 && qobject_cast<QAbstractScrollArea*>(pLayout->itemAt(0)->widget()) != nullptr)
+        return false;
+    for (QObject* pChild : pPage->children())
+    {
+        auto* pWidget = qobject_cast<QWidget*>(pChild);
+        if (pWidget == nullptr || pWidget->isWindow() ||
+            (pWidget->isHidden() && pWidget->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            continue;
+        if (!layoutHolds(pLayout, pWidget))
+            return false;
+    }
+    return true;
+}
+
+// Moves the page's layout, and with it its controls, into a frameless,
+// widget-resizable scroll area that fills the page.
+void letPageScroll(QWidget* pPage)
+{
+    if (!canScroll(pPage))
+        return;
+    QLayout* pLayout = pPage->layout();
+    QWidget* pContent = new QWidget;
+    pContent->setObjectName(QStringLiteral("tovix_page_content"));
+    pContent->setLayout(pLayout); // takes it off the page, with its widgets
+    QScrollArea* pScroll = new QScrollArea(pPage);
+    pScroll->setObjectName(QLatin1String(kPageScrollName));
+    pScroll->setFrameShape(QFrame::NoFrame);
+    pScroll->setWidgetResizable(true);
+    pScroll->setWidget(pContent);
+    QVBoxLayout* pOuter = new QVBoxLayout(pPage);
+    pOuter->setContentsMargins(0, 0, 0, 0);
+    pOuter->setSpacing(tovixGuiLayout.layoutSpacing());
+    pOuter->addWidget(pScroll);
+}
+
+// Lets its page scroll when the page is polished, that is complete and about
+// to be shown for the first time; then goes.
+class PageScroller : public QObject
+{
+public:
+    explicit PageScroller(QWidget* pPage) : QObject(pPage) { pPage->installEventFilter(this); }
+
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Polish)
+        {
+            pWatched->removeEventFilter(this);
+            letPageScroll(static_cast<QWidget*>(pWatched));
+            deleteLater();
+        }
+        return false;
+    }
+};
 } // namespace
 
 TovixWidget::TovixWidget(QWidget* pParent, TovixWidget* pParentTovixWidget, const QString& qPageName)
@@ -56,11 +137,14 @@ void TovixWidget::showEvent(QShowEvent* pEvent)
         else if (m_pParentTovixWidget)
             m_pParentTovixWidget->showEvent(pEvent); // virtual: the owner's override runs too
     }
-    if (QLayout* pLayout = layout())
-    {
-        pLayout->setSpacing(tovixGuiLayout.layoutSpacing());
-        pLayout->setContentsMargins(0, 0, 0, 0);
-    }
+    // The page's layout, and the one of its controls when the page scrolls.
+    QWidget* pContent = TovixTabWidget::pageContent(this);
+    for (QLayout* pLayout : {layout(), pContent != this ? pContent->layout() : nullptr})
+        if (pLayout != nullptr)
+        {
+            pLayout->setSpacing(tovixGuiLayout.layoutSpacing());
+            pLayout->setContentsMargins(0, 0, 0, 0);
+        }
 }
 
 void TovixWidget::hideEvent(QHideEvent* pEvent)
@@ -104,6 +188,24 @@ int TovixTabWidget::addTab(QWidget* pPage, const QString& qTitle)
     return iIndex;
 }
 
+QWidget* TovixTabWidget::pageContent(QWidget* pPage)
+{
+    const auto* pScroll = pPage->findChild<QScrollArea*>(kPageScrollName, Qt::FindDirectChildrenOnly);
+    return pScroll != nullptr && pScroll->widget() != nullptr ? pScroll->widget() : pPage;
+}
+
+void TovixTabWidget::tabInserted(int iIndex)
+{
+    QTabWidget::tabInserted(iIndex);
+    QWidget* pPage = widget(iIndex);
+    if (pPage == nullptr)
+        return;
+    if (pPage->testAttribute(Qt::WA_WState_Polished))
+        letPageScroll(pPage);
+    else
+        new PageScroller(pPage);
+}
+
 void TovixTabWidget::setCurrentIndex(int iIndex)
 {
     // A new index reaches changeTovixSlot through currentChanged; handled a
@@ -130,7 +232,7 @@ QTabWidget* innermostTabWidget(QTabWidget* pTabWidget)
     QWidget* pPage = pTabWidget->currentWidget();
     if (!pPage)
         return pTabWidget;
-    for (QObject* pChild : pPage->children())
+    for (QObject* pChild : TovixTabWidget::pageContent(pPage)->children())
     {
         if (pChild->inherits("QTabWidget") || pChild->inherits("TovixTabWidget"))
         {

@@ -4,6 +4,13 @@
 // Base of every tab page (TovixWidget) and the tab widget of every level of
 // sub-tabs (TovixTabWidget).
 //
+// A page added to a TovixTabWidget that lays out its controls scrolls when
+// the tab tree gives it less room than they need: before it is first shown,
+// its layout and controls move into a frameless, widget-resizable scroll
+// area that fills the page, so that its minimum no longer forces the tab
+// widget's (and the window's).  Pages that place their elements themselves
+// (block diagrams, which fit or scroll on their own) stay as they are.
+//
 // A TovixWidget knows the TovixWidget that owns it in the tab tree and may name
 // a compiled-in information page.  When pages become visible, the innermost
 // visible tab whose page exists puts it into the information view; tabs
@@ -67,6 +74,15 @@ public slots:
     void setCurrentIndex(int iIndex);
     void setCurrentWidget(QWidget* pPage);
     int addTab(QWidget* pPage, const QString& qTitle);
+
+public:
+    // The widget that holds a page's controls: the content of its scroll
+    // area when the page scrolls, otherwise the page itself.
+    static QWidget* pageContent(QWidget* pPage);
+
+protected:
+    // Lets the page scroll (see above) once it is complete.
+    void tabInserted(int iIndex) override;
 
 private:
     bool m_bAnimationEnabled = false;

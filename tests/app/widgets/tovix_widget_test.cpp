@@ -3,8 +3,12 @@
 #include "app/layout/gui_layout_settings.h"
 #include "app/widgets/info_tab.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -182,6 +186,54 @@ std::vector<QColor> titleColors(const TovixTabWidget& tabs)
 const QColor kBlack(Qt::black);
 const QColor kGray(Qt::gray);
 } // namespace
+
+// A page that lays out more than its tab has room for scrolls over its
+// controls instead of being squeezed (and of forcing the window's minimum);
+// a page that places its elements by hand, or holds a child outside its
+// layout, stays as it is.
+TEST_F(TovixWidgetTest, PagesLargerThanTheirTabScroll)
+{
+    QWidget host;
+    TovixTabWidget* pTabs = new TovixTabWidget(&host);
+    QWidget* pTall = new QWidget;
+    QVBoxLayout* pColumn = new QVBoxLayout(pTall);
+    std::vector<QPushButton*> buttons;
+    for (int i = 0; i < 30; ++i)
+    {
+        buttons.push_back(new QPushButton(QString("Button %1").arg(i)));
+        pColumn->addWidget(buttons.back());
+    }
+    pTabs->addTab(pTall, "tall");
+    QWidget* pPlaced = new QWidget;
+    QPushButton* pByHand = new QPushButton("By hand", pPlaced);
+    pByHand->setGeometry(10, 10, 100, 30);
+    pTabs->addTab(pPlaced, "placed");
+    QWidget* pMixed = new QWidget;
+    (new QVBoxLayout(pMixed))->addWidget(new QPushButton("In layout"));
+    QPushButton* pOutside = new QPushButton("Outside", pMixed);
+    pTabs->addTab(pMixed, "mixed");
+    host.resize(400, 300);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(host.size(), QSize(400, 300)) << "the page's minimum does not force the window's";
+    auto* pScroll = pTall->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(pScroll, nullptr);
+    EXPECT_TRUE(pScroll->widgetResizable());
+    EXPECT_EQ(pScroll->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(TovixTabWidget::pageContent(pTall), pScroll->widget());
+    EXPECT_EQ(pColumn->parentWidget(), pScroll->widget()) << "the page's layout, with its controls";
+    EXPECT_EQ(buttons.back()->parentWidget(), pScroll->widget());
+    EXPECT_EQ(pScroll->geometry(), pTall->contentsRect());
+    EXPECT_GE(pScroll->widget()->height(), pColumn->minimumSize().height()) << "the controls are not squeezed";
+    EXPECT_TRUE(pScroll->verticalScrollBar()->isVisible());
+
+    EXPECT_EQ(pByHand->parentWidget(), pPlaced);
+    EXPECT_EQ(TovixTabWidget::pageContent(pPlaced), pPlaced);
+    EXPECT_EQ(pOutside->parentWidget(), pMixed);
+    EXPECT_EQ(TovixTabWidget::pageContent(pMixed), pMixed);
+}
 
 TEST_F(TovixWidgetTest, CurrentTabTitleIsBlackAndOthersGray)
 {
