@@ -699,12 +699,19 @@ void TovixGuiCommonOverviewLabel::showText(bool bWide)
 {
     m_bWide = bWide;
     m_bPlaced = true;
+    m_iBoxHeight = height();
     refit();
 }
 
 void TovixGuiCommonOverviewLabel::refit()
 {
-    const bool bWide = m_bWide;
+    // Lines of a text as the label draws them, in its own font.
+    auto textHeight = [this](const QString& qText) {
+        const QFontMetrics metrics(font());
+        return metrics.height() + int(qText.count(QLatin1Char('\n'))) * metrics.lineSpacing();
+    };
+    const bool bWide = m_bWide && (qNarrowText.isEmpty() || textHeight(qWideText) <= m_iBoxHeight ||
+                                   textHeight(qNarrowText) >= textHeight(qWideText));
     int iIndent = indent();
     if (iIndent < 0)
         iIndent = frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
@@ -729,6 +736,21 @@ void TovixGuiCommonOverviewLabel::keepInSight()
     const QWidget* pCanvas = parentWidget();
     if (pCanvas == nullptr)
         return;
+    // A text of more lines than its box holds (lines above and below a
+    // signal line) gets a box as high as it needs, grown from the edge its
+    // alignment holds, from both around the middle otherwise.
+    const int iNeed = labelTextRect(this).height();
+    if (iNeed > height())
+    {
+        QRect box = geometry();
+        if (alignment() & Qt::AlignTop)
+            box.setHeight(iNeed);
+        else if (alignment() & Qt::AlignBottom)
+            box.setTop(box.bottom() + 1 - iNeed);
+        else
+            box = QRect(box.x(), box.y() - (iNeed - box.height()) / 2, box.width(), iNeed);
+        setGeometry(box);
+    }
     // A text reaching past the canvas edge moves in by what it lacks.
     const QRect text = labelTextRect(this);
     const QRect canvas = pCanvas->rect();
@@ -745,18 +767,25 @@ void TovixGuiCommonOverviewLabel::keepInSight()
     if (dx != 0 || dy != 0)
         move(pos() + QPoint(dx, dy));
 
-    // Its box ends where an "On" box beside it begins, on the side away from
-    // the point the alignment holds; the text is fitted again to what is
-    // left.
+    // Its box ends where an "On" box, a block or a summation node beside it
+    // begins, on the side away from the point the alignment holds; the text
+    // is fitted again to what is left.
     const Qt::Alignment a = alignment();
     const int iGap = 3;
     for (const QObject* pSibling : pCanvas->children())
     {
-        const auto* cb = dynamic_cast<const TovixGuiCommonOverviewCheckBox*>(pSibling);
-        if (cb == nullptr || cb->isHidden())
+        const auto* pElement = qobject_cast<const QWidget*>(pSibling);
+        if (pElement == nullptr || pElement->isHidden())
+            continue;
+        QRect drawn;
+        if (const auto* cb = dynamic_cast<const TovixGuiCommonOverviewCheckBox*>(pElement))
+            drawn = checkBoxDrawnRect(cb);
+        else if (dynamic_cast<const TovixGuiCommonOverviewPushButton*>(pElement) != nullptr ||
+                 dynamic_cast<const Adder*>(pElement) != nullptr)
+            drawn = pElement->geometry();
+        else
             continue;
         QRect box = geometry();
-        const QRect drawn = checkBoxDrawnRect(cb);
         if (!coversArea(labelTextRect(this).intersected(box), drawn))
             continue;
         if (a & Qt::AlignRight)

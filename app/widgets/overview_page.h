@@ -197,11 +197,14 @@ class TovixGuiCommonOverviewLabel : public QLabel
 public:
     TovixGuiCommonOverviewLabel(QWidget* parent, const QString& qWideText, const QString& qNarrowText,
                                 int iAlignment, double x, double y, int xo, int yo);
-    // Shows the text of the layout that fits the label's box.
+    // Shows the text of the layout that fits the label's box; a wide text
+    // of more lines than the box is high gives way to a lower narrow one.
     void showText(bool bWide);
-    // On its canvas, with the "On" boxes placed: a text reaching past the
-    // canvas moves in; a text lying on an "On" box gets a box that ends
-    // before it, and is fitted to that.  Also after every refit.
+    // On its canvas, with the other elements placed: a text of more lines
+    // than its box holds gets a higher box; a text reaching past the canvas
+    // moves in; a text lying on an "On" box, a block or a summation node
+    // beside it gets a box that ends before it, and is fitted to that.  Also
+    // after every refit.
     void keepInSight();
     QString qWideText, qNarrowText;
     double x, y;
@@ -215,6 +218,7 @@ private:
 
     bool m_bWide = true;
     bool m_bPlaced = false;  // shown by a layout pass: font changes refit the text
+    int m_iBoxHeight = 0;    // of the box the layout pass gave it
     QString m_qAutoToolTip;
     TovixOverviewTextFit m_fit;
 };

@@ -1134,4 +1134,50 @@ TEST_F(OverviewPage, LabelTextsStayInsideThePageAndOffTheOnBoxes)
     }
 }
 
+
+// Labels beside blocks and texts of three lines (a line above the signal
+// line, an empty one, a line below) on a page too small for them: a text
+// that reaches onto a block gives way to it (smaller, narrow or shortened
+// with its full text as tool tip); a wide text higher than its box takes
+// its lower narrow text; a text of more lines than its box holds gets a box
+// high enough for all of them.
+TEST_F(OverviewPage, LabelTextsStayOffTheBlocksAndShowAllTheirLines)
+{
+    for (int iWidth : {800, 1400})
+    {
+        SCOPED_TRACE(iWidth);
+        auto page = makePage(5, 4);
+        for (int i = 0; i < 5; ++i)
+            page->addPushButton(page.get(), "Block", "B", true, nullptr, 2 * i, 0, 0, 0, 1, 3);
+        // Past the last block, reaching back onto it.
+        auto* pOutput = page->addLabel("Speech enhancement output signals", "Speech enhancement",
+                                       Qt::AlignTop | Qt::AlignRight, 10, 0.5, 0, 0);
+        // Between two blocks, reaching into the next one.
+        auto* pBetween = page->addLabel("Microphone enhanced smoothed magnitude", "Mic enh. smthd. mag.",
+                                        Qt::AlignTop, 1.1, 1.5, 0, 0);
+        // Three lines, with a single-line narrow text and without one.
+        auto* pWide = page->addLabel("Noise power \n\nspectral density", "Noise PSD.", Qt::AlignTop, -1, 4.5, 0, 0);
+        auto* pTall = page->addLabel("Head orientation \n\nestimation", "Head ori. \n\nest.", Qt::AlignTop, 9, 4.5,
+                                     -40, 0);
+        layOut(page.get(), iWidth, 240);
+
+        for (const TovixGuiCommonOverviewLabel* pLabel : {pOutput, pBetween, pWide, pTall})
+        {
+            SCOPED_TRACE(pLabel->qWideText.toStdString());
+            const QRect lines = linesOf(pLabel);
+            EXPECT_TRUE(pLabel->geometry().contains(lines)) << "every line of the text is shown";
+            for (const TovixGuiCommonOverviewPushButton* pBlock : page->pushButtons())
+            {
+                const QRect common = lines.intersected(pBlock->geometry());
+                EXPECT_FALSE(common.width() > 1 && common.height() > 1)
+                    << "text at " << lines.x() << "," << lines.y() << " on the block at " << pBlock->x();
+            }
+            const bool bWhole = pLabel->text() == pLabel->qWideText || pLabel->text() == pLabel->qNarrowText;
+            EXPECT_TRUE(bWhole || pLabel->toolTip() == pLabel->qWideText) << pLabel->text().toStdString();
+        }
+        EXPECT_EQ(pWide->text(), "Noise PSD.");
+        EXPECT_EQ(pTall->text().count('\n'), 2);
+    }
+}
+
 }  // namespace app_widgets_overview_page_test

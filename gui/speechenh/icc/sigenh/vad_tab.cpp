@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "app/widgets/bound_controls.h"
+#include "app/widgets/overview_page.h"
 #include "core/common/noiseest_basic.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/sigenh/sigenh.h"
@@ -170,6 +171,8 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhVAD::TabAlgoStructureTovixSpeechEnhIccSig
     m_pManualGroup = new QGroupBox(tr("Manual VAD"), pInner);
     m_pManualGroup->setCheckable(true);
     m_pManualGroup->setChecked(V->bManualVad != 0);
+    // Its check box and title may need more room than the seats below them.
+    keepMinimumWidth(m_pManualGroup, 0);
     QGridLayout* gMan = new QGridLayout(m_pManualGroup);
     const tTovixAlgCoreSpeechenhIccSigenh* ps = psSigenh;
     int iMaxSeats = 0;
