@@ -176,7 +176,7 @@ TovixTabWidget* lastTabWidgetChild(QWidget* pPage)
     if (!pPage)
         return nullptr;
     TovixTabWidget* pLast = nullptr;
-    for (QObject* pChild : pPage->children())
+    for (QObject* pChild : TovixTabWidget::pageContent(pPage)->children())
         if (TovixTabWidget* p = qobject_cast<TovixTabWidget*>(pChild))
             pLast = p;
     return pLast;
@@ -1209,7 +1209,7 @@ void TovixGuiPc::connectTabSelection(QTabWidget* pTabWidget)
     connect(pTabWidget, &QTabWidget::currentChanged, this, &TovixGuiPc::onNewTabSelection, Qt::UniqueConnection);
     for (int i = 0; i < pTabWidget->count(); ++i)
         if (QWidget* pPage = pTabWidget->widget(i))
-            for (QObject* pChild : pPage->children())
+            for (QObject* pChild : TovixTabWidget::pageContent(pPage)->children())
                 if (TovixTabWidget* pInner = qobject_cast<TovixTabWidget*>(pChild))
                     connectTabSelection(pInner);
 }
