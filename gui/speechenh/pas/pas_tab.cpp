@@ -486,7 +486,9 @@ void TabAlgoStructureTovixSpeechEnhPas::build()
 void TabAlgoStructureTovixSpeechEnhPas::buildOverview()
 {
     tTovixAlgCoreSpeechenhPas* ps = m_ps;
-    TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(8, 3, m_pTabs, QString(), this, nullptr);
+    // As many block columns as the blocks take, so that the gaps between
+    // them hold their "On" boxes and the diagram fits the page.
+    TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(4, 3, m_pTabs, QString(), this, nullptr);
     m_pOverview = o;
     addBlock(o, tr("Preproc.\nand\nanalysis\nfilterbank"), tr("Preproc.\nand\nana.\nfilterb."), m_pPreproc,
              ps->bEnabledPreproc, ps->psPreproc ? &ps->psPreproc->bActive : nullptr, 0, 0, 1, 3, 1, 0);
