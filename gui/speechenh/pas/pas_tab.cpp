@@ -318,7 +318,8 @@ TabAlgoStructureTovixSpeechEnhPasSigenh::TabAlgoStructureTovixSpeechEnhPasSigenh
         m_pVad = new TabAlgoStructureTovixSpeechEnhPasSigEnhVAD(ps, this, nullptr);
         m_pTabs->addTab(m_pVad, tr("VAD"));
     }
-    TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(8, 6, m_pTabs, QString(), this, nullptr);
+    // As many block columns as the blocks take (see the main diagram).
+    TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(4, 6, m_pTabs, QString(), this, nullptr);
     m_pOverview = o;
     T_BOOL* pbNoiseRed = ps->psNoiseRed ? &ps->psNoiseRed->bActive : nullptr;
     addBlock(o, tr("Noise\nEstimination"), tr("Noise\nEst."), m_pNoiseest, ps->bEnabledSigenhNoiseest,
