@@ -391,7 +391,9 @@ TabAlgoStructureTovixSpeechEnhPasSynFbPostPro::TabAlgoStructureTovixSpeechEnhPas
         m_pLimiter = new TabAlgoStructureTovixCommonHardLimiter(ps->psLimiter, this, nullptr);
         m_pTabs->addTab(m_pLimiter, tr("Limiter"));
     }
-    TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(10, 7, m_pTabs, QString(), this, nullptr);
+    // As many block columns as the blocks and the output lines take (see the
+    // main diagram).
+    TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(6, 7, m_pTabs, QString(), this, nullptr);
     m_pOverview = o;
     addBlock(o, tr("Freq.-domain\nequalizer"), tr("FD\nequal."), m_pFreqEq, ps->bEnabledFreqEq,
              ps->psFreqEq ? &ps->psFreqEq->bActive : nullptr, 0, 0, 1, 1, 1, 0);
