@@ -16,7 +16,9 @@
 //    or a placed box it does not end in;
 //  - "outside-page": an element of a block diagram lies partly outside the
 //    diagram;
-//  - "scrolls": a block diagram does not fit the larger window.
+//  - "scrolls": a block diagram, or a tab page (whose controls scroll when
+//    the tab tree gives it less room than they need), does not fit the
+//    larger window.
 // The window is shown at both sizes (the smaller is raised to the window's
 // minimum) with the visualization area pushed aside, so that the tab tree
 // gets all the height the window allows it.
@@ -31,6 +33,7 @@
 #include "app/main/gui_main.h"
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/overview_page.h"
+#include "app/widgets/tovix_widget.h"
 #include "core_fixture.h"
 #include "layout_checks.h"
 #include "ini/ini_registry.h"
@@ -57,6 +60,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
@@ -439,6 +443,9 @@ private:
         checkSiblings(w, path);
         if (auto* page = dynamic_cast<TabAlgoStructureCommonOverviewGui*>(w))
             checkOverview(page, path);
+        if (auto* scroller = qobject_cast<QScrollArea*>(w))
+            if (scroller->objectName() == QLatin1String("tovix_page_scroll"))
+                checkPageScroller(scroller, path);
         for (QObject* o : w->children())
         {
             auto* child = qobject_cast<QWidget*>(o);
@@ -567,6 +574,25 @@ private:
                                 .arg(g.height()) +
                             describe(block));
             }
+        }
+    }
+
+    // A page that scrolls at the smaller size is what its user expects; at
+    // the larger size it is a page too large for the window.
+    void checkPageScroller(const QScrollArea* scroller, const QString& path)
+    {
+        if (m_qSize.startsWith("1200") || scroller->widget() == nullptr)
+            return;
+        if (scroller->horizontalScrollBar()->maximum() > 0 || scroller->verticalScrollBar()->maximum() > 0)
+        {
+            const QSize need = minimumOf(scroller->widget());
+            add(path, "scrolls",
+                QString("page %1 x %2 < %3 x %4 in ")
+                        .arg(scroller->viewport()->width())
+                        .arg(scroller->viewport()->height())
+                        .arg(need.width())
+                        .arg(need.height()) +
+                    describe(scroller->parentWidget()));
         }
     }
 
@@ -883,6 +909,18 @@ TEST(LayoutCheck, FindsEachKindOfFaultAndOnlyThose)
              tabs->setGeometry(0, 0, 100, 30);
              return w;
          }, {"below-minimum"}},
+        {"tab page larger than its tab: it scrolls", [&] {
+             auto* w = new QWidget;
+             auto* holder = new TovixWidget(w, nullptr, QString());
+             auto* tabs = new TovixTabWidget(holder);
+             auto* page = new QWidget;
+             auto* column = new QVBoxLayout(page);
+             for (int i = 0; i < 6; ++i)
+                 column->addWidget(new QPushButton(QString("Button %1").arg(i)));
+             tabs->addTab(page, "Page");
+             holder->setGeometry(0, 0, 300, 120);
+             return w;
+         }, {"scrolls"}},
         {"diagram: blocks on each other, a line through a box of switches", [&] {
              auto* d = new SmallDiagram;
              d->page->addPushButton(d->page, "A", "A", true, nullptr, 0, 0, 0, 0, 1, 1);

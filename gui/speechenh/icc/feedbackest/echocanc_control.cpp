@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/widgets/overview_page.h"
 #include "core/common/noiseest_basic_extended.h"
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
@@ -428,6 +429,9 @@ TabAlgoStructureTovixSpeechEnhIccEchocancControlDelay::TabAlgoStructureTovixSpee
     }
     pGrid->setColumnMinimumWidth(0, 20);
     pGrid->setColumnMinimumWidth(1, 20);
+    // The box keeps its width; its texts take a smaller font where they
+    // need more.
+    fitTextsToWidth(pGroup);
     pColumn->addWidget(pGroup);
     pColumn->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
 }

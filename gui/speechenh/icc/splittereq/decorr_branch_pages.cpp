@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/widgets/bound_controls.h"
+#include "app/widgets/overview_page.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/splittereq/decorr.h"
 #include "gui/common/noiseest_basic.h"
@@ -53,6 +54,8 @@ TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrNoiseest::TabAlgoStructureTovix
     m_pMinimumSnr = new TovixGuiSpinBox(&psVad->fMinimumSnr, TOVIX_SCALE_AMPLITUDE_DB, psVad->iFrameshift,
                                         psVad->fSampleRate, -30.0f, 30.0f, 1.0f);
     m_pMinimumSnr->setMaximumWidth(60);
+    // Within that width the box shows its value in a smaller font.
+    fitToMaximumSize(m_pMinimumSnr);
     pVadGrid->addWidget(m_pMinimumSnr, 0, 0);
     pVadGrid->addWidget(new QLabel(tr("Minium SNR")), 0, 1);
     pGrid->addWidget(pVad, 1, 0, 1, 2);

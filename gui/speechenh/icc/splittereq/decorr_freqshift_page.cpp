@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QSignalBlocker>
 
@@ -25,6 +26,10 @@ const T_FLOAT kTwoPi = 6.2831855f;
 // Grid columns of the characteristic rows: label, shape, maximum, slope,
 // inflection point, quantisation, with fixed spacers between them.
 const int kColumns[6] = {0, 2, 4, 6, 8, 10};
+// Width of the controls' scroll area, and the least it is given where the
+// page is too narrow for it beside the plot.
+const int kControlsWidth = 1050;
+const int kControlsMinimumWidth = 600;
 
 QDoubleSpinBox* decorrFreqshiftPageSpinBox(double dMin, double dMax, double dStep, int iDecimals, double dValue)
 {
@@ -344,8 +349,9 @@ TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift::TabAlgoStructureTovi
 {
     QHBoxLayout* pLayout = new QHBoxLayout(this);
     QScrollArea* pScroll = new QScrollArea(this);
+    m_pControls = pScroll;
     pScroll->setWidgetResizable(true);
-    pScroll->setFixedWidth(1050);
+    pScroll->setFixedWidth(kControlsWidth);
     pLayout->addWidget(pScroll);
     QWidget* pContent = new QWidget();
     QGridLayout* pGrid = new QGridLayout(pContent);
@@ -394,6 +400,27 @@ TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift::TabAlgoStructureTovi
 
 TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift::~TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift() =
     default;
+
+void TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift::resizeEvent(QResizeEvent* pEvent)
+{
+    TovixWidget::resizeEvent(pEvent);
+    fitControlsWidth();
+}
+
+void TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift::fitControlsWidth()
+{
+    const QLayout* pLayout = m_pControls->parentWidget()->layout();
+    if (pLayout == nullptr)
+        return;
+    // (A pixel to spare for the rounding of the layout's shares.)
+    const QMargins margins = pLayout->contentsMargins();
+    int iRoom = contentsRect().width() - margins.left() - margins.right() - 2;
+    if (m_pPlot->isVisibleTo(this))
+        iRoom -= m_pPlot->minimumSizeHint().width() + pLayout->spacing();
+    const int iWidth = qBound(kControlsMinimumWidth, iRoom, kControlsWidth);
+    if (m_pControls->width() != iWidth || m_pControls->minimumWidth() != iWidth)
+        m_pControls->setFixedWidth(iWidth);
+}
 
 void TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift::applyMode(int iMode)
 {

@@ -20,6 +20,8 @@ class QDoubleSpinBox;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
+class QResizeEvent;
+class QScrollArea;
 class TovixStaticPlotVector;
 class TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift;
 struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift;
@@ -165,10 +167,17 @@ public:
 public slots:
     void readComboBoxPFCTypeSelection(int iIndex);
 
+protected:
+    void resizeEvent(QResizeEvent* pEvent) override;
+
 private:
     void applyMode(int iMode);
+    // The controls' scroll area is 1050 pixels wide where the page has room
+    // for that beside the plot, narrower (down to 600) where it has not.
+    void fitControlsWidth();
 
     tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* m_ps;  // not owned
+    QScrollArea* m_pControls = nullptr;
     QComboBox* m_pMode = nullptr;
     QGroupBox* m_apGroups[NumGroups] = {};
     TovixStaticPlotVector* m_pPlot = nullptr;

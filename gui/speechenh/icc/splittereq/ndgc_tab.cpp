@@ -166,6 +166,9 @@ TabNdgcPlotsMelbank::TabNdgcPlotsMelbank(tNd* ps, TovixWidget* pParentTovixWidge
     const float fMaxDb = 20.0f * std::log10(m_even[0] + 1e-15f) + 2.0f;
     const float fLastOdd = 20.0f * std::log10(m_odd[size_t(K - 1)] + 1e-15f) - 40.0f;
     m_pPlot->setYLimits(fMaxDb - 40.0f > fLastOdd ? fMaxDb - 40.0f : fLastOdd, fMaxDb);
+    // Labels every 10 dB: a label every 5 dB would ask for more height than
+    // the tab tree gives the page.
+    m_pPlot->setAxisMaxMajor(QwtPlot::yLeft, 5);
 }
 
 TabNdgcPlotsMusicMapping::TabNdgcPlotsMusicMapping(tNd* ps, TovixWidget* pParentTovixWidget, QWidget* pParent)
