@@ -198,7 +198,7 @@ void TovixTabWidget::tabInserted(int iIndex)
 {
     QTabWidget::tabInserted(iIndex);
     QWidget* pPage = widget(iIndex);
-    if (pPage == nullptr)
+    if (pPage == nullptr || !m_bPagesScroll)
         return;
     if (pPage->testAttribute(Qt::WA_WState_Polished))
         letPageScroll(pPage);

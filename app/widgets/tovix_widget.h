@@ -80,6 +80,13 @@ public:
     // area when the page scrolls, otherwise the page itself.
     static QWidget* pageContent(QWidget* pPage);
 
+    // Whether pages added from now on may scroll (on by default).  A tab
+    // widget among the controls of a page that scrolls already turns it off:
+    // its pages take their room from that page's scroll area instead of
+    // scrolling again in the tab widget's own.
+    void setPagesScroll(bool bScroll) { m_bPagesScroll = bScroll; }
+    bool pagesScroll() const { return m_bPagesScroll; }
+
 protected:
     // Lets the page scroll (see above) once it is complete.
     void tabInserted(int iIndex) override;
@@ -87,6 +94,7 @@ protected:
 private:
     bool m_bAnimationEnabled = false;
     int m_iAnimationDuration = 300; // ms
+    bool m_bPagesScroll = true;
 };
 
 #endif

@@ -166,6 +166,7 @@ TabAlgoStructureTovixCommonSiggenColoredNoisegen::TabAlgoStructureTovixCommonSig
     m_pLogX->setChecked(true);
     pGroupGrid->addWidget(m_pLogX, 3, 1);
     m_pPages = new TovixTabWidget;
+    m_pPages->setPagesScroll(false);  // the page around it scrolls already
     pGroupGrid->addWidget(m_pPages, 4, 0, 1, 2);
 
     for (int c = 0; c < C; ++c)

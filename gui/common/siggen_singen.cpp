@@ -83,6 +83,7 @@ TabAlgoStructureTovixCommonSiggenSingen::TabAlgoStructureTovixCommonSiggenSingen
     QGridLayout* pGroupGrid = new QGridLayout(pGroup);
     pGroupGrid->setAlignment(Qt::AlignTop);
     m_pPages = new TovixTabWidget;
+    m_pPages->setPagesScroll(false);  // the page around it scrolls already
     pGroupGrid->addWidget(m_pPages, 0, 0);
 
     // Page "Parameters".

@@ -235,6 +235,32 @@ TEST_F(TovixWidgetTest, PagesLargerThanTheirTabScroll)
     EXPECT_EQ(TovixTabWidget::pageContent(pMixed), pMixed);
 }
 
+// A tab widget among the controls of a page that scrolls already keeps its
+// pages as they are: they take their room from the outer scroll area.
+TEST_F(TovixWidgetTest, PagesOfATabWidgetInsideAScrollingPageDoNotScrollAgain)
+{
+    QScrollArea outer;
+    outer.setWidgetResizable(true);
+    QWidget* pControls = new QWidget;
+    TovixTabWidget* pTabs = new TovixTabWidget;
+    pTabs->setPagesScroll(false);
+    QWidget* pPage = new QWidget;
+    QVBoxLayout* pColumn = new QVBoxLayout(pPage);
+    for (int i = 0; i < 30; ++i)
+        pColumn->addWidget(new QPushButton(QString("Button %1").arg(i)));
+    pTabs->addTab(pPage, "page");
+    (new QVBoxLayout(pControls))->addWidget(pTabs);
+    outer.setWidget(pControls);
+    outer.resize(400, 300);
+    outer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&outer));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(pPage->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly), nullptr);
+    EXPECT_EQ(TovixTabWidget::pageContent(pPage), pPage);
+    EXPECT_GE(pPage->height(), pColumn->minimumSize().height()) << "the outer scroll area gives the page its room";
+}
+
 TEST_F(TovixWidgetTest, CurrentTabTitleIsBlackAndOthersGray)
 {
     TovixTabWidget tabs;
