@@ -101,14 +101,25 @@ struct tPartSwitch
     T_BOOL bActive;
 };
 const tTovixAlgCoreParam kPartSwitch[] = {
-    TOVIX_PARAM(tPartSwitch, bActive, "Active%p"),
+    TOVIX_PARAM(tPartSwitch, bActive, "Active%p").written("Active %p"),
 };
+const tTovixAlgCoreParamTable kPartSwitchTable = TOVIX_PARAM_TABLE("ICC part run switch", kPartSwitch);
 
 void readSwitch(const tTovixAlgCoreConfig* psConfig, const char* pcPart, T_BOOL* pbActive)
 {
     if (psConfig != nullptr)
         TovixAlgCoreParamRead(&kPartSwitch[0], pbActive, pcPart, psConfig, 1, 1.0f);
 }
+
+} // namespace
+
+const tTovixAlgCoreParamTable* TovixAlgCoreSpeechenhIccPartSwitchTable()
+{
+    return &kPartSwitchTable;
+}
+
+namespace
+{
 
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tIcc, piNumReferenceInternal, 2),

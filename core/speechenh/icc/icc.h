@@ -123,6 +123,9 @@ typedef struct tTovixAlgCoreSpeechenhIcc
 
 // Key "Icc", long name "In-car communication".
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccGetType();
+// The run switch "Active<part>" the frame reads into a built part's bActive
+// (the first member of every part), under the part's name as prefix.
+const tTovixAlgCoreParamTable* TovixAlgCoreSpeechenhIccPartSwitchTable();
 
 // The given counts, frame shift and rate are the defaults of the keys; the
 // caller reads the counts, frame shift and rate back afterwards.

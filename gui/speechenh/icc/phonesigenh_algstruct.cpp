@@ -1,4 +1,5 @@
 #include "gui/speechenh/icc/phonesigenh_algstruct.h"
+#include "gui/speechenh/icc/part_switch.h"
 #include "ini/ini_line_break.h"
 
 #include "core/runtime/sal.h"
@@ -426,7 +427,7 @@ QString TovixAlgstructSpeechenhIccPhoneSigEnh::generateIniText() const
     const tTovixAlgCoreSpeechenhIccPhonesigenh* ps = m_ps;
     QString text = iniSectionHeader(QString(), QStringLiteral(" ICC module: phone signal enhancement"));
     text +=
-        phonesigenhAlgstructLine(QStringLiteral("Active Phonesigenh = "), phonesigenhAlgstructB(ps->bActive)) + kCrLf;
+        phonesigenhAlgstructLine(iccPartSwitchKey(&ps->bActive, "Phonesigenh") + QStringLiteral(" = "), phonesigenhAlgstructB(ps->bActive)) + kCrLf;
     const IniParamWriter w(TovixAlgCoreSpeechenhIccPhonesigenhGetType()->ppsTables[0], ps);
     text += w.line(&ps->bNoiseSupEnabled) + w.line(&ps->bGcEnabled) + w.line(&ps->bSpatialProcEnabled) +
             w.line(&ps->bMixAndDecEnabled) + kCrLf;

@@ -1,4 +1,5 @@
 #include "gui/speechenh/icc/postproc_algstruct.h"
+#include "gui/speechenh/icc/part_switch.h"
 #include "ini/ini_line_break.h"
 
 #include <cmath>
@@ -54,7 +55,7 @@ QString TovixAlgstructSpeechenhIccPostproc::generateIniText() const
     QString text = iniSectionHeader(QString(), QStringLiteral("ICC module: postprocessing "));
     // The ICC frame reads the module's switch ("Active%p" under the part's
     // name), the spelling the PAS's file shares.
-    text += QStringLiteral("Active Postproc = ") + iniBoolText(ps->bActive != 0) + kCrLf + kCrLf;
+    text += iccPartSwitchKey(&ps->bActive, "Postproc") + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kCrLf + kCrLf;
     // The parts' run switches.
     const IniParamWriter sw(TovixAlgCoreSpeechenhIccPostprocGetType()->ppsTables[2], ps);
     const IniParamWriter w(psTable, ps);

@@ -1,4 +1,5 @@
 #include "gui/speechenh/icc/preproc_algstruct.h"
+#include "gui/speechenh/icc/part_switch.h"
 
 #include "core/common/biquad.h"
 #include "core/common/filterbank_analysis.h"
@@ -87,7 +88,7 @@ QString TovixAlgstructSpeechenhIccPreproc::writeIniSection() const
     t += heading(0, QStringLiteral("% ICC module: preprocessing and analysis filterbank "));
     // The ICC frame reads the module's switch ("Active%p" under the part's
     // name), the spelling the PAS's file shares.
-    t += line(QStringLiteral("Active Preproc = ") + boolText(P->bActive));
+    t += line(iccPartSwitchKey(&P->bActive, "Preproc") + QStringLiteral(" = ") + boolText(P->bActive));
     t += blank();
     // The parts' run switches.
     const IniParamWriter sw(TovixAlgCoreSpeechenhIccPreprocGetType()->ppsTables[2], P);

@@ -1,4 +1,5 @@
 #include "gui/speechenh/pas/pas_algstruct.h"
+#include "gui/speechenh/icc/part_switch.h"
 #include "ini/ini_line_break.h"
 
 #include "core/common/limiter_hybrid.h"
@@ -114,7 +115,7 @@ QString TovixAlgstructSpeechenhPasPreproc::generateIniText() const
     const IniParamWriter wr = pasAlgstructWriterOf(TovixAlgCoreSpeechenhPasPreprocGetType(), ps);
     // 1.
     QString text = iniSectionHeader(QString(), QStringLiteral("PAS module: preprocessing and analysis filterbank "));
-    text += pasAlgstructLine(QStringLiteral("Active Preproc = "), pasAlgstructB(ps->bActive)) + kCrLf;
+    text += pasAlgstructLine(iccPartSwitchKey(&ps->bActive, "Preproc") + QStringLiteral(" = "), pasAlgstructB(ps->bActive)) + kCrLf;
     text += wr.line(&ps->bEnabledHighpassMic);
     text += wr.line(&ps->bEnabledAnaFBMic) + kCrLf;
     // 2.

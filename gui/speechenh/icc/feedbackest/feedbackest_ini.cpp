@@ -1,4 +1,5 @@
 #include "gui/speechenh/icc/feedbackest/feedbackest_ini.h"
+#include "gui/speechenh/icc/part_switch.h"
 
 #include <cmath>
 #include <limits>
@@ -135,7 +136,7 @@ IniParamWriter cancellerWriter(const tCc* ps)
 void writeFrame(tFeedbackestIniText& t, const tTovixAlgCoreSpeechenhIccFeedbackest* ps)
 {
     t.heading(QString(), "ICC module: echo and feedback estimation and cancelation ");
-    t.line("Active EchoFeedbackEst = ", boolText(ps->bActive));
+    t.line(iccPartSwitchKey(&ps->bActive, "EchoFeedbackEst") + QStringLiteral(" = "), boolText(ps->bActive));
     t.empty();
     const IniParamWriter w(TovixAlgCoreSpeechenhIccFeedbackestGetType()->ppsTables[0], ps);
     t.add(w.line(QString(), &ps->bEnabledEchoCancellation));

@@ -1,4 +1,5 @@
 #include "gui/speechenh/icc/splittereq/splittereq_ini_text.h"
+#include "gui/speechenh/icc/part_switch.h"
 #include "ini/ini_line_break.h"
 
 #include <string>
@@ -472,7 +473,7 @@ bool freqEqWritten(const tTovixAlgCoreSpeechenhIccSplitterEq* ps)
 QString tovixSplittereqIniBlockA(const tTovixAlgCoreSpeechenhIccSplitterEq* ps)
 {
     QString t = iniSectionHeader(L0, QStringLiteral("ICC module: splitter and equalizer"));
-    t += splittereqIniTextLine(L0, QStringLiteral("Active SplitterEq = "), B(ps->bActive));
+    t += splittereqIniTextLine(L0, iccPartSwitchKey(&ps->bActive, "SplitterEq") + QStringLiteral(" = "), B(ps->bActive));
     t += kCrLf;
     const IniParamWriter w = writerOf(TovixAlgCoreSpeechenhIccSplitterEqGetType(), ps);
     t += w.line(L0, &ps->bEnabledFreqshiftEqComb);
