@@ -242,7 +242,9 @@ void TovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsProcess(tTovixAlgCoreSpeeche
                 const __m128 x = selectLanes(_mm_castsi128_ps(_mm_setr_epi32(d0, d0, d1, d1)), loadTwo(Y + k),
                                              loadTwo(X + k));
                 const __m128 p = _mm_add_ps(_mm_mul_ps(x, pr), _mm_mul_ps(_mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 3, 0, 1)), pi));
-                const __m128 w2 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(W + a)));
+                // The two attenuations by one unaligned 8-byte load (the
+                // array holds floats, so no double may be read from it).
+                const __m128 w2 = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(W + a)));
                 const __m128 w = _mm_unpacklo_ps(w2, w2);
                 const __m128 z = _mm_mul_ps(_mm_add_ps(loadTwo(Z + a), p), w);
                 _mm_storeu_ps(&Z[a].re, selectLanes(_mm_cmpgt_ps(w, zero), z, loadTwo(Z + a)));
