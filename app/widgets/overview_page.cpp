@@ -956,6 +956,8 @@ TabAlgoStructureCommonOverviewGui::TabAlgoStructureCommonOverviewGui(int iColumn
 
 TabAlgoStructureCommonOverviewGui::~TabAlgoStructureCommonOverviewGui()
 {
+    if (m_pSideWidget != nullptr)
+        m_pSideWidget->removeEventFilter(this);
     if (piXPos)
         TovixAlgCoreMemmanFree1D(&piXPos, 2 * m_iColumns + 1, int(sizeof(int)), nullptr);
     if (piYPos)
@@ -1298,6 +1300,28 @@ void TabAlgoStructureCommonOverviewGui::resizeEvent(QResizeEvent* ev)
     layoutElements(iPageWidth, iPageHeight);
 }
 
+void TabAlgoStructureCommonOverviewGui::setSideWidget(QWidget* pWidget)
+{
+    if (m_pSideWidget != nullptr)
+        m_pSideWidget->removeEventFilter(this);
+    m_pSideWidget = pWidget;
+    if (pWidget != nullptr)
+        pWidget->installEventFilter(this);
+}
+
+bool TabAlgoStructureCommonOverviewGui::eventFilter(QObject* pWatched, QEvent* ev)
+{
+    if (pWatched == m_pSideWidget && ev->type() == QEvent::LayoutRequest && width() > 0 && height() > 0 && piXPos &&
+        piYPos)
+    {
+        const QSize before = m_pSideWidget->size();
+        const QSize want = m_pSideWidget->sizeHint().expandedTo(m_pSideWidget->minimumSizeHint());
+        if (want != before)
+            layoutElements(width(), height());
+    }
+    return TovixWidget::eventFilter(pWatched, ev);
+}
+
 void TabAlgoStructureCommonOverviewGui::computeGrid(int W, int H, int bw, int bh, int L, int T)
 {
     const int C = m_iColumns;
@@ -1359,6 +1383,17 @@ void TabAlgoStructureCommonOverviewGui::layoutElements(int W, int H)
 {
     const int C = m_iColumns;
     const int R = m_iRows;
+    // The side widget's strip comes off the diagram's width.
+    const int kSideMargin = 10;
+    QSize side(0, 0);
+    const bool bSide = m_pSideWidget != nullptr && !(m_pSideWidget->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
+                                                    m_pSideWidget->testAttribute(Qt::WA_WState_Hidden));
+    if (bSide)
+    {
+        moveToCanvas(m_pSideWidget, m_pCanvas);
+        side = m_pSideWidget->sizeHint().expandedTo(m_pSideWidget->minimumSizeHint());
+        W = std::max(0, W - side.width() - 2 * kSideMargin);
+    }
     m_bWide = (W >= m_iNarrowThreshold);
     const int bw = m_bWide ? TovixGuiMetrics::overviewBlockWidth() : TovixGuiMetrics::overviewBlockWidthNarrow();
     const int bh = m_iBlockHeight;
@@ -1371,11 +1406,11 @@ void TabAlgoStructureCommonOverviewGui::layoutElements(int W, int H)
     // tall enough for row gaps of one block height.
     const int iScrollWidth = (2 * C - 1) * bw + cbw + 2 * L;
     bool bScrollX = W - C * bw - cbw - 2 * L < 0;
-    const bool bScrollY = H - 2 * T - R * bh < 0;
+    const bool bScrollY = H - 2 * T - R * bh < 0 || H - 2 * T < side.height();
     if (bScrollX)
         W = iScrollWidth;
     if (bScrollY)
-        H = (2 * R - 1) * bh + 2 * T;
+        H = std::max((2 * R - 1) * bh, side.height()) + 2 * T;
     computeGrid(W, H, bw, bh, L, T);
 
     // The gaps must also hold the check boxes the rows really have: where a
@@ -1460,10 +1495,13 @@ void TabAlgoStructureCommonOverviewGui::layoutElements(int W, int H)
         cb->show();
     }
 
+    if (bSide)
+        m_pSideWidget->setGeometry(W + kSideMargin, T, side.width(), side.height());
+
     m_bScrolling = bScroll;
     if (bScroll)
     {
-        m_pCanvas->setGeometry(0, 0, W, H);
+        m_pCanvas->setGeometry(0, 0, W + (bSide ? side.width() + 2 * kSideMargin : 0), H);
         if (m_pScrollArea->parentWidget() != this)
             m_pScrollArea->setParent(this);
         m_pScrollArea->setGeometry(0, 0, width(), height());

@@ -13,6 +13,7 @@
 // one pixel of offset weighs 0.01 grid units.
 
 #include <QFont>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
@@ -326,6 +327,16 @@ public:
     void setPushButtonEnabled(int iIndex, bool bEnable, QWidget* pTargetPage);
     void setCheckBoxFlag(int iIndex, T_BOOL* pbFlag);
     void setHorizontalMarginFraction(double dFraction) { m_dMarginFractionX = dFraction; }
+    // A widget beside the diagram, on its right, level with the diagram's
+    // top (a box of switches that belongs to the diagram but fits nowhere
+    // between its elements).  It gets its size hint (at least its minimum)
+    // and a margin on both sides; the grid keeps out of that width, and the
+    // page scrolls where it is too low for it.  It becomes a child of the
+    // canvas.  An explicitly hidden widget takes no room.
+    // A new size hint of the widget (its fonts were scaled) lays the page
+    // out again.
+    void setSideWidget(QWidget* pWidget);
+    QWidget* sideWidget() const { return m_pSideWidget; }
 
     // Grid line positions of the last layout pass, in canvas pixels.
     const int* xPositions() const { return piXPos; }
@@ -352,6 +363,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* ev) override;
+    bool eventFilter(QObject* pWatched, QEvent* ev) override;
 
 private:
     int gridToPixelX(double v, int iOffset) const;
@@ -382,6 +394,7 @@ private:
     bool m_bWide;
     bool m_bScrolling;
     int m_iBlockWidth;  // of the last layout pass
+    QPointer<QWidget> m_pSideWidget;  // owned by the canvas once placed
 
     std::vector<TovixGuiCommonOverviewPushButton*> m_pushButtons;
     std::vector<TovixGuiCommonOverviewCheckBox*> m_checkBoxes;

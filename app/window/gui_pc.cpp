@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDesktopWidget>
@@ -378,6 +379,7 @@ void TovixGuiPc::buildMainWindow()
     // window that asks for its contents' full size does not fit a laptop
     // screen; pages that need more room scroll or narrow their texts.
     setMinimumSize(1200, 800);
+    fitMinimumToSize(minimumSize());
     readWindowSettings();
 
     if (QScreen* pScreen = QGuiApplication::primaryScreen())
@@ -388,6 +390,36 @@ void TovixGuiPc::buildMainWindow()
     }
     const QByteArray created = QStringLiteral("GUI: Created %1 objects.").arg(countObjects(m_pCentral)).toLatin1();
     messageImmediately(created.constData());
+}
+
+void TovixGuiPc::fitMinimumToSize(const QSize& size)
+{
+    if (m_pCentral == nullptr || m_pCentral->layout() == nullptr)
+        return;
+    m_pCentral->ensurePolished();
+    QLayout* pLayout = m_pCentral->layout();
+    pLayout->invalidate();
+    const QSize need = pLayout->totalMinimumSize();
+    const int iExcessX = need.width() - size.width();
+    if (iExcessX > 0)
+        for (TovixTabWidget* pTabs : {m_pAlgTabs, m_pVisuTabs})
+            if (pTabs != nullptr)
+                pTabs->setMinimumWidth(std::max(0, pTabs->minimumWidth() - iExcessX));
+    // The shortcut group's vertical policy makes its rows' full height its
+    // minimum; growing it stays, shrinking below that is allowed then.
+    if (need.height() > size.height() && m_pShortcuts != nullptr)
+    {
+        QSizePolicy policy = m_pShortcuts->sizePolicy();
+        policy.setVerticalPolicy(QSizePolicy::Expanding);
+        m_pShortcuts->setSizePolicy(policy);
+    }
+    pLayout->invalidate();
+}
+
+void TovixGuiPc::showEvent(QShowEvent* pEvent)
+{
+    fitMinimumToSize(minimumSize());
+    QMainWindow::showEvent(pEvent);
 }
 
 void TovixGuiPc::buildControlColumn(QVBoxLayout* pColumn)

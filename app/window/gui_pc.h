@@ -250,6 +250,9 @@ signals:
 protected:
     // Leaves the window open and posts "Tovix.System.Exit".
     void closeEvent(QCloseEvent* pEvent) override;
+    // Fits the contents' minimum to the first-start size again (fonts may
+    // have been scaled since the build).
+    void showEvent(QShowEvent* pEvent) override;
 
 private:
     void buildControlColumn(QVBoxLayout* pColumn);
@@ -257,6 +260,11 @@ private:
     void buildGainControl(QVBoxLayout* pColumn);
     void buildSimulationControl(QVBoxLayout* pColumn);
     void fitControlColumn();
+    // The contents' minimum fits the window's first-start size: the tab
+    // trees give up minimum width beyond the room the control column leaves
+    // them (their pages scroll), and a column higher than the window lets
+    // its shortcut rows scroll in the height left to them.
+    void fitMinimumToSize(const QSize& size);
     // The I/O manager tab when it is the real one (the file controls go
     // through it to the master's file page).
     IOManagerGui* ioManagerTab() const;

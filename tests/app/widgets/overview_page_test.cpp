@@ -225,6 +225,48 @@ TEST_F(OverviewPage, ScrollsWhenTooSmallAndRowsNeverSpreadBeyondFifteenPixels)
     EXPECT_EQ(page->xPositions()[18], 1380);
 }
 
+// A box of switches beside the diagram: at its size hint, level with the
+// grid's top, right of the grid's last line; the page scrolls where it is too
+// low for the box, the box follows its new size hint after a font change,
+// and a hidden box leaves the grid the whole width.
+TEST_F(OverviewPage, SideWidgetStandsBesideTheGridAtItsSizeHint)
+{
+    auto page = makePage(3, 2);
+    auto* box = new QGroupBox("Switches");
+    auto* column = new QVBoxLayout(box);
+    for (int i = 0; i < 4; ++i)
+        column->addWidget(new QCheckBox(QString("Switch number %1").arg(i)));
+    page->setSideWidget(box);
+    EXPECT_EQ(page->sideWidget(), box);
+    layOut(page.get(), 1400, 400);
+    const QSize s = box->sizeHint().expandedTo(box->minimumSizeHint());
+    const int W = 1400 - s.width() - 20;  // a margin of 10 on both sides
+    EXPECT_EQ(box->parentWidget(), page->canvas());
+    EXPECT_EQ(box->geometry(), QRect(W + 10, int(400 * 0.08), s.width(), s.height()));
+    EXPECT_EQ(page->xPositions()[0], int(W * 0.12));
+    EXPECT_EQ(page->xPositions()[6], W - 20);
+    EXPECT_FALSE(page->isScrolling());
+
+    layOut(page.get(), 1400, 150);
+    EXPECT_TRUE(page->isScrolling());
+    EXPECT_TRUE(page->canvas()->rect().contains(box->geometry()));
+    EXPECT_EQ(box->size(), s);
+
+    layOut(page.get(), 1400, 400);
+    QFont font = box->font();
+    font.setPointSizeF(font.pointSizeF() * 1.5);
+    box->setFont(font);
+    QCoreApplication::sendPostedEvents();
+    const QSize larger = box->sizeHint().expandedTo(box->minimumSizeHint());
+    ASSERT_GT(larger.width(), s.width());
+    EXPECT_EQ(box->geometry(), QRect(1400 - larger.width() - 10, int(400 * 0.08), larger.width(), larger.height()));
+    EXPECT_EQ(page->xPositions()[6], 1400 - larger.width() - 40);
+
+    box->hide();
+    page->resize(1400, 401);
+    EXPECT_EQ(page->xPositions()[6], 1380);
+}
+
 TEST_F(OverviewPage, GridArraysAreTakenFromTheMemoryManagerAndReturnedIntact)
 {
     // The arrays carry the memory manager's guard bytes: a layout pass that

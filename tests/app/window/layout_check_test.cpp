@@ -4,7 +4,10 @@
 //  - "layout-warning": Qt warned about a layout while the window was built or
 //    a page was shown;
 //  - "window-grows": the page needs a larger window than the size asked for;
-//  - "below-minimum": a visible widget is smaller than its minimum size;
+//  - "below-minimum": a visible widget is smaller than its minimum size,
+//    also one placed by hand (no layout of its parent manages it, e.g. a box
+//    on a block diagram) into a room of no width or height, which leaves
+//    nothing of it to see;
 //  - "text-cut": the text of a label, button, check box, radio button or
 //    group title needs more room than the widget gives it (not counted when
 //    the widget shortens it on purpose and shows it in full as tool tip;
@@ -449,9 +452,33 @@ private:
         for (QObject* o : w->children())
         {
             auto* child = qobject_cast<QWidget*>(o);
-            if (child != nullptr && !child->isWindow() && child->isVisible() && !child->size().isEmpty())
+            if (child == nullptr || child->isWindow() || !child->isVisible())
+                continue;
+            if (!child->size().isEmpty())
                 visit(child, path, bSqueezed, tabWidgets);
+            else if (!bSqueezed && isPlacedByHand(child) && !isQtInternal(child) && isBelowMinimum(child))
+                add(path, "below-minimum", belowMinimum(child));
         }
+    }
+
+    // A widget no layout of its parent manages; a splitter's panes are
+    // collapsed on purpose.
+    static bool isPlacedByHand(const QWidget* w)
+    {
+        const QWidget* parent = w->parentWidget();
+        if (parent == nullptr || qobject_cast<const QSplitter*>(parent) != nullptr)
+            return false;
+        return parent->layout() == nullptr || parent->layout()->indexOf(const_cast<QWidget*>(w)) < 0;
+    }
+
+    static QString belowMinimum(const QWidget* w)
+    {
+        const QSize minimum = minimumOf(w);
+        return describe(w) + QString(" %1 x %2 < %3 x %4")
+                                 .arg(w->width())
+                                 .arg(w->height())
+                                 .arg(minimum.width())
+                                 .arg(minimum.height());
     }
 
     // A tab widget is as large as the largest of its pages needs; each page
@@ -470,13 +497,7 @@ private:
             return;
         if (!bParentSqueezed && isBelowMinimum(w))
         {
-            const QSize minimum = minimumOf(w);
-            const QString what = describe(w) + QString(" %1 x %2 < %3 x %4")
-                                             .arg(w->width())
-                                             .arg(w->height())
-                                             .arg(minimum.width())
-                                             .arg(minimum.height());
-            add(path, "below-minimum", what);
+            add(path, "below-minimum", belowMinimum(w));
             return;  // its text is cut with it
         }
         checkText(w, path);
@@ -623,6 +644,9 @@ private:
         for (const TovixGuiCommonOverviewWidget* p : page->placedWidgets())
             if (p->pWidget->isVisible() && holdsControls(p->pWidget))
                 elements.push_back({p->pWidget, p->pWidget->geometry()});
+        if (const QWidget* side = page->sideWidget())
+            if (side->isVisible() && holdsControls(side))
+                elements.push_back({side, side->geometry()});
         for (const Element& e : elements)
             if (isOverviewElement(e.w))
                 checkText(const_cast<QWidget*>(e.w), path);
@@ -861,6 +885,15 @@ TEST(LayoutCheck, FindsEachKindOfFaultAndOnlyThose)
              for (int i = 0; i < 6; ++i)
                  column->addWidget(new QPushButton(QString("Button %1").arg(i)));
              box->setGeometry(0, 0, 200, 60);
+             return w;
+         }, {"below-minimum"}},
+        {"box of switches placed by hand into a room of no height", [&] {
+             auto* w = new QWidget;
+             auto* box = new QGroupBox("Box", w);
+             auto* column = new QVBoxLayout(box);
+             for (int i = 0; i < 4; ++i)
+                 column->addWidget(new QCheckBox(QString("Switch %1").arg(i)));
+             box->setGeometry(0, 40, 300, 0);
              return w;
          }, {"below-minimum"}},
         {"radio button text cut", [&] {

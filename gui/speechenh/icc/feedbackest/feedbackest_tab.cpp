@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QStringList>
-#include <QVBoxLayout>
 
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/overview_page.h"
@@ -221,8 +220,9 @@ TabAlgoStructureCommonOverviewGui* TabAlgoStructureTovixSpeechEnhIccEchoFeedback
     line(p, kH, xFeedback + 1.7, 8.3, 8, 8.3, kFeedbackestTabRight);
     line(p, kH, 3, 2.5, 3.7, 2.5, kFeedbackestTabNone);
     line(p, kV, 3.7, 2.5, 3.7, 10.7, kFeedbackestTabNone);
-    line(p, kH, 3.7, 10.7, 8.5, 10.7, kFeedbackestTabNone);
-    line(p, kV, 8.5, 10.7, 8.5, 11, kFeedbackestTabUp);
+    // (The feedback estimation's block reaches below row 10.7: the line
+    // enters its left side.)
+    line(p, kH, 3.7, 10.7, 8, 10.7, kFeedbackestTabRight);
     // Out of the page.
     line(p, kH, 9, 6.5, 10, 6.5, kFeedbackestTabRight);
     line(p, kH, 9, 8.5, 10, 8.5, kFeedbackestTabRight);
@@ -238,16 +238,11 @@ void TabAlgoStructureTovixSpeechEnhIccEchoFeedback::buildSignalFlow(TabAlgoStruc
     tTovixAlgCoreSpeechenhIccFeedbackest* ps = m_ps;
     const bool bEcho = ps->bEnabledEchoCancellation && ps->psEchocanc != nullptr;
     const bool bFeedback = ps->bEnabledFeedbackCancellation && ps->psFeedbcanc != nullptr;
-    // The box sits below the diagram, at the top right of a room that
-    // reaches the bottom of the page: beside the cancellers, between the
-    // estimates running down and the output labels, there is not enough
-    // height for its four rows.  Its own layout sizes it to its contents
+    // Beside the cancellers, between the estimates running down and the
+    // output labels, there is no room for its four rows: the box stands
+    // beside the diagram, on its right at the top, sized by its own layout
     // (also after a font change).
-    QWidget* pRoom = new QWidget(p);
-    QVBoxLayout* pRoomLayout = new QVBoxLayout(pRoom);
-    pRoomLayout->setContentsMargins(0, 0, 0, 0);
-    m_pFlowBox = new QGroupBox(tr("Signal flow"), pRoom);
-    pRoomLayout->addWidget(m_pFlowBox, 0, Qt::AlignTop | Qt::AlignRight);
+    m_pFlowBox = new QGroupBox(tr("Signal flow"), p);
     m_pFlowLayout = new QGridLayout(m_pFlowBox);
     m_pFlowLayout->setRowMinimumHeight(0, 5);
     m_pEchoSubtraction = nullptr;
@@ -287,7 +282,5 @@ void TabAlgoStructureTovixSpeechEnhIccEchoFeedback::buildSignalFlow(TabAlgoStruc
     }
     if (!bEcho && !bFeedback)
         m_pFlowBox->hide();
-    // Columns 6 to 10, from a little below the lowest line of the diagram
-    // (row 11) to the bottom of the page.
-    p->addWidget(pRoom, 6, 11, 0, 12, 10, 12, 0, 0, 0, 0, 0, 0);
+    p->setSideWidget(m_pFlowBox);
 }
