@@ -60,7 +60,7 @@ IOFile::~IOFile()
     bStopRequested.store(true);
     // Ends a master loop waiting for a processed frame or a step.
     if (pFrameSemaphore != nullptr)
-        pFrameSemaphore->release();
+        pFrameSemaphore->release(m_iFrameLead);
     m_stepSemaphore.release();
     if (m_loopStarted)
     {
@@ -178,7 +178,8 @@ void IOFile::readIni()
 int IOFile::initDevice()
 {
     delete pFrameSemaphore;
-    pFrameSemaphore = new QSemaphore(1);
+    pFrameSemaphore = new IoHandOffSemaphore(1);
+    m_iFrameLead = 1;
     rewind();
     for (int i = 0; i < iNumInputs; i++)
         loadFile(i);
@@ -484,7 +485,16 @@ long long IOFile::timeSimulationSleepUs(int iFrameshiftIn, float fFactor, float 
 void IOFile::setFrameLead(int iFrames)
 {
     if (pFrameSemaphore != nullptr && iFrames > 1)
+    {
         pFrameSemaphore->release(iFrames - 1);
+        m_iFrameLead = iFrames;
+    }
+}
+
+void IOFile::wakeProcessing()
+{
+    if (wakeCallback)
+        wakeCallback();
 }
 
 void IOFile::requestStep()
@@ -526,11 +536,17 @@ void IOFile::process()
             processFrame();
             if (!bIsMaster)
                 continue;
-            // Paced by the processing: at most the frame lead ahead.  The wait is
-            // sliced so that a stop ends it.
-            while (!bStopRequested.load() && pFrameSemaphore != nullptr &&
-                   !ioHandOffAcquire(pFrameSemaphore, 1, kWaitSliceMs))
+            // Paced by the processing: at most the frame lead ahead.  A master
+            // that has to wait first hands the processing what it has, and
+            // when it sleeps it wakes once the processing has caught up with
+            // the whole lead.  The wait is sliced so that a stop ends it.
+            if (pFrameSemaphore != nullptr && !pFrameSemaphore->tryAcquire(1))
             {
+                wakeProcessing();
+                while (!bStopRequested.load() &&
+                       !pFrameSemaphore->acquire(1, kWaitSliceMs, &m_frameSpin, m_iFrameLead))
+                {
+                }
             }
             if (bStopRequested.load())
                 break;
@@ -538,6 +554,7 @@ void IOFile::process()
         }
         else
         {
+            wakeProcessing();
             QThread::usleep(1000);
             if (iMeasurePosition.exchange(0) != 0)
                 emit newFactor();
@@ -546,6 +563,8 @@ void IOFile::process()
         }
         if (!bIsMaster)
             continue;
+        if (TovixAlgCoreFieldLoad(&bTimeSimulation) || TovixAlgCoreFieldLoad(&bStepwise))
+            wakeProcessing();
         paceMaster();
         if (!isProcessingActive())
         {
@@ -560,7 +579,7 @@ void IOFile::process()
 void IOFile::onFrameProcessed()
 {
     if (pFrameSemaphore != nullptr && pFrameSemaphore->available() < 1000000)
-        pFrameSemaphore->release();
+        pFrameSemaphore->release(1);
 }
 
 int IOFile::start()

@@ -28,10 +28,12 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <vector>
 
 #include "io/io_abstract.h"
+#include "io/io_hand_off.h"
 
 class QThread;
 
@@ -84,6 +86,11 @@ public:
     // side instead of waking each other for every frame.  Call before the
     // device starts.
     void setFrameLead(int iFrames);
+    // Set by the I/O manager when the master hands frames over without a
+    // wake-up each (multithreaded free run): wakes the processing thread for
+    // the frames handed over so far.  The device loop calls it before it
+    // waits for the processing or sleeps.
+    std::function<void()> wakeCallback;
 
     // Microseconds the time simulation sleeps after a frame; a factor below
     // 0.01 counts as 0.01 (0 would sleep for ever).
@@ -125,13 +132,16 @@ private:
     void readFrameFromFiles();
     void endOfIteration();
     void paceMaster();
+    void wakeProcessing();
 
     std::vector<char> pbFileLoaded;
     std::vector<int> piNumSamples;
     std::vector<float*> ppfFileSamples;
     std::vector<int> piReadPosition;
     QThread* pDeviceThread = nullptr;
-    QSemaphore* pFrameSemaphore = nullptr;
+    IoHandOffSemaphore* pFrameSemaphore = nullptr;
+    int m_iFrameLead = 1;
+    tIoHandOffSpin m_frameSpin;  // device thread: the master's wait for a processed frame
     QSemaphore m_stepSemaphore;  // released by requestStep and by the destructor
     std::atomic<bool> bStopRequested{false};
     std::atomic<bool> bThreadFinished{true};

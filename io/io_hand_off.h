@@ -4,26 +4,31 @@
 // Frame hand-off between two threads through a counting semaphore, for the
 // waits of the processing loop and of the file master.
 //
-// A blocking acquire costs a sleep and a wake-up (two system calls and a
-// context switch each way) per frame; with frames of a few microseconds the
-// two threads would spend most of their time waking each other.  The waiter
-// therefore first watches the semaphore's count for a bounded number of
-// rounds (a load per round, no write, so the releasing thread's cache line
+// A blocking acquire costs a sleep and a wake-up (system calls and a context
+// switch each way) per frame; with frames of a microsecond or two the two
+// threads would spend most of their time waking each other.  The waiter
+// therefore first watches the semaphore's count for a number of rounds (a
+// load and a pause per round, no write, so the releasing thread's cache line
 // is not disturbed) and blocks only when nothing arrived meanwhile.  Release
 // on the other side stays one atomic add; it enters the kernel only when a
 // waiter really sleeps.
 //
-// The spin is bounded by rounds, not by time (no clock on the frame path).
-// The first rounds only pause the processor (the other thread is running
-// and about to deliver); the later rounds yield the processor, so that on a
-// machine with more runnable threads than cores the thread that is to
-// deliver gets a core instead of waiting behind the spinner.  Altogether
-// some tens of microseconds, far below a frame of a real-time device, so an
-// idle device costs a short spin per frame at most.
+// The spin only pays when the releasing thread runs on another core at the
+// same time.  When it cannot (both threads on one core, or the other thread
+// waits for a core of a loaded machine, or a sound card delivers a frame
+// every millisecond or so) every round is lost time, taken from the thread
+// that is to deliver.  So the number of rounds adapts, per waiter: a wait
+// that the spin served doubles the budget (up to IO_HAND_OFF_MAX_ROUNDS), a
+// wait that had to block halves it, down to none.  A waiter without budget
+// spins a full budget once every IO_HAND_OFF_PROBE_PERIOD waits, to find out
+// whether spinning pays again.  Bounded by rounds, not by time (no clock on
+// the frame path): a full budget is some tens of microseconds, far below a
+// frame of a real-time device, and an idle device costs a spin every few
+// hundred frames at most.
 
 #include <QSemaphore>
 
-#include <sched.h>
+#include <atomic>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -31,8 +36,16 @@
 
 enum
 {
-    IO_HAND_OFF_PAUSE_ROUNDS = 2000,
-    IO_HAND_OFF_YIELD_ROUNDS = 20
+    IO_HAND_OFF_MAX_ROUNDS = 2048,
+    IO_HAND_OFF_MIN_ROUNDS = 64,  // the budget a successful spin grows from
+    IO_HAND_OFF_PROBE_PERIOD = 256
+};
+
+// The spin budget of one waiting thread; only that thread touches it.
+struct tIoHandOffSpin
+{
+    int iRounds = IO_HAND_OFF_MAX_ROUNDS;
+    unsigned uWaitsWithoutSpin = 0;
 };
 
 inline void ioHandOffPause()
@@ -44,21 +57,118 @@ inline void ioHandOffPause()
 #endif
 }
 
-// Acquires n from the semaphore: at once when available, after a bounded
-// spin when the count arrives meanwhile, otherwise waiting at most
-// iTimeoutMs.  True when acquired.
-inline bool ioHandOffAcquire(QSemaphore* pSemaphore, int n, int iTimeoutMs)
+// The counting semaphore of a hand-off: one thread releases, one acquires.
+//
+// Unlike a plain semaphore a release need not wake the acquirer.  A device
+// thread that hands over several frames in a row (the file master in free
+// run) releases them without a wake-up and wakes the processing thread once,
+// before it waits or sleeps itself (wake): on a machine where both threads
+// share a core, a wake-up per frame would switch to the processing thread for
+// every frame and back.  The count itself is visible at once, so a spinning
+// acquirer takes each frame as it comes.
+//
+// An acquirer that blocks names the count it wants to be woken at (at least
+// what it acquires): the file master, which needs one processed frame to go
+// on, sleeps until the processing has caught up with all of its lead, and so
+// wakes once per lead instead of once per frame.
+class IoHandOffSemaphore
 {
-    for (int i = 0; i < IO_HAND_OFF_PAUSE_ROUNDS + IO_HAND_OFF_YIELD_ROUNDS; i++)
+public:
+    explicit IoHandOffSemaphore(int n = 0) : m_iCount(n) {}
+    IoHandOffSemaphore(const IoHandOffSemaphore&) = delete;
+    IoHandOffSemaphore& operator=(const IoHandOffSemaphore&) = delete;
+
+    int available() const { return m_iCount.load(std::memory_order_acquire); }
+
+    // Takes n when available; never waits.
+    bool tryAcquire(int n)
     {
-        if (pSemaphore->available() >= n && pSemaphore->tryAcquire(n))
-            return true;
-        if (i < IO_HAND_OFF_PAUSE_ROUNDS)
-            ioHandOffPause();
-        else
-            sched_yield();
+        int c = m_iCount.load(std::memory_order_acquire);
+        while (c >= n)
+            if (m_iCount.compare_exchange_weak(c, c - n, std::memory_order_acq_rel, std::memory_order_acquire))
+                return true;
+        return false;
     }
-    return pSemaphore->tryAcquire(n, iTimeoutMs);
-}
+
+    // Adds n; with bWake a sleeping acquirer whose count is reached wakes.
+    void release(int n, bool bWake = true)
+    {
+        m_iCount.fetch_add(n, std::memory_order_seq_cst);
+        if (bWake)
+            wake();
+    }
+
+    // Wakes a sleeping acquirer whose count is reached (after releases
+    // without a wake-up).  A load when nobody sleeps.
+    void wake()
+    {
+        int iWakeAt = m_iWakeAt.load(std::memory_order_seq_cst);
+        if (iWakeAt != 0 && m_iCount.load(std::memory_order_seq_cst) >= iWakeAt &&
+            m_iWakeAt.compare_exchange_strong(iWakeAt, 0, std::memory_order_seq_cst))
+            m_wake.release(1);
+    }
+
+    // Acquires n: at once when available, after the spin when the count
+    // arrives meanwhile, otherwise sleeping until the count reaches iWakeAt
+    // (at least n) or iTimeoutMs have passed.  True when acquired.
+    bool acquire(int n, int iTimeoutMs, tIoHandOffSpin* psSpin, int iWakeAt = 0)
+    {
+        return spinAcquire(n, psSpin) || sleepAcquire(n, iTimeoutMs, iWakeAt);
+    }
+
+    // The first two steps of acquire: at once, or within the spin.
+    bool spinAcquire(int n, tIoHandOffSpin* psSpin) { return tryAcquire(n) || spin(n, psSpin); }
+
+    // The last step of acquire: sleeps until the count reaches iWakeAt (at
+    // least n) or iTimeoutMs have passed, then takes n when available.
+    bool sleepAcquire(int n, int iTimeoutMs, int iWakeAt = 0)
+    {
+        if (iWakeAt < n)
+            iWakeAt = n;
+        if (iWakeAt < 1)
+            iWakeAt = 1;
+        // Announce the sleep, then look at the count once more: either this
+        // thread sees a release, or the releaser sees the announcement.
+        m_iWakeAt.store(iWakeAt, std::memory_order_seq_cst);
+        bool bWoken = false;
+        if (m_iCount.load(std::memory_order_seq_cst) < iWakeAt)
+            bWoken = m_wake.tryAcquire(1, iTimeoutMs);
+        // A releaser that took the announcement releases one wake-up; it is
+        // consumed here so the next sleep does not end at once.
+        if (!bWoken && m_iWakeAt.exchange(0, std::memory_order_seq_cst) == 0)
+            m_wake.acquire(1);
+        return tryAcquire(n);
+    }
+
+private:
+    bool spin(int n, tIoHandOffSpin* psSpin)
+    {
+        int iRounds = psSpin->iRounds;
+        if (iRounds == 0 && ++psSpin->uWaitsWithoutSpin >= IO_HAND_OFF_PROBE_PERIOD)
+        {
+            psSpin->uWaitsWithoutSpin = 0;
+            iRounds = IO_HAND_OFF_MAX_ROUNDS;
+        }
+        for (int i = 0; i < iRounds; i++)
+        {
+            ioHandOffPause();
+            if (available() >= n && tryAcquire(n))
+            {
+                const int iGrown =
+                    psSpin->iRounds < IO_HAND_OFF_MIN_ROUNDS ? IO_HAND_OFF_MIN_ROUNDS : 2 * psSpin->iRounds;
+                psSpin->iRounds = iGrown < IO_HAND_OFF_MAX_ROUNDS ? iGrown : IO_HAND_OFF_MAX_ROUNDS;
+                return true;
+            }
+        }
+        psSpin->iRounds /= 2;
+        if (psSpin->iRounds < IO_HAND_OFF_MIN_ROUNDS / 2)
+            psSpin->iRounds = 0;
+        return false;
+    }
+
+    std::atomic<int> m_iCount;
+    std::atomic<int> m_iWakeAt{0};  // 0, or the count the sleeping acquirer waits for
+    QSemaphore m_wake;              // the acquirer sleeps here
+};
 
 #endif

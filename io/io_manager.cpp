@@ -172,8 +172,8 @@ Worker::Worker(IOSignalMapper* pMapperIn, IOSignalMapper* pMapperOut, tTovixAlgC
     }
     m_iSlots = m_iRingLength / m_iIoFrame;
     std::memset(m_piSlotActive, 0, sizeof(int) * static_cast<size_t>(m_iSlots));
-    m_pSemIn = new QSemaphore(0);
-    m_pSemOut = new QSemaphore(0);
+    m_pSemIn = new IoHandOffSemaphore(0);
+    m_pSemOut = new IoHandOffSemaphore(0);
     setObjectName(QStringLiteral("Worker"));
     m_iCurrentLatency = m_iMinLatency;
     m_iReadPos = m_iRingLength - m_iMinLatency * m_iIoFrame;
@@ -187,7 +187,7 @@ Worker::~Worker()
 {
     m_bStopRequested.store(true);
     if (m_pSemIn != nullptr)
-        m_pSemIn->release();  // ends a wait at once
+        m_pSemIn->release(m_iCoreFrameshift);  // ends a wait at once
     const int iIn = std::max(1, m_iNumInputs);
     const int iOut = std::max(1, m_iNumOutputs);
     if (m_ppfInputBuffer != nullptr)
@@ -213,7 +213,7 @@ int Worker::writeInput(T_FLOAT* const* ppfFrame, int iActive)
         m_iWritePos += m_iIoFrame;
         if (m_iWritePos >= m_iRingLength)
             m_iWritePos = 0;
-        m_pSemIn->release(m_iIoFrame);
+        m_pSemIn->release(m_iIoFrame, m_bWakePerFrame);
         return -1;
     }
     for (int c = 0; c < m_iNumInputs; c++)
@@ -225,7 +225,7 @@ int Worker::writeInput(T_FLOAT* const* ppfFrame, int iActive)
     if (m_iWritePos >= m_iRingLength)
         m_iWritePos = 0;
     m_uHandOffIn.fetch_add(1, std::memory_order_release);
-    m_pSemIn->release(m_iIoFrame);
+    m_pSemIn->release(m_iIoFrame, m_bWakePerFrame);
     return 0;
 }
 
@@ -236,7 +236,8 @@ int Worker::readOutput(T_FLOAT* const* ppfFrame, bool bGrowthForbidden, int iTim
         zeroRows(ppfFrame, m_iNumOutputs, m_iIoFrame);
         return -1;
     }
-    if (m_pSemOut->tryAcquire(m_iLostSamples + m_iIoFrame, iTimeoutMs))
+    const int iWanted = m_iLostSamples + m_iIoFrame;
+    if (m_pSemOut->tryAcquire(iWanted) || (iTimeoutMs > 0 && m_pSemOut->sleepAcquire(iWanted, iTimeoutMs)))
     {
         (void)m_uHandOffOut.load(std::memory_order_acquire);
         m_iLostSamples = 0;
@@ -321,10 +322,10 @@ void Worker::process()
         // A frame that arrives within the spin is taken without sleeping.
         // Only when the loop would sleep anyway do the thread's queued events
         // run (the event dispatcher polls and locks), then the wait blocks.
-        if (!ioHandOffAcquire(m_pSemIn, m_iCoreFrameshift, 0))
+        if (!m_pSemIn->spinAcquire(m_iCoreFrameshift, &m_inputSpin))
         {
             QCoreApplication::processEvents();
-            if (!m_pSemIn->tryAcquire(m_iCoreFrameshift, kFrameWaitMs))
+            if (!m_pSemIn->sleepAcquire(m_iCoreFrameshift, kFrameWaitMs))
                 continue;
         }
         if (m_bStopRequested.load())
@@ -633,13 +634,20 @@ int IOManager::init()
         if (IOFile* pFile = dynamic_cast<IOFile*>(m_pMaster))
         {
             connect(m_pWorker, &Worker::frameProcessed, pFile, &IOFile::onFrameProcessed, Qt::DirectConnection);
-            // The file master may run ahead of the processing by one frame
-            // less than the buffer latency: the output it reads is then always
-            // processed already (no frame counts as lost), and the two threads
-            // meet only when one of them falls behind.  At most half the input
-            // ring, so it never overflows.
+            // The file master may run ahead of the processing by the buffer
+            // latency: the frame it hands over as the n-th reads the output of
+            // the input handed over latency frames earlier, and it may only
+            // hand it over once the processing has finished that one, so the
+            // output it reads is always processed already (no frame counts as
+            // lost), and the two threads meet only when one of them falls
+            // behind.  At most half the input ring, so it never overflows.
             const int iRingFrames = m_pWorker->ringLength() / m_iFrameshift;
-            pFile->setFrameLead(std::max(1, std::min(m_pWorker->minLatency() - 1, iRingFrames / 2)));
+            pFile->setFrameLead(std::max(1, std::min(m_pWorker->minLatency(), iRingFrames / 2)));
+            // Its device loop hands the frames of the lead over in a row and
+            // wakes the processing once, before it waits or sleeps (set when
+            // the loop starts, see startIOs).
+            Worker* pWorker = m_pWorker;
+            pFile->wakeCallback = [pWorker] { pWorker->wakeProcessing(); };
         }
         m_pProcessingThread->setObjectName(QStringLiteral("Algcore processing"));
         m_pWorker->moveToThread(m_pProcessingThread);
@@ -664,6 +672,11 @@ void IOManager::startIOs()
         p->start();
     for (IOAsyncAbstract* p : m_async)
         p->start();
+    // The file master's own loop wakes the processing for the frames it
+    // hands over (IOFile::wakeCallback); any other master's frames each wake
+    // it.
+    if (m_pWorker != nullptr && dynamic_cast<IOFile*>(m_pMaster) != nullptr)
+        m_pWorker->setBatchedHandOver(true);
     m_pMaster->start();
 }
 

@@ -10,10 +10,12 @@
 // frame on its own thread, with all devices' input frames in their rings:
 //  - multithreaded (io.ini bIsMultiThreaded, default): the callback only
 //    exchanges frames with the Worker on the processing thread through two
-//    sample rings and never waits (the processing loop takes each frame
-//    after a short spin when it arrives in time, see io_hand_off.h); the Worker maps device channels to the
-//    core, runs the core, maps back, captures plot data and steps the
-//    recordings.  The output lags the input by the buffer latency, which
+//    sample rings and never waits (the hand-off counts are atomics that
+//    enter the kernel only to wake a sleeping side; the processing loop
+//    spins briefly before it sleeps where that pays, and the file master
+//    wakes it once per run of frames, see io_hand_off.h); the Worker maps
+//    device channels to the core, runs the core, maps back, captures plot
+//    data and steps the recordings.  The output lags the input by the buffer latency, which
 //    grows (up to iMaxLatencyInFrames) only while processing is off;
 //  - single-threaded: the callback maps, processes and maps back itself.
 //
@@ -35,6 +37,7 @@
 
 #include "core/runtime/message.h"
 #include "core/runtime/types.h"
+#include "io/io_hand_off.h"
 #include "ini/config_ini.h"
 
 struct tTovixAlgCore;
@@ -63,6 +66,17 @@ public:
     // frame is lost.
     int writeInput(T_FLOAT* const* ppfFrame, int iActive);
     int readOutput(T_FLOAT* const* ppfFrame, bool bGrowthForbidden, int iTimeoutMs);
+
+    // With on, writeInput hands frames over without waking a sleeping
+    // processing loop: the device side calls wakeProcessing itself before it
+    // waits or sleeps (the file master, which hands over frames in a row).
+    // Set before frames run.
+    void setBatchedHandOver(bool on) { m_bWakePerFrame = !on; }
+    void wakeProcessing()
+    {
+        if (m_pSemIn != nullptr)
+            m_pSemIn->wake();
+    }
 
     // Ring length in samples for a request (rounded to whole frames of both
     // sides; a request below 1 gives 4 x lcm).
@@ -101,9 +115,11 @@ private:
     IOSignalMapper* m_pMapperOut;
     tTovixAlgCore* m_psCore;
     std::atomic<bool> m_bLoopEnded{false};
-    QSemaphore* m_pSemIn = nullptr;
-    QSemaphore* m_pSemOut = nullptr;
+    IoHandOffSemaphore* m_pSemIn = nullptr;
+    IoHandOffSemaphore* m_pSemOut = nullptr;
+    bool m_bWakePerFrame = true;
     std::atomic<bool> m_bStopRequested{false};
+    tIoHandOffSpin m_inputSpin;  // the loop's wait for input
     int m_iLostSamples = 0;
     int m_iCurrentLatency = 0;
     int m_iMinLatency = 0;

@@ -116,14 +116,16 @@ void roadBenchmark(benchmark::State& state, bool bMultiThreaded, int iMinLatency
             manager.setCoreProcess(&passThrough);
             manager.setRealtimeProcessing(true);
             manager.startIOs();
+            // Every frame run within an iteration counts, also those run
+            // during the last sleep beyond the batch.
             const long long kBatch = 2000;
             long long frames = 0;
             for (auto _ : state)
             {
-                const long long target = manager.framesRun() + kBatch;
-                while (manager.framesRun() < target)
+                const long long first = manager.framesRun();
+                while (manager.framesRun() < first + kBatch)
                     QThread::msleep(1);  // leaves the cores to the road
-                frames += kBatch;
+                frames += manager.framesRun() - first;
             }
             manager.setRealtimeProcessing(false);
             state.SetItemsProcessed(frames);
@@ -152,7 +154,7 @@ void BM_FileRoadSingleThreaded(benchmark::State& state)
 }
 
 // The multithreaded road with a buffer latency of 65 frames: the file master
-// may then run 64 frames ahead of the processing.
+// may then run 65 frames ahead of the processing.
 void BM_FileRoadMultiThreadedLatency65(benchmark::State& state)
 {
     roadBenchmark(state, true, 65);

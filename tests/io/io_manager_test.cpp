@@ -226,7 +226,7 @@ TEST_F(IoManagerFileTest, OnePassOfTheFileReachesTheCoreExactlySingleThreaded)
     onePass(false);
 }
 
-// With a buffer latency of 65 frames the file master runs up to 64 frames
+// With a buffer latency of 65 frames the file master runs up to 65 frames
 // ahead of the processing: the frames still queued when the file wraps keep
 // their own processing-active flag, so the core still gets every frame of
 // the pass, and none counts as lost.
@@ -234,6 +234,47 @@ TEST_F(IoManagerFileTest, OnePassOfTheFileReachesTheCoreExactlyWithTheMasterFarA
 {
     onePass(true, 65);
 }
+
+// The looping file in the multithreaded free run, with the buffer latency
+// the master may run ahead by, ended by the manager's destruction while
+// frames run: what the core received is the looped file from its start,
+// frame after frame, none lost, none doubled, none out of order, and no
+// frame counts as lost.  Parameter: iMinLatencyInFrames.
+class IoManagerShutDownTest : public IoManagerFileTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(IoManagerShutDownTest, AShutDownInTheMiddleOfARunLeavesTheCoreAnUnbrokenStream)
+{
+    start(true, "iMinLatencyInFrames = " + std::to_string(GetParam()) + "\n", false);
+    MessageCapture messages;
+    {
+        IOManager io(test.psRoot, test.psRootProfiler, test.core.get(), nullptr, false);
+        ASSERT_EQ(io.init(), 0) << messages.dump();
+        io.setCoreProcess(&recordingCore);
+        setRealtimeProcessing(&io, true);
+        io.startIOs();
+        // Past the end of the file twice: the wraps are inside the stream.
+        ASSERT_TRUE(waitFor([&] { return g_frames.load() >= 450; }));
+        EXPECT_EQ(io.lostFrames(), 0);
+    }
+    std::lock_guard<std::mutex> lock(g_recordMutex);
+    ASSERT_EQ(g_left.size(), static_cast<size_t>(g_frames.load()) * kF);
+    int mismatches = 0;
+    for (size_t n = 0; n < g_left.size(); n++)
+    {
+        const size_t k = n % static_cast<size_t>(kFileFrames);
+        if (g_left[n] != signal[2 * k] / 32768.0f || g_right[n] != signal[2 * k + 1] / 32768.0f)
+            ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(messages.count("Frame lost", TOVIX_MESSAGE_WARNING) +
+                  messages.count("Frames lost", TOVIX_MESSAGE_WARNING),
+              0)
+        << messages.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Latencies, IoManagerShutDownTest, ::testing::Values(1, 3, 65));
 
 namespace
 {

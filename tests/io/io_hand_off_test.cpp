@@ -1,0 +1,115 @@
+// The hand-off semaphore between a device thread and the processing thread:
+// counts visible at once, wake-ups only where asked for, and a two-thread
+// hand-over through a small ring that delivers every item once and in order
+// whichever way the releasing side wakes the other.
+
+#include "io/io_hand_off.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+// Long enough that a wait only ends by a wake-up or a stop: a lost wake-up
+// shows as a wait that ran out.
+const int kNoTimeoutMs = 60000;
+
+} // namespace
+
+TEST(IoHandOffSemaphore, CountsReleasedWithoutWakeUpAreAvailableAtOnce)
+{
+    IoHandOffSemaphore s(2);
+    EXPECT_EQ(s.available(), 2);
+    s.release(3, false);
+    EXPECT_EQ(s.available(), 5);
+    EXPECT_FALSE(s.tryAcquire(6));
+    EXPECT_TRUE(s.tryAcquire(5));
+    EXPECT_EQ(s.available(), 0);
+    EXPECT_FALSE(s.tryAcquire(1));
+}
+
+// A sleep that finds too little and ends by its time-out leaves nothing
+// behind: the next sleep still sleeps until its count is there.
+TEST(IoHandOffSemaphore, ASleepThatRunsOutLeavesNoWakeUpBehind)
+{
+    IoHandOffSemaphore s;
+    EXPECT_FALSE(s.sleepAcquire(1, 0));
+    s.wake();  // nobody sleeps: nothing to do
+    s.release(1);
+    EXPECT_TRUE(s.sleepAcquire(1, kNoTimeoutMs));
+    EXPECT_FALSE(s.sleepAcquire(1, 0));
+    EXPECT_EQ(s.available(), 0);
+}
+
+namespace
+{
+
+// A producer hands numbered items through a ring of kSlots to a consumer:
+// free slots go back through one semaphore, filled slots forward through the
+// other.  bBatched: the producer releases filled slots without a wake-up and
+// wakes the consumer only before it waits itself; the consumer's sleep for
+// free slots wakes at all kSlots, as the file master's does.  Returns the
+// items in the order the consumer got them; piTimedOut counts waits that
+// ran out (lost wake-ups).
+std::vector<int> handOver(int iItems, bool bBatched, int* piTimedOut)
+{
+    const int kSlots = 3;
+    std::vector<int> ring(kSlots, -1);
+    IoHandOffSemaphore freeSlots(kSlots);
+    IoHandOffSemaphore filledSlots(0);
+    std::vector<int> received;
+    received.reserve(static_cast<size_t>(iItems));
+    int iProducerTimedOut = 0;
+    std::thread producer([&] {
+        tIoHandOffSpin spin;
+        for (int i = 0; i < iItems; i++)
+        {
+            if (!freeSlots.tryAcquire(1))
+            {
+                if (bBatched)
+                    filledSlots.wake();
+                while (!freeSlots.acquire(1, kNoTimeoutMs, &spin, bBatched ? kSlots : 1))
+                    ++iProducerTimedOut;
+            }
+            ring[static_cast<size_t>(i % kSlots)] = i;
+            filledSlots.release(1, !bBatched);
+        }
+        filledSlots.wake();
+    });
+    tIoHandOffSpin spin;
+    int iConsumerTimedOut = 0;
+    for (int i = 0; i < iItems; i++)
+    {
+        while (!filledSlots.acquire(1, kNoTimeoutMs, &spin))
+            ++iConsumerTimedOut;
+        received.push_back(ring[static_cast<size_t>(i % kSlots)]);
+        ring[static_cast<size_t>(i % kSlots)] = -1;
+        freeSlots.release(1);
+    }
+    producer.join();
+    *piTimedOut = iProducerTimedOut + iConsumerTimedOut;
+    return received;
+}
+
+} // namespace
+
+TEST(IoHandOffSemaphore, EveryItemArrivesOnceAndInOrder)
+{
+    for (bool bBatched : {false, true})
+    {
+        SCOPED_TRACE(bBatched ? "batched wake-ups" : "a wake-up per item");
+        const int kItems = 20000;
+        int iTimedOut = -1;
+        const std::vector<int> received = handOver(kItems, bBatched, &iTimedOut);
+        ASSERT_EQ(received.size(), static_cast<size_t>(kItems));
+        int iOutOfOrder = 0;
+        for (int i = 0; i < kItems; i++)
+            if (received[static_cast<size_t>(i)] != i)
+                ++iOutOfOrder;
+        EXPECT_EQ(iOutOfOrder, 0);
+        EXPECT_EQ(iTimedOut, 0);
+    }
+}
