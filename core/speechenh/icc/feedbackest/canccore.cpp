@@ -1,6 +1,7 @@
 #include "core/speechenh/icc/feedbackest/canccore.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
@@ -703,6 +704,70 @@ void TovixAlgCoreSpeechenhIccCancCoreAdvancePhasor(tCore* ps)
 }
 
 // ----------------------------------------------- operations on plain arrays
+
+namespace
+{
+
+// The process-wide uniform generator (random.h): x <- a x + c modulo 2^32,
+// one value (float(x) 2^-31 - 1) scale per step.
+const uint32_t kLcgMultiplier = 2147001325u;
+const uint32_t kLcgIncrement = 715136305u;
+const int kNoiseLanes = 8;
+
+// The jump of j + 1 steps for every lane j (x <- A[j] x + C[j]), and of
+// kNoiseLanes steps.
+struct tNoiseJumps
+{
+    uint32_t A[kNoiseLanes], C[kNoiseLanes];
+    uint32_t uBlockA, uBlockC;
+};
+
+constexpr tNoiseJumps noiseJumps()
+{
+    tNoiseJumps s{};
+    uint32_t a = 1u, c = 0u;
+    for (int j = 0; j < kNoiseLanes; ++j)
+    {
+        a = kLcgMultiplier * a;
+        c = kLcgMultiplier * c + kLcgIncrement;
+        s.A[j] = a;
+        s.C[j] = c;
+    }
+    s.uBlockA = a;
+    s.uBlockC = c;
+    return s;
+}
+constexpr tNoiseJumps kNoiseJumps = noiseJumps();
+
+}  // namespace
+
+void TovixAlgCoreSpeechenhIccCancTinyNoise(Cx** ppcRows, T_INT iRows, T_INT K)
+{
+    const T_FLOAT fTwoPowM31 = 4.6566128730773926e-10f;
+    const T_FLOAT fScale = 1e-10f;
+    uint32_t x = TovixPalGetRandomUniformState();
+    for (int r = 0; r < iRows; ++r)
+    {
+        T_FLOAT* __restrict pf = &ppcRows[r][0].re;
+        const int n = 2 * K;
+        int i = 0;
+        for (; i + kNoiseLanes <= n; i += kNoiseLanes)
+        {
+            for (int j = 0; j < kNoiseLanes; ++j)
+            {
+                const uint32_t u = kNoiseJumps.A[j] * x + kNoiseJumps.C[j];
+                pf[i + j] = (static_cast<T_FLOAT>(u) * fTwoPowM31 - 1.0f) * fScale;
+            }
+            x = kNoiseJumps.uBlockA * x + kNoiseJumps.uBlockC;
+        }
+        for (; i < n; ++i)
+        {
+            x = kLcgMultiplier * x + kLcgIncrement;
+            pf[i] = (static_cast<T_FLOAT>(x) * fTwoPowM31 - 1.0f) * fScale;
+        }
+    }
+    TovixPalSetRandomUniformState(x);
+}
 
 void TovixAlgCoreSpeechenhIccCancSmoothMagnitude(const Cx* pcSource, T_FLOAT* pfState, T_FLOAT fA, T_INT K)
 {

@@ -295,8 +295,9 @@ void TovixAlgCoreSpeechenhIccCombCancProcess(tTovixAlgCoreSpeechenhIccCombCanc* 
     storeAndNorms(ps, ppcLsp, ppcLspExternal, ppcLspIcc);
 
     // 7, 8. Estimate of every pair from the total history, error.
-    TovixPalSet3DComplexToTinyNoise(ps->ppcFilteredSignalUncorr, M, L, K);
-    TovixPalSet2DComplexToTinyNoise(ps->ppcFilteredSignalPerMIc, M, K);
+    for (int m = 0; m < M; ++m)
+        TovixAlgCoreSpeechenhIccCancTinyNoise(ps->ppcFilteredSignalUncorr[m], L, K);
+    TovixAlgCoreSpeechenhIccCancTinyNoise(ps->ppcFilteredSignalPerMIc, M, K);
     if (w.bConvolution)
         for (int m = 0; m < M; ++m)
             for (int l = 0; l < L; ++l)

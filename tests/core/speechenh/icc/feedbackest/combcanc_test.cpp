@@ -5,11 +5,15 @@
 #include <atomic>
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/pal/pal_nd.h"
+#include "core/pal/random.h"
 #include "core/runtime/config.h"
 #include "feedbcanc_fixture.h"
 
@@ -542,6 +546,40 @@ TEST_F(CombCancTest, TheNoiseInjectionBoostDoesNotCompound)
         EXPECT_FLOAT_EQ(ps->ppfStepSizeFrameExternal[0][3], 0.9f);
     }
     EXPECT_EQ(TovixAlgCoreSpeechenhIccCombCancFree(ps), 0);
+}
+
+// The cancellers' per-frame tiny noise draws the process-wide generator's
+// values in its order, eight steps at a time: the same bits as the layer's
+// fill from the same state, and the generator left where the layer's fill
+// leaves it.  Row lengths below, at and around the eight-value blocks.
+TEST(CancTinyNoise, MatchesTheSharedGeneratorBitForBit)
+{
+    struct Case
+    {
+        int iRows, K;
+        uint32_t uState;
+    };
+    const Case kCases[] = {{1, 1, 1u}, {1, 3, 7u}, {1, 4, 0u}, {3, 5, 0xFFFFFFFFu}, {4, 129, 123456789u},
+                           {2, 257, 0x80000000u}};
+    const uint32_t uKept = TovixPalGetRandomUniformState();
+    for (const Case& t : kCases)
+    {
+        Spectra a(t.iRows, t.K), b(t.iRows, t.K);
+        TovixPalSetRandomUniformState(t.uState);
+        TovixPalSet2DComplexToTinyNoise(a.ptr(), t.iRows, t.K);
+        const uint32_t uAfterLayer = TovixPalGetRandomUniformState();
+        TovixPalSetRandomUniformState(t.uState);
+        TovixAlgCoreSpeechenhIccCancTinyNoise(b.ptr(), t.iRows, t.K);
+        EXPECT_EQ(TovixPalGetRandomUniformState(), uAfterLayer) << t.iRows << " x " << t.K;
+        for (int r = 0; r < t.iRows; ++r)
+            for (int k = 0; k < t.K; ++k)
+            {
+                ASSERT_EQ(std::memcmp(&a.data[r][k], &b.data[r][k], sizeof(tTovixAlgCoreComplex)), 0)
+                    << t.iRows << " x " << t.K << " at " << r << ", " << k;
+                ASSERT_LE(std::fabs(b.data[r][k].re), 1e-10f);
+            }
+    }
+    TovixPalSetRandomUniformState(uKept);
 }
 
 }  // namespace
