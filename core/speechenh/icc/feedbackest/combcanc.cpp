@@ -192,8 +192,11 @@ void ratiosAndDivergence(tCc* ps, Cx** ppcMic, Cx** ppcLspExternal, T_BOOL* pbFl
         T_INT* __restrict piVad = ps->ppiVADActive[m];
         for (int k = 0; k < K; ++k)
         {
-            const T_FLOAT fDen = pfMag2[k];
-            pfRatio[k] = fDen > 0.0f ? pfMag1[k] / fDen : 1.0f;
+            // The division runs in every subband (by 1 where the ratio is
+            // 1 anyway), so that the loop has no branch.
+            const bool bDen = pfMag2[k] > 0.0f;
+            const T_FLOAT q = pfMag1[k] / (bDen ? pfMag2[k] : 1.0f);
+            pfRatio[k] = bDen ? q : 1.0f;
             piVad[k] = l1(pcMic[k]) > pfNoise[k] * fThr ? 1 : 0;
         }
     }
