@@ -6,6 +6,7 @@
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
+#include "core/pal/pal_primitives.h"
 #include "core/pal/random.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
@@ -712,7 +713,7 @@ namespace
 // one value (float(x) 2^-31 - 1) scale per step.
 const uint32_t kLcgMultiplier = 2147001325u;
 const uint32_t kLcgIncrement = 715136305u;
-const int kNoiseLanes = 8;
+const int kNoiseLanes = 16;
 
 // The jump of j + 1 steps for every lane j (x <- A[j] x + C[j]), and of
 // kNoiseLanes steps.
@@ -739,32 +740,69 @@ constexpr tNoiseJumps noiseJumps()
 }
 constexpr tNoiseJumps kNoiseJumps = noiseJumps();
 
+// n values of tiny noise from the generator state x; the state after them.
+// Compiled once per instruction set below (the lanes' products and the
+// conversions of unsigned values take twice the values per instruction with
+// AVX2).
+#define TOVIX_ICC_TINY_NOISE_FILL                                                                 \
+    uint32_t fill(T_FLOAT* __restrict pf, int n, uint32_t x)                                     \
+    {                                                                                            \
+        const T_FLOAT fTwoPowM31 = 4.6566128730773926e-10f;                                      \
+        const T_FLOAT fScale = 1e-10f;                                                           \
+        int i = 0;                                                                               \
+        for (; i + kNoiseLanes <= n; i += kNoiseLanes)                                           \
+        {                                                                                        \
+            for (int j = 0; j < kNoiseLanes; ++j)                                                \
+            {                                                                                    \
+                const uint32_t u = kNoiseJumps.A[j] * x + kNoiseJumps.C[j];                      \
+                pf[i + j] = (static_cast<T_FLOAT>(u) * fTwoPowM31 - 1.0f) * fScale;              \
+            }                                                                                    \
+            x = kNoiseJumps.uBlockA * x + kNoiseJumps.uBlockC;                                   \
+        }                                                                                        \
+        for (; i < n; ++i)                                                                       \
+        {                                                                                        \
+            x = kLcgMultiplier * x + kLcgIncrement;                                              \
+            pf[i] = (static_cast<T_FLOAT>(x) * fTwoPowM31 - 1.0f) * fScale;                      \
+        }                                                                                        \
+        return x;                                                                                \
+    }
+
+namespace noise_plain
+{
+TOVIX_ICC_TINY_NOISE_FILL
+}  // namespace noise_plain
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define TOVIX_ICC_NOISE_X86 1
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace noise_avx2
+{
+TOVIX_ICC_TINY_NOISE_FILL
+}  // namespace noise_avx2
+#pragma GCC pop_options
+#endif
+#undef TOVIX_ICC_TINY_NOISE_FILL
+
 }  // namespace
 
 void TovixAlgCoreSpeechenhIccCancTinyNoise(Cx** ppcRows, T_INT iRows, T_INT K)
 {
-    const T_FLOAT fTwoPowM31 = 4.6566128730773926e-10f;
-    const T_FLOAT fScale = 1e-10f;
     uint32_t x = TovixPalGetRandomUniformState();
+#if defined(TOVIX_ICC_NOISE_X86)
+    const bool bAvx2 = TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2;
+#endif
     for (int r = 0; r < iRows; ++r)
     {
-        T_FLOAT* __restrict pf = &ppcRows[r][0].re;
-        const int n = 2 * K;
-        int i = 0;
-        for (; i + kNoiseLanes <= n; i += kNoiseLanes)
+        T_FLOAT* pf = &ppcRows[r][0].re;
+#if defined(TOVIX_ICC_NOISE_X86)
+        if (bAvx2)
         {
-            for (int j = 0; j < kNoiseLanes; ++j)
-            {
-                const uint32_t u = kNoiseJumps.A[j] * x + kNoiseJumps.C[j];
-                pf[i + j] = (static_cast<T_FLOAT>(u) * fTwoPowM31 - 1.0f) * fScale;
-            }
-            x = kNoiseJumps.uBlockA * x + kNoiseJumps.uBlockC;
+            x = noise_avx2::fill(pf, 2 * K, x);
+            continue;
         }
-        for (; i < n; ++i)
-        {
-            x = kLcgMultiplier * x + kLcgIncrement;
-            pf[i] = (static_cast<T_FLOAT>(x) * fTwoPowM31 - 1.0f) * fScale;
-        }
+#endif
+        x = noise_plain::fill(pf, 2 * K, x);
     }
     TovixPalSetRandomUniformState(x);
 }
