@@ -25,6 +25,8 @@
 #include <random>
 #include <string>
 
+#include "core/pal/pal_primitives.h"
+
 namespace fftpeer
 {
 
@@ -48,10 +50,61 @@ struct Buffer
     fftwf_complex* c() { return reinterpret_cast<fftwf_complex*>(p); }
 };
 
+// The inverse scaling by 1 / N, built for the instruction set the layer's
+// own scaling runs on (its AVX2 loops where the vector layer chose AVX2,
+// SSE2 otherwise), so that the peer and the layer scale alike.
+#define TOVIX_FFT_PEER_SCALING_LOOPS                                                                 \
+    inline void scaleInPlace(float* __restrict p, size_t count, float s)                             \
+    {                                                                                                \
+        for (size_t k = 0; k < count; k++)                                                           \
+            p[k] *= s;                                                                               \
+    }                                                                                                \
+    inline void scaleCopy(float* __restrict pDst, const float* __restrict pSrc, size_t count, float s) \
+    {                                                                                                \
+        for (size_t k = 0; k < count; k++)                                                           \
+            pDst[k] = pSrc[k] * s;                                                                   \
+    }
+
+namespace scaling
+{
+TOVIX_FFT_PEER_SCALING_LOOPS
+}  // namespace scaling
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define TOVIX_FFT_PEER_X86 1
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace scaling_avx2
+{
+TOVIX_FFT_PEER_SCALING_LOOPS
+}  // namespace scaling_avx2
+#pragma GCC pop_options
+#endif
+#undef TOVIX_FFT_PEER_SCALING_LOOPS
+
 inline void scale(float* p, size_t count, float s)
 {
-    for (size_t k = 0; k < count; k++)
-        p[k] *= s;
+#if defined(TOVIX_FFT_PEER_X86)
+    if (TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2)
+    {
+        scaling_avx2::scaleInPlace(p, count, s);
+        return;
+    }
+#endif
+    scaling::scaleInPlace(p, count, s);
+}
+
+// pDst and pSrc do not overlap.
+inline void scaleCopy(float* pDst, const float* pSrc, size_t count, float s)
+{
+#if defined(TOVIX_FFT_PEER_X86)
+    if (TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2)
+    {
+        scaling_avx2::scaleCopy(pDst, pSrc, count, s);
+        return;
+    }
+#endif
+    scaling::scaleCopy(pDst, pSrc, count, s);
 }
 
 // One FFTW job on the rows x (input), X (spectrum), y (inverse output).
@@ -135,8 +188,7 @@ public:
                 fftwf_execute_dft(m_inverse, c(a.p), c(b.p));
             else
                 fftwf_execute_dft_c2r(m_inverse, c(a.p), b.p);
-            for (size_t k = 0; k < iOut; k++)
-                y.p[k] = b.p[k] * s;
+            scaleCopy(y.p, b.p, iOut, s);
         }
     }
 

@@ -1,10 +1,12 @@
 #include "core/speechenh/icc/feedbackest/canccore.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
+#include "core/pal/pal_primitives.h"
 #include "core/pal/random.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
@@ -703,6 +705,107 @@ void TovixAlgCoreSpeechenhIccCancCoreAdvancePhasor(tCore* ps)
 }
 
 // ----------------------------------------------- operations on plain arrays
+
+namespace
+{
+
+// The process-wide uniform generator (random.h): x <- a x + c modulo 2^32,
+// one value (float(x) 2^-31 - 1) scale per step.
+const uint32_t kLcgMultiplier = 2147001325u;
+const uint32_t kLcgIncrement = 715136305u;
+const int kNoiseLanes = 16;
+
+// The jump of j + 1 steps for every lane j (x <- A[j] x + C[j]), and of
+// kNoiseLanes steps.
+struct tNoiseJumps
+{
+    uint32_t A[kNoiseLanes], C[kNoiseLanes];
+    uint32_t uBlockA, uBlockC;
+};
+
+constexpr tNoiseJumps noiseJumps()
+{
+    tNoiseJumps s{};
+    uint32_t a = 1u, c = 0u;
+    for (int j = 0; j < kNoiseLanes; ++j)
+    {
+        a = kLcgMultiplier * a;
+        c = kLcgMultiplier * c + kLcgIncrement;
+        s.A[j] = a;
+        s.C[j] = c;
+    }
+    s.uBlockA = a;
+    s.uBlockC = c;
+    return s;
+}
+constexpr tNoiseJumps kNoiseJumps = noiseJumps();
+
+// n values of tiny noise from the generator state x; the state after them.
+// Compiled once per instruction set below (the lanes' products and the
+// conversions of unsigned values take twice the values per instruction with
+// AVX2).
+#define TOVIX_ICC_TINY_NOISE_FILL                                                                 \
+    uint32_t fill(T_FLOAT* __restrict pf, int n, uint32_t x)                                     \
+    {                                                                                            \
+        const T_FLOAT fTwoPowM31 = 4.6566128730773926e-10f;                                      \
+        const T_FLOAT fScale = 1e-10f;                                                           \
+        int i = 0;                                                                               \
+        for (; i + kNoiseLanes <= n; i += kNoiseLanes)                                           \
+        {                                                                                        \
+            for (int j = 0; j < kNoiseLanes; ++j)                                                \
+            {                                                                                    \
+                const uint32_t u = kNoiseJumps.A[j] * x + kNoiseJumps.C[j];                      \
+                pf[i + j] = (static_cast<T_FLOAT>(u) * fTwoPowM31 - 1.0f) * fScale;              \
+            }                                                                                    \
+            x = kNoiseJumps.uBlockA * x + kNoiseJumps.uBlockC;                                   \
+        }                                                                                        \
+        for (; i < n; ++i)                                                                       \
+        {                                                                                        \
+            x = kLcgMultiplier * x + kLcgIncrement;                                              \
+            pf[i] = (static_cast<T_FLOAT>(x) * fTwoPowM31 - 1.0f) * fScale;                      \
+        }                                                                                        \
+        return x;                                                                                \
+    }
+
+namespace noise_plain
+{
+TOVIX_ICC_TINY_NOISE_FILL
+}  // namespace noise_plain
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define TOVIX_ICC_NOISE_X86 1
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace noise_avx2
+{
+TOVIX_ICC_TINY_NOISE_FILL
+}  // namespace noise_avx2
+#pragma GCC pop_options
+#endif
+#undef TOVIX_ICC_TINY_NOISE_FILL
+
+}  // namespace
+
+void TovixAlgCoreSpeechenhIccCancTinyNoise(Cx** ppcRows, T_INT iRows, T_INT K)
+{
+    uint32_t x = TovixPalGetRandomUniformState();
+#if defined(TOVIX_ICC_NOISE_X86)
+    const bool bAvx2 = TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2;
+#endif
+    for (int r = 0; r < iRows; ++r)
+    {
+        T_FLOAT* pf = &ppcRows[r][0].re;
+#if defined(TOVIX_ICC_NOISE_X86)
+        if (bAvx2)
+        {
+            x = noise_avx2::fill(pf, 2 * K, x);
+            continue;
+        }
+#endif
+        x = noise_plain::fill(pf, 2 * K, x);
+    }
+    TovixPalSetRandomUniformState(x);
+}
 
 void TovixAlgCoreSpeechenhIccCancSmoothMagnitude(const Cx* pcSource, T_FLOAT* pfState, T_FLOAT fA, T_INT K)
 {

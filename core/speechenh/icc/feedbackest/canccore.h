@@ -295,6 +295,11 @@ void TovixAlgCoreSpeechenhIccCancCoreAdvancePhasor(tTovixAlgCoreSpeechenhIccCanc
 
 // ----------------------------------------------- operations on plain arrays
 
+// iRows rows of K subbands to tiny noise (+-1e-10 in both parts), the same
+// values from the same process-wide generator as TovixPalSet2DComplexToTinyNoise
+// (random.h), which it leaves in the same state; sixteen steps of the
+// generator are taken at once (AVX2 where the vector layer chose it).
+void TovixAlgCoreSpeechenhIccCancTinyNoise(tTovixAlgCoreComplex** ppcRows, T_INT iRows, T_INT iNumSubbands);
 // s[k] += a (|c[k]|1 + 1e-15 - s[k]).
 void TovixAlgCoreSpeechenhIccCancSmoothMagnitude(const tTovixAlgCoreComplex* pcSource, T_FLOAT* pfState, T_FLOAT fA,
                                                  T_INT iNumSubbands);

@@ -172,7 +172,9 @@ int TovixAlgCoreSpeechenhIccCombCancReset(tTovixAlgCoreSpeechenhIccCombCanc* ps)
 namespace
 {
 
-// Voice activity, the tracked ratios and the divergence detection.
+// Voice activity, the tracked ratios and the divergence detection.  A ratio
+// without voice activity is multiplied by 1 (the same bits as leaving it),
+// so that the loops run without branches.
 void ratiosAndDivergence(tCc* ps, Cx** ppcMic, Cx** ppcLspExternal, T_BOOL* pbFlags, bool bDivergence)
 {
     const int M = ps->iNumMics, L = ps->iNumLsps, K = ps->iNumSubbands;
@@ -181,40 +183,62 @@ void ratiosAndDivergence(tCc* ps, Cx** ppcMic, Cx** ppcLspExternal, T_BOOL* pbFl
     const T_FLOAT fThr = TovixAlgCoreFieldLoad(&ps->fVADThresh);
     const T_FLOAT fInc = ps->fCouplFacIncFactor, fDec = ps->fCouplFacDecFactor;
     for (int m = 0; m < M; ++m)
+    {
+        const T_FLOAT* __restrict pfMag1 = psEm->ppfSmoothedMag1[m];
+        const T_FLOAT* __restrict pfMag2 = psEm->ppfSmoothedMag2[m];
+        const T_FLOAT* __restrict pfNoise = psEm->ppfNoiseEstMag[m];
+        const Cx* __restrict pcMic = ppcMic[m];
+        T_FLOAT* __restrict pfRatio = ps->ppfRatioErrToMic[m];
+        T_INT* __restrict piVad = ps->ppiVADActive[m];
         for (int k = 0; k < K; ++k)
         {
-            const T_FLOAT fDen = psEm->ppfSmoothedMag2[m][k];
-            ps->ppfRatioErrToMic[m][k] = fDen > 0.0f ? psEm->ppfSmoothedMag1[m][k] / fDen : 1.0f;
-            ps->ppiVADActive[m][k] = l1(ppcMic[m][k]) > psEm->ppfNoiseEstMag[m][k] * fThr ? 1 : 0;
+            // The division runs in every subband (by 1 where the ratio is
+            // 1 anyway), so that the loop has no branch.
+            const bool bDen = pfMag2[k] > 0.0f;
+            const T_FLOAT q = pfMag1[k] / (bDen ? pfMag2[k] : 1.0f);
+            pfRatio[k] = bDen ? q : 1.0f;
+            piVad[k] = l1(pcMic[k]) > pfNoise[k] * fThr ? 1 : 0;
         }
+    }
     for (int l = 0; l < L; ++l)
+    {
+        const Cx* __restrict pcLsp = ppcLspExternal[l];
+        const T_FLOAT* __restrict pfNoise = psLsp->ppfNoiseEstMag[l];
+        T_INT* __restrict piVad = ps->ppiVADActivePhone[l];
         for (int k = 0; k < K; ++k)
-            ps->ppiVADActivePhone[l][k] = l1(ppcLspExternal[l][k]) > psLsp->ppfNoiseEstMag[l][k] * fThr ? 1 : 0;
+            piVad[k] = l1(pcLsp[k]) > pfNoise[k] * fThr ? 1 : 0;
+    }
     for (int m = 0; m < M; ++m)
     {
-        const Cx* pcE = ps->ppcCompensatedUncorr[m];
+        const Cx* __restrict pcE = ps->ppcCompensatedUncorr[m];
+        const T_INT* __restrict piVad = ps->ppiVADActive[m];
+        const T_FLOAT* __restrict pfRatio = ps->ppfRatioErrToMic[m];
+        T_FLOAT* __restrict pfTracked = ps->ppfRatioErrToMicSmoothed[m];
         for (int k = 0; k < K; ++k)
         {
-            if (!ps->ppiVADActive[m][k])
-                continue;
-            T_FLOAT& r = ps->ppfRatioErrToMicSmoothed[m][k];
-            r *= ps->ppfRatioErrToMic[m][k] > r ? fInc : fDec;
+            const T_FLOAT r = pfTracked[k];
+            const T_FLOAT f = pfRatio[k] > r ? fInc : fDec;
+            pfTracked[k] = r * (piVad[k] != 0 ? f : 1.0f);
         }
         for (int l = 0; l < L; ++l)
         {
-            const Cx* pcDelayed = ps->pppcLspOutBuffer[l][TovixAlgCoreSpeechenhIccCancCoreDelayedSlot(ps, m, l)];
-            const Cx* pcNewest = ps->pppcLspOutBuffer[l][ps->piSignalMatrixTimeFrameIndex[l]];
-            T_FLOAT* pfLspErr = ps->pppfCouplingFactorsLspErr[m][l];
-            T_FLOAT* pfEstErr = ps->pppfCouplingfactorsEstEchoErr[m][l];
+            const Cx* __restrict pcDelayed =
+                ps->pppcLspOutBuffer[l][TovixAlgCoreSpeechenhIccCancCoreDelayedSlot(ps, m, l)];
+            const Cx* __restrict pcNewest = ps->pppcLspOutBuffer[l][ps->piSignalMatrixTimeFrameIndex[l]];
+            const T_INT* __restrict piVadPhone = ps->ppiVADActivePhone[l];
+            T_FLOAT* __restrict pfLspErr = ps->pppfCouplingFactorsLspErr[m][l];
+            T_FLOAT* __restrict pfEstErr = ps->pppfCouplingfactorsEstEchoErr[m][l];
             for (int k = 0; k < K; ++k)
             {
-                if (!ps->ppiVADActive[m][k] || !ps->ppiVADActivePhone[l][k])
-                    continue;
                 // q = |E| / |X| > r, compared as |E| > r |X| (no division;
                 // the same decision for |X| = 0).
+                const bool bActive = (piVad[k] & piVadPhone[k]) != 0;
                 const T_FLOAT e = l1(pcE[k]);
-                pfLspErr[k] *= e > pfLspErr[k] * l1(pcDelayed[k]) ? fInc : fDec;
-                pfEstErr[k] *= e > pfEstErr[k] * l1(pcNewest[k]) ? fInc : fDec;
+                const T_FLOAT a = pfLspErr[k], b = pfEstErr[k];
+                const T_FLOAT fA = e > a * l1(pcDelayed[k]) ? fInc : fDec;
+                const T_FLOAT fB = e > b * l1(pcNewest[k]) ? fInc : fDec;
+                pfLspErr[k] = a * (bActive ? fA : 1.0f);
+                pfEstErr[k] = b * (bActive ? fB : 1.0f);
             }
         }
     }
@@ -295,8 +319,9 @@ void TovixAlgCoreSpeechenhIccCombCancProcess(tTovixAlgCoreSpeechenhIccCombCanc* 
     storeAndNorms(ps, ppcLsp, ppcLspExternal, ppcLspIcc);
 
     // 7, 8. Estimate of every pair from the total history, error.
-    TovixPalSet3DComplexToTinyNoise(ps->ppcFilteredSignalUncorr, M, L, K);
-    TovixPalSet2DComplexToTinyNoise(ps->ppcFilteredSignalPerMIc, M, K);
+    for (int m = 0; m < M; ++m)
+        TovixAlgCoreSpeechenhIccCancTinyNoise(ps->ppcFilteredSignalUncorr[m], L, K);
+    TovixAlgCoreSpeechenhIccCancTinyNoise(ps->ppcFilteredSignalPerMIc, M, K);
     if (w.bConvolution)
         for (int m = 0; m < M; ++m)
             for (int l = 0; l < L; ++l)

@@ -212,7 +212,7 @@ namespace
 void convolve(tFc* ps, Cx*** pppcHistory, Cx** ppcAcc, bool bOn)
 {
     const int M = ps->iNumMics, L = ps->iNumLsps, K = ps->iNumSubbands, S = ps->iImpRespSubsamplingFactor;
-    TovixPalSet2DComplexToTinyNoise(ppcAcc, M, K);
+    TovixAlgCoreSpeechenhIccCancTinyNoise(ppcAcc, M, K);
     if (!bOn)
         return;
     for (int m = 0; m < M; ++m)

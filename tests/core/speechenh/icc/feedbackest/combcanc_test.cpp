@@ -5,11 +5,16 @@
 #include <atomic>
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/pal/pal_nd.h"
+#include "core/pal/pal_primitives.h"
+#include "core/pal/random.h"
 #include "core/runtime/config.h"
 #include "feedbcanc_fixture.h"
 
@@ -542,6 +547,46 @@ TEST_F(CombCancTest, TheNoiseInjectionBoostDoesNotCompound)
         EXPECT_FLOAT_EQ(ps->ppfStepSizeFrameExternal[0][3], 0.9f);
     }
     EXPECT_EQ(TovixAlgCoreSpeechenhIccCombCancFree(ps), 0);
+}
+
+// The cancellers' per-frame tiny noise draws the process-wide generator's
+// values in its order, sixteen steps at a time: the same bits as the layer's
+// fill from the same state, and the generator left where the layer's fill
+// leaves it, on every instruction set.  Rows shorter than, equal to and
+// around the sixteen-value blocks.
+TEST(CancTinyNoise, MatchesTheSharedGeneratorBitForBit)
+{
+    struct Case
+    {
+        int iRows, K;
+        uint32_t uState;
+    };
+    const Case kCases[] = {{1, 1, 1u},    {1, 3, 7u},         {1, 8, 0u},          {3, 9, 0xFFFFFFFFu},
+                           {2, 17, 99u},  {4, 129, 123456789u}, {2, 257, 0x80000000u}};
+    const uint32_t uKept = TovixPalGetRandomUniformState();
+    for (int iIsa : {TOVIX_PAL_ISA_PLAIN, TOVIX_PAL_ISA_AVX2})
+    {
+        const int iInForce = TovixPalLimitIsa(iIsa);
+        for (const Case& t : kCases)
+        {
+            Spectra a(t.iRows, t.K), b(t.iRows, t.K);
+            TovixPalSetRandomUniformState(t.uState);
+            TovixPalSet2DComplexToTinyNoise(a.ptr(), t.iRows, t.K);
+            const uint32_t uAfterLayer = TovixPalGetRandomUniformState();
+            TovixPalSetRandomUniformState(t.uState);
+            TovixAlgCoreSpeechenhIccCancTinyNoise(b.ptr(), t.iRows, t.K);
+            EXPECT_EQ(TovixPalGetRandomUniformState(), uAfterLayer) << iInForce << ": " << t.iRows << " x " << t.K;
+            for (int r = 0; r < t.iRows; ++r)
+                for (int k = 0; k < t.K; ++k)
+                {
+                    ASSERT_EQ(std::memcmp(&a.data[r][k], &b.data[r][k], sizeof(tTovixAlgCoreComplex)), 0)
+                        << iInForce << ": " << t.iRows << " x " << t.K << " at " << r << ", " << k;
+                    ASSERT_LE(std::fabs(b.data[r][k].re), 1e-10f);
+                }
+        }
+    }
+    TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+    TovixPalSetRandomUniformState(uKept);
 }
 
 }  // namespace
