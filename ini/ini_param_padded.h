@@ -12,9 +12,7 @@
 inline QString iniPaddedLine(const IniParamWriter& w, const QString& indent, const void* pvElement, int blanks,
                              const QString& valueText = QString())
 {
-    const int column = (indent + w.key(pvElement)).length() + blanks + 2;
-    return valueText.isNull() ? w.line(indent, pvElement, column)
-                              : w.lineWithValue(indent, pvElement, valueText, column);
+    return w.paddedLine(indent, pvElement, blanks, valueText.isNull() ? nullptr : &valueText);
 }
 
 #endif

@@ -541,23 +541,65 @@ QString IniParamWriter::lineWithValue(const QString& indent, const void* pvEleme
     return lineText(p, iRow, iCol, indent, &valueText, column);
 }
 
+QString IniParamWriter::paddedLine(const QString& indent, const void* pvElement, int blanks,
+                                   const QString* pValueText) const
+{
+    int iRow = 0, iCol = 0;
+    const tTovixAlgCoreParam* p = entry(pvElement, &iRow, &iCol);
+    if (p == nullptr)
+        return QString();
+    return lineText(p, iRow, iCol, indent, pValueText, -1, blanks < 0 ? 0 : blanks);
+}
+
+void IniParamWriter::appendElementLine(QString& text, const QString& indent, const void* pvElement,
+                                       const QString* pValueText, int column) const
+{
+    int iRow = 0, iCol = 0;
+    if (const tTovixAlgCoreParam* p = entry(pvElement, &iRow, &iCol))
+        appendLineText(text, p, iRow, iCol, indent, pValueText, column);
+}
+
+void IniParamWriter::appendLine(QString& text, const QString& indent, const void* pvElement, int column) const
+{
+    appendElementLine(text, indent, pvElement, nullptr, column);
+}
+
+void IniParamWriter::appendLineWithValue(QString& text, const QString& indent, const void* pvElement,
+                                         const QString& valueText, int column) const
+{
+    appendElementLine(text, indent, pvElement, &valueText, column);
+}
+
 QString IniParamWriter::lineText(const tTovixAlgCoreParam* p, int iRow, int iCol, const QString& indent,
-                                 const QString* pValueText, int column) const
+                                 const QString* pValueText, int column, int iBlanks) const
 {
     const int iColumn = column >= 0 ? column : p->iWriteColumn;
-    // The line in one text (the writers write thousands): indent and key,
-    // padded as iniKeyPadding pads them, the value, the comment, CR LF.
+    // The line in one text (the writers write thousands).
     QString text;
-    text.reserve(indent.size() + m_prefix.size() + 64 + (iColumn > 0 ? iColumn : 0) +
+    text.reserve(indent.size() + m_prefix.size() + 64 + (iColumn > 0 ? iColumn : 0) + (iBlanks > 0 ? iBlanks : 0) +
                  (pValueText != nullptr ? pValueText->size() : 24) +
                  (p->pcComment != nullptr ? static_cast<int>(std::strlen(p->pcComment)) : 0));
+    appendLineText(text, p, iRow, iCol, indent, pValueText, column, iBlanks);
+    return text;
+}
+
+bool IniParamWriter::appendLineText(QString& text, const tTovixAlgCoreParam* p, int iRow, int iCol,
+                                    const QString& indent, const QString* pValueText, int column, int iBlanks) const
+{
+    const int iColumn = column >= 0 ? column : p->iWriteColumn;
+    // Indent and key, padded as iniKeyPadding pads them, the value, the
+    // comment, CR LF.
+    const int iStart = text.size();
     text += indent;
     if (!appendKey(text, p, iRow, iCol))
-        return QString();
-    const int iBlanks = iColumn - text.size() - 2;
-    if (iColumn > 0 && iBlanks > 0)
     {
-        text.resize(text.size() + iBlanks, QLatin1Char(' '));
+        text.truncate(iStart);
+        return false;
+    }
+    const int iPadding = iBlanks >= 0 ? iBlanks : iColumn - (text.size() - iStart) - 2;
+    if ((iBlanks >= 0 || iColumn > 0) && iPadding > 0)
+    {
+        text.resize(text.size() + iPadding, QLatin1Char(' '));
         text += QLatin1String("= ");
     }
     else
@@ -569,5 +611,5 @@ QString IniParamWriter::lineText(const tTovixAlgCoreParam* p, int iRow, int iCol
     if (p->pcComment != nullptr)
         appendUtf8(text, p->pcComment);
     text += QLatin1String("\r\n");
-    return text;
+    return true;
 }

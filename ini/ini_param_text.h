@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "core/runtime/param_table.h"
@@ -92,6 +93,15 @@ public:
     // itself, e.g. with fixed()).
     QString lineWithValue(const QString& indent, const void* pvElement, const QString& valueText,
                           int column = -1) const;
+    // As line(), with the "=" a fixed number of blanks after the key rather
+    // than at a column (iniPaddedLine); valueText null: the entry's value.
+    QString paddedLine(const QString& indent, const void* pvElement, int blanks,
+                       const QString* pValueText = nullptr) const;
+    // As line() and lineWithValue(), appended to the text (a writer of
+    // thousands of lines builds no text per line).
+    void appendLine(QString& text, const QString& indent, const void* pvElement, int column = -1) const;
+    void appendLineWithValue(QString& text, const QString& indent, const void* pvElement, const QString& valueText,
+                             int column = -1) const;
 
 private:
     // Where the entries' elements lie, read from the owner after the first
@@ -126,9 +136,16 @@ private:
     // element has no key.
     bool appendKey(QString& text, const tTovixAlgCoreParam* p, int iRow, int iCol) const;
 
-    // The line (value text given, or the entry's when pValueText is null).
+    // The line appended to the text (value text given, or the entry's when
+    // pValueText is null); the "=" at the column, or iBlanks blanks after
+    // the key where iBlanks is not negative.  false, with nothing
+    // appended: the element has no key.
+    bool appendLineText(QString& text, const tTovixAlgCoreParam* p, int iRow, int iCol, const QString& indent,
+                        const QString* pValueText, int column, int iBlanks = -1) const;
     QString lineText(const tTovixAlgCoreParam* p, int iRow, int iCol, const QString& indent,
-                     const QString* pValueText, int column) const;
+                     const QString* pValueText, int column, int iBlanks = -1) const;
+    void appendElementLine(QString& text, const QString& indent, const void* pvElement, const QString* pValueText,
+                           int column) const;
 
     std::vector<const tTovixAlgCoreParamTable*> m_tables;
     const void* m_pvOwner;
@@ -143,6 +160,54 @@ private:
     mutable int m_iHint = -1;  // the block of the last look-up (writers write in address order mostly)
     mutable QByteArray m_prefixUtf8;
     mutable bool m_bPrefixUtf8 = false;
+};
+
+// Writers kept while one text is written, for writers that write the lines
+// of one owner a few at a time (one line per seat and parameter): the writer
+// of an owner reads where the owner's entries lie once, and its prefix is
+// made once.  One cache per prefix form (a writer is found by its tables,
+// owner and spelling only):
+//
+//   IniParamWriterCache seats;
+//   seats.get(psTable, ps, [&] { return seatPrefix(r, p); }).appendLine(t, I, &ps->bActive);
+class IniParamWriterCache
+{
+public:
+    template <class MakePrefix>
+    const IniParamWriter& get(const tTovixAlgCoreParamTable* psTable, const void* pvOwner, MakePrefix makePrefix,
+                              const char* pcSpelling = nullptr)
+    {
+        return get(psTable, nullptr, pvOwner, makePrefix, pcSpelling);
+    }
+    // A writer of two tables (psTable2 may be null).
+    template <class MakePrefix>
+    const IniParamWriter& get(const tTovixAlgCoreParamTable* psTable1, const tTovixAlgCoreParamTable* psTable2,
+                              const void* pvOwner, MakePrefix makePrefix, const char* pcSpelling = nullptr)
+    {
+        for (Item& item : m_items)
+            if (item.pvOwner == pvOwner && item.psTable1 == psTable1 && item.psTable2 == psTable2 &&
+                item.pcSpelling == pcSpelling)
+                return *item.pWriter;
+        Item item{psTable1, psTable2, pvOwner, pcSpelling, nullptr};
+        if (psTable2 != nullptr)
+            item.pWriter.reset(new IniParamWriter({psTable1, psTable2}, pvOwner, makePrefix()));
+        else
+            item.pWriter.reset(new IniParamWriter(psTable1, pvOwner, makePrefix()));
+        item.pWriter->spelling(pcSpelling);
+        m_items.push_back(std::move(item));
+        return *m_items.back().pWriter;
+    }
+
+private:
+    struct Item
+    {
+        const tTovixAlgCoreParamTable* psTable1;
+        const tTovixAlgCoreParamTable* psTable2;
+        const void* pvOwner;
+        const char* pcSpelling;
+        std::unique_ptr<IniParamWriter> pWriter;
+    };
+    std::vector<Item> m_items;
 };
 
 // Key of element (iRow, iCol) as writers write it, from the entry's written

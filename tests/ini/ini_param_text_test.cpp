@@ -420,6 +420,96 @@ TEST(IniParamText, KeysNamedByTheirOwnerAreWrittenPaddedInside)
     }
 }
 
+// The forms a writer of many lines uses: lines appended to the text it
+// builds, a line with the "=" a fixed number of blanks after the key, and
+// writers kept per owner; each gives the text line() gives, and the padded
+// lines read back.
+TEST(IniParamText, AppendedPaddedAndKeptWritersWriteTheSameLines)
+{
+    struct tSeat
+    {
+        T_BOOL pbOn[2];  // element 1 has no key
+        T_FLOAT fRate;
+        T_INT iCount;
+    };
+    static const auto keyParts = [](const void*, int i, int, const char** ppcNames, int* piIndices) -> int {
+        if (i == 1)
+            return -1;
+        ppcNames[0] = "Mic";
+        piIndices[0] = i;
+        return 0;
+    };
+    static const tTovixAlgCoreParam kSeat[] = {
+        TOVIX_PARAM_ITEMS(tSeat, pbOn, "On%s%d", 2).written("%p On %s %d").keyParts(keyParts),
+        TOVIX_PARAM(tSeat, fRate, "SmoothingRate").written("Smoothing Rate").column(40).comment(" % dB/s"),
+        TOVIX_PARAM(tSeat, iCount, "Count"),
+    };
+    static const tTovixAlgCoreParamTable kSeatTable = TOVIX_PARAM_TABLE("writer seat", kSeat);
+    tSeat s{{1, 0}, 2.5f, 7};
+    const QString indent = QStringLiteral("   ");
+    const IniParamWriter w(&kSeatTable, &s, QStringLiteral("Row 1 Pos 0"));
+    const QString head = QStringLiteral("% head\r\n");
+    const void* const apv[] = {&s.pbOn[0], &s.pbOn[1], &s.fRate, &s.iCount};
+    for (const void* pv : apv)
+    {
+        QString text = head;
+        w.appendLine(text, indent, pv);
+        EXPECT_EQ(text, head + w.line(indent, pv)) << w.key(pv).toStdString();
+        text = head;
+        w.appendLineWithValue(text, indent, pv, QStringLiteral("x"), 30);
+        EXPECT_EQ(text, head + w.lineWithValue(indent, pv, QStringLiteral("x"), 30)) << w.key(pv).toStdString();
+    }
+    QString keyless = head;
+    w.appendLine(keyless, indent, &s.pbOn[1]);
+    EXPECT_EQ(keyless, head);
+
+    // Blanks after the key instead of a column (none: " = ").
+    const QString value = QStringLiteral("2.50");
+    const QString padded = w.paddedLine(indent, &s.fRate, 4, &value) + w.paddedLine(QString(), &s.iCount, 0) +
+                           w.paddedLine(QString(), &s.pbOn[0], 2);
+    EXPECT_EQ(padded.toStdString(),
+              "   Row 1 Pos 0 Smoothing Rate    = 2.50 % dB/s\r\n"
+              "Row 1 Pos 0 Count = 7\r\n"
+              "Row 1 Pos 0 On Mic 0  = true\r\n");
+    EXPECT_TRUE(w.paddedLine(indent, &s.pbOn[1], 4).isEmpty());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray path = writeFile(dir, QStringLiteral("padded.ini"), padded).toUtf8();
+    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(path.constData());
+    ASSERT_NE(psList, nullptr);
+    tSeat r{{0, 1}, 0.0f, 0};
+    EXPECT_EQ(TovixAlgCoreParamTableRead(&kSeatTable, &r, "Row1Pos0", psList, kF, kFs), 0);
+    TovixAlgCoreConfigFree(psList);
+    EXPECT_EQ(r.pbOn[0], 1);
+    EXPECT_EQ(r.pbOn[1], 1);  // no key: kept
+    EXPECT_FLOAT_EQ(r.fRate, 2.5f);
+    EXPECT_EQ(r.iCount, 7);
+
+    // A kept writer per owner and spelling: its prefix is made once, and it
+    // writes what a new writer writes.
+    tSeat other{{0, 0}, 1.0f, 3};
+    IniParamWriterCache cache;
+    int nPrefixes = 0;
+    auto prefix = [&](const char* pc) {
+        return [&nPrefixes, pc] {
+            ++nPrefixes;
+            return QString::fromLatin1(pc);
+        };
+    };
+    const IniParamWriter& kept = cache.get(&kSeatTable, &s, prefix("Row 1 Pos 0"));
+    EXPECT_EQ(&cache.get(&kSeatTable, &s, prefix("unused")), &kept);
+    const IniParamWriter& keptOther = cache.get(&kSeatTable, &other, prefix("Row 0 Pos 1"));
+    const IniParamWriter& keptSpelling = cache.get(&kSeatTable, &s, prefix("Spelled"), "seat");
+    EXPECT_NE(&keptOther, &kept);
+    EXPECT_NE(&keptSpelling, &kept);
+    EXPECT_EQ(nPrefixes, 3);
+    for (int round = 0; round < 2; ++round)  // after the first look-ups the writer finds entries by their places
+        for (const void* pv : apv)
+            EXPECT_EQ(cache.get(&kSeatTable, &s, prefix("unused")).line(indent, pv), w.line(indent, pv));
+    EXPECT_EQ(keptOther.line(&other.iCount).toStdString(), "Row 0 Pos 1 Count = 3\r\n");
+    EXPECT_EQ(nPrefixes, 3);
+}
+
 // An entry with a second spelling: the writer that asks for it by name
 // writes it, every other writer the usual one, and both read back into the
 // same field.

@@ -117,6 +117,9 @@ private:
     TovixPlotterCategory* m_pPostprocCategory = nullptr;
     TovixPlotterCategory* m_pInternalCategory = nullptr;
     bool m_bSignals = false;
+    // Size of the last INI text: the next one is reserved at about this size
+    // and grows by appends without moving.
+    mutable int m_iLastIniTextChars = 0;
 };
 
 // Installs the ICC family's parameter object in the speech-enhancement

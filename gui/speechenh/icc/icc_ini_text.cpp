@@ -28,7 +28,12 @@
 QString TovixAlgstructSpeechenhIcc::generateIniText() const
 {
     const tTovixAlgCoreSpeechenhIcc* ps = m_ps;
-    QString t = iniFileHeader(QStringLiteral("Settings of the in-car communication module")) + kCrLf;
+    // One buffer for the whole text, reserved at the last text's size (a
+    // little more, for values written longer now) or at a first estimate.
+    QString t;
+    t.reserve(m_iLastIniTextChars > 0 ? m_iLastIniTextChars + m_iLastIniTextChars / 16 : 1 << 16);
+    t += iniFileHeader(QStringLiteral("Settings of the in-car communication module"));
+    t += kCrLf;
 
     // Keys, spellings and columns come from the ICC's tables.
     const tTovixAlgCoreModuleType* psType = TovixAlgCoreSpeechenhIccGetType();
@@ -128,5 +133,6 @@ QString TovixAlgstructSpeechenhIcc::generateIniText() const
         t += iniSectionHeader(QString(), QStringLiteral("Pre- and de-emphasis filters of all filterbanks"));
         t += padded(&ps->iPreDeEmphaseNumBiquads, 2) + kCrLf;
     }
+    m_iLastIniTextChars = t.size();
     return t;
 }

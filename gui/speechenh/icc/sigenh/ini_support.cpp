@@ -8,13 +8,13 @@
 namespace sigenh_ini
 {
 
-QString fixedText(double value, int decimals, double fallback, const QString& key, int width)
+QString fixedText(double value, int decimals, double fallback, const WarnKey& key, int width)
 {
     if (!std::isfinite(value))
     {
         const QString text = QStringLiteral("Signal enhancement INI text: %1 is not a finite number (%2); its "
                                             "default %3 is written.")
-                                 .arg(key.simplified(), QString::number(value), QString::number(fallback));
+                                 .arg(key.text().simplified(), QString::number(value), QString::number(fallback));
         TovixAlgCoreMessage(text.toUtf8().constData(), TOVIX_MESSAGE_WARNING);
         value = fallback;
     }
@@ -24,7 +24,7 @@ QString fixedText(double value, int decimals, double fallback, const QString& ke
     return iniFixedText(value, width, decimals);
 }
 
-QString exactText(double value, int decimals, double fallback, const QString& key, int width)
+QString exactText(double value, int decimals, double fallback, const WarnKey& key, int width)
 {
     const QString fixed = fixedText(value, decimals, fallback, key, width);
     if (!std::isfinite(value))
@@ -41,7 +41,7 @@ QString exactText(double value, int decimals, double fallback, const QString& ke
     return fixed;
 }
 
-QString generalText(T_FLOAT value, double fallback, const QString& key)
+QString generalText(T_FLOAT value, double fallback, const WarnKey& key)
 {
     if (!std::isfinite(value))
     {

@@ -35,7 +35,7 @@ int instatdetExtensionHz(int iBins, T_FLOAT fSampleRate, int iFftSize)
 QString writeInstatdetIniSection(tSeat*** pppsCombpf, T_INT iNumRows, const T_INT* piNumTalkersPerRow, QString I)
 {
     QString t = iniSectionHeader(I, QStringLiteral("Instationary noise detection"));
-    auto seats = [&](const std::function<void(int, int, const tSeat*, const tInstat*)>& visit) {
+    auto seats = [&](auto visit) {
         forEachSeat(pppsCombpf, iNumRows, piNumTalkersPerRow, [&](int r, int p, tSeat* s) {
             if (s->bEnabledInstatdet && s->psInstatdet != nullptr)
                 visit(r, p, s, s->psInstatdet);
@@ -44,48 +44,50 @@ QString writeInstatdetIniSection(tSeat*** pppsCombpf, T_INT iNumRows, const T_IN
     const tTovixAlgCoreParamTable* psTable = TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetGetType()->ppsTables[0];
     // The detection's own switch, its key without blanks.
     seats([&](int r, int p, const tSeat*, const tInstat* S) {
-        t += IniParamWriter(psTable, S, QStringLiteral("CombpfRow%1Pos%2").arg(r).arg(p))
-                 .lineWithValue(I, &S->bActive, iniBoolText(S->bActive != 0));
+        IniParamWriter(psTable, S, QStringLiteral("CombpfRow%1Pos%2").arg(r).arg(p))
+            .appendLineWithValue(t, I, &S->bActive, iniBoolText(S->bActive != 0));
     });
     t += crlf();
     // One line per seat: the entry of the field, the value as the detection
     // holds it now (key: the line up to the value, for the warning of a
     // value that is not finite).
-    typedef std::function<QString(const tSeat*, const tInstat*, const QString&)> Value;
+    typedef std::function<QString(const tSeat*, const tInstat*, const WarnKey&)> Value;
     typedef std::function<const void*(const tInstat*)> Field;
+    IniParamWriterCache writers;
     auto group = [&](const Field& field, const Value& value) {
         seats([&](int r, int p, const tSeat* s, const tInstat* S) {
-            const IniParamWriter w(psTable, S, QStringLiteral("Combpf Row %1 Pos %2").arg(r).arg(p));
+            const IniParamWriter& w =
+                writers.get(psTable, S, [&] { return QStringLiteral("Combpf Row %1 Pos %2").arg(r).arg(p); });
             const void* pv = field(S);
-            t += w.lineWithValue(I, pv, value(s, S, I + w.key(pv) + QStringLiteral(" = ")));
+            w.appendLineWithValue(t, I, pv, value(s, S, WarnKey(w, pv, &I)));
         });
         t += crlf();
     };
     auto heading = [&](const char* pcText) { t += I + QString::fromLatin1(pcText) + crlf(); };
     auto at = [](auto tInstat::*member) { return Field([member](const tInstat* S) { return &(S->*member); }); };
     auto fixed = [](T_FLOAT tInstat::*member, double fallback) {
-        return Value([member, fallback](const tSeat*, const tInstat* S, const QString& key) {
+        return Value([member, fallback](const tSeat*, const tInstat* S, const WarnKey& key) {
             return exactText(S->*member, 2, fallback, key);
         });
     };
     auto general = [](T_FLOAT tInstat::*member, double fallback) {
-        return Value([member, fallback](const tSeat*, const tInstat* S, const QString& key) {
+        return Value([member, fallback](const tSeat*, const tInstat* S, const WarnKey& key) {
             return generalText(S->*member, fallback, key);
         });
     };
     auto boolean = [](T_BOOL tInstat::*member) {
-        return Value([member](const tSeat*, const tInstat* S, const QString&) { return iniBoolText(S->*member != 0); });
+        return Value([member](const tSeat*, const tInstat* S, const WarnKey&) { return iniBoolText(S->*member != 0); });
     };
     // Per-second rates of the score in percent of the score range.
     auto rate = [](T_FLOAT tInstat::*member, double fallback) {
-        return Value([member, fallback](const tSeat* s, const tInstat* S, const QString& key) {
+        return Value([member, fallback](const tSeat* s, const tInstat* S, const WarnKey& key) {
             const double dFactor = (double(s->iFrameshift) / double(s->fSampleRate)) *
                                    (double(S->fScoreUpperLimit) - double(S->fScoreLowerLimit)) / 100.0;
             return fixedText(dFactor != 0.0 ? double(S->*member) / dFactor : fallback, 2, fallback, key);
         });
     };
     group(at(&tInstat::iNumMelBands),
-          [](const tSeat*, const tInstat* S, const QString&) { return intText(S->iNumMelBands); });
+          [](const tSeat*, const tInstat* S, const WarnKey&) { return intText(S->iNumMelBands); });
     heading("% --- Wind noise detection and estimation");
     group(at(&tInstat::bActiveWindNoiseEst), boolean(&tInstat::bActiveWindNoiseEst));
     group(at(&tInstat::fWindEstPsdSmoothConst), general(&tInstat::fWindEstPsdSmoothConst, 60.0));
@@ -100,10 +102,10 @@ QString writeInstatdetIniSection(tSeat*** pppsCombpf, T_INT iNumRows, const T_IN
     group(at(&tInstat::bActiveOffsetCorr), boolean(&tInstat::bActiveOffsetCorr));
     group(at(&tInstat::fOffsetVadMinSNR), fixed(&tInstat::fOffsetVadMinSNR, 10.0));
     group(at(&tInstat::fOffsetVadMinSFR), fixed(&tInstat::fOffsetVadMinSFR, 10.0));
-    group(at(&tInstat::fOffsetVadActThresholdPercent), [](const tSeat*, const tInstat* S, const QString& key) {
+    group(at(&tInstat::fOffsetVadActThresholdPercent), [](const tSeat*, const tInstat* S, const WarnKey& key) {
         return fixedText(100.0 * double(S->fOffsetVadActThreshold), 2, 50.0, key);
     });
-    group(at(&tInstat::fOffsetCorrChangedBs), [](const tSeat* s, const tInstat* S, const QString& key) {
+    group(at(&tInstat::fOffsetCorrChangedBs), [](const tSeat* s, const tInstat* S, const WarnKey& key) {
         return fixedText(double(S->fOffsetCorrChange) / double(s->iFrameshift) * double(s->fSampleRate), 2, 0.5,
                          key);
     });
@@ -111,7 +113,7 @@ QString writeInstatdetIniSection(tSeat*** pppsCombpf, T_INT iNumRows, const T_IN
     heading("% --- Instationary noise magnitude estimation");
     group(at(&tInstat::fThresholdDiff), fixed(&tInstat::fThresholdDiff, 10.0));
     group(at(&tInstat::fComfortNoiseThreshold), fixed(&tInstat::fComfortNoiseThreshold, 10.0));
-    group(at(&tInstat::iComfortNoiseExtensionHz), [](const tSeat* s, const tInstat* S, const QString&) {
+    group(at(&tInstat::iComfortNoiseExtensionHz), [](const tSeat* s, const tInstat* S, const WarnKey&) {
         return intText(instatdetExtensionHz(S->iComfortNoiseExtension, s->fSampleRate, s->iFftOrder));
     });
     heading("% --- Instationary noise detection (long term), ");

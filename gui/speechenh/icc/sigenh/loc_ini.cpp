@@ -20,30 +20,31 @@ QString writeCombpfLocIniSection(tLocIniSeat*** pppsCombpf, T_INT iNumRows, cons
 {
     QString t = iniSectionHeader(I, QStringLiteral("Localization"));
     const tTovixAlgCoreModuleType* psType = TovixAlgCoreSpeechenhIccSigenhCombpfLocGetType();
-    auto writer = [psType](const tLoc* L, int r, int p, const char* pcSeat) {
-        return IniParamWriter({psType->ppsTables[0], psType->ppsTables[1]}, L,
-                              QString::fromLatin1(pcSeat).arg(r).arg(p));
-    };
-    auto seats = [&](const std::function<void(const tLoc*, const IniParamWriter&)>& visit) {
+    // Each seat's writer, its prefix made once.
+    IniParamWriterCache writers;
+    auto seats = [&](auto visit) {
         forEachSeat(pppsCombpf, iNumRows, piNumTalkersPerRow, [&](int r, int p, tLocIniSeat* s) {
             if (s->bEnabledLoc && s->psLoc != nullptr)
-                visit(s->psLoc, writer(s->psLoc, r, p, "Combpf Row %1 Pos %2"));
+                visit(s->psLoc, writers.get(psType->ppsTables[0], psType->ppsTables[1], s->psLoc, [&] {
+                    return QStringLiteral("Combpf Row %1 Pos %2").arg(r).arg(p);
+                }));
         });
     };
     // The switch's key has no blanks.
     forEachSeat(pppsCombpf, iNumRows, piNumTalkersPerRow, [&](int r, int p, tLocIniSeat* s) {
         if (s->bEnabledLoc && s->psLoc != nullptr)
-            t += writer(s->psLoc, r, p, "CombpfRow%1Pos%2")
-                     .lineWithValue(I, &s->psLoc->bActive, iniBoolText(s->psLoc->bActive != 0));
+            IniParamWriter({psType->ppsTables[0], psType->ppsTables[1]}, s->psLoc,
+                           QStringLiteral("CombpfRow%1Pos%2").arg(r).arg(p))
+                .appendLineWithValue(t, I, &s->psLoc->bActive, iniBoolText(s->psLoc->bActive != 0));
     });
     // One line per seat: the value as the localisation holds it (key: the
     // line up to the value, for the warning of a value that is not finite).
-    auto line = [&](const tLoc* L, const IniParamWriter& w, const void* pv,
-                    const std::function<QString(const tLoc*, const QString&)>& value) {
-        t += w.lineWithValue(I, pv, value(L, I + w.key(pv) + QStringLiteral(" = ")));
+    typedef std::function<QString(const tLoc*, const WarnKey&)> Value;
+    auto line = [&](const tLoc* L, const IniParamWriter& w, const void* pv, const Value& value) {
+        w.appendLineWithValue(t, I, pv, value(L, WarnKey(w, pv, &I)));
     };
     auto block = [&](const QStringList& comments, const std::function<const void*(const tLoc*)>& field,
-                     const std::function<QString(const tLoc*, const QString&)>& value, int iBlankLines = 1) {
+                     const Value& value, int iBlankLines = 1) {
         for (int i = 0; i < iBlankLines; ++i)
             t += crlf();
         for (const QString& c : comments)
@@ -54,8 +55,8 @@ QString writeCombpfLocIniSection(tLocIniSeat*** pppsCombpf, T_INT iNumRows, cons
     t += crlf();
     t += I + QStringLiteral("% --- Subbands for localization processing ") + crlf();
     seats([&](const tLoc* L, const IniParamWriter& w) {
-        t += w.lineWithValue(I, &L->iLowerProcSbbBound, integer(L, L->iLowerProcSbbBound));
-        t += w.lineWithValue(I, &L->iUpperProcSbbBound, integer(L, L->iUpperProcSbbBound));
+        w.appendLineWithValue(t, I, &L->iLowerProcSbbBound, integer(L, L->iLowerProcSbbBound));
+        w.appendLineWithValue(t, I, &L->iUpperProcSbbBound, integer(L, L->iUpperProcSbbBound));
         t += crlf();
     });
     t += crlf();
@@ -67,31 +68,31 @@ QString writeCombpfLocIniSection(tLocIniSeat*** pppsCombpf, T_INT iNumRows, cons
             for (int k = m + 1; k < M; ++k)
             {
                 const T_BOOL* pb = &L->ppbLocMicMap[m][k - m - 1];
-                t += w.lineWithValue(I, pb, intText(*pb != 0 ? 1 : 0));
+                w.appendLineWithValue(t, I, pb, intText(*pb != 0 ? 1 : 0));
             }
             t += crlf();
         }
     });
     block({QStringLiteral("% --- Smoothing constant for cpsd computation in dB per second ")},
           [](const tLoc* L) { return &L->fCpsdSmoothdBSec; },
-          [](const tLoc* L, const QString& key) { return exactText(L->fCpsdSmoothdBSec, 2, 18.0, key); });
+          [](const tLoc* L, const WarnKey& key) { return exactText(L->fCpsdSmoothdBSec, 2, 18.0, key); });
     block({QStringLiteral("% --- Maximum allowed delay between 2 mics in ms ")},
           [](const tLoc* L) { return &L->fMaxDelayMs; },
-          [](const tLoc* L, const QString& key) { return exactText(L->fMaxDelayMs, 2, 1.0, key); });
+          [](const tLoc* L, const WarnKey& key) { return exactText(L->fMaxDelayMs, 2, 1.0, key); });
     block({QStringLiteral("% --- PSD weighting for gcc method. 0: no weight, 1: PHAT ")},
           [](const tLoc* L) { return &L->iWeightType; },
-          [](const tLoc* L, const QString&) { return intText(L->iWeightType); });
+          [](const tLoc* L, const WarnKey&) { return intText(L->iWeightType); });
     block({QStringLiteral("% --- FFT order for GCC computation ")}, [](const tLoc* L) { return &L->fGccFftOrderRead; },
-          [](const tLoc* L, const QString&) { return intText(L->iGccFftOrder); });
+          [](const tLoc* L, const WarnKey&) { return intText(L->iGccFftOrder); });
     block({QStringLiteral("% --- Check for voice activity ")}, [](const tLoc* L) { return &L->bUseVad; },
-          [](const tLoc* L, const QString&) { return iniBoolText(L->bUseVad != 0); });
+          [](const tLoc* L, const WarnKey&) { return iniBoolText(L->bUseVad != 0); });
     block({QStringLiteral("% --- Check desired direction ")}, [](const tLoc* L) { return &L->bUseDirectionCheck; },
-          [](const tLoc* L, const QString&) { return iniBoolText(L->bUseDirectionCheck != 0); });
+          [](const tLoc* L, const WarnKey&) { return iniBoolText(L->bUseDirectionCheck != 0); });
     block({QStringLiteral("% --- Dimensionality of the used microphone array 0: single microphone 1: microphones "
                           "in a row "),
            QStringLiteral("%     2: microphones in a two dimensioanal plane geometry ")},
           [](const tLoc* L) { return &L->iArrayDimension; },
-          [](const tLoc* L, const QString&) { return intText(L->iArrayDimension); });
+          [](const tLoc* L, const WarnKey&) { return intText(L->iArrayDimension); });
     t += crlf();
     t += I + QStringLiteral("% --- Default microphones for direction check. Direction angle determined between "
                             "Default Mic 0 an 1. ") +
@@ -102,17 +103,17 @@ QString writeCombpfLocIniSection(tLocIniSeat*** pppsCombpf, T_INT iNumRows, cons
     t += I + QStringLiteral("%     Mic 0 < Mic 1 < Mic 2!  ") + crlf();
     seats([&](const tLoc* L, const IniParamWriter& w) {
         for (int d = 0; d < 3; ++d)
-            t += w.lineWithValue(I, &L->piDefaultMic[d], intText(L->piDefaultMic[d]));
+            w.appendLineWithValue(t, I, &L->piDefaultMic[d], intText(L->piDefaultMic[d]));
     });
     block({QStringLiteral("% --- Distance between default mic 0 and default mic 1 in m ")},
           [](const tLoc* L) { return &L->fMicDistance; },
-          [](const tLoc* L, const QString& key) { return generalText(L->fMicDistance, 0.05, key); });
+          [](const tLoc* L, const WarnKey& key) { return generalText(L->fMicDistance, 0.05, key); });
     block({QStringLiteral("% --- Desired direction of the beamformer in degrees")},
           [](const tLoc* L) { return &L->fDesiredBeamDirection; },
-          [](const tLoc* L, const QString& key) { return generalText(L->fDesiredBeamDirection, 0.0, key); });
+          [](const tLoc* L, const WarnKey& key) { return generalText(L->fDesiredBeamDirection, 0.0, key); });
     block({QStringLiteral("% --- Maximum opining angle of the desired direction in degrees")},
           [](const tLoc* L) { return &L->fMaxOpeningAngle; },
-          [](const tLoc* L, const QString& key) { return generalText(L->fMaxOpeningAngle, 120.0, key); }, 2);
+          [](const tLoc* L, const WarnKey& key) { return generalText(L->fMaxOpeningAngle, 120.0, key); }, 2);
     t += crlf();
     return t;
 }

@@ -30,31 +30,27 @@ public:
     }
 
     // Every seat with an enabled combination whose filter holds.
-    void seats(const std::function<bool(const tMiccomb*)>& filter,
-               const std::function<void(int, int, const tMiccombIniSeat*, const tMiccomb*)>& visit) const
+    template <class Filter, class Visit>
+    void seats(Filter filter, Visit visit) const
     {
         forEachSeat(m_ppps, m_iRows, m_piSeats, [&](int r, int p, tMiccombIniSeat* ps) {
             if (ps->bEnabledMiccomb && ps->psMiccomb != nullptr && filter(ps->psMiccomb))
                 visit(r, p, ps, ps->psMiccomb);
         });
     }
-    bool any(const std::function<bool(const tMiccomb*)>& filter) const
+    template <class Filter>
+    bool any(Filter filter) const
     {
         bool bAny = false;
         seats(filter, [&](int, int, const tMiccombIniSeat*, const tMiccomb*) { bAny = true; });
         return bAny;
     }
-    // One line per seat of the filter: indent, seat part, key text, value.
-    QString group(const QString& indent, const char* pcLead, const char* pcKey,
-                  const std::function<bool(const tMiccomb*)>& filter,
-                  const std::function<QString(const tMiccombIniSeat*, const tMiccomb*, const QString&)>& value) const
+    // The writer of a module of seat (r, p) under the seat's prefix
+    // ("Combpf Row 0 Pos 1"), kept for the module's next line.
+    const IniParamWriter& seatWriter(const tTovixAlgCoreParamTable* psTable1, const tTovixAlgCoreParamTable* psTable2,
+                                     const void* pvModule, int r, int p) const
     {
-        QString text;
-        seats(filter, [&](int r, int p, const tMiccombIniSeat* ps, const tMiccomb* psM) {
-            const QString key = seatPart(pcLead, r, p) + QString::fromLatin1(pcKey);
-            text += indent + key + value(ps, psM, key) + crlf();
-        });
-        return text;
+        return m_seatWriters.get(psTable1, psTable2, pvModule, [&] { return seatPart("Combpf Row ", r, p); });
     }
 
     // One line per seat of the filter of a parameter of the module that
@@ -70,9 +66,12 @@ public:
         QString text;
         seats(filter, [&](int r, int p, const tMiccombIniSeat*, const tMiccomb* psM) {
             const Module* psModule = owner(psM);
-            const IniParamWriter w(psType->ppsTables[0], psModule, seatPart("Combpf Row ", r, p));
+            const IniParamWriter& w = seatWriter(psType->ppsTables[0], nullptr, psModule, r, p);
             const void* pv = field(psModule);
-            text += value ? w.lineWithValue(indent, pv, value(w, pv)) : w.line(indent, pv);
+            if (value)
+                w.appendLineWithValue(text, indent, pv, value(w, pv));
+            else
+                w.appendLine(text, indent, pv);
         });
         return text;
     }
@@ -81,6 +80,7 @@ private:
     tMiccombIniSeat*** m_ppps;
     int m_iRows;
     const T_INT* m_piSeats;
+    mutable IniParamWriterCache m_seatWriters;
 };
 
 bool all(const tMiccomb*)
@@ -97,7 +97,7 @@ QString miccombIniBoolText(T_BOOL b)
 // the table's default, with a warning naming the key).
 QString fixedValue(const IniParamWriter& pw, const void* pv, int iDecimals)
 {
-    return fixedText(*static_cast<const T_FLOAT*>(pv), iDecimals, pw.entry(pv)->dDefault, pw.key(pv) + " = ");
+    return fixedText(*static_cast<const T_FLOAT*>(pv), iDecimals, pw.entry(pv)->dDefault, WarnKey(pw, pv));
 }
 
 }  // namespace
@@ -126,22 +126,22 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
          crlf();
     // The seat's own keys: its switches, type and microphones under the seat
     // ("Combpf Row 0 Pos 1"), the count of its tables under "Row 0 Pos 1".
-    auto seatWriter = [&](const tMiccomb* psM, int r, int p) {
-        return IniParamWriter(psMiccombType->ppsTables[0], psM, seatPart("Combpf Row ", r, p));
+    auto seatWriter = [&](const tMiccomb* psM, int r, int p) -> const IniParamWriter& {
+        return w.seatWriter(psMiccombType->ppsTables[0], nullptr, psM, r, p);
     };
     w.seats(all, [&](int r, int p, const tMiccombIniSeat* psS, const tMiccomb* psM) {
-        t += seatWriter(psM, r, p).lineWithValue(I, &psM->iMiccombType,
-                                                 intText(TovixAlgCoreSpeechenhIccSigenhCombpfNextType(psS)));
+        seatWriter(psM, r, p).appendLineWithValue(t, I, &psM->iMiccombType,
+                                                  intText(TovixAlgCoreSpeechenhIccSigenhCombpfNextType(psS)));
     });
     t += blank;
 
     t += I + QStringLiteral("% --- Enable submodules ") + crlf();
     w.seats(all, [&](int r, int p, const tMiccombIniSeat*, const tMiccomb* psM) {
-        const IniParamWriter pw = seatWriter(psM, r, p);
+        const IniParamWriter& pw = seatWriter(psM, r, p);
         for (const T_BOOL* pb : {&psM->bEnabledDelay, &psM->bEnabledCalib, &psM->bEnabledAdaptc, &psM->bEnabledBlock,
                                  &psM->bEnabledFixedbf, &psM->bEnabledInterfc, &psM->bEnabledResinterfest,
                                  &psM->bEnabledSnrcomb})
-            t += pw.line(I, pb);
+            pw.appendLine(t, I, pb);
         t += blank;
     });
     t += blank;
@@ -154,10 +154,10 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
         // The count of the tables comes first, so that a file with several
         // tables reads all of them back.
         t += IniParamWriter(psMiccombType->ppsTables[1], psM, seatPart("Row ", r, p)).line(I, &psM->iNumComb);
-        const IniParamWriter pw = seatWriter(psM, r, p);
+        const IniParamWriter& pw = seatWriter(psM, r, p);
         for (int k = 0; k < psM->iNumComb; ++k)
             for (int m = 0; m < psM->iMicPerTalker; ++m)
-                t += pw.line(I, &psM->ppbMiccombMicsUsed[k][m]);
+                pw.appendLine(t, I, &psM->ppbMiccombMicsUsed[k][m]);
         t += blank;
     });
 
@@ -168,47 +168,46 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
         typedef tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb tSnr;
         typedef tTovixAlgCoreCommonNoiseredFeedbackSupp tSupp;
         const tTovixAlgCoreModuleType* psSnrType = TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombGetType();
-        auto snrWriter = [psSnrType](const tSnr* psS, int r, int p) {
-            return IniParamWriter({psSnrType->ppsTables[0], psSnrType->ppsTables[1]}, psS,
-                                  seatPart("Combpf Row ", r, p));
+        auto snrWriter = [&](const tSnr* psS, int r, int p) -> const IniParamWriter& {
+            return w.seatWriter(psSnrType->ppsTables[0], psSnrType->ppsTables[1], psS, r, p);
         };
         // One line per seat: the entry of the field, the value as the
         // detection holds it now (key: the written key and " = ", for the
         // warning of a value that is not finite).
         auto group = [&](const std::function<const void*(const tSnr*)>& field,
-                         const std::function<QString(const tSnr*, const QString&)>& value) {
+                         const std::function<QString(const tSnr*, const WarnKey&)>& value) {
             w.seats(snr, [&](int r, int p, const tMiccombIniSeat*, const tMiccomb* psM) {
                 const tSnr* psS = psM->psSnrcomb;
-                const IniParamWriter pw = snrWriter(psS, r, p);
+                const IniParamWriter& pw = snrWriter(psS, r, p);
                 const void* pv = field(psS);
-                t += pw.lineWithValue(J, pv, value(psS, pw.key(pv) + QStringLiteral(" = ")));
+                pw.appendLineWithValue(t, J, pv, value(psS, WarnKey(pw, pv)));
             });
             t += blank;
         };
         auto F2 = [](double (*get)(const tSnr*), double d) {
-            return [get, d](const tSnr* psS, const QString& key) { return fixedText(get(psS), 2, d, key); };
+            return [get, d](const tSnr* psS, const WarnKey& key) { return fixedText(get(psS), 2, d, key); };
         };
         auto N2 = [](double (*get)(const tSupp*), double d) {
-            return [get, d](const tSnr* psS, const QString& key) {
+            return [get, d](const tSnr* psS, const WarnKey& key) {
                 return fixedText(get(psS->psNoisered), 2, d, key);
             };
         };
         auto B = [](T_BOOL (*get)(const tSnr*)) {
-            return [get](const tSnr* psS, const QString&) { return miccombIniBoolText(get(psS)); };
+            return [get](const tSnr* psS, const WarnKey&) { return miccombIniBoolText(get(psS)); };
         };
         auto comment = [&](const char* pc) { t += J + QString::fromLatin1(pc) + crlf(); };
         t += iniSectionHeader(J, QStringLiteral("SNR-based combination"));
         group([](const tSnr* p) { return &p->bActive; }, B([](const tSnr* p) { return p->bActive; }));
         comment("% --- Combining method: 0 = manual selection, 1 = automatic selection");
         group([](const tSnr* p) { return &p->iMethod; },
-              [](const tSnr* p, const QString&) { return intText(p->iMethod); });
+              [](const tSnr* p, const WarnKey&) { return intText(p->iMethod); });
         group([](const tSnr* p) { return &p->bBinReplacement; }, B([](const tSnr* p) { return p->bBinReplacement; }));
         comment("% --- Manual selection: standard microphone assingment");
         group([](const tSnr* p) { return &p->iActiveMicPerTalker; },
-              [](const tSnr* p, const QString&) { return intText(p->iActiveMicPerTalker); });
+              [](const tSnr* p, const WarnKey&) { return intText(p->iActiveMicPerTalker); });
         comment("% --- Automatic selection (all SNRs in dB, time constants in dB/sec, ActivityThreshold in percent)");
         group([](const tSnr* p) { return &p->iNumMelBands; },
-              [](const tSnr* p, const QString&) { return intText(p->iNumMelBands); });
+              [](const tSnr* p, const WarnKey&) { return intText(p->iNumMelBands); });
         // The activity SNR is held as a linear factor, the score rates in dB
         // per frame: both go back to the key's unit.
         group([](const tSnr* p) { return &p->fActMinSnrdB; },
@@ -241,17 +240,17 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
         bool bAnyWeight = false;
         w.seats(snr, [&](int r, int p, const tMiccombIniSeat*, const tMiccomb* psM) {
             const tSnr* psS = psM->psSnrcomb;
-            const IniParamWriter pw = snrWriter(psS, r, p);
+            const IniParamWriter& pw = snrWriter(psS, r, p);
             bool bSeat = false;
             for (int b = 0; b < psS->iNumMelBands; ++b)
             {
                 const T_FLOAT* pfWeight = &psS->pfFeatureWeights[b];
                 // A weight that is not finite falls back to 1.0, the value
                 // a missing line gives.
-                const QString value = fixedText(*pfWeight, 2, 1.0, pw.key(pfWeight) + QStringLiteral(" = "));
+                const QString value = fixedText(*pfWeight, 2, 1.0, WarnKey(pw, pfWeight));
                 if (*pfWeight == 1.0f || !std::isfinite(*pfWeight))
                     continue;
-                t += pw.lineWithValue(J, pfWeight, value);
+                pw.appendLineWithValue(t, J, pfWeight, value);
                 bSeat = true;
             }
             if (bSeat)
@@ -287,7 +286,7 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
             J, delay, psDelayType, delayOf, [](const tDelay* ps) { return &ps->fDelayCorrThreshold; },
             [](const IniParamWriter& pw, const void* pv) {
                 const T_FLOAT f = *static_cast<const T_FLOAT*>(pv);
-                return std::isfinite(f) ? pw.value(pv) : fixedText(f, 2, pw.entry(pv)->dDefault, pw.key(pv) + " = ");
+                return std::isfinite(f) ? pw.value(pv) : fixedText(f, 2, pw.entry(pv)->dDefault, WarnKey(pw, pv));
             });
         t += blank;
     }

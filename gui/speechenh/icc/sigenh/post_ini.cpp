@@ -1,6 +1,6 @@
 #include "gui/speechenh/icc/sigenh/post_ini.h"
 
-#include <functional>
+#include <cstddef>
 
 #include "core/common/noiseest.h"
 #include "core/common/noiseest_advanced_robust.h"
@@ -30,57 +30,74 @@ public:
     }
 
     // One line per seat with an enabled postfilter whose filter holds, of the
-    // postfilter's parameter at field(postfilter); the key comes from the
-    // postfilter's table under the seat's prefix ("Combpf Row 0 Pos 1").  A
-    // value text, where given, replaces the table's.
-    QString params(const QString& indent, const std::function<bool(const tPost*)>& filter,
-                   const std::function<const void*(const tPost*)>& field,
-                   const std::function<QString(const IniParamWriter&, const void*)>& value = nullptr) const
+    // postfilter's parameter at field(postfilter), after the text; the key
+    // comes from the postfilter's table under the seat's prefix ("Combpf Row
+    // 0 Pos 1").  A value text (value(writer, element)), where given,
+    // replaces the table's.
+    template <class Filter, class Field>
+    void params(QString& text, const QString& indent, Filter filter, Field field) const
     {
-        QString text;
+        params(text, indent, filter, field, nullptr);
+    }
+    template <class Filter, class Field, class Value>
+    void params(QString& text, const QString& indent, Filter filter, Field field, Value value) const
+    {
+        const tTovixAlgCoreParamTable* psTable = TovixAlgCoreSpeechenhIccSigenhCombpfPostGetType()->ppsTables[0];
         forEachSeat(m_ppps, m_iRows, m_piSeats, [&](int r, int p, tPostIniSeat* ps) {
             if (!ps->bEnabledPost || ps->psPost == nullptr || !filter(ps->psPost))
                 return;
-            const IniParamWriter w(TovixAlgCoreSpeechenhIccSigenhCombpfPostGetType()->ppsTables[0], ps->psPost,
-                                   QStringLiteral("Combpf Row %1 Pos %2").arg(r).arg(p));
+            const IniParamWriter& w = m_posts.get(psTable, ps->psPost, [&] {
+                return QStringLiteral("Combpf Row %1 Pos %2").arg(r).arg(p);
+            });
             const void* pv = field(ps->psPost);
-            text += value ? w.lineWithValue(indent, pv, value(w, pv)) : w.line(indent, pv);
+            appendValueLine(text, w, indent, pv, value);
         });
-        return text;
     }
 
     // One line per seat with an enabled postfilter whose filter holds, of a
-    // noise-estimation scheme's rate or threshold at field(postfilter): the
-    // key from the scheme's table in its word-by-word spelling under the
-    // seat's prefix ("Combpf Row 0 Pos 1 Post Noiseest Basic"), blanks before
-    // "= ", the value with two decimals (the table's default stands in for a
-    // value that is not finite).
-    QString scheme(const QString& indent, const char* pcScheme, const tTovixAlgCoreParamTable* psTable,
-                   const std::function<bool(const tPost*)>& filter,
-                   const std::function<const void*(const tPost*)>& owner,
-                   const std::function<const T_FLOAT*(const tPost*)>& field, int blanks = 1) const
+    // noise-estimation scheme's rate or threshold at field(postfilter), after
+    // the text: the key from the scheme's table in its word-by-word spelling
+    // under the seat's prefix ("Combpf Row 0 Pos 1 Post Noiseest Basic"),
+    // blanks before "= ", the value with two decimals (the table's default
+    // stands in for a value that is not finite).
+    template <class Filter, class Owner, class Field>
+    void scheme(QString& text, const QString& indent, const char* pcScheme, const tTovixAlgCoreParamTable* psTable,
+                Filter filter, Owner owner, Field field, int blanks = 1) const
     {
-        QString text;
         forEachSeat(m_ppps, m_iRows, m_piSeats, [&](int r, int p, tPostIniSeat* ps) {
             if (!ps->bEnabledPost || ps->psPost == nullptr || !filter(ps->psPost))
                 return;
-            IniParamWriter w(psTable, owner(ps->psPost),
-                             QStringLiteral("Combpf Row %1 Pos %2 Post Noiseest %3").arg(r).arg(p).arg(pcScheme));
-            w.spelling(TOVIX_NOISEEST_SPELLING_WORDS);
+            const IniParamWriter& w = m_schemes.get(
+                psTable, owner(ps->psPost),
+                [&] { return QStringLiteral("Combpf Row %1 Pos %2 Post Noiseest %3").arg(r).arg(p).arg(pcScheme); },
+                TOVIX_NOISEEST_SPELLING_WORDS);
             const T_FLOAT* pf = field(ps->psPost);
             const tTovixAlgCoreParam* psParam = w.entry(pf);
             if (psParam == nullptr)
                 return;
-            text += iniPaddedLine(w, indent, pf, blanks,
-                                  exactText(*pf, 2, psParam->dDefault, w.key(pf) + QStringLiteral(" = ")));
+            const QString value = exactText(*pf, 2, psParam->dDefault, WarnKey(w, pf));
+            text += w.paddedLine(indent, pf, blanks, &value);
         });
-        return text;
     }
 
 private:
+    static void appendValueLine(QString& text, const IniParamWriter& w, const QString& indent, const void* pv,
+                                std::nullptr_t)
+    {
+        w.appendLine(text, indent, pv);
+    }
+    template <class Value>
+    static void appendValueLine(QString& text, const IniParamWriter& w, const QString& indent, const void* pv,
+                                Value value)
+    {
+        w.appendLineWithValue(text, indent, pv, value(w, pv));
+    }
+
     tPostIniSeat*** m_ppps;
     int m_iRows;
     const T_INT* m_piSeats;
+    mutable IniParamWriterCache m_posts;    // "Combpf Row 0 Pos 1"
+    mutable IniParamWriterCache m_schemes;  // "Combpf Row 0 Pos 1 Post Noiseest Basic"
 };
 
 bool postIniAll(const tPost*)
@@ -111,7 +128,7 @@ QString writeCombpfPostIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pppsC
     auto text = [](const char* pc) { return QString::fromLatin1(pc); };
 
     QString t = iniSectionHeader(I, QStringLiteral("Postfilter"));
-    t += w.params(I, postIniAll, [](const tPost* ps) { return &ps->bActive; });
+    w.params(t, I, postIniAll, [](const tPost* ps) { return &ps->bActive; });
     t += blank;
 
     t += iniSectionHeader(I2, QStringLiteral("Noise estimation"));
@@ -145,9 +162,11 @@ QString writeCombpfPostIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pppsC
     T_FLOAT tBasic::*const kBasic[] = {&tBasic::fSmoothingTimeCostantMagnitude, &tBasic::fNoiseestIncrease,
                                        &tBasic::fNoiseestDecrease};
     for (T_FLOAT tBasic::*pf : kBasic)
-        t += w.scheme(I3, "Basic", psBasicTable, basic, basicOf,
-                      [pf](const tPost* ps) { return &(ps->psNoiseest->psBasic->*pf); }) +
-             blank;
+    {
+        w.scheme(t, I3, "Basic", psBasicTable, basic, basicOf,
+                 [pf](const tPost* ps) { return &(ps->psNoiseest->psBasic->*pf); });
+        t += blank;
+    }
 
     t += iniSectionHeader(I3, QStringLiteral("Advanced robust noise estimation parameters"));
     t += I3 + QStringLiteral("% --- Magnitude and trend smoothing") + crlf();
@@ -182,8 +201,8 @@ QString writeCombpfPostIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pppsC
     for (const auto& g : kRobust)
     {
         const auto pf = g.pf;
-        t += w.scheme(I3, "AdvancedRobust", psRobustTable, robust, robustOf,
-                      [pf](const tPost* ps) { return &(ps->psNoiseest->psAdvancedRobust->*pf); }, g.iBlanks);
+        w.scheme(t, I3, "AdvancedRobust", psRobustTable, robust, robustOf,
+                 [pf](const tPost* ps) { return &(ps->psNoiseest->psAdvancedRobust->*pf); }, g.iBlanks);
         if (g.bBlank)
             t += blank;
         if (g.pcComment != nullptr)
@@ -192,7 +211,7 @@ QString writeCombpfPostIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pppsC
 
     t += iniSectionHeader(I, QStringLiteral("Noise reduction parameters"));
     auto noisered = [](const tPost* ps) { return ps->psNoisered != nullptr; };
-    t += w.params(I, noisered, [](const tPost* ps) { return &ps->psNoisered->bActive; });
+    w.params(t, I, noisered, [](const tPost* ps) { return &ps->psNoisered->bActive; });
     t += blank + I + QStringLiteral("% --- Activation of individual noise component suppression") + crlf();
     typedef tTovixAlgCoreCommonNoisered5Terms tNoisered;
     T_BOOL tNoisered::*const kTerms[] = {&tNoisered::bStatNoiseSupp, &tNoisered::bInstatNoiseSupp,
@@ -202,15 +221,15 @@ QString writeCombpfPostIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pppsC
     {
         if (g > 0)
             t += blank;
-        t += w.params(I, noisered, [&](const tPost* ps) { return &(ps->psNoisered->*kTerms[g]); });
+        w.params(t, I, noisered, [&](const tPost* ps) { return &(ps->psNoisered->*kTerms[g]); });
     }
     // Numbers with two decimals (a value that is not finite: the table's
     // default, with a warning naming the key).
     auto decimals2 = [](const IniParamWriter& pw, const void* pv) {
-        return exactText(*static_cast<const T_FLOAT*>(pv), 2, pw.entry(pv)->dDefault, pw.key(pv) + " = ");
+        return exactText(*static_cast<const T_FLOAT*>(pv), 2, pw.entry(pv)->dDefault, WarnKey(pw, pv));
     };
     t += blank + I + QStringLiteral("% --- Spectral floor (in dB)") + crlf();
-    t += w.params(I, noisered, [](const tPost* ps) { return &ps->psNoisered->fMaxAttenuationdB; }, decimals2);
+    w.params(t, I, noisered, [](const tPost* ps) { return &ps->psNoisered->fMaxAttenuationdB; }, decimals2);
     // Both rows of the overestimation table, in dB.
     const char* const kComments[2] = {
         "% --- Overestimation factors (in dB) when SNR-based microphone combination is used (in dB)",
@@ -222,8 +241,8 @@ QString writeCombpfPostIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pppsC
         {
             if (k > 0)
                 t += blank;
-            t += w.params(
-                I, [](const tPost* ps) { return ps->ppfOverestNoiseIndB != nullptr; },
+            w.params(
+                t, I, [](const tPost* ps) { return ps->ppfOverestNoiseIndB != nullptr; },
                 [&](const tPost* ps) { return &ps->ppfOverestNoiseIndB[row][k]; }, decimals2);
         }
     }

@@ -270,8 +270,7 @@ QString TovixAlgstructSpeechenhIccSigenh::generateIniText() const
         t += crlf() + V + QStringLiteral("% --- Noise estimation for VAD (time constants in dB per second)") + crlf();
         for (int i = 0; i < 3; ++i)
             t += vw.lineWithValue(V, apfRates[i],
-                                  fixedText(adRates[i], 2, adRateDefaults[i], vw.key(apfRates[i]) + QStringLiteral(" = "),
-                                            6));
+                                  fixedText(adRates[i], 2, adRateDefaults[i], WarnKey(vw, apfRates[i]), 6));
         t += crlf() + V +
              QStringLiteral("% --- Minimum SNR and SIR (speaker to interferer ratio) for detecting activity (in dB)") +
              crlf();
@@ -310,14 +309,14 @@ QString writeSigenhCombpfIniSection(QString t, const tTovixAlgCoreSpeechenhIccSi
                                QStringLiteral("Combpf Row %1 Pos %2").arg(r).arg(p));
         for (const T_BOOL* pb : {&s->bEnabledInstatdet, &s->bEnabledMiccomb, &s->bEnabledLoc, &s->bEnabledPost,
                                  &s->bEnabledSigSel, &s->bEnabledHeadOriEstSigSel, &s->bEnabledHeadOriEst})
-            t += w.line(I, pb);
+            w.appendLine(t, I, pb);
         t += crlf();
-        t += w.line(I, &s->iMicPerTalker);
-        t += w.line(I, &s->iNumRefArray);
+        w.appendLine(t, I, &s->iMicPerTalker);
+        w.appendLine(t, I, &s->iNumRefArray);
         const IniParamWriter wa(TovixAlgCoreSpeechenhIccSigenhCombpfGetType()->ppsTables[1], s,
                                 QStringLiteral("Combpf Row %1 Pos %2").arg(r).arg(p));
         for (int a = 1; a <= s->iNumRefArray; ++a)
-            t += wa.lineWithValue(I, &s->piNumMicPerRefArray[a], QString::number(s->piNumMicPerRefArray[a]));
+            wa.appendLineWithValue(t, I, &s->piNumMicPerRefArray[a], QString::number(s->piNumMicPerRefArray[a]));
         bAnyHeadOri = bAnyHeadOri || s->bEnabledHeadOriEst;
         bAnyInstat = bAnyInstat || s->bEnabledInstatdet;
         bAnyLoc = bAnyLoc || s->bEnabledLoc;
