@@ -180,7 +180,7 @@ int TovixAlgCoreAudioenhSpatialpanningSetTarget(tTovixAlgCoreAudioenhSpatialpann
     tTargets* psTargets = buildTargets(ps);
     if (psTargets == nullptr)
         return -1;
-    freeTargets(ps, TovixAlgCoreFrameSwapPublish(&ps->sTargetSwap, psTargets));
+    TovixAlgCoreFrameSwapHandOver(&ps->sTargetSwap, psTargets, ps, freeTargets);
     return 0;
 }
 

@@ -239,7 +239,7 @@ int TovixAlgCoreCommonBiquadCommit(tTovixAlgCoreCommonBiquad* psBiquad)
         for (int j = 0; j < 2; ++j)
             psSet->ppfDenominator[k][j] = psBiquad->ppfBiquadDenominator[k][j];
     }
-    freeSet(psBiquad, TovixAlgCoreFrameSwapPublish(&psBiquad->sSwap, psSet));
+    TovixAlgCoreFrameSwapHandOver(&psBiquad->sSwap, psSet, psBiquad, freeSet);
     return 0;
 }
 

@@ -623,7 +623,7 @@ int TovixAlgCoreCommonConvNonuniformUpdatePartitions(tTovixAlgCoreCommonConvNonu
         [ps](tSet* psOld, int c) { freeHeadChannel(ps, psOld, c); }, &psSet);
     if (iResult != 0)
         return iResult;
-    freeChannelSet(ps, TovixAlgCoreFrameSwapPublish(&ps->sSwap, psSet));
+    TovixAlgCoreFrameSwapHandOver(&ps->sSwap, psSet, ps, freeChannelSet);
     return 0;
 }
 
@@ -747,7 +747,7 @@ int TovixAlgCoreCommonConvNonuniformMatrixUpdatePartitions(tTovixAlgCoreCommonCo
         [ps](tSet* psOld, int i) { freeMatrixHead(ps, psOld, i); }, &psSet);
     if (iResult != 0)
         return iResult;
-    freeMatrixSet(ps, TovixAlgCoreFrameSwapPublish(&ps->sSwap, psSet));
+    TovixAlgCoreFrameSwapHandOver(&ps->sSwap, psSet, ps, freeMatrixSet);
     return 0;
 }
 

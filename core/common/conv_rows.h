@@ -34,7 +34,7 @@ inline void TovixAlgCoreCommonConvTakeOverRows(tTovixAlgCoreFrameSwapOf<Set>* ps
 }
 
 // Builder side: frees the sets of the row that came back, builds a new one
-// (pfBuild() -> set, or null on failure) and publishes it.  0, or 1 when
+// (pfBuild() -> set, or null on failure) and hands it over.  0, or 1 when
 // nothing could be built (the row keeps its set).
 template <typename Owner, typename Set, typename Build>
 inline int TovixAlgCoreCommonConvRebuildRow(tTovixAlgCoreFrameSwapOf<Set>* psSwap, Owner* psOwner,
@@ -44,7 +44,7 @@ inline int TovixAlgCoreCommonConvRebuildRow(tTovixAlgCoreFrameSwapOf<Set>* psSwa
     Set* psSet = pfBuild();
     if (psSet == nullptr)
         return 1;
-    pfFree(psOwner, TovixAlgCoreFrameSwapPublish(psSwap, psSet));
+    TovixAlgCoreFrameSwapHandOver(psSwap, psSet, psOwner, pfFree);
     return 0;
 }
 

@@ -442,7 +442,7 @@ int TovixAlgCoreCommonEqualizerPeakCommit(tTovixAlgCoreCommonEqualizerPeak* ps)
                                       ps->ppfPeakFiltAlpha[c][j], ps->ppfPeakFiltBeta[c][j]);
     }
     psSet->piPeakStart[C] = p;
-    freeSet(ps, TovixAlgCoreFrameSwapPublish(&ps->sSwap, psSet));
+    TovixAlgCoreFrameSwapHandOver(&ps->sSwap, psSet, ps, freeSet);
     return 0;
 }
 

@@ -70,7 +70,7 @@ int commit(tFir* ps)
         return 1;
     for (int c = 0; c < ps->iNumChannels; ++c)
         TovixPalFlip1DFloatToDest(ps->pfFilterCoefficients[c], psSet->ppfReversed[c], ps->iFilterOrder);
-    freeSet(ps, TovixAlgCoreFrameSwapPublish(&ps->sSwap, psSet));
+    TovixAlgCoreFrameSwapHandOver(&ps->sSwap, psSet, ps, freeSet);
     return 0;
 }
 

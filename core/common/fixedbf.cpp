@@ -247,7 +247,7 @@ int TovixAlgCoreCommonFixedbfCommit(tTovixAlgCoreCommonFixedbf* ps)
         for (int b = 0; b < ps->piNumBeams[a]; ++b)
             for (int m = 0; m < ps->piNumSensors[a]; ++m)
                 TovixPalCopy1DComplex(ps->ppppcDelay[a][b][m], psSet->ppppcDelay[a][b][m], ps->iNumBins);
-    freeSteering(ps, TovixAlgCoreFrameSwapPublish(&ps->sSwap, psSet));
+    TovixAlgCoreFrameSwapHandOver(&ps->sSwap, psSet, ps, freeSteering);
     return 0;
 }
 

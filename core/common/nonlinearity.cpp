@@ -231,7 +231,7 @@ int TovixAlgCoreCommonNonlinearityCommitPolynomial(tTovixAlgCoreCommonNonlineari
     for (int c = 0; c < ps->iNumChannels; ++c)
         for (int k = 0; k < ps->iPolynomialMaxOrder; ++k)
             psPoly->ppfCoeffs[c][k] = ps->ppfPolyCoeffs[c][k];
-    freePoly(ps, TovixAlgCoreFrameSwapPublish(&ps->sPolySwap, psPoly));
+    TovixAlgCoreFrameSwapHandOver(&ps->sPolySwap, psPoly, ps, freePoly);
     return 0;
 }
 

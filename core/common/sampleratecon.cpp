@@ -502,7 +502,7 @@ int TovixAlgCoreCommonSrcCoefficientsPublish(tTovixAlgCoreCommonSrcCoefficientSw
         for (int j = 0; j < 2; ++j)
             psSet->ppfDenominator[k][j] = ppfDenominator[k][j];
     }
-    freeCoefficients(psMem, TovixAlgCoreFrameSwapPublish(psSwap, psSet));
+    TovixAlgCoreFrameSwapHandOver(psSwap, psSet, psMem, freeCoefficients);
     return 0;
 }
 

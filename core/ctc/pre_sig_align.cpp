@@ -173,7 +173,7 @@ int TovixAlgCoreCtcPreCombDelayCorrectionSigAlignSetManualDelays(tTovixAlgCoreCt
     const int n = iCount < C ? (iCount > 0 ? iCount : 0) : C;
     TovixPalCopy1DFloat(pfDelays, psManual->pfDelays, n);
     TovixPalCopy1DFloat(psManual->pfDelays, ps->pfManualGiven, C);
-    freeManual(ps, TovixAlgCoreFrameSwapPublish(&ps->sManualSwap, psManual));
+    TovixAlgCoreFrameSwapHandOver(&ps->sManualSwap, psManual, ps, freeManual);
     return 0;
 }
 

@@ -7,16 +7,24 @@
 // publishes it.  At the top of its next process call the processing thread
 // takes the block over (carrying its running state across if it wants) and
 // hands the block it used before back as retired.  The builder frees retired
-// blocks on its next publish (or at teardown).  The processing side never
-// allocates, frees, locks or waits: it swaps only while a retired slot is
-// empty, so every block it ever used stays alive until the builder has seen
-// it come back.
+// blocks when it hands the next block over (or at teardown).  The processing
+// side never allocates, frees, locks or waits: it swaps only while a retired
+// slot is empty, so every block it ever used stays alive until the builder
+// has seen it come back.
 //
-// Two retired slots: a builder collects once and publishes once per change,
-// and its collect can fall between the processing side's take-over and its
-// retire.  With one slot the block given back late would fill it, and the
-// block just published would wait for a later change that may never come;
-// with two, a published block is always taken at the next frame boundary.
+// A builder hands a block over with TovixAlgCoreFrameSwapHandOver: publish,
+// then collect once more.  Frames may fall anywhere between the builder's
+// steps: one may take the previous block over and give it back between a
+// collect made before the publish and the publish itself, and without the
+// collect after the publish both retired slots could then be full while the
+// new block waits for a change that may never come.  After that collect,
+// only a frame already past its take-over when the block was published can
+// still give a block back before the new one is taken (a later frame either
+// takes the new block or, finding both slots full, takes nothing).  That
+// frame found a slot empty at its take-over and only the builder empties
+// slots, so once it has given its block back at most one slot is full and
+// the next frame takes the new block.  Two slots, because the collect can
+// fall between that frame's take-over and its retire.
 //
 // Roles: one builder at a time (callers serialise their own builders), one
 // processing thread.  Blocks are opaque to this helper; their owner frees them.
@@ -37,7 +45,9 @@ void TovixAlgCoreFrameSwapInstall(tTovixAlgCoreFrameSwap* psSwap, void* pvBlock)
 void* TovixAlgCoreFrameSwapCollect(tTovixAlgCoreFrameSwap* psSwap);
 // Builder side.  Publishes pvBlock for the next frame boundary and returns
 // the block it displaced from the pending slot (one the processing side
-// never took), or null; the caller frees it.
+// never took), or null; the caller frees it.  A builder that publishes on
+// its own must collect once more afterwards (see above); modules hand their
+// blocks over with TovixAlgCoreFrameSwapHandOver, which does.
 void* TovixAlgCoreFrameSwapPublish(tTovixAlgCoreFrameSwap* psSwap, void* pvBlock);
 
 // Processing side, at the top of a process call.  Returns the block to use
@@ -75,6 +85,19 @@ template <typename T>
 inline T* TovixAlgCoreFrameSwapPublish(tTovixAlgCoreFrameSwapOf<T>* psSwap, T* psBlock)
 {
     return static_cast<T*>(TovixAlgCoreFrameSwapPublish(&psSwap->sSwap, static_cast<void*>(psBlock)));
+}
+// Builder side, the end of one change: publishes psBlock, hands the block
+// it displaced to pfFree(psOwner, block), then collects once more and hands
+// over what came back, so that the next frame takes psBlock however the
+// frames fell between this change's steps.
+template <typename T, typename Owner>
+inline void TovixAlgCoreFrameSwapHandOver(tTovixAlgCoreFrameSwapOf<T>* psSwap, T* psBlock, Owner* psOwner,
+                                          void (*pfFree)(Owner*, T*))
+{
+    if (T* psDisplaced = TovixAlgCoreFrameSwapPublish(psSwap, psBlock))
+        pfFree(psOwner, psDisplaced);
+    if (T* psRetired = TovixAlgCoreFrameSwapCollect(psSwap))
+        pfFree(psOwner, psRetired);
 }
 template <typename T>
 inline T* TovixAlgCoreFrameSwapAcquire(tTovixAlgCoreFrameSwapOf<T>* psSwap, T** ppsPrevious)

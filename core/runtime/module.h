@@ -14,9 +14,10 @@
 //     processing side loads it once per frame with TovixAlgCoreFieldLoad.
 //   - several values that belong together (coefficients, a table, a row of
 //     gains with its count): a frame swap (frame_swap.h): the builder copies
-//     them into a new block (a record of the kit, module_type.h) and
-//     publishes it; the processing side takes the whole block at the top of
-//     its next frame, so a frame never sees half of a change.
+//     them into a new block (a record of the kit, module_type.h) and hands
+//     it over with TovixAlgCoreFrameSwapHandOver; the processing side takes
+//     the whole block at the top of its next frame, so a frame never sees
+//     half of a change.
 //   - a command (do something once: a reset, a start, a set of factors to
 //     apply in order): the command mailbox (command_mailbox.h).
 // Never store several related values element by element into arrays the

@@ -246,7 +246,7 @@ int TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerCommit(tTovixAlgCoreSpeechenhBre
     tMatrix* psMatrix = buildMatrix(ps);
     if (psMatrix == nullptr)
         return -1;
-    freeMatrix(ps, TovixAlgCoreFrameSwapPublish(&ps->sMatrixSwap, psMatrix));
+    TovixAlgCoreFrameSwapHandOver(&ps->sMatrixSwap, psMatrix, ps, freeMatrix);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -174,4 +175,110 @@ TEST(FrameSwap, BuilderAndProcessingThreadsExchangeWholeBlocksInOrder)
     EXPECT_EQ(iLastSeen, kBlocks);
     EXPECT_EQ(iFrees.load(), kBlocks + 1);  // every block freed exactly once
     EXPECT_GT(iFrames, 0);
+}
+
+// Every way the frames of the processing thread can fall between the steps
+// of three changes made as the modules make them (collect what came back,
+// build, hand the new block over), replayed on one thread.  Once the last
+// change is made and the frame running then has ended, the next frame must
+// take the last block, and every block must be freed exactly once, never
+// while the processing side can still use it.
+namespace
+{
+
+struct tStepBlock
+{
+    int iSequence;
+    int iFrees;
+};
+
+struct tStepOwner
+{
+    int iInUse;  // sequence of the block the processing side uses, -1 before the replay
+    int iHeld;   // sequence of the block taken over and not yet given back, or -1
+    bool bUsedFreed;
+};
+
+void freeStepBlock(tStepOwner* psOwner, tStepBlock* ps)
+{
+    if (ps->iSequence == psOwner->iInUse || ps->iSequence == psOwner->iHeld)
+        psOwner->bUsedFreed = true;
+    ++ps->iFrees;
+}
+
+}  // namespace
+
+TEST(FrameSwap, EveryInterleavingOfThreeChangesReachesTheNextFrame)
+{
+    enum { kChanges = 3, kMaxFrameSteps = 6 };
+    int iSchedules = 0;
+    for (int iFrameSteps = 0; iFrameSteps <= kMaxFrameSteps; ++iFrameSteps)
+    {
+        const int n = 2 * kChanges + iFrameSteps;
+        for (unsigned uMask = 0; uMask < (1u << n); ++uMask)
+        {
+            if (__builtin_popcount(uMask) != iFrameSteps)
+                continue;
+            ++iSchedules;
+            tStepBlock psBlocks[kChanges + 1];
+            for (int k = 0; k <= kChanges; ++k)
+                psBlocks[k] = {k, 0};
+            tStepOwner sOwner = {0, -1, false};
+            tTovixAlgCoreFrameSwapOf<tStepBlock> sSwap;
+            TovixAlgCoreFrameSwapInstall(&sSwap, &psBlocks[0]);
+            std::string schedule;
+            int iBuilderStep = 0;
+            tStepBlock* psPrevious = nullptr;
+            // Processing side: a take-over, then (when it swapped) the retire
+            // as a step of its own.
+            auto frameStep = [&]() {
+                if (psPrevious == nullptr)
+                {
+                    tStepBlock* psCurrent = TovixAlgCoreFrameSwapAcquire(&sSwap, &psPrevious);
+                    sOwner.iInUse = psCurrent->iSequence;
+                    sOwner.iHeld = psPrevious != nullptr ? psPrevious->iSequence : -1;
+                    schedule += psPrevious != nullptr ? " take" + std::to_string(psCurrent->iSequence) : " frame";
+                }
+                else
+                {
+                    TovixAlgCoreFrameSwapRetire(&sSwap, psPrevious);
+                    psPrevious = nullptr;
+                    sOwner.iHeld = -1;
+                    schedule += " retire";
+                }
+            };
+            for (int i = 0; i < n; ++i)
+            {
+                if ((uMask >> i) & 1u)
+                {
+                    frameStep();
+                    continue;
+                }
+                const int iChange = 1 + iBuilderStep / 2;
+                if (iBuilderStep++ % 2 == 0)
+                {
+                    if (tStepBlock* psRetired = TovixAlgCoreFrameSwapCollect(&sSwap))
+                        freeStepBlock(&sOwner, psRetired);
+                    schedule += " collect";
+                }
+                else
+                {
+                    TovixAlgCoreFrameSwapHandOver(&sSwap, &psBlocks[iChange], &sOwner, freeStepBlock);
+                    schedule += " handover" + std::to_string(iChange);
+                }
+            }
+            if (psPrevious != nullptr)
+                frameStep();  // the frame running at the end of the last change ends
+            frameStep();      // the next frame
+            ASSERT_EQ(sOwner.iInUse, kChanges) << "schedule:" << schedule;
+            if (psPrevious != nullptr)
+                frameStep();
+            ASSERT_FALSE(sOwner.bUsedFreed) << "schedule:" << schedule;
+            sOwner.iInUse = -1;
+            TovixAlgCoreFrameSwapDrain(&sSwap, &sOwner, freeStepBlock);
+            for (const tStepBlock& s : psBlocks)
+                ASSERT_EQ(s.iFrees, 1) << "block " << s.iSequence << ", schedule:" << schedule;
+        }
+    }
+    EXPECT_EQ(iSchedules, 1716);  // sum over f = 0..6 of C(6 + f, f)
 }

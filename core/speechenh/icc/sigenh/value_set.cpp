@@ -56,10 +56,7 @@ int TovixSigenhValueSetCommit(tTovixSigenhValueSetSwap* psSwap, tTovixAlgCoreMem
         TovixAlgCoreMessage(pcError, TOVIX_MESSAGE_ERROR);
         return 1;
     }
-    TovixSigenhValueSetFree(psMem, TovixAlgCoreFrameSwapPublish(psSwap, psSet));
-    // A frame may have given the previous set back between the collect and
-    // the publish.
-    TovixSigenhValueSetFree(psMem, TovixAlgCoreFrameSwapCollect(psSwap));
+    TovixAlgCoreFrameSwapHandOver(psSwap, psSet, psMem, TovixSigenhValueSetFree);
     return 0;
 }
 

@@ -471,10 +471,7 @@ int TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftCommit(tTovixAlgCoreSpeeche
                             TOVIX_MESSAGE_ERROR);
         return 1;
     }
-    freeCurves(ps, TovixAlgCoreFrameSwapPublish(&ps->sCurvesSwap, psCurves));
-    // A frame may have taken the previous copy between the collect above and
-    // the publish; collecting once more lets the next frame take this one.
-    freeCurves(ps, TovixAlgCoreFrameSwapCollect(&ps->sCurvesSwap));
+    TovixAlgCoreFrameSwapHandOver(&ps->sCurvesSwap, psCurves, ps, freeCurves);
     return 0;
 }
 

@@ -642,10 +642,7 @@ int TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerCommit(tTovixAlgCoreSpeechenhIc
         psBands->ppfGains[i][1] = TovixAlgCoreFieldLoad(&ps->pfGainNonlin[i]);
         psBands->ppfGains[i][2] = TovixAlgCoreFieldLoad(&ps->pfGainNoise[i]);
     }
-    freeBands(ps, TovixAlgCoreFrameSwapPublish(&ps->sBandsSwap, psBands));
-    // A frame may have taken the previous copy between the collect above and
-    // the publish; collecting once more lets the next frame take this one.
-    freeBands(ps, TovixAlgCoreFrameSwapCollect(&ps->sBandsSwap));
+    TovixAlgCoreFrameSwapHandOver(&ps->sBandsSwap, psBands, ps, freeBands);
     return 0;
 }
 

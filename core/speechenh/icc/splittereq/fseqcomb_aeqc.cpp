@@ -694,11 +694,7 @@ int commitSet(tAq* ps, bool bInstall)
         TovixAlgCoreFrameSwapInstall(&ps->sSwap, psSet);
         return 0;
     }
-    freeSet(ps, TovixAlgCoreFrameSwapPublish(&ps->sSwap, psSet));
-    // A frame may have taken the previous set between the collect above and
-    // this publish; its retired block would keep this set pending until the
-    // next commit.  Collecting once more lets the next frame take it.
-    freeSet(ps, TovixAlgCoreFrameSwapCollect(&ps->sSwap));
+    TovixAlgCoreFrameSwapHandOver(&ps->sSwap, psSet, ps, freeSet);
     return 0;
 }
 }  // namespace

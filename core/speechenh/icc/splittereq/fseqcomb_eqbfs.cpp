@@ -149,12 +149,7 @@ int commitSet(tEb* ps, bool bRestartPhasor, bool bInstall)
     }
     else
     {
-        freeSet(ps, TovixAlgCoreFrameSwapPublish(&ps->sSwap, psSet));
-        // A frame may have taken the previous set between the collect above
-        // and this publish; its retired block would keep this set pending
-        // until the next commit.  Collecting once more lets the next frame
-        // take it.
-        freeSet(ps, TovixAlgCoreFrameSwapCollect(&ps->sSwap));
+        TovixAlgCoreFrameSwapHandOver(&ps->sSwap, psSet, ps, freeSet);
     }
     return 0;
 }

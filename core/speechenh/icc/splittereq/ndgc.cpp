@@ -555,12 +555,7 @@ void publishPointSet(tNd* ps)
                             TOVIX_MESSAGE_ERROR);
         return;
     }
-    freePointSet(ps, TovixAlgCoreFrameSwapPublish(&ps->sPointSwap, psSet));
-    // The processing takes a published set only while the retired slot is
-    // empty.  A set it gave back between the collect above and the publish
-    // would hold the new one back until the next edit, which may never come
-    // (the last change of the remote control): collect once more.
-    freePointSet(ps, TovixAlgCoreFrameSwapCollect(&ps->sPointSwap));
+    TovixAlgCoreFrameSwapHandOver(&ps->sPointSwap, psSet, ps, freePointSet);
 }
 
 void freeParts(tNd* ps)

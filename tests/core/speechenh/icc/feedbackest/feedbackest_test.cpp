@@ -385,6 +385,85 @@ TEST_F(FeedbackestTest, TheCombinedCancellerRunsOnlyWithoutTheOthers)
     EXPECT_EQ(TovixAlgCoreSpeechenhIccFeedbackestFree(ps), 0);
 }
 
+// One far end, the combined canceller alone, one microphone and one
+// loudspeaker.  The canceller convolves the total loudspeaker signal (the
+// selection's first output) but adapts with its external and ICC components
+// (the second and third).  The selection's default mapping gives the single
+// reference to the first output only, so the other two stay zero and
+// nothing is removed; mapped onto the second output as well (the group
+// "Phone reference signals" of the selection), the far end is the external
+// component and its echo is removed.  Fixed step size (0.5), so that the
+// figure does not hang on how fast the coupling factors build up.  The echo
+// runs over two frames with a gain per subband; the near end is 40 dB below
+// it, which bounds the attenuation.  ERLE = 10 log10(sum |Y|^2 / sum |E|^2)
+// over the last 200 of 1500 frames; at least 20 dB.
+struct ErleCase
+{
+    const char* pcName;
+    const char* pcMapping;
+    double dMinDb;
+    double dMaxDb;
+};
+
+TEST_F(FeedbackestTest, TheCombinedCancellerRemovesAFarEndMappedOntoItsExternalComponent)
+{
+    const ErleCase cases[] = {
+        {"default mapping", "", -0.5, 0.5},
+        {"far end as external component",
+         "FeedbackestSigSelSelectSignal1_0 = 0\nFeedbackestSigSelSelectChannel1_0 = 0\n", 20.0, 1e9},
+    };
+    const std::string base = "EnabledEchoCancellation = 0\nEnabledFeedbackCancellation = 0\n"
+                             "EnabledCombinedCancellation = 1\nActiveFCFcSubtraction = 1\nFCActiveFixedStepSize = 1\n";
+    for (const ErleCase& c : cases)
+    {
+        SCOPED_TRACE(c.pcName);
+        tTovixAlgCoreSpeechenhIccFeedbackest* ps = make(base + c.pcMapping, 1, 1, 1);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_NE(ps->psCombCanc, nullptr);
+        ASSERT_EQ(TovixAlgCoreSpeechenhIccFeedbackestReset(ps), 0);
+        const int K = ps->iNumSubbands;
+        std::mt19937 rng(17u);
+        std::normal_distribution<float> g;
+        const size_t uK = static_cast<size_t>(K);
+        std::vector<tTovixAlgCoreComplex> h0(uK), h1(uK), xOld(uK, {0.0f, 0.0f});
+        for (int k = 0; k < K; ++k)
+        {
+            h0[k] = {0.5f * g(rng), 0.5f * g(rng)};
+            h1[k] = {0.25f * g(rng), 0.25f * g(rng)};
+        }
+        Spectra mic(1, K), ref(1, K), lsp(1, K, {0.0f, 0.0f}), lspu(1, K, {0.0f, 0.0f}), out(1, K);
+        RealRows resFb(1, K), resEcho(1, K);
+        std::vector<T_BOOL> flags(uK, 0);
+        T_BOOL remote = 0;
+        double dMic = 0.0, dOut = 0.0;
+        for (int n = 0; n < 1500; ++n)
+        {
+            for (int k = 0; k < K; ++k)
+            {
+                const tTovixAlgCoreComplex x = {g(rng), g(rng)};
+                const tTovixAlgCoreComplex a = h0[k], b = h1[k], p = xOld[k];
+                ref.data[0][k] = x;
+                mic.data[0][k] = {a.re * x.re - a.im * x.im + b.re * p.re - b.im * p.im + 0.005f * g(rng),
+                                  a.re * x.im + a.im * x.re + b.re * p.im + b.im * p.re + 0.005f * g(rng)};
+                xOld[k] = x;
+            }
+            TovixAlgCoreSpeechenhIccFeedbackestProcess(ps, mic.ptr(), ref.ptr(), lsp.ptr(), lspu.ptr(), resFb.ptr(),
+                                                       resEcho.ptr(), out.ptr(), &remote, flags.data());
+            if (n < 1300)
+                continue;
+            for (int k = 0; k < K; ++k)
+            {
+                dMic += double(mic.data[0][k].re) * mic.data[0][k].re + double(mic.data[0][k].im) * mic.data[0][k].im;
+                dOut += double(out.data[0][k].re) * out.data[0][k].re + double(out.data[0][k].im) * out.data[0][k].im;
+            }
+        }
+        const double dErle = 10.0 * std::log10(dMic / dOut);
+        EXPECT_GE(dErle, c.dMinDb);
+        EXPECT_LE(dErle, c.dMaxDb);
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccFeedbackestFree(ps), 0);
+    }
+}
+
 // A child that cannot be made ends the init with its message (blanks
 // restored) at level 3, and what was made is freed.
 TEST_F(FeedbackestTest, AFailingChildEndsTheInitWithItsMessage)
