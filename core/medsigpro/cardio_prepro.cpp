@@ -1,6 +1,7 @@
 #include "core/medsigpro/cardio_prepro.h"
 
 #include "core/pal/pal_nd.h"
+#include "core/medsigpro/cardio_ini.h"
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
@@ -11,7 +12,6 @@ namespace
 
 typedef tTovixAlgCoreCardioPrepro tPrepro;
 
-const char kFileName[] = "medsigpro_cardio.ini";
 
 // Section counts and cutoffs are checked by the cascades themselves (their
 // own messages); these fields keep what was read.
@@ -78,7 +78,7 @@ tTovixAlgCoreCardioPrepro* TovixAlgCoreCardioPreproInit(tTovixAlgCoreMemManageme
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
     char pcKey[256];
     TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "%s", TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement));
-    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kFileName);
+    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kTovixCardioIniFile);
     TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcKey, psList, iFrameshift, fSampleRate);
 
     int iResult = TovixAlgCoreModuleAllocArrays(&kType, ps) != 0 ? -1 : 0;

@@ -16,8 +16,6 @@ namespace
 
 typedef tTovixAlgCoreCardioPrepro tPrepro;
 
-const int kF = 64;
-const float kFs = 1000.0f;
 const double kPi = 3.14159265358979323846;
 
 // Runs whole frames of rows through the module; the output rows.

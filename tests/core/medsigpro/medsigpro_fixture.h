@@ -15,6 +15,10 @@
 #include "core/runtime/profiler.h"
 #include "test_support.h"
 
+// Rate and frameshift of most cardiology tests.
+const int kF = 64;
+const float kFs = 1000.0f;
+
 // Rows of float frames [rows][cols] with a row table.
 struct Rows
 {
@@ -27,6 +31,28 @@ struct Rows
     std::vector<std::vector<float>> data;
     std::vector<float*> ptr;
 };
+
+// Synthetic ECG with known R times: P, Q, R, S and T waves as Gaussians (R
+// of height 1), the beat-to-beat interval modulated around its mean
+// (+-50 ms at 0.1 Hz and +-30 ms at 0.25 Hz at 0.8 s, scaled with the mean),
+// baseline wander 0.3 at 0.2 Hz, mains 0.1 at 50 Hz and white noise.
+struct SyntheticEcg
+{
+    std::vector<float> samples;
+    std::vector<int> rPeaks;  // sample index of every R peak
+};
+struct SyntheticEcgSpec
+{
+    double dFs = 1000.0;
+    double dSeconds = 300.0;
+    double dBpm = 75.0;
+    double dNoiseSigma = 0.05;  // < 0: noise from dSnrDb against the clean beats
+    double dSnrDb = 20.0;
+    double dWander = 0.3;
+    double dMains = 0.1;
+    unsigned uSeed = 1;
+};
+SyntheticEcg makeSyntheticEcg(const SyntheticEcgSpec& spec);
 
 class CardioTest : public ::testing::Test
 {
