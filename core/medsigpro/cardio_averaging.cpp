@@ -454,13 +454,18 @@ void TovixAlgCoreCardioAveragingProcess(tTovixAlgCoreCardioAveraging* ps, T_FLOA
     const int W = ps->psDelaySignalMemory->iWriteFrameIndex * F;
     const int S = wrap(W - R / 2 - F, R);
     const int E = wrap(W - R / 2, R);
-    for (int m = 0, u = S; m < R; ++m, u = u + 1 < R ? u + 1 : 0)
-        if (M[u] < 0.0f)
-        {
-            ps->iLastRPeakIndex = u;
-            M[u] = 0.0f;
-            break;
-        }
+    // Previous R peak: the first taken beat from S on, once around the ring
+    // (two straight runs, S .. R - 1 and 0 .. S - 1).
+    int iPrev = -1;
+    for (int u = S; u < R && iPrev < 0; ++u)
+        iPrev = M[u] < 0.0f ? u : -1;
+    for (int u = 0; u < S && iPrev < 0; ++u)
+        iPrev = M[u] < 0.0f ? u : -1;
+    if (iPrev >= 0)
+    {
+        ps->iLastRPeakIndex = iPrev;
+        M[iPrev] = 0.0f;
+    }
     int e = -1;
     for (int u = S; u != E; u = u + 1 < R ? u + 1 : 0)
         if (M[u] > 0.0f)

@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+#include "core/medsigpro/cardio_averaging.h"
+#include "core/medsigpro/cardio_featureextraction.h"
 #include "core/medsigpro/cardio_prepro.h"
 #include "core/medsigpro/cardio_rwaveanalysis.h"
 #include "core/medsigpro/cardio_rwavdet.h"
@@ -72,10 +74,27 @@ TEST(IniParamText, CardioParametersRoundTripThroughTheirFile)
           {"fBPMBinRes", 2},
           {"iBufferRes", 50},
           {"bParameterExtraction", 0}}},
+        // Lengths that pass the init's own corrections unchanged.
+        {"FeatExtMcgaveraging", TovixAlgCoreCardioAveragingGetType(),
+         [&]() -> void* {
+             return TovixAlgCoreCardioAveragingInit(psRoot, nullptr, "FeatExtMcgaveraging", kCardioF, kCardioFs, 12, 1);
+         },
+         [](void* pv) { return pv; },
+         {{"fAverageBufferCopyRadiusInSec", 1.0}, {"fDelayBufferSizeInSec", 4.0},
+          {"fPreDelayPowerShortBufferSizeInSec", 0.4}}},
+        {"FeatExt", TovixAlgCoreCardioFeatureextractionGetType(),
+         [&]() -> void* {
+             return TovixAlgCoreCardioFeatureextractionInit(psRoot, nullptr, "FeatExt", kCardioF, kCardioFs, 13, 13);
+         },
+         [](void* pv) { return pv; }, {}},
     };
     auto destroy = [](const Case& c, void* pv) {
         if (c.psType == TovixAlgCoreCardioPreproGetType())
             TovixAlgCoreCardioPreproFree(static_cast<tTovixAlgCoreCardioPrepro*>(pv));
+        else if (c.psType == TovixAlgCoreCardioAveragingGetType())
+            TovixAlgCoreCardioAveragingFree(static_cast<tTovixAlgCoreCardioAveraging*>(pv));
+        else if (c.psType == TovixAlgCoreCardioFeatureextractionGetType())
+            TovixAlgCoreCardioFeatureextractionFree(static_cast<tTovixAlgCoreCardioFeatureextraction*>(pv));
         else if (c.psType == TovixAlgCoreCardioRwaveanalysisGetType())
             TovixAlgCoreCardioRwaveanalysisFree(static_cast<tTovixAlgCoreCardioRwaveanalysis*>(pv));
         else
@@ -103,7 +122,7 @@ TEST(IniParamText, CardioParametersRoundTripThroughTheirFile)
             iElements += paramElementCount(c.psType->ppsTables[t], pv);
         }
     }
-    EXPECT_EQ(iElements, 8 + 4 + 2 + 9 + 12);
+    EXPECT_EQ(iElements, 8 + 4 + 2 + 9 + 12 + (10 + 12) + 5);
     writeFileBytes(dir.path().toStdString() + "/medsigpro_cardio.ini", text.toStdString());
     for (size_t i = 0; i < std::size(cases); ++i)
     {

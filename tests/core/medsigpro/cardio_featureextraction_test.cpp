@@ -257,3 +257,49 @@ TEST_F(CardioFeatExt, SelectionsOffCopyTheSmallerChannelCount)
     EXPECT_EQ(TovixAlgCoreCardioFeatureextractionFree(ps), 0);
 
 }
+
+// 200,000 frames of digital silence through the feature extraction (type-2 averaging on a channel): every buffer a later
+// stage or the display reads stays finite.
+TEST_F(CardioFeatExt, DigitalSilenceStaysFinite)
+{
+    writeCardioIni("CardSigProFeatExtMcgaveragingpeAveragedTypeMeChOut0 = 2\n");
+    Pipeline p = createPipeline(psRoot, psRootProfiler);
+    ASSERT_NE(p.psFe, nullptr);
+    Rows in(kRows, kF), pre(kRows, kF);
+    // The pre-processing of silence is silence (checked on the first
+    // frames); the feature extraction then gets the zeros directly.
+    for (int f = 0; f < 200000; ++f)
+    {
+        if (f < 100)
+        {
+            TovixAlgCoreCardioPreproProcess(p.psPrepro, in.rows(), pre.rows());
+            for (int r = 0; r < kRows; ++r)
+                ASSERT_EQ(pre.data[r], in.data[r]);
+        }
+        TovixAlgCoreCardioFeatureextractionProcess(p.psFe, in.rows(), in.rows());
+    }
+    const tTovixAlgCoreCardioAveraging* psAvg = p.psFe->psAveraging;
+    const tTovixAlgCoreCardioRwaveanalysis* psRa = p.psFe->psRwaveanalysis;
+    const tTovixAlgCoreCardioParameterExtraction* pe = psRa->psParameterExtraction;
+    auto finiteRow = [](const float* pf, int n) {
+        for (int j = 0; j < n; ++j)
+            if (!std::isfinite(pf[j]))
+                return false;
+        return true;
+    };
+    for (int i = 0; i < 12; ++i)
+    {
+        EXPECT_TRUE(finiteRow(p.psFe->ppfAveragedBuffer[i], p.psFe->iAveragedBufferLength)) << i;
+        EXPECT_TRUE(finiteRow(psAvg->ppfTimeEqualizedAverageBufferMe[i], psAvg->iTimeEqualizedBufferSize)) << i;
+    }
+    EXPECT_TRUE(finiteRow(psRa->pfCurrentBPM, 1));
+    EXPECT_TRUE(finiteRow(psRa->psRrHistogram->ppfBuffer[0], psRa->iLengthBuffer));
+    EXPECT_TRUE(finiteRow(psRa->psBpmHistogram->ppfBuffer[0], psRa->iLengthBuffer));
+    for (int k = 0; k < psRa->iNumIntervalsHist; ++k)
+    {
+        const float v[] = {pe->ppfSDNN[0][k], pe->ppfSDSD[0][k], pe->ppfpNN50[0][k], pe->ppfHRVTriangIndex[0][k],
+                           pe->ppfLF[0][k], pe->ppfHF[0][k]};
+        EXPECT_TRUE(finiteRow(v, 6)) << k;
+    }
+    freePipeline(p);
+}
