@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -319,5 +320,42 @@ TEST_F(CardioTest, RwavdetSensitivityAndPpvOverRatesAndNoise)
                 EXPECT_GE(dPpv, 0.995) << dSnr << " dB, " << dBpm << " BPM";
             }
         }
+    EXPECT_EQ(TovixAlgCoreCardioRwavdetFree(ps), 0);
+}
+
+// Realism check on a real recording (not gated): scipy's bundled 5-minute
+// ECG at 360 Hz through the default pre-processing and detection; prints the
+// beat count and rate, and the agreement with mne's ECG event finder when
+// that package is installed.
+TEST_F(CardioTest, RwavdetOnTheBundledRecording)
+{
+    writeCardioIni("");
+    const std::string file = m_folder + "record.f32";
+    std::istringstream out(runReference("ecg_record.py", file));
+    int n = 0;
+    ASSERT_TRUE(bool(out >> n));
+    std::vector<int> peer;
+    for (int e; out >> e;)
+        peer.push_back(e);
+    const std::string bytes = readFileBytes(file);
+    ASSERT_EQ(bytes.size(), size_t(n) * sizeof(float));
+    std::vector<float> x(static_cast<size_t>(n), 0.0f);
+    std::memcpy(x.data(), bytes.data(), bytes.size());
+    const float fs = 360.0f;
+    const std::vector<float> y = preprocess(psRoot, x, fs);
+    tRwavdet* ps = TovixAlgCoreCardioRwavdetInit(psRoot, psRootProfiler, kKey, kF, fs, 1);
+    ASSERT_NE(ps, nullptr);
+    const Detection d = detect(ps, y);
+    const double dSeconds = double(y.size()) / fs;
+    std::printf("bundled recording: %zu beats in %.0f s (%.1f BPM)\n", d.markers.size(), dSeconds,
+                60.0 * double(d.markers.size()) / dSeconds);
+    if (!peer.empty())
+    {
+        const Score s = score(d.markers, peer, int(y.size()), fs);
+        std::printf("against mne's events: %d of %d, lag %d samples\n", s.iFound, s.iBeats, s.iLag);
+    }
+    else
+        std::printf("mne is not installed: no peer comparison\n");
+    EXPECT_GT(d.markers.size(), 200u);
     EXPECT_EQ(TovixAlgCoreCardioRwavdetFree(ps), 0);
 }
