@@ -193,3 +193,21 @@ TEST_F(CardioTest, PreproOffsetRemovalTakesAConstantAway)
         ASSERT_NEAR(out.data[0][t], 0.0f, 1e-6f) << t;
     EXPECT_EQ(TovixAlgCoreCardioPreproFree(ps), 0);
 }
+
+// A tab edit of a running cascade (new low-pass cutoff, designed and
+// published by the cascade's own functions) takes effect from the next
+// frame: a 20 Hz sine passes the 30 Hz low-pass and is attenuated by the
+// 10 Hz one as the closed form says.
+TEST_F(CardioTest, PreproCascadeEditTakesEffectAtTheNextFrame)
+{
+    writeCardioIni("PreprobDetrendingEnabled = false\nPreprobHighpassBiquadsEnabled = false\n");
+    tPrepro* ps = TovixAlgCoreCardioPreproInit(psRoot, psRootProfiler, kF, kFs, 1);
+    ASSERT_NE(ps, nullptr);
+    const double d30 = 20.0 * std::log10(sineGain(ps, 20.0));
+    ASSERT_EQ(TovixAlgCoreCommonBiquadDesignLowpass(ps->psLowpassBiquads, 10.0f, kFs), 0);
+    const double d10 = 20.0 * std::log10(sineGain(ps, 20.0));
+    EXPECT_NEAR(d30, butterworthLowpassDb(20.0, 30.0, 8), 0.05);
+    EXPECT_NEAR(d10, butterworthLowpassDb(20.0, 10.0, 8), 0.05);
+    EXPECT_EQ(ps->fCutoffLowpass, 30.0f) << "the module keeps the value read at init";
+    EXPECT_EQ(TovixAlgCoreCardioPreproFree(ps), 0);
+}
