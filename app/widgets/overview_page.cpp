@@ -1435,6 +1435,11 @@ void TabAlgoStructureCommonOverviewGui::layoutElements(int W, int H)
         }
     }
     const bool bScroll = bScrollX || bScrollY;
+    // The canvas takes its new size before anything is placed on it: a label
+    // keeps its text inside the canvas whenever it fits the text again (the
+    // canvas changing parent below, under a style sheet, makes it do so), and
+    // would otherwise move in from the edge of the canvas's former size.
+    m_pCanvas->resize(W, H);
 
     // Placed widgets first (group-box frames lie behind everything), check
     // boxes last, on top.

@@ -353,8 +353,11 @@ void TovixGuiPc::buildMainWindow()
     new QHBoxLayout(pAlgGroup);
     m_pAlgTabs = new TovixTabWidget(pAlgGroup);
     m_pAlgTabs->setMinimumWidth(1024);
+    // No maximum height: the visualizations below expand and so take the
+    // room the tab tree does not ask for, but a user who drags the splitter
+    // down gives the deep tab levels and the tall block diagrams the whole
+    // window's height.
     pAlgGroup->setMinimumHeight(static_cast<int>(450.0f * tovixGuiLayout.scaleFactorY()));
-    pAlgGroup->setMaximumHeight(static_cast<int>(550.0f * tovixGuiLayout.scaleFactorY()));
     m_pSplitterVer->addWidget(pAlgGroup);
     if (m_psCore && m_psCore->iInitResult == 0)
         buildAlgorithmicTabs();

@@ -1222,4 +1222,37 @@ TEST_F(OverviewPage, LabelTextsStayOffTheBlocksAndShowAllTheirLines)
     }
 }
 
+// A page that scrolled and then grows so that the diagram fits: the canvas
+// comes back onto the page, and under a style sheet its labels fit their
+// texts again on the way; each caption then stays where the grid puts it,
+// not where the smaller canvas of the scrolling form would have kept it.
+TEST_F(OverviewPage, LabelsKeepTheirPlaceWhenTheScrollingDiagramComesBackOnThePage)
+{
+    QWidget styled;
+    styled.setStyleSheet("QLabel { color: black; }");
+    auto* pPage = new TabAlgoStructureCommonOverviewGui(3, 4, nullptr, QString(), nullptr, &styled);
+    T_BOOL abFlags[3] = {1, 1, 1};
+    for (int i = 0; i < 3; ++i)
+    {
+        pPage->addPushButton(pPage, "Block", "B", true, nullptr, 2 * i, 0, 0, 0, 1, 1);
+        pPage->addCheckBox(pPage, &abFlags[i], 2 * i + 1, 0, 0, 0, "On", "");
+    }
+    // An output caption past the last block, as the family diagrams draw it.
+    auto* pOutput = pPage->addLabel("Output", "Out", Qt::AlignTop | Qt::AlignRight, 5.9, 0.5, 0, 0);
+    styled.resize(500, 120);
+    styled.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&styled));
+    pPage->setGeometry(0, 0, 500, 120);
+    ASSERT_TRUE(pPage->isScrolling());
+
+    styled.resize(1400, 400);
+    pPage->setGeometry(0, 0, 1400, 400);
+    ASSERT_FALSE(pPage->isScrolling());
+    ASSERT_EQ(pPage->canvas()->size(), QSize(1400, 400));
+    const int* piX = pPage->xPositions();
+    const int iRight = int(0.1 * piX[5] + 0.9 * piX[6] + 0.5);
+    EXPECT_EQ(pOutput->geometry().right() + 1, iRight);
+    EXPECT_GT(linesOf(pOutput).left(), pPage->checkBoxes().back()->geometry().left());
+}
+
 }  // namespace app_widgets_overview_page_test

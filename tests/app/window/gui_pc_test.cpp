@@ -1178,6 +1178,28 @@ TEST_F(MainWindow, MainOverviewTextsAreWholeAtTheFirstStart)
         EXPECT_TRUE(whole(c->text(), c->qWideText, c->qNarrowText)) << c->text().toStdString();
 }
 
+// The visualizations take the room the tab tree does not ask for; dragging
+// the splitter down gives the tab tree (deep tab levels, tall block diagrams)
+// all of the window's height, with no cap below it.
+TEST_F(MainWindow, TabTreeTakesTheHeightTheSplitterGivesIt)
+{
+    ASSERT_TRUE(start(kEveryChannelGroup, kGuiIni, false));
+    window->showNormal();
+    window->resize(1600, 1000);
+    QApplication::processEvents();
+    QSplitter* splitter = window->verticalSplitter();
+    ASSERT_EQ(splitter->count(), 2);
+    QWidget* algorithms = splitter->widget(0);
+    QWidget* visualizations = splitter->widget(1);
+    ASSERT_EQ(window->algorithmicTabWidget()->parentWidget(), algorithms);
+    EXPECT_GT(visualizations->height(), algorithms->height());
+
+    splitter->setSizes({splitter->height(), 0});
+    QApplication::processEvents();
+    EXPECT_EQ(algorithms->height(), splitter->height() - splitter->handleWidth());
+    EXPECT_GT(algorithms->height(), 900);
+}
+
 TEST_F(MainWindow, GainDialSetsTheOutputGain)
 {
     ASSERT_TRUE(start(kSpeechOnly, std::string(kGuiIni) + "bGlobalGainEnabled = true\n"));
