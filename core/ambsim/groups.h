@@ -1,0 +1,15 @@
+#ifndef TOVIX_CORE_AMBSIM_GROUPS_H
+#define TOVIX_CORE_AMBSIM_GROUPS_H
+// Channels grouped in index order: n channels into g groups, each of n / g
+// channels, the first n mod g groups one more.  Group iGroup starts at
+// channel *piFirst and holds *piCount channels (0 when n < g leaves it
+// empty).  g must be at least 1.
+inline void TovixAlgCoreAmbsimGroup(int n, int g, int iGroup, int* piFirst, int* piCount)
+{
+    const int iBase = n / g;
+    const int iExtra = n % g;
+    *piCount = iBase + (iGroup < iExtra ? 1 : 0);
+    *piFirst = iGroup * iBase + (iGroup < iExtra ? iGroup : iExtra);
+}
+
+#endif
