@@ -1,5 +1,6 @@
 #include "core/ambsim/prepostproc.h"
 
+#include "core/ambsim/ambsim_shared.h"
 #include "core/pal/pal_nd.h"
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
@@ -10,16 +11,12 @@ namespace
 typedef tTovixAlgCoreAmbsimPreproc tPre;
 typedef tTovixAlgCoreAmbsimPostproc tPost;
 
-// Filter types of the emphasis sections (the biquad's type table).
-const T_INT kPreemphasisType = 7;
-const T_INT kDeemphasisType = 8;
-
 const tTovixAlgCoreModuleType kPreprocType =
     TOVIX_MODULE_TYPE(tPre, "Preproc", "Preprocessing", TOVIX_MODULE_PROFILER_UNDER_PARENT, nullptr, 0, nullptr, 0);
 const tTovixAlgCoreModuleType kPostprocType =
     TOVIX_MODULE_TYPE(tPost, "Postproc", "Postprocessing", TOVIX_MODULE_PROFILER_UNDER_PARENT, nullptr, 0, nullptr, 0);
 
-bool sizesValid(T_INT iFrameshift, T_INT iFftSize, T_INT iNumChannels)
+bool stageSizesValid(T_INT iFrameshift, T_INT iFftSize, T_INT iNumChannels)
 {
     return iFrameshift > 0 && iFftSize >= iFrameshift && iNumChannels >= 0;
 }
@@ -41,7 +38,7 @@ tTovixAlgCoreAmbsimPreproc* TovixAlgCoreAmbsimPreprocInit(tTovixAlgCoreMemManage
                                                           T_FLOAT fSampleRate, T_INT iFftSize, T_INT iNumAuxMicIn)
 {
     TovixAlgCoreMessage("Initialize Preprocessing", TOVIX_MESSAGE_DEBUG);
-    if (!sizesValid(iFrameshift, iFftSize, iNumAuxMicIn))
+    if (!stageSizesValid(iFrameshift, iFftSize, iNumAuxMicIn))
         return nullptr;
     tPre* ps = TovixAlgCoreModuleCreate<tPre>(&kPreprocType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
     if (ps == nullptr)
@@ -54,7 +51,7 @@ tTovixAlgCoreAmbsimPreproc* TovixAlgCoreAmbsimPreprocInit(tTovixAlgCoreMemManage
                                                                 iNumAuxMicIn, 0);
     if (ps->psFilterbank == nullptr ||
         TovixAlgCoreCommonBiquadSetFilterType(ps->psFilterbank->psPreEmphasis, nullptr, "Preemphase",
-                                              kPreemphasisType) != 0)
+                                              TOVIX_AMBSIM_PREEMPHASIS_TYPE) != 0)
     {
         TovixAlgCoreAmbsimPreprocFree(ps);
         return nullptr;
@@ -89,7 +86,7 @@ tTovixAlgCoreAmbsimPostproc* TovixAlgCoreAmbsimPostprocInit(tTovixAlgCoreMemMana
                                                             T_FLOAT fSampleRate, T_INT iFftSize, T_INT iNumAuxLspOut)
 {
     TovixAlgCoreMessage("Initialize postprocessing", TOVIX_MESSAGE_DEBUG);
-    if (!sizesValid(iFrameshift, iFftSize, iNumAuxLspOut))
+    if (!stageSizesValid(iFrameshift, iFftSize, iNumAuxLspOut))
         return nullptr;
     tPost* ps =
         TovixAlgCoreModuleCreate<tPost>(&kPostprocType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
@@ -104,7 +101,7 @@ tTovixAlgCoreAmbsimPostproc* TovixAlgCoreAmbsimPostprocInit(tTovixAlgCoreMemMana
                                                                  fSampleRate, iNumAuxLspOut, 0);
     if (ps->psFilterbank == nullptr ||
         TovixAlgCoreCommonBiquadSetFilterType(ps->psFilterbank->psDeEmphasis, nullptr, "Deemphase",
-                                              kDeemphasisType) != 0)
+                                              TOVIX_AMBSIM_DEEMPHASIS_TYPE) != 0)
     {
         TovixAlgCoreAmbsimPostprocFree(ps);
         return nullptr;

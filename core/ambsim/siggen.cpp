@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/ambsim/groups.h"
+#include "core/ambsim/ambsim_shared.h"
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
@@ -78,7 +78,7 @@ const tTovixAlgCoreModuleType kSubgainType = TOVIX_MODULE_TYPE(
     tSubgain, "Subgain", "Subband gain control", TOVIX_MODULE_PROFILER_UNDER_PARENT, kSubgainArrays,
     TOVIX_MODULE_COUNT(kSubgainArrays), kSubgainTables, TOVIX_MODULE_COUNT(kSubgainTables));
 
-bool sizesValid(T_INT iFrameshift, T_INT iFftSize, T_INT iNumA, T_INT iNumB)
+bool siggenSizesValid(T_INT iFrameshift, T_INT iFftSize, T_INT iNumA, T_INT iNumB)
 {
     return iFrameshift > 0 && iFftSize >= 2 && iNumA >= 0 && iNumB >= 0;
 }
@@ -131,7 +131,7 @@ tTovixAlgCoreAmbsimSiggenNoisegen* TovixAlgCoreAmbsimSiggenNoisegenInit(
     T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iFftSize, T_INT iNumAuxLspOut)
 {
     (void)pcLongName;
-    if (!sizesValid(iFrameshift, iFftSize, iNumAuxLspOut, 0))
+    if (!siggenSizesValid(iFrameshift, iFftSize, iNumAuxLspOut, 0))
         return nullptr;
     tNoisegen* ps = TovixAlgCoreModuleCreate<tNoisegen>(&kNoisegenType, psMemParent, psProfilerParent, iFrameshift,
                                                         fSampleRate, pcKey);
@@ -203,7 +203,7 @@ tTovixAlgCoreAmbsimSiggenSubgain* TovixAlgCoreAmbsimSiggenSubgainInit(
 {
     (void)pcLongName;
     TovixAlgCoreMessage("Init: Algcore.Ambsim.Siggen.Subgain", TOVIX_MESSAGE_DEBUG);
-    if (!sizesValid(iFrameshift, iFftSize, iNumAuxMicIn, iNumAuxLspOut))
+    if (!siggenSizesValid(iFrameshift, iFftSize, iNumAuxMicIn, iNumAuxLspOut))
         return nullptr;
     tSubgain* ps = TovixAlgCoreModuleCreate<tSubgain>(&kSubgainType, psMemParent, psProfilerParent, iFrameshift,
                                                       fSampleRate, pcKey);
@@ -310,7 +310,7 @@ tTovixAlgCoreAmbsimSiggen* TovixAlgCoreAmbsimSiggenInit(tTovixAlgCoreMemManageme
 {
     (void)pcLongName;
     TovixAlgCoreMessage("Initialize signal generation...", TOVIX_MESSAGE_DEBUG);
-    if (!sizesValid(iFrameshift, iFftSize, iNumAuxLspOut, iNumAuxMicIn))
+    if (!siggenSizesValid(iFrameshift, iFftSize, iNumAuxLspOut, iNumAuxMicIn))
         return nullptr;
     tSiggen* ps =
         TovixAlgCoreModuleCreate<tSiggen>(&kSiggenType, psMemParent, psProfilerParent, iFrameshift, fSampleRate, pcKey);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/ambsim/groups.h"
+#include "core/ambsim/ambsim_shared.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
 #include "core/runtime/message.h"
@@ -131,7 +131,8 @@ void designCrossover(tSplit* ps)
     for (int k = 0; k < clampBin(ps->iLspCutBin + 1); ++k)
         pfLsp[k] = 0.0f;
     for (int k = clampBin(ps->iLspCutBin + 1); k < clampBin(ps->iSubCutBin); ++k)
-        pfLsp[k] = 1.0f - static_cast<T_FLOAT>(ps->iSubCutBin - k) / static_cast<T_FLOAT>(ps->iSubCutBin - ps->iLspCutBin);
+        pfLsp[k] = 1.0f - static_cast<T_FLOAT>(ps->iSubCutBin - k) /
+                              static_cast<T_FLOAT>(ps->iSubCutBin - ps->iLspCutBin);
     for (int k = clampBin(ps->iSubCutBin); k < clampBin(ps->iLspMaxBin); ++k)
         pfLsp[k] = 1.0f;
     for (int k = clampBin(ps->iLspMaxBin); k < B; ++k)
@@ -158,8 +159,8 @@ tTovixAlgCoreAmbsimSigsplit* TovixAlgCoreAmbsimSigsplitInit(tTovixAlgCoreMemMana
     if (iFrameshift < 1 || iFftSize < 2 || fSampleRate <= 0.0f || iNumAuxLspOut < 0 || iNumAuxSubOut < 0 ||
         iNumAuxSubOut > iNumAuxLspOut)
         return nullptr;
-    tSplit* ps =
-        TovixAlgCoreModuleCreate<tSplit>(&kSigsplitType, psMemParent, psProfilerParent, iFrameshift, fSampleRate, pcKey);
+    tSplit* ps = TovixAlgCoreModuleCreate<tSplit>(&kSigsplitType, psMemParent, psProfilerParent, iFrameshift,
+                                                  fSampleRate, pcKey);
     if (ps == nullptr)
         return nullptr;
     ps->iFftSize = iFftSize;

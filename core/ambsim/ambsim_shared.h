@@ -1,5 +1,14 @@
-#ifndef TOVIX_CORE_AMBSIM_GROUPS_H
-#define TOVIX_CORE_AMBSIM_GROUPS_H
+#ifndef TOVIX_CORE_AMBSIM_AMBSIM_SHARED_H
+#define TOVIX_CORE_AMBSIM_AMBSIM_SHARED_H
+// What the ambience simulation's modules share.
+
+// Filter types of the filterbanks' emphasis sections (the biquad's table).
+enum
+{
+    TOVIX_AMBSIM_PREEMPHASIS_TYPE = 7,
+    TOVIX_AMBSIM_DEEMPHASIS_TYPE = 8
+};
+
 // Channels grouped in index order: n channels into g groups, each of n / g
 // channels, the first n mod g groups one more.  Group iGroup starts at
 // channel *piFirst and holds *piCount channels (0 when n < g leaves it
