@@ -162,9 +162,8 @@ tTovixAlgCoreAmbsimAmbsig* TovixAlgCoreAmbsimAmbsigInit(tTovixAlgCoreMemManageme
     (void)pcDescription;
     if (iFrameshift < 1 || iFftSize < iFrameshift || iNumLsp < 0 || iNumRef < 0)
         return nullptr;
-    char acPrefix[128];
-    std::snprintf(acPrefix, sizeof(acPrefix), "%s%s", pcPrefix != nullptr ? pcPrefix : "",
-                  pcKey != nullptr ? pcKey : "");
+    char acPrefix[TOVIX_AMBSIM_PREFIX_SIZE];
+    TovixAlgCoreAmbsimJoinPrefix(acPrefix, pcPrefix, pcKey);
     tAmbsig* ps =
         TovixAlgCoreModuleCreate<tAmbsig>(&kAmbsigType, psMemParent, psProfilerParent, iFrameshift, fSampleRate, pcKey);
     if (ps == nullptr)

@@ -1,6 +1,7 @@
 #ifndef TOVIX_CORE_AMBSIM_AMBSIM_SHARED_H
 #define TOVIX_CORE_AMBSIM_AMBSIM_SHARED_H
 // What the ambience simulation's modules share.
+#include <cstdio>
 
 // Filter types of the filterbanks' emphasis sections (the biquad's table).
 enum
@@ -8,6 +9,15 @@ enum
     TOVIX_AMBSIM_PREEMPHASIS_TYPE = 7,
     TOVIX_AMBSIM_DEEMPHASIS_TYPE = 8
 };
+
+// Key prefix of a sub-module: the parent's prefix followed directly by the
+// module key ("Ambsim" + "Siggen"); null parts count as empty.
+enum { TOVIX_AMBSIM_PREFIX_SIZE = 128 };
+inline void TovixAlgCoreAmbsimJoinPrefix(char* pcOut, const char* pcPrefix, const char* pcKey)
+{
+    std::snprintf(pcOut, TOVIX_AMBSIM_PREFIX_SIZE, "%s%s", pcPrefix != nullptr ? pcPrefix : "",
+                  pcKey != nullptr ? pcKey : "");
+}
 
 // Channels grouped in index order: n channels into g groups, each of n / g
 // channels, the first n mod g groups one more.  Group iGroup starts at

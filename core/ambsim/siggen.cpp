@@ -18,8 +18,6 @@ typedef tTovixAlgCoreAmbsimSiggen tSiggen;
 typedef tTovixAlgCoreAmbsimSiggenNoisegen tNoisegen;
 typedef tTovixAlgCoreAmbsimSiggenSubgain tSubgain;
 
-enum { kPrefixSize = 128 };
-
 // A floor of the cluster averages before they are taken in dB (-400 dB), so
 // that silent references never give -inf into the smoothing.
 const T_FLOAT kLogFloor = 1e-20f;
@@ -83,12 +81,6 @@ bool siggenSizesValid(T_INT iFrameshift, T_INT iFftSize, T_INT iNumA, T_INT iNum
     return iFrameshift > 0 && iFftSize >= 2 && iNumA >= 0 && iNumB >= 0;
 }
 
-// pcPrefix followed directly by pcKey.
-void joinPrefix(char* pcOut, const char* pcPrefix, const char* pcKey)
-{
-    std::snprintf(pcOut, kPrefixSize, "%s%s", pcPrefix != nullptr ? pcPrefix : "", pcKey != nullptr ? pcKey : "");
-}
-
 // Cluster count after the checks: at least 1 (with a warning), at most
 // the references, then at most the loudspeakers, and never below 1.
 T_INT checkedClusterCount(T_INT iNumCluster, T_INT iNumAuxMicIn, T_INT iNumAuxLspOut)
@@ -141,8 +133,8 @@ tTovixAlgCoreAmbsimSiggenNoisegen* TovixAlgCoreAmbsimSiggenNoisegenInit(
     ps->iNumBins = iFftSize / 2 + 1;
     ps->iNumAuxLspOut = iNumAuxLspOut;
     TovixPalRngSeed(&ps->sRng, TovixPalRngNextSeed());
-    char acPrefix[kPrefixSize];
-    joinPrefix(acPrefix, pcPrefix, pcKey);
+    char acPrefix[TOVIX_AMBSIM_PREFIX_SIZE];
+    TovixAlgCoreAmbsimJoinPrefix(acPrefix, pcPrefix, pcKey);
     TovixAlgCoreParamTableRead(&kNoisegenTable, ps, acPrefix, psList, iFrameshift, fSampleRate);
     return ps;
 }
@@ -215,8 +207,8 @@ tTovixAlgCoreAmbsimSiggenSubgain* TovixAlgCoreAmbsimSiggenSubgainInit(
     ps->iNumAuxLspOut = iNumAuxLspOut;
     TovixAlgCoreParamTableSetDefaults(&kSubgainTable, ps, iFrameshift, fSampleRate);
     ps->iNumCluster = checkedClusterCount(ps->iNumCluster, iNumAuxMicIn, iNumAuxLspOut);
-    char acPrefix[kPrefixSize];
-    joinPrefix(acPrefix, pcPrefix, pcKey);
+    char acPrefix[TOVIX_AMBSIM_PREFIX_SIZE];
+    TovixAlgCoreAmbsimJoinPrefix(acPrefix, pcPrefix, pcKey);
     TovixAlgCoreAmbsimSiggenSubgainReadConfig(ps, psList, acPrefix);
     if (TovixAlgCoreModuleAllocArrays(&kSubgainType, ps) != 0)
     {
@@ -321,8 +313,8 @@ tTovixAlgCoreAmbsimSiggen* TovixAlgCoreAmbsimSiggenInit(tTovixAlgCoreMemManageme
     ps->iNumAuxLspOut = iNumAuxLspOut;
     ps->iNumAuxMicIn = iNumAuxMicIn;
     TovixAlgCoreParamTableSetDefaults(&kSiggenTable, ps, iFrameshift, fSampleRate);
-    char acPrefix[kPrefixSize];
-    joinPrefix(acPrefix, pcPrefix, pcKey);
+    char acPrefix[TOVIX_AMBSIM_PREFIX_SIZE];
+    TovixAlgCoreAmbsimJoinPrefix(acPrefix, pcPrefix, pcKey);
     TovixAlgCoreParamTableRead(&kSiggenTable, ps, acPrefix, psList, iFrameshift, fSampleRate);
     ps->bSignalselEnabled = ps->bNoisegenEnabled;
     bool bFailed = false;

@@ -168,9 +168,8 @@ tTovixAlgCoreAmbsimSigsplit* TovixAlgCoreAmbsimSigsplitInit(tTovixAlgCoreMemMana
     ps->iNumAuxLspOut = iNumAuxLspOut;
     ps->iNumAuxSubOut = iNumAuxSubOut;
     TovixAlgCoreParamTableSetDefaults(&kSigsplitTable, ps, iFrameshift, fSampleRate);
-    char acPrefix[128];
-    std::snprintf(acPrefix, sizeof(acPrefix), "%s%s", pcPrefix != nullptr ? pcPrefix : "",
-                  pcKey != nullptr ? pcKey : "");
+    char acPrefix[TOVIX_AMBSIM_PREFIX_SIZE];
+    TovixAlgCoreAmbsimJoinPrefix(acPrefix, pcPrefix, pcKey);
     if (psList != nullptr)
     {
         TovixAlgCoreParamTableRead(&kSigsplitTable, ps, acPrefix, psList, iFrameshift, fSampleRate);
