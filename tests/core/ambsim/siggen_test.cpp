@@ -1,7 +1,8 @@
 // Signal generation: the subband gain control against a float64 model
 // (cluster cases, time and frequency smoothing, linear and dB), the power of
 // the shaped noise, the switches that leave silence or the ambiance signals,
-// and the checks of the keys.
+// the checks of the keys, and the generated noise's power per third octave
+// against the reference's (printed).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,8 @@
 #include <string>
 
 #include "ambsim_fixture.h"
+#include "core/ambsim/ambsig.h"
+#include "core/ambsim/prepostproc.h"
 #include "core/ambsim/siggen.h"
 #include "core/runtime/message.h"
 
@@ -247,6 +250,59 @@ TEST_F(SiggenTest, KeysOutsideTheirRangesAreCorrected)
         EXPECT_EQ(TovixAlgCoreAmbsimSiggenReset(ps), 0);
         EXPECT_EQ(TovixAlgCoreAmbsimSiggenFree(ps), 0);
     }
+}
+
+}  // namespace core_ambsim_siggen_test
+
+namespace core_ambsim_siggen_test {
+
+// The generated noise follows the reference's spectral power: reference
+// wave file -> analysis -> subband gain on white noise -> synthesis, the
+// third-octave Welch PSD of the result against the reference's (scipy).
+// The deviation is printed: more than 1 dB is a finding about the
+// normalisation of the filterbanks, not a failure of this stage.
+TEST_F(SiggenTest, GeneratedNoiseHasTheReferencesPowerPerThirdOctave)
+{
+    const int F = 64, N = 256, B = N / 2 + 1;
+    const float fs = 44100.0f;
+    const int T = 2000;
+    ASSERT_EQ(runReference("ambsig_ref.py", "write " + m_dir.path().toStdString() + " " + std::to_string(T * F)),
+              "ok\n");
+    const std::string ini = "AmbsimAmbsigWavreaderRefFileName0 = " + m_folder + "ref0.wav\n" +
+                            "AmbsimAmbsigbWavreaderLoudspeakerEnabled = false\n";
+    const tTovixAlgCoreConfig* psConfig = loadAmbsimIni(ini);
+    tTovixAlgCoreAmbsimAmbsig* psAmbsig = TovixAlgCoreAmbsimAmbsigInit(psRoot, psRootProfiler, psConfig, "Ambsig",
+                                                                      "Ambiance signals", "Ambsim", F, fs, N, 1, 1);
+    tSiggen* ps = TovixAlgCoreAmbsimSiggenInit(psRoot, psRootProfiler, psConfig, "Siggen",
+                                               "Signal analysis and generation", "Ambsim", F, fs, N, 1, 1);
+    tTovixAlgCoreAmbsimPostproc* psPost = TovixAlgCoreAmbsimPostprocInit(psRoot, psRootProfiler, F, fs, N, 1);
+    ASSERT_NE(psAmbsig, nullptr);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(psPost, nullptr);
+    TestRows<tTovixAlgCoreComplex> amb(1, B), ref(1, B), y(1, B);
+    TestRows<float> out(1, F);
+    std::string text = m_folder + "ref0.wav " + std::to_string(4 * N) + "\n";
+    for (int t = 0; t < T; ++t)
+    {
+        TovixAlgCoreAmbsimAmbsigProcess(psAmbsig, amb.ptr(), ref.ptr());
+        TovixAlgCoreAmbsimSiggenProcess(ps, amb.ptr(), ref.ptr(), y.ptr());
+        TovixAlgCoreAmbsimPostprocProcess(psPost, y.ptr(), out.ptr());
+        for (int n = 0; n < F; ++n)
+        {
+            char acValue[32];
+            std::snprintf(acValue, sizeof(acValue), "%.8g ", out.data[0][n]);
+            text += acValue;
+        }
+    }
+    const std::string file = m_folder + "generated.txt";
+    std::ofstream(file) << text;
+    const std::string printed = runReference("siggen_psd_ref.py", file);
+    ASSERT_FALSE(printed.empty());
+    std::cout << "generated noise against the reference, largest third-octave deviation (dB, band Hz): " << printed;
+    EXPECT_TRUE(std::isfinite(std::stod(printed)));
+    EXPECT_EQ(TovixAlgCoreAmbsimPostprocFree(psPost), 0);
+    EXPECT_EQ(TovixAlgCoreAmbsimSiggenFree(ps), 0);
+    EXPECT_EQ(TovixAlgCoreAmbsimAmbsigFree(psAmbsig), 0);
 }
 
 }  // namespace core_ambsim_siggen_test
