@@ -50,8 +50,11 @@ void warn(const char* pcText)
 // Reads the two cut-offs with their checks (the module's defaults stand).
 void readCutOffs(tSplit* ps, const tTovixAlgCoreConfig* psList, const char* pcPrefix)
 {
-    const tTovixAlgCoreParam* psLsp = TovixAlgCoreParamTableFind(&kSigsplitTable, "fFiltCutOffLspFreq");
-    const tTovixAlgCoreParam* psSub = TovixAlgCoreParamTableFind(&kSigsplitTable, "fFiltCutOffSubFreq");
+    int iRow = 0, iCol = 0;
+    const tTovixAlgCoreParam* psLsp =
+        TovixAlgCoreParamFindElement(&kSigsplitTable, ps, &ps->fFiltCutOffLspFreq, &iRow, &iCol);
+    const tTovixAlgCoreParam* psSub =
+        TovixAlgCoreParamFindElement(&kSigsplitTable, ps, &ps->fFiltCutOffSubFreq, &iRow, &iCol);
     T_FLOAT fLsp = kDefaultCutOffLsp;
     T_FLOAT fSub = kDefaultCutOffSub;
     ps->fFiltCutOffLspFreq = kDefaultCutOffLsp;

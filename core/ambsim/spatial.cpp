@@ -5,6 +5,7 @@
 #include "core/pal/pal_nd.h"
 #include "core/runtime/deviceparameters.h"
 #include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
 
 namespace
@@ -15,9 +16,20 @@ typedef tTovixAlgCoreAmbsimAmbisonics tAmbi;
 
 const T_FLOAT kOmniGain = 0.707107f;  // 1 / sqrt(2)
 
+// The switches as the ambience simulation's text writes them; the module
+// reads none of them (the renderer flags are fixed at init).
+const tTovixAlgCoreParam kSpatialSwitches[] = {
+    TOVIX_PARAM(tSpatial, bActive, "bActive").byDefault(1),
+    TOVIX_PARAM(tSpatial, bAmbisonicsEnabled, "bAmbisonicsEnabled").byDefault(1),
+    TOVIX_PARAM(tSpatial, bBassEnabled, "bBassEnabled").byDefault(0),
+    TOVIX_PARAM(tSpatial, bPanningEnabled, "bPanningEnabled").byDefault(0),
+    TOVIX_PARAM(tSpatial, bWfsEnabled, "bWfsEnabled").byDefault(0),
+};
+const tTovixAlgCoreParamTable kSpatialSwitchTable = TOVIX_PARAM_TABLE("Spatial rendering switches", kSpatialSwitches);
+const tTovixAlgCoreParamTable* const kSpatialTables[] = {&kSpatialSwitchTable};
 const tTovixAlgCoreModuleType kSpatialType =
     TOVIX_MODULE_TYPE(tSpatial, "Spatial", "Spatial rendering", TOVIX_MODULE_PROFILER_UNDER_PARENT, nullptr, 0,
-                      nullptr, 0);
+                      kSpatialTables, TOVIX_MODULE_COUNT(kSpatialTables));
 
 const tTovixAlgCoreModuleArray kAmbiArrays[] = {
     TOVIX_MODULE_ARRAY(tAmbi, ppcBformat, TOVIX_AMBISONICS_BFORMAT_ROWS, ps->iNumBins),

@@ -2,8 +2,8 @@
 
 #include "core/ambsim/spatial.h"
 #include "core/runtime/memman.h"
-#include "core/runtime/shared_field.h"
 #include "ini/ini_line_break.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 
 TovixAlgstructAmbsimRendering::TovixAlgstructAmbsimRendering(tTovixAlgCoreAmbsimSpatial* psSpatial)
@@ -15,19 +15,20 @@ QString TovixAlgstructAmbsimRendering::generateIniText() const
 {
     const tTovixAlgCoreAmbsimSpatial* ps = m_psSpatial;
     const char* pcKey = TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement);
-    const QString qKey = QStringLiteral("      ") + QString::fromUtf8(pcKey != nullptr ? pcKey : "");
-    auto line = [&](const char* pcName, T_BOOL bValue) {
-        return qKey + QString::fromLatin1(pcName) + iniBoolText(bValue != 0) + kCrLf;
-    };
+    const IniParamWriter w(TovixAlgCoreAmbsimSpatialGetType()->ppsTables[0], ps,
+                           QString::fromUtf8(pcKey != nullptr ? pcKey : ""));
+    const QString qIndent = QStringLiteral("      ");
+    // The renderer flags are aligned; the module switch is not.
+    const int iFlagColumn = 36;
     QString text = iniSectionHeader(QString(), QStringLiteral("Spatial rendering"));
-    text += QStringLiteral("      % --- Module activation") + kCrLf;
-    text += line(" bActive = ", TovixAlgCoreFieldLoad(&ps->bActive));
+    text += qIndent + QStringLiteral("% --- Module activation") + kCrLf;
+    text += w.line(qIndent, &ps->bActive);
     text += kCrLf;
-    text += QStringLiteral("      % --- Enable spatial rendering submodules") + kCrLf;
-    text += line(" bAmbisonicsEnabled  = ", ps->bAmbisonicsEnabled);
-    text += line(" bBassEnabled        = ", ps->bBassEnabled);
-    text += line(" bPanningEnabled     = ", ps->bPanningEnabled);
-    text += line(" bWfsEnabled         = ", ps->bWfsEnabled);
+    text += qIndent + QStringLiteral("% --- Enable spatial rendering submodules") + kCrLf;
+    text += w.line(qIndent, &ps->bAmbisonicsEnabled, iFlagColumn);
+    text += w.line(qIndent, &ps->bBassEnabled, iFlagColumn);
+    text += w.line(qIndent, &ps->bPanningEnabled, iFlagColumn);
+    text += w.line(qIndent, &ps->bWfsEnabled, iFlagColumn);
     text += kCrLf;
     return text;
 }
