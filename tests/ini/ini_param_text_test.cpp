@@ -5,6 +5,9 @@
 #include "ini/ini_param_text.h"
 #include "ini/ini_read.h"
 #include "ini/ini_text.h"
+#include "core/ambsim/ambsig.h"
+#include "core/ambsim/siggen.h"
+#include "core/ambsim/sigsplit.h"
 #include "core/audioenh/audioenh.h"
 #include "core/audioenh/spatialpanning.h"
 #include "core/common/aagc.h"
@@ -2685,6 +2688,57 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreSpeechenhIccSigenhVadFree(static_cast<tTovixAlgCoreSpeechenhIccSigenhVad*>(pv)); },
         "", {}});
+    // The ambience simulation's stages read "ambsim.ini" under "Ambsim" and
+    // their keys.
+    cases.push_back(ModuleCase{
+        "AmbsimAmbsig", TovixAlgCoreAmbsimAmbsigGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreAmbsimAmbsigInit(psMem, nullptr, psConfig, "Ambsig", "Ambiance signals", "Ambsim", kF,
+                                                kFs, 256, 2, 1);
+        },
+        [](void* pv) { TovixAlgCoreAmbsimAmbsigFree(static_cast<tTovixAlgCoreAmbsimAmbsig*>(pv)); }, "AmbsimAmbsig",
+        {}});
+    cases.push_back(ModuleCase{
+        "AmbsimSiggen", TovixAlgCoreAmbsimSiggenGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreAmbsimSiggenInit(psMem, nullptr, psConfig, "Siggen", "Signal analysis and generation",
+                                                "Ambsim", kF, kFs, 256, 3, 2);
+        },
+        [](void* pv) { TovixAlgCoreAmbsimSiggenFree(static_cast<tTovixAlgCoreAmbsimSiggen*>(pv)); }, "AmbsimSiggen",
+        {}});
+    cases.push_back(ModuleCase{
+        "AmbsimSiggenNoisegen", TovixAlgCoreAmbsimSiggenNoisegenGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreAmbsimSiggenNoisegenInit(psMem, nullptr, psConfig, "Noisegen", "Noise generation",
+                                                        "AmbsimSiggen", kF, kFs, 256, 3);
+        },
+        [](void* pv) {
+            TovixAlgCoreAmbsimSiggenNoisegenFree(static_cast<tTovixAlgCoreAmbsimSiggenNoisegen*>(pv));
+        },
+        "AmbsimSiggenNoisegen", {}});
+    cases.push_back(ModuleCase{
+        "AmbsimSiggenSubgain", TovixAlgCoreAmbsimSiggenSubgainGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreAmbsimSiggenSubgainInit(psMem, nullptr, psConfig, "Subgain", "Subband gain control",
+                                                       "AmbsimSiggen", kF, kFs, 256, 3, 4);
+        },
+        [](void* pv) { TovixAlgCoreAmbsimSiggenSubgainFree(static_cast<tTovixAlgCoreAmbsimSiggenSubgain*>(pv)); },
+        "AmbsimSiggenSubgain", {}});
+    // Cut-offs and limits in their order (the checks would replace others).
+    cases.push_back(ModuleCase{
+        "AmbsimSigsplit", TovixAlgCoreAmbsimSigsplitGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreAmbsimSigsplitInit(psMem, nullptr, psConfig, "Sigsplit", "Signal splitting", "Ambsim",
+                                                  kF, kFs, 256, 4, 1);
+        },
+        [](void* pv) { TovixAlgCoreAmbsimSigsplitFree(static_cast<tTovixAlgCoreAmbsimSigsplit*>(pv)); },
+        "AmbsimSigsplit",
+        {{"fSubMinFreq", 60.0},
+         {"fSubMaxFreq", 150.0},
+         {"fLspMinFreq", 90.0},
+         {"fLspMaxFreq", 18000.0},
+         {"fFiltCutOffLspFreq", 95.0},
+         {"fFiltCutOffSubFreq", 140.0}}});
     return cases;
 }
 

@@ -1,0 +1,118 @@
+// ambsim.ini and lombardspk.ini as the ambience simulation's stages read
+// them: the input's two parts (split at "\n--\n") become the two files.
+// Each input creates the ambiance signals, the signal generation, the
+// signal splitting, the virtual sources and the Lombard speaker (2
+// microphones, 4 loudspeakers of which 1 subwoofer, 2 virtual sources),
+// runs a few frames, resets and frees them.
+//
+// Checked: no input crashes, hangs or reads outside an array (under the
+// sanitizers), whatever counts, frequencies, clusters, states, transitions
+// and levels the files give, no NaN or Inf reaches the outputs, and no
+// input leaves memory of the memory manager behind.
+
+#include <cmath>
+#include <vector>
+
+#include "core/ambsim/ambsig.h"
+#include "core/ambsim/lombardspk.h"
+#include "core/ambsim/siggen.h"
+#include "core/ambsim/sigsplit.h"
+#include "core/ambsim/vsources.h"
+#include "core/runtime/config.h"
+#include "fuzz_support.h"
+#include "module_rig.h"
+
+namespace
+{
+const int kF = 16;
+const int kN = 64;
+const int kBins = kN / 2 + 1;
+const int kMic = 2, kLsp = 4, kSub = 1, kSrc = 2;
+
+struct Spectra
+{
+    Spectra(int iRows) : data(size_t(iRows), std::vector<tTovixAlgCoreComplex>(kBins)), rows(size_t(iRows))
+    {
+        for (size_t r = 0; r < rows.size(); ++r)
+            rows[r] = data[r].data();
+    }
+    bool finite() const
+    {
+        for (const auto& row : data)
+            for (const auto& c : row)
+                if (!std::isfinite(c.re) || !std::isfinite(c.im))
+                    return false;
+        return true;
+    }
+    std::vector<std::vector<tTovixAlgCoreComplex>> data;
+    std::vector<tTovixAlgCoreComplex*> rows;
+};
+
+void runStages(tovixfuzz::ModuleRig& r)
+{
+    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("ambsim.ini");
+    tTovixAlgCoreAmbsimAmbsig* psAmbsig = TovixAlgCoreAmbsimAmbsigInit(
+        r.root, r.profiler, psList, "Ambsig", "Ambiance signals", "Ambsim", kF, 8000.0f, kN, kLsp, kMic);
+    tTovixAlgCoreAmbsimSiggen* psSiggen = TovixAlgCoreAmbsimSiggenInit(
+        r.root, r.profiler, psList, "Siggen", "Signal analysis and generation", "Ambsim", kF, 8000.0f, kN, kLsp, kMic);
+    tTovixAlgCoreAmbsimSigsplit* psSplit = TovixAlgCoreAmbsimSigsplitInit(
+        r.root, r.profiler, psList, "Sigsplit", "Signal splitting", "Ambsim", kF, 8000.0f, kN, kLsp, kSub);
+    TovixAlgCoreConfigFree(psList);
+    tTovixAlgCoreAmbsimVsources* psVsrc = TovixAlgCoreAmbsimVsourcesInit(r.root, r.profiler, kF, 8000.0f, kN, kSrc);
+    Spectra lsp(kLsp), ref(kMic), gen(kLsp), split(kLsp), src(kSrc);
+    std::vector<tTovixAlgCorePosition3D> pos(kSrc);
+    for (int n = 0; n < 8; ++n)
+    {
+        if (psAmbsig != nullptr)
+            TovixAlgCoreAmbsimAmbsigProcess(psAmbsig, lsp.rows.data(), ref.rows.data());
+        if (psSiggen != nullptr)
+            TovixAlgCoreAmbsimSiggenProcess(psSiggen, lsp.rows.data(), ref.rows.data(), gen.rows.data());
+        if (psSplit != nullptr)
+            TovixAlgCoreAmbsimSigsplitProcess(psSplit, gen.rows.data(), split.rows.data());
+        if (psVsrc != nullptr)
+            TovixAlgCoreAmbsimVsourcesProcess(psVsrc, src.rows.data(), pos.data());
+    }
+    tovixfuzz::require(gen.finite() && split.finite(), "finite generated and split spectra");
+    if (psSiggen != nullptr)
+        TovixAlgCoreAmbsimSiggenReset(psSiggen);
+    if (psAmbsig != nullptr)
+        TovixAlgCoreAmbsimAmbsigReset(psAmbsig);
+    if (psVsrc != nullptr)
+        TovixAlgCoreAmbsimVsourcesReset(psVsrc);
+    TovixAlgCoreAmbsimVsourcesFree(psVsrc);
+    TovixAlgCoreAmbsimSigsplitFree(psSplit);
+    TovixAlgCoreAmbsimSiggenFree(psSiggen);
+    TovixAlgCoreAmbsimAmbsigFree(psAmbsig);
+}
+
+void runLombard(tovixfuzz::ModuleRig& r)
+{
+    tTovixAlgCoreAmbsimLombardspk* ps = TovixAlgCoreAmbsimLombardspkInit(r.root, r.profiler, kF, 8000.0f, kMic, kLsp);
+    if (ps == nullptr)
+        return;
+    TovixAlgCoreAmbsimLombardspkReset(ps);
+    tovixfuzz::Rows mic(kMic, kF), out(kLsp, kF);
+    for (int n = 0; n < 24; ++n)
+    {
+        mic.fillSine(n);
+        TovixAlgCoreAmbsimLombardspkProcess(ps, mic.data(), out.data());
+    }
+    tovixfuzz::require(out.finite(), "finite Lombard output");
+    TovixAlgCoreAmbsimLombardspkReset(ps);
+    TovixAlgCoreAmbsimLombardspkFree(ps);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    tovixfuzz::ModuleRig& r = tovixfuzz::moduleRig();
+    const auto parts = tovixfuzz::splitInput(data, size);
+    tovixfuzz::writeInput("ambsim.ini", parts.first);
+    tovixfuzz::writeInput("lombardspk.ini", parts.second);
+    tovixfuzz::requireNoMemoryLeft(r.root, [&] {
+        runStages(r);
+        runLombard(r);
+    });
+    return 0;
+}
