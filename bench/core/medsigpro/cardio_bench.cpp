@@ -1,0 +1,144 @@
+// Cardiology chain:
+//
+//   BM_HrvFrameWithoutBeat     R-wave analysis with the HRV extraction, ring
+//                              full (2000 beats at 60 BPM), a frame without a
+//                              beat (target <= 5 us); counter s_per_frame
+//   BM_HrvFullRecomputation    the same extraction forced to recompute all
+//                              eight windows (1 ms tachogram of about 8.75 M
+//                              points); counter points_per_s, to be set beside
+//                              numpy.interp on the same point count
+//                              (hrv_interp_floor.py beside this file)
+//   BM_Pipeline/<fs>           pre-processing and feature extraction of 13
+//                              channels, frameshift 64, on a synthetic beat
+//                              train; counter budget_share = time per frame /
+//                              (64 / fs), a plain ratio (printed with an "s")
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/medsigpro/cardio_featureextraction.h"
+#include "core/medsigpro/cardio_prepro.h"
+#include "core/medsigpro/cardio_rwaveanalysis.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/resman.h"
+
+namespace
+{
+
+const int kF = 64;
+
+struct Rows
+{
+    Rows(int r, int n) : data(r, std::vector<float>(n, 0.0f))
+    {
+        for (auto& v : data)
+            ptr.push_back(v.data());
+    }
+    float** rows() { return ptr.data(); }
+    std::vector<std::vector<float>> data;
+    std::vector<float*> ptr;
+};
+
+struct HrvSetup
+{
+    HrvSetup()
+    {
+        TovixAlgCoreResmanSetDefaults();
+        psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+        ps = TovixAlgCoreCardioRwaveanalysisInit(psRoot, nullptr, "Bench", kF, 1000.0f, 1);
+        ps->psParameterExtraction->bActive = 0;
+        Rows r(1, kF);
+        // 2001 markers 1000 samples apart (60 BPM): the ring of 2000 is full.
+        long long pos = 0;
+        for (int beat = 0; beat <= 2000; ++beat)
+        {
+            const long long next = 100 + 1000LL * beat;
+            while (pos + kF <= next)
+            {
+                TovixAlgCoreCardioRwaveanalysisProcess(ps, r.rows());
+                pos += kF;
+            }
+            r.data[0][next - pos] = 1.0f;
+            TovixAlgCoreCardioRwaveanalysisProcess(ps, r.rows());
+            r.data[0][next - pos] = 0.0f;
+            pos += kF;
+        }
+        ps->psParameterExtraction->bActive = 1;
+        TovixAlgCoreCardioRwaveanalysisProcess(ps, r.rows());
+        marker = r;
+    }
+    ~HrvSetup()
+    {
+        TovixAlgCoreCardioRwaveanalysisFree(ps);
+        TovixAlgCoreMemmanDeinit(psRoot);
+    }
+    tTovixAlgCoreMemManagement* psRoot = nullptr;
+    tTovixAlgCoreCardioRwaveanalysis* ps = nullptr;
+    Rows marker{1, kF};
+};
+
+void BM_HrvFrameWithoutBeat(benchmark::State& state)
+{
+    HrvSetup s;
+    for (auto _ : state)
+        TovixAlgCoreCardioRwaveanalysisProcess(s.ps, s.marker.rows());
+    state.counters["s_per_frame"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_HrvFrameWithoutBeat)->Unit(benchmark::kMicrosecond);
+
+void BM_HrvFullRecomputation(benchmark::State& state)
+{
+    HrvSetup s;
+    tTovixAlgCoreCardioParameterExtraction* pe = s.ps->psParameterExtraction;
+    // Points of the 1 ms grids of the windows that get a spectrum.
+    double dPoints = 0.0;
+    for (int k = 0; k < pe->iNumIntervals; ++k)
+    {
+        const double dSpan = (pe->iLengthBuffer / pe->iNumIntervals) * (k + 1) * 1000.0;
+        dPoints += dSpan / 1000.0 >= pe->iFftLength ? dSpan : 0.0;
+    }
+    for (auto _ : state)
+    {
+        pe->piLastPoint[0] = -1;
+        TovixAlgCoreCardioRwaveanalysisProcess(s.ps, s.marker.rows());
+    }
+    state.counters["points_per_s"] = benchmark::Counter(dPoints * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["points"] = dPoints;
+}
+BENCHMARK(BM_HrvFullRecomputation)->Unit(benchmark::kMillisecond);
+
+void BM_Pipeline(benchmark::State& state)
+{
+    const float fs = float(state.range(0));
+    TovixAlgCoreResmanSetDefaults();
+    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+    tTovixAlgCoreCardioPrepro* psPre = TovixAlgCoreCardioPreproInit(psRoot, nullptr, kF, fs, 13);
+    tTovixAlgCoreCardioFeatureextraction* psFe =
+        TovixAlgCoreCardioFeatureextractionInit(psRoot, nullptr, "BenchFeatExt", kF, fs, 13, 13);
+    Rows in(13, kF), pre(13, kF);
+    long long t = 0;
+    const int iPeriod = int(0.8f * fs);
+    for (auto _ : state)
+    {
+        for (int j = 0; j < kF; ++j, ++t)
+        {
+            const double u = double(t % iPeriod) / fs - 0.4;
+            const float x = float(std::exp(-0.5 * (u / 0.01) * (u / 0.01)));
+            for (int r = 0; r < 13; ++r)
+                in.data[r][j] = x * (1.0f + 0.1f * r);
+        }
+        TovixAlgCoreCardioPreproProcess(psPre, in.rows(), pre.rows());
+        TovixAlgCoreCardioFeatureextractionProcess(psFe, pre.rows(), pre.rows());
+    }
+    const double dBudget = double(kF) / fs;
+    state.counters["budget_share"] = benchmark::Counter(double(state.iterations()) * dBudget,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    TovixAlgCoreCardioFeatureextractionFree(psFe);
+    TovixAlgCoreCardioPreproFree(psPre);
+    TovixAlgCoreMemmanDeinit(psRoot);
+}
+BENCHMARK(BM_Pipeline)->Arg(1000)->Arg(44100)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
