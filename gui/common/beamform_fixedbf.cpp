@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QSpacerItem>
 
+#include "app/widgets/overview_page.h"
 #include "core/common/fixedbf.h"
 
 namespace
@@ -124,8 +125,9 @@ TabAlgoStructureTovixCommonBeamformFixedbf::TabAlgoStructureTovixCommonBeamformF
                         2 * (bTables ? psBf->iMaxNumSensors : 0) + 1);
 
     m_pSourceGroup = new QGroupBox(QStringLiteral("Signal source positions (m)"));
-    m_pSourceGroup->setMinimumWidth(200);
     m_pSourceGrid = new QGridLayout(m_pSourceGroup);
+    // 200 pixels at the least, and never less than its title needs.
+    keepMinimumWidth(m_pSourceGroup, 200);
     for (int a = 0; a < A; ++a)
         for (int b = 0; b < psBf->piNumBeams[a]; ++b)
             m_sources << new WidgetSigPos(this, m_pSourceGrid, a, b, psBf);

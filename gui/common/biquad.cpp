@@ -15,6 +15,7 @@
 
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/matrix_controls.h"
+#include "app/widgets/overview_page.h"
 #include "core/common/biquad.h"
 #include "core/runtime/module_type.h"
 #include "ini/ini_param_padded.h"
@@ -243,8 +244,10 @@ TabAlgoStructureTovixCommonBiquadPlot::TabAlgoStructureTovixCommonBiquadPlot(tTo
     if (bDesign)
     {
         m_pDesignGroup = new QGroupBox(tr("Filter design"), pInner);
-        m_pDesignGroup->setMinimumWidth(370);
         auto* pDesign = new QGridLayout(m_pDesignGroup);
+        // 370 pixels at the least, and never less than the longest cutoff
+        // label beside its spin box needs.
+        keepMinimumWidth(m_pDesignGroup, 370);
         m_pFilterType = new QComboBox(m_pDesignGroup);
         m_pFilterType->addItems({tr("Custom"), tr("Butterworth lowpass"), tr("Butterworth highpass"),
                                  tr("Butterworth bandpass")});

@@ -132,7 +132,8 @@ TEST_F(FixedbfTab, EditorsArePlacedPerArray)
         EXPECT_EQ(labelAt(pMics, 0, 2 * m + 1), QString("Microphone %1").arg(m));
     EXPECT_EQ(labelAt(pSources, 0, 3), QString("Beam 1"));
     EXPECT_EQ(labelAt(pMics, 5, 3), QString("y"));  // array 1, microphone 1
-    EXPECT_EQ(tab.sourceGroup()->minimumWidth(), 200);
+    // 200 pixels at the least; more where the title needs it.
+    EXPECT_GE(tab.sourceGroup()->minimumWidth(), 200);
 
     QDoubleSpinBox* pBox = tab.micEditors()[3]->coordinateBox(2);  // array 1, microphone 1, z
     EXPECT_EQ(pBox->decimals(), 3);
