@@ -22,9 +22,9 @@
 // wait that had to block halves it, down to none.  A waiter without budget
 // spins a full budget once every IO_HAND_OFF_PROBE_PERIOD waits, to find out
 // whether spinning pays again.  Bounded by rounds, not by time (no clock on
-// the frame path): a full budget is some tens of microseconds, far below a
-// frame of a real-time device, and an idle device costs a spin every few
-// hundred frames at most.
+// the frame path): a full budget is some 25 microseconds, far below a frame
+// of a real-time device (1.45 ms at 64 samples and 44.1 kHz), and a device
+// that paces the road costs one such spin every few hundred frames.
 
 #include <QSemaphore>
 
@@ -36,7 +36,7 @@
 
 enum
 {
-    IO_HAND_OFF_MAX_ROUNDS = 2048,
+    IO_HAND_OFF_MAX_ROUNDS = 512,  // some 25 us on a server core, where a pause takes some 45 ns
     IO_HAND_OFF_MIN_ROUNDS = 64,  // the budget a successful spin grows from
     IO_HAND_OFF_PROBE_PERIOD = 256
 };
