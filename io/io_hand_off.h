@@ -11,7 +11,10 @@
 // load and a pause per round, no write, so the releasing thread's cache line
 // is not disturbed) and blocks only when nothing arrived meanwhile.  Release
 // on the other side stays one atomic add; it enters the kernel only when a
-// waiter really sleeps.
+// waiter really sleeps.  (The toolkit's QSemaphore enters the kernel on
+// every release that finds a count above zero, some microseconds each on a
+// virtual machine: the count is kept here instead, and a QSemaphore serves
+// only as the place where the sleeping side sleeps.)
 //
 // The spin only pays when the releasing thread runs on another core at the
 // same time.  When it cannot (both threads on one core, or the other thread
