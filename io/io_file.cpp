@@ -568,6 +568,7 @@ void IOFile::process()
         paceMaster();
         if (!isProcessingActive())
         {
+            wakeProcessing();
             QThread::usleep(1000);
             rewind();
         }

@@ -11,7 +11,10 @@
 // load and a pause per round, no write, so the releasing thread's cache line
 // is not disturbed) and blocks only when nothing arrived meanwhile.  Release
 // on the other side stays one atomic add; it enters the kernel only when a
-// waiter really sleeps.
+// waiter really sleeps.  (The toolkit's QSemaphore enters the kernel on
+// every release that finds a count above zero, some microseconds each on a
+// virtual machine: the count is kept here instead, and a QSemaphore serves
+// only as the place where the sleeping side sleeps.)
 //
 // The spin only pays when the releasing thread runs on another core at the
 // same time.  When it cannot (both threads on one core, or the other thread
@@ -22,9 +25,9 @@
 // wait that had to block halves it, down to none.  A waiter without budget
 // spins a full budget once every IO_HAND_OFF_PROBE_PERIOD waits, to find out
 // whether spinning pays again.  Bounded by rounds, not by time (no clock on
-// the frame path): a full budget is some tens of microseconds, far below a
-// frame of a real-time device, and an idle device costs a spin every few
-// hundred frames at most.
+// the frame path): a full budget is some 25 microseconds, far below a frame
+// of a real-time device (1.45 ms at 64 samples and 44.1 kHz), and a device
+// that paces the road costs one such spin every few hundred frames.
 
 #include <QSemaphore>
 
@@ -36,7 +39,7 @@
 
 enum
 {
-    IO_HAND_OFF_MAX_ROUNDS = 2048,
+    IO_HAND_OFF_MAX_ROUNDS = 512,  // some 25 us on a server core, where a pause takes some 45 ns
     IO_HAND_OFF_MIN_ROUNDS = 64,  // the budget a successful spin grows from
     IO_HAND_OFF_PROBE_PERIOD = 256
 };
