@@ -194,6 +194,20 @@ QWidget* TovixTabWidget::pageContent(QWidget* pPage)
     return pScroll != nullptr && pScroll->widget() != nullptr ? pScroll->widget() : pPage;
 }
 
+void TovixTabWidget::setPreferredHeightCap(int iHeight)
+{
+    m_iPreferredHeightCap = std::max(0, iHeight);
+    updateGeometry();
+}
+
+QSize TovixTabWidget::sizeHint() const
+{
+    QSize hint = QTabWidget::sizeHint();
+    if (m_iPreferredHeightCap > 0 && hint.height() > m_iPreferredHeightCap)
+        hint.setHeight(std::max(m_iPreferredHeightCap, minimumSizeHint().height()));
+    return hint;
+}
+
 void TovixTabWidget::tabInserted(int iIndex)
 {
     QTabWidget::tabInserted(iIndex);

@@ -87,6 +87,12 @@ public:
     void setPagesScroll(bool bScroll) { m_bPagesScroll = bScroll; }
     bool pagesScroll() const { return m_bPagesScroll; }
 
+    // The most height it asks for (0: no limit; never below its minimum).
+    // A splitter that starts from the size hints gives it no more at first,
+    // while a user who drags the splitter can still give it any height.
+    void setPreferredHeightCap(int iHeight);
+    QSize sizeHint() const override;
+
 protected:
     // Lets the page scroll (see above) once it is complete.
     void tabInserted(int iIndex) override;
@@ -95,6 +101,7 @@ private:
     bool m_bAnimationEnabled = false;
     int m_iAnimationDuration = 300; // ms
     bool m_bPagesScroll = true;
+    int m_iPreferredHeightCap = 0;
 };
 
 #endif

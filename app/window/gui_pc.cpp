@@ -353,14 +353,20 @@ void TovixGuiPc::buildMainWindow()
     new QHBoxLayout(pAlgGroup);
     m_pAlgTabs = new TovixTabWidget(pAlgGroup);
     m_pAlgTabs->setMinimumWidth(1024);
-    // No maximum height: the visualizations below expand and so take the
-    // room the tab tree does not ask for, but a user who drags the splitter
-    // down gives the deep tab levels and the tall block diagrams the whole
-    // window's height.
+    // No maximum height: the tab tree asks for 550 pixels at most (below)
+    // and the visualizations expand into the rest, but a user who drags the
+    // splitter down gives the deep tab levels and the tall block diagrams the
+    // whole window's height.
     pAlgGroup->setMinimumHeight(static_cast<int>(450.0f * tovixGuiLayout.scaleFactorY()));
     m_pSplitterVer->addWidget(pAlgGroup);
     if (m_psCore && m_psCore->iInitResult == 0)
         buildAlgorithmicTabs();
+    // By default the group asks for 550 pixels at most (scaled), so the
+    // first split leaves the rest to the visualizations.
+    pAlgGroup->ensurePolished();
+    const QMargins groupMargins = pAlgGroup->contentsMargins() + pAlgGroup->layout()->contentsMargins();
+    const int iGroupFrame = groupMargins.top() + groupMargins.bottom();
+    m_pAlgTabs->setPreferredHeightCap(static_cast<int>(550.0f * tovixGuiLayout.scaleFactorY()) - iGroupFrame);
 
     messageImmediately("GUI: Initializing visualizations...");
     QGroupBox* pVisuGroup = new QGroupBox(tr("Visualizations"));
@@ -374,6 +380,9 @@ void TovixGuiPc::buildMainWindow()
 
     messageImmediately("GUI: Load settings and resize...");
     m_pSplitterVer->addWidget(pVisuGroup);
+    // Room beyond both groups' wishes goes to the visualizations.
+    m_pSplitterVer->setStretchFactor(0, 0);
+    m_pSplitterVer->setStretchFactor(1, 1);
 
     connectTabSelection(m_pAlgTabs);
     onNewTabSelection();

@@ -1192,7 +1192,11 @@ TEST_F(MainWindow, TabTreeTakesTheHeightTheSplitterGivesIt)
     QWidget* algorithms = splitter->widget(0);
     QWidget* visualizations = splitter->widget(1);
     ASSERT_EQ(window->algorithmicTabWidget()->parentWidget(), algorithms);
-    EXPECT_GT(visualizations->height(), algorithms->height());
+    // The first split is the group's 550 pixels (scaled), the rest goes to
+    // the visualizations.
+    const int iDefault = static_cast<int>(550.0f * tovixGuiLayout.scaleFactorY());
+    EXPECT_EQ(algorithms->height(), iDefault);
+    EXPECT_EQ(visualizations->height(), splitter->height() - splitter->handleWidth() - iDefault);
 
     splitter->setSizes({splitter->height(), 0});
     QApplication::processEvents();
