@@ -14,6 +14,7 @@
 // same functions as their own.  The text variants give overview widgets a
 // wide and a narrow text.  GUI thread only.
 
+#include <algorithm>
 #include <QString>
 
 struct tTovixAlgCoreConfig;
@@ -96,6 +97,10 @@ struct TovixGuiMetrics
     static int overviewBlockWidth();
     static int overviewBlockWidthNarrow();
     static int overviewCheckBoxHeight() { return 18; }
+    // An "On" box beside a block: 45 pixels wide, or, where the gap to the
+    // next block leaves less, that gap less 5 (never narrower than high), so
+    // the box ends before the next block.
+    static int overviewOnBoxWidth(int iGap) { return std::min(45, std::max(overviewCheckBoxHeight(), iGap - 5)); }
     static int overviewMaxRowGap() { return 15; }
     static int overviewNarrowWidthThreshold() { return 1200; }
     static int heightInset();

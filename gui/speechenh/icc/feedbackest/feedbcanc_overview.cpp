@@ -199,6 +199,7 @@ void TabAlgoStructureTovixSpeechEnhIccFeedbcancOverview::resizeEvent(QResizeEven
     const int xA = d + 2 * a + 2 * e;
     const int xS = d + 3 * a + 3 * e;
     const int xR = d + 5 * a + 4 * e + 45;
+    const int o = TovixGuiMetrics::overviewOnBoxWidth(e);
 
     // Texts first: the labels, blocks and boxes are fitted to their boxes.
     if (bNarrow != m_bShortTexts)
@@ -217,15 +218,15 @@ void TabAlgoStructureTovixSpeechEnhIccFeedbcancOverview::resizeEvent(QResizeEven
     placeInDiagram(L[LabelOutputSub], QRect(20, 4 * c + 63, d - 20, h - 3));
     C[2]->setGeometry(20, 3 * c + h + 60, xS - 20 + (3 * a / 4), c);
     placeInDiagram(m_apBlocks[BlockProjectionFilter], QRect(xP, c + 15, a, c));
-    placeInDiagram(m_apOnBoxes[BlockProjectionFilter], QRect(a + d + 5, c + 15, 45, k));
+    placeInDiagram(m_apOnBoxes[BlockProjectionFilter], QRect(a + d + 5, c + 15, o, k));
     C[3]->setGeometry(a + d, c + 15, 2 * a + q + 3 * e, c);
     placeInDiagram(m_apBlocks[BlockConvolution], QRect(xC, 2 * c + 30, a, c));
-    placeInDiagram(m_apOnBoxes[BlockConvolution], QRect(xC + a + 5, 2 * c + 30, 45, k));
+    placeInDiagram(m_apOnBoxes[BlockConvolution], QRect(xC + a + 5, 2 * c + 30, o, k));
     C[4]->setGeometry(xC, c + h + 15, a, h + 15);
     m_apDots[0]->setGeometry(xC + a / 2 - 5, c + h + 10, 10, 10);
     C[5]->setGeometry(xC, 3 * c + 30, a, h + 15);
     placeInDiagram(m_apBlocks[BlockAdaptation], QRect(xA, 2 * c + 30, a, c));
-    placeInDiagram(m_apOnBoxes[BlockAdaptation], QRect(xA + a + 5, 2 * c + 30, 45, k));
+    placeInDiagram(m_apOnBoxes[BlockAdaptation], QRect(xA + a + 5, 2 * c + 30, o, k));
     C[6]->setGeometry(xA, c + h + 15, a, h + 15);
     m_apDots[1]->setGeometry(xA + a / 2 - 5, c + h + 10, 10, 10);
     C[7]->setGeometry(xC + a, 2 * c + 33, e, c);
@@ -233,7 +234,7 @@ void TabAlgoStructureTovixSpeechEnhIccFeedbcancOverview::resizeEvent(QResizeEven
     C[9]->setGeometry(xA, 3 * c + 67, a, c - 7);
     m_apDots[2]->setGeometry(xA + a / 2 - 5, 4 * c + 55, 10, 10);
     placeInDiagram(m_apBlocks[BlockControl], QRect(xS, 2 * c + 30, a, c));
-    placeInDiagram(m_apOnBoxes[BlockControl], QRect(xS + a + 5, 2 * c + 30, 45, k));
+    placeInDiagram(m_apOnBoxes[BlockControl], QRect(xS + a + 5, 2 * c + 30, o, k));
     C[10]->setGeometry(xS - q, c + h + 14, a, h + 16);
     C[11]->setGeometry(xS + q, h + 15, a, 2 * c + 15 - h);
     C[12]->setGeometry(xS - q, 3 * c + 30, a, h + 15);

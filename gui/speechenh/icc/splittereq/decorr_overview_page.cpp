@@ -232,7 +232,7 @@ void TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrOverview::resizeEvent(QRes
     for (int i = 0; i < NumBlocks; ++i)
     {
         placeInDiagram(m_apBlocks[i], QRect(aBlocks[i].x, aBlocks[i].y, bw, aBlocks[i].h));
-        placeInDiagram(m_apOnBoxes[i], QRect(aBlocks[i].x + bw + 5, aBlocks[i].y, 45, ch));
+        placeInDiagram(m_apOnBoxes[i], QRect(aBlocks[i].x + bw + 5, aBlocks[i].y, TovixGuiMetrics::overviewOnBoxWidth(g), ch));
     }
     placeInDiagram(m_apLabels[LabelInput], QRect(20, 15, xb - 20, half - 3));
     placeInDiagram(m_apLabels[LabelInputSpectra], QRect(20, half + 18, xb - 20, half - 3));

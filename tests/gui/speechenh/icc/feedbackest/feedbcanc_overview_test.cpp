@@ -45,6 +45,7 @@ for W in map(int, sys.argv[1:]):
     c, k = 38, 18
     d = t(W * 0.14)
     e = t((W - 5 * a - 2 * d - 45) * 0.25)
+    o = min(45, max(k, e - 5))  # the "On" box ends before the next block
     h, q = t(c / 2), t(a / 4)
     xP, xC, xA, xS = d, a + d + e, d + 2 * a + 2 * e, d + 3 * a + 3 * e
     xR = d + 5 * a + 4 * e + 45
@@ -53,13 +54,13 @@ for W in map(int, sys.argv[1:]):
         (20, c + 15, d - 20, h - 3), (20, c + h + 18, d - 20, h - 3), (20, c + 15, d - 20, c),
         (20, 3 * c + h + 60, d - 20, h - 3), (20, 4 * c + 63, d - 20, h - 3),
         (20, 3 * c + h + 60, xS - 20 + t(3 * a / 4), c),
-        (xP, c + 15, a, c), (a + d + 5, c + 15, 45, k), (a + d, c + 15, 2 * a + q + 3 * e, c),
-        (xC, 2 * c + 30, a, c), (xC + a + 5, 2 * c + 30, 45, k), (xC, c + h + 15, a, h + 15),
+        (xP, c + 15, a, c), (a + d + 5, c + 15, o, k), (a + d, c + 15, 2 * a + q + 3 * e, c),
+        (xC, 2 * c + 30, a, c), (xC + a + 5, 2 * c + 30, o, k), (xC, c + h + 15, a, h + 15),
         (xC + t(a / 2) - 5, c + h + 10, 10, 10), (xC, 3 * c + 30, a, h + 15),
-        (xA, 2 * c + 30, a, c), (xA + a + 5, 2 * c + 30, 45, k), (xA, c + h + 15, a, h + 15),
+        (xA, 2 * c + 30, a, c), (xA + a + 5, 2 * c + 30, o, k), (xA, c + h + 15, a, h + 15),
         (xA + t(a / 2) - 5, c + h + 10, 10, 10), (xC + a, 2 * c + 33, e, c), (xA, 3 * c + 30, a, 32),
         (xA, 3 * c + 67, a, c - 7), (xA + t(a / 2) - 5, 4 * c + 55, 10, 10),
-        (xS, 2 * c + 30, a, c), (xS + a + 5, 2 * c + 30, 45, k), (xS - q, c + h + 14, a, h + 16),
+        (xS, 2 * c + 30, a, c), (xS + a + 5, 2 * c + 30, o, k), (xS - q, c + h + 14, a, h + 16),
         (xS + q, h + 15, a, 2 * c + 15 - h), (xS - q, 3 * c + 30, a, h + 15), (xS + q, 3 * c + 30, a, h + 12),
         (xS + q, 3 * c + 67, a, c - 7), (xA + a, 2 * c + 33, e, c), (xS + a, 2 * c + 33, xC + 25, c),
         (xR, 2 * c + 33, d - 45, h), (xR, 2 * c + h + 35, d - 45, h), (xS + q - 4, 3 * c + h + 40, 10, 10),

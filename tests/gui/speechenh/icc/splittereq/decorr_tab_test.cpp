@@ -55,13 +55,14 @@ for W in map(int, sys.argv[1:]):
     bh, ch = 38, 18
     m = int(0.14 * W)
     g = int((W - 5 * bw - 2 * m - 45) * 0.25)
+    o = min(45, max(ch, g - 5))  # the "On" box ends before the next block
     xa, xb, xc = m + bw, m + bw + g, m + 2 * bw + g
     xd, xe, xf = m + 2 * bw + 2 * g, m + 3 * bw + 3 * g, m + 5 * bw + 4 * g
     y0, y1, y2, y3 = 15, bh + 30, 2 * bh + 45, 3 * bh + 60
     half = bh // 2
     blocks = [(xb, y3, bh), (xd, y0, bh), (xd, y1, bh), (xd, y2, bh), (xe, y0, 3 * bh + 30)]
     rects = [(x, y, bw, h) for x, y, h in blocks]
-    rects += [(x + bw + 5, y, 45, ch) for x, y, h in blocks]
+    rects += [(x + bw + 5, y, o, ch) for x, y, h in blocks]
     rects += [(20, 15, xb - 20, half - 3), (20, half + 18, xb - 20, half - 3),
               (xf + 55, 15, m - 45, half - 3), (xf + 55, half + 18, m - 45, half - 3),
               (xf + 35, y1, m - 25, half - 3), (xf + 35, y1 + half + 3, m - 25, half - 3)]
