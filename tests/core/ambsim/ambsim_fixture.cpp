@@ -3,34 +3,11 @@
 #include "core/runtime/message.h"
 #include "core/runtime/resman.h"
 
-void AmbsimTest::SetUp()
-{
-    TovixAlgCoreResmanSetDefaults();
-    psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
-    ASSERT_NE(psRoot, nullptr);
-    psRootProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
-    ASSERT_NE(psRootProfiler, nullptr);
-    ASSERT_TRUE(m_dir.isValid());
-    m_folder = m_dir.path().toStdString() + "/";
-    m_config.reset(new ScopedConfigPath(m_folder));
-}
-
 void AmbsimTest::TearDown()
 {
     TovixAlgCoreConfigFree(psList);
     psList = nullptr;
-    m_config.reset();
-    if (psRootProfiler != nullptr)
-        TovixAlgCoreProfilerDeinit(psRootProfiler, psRoot);
-    if (psRoot != nullptr)
-    {
-        EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
-    }
-}
-
-void AmbsimTest::writeConfigFile(const std::string& name, const std::string& text)
-{
-    writeFileBytes(m_folder + name, text);
+    CoreRootTest::TearDown();
 }
 
 const tTovixAlgCoreConfig* AmbsimTest::loadAmbsimIni(const std::string& text)

@@ -14,26 +14,20 @@
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
+#include "core_root_fixture.h"
 #include "test_support.h"
 
-class AmbsimTest : public ::testing::Test
+class AmbsimTest : public CoreRootTest
 {
 protected:
-    void SetUp() override;
     void TearDown() override;
-    void writeConfigFile(const std::string& name, const std::string& text);
     // Writes "ambsim.ini" and loads it; the list lives until the teardown.
     const tTovixAlgCoreConfig* loadAmbsimIni(const std::string& text);
     // Runs a reference script of this folder with /usr/bin/python3 on a
     // data file written by the test; what it printed.
     std::string runReference(const std::string& script, const std::string& dataFile);
 
-    tTovixAlgCoreMemManagement* psRoot = nullptr;
-    tTovixAlgCoreProfiler* psRootProfiler = nullptr;
     tTovixAlgCoreConfig* psList = nullptr;
-    QTemporaryDir m_dir;
-    std::string m_folder;
-    std::unique_ptr<ScopedConfigPath> m_config;
 };
 
 #endif

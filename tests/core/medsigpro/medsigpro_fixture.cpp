@@ -6,29 +6,6 @@
 #include "core/runtime/message.h"
 #include "core/runtime/resman.h"
 
-void CardioTest::SetUp()
-{
-    TovixAlgCoreResmanSetDefaults();
-    psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
-    ASSERT_NE(psRoot, nullptr);
-    psRootProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
-    ASSERT_NE(psRootProfiler, nullptr);
-    ASSERT_TRUE(m_dir.isValid());
-    m_folder = m_dir.path().toStdString() + "/";
-    m_config.reset(new ScopedConfigPath(m_folder));
-}
-
-void CardioTest::TearDown()
-{
-    m_config.reset();
-    if (psRootProfiler != nullptr)
-        TovixAlgCoreProfilerDeinit(psRootProfiler, psRoot);
-    if (psRoot != nullptr)
-    {
-        EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
-    }
-}
-
 void CardioTest::writeCardioIni(const std::string& text)
 {
     writeFileBytes(m_folder + "medsigpro_cardio.ini", text);

@@ -13,6 +13,7 @@
 
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
+#include "core_root_fixture.h"
 #include "test_support.h"
 
 // Rate and frameshift of most cardiology tests.
@@ -54,22 +55,15 @@ struct SyntheticEcgSpec
 };
 SyntheticEcg makeSyntheticEcg(const SyntheticEcgSpec& spec);
 
-class CardioTest : public ::testing::Test
+class CardioTest : public CoreRootTest
 {
 protected:
-    void SetUp() override;
-    void TearDown() override;
     // Writes "medsigpro_cardio.ini" into the configuration folder.
     void writeCardioIni(const std::string& text);
     // Runs a script beside the tests with /usr/bin/python3 and the arguments;
     // what it printed.
     std::string runReference(const char* pcScript, const std::string& args);
 
-    tTovixAlgCoreMemManagement* psRoot = nullptr;
-    tTovixAlgCoreProfiler* psRootProfiler = nullptr;
-    QTemporaryDir m_dir;
-    std::string m_folder;
-    std::unique_ptr<ScopedConfigPath> m_config;
 };
 
 #endif

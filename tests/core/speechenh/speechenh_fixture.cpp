@@ -2,34 +2,6 @@
 
 #include "core/runtime/resman.h"
 
-void SpeechenhTest::SetUp()
-{
-    TovixAlgCoreResmanSetDefaults();
-    psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
-    ASSERT_NE(psRoot, nullptr);
-    psRootProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
-    ASSERT_NE(psRootProfiler, nullptr);
-    ASSERT_TRUE(m_dir.isValid());
-    m_folder = m_dir.path().toStdString() + "/";
-    m_config.reset(new ScopedConfigPath(m_folder));
-}
-
-void SpeechenhTest::TearDown()
-{
-    m_config.reset();
-    if (psRootProfiler != nullptr)
-        TovixAlgCoreProfilerDeinit(psRootProfiler, psRoot);
-    if (psRoot != nullptr)
-    {
-        EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
-    }
-}
-
-void SpeechenhTest::writeConfigFile(const std::string& name, const std::string& text)
-{
-    writeFileBytes(m_folder + name, text);
-}
-
 std::string SpeechenhTest::runRef(const std::string& script, const std::string& args)
 {
     const std::string text = readFileBytes(std::string(TOVIX_TEST_SOURCE_DIR) + "/" + script);

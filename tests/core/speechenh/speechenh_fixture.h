@@ -16,23 +16,16 @@
 #include "core/runtime/profiler.h"
 #include "core/speechenh/icc/icc.h"
 #include "core/speechenh/speechenh.h"
+#include "core_root_fixture.h"
 #include "test_support.h"
 
 using Rows = TestRows<T_FLOAT>;
 
-class SpeechenhTest : public ::testing::Test
+class SpeechenhTest : public CoreRootTest
 {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-    void writeConfigFile(const std::string& name, const std::string& text);
     // Runs a reference script of this folder with the arguments; its output.
     std::string runRef(const std::string& script, const std::string& args);
-    tTovixAlgCoreMemManagement* psRoot = nullptr;
-    tTovixAlgCoreProfiler* psRootProfiler = nullptr;
-    QTemporaryDir m_dir;
-    std::string m_folder;
-    std::unique_ptr<ScopedConfigPath> m_config;
 };
 
 // The speech-enhancement top with its main rows: F samples per row.

@@ -3,6 +3,7 @@
 // Shared set-up of the audio-enhancement GUI tests: a root memory context
 // and profiler, a temporary configuration folder, and a family built from
 // the INI texts written there.
+#include "core_root_fixture.h"
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -15,23 +16,16 @@
 #include "core/runtime/profiler.h"
 #include "test_support_gui.h"
 
-class AudioenhGuiTest : public ::testing::Test
+class AudioenhGuiTest : public CoreRootTest
 {
 protected:
-    void SetUp() override;
     void TearDown() override;
-    void writeConfigFile(const std::string& name, const std::string& text);
     // A family from the given texts (null text: no file) at fs and F.
     tTovixAlgCoreAudioenh* make(const char* pcAudioenh, const char* pcPanning, int iAudioIn = 4, int iMic = 1,
                                 int iLsp = 4, float fs = 16000.0f, int F = 64);
     // Runs frames of silence through the family.
     void run(tTovixAlgCoreAudioenh* ps, int iFrames);
 
-    tTovixAlgCoreMemManagement* psRoot = nullptr;
-    tTovixAlgCoreProfiler* psRootProfiler = nullptr;
-    QTemporaryDir m_dir;
-    std::string m_folder;
-    std::unique_ptr<ScopedConfigPath> m_config;
 };
 
 #endif

@@ -7,18 +7,6 @@
 #include "core/runtime/resman.h"
 #include "plotter/plotter_category.h"
 
-void SpeechenhGuiTest::SetUp()
-{
-    TovixAlgCoreResmanSetDefaults();
-    psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
-    ASSERT_NE(psRoot, nullptr);
-    psRootProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
-    ASSERT_NE(psRootProfiler, nullptr);
-    ASSERT_TRUE(m_dir.isValid());
-    m_folder = m_dir.path().toStdString() + "/";
-    m_config.reset(new ScopedConfigPath(m_folder));
-}
-
 void SpeechenhGuiTest::TearDown()
 {
     // Parameter objects made without a parent category start the plot tree;
@@ -26,18 +14,7 @@ void SpeechenhGuiTest::TearDown()
     // without one.
     delete getPlotterCategoryRoot();
     freeTop();
-    m_config.reset();
-    if (psRootProfiler != nullptr)
-        TovixAlgCoreProfilerDeinit(psRootProfiler, psRoot);
-    if (psRoot != nullptr)
-    {
-        EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
-    }
-}
-
-void SpeechenhGuiTest::writeConfigFile(const std::string& name, const std::string& text)
-{
-    writeFileBytes(m_folder + name, text);
+    CoreRootTest::TearDown();
 }
 
 tTovixAlgCoreSpeechenh* SpeechenhGuiTest::make(float fs)

@@ -5,6 +5,7 @@
 // leaked), a temporary configuration folder for real INI files, and the
 // speech-enhancement top built from the texts written there, with its main
 // rows for running frames.
+#include "core_root_fixture.h"
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -18,12 +19,10 @@
 #include "core/speechenh/speechenh.h"
 #include "test_support_gui.h"
 
-class SpeechenhGuiTest : public ::testing::Test
+class SpeechenhGuiTest : public CoreRootTest
 {
 protected:
-    void SetUp() override;
     void TearDown() override;
-    void writeConfigFile(const std::string& name, const std::string& text);
     // The top at 16 kHz / 64 with 3 microphones, 1 phone, 1 TTS, 2
     // references, 4 loudspeakers, 1 phone and 1 recognizer output, from the
     // INI files written so far.  Freed by the teardown.
@@ -32,12 +31,7 @@ protected:
     // One frame of the rows below through the top.
     void process();
 
-    tTovixAlgCoreMemManagement* psRoot = nullptr;
-    tTovixAlgCoreProfiler* psRootProfiler = nullptr;
     tTovixAlgCoreSpeechenh* psTop = nullptr;
-    QTemporaryDir m_dir;
-    std::string m_folder;
-    std::unique_ptr<ScopedConfigPath> m_config;
     TestRows<T_FLOAT> mic{3, 64}, phone{1, 64}, tts{1, 64}, ref{2, 64}, lsp{4, 64}, phoneOut{1, 64},
         recognizer{1, 64};
 };

@@ -18,21 +18,15 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core_root_fixture.h"
 #include "test_support.h"
 
-class SigenhTest : public ::testing::Test
+class SigenhTest : public CoreRootTest
 {
 protected:
-    void SetUp() override;
-    void TearDown() override;
     // Writes the text as "speechenh_icc.ini" and loads it (free with
     // TovixAlgCoreConfigFree).
     tTovixAlgCoreConfig* load(const std::string& text);
-    tTovixAlgCoreMemManagement* psRoot = nullptr;
-    tTovixAlgCoreProfiler* psRootProfiler = nullptr;
-    QTemporaryDir m_dir;
-    std::string m_folder;
-    std::unique_ptr<ScopedConfigPath> m_config;
 };
 
 // Frames that ran while another thread committed value sets 0 .. iSets - 1
