@@ -12,14 +12,13 @@
 // fractional delays between the microphones, plus noise.
 #include <benchmark/benchmark.h>
 
-#include <fftw3.h>
-
 #include <cmath>
 #include <random>
 #include <vector>
 
 #include "core/runtime/memman.h"
 #include "core/runtime/resman.h"
+#include "sigenh_bench_support.h"
 #include "core/speechenh/icc/sigenh/locadv.h"
 
 namespace
@@ -78,37 +77,7 @@ void BM_Locadv(benchmark::State& state)
 
 void BM_LocadvBareInverseFfts(benchmark::State& state)
 {
-    const int P = 2 * 6;
-    std::vector<fftwf_complex*> bins(P);
-    std::vector<float*> gcc(P);
-    for (int p = 0; p < P; ++p)
-    {
-        bins[p] = fftwf_alloc_complex(kN / 2 + 1);
-        gcc[p] = fftwf_alloc_real(kN);
-    }
-    fftwf_plan plan = fftwf_plan_dft_c2r_1d(kN, bins[0], gcc[0], FFTW_MEASURE);
-    std::mt19937 rng(3u);
-    std::normal_distribution<float> g(0.0f, 1.0f);
-    for (int p = 0; p < P; ++p)
-        for (int b = 0; b <= kN / 2; ++b)
-        {
-            bins[p][b][0] = g(rng);
-            bins[p][b][1] = g(rng);
-        }
-    for (auto _ : state)
-    {
-        for (int p = 0; p < P; ++p)
-            fftwf_execute_dft_c2r(plan, bins[p], gcc[p]);
-        benchmark::DoNotOptimize(gcc[0]);
-    }
-    state.counters["us_per_frame"] = benchmark::Counter(double(state.iterations()) * 1e-6,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    fftwf_destroy_plan(plan);
-    for (int p = 0; p < P; ++p)
-    {
-        fftwf_free(bins[p]);
-        fftwf_free(gcc[p]);
-    }
+    runBareInverseFfts(state, 2 * 6, kN);
 }
 
 }  // namespace

@@ -17,32 +17,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <vector>
 
 #include "core/runtime/memman.h"
 #include "core/runtime/resman.h"
+#include "sigenh_bench_support.h"
 #include "core/speechenh/icc/sigenh/miccomb_beam.h"
 
 namespace
 {
 
-const int kN = 256, kK = 129, kM = 3, kRing = 16;
+const int kN = 256, kK = 129, kM = 3;
 const float kDelays[kM] = {0.0f, -1.3f, 2.6f};
-
-struct Input
-{
-    Input() : X(kRing, std::vector<std::vector<tTovixAlgCoreComplex>>(kM, std::vector<tTovixAlgCoreComplex>(kK)))
-    {
-        std::mt19937 rng(3u);
-        std::normal_distribution<float> g(0.0f, 1.0f);
-        for (auto& frame : X)
-            for (auto& mic : frame)
-                for (auto& c : mic)
-                    c = {g(rng), g(rng)};
-    }
-    std::vector<std::vector<std::vector<tTovixAlgCoreComplex>>> X;
-};
 
 void BM_DelayCompensation(benchmark::State& state)
 {
@@ -52,7 +38,7 @@ void BM_DelayCompensation(benchmark::State& state)
     T_BOOL* pUsed = used.data();
     tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay* ps = TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayInit(
         nullptr, psRoot, nullptr, kN, kK, 16000.0f, 64, kM, 0, 0, &pUsed);
-    Input in;
+    SigenhSpectraRing in(kM, kK);
     // Row 0 holds the delays of microphones 1 and 2 against 0, row 1 that of
     // 2 against 1.
     std::vector<T_FLOAT> d0 = {kDelays[1], kDelays[2]}, d1 = {kDelays[2] - kDelays[1]};
@@ -68,7 +54,7 @@ void BM_DelayCompensation(benchmark::State& state)
             rows[m] = in.X[f][m].data();
         TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayProcess(ps, rows.data(), dRows.data(), outRows.data());
         benchmark::DoNotOptimize(out[0].data());
-        f = (f + 1) % kRing;
+        f = (f + 1) % SigenhSpectraRing::kRing;
     }
     state.counters["us_per_frame"] = benchmark::Counter(double(state.iterations()) * 1e-6,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -78,7 +64,7 @@ void BM_DelayCompensation(benchmark::State& state)
 
 void BM_PhasorRecursion(benchmark::State& state)
 {
-    Input in;
+    SigenhSpectraRing in(kM, kK);
     std::vector<std::vector<tTovixAlgCoreComplex>> out(kM, std::vector<tTovixAlgCoreComplex>(kK));
     std::vector<tTovixAlgCoreComplex> term(kK);
     double dDev = 0.0;
@@ -110,7 +96,7 @@ void BM_PhasorRecursion(benchmark::State& state)
                 }
         }
         benchmark::DoNotOptimize(out[0].data());
-        f = (f + 1) % kRing;
+        f = (f + 1) % SigenhSpectraRing::kRing;
     }
     state.counters["us_per_frame"] = benchmark::Counter(double(state.iterations()) * 1e-6,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -119,7 +105,7 @@ void BM_PhasorRecursion(benchmark::State& state)
 
 void BM_SineCosine(benchmark::State& state)
 {
-    Input in;
+    SigenhSpectraRing in(kM, kK);
     std::vector<std::vector<tTovixAlgCoreComplex>> out(kM, std::vector<tTovixAlgCoreComplex>(kK));
     std::vector<tTovixAlgCoreComplex> term(kK);
     std::vector<float> arg(kK);
@@ -141,7 +127,7 @@ void BM_SineCosine(benchmark::State& state)
                 y[k] = {x[k].re * term[k].re - x[k].im * term[k].im, x[k].re * term[k].im + x[k].im * term[k].re};
         }
         benchmark::DoNotOptimize(out[0].data());
-        f = (f + 1) % kRing;
+        f = (f + 1) % SigenhSpectraRing::kRing;
     }
     state.counters["us_per_frame"] = benchmark::Counter(double(state.iterations()) * 1e-6,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
