@@ -20,6 +20,9 @@ then looks through the sources for a second spelling of one of them:
     prefix ("Postproc Limiter MaxInputScale = ", the cubic limiter's
     "MaxInputScale" under "PostprocLimiter"); writers listed in
     scripts/key_spelling_prefixed_pending.txt are counted in --report only;
+  - the run switch of an ICC part, "Active%p" read for each part by name
+    (readSwitch(psConfig, "Postproc", ...)): "Active Postproc = " written
+    by hand repeats the key "ActivePostproc";
   - a key pieced together from texts and variable parts with "+"
     (stem + "PosX = ", "iNum SeatsInRow " + QString::number(r) + " = ",
     QStringLiteral("%1PosX").arg(stem)) in one of the places above: each
@@ -56,6 +59,9 @@ LOOKUP_CALL = re.compile(r'\b(iniParamValueText|iniParamFixedText|iniKeyPadding|
                          r'TovixAlgCoreParamTableFind|TovixAlgCoreConfigGet\w*)\s*\([^;]*$')
 STRING = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/', re.S)
+# The ICC frame reads a part's run switch "Active%p" with the part's name.
+PART_SWITCH_READ = re.compile(r'\breadSwitch\s*\(\s*\w+\s*,\s*"(\w+)"')
+PART_SWITCH_KEY = 'Active%p'
 # Too short or too common to tell a key from a word.
 MIN_LENGTH = 4
 # A key that a text may spell after its owner's prefix.
@@ -222,6 +228,10 @@ def declared_keys(files_text):
                 n = normalise(key)
                 if n:
                     keys.setdefault(n, []).append((path, text.count('\n', 0, position) + 1, key))
+        if PART_SWITCH_KEY in text:
+            for m in PART_SWITCH_READ.finditer(text):
+                key = 'Active' + m.group(1)
+                keys.setdefault(normalise(key), []).append((path, text.count('\n', 0, m.start()) + 1, key))
         for s in STRING.finditer(text):
             before = text[max(0, s.start() - 40):s.start()]
             if DECLARING_ATTRIBUTE.search(before):

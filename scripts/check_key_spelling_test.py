@@ -4,7 +4,7 @@ table spells passes; each injected second spelling (in a writer line, a
 lookup by key, a hand read, a writer file, a text with blanks inside, a key
 pieced together from a stem and variable parts, another module's key after
 the section's prefix, a key cut around its index, keys of entries that macros
-of the file build) fails with a line naming the file, the text and the
+of the file build, a part's run switch written by hand) fails with a line naming the file, the text and the
 declaring table; listed exceptions, declarations (also
 through a macro of the file that pieces the key from a stem) and texts that
 only look like keys pass."""
@@ -25,6 +25,16 @@ TABLE = '''const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tGain, iLength, "FilterLength").unit("FilterLength"),
     TOVIX_PARAM_TEXTS(tGain, ppcFiles, "ImpRes%d", ps->iNumChannels, 256).written("ImpRes %d"),
     TOVIX_PARAM_MATRIX_CUSTOM(tGain, ppiOn, "MixOn%s%dIn%d", ps->n, ps->m, parse, format).written("Mix On %s%d In%d"),
+};
+'''
+
+# The frame's run switch of a part, read once per part by the part's name.
+PART_SWITCHES = '''struct tPartSwitch
+{
+    T_BOOL bActive;
+};
+const tTovixAlgCoreParam kPartSwitch[] = {
+    TOVIX_PARAM(tPartSwitch, bActive, "Active%p").written("Active %p"),
 };
 '''
 
@@ -168,6 +178,29 @@ class KeySpellingCheck(unittest.TestCase):
                 else:
                     self.assertEqual(code, 1, output)
                     self.assertIn(rel + ':3: ' if expected.startswith('"') else rel, output)
+                    self.assertIn(expected, output)
+
+    def test_part_run_switches_written_by_hand_fail(self):
+        # The frame reads each part's switch "Active%p" under the part's name.
+        frame = (PART_SWITCHES + 'void init()\n{\n    readSwitch(psConfig, "Preproc", &ps->psPreproc->bActive);\n'
+                 '    readSwitch(psConfig, "Postproc", &ps->psPostproc->bActive);\n}\n')
+        cases = [
+            ('text += line(QStringLiteral("Active Postproc = ") + v);',
+             '"Active Postproc = " repeats the key declared at core/speechenh/icc/icc.cpp:11'),
+            ('text += line(QStringLiteral("   Active Preproc   = ") + v);', '"   Active Preproc   = " repeats'),
+            ('text += line(iccPartSwitchKey(&ps->bActive, "Postproc") + QStringLiteral(" = ") + v);', None),
+            ('text += line(QStringLiteral("   Active Postproc Limiter = ") + v);', None),
+            ('text += line(QStringLiteral("Active Splitter = ") + v);', None),  # no such part: passes
+        ]
+        for line, expected in cases:
+            with self.subTest(line=line):
+                code, output = self.check({'core/speechenh/icc/icc.cpp': frame,
+                                           'gui/speechenh/pas/pas_algstruct.cpp': 'void f()\n{\n    ' + line + '\n}\n'})
+                if expected is None:
+                    self.assertEqual(code, 0, output)
+                else:
+                    self.assertEqual(code, 1, output)
+                    self.assertIn('gui/speechenh/pas/pas_algstruct.cpp:3: ', output)
                     self.assertIn(expected, output)
 
     def test_keys_after_a_prefix_by_index_and_of_file_macros_fail(self):

@@ -320,7 +320,7 @@ QString TovixAlgstructSpeechenhPasPostproc::writeIniSection() const
     const IniParamWriter wr = pasAlgstructWriterOf(TovixAlgCoreSpeechenhPasPostprocGetType(), ps);
     // 1.
     QString text = iniSectionHeader(QString(), QStringLiteral("PAS module: postprocessing "));
-    text += pasAlgstructLine(QStringLiteral("Active Postproc = "), pasAlgstructB(ps->bActive)) + kCrLf;
+    text += pasAlgstructLine(iccPartSwitchKey(&ps->bActive, "Postproc") + QStringLiteral(" = "), pasAlgstructB(ps->bActive)) + kCrLf;
     text += wr.line(&ps->bEnabledFreqEq);
     text += wr.line(&ps->bEnabledSynFBLspOut);
     text += wr.line(&ps->bEnabledEqualizer);
