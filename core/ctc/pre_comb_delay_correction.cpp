@@ -1,8 +1,5 @@
 #include "core/ctc/pre_comb_delay_correction.h"
 
-#include <cmath>
-
-#include "core/runtime/maths.h"
 #include "core/runtime/module.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
@@ -29,16 +26,6 @@ const tTovixAlgCoreModuleType kPreCombDelayCorrectionType =
     TOVIX_MODULE_TYPE(tParent, "Comb_Delay_Correction", "CombinerDelayCorrection", TOVIX_MODULE_PROFILER_ALWAYS,
                       kPreCombDelayCorrectionArrays, TOVIX_MODULE_COUNT(kPreCombDelayCorrectionArrays),
                       kPreCombDelayCorrectionTables, TOVIX_MODULE_COUNT(kPreCombDelayCorrectionTables));
-
-// Hz to whole bins, halves away from zero; values no spectrum holds become
-// -1 (refused by the children).
-T_INT preCombDelayCorrectionHzToBins(T_FLOAT fHz, T_FLOAT fBinWidth)
-{
-    const T_FLOAT f = fHz / fBinWidth;
-    if (!std::isfinite(f) || f > 1e8f || f < -1e8f)
-        return -1;
-    return TovixAlgCoreMathRound(f);
-}
 
 // Delay estimation and alignment work on the input spectra in place.
 void alignInputs(tTovixAlgCoreCtcSubbandStage* psStage, tTovixAlgCoreComplex** ppcIn)
@@ -141,10 +128,8 @@ tTovixAlgCoreCtcPreCombDelayCorrection* TovixAlgCoreCtcPreCombDelayCorrectionIni
     ps->fDelayMaxInMilliSec = fDelayMaxInMilliSec;
     ps->fMaxDelayCompensationInMilliSec = fMaxDelayCompensationInMilliSec;
     ps->bAnaFbEnabled = ps->bSynFbEnabled = ps->bDelayEstEnabled = ps->bSigAlignEnabled = 1;
-    const T_FLOAT fBinWidth = fSampleRate / static_cast<T_FLOAT>(iFftOrder);
-    ps->iBRefSig = preCombDelayCorrectionHzToBins(fBRefSig, fBinWidth);
-    ps->iBSubChannel = preCombDelayCorrectionHzToBins(fBSubChannel, fBinWidth);
-    ps->iRefSigStartBin = ps->iBSubChannel - 5 * ps->iBRefSig + 1;
+    TovixAlgCoreCtcSubbandBandsInBins(fSampleRate, iFftOrder, fBRefSig, fBSubChannel, &ps->iBRefSig,
+                                      &ps->iBSubChannel, &ps->iRefSigStartBin);
     // The children refuse what they cannot use with their own messages and
     // then stay absent.
     tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;

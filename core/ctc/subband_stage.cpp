@@ -1,8 +1,33 @@
 #include "core/ctc/subband_stage.h"
 
+#include <cmath>
+
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
+#include "core/runtime/maths.h"
 #include "core/runtime/message.h"
+
+namespace
+{
+
+T_INT hzToBins(T_FLOAT fHz, T_FLOAT fBinWidth)
+{
+    const T_FLOAT f = fHz / fBinWidth;
+    if (!std::isfinite(f) || f > 1e8f || f < -1e8f)
+        return -1;
+    return TovixAlgCoreMathRound(f);
+}
+
+}  // namespace
+
+void TovixAlgCoreCtcSubbandBandsInBins(T_FLOAT fSampleRate, T_INT iFftOrder, T_FLOAT fBRefSig, T_FLOAT fBSubChannel,
+                                       T_INT* piBRefSig, T_INT* piBSubChannel, T_INT* piRefSigStartBin)
+{
+    const T_FLOAT fBinWidth = fSampleRate / static_cast<T_FLOAT>(iFftOrder);
+    *piBRefSig = hzToBins(fBRefSig, fBinWidth);
+    *piBSubChannel = hzToBins(fBSubChannel, fBinWidth);
+    *piRefSigStartBin = *piBSubChannel - 5 * *piBRefSig + 1;
+}
 
 bool TovixAlgCoreCtcSubbandStageLayoutUsable(const tTovixAlgCoreCtcSubbandRoad* psRoad, T_INT iFftOrder,
                                              T_INT iFrameshift, T_INT iNumChannelsIn, T_INT iNumChannelsOut,

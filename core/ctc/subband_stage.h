@@ -88,6 +88,13 @@ typedef struct tTovixAlgCoreCtcSubbandRoad
     TOVIX_MODULE_ARRAY(T, anaField, TovixAlgCoreAtLeastOne(ps->iNumChannelsIn), ps->iFftOrder / 2 + 1), \
         TOVIX_MODULE_ARRAY(T, synField, TovixAlgCoreAtLeastOne(ps->iNumChannelsOut), ps->iFftOrder / 2 + 1)
 
+// The bands in bins at the FFT length N: the reference band's width, a
+// sub-channel's width B and the reference band's first bin (B - 5 times the
+// reference width + 1).  Hz to whole bins halves away from zero; a value no
+// spectrum holds becomes -1 (refused by the users).
+void TovixAlgCoreCtcSubbandBandsInBins(T_FLOAT fSampleRate, T_INT iFftOrder, T_FLOAT fBRefSig, T_FLOAT fBSubChannel,
+                                       T_INT* piBRefSig, T_INT* piBSubChannel, T_INT* piRefSigStartBin);
+
 // True when N is even and at least R and 2, R at least 1, the channel counts
 // not negative and the rate positive; otherwise a level-3 message naming
 // the stage and the values.
