@@ -101,24 +101,13 @@ void TovixAlgCoreCtcSubbandBandsInBins(T_FLOAT fSampleRate, T_INT iFftOrder, T_F
 bool TovixAlgCoreCtcSubbandStageLayoutUsable(const tTovixAlgCoreCtcSubbandRoad* psRoad, T_INT iFftOrder,
                                              T_INT iFrameshift, T_INT iNumChannelsIn, T_INT iNumChannelsOut,
                                              T_FLOAT fSampleRate);
-// Create: checks the layout, creates the module, sets the shared values,
-// reads the settings (defaults first), allocates the arrays of the type and
-// creates the analysis, then the synthesis filterbank.  Null on failure,
-// with what was built freed.  The stage then adds its variants' modules.
-// SetUp is its part after the module exists: false on failure (what exists
-// stays for the free).
+// The part of TovixAlgCoreCtcSubbandStageCreate after the module exists:
+// false on failure (what exists stays for the free).
 bool TovixAlgCoreCtcSubbandStageSetUp(const tTovixAlgCoreCtcSubbandRoad* psRoad, tTovixAlgCoreCtcSubbandStage* ps,
                                       void* pvModule, const tTovixAlgCoreConfig* psConfig, T_INT iNumChannelsIn,
                                       T_INT iNumChannelsOut, T_INT iFftOrder, T_INT iNumSubChannelsPerChannel,
                                       T_FLOAT fBRefSig, T_FLOAT fBSubChannel, T_INT iNumOfChunk,
                                       tTovixAlgCoreCtcChunk** ppsChunk);
-template <typename T>
-T* TovixAlgCoreCtcSubbandStageCreate(const tTovixAlgCoreCtcSubbandRoad* psRoad, const tTovixAlgCoreConfig* psConfig,
-                                     tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
-                                     T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumChannelsIn,
-                                     T_INT iNumChannelsOut, T_INT iFftOrder, T_INT iNumSubChannelsPerChannel,
-                                     T_FLOAT fBRefSig, T_FLOAT fBSubChannel, T_INT iNumOfChunk,
-                                     tTovixAlgCoreCtcChunk** ppsChunk);
 
 // ppfIn [in][R] (the analysis's pre-emphasis works on it in place), ppfOut
 // [out][R], written; ppcAna and ppcSyn the stage's two spectra.
@@ -137,6 +126,10 @@ int TovixAlgCoreCtcSubbandStageFree(const tTovixAlgCoreCtcSubbandRoad* psRoad, T
     return TovixAlgCoreCtcSubbandStageFree(psRoad, ps, static_cast<void*>(ps));
 }
 
+// Checks the layout, creates the module, sets the shared values, reads the
+// settings (defaults first), allocates the arrays of the type and creates
+// the analysis, then the synthesis filterbank.  Null on failure, with what
+// was built freed.  The stage then adds its variants' modules.
 template <typename T>
 T* TovixAlgCoreCtcSubbandStageCreate(const tTovixAlgCoreCtcSubbandRoad* psRoad, const tTovixAlgCoreConfig* psConfig,
                                      tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
