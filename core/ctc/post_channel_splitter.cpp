@@ -1,8 +1,5 @@
 #include "core/ctc/post_channel_splitter.h"
 
-#include "core/ctc/filterbank_pair.h"
-#include "core/pal/pal_fill_copy.h"
-#include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
 
@@ -21,13 +18,67 @@ const tTovixAlgCoreParamTable kPostChannelSplitterSettingsTable =
     TOVIX_PARAM_TABLE("Channel splitter settings", kPostChannelSplitterSettings);
 const tTovixAlgCoreParamTable* const kPostChannelSplitterTables[] = {&kPostChannelSplitterSettingsTable};
 const tTovixAlgCoreModuleArray kPostChannelSplitterArrays[] = {
-    TOVIX_MODULE_ARRAY(tSplitter, ppcFBAnaOut, TovixAlgCoreAtLeastOne(ps->iNumChannelsIn), ps->iFftOrder / 2 + 1),
-    TOVIX_MODULE_ARRAY(tSplitter, ppcFBSynIn, TovixAlgCoreAtLeastOne(ps->iNumChannelsOut), ps->iFftOrder / 2 + 1),
+    TOVIX_CTC_SUBBAND_SPECTRA(tSplitter, ppcFBAnaOut, ppcFBSynIn),
 };
 const tTovixAlgCoreModuleType kPostChannelSplitterType =
     TOVIX_MODULE_TYPE(tSplitter, "ChannelSplitter", "ChannelSplitter", TOVIX_MODULE_PROFILER_UNDER_PARENT,
                       kPostChannelSplitterArrays, TOVIX_MODULE_COUNT(kPostChannelSplitterArrays),
                       kPostChannelSplitterTables, TOVIX_MODULE_COUNT(kPostChannelSplitterTables));
+
+// The phone channel splitter never runs with a layout it cannot use.
+bool phoneSplitterRuns(const tTovixAlgCoreCtcSubbandStage* psStage)
+{
+    const tSplitter* ps = static_cast<const tSplitter*>(psStage);
+    tTovixAlgCoreCtcPostPhoneChannelSplitter* psPhone = ps->psPhoneChannelSplitter;
+    return ps->bChSplitterEnabled && TovixAlgCoreFieldLoad(&psPhone->bActive) && psPhone->bLayoutValid;
+}
+
+void phoneSplitterProcess(tTovixAlgCoreCtcSubbandStage* psStage, tTovixAlgCoreComplex** ppcIn,
+                          tTovixAlgCoreComplex** ppcOut)
+{
+    TovixAlgCoreCtcPostPhoneChannelSplitterProcess(static_cast<tSplitter*>(psStage)->psPhoneChannelSplitter, ppcIn,
+                                                   ppcOut);
+}
+
+bool chunkSplitterRuns(const tTovixAlgCoreCtcSubbandStage* psStage)
+{
+    const tSplitter* ps = static_cast<const tSplitter*>(psStage);
+    return ps->bChunkBasedSplitterEnabled && TovixAlgCoreFieldLoad(&ps->psChunkBasedPhoneSplitter->bActive);
+}
+
+void chunkSplitterProcess(tTovixAlgCoreCtcSubbandStage* psStage, tTovixAlgCoreComplex** ppcIn,
+                          tTovixAlgCoreComplex** ppcOut)
+{
+    tSplitter* ps = static_cast<tSplitter*>(psStage);
+    TovixAlgCoreCtcPostChunkBasedPhoneSplitterProcess(ppcIn, ppcOut, ps->psChunkBasedPhoneSplitter, ps->ppsChunk);
+}
+
+int freeSplitters(tTovixAlgCoreCtcSubbandStage* psStage)
+{
+    tSplitter* ps = static_cast<tSplitter*>(psStage);
+    int iResult = 0;
+    if (ps->psPhoneChannelSplitter != nullptr &&
+        (iResult = TovixAlgCoreCtcPostPhoneChannelSplitterFree(ps->psPhoneChannelSplitter)) != 0)
+        return iResult;
+    ps->psPhoneChannelSplitter = nullptr;
+    if (ps->psChunkBasedPhoneSplitter != nullptr &&
+        (iResult = TovixAlgCoreCtcPostChunkBasedPhoneSplitterFree(ps->psChunkBasedPhoneSplitter)) != 0)
+        return iResult;
+    ps->psChunkBasedPhoneSplitter = nullptr;
+    return 0;
+}
+
+// With neither splitter running the first spectra pass unchanged.
+const tTovixAlgCoreCtcSubbandVariant kSplitters[] = {{phoneSplitterRuns, phoneSplitterProcess},
+                                                     {chunkSplitterRuns, chunkSplitterProcess}};
+const tTovixAlgCoreCtcSubbandRoad kRoad = {&kPostChannelSplitterType,
+                                           &kPostChannelSplitterSettingsTable,
+                                           "Channel splitter",
+                                           nullptr,
+                                           kSplitters,
+                                           TOVIX_MODULE_COUNT(kSplitters),
+                                           TOVIX_CTC_SUBBAND_COPY_FIRST,
+                                           freeSplitters};
 
 }  // namespace
 
@@ -42,34 +93,20 @@ tTovixAlgCoreCtcPostChannelSplitter* TovixAlgCoreCtcPostChannelSplitterInit(
     T_INT iNumChannelsIn, T_INT iFftOrder, T_INT iNumSubChannelsPerChannel, T_FLOAT fBRefSig, T_FLOAT fBSubChannel,
     T_INT iNumOfChunk, tTovixAlgCoreCtcChunk** ppsChunk)
 {
-    if (!TovixAlgCoreCtcFilterbankLayoutUsable("Channel splitter", iFftOrder, iFrameshift, iNumChannelsIn,
-                                               iNumChannelsOut, fSampleRate))
-        return nullptr;
-    tSplitter* ps = TovixAlgCoreModuleCreate<tSplitter>(&kPostChannelSplitterType, psMemParent, psProfilerParent,
-                                                        iFrameshift, fSampleRate);
+    tSplitter* ps = TovixAlgCoreCtcSubbandStageCreate<tSplitter>(
+        &kRoad, psConfig, psMemParent, psProfilerParent, iFrameshift, fSampleRate, iNumChannelsIn, iNumChannelsOut,
+        iFftOrder, iNumSubChannelsPerChannel, fBRefSig, fBSubChannel, iNumOfChunk, ppsChunk);
     if (ps == nullptr)
         return nullptr;
-    ps->iNumChannelsIn = iNumChannelsIn;
-    ps->iNumChannelsOut = iNumChannelsOut;
-    ps->iNumSubChannelsPerChannel = iNumSubChannelsPerChannel;
-    ps->fBRefSig = fBRefSig;
-    ps->fBSubChannel = fBSubChannel;
-    ps->iFftOrder = iFftOrder;
-    ps->iNumOfChunk = iNumOfChunk;
-    ps->ppsChunk = ppsChunk;
-    TovixAlgCoreParamTableSetDefaults(&kPostChannelSplitterSettingsTable, ps);
-    TovixAlgCoreParamTableRead(&kPostChannelSplitterSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
-
-    if (TovixAlgCoreCtcFilterbankPairInit(&ps->psFbAna, &ps->psFbSyn, ps->psMemManagement, ps->psProfiler, iFftOrder,
-                                          iFrameshift, fSampleRate, iNumChannelsIn, iNumChannelsOut))
-        ps->psPhoneChannelSplitter = TovixAlgCoreCtcPostPhoneChannelSplitterInit(
-            psConfig, ps->psMemManagement, ps->psProfiler, iFftOrder, iFrameshift, iNumChannelsIn, iNumChannelsOut,
-            iNumSubChannelsPerChannel, fSampleRate, fBRefSig, fBSubChannel);
+    // Either splitter failing makes the stage fail.
+    ps->psPhoneChannelSplitter = TovixAlgCoreCtcPostPhoneChannelSplitterInit(
+        psConfig, ps->psMemManagement, ps->psProfiler, iFftOrder, iFrameshift, iNumChannelsIn, iNumChannelsOut,
+        iNumSubChannelsPerChannel, fSampleRate, fBRefSig, fBSubChannel);
     if (ps->psPhoneChannelSplitter != nullptr)
         ps->psChunkBasedPhoneSplitter = TovixAlgCoreCtcPostChunkBasedPhoneSplitterInit(
             psConfig, ps->psMemManagement, ps->psProfiler, iFftOrder, iFrameshift, iNumChannelsIn, iNumChannelsOut,
             fSampleRate, iNumOfChunk, ppsChunk);
-    if (ps->psChunkBasedPhoneSplitter == nullptr || TovixAlgCoreModuleAllocArrays(&kPostChannelSplitterType, ps) != 0)
+    if (ps->psChunkBasedPhoneSplitter == nullptr)
     {
         TovixAlgCoreCtcPostChannelSplitterFree(ps);
         return nullptr;
@@ -80,50 +117,15 @@ tTovixAlgCoreCtcPostChannelSplitter* TovixAlgCoreCtcPostChannelSplitterInit(
 void TovixAlgCoreCtcPostChannelSplitterProcess(tTovixAlgCoreCtcPostChannelSplitter* ps, T_FLOAT** ppfIn,
                                                T_FLOAT** ppfOut)
 {
-    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
-    const int iNumBins = ps->iFftOrder / 2 + 1;
-    TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psFbAna, ppfIn, ps->ppcFBAnaOut);
-    tTovixAlgCoreCtcPostPhoneChannelSplitter* psPhone = ps->psPhoneChannelSplitter;
-    tTovixAlgCoreCtcPostChunkBasedPhoneSplitter* psChunk = ps->psChunkBasedPhoneSplitter;
-    if (ps->bChSplitterEnabled && TovixAlgCoreFieldLoad(&psPhone->bActive) && psPhone->bLayoutValid)
-    {
-        TovixAlgCoreCtcPostPhoneChannelSplitterProcess(psPhone, ps->ppcFBAnaOut, ps->ppcFBSynIn);
-    }
-    else if (ps->bChunkBasedSplitterEnabled && TovixAlgCoreFieldLoad(&psChunk->bActive))
-    {
-        TovixAlgCoreCtcPostChunkBasedPhoneSplitterProcess(ps->ppcFBAnaOut, ps->ppcFBSynIn, psChunk, ps->ppsChunk);
-    }
-    else
-    {
-        const int iCopy = ps->iNumChannelsIn < ps->iNumChannelsOut ? ps->iNumChannelsIn : ps->iNumChannelsOut;
-        for (int c = 0; c < iCopy; ++c)
-            TovixPalCopy1DComplex(ps->ppcFBAnaOut[c], ps->ppcFBSynIn[c], iNumBins);
-        // The other outputs are silent rather than repeating an old frame.
-        for (int c = iCopy; c < ps->iNumChannelsOut; ++c)
-            TovixPalSet1DComplexToZero(ps->ppcFBSynIn[c], iNumBins);
-    }
-    TovixAlgCoreCommonFilterbankSynthesisProcess(ps->psFbSyn, ps->ppcFBSynIn, ppfOut);
+    TovixAlgCoreCtcSubbandStageProcess(&kRoad, ps, ppfIn, ppfOut, ps->ppcFBAnaOut, ps->ppcFBSynIn);
 }
 
 int TovixAlgCoreCtcPostChannelSplitterReset(tTovixAlgCoreCtcPostChannelSplitter* ps)
 {
-    return TovixAlgCoreCtcFilterbankPairReset(ps->psFbAna, ps->psFbSyn);
+    return TovixAlgCoreCtcSubbandStageReset(ps);
 }
 
 int TovixAlgCoreCtcPostChannelSplitterFree(tTovixAlgCoreCtcPostChannelSplitter* ps)
 {
-    if (ps == nullptr)
-        return 0;
-    int iResult = TovixAlgCoreCtcFilterbankPairFree(&ps->psFbAna, &ps->psFbSyn);
-    if (iResult != 0)
-        return iResult;
-    if (ps->psPhoneChannelSplitter != nullptr &&
-        (iResult = TovixAlgCoreCtcPostPhoneChannelSplitterFree(ps->psPhoneChannelSplitter)) != 0)
-        return iResult;
-    ps->psPhoneChannelSplitter = nullptr;
-    if (ps->psChunkBasedPhoneSplitter != nullptr &&
-        (iResult = TovixAlgCoreCtcPostChunkBasedPhoneSplitterFree(ps->psChunkBasedPhoneSplitter)) != 0)
-        return iResult;
-    ps->psChunkBasedPhoneSplitter = nullptr;
-    return TovixAlgCoreModuleDestroy(&kPostChannelSplitterType, ps);
+    return TovixAlgCoreCtcSubbandStageFree(&kRoad, ps);
 }

@@ -10,39 +10,26 @@
 // Keys (empty prefix, the family's "ctc_post.ini"): "bChSplitterEnabled"
 // (default 1) selects the phone channel splitter, "bChunkBasedSplitterEnabled"
 // (default 0) the chunk-based one when the former is not selected.
-#include "core/common/filterbank_analysis.h"
-#include "core/common/filterbank_synthesis.h"
 #include "core/ctc/chunk.h"
 #include "core/ctc/post_chunk_based_phone_splitter.h"
 #include "core/ctc/post_phone_channel_splitter.h"
+#include "core/ctc/subband_stage.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
-typedef struct tTovixAlgCoreCtcPostChannelSplitter
+// The shared head (core/ctc/subband_stage.h): bActive (CTC post runs the
+// splitter only while set), the layout, the borrowed chunk table and the
+// filterbanks psFbAna, psFbSyn.
+typedef struct tTovixAlgCoreCtcPostChannelSplitter : tTovixAlgCoreCtcSubbandStage
 {
-    T_BOOL bActive;  // CTC post runs the splitter only while set
-    T_INT iFrameshift;
-    T_FLOAT fSampleRate;
-    T_INT iNumChannelsIn;
-    T_INT iNumChannelsOut;
-    T_INT iNumSubChannelsPerChannel;
-    T_FLOAT fBRefSig;       // Hz
-    T_FLOAT fBSubChannel;   // Hz
-    T_INT iFftOrder;        // N, the FFT length
-    T_INT iNumOfChunk;
     T_BOOL bChSplitterEnabled;
     T_BOOL bChunkBasedSplitterEnabled;
-    tTovixAlgCoreCtcChunk** ppsChunk;        // CTC post's table, borrowed
     tTovixAlgCoreComplex** ppcFBAnaOut;      // [in][N/2+1] input spectra
     tTovixAlgCoreComplex** ppcFBSynIn;       // [out][N/2+1] output spectra
     tTovixAlgCoreCtcPostPhoneChannelSplitter* psPhoneChannelSplitter;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    tTovixAlgCoreCommonFilterbankAnalysis* psFbAna;
-    tTovixAlgCoreCommonFilterbankSynthesis* psFbSyn;
     tTovixAlgCoreCtcPostChunkBasedPhoneSplitter* psChunkBasedPhoneSplitter;
 } tTovixAlgCoreCtcPostChannelSplitter;
 

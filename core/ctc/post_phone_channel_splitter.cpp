@@ -1,10 +1,8 @@
 #include "core/ctc/post_phone_channel_splitter.h"
 
-#include <cmath>
-
 #include "core/ctc/chunk.h"
+#include "core/ctc/subband_stage.h"
 #include "core/pal/pal_fill_copy.h"
-#include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 
@@ -28,16 +26,6 @@ const tTovixAlgCoreModuleType kPostPhoneChannelSplitterType =
     TOVIX_MODULE_TYPE(tPhone, "PhoneChannelSplitter", "Splitter", TOVIX_MODULE_PROFILER_UNDER_PARENT,
                       kPostPhoneChannelSplitterArrays, TOVIX_MODULE_COUNT(kPostPhoneChannelSplitterArrays),
                       kPostPhoneChannelSplitterTables, TOVIX_MODULE_COUNT(kPostPhoneChannelSplitterTables));
-
-// Hz to whole bins, halves away from zero; values no spectrum holds stay out
-// of every spectrum instead of overflowing.
-T_INT hzToBins(T_FLOAT fHz, T_FLOAT fBinWidth)
-{
-    const T_FLOAT f = fHz / fBinWidth;
-    if (!std::isfinite(f) || f > 1e8f || f < -1e8f)
-        return -1;
-    return TovixAlgCoreMathRound(f);
-}
 
 // Empty when the layout fits, else the limit it breaks.
 const char* layoutProblem(const tPhone* ps)
@@ -95,12 +83,12 @@ tTovixAlgCoreCtcPostPhoneChannelSplitter* TovixAlgCoreCtcPostPhoneChannelSplitte
     ps->iNumSubChannelsPerChannel = iNumSubChannelsPerChannel;
     ps->fBRefSig = fBRefSig;
     ps->fBSubChannel = fBSubChannel;
-    const T_FLOAT fBinWidth = fSampleRate / static_cast<T_FLOAT>(iFftOrder);
-    ps->iBRefSig = hzToBins(fBRefSig, fBinWidth);
-    ps->iBSubChannel = hzToBins(fBSubChannel, fBinWidth);
+    // Values no spectrum holds stay out of every spectrum (the layout check
+    // refuses them) instead of overflowing.
+    TovixAlgCoreCtcSubbandBandsInBins(fSampleRate, iFftOrder, fBRefSig, fBSubChannel, &ps->iBRefSig,
+                                      &ps->iBSubChannel, &ps->iRefSigStartBin);
     TovixAlgCoreParamTableSetDefaults(&kPostPhoneChannelSplitterSettingsTable, ps);
     TovixAlgCoreParamTableRead(&kPostPhoneChannelSplitterSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
-    ps->iRefSigStartBin = ps->iBSubChannel - 5 * ps->iBRefSig + 1;
 
     const char* pcProblem = layoutProblem(ps);
     ps->bLayoutValid = pcProblem[0] == '\0' ? 1 : 0;

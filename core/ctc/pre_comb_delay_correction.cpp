@@ -1,12 +1,5 @@
 #include "core/ctc/pre_comb_delay_correction.h"
 
-#include <cmath>
-
-#include "core/ctc/filterbank_pair.h"
-#include "core/pal/pal_fill_copy.h"
-#include "core/pal/pal_nd.h"
-#include "core/runtime/maths.h"
-#include "core/runtime/message.h"
 #include "core/runtime/module.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
@@ -26,8 +19,7 @@ const tTovixAlgCoreParamTable kPreCombDelayCorrectionSettingsTable =
     TOVIX_PARAM_TABLE("Combiner settings", kPreCombDelayCorrectionSettings);
 const tTovixAlgCoreParamTable* const kPreCombDelayCorrectionTables[] = {&kPreCombDelayCorrectionSettingsTable};
 const tTovixAlgCoreModuleArray kPreCombDelayCorrectionArrays[] = {
-    TOVIX_MODULE_ARRAY(tParent, ppcAnaOut, TovixAlgCoreAtLeastOne(ps->iNumChannelsIn), ps->iFftOrder / 2 + 1),
-    TOVIX_MODULE_ARRAY(tParent, ppcSynIn, TovixAlgCoreAtLeastOne(ps->iNumChannelsOut), ps->iFftOrder / 2 + 1),
+    TOVIX_CTC_SUBBAND_SPECTRA(tParent, ppcAnaOut, ppcSynIn),
     TOVIX_MODULE_ARRAY(tParent, pfDelayInMilliseconds, TovixAlgCoreAtLeastOne(ps->iNumChannelsIn)),
 };
 const tTovixAlgCoreModuleType kPreCombDelayCorrectionType =
@@ -35,15 +27,82 @@ const tTovixAlgCoreModuleType kPreCombDelayCorrectionType =
                       kPreCombDelayCorrectionArrays, TOVIX_MODULE_COUNT(kPreCombDelayCorrectionArrays),
                       kPreCombDelayCorrectionTables, TOVIX_MODULE_COUNT(kPreCombDelayCorrectionTables));
 
-// Hz to whole bins, halves away from zero; values no spectrum holds become
-// -1 (refused by the children).
-T_INT preCombDelayCorrectionHzToBins(T_FLOAT fHz, T_FLOAT fBinWidth)
+// Delay estimation and alignment work on the input spectra in place.
+void alignInputs(tTovixAlgCoreCtcSubbandStage* psStage, tTovixAlgCoreComplex** ppcIn)
 {
-    const T_FLOAT f = fHz / fBinWidth;
-    if (!std::isfinite(f) || f > 1e8f || f < -1e8f)
-        return -1;
-    return TovixAlgCoreMathRound(f);
+    tParent* ps = static_cast<tParent*>(psStage);
+    tTovixAlgCoreCtcPreCombDelayCorrectionDelayEst* psEst = ps->psDelayEst;
+    if (psEst != nullptr && TovixAlgCoreFieldLoad(&ps->bDelayEstEnabled) && TovixAlgCoreFieldLoad(&psEst->bActive))
+        TovixAlgCoreCtcPreCombDelayCorrectionDelayEstProcess(ppcIn, ps->pfDelayInMilliseconds, psEst);
+    tTovixAlgCoreCtcPreCombDelayCorrectionSigAlign* psAlign = ps->psSigAlign;
+    if (psAlign != nullptr && TovixAlgCoreFieldLoad(&psAlign->bActive) && TovixAlgCoreFieldLoad(&ps->bSigAlignEnabled))
+        TovixAlgCoreCtcPreCombDelayCorrectionSigAlignProcess(psAlign, ppcIn, ps->pfDelayInMilliseconds);
 }
+
+bool signalCombinationRuns(const tTovixAlgCoreCtcSubbandStage* psStage)
+{
+    const tParent* ps = static_cast<const tParent*>(psStage);
+    tTovixAlgCoreCtcPreCombDelayCorrectionSignalCombination* psComb = ps->psSignalCombination;
+    return psComb != nullptr && TovixAlgCoreFieldLoad(&ps->bChCombinerEnabled) &&
+           TovixAlgCoreFieldLoad(&psComb->bActive);
+}
+
+void signalCombinationProcess(tTovixAlgCoreCtcSubbandStage* psStage, tTovixAlgCoreComplex** ppcIn,
+                              tTovixAlgCoreComplex** ppcOut)
+{
+    TovixAlgCoreCtcPreCombDelayCorrectionSignalCombinationProcess(static_cast<tParent*>(psStage)->psSignalCombination,
+                                                                  ppcIn, ppcOut);
+}
+
+bool chunkCombinerRuns(const tTovixAlgCoreCtcSubbandStage* psStage)
+{
+    const tParent* ps = static_cast<const tParent*>(psStage);
+    tTovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombiner* psChunk = ps->psChunkBasedPhoneCombiner;
+    return psChunk != nullptr && TovixAlgCoreFieldLoad(&ps->bChunkBasedCombinerEnabled) &&
+           TovixAlgCoreFieldLoad(&psChunk->bActive);
+}
+
+void chunkCombinerProcess(tTovixAlgCoreCtcSubbandStage* psStage, tTovixAlgCoreComplex** ppcIn,
+                          tTovixAlgCoreComplex** ppcOut)
+{
+    tParent* ps = static_cast<tParent*>(psStage);
+    TovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombinerProcess(ppcIn, ppcOut, ps->psChunkBasedPhoneCombiner,
+                                                                       ps->ppsChunk);
+}
+
+int freeChildren(tTovixAlgCoreCtcSubbandStage* psStage)
+{
+    tParent* ps = static_cast<tParent*>(psStage);
+    int iResult = 0;
+    if (ps->psDelayEst != nullptr && (iResult = TovixAlgCoreCtcPreCombDelayCorrectionDelayEstFree(ps->psDelayEst)) != 0)
+        return iResult;
+    ps->psDelayEst = nullptr;
+    if (ps->psSigAlign != nullptr && (iResult = TovixAlgCoreCtcPreCombDelayCorrectionSigAlignFree(ps->psSigAlign)) != 0)
+        return iResult;
+    ps->psSigAlign = nullptr;
+    if (ps->psSignalCombination != nullptr &&
+        (iResult = TovixAlgCoreCtcPreCombDelayCorrectionSignalCombinationFree(ps->psSignalCombination)) != 0)
+        return iResult;
+    ps->psSignalCombination = nullptr;
+    if (ps->psChunkBasedPhoneCombiner != nullptr &&
+        (iResult = TovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombinerFree(ps->psChunkBasedPhoneCombiner)) !=
+            0)
+        return iResult;
+    ps->psChunkBasedPhoneCombiner = nullptr;
+    return 0;
+}
+
+// With neither combination running the output is silent.
+const tTovixAlgCoreCtcSubbandVariant kCombinations[] = {{signalCombinationRuns, signalCombinationProcess},
+                                                        {chunkCombinerRuns, chunkCombinerProcess}};
+const tTovixAlgCoreCtcSubbandRoad kRoad = {&kPreCombDelayCorrectionType,
+                                           &kPreCombDelayCorrectionSettingsTable,
+                                           "Combiner with delay correction",
+                                           alignInputs,
+                                           kCombinations,
+                                           TOVIX_MODULE_COUNT(kCombinations),
+                                           TOVIX_CTC_SUBBAND_SILENT,
+                                           freeChildren};
 
 }  // namespace
 
@@ -59,46 +118,21 @@ tTovixAlgCoreCtcPreCombDelayCorrection* TovixAlgCoreCtcPreCombDelayCorrectionIni
     T_FLOAT fMemoryEmphasisOldDB, T_FLOAT fCCEstRepetitionInSec, T_FLOAT fDelayMaxInMilliSec,
     T_FLOAT fMaxDelayCompensationInMilliSec, T_INT iNumOfChunk, tTovixAlgCoreCtcChunk** ppsChunk)
 {
-    if (!TovixAlgCoreCtcFilterbankLayoutUsable("Combiner with delay correction", iFftOrder, iFrameshift,
-                                               iNumChannelsIn, iNumChannelsOut, fSampleRate))
-        return nullptr;
-    tParent* ps = TovixAlgCoreModuleCreate<tParent>(&kPreCombDelayCorrectionType, psMemParent, psProfilerParent,
-                                                    iFrameshift, fSampleRate);
+    tParent* ps = TovixAlgCoreCtcSubbandStageCreate<tParent>(
+        &kRoad, psConfig, psMemParent, psProfilerParent, iFrameshift, fSampleRate, iNumChannelsIn, iNumChannelsOut,
+        iFftOrder, iNumSubChannelsPerChannel, fBRefSig, fBSubChannel, iNumOfChunk, ppsChunk);
     if (ps == nullptr)
         return nullptr;
-    ps->iNumChannelsIn = iNumChannelsIn;
-    ps->iNumChannelsOut = iNumChannelsOut;
-    ps->iNumSubChannelsPerChannel = iNumSubChannelsPerChannel;
-    ps->iFftOrder = iFftOrder;
-    ps->fBRefSig = fBRefSig;
-    ps->fBSubChannel = fBSubChannel;
     ps->fMemoryEmphasisOldDB = fMemoryEmphasisOldDB;
     ps->fCCEstRepetitionInSec = fCCEstRepetitionInSec;
     ps->fDelayMaxInMilliSec = fDelayMaxInMilliSec;
     ps->fMaxDelayCompensationInMilliSec = fMaxDelayCompensationInMilliSec;
-    ps->iNumOfChunk = iNumOfChunk;
-    ps->ppsChunk = ppsChunk;
     ps->bAnaFbEnabled = ps->bSynFbEnabled = ps->bDelayEstEnabled = ps->bSigAlignEnabled = 1;
-    TovixAlgCoreParamTableSetDefaults(&kPreCombDelayCorrectionSettingsTable, ps);
-    TovixAlgCoreParamTableRead(&kPreCombDelayCorrectionSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
-    const T_FLOAT fBinWidth = fSampleRate / static_cast<T_FLOAT>(iFftOrder);
-    ps->iBRefSig = preCombDelayCorrectionHzToBins(fBRefSig, fBinWidth);
-    ps->iBSubChannel = preCombDelayCorrectionHzToBins(fBSubChannel, fBinWidth);
-    ps->iRefSigStartBin = ps->iBSubChannel - 5 * ps->iBRefSig + 1;
-    if (TovixAlgCoreModuleAllocArrays(&kPreCombDelayCorrectionType, ps) != 0)
-    {
-        TovixAlgCoreCtcPreCombDelayCorrectionFree(ps);
-        return nullptr;
-    }
-    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
-    if (!TovixAlgCoreCtcFilterbankPairInit(&ps->psFbAna, &ps->psFbSyn, psMem, ps->psProfiler, iFftOrder, iFrameshift,
-                                           fSampleRate, iNumChannelsIn, iNumChannelsOut))
-    {
-        TovixAlgCoreCtcPreCombDelayCorrectionFree(ps);
-        return nullptr;
-    }
+    TovixAlgCoreCtcSubbandBandsInBins(fSampleRate, iFftOrder, fBRefSig, fBSubChannel, &ps->iBRefSig,
+                                      &ps->iBSubChannel, &ps->iRefSigStartBin);
     // The children refuse what they cannot use with their own messages and
     // then stay absent.
+    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
     ps->psDelayEst = TovixAlgCoreCtcPreCombDelayCorrectionDelayEstInit(
         psConfig, ps->psProfiler, psMem, iFrameshift, fSampleRate, iFftOrder, iNumChannelsIn, ps->iBRefSig,
         ps->iBSubChannel, fMemoryEmphasisOldDB, fCCEstRepetitionInSec, fDelayMaxInMilliSec, ps->iRefSigStartBin);
@@ -117,31 +151,12 @@ tTovixAlgCoreCtcPreCombDelayCorrection* TovixAlgCoreCtcPreCombDelayCorrectionIni
 void TovixAlgCoreCtcPreCombDelayCorrectionProcess(tTovixAlgCoreCtcPreCombDelayCorrection* ps, T_FLOAT** ppfIn,
                                                   T_FLOAT** ppfOut)
 {
-    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
-    TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psFbAna, ppfIn, ps->ppcAnaOut);
-    tTovixAlgCoreCtcPreCombDelayCorrectionDelayEst* psEst = ps->psDelayEst;
-    if (psEst != nullptr && TovixAlgCoreFieldLoad(&ps->bDelayEstEnabled) && TovixAlgCoreFieldLoad(&psEst->bActive))
-        TovixAlgCoreCtcPreCombDelayCorrectionDelayEstProcess(ps->ppcAnaOut, ps->pfDelayInMilliseconds, psEst);
-    tTovixAlgCoreCtcPreCombDelayCorrectionSigAlign* psAlign = ps->psSigAlign;
-    if (psAlign != nullptr && TovixAlgCoreFieldLoad(&psAlign->bActive) && TovixAlgCoreFieldLoad(&ps->bSigAlignEnabled))
-        TovixAlgCoreCtcPreCombDelayCorrectionSigAlignProcess(psAlign, ps->ppcAnaOut, ps->pfDelayInMilliseconds);
-    tTovixAlgCoreCtcPreCombDelayCorrectionSignalCombination* psComb = ps->psSignalCombination;
-    tTovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombiner* psChunk = ps->psChunkBasedPhoneCombiner;
-    const int K = ps->iFftOrder / 2 + 1;
-    if (psComb != nullptr && TovixAlgCoreFieldLoad(&ps->bChCombinerEnabled) && TovixAlgCoreFieldLoad(&psComb->bActive))
-        TovixAlgCoreCtcPreCombDelayCorrectionSignalCombinationProcess(psComb, ps->ppcAnaOut, ps->ppcSynIn);
-    else if (psChunk != nullptr && TovixAlgCoreFieldLoad(&ps->bChunkBasedCombinerEnabled) &&
-             TovixAlgCoreFieldLoad(&psChunk->bActive))
-        TovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombinerProcess(ps->ppcAnaOut, ps->ppcSynIn, psChunk,
-                                                                           ps->ppsChunk);
-    else
-        TovixPalSet2DComplexToZero(ps->ppcSynIn, ps->iNumChannelsOut, K);
-    TovixAlgCoreCommonFilterbankSynthesisProcess(ps->psFbSyn, ps->ppcSynIn, ppfOut);
+    TovixAlgCoreCtcSubbandStageProcess(&kRoad, ps, ppfIn, ppfOut, ps->ppcAnaOut, ps->ppcSynIn);
 }
 
 int TovixAlgCoreCtcPreCombDelayCorrectionReset(tTovixAlgCoreCtcPreCombDelayCorrection* ps)
 {
-    int iResult = TovixAlgCoreCtcFilterbankPairReset(ps->psFbAna, ps->psFbSyn);
+    int iResult = TovixAlgCoreCtcSubbandStageReset(ps);
     if (iResult != 0)
         return iResult;
     if (ps->psDelayEst != nullptr)
@@ -153,25 +168,5 @@ int TovixAlgCoreCtcPreCombDelayCorrectionReset(tTovixAlgCoreCtcPreCombDelayCorre
 
 int TovixAlgCoreCtcPreCombDelayCorrectionFree(tTovixAlgCoreCtcPreCombDelayCorrection* ps)
 {
-    if (ps == nullptr)
-        return 0;
-    int iResult = TovixAlgCoreCtcFilterbankPairFree(&ps->psFbAna, &ps->psFbSyn);
-    if (iResult != 0)
-        return iResult;
-    if (ps->psDelayEst != nullptr && (iResult = TovixAlgCoreCtcPreCombDelayCorrectionDelayEstFree(ps->psDelayEst)) != 0)
-        return iResult;
-    ps->psDelayEst = nullptr;
-    if (ps->psSigAlign != nullptr && (iResult = TovixAlgCoreCtcPreCombDelayCorrectionSigAlignFree(ps->psSigAlign)) != 0)
-        return iResult;
-    ps->psSigAlign = nullptr;
-    if (ps->psSignalCombination != nullptr &&
-        (iResult = TovixAlgCoreCtcPreCombDelayCorrectionSignalCombinationFree(ps->psSignalCombination)) != 0)
-        return iResult;
-    ps->psSignalCombination = nullptr;
-    if (ps->psChunkBasedPhoneCombiner != nullptr &&
-        (iResult = TovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombinerFree(ps->psChunkBasedPhoneCombiner)) !=
-            0)
-        return iResult;
-    ps->psChunkBasedPhoneCombiner = nullptr;
-    return TovixAlgCoreModuleDestroy(&kPreCombDelayCorrectionType, ps);
+    return TovixAlgCoreCtcSubbandStageFree(&kRoad, ps);
 }

@@ -14,52 +14,40 @@
 // Keys (empty prefix, "ctc_pre.ini"): "bChCombinerEnabled" (default 1),
 // "bChunkBasedCombinerEnabled" (default 0) and the children's active keys.
 // A child whose init fails stays absent and is skipped.
-#include "core/common/filterbank_analysis.h"
-#include "core/common/filterbank_synthesis.h"
 #include "core/ctc/chunk.h"
 #include "core/ctc/pre_chunk_based_phone_combiner.h"
 #include "core/ctc/pre_delay_est.h"
 #include "core/ctc/pre_sig_align.h"
 #include "core/ctc/pre_signal_combination.h"
+#include "core/ctc/subband_stage.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
-typedef struct tTovixAlgCoreCtcPreCombDelayCorrection
+// The shared head (core/ctc/subband_stage.h): bActive (CTC pre runs the
+// stage only while set), the layout (S = iNumSubChannelsPerChannel, N =
+// iFftOrder of both filterbanks, the bands in Hz), the borrowed chunk table
+// and the filterbanks psFbAna, psFbSyn.
+typedef struct tTovixAlgCoreCtcPreCombDelayCorrection : tTovixAlgCoreCtcSubbandStage
 {
-    T_BOOL bActive;                  // CTC pre runs the stage only while set
     T_FLOAT* pfDelayInMilliseconds;  // [in] delay against channel 0, ms
-    T_INT iFrameshift;
-    T_FLOAT fSampleRate;
-    T_INT iNumChannelsIn;
-    T_INT iNumChannelsOut;
-    T_INT iNumSubChannelsPerChannel;  // S
-    T_INT iFftOrder;                  // N of both filterbanks
-    T_FLOAT fBRefSig;                 // Hz
     T_INT iBRefSig;                   // bins
-    T_FLOAT fBSubChannel;             // Hz
     T_INT iBSubChannel;               // bins
     T_FLOAT fMemoryEmphasisOldDB;
     T_FLOAT fCCEstRepetitionInSec;
     T_FLOAT fDelayMaxInMilliSec;
     T_FLOAT fMaxDelayCompensationInMilliSec;
     T_INT iRefSigStartBin;            // iBSubChannel - 5 iBRefSig + 1
-    T_INT iNumOfChunk;
     T_BOOL bAnaFbEnabled;
     T_BOOL bSynFbEnabled;
     T_BOOL bDelayEstEnabled;
     T_BOOL bSigAlignEnabled;
     T_BOOL bChCombinerEnabled;          // key "bChCombinerEnabled", default 1
     T_BOOL bChunkBasedCombinerEnabled;  // key "bChunkBasedCombinerEnabled", default 0
-    tTovixAlgCoreCtcChunk** ppsChunk;   // CTC pre's table, borrowed
     tTovixAlgCoreComplex** ppcAnaOut;   // [in][N/2+1]
     tTovixAlgCoreComplex** ppcSynIn;    // [out][N/2+1]
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    tTovixAlgCoreCommonFilterbankAnalysis* psFbAna;
-    tTovixAlgCoreCommonFilterbankSynthesis* psFbSyn;
     tTovixAlgCoreCtcPreCombDelayCorrectionDelayEst* psDelayEst;
     tTovixAlgCoreCtcPreCombDelayCorrectionSigAlign* psSigAlign;
     tTovixAlgCoreCtcPreCombDelayCorrectionSignalCombination* psSignalCombination;
