@@ -130,6 +130,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/wavfile.h"
+#include "core/uwsigpro/gps.h"
 #include "param_roundtrip_fixture.h"
 #include "test_support.h"
 
@@ -2931,6 +2932,10 @@ TEST(IniParamText, AudioEnhancementParametersRoundTripThroughTheirFiles)
         {"audioenh.ini", TovixAlgCoreAudioenhGetType(),
          [&]() -> void* { return TovixAlgCoreAudioenhInit(psRoot, nullptr, kF, kFs, 2, 1, 3); },
          [](void* pv) { TovixAlgCoreAudioenhFree(static_cast<tTovixAlgCoreAudioenh*>(pv)); }},
+        // The underwater family's GPS module reads its own file the same way.
+        {"gps_asynch.ini", TovixAlgCoreUwsigproGpsGetType(),
+         [&]() -> void* { return TovixAlgCoreUwsigproGpsInit(psRoot, nullptr, kF, kFs); },
+         [](void* pv) { TovixAlgCoreUwsigproGpsFree(static_cast<tTovixAlgCoreUwsigproGps*>(pv)); }},
     };
     for (const Case& c : cases)
     {

@@ -50,6 +50,26 @@ tTovixUwsigproKalmanScratch scratchOf(const tK6* ps)
                                        ps->ppfTempResMat4D6D, ps->ppfTempResMat4D, ps->pfTempRes};
 }
 
+// The update with the first m measurements (4: positions and rates; 2: the
+// positions alone).  H, H^T, R and the scratch are used as their leading
+// m rows or columns.
+int update(tK6* ps, int m)
+{
+    const tTovixUwsigproKalmanScratch sScratch = scratchOf(ps);
+    TovixUwsigproKalmanInnovation(ps->ppfMeasFuncMatH, ps->pfEstStateX, ps->pfMeasZ, ps->pfInnoY, ps->pfTempRes4D,
+                                  kN, m);
+    TovixUwsigproKalmanInnovationCovariance(ps->ppfMeasFuncMatH, ps->ppfHT, ps->ppfCovMatP, ps->ppfMeasNoisCovMatR,
+                                            ps->ppfInnoCovS, kN, m, &sScratch);
+    // A singular S would give a gain of garbage: the prediction stands.
+    if (TovixPalPseudoInverse2DFloat(ps->ppfInnoCovS, ps->ppfTempResMat4D, ps->ppfInnoCovInvS, m, m) != 0)
+        return 1;
+    TovixUwsigproKalmanGain(ps->ppfCovMatP, ps->ppfHT, ps->ppfInnoCovInvS, ps->ppfKalmanGainK, kN, m, &sScratch);
+    TovixUwsigproKalmanCorrectState(ps->ppfKalmanGainK, ps->pfInnoY, ps->pfEstStateX, kN, m);
+    TovixUwsigproKalmanCorrectCovariance(ps->ppfKalmanGainK, ps->ppfMeasFuncMatH, ps->ppfIdentMatI, ps->ppfCovMatP,
+                                         kN, m, &sScratch);
+    return 0;
+}
+
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreUwsigproCommonKalmanLin6DGetType()
@@ -88,7 +108,9 @@ tTovixAlgCoreUwsigproCommonKalmanLin6D* TovixAlgCoreUwsigproCommonKalmanLin6DIni
     }
     // The initial rates go where the model keeps its accelerations; the GPS
     // module starts them at 0.
-    const T_FLOAT pfStart[kN] = {fInitLon, fInitLat, 0.0f, 0.0f, fInitVelLat, fInitVelLon};
+    ps->dOriginLon = fInitLon;
+    ps->dOriginLat = fInitLat;
+    const T_FLOAT pfStart[kN] = {0.0f, 0.0f, 0.0f, 0.0f, fInitVelLat, fInitVelLon};
     for (int i = 0; i < kN; ++i)
         ps->pfEstStateX[i] = ps->pfEstStateXPri[i] = pfStart[i];
     TovixUwsigproKalmanTransition(ps->ppfSysMatA, kN, kAxes, fTimeStep);
@@ -114,23 +136,42 @@ void TovixAlgCoreUwsigproCommonKalmanLin6DPredict(tTovixAlgCoreUwsigproCommonKal
 int TovixAlgCoreUwsigproCommonKalmanLin6DMeasUpdate(tTovixAlgCoreUwsigproCommonKalmanLin6D* ps, T_FLOAT z0,
                                                     T_FLOAT z1, T_FLOAT z2, T_FLOAT z3)
 {
-    const tTovixUwsigproKalmanScratch sScratch = scratchOf(ps);
-    ps->pfMeasZ[0] = z0;
-    ps->pfMeasZ[1] = z1;
+    ps->pfMeasZ[0] = T_FLOAT(double(z0) - ps->dOriginLon);
+    ps->pfMeasZ[1] = T_FLOAT(double(z1) - ps->dOriginLat);
     ps->pfMeasZ[2] = z2;
     ps->pfMeasZ[3] = z3;
-    TovixUwsigproKalmanInnovation(ps->ppfMeasFuncMatH, ps->pfEstStateX, ps->pfMeasZ, ps->pfInnoY, ps->pfTempRes4D,
-                                  kN, kM);
-    TovixUwsigproKalmanInnovationCovariance(ps->ppfMeasFuncMatH, ps->ppfHT, ps->ppfCovMatP, ps->ppfMeasNoisCovMatR,
-                                            ps->ppfInnoCovS, kN, kM, &sScratch);
-    // A singular S would give a gain of garbage: the prediction stands.
-    if (TovixPalPseudoInverse2DFloat(ps->ppfInnoCovS, ps->ppfTempResMat4D, ps->ppfInnoCovInvS, kM, kM) != 0)
-        return 1;
-    TovixUwsigproKalmanGain(ps->ppfCovMatP, ps->ppfHT, ps->ppfInnoCovInvS, ps->ppfKalmanGainK, kN, kM, &sScratch);
-    TovixUwsigproKalmanCorrectState(ps->ppfKalmanGainK, ps->pfInnoY, ps->pfEstStateX, kN, kM);
-    TovixUwsigproKalmanCorrectCovariance(ps->ppfKalmanGainK, ps->ppfMeasFuncMatH, ps->ppfIdentMatI, ps->ppfCovMatP,
-                                         kN, kM, &sScratch);
-    return 0;
+    return update(ps, kM);
+}
+
+int TovixAlgCoreUwsigproCommonKalmanLin6DMeasUpdatePosition(tTovixAlgCoreUwsigproCommonKalmanLin6D* ps, T_FLOAT z0,
+                                                            T_FLOAT z1)
+{
+    ps->pfMeasZ[0] = T_FLOAT(double(z0) - ps->dOriginLon);
+    ps->pfMeasZ[1] = T_FLOAT(double(z1) - ps->dOriginLat);
+    return update(ps, kAxes);
+}
+
+double TovixAlgCoreUwsigproCommonKalmanLin6DLongitude(const tTovixAlgCoreUwsigproCommonKalmanLin6D* ps, bool bPrior)
+{
+    return ps->dOriginLon + double((bPrior ? ps->pfEstStateXPri : ps->pfEstStateX)[0]);
+}
+
+double TovixAlgCoreUwsigproCommonKalmanLin6DLatitude(const tTovixAlgCoreUwsigproCommonKalmanLin6D* ps, bool bPrior)
+{
+    return ps->dOriginLat + double((bPrior ? ps->pfEstStateXPri : ps->pfEstStateX)[1]);
+}
+
+void TovixAlgCoreUwsigproCommonKalmanLin6DMoveTo(tTovixAlgCoreUwsigproCommonKalmanLin6D* ps, double dLon, double dLat)
+{
+    // The prior keeps its absolute position under the new origin.
+    ps->pfEstStateXPri[0] = T_FLOAT(ps->dOriginLon + double(ps->pfEstStateXPri[0]) - dLon);
+    ps->pfEstStateXPri[1] = T_FLOAT(ps->dOriginLat + double(ps->pfEstStateXPri[1]) - dLat);
+    ps->dOriginLon = dLon;
+    ps->dOriginLat = dLat;
+    ps->pfEstStateX[0] = 0.0f;
+    ps->pfEstStateX[1] = 0.0f;
+    ps->pfEstStateX[4] = 0.0f;
+    ps->pfEstStateX[5] = 0.0f;
 }
 
 int TovixAlgCoreUwsigproCommonKalmanLin6DFree(tTovixAlgCoreUwsigproCommonKalmanLin6D* ps)

@@ -7,6 +7,13 @@
 // The filter keeps its own state and covariance; prediction and measurement
 // update are separate calls.  Used by the GPS module, which writes the
 // measurement fields and reads the state.
+//
+// The positions of the state are kept as offsets from an origin held in
+// double precision (at init the initial position): in single precision a
+// latitude of 54 degrees resolves only 0.4 m, so a tenth of a second's
+// movement of a ship would be rounded by several per cent and the rates
+// with it.  TovixAlgCoreUwsigproCommonKalmanLin6DLongitude / ...Latitude
+// give the absolute position; measurements are passed absolute.
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
@@ -23,8 +30,9 @@ typedef struct tTovixAlgCoreUwsigproCommonKalmanLin6D
     T_INT iDimMeas;                            // 4
     T_FLOAT fTimeStep;                         // s, fixed at init (A and Q)
     T_FLOAT fMeasLat, fMeasLon, fMeasVelLat, fMeasVelLon;  // last measurement, degrees and degrees per second
+    double dOriginLon, dOriginLat;             // degrees; the positions of the state are offsets from here
     T_FLOAT* pfEstStateXPri;                   // [6] state right after the last prediction
-    T_FLOAT* pfEstStateX;                      // [6] current estimate
+    T_FLOAT* pfEstStateX;                      // [6] current estimate (positions relative to the origin)
     T_FLOAT* pfMeasZ;                          // [4]
     T_FLOAT* pfInnoY;                          // [4]
     T_FLOAT* pfTempRes;                        // [6]
@@ -61,6 +69,21 @@ void TovixAlgCoreUwsigproCommonKalmanLin6DPredict(tTovixAlgCoreUwsigproCommonKal
 // which case state and covariance keep the prediction.
 int TovixAlgCoreUwsigproCommonKalmanLin6DMeasUpdate(tTovixAlgCoreUwsigproCommonKalmanLin6D* ps, T_FLOAT z0,
                                                     T_FLOAT z1, T_FLOAT z2, T_FLOAT z3);
+// Update with the measured position alone, z = (longitude, latitude): the
+// rates are left to the model instead of being told a measured value.  0;
+// 1 when S cannot be inverted (the prediction stands).
+int TovixAlgCoreUwsigproCommonKalmanLin6DMeasUpdatePosition(tTovixAlgCoreUwsigproCommonKalmanLin6D* ps, T_FLOAT z0,
+                                                            T_FLOAT z1);
+// Absolute position of the current estimate (bPrior: of the state right
+// after the last prediction), degrees.
+double TovixAlgCoreUwsigproCommonKalmanLin6DLongitude(const tTovixAlgCoreUwsigproCommonKalmanLin6D* ps,
+                                                     bool bPrior = false);
+double TovixAlgCoreUwsigproCommonKalmanLin6DLatitude(const tTovixAlgCoreUwsigproCommonKalmanLin6D* ps,
+                                                    bool bPrior = false);
+// Puts the estimate at the absolute position (the origin moves there; the
+// rates and the covariance stay, the accelerations become 0).
+void TovixAlgCoreUwsigproCommonKalmanLin6DMoveTo(tTovixAlgCoreUwsigproCommonKalmanLin6D* ps, double dLon,
+                                                 double dLat);
 // 0 or the first error; null accepted.
 int TovixAlgCoreUwsigproCommonKalmanLin6DFree(tTovixAlgCoreUwsigproCommonKalmanLin6D* ps);
 

@@ -1,28 +1,12 @@
 # Double-precision model of the underwater Kalman filters, replayed on the
-# log a test wrote: every result line the test logged is compared with the
-# model's value; prints the largest relative difference (to the largest
+# log a test wrote (arguments: this folder, the log): every result line the
+# test logged is compared with the model's value; prints the largest relative difference (to the largest
 # magnitude of the compared vector or matrix) and the line where it occurred.
 import sys
 import numpy as np
 
-
-def transition(n, s, t):
-    a = np.zeros((n, n))
-    for i in range(n):
-        for j in range(n):
-            d = j - i
-            a[i, j] = 1.0 if d == 0 else t if d == s else t * t / 2 if d == 2 * s else 0.0
-    return a
-
-
-def process_noise(n, s, t):
-    g = np.array([t * t / 2, t, 1.0])
-    q = np.zeros((n, n))
-    for i in range(n):
-        for j in range(n):
-            if i % s == j % s and i // s < 3 and j // s < 3:
-                q[i, j] = g[i // s] * g[j // s]
-    return q
+sys.path.insert(0, sys.argv[1])
+from kalman_model import process_noise, transition  # noqa: E402
 
 
 def hmat(m, n):
@@ -44,7 +28,7 @@ def compare(name, got, lineno):
         worst = (err if np.isfinite(err) else float("inf"), "line %d (%s)" % (lineno, name))
 
 
-for lineno, line in enumerate(open(sys.argv[1]), 1):
+for lineno, line in enumerate(open(sys.argv[2]), 1):
     f = line.split()
     if not f:
         continue

@@ -30,7 +30,7 @@ protected:
         writeFileBytes(path, log);
         const std::string script = readFileBytes(TOVIX_TEST_SOURCE_DIR "/kalman_ref.py");
         EXPECT_FALSE(script.empty());
-        const std::string result = runPythonScript(script, m_folder + "kalman_ref.py", path);
+        const std::string result = runPythonScript(script, m_folder + "kalman_ref.py", TOVIX_TEST_SOURCE_DIR " " + path);
         EXPECT_FALSE(result.empty());
         std::printf("largest relative difference to the numpy model: %s", result.c_str());
         return result.empty() ? 1.0 : std::stod(result);
@@ -71,6 +71,16 @@ void startTrack(TestRows<float>* pX, TestRows<float>* pP)
     for (int i = 0; i < 9; ++i)
         for (int j = 0; j < 9; ++j)
             pP->data[i][j] = i == j ? 4.0f + i : (i % 3 == j % 3 ? 0.5f : 0.0f);
+}
+
+// The 6-D state with its absolute position (the filter keeps offsets).
+void logState6D(std::string* pLog, const tTovixAlgCoreUwsigproCommonKalmanLin6D* ps)
+{
+    char ac[64];
+    std::snprintf(ac, sizeof(ac), "x %.17g %.17g", TovixAlgCoreUwsigproCommonKalmanLin6DLongitude(ps),
+                  TovixAlgCoreUwsigproCommonKalmanLin6DLatitude(ps));
+    *pLog += ac;
+    logValues(pLog, "", ps->pfEstStateX + 2, 4);
 }
 
 // The track's start as the model's first line: state, then covariance.
@@ -128,20 +138,20 @@ TEST_F(KalmanLinTest, SixDimensionalFilterFollowsTheNumpyModel)
             EXPECT_FLOAT_EQ(ps->ppfMeasNoisCovMatR[i][j], i == j ? 100.0f : 0.0f);
     // Zero rates: the prediction keeps the position and copies it.
     TovixAlgCoreUwsigproCommonKalmanLin6DPredict(ps);
-    EXPECT_EQ(ps->pfEstStateX[0], 11.6f);
-    EXPECT_EQ(ps->pfEstStateX[1], 48.1f);
-    EXPECT_EQ(ps->pfEstStateXPri[0], 11.6f);
-    EXPECT_EQ(ps->pfEstStateXPri[1], 48.1f);
+    EXPECT_EQ(TovixAlgCoreUwsigproCommonKalmanLin6DLongitude(ps), 11.6f);
+    EXPECT_EQ(TovixAlgCoreUwsigproCommonKalmanLin6DLatitude(ps), 48.1f);
+    EXPECT_EQ(TovixAlgCoreUwsigproCommonKalmanLin6DLongitude(ps, true), 11.6f);
+    EXPECT_EQ(TovixAlgCoreUwsigproCommonKalmanLin6DLatitude(ps, true), 48.1f);
 
     std::string log = "init6d 0.1 48.1 11.6 0 0\n";
     logLine(&log, "p6", {});
-    logValues(&log, "x", ps->pfEstStateX, 6);
+    logState6D(&log, ps);
     logMatrix(&log, "P", ps->ppfCovMatP, 6, 6);
     for (int k = 1; k <= 300; ++k)
     {
         TovixAlgCoreUwsigproCommonKalmanLin6DPredict(ps);
         logLine(&log, "p6", {});
-        logValues(&log, "x", ps->pfEstStateX, 6);
+        logState6D(&log, ps);
         logMatrix(&log, "P", ps->ppfCovMatP, 6, 6);
         if (k % 10 == 0)
         {
@@ -150,7 +160,7 @@ TEST_F(KalmanLinTest, SixDimensionalFilterFollowsTheNumpyModel)
             const float fLat = 48.1f + 9.0e-6f * k;
             ASSERT_EQ(TovixAlgCoreUwsigproCommonKalmanLin6DMeasUpdate(ps, fLon, fLat, 0.0f, 0.0f), 0);
             logLine(&log, "u6", {fLon, fLat, 0.0f, 0.0f});
-            logValues(&log, "x", ps->pfEstStateX, 6);
+            logState6D(&log, ps);
             logMatrix(&log, "P", ps->ppfCovMatP, 6, 6);
         }
     }
