@@ -131,6 +131,7 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/wavfile.h"
 #include "core/uwsigpro/gps.h"
+#include "core/uwsigpro/pelmaron.h"
 #include "param_roundtrip_fixture.h"
 #include "test_support.h"
 
@@ -2936,6 +2937,9 @@ TEST(IniParamText, AudioEnhancementParametersRoundTripThroughTheirFiles)
         {"gps_asynch.ini", TovixAlgCoreUwsigproGpsGetType(),
          [&]() -> void* { return TovixAlgCoreUwsigproGpsInit(psRoot, nullptr, kF, kFs); },
          [](void* pv) { TovixAlgCoreUwsigproGpsFree(static_cast<tTovixAlgCoreUwsigproGps*>(pv)); }},
+        {"pelmaron.ini", TovixAlgCoreUwsigproPelmaronGetType(),
+         [&]() -> void* { return TovixAlgCoreUwsigproPelmaronInit(psRoot, nullptr, kF, kFs); },
+         [](void* pv) { TovixAlgCoreUwsigproPelmaronFree(static_cast<tTovixAlgCoreUwsigproPelmaron*>(pv)); }},
     };
     for (const Case& c : cases)
     {
