@@ -295,7 +295,9 @@ tTovixAlgCoreUwsigproPelmaron* TovixAlgCoreUwsigproPelmaronInit(tTovixAlgCoreMem
     if (ps == nullptr)
         return nullptr;
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
-    std::snprintf(ps->pcDataDirectory, sizeof(ps->pcDataDirectory), "%s%s", TovixAlgCoreGetConfigPath(), kDataFolder);
+    const char* pcConfig = TovixAlgCoreGetConfigPath();
+    std::snprintf(ps->pcDataDirectory, sizeof(ps->pcDataDirectory), "%s%s", pcConfig != nullptr ? pcConfig : "",
+                  kDataFolder);
     tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kFileName);
     TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psList, iFrameshift, fSampleRate);
     TovixAlgCoreConfigFree(psList);
