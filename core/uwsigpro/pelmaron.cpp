@@ -175,15 +175,22 @@ bool openNextFile(tPm* ps)
     closeFile(ps);
     const int iFill = 1 - TovixAlgCoreFieldLoad(&ps->iShownList);
     tTovixUwsigproPelmaronFileList* psList = &ps->psFileLists[iFill];
-    if (TovixUwsigproPelmaronScan(ps->pcDataDirectory, psList) != 0)
-        TovixAlgCoreMessagePost("Not existing file directory for the pelmaron module.", TOVIX_MESSAGE_ERROR);
+    const bool bListed = TovixUwsigproPelmaronScan(ps->pcDataDirectory, psList) == 0;
     TovixAlgCoreFieldStore(&ps->iShownList, iFill);
     ps->iNumFiles = psList->iNumFiles;
     if (ps->iNumFiles == 0)
     {
-        TovixAlgCoreMessagePost("Couldn't find pelmaron files in the directory.", TOVIX_MESSAGE_ERROR);
+        // Said once until files come (the scan is repeated about once a second).
+        if (!ps->bNoFilesReported)
+        {
+            if (!bListed)
+                TovixAlgCoreMessagePost("Not existing file directory for the pelmaron module.", TOVIX_MESSAGE_ERROR);
+            TovixAlgCoreMessagePost("Couldn't find pelmaron files in the directory.", TOVIX_MESSAGE_ERROR);
+        }
+        ps->bNoFilesReported = 1;
         return false;
     }
+    ps->bNoFilesReported = 0;
     char acPath[TOVIX_TEXT_SIZE];
     for (int iTried = 0; iTried < ps->iNumFiles; ++iTried)
     {
@@ -462,6 +469,7 @@ int TovixAlgCoreUwsigproPelmaronReset(tTovixAlgCoreUwsigproPelmaron* ps)
     if (iResult == 0)
         iResult = iImag;
     ps->iNumFiles = ps->iFileIndex = ps->iPingCount = 0;
+    ps->bNoFilesReported = 0;
     ps->iNumOutReal = ps->iNumOutImag = 0;
     ps->iIntWritePos = ps->iIntReadPos = ps->iPingReadPos = ps->iIntRemainder = 0;
     closeFile(ps);

@@ -83,6 +83,7 @@ typedef struct tTovixAlgCoreUwsigproPelmaron
     T_BOOL bPingReady;                     // the loader's last run left a ping in ppfRealPing / ppfImagPing
     T_BOOL bLoaderPending;
     tTovixAlgCoreJob sLoader;
+    T_BOOL bNoFilesReported;               // the last scans found no file, and that was said
     T_INT iLoaderRetryFrames;              // frames until a loader run that found nothing is tried again
     T_INT iOpenedOnProcessingThread;       // files opened by loader runs on the processing thread (tests)
     tTovixAlgCoreJob asConversion[2];

@@ -191,7 +191,7 @@ TEST_F(PelmaronTest, WithoutFilesTheReaderSaysSoAndIsSilent)
     tPm* ps = makeReader(2800);
     ASSERT_NE(ps, nullptr);
     MessageCapture messages;
-    const std::vector<float> out = play(ps, 30);
+    const std::vector<float> out = play(ps, 8000);  // the scan is tried again about once a second (3750 frames)
     EXPECT_TRUE(messages.contains("Couldn't find pelmaron files in the directory.", 3)) << messages.dump();
     EXPECT_EQ(messages.count("Couldn't find pelmaron files in the directory."), 1);
     for (float f : out)
