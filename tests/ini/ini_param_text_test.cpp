@@ -130,6 +130,8 @@
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/wavfile.h"
+#include "core/uwsigpro/gps.h"
+#include "core/uwsigpro/pelmaron.h"
 #include "param_roundtrip_fixture.h"
 #include "test_support.h"
 
@@ -2931,6 +2933,13 @@ TEST(IniParamText, AudioEnhancementParametersRoundTripThroughTheirFiles)
         {"audioenh.ini", TovixAlgCoreAudioenhGetType(),
          [&]() -> void* { return TovixAlgCoreAudioenhInit(psRoot, nullptr, kF, kFs, 2, 1, 3); },
          [](void* pv) { TovixAlgCoreAudioenhFree(static_cast<tTovixAlgCoreAudioenh*>(pv)); }},
+        // The underwater family's GPS module reads its own file the same way.
+        {"gps_asynch.ini", TovixAlgCoreUwsigproGpsGetType(),
+         [&]() -> void* { return TovixAlgCoreUwsigproGpsInit(psRoot, nullptr, kF, kFs); },
+         [](void* pv) { TovixAlgCoreUwsigproGpsFree(static_cast<tTovixAlgCoreUwsigproGps*>(pv)); }},
+        {"pelmaron.ini", TovixAlgCoreUwsigproPelmaronGetType(),
+         [&]() -> void* { return TovixAlgCoreUwsigproPelmaronInit(psRoot, nullptr, kF, kFs); },
+         [](void* pv) { TovixAlgCoreUwsigproPelmaronFree(static_cast<tTovixAlgCoreUwsigproPelmaron*>(pv)); }},
     };
     for (const Case& c : cases)
     {

@@ -1,0 +1,62 @@
+#ifndef TOVIX_CORE_UWSIGPRO_COMMON_KALMANLIN_H
+#define TOVIX_CORE_UWSIGPRO_COMMON_KALMANLIN_H
+// Linear Kalman filter of the sonar tracking: a stateless engine on the
+// caller's state x [n], covariance P [n][n] and measurement noise R [m][m]
+// of one track (n = 9, m = 3, constant acceleration in three axes).  The
+// prediction also computes the innovation covariance S, its inverse and the
+// gain K, which the tracking reads (probabilistic data association forms
+// the innovation and updates the covariance itself); the update adds K y to
+// the state.  Call the prediction before the update.
+#include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
+#include "core/runtime/profiler.h"
+#include "core/runtime/types.h"
+
+typedef struct tTovixAlgCoreUwsigproCommonKalmanLin
+{
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
+    T_INT iFrameshift;
+    T_FLOAT fSampleRate;
+    T_INT iDimState;                  // n
+    T_INT iDimMeas;                   // m
+    T_FLOAT* pfMeasZ;                 // [m]
+    T_FLOAT* pfInnoY;                 // [m] innovation of the last update
+    T_FLOAT** ppfSysMatA;             // [n][n] A, A^T and Q of the last prediction
+    T_FLOAT** ppfSysMatAT;
+    T_FLOAT** ppfProcNoiseCovMatQ;
+    T_FLOAT** ppfMeasFuncMatH;        // [m][n]
+    T_FLOAT** ppfMeasFuncMatHT;       // [n][m]
+    T_FLOAT** ppfInnoCovS;            // [m][m]
+    T_FLOAT** ppfInnoCovInvS;
+    T_FLOAT** ppfKalmanGainK;         // [n][m]
+    T_FLOAT** ppfKalmanGainKT;        // [m][n]
+    T_FLOAT* pfTempRes;               // [n]
+    T_FLOAT* pfTempRes4D;             // [m] predicted measurement H x after the prediction
+    T_FLOAT** ppfIdentMatI;           // [n][n]
+    T_FLOAT** ppfTemp1DimDim;         // [n][n]
+    T_FLOAT** ppfTemp2DimDim;         // [n][n]
+    T_FLOAT** ppfTempDimMeas;         // [n][m]
+    T_FLOAT** ppfTempMeasDim;         // [m][n]
+    T_FLOAT** ppfTempMeasMeas;        // [m][m]
+} tTovixAlgCoreUwsigproCommonKalmanLin;
+
+const tTovixAlgCoreModuleType* TovixAlgCoreUwsigproCommonKalmanLinGetType();
+
+// n = 9 and m = 3.  Null on failure (logged).
+tTovixAlgCoreUwsigproCommonKalmanLin* TovixAlgCoreUwsigproCommonKalmanLinInit(tTovixAlgCoreMemManagement* psMemParent,
+                                                                              tTovixAlgCoreProfiler* psProfilerParent,
+                                                                              T_INT iFrameshift, T_FLOAT fSampleRate,
+                                                                              T_INT iDimState, T_INT iDimMeas);
+// x = A x, P = A P A^T + Q, R = T I, S = H P H^T + R, S^-1, K = P H^T S^-1
+// and K^T.  0; 1 when S is not positive definite: K and K^T are then zero,
+// so the update leaves the prediction as it is.
+int TovixAlgCoreUwsigproCommonKalmanLinPredict(tTovixAlgCoreUwsigproCommonKalmanLin* ps, T_FLOAT fTimeStep,
+                                               T_FLOAT* pfX, T_FLOAT** ppfP, T_FLOAT** ppfR);
+// x = x + K y with the K of the last prediction.
+void TovixAlgCoreUwsigproCommonKalmanLinUpdate(tTovixAlgCoreUwsigproCommonKalmanLin* ps, T_FLOAT fTimeStep,
+                                               T_FLOAT y0, T_FLOAT y1, T_FLOAT y2, T_FLOAT* pfX);
+// 0 or the first error; null accepted.
+int TovixAlgCoreUwsigproCommonKalmanLinFree(tTovixAlgCoreUwsigproCommonKalmanLin* ps);
+
+#endif

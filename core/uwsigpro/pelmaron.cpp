@@ -1,0 +1,497 @@
+#include "core/uwsigpro/pelmaron.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_nd.h"
+#include "core/runtime/config.h"
+#include "core/runtime/globals.h"
+#include "core/runtime/helpers.h"
+#include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreUwsigproPelmaron tPm;
+
+const char kFileName[] = "pelmaron.ini";
+const char kDataFolder[] = "pelmaron/";
+// A ping's cells (hydrophones x samples), held six times over (ping, ring
+// of two pings, real and imaginary): at most 384 MB.
+const double kMaxPingCells = 16777216.0;
+
+// Set while this thread runs the reader's process: a loader run that opens
+// a file under it runs on the processing thread (no job pool).
+thread_local bool tl_bInProcess = false;
+
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tPm, bActive, "Pelmaron").byDefault(1),
+    TOVIX_PARAM(tPm, eReceiverType, "ReceiverType").byDefault(0),
+    // The geometry sizes the buffers and the converters.
+    TOVIX_PARAM(tPm, iNumHydrophones, "NumberofHydrophons")
+        .byDefault(256)
+        .range(1, TOVIX_PELMARON_MAX_HYDROPHONES)
+        .shape(),
+    TOVIX_PARAM(tPm, iSamplesPerHydrophonePing, "SamplesperHydrophonPing")
+        .byDefault(18848)
+        .range(1, TOVIX_PELMARON_MAX_SAMPLES)
+        .shape(),
+    TOVIX_PARAM(tPm, fCurentSamplerate, "CurentSamplerate").byDefault(26041).range(1, 1e7).shape(),
+    TOVIX_PARAM(tPm, fDesiredSamplerate, "DesiredSamplerate").byDefault(240000).range(1, 1e7).shape(),
+    TOVIX_PARAM(tPm, fStartFrequency, "StartFrequency").byDefault(90000),
+    TOVIX_PARAM(tPm, fStopFrequency, "StopFrequency").byDefault(110000),
+    TOVIX_PARAM(tPm, fCentreFrequency, "CentreFrequency").byDefault(100000),
+    TOVIX_PARAM(tPm, dCompass, "Compass").byDefault(0),
+    TOVIX_PARAM(tPm, bResetEnabled, "ResetEnabled").byDefault(0),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Recorded-ping reader settings", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+
+int ratioCeil(const tPm* ps)
+{
+    return int(std::ceil(ps->fResampleRatio));
+}
+
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tPm, psFileLists, 2),
+    TOVIX_MODULE_ARRAY(tPm, ppfRealPing, ps->iNumHydrophones, ps->iSamplesPerHydrophonePing),
+    TOVIX_MODULE_ARRAY(tPm, ppfImagPing, ps->iNumHydrophones, ps->iSamplesPerHydrophonePing),
+    TOVIX_MODULE_ARRAY(tPm, ppfRealPingBuffer, ps->iNumHydrophones, 2 * ps->iSamplesPerHydrophonePing),
+    TOVIX_MODULE_ARRAY(tPm, ppfImagPingBuffer, ps->iNumHydrophones, 2 * ps->iSamplesPerHydrophonePing),
+    TOVIX_MODULE_ARRAY(tPm, ppfRealFrame, ps->iNumHydrophones, ps->iBlockColumns),
+    TOVIX_MODULE_ARRAY(tPm, ppfImagFrame, ps->iNumHydrophones, ps->iBlockColumns),
+    TOVIX_MODULE_ARRAY(tPm, ppfIntRealFrame, ps->iNumHydrophones, ratioCeil(ps) * ps->iFrameshift),
+    TOVIX_MODULE_ARRAY(tPm, ppfIntImagFrame, ps->iNumHydrophones, ratioCeil(ps) * ps->iFrameshift),
+    TOVIX_MODULE_ARRAY(tPm, ppfIntRealBuffer, ps->iNumHydrophones, ps->iIntRingLength),
+    TOVIX_MODULE_ARRAY(tPm, ppfIntImagBuffer, ps->iNumHydrophones, ps->iIntRingLength),
+    TOVIX_MODULE_ARRAY(tPm, ppfOutput, ps->iNumHydrophones, ps->iFrameshift),
+    TOVIX_MODULE_ARRAY(tPm, pfModulationReal, ps->iFrameshift),
+    TOVIX_MODULE_ARRAY(tPm, pfModulationImag, ps->iFrameshift),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tPm, "Pelmaron", "Pelmaron", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
+tPm* failInit(tPm* ps, const char* pcText)
+{
+    if (pcText != nullptr)
+        TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_ERROR);
+    TovixAlgCoreUwsigproPelmaronFree(ps);
+    return nullptr;
+}
+
+// Counters that make the first process call read a ping.
+void startCounters(tPm* ps)
+{
+    ps->iPingBlockCount = ps->iFramesPerPing = ps->iSamplesPerHydrophonePing / ps->iInputSamplesPerFrame;
+    ps->iIntFrameCount = ps->iIntFramesAvailable = int(ps->fDesiredSamplerate / ps->fCurentSamplerate);
+}
+
+void closeFile(tPm* ps)
+{
+    if (ps->pFile != nullptr)
+        std::fclose(ps->pFile);
+    ps->pFile = nullptr;
+    ps->iFileSize = ps->iFilePos = 0;
+}
+
+void logChange(const char* pcName)
+{
+    char ac[128];
+    std::snprintf(ac, sizeof(ac), "The pelmaron parameter '%s' has been changed.", pcName);
+    TovixAlgCoreMessagePost(ac, TOVIX_MESSAGE_INFO);
+}
+
+// The header of the file just opened: false when the file cannot be played
+// with the reader's geometry (said at level 3).
+bool takeHeader(tPm* ps, const char* pcName)
+{
+    tTovixUwsigproPelmaronHeader s;
+    const int iResult = TovixUwsigproPelmaronReadHeader(ps->pFile, &s);
+    char ac[TOVIX_MESSAGE_POST_TEXT_SIZE];
+    if (iResult == TOVIX_PELMARON_HEADER_ARRAY_SIZE_OUT_OF_RANGE)
+    {
+        std::snprintf(ac, sizeof(ac), "Pelmaron: the array size %d * %d of '%.99s' is out of range; file skipped.",
+                      s.iNumHydrophones, s.iSamplesPerPing, pcName);
+        TovixAlgCoreMessagePost(ac, TOVIX_MESSAGE_ERROR);
+        return false;
+    }
+    const bool bRate = s.bSampleRate && s.iSampleRate != 0 && float(s.iSampleRate) != ps->fCurentSamplerate;
+    const bool bRows = s.bArraySize && s.iNumHydrophones != ps->iNumHydrophones;
+    const bool bSamples = s.bArraySize && s.iSamplesPerPing != ps->iSamplesPerHydrophonePing;
+    if (bRate)
+        logChange("SampleRate");
+    if (bRows)
+        logChange("NumHydrophon");
+    if (bSamples)
+        logChange("SamplesPerHydrophonPing");
+    if (bRate || bRows || bSamples)
+    {
+        std::snprintf(ac, sizeof(ac),
+                      "Pelmaron: '%.99s' is recorded with %d * %d samples at %d Hz; the reader runs with %d * %d at "
+                      "%g Hz; file skipped.",
+                      pcName, s.bArraySize ? s.iNumHydrophones : ps->iNumHydrophones,
+                      s.bArraySize ? s.iSamplesPerPing : ps->iSamplesPerHydrophonePing,
+                      s.bSampleRate ? s.iSampleRate : int(ps->fCurentSamplerate), ps->iNumHydrophones,
+                      ps->iSamplesPerHydrophonePing, double(ps->fCurentSamplerate));
+        TovixAlgCoreMessagePost(ac, TOVIX_MESSAGE_ERROR);
+        return false;
+    }
+    struct Frequency
+    {
+        bool bFound;
+        int iValue;
+        T_FLOAT* pf;
+        const char* pcName;
+    } const asFrequencies[] = {{s.bStartFrequency, s.iStartFrequency, &ps->fStartFrequency, "StartFrequency"},
+                               {s.bStopFrequency, s.iStopFrequency, &ps->fStopFrequency, "StopFrequency"},
+                               {s.bCentreFrequency, s.iCentreFrequency, &ps->fCentreFrequency, "CentreFrequency"}};
+    for (const Frequency& f : asFrequencies)
+        if (f.bFound && float(f.iValue) != *f.pf)
+        {
+            logChange(f.pcName);
+            if (f.iValue != 0)
+                *f.pf = T_FLOAT(f.iValue);
+        }
+    if (s.bReferenceLat && s.dReferenceLat != ps->dReferenceLat)
+    {
+        logChange("Pelm Reference Lat");
+        ps->dReferenceLat = s.dReferenceLat;
+    }
+    if (s.bReferenceLong && s.dReferenceLong != ps->dReferenceLong)
+    {
+        logChange("Pelm Reference Long");
+        ps->dReferenceLong = s.dReferenceLong;
+    }
+    return true;
+}
+
+// Opens the next playable file of a fresh scan; false when there is none.
+bool openNextFile(tPm* ps)
+{
+    closeFile(ps);
+    const int iFill = 1 - TovixAlgCoreFieldLoad(&ps->iShownList);
+    tTovixUwsigproPelmaronFileList* psList = &ps->psFileLists[iFill];
+    const bool bListed = TovixUwsigproPelmaronScan(ps->pcDataDirectory, psList) == 0;
+    TovixAlgCoreFieldStore(&ps->iShownList, iFill);
+    ps->iNumFiles = psList->iNumFiles;
+    if (ps->iNumFiles == 0)
+    {
+        // Said once until files come (the scan is repeated about once a second).
+        if (!ps->bNoFilesReported)
+        {
+            if (!bListed)
+                TovixAlgCoreMessagePost("Not existing file directory for the pelmaron module.", TOVIX_MESSAGE_ERROR);
+            TovixAlgCoreMessagePost("Couldn't find pelmaron files in the directory.", TOVIX_MESSAGE_ERROR);
+        }
+        ps->bNoFilesReported = 1;
+        return false;
+    }
+    ps->bNoFilesReported = 0;
+    char acPath[TOVIX_TEXT_SIZE];
+    for (int iTried = 0; iTried < ps->iNumFiles; ++iTried)
+    {
+        if (ps->iFileIndex >= ps->iNumFiles)
+            ps->iFileIndex = 0;
+        const char* pcName = psList->aacNames[ps->iFileIndex];
+        ps->iFileIndex = (ps->iFileIndex + 1) % ps->iNumFiles;
+        if (std::snprintf(acPath, sizeof(acPath), "%s%s", ps->pcDataDirectory, pcName) >= int(sizeof(acPath)))
+            continue;
+        ps->pFile = TovixAlgCoreFileOpenRegular(acPath, nullptr);
+        if (ps->pFile == nullptr)
+            continue;
+        if (tl_bInProcess)
+            ++ps->iOpenedOnProcessingThread;
+        std::fseek(ps->pFile, 0, SEEK_END);
+        ps->iFileSize = std::ftell(ps->pFile);
+        std::rewind(ps->pFile);
+        if (takeHeader(ps, pcName))
+            return true;
+        closeFile(ps);
+    }
+    return false;
+}
+
+// The loader: the next ping into ppfRealPing / ppfImagPing, from the open
+// file or the next ones.  Runs as a job (or at once without a pool).
+void loadPing(void* pv, int)
+{
+    tPm* ps = static_cast<tPm*>(pv);
+    ps->bPingReady = 0;
+    const tTovixUwsigproPelmaronPingLayout sLayout = {ps->iNumHydrophones, ps->iSamplesPerHydrophonePing,
+                                                      ps->dCompass, ps->eReceiverType};
+    // Every file gets one chance per run, so a folder of unplayable files
+    // ends the run.
+    for (int iFiles = 0; iFiles <= TOVIX_PELMARON_MAX_FILES; ++iFiles)
+    {
+        if (ps->pFile == nullptr || ps->iFilePos >= ps->iFileSize)
+        {
+            if (!openNextFile(ps))
+                return;
+        }
+        std::fseek(ps->pFile, ps->iFilePos, SEEK_SET);
+        const int iResult = TovixUwsigproPelmaronReadPing(ps->pFile, &sLayout, ps->ppfRealPing, ps->ppfImagPing);
+        ps->iFilePos = std::ftell(ps->pFile);
+        if (iResult == TOVIX_PELMARON_PING_OK)
+        {
+            ps->bPingReady = 1;
+            return;
+        }
+        if (iResult == TOVIX_PELMARON_PING_TRUNCATED)
+            TovixAlgCoreMessagePost("Pelmaron: a ping ends before its last sample; the rest of the file is skipped.",
+                                    TOVIX_MESSAGE_ERROR);
+        // No further ping in this file: the next one.
+        ps->iFilePos = ps->iFileSize;
+    }
+}
+
+void submitLoader(tPm* ps)
+{
+    ps->bLoaderPending = 1;
+    ps->sLoader = TovixAlgCoreJobmanAddJob(&loadPing, ps, 0, false);
+}
+
+void convert(void* pv, int iPart)
+{
+    tPm* ps = static_cast<tPm*>(pv);
+    if (iPart == 0)
+        ps->iNumOutReal = TovixAlgCoreCommonSamplerateconV2Process(ps->psSamplerateconReal, ps->iInputSamplesPerFrame,
+                                                                   ps->ppfRealFrame, ps->ppfIntRealFrame);
+    else
+        ps->iNumOutImag = TovixAlgCoreCommonSamplerateconV2Process(ps->psSamplerateconImag, ps->iInputSamplesPerFrame,
+                                                                   ps->ppfImagFrame, ps->ppfIntImagFrame);
+}
+
+void fromRing(T_FLOAT** ppfRing, int iPos, int L, T_FLOAT** ppfTo, int H, int n)
+{
+    for (int h = 0; h < H; ++h)
+        TovixPalCopy1DFloatFromRingbuffer(ppfRing[h], ppfTo[h], iPos, n, L);
+}
+
+void toRing(T_FLOAT** ppfFrom, int H, int n, T_FLOAT** ppfRing, int iPos, int L)
+{
+    for (int h = 0; h < H; ++h)
+        TovixPalCopy1DFloatToRingbuffer(ppfFrom[h], ppfRing[h], iPos, n, L);
+}
+
+tTovixAlgCoreCommonSamplerateconV2* makeConverter(tPm* ps)
+{
+    return TovixAlgCoreCommonSamplerateconV2Init(ps->psMemManagement, ps->psProfiler, ps->fCurentSamplerate,
+                                                 ps->fDesiredSamplerate, ratioCeil(ps) * ps->iFrameshift,
+                                                 ps->iNumHydrophones, 1, 0);
+}
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreUwsigproPelmaronGetType()
+{
+    return &kType;
+}
+
+tTovixAlgCoreUwsigproPelmaron* TovixAlgCoreUwsigproPelmaronInit(tTovixAlgCoreMemManagement* psMemParent,
+                                                                tTovixAlgCoreProfiler* psProfilerParent,
+                                                                T_INT iFrameshift, T_FLOAT fSampleRate)
+{
+    TovixAlgCoreMessage("Initialization of the pelmaron module...", TOVIX_MESSAGE_DEBUG);
+    if (iFrameshift < 1)
+        return nullptr;
+    tPm* ps = TovixAlgCoreModuleCreate<tPm>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
+    const char* pcConfig = TovixAlgCoreGetConfigPath();
+    std::snprintf(ps->pcDataDirectory, sizeof(ps->pcDataDirectory), "%s%s", pcConfig != nullptr ? pcConfig : "",
+                  kDataFolder);
+    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kFileName);
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psList, iFrameshift, fSampleRate);
+    TovixAlgCoreConfigFree(psList);
+
+    // The block copy and the converter need an up-conversion the converter
+    // can do.
+    ps->fResampleRatio = ps->fDesiredSamplerate / ps->fCurentSamplerate;
+    if (!(ps->fResampleRatio >= 1.0f) ||
+        TovixAlgCoreCommonSamplerateconV2Design(ps->fDesiredSamplerate, ps->fCurentSamplerate, iFrameshift, 1, 1, 0,
+                                                nullptr) < -1)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
+                             "Pelmaron: the recording rate %g Hz cannot be converted to %g Hz.",
+                             double(ps->fCurentSamplerate), double(ps->fDesiredSamplerate));
+        return failInit(ps, nullptr);
+    }
+    if (double(ps->iNumHydrophones) * ps->iSamplesPerHydrophonePing > kMaxPingCells)
+        return failInit(ps, "Pelmaron: hydrophones times samples per ping exceed 16777216.");
+    ps->iInputSamplesPerFrame = int(float(iFrameshift) / ps->fResampleRatio) + 1;
+    if (ps->iInputSamplesPerFrame > ps->iSamplesPerHydrophonePing)
+        return failInit(ps, "Pelmaron: a ping is shorter than one block.");
+    ps->iBlockColumns = iFrameshift > ps->iInputSamplesPerFrame ? iFrameshift : ps->iInputSamplesPerFrame;
+    ps->iIntRingLength = (ratioCeil(ps) + 1) * iFrameshift;
+    startCounters(ps);
+    const float fFramesPerSecond = fSampleRate / float(iFrameshift);
+    ps->iGuiRequestFrames = fFramesPerSecond > 10.0f ? int(std::ceil(fFramesPerSecond / 10.0f)) : 1;
+
+    ps->psSamplerateconReal = makeConverter(ps);
+    ps->psSamplerateconImag = makeConverter(ps);
+    if (ps->psSamplerateconReal == nullptr || ps->psSamplerateconImag == nullptr)
+        return failInit(ps, "Pelmaron: the sample-rate converters could not be made.");
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+        return failInit(ps, nullptr);
+    // 2 Re{z e^(j 2 pi fc n / fs)} = 2 cos(.) re - 2 sin(.) im; the table
+    // stays as it is built here.
+    for (int n = 0; n < iFrameshift; ++n)
+    {
+        const double dPhase = 2.0 * M_PI * double(ps->fCentreFrequency) / double(ps->fDesiredSamplerate) * n;
+        ps->pfModulationReal[n] = T_FLOAT(2.0 * std::cos(dPhase));
+        ps->pfModulationImag[n] = T_FLOAT(-2.0 * std::sin(dPhase));
+    }
+    return ps;
+}
+
+void TovixAlgCoreUwsigproPelmaronProcess(tTovixAlgCoreUwsigproPelmaron* ps)
+{
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
+    struct InProcess
+    {
+        InProcess() { tl_bInProcess = true; }
+        ~InProcess() { tl_bInProcess = false; }
+    } sInProcess;
+    const int H = ps->iNumHydrophones;
+    const int F = ps->iFrameshift;
+    const int S = ps->iSamplesPerHydrophonePing;
+    const bool bBlockDue = ps->iIntFrameCount == ps->iIntFramesAvailable;
+
+    // Ping: when the last block of the current one is out.
+    if (ps->iPingBlockCount == ps->iFramesPerPing && bBlockDue)
+    {
+        if (!ps->bLoaderPending && ps->iLoaderRetryFrames <= 0)
+            submitLoader(ps);
+        if (ps->bLoaderPending)
+        {
+            // Read one ping ahead, so that this wait is for a finished job.
+            TovixAlgCoreJobmanWait(ps->sLoader);
+            ps->bLoaderPending = 0;
+            ++ps->iPingCount;
+            if (ps->bPingReady)
+            {
+                for (int h = 0; h < H; ++h)
+                {
+                    TovixPalCopy1DFloat(ps->ppfRealPing[h], ps->ppfRealPingBuffer[h], S);
+                    TovixPalCopy1DFloat(ps->ppfImagPing[h], ps->ppfImagPingBuffer[h], S);
+                }
+                ps->iIntWritePos = ps->iIntReadPos = ps->iPingReadPos = ps->iPingBlockCount = ps->iIntRemainder = 0;
+                submitLoader(ps);
+            }
+            else
+            {
+                // Nothing to play: look again in about a second.
+                ps->iLoaderRetryFrames = ps->iGuiRequestFrames * 10;
+            }
+        }
+    }
+    if (ps->iLoaderRetryFrames > 0)
+        --ps->iLoaderRetryFrames;
+
+    // Block: the next recorded samples through both converters, once every
+    // whole frame of the previous block is out.
+    if (ps->iPingBlockCount < ps->iFramesPerPing && ps->iIntFrameCount == ps->iIntFramesAvailable)
+    {
+        const int n = ps->iInputSamplesPerFrame;
+        fromRing(ps->ppfRealPingBuffer, ps->iPingReadPos, 2 * S, ps->ppfRealFrame, H, n);
+        fromRing(ps->ppfImagPingBuffer, ps->iPingReadPos, 2 * S, ps->ppfImagFrame, H, n);
+        ps->iPingReadPos = (ps->iPingReadPos + n) % (2 * S);
+        ps->asConversion[0] = TovixAlgCoreJobmanAddJob(&convert, ps, 0, false);
+        ps->asConversion[1] = TovixAlgCoreJobmanAddJob(&convert, ps, 1, false);
+        TovixAlgCoreJobmanWait(ps->asConversion[0]);
+        TovixAlgCoreJobmanWait(ps->asConversion[1]);
+        if (ps->iNumOutReal >= 0 && ps->iNumOutImag >= 0)
+        {
+            const int L = ps->iIntRingLength;
+            toRing(ps->ppfIntRealFrame, H, ps->iNumOutReal, ps->ppfIntRealBuffer, ps->iIntWritePos, L);
+            toRing(ps->ppfIntImagFrame, H, ps->iNumOutImag, ps->ppfIntImagBuffer, ps->iIntWritePos, L);
+            ps->iIntWritePos = (ps->iIntWritePos + ps->iNumOutImag) % L;
+            ps->iIntFrameCount = 0;
+            ps->iIntFramesAvailable = (ps->iIntRemainder + ps->iNumOutImag) / F;
+            ps->iIntRemainder = (ps->iIntRemainder + ps->iNumOutImag) % F;
+            ++ps->iPingBlockCount;
+        }
+    }
+
+    // Output: one converted frame, modulated.
+    if (ps->iPingCount > 0 && ps->iNumOutImag >= 0 && ps->iIntFrameCount < ps->iIntFramesAvailable)
+    {
+        fromRing(ps->ppfIntRealBuffer, ps->iIntReadPos, ps->iIntRingLength, ps->ppfRealFrame, H, F);
+        fromRing(ps->ppfIntImagBuffer, ps->iIntReadPos, ps->iIntRingLength, ps->ppfImagFrame, H, F);
+        ps->iIntReadPos = (ps->iIntReadPos + F) % ps->iIntRingLength;
+        ++ps->iIntFrameCount;
+        for (int h = 0; h < H; ++h)
+            for (int i = 0; i < F; ++i)
+                ps->ppfOutput[h][i] =
+                    ps->pfModulationReal[i] * ps->ppfRealFrame[h][i] + ps->pfModulationImag[i] * ps->ppfImagFrame[h][i];
+    }
+    else
+    {
+        // Nothing recorded to put out (no file, or every frame of the last
+        // ping is out): silence rather than the last frame again.
+        TovixPalSet2DFloatToZero(ps->ppfOutput, H, F);
+    }
+
+    if (++ps->iGuiRequestCount >= ps->iGuiRequestFrames)
+    {
+        ps->iGuiRequestCount = 0;
+        TovixAlgCoreNotifyGuiModule(ps->psMemManagement);
+    }
+}
+
+int TovixAlgCoreUwsigproPelmaronReset(tTovixAlgCoreUwsigproPelmaron* ps)
+{
+    if (ps->bLoaderPending)
+        TovixAlgCoreJobmanWait(ps->sLoader);
+    ps->bLoaderPending = 0;
+    ps->bPingReady = 0;
+    ps->iLoaderRetryFrames = 0;
+    const int H = ps->iNumHydrophones;
+    const int S = ps->iSamplesPerHydrophonePing;
+    TovixPalSet2DFloatToZero(ps->ppfRealPing, H, S);
+    TovixPalSet2DFloatToZero(ps->ppfImagPing, H, S);
+    TovixPalSet2DFloatToZero(ps->ppfRealPingBuffer, H, 2 * S);
+    TovixPalSet2DFloatToZero(ps->ppfImagPingBuffer, H, 2 * S);
+    TovixPalSet2DFloatToZero(ps->ppfRealFrame, H, ps->iBlockColumns);
+    TovixPalSet2DFloatToZero(ps->ppfImagFrame, H, ps->iBlockColumns);
+    TovixPalSet2DFloatToZero(ps->ppfIntRealFrame, H, ratioCeil(ps) * ps->iFrameshift);
+    TovixPalSet2DFloatToZero(ps->ppfIntImagFrame, H, ratioCeil(ps) * ps->iFrameshift);
+    TovixPalSet2DFloatToZero(ps->ppfIntRealBuffer, H, ps->iIntRingLength);
+    TovixPalSet2DFloatToZero(ps->ppfIntImagBuffer, H, ps->iIntRingLength);
+    TovixPalSet2DFloatToZero(ps->ppfOutput, H, ps->iFrameshift);
+    int iResult = TovixAlgCoreCommonSamplerateconV2Reset(ps->psSamplerateconReal);
+    const int iImag = TovixAlgCoreCommonSamplerateconV2Reset(ps->psSamplerateconImag);
+    if (iResult == 0)
+        iResult = iImag;
+    ps->iNumFiles = ps->iFileIndex = ps->iPingCount = 0;
+    ps->bNoFilesReported = 0;
+    ps->iNumOutReal = ps->iNumOutImag = 0;
+    ps->iIntWritePos = ps->iIntReadPos = ps->iPingReadPos = ps->iIntRemainder = 0;
+    closeFile(ps);
+    startCounters(ps);
+    return iResult;
+}
+
+int TovixAlgCoreUwsigproPelmaronFree(tTovixAlgCoreUwsigproPelmaron* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    if (ps->bLoaderPending)
+        TovixAlgCoreJobmanWait(ps->sLoader);
+    closeFile(ps);
+    int iResult = TovixAlgCoreCommonSamplerateconV2Free(ps->psSamplerateconImag);
+    ps->psSamplerateconImag = nullptr;
+    if (iResult == 0)
+    {
+        iResult = TovixAlgCoreCommonSamplerateconV2Free(ps->psSamplerateconReal);
+        ps->psSamplerateconReal = nullptr;
+    }
+    if (iResult != 0)
+        return iResult;
+    return TovixAlgCoreModuleDestroy(&kType, ps);
+}

@@ -1,0 +1,204 @@
+// The recorded-ping reader on files a Python writer makes: its block
+// arithmetic, the modulated output against numpy's model spectrally, the
+// same output with and without a job pool (and no file opened on the
+// processing thread with one), files played in turn with unplayable ones
+// skipped, and a folder without files.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/runtime/jobs.h"
+#include "core/uwsigpro/pelmaron.h"
+#include "core_root_fixture.h"
+#include "test_support.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreUwsigproPelmaron tPm;
+
+const int kF = 64;
+const float kFs = 240000.0f;
+
+class PelmaronTest : public CoreRootTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreRootTest::SetUp();
+        m_pings = m_folder + "pelmaron/";
+        ASSERT_EQ(::mkdir(m_pings.c_str(), 0700), 0);
+    }
+    // Tone files of 2 hydrophones, S samples at 60 kHz (an up-conversion by 4).
+    void writeTones(int iFiles, int S)
+    {
+        const std::string script = readFileBytes(TOVIX_TEST_SOURCE_DIR "/pelmaron_tone.py");
+        ASSERT_FALSE(script.empty());
+        runPythonScript(script, m_folder + "pelmaron_tone.py",
+                        "write " + m_pings + " " + std::to_string(iFiles) + " 2 " + std::to_string(S) +
+                            " 60000 1000 8000");
+    }
+    tPm* makeReader(int S)
+    {
+        writeConfigFile("pelmaron.ini", "NumberofHydrophons = 2\nSamplesperHydrophonPing = " + std::to_string(S) +
+                                            "\nCurentSamplerate = 60000\nDesiredSamplerate = 240000\n"
+                                            "CentreFrequency = 60000\n");
+        tPm* ps = TovixAlgCoreUwsigproPelmaronInit(psRoot, psRootProfiler, kF, kFs);
+        EXPECT_NE(ps, nullptr);
+        return ps;
+    }
+    // Hydrophone 0's output over n frames.
+    std::vector<float> play(tPm* ps, int n)
+    {
+        std::vector<float> out;
+        for (int i = 0; i < n; ++i)
+        {
+            TovixAlgCoreUwsigproPelmaronProcess(ps);
+            out.insert(out.end(), ps->ppfOutput[0], ps->ppfOutput[0] + kF);
+        }
+        return out;
+    }
+    std::string m_pings;
+};
+
+}  // namespace
+
+// The defaults: a 64-sample frame takes 7 recorded samples per block (about
+// 64.5 output samples), a ping lasts 2692 blocks.
+TEST_F(PelmaronTest, DefaultRatesGiveSevenSamplesPerBlockAnd2692BlocksPerPing)
+{
+    writeConfigFile("pelmaron.ini", "NumberofHydrophons = 1\n");
+    tPm* ps = TovixAlgCoreUwsigproPelmaronInit(psRoot, psRootProfiler, 64, 44100.0f);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->iSamplesPerHydrophonePing, 18848);
+    EXPECT_FLOAT_EQ(ps->fResampleRatio, 240000.0f / 26041.0f);
+    EXPECT_EQ(ps->iInputSamplesPerFrame, 7);
+    EXPECT_EQ(ps->iFramesPerPing, 2692);
+    EXPECT_EQ(std::string(ps->pcDataDirectory), m_folder + "pelmaron/");
+    EXPECT_EQ(TovixAlgCoreUwsigproPelmaronFree(ps), 0);
+}
+
+// Rates the converter cannot take, or a down-conversion, refuse the init.
+TEST_F(PelmaronTest, RatesThatCannotBeUpConvertedRefuseTheInit)
+{
+    const char* const apcRates[] = {"CurentSamplerate = 480000\n", "CurentSamplerate = 300000\n",
+                                    "CurentSamplerate = 100000\n"};
+    for (const char* pc : apcRates)
+    {
+        SCOPED_TRACE(pc);
+        writeConfigFile("pelmaron.ini", std::string("NumberofHydrophons = 2\n") + pc);
+        MessageCapture messages;
+        tPm* ps = TovixAlgCoreUwsigproPelmaronInit(psRoot, psRootProfiler, 64, 44100.0f);
+        EXPECT_EQ(ps, nullptr);
+        TovixAlgCoreUwsigproPelmaronFree(ps);
+    }
+}
+
+// A complex tone at +1 kHz, recorded at 60 kHz and put out at 240 kHz
+// around 60 kHz: the output's spectral peak lies at 61 kHz within one bin
+// and its amplitude is numpy's (resample_poly and the same modulation)
+// within 0.5 dB.
+TEST_F(PelmaronTest, ModulatedOutputMatchesTheNumpyModelSpectrally)
+{
+    writeTones(1, 24000);
+    tPm* ps = makeReader(24000);
+    ASSERT_NE(ps, nullptr);
+    const std::vector<float> out = play(ps, 1300);
+    EXPECT_EQ(ps->iPingCount, 1);
+    const std::string path = m_folder + "out.f32";
+    writeFileBytes(path, std::string(reinterpret_cast<const char*>(out.data()), out.size() * sizeof(float)));
+    const std::string script = readFileBytes(TOVIX_TEST_SOURCE_DIR "/pelmaron_tone.py");
+    const std::string result =
+        runPythonScript(script, m_folder + "pelmaron_tone.py", "ref " + path + " 60000 240000 60000 1000 8000 4096");
+    double dPeak = 0, dAmp = 0, dRefPeak = 0, dRefAmp = 0, dBin = 0;
+    ASSERT_EQ(std::sscanf(result.c_str(), "%lf %lf %lf %lf %lf", &dPeak, &dAmp, &dRefPeak, &dRefAmp, &dBin), 5)
+        << result;
+    std::printf("peak %.1f Hz, amplitude %.1f; numpy %.1f Hz, %.1f (bin %.1f Hz)\n", dPeak, dAmp, dRefPeak, dRefAmp,
+                dBin);
+    EXPECT_NEAR(dPeak, 61000.0, dBin);
+    EXPECT_NEAR(dRefPeak, 61000.0, dBin);
+    EXPECT_NEAR(20.0 * std::log10(dAmp / dRefAmp), 0.0, 0.5);
+    EXPECT_EQ(TovixAlgCoreUwsigproPelmaronFree(ps), 0);
+}
+
+// A ping of 2800 samples lasts 164 blocks of 17 samples, each 68 output
+// samples: 174.25 frames.
+const int kFramesPerPing2800 = 175;
+
+// Three files played twice over give the same output with a pool of two
+// workers as without one; with the pool no file is opened on the
+// processing thread.
+TEST_F(PelmaronTest, OutputIsTheSameWithAndWithoutAJobPool)
+{
+    writeTones(3, 2800);
+    std::vector<float> runs[2];
+    int aiOpened[2] = {0, 0};
+    for (int iPool = 0; iPool < 2; ++iPool)
+    {
+        std::unique_ptr<TovixJobPool> pool;
+        if (iPool == 1)
+        {
+            pool.reset(createJobPool(2, 16));
+            setTovixJobPool(pool.get());
+        }
+        tPm* ps = makeReader(2800);
+        ASSERT_NE(ps, nullptr);
+        runs[iPool] = play(ps, 6 * kFramesPerPing2800 + 5);
+        EXPECT_EQ(ps->iPingCount, 7);
+        aiOpened[iPool] = ps->iOpenedOnProcessingThread;
+        EXPECT_EQ(TovixAlgCoreUwsigproPelmaronFree(ps), 0);
+        setTovixJobPool(nullptr);
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_GT(aiOpened[0], 0);
+    EXPECT_EQ(aiOpened[1], 0);
+}
+
+// Files whose header asks for another geometry, and a file whose ping is
+// cut short, are skipped with a message; the playable files follow each
+// other, after the last the first; the header's reference position is kept.
+TEST_F(PelmaronTest, UnplayableFilesAreSkippedAndThePlayableOnesCycle)
+{
+    writeTones(2, 2800);
+    writeFileBytes(m_pings + "other.sig", "$SIGNAL_FILE\nArray Size = 4 * 2800\n$DATA\n");
+    writeFileBytes(m_pings + "short.sig",
+                   "$SIGNAL_FILE\nArray Size = 2 * 2800\nPelm Reference Lat = 54.5\n$DATA\n" + std::string(40, '\1'));
+    writeFileBytes(m_pings + "hostile.sig", "$SIGNAL_FILE\nArray Size = 0 * 0\nSampleRate = 480000\n$DATA\n");
+    tPm* ps = makeReader(2800);
+    ASSERT_NE(ps, nullptr);
+    MessageCapture messages;
+    play(ps, 4 * kFramesPerPing2800 - 10);
+    EXPECT_EQ(ps->iNumFiles, 5);
+    EXPECT_EQ(ps->iPingCount, 4);  // tone_0, tone_1, tone_0, tone_1 in some listing order
+    EXPECT_EQ(ps->dReferenceLat, 54.5);
+    EXPECT_GE(messages.count("file skipped.", 3), 2) << messages.dump();
+    EXPECT_GE(messages.count("a ping ends before its last sample", 3), 1) << messages.dump();
+    EXPECT_TRUE(messages.contains("The pelmaron parameter 'NumHydrophon' has been changed.", 1));
+    EXPECT_EQ(TovixAlgCoreUwsigproPelmaronReset(ps), 0);
+    EXPECT_EQ(ps->iPingCount, 0);
+    EXPECT_EQ(TovixAlgCoreUwsigproPelmaronFree(ps), 0);
+}
+
+// No folder, or a folder without signal files: said, nothing read, silence.
+TEST_F(PelmaronTest, WithoutFilesTheReaderSaysSoAndIsSilent)
+{
+    tPm* ps = makeReader(2800);
+    ASSERT_NE(ps, nullptr);
+    MessageCapture messages;
+    const std::vector<float> out = play(ps, 8000);  // the scan is tried again about once a second (3750 frames)
+    EXPECT_TRUE(messages.contains("Couldn't find pelmaron files in the directory.", 3)) << messages.dump();
+    EXPECT_EQ(messages.count("Couldn't find pelmaron files in the directory."), 1);
+    for (float f : out)
+        ASSERT_EQ(f, 0.0f);
+    ::rmdir(m_pings.c_str());
+    EXPECT_EQ(TovixAlgCoreUwsigproPelmaronReset(ps), 0);
+    play(ps, 2);
+    EXPECT_TRUE(messages.contains("Not existing file directory for the pelmaron module.", 3));
+    EXPECT_EQ(TovixAlgCoreUwsigproPelmaronFree(ps), 0);
+}

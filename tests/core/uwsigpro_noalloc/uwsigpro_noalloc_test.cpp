@@ -1,0 +1,132 @@
+// The underwater family's frame paths allocate nothing on the processing
+// thread: the GPS module with smoothing (predictions, fix checks, device
+// readings through the service hooks), and the recorded-ping reader with a
+// job pool (its loader opens and reads files on a worker; the processing
+// thread only waits for finished jobs).  This program replaces the global
+// allocation functions by counting ones (alloc_counter.cpp, hence a program
+// of its own).
+
+#include "core/runtime/app_services.h"
+#include "core/runtime/globals.h"
+#include "core/runtime/jobs.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/profiler.h"
+#include "core/runtime/resman.h"
+#include "core/uwsigpro/gps.h"
+#include "core/uwsigpro/pelmaron.h"
+
+#include "alloc_counter.h"
+#include "test_support.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+
+int g_iList = 0;
+double g_dLat = 54.4;
+
+int readDevice(void* pvList, int iUserId, TovixGpsQuantity eQuantity, double* pdValue)
+{
+    if (pvList != &g_iList || iUserId != 999)
+        return -1;
+    *pdValue = eQuantity == TOVIX_GPS_LATITUDE ? g_dLat : eQuantity == TOVIX_GPS_LONGITUDE ? 10.2 : 0.3;
+    return 0;
+}
+
+bool deviceActive(void* pvList, int)
+{
+    return pvList == &g_iList;
+}
+
+const TovixAppServiceHooks kHooks = {nullptr, readDevice, deviceActive, nullptr};
+
+class UwsigproNoAlloc : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TovixAlgCoreResmanSetDefaults();
+        TovixAlgCoreProfilerSetClock(&tovixTestStillClock, 1000000000);
+        ASSERT_TRUE(m_dir.isValid());
+        m_folder = m_dir.path().toStdString() + "/";
+        m_config.reset(new ScopedConfigPath(m_folder));
+        psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+        psProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
+    }
+    void TearDown() override
+    {
+        TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
+        EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
+        m_config.reset();
+        TovixAlgCoreProfilerSetClock(nullptr, 0);
+    }
+    QTemporaryDir m_dir;
+    std::string m_folder;
+    std::unique_ptr<ScopedConfigPath> m_config;
+    tTovixAlgCoreMemManagement* psRoot = nullptr;
+    tTovixAlgCoreProfiler* psProfiler = nullptr;
+};
+
+}  // namespace
+
+// 5,000 frames at 44.1 kHz / 64: 72 predictions and 7 fix checks, the fix
+// moving every second.
+TEST_F(UwsigproNoAlloc, GpsSmoothingAllocatesNothing)
+{
+    writeFileBytes(m_folder + "gps_asynch.ini", "GpsActive = true\nbKalmanActive = true\n");
+    TovixAppServicesInstall(&kHooks);
+    tTovixAlgCoreUwsigproGps* ps = TovixAlgCoreUwsigproGpsInit(psRoot, psProfiler, 64, 44100.0f);
+    ASSERT_NE(ps, nullptr);
+    ps->pIoManager = &g_iList;
+    TovixAlgCoreUwsigproGpsProcess(ps);
+    const long lBefore = tovixTestAllocations();
+    const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
+    for (int i = 0; i < 5000; ++i)
+    {
+        g_dLat = 54.4 + (i / 690) / 3600.0;
+        TovixAlgCoreUwsigproGpsProcess(ps);
+    }
+    EXPECT_EQ(tovixTestAllocations(), lBefore);
+    EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
+    EXPECT_TRUE(ps->bFixValid);
+    EXPECT_GT(ps->fSpeed, 50.0f);
+    EXPECT_EQ(TovixAlgCoreUwsigproGpsFree(ps), 0);
+    TovixAppServicesInstall(nullptr);
+}
+
+// Three files of one ping each, played for 1,000 frames (several pings,
+// file changes and block conversions) with a pool of two workers.
+TEST_F(UwsigproNoAlloc, PingReaderWithAPoolAllocatesNothingOnTheProcessingThread)
+{
+    writeFileBytes(m_folder + "pelmaron.ini", "NumberofHydrophons = 2\nSamplesperHydrophonPing = 680\n"
+                                              "CurentSamplerate = 60000\nDesiredSamplerate = 240000\n"
+                                              "CentreFrequency = 60000\n");
+    ASSERT_EQ(::mkdir((m_folder + "pelmaron").c_str(), 0700), 0);
+    std::string ping = "$DATA\n";
+    for (int i = 0; i < 2 * 680; ++i)
+        ping += std::string{char(i), char(i >> 4), char(7 * i), char(i >> 6)};
+    for (int k = 0; k < 3; ++k)
+        writeFileBytes(m_folder + "pelmaron/p" + std::to_string(k) + ".sig",
+                       "$SIGNAL_FILE\nSampleRate = 60000\nArray Size = 2 * 680\n" + ping);
+    std::unique_ptr<TovixJobPool> pool(createJobPool(2, 16));
+    setTovixJobPool(pool.get());
+    tTovixAlgCoreUwsigproPelmaron* ps = TovixAlgCoreUwsigproPelmaronInit(psRoot, psProfiler, 64, 240000.0f);
+    ASSERT_NE(ps, nullptr);
+    TovixAlgCoreUwsigproPelmaronProcess(ps);
+    const long lBefore = tovixTestThreadAllocations();
+    for (int i = 0; i < 1000; ++i)
+        TovixAlgCoreUwsigproPelmaronProcess(ps);
+    EXPECT_EQ(tovixTestThreadAllocations(), lBefore);
+    EXPECT_GE(ps->iPingCount, 10);
+    EXPECT_EQ(ps->iOpenedOnProcessingThread, 0);
+    EXPECT_EQ(TovixAlgCoreUwsigproPelmaronFree(ps), 0);
+    setTovixJobPool(nullptr);
+}
