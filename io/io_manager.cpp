@@ -336,7 +336,11 @@ void Worker::process()
                 m_iWaitsToEventPoll = kWaitsPerEventPoll;
                 QCoreApplication::processEvents();
             }
-            if (!m_pSemIn->sleepAcquire(m_iCoreFrameshift, kFrameWaitMs))
+            // Before sleeping the core is offered once: a device thread that
+            // waits for this core hands its frames over meanwhile, without a
+            // sleep and a wake-up here.
+            QThread::yieldCurrentThread();
+            if (!m_pSemIn->tryAcquire(m_iCoreFrameshift) && !m_pSemIn->sleepAcquire(m_iCoreFrameshift, kFrameWaitMs))
             {
                 m_iWaitsToEventPoll = 0;  // idle: the next wait lets the queue run
                 continue;
