@@ -42,6 +42,12 @@ namespace
 {
 
 const int kFrameWaitMs = 500;  // the processing loop's longest wait for input
+// The processing loop lets the thread's event queue run at most once per so
+// many waits (and after every wait that ended without a frame): the event
+// dispatcher polls and locks, which would otherwise cost every frame handed
+// over by a sleeping wait.  At a sound card's frame of some 1.5 ms a queued
+// event waits some 25 ms at most.
+const int kWaitsPerEventPoll = 16;
 
 void zeroRows(T_FLOAT* const* ppfRows, int iRows, int iLength)
 {
@@ -321,12 +327,24 @@ void Worker::process()
     {
         // A frame that arrives within the spin is taken without sleeping.
         // Only when the loop would sleep anyway do the thread's queued events
-        // run (the event dispatcher polls and locks), then the wait blocks.
+        // run, and then only every kWaitsPerEventPoll-th time or when the
+        // last wait ended without a frame; then the wait blocks.
         if (!m_pSemIn->spinAcquire(m_iCoreFrameshift, &m_inputSpin))
         {
-            QCoreApplication::processEvents();
-            if (!m_pSemIn->sleepAcquire(m_iCoreFrameshift, kFrameWaitMs))
+            if (--m_iWaitsToEventPoll <= 0)
+            {
+                m_iWaitsToEventPoll = kWaitsPerEventPoll;
+                QCoreApplication::processEvents();
+            }
+            // Before sleeping the core is offered once: a device thread that
+            // waits for this core hands its frames over meanwhile, without a
+            // sleep and a wake-up here.
+            QThread::yieldCurrentThread();
+            if (!m_pSemIn->tryAcquire(m_iCoreFrameshift) && !m_pSemIn->sleepAcquire(m_iCoreFrameshift, kFrameWaitMs))
+            {
+                m_iWaitsToEventPoll = 0;  // idle: the next wait lets the queue run
                 continue;
+            }
         }
         if (m_bStopRequested.load())
             break;

@@ -120,6 +120,7 @@ private:
     bool m_bWakePerFrame = true;
     std::atomic<bool> m_bStopRequested{false};
     tIoHandOffSpin m_inputSpin;  // the loop's wait for input
+    int m_iWaitsToEventPoll = 0;  // 0 or below: the next wait lets the event queue run
     int m_iLostSamples = 0;
     int m_iCurrentLatency = 0;
     int m_iMinLatency = 0;

@@ -91,32 +91,46 @@ private:
     const T_INT* m_piBins;
 };
 
-// acc_r += a_r[k'] g[k] for every row added.
+// acc_r += a_r[k'] g[k] for every row added.  With a second weighting g2
+// each row also gets a2_r[k'] g2[k], added after the first: for each chunk
+// of rows the first pass runs, then the second, so the rows are loaded once
+// for both while they stay in the cache, and every element ends with the
+// same bits as after two whole passes.  The chunk is then some 16 kB of
+// rows at 257 bins, for the first-level cache.
 class AdaptRows
 {
 public:
-    AdaptRows(const Cx* pcG, int iLen, const T_INT* piBins) : m_pcG(pcG), m_iLen(iLen), m_piBins(piBins) {}
+    AdaptRows(const Cx* pcG, int iLen, const T_INT* piBins, const Cx* pcG2 = nullptr)
+        : m_pcG(pcG), m_pcG2(pcG2), m_iLen(iLen), m_piBins(piBins), m_iChunk(pcG2 != nullptr ? 8 : kRowChunk)
+    {
+    }
     ~AdaptRows() { flush(); }
-    void add(const Cx* pcA, Cx* pcAcc)
+    void add(const Cx* pcA, Cx* pcAcc, const Cx* pcA2 = nullptr)
     {
         m_ppcA[m_iRows] = pcA;
+        m_ppcA2[m_iRows] = pcA2;
         m_ppcAcc[m_iRows] = pcAcc;
-        if (++m_iRows == kRowChunk)
+        if (++m_iRows == m_iChunk)
             flush();
     }
     void flush()
     {
         TovixPalMultAcc2DComplexWith1DComplexRows(m_ppcA, m_pcG, m_ppcAcc, m_iRows, m_iLen, m_piBins);
+        if (m_pcG2 != nullptr)
+            TovixPalMultAcc2DComplexWith1DComplexRows(m_ppcA2, m_pcG2, m_ppcAcc, m_iRows, m_iLen, m_piBins);
         m_iRows = 0;
     }
 
 private:
     const Cx* m_ppcA[kRowChunk];
+    const Cx* m_ppcA2[kRowChunk];
     Cx* m_ppcAcc[kRowChunk];
     int m_iRows = 0;
     const Cx* m_pcG;
+    const Cx* m_pcG2;
     int m_iLen;
     const T_INT* m_piBins;
+    int m_iChunk;
 };
 
 // G[k] = conj(e[k]) * mu[k] / Q[k] for one output, Q the sum of the norms
@@ -200,14 +214,23 @@ void filterOutput(tNlms* ps, int o, Cx* pcOut)
     }
 }
 
-// The update of output o (UpdateFilters for one output).
-void adaptOutput(Cx*** pppcHistory, Cx**** ppppcFilters, Cx** ppcError, T_FLOAT** ppfStepSizes, int iNumInputs, int o,
-                 int K, T_FLOAT*** pppfNorms, T_INT** ppiFilterLengths, const T_INT* piCurrentIndex,
-                 const T_INT* piHistoryLengths, Cx* pcWork, T_FLOAT* pfWork, T_BOOL** ppbActive, int iStride)
+// The update of output o (UpdateFilters for one output); with a second
+// history (pppcHistory2 not null) its update with ppfStepSizes2 follows the
+// first one row chunk by row chunk (UpdateFiltersPair).  The first weighting
+// goes to pcWork2, the second to pcWork, so pcWork and pfWork end as after
+// two whole passes.
+void adaptOutput(Cx*** pppcHistory, Cx*** pppcHistory2, Cx**** ppppcFilters, Cx** ppcError, T_FLOAT** ppfStepSizes,
+                 T_FLOAT** ppfStepSizes2, int iNumInputs, int o, int K, T_FLOAT*** pppfNorms,
+                 T_INT** ppiFilterLengths, const T_INT* piCurrentIndex, const T_INT* piHistoryLengths, Cx* pcWork,
+                 Cx* pcWork2, T_FLOAT* pfWork, T_BOOL** ppbActive, int iStride)
 {
-    errorWeighting(pppfNorms, ppcError[o], ppfStepSizes[o], o, iNumInputs, K, nullptr, kPowerThreshold, pcWork,
-                   pfWork);
-    AdaptRows rows(pcWork, K, nullptr);
+    const bool bPair = pppcHistory2 != nullptr;
+    errorWeighting(pppfNorms, ppcError[o], ppfStepSizes[o], o, iNumInputs, K, nullptr, kPowerThreshold,
+                   bPair ? pcWork2 : pcWork, pfWork);
+    if (bPair)
+        errorWeighting(pppfNorms, ppcError[o], ppfStepSizes2[o], o, iNumInputs, K, nullptr, kPowerThreshold, pcWork,
+                       pfWork);
+    AdaptRows rows(bPair ? pcWork2 : pcWork, K, nullptr, bPair ? pcWork : nullptr);
     for (int i = 0; i < iNumInputs; ++i)
     {
         if (ppbActive != nullptr && !TovixAlgCoreFieldLoad(&ppbActive[o][i]))
@@ -221,7 +244,7 @@ void adaptOutput(Cx*** pppcHistory, Cx**** ppppcFilters, Cx** ppcError, T_FLOAT*
         {
             while (h < 0)
                 h += S;
-            rows.add(pppcHistory[i][h], ppppcFilters[o][i][p]);
+            rows.add(pppcHistory[i][h], ppppcFilters[o][i][p], bPair ? pppcHistory2[i][h] : nullptr);
         }
     }
 }
@@ -281,8 +304,24 @@ void TovixAlgCoreCommonNlmsUpdateFilters(Cx*** pppcHistory, Cx**** ppppcFilters,
     if (iStride < 1)
         return;
     for (int o = 0; o < iNumOutputs; ++o)
-        adaptOutput(pppcHistory, ppppcFilters, ppcError, ppfStepSizes, iNumInputs, o, iNumBins, pppfNorms,
-                    ppiFilterLengths, piCurrentIndex, piHistoryLengths, pcWork, pfWork, ppbActive, iStride);
+        adaptOutput(pppcHistory, nullptr, ppppcFilters, ppcError, ppfStepSizes, nullptr, iNumInputs, o, iNumBins,
+                    pppfNorms, ppiFilterLengths, piCurrentIndex, piHistoryLengths, pcWork, nullptr, pfWork,
+                    ppbActive, iStride);
+}
+
+void TovixAlgCoreCommonNlmsUpdateFiltersPair(Cx*** pppcHistory, Cx*** pppcHistory2, Cx**** ppppcFilters,
+                                             Cx** ppcError, T_FLOAT** ppfStepSizes, T_FLOAT** ppfStepSizes2,
+                                             T_INT iNumInputs, T_INT iNumOutputs, T_INT iNumBins,
+                                             T_FLOAT*** pppfNorms, T_INT** ppiFilterLengths,
+                                             const T_INT* piCurrentIndex, const T_INT* piHistoryLengths, Cx* pcWork,
+                                             Cx* pcWork2, T_FLOAT* pfWork, T_BOOL** ppbActive, T_INT iStride)
+{
+    if (iStride < 1)
+        return;
+    for (int o = 0; o < iNumOutputs; ++o)
+        adaptOutput(pppcHistory, pppcHistory2, ppppcFilters, ppcError, ppfStepSizes, ppfStepSizes2, iNumInputs, o,
+                    iNumBins, pppfNorms, ppiFilterLengths, piCurrentIndex, piHistoryLengths, pcWork, pcWork2, pfWork,
+                    ppbActive, iStride);
 }
 
 void TovixAlgCoreCommonNlmsUpdate(Cx*** pppcHistory, Cx**** ppppcFilters, Cx** ppcError, T_FLOAT** ppfStepSizes,
@@ -428,9 +467,10 @@ void TovixAlgCoreCommonNlmsProcessAndAdapt(tTovixAlgCoreCommonNlms* ps, tTovixAl
         filterOutput(ps, o, ps->ppcFilteredSignalMatrix[o]);
         TovixPalSubtract1DComplexFrom1DComplexToDest(ppcDesired[o], ps->ppcFilteredSignalMatrix[o],
                                                      ps->ppcErrorSignalMatrix[o], ps->iNumBins);
-        adaptOutput(ps->pppcInputSignalMatrix, ps->ppppcFilterMatrix, ps->ppcErrorSignalMatrix, ps->ppfStepSizeMatrix,
-                    ps->iNumInputs, o, ps->iNumBins, ps->pppfInputSignalNorm, ps->ppiFilterlength, ps->piCurrentIndex,
-                    ps->piSignalLength, ps->pcTempInputWeighting, ps->pfTempErrorWeighting, ps->ppbActive, 1);
+        adaptOutput(ps->pppcInputSignalMatrix, nullptr, ps->ppppcFilterMatrix, ps->ppcErrorSignalMatrix,
+                    ps->ppfStepSizeMatrix, nullptr, ps->iNumInputs, o, ps->iNumBins, ps->pppfInputSignalNorm,
+                    ps->ppiFilterlength, ps->piCurrentIndex, ps->piSignalLength, ps->pcTempInputWeighting, nullptr,
+                    ps->pfTempErrorWeighting, ps->ppbActive, 1);
     }
     advance(ps);
 }

@@ -102,6 +102,19 @@ void TovixAlgCoreCommonNlmsUpdateFilters(tTovixAlgCoreComplex*** pppcHistory, tT
                                          T_INT** ppiFilterLengths, const T_INT* piCurrentIndex,
                                          const T_INT* piHistoryLengths, tTovixAlgCoreComplex* pcWork,
                                          T_FLOAT* pfWork, T_BOOL** ppbActive, T_INT iStride);
+// UpdateFilters with pppcHistory and ppfStepSizes, then UpdateFilters with
+// pppcHistory2 and ppfStepSizes2 on the filters the first left, in one walk
+// over the filters (the same results).  pcWork2 [K] is further scratch;
+// pcWork and pfWork end as after the second update.
+void TovixAlgCoreCommonNlmsUpdateFiltersPair(tTovixAlgCoreComplex*** pppcHistory,
+                                             tTovixAlgCoreComplex*** pppcHistory2,
+                                             tTovixAlgCoreComplex**** ppppcFilters, tTovixAlgCoreComplex** ppcError,
+                                             T_FLOAT** ppfStepSizes, T_FLOAT** ppfStepSizes2, T_INT iNumInputs,
+                                             T_INT iNumOutputs, T_INT iNumBins, T_FLOAT*** pppfNorms,
+                                             T_INT** ppiFilterLengths, const T_INT* piCurrentIndex,
+                                             const T_INT* piHistoryLengths, tTovixAlgCoreComplex* pcWork,
+                                             tTovixAlgCoreComplex* pcWork2, T_FLOAT* pfWork, T_BOOL** ppbActive,
+                                             T_INT iStride);
 // The same with one newest index for every input and history length =
 // partitions = filter length.
 void TovixAlgCoreCommonNlmsUpdate(tTovixAlgCoreComplex*** pppcHistory, tTovixAlgCoreComplex**** ppppcFilters,

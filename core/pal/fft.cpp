@@ -530,8 +530,14 @@ void TovixAlgCorePalFftInverseRealUnscaled(tTovixAlgCorePalFft* psFft, const tTo
             reinterpret_cast<const float*>(pcSrc), 2 * (n / 2 + 1), pfDst, n, false);
 }
 
-void TovixAlgCorePalFftComplex(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreComplex* pcSrc,
-                               tTovixAlgCoreComplex* pcDst, T_INT iDirection)
+namespace
+{
+
+// Everything but the common case of TovixAlgCorePalFftComplex: checks and
+// reports, staging.  Kept out of line, so the common case saves and restores
+// no registers for it.
+__attribute__((noinline)) void complexChecked(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreComplex* pcSrc,
+                                              tTovixAlgCoreComplex* pcDst, T_INT iDirection)
 {
     if (iDirection != 1 && iDirection != -1)
     {
@@ -545,19 +551,35 @@ void TovixAlgCorePalFftComplex(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreCo
     }
     const tFftPlans* psPlans = static_cast<tFftPlans*>(psFft->pvComplexSpec);
     const size_t iFloats = 2 * static_cast<size_t>(psFft->iLength);
-    if (direct(psFft, pcSrc, iFloats * sizeof(float), pcDst, iFloats * sizeof(float)))
-    {
-        // Out-of-place c2c only reads its input.
-        fftwf_complex* pcIn = reinterpret_cast<fftwf_complex*>(const_cast<tTovixAlgCoreComplex*>(pcSrc));
-        fftwf_execute_dft(iDirection == 1 ? psPlans->psForward : psPlans->psInverse, pcIn,
-                          reinterpret_cast<fftwf_complex*>(pcDst));
-        if (iDirection == -1)
-            scaleInPlace(reinterpret_cast<float*>(pcDst), iFloats, psFft->fInverseScale);
-        return;
-    }
     runPlan(psFft, iDirection == 1 ? psPlans->psForward : psPlans->psInverse, FFT_C2C,
             reinterpret_cast<const float*>(pcSrc), iFloats, reinterpret_cast<float*>(pcDst), iFloats,
             iDirection == -1);
+}
+
+}  // namespace
+
+void TovixAlgCorePalFftComplex(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreComplex* pcSrc,
+                               tTovixAlgCoreComplex* pcDst, T_INT iDirection)
+{
+    // The common case: a valid call on rows FFTW can use as they are.
+    const size_t iBytes = psFft != nullptr ? 2 * sizeof(float) * static_cast<size_t>(psFft->iLength) : 0;
+    if (psFft != nullptr && psFft->pvComplexSpec != nullptr && pcSrc != nullptr && pcDst != nullptr &&
+        (iDirection == 1 || iDirection == -1) && direct(psFft, pcSrc, iBytes, pcDst, iBytes))
+    {
+        const tFftPlans* psPlans = static_cast<tFftPlans*>(psFft->pvComplexSpec);
+        // Out-of-place c2c only reads its input.
+        fftwf_complex* pcIn = reinterpret_cast<fftwf_complex*>(const_cast<tTovixAlgCoreComplex*>(pcSrc));
+        fftwf_complex* pcOut = reinterpret_cast<fftwf_complex*>(pcDst);
+        if (iDirection == 1)
+        {
+            fftwf_execute_dft(psPlans->psForward, pcIn, pcOut);
+            return;
+        }
+        fftwf_execute_dft(psPlans->psInverse, pcIn, pcOut);
+        scaleInPlace(reinterpret_cast<float*>(pcDst), iBytes / sizeof(float), psFft->fInverseScale);
+        return;
+    }
+    complexChecked(psFft, pcSrc, pcDst, iDirection);
 }
 
 int TovixAlgCorePalFftFree(tTovixAlgCorePalFft* psFft)

@@ -59,6 +59,15 @@ Cd cd(const Cx& c)
     return Cd(c.re, c.im);
 }
 
+// Every value of every row of the spectra, from g.
+void fillGauss(Gauss& g, std::vector<Spectra>& v, double dScale = 1.0)
+{
+    for (auto& sp : v)
+        for (auto& r : sp.data)
+            for (Cx& c : r)
+                c = g.next(dScale);
+}
+
 class NlmsTest : public FilterTest
 {
 protected:
@@ -269,16 +278,10 @@ TEST(NlmsRoutines, AccumulationsAndUpdatesFollowTheirDefinitions)
     Gauss g(7);
     // Histories of I inputs with KF full bins; filters with K bins.
     std::vector<Spectra> hist(I, Spectra(S, KF));
-    for (auto& h : hist)
-        for (auto& r : h.data)
-            for (Cx& c : r)
-                c = g.next();
+    fillGauss(g, hist);
     std::vector<std::vector<Spectra>> filt(O, std::vector<Spectra>(I, Spectra(P, K)));
     for (auto& fo : filt)
-        for (auto& f : fo)
-            for (auto& r : f.data)
-                for (Cx& c : r)
-                    c = g.next(0.3);
+        fillGauss(g, fo, 0.3);
     std::vector<T_INT> bins(K);
     for (int k = 0; k < K; ++k)
         bins[k] = (3 * k + 1) % KF;
@@ -441,6 +444,107 @@ TEST(NlmsRoutines, AccumulationsAndUpdatesFollowTheirDefinitions)
         checkFilters(f, updateRef(filt, {{0, 3, 2, 1}, {0, 3, 2, 1}}, bins.data(), 1e-10, {{1, 1}, {1, 1}},
                                   {{P, P}, {P, P}}),
                      "UpdateWeighted");
+    }
+}
+
+// The paired update walks the filters once for two histories; each filter
+// element must end with the same bits as after the two updates one after
+// the other (more rows than one chunk, partial chunks, an inactive path,
+// unequal lengths, strides 1 and 2), and the scratch rows as after the
+// second update.
+TEST(NlmsRoutines, PairedUpdateEqualsTwoUpdatesBitForBit)
+{
+    const int S = 13, K = 37, P = 11, I = 3, O = 2;
+    Gauss g(11);
+    std::vector<Spectra> hist(I, Spectra(S, K)), hist2(I, Spectra(S, K));
+    fillGauss(g, hist);
+    fillGauss(g, hist2);
+    std::vector<std::vector<Spectra>> filt(O, std::vector<Spectra>(I, Spectra(P, K)));
+    for (auto& fo : filt)
+        fillGauss(g, fo, 0.3);
+    std::vector<std::vector<std::vector<float>>> norms(O, std::vector<std::vector<float>>(I, std::vector<float>(K)));
+    std::vector<std::vector<float*>> normRows(O, std::vector<float*>(I));
+    std::vector<float**> normTable(O);
+    std::vector<std::vector<float>> mu(O, std::vector<float>(K)), mu2(O, std::vector<float>(K));
+    std::vector<float*> muRows(O), mu2Rows(O);
+    for (int o = 0; o < O; ++o)
+    {
+        for (int i = 0; i < I; ++i)
+        {
+            for (int k = 0; k < K; ++k)
+                norms[o][i][k] = (k == 4) ? 0.0f : 0.25f + float((2 * o + i + k) % 5);
+            normRows[o][i] = norms[o][i].data();
+        }
+        normTable[o] = normRows[o].data();
+        for (int k = 0; k < K; ++k)
+        {
+            mu[o][k] = 0.1f * float(1 + (k + o) % 3);
+            mu2[o][k] = 0.07f * float(1 + (2 * k + o) % 4);
+        }
+        muRows[o] = mu[o].data();
+        mu2Rows[o] = mu2[o].data();
+    }
+    Spectra err(O, K);
+    for (auto& r : err.data)
+        for (Cx& c : r)
+            c = g.next();
+    std::vector<Cx**> histTable(I), hist2Table(I);
+    for (int i = 0; i < I; ++i)
+    {
+        histTable[i] = hist[i].ptr();
+        hist2Table[i] = hist2[i].ptr();
+    }
+    T_INT piCurrent[I] = {3, 0, 12};
+    T_INT piLengths[I] = {S, S, 9};
+    T_INT pppL[O][I] = {{P, 3, 9}, {7, P, 1}};
+    T_INT* ppL[O] = {pppL[0], pppL[1]};
+    T_BOOL ppA[O][I] = {{1, 1, 1}, {0, 1, 1}};
+    T_BOOL* ppActive[O] = {ppA[0], ppA[1]};
+    for (int iStride : {1, 2})
+    {
+        auto f1 = filt, f2 = filt;
+        std::vector<std::vector<Cx**>> rows1(O, std::vector<Cx**>(I)), rows2(O, std::vector<Cx**>(I));
+        std::vector<Cx***> table1(O), table2(O);
+        for (int o = 0; o < O; ++o)
+        {
+            for (int i = 0; i < I; ++i)
+            {
+                rows1[o][i] = f1[o][i].ptr();
+                rows2[o][i] = f2[o][i].ptr();
+            }
+            table1[o] = rows1[o].data();
+            table2[o] = rows2[o].data();
+        }
+        std::vector<Cx> work1(K), work2(K), workOther(K);
+        std::vector<float> workf1(K), workf2(K);
+        TovixAlgCoreCommonNlmsUpdateFilters(histTable.data(), table1.data(), err.ptr(), muRows.data(), I, O, K,
+                                            normTable.data(), ppL, piCurrent, piLengths, work1.data(), workf1.data(),
+                                            ppActive, iStride);
+        TovixAlgCoreCommonNlmsUpdateFilters(hist2Table.data(), table1.data(), err.ptr(), mu2Rows.data(), I, O, K,
+                                            normTable.data(), ppL, piCurrent, piLengths, work1.data(), workf1.data(),
+                                            ppActive, iStride);
+        TovixAlgCoreCommonNlmsUpdateFiltersPair(histTable.data(), hist2Table.data(), table2.data(), err.ptr(),
+                                                muRows.data(), mu2Rows.data(), I, O, K, normTable.data(), ppL,
+                                                piCurrent, piLengths, work2.data(), workOther.data(), workf2.data(),
+                                                ppActive, iStride);
+        for (int o = 0; o < O; ++o)
+            for (int i = 0; i < I; ++i)
+                for (int p = 0; p < P; ++p)
+                    for (int k = 0; k < K; ++k)
+                    {
+                        ASSERT_EQ(f2[o][i].data[p][k].re, f1[o][i].data[p][k].re)
+                            << "stride " << iStride << " o " << o << " i " << i << " p " << p << " k " << k;
+                        ASSERT_EQ(f2[o][i].data[p][k].im, f1[o][i].data[p][k].im)
+                            << "stride " << iStride << " o " << o << " i " << i << " p " << p << " k " << k;
+                    }
+        for (int k = 0; k < K; ++k)
+        {
+            EXPECT_EQ(work2[k].re, work1[k].re) << k;
+            EXPECT_EQ(work2[k].im, work1[k].im) << k;
+            EXPECT_EQ(workf2[k], workf1[k]) << k;
+        }
+        // The updates did something: the filters moved.
+        EXPECT_NE(f1[1][1].data[0][1].re, filt[1][1].data[0][1].re);
     }
 }
 

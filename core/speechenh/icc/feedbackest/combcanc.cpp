@@ -50,6 +50,7 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tCc, pppfSmoothedDelayedIccLspOut, TOVIX_ICC_CANC_M, TOVIX_ICC_CANC_L, TOVIX_ICC_CANC_K),
     TOVIX_MODULE_ARRAY(tCc, pppfSmoothedDelayedExternalLspOut, TOVIX_ICC_CANC_M, TOVIX_ICC_CANC_L, TOVIX_ICC_CANC_K),
     TOVIX_MODULE_ARRAY(tCc, pppfSmoothedEstEcho, TOVIX_ICC_CANC_M, TOVIX_ICC_CANC_L, TOVIX_ICC_CANC_K),
+    TOVIX_MODULE_ARRAY(tCc, pcNlmsSubbandFactorExternal, TOVIX_ICC_CANC_K),
 };
 const char* const kLengthArrays[] = {TOVIX_ICC_CANC_CORE_LENGTH_NAMES};
 const tTovixAlgCoreModuleType kType =
@@ -404,16 +405,24 @@ void TovixAlgCoreSpeechenhIccCombCancProcess(tTovixAlgCoreSpeechenhIccCombCanc* 
         }
     }
 
-    // 14. External update, then the ICC update from the filters it left.
+    // 14. External update, then the ICC update from the filters it left
+    // (both at once: one walk over the filters, the same results).
     if (w.bAdaptation)
     {
-        if (bExternal)
+        if (bExternal && bIcc)
+            TovixAlgCoreCommonNlmsUpdateFiltersPair(
+                ps->pppcExternalLspOutBuffer, ps->pppcIccLspOutBuffer, ps->ppppcEstimatedFrequencyResponse,
+                ps->ppcCompensatedUncorr, ps->ppfStepSizeFrameExternal, ps->pppfStepSizeMatrixIcc, L, M, K,
+                ps->pppfSignalNorm, ps->ppiImpRespLengthInFrames, ps->piSignalMatrixTimeFrameIndex,
+                ps->piMaxImpRespLengthInFrames, ps->pcNlmsSubbandFactor, ps->pcNlmsSubbandFactorExternal,
+                ps->pfNormInverse, ps->ppbActiveAdaptation, 1);
+        else if (bExternal)
             TovixAlgCoreCommonNlmsUpdateFilters(ps->pppcExternalLspOutBuffer, ps->ppppcEstimatedFrequencyResponse,
                                                 ps->ppcCompensatedUncorr, ps->ppfStepSizeFrameExternal, L, M, K,
                                                 ps->pppfSignalNorm, ps->ppiImpRespLengthInFrames,
                                                 ps->piSignalMatrixTimeFrameIndex, ps->piMaxImpRespLengthInFrames,
                                                 ps->pcNlmsSubbandFactor, ps->pfNormInverse, ps->ppbActiveAdaptation, 1);
-        if (bIcc)
+        else if (bIcc)
             TovixAlgCoreCommonNlmsUpdateFilters(ps->pppcIccLspOutBuffer, ps->ppppcEstimatedFrequencyResponse,
                                                 ps->ppcCompensatedUncorr, ps->pppfStepSizeMatrixIcc, L, M, K,
                                                 ps->pppfSignalNorm, ps->ppiImpRespLengthInFrames,

@@ -63,6 +63,9 @@ typedef struct tTovixAlgCoreSpeechenhIccCombCanc : tTovixAlgCoreSpeechenhIccCanc
     T_FLOAT** ppfStepSizeFrameExternal;  // [M][K]
     // Frames summed into pfTempNorm since iTempNormLspIndex's last slot 0.
     T_INT iTempNormFrames;
+    // The external weighting while both adaptations run in one walk over
+    // the filters (pcNlmsSubbandFactor holds the ICC one).
+    tTovixAlgCoreComplex* pcNlmsSubbandFactorExternal;  // [K] scratch
 } tTovixAlgCoreSpeechenhIccCombCanc;
 
 // Key "CombCanc", long name "combined_cancellation".

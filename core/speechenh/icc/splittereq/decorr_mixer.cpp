@@ -324,18 +324,26 @@ inline T_INT bandEdge(const tMx* ps, const tMxBands* psBands, T_INT i, T_INT j)
                               : TovixAlgCoreFieldLoad(&ps->ppiFreqselFreqlimits[i][j]);
 }
 
-inline bool vadSelects(T_INT iMode, T_BOOL bVad)
+// out1 += x and out2 += g x in the bins the VAD mode selects (0: VAD on,
+// 1: VAD off, 2: all, others: none).  Without a branch per bin: the VAD
+// changes from bin to bin, and a bin not selected keeps its values.
+void addVadSelected(tTovixAlgCoreComplex* __restrict out1, tTovixAlgCoreComplex* __restrict out2,
+                    const tTovixAlgCoreComplex* __restrict x, const T_BOOL* __restrict vad, T_INT iMode, T_FLOAT g,
+                    T_INT K)
 {
-    switch (iMode)
+    if (iMode < 0 || iMode > 2)
+        return;
+    const bool bAll = iMode == 2;
+    const bool bOnVad = iMode == 0;
+    for (T_INT k = 0; k < K; ++k)
     {
-    case 0:
-        return bVad != 0;
-    case 1:
-        return bVad == 0;
-    case 2:
-        return true;
-    default:
-        return false;
+        const bool bSel = bAll | ((vad[k] != 0) == bOnVad);
+        const T_FLOAT r1 = out1[k].re + x[k].re, i1 = out1[k].im + x[k].im;
+        const T_FLOAT r2 = out2[k].re + g * x[k].re, i2 = out2[k].im + g * x[k].im;
+        out1[k].re = bSel ? r1 : out1[k].re;
+        out1[k].im = bSel ? i1 : out1[k].im;
+        out2[k].re = bSel ? r2 : out2[k].re;
+        out2[k].im = bSel ? i2 : out2[k].im;
     }
 }
 }  // namespace
@@ -590,18 +598,8 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerProcess(
             const tTovixAlgCoreComplex* fs = ppcDecorrFreqshiftOut[i];
             TovixPalRngSet1DComplexToTinyNoise(&ps->sRng, out1, K);
             TovixPalRngSet1DComplexToTinyNoise(&ps->sRng, out2, K);
-            for (T_INT k = 0; k < K; ++k)
-                if (vadSelects(iModeNoise, vad[k]))
-                {
-                    addScaled(out1[k], nz[k], 1.0f);
-                    addScaled(out2[k], nz[k], fOvNoise);
-                }
-            for (T_INT k = 0; k < K; ++k)
-                if (vadSelects(iModeFs, vad[k]))
-                {
-                    addScaled(out1[k], fs[k], 1.0f);
-                    addScaled(out2[k], fs[k], fOvFs);
-                }
+            addVadSelected(out1, out2, nz, vad, iModeNoise, fOvNoise, K);
+            addVadSelected(out1, out2, fs, vad, iModeFs, fOvFs, K);
         }
         break;
     }
