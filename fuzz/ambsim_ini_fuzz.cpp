@@ -1,7 +1,8 @@
 // ambsim.ini and lombardspk.ini as the ambience simulation's stages read
 // them: the input's two parts (split at "\n--\n") become the two files.
 // Each input creates the ambiance signals, the signal generation, the
-// signal splitting, the virtual sources and the Lombard speaker (2
+// signal splitting, the virtual sources, the video control and the Lombard
+// speaker (2
 // microphones, 4 loudspeakers of which 1 subwoofer, 2 virtual sources),
 // runs a few frames, resets and frees them.
 //
@@ -17,6 +18,7 @@
 #include "core/ambsim/lombardspk.h"
 #include "core/ambsim/siggen.h"
 #include "core/ambsim/sigsplit.h"
+#include "core/ambsim/vidplay.h"
 #include "core/ambsim/vsources.h"
 #include "core/runtime/config.h"
 #include "fuzz_support.h"
@@ -57,6 +59,8 @@ void runStages(tovixfuzz::ModuleRig& r)
         r.root, r.profiler, psList, "Siggen", "Signal analysis and generation", "Ambsim", kF, 8000.0f, kN, kLsp, kMic);
     tTovixAlgCoreAmbsimSigsplit* psSplit = TovixAlgCoreAmbsimSigsplitInit(
         r.root, r.profiler, psList, "Sigsplit", "Signal splitting", "Ambsim", kF, 8000.0f, kN, kLsp, kSub);
+    tTovixAlgCoreAmbsimVidplay* psVid = TovixAlgCoreAmbsimVidplayInit(
+        r.root, r.profiler, psList, psAmbsig, "Vidplay", "Video player", "Ambsim", kF, 8000.0f, "video.ogv", 0, 0);
     TovixAlgCoreConfigFree(psList);
     tTovixAlgCoreAmbsimVsources* psVsrc = TovixAlgCoreAmbsimVsourcesInit(r.root, r.profiler, kF, 8000.0f, kN, kSrc);
     Spectra lsp(kLsp), ref(kMic), gen(kLsp), split(kLsp), src(kSrc);
@@ -71,7 +75,11 @@ void runStages(tovixfuzz::ModuleRig& r)
             TovixAlgCoreAmbsimSigsplitProcess(psSplit, gen.rows.data(), split.rows.data());
         if (psVsrc != nullptr)
             TovixAlgCoreAmbsimVsourcesProcess(psVsrc, src.rows.data(), pos.data());
+        if (psVid != nullptr)
+            TovixAlgCoreAmbsimVidplayUpdatePosition(psVid);
     }
+    if (psVid != nullptr)
+        tovixfuzz::require(psVid->iLengthMs >= 0 && psVid->iPositionMs >= 0, "scene length and position");
     tovixfuzz::require(gen.finite() && split.finite(), "finite generated and split spectra");
     if (psSiggen != nullptr)
         TovixAlgCoreAmbsimSiggenReset(psSiggen);
@@ -79,6 +87,7 @@ void runStages(tovixfuzz::ModuleRig& r)
         TovixAlgCoreAmbsimAmbsigReset(psAmbsig);
     if (psVsrc != nullptr)
         TovixAlgCoreAmbsimVsourcesReset(psVsrc);
+    TovixAlgCoreAmbsimVidplayFree(psVid);
     TovixAlgCoreAmbsimVsourcesFree(psVsrc);
     TovixAlgCoreAmbsimSigsplitFree(psSplit);
     TovixAlgCoreAmbsimSiggenFree(psSiggen);

@@ -8,6 +8,7 @@
 #include "core/ambsim/ambsig.h"
 #include "core/ambsim/siggen.h"
 #include "core/ambsim/sigsplit.h"
+#include "core/ambsim/vidplay.h"
 #include "core/audioenh/audioenh.h"
 #include "core/audioenh/spatialpanning.h"
 #include "core/common/aagc.h"
@@ -2739,6 +2740,14 @@ std::vector<ModuleCase> moduleCases()
          {"fLspMaxFreq", 18000.0},
          {"fFiltCutOffLspFreq", 95.0},
          {"fFiltCutOffSubFreq", 140.0}}});
+    cases.push_back(ModuleCase{
+        "AmbsimVidplay", TovixAlgCoreAmbsimVidplayGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreAmbsimVidplayInit(psMem, nullptr, psConfig, nullptr, "Vidplay", "Video player", "Ambsim",
+                                                 kF, kFs, "video.ogv", 0, 0);
+        },
+        [](void* pv) { TovixAlgCoreAmbsimVidplayFree(static_cast<tTovixAlgCoreAmbsimVidplay*>(pv)); },
+        "AmbsimVidplay", {}});
     return cases;
 }
 
