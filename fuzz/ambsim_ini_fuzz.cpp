@@ -1,8 +1,8 @@
 // ambsim.ini and lombardspk.ini as the ambience simulation's stages read
 // them: the input's two parts (split at "\n--\n") become the two files.
 // Each input creates the ambiance signals, the signal generation, the
-// signal splitting, the virtual sources, the video control and the Lombard
-// speaker (2
+// signal splitting, the virtual sources, the video control, the room
+// estimation and the Lombard speaker (2
 // microphones, 4 loudspeakers of which 1 subwoofer, 2 virtual sources),
 // runs a few frames, resets and frees them.
 //
@@ -17,6 +17,7 @@
 #include "core/ambsim/ambsig.h"
 #include "core/ambsim/lombardspk.h"
 #include "core/ambsim/siggen.h"
+#include "core/ambsim/roomest.h"
 #include "core/ambsim/sigsplit.h"
 #include "core/ambsim/vidplay.h"
 #include "core/ambsim/vsources.h"
@@ -61,9 +62,11 @@ void runStages(tovixfuzz::ModuleRig& r)
         r.root, r.profiler, psList, "Sigsplit", "Signal splitting", "Ambsim", kF, 8000.0f, kN, kLsp, kSub);
     tTovixAlgCoreAmbsimVidplay* psVid = TovixAlgCoreAmbsimVidplayInit(
         r.root, r.profiler, psList, psAmbsig, "Vidplay", "Video player", "Ambsim", kF, 8000.0f, "video.ogv", 0, 0);
+    tTovixAlgCoreAmbsimRoomest* psRoom = TovixAlgCoreAmbsimRoomestInit(
+        r.root, r.profiler, psList, "Roomest", "Room estimation", "AmbsimCalib", kF, 8000.0f, kN, kMic, kLsp, kSub);
     TovixAlgCoreConfigFree(psList);
     tTovixAlgCoreAmbsimVsources* psVsrc = TovixAlgCoreAmbsimVsourcesInit(r.root, r.profiler, kF, 8000.0f, kN, kSrc);
-    Spectra lsp(kLsp), ref(kMic), gen(kLsp), split(kLsp), src(kSrc);
+    Spectra lsp(kLsp), ref(kMic), gen(kLsp), split(kLsp), src(kSrc), room(kLsp);
     std::vector<tTovixAlgCorePosition3D> pos(kSrc);
     for (int n = 0; n < 8; ++n)
     {
@@ -77,16 +80,25 @@ void runStages(tovixfuzz::ModuleRig& r)
             TovixAlgCoreAmbsimVsourcesProcess(psVsrc, src.rows.data(), pos.data());
         if (psVid != nullptr)
             TovixAlgCoreAmbsimVidplayUpdatePosition(psVid);
+        if (psRoom != nullptr)
+            TovixAlgCoreAmbsimRoomestProcess(psRoom, ref.rows.data(), room.rows.data());
+    }
+    if (psRoom != nullptr)
+    {
+        // The results from the filters as they are, whatever the counts.
+        TovixAlgCoreAmbsimRoomestComputeResults(psRoom, 0);
+        TovixAlgCoreAmbsimRoomestReset(psRoom);
     }
     if (psVid != nullptr)
         tovixfuzz::require(psVid->iLengthMs >= 0 && psVid->iPositionMs >= 0, "scene length and position");
-    tovixfuzz::require(gen.finite() && split.finite(), "finite generated and split spectra");
+    tovixfuzz::require(gen.finite() && split.finite() && room.finite(), "finite generated, split and room spectra");
     if (psSiggen != nullptr)
         TovixAlgCoreAmbsimSiggenReset(psSiggen);
     if (psAmbsig != nullptr)
         TovixAlgCoreAmbsimAmbsigReset(psAmbsig);
     if (psVsrc != nullptr)
         TovixAlgCoreAmbsimVsourcesReset(psVsrc);
+    TovixAlgCoreAmbsimRoomestFree(psRoom);
     TovixAlgCoreAmbsimVidplayFree(psVid);
     TovixAlgCoreAmbsimVsourcesFree(psVsrc);
     TovixAlgCoreAmbsimSigsplitFree(psSplit);

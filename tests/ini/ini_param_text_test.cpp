@@ -7,6 +7,7 @@
 #include "ini/ini_text.h"
 #include "core/ambsim/ambsig.h"
 #include "core/ambsim/siggen.h"
+#include "core/ambsim/roomest.h"
 #include "core/ambsim/sigsplit.h"
 #include "core/ambsim/vidplay.h"
 #include "core/audioenh/audioenh.h"
@@ -2748,6 +2749,15 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreAmbsimVidplayFree(static_cast<tTovixAlgCoreAmbsimVidplay*>(pv)); },
         "AmbsimVidplay", {}});
+    // The filter length and the step size are checked after reading.
+    cases.push_back(ModuleCase{
+        "AmbsimCalibRoomest", TovixAlgCoreAmbsimRoomestGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreAmbsimRoomestInit(psMem, nullptr, psConfig, "Roomest", "Room estimation",
+                                                 "AmbsimCalib", kF, kFs, 256, 2, 3, 1);
+        },
+        [](void* pv) { TovixAlgCoreAmbsimRoomestFree(static_cast<tTovixAlgCoreAmbsimRoomest*>(pv)); },
+        "AmbsimCalibRoomest", {{"fNlmsFilterLength[ms]", 40.0}, {"fStepSize", 0.2}}});
     return cases;
 }
 
