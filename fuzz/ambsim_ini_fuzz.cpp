@@ -2,7 +2,8 @@
 // them: the input's two parts (split at "\n--\n") become the two files.
 // Each input creates the ambiance signals, the signal generation, the
 // signal splitting, the virtual sources, the video control, the room
-// estimation and the Lombard speaker (2
+// estimation, the calibration's delay module and equaliser and the Lombard
+// speaker (2
 // microphones, 4 loudspeakers of which 1 subwoofer, 2 virtual sources),
 // runs a few frames, resets and frees them.
 //
@@ -17,6 +18,8 @@
 #include "core/ambsim/ambsig.h"
 #include "core/ambsim/lombardspk.h"
 #include "core/ambsim/siggen.h"
+#include "core/ambsim/calib_delay.h"
+#include "core/ambsim/calib_equal.h"
 #include "core/ambsim/roomest.h"
 #include "core/ambsim/sigsplit.h"
 #include "core/ambsim/vidplay.h"
@@ -64,6 +67,10 @@ void runStages(tovixfuzz::ModuleRig& r)
         r.root, r.profiler, psList, psAmbsig, "Vidplay", "Video player", "Ambsim", kF, 8000.0f, "video.ogv", 0, 0);
     tTovixAlgCoreAmbsimRoomest* psRoom = TovixAlgCoreAmbsimRoomestInit(
         r.root, r.profiler, psList, "Roomest", "Room estimation", "AmbsimCalib", kF, 8000.0f, kN, kMic, kLsp, kSub);
+    tTovixAlgCoreAmbsimCalibDelay* psDelay = TovixAlgCoreAmbsimCalibDelayInit(
+        r.root, r.profiler, psList, "Delay", "Delay module", "AmbsimCalib", kF, 8000.0f, kN, kMic, kLsp, kMic, kSub);
+    tTovixAlgCoreAmbsimCalibEqual* psEqual = TovixAlgCoreAmbsimCalibEqualInit(
+        r.root, r.profiler, psList, "Equal", "Equalizer", "AmbsimCalib", kF, 8000.0f, kN, kMic, kLsp, kSub);
     TovixAlgCoreConfigFree(psList);
     tTovixAlgCoreAmbsimVsources* psVsrc = TovixAlgCoreAmbsimVsourcesInit(r.root, r.profiler, kF, 8000.0f, kN, kSrc);
     Spectra lsp(kLsp), ref(kMic), gen(kLsp), split(kLsp), src(kSrc), room(kLsp);
@@ -85,10 +92,27 @@ void runStages(tovixfuzz::ModuleRig& r)
     }
     if (psRoom != nullptr)
     {
-        // The results from the filters as they are, whatever the counts.
+        // The results from the filters as they are, whatever the counts,
+        // handed to the delay module and the equaliser.
         TovixAlgCoreAmbsimRoomestComputeResults(psRoom, 0);
-        TovixAlgCoreAmbsimRoomestReset(psRoom);
+        if (psDelay != nullptr && psRoom->iNumSub == psDelay->iNumSub)
+            TovixAlgCoreAmbsimCalibDelaySetDelays(psDelay, TovixAlgCoreAmbsimRoomestGetFrameDelayMatrix(psRoom));
+        if (psEqual != nullptr)
+            TovixAlgCoreAmbsimCalibEqualSetMappingMatrix(psEqual, TovixAlgCoreAmbsimRoomestGetMappingMatrix(psRoom));
     }
+    Spectra refDelayed(kMic), genDelayed(kLsp), equalised(kLsp);
+    for (int n = 0; n < 8; ++n)
+    {
+        if (psDelay != nullptr)
+            TovixAlgCoreAmbsimCalibDelayProcess(psDelay, ref.rows.data(), gen.rows.data(), refDelayed.rows.data(),
+                                                genDelayed.rows.data());
+        if (psEqual != nullptr)
+            TovixAlgCoreAmbsimCalibEqualProcess(psEqual, gen.rows.data(), genDelayed.rows.data(),
+                                                refDelayed.rows.data(), ref.rows.data(), equalised.rows.data());
+    }
+    tovixfuzz::require(equalised.finite(), "finite equalised spectra");
+    if (psRoom != nullptr)
+        TovixAlgCoreAmbsimRoomestReset(psRoom);
     if (psVid != nullptr)
         tovixfuzz::require(psVid->iLengthMs >= 0 && psVid->iPositionMs >= 0, "scene length and position");
     tovixfuzz::require(gen.finite() && split.finite() && room.finite(), "finite generated, split and room spectra");
@@ -98,6 +122,8 @@ void runStages(tovixfuzz::ModuleRig& r)
         TovixAlgCoreAmbsimAmbsigReset(psAmbsig);
     if (psVsrc != nullptr)
         TovixAlgCoreAmbsimVsourcesReset(psVsrc);
+    TovixAlgCoreAmbsimCalibEqualFree(psEqual);
+    TovixAlgCoreAmbsimCalibDelayFree(psDelay);
     TovixAlgCoreAmbsimRoomestFree(psRoom);
     TovixAlgCoreAmbsimVidplayFree(psVid);
     TovixAlgCoreAmbsimVsourcesFree(psVsrc);

@@ -7,6 +7,8 @@
 #include "ini/ini_text.h"
 #include "core/ambsim/ambsig.h"
 #include "core/ambsim/siggen.h"
+#include "core/ambsim/calib_delay.h"
+#include "core/ambsim/calib_equal.h"
 #include "core/ambsim/roomest.h"
 #include "core/ambsim/sigsplit.h"
 #include "core/ambsim/vidplay.h"
@@ -2758,6 +2760,23 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreAmbsimRoomestFree(static_cast<tTovixAlgCoreAmbsimRoomest*>(pv)); },
         "AmbsimCalibRoomest", {{"fNlmsFilterLength[ms]", 40.0}, {"fStepSize", 0.2}}});
+    cases.push_back(ModuleCase{
+        "AmbsimCalibDelay", TovixAlgCoreAmbsimCalibDelayGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreAmbsimCalibDelayInit(psMem, nullptr, psConfig, "Delay", "Delay module", "AmbsimCalib",
+                                                    kF, kFs, 256, 2, 3, 2, 1);
+        },
+        [](void* pv) { TovixAlgCoreAmbsimCalibDelayFree(static_cast<tTovixAlgCoreAmbsimCalibDelay*>(pv)); },
+        "AmbsimCalibDelay", {}});
+    // The smoothing order and the lin/log switch are checked after reading.
+    cases.push_back(ModuleCase{
+        "AmbsimCalibEqual", TovixAlgCoreAmbsimCalibEqualGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreAmbsimCalibEqualInit(psMem, nullptr, psConfig, "Equal", "Equalizer", "AmbsimCalib",
+                                                    kF, kFs, 256, 2, 3, 1);
+        },
+        [](void* pv) { TovixAlgCoreAmbsimCalibEqualFree(static_cast<tTovixAlgCoreAmbsimCalibEqual*>(pv)); },
+        "AmbsimCalibEqual", {{"iTimeSmoothingOrder", 1.0}, {"iTimeSmoothingLinOrLog", 1.0}}});
     return cases;
 }
 
