@@ -2,8 +2,8 @@
 // them: the input's two parts (split at "\n--\n") become the two files.
 // Each input creates the ambiance signals, the signal generation, the
 // signal splitting, the virtual sources, the video control, the room
-// estimation, the calibration's delay module and equaliser and the Lombard
-// speaker (2
+// estimation, the calibration (whole, and its delay module and equaliser
+// alone) and the Lombard speaker (2
 // microphones, 4 loudspeakers of which 1 subwoofer, 2 virtual sources),
 // runs a few frames, resets and frees them.
 //
@@ -18,6 +18,7 @@
 #include "core/ambsim/ambsig.h"
 #include "core/ambsim/lombardspk.h"
 #include "core/ambsim/siggen.h"
+#include "core/ambsim/calib.h"
 #include "core/ambsim/calib_delay.h"
 #include "core/ambsim/calib_equal.h"
 #include "core/ambsim/roomest.h"
@@ -71,6 +72,9 @@ void runStages(tovixfuzz::ModuleRig& r)
         r.root, r.profiler, psList, "Delay", "Delay module", "AmbsimCalib", kF, 8000.0f, kN, kMic, kLsp, kMic, kSub);
     tTovixAlgCoreAmbsimCalibEqual* psEqual = TovixAlgCoreAmbsimCalibEqualInit(
         r.root, r.profiler, psList, "Equal", "Equalizer", "AmbsimCalib", kF, 8000.0f, kN, kMic, kLsp, kSub);
+    tTovixAlgCoreAmbsimCalib* psCalib = TovixAlgCoreAmbsimCalibInit(r.root, r.profiler, psList, psVid, "Calib",
+                                                                    "Calibration", "Ambsim", kF, 8000.0f, kN, kMic,
+                                                                    kMic, kLsp, kSub);
     TovixAlgCoreConfigFree(psList);
     tTovixAlgCoreAmbsimVsources* psVsrc = TovixAlgCoreAmbsimVsourcesInit(r.root, r.profiler, kF, 8000.0f, kN, kSrc);
     Spectra lsp(kLsp), ref(kMic), gen(kLsp), split(kLsp), src(kSrc), room(kLsp);
@@ -110,7 +114,15 @@ void runStages(tovixfuzz::ModuleRig& r)
             TovixAlgCoreAmbsimCalibEqualProcess(psEqual, gen.rows.data(), genDelayed.rows.data(),
                                                 refDelayed.rows.data(), ref.rows.data(), equalised.rows.data());
     }
-    tovixfuzz::require(equalised.finite(), "finite equalised spectra");
+    Spectra calibrated(kLsp);
+    if (psCalib != nullptr)
+    {
+        TovixAlgCoreAmbsimCalibReset(psCalib);
+        for (int n = 0; n < 24; ++n)
+            TovixAlgCoreAmbsimCalibProcess(psCalib, ref.rows.data(), ref.rows.data(), gen.rows.data(),
+                                           calibrated.rows.data());
+    }
+    tovixfuzz::require(equalised.finite() && calibrated.finite(), "finite equalised and calibrated spectra");
     if (psRoom != nullptr)
         TovixAlgCoreAmbsimRoomestReset(psRoom);
     if (psVid != nullptr)
@@ -122,6 +134,7 @@ void runStages(tovixfuzz::ModuleRig& r)
         TovixAlgCoreAmbsimAmbsigReset(psAmbsig);
     if (psVsrc != nullptr)
         TovixAlgCoreAmbsimVsourcesReset(psVsrc);
+    TovixAlgCoreAmbsimCalibFree(psCalib);
     TovixAlgCoreAmbsimCalibEqualFree(psEqual);
     TovixAlgCoreAmbsimCalibDelayFree(psDelay);
     TovixAlgCoreAmbsimRoomestFree(psRoom);

@@ -7,6 +7,7 @@
 #include "ini/ini_text.h"
 #include "core/ambsim/ambsig.h"
 #include "core/ambsim/siggen.h"
+#include "core/ambsim/calib.h"
 #include "core/ambsim/calib_delay.h"
 #include "core/ambsim/calib_equal.h"
 #include "core/ambsim/roomest.h"
@@ -2777,6 +2778,16 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreAmbsimCalibEqualFree(static_cast<tTovixAlgCoreAmbsimCalibEqual*>(pv)); },
         "AmbsimCalibEqual", {{"iTimeSmoothingOrder", 1.0}, {"iTimeSmoothingLinOrLog", 1.0}}});
+    // The enable bytes are corrected together (room estimation with the
+    // others); all four set is a consistent file.
+    cases.push_back(ModuleCase{
+        "AmbsimCalib", TovixAlgCoreAmbsimCalibGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreAmbsimCalibInit(psMem, nullptr, psConfig, nullptr, "Calib", "Calibration", "Ambsim", kF,
+                                               kFs, 256, 2, 2, 3, 1);
+        },
+        [](void* pv) { TovixAlgCoreAmbsimCalibFree(static_cast<tTovixAlgCoreAmbsimCalib*>(pv)); }, "AmbsimCalib",
+        {{"bRoomestEnabled", 1.0}, {"bDelayEnabled", 1.0}, {"bEqualEnabled", 1.0}}});
     return cases;
 }
 
