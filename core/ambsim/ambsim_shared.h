@@ -38,6 +38,16 @@ inline void TovixAlgCoreAmbsimGroup(int n, int g, int iGroup, int* piFirst, int*
     *piFirst = iGroup * iBase + (iGroup < iExtra ? iGroup : iExtra);
 }
 
+// Sizes the calibration's modules can work with: a frame shift of at least
+// 1, an FFT at least that long, a positive sample rate, no negative counts
+// and no more subwoofers than loudspeakers.
+inline bool TovixAlgCoreAmbsimSizesValid(T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iFftSize, T_INT iNumMic,
+                                         T_INT iNumLsp, T_INT iNumSub)
+{
+    return iFrameshift >= 1 && iFftSize >= iFrameshift && fSampleRate > 0.0f && iNumMic >= 0 && iNumSub >= 0 &&
+           iNumLsp >= iNumSub;
+}
+
 // The smoothing keys of the signal generation and the equaliser: an order
 // other than 1 or 2 becomes 2, a lin/log switch other than 0 or 1 becomes 0,
 // each with its warning.

@@ -105,8 +105,7 @@ tTovixAlgCoreAmbsimCalib* TovixAlgCoreAmbsimCalibInit(tTovixAlgCoreMemManagement
                                                       T_INT iNumMic, T_INT iNumRef, T_INT iNumLsp, T_INT iNumSub)
 {
     (void)pcDescription;
-    if (iFrameshift < 1 || iFftSize < iFrameshift || !(fSampleRate > 0.0f) || iNumMic < 0 || iNumRef < 0 ||
-        iNumSub < 0 || iNumLsp < iNumSub)
+    if (!TovixAlgCoreAmbsimSizesValid(iFrameshift, fSampleRate, iFftSize, iNumMic, iNumLsp, iNumSub) || iNumRef < 0)
         return nullptr;
     char acPrefix[TOVIX_AMBSIM_PREFIX_SIZE];
     TovixAlgCoreAmbsimJoinPrefix(acPrefix, pcPrefix, pcKey);

@@ -111,7 +111,7 @@ tTovixAlgCoreAmbsimCalibDelay* TovixAlgCoreAmbsimCalibDelayInit(tTovixAlgCoreMem
                                                                 T_INT iNumSub)
 {
     (void)pcDescription;
-    if (iFrameshift < 1 || iFftSize < iFrameshift || iNumMic < 0 || iNumRef < 0 || iNumSub < 0 || iNumLsp < iNumSub)
+    if (!TovixAlgCoreAmbsimSizesValid(iFrameshift, fSampleRate, iFftSize, iNumMic, iNumLsp, iNumSub) || iNumRef < 0)
         return nullptr;
     char acPrefix[TOVIX_AMBSIM_PREFIX_SIZE];
     TovixAlgCoreAmbsimJoinPrefix(acPrefix, pcPrefix, pcKey);

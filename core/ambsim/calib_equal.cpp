@@ -205,8 +205,7 @@ tTovixAlgCoreAmbsimCalibEqual* TovixAlgCoreAmbsimCalibEqualInit(tTovixAlgCoreMem
                                                                 T_INT iNumMic, T_INT iNumLsp, T_INT iNumSub)
 {
     (void)pcDescription;
-    if (iFrameshift < 1 || iFftSize < iFrameshift || !(fSampleRate > 0.0f) || iNumMic < 0 || iNumSub < 0 ||
-        iNumLsp < iNumSub)
+    if (!TovixAlgCoreAmbsimSizesValid(iFrameshift, fSampleRate, iFftSize, iNumMic, iNumLsp, iNumSub))
         return nullptr;
     char acPrefix[TOVIX_AMBSIM_PREFIX_SIZE];
     TovixAlgCoreAmbsimJoinPrefix(acPrefix, pcPrefix, pcKey);
