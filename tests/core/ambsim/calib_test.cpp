@@ -14,6 +14,7 @@
 
 #include "ambsim_fixture.h"
 #include "core/ambsim/calib.h"
+#include "core/runtime/jobs.h"
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
 
@@ -172,6 +173,47 @@ TEST_F(CalibTest, ThreePhasesEndInStateTwoWithOneCompletion)
         EXPECT_EQ(TovixAlgCoreAmbsimCalibFree(ps), 0);
         EXPECT_EQ(TovixAlgCoreAmbsimVidplayFree(psVid), 0);
     }
+}
+
+// The same with a pool of two workers: the room estimation's result and the
+// equaliser's completion run beside the frames, which go on back to back
+// until state 2 (the handler's delays and mapping are published before the
+// modules are switched on; run under the thread sanitizer in the sanitizer
+// build).
+TEST_F(CalibTest, PhasesWithJobsOnAPool)
+{
+    const std::string ini = "AmbsimCalibbRoomestEnabled = true\nAmbsimCalibbDelayEnabled = true\n"
+                            "AmbsimCalibbEqualEnabled = true\n"
+                            "AmbsimCalibRoomestfNlmsTime[s] = 0.5\nAmbsimCalibRoomesteMappingSwitch = 2\n"
+                            "AmbsimCalibEqualeAdaptSwitch = 1\nAmbsimCalibEqualbTimeSmoothEnabled = false\n"
+                            "AmbsimCalibEqualfAdaptationFactor[dB/s] = -7250\n";
+    TovixJobPool* pPool = createJobPool(2, 16);
+    ASSERT_NE(pPool, nullptr);
+    TovixJobPool* pBefore = tovixJobPool();
+    setTovixJobPool(pPool);
+    tCalib* ps = make(ini);
+    ASSERT_NE(ps, nullptr);
+    int iCalls = 0;
+    TovixAlgCoreAmbsimCalibSetCallback(ps, &countCall, &iCalls);
+    ASSERT_EQ(TovixAlgCoreAmbsimCalibReset(ps), 0);
+    TestRows<tTovixAlgCoreComplex> gen(1, kB), ref(1, kB), mic(1, kB), out(1, kB);
+    std::deque<TestRows<tTovixAlgCoreComplex>> played(2, TestRows<tTovixAlgCoreComplex>(1, kB));
+    int t = 0;
+    for (; t < 2000000 && TovixAlgCoreFlagLoad(&ps->iCalibState) != TOVIX_CALIB_STATE_DONE; ++t)
+    {
+        fillGenerated(gen, ref, t);
+        TovixAlgCoreAmbsimCalibProcess(ps, ref.ptr(), mic.ptr(), gen.ptr(), out.ptr());
+        played.push_front(out);
+        played.pop_back();
+        for (int b = 0; b < kB; ++b)
+            mic.data[0][b] = {0.5f * played[1].data[0][b].re, 0.5f * played[1].data[0][b].im};
+    }
+    EXPECT_EQ(TovixAlgCoreFlagLoad(&ps->iCalibState), int(TOVIX_CALIB_STATE_DONE)) << t;
+    EXPECT_EQ(TovixAlgCoreAmbsimCalibReset(ps), 0);  // waits for the completion job
+    EXPECT_EQ(iCalls, 1);
+    EXPECT_EQ(TovixAlgCoreAmbsimCalibFree(ps), 0);
+    setTovixJobPool(pBefore);
+    delete pPool;
 }
 
 }  // namespace core_ambsim_calib_test
