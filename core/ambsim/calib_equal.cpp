@@ -273,7 +273,8 @@ void TovixAlgCoreAmbsimCalibEqualProcess(tTovixAlgCoreAmbsimCalibEqual* ps, tTov
     if (!(ps->bMicActivity && ps->bLspActivity) && !ps->bActivityWarningShown)
     {
         ps->bActivityWarningShown = 1;
-        TovixAlgCoreMessage("Calibration: No microphone or loudspeaker signal activity!", TOVIX_MESSAGE_WARNING);
+        // Posted: the processing thread neither allocates nor locks for it.
+        TovixAlgCoreMessagePost("Calibration: No microphone or loudspeaker signal activity!", TOVIX_MESSAGE_WARNING);
     }
     if (!ps->bDone && ps->bMicActivity && ps->bLspActivity)
     {

@@ -21,7 +21,8 @@
 // "bFreqSmoothEnabled", "fSmoothingBetaFreqLower", "fSmoothingBetaFreqUpper".
 //
 // Threads.  Process runs on the processing thread and allocates, locks and
-// logs nothing but the one activity warning.  The mapping matrix is handed
+// logs nothing (the one activity warning is posted into a preallocated
+// slot).  The mapping matrix is handed
 // over by the room estimation's job while the module is inactive; the
 // calibration then switches it on with a sequentially consistent store.
 #include "core/runtime/config.h"
