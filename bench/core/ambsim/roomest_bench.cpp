@@ -2,7 +2,7 @@
 // shift 64, FFT 256, 50 ms filters (P = 31): one measuring frame (the NLMS
 // step of the loudspeaker being measured, one noise frame and its FFT), and
 // the result job (impulse responses, |H|^2, mapping matrix, frame delays).
-// Counters us_per_frame and ms_per_result; the issue asks for less than
+// Counters us_per_frame and ms_per_result; the targets are less than
 // 300 us per frame and 200 ms per result.
 #include <benchmark/benchmark.h>
 

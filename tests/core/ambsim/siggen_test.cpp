@@ -154,8 +154,8 @@ TEST_F(SiggenTest, ClustersOfThreeReferencesAndFiveLoudspeakers)
 // real and in the imaginary part, the first and the last bin a in the real
 // part alone.  Every bin therefore has E|N_k|^2 = a^2 = iFftSize / iFrameshift:
 // the power ratio 4 (10 log10 4 = 6.02 dB) for an FFT of four frame shifts,
-// 2 (3.01 dB) for two.  The gate "4 +- 0.2 dB" is this power ratio 4 with a
-// tolerance in dB; no part of the chain gives 4 dB.  The envelope stays e
+// 2 (3.01 dB) for two: the ratio is 4 as a power ratio, not 4 dB (no
+// stage of the chain gives 4 dB); the tolerance is 0.2 dB.  The envelope stays e
 // through both time stages (from 0, they converge geometrically; the first
 // 200 frames are left out), the ramped smoothing along the bins (a constant
 // is its fixed point) and the dB path.  Checked per bin (first, inner, last)
