@@ -3,12 +3,19 @@
 // What the ambience simulation's modules share.
 #include <cstdio>
 
+#include "core/runtime/message.h"
+#include "core/runtime/types.h"
+
 // Filter types of the filterbanks' emphasis sections (the biquad's table).
 enum
 {
     TOVIX_AMBSIM_PREEMPHASIS_TYPE = 7,
     TOVIX_AMBSIM_DEEMPHASIS_TYPE = 8
 };
+
+// A floor of magnitudes before they are taken in dB (-400 dB), so that
+// silence never gives -inf into a smoothing.
+const T_FLOAT kTovixAmbsimLogFloor = 1e-20f;
 
 // Key prefix of a sub-module: the parent's prefix followed directly by the
 // module key ("Ambsim" + "Siggen"); null parts count as empty.
@@ -29,6 +36,35 @@ inline void TovixAlgCoreAmbsimGroup(int n, int g, int iGroup, int* piFirst, int*
     const int iExtra = n % g;
     *piCount = iBase + (iGroup < iExtra ? 1 : 0);
     *piFirst = iGroup * iBase + (iGroup < iExtra ? iGroup : iExtra);
+}
+
+// Sizes the calibration's modules can work with: a frame shift of at least
+// 1, an FFT at least that long, a positive sample rate, no negative counts
+// and no more subwoofers than loudspeakers.
+inline bool TovixAlgCoreAmbsimSizesValid(T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iFftSize, T_INT iNumMic,
+                                         T_INT iNumLsp, T_INT iNumSub)
+{
+    return iFrameshift >= 1 && iFftSize >= iFrameshift && fSampleRate > 0.0f && iNumMic >= 0 && iNumSub >= 0 &&
+           iNumLsp >= iNumSub;
+}
+
+// The smoothing keys of the signal generation and the equaliser: an order
+// other than 1 or 2 becomes 2, a lin/log switch other than 0 or 1 becomes 0,
+// each with its warning.
+inline void TovixAlgCoreAmbsimCheckSmoothingKeys(T_INT* piOrder, T_INT* piLinOrLog)
+{
+    if (*piOrder < 1 || *piOrder > 2)
+    {
+        TovixAlgCoreMessage("The smoothing order is not within the given range! Set smoothing order to 2.",
+                            TOVIX_MESSAGE_WARNING);
+        *piOrder = 2;
+    }
+    if (*piLinOrLog < 0 || *piLinOrLog > 1)
+    {
+        TovixAlgCoreMessage("The parameter iTimeSmoothingLinOrLog should be either 0 or 1! Set to 0.",
+                            TOVIX_MESSAGE_WARNING);
+        *piLinOrLog = 0;
+    }
 }
 
 #endif

@@ -18,10 +18,6 @@ typedef tTovixAlgCoreAmbsimSiggen tSiggen;
 typedef tTovixAlgCoreAmbsimSiggenNoisegen tNoisegen;
 typedef tTovixAlgCoreAmbsimSiggenSubgain tSubgain;
 
-// A floor of the cluster averages before they are taken in dB (-400 dB), so
-// that silent references never give -inf into the smoothing.
-const T_FLOAT kLogFloor = 1e-20f;
-
 // ------------------------------------------------------------ tables
 
 const tTovixAlgCoreParam kSiggenSettings[] = {
@@ -170,18 +166,7 @@ void TovixAlgCoreAmbsimSiggenSubgainReadConfig(tTovixAlgCoreAmbsimSiggenSubgain*
         return;
     const T_INT iClusterBefore = ps->iNumCluster;
     TovixAlgCoreParamTableRead(&kSubgainTable, ps, pcPrefix, psList, ps->iFrameshift, ps->fSampleRate);
-    if (ps->iTimeSmoothingOrder < 1 || ps->iTimeSmoothingOrder > 2)
-    {
-        TovixAlgCoreMessage("The smoothing order is not within the given range! Set smoothing order to 2.",
-                            TOVIX_MESSAGE_WARNING);
-        ps->iTimeSmoothingOrder = 2;
-    }
-    if (ps->iTimeSmoothingLinOrLog < 0 || ps->iTimeSmoothingLinOrLog > 1)
-    {
-        TovixAlgCoreMessage("The parameter iTimeSmoothingLinOrLog should be either 0 or 1! Set to 0.",
-                            TOVIX_MESSAGE_WARNING);
-        ps->iTimeSmoothingLinOrLog = 0;
-    }
+    TovixAlgCoreAmbsimCheckSmoothingKeys(&ps->iTimeSmoothingOrder, &ps->iTimeSmoothingLinOrLog);
     if (ps->pfRefAver != nullptr)
         ps->iNumCluster = iClusterBefore;  // the arrays are sized by it
     else
@@ -244,7 +229,7 @@ void TovixAlgCoreAmbsimSiggenSubgainProcess(tTovixAlgCoreAmbsimSiggenSubgain* ps
         {
             pfAver[k] *= fScale;
             if (bLog)
-                pfAver[k] = 20.0f * std::log10(pfAver[k] > kLogFloor ? pfAver[k] : kLogFloor);
+                pfAver[k] = 20.0f * std::log10(pfAver[k] > kTovixAmbsimLogFloor ? pfAver[k] : kTovixAmbsimLogFloor);
         }
         T_FLOAT* pfFirst = ps->ppfRefTimeSmoothFirst[c];
         T_FLOAT* pfSecond = ps->ppfRefTimeSmoothSecond[c];

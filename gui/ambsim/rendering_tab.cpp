@@ -16,8 +16,10 @@ TabAlgstructAmbsimRendering::TabAlgstructAmbsimRendering(tTovixAlgCoreAmbsimSpat
     m_pOverview = o;
     const int iTop = Qt::AlignTop | Qt::AlignHCenter;
     const int iBottom = Qt::AlignBottom | Qt::AlignHCenter;
-    o->addLabel(tr("Virtual sources"), tr("Virtual sources"), iTop, 0.5, 3.5, 0, 0);
-    o->addLabel(tr("and trajectories"), tr("and trajectories"), iBottom, 0.5, 3.5, 0, 0);
+    // The input pair starts at the page's left margin, with the line running
+    // between its two rows from there (as on the other families' pages).
+    o->addLabel(tr("Virtual sources"), tr("Virtual sources"), Qt::AlignTop | Qt::AlignLeft, -1, 3.5, 0, 0);
+    o->addLabel(tr("and trajectories"), tr("and trajectories"), Qt::AlignBottom | Qt::AlignLeft, -1, 3.5, 0, 0);
     o->addLabel(tr("Aux. loud-"), tr("Aux. lsp."), iTop, 5.5, 3.5, 0, 0);
     o->addLabel(tr("speaker spectra"), tr("spectra"), iBottom, 5.5, 3.5, 0, 0);
     struct Block
@@ -34,7 +36,7 @@ TabAlgstructAmbsimRendering::TabAlgstructAmbsimRendering(tTovixAlgCoreAmbsimSpat
     // Sources fan out from the left label to every block; the outputs join
     // into the right label.
     // (Kind 8: a line without arrowhead, 6: with one.)
-    o->addConnector(0, 8, 1.0, 3.5, 0, 0, 1.5, 3.5, 0, 0, true);
+    o->addConnector(0, 8, -1, 3.5, 0, 0, 1.5, 3.5, 0, 0, true);
     o->addConnector(1, 8, 1.5, 0.5, 0, 0, 1.5, 6.5, 0, 0, true);
     o->addConnector(1, 8, 4.5, 0.5, 0, 0, 4.5, 6.5, 0, 0, true);
     o->addConnector(0, 6, 4.5, 3.5, 0, 0, 5.0, 3.5, 0, 0, true);

@@ -7,7 +7,12 @@
 #include "ini/ini_text.h"
 #include "core/ambsim/ambsig.h"
 #include "core/ambsim/siggen.h"
+#include "core/ambsim/calib.h"
+#include "core/ambsim/calib_delay.h"
+#include "core/ambsim/calib_equal.h"
+#include "core/ambsim/roomest.h"
 #include "core/ambsim/sigsplit.h"
+#include "core/ambsim/vidplay.h"
 #include "core/audioenh/audioenh.h"
 #include "core/audioenh/spatialpanning.h"
 #include "core/common/aagc.h"
@@ -2741,6 +2746,50 @@ std::vector<ModuleCase> moduleCases()
          {"fLspMaxFreq", 18000.0},
          {"fFiltCutOffLspFreq", 95.0},
          {"fFiltCutOffSubFreq", 140.0}}});
+    cases.push_back(ModuleCase{
+        "AmbsimVidplay", TovixAlgCoreAmbsimVidplayGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreAmbsimVidplayInit(psMem, nullptr, psConfig, nullptr, "Vidplay", "Video player", "Ambsim",
+                                                 kF, kFs, "video.ogv", 0, 0);
+        },
+        [](void* pv) { TovixAlgCoreAmbsimVidplayFree(static_cast<tTovixAlgCoreAmbsimVidplay*>(pv)); },
+        "AmbsimVidplay", {}});
+    // The filter length and the step size are checked after reading.
+    cases.push_back(ModuleCase{
+        "AmbsimCalibRoomest", TovixAlgCoreAmbsimRoomestGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreAmbsimRoomestInit(psMem, nullptr, psConfig, "Roomest", "Room estimation",
+                                                 "AmbsimCalib", kF, kFs, 256, 2, 3, 1);
+        },
+        [](void* pv) { TovixAlgCoreAmbsimRoomestFree(static_cast<tTovixAlgCoreAmbsimRoomest*>(pv)); },
+        "AmbsimCalibRoomest", {{"fNlmsFilterLength[ms]", 40.0}, {"fStepSize", 0.2}}});
+    cases.push_back(ModuleCase{
+        "AmbsimCalibDelay", TovixAlgCoreAmbsimCalibDelayGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreAmbsimCalibDelayInit(psMem, nullptr, psConfig, "Delay", "Delay module", "AmbsimCalib",
+                                                    kF, kFs, 256, 2, 3, 2, 1);
+        },
+        [](void* pv) { TovixAlgCoreAmbsimCalibDelayFree(static_cast<tTovixAlgCoreAmbsimCalibDelay*>(pv)); },
+        "AmbsimCalibDelay", {}});
+    // The smoothing order and the lin/log switch are checked after reading.
+    cases.push_back(ModuleCase{
+        "AmbsimCalibEqual", TovixAlgCoreAmbsimCalibEqualGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreAmbsimCalibEqualInit(psMem, nullptr, psConfig, "Equal", "Equalizer", "AmbsimCalib",
+                                                    kF, kFs, 256, 2, 3, 1);
+        },
+        [](void* pv) { TovixAlgCoreAmbsimCalibEqualFree(static_cast<tTovixAlgCoreAmbsimCalibEqual*>(pv)); },
+        "AmbsimCalibEqual", {{"iTimeSmoothingOrder", 1.0}, {"iTimeSmoothingLinOrLog", 1.0}}});
+    // The enable bytes are corrected together (room estimation with the
+    // others); all four set is a consistent file.
+    cases.push_back(ModuleCase{
+        "AmbsimCalib", TovixAlgCoreAmbsimCalibGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreAmbsimCalibInit(psMem, nullptr, psConfig, nullptr, "Calib", "Calibration", "Ambsim", kF,
+                                               kFs, 256, 2, 2, 3, 1);
+        },
+        [](void* pv) { TovixAlgCoreAmbsimCalibFree(static_cast<tTovixAlgCoreAmbsimCalib*>(pv)); }, "AmbsimCalib",
+        {{"bRoomestEnabled", 1.0}, {"bDelayEnabled", 1.0}, {"bEqualEnabled", 1.0}}});
     return cases;
 }
 

@@ -1,15 +1,18 @@
 // Lombard speaker: the level of a noise level (midpoints), the transition
 // statistics, the checks of the data set at init, the measured noise level,
 // the gain adaptation and its limits, the chain of utterances with one
-// silent frame between them, and loads by a job pool while frames run.
+// silent frame between them, and loads by a job pool while frames run,
+// also beside reader commands from another thread.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ambsim_fixture.h"
+#include "core/ambsim/ambsig.h"
 #include "core/ambsim/lombardspk.h"
 #include "core/runtime/jobs.h"
 #include "core/runtime/message.h"
@@ -307,6 +310,99 @@ TEST_F(LombardspkTest, LoadsByJobsWhileFramesRun)
     EXPECT_GT(iSounding, 1000);
     EXPECT_TRUE(std::isfinite(TovixAlgCoreFieldLoad(&ps->psSignalsel->fNoiseLevelDb)));
     EXPECT_EQ(TovixAlgCoreAmbsimLombardspkFree(ps), 0);
+    setTovixJobPool(pBefore);
+    delete pPool;
+}
+
+// The processing thread runs frames of 1 ms (32 samples at 32 kHz) of the
+// ambiance signals and the Lombard speaker back to back, while a second
+// thread, like the pages, posts 10^4 reader commands (start, stop,
+// fade-out) and reads and sets the atomics, and the Lombard speaker's loads
+// run as jobs on a pool of two workers.  The commands are spread over the
+// frames by the frame count (the poster waits for frame i / 4 before command
+// i, yielding; no sleep, no clock), and the frames go on until the poster is
+// done and 100 utterances were loaded and swapped in.  Run under the thread
+// sanitizer in the sanitizer build.
+TEST_F(LombardspkTest, ReaderCommandsAndLombardLoadsWhileFramesRunAtOneKilohertz)
+{
+    const int F = 32;
+    const float fs = 32000.0f;
+    const int iCommands = 10000, iLoads = 100;
+    ASSERT_EQ(runReference("ambsig_ref.py", "write " + m_dir.path().toStdString() + " " + std::to_string(400 * F)),
+              "ok\n");
+    writeLombardIni(3, state(0, "question", {40.0f, 50.0f, 60.0f, 70.0f}, {{0.5f, 1}, {0.5f, 2}}) +
+                           state(1, "answer", {40.0f, 50.0f, 60.0f, 70.0f}, {{1.0f, 0}}) +
+                           state(2, "statement", {40.0f, 60.0f}, {{1.0f, 0}}, 1));
+    const std::string scene = "AmbsimAmbsigWavreaderLspFileName0 = " + m_folder + "lsp0.wav\n" +
+                              "AmbsimAmbsigWavreaderLspFileName1 = " + m_folder + "lsp1.wav\n" +
+                              "AmbsimAmbsigWavreaderRefFileName0 = " + m_folder + "ref0.wav\n";
+    TovixJobPool* pPool = createJobPool(2, 16);
+    ASSERT_NE(pPool, nullptr);
+    TovixJobPool* pBefore = tovixJobPool();
+    setTovixJobPool(pPool);
+    tTovixAlgCoreAmbsimAmbsig* psAmbsig = TovixAlgCoreAmbsimAmbsigInit(
+        psRoot, psRootProfiler, loadAmbsimIni(scene), "Ambsig", "Ambiance signals", "Ambsim", F, fs, 256, 2, 1);
+    tLombard* ps = TovixAlgCoreAmbsimLombardspkInit(psRoot, psRootProfiler, F, fs, 1, 2);
+    ASSERT_NE(psAmbsig, nullptr);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(TovixAlgCoreAmbsimLombardspkReset(ps), 0);
+    tSel* psSel = ps->psSignalsel;
+    ASSERT_TRUE(psSel->bDataSetEnabled);
+
+    std::atomic<int> iFrames(0);
+    std::atomic<bool> bDone(false);
+    std::thread poster([&] {
+        long lSeen = 0;
+        for (int i = 0; i < iCommands; ++i)
+        {
+            while (iFrames.load() < i / 4)
+                std::this_thread::yield();
+            switch (i % 4)
+            {
+            case 0: TovixAlgCoreAmbsimAmbsigStartPlayback(psAmbsig); break;
+            case 1: TovixAlgCoreAmbsimAmbsigStopPlayback(psAmbsig); break;
+            case 2: TovixAlgCoreAmbsimAmbsigStartFadeOut(psAmbsig); break;
+            default: TovixAlgCoreFieldStore(&psSel->fLGAInc, i % 8 == 3 ? 0.5f : 0.4f); break;
+            }
+            lSeen += TovixAlgCoreFieldLoad(&psAmbsig->iLspReaderState) +
+                     TovixAlgCoreFieldLoad(&psAmbsig->bRefStateChanged) + TovixAlgCoreFieldLoad(&psSel->iCurrentState) +
+                     TovixAlgCoreFieldLoad(&psSel->iCurrentLevel);
+            (void)TovixAlgCoreFieldLoad(&psSel->fNoiseLevelDb);
+        }
+        EXPECT_GE(lSeen, 0);
+        bDone = true;
+    });
+
+    TestRows<tTovixAlgCoreComplex> lsp(2, 256 / 2 + 1), ref(1, 256 / 2 + 1);
+    TestRows<float> mic(1, F), out(2, F);
+    tTovixPalRng sRng;
+    TovixPalRngSeed(&sRng, 5);
+    const tTovixAlgCoreCommonWavreader* psPlaying = psSel->psPlayReader;
+    int iSwaps = 0;
+    const int iMaxFrames = 20000000;  // a bound: the loads never stall
+    while ((!bDone.load() || iSwaps < iLoads) && iFrames.load() < iMaxFrames)
+    {
+        for (int n = 0; n < F; ++n)
+            mic.data[0][n] = 0.01f * TovixPalRngSymmetric(&sRng);
+        TovixAlgCoreAmbsimAmbsigProcess(psAmbsig, lsp.ptr(), ref.ptr());
+        TovixAlgCoreAmbsimLombardspkProcess(ps, mic.ptr(), out.ptr());
+        if (psSel->psPlayReader != psPlaying)
+        {
+            psPlaying = psSel->psPlayReader;
+            ++iSwaps;
+        }
+        iFrames.fetch_add(1);
+    }
+    poster.join();
+    EXPECT_GE(iSwaps, iLoads);
+    EXPECT_GE(iFrames.load(), iCommands / 4);
+    // The reader still takes a command at the next frame.
+    TovixAlgCoreAmbsimAmbsigStartPlayback(psAmbsig);
+    TovixAlgCoreAmbsimAmbsigProcess(psAmbsig, lsp.ptr(), ref.ptr());
+    EXPECT_EQ(TovixAlgCoreFieldLoad(&psAmbsig->iLspReaderState), int(TOVIX_WAVREADER_START_CALLED));
+    EXPECT_TRUE(std::isfinite(TovixAlgCoreFieldLoad(&psSel->fNoiseLevelDb)));
+    EXPECT_EQ(TovixAlgCoreAmbsimLombardspkFree(ps), 0);
+    EXPECT_EQ(TovixAlgCoreAmbsimAmbsigFree(psAmbsig), 0);
     setTovixJobPool(pBefore);
     delete pPool;
 }

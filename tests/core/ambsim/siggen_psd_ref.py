@@ -1,15 +1,24 @@
 # Power spectral density of the generated noise against the reference it
 # follows: scipy's Welch estimate of both, averaged per third-octave band
-# (100 Hz .. 16 kHz), printed as the largest deviation in dB and the band
-# where it lies.  Input: first line the reference wave file and the skip in
-# samples, then the synthesised samples.
+# (100 Hz .. 16 kHz).  Printed: the largest deviation in dB over all bands
+# and its band, the largest over the bands at least one filterbank bin wide
+# and its band, and the deviation of the whole power in dB.  Input: first
+# line the reference wave file, the skip in samples and the filterbank's FFT
+# size, then the synthesised samples.
+#
+# The generated noise follows the reference's magnitudes per filterbank bin
+# (fs / FFT size wide) with new phases every frame, so its PSD is the
+# reference's smoothed over about that width.  A band narrower than a bin
+# compares this smoothed PSD with the reference's own estimate inside the
+# band, whose scatter (a few Welch bins) it cannot follow: there a deviation
+# of about 1 dB is the estimate's scatter, not a fault of the gain.
 import sys
 import wave
 import numpy as np
 from scipy.signal import welch
 
 with open(sys.argv[1]) as f:
-    name, skip = f.readline().split()
+    name, skip, fft_size = f.readline().split()
     y = np.array([float(v) for v in f.read().split()])[int(skip):]
 with wave.open(name, "rb") as w:
     fs = w.getframerate()
@@ -17,7 +26,9 @@ with wave.open(name, "rb") as w:
 x = x[: len(y)]
 fx, px = welch(x, fs, nperseg=4096)
 fy, py = welch(y, fs, nperseg=4096)
+bin_width = fs / float(fft_size)
 worst, where = 0.0, 0.0
+worst_wide, where_wide = 0.0, 0.0
 centre = 100.0
 while centre <= 16000.0:
     lo, hi = centre / 2 ** (1 / 6), centre * 2 ** (1 / 6)
@@ -26,5 +37,8 @@ while centre <= 16000.0:
         d = 10 * np.log10(py[band].mean() / px[band].mean())
         if abs(d) > abs(worst):
             worst, where = d, centre
+        if hi - lo >= bin_width and abs(d) > abs(worst_wide):
+            worst_wide, where_wide = d, centre
     centre *= 2 ** (1 / 3)
-print("%.3f %.0f" % (worst, where))
+whole = 10 * np.log10(np.mean(y ** 2) / np.mean(x ** 2))
+print("%.3f %.0f %.3f %.0f %.3f" % (worst, where, worst_wide, where_wide, whole))

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ambsim_fixture.h"
 #include "core/ambsim/ambsig.h"
@@ -145,31 +147,78 @@ TEST_F(SiggenTest, ClustersOfThreeReferencesAndFiveLoudspeakers)
     EXPECT_EQ(TovixAlgCoreAmbsimSiggenSubgainFree(ps), 0);
 }
 
-// Shaped noise over a constant envelope: E|G|^2 / envelope^2 is the
-// noise power iFftSize / iFrameshift = 4 (6.02 dB), within 0.2 dB over
-// 20 000 frames, and the output is the selection's default (shaped noise).
-TEST_F(SiggenTest, ShapedNoisePowerOverTwentyThousandFrames)
+// Shaped noise over a constant envelope e: G_k = N_k e, so
+// E|G_k|^2 / e^2 = E|N_k|^2.  The noise generator draws every part as
+// u a with u uniform in [-sqrt 3, sqrt 3) (E u^2 = 1) and
+// a = sqrt(iFftSize / iFrameshift); the inner bins carry a / sqrt 2 in the
+// real and in the imaginary part, the first and the last bin a in the real
+// part alone.  Every bin therefore has E|N_k|^2 = a^2 = iFftSize / iFrameshift:
+// the power ratio 4 (10 log10 4 = 6.02 dB) for an FFT of four frame shifts,
+// 2 (3.01 dB) for two: the ratio is 4 as a power ratio, not 4 dB (no
+// stage of the chain gives 4 dB); the tolerance is 0.2 dB.  The envelope stays e
+// through both time stages (from 0, they converge geometrically; the first
+// 200 frames are left out), the ramped smoothing along the bins (a constant
+// is its fixed point) and the dB path.  Checked per bin (first, inner, last)
+// and over all bins, over 20 000 frames, and the output is the selection's
+// default (shaped noise), never the ambiance spectra.
+TEST_F(SiggenTest, ShapedNoisePowerIsFftSizeOverFrameShift)
 {
-    tSiggen* ps = make("", 2, 2);
-    ASSERT_NE(ps, nullptr);
-    ASSERT_NE(ps->psSignalsel, nullptr);
-    const float fEnv = 0.5f;
-    TestRows<tTovixAlgCoreComplex> amb(2, kBins, {9.0f, 9.0f});
-    TestRows<tTovixAlgCoreComplex> ref(2, kBins, {0.0f, fEnv});
-    TestRows<tTovixAlgCoreComplex> y(2, kBins);
-    double dSum = 0.0;
-    long n = 0;
-    for (int t = 0; t < 20000; ++t)
+    struct Case
     {
-        TovixAlgCoreAmbsimSiggenProcess(ps, amb.ptr(), ref.ptr(), y.ptr());
-        for (int l = 0; l < 2; ++l)
-            for (int k = 0; k < kBins; ++k, ++n)
-                dSum += double(y.data[l][k].re) * y.data[l][k].re + double(y.data[l][k].im) * y.data[l][k].im;
+        const char* keys;
+        int iFrameshift;
+    };
+    const Case cases[] = {
+        {"", kF},
+        {"AmbsimSiggenSubgainbRefTimeSmoothEnabled = true\nAmbsimSiggenSubgainbRefFreqSmoothEnabled = true\n", kF},
+        {"AmbsimSiggenSubgainbRefTimeSmoothEnabled = true\nAmbsimSiggenSubgainbRefFreqSmoothEnabled = true\n"
+         "AmbsimSiggenSubgainiTimeSmoothingLinOrLog = 1\n",
+         kF},
+        {"", kN / 2},
+    };
+    const float fEnv = 0.5f;
+    const int T = 20000, iSkip = 200;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.keys) + " frame shift " + std::to_string(c.iFrameshift));
+        tSiggen* ps = TovixAlgCoreAmbsimSiggenInit(psRoot, psRootProfiler, loadAmbsimIni(c.keys), "Siggen",
+                                                   "Signal analysis and generation", "Ambsim", c.iFrameshift, kFs,
+                                                   kN, 2, 2);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_NE(ps->psSignalsel, nullptr);
+        TestRows<tTovixAlgCoreComplex> amb(2, kBins, {9.0f, 9.0f});
+        TestRows<tTovixAlgCoreComplex> ref(2, kBins, {0.0f, fEnv});
+        TestRows<tTovixAlgCoreComplex> y(2, kBins);
+        std::vector<double> power(kBins, 0.0);
+        for (int t = 0; t < T + iSkip; ++t)
+        {
+            TovixAlgCoreAmbsimSiggenProcess(ps, amb.ptr(), ref.ptr(), y.ptr());
+            if (t < iSkip)
+                continue;
+            for (int l = 0; l < 2; ++l)
+                for (int k = 0; k < kBins; ++k)
+                {
+                    ASSERT_NE(y.data[l][k].re, 9.0f);
+                    power[k] += double(y.data[l][k].re) * y.data[l][k].re +
+                                double(y.data[l][k].im) * y.data[l][k].im;
+                }
+        }
+        const double dExpectedDb = 10.0 * std::log10(double(kN) / c.iFrameshift);
+        double dSum = 0.0;
+        for (int k = 0; k < kBins; ++k)
+        {
+            dSum += power[k];
+            if (k == 0 || k == kBins / 2 || k == kBins - 1)
+            {
+                const double dBinDb = 10.0 * std::log10(power[k] / (2.0 * T) / (fEnv * fEnv));
+                EXPECT_NEAR(dBinDb, dExpectedDb, 0.2) << "bin " << k;
+            }
+        }
+        const double dRatioDb = 10.0 * std::log10(dSum / (2.0 * T * kBins) / (fEnv * fEnv));
+        std::cout << "E|G|^2 / envelope^2 = " << dRatioDb << " dB (closed form " << dExpectedDb << " dB)\n";
+        EXPECT_NEAR(dRatioDb, dExpectedDb, 0.2);
+        EXPECT_EQ(TovixAlgCoreAmbsimSiggenFree(ps), 0);
     }
-    const double dRatioDb = 10.0 * std::log10(dSum / n / (fEnv * fEnv));
-    std::cout << "E|G|^2 / envelope^2 = " << dRatioDb << " dB\n";
-    EXPECT_NEAR(dRatioDb, 10.0 * std::log10(4.0), 0.2) << dRatioDb;
-    EXPECT_EQ(TovixAlgCoreAmbsimSiggenFree(ps), 0);
 }
 
 TEST_F(SiggenTest, SwitchesGiveSilenceOrTheAmbianceSignals)
@@ -259,8 +308,12 @@ namespace core_ambsim_siggen_test {
 // The generated noise follows the reference's spectral power: reference
 // wave file -> analysis -> subband gain on white noise -> synthesis, the
 // third-octave Welch PSD of the result against the reference's (scipy).
-// The deviation is printed: more than 1 dB is a finding about the
-// normalisation of the filterbanks, not a failure of this stage.
+// The whole power holds within 0.2 dB and every band at least one filterbank
+// bin wide within 1 dB.  The largest deviation over all bands is printed:
+// the narrow bands below about 750 Hz (fewer than 30 Hz at 126 Hz, against
+// 172 Hz bins) compare the reference's fine scatter with a PSD smoothed over
+// a bin, so about 1 dB there is the estimate's scatter (it shrinks as the
+// signal gets longer), not a fault of the gain.
 TEST_F(SiggenTest, GeneratedNoiseHasTheReferencesPowerPerThirdOctave)
 {
     const int F = 64, N = 256, B = N / 2 + 1;
@@ -281,7 +334,7 @@ TEST_F(SiggenTest, GeneratedNoiseHasTheReferencesPowerPerThirdOctave)
     ASSERT_NE(psPost, nullptr);
     TestRows<tTovixAlgCoreComplex> amb(1, B), ref(1, B), y(1, B);
     TestRows<float> out(1, F);
-    std::string text = m_folder + "ref0.wav " + std::to_string(4 * N) + "\n";
+    std::string text = m_folder + "ref0.wav " + std::to_string(4 * N) + " " + std::to_string(N) + "\n";
     for (int t = 0; t < T; ++t)
     {
         TovixAlgCoreAmbsimAmbsigProcess(psAmbsig, amb.ptr(), ref.ptr());
@@ -298,8 +351,16 @@ TEST_F(SiggenTest, GeneratedNoiseHasTheReferencesPowerPerThirdOctave)
     std::ofstream(file) << text;
     const std::string printed = runReference("siggen_psd_ref.py", file);
     ASSERT_FALSE(printed.empty());
-    std::cout << "generated noise against the reference, largest third-octave deviation (dB, band Hz): " << printed;
-    EXPECT_TRUE(std::isfinite(std::stod(printed)));
+    std::istringstream in(printed);
+    double dWorst = NAN, dWhere = NAN, dWorstWide = NAN, dWhereWide = NAN, dWhole = NAN;
+    in >> dWorst >> dWhere >> dWorstWide >> dWhereWide >> dWhole;
+    ASSERT_FALSE(in.fail()) << printed;
+    std::cout << "generated noise against the reference: largest third-octave deviation " << dWorst << " dB at "
+              << dWhere << " Hz; over bands at least a bin wide " << dWorstWide << " dB at " << dWhereWide
+              << " Hz; whole power " << dWhole << " dB\n";
+    EXPECT_LT(std::fabs(dWhole), 0.2);
+    EXPECT_LT(std::fabs(dWorstWide), 1.0);
+    EXPECT_TRUE(std::isfinite(dWorst));
     EXPECT_EQ(TovixAlgCoreAmbsimPostprocFree(psPost), 0);
     EXPECT_EQ(TovixAlgCoreAmbsimSiggenFree(ps), 0);
     EXPECT_EQ(TovixAlgCoreAmbsimAmbsigFree(psAmbsig), 0);

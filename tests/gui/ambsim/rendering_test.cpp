@@ -1,7 +1,9 @@
 // Spatial rendering's parameter object and page: the section text as
 // written, read back through the INI reader and written again identically;
 // the block diagram with Ambisonics as the only enabled renderer, its "On"
-// box bound to the renderer's switch.
+// box bound to the renderer's switch; the page shown at two widths has no
+// clipped, overlapping or squeezed control and no line through a block, and
+// its pictures are saved for review.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -13,6 +15,8 @@
 #include "core/runtime/resman.h"
 #include "gui/ambsim/rendering_algstruct.h"
 #include "gui/ambsim/rendering_tab.h"
+#include "overview_layout_checks.h"
+#include "test_support_gui.h"
 
 namespace gui_ambsim_rendering_test {
 
@@ -120,6 +124,18 @@ TEST_F(RenderingTest, BlockDiagramHasAmbisonicsAsTheOnlyRenderer)
     EXPECT_EQ(ps->psAmbisonics->bActive, 0);
     tab.onBox(1)->click();
     EXPECT_EQ(ps->psAmbisonics->bActive, 1);
+}
+
+TEST_F(RenderingTest, PageShowsNoLayoutFaultAtEitherWidth)
+{
+    TabAlgstructAmbsimRendering tab(ps, nullptr, nullptr);
+    for (int iWidth : {1100, 1600})
+    {
+        SCOPED_TRACE(iWidth);
+        const QStringList faults = overviewFaultsAt(&tab, iWidth, 600);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+        tab.grab().save(reviewPicture(QStringLiteral("ambsim_rendering_tab_%1.png").arg(iWidth)));
+    }
 }
 
 }  // namespace gui_ambsim_rendering_test
