@@ -11,7 +11,7 @@
 #include "core/runtime/message.h"
 #include "medsigpro_fixture.h"
 
-namespace
+namespace medsigpro_top_tests
 {
 
 typedef tTovixAlgCoreMedsigpro tTop;
@@ -69,7 +69,6 @@ std::string sineGenerator(const char* pcKey, int iChannels, double dFreq, double
     return s;
 }
 
-}  // namespace
 
 // Every switch off: the enhanced inputs are the medical inputs, the medical
 // outputs and the loudspeaker signal are silent.
@@ -345,3 +344,5 @@ TEST_F(MesigproTest, ChildrenNotBuiltFailTheInitWithTheirMessage)
         EXPECT_EQ(capture.count(c.second, TOVIX_MESSAGE_ERROR), 1) << capture.dump();
     }
 }
+
+}  // namespace medsigpro_top_tests
