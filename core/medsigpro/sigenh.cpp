@@ -1,5 +1,7 @@
 #include "core/medsigpro/sigenh.h"
 
+#include "core/medsigpro/opmenhancement.h"
+
 #include "core/pal/pal_nd.h"
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
@@ -177,9 +179,14 @@ tTovixAlgCoreMedsigproSigenh* TovixAlgCoreMedsigproSigenhInit(tTovixAlgCoreMemMa
     }
     if (ps->bOpmEnhancementEnabled)
     {
-        // The OPM enhancement is not part of this build yet.
-        ps->bOpmEnhancementEnabled = 0;
-        return failInit(ps, psList, "Medical signal processing: OPM Enhancement init failed!");
+        ps->psOpmenhancement = TovixAlgCoreMedsigproOpmenhancementInit(
+            ps->psMemManagement, ps->psProfiler, iFrameshift, fSampleRate, ps->iNumberOfOpmEnhancementInputChannels,
+            ps->iNumberOfMedicalInputChannelsFromOpmEnhancement, ps->iNumberOfMedicalOutputChannelsFromOpmEnhancement);
+        if (ps->psOpmenhancement == nullptr)
+        {
+            ps->bOpmEnhancementEnabled = 0;
+            return failInit(ps, psList, "Medical signal processing: OPM Enhancement init failed!");
+        }
     }
 
     TovixAlgCoreConfigFree(psList);
@@ -232,11 +239,22 @@ void TovixAlgCoreMedsigproSigenhProcess(tTovixAlgCoreMedsigproSigenh* ps, T_FLOA
     else
         TovixPalSet2DFloatToZero(ps->ppfAllOutputMeg, ps->iNumMeOut + ps->iNumModOut, F);
 
-    // Without the OPM enhancement its first input rows pass as its medical
-    // inputs and as the first of its medical outputs.
-    TovixPalCopy2DFloat(ps->ppfOpmEnhancementInputSignal, ps->ppfMedicalInputSignalFromOpmEnhancement, iOpmMedIn, F);
-    TovixPalCopy2DFloat(ps->ppfOpmEnhancementInputSignal, ps->ppfMedicalOutputSignalFromOpmEnhancement,
-                        minOf(iOpmMedIn, ps->iNumberOfMedicalOutputChannelsFromOpmEnhancement), F);
+    if (ps->psOpmenhancement != nullptr && ps->bOpmEnhancementEnabled &&
+        TovixAlgCoreFieldLoad(&ps->psOpmenhancement->bActive))
+    {
+        TovixAlgCoreMedsigproOpmenhancementProcess(ps->psOpmenhancement, ps->ppfOpmEnhancementInputSignal,
+                                                   ps->ppfMedicalInputSignalFromOpmEnhancement,
+                                                   ps->ppfMedicalOutputSignalFromOpmEnhancement);
+    }
+    else
+    {
+        // Its first input rows pass as its medical inputs and as the first of
+        // its medical outputs (the further outputs keep their zeros).
+        TovixPalCopy2DFloat(ps->ppfOpmEnhancementInputSignal, ps->ppfMedicalInputSignalFromOpmEnhancement, iOpmMedIn,
+                            F);
+        TovixPalCopy2DFloat(ps->ppfOpmEnhancementInputSignal, ps->ppfMedicalOutputSignalFromOpmEnhancement,
+                            minOf(iOpmMedIn, ps->iNumberOfMedicalOutputChannelsFromOpmEnhancement), F);
+    }
 
     if (ps->psSigselOutput != nullptr && TovixAlgCoreFieldLoad(&ps->psSigselOutput->bActive))
     {
@@ -250,6 +268,12 @@ int TovixAlgCoreMedsigproSigenhReset(tTovixAlgCoreMedsigproSigenh* ps)
     if (ps->psMesigpro != nullptr && ps->bMesigproEnabled)
     {
         const int iResult = TovixAlgCoreMedsigproMesigproReset(ps->psMesigpro);
+        if (iResult != 0)
+            return iResult;
+    }
+    if (ps->psOpmenhancement != nullptr && ps->bOpmEnhancementEnabled)
+    {
+        const int iResult = TovixAlgCoreMedsigproOpmenhancementReset(ps->psOpmenhancement);
         if (iResult != 0)
             return iResult;
     }
@@ -280,6 +304,11 @@ int TovixAlgCoreMedsigproSigenhFree(tTovixAlgCoreMedsigproSigenh* ps)
     {
         iResult = TovixAlgCoreMedsigproMesigproFree(ps->psMesigpro);
         ps->psMesigpro = nullptr;
+    }
+    if (iResult == 0)
+    {
+        iResult = TovixAlgCoreMedsigproOpmenhancementFree(ps->psOpmenhancement);
+        ps->psOpmenhancement = nullptr;
     }
     if (iResult != 0)
     {

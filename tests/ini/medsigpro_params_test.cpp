@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/medsigpro/medsigpro.h"
+#include "core/medsigpro/opmenhancement.h"
 #include "core/runtime/memman.h"
 #include "ini/ini_param_text.h"
 #include "param_roundtrip_fixture.h"
@@ -60,8 +61,7 @@ TEST(IniParamText, MedicalParametersRoundTripThroughTheirFiles)
          {{"bLogoEnabled", 0}, {"bCardioEnabled", 0}, {"bNeuroEnabled", 0}, {"bLocEnabled", 0}}},
         {"medsigpro.ini", "", TovixAlgCoreMedsigproSigenhGetType(),
          [psRoot]() -> void* { return TovixAlgCoreMedsigproSigenhInit(psRoot, nullptr, kMedF, kMedFs, 2, 2); }, self,
-         [](void* pv) { TovixAlgCoreMedsigproSigenhFree(static_cast<tTovixAlgCoreMedsigproSigenh*>(pv)); },
-         {{"bOpmEnhancementEnabled", 0}}},
+         [](void* pv) { TovixAlgCoreMedsigproSigenhFree(static_cast<tTovixAlgCoreMedsigproSigenh*>(pv)); }, {}},
         {"medsigpro_mesigpro.ini", "", TovixAlgCoreMedsigproMesigproGetType(),
          [psRoot]() -> void* {
              return TovixAlgCoreMedsigproMesigproInit(psRoot, nullptr, kMedF, kMedFs, 2, 1, 1, 1);
@@ -86,6 +86,37 @@ TEST(IniParamText, MedicalParametersRoundTripThroughTheirFiles)
          self,
          [](void* pv) { TovixAlgCoreMedsigproMesigproPostproFree(static_cast<tTovixAlgCoreMedsigproMesigproPostpro*>(pv)); },
          {{"iNumHighpassBiquads", 4}, {"iNumLowpassBiquads", 4}}},
+        {"opm_enhancement.ini", "", TovixAlgCoreMedsigproOpmenhancementGetType(),
+         [psRoot]() -> void* { return TovixAlgCoreMedsigproOpmenhancementInit(psRoot, nullptr, kMedF, kMedFs, 4, 1, 6); },
+         self,
+         [](void* pv) { TovixAlgCoreMedsigproOpmenhancementFree(static_cast<tTovixAlgCoreMedsigproOpmenhancement*>(pv)); },
+         {}},
+        {"opm_enhancement.ini", "", TovixAlgCoreMedsigproOpmenhancementActiveshieldingGetType(),
+         [psRoot]() -> void* {
+             tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("opm_enhancement.ini");
+             void* pv = TovixAlgCoreMedsigproOpmenhancementActiveshieldingInit(psRoot, nullptr, psList, kMedF, kMedFs,
+                                                                               2, 3, 6);
+             TovixAlgCoreConfigFree(psList);
+             return pv;
+         },
+         self,
+         [](void* pv) {
+             TovixAlgCoreMedsigproOpmenhancementActiveshieldingFree(
+                 static_cast<tTovixAlgCoreMedsigproOpmenhancementActiveshielding*>(pv));
+         },
+         {}},
+        {"opm_enhancement.ini", "", TovixAlgCoreMedsigproOpmenhancementQzfmGetType(),
+         [psRoot]() -> void* {
+             tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("opm_enhancement.ini");
+             void* pv = TovixAlgCoreMedsigproOpmenhancementQzfmInit(psRoot, nullptr, psList, kMedF, kMedFs, 1, 3);
+             TovixAlgCoreConfigFree(psList);
+             return pv;
+         },
+         self,
+         [](void* pv) {
+             TovixAlgCoreMedsigproOpmenhancementQzfmFree(static_cast<tTovixAlgCoreMedsigproOpmenhancementQzfm*>(pv));
+         },
+         {}},
     };
     // Writers: every file's text, table by table.
     std::vector<void*> writers;

@@ -47,3 +47,51 @@ elif mode == "postpro":
     ref = signal.sosfilt(lp, signal.sosfilt(hp, x))
     s = slice(skip, n)
     print("%.3e" % rel_rms(y[s], ref[s]))
+elif mode == "shield":
+    # shield <file> <frames> <F> <M> <R> <outputs> <S> <P> <K> <kp> <ki> <t> <total flags, comma-separated>:
+    # per frame the medical rows, the reference rows and the module's
+    # outputs (float64), then the output weights [S][K].  A float64 model of
+    # the active shielding; prints the relative rms difference of the
+    # module's outputs to it.
+    path = sys.argv[2]
+    frames, F, M, R, O, S, P, K = (int(v) for v in sys.argv[3:11])
+    kp, ki, t = (float(v) for v in sys.argv[11:14])
+    total = [int(v) for v in sys.argv[14].split(",")]
+    d = np.fromfile(path, dtype=np.float64)
+    per = (M + R + O) * F
+    weights = d[frames * per:].reshape(S, K)
+    frames_data = d[:frames * per].reshape(frames, M + R + O, F)
+    prev_err = np.zeros((S, R))
+    prev_act = np.zeros((S, R))
+    err = np.zeros((S, R))
+    prev_target = np.zeros(O)
+    diff2 = 0.0
+    ref2 = 0.0
+    for f in range(frames):
+        med = frames_data[f, :M].mean(axis=1)
+        ref = frames_data[f, M:M + R].mean(axis=1)
+        out = frames_data[f, M + R:]
+        norm = np.sqrt(np.sum(ref ** 2))
+        if norm == 0.0:
+            norm = 1.0
+        w = np.abs(ref) / norm
+        act = np.zeros((S, R))
+        model = np.zeros((O, F))
+        for s in range(S):
+            rows = range(R) if total[s] else range(min(P, R))
+            for r in rows:
+                m = med[s * P] if total[s] else med[s * P + r]
+                err[s, r] = t - m if np.signbit(ref[r]) == np.signbit(m) else m + t
+            we = err[s] * w
+            for r in range(R):
+                act[s, r] = 0.0 if (not total[s] and r >= P) else (kp + ki) * we[r] + prev_act[s, r] - (kp - ki) * prev_err[s, r]
+            for k in range(K):
+                o = s * K + k
+                target = act[s, k // 2] * weights[s, k]
+                model[o] = prev_target[o] + np.arange(F) * (target - prev_target[o]) / F
+                prev_target[o] = target
+            prev_err[s] = we
+        prev_act = act
+        diff2 += np.sum((out - model) ** 2)
+        ref2 += np.sum(model ** 2)
+    print("%.3e" % np.sqrt(diff2 / ref2))
