@@ -4,6 +4,7 @@
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
+#include "core/medsigpro/medsigpro_child.h"
 #include "core/runtime/shared_field.h"
 
 namespace
@@ -180,11 +181,6 @@ bool createChild(tMs* ps, const tTovixAlgCoreConfig* psList, int c)
     return false;
 }
 
-bool runs(const T_BOOL& bSwitch, const void* pvChild, const T_BOOL* pbActive)
-{
-    return bSwitch && pvChild != nullptr && TovixAlgCoreFieldLoad(pbActive);
-}
-
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreMedsigproGetType()
@@ -249,7 +245,7 @@ void TovixAlgCoreMedsigproProcess(tTovixAlgCoreMedsigpro* ps, T_FLOAT** ppfAuxMi
     const int iMedOut = ps->iNumMedOut;
     const int iLsp = ps->iNumAuxLspOut;
 
-    if (ps->psSigenh != nullptr && ps->bSigenhEnabled && TovixAlgCoreFieldLoad(&ps->psSigenh->bActive))
+    if (TovixMedsigproChildRuns(&ps->bSigenhEnabled, ps->psSigenh))
         TovixAlgCoreMedsigproSigenhProcess(ps->psSigenh, ppfMedIn, ps->ppfMedInEnh, ps->ppfSigenhOut);
     else
         TovixPalCopy2DFloat(ppfMedIn, ps->ppfMedInEnh, ps->iNumMedIn, F);
@@ -257,18 +253,17 @@ void TovixAlgCoreMedsigproProcess(tTovixAlgCoreMedsigpro* ps, T_FLOAT** ppfAuxMi
     // Logopedics, cardiology and neurology run here once they exist (their
     // switches are cleared while they cannot be created).
 
-    if (runs(ps->bSiggenEnabled, ps->psSiggen, ps->psSiggen != nullptr ? &ps->psSiggen->bActive : nullptr))
+    if (TovixMedsigproChildRuns(&ps->bSiggenEnabled, ps->psSiggen))
         TovixAlgCoreCommonSiggenProcess(ps->psSiggen, nullptr, ps->ppfSiggenOut);
     else
         TovixPalSet2DFloatToZero(ps->ppfSiggenOut, iMedOut, F);
 
-    if (runs(ps->bSigselExcOutEnabled, ps->psSigselExcOut,
-             ps->psSigselExcOut != nullptr ? &ps->psSigselExcOut->bActive : nullptr))
+    if (TovixMedsigproChildRuns(&ps->bSigselExcOutEnabled, ps->psSigselExcOut))
         TovixAlgCoreCommonSigselProcess(ps->psSigselExcOut, ps->apppfExcIn, ps->apppfExcOut);
     else
         TovixPalCopy2DFloat(ps->ppfSiggenOut, ps->ppfSigselExcOut, iMedOut, F);
 
-    if (runs(ps->bExcSigEqEnabled, ps->psExcSigEq, ps->psExcSigEq != nullptr ? &ps->psExcSigEq->bActive : nullptr))
+    if (TovixMedsigproChildRuns(&ps->bExcSigEqEnabled, ps->psExcSigEq))
         TovixAlgCoreCommonEqualizerFirProcess(ps->psExcSigEq, ps->ppfSigselExcOut, ps->ppfEqOut);
     else
         TovixPalCopy2DFloat(ps->ppfSigselExcOut, ps->ppfEqOut, iMedOut, F);

@@ -6,6 +6,7 @@
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
+#include "core/medsigpro/medsigpro_child.h"
 #include "core/runtime/shared_field.h"
 
 namespace
@@ -198,17 +199,6 @@ bool createChild(tMe* ps, const tTovixAlgCoreConfig* psList, int c)
     return false;
 }
 
-bool on(const T_BOOL& bSwitch, const void* pvChild, const T_BOOL* pbActive)
-{
-    return bSwitch && pvChild != nullptr && TovixAlgCoreFieldLoad(pbActive);
-}
-
-template <typename T>
-const T_BOOL* activeOf(const T* ps)
-{
-    return ps != nullptr ? &ps->bActive : nullptr;
-}
-
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreMedsigproMesigproGetType()
@@ -314,7 +304,7 @@ void TovixAlgCoreMedsigproMesigproProcess(tTovixAlgCoreMedsigproMesigpro* ps, T_
     TovixPalCopy2DFloat(ppfModIn, ps->ppfModIn, ps->iNumModIn, F);
     TovixPalCopy2DFloat(ppfSppIn, ps->ppfSppIn, S, F);
 
-    if (on(ps->bMEPreproEnabled, ps->psMePrepro, activeOf(ps->psMePrepro)))
+    if (TovixMedsigproChildRuns(&ps->bMEPreproEnabled, ps->psMePrepro))
         TovixAlgCoreMedsigproMesigproPreproProcess(ps->psMePrepro, ps->ppfMeIn, ps->ppfModIn, ppfModOut,
                                                    ps->ppfMePreprocessed, ps->psPreproExtcon);
     else if (ps->bSRCEnabled)
@@ -322,7 +312,7 @@ void TovixAlgCoreMedsigproMesigproProcess(tTovixAlgCoreMedsigproMesigpro* ps, T_
     else
         TovixPalCopy2DFloat(ps->ppfMeIn, ps->ppfMePreprocessed, M, F);
 
-    if (on(ps->bSppPreproEnabled, ps->psSppPrepro, activeOf(ps->psSppPrepro)))
+    if (TovixMedsigproChildRuns(&ps->bSppPreproEnabled, ps->psSppPrepro))
         TovixAlgCoreMedsigproMesigproPreproProcess(ps->psSppPrepro, ps->ppfSppIn, ps->ppfModIn, ppfModOut,
                                                    ps->ppfSppPreprocessed, nullptr);
     else if (ps->bSRCEnabled)
@@ -333,7 +323,7 @@ void TovixAlgCoreMedsigproMesigproProcess(tTovixAlgCoreMedsigproMesigpro* ps, T_
     // The frequency-domain processing joins here once it is built.
     TovixPalCopy2DFloat(ps->ppfMePreprocessed, ps->ppfMeSigproOut, M, FL);
 
-    if (on(ps->bPostprocessingEnabled, ps->psPostpro, activeOf(ps->psPostpro)))
+    if (TovixMedsigproChildRuns(&ps->bPostprocessingEnabled, ps->psPostpro))
         TovixAlgCoreMedsigproMesigproPostproProcess(ps->psPostpro, ps->ppfMeSigproOut, ps->ppfMePostproOut);
     else
         TovixPalCopy2DFloat(ps->ppfMeSigproOut, ps->ppfMePostproOut, M, FL);
@@ -345,7 +335,7 @@ void TovixAlgCoreMedsigproMesigproProcess(tTovixAlgCoreMedsigproMesigpro* ps, T_
 
     // System analysis and control drive the generator here once they are built.
 
-    if (on(ps->bSignalgeneratorEnabled, ps->psSiggen, activeOf(ps->psSiggen)))
+    if (TovixMedsigproChildRuns(&ps->bSignalgeneratorEnabled, ps->psSiggen))
         TovixAlgCoreCommonSiggenProcess(ps->psSiggen, ps->psSiggenExternalControl, ppfModOut);
     else
         TovixPalSet2DFloatToZero(ppfModOut, ps->iNumModOut, F);

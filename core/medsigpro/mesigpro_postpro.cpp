@@ -4,6 +4,7 @@
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
+#include "core/medsigpro/medsigpro_child.h"
 #include "core/runtime/shared_field.h"
 
 namespace
@@ -38,17 +39,6 @@ const tTovixAlgCoreModuleArray kArrays[] = {
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tPostpro, "Postpro", "Post processing", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
-
-bool runs(T_BOOL bEnabled, const void* pvChild, const T_BOOL* pbActive)
-{
-    return bEnabled && pvChild != nullptr && TovixAlgCoreFieldLoad(pbActive);
-}
-
-template <typename T>
-const T_BOOL* activeOf(const T* ps)
-{
-    return ps != nullptr ? &ps->bActive : nullptr;
-}
 
 }  // namespace
 
@@ -135,17 +125,17 @@ void TovixAlgCoreMedsigproMesigproPostproProcess(tTovixAlgCoreMedsigproMesigproP
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int C = ps->iNumChannels, F = ps->iFrameshift;
     TovixPalCopy2DFloat(ppfIn, ps->ppfIn, C, F);
-    if (runs(ps->bDetrendingEnabled, ps->psOffsetRemoval, activeOf(ps->psOffsetRemoval)))
+    if (TovixMedsigproChildRuns(&ps->bDetrendingEnabled, ps->psOffsetRemoval))
         TovixAlgCoreCommonOffsetRemovalProcess(ps->psOffsetRemoval, ps->ppfIn, ps->ppfDetrended);
     else
         TovixPalCopy2DFloat(ps->ppfIn, ps->ppfDetrended, C, F);
     TovixPalCopy2DFloat(ps->ppfDetrended, ps->ppfLpHpFiltered, C, F);
-    if (runs(ps->bHighpassBiquadsEnabled, ps->psHighpass, activeOf(ps->psHighpass)))
+    if (TovixMedsigproChildRuns(&ps->bHighpassBiquadsEnabled, ps->psHighpass))
         TovixAlgCoreCommonBiquadProcess(ps->psHighpass, ps->ppfLpHpFiltered);
-    if (runs(ps->bLowpassBiquadsEnabled, ps->psLowpass, activeOf(ps->psLowpass)))
+    if (TovixMedsigproChildRuns(&ps->bLowpassBiquadsEnabled, ps->psLowpass))
         TovixAlgCoreCommonBiquadProcess(ps->psLowpass, ps->ppfLpHpFiltered);
     TovixPalCopy2DFloat(ps->ppfLpHpFiltered, ps->ppfGainedAndDelayed, C, F);
-    if (runs(ps->bGainAndDelayEnabled, ps->psGainAndDelay, activeOf(ps->psGainAndDelay)))
+    if (TovixMedsigproChildRuns(&ps->bGainAndDelayEnabled, ps->psGainAndDelay))
         TovixAlgCoreCommonGainDelayProcess(ps->psGainAndDelay, ps->ppfGainedAndDelayed);
     TovixPalCopy2DFloat(ps->ppfGainedAndDelayed, ppfOut, C, F);
 }

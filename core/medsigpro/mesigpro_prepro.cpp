@@ -6,6 +6,7 @@
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
+#include "core/medsigpro/medsigpro_child.h"
 #include "core/runtime/shared_field.h"
 
 namespace
@@ -77,17 +78,6 @@ const tTovixAlgCoreModuleType kType =
 void joined(char* pcOut, const char* pcKey, const char* pcWord)
 {
     TovixAlgCoreFormatString(pcOut, TOVIX_TEXT_SIZE, "%s%s", pcKey, pcWord);
-}
-
-bool runs(T_BOOL bEnabled, const void* pvChild, const T_BOOL* pbActive)
-{
-    return bEnabled && pvChild != nullptr && TovixAlgCoreFieldLoad(pbActive);
-}
-
-template <typename T>
-const T_BOOL* activeOf(const T* ps)
-{
-    return ps != nullptr ? &ps->bActive : nullptr;
 }
 
 }  // namespace
@@ -384,10 +374,10 @@ void TovixAlgCoreMedsigproMesigproPreproProcess(tTovixAlgCoreMedsigproMesigproPr
     TovixPalCopy2DFloat(ppfIntModIn, ps->ppfIntModIn, ps->iNumIntModIn, N);
     TovixPalCopy2DFloat(ps->ppfMeIn, ps->ppfMePreFiltered, C, N);
 
-    if (runs(ps->bPreFilterEnabled, ps->psPreFilter, activeOf(ps->psPreFilter)))
+    if (TovixMedsigproChildRuns(&ps->bPreFilterEnabled, ps->psPreFilter))
         TovixAlgCoreMedsigproMesigproPreproFilterProcess(ps->psPreFilter, ps->ppfMePreFiltered);
 
-    if (runs(ps->bSigselModulationSignalEnabled, ps->psSigselModulation, activeOf(ps->psSigselModulation)))
+    if (TovixMedsigproChildRuns(&ps->bSigselModulationSignalEnabled, ps->psSigselModulation))
     {
         TovixAlgCoreCommonSigselProcess(ps->psSigselModulation, ps->apppfSelIn, ps->apppfSelOut);
     }
@@ -397,7 +387,7 @@ void TovixAlgCoreMedsigproMesigproPreproProcess(tTovixAlgCoreMedsigproMesigproPr
         TovixPalSet2DFloatToValue(ps->ppfInternalModulationsignalQuad, C, N, 1.0f);
     }
 
-    if (runs(ps->bDemodulationEnabled, ps->psDemodulation, activeOf(ps->psDemodulation)))
+    if (TovixMedsigproChildRuns(&ps->bDemodulationEnabled, ps->psDemodulation))
         TovixAlgCoreMedsigproMesigproPreproDemodulationProcess(ps->psDemodulation, ps->ppfMePreFiltered,
                                                                ps->ppfInternalModulationsignal,
                                                                ps->ppfInternalModulationsignalQuad,
@@ -406,11 +396,11 @@ void TovixAlgCoreMedsigproMesigproPreproProcess(tTovixAlgCoreMedsigproMesigproPr
         TovixPalCopy2DFloat(ps->ppfMePreFiltered, ps->ppfMeDemodulated, C, N);
 
     TovixPalCopy2DFloat(ps->ppfMeDemodulated, ps->ppfMePostFiltered, C, NO);
-    if (runs(ps->bPostFilterEnabled, ps->psPostFilter, activeOf(ps->psPostFilter)))
+    if (TovixMedsigproChildRuns(&ps->bPostFilterEnabled, ps->psPostFilter))
         TovixAlgCoreMedsigproMesigproPreproFilterProcess(ps->psPostFilter, ps->ppfMePostFiltered);
 
     TovixPalCopy2DFloat(ps->ppfMePostFiltered, ps->ppfMeGainedAndDelayed, C, NO);
-    if (runs(ps->bGainAndDelayEnabled, ps->psGainAndDelay, activeOf(ps->psGainAndDelay)))
+    if (TovixMedsigproChildRuns(&ps->bGainAndDelayEnabled, ps->psGainAndDelay))
     {
         if (psExtcon != nullptr && TovixAlgCoreFieldLoad(&psExtcon->bActive))
         {

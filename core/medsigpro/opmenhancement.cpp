@@ -6,6 +6,7 @@
 #include "core/pal/pal_nd.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
+#include "core/medsigpro/medsigpro_child.h"
 #include "core/runtime/shared_field.h"
 
 namespace
@@ -477,8 +478,7 @@ void TovixAlgCoreMedsigproOpmenhancementProcess(tTovixAlgCoreMedsigproOpmenhance
         TovixPalCopy2DFloat(ppfIn, ps->ppfStatusInputSignalForQzfmEnhancement,
                             ps->iNumberOfStatusInputChannelsForQzfmEnhancement, N);
     }
-    if (ps->psActiveshielding != nullptr && ps->bActiveShieldingEnabled &&
-        TovixAlgCoreFieldLoad(&ps->psActiveshielding->bActive))
+    if (TovixMedsigproChildRuns(&ps->bActiveShieldingEnabled, ps->psActiveshielding))
         TovixAlgCoreMedsigproOpmenhancementActiveshieldingProcess(
             ps->psActiveshielding, ps->ppfMedicalInputSignalForActiveShielding,
             ps->ppfReferenceInputSignalForActiveShielding, ppfOut);

@@ -6,6 +6,7 @@
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
+#include "core/medsigpro/medsigpro_child.h"
 #include "core/runtime/shared_field.h"
 
 namespace
@@ -233,14 +234,13 @@ void TovixAlgCoreMedsigproSigenhProcess(tTovixAlgCoreMedsigproSigenh* ps, T_FLOA
         TovixPalCopy2DFloat(ppfMedIn, ps->ppfOpmEnhancementInputSignal, iOpmIn, F);
     }
 
-    if (ps->psMesigpro != nullptr && ps->bMesigproEnabled && TovixAlgCoreFieldLoad(&ps->psMesigpro->bActive))
+    if (TovixMedsigproChildRuns(&ps->bMesigproEnabled, ps->psMesigpro))
         TovixAlgCoreMedsigproMesigproProcess(ps->psMesigpro, ps->ppfMeIn, ps->ppfModIn, ps->ppfSppIn, ps->ppfMeOut,
                                              ps->ppfModOut);
     else
         TovixPalSet2DFloatToZero(ps->ppfAllOutputMeg, ps->iNumMeOut + ps->iNumModOut, F);
 
-    if (ps->psOpmenhancement != nullptr && ps->bOpmEnhancementEnabled &&
-        TovixAlgCoreFieldLoad(&ps->psOpmenhancement->bActive))
+    if (TovixMedsigproChildRuns(&ps->bOpmEnhancementEnabled, ps->psOpmenhancement))
     {
         TovixAlgCoreMedsigproOpmenhancementProcess(ps->psOpmenhancement, ps->ppfOpmEnhancementInputSignal,
                                                    ps->ppfMedicalInputSignalFromOpmEnhancement,
