@@ -331,28 +331,11 @@ int TovixAlgCoreMedsigproFree(tTovixAlgCoreMedsigpro* ps)
     if (ps == nullptr)
         return 0;
     TovixAlgCoreModuleFreeArrays(&kType, ps);
-    int iResult = TovixAlgCoreMedsigproSigenhFree(ps->psSigenh);
-    ps->psSigenh = nullptr;
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreCommonSiggenFree(ps->psSiggen);
-        ps->psSiggen = nullptr;
-    }
-    tTovixAlgCoreCommonSigsel** const apps[3] = {&ps->psSigselExcOut, &ps->psSigselMedOut, &ps->psSigselLspOut};
-    for (int i = 0; i < 3 && iResult == 0; ++i)
-    {
-        iResult = TovixAlgCoreCommonSigselFree(*apps[i]);
-        *apps[i] = nullptr;
-    }
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreCommonEqualizerFirFree(ps->psExcSigEq);
-        ps->psExcSigEq = nullptr;
-    }
-    if (iResult != 0)
-    {
-        TovixAlgCoreModuleAbandon(&kType, ps);
-        return iResult;
-    }
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    int iResult = 0;
+    TovixMedsigproFreeChild(&iResult, &ps->psSigenh, TovixAlgCoreMedsigproSigenhFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psSiggen, TovixAlgCoreCommonSiggenFree);
+    for (tTovixAlgCoreCommonSigsel** pps : {&ps->psSigselExcOut, &ps->psSigselMedOut, &ps->psSigselLspOut})
+        TovixMedsigproFreeChild(&iResult, pps, TovixAlgCoreCommonSigselFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psExcSigEq, TovixAlgCoreCommonEqualizerFirFree);
+    return TovixMedsigproFinishFree(&kType, ps, iResult);
 }

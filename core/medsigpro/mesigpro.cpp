@@ -380,40 +380,11 @@ int TovixAlgCoreMedsigproMesigproFree(tTovixAlgCoreMedsigproMesigpro* ps)
         TovixAlgCoreMedsigproMesigproPreproExtconFree(ps->psMemManagement, ps->psPreproExtcon);
         ps->psPreproExtcon = nullptr;
     }
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreMedsigproMesigproPreproFree(ps->psMePrepro);
-        ps->psMePrepro = nullptr;
-    }
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreMedsigproMesigproPreproFree(ps->psSppPrepro);
-        ps->psSppPrepro = nullptr;
-    }
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreMedsigproMesigproPostproFree(ps->psPostpro);
-        ps->psPostpro = nullptr;
-    }
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreCommonSiggenFree(ps->psSiggen);
-        ps->psSiggen = nullptr;
-    }
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreCommonSamplerateconFree(ps->psSrcMe);
-        ps->psSrcMe = nullptr;
-    }
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreCommonSamplerateconFree(ps->psSrcSpp);
-        ps->psSrcSpp = nullptr;
-    }
-    if (iResult != 0)
-    {
-        TovixAlgCoreModuleAbandon(&kType, ps);
-        return iResult;
-    }
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    TovixMedsigproFreeChild(&iResult, &ps->psMePrepro, TovixAlgCoreMedsigproMesigproPreproFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psSppPrepro, TovixAlgCoreMedsigproMesigproPreproFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psPostpro, TovixAlgCoreMedsigproMesigproPostproFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psSiggen, TovixAlgCoreCommonSiggenFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psSrcMe, TovixAlgCoreCommonSamplerateconFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psSrcSpp, TovixAlgCoreCommonSamplerateconFree);
+    return TovixMedsigproFinishFree(&kType, ps, iResult);
 }

@@ -7,6 +7,7 @@
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
+#include "core/medsigpro/medsigpro_child.h"
 #include "core/runtime/shared_field.h"
 
 namespace
@@ -61,12 +62,9 @@ int freeCascades(tDemod* ps)
     {
         if (pppsPath == nullptr)
             continue;
-        for (int c = 0; c < ps->iNumChannels && iResult == 0; ++c)
-            for (int k = 0; k < ps->iNumCascades && iResult == 0; ++k)
-            {
-                iResult = TovixAlgCoreCommonBiquadFree(pppsPath[c][k]);
-                pppsPath[c][k] = nullptr;
-            }
+        for (int c = 0; c < ps->iNumChannels; ++c)
+            for (int k = 0; k < ps->iNumCascades; ++k)
+                TovixMedsigproFreeChild(&iResult, &pppsPath[c][k], TovixAlgCoreCommonBiquadFree);
     }
     return iResult;
 }
@@ -327,21 +325,8 @@ int TovixAlgCoreMedsigproMesigproPreproDemodulationFree(tTovixAlgCoreMedsigproMe
         return 0;
     int iResult = freeCascades(ps);
     for (tTovixAlgCoreCommonSampleratecon** ppsSrc : {&ps->psSrcI, &ps->psSrcQ})
-        if (iResult == 0)
-        {
-            iResult = TovixAlgCoreCommonSamplerateconFree(*ppsSrc);
-            *ppsSrc = nullptr;
-        }
+        TovixMedsigproFreeChild(&iResult, ppsSrc, TovixAlgCoreCommonSamplerateconFree);
     for (tTovixAlgCoreCommonBiquad** ppsAa : {&ps->psAntiAliasI, &ps->psAntiAliasQ})
-        if (iResult == 0)
-        {
-            iResult = TovixAlgCoreCommonBiquadFree(*ppsAa);
-            *ppsAa = nullptr;
-        }
-    if (iResult != 0)
-    {
-        TovixAlgCoreModuleAbandon(&kType, ps);
-        return iResult;
-    }
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+        TovixMedsigproFreeChild(&iResult, ppsAa, TovixAlgCoreCommonBiquadFree);
+    return TovixMedsigproFinishFree(&kType, ps, iResult);
 }

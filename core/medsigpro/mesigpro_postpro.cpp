@@ -159,27 +159,10 @@ int TovixAlgCoreMedsigproMesigproPostproFree(tTovixAlgCoreMedsigproMesigproPostp
     if (ps == nullptr)
         return 0;
     TovixAlgCoreModuleFreeArrays(&kType, ps);
-    int iResult = TovixAlgCoreCommonOffsetRemovalFree(ps->psOffsetRemoval);
-    ps->psOffsetRemoval = nullptr;
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreCommonBiquadFree(ps->psHighpass);
-        ps->psHighpass = nullptr;
-    }
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreCommonBiquadFree(ps->psLowpass);
-        ps->psLowpass = nullptr;
-    }
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreCommonGainDelayFree(ps->psGainAndDelay);
-        ps->psGainAndDelay = nullptr;
-    }
-    if (iResult != 0)
-    {
-        TovixAlgCoreModuleAbandon(&kType, ps);
-        return iResult;
-    }
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    int iResult = 0;
+    TovixMedsigproFreeChild(&iResult, &ps->psOffsetRemoval, TovixAlgCoreCommonOffsetRemovalFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psHighpass, TovixAlgCoreCommonBiquadFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psLowpass, TovixAlgCoreCommonBiquadFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psGainAndDelay, TovixAlgCoreCommonGainDelayFree);
+    return TovixMedsigproFinishFree(&kType, ps, iResult);
 }

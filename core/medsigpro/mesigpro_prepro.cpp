@@ -151,17 +151,9 @@ int TovixAlgCoreMedsigproMesigproPreproFilterFree(tTovixAlgCoreMedsigproMesigpro
     if (ps == nullptr)
         return 0;
     int iResult = 0;
-    for (int c = 0; c < ps->iNumChannels && ps->ppsColoredNoise != nullptr && iResult == 0; ++c)
-    {
-        iResult = TovixAlgCoreCommonBiquadFree(ps->ppsColoredNoise[c]);
-        ps->ppsColoredNoise[c] = nullptr;
-    }
-    if (iResult != 0)
-    {
-        TovixAlgCoreModuleAbandon(&kFilterType, ps);
-        return iResult;
-    }
-    return TovixAlgCoreModuleDestroy(&kFilterType, ps);
+    for (int c = 0; c < ps->iNumChannels && ps->ppsColoredNoise != nullptr; ++c)
+        TovixMedsigproFreeChild(&iResult, &ps->ppsColoredNoise[c], TovixAlgCoreCommonBiquadFree);
+    return TovixMedsigproFinishFree(&kFilterType, ps, iResult);
 }
 
 // ------------------------------------------------------------ record
@@ -442,32 +434,11 @@ int TovixAlgCoreMedsigproMesigproPreproFree(tTovixAlgCoreMedsigproMesigproPrepro
     if (ps == nullptr)
         return 0;
     TovixAlgCoreModuleFreeArrays(&kType, ps);
-    int iResult = TovixAlgCoreMedsigproMesigproPreproFilterFree(ps->psPreFilter);
-    ps->psPreFilter = nullptr;
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreCommonSigselFree(ps->psSigselModulation);
-        ps->psSigselModulation = nullptr;
-    }
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreMedsigproMesigproPreproDemodulationFree(ps->psDemodulation);
-        ps->psDemodulation = nullptr;
-    }
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreMedsigproMesigproPreproFilterFree(ps->psPostFilter);
-        ps->psPostFilter = nullptr;
-    }
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreCommonGainDelayFree(ps->psGainAndDelay);
-        ps->psGainAndDelay = nullptr;
-    }
-    if (iResult != 0)
-    {
-        TovixAlgCoreModuleAbandon(&kType, ps);
-        return iResult;
-    }
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    int iResult = 0;
+    TovixMedsigproFreeChild(&iResult, &ps->psPreFilter, TovixAlgCoreMedsigproMesigproPreproFilterFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psSigselModulation, TovixAlgCoreCommonSigselFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psDemodulation, TovixAlgCoreMedsigproMesigproPreproDemodulationFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psPostFilter, TovixAlgCoreMedsigproMesigproPreproFilterFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psGainAndDelay, TovixAlgCoreCommonGainDelayFree);
+    return TovixMedsigproFinishFree(&kType, ps, iResult);
 }

@@ -499,22 +499,9 @@ int TovixAlgCoreMedsigproOpmenhancementFree(tTovixAlgCoreMedsigproOpmenhancement
     if (ps == nullptr)
         return 0;
     TovixAlgCoreModuleFreeArrays(&kOpmType, ps);
-    int iResult = TovixAlgCoreCommonSigselFree(ps->psInputSignalSelection);
-    ps->psInputSignalSelection = nullptr;
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreMedsigproOpmenhancementActiveshieldingFree(ps->psActiveshielding);
-        ps->psActiveshielding = nullptr;
-    }
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreMedsigproOpmenhancementQzfmFree(ps->psQzfm);
-        ps->psQzfm = nullptr;
-    }
-    if (iResult != 0)
-    {
-        TovixAlgCoreModuleAbandon(&kOpmType, ps);
-        return iResult;
-    }
-    return TovixAlgCoreModuleDestroy(&kOpmType, ps);
+    int iResult = 0;
+    TovixMedsigproFreeChild(&iResult, &ps->psInputSignalSelection, TovixAlgCoreCommonSigselFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psActiveshielding, TovixAlgCoreMedsigproOpmenhancementActiveshieldingFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psQzfm, TovixAlgCoreMedsigproOpmenhancementQzfmFree);
+    return TovixMedsigproFinishFree(&kOpmType, ps, iResult);
 }

@@ -293,27 +293,10 @@ int TovixAlgCoreMedsigproSigenhFree(tTovixAlgCoreMedsigproSigenh* ps)
     if (ps == nullptr)
         return 0;
     TovixAlgCoreModuleFreeArrays(&kType, ps);
-    int iResult = TovixAlgCoreCommonSigselFree(ps->psSigselInput);
-    ps->psSigselInput = nullptr;
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreCommonSigselFree(ps->psSigselOutput);
-        ps->psSigselOutput = nullptr;
-    }
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreMedsigproMesigproFree(ps->psMesigpro);
-        ps->psMesigpro = nullptr;
-    }
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreMedsigproOpmenhancementFree(ps->psOpmenhancement);
-        ps->psOpmenhancement = nullptr;
-    }
-    if (iResult != 0)
-    {
-        TovixAlgCoreModuleAbandon(&kType, ps);
-        return iResult;
-    }
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    int iResult = 0;
+    TovixMedsigproFreeChild(&iResult, &ps->psSigselInput, TovixAlgCoreCommonSigselFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psSigselOutput, TovixAlgCoreCommonSigselFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psMesigpro, TovixAlgCoreMedsigproMesigproFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psOpmenhancement, TovixAlgCoreMedsigproOpmenhancementFree);
+    return TovixMedsigproFinishFree(&kType, ps, iResult);
 }

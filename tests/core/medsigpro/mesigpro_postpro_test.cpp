@@ -11,6 +11,7 @@
 #include "core/medsigpro/mesigpro_postpro.h"
 #include "core/runtime/message.h"
 #include "medsigpro_fixture.h"
+#include "mesigpro_test_support.h"
 
 namespace mesigpro_postpro_tests
 {
@@ -25,19 +26,6 @@ protected:
         return TovixAlgCoreMedsigproMesigproPostproInit(psRoot, psRootProfiler, F, fs, iChannels);
     }
 };
-
-std::vector<double> sectionsOf(const tTovixAlgCoreCommonBiquad* ps)
-{
-    std::vector<double> v;
-    for (int s = 0; s < ps->iNumBiquads; ++s)
-    {
-        for (int k = 0; k < 3; ++k)
-            v.push_back(ps->ppfBiquadNumerator[s][k]);
-        for (int k = 0; k < 2; ++k)
-            v.push_back(ps->ppfBiquadDenominator[s][k]);
-    }
-    return v;
-}
 
 // Default band (4 sections each, 2 Hz high-pass, 30 Hz low-pass) at 250 Hz on
 // a slow 0.5 Hz wave, a 10 Hz tone, 50 Hz mains and noise: within 1e-5 of
@@ -73,7 +61,7 @@ TEST_F(MesigproPostproTest, CascadesAgreeWithSosfiltOfTheirSections)
         for (int k = 0; k < F; ++k)
             y[f * F + k] = out.data[0][k];
     }
-    std::vector<double> hp = sectionsOf(ps->psHighpass), lp = sectionsOf(ps->psLowpass);
+    std::vector<double> hp = mesigproSectionsOf(ps->psHighpass), lp = mesigproSectionsOf(ps->psLowpass);
     const std::string file = m_folder + "postpro.bin";
     std::FILE* pf = std::fopen(file.c_str(), "wb");
     ASSERT_NE(pf, nullptr);
@@ -82,8 +70,7 @@ TEST_F(MesigproPostproTest, CascadesAgreeWithSosfiltOfTheirSections)
     std::fclose(pf);
     char pcArgs[512];
     std::snprintf(pcArgs, sizeof(pcArgs), "postpro %s %d 4 4 0", file.c_str(), n);
-    const std::string script = readFileBytes(std::string(TOVIX_TEST_SOURCE_DIR "/") + "mesigpro_ref.py");
-    const std::string result = runPythonScript(script, m_folder + "mesigpro_ref.py", pcArgs);
+    const std::string result = runMesigproReference(m_folder, pcArgs);
     double d = 1.0;
     ASSERT_EQ(std::sscanf(result.c_str(), "%lf", &d), 1) << result;
     std::printf("relative rms to sosfilt: %.2e\n", d);

@@ -12,6 +12,7 @@
 #include "core/medsigpro/mesigpro_prepro.h"
 #include "core/runtime/message.h"
 #include "medsigpro_fixture.h"
+#include "mesigpro_test_support.h"
 
 namespace mesigpro_prepro_tests
 {
@@ -24,12 +25,7 @@ const double kPi = 3.14159265358979323846;
 class MesigproPreproTest : public CoreRootTest
 {
 protected:
-    std::string runReference(const std::string& args)
-    {
-        const std::string script = readFileBytes(std::string(TOVIX_TEST_SOURCE_DIR "/") + "mesigpro_ref.py");
-        EXPECT_FALSE(script.empty());
-        return runPythonScript(script, m_folder + "mesigpro_ref.py", args);
-    }
+    std::string runReference(const std::string& args) { return runMesigproReference(m_folder, args); }
     void writeDoubles(const std::string& name, const std::vector<std::vector<double>>& blocks)
     {
         std::FILE* pf = std::fopen((m_folder + name).c_str(), "wb");
@@ -39,20 +35,6 @@ protected:
         std::fclose(pf);
     }
 };
-
-// Sections of a cascade's editing tables, b0 b1 b2 a1 a2 each.
-std::vector<double> sectionsOf(const tTovixAlgCoreCommonBiquad* ps)
-{
-    std::vector<double> v;
-    for (int s = 0; s < ps->iNumBiquads; ++s)
-    {
-        for (int k = 0; k < 3; ++k)
-            v.push_back(ps->ppfBiquadNumerator[s][k]);
-        for (int k = 0; k < 2; ++k)
-            v.push_back(ps->ppfBiquadDenominator[s][k]);
-    }
-    return v;
-}
 
 // Response of the sections (b0 b1 b2 a1 a2 each), iRepeat times in a row, at f.
 std::complex<double> responseOf(const std::vector<double>& sections, int iRepeat, double f, double fs)
@@ -141,7 +123,7 @@ TEST_F(MesigproPreproTest, DemodulationOfAnAmCarrierMeetsTheClosedFormsAndSosfil
                 out[c][f * F + k] = o.data[c][k];
     }
     // Closed forms over 20 periods of the envelope after 1.2 s.
-    const std::vector<double> sections = sectionsOf(ps->pppsBiquadMe[0][0]);
+    const std::vector<double> sections = mesigproSectionsOf(ps->pppsBiquadMe[0][0]);
     const std::complex<double> h = responseOf(sections, TOVIX_DEMOD_NUM_CASCADES, fm, fs);
     const int iFrom = int(1.2 * fs), iCount = int(2.0 * fs);
     const Tone t1 = toneOf(out[0], iFrom, iCount, fm, fs);
@@ -256,7 +238,7 @@ TEST_F(MesigproPreproTest, LowpassChangesThatCannotBeDesignedKeepTheOldDesign)
     ASSERT_NE(ps, nullptr);
     ASSERT_NE(ps->psSrcI, nullptr);
     ASSERT_NE(ps->psAntiAliasI, nullptr);
-    const std::vector<double> before = sectionsOf(ps->pppsBiquadMe[0][0]);
+    const std::vector<double> before = mesigproSectionsOf(ps->pppsBiquadMe[0][0]);
     struct Case
     {
         int iNum;
@@ -269,7 +251,7 @@ TEST_F(MesigproPreproTest, LowpassChangesThatCannotBeDesignedKeepTheOldDesign)
     {
         EXPECT_EQ(TovixAlgCoreMedsigproMesigproPreproDemodulationSetLowpass(ps, c.iNum, c.fCutoff), 1)
             << c.iNum << " " << c.fCutoff;
-        EXPECT_EQ(sectionsOf(ps->pppsBiquadMe[0][0]), before);
+        EXPECT_EQ(mesigproSectionsOf(ps->pppsBiquadMe[0][0]), before);
         EXPECT_EQ(ps->iNumBiquads, 6);
         EXPECT_EQ(ps->fCutoffLow, 100.0f);
     }
@@ -281,10 +263,10 @@ TEST_F(MesigproPreproTest, LowpassChangesThatCannotBeDesignedKeepTheOldDesign)
         EXPECT_EQ(ps->pppsBiquadMeQuad[0][k]->iNumBiquads, 4);
     }
     // Half-power point of one cascade at the new cutoff (Butterworth).
-    const std::vector<double> after = sectionsOf(ps->pppsBiquadMe[0][0]);
+    const std::vector<double> after = mesigproSectionsOf(ps->pppsBiquadMe[0][0]);
     EXPECT_NEAR(std::abs(responseOf(after, 1, 50.0, 4000.0)), std::sqrt(0.5), 1e-4);
     EXPECT_EQ(TovixAlgCoreMedsigproMesigproPreproDemodulationSetLowpass(ps, 4, 50.0f), 0);
-    EXPECT_EQ(sectionsOf(ps->pppsBiquadMe[0][0]), after);
+    EXPECT_EQ(mesigproSectionsOf(ps->pppsBiquadMe[0][0]), after);
     // Frames run with the new design, finite.
     Rows in(1, 64), one(1, 64), o(1, 32);
     for (auto& r : one.data)

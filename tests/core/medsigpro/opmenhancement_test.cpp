@@ -13,6 +13,7 @@
 #include "core/medsigpro/sigenh.h"
 #include "core/runtime/message.h"
 #include "medsigpro_fixture.h"
+#include "mesigpro_test_support.h"
 
 namespace opmenhancement_tests
 {
@@ -89,8 +90,7 @@ TEST_F(OpmTest, ActiveShieldingFollowsTheModelOverTenThousandFrames)
     char pcArgs[512];
     std::snprintf(pcArgs, sizeof(pcArgs), "shield %s %d %d %d %d %d %d %d %d 0.01 0.002 0.05 0,1", path.c_str(),
                   iFrames, F, M, R, O, S, P, K);
-    const std::string script = readFileBytes(std::string(TOVIX_TEST_SOURCE_DIR "/") + "mesigpro_ref.py");
-    const std::string result = runPythonScript(script, m_folder + "mesigpro_ref.py", pcArgs);
+    const std::string result = runMesigproReference(m_folder, pcArgs);
     double d = 1.0;
     ASSERT_EQ(std::sscanf(result.c_str(), "%lf", &d), 1) << result;
     std::printf("relative rms difference to the float64 model: %.2e\n", d);
