@@ -346,3 +346,40 @@ TEST_F(MesigproTest, ChildrenNotBuiltFailTheInitWithTheirMessage)
 }
 
 }  // namespace medsigpro_top_tests
+
+namespace medsigpro_top_tests
+{
+
+// Corrections the analysis hands over at the end of a frame reach the ME
+// pre-processing's gain in the next frame (the pre-processing runs first).
+TEST_F(MesigproTest, AutotuneCorrectionsActInTheNextFrame)
+{
+    writeConfigFile("medsigpro_mesigpro.ini", "iNumMe = 2\niNumModIn = 0\niNumSppIn = 0\niNumModOut = 0\n"
+                                              "bMEPreproEnabled = 1\nPreprobDemodulationEnabled = 0\n"
+                                              "PreprobGainAndDelayEnabled = 1\n");
+    tMe* ps = init();
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psMePrepro, nullptr);
+    ASSERT_NE(ps->psMePrepro->psGainAndDelay, nullptr);
+    // The record as the ME top keeps it once the time-domain analysis exists.
+    ps->psPreproExtcon = TovixAlgCoreMedsigproMesigproPreproExtconInit(ps->psMemManagement, 2);
+    ASSERT_NE(ps->psPreproExtcon, nullptr);
+    Rows me(2, kTopF), none(1, kTopF), out(2, kTopF);
+    for (int i = 0; i < 2; ++i)
+        for (int n = 0; n < kTopF; ++n)
+            me.data[i][n] = 0.25f * float(n % 7) - 0.5f + float(i);
+    TovixAlgCoreMedsigproMesigproProcess(ps, me.rows(), none.rows(), none.rows(), out.rows(), none.rows());
+    EXPECT_EQ(out.data, me.data);
+    ps->psPreproExtcon->pbActive[0] = 1;
+    ps->psPreproExtcon->pfGain[0] = 2.0f;
+    ps->psPreproExtcon->bActive = 1;  // end of frame 1
+    TovixAlgCoreMedsigproMesigproProcess(ps, me.rows(), none.rows(), none.rows(), out.rows(), none.rows());
+    for (int n = 0; n < kTopF; ++n)
+    {
+        EXPECT_EQ(out.data[0][n], 2.0f * me.data[0][n]);
+        EXPECT_EQ(out.data[1][n], me.data[1][n]);
+    }
+    EXPECT_EQ(TovixAlgCoreMedsigproMesigproFree(ps), 0);
+}
+
+}  // namespace medsigpro_top_tests
