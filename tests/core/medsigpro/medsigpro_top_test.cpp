@@ -383,3 +383,44 @@ TEST_F(MesigproTest, AutotuneCorrectionsActInTheNextFrame)
 }
 
 }  // namespace medsigpro_top_tests
+
+namespace medsigpro_top_tests
+{
+
+// Generator and excitation equaliser on, no selections: the medical outputs
+// are the generator's signal through the equaliser (the same generator and
+// equaliser built from the same keys give the same samples).
+TEST_F(MedsigproTopTest, GeneratorThroughTheEqualiserReachesTheMedicalOutputs)
+{
+    const std::string ini = "bSiggenEnabled = 1\nbExcSigEqEnabled = 1\n" + sineGenerator("Siggen", 2, 440.0, 0.5);
+    writeConfigFile("medsigpro.ini", ini);
+    tTop* ps = init(1, 2, 1, 2);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psExcSigEq, nullptr);
+    writeConfigFile("reference.ini", ini);
+    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("reference.ini");
+    tTovixAlgCoreCommonSiggen* psGen =
+        TovixAlgCoreCommonSiggenInit(psRoot, nullptr, psList, "Siggen", "Signal generation", kTopF, kTopFs, 2);
+    tTovixAlgCoreCommonEqualizerFir* psEq = TovixAlgCoreCommonEqualizerFirInit(
+        psRoot, nullptr, psList, "ExcSigEqualizer", "Excitation Signal Equalizer", "ExcSigEqualizer", kTopF, kTopFs,
+        2);
+    TovixAlgCoreConfigFree(psList);
+    ASSERT_NE(psGen, nullptr);
+    ASSERT_NE(psEq, nullptr);
+    Rows in = ramps(2), lsp(1, kTopF), out(2, kTopF), gen(2, kTopF), ref(2, kTopF);
+    for (int f = 0; f < 5; ++f)
+    {
+        frame(ps, in, lsp, out);
+        TovixAlgCoreCommonSiggenProcess(psGen, nullptr, gen.rows());
+        if (psEq->bActive)
+            TovixAlgCoreCommonEqualizerFirProcess(psEq, gen.rows(), ref.rows());
+        else
+            ref.data = gen.data;
+        EXPECT_EQ(out.data, ref.data) << f;
+    }
+    TovixAlgCoreCommonEqualizerFirFree(psEq);
+    TovixAlgCoreCommonSiggenFree(psGen);
+    EXPECT_EQ(TovixAlgCoreMedsigproFree(ps), 0);
+}
+
+}  // namespace medsigpro_top_tests
