@@ -66,22 +66,6 @@ void TovixAlgCoreSysevalProcess(tTovixAlgCoreSyseval*, T_FLOAT**, T_FLOAT**, T_F
 int TovixAlgCoreSysevalReset(tTovixAlgCoreSyseval*) { return 0; }
 int TovixAlgCoreSysevalFree(tTovixAlgCoreSyseval* ps) { return emptyFree(ps); }
 
-// ----------------------------------------------- medical signal processing
-
-tTovixAlgCoreMedsigpro* TovixAlgCoreMedsigproInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                                  T_INT iFrameshift, T_FLOAT fSampleRate, T_INT, T_INT, T_INT, T_INT,
-                                                  tTovixAlgCoreAmbsim*)
-{
-    return emptyInit<tTovixAlgCoreMedsigpro>(psMem, psProfiler, "Medsigpro", "Medical signal processing",
-                                             iFrameshift, fSampleRate);
-}
-void TovixAlgCoreMedsigproProcess(tTovixAlgCoreMedsigpro*, T_FLOAT**, T_FLOAT**, T_FLOAT**,
-                                  tTovixAlgCoreSpeechRecognitionResult*, T_FLOAT**, T_FLOAT**)
-{
-}
-int TovixAlgCoreMedsigproReset(tTovixAlgCoreMedsigpro*) { return 0; }
-int TovixAlgCoreMedsigproFree(tTovixAlgCoreMedsigpro* ps) { return emptyFree(ps); }
-
 // -------------------------------------------- underwater signal processing
 
 tTovixAlgCoreUwsigpro* TovixAlgCoreUwsigproInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,

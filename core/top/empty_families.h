@@ -2,9 +2,10 @@
 #define TOVIX_CORE_TOP_EMPTY_FAMILIES_H
 
 // Entry points of the processing families that the algorithmic core calls
-// (ambience simulation, evaluation, medical and underwater processing,
-// system simulation; speech and audio enhancement, CTC pre and post, the
-// mixer, the dialog system and the hardware test have their own folders).
+// (ambience simulation, evaluation, underwater processing, system
+// simulation; speech and audio enhancement, CTC pre and post, the mixer,
+// the medical family, the dialog system and the hardware test have their
+// own folders).
 //
 // Until a family is built, it is stood in here by an empty family with the
 // family's own signature: its init creates the module (memory context,
@@ -40,7 +41,6 @@ struct tTovixAlgCoreSpeechRecognitionResult;
 
 typedef struct tTovixAlgCoreAmbsim { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreAmbsim;
 typedef struct tTovixAlgCoreSyseval { TOVIX_EMPTY_FAMILY_FIELDS; char pcHtmlResultPath[TOVIX_TEXT_SIZE]; } tTovixAlgCoreSyseval;
-typedef struct tTovixAlgCoreMedsigpro { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreMedsigpro;
 typedef struct tTovixAlgCoreUwsigpro { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreUwsigpro;
 typedef struct tTovixAlgCoreSyssim { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreSyssim;
 
@@ -63,16 +63,6 @@ void TovixAlgCoreSysevalProcess(tTovixAlgCoreSyseval* ps, T_FLOAT** ppfMic, T_FL
                                 T_FLOAT** ppfPhoneToSpeechenh, T_FLOAT** ppfPhoneOut, T_FLOAT** ppfOut);
 int TovixAlgCoreSysevalReset(tTovixAlgCoreSyseval* ps);
 int TovixAlgCoreSysevalFree(tTovixAlgCoreSyseval* ps);
-
-tTovixAlgCoreMedsigpro* TovixAlgCoreMedsigproInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                                  T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumAuxMicIn,
-                                                  T_INT iNumMedIn, T_INT iNumAuxLspOut, T_INT iNumMedOut,
-                                                  tTovixAlgCoreAmbsim* psAmbsim);
-void TovixAlgCoreMedsigproProcess(tTovixAlgCoreMedsigpro* ps, T_FLOAT** ppfAuxMicIn, T_FLOAT** ppfMedIn,
-                                  T_FLOAT** ppfAmbsimOut, tTovixAlgCoreSpeechRecognitionResult* psRecognition,
-                                  T_FLOAT** ppfOut, T_FLOAT** ppfMedOut);
-int TovixAlgCoreMedsigproReset(tTovixAlgCoreMedsigpro* ps);
-int TovixAlgCoreMedsigproFree(tTovixAlgCoreMedsigpro* ps);
 
 tTovixAlgCoreUwsigpro* TovixAlgCoreUwsigproInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
                                                 T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumHydIn,

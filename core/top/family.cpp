@@ -4,6 +4,7 @@
 #include "core/top/family.h"
 
 #include "core/audioenh/audioenh.h"
+#include "core/medsigpro/medsigpro.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
 #include "core/runtime/shared_field.h"

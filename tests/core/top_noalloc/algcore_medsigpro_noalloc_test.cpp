@@ -1,0 +1,94 @@
+// The medical family with every stage that is built (ME and SPP
+// pre-processing with demodulation at half the rate, post-processing with
+// detrending, the generator, the OPM enhancement with active shielding, the
+// medical output selection) allocates nothing per frame: counted allocation
+// functions (alloc_counter.h), glibc's heap statistics and the memory
+// manager's block count over 1,000 frames of noise.
+
+#include "core/top/algcore.h"
+
+#include "core/medsigpro/medsigpro.h"
+#include "core/medsigpro/opmenhancement.h"
+#include "core/runtime/globals.h"
+#include "core/runtime/resman.h"
+#include "alloc_counter.h"
+#include "test_support.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#include <random>
+#include <string>
+
+TEST(AlgCoreMedsigproNoAlloc, MedicalFramesAllocateNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString() + "/";
+    ScopedConfigPath config(folder);
+    tTovixAlgCoreGlobals* psPrevious = TovixAlgCoreGetGlobals();
+    TovixAlgCoreResmanSetDefaults();
+    TovixAlgCoreProfilerSetClock(&tovixTestStillClock, 1000000000);
+    writeFileBytes(folder + "parameters.ini",
+                   "bMedsigproEnabled = true\nfSampleRate = 44100\niFrameshift = 64\niNumMedIn = 4\niNumMedOut = 2\n"
+                   "iNumAuxLspOut = 1\niNumAuxMicIn = 1\n");
+    writeFileBytes(folder + "medsigpro.ini", "bSigenhEnabled = 1\nbMesigproEnabled = 1\nbOpmEnhancementEnabled = 1\n"
+                                             "bSiggenEnabled = 1\nbSigselMedOutEnabled = 1\n");
+    writeFileBytes(folder + "medsigpro_mesigpro.ini",
+                   "iNumMe = 2\niNumModIn = 1\niNumSppIn = 2\niNumModOut = 2\nbMEPreproEnabled = 1\n"
+                   "bSppPreproEnabled = 1\nbSRCEnabled = 1\nbPostprocessingEnabled = 1\nbSignalgeneratorEnabled = 1\n"
+                   "PostprobActive = 1\nPostprobDetrendingEnabled = 1\nPreprobGainAndDelayEnabled = 1\n"
+                   "PreproPreFilterpbActive[0] = 1\nPreproTimeDemodpeDemodulationType[1] = 3\n");
+    writeFileBytes(folder + "opm_enhancement.ini", "bOpmEnhancementActive = 1\nbActiveShieldingEnabled = 1\n"
+                                                   "bActiveShieldingActive = 1\n");
+    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+    tTovixAlgCoreProfiler* psRootProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
+    tTovixAlgCore* psCore = new tTovixAlgCore();
+    TovixAlgCoreInit(psCore, psRoot, psRootProfiler);
+    ASSERT_EQ(psCore->iInitResult, 0);
+    ASSERT_NE(psCore->psMedsigpro, nullptr);
+    const tTovixAlgCoreMedsigproSigenh* psSigenh = psCore->psMedsigpro->psSigenh;
+    ASSERT_NE(psSigenh, nullptr);
+    ASSERT_NE(psSigenh->psMesigpro, nullptr);
+    EXPECT_NE(psSigenh->psMesigpro->psMePrepro, nullptr);
+    EXPECT_NE(psSigenh->psMesigpro->psSppPrepro, nullptr);
+    EXPECT_NE(psSigenh->psMesigpro->psPostpro, nullptr);
+    ASSERT_NE(psSigenh->psOpmenhancement, nullptr);
+    EXPECT_NE(psSigenh->psOpmenhancement->psActiveshielding, nullptr);
+    TovixAlgCoreReset(psCore);
+    std::mt19937 gen(1);
+    std::uniform_real_distribution<float> dist(-0.3f, 0.3f);
+    const tTovixAlgCoreMainSignals& s = psCore->sMainSignals;
+    auto feed = [&] {
+        for (int c = 0; c < 4; ++c)
+            for (int n = 0; n < 64; ++n)
+                s.ppfMedIn[c][n] = dist(gen);
+    };
+    for (int i = 0; i < 4; ++i)
+    {
+        feed();
+        TovixAlgCoreProcess(psCore);
+    }
+    const long lNewBefore = tovixTestNewCalls();
+    const struct mallinfo2 sBefore = mallinfo2();
+    const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
+    for (int i = 0; i < 1000; i++)
+    {
+        feed();
+        TovixAlgCoreProcess(psCore);
+    }
+    const struct mallinfo2 sAfter = mallinfo2();
+    EXPECT_EQ(tovixTestNewCalls() - lNewBefore, 0);
+    EXPECT_EQ(sAfter.uordblks + sAfter.hblkhd, sBefore.uordblks + sBefore.hblkhd);
+    EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
+
+    TovixAlgCoreFree(psCore);
+    TovixAlgCoreProfilerDeinit(psRootProfiler, psRoot);
+    TovixAlgCoreMemmanDeinit(psRoot);
+    TovixAlgCoreSetGlobals(psPrevious);
+    delete psCore;
+    TovixAlgCoreProfilerSetClock(nullptr, 0);
+}
