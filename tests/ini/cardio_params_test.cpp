@@ -12,6 +12,7 @@
 #include "core/medsigpro/cardio_averaging.h"
 #include "core/medsigpro/cardio_featureextraction.h"
 #include "core/medsigpro/cardio_prepro.h"
+#include "core/medsigpro/cardio_report.h"
 #include "core/medsigpro/cardio_rwaveanalysis.h"
 #include "core/medsigpro/cardio_rwavdet.h"
 #include "core/runtime/memman.h"
@@ -87,6 +88,9 @@ TEST(IniParamText, CardioParametersRoundTripThroughTheirFile)
              return TovixAlgCoreCardioFeatureextractionInit(psRoot, nullptr, "FeatExt", kCardioF, kCardioFs, 13, 13);
          },
          [](void* pv) { return pv; }, {}},
+        {"Rep", TovixAlgCoreCardioReportGetType(),
+         [&]() -> void* { return TovixAlgCoreCardioReportInit(psRoot, nullptr, nullptr, kCardioF, kCardioFs, 13, 0); },
+         [](void* pv) { return pv; }, {}},
     };
     auto destroy = [](const Case& c, void* pv) {
         if (c.psType == TovixAlgCoreCardioPreproGetType())
@@ -95,6 +99,8 @@ TEST(IniParamText, CardioParametersRoundTripThroughTheirFile)
             TovixAlgCoreCardioAveragingFree(static_cast<tTovixAlgCoreCardioAveraging*>(pv));
         else if (c.psType == TovixAlgCoreCardioFeatureextractionGetType())
             TovixAlgCoreCardioFeatureextractionFree(static_cast<tTovixAlgCoreCardioFeatureextraction*>(pv));
+        else if (c.psType == TovixAlgCoreCardioReportGetType())
+            TovixAlgCoreCardioReportFree(static_cast<tTovixAlgCoreCardioReport*>(pv));
         else if (c.psType == TovixAlgCoreCardioRwaveanalysisGetType())
             TovixAlgCoreCardioRwaveanalysisFree(static_cast<tTovixAlgCoreCardioRwaveanalysis*>(pv));
         else
@@ -122,7 +128,7 @@ TEST(IniParamText, CardioParametersRoundTripThroughTheirFile)
             iElements += paramElementCount(c.psType->ppsTables[t], pv);
         }
     }
-    EXPECT_EQ(iElements, 8 + 4 + 2 + 9 + 12 + (10 + 12) + 5);
+    EXPECT_EQ(iElements, 8 + 4 + 2 + 9 + 12 + (10 + 12) + 5 + 8);
     writeFileBytes(dir.path().toStdString() + "/medsigpro_cardio.ini", text.toStdString());
     for (size_t i = 0; i < std::size(cases); ++i)
     {

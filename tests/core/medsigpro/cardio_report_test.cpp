@@ -1,0 +1,252 @@
+// Cardio report: the patient record of the configuration, and the calendar
+// of a report (names, titles and pages of every minute, the RR statistics
+// every ten minutes, the week's end) on counted and on clock time.  Time
+// zone UTC and the C locale for the weekday names.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "core/common/histogram.h"
+#include "core/medsigpro/cardio_report.h"
+#include "medsigpro_fixture.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreCardioReport tReport;
+
+// Seconds since the epoch of a UTC date and time.
+int64_t utc(int iYear, int iMonth, int iDay, int iHour, int iMinute, int iSecond)
+{
+    struct tm t = {};
+    t.tm_year = iYear - 1900;
+    t.tm_mon = iMonth - 1;
+    t.tm_mday = iDay;
+    t.tm_hour = iHour;
+    t.tm_min = iMinute;
+    t.tm_sec = iSecond;
+    return static_cast<int64_t>(timegm(&t));
+}
+
+int64_t g_clockNow = 0;
+int64_t testClock()
+{
+    return g_clockNow;
+}
+
+class CardioReportTest : public CardioTest
+{
+protected:
+    void SetUp() override
+    {
+        CardioTest::SetUp();
+        const char* pcTz = std::getenv("TZ");
+        m_hadTz = pcTz != nullptr;
+        if (m_hadTz)
+            m_tz = pcTz;
+        setenv("TZ", "UTC0", 1);
+        tzset();
+        const char* pcLocale = std::setlocale(LC_TIME, nullptr);
+        m_locale = pcLocale != nullptr ? pcLocale : "C";
+        std::setlocale(LC_TIME, "C");
+    }
+    void TearDown() override
+    {
+        TovixAlgCoreCardioReportSetClock(nullptr);
+        std::setlocale(LC_TIME, m_locale.c_str());
+        if (m_hadTz)
+            setenv("TZ", m_tz.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+        CardioTest::TearDown();
+    }
+    // Runs frames of zeros until the report has completed n more minutes
+    // (a frame that completes a minute lowers the fill).
+    void runMinutes(tReport* ps, int n)
+    {
+        Rows frame(1, ps->iFrameshift);
+        for (int m = 0; m < n;)
+        {
+            const int iFill = ps->bStartNewReport ? 0 : ps->iTimeSignalBufferFill;
+            TovixAlgCoreCardioReportProcess(ps, frame.rows());
+            if (ps->iTimeSignalBufferFill < iFill + ps->iFrameshift)
+                ++m;
+        }
+    }
+    tTovixAlgCoreCommonHistogram* makeRrHistogram(int iLength)
+    {
+        return TovixAlgCoreCommonHistogramInit(psRoot, psRootProfiler, nullptr, "RWaveHistRRDuration",
+                                               "RWaveHistRRDuration", kF, kFs, 1, "RR duration in seconds", 1,
+                                               iLength, 1, 2.0f, 0.01f, 0.01f);
+    }
+
+    bool m_hadTz = false;
+    std::string m_tz;
+    std::string m_locale;
+};
+
+}  // namespace
+
+// Without keys the record is the plain test record; keys behind the module
+// key replace it.
+TEST_F(CardioReportTest, PatientRecordFromTheConfiguration)
+{
+    struct Case
+    {
+        const char* pcIni;
+        const char* pcName;
+        const char* pcGender;
+        const char* pcHealth;
+        int iAge;
+        int iHeight;
+        float fWeight;
+    };
+    const Case cases[] = {
+        {"", "Test patient", "", "", 46, 186, 91.0f},
+        {"ReppcName = \"Jane Roe\"\nReppcGender = \"Female\"\nReppcHealthCondition = \"Healthy\"\nRepiAge = 30\n"
+         "RepiHeight = 170\nRepfWeight = 60.5\n",
+         "Jane Roe", "Female", "Healthy", 30, 170, 60.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pcIni);
+        writeCardioIni(c.pcIni);
+        tReport* ps = TovixAlgCoreCardioReportInit(psRoot, psRootProfiler, nullptr, kF, kFs, 1, 0);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_STREQ(ps->pcName, c.pcName);
+        EXPECT_STREQ(ps->pcGender, c.pcGender);
+        EXPECT_STREQ(ps->pcHealthCondition, c.pcHealth);
+        EXPECT_EQ(ps->iAge, c.iAge);
+        EXPECT_EQ(ps->iHeight, c.iHeight);
+        EXPECT_EQ(ps->fWeight, c.fWeight);
+        EXPECT_TRUE(ps->bActive);
+        EXPECT_TRUE(ps->bHtmlOutputActive);
+        EXPECT_EQ(ps->iTimeSignalFigureLength, 60000);
+        EXPECT_EQ(TovixAlgCoreCardioReportFree(ps), 0);
+    }
+}
+
+// A report started at Monday 14:23:10 (counted time): the first 10 s of
+// the minute are zeros, the first figure ends at 14:24 and is named after
+// it, titled "14:23 h to 14:24 h", on the page time_signal_14h of the block
+// monday_12h_16h; the first RR statistics come with the figure ending at
+// 14:30, and their heading names the intervals the ring holds.
+TEST_F(CardioReportTest, CalendarOfAReportStartedAt142310)
+{
+    writeCardioIni("");
+    tTovixAlgCoreCommonHistogram* psHist = makeRrHistogram(50);
+    ASSERT_NE(psHist, nullptr);
+    tReport* ps = TovixAlgCoreCardioReportInit(psRoot, psRootProfiler, psHist, kF, kFs, 1, 0);
+    ASSERT_NE(ps, nullptr);
+    ps->tCurrentTime = utc(2024, 5, 6, 14, 23, 10);
+    const float fRr = 0.8f;
+    const unsigned char bNew = 1;
+    for (int k = 0; k < 20; ++k)
+        TovixAlgCoreCommonHistogramProcess(psHist, &fRr, &bNew);
+
+    Rows frame(1, kF);
+    TovixAlgCoreCardioReportProcess(ps, frame.rows());
+    EXPECT_STREQ(ps->pcReportTimeStamp, "2024-05-06_14-23-10");
+    EXPECT_EQ(ps->iStartBlock, 6 + 3);
+    EXPECT_EQ(ps->iStartHour, 2);
+    EXPECT_EQ(ps->iStartMinute, 23);
+    EXPECT_EQ(ps->iStartRrGroup, 2);
+    EXPECT_EQ(ps->iFiguresSinceRrStatistics, 4);
+    EXPECT_EQ(ps->iCurRrPage, 7);
+    EXPECT_EQ(ps->iTimeSignalBufferFill, 10000 + kF);
+
+    runMinutes(ps, 1);
+    EXPECT_STREQ(ps->ppppcTimeSignalFileNames[9][2][23], "2024-05-06_14-24");
+    EXPECT_STREQ(ps->ppppcTimeSignalFigureTitles[9][2][23], "14:23 h to 14:24 h");
+    EXPECT_STREQ(ps->pppcTimeSignalPageFileNames[9][2], "monday_12h_16h/time_signal_14h/time_signal_14h");
+    EXPECT_STREQ(ps->pcBlockTitle, "Monday: 12 to 16 o'clock");
+    EXPECT_STREQ(ps->pcTimeSignalPageTitle, "Time signal: 14 o'clock");
+    EXPECT_STREQ(ps->pppcRrStatisticsPageFileNames[9][2], "");
+    EXPECT_EQ(ps->iCurMinute, 24);
+
+    runMinutes(ps, 5);
+    EXPECT_STREQ(ps->pppcRrStatisticsPageFileNames[9][2], "") << "no RR statistics before the figure of 14:29";
+    runMinutes(ps, 1);
+    EXPECT_STREQ(ps->ppppcTimeSignalFigureTitles[9][2][29], "14:29 h to 14:30 h");
+    EXPECT_STREQ(ps->pppcRrStatisticsPageFileNames[9][2], "monday_12h_16h/rr_statistics_14h/rr_statistics_14h");
+    EXPECT_STREQ(ps->ppppcRrStatisticsGroupTitles[9][2][2], "RR-statistics of last 20 pulses at 14:30 h");
+    EXPECT_STREQ(ps->ppppcRrPoincareFigureFileNames[9][2][2], "rr_poincare_2024-05-06_14-30");
+    EXPECT_STREQ(ps->ppppcRrDensityFigureFileNames[9][2][2], "rr_density_2024-05-06_14-30");
+    EXPECT_STREQ(ps->ppppcRrTachogramFigureFileNames[9][2][2], "rr_tachogram_2024-05-06_14-30");
+    EXPECT_STREQ(ps->pcRrStatisticsPageTitle, "RR statistics: 14 o'clock");
+    EXPECT_EQ(ps->iCurRrGroup, 3);
+    EXPECT_EQ(ps->iFiguresSinceRrStatistics, 1);
+
+    EXPECT_EQ(TovixAlgCoreCardioReportFree(ps), 0);
+    EXPECT_EQ(TovixAlgCoreCommonHistogramFree(psHist), 0);
+}
+
+// Week's end on counted time (fs 250 Hz, frameshift 50): a report started
+// at Saturday 23:20 draws 40 figures in the block saturday_20h_0h, RR groups
+// at 23:30, 23:40, 23:50 and 0:00, and at Sunday 0:00 a second report starts
+// with its own time stamp in block 0.  Without an RR histogram no RR page is
+// planned.
+TEST_F(CardioReportTest, WeekEndStartsASecondReport)
+{
+    writeCardioIni("");
+    for (bool bHistogram : {true, false})
+    {
+        SCOPED_TRACE(bHistogram);
+        tTovixAlgCoreCommonHistogram* psHist = bHistogram ? makeRrHistogram(50) : nullptr;
+        tReport* ps = TovixAlgCoreCardioReportInit(psRoot, psRootProfiler, psHist, 50, 250.0f, 1, 0);
+        ASSERT_NE(ps, nullptr);
+        ps->tCurrentTime = utc(2024, 5, 11, 23, 20, 0);
+        runMinutes(ps, 40);
+        EXPECT_EQ(ps->iNumReportsStarted, 1);
+        EXPECT_TRUE(ps->bStartNewReport);
+        EXPECT_STREQ(ps->pppcTimeSignalPageFileNames[41][3], "saturday_20h_0h/time_signal_23h/time_signal_23h");
+        EXPECT_STREQ(ps->ppppcTimeSignalFigureTitles[41][3][59], "23:59 h to 00:00 h");
+        EXPECT_STREQ(ps->ppppcTimeSignalFileNames[41][3][59], "2024-05-12_00-00");
+        int iGroups = 0;
+        for (int g = 0; g < TOVIX_CARDIO_REPORT_RR_GROUPS; ++g)
+            iGroups += ps->ppppcRrStatisticsGroupTitles[41][3][g][0] != '\0' ? 1 : 0;
+        EXPECT_EQ(iGroups, bHistogram ? 4 : 0);
+        EXPECT_STREQ(ps->pppcRrStatisticsPageFileNames[41][3],
+                     bHistogram ? "saturday_20h_0h/rr_statistics_23h/rr_statistics_23h" : "");
+
+        runMinutes(ps, 5);
+        EXPECT_EQ(ps->iNumReportsStarted, 2);
+        EXPECT_STREQ(ps->pcReportTimeStamp, "2024-05-12_00-00-00");
+        EXPECT_EQ(ps->iStartBlock, 0);
+        EXPECT_EQ(ps->iCurBlock, 0);
+        EXPECT_EQ(ps->iCurMinute, 5);
+        EXPECT_STREQ(ps->pppcTimeSignalPageFileNames[0][0], "sunday_0h_4h/time_signal_00h/time_signal_00h");
+        EXPECT_STREQ(ps->ppppcTimeSignalFileNames[0][0][4], "2024-05-12_00-05");
+        EXPECT_EQ(TovixAlgCoreCardioReportFree(ps), 0);
+        EXPECT_EQ(TovixAlgCoreCommonHistogramFree(psHist), 0);
+    }
+}
+
+// On clock time every figure is named by the clock when it completes (a
+// clock that has run ahead names the second figure after 14:26), while the
+// indices count figures.
+TEST_F(CardioReportTest, RealTimeStampsComeFromTheClock)
+{
+    writeCardioIni("");
+    TovixAlgCoreCardioReportSetClock(testClock);
+    g_clockNow = utc(2024, 5, 6, 14, 23, 10);
+    tReport* ps = TovixAlgCoreCardioReportInit(psRoot, psRootProfiler, nullptr, kF, kFs, 1, 0);
+    ASSERT_NE(ps, nullptr);
+    ps->bRealTimeProcessing = 1;
+    Rows frame(1, kF);
+    TovixAlgCoreCardioReportProcess(ps, frame.rows());
+    EXPECT_STREQ(ps->pcReportTimeStamp, "2024-05-06_14-23-10");
+    g_clockNow = utc(2024, 5, 6, 14, 24, 30);
+    runMinutes(ps, 1);
+    EXPECT_STREQ(ps->ppppcTimeSignalFileNames[9][2][23], "2024-05-06_14-24");
+    EXPECT_STREQ(ps->ppppcTimeSignalFigureTitles[9][2][23], "14:23 h to 14:24 h");
+    g_clockNow = utc(2024, 5, 6, 14, 26, 5);
+    runMinutes(ps, 1);
+    EXPECT_STREQ(ps->ppppcTimeSignalFileNames[9][2][24], "2024-05-06_14-26");
+    EXPECT_EQ(ps->iCurMinute, 25);
+    EXPECT_EQ(TovixAlgCoreCardioReportFree(ps), 0);
+}
