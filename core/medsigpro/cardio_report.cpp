@@ -1,11 +1,16 @@
 #include "core/medsigpro/cardio_report.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/medsigpro/cardio_ini.h"
+#include "core/report/report_plot.h"
 #include "core/runtime/config.h"
 #include "core/runtime/globals.h"
 #include "core/runtime/helpers.h"
@@ -131,9 +136,17 @@ void startReport(tReport* ps)
     renewLocalTime(ps);
     stampTime(ps, ps->tCurrentTime, "%F_%H-%M-%S", ps->pcReportTimeStamp);
     ps->iNumReportsStarted++;
+    ps->bReportPending = 1;
+    // Names of an earlier report must not be linked from this one.
     for (int b = 0; b < ps->iNumBlocks; ++b)
         for (int h = 0; h < ps->iNumHoursPerBlock; ++h)
+        {
             ps->pppcRrStatisticsPageFileNames[b][h][0] = '\0';
+            for (int m = 0; m < ps->iNumFiguresPerHour; ++m)
+                ps->ppppcTimeSignalFileNames[b][h][m][0] = '\0';
+            for (int g = 0; g < ps->iNumRrGroupsPerHour; ++g)
+                ps->ppppcRrStatisticsGroupTitles[b][h][g][0] = '\0';
+        }
     const struct tm& t = ps->sLocalTime;
     ps->iCurBlock = ps->iStartBlock = t.tm_wday * ps->iNumBlocksPerDay + t.tm_hour / ps->iNumHoursPerBlock;
     ps->iCurHour = ps->iStartHour = ps->iCurRrHour = t.tm_hour % ps->iNumHoursPerBlock;
@@ -164,8 +177,10 @@ void blockNames(int iHour, const char** ppcShort, const char** ppcLong)
 }
 
 // Names and titles of the minute that just completed (steps 1 to 5 of the
-// minute); the RR statistics are planned only with a histogram.
-void planMinute(tReport* ps)
+// minute); the RR statistics are planned only with a histogram.  The name
+// tables are written only while the writer is idle (bTables), since the
+// writer reads them.
+void planMinute(tReport* ps, bool bTables)
 {
     ps->tCurrentTime = ps->bRealTimeProcessing ? g_pfClock() : ps->tCurrentTime + ps->iTimeSignalFigureDuration;
     renewLocalTime(ps);
@@ -187,16 +202,19 @@ void planMinute(tReport* ps)
     {
         compose(ps->pcTimeSignalPageName, kText, "time_signal_%.2dh", iHourOfDay);
         compose(ps->pcTimeSignalFolder, kText, "%s/", ps->pcTimeSignalPageName);
-        compose(ps->pppcTimeSignalPageFileNames[b][h], kText, "%s%s%s", ps->pcBlockFolder, ps->pcTimeSignalFolder,
-                ps->pcTimeSignalPageName);
+        if (bTables)
+            compose(ps->pppcTimeSignalPageFileNames[b][h], kText, "%s%s%s", ps->pcBlockFolder,
+                    ps->pcTimeSignalFolder, ps->pcTimeSignalPageName);
         compose(ps->pcTimeSignalPageTitle, kText, "Time signal: %.2d o'clock", iHourOfDay);
     }
-    compose(ps->ppppcTimeSignalFileNames[b][h][m], kText, "%s", ps->pcMinuteTimeStamp);
     char pcFrom[kText], pcTo[kText];
     stampTime(ps, ps->tCurrentTime - 60, "%R", pcFrom);
     stampTime(ps, ps->tCurrentTime, "%R", pcTo);
-    compose(ps->ppppcTimeSignalFigureTitles[b][h][m], kText, "%s h to %s h", pcFrom, pcTo);
     std::memcpy(ps->pcClockTime, pcTo, sizeof(pcTo));
+    if (!bTables)
+        return;
+    compose(ps->ppppcTimeSignalFileNames[b][h][m], kText, "%s", ps->pcMinuteTimeStamp);
+    compose(ps->ppppcTimeSignalFigureTitles[b][h][m], kText, "%s h to %s h", pcFrom, pcTo);
 
     if (ps->iFiguresSinceRrStatistics >= ps->iNumFiguresPerRrGroup && ps->psRrHistogram != nullptr)
     {
@@ -272,22 +290,168 @@ void advance(tReport* ps)
     }
 }
 
+bool writerIdle(const tReport* ps)
+{
+    return TovixAlgCoreJobmanIsDone(ps->sWriterJob);
+}
+
+// Smallest power of two a with fs / a < 400 (1 below 400 Hz).
+int sampleStep(T_FLOAT fSampleRate)
+{
+    int a = 1;
+    while (fSampleRate / static_cast<T_FLOAT>(a) >= 400.0f && a < (1 << 20))
+        a *= 2;
+    return a;
+}
+
+// RR data of the figures: the ring unrolled from its oldest entry (y), the
+// tachogram times (x, newest beat at 0, scaled to seconds, minutes or
+// hours), the density at the bin centres.  No RR figures before 2 beats.
+void copyRr(tReport* ps, tTovixAlgCoreCardioReportMinute* psMinute)
+{
+    psMinute->iNumRr = 0;
+    psMinute->iNumBins = 0;
+    const tTovixAlgCoreCommonHistogram* psHist = ps->psRrHistogram;
+    if (psHist == nullptr || psHist->piNumValues[0] < 2 || ps->iNumRrIntervals < 2)
+        return;
+    const int N = ps->iNumRrIntervals;
+    const int iWrite = psHist->piPointBuffer[0];
+    for (int k = 0; k < N; ++k)
+        ps->pfYAxisVector[k] = psHist->ppfBuffer[0][(iWrite + k) % N];
+    double dSum = 0.0;
+    for (int k = N - 1; k >= 0; --k)
+    {
+        ps->pdXAxisVector[k] = -dSum;
+        dSum += ps->pfYAxisVector[k];
+    }
+    const double x0 = ps->pdXAxisVector[0];
+    double dScale = 1.0;
+    const char* pcLabel = "Time in seconds";
+    if (x0 <= -7200.0)
+    {
+        dScale = 1.0 / 3600.0;
+        pcLabel = "Time in hours";
+    }
+    else if (x0 < -300.0)
+    {
+        dScale = 1.0 / 60.0;
+        pcLabel = "Time in minutes";
+    }
+    for (int k = 0; k < N; ++k)
+    {
+        ps->pdXAxisVector[k] *= dScale;
+        ps->pdYAxisVector[k] = ps->pfYAxisVector[k];
+    }
+    TovixAlgCoreStringCopy(pcLabel, ps->pcTachogramXLabel, kText);
+    TovixAlgCoreStringCopy(pcLabel, psMinute->pcTachogramXLabel, kText);
+    ps->fTachogramXMin = static_cast<T_FLOAT>(1.1 * ps->pdXAxisVector[0]);
+    psMinute->dTachogramXMin = 1.1 * ps->pdXAxisVector[0];
+
+    const int Nb = ps->iNumRrDensityBins;
+    double dCount = 0.0;
+    for (int k = 0; k < Nb; ++k)
+        dCount += psHist->ppfHist[0][0][k];
+    for (int k = 0; k < Nb; ++k)
+    {
+        ps->pfRrDensityXAxisVector[k] = psHist->fBinMin + (static_cast<T_FLOAT>(k) - 0.5f) * psHist->fBinRes;
+        ps->pfRrDensityYAxisVector[k] = dCount > 0.0 ? static_cast<T_FLOAT>(psHist->ppfHist[0][0][k] / dCount) : 0.0f;
+        ps->pdRrDensityXAxisVector[k] = ps->pfRrDensityXAxisVector[k];
+        ps->pdRrDensityYAxisVector[k] = ps->pfRrDensityYAxisVector[k];
+    }
+    psMinute->iNumRr = N;
+    psMinute->iNumBins = Nb;
+    psMinute->dBinMin = psHist->fBinMin;
+    psMinute->dBinMax = psHist->fBinMax;
+}
+
+void writerJob(void* pvReport, int iArgument);
+
+// Copies the minute for the writer and starts it (the writer is idle).
+void handOver(tReport* ps, bool bStartReport, bool bCloseReport)
+{
+    tTovixAlgCoreCardioReportMinute* m = &ps->sMinute;
+    m->bStartReport = bStartReport ? 1 : 0;
+    m->bCloseReport = bCloseReport ? 1 : 0;
+    m->bNewTimeBlock = ps->bNewTimeBlock;
+    m->bNewTimeSignalPage = ps->bNewTimeSignalPage;
+    m->bNewRrStatisticsPage = ps->bNewRrStatisticsPage;
+    m->bRrStatisticsDone = ps->bRrStatisticsDone;
+    m->iBlock = ps->iCurBlock;
+    m->iHour = ps->iCurHour;
+    m->iMinute = ps->iCurMinute;
+    m->iRrHour = ps->iCurRrHour;
+    m->iRrGroup = ps->iCurRrGroup;
+    m->iRrPage = ps->iCurRrPage;
+    m->iStartBlock = ps->iStartBlock;
+    m->iStartHour = ps->iStartHour;
+    m->iStartMinute = ps->iStartMinute;
+    m->iStartRrGroup = ps->iStartRrGroup;
+    m->iNumSamples = ps->iTimeSignalFigureLength;
+    m->iSampleStep = sampleStep(ps->fSampleRate);
+    for (int k = 0; k < ps->iTimeSignalFigureLength; ++k)
+        ps->pdTimeSignalBuffer[k] = ps->pfTimeSignalBuffer[k];
+    if (ps->bRrStatisticsDone)
+        copyRr(ps, m);
+    else
+        m->iNumRr = 0;
+    std::memcpy(m->pcReportTimeStamp, ps->pcReportTimeStamp, kText);
+    std::memcpy(m->pcBlockFolder, ps->pcBlockFolder, kText);
+    std::memcpy(m->pcTimeSignalFolder, ps->pcTimeSignalFolder, kText);
+    std::memcpy(m->pcRrStatisticsFolder, ps->pcRrStatisticsFolder, kText);
+    std::memcpy(m->pcBlockTitle, ps->pcBlockTitle, kText);
+    std::memcpy(m->pcTimeSignalPageTitle, ps->pcTimeSignalPageTitle, kText);
+    std::memcpy(m->pcRrStatisticsPageTitle, ps->pcRrStatisticsPageTitle, kText);
+    if (bStartReport)
+    {
+        std::memcpy(m->pcName, ps->pcName, kText);
+        std::memcpy(m->pcGender, ps->pcGender, kText);
+        std::memcpy(m->pcHealthCondition, ps->pcHealthCondition, kText);
+        m->iAge = ps->iAge;
+        m->iHeight = ps->iHeight;
+        m->fWeight = ps->fWeight;
+    }
+    ps->sWriterJob = TovixAlgCoreJobmanAddJob(writerJob, ps, 0, false);
+}
+
 void minuteStep(tReport* ps)
 {
-    planMinute(ps);
-    clearPageFlags(ps);
+    const bool bHanded = writerIdle(ps);
+    planMinute(ps, bHanded);
+    if (bHanded)
+    {
+        const int iBlock = ps->iCurBlock;
+        const int iHour = ps->iCurHour;
+        const bool bLastOfWeek =
+            iBlock == ps->iNumBlocks - 1 && iHour == ps->iNumHoursPerBlock - 1 && ps->iCurMinute == 59;
+        handOver(ps, ps->bReportPending, bLastOfWeek);
+        ps->bReportPending = 0;
+        clearPageFlags(ps);
+    }
+    else
+    {
+        // Pages of this minute follow with the next one handed over.
+        ps->iNumMinutesSkipped++;
+        TovixAlgCoreMessagePost("Cardio report: the writer is still busy; a minute figure is skipped.",
+                                TOVIX_MESSAGE_WARNING);
+    }
     advance(ps);
     ps->iTimeSignalBufferFill -= ps->iTimeSignalFigureLength;
     std::memmove(ps->pfTimeSignalBuffer, ps->pfTimeSignalBuffer + ps->iTimeSignalFigureLength,
                  sizeof(T_FLOAT) * static_cast<size_t>(ps->iTimeSignalBufferFill));
 }
 
-void setConstants(tReport* ps)
+// A new report, with new block, hour and RR pages, at the next process call.
+void armNewReport(tReport* ps)
 {
     ps->bStartNewReport = 1;
     ps->bNewTimeBlock = 1;
     ps->bNewTimeSignalPage = 1;
     ps->bNewRrStatisticsPage = 1;
+}
+
+void setConstants(tReport* ps)
+{
+    armNewReport(ps);
     ps->bRealTimeProcessing = 0;
     ps->bFigureOpen = 0;
     ps->iRrFigureWidth = 1920;
@@ -327,6 +491,334 @@ void readRoot(tReport* ps)
     TovixAlgCoreStringCopy(pcRoot, ps->pcReportsDirectory, kText);
     if (!TovixAlgCoreAppendPathSeparator(ps->pcReportsDirectory, kText))
         ps->pcReportsDirectory[0] = '\0';
+}
+
+
+// ------------------------------------------------------------ writer job
+
+const char kBlanks36[] = "                                    ";
+const char kBlanks38[] = "                                      ";
+const char kBlanks41[] = "                                         ";
+
+// Creates one folder whose parent exists; an existing folder is success.
+// A failure switches the HTML output off with the Part's message.
+bool makeFolder(tReport* ps, const char* pcPath)
+{
+    if (pcPath[0] == '\0')
+        return false;
+    if (::mkdir(pcPath, 0777) == 0)
+        return true;
+    struct stat sInfo;
+    if (errno == EEXIST && ::stat(pcPath, &sInfo) == 0 && S_ISDIR(sInfo.st_mode))
+        return true;
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Could not create directory: %s", pcPath);
+    ps->psHtmlout->bActive = 0;
+    return false;
+}
+
+bool folderPath(tReport* ps, char* pcBuffer, const char* pcA, const char* pcB, const char* pcC)
+{
+    return compose(pcBuffer, kText, "%s%s%s%s", ps->pcReportFolder, pcA, pcB, pcC);
+}
+
+// The report's own folder below the root: a new one every time (a counter
+// is added when the name exists already), then styles/, the style sheet and
+// figures/.
+bool startReportFolder(tReport* ps, const tTovixAlgCoreCardioReportMinute* m)
+{
+    char pcForm[2 * kText + 1];
+    TovixAlgCoreMakeFileName(m->pcName, pcForm);
+    char pcBase[kText];
+    if (!compose(pcBase, kText, "%scardio_report_%s_%s", ps->pcReportsDirectory, pcForm, m->pcReportTimeStamp))
+        return false;
+    ps->pcReportFolder[0] = '\0';
+    for (int i = 1; i < 1000; ++i)
+    {
+        char pcFolder[kText];
+        const bool bFits = i == 1 ? compose(pcFolder, kText, "%s/", pcBase)
+                                  : compose(pcFolder, kText, "%s_%d/", pcBase, i);
+        if (!bFits)
+            return false;
+        if (::mkdir(pcFolder, 0777) == 0)
+        {
+            std::memcpy(ps->pcReportFolder, pcFolder, kText);
+            break;
+        }
+        if (errno != EEXIST)
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Could not create directory: %s", pcFolder);
+            ps->psHtmlout->bActive = 0;
+            return false;
+        }
+    }
+    if (ps->pcReportFolder[0] == '\0')
+        return false;
+    // A new report lists only its own pages.
+    for (int b = 0; b < ps->psHtmlout->iSections; ++b)
+        for (int k = 0; k < ps->psHtmlout->iPagesPerSection; ++k)
+            ps->psHtmlout->ppbOutputActive[b][k] = 0;
+    char pcPath[kText];
+    if (!folderPath(ps, pcPath, ps->pcStylesFolderName, "", "") || !makeFolder(ps, pcPath))
+        return false;
+    TovixAlgCoreHtmloutWriteStyleSheet(ps->psHtmlout);
+    return folderPath(ps, pcPath, ps->pcFiguresFolderName, "", "") && makeFolder(ps, pcPath);
+}
+
+FILE* appendPage(tReport* ps, int iPage)
+{
+    char pcPath[kText];
+    if (TovixAlgCoreHtmloutGetPagePath(ps->psHtmlout, iPage, pcPath, kText) != 0)
+        return nullptr;
+    return std::fopen(pcPath, "ab");
+}
+
+void writeMainPage(tReport* ps, const tTovixAlgCoreCardioReportMinute* m)
+{
+    tTovixAlgCoreHtmlout* psHtml = ps->psHtmlout;
+    if (!psHtml->bActive)
+        return;
+    char pcPrefix[kText];
+    compose(pcPrefix, kText, "./%s", ps->pcStylesFolderName);
+    if (TovixAlgCoreHtmloutWriteHeader(psHtml, TOVIX_HTMLOUT_MAIN_PAGE, pcPrefix) != 0)
+        return;
+    TovixAlgCoreHtmloutWriteSidebar(psHtml, TOVIX_HTMLOUT_MAIN_PAGE);
+    if (FILE* pf = appendPage(ps, TOVIX_HTMLOUT_MAIN_PAGE))
+    {
+        char pcName[6 * kText], pcGender[6 * kText], pcHealth[6 * kText];
+        TovixAlgCoreHtmlEscape(m->pcName, pcName, sizeof(pcName));
+        TovixAlgCoreHtmlEscape(m->pcGender, pcGender, sizeof(pcGender));
+        TovixAlgCoreHtmlEscape(m->pcHealthCondition, pcHealth, sizeof(pcHealth));
+        std::fprintf(pf, "<H2>Patient Information</H2>\r\n<table class=\"performance_classes\">\r\n");
+        std::fprintf(pf, "<tr><td>Name</td><td>%s</td></tr>", pcName);
+        std::fprintf(pf, "<tr><td>Gender</td><td>%s</td></tr>", pcGender);
+        std::fprintf(pf, "<tr><td>Age</td><td>%d years</td></tr>", m->iAge);
+        std::fprintf(pf, "<tr><td>Height</td><td>%d cm</td></tr>", m->iHeight);
+        std::fprintf(pf, "<tr><td>Weight</td><td>%.1f kg</td></tr>", static_cast<double>(m->fWeight));
+        std::fprintf(pf, "<tr><td>Health condition</td><td>%s</td></tr>", pcHealth);
+        std::fprintf(pf, "</table>\r\n");
+        std::fclose(pf);
+    }
+    TovixAlgCoreHtmloutWriteFooter(psHtml, TOVIX_HTMLOUT_MAIN_PAGE);
+}
+
+void imageLink(tReport* ps, FILE* pf, const char* pcFileName, const char* pcAlt, int iWidth, int iHeight)
+{
+    char pcAltEscaped[6 * kText];
+    TovixAlgCoreHtmlEscape(pcAlt, pcAltEscaped, sizeof(pcAltEscaped));
+    std::fprintf(pf, "%s<a href=\"./%s%s.%s\" target=\"_blank\">\r\n", kBlanks38, ps->pcFiguresFolderName, pcFileName,
+                 ps->pcFigureFileType);
+    std::fprintf(pf, "%s<img src=\"./%s%s.%s\" alt=\"%s\" width=\"%d\" height=\"%d\" align=\"center\"/>\r\n",
+                 kBlanks41, ps->pcFiguresFolderName, pcFileName, ps->pcFigureFileType, pcAltEscaped, iWidth, iHeight);
+    std::fprintf(pf, "%s</a>\r\n", kBlanks38);
+}
+
+// Time-signal page (bRr false) or RR page of block b, hour h.
+void writeHourPage(tReport* ps, const tTovixAlgCoreCardioReportMinute* m, int b, int h, bool bRr)
+{
+    tTovixAlgCoreHtmlout* psHtml = ps->psHtmlout;
+    if (!psHtml->bActive)
+        return;
+    const int iPage = b * 10 + (bRr ? ps->iNumHoursPerBlock : 0) + 1 + h;
+    char pcPrefix[kText];
+    compose(pcPrefix, kText, "../../%s", ps->pcStylesFolderName);
+    if (TovixAlgCoreHtmloutWriteHeader(psHtml, iPage, pcPrefix) != 0)
+        return;
+    TovixAlgCoreHtmloutWriteSidebar(psHtml, iPage);
+    if (FILE* pf = appendPage(ps, iPage))
+    {
+        const bool bFromStart = b > m->iStartBlock || h > m->iStartHour;
+        if (!bRr)
+        {
+            std::fprintf(pf, "%s<H2>%s</H2>\r\n", kBlanks36, "Time signal");
+            const int iLast = (b >= m->iBlock && h >= m->iHour) ? m->iMinute : ps->iNumFiguresPerHour - 1;
+            for (int k = bFromStart ? 0 : m->iStartMinute; k <= iLast; ++k)
+                if (ps->ppppcTimeSignalFileNames[b][h][k][0] != '\0')  // not a minute the writer was busy for
+                    imageLink(ps, pf, ps->ppppcTimeSignalFileNames[b][h][k], ps->ppppcTimeSignalFigureTitles[b][h][k],
+                          ps->iTimeSignalImageWidth, ps->iTimeSignalImageHeight);
+        }
+        else
+        {
+            const int iLast = (b >= m->iBlock && h >= m->iRrHour) ? m->iRrGroup : ps->iNumRrGroupsPerHour - 1;
+            for (int g = bFromStart ? 0 : m->iStartRrGroup; g <= iLast; ++g)
+            {
+                if (ps->ppppcRrStatisticsGroupTitles[b][h][g][0] == '\0')
+                    continue;  // a group drawn in no minute (the writer was busy)
+                char pcHeading[6 * kText];
+                TovixAlgCoreHtmlEscape(ps->ppppcRrStatisticsGroupTitles[b][h][g], pcHeading, sizeof(pcHeading));
+                std::fprintf(pf, "%s<H2>%s</H2>\r\n", kBlanks36, pcHeading);
+                imageLink(ps, pf, ps->ppppcRrPoincareFigureFileNames[b][h][g], "", ps->iRrImageWidth,
+                          ps->iRrImageHeight);
+                imageLink(ps, pf, ps->ppppcRrDensityFigureFileNames[b][h][g], "", ps->iRrImageWidth,
+                          ps->iRrImageHeight);
+                imageLink(ps, pf, ps->ppppcRrTachogramFigureFileNames[b][h][g], "", ps->iRrImageWidth,
+                          ps->iRrImageHeight);
+            }
+        }
+        std::fclose(pf);
+    }
+    TovixAlgCoreHtmloutWriteFooter(psHtml, iPage);
+}
+
+void writeBlockPages(tReport* ps, const tTovixAlgCoreCardioReportMinute* m, int b)
+{
+    const int iFirst = b > m->iStartBlock ? 0 : m->iStartHour;
+    const int iLast = b >= m->iBlock ? m->iHour : ps->iNumHoursPerBlock - 1;
+    for (int h = iFirst; h <= iLast; ++h)
+    {
+        writeHourPage(ps, m, b, h, false);
+        if (ps->pppcRrStatisticsPageFileNames[b][h][0] != '\0')
+            writeHourPage(ps, m, b, h, true);
+    }
+}
+
+// Opens a figure below the hour folder; false when it cannot be drawn.
+bool openFigure(tReport* ps, const char* pcFolder, const char* pcName, const tTovixAlgCoreCardioReportMinute* m,
+                int iWidth, int iHeight)
+{
+    char pcPath[kText];
+    if (!compose(pcPath, kText, "%s%s%s%s%s.%s", ps->pcReportFolder, m->pcBlockFolder, pcFolder,
+                 ps->pcFiguresFolderName, pcName, ps->pcFigureFileType))
+        return false;
+    if (TovixAlgCorePlotOpen(pcPath, ps->pcFigureFileType, 255, 255, 255, iWidth, iHeight) != 0)
+        return false;
+    ps->bFigureOpen = 1;
+    TovixAlgCorePlotSetColorMap(9, 36, 81, 133);
+    TovixAlgCorePlotSetColor(9);
+    TovixAlgCorePlotSetCharSize(0.0, 0.75);
+    return true;
+}
+
+void frameFigure(double dXMin, double dXMax, double dYMin, double dYMax, const char* pcX, const char* pcY,
+                 const char* pcTitle)
+{
+    TovixAlgCorePlotEnvironment(dXMin, dXMax, dYMin, dYMax, 0, -2);
+    TovixAlgCorePlotSetColor(7);
+    TovixAlgCorePlotBox(1, "gst", 0.0f, 0, "gst", 0.0f, 0);
+    TovixAlgCorePlotBox(2, "ghst", 0.0f, 0, "ghst", 0.0f, 0);
+    TovixAlgCorePlotSetColor(9);
+    TovixAlgCorePlotLabels(pcX, pcY, pcTitle, 9);
+    TovixAlgCorePlotSetWidth(1.0);
+}
+
+void closeFigure(tReport* ps)
+{
+    TovixAlgCorePlotSetWidth(0.0);
+    TovixAlgCorePlotEnd();
+    ps->bFigureOpen = 0;
+}
+
+void drawTimeSignal(tReport* ps, const tTovixAlgCoreCardioReportMinute* m)
+{
+    const char* pcName = ps->ppppcTimeSignalFileNames[m->iBlock][m->iHour][m->iMinute];
+    if (!openFigure(ps, m->pcTimeSignalFolder, pcName, m, ps->iTimeSignalFigureWidth, ps->iTimeSignalFigureHeight))
+        return;
+    TovixAlgCorePlotSetCharSize(0.0, 1.0);
+    double dMax = 0.0;
+    for (int k = 0; k < m->iNumSamples; ++k)
+        if (std::isfinite(ps->pdTimeSignalBuffer[k]) && std::fabs(ps->pdTimeSignalBuffer[k]) > dMax)
+            dMax = std::fabs(ps->pdTimeSignalBuffer[k]);
+    const double d = dMax > 0.0 ? 1.2 * dMax : 1.0;  // a flat minute keeps a usable range
+    frameFigure(0.0, ps->iTimeSignalFigureDuration, -d, d, "Time in seconds", "Amplitude",
+                ps->ppppcTimeSignalFigureTitles[m->iBlock][m->iHour][m->iMinute]);
+    TovixAlgCorePlotLineDecimated(m->iNumSamples, m->iSampleStep, ps->pdTimeSignalXAxis, ps->pdTimeSignalBuffer, 9);
+    closeFigure(ps);
+}
+
+void drawRr(tReport* ps, const tTovixAlgCoreCardioReportMinute* m)
+{
+    const int b = m->iBlock, r = m->iRrHour, g = m->iRrGroup, N = m->iNumRr;
+    if (openFigure(ps, m->pcRrStatisticsFolder, ps->ppppcRrPoincareFigureFileNames[b][r][g], m, ps->iRrFigureWidth,
+                   ps->iRrFigureHeight))
+    {
+        frameFigure(0.0, 2.0, 0.0, 2.0, "RR(n-1)-duration in seconds", "RR(n)-duration in seconds", "RR Poincare");
+        TovixAlgCorePlotPoints(N - 1, ps->pdYAxisVector, ps->pdYAxisVector + 1, 120, 9);
+        closeFigure(ps);
+    }
+    if (openFigure(ps, m->pcRrStatisticsFolder, ps->ppppcRrDensityFigureFileNames[b][r][g], m, ps->iRrFigureWidth,
+                   ps->iRrFigureHeight))
+    {
+        double dMax = 0.0;
+        for (int k = 0; k < m->iNumBins; ++k)
+            dMax = ps->pdRrDensityYAxisVector[k] > dMax ? ps->pdRrDensityYAxisVector[k] : dMax;
+        frameFigure(m->dBinMin, m->dBinMax, 0.0, dMax > 0.0 ? 1.2 * dMax : 1.0, "RR-duration in seconds",
+                    "Empirical probability density", "RR density");
+        TovixAlgCorePlotLine(m->iNumBins, ps->pdRrDensityXAxisVector, ps->pdRrDensityYAxisVector, 9);
+        closeFigure(ps);
+    }
+    if (openFigure(ps, m->pcRrStatisticsFolder, ps->ppppcRrTachogramFigureFileNames[b][r][g], m, ps->iRrFigureWidth,
+                   ps->iRrFigureHeight))
+    {
+        frameFigure(m->dTachogramXMin < 0.0 ? m->dTachogramXMin : -1.0, 0.0, 0.0, 2.0, m->pcTachogramXLabel,
+                    "RR-duration in seconds", "RR Tachogram");
+        TovixAlgCorePlotLine(N, ps->pdXAxisVector, ps->pdYAxisVector, 9);
+        closeFigure(ps);
+    }
+}
+
+void writeMinute(tReport* ps)
+{
+    const tTovixAlgCoreCardioReportMinute* m = &ps->sMinute;
+    tTovixAlgCoreHtmlout* psHtml = ps->psHtmlout;
+    if (m->bStartReport)
+    {
+        ps->pcReportFolder[0] = '\0';
+        if (psHtml->bActive && startReportFolder(ps, m))
+            writeMainPage(ps, m);
+    }
+    // Nothing is written without a report folder under the root.
+    if (ps->pcReportFolder[0] == '\0')
+        return;
+    const int b = m->iBlock, h = m->iHour;
+    char pcPath[kText];
+    const bool bRrFolder = m->iNumRr > 0 || (m->bRrStatisticsDone && ps->psRrHistogram != nullptr);
+    if (folderPath(ps, pcPath, m->pcBlockFolder, "", "") && makeFolder(ps, pcPath) &&
+        folderPath(ps, pcPath, m->pcBlockFolder, m->pcTimeSignalFolder, "") && makeFolder(ps, pcPath) &&
+        folderPath(ps, pcPath, m->pcBlockFolder, m->pcTimeSignalFolder, ps->pcFiguresFolderName))
+        makeFolder(ps, pcPath);
+    if (bRrFolder && folderPath(ps, pcPath, m->pcBlockFolder, m->pcRrStatisticsFolder, "") &&
+        makeFolder(ps, pcPath) &&
+        folderPath(ps, pcPath, m->pcBlockFolder, m->pcRrStatisticsFolder, ps->pcFiguresFolderName))
+        makeFolder(ps, pcPath);
+
+    if (m->bNewTimeBlock)
+        TovixAlgCoreHtmloutAddPage(psHtml, b, 0, m->pcBlockTitle, ps->pppcTimeSignalPageFileNames[b][h]);
+    if (m->bNewTimeSignalPage)
+        TovixAlgCoreHtmloutAddPage(psHtml, b, h + 1, m->pcTimeSignalPageTitle, ps->pppcTimeSignalPageFileNames[b][h]);
+    if (m->bRrStatisticsDone && ps->pppcRrStatisticsPageFileNames[b][m->iRrHour][0] != '\0')
+        TovixAlgCoreHtmloutAddPage(psHtml, b, m->iRrPage, m->pcRrStatisticsPageTitle,
+                                   ps->pppcRrStatisticsPageFileNames[b][m->iRrHour]);
+
+    drawTimeSignal(ps, m);
+    if (m->iNumRr > 1)
+        drawRr(ps, m);
+
+    if (m->bNewTimeBlock)
+    {
+        writeMainPage(ps, m);
+        for (int k = m->iStartBlock; k <= b; ++k)
+            writeBlockPages(ps, m, k);
+    }
+    else if (m->bNewTimeSignalPage || m->bNewRrStatisticsPage)
+        writeBlockPages(ps, m, b);
+    else if (m->bRrStatisticsDone)
+    {
+        if (ps->pppcRrStatisticsPageFileNames[b][m->iRrHour][0] != '\0')
+            writeHourPage(ps, m, b, m->iRrHour, true);
+        writeHourPage(ps, m, b, h, false);
+    }
+    else
+        writeHourPage(ps, m, b, h, false);
+    if (m->bCloseReport)
+        writeMainPage(ps, m);
+}
+
+void writerJob(void* pvReport, int iArgument)
+{
+    (void)iArgument;
+    tReport* ps = static_cast<tReport*>(pvReport);
+    if (ps->psHtmlout != nullptr && ps->pcReportsDirectory[0] != '\0')
+        writeMinute(ps);
+    ps->iNumMinutesWritten++;
 }
 
 }  // namespace
@@ -391,6 +883,11 @@ tTovixAlgCoreCardioReport* TovixAlgCoreCardioReportInit(tTovixAlgCoreMemManageme
         ps->pfTimeSignalXAxis[k] = static_cast<T_FLOAT>(k) / fSampleRate;
         ps->pdTimeSignalXAxis[k] = ps->pfTimeSignalXAxis[k];
     }
+    ps->psHtmlout = TovixAlgCoreHtmloutInit(ps->psMemManagement, ps->pcReportFolder, ps->iNumBlocks,
+                                            2 * ps->iNumHoursPerBlock + 1, "cardio_report_overview",
+                                            "Report of ECG and MCG");
+    if (ps->psHtmlout != nullptr)
+        ps->psHtmlout->bActive = ps->bHtmlOutputActive ? 1 : 0;
     ps->tCurrentTime = g_pfClock();
     renewLocalTime(ps);
     return ps;
@@ -400,7 +897,12 @@ void TovixAlgCoreCardioReportProcess(tTovixAlgCoreCardioReport* ps, T_FLOAT** pp
 {
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     if (ps->bStartNewReport)
+    {
+        // The writer may still read the tables of the last report.
+        if (!writerIdle(ps))
+            return;
         startReport(ps);
+    }
     std::memcpy(ps->pfTimeSignalBuffer + ps->iTimeSignalBufferFill, ppfIn[0],
                 sizeof(T_FLOAT) * static_cast<size_t>(ps->iFrameshift));
     ps->iTimeSignalBufferFill += ps->iFrameshift;
@@ -410,10 +912,7 @@ void TovixAlgCoreCardioReportProcess(tTovixAlgCoreCardioReport* ps, T_FLOAT** pp
 
 int TovixAlgCoreCardioReportReset(tTovixAlgCoreCardioReport* ps)
 {
-    ps->bStartNewReport = 1;
-    ps->bNewTimeBlock = 1;
-    ps->bNewTimeSignalPage = 1;
-    ps->bNewRrStatisticsPage = 1;
+    armNewReport(ps);
     ps->iCurBlock = 0;
     ps->iCurHour = 0;
     ps->iCurMinute = 0;
@@ -425,6 +924,7 @@ int TovixAlgCoreCardioReportFree(tTovixAlgCoreCardioReport* ps)
 {
     if (ps == nullptr)
         return 0;
+    TovixAlgCoreJobmanWait(ps->sWriterJob);
     if (ps->psHtmlout != nullptr)
     {
         TovixAlgCoreHtmloutFree(ps->psHtmlout);

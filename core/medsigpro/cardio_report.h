@@ -16,8 +16,16 @@
 // tCurrentTime (the init time or the recording time the tab sets) in steps of
 // 60 s.  Block, hour and minute indices always advance by counting figures.
 //
-// This implementation keeps the calendar of the report (names, titles, page
-// and folder plan of every minute, the week's end) on the processing thread.
+// Threads.  The processing thread keeps the calendar of the report (names,
+// titles, page and folder plan of every minute, the week's end) and at every
+// full minute hands a copy of the minute, of the RR ring and of the density
+// to one writer job of the job pool, which creates the folders, draws the
+// figures (PLplot is global state: only this job draws) and writes the
+// pages.  Processing never waits: a minute that completes while the writer
+// is still busy is counted in iNumMinutesSkipped and not drawn, its pages
+// follow with the next minute handed over, and a new report starts only
+// once the writer is idle (the frames until then are not collected).
+// Without a job pool the writer runs inside the frame.
 //
 // Guards of this implementation: the report root is the configured cardio
 // report folder, read at init and joined with a separator; without it
@@ -29,6 +37,7 @@
 
 #include "core/common/histogram.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/jobs.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/report_html.h"
@@ -42,6 +51,39 @@ enum
     TOVIX_CARDIO_REPORT_MINUTES = 60,    // figures of an hour
     TOVIX_CARDIO_REPORT_RR_GROUPS = 6    // ten-minute RR groups of an hour
 };
+
+// One minute as the writer job sees it (filled by the processing thread
+// while the job is idle).
+typedef struct tTovixAlgCoreCardioReportMinute
+{
+    T_BOOL bStartReport;                 // compose the report folder, style sheet and main page first
+    T_BOOL bCloseReport;                 // the week is over: rewrite the main page last
+    T_BOOL bNewTimeBlock;
+    T_BOOL bNewTimeSignalPage;
+    T_BOOL bNewRrStatisticsPage;
+    T_BOOL bRrStatisticsDone;            // RR figures of this minute
+    T_INT iBlock, iHour, iMinute, iRrHour, iRrGroup, iRrPage;
+    T_INT iStartBlock, iStartHour, iStartMinute, iStartRrGroup;
+    T_INT iNumSamples;                   // of pdTimeSignalBuffer
+    T_INT iSampleStep;                   // every a-th sample is drawn
+    T_INT iNumRr;                        // of pdXAxisVector / pdYAxisVector (0: no RR figures)
+    T_INT iNumBins;                      // of the density vectors
+    double dBinMin, dBinMax;
+    double dTachogramXMin;
+    char pcTachogramXLabel[TOVIX_CARDIO_REPORT_TEXT];
+    char pcReportTimeStamp[TOVIX_CARDIO_REPORT_TEXT];
+    char pcBlockFolder[TOVIX_CARDIO_REPORT_TEXT];
+    char pcTimeSignalFolder[TOVIX_CARDIO_REPORT_TEXT];
+    char pcRrStatisticsFolder[TOVIX_CARDIO_REPORT_TEXT];
+    char pcBlockTitle[TOVIX_CARDIO_REPORT_TEXT];
+    char pcTimeSignalPageTitle[TOVIX_CARDIO_REPORT_TEXT];
+    char pcRrStatisticsPageTitle[TOVIX_CARDIO_REPORT_TEXT];
+    char pcName[TOVIX_CARDIO_REPORT_TEXT];
+    char pcGender[TOVIX_CARDIO_REPORT_TEXT];
+    char pcHealthCondition[TOVIX_CARDIO_REPORT_TEXT];
+    T_INT iAge, iHeight;
+    T_FLOAT fWeight;
+} tTovixAlgCoreCardioReportMinute;
 
 typedef struct tTovixAlgCoreCardioReport
 {
@@ -150,6 +192,14 @@ typedef struct tTovixAlgCoreCardioReport
     struct tm sLocalTime;                                // local time of tCurrentTime
     // Reports started since init (the first one included).
     T_INT iNumReportsStarted;
+    // Writer job: the minute handed over last, and its handle.  Everything
+    // the job reads is copied into sMinute and the pd arrays at hand-over,
+    // or lies in name-table entries the processing thread no longer writes.
+    tTovixAlgCoreCardioReportMinute sMinute;
+    tTovixAlgCoreJob sWriterJob;
+    T_BOOL bReportPending;                               // the next minute handed over starts the report folder
+    T_INT iNumMinutesSkipped;                            // minutes the writer was still busy for
+    T_INT iNumMinutesWritten;                            // minutes the writer finished
 } tTovixAlgCoreCardioReport;
 
 // Key "Rep", its arrays and its keys ("bActive", "bHtmlOutputActive",

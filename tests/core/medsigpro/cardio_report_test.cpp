@@ -4,6 +4,8 @@
 // zone UTC and the C locale for the weekday names.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
@@ -11,6 +13,7 @@
 
 #include "core/common/histogram.h"
 #include "core/medsigpro/cardio_report.h"
+#include "core/runtime/globals.h"
 #include "medsigpro_fixture.h"
 
 namespace
@@ -249,4 +252,100 @@ TEST_F(CardioReportTest, RealTimeStampsComeFromTheClock)
     EXPECT_STREQ(ps->ppppcTimeSignalFileNames[9][2][24], "2024-05-06_14-26");
     EXPECT_EQ(ps->iCurMinute, 25);
     EXPECT_EQ(TovixAlgCoreCardioReportFree(ps), 0);
+}
+
+// Output under a configured root (counted time from Monday 14:23:10, 8
+// minutes at 1 kHz, a name with markup): one report folder, the minute
+// figures and the first RR figures where the calendar puts them, every
+// figure well-formed, every link resolving, nothing from the network, the
+// patient name escaped on the main page.  A second start in the same second
+// gets a folder of its own.
+TEST_F(CardioReportTest, WritesFoldersFiguresAndPagesUnderTheRoot)
+{
+    writeCardioIni("");
+    const std::string root = m_folder + "reports";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root)));
+    char pcRoot[256];
+    std::snprintf(pcRoot, sizeof(pcRoot), "%s", root.c_str());  // no separator: the report adds one
+    tTovixAlgCoreGlobals* psGlobals = TovixAlgCoreGetGlobals();
+    char* pcPrevious = psGlobals->pcCardioReportsPath;
+    psGlobals->pcCardioReportsPath = pcRoot;
+    tTovixAlgCoreCommonHistogram* psHist = makeRrHistogram(50);
+    ASSERT_NE(psHist, nullptr);
+    tReport* ps = TovixAlgCoreCardioReportInit(psRoot, psRootProfiler, psHist, kF, kFs, 1, 0);
+    psGlobals->pcCardioReportsPath = pcPrevious;
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(std::string(ps->pcReportsDirectory), root + "/");
+    std::snprintf(ps->pcName, sizeof(ps->pcName), "%s", "<script>alert(1)</script> & J\xc3\xbcrgen;");
+    const float fRr = 0.8f;
+    const unsigned char bNew = 1;
+    for (int k = 0; k < 20; ++k)
+        TovixAlgCoreCommonHistogramProcess(psHist, &fRr, &bNew);
+    const int64_t tStart = utc(2024, 5, 6, 14, 23, 10);
+    ps->tCurrentTime = tStart;
+    runMinutes(ps, 8);
+    EXPECT_EQ(ps->sMinute.iSampleStep, 4) << "fewer than 400 points per second";
+    EXPECT_EQ(ps->iNumMinutesWritten, 8);
+    EXPECT_EQ(ps->iNumMinutesSkipped, 0);
+
+    const QStringList reports = QDir(QString::fromStdString(root)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(reports.size(), 1) << reports.join(' ').toStdString();
+    EXPECT_TRUE(reports[0].startsWith("cardio_report_")) << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].endsWith("_2024-05-06_14-23-10")) << reports[0].toStdString();
+    const std::string report = root + "/" + reports[0].toStdString() + "/";
+    for (const char* pcFile :
+         {"cardio_report_overview.html", "styles/styles.css", "monday_12h_16h/time_signal_14h/time_signal_14h.html",
+          "monday_12h_16h/time_signal_14h/figures/2024-05-06_14-24.svg",
+          "monday_12h_16h/time_signal_14h/figures/2024-05-06_14-31.svg",
+          "monday_12h_16h/rr_statistics_14h/rr_statistics_14h.html",
+          "monday_12h_16h/rr_statistics_14h/figures/rr_poincare_2024-05-06_14-30.svg",
+          "monday_12h_16h/rr_statistics_14h/figures/rr_density_2024-05-06_14-30.svg",
+          "monday_12h_16h/rr_statistics_14h/figures/rr_tachogram_2024-05-06_14-30.svg"})
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(report + pcFile))) << pcFile;
+    const std::string main = readFileBytes(report + "cardio_report_overview.html");
+    EXPECT_NE(main.find("<tr><td>Name</td><td>&lt;script&gt;alert(1)&lt;/script&gt; &amp; J"), std::string::npos)
+        << main;
+    EXPECT_EQ(main.find("<script>alert"), std::string::npos);
+    EXPECT_NE(main.find("<tr><td>Age</td><td>46 years</td></tr>"), std::string::npos);
+    const std::string page = readFileBytes(report + "monday_12h_16h/time_signal_14h/time_signal_14h.html");
+    EXPECT_NE(page.find("alt=\"14:23 h to 14:24 h\""), std::string::npos);
+    EXPECT_NE(page.find("alt=\"14:30 h to 14:31 h\""), std::string::npos);
+    const std::string rr = readFileBytes(report + "monday_12h_16h/rr_statistics_14h/rr_statistics_14h.html");
+    EXPECT_NE(rr.find("<H2>RR-statistics of last 20 pulses at 14:30 h</H2>"), std::string::npos);
+
+    int iFigures = 0, iPages = 0, iLinks = 0, iUnresolved = -1, iNetwork = -1;
+    const std::string check = runReference("report_check.py", root);
+    ASSERT_EQ(std::sscanf(check.c_str(), "%d %d %d %d %d", &iFigures, &iPages, &iLinks, &iUnresolved, &iNetwork), 5)
+        << check;
+    EXPECT_EQ(iFigures, 8 + 3);
+    EXPECT_GE(iPages, 3);
+    EXPECT_GT(iLinks, 8);
+    EXPECT_EQ(iUnresolved, 0);
+    EXPECT_EQ(iNetwork, 0);
+
+    // A second report started in the same second.
+    TovixAlgCoreCardioReportReset(ps);
+    ps->tCurrentTime = tStart;
+    runMinutes(ps, 1);
+    EXPECT_TRUE(QDir(QString::fromStdString(root + "/" + reports[0].toStdString() + "_2")).exists());
+    EXPECT_EQ(TovixAlgCoreCardioReportFree(ps), 0);
+    EXPECT_EQ(TovixAlgCoreCommonHistogramFree(psHist), 0);
+}
+
+// Without a configured root nothing is written, not even relative to the
+// working directory.
+TEST_F(CardioReportTest, WritesNothingWithoutARoot)
+{
+    writeCardioIni("");
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(m_folder)));
+    const QStringList before = QDir(QString::fromStdString(m_folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    tReport* ps = TovixAlgCoreCardioReportInit(psRoot, psRootProfiler, nullptr, kF, kFs, 1, 0);
+    ASSERT_NE(ps, nullptr);
+    ps->tCurrentTime = utc(2024, 5, 6, 14, 23, 10);
+    runMinutes(ps, 2);
+    EXPECT_EQ(ps->iNumMinutesWritten, 2);
+    EXPECT_EQ(QDir(QString::fromStdString(m_folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(TovixAlgCoreCardioReportFree(ps), 0);
+    QDir::setCurrent(cwd);
 }
