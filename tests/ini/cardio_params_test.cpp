@@ -13,6 +13,7 @@
 #include "core/medsigpro/cardio_featureextraction.h"
 #include "core/medsigpro/cardio_prepro.h"
 #include "core/medsigpro/cardio_report.h"
+#include "core/medsigpro/cardio_sigpro.h"
 #include "core/medsigpro/cardio_rwaveanalysis.h"
 #include "core/medsigpro/cardio_rwavdet.h"
 #include "core/runtime/memman.h"
@@ -88,6 +89,11 @@ TEST(IniParamText, CardioParametersRoundTripThroughTheirFile)
              return TovixAlgCoreCardioFeatureextractionInit(psRoot, nullptr, "FeatExt", kCardioF, kCardioFs, 13, 13);
          },
          [](void* pv) { return pv; }, {}},
+        // The children stay off: their own keys are covered above.
+        {"CardSigPro", TovixAlgCoreCardioSigproGetType(),
+         [&]() -> void* { return TovixAlgCoreCardioSigproInit(psRoot, nullptr, kCardioF, kCardioFs, 13, 13); },
+         [](void* pv) { return pv; },
+         {{"bPreprocessingEnabled", 0}, {"bFeatureextractionEnabled", 0}, {"bReportEnabled", 0}}},
         {"Rep", TovixAlgCoreCardioReportGetType(),
          [&]() -> void* { return TovixAlgCoreCardioReportInit(psRoot, nullptr, nullptr, kCardioF, kCardioFs, 13, 0); },
          [](void* pv) { return pv; }, {}},
@@ -99,6 +105,8 @@ TEST(IniParamText, CardioParametersRoundTripThroughTheirFile)
             TovixAlgCoreCardioAveragingFree(static_cast<tTovixAlgCoreCardioAveraging*>(pv));
         else if (c.psType == TovixAlgCoreCardioFeatureextractionGetType())
             TovixAlgCoreCardioFeatureextractionFree(static_cast<tTovixAlgCoreCardioFeatureextraction*>(pv));
+        else if (c.psType == TovixAlgCoreCardioSigproGetType())
+            TovixAlgCoreCardioSigproFree(static_cast<tTovixAlgCoreCardioSigpro*>(pv));
         else if (c.psType == TovixAlgCoreCardioReportGetType())
             TovixAlgCoreCardioReportFree(static_cast<tTovixAlgCoreCardioReport*>(pv));
         else if (c.psType == TovixAlgCoreCardioRwaveanalysisGetType())
@@ -128,7 +136,7 @@ TEST(IniParamText, CardioParametersRoundTripThroughTheirFile)
             iElements += paramElementCount(c.psType->ppsTables[t], pv);
         }
     }
-    EXPECT_EQ(iElements, 8 + 4 + 2 + 9 + 12 + (10 + 12) + 5 + 8);
+    EXPECT_EQ(iElements, 8 + 4 + 2 + 9 + 12 + (10 + 12) + 5 + 4 + 8);
     writeFileBytes(dir.path().toStdString() + "/medsigpro_cardio.ini", text.toStdString());
     for (size_t i = 0; i < std::size(cases); ++i)
     {
