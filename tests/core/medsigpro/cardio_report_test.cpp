@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "core/common/histogram.h"
 #include "core/medsigpro/cardio_report.h"
@@ -79,6 +80,35 @@ protected:
             if (ps->iTimeSignalBufferFill < iFill + ps->iFrameshift)
                 ++m;
         }
+    }
+    // A report under a fresh root folder of the test (the root is read at
+    // init from the configured cardio report folder).
+    tReport* makeReportUnderRoot(tTovixAlgCoreCommonHistogram* psHist, int iFrameshift, float fFs,
+                                 const std::string& root)
+    {
+        if (!QDir().mkpath(QString::fromStdString(root)))
+            return nullptr;
+        char pcRoot[256];
+        std::snprintf(pcRoot, sizeof(pcRoot), "%s", root.c_str());
+        tTovixAlgCoreGlobals* psGlobals = TovixAlgCoreGetGlobals();
+        char* pcPrevious = psGlobals->pcCardioReportsPath;
+        psGlobals->pcCardioReportsPath = pcRoot;
+        tReport* ps = TovixAlgCoreCardioReportInit(psRoot, psRootProfiler, psHist, iFrameshift, fFs, 1, 0);
+        psGlobals->pcCardioReportsPath = pcPrevious;
+        return ps;
+    }
+    // The report folders below a root, sorted.
+    static QStringList reportFolders(const std::string& root)
+    {
+        return QDir(QString::fromStdString(root)).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    // report_check.py over a folder: figures, pages, links, unresolved, network.
+    std::vector<int> checkTree(const std::string& folder)
+    {
+        std::vector<int> v(5, -1);
+        const std::string out = runReference("report_check.py", folder);
+        std::sscanf(out.c_str(), "%d %d %d %d %d", &v[0], &v[1], &v[2], &v[3], &v[4]);
+        return v;
     }
     tTovixAlgCoreCommonHistogram* makeRrHistogram(int iLength)
     {
@@ -348,4 +378,117 @@ TEST_F(CardioReportTest, WritesNothingWithoutARoot)
     EXPECT_EQ(QDir(QString::fromStdString(m_folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     EXPECT_EQ(TovixAlgCoreCardioReportFree(ps), 0);
     QDir::setCurrent(cwd);
+}
+
+// Week's end with output (counted time from Saturday 23:20 UTC, 45 minutes
+// at 250 Hz, frameshift 50, beats of 0.8 s): the first report holds the
+// block saturday_20h_0h with time_signal_23h (40 minute figures) and four RR
+// groups (23:30, 23:40, 23:50, 0:00); at Sunday 0:00 its main page is
+// written once more and a second report folder with its own time stamp
+// takes the remaining 5 minutes.  Every figure parses, every link resolves.
+TEST_F(CardioReportTest, WeekEndWithOutput)
+{
+    writeCardioIni("");
+    const std::string root = m_folder + "weekend";
+    tTovixAlgCoreCommonHistogram* psHist = makeRrHistogram(100);
+    ASSERT_NE(psHist, nullptr);
+    tReport* ps = makeReportUnderRoot(psHist, 50, 250.0f, root);
+    ASSERT_NE(ps, nullptr);
+    ps->tCurrentTime = utc(2024, 5, 11, 23, 20, 0);
+    const float fRr = 0.8f;
+    const unsigned char bNew = 1;
+    for (int m = 0; m < 45; ++m)
+    {
+        for (int k = 0; k < 75; ++k)
+            TovixAlgCoreCommonHistogramProcess(psHist, &fRr, &bNew);
+        runMinutes(ps, 1);
+    }
+    EXPECT_EQ(ps->sMinute.iSampleStep, 1) << "every sample below 400 Hz";
+    const QStringList reports = reportFolders(root);
+    ASSERT_EQ(reports.size(), 2) << reports.join(' ').toStdString();
+    EXPECT_TRUE(reports[0].endsWith("_2024-05-11_23-20-00")) << reports[0].toStdString();
+    EXPECT_TRUE(reports[1].endsWith("_2024-05-12_00-00-00")) << reports[1].toStdString();
+    const std::string first = root + "/" + reports[0].toStdString() + "/";
+    const std::string second = root + "/" + reports[1].toStdString() + "/";
+    const QDir figures(QString::fromStdString(first + "saturday_20h_0h/time_signal_23h/figures"));
+    EXPECT_EQ(figures.entryList(QDir::Files).size(), 40);
+    const QDir rr(QString::fromStdString(first + "saturday_20h_0h/rr_statistics_23h/figures"));
+    EXPECT_EQ(rr.entryList(QDir::Files).size(), 4 * 3);
+    const std::string rrPage = readFileBytes(first + "saturday_20h_0h/rr_statistics_23h/rr_statistics_23h.html");
+    for (const char* pcAt : {"23:30 h", "23:40 h", "23:50 h", "00:00 h"})
+        EXPECT_NE(rrPage.find(std::string("pulses at ") + pcAt + "</H2>"), std::string::npos) << pcAt;
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(first + "cardio_report_overview.html")));
+    EXPECT_EQ(QDir(QString::fromStdString(second + "sunday_0h_4h/time_signal_00h/figures")).entryList(QDir::Files).size(),
+              5);
+    const std::vector<int> check = checkTree(root);
+    EXPECT_EQ(check[0], 40 + 12 + 5);
+    EXPECT_EQ(check[3], 0) << "unresolved links";
+    EXPECT_EQ(check[4], 0) << "network links";
+    EXPECT_EQ(TovixAlgCoreCardioReportFree(ps), 0);
+    EXPECT_EQ(TovixAlgCoreCommonHistogramFree(psHist), 0);
+}
+
+// The autumn change of central European time on counted time: from
+// 02:55 CEST to 02:05 CET (10 minutes) the hour 02 comes twice; its folders
+// exist already the second time, which is no failure, so the output stays
+// on and every link resolves.
+TEST_F(CardioReportTest, AutumnClockChangeKeepsTheOutput)
+{
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
+    writeCardioIni("");
+    const std::string root = m_folder + "autumn";
+    tReport* ps = makeReportUnderRoot(nullptr, 50, 250.0f, root);
+    ASSERT_NE(ps, nullptr);
+    ps->tCurrentTime = utc(2024, 10, 27, 0, 55, 0);  // 02:55 CEST
+    MessageCapture capture;
+    runMinutes(ps, 10);
+    EXPECT_FALSE(capture.contains("Could not create directory")) << capture.dump();
+    ASSERT_NE(ps->psHtmlout, nullptr);
+    EXPECT_TRUE(ps->psHtmlout->bActive);
+    EXPECT_STREQ(ps->pcMinuteTimeStamp, "2024-10-27_02-05");
+    EXPECT_STREQ(ps->pppcTimeSignalPageFileNames[0][3], "sunday_0h_4h/time_signal_02h/time_signal_02h");
+    const std::vector<int> check = checkTree(root);
+    EXPECT_GT(check[0], 0);
+    EXPECT_EQ(check[3], 0) << "unresolved links";
+    EXPECT_EQ(TovixAlgCoreCardioReportFree(ps), 0);
+}
+
+// A whole counted week without output (the calendar alone, nothing drawn):
+// from Sunday 0:00 every block and hour gets its page names, the RR groups
+// come every ten minutes, and exactly at the next Sunday 0:00 a second
+// report starts.
+TEST_F(CardioReportTest, WholeWeekCalendar)
+{
+    writeCardioIni("");
+    tTovixAlgCoreCommonHistogram* psHist = makeRrHistogram(10);
+    ASSERT_NE(psHist, nullptr);
+    const float fRr = 0.8f;
+    const unsigned char bNew = 1;
+    for (int k = 0; k < 10; ++k)
+        TovixAlgCoreCommonHistogramProcess(psHist, &fRr, &bNew);
+    tReport* ps = TovixAlgCoreCardioReportInit(psRoot, psRootProfiler, psHist, 50, 250.0f, 1, 0);
+    ASSERT_NE(ps, nullptr);
+    ps->tCurrentTime = utc(2024, 5, 5, 0, 0, 0);  // Sunday
+    runMinutes(ps, 7 * 24 * 60 - 1);
+    EXPECT_EQ(ps->iNumReportsStarted, 1);
+    int iPages = 0, iRrPages = 0, iGroups = 0;
+    for (int b = 0; b < 42; ++b)
+        for (int h = 0; h < 4; ++h)
+        {
+            iPages += ps->pppcTimeSignalPageFileNames[b][h][0] != '\0' ? 1 : 0;
+            iRrPages += ps->pppcRrStatisticsPageFileNames[b][h][0] != '\0' ? 1 : 0;
+            for (int g = 0; g < 6; ++g)
+                iGroups += ps->ppppcRrStatisticsGroupTitles[b][h][g][0] != '\0' ? 1 : 0;
+        }
+    EXPECT_EQ(iPages, 168);
+    EXPECT_EQ(iRrPages, 168);
+    EXPECT_EQ(iGroups, 168 * 6 - 1) << "the group of the last minute comes with it";
+    EXPECT_STREQ(ps->pppcTimeSignalPageFileNames[41][3], "saturday_20h_0h/time_signal_23h/time_signal_23h");
+    runMinutes(ps, 2);
+    EXPECT_EQ(ps->iNumReportsStarted, 2);
+    EXPECT_STREQ(ps->pcReportTimeStamp, "2024-05-12_00-00-00");
+    EXPECT_EQ(ps->iNumMinutesWritten, 7 * 24 * 60 + 1);
+    EXPECT_EQ(TovixAlgCoreCardioReportFree(ps), 0);
+    EXPECT_EQ(TovixAlgCoreCommonHistogramFree(psHist), 0);
 }
