@@ -76,6 +76,51 @@ const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tReport, "Rep", "Report", TOVIX_MODULE_PROFILER_ALWAYS, kArrays, TOVIX_MODULE_COUNT(kArrays),
                       kTables, TOVIX_MODULE_COUNT(kTables));
 
+typedef tTovixAlgCoreCardioReportRequest tRequest;
+const tTovixAlgCoreRecordType kRequestType = {"psCardioReportRequest", static_cast<int>(sizeof(tRequest)), nullptr, 0};
+
+void freeRequest(tReport* ps, tRequest* psRequest)
+{
+    TovixAlgCoreRecordFree(&kRequestType, psRequest, ps->psMemManagement);
+}
+
+}  // namespace
+
+void TovixAlgCoreCardioReportCopyText(const char* pcSource, char* pcDestination)
+{
+    size_t n = std::strlen(pcSource);
+    if (n > static_cast<size_t>(kText - 1))
+    {
+        n = static_cast<size_t>(kText - 1);
+        while (n > 0 && (static_cast<unsigned char>(pcSource[n]) & 0xC0u) == 0x80u)
+            --n;  // pcSource[n] continues a character: cut before its first byte
+    }
+    std::memcpy(pcDestination, pcSource, n);
+    pcDestination[n] = '\0';
+}
+
+namespace
+{
+
+// Report start: the newest request of the tab, if one came.
+void takeRequest(tReport* ps)
+{
+    tRequest* psPrevious = nullptr;
+    const tRequest* psRequest = TovixAlgCoreFrameSwapAcquire(&ps->sRequestSwap, &psPrevious);
+    if (psPrevious == nullptr || psRequest == nullptr)
+        return;
+    std::memcpy(ps->pcName, psRequest->pcName, kText);
+    std::memcpy(ps->pcGender, psRequest->pcGender, kText);
+    std::memcpy(ps->pcHealthCondition, psRequest->pcHealthCondition, kText);
+    ps->iAge = psRequest->iAge;
+    ps->iHeight = psRequest->iHeight;
+    ps->fWeight = psRequest->fWeight;
+    ps->bRealTimeProcessing = psRequest->bRealTimeProcessing;
+    if (!ps->bRealTimeProcessing)
+        ps->tCurrentTime = psRequest->tRecordingTime;
+    TovixAlgCoreFrameSwapRetire(&ps->sRequestSwap, psPrevious);
+}
+
 int64_t systemClock()
 {
     return static_cast<int64_t>(std::time(nullptr));
@@ -131,6 +176,7 @@ int storedIntervals(const tReport* ps)
 
 void startReport(tReport* ps)
 {
+    takeRequest(ps);
     if (ps->bRealTimeProcessing)
         ps->tCurrentTime = g_pfClock();
     renewLocalTime(ps);
@@ -883,6 +929,13 @@ tTovixAlgCoreCardioReport* TovixAlgCoreCardioReportInit(tTovixAlgCoreMemManageme
         ps->pfTimeSignalXAxis[k] = static_cast<T_FLOAT>(k) / fSampleRate;
         ps->pdTimeSignalXAxis[k] = ps->pfTimeSignalXAxis[k];
     }
+    tRequest* psFirst = static_cast<tRequest*>(TovixAlgCoreRecordAlloc(&kRequestType, ps->psMemManagement));
+    if (psFirst == nullptr)
+    {
+        TovixAlgCoreCardioReportFree(ps);
+        return nullptr;
+    }
+    TovixAlgCoreFrameSwapInstall(&ps->sRequestSwap, psFirst);
     ps->psHtmlout = TovixAlgCoreHtmloutInit(ps->psMemManagement, ps->pcReportFolder, ps->iNumBlocks,
                                             2 * ps->iNumHoursPerBlock + 1, "cardio_report_overview",
                                             "Report of ECG and MCG");
@@ -930,5 +983,48 @@ int TovixAlgCoreCardioReportFree(tTovixAlgCoreCardioReport* ps)
         TovixAlgCoreHtmloutFree(ps->psHtmlout);
         ps->psHtmlout = nullptr;
     }
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    return TovixAlgCoreModuleDestroy(&kType, ps, &tReport::sRequestSwap, freeRequest);
+}
+
+int TovixAlgCoreCardioReportRefusedCharacter(const char* pcText)
+{
+    for (const char* p = pcText; *p != '\0'; ++p)
+    {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '"' || c == '%' || c < 0x20 || c == 0x7F)
+            return c;
+    }
+    return 0;
+}
+
+int TovixAlgCoreCardioReportRequestSettings(tTovixAlgCoreCardioReport* ps,
+                                            const tTovixAlgCoreCardioReportRequest* psRequest)
+{
+    const char* const ppcTexts[3] = {psRequest->pcName, psRequest->pcGender, psRequest->pcHealthCondition};
+    const char* const ppcNames[3] = {"name", "gender", "health condition"};
+    for (int k = 0; k < 3; ++k)
+    {
+        const int c = TovixAlgCoreCardioReportRefusedCharacter(ppcTexts[k]);
+        if (c == 0)
+            continue;
+        if (c < 0x20 || c == 0x7F)
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "Cardio report: the patient %s holds the control character 0x%02X, which the "
+                                 "configuration file cannot keep; the entry is refused.",
+                                 ppcNames[k], c);
+        else
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "Cardio report: the patient %s holds the character %c, which the configuration file "
+                                 "cannot keep; the entry is refused.",
+                                 ppcNames[k], c);
+        return 1;
+    }
+    tRequest* psNew = static_cast<tRequest*>(TovixAlgCoreRecordAlloc(&kRequestType, ps->psMemManagement));
+    if (psNew == nullptr)
+        return 2;
+    *psNew = *psRequest;
+    for (char* pc : {psNew->pcName, psNew->pcGender, psNew->pcHealthCondition})
+        pc[kText - 1] = '\0';
+    TovixAlgCoreFrameSwapHandOver(&ps->sRequestSwap, psNew, ps, freeRequest);
+    return 0;
 }

@@ -37,6 +37,7 @@
 
 #include "core/common/histogram.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/frame_swap.h"
 #include "core/runtime/jobs.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
@@ -84,6 +85,20 @@ typedef struct tTovixAlgCoreCardioReportMinute
     T_INT iAge, iHeight;
     T_FLOAT fWeight;
 } tTovixAlgCoreCardioReportMinute;
+
+// Patient data and time settings the tab hands over as one request; the
+// processing thread takes the newest at the next report start.
+typedef struct tTovixAlgCoreCardioReportRequest
+{
+    char pcName[TOVIX_CARDIO_REPORT_TEXT];
+    char pcGender[TOVIX_CARDIO_REPORT_TEXT];
+    char pcHealthCondition[TOVIX_CARDIO_REPORT_TEXT];
+    T_INT iAge;
+    T_INT iHeight;
+    T_FLOAT fWeight;
+    T_BOOL bRealTimeProcessing;
+    int64_t tRecordingTime;              // start of the counted time (seconds since the epoch)
+} tTovixAlgCoreCardioReportRequest;
 
 typedef struct tTovixAlgCoreCardioReport
 {
@@ -200,6 +215,8 @@ typedef struct tTovixAlgCoreCardioReport
     T_BOOL bReportPending;                               // the next minute handed over starts the report folder
     T_INT iNumMinutesSkipped;                            // minutes the writer was still busy for
     T_INT iNumMinutesWritten;                            // minutes the writer finished
+    // Requests of the tab; the block in use is the last one taken.
+    tTovixAlgCoreFrameSwapOf<tTovixAlgCoreCardioReportRequest> sRequestSwap;
 } tTovixAlgCoreCardioReport;
 
 // Key "Rep", its arrays and its keys ("bActive", "bHtmlOutputActive",
@@ -210,6 +227,20 @@ const tTovixAlgCoreModuleType* TovixAlgCoreCardioReportGetType();
 // system clock.  Process-wide; not for use while reports are processing.
 typedef int64_t (*TovixAlgCoreCardioReportClock)();
 void TovixAlgCoreCardioReportSetClock(TovixAlgCoreCardioReportClock pfClock);
+
+// Builder side (the tab): checks the three texts and hands the request over
+// for the next report start.  0; 1 when a text holds a character the
+// configuration file cannot keep (a double quote, "%" or a control
+// character: the request is refused with a level-2 message naming it); 2
+// when the request could not be allocated.  One builder at a time.
+int TovixAlgCoreCardioReportRequestSettings(tTovixAlgCoreCardioReport* ps,
+                                            const tTovixAlgCoreCardioReportRequest* psRequest);
+// Copies a text into a 256-byte field of a request, cut at a UTF-8
+// character boundary when it is longer than 255 bytes.
+void TovixAlgCoreCardioReportCopyText(const char* pcSource, char* pcDestination);
+// The character of a patient text that the configuration file cannot keep
+// (0 when none): '"', '%' or a control character.
+int TovixAlgCoreCardioReportRefusedCharacter(const char* pcText);
 
 // psRrHistogram may be null (no RR statistics).  Null on failure.
 tTovixAlgCoreCardioReport* TovixAlgCoreCardioReportInit(tTovixAlgCoreMemManagement* psMemParent,

@@ -6,10 +6,12 @@
 
 #include <QDir>
 
+#include <atomic>
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/common/histogram.h"
@@ -143,6 +145,7 @@ TEST_F(CardioReportTest, PatientRecordFromTheConfiguration)
         {"ReppcName = \"Jane Roe\"\nReppcGender = \"Female\"\nReppcHealthCondition = \"Healthy\"\nRepiAge = 30\n"
          "RepiHeight = 170\nRepfWeight = 60.5\n",
          "Jane Roe", "Female", "Healthy", 30, 170, 60.5f},
+        {"ReppcName = \"<script>&; J\xc3\xbcrgen\"\n", "<script>&; J\xc3\xbcrgen", "", "", 46, 186, 91.0f},
     };
     for (const Case& c : cases)
     {
@@ -491,4 +494,119 @@ TEST_F(CardioReportTest, WholeWeekCalendar)
     EXPECT_EQ(ps->iNumMinutesWritten, 7 * 24 * 60 + 1);
     EXPECT_EQ(TovixAlgCoreCardioReportFree(ps), 0);
     EXPECT_EQ(TovixAlgCoreCommonHistogramFree(psHist), 0);
+}
+
+// Patient data and recording time reach the report as one request, taken at
+// the next report start: the running report keeps its record, the next one
+// (after a reset) shows the new name and starts at the recording time.
+TEST_F(CardioReportTest, RequestIsTakenAtTheNextReportStart)
+{
+    writeCardioIni("");
+    tReport* ps = TovixAlgCoreCardioReportInit(psRoot, psRootProfiler, nullptr, kF, kFs, 1, 0);
+    ASSERT_NE(ps, nullptr);
+    ps->tCurrentTime = utc(2024, 5, 6, 14, 23, 10);
+    Rows frame(1, kF);
+    TovixAlgCoreCardioReportProcess(ps, frame.rows());
+    tTovixAlgCoreCardioReportRequest sRequest = {};
+    TovixAlgCoreCardioReportCopyText("<script>&; J\xc3\xbcrgen", sRequest.pcName);
+    TovixAlgCoreCardioReportCopyText("female", sRequest.pcGender);
+    sRequest.iAge = 50;
+    sRequest.iHeight = 170;
+    sRequest.fWeight = 60.5f;
+    sRequest.tRecordingTime = utc(2023, 1, 2, 3, 4, 5);
+    EXPECT_EQ(TovixAlgCoreCardioReportRequestSettings(ps, &sRequest), 0);
+    runMinutes(ps, 1);
+    EXPECT_STREQ(ps->pcName, "Test patient") << "a running report keeps its record";
+    TovixAlgCoreCardioReportReset(ps);
+    TovixAlgCoreCardioReportProcess(ps, frame.rows());
+    EXPECT_STREQ(ps->pcName, "<script>&; J\xc3\xbcrgen");
+    EXPECT_STREQ(ps->pcGender, "female");
+    EXPECT_EQ(ps->iAge, 50);
+    EXPECT_EQ(ps->fWeight, 60.5f);
+    EXPECT_STREQ(ps->pcReportTimeStamp, "2023-01-02_03-04-05");
+    EXPECT_EQ(TovixAlgCoreCardioReportFree(ps), 0);
+}
+
+// Texts the configuration file cannot keep are refused with a message that
+// names the character; long texts are cut at a character boundary.
+TEST_F(CardioReportTest, RequestTextsAreCheckedAndCutOnCharacters)
+{
+    writeCardioIni("");
+    tReport* ps = TovixAlgCoreCardioReportInit(psRoot, psRootProfiler, nullptr, kF, kFs, 1, 0);
+    ASSERT_NE(ps, nullptr);
+    struct Case
+    {
+        const char* pcName;
+        int iResult;
+        const char* pcMessage;
+    };
+    const Case cases[] = {
+        {"Jane \"JR\" Roe", 1, "the character \""},
+        {"100% Roe", 1, "the character %"},
+        {"Jane\nRoe", 1, "the control character 0x0A"},
+        {"<b>Roe</b> & sons; \xc3\x84rger", 0, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pcName);
+        tTovixAlgCoreCardioReportRequest sRequest = {};
+        TovixAlgCoreCardioReportCopyText(c.pcName, sRequest.pcName);
+        MessageCapture capture;
+        EXPECT_EQ(TovixAlgCoreCardioReportRequestSettings(ps, &sRequest), c.iResult);
+        if (c.iResult != 0)
+        {
+            EXPECT_TRUE(capture.contains(std::string("patient name holds ") + c.pcMessage, 2)) << capture.dump();
+        }
+    }
+    // 127 two-byte letters and one more: the cut falls before the letter
+    // that would be split.
+    std::string longName;
+    for (int k = 0; k < 130; ++k)
+        longName += "\xc3\xa4";
+    char pcCut[256];
+    TovixAlgCoreCardioReportCopyText(longName.c_str(), pcCut);
+    EXPECT_EQ(std::string(pcCut), longName.substr(0, 254));
+    EXPECT_EQ(TovixAlgCoreCardioReportFree(ps), 0);
+}
+
+// A builder thread hands requests over while the processing thread runs
+// frames and report starts: every start takes a whole request (name and age
+// belong together), nothing is lost or leaked.
+TEST_F(CardioReportTest, RequestsFromAnotherThreadWhileProcessing)
+{
+    writeCardioIni("");
+    tReport* ps = TovixAlgCoreCardioReportInit(psRoot, psRootProfiler, nullptr, kF, kFs, 1, 0);
+    ASSERT_NE(ps, nullptr);
+    std::atomic<bool> bDone{false};
+    std::thread builder([&] {
+        for (int k = 0; k < 2000; ++k)
+        {
+            tTovixAlgCoreCardioReportRequest sRequest = {};
+            std::snprintf(sRequest.pcName, sizeof(sRequest.pcName), "patient %d", k);
+            sRequest.iAge = k;
+            sRequest.tRecordingTime = utc(2024, 5, 6, 14, 0, 0);
+            TovixAlgCoreCardioReportRequestSettings(ps, &sRequest);
+        }
+        bDone.store(true);
+    });
+    Rows frame(1, kF);
+    int iMismatches = 0;
+    for (int f = 0; !bDone.load() || f < 10; ++f)
+    {
+        if (f % 3 == 0)
+            TovixAlgCoreCardioReportReset(ps);
+        TovixAlgCoreCardioReportProcess(ps, frame.rows());
+        if (ps->iAge != 46)
+        {
+            char pcExpected[64];
+            std::snprintf(pcExpected, sizeof(pcExpected), "patient %d", ps->iAge);
+            iMismatches += std::string(ps->pcName) != pcExpected ? 1 : 0;
+        }
+    }
+    builder.join();
+    TovixAlgCoreCardioReportReset(ps);
+    TovixAlgCoreCardioReportProcess(ps, frame.rows());
+    EXPECT_EQ(iMismatches, 0);
+    EXPECT_STREQ(ps->pcName, "patient 1999");
+    EXPECT_EQ(TovixAlgCoreCardioReportFree(ps), 0);
 }
