@@ -208,6 +208,8 @@ void startReport(tReport* ps)
         iFill = ps->iTimeSignalFigureLength;
     std::memset(ps->pfTimeSignalBuffer, 0, sizeof(T_FLOAT) * static_cast<size_t>(iFill));
     ps->iTimeSignalBufferFill = iFill;
+    ps->fMinuteAbsMax = 0.0f;
+    ps->fNextAbsMax = 0.0f;
     ps->bStartNewReport = 0;
 }
 
@@ -432,10 +434,13 @@ void handOver(tReport* ps, bool bStartReport, bool bCloseReport)
     m->iStartHour = ps->iStartHour;
     m->iStartMinute = ps->iStartMinute;
     m->iStartRrGroup = ps->iStartRrGroup;
+    // Only the samples the figure draws are handed over (every a-th); the
+    // range comes from the running maximum of the whole minute.
     m->iNumSamples = ps->iTimeSignalFigureLength;
     m->iSampleStep = sampleStep(ps->fSampleRate);
-    for (int k = 0; k < ps->iTimeSignalFigureLength; ++k)
+    for (int k = 0; k < ps->iTimeSignalFigureLength; k += m->iSampleStep)
         ps->pdTimeSignalBuffer[k] = ps->pfTimeSignalBuffer[k];
+    m->dAbsMax = ps->fMinuteAbsMax;
     if (ps->bRrStatisticsDone)
         copyRr(ps, m);
     else
@@ -481,6 +486,8 @@ void minuteStep(tReport* ps)
                                 TOVIX_MESSAGE_WARNING);
     }
     advance(ps);
+    ps->fMinuteAbsMax = ps->fNextAbsMax;
+    ps->fNextAbsMax = 0.0f;
     ps->iTimeSignalBufferFill -= ps->iTimeSignalFigureLength;
     std::memmove(ps->pfTimeSignalBuffer, ps->pfTimeSignalBuffer + ps->iTimeSignalFigureLength,
                  sizeof(T_FLOAT) * static_cast<size_t>(ps->iTimeSignalBufferFill));
@@ -759,11 +766,7 @@ void drawTimeSignal(tReport* ps, const tTovixAlgCoreCardioReportMinute* m)
     if (!openFigure(ps, m->pcTimeSignalFolder, pcName, m, ps->iTimeSignalFigureWidth, ps->iTimeSignalFigureHeight))
         return;
     TovixAlgCorePlotSetCharSize(0.0, 1.0);
-    double dMax = 0.0;
-    for (int k = 0; k < m->iNumSamples; ++k)
-        if (std::isfinite(ps->pdTimeSignalBuffer[k]) && std::fabs(ps->pdTimeSignalBuffer[k]) > dMax)
-            dMax = std::fabs(ps->pdTimeSignalBuffer[k]);
-    const double d = dMax > 0.0 ? 1.2 * dMax : 1.0;  // a flat minute keeps a usable range
+    const double d = m->dAbsMax > 0.0 ? 1.2 * m->dAbsMax : 1.0;  // a flat minute keeps a usable range
     frameFigure(0.0, ps->iTimeSignalFigureDuration, -d, d, "Time in seconds", "Amplitude",
                 ps->ppppcTimeSignalFigureTitles[m->iBlock][m->iHour][m->iMinute]);
     TovixAlgCorePlotLineDecimated(m->iNumSamples, m->iSampleStep, ps->pdTimeSignalXAxis, ps->pdTimeSignalBuffer, 9);
@@ -956,8 +959,18 @@ void TovixAlgCoreCardioReportProcess(tTovixAlgCoreCardioReport* ps, T_FLOAT** pp
             return;
         startReport(ps);
     }
-    std::memcpy(ps->pfTimeSignalBuffer + ps->iTimeSignalBufferFill, ppfIn[0],
-                sizeof(T_FLOAT) * static_cast<size_t>(ps->iFrameshift));
+    T_FLOAT* pfDest = ps->pfTimeSignalBuffer + ps->iTimeSignalBufferFill;
+    std::memcpy(pfDest, ppfIn[0], sizeof(T_FLOAT) * static_cast<size_t>(ps->iFrameshift));
+    // Largest finite magnitude of this minute, and of the samples that
+    // already belong to the next one.
+    for (int j = 0; j < ps->iFrameshift; ++j)
+    {
+        const T_FLOAT a = std::fabs(pfDest[j]);
+        T_FLOAT* pfMax = ps->iTimeSignalBufferFill + j < ps->iTimeSignalFigureLength ? &ps->fMinuteAbsMax
+                                                                                     : &ps->fNextAbsMax;
+        if (std::isfinite(a) && a > *pfMax)
+            *pfMax = a;
+    }
     ps->iTimeSignalBufferFill += ps->iFrameshift;
     if (ps->iTimeSignalBufferFill >= ps->iTimeSignalFigureLength)
         minuteStep(ps);

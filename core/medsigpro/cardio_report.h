@@ -71,6 +71,7 @@ typedef struct tTovixAlgCoreCardioReportMinute
     T_INT iNumBins;                      // of the density vectors
     double dBinMin, dBinMax;
     double dTachogramXMin;
+    double dAbsMax;                      // largest finite magnitude of the minute
     char pcTachogramXLabel[TOVIX_CARDIO_REPORT_TEXT];
     char pcReportTimeStamp[TOVIX_CARDIO_REPORT_TEXT];
     char pcBlockFolder[TOVIX_CARDIO_REPORT_TEXT];
@@ -212,6 +213,8 @@ typedef struct tTovixAlgCoreCardioReport
     // or lies in name-table entries the processing thread no longer writes.
     tTovixAlgCoreCardioReportMinute sMinute;
     tTovixAlgCoreJob sWriterJob;
+    T_FLOAT fMinuteAbsMax;                               // running maximum of the minute being collected
+    T_FLOAT fNextAbsMax;                                 // of the samples beyond it
     T_BOOL bReportPending;                               // the next minute handed over starts the report folder
     T_INT iNumMinutesSkipped;                            // minutes the writer was still busy for
     T_INT iNumMinutesWritten;                            // minutes the writer finished
