@@ -53,8 +53,8 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tReport, pdRrDensityYAxisVector, TovixAlgCoreAtLeastOne(ps->iNumRrDensityBins)),
     TOVIX_MODULE_ARRAY(tReport, pfTimeSignalBuffer, ps->iTimeSignalBufferLength),
     TOVIX_MODULE_ARRAY(tReport, pfTimeSignalXAxis, ps->iTimeSignalBufferLength),
-    TOVIX_MODULE_ARRAY(tReport, pdTimeSignalBuffer, ps->iTimeSignalBufferLength),
-    TOVIX_MODULE_ARRAY(tReport, pdTimeSignalXAxis, ps->iTimeSignalBufferLength),
+    TOVIX_MODULE_ARRAY(tReport, pdTimeSignalBuffer, ps->iNumDrawnSamples),
+    TOVIX_MODULE_ARRAY(tReport, pdTimeSignalXAxis, ps->iNumDrawnSamples),
     TOVIX_MODULE_ARRAY(tReport, pppcTimeSignalPageFileNames, TOVIX_CARDIO_REPORT_BLOCKS, TOVIX_CARDIO_REPORT_HOURS,
                        kText),
     TOVIX_MODULE_ARRAY(tReport, ppppcTimeSignalFileNames, TOVIX_CARDIO_REPORT_BLOCKS, TOVIX_CARDIO_REPORT_HOURS,
@@ -436,10 +436,10 @@ void handOver(tReport* ps, bool bStartReport, bool bCloseReport)
     m->iStartRrGroup = ps->iStartRrGroup;
     // Only the samples the figure draws are handed over (every a-th); the
     // range comes from the running maximum of the whole minute.
-    m->iNumSamples = ps->iTimeSignalFigureLength;
-    m->iSampleStep = sampleStep(ps->fSampleRate);
-    for (int k = 0; k < ps->iTimeSignalFigureLength; k += m->iSampleStep)
-        ps->pdTimeSignalBuffer[k] = ps->pfTimeSignalBuffer[k];
+    m->iNumSamples = ps->iNumDrawnSamples;
+    m->iSampleStep = ps->iSampleStep;
+    for (int i = 0; i < ps->iNumDrawnSamples; ++i)
+        ps->pdTimeSignalBuffer[i] = ps->pfTimeSignalBuffer[i * ps->iSampleStep];
     m->dAbsMax = ps->fMinuteAbsMax;
     if (ps->bRrStatisticsDone)
         copyRr(ps, m);
@@ -769,7 +769,7 @@ void drawTimeSignal(tReport* ps, const tTovixAlgCoreCardioReportMinute* m)
     const double d = m->dAbsMax > 0.0 ? 1.2 * m->dAbsMax : 1.0;  // a flat minute keeps a usable range
     frameFigure(0.0, ps->iTimeSignalFigureDuration, -d, d, "Time in seconds", "Amplitude",
                 ps->ppppcTimeSignalFigureTitles[m->iBlock][m->iHour][m->iMinute]);
-    TovixAlgCorePlotLineDecimated(m->iNumSamples, m->iSampleStep, ps->pdTimeSignalXAxis, ps->pdTimeSignalBuffer, 9);
+    TovixAlgCorePlotLine(m->iNumSamples, ps->pdTimeSignalXAxis, ps->pdTimeSignalBuffer, 9);
     closeFigure(ps);
 }
 
@@ -910,6 +910,8 @@ tTovixAlgCoreCardioReport* TovixAlgCoreCardioReportInit(tTovixAlgCoreMemManageme
     ps->iTimeSignalFigureLength =
         static_cast<T_INT>(std::ceil(static_cast<double>(ps->iTimeSignalFigureDuration) * fSampleRate));
     ps->iTimeSignalBufferLength = ps->iTimeSignalFigureLength + iFrameshift;
+    ps->iSampleStep = sampleStep(fSampleRate);
+    ps->iNumDrawnSamples = (ps->iTimeSignalFigureLength + ps->iSampleStep - 1) / ps->iSampleStep;
     setConstants(ps);
     readRoot(ps);
 
@@ -928,9 +930,13 @@ tTovixAlgCoreCardioReport* TovixAlgCoreCardioReportInit(tTovixAlgCoreMemManageme
         return nullptr;
     }
     for (int k = 0; k < ps->iTimeSignalBufferLength; ++k)
-    {
         ps->pfTimeSignalXAxis[k] = static_cast<T_FLOAT>(k) / fSampleRate;
-        ps->pdTimeSignalXAxis[k] = ps->pfTimeSignalXAxis[k];
+    // Plot copies of the drawn samples only, touched here so that the first
+    // minute step meets no fresh pages.
+    for (int i = 0; i < ps->iNumDrawnSamples; ++i)
+    {
+        ps->pdTimeSignalXAxis[i] = ps->pfTimeSignalXAxis[i * ps->iSampleStep];
+        ps->pdTimeSignalBuffer[i] = 0.0;
     }
     tRequest* psFirst = static_cast<tRequest*>(TovixAlgCoreRecordAlloc(&kRequestType, ps->psMemManagement));
     if (psFirst == nullptr)

@@ -126,8 +126,8 @@ typedef struct tTovixAlgCoreCardioReport
     double* pdRrDensityYAxisVector;
     T_FLOAT* pfTimeSignalBuffer;             // [iTimeSignalBufferLength]
     T_FLOAT* pfTimeSignalXAxis;              // k / fs
-    double* pdTimeSignalBuffer;
-    double* pdTimeSignalXAxis;
+    double* pdTimeSignalBuffer;              // plot copies of the drawn samples only
+    double* pdTimeSignalXAxis;               // [iNumDrawnSamples]
     tTovixAlgCoreMemManagement* psMemManagement;
     tTovixAlgCoreProfiler* psProfiler;
     tTovixAlgCoreCommonHistogram* psRrHistogram;  // not owned; may be null
@@ -213,6 +213,8 @@ typedef struct tTovixAlgCoreCardioReport
     // or lies in name-table entries the processing thread no longer writes.
     tTovixAlgCoreCardioReportMinute sMinute;
     tTovixAlgCoreJob sWriterJob;
+    T_INT iSampleStep;                                   // every a-th sample is drawn (fs / a < 400)
+    T_INT iNumDrawnSamples;                              // ceil(figure length / a)
     T_FLOAT fMinuteAbsMax;                               // running maximum of the minute being collected
     T_FLOAT fNextAbsMax;                                 // of the samples beyond it
     T_BOOL bReportPending;                               // the next minute handed over starts the report folder

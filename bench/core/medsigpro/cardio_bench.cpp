@@ -15,8 +15,10 @@
 //   BM_ReportMinute/<fs>/<pool>  the HTML report, one iteration = one minute
 //                              of frames (frameshift 64) under a temporary
 //                              root; counters: p50 / p99 of the processing
-//                              thread's minute-step frame in us beside the
-//                              frame budget, and bytes written per week
+//                              thread's CPU time in the minute-step frame
+//                              (us) beside the frame budget, the wall-clock
+//                              p99 (the writer shares core 7 here), and bytes
+//                              written per week
 //                              (extrapolated); pool 1: the writer runs on a
 //                              job of a one-worker pool, pool 0: inside the
 //                              frame (so the minute step is the writer's
@@ -159,6 +161,15 @@ void BM_Pipeline(benchmark::State& state)
 }
 BENCHMARK(BM_Pipeline)->Arg(1000)->Arg(44100)->Unit(benchmark::kMicrosecond);
 
+// CPU time of the calling thread: the minute step's own cost, without the
+// time the writer job (on the same core here) takes from it.
+double threadCpuMicroseconds()
+{
+    timespec s;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &s);
+    return 1e6 * double(s.tv_sec) + 1e-3 * double(s.tv_nsec);
+}
+
 void BM_ReportMinute(benchmark::State& state)
 {
     const float fs = float(state.range(0));
@@ -183,7 +194,7 @@ void BM_ReportMinute(benchmark::State& state)
     ps->tCurrentTime = 1715004000;  // a Monday, 14:00 UTC
     Rows in(1, kF);
     long long t = 0;
-    std::vector<double> steps;
+    std::vector<double> steps, wall;
     const int iFramesPerMinute = int(std::ceil(60.0 * fs / kF));
     for (auto _ : state)
     {
@@ -193,18 +204,25 @@ void BM_ReportMinute(benchmark::State& state)
                 in.data[0][j] = float(std::sin(0.01 * double(t)));
             const int iFill = ps->bStartNewReport ? 0 : ps->iTimeSignalBufferFill;
             const auto t0 = std::chrono::steady_clock::now();
+            const double c0 = threadCpuMicroseconds();
             TovixAlgCoreCardioReportProcess(ps, in.rows());
+            const double c1 = threadCpuMicroseconds();
             const auto t1 = std::chrono::steady_clock::now();
             if (ps->iTimeSignalBufferFill < iFill + kF)
-                steps.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            {
+                steps.push_back(c1 - c0);
+                wall.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            }
         }
     }
     TovixAlgCoreCardioReportFree(ps);  // waits for the writer
     std::sort(steps.begin(), steps.end());
+    std::sort(wall.begin(), wall.end());
     if (!steps.empty())
     {
         state.counters["step_p50_us"] = steps[steps.size() / 2];
         state.counters["step_p99_us"] = steps[std::min(steps.size() - 1, steps.size() * 99 / 100)];
+        state.counters["wall_p99_us"] = wall[std::min(wall.size() - 1, wall.size() * 99 / 100)];
     }
     state.counters["budget_us"] = 1e6 * double(kF) / fs;
     std::uintmax_t uBytes = 0;
@@ -221,7 +239,7 @@ BENCHMARK(BM_ReportMinute)
     ->Args({1000, 1})
     ->Args({44100, 1})
     ->Args({44100, 0})
-    ->Iterations(5)
+    ->Iterations(12)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

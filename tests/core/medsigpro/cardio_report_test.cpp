@@ -6,6 +6,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <atomic>
 #include <clocale>
 #include <cstdlib>
@@ -335,6 +336,24 @@ TEST_F(CardioReportTest, WritesFoldersFiguresAndPagesUnderTheRoot)
           "monday_12h_16h/rr_statistics_14h/figures/rr_density_2024-05-06_14-30.svg",
           "monday_12h_16h/rr_statistics_14h/figures/rr_tachogram_2024-05-06_14-30.svg"})
         EXPECT_TRUE(QFile::exists(QString::fromStdString(report + pcFile))) << pcFile;
+    // Every 4th sample of the minute at 1 kHz: 15000 points.  The device
+    // writes a long line as polylines of up to 256 points in the curve's
+    // colour (36, 81, 133), each starting at the end of the one before.
+    const std::string svg = readFileBytes(report + "monday_12h_16h/time_signal_14h/figures/2024-05-06_14-25.svg");
+    size_t uPoints = 0, uPolylines = 0;
+    for (size_t i = svg.find("<polyline"); i != std::string::npos; i = svg.find("<polyline", i + 1))
+    {
+        const std::string element = svg.substr(i, svg.find("/>", i) - i);
+        if (element.find("#245185") == std::string::npos)
+            continue;
+        const size_t p = element.find("points=\"");
+        if (p == std::string::npos)
+            continue;
+        const std::string points = element.substr(p + 8, element.find('"', p + 8) - p - 8);
+        uPoints += size_t(std::count(points.begin(), points.end(), ','));
+        uPolylines++;
+    }
+    EXPECT_EQ(uPoints - (uPolylines - 1), 15000u) << uPolylines << " polylines";
     const std::string main = readFileBytes(report + "cardio_report_overview.html");
     EXPECT_NE(main.find("<tr><td>Name</td><td>&lt;script&gt;alert(1)&lt;/script&gt; &amp; J"), std::string::npos)
         << main;
