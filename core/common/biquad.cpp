@@ -291,10 +291,11 @@ tTovixAlgCoreCommonBiquad* TovixAlgCoreCommonBiquadInit(tTovixAlgCoreMemManageme
         if (!(psBiquad->fCutoff > 0.0f) || psBiquad->fCutoff >= 0.48 * fs)
         {
             const int iNew = TovixAlgCoreMathRound(static_cast<T_FLOAT>(0.2 * fs));
-            const double dOld = std::isfinite(psBiquad->fCutoff) ? psBiquad->fCutoff : 0.0;
+            // Saturated: a configured 1e30 must not overflow the conversion.
+            const int iOld = std::isfinite(psBiquad->fCutoff) ? TovixAlgCoreMathFloatToInt(psBiquad->fCutoff) : 0;
             TovixAlgCoreFormatString(pcText, sizeof(pcText),
                                      "Biquad (%s) lower cutoff frequency %d Hz out of valid range. Reset to %d Hz.",
-                                     ownerKey(psBiquad), static_cast<int>(dOld), iNew);
+                                     ownerKey(psBiquad), iOld, iNew);
             TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_WARNING);
             psBiquad->fCutoff = static_cast<T_FLOAT>(iNew);
         }
@@ -302,10 +303,11 @@ tTovixAlgCoreCommonBiquad* TovixAlgCoreCommonBiquadInit(tTovixAlgCoreMemManageme
             (!(psBiquad->fCutoffHigh > psBiquad->fCutoff) || psBiquad->fCutoffHigh >= 0.5 * fs))
         {
             const int iNew = TovixAlgCoreMathRound(static_cast<T_FLOAT>(0.49 * fs));
-            const double dOld = std::isfinite(psBiquad->fCutoffHigh) ? psBiquad->fCutoffHigh : 0.0;
+            const int iOld =
+                std::isfinite(psBiquad->fCutoffHigh) ? TovixAlgCoreMathFloatToInt(psBiquad->fCutoffHigh) : 0;
             TovixAlgCoreFormatString(pcText, sizeof(pcText),
-                                     "Biquad upper cutoff frequency %d Hz out of valid range. Reset to %d Hz.",
-                                     static_cast<int>(dOld), iNew);
+                                     "Biquad upper cutoff frequency %d Hz out of valid range. Reset to %d Hz.", iOld,
+                                     iNew);
             TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_WARNING);
             psBiquad->fCutoffHigh = static_cast<T_FLOAT>(iNew);
         }

@@ -56,6 +56,21 @@ plstream* stream()
     return gStream;
 }
 
+// PLplot's own errors (limits it refuses, a call out of order) go to the
+// message list at most once a second instead of to stderr.  Only the thread
+// that holds the figure calls into PLplot, so the limiter needs no lock.
+tTovixAlgCoreMessageLimiter gAbortLimiter = {0, 0, 1000};
+
+void reportAbort(PLCHAR_VECTOR pcText)
+{
+    char pcMessage[TOVIX_MESSAGE_POST_TEXT_SIZE];
+    std::snprintf(pcMessage, sizeof(pcMessage), "Plot: %s", pcText != nullptr ? pcText : "");
+    size_t n = std::strlen(pcMessage);
+    while (n > 0 && (pcMessage[n - 1] == '\n' || pcMessage[n - 1] == '\r'))
+        pcMessage[--n] = '\0';
+    TovixAlgCoreMessageLimited(&gAbortLimiter, pcMessage, TOVIX_MESSAGE_WARNING);
+}
+
 // PLplot ends the process on an unknown device: ask its device list first.
 bool deviceKnown(const char* pcDevice)
 {
@@ -134,6 +149,7 @@ int TovixAlgCorePlotOpen(const char* pcFileName, const char* pcDevice, int iRed,
     }
 
     LibraryCall sCall;
+    plsabort(reportAbort);
     plstream* ps = new plstream();
     char pcVersion[80];
     ps->gver(pcVersion);

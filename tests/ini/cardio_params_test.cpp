@@ -9,9 +9,12 @@
 #include <map>
 #include <string>
 
+#include "core/medsigpro/cardio.h"
 #include "core/medsigpro/cardio_averaging.h"
 #include "core/medsigpro/cardio_featureextraction.h"
 #include "core/medsigpro/cardio_prepro.h"
+#include "core/medsigpro/cardio_report.h"
+#include "core/medsigpro/cardio_sigpro.h"
 #include "core/medsigpro/cardio_rwaveanalysis.h"
 #include "core/medsigpro/cardio_rwavdet.h"
 #include "core/runtime/memman.h"
@@ -87,6 +90,20 @@ TEST(IniParamText, CardioParametersRoundTripThroughTheirFile)
              return TovixAlgCoreCardioFeatureextractionInit(psRoot, nullptr, "FeatExt", kCardioF, kCardioFs, 13, 13);
          },
          [](void* pv) { return pv; }, {}},
+        // Keys without prefix; factors that divide the frameshift, so that
+        // the switches survive the init's check.
+        {"", TovixAlgCoreCardioGetType(),
+         [&]() -> void* { return TovixAlgCoreCardioInit(psRoot, nullptr, kCardioF, kCardioFs, 1, 24, 2, 2); },
+         [](void* pv) { return pv; },
+         {{"iDownSampleFactorMicLsp", 2}, {"iDownSampleFactorMed", 4}}},
+        // The children stay off: their own keys are covered above.
+        {"CardSigPro", TovixAlgCoreCardioSigproGetType(),
+         [&]() -> void* { return TovixAlgCoreCardioSigproInit(psRoot, nullptr, kCardioF, kCardioFs, 13, 13); },
+         [](void* pv) { return pv; },
+         {{"bPreprocessingEnabled", 0}, {"bFeatureextractionEnabled", 0}, {"bReportEnabled", 0}}},
+        {"Rep", TovixAlgCoreCardioReportGetType(),
+         [&]() -> void* { return TovixAlgCoreCardioReportInit(psRoot, nullptr, nullptr, kCardioF, kCardioFs, 13, 0); },
+         [](void* pv) { return pv; }, {}},
     };
     auto destroy = [](const Case& c, void* pv) {
         if (c.psType == TovixAlgCoreCardioPreproGetType())
@@ -95,6 +112,12 @@ TEST(IniParamText, CardioParametersRoundTripThroughTheirFile)
             TovixAlgCoreCardioAveragingFree(static_cast<tTovixAlgCoreCardioAveraging*>(pv));
         else if (c.psType == TovixAlgCoreCardioFeatureextractionGetType())
             TovixAlgCoreCardioFeatureextractionFree(static_cast<tTovixAlgCoreCardioFeatureextraction*>(pv));
+        else if (c.psType == TovixAlgCoreCardioGetType())
+            TovixAlgCoreCardioFree(static_cast<tTovixAlgCoreCardio*>(pv));
+        else if (c.psType == TovixAlgCoreCardioSigproGetType())
+            TovixAlgCoreCardioSigproFree(static_cast<tTovixAlgCoreCardioSigpro*>(pv));
+        else if (c.psType == TovixAlgCoreCardioReportGetType())
+            TovixAlgCoreCardioReportFree(static_cast<tTovixAlgCoreCardioReport*>(pv));
         else if (c.psType == TovixAlgCoreCardioRwaveanalysisGetType())
             TovixAlgCoreCardioRwaveanalysisFree(static_cast<tTovixAlgCoreCardioRwaveanalysis*>(pv));
         else
@@ -122,7 +145,7 @@ TEST(IniParamText, CardioParametersRoundTripThroughTheirFile)
             iElements += paramElementCount(c.psType->ppsTables[t], pv);
         }
     }
-    EXPECT_EQ(iElements, 8 + 4 + 2 + 9 + 12 + (10 + 12) + 5);
+    EXPECT_EQ(iElements, 8 + 4 + 2 + 9 + 12 + (10 + 12) + 5 + 10 + 4 + 8);
     writeFileBytes(dir.path().toStdString() + "/medsigpro_cardio.ini", text.toStdString());
     for (size_t i = 0; i < std::size(cases); ++i)
     {

@@ -12,13 +12,33 @@
 //                              channels, frameshift 64, on a synthetic beat
 //                              train; counter budget_share = time per frame /
 //                              (64 / fs), a plain ratio (printed with an "s")
+//   BM_ReportMinute/<fs>/<pool>  the HTML report, one iteration = one minute
+//                              of frames (frameshift 64) under a temporary
+//                              root; counters: p50 / p99 of the processing
+//                              thread's CPU time in the minute-step frame
+//                              (us) beside the frame budget, the wall-clock
+//                              p99 (the writer shares core 7 here), and bytes
+//                              written per week
+//                              (extrapolated); pool 1: the writer runs on a
+//                              job of a one-worker pool, pool 0: inside the
+//                              frame (so the minute step is the writer's
+//                              time per minute)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "core/medsigpro/cardio_featureextraction.h"
 #include "core/medsigpro/cardio_prepro.h"
+#include "core/medsigpro/cardio_report.h"
+#include "core/runtime/globals.h"
+#include "core/runtime/jobs.h"
 #include "core/medsigpro/cardio_rwaveanalysis.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/resman.h"
@@ -140,5 +160,86 @@ void BM_Pipeline(benchmark::State& state)
     TovixAlgCoreMemmanDeinit(psRoot);
 }
 BENCHMARK(BM_Pipeline)->Arg(1000)->Arg(44100)->Unit(benchmark::kMicrosecond);
+
+// CPU time of the calling thread: the minute step's own cost, without the
+// time the writer job (on the same core here) takes from it.
+double threadCpuMicroseconds()
+{
+    timespec s;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &s);
+    return 1e6 * double(s.tv_sec) + 1e-3 * double(s.tv_nsec);
+}
+
+void BM_ReportMinute(benchmark::State& state)
+{
+    const float fs = float(state.range(0));
+    const bool bPool = state.range(1) != 0;
+    TovixAlgCoreResmanSetDefaults();
+    char pcRoot[] = "/tmp/tovix_cardio_report_bench_XXXXXX";
+    if (mkdtemp(pcRoot) == nullptr)
+    {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    TovixJobPool* psPool = bPool ? createJobPool(1, 64) : nullptr;
+    setTovixJobPool(psPool);
+    tTovixAlgCoreGlobals* psGlobals = TovixAlgCoreGetGlobals();
+    char* pcPrevious = psGlobals->pcCardioReportsPath;
+    psGlobals->pcCardioReportsPath = pcRoot;
+    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+    tTovixAlgCoreCardioReport* ps = TovixAlgCoreCardioReportInit(psRoot, nullptr, nullptr, kF, fs, 1, 0);
+    psGlobals->pcCardioReportsPath = pcPrevious;
+    ps->tCurrentTime = 1715004000;  // a Monday, 14:00 UTC
+    Rows in(1, kF);
+    long long t = 0;
+    std::vector<double> steps, wall;
+    const int iFramesPerMinute = int(std::ceil(60.0 * fs / kF));
+    for (auto _ : state)
+    {
+        for (int f = 0; f < iFramesPerMinute; ++f)
+        {
+            for (int j = 0; j < kF; ++j, ++t)
+                in.data[0][j] = float(std::sin(0.01 * double(t)));
+            const int iFill = ps->bStartNewReport ? 0 : ps->iTimeSignalBufferFill;
+            const auto t0 = std::chrono::steady_clock::now();
+            const double c0 = threadCpuMicroseconds();
+            TovixAlgCoreCardioReportProcess(ps, in.rows());
+            const double c1 = threadCpuMicroseconds();
+            const auto t1 = std::chrono::steady_clock::now();
+            if (ps->iTimeSignalBufferFill < iFill + kF)
+            {
+                steps.push_back(c1 - c0);
+                wall.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            }
+        }
+    }
+    TovixAlgCoreCardioReportFree(ps);  // waits for the writer
+    std::sort(steps.begin(), steps.end());
+    std::sort(wall.begin(), wall.end());
+    if (!steps.empty())
+    {
+        state.counters["step_p50_us"] = steps[steps.size() / 2];
+        state.counters["step_p99_us"] = steps[std::min(steps.size() - 1, steps.size() * 99 / 100)];
+        state.counters["wall_p99_us"] = wall[std::min(wall.size() - 1, wall.size() * 99 / 100)];
+    }
+    state.counters["budget_us"] = 1e6 * double(kF) / fs;
+    std::uintmax_t uBytes = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(pcRoot))
+        if (e.is_regular_file())
+            uBytes += e.file_size();
+    state.counters["bytes_per_week"] = double(uBytes) * 10080.0 / double(std::max<size_t>(steps.size(), 1));
+    std::filesystem::remove_all(pcRoot);
+    TovixAlgCoreMemmanDeinit(psRoot);
+    setTovixJobPool(nullptr);
+    delete psPool;
+}
+BENCHMARK(BM_ReportMinute)
+    ->Args({1000, 1})
+    ->Args({44100, 1})
+    ->Args({44100, 0})
+    ->Iterations(12)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

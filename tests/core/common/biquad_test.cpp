@@ -227,6 +227,20 @@ TEST_F(BiquadTest, InitWarningsAndBandpassCount)
         TovixAlgCoreCommonBiquadFree(ps);
     }
     {
+        // Cutoffs far beyond the int range are named saturated (the
+        // conversion used to overflow).
+        MessageCapture cap;
+        tTovixAlgCoreCommonBiquad* ps = make(3, 2, 1e30f, -1e30f, 44100.0f);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_TRUE(cap.contains(
+            "Biquad (Tovix) lower cutoff frequency 2147483647 Hz out of valid range. Reset to 8820 Hz.", 2))
+            << cap.dump();
+        EXPECT_TRUE(cap.contains("Biquad upper cutoff frequency -2147483648 Hz out of valid range. Reset to 21609 Hz.",
+                                 2))
+            << cap.dump();
+        TovixAlgCoreCommonBiquadFree(ps);
+    }
+    {
         MessageCapture cap;
         tTovixAlgCoreCommonBiquad* ps = make(4, 1, 0.0f, 0.0f, 44100.0f);
         ASSERT_NE(ps, nullptr);

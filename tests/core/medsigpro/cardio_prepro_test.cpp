@@ -68,9 +68,11 @@ double butterworthLowpassDb(double f, double fc, int n)
 // With the offset removal switched off the two cascades equal
 // scipy.signal.sosfilt with butter(2N, fc) high-pass then low-pass in double
 // precision, for the defaults and for a configured band.  Tolerance: single
-// precision cannot reach 1e-5 of the rms here (scipy's own float32 sosfilt
-// is 7.5e-4 away at 2 Hz / 1 kHz), so the module must stay within 1.5 times
-// that float32 floor.
+// precision cannot reach 1e-5 of the rms here.  scipy's own float32 sosfilt
+// is 9.4e-4 away at 2 Hz / 1 kHz, and even a double recursion stays 4e-4
+// away once the coefficients are rounded to float32, as the cascade's tables
+// hold them (the script prints that floor too).  So the module must stay
+// within 1.5 times scipy's float32 figure.
 TEST_F(CardioTest, PreproCascadesEqualScipyButterworthSections)
 {
     struct Case
@@ -118,17 +120,19 @@ TEST_F(CardioTest, PreproCascadesEqualScipyButterworthSections)
                       c.dHp, c.iLpOrder, c.dLp);
         const std::string result = runReference("prepro_ref.py", pcArgs);
         ASSERT_FALSE(result.empty());
-        double dOurs = 1.0, dSingle = 0.0;
-        ASSERT_EQ(std::sscanf(result.c_str(), "%lf %lf", &dOurs, &dSingle), 2) << result;
-        std::printf("largest difference to scipy's sections, relative to the rms: %.3e (scipy in float32: %.3e)\n",
-                    dOurs, dSingle);
+        double dOurs = 1.0, dSingle = 0.0, dCoefficients = 0.0;
+        ASSERT_EQ(std::sscanf(result.c_str(), "%lf %lf %lf", &dOurs, &dSingle, &dCoefficients), 3) << result;
+        std::printf("largest difference to scipy's sections, relative to the rms: %.3e (scipy in float32: %.3e; "
+                    "double recursion, float32 coefficients: %.3e)\n",
+                    dOurs, dSingle, dCoefficients);
         EXPECT_LT(dOurs, 1.5 * dSingle) << result;
         EXPECT_EQ(TovixAlgCoreCardioPreproFree(ps), 0);
     }
 }
 
 // Default cascades: 50 Hz mains lies at the closed-form magnitude of the
-// 8th-order bilinear Butterworth at 30 Hz (-35.87 dB at 1 kHz), 10 Hz passes
+// 8th-order bilinear Butterworth at 30 Hz, pre-warped with tan (-35.87 dB at
+// 1 kHz; the analogue prototype's (50/30)^16 would give -35.50 dB), 10 Hz passes
 // within 0.1 dB, a 0.2 Hz drift is removed below -100 dB.  (The offset
 // removal is left out: its mean steps once per frame, and the steps of a
 // drifting mean lie in the pass band.)

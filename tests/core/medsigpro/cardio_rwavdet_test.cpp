@@ -332,8 +332,8 @@ TEST_F(CardioTest, RwavdetOnTheBundledRecording)
     writeCardioIni("");
     const std::string file = m_folder + "record.f32";
     std::istringstream out(runReference("ecg_record.py", file));
-    int n = 0;
-    ASSERT_TRUE(bool(out >> n));
+    int n = 0, iMne = 0;
+    ASSERT_TRUE(bool(out >> n >> iMne));
     std::vector<int> peer;
     for (int e; out >> e;)
         peer.push_back(e);
@@ -349,13 +349,15 @@ TEST_F(CardioTest, RwavdetOnTheBundledRecording)
     const double dSeconds = double(y.size()) / fs;
     std::printf("bundled recording: %zu beats in %.0f s (%.1f BPM)\n", d.markers.size(), dSeconds,
                 60.0 * double(d.markers.size()) / dSeconds);
-    if (!peer.empty())
+    if (iMne != 0)
     {
         const Score s = score(d.markers, peer, int(y.size()), fs);
-        std::printf("against mne's events: %d of %d, lag %d samples\n", s.iFound, s.iBeats, s.iLag);
+        std::printf("against mne's find_ecg_events: %d of its %d scored events marked here, %d markers, lag %d "
+                    "samples\n",
+                    s.iFound, s.iBeats, s.iMarkers, s.iLag);
     }
     else
-        std::printf("mne is not installed: no peer comparison\n");
+        std::printf("mne cannot be imported by /usr/bin/python3: the peer comparison is skipped\n");
     EXPECT_GT(d.markers.size(), 200u);
     EXPECT_EQ(TovixAlgCoreCardioRwavdetFree(ps), 0);
 }

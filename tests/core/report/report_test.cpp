@@ -303,6 +303,21 @@ TEST(ReportPlot, DecimatedLineTakesEveryStepthPoint)
     EXPECT_EQ(countOf(svg, "points=\""), 1);
 }
 
+// Limits PLplot refuses (a flat minute gives equal y limits) are reported
+// through the message list, and the figure still closes as a valid file.
+TEST(ReportPlot, RefusedLimitsGoToTheMessageList)
+{
+    QTemporaryDir dir;
+    const std::string file = dir.path().toStdString() + "/flat.svg";
+    MessageCapture capture;
+    ASSERT_EQ(TovixAlgCorePlotOpen(file.c_str(), "svg", 255, 255, 255, 400, 300), 0);
+    TovixAlgCorePlotEnvironment(0, 60, 0, 0, 0, -2);
+    TovixAlgCorePlotEnd();
+    EXPECT_TRUE(capture.contains("Plot: plenv: Invalid ymin and ymax arguments", TOVIX_MESSAGE_WARNING))
+        << capture.dump();
+    EXPECT_NE(readFileBytes(file).find("</svg>"), std::string::npos);
+}
+
 // Figures from several threads are drawn one after the other.
 TEST(ReportPlot, ConcurrentFiguresAreSerialised)
 {
