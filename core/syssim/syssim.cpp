@@ -16,8 +16,8 @@ const char kFileName[] = "syssim.ini";
 
 // Bounds of the sizes read from the file: larger values are refused with the
 // reader's warning (the field keeps its default).
-const double kMaxChannels = 256;
-const double kMaxFrame = 65536;
+const double kMaxChannels = 128;
+const double kMaxFrame = 16384;
 const double kMaxRate = 1.0e6;
 
 // Defaults of the sizes and counts follow the core's values; init sets them
