@@ -13,18 +13,16 @@ typedef tTovixAlgCoreSyssimAcoustic tAc;
 // Read in this order, each under the instance key.
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tAc, bActive, "Active").byDefault(0),
-    TOVIX_PARAM(tAc, bLocalNoiseEnabled, "LocalNoiseEnabled").byDefault(1),
-    TOVIX_PARAM(tAc, bConvLspEnabled, "ConvLspEnabled").byDefault(1),
-    TOVIX_PARAM(tAc, bConvLocalSourceEnabled, "ConvLocalSourceEnabled").byDefault(1),
-    TOVIX_PARAM(tAc, bConvLocalNoiseEnabled, "ConvLocalNoiseEnabled").byDefault(1),
-    TOVIX_PARAM(tAc, bEqualizerEnabled, "EqualizerEnabled").byDefault(1),
-    TOVIX_PARAM(tAc, bGainDelayLspEnabled, "GainDelayLspEnabled").byDefault(1),
-    TOVIX_PARAM(tAc, bGainDelayLocalSourceEnabled, "GainDelayLocalSourceEnabled")
-        .byDefault(1),
-    TOVIX_PARAM(tAc, bGainDelayLocalNoiseEnabled, "GainDelayLocalNoiseEnabled")
-        .byDefault(1),
-    TOVIX_PARAM(tAc, bLimiterEnabled, "LimiterEnabled").byDefault(1),
-    TOVIX_PARAM(tAc, bSnrEstimationEnabled, "SnrEstimationEnabled").byDefault(1),
+    TOVIX_PARAM(tAc, bLocalNoiseEnabled, "LocalNoiseEnabled").byDefault(1).written("Local Noise Enabled"),
+    TOVIX_PARAM(tAc, bConvLspEnabled, "ConvLspEnabled").byDefault(1).written("Conv Lsp Enabled"),
+    TOVIX_PARAM(tAc, bConvLocalSourceEnabled, "ConvLocalSourceEnabled").byDefault(1).written("Conv Local Source Enabled"),
+    TOVIX_PARAM(tAc, bConvLocalNoiseEnabled, "ConvLocalNoiseEnabled").byDefault(1).written("Conv Local Noise Enabled"),
+    TOVIX_PARAM(tAc, bEqualizerEnabled, "EqualizerEnabled").byDefault(1).written("Equalizer Enabled"),
+    TOVIX_PARAM(tAc, bGainDelayLspEnabled, "GainDelayLspEnabled").byDefault(1).written("GainDelay Lsp Enabled"),
+    TOVIX_PARAM(tAc, bGainDelayLocalSourceEnabled, "GainDelayLocalSourceEnabled").byDefault(1).written("GainDelay Local Source Enabled"),
+    TOVIX_PARAM(tAc, bGainDelayLocalNoiseEnabled, "GainDelayLocalNoiseEnabled").byDefault(1).written("GainDelay Local Noise Enabled"),
+    TOVIX_PARAM(tAc, bLimiterEnabled, "LimiterEnabled").byDefault(1).written("Limiter Enabled"),
+    TOVIX_PARAM(tAc, bSnrEstimationEnabled, "SnrEstimationEnabled").byDefault(1).written("Snr Estimation Enabled"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Acoustic system simulation settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

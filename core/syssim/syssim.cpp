@@ -27,8 +27,14 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tSs, iFrameshiftMedical, "FrameshiftMedical").range(1, kMaxFrame).shape(),
     TOVIX_PARAM(tSs, iFrameshiftSonar, "FrameshiftSonar").range(1, kMaxFrame).shape(),
     // Checked by the sub-frame rule (its own warning).
-    TOVIX_PARAM(tSs, iFrameshiftSonarSimulation, "FrameshiftSonarSimulation").range(1, kMaxFrame).ownerChecks().shape(),
-    TOVIX_PARAM(tSs, iFftOrderSonarSimulation, "FFT-orderSonarSimulation").range(1, 2 * kMaxFrame),
+    TOVIX_PARAM(tSs, iFrameshiftSonarSimulation, "FrameshiftSonarSimulation")
+        .range(1, kMaxFrame)
+        .ownerChecks()
+        .shape()
+        .written("Frameshift Sonar Simulation"),
+    TOVIX_PARAM(tSs, iFftOrderSonarSimulation, "FFT-orderSonarSimulation")
+        .range(1, 2 * kMaxFrame)
+        .written("FFT-order Sonar Simulation"),
     TOVIX_PARAM(tSs, fSampleRateMedical, "SampleRateMedical").range(1, kMaxRate).unit("Hz"),
     TOVIX_PARAM(tSs, fSampleRateSonar, "SampleRateSonar").range(1, kMaxRate).unit("Hz"),
     TOVIX_PARAM(tSs, bLocalSourceEnabled, "LocalSourceEnabled").byDefault(0),

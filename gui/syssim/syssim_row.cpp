@@ -1,17 +1,19 @@
-// The system simulation in the program.  Its parameter object and tab are
-// still to come: until then the tab is a plain page with the title; the
-// shortcut, the block in the "Main" diagram (1.5 units high), the refresh
-// routing and the processing hooks are already its own.
+// The system simulation in the program: syssim.ini.  Its tab is still to
+// come: until then the tab is a plain page with the title; the shortcut,
+// the block in the "Main" diagram (1.5 units high), the refresh routing and
+// the processing hooks are already its own.
 
 #include "app/family/family_row.h"
+#include "core/top/algcore.h"
 #include "core/top/family.h"
+#include "gui/syssim/syssim_algstruct.h"
 
 namespace
 {
 
 const TovixFamilyRow kSyssimRow = {
     TOVIX_FAMILY_SYSSIM,
-    {13, nullptr},
+    {13, tovixFamilyParams<TovixAlgstructSyssim, &tTovixAlgCore::psSyssim>},
     {12, "System simulation", "GUI: Initializing algorithmic layout - System simulation...", nullptr, true, true},
     {7, "startProcessing", "stopProcessing"},
     {1, "&Sys. sim."},
