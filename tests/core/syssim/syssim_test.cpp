@@ -3,11 +3,14 @@
 // passthrough switch.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/common/conv_matrix.h"
 #include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
 #include "core/syssim/syssim.h"
 #include "core_root_fixture.h"
 
@@ -54,6 +57,12 @@ struct Io
 };
 
 const std::vector<float>* const kZeros = nullptr;
+
+template <typename T>
+T_BOOL* activeOf(T* p)
+{
+    return p != nullptr ? &p->bActive : nullptr;
+}
 
 class SyssimTest : public CoreRootTest
 {
@@ -367,6 +376,72 @@ TEST_F(SyssimTest, NegativeCountsAreRefusedWithWarnings)
     EXPECT_EQ(ps->iNumHydInternal, 3);
     EXPECT_EQ(ps->iFrameshiftSonar, 64);
     EXPECT_EQ(messages.count("is out of range", TOVIX_MESSAGE_WARNING), 3) << messages.dump();
+    EXPECT_EQ(TovixAlgCoreSyssimFree(ps), 0);
+}
+
+}  // namespace
+
+}  // namespace core_syssim_syssim_test
+
+namespace core_syssim_syssim_test {
+
+namespace
+{
+
+// The switches the GUI may flip while frames run: every child's bActive,
+// the converters' up and down flags, the passthrough, the acoustic parts'
+// bActive.  A second thread flips them (relaxed stores, as the bound
+// controls do) over 10^4 frames; the processing reads each once per frame.
+// Under the thread sanitizer this shows the accesses race-free.
+TEST_F(SyssimTest, SwitchesFlippedWhileFramesRun)
+{
+    writeConfigFile("syssim.ini",
+                    "SysSimulationActive = 1\nSigselStdAuxLspInEnabled = 1\nSigselExtLspInEnabled = 1\n"
+                    "LocalSourceEnabled = 1\nLocalSourceEqEnabled = 1\nSimMicEnabled = 1\nSimHpEnabled = 1\n"
+                    "SigselMicOutEnabled = 1\nSigselHpOutEnabled = 1\nTimerEnabled = 1\nSigselMedInEnabled = 1\n"
+                    "SigselMedOutEnabled = 1\nSrcMedicalEnabled = 1\nSimMedicalEnabled = 1\n"
+                    "SigselHydInEnabled = 1\nSigselProjOutEnabled = 1\nSrcSonarEnabled = 1\nSimSonarEnabled = 1\n"
+                    "SimMicActive = 1\nSimHpActive = 1\nFrameshiftMedical = 8\nSampleRateMedical = 8000\n");
+    const Counts c{2, 1, 1, 1, 2, 2, 1, 1, 2, 1, 2};
+    tSs* ps = init(c, 16);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psSimMic, nullptr);
+    ASSERT_NE(ps->psSrcMedical, nullptr);
+    std::vector<T_BOOL*> flags = {&ps->psSigselStdAuxLspIn->bActive, &ps->psSigselExtLspIn->bActive,
+                                  &ps->psWavreaderLocSource->bActive, &ps->psEqualizerLocSource->bActive,
+                                  &ps->psSimMic->bActive, &ps->psSimHp->bActive, &ps->psSigselMicOut->bActive,
+                                  &ps->psSigselHpOut->bActive, &ps->psTimer->bActive, &ps->psSigselMedIn->bActive,
+                                  &ps->psSigselMedOut->bActive, &ps->psSrcMedical->bActiveUp,
+                                  &ps->psSrcMedical->bActiveDown, &ps->psSimMedical->bActive,
+                                  &ps->psSigselHydIn->bActive, &ps->psSigselProjOut->bActive,
+                                  &ps->psSrcSonar->bActiveUp, &ps->psSrcSonar->bActiveDown,
+                                  &ps->psSimSonar->bActive, &ps->bSonarPassthroughEnabled};
+    for (tTovixAlgCoreSyssimAcoustic* psAc : {ps->psSimMic, ps->psSimHp})
+    {
+        for (T_BOOL* pb : {activeOf(psAc->psLocalNoise), activeOf(psAc->psConvLsp), activeOf(psAc->psConvSource),
+                           activeOf(psAc->psConvLocalNoise), activeOf(psAc->psEqualizer),
+                           activeOf(psAc->psGainDelayLsp), activeOf(psAc->psGainDelaySource),
+                           activeOf(psAc->psGainDelayNoise), activeOf(psAc->psSnrest), activeOf(psAc->psLimiter)})
+            if (pb != nullptr)
+                flags.push_back(pb);
+    }
+    int iStop = 0;
+    std::thread gui([&] {
+        for (unsigned n = 0; TovixAlgCoreFlagLoad(&iStop) == 0; ++n)
+        {
+            T_BOOL* pb = flags[n % flags.size()];
+            TovixAlgCoreFieldStore(pb, !TovixAlgCoreFieldLoad(pb));
+        }
+    });
+    Io io(c, 16);
+    for (int k = 0; k < 10000; ++k)
+        io.run(ps);
+    TovixAlgCoreFlagStore(&iStop, 1);
+    gui.join();
+    for (const auto& row : io.mic.data)
+        for (float f : row)
+            ASSERT_TRUE(std::isfinite(f));
+    EXPECT_EQ(TovixAlgCoreMemmanVerifyHeap(psRoot, true), 0);
     EXPECT_EQ(TovixAlgCoreSyssimFree(ps), 0);
 }
 
