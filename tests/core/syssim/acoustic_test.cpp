@@ -27,15 +27,6 @@ const float kFs = 16000.0f;
 const int kFrames = 40;
 const int kN = kF * kFrames;
 
-template <typename T>
-std::vector<T> readValues(const std::string& path)
-{
-    const std::string bytes = readFileBytes(path);
-    std::vector<T> values(bytes.size() / sizeof(T));
-    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(T));
-    return values;
-}
-
 class AcousticTest : public CoreRootTest
 {
 protected:
@@ -96,8 +87,8 @@ TEST_F(AcousticTest, LoudspeakersThroughRoomResponsesMatchTheReference)
     ASSERT_NE(ps->psConvLsp, nullptr);
     ASSERT_NE(ps->psGainDelayLsp, nullptr);
     EXPECT_EQ(ps->psConvSource, nullptr);  // no local source
-    const std::vector<float> x = readValues<float>(m_folder + "x.f32");
-    const std::vector<double> y = readValues<double>(m_folder + "y.f64");
+    const std::vector<float> x = readRawValues<float>(m_folder + "x.f32");
+    const std::vector<double> y = readRawValues<double>(m_folder + "y.f64");
     ASSERT_EQ(x.size(), size_t(2 * kN));
     ASSERT_EQ(y.size(), size_t(2 * kN));
     const auto out = run(ps, x);
@@ -132,7 +123,7 @@ TEST_F(AcousticTest, LocalNoiseWithoutItsConvolutionReachesTheOutputBitExact)
     ASSERT_NE(ps->psLocalNoise, nullptr);
     ASSERT_NE(ps->psConvLocalNoise, nullptr);
     ps->psConvLocalNoise->bActive = 0;
-    const std::vector<double> noise = readValues<double>(m_folder + "noise.f64");
+    const std::vector<double> noise = readRawValues<double>(m_folder + "noise.f64");
     ASSERT_EQ(noise.size(), size_t(2 * kN));
     const auto out = run(ps, {});
     for (int t = 0; t < kN; ++t)

@@ -31,15 +31,6 @@ const int kF = 64;
 const int kFrames = 200;
 const int kN = kF * kFrames;
 
-template <typename T>
-std::vector<T> readValues(const std::string& path)
-{
-    const std::string bytes = readFileBytes(path);
-    std::vector<T> values(bytes.size() / sizeof(T));
-    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(T));
-    return values;
-}
-
 TEST(SyssimFamilyEndToEnd, LoudspeakerChirpAndLocalNoiseReachTheMicrophoneAsTheModelSays)
 {
     QTemporaryDir dir;
@@ -64,8 +55,8 @@ TEST(SyssimFamilyEndToEnd, LoudspeakerChirpAndLocalNoiseReachTheMicrophoneAsTheM
                    "SimMicConvLspMaxFilterLength = 1000\n"
                    "SimMicLocalNoiseCommonPath = \"" + folder + "\"\nSimMicLocalNoiseFileName0 = \"noise.wav\"\n"
                    "SimMicLocalNoiseSignalsFadeIn = 0\n");
-    const std::vector<float> x = readValues<float>(folder + "chirp.f32");
-    const std::vector<double> y = readValues<double>(folder + "y.f64");
+    const std::vector<float> x = readRawValues<float>(folder + "chirp.f32");
+    const std::vector<double> y = readRawValues<double>(folder + "y.f64");
     ASSERT_EQ(x.size(), size_t(kN));
     ASSERT_EQ(y.size(), size_t(kN));
 
