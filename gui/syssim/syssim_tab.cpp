@@ -5,6 +5,7 @@
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/overview_page.h"
 #include "core/syssim/syssim.h"
+#include "gui/syssim/acoustic_tab.h"
 #include "gui/common/equalizer_fir.h"
 #include "gui/common/sampleratecon.h"
 #include "gui/common/sigsel.h"
@@ -62,6 +63,8 @@ TabAlgstructSyssim::TabAlgstructSyssim(tTovixAlgCoreSyssim* psSyssim, TovixWidge
         if (pvModule == nullptr)
             return;
         QWidget* p = childFactory(eChild) ? childFactory(eChild)(pvModule, this) : nullptr;
+        if (p == nullptr && (eChild == ChildSimMic || eChild == ChildSimHp))
+            p = new TabAlgstructSyssimAcoustic(static_cast<tTovixAlgCoreSyssimAcoustic*>(pvModule), this, this);
         if (p == nullptr)
             p = new TovixWidget(this, this, QString());
         m_apChildren[eChild] = p;

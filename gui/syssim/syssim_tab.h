@@ -4,10 +4,11 @@
 // acoustic, medical and sonar paths, whose blocks open the pages of the
 // children that exist and whose "On" boxes switch them while the system
 // runs, and one page per child.  Refresh paths below "Syssim" go to the
-// child page their first section names.  The pages of the acoustic, the
-// medical and the sonar simulation are built by factories installed with
-// setChildFactory (until then a page without controls).  GUI thread; the
-// module must outlive the tab.
+// child page their first section names.  The pages of the medical and the
+// sonar simulation are built by factories installed with setChildFactory
+// (until then a page without controls); the acoustic simulations' pages are
+// TabAlgstructSyssimAcoustic unless a factory replaces them.  GUI thread;
+// the module must outlive the tab.
 
 #include <QString>
 
