@@ -9,6 +9,7 @@
 #include "gui/common/limiter.h"
 #include "gui/common/snrest.h"
 #include "gui/common/wavreader.h"
+#include "gui/syssim/overview_blocks.h"
 
 namespace
 {
@@ -69,30 +70,24 @@ void TabAlgstructSyssimAcoustic::buildOverview()
     tTovixAlgCoreSyssimAcoustic* ps = m_psAcoustic;
     TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(6, 5, m_pTabs, QString(), this, nullptr);
     m_pOverview = o;
-    auto block = [&](const QString& wide, const QString& narrow, bool bEnabled, QWidget* pPage, double x, double y,
-                     double h, T_BOOL* pbFlag) {
-        o->addPushButton(o, wide, narrow, bEnabled, pPage, x, y, 0, 0, 1, h);
-        TovixGuiCommonOverviewCheckBox* pBox = o->addCheckBox(o, pbFlag, x + 1, y, 0, 0, tr("On"), QString());
-        if (pbFlag == nullptr && pBox != nullptr)
-            pBox->setEnabled(false);
-    };
-    auto active = [](auto* psPart) -> T_BOOL* { return psPart != nullptr ? &psPart->bActive : nullptr; };
+    auto block = [o](const QString& wide, const QString& narrow, bool bEnabled, QWidget* pPage, double x, double y,
+                     double h, T_BOOL* pbFlag) { addSyssimBlock(o, wide, narrow, bEnabled, pPage, x, y, h, pbFlag); };
     const QString conv = tr("Convolution");
     const QString gain = tr("Gain and\ndelay");
-    block(conv, conv, ps->bConvLspEnabled, m_pConvLsp, 2, 0, 1, active(ps->psConvLsp));
-    block(gain, gain, ps->bGainDelayLspEnabled, m_pGainDelayLsp, 4, 0, 1, active(ps->psGainDelayLsp));
-    block(conv, conv, ps->bConvLocalSourceEnabled, m_pConvSource, 2, 2, 1, active(ps->psConvSource));
+    block(conv, conv, ps->bConvLspEnabled, m_pConvLsp, 2, 0, 1, syssimSwitchOf(ps->psConvLsp));
+    block(gain, gain, ps->bGainDelayLspEnabled, m_pGainDelayLsp, 4, 0, 1, syssimSwitchOf(ps->psGainDelayLsp));
+    block(conv, conv, ps->bConvLocalSourceEnabled, m_pConvSource, 2, 2, 1, syssimSwitchOf(ps->psConvSource));
     block(gain, gain, ps->bGainDelayLocalSourceEnabled, m_pGainDelaySource, 4, 2, 1,
-          active(ps->psGainDelaySource));
+          syssimSwitchOf(ps->psGainDelaySource));
     block(tr("Local\nnoise"), tr("Local\nnoise"), ps->bLocalNoiseEnabled, m_pLocalNoise, 0, 4, 1,
-          active(ps->psLocalNoise));
-    block(conv, conv, ps->bConvLocalNoiseEnabled, m_pConvLocalNoise, 2, 4, 1, active(ps->psConvLocalNoise));
-    block(gain, gain, ps->bGainDelayLocalNoiseEnabled, m_pGainDelayNoise, 4, 4, 1, active(ps->psGainDelayNoise));
+          syssimSwitchOf(ps->psLocalNoise));
+    block(conv, conv, ps->bConvLocalNoiseEnabled, m_pConvLocalNoise, 2, 4, 1, syssimSwitchOf(ps->psConvLocalNoise));
+    block(gain, gain, ps->bGainDelayLocalNoiseEnabled, m_pGainDelayNoise, 4, 4, 1, syssimSwitchOf(ps->psGainDelayNoise));
     block(tr("SNR\nestimation"), tr("SNR\nest."), ps->bSnrEstimationEnabled, m_pSnrest, 6, 6, 3,
-          active(ps->psSnrest));
-    block(tr("Equalizer"), tr("Equalizer"), ps->bEqualizerEnabled, m_pEqualizer, 8, 0, 1, active(ps->psEqualizer));
+          syssimSwitchOf(ps->psSnrest));
+    block(tr("Equalizer"), tr("Equalizer"), ps->bEqualizerEnabled, m_pEqualizer, 8, 0, 1, syssimSwitchOf(ps->psEqualizer));
     // The limiter's box is the selector's switch.
-    block(tr("Limiter"), tr("Limiter"), ps->bLimiterEnabled, m_pLimiter, 10, 0, 1, active(ps->psLimiter));
+    block(tr("Limiter"), tr("Limiter"), ps->bLimiterEnabled, m_pLimiter, 10, 0, 1, syssimSwitchOf(ps->psLimiter));
 
     const int iTop = Qt::AlignTop | Qt::AlignLeft;
     const int iBottom = Qt::AlignBottom | Qt::AlignLeft;
@@ -138,24 +133,22 @@ void TabAlgstructSyssimAcoustic::handleUpdateRequest(const QString& qPath)
 
 void TabAlgstructSyssimAcoustic::startProcessing()
 {
-    if (m_pLocalNoise != nullptr)
-        m_pLocalNoise->disableFileSelection();
-    for (TabAlgstructCommonConvOlsMatrix* p : {m_pConvLsp, m_pConvSource})
-        if (p != nullptr)
-            p->disableLoadWidgets();
-    for (TabAlgstructCommonConvOlsDiag* p : {m_pConvLocalNoise, m_pEqualizer})
-        if (p != nullptr)
-            p->disableLoadWidgets();
+    setLoadingEnabled(false);
 }
 
 void TabAlgstructSyssimAcoustic::stopProcessing()
 {
+    setLoadingEnabled(true);
+}
+
+void TabAlgstructSyssimAcoustic::setLoadingEnabled(bool bEnabled)
+{
     if (m_pLocalNoise != nullptr)
-        m_pLocalNoise->enableFileSelection();
+        bEnabled ? m_pLocalNoise->enableFileSelection() : m_pLocalNoise->disableFileSelection();
     for (TabAlgstructCommonConvOlsMatrix* p : {m_pConvLsp, m_pConvSource})
         if (p != nullptr)
-            p->enableLoadWidgets();
+            bEnabled ? p->enableLoadWidgets() : p->disableLoadWidgets();
     for (TabAlgstructCommonConvOlsDiag* p : {m_pConvLocalNoise, m_pEqualizer})
         if (p != nullptr)
-            p->enableLoadWidgets();
+            bEnabled ? p->enableLoadWidgets() : p->disableLoadWidgets();
 }

@@ -39,6 +39,7 @@ public slots:
 
 private:
     void buildOverview();
+    void setLoadingEnabled(bool bEnabled);
 
     tTovixAlgCoreSyssimAcoustic* m_psAcoustic;  // not owned
     TovixTabWidget* m_pTabs = nullptr;

@@ -10,6 +10,7 @@
 #include "gui/common/sampleratecon.h"
 #include "gui/common/sigsel.h"
 #include "gui/common/wavreader.h"
+#include "gui/syssim/overview_blocks.h"
 
 namespace
 {
@@ -136,50 +137,44 @@ void TabAlgstructSyssim::buildOverview()
     o->setHorizontalMarginFraction(0.15);
     // A block and its "On" box one unit to the right, bound to the flag
     // (disabled without one).
-    auto block = [&](const QString& wide, const QString& narrow, bool bEnabled, QWidget* pPage, double x, double y,
-                     double h, T_BOOL* pbFlag) {
-        o->addPushButton(o, wide, narrow, bEnabled, pPage, x, y, 0, 0, 1, h);
-        TovixGuiCommonOverviewCheckBox* pBox = o->addCheckBox(o, pbFlag, x + 1, y, 0, 0, tr("On"), QString());
-        if (pbFlag == nullptr && pBox != nullptr)
-            pBox->setEnabled(false);
-    };
-    auto active = [](auto* psChild) -> T_BOOL* { return psChild != nullptr ? &psChild->bActive : nullptr; };
+    auto block = [o](const QString& wide, const QString& narrow, bool bEnabled, QWidget* pPage, double x, double y,
+                     double h, T_BOOL* pbFlag) { addSyssimBlock(o, wide, narrow, bEnabled, pPage, x, y, h, pbFlag); };
     tTovixAlgCoreCommonSampleratecon* psMed = ps->psSrcMedical;
     tTovixAlgCoreCommonSampleratecon* psSon = ps->psSrcSonar;
     const QString sel = tr("Signal\nselection");
     const QString src = tr("Sample rate\nconversion");
     const QString srcNarrow = tr("Sample.\nrate co.");
 
-    block(sel, sel, ps->bSigselStdAuxLspInEnabled, m_pSigselStdAuxLspIn, 0, 0, 3, active(ps->psSigselStdAuxLspIn));
-    block(sel, sel, ps->bSigselExtLspInEnabled, m_pSigselExtLspIn, 0, 4, 1, active(ps->psSigselExtLspIn));
+    block(sel, sel, ps->bSigselStdAuxLspInEnabled, m_pSigselStdAuxLspIn, 0, 0, 3, syssimSwitchOf(ps->psSigselStdAuxLspIn));
+    block(sel, sel, ps->bSigselExtLspInEnabled, m_pSigselExtLspIn, 0, 4, 1, syssimSwitchOf(ps->psSigselExtLspIn));
     block(tr("Acoustic\nsimulation\nof\nmicrophones"), tr("Acoustic\nsimulation\nof\nmics."), ps->bSimMicEnabled,
-          m_apChildren[ChildSimMic], 4, 0, 3, active(ps->psSimMic));
-    block(sel, sel, ps->bSigselMicOutEnabled, m_pSigselMicOut, 8, 0, 5, active(ps->psSigselMicOut));
+          m_apChildren[ChildSimMic], 4, 0, 3, syssimSwitchOf(ps->psSimMic));
+    block(sel, sel, ps->bSigselMicOutEnabled, m_pSigselMicOut, 8, 0, 5, syssimSwitchOf(ps->psSigselMicOut));
     block(tr("Local\nsource"), tr("Local\nsource"), ps->bLocalSourceEnabled, m_pWavreader, 0, 6, 1,
-          active(ps->psWavreaderLocSource));
+          syssimSwitchOf(ps->psWavreaderLocSource));
     block(tr("Equalizer"), tr("Equalizer"), ps->bLocalSourceEqEnabled, m_pEqualizer, 2, 6, 1,
-          active(ps->psEqualizerLocSource));
+          syssimSwitchOf(ps->psEqualizerLocSource));
     block(tr("Acoustic\nsimulation\nof\nheadphones"), tr("Acoustic\nsimulation\nof\nheadphones"), ps->bSimHpEnabled,
-          m_apChildren[ChildSimHp], 4, 4, 3, active(ps->psSimHp));
-    block(sel, sel, ps->bSigselHpOutEnabled, m_pSigselHpOut, 8, 6, 1, active(ps->psSigselHpOut));
-    block(sel, sel, ps->bSigselMedOutEnabled, m_pSigselMedOut, 0, 8, 1, active(ps->psSigselMedOut));
+          m_apChildren[ChildSimHp], 4, 4, 3, syssimSwitchOf(ps->psSimHp));
+    block(sel, sel, ps->bSigselHpOutEnabled, m_pSigselHpOut, 8, 6, 1, syssimSwitchOf(ps->psSigselHpOut));
+    block(sel, sel, ps->bSigselMedOutEnabled, m_pSigselMedOut, 0, 8, 1, syssimSwitchOf(ps->psSigselMedOut));
     block(src, srcNarrow, ps->bSrcMedicalEnabled, m_pSrcMedical, 2, 8, 1,
           psMed != nullptr ? &psMed->bActiveDown : nullptr);
     block(tr("Medical\nsys. sim."), tr("Medical\nsys. sim."), ps->bSimMedicalEnabled, m_apChildren[ChildSimMedical], 4,
-          8, 1, active(ps->psSimMedical));
+          8, 1, syssimSwitchOf(ps->psSimMedical));
     block(src, srcNarrow, ps->bSrcMedicalEnabled, m_pSrcMedical, 6, 8, 1,
           psMed != nullptr ? &psMed->bActiveUp : nullptr);
-    block(sel, sel, ps->bSigselMedInEnabled, m_pSigselMedIn, 8, 8, 1, active(ps->psSigselMedIn));
-    block(sel, sel, ps->bSigselProjOutEnabled, m_pSigselProjOut, 0, 10, 3, active(ps->psSigselProjOut));
+    block(sel, sel, ps->bSigselMedInEnabled, m_pSigselMedIn, 8, 8, 1, syssimSwitchOf(ps->psSigselMedIn));
+    block(sel, sel, ps->bSigselProjOutEnabled, m_pSigselProjOut, 0, 10, 3, syssimSwitchOf(ps->psSigselProjOut));
     block(src, srcNarrow, ps->bSrcSonarEnabled, m_pSrcSonar, 2, 10, 1,
           psSon != nullptr ? &psSon->bActiveDown : nullptr);
     block(tr("Sonar\nsys. sim."), tr("Sonar\nsys. sim."), ps->bSimSonarEnabled, m_apChildren[ChildSimSonar], 4, 10,
-          1, active(ps->psSimSonar));
+          1, syssimSwitchOf(ps->psSimSonar));
     block(tr("Direct\npassthrough"), tr("Pass-\nthrough"), ps->bSonarPassthroughEnabled, nullptr, 4, 12, 1,
           ps->bSonarPassthroughEnabled ? &ps->bSonarPassthroughEnabled : nullptr);
     block(src, srcNarrow, ps->bSrcSonarEnabled, m_pSrcSonar, 6, 10, 1,
           psSon != nullptr ? &psSon->bActiveUp : nullptr);
-    block(sel, sel, ps->bSigselHydInEnabled, m_pSigselHydIn, 8, 10, 3, active(ps->psSigselHydIn));
+    block(sel, sel, ps->bSigselHydInEnabled, m_pSigselHydIn, 8, 10, 3, syssimSwitchOf(ps->psSigselHydIn));
 
     // Labels: left at column -1, right at column 10 (right-aligned, 20 % of
     // a cell to the left); the first line on top, the second at the bottom.

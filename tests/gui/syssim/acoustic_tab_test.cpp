@@ -16,6 +16,7 @@
 #include "core_root_fixture.h"
 #include "gui/syssim/acoustic_tab.h"
 #include "overview_layout_checks.h"
+#include "syssim_gui_fixture.h"
 #include "test_support_gui.h"
 
 namespace gui_syssim_acoustic_tab_test {
@@ -52,69 +53,34 @@ protected:
     }
 };
 
-template <typename T>
-T_BOOL* activeOf(T* p)
-{
-    return p != nullptr ? &p->bActive : nullptr;
-}
-
-struct Block
-{
-    const char* pcWide;
-    const char* pcPage;
-    double x, y, h;
-    T_BOOL tAc::*pbEnable;
-    std::function<T_BOOL*(tAc*)> flag;
-};
+typedef DiagramBlock<tAc> Block;
 
 std::vector<Block> table()
 {
     return {
-        {"Convolution", "Lsp conv.", 2, 0, 1, &tAc::bConvLspEnabled, [](tAc* p) { return activeOf(p->psConvLsp); }},
+        {"Convolution", "Lsp conv.", 2, 0, 1, &tAc::bConvLspEnabled, [](tAc* p) { return switchOf(p->psConvLsp); }},
         {"Gain and\ndelay", "Lsp gain and delay", 4, 0, 1, &tAc::bGainDelayLspEnabled,
-         [](tAc* p) { return activeOf(p->psGainDelayLsp); }},
+         [](tAc* p) { return switchOf(p->psGainDelayLsp); }},
         {"Convolution", "Loc. source conv.", 2, 2, 1, &tAc::bConvLocalSourceEnabled,
-         [](tAc* p) { return activeOf(p->psConvSource); }},
+         [](tAc* p) { return switchOf(p->psConvSource); }},
         {"Gain and\ndelay", "Loc. source gain and delay", 4, 2, 1, &tAc::bGainDelayLocalSourceEnabled,
-         [](tAc* p) { return activeOf(p->psGainDelaySource); }},
+         [](tAc* p) { return switchOf(p->psGainDelaySource); }},
         {"Local\nnoise", "Local noise", 0, 4, 1, &tAc::bLocalNoiseEnabled,
-         [](tAc* p) { return activeOf(p->psLocalNoise); }},
+         [](tAc* p) { return switchOf(p->psLocalNoise); }},
         {"Convolution", "Local noise conv.", 2, 4, 1, &tAc::bConvLocalNoiseEnabled,
-         [](tAc* p) { return activeOf(p->psConvLocalNoise); }},
+         [](tAc* p) { return switchOf(p->psConvLocalNoise); }},
         {"Gain and\ndelay", "Local noise gain and delay", 4, 4, 1, &tAc::bGainDelayLocalNoiseEnabled,
-         [](tAc* p) { return activeOf(p->psGainDelayNoise); }},
+         [](tAc* p) { return switchOf(p->psGainDelayNoise); }},
         {"SNR\nestimation", "SNR estimation", 6, 6, 3, &tAc::bSnrEstimationEnabled,
-         [](tAc* p) { return activeOf(p->psSnrest); }},
-        {"Equalizer", "Equalizer", 8, 0, 1, &tAc::bEqualizerEnabled, [](tAc* p) { return activeOf(p->psEqualizer); }},
-        {"Limiter", "Limiter", 10, 0, 1, &tAc::bLimiterEnabled, [](tAc* p) { return activeOf(p->psLimiter); }},
+         [](tAc* p) { return switchOf(p->psSnrest); }},
+        {"Equalizer", "Equalizer", 8, 0, 1, &tAc::bEqualizerEnabled, [](tAc* p) { return switchOf(p->psEqualizer); }},
+        {"Limiter", "Limiter", 10, 0, 1, &tAc::bLimiterEnabled, [](tAc* p) { return switchOf(p->psLimiter); }},
     };
 }
 
 void expectDiagramAsTable(TabAlgstructSyssimAcoustic& tab, tAc* ps)
 {
-    const TabAlgoStructureCommonOverviewGui* o = tab.overview();
-    const std::vector<Block> blocks = table();
-    ASSERT_EQ(o->pushButtons().size(), blocks.size());
-    ASSERT_EQ(o->checkBoxes().size(), blocks.size());
-    for (size_t i = 0; i < blocks.size(); ++i)
-    {
-        const Block& b = blocks[i];
-        SCOPED_TRACE(b.pcPage);
-        const TovixGuiCommonOverviewPushButton* p = o->pushButtons()[i];
-        EXPECT_EQ(p->qWideText.toStdString(), b.pcWide);
-        EXPECT_EQ(p->x1, b.x);
-        EXPECT_EQ(p->y1, b.y);
-        EXPECT_EQ(p->y2 - p->y1, b.h);
-        const bool bEnabled = ps->*b.pbEnable != 0;
-        EXPECT_EQ(p->isEnabled(), bEnabled);
-        const int iPage = p->pTargetPage != nullptr ? tab.tabs()->indexOf(p->pTargetPage) : -1;
-        EXPECT_EQ(iPage >= 0 ? tab.tabs()->tabText(iPage).toStdString() : std::string(), bEnabled ? b.pcPage : "");
-        const TovixGuiCommonOverviewCheckBox* c = o->checkBoxes()[i];
-        EXPECT_EQ(c->x, b.x + 1);
-        EXPECT_EQ(c->y, b.y);
-        EXPECT_EQ(c->flag(), b.flag(ps));
-        EXPECT_EQ(c->isEnabled(), b.flag(ps) != nullptr);
-    }
+    expectDiagramAsTable(tab.overview(), tab.tabs(), ps, table());
 }
 
 TEST_F(AcousticTabTest, EveryPartGetsItsPageBlockAndBox)

@@ -15,6 +15,7 @@
 #include "gui/common/wavreader.h"
 #include "gui/syssim/syssim_tab.h"
 #include "overview_layout_checks.h"
+#include "syssim_gui_fixture.h"
 #include "test_support_gui.h"
 
 namespace gui_syssim_syssim_tab_test {
@@ -71,97 +72,55 @@ const char kEverything[] =
     "SrcMedicalEnabled = 1\nSimMedicalEnabled = 1\nSigselHydInEnabled = 1\nSigselProjOutEnabled = 1\n"
     "SrcSonarEnabled = 1\nSimSonarEnabled = 1\n";
 
-// One block of the diagram and its "On" box, as the diagram's table gives
-// them: the page its block opens (by title, "" none) and its bound flag.
-struct Block
-{
-    const char* pcWide;
-    const char* pcPage;
-    double x, y, h;
-    T_BOOL tSs::*pbEnable;
-    std::function<T_BOOL*(tSs*)> flag;
-};
-
-template <typename T>
-T_BOOL* activeOf(T* p)
-{
-    return p != nullptr ? &p->bActive : nullptr;
-}
+typedef DiagramBlock<tSs> Block;
 
 std::vector<Block> table()
 {
     return {
         {"Signal\nselection", "Sigsel lsp", 0, 0, 3, &tSs::bSigselStdAuxLspInEnabled,
-         [](tSs* p) { return activeOf(p->psSigselStdAuxLspIn); }},
+         [](tSs* p) { return switchOf(p->psSigselStdAuxLspIn); }},
         {"Signal\nselection", "Sigsel act ext.", 0, 4, 1, &tSs::bSigselExtLspInEnabled,
-         [](tSs* p) { return activeOf(p->psSigselExtLspIn); }},
+         [](tSs* p) { return switchOf(p->psSigselExtLspIn); }},
         {"Acoustic\nsimulation\nof\nmicrophones", "Simulation mic.", 4, 0, 3, &tSs::bSimMicEnabled,
-         [](tSs* p) { return activeOf(p->psSimMic); }},
+         [](tSs* p) { return switchOf(p->psSimMic); }},
         {"Signal\nselection", "Sigsel mic.", 8, 0, 5, &tSs::bSigselMicOutEnabled,
-         [](tSs* p) { return activeOf(p->psSigselMicOut); }},
+         [](tSs* p) { return switchOf(p->psSigselMicOut); }},
         {"Local\nsource", "Local source", 0, 6, 1, &tSs::bLocalSourceEnabled,
-         [](tSs* p) { return activeOf(p->psWavreaderLocSource); }},
+         [](tSs* p) { return switchOf(p->psWavreaderLocSource); }},
         {"Equalizer", "Local source EQ", 2, 6, 1, &tSs::bLocalSourceEqEnabled,
-         [](tSs* p) { return activeOf(p->psEqualizerLocSource); }},
+         [](tSs* p) { return switchOf(p->psEqualizerLocSource); }},
         {"Acoustic\nsimulation\nof\nheadphones", "Simulation headph.", 4, 4, 3, &tSs::bSimHpEnabled,
-         [](tSs* p) { return activeOf(p->psSimHp); }},
+         [](tSs* p) { return switchOf(p->psSimHp); }},
         {"Signal\nselection", "Sigsel headph.", 8, 6, 1, &tSs::bSigselHpOutEnabled,
-         [](tSs* p) { return activeOf(p->psSigselHpOut); }},
+         [](tSs* p) { return switchOf(p->psSigselHpOut); }},
         {"Signal\nselection", "Sigsel med. out.", 0, 8, 1, &tSs::bSigselMedOutEnabled,
-         [](tSs* p) { return activeOf(p->psSigselMedOut); }},
+         [](tSs* p) { return switchOf(p->psSigselMedOut); }},
         {"Sample rate\nconversion", "SRC med.", 2, 8, 1, &tSs::bSrcMedicalEnabled,
          [](tSs* p) { return p->psSrcMedical != nullptr ? &p->psSrcMedical->bActiveDown : nullptr; }},
         {"Medical\nsys. sim.", "Simulation med.", 4, 8, 1, &tSs::bSimMedicalEnabled,
-         [](tSs* p) { return activeOf(p->psSimMedical); }},
+         [](tSs* p) { return switchOf(p->psSimMedical); }},
         {"Sample rate\nconversion", "SRC med.", 6, 8, 1, &tSs::bSrcMedicalEnabled,
          [](tSs* p) { return p->psSrcMedical != nullptr ? &p->psSrcMedical->bActiveUp : nullptr; }},
         {"Signal\nselection", "Sigsel med. in.", 8, 8, 1, &tSs::bSigselMedInEnabled,
-         [](tSs* p) { return activeOf(p->psSigselMedIn); }},
+         [](tSs* p) { return switchOf(p->psSigselMedIn); }},
         {"Signal\nselection", "Sigsel Projector", 0, 10, 3, &tSs::bSigselProjOutEnabled,
-         [](tSs* p) { return activeOf(p->psSigselProjOut); }},
+         [](tSs* p) { return switchOf(p->psSigselProjOut); }},
         {"Sample rate\nconversion", "SRC sonar", 2, 10, 1, &tSs::bSrcSonarEnabled,
          [](tSs* p) { return p->psSrcSonar != nullptr ? &p->psSrcSonar->bActiveDown : nullptr; }},
         {"Sonar\nsys. sim.", "Simulation sonar", 4, 10, 1, &tSs::bSimSonarEnabled,
-         [](tSs* p) { return activeOf(p->psSimSonar); }},
+         [](tSs* p) { return switchOf(p->psSimSonar); }},
         {"Direct\npassthrough", "", 4, 12, 1, &tSs::bSonarPassthroughEnabled,
          [](tSs* p) { return p->bSonarPassthroughEnabled ? &p->bSonarPassthroughEnabled : nullptr; }},
         {"Sample rate\nconversion", "SRC sonar", 6, 10, 1, &tSs::bSrcSonarEnabled,
          [](tSs* p) { return p->psSrcSonar != nullptr ? &p->psSrcSonar->bActiveUp : nullptr; }},
         {"Signal\nselection", "Sigsel hydroph.", 8, 10, 3, &tSs::bSigselHydInEnabled,
-         [](tSs* p) { return activeOf(p->psSigselHydIn); }},
+         [](tSs* p) { return switchOf(p->psSigselHydIn); }},
     };
-}
-
-QString pageTitle(TabAlgstructSyssim& tab, QWidget* pPage)
-{
-    const int i = pPage != nullptr ? tab.tabs()->indexOf(pPage) : -1;
-    return i >= 0 ? tab.tabs()->tabText(i) : QString();
 }
 
 void expectDiagramAsTable(TabAlgstructSyssim& tab, tSs* ps)
 {
-    const TabAlgoStructureCommonOverviewGui* o = tab.overview();
-    const std::vector<Block> blocks = table();
-    ASSERT_EQ(o->pushButtons().size(), blocks.size());
-    ASSERT_EQ(o->checkBoxes().size(), blocks.size());
-    for (size_t i = 0; i < blocks.size(); ++i)
-    {
-        const Block& b = blocks[i];
-        SCOPED_TRACE(b.pcPage);
-        const TovixGuiCommonOverviewPushButton* p = o->pushButtons()[i];
-        EXPECT_EQ(p->qWideText.toStdString(), b.pcWide);
-        EXPECT_EQ(p->x1, b.x);
-        EXPECT_EQ(p->y1, b.y);
-        EXPECT_EQ(p->y2 - p->y1, b.h);
-        const bool bEnabled = ps->*b.pbEnable != 0;
-        EXPECT_EQ(p->isEnabled(), bEnabled);
-        EXPECT_EQ(pageTitle(tab, p->pTargetPage).toStdString(), bEnabled ? b.pcPage : "");
-        const TovixGuiCommonOverviewCheckBox* c = o->checkBoxes()[i];
-        EXPECT_EQ(c->x, b.x + 1);
-        EXPECT_EQ(c->y, b.y);
-        EXPECT_EQ(c->flag(), b.flag(ps));
-        EXPECT_EQ(c->isEnabled(), b.flag(ps) != nullptr);
-    }
+    expectDiagramAsTable(tab.overview(), tab.tabs(), ps, table());
 }
 
 TEST_F(SyssimTabTest, EveryChildGetsItsPageBlockAndBox)
