@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,18 @@ private:
 // Reads a whole file as bytes ("" when it cannot be opened).
 std::string readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::string& bytes);
+
+// The values of a file of raw machine-order numbers (a reference a script
+// wrote with numpy's tofile); a trailing partial value is left out.
+template <typename T>
+std::vector<T> readRawValues(const std::string& path)
+{
+    const std::string bytes = readFileBytes(path);
+    std::vector<T> values(bytes.size() / sizeof(T));
+    if (!values.empty())
+        std::memcpy(values.data(), bytes.data(), values.size() * sizeof(T));
+    return values;
+}
 
 // Runs a shell command, appends what it printed on standard output to
 // *pOutput and returns its wait status (-1 when it could not be started).

@@ -142,5 +142,5 @@ int TovixAlgCoreCommonLimiterFree(tTovixAlgCoreCommonLimiter* ps)
 
 T_BOOL TovixAlgCoreCommonLimiterGetActive(const tTovixAlgCoreCommonLimiter* ps)
 {
-    return ps->bActive != 0 ? 1 : 0;
+    return TovixAlgCoreFieldLoad(&ps->bActive) != 0 ? 1 : 0;
 }

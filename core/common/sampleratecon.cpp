@@ -1,4 +1,5 @@
 #include "core/common/sampleratecon.h"
+#include "core/runtime/shared_field.h"
 
 #include <cmath>
 
@@ -413,7 +414,7 @@ int TovixAlgCoreCommonSamplerateconFree(tTovixAlgCoreCommonSampleratecon* ps)
 
 T_BOOL TovixAlgCoreCommonSamplerateconGetActiveDown(const tTovixAlgCoreCommonSampleratecon* ps)
 {
-    return ps->bActiveDown;
+    return TovixAlgCoreFieldLoad(&ps->bActiveDown);
 }
 
 T_BOOL TovixAlgCoreCommonSamplerateconSubsample(float** ppfIn, float** ppfOut, int* piSlot, int iFactor,

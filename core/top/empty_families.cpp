@@ -77,20 +77,3 @@ tTovixAlgCoreUwsigpro* TovixAlgCoreUwsigproInit(tTovixAlgCoreMemManagement* psMe
 void TovixAlgCoreUwsigproProcess(tTovixAlgCoreUwsigpro*, T_FLOAT**, T_FLOAT**, T_FLOAT**, T_FLOAT**) {}
 int TovixAlgCoreUwsigproReset(tTovixAlgCoreUwsigpro*) { return 0; }
 int TovixAlgCoreUwsigproFree(tTovixAlgCoreUwsigpro* ps) { return emptyFree(ps); }
-
-// ------------------------------------------------------- system simulation
-
-tTovixAlgCoreSyssim* TovixAlgCoreSyssimInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                            T_INT iFrameshift, T_FLOAT fSampleRate, T_INT, T_INT, T_INT, T_INT, T_INT,
-                                            T_INT, T_INT, T_INT, T_INT, T_INT, T_INT)
-{
-    return emptyInit<tTovixAlgCoreSyssim>(psMem, psProfiler, "Syssim", "System simulation", iFrameshift,
-                                          fSampleRate);
-}
-void TovixAlgCoreSyssimProcess(tTovixAlgCoreSyssim*, T_FLOAT**, T_FLOAT**, T_FLOAT**, T_FLOAT**, T_FLOAT**, T_FLOAT**,
-                               T_FLOAT**, T_FLOAT**, T_FLOAT**, T_FLOAT**, T_FLOAT**)
-{
-}
-int TovixAlgCoreSyssimReset(tTovixAlgCoreSyssim*) { return 0; }
-int TovixAlgCoreSyssimFree(tTovixAlgCoreSyssim* ps) { return emptyFree(ps); }
-

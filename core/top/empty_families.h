@@ -2,9 +2,9 @@
 #define TOVIX_CORE_TOP_EMPTY_FAMILIES_H
 
 // Entry points of the processing families that the algorithmic core calls
-// (ambience simulation, evaluation, underwater processing, system
-// simulation; speech and audio enhancement, CTC pre and post, the mixer,
-// the medical family, the dialog system and the hardware test have their
+// (ambience simulation, evaluation, underwater processing; speech and
+// audio enhancement, CTC pre and post, the mixer, the medical family, the
+// system simulation, the dialog system and the hardware test have their
 // own folders).
 //
 // Until a family is built, it is stood in here by an empty family with the
@@ -25,6 +25,7 @@
 #include "core/hwtest/hwtest.h"
 #include "core/mixer/mixer.h"
 #include "core/speechenh/speechenh.h"  // the speech-enhancement family
+#include "core/syssim/syssim.h"        // the system simulation family
 #include "core/top/measrec_top.h"  // the measurements and recordings, created by the start-up job
 
 struct tTovixAlgCore;
@@ -42,7 +43,6 @@ struct tTovixAlgCoreSpeechRecognitionResult;
 typedef struct tTovixAlgCoreAmbsim { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreAmbsim;
 typedef struct tTovixAlgCoreSyseval { TOVIX_EMPTY_FAMILY_FIELDS; char pcHtmlResultPath[TOVIX_TEXT_SIZE]; } tTovixAlgCoreSyseval;
 typedef struct tTovixAlgCoreUwsigpro { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreUwsigpro;
-typedef struct tTovixAlgCoreSyssim { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreSyssim;
 
 // ------------------------------------------------------------ entry points
 // Rows are 2-D float arrays [channels][frame shift]; arguments as the core
@@ -72,17 +72,6 @@ void TovixAlgCoreUwsigproProcess(tTovixAlgCoreUwsigpro* ps, T_FLOAT** ppfHydIn, 
 int TovixAlgCoreUwsigproReset(tTovixAlgCoreUwsigpro* ps);
 int TovixAlgCoreUwsigproFree(tTovixAlgCoreUwsigpro* ps);
 
-tTovixAlgCoreSyssim* TovixAlgCoreSyssimInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                            T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumStdLspOut,
-                                            T_INT iNumAuxLspOut, T_INT iNumExtLspIn, T_INT iNumMedIn, T_INT iNumHydIn,
-                                            T_INT iNumStdMicIn, T_INT iNumAuxMicIn, T_INT iNumExtMicOut,
-                                            T_INT iNumHeadphoneOut, T_INT iNumMedOut, T_INT iNumProjOut);
-void TovixAlgCoreSyssimProcess(tTovixAlgCoreSyssim* ps, T_FLOAT** ppfLspPrev, T_FLOAT** ppfAuxLspPrev,
-                               T_FLOAT** ppfExtLspIn, T_FLOAT** ppfMedIn, T_FLOAT** ppfHydIn, T_FLOAT** ppfSimMic,
-                               T_FLOAT** ppfSimAuxMic, T_FLOAT** ppfExtMicOut, T_FLOAT** ppfHeadphoneOut,
-                               T_FLOAT** ppfMedOut, T_FLOAT** ppfProjOut);
-int TovixAlgCoreSyssimReset(tTovixAlgCoreSyssim* ps);
-int TovixAlgCoreSyssimFree(tTovixAlgCoreSyssim* ps);
 
 
 

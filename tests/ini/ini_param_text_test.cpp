@@ -13,6 +13,8 @@
 #include "core/ambsim/roomest.h"
 #include "core/ambsim/sigsplit.h"
 #include "core/ambsim/vidplay.h"
+#include "core/syssim/acoustic.h"
+#include "core/syssim/syssim.h"
 #include "core/audioenh/audioenh.h"
 #include "core/audioenh/spatialpanning.h"
 #include "core/common/aagc.h"
@@ -2790,10 +2792,81 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreAmbsimCalibFree(static_cast<tTovixAlgCoreAmbsimCalib*>(pv)); }, "AmbsimCalib",
         {{"bRoomestEnabled", 1.0}, {"bDelayEnabled", 1.0}, {"bEqualEnabled", 1.0}}});
+    // Local noise on: without it the noise parts are switched off.
+    cases.push_back(ModuleCase{
+        "SyssimAcoustic", TovixAlgCoreSyssimAcousticGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSyssimAcousticInit(psMem, nullptr, psConfig, "SimMic", "Microphones", kF, kFs, 2, 1, 2);
+        },
+        [](void* pv) { TovixAlgCoreSyssimAcousticFree(static_cast<tTovixAlgCoreSyssimAcoustic*>(pv)); }, "SimMic",
+        {{"LocalNoiseEnabled", 1}}});
     return cases;
 }
 
 }  // namespace
+
+// ------------------------------------------------------- system simulation
+
+// "syssim.ini" from the system simulation's table: written, read into a
+// fresh module, written again, identical, for sets of switches whose
+// children can all be built (the sizes and rates keep the core's values,
+// which every converter supports), with sizes that differ from the defaults.
+TEST(IniParamText, SystemSimulationSettingsRoundTripThroughTheirFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ScopedConfigPath config(dir.path().toStdString() + "/");
+    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+    ASSERT_NE(psRoot, nullptr);
+    typedef tTovixAlgCoreSyssim tSs;
+    const std::vector<std::vector<T_BOOL tSs::*>> switchSets = {
+        {},
+        {&tSs::bSigselStdAuxLspInEnabled, &tSs::bSigselExtLspInEnabled, &tSs::bSimMicEnabled, &tSs::bSimHpEnabled,
+         &tSs::bSigselMicOutEnabled, &tSs::bSigselHpOutEnabled, &tSs::bLocalSourceEnabled, &tSs::bLocalSourceEqEnabled,
+         &tSs::bTimerEnabled},
+        {&tSs::bSigselMedInEnabled, &tSs::bSigselMedOutEnabled, &tSs::bSrcMedicalEnabled, &tSs::bSimMedicalEnabled},
+        {&tSs::bSigselHydInEnabled, &tSs::bSigselProjOutEnabled, &tSs::bSrcSonarEnabled, &tSs::bSimSonarEnabled},
+        {&tSs::bSigselProjOutEnabled, &tSs::bSonarPassthroughEnabled},
+    };
+    const tTovixAlgCoreModuleType* psType = TovixAlgCoreSyssimGetType();
+    auto create = [&]() {
+        return TovixAlgCoreSyssimInit(psRoot, nullptr, kF, kFs, 2, 1, 1, 2, 2, 2, 1, 1, 2, 2, 2);
+    };
+    auto fileText = [&](const tSs* ps) {
+        QString text;
+        for (int t = 0; t < psType->iNumTables; ++t)
+            text += iniParamLines(psType->ppsTables[t], ps, QString(), 40, kFs, kF);
+        return text;
+    };
+    for (size_t k = 0; k < switchSets.size(); ++k)
+    {
+        SCOPED_TRACE(k);
+        QFile::remove(dir.path() + QStringLiteral("/syssim.ini"));
+        tSs* psWriter = create();
+        ASSERT_NE(psWriter, nullptr);
+        psWriter->bActive = k % 2 == 0;
+        for (T_BOOL tSs::*pb : switchSets[k])
+            psWriter->*pb = 1;
+        psWriter->iFrameshiftSonarSimulation = kF / 2;
+        psWriter->iFftOrderSonarSimulation = 4 * kF;
+        psWriter->iNumLocalSource = 2;
+        psWriter->iNumMicInternal = 3;
+        psWriter->iNumHydInternal = 5;
+        const QString text = fileText(psWriter);
+        writeFile(dir, QStringLiteral("syssim.ini"), text);
+        tSs* psReader = create();
+        ASSERT_NE(psReader, nullptr);
+        const QStringList differences = paramDifferences(psType->ppsTables[0], psWriter, psReader, kFs, kF);
+        EXPECT_TRUE(differences.isEmpty()) << differences.join('\n').toStdString() << "\n" << text.toStdString();
+        EXPECT_EQ(fileText(psReader), text);
+        EXPECT_EQ(psReader->iNumSubframesSonarSimulation, 2);
+        EXPECT_EQ(TovixAlgCoreSyssimFree(psReader), 0);
+        EXPECT_EQ(TovixAlgCoreSyssimFree(psWriter), 0);
+    }
+    MessageCapture capture;
+    TovixAlgCoreMemmanDeinit(psRoot);
+    EXPECT_FALSE(capture.contains("Memory leak")) << capture.dump();
+}
 
 TEST(IniParamText, EveryDeclaredParameterOfEveryModuleRoundTrips)
 {

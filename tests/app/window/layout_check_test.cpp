@@ -721,6 +721,7 @@ TEST(LayoutCheck, EveryTabAtBothSizesHasOnlyTheListedFaults)
                              {"speechenh_icc.ini", fileText("speechenh_icc.ini")},
                              {"speechenh_breathmask.ini", fileText("speechenh_breathmask.ini")},
                              {"speechenh_pas.ini", fileText("speechenh_pas.ini")},
+                             {"syssim.ini", fileText("syssim.ini")},
                              {"gui.ini", fileText("gui.ini")}}));
     std::unique_ptr<IOManager> io(
         new IOManager(core->psRoot, core->psRootProfiler, core->core.get(), nullptr, false));

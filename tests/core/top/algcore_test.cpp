@@ -57,9 +57,12 @@ protected:
         removeFakeFamilies();
     }
 
+    // Also switches the system simulation on (its own file; without it the
+    // family is created inactive).
     void writeParameters(const std::string& text)
     {
         writeFileBytes(m_dir.path().toStdString() + "/parameters.ini", text);
+        writeFileBytes(m_dir.path().toStdString() + "/syssim.ini", "SysSimulationActive = 1\n");
     }
 
     void init() { TovixAlgCoreInit(core.get(), psRoot, psRootProfiler); }
@@ -533,7 +536,7 @@ TEST_F(AlgCoreTest, SystemSimulationAddsTheRealMicrophonesAndHearsTheLoudspeaker
     fillRows(s.ppfAuxMicIn, 1, 64, 0.125f);
     TovixAlgCoreProcess(core.get());
     EXPECT_TRUE(rowsEqual(s.ppfStdMicAndSyssimInternal, 2, 64, 0.75f));
-    // The empty system simulation writes only the microphones.
+    // The system simulation without children writes only the microphones.
     EXPECT_TRUE(rowsEqual(s.ppfAuxMicAndSyssimInternal, 1, 64, 0.125f));
     // Auxiliary loudspeakers: medical + evaluation + ambience.
     EXPECT_TRUE(rowsEqual(s.ppfAuxLspOut, 2, 64, 7.0f));

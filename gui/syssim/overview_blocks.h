@@ -1,0 +1,30 @@
+#ifndef TOVIX_GUI_SYSSIM_OVERVIEW_BLOCKS_H
+#define TOVIX_GUI_SYSSIM_OVERVIEW_BLOCKS_H
+// The system simulation's block diagrams place each block with an "On" box
+// one unit to its right.
+
+#include <QObject>
+#include <QString>
+
+#include "app/widgets/overview_page.h"
+#include "core/runtime/types.h"
+
+// The block (opening pPage when enabled) and its box bound to pbFlag; the box
+// is disabled without a flag.
+inline void addSyssimBlock(TabAlgoStructureCommonOverviewGui* o, const QString& wide, const QString& narrow,
+                           bool bEnabled, QWidget* pPage, double x, double y, double h, T_BOOL* pbFlag)
+{
+    o->addPushButton(o, wide, narrow, bEnabled, pPage, x, y, 0, 0, 1, h);
+    TovixGuiCommonOverviewCheckBox* pBox = o->addCheckBox(o, pbFlag, x + 1, y, 0, 0, QObject::tr("On"), QString());
+    if (pbFlag == nullptr && pBox != nullptr)
+        pBox->setEnabled(false);
+}
+
+// The switch of a part that may be missing.
+template <typename T>
+T_BOOL* syssimSwitchOf(T* psPart)
+{
+    return psPart != nullptr ? &psPart->bActive : nullptr;
+}
+
+#endif
