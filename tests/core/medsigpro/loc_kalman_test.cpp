@@ -18,16 +18,16 @@ namespace
 
 typedef tTovixAlgCoreMedsigproLocKalman tKalman;
 
-const int kF = 64;
-const float kFs = 1000.0f;
-const double kDt = double(kF) / double(kFs);
+const int kKalmanF = 64;
+const float kKalmanFs = 1000.0f;
+const double kKalmanDt = double(kKalmanF) / double(kKalmanFs);
 
 // Measurement row of target t at frame f: positions on ramps and parabolas,
 // orientations on slow ramps, plus noise of the given deviation.
-void measurement(int t, int f, double dNoise, std::mt19937* pGen, float* pfRow)
+void kalmanMeasurement(int t, int f, double dNoise, std::mt19937* pGen, float* pfRow)
 {
     std::normal_distribution<double> noise(0.0, 1.0);
-    const double s = f * kDt;
+    const double s = f * kKalmanDt;
     const double base[6] = {1.0 + t + 0.5 * s,       2.0 - 0.3 * s + 0.2 * s * s, 3.0 + 0.05 * s * s,
                             0.6 + 0.01 * s,          -0.8 + 0.02 * s,             0.1 * t};
     for (int m = 0; m < 6; ++m)
@@ -42,7 +42,7 @@ void measurement(int t, int f, double dNoise, std::mt19937* pGen, float* pfRow)
 TEST_F(LocTest, KalmanEqualsNumpyRecursion)
 {
     const int T = 3, frames = 300;
-    tKalman* ps = TovixAlgCoreMedsigproLocKalmanInit(psRoot, psRootProfiler, kF, kFs, T);
+    tKalman* ps = TovixAlgCoreMedsigproLocKalmanInit(psRoot, psRootProfiler, kKalmanF, kKalmanFs, T);
     ASSERT_NE(ps, nullptr);
     std::mt19937 gen(5);
     TestRows<float> z(T, 6), out(T, 6);
@@ -50,7 +50,7 @@ TEST_F(LocTest, KalmanEqualsNumpyRecursion)
     for (int f = 0; f < frames; ++f)
     {
         for (int t = 0; t < T; ++t)
-            measurement(t, f, 0.05, &gen, z.data[t].data());
+            kalmanMeasurement(t, f, 0.05, &gen, z.data[t].data());
         TovixAlgCoreMedsigproLocKalmanProcess(ps, z.ptr(), out.ptr());
         for (int t = 0; t < T; ++t)
         {
@@ -60,7 +60,7 @@ TEST_F(LocTest, KalmanEqualsNumpyRecursion)
     }
     writeFileBytes(dataPath("kalman.bin"), meas + outs);
     char pcArgs[512];
-    std::snprintf(pcArgs, sizeof(pcArgs), "track %s %d %d %.17g", dataPath("kalman.bin").c_str(), frames, T, kDt);
+    std::snprintf(pcArgs, sizeof(pcArgs), "track %s %d %d %.17g", dataPath("kalman.bin").c_str(), frames, T, kKalmanDt);
     const std::vector<double> result = numbersOf(runReference("loc_kalman_ref.py", pcArgs));
     ASSERT_EQ(result.size(), 1u);
     EXPECT_LT(result[0], 1e-4);
@@ -73,7 +73,7 @@ TEST_F(LocTest, KalmanEqualsNumpyRecursion)
 // (within 1e-3 of the value).
 TEST_F(LocTest, KalmanConvergesToTheRiccatiGainAndTracksWithoutLag)
 {
-    tKalman* ps = TovixAlgCoreMedsigproLocKalmanInit(psRoot, psRootProfiler, kF, kFs, 2);
+    tKalman* ps = TovixAlgCoreMedsigproLocKalmanInit(psRoot, psRootProfiler, kKalmanF, kKalmanFs, 2);
     ASSERT_NE(ps, nullptr);
     std::mt19937 gen(1);
     TestRows<float> z(2, 6), out(2, 6);
@@ -81,7 +81,7 @@ TEST_F(LocTest, KalmanConvergesToTheRiccatiGainAndTracksWithoutLag)
     for (int f = 0; f < frames; ++f)
     {
         for (int t = 0; t < 2; ++t)
-            measurement(t, f, 0.0, &gen, z.data[t].data());
+            kalmanMeasurement(t, f, 0.0, &gen, z.data[t].data());
         TovixAlgCoreMedsigproLocKalmanProcess(ps, z.ptr(), out.ptr());
     }
     for (int t = 0; t < 2; ++t)
@@ -89,7 +89,7 @@ TEST_F(LocTest, KalmanConvergesToTheRiccatiGainAndTracksWithoutLag)
             EXPECT_NEAR(out.data[t][m], z.data[t][m], 1e-3 * std::max(1.0f, std::fabs(z.data[t][m])))
                 << "target " << t << " coordinate " << m;
     char pcArgs[64];
-    std::snprintf(pcArgs, sizeof(pcArgs), "dare %.17g", kDt);
+    std::snprintf(pcArgs, sizeof(pcArgs), "dare %.17g", kKalmanDt);
     const std::vector<double> K = numbersOf(runReference("loc_kalman_ref.py", pcArgs));
     ASSERT_EQ(K.size(), size_t(18 * 6));
     double dMax = 0.0;
@@ -123,8 +123,8 @@ TEST_F(LocTest, KalmanModelMatrices)
 // after init.
 TEST_F(LocTest, KalmanTargetsAreIndependentAndResetRestarts)
 {
-    tKalman* psA = TovixAlgCoreMedsigproLocKalmanInit(psRoot, psRootProfiler, kF, kFs, 3);
-    tKalman* psB = TovixAlgCoreMedsigproLocKalmanInit(psRoot, psRootProfiler, kF, kFs, 3);
+    tKalman* psA = TovixAlgCoreMedsigproLocKalmanInit(psRoot, psRootProfiler, kKalmanF, kKalmanFs, 3);
+    tKalman* psB = TovixAlgCoreMedsigproLocKalmanInit(psRoot, psRootProfiler, kKalmanF, kKalmanFs, 3);
     ASSERT_NE(psA, nullptr);
     ASSERT_NE(psB, nullptr);
     std::mt19937 gen(2);
@@ -133,7 +133,7 @@ TEST_F(LocTest, KalmanTargetsAreIndependentAndResetRestarts)
     for (int f = 0; f < 50; ++f)
     {
         for (int t = 0; t < 3; ++t)
-            measurement(t, f, 0.1, &gen, za.data[t].data());
+            kalmanMeasurement(t, f, 0.1, &gen, za.data[t].data());
         zb.data = za.data;
         for (float& v : zb.data[1])
             v = -3.0f * v + 7.0f;
@@ -148,7 +148,7 @@ TEST_F(LocTest, KalmanTargetsAreIndependentAndResetRestarts)
     EXPECT_EQ(TovixAlgCoreMedsigproLocKalmanReset(psA), 0);
     std::mt19937 gen2(2);
     for (int t = 0; t < 3; ++t)
-        measurement(t, 0, 0.1, &gen2, za.data[t].data());
+        kalmanMeasurement(t, 0, 0.1, &gen2, za.data[t].data());
     TovixAlgCoreMedsigproLocKalmanProcess(psA, za.ptr(), oa.ptr());
     EXPECT_EQ(oa.data, first);
     EXPECT_EQ(TovixAlgCoreMedsigproLocKalmanFree(psA), 0);
@@ -165,14 +165,14 @@ TEST_F(LocTest, KalmanNonFiniteMeasurementOnlyPredicts)
     for (int iBad : {0, 7})
     {
         SCOPED_TRACE(iBad);
-        tKalman* ps = TovixAlgCoreMedsigproLocKalmanInit(psRoot, psRootProfiler, kF, kFs, 2);
+        tKalman* ps = TovixAlgCoreMedsigproLocKalmanInit(psRoot, psRootProfiler, kKalmanF, kKalmanFs, 2);
         ASSERT_NE(ps, nullptr);
         std::mt19937 gen(9);
         TestRows<float> z(2, 6), out(2, 6);
         for (int f = 0; f < 100; ++f)
         {
             for (int t = 0; t < 2; ++t)
-                measurement(t, f, 0.01, &gen, z.data[t].data());
+                kalmanMeasurement(t, f, 0.01, &gen, z.data[t].data());
             if (f == iBad || f == iBad + 1)
             {
                 z.data[0][2] = f == iBad ? kNaN : kInf;
@@ -184,7 +184,7 @@ TEST_F(LocTest, KalmanNonFiniteMeasurementOnlyPredicts)
                     ASSERT_TRUE(std::isfinite(out.data[t][m])) << f << " " << t << " " << m;
         }
         // Back on the track.
-        measurement(0, 99, 0.0, &gen, z.data[0].data());
+        kalmanMeasurement(0, 99, 0.0, &gen, z.data[0].data());
         EXPECT_NEAR(out.data[0][0], z.data[0][0], 0.05);
         EXPECT_EQ(TovixAlgCoreMedsigproLocKalmanFree(ps), 0);
     }
