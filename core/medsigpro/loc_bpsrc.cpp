@@ -22,7 +22,7 @@ const double kDefaultHighEdge = 0.45;
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tBpsrc, fCutoffHigh, "fCutoffHigh").rangeInFs().range(0.0, 0.5).ownerChecks().unit("Hz"),
     TOVIX_PARAM(tBpsrc, fCutoffLow, "fCutoffLow").byDefault(0.0).range(0.0, 0.5).rangeInFs().ownerChecks().unit("Hz"),
-    TOVIX_PARAM(tBpsrc, iNumBiquads, "iNumBiquads").byDefault(4).range(0, kMaxBiquads).clamp(),
+    TOVIX_PARAM(tBpsrc, iNumBiquads, "iNumBiquads").byDefault(4).range(0, kMaxBiquads).clamp().shape(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Bandpass SRC settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

@@ -26,7 +26,7 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tLoc, bSigselEnabled, "bSigselEnabled").byDefault(0),
     TOVIX_PARAM(tLoc, eTargetType, "eTargetType").byDefault(1).range(0, 1).ownerChecks().comment(
         " % Coil = 0 / Sensor = 1"),
-    TOVIX_PARAM(tLoc, iNumSensors, "iNumSensors").range(1, 1024).ownerChecks(),
+    TOVIX_PARAM(tLoc, iNumSensors, "iNumSensors").range(1, 1024).ownerChecks().shape(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Localization settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
