@@ -38,7 +38,7 @@ bool allFinite(const tGeometry* ps)
 // off the grid at unit directions: grid order x fastest with three dipoles
 // per point, and the lead field of both target types equal to numpy within
 // 1e-5 relative per entry.
-TEST_F(LocTest, LeadFieldEqualsNumpyForBothTargetTypes)
+TEST_F(LocalizationTest, LeadFieldEqualsNumpyForBothTargetTypes)
 {
     std::string ini =
         "ppfLim00 = -1.5\nppfLim01 = 2.5\nppfLim10 = 0\nppfLim11 = 3\nppfLim20 = 4\nppfLim21 = 6\n"
@@ -101,7 +101,7 @@ TEST_F(LocTest, LeadFieldEqualsNumpyForBothTargetTypes)
 
 // Swapping source and field point (r -> -r) with the moment and the sensing
 // direction kept leaves the entry unchanged: the dipole field is even in r.
-TEST_F(LocTest, LeadFieldIsEvenInTheSeparation)
+TEST_F(LocalizationTest, LeadFieldIsEvenInTheSeparation)
 {
     std::mt19937 gen(3);
     std::uniform_real_distribution<float> u(-5.0f, 5.0f);
@@ -125,7 +125,7 @@ TEST_F(LocTest, LeadFieldIsEvenInTheSeparation)
 // element j at (j, 0, 0) looking along x.  Of 16 elements, element 0 lies
 // on grid point 0 and element 10 on grid point 9: one warning for each
 // naming both, zero entries, never NaN.
-TEST_F(LocTest, DefaultGeometryWarnsOfTheSingularPointAndStaysFinite)
+TEST_F(LocalizationTest, DefaultGeometryWarnsOfTheSingularPointAndStaysFinite)
 {
     for (int eType : {0, 1})
     {
@@ -161,7 +161,7 @@ TEST_F(LocTest, DefaultGeometryWarnsOfTheSingularPointAndStaysFinite)
 
 // Grid sizes: equal limits pin an axis to one point; a count of 0 or less
 // is raised to 1 with a warning; a grid beyond the dipole limit fails init.
-TEST_F(LocTest, GridSizesAreGuarded)
+TEST_F(LocalizationTest, GridSizesAreGuarded)
 {
     struct Case
     {

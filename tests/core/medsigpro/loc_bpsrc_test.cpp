@@ -25,7 +25,7 @@ const char kUnsupported[] = "Downsample factor not supported! Bandpass SRC will 
 // at 100 Hz (n = 6 finds nothing, n = 5 gives [96, 100]); an empty band
 // keeps the rate with the message; the defaults (upper edge 0.45 fs) keep
 // the rate and log no warning at all.
-TEST_F(LocTest, BpsrcChoosesTheFactorByBandpassSampling)
+TEST_F(LocalizationTest, BpsrcChoosesTheFactorByBandpassSampling)
 {
     struct Case
     {
@@ -66,7 +66,7 @@ TEST_F(LocTest, BpsrcChoosesTheFactorByBandpassSampling)
 // scipy.signal.sosfilt(butter(...))[::D] in double precision.  Tolerance
 // 1e-5 of the rms, or 1.5 times scipy's own float32 figure where single
 // precision cannot reach that.  The plot's denominator copy holds -a1, -a2.
-TEST_F(LocTest, BpsrcOutputEqualsScipySectionsDecimated)
+TEST_F(LocalizationTest, BpsrcOutputEqualsScipySectionsDecimated)
 {
     struct Case
     {
@@ -123,7 +123,7 @@ TEST_F(LocTest, BpsrcOutputEqualsScipySectionsDecimated)
 
 // Reset clears the cascade's memories: the same frame after a reset gives
 // the output of a fresh converter.
-TEST_F(LocTest, BpsrcResetRestartsTheCascade)
+TEST_F(LocalizationTest, BpsrcResetRestartsTheCascade)
 {
     writeLocIni("BPSRCfCutoffHigh = 50\n");
     tBpsrc* ps = TovixAlgCoreMedsigproLocBpsrcInit(psRoot, psRootProfiler, 100, 1000.0f, 1);

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <sstream>
 
-std::string LocTest::runReference(const char* pcScript, const std::string& args)
+std::string LocalizationTest::runReference(const char* pcScript, const std::string& args)
 {
     const std::string script = readFileBytes(std::string(TOVIX_TEST_SOURCE_DIR "/") + pcScript);
     EXPECT_FALSE(script.empty()) << pcScript;

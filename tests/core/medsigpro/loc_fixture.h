@@ -12,7 +12,7 @@
 #include "core_root_fixture.h"
 #include "test_support.h"
 
-class LocTest : public CoreRootTest
+class LocalizationTest : public CoreRootTest
 {
 protected:
     void writeLocIni(const std::string& text) { writeConfigFile("localization.ini", text); }

@@ -39,7 +39,7 @@ void kalmanMeasurement(int t, int f, double dNoise, std::mt19937* pGen, float* p
 // Noisy ramps and parabolas of three targets for 300 frames: every output
 // frame equals the float64 numpy recursion within 1e-4 of the frame's
 // largest value (the first frame starts from the measurement).
-TEST_F(LocTest, KalmanEqualsNumpyRecursion)
+TEST_F(LocalizationTest, KalmanEqualsNumpyRecursion)
 {
     const int T = 3, frames = 300;
     tKalman* ps = TovixAlgCoreMedsigproLocKalmanInit(psRoot, psRootProfiler, kKalmanF, kKalmanFs, T);
@@ -71,7 +71,7 @@ TEST_F(LocTest, KalmanEqualsNumpyRecursion)
 // scipy.linalg.solve_discrete_are(A.T, H.T, Q, R) within 1e-3 of its largest
 // entry; noise-free ramps and parabolas are then followed with no lag
 // (within 1e-3 of the value).
-TEST_F(LocTest, KalmanConvergesToTheRiccatiGainAndTracksWithoutLag)
+TEST_F(LocalizationTest, KalmanConvergesToTheRiccatiGainAndTracksWithoutLag)
 {
     tKalman* ps = TovixAlgCoreMedsigproLocKalmanInit(psRoot, psRootProfiler, kKalmanF, kKalmanFs, 2);
     ASSERT_NE(ps, nullptr);
@@ -103,7 +103,7 @@ TEST_F(LocTest, KalmanConvergesToTheRiccatiGainAndTracksWithoutLag)
 
 // The model as built: A[0][6] = dt, A[0][12] = dt^2 / 2, Q[6][6] = dt^2 / 2
 // at dt = 64 / 44100 s.
-TEST_F(LocTest, KalmanModelMatrices)
+TEST_F(LocalizationTest, KalmanModelMatrices)
 {
     tKalman* ps = TovixAlgCoreMedsigproLocKalmanInit(psRoot, psRootProfiler, 64, 44100.0f, 1);
     ASSERT_NE(ps, nullptr);
@@ -121,7 +121,7 @@ TEST_F(LocTest, KalmanModelMatrices)
 // Targets are independent: changing one target's measurements leaves the
 // other outputs bit for bit as they were; a reset restarts every target as
 // after init.
-TEST_F(LocTest, KalmanTargetsAreIndependentAndResetRestarts)
+TEST_F(LocalizationTest, KalmanTargetsAreIndependentAndResetRestarts)
 {
     tKalman* psA = TovixAlgCoreMedsigproLocKalmanInit(psRoot, psRootProfiler, kKalmanF, kKalmanFs, 3);
     tKalman* psB = TovixAlgCoreMedsigproLocKalmanInit(psRoot, psRootProfiler, kKalmanF, kKalmanFs, 3);
@@ -158,7 +158,7 @@ TEST_F(LocTest, KalmanTargetsAreIndependentAndResetRestarts)
 // A measurement row that holds NaN or an infinity only predicts that frame
 // (also in the first frame); the outputs stay finite and the filter goes on
 // from the next finite measurements as if the frame had been a prediction.
-TEST_F(LocTest, KalmanNonFiniteMeasurementOnlyPredicts)
+TEST_F(LocalizationTest, KalmanNonFiniteMeasurementOnlyPredicts)
 {
     const float kNaN = std::numeric_limits<float>::quiet_NaN();
     const float kInf = std::numeric_limits<float>::infinity();

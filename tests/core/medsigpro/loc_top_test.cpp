@@ -59,7 +59,7 @@ bool runLocFrames(tLoc* ps, int iFrames, unsigned uSeed, float fScale)
 // enhanced estimate at potential source 1500 of 3000; zero raw estimates
 // then come out clamped to the grid minimum (2, 2, 2); reset returns to the
 // middle source.
-TEST_F(LocTest, TopStartsAtTheMiddleSourceAndClampsToTheGrid)
+TEST_F(LocalizationTest, TopStartsAtTheMiddleSourceAndClampsToTheGrid)
 {
     writeGeometryIni(kGrid2To8);
     writeLocIni("bBpsrcEnabled = true\nbKalmanEnabled = true\nBPSRCfCutoffHigh = 50\n");
@@ -99,7 +99,7 @@ TEST_F(LocTest, TopStartsAtTheMiddleSourceAndClampsToTheGrid)
 // medical inputs (with the warning) and raised to 1; the target type picks
 // which of sensors and coils are the targets; without the geometry the
 // grid is one source at the origin with an all-ones lead field.
-TEST_F(LocTest, TopCountsFollowTheTargetType)
+TEST_F(LocalizationTest, TopCountsFollowTheTargetType)
 {
     struct Case
     {
@@ -141,7 +141,7 @@ TEST_F(LocTest, TopCountsFollowTheTargetType)
 }
 
 // Positions are held inside the grid per axis; equal limits pin an axis.
-TEST_F(LocTest, TopClampingPinsAFlatAxis)
+TEST_F(LocalizationTest, TopClampingPinsAFlatAxis)
 {
     writeGeometryIni("ppfLim00 = -4\nppfLim01 = -1\nppfLim20 = 5\nppfLim21 = 5\n");
     writeLocIni("");
@@ -161,7 +161,7 @@ TEST_F(LocTest, TopClampingPinsAFlatAxis)
 // The default geometry (with its singular grid point) and every child
 // switched on run 10,000 frames of loud noise with every estimate finite and
 // inside the grid; the spectra and the converted signals are filled.
-TEST_F(LocTest, TopDefaultGeometryRunsLongAndFinite)
+TEST_F(LocalizationTest, TopDefaultGeometryRunsLongAndFinite)
 {
     writeLocIni(
         "bSigselEnabled = true\nbEqualizerEnabled = true\nbBpsrcEnabled = true\nbSiganaEnabled = true\n"
