@@ -7,7 +7,7 @@
 // Checked: no input crashes, hangs or reads outside an array (under the
 // sanitizers), whatever switches, counts, cutoffs, grid limits and element
 // positions the files give; every enhanced estimate is finite and its
-// position lies inside the grid; no input leaves memory of the memory
+// position lies between the grid limits; no input leaves memory of the memory
 // manager behind.
 
 #include <cmath>
@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     const float v = ps->ppfSrcEstEnh[t][m];
                     tovixfuzz::require(std::isfinite(v), "enhanced estimate not finite");
                     if (m < 3)
-                        tovixfuzz::require(!(v < ps->ppfLim[m][0]) && !(v > ps->ppfLim[m][1]),
+                        tovixfuzz::require(!(v < std::fmin(ps->ppfLim[m][0], ps->ppfLim[m][1])) &&
+                                               !(v > std::fmax(ps->ppfLim[m][0], ps->ppfLim[m][1])),
                                            "enhanced position outside the grid");
                 }
         }

@@ -303,12 +303,16 @@ void TovixAlgCoreMedsigproLocProcess(tTovixAlgCoreMedsigproLoc* ps, T_FLOAT** pp
         for (int m = 0; m < 6; ++m)
             if (!std::isfinite(pfEnh[m]))
                 pfEnh[m] = pfPrev[m];
+        // A grid may run from a larger to a smaller limit: the interval is
+        // the one the two limits span.
         for (int a = 0; a < 3; ++a)
         {
-            if (pfEnh[a] < ps->ppfLim[a][0])
-                pfEnh[a] = ps->ppfLim[a][0];
-            if (pfEnh[a] > ps->ppfLim[a][1])
-                pfEnh[a] = ps->ppfLim[a][1];
+            const T_FLOAT fLo = std::fmin(ps->ppfLim[a][0], ps->ppfLim[a][1]);
+            const T_FLOAT fHi = std::fmax(ps->ppfLim[a][0], ps->ppfLim[a][1]);
+            if (pfEnh[a] < fLo)
+                pfEnh[a] = fLo;
+            if (pfEnh[a] > fHi)
+                pfEnh[a] = fHi;
         }
         for (int m = 0; m < 6; ++m)
             pfPrev[m] = pfEnh[m];

@@ -46,7 +46,9 @@ bool runLocFrames(tLoc* ps, int iFrames, unsigned uSeed, float fScale)
             for (int m = 0; m < 6; ++m)
             {
                 const float v = ps->ppfSrcEstEnh[t][m];
-                if (!std::isfinite(v) || (m < 3 && (v < ps->ppfLim[m][0] || v > ps->ppfLim[m][1])))
+                if (!std::isfinite(v) ||
+                    (m < 3 && (v < std::fmin(ps->ppfLim[m][0], ps->ppfLim[m][1]) ||
+                               v > std::fmax(ps->ppfLim[m][0], ps->ppfLim[m][1]))))
                     return false;
             }
     }
@@ -140,22 +142,29 @@ TEST_F(LocalizationTest, TopCountsFollowTheTargetType)
     }
 }
 
-// Positions are held inside the grid per axis; equal limits pin an axis.
+// Positions are held inside the grid per axis; equal limits pin an axis; a
+// grid that runs from the larger limit to the smaller holds positions in
+// the same interval (zero estimates go to its upper end, -1).
 TEST_F(LocalizationTest, TopClampingPinsAFlatAxis)
 {
-    writeGeometryIni("ppfLim00 = -4\nppfLim01 = -1\nppfLim20 = 5\nppfLim21 = 5\n");
-    writeLocIni("");
-    tLoc* ps = TovixAlgCoreMedsigproLocInit(psRoot, psRootProfiler, kTopF, kTopFs, 2, 2);
-    ASSERT_NE(ps, nullptr);
-    EXPECT_EQ(ps->iNumPotSrc, 300);
-    EXPECT_TRUE(runLocFrames(ps, 1, 3, 1.0f));
-    for (int t = 0; t < ps->iNumTargets; ++t)
+    for (const char* pcIni : {"ppfLim00 = -4\nppfLim01 = -1\nppfLim20 = 5\nppfLim21 = 5\n",
+                              "ppfLim00 = -1\nppfLim01 = -4\nppfLim20 = 5\nppfLim21 = 5\n"})
     {
-        EXPECT_EQ(ps->ppfSrcEstEnh[t][0], -1.0f);
-        EXPECT_EQ(ps->ppfSrcEstEnh[t][1], 0.0f);
-        EXPECT_EQ(ps->ppfSrcEstEnh[t][2], 5.0f);
+        SCOPED_TRACE(pcIni);
+        writeGeometryIni(pcIni);
+        writeLocIni("");
+        tLoc* ps = TovixAlgCoreMedsigproLocInit(psRoot, psRootProfiler, kTopF, kTopFs, 2, 2);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(ps->iNumPotSrc, 300);
+        EXPECT_TRUE(runLocFrames(ps, 1, 3, 1.0f));
+        for (int t = 0; t < ps->iNumTargets; ++t)
+        {
+            EXPECT_EQ(ps->ppfSrcEstEnh[t][0], -1.0f);
+            EXPECT_EQ(ps->ppfSrcEstEnh[t][1], 0.0f);
+            EXPECT_EQ(ps->ppfSrcEstEnh[t][2], 5.0f);
+        }
+        EXPECT_EQ(TovixAlgCoreMedsigproLocFree(ps), 0);
     }
-    EXPECT_EQ(TovixAlgCoreMedsigproLocFree(ps), 0);
 }
 
 // The default geometry (with its singular grid point) and every child
