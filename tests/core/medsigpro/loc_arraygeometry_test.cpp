@@ -94,6 +94,7 @@ TEST_F(LocalizationTest, LeadFieldEqualsNumpyForBothTargetTypes)
         std::snprintf(pcArgs, sizeof(pcArgs), "%s %d %d %d", dataPath("lf.bin").c_str(), G, ps->iNumPotDip, eType);
         const std::vector<double> result = numbersOf(runReference("loc_leadfield_ref.py", pcArgs));
         ASSERT_EQ(result.size(), 1u);
+        std::printf("type %d: largest relative difference to numpy %.3e\n", eType, result[0]);
         EXPECT_LT(result[0], 1e-5);
         EXPECT_EQ(TovixAlgCoreMedsigproLocArraygeometryFree(ps), 0);
     }

@@ -63,6 +63,7 @@ TEST_F(LocalizationTest, KalmanEqualsNumpyRecursion)
     std::snprintf(pcArgs, sizeof(pcArgs), "track %s %d %d %.17g", dataPath("kalman.bin").c_str(), frames, T, kKalmanDt);
     const std::vector<double> result = numbersOf(runReference("loc_kalman_ref.py", pcArgs));
     ASSERT_EQ(result.size(), 1u);
+    std::printf("largest relative difference per frame to numpy %.3e\n", result[0]);
     EXPECT_LT(result[0], 1e-4);
     EXPECT_EQ(TovixAlgCoreMedsigproLocKalmanFree(ps), 0);
 }
@@ -95,6 +96,11 @@ TEST_F(LocalizationTest, KalmanConvergesToTheRiccatiGainAndTracksWithoutLag)
     double dMax = 0.0;
     for (double k : K)
         dMax = std::max(dMax, std::fabs(k));
+    double dWorst = 0.0;
+    for (int i = 0; i < 18; ++i)
+        for (int m = 0; m < 6; ++m)
+            dWorst = std::max(dWorst, std::fabs(ps->ppfKalmanGainK[i][m] - K[i * 6 + m]) / dMax);
+    std::printf("gain against the Riccati gain: %.3e of its largest entry\n", dWorst);
     for (int i = 0; i < 18; ++i)
         for (int m = 0; m < 6; ++m)
             EXPECT_NEAR(ps->ppfKalmanGainK[i][m], K[i * 6 + m], 1e-3 * dMax) << i << " " << m;
