@@ -102,7 +102,7 @@ tTovixAlgCoreMedsigproSigenh* TovixAlgCoreMedsigproSigenhInit(tTovixAlgCoreMemMa
 
     tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kFileName);
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    const tTovixAlgCoreParam* psSwitch = TovixAlgCoreParamTableFind(&kSettingsTable, "bMesigproEnabled");
+    const tTovixAlgCoreParam* psSwitch = &kSettings[0];  // "bMesigproEnabled", read first
     tTovixAlgCoreParamTable sSwitchTable = kSettingsTable;
     sSwitchTable.psParams = psSwitch;
     sSwitchTable.iNumParams = 1;
