@@ -41,7 +41,6 @@ struct tTovixAlgCoreSpeechRecognitionResult;
 typedef struct tTovixAlgCoreAmbsim { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreAmbsim;
 typedef struct tTovixAlgCoreSyseval { TOVIX_EMPTY_FAMILY_FIELDS; char pcHtmlResultPath[TOVIX_TEXT_SIZE]; } tTovixAlgCoreSyseval;
 typedef struct tTovixAlgCoreMedsigpro { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreMedsigpro;
-typedef struct tTovixAlgCoreUwsigpro { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreUwsigpro;
 typedef struct tTovixAlgCoreSyssim { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreSyssim;
 
 // ------------------------------------------------------------ entry points
@@ -73,14 +72,6 @@ void TovixAlgCoreMedsigproProcess(tTovixAlgCoreMedsigpro* ps, T_FLOAT** ppfAuxMi
                                   T_FLOAT** ppfOut, T_FLOAT** ppfMedOut);
 int TovixAlgCoreMedsigproReset(tTovixAlgCoreMedsigpro* ps);
 int TovixAlgCoreMedsigproFree(tTovixAlgCoreMedsigpro* ps);
-
-tTovixAlgCoreUwsigpro* TovixAlgCoreUwsigproInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                                T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumHydIn,
-                                                T_INT iNumProjOut, T_INT iNumStdMicIn, T_INT iNumStdLspOut);
-void TovixAlgCoreUwsigproProcess(tTovixAlgCoreUwsigpro* ps, T_FLOAT** ppfHydIn, T_FLOAT** ppfStdMicIn,
-                                 T_FLOAT** ppfProj, T_FLOAT** ppfLsp);
-int TovixAlgCoreUwsigproReset(tTovixAlgCoreUwsigpro* ps);
-int TovixAlgCoreUwsigproFree(tTovixAlgCoreUwsigpro* ps);
 
 tTovixAlgCoreSyssim* TovixAlgCoreSyssimInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
                                             T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumStdLspOut,

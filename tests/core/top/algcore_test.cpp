@@ -57,9 +57,12 @@ protected:
         removeFakeFamilies();
     }
 
+    // The underwater family is active only by its own file; the walks here
+    // count it among the running families.
     void writeParameters(const std::string& text)
     {
         writeFileBytes(m_dir.path().toStdString() + "/parameters.ini", text);
+        writeFileBytes(m_dir.path().toStdString() + "/uwsigpro.ini", "SonarSignalProcessingActive = true\n");
     }
 
     void init() { TovixAlgCoreInit(core.get(), psRoot, psRootProfiler); }
