@@ -19,27 +19,31 @@ const char kFileName[] = "uwsigpro.ini";
 
 // Switches, delay and path flags, read first.  "bTargetDetectEnabled" is the
 // older spelling of "bSonarEnabled"; when a file holds both, the latter wins.
+// The switches, flags, counts and clock decide what is built (shape entries).
 const tTovixAlgCoreParam kSwitches[] = {
     TOVIX_PARAM(tUw, bActive, "SonarSignalProcessingActive").byDefault(0),
-    TOVIX_PARAM(tUw, bPelmaronEnabled, "bPelmaronEnabled").byDefault(0),
-    TOVIX_PARAM(tUw, bGpsEnabled, "bGpsEnabled").byDefault(0),
-    TOVIX_PARAM(tUw, bSonarEnabled, "bSonarEnabled").byDefault(0).alias("bTargetDetectEnabled"),
-    TOVIX_PARAM(tUw, bUnderwaterCommunicationEnabled, "bUnderwaterCommunicationEnabled").byDefault(0),
+    TOVIX_PARAM(tUw, bPelmaronEnabled, "bPelmaronEnabled").byDefault(0).shape(),
+    TOVIX_PARAM(tUw, bGpsEnabled, "bGpsEnabled").byDefault(0).shape(),
+    TOVIX_PARAM(tUw, bSonarEnabled, "bSonarEnabled").byDefault(0).alias("bTargetDetectEnabled").shape(),
+    TOVIX_PARAM(tUw, bUnderwaterCommunicationEnabled, "bUnderwaterCommunicationEnabled").byDefault(0).shape(),
     TOVIX_PARAM(tUw, eSoundHw, "eSoundHw").byDefault(0),
     TOVIX_PARAM(tUw, iSoundcardFramebuffer, "iSoundcardFramebuffer").byDefault(1024),
     TOVIX_PARAM(tUw, fCustomInputstreamDelayInSeconds, "fCustomInputstreamDelayInSeconds").byDefault(0),
-    TOVIX_PARAM(tUw, bSignalselInputTargetDetectEnabled, "bSignalselInputTargetDetectEnabled").byDefault(0),
-    TOVIX_PARAM(tUw, bSignalselOutputTargetDetectEnabled, "bSignalselOutputTargetDetectEnabled").byDefault(0),
+    TOVIX_PARAM(tUw, bSignalselInputTargetDetectEnabled, "bSignalselInputTargetDetectEnabled").byDefault(0).shape(),
+    TOVIX_PARAM(tUw, bSignalselOutputTargetDetectEnabled, "bSignalselOutputTargetDetectEnabled").byDefault(0).shape(),
     TOVIX_PARAM(tUw, bSamplerateconInputOutputTargetDetectEnabled, "bSamplerateconInputOutputTargetDetectEnabled")
-        .byDefault(0),
-    TOVIX_PARAM(tUw, bSignalselInputHydroTelephonyEnabled, "bSignalselInputHydroTelephonyEnabled").byDefault(0),
-    TOVIX_PARAM(tUw, bSignalselOutputHydroTelephonyEnabled, "bSignalselOutputHydroTelephonyEnabled").byDefault(0),
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tUw, bSignalselInputHydroTelephonyEnabled, "bSignalselInputHydroTelephonyEnabled").byDefault(0).shape(),
+    TOVIX_PARAM(tUw, bSignalselOutputHydroTelephonyEnabled, "bSignalselOutputHydroTelephonyEnabled").byDefault(0).shape(),
     TOVIX_PARAM(tUw, bSamplerateconInputOutputHydroTelephonyEnabled, "bSamplerateconInputOutputHydroTelephonyEnabled")
-        .byDefault(0),
-    TOVIX_PARAM(tUw, bSignalselInputMicTelephonyEnabled, "bSignalselInputMicTelephonyEnabled").byDefault(0),
-    TOVIX_PARAM(tUw, bSignalselOutputMicTelephonyEnabled, "bSignalselOutputMicTelephonyEnabled").byDefault(0),
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tUw, bSignalselInputMicTelephonyEnabled, "bSignalselInputMicTelephonyEnabled").byDefault(0).shape(),
+    TOVIX_PARAM(tUw, bSignalselOutputMicTelephonyEnabled, "bSignalselOutputMicTelephonyEnabled").byDefault(0).shape(),
     TOVIX_PARAM(tUw, bSamplerateconInputOutputMicTelephonyEnabled, "bSamplerateconInputOutputMicTelephonyEnabled")
-        .byDefault(0),
+        .byDefault(0)
+        .shape(),
 };
 const tTovixAlgCoreParamTable kSwitchesTable = TOVIX_PARAM_TABLE("Underwater signal processing switches", kSwitches);
 
@@ -52,10 +56,10 @@ enum
     kParamSampleRateTargetDetect = 3
 };
 const tTovixAlgCoreParam kTargetDetect[] = {
-    TOVIX_PARAM(tUw, iNumHydToTarDetect, "iNumHydToTarDetect"),
-    TOVIX_PARAM(tUw, iNumTarDetectToProj, "iNumTarDetectToProj"),
-    TOVIX_PARAM(tUw, iFrameshiftTargetDetect, "iFrameshiftTargetDetect"),
-    TOVIX_PARAM(tUw, fSampleRateTargetDetect, "fSampleRateTargetDetect"),
+    TOVIX_PARAM(tUw, iNumHydToTarDetect, "iNumHydToTarDetect").shape(),
+    TOVIX_PARAM(tUw, iNumTarDetectToProj, "iNumTarDetectToProj").shape(),
+    TOVIX_PARAM(tUw, iFrameshiftTargetDetect, "iFrameshiftTargetDetect").shape(),
+    TOVIX_PARAM(tUw, fSampleRateTargetDetect, "fSampleRateTargetDetect").shape(),
 };
 const tTovixAlgCoreParamTable kTargetDetectTable = TOVIX_PARAM_TABLE("Target detection path", kTargetDetect);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSwitchesTable, &kTargetDetectTable};
