@@ -299,3 +299,33 @@ TEST_F(UwsigproTest, ConverterPairMatchesTheCascadeResponse)
 }
 
 }  // namespace
+
+namespace
+{
+
+// The ping reader at the sonar's rate (pings of 64 samples recorded at
+// 2 kHz, delivered at 8 kHz, the core's rate) replaces the hydrophones: with
+// no recorded files the sonar hears silence whatever the hydrophones carry.
+// Its ping lasts 64 / 2000 s = 0.032 s of output; at 16 samples per sonar
+// frame that is 16 frames between pings (closed form).
+TEST_F(UwsigproTest, PingReaderSetsThePingIntervalAndFeedsTheSonar)
+{
+    writeConfigFile("pelmaron.ini", "NumberofHydrophons = 8\nSamplesperHydrophonPing = 64\nCurentSamplerate = 2000\n"
+                                    "DesiredSamplerate = 8000\n");
+    tTovixAlgCoreUwsigpro* ps = init(std::string(kSonar) + "bPelmaronEnabled = true\n", 2, 2, 1, 2, 16, 8000.0f);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psPelmaron, nullptr);
+    TestRows<float> hyd(2, 16, 0.5f), mic(1, 16), proj(2, 16, 9.0f), lsp(2, 16);
+    for (int n = 0; n < 8; ++n)
+        TovixAlgCoreUwsigproProcess(ps, hyd.ptr(), mic.ptr(), proj.ptr(), lsp.ptr());
+    EXPECT_FLOAT_EQ(ps->psSonar->fMinTimeBetweenPings, 0.032f);
+    EXPECT_EQ(ps->psSonar->iFramesBetweenPings, 16);
+    EXPECT_FLOAT_EQ(ps->psSonar->fPingIntervalInSeconds, 0.032f);
+    EXPECT_EQ(ps->psSonar->iProcessCount, 8);
+    for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 16; ++k)
+            EXPECT_EQ(proj.data[size_t(j)][size_t(k)], 0.0f);
+    EXPECT_EQ(TovixAlgCoreUwsigproFree(ps), 0);
+}
+
+}  // namespace
