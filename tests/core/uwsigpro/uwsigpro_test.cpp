@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "core/runtime/message.h"
 #include "core/uwsigpro/uwsigpro.h"
 #include "core_root_fixture.h"
+#include "src_cascade_response.h"
 #include "test_support.h"
 
 namespace
@@ -236,34 +236,6 @@ TEST_F(UwsigproTest, PingReaderAtAnotherRateIsRefused)
     EXPECT_EQ(TovixAlgCoreUwsigproFree(ps), 0);
 }
 
-// Response in dB at f Hz of the stored rate-2 cascade at 16 kHz, by scipy.
-double cascadeResponseDb(double dFreq)
-{
-    const int S = TovixAlgCoreCommonSamplerateconTableSections(2);
-    std::vector<std::vector<T_FLOAT>> num(size_t(S), std::vector<T_FLOAT>(3)), den(size_t(S), std::vector<T_FLOAT>(2));
-    std::vector<T_FLOAT*> pn, pd;
-    for (int i = 0; i < S; ++i)
-    {
-        pn.push_back(num[size_t(i)].data());
-        pd.push_back(den[size_t(i)].data());
-    }
-    TovixAlgCoreCommonSamplerateconFillTable(2, pn.data(), pd.data());
-    std::ostringstream args;
-    args.precision(9);
-    args << dFreq;
-    for (int i = 0; i < S; ++i)
-        args << ' ' << num[size_t(i)][0] << ' ' << num[size_t(i)][1] << ' ' << num[size_t(i)][2] << ' '
-             << den[size_t(i)][0] << ' ' << den[size_t(i)][1];
-    const std::string script =
-        "import sys\nimport numpy as np\nfrom scipy.signal import sosfreqz\n"
-        "v = [float(a) for a in sys.argv[1:]]\nf = v[0]\n"
-        "sos = [[v[i], v[i+1], v[i+2], 1.0, -v[i+3], -v[i+4]] for i in range(1, len(v), 5)]\n"
-        "w, h = sosfreqz(np.array(sos), worN=[2 * np.pi * f / 16000.0])\n"
-        "print('%.6f' % (20 * np.log10(abs(h[0]))))\n";
-    QTemporaryDir dir;
-    return std::stod(runPythonScript(script, dir.path().toStdString() + "/cascade_response.py", args.str()));
-}
-
 // The target-detection converter at 16 kHz -> 8 kHz and back around the
 // pass-through sonar: a 1 kHz tone leaves the projector at the cascade's
 // response twice (scipy) times the sample hold of the up direction,
@@ -293,7 +265,7 @@ TEST_F(UwsigproTest, ConverterPairMatchesTheCascadeResponse)
             }
     }
     const double dGainDb = 10.0 * std::log10(dOut / dIn);
-    const double dExpected = 2.0 * cascadeResponseDb(f) + 20.0 * std::log10(std::cos(M_PI * f / 16000.0));
+    const double dExpected = 2.0 * srcCascadeResponseDb(2, f, 16000.0) + 20.0 * std::log10(std::cos(M_PI * f / 16000.0));
     EXPECT_NEAR(dGainDb, dExpected, 0.05);
     EXPECT_EQ(TovixAlgCoreUwsigproFree(ps), 0);
 }
