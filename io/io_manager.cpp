@@ -10,6 +10,7 @@
 #include "core/runtime/shared_field.h"
 #include "core/top/algcore.h"
 #include "core/top/empty_families.h"
+#include "core/uwsigpro/uwsigpro.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
@@ -525,6 +526,9 @@ int IOManager::init()
     }
     registerIniFile(this, QStringLiteral("IO configuration"), QStringLiteral("io.ini"));
     m_bRegistered = true;
+    // The underwater GPS module reads its device through this manager.
+    if (m_psCore->psUwsigpro != nullptr && m_psCore->psUwsigpro->psGps != nullptr)
+        m_psCore->psUwsigpro->psGps->pIoManager = this;
 
     m_psMem = TovixAlgCoreMemmanInit(m_psMemParent, "IOManager", "IOManager");
     if (m_psMem == nullptr)

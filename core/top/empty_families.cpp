@@ -66,14 +66,3 @@ void TovixAlgCoreSysevalProcess(tTovixAlgCoreSyseval*, T_FLOAT**, T_FLOAT**, T_F
 int TovixAlgCoreSysevalReset(tTovixAlgCoreSyseval*) { return 0; }
 int TovixAlgCoreSysevalFree(tTovixAlgCoreSyseval* ps) { return emptyFree(ps); }
 
-// -------------------------------------------- underwater signal processing
-
-tTovixAlgCoreUwsigpro* TovixAlgCoreUwsigproInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                                T_INT iFrameshift, T_FLOAT fSampleRate, T_INT, T_INT, T_INT, T_INT)
-{
-    return emptyInit<tTovixAlgCoreUwsigpro>(psMem, psProfiler, "Uwsigpro", "Underwater signal processing",
-                                            iFrameshift, fSampleRate);
-}
-void TovixAlgCoreUwsigproProcess(tTovixAlgCoreUwsigpro*, T_FLOAT**, T_FLOAT**, T_FLOAT**, T_FLOAT**) {}
-int TovixAlgCoreUwsigproReset(tTovixAlgCoreUwsigpro*) { return 0; }
-int TovixAlgCoreUwsigproFree(tTovixAlgCoreUwsigpro* ps) { return emptyFree(ps); }

@@ -2,10 +2,10 @@
 #define TOVIX_CORE_TOP_EMPTY_FAMILIES_H
 
 // Entry points of the processing families that the algorithmic core calls
-// (ambience simulation, evaluation, underwater processing; speech and
-// audio enhancement, CTC pre and post, the mixer, the medical family, the
-// system simulation, the dialog system and the hardware test have their
-// own folders).
+// (ambience simulation and evaluation; speech and audio enhancement, CTC
+// pre and post, the mixer, the medical family, the system simulation, the
+// underwater family, the dialog system and the hardware test have their own
+// folders).
 //
 // Until a family is built, it is stood in here by an empty family with the
 // family's own signature: its init creates the module (memory context,
@@ -42,7 +42,6 @@ struct tTovixAlgCoreSpeechRecognitionResult;
 
 typedef struct tTovixAlgCoreAmbsim { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreAmbsim;
 typedef struct tTovixAlgCoreSyseval { TOVIX_EMPTY_FAMILY_FIELDS; char pcHtmlResultPath[TOVIX_TEXT_SIZE]; } tTovixAlgCoreSyseval;
-typedef struct tTovixAlgCoreUwsigpro { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreUwsigpro;
 
 // ------------------------------------------------------------ entry points
 // Rows are 2-D float arrays [channels][frame shift]; arguments as the core
@@ -63,14 +62,6 @@ void TovixAlgCoreSysevalProcess(tTovixAlgCoreSyseval* ps, T_FLOAT** ppfMic, T_FL
                                 T_FLOAT** ppfPhoneToSpeechenh, T_FLOAT** ppfPhoneOut, T_FLOAT** ppfOut);
 int TovixAlgCoreSysevalReset(tTovixAlgCoreSyseval* ps);
 int TovixAlgCoreSysevalFree(tTovixAlgCoreSyseval* ps);
-
-tTovixAlgCoreUwsigpro* TovixAlgCoreUwsigproInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                                T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumHydIn,
-                                                T_INT iNumProjOut, T_INT iNumStdMicIn, T_INT iNumStdLspOut);
-void TovixAlgCoreUwsigproProcess(tTovixAlgCoreUwsigpro* ps, T_FLOAT** ppfHydIn, T_FLOAT** ppfStdMicIn,
-                                 T_FLOAT** ppfProj, T_FLOAT** ppfLsp);
-int TovixAlgCoreUwsigproReset(tTovixAlgCoreUwsigpro* ps);
-int TovixAlgCoreUwsigproFree(tTovixAlgCoreUwsigpro* ps);
 
 
 

@@ -12,6 +12,7 @@
 #include "core/top/empty_families.h"
 #include "core/top/measrec_top.h"
 #include "core/top/rows.h"
+#include "core/uwsigpro/uwsigpro.h"
 
 namespace
 {

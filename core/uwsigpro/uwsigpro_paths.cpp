@@ -40,7 +40,8 @@ T_FLOAT TovixUwsigproInputStreamDelay(int eSoundHw, T_INT iSoundcardFramebuffer,
                                       T_FLOAT fSampleRate)
 {
     if (eSoundHw == TOVIX_UWSIGPRO_SOUNDHW_VMQ32AD32DA)
-        return T_FLOAT(2 * iSoundcardFramebuffer + 5278) / fSampleRate;
+        // In double: any frame buffer the file gives, without overflow.
+        return T_FLOAT((2.0 * double(iSoundcardFramebuffer) + 5278.0) / double(fSampleRate));
     if (eSoundHw == TOVIX_UWSIGPRO_SOUNDHW_CUSTOM)
         return fCustomDelay;
     return 0.0f;

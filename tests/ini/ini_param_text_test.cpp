@@ -139,6 +139,7 @@
 #include "core/runtime/wavfile.h"
 #include "core/uwsigpro/gps.h"
 #include "core/uwsigpro/pelmaron.h"
+#include "core/uwsigpro/uwsigpro.h"
 #include "param_roundtrip_fixture.h"
 #include "test_support.h"
 
@@ -3062,6 +3063,9 @@ TEST(IniParamText, AudioEnhancementParametersRoundTripThroughTheirFiles)
         {"pelmaron.ini", TovixAlgCoreUwsigproPelmaronGetType(),
          [&]() -> void* { return TovixAlgCoreUwsigproPelmaronInit(psRoot, nullptr, kF, kFs); },
          [](void* pv) { TovixAlgCoreUwsigproPelmaronFree(static_cast<tTovixAlgCoreUwsigproPelmaron*>(pv)); }},
+        {"uwsigpro.ini", TovixAlgCoreUwsigproGetType(),
+         [&]() -> void* { return TovixAlgCoreUwsigproInit(psRoot, nullptr, kF, kFs, 2, 1, 1, 2); },
+         [](void* pv) { TovixAlgCoreUwsigproFree(static_cast<tTovixAlgCoreUwsigpro*>(pv)); }},
     };
     for (const Case& c : cases)
     {

@@ -6,6 +6,7 @@
 
 #include "core/runtime/app_services.h"
 #include "core/runtime/message.h"
+#include "core/uwsigpro/uwsigpro.h"
 #include "core_fixture.h"
 #include "io/io_manager.h"
 #include "io/io_types.h"
@@ -351,6 +352,22 @@ TEST(GpsAsync, TheManagerCreatesTheDeviceForTheServices)
     EXPECT_FALSE(IOGpsAsyncServiceIsActive(&io, 5));
     EXPECT_EQ(IOGpsAsyncServiceRead(nullptr, 5, TOVIX_GPS_LATITUDE, &d), -1);
     EXPECT_NE(io.generateIniText().indexOf("AGPS 0 User Defined Id    = 5"), -1);
+}
+
+// At start-up the manager hands itself to the underwater GPS module, whose
+// device getters search it.
+TEST(GpsAsync, TheManagerIsStoredInTheUnderwaterGpsModule)
+{
+    TestCore test;
+    ASSERT_TRUE(test.start({{"parameters.ini", "bUwsigproEnabled = true\n"},
+                            {"uwsigpro.ini", "SonarSignalProcessingActive = true\nbGpsEnabled = true\n"},
+                            {"io.ini", "bPortaudioEnabled = false\neMasterIOType = FILE\n"}}));
+    ASSERT_NE(test.core->psUwsigpro, nullptr);
+    ASSERT_NE(test.core->psUwsigpro->psGps, nullptr);
+    EXPECT_EQ(test.core->psUwsigpro->psGps->pIoManager, nullptr);
+    IOManager io(test.psRoot, test.psRootProfiler, test.core.get(), nullptr, false);
+    ASSERT_EQ(io.init(), 0);
+    EXPECT_EQ(test.core->psUwsigpro->psGps->pIoManager, static_cast<void*>(&io));
 }
 
 // The core's service functions reach the manager's GPS device through the

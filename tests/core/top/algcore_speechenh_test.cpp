@@ -7,11 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <random>
 #include <vector>
 
 #include "core_fixture.h"
+#include "src_cascade_response.h"
 #include "core/common/sampleratecon.h"
 #include "core/speechenh/icc/icc.h"
 #include "core/speechenh/speechenh.h"
@@ -107,35 +107,6 @@ int lagOf(const std::vector<float>& a, const std::vector<float>& b, int iMaxLag)
     return iBest;
 }
 
-// Response in dB at f Hz of the rate-2 converter's stored cascade (sections
-// with added denominators) at 16 kHz, by scipy.
-double converterResponseDb(double dFreq)
-{
-    const int S = TovixAlgCoreCommonSamplerateconTableSections(2);
-    std::vector<std::vector<T_FLOAT>> num(size_t(S), std::vector<T_FLOAT>(3)), den(size_t(S), std::vector<T_FLOAT>(2));
-    std::vector<T_FLOAT*> pn, pd;
-    for (int i = 0; i < S; ++i)
-    {
-        pn.push_back(num[size_t(i)].data());
-        pd.push_back(den[size_t(i)].data());
-    }
-    TovixAlgCoreCommonSamplerateconFillTable(2, pn.data(), pd.data());
-    std::ostringstream args;
-    args.precision(9);
-    args << dFreq;
-    for (int i = 0; i < S; ++i)
-        args << ' ' << num[size_t(i)][0] << ' ' << num[size_t(i)][1] << ' ' << num[size_t(i)][2] << ' '
-             << den[size_t(i)][0] << ' ' << den[size_t(i)][1];
-    const std::string script =
-        "import sys\nimport numpy as np\nfrom scipy.signal import sosfreqz\n"
-        "v = [float(a) for a in sys.argv[1:]]\nf = v[0]\n"
-        "sos = [[v[i], v[i+1], v[i+2], 1.0, -v[i+3], -v[i+4]] for i in range(1, len(v), 5)]\n"
-        "w, h = sosfreqz(np.array(sos), worN=[2 * np.pi * f / 16000.0])\n"
-        "print('%.6f' % (20 * np.log10(abs(h[0]))))\n";
-    QTemporaryDir dir;
-    return std::stod(runPythonScript(script, dir.path().toStdString() + "/src_response.py", args.str()));
-}
-
 // A 500 Hz tone leaves loudspeaker 0 at -6 dB plus what the two rate-2
 // converters (the stored elliptic cascade, down and up, by scipy) and the
 // sample hold of the up direction (cos(pi f / 16000), closed form) do at
@@ -151,7 +122,7 @@ TEST(AlgCoreSpeechenh, ToneLeavesLoudspeakerAtTheConfiguredGain)
     const CoreRun r = runCore(x, 0);
     ASSERT_EQ(r.lsp.size(), x.size());
     const double dGainDb = 20.0 * std::log10(rms(r.lsp, 250 * 64) / rms(x, 250 * 64));
-    const double dConverters = 2.0 * converterResponseDb(500.0) + 20.0 * std::log10(std::cos(M_PI * 500.0 / 16000.0));
+    const double dConverters = 2.0 * srcCascadeResponseDb(2, 500.0, 16000.0) + 20.0 * std::log10(std::cos(M_PI * 500.0 / 16000.0));
     EXPECT_NEAR(dGainDb, -6.0 + dConverters, 0.2) << "converters " << dConverters << " dB";
     EXPECT_EQ(r.iIccCalls, 250);
     EXPECT_TRUE(r.bHeld);

@@ -57,12 +57,14 @@ protected:
         removeFakeFamilies();
     }
 
-    // Also switches the system simulation on (its own file; without it the
-    // family is created inactive).
+    // Also switches the system simulation and the underwater family on
+    // (each by its own file; without it the family is created inactive), so
+    // the walks here count them among the running families.
     void writeParameters(const std::string& text)
     {
         writeFileBytes(m_dir.path().toStdString() + "/parameters.ini", text);
         writeFileBytes(m_dir.path().toStdString() + "/syssim.ini", "SysSimulationActive = 1\n");
+        writeFileBytes(m_dir.path().toStdString() + "/uwsigpro.ini", "SonarSignalProcessingActive = true\n");
     }
 
     void init() { TovixAlgCoreInit(core.get(), psRoot, psRootProfiler); }

@@ -2,6 +2,7 @@
 // delay, against values worked out by hand.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "core/uwsigpro/uwsigpro_paths.h"
@@ -70,4 +71,9 @@ TEST(UwsigproPathClock, InputStreamDelayOfTheSoundHardware)
     EXPECT_FLOAT_EQ(TovixUwsigproInputStreamDelay(TOVIX_UWSIGPRO_SOUNDHW_CUSTOM, 1024, 0.25f, 44100.0f), 0.25f);
     EXPECT_EQ(TovixUwsigproInputStreamDelay(TOVIX_UWSIGPRO_SOUNDHW_FILE, 1024, 0.25f, 44100.0f), 0.0f);
     EXPECT_EQ(TovixUwsigproInputStreamDelay(7, 1024, 0.25f, 44100.0f), 0.0f);
+    // Frame buffers at the ends of the int range, as a file may give them.
+    EXPECT_FLOAT_EQ(TovixUwsigproInputStreamDelay(TOVIX_UWSIGPRO_SOUNDHW_VMQ32AD32DA, INT_MIN, 0.0f, 44100.0f),
+                    float((2.0 * INT_MIN + 5278.0) / 44100.0));
+    EXPECT_FLOAT_EQ(TovixUwsigproInputStreamDelay(TOVIX_UWSIGPRO_SOUNDHW_VMQ32AD32DA, INT_MAX, 0.0f, 44100.0f),
+                    float((2.0 * INT_MAX + 5278.0) / 44100.0));
 }

@@ -14,6 +14,7 @@
 #include "core/runtime/resman.h"
 #include "core/uwsigpro/gps.h"
 #include "core/uwsigpro/pelmaron.h"
+#include "core/uwsigpro/uwsigpro.h"
 
 #include "alloc_counter.h"
 #include "test_support.h"
@@ -129,4 +130,37 @@ TEST_F(UwsigproNoAlloc, PingReaderWithAPoolAllocatesNothingOnTheProcessingThread
     EXPECT_EQ(ps->iOpenedOnProcessingThread, 0);
     EXPECT_EQ(TovixAlgCoreUwsigproPelmaronFree(ps), 0);
     setTovixJobPool(nullptr);
+}
+
+// The family frame: the sonar on a factor-4 clock (slot sub-sampling), a
+// second top with the converter pair and both target-detection selections,
+// 1,000 frames each.
+TEST_F(UwsigproNoAlloc, FamilyFrameAllocatesNothing)
+{
+    const char* const texts[] = {
+        "SonarSignalProcessingActive = true\nbSonarEnabled = true\niFrameshiftTargetDetect = 64\n"
+        "fSampleRateTargetDetect = 11025\n",
+        "SonarSignalProcessingActive = true\nbSonarEnabled = true\niFrameshiftTargetDetect = 32\n"
+        "fSampleRateTargetDetect = 22050\nbSamplerateconInputOutputTargetDetectEnabled = true\n"
+        "bSamplerateconDownTarDetectActive = true\nbSamplerateconUpTarDetectActive = true\n"
+        "bSignalselInputTargetDetectEnabled = true\nMicToSonarActive = true\n"
+        "bSignalselOutputTargetDetectEnabled = true\nSonarToLspActive = true\n",
+    };
+    for (const char* text : texts)
+    {
+        SCOPED_TRACE(text);
+        writeFileBytes(m_folder + "uwsigpro.ini", text);
+        tTovixAlgCoreUwsigpro* ps = TovixAlgCoreUwsigproInit(psRoot, psProfiler, 64, 44100.0f, 2, 2, 1, 2);
+        ASSERT_NE(ps, nullptr);
+        TestRows<float> hyd(2, 64, 0.25f), mic(1, 64), proj(2, 64), lsp(2, 64);
+        TovixAlgCoreUwsigproProcess(ps, hyd.ptr(), mic.ptr(), proj.ptr(), lsp.ptr());
+        const long lBefore = tovixTestAllocations();
+        const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
+        for (int i = 0; i < 1000; ++i)
+            TovixAlgCoreUwsigproProcess(ps, hyd.ptr(), mic.ptr(), proj.ptr(), lsp.ptr());
+        EXPECT_EQ(tovixTestAllocations(), lBefore);
+        EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
+        EXPECT_GT(ps->psSonar->iProcessCount, 200);
+        EXPECT_EQ(TovixAlgCoreUwsigproFree(ps), 0);
+    }
 }
