@@ -88,7 +88,8 @@ TovixConnections::TovixConnections(tTovixAlgCoreMemManagement* psMemParent, tTov
     psMemManagement = TovixAlgCoreMemmanInit(psMemParent, "Connections", "Connections");
     psProfiler = TovixAlgCoreProfilerInit(psProfilerParent, psMemManagement, "Connections", "Connections",
                                           iFrameshift, fSampleRate);
-    registerIniFile(this, QStringLiteral("Connections module"), QString::fromLatin1(kIniFile));
+    // It names serial ports and network peers: saved for its owner only.
+    registerIniFile(this, QStringLiteral("Connections module"), QString::fromLatin1(kIniFile), true);
 
     TovixAlgCoreParamTableSetDefaults(paramTable(), this);
     tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kIniFile);

@@ -181,7 +181,7 @@ TEST_F(ConnectionsTest, AConfiguredPortPathThatExistsCounts)
 }
 
 // A missing file: no message, every switch off, no module; the file is
-// registered and can be written.
+// registered (to be saved for its owner only) and can be written.
 TEST_F(ConnectionsTest, WithoutTheFileEverythingIsOff)
 {
     MessageCapture messages;
@@ -199,6 +199,7 @@ TEST_F(ConnectionsTest, WithoutTheFileEverythingIsOff)
             bFound = true;
             EXPECT_EQ(p->displayName, QStringLiteral("Connections module"));
             EXPECT_EQ(getIniFileName(p), QStringLiteral("connections.ini"));
+            EXPECT_TRUE(p->bOwnerOnly);
             EXPECT_EQ(getIniFileText(p), c->generateIniText());
         }
     EXPECT_TRUE(bFound);
