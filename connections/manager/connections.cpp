@@ -162,20 +162,21 @@ void TovixConnections::stopSerialModules()
 
 void TovixConnections::notifyProcessingStarted()
 {
-    int iCount = 0;
-    const Creator* psCreators = creators(&iCount);
-    for (int k = 0; k < iCount; k++)
-        if (psCreators[k].pfProcessing != nullptr && m_apModules[psCreators[k].eSwitch] != nullptr)
-            psCreators[k].pfProcessing(m_apModules[psCreators[k].eSwitch], true);
+    notifyProcessing(true);
 }
 
 void TovixConnections::notifyProcessingStopped()
+{
+    notifyProcessing(false);
+}
+
+void TovixConnections::notifyProcessing(bool bStarted)
 {
     int iCount = 0;
     const Creator* psCreators = creators(&iCount);
     for (int k = 0; k < iCount; k++)
         if (psCreators[k].pfProcessing != nullptr && m_apModules[psCreators[k].eSwitch] != nullptr)
-            psCreators[k].pfProcessing(m_apModules[psCreators[k].eSwitch], false);
+            psCreators[k].pfProcessing(m_apModules[psCreators[k].eSwitch], bStarted);
 }
 
 QString TovixConnections::generateIniText() const

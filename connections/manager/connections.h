@@ -146,6 +146,7 @@ private:
     QObject* m_apModules[NUM_SWITCHES] = {};
 
     const bool* fileSwitch(Switch e) const;
+    void notifyProcessing(bool bStarted);
 };
 
 #endif

@@ -116,6 +116,12 @@ TovixSerialModule::~TovixSerialModule()
     }
     m_requestCondition.notify_all();
     wait();
+    {
+        // The thread's last step was under this lock: taking it makes
+        // everything the thread did visible here (QThread::wait alone is
+        // not seen by the thread sanitizer).
+        std::lock_guard<std::mutex> lock(m_requestMutex);
+    }
     if (pcComport != nullptr)
         TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&pcComport), COMPORT_SIZE, 1, psMemManagement);
     if (psMemManagement != nullptr)
@@ -134,41 +140,29 @@ void TovixSerialModule::requestStop()
 
 // ------------------------------------------------------------ settings
 
-#define TOVIX_SERIAL_SETTING(Get, Set, field)                  \
-    int TovixSerialModule::Get() const                        \
+// Each setting's getter and setter under the settings lock.
+#define TOVIX_SERIAL_SETTING(Type, Get, Set, field)            \
+    Type TovixSerialModule::Get() const                       \
     {                                                         \
         std::lock_guard<std::mutex> lock(m_settingsMutex);    \
         return field;                                         \
     }                                                         \
-    void TovixSerialModule::Set(int i)                        \
+    void TovixSerialModule::Set(Type value)                   \
     {                                                         \
         std::lock_guard<std::mutex> lock(m_settingsMutex);    \
-        field = i;                                            \
+        field = value;                                        \
     }
-TOVIX_SERIAL_SETTING(getBaudrate, setBaudrate, iBaudrate)
-TOVIX_SERIAL_SETTING(getDatasize, setDatasize, iDatasize)
-TOVIX_SERIAL_SETTING(getParity, setParity, iParity)
-TOVIX_SERIAL_SETTING(getStopbits, setStopbits, iStopbits)
-TOVIX_SERIAL_SETTING(getFlowcontrol, setFlowcontrol, iFlowcontrol)
-TOVIX_SERIAL_SETTING(getErrorpolicy, setErrorpolicy, iErrorpolicy)
+TOVIX_SERIAL_SETTING(int, getBaudrate, setBaudrate, iBaudrate)
+TOVIX_SERIAL_SETTING(int, getDatasize, setDatasize, iDatasize)
+TOVIX_SERIAL_SETTING(int, getParity, setParity, iParity)
+TOVIX_SERIAL_SETTING(int, getStopbits, setStopbits, iStopbits)
+TOVIX_SERIAL_SETTING(int, getFlowcontrol, setFlowcontrol, iFlowcontrol)
+TOVIX_SERIAL_SETTING(int, getErrorpolicy, setErrorpolicy, iErrorpolicy)
+TOVIX_SERIAL_SETTING(bool, getProtocolShowReceive, setProtocolShowReceive, bProtcolShowReceive)
+TOVIX_SERIAL_SETTING(bool, getProtocolShowSend, setProtocolShowSend, bProtocolShowSend)
+TOVIX_SERIAL_SETTING(bool, getProtocolShowCom, setProtocolShowCom, bProtcolShowCom)
+TOVIX_SERIAL_SETTING(bool, getProtocolShowWarning, setProtocolShowWarning, bProtcolShowWarning)
 #undef TOVIX_SERIAL_SETTING
-
-#define TOVIX_SERIAL_FLAG(Get, Set, field)                     \
-    bool TovixSerialModule::Get() const                       \
-    {                                                         \
-        std::lock_guard<std::mutex> lock(m_settingsMutex);    \
-        return field;                                         \
-    }                                                         \
-    void TovixSerialModule::Set(bool b)                       \
-    {                                                         \
-        std::lock_guard<std::mutex> lock(m_settingsMutex);    \
-        field = b;                                            \
-    }
-TOVIX_SERIAL_FLAG(getProtocolShowReceive, setProtocolShowReceive, bProtcolShowReceive)
-TOVIX_SERIAL_FLAG(getProtocolShowSend, setProtocolShowSend, bProtocolShowSend)
-TOVIX_SERIAL_FLAG(getProtocolShowCom, setProtocolShowCom, bProtcolShowCom)
-TOVIX_SERIAL_FLAG(getProtocolShowWarning, setProtocolShowWarning, bProtcolShowWarning)
-#undef TOVIX_SERIAL_FLAG
 
 int TovixSerialModule::getWaitms() const
 {
@@ -432,10 +426,10 @@ void TovixSerialModule::run()
             break;
         }
     }
-    {
-        std::lock_guard<std::mutex> lock(m_requestMutex);
-        m_bThreadEnded.store(true, std::memory_order_release);
-    }
+    // Notified under the lock: the destructor takes it after the thread has
+    // ended and may then destroy the condition.
+    std::lock_guard<std::mutex> lock(m_requestMutex);
+    m_bThreadEnded.store(true, std::memory_order_release);
     m_requestCondition.notify_all();
 }
 
