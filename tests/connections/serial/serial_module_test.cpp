@@ -306,6 +306,41 @@ TEST_F(SerialModuleTest, SettingsSectionRoundTrips)
     EXPECT_EQ(fresh.writeIniSection(QStringLiteral("   "), QStringLiteral("GPS ")), text);
 }
 
+// The section of a module with the defaults, as a device writes it (indent
+// of three blanks, prefix "GSM ").
+TEST_F(SerialModuleTest, DefaultSectionIsTheKnownText)
+{
+    make("GSM");
+    const std::string rule = "   %" + std::string(110, '-') + "\r\n";
+    const std::string expected =
+        rule + "   % Serial port setup\r\n" + rule +
+        "   % --- Serial port\r\n"
+        "   GSM SerialPort = \"COM1\"\r\n"
+        "\r\n   % --- Wait x ms for response\r\n"
+        "   GSM Waitms      = 150\r\n"
+        "\r\n   % --- Baud rate {1200; 2400; 4800; 9600; 19200; 38400; 57600; 115200}\r\n"
+        "   GSM Baudrate    = 9600\r\n"
+        "\r\n   % --- No. of data bytes: {5;6;7;8}\r\n"
+        "   GSM Datasize    =   8\r\n"
+        "\r\n   % --- Paritycheck: {0:none; 2:even; 3:odd; 4:space; 5:mark}\r\n"
+        "   GSM Parity      =   0\r\n"
+        "\r\n   % --- No. of stopbits: {1:1; 2:2; 3:1.5}\r\n"
+        "   GSM Stopbits    =   1\r\n"
+        "\r\n   % --- Use flow control: {0:none; 1:hardware; 2:software}\r\n"
+        "   GSM Flowcontrol =   0\r\n"
+        "\r\n   % --- Error policy {0:SkipPolicy; 1:PassZeroPolicy; 2:IgnorePolicy; 3:StopReceivingPolicy; "
+        "4:UnknownPolicy}\r\n"
+        "   GSM Errorpolicy =   2\r\n"
+        "\r\n" +
+        rule + "   % Serial protocol setup\r\n" + rule +
+        "   GSM ProtcolShowReceive = true\r\n"
+        "   GSM ProtocolShowSend   = true\r\n"
+        "   GSM ProtcolShowCom     = true\r\n"
+        "   GSM ProtcolShowWarning = true\r\n"
+        "\r\n";
+    EXPECT_EQ(module->writeIniSection(QStringLiteral("   "), QStringLiteral("GSM ")).toStdString(), expected);
+}
+
 // The keys are read under the module's name only: an empty name reads
 // none; a negative wait time is clamped to 0 with the reader's message.
 TEST_F(SerialModuleTest, KeysAreReadUnderTheName)
