@@ -5,9 +5,9 @@
 // fresh ones.
 //
 // Checked: the written text reads back to the same text (manager and serial
-// section), the CAN switch is always written off, no port name written
-// holds a character the reader cannot take back, and no input leaves memory
-// of the memory manager behind.
+// section), the CAN switch is always written off, a port name read from the
+// written file holds no character the reader cannot take back, and no input
+// leaves memory of the memory manager behind.
 
 #include "connections/manager/connections.h"
 #include "connections/serial/serial_module.h"
@@ -32,15 +32,18 @@ const QDateTime kWhen(QDate(2026, 1, 2), QTime(3, 4));
 
 // The manager's text and the serial section, as one file.
 QString writeBoth(const TovixSerialPortEnumerator& ports, tTovixAlgCoreMemManagement* psRoot,
-                  tTovixAlgCoreProfiler* psProfiler, QString* pManagerText)
+                  tTovixAlgCoreProfiler* psProfiler, QString* pManagerText, bool bWritten)
 {
     TovixConnections manager(psRoot, psProfiler, nullptr, 64, 16000.0f, &ports);
     check(!manager.bCanEnabled());
     TovixSerialModule serial(nullptr, manager.memoryContext(), "GPS", "connections.ini");
     *pManagerText = manager.generateIniText(kWhen);
     check(pManagerText->contains(QStringLiteral("\r\nbCanEnabled       = false\r\n")));
-    for (QChar c : serial.getComport())
-        check(c != QLatin1Char('\r') && c != QLatin1Char('\n') && c != QLatin1Char('%'));
+    // A port name read from a written file holds nothing the writer had to
+    // replace (the input itself may hold a carriage return in a value).
+    if (bWritten)
+        for (QChar c : serial.getComport())
+            check(c != QLatin1Char('\r') && c != QLatin1Char('\n') && c != QLatin1Char('%') && c != QLatin1Char('"'));
     return *pManagerText + serial.writeIniSection(QStringLiteral("   "), QStringLiteral("GPS "));
 }
 
@@ -57,10 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         tovixfuzz::writeInput("connections.ini", data, size);
         tovixfuzz::requireNoMemoryLeft(r.root, [&] {
             QString first;
-            const QString text = writeBoth(*pPorts, r.root, r.profiler, &first);
+            const QString text = writeBoth(*pPorts, r.root, r.profiler, &first, false);
             tovixfuzz::writeInput("connections.ini", text.toUtf8().toStdString());
             QString second;
-            check(writeBoth(*pPorts, r.root, r.profiler, &second) == text);
+            check(writeBoth(*pPorts, r.root, r.profiler, &second, true) == text);
         });
     }
     return 0;
