@@ -17,14 +17,29 @@
 namespace
 {
 
-// The port name is kept in a char block of the module's memory context.
+// The port name is kept in a char block of the module's memory context, as
+// UTF-8 (the file's encoding), cut at a character boundary to what the
+// reader gives back of a value written between quotes, so that what is
+// written reads back to the same name.
+void storeComport(char* pc, const QString& qs)
+{
+    QByteArray bytes = qs.toUtf8();
+    if (bytes.size() > TovixSerialModule::COMPORT_MAX_BYTES)
+    {
+        int n = TovixSerialModule::COMPORT_MAX_BYTES;
+        while (n > 0 && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80)
+            n--;
+        bytes.truncate(n);
+    }
+    std::memcpy(pc, bytes.constData(), static_cast<size_t>(bytes.size()));
+    pc[bytes.size()] = '\0';
+}
+
 int parseComport(void* pvField, const char* pcText)
 {
     char* pc = *static_cast<char**>(pvField);
-    if (pc == nullptr)
-        return 0;
-    std::strncpy(pc, pcText, TovixSerialModule::COMPORT_SIZE - 1);
-    pc[TovixSerialModule::COMPORT_SIZE - 1] = '\0';
+    if (pc != nullptr)
+        storeComport(pc, QString::fromUtf8(pcText));
     return 0;
 }
 
@@ -80,7 +95,7 @@ QString TovixSerialModule::configuredPort(const char* pcPrefix, const tTovixAlgC
     if (psList == nullptr || TovixAlgCoreParamFormatKey(psPort, pcPrefix, 0, 0, acKey, sizeof acKey) != 0 ||
         TovixAlgCoreConfigGetString("", acKey, acValue, psList) != 0)
         return QString();
-    return QString::fromLatin1(acValue);
+    return QString::fromUtf8(acValue);
 }
 
 TovixSerialModule::TovixSerialModule(TovixConnectionsCommonModule* pOwner, tTovixAlgCoreMemManagement* psMemParent,
@@ -179,7 +194,7 @@ void TovixSerialModule::setWaitms(int i)
 QString TovixSerialModule::getComport() const
 {
     std::lock_guard<std::mutex> lock(m_settingsMutex);
-    return QString::fromLatin1(pcComport != nullptr ? pcComport : "");
+    return QString::fromUtf8(pcComport != nullptr ? pcComport : "");
 }
 
 bool TovixSerialModule::setComport(const QString& qs)
@@ -200,9 +215,7 @@ bool TovixSerialModule::setComport(const QString& qs)
     std::lock_guard<std::mutex> lock(m_settingsMutex);
     if (pcComport == nullptr)
         return false;
-    const QByteArray bytes = qs.toLatin1().left(COMPORT_SIZE - 1);
-    std::memcpy(pcComport, bytes.constData(), static_cast<size_t>(bytes.size()));
-    pcComport[bytes.size()] = '\0';
+    storeComport(pcComport, qs);
     return true;
 }
 

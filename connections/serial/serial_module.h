@@ -55,6 +55,10 @@ public:
     enum
     {
         COMPORT_SIZE = 256,
+        // The longest port name kept (UTF-8 bytes): the reader keeps 255
+        // bytes of a line, and the name's line also holds the indent, the
+        // prefix, the key and the quotes.
+        COMPORT_MAX_BYTES = 200,
         // Received text that waits for its line feed; a longer line is
         // dropped with one warning.
         RECEIVE_CAP = 65536,
@@ -106,7 +110,8 @@ public:
     QString getComport() const;
     // Free text from the page: a name holding '%', '"', CR or LF cannot be
     // written to the INI file and is refused with a message naming the
-    // character (false); otherwise stored as 8-bit text cut to 255.
+    // character (false); otherwise stored as UTF-8 cut to COMPORT_MAX_BYTES
+    // (at a character boundary).
     bool setComport(const QString& qs);
     bool getProtocolShowReceive() const;
     bool getProtocolShowSend() const;

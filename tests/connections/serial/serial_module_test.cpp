@@ -360,7 +360,7 @@ TEST_F(SerialModuleTest, KeysAreReadUnderTheName)
 }
 
 // Port names typed into the page: the characters the INI file cannot hold
-// are refused with a message naming them; a long name is cut to 255.
+// are refused with a message naming them; a long name is cut.
 TEST_F(SerialModuleTest, PortNamesTheFileCannotHoldAreRefused)
 {
     make();
@@ -379,8 +379,31 @@ TEST_F(SerialModuleTest, PortNamesTheFileCannotHoldAreRefused)
         EXPECT_TRUE(messages.contains(c.pcNamed, TOVIX_MESSAGE_WARNING)) << messages.dump();
         EXPECT_EQ(module->getComport(), QStringLiteral("COM1"));
     }
+    // Cut to what a quoted INI value gives back, at a character boundary.
     EXPECT_TRUE(module->setComport(QString(300, QLatin1Char('p'))));
-    EXPECT_EQ(module->getComport(), QString(255, QLatin1Char('p')));
+    EXPECT_EQ(module->getComport(), QString(200, QLatin1Char('p')));
+    EXPECT_TRUE(module->setComport(QStringLiteral("p") + QString(150, QChar(0x00e4))));
+    EXPECT_EQ(module->getComport(), QStringLiteral("p") + QString(99, QChar(0x00e4)));
+}
+
+// A long port name, also one of bytes that are not UTF-8, is written and
+// read back to the same name.
+TEST_F(SerialModuleTest, LongPortNamesReadBackUnchanged)
+{
+    for (const std::string& value : {std::string(300, 'q'), "a" + std::string(120, '\xff'),
+                                     "\"" + std::string(260, 'r') + "\""})
+    {
+        writeConfigFile("connections.ini", "GPS SerialPort = " + value + "\n");
+        make();
+        const QString name = module->getComport();
+        EXPECT_LE(name.toUtf8().size(), 200);
+        writeConfigFile("connections.ini",
+                        module->writeIniSection(QStringLiteral("   "), QStringLiteral("GPS ")).toStdString());
+        module.reset();
+        make();
+        EXPECT_EQ(module->getComport(), name);
+        module.reset();
+    }
 }
 
 // Two threads open, send and close while the peer streams lines: every
