@@ -60,9 +60,10 @@ void commonPath(const std::function<const char*(int)>& nameAt, int count, char* 
 
 } // namespace
 
-void registerIniFile(TovixAlgstructConfigIni* object, const QString& displayName, const QString& iniFileName)
+void registerIniFile(TovixAlgstructConfigIni* object, const QString& displayName, const QString& iniFileName,
+                     bool bOwnerOnly)
 {
-    IniFileListEntry* entry = new IniFileListEntry{displayName, object, nullptr, iniFileName};
+    IniFileListEntry* entry = new IniFileListEntry{displayName, object, nullptr, iniFileName, bOwnerOnly};
     if (iniFileListTail)
         iniFileListTail->next = entry;
     else

@@ -18,9 +18,13 @@ struct IniFileListEntry
     TovixAlgstructConfigIni* object; // not owned
     IniFileListEntry* next;          // null at the end
     QString iniFileName;             // bare file name, e.g. "parameters.ini"
+    // The file may name devices and peers of this machine: saved readable
+    // and writable by its owner only (mode 0600).
+    bool bOwnerOnly;
 };
 
-void registerIniFile(TovixAlgstructConfigIni* object, const QString& displayName, const QString& iniFileName);
+void registerIniFile(TovixAlgstructConfigIni* object, const QString& displayName, const QString& iniFileName,
+                     bool bOwnerOnly = false);
 // Removes every entry of the object (an object that is deleted before the
 // registry is freed unregisters itself).
 void unregisterIniFile(const TovixAlgstructConfigIni* object);

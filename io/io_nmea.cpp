@@ -105,46 +105,6 @@ void parseRmc(const QList<QByteArray>& f, IOGpsAsyncRmcData* p)
 
 } // namespace
 
-QList<QByteArray> IONmeaLineAssembler::feed(const QByteArray& chunk, int* piDropped)
-{
-    QList<QByteArray> lines;
-    int iDropped = 0;
-    int iStart = 0;
-    while (iStart < chunk.size())
-    {
-        const int iEnd = chunk.indexOf('\n', iStart);
-        const int iStop = iEnd < 0 ? chunk.size() : iEnd;
-        if (!m_bDiscarding)
-        {
-            if (m_pending.size() + (iStop - iStart) > MAX_LINE)
-            {
-                // Too long for a sentence: dropped up to its line feed.
-                m_pending.clear();
-                m_bDiscarding = true;
-                ++iDropped;
-            }
-            else
-                m_pending.append(chunk.constData() + iStart, iStop - iStart);
-        }
-        if (iEnd < 0)
-            break;
-        if (!m_bDiscarding && !m_pending.isEmpty())
-            lines.append(m_pending);
-        m_pending.clear();
-        m_bDiscarding = false;
-        iStart = iEnd + 1;
-    }
-    if (piDropped != nullptr)
-        *piDropped = iDropped;
-    return lines;
-}
-
-void IONmeaLineAssembler::clear()
-{
-    m_pending.clear();
-    m_bDiscarding = false;
-}
-
 bool ioNmeaChecksumOk(const QByteArray& lineIn)
 {
     QByteArray line = lineIn;

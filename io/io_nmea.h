@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "connections/common/line_assembler.h"
+
 // Values of the last GPRMC sentence.
 struct IOGpsAsyncRmcData
 {
@@ -54,19 +56,11 @@ struct IOGpsAsyncSensorData
 // by "\n"; a "\r" before it is kept) is returned once; the rest waits for
 // the next chunk.  A line that grows beyond the cap is dropped up to its
 // end (a sentence has at most 82 characters), so the buffer stays bounded.
-class IONmeaLineAssembler
+class IONmeaLineAssembler : public TovixLineAssembler
 {
 public:
     enum { MAX_LINE = 1024 };
-    // Complete, non-empty lines of the stream so far.  *piDropped counts the
-    // over-long lines dropped in this call (may be null).
-    QList<QByteArray> feed(const QByteArray& chunk, int* piDropped = nullptr);
-    int pendingBytes() const { return m_pending.size(); }
-    void clear();
-
-private:
-    QByteArray m_pending;
-    bool m_bDiscarding = false;  // inside an over-long line
+    IONmeaLineAssembler() : TovixLineAssembler(MAX_LINE) {}
 };
 
 enum IONmeaSentence

@@ -5,6 +5,8 @@
 
 #include "app/family/family_row.h"
 
+#include "connections/manager/connections.h"
+
 #include "ini/ini_registry.h"
 #include "core/top/algcore.h"
 #include "core/top/empty_families.h"
@@ -85,9 +87,12 @@ void TovixMain::initApplication()
     if (bConnectionsEnabled)
     {
         startupMessage("Initializing connections...", TOVIX_MESSAGE_DEBUG);
-        // The connections layer is not part of this build: the run goes on
-        // without serial or network peers.
-        startupMessage("Connections are not available in this build.", TOVIX_MESSAGE_WARNING);
+        // Also after a failed core init: the connections do not need it.
+        m_pConnections = new TovixConnections(m_psRootMem, m_psRootProfiler, m_psCore,
+                                              m_psCore->sMainParams.iFrameshift, m_psCore->sMainParams.fSampleRate);
+        TovixAlgCoreConfigCheckClosed();
+        // Only the manager goes to the GUI thread; its modules keep this one.
+        m_pConnections->moveToThread(m_pGuiThread);
     }
 
     startupMessage(bMultithreadingEnabled ? "Algcore multithreading enabled." : "Algcore multithreading is turned off.",
@@ -277,6 +282,8 @@ void TovixMain::handleSystemRequest(const QString& request)
             setRealtimeProcessing(m_pIoManager, true);
         if (m_pGuiMain)
             m_pGuiMain->processingStarted();
+        if (m_pConnections)
+            m_pConnections->notifyProcessingStarted();
     }
     else if (command == QLatin1String("Stop"))
     {
@@ -346,6 +353,8 @@ void TovixMain::stopRealtimeProcessing()
         setRealtimeProcessing(m_pIoManager, false);
     if (m_pGuiMain)
         m_pGuiMain->processingStopped();
+    if (m_pConnections)
+        m_pConnections->notifyProcessingStopped();
 }
 
 void TovixMain::exitApplication()
@@ -367,6 +376,8 @@ void TovixMain::exitApplication()
     {
         if (m_pIoManager)
             m_pIoManager->setPlotterEnabled(false);
+        if (m_pConnections)
+            m_pConnections->stopSerialModules();
         m_pGuiMain->requestState(5, true, nullptr);
     }
     submitJob([](void* ctx, int) { static_cast<TovixMain*>(ctx)->deinitApplication(); }, this, 0, false);
@@ -392,7 +403,11 @@ void TovixMain::deinitApplication()
         m_pJobPool->waitUntilPendingAtMost(1);  // 1: this job
     }
     if (m_pConnections)
+    {
         startupMessage("Deinitializing connections...", TOVIX_MESSAGE_DEBUG);
+        delete m_pConnections;
+        m_pConnections = nullptr;
+    }
 
     delete m_pAlgstruct;
     m_pAlgstruct = nullptr;

@@ -26,13 +26,19 @@ namespace
 const char* const kNotPossible = "The automatic ini file generation was not possible.";
 
 // Writes the bytes with the platform's line ends; the file is replaced only
-// when everything was written.
-bool writeTextFile(const QString& qPath, const QByteArray& bytes)
+// when everything was written.  An owner-only file gets mode 0600 before any
+// byte is in it.
+bool writeTextFile(const QString& qPath, const QByteArray& bytes, bool bOwnerOnly = false)
 {
     QSaveFile file(qPath);
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return false;
+    if (bOwnerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    {
+        file.cancelWriting();
+        return false;
+    }
     if (file.write(bytes) != bytes.size())
     {
         file.cancelWriting();
@@ -256,7 +262,8 @@ void IniTab::saveIniFile()
                                               QStringLiteral("Ini files (*.ini);;All files (*.*)"));
     if (qPath.isEmpty())
         return;
-    if (!writeTextFile(qPath, m_pEditor->toPlainText().toUtf8()))
+    const IniFileListEntry* pNode = nodeAt(m_pFileCombo->currentIndex());
+    if (!writeTextFile(qPath, m_pEditor->toPlainText().toUtf8(), pNode != nullptr && pNode->bOwnerOnly))
         reportNotSaved(qPath, "");
 }
 
@@ -287,7 +294,7 @@ void IniTab::saveAllIniFiles()
         // platform's.
         QTextDocument scratch;
         scratch.setPlainText(getIniFileText(pNode));
-        if (!writeTextFile(qPath, scratch.toPlainText().toUtf8()))
+        if (!writeTextFile(qPath, scratch.toPlainText().toUtf8(), pNode->bOwnerOnly))
             reportNotSaved(qPath, " ");
     }
 }

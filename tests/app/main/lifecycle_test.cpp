@@ -48,6 +48,7 @@ struct RunOptions
     bool multithreading = true;
     bool failingIo = false;
     bool measrec = false;  // measurements and recordings family on
+    bool connections = false;  // the connections manager on
     int runDurationMs = 0;
     // Called once on the GUI thread after Start was posted, while the
     // program runs.
@@ -81,6 +82,8 @@ protected:
         std::string main = "bLogFileEnabled = true\r\n";
         main += std::string("bGuiEnabled = ") + (o.gui ? "true" : "false") + "\r\n";
         main += std::string("bMultithreadingEnabled = ") + (o.multithreading ? "true" : "false") + "\r\n";
+        if (o.connections)
+            main += "bConnectionsEnabled = true\r\n";
         if (o.runDurationMs > 0)
             main += "iRunDurationMs = " + std::to_string(o.runDurationMs) + "\r\n";
         const char* folders[] = {"pcSignalPath", "pcLocalSignalPath", "pcAmbsimSignalPath", "pcSystemsPath",
@@ -249,6 +252,29 @@ TEST_F(Lifecycle, StartProcessExitWithJobPool)
     {
         EXPECT_FALSE(TovixAlgCoreErrorMessagesOccurred());
     }
+}
+
+// With the connections switched on, the manager is built by the init job,
+// registers "connections.ini" with the switches it read, and is deleted by
+// the shut-down job with everything it allocated.
+TEST_F(Lifecycle, ConnectionsManagerLivesFromInitToShutDown)
+{
+    RunOptions o;
+    o.connections = true;
+    o.files = {{"connections.ini", "bTcpipEnabled = true\r\nbEegEnabled = t\r\nbCanEnabled = true\r\n"}};
+    QString text;
+    o.whileRunning = [&](TovixMain*) {
+        for (IniFileListEntry* p = getIniFileList(); p; p = p->next)
+            if (getIniFileName(p) == QStringLiteral("connections.ini"))
+                text = getIniFileText(p);
+    };
+    ASSERT_TRUE(run(o, true));
+    const std::string log = logText();
+    expectCleanLifecycle(log);
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nbTcpipEnabled     = true\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nbEegEnabled       = true\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nbCanEnabled       = false\r\n"))) << text.toStdString();
+    EXPECT_EQ(log.find("Connections are not available"), std::string::npos) << log;
 }
 
 // Without a job pool the init job runs in the constructor on the GUI thread;

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -211,6 +213,38 @@ TEST_F(IniTabTest, SaveAllWritesEveryFileGeneratedAfreshAndEachReadsBack)
     const QStringList differences = paramDifferences(TovixGuiPcVisualizationConsole::parameterTable(), &written,
                                                      &reread.settings(), 1.0f, 1);
     EXPECT_TRUE(differences.isEmpty()) << differences.join("\n").toStdString();
+}
+
+// A file registered for its owner only is saved with mode 0600, by "Save
+// all" and by "Save as", also over an existing file that others could read.
+TEST_F(IniTabTest, OwnerOnlyFilesAreSavedWithMode0600)
+{
+    TextWriter secret{"% peers\r\npcHost = \"10.0.0.1\"\r\n"};
+    buildWithWriters();
+    tab.reset();
+    console.reset();
+    console.reset(new TovixGuiPcVisualizationConsole(nullptr));
+    registerIniFile(&first, "First writer", "first.ini");
+    registerIniFile(&secret, "Peers", "peers.ini", true);
+    tab.reset(new IniTab(nullptr));
+    const QString peers = targetDir.filePath("peers.ini");
+    writeFileBytes(peers.toStdString(), "old\n");
+    ASSERT_EQ(chmod(peers.toLocal8Bit().constData(), 0644), 0);
+
+    chosen.answer = targetDir.path();
+    tab->saveAllIniFiles();
+    auto mode = [](const QString& path) {
+        struct stat st;
+        return stat(path.toLocal8Bit().constData(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+    };
+    EXPECT_EQ(mode(peers), 0600);
+    EXPECT_EQ(readFileBytes(peers.toStdString()), "% peers\npcHost = \"10.0.0.1\"\n");
+
+    tab->fileCombo()->setCurrentIndex(tab->fileCombo()->findText("Peers"));
+    tab->recreateIniFile();
+    chosen.answer = targetDir.filePath("peers copy.ini");
+    tab->saveIniFile();
+    EXPECT_EQ(mode(chosen.answer), 0600);
 }
 
 TEST_F(IniTabTest, SaveAllReportsEachFileItCannotWriteAndGoesOn)

@@ -7,6 +7,7 @@
 #include "connections/common/ringbuffer.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/sal.h"
+#include "core/runtime/shared_field.h"
 #include "recording_ring_plot.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,7 @@ TEST_F(MultiRingTest, WithoutConcealmentAMissingBlockIsSilence)
     // Switched on from the page while reads run: the next miss repeats.
     Ring::setErrConcealActive(&ring, true);
     Ring::setMaxFrameReps(&ring, 5);
+    EXPECT_EQ(TovixAlgCoreFieldLoad(&ring.bErrConceal), 1);
     EXPECT_TRUE(Ring::isErrConcealActive(&ring));
     EXPECT_EQ(Ring::getMaxFrameReps(&ring), 5);
     EXPECT_FALSE(Ring::read(&ring, out.ptrs.data(), 0));

@@ -8,7 +8,7 @@
 #include "core_fixture.h"
 #include "io/ecg_stream.h"
 #include "io/io_ecg_bt12.h"
-#include "io/pty_pair.h"
+#include "pty_pair.h"
 #include "test_support.h"
 
 #include <QBrush>

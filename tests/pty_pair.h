@@ -1,5 +1,5 @@
-#ifndef TOVIX_TESTS_IO_PTY_PAIR_H
-#define TOVIX_TESTS_IO_PTY_PAIR_H
+#ifndef TOVIX_TESTS_PTY_PAIR_H
+#define TOVIX_TESTS_PTY_PAIR_H
 
 // A raw pseudo-terminal pair: the test plays the serial device on the
 // master side, the device under test opens the slave side by its path.

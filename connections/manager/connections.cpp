@@ -1,0 +1,204 @@
+#include "connections/manager/connections.h"
+
+#include "connections/serial/serial_module.h"
+#include "connections/serial/serial_ports.h"
+#include "core/runtime/config.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/message.h"
+#include "core/runtime/profiler.h"
+#include "ini/ini_line_break.h"
+#include "ini/ini_param_text.h"
+#include "ini/ini_registry.h"
+#include "ini/ini_text.h"
+
+namespace
+{
+
+const char* const kIniFile = "connections.ini";
+
+// Value column of the switch lines; the magnetometers' key line has two
+// blanks more before its "=".
+const int kSwitchColumn = 20;
+const int kQuspinSwitchColumn = 22;
+
+} // namespace
+
+const tTovixAlgCoreParamTable* TovixConnections::paramTable()
+{
+    typedef TovixConnections T;
+    // In the order the switches are read.
+    static const tTovixAlgCoreParam kParams[] = {
+        TOVIX_PARAM(T, bCanEnabledInFile, "bCanEnabled").byDefault(0).column(kSwitchColumn),
+        TOVIX_PARAM(T, bEegEnabledInFile, "bEegEnabled").byDefault(0).column(kSwitchColumn),
+        TOVIX_PARAM(T, bGpsEnabledInFile, "bGpsEnabled").byDefault(0).column(kSwitchColumn),
+        TOVIX_PARAM(T, bGsmEnabledInFile, "bGsmEnabled").byDefault(0).column(kSwitchColumn),
+        TOVIX_PARAM(T, bTcpipEnabledInFile, "bTcpipEnabled").byDefault(0).column(kSwitchColumn),
+        TOVIX_PARAM(T, bUdpipEnabledInFile, "bUdpipEnabled").byDefault(0).column(kSwitchColumn),
+        TOVIX_PARAM(T, bTvCtrlEnabledInFile, "bTvCtrlEnabled").byDefault(0).column(kSwitchColumn),
+        TOVIX_PARAM(T, bOscEnabledInFile, "bOscEnabled").byDefault(0).column(kSwitchColumn),
+        TOVIX_PARAM(T, bAnswermaEnabledInFile, "bAnswermaEnabled").byDefault(0).column(kSwitchColumn),
+        TOVIX_PARAM(T, bHandsfreeEnabledInFile, "bHandsfreeEnabled").byDefault(0).column(kSwitchColumn),
+        TOVIX_PARAM(T, bQuspinOpmEnabledInFile, "bQuspinOpmEnabled").byDefault(0).column(kQuspinSwitchColumn),
+    };
+    static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("Connections", kParams);
+    return &kTable;
+}
+
+const TovixConnections::Creator* TovixConnections::creators(int* piCount)
+{
+    // The device modules join here as they are built.
+    static const Creator kCreators[] = {
+        {GPS, "GPS", "No serial ports available. GPS module disabled.", "GPS", nullptr, nullptr, nullptr},
+        {GSM, "GSM", "No serial ports available. GSM module disabled.", "GSM", nullptr, nullptr, nullptr},
+        {TCPIP, nullptr, nullptr, "TCP/IP", nullptr, nullptr, nullptr},
+        {UDPIP, nullptr, nullptr, "UDP/IP audio", nullptr, nullptr, nullptr},
+        {OSC, nullptr, nullptr, "OSC", nullptr, nullptr, nullptr},
+        {ANSWERMA, "ANSWERMA", "No serial ports available. Answering machine module disabled.", "Answering machine",
+         nullptr, nullptr, nullptr},
+        {HANDSFREE, "Handsfree", "No serial ports available. Handsfree module disabled.", "Handsfree", nullptr,
+         nullptr, nullptr},
+        {QUSPINOPM, "", "No serial ports available. QuSpin OPM module disabled.", "QuSpin OPM", nullptr, nullptr,
+         nullptr},
+    };
+    if (piCount != nullptr)
+        *piCount = static_cast<int>(sizeof kCreators / sizeof kCreators[0]);
+    return kCreators;
+}
+
+const bool* TovixConnections::fileSwitch(Switch e) const
+{
+    const bool* const apb[NUM_SWITCHES] = {&bCanEnabledInFile,   &bEegEnabledInFile,      &bGpsEnabledInFile,
+                                           &bGsmEnabledInFile,   &bTcpipEnabledInFile,    &bUdpipEnabledInFile,
+                                           &bTvCtrlEnabledInFile, &bOscEnabledInFile,      &bAnswermaEnabledInFile,
+                                           &bHandsfreeEnabledInFile, &bQuspinOpmEnabledInFile};
+    return e >= 0 && e < NUM_SWITCHES ? apb[e] : nullptr;
+}
+
+bool TovixConnections::isEnabledInFile(Switch e) const
+{
+    const bool* pb = fileSwitch(e);
+    return pb != nullptr && *pb;
+}
+
+TovixConnections::TovixConnections(tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+                                   tTovixAlgCore* psCore, int iFrameshiftIn, float fSampleRateIn,
+                                   const TovixSerialPortEnumerator* pPorts)
+    : iFrameshift(iFrameshiftIn), fSampleRate(fSampleRateIn), m_psCore(psCore)
+{
+    psMemManagement = TovixAlgCoreMemmanInit(psMemParent, "Connections", "Connections");
+    psProfiler = TovixAlgCoreProfilerInit(psProfilerParent, psMemManagement, "Connections", "Connections",
+                                          iFrameshift, fSampleRate);
+    // It names serial ports and network peers: saved for its owner only.
+    registerIniFile(this, QStringLiteral("Connections module"), QString::fromLatin1(kIniFile), true);
+
+    TovixAlgCoreParamTableSetDefaults(paramTable(), this);
+    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kIniFile);
+    if (psList != nullptr)
+        TovixAlgCoreParamTableRead(paramTable(), this, "", psList, iFrameshift, fSampleRate);
+    // There is no CAN module.
+    bCanEnabledInFile = false;
+    for (int e = 0; e < NUM_SWITCHES; e++)
+        m_abActive[e] = isEnabledInFile(static_cast<Switch>(e));
+
+    if (pPorts == nullptr)
+        pPorts = TovixSerialPortEnumerator::system();
+    int iCount = 0;
+    const Creator* psCreators = creators(&iCount);
+    for (int k = 0; k < iCount; k++)
+    {
+        const Creator& c = psCreators[k];
+        if (!m_abActive[c.eSwitch])
+            continue;
+        if (c.pcSerialPrefix != nullptr)
+        {
+            // The list is fetched anew for each device.
+            QStringList configured;
+            if (c.pcSerialPrefix[0] != '\0')
+                configured << TovixSerialModule::configuredPort(c.pcSerialPrefix, psList);
+            if (pPorts->availablePorts(configured).isEmpty())
+            {
+                m_abActive[c.eSwitch] = false;
+                TovixAlgCoreMessage(c.pcNoPortMessage, TOVIX_MESSAGE_WARNING);
+                continue;
+            }
+        }
+        if (c.pfCreate == nullptr)
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_INFO, "Connections: the %s module is not part of this build.", c.pcName);
+            continue;
+        }
+        m_apModules[c.eSwitch] = c.pfCreate(this);
+    }
+    if (psList != nullptr)
+        TovixAlgCoreConfigFree(psList);
+}
+
+TovixConnections::~TovixConnections()
+{
+    unregisterIniFile(this);
+    static const Switch kOrder[] = {UDPIP, TCPIP, GSM, GPS, OSC, ANSWERMA, HANDSFREE, QUSPINOPM};
+    for (Switch e : kOrder)
+    {
+        delete m_apModules[e];
+        m_apModules[e] = nullptr;
+    }
+    if (psProfiler != nullptr)
+        TovixAlgCoreProfilerDeinit(psProfiler, psMemManagement);
+    psProfiler = nullptr;
+    if (psMemManagement != nullptr)
+        TovixAlgCoreMemmanDeinit(psMemManagement);
+    psMemManagement = nullptr;
+}
+
+void TovixConnections::stopSerialModules()
+{
+    int iCount = 0;
+    const Creator* psCreators = creators(&iCount);
+    for (int k = 0; k < iCount; k++)
+        if (psCreators[k].pfStopSerial != nullptr && m_abActive[psCreators[k].eSwitch] &&
+            m_apModules[psCreators[k].eSwitch] != nullptr)
+            psCreators[k].pfStopSerial(m_apModules[psCreators[k].eSwitch]);
+}
+
+void TovixConnections::notifyProcessingStarted()
+{
+    notifyProcessing(true);
+}
+
+void TovixConnections::notifyProcessingStopped()
+{
+    notifyProcessing(false);
+}
+
+void TovixConnections::notifyProcessing(bool bStarted)
+{
+    int iCount = 0;
+    const Creator* psCreators = creators(&iCount);
+    for (int k = 0; k < iCount; k++)
+        if (psCreators[k].pfProcessing != nullptr && m_apModules[psCreators[k].eSwitch] != nullptr)
+            psCreators[k].pfProcessing(m_apModules[psCreators[k].eSwitch], bStarted);
+}
+
+QString TovixConnections::generateIniText() const
+{
+    return generateIniText(QDateTime::currentDateTime());
+}
+
+QString TovixConnections::generateIniText(const QDateTime& when) const
+{
+    QString t = iniFileHeader(QStringLiteral("connections settings"), IniHeaderStyle::BarePercent, when);
+    t += kCrLf;
+    t += iniRuleLine(QString());
+    t += QStringLiteral("% Enable or disable individual modules (set to 'true' or 'false')") + kCrLf;
+    t += iniRuleLine(QString());
+    const IniParamWriter w(paramTable(), this);
+    for (const bool* pb : {&bCanEnabledInFile, &bEegEnabledInFile, &bGpsEnabledInFile, &bGsmEnabledInFile,
+                           &bTcpipEnabledInFile, &bTvCtrlEnabledInFile, &bUdpipEnabledInFile, &bOscEnabledInFile,
+                           &bAnswermaEnabledInFile, &bHandsfreeEnabledInFile, &bQuspinOpmEnabledInFile})
+        t += w.line(pb);
+    t += kCrLf;
+    // The modules' sections follow here as the modules are built, in the
+    // order GPS, GSM, UDP/IP audio, TCP/IP, OSC, answering machine,
+    // hands-free, QuSpin OPM.
+    return t;
+}
