@@ -64,6 +64,17 @@ const tTovixAlgCoreParam kTargetDetect[] = {
 const tTovixAlgCoreParamTable kTargetDetectTable = TOVIX_PARAM_TABLE("Target detection path", kTargetDetect);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSwitchesTable, &kTargetDetectTable};
 
+// The sections of the three converters' cascades, one key for all three,
+// read when the converters are built.
+struct tConverterKeys
+{
+    T_INT iNumBiquads;
+};
+const tTovixAlgCoreParam kConverterKeys[] = {
+    TOVIX_PARAM(tConverterKeys, iNumBiquads, "iNumBiquads").byDefault(3),
+};
+const tTovixAlgCoreParamTable kConverterKeysTable = TOVIX_PARAM_TABLE("Underwater converters", kConverterKeys);
+
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tUw, ppfHydSelectedToSonar, TovixAlgCoreAtLeastOne(ps->iNumHydToTarDetect), ps->iFrameshift),
     TOVIX_MODULE_ARRAY(tUw, ppfHydSigselToSampconv, TovixAlgCoreAtLeastOne(ps->iNumHydToTelephony), ps->iFrameshift),
@@ -295,8 +306,10 @@ int buildSelections(tUw* ps, const tTovixAlgCoreConfig* psList)
 
 int buildConverters(tUw* ps, const tTovixAlgCoreConfig* psList)
 {
-    T_INT iNumBiquads = 3;
-    TovixAlgCoreConfigGetInt("", "iNumBiquads", &iNumBiquads, psList);
+    tConverterKeys sKeys;
+    TovixAlgCoreParamTableSetDefaults(&kConverterKeysTable, &sKeys);
+    TovixAlgCoreParamTableRead(&kConverterKeysTable, &sKeys, "", psList, ps->iFrameshift, ps->fSampleRate);
+    const T_INT iNumBiquads = sKeys.iNumBiquads;
     for (int p = 0; p < TOVIX_UWSIGPRO_NUM_PATHS; ++p)
     {
         const tPath& path = kPaths[p];
