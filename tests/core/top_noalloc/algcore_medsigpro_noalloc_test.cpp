@@ -5,49 +5,32 @@
 // functions (alloc_counter.h), glibc's heap statistics and the memory
 // manager's block count over 1,000 frames of noise.
 
-#include "core/top/algcore.h"
+#include "core_frames_noalloc.h"
 
 #include "core/medsigpro/medsigpro.h"
 #include "core/medsigpro/opmenhancement.h"
-#include "core/runtime/globals.h"
-#include "core/runtime/resman.h"
-#include "alloc_counter.h"
-#include "test_support.h"
-
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
-#include <malloc.h>
 
 #include <random>
-#include <string>
 
-TEST(AlgCoreMedsigproNoAlloc, MedicalFramesAllocateNothing)
+class AlgCoreMedsigproNoAlloc : public CoreFramesNoAlloc
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string folder = dir.path().toStdString() + "/";
-    ScopedConfigPath config(folder);
-    tTovixAlgCoreGlobals* psPrevious = TovixAlgCoreGetGlobals();
-    TovixAlgCoreResmanSetDefaults();
-    TovixAlgCoreProfilerSetClock(&tovixTestStillClock, 1000000000);
-    writeFileBytes(folder + "parameters.ini",
-                   "bMedsigproEnabled = true\nfSampleRate = 44100\niFrameshift = 64\niNumMedIn = 4\niNumMedOut = 2\n"
-                   "iNumAuxLspOut = 1\niNumAuxMicIn = 1\n");
-    writeFileBytes(folder + "medsigpro.ini", "bSigenhEnabled = 1\nbMesigproEnabled = 1\nbOpmEnhancementEnabled = 1\n"
-                                             "bSiggenEnabled = 1\nbSigselMedOutEnabled = 1\n");
-    writeFileBytes(folder + "medsigpro_mesigpro.ini",
-                   "iNumMe = 2\niNumModIn = 1\niNumSppIn = 2\niNumModOut = 2\nbMEPreproEnabled = 1\n"
-                   "bSppPreproEnabled = 1\nbSRCEnabled = 1\nbPostprocessingEnabled = 1\nbSignalgeneratorEnabled = 1\n"
-                   "PostprobActive = 1\nPostprobDetrendingEnabled = 1\nPreprobGainAndDelayEnabled = 1\n"
-                   "PreproPreFilterpbActive[0] = 1\nPreproTimeDemodpeDemodulationType[1] = 3\n");
-    writeFileBytes(folder + "opm_enhancement.ini", "bOpmEnhancementActive = 1\nbActiveShieldingEnabled = 1\n"
-                                                   "bActiveShieldingActive = 1\n");
-    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
-    tTovixAlgCoreProfiler* psRootProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
-    tTovixAlgCore* psCore = new tTovixAlgCore();
-    TovixAlgCoreInit(psCore, psRoot, psRootProfiler);
+};
+
+TEST_F(AlgCoreMedsigproNoAlloc, MedicalFramesAllocateNothing)
+{
+    writeFile("parameters.ini",
+              "bMedsigproEnabled = true\nfSampleRate = 44100\niFrameshift = 64\niNumMedIn = 4\niNumMedOut = 2\n"
+              "iNumAuxLspOut = 1\niNumAuxMicIn = 1\n");
+    writeFile("medsigpro.ini", "bSigenhEnabled = 1\nbMesigproEnabled = 1\nbOpmEnhancementEnabled = 1\n"
+                               "bSiggenEnabled = 1\nbSigselMedOutEnabled = 1\n");
+    writeFile("medsigpro_mesigpro.ini",
+              "iNumMe = 2\niNumModIn = 1\niNumSppIn = 2\niNumModOut = 2\nbMEPreproEnabled = 1\n"
+              "bSppPreproEnabled = 1\nbSRCEnabled = 1\nbPostprocessingEnabled = 1\nbSignalgeneratorEnabled = 1\n"
+              "PostprobActive = 1\nPostprobDetrendingEnabled = 1\nPreprobGainAndDelayEnabled = 1\n"
+              "PreproPreFilterpbActive[0] = 1\nPreproTimeDemodpeDemodulationType[1] = 3\n");
+    writeFile("opm_enhancement.ini", "bOpmEnhancementActive = 1\nbActiveShieldingEnabled = 1\n"
+                                     "bActiveShieldingActive = 1\n");
+    tTovixAlgCore* psCore = makeCore();
     ASSERT_EQ(psCore->iInitResult, 0);
     ASSERT_NE(psCore->psMedsigpro, nullptr);
     const tTovixAlgCoreMedsigproSigenh* psSigenh = psCore->psMedsigpro->psSigenh;
@@ -67,28 +50,5 @@ TEST(AlgCoreMedsigproNoAlloc, MedicalFramesAllocateNothing)
             for (int n = 0; n < 64; ++n)
                 s.ppfMedIn[c][n] = dist(gen);
     };
-    for (int i = 0; i < 4; ++i)
-    {
-        feed();
-        TovixAlgCoreProcess(psCore);
-    }
-    const long lNewBefore = tovixTestNewCalls();
-    const struct mallinfo2 sBefore = mallinfo2();
-    const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
-    for (int i = 0; i < 1000; i++)
-    {
-        feed();
-        TovixAlgCoreProcess(psCore);
-    }
-    const struct mallinfo2 sAfter = mallinfo2();
-    EXPECT_EQ(tovixTestNewCalls() - lNewBefore, 0);
-    EXPECT_EQ(sAfter.uordblks + sAfter.hblkhd, sBefore.uordblks + sBefore.hblkhd);
-    EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
-
-    TovixAlgCoreFree(psCore);
-    TovixAlgCoreProfilerDeinit(psRootProfiler, psRoot);
-    TovixAlgCoreMemmanDeinit(psRoot);
-    TovixAlgCoreSetGlobals(psPrevious);
-    delete psCore;
-    TovixAlgCoreProfilerSetClock(nullptr, 0);
+    expectFramesAllocateNothing(feed);
 }
