@@ -742,6 +742,10 @@ int TovixAlgCoreAmbsimLombardspkFree(tTovixAlgCoreAmbsimLombardspk* ps)
 {
     if (ps == nullptr)
         return 0;
+    // A load job still running allocates and frees in this module's context
+    // tree: it ends before any part of the tree is freed.
+    if (ps->psSignalsel != nullptr)
+        waitForLoad(ps->psSignalsel);
     int iError = TovixAlgCoreCommonFilterbankAnalysisFree(ps->psAnalysisFb);
     ps->psAnalysisFb = nullptr;
     if (iError == 0)
