@@ -23,6 +23,7 @@
 #include "core_root_fixture.h"
 #include "gui/medsigpro/cardio_report_algstruct.h"
 #include "gui/medsigpro/cardio_report_settings.h"
+#include "gui/medsigpro/cardio_report_tab.h"
 #include "layout_checks.h"
 #include "test_support.h"
 #include "test_support_gui.h"
@@ -81,6 +82,40 @@ std::string recordText(const char* pcActive, const char* pcHtml, const std::stri
            "    Rep iAge = " + pcAge + "\r\n" +
            "    Rep iHeight = " + pcHeight + "\r\n" +
            "    Rep fWeight = " + pcWeight + "\r\n";
+}
+
+// Sets the configured cardio report folder for a scope.
+class ScopedReportsPath
+{
+public:
+    explicit ScopedReportsPath(const std::string& path)
+    {
+        std::snprintf(m_pcPath, sizeof(m_pcPath), "%s", path.c_str());
+        m_pcPrevious = TovixAlgCoreGetGlobals()->pcCardioReportsPath;
+        TovixAlgCoreGetGlobals()->pcCardioReportsPath = m_pcPath;
+    }
+    ~ScopedReportsPath() { TovixAlgCoreGetGlobals()->pcCardioReportsPath = m_pcPrevious; }
+    ScopedReportsPath(const ScopedReportsPath&) = delete;
+    ScopedReportsPath& operator=(const ScopedReportsPath&) = delete;
+
+private:
+    char m_pcPath[256];
+    char* m_pcPrevious;
+};
+
+// Types the text into the widget key by key, letters outside ASCII too.
+void typeText(QWidget* pWidget, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, pWidget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// One frame of zeros (a pending report start takes the newest request).
+void runFrame(tReport* ps)
+{
+    std::vector<T_FLOAT> frame(static_cast<size_t>(ps->iFrameshift), 0.0f);
+    T_FLOAT* pfRow = frame.data();
+    TovixAlgCoreCardioReportProcess(ps, &pfRow);
 }
 
 std::string iniText(tReport* ps)
@@ -181,6 +216,170 @@ TEST_F(CardioReportGuiTest, TextsTheFileCannotKeepAreRefusedAndNotWritten)
         EXPECT_EQ(cardioReportRequest(ps, s), 1);
         EXPECT_TRUE(capture.contains(c.pcMessage, 2)) << capture.dump();
         EXPECT_EQ(iniText(ps), before);
+    }
+}
+
+// The page starts with the report's record; typed texts and spun values
+// reach the report as one request at its next start, not before.
+TEST_F(CardioReportGuiTest, EditsReachTheReportAtItsNextStart)
+{
+    tReport* ps = makeReport(nullptr);
+    ASSERT_NE(ps, nullptr);
+    TabAlgoStructureTovixCardioSigRep tab(ps, nullptr, nullptr);
+    EXPECT_EQ(tab.patientGroup()->title(), QStringLiteral("Patient information"));
+    EXPECT_EQ(tab.nameEdit()->text(), QStringLiteral("Test patient"));
+    EXPECT_EQ(tab.genderEdit()->text(), QString());
+    EXPECT_EQ(tab.healthConditionEdit()->text(), QString());
+    EXPECT_EQ(tab.ageBox()->value(), 46.0);
+    EXPECT_EQ(tab.heightBox()->value(), 186.0);
+    EXPECT_EQ(tab.weightBox()->value(), 91.0);
+    EXPECT_EQ(tab.weightBox()->decimals(), 1);
+    EXPECT_EQ(tab.heightBox()->minimum(), 20.0);
+
+    tab.nameEdit()->selectAll();
+    typeText(tab.nameEdit(), QString::fromUtf8("J\xc3\xbcrgen <b>&amp;</b>;"));
+    QTest::keyClicks(tab.genderEdit(), QStringLiteral("male"));
+    QTest::keyClicks(tab.healthConditionEdit(), QStringLiteral("sinus rhythm"));
+    tab.ageBox()->setValue(52.0);
+    tab.heightBox()->setValue(179.0);
+    tab.weightBox()->setValue(77.3);
+    EXPECT_STREQ(ps->pcName, "Test patient");  // the report still runs with its record
+    EXPECT_EQ(ps->iAge, 46);
+
+    runFrame(ps);
+    EXPECT_STREQ(ps->pcName, "J\xc3\xbcrgen <b>&amp;</b>;");
+    EXPECT_STREQ(ps->pcGender, "male");
+    EXPECT_STREQ(ps->pcHealthCondition, "sinus rhythm");
+    EXPECT_EQ(ps->iAge, 52);
+    EXPECT_EQ(ps->iHeight, 179);
+    EXPECT_FLOAT_EQ(ps->fWeight, 77.3f);
+    EXPECT_EQ(iniText(ps), recordText("true", "true", "J\xc3\xbcrgen <b>&amp;</b>;", "male", "sinus rhythm", "52",
+                                      "179", "77.3"));
+}
+
+// Typing a character the configuration file cannot keep is refused with the
+// core's message; the edit shows the accepted text again and the request is
+// unchanged.
+TEST_F(CardioReportGuiTest, TypedCharacterTheFileCannotKeepIsRefused)
+{
+    tReport* ps = makeReport(nullptr);
+    ASSERT_NE(ps, nullptr);
+    TabAlgoStructureTovixCardioSigRep tab(ps, nullptr, nullptr);
+    tab.nameEdit()->setCursorPosition(tab.nameEdit()->text().size());
+    for (const char* pcKey : {"%", "\""})
+    {
+        SCOPED_TRACE(pcKey);
+        MessageCapture capture;
+        QTest::keyClicks(tab.nameEdit(), QString::fromLatin1(pcKey));
+        EXPECT_TRUE(capture.contains(std::string("patient name holds the character ") + pcKey, 2)) << capture.dump();
+        EXPECT_EQ(tab.nameEdit()->text(), QStringLiteral("Test patient"));
+        EXPECT_STREQ(cardioReportSettings(ps).pcName, "Test patient");
+    }
+    // A pasted line break arrives as one edit.
+    MessageCapture capture;
+    emit tab.healthConditionEdit()->textEdited(QStringLiteral("line one\nline two"));
+    EXPECT_TRUE(capture.contains("patient health condition holds the control character 0x0A", 2)) << capture.dump();
+    EXPECT_EQ(tab.healthConditionEdit()->text(), QString());
+}
+
+// Without HTML output only the patient group is built and no folder is
+// created; with it the configured folder is created with its parents, and
+// a folder that cannot be created switches the HTML output off.
+TEST_F(CardioReportGuiTest, ReportsFolderIsCreatedOnlyWithHtmlOutput)
+{
+    const std::string root = m_folder + "a/b/reports";
+    {
+        ScopedReportsPath path(root);
+        tReport* ps = makeReport(nullptr, root);
+        ASSERT_NE(ps, nullptr);
+        ps->bHtmlOutputActive = 0;
+        TabAlgoStructureTovixCardioSigRep tab(ps, nullptr, nullptr);
+        EXPECT_EQ(tab.controlGroup(), nullptr);
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(root)));
+    }
+    {
+        ScopedReportsPath path(root);
+        tReport* ps = makeReport(nullptr, root);
+        ASSERT_NE(ps, nullptr);
+        TabAlgoStructureTovixCardioSigRep tab(ps, nullptr, nullptr);
+        ASSERT_NE(tab.controlGroup(), nullptr);
+        EXPECT_TRUE(QFileInfo(QString::fromStdString(root)).isDir());
+        ASSERT_NE(ps->psHtmlout, nullptr);
+        EXPECT_EQ(ps->psHtmlout->bActive, 1);
+    }
+    {
+        // A plain file where a parent folder would have to be.
+        writeConfigFile("blocker", "x");
+        const std::string blocked = m_folder + "blocker/reports";
+        ScopedReportsPath path(blocked);
+        tReport* ps = makeReport(nullptr, blocked);
+        ASSERT_NE(ps, nullptr);
+        MessageCapture capture;
+        TabAlgoStructureTovixCardioSigRep tab(ps, nullptr, nullptr);
+        EXPECT_TRUE(capture.contains("Could not create reports directory:\n " + blocked, 2)) << capture.dump();
+        ASSERT_NE(ps->psHtmlout, nullptr);
+        EXPECT_EQ(ps->psHtmlout->bActive, 0);
+    }
+}
+
+// The real-time switch hides the recording time; switching it off shows the
+// edit and hands its time over at once.  The edit takes no time later than
+// the moment of its last change.
+TEST_F(CardioReportGuiTest, RealTimeSwitchAndRecordingTime)
+{
+    tReport* ps = makeReport(nullptr);
+    ASSERT_NE(ps, nullptr);
+    TabAlgoStructureTovixCardioSigRep tab(ps, nullptr, nullptr);
+    ASSERT_NE(tab.realTimeBox(), nullptr);
+    EXPECT_FALSE(tab.realTimeBox()->isChecked());
+    EXPECT_FALSE(tab.dateTimeEdit()->isHidden());
+    EXPECT_TRUE(tab.dateTimeEdit()->calendarPopup());
+
+    const QDateTime recorded(QDate(2023, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    tab.dateTimeEdit()->setDateTime(recorded);
+    EXPECT_EQ(cardioReportSettings(ps).tRecordingTime, recorded.toSecsSinceEpoch());
+
+    tab.realTimeBox()->click();
+    EXPECT_EQ(cardioReportSettings(ps).bRealTimeProcessing, 1);
+    EXPECT_TRUE(tab.dateTimeEdit()->isHidden());
+    EXPECT_TRUE(tab.dateTimeLabel()->isHidden());
+
+    const QDateTime later(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC);
+    tab.dateTimeEdit()->setDateTime(later);
+    tab.realTimeBox()->click();
+    EXPECT_EQ(cardioReportSettings(ps).bRealTimeProcessing, 0);
+    EXPECT_FALSE(tab.dateTimeEdit()->isHidden());
+    EXPECT_FALSE(tab.dateTimeLabel()->isHidden());
+    EXPECT_EQ(cardioReportSettings(ps).tRecordingTime, later.toSecsSinceEpoch());
+
+    // A time beyond the edit's maximum is held at the maximum.
+    tab.dateTimeEdit()->setDateTime(QDateTime(QDate(2999, 1, 1), QTime(0, 0), Qt::UTC));
+    EXPECT_LE(tab.dateTimeEdit()->dateTime(), tab.dateTimeEdit()->maximumDateTime());
+    EXPECT_LT(tab.dateTimeEdit()->dateTime().date().year(), 2999);
+    EXPECT_EQ(cardioReportSettings(ps).tRecordingTime, tab.dateTimeEdit()->dateTime().toSecsSinceEpoch());
+
+    // The report starts its counted time at the recording time.
+    runFrame(ps);
+    EXPECT_EQ(ps->bRealTimeProcessing, 0);
+}
+
+TEST_F(CardioReportGuiTest, PageShowsNoLayoutFaultAtEitherWidth)
+{
+    for (T_BOOL bHtml : {T_BOOL(1), T_BOOL(0)})
+    {
+        tReport* ps = makeReport(nullptr);
+        ASSERT_NE(ps, nullptr);
+        ps->bHtmlOutputActive = bHtml;
+        TabAlgoStructureTovixCardioSigRep tab(ps, nullptr, nullptr);
+        for (int iWidth : {1100, 1600})
+        {
+            SCOPED_TRACE(iWidth);
+            const QStringList faults = layoutFaultsAt(&tab, iWidth, 600);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+            tab.grab().save(reviewPicture(QStringLiteral("medsigpro_cardio_report_tab_%1_%2.png")
+                                              .arg(bHtml ? "html" : "patient")
+                                              .arg(iWidth)));
+        }
     }
 }
 
