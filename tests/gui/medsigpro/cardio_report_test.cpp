@@ -17,6 +17,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 #include "core/medsigpro/cardio_report.h"
 #include "core/runtime/globals.h"
 #include "core/runtime/memman.h"
@@ -361,6 +364,40 @@ TEST_F(CardioReportGuiTest, RealTimeSwitchAndRecordingTime)
     // The report starts its counted time at the recording time.
     runFrame(ps);
     EXPECT_EQ(ps->bRealTimeProcessing, 0);
+}
+
+// Edits in the tab while frames run and reports restart on the processing
+// thread: the report ends with the last record entered, whole.
+TEST_F(CardioReportGuiTest, TabEditsWhileProcessingEndWithTheLastRecord)
+{
+    tReport* ps = makeReport(nullptr);
+    ASSERT_NE(ps, nullptr);
+    TabAlgoStructureTovixCardioSigRep tab(ps, nullptr, nullptr);
+    std::atomic<bool> bStop{false};
+    std::thread processing([&] {
+        // A new report (which takes the newest request) every 16 frames,
+        // far from a full minute.
+        for (int n = 0; !bStop.load(); ++n)
+        {
+            if (n % 16 == 0)
+                TovixAlgCoreCardioReportReset(ps);
+            runFrame(ps);
+        }
+    });
+    for (int k = 1; k <= 200; ++k)
+    {
+        tab.nameEdit()->selectAll();
+        typeText(tab.nameEdit(), QStringLiteral("P%1").arg(k));
+        tab.ageBox()->setValue(k % 120);
+    }
+    bStop.store(true);
+    processing.join();
+    TovixAlgCoreCardioReportReset(ps);
+    runFrame(ps);
+    EXPECT_STREQ(ps->pcName, "P200");
+    EXPECT_EQ(ps->iAge, 200 % 120);
+    EXPECT_STREQ(ps->pcGender, "");
+    EXPECT_EQ(ps->iHeight, 186);
 }
 
 TEST_F(CardioReportGuiTest, PageShowsNoLayoutFaultAtEitherWidth)
