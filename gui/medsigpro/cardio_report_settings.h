@@ -15,7 +15,8 @@ tTovixAlgCoreCardioReportRequest cardioReportSettings(const tTovixAlgCoreCardioR
 // them when the report took them; the core's result (1: a text refused with
 // its message).
 int cardioReportRequest(tTovixAlgCoreCardioReport* ps, const tTovixAlgCoreCardioReportRequest& sRequest);
-// Forgets what was handed to this report (its owner frees it).
+// Forgets what was handed to this report (the tab, when it goes, so that a
+// report later built at the same address starts from its own fields).
 void cardioReportForget(const tTovixAlgCoreCardioReport* ps);
 
 #endif

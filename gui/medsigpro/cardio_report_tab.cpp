@@ -68,6 +68,11 @@ TabAlgoStructureTovixCardioSigRep::TabAlgoStructureTovixCardioSigRep(tTovixAlgCo
     m_pScrollArea->setWidget(m_pInner);
 }
 
+TabAlgoStructureTovixCardioSigRep::~TabAlgoStructureTovixCardioSigRep()
+{
+    cardioReportForget(m_psReport);
+}
+
 void TabAlgoStructureTovixCardioSigRep::buildPatientGroup(QWidget* pInner)
 {
     const tRequest s = cardioReportSettings(m_psReport);

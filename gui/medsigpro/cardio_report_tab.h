@@ -30,6 +30,9 @@ class TabAlgoStructureTovixCardioSigRep : public TovixWidget
 public:
     TabAlgoStructureTovixCardioSigRep(tTovixAlgCoreCardioReport* psReport, TovixWidget* pParentTovixWidget,
                                       QWidget* pParent);
+    // Forgets the records handed over (a report later built at the same
+    // address must not show them); the report's own fields hold from then on.
+    ~TabAlgoStructureTovixCardioSigRep() override;
 
     QGroupBox* patientGroup() const { return m_pPatientGroup; }
     QLineEdit* nameEdit() const { return m_pNameEdit; }

@@ -258,6 +258,11 @@ TEST_F(CardioReportGuiTest, EditsReachTheReportAtItsNextStart)
     EXPECT_FLOAT_EQ(ps->fWeight, 77.3f);
     EXPECT_EQ(iniText(ps), recordText("true", "true", "J\xc3\xbcrgen <b>&amp;</b>;", "male", "sinus rhythm", "52",
                                       "179", "77.3"));
+
+    // Edits not yet taken are written while the page lives; once it is gone
+    // the report's own record holds.
+    tab.ageBox()->setValue(60.0);
+    EXPECT_NE(iniText(ps).find("iAge = 60\r\n"), std::string::npos);
 }
 
 // Typing a character the configuration file cannot keep is refused with the
@@ -398,6 +403,22 @@ TEST_F(CardioReportGuiTest, TabEditsWhileProcessingEndWithTheLastRecord)
     EXPECT_EQ(ps->iAge, 200 % 120);
     EXPECT_STREQ(ps->pcGender, "");
     EXPECT_EQ(ps->iHeight, 186);
+}
+
+// A page that is gone leaves nothing behind: its edits not yet taken are not
+// written, and a new page shows the report's own record.
+TEST_F(CardioReportGuiTest, RecordHandedOverLivesAsLongAsThePage)
+{
+    tReport* ps = makeReport(nullptr);
+    ASSERT_NE(ps, nullptr);
+    {
+        TabAlgoStructureTovixCardioSigRep tab(ps, nullptr, nullptr);
+        tab.ageBox()->setValue(60.0);
+        EXPECT_NE(iniText(ps).find("iAge = 60\r\n"), std::string::npos);
+    }
+    EXPECT_EQ(iniText(ps), recordText("true", "true", "Test patient", "", "", "46", "186", "91"));
+    TabAlgoStructureTovixCardioSigRep tab(ps, nullptr, nullptr);
+    EXPECT_EQ(tab.ageBox()->value(), 46.0);
 }
 
 TEST_F(CardioReportGuiTest, PageShowsNoLayoutFaultAtEitherWidth)
