@@ -118,6 +118,8 @@ void TabAlgoStructureTovixCardioSigRep::buildControlGroup(QWidget* pInner)
     const QDateTime now = QDateTime::currentDateTime();
     m_pDateTimeLabel = new QLabel(tr("Date and time of recording"), m_pControlGroup);
     m_pDateTimeEdit = new QDateTimeEdit(now, m_pControlGroup);
+    // The report counts seconds since 1970 in 32 bits: nothing earlier.
+    m_pDateTimeEdit->setMinimumDateTime(QDateTime::fromSecsSinceEpoch(0));
     m_pDateTimeEdit->setMaximumDateTime(now);
     m_pDateTimeEdit->setCalendarPopup(true);
     g->addWidget(m_pDateTimeLabel, 1, 0);

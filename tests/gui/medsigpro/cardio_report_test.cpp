@@ -366,6 +366,11 @@ TEST_F(CardioReportGuiTest, RealTimeSwitchAndRecordingTime)
     EXPECT_LT(tab.dateTimeEdit()->dateTime().date().year(), 2999);
     EXPECT_EQ(cardioReportSettings(ps).tRecordingTime, tab.dateTimeEdit()->dateTime().toSecsSinceEpoch());
 
+    // Nor a time before 1970, which the report's seconds cannot hold.
+    tab.dateTimeEdit()->setDateTime(QDateTime(QDate(1960, 1, 1), QTime(0, 0), Qt::UTC));
+    EXPECT_GE(tab.dateTimeEdit()->dateTime().toSecsSinceEpoch(), 0);
+    EXPECT_EQ(cardioReportSettings(ps).tRecordingTime, tab.dateTimeEdit()->dateTime().toSecsSinceEpoch());
+
     // The report starts its counted time at the recording time.
     runFrame(ps);
     EXPECT_EQ(ps->bRealTimeProcessing, 0);
