@@ -1,9 +1,12 @@
 // The underwater top from hand-written "uwsigpro.ini" texts through the
 // real reader: the switches and their dependencies, the telephony channel
 // rule, the input-stream delay, the path clocks, the paced sonar, the
-// output routing (closed forms, bit-exact) and the converter pair (the
-// stored cascade's response by scipy).
+// output routing (closed forms, bit-exact), the converter pair (the
+// stored cascade's response by scipy) and recorded pings from Python-written
+// files reaching the sonar bit-exactly.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cmath>
 #include <string>
@@ -11,6 +14,7 @@
 
 #include "core/common/sampleratecon.h"
 #include "core/runtime/message.h"
+#include "core/uwsigpro/pelmaron.h"
 #include "core/uwsigpro/uwsigpro.h"
 #include "core_root_fixture.h"
 #include "src_cascade_response.h"
@@ -297,6 +301,57 @@ TEST_F(UwsigproTest, PingReaderSetsThePingIntervalAndFeedsTheSonar)
     for (int j = 0; j < 2; ++j)
         for (int k = 0; k < 16; ++k)
             EXPECT_EQ(proj.data[size_t(j)][size_t(k)], 0.0f);
+    EXPECT_EQ(TovixAlgCoreUwsigproFree(ps), 0);
+}
+
+}  // namespace
+
+namespace
+{
+
+// Recorded pings from the Python writer (tone files of 2 hydrophones at
+// 60 kHz, two files of 2800 samples, played past their end) through the
+// top into the counting sonar at the core's clock (240 kHz, 64 samples):
+// every frame the sonar passes on, bit for bit, what a second reader on the
+// same files gives in that frame, its first two hydrophones as the reader's
+// rows and the third, which the files do not have, silent; the hydrophones'
+// own signal never reaches it.
+TEST_F(UwsigproTest, RecordedPingsReachTheSonarBitExactly)
+{
+    const std::string pings = m_folder + "pelmaron/";
+    ASSERT_EQ(::mkdir(pings.c_str(), 0700), 0);
+    const std::string script = readFileBytes(TOVIX_TEST_SOURCE_DIR "/pelmaron_tone.py");
+    ASSERT_FALSE(script.empty());
+    runPythonScript(script, m_folder + "pelmaron_tone.py", "write " + pings + " 2 2 2800 60000 1000 8000");
+    writeConfigFile("pelmaron.ini", "NumberofHydrophons = 2\nSamplesperHydrophonPing = 2800\n"
+                                    "CurentSamplerate = 60000\nDesiredSamplerate = 240000\nCentreFrequency = 60000\n");
+    const int F = 64;
+    tTovixAlgCoreUwsigpro* ps = init(std::string(kSonar) + "bPelmaronEnabled = true\niFrameshiftTargetDetect = 64\n"
+                                                           "fSampleRateTargetDetect = 240000\n",
+                                     3, 3, 1, 2, F, 240000.0f);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psPelmaron, nullptr);
+    tTovixAlgCoreUwsigproPelmaron* psTwin = TovixAlgCoreUwsigproPelmaronInit(psRoot, psRootProfiler, F, 240000.0f);
+    ASSERT_NE(psTwin, nullptr);
+    TestRows<float> hyd(3, F, 0.5f), mic(1, F), proj(3, F), lsp(2, F);
+    const int frames = 2 * 175 + 40;  // a ping lasts 174.25 frames
+    double energy = 0.0;
+    for (int n = 0; n < frames; ++n)
+    {
+        TovixAlgCoreUwsigproProcess(ps, hyd.ptr(), mic.ptr(), proj.ptr(), lsp.ptr());
+        TovixAlgCoreUwsigproPelmaronProcess(psTwin);
+        for (int j = 0; j < 2; ++j)
+            ASSERT_EQ(proj.data[size_t(j)], std::vector<float>(psTwin->ppfOutput[j], psTwin->ppfOutput[j] + F))
+                << "frame " << n << ", hydrophone " << j;
+        ASSERT_EQ(proj.data[2], std::vector<float>(size_t(F), 0.0f)) << "frame " << n;
+        for (float f : proj.data[0])
+            energy += double(f) * f;
+    }
+    EXPECT_EQ(ps->psSonar->iProcessCount, frames);
+    EXPECT_EQ(ps->psPelmaron->iPingCount, 3);
+    EXPECT_EQ(psTwin->iPingCount, 3);
+    EXPECT_GT(energy, 0.0);
+    EXPECT_EQ(TovixAlgCoreUwsigproPelmaronFree(psTwin), 0);
     EXPECT_EQ(TovixAlgCoreUwsigproFree(ps), 0);
 }
 
