@@ -520,9 +520,13 @@ tTovixAlgCoreUwsigpro* TovixAlgCoreUwsigproInit(tTovixAlgCoreMemManagement* psMe
     ps->fInputStreamDelay = TovixUwsigproInputStreamDelay(ps->eSoundHw, ps->iSoundcardFramebuffer,
                                                           ps->fCustomInputstreamDelayInSeconds, fSampleRate);
 
+    // The reader stands in for the sonar's hydrophones and runs once per
+    // sonar frame, so it runs on the sonar's clock (on the core's it would
+    // hand over more samples per frame than the sonar takes).
     if (ps->bPelmaronEnabled)
     {
-        ps->psPelmaron = TovixAlgCoreUwsigproPelmaronInit(ps->psMemManagement, ps->psProfiler, iFrameshift, fSampleRate);
+        ps->psPelmaron = TovixAlgCoreUwsigproPelmaronInit(ps->psMemManagement, ps->psProfiler,
+                                                          ps->iFrameshiftTargetDetect, ps->fSampleRateTargetDetect);
         if (ps->psPelmaron == nullptr)
             ps->bPelmaronEnabled = 0;
     }

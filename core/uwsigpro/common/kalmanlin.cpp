@@ -67,6 +67,26 @@ void TovixAlgCoreUwsigproCommonKalmanLinUpdate(tTovixAlgCoreUwsigproCommonKalman
     TovixUwsigproKalmanCorrectState(ps->ppfKalmanGainK, ps->pfInnoY, pfX, ps->iDimState, ps->iDimMeas);
 }
 
+void TovixAlgCoreUwsigproCommonKalmanLinPdaCovariance(tTovixAlgCoreUwsigproCommonKalmanLin* ps, T_FLOAT fWeight,
+                                                      T_FLOAT** ppfSpread, T_FLOAT** ppfP)
+{
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
+    const int n = ps->iDimState;
+    const int m = ps->iDimMeas;
+    // K S K^T and K Psi K^T through the n x m scratch.
+    TovixPalMatrixMult2DFloatToDest(ps->ppfKalmanGainK, ps->ppfInnoCovS, ps->ppfTempDimMeas, n, m, m);
+    TovixPalMatrixMult2DFloatToDest(ps->ppfTempDimMeas, ps->ppfKalmanGainKT, ps->ppfTemp1DimDim, n, n, m);
+    TovixPalMatrixMult2DFloatToDest(ps->ppfKalmanGainK, ppfSpread, ps->ppfTempDimMeas, n, m, m);
+    TovixPalMatrixMult2DFloatToDest(ps->ppfTempDimMeas, ps->ppfKalmanGainKT, ps->ppfTemp2DimDim, n, n, m);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+        {
+            const T_FLOAT fPred = ppfP[i][j];
+            ppfP[i][j] = (1.0f - fWeight) * fPred + fWeight * (fPred - ps->ppfTemp1DimDim[i][j]) +
+                         ps->ppfTemp2DimDim[i][j];
+        }
+}
+
 int TovixAlgCoreUwsigproCommonKalmanLinFree(tTovixAlgCoreUwsigproCommonKalmanLin* ps)
 {
     return TovixAlgCoreModuleDestroy(&kType, ps);

@@ -5,8 +5,9 @@
 // of one track (n = 9, m = 3, constant acceleration in three axes).  The
 // prediction also computes the innovation covariance S, its inverse and the
 // gain K, which the tracking reads (probabilistic data association forms
-// the innovation and updates the covariance itself); the update adds K y to
-// the state.  Call the prediction before the update.
+// the innovation and the spread of the contacts' innovations); the update
+// adds K y to the state and the PDA covariance step forms the track's new
+// covariance.  Call the prediction before the update.
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
@@ -56,6 +57,14 @@ int TovixAlgCoreUwsigproCommonKalmanLinPredict(tTovixAlgCoreUwsigproCommonKalman
 // x = x + K y with the K of the last prediction.
 void TovixAlgCoreUwsigproCommonKalmanLinUpdate(tTovixAlgCoreUwsigproCommonKalmanLin* ps, T_FLOAT fTimeStep,
                                                T_FLOAT y0, T_FLOAT y1, T_FLOAT y2, T_FLOAT* pfX);
+// Covariance of a probabilistic data association step, with the S, K and
+// K^T of the last prediction: P = (1 - B) P + B (P - K S K^T) + K Psi K^T
+// on the caller's predicted P [n][n], where B is the summed association
+// weight of the gated contacts and Psi [m][m] the spread of their weighted
+// innovations (sum of b_j v_j v_j^T minus v v^T, v = sum of b_j v_j).  With
+// no gain (a failed prediction) P stays the prediction.
+void TovixAlgCoreUwsigproCommonKalmanLinPdaCovariance(tTovixAlgCoreUwsigproCommonKalmanLin* ps, T_FLOAT fWeight,
+                                                      T_FLOAT** ppfSpread, T_FLOAT** ppfP);
 // 0 or the first error; null accepted.
 int TovixAlgCoreUwsigproCommonKalmanLinFree(tTovixAlgCoreUwsigproCommonKalmanLin* ps);
 

@@ -76,8 +76,20 @@ for lineno, line in enumerate(open(sys.argv[2]), 1):
         S = H @ P @ H.T + t * np.eye(3)
         Sinv = np.linalg.inv(S)
         K = P @ H.T @ Sinv
-        model.update(x=x, P=P, K=K)
+        model.update(x=x, P=P, K=K, S=S)
         last = dict(x=x, P=P, S=S, Sinv=Sinv, K=K, KT=K.T, Hx=H @ x)
+    elif op == "pda":
+        # Probabilistic data association: contacts (b_j, v_j) -> v, Psi, x, P.
+        count = int(v[0])
+        c = np.array(v[1:1 + 4 * count]).reshape(count, 4)
+        beta, inno = c[:, 0], c[:, 1:]
+        B = beta.sum()
+        nu = beta @ inno
+        psi = (beta[:, None, None] * np.einsum("ja,jb->jab", inno, inno)).sum(axis=0) - np.outer(nu, nu)
+        K, S, P = model["K"], model["S"], model["P"]
+        model["x"] = model["x"] + K @ nu
+        model["P"] = (1 - B) * P + B * (P - K @ S @ K.T) + K @ psi @ K.T
+        last = dict(x=model["x"], P=model["P"])
     elif op == "trkupd":
         model["x"] = model["x"] + model["K"] @ np.array(v)
         last = dict(x=model["x"])

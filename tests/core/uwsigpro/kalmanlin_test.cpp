@@ -95,6 +95,20 @@ std::string engineStart(TestRows<float>* pX, TestRows<float>* pP)
     return log;
 }
 
+// A tracking prediction as the model's line with everything it sets.
+void logTrackingPrediction(std::string* pLog, const tTovixAlgCoreUwsigproCommonKalmanLin* ps, float T,
+                           TestRows<float>* pX, TestRows<float>* pP)
+{
+    logLine(pLog, "trkpred", {T});
+    logValues(pLog, "x", pX->data[0].data(), 9);
+    logMatrix(pLog, "P", pP->ptr(), 9, 9);
+    logMatrix(pLog, "S", ps->ppfInnoCovS, 3, 3);
+    logMatrix(pLog, "Sinv", ps->ppfInnoCovInvS, 3, 3);
+    logMatrix(pLog, "K", ps->ppfKalmanGainK, 9, 3);
+    logMatrix(pLog, "KT", ps->ppfKalmanGainKT, 3, 9);
+    logValues(pLog, "Hx", ps->pfTempRes4D, 3);
+}
+
 }  // namespace
 
 // The matrices the motion model gives, against their closed forms.
@@ -224,14 +238,7 @@ TEST_F(KalmanLinTest, TrackingPredictionAndUpdateFollowTheNumpyModel)
     {
         const float T = 0.25f + 0.1f * float(k % 4);
         ASSERT_EQ(TovixAlgCoreUwsigproCommonKalmanLinPredict(ps, T, x.data[0].data(), P.ptr(), R.ptr()), 0);
-        logLine(&log, "trkpred", {T});
-        logValues(&log, "x", x.data[0].data(), 9);
-        logMatrix(&log, "P", P.ptr(), 9, 9);
-        logMatrix(&log, "S", ps->ppfInnoCovS, 3, 3);
-        logMatrix(&log, "Sinv", ps->ppfInnoCovInvS, 3, 3);
-        logMatrix(&log, "K", ps->ppfKalmanGainK, 9, 3);
-        logMatrix(&log, "KT", ps->ppfKalmanGainKT, 3, 9);
-        logValues(&log, "Hx", ps->pfTempRes4D, 3);
+        logTrackingPrediction(&log, ps, T, &x, &P);
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
                 EXPECT_FLOAT_EQ(R.data[i][j], i == j ? T : 0.0f);
@@ -246,6 +253,65 @@ TEST_F(KalmanLinTest, TrackingPredictionAndUpdateFollowTheNumpyModel)
         TovixAlgCoreUwsigproCommonKalmanLinUpdate(ps, T, y[0], y[1], y[2], x.data[0].data());
         logLine(&log, "trkupd", {y[0], y[1], y[2]});
         logValues(&log, "x", x.data[0].data(), 9);
+    }
+    EXPECT_LT(replay(log), 1e-4);
+    EXPECT_EQ(TovixAlgCoreUwsigproCommonKalmanLinFree(ps), 0);
+}
+
+// Probabilistic data association on the tracking engine: per ping a few
+// gated contacts with their association weights b_j and innovations v_j;
+// the combined innovation v = sum b_j v_j updates the state, the spread
+// Psi = sum b_j v_j v_j^T - v v^T goes into the PDA covariance.  The numpy
+// model forms v, Psi and the covariance from the logged contacts itself.
+// A ping without gated contacts (B = 0, Psi = 0) keeps the prediction
+// exactly.
+TEST_F(KalmanLinTest, TrackingPdaCovarianceFollowsTheNumpyModel)
+{
+    tTovixAlgCoreUwsigproCommonKalmanLin* ps =
+        TovixAlgCoreUwsigproCommonKalmanLinInit(psRoot, psRootProfiler, 64, 44100.0f, 9, 3);
+    ASSERT_NE(ps, nullptr);
+    TestRows<float> x(1, 9), P(9, 9), R(3, 3), psi(3, 3);
+    std::string log = engineStart(&x, &P);
+    for (int k = 0; k < 24; ++k)
+    {
+        const float T = 0.3f + 0.05f * float(k % 5);
+        ASSERT_EQ(TovixAlgCoreUwsigproCommonKalmanLinPredict(ps, T, x.data[0].data(), P.ptr(), R.ptr()), 0);
+        logTrackingPrediction(&log, ps, T, &x, &P);
+        // Every sixth ping no contact falls into the gate; the others have
+        // one to three contacts with a summed weight below 1.
+        const int contacts = k % 6 == 5 ? 0 : 1 + k % 3;
+        std::vector<float> pda = {float(contacts)};
+        float nu[3] = {0, 0, 0}, weight = 0;
+        for (int j = 0; j < contacts; ++j)
+        {
+            const float beta = 0.6f / float(contacts) + 0.02f * float(j);
+            const float v[3] = {1.5f * std::cos(0.7f * float(k + j)), -0.8f + 0.3f * float(j),
+                                0.4f * std::sin(1.3f * float(k) - float(j))};
+            pda.insert(pda.end(), {beta, v[0], v[1], v[2]});
+            weight += beta;
+            for (int a = 0; a < 3; ++a)
+                nu[a] += beta * v[a];
+        }
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b)
+            {
+                psi.data[a][b] = -nu[a] * nu[b];
+                for (int j = 0; j < contacts; ++j)
+                    psi.data[a][b] += pda[1 + 4 * j] * pda[2 + 4 * j + a] * pda[2 + 4 * j + b];
+            }
+        const std::vector<std::vector<float>> predicted = P.data;
+        const std::vector<float> predictedX = x.data[0];
+        if (contacts > 0)
+            TovixAlgCoreUwsigproCommonKalmanLinUpdate(ps, T, nu[0], nu[1], nu[2], x.data[0].data());
+        TovixAlgCoreUwsigproCommonKalmanLinPdaCovariance(ps, weight, psi.ptr(), P.ptr());
+        if (contacts == 0)
+        {
+            EXPECT_EQ(P.data, predicted);
+            EXPECT_EQ(x.data[0], predictedX);
+        }
+        logLine(&log, "pda", pda);
+        logValues(&log, "x", x.data[0].data(), 9);
+        logMatrix(&log, "P", P.ptr(), 9, 9);
     }
     EXPECT_LT(replay(log), 1e-4);
     EXPECT_EQ(TovixAlgCoreUwsigproCommonKalmanLinFree(ps), 0);
@@ -296,6 +362,11 @@ TEST_F(KalmanLinTest, AFailedInversionKeepsThePredictionAndSkipsTheUpdate)
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 9; ++j)
             EXPECT_EQ(psTrk->ppfKalmanGainKT[i][j], 0.0f);
+    // ... and the PDA covariance keeps the predicted covariance.
+    const std::vector<std::vector<float>> predictedP = P.data;
+    TestRows<float> spread(3, 3, 0.5f);
+    TovixAlgCoreUwsigproCommonKalmanLinPdaCovariance(psTrk, 0.7f, spread.ptr(), P.ptr());
+    EXPECT_EQ(P.data, predictedP);
 
     // 6-D: S = 0 (the measured block of P cancels R).
     for (int i = 0; i < 4; ++i)

@@ -1,9 +1,12 @@
 // The underwater top from hand-written "uwsigpro.ini" texts through the
 // real reader: the switches and their dependencies, the telephony channel
 // rule, the input-stream delay, the path clocks, the paced sonar, the
-// output routing (closed forms, bit-exact) and the converter pair (the
-// stored cascade's response by scipy).
+// output routing (closed forms, bit-exact), the converter pair (the
+// stored cascade's response by scipy) and recorded pings from Python-written
+// files reaching the sonar bit-exactly.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cmath>
 #include <string>
@@ -11,6 +14,7 @@
 
 #include "core/common/sampleratecon.h"
 #include "core/runtime/message.h"
+#include "core/uwsigpro/pelmaron.h"
 #include "core/uwsigpro/uwsigpro.h"
 #include "core_root_fixture.h"
 #include "src_cascade_response.h"
@@ -29,6 +33,64 @@ protected:
         if (!text.empty())
             writeConfigFile("uwsigpro.ini", text);
         return TovixAlgCoreUwsigproInit(psRoot, psRootProfiler, F, fs, iHyd, iProj, iMic, iLsp);
+    }
+    // Runs the top with a ping reader for coreFrames frames and a second
+    // reader psTwin once per sonar frame.  Each sonar frame must hold the
+    // twin's frame bit for bit in the rows both have and zeros in the rest;
+    // the counting sonar passes it on unchanged, and where the sonar runs on
+    // the core's clock the projectors carry it as it is.  The reader's
+    // energy in the sonar's input.
+    double playAgainstTwin(tTovixAlgCoreUwsigpro* ps, tTovixAlgCoreUwsigproPelmaron* psTwin, int coreFrames)
+    {
+        const int F = ps->iFrameshift, Fs = ps->iFrameshiftTargetDetect;
+        const bool bSameClock = Fs == F && ps->fSampleRateTargetDetect == ps->fSampleRate;
+        TestRows<float> hyd(ps->iNumHydIn, F, 0.5f), mic(ps->iNumMicIn, F), proj(ps->iNumProjOut, F),
+            lsp(ps->iNumLspOut, F);
+        double energy = 0.0;
+        for (int n = 0; n < coreFrames; ++n)
+        {
+            const int before = ps->psSonar->iProcessCount;
+            TovixAlgCoreUwsigproProcess(ps, hyd.ptr(), mic.ptr(), proj.ptr(), lsp.ptr());
+            if (ps->psSonar->iProcessCount == before)
+                continue;
+            TovixAlgCoreUwsigproPelmaronProcess(psTwin);
+            for (int j = 0; j < ps->iNumHydToTarDetect; ++j)
+            {
+                const std::vector<float> in(ps->ppfHydConvertedToSonar[j], ps->ppfHydConvertedToSonar[j] + Fs);
+                const std::vector<float> want = j < psTwin->iNumHydrophones
+                                                    ? std::vector<float>(psTwin->ppfOutput[j], psTwin->ppfOutput[j] + Fs)
+                                                    : std::vector<float>(size_t(Fs), 0.0f);
+                EXPECT_EQ(in, want) << "frame " << n << ", hydrophone " << j;
+                if (j < ps->iNumTarDetectToProj)
+                {
+                    EXPECT_EQ(std::vector<float>(ps->ppfSonarToProj[j], ps->ppfSonarToProj[j] + Fs), in);
+                }
+                if (bSameClock && j < ps->iNumProjOut)
+                {
+                    EXPECT_EQ(proj.data[size_t(j)], in);
+                }
+                if (::testing::Test::HasFailure())
+                    return energy;
+                for (float f : in)
+                    energy += double(f) * f;
+            }
+        }
+        return energy;
+    }
+    // Two tone files of 2 hydrophones and 2800 samples at iRate from the
+    // Python writer in the reader's folder, and the reader's settings to
+    // play them at iOutRate (centre frequency a quarter of it).
+    void writePings(int iRate, int iOutRate)
+    {
+        const std::string pings = m_folder + "pelmaron/";
+        ASSERT_EQ(::mkdir(pings.c_str(), 0700), 0);
+        const std::string script = readFileBytes(TOVIX_TEST_SOURCE_DIR "/pelmaron_tone.py");
+        ASSERT_FALSE(script.empty());
+        runPythonScript(script, m_folder + "pelmaron_tone.py",
+                        "write " + pings + " 2 2 2800 " + std::to_string(iRate) + " 1000 8000");
+        writeConfigFile("pelmaron.ini", "NumberofHydrophons = 2\nSamplesperHydrophonPing = 2800\nCurentSamplerate = " +
+                                            std::to_string(iRate) + "\nDesiredSamplerate = " + std::to_string(iOutRate) +
+                                            "\nCentreFrequency = " + std::to_string(iOutRate / 4) + "\n");
     }
 };
 
@@ -298,6 +360,74 @@ TEST_F(UwsigproTest, PingReaderSetsThePingIntervalAndFeedsTheSonar)
         for (int k = 0; k < 16; ++k)
             EXPECT_EQ(proj.data[size_t(j)][size_t(k)], 0.0f);
     EXPECT_EQ(TovixAlgCoreUwsigproFree(ps), 0);
+}
+
+}  // namespace
+
+namespace
+{
+
+// Recorded pings from the Python writer (tone files of 2 hydrophones at
+// 60 kHz, two files of 2800 samples, played past their end) through the
+// top into the counting sonar at the core's clock (240 kHz, 64 samples):
+// every frame the sonar passes on, bit for bit, what a second reader on the
+// same files gives in that frame, its first two hydrophones as the reader's
+// rows and the third, which the files do not have, silent; the hydrophones'
+// own signal never reaches it.
+TEST_F(UwsigproTest, RecordedPingsReachTheSonarBitExactly)
+{
+    writePings(60000, 240000);
+    const int F = 64;
+    tTovixAlgCoreUwsigpro* ps = init(std::string(kSonar) + "bPelmaronEnabled = true\niFrameshiftTargetDetect = 64\n"
+                                                           "fSampleRateTargetDetect = 240000\n",
+                                     3, 3, 1, 2, F, 240000.0f);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psPelmaron, nullptr);
+    tTovixAlgCoreUwsigproPelmaron* psTwin = TovixAlgCoreUwsigproPelmaronInit(psRoot, psRootProfiler, F, 240000.0f);
+    ASSERT_NE(psTwin, nullptr);
+    const int frames = 2 * 175 + 40;  // a ping lasts 174.25 frames
+    EXPECT_GT(playAgainstTwin(ps, psTwin, frames), 0.0);
+    EXPECT_EQ(ps->psSonar->iProcessCount, frames);
+    EXPECT_EQ(ps->psPelmaron->iPingCount, 3);
+    EXPECT_EQ(psTwin->iPingCount, 3);
+    EXPECT_EQ(TovixAlgCoreUwsigproPelmaronFree(psTwin), 0);
+    EXPECT_EQ(TovixAlgCoreUwsigproFree(ps), 0);
+}
+
+// The reader runs on the sonar's clock, once per sonar frame, whatever the
+// core's: each sonar frame holds, bit for bit, the next frame of a reader
+// made for that clock on the same files (15 kHz pings played at 60 kHz), so
+// no recorded sample is dropped between frames.  Against the core's 64
+// samples at 240 kHz: 16 samples at 60 kHz (a sonar frame every core
+// frame), 64 samples at 60 kHz (every fourth core frame).
+TEST_F(UwsigproTest, RecordedPingsFollowTheSonarClock)
+{
+    writePings(15000, 60000);
+    const int F = 64;
+    const struct
+    {
+        int iSonarFrameshift, iCoreFramesPerSonarFrame;
+    } cases[] = {{16, 1}, {64, 4}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.iSonarFrameshift);
+        const int Fs = c.iSonarFrameshift;
+        tTovixAlgCoreUwsigpro* ps =
+            init(std::string(kSonar) + "bPelmaronEnabled = true\niFrameshiftTargetDetect = " + std::to_string(Fs) +
+                     "\nfSampleRateTargetDetect = 60000\n",
+                 2, 2, 1, 2, F, 240000.0f);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_NE(ps->psPelmaron, nullptr);
+        tTovixAlgCoreUwsigproPelmaron* psTwin = TovixAlgCoreUwsigproPelmaronInit(psRoot, psRootProfiler, Fs, 60000.0f);
+        ASSERT_NE(psTwin, nullptr);
+        const int sonarFrames = 12800 / Fs;  // a ping lasts 11200 output samples
+        EXPECT_GT(playAgainstTwin(ps, psTwin, sonarFrames * c.iCoreFramesPerSonarFrame), 0.0);
+        EXPECT_EQ(ps->psSonar->iProcessCount, sonarFrames);
+        EXPECT_EQ(ps->psPelmaron->iPingCount, 2);
+        EXPECT_EQ(psTwin->iPingCount, 2);
+        EXPECT_EQ(TovixAlgCoreUwsigproPelmaronFree(psTwin), 0);
+        EXPECT_EQ(TovixAlgCoreUwsigproFree(ps), 0);
+    }
 }
 
 }  // namespace
