@@ -1,7 +1,8 @@
 // The medical family with every stage that is built (ME and SPP
 // pre-processing with demodulation at half the rate, post-processing with
 // detrending, the generator, the OPM enhancement with active shielding, the
-// medical output selection) allocates nothing per frame: counted allocation
+// cardiology with its container and converters, the medical output
+// selection) allocates nothing per frame: counted allocation
 // functions (alloc_counter.h), glibc's heap statistics and the memory
 // manager's block count over 1,000 frames of noise.
 
@@ -22,7 +23,9 @@ TEST_F(AlgCoreMedsigproNoAlloc, MedicalFramesAllocateNothing)
               "bMedsigproEnabled = true\nfSampleRate = 44100\niFrameshift = 64\niNumMedIn = 4\niNumMedOut = 2\n"
               "iNumAuxLspOut = 1\niNumAuxMicIn = 1\n");
     writeFile("medsigpro.ini", "bSigenhEnabled = 1\nbMesigproEnabled = 1\nbOpmEnhancementEnabled = 1\n"
-                               "bSiggenEnabled = 1\nbSigselMedOutEnabled = 1\n");
+                               "bSiggenEnabled = 1\nbSigselMedOutEnabled = 1\nbCardioEnabled = 1\n");
+    writeFile("medsigpro_cardio.ini", "bSamplerateconCardioMedInMedOutEnabled = 1\niDownSampleFactorMed = 4\n"
+                                      "bSamplerateconCardioAuxMicLSPEnabled = 1\n");
     writeFile("medsigpro_mesigpro.ini",
               "iNumMe = 2\niNumModIn = 1\niNumSppIn = 2\niNumModOut = 2\nbMEPreproEnabled = 1\n"
               "bSppPreproEnabled = 1\nbSRCEnabled = 1\nbPostprocessingEnabled = 1\nbSignalgeneratorEnabled = 1\n"
@@ -41,6 +44,10 @@ TEST_F(AlgCoreMedsigproNoAlloc, MedicalFramesAllocateNothing)
     EXPECT_NE(psSigenh->psMesigpro->psPostpro, nullptr);
     ASSERT_NE(psSigenh->psOpmenhancement, nullptr);
     EXPECT_NE(psSigenh->psOpmenhancement->psActiveshielding, nullptr);
+    const tTovixAlgCoreCardio* psCardio = psCore->psMedsigpro->psCardio;
+    ASSERT_NE(psCardio, nullptr);
+    EXPECT_NE(psCardio->psSigpro, nullptr);
+    EXPECT_NE(psCardio->psSrcMedDown, nullptr);
     TovixAlgCoreReset(psCore);
     std::mt19937 gen(1);
     std::uniform_real_distribution<float> dist(-0.3f, 0.3f);
