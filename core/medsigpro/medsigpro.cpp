@@ -136,6 +136,13 @@ bool createChild(tMs* ps, const tTovixAlgCoreConfig* psList, int c)
         bCreated = ps->psSigselExcOut != nullptr;
         break;
     }
+    case kLoc:
+        // The excitation signals are the medical outputs' channels.
+        ps->psLoc = TovixAlgCoreMedsigproLocInit(ps->psMemManagement, ps->psProfiler, F, fs, ps->iNumMedIn,
+                                                 ps->iNumMedOut);
+        bCreated =
+            ps->psLoc != nullptr && switchOn(&ps->psLoc->bLocActive, "Localization inititialization successful.");
+        break;
     case kExcSigEq:
         ps->psExcSigEq = TovixAlgCoreCommonEqualizerFirInit(ps->psMemManagement, ps->psProfiler, psList,
                                                             "ExcSigEqualizer", "Excitation Signal Equalizer",
@@ -179,8 +186,8 @@ bool createChild(tMs* ps, const tTovixAlgCoreConfig* psList, int c)
         break;
     }
     default:
-        // Logopedics, neurology and localisation are not part of this
-        // build: switched on, they fail.
+        // Logopedics and neurology are not part of this build: switched on,
+        // they fail.
         bCreated = false;
         break;
     }
@@ -283,7 +290,10 @@ void TovixAlgCoreMedsigproProcess(tTovixAlgCoreMedsigpro* ps, T_FLOAT** ppfAuxMi
     else
         TovixPalCopy2DFloat(ps->ppfSigselExcOut, ps->ppfEqOut, iMedOut, F);
 
-    // The localisation (excitation before equalisation) runs here once it exists.
+    // The localisation sees the excitation before equalisation.
+    if (ps->psLoc != nullptr && TovixAlgCoreFieldLoad(&ps->bLocEnabled) &&
+        TovixAlgCoreFieldLoad(&ps->psLoc->bLocActive))
+        TovixAlgCoreMedsigproLocProcess(ps->psLoc, ps->ppfMedInEnh, ps->ppfSigselExcOut);
 
     if (ps->psSigselMedOut != nullptr && ps->bSigselMedOutEnabled)
     {
@@ -342,6 +352,12 @@ int TovixAlgCoreMedsigproReset(tTovixAlgCoreMedsigpro* ps)
         if (iResult != 0)
             return iResult;
     }
+    if (ps->psLoc != nullptr && ps->bLocEnabled)
+    {
+        const int iResult = TovixAlgCoreMedsigproLocReset(ps->psLoc);
+        if (iResult != 0)
+            return iResult;
+    }
     if (ps->psExcSigEq != nullptr && ps->bExcSigEqEnabled)
         return TovixAlgCoreCommonEqualizerFirReset(ps->psExcSigEq);
     return 0;
@@ -358,6 +374,7 @@ int TovixAlgCoreMedsigproFree(tTovixAlgCoreMedsigpro* ps)
     TovixMedsigproFreeChild(&iResult, &ps->psSiggen, TovixAlgCoreCommonSiggenFree);
     for (tTovixAlgCoreCommonSigsel** pps : {&ps->psSigselExcOut, &ps->psSigselMedOut, &ps->psSigselLspOut})
         TovixMedsigproFreeChild(&iResult, pps, TovixAlgCoreCommonSigselFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psLoc, TovixAlgCoreMedsigproLocFree);
     TovixMedsigproFreeChild(&iResult, &ps->psExcSigEq, TovixAlgCoreCommonEqualizerFirFree);
     return TovixMedsigproFinishFree(&kType, ps, iResult);
 }

@@ -128,9 +128,10 @@ TEST_F(MedsigproTopTest, GeneratorAloneReachesTheMedicalOutputs)
 }
 
 // A child that cannot be created clears its switch and every later one;
-// the top still initialises and runs the children created before it; the
-// cardiology created before the (not yet built) localisation still runs.
-// (The cardiology itself fails only when its memory cannot be allocated.)
+// the top still initialises and runs the children created before it.  The
+// localisation fails on a grid beyond its dipole limit; the cardiology
+// created before it still runs.  (The cardiology itself fails only when its
+// memory cannot be allocated.)
 TEST_F(MedsigproTopTest, AChildFailureClearsItAndEveryLaterChild)
 {
     struct Case
@@ -169,7 +170,7 @@ TEST_F(MedsigproTopTest, AChildFailureClearsItAndEveryLaterChild)
         for (T_BOOL b : {ps->bLogoEnabled, ps->bNeuroEnabled, ps->bLocEnabled, ps->bExcSigEqEnabled,
                          ps->bSigselMedOutEnabled})
             EXPECT_FALSE(b);
-        EXPECT_EQ(ps->pvLoc, nullptr);
+        EXPECT_EQ(ps->psLoc, nullptr);
         EXPECT_EQ(ps->psExcSigEq, nullptr);
         EXPECT_EQ(ps->psSigselMedOut, nullptr);
         // The generator comes after the logopedics and the neurology,
@@ -539,6 +540,65 @@ TEST_F(MedsigproTopTest, CardiologyRunsInTheFrameOnTheEnhancedInputs)
         EXPECT_EQ(TovixAlgCoreCardioFree(psRef), 0);
         EXPECT_EQ(TovixAlgCoreMedsigproFree(ps), 0);
     }
+}
+
+// The localisation, switched on by "medsigpro.ini", runs in the top's frame
+// on the enhanced medical inputs (its sensors) and the excitation signal
+// before equalisation (its coils, one per medical output): its converted
+// signals, spectra and estimates equal those of a localisation built from
+// the same files and run directly on the same rows, bit for bit, before and
+// after a reset.
+TEST_F(MedsigproTopTest, LocalisationRunsInTheFrameOnTheEnhancedInputsAndTheExcitation)
+{
+    writeConfigFile("localization.ini", "bBpsrcEnabled = true\nbKalmanEnabled = true\nbSiganaEnabled = true\n"
+                                        "BPSRCfCutoffHigh = 5000\n");
+    writeConfigFile("arraygeometry.ini", "piResPoints0 = 3\npiResPoints1 = 3\npiResPoints2 = 2\n");
+    writeConfigFile("medsigpro.ini", "bLocEnabled = 1\nbExcSigEqEnabled = 1\n" + sineGenerator("Siggen", 2, 440.0, 0.5) +
+                                         "bSiggenEnabled = 1\n");
+    MessageCapture capture;
+    tTop* ps = init(1, 3, 1, 2);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psLoc, nullptr);
+    EXPECT_TRUE(ps->bLocEnabled);
+    EXPECT_NE(ps->psExcSigEq, nullptr);
+    EXPECT_EQ(capture.count("Localization inititialization successful.", TOVIX_MESSAGE_DEBUG), 1);
+    tTovixAlgCoreMedsigproLoc* psRef = TovixAlgCoreMedsigproLocInit(psRoot, psRootProfiler, kTopF, kTopFs, 3, 2);
+    ASSERT_NE(psRef, nullptr);
+    tTovixAlgCoreMedsigproLoc* psLoc = ps->psLoc;
+    EXPECT_EQ(psLoc->iNumSensors, 3);
+    EXPECT_EQ(psLoc->iNumExcSignals, 2);
+    const int S = psRef->iNumSensors, E = psRef->iNumExcSignals, T = psRef->iNumTargets, Fo = psRef->iFrameshiftOut;
+    EXPECT_LT(Fo, kTopF);  // the conversion runs
+    Rows aux(1, kTopF), med(3, kTopF), lsp(1, kTopF), out(2, kTopF);
+    double dSensors = 0.0, dCoils = 0.0;
+    for (int f = 0; f < 8; ++f)
+    {
+        if (f == 5)
+        {
+            EXPECT_EQ(TovixAlgCoreMedsigproReset(ps), 0);
+            EXPECT_EQ(TovixAlgCoreMedsigproLocReset(psRef), 0);
+        }
+        fillFrame(aux, med, f);
+        TovixAlgCoreMedsigproProcess(ps, aux.rows(), med.rows(), nullptr, nullptr, lsp.rows(), out.rows());
+        TovixAlgCoreMedsigproLocProcess(psRef, ps->ppfMedInEnh, ps->ppfSigselExcOut);
+        const auto sensors = rowsOf(psLoc->ppfSRCOutMedSig, S, Fo);
+        const auto coils = rowsOf(psLoc->ppfSRCOutExcSig, E, Fo);
+        ASSERT_EQ(sensors, rowsOf(psRef->ppfSRCOutMedSig, S, Fo)) << f;
+        ASSERT_EQ(coils, rowsOf(psRef->ppfSRCOutExcSig, E, Fo)) << f;
+        ASSERT_EQ(rowsOf(psLoc->ppfSrcEstEnh, T, 6), rowsOf(psRef->ppfSrcEstEnh, T, 6)) << f;
+        for (int c = 0; c < S + E; ++c)
+            for (int k = 0; k < psRef->iNumBins; ++k)
+            {
+                ASSERT_EQ(psLoc->ppcAnaSig[c][k].re, psRef->ppcAnaSig[c][k].re) << f << " " << c << " " << k;
+                ASSERT_EQ(psLoc->ppcAnaSig[c][k].im, psRef->ppcAnaSig[c][k].im) << f << " " << c << " " << k;
+            }
+        dSensors += energyOf(sensors);
+        dCoils += energyOf(coils);
+    }
+    EXPECT_GT(dSensors, 1.0);
+    EXPECT_GT(dCoils, 0.1);
+    EXPECT_EQ(TovixAlgCoreMedsigproLocFree(psRef), 0);
+    EXPECT_EQ(TovixAlgCoreMedsigproFree(ps), 0);
 }
 
 }  // namespace medsigpro_top_tests
