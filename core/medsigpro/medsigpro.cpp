@@ -90,6 +90,14 @@ void clearFrom(tMs* ps, int iChild)
         ps->*kSwitchOf[c] = 0;
 }
 
+// A created child is announced and runs whatever its own file said.
+bool switchOn(T_BOOL* pbChildActive, const char* pcSuccess)
+{
+    TovixAlgCoreMessage(pcSuccess, TOVIX_MESSAGE_DEBUG);
+    TovixAlgCoreFieldStore(pbChildActive, 1);
+    return true;
+}
+
 // Creates child c when its switch is set; false after a failure (switches
 // cleared from c on).
 bool createChild(tMs* ps, const tTovixAlgCoreConfig* psList, int c)
@@ -104,12 +112,14 @@ bool createChild(tMs* ps, const tTovixAlgCoreConfig* psList, int c)
     case kSigenh:
         ps->psSigenh = TovixAlgCoreMedsigproSigenhInit(ps->psMemManagement, ps->psProfiler, F, fs, ps->iNumMedIn,
                                                        ps->iNumMedOut);
-        bCreated = ps->psSigenh != nullptr;
-        if (bCreated)
-        {
-            TovixAlgCoreMessage("Signal enhancement inititialization successful.", TOVIX_MESSAGE_DEBUG);
-            TovixAlgCoreFieldStore(&ps->psSigenh->bActive, 1);
-        }
+        bCreated = ps->psSigenh != nullptr &&
+                   switchOn(&ps->psSigenh->bActive, "Signal enhancement inititialization successful.");
+        break;
+    case kCardio:
+        ps->psCardio = TovixAlgCoreCardioInit(ps->psMemManagement, ps->psProfiler, F, fs, ps->iNumAuxMicIn,
+                                              ps->iNumMedIn, ps->iNumAuxLspOut, ps->iNumMedOut);
+        bCreated = ps->psCardio != nullptr &&
+                   switchOn(&ps->psCardio->bActive, "Cardio signal processing inititialization successful.");
         break;
     case kSiggen:
         ps->psSiggen = TovixAlgCoreCommonSiggenInit(ps->psMemManagement, ps->psProfiler, psList, "Siggen",
@@ -126,6 +136,13 @@ bool createChild(tMs* ps, const tTovixAlgCoreConfig* psList, int c)
         bCreated = ps->psSigselExcOut != nullptr;
         break;
     }
+    case kLoc:
+        // The excitation signals are the medical outputs' channels.
+        ps->psLoc = TovixAlgCoreMedsigproLocInit(ps->psMemManagement, ps->psProfiler, F, fs, ps->iNumMedIn,
+                                                 ps->iNumMedOut);
+        bCreated =
+            ps->psLoc != nullptr && switchOn(&ps->psLoc->bLocActive, "Localization inititialization successful.");
+        break;
     case kExcSigEq:
         ps->psExcSigEq = TovixAlgCoreCommonEqualizerFirInit(ps->psMemManagement, ps->psProfiler, psList,
                                                             "ExcSigEqualizer", "Excitation Signal Equalizer",
@@ -169,8 +186,8 @@ bool createChild(tMs* ps, const tTovixAlgCoreConfig* psList, int c)
         break;
     }
     default:
-        // Logopedics, cardiology, neurology and localisation are not part of
-        // this build: switched on, they fail.
+        // Logopedics and neurology are not part of this build: switched on,
+        // they fail.
         bCreated = false;
         break;
     }
@@ -237,7 +254,6 @@ void TovixAlgCoreMedsigproProcess(tTovixAlgCoreMedsigpro* ps, T_FLOAT** ppfAuxMi
                                   T_FLOAT** ppfAmbsimOut, struct tTovixAlgCoreSpeechRecognitionResult* psRecognition,
                                   T_FLOAT** ppfOut, T_FLOAT** ppfMedOut)
 {
-    (void)ppfAuxMicIn;
     (void)ppfAmbsimOut;
     (void)psRecognition;
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
@@ -250,8 +266,14 @@ void TovixAlgCoreMedsigproProcess(tTovixAlgCoreMedsigpro* ps, T_FLOAT** ppfAuxMi
     else
         TovixPalCopy2DFloat(ppfMedIn, ps->ppfMedInEnh, ps->iNumMedIn, F);
 
-    // Logopedics, cardiology and neurology run here once they exist (their
-    // switches are cleared while they cannot be created).
+    // Logopedics runs here once it exists (its switch is cleared while it
+    // cannot be created).
+
+    if (TovixMedsigproChildRuns(&ps->bCardioEnabled, ps->psCardio))
+        TovixAlgCoreCardioProcess(ps->psCardio, ppfAuxMicIn, ps->ppfMedInEnh, ps->ppfCardioLspOut,
+                                  ps->ppfCardioMedOut);
+
+    // Neurology runs here once it exists.
 
     if (TovixMedsigproChildRuns(&ps->bSiggenEnabled, ps->psSiggen))
         TovixAlgCoreCommonSiggenProcess(ps->psSiggen, nullptr, ps->ppfSiggenOut);
@@ -268,7 +290,10 @@ void TovixAlgCoreMedsigproProcess(tTovixAlgCoreMedsigpro* ps, T_FLOAT** ppfAuxMi
     else
         TovixPalCopy2DFloat(ps->ppfSigselExcOut, ps->ppfEqOut, iMedOut, F);
 
-    // The localisation (excitation before equalisation) runs here once it exists.
+    // The localisation sees the excitation before equalisation.
+    if (ps->psLoc != nullptr && TovixAlgCoreFieldLoad(&ps->bLocEnabled) &&
+        TovixAlgCoreFieldLoad(&ps->psLoc->bLocActive))
+        TovixAlgCoreMedsigproLocProcess(ps->psLoc, ps->ppfMedInEnh, ps->ppfSigselExcOut);
 
     if (ps->psSigselMedOut != nullptr && ps->bSigselMedOutEnabled)
     {
@@ -315,9 +340,21 @@ int TovixAlgCoreMedsigproReset(tTovixAlgCoreMedsigpro* ps)
         if (iResult != 0)
             return iResult;
     }
+    if (ps->psCardio != nullptr && ps->bCardioEnabled)
+    {
+        const int iResult = TovixAlgCoreCardioReset(ps->psCardio);
+        if (iResult != 0)
+            return iResult;
+    }
     if (ps->psSiggen != nullptr && ps->bSiggenEnabled)
     {
         const int iResult = TovixAlgCoreCommonSiggenReset(ps->psSiggen);
+        if (iResult != 0)
+            return iResult;
+    }
+    if (ps->psLoc != nullptr && ps->bLocEnabled)
+    {
+        const int iResult = TovixAlgCoreMedsigproLocReset(ps->psLoc);
         if (iResult != 0)
             return iResult;
     }
@@ -333,9 +370,11 @@ int TovixAlgCoreMedsigproFree(tTovixAlgCoreMedsigpro* ps)
     TovixAlgCoreModuleFreeArrays(&kType, ps);
     int iResult = 0;
     TovixMedsigproFreeChild(&iResult, &ps->psSigenh, TovixAlgCoreMedsigproSigenhFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psCardio, TovixAlgCoreCardioFree);
     TovixMedsigproFreeChild(&iResult, &ps->psSiggen, TovixAlgCoreCommonSiggenFree);
     for (tTovixAlgCoreCommonSigsel** pps : {&ps->psSigselExcOut, &ps->psSigselMedOut, &ps->psSigselLspOut})
         TovixMedsigproFreeChild(&iResult, pps, TovixAlgCoreCommonSigselFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psLoc, TovixAlgCoreMedsigproLocFree);
     TovixMedsigproFreeChild(&iResult, &ps->psExcSigEq, TovixAlgCoreCommonEqualizerFirFree);
     return TovixMedsigproFinishFree(&kType, ps, iResult);
 }

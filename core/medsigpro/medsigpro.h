@@ -11,14 +11,20 @@
 // excitation equaliser ("ExcSigEqualizer"), medical output selection
 // ("Inputsignalsel(m)"), loudspeaker selection ("Inputsignalsel(l)").  A
 // child that fails clears its switch and every later one; the top still
-// succeeds.  Logopedics, cardiology, neurology and localisation are not
-// part of this build yet: switched on, they fail with their message.
+// succeeds.  Logopedics and neurology are not part of this build yet:
+// switched on, they fail with their message.
+//
+// The cardiology reads the enhanced medical inputs and writes its own
+// medical and loudspeaker outputs; the localisation reads the enhanced
+// medical inputs and the excitation before equalisation.
 //
 // Configuration "medsigpro.ini" (empty prefix): "MedicalSignalProcessingActive"
 // and the ten switches; the children read their sections behind their keys.
 #include "core/common/equalizer_fir.h"
 #include "core/common/siggen.h"
 #include "core/common/sigsel.h"
+#include "core/medsigpro/cardio.h"
+#include "core/medsigpro/loc_top.h"
 #include "core/medsigpro/sigenh.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
@@ -62,13 +68,13 @@ typedef struct tTovixAlgCoreMedsigpro
     T_FLOAT** ppfSiggenOut;      // [iNumMedOut]
     T_FLOAT** ppfSigselExcOut;   // [iNumMedOut]
     T_FLOAT** ppfEqOut;          // [iNumMedOut]
-    // Children (null when absent).  The logopedic, cardiologic, neurologic
-    // and localisation slots stay empty until those children are built.
+    // Children (null when absent).  The logopedic and neurologic slots stay
+    // empty until those children are built.
     tTovixAlgCoreMedsigproSigenh* psSigenh;
     void* pvLogo;
-    void* pvCardio;
+    tTovixAlgCoreCardio* psCardio;
     void* pvNeuro;
-    void* pvLoc;
+    tTovixAlgCoreMedsigproLoc* psLoc;
     tTovixAlgCoreCommonEqualizerFir* psExcSigEq;
     tTovixAlgCoreCommonSiggen* psSiggen;
     tTovixAlgCoreCommonSigsel* psSigselExcOut;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/medsigpro/medsigpro.h"
+#include "core/pal/pal_nd.h"
+#include "core/pal/random.h"
 #include "core/runtime/message.h"
 #include "medsigpro_fixture.h"
 
@@ -126,26 +128,32 @@ TEST_F(MedsigproTopTest, GeneratorAloneReachesTheMedicalOutputs)
 }
 
 // A child that cannot be created clears its switch and every later one;
-// the top still initialises and runs the children created before it.
+// the top still initialises and runs the children created before it.  The
+// localisation fails on a grid beyond its dipole limit; the cardiology
+// created before it still runs.  (The cardiology itself fails only when its
+// memory cannot be allocated.)
 TEST_F(MedsigproTopTest, AChildFailureClearsItAndEveryLaterChild)
 {
     struct Case
     {
         const char* pcSwitch;
         const char* pcMessage;
+        const char* pcGeometry;  // "arraygeometry.ini"
+        bool bCardio;            // the cardiology switched on as well
     };
     const Case cases[] = {
-        {"bLogoEnabled", "Logopedic signal processing inititialization failed!"},
-        {"bCardioEnabled", "Cardio signal processing inititialization failed!"},
-        {"bNeuroEnabled", "Neuro signal processing inititialization failed!"},
-        {"bLocEnabled", "Localization inititialization failed!"},
+        {"bLogoEnabled", "Logopedic signal processing inititialization failed!", "", false},
+        {"bNeuroEnabled", "Neuro signal processing inititialization failed!", "", false},
+        {"bLocEnabled", "Localization inititialization failed!",
+         "piResPoints0 = 1000\npiResPoints1 = 1000\npiResPoints2 = 1000\n", true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.pcSwitch);
         writeConfigFile("medsigpro.ini", std::string("bSigenhEnabled = 1\nbSiggenEnabled = 1\nbExcSigEqEnabled = 1\n"
                                                      "bSigselMedOutEnabled = 1\n") +
-                                             c.pcSwitch + " = 1\n");
+                                             c.pcSwitch + " = 1\n" + (c.bCardio ? "bCardioEnabled = 1\n" : ""));
+        writeConfigFile("arraygeometry.ini", c.pcGeometry);
         MessageCapture capture;
         tTop* ps = init(1, 2, 1, 2);
         ASSERT_NE(ps, nullptr);
@@ -153,21 +161,34 @@ TEST_F(MedsigproTopTest, AChildFailureClearsItAndEveryLaterChild)
         EXPECT_NE(ps->psSigenh, nullptr);
         EXPECT_TRUE(ps->bSigenhEnabled);
         EXPECT_EQ(capture.count("Signal enhancement inititialization successful.", TOVIX_MESSAGE_DEBUG), 1);
-        for (T_BOOL b : {ps->bLogoEnabled, ps->bCardioEnabled, ps->bNeuroEnabled, ps->bLocEnabled,
-                         ps->bExcSigEqEnabled, ps->bSigselMedOutEnabled})
+        EXPECT_EQ(capture.count("Cardio signal processing inititialization successful.", TOVIX_MESSAGE_DEBUG),
+                  c.bCardio ? 1 : 0);
+        EXPECT_EQ(ps->psCardio != nullptr, c.bCardio);
+        EXPECT_EQ(bool(ps->bCardioEnabled), c.bCardio);
+        if (!c.bCardio)
+            EXPECT_FALSE(ps->bCardioEnabled);
+        for (T_BOOL b : {ps->bLogoEnabled, ps->bNeuroEnabled, ps->bLocEnabled, ps->bExcSigEqEnabled,
+                         ps->bSigselMedOutEnabled})
             EXPECT_FALSE(b);
+        EXPECT_EQ(ps->psLoc, nullptr);
         EXPECT_EQ(ps->psExcSigEq, nullptr);
         EXPECT_EQ(ps->psSigselMedOut, nullptr);
-        // The generator comes after the logopedics, cardiology and
-        // neurology, before the localisation.
+        // The generator comes after the logopedics and the neurology,
+        // before the localisation.
         EXPECT_EQ(ps->psSiggen != nullptr, std::string(c.pcSwitch) == "bLocEnabled");
         // The enhancement runs: with the ME top off its output selection is
         // off too, so its outputs stay silent (zeros after init).
         Rows in = ramps(2), lsp(1, kTopF), out(2, kTopF);
+        if (c.bCardio)
+            TovixPalSet2DFloatToValue(ps->ppfCardioMedOut, 2, kTopF, std::nanf(""));
         frame(ps, in, lsp, out);
         for (int i = 0; i < 2; ++i)
             for (float v : std::vector<float>(ps->ppfMedInEnh[i], ps->ppfMedInEnh[i] + kTopF))
                 ASSERT_EQ(v, 0.0f);
+        if (c.bCardio)  // the cardiology ran and wrote its (silent) outputs
+            for (int i = 0; i < 2; ++i)
+                ASSERT_EQ(ps->ppfCardioMedOut[i][kTopF - 1], 0.0f);
+        EXPECT_EQ(TovixAlgCoreMedsigproReset(ps), 0);
         EXPECT_EQ(TovixAlgCoreMedsigproFree(ps), 0);
     }
 }
@@ -420,6 +441,163 @@ TEST_F(MedsigproTopTest, GeneratorThroughTheEqualiserReachesTheMedicalOutputs)
     }
     TovixAlgCoreCommonEqualizerFirFree(psEq);
     TovixAlgCoreCommonSiggenFree(psGen);
+    EXPECT_EQ(TovixAlgCoreMedsigproFree(ps), 0);
+}
+
+}  // namespace medsigpro_top_tests
+
+namespace medsigpro_top_tests
+{
+
+// Rows [iRows][iCols] of a module buffer as vectors, for bit-exact compares.
+std::vector<std::vector<float>> rowsOf(T_FLOAT** ppf, int iRows, int iCols)
+{
+    std::vector<std::vector<float>> v;
+    for (int r = 0; r < iRows; ++r)
+        v.emplace_back(ppf[r], ppf[r] + iCols);
+    return v;
+}
+
+double energyOf(const std::vector<std::vector<float>>& rows)
+{
+    double d = 0.0;
+    for (const auto& r : rows)
+        for (float x : r)
+            d += double(x) * x;
+    return d;
+}
+
+// Medical inputs and the microphone of frame f: sines of distinct rates.
+void fillFrame(Rows& aux, Rows& med, int f)
+{
+    for (size_t i = 0; i < med.data.size(); ++i)
+        for (int n = 0; n < kTopF; ++n)
+            med.data[i][n] = std::sin(0.05f * float(i + 1) * float(f * kTopF + n)) + 0.1f * float(i);
+    for (int n = 0; n < kTopF; ++n)
+        aux.data[0][n] = 0.5f * std::cos(0.03f * float(f * kTopF + n));
+}
+
+// The cardiology, switched on by "medsigpro.ini", runs in the top's frame
+// on the enhanced medical inputs and the microphone: its down-converted
+// input rows and its outputs equal those of a cardiology built from the
+// same "medsigpro_cardio.ini" and run directly on the same rows, bit for
+// bit, before and after a reset; its outputs (silent, but written: they
+// start as NaN) reach the medical outputs and the loudspeaker signal by the
+// sum path.  With the enhancement on and its ME top off the enhanced inputs,
+// and so the cardiology's, are silent (the converter keeps tiny noise on
+// silent rows).
+TEST_F(MedsigproTopTest, CardiologyRunsInTheFrameOnTheEnhancedInputs)
+{
+    writeConfigFile("medsigpro_cardio.ini", "bSamplerateconCardioMedInMedOutEnabled = 1\niDownSampleFactorMed = 4\n"
+                                            "bSamplerateconCardioAuxMicLSPEnabled = 1\niDownSampleFactorMicLsp = 2\n");
+    for (int iSigenh = 0; iSigenh <= 1; ++iSigenh)
+    {
+        SCOPED_TRACE(iSigenh);
+        writeConfigFile("medsigpro.ini", "bCardioEnabled = 1\nbSigenhEnabled = " + std::to_string(iSigenh) + "\n");
+        MessageCapture capture;
+        tTop* ps = init(1, 3, 1, 2);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_NE(ps->psCardio, nullptr);
+        EXPECT_TRUE(ps->bCardioEnabled);
+        EXPECT_EQ(capture.count("Cardio signal processing inititialization successful.", TOVIX_MESSAGE_DEBUG), 1);
+        EXPECT_EQ(ps->psCardio->iFrameshiftMed, kTopF / 4);
+        tTovixAlgCoreCardio* psRef = TovixAlgCoreCardioInit(psRoot, psRootProfiler, kTopF, kTopFs, 1, 3, 1, 2);
+        ASSERT_NE(psRef, nullptr);
+        const int iMed = psRef->iNumCardioMedChannels, Fm = psRef->iFrameshiftMed, Fa = psRef->iFrameshiftMic;
+        Rows aux(1, kTopF), med(3, kTopF), lsp(1, kTopF), out(2, kTopF), refLsp(1, kTopF), refOut(2, kTopF);
+        double dEnergy = 0.0;
+        for (int f = 0; f < 8; ++f)
+        {
+            if (f == 5)
+            {
+                EXPECT_EQ(TovixAlgCoreMedsigproReset(ps), 0);
+                EXPECT_EQ(TovixAlgCoreCardioReset(psRef), 0);
+            }
+            fillFrame(aux, med, f);
+            TovixPalSet2DFloatToValue(ps->ppfCardioMedOut, 2, kTopF, std::nanf(""));
+            TovixPalSet2DFloatToValue(ps->ppfCardioLspOut, 1, kTopF, std::nanf(""));
+            // Both draw the converters' tiny noise (kept on silent rows) from
+            // the same state.
+            const uint32_t uNoise = TovixPalGetRandomUniformState();
+            TovixAlgCoreMedsigproProcess(ps, aux.rows(), med.rows(), nullptr, nullptr, lsp.rows(), out.rows());
+            const uint32_t uNoiseAfter = TovixPalGetRandomUniformState();
+            TovixPalSetRandomUniformState(uNoise);
+            TovixAlgCoreCardioProcess(psRef, aux.rows(), ps->ppfMedInEnh, refLsp.rows(), refOut.rows());
+            ASSERT_EQ(TovixPalGetRandomUniformState(), uNoiseAfter);
+            const auto cardioIn = rowsOf(ps->psCardio->ppfCardioMedIn, iMed, Fm);
+            ASSERT_EQ(cardioIn, rowsOf(psRef->ppfCardioMedIn, iMed, Fm)) << f;
+            ASSERT_EQ(rowsOf(ps->psCardio->ppfCardioMicIn, 1, Fa), rowsOf(psRef->ppfCardioMicIn, 1, Fa)) << f;
+            ASSERT_EQ(rowsOf(ps->ppfCardioMedOut, 2, kTopF), refOut.data) << f;
+            ASSERT_EQ(rowsOf(ps->ppfCardioLspOut, 1, kTopF), refLsp.data) << f;
+            ASSERT_EQ(out.data, refOut.data) << f;
+            ASSERT_EQ(lsp.data, refLsp.data) << f;
+            dEnergy += energyOf(cardioIn);
+        }
+        if (iSigenh)  // silence: the converter's +-1e-10 noise only
+            EXPECT_LT(dEnergy, 1e-15);
+        else
+            EXPECT_GT(dEnergy, 1.0);
+        EXPECT_EQ(TovixAlgCoreCardioFree(psRef), 0);
+        EXPECT_EQ(TovixAlgCoreMedsigproFree(ps), 0);
+    }
+}
+
+// The localisation, switched on by "medsigpro.ini", runs in the top's frame
+// on the enhanced medical inputs (its sensors) and the excitation signal
+// before equalisation (its coils, one per medical output): its converted
+// signals, spectra and estimates equal those of a localisation built from
+// the same files and run directly on the same rows, bit for bit, before and
+// after a reset.
+TEST_F(MedsigproTopTest, LocalisationRunsInTheFrameOnTheEnhancedInputsAndTheExcitation)
+{
+    writeConfigFile("localization.ini", "bBpsrcEnabled = true\nbKalmanEnabled = true\nbSiganaEnabled = true\n"
+                                        "BPSRCfCutoffHigh = 5000\n");
+    writeConfigFile("arraygeometry.ini", "piResPoints0 = 3\npiResPoints1 = 3\npiResPoints2 = 2\n");
+    writeConfigFile("medsigpro.ini", "bLocEnabled = 1\nbExcSigEqEnabled = 1\n" + sineGenerator("Siggen", 2, 440.0, 0.5) +
+                                         "bSiggenEnabled = 1\n");
+    MessageCapture capture;
+    tTop* ps = init(1, 3, 1, 2);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psLoc, nullptr);
+    EXPECT_TRUE(ps->bLocEnabled);
+    EXPECT_NE(ps->psExcSigEq, nullptr);
+    EXPECT_EQ(capture.count("Localization inititialization successful.", TOVIX_MESSAGE_DEBUG), 1);
+    tTovixAlgCoreMedsigproLoc* psRef = TovixAlgCoreMedsigproLocInit(psRoot, psRootProfiler, kTopF, kTopFs, 3, 2);
+    ASSERT_NE(psRef, nullptr);
+    tTovixAlgCoreMedsigproLoc* psLoc = ps->psLoc;
+    EXPECT_EQ(psLoc->iNumSensors, 3);
+    EXPECT_EQ(psLoc->iNumExcSignals, 2);
+    const int S = psRef->iNumSensors, E = psRef->iNumExcSignals, T = psRef->iNumTargets, Fo = psRef->iFrameshiftOut;
+    EXPECT_LT(Fo, kTopF);  // the conversion runs
+    Rows aux(1, kTopF), med(3, kTopF), lsp(1, kTopF), out(2, kTopF);
+    double dSensors = 0.0, dCoils = 0.0;
+    for (int f = 0; f < 8; ++f)
+    {
+        if (f == 5)
+        {
+            EXPECT_EQ(TovixAlgCoreMedsigproReset(ps), 0);
+            EXPECT_EQ(TovixAlgCoreMedsigproLocReset(psRef), 0);
+        }
+        fillFrame(aux, med, f);
+        TovixAlgCoreMedsigproProcess(ps, aux.rows(), med.rows(), nullptr, nullptr, lsp.rows(), out.rows());
+        TovixAlgCoreMedsigproLocProcess(psRef, ps->ppfMedInEnh, ps->ppfSigselExcOut);
+        const auto sensors = rowsOf(psLoc->ppfSRCOutMedSig, S, Fo);
+        const auto coils = rowsOf(psLoc->ppfSRCOutExcSig, E, Fo);
+        ASSERT_EQ(sensors, rowsOf(psRef->ppfSRCOutMedSig, S, Fo)) << f;
+        ASSERT_EQ(coils, rowsOf(psRef->ppfSRCOutExcSig, E, Fo)) << f;
+        ASSERT_EQ(rowsOf(psLoc->ppfSrcEstEnh, T, 6), rowsOf(psRef->ppfSrcEstEnh, T, 6)) << f;
+        for (int c = 0; c < S + E; ++c)
+            for (int k = 0; k < psRef->iNumBins; ++k)
+            {
+                ASSERT_EQ(psLoc->ppcAnaSig[c][k].re, psRef->ppcAnaSig[c][k].re) << f << " " << c << " " << k;
+                ASSERT_EQ(psLoc->ppcAnaSig[c][k].im, psRef->ppcAnaSig[c][k].im) << f << " " << c << " " << k;
+            }
+        dSensors += energyOf(sensors);
+        dCoils += energyOf(coils);
+    }
+    EXPECT_GT(dSensors, 1.0);
+    EXPECT_GT(dCoils, 0.1);
+    EXPECT_EQ(TovixAlgCoreMedsigproLocFree(psRef), 0);
     EXPECT_EQ(TovixAlgCoreMedsigproFree(ps), 0);
 }
 

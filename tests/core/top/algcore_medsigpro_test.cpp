@@ -157,3 +157,46 @@ TEST(AlgcoreMedsigpro, AmCarrierEnvelopeThroughTheCoreMatchesTheClosedForm)
         dCarrier = std::max(dCarrier, double(std::fabs(s.ppfMedOut[1][k])));
     EXPECT_GT(dCarrier, 0.5);
 }
+
+// The cardiology and the localisation switched on in "medsigpro.ini" run in
+// the core's frames: with the enhancement off both see the core's medical
+// inputs (the cardiology at the full rate through its default selection,
+// the localisation without conversion), the localisation's coils are the
+// silent excitation, and the cardiology's silent outputs leave the medical
+// outputs and the auxiliary loudspeakers at zero.
+TEST(AlgcoreMedsigpro, CardiologyAndLocalisationRunInTheCoresFrames)
+{
+    using namespace algcore_medsigpro_test;
+    TestCore c;
+    ASSERT_TRUE(c.start({{"parameters.ini", "bMedsigproEnabled = true\nfSampleRate = 44100\niFrameshift = 64\n"
+                                            "iNumMedIn = 2\niNumMedOut = 2\niNumAuxLspOut = 1\niNumAuxMicIn = 1\n"},
+                         {"medsigpro.ini", "bCardioEnabled = 1\nbLocEnabled = 1\n"},
+                         {"medsigpro_cardio.ini", "bCardSigProEnabled = 1\n"},
+                         {"localization.ini", "bKalmanEnabled = true\n"},
+                         {"arraygeometry.ini", "piResPoints0 = 2\npiResPoints1 = 2\npiResPoints2 = 2\n"}}));
+    tTovixAlgCoreMedsigpro* ps = c.core->psMedsigpro;
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psCardio, nullptr);
+    ASSERT_NE(ps->psLoc, nullptr);
+    const tTovixAlgCoreMainSignals& s = c.core->sMainSignals;
+    for (int f = 0; f < 20; ++f)
+    {
+        for (int i = 0; i < 2; ++i)
+            for (int k = 0; k < kF; ++k)
+                s.ppfMedIn[i][k] = float(std::sin(0.01 * (i + 1) * (f * kF + k)));
+        TovixAlgCoreProcess(c.core.get());
+        for (int i = 0; i < 2; ++i)
+            for (int k = 0; k < kF; ++k)
+            {
+                ASSERT_EQ(ps->psCardio->ppfCardioMedIn[i][k], s.ppfMedIn[i][k]) << f << " " << i << " " << k;
+                ASSERT_EQ(ps->psLoc->ppfSRCOutMedSig[i][k], s.ppfMedIn[i][k]) << f << " " << i << " " << k;
+                ASSERT_EQ(ps->psLoc->ppfSRCOutExcSig[i][k], 0.0f);
+                ASSERT_EQ(s.ppfMedOut[i][k], 0.0f);
+            }
+        for (int k = 0; k < kF; ++k)
+            ASSERT_EQ(s.ppfAuxLspOut[0][k], 0.0f);
+        for (int t = 0; t < ps->psLoc->iNumTargets; ++t)
+            for (int m = 0; m < 6; ++m)
+                ASSERT_TRUE(std::isfinite(ps->psLoc->ppfSrcEstEnh[t][m]));
+    }
+}

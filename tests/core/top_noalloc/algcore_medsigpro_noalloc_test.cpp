@@ -1,7 +1,9 @@
 // The medical family with every stage that is built (ME and SPP
 // pre-processing with demodulation at half the rate, post-processing with
 // detrending, the generator, the OPM enhancement with active shielding, the
-// medical output selection) allocates nothing per frame: counted allocation
+// cardiology with its container and converters, the localisation with its
+// conversion, filterbank, estimation stand-in and Kalman filter, the medical
+// output selection) allocates nothing per frame: counted allocation
 // functions (alloc_counter.h), glibc's heap statistics and the memory
 // manager's block count over 1,000 frames of noise.
 
@@ -22,7 +24,11 @@ TEST_F(AlgCoreMedsigproNoAlloc, MedicalFramesAllocateNothing)
               "bMedsigproEnabled = true\nfSampleRate = 44100\niFrameshift = 64\niNumMedIn = 4\niNumMedOut = 2\n"
               "iNumAuxLspOut = 1\niNumAuxMicIn = 1\n");
     writeFile("medsigpro.ini", "bSigenhEnabled = 1\nbMesigproEnabled = 1\nbOpmEnhancementEnabled = 1\n"
-                               "bSiggenEnabled = 1\nbSigselMedOutEnabled = 1\n");
+                               "bSiggenEnabled = 1\nbSigselMedOutEnabled = 1\nbCardioEnabled = 1\nbLocEnabled = 1\n");
+    writeFile("medsigpro_cardio.ini", "bSamplerateconCardioMedInMedOutEnabled = 1\niDownSampleFactorMed = 4\n"
+                                      "bSamplerateconCardioAuxMicLSPEnabled = 1\n");
+    writeFile("localization.ini", "bSigselEnabled = true\nbBpsrcEnabled = true\nbSiganaEnabled = true\n"
+                                  "bPosestEnabled = true\nbKalmanEnabled = true\nBPSRCfCutoffHigh = 5000\n");
     writeFile("medsigpro_mesigpro.ini",
               "iNumMe = 2\niNumModIn = 1\niNumSppIn = 2\niNumModOut = 2\nbMEPreproEnabled = 1\n"
               "bSppPreproEnabled = 1\nbSRCEnabled = 1\nbPostprocessingEnabled = 1\nbSignalgeneratorEnabled = 1\n"
@@ -41,6 +47,16 @@ TEST_F(AlgCoreMedsigproNoAlloc, MedicalFramesAllocateNothing)
     EXPECT_NE(psSigenh->psMesigpro->psPostpro, nullptr);
     ASSERT_NE(psSigenh->psOpmenhancement, nullptr);
     EXPECT_NE(psSigenh->psOpmenhancement->psActiveshielding, nullptr);
+    const tTovixAlgCoreCardio* psCardio = psCore->psMedsigpro->psCardio;
+    ASSERT_NE(psCardio, nullptr);
+    EXPECT_NE(psCardio->psSigpro, nullptr);
+    EXPECT_NE(psCardio->psSrcMedDown, nullptr);
+    const tTovixAlgCoreMedsigproLoc* psLoc = psCore->psMedsigpro->psLoc;
+    ASSERT_NE(psLoc, nullptr);
+    EXPECT_NE(psLoc->psBpsrc, nullptr);
+    EXPECT_NE(psLoc->psSigana, nullptr);
+    EXPECT_NE(psLoc->psPosest, nullptr);
+    EXPECT_NE(psLoc->psKalman, nullptr);
     TovixAlgCoreReset(psCore);
     std::mt19937 gen(1);
     std::uniform_real_distribution<float> dist(-0.3f, 0.3f);
