@@ -39,13 +39,13 @@ protected:
         ASSERT_EQ(runPythonScript(script, m_folder + "acoustic_ref.py", m_folder), "ok\n");
     }
 
-    // Two loudspeakers, no local source, two microphones.
-    tAc* init(const std::string& text)
+    // Two microphones; by default two loudspeakers and no local source.
+    tAc* init(const std::string& text, int iNumLsp = 2, int iNumLocalSource = 0)
     {
         writeConfigFile("syssim.ini", text);
         tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("syssim.ini");
-        tAc* ps = TovixAlgCoreSyssimAcousticInit(psRoot, psRootProfiler, psList, "SimMic", "Microphones", kF, kFs, 2,
-                                                 0, 2);
+        tAc* ps = TovixAlgCoreSyssimAcousticInit(psRoot, psRootProfiler, psList, "SimMic", "Microphones", kF, kFs,
+                                                 iNumLsp, iNumLocalSource, 2);
         TovixAlgCoreConfigFree(psList);
         return ps;
     }
@@ -140,27 +140,24 @@ TEST_F(AcousticTest, LocalNoiseWithoutItsConvolutionReachesTheOutputBitExact)
 TEST_F(AcousticTest, SourcesTenDecibelsAboveNoiseReadTenDecibels)
 {
     const double dGainSourcedB = 4.0, dGainNoisedB = -6.0;
-    writeConfigFile("syssim.ini",
-                    "SimMicActive = 1\nSimMicConvLspEnabled = 0\nSimMicGainDelayLspEnabled = 0\n"
-                    "SimMicEqualizerEnabled = 0\nSimMicLimiterEnabled = 0\n"
-                    "SimMicLocalNoiseCommonPath = \"" + m_folder + "\"\n"
-                    "SimMicLocalNoiseFileName0 = \"noise.wav\"\nSimMicLocalNoiseFileName1 = \"noise.wav\"\n"
-                    "SimMicLocalNoiseSignalsFadeIn = 0\n"
-                    "SimMicConvSourceCommonPath = \"" + m_folder + "\"\n"
-                    "SimMicConvSourceImpRes0To0 = \"h0To0.fir\"\nSimMicConvSourceImpRes1To1 = \"h1To1.fir\"\n"
-                    "SimMicConvSourceImpRes0To1 = \"zeros.fir\"\nSimMicConvSourceImpRes1To0 = \"zeros.fir\"\n"
-                    "SimMicConvLocalNoiseCommonPath = \"" + m_folder + "\"\n"
-                    "SimMicConvLocalNoiseImpRes0 = \"h0To0.fir\"\nSimMicConvLocalNoiseImpRes1 = \"h1To1.fir\"\n"
-                    "SimMicGainDelaySourceGain0 = " + std::to_string(dGainSourcedB) + "\n"
-                    "SimMicGainDelaySourceGain1 = " + std::to_string(dGainSourcedB) + "\n"
-                    "SimMicGainDelayNoiseGain0 = " + std::to_string(dGainNoisedB) + "\n"
-                    "SimMicGainDelayNoiseGain1 = " + std::to_string(dGainNoisedB) + "\n"
-                    "SimMicGainDelaySourceDelay0 = 0.5\nSimMicGainDelaySourceDelay1 = 1\n"
+    tAc* ps = init("SimMicActive = 1\nSimMicConvLspEnabled = 0\nSimMicGainDelayLspEnabled = 0\n"
+                   "SimMicEqualizerEnabled = 0\nSimMicLimiterEnabled = 0\n"
+                   "SimMicLocalNoiseCommonPath = \"" + m_folder + "\"\n"
+                   "SimMicLocalNoiseFileName0 = \"noise.wav\"\nSimMicLocalNoiseFileName1 = \"noise.wav\"\n"
+                   "SimMicLocalNoiseSignalsFadeIn = 0\n"
+                   "SimMicConvSourceCommonPath = \"" + m_folder + "\"\n"
+                   "SimMicConvSourceImpRes0To0 = \"h0To0.fir\"\nSimMicConvSourceImpRes1To1 = \"h1To1.fir\"\n"
+                   "SimMicConvSourceImpRes0To1 = \"zeros.fir\"\nSimMicConvSourceImpRes1To0 = \"zeros.fir\"\n"
+                   "SimMicConvLocalNoiseCommonPath = \"" + m_folder + "\"\n"
+                   "SimMicConvLocalNoiseImpRes0 = \"h0To0.fir\"\nSimMicConvLocalNoiseImpRes1 = \"h1To1.fir\"\n"
+                   "SimMicGainDelaySourceGain0 = " + std::to_string(dGainSourcedB) + "\n"
+                   "SimMicGainDelaySourceGain1 = " + std::to_string(dGainSourcedB) + "\n"
+                   "SimMicGainDelayNoiseGain0 = " + std::to_string(dGainNoisedB) + "\n"
+                   "SimMicGainDelayNoiseGain1 = " + std::to_string(dGainNoisedB) + "\n"
+                   "SimMicGainDelaySourceDelay0 = 0.5\nSimMicGainDelaySourceDelay1 = 1\n"
                     "SimMicGainDelayNoiseDelay0 = 0.5\nSimMicGainDelayNoiseDelay1 = 1\n"
-                    "SimMicSnrestSmoothingIncdecActive = 0\n");
-    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("syssim.ini");
-    tAc* ps = TovixAlgCoreSyssimAcousticInit(psRoot, psRootProfiler, psList, "SimMic", "Microphones", kF, kFs, 0, 2, 2);
-    TovixAlgCoreConfigFree(psList);
+                   "SimMicSnrestSmoothingIncdecActive = 0\n",
+                   0, 2);
     ASSERT_NE(ps, nullptr);
     ASSERT_NE(ps->psConvSource, nullptr);
     ASSERT_NE(ps->psConvLocalNoise, nullptr);
