@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -185,11 +186,12 @@ TabAlgstructCommonConvOlsDiagPlots::TabAlgstructCommonConvOlsDiagPlots(tTovixAlg
 {
     const tTovixAlgCoreCommonConvParams* psParams = psConv->psParams;
     auto* pLayout = new QHBoxLayout(this);
+    // The controls keep the width their texts need (the scroll area takes
+    // it below); the plot gets the rest.
     auto* pScroll = new QScrollArea(this);
-    pScroll->setFixedWidth(410);
     pScroll->setWidgetResizable(true);
+    pScroll->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
     auto* pInner = new QWidget();
-    pInner->setFixedWidth(400);
     auto* pColumn = new QVBoxLayout(pInner);
     pLayout->addWidget(pScroll);
 
@@ -243,6 +245,9 @@ TabAlgstructCommonConvOlsDiagPlots::TabAlgstructCommonConvOlsDiagPlots(tTovixAlg
     updatePlots();
     pColumn->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     pScroll->setWidget(pInner);
+    pScroll->setMinimumWidth(pInner->minimumSizeHint().width() + 2 * pScroll->frameWidth() +
+                             pScroll->verticalScrollBar()->sizeHint().width());
+    pLayout->setStretch(1, 1);
 }
 
 TabAlgstructCommonConvOlsDiagPlots::~TabAlgstructCommonConvOlsDiagPlots()

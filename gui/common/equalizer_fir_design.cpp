@@ -65,8 +65,9 @@ TabAlgstructCommonEqualizerFirDesign::TabAlgstructCommonEqualizerFirDesign(tTovi
     m_work.resize(static_cast<size_t>(B));
 
     auto* pLayout = new QHBoxLayout(this);
+    // The pages keep the width their controls need; the plot gets the rest.
     auto* pTabs = new QTabWidget(this);
-    pTabs->setFixedWidth(605);
+    pTabs->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     pLayout->addWidget(pTabs);
 
     // ---------------------------------------------------------------- Design
@@ -87,31 +88,33 @@ TabAlgstructCommonEqualizerFirDesign::TabAlgstructCommonEqualizerFirDesign(tTovi
     m_pSmooth = new TovixGuiCheckBox(QStringLiteral("Smoothing"), &ps->bSmoothFrequencyResponse);
     m_pSmoothLower = boundBox(&ps->fSmoothLower, TOVIX_SCALE_SMOOTHING_DB_PER_S, fRate, 10000.0f, 0.01f, 3);
     m_pSmoothUpper = boundBox(&ps->fSmoothUpper, TOVIX_SCALE_SMOOTHING_DB_PER_S, fRate, 10000.0f, 0.01f, 3);
+    // The two smoothing ends and the design methods take a row each, so the
+    // page leaves the plot its room on small screens.
     pGrid->addWidget(m_pSmooth, 1, 0);
     pGrid->addWidget(m_pSmoothLower, 1, 1);
-    pGrid->addWidget(new QLabel(QStringLiteral("dB/Hz @ 0Hz")), 1, 2);
-    pGrid->addWidget(m_pSmoothUpper, 1, 3);
-    pGrid->addWidget(new QLabel(QStringLiteral("dB/Hz @ %1Hz").arg(static_cast<int>(fs) / 2)), 1, 4);
+    pGrid->addWidget(new QLabel(QStringLiteral("dB/Hz @ 0Hz")), 1, 2, 1, 3);
+    pGrid->addWidget(m_pSmoothUpper, 2, 1);
+    pGrid->addWidget(new QLabel(QStringLiteral("dB/Hz @ %1Hz").arg(static_cast<int>(fs) / 2)), 2, 2, 1, 3);
 
     m_pNormalize = new TovixGuiCheckBox(QStringLiteral("Normalize impulse response to invert"),
                                         &ps->bNormalizeImpulseResponse);
     m_pNormalize->setEnabled(ps->bUseTargetSpectrum != 0);
-    pGrid->addWidget(m_pNormalize, 2, 0, 1, 5);
+    pGrid->addWidget(m_pNormalize, 3, 0, 1, 5);
 
     m_pUseTarget = new TovixGuiCheckBox(QStringLiteral("Target spec."), &ps->bUseTargetSpectrum);
     m_pTargetBox = makeConvFileBox(QString(), this, [this](const QString&) { slotLoadTargetSpectrum(); });
     m_pTargetBrowse = new QPushButton(QStringLiteral("Browse..."));
-    pGrid->addWidget(m_pUseTarget, 3, 0);
-    pGrid->addWidget(m_pTargetBox, 3, 1, 1, 3);
-    pGrid->addWidget(m_pTargetBrowse, 3, 4);
+    pGrid->addWidget(m_pUseTarget, 4, 0);
+    pGrid->addWidget(m_pTargetBox, 4, 1, 1, 3);
+    pGrid->addWidget(m_pTargetBrowse, 4, 4);
 
     m_pEqualizePower = new TovixGuiCheckBox(QStringLiteral("Equalize power"), &ps->bEqualizePower);
-    pGrid->addWidget(m_pEqualizePower, 4, 0, 1, 5);
+    pGrid->addWidget(m_pEqualizePower, 5, 0, 1, 5);
 
-    pGrid->addWidget(new QLabel(QStringLiteral("Design method")), 5, 0);
+    pGrid->addWidget(new QLabel(QStringLiteral("Design method")), 6, 0, Qt::AlignTop);
     const char* const apcMethods[3] = {"Linear-phase LPC", "Minimum-phase LPC", "Direct inversion"};
     auto* pMethods = new QWidget;  // one parent: the three buttons exclude each other
-    auto* pMethodRow = new QHBoxLayout(pMethods);
+    auto* pMethodRow = new QVBoxLayout(pMethods);
     pMethodRow->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < 3; ++i)
     {
@@ -119,18 +122,18 @@ TabAlgstructCommonEqualizerFirDesign::TabAlgstructCommonEqualizerFirDesign(tTovi
         m_pMethod[i]->setChecked(ps->iDesignMethod == i);
         pMethodRow->addWidget(m_pMethod[i]);
     }
-    pGrid->addWidget(pMethods, 5, 1, 1, 4);
+    pGrid->addWidget(pMethods, 6, 1, 1, 4);
 
-    pGrid->addWidget(new QLabel(QStringLiteral("Filter length")), 6, 0);
+    pGrid->addWidget(new QLabel(QStringLiteral("Filter length")), 7, 0);
     m_pLength = new QDoubleSpinBox;
     m_pLength->setDecimals(0);
     m_pLength->setSingleStep(1.0);
     m_pLength->setRange(1.0, ps->iMaxFilterLength);
     m_pLength->setValue(ps->iTargetFilterLength);
-    pGrid->addWidget(m_pLength, 6, 1);
+    pGrid->addWidget(m_pLength, 7, 1);
     m_pDesign = new QPushButton(QStringLiteral("Design"));
     m_pDesign->setEnabled(false);
-    pGrid->addWidget(m_pDesign, 6, 2);
+    pGrid->addWidget(m_pDesign, 7, 2, 1, 2);
 
     auto* pApplyBlock = new QWidget;
     auto* pApplyRow = new QHBoxLayout(pApplyBlock);

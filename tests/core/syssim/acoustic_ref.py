@@ -6,6 +6,7 @@
 #   y.f64          expected microphone signals [2][N] (float64)
 #   noise.wav      16-bit local noise, two channels
 #   noise.f64      the same samples as values (sample / 32768)
+#   zeros.fir      a silent response (one zero tap)
 # and prints "ok".
 import struct
 import sys
@@ -27,6 +28,10 @@ for i in range(2):
         with open('%s/h%dTo%d.fir' % (folder, i, j), 'wb') as f:
             f.write(struct.pack('<i', L))
             f.write(h[i, j].astype('<f4').tobytes())
+
+with open(folder + '/zeros.fir', 'wb') as f:
+    f.write(struct.pack('<i', 1))
+    f.write(np.zeros(1, dtype='<f4').tobytes())
 
 x = (0.3 * rng.standard_normal((2, N))).astype(np.float32)
 x.astype('<f4').tofile(folder + '/x.f32')

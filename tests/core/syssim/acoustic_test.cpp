@@ -1,6 +1,6 @@
 // Acoustic simulation: the loudspeaker path (room responses from files,
 // gains and delays) against scipy's fftconvolve, the raw local noise, the
-// consistency rules.
+// SNR of local sources against local noise, the consistency rules.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/common/snrest.h"
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
 #include "core/syssim/acoustic.h"
@@ -38,13 +39,13 @@ protected:
         ASSERT_EQ(runPythonScript(script, m_folder + "acoustic_ref.py", m_folder), "ok\n");
     }
 
-    // Two loudspeakers, no local source, two microphones.
-    tAc* init(const std::string& text)
+    // Two microphones; by default two loudspeakers and no local source.
+    tAc* init(const std::string& text, int iNumLsp = 2, int iNumLocalSource = 0)
     {
         writeConfigFile("syssim.ini", text);
         tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("syssim.ini");
-        tAc* ps = TovixAlgCoreSyssimAcousticInit(psRoot, psRootProfiler, psList, "SimMic", "Microphones", kF, kFs, 2,
-                                                 0, 2);
+        tAc* ps = TovixAlgCoreSyssimAcousticInit(psRoot, psRootProfiler, psList, "SimMic", "Microphones", kF, kFs,
+                                                 iNumLsp, iNumLocalSource, 2);
         TovixAlgCoreConfigFree(psList);
         return ps;
     }
@@ -128,6 +129,64 @@ TEST_F(AcousticTest, LocalNoiseWithoutItsConvolutionReachesTheOutputBitExact)
     const auto out = run(ps, {});
     for (int t = 0; t < kN; ++t)
         ASSERT_EQ(out[0][t], float(noise[t])) << "sample " << t;
+    EXPECT_EQ(TovixAlgCoreSyssimAcousticFree(ps), 0);
+}
+
+// Local sources and local noise of the same signals through the same room
+// responses, their gains 10 dB apart: the estimator's magnitude ratio is
+// 10^(10/20) in every bin and in the mean, to a relative 1e-5.  The rise and
+// fall limiter of the smoothing is off: it tracks each magnitude by steps of
+// its own and would hold the ratio only to a step.
+TEST_F(AcousticTest, SourcesTenDecibelsAboveNoiseReadTenDecibels)
+{
+    const double dGainSourcedB = 4.0, dGainNoisedB = -6.0;
+    tAc* ps = init("SimMicActive = 1\nSimMicConvLspEnabled = 0\nSimMicGainDelayLspEnabled = 0\n"
+                   "SimMicEqualizerEnabled = 0\nSimMicLimiterEnabled = 0\n"
+                   "SimMicLocalNoiseCommonPath = \"" + m_folder + "\"\n"
+                   "SimMicLocalNoiseFileName0 = \"noise.wav\"\nSimMicLocalNoiseFileName1 = \"noise.wav\"\n"
+                   "SimMicLocalNoiseSignalsFadeIn = 0\n"
+                   "SimMicConvSourceCommonPath = \"" + m_folder + "\"\n"
+                   "SimMicConvSourceImpRes0To0 = \"h0To0.fir\"\nSimMicConvSourceImpRes1To1 = \"h1To1.fir\"\n"
+                   "SimMicConvSourceImpRes0To1 = \"zeros.fir\"\nSimMicConvSourceImpRes1To0 = \"zeros.fir\"\n"
+                   "SimMicConvLocalNoiseCommonPath = \"" + m_folder + "\"\n"
+                   "SimMicConvLocalNoiseImpRes0 = \"h0To0.fir\"\nSimMicConvLocalNoiseImpRes1 = \"h1To1.fir\"\n"
+                   "SimMicGainDelaySourceGain0 = " + std::to_string(dGainSourcedB) + "\n"
+                   "SimMicGainDelaySourceGain1 = " + std::to_string(dGainSourcedB) + "\n"
+                   "SimMicGainDelayNoiseGain0 = " + std::to_string(dGainNoisedB) + "\n"
+                   "SimMicGainDelayNoiseGain1 = " + std::to_string(dGainNoisedB) + "\n"
+                   "SimMicGainDelaySourceDelay0 = 0.5\nSimMicGainDelaySourceDelay1 = 1\n"
+                    "SimMicGainDelayNoiseDelay0 = 0.5\nSimMicGainDelayNoiseDelay1 = 1\n"
+                   "SimMicSnrestSmoothingIncdecActive = 0\n",
+                   0, 2);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psConvSource, nullptr);
+    ASSERT_NE(ps->psConvLocalNoise, nullptr);
+    ASSERT_NE(ps->psGainDelaySource, nullptr);
+    ASSERT_NE(ps->psGainDelayNoise, nullptr);
+    ASSERT_NE(ps->psSnrest, nullptr);
+    ASSERT_NE(ps->psSnrest->psSnrCalc, nullptr);
+    const std::vector<double> noise = readRawValues<double>(m_folder + "noise.f64");
+    ASSERT_EQ(noise.size(), size_t(2 * kN));
+    // Each noise output plays the file's first channel; both local sources
+    // get the same samples.
+    TestRows<float> lsp(1, kF), src(2, kF), mic(2, kF);
+    for (int k = 0; k < kFrames; ++k)
+    {
+        for (int i = 0; i < 2; ++i)
+            for (int t = 0; t < kF; ++t)
+                src.data[i][t] = float(noise[size_t(k) * kF + t]);
+        TovixAlgCoreSyssimAcousticProcess(ps, lsp.ptr(), src.ptr(), mic.ptr());
+    }
+    const double dExpected = std::pow(10.0, (dGainSourcedB - dGainNoisedB) / 20.0);
+    const tTovixAlgCoreCommonSnrestCalc* psCalc = ps->psSnrest->psSnrCalc;
+    for (int c = 0; c < 2; ++c)
+    {
+        for (int j = 0; j < psCalc->iNumBins; ++j)
+            ASSERT_NEAR(psCalc->ppfSnrEst[c][j], dExpected, 1e-5 * dExpected) << "microphone " << c << " bin " << j;
+        std::printf("microphone %d: %.6f dB\n", c, 20.0 * std::log10(psCalc->pfSnrEstMean[c]));
+        EXPECT_NEAR(psCalc->pfSnrEstMean[c], dExpected, 1e-5 * dExpected) << "microphone " << c;
+    }
+    EXPECT_EQ(TovixAlgCoreSyssimAcousticReset(ps), 0);
     EXPECT_EQ(TovixAlgCoreSyssimAcousticFree(ps), 0);
 }
 
