@@ -151,6 +151,11 @@ int TovixAlgCoreCommonSmoothingAddGroup(tTovixAlgCoreCommonSmoothing* psSmoothin
     if (iResult == 0)
         iResult = TovixAlgCoreMemmanAlloc2D(&psGroup->ppfSmoothedFreq, iNumSignals, K, sizeof(T_FLOAT),
                                             "ppfSmoothedFreq", psMem);
+    // The rise/fall state starts where a reset puts it: from zero it could
+    // only be multiplied and would stay at zero until the first reset.
+    if (iResult == 0)
+        for (T_INT s = 0; s < iNumSignals; s++)
+            TovixPalSet1DFloatToValue(psGroup->ppfSmoothedIncdec[s], K, 0.01f);
     // The signal count is stored only with the arrays, so the free releases
     // exactly what was allocated.
     psGroup->iNumSignals = iNumSignals;

@@ -85,6 +85,24 @@ TEST_F(SmoothingTest, ConstantsStagesAndReset)
     EXPECT_EQ(TovixAlgCoreCommonSmoothingFree(ps), 0);
 }
 
+// A group fresh from init, processed without a reset, rises from where a
+// reset would start it instead of staying at zero.
+TEST_F(SmoothingTest, ANewGroupRisesWithoutAReset)
+{
+    const int K = 9;
+    tTovixAlgCoreCommonSmoothing* ps = TovixAlgCoreCommonSmoothingInit(psRoot, nullptr, "", "", "", 64, 16000.0f, 1, K);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(TovixAlgCoreCommonSmoothingAddGroup(ps, psRootProfiler, "SmoothA", "group A", 0, 1), 0);
+    std::vector<tTovixAlgCoreComplex> in(K, tTovixAlgCoreComplex{100.0f, 0.0f});
+    tTovixAlgCoreComplex* pcIn = in.data();
+    Frames out(1, K);
+    for (int t = 0; t < 10; ++t)
+        TovixAlgCoreCommonSmoothingProcess(ps, 0, &pcIn, out.ptr());
+    for (int k = 0; k < K; ++k)
+        EXPECT_NEAR(out.data[0][k], 0.01 * std::pow(ps->fIncdecFactor, 10.0), 1e-7) << "bin " << k;
+    EXPECT_EQ(TovixAlgCoreCommonSmoothingFree(ps), 0);
+}
+
 TEST_F(SmoothingTest, KeysCarryPrefixAndModuleKey)
 {
     tTovixAlgCoreConfig* psConfig = loadConfigText(
