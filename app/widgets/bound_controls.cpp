@@ -510,3 +510,14 @@ QString remainingNameSections(const QString& qPath)
 {
     return qPath.section('.', 1, -1);
 }
+
+QDoubleSpinBox* tovixDoubleSpinBox(QWidget* pParent, double dMin, double dMax, double dStep, int iDecimals,
+                                   double dValue)
+{
+    QDoubleSpinBox* p = new QDoubleSpinBox(pParent);
+    p->setDecimals(iDecimals);
+    p->setRange(dMin, dMax);
+    p->setSingleStep(dStep);
+    p->setValue(dValue);
+    return p;
+}

@@ -114,6 +114,11 @@ enum TovixGuiSpinBoxScale
     TOVIX_SCALE_FRAMES_AS_MS = 8      // int:   frames shown in milliseconds (needs F, fs)
 };
 
+// A plain spin box with its range, step, decimals (set first, so the range
+// and value are not rounded to the default two) and value.
+QDoubleSpinBox* tovixDoubleSpinBox(QWidget* pParent, double dMin, double dMax, double dStep, int iDecimals,
+                                   double dValue);
+
 class TovixGuiSpinBox : public QDoubleSpinBox, public TovixAutoUpdateFlag
 {
     Q_OBJECT

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "app/widgets/bound_controls.h"
 #include "core/runtime/globals.h"
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
@@ -29,15 +30,6 @@ char* textField(tRequest& s, int iField)
     return iField == 0 ? s.pcName : iField == 1 ? s.pcGender : s.pcHealthCondition;
 }
 
-QDoubleSpinBox* spinBox(QWidget* pParent, double dMin, double dMax, double dStep, int iDecimals, double dValue)
-{
-    QDoubleSpinBox* p = new QDoubleSpinBox(pParent);
-    p->setRange(dMin, dMax);
-    p->setSingleStep(dStep);
-    p->setDecimals(iDecimals);
-    p->setValue(dValue);
-    return p;
-}
 
 }  // namespace
 
@@ -80,9 +72,9 @@ void TabAlgoStructureTovixCardioSigRep::buildPatientGroup(QWidget* pInner)
     QGridLayout* g = new QGridLayout(m_pPatientGroup);
     m_pNameEdit = new QLineEdit(QString::fromUtf8(s.pcName), m_pPatientGroup);
     m_pGenderEdit = new QLineEdit(QString::fromUtf8(s.pcGender), m_pPatientGroup);
-    m_pAgeBox = spinBox(m_pPatientGroup, 0.0, 120.0, 1.0, 0, s.iAge);
-    m_pHeightBox = spinBox(m_pPatientGroup, 20.0, 250.0, 1.0, 0, s.iHeight);
-    m_pWeightBox = spinBox(m_pPatientGroup, 0.5, 400.0, 0.1, 1, s.fWeight);
+    m_pAgeBox = tovixDoubleSpinBox(m_pPatientGroup, 0.0, 120.0, 1.0, 0, s.iAge);
+    m_pHeightBox = tovixDoubleSpinBox(m_pPatientGroup, 20.0, 250.0, 1.0, 0, s.iHeight);
+    m_pWeightBox = tovixDoubleSpinBox(m_pPatientGroup, 0.5, 400.0, 0.1, 1, s.fWeight);
     m_pHealthConditionEdit = new QLineEdit(QString::fromUtf8(s.pcHealthCondition), m_pPatientGroup);
     const QString labels[6] = {tr("Name"),         tr("Gender"),       tr("Age in years"),
                                tr("Height in cm"), tr("Weight in kg"), tr("Health condition")};

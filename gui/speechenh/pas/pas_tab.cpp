@@ -48,15 +48,6 @@ void storeState(T_BOOL* pbFlag, int iState)
         TovixAlgCoreFieldStore(pbFlag, T_BOOL(1));
 }
 
-QDoubleSpinBox* pasTabSpinBox(QWidget* pParent, double dMin, double dMax, double dStep, int iDecimals, double dValue)
-{
-    QDoubleSpinBox* p = new QDoubleSpinBox(pParent);
-    p->setRange(dMin, dMax);
-    p->setSingleStep(dStep);
-    p->setDecimals(iDecimals);
-    p->setValue(dValue);
-    return p;
-}
 
 // One block with its "On" box; the box is disabled without a flag.
 void addBlock(TabAlgoStructureCommonOverviewGui* o, const QString& qWide, const QString& qNarrow, QWidget* pPage,
@@ -104,12 +95,12 @@ TabAlgoStructureTovixSpeechEnhPasSigEnhNoisered::TabAlgoStructureTovixSpeechEnhP
     m_pActive = new QCheckBox(pParams);
     m_pActive->setChecked(n->bActive != 0);
     pGrid->addWidget(m_pActive, 0, 1);
-    m_pOverest = pasTabSpinBox(pParams, -60.0, 20.0, 0.5, 2, 10.0 * std::log10(double(n->fOverestNoise)));
+    m_pOverest = tovixDoubleSpinBox(pParams, -60.0, 20.0, 0.5, 2, 10.0 * std::log10(double(n->fOverestNoise)));
     pGrid->addWidget(m_pOverest, 1, 1);
     m_pComfortNoise = new QCheckBox(tr("Comfort noise injection"), pParams);
     m_pComfortNoise->setChecked(n->bComfortNoise != 0);
     pGrid->addWidget(m_pComfortNoise, 2, 1);
-    m_pFloor = pasTabSpinBox(pParams, 0.0, 80.0, 0.5, 2, double(n->fSpectralFloordB));
+    m_pFloor = tovixDoubleSpinBox(pParams, 0.0, 80.0, 0.5, 2, double(n->fSpectralFloordB));
     pGrid->addWidget(m_pFloor, 3, 1);
     pColumn->addWidget(pParams);
 
@@ -210,11 +201,11 @@ TabAlgoStructureTovixSpeechEnhPasSigEnhVAD::TabAlgoStructureTovixSpeechEnhPasSig
     pGrid->addWidget(new QLabel(tr("Noise Overestimination (dB)"), pGroup), 0, 0);
     pGrid->addWidget(new QLabel(tr("Magnitude Smoothing (dB/s)"), pGroup), 1, 0);
     pGrid->addWidget(new QLabel(tr("VAD detection threshold"), pGroup), 2, 0);
-    m_pOverest = pasTabSpinBox(pGroup, TOVIX_PAS_VAD_OVEREST_DB_MIN, TOVIX_PAS_VAD_OVEREST_DB_MAX, 0.5, 2,
+    m_pOverest = tovixDoubleSpinBox(pGroup, TOVIX_PAS_VAD_OVEREST_DB_MIN, TOVIX_PAS_VAD_OVEREST_DB_MAX, 0.5, 2,
                          double(v->fOverestdB));
-    m_pSmoothing = pasTabSpinBox(pGroup, TOVIX_PAS_VAD_SMOOTHING_DBPS_MIN, kVadSmoothingMaxDbps, 10.0, 1,
+    m_pSmoothing = tovixDoubleSpinBox(pGroup, TOVIX_PAS_VAD_SMOOTHING_DBPS_MIN, kVadSmoothingMaxDbps, 10.0, 1,
                            double(v->fSmoothingdBps));
-    m_pThreshold = pasTabSpinBox(pGroup, 0.0, 1.0, 0.025, 3, double(v->fActivityThreshold));
+    m_pThreshold = tovixDoubleSpinBox(pGroup, 0.0, 1.0, 0.025, 3, double(v->fActivityThreshold));
     pGrid->addWidget(m_pOverest, 0, 1);
     pGrid->addWidget(m_pSmoothing, 1, 1);
     pGrid->addWidget(m_pThreshold, 2, 1);

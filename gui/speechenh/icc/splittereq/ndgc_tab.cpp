@@ -14,6 +14,7 @@
 
 #include <cmath>
 
+#include "app/widgets/bound_controls.h"
 #include "core/common/inv_mel_filterbank.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/splittereq/ndgc.h"
@@ -45,15 +46,6 @@ QGridLayout* ndgcTabScrolledGrid(QWidget* pPage)
     return pGrid;
 }
 
-QDoubleSpinBox* ndgcTabSpinBox(QWidget* pParent, double dMin, double dMax, double dStep, int iDecimals, double dValue)
-{
-    QDoubleSpinBox* p = new QDoubleSpinBox(pParent);
-    p->setDecimals(iDecimals);
-    p->setRange(dMin, dMax);
-    p->setSingleStep(dStep);
-    p->setValue(dValue);
-    return p;
-}
 
 TovixStaticPlotVector* plotIn(QWidget* pPage, float fXmin, float fXmax, int iSize, int iCurves)
 {
@@ -199,8 +191,8 @@ WidgetMappingPoint::WidgetMappingPoint(TabNdgcParametersMapping* pMapping, QGrid
     pLabel->setAlignment(Qt::AlignCenter);
     pGrid->addWidget(pLabel, g, 1);
     // Noise and gain get their values from the first refresh.
-    m_pNoise = ndgcTabSpinBox(pMapping, -120.0, 50.0, 0.5, 2, 0.0);
-    m_pGain = ndgcTabSpinBox(pMapping, -100.0, 60.0, 0.5, 2, 0.0);
+    m_pNoise = tovixDoubleSpinBox(pMapping, -120.0, 50.0, 0.5, 2, 0.0);
+    m_pGain = tovixDoubleSpinBox(pMapping, -100.0, 60.0, 0.5, 2, 0.0);
     pGrid->addWidget(m_pNoise, g, 2);
     pGrid->addWidget(m_pGain, g, 3);
     connect(m_pNoise, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &WidgetMappingPoint::readSpinBoxNoise);
@@ -210,8 +202,8 @@ WidgetMappingPoint::WidgetMappingPoint(TabNdgcParametersMapping* pMapping, QGrid
         // Values first, then the connections: building the page writes no
         // rate back.
         const double dPerSecond = double(ps->fSampleRate) / double(ps->iFrameshift);
-        m_pInc = ndgcTabSpinBox(pMapping, 0.0, 50.0, 0.5, 2, double(ps->pfGainInc_dBperFrame[iPoint]) * dPerSecond);
-        m_pDec = ndgcTabSpinBox(pMapping, 0.0, 50.0, 0.5, 2, -double(ps->pfGainDec_dBperFrame[iPoint]) * dPerSecond);
+        m_pInc = tovixDoubleSpinBox(pMapping, 0.0, 50.0, 0.5, 2, double(ps->pfGainInc_dBperFrame[iPoint]) * dPerSecond);
+        m_pDec = tovixDoubleSpinBox(pMapping, 0.0, 50.0, 0.5, 2, -double(ps->pfGainDec_dBperFrame[iPoint]) * dPerSecond);
         pGrid->addWidget(m_pInc, g + 1, 4, Qt::AlignBottom);
         pGrid->addWidget(m_pDec, g + 1, 5, Qt::AlignTop);
         connect(m_pInc, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
@@ -302,8 +294,8 @@ TabNdgcParametersMapping::TabNdgcParametersMapping(tNd* ps, TabNdgcPlotsMapping*
         pGrid->addWidget(apBoxes[i], i + 1, 0);
 
     pGrid->addWidget(new QLabel(QStringLiteral("Global"), pContent), 1, 1, Qt::AlignCenter);
-    m_pCorrNoise = ndgcTabSpinBox(pContent, -30.0, 30.0, 1.0, 2, 0.0);
-    m_pCorrGain = ndgcTabSpinBox(pContent, -30.0, 30.0, 1.0, 2, 0.0);
+    m_pCorrNoise = tovixDoubleSpinBox(pContent, -30.0, 30.0, 1.0, 2, 0.0);
+    m_pCorrGain = tovixDoubleSpinBox(pContent, -30.0, 30.0, 1.0, 2, 0.0);
     m_pCorrNoise->setAlignment(Qt::AlignCenter);
     m_pCorrGain->setAlignment(Qt::AlignCenter);
     pGrid->addWidget(m_pCorrNoise, 1, 2);
@@ -441,8 +433,8 @@ WidgetEstBands::WidgetEstBands(tNd* ps, int iBand, QGridLayout* pGrid, int iGrid
     // one subband.
     const double dTop = double(ps->iNumSubbands) / double(ps->iFftOrder) * double(ps->fSampleRate);
     const double dStep = double(int(ps->fSampleRate) / ps->iFftOrder);
-    m_pLow = ndgcTabSpinBox(pParent, 0.0, dTop, dStep, 0, double(ps->pfCutoffLowHz[iBand]));
-    m_pHigh = ndgcTabSpinBox(pParent, 0.0, dTop, dStep, 0, double(ps->pfCutoffHighHz[iBand]));
+    m_pLow = tovixDoubleSpinBox(pParent, 0.0, dTop, dStep, 0, double(ps->pfCutoffLowHz[iBand]));
+    m_pHigh = tovixDoubleSpinBox(pParent, 0.0, dTop, dStep, 0, double(ps->pfCutoffHighHz[iBand]));
     pGrid->addWidget(m_pLow, iGridRow, 1);
     pGrid->addWidget(m_pHigh, iGridRow, 2);
     connect(m_pLow, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &WidgetEstBands::readSpinBoxCutoffLow);
@@ -567,7 +559,7 @@ TabNdgcParametersMdgc::TabNdgcParametersMdgc(tNd* ps, TabNdgcPlotsMusicMapping* 
         QGridLayout* pGroupGrid = static_cast<QGridLayout*>(r.pGroup->layout());
         const int iGroup = r.pGroup == pMusic ? 0 : (r.pGroup == pMute ? 1 : 2);
         const int g = aiRows[iGroup]++;
-        QDoubleSpinBox* pBox = ndgcTabSpinBox(r.pGroup, r.dMin, r.dMax, r.dStep, r.iDecimals, double(r.fValue));
+        QDoubleSpinBox* pBox = tovixDoubleSpinBox(r.pGroup, r.dMin, r.dMax, r.dStep, r.iDecimals, double(r.fValue));
         pGroupGrid->addWidget(pBox, g, 0);
         pGroupGrid->addWidget(new QLabel(QString::fromLatin1(r.pcLabel), r.pGroup), g, 1);
         m_boxes.emplace_back(QString::fromLatin1(r.pcLabel), pBox);
