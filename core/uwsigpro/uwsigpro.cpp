@@ -71,7 +71,7 @@ struct tConverterKeys
     T_INT iNumBiquads;
 };
 const tTovixAlgCoreParam kConverterKeys[] = {
-    TOVIX_PARAM(tConverterKeys, iNumBiquads, "iNumBiquads").byDefault(3),
+    TOVIX_PARAM(tConverterKeys, iNumBiquads, "iNumBiquads").byDefault(3).range(1, 64),
 };
 const tTovixAlgCoreParamTable kConverterKeysTable = TOVIX_PARAM_TABLE("Underwater converters", kConverterKeys);
 

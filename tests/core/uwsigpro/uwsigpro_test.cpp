@@ -332,6 +332,26 @@ TEST_F(UwsigproTest, ConverterPairMatchesTheCascadeResponse)
     EXPECT_EQ(TovixAlgCoreUwsigproFree(ps), 0);
 }
 
+// The converters' section count comes from outside: a count no cascade
+// needs (the file's 21474836 would ask for gigabytes) is refused with the
+// reader's warning and the default three sections are built.
+TEST_F(UwsigproTest, AnOversizedSectionCountKeepsTheDefault)
+{
+    MessageCapture capture;
+    tTovixAlgCoreUwsigpro* ps =
+        init(std::string(kSonar) + "bSamplerateconInputOutputTargetDetectEnabled = true\n"
+                                   "bSamplerateconDownTarDetectActive = true\nbSamplerateconUpTarDetectActive = true\n"
+                                   "iFrameshiftTargetDetect = 32\nfSampleRateTargetDetect = 8000\n"
+                                   "iNumBiquads = 21474836\n",
+             1, 1, 1, 1, 64, 16000.0f);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->apsSampleratecon[TOVIX_UWSIGPRO_PATH_TARGET_DETECT], nullptr);
+    EXPECT_EQ(ps->apsSampleratecon[TOVIX_UWSIGPRO_PATH_TARGET_DETECT]->iNumBiquads, 3);
+    EXPECT_TRUE(capture.contains("iNumBiquads = 21474836 is out of range (1..64), using 3", TOVIX_MESSAGE_WARNING))
+        << capture.dump();
+    EXPECT_EQ(TovixAlgCoreUwsigproFree(ps), 0);
+}
+
 }  // namespace
 
 namespace
