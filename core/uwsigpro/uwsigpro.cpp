@@ -387,7 +387,7 @@ void pingIntervalToSonar(tUw* ps)
     psSonar->iFramesBetweenPings = T_INT(fPeriod / fFrameTime);
     const T_INT iFrames =
         psSonar->iFramesBetweenPings > psSonar->iDetectionFrames ? psSonar->iFramesBetweenPings : psSonar->iDetectionFrames;
-    psSonar->fPingIntervalInSeconds = T_FLOAT(iFrames) * fFrameTime;
+    psSonar->fPingInterval = T_FLOAT(iFrames) * fFrameTime;
     TovixAlgCoreMessagePost("The receiver beamformer parameter 'fMinTimeBetweenPings' has been changed.",
                             TOVIX_MESSAGE_INFO);
 }
