@@ -1,13 +1,93 @@
 #ifndef TOVIX_CORE_UWSIGPRO_SONAR_H
 #define TOVIX_CORE_UWSIGPRO_SONAR_H
-// The active sonar as the underwater top sees it: its entry points and the
-// ping-timing fields the top sets from the recorded-ping reader.  Until the
-// sonar itself is built this is a pass-through that counts its frames:
-// output channel j is input channel j (zeros where the input has no such
-// channel).
+// The active sonar of the target-detection path ("sonar.ini", context
+// "Sonar").  The underwater top calls it once per sonar frame with the
+// hydrophone frame and takes the projector frame.
+//
+// Ping cycle (H hardware-delay frames, D detection frames, P frames between
+// pings): frames 0 .. H + D - 1 of a ping are processed, the rest are idle;
+// a ping lasts max(P, H + D) frames.  The pulse goes out in frames 0 ..
+// iPulseFrames - 1; the detection window covers frames H .. H + D - 1, in
+// which the correlation magnitudes are summed into range cells of one of two
+// detector-input buffers.  In the window's last frame the filled buffer goes
+// to the detection job (a job of the pool; at once, inside the frame,
+// without a pool) and the frame thread goes on with the other buffer.  When
+// the previous job still runs, the ping is dropped (its buffer cleared, a
+// rate-limited message) rather than summed into the next one.
+//
+// Hand-over of the results: the job works on the sonar's own contact array
+// and display map, then copies them into one of three result sets and
+// publishes it by an atomic pointer store.  Readers (main control unit,
+// plots, panels) take the latest set with TovixAlgCoreSonarAcquireDetectionSet
+// and give it back with TovixAlgCoreSonarReleaseDetectionSet; a set a reader
+// holds is never refilled.  Reset and free wait for a running job first.
+//
+// The children (filterbanks, beamformers, correlation, detection, main
+// control unit, signal generation, tracking, output normalisation) are
+// switched by their "Enable..." keys; those not built yet take the branch of
+// a child that is switched off.  The detection stage of the job can be given
+// by the owner (TovixAlgCoreSonarSetDetectionStage); without one the job
+// makes the display map from the filled buffer and reports no contacts.
+//
+// Units: seconds, Hz, metres, degrees; frames and samples at the sonar's rate.
+#include "core/runtime/config.h"
+#include "core/runtime/jobs.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
+#include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/uwsigpro/common/array.h"
+#include "core/uwsigpro/sonar/contacts.h"
+
+struct tTovixAlgCoreCommonDelay;
+struct tTovixAlgCoreSonar;
+
+enum
+{
+    TOVIX_SONAR_CONTACT_CAPACITY = 300,
+    TOVIX_SONAR_MAX_SIGNALS = 16,     // MaximumNumberProcessedSignals at most
+    TOVIX_SONAR_NUM_RESULT_SETS = 3,  // published, being filled, held by a reader
+    // Values of one detector-input buffer at most (64 MB of floats): a
+    // configuration asking for more is refused at init.
+    TOVIX_SONAR_MAX_DETECTOR_VALUES = 1 << 24
+};
+
+// What a detection job works with, copied when it is submitted: the frame
+// thread may change the sonar's fields while the job runs.
+typedef struct tTovixAlgCoreSonarJobParams
+{
+    T_INT iBufferIndex;       // detector-input buffer the job reads and clears
+    T_INT iPingNumber;        // 1 for the first job since init or reset
+    T_INT iNumberSpreads;
+    T_INT iNumRangeCells;
+    T_INT iNumBeams;
+    T_INT iDetectorInputLength;
+    T_INT iDetectorFirstRow;
+    T_BOOL bDetect;           // detection enabled and active at submission
+    T_BOOL bTrack;            // tracking enabled and active at submission
+    T_FLOAT fSignalType;      // type of the first transmit signal
+} tTovixAlgCoreSonarJobParams;
+
+// One published result of a detection job.
+typedef struct tTovixAlgCoreSonarDetectionSet
+{
+    T_INT iReaders;           // readers holding the set (atomic accesses)
+    T_INT iPingNumber;        // job that filled it
+    T_INT iBufferIndex;
+    T_INT iNumContacts;
+    tTovixAlgCoreSonarContactData* psContactData;  // [TOVIX_SONAR_CONTACT_CAPACITY]
+    T_FLOAT*** pppfDetectorMap;  // [spreads + 1][range cells][beams]; the last slice sums the spreads
+    T_INT iNumTracks;         // tracks of the snapshot (the tracking fills it)
+} tTovixAlgCoreSonarDetectionSet;
+
+// The detection step of the job: pppfInput [spreads][iDetectorInputLength]
+// [beams] is the filled buffer; writes ps->psContactData, ps->iNumContacts
+// and the display map ps->pppfDetectorInputDataToPlot (the first spreads
+// slices).  Runs on the job's thread.
+typedef void (*TovixAlgCoreSonarDetectionStage)(void* pvContext, struct tTovixAlgCoreSonar* ps,
+                                                const tTovixAlgCoreSonarJobParams* psParams, T_FLOAT*** pppfInput);
 
 typedef struct tTovixAlgCoreSonar
 {
@@ -16,24 +96,214 @@ typedef struct tTovixAlgCoreSonar
     tTovixAlgCoreProfiler* psProfiler;
     T_INT iFrameshift;                   // samples per sonar frame
     T_FLOAT fSampleRate;                 // sonar rate, Hz
-    T_INT iNumInputChannels, iNumOutputChannels;
-    T_FLOAT fInputStreamDelay;           // s, of the hydrophone stream
+    T_INT iNumHydrophones, iNumProjectors;
+    T_FLOAT fInputStreamDelay;           // s, of the hydrophone stream (D)
+
+    // "sonar.ini", in reading order.
+    T_BOOL bActivatePreprocAndAnalysisFilterbank;
+    T_BOOL bActivatePostprocAndAnalysisFilterbank;
+    T_BOOL bActivatePreciseTimeOffset;
+    T_INT iMaximumNumberProcessedSignals;
+    T_FLOAT fSoundVelocity;              // m/s
+    T_INT iNumberProcessedSignals;
+    T_BOOL bEnableReceiveWhileTransmit;
+    T_FLOAT fFseBandwidth, fFseCenterFrequency;  // Hz
+    T_BOOL bEnableMainControlUnit;
+    T_BOOL bEnableCognitiveMode;
+    T_FLOAT fDecisionMapRangeStart, fDecisionMapRangeStop, fDecisionMapRangeResolution;  // m
+    T_FLOAT fDecisionMapAzimuthStart, fDecisionMapAzimuthStop, fDecisionMapAzimuthResolution;  // degrees
+    T_FLOAT fDecisionMapElevationStart, fDecisionMapElevationStop, fDecisionMapElevationResolution;
+    T_FLOAT fWeightingOfPredictionModule;
+    T_INT iNumberOfPredictionLines;
+    T_FLOAT fTimeStepsOfPredictionCone, fHalfAngleOfPredictionCone;  // s, degrees
+    T_FLOAT fWeightingOfModeOffsetModule;
+    T_INT iExtractionMode;
+    T_FLOAT fStandardDeviationOfModeOffsetModule;
+    T_FLOAT fWeightingOfReductionModule;
+    T_INT iReductionMode;
+    T_FLOAT fReductionVolumeWeighting, fErrorCovarianceValue;
+    T_INT iDecisionMode;
+    T_FLOAT fRangeOfInterest, fAzimuthOfInterest, fElevationOfInterest;
+    T_FLOAT fWeightingOfThresholdOfSearchArea;
+    T_BOOL bEnableMultichannelCorrelation;
+    T_INT iNumberSpreads;
+    T_FLOAT fSpeedOfSonar, fMaxTargetSpeed, fMinTargetSpeed;  // m/s
+    T_INT iOversamplingFactorSI, iNumSuperimposedSI;
+    T_BOOL bEnabledLimitedCorr;
+    T_INT iLimitedCorrAngularWidth;
+    T_BOOL bEnableGaplessBeams, bPreventOverlapping, bEnableNormalization;
+    T_FLOAT fRangeCellLength;            // m
+    T_INT iNumberofSimulatedTargets;
+    T_BOOL bActivateDopplerDataUsage;
+    T_BOOL bEnableDetection;
+    T_FLOAT fDetectionRange;             // m
     T_FLOAT fMinTimeBetweenPings;        // s
-    T_INT iFramesBetweenPings;           // sonar frames
-    T_INT iDetectionFrames;              // sonar frames a detection needs at least
-    T_FLOAT fPingIntervalInSeconds;      // effective interval
-    T_INT iProcessCount;                 // frames processed since init or reset
+    T_INT iNumTrainingsCells, iNumGuardCellsRange, iNumGuardCellsAzimuth;
+    T_INT iCfarType, iCfarOsOrder;
+    T_FLOAT fVariabilityThreshold, fMeanRatioThreshold, fCfarForgettingFactor, fCfarFalseAlarmRate;
+    T_BOOL bEnableCca, bEnableCfar;
+    T_BOOL bEnableTracking;
+    T_BOOL bEnableSignalGeneration;
+    T_FLOAT fMaximumPulseLength, fPulseLength;  // s
+    T_FLOAT fNormalizetoValue;
+    T_INT* peSigType;                    // [TOVIX_SONAR_MAX_SIGNALS]
+    T_FLOAT* pfTransmSigCenterfreq;      // [TOVIX_SONAR_MAX_SIGNALS] Hz
+    T_FLOAT* pfTransmSigBdwdth;          // [TOVIX_SONAR_MAX_SIGNALS] Hz
+    T_INT* piOmniActiveStave;            // [TOVIX_SONAR_MAX_SIGNALS]
+    T_BOOL bEnableSignalPrototyping;
+    T_BOOL bEnableReceiveBeamformer;
+    T_FLOAT fRxBfFanWidth, fRxBfAngularResolution;  // degrees
+    T_INT iRxBfWindowType;
+    T_BOOL bEnableTransmitBeamformer;
+    T_FLOAT fInterStaveDistance;         // m
+    T_FLOAT fMaximumFanWidth, fMinimumAngleResolution;  // degrees
+    T_INT iBeamformerType;
+    T_INT iNumberOfBeamAreas;
+    T_INT iTxBfWindowType;
+    T_FLOAT fTxBfFanWidth, fTxBfAngularResolution;  // degrees
+    T_INT* piSteerDir;                   // [TOVIX_SONAR_MAX_SIGNALS] degrees
+    T_BOOL bEnableOutputNormalization;
+    T_FLOAT fDesiredMaxAmplitude, fOutputHysteresis;
+    // Active flags of the children ("Activate..."), read once a child is built.
+    T_BOOL bDetectionActive, bTrackingActive;
+
+    // Derived at init.
+    T_INT iHardwareDelayFrames;          // H
+    T_FLOAT fPreciseTimeOffset;          // s below one frame
+    T_INT iHardwareDelaySamples;
+    T_FLOAT fHardwareDelayMs;
+    T_INT iFftSize, iNumBins, iNumBeams;
+    T_FLOAT fDopplerFactorMax, fDopplerFactorMin;
+    T_INT iRangeCellSamples;
+    T_FLOAT fRoundTripTime;              // s
+    T_INT iDetectionFrames;              // D
+    T_INT iDetectionSamples;
+    T_INT iNumRangeCells;
+    T_INT iDetectorInputLength;
+    T_INT iFramesBetweenPings;           // P
+    T_FLOAT fPingInterval;               // s, max(P, H + D) frames
+    T_INT iPulseFrames, iPulseSamples;
+    T_FLOAT fTimeReferenceLength;        // s
+    T_INT iLowerBin, iUpperBin;
+    T_INT iNumPseudoOmniDirections;
+    T_FLOAT fNormalizeValuePerProjector;
+    T_INT iBeamAreaWidth;                // degrees
+    T_FLOAT fDecisionMapRangeSpan, fDecisionMapAzimuthSpan, fDecisionMapElevationSpan;
+    T_INT iDecisionMapNumRangeCells, iDecisionMapNumAzimuthCells, iDecisionMapNumElevationCells;
+    T_INT iRangeCellsOfInterest, iAzimuthCellsOfInterest, iElevationCellsOfInterest;
+    T_INT iNumPredictionPoints;
+    T_INT iPredictionStateDim, iPredictionMeasDim;  // 9 and 3
+    T_FLOAT pfOwnPosition[6];            // main control unit's own-position block
+
+    // Ping cycle.
+    T_INT iPingFrameCounter;             // c
+    T_INT iDetectionFrameIndex;          // d
+    tTovixAlgCoreJob psJobLatest, psJobPrevious;
+    T_INT iJobBufferIndex;               // buffer the current ping fills
+    T_INT iJobsSubmitted;                // since init or reset
+    T_INT iDroppedPings;                 // pings dropped because a job still ran
+    tTovixAlgCoreMessageLimiter sDropLimiter;
+    tTovixAlgCoreSonarJobParams sJobParams;  // the running job's; written only while no job runs
+    TovixAlgCoreSonarDetectionStage pfDetectionStage;
+    void* pvDetectionStageContext;
+    T_INT iProcessCount;                 // calls of Process since init or reset
+    // For tests of the family's routing only: the frame is handed on as it
+    // came in (output j = input j), nothing else runs.
+    T_BOOL bRoutingProbe;
+
+    // Job results (written by the job) and their published copies.
+    T_INT iNumContacts;
+    T_INT iDetectorFirstRow;             // 0
+    T_INT iContactCapacity;              // TOVIX_SONAR_CONTACT_CAPACITY
+    tTovixAlgCoreSonarContactData* psContactData;   // [capacity]
+    tTovixAlgCoreSonarDetectionSet* apsResultSets[TOVIX_SONAR_NUM_RESULT_SETS];
+    tTovixAlgCoreSonarDetectionSet* psPublishedSet;  // atomic accesses; null before the first job
+    T_INT iUnpublishedResults;           // results not published: every set was held by readers
+
+    // Steering.
+    T_INT iActiveSteerCount;
+    T_INT* piActiveSteerCount;           // &iActiveSteerCount
+    T_INT* piActiveSteerDir;             // piInternalSteerDirGeneral or ...PseudoOmni
+    T_INT* piInternalSteerDirGeneral;    // [TOVIX_SONAR_MAX_SIGNALS]
+    T_INT* piInternalSteerDirPseudoOmni; // [iNumPseudoOmniDirections]
+    T_BOOL bFileReaderEnabled;
+    unsigned char* psCognitiveParams;    // 12 bytes for the signal generation
+
+    // Children and array setups.
+    tTovixAlgCoreUwsigproCommonArray* psRxArray;
+    tTovixAlgCoreUwsigproCommonArray* psTxArray;
+    struct tTovixAlgCoreCommonDelay* psDelay;
+
+    // Work buffers.
+    tTovixAlgCoreComplex** ppcMicInSpec;      // [hydrophones][bins]
+    tTovixAlgCoreComplex** ppcBeamSpect;      // [beams][bins]
+    T_FLOAT* pfPowerSpecDir;                  // [beams]
+    tTovixAlgCoreComplex** ppcProjSpectra;    // [projectors][bins]
+    T_FLOAT** ppfGenSignTimeFrame;            // [max signals][frameshift]
+    tTovixAlgCoreComplex** ppcGenSignSpecFrame;  // [max signals][bins]
+    T_FLOAT**** ppppfCorrOutputFrame;         // [signals][spreads][beams][frameshift]
+    T_BOOL** ppbCFARResult;                   // [beams][range cells]
+    T_FLOAT* pfCCLRegions;                    // [2 * range cells * beams]
+    T_FLOAT*** pppfTotalAbsOut;               // [spreads][beams][frameshift]
+    T_FLOAT* pfAbsOut;                        // [frameshift]
+    T_FLOAT* pfTmpBuffer;                     // [frameshift] magnitudes of one signal
+    T_FLOAT**** ppppfDetectorInputData;       // [2][spreads][detector input length][beams]
+    T_FLOAT*** pppfDetectorInputDataToPlot;   // [spreads + 1][range cells][beams]
+    T_INT** ppiDetectCount;                   // [spreads][beams]
+    T_INT** ppiDetectPos;                     // [spreads][beams]
+
+    // Sizes the buffers were allocated with.
+    T_INT iAllocSignals, iAllocSpreads, iAllocBeams, iAllocCells, iAllocInputLength, iAllocOmni;
 } tTovixAlgCoreSonar;
 
-// Null on failure (no channels in or out, or no memory).
+const tTovixAlgCoreModuleType* TovixAlgCoreSonarGetType();
+// The keyed parameters of "sonar.ini" (for writers and tests), in reading
+// order; the first entry of each section is its enable key.
+int TovixAlgCoreSonarNumParamTables();
+const tTovixAlgCoreParamTable* TovixAlgCoreSonarParamTable(int i);
+
+// Null on failure.
 tTovixAlgCoreSonar* TovixAlgCoreSonarInit(tTovixAlgCoreMemManagement* psMemParent,
                                           tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
-                                          T_FLOAT fSampleRate, T_INT iNumInputChannels, T_INT iNumOutputChannels,
+                                          T_FLOAT fSampleRate, T_INT iNumHydrophones, T_INT iNumProjectors,
                                           T_FLOAT fInputStreamDelay);
-// One sonar frame: ppfIn [inputs][iFrameshift], ppfOut [outputs][iFrameshift].
+// One sonar frame: ppfIn [hydrophones][iFrameshift] (may be cleared in
+// place: receive blanking), ppfOut [projectors][iFrameshift].
 void TovixAlgCoreSonarProcess(tTovixAlgCoreSonar* ps, T_FLOAT** ppfIn, T_FLOAT** ppfOut);
+// Waits for a running detection job first.  0 or the first child's error.
 int TovixAlgCoreSonarReset(tTovixAlgCoreSonar* ps);
-// 0 or the first error; null accepted.
+// Waits for a running detection job first.  0 or the first error; null accepted.
 int TovixAlgCoreSonarFree(tTovixAlgCoreSonar* ps);
+
+// Doppler factor of a radial target speed (m/s, negative: moving away)
+// against the sonar's own speed, and back.
+T_FLOAT TovixAlgCoreSonarSpeedToDopplerFactor(const tTovixAlgCoreSonar* ps, T_FLOAT fSpeed);
+T_FLOAT TovixAlgCoreSonarDopplerFactorToSpeed(const tTovixAlgCoreSonar* ps, T_FLOAT fFactor);
+
+// Returns once the latest detection job has finished (its set published).
+// Processing thread, or while no frame is processed.
+void TovixAlgCoreSonarWaitForDetection(tTovixAlgCoreSonar* ps);
+// The detection step of the job (null: the built-in one).  Set while no
+// job runs (after init or reset).
+void TovixAlgCoreSonarSetDetectionStage(tTovixAlgCoreSonar* ps, TovixAlgCoreSonarDetectionStage pfStage,
+                                        void* pvContext);
+
+// The latest published result, held until released (null before the first
+// job).  Any thread.
+const tTovixAlgCoreSonarDetectionSet* TovixAlgCoreSonarAcquireDetectionSet(tTovixAlgCoreSonar* ps);
+void TovixAlgCoreSonarReleaseDetectionSet(tTovixAlgCoreSonar* ps, const tTovixAlgCoreSonarDetectionSet* psSet);
+
+// Parts of the ping cycle (used by Process).
+// True when the frame is processed; an idle frame only advances the counter.
+bool TovixAlgCoreSonarPingCycleGate(tTovixAlgCoreSonar* ps);
+void TovixAlgCoreSonarPingCycleAdvance(tTovixAlgCoreSonar* ps);
+void TovixAlgCoreSonarAccumulateDetectorInput(tTovixAlgCoreSonar* ps);
+void TovixAlgCoreSonarSubmitDetectionJob(tTovixAlgCoreSonar* ps);
+// Job entry: pvContext the sonar, iArgument the buffer index.
+void TovixAlgCoreSonarDetectionJob(void* pvContext, int iArgument);
+void TovixAlgCoreSonarDetectAndTrack(tTovixAlgCoreSonar* ps, const tTovixAlgCoreSonarJobParams* psParams);
+void TovixAlgCoreSonarSumDetectorPlotOverSpreads(tTovixAlgCoreSonar* ps, int iNumberSpreads);
+void TovixAlgCoreSonarInitSteeringTables(tTovixAlgCoreSonar* ps);
+void TovixAlgCoreSonarUpdateSteeringTables(tTovixAlgCoreSonar* ps);
 
 #endif

@@ -385,9 +385,11 @@ void pingIntervalToSonar(tUw* ps)
     const T_FLOAT fFrameTime = T_FLOAT(ps->iFrameshiftTargetDetect) / ps->fSampleRateTargetDetect;
     psSonar->fMinTimeBetweenPings = fPeriod;
     psSonar->iFramesBetweenPings = T_INT(fPeriod / fFrameTime);
-    const T_INT iFrames =
-        psSonar->iFramesBetweenPings > psSonar->iDetectionFrames ? psSonar->iFramesBetweenPings : psSonar->iDetectionFrames;
-    psSonar->fPingIntervalInSeconds = T_FLOAT(iFrames) * fFrameTime;
+    // The sonar keeps its whole hardware delay: a ping lasts at least the
+    // delay and the detection window.
+    const T_INT iPingFrames = psSonar->iHardwareDelayFrames + psSonar->iDetectionFrames;
+    const T_INT iFrames = psSonar->iFramesBetweenPings > iPingFrames ? psSonar->iFramesBetweenPings : iPingFrames;
+    psSonar->fPingInterval = T_FLOAT(iFrames) * fFrameTime;
     TovixAlgCoreMessagePost("The receiver beamformer parameter 'fMinTimeBetweenPings' has been changed.",
                             TOVIX_MESSAGE_INFO);
 }

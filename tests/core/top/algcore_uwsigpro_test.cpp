@@ -14,7 +14,7 @@ namespace
 const char kUnderwaterParameters[] = "bUwsigproEnabled = true\nfSampleRate = 44100\niFrameshift = 64\niNumHydIn = 2\n"
                            "iNumProjOut = 2\niNumStdMicIn = 1\niNumStdLspOut = 2\n";
 
-// With the sonar (a pass-through until it is built) on the core clock,
+// With the sonar handing its frame on (its routing probe) on the core clock,
 // hydrophone j reaches the mixer's projector row j in the same frame,
 // bit-exact, and the loudspeaker rows stay silent; without the top's own
 // switch, or with the top switched off at run time, both groups of rows
@@ -39,6 +39,8 @@ TEST(AlgCoreUwsigpro, FamilyRowCarriesTheSonarToTheMixersProjectorRows)
         TestCore test;
         ASSERT_TRUE(test.start({{"parameters.ini", kUnderwaterParameters}, {"uwsigpro.ini", c.uwsigpro}}));
         ASSERT_NE(test.core->psUwsigpro, nullptr);
+        if (test.core->psUwsigpro->psSonar != nullptr)
+            test.core->psUwsigpro->psSonar->bRoutingProbe = 1;
         const tTovixAlgCoreMainSignals& s = test.core->sMainSignals;
         int iMismatches = 0;
         for (int n = 0; n < 5; ++n)
@@ -65,7 +67,9 @@ TEST(AlgCoreUwsigpro, FamilyRowCarriesTheSonarToTheMixersProjectorRows)
         }
         EXPECT_EQ(iMismatches, 0);
         if (c.bHeard)
+        {
             EXPECT_EQ(test.core->psUwsigpro->psSonar->iProcessCount, 5);
+        }
     }
 }
 

@@ -32,7 +32,11 @@ protected:
     {
         if (!text.empty())
             writeConfigFile("uwsigpro.ini", text);
-        return TovixAlgCoreUwsigproInit(psRoot, psRootProfiler, F, fs, iHyd, iProj, iMic, iLsp);
+        tTovixAlgCoreUwsigpro* ps = TovixAlgCoreUwsigproInit(psRoot, psRootProfiler, F, fs, iHyd, iProj, iMic, iLsp);
+        // The routing is checked with a sonar that hands its frame on.
+        if (ps != nullptr && ps->psSonar != nullptr)
+            ps->psSonar->bRoutingProbe = 1;
+        return ps;
     }
     // Runs the top with a ping reader for coreFrames frames and a second
     // reader psTwin once per sonar frame.  Each sonar frame must hold the
@@ -175,6 +179,9 @@ TEST_F(UwsigproTest, SonarGetsDelayAndClock)
         // Above the core rate: the core rate, without a word.
         {"fSampleRateTargetDetect = 88200\n", 0.0f, 64, 44100.0f, 1, 64},
     };
+    // A sonar whose band fits every rate here, so that any warning is the top's.
+    writeConfigFile("sonar.ini", "FseBandwidth = 2000\nFseCenterFrequency = 3000\nSigGenSignal0Frequency = 3000\n"
+                                 "SigGenSignal0Bandwidth = 2000\n");
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
@@ -366,6 +373,8 @@ TEST_F(UwsigproTest, PingReaderSetsThePingIntervalAndFeedsTheSonar)
 {
     writeConfigFile("pelmaron.ini", "NumberofHydrophons = 8\nSamplesperHydrophonPing = 64\nCurentSamplerate = 2000\n"
                                     "DesiredSamplerate = 8000\n");
+    // A detection window of 14 frames (20 m), shorter than the reader's ping.
+    writeConfigFile("sonar.ini", "DetDetectionRange = 20\n");
     tTovixAlgCoreUwsigpro* ps = init(std::string(kSonar) + "bPelmaronEnabled = true\n", 2, 2, 1, 2, 16, 8000.0f);
     ASSERT_NE(ps, nullptr);
     ASSERT_NE(ps->psPelmaron, nullptr);
@@ -374,7 +383,7 @@ TEST_F(UwsigproTest, PingReaderSetsThePingIntervalAndFeedsTheSonar)
         TovixAlgCoreUwsigproProcess(ps, hyd.ptr(), mic.ptr(), proj.ptr(), lsp.ptr());
     EXPECT_FLOAT_EQ(ps->psSonar->fMinTimeBetweenPings, 0.032f);
     EXPECT_EQ(ps->psSonar->iFramesBetweenPings, 16);
-    EXPECT_FLOAT_EQ(ps->psSonar->fPingIntervalInSeconds, 0.032f);
+    EXPECT_FLOAT_EQ(ps->psSonar->fPingInterval, 0.032f);
     EXPECT_EQ(ps->psSonar->iProcessCount, 8);
     for (int j = 0; j < 2; ++j)
         for (int k = 0; k < 16; ++k)

@@ -14,6 +14,7 @@
 #include "core/runtime/resman.h"
 #include "core/uwsigpro/gps.h"
 #include "core/uwsigpro/pelmaron.h"
+#include "core/uwsigpro/sonar.h"
 #include "core/uwsigpro/uwsigpro.h"
 
 #include "alloc_counter.h"
@@ -75,6 +76,33 @@ protected:
     tTovixAlgCoreMemManagement* psRoot = nullptr;
     tTovixAlgCoreProfiler* psProfiler = nullptr;
 };
+
+// The sonar's ping cycle over three pings (receive windows, idle frames,
+// detection jobs with their hand-over and published results), without a
+// pool and with a pool of two workers.
+TEST_F(UwsigproNoAlloc, SonarPingCycleAllocatesNothing)
+{
+    writeFileBytes(m_folder + "sonar.ini", "EnableMainControlUnit = false\nEnableDetection = true\n");
+    for (int iPool = 0; iPool < 2; ++iPool)
+    {
+        SCOPED_TRACE(iPool);
+        std::unique_ptr<TovixJobPool> pool(iPool ? createJobPool(2, 16) : nullptr);
+        setTovixJobPool(pool.get());
+        tTovixAlgCoreSonar* ps = TovixAlgCoreSonarInit(psRoot, psProfiler, 64, 44100.0f, 2, 2, 0.05f);
+        ASSERT_NE(ps, nullptr);
+        TestRows<float> in(2, 64, 0.25f), out(2, 64);
+        TovixAlgCoreSonarProcess(ps, in.ptr(), out.ptr());
+        const long lBefore = tovixTestThreadAllocations();
+        const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
+        for (int i = 0; i < 3 * ps->iFramesBetweenPings; ++i)
+            TovixAlgCoreSonarProcess(ps, in.ptr(), out.ptr());
+        EXPECT_EQ(tovixTestThreadAllocations(), lBefore);
+        EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
+        EXPECT_EQ(ps->iJobsSubmitted, 3);
+        EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
+        setTovixJobPool(nullptr);
+    }
+}
 
 }  // namespace
 
