@@ -234,19 +234,29 @@ TEST_F(CardioTreeTest, ContainerBoxPausesTheContainer)
     EXPECT_EQ(pOn->flag(), &ps->psSigpro->bActive);
     EXPECT_TRUE(pOn->isChecked());
     long long llSample = 0;
+    const tTovixAlgCoreCardioPrepro* p = ps->psSigpro->psPrepro;
+    const auto inputSum = [&] {
+        float fSum = 0.0f;
+        for (int j = 0; j < kF; ++j)
+            fSum += std::fabs(p->ppfIn[0][j]);
+        return fSum;
+    };
     pOn->click();
     EXPECT_EQ(ps->psSigpro->bActive, 0);
-    runEcgFrame(ps, llSample, 800);
-    const tTovixAlgCoreCardioPrepro* p = ps->psSigpro->psPrepro;
-    float fSum = 0.0f;
-    for (int j = 0; j < kF; ++j)
-        fSum += std::fabs(p->ppfIn[0][j]);
-    EXPECT_EQ(fSum, 0.0f);
+    // Frames holding a beat (the first lies at sample 400).
+    for (int n = 0; n < 8; ++n)
+    {
+        runEcgFrame(ps, llSample, 300);
+        EXPECT_EQ(inputSum(), 0.0f) << n;
+    }
     pOn->click();
     EXPECT_EQ(ps->psSigpro->bActive, 1);
-    runEcgFrame(ps, llSample, 800);
-    for (int j = 0; j < kF; ++j)
-        fSum += std::fabs(p->ppfIn[0][j]);
+    float fSum = 0.0f;
+    for (int n = 0; n < 8; ++n)
+    {
+        runEcgFrame(ps, llSample, 300);
+        fSum += inputSum();
+    }
     EXPECT_GT(fSum, 0.0f);
 }
 

@@ -115,12 +115,23 @@ void CardioTreeTest::runFrames(tTovixAlgCoreCardio* ps, int iFrames)
 void CardioTreeTest::runEcgFrame(tTovixAlgCoreCardio* ps, long long& llSample, int iBeatSamples)
 {
     Frame f(kMic, kMedIn, kLsp, kMedOut, kF);
+    if (llSample == 0)
+    {
+        m_llLastBeat = -1000000;
+        m_llNextBeat = iBeatSamples / 2;
+    }
     for (int j = 0; j < kF; ++j, ++llSample)
     {
-        // A narrow Gaussian R wave of height 1 (sigma 8 ms) at every beat.
-        const long long d = llSample % iBeatSamples;
-        const double t = double(d < iBeatSamples / 2 ? d : d - iBeatSamples);
-        const float v = float(std::exp(-0.5 * (t / 8.0) * (t / 8.0)));
+        // A narrow Gaussian R wave of height 1 (sigma 8 ms) at every beat;
+        // the beat after the next comes iBeatSamples after it.
+        if (llSample >= m_llNextBeat)
+        {
+            m_llLastBeat = m_llNextBeat;
+            m_llNextBeat += iBeatSamples;
+        }
+        const double tLast = double(llSample - m_llLastBeat) / 8.0;
+        const double tNext = double(m_llNextBeat - llSample) / 8.0;
+        const float v = float(std::exp(-0.5 * tLast * tLast) + std::exp(-0.5 * tNext * tNext));
         for (int r = 0; r < kMedIn; ++r)
             f.med[r][j] = r == 0 ? v : 0.1f * v * float(r % 5);
     }

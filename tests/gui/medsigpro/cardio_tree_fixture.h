@@ -36,8 +36,9 @@ protected:
     // Runs frames through the tree: the medical rows carry the given rows
     // (row r of ppfMed, or zeros), the other inputs zeros.
     void runFrames(tTovixAlgCoreCardio* ps, int iFrames);
-    // One frame with an ECG beat train on medical row 0 (an R wave of height
-    // 1 every iBeatSamples samples, counted from iSample0).
+    // One frame with an ECG beat train on medical row 0 (R waves of height 1,
+    // the next one iBeatSamples after the last; llSample counts the samples
+    // from 0, where the train starts).
     void runEcgFrame(tTovixAlgCoreCardio* ps, long long& llSample, int iBeatSamples);
 
     static const int kF = 64;
@@ -47,6 +48,8 @@ protected:
     static const int kLsp = 2;
     static const int kMedOut = 2;
     std::vector<tTovixAlgCoreCardio*> m_tops;
+    long long m_llLastBeat = 0;
+    long long m_llNextBeat = 0;
 };
 
 #endif
