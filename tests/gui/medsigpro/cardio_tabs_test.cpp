@@ -111,6 +111,15 @@ TEST_F(CardioTreeTest, PagesPerConfiguration)
         ASSERT_NE(tab.sigproPage(), nullptr);
         EXPECT_EQ(titles(tab.sigproPage()->tabs()), QStringList({"Main"}));
         EXPECT_EQ(tab.overview()->narrowWidthThreshold(), 1325);
+        // Narrow texts below 1325 pixels, wide ones above.
+        tab.show();
+        for (int iWidth : {1200, 1500})
+        {
+            tab.resize(iWidth, 600);
+            QApplication::processEvents();
+            EXPECT_EQ(tab.overview()->isWideLayout(), iWidth > 1325) << iWidth;
+        }
+        tab.hide();
     }
     {
         SCOPED_TRACE("all on");
