@@ -766,6 +766,15 @@ void TovixGuiCommonOverviewLabel::keepInSight()
         dy = canvas.bottom() - text.bottom();
     if (dx != 0 || dy != 0)
         move(pos() + QPoint(dx, dy));
+    // The box itself stays on the canvas too (a box wider than its text may
+    // still hang over the edge): it gives up what lies beyond the edge (a
+    // centred text moves by half of that) while it still holds its text.
+    {
+        QRect box = geometry();
+        const QRect inside = box.intersected(QRect(canvas.left(), box.top(), canvas.width(), box.height()));
+        if (inside.width() < box.width() && inside.width() >= labelTextRect(this).width())
+            setGeometry(inside);
+    }
 
     // Its box ends where an "On" box, a block or a summation node beside it
     // begins, on the side away from the point the alignment holds; the text

@@ -327,6 +327,10 @@ public:
     void setPushButtonEnabled(int iIndex, bool bEnable, QWidget* pTargetPage);
     void setCheckBoxFlag(int iIndex, T_BOOL* pbFlag);
     void setHorizontalMarginFraction(double dFraction) { m_dMarginFractionX = dFraction; }
+    // Page width in pixels below which the narrow texts are shown (takes
+    // effect at the next layout pass).
+    void setNarrowWidthThreshold(int iPixels) { m_iNarrowThreshold = iPixels; }
+    int narrowWidthThreshold() const { return m_iNarrowThreshold; }
     // A widget beside the diagram, on its right, level with the diagram's
     // top (a box of switches that belongs to the diagram but fits nowhere
     // between its elements).  It gets its size hint (at least its minimum)

@@ -39,7 +39,8 @@ const tTovixAlgCoreParam kSettings[] = {
         .byDefault(0.2)
         .range(0.0, 12.0)
         .unit("s"),
-    TOVIX_PARAM_ARRAY(tAvg, peAveragedType, "peAveragedTypeMeChOut%d", ps->iNumMeChannels).byDefault(0).range(0, 2),
+    TOVIX_PARAM_ARRAY(tAvg, peAveragedType, "peAveragedTypeMeChOut%d", ps->iNumMeChannels).byDefault(0).range(0, 2)
+        .written("peAveragedTypeMe     ChOut%2d"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("ME averaging settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

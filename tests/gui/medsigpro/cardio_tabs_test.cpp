@@ -1,0 +1,546 @@
+// Tabs of the cardiology tree, built offscreen on real trees: the pages per
+// configuration, the "On" boxes bound or unbound, refresh paths routed or
+// dropped, the container paused by its box, the averaging's Reset, the HRV
+// page's numbers and curves, the detector pages' bound controls, every page
+// without layout faults at 1100 and 1600 px (pictures for review), and the
+// report page mounted in the container while frames run on another thread.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QFont>
+#include <QGroupBox>
+#include <QLCDNumber>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <qwt_plot.h>
+#include <qwt_plot_curve.h>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "app/widgets/bound_controls.h"
+#include "app/widgets/overview_page.h"
+#include "cardio_tree_fixture.h"
+#include "core/medsigpro/cardio_averaging.h"
+#include "core/medsigpro/cardio_featureextraction.h"
+#include "core/medsigpro/cardio_parameterextraction.h"
+#include "core/medsigpro/cardio_prepro.h"
+#include "core/medsigpro/cardio_rwaveanalysis.h"
+#include "core/medsigpro/cardio_rwavdet.h"
+#include "core/medsigpro/cardio_sigpro.h"
+#include "core/runtime/shared_field.h"
+#include "gui/medsigpro/cardio_featext_tab.h"
+#include "gui/medsigpro/cardio_report_settings.h"
+#include "gui/medsigpro/cardio_report_tab.h"
+#include "gui/medsigpro/cardio_rwavdet_tab.h"
+#include "gui/medsigpro/cardio_tab.h"
+#include "layout_checks.h"
+#include "test_support_gui.h"
+
+namespace gui_medsigpro_cardio_tabs_test {
+
+namespace
+{
+
+QStringList titles(const QTabWidget* pTabs)
+{
+    QStringList list;
+    for (int i = 0; i < pTabs->count(); ++i)
+        list << pTabs->tabText(i);
+    return list;
+}
+
+// The block with this wide text (the n-th of them) and its "On" box.
+TovixGuiCommonOverviewPushButton* blockOf(const TabAlgoStructureCommonOverviewGui* o, const QString& text, int n = 0)
+{
+    for (TovixGuiCommonOverviewPushButton* b : o->pushButtons())
+        if (b->qWideText == text && n-- == 0)
+            return b;
+    return nullptr;
+}
+
+TovixGuiCommonOverviewCheckBox* boxRightOf(const TabAlgoStructureCommonOverviewGui* o,
+                                           const TovixGuiCommonOverviewPushButton* b)
+{
+    for (TovixGuiCommonOverviewCheckBox* c : o->checkBoxes())
+        if (c->x == b->x1 + 1 && c->y == b->y1)
+            return c;
+    return nullptr;
+}
+
+class FontScope
+{
+public:
+    FontScope() : m_font(QApplication::font()) { QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9)); }
+    ~FontScope() { QApplication::setFont(m_font); }
+
+private:
+    QFont m_font;
+};
+
+}  // namespace
+
+// The pages of each tab per configuration: the defaults and every switch
+// on; blocks of absent children disabled with their boxes unbound.
+TEST_F(CardioTreeTest, PagesPerConfiguration)
+{
+    {
+        SCOPED_TRACE("defaults");
+        tTovixAlgCoreCardio* ps = make(nullptr);
+        ASSERT_NE(ps, nullptr);
+        TabAlgoStructureTovixCardio tab(ps, nullptr, nullptr);
+        EXPECT_EQ(titles(tab.tabs()),
+                  QStringList({"Main", "Input Med signal selection", "Input Mic signal selection",
+                               "Signal Selection LspOut", "Signal Selection MedOut", "Cardiologic signal processing"}));
+        EXPECT_EQ(tab.tabs()->currentIndex(), 0);
+        for (int n = 0; n < 4; ++n)
+        {
+            TovixGuiCommonOverviewPushButton* b = blockOf(tab.overview(), "Sample rate\nconversion", n);
+            ASSERT_NE(b, nullptr);
+            EXPECT_FALSE(b->isEnabled());
+            ASSERT_NE(boxRightOf(tab.overview(), b), nullptr);
+            EXPECT_EQ(boxRightOf(tab.overview(), b)->flag(), nullptr);
+        }
+        ASSERT_NE(tab.sigproPage(), nullptr);
+        EXPECT_EQ(titles(tab.sigproPage()->tabs()), QStringList({"Main"}));
+        EXPECT_EQ(tab.overview()->narrowWidthThreshold(), 1325);
+        // Narrow texts below 1325 pixels, wide ones above.
+        tab.show();
+        for (int iWidth : {1200, 1500})
+        {
+            tab.resize(iWidth, 600);
+            QApplication::processEvents();
+            EXPECT_EQ(tab.overview()->isWideLayout(), iWidth > 1325) << iWidth;
+        }
+        tab.hide();
+    }
+    {
+        SCOPED_TRACE("all on");
+        tTovixAlgCoreCardio* ps = make(kCardioAllOn);
+        ASSERT_NE(ps, nullptr);
+        TabAlgoStructureTovixCardio tab(ps, nullptr, nullptr);
+        QStringList expected = {"Main", "Input Med signal selection", "Input Mic signal selection",
+                                "Signal Selection LspOut", "Signal Selection MedOut", "SRC for Med in", "SRC for Mic in"};
+        if (ps->bSamplerateconCardioLspUpEnabled)
+            expected << "SRC for Lsp out";
+        if (ps->bSamplerateconCardioMedOutUpEnabled)
+            expected << "SRC for Med out";
+        expected << "Cardiologic signal processing";
+        EXPECT_EQ(titles(tab.tabs()), expected);
+        TovixGuiCommonOverviewPushButton* pSrc = blockOf(tab.overview(), "Sample rate\nconversion", 1);
+        ASSERT_NE(pSrc, nullptr);
+        EXPECT_TRUE(pSrc->isEnabled());
+        EXPECT_EQ(boxRightOf(tab.overview(), pSrc)->flag(), &ps->psSrcMedDown->bActiveDown);
+        TabAlgoStructureTovixCardioSigpro* s = tab.sigproPage();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(titles(s->tabs()), QStringList({"Main", "Preprocessing", "Feature extraction", "Report"}));
+        ASSERT_NE(s->reportPage(), nullptr);
+        EXPECT_EQ(s->reportPage()->nameEdit()->text(), QStringLiteral("Test patient"));
+        // The stages this build does not have stay disabled and unbound.
+        for (const char* pcText : {"Analysis\nfilterbank", "Feature\ncompen-\nsation", "Pattern\n recognition"})
+        {
+            TovixGuiCommonOverviewPushButton* b = blockOf(s->overview(), pcText);
+            ASSERT_NE(b, nullptr) << pcText;
+            EXPECT_FALSE(b->isEnabled());
+            EXPECT_EQ(boxRightOf(s->overview(), b)->flag(), nullptr);
+        }
+        EXPECT_EQ(titles(s->preproPage()->tabs()), QStringList({"Main", "Detrending", "Highpass filter", "Lowpass filter"}));
+        TabAlgoStructureCardioFeatureextraction* f = s->featureextractionPage();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(titles(f->tabs()), QStringList({"Main", "MCG signal selection", "R-wave signal selection",
+                                                  "ECG R wave detection", "Signal averaging", "ECG R wave analysis"}));
+        EXPECT_EQ(titles(f->rwavdetPage()->tabs()),
+                  QStringList({"Main", "Threshold", "Adaptive threshold", "Signal selection"}));
+        EXPECT_EQ(titles(f->analysisPage()->tabs()), QStringList({"Main", "RR duration histogram",
+                                                                  "Beats per minute histogram", "Parameter extraction"}));
+        // A block opens its page.
+        TovixGuiCommonOverviewPushButton* pAvg = blockOf(f->overview(), "Signal\naveraging");
+        ASSERT_NE(pAvg, nullptr);
+        pAvg->click();
+        EXPECT_EQ(f->tabs()->currentWidget(), f->averagingPage());
+    }
+    {
+        SCOPED_TRACE("detection with its defaults, no ME selection");
+        tTovixAlgCoreCardio* ps = make(cardioBeatsIni("CardSigProFeatExtbMeSigselEnabled = false\n").c_str());
+        ASSERT_NE(ps, nullptr);
+        TabAlgoStructureCardioFeatureextraction f(ps->psSigpro->psFeatureextraction, nullptr, nullptr);
+        EXPECT_FALSE(titles(f.tabs()).contains("MCG signal selection"));
+        TovixGuiCommonOverviewPushButton* pMe = blockOf(f.overview(), "Signal\nselection", 1);
+        ASSERT_NE(pMe, nullptr);
+        EXPECT_FALSE(pMe->isEnabled());
+        EXPECT_EQ(boxRightOf(f.overview(), pMe)->flag(), nullptr);
+        EXPECT_FALSE(boxRightOf(f.overview(), pMe)->isEnabled());
+        TabAlgoStructureTovixRwavdet* d = f.rwavdetPage();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(titles(d->tabs()), QStringList({"Main", "Adaptive threshold"}));
+        for (const char* pcText : {"Threshold", "Signal\nselection"})
+        {
+            TovixGuiCommonOverviewPushButton* b = blockOf(d->overview(), pcText);
+            ASSERT_NE(b, nullptr);
+            EXPECT_FALSE(b->isEnabled());
+            EXPECT_EQ(boxRightOf(d->overview(), b)->flag(), nullptr);
+        }
+        EXPECT_EQ(boxRightOf(d->overview(), blockOf(d->overview(), "Adaptive\nthreshold"))->flag(),
+                  &ps->psSigpro->psFeatureextraction->psRwavdet->psAdaptthresh->bActive);
+    }
+}
+
+// Refresh paths: routed down by module key to the HRV page, dropped
+// anywhere else.
+TEST_F(CardioTreeTest, RefreshPathsRoutedOrDropped)
+{
+    tTovixAlgCoreCardio* ps = make(kCardioAllOn);
+    ASSERT_NE(ps, nullptr);
+    TabAlgoStructureTovixCardio tab(ps, nullptr, nullptr);
+    TabAlgoStructureTovixCardioParameterExtraction* pHrv =
+        tab.sigproPage()->featureextractionPage()->analysisPage()->extractionPage();
+    ASSERT_NE(pHrv, nullptr);
+    struct Case
+    {
+        const char* pcPath;
+        bool bReachesHrv;
+    };
+    const Case cases[] = {
+        {"CardSigPro.CardSigProFeatExt.CardSigProFeatExtrwavealysis.ParameterExtraction", true},
+        {"CardSigPro.CardSigProFeatExt.CardSigProFeatExtrwavealysis.RWaveHistRRDuration", false},
+        {"CardSigPro.CardSigProFeatExt.CardSigProFeatExtrwavealysis.RWaveHistBPM", false},
+        {"CardSigPro.CardSigProFeatExt.CardSigProFeatExtrwavealysis.Other", false},
+        {"CardSigPro.CardSigProFeatExt.Other.ParameterExtraction", false},
+        {"CardSigPro.Other.CardSigProFeatExtrwavealysis.ParameterExtraction", false},
+        {"Other.CardSigProFeatExt.CardSigProFeatExtrwavealysis.ParameterExtraction", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pcPath);
+        const int iBefore = pHrv->refreshCount();
+        tab.handleUpdateRequest(QString::fromLatin1(c.pcPath));
+        EXPECT_EQ(pHrv->refreshCount() - iBefore, c.bReachesHrv ? 1 : 0);
+    }
+    // The histogram paths reach the histogram pages (their redraw with data
+    // is their own test); they must not crash on an empty histogram.
+    tab.handleUpdateRequest(QStringLiteral("CardSigPro.CardSigProFeatExt.CardSigProFeatExtrwavealysis.RWaveHistBPM"));
+}
+
+// Unticking the container's box pauses the whole container: the
+// pre-processing sees no new frame; ticking it again resumes it.
+TEST_F(CardioTreeTest, ContainerBoxPausesTheContainer)
+{
+    tTovixAlgCoreCardio* ps = make(kCardioAllOn);
+    ASSERT_NE(ps, nullptr);
+    TabAlgoStructureTovixCardio tab(ps, nullptr, nullptr);
+    TovixGuiCommonOverviewPushButton* b = blockOf(tab.overview(), "Cardiologic\nsignal\nprocessing");
+    ASSERT_NE(b, nullptr);
+    TovixGuiCommonOverviewCheckBox* pOn = boxRightOf(tab.overview(), b);
+    ASSERT_NE(pOn, nullptr);
+    EXPECT_EQ(pOn->flag(), &ps->psSigpro->bActive);
+    EXPECT_TRUE(pOn->isChecked());
+    long long llSample = 0;
+    const tTovixAlgCoreCardioPrepro* p = ps->psSigpro->psPrepro;
+    const auto inputSum = [&] {
+        float fSum = 0.0f;
+        for (int j = 0; j < kF; ++j)
+            fSum += std::fabs(p->ppfIn[0][j]);
+        return fSum;
+    };
+    pOn->click();
+    EXPECT_EQ(ps->psSigpro->bActive, 0);
+    // Frames holding a beat (the first lies at sample 400).
+    for (int n = 0; n < 8; ++n)
+    {
+        runEcgFrame(ps, llSample, 300);
+        EXPECT_EQ(inputSum(), 0.0f) << n;
+    }
+    pOn->click();
+    EXPECT_EQ(ps->psSigpro->bActive, 1);
+    float fSum = 0.0f;
+    for (int n = 0; n < 8; ++n)
+    {
+        runEcgFrame(ps, llSample, 300);
+        fSum += inputSum();
+    }
+    EXPECT_GT(fSum, 0.0f);
+}
+
+// The averaging page: bound controls write their fields, the type boxes
+// their entries, Reset restarts the averaging at the next frame.
+TEST_F(CardioTreeTest, AveragingPageAndReset)
+{
+    tTovixAlgCoreCardio* ps = make(cardioBeatsIni("CardSigProFeatExtMcgaveragingiNumRWavesToIgnore = 1\n"
+                                                  "CardSigProFeatExtMcgaveragingpeAveragedTypeMeChOut3 = 2\n")
+                                       .c_str());
+    ASSERT_NE(ps, nullptr);
+    tTovixAlgCoreCardioAveraging* v = ps->psSigpro->psFeatureextraction->psAveraging;
+    TabAlgoStructureTovixAveraging page(v, nullptr, nullptr);
+    ASSERT_EQ(page.typeBoxes().size(), 12);
+    EXPECT_EQ(page.typeBoxes()[3]->currentIndex(), 2);
+    EXPECT_EQ(page.typeBoxes()[3]->itemText(1), QStringLiteral("AVE (rec.)"));
+    page.typeBoxes()[5]->setCurrentIndex(1);
+    EXPECT_EQ(v->peAveragedType[5], 1);
+    ASSERT_EQ(page.spinBoxes().size(), 5);
+    page.spinBoxes()[2]->setValue(1.25);
+    EXPECT_FLOAT_EQ(v->fAverageBufferCopyRadiusInSec, 1.25f);
+    // The radius of the time equalisation stays below half the R-wave distance.
+    EXPECT_NEAR(page.spinBoxes()[4]->maximum(), 0.5 * v->fDesiredRWaveDistanceInSec - 0.01, 1e-6);
+    page.timeEqualizedBox()->click();
+    EXPECT_EQ(v->bTimeEqualizedActive, 0);
+
+    long long llSample = 0;
+    for (int n = 0; n < 250 && v->iNumAveraged < 2; ++n)
+        runEcgFrame(ps, llSample, 800);
+    ASSERT_GE(v->iNumAveraged, 2);
+    page.resetButton()->click();
+    EXPECT_EQ(v->bReset, 1);
+    runEcgFrame(ps, llSample, 800);
+    EXPECT_EQ(v->iNumAveraged, 0);
+    EXPECT_EQ(v->bReset, 0);
+}
+
+// The detector pages: ranges, decimals and steps, the bound fields; a
+// threshold typed above 100 is held at 100.
+TEST_F(CardioTreeTest, DetectorPagesDriveTheirFields)
+{
+    tTovixAlgCoreCardio* ps = make(kCardioAllOn);
+    ASSERT_NE(ps, nullptr);
+    tTovixAlgCoreCardioRwavdet* d = ps->psSigpro->psFeatureextraction->psRwavdet;
+    TabAlgoStructureTovixRwavdetThresh thresh(d->psThresh, nullptr, nullptr);
+    ASSERT_EQ(thresh.spinBoxes().size(), 1);
+    TovixGuiSpinBox* pThr = thresh.spinBoxes()[0];
+    EXPECT_EQ(pThr->maximum(), 100.0);
+    pThr->setValue(250.0);
+    EXPECT_EQ(pThr->value(), 100.0);
+    EXPECT_FLOAT_EQ(d->psThresh->fThreshold, 100.0f);
+
+    TabAlgoStructureTovixRwavdetAdaptthresh adapt(d->psAdaptthresh, nullptr, nullptr);
+    ASSERT_EQ(adapt.spinBoxes().size(), 7);
+    const int aiDecimals[7] = {4, 6, 6, 6, 6, 4, 4};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(adapt.spinBoxes()[i]->decimals(), aiDecimals[i]) << i;
+    EXPECT_DOUBLE_EQ(adapt.spinBoxes()[1]->value(), 0.995);
+    adapt.spinBoxes()[1]->stepBy(-1);
+    EXPECT_NEAR(d->psAdaptthresh->fFallingAdaptiveThresholdIIRFilter_a1, 0.994999f, 2e-7);
+    adapt.spinBoxes()[6]->setValue(0.3);
+    EXPECT_FLOAT_EQ(d->psAdaptthresh->fMinDistBetweenRWavesInSec, 0.3f);
+    adapt.peakBox()->click();
+    EXPECT_EQ(d->psAdaptthresh->bPeakDetectionEnabled, 0);
+    EXPECT_EQ(adapt.group()->title(), QStringLiteral("Adaptive threshold parameters"));
+}
+
+// The HRV page after 300 synthetic beats: the windows' texts, the numbers of
+// a ticked window with the page's decimals in its colour, "-" in light gray
+// for an unticked one; its curve attached only while ticked.
+TEST_F(CardioTreeTest, HrvPageAfterSyntheticBeats)
+{
+    FontScope font;
+    tTovixAlgCoreCardio* ps = make(cardioBeatsIni().c_str());
+    ASSERT_NE(ps, nullptr);
+    TabAlgoStructureTovixCardio tab(ps, nullptr, nullptr);
+    TabAlgoStructureTovixCardioParameterExtraction* pHrv =
+        tab.sigproPage()->featureextractionPage()->analysisPage()->extractionPage();
+    ASSERT_NE(pHrv, nullptr);
+    ASSERT_EQ(pHrv->windowBoxes().size(), 8);
+    EXPECT_EQ(pHrv->windowBoxes()[0]->text(), QStringLiteral("Last 250 pulses"));
+    EXPECT_EQ(pHrv->windowBoxes()[7]->text(), QStringLiteral("Last 2000 pulses"));
+    EXPECT_EQ(pHrv->groups().size(), 9);
+    EXPECT_EQ(pHrv->groups()[1]->title(), QStringLiteral("SDNN in milliseconds"));
+    EXPECT_EQ(pHrv->display(0, 1)->property("text").toString(), QStringLiteral("-"));
+
+    // 300 beats with an RR modulated around 800 ms.
+    long long llSample = 0;
+    const tTovixAlgCoreCardioRwaveanalysis* r = ps->psSigpro->psFeatureextraction->psRwaveanalysis;
+    int iBeats = 0;
+    for (int n = 0; iBeats < 300 && n < 20000; ++n)
+    {
+        const int iRr = 800 + int(40.0 * std::sin(double(n) * 0.02));
+        runEcgFrame(ps, llSample, iRr);
+        iBeats += r->pbCounter[0] ? 1 : 0;
+    }
+    ASSERT_GE(iBeats, 300);
+
+    tTovixAlgCoreCardioParameterExtraction* e = r->psParameterExtraction;
+    pHrv->windowBoxes()[1]->setChecked(true);
+    pHrv->windowBoxes()[0]->setChecked(true);
+    pHrv->updateParameterExtraction();
+    EXPECT_EQ(pHrv->bpmDisplay()->property("text").toString(), QString::number(double(e->pfCurentBPM[0]), 'f', 1));
+    EXPECT_EQ(pHrv->display(0, 1)->property("text").toString(), QString::number(double(e->ppfSDNN[0][1]), 'f', 1));
+    EXPECT_EQ(pHrv->display(1, 1)->property("text").toString(), QString::number(double(e->ppfpNN50[0][1]), 'f', 2));
+    EXPECT_EQ(pHrv->display(5, 1)->property("text").toString(), QString::number(double(e->ppfLF[0][1]), 'f', 1));
+    EXPECT_GT(e->ppfSDNN[0][1], 0.0f);
+    EXPECT_EQ(pHrv->display(0, 1)->palette().color(QPalette::WindowText), pHrv->windowColour(1));
+    EXPECT_EQ(pHrv->windowColour(1), QColor::fromHsl(1 * (300 / 8) + 120, 255, 127));
+    // The last window's hue passes 360 degrees and wraps round.
+    EXPECT_TRUE(pHrv->windowColour(7).isValid());
+    EXPECT_EQ(pHrv->windowColour(7).hslHue(), (7 * 37 + 120) % 360);
+    EXPECT_EQ(pHrv->curves()[1]->plot(), pHrv->plot());
+    EXPECT_EQ(int(pHrv->curves()[1]->dataSize()), e->iFftLength);
+    EXPECT_EQ(pHrv->display(0, 2)->property("text").toString(), QStringLiteral("-"));
+    EXPECT_EQ(pHrv->display(0, 2)->palette().color(QPalette::WindowText), QColor(Qt::lightGray));
+    EXPECT_EQ(pHrv->curves()[2]->plot(), nullptr);
+
+    // The picture for review: the page with two windows ticked.
+    pHrv->resize(1600, 900);
+    pHrv->show();
+    QApplication::processEvents();
+    const QString file = reviewPicture(QStringLiteral("medsigpro_cardio_hrv_tab.png"));
+    if (!file.isEmpty())
+    {
+        EXPECT_TRUE(pHrv->grab().save(file));
+    }
+
+    pHrv->windowBoxes()[1]->setChecked(false);
+    pHrv->updateParameterExtraction();
+    EXPECT_EQ(pHrv->display(0, 1)->property("text").toString(), QStringLiteral("-"));
+    EXPECT_EQ(pHrv->display(7, 1)->property("text").toString(), QStringLiteral("-"));
+    EXPECT_EQ(pHrv->curves()[1]->plot(), nullptr);
+    pHrv->hide();
+}
+
+// Every page of the tree at 1100 and 1600 px without clipped, overlapping
+// or squeezed controls; pictures for review.
+TEST_F(CardioTreeTest, PagesShowNoLayoutFaultAtEitherWidth)
+{
+    FontScope font;
+    tTovixAlgCoreCardio* ps = make(kCardioAllOn);
+    ASSERT_NE(ps, nullptr);
+    tTovixAlgCoreCardioFeatureextraction* f = ps->psSigpro->psFeatureextraction;
+    struct Page
+    {
+        const char* pcName;
+        std::function<QWidget*()> make;
+    };
+    const Page pages[] = {
+        {"cardio", [&] { return new TabAlgoStructureTovixCardio(ps, nullptr, nullptr); }},
+        {"sigpro", [&] { return new TabAlgoStructureTovixCardioSigpro(ps->psSigpro, nullptr, nullptr); }},
+        {"prepro", [&] { return new TabAlgoStructureTovixCardioSigPrepro(ps->psSigpro->psPrepro, nullptr, nullptr); }},
+        {"featext", [&] { return new TabAlgoStructureCardioFeatureextraction(f, nullptr, nullptr); }},
+        {"rwavdet", [&] { return new TabAlgoStructureTovixRwavdet(f->psRwavdet, nullptr, nullptr); }},
+        {"rwavdet_thresh",
+         [&] { return new TabAlgoStructureTovixRwavdetThresh(f->psRwavdet->psThresh, nullptr, nullptr); }},
+        {"rwavdet_adaptthresh",
+         [&] { return new TabAlgoStructureTovixRwavdetAdaptthresh(f->psRwavdet->psAdaptthresh, nullptr, nullptr); }},
+        {"rwaveanalysis", [&] { return new TabAlgoStructureTovixRwaveanalysis(f->psRwaveanalysis, nullptr, nullptr); }},
+        {"hrv",
+         [&] {
+             return new TabAlgoStructureTovixCardioParameterExtraction(f->psRwaveanalysis->psParameterExtraction,
+                                                                       nullptr, nullptr);
+         }},
+        {"averaging", [&] { return new TabAlgoStructureTovixAveraging(f->psAveraging, nullptr, nullptr); }},
+    };
+    for (const Page& p : pages)
+    {
+        SCOPED_TRACE(p.pcName);
+        std::unique_ptr<QWidget> pPage(p.make());
+        for (int iWidth : {1100, 1600})
+        {
+            SCOPED_TRACE(iWidth);
+            const QStringList faults = layoutFaultsAt(pPage.get(), iWidth, 800);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+            const QString file = reviewPicture(QStringLiteral("medsigpro_cardio_%1_%2.png").arg(p.pcName).arg(iWidth));
+            if (!file.isEmpty())
+                pPage->grab().save(file);
+        }
+    }
+}
+
+// The report page mounted in the container: patient data typed into it
+// while another thread runs the whole tree frame by frame; the report ends
+// with the last record entered, whole.  (Run under ThreadSanitizer too.)
+TEST_F(CardioTreeTest, MountedReportPageEditsWhileFramesRun)
+{
+    tTovixAlgCoreCardio* ps = make(cardioBeatsIni().c_str());
+    ASSERT_NE(ps, nullptr);
+    TabAlgoStructureTovixCardio tab(ps, nullptr, nullptr);
+    TabAlgoStructureTovixCardioSigRep* pReport = tab.sigproPage()->reportPage();
+    ASSERT_NE(pReport, nullptr);
+    tTovixAlgCoreCardioReport* psReport = ps->psSigpro->psReport;
+    std::atomic<bool> bStop{false};
+    std::atomic<int> iFrames{0};
+    std::thread processing([&] {
+        long long llSample = 0;
+        for (int n = 0; !bStop.load(); ++n)
+        {
+            // A new report (which takes the newest request) every 16 frames.
+            if (n % 16 == 0)
+                TovixAlgCoreCardioReportReset(psReport);
+            runEcgFrame(ps, llSample, 800);
+            iFrames.fetch_add(1);
+        }
+    });
+    for (int k = 1; k <= 200; ++k)
+    {
+        pReport->nameEdit()->selectAll();
+        QTest::keyClicks(pReport->nameEdit(), QStringLiteral("P%1").arg(k));
+        pReport->ageBox()->setValue(k % 120);
+        pReport->weightBox()->setValue(50.0 + 0.1 * k);
+    }
+    // Frames ran while the page was edited.
+    while (iFrames.load() < 32)
+        std::this_thread::yield();
+    bStop.store(true);
+    processing.join();
+    TovixAlgCoreCardioReportReset(psReport);
+    runFrames(ps, 1);
+    EXPECT_STREQ(psReport->pcName, "P200");
+    EXPECT_EQ(psReport->iAge, 200 % 120);
+    EXPECT_FLOAT_EQ(psReport->fWeight, 70.0f);
+    EXPECT_EQ(psReport->iHeight, 186);
+}
+
+// Controls of the tree driven while another thread runs the tree: the "On"
+// boxes, the detector, averaging and type controls, Reset.  The frames go on
+// and every field holds the last value the controls wrote.
+TEST_F(CardioTreeTest, ControlsDrivenWhileFramesRun)
+{
+    tTovixAlgCoreCardio* ps = make(cardioBeatsIni().c_str());
+    ASSERT_NE(ps, nullptr);
+    tTovixAlgCoreCardioFeatureextraction* f = ps->psSigpro->psFeatureextraction;
+    TabAlgoStructureCardioFeatureextraction page(f, nullptr, nullptr);
+    TabAlgoStructureTovixRwavdetAdaptthresh* pAdapt = page.rwavdetPage()->adaptthreshPage();
+    TabAlgoStructureTovixAveraging* pAvg = page.averagingPage();
+    ASSERT_NE(pAdapt, nullptr);
+    ASSERT_NE(pAvg, nullptr);
+    std::atomic<bool> bStop{false};
+    std::atomic<int> iFrames{0};
+    std::thread processing([&] {
+        long long llSample = 0;
+        while (!bStop.load())
+        {
+            runEcgFrame(ps, llSample, 700);
+            iFrames.fetch_add(1);
+        }
+    });
+    for (int k = 0; k < 300; ++k)
+    {
+        for (TovixGuiCommonOverviewCheckBox* c : page.overview()->checkBoxes())
+            if (c->flag() != nullptr)
+                c->click();
+        pAdapt->spinBoxes()[0]->setValue(0.5 + 0.001 * (k % 100));
+        pAvg->typeBoxes()[k % 12]->setCurrentIndex(k % 3);
+        pAvg->spinBoxes()[2]->setValue(0.1 + 0.001 * (k % 50));
+        if (k % 50 == 0)
+            pAvg->resetButton()->click();
+    }
+    while (iFrames.load() < 32)
+        std::this_thread::yield();
+    bStop.store(true);
+    processing.join();
+    // 300 clicks each: every box back where it started.
+    for (TovixGuiCommonOverviewCheckBox* c : page.overview()->checkBoxes())
+    {
+        if (c->flag() != nullptr)
+        {
+            EXPECT_EQ(*c->flag(), 1);
+        }
+    }
+    EXPECT_FLOAT_EQ(f->psRwavdet->psAdaptthresh->fSignalMaxToThresholdFactor, 0.599f);
+    EXPECT_EQ(f->psAveraging->peAveragedType[299 % 12], 299 % 3);
+}
+
+}  // namespace gui_medsigpro_cardio_tabs_test
