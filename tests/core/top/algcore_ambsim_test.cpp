@@ -47,7 +47,7 @@ void writeWave(const std::string& path, const std::vector<float>& x)
 
 std::vector<float> tone(int n, double f, double a, double phi)
 {
-    std::vector<float> x(size_t(n));
+    std::vector<float> x(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         x[size_t(i)] = float(a * std::sin(2.0 * 3.14159265358979323846 * f / 44100.0 * i + phi) +
                              0.05 * std::sin(0.37 * double(i) * double(i)));
@@ -126,8 +126,10 @@ TEST(AlgcoreAmbsim, LoudspeakerRowsMatchTheStagesRunDirectly)
     }
     std::cout << "largest difference to the direct chain: " << dMaxErr << "\n";
     EXPECT_GT(dPower / (300.0 * 2 * kF), 1e-3);
-    // Tiny noise of at most 1e-10 per bin and part, through the synthesis.
-    EXPECT_LT(dMaxErr, 1e-7);
+    // The tiny noise (at most 1e-10 per bin and part) changes the rounding
+    // of the synthesis: a few float steps at values of about 0.3 (2^-24 x
+    // 0.5 = 3e-8 each); measured 6e-8.
+    EXPECT_LT(dMaxErr, 1e-6);
     EXPECT_EQ(TovixAlgCoreAmbsimPostprocFree(psPost), 0);
     EXPECT_EQ(TovixAlgCoreAmbsimAmbsigFree(psAmb), 0);
 }
