@@ -38,18 +38,6 @@ int emptyFree(T* ps)
 
 }  // namespace
 
-// ----------------------------------------------------- ambience simulation
-
-tTovixAlgCoreAmbsim* TovixAlgCoreAmbsimInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                            T_INT iFrameshift, T_FLOAT fSampleRate, T_INT, T_INT)
-{
-    return emptyInit<tTovixAlgCoreAmbsim>(psMem, psProfiler, "Ambsim", "Ambiance simulation", iFrameshift,
-                                          fSampleRate);
-}
-void TovixAlgCoreAmbsimProcess(tTovixAlgCoreAmbsim*, T_FLOAT**, T_FLOAT**) {}
-int TovixAlgCoreAmbsimReset(tTovixAlgCoreAmbsim*) { return 0; }
-int TovixAlgCoreAmbsimFree(tTovixAlgCoreAmbsim* ps) { return emptyFree(ps); }
-
 // ------------------------------------------------------- system evaluation
 
 tTovixAlgCoreSyseval* TovixAlgCoreSysevalInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,

@@ -2,7 +2,7 @@
 #define TOVIX_CORE_TOP_EMPTY_FAMILIES_H
 
 // Entry points of the processing families that the algorithmic core calls
-// (ambience simulation and evaluation; speech and audio enhancement, CTC
+// (evaluation; the ambience simulation, speech and audio enhancement, CTC
 // pre and post, the mixer, the medical family, the system simulation, the
 // underwater family, the dialog system and the hardware test have their own
 // folders).
@@ -19,6 +19,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/ambsim/ambsim.h"          // the ambience simulation family
 #include "core/ctc/post.h"            // channel transmission after processing (CTC post)
 #include "core/ctc/pre.h"             // channel transmission before processing (CTC pre)
 #include "core/dialog/dialog.h"
@@ -40,19 +41,11 @@ struct tTovixAlgCoreSpeechRecognitionResult;
     tTovixAlgCoreProfiler* psProfiler;              \
     T_INT iFrameshift
 
-typedef struct tTovixAlgCoreAmbsim { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreAmbsim;
 typedef struct tTovixAlgCoreSyseval { TOVIX_EMPTY_FAMILY_FIELDS; char pcHtmlResultPath[TOVIX_TEXT_SIZE]; } tTovixAlgCoreSyseval;
 
 // ------------------------------------------------------------ entry points
 // Rows are 2-D float arrays [channels][frame shift]; arguments as the core
 // passes them (see family.cpp).
-
-tTovixAlgCoreAmbsim* TovixAlgCoreAmbsimInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                            T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumAuxMicIn,
-                                            T_INT iNumAuxLspOut);
-void TovixAlgCoreAmbsimProcess(tTovixAlgCoreAmbsim* ps, T_FLOAT** ppfAuxMic, T_FLOAT** ppfOut);
-int TovixAlgCoreAmbsimReset(tTovixAlgCoreAmbsim* ps);
-int TovixAlgCoreAmbsimFree(tTovixAlgCoreAmbsim* ps);
 
 tTovixAlgCoreSyseval* TovixAlgCoreSysevalInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
                                               T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumStdMicIn,
