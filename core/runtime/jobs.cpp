@@ -13,6 +13,9 @@ namespace {
 
 std::atomic<TovixJobPool*> g_pool{nullptr};
 
+// The pool whose worker this thread is (null on other threads).
+thread_local TovixJobPool* t_pWorkerOf = nullptr;
+
 } // namespace
 
 // ------------------------------------------------------------------ record
@@ -27,6 +30,17 @@ void TovixJob::wait(uint64_t u64Generation) const
     if (isDone(u64Generation))
         return;
     std::unique_lock<std::mutex> lock(pool->m_mutex);
+    // A worker that waits for a job still queued behind it runs that job
+    // itself: were every worker waiting so, the queue would never move (with
+    // one worker at once: a job that queues a job and waits for it).
+    if (t_pWorkerOf == pool && queued && generation == u64Generation)
+    {
+        TovixJob* self = const_cast<TovixJob*>(this);
+        pool->unlinkQueued(self);
+        lock.unlock();
+        pool->run(self);
+        return;
+    }
     pool->m_jobDone.wait(lock, [&] { return isDone(u64Generation); });
 }
 
@@ -50,16 +64,15 @@ void TTovixAbstractThread::run()
     std::snprintf(name, sizeof name, "Worker thread %d", m_index);
     pthread_setname_np(pthread_self(), name);
     TovixAlgCoreMessagef(TOVIX_MESSAGE_DEBUG, "Worker thread %d is now running.", m_index);
+    t_pWorkerOf = m_pool;
     for (;;)
     {
         TovixJob* record = m_pool->take();
         if (!record)
             break;
         m_busy.store(true, std::memory_order_relaxed);
-        if (record->function)
-            record->function(record->context, record->argument);
+        m_pool->run(record);
         m_busy.store(false, std::memory_order_relaxed);
-        m_pool->finish(record);
     }
 }
 
@@ -120,6 +133,7 @@ tTovixAlgCoreJob TovixJobPool::submit(TovixJobFunction function, void* context, 
     record->function = function;
     record->argument = argument;
     record->flag = flag;
+    record->queued = true;
     record->generation = ++m_lastGeneration;
     if (m_queueTail)
         m_queueTail->next = record;
@@ -140,11 +154,27 @@ TovixJob* TovixJobPool::take()
     if (m_stop)
         return nullptr;
     TovixJob* record = m_queueHead;
-    m_queueHead = record->next;
-    if (!m_queueHead)
-        m_queueTail = nullptr;
-    record->next = nullptr;
+    unlinkQueued(record);
     return record;
+}
+
+void TovixJobPool::unlinkQueued(TovixJob* record)
+{
+    TovixJob* previous = nullptr;
+    for (TovixJob* r = m_queueHead; r != record; r = r->next)
+        previous = r;
+    (previous ? previous->next : m_queueHead) = record->next;
+    if (m_queueTail == record)
+        m_queueTail = previous;
+    record->next = nullptr;
+    record->queued = false;
+}
+
+void TovixJobPool::run(TovixJob* record)
+{
+    if (record->function)
+        record->function(record->context, record->argument);
+    finish(record);
 }
 
 void TovixJobPool::finish(TovixJob* record)

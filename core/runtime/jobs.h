@@ -50,6 +50,7 @@ struct TovixJob
     TovixJobFunction function;
     int32_t argument;
     bool flag;  // stored with the job; not interpreted
+    bool queued; // in the pool's queue, not yet taken by a thread
     uint64_t generation;                  // of the job the record holds now
     std::atomic<uint64_t> doneGeneration; // newest job of this record that finished
     TovixJobPool* pool;
@@ -115,7 +116,11 @@ private:
 
     // Worker side: next queued record, or null when stopping.
     TovixJob* take();
+    // Runs a record taken from the queue on the calling thread, then frees it.
+    void run(TovixJob* record);
     void finish(TovixJob* record);
+    // Takes a record out of the queue (the caller holds m_mutex).
+    void unlinkQueued(TovixJob* record);
 
     int m_numRecords;
     int m_numThreads;

@@ -199,3 +199,46 @@ TEST(JobPool, FullSizePoolRunsAJobAndStops)
     EXPECT_EQ(pool->numRecords(), TOVIX_JOB_RECORDS);
     pool.reset();  // stops and joins the workers
 }
+
+namespace {
+
+// A job that queues a second job on its own pool and waits for it.
+struct Nested
+{
+    TovixJobPool* pool = nullptr;
+    std::atomic<int> inner{0};
+    std::atomic<int> innerDoneBeforeReturn{0};
+};
+
+void nestedOuter(void* ctx, int)
+{
+    Nested* n = static_cast<Nested*>(ctx);
+    tTovixAlgCoreJob inner = n->pool->submit(addOne, &n->inner, 1, false);
+    waitForJob(inner);
+    if (isJobDone(inner))
+        n->innerDoneBeforeReturn.fetch_add(1);
+}
+
+} // namespace
+
+TEST(JobPool, AJobWaitingForAJobItQueuedFinishesOnEveryPoolSize)
+{
+    // With one worker the inner job sits behind the waiting outer one: the
+    // waiter runs it itself.  With more workers either may run it.
+    for (int workers : {1, 2})
+    {
+        SCOPED_TRACE(workers);
+        TovixJobPool pool(workers, 8);
+        Nested n;
+        n.pool = &pool;
+        std::vector<tTovixAlgCoreJob> outer;
+        for (int i = 0; i < 3; ++i)
+            outer.push_back(pool.submit(nestedOuter, &n, 0, false));
+        for (const tTovixAlgCoreJob& job : outer)
+            waitForJob(job);
+        EXPECT_EQ(n.inner.load(), 3);
+        EXPECT_EQ(n.innerDoneBeforeReturn.load(), 3);
+        EXPECT_EQ(pool.pendingJobs(), 0);
+        EXPECT_EQ(pool.completedJobs(), 6);
+    }
+}
