@@ -244,6 +244,16 @@ protected:
                                                "RWaveHistRRDuration", kF, kFs, 1, "RR duration in seconds", 1,
                                                iLength, 1, 2.0f, 0.01f, 0.01f);
     }
+    // The same, its ring full of beats of 0.8 s (null on failure).
+    tTovixAlgCoreCommonHistogram* makeFullRrHistogram(int iLength)
+    {
+        tTovixAlgCoreCommonHistogram* psHist = makeRrHistogram(iLength);
+        const float fRr = 0.8f;
+        const unsigned char bNew = 1;
+        for (int k = 0; psHist != nullptr && k < iLength; ++k)
+            TovixAlgCoreCommonHistogramProcess(psHist, &fRr, &bNew);
+        return psHist;
+    }
 
     bool m_hadTz = false;
     std::string m_tz;
@@ -608,12 +618,8 @@ TEST_F(CardioReportTest, AutumnClockChangeKeepsTheOutput)
 TEST_F(CardioReportTest, WholeWeekCalendar)
 {
     writeCardioIni("");
-    tTovixAlgCoreCommonHistogram* psHist = makeRrHistogram(10);
+    tTovixAlgCoreCommonHistogram* psHist = makeFullRrHistogram(10);
     ASSERT_NE(psHist, nullptr);
-    const float fRr = 0.8f;
-    const unsigned char bNew = 1;
-    for (int k = 0; k < 10; ++k)
-        TovixAlgCoreCommonHistogramProcess(psHist, &fRr, &bNew);
     tReport* ps = TovixAlgCoreCardioReportInit(psRoot, psRootProfiler, psHist, 50, 250.0f, 1, 0);
     ASSERT_NE(ps, nullptr);
     ps->tCurrentTime = utc(2024, 5, 5, 0, 0, 0);  // Sunday
@@ -904,14 +910,9 @@ TEST_F(CardioReportTest, WholeWeekWithStubbedPlotWrappers)
     // The hour page is rewritten every minute (about 1 GB over the week, 72
     // MB kept): in memory where the machine offers a memory file system.
     QTemporaryDir memory(QStringLiteral("/dev/shm/tovix_cardio_week_XXXXXX"));
-    const std::string root =
-        memory.isValid() ? memory.path().toStdString() + "/week" : m_folder + "week";
-    tTovixAlgCoreCommonHistogram* psHist = makeRrHistogram(10);
+    const std::string root = memory.isValid() ? memory.path().toStdString() + "/week" : m_folder + "week";
+    tTovixAlgCoreCommonHistogram* psHist = makeFullRrHistogram(10);
     ASSERT_NE(psHist, nullptr);
-    const float fRr = 0.8f;
-    const unsigned char bNew = 1;
-    for (int k = 0; k < 10; ++k)
-        TovixAlgCoreCommonHistogramProcess(psHist, &fRr, &bNew);
     tReport* ps = makeReportUnderRoot(psHist, 50, 250.0f, root);
     ASSERT_NE(ps, nullptr);
     ps->tCurrentTime = utc(2024, 5, 5, 0, 0, 0);  // Sunday
