@@ -99,6 +99,28 @@ inline QStringList arrowheadsOnTexts(const TabAlgoStructureCommonOverviewGui& pa
     return faults;
 }
 
+// Texts of a diagram shown shortened: a visible label, block or check box
+// that shows neither its wide nor its narrow text (the page cut it with an
+// ellipsis because neither fitted, even in the smallest font it may take).
+// The general checks accept such a text, since its tool tip holds it whole.
+inline QStringList elidedTexts(const TabAlgoStructureCommonOverviewGui& page)
+{
+    QStringList faults;
+    auto check = [&faults](const QWidget* w, const QString& shown, const QString& wide, const QString& narrow) {
+        if (w->isVisible() && shown != wide && shown != narrow)
+            faults << QStringLiteral("\"%1\" is shown as \"%2\"")
+                          .arg(QString(wide).replace(QLatin1Char('\n'), QLatin1Char('|')),
+                               QString(shown).replace(QLatin1Char('\n'), QLatin1Char('|')));
+    };
+    for (const TovixGuiCommonOverviewLabel* l : page.labels())
+        check(l, l->text(), l->qWideText, l->qNarrowText);
+    for (const TovixGuiCommonOverviewPushButton* b : page.pushButtons())
+        check(b, b->text(), b->qWideText, b->qNarrowText);
+    for (const TovixGuiCommonOverviewCheckBox* c : page.checkBoxes())
+        check(c, c->text(), c->qWideText, c->qNarrowText);
+    return faults;
+}
+
 // The lines through blocks, the stray arrowheads and the arrowheads on
 // labels of every block diagram shown under the widget.
 inline QStringList lineFaults(const QWidget* pRoot)

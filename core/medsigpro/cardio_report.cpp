@@ -1,5 +1,6 @@
 #include "core/medsigpro/cardio_report.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
@@ -127,6 +128,20 @@ int64_t systemClock()
 }
 
 TovixAlgCoreCardioReportClock g_pfClock = systemClock;
+
+const tTovixAlgCoreCardioReportPlotter kPlotWrappers = {
+    TovixAlgCorePlotOpen,         TovixAlgCorePlotEnd,           TovixAlgCorePlotEnvironment,
+    TovixAlgCorePlotBox,          TovixAlgCorePlotLine,          TovixAlgCorePlotPoints,
+    TovixAlgCorePlotLabels,       TovixAlgCorePlotSetCharSize,   TovixAlgCorePlotSetColorMap,
+    TovixAlgCorePlotSetColor,     TovixAlgCorePlotSetWidth,
+};
+// Read by the writer job, set by a test before the job starts.
+std::atomic<const tTovixAlgCoreCardioReportPlotter*> g_psPlotter{&kPlotWrappers};
+
+const tTovixAlgCoreCardioReportPlotter& plotter()
+{
+    return *g_psPlotter.load(std::memory_order_acquire);
+}
 
 // Bounded formatting on the processing thread: false (and a posted message,
 // nothing cut silently) when the text does not fit.
@@ -732,31 +747,31 @@ bool openFigure(tReport* ps, const char* pcFolder, const char* pcName, const tTo
     if (!compose(pcPath, kText, "%s%s%s%s%s.%s", ps->pcReportFolder, m->pcBlockFolder, pcFolder,
                  ps->pcFiguresFolderName, pcName, ps->pcFigureFileType))
         return false;
-    if (TovixAlgCorePlotOpen(pcPath, ps->pcFigureFileType, 255, 255, 255, iWidth, iHeight) != 0)
+    if (plotter().pfOpen(pcPath, ps->pcFigureFileType, 255, 255, 255, iWidth, iHeight) != 0)
         return false;
     ps->bFigureOpen = 1;
-    TovixAlgCorePlotSetColorMap(9, 36, 81, 133);
-    TovixAlgCorePlotSetColor(9);
-    TovixAlgCorePlotSetCharSize(0.0, 0.75);
+    plotter().pfSetColorMap(9, 36, 81, 133);
+    plotter().pfSetColor(9);
+    plotter().pfSetCharSize(0.0, 0.75);
     return true;
 }
 
 void frameFigure(double dXMin, double dXMax, double dYMin, double dYMax, const char* pcX, const char* pcY,
                  const char* pcTitle)
 {
-    TovixAlgCorePlotEnvironment(dXMin, dXMax, dYMin, dYMax, 0, -2);
-    TovixAlgCorePlotSetColor(7);
-    TovixAlgCorePlotBox(1, "gst", 0.0f, 0, "gst", 0.0f, 0);
-    TovixAlgCorePlotBox(2, "ghst", 0.0f, 0, "ghst", 0.0f, 0);
-    TovixAlgCorePlotSetColor(9);
-    TovixAlgCorePlotLabels(pcX, pcY, pcTitle, 9);
-    TovixAlgCorePlotSetWidth(1.0);
+    plotter().pfEnvironment(dXMin, dXMax, dYMin, dYMax, 0, -2);
+    plotter().pfSetColor(7);
+    plotter().pfBox(1, "gst", 0.0f, 0, "gst", 0.0f, 0);
+    plotter().pfBox(2, "ghst", 0.0f, 0, "ghst", 0.0f, 0);
+    plotter().pfSetColor(9);
+    plotter().pfLabels(pcX, pcY, pcTitle, 9);
+    plotter().pfSetWidth(1.0);
 }
 
 void closeFigure(tReport* ps)
 {
-    TovixAlgCorePlotSetWidth(0.0);
-    TovixAlgCorePlotEnd();
+    plotter().pfSetWidth(0.0);
+    plotter().pfEnd();
     ps->bFigureOpen = 0;
 }
 
@@ -765,11 +780,11 @@ void drawTimeSignal(tReport* ps, const tTovixAlgCoreCardioReportMinute* m)
     const char* pcName = ps->ppppcTimeSignalFileNames[m->iBlock][m->iHour][m->iMinute];
     if (!openFigure(ps, m->pcTimeSignalFolder, pcName, m, ps->iTimeSignalFigureWidth, ps->iTimeSignalFigureHeight))
         return;
-    TovixAlgCorePlotSetCharSize(0.0, 1.0);
+    plotter().pfSetCharSize(0.0, 1.0);
     const double d = m->dAbsMax > 0.0 ? 1.2 * m->dAbsMax : 1.0;  // a flat minute keeps a usable range
     frameFigure(0.0, ps->iTimeSignalFigureDuration, -d, d, "Time in seconds", "Amplitude",
                 ps->ppppcTimeSignalFigureTitles[m->iBlock][m->iHour][m->iMinute]);
-    TovixAlgCorePlotLine(m->iNumSamples, ps->pdTimeSignalXAxis, ps->pdTimeSignalBuffer, 9);
+    plotter().pfLine(m->iNumSamples, ps->pdTimeSignalXAxis, ps->pdTimeSignalBuffer, 9);
     closeFigure(ps);
 }
 
@@ -780,7 +795,7 @@ void drawRr(tReport* ps, const tTovixAlgCoreCardioReportMinute* m)
                    ps->iRrFigureHeight))
     {
         frameFigure(0.0, 2.0, 0.0, 2.0, "RR(n-1)-duration in seconds", "RR(n)-duration in seconds", "RR Poincare");
-        TovixAlgCorePlotPoints(N - 1, ps->pdYAxisVector, ps->pdYAxisVector + 1, 120, 9);
+        plotter().pfPoints(N - 1, ps->pdYAxisVector, ps->pdYAxisVector + 1, 120, 9);
         closeFigure(ps);
     }
     if (openFigure(ps, m->pcRrStatisticsFolder, ps->ppppcRrDensityFigureFileNames[b][r][g], m, ps->iRrFigureWidth,
@@ -791,7 +806,7 @@ void drawRr(tReport* ps, const tTovixAlgCoreCardioReportMinute* m)
             dMax = ps->pdRrDensityYAxisVector[k] > dMax ? ps->pdRrDensityYAxisVector[k] : dMax;
         frameFigure(m->dBinMin, m->dBinMax, 0.0, dMax > 0.0 ? 1.2 * dMax : 1.0, "RR-duration in seconds",
                     "Empirical probability density", "RR density");
-        TovixAlgCorePlotLine(m->iNumBins, ps->pdRrDensityXAxisVector, ps->pdRrDensityYAxisVector, 9);
+        plotter().pfLine(m->iNumBins, ps->pdRrDensityXAxisVector, ps->pdRrDensityYAxisVector, 9);
         closeFigure(ps);
     }
     if (openFigure(ps, m->pcRrStatisticsFolder, ps->ppppcRrTachogramFigureFileNames[b][r][g], m, ps->iRrFigureWidth,
@@ -799,7 +814,7 @@ void drawRr(tReport* ps, const tTovixAlgCoreCardioReportMinute* m)
     {
         frameFigure(m->dTachogramXMin < 0.0 ? m->dTachogramXMin : -1.0, 0.0, 0.0, 2.0, m->pcTachogramXLabel,
                     "RR-duration in seconds", "RR Tachogram");
-        TovixAlgCorePlotLine(N, ps->pdXAxisVector, ps->pdYAxisVector, 9);
+        plotter().pfLine(N, ps->pdXAxisVector, ps->pdYAxisVector, 9);
         closeFigure(ps);
     }
 }
@@ -880,6 +895,11 @@ const tTovixAlgCoreModuleType* TovixAlgCoreCardioReportGetType()
 void TovixAlgCoreCardioReportSetClock(TovixAlgCoreCardioReportClock pfClock)
 {
     g_pfClock = pfClock != nullptr ? pfClock : systemClock;
+}
+
+void TovixAlgCoreCardioReportSetPlotter(const tTovixAlgCoreCardioReportPlotter* psPlotter)
+{
+    g_psPlotter.store(psPlotter != nullptr ? psPlotter : &kPlotWrappers, std::memory_order_release);
 }
 
 tTovixAlgCoreCardioReport* TovixAlgCoreCardioReportInit(tTovixAlgCoreMemManagement* psMemParent,

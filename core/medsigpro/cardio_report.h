@@ -233,6 +233,30 @@ const tTovixAlgCoreModuleType* TovixAlgCoreCardioReportGetType();
 typedef int64_t (*TovixAlgCoreCardioReportClock)();
 void TovixAlgCoreCardioReportSetClock(TovixAlgCoreCardioReportClock pfClock);
 
+// The drawing calls of the writer job: one per plot wrapper of
+// core/report/report_plot.h, with the same arguments, every member set.  A
+// test installs its own set to run a whole week of minutes without drawing,
+// or to see what a figure is given; null restores the plot wrappers.  The
+// set must outlive its use.  Process-wide; not while a writer job runs.
+typedef struct tTovixAlgCoreCardioReportPlotter
+{
+    int (*pfOpen)(const char* pcFileName, const char* pcDevice, int iRed, int iGreen, int iBlue, int iWidth,
+                  int iHeight);
+    void (*pfEnd)();
+    void (*pfEnvironment)(double dXMin, double dXMax, double dYMin, double dYMax, int iJustification,
+                          int iAxisStyle);
+    void (*pfBox)(int iLineStyle, const char* pcXOptions, float fXTick, int iXSubticks, const char* pcYOptions,
+                  float fYTick, int iYSubticks);
+    void (*pfLine)(int iNumPoints, const double* pdX, const double* pdY, int iColor);
+    void (*pfPoints)(int iNumPoints, const double* pdX, const double* pdY, int iSymbol, int iColor);
+    void (*pfLabels)(const char* pcXLabel, const char* pcYLabel, const char* pcTitle, int iColor);
+    void (*pfSetCharSize)(double dDefault, double dScale);
+    void (*pfSetColorMap)(int iIndex, int iRed, int iGreen, int iBlue);
+    void (*pfSetColor)(int iIndex);
+    void (*pfSetWidth)(double dWidth);
+} tTovixAlgCoreCardioReportPlotter;
+void TovixAlgCoreCardioReportSetPlotter(const tTovixAlgCoreCardioReportPlotter* psPlotter);
+
 // Builder side (the tab): checks the three texts and hands the request over
 // for the next report start.  0; 1 when a text holds a character the
 // configuration file cannot keep (a double quote, "%" or a control

@@ -62,17 +62,26 @@ TovixAlgstructSyssimAcoustic::TovixAlgstructSyssimAcoustic(tTovixAlgCoreSyssimAc
     : m_psAcoustic(psAcoustic)
 {
     tTovixAlgCoreSyssimAcoustic* ps = psAcoustic;
+    // The convolutions' objects register the selectors' settable values
+    // (active flag, gain factors) in each convolution's own context; the
+    // five work buffers of the instance are not offered for plotting.
     m_pLimiter = holderOf<TovixAlgstructCommonLimiter>(ps->psLimiter);
-    m_pConvLocalNoise = holderOf<TovixAlgstructCommonConvDiag>(ps->psConvLocalNoise);
-    m_pEqualizer = holderOf<TovixAlgstructCommonConvDiag>(ps->psEqualizer);
+    if (ps->psConvLocalNoise != nullptr)
+        m_pConvLocalNoise =
+            std::make_unique<TovixAlgstructCommonConvDiag>(registerConvDiagPlotSignals(ps->psConvLocalNoise));
+    if (ps->psEqualizer != nullptr)
+        m_pEqualizer = std::make_unique<TovixAlgstructCommonConvDiag>(registerConvDiagPlotSignals(ps->psEqualizer));
     if (ps->psSnrest != nullptr)
         m_pSnrest = std::make_unique<TovixAlgstructCommonSnrest>(ps->psSnrest, pCategory);
     m_pLocalNoise = holderOf<TovixAlgstructCommonWavreader>(ps->psLocalNoise);
     m_pGainDelayNoise = holderOf<TovixAlgstructCommonGainDelay>(ps->psGainDelayNoise);
     m_pGainDelaySource = holderOf<TovixAlgstructCommonGainDelay>(ps->psGainDelaySource);
     m_pGainDelayLsp = holderOf<TovixAlgstructCommonGainDelay>(ps->psGainDelayLsp);
-    m_pConvLsp = holderOf<TovixAlgstructCommonConvMatrix>(ps->psConvLsp);
-    m_pConvSource = holderOf<TovixAlgstructCommonConvMatrix>(ps->psConvSource);
+    if (ps->psConvLsp != nullptr)
+        m_pConvLsp = std::make_unique<TovixAlgstructCommonConvMatrix>(registerConvMatrixPlotSignals(ps->psConvLsp));
+    if (ps->psConvSource != nullptr)
+        m_pConvSource =
+            std::make_unique<TovixAlgstructCommonConvMatrix>(registerConvMatrixPlotSignals(ps->psConvSource));
 }
 
 TovixAlgstructSyssimAcoustic::~TovixAlgstructSyssimAcoustic() = default;

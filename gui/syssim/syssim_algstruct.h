@@ -33,7 +33,10 @@ class TovixAlgstructCommonWavreader;
 class TovixPlotterCategory;
 
 // One acoustic simulation ("SimMic" or "SimHp"): its part objects and its
-// section of "syssim.ini".
+// section of "syssim.ini".  The objects of the parts that exist are made at
+// construction: the convolutions and the equaliser register their settable
+// values for plotting, the SNR estimation its buffers under the instance's
+// category; the others only hold the part for its section.
 class TovixAlgstructSyssimAcoustic
 {
 public:

@@ -182,8 +182,8 @@ void TabAlgstructSyssim::buildOverview()
         o->addLabel(wide, narrow, kTop, -1, y, 0, 0);
         o->addLabel(second, second, kBottom, -1, y, 0, 0);
     };
-    auto right = [&](double y, const QString& wide, const QString& narrow, const QString& second) {
-        o->addLabel(wide, narrow, kTopRight, 10, y, -20, 0);
+    auto right = [&](double y, const QString& wide, const QString& narrow, const QString& second, int iFirstUp = 0) {
+        o->addLabel(wide, narrow, kTopRight, 10, y, -20, -iFirstUp);
         o->addLabel(second, second, kBottomRight, 10, y, -20, 0);
     };
     const QString qSignals = tr("signals");
@@ -192,7 +192,11 @@ void TabAlgstructSyssim::buildOverview()
     left(2.5, tr("Aux. loudspeaker"), tr("Aux. lsp."), qSignals);
     right(2.5, tr("Aux. microphone"), tr("Aux. mic."), qSignals);
     left(4.5, tr("Ext. actuator input"), tr("Lsp. input"), qSignals);
-    right(4.5, tr("Ext. sensor output"), tr("Sens. output"), qSignals);
+    // The summation node of the hydrophone selection's second output sits
+    // on this line half-way to the margin; the first line of the label is
+    // raised above the node (22 pixels high) so that its text is not cut
+    // short where the node begins.
+    right(4.5, tr("Ext. sensor output"), tr("Sens. output"), qSignals, 12);
     right(6.5, tr("Headphone"), tr("Headph."), qSignals);
     left(8.5, tr("Medical"), tr("Medical"), tr("outputs"));
     right(8.5, tr("Medical"), tr("Medical"), tr("sensors"));

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <atomic>
 #include <clocale>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -18,6 +21,7 @@
 #include "core/common/histogram.h"
 #include "core/medsigpro/cardio_report.h"
 #include "core/runtime/globals.h"
+#include "core/runtime/jobs.h"
 #include "medsigpro_fixture.h"
 
 namespace
@@ -44,6 +48,125 @@ int64_t testClock()
     return g_clockNow;
 }
 
+// What the writer job gave each figure, through plot wrappers stubbed for
+// the test.  The lines of the RR figures are kept whole; of the time-signal
+// figures only their point count and x range (a week holds 10,080 of them).
+struct DrawnFigure
+{
+    std::string file;
+    double adEnvironment[4] = {0.0, 0.0, 0.0, 0.0};  // x min, x max, y min, y max
+    std::string xLabel, yLabel, title;
+    int iLinePoints = 0;
+    double dLineXFirst = 0.0, dLineXLast = 0.0;
+    std::vector<double> x, y;  // RR figures: the line or the points
+    bool bClosed = false;
+};
+struct PlotRecord
+{
+    std::vector<DrawnFigure> figures;
+    int iUnbalanced = 0;       // calls outside an open figure
+};
+PlotRecord g_plot;  // written by the writer job only, read once it is idle
+
+DrawnFigure* currentStubFigure()
+{
+    if (g_plot.figures.empty() || g_plot.figures.back().bClosed)
+    {
+        g_plot.iUnbalanced++;
+        return nullptr;
+    }
+    return &g_plot.figures.back();
+}
+int stubOpen(const char* pcFileName, const char*, int, int, int, int, int)
+{
+    g_plot.figures.emplace_back();
+    g_plot.figures.back().file = pcFileName;
+    return 0;
+}
+void stubEnd()
+{
+    if (DrawnFigure* f = currentStubFigure())
+        f->bClosed = true;
+}
+void stubEnvironment(double dXMin, double dXMax, double dYMin, double dYMax, int, int)
+{
+    if (DrawnFigure* f = currentStubFigure())
+    {
+        f->adEnvironment[0] = dXMin;
+        f->adEnvironment[1] = dXMax;
+        f->adEnvironment[2] = dYMin;
+        f->adEnvironment[3] = dYMax;
+    }
+}
+void stubLabels(const char* pcX, const char* pcY, const char* pcTitle, int)
+{
+    if (DrawnFigure* f = currentStubFigure())
+    {
+        f->xLabel = pcX;
+        f->yLabel = pcY;
+        f->title = pcTitle;
+    }
+}
+void stubLine(int iNumPoints, const double* pdX, const double* pdY, int)
+{
+    DrawnFigure* f = currentStubFigure();
+    if (f == nullptr || iNumPoints <= 0)
+        return;
+    f->iLinePoints = iNumPoints;
+    f->dLineXFirst = pdX[0];
+    f->dLineXLast = pdX[iNumPoints - 1];
+    if (f->title.compare(0, 2, "RR") == 0)
+    {
+        f->x.assign(pdX, pdX + iNumPoints);
+        f->y.assign(pdY, pdY + iNumPoints);
+    }
+}
+void stubPoints(int iNumPoints, const double* pdX, const double* pdY, int, int)
+{
+    DrawnFigure* f = currentStubFigure();
+    if (f == nullptr || iNumPoints <= 0)
+        return;
+    f->x.assign(pdX, pdX + iNumPoints);
+    f->y.assign(pdY, pdY + iNumPoints);
+}
+void stubBox(int, const char*, float, int, const char*, float, int)
+{
+    currentStubFigure();
+}
+void stubCharSize(double, double)
+{
+    currentStubFigure();
+}
+void stubColorMap(int, int, int, int)
+{
+    currentStubFigure();
+}
+void stubColor(int)
+{
+    currentStubFigure();
+}
+void stubWidth(double)
+{
+    currentStubFigure();
+}
+const tTovixAlgCoreCardioReportPlotter kStubPlotter = {stubOpen,   stubEnd,      stubEnvironment, stubBox,
+                                                       stubLine,   stubPoints,   stubLabels,      stubCharSize,
+                                                       stubColorMap, stubColor, stubWidth};
+
+// The one figure of a title (null when there is none or more than one).
+const DrawnFigure* drawnFigureTitled(const std::string& title)
+{
+    const DrawnFigure* psFound = nullptr;
+    for (const DrawnFigure& f : g_plot.figures)
+        if (f.title == title)
+        {
+            if (psFound != nullptr)
+                return nullptr;
+            psFound = &f;
+        }
+    return psFound;
+}
+
 class CardioReportTest : public CardioTest
 {
 protected:
@@ -63,6 +186,8 @@ protected:
     void TearDown() override
     {
         TovixAlgCoreCardioReportSetClock(nullptr);
+        TovixAlgCoreCardioReportSetPlotter(nullptr);
+        g_plot = PlotRecord();
         std::setlocale(LC_TIME, m_locale.c_str());
         if (m_hadTz)
             setenv("TZ", m_tz.c_str(), 1);
@@ -118,6 +243,16 @@ protected:
         return TovixAlgCoreCommonHistogramInit(psRoot, psRootProfiler, nullptr, "RWaveHistRRDuration",
                                                "RWaveHistRRDuration", kF, kFs, 1, "RR duration in seconds", 1,
                                                iLength, 1, 2.0f, 0.01f, 0.01f);
+    }
+    // The same, its ring full of beats of 0.8 s (null on failure).
+    tTovixAlgCoreCommonHistogram* makeFullRrHistogram(int iLength)
+    {
+        tTovixAlgCoreCommonHistogram* psHist = makeRrHistogram(iLength);
+        const float fRr = 0.8f;
+        const unsigned char bNew = 1;
+        for (int k = 0; psHist != nullptr && k < iLength; ++k)
+            TovixAlgCoreCommonHistogramProcess(psHist, &fRr, &bNew);
+        return psHist;
     }
 
     bool m_hadTz = false;
@@ -483,12 +618,8 @@ TEST_F(CardioReportTest, AutumnClockChangeKeepsTheOutput)
 TEST_F(CardioReportTest, WholeWeekCalendar)
 {
     writeCardioIni("");
-    tTovixAlgCoreCommonHistogram* psHist = makeRrHistogram(10);
+    tTovixAlgCoreCommonHistogram* psHist = makeFullRrHistogram(10);
     ASSERT_NE(psHist, nullptr);
-    const float fRr = 0.8f;
-    const unsigned char bNew = 1;
-    for (int k = 0; k < 10; ++k)
-        TovixAlgCoreCommonHistogramProcess(psHist, &fRr, &bNew);
     tReport* ps = TovixAlgCoreCardioReportInit(psRoot, psRootProfiler, psHist, 50, 250.0f, 1, 0);
     ASSERT_NE(ps, nullptr);
     ps->tCurrentTime = utc(2024, 5, 5, 0, 0, 0);  // Sunday
@@ -628,4 +759,245 @@ TEST_F(CardioReportTest, RequestsFromAnotherThreadWhileProcessing)
     EXPECT_EQ(iMismatches, 0);
     EXPECT_STREQ(ps->pcName, "patient 1999");
     EXPECT_EQ(TovixAlgCoreCardioReportFree(ps), 0);
+}
+
+// The RR figures against the ring they show, computed here from the values
+// pushed (not from the ring): a ring of N intervals that has wrapped, its
+// oldest beat 252 s, 300 s, 600 s or 7200 s before the newest.  The
+// tachogram plots the intervals in the order they came, at minus the time
+// still to come after each, in seconds up to 300 s, in minutes below 7200 s
+// and in hours from there; its axis runs from 1.1 times the oldest time to 0
+// (-11 to 0 minutes for 600 s).  The density is the count of each bin over
+// the ring (values in [0.01 (l-1), 0.01 l) + 0.01 in bin l) over their sum,
+// at the bin centres 0.01 + (l - 0.5) 0.01.  The Poincare plot pairs each
+// interval with the next.
+//
+// Tolerances: the times are sums of the same floats in double (relative
+// 1e-12 of the span); the bin centres are float arithmetic near 2 s (two
+// roundings, 2.5e-7); the densities are float quotients (one rounding,
+// 6e-8 relative).
+TEST_F(CardioReportTest, RrFiguresShowTheRingAsComputedIndependently)
+{
+    struct Case
+    {
+        int iNumIntervals;
+        const char* pcUnit;
+        double dScale;
+        double dAxisMin;  // the axis's left end the span gives, in its unit
+    };
+    const Case cases[] = {
+        {253, "Time in seconds", 1.0, -1.1 * 252.0},
+        {301, "Time in seconds", 1.0, -330.0},
+        {601, "Time in minutes", 1.0 / 60.0, -11.0},
+        {7201, "Time in hours", 1.0 / 3600.0, -2.2},
+    };
+    // Four intervals of n/128 s summing to exactly 4 s (so that 300 s is the
+    // boundary itself), each at least 2 ms from a bin edge.
+    const float afPattern[4] = {0.7578125f, 1.2421875f, 0.8828125f, 1.1171875f};
+    TovixAlgCoreCardioReportSetPlotter(&kStubPlotter);
+    writeCardioIni("");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.iNumIntervals);
+        g_plot = PlotRecord();
+        const int N = c.iNumIntervals;
+        tTovixAlgCoreCommonHistogram* psHist = makeRrHistogram(N);
+        ASSERT_NE(psHist, nullptr);
+        std::vector<float> pushed;
+        const unsigned char bNew = 1;
+        for (int k = 0; k < N + 137; ++k)
+        {
+            pushed.push_back(afPattern[k % 4]);
+            TovixAlgCoreCommonHistogramProcess(psHist, &pushed.back(), &bNew);
+        }
+        const std::vector<float> ring(pushed.end() - N, pushed.end());
+        tReport* ps = makeReportUnderRoot(psHist, 50, 250.0f, m_folder + "rr_" + std::to_string(N));
+        ASSERT_NE(ps, nullptr);
+        ps->tCurrentTime = utc(2024, 5, 6, 14, 23, 10);
+        for (int m = 0; m < 11 && drawnFigureTitled("RR Tachogram") == nullptr; ++m)
+        {
+            runMinutes(ps, 1);
+            TovixAlgCoreJobmanWait(ps->sWriterJob);
+        }
+        EXPECT_EQ(g_plot.iUnbalanced, 0);
+
+        // Tachogram.
+        const DrawnFigure* psTacho = drawnFigureTitled("RR Tachogram");
+        ASSERT_NE(psTacho, nullptr);
+        EXPECT_EQ(psTacho->xLabel, c.pcUnit);
+        ASSERT_EQ(psTacho->x.size(), size_t(N));
+        long double ldLater = 0.0L;
+        std::vector<double> times(N);
+        for (int k = N - 1; k >= 0; --k)
+        {
+            times[k] = static_cast<double>(-ldLater) * c.dScale;
+            ldLater += ring[k];
+        }
+        const double dSpan = -times[0];
+        for (int k = 0; k < N; ++k)
+        {
+            ASSERT_NEAR(psTacho->x[k], times[k], 1e-12 * dSpan) << "interval " << k;
+            ASSERT_EQ(psTacho->y[k], double(ring[k])) << "interval " << k;
+        }
+        EXPECT_NEAR(psTacho->adEnvironment[0], 1.1 * times[0], 1e-12 * dSpan);
+        EXPECT_NEAR(psTacho->adEnvironment[0], c.dAxisMin, 1e-4 * std::fabs(c.dAxisMin)) << "the nominal axis";
+        EXPECT_EQ(psTacho->adEnvironment[1], 0.0);
+        EXPECT_EQ(psTacho->adEnvironment[2], 0.0);
+        EXPECT_EQ(psTacho->adEnvironment[3], 2.0);
+
+        // Density.
+        const DrawnFigure* psDensity = drawnFigureTitled("RR density");
+        ASSERT_NE(psDensity, nullptr);
+        const int Nb = psHist->iNumBins;
+        ASSERT_EQ(Nb, 199);
+        ASSERT_EQ(psDensity->x.size(), size_t(Nb));
+        std::vector<double> counts(Nb, 0.0);
+        double dBinned = 0.0;
+        for (float v : ring)
+        {
+            const int l = v < 0.01 ? 0 : int(std::floor((double(v) - 0.01) / 0.01)) + 1;
+            if (l < Nb)
+            {
+                counts[l] += 1.0;
+                dBinned += 1.0;
+            }
+        }
+        ASSERT_EQ(dBinned, double(N));
+        int iFilled = 0;
+        for (int l = 0; l < Nb; ++l)
+        {
+            ASSERT_NEAR(psDensity->x[l], 0.01 + (l - 0.5) * 0.01, 2.5e-7) << "bin " << l;
+            const double dExpected = counts[l] / dBinned;
+            ASSERT_NEAR(psDensity->y[l], dExpected, 6e-8 * dExpected) << "bin " << l;
+            iFilled += counts[l] > 0.0 ? 1 : 0;
+        }
+        EXPECT_EQ(iFilled, 4);
+        double dMax = 0.0;
+        for (double d : counts)
+            dMax = std::max(dMax, d / dBinned);
+        EXPECT_NEAR(psDensity->adEnvironment[0], 0.01, 1e-7);
+        EXPECT_NEAR(psDensity->adEnvironment[1], 2.0, 1e-7);
+        EXPECT_NEAR(psDensity->adEnvironment[3], 1.2 * dMax, 1e-7 * dMax);
+        EXPECT_EQ(psDensity->xLabel, "RR-duration in seconds");
+        EXPECT_EQ(psDensity->yLabel, "Empirical probability density");
+
+        // Poincare plot: each interval against the next, in the order they came.
+        const DrawnFigure* psPoincare = drawnFigureTitled("RR Poincare");
+        ASSERT_NE(psPoincare, nullptr);
+        ASSERT_EQ(psPoincare->x.size(), size_t(N - 1));
+        for (int k = 0; k + 1 < N; ++k)
+        {
+            ASSERT_EQ(psPoincare->x[k], double(ring[k])) << k;
+            ASSERT_EQ(psPoincare->y[k], double(ring[k + 1])) << k;
+        }
+        EXPECT_EQ(TovixAlgCoreCardioReportFree(ps), 0);
+        EXPECT_EQ(TovixAlgCoreCommonHistogramFree(psHist), 0);
+    }
+}
+
+// A whole counted week with its pages, the plot wrappers stubbed (nothing
+// drawn, no figure file): from Sunday 0:00, 10,080 minute figures over 60 s
+// of 15,000 samples each, every ten minutes the three RR figures (1,008
+// groups, the last with the minute that ends the week), each figure opened
+// in the figure folder of its block and hour under the name the calendar
+// gave it; 42 block folders of 4 hours with their pages.  The minute after
+// the week starts the second report.  (Figures drawn for real, with every
+// link resolving, are the week-end test's.)
+TEST_F(CardioReportTest, WholeWeekWithStubbedPlotWrappers)
+{
+    TovixAlgCoreCardioReportSetPlotter(&kStubPlotter);
+    writeCardioIni("");
+    // The hour page is rewritten every minute (about 1 GB over the week, 72
+    // MB kept): in memory where the machine offers a memory file system.
+    QTemporaryDir memory(QStringLiteral("/dev/shm/tovix_cardio_week_XXXXXX"));
+    const std::string root = memory.isValid() ? memory.path().toStdString() + "/week" : m_folder + "week";
+    tTovixAlgCoreCommonHistogram* psHist = makeFullRrHistogram(10);
+    ASSERT_NE(psHist, nullptr);
+    tReport* ps = makeReportUnderRoot(psHist, 50, 250.0f, root);
+    ASSERT_NE(ps, nullptr);
+    ps->tCurrentTime = utc(2024, 5, 5, 0, 0, 0);  // Sunday
+    const int iWeek = 7 * 24 * 60;
+    runMinutes(ps, iWeek);
+    TovixAlgCoreJobmanWait(ps->sWriterJob);
+    EXPECT_EQ(ps->iNumMinutesWritten, iWeek);
+    EXPECT_EQ(ps->iNumMinutesSkipped, 0);
+    EXPECT_EQ(g_plot.iUnbalanced, 0);
+    QStringList reports = reportFolders(root);
+    ASSERT_EQ(reports.size(), 1) << reports.join(' ').toStdString();
+    const std::string report = root + "/" + reports[0].toStdString() + "/";
+
+    // The figures in the order drawn: per minute its time signal, every
+    // tenth minute the three RR figures after it.
+    static const char* const kDays[] = {"sunday", "monday", "tuesday", "wednesday", "thursday", "friday",
+                                        "saturday"};
+    static const char* const kBlocks[] = {"0h_4h", "4h_8h", "8h_12h", "12h_16h", "16h_20h", "20h_0h"};
+    size_t uFigure = 0;
+    int iWrong = 0;
+    for (int m = 0; m < iWeek && uFigure < g_plot.figures.size(); ++m)
+    {
+        const int64_t tEnd = utc(2024, 5, 5, 0, 0, 0) + 60 * int64_t(m + 1);
+        const int iHour = (m / 60) % 24;
+        char pcFolder[128], pcEnd[32], pcStart[16], pcTo[16];
+        std::snprintf(pcFolder, sizeof(pcFolder), "%s%s_%s/", report.c_str(), kDays[m / 1440], kBlocks[iHour / 4]);
+        const time_t t = static_cast<time_t>(tEnd);
+        struct tm sEnd;
+        gmtime_r(&t, &sEnd);
+        std::strftime(pcEnd, sizeof(pcEnd), "%Y-%m-%d_%H-%M", &sEnd);
+        std::strftime(pcTo, sizeof(pcTo), "%H:%M", &sEnd);
+        std::snprintf(pcStart, sizeof(pcStart), "%02d:%02d", iHour, m % 60);
+        const DrawnFigure& f = g_plot.figures[uFigure++];
+        char pcExpected[256];
+        std::snprintf(pcExpected, sizeof(pcExpected), "%stime_signal_%02dh/figures/%s.svg", pcFolder, iHour, pcEnd);
+        const bool bTimeOk = f.file == pcExpected && f.title == std::string(pcStart) + " h to " + pcTo + " h" &&
+                             f.bClosed && f.adEnvironment[0] == 0.0 && f.adEnvironment[1] == 60.0 &&
+                             f.iLinePoints == 15000 && f.dLineXFirst == 0.0 &&
+                             std::fabs(f.dLineXLast - 59.996) < 4e-6;
+        if (!bTimeOk && iWrong++ < 5)
+            ADD_FAILURE() << "minute " << m << ": " << f.file << " \"" << f.title << "\", expected " << pcExpected;
+        if ((m + 1) % 10 != 0)
+            continue;
+        // The RR figures of the hour the ten minutes end in (the last group
+        // of an hour belongs to the hour before).
+        const int iRrHour = (m / 60) % 24;
+        const char* const apcKinds[] = {"poincare", "density", "tachogram"};
+        const char* const apcTitles[] = {"RR Poincare", "RR density", "RR Tachogram"};
+        for (int k = 0; k < 3 && uFigure < g_plot.figures.size(); ++k)
+        {
+            const DrawnFigure& r = g_plot.figures[uFigure++];
+            std::snprintf(pcExpected, sizeof(pcExpected), "%srr_statistics_%02dh/figures/rr_%s_%s.svg", pcFolder,
+                          iRrHour, apcKinds[k], pcEnd);
+            if ((r.file != pcExpected || r.title != apcTitles[k] || !r.bClosed) && iWrong++ < 5)
+                ADD_FAILURE() << "minute " << m << ": " << r.file << " \"" << r.title << "\", expected "
+                              << pcExpected;
+        }
+    }
+    EXPECT_EQ(iWrong, 0);
+    EXPECT_EQ(uFigure, g_plot.figures.size());
+    EXPECT_EQ(g_plot.figures.size(), size_t(iWeek + 3 * iWeek / 10));
+
+    const QDir first(QString::fromStdString(report));
+    EXPECT_EQ(first.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 42 + 2) << "42 blocks, styles, figures";
+    int iPages = 0;
+    for (int d = 0; d < 7; ++d)
+        for (int b = 0; b < 6; ++b)
+            for (int h = 0; h < 4; ++h)
+            {
+                const std::string hour = std::to_string(4 * b + h);
+                const std::string hh = hour.size() == 1 ? "0" + hour : hour;
+                const std::string block = report + kDays[d] + "_" + kBlocks[b] + "/";
+                for (const std::string& page : {block + "time_signal_" + hh + "h/time_signal_" + hh + "h.html",
+                                                block + "rr_statistics_" + hh + "h/rr_statistics_" + hh + "h.html"})
+                    iPages += QFile::exists(QString::fromStdString(page)) ? 1 : 0;
+            }
+    EXPECT_EQ(iPages, 2 * 168);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(report + "cardio_report_overview.html")));
+
+    runMinutes(ps, 1);
+    TovixAlgCoreJobmanWait(ps->sWriterJob);
+    EXPECT_EQ(ps->iNumReportsStarted, 2);
+    reports = reportFolders(root);
+    ASSERT_EQ(reports.size(), 2) << reports.join(' ').toStdString();
+    EXPECT_TRUE(reports[1].endsWith("_2024-05-12_00-00-00")) << reports[1].toStdString();
+    EXPECT_EQ(TovixAlgCoreCardioReportFree(ps), 0);
+    EXPECT_EQ(TovixAlgCoreCommonHistogramFree(psHist), 0);
 }

@@ -111,7 +111,10 @@ TEST_F(AcousticTest, LoudspeakersThroughRoomResponsesMatchTheReference)
 }
 
 // Local noise alone, its convolution switched off at run time: the file's
-// samples reach the microphones unchanged.
+// samples reach the microphones unchanged.  Each output plays a file of its
+// own and, as every wave-reader channel does, that file's first channel: the
+// stereo file given to both outputs gives both its left channel, never the
+// right one.
 TEST_F(AcousticTest, LocalNoiseWithoutItsConvolutionReachesTheOutputBitExact)
 {
     tAc* ps = init("SimMicActive = 1\nSimMicConvLspEnabled = 0\nSimMicGainDelayLspEnabled = 0\n"
@@ -119,7 +122,7 @@ TEST_F(AcousticTest, LocalNoiseWithoutItsConvolutionReachesTheOutputBitExact)
                    "SimMicLimiterEnabled = 0\nSimMicSnrEstimationEnabled = 0\n"
                    "SimMicLocalNoiseCommonPath = \"" + m_folder + "\"\n"
                    "SimMicLocalNoiseFileName0 = \"noise.wav\"\nSimMicLocalNoiseFileName1 = \"noise.wav\"\n"
-                   "SimMicLocalNoiseChannel1 = 1\nSimMicLocalNoiseSignalsFadeIn = 0\n");
+                   "SimMicLocalNoiseSignalsFadeIn = 0\n");
     ASSERT_NE(ps, nullptr);
     ASSERT_NE(ps->psLocalNoise, nullptr);
     ASSERT_NE(ps->psConvLocalNoise, nullptr);
@@ -127,8 +130,14 @@ TEST_F(AcousticTest, LocalNoiseWithoutItsConvolutionReachesTheOutputBitExact)
     const std::vector<double> noise = readRawValues<double>(m_folder + "noise.f64");
     ASSERT_EQ(noise.size(), size_t(2 * kN));
     const auto out = run(ps, {});
-    for (int t = 0; t < kN; ++t)
-        ASSERT_EQ(out[0][t], float(noise[t])) << "sample " << t;
+    int iDiffersFromRight = 0;
+    for (int j = 0; j < 2; ++j)
+        for (int t = 0; t < kN; ++t)
+        {
+            ASSERT_EQ(out[j][t], float(noise[t])) << "output " << j << " sample " << t;
+            iDiffersFromRight += out[j][t] != float(noise[size_t(kN) + t]) ? 1 : 0;
+        }
+    EXPECT_GT(iDiffersFromRight, kN) << "the file's two channels differ";
     EXPECT_EQ(TovixAlgCoreSyssimAcousticFree(ps), 0);
 }
 

@@ -109,6 +109,8 @@ TEST_F(AcousticTabTest, EveryPartGetsItsPageBlockAndBox)
             SCOPED_TRACE(iWidth);
             const QStringList faults = overviewFaultsAt(&tab, iWidth, 600);
             EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+            const QStringList elided = elidedTexts(*tab.overview());
+            EXPECT_TRUE(elided.isEmpty()) << elided.join("\n").toStdString();
             tab.grab().save(reviewPicture(QStringLiteral("syssim_acoustic_tab_%1.png").arg(iWidth)));
         }
     }

@@ -11,7 +11,11 @@
 #include <algorithm>
 #include <string>
 
+#include "core/common/conv_diag.h"
+#include "core/common/conv_matrix.h"
+#include "core/common/conv_params.h"
 #include "core/runtime/sal.h"
+#include "core/syssim/acoustic.h"
 #include "core/syssim/syssim.h"
 #include "core_root_fixture.h"
 #include "gui/syssim/syssim_algstruct.h"
@@ -21,6 +25,13 @@ namespace gui_syssim_syssim_algstruct_test {
 
 namespace
 {
+
+// The value registered under a name in a memory context (null: none).
+const void* registeredData(const tTovixAlgCoreMemManagement* psMem, const char* pcName)
+{
+    const tTovixAlgCoreSalEntry* psEntry = TovixAlgCoreSalFindInContext(psMem, pcName);
+    return psEntry != nullptr ? TovixAlgCoreSalGetData(psEntry) : nullptr;
+}
 
 // The text without the two lines that carry the moment of generation.
 QString withoutDate(const QString& text)
@@ -146,6 +157,66 @@ TEST_F(SyssimAlgstructTest, FamilyWithoutChildrenWritesBannersSwitchesAndCounts)
     const tTovixAlgCoreSalEntry* psCore = TovixAlgCoreSalFindInContext(ps->psMemManagement, "ppfHydInToSel");
     ASSERT_NE(psCore, nullptr);
     EXPECT_EQ(psCore->fSampleRate, 16000.0f);
+    EXPECT_EQ(TovixAlgCoreSyssimFree(ps), 0);
+}
+
+// The objects of both acoustic simulations register the settable values of
+// their convolutions and equalisers (the active flag and the gain factors,
+// each in the part's own context, pointing at the part's own fields); a part
+// that is switched off registers nothing, and no work buffer of an instance
+// is offered.  The file written afterwards still reads back to the same text.
+TEST_F(SyssimAlgstructTest, AcousticObjectsRegisterTheirConvolutionsForPlotting)
+{
+    tTovixAlgCoreSyssim* ps = make("SysSimulationActive = 1\nLocalSourceEnabled = 1\nNumLocalSource = 2\n"
+                                   "SimMicEnabled = 1\nSimHpEnabled = 1\nSimHpEqualizerEnabled = 0\n"
+                                   "SimHpLocalNoiseEnabled = 0\n");
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psSimMic, nullptr);
+    ASSERT_NE(ps->psSimHp, nullptr);
+    tTovixAlgCoreSyssimAcoustic* psMic = ps->psSimMic;
+    tTovixAlgCoreSyssimAcoustic* psHp = ps->psSimHp;
+    ASSERT_NE(psMic->psConvLsp, nullptr);
+    ASSERT_NE(psMic->psConvSource, nullptr);
+    ASSERT_NE(psMic->psConvLocalNoise, nullptr);
+    ASSERT_NE(psMic->psEqualizer, nullptr);
+    ASSERT_NE(psHp->psConvLsp, nullptr);
+    ASSERT_EQ(psHp->psEqualizer, nullptr);
+    ASSERT_EQ(psHp->psConvLocalNoise, nullptr);  // no local noise: its convolution is cleared too
+    {
+        TovixAlgstructSyssim object(ps);
+        const char* const apcMatrix[] = {"bActive", "pfGainFactorInput", "pfGainFactorOutput",
+                                         "ppfGainFactorInternal"};
+        for (tTovixAlgCoreCommonConvMatrix* psConv : {psMic->psConvLsp, psMic->psConvSource, psHp->psConvLsp,
+                                                      psHp->psConvSource})
+        {
+            ASSERT_NE(psConv, nullptr);
+            SCOPED_TRACE(TovixAlgCoreMemmanGetModuleKey(psConv->psMemManagement));
+            const void* apvFields[] = {&psConv->bActive, psConv->psParams->pfGainFactorInput,
+                                       psConv->psParams->pfGainFactorOutput,
+                                       psConv->psParams->ppfGainFactorInternal};
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(registeredData(psConv->psMemManagement, apcMatrix[k]), apvFields[k]) << apcMatrix[k];
+        }
+        for (tTovixAlgCoreCommonConvDiag* psConv : {psMic->psConvLocalNoise, psMic->psEqualizer})
+        {
+            SCOPED_TRACE(TovixAlgCoreMemmanGetModuleKey(psConv->psMemManagement));
+            EXPECT_EQ(registeredData(psConv->psMemManagement, "bActive"), &psConv->bActive);
+            EXPECT_EQ(registeredData(psConv->psMemManagement, "pfGainFactor"), psConv->psParams->pfGainFactor);
+        }
+        for (tTovixAlgCoreSyssimAcoustic* psAc : {psMic, psHp})
+            for (const char* pcBuffer : {"ppfLocalNoise", "ppfConvLoudspeaker", "ppfConvLocalSource",
+                                         "ppfConvLocalNoise", "ppfSumInternal"})
+                EXPECT_EQ(TovixAlgCoreSalFindInContext(psAc->psMemManagement, pcBuffer), nullptr) << pcBuffer;
+        const QString first = object.generateIniText();
+        EXPECT_TRUE(first.contains(QStringLiteral("% Simulation of headphone signals")));
+        tTovixAlgCoreSyssim* psFresh = make(first.toStdString());
+        ASSERT_NE(psFresh, nullptr);
+        {
+            TovixAlgstructSyssim again(psFresh);
+            EXPECT_EQ(withoutDate(again.generateIniText()).toStdString(), withoutDate(first).toStdString());
+        }
+        EXPECT_EQ(TovixAlgCoreSyssimFree(psFresh), 0);
+    }
     EXPECT_EQ(TovixAlgCoreSyssimFree(ps), 0);
 }
 

@@ -151,6 +151,8 @@ TEST_F(SyssimTabTest, EveryChildGetsItsPageBlockAndBox)
             SCOPED_TRACE(iWidth);
             const QStringList faults = overviewFaultsAt(&tab, iWidth, 700);
             EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+            const QStringList elided = elidedTexts(*tab.overview());
+            EXPECT_TRUE(elided.isEmpty()) << elided.join("\n").toStdString();
             tab.grab().save(reviewPicture(QStringLiteral("syssim_family_tab_%1.png").arg(iWidth)));
         }
     }
