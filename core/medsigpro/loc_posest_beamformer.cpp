@@ -2,9 +2,14 @@
 
 #include <cmath>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "core/pal/matrix.h"
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_isa.h"
 #include "core/pal/pal_nd.h"
 #include "core/runtime/message.h"
 
@@ -37,6 +42,139 @@ const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tBf, "Beamf", "Beamforme
 
 // Samples of the product's output held in registers at once.
 const int kProductBlock = 32;
+
+// The product's kernel: two sources at a time share every load of X; 32
+// samples of each are summed in registers over the sensors.
+#define TOVIX_BF_PRODUCT_KERNEL                                                                              \
+    void product(T_FLOAT** ppfW, T_FLOAT** ppfX, T_FLOAT** ppfY, int iNumPotSrc, int M, int N)            \
+    {                                                                                                        \
+        int p = 0;                                                                                           \
+        for (; p + 2 <= iNumPotSrc; p += 2)                                                                  \
+        {                                                                                                    \
+            const T_FLOAT* __restrict pfW0 = ppfW[p];                                                        \
+            const T_FLOAT* __restrict pfW1 = ppfW[p + 1];                                                    \
+            T_FLOAT* __restrict pfY0 = ppfY[p];                                                              \
+            T_FLOAT* __restrict pfY1 = ppfY[p + 1];                                                          \
+            int n = 0;                                                                                       \
+            for (; n + kProductBlock <= N; n += kProductBlock)                                               \
+            {                                                                                                \
+                T_FLOAT afAcc0[kProductBlock] = {}, afAcc1[kProductBlock] = {};                              \
+                for (int m = 0; m < M; ++m)                                                                  \
+                {                                                                                            \
+                    const T_FLOAT w0 = pfW0[m], w1 = pfW1[m];                                                \
+                    const T_FLOAT* __restrict pfX = ppfX[m] + n;                                             \
+                    for (int k = 0; k < kProductBlock; ++k)                                                  \
+                    {                                                                                        \
+                        afAcc0[k] += w0 * pfX[k];                                                            \
+                        afAcc1[k] += w1 * pfX[k];                                                            \
+                    }                                                                                        \
+                }                                                                                            \
+                for (int k = 0; k < kProductBlock; ++k)                                                      \
+                {                                                                                            \
+                    pfY0[n + k] = afAcc0[k];                                                                 \
+                    pfY1[n + k] = afAcc1[k];                                                                 \
+                }                                                                                            \
+            }                                                                                                \
+            for (; n < N; ++n)                                                                               \
+            {                                                                                                \
+                T_FLOAT s0 = 0.0f, s1 = 0.0f;                                                                \
+                for (int m = 0; m < M; ++m)                                                                  \
+                {                                                                                            \
+                    s0 += pfW0[m] * ppfX[m][n];                                                              \
+                    s1 += pfW1[m] * ppfX[m][n];                                                              \
+                }                                                                                            \
+                pfY0[n] = s0;                                                                                \
+                pfY1[n] = s1;                                                                                \
+            }                                                                                                \
+        }                                                                                                    \
+        for (; p < iNumPotSrc; ++p)                                                                          \
+            for (int n = 0; n < N; ++n)                                                                      \
+            {                                                                                                \
+                T_FLOAT s0 = 0.0f;                                                                           \
+                for (int m = 0; m < M; ++m)                                                                  \
+                    s0 += ppfW[p][m] * ppfX[m][n];                                                           \
+                ppfY[p][n] = s0;                                                                             \
+            }                                                                                                \
+    }
+
+namespace bf_product_plain
+{
+TOVIX_BF_PRODUCT_KERNEL
+}  // namespace bf_product_plain
+
+// The same kernel for processors with AVX2 and FMA (chosen at run time).
+#if defined(__GNUC__) && defined(__x86_64__)
+#define TOVIX_BF_PRODUCT_X86 1
+#pragma GCC push_options
+#pragma GCC target("avx2,fma")
+namespace bf_product_avx2
+{
+// Two sources by 32 samples in eight registers, summed over the sensors
+// with fused multiply-adds (the plain kernel's loops, written out).
+void product(T_FLOAT** ppfW, T_FLOAT** ppfX, T_FLOAT** ppfY, int iNumPotSrc, int M, int N)
+{
+    int p = 0;
+    for (; p + 2 <= iNumPotSrc; p += 2)
+    {
+        const T_FLOAT* pfW0 = ppfW[p];
+        const T_FLOAT* pfW1 = ppfW[p + 1];
+        T_FLOAT* pfY0 = ppfY[p];
+        T_FLOAT* pfY1 = ppfY[p + 1];
+        int n = 0;
+        for (; n + kProductBlock <= N; n += kProductBlock)
+        {
+            __m256 a0 = _mm256_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
+            __m256 b0 = a0, b1 = a0, b2 = a0, b3 = a0;
+            for (int m = 0; m < M; ++m)
+            {
+                const __m256 w0 = _mm256_broadcast_ss(pfW0 + m);
+                const __m256 w1 = _mm256_broadcast_ss(pfW1 + m);
+                const T_FLOAT* pfX = ppfX[m] + n;
+                const __m256 x0 = _mm256_loadu_ps(pfX), x1 = _mm256_loadu_ps(pfX + 8);
+                const __m256 x2 = _mm256_loadu_ps(pfX + 16), x3 = _mm256_loadu_ps(pfX + 24);
+                a0 = _mm256_fmadd_ps(w0, x0, a0);
+                a1 = _mm256_fmadd_ps(w0, x1, a1);
+                a2 = _mm256_fmadd_ps(w0, x2, a2);
+                a3 = _mm256_fmadd_ps(w0, x3, a3);
+                b0 = _mm256_fmadd_ps(w1, x0, b0);
+                b1 = _mm256_fmadd_ps(w1, x1, b1);
+                b2 = _mm256_fmadd_ps(w1, x2, b2);
+                b3 = _mm256_fmadd_ps(w1, x3, b3);
+            }
+            _mm256_storeu_ps(pfY0 + n, a0);
+            _mm256_storeu_ps(pfY0 + n + 8, a1);
+            _mm256_storeu_ps(pfY0 + n + 16, a2);
+            _mm256_storeu_ps(pfY0 + n + 24, a3);
+            _mm256_storeu_ps(pfY1 + n, b0);
+            _mm256_storeu_ps(pfY1 + n + 8, b1);
+            _mm256_storeu_ps(pfY1 + n + 16, b2);
+            _mm256_storeu_ps(pfY1 + n + 24, b3);
+        }
+        for (; n < N; ++n)
+        {
+            T_FLOAT s0 = 0.0f, s1 = 0.0f;
+            for (int m = 0; m < M; ++m)
+            {
+                s0 += pfW0[m] * ppfX[m][n];
+                s1 += pfW1[m] * ppfX[m][n];
+            }
+            pfY0[n] = s0;
+            pfY1[n] = s1;
+        }
+    }
+    for (; p < iNumPotSrc; ++p)
+        for (int n = 0; n < N; ++n)
+        {
+            T_FLOAT s0 = 0.0f;
+            for (int m = 0; m < M; ++m)
+                s0 += ppfW[p][m] * ppfX[m][n];
+            ppfY[p][n] = s0;
+        }
+}
+}  // namespace bf_product_avx2
+#pragma GCC pop_options
+#endif
+#undef TOVIX_BF_PRODUCT_KERNEL
 
 bool allFinite(T_FLOAT** ppf, int iRows, int iCols)
 {
@@ -82,33 +220,16 @@ void computeWeights(tBf* ps, int iBuffer)
 void TovixAlgCoreMedsigproLocPosestBeamformerProduct(T_FLOAT** ppfW, T_FLOAT** ppfX, T_FLOAT** ppfY, T_INT iNumPotSrc,
                                                      T_INT iNumSensors, T_INT iFrameshift)
 {
-    const int M = iNumSensors, N = iFrameshift;
-    for (int p = 0; p < iNumPotSrc; ++p)
+#if defined(TOVIX_BF_PRODUCT_X86)
+    const int iNeed = TOVIX_PAL_CPU_AVX2 | TOVIX_PAL_CPU_FMA;
+    static const bool bAvx2 = (TovixPalCpuFeatures() & iNeed) == iNeed;
+    if (bAvx2)
     {
-        const T_FLOAT* __restrict pfW = ppfW[p];
-        T_FLOAT* __restrict pfY = ppfY[p];
-        int n = 0;
-        for (; n + kProductBlock <= N; n += kProductBlock)
-        {
-            T_FLOAT afAcc[kProductBlock] = {};
-            for (int m = 0; m < M; ++m)
-            {
-                const T_FLOAT w = pfW[m];
-                const T_FLOAT* __restrict pfX = ppfX[m] + n;
-                for (int k = 0; k < kProductBlock; ++k)
-                    afAcc[k] += w * pfX[k];
-            }
-            for (int k = 0; k < kProductBlock; ++k)
-                pfY[n + k] = afAcc[k];
-        }
-        for (; n < N; ++n)
-        {
-            T_FLOAT s = 0.0f;
-            for (int m = 0; m < M; ++m)
-                s += pfW[m] * ppfX[m][n];
-            pfY[n] = s;
-        }
+        bf_product_avx2::product(ppfW, ppfX, ppfY, iNumPotSrc, iNumSensors, iFrameshift);
+        return;
     }
+#endif
+    bf_product_plain::product(ppfW, ppfX, ppfY, iNumPotSrc, iNumSensors, iFrameshift);
 }
 
 void TovixAlgCoreMedsigproLocPosestBeamformerJob(void* pvBeamformer, int iBuffer)
