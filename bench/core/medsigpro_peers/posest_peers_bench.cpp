@@ -19,7 +19,9 @@
 //                                         44.1 kHz; counter "budget_share":
 //                                         the time over the 14.5 ms frame
 //                                         budget (with the pool: the
-//                                         processing thread's part)
+//                                         processing thread's part),
+//                                         printed with a time unit: read
+//                                         "0.11s" as 11 %
 #include <benchmark/benchmark.h>
 
 #include <cblas.h>
