@@ -5,7 +5,8 @@
 // the inline sets of the frames that started the jobs, whether the pool is
 // waited for after every frame or runs freely.  Prints the median and 95th
 // percentile error per estimator against SNR, before and after a Kalman
-// filter per estimator (not gated).
+// filter per estimator, beside MNE-Python's LCMV and RAP-MUSIC on the same
+// forward matrix (not gated).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -155,8 +157,12 @@ TEST_F(LocEndToEnd, NoPoolFindsTheCoilsAndPrintsTheErrors)
             k = TovixAlgCoreMedsigproLocKalmanInit(psRoot, psRootProfiler, kEndN, kEndFs, 2);
         TestRows<float> smooth(2, 6);
         bool bFinite = true;
+        std::string frames;
         run(ps, dSnr, 200, [&](int f) {
             tTovixAlgCoreMedsigproLocPosest* p = ps->psPosest;
+            if (f >= kEndWarmup)
+                for (int m = 0; m < 16; ++m)
+                    appendFloats(&frames, ps->ppfSRCOutMedSig[m], kEndN);
             T_FLOAT** appfEst[4] = {p->ppfSrcEstBf, p->ppfSrcEstMusic, p->ppfSrcEstMinnorm, ps->ppfSrcEstRaw};
             for (int e = 0; e < 4; ++e)
             {
@@ -181,6 +187,32 @@ TEST_F(LocEndToEnd, NoPoolFindsTheCoilsAndPrintsTheErrors)
                         endPercentile(raw[e], 0.5), endPercentile(raw[e], 0.95), endPercentile(filtered[e], 0.5),
                         endPercentile(filtered[e], 0.95));
             TovixAlgCoreMedsigproLocKalmanFree(apsKalman[e]);
+        }
+        // The peer: MNE-Python's LCMV and RAP-MUSIC on the same forward
+        // matrix and frames, over blocks of 10 frames.
+        std::string bytes;
+        for (int m = 0; m < 16; ++m)
+            appendFloats(&bytes, ps->ppfLfMat[m], ps->iNumPotSrc);
+        for (int q = 0; q < ps->iNumPotSrc; ++q)
+            appendFloats(&bytes, ps->ppfPotSrc[q], 6);
+        const float pfTruth[2] = {float(m_scene.sources[0]), float(m_scene.sources[1])};
+        appendFloats(&bytes, pfTruth, 2);
+        writeFileBytes(dataPath("peer.bin"), bytes + frames);
+        char pcArgs[256];
+        std::snprintf(pcArgs, sizeof(pcArgs), "%s 16 %d 2 %d %d 10", dataPath("peer.bin").c_str(), ps->iNumPotSrc, kEndN,
+                      200 - kEndWarmup);
+        std::istringstream peer(runReference("loc_mne_peer.py", pcArgs));
+        std::string line;
+        while (std::getline(peer, line))
+        {
+            std::istringstream fields(line);
+            std::string name;
+            double dMedian = 0.0, d95 = 0.0;
+            if (fields >> name >> dMedian >> d95)
+                std::printf("%-13s %3.0f dB  %8.3f / %8.3f        (python3-mne, blocks of 10 frames)\n", name.c_str(),
+                            dSnr, dMedian, d95);
+            else
+                std::printf("python3-mne peer: %s\n", line.c_str());
         }
         if (dSnr >= 20.0)
         {
