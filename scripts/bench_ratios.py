@@ -70,6 +70,8 @@ TARGETS = [
     ("BM_Fft*", "*fftw_estimate*", 1.05, "measured plans are never slower than estimated ones"),
     ("BM_FilterbankPair*", "*fftw*", 1.3, "the filterbank pair within 1.3 times its bare transforms"),
     ("BM_FilterbankPairAlternating", "ratio", 1.3, "the filterbank pair within 1.3 times its bare transforms"),
+    ("BM_PosestBeamformerProduct", "openblas", 1.2, "the beamformer's frame product within 1.2 times OpenBLAS's sgemm"),
+    ("BM_PosestSvd", "lapack_sgesvd", None, "MUSIC's decomposition beside LAPACK's: information"),
     ("*", "plain*", 1.0, "a vector kernel is not slower than a plain loop"),
     ("*", "old", 1.0, "not slower than the code it replaced"),
     ("*", "direct_loop", 1.0, "the FFT method beats the direct sums"),

@@ -38,6 +38,11 @@ PACKAGES=(
 case "${TOVIX_CMAKE_ARGS:-}" in
   *clang*|*TOVIX_FUZZ=ON*) PACKAGES+=(clang libclang-rt-dev) ;;
 esac
+# Builds with the benchmarks compare the localisation's estimators with
+# OpenBLAS and LAPACK (linked into that benchmark only).
+case "${TOVIX_CMAKE_ARGS:-}" in
+  *TOVIX_BUILD_BENCH=ON*) PACKAGES+=(libopenblas-dev liblapack-dev) ;;
+esac
 
 # One query for all packages: a package that is not installed (or unknown to
 # dpkg) has no "install ok installed" line.

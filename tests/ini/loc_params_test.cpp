@@ -1,5 +1,6 @@
-// The localisation reads "localization.ini" (the top without prefix, the
-// band-pass conversion behind "BPSRC") and "arraygeometry.ini" (the grid and
+// The localisation reads "localization.ini" (the top, its position
+// estimation and the autocorrelation without prefix, the band-pass
+// conversion behind "BPSRC") and "arraygeometry.ini" (the grid and
 // the known elements, without prefix): every declared key, written by its
 // table into its file and read back by fresh inits, comes back unchanged.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include "core/medsigpro/loc_arraygeometry.h"
 #include "core/medsigpro/loc_bpsrc.h"
+#include "core/medsigpro/loc_posest.h"
 #include "core/medsigpro/loc_top.h"
 #include "core/runtime/memman.h"
 #include "ini/ini_param_text.h"
@@ -23,6 +25,13 @@ namespace loc_params_test
 
 const float kLocFs = 1000.0f;
 const int kLocF = 100;
+// The position estimation's inputs: 4 sensors, 2 coils, sensors as targets
+// (2 lead-field rows), one grid source.
+float g_afLf[2][1] = {{1.0f}, {2.0f}};
+float* g_apfLf[2] = {g_afLf[0], g_afLf[1]};
+float g_afPot[1][6] = {{0, 0, 0, 1, 0, 0}};
+float* g_apfPot[1] = {g_afPot[0]};
+T_INT g_aiRes[3] = {1, 1, 1};
 
 struct Case
 {
@@ -62,6 +71,17 @@ TEST(IniParamText, LocalizationParametersRoundTripThroughTheirFiles)
         {"localization.ini", "BPSRC", TovixAlgCoreMedsigproLocBpsrcGetType(),
          [&]() -> void* { return TovixAlgCoreMedsigproLocBpsrcInit(psRoot, nullptr, kLocF, kLocFs, 2); },
          [](void* pv) { TovixAlgCoreMedsigproLocBpsrcFree(static_cast<tTovixAlgCoreMedsigproLocBpsrc*>(pv)); },
+         {}},
+        {"localization.ini", "", TovixAlgCoreMedsigproLocPosestGetType(),
+         [&]() -> void* {
+             return TovixAlgCoreMedsigproLocPosestInit(psRoot, nullptr, kLocF, kLocFs, 4, 2, 1, 1, g_apfLf,
+                                                       g_apfPot, g_aiRes);
+         },
+         [](void* pv) { TovixAlgCoreMedsigproLocPosestFree(static_cast<tTovixAlgCoreMedsigproLocPosest*>(pv)); },
+         {{"bBeamformerEnabled", 0}, {"bMusicEnabled", 0}}},
+        {"localization.ini", "", TovixAlgCoreMedsigproLocPosestAcfGetType(),
+         [&]() -> void* { return TovixAlgCoreMedsigproLocPosestAcfInit(psRoot, nullptr, kLocF, kLocFs, 4); },
+         [](void* pv) { TovixAlgCoreMedsigproLocPosestAcfFree(static_cast<tTovixAlgCoreMedsigproLocPosestAcf*>(pv)); },
          {}},
         {"arraygeometry.ini", "", TovixAlgCoreMedsigproLocArraygeometryGetType(),
          [&]() -> void* { return TovixAlgCoreMedsigproLocArraygeometryInit(psRoot, nullptr, kLocF, kLocFs, 3, 0); },

@@ -1,12 +1,14 @@
 // The localisation's frame, with every child switched on (selection,
-// equaliser, band-pass conversion, filterbank, position estimation, Kalman
-// filter) and the default geometry, allocates nothing (counting allocation
-// functions, hence this program of its own).
+// equaliser, band-pass conversion, filterbank, position estimation with all
+// its estimators, Kalman filter) and the default geometry, allocates
+// nothing, without a job pool and with one (counting allocation functions,
+// hence this program of its own).
 
 #include "core/medsigpro/loc_top.h"
 
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
+#include "core/runtime/jobs.h"
 #include "core/runtime/resman.h"
 
 #include "alloc_counter.h"
@@ -17,18 +19,29 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <memory>
 
-// 1,000 frames after a warm-up and a reset between them: no heap
-// allocation, no memory-manager block.
-TEST(LocNoAlloc, ProcessAndResetAllocateNothing)
+namespace
 {
+
+void runLocFramesCountingAllocations(int iThreads)
+{
+    // Published for this run only (also when an assertion ends it early).
+    struct PoolScope
+    {
+        std::unique_ptr<TovixJobPool> pool;
+        ~PoolScope() { setTovixJobPool(nullptr); }
+    } scope{std::unique_ptr<TovixJobPool>(iThreads > 0 ? createJobPool(iThreads, 64) : nullptr)};
+    setTovixJobPool(scope.pool.get());
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string folder = dir.path().toStdString() + "/";
     ScopedConfigPath config(folder);
     writeFileBytes(folder + "localization.ini",
                    "bSigselEnabled = true\nbEqualizerEnabled = true\nbBpsrcEnabled = true\nbSiganaEnabled = true\n"
-                   "bPosestEnabled = true\nbKalmanEnabled = true\nBPSRCfCutoffHigh = 50\n");
+                   "bPosestEnabled = true\nbKalmanEnabled = true\nBPSRCfCutoffHigh = 50\neTargetType = 0\n"
+                   "bAcfEnabled = true\nbBeamformerEnabled = true\nbMusicEnabled = true\n"
+                   "bMatchedfiltEnabled = true\nbMinnormEnabled = true\nbCombEnabled = true\n");
     TovixAlgCoreResmanSetDefaults();
     TovixAlgCoreProfilerSetClock(&tovixTestStillClock, 1000000000);
     tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
@@ -37,6 +50,11 @@ TEST(LocNoAlloc, ProcessAndResetAllocateNothing)
     tTovixAlgCoreMedsigproLoc* ps = TovixAlgCoreMedsigproLocInit(psRoot, psProfiler, F, 1000.0f, 8, 3);
     ASSERT_NE(ps, nullptr);
     ASSERT_NE(ps->psKalman, nullptr);
+    ASSERT_NE(ps->psPosest, nullptr);
+    ASSERT_NE(ps->psPosest->psBeamformer, nullptr);
+    ASSERT_NE(ps->psPosest->psMusic, nullptr);
+    ASSERT_NE(ps->psPosest->psMinnorm, nullptr);
+    ASSERT_NE(ps->psPosest->psComb, nullptr);
     ASSERT_EQ(ps->iFrameshiftOut, 10);
     TestRows<float> med(8, F), exc(3, F);
     for (int f = 0; f < 5; ++f)
@@ -63,4 +81,19 @@ TEST(LocNoAlloc, ProcessAndResetAllocateNothing)
     TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
     EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
     TovixAlgCoreProfilerSetClock(nullptr, 0);
+}
+
+}  // namespace
+
+// 1,000 frames after a warm-up and a reset between them: no heap
+// allocation, no memory-manager block.  Coils as targets, so that the
+// beamformer and MUSIC exist (8 sensors, 3 coils); their jobs run inline
+// and then on a pool of two workers.
+TEST(LocNoAlloc, ProcessAndResetAllocateNothing)
+{
+    for (int iThreads : {0, 2})
+    {
+        SCOPED_TRACE(iThreads);
+        runLocFramesCountingAllocations(iThreads);
+    }
 }
