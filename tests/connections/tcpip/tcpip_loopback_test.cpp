@@ -21,7 +21,6 @@
 #include "core_root_fixture.h"
 #include "test_support.h"
 
-#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -29,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -121,12 +121,17 @@ protected:
         core->psSpeechenh = speechenh.get();
     }
 
-    // The module on a free loopback port, listening.
-    void startServer(const std::string& ini = std::string())
+    // The module on a free loopback port, listening.  What the test's own
+    // threads share with the server thread (connections to its signals,
+    // the core's records) is set up before the thread starts: the
+    // ordering through the socket is invisible to the thread sanitizer.
+    void startServer(const std::string& ini = std::string(), std::function<void()> beforeStart = nullptr)
     {
         if (!ini.empty())
             writeConfigFile("connections.ini", ini);
         module.reset(new TovixConnectionsTcpip(core.get()));
+        if (beforeStart)
+            beforeStart();
         module->setServerAddress(QStringLiteral("127.0.0.1"), QStringLiteral("0"));
         module->startServerThread();
         ASSERT_TRUE(QTest::qWaitFor([&] { return module->isListening(); }, 20000));
@@ -158,6 +163,8 @@ TEST_F(TcpipTest, EdgeCasesOverLoopback)
 {
     makeNdgc();
     ASSERT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCGlobalCorrection(ndgc, -12.5f, 1e-05f), 0);
+    core->sMainParams.bHwTestEnabled = 1;
+    core->psHwtest = hwtest.get();
     startServer();
     RemoteClient client;
     ASSERT_TRUE(client.started());
@@ -168,8 +175,6 @@ TEST_F(TcpipTest, EdgeCasesOverLoopback)
         NONE,
         STOPPED,      // run flag clear
         RUNNING,      // run flag set
-        HW_ENABLED,   // hardware-test family on
-        HW_DISABLED,  // hardware-test family off
     };
     struct Row
     {
@@ -200,10 +205,8 @@ TEST_F(TcpipTest, EdgeCasesOverLoopback)
         {NONE, "Pw|", "Pw:Success|", {}, -2},
         // The connection stays open: the next row uses it.
         {NONE, "Disco|", "Disconnected|", {}, -2},
-        {HW_ENABLED, "Set:AlgCore.Speechenh.Icc.startSelftest:SIGNAL|", "Info:AlgCore.startSelftest:SIGNAL|", {}, 0},
+        {NONE, "Set:AlgCore.Speechenh.Icc.startSelftest:SIGNAL|", "Info:AlgCore.startSelftest:SIGNAL|", {}, 0},
         {NONE, "Get:AlgCore.Speechenh.Icc.stopSelftest:SIGNAL|", "Info:AlgCore.startSelftest:SIGNAL|", {}, -1},
-        {HW_DISABLED, "Set:AlgCore.Speechenh.Icc.startSelftest:SIGNAL|", "Info:AlgCore.startSelftest:NOT_ENABLED|",
-         {}, -1},
         {NONE, "Get:" + G + ":T_FLOAT|", "Info:" + G + ":T_FLOAT:-12.5_1e-05|", {}, -2},
         {NONE, "Set:" + G + ":T_FLOAT:5|", "Info:" + G + ":T_FLOAT:-12.5_1e-05|", {}, -2},
         {RUNNING, "Get:Gui.Pc.startAudioProcessing.x:SIGNAL|", "Info:Gui.Pc.startAudioProcessing:SIGNAL|", {}, -2},
@@ -221,11 +224,6 @@ TEST_F(TcpipTest, EdgeCasesOverLoopback)
         SCOPED_TRACE("row " + std::to_string(i) + ": " + r.request);
         if (r.eSetup == STOPPED || r.eSetup == RUNNING)
             core->bRun.store(r.eSetup == RUNNING ? 1 : 0);
-        if (r.eSetup == HW_ENABLED || r.eSetup == HW_DISABLED)
-        {
-            core->sMainParams.bHwTestEnabled = r.eSetup == HW_ENABLED;
-            core->psHwtest = hwtest.get();
-        }
         EXPECT_EQ(client.send(QByteArray::fromStdString(r.request)).toStdString(), r.reply);
         EXPECT_EQ(takePosted(), r.posted);
         if (r.iSelftestCounter != -2)
@@ -246,6 +244,7 @@ TEST_F(TcpipTest, EdgeCasesOverLoopback)
 TEST_F(TcpipTest, MappingReachesTheLoudspeakersOfBothSeats)
 {
     makeNdgc();
+    const float fIncBefore = ndgc->pfGainInc_dBperFrame[0];
     startServer();
     RemoteClient client;
     ASSERT_TRUE(client.connectTo(module->getPort())) << client.errors().constData();
@@ -275,7 +274,6 @@ TEST_F(TcpipTest, MappingReachesTheLoudspeakersOfBothSeats)
     // The third and fourth numbers are the rates of the interval from the
     // point on; the last point has none: the setter refuses those, and the
     // reply is the echo all the same.
-    const float fIncBefore = ndgc->pfGainInc_dBperFrame[0];
     MessageCapture messages;
     const std::string rates = "Set:" + M + ":T_FLOAT[1][1][2][4]:3/-30/0.05/0.07,8/-10/0.05/0.07";
     EXPECT_EQ(client.send(QByteArray::fromStdString(rates + "|")).toStdString(),
@@ -375,6 +373,12 @@ TEST_F(TcpipTest, MissingRecordsAnswerErrorPath)
         cut(w);
         EXPECT_EQ(interpreter.interpret(get, QString()), QByteArray("Error:Path%Error:Path|"));
     }
+    // The hardware-test family off: the self test is not touched.
+    core->psHwtest = hwtest.get();
+    core->sMainParams.bHwTestEnabled = 0;
+    EXPECT_EQ(interpreter.interpret("Set:AlgCore.Speechenh.Icc.startSelftest:SIGNAL|", QString()),
+              QByteArray("Info:AlgCore.startSelftest:NOT_ENABLED|"));
+    EXPECT_EQ(hwtest->iFrameCounter, -1);
     RemoteCommandInterpreter noCore(nullptr, nullptr);
     EXPECT_EQ(noCore.interpret(get, QString()), QByteArray("Error:Path%Error:Path|"));
     EXPECT_EQ(noCore.interpret("Get:Gui.Pc.startAudioProcessing:SIGNAL|", QString()),
@@ -446,15 +450,16 @@ TEST(RemoteCommandInterpreterPassword, ComparesWholeTexts)
 // waited.
 TEST_F(TcpipTest, SecondClientWaitsForTheFirst)
 {
-    startServer();
     std::mutex linesMutex;
     QStringList lines;
-    QObject::connect(module.get(), &TovixConnectionsTcpip::newTcpProtocolItem, module.get(),
-                     [&](QString s) {
-                         std::lock_guard<std::mutex> lock(linesMutex);
-                         lines << s;
-                     },
-                     Qt::DirectConnection);
+    startServer(std::string(), [&] {
+        QObject::connect(module.get(), &TovixConnectionsTcpip::newTcpProtocolItem, module.get(),
+                         [&](QString s) {
+                             std::lock_guard<std::mutex> lock(linesMutex);
+                             lines << s;
+                         },
+                         Qt::DirectConnection);
+    });
     auto lineCount = [&](const QString& s) {
         std::lock_guard<std::mutex> lock(linesMutex);
         return lines.count(s);
@@ -477,6 +482,8 @@ TEST_F(TcpipTest, SecondClientWaitsForTheFirst)
         got += b.read();
     EXPECT_EQ(got, want);
     EXPECT_EQ(lineCount(QStringLiteral("Client connected")), 2);
+    // The server thread ends before the lines it reports to.
+    module.reset();
 }
 
 // Stop, then Start on another port at once: the new thread waits for the
@@ -516,7 +523,21 @@ TEST_F(TcpipTest, RestartListensOnTheNewPort)
 TEST_F(TcpipTest, RefusedListensShowAsNotRunning)
 {
     module.reset(new TovixConnectionsTcpip(core.get()));
-    QSignalSpy states(module.get(), &TovixConnectionsTcpip::serverStateChanged);
+    std::mutex statesMutex;
+    std::vector<bool> states;
+    QObject::connect(module.get(), &TovixConnectionsTcpip::serverStateChanged, module.get(),
+                     [&](bool bListening, QString) {
+                         std::lock_guard<std::mutex> lock(statesMutex);
+                         states.push_back(bListening);
+                     },
+                     Qt::DirectConnection);
+    auto firstState = [&](bool* pbState) {
+        std::lock_guard<std::mutex> lock(statesMutex);
+        if (states.empty())
+            return false;
+        *pbState = states.front();
+        return true;
+    };
     QTcpServer taken;
     ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
     struct Case
@@ -530,11 +551,15 @@ TEST_F(TcpipTest, RefusedListensShowAsNotRunning)
     {
         SCOPED_TRACE(c.message);
         MessageCapture messages;
-        states.clear();
+        {
+            std::lock_guard<std::mutex> lock(statesMutex);
+            states.clear();
+        }
         module->setServerAddress(c.address, c.port);
         module->startServerThread();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !states.isEmpty(); }, 20000));
-        EXPECT_FALSE(states.first().at(0).toBool());
+        bool bState = true;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return firstState(&bState); }, 20000));
+        EXPECT_FALSE(bState);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !module->isServerRunning() && module->isFinished(); }, 20000));
         EXPECT_FALSE(module->isListening());
         EXPECT_TRUE(messages.contains("TCP/IP server couldn't start listening!", TOVIX_MESSAGE_ERROR))
@@ -549,6 +574,8 @@ TEST_F(TcpipTest, RefusedListensShowAsNotRunning)
     RemoteClient client;
     ASSERT_TRUE(client.connectTo(module->getPort())) << client.errors().constData();
     EXPECT_EQ(client.send("Get:Gui.Pc.startAudioProcessing:SIGNAL|").toStdString(), "Error:Login|");
+    // The server thread ends before the states it reports to.
+    module.reset();
 }
 
 // Passwords the file cannot keep are refused without showing them.
