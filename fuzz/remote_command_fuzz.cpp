@@ -8,7 +8,8 @@
 // Checked: the reply is "Error:Transmission" or ends with '|'; only the
 // processing start and stop are posted; the self-test counter is 0 or -1;
 // every point of every characteristic stays finite and within the setter's
-// bounds, every rate keeps its sign, and the slopes are finite.
+// bounds, every rate keeps its sign (0 allowed: a number that is no number
+// is written as 0), and the slopes are finite.
 
 #include "connections/tcpip/remote_command_interpreter.h"
 #include "core/hwtest/hwtest.h"
@@ -108,7 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                       std::isfinite(P.fSlope));
         }
     for (int i = 0; i + 1 < ps->iNumMappingPoints; ++i)
-        check(ps->pfGainInc_dBperFrame[i] > 0.0f && ps->pfGainDec_dBperFrame[i] < 0.0f &&
+        // The setter stores +|v| and -|v|: a rate of 0 ("no number" is 0)
+        // stops the gain in that interval, a sign never flips.
+        check(ps->pfGainInc_dBperFrame[i] >= 0.0f && ps->pfGainDec_dBperFrame[i] <= 0.0f &&
               std::isfinite(ps->pfGainInc_dBperFrame[i]) && std::isfinite(ps->pfGainDec_dBperFrame[i]));
     return 0;
 }
