@@ -2,6 +2,7 @@
 
 #include "connections/serial/serial_module.h"
 #include "connections/serial/serial_ports.h"
+#include "connections/tcpip/tcpip.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
@@ -20,6 +21,21 @@ const char* const kIniFile = "connections.ini";
 // blanks more before its "=".
 const int kSwitchColumn = 20;
 const int kQuspinSwitchColumn = 22;
+
+// The TCP/IP remote-control server and the processing notices it passes on.
+QObject* createTcpip(TovixConnections* pManager)
+{
+    return new TovixConnectionsTcpip(pManager->core());
+}
+
+void tcpipProcessing(QObject* pModule, bool bStarted)
+{
+    TovixConnectionsTcpip* p = static_cast<TovixConnectionsTcpip*>(pModule);
+    if (bStarted)
+        p->notifyProcessingStarted();
+    else
+        p->notifyProcessingStopped();
+}
 
 } // namespace
 
@@ -50,7 +66,7 @@ const TovixConnections::Creator* TovixConnections::creators(int* piCount)
     static const Creator kCreators[] = {
         {GPS, "GPS", "No serial ports available. GPS module disabled.", "GPS", nullptr, nullptr, nullptr},
         {GSM, "GSM", "No serial ports available. GSM module disabled.", "GSM", nullptr, nullptr, nullptr},
-        {TCPIP, nullptr, nullptr, "TCP/IP", nullptr, nullptr, nullptr},
+        {TCPIP, nullptr, nullptr, "TCP/IP", createTcpip, nullptr, tcpipProcessing},
         {UDPIP, nullptr, nullptr, "UDP/IP audio", nullptr, nullptr, nullptr},
         {OSC, nullptr, nullptr, "OSC", nullptr, nullptr, nullptr},
         {ANSWERMA, "ANSWERMA", "No serial ports available. Answering machine module disabled.", "Answering machine",
@@ -200,5 +216,7 @@ QString TovixConnections::generateIniText(const QDateTime& when) const
     // The modules' sections follow here as the modules are built, in the
     // order GPS, GSM, UDP/IP audio, TCP/IP, OSC, answering machine,
     // hands-free, QuSpin OPM.
+    if (const TovixConnectionsTcpip* pTcpip = static_cast<const TovixConnectionsTcpip*>(m_apModules[TCPIP]))
+        t += pTcpip->writeIniSection();
     return t;
 }

@@ -6,9 +6,11 @@
 
 #include "app/main/gui_main.h"
 #include "app/main/tovix_main.h"
+#include "connections/tcpip/remote_command_interpreter.h"
 #include "app/tabs/console_tab.h"
 #include "app/tabs/ini_tab.h"
 #include "app/widgets/file_chooser.h"
+#include "connections/tcpip/remote_client.h"
 #include "core/top/algcore.h"
 #include "core/runtime/config.h"
 #include "core/top/empty_families.h"
@@ -25,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -275,6 +278,60 @@ TEST_F(Lifecycle, ConnectionsManagerLivesFromInitToShutDown)
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nbEegEnabled       = true\r\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nbCanEnabled       = false\r\n"))) << text.toStdString();
     EXPECT_EQ(log.find("Connections are not available"), std::string::npos) << log;
+}
+
+// Remote control of a headless run: the TCP/IP server, switched on in
+// "connections.ini", listens from the start-up on; a Python client asks for
+// the processing start and gets the reply at once, then the notice once the
+// main object has handled "Tovix.System.Start"; a "Get" then reports the
+// processing running.
+TEST_F(Lifecycle, RemoteClientStartsTheProcessingOfAHeadlessRun)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const int port = probe.serverPort();
+    probe.close();
+    RunOptions o;
+    o.gui = false;
+    o.connections = true;
+    o.files = {{"connections.ini", "bTcpipEnabled = true\r\nTcpip ActiveOnStartup = true\r\nTcpip Port = " +
+                                       std::to_string(port) + "\r\n"}};
+    QByteArray reply, notice, running;
+    bool done = false;
+    RemoteClient client;
+    ASSERT_TRUE(client.started());
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (done || main == nullptr || main->applicationState() != TOVIX_APP_RUNNING)
+            return;
+        done = true;
+        driver.stop();
+        if (client.connectTo(port))
+        {
+            const QByteArray started = RemoteCommandInterpreter::startedNotification();
+            reply = client.send("Set:Gui.Pc.startAudioProcessing:SIGNAL|");
+            // The notice follows in a later write (or, rarely, the same).
+            if (reply.size() > started.size())
+            {
+                notice = reply.mid(started.size());
+                reply.truncate(started.size());
+            }
+            else
+                notice = client.read();
+            running = client.send("Get:Gui.Pc.startAudioProcessing:SIGNAL|");
+        }
+        TovixAlgCoreNotifyGui("Tovix.System.Exit");
+    });
+    driver.start(20);
+    ASSERT_TRUE(run(o, false));
+    EXPECT_TRUE(done);
+    EXPECT_EQ(reply, QByteArray("Info:Gui.Pc.startAudioProcessing:SIGNAL|")) << client.errors().constData();
+    EXPECT_EQ(notice, QByteArray("Info:Gui.Pc.startAudioProcessing:SIGNAL|"));
+    EXPECT_EQ(running, QByteArray("Info:Gui.Pc.startAudioProcessing:SIGNAL|"));
+    const std::string log = logText();
+    expectCleanLifecycle(log);
+    EXPECT_NE(log.find("TCP/IP thread running."), std::string::npos) << log;
+    EXPECT_NE(log.find("TCP/IP module deinitialized."), std::string::npos) << log;
 }
 
 // Without a job pool the init job runs in the constructor on the GUI thread;

@@ -5,6 +5,7 @@
 #include "connections/manager/connections.h"
 
 #include "connections/serial/serial_ports.h"
+#include "connections/tcpip/tcpip.h"
 #include "core/runtime/message.h"
 #include "core_root_fixture.h"
 #include "ini/ini_registry.h"
@@ -46,7 +47,7 @@ protected:
 };
 
 // The whole text of a manager whose file switches on TCP/IP and the EEG
-// display only.
+// display only: the switches and the TCP/IP server's section.
 const char* const kGolden =
     "%-----------------------------------------------------------------------------------------------------------------\r\n"
     "% ToVIX configuration file --- connections settings\r\n"
@@ -72,6 +73,14 @@ const char* const kGolden =
     "bAnswermaEnabled  = false\r\n"
     "bHandsfreeEnabled = false\r\n"
     "bQuspinOpmEnabled   = false\r\n"
+    "\r\n"
+    "%-----------------------------------------------------------------------------------------------------------------\r\n"
+    "% TCP/IP module settings\r\n"
+    "%-----------------------------------------------------------------------------------------------------------------\r\n"
+    "Tcpip ActiveOnStartup   = false\r\n"
+    "Tcpip Address           = 127.0.0.1\r\n"
+    "Tcpip Port              = 9876\r\n"
+    "Tcpip Password          = \"\"\r\n"
     "\r\n";
 
 } // namespace
@@ -221,4 +230,19 @@ TEST_F(ConnectionsTest, WrittenFileReadsBackToTheSameText)
     EXPECT_TRUE(second->isEnabledInFile(TovixConnections::GSM));
     EXPECT_FALSE(second->bGsmEnabled());
     EXPECT_TRUE(second->bOscEnabled());
+}
+
+// The TCP/IP switch makes the server (not started without ActiveOnStartup),
+// and the processing start and stop reach its send queue.
+TEST_F(ConnectionsTest, TcpipServerGetsTheProcessingNotices)
+{
+    writeConfigFile("connections.ini", "bTcpipEnabled = true\n");
+    std::unique_ptr<TovixConnections> c = make(&noPorts);
+    TovixConnectionsTcpip* p = qobject_cast<TovixConnectionsTcpip*>(c->module(TovixConnections::TCPIP));
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(p->isServerRunning());
+    c->notifyProcessingStarted();
+    c->notifyProcessingStopped();
+    EXPECT_EQ(p->queuedText(),
+              QByteArray("Info:Gui.Pc.startAudioProcessing:SIGNAL|Info:Gui.Pc.stopAudioProcessing:SIGNAL|"));
 }

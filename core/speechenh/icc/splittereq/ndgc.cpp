@@ -853,6 +853,10 @@ tTovixAlgCoreSpeechenhIccSplitterEqNDGC* TovixAlgCoreSpeechenhIccSplitterEqNDGCI
     readBandsAndRates(ps, psConfig, fMax);
     readCharacteristics(ps, psConfig);
     {
+        // Setting the bands above published sets already: the last one is
+        // still pending and would be lost (never freed) under the set
+        // installed here.
+        TovixAlgCoreFrameSwapDrain(&ps->sPointSwap, ps, &freePointSet);
         tPointSet* psSet = buildPointSet(ps);
         bOk = psSet != nullptr;
         if (bOk)
@@ -1127,6 +1131,24 @@ int TovixAlgCoreSpeechenhIccSplitterEqNDGCParam(tTovixAlgCoreSpeechenhIccSplitte
         slopeOf(P, iPoint);
     publishPointSet(ps);
     return 0;
+}
+
+int TovixAlgCoreSpeechenhIccSplitterEqNDGCGetPoints(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps, int iRow, int iPos,
+                                                    int iSlot, int iBand, int iMelBand, tTovixNdgcPoint* psPoints,
+                                                    int iNumPoints)
+{
+    if (ps == nullptr || psPoints == nullptr || iNumPoints < 0)
+        return -1;
+    BuilderTurn sTurn(ps);
+    if (iRow < 0 || iRow >= ps->iNumRows || iPos < 0 || iPos >= ps->piNumListenersPerRow[iRow] || iSlot < 0 ||
+        iSlot >= slotsOf(ps, iRow, iPos) || iBand < 0 || iBand >= ps->iNumAccumulationBands || iMelBand < 0 ||
+        iMelBand >= ps->iNumMelBands)
+        return -1;
+    const int n = iNumPoints < ps->iNumMappingPoints ? iNumPoints : ps->iNumMappingPoints;
+    const tTovixNdgcPoint* P = ps->ppppppsMappingNoiseToGain[iRow][iPos][iSlot][iBand][iMelBand];
+    for (int i = 0; i < n; ++i)
+        psPoints[i] = P[i];
+    return n;
 }
 
 int TovixAlgCoreSpeechenhIccSplitterEqNDGCGlobalCorrection(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps,

@@ -221,6 +221,14 @@ int TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(tTovixAlgCoreSpeechenhIccSplitter
 int TovixAlgCoreSpeechenhIccSplitterEqNDGCParam(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps, int iType, T_FLOAT fValue,
                                                 int iRow, int iPos, int iSlot, int iBand, int iMelBand, int iPoint);
 
+// Copies the iNumPoints points of the characteristic of (row, seat, slot,
+// band, mel band) into psPoints, at most iNumPoints of them, taken whole
+// between two setter calls (remote control, tabs on other threads).  The
+// number of points copied, or -1 for an index that does not exist.
+int TovixAlgCoreSpeechenhIccSplitterEqNDGCGetPoints(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps, int iRow, int iPos,
+                                                    int iSlot, int iBand, int iMelBand, tTovixNdgcPoint* psPoints,
+                                                    int iNumPoints);
+
 // Moves every point of every characteristic by fCorrNoise dB in noise and
 // fCorrGain dB in gain (each clamped to -120 ... 50 dB and -100 ... 60 dB),
 // recomputes every slope and hands the whole set over at the next frame;
