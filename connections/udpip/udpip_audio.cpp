@@ -641,7 +641,8 @@ void TovixConnectionsUdpipAudio::receivePending(QUdpSocket* pReceive)
 void TovixConnectionsUdpipAudio::sendPending(QUdpSocket* pSend, bool bSpec)
 {
     TovixConnectionsCommonRingbuffer* psRing = bSpec ? m_psUpSpec : m_psUpTime;
-    if (psRing == nullptr)
+    // Most passes find no block: they cost one relaxed look at the ring.
+    if (psRing == nullptr || TovixConnectionsCommonRingbuffer::filledCount(psRing) < std::max(psRing->iReadBlock, 1))
         return;
     QHostAddress address;
     int iPort = 0;
