@@ -201,9 +201,10 @@ TovixConnectionsUdpipAudio::~TovixConnectionsUdpipAudio()
         m_bRunning.store(false, std::memory_order_release);
         wake();
         TovixAlgCoreMessage("Waiting for UDP/IP thread to end...", TOVIX_MESSAGE_DEBUG);
-        wait();
+        join();
         TovixAlgCoreMessage("UDP/IP thread has ended.", TOVIX_MESSAGE_DEBUG);
     }
+    join();
     if (m_iWakeFd >= 0)
         ::close(m_iWakeFd);
     freeRings();
@@ -467,13 +468,21 @@ void TovixConnectionsUdpipAudio::setAddressAndPorts(const QString& address, cons
     wake();
 }
 
+void TovixConnectionsUdpipAudio::join()
+{
+    wait();
+    while (!m_bThreadEnded.load(std::memory_order_acquire))
+        QThread::yieldCurrentThread();
+}
+
 void TovixConnectionsUdpipAudio::startThread()
 {
     if (m_bRunning.load(std::memory_order_acquire))
         return;
     // A thread that stopped itself, or was just asked to stop, ends within
     // one pass; the new one starts after it.
-    wait();
+    join();
+    m_bThreadEnded.store(false, std::memory_order_relaxed);
     m_bRunning.store(true, std::memory_order_release);
     start(QThread::InheritPriority);
 }
@@ -695,6 +704,7 @@ void TovixConnectionsUdpipAudio::sendPending(QUdpSocket* pSend, bool bSpec)
 void TovixConnectionsUdpipAudio::run()
 {
     TovixAlgCoreMessage("UDP/IP thread running.", TOVIX_MESSAGE_DEBUG);
+    emit runningChanged(true);
     QUdpSocket* pSend = new QUdpSocket();
     QUdpSocket* pReceive = new QUdpSocket();
     // A new start sends nothing that waited in the uplink rings while the
@@ -741,6 +751,8 @@ void TovixConnectionsUdpipAudio::run()
     delete pSend;
     delete pReceive;
     TovixAlgCoreMessage("UDP/IP thread ending.", TOVIX_MESSAGE_DEBUG);
+    emit runningChanged(false);
+    m_bThreadEnded.store(true, std::memory_order_release);
 }
 
 QString TovixConnectionsUdpipAudio::writeIniSection() const

@@ -20,8 +20,7 @@
 // A datagram whose length is not 32 + channels x values x bytes is dropped
 // with a rate-limited warning (the receiver's rule, shared with the UDP
 // device).  A protocol version, channel count or value count that does not
-// match stops the module; pages follow isActive() through QThread's
-// started() and finished() signals.
+// match stops the module; pages follow it through runningChanged.
 //
 // Threads: the module's own thread (run) owns both sockets and the receive
 // state.  The GUI thread sets the pending address and ports (under a mutex,
@@ -146,6 +145,11 @@ public:
     bool bMultipleSourcesEnabled = false;
     int iNumSources = 1;
 
+signals:
+    // From the module's thread: true as it starts, false as it ends (also
+    // when a datagram stopped it).  Pages connect queued.
+    void runningChanged(bool bRunning);
+
 protected:
     void run() override;
 
@@ -164,6 +168,8 @@ private:
     void sendPending(QUdpSocket* pSend, bool bSpec);
     int sourceOf(const QHostAddress& sender) const;
     void wake();
+    // Waits for the thread to end (nothing when it never ran).
+    void join();
     static bool writeBlock(void* pContext, int iChannel, const float* pfBlock, int iWords);
 
     QString m_key;
@@ -186,6 +192,10 @@ private:
     std::atomic<bool> m_bApply{false};
     std::atomic<bool> m_bRunning{false};
     std::atomic<bool> m_bReceiving{false};
+    // Set by run() as its last step (release): what the thread did is seen
+    // by whoever then frees or restarts (QThread's own hand-over is not
+    // visible to the thread sanitizer).
+    std::atomic<bool> m_bThreadEnded{true};
     T_BOOL m_bExperimentalConcealment = 0;  // not stored in the file
     int m_iWakeFd = -1;
 

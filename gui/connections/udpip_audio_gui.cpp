@@ -88,8 +88,12 @@ TovixConnectionsUdpipAudioGui::TovixConnectionsUdpipAudioGui(TovixWidget* pParen
     connect(m_pErrConceal, &QCheckBox::clicked, this, &TovixConnectionsUdpipAudioGui::slotErrConcealClicked);
     connect(m_pMaxReps, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &TovixConnectionsUdpipAudioGui::slotMaxFrameRepsChanged);
-    // Emitted by the module's thread as it ends: queued to this thread.
-    connect(pModule, &QThread::finished, this, &TovixConnectionsUdpipAudioGui::moduleThreadFinished,
+    // Emitted by the module's thread: queued to this thread.
+    connect(pModule, &TovixConnectionsUdpipAudio::runningChanged, this,
+            [this](bool bRunning) {
+                if (!bRunning)
+                    moduleThreadFinished();
+            },
             Qt::QueuedConnection);
 
     if (pModule->isMultipleSourcesEnabled())

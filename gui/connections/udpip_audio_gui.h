@@ -7,8 +7,8 @@
 // mapping of network input channels to sources).
 //
 // The page follows the module's thread: when the module stops by itself (a
-// datagram of another format), QThread::finished arrives queued and the
-// page shows the disconnected state and says so in the protocol, and the
+// datagram of another format), its runningChanged(false) arrives queued and
+// the page shows the disconnected state and says so in the protocol, and the
 // overview box follows through moduleStatusChanged.  Calls into the module
 // are direct (the module object lives in a thread without an event loop).
 // GUI thread only; the module outlives the page.
