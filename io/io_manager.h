@@ -164,6 +164,8 @@ public:
     IOManager(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, tTovixAlgCore* psCore,
               TovixConnections* pConnections, bool bFlushDenormals);
     ~IOManager() override;
+    // The connections manager (null when connections are off); not owned.
+    TovixConnections* connections() const { return m_pConnections; }
     IOManager(const IOManager&) = delete;
     IOManager& operator=(const IOManager&) = delete;
     // The keys of io.ini's top section.

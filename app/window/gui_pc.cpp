@@ -16,6 +16,7 @@
 #include "app/window/gui_pc_dock.h"
 #include "app/window/main_overview.h"
 #include "app/window/plotter_add_plots.h"
+#include "connections/manager/connections.h"
 #include "core/runtime/globals.h"
 #include "core/runtime/message.h"
 #include "core/runtime/resman.h"
@@ -23,6 +24,7 @@
 #include "core/speechenh/speechenh.h"
 #include "core/top/algcore.h"
 #include "core/top/empty_families.h"
+#include "gui/connections/connections_gui.h"
 #include "gui/io/io_manager_gui.h"
 #include "ini/ini_text.h"
 #include "io/io_file.h"
@@ -249,6 +251,8 @@ QString TovixGuiPc::tabTitle(int iTab)
 
 void installPcMainWindow()
 {
+    // The connections tab, built while the connections manager exists.
+    TovixGuiPc::setTabFactory(TovixGuiPc::TAB_CONNECTIONS, &makeConnectionsTab);
     TovixGuiMain::setMainWindowFactory([](TovixGuiMain* pGuiMain) -> QWidget* {
         TovixGuiPc* pWindow = new TovixGuiPc(pGuiMain, pGuiMain->settings());
         pWindow->buildMainWindow();
@@ -469,6 +473,7 @@ void TovixGuiPc::buildControlColumn(QVBoxLayout* pColumn)
     pColumn->addWidget(pGuiControl);
 
     buildShortcuts(pColumn);
+    buildConnectionShortcuts(pColumn);
 
     const tTovixAlgCoreMainParams* psParams = m_psCore ? &m_psCore->sMainParams : nullptr;
     const tTovixAlgCoreMeasrec* psMeasrec = m_psCore ? m_psCore->psMeasrec : nullptr;
@@ -516,6 +521,48 @@ void TovixGuiPc::buildControlColumn(QVBoxLayout* pColumn)
     pAppLayout->addWidget(pExit);
     pApp->setMaximumWidth(m_iColumnWidth);
     pColumn->addWidget(pApp);
+}
+
+// One button per existing GPS, GSM, TCP/IP and UDP/IP audio module, or one
+// for the whole tab when none of them exists; only with a connections
+// manager.
+void TovixGuiPc::buildConnectionShortcuts(QVBoxLayout* pColumn)
+{
+    TovixConnections* pConnections = m_pIoManager ? m_pIoManager->connections() : nullptr;
+    if (!pConnections)
+        return;
+    QGroupBox* pGroup = new QGroupBox(tr("Connections"));
+    m_pConnectionsGroup = pGroup;
+    QVBoxLayout* pLayout = new QVBoxLayout(pGroup);
+    const struct
+    {
+        TovixConnections::Switch eSwitch;
+        const char* pcLabel;
+        void (TovixGuiPc::*pfSlot)();
+    } kButtons[] = {
+        {TovixConnections::GPS, "GPS module", &TovixGuiPc::switchToTabConnectionsGps},
+        {TovixConnections::GSM, "GSM module", &TovixGuiPc::switchToTabConnectionsGsm},
+        {TovixConnections::TCPIP, "TCP/IP module", &TovixGuiPc::switchToTabConnectionsTcpip},
+        {TovixConnections::UDPIP, "UDP/IP audio module", &TovixGuiPc::switchToTabConnectionsUdpipAudio},
+    };
+    for (const auto& b : kButtons)
+    {
+        if (!pConnections->isEnabled(b.eSwitch))
+            continue;
+        QPushButton* pButton = new QPushButton(tr(b.pcLabel));
+        pButton->setFixedHeight(m_iButtonHeight);
+        connect(pButton, &QPushButton::clicked, this, b.pfSlot);
+        pLayout->addWidget(pButton);
+    }
+    if (pLayout->count() == 0)
+    {
+        QPushButton* pButton = new QPushButton(tr("Connections"));
+        pButton->setFixedHeight(m_iButtonHeight);
+        connect(pButton, &QPushButton::clicked, this, &TovixGuiPc::switchToTabConnections);
+        pLayout->addWidget(pButton);
+    }
+    pGroup->setMaximumWidth(m_iColumnWidth);
+    pColumn->addWidget(pGroup);
 }
 
 void TovixGuiPc::buildGainControl(QVBoxLayout* pColumn)
@@ -845,7 +892,13 @@ void TovixGuiPc::buildAlgorithmicTabs()
             buildTab(TAB_EXO, nullptr);
             connect(m, &TabAlgoStructureTovixMain::switchToTabExo, this, &TovixGuiPc::switchToTabExo);
         }
-        // The connections tab comes with the connections layer.
+        else if (e.iTab == TAB_CONNECTIONS && m_pIoManager && m_pIoManager->connections())
+        {
+            // Only while the connections manager exists; a tab constructor
+            // without a tab for it leaves the tab out.
+            if (tabFactory(TAB_CONNECTIONS))
+                buildTab(TAB_CONNECTIONS, nullptr);
+        }
     }
 }
 

@@ -142,6 +142,8 @@ public:
     QPushButton* undockButton() const { return m_pUndock; }
     QPushButton* redockButton() const { return m_pRedock; }
     QGroupBox* shortcutsGroup() const { return m_pShortcuts; }
+    // The "Connections" group (null without a connections manager).
+    QGroupBox* connectionsGroup() const { return m_pConnectionsGroup; }
     QDial* gainDial() const { return m_pGainDial; }
     QLabel* gainLabel() const { return m_pGainLabel; }
     // The "Simulation control" group (null unless the master plays files).
@@ -257,6 +259,7 @@ protected:
 private:
     void buildControlColumn(QVBoxLayout* pColumn);
     void buildShortcuts(QVBoxLayout* pColumn);
+    void buildConnectionShortcuts(QVBoxLayout* pColumn);
     void buildGainControl(QVBoxLayout* pColumn);
     void buildSimulationControl(QVBoxLayout* pColumn);
     void fitControlColumn();
@@ -296,6 +299,7 @@ private:
     QPushButton* m_pUndock = nullptr;
     QPushButton* m_pRedock = nullptr;
     QGroupBox* m_pShortcuts = nullptr;
+    QGroupBox* m_pConnectionsGroup = nullptr;
     QDial* m_pGainDial = nullptr;
     QLabel* m_pGainLabel = nullptr;
     QPushButton* m_pFileStep = nullptr;

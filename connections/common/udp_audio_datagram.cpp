@@ -158,8 +158,9 @@ bool UdpAudioReceiver::configure(int iProtocolVersion, int iElementSize, const s
     for (size_t j = 0; j < sources.size(); j++)
     {
         const Source& s = sources[j];
-        if (s.iNumChannels < 1 || s.iSamplesPerChannel < 0 ||
-            udpAudioDatagramLength(s.iNumChannels, s.iSamplesPerChannel, iElementSize) < 0)
+        const int iSize = s.iElementSize > 0 ? s.iElementSize : iElementSize;
+        if (s.iNumChannels < 1 || s.iSamplesPerChannel < 0 || (iSize != 4 && iSize != 8) ||
+            udpAudioDatagramLength(s.iNumChannels, s.iSamplesPerChannel, iSize) < 0)
         {
             char text[160];
             std::snprintf(text, sizeof text, "source %d with %d channels of %d elements cannot be received.",
@@ -171,7 +172,7 @@ bool UdpAudioReceiver::configure(int iProtocolVersion, int iElementSize, const s
         }
         m_firstChannel.push_back(iFirst);
         iFirst += s.iNumChannels;
-        uLargest = std::max(uLargest, static_cast<size_t>(s.iSamplesPerChannel) * static_cast<size_t>(iElementSize / 4));
+        uLargest = std::max(uLargest, static_cast<size_t>(s.iSamplesPerChannel) * static_cast<size_t>(iSize / 4));
     }
     m_sources = sources;
     m_storedCounter.assign(sources.size(), 0);
@@ -188,7 +189,7 @@ bool UdpAudioReceiver::handOn(const uint8_t* p, size_t n, int iSource, int iCopi
                               void* pContext)
 {
     const Source& s = m_sources[static_cast<size_t>(iSource)];
-    const int iWords = s.iSamplesPerChannel * (m_iElementSize / 4);
+    const int iWords = s.iSamplesPerChannel * (elementSize(s) / 4);
     bool bAll = true;
     for (int c = 0; c < s.iNumChannels; c++)
     {
@@ -258,7 +259,7 @@ UdpAudioReceiver::Result UdpAudioReceiver::receive(const uint8_t* p, size_t n, i
     // Channel count and elements are those configured, so the promised
     // length is bounded.
     const size_t uPromised = static_cast<size_t>(udpAudioDatagramLength(s.iNumChannels, s.iSamplesPerChannel,
-                                                                        m_iElementSize));
+                                                                        elementSize(s)));
     if (h.iErrorFlag != 0)
     {
         if (numSources() > 1)
@@ -270,11 +271,16 @@ UdpAudioReceiver::Result UdpAudioReceiver::receive(const uint8_t* p, size_t n, i
         iAccepted.fetch_add(1, std::memory_order_relaxed);
         return ACCEPTED;
     }
+    // Samples are taken only from a datagram of exactly the promised
+    // length; its counter is not looked at either, so the next datagram
+    // reports it as lost.
     if (n != uPromised)
-        limited(&m_lengthLimiter, TOVIX_MESSAGE_WARNING,
-                n < uPromised ? "datagram of %zu bytes is shorter than its header says (%zu), missing samples read as 0."
-                              : "datagram of %zu bytes is longer than its header says (%zu), the rest is ignored.",
-                n, uPromised);
+    {
+        limited(&m_lengthLimiter, TOVIX_MESSAGE_WARNING, "datagram of %zu bytes dropped, its header promises %zu.", n,
+                uPromised);
+        iDropped.fetch_add(1, std::memory_order_relaxed);
+        return DROPPED;
+    }
     int iLost = 0;
     if (m_bAnalytics)
     {
@@ -295,6 +301,7 @@ UdpAudioReceiver::Result UdpAudioReceiver::receive(const uint8_t* p, size_t n, i
             {
                 iLost = udpAudioLostPackets(m_storedCounter[j], iReceived);
                 iLostPackets.fetch_add(iLost, std::memory_order_relaxed);
+                iLossEvents.fetch_add(1, std::memory_order_relaxed);
                 limited(&m_lostLimiter, TOVIX_MESSAGE_WARNING,
                         "%i packet(s) lost (source %i), expected packet: %i, received packet: %i", iLost, iSource,
                         iExpected, iReceived);
@@ -307,7 +314,7 @@ UdpAudioReceiver::Result UdpAudioReceiver::receive(const uint8_t* p, size_t n, i
     {
         // As many blocks as packets were sent, but never more than the ring
         // could hold: a forged counter jump cannot multiply one datagram.
-        const int iWords = std::max(1, s.iSamplesPerChannel * (m_iElementSize / 4));
+        const int iWords = std::max(1, s.iSamplesPerChannel * (elementSize(s) / 4));
         const int iRoom = std::max(1, m_iRingWords / iWords);
         iCopies = std::min(iLost + 1, iRoom);
     }

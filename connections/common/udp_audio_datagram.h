@@ -87,15 +87,20 @@ public:
     {
         int iNumChannels;        // expected channel count (at least 1)
         int iSamplesPerChannel;  // expected elements per channel
+        int iElementSize = 0;    // 4 (float) or 8 (complex) for this source; 0: the receiver's
     };
     // Takes one channel's block (iWords floats); false when it has no room
     // for it now (the block is dropped).
     typedef bool (*WriteBlock)(void* pContext, int iChannel, const float* pfBlock, int iWords);
 
+    // A datagram that carries samples must be exactly 32 + channels x
+    // elements x element size bytes long; any other length is dropped with
+    // a rate-limited warning (a short one would leave samples the peer
+    // never sent, a long one is not what the header says).
     enum Result
     {
         ACCEPTED = 0,  // blocks handed on (zeros for a damaged packet)
-        DROPPED = 1,   // short, unsynchronised: nothing handed on
+        DROPPED = 1,   // short, unsynchronised, of the wrong length: nothing handed on
         STOP = 2       // header does not match the configuration: receiving stops
     };
 
@@ -119,9 +124,11 @@ public:
     std::atomic<long long> iAccepted{0};
     std::atomic<long long> iDropped{0};
     std::atomic<long long> iLostPackets{0};
+    std::atomic<long long> iLossEvents{0};     // counter gaps seen (each reports its lost packets)
     std::atomic<long long> iBlocksDropped{0};  // a sink had no room
 
 private:
+    int elementSize(const Source& s) const { return s.iElementSize > 0 ? s.iElementSize : m_iElementSize; }
     bool handOn(const uint8_t* p, size_t n, int iSource, int iCopies, bool bZeros, WriteBlock pfWrite,
                 void* pContext);
 

@@ -3,6 +3,7 @@
 #include "connections/serial/serial_module.h"
 #include "connections/serial/serial_ports.h"
 #include "connections/tcpip/tcpip.h"
+#include "connections/udpip/udpip_audio.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
@@ -67,7 +68,16 @@ const TovixConnections::Creator* TovixConnections::creators(int* piCount)
         {GPS, "GPS", "No serial ports available. GPS module disabled.", "GPS", nullptr, nullptr, nullptr},
         {GSM, "GSM", "No serial ports available. GSM module disabled.", "GSM", nullptr, nullptr, nullptr},
         {TCPIP, nullptr, nullptr, "TCP/IP", createTcpip, nullptr, tcpipProcessing},
-        {UDPIP, nullptr, nullptr, "UDP/IP audio", nullptr, nullptr, nullptr},
+        {UDPIP, nullptr, nullptr, "UDP/IP audio",
+         [](TovixConnections* pManager) -> QObject* {
+             tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kIniFile);
+             QObject* pModule = new TovixConnectionsUdpipAudio(pManager->memoryContext(), pManager->profiler(), psList,
+                                                               pManager->frameshift(), pManager->sampleRate());
+             if (psList != nullptr)
+                 TovixAlgCoreConfigFree(psList);
+             return pModule;
+         },
+         nullptr, nullptr},
         {OSC, nullptr, nullptr, "OSC", nullptr, nullptr, nullptr},
         {ANSWERMA, "ANSWERMA", "No serial ports available. Answering machine module disabled.", "Answering machine",
          nullptr, nullptr, nullptr},
@@ -216,6 +226,8 @@ QString TovixConnections::generateIniText(const QDateTime& when) const
     // The modules' sections follow here as the modules are built, in the
     // order GPS, GSM, UDP/IP audio, TCP/IP, OSC, answering machine,
     // hands-free, QuSpin OPM.
+    if (const TovixConnectionsUdpipAudio* pUdp = qobject_cast<const TovixConnectionsUdpipAudio*>(m_apModules[UDPIP]))
+        t += pUdp->writeIniSection();
     if (const TovixConnectionsTcpip* pTcpip = static_cast<const TovixConnectionsTcpip*>(m_apModules[TCPIP]))
         t += pTcpip->writeIniSection();
     return t;

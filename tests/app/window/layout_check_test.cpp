@@ -37,6 +37,7 @@
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/overview_page.h"
 #include "app/widgets/tovix_widget.h"
+#include "connections/manager/connections.h"
 #include "core_fixture.h"
 #include "layout_checks.h"
 #include "ini/ini_registry.h"
@@ -44,6 +45,7 @@
 #include "test_support_gui.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -440,8 +442,10 @@ private:
             tabWidgets.push_back(tw);
             return;
         }
+        // Item views place their header and viewport themselves, as spin
+        // boxes and lists their parts.
         if (qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w) ||
-            w->inherits("QwtPlot") || w->inherits("QwtScaleWidget"))
+            qobject_cast<QAbstractItemView*>(w) || w->inherits("QwtPlot") || w->inherits("QwtScaleWidget"))
             return;
         checkSiblings(w, path);
         if (auto* page = dynamic_cast<TabAlgoStructureCommonOverviewGui*>(w))
@@ -722,9 +726,15 @@ TEST(LayoutCheck, EveryTabAtBothSizesHasOnlyTheListedFaults)
                              {"speechenh_breathmask.ini", fileText("speechenh_breathmask.ini")},
                              {"speechenh_pas.ini", fileText("speechenh_pas.ini")},
                              {"syssim.ini", fileText("syssim.ini")},
-                             {"gui.ini", fileText("gui.ini")}}));
+                             {"gui.ini", fileText("gui.ini")},
+                             {"connections.ini", fileText("connections.ini")}}));
+    // The connections tab with its overview and the UDP/IP audio page (its
+    // stream not started).
+    std::unique_ptr<TovixConnections> connections(
+        new TovixConnections(core->psRoot, core->psRootProfiler, core->core.get(), 64, 16000.0f));
     std::unique_ptr<IOManager> io(
-        new IOManager(core->psRoot, core->psRootProfiler, core->core.get(), nullptr, false));
+        new IOManager(core->psRoot, core->psRootProfiler, core->core.get(), connections.get(), false));
+    installPcMainWindow();  // the window's own tab constructors
     TovixGuiMain::setMainWindowFactory([&io](TovixGuiMain* controller) -> QWidget* {
         TovixGuiPc* pWindow = new TovixGuiPc(controller, controller->settings());
         pWindow->setIoManagerFallback(io.get());
@@ -774,6 +784,8 @@ TEST(LayoutCheck, EveryTabAtBothSizesHasOnlyTheListedFaults)
     TovixGuiMain::setMainWindowFactory(nullptr);
     TovixAlgCoreSetGuiRequestReceiver(nullptr);
     io.reset();
+    connections.reset();
+    TovixGuiPc::setTabFactory(TovixGuiPc::TAB_CONNECTIONS, nullptr);
     deinitFlagContainer();
     freeIniFileList();
     core.reset();

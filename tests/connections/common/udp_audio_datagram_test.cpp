@@ -216,10 +216,16 @@ TEST_F(UdpAudioReceiverTest, EachDatagramGetsItsReaction)
         {"two lost", datagram(UDP_AUDIO_SYNC_WORD, 1, 2, 3, 0, 4, p), UdpAudioReceiver::ACCEPTED, ok,
          "UDP/IP audio stream - 2 packet(s) lost (source 0), expected packet: 2, received packet: 4",
          TOVIX_MESSAGE_WARNING},
-        // Missing payload bytes read as 0, with a warning.
-        {"short payload", datagram(UDP_AUDIO_SYNC_WORD, 1, 2, 3, 0, 5, ramp(4, 1.0f)), UdpAudioReceiver::ACCEPTED,
-         {{0, {1.0f, 1.25f, 1.5f}}, {1, {1.75f, 0, 0}}},
-         "UDP/IP audio stream - datagram of 48 bytes is shorter than its header says (56)", TOVIX_MESSAGE_WARNING},
+        // A datagram of another length than its header promises is
+        // dropped whole: nothing is made up for missing samples, and its
+        // counter is not taken (the next datagram reports the gap).
+        {"short payload", datagram(UDP_AUDIO_SYNC_WORD, 1, 2, 3, 0, 5, ramp(4, 1.0f)), UdpAudioReceiver::DROPPED,
+         {}, "UDP/IP audio stream - datagram of 48 bytes dropped, its header promises 56.", TOVIX_MESSAGE_WARNING},
+        {"long payload", datagram(UDP_AUDIO_SYNC_WORD, 1, 2, 3, 0, 5, ramp(7, 1.0f)), UdpAudioReceiver::DROPPED,
+         {}, "UDP/IP audio stream - datagram of 60 bytes dropped, its header promises 56.", TOVIX_MESSAGE_WARNING},
+        {"after the dropped ones", datagram(UDP_AUDIO_SYNC_WORD, 1, 2, 3, 0, 6, p), UdpAudioReceiver::ACCEPTED, ok,
+         "UDP/IP audio stream - 1 packet(s) lost (source 0), expected packet: 5, received packet: 6",
+         TOVIX_MESSAGE_WARNING},
     };
     UdpAudioReceiver r;
     ASSERT_TRUE(r.configure(1, 4, {{2, 3}}, true, 300));
@@ -240,7 +246,8 @@ TEST_F(UdpAudioReceiverTest, EachDatagramGetsItsReaction)
         else
             EXPECT_EQ(messages.entries().size(), 0u) << messages.dump();
     }
-    EXPECT_EQ(r.iLostPackets.load(), 2);
+    EXPECT_EQ(r.iLostPackets.load(), 3);
+    EXPECT_EQ(r.iLossEvents.load(), 2);
 }
 
 // 1023 followed by 2 reports two lost packets and expects packet 0.

@@ -6,6 +6,7 @@
 
 #include "connections/serial/serial_ports.h"
 #include "connections/tcpip/tcpip.h"
+#include "connections/udpip/udpip_audio.h"
 #include "core/runtime/message.h"
 #include "core_root_fixture.h"
 #include "ini/ini_registry.h"
@@ -245,4 +246,22 @@ TEST_F(ConnectionsTest, TcpipServerGetsTheProcessingNotices)
     c->notifyProcessingStopped();
     EXPECT_EQ(p->queuedText(),
               QByteArray("Info:Gui.Pc.startAudioProcessing:SIGNAL|Info:Gui.Pc.stopAudioProcessing:SIGNAL|"));
+}
+
+// With its switch on, the manager makes the UDP/IP audio stream and writes
+// its section after the switches.
+TEST_F(ConnectionsTest, UdpipAudioStreamIsMadeAndWritesItsSection)
+{
+    writeConfigFile("connections.ini", "bUdpipEnabled = true\nUdpipaudio PortIn = 0\nUdpipaudio SizePacket = 1056\n");
+    std::unique_ptr<TovixConnections> c = make(&noPorts);
+    const TovixConnectionsUdpipAudio* pUdp = qobject_cast<TovixConnectionsUdpipAudio*>(c->module(TovixConnections::UDPIP));
+    ASSERT_NE(pUdp, nullptr);
+    EXPECT_EQ(pUdp->framesPerDatagramOut(), (1056 - 32) / 2 / 4);
+    const std::string text = c->generateIniText(when).toStdString();
+    const size_t switches = text.find("bQuspinOpmEnabled   = false\r\n\r\n");
+    const size_t section = text.find("% UDP/IP audio module settings\r\n");
+    ASSERT_NE(switches, std::string::npos);
+    ASSERT_NE(section, std::string::npos);
+    EXPECT_LT(switches, section);
+    EXPECT_NE(text.find("\r\nUdpipaudio SizePacket         = 1056\r\n"), std::string::npos) << text;
 }
