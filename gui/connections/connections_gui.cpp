@@ -3,9 +3,11 @@
 #include "app/family/family_row.h"
 #include "app/widgets/bound_controls.h"
 #include "connections/manager/connections.h"
+#include "connections/tcpip/tcpip.h"
 #include "connections/udpip/udpip_audio.h"
 #include "core/runtime/message.h"
 #include "gui/connections/connections_overview_gui.h"
+#include "gui/connections/tcpip_gui.h"
 #include "gui/connections/udpip_audio_gui.h"
 #include "io/io_manager.h"
 
@@ -22,11 +24,32 @@ QWidget* makeUdpipPage(TovixWidget* pOverview, QObject* pModule, QWidget* pParen
     return pUdp != nullptr ? new TovixConnectionsUdpipAudioGui(pOverview, pUdp, pParent) : nullptr;
 }
 
+QWidget* makeTcpipPage(TovixWidget* pOverview, QObject* pModule, QWidget* pParent)
+{
+    TovixConnectionsTcpip* pTcpip = qobject_cast<TovixConnectionsTcpip*>(pModule);
+    return pTcpip != nullptr ? new TovixConnectionsTcpipGui(pOverview, pTcpip, pParent) : nullptr;
+}
+
+// The pages built in: the ones a null factory gives back.
+TovixConnectionsGui::PageFactory builtInFactory(int iSwitch)
+{
+    switch (iSwitch)
+    {
+    case TovixConnections::UDPIP:
+        return &makeUdpipPage;
+    case TovixConnections::TCPIP:
+        return &makeTcpipPage;
+    default:
+        return nullptr;
+    }
+}
+
 TovixConnectionsGui::PageFactory& factorySlot(int iSwitch)
 {
     static TovixConnectionsGui::PageFactory factories[TovixConnections::NUM_SWITCHES] = {};
     static bool bBuiltIn = [] {
-        factories[TovixConnections::UDPIP] = &makeUdpipPage;
+        for (int i = 0; i < TovixConnections::NUM_SWITCHES; ++i)
+            factories[i] = builtInFactory(i);
         return true;
     }();
     (void)bBuiltIn;
@@ -94,7 +117,7 @@ void callIfPresent(QObject* pObject, const char* pcName)
 void TovixConnectionsGui::setPageFactory(int iSwitch, PageFactory pfFactory)
 {
     if (iSwitch >= 0 && iSwitch < TovixConnections::NUM_SWITCHES)
-        factorySlot(iSwitch) = pfFactory != nullptr || iSwitch != TovixConnections::UDPIP ? pfFactory : &makeUdpipPage;
+        factorySlot(iSwitch) = pfFactory != nullptr ? pfFactory : builtInFactory(iSwitch);
 }
 
 TovixConnectionsGui::PageFactory TovixConnectionsGui::pageFactory(int iSwitch)

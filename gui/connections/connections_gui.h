@@ -8,7 +8,7 @@
 // and starts and stops the GPS track recording with real-time processing.
 //
 // Module pages join through a page factory per switch (setPageFactory): the
-// UDP/IP audio page is built in; the pages of other modules register theirs
+// UDP/IP audio and TCP/IP server pages are built in; the pages of other modules register theirs
 // as they are built, and a switch without a factory gets no page.  A page
 // is connected by name: its signal moduleStatusChanged(bool, QString) feeds
 // the module's overview box, its slot handleUpdateRequest(QString) takes
@@ -36,8 +36,8 @@ public:
     // of the manager (null when the module is not part of the build) and
     // the parent widget; null: no page.
     typedef QWidget* (*PageFactory)(TovixWidget* pOverview, QObject* pModule, QWidget* pParent);
-    // For a switch of TovixConnections (null takes the factory back; the
-    // UDP/IP audio page's is built in).  Read by every later construction.
+    // For a switch of TovixConnections (null gives back the built-in
+    // factory, or none).  Read by every later construction.
     static void setPageFactory(int iSwitch, PageFactory pfFactory);
     static PageFactory pageFactory(int iSwitch);
 

@@ -53,8 +53,10 @@ TovixConnectionsTcpipGui::TovixConnectionsTcpipGui(TovixWidget* pParentTovixWidg
     m_pPort = new QLineEdit(QString::number(pModule->getPort()), pControl);
     g->addWidget(m_pPort, 4, 1);
     g->addItem(new QSpacerItem(1, 1, QSizePolicy::Ignored, QSizePolicy::Expanding), 5, 2);
-    // At most 250 px wide, unless its texts need more in the page's font.
-    pControl->setMaximumWidth(qMax(250, pControl->minimumSizeHint().width()));
+    // As narrow as its controls allow in the style it is shown in (a width
+    // fixed here, before the window's style applies, cuts its bold texts);
+    // the protocol takes the rest.
+    pControl->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     pContentsGrid->addWidget(pControl, 0, 0);
 
     QGroupBox* pProtocolGroup = new QGroupBox(tr("Connection protocol"), pContents);

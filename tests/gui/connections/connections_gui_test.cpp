@@ -6,6 +6,7 @@
 // pages), and the serial module page on a socat pseudo-terminal pair.
 
 #include "gui/connections/connections_gui.h"
+#include "gui/connections/tcpip_gui.h"
 #include "gui/connections/connections_overview_gui.h"
 #include "gui/connections/serial_module_gui.h"
 #include "gui/connections/udpip_audio_gui.h"
@@ -342,7 +343,8 @@ TEST_F(ConnectionsPages, TabOrderAndBoxes)
     QStringList titles;
     for (int i = 0; i < tab->tabWidget()->count(); i++)
         titles << tab->tabWidget()->tabText(i);
-    EXPECT_EQ(titles, (QStringList{"Main", "GPS module", "UDP/IP audio module", "Handsfree module"}));
+    EXPECT_EQ(titles, (QStringList{"Main", "GPS module", "TCP/IP module", "UDP/IP audio module", "Handsfree module"}));
+    EXPECT_NE(qobject_cast<TovixConnectionsTcpipGui*>(tab->tcpipPage()), nullptr);
     const bool enabled[] = {true, false, true, true, true, true, true, true, true};
     for (int b = 0; b < TovixConnectionsOverviewGui::NUM_BOXES; b++)
     {
@@ -368,6 +370,13 @@ TEST_F(ConnectionsPages, TabOrderAndBoxes)
     EXPECT_EQ(udp->infoLabel()->text(), "IP-address: 127.0.0.9");
     QTest::mouseClick(udp->button(), Qt::LeftButton);
     EXPECT_EQ(tab->tabWidget()->currentWidget(), tab->udpipPage());
+    // The TCP/IP server's page is built in too; its status reaches its box.
+    emit qobject_cast<TovixConnectionsTcpipGui*>(tab->tcpipPage())->moduleStatusChanged(true, QStringLiteral("Port 5025"));
+    WidgetConnectionModuleBox* tcp = tab->overview()->box(TovixConnectionsOverviewGui::BOX_TCPIP);
+    EXPECT_TRUE(tcp->connectedLabel()->isEnabled());
+    EXPECT_EQ(tcp->infoLabel()->text(), "Port 5025");
+    QTest::mouseClick(tcp->button(), Qt::LeftButton);
+    EXPECT_EQ(tab->tabWidget()->currentWidget(), tab->tcpipPage());
 }
 
 // Without modules only "Main", all boxes greyed; with only the hands-free
