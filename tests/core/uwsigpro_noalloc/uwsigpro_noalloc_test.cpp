@@ -15,6 +15,7 @@
 #include "core/uwsigpro/gps.h"
 #include "core/uwsigpro/pelmaron.h"
 #include "core/uwsigpro/sonar.h"
+#include "core/uwsigpro/sonar/cca.h"
 #include "core/uwsigpro/uwsigpro.h"
 
 #include "alloc_counter.h"
@@ -27,6 +28,8 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <random>
+#include <vector>
 #include <string>
 
 namespace
@@ -102,6 +105,55 @@ TEST_F(UwsigproNoAlloc, SonarPingCycleAllocatesNothing)
         EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
         setTovixJobPool(nullptr);
     }
+}
+
+// The connected-component analysis of 50 random 1016 × 61 detection maps
+// (10 % density, merges and the region list included) and of a map with
+// more isolated cells than its region pool.
+TEST_F(UwsigproNoAlloc, SonarCcaAllocatesNothing)
+{
+    const int R = 61, C = 1016;
+    tTovixAlgCoreSonarCca* ps =
+        TovixAlgCoreSonarCcaInit(psRoot, psProfiler, 64, 44100.0f, 0.7f, 300, C, R, 120.0f, 2.0f, 3, 1, 0.98f);
+    ASSERT_NE(ps, nullptr);
+    std::vector<T_BOOL> det(size_t(R * C));
+    std::vector<T_FLOAT> amp(size_t(R * C), 1.0f);
+    std::vector<const T_BOOL*> detRows(static_cast<size_t>(R));
+    std::vector<const T_FLOAT*> ampRows(static_cast<size_t>(C));
+    for (int r = 0; r < R; ++r)
+        detRows[size_t(r)] = &det[size_t(r * C)];
+    for (int c = 0; c < C; ++c)
+        ampRows[size_t(c)] = &amp[size_t(c * R)];
+    std::vector<tTovixAlgCoreSonarContactData> contacts(300);
+    std::vector<T_FLOAT> regions(size_t(R * C / 4 * TOVIX_SONAR_CCA_REGION_FLOATS));
+    std::mt19937 rng(5);
+    std::bernoulli_distribution set(0.1);
+    std::uniform_real_distribution<float> value(0.0f, 1.0f);
+    std::vector<std::vector<T_BOOL>> maps(50, std::vector<T_BOOL>(det.size()));
+    for (auto& m : maps)
+        for (T_BOOL& b : m)
+            b = set(rng) ? 1 : 0;
+    for (T_FLOAT& a : amp)
+        a = value(rng);
+    std::vector<T_BOOL> spread(det.size());
+    for (int r = 0; r < R; r += 2)
+        for (int c = 0; c < C; c += 2)
+            spread[size_t(r * C + c)] = 1;
+    maps.push_back(spread);
+    T_INT iNum = 0, iSim = 0;
+    T_FLOAT fReserved = 0.0f;
+    const long lBefore = tovixTestThreadAllocations();
+    const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
+    for (const auto& m : maps)
+    {
+        std::copy(m.begin(), m.end(), det.begin());
+        TovixAlgCoreSonarCcaProcess(ps, 1, contacts.data(), ampRows.data(), detRows.data(), &iNum, regions.data(),
+                                    &iSim, &fReserved);
+        EXPECT_GT(iNum, 0);
+    }
+    EXPECT_EQ(tovixTestThreadAllocations(), lBefore);
+    EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
+    EXPECT_EQ(TovixAlgCoreSonarCcaFree(ps), 0);
 }
 
 }  // namespace
