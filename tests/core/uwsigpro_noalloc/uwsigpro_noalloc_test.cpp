@@ -16,6 +16,7 @@
 #include "core/uwsigpro/pelmaron.h"
 #include "core/uwsigpro/sonar.h"
 #include "core/uwsigpro/sonar/cca.h"
+#include "core/uwsigpro/sonar/cfar.h"
 #include "core/uwsigpro/uwsigpro.h"
 
 #include "alloc_counter.h"
@@ -154,6 +155,56 @@ TEST_F(UwsigproNoAlloc, SonarCcaAllocatesNothing)
     EXPECT_EQ(tovixTestThreadAllocations(), lBefore);
     EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
     EXPECT_EQ(TovixAlgCoreSonarCcaFree(ps), 0);
+}
+
+// The CFAR detector at 1016 x 61, every type over 14 pings (learning
+// included), with the display curve, a temporal-multiplier request served
+// in a ping and the tab raising the training window.
+TEST_F(UwsigproNoAlloc, SonarCfarAllocatesNothing)
+{
+    const int Nr = 1016, Nb = 61;
+    std::vector<float> in(size_t(Nr * Nb)), out(in.size()), disp(in.size());
+    std::vector<T_BOOL> det(in.size());
+    std::vector<const T_FLOAT*> inRows(static_cast<size_t>(Nr));
+    std::vector<T_FLOAT*> outRows(static_cast<size_t>(Nr)), dispRows(static_cast<size_t>(Nr));
+    std::vector<T_BOOL*> detRows(static_cast<size_t>(Nb));
+    for (int j = 0; j < Nr; ++j)
+    {
+        inRows[size_t(j)] = &in[size_t(j * Nb)];
+        outRows[size_t(j)] = &out[size_t(j * Nb)];
+        dispRows[size_t(j)] = &disp[size_t(j * Nb)];
+    }
+    for (int b = 0; b < Nb; ++b)
+        detRows[size_t(b)] = &det[size_t(b * Nr)];
+    std::mt19937 rng(3);
+    std::exponential_distribution<float> e(1.0f);
+    for (float& v : in)
+        v = std::sqrt(e(rng));
+    for (int iType = 0; iType <= 5; ++iType)
+    {
+        SCOPED_TRACE(iType);
+        tTovixAlgCoreSonarCfar* ps = TovixAlgCoreSonarCfarInit(psRoot, psProfiler, 64, 44100.0f, Nr, Nb, 32, 4, 2, 16,
+                                                               iType, 1e-3f, 2.89f, 1.806f, -293.5138f, 0.9864f);
+        ASSERT_NE(ps, nullptr);
+        ps->bMakeDisplayData = 1;
+        MessageCapture messages;
+        const long lBefore = tovixTestThreadAllocations();
+        const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
+        for (int p = 0; p < 14; ++p)
+        {
+            if (p == 7)
+            {
+                ps->bRecalcTempMultiplier = 1;
+                ps->bRecalcOsMultiplier = 1;
+                ps->iNumTrainingsCellsPerWindow = 24;
+            }
+            TovixAlgCoreSonarCfarProcess(ps, inRows.data(), outRows.data(), detRows.data(), dispRows.data());
+        }
+        EXPECT_EQ(tovixTestThreadAllocations(), lBefore);
+        EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
+        EXPECT_EQ(TovixAlgCoreSonarCfarFree(ps), 0);
+        EXPECT_EQ(messages.count("", 3), 0) << messages.dump();
+    }
 }
 
 }  // namespace
