@@ -581,6 +581,7 @@ void TovixAlgCoreSonarCfarProcess(tTovixAlgCoreSonarCfar* ps, const T_FLOAT* con
 int TovixAlgCoreSonarCfarReset(tTovixAlgCoreSonarCfar* ps)
 {
     ps->iPingCount = 0;
+    ps->bOsRefusedReported = 0;
     return 0;
 }
 

@@ -245,4 +245,60 @@ TEST_F(SonarCfarTest, AllTypesEqualTheNumpyModel)
     }
 }
 
+// What the CFAR tab changes while pings run takes effect at the next ping: a
+// new type restarts the learning, a new window recomputes the cell-averaging
+// multipliers and keeps the guard clamp, an ordered-statistic window that no
+// longer fits detects nothing (said once) instead of reading outside the map.
+TEST_F(SonarCfarTest, TabChangesAtTheNextPing)
+{
+    const int Nr = 100, Nb = 8;
+    tTovixAlgCoreSonarCfar* ps = make(Nr, Nb, 16, 2, 1, 8, 1);
+    ASSERT_NE(ps, nullptr);
+    Grid<float> in(Nr, Nb), out(Nr, Nb), disp(Nr, Nb);
+    Grid<T_BOOL> det(Nb, Nr);
+    std::mt19937 rng(4);
+    noise(in, rng);
+    for (int p = 0; p < 3; ++p)
+        TovixAlgCoreSonarCfarProcess(ps, in.ptr(), out.ptr(), det.ptr(), disp.ptr());
+    EXPECT_EQ(ps->iPingCount, 3u);
+    const uint32_t iMonoLearning = ps->iNumLearningPings;
+
+    ps->iCfarType = 2;  // biparametric: learning by the forgetting index (1: 25 pings)
+    TovixAlgCoreSonarCfarProcess(ps, in.ptr(), out.ptr(), det.ptr(), disp.ptr());
+    EXPECT_EQ(ps->iPingCount, 1u);
+    EXPECT_EQ(ps->iNumLearningPings, 25u);
+    EXPECT_NE(iMonoLearning, 25u);
+
+    ps->iCfarType = 0;
+    ps->iNumTrainingsCellsPerWindow = 20;
+    ps->iNumGuardCellsRange = 40;  // 40 + 20 >= 50: clamped to 29 for this ping
+    TovixAlgCoreSonarCfarProcess(ps, in.ptr(), out.ptr(), det.ptr(), disp.ptr());
+    EXPECT_EQ(ps->iUsedGuardCellsRange, 29u);
+    EXPECT_NEAR(ps->afViParams[0], 40.0 * (std::pow(1e-3, -1.0 / 40) - 1.0), 1e-4);
+    EXPECT_NEAR(ps->afViParams[1], 20.0 * (std::pow(1e-3, -1.0 / 20) - 1.0), 1e-4);
+    for (int b = 0; b < Nb; ++b)  // the interior is cells 49 and 50
+        for (int j = 0; j < Nr; ++j)
+            if (j < 49 || j > 50)
+            {
+                EXPECT_EQ(out.at(j, b), 1e-15f);
+            }
+            else
+            {
+                EXPECT_NE(out.at(j, b), 1e-15f);
+            }
+
+    MessageCapture messages;
+    ps->iCfarType = 5;
+    ps->iNumTrainingsCellsPerWindow = 50;  // 2n + 1 > 100 cells
+    for (int p = 0; p < 2; ++p)
+    {
+        TovixAlgCoreSonarCfarProcess(ps, in.ptr(), out.ptr(), det.ptr(), disp.ptr());
+        for (int b = 0; b < Nb; ++b)
+            for (int j = 0; j < Nr; ++j)
+                EXPECT_EQ(det.at(b, j), 0);
+    }
+    EXPECT_EQ(messages.count("ordered-statistic window does not fit", 2), 1) << messages.dump();
+    EXPECT_EQ(TovixAlgCoreSonarCfarFree(ps), 0);
+}
+
 }  // namespace
