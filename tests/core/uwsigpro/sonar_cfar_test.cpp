@@ -301,4 +301,46 @@ TEST_F(SonarCfarTest, TabChangesAtTheNextPing)
     EXPECT_EQ(TovixAlgCoreSonarCfarFree(ps), 0);
 }
 
+// Swerling-I targets (target cell exponential with mean 1 + SNR) in noise
+// maps, type 0 with a range interior: the detection probability against
+// the cell-averaging closed form (1 + alpha_2n / (2n (1 + SNR)))^-2n, within
+// 0.03 over at least 2,000 targets per point.  Targets stand 40 cells apart
+// along range, so no target falls into another's windows.
+TEST_F(SonarCfarTest, SwerlingOneDetectionProbability)
+{
+    const int Nr = 1016, Nb = 61, G = 2, n = 16;
+    tTovixAlgCoreSonarCfar* ps = make(Nr, Nb, 2 * n, G, 20, 16, 0);
+    ASSERT_NE(ps, nullptr);
+    const double a2n = ps->afViParams[0];
+    Grid<float> in(Nr, Nb), out(Nr, Nb), disp(Nr, Nb);
+    Grid<T_BOOL> det(Nb, Nr);
+    std::mt19937 rng(2026);
+    std::exponential_distribution<double> e(1.0);
+    for (double dB : {10.0, 13.0, 16.0, 20.0})
+    {
+        const double snr = std::pow(10.0, dB / 10.0);
+        long lTargets = 0, lHits = 0;
+        while (lTargets < 2000)
+        {
+            noise(in, rng);
+            for (int b = 0; b < Nb; ++b)
+                for (int j = G + n + 2; j < Nr - G - n; j += 40)
+                    in.at(j, b) = float(std::sqrt(e(rng) * (1.0 + snr)));
+            TovixAlgCoreSonarCfarProcess(ps, in.ptr(), out.ptr(), det.ptr(), disp.ptr());
+            for (int b = 0; b < Nb; ++b)
+                for (int j = G + n + 2; j < Nr - G - n; j += 40)
+                {
+                    ++lTargets;
+                    lHits += det.at(b, j);
+                }
+        }
+        const double dPd = double(lHits) / double(lTargets);
+        const double dClosed = std::pow(1.0 + a2n / (2.0 * n * (1.0 + snr)), -2.0 * n);
+        std::printf("CFAR type 0, Swerling I at %.0f dB: P_d %.4f over %ld targets, closed form %.4f\n", dB, dPd,
+                    lTargets, dClosed);
+        EXPECT_NEAR(dPd, dClosed, 0.03) << dB << " dB";
+    }
+    EXPECT_EQ(TovixAlgCoreSonarCfarFree(ps), 0);
+}
+
 }  // namespace
