@@ -15,6 +15,8 @@
 #include "core/uwsigpro/gps.h"
 #include "core/uwsigpro/pelmaron.h"
 #include "core/uwsigpro/sonar.h"
+#include "core/uwsigpro/sonar/cca.h"
+#include "core/uwsigpro/sonar/cfar.h"
 #include "core/uwsigpro/uwsigpro.h"
 
 #include "alloc_counter.h"
@@ -27,6 +29,8 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <random>
+#include <vector>
 #include <string>
 
 namespace
@@ -101,6 +105,105 @@ TEST_F(UwsigproNoAlloc, SonarPingCycleAllocatesNothing)
         EXPECT_EQ(ps->iJobsSubmitted, 3);
         EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
         setTovixJobPool(nullptr);
+    }
+}
+
+// The connected-component analysis of 50 random 1016 × 61 detection maps
+// (10 % density, merges and the region list included) and of a map with
+// more isolated cells than its region pool.
+TEST_F(UwsigproNoAlloc, SonarCcaAllocatesNothing)
+{
+    const int R = 61, C = 1016;
+    tTovixAlgCoreSonarCca* ps =
+        TovixAlgCoreSonarCcaInit(psRoot, psProfiler, 64, 44100.0f, 0.7f, 300, C, R, 120.0f, 2.0f, 3, 1, 0.98f);
+    ASSERT_NE(ps, nullptr);
+    std::vector<T_BOOL> det(size_t(R * C));
+    std::vector<T_FLOAT> amp(size_t(R * C), 1.0f);
+    std::vector<const T_BOOL*> detRows(static_cast<size_t>(R));
+    std::vector<const T_FLOAT*> ampRows(static_cast<size_t>(C));
+    for (int r = 0; r < R; ++r)
+        detRows[size_t(r)] = &det[size_t(r * C)];
+    for (int c = 0; c < C; ++c)
+        ampRows[size_t(c)] = &amp[size_t(c * R)];
+    std::vector<tTovixAlgCoreSonarContactData> contacts(300);
+    std::vector<T_FLOAT> regions(size_t(R * C / 4 * TOVIX_SONAR_CCA_REGION_FLOATS));
+    std::mt19937 rng(5);
+    std::bernoulli_distribution set(0.1);
+    std::uniform_real_distribution<float> value(0.0f, 1.0f);
+    std::vector<std::vector<T_BOOL>> maps(50, std::vector<T_BOOL>(det.size()));
+    for (auto& m : maps)
+        for (T_BOOL& b : m)
+            b = set(rng) ? 1 : 0;
+    for (T_FLOAT& a : amp)
+        a = value(rng);
+    std::vector<T_BOOL> spread(det.size());
+    for (int r = 0; r < R; r += 2)
+        for (int c = 0; c < C; c += 2)
+            spread[size_t(r * C + c)] = 1;
+    maps.push_back(spread);
+    T_INT iNum = 0, iSim = 0;
+    T_FLOAT fReserved = 0.0f;
+    const long lBefore = tovixTestThreadAllocations();
+    const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
+    for (const auto& m : maps)
+    {
+        std::copy(m.begin(), m.end(), det.begin());
+        TovixAlgCoreSonarCcaProcess(ps, 1, contacts.data(), ampRows.data(), detRows.data(), &iNum, regions.data(),
+                                    &iSim, &fReserved);
+        EXPECT_GT(iNum, 0);
+    }
+    EXPECT_EQ(tovixTestThreadAllocations(), lBefore);
+    EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
+    EXPECT_EQ(TovixAlgCoreSonarCcaFree(ps), 0);
+}
+
+// The CFAR detector at 1016 x 61, every type over 14 pings (learning
+// included), with the display curve, a temporal-multiplier request served
+// in a ping and the tab raising the training window.
+TEST_F(UwsigproNoAlloc, SonarCfarAllocatesNothing)
+{
+    const int Nr = 1016, Nb = 61;
+    std::vector<float> in(size_t(Nr * Nb)), out(in.size()), disp(in.size());
+    std::vector<T_BOOL> det(in.size());
+    std::vector<const T_FLOAT*> inRows(static_cast<size_t>(Nr));
+    std::vector<T_FLOAT*> outRows(static_cast<size_t>(Nr)), dispRows(static_cast<size_t>(Nr));
+    std::vector<T_BOOL*> detRows(static_cast<size_t>(Nb));
+    for (int j = 0; j < Nr; ++j)
+    {
+        inRows[size_t(j)] = &in[size_t(j * Nb)];
+        outRows[size_t(j)] = &out[size_t(j * Nb)];
+        dispRows[size_t(j)] = &disp[size_t(j * Nb)];
+    }
+    for (int b = 0; b < Nb; ++b)
+        detRows[size_t(b)] = &det[size_t(b * Nr)];
+    std::mt19937 rng(3);
+    std::exponential_distribution<float> e(1.0f);
+    for (float& v : in)
+        v = std::sqrt(e(rng));
+    for (int iType = 0; iType <= 5; ++iType)
+    {
+        SCOPED_TRACE(iType);
+        tTovixAlgCoreSonarCfar* ps = TovixAlgCoreSonarCfarInit(psRoot, psProfiler, 64, 44100.0f, Nr, Nb, 32, 4, 2, 16,
+                                                               iType, 1e-3f, 2.89f, 1.806f, -293.5138f, 0.9864f);
+        ASSERT_NE(ps, nullptr);
+        ps->bMakeDisplayData = 1;
+        MessageCapture messages;
+        const long lBefore = tovixTestThreadAllocations();
+        const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
+        for (int p = 0; p < 14; ++p)
+        {
+            if (p == 7)
+            {
+                ps->bRecalcTempMultiplier = 1;
+                ps->bRecalcOsMultiplier = 1;
+                ps->iNumTrainingsCellsPerWindow = 24;
+            }
+            TovixAlgCoreSonarCfarProcess(ps, inRows.data(), outRows.data(), detRows.data(), dispRows.data());
+        }
+        EXPECT_EQ(tovixTestThreadAllocations(), lBefore);
+        EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
+        EXPECT_EQ(TovixAlgCoreSonarCfarFree(ps), 0);
+        EXPECT_EQ(messages.count("", 3), 0) << messages.dump();
     }
 }
 

@@ -1,0 +1,591 @@
+#include "core/uwsigpro/sonar/cfar.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/runtime/message.h"
+#include "core/runtime/module_type.h"
+#include "core/runtime/shared_field.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreSonarCfar tCfar;
+
+const T_FLOAT kTinyOutput = 1e-15f;
+const T_FLOAT kTinySquare = 1e-12f;
+const T_FLOAT kTemporalFallback = 8.5887f;
+const T_FLOAT kOsFallback = 12.4694f;
+const int kCandidates = TOVIX_SONAR_CFAR_NUM_CANDIDATES;
+
+const float kBiParam[3][4] = {{7.0f, 8.0f, 9.25f, 14.5f}, {10.25f, 11.8f, 15.4f, 24.0f}, {13.75f, 15.8f, 21.0f, 37.0f}};
+
+int longestLine(const tCfar* ps)
+{
+    return int(std::max(ps->iNumRangeCells, ps->iNumBeams));
+}
+
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tCfar, ppfThresholdMultiplierBiParam, 3, 4),
+    TOVIX_MODULE_ARRAY(tCfar, ppfSquaredInputData, int(ps->iNumRangeCells), int(ps->iNumBeams)),
+    TOVIX_MODULE_ARRAY(tCfar, pfHelp, TovixAlgCoreAtLeastOne(int(ps->iHelpLength))),
+    TOVIX_MODULE_ARRAY(tCfar, ppfLeadSumRange, int(ps->iNumRangeCells), int(ps->iNumBeams)),
+    TOVIX_MODULE_ARRAY(tCfar, ppfLeadSumAzimuth, int(ps->iNumRangeCells), int(ps->iNumBeams)),
+    // Scratch: row 0 a range or azimuth line of X, row 1 its thresholds.
+    TOVIX_MODULE_ARRAY(tCfar, ppfHelp1, 2, longestLine(ps)),
+    TOVIX_MODULE_ARRAY(tCfar, ppfHelp2, 2, longestLine(ps)),
+    TOVIX_MODULE_ARRAY(tCfar, ppfMeanTempCfar, int(ps->iNumRangeCells), int(ps->iNumBeams)),
+    TOVIX_MODULE_ARRAY(tCfar, ppfMeanVarCfar, int(ps->iNumRangeCells), int(ps->iNumBeams)),
+    TOVIX_MODULE_ARRAY(tCfar, ppfMonoTempThresh, int(ps->iNumRangeCells), int(ps->iNumBeams)),
+    TOVIX_MODULE_ARRAY(tCfar, ppfFusionThresh, int(ps->iNumRangeCells), int(ps->iNumBeams)),
+    TOVIX_MODULE_ARRAY(tCfar, pfSortList, TovixAlgCoreAtLeastOne(int(2 * ps->iMaxTrainingsCellsPerWindow))),
+    TOVIX_MODULE_ARRAY(tCfar, ppfOsThreshRange, int(ps->iNumRangeCells), int(ps->iNumBeams)),
+    TOVIX_MODULE_ARRAY(tCfar, pfThresholdMultiplierSet, kCandidates),
+    TOVIX_MODULE_ARRAY(tCfar, pfFalseAlarmTable, kCandidates),
+};
+
+const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tCfar, "CFAR_detection", "CFAR detection",
+                                                        TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
+                                                        TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
+
+// n rounded half away from zero.
+uint32_t windowOf(uint32_t iTrainingsCells)
+{
+    return uint32_t(std::lround(double(iTrainingsCells) * 0.5));
+}
+
+// G_r such that G_r + n < N_r / 2 where n allows it.
+uint32_t clampGuard(uint32_t G, uint32_t n, uint32_t Nr)
+{
+    if (2 * (uint64_t(G) + n) < Nr)
+        return G;
+    const uint32_t iHalf = Nr > 0 ? (Nr - 1) / 2 : 0;
+    return n <= iHalf ? iHalf - n : G;
+}
+
+bool hasWindow(uint32_t G, uint32_t n, uint32_t N)
+{
+    return n > 0 && 2 * (uint64_t(G) + n) < N;
+}
+
+void caMultipliers(tCfar* ps, uint32_t n, T_FLOAT fPfa)
+{
+    if (n == 0)
+        return;
+    const double P = double(fPfa);
+    ps->afViParams[0] = T_FLOAT(2.0 * n * (std::pow(P, -1.0 / (2.0 * n)) - 1.0));
+    ps->afViParams[1] = T_FLOAT(double(n) * (std::pow(P, -1.0 / double(n)) - 1.0));
+    ps->iCaMultiplierWindow = n;
+}
+
+// Search over the candidate grid for the multiplier whose false-alarm
+// probability (falling with the multiplier) crosses fPfa.
+template <typename Prob>
+T_FLOAT searchMultiplier(tCfar* ps, T_FLOAT fPfa, T_FLOAT fFallback, Prob prob)
+{
+    T_FLOAT* pfAlpha = ps->pfThresholdMultiplierSet;
+    T_FLOAT* pfP = ps->pfFalseAlarmTable;
+    T_FLOAT fAlpha = 0.1f;
+    for (int i = 0; i < kCandidates; ++i)
+    {
+        if (i > 0)
+            fAlpha = fAlpha + 0.05f;
+        pfAlpha[i] = fAlpha;
+        pfP[i] = T_FLOAT(prob(double(fAlpha)));
+    }
+    for (int i = 1; i < kCandidates; ++i)
+        if (fPfa > pfP[i])
+            return pfAlpha[i - 1] + (pfAlpha[i] - pfAlpha[i - 1]) * (fPfa - pfP[i - 1]) / (pfP[i] - pfP[i - 1]);
+    return fFallback;
+}
+
+// One line of the variability-index CFAR (range or azimuth): thresholds of
+// the interior cells G + n <= i < N - G - n into pfT.  Window sums run along
+// the line and are re-accumulated every n steps.
+void viLine(tCfar* ps, const T_FLOAT* x, int N, int G, int n, T_FLOAT* pfT, bool bRange)
+{
+    const double a2n = ps->afViParams[0], an = ps->afViParams[1];
+    const double KVI = ps->afViParams[2], KMR = ps->afViParams[3];
+    double SA = 0, QA = 0, SB = 0, QB = 0;
+    int iSteps = 0;
+    for (int i = G + n; i < N - G - n; ++i)
+    {
+        if (i == G + n || iSteps == n)
+        {
+            SA = QA = SB = QB = 0;
+            for (int m = i - G - n; m <= i - G - 1; ++m)
+            {
+                SA += x[m];
+                QA += double(x[m]) * x[m];
+            }
+            for (int m = i + G + 1; m <= i + G + n; ++m)
+            {
+                SB += x[m];
+                QB += double(x[m]) * x[m];
+            }
+            iSteps = 0;
+        }
+        else
+        {
+            const double xa = x[i - G - 1], xal = x[i - G - n - 1];
+            const double xb = x[i + G + n], xbl = x[i + G];
+            SA += xa - xal;
+            QA += xa * xa - xal * xal;
+            SB += xb - xbl;
+            QB += xb * xb - xbl * xbl;
+            SA = std::max(SA, 0.0);
+            QA = std::max(QA, 0.0);
+            SB = std::max(SB, 0.0);
+            QB = std::max(QB, 0.0);
+        }
+        ++iSteps;
+        const double VIA = SA > 0 ? n * QA / (SA * SA) : 0.0;
+        const double VIB = SB > 0 ? n * QB / (SB * SB) : 0.0;
+        const double MR = SB > 0 ? SA / SB : HUGE_VAL;
+        const bool bA = !(VIA > KVI), bB = !(VIB > KVI);
+        const bool bSame = !(MR > KMR || MR < 1.0 / KMR);
+        double mu, alpha = an;
+        if (bA && bB && bSame)
+        {
+            mu = (SA + SB) / (2.0 * n);
+            alpha = a2n;
+        }
+        else if (bA && bB)
+            mu = std::max(SA, SB) / n;
+        else if (bA)
+            mu = SA / n;
+        else if (bB)
+            mu = SB / n;
+        else
+            mu = std::min(SA, SB) / n;
+        pfT[i] = T_FLOAT(alpha * mu);
+        if (bRange)
+        {
+            ps->afViParams[4] = T_FLOAT(VIA);
+            ps->afViParams[5] = T_FLOAT(VIB);
+            ps->afViParams[6] = T_FLOAT(MR);
+            ps->bRangeLeadNonVariable = bA;
+            ps->bRangeLagNonVariable = bB;
+            ps->bRangeSameMeans = bSame;
+            ps->iRangeMultiplierIdx = alpha == a2n ? 0 : 1;
+        }
+        else
+        {
+            ps->bAzimuthLeadNonVariable = bA;
+            ps->bAzimuthLagNonVariable = bB;
+            ps->bAzimuthSameMeans = bSame;
+            ps->iAzimuthMultiplierIdx = alpha == a2n ? 0 : 1;
+        }
+    }
+}
+
+void learning(tCfar* ps, int iType)
+{
+    if (iType == 1 || iType == 3)
+        ps->iNumLearningPings = uint32_t(std::lround(5.0 * std::pow(double(ps->fForgettingFactor), -0.875)));
+    else if (iType == 2 || iType == 4)
+    {
+        const uint32_t k = TovixAlgCoreFieldLoad(&ps->iBiForgettingIdx);
+        ps->iNumLearningPings = k == 0 ? 45 : k == 1 ? 25 : k == 2 ? 15 : 10;
+    }
+}
+
+}  // namespace
+
+T_FLOAT TovixAlgCoreSonarCfarCalcTemporalMultiplier(tTovixAlgCoreSonarCfar* ps, T_FLOAT fFalseAlarmRate,
+                                                    T_FLOAT fForgettingFactor)
+{
+    const double beta = fForgettingFactor;
+    return searchMultiplier(ps, fFalseAlarmRate, kTemporalFallback, [beta](double alpha) {
+        double P = 1.0, q = 1.0;
+        for (int m = 0; m < 10000; ++m)
+        {
+            const double f = 1.0 + alpha * beta * q;
+            if (f == 1.0)
+                break;  // every later factor is 1 as well
+            P /= f;
+            q *= 1.0 - beta;
+        }
+        return P;
+    });
+}
+
+T_FLOAT TovixAlgCoreSonarCfarCalcOsMultiplier(tTovixAlgCoreSonarCfar* ps, T_FLOAT fFalseAlarmRate, T_INT iOrder)
+{
+    const double N = 2.0 * ps->iNumTrainingsCellsPerWindow;
+    const double k = iOrder;
+    if (k < 1 || k > N)
+        return kOsFallback;
+    const double lC = std::lgamma(N + 1) - std::lgamma(k + 1) - std::lgamma(N - k + 1);
+    return searchMultiplier(ps, fFalseAlarmRate, kOsFallback, [=](double a) {
+        return std::exp(std::log(k) + lC + std::lgamma(k) + std::lgamma(a + N - k + 1) - std::lgamma(a + N + 1));
+    });
+}
+
+T_FLOAT TovixAlgCoreSonarCfarDisplayValue(const tTovixAlgCoreSonarCfar* ps, T_FLOAT fX, uint32_t j, T_BOOL bClip)
+{
+    const T_FLOAT v = fX > 0 ? 10.0f * std::log10(fX) : ps->fDispMin;
+    const T_FLOAT d =
+        ps->fDispLambda > 0 ? ps->fDispE0 * std::exp(T_FLOAT(j) * ps->fRangeCellLength / ps->fDispLambda) : ps->fDispE0;
+    if (v <= ps->fDispMin)
+        return bClip ? ps->fDispMin : v + ps->fDispOffset0;
+    if (v <= ps->fDisp1)
+        return ps->fDispSlope1 * v + ps->fDispOffset1;
+    const T_FLOAT g = (ps->fDispSlope1 - ps->fDispSlope2 - d) * ps->fDisp1 + ps->fDispOffset1;
+    if (v <= ps->fDisp2)
+        return (ps->fDispSlope2 + d) * v + g;
+    return v + (ps->fDispSlope2 + d - 1.0f) * ps->fDisp2 + g;
+}
+
+tTovixAlgCoreSonarCfar* TovixAlgCoreSonarCfarInit(tTovixAlgCoreMemManagement* psMemParent,
+                                                  tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
+                                                  T_FLOAT fSampleRate, T_INT iNumRangeCells, T_INT iNumBeams,
+                                                  T_INT iNumTrainingsCells, T_INT iNumGuardCellsRange,
+                                                  T_INT iNumGuardCellsAzimuth, T_INT iCfarOsOrder, T_INT iCfarType,
+                                                  T_FLOAT fFalseAlarmRate, T_FLOAT fVariabilityThreshold,
+                                                  T_FLOAT fMeanRatioThreshold, T_FLOAT fForgettingFactorDbPerS,
+                                                  T_FLOAT fRangeCellLength)
+{
+    TovixAlgCoreMessage("Initialization of the CFAR detection module...", 0);
+    if (iNumRangeCells < 1 || iNumBeams < 1 || iNumTrainingsCells < 0 || iNumGuardCellsRange < 0 ||
+        iNumGuardCellsAzimuth < 0 || fSampleRate <= 0.0f || iCfarType < 0 || iCfarType > 5)
+    {
+        TovixAlgCoreMessage("CFAR: invalid map size, window or type.", 3);
+        return nullptr;
+    }
+    const uint32_t Nr = uint32_t(iNumRangeCells);
+    const uint32_t n = windowOf(uint32_t(iNumTrainingsCells));
+    uint32_t G = uint32_t(iNumGuardCellsRange);
+    const uint32_t Gc = clampGuard(G, n, Nr);
+    if (Gc != G)
+    {
+        TovixAlgCoreMessagef(2,
+                             "CFAR: %u guard cells along range leave no room for %u training cells per window in "
+                             "%u range cells; %u guard cells used.",
+                             G, n, Nr, Gc);
+        G = Gc;
+    }
+    if (iCfarType == 5 && !hasWindow(G, n, Nr))
+    {
+        TovixAlgCoreMessagef(3, "CFAR: the ordered-statistic window of %u training cells does not fit %u range cells.",
+                             2 * n, Nr);
+        return nullptr;
+    }
+    tCfar* ps = TovixAlgCoreModuleCreate<tCfar>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->fRangeCellLength = fRangeCellLength;
+    ps->iNumRangeCells = Nr;
+    ps->iNumBeams = uint32_t(iNumBeams);
+    ps->iNumTrainingsCells = uint32_t(iNumTrainingsCells);
+    ps->iNumTrainingsCellsPerWindow = n;
+    ps->iHelpLength = n;
+    ps->iNumGuardCellsRange = G;
+    ps->iNumGuardCellsAzimuth = uint32_t(iNumGuardCellsAzimuth);
+    ps->iMaxTrainingsCellsPerWindow = Nr > 0 ? (Nr - 1) / 2 : 0;
+    ps->afViParams[2] = fVariabilityThreshold;
+    ps->afViParams[3] = fMeanRatioThreshold;
+    ps->iCfarOsOrder = iCfarOsOrder;
+    ps->iCfarType = iCfarType;
+    ps->fCfarFalseAlarmRate = fFalseAlarmRate;
+    ps->fCfarForgettingFactor = fForgettingFactorDbPerS;
+    ps->fForgettingFactor = T_FLOAT(std::pow(10.0, double(fForgettingFactorDbPerS) / 20.0 * Nr / fSampleRate));
+    ps->fStartupForgettingFactor = 1.0f;
+    ps->iNumStartupPings = 5;
+    ps->iPingCount = 0;
+    ps->fFusionWeight = 0.4f;
+    ps->bRecalcLearning = 1;
+    ps->iBiFalseAlarmIdx = 0;
+    ps->iBiForgettingIdx = 1;
+    ps->bClipDisplay = 1;
+    ps->bMakeDisplayData = 0;
+    ps->fDispMin = -60.0f;
+    ps->fDisp1 = -30.0f;
+    ps->fDisp2 = -10.0f;
+    ps->fDispSlope1 = 0.5f;
+    ps->fDispSlope2 = 5.0f;
+    ps->fDispOffset1 = (1.0f - ps->fDispSlope1) * ps->fDispMin;
+    ps->fDispOffset0 = (ps->fDispSlope1 - 1.0f) * ps->fDispMin + ps->fDispOffset1;
+    ps->fDispE0 = 0.001f;
+    ps->fDispLambda = T_FLOAT(double(Nr) * fRangeCellLength / std::log(1.0 / 0.001));
+    caMultipliers(ps, n, fFalseAlarmRate);
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    {
+        TovixAlgCoreModuleDestroy(&kType, ps);
+        return nullptr;
+    }
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            ps->ppfThresholdMultiplierBiParam[r][c] = kBiParam[r][c];
+    ps->fTempMultiplier = TovixAlgCoreSonarCfarCalcTemporalMultiplier(ps, fFalseAlarmRate, ps->fForgettingFactor);
+    ps->fOsMultiplier = TovixAlgCoreSonarCfarCalcOsMultiplier(ps, fFalseAlarmRate, iCfarOsOrder);
+    ps->iUsedGuardCellsRange = G;
+    ps->iUsedTrainingsCellsPerWindow = n;
+    ps->iLastCfarType = iCfarType;
+    return ps;
+}
+
+void TovixAlgCoreSonarCfarProcess(tTovixAlgCoreSonarCfar* ps, const T_FLOAT* const* ppfInput, T_FLOAT** ppfOutput,
+                                  T_BOOL** ppbDetection, T_FLOAT** ppfDisplay)
+{
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
+    const int Nr = int(ps->iNumRangeCells), Nb = int(ps->iNumBeams);
+    T_FLOAT** X = ps->ppfSquaredInputData;
+
+    // The tab's values, once for this ping.
+    const int iType = TovixAlgCoreFieldLoad(&ps->iCfarType);
+    if (iType != ps->iLastCfarType)
+    {
+        ps->iLastCfarType = iType;
+        ps->iPingCount = 0;
+        ps->bRecalcLearning = 1;
+    }
+    const T_FLOAT fPfa = TovixAlgCoreFieldLoad(&ps->fCfarFalseAlarmRate);
+    const uint32_t n = TovixAlgCoreFieldLoad(&ps->iNumTrainingsCellsPerWindow);
+    const uint32_t G = clampGuard(TovixAlgCoreFieldLoad(&ps->iNumGuardCellsRange), n, ps->iNumRangeCells);
+    const uint32_t Ga = TovixAlgCoreFieldLoad(&ps->iNumGuardCellsAzimuth);
+    ps->iUsedGuardCellsRange = G;
+    ps->iUsedTrainingsCellsPerWindow = n;
+    const T_FLOAT beta = TovixAlgCoreFieldLoad(&ps->fForgettingFactor);
+    const T_FLOAT w = TovixAlgCoreFieldLoad(&ps->fFusionWeight);
+    const bool bRange = hasWindow(G, n, ps->iNumRangeCells);
+    const bool bAzimuth = hasWindow(Ga, n, ps->iNumBeams);
+    const bool bOsFits = bRange && n <= ps->iMaxTrainingsCellsPerWindow;
+
+    // 1, 2: cleared outputs, squared input.
+    for (int b = 0; b < Nb; ++b)
+        std::fill(ppbDetection[b], ppbDetection[b] + Nr, T_BOOL(0));
+    for (int j = 0; j < Nr; ++j)
+    {
+        std::fill(ppfOutput[j], ppfOutput[j] + Nb, kTinyOutput);
+        for (int b = 0; b < Nb; ++b)
+        {
+            const T_FLOAT v = ppfInput[j][b];
+            X[j][b] = v == 0.0f ? kTinySquare : v * v;
+        }
+    }
+
+    // 3: requests (a changed window recomputes what depends on it).
+    if (TovixAlgCoreFlagClaim(&ps->bRecalcCaMultipliers, 1, 0) || n != ps->iCaMultiplierWindow)
+        caMultipliers(ps, n, fPfa);
+    const T_INT k = TovixAlgCoreFieldLoad(&ps->iCfarOsOrder);
+    if (TovixAlgCoreFlagClaim(&ps->bRecalcOsMultiplier, 1, 0))
+        ps->fOsMultiplier = TovixAlgCoreSonarCfarCalcOsMultiplier(ps, fPfa, k);
+    if (TovixAlgCoreFlagClaim(&ps->bRecalcTempMultiplier, 1, 0))
+        ps->fTempMultiplier = TovixAlgCoreSonarCfarCalcTemporalMultiplier(ps, fPfa, beta);
+    if (TovixAlgCoreFlagClaim(&ps->bRecalcLearning, 1, 0))
+        learning(ps, iType);
+    const uint32_t L = ps->iNumLearningPings;
+
+    T_FLOAT* pfLine = ps->ppfHelp1[0];
+    T_FLOAT* pfT = ps->ppfHelp1[1];
+    const bool bSpatial = iType == 0 || iType == 3 || iType == 4;
+    const bool bTemporal = iType >= 1 && iType <= 4;
+    const bool bBi = iType == 2 || iType == 4;
+    const int j0 = int(G + n), j1 = Nr - int(G + n);  // range interior [j0, j1)
+    const int b0 = int(Ga + n), b1 = Nb - int(Ga + n);
+
+    // 4: spatial VI along range (and along azimuth for the fusions).
+    if (bSpatial && bRange)
+        for (int b = 0; b < Nb; ++b)
+        {
+            for (int j = 0; j < Nr; ++j)
+                pfLine[j] = X[j][b];
+            viLine(ps, pfLine, Nr, int(G), int(n), pfT, true);
+            for (int j = j0; j < j1; ++j)
+                ps->ppfLeadSumRange[j][b] = pfT[j];
+        }
+    if ((iType == 3 || iType == 4) && bAzimuth)
+        for (int j = 0; j < Nr; ++j)
+        {
+            viLine(ps, X[j], Nb, int(Ga), int(n), pfT, false);
+            for (int b = b0; b < b1; ++b)
+                ps->ppfLeadSumAzimuth[j][b] = pfT[b];
+        }
+
+    // Temporal.
+    if (bTemporal)
+    {
+        T_FLOAT** mu = ps->ppfMeanTempCfar;
+        T_FLOAT** var = ps->ppfMeanVarCfar;
+        const uint32_t kPing = ps->iPingCount;
+        if (kPing == 0)
+        {
+            for (int j = 0; j < Nr; ++j)
+                for (int b = 0; b < Nb; ++b)
+                {
+                    mu[j][b] = X[j][b];
+                    var[j][b] = 0.0f;
+                }
+            ps->iPingCount = 1;
+        }
+        else if (kPing < ps->iNumStartupPings || kPing < L)
+        {
+            T_FLOAT bk = beta;
+            if (kPing < ps->iNumStartupPings)
+            {
+                bk = 1.0f - (1.0f - beta) * T_FLOAT(kPing) / T_FLOAT(ps->iNumStartupPings);
+                ps->fStartupForgettingFactor = bk;
+            }
+            for (int j = 0; j < Nr; ++j)
+                for (int b = 0; b < Nb; ++b)
+                {
+                    const T_FLOAT x = X[j][b], m = mu[j][b];
+                    if (bBi)
+                        var[j][b] = (1.0f - bk) * var[j][b] + bk * (x - m) * (x - m);
+                    mu[j][b] = (1.0f - bk) * m + bk * x;
+                }
+            ps->iPingCount = kPing + 1;
+        }
+        else
+        {
+            if (kPing == L)
+                ps->iPingCount = L + 1;
+            const uint32_t iRow = std::min<uint32_t>(TovixAlgCoreFieldLoad(&ps->iBiFalseAlarmIdx), 2);
+            const uint32_t iCol = std::min<uint32_t>(TovixAlgCoreFieldLoad(&ps->iBiForgettingIdx), 3);
+            const T_FLOAT aT = ps->fTempMultiplier;
+            const T_FLOAT aB = ps->ppfThresholdMultiplierBiParam[iRow][iCol];
+            const bool bMark = iType == 1 || iType == 2;
+            for (int j = 0; j < Nr; ++j)
+                for (int b = 0; b < Nb; ++b)
+                {
+                    const T_FLOAT x = X[j][b], m = mu[j][b];
+                    const T_FLOAT T = bBi ? m + aB * std::sqrt(var[j][b]) : aT * m;
+                    ps->ppfMonoTempThresh[j][b] = T;
+                    if (x > T)
+                    {
+                        if (bMark)
+                            ppbDetection[b][j] = 1;
+                    }
+                    else
+                    {
+                        if (bBi)
+                            var[j][b] = (1.0f - beta) * var[j][b] + beta * (x - m) * (x - m);
+                        mu[j][b] = (1.0f - beta) * m + beta * x;
+                    }
+                }
+        }
+    }
+
+    // Ordered statistic along range.
+    if (iType == 5)
+    {
+        if (!bOsFits)
+        {
+            if (ps->bOsRefusedReported == 0)
+            {
+                ps->bOsRefusedReported = 1;
+                TovixAlgCoreMessagePost("CFAR: the ordered-statistic window does not fit the map; nothing detected.",
+                                        2);
+            }
+        }
+        else
+        {
+            const int N2 = int(2 * n);
+            const int kk = std::min(std::max(int(k), 1), N2);
+            T_FLOAT* pfList = ps->pfSortList;
+            const T_FLOAT aOS = ps->fOsMultiplier;
+            for (int b = 0; b < Nb; ++b)
+            {
+                for (int j = 0; j < Nr; ++j)
+                    pfLine[j] = X[j][b];
+                for (int j = 0; j < Nr; ++j)
+                {
+                    const int a = std::max(0, std::min(int(n), Nr - 1 - j - int(G)));
+                    const int c = std::max(0, std::min(int(n), j - int(G)));
+                    int iAfter = a, iBefore = c;
+                    if (a < int(n))
+                        iBefore = N2 - a;
+                    else if (c < int(n))
+                        iAfter = N2 - c;
+                    int m = 0;
+                    for (int i = j - int(G) - iBefore; i <= j - int(G) - 1; ++i)
+                        pfList[m++] = pfLine[i];
+                    for (int i = j + int(G) + 1; i <= j + int(G) + iAfter; ++i)
+                        pfList[m++] = pfLine[i];
+                    std::nth_element(pfList, pfList + (kk - 1), pfList + N2);
+                    const T_FLOAT T = pfList[kk - 1] * aOS;
+                    ps->ppfOsThreshRange[j][b] = T;
+                    ppfOutput[j][b] = pfLine[j] / T;
+                    if (pfLine[j] > T)
+                        ppbDetection[b][j] = 1;
+                }
+            }
+        }
+    }
+
+    // 5: outputs (and the fusions' detections).
+    const bool bLearnt = ps->iPingCount > L;
+    if (iType == 0 && bRange)
+        for (int j = j0; j < j1; ++j)
+            for (int b = 0; b < Nb; ++b)
+            {
+                const T_FLOAT T = ps->ppfLeadSumRange[j][b];
+                ppfOutput[j][b] = X[j][b] / T;
+                if (X[j][b] > T)
+                    ppbDetection[b][j] = 1;
+            }
+    if ((iType == 1 || iType == 2) && bLearnt)
+        for (int j = 0; j < Nr; ++j)
+            for (int b = 0; b < Nb; ++b)
+                ppfOutput[j][b] = X[j][b] / ps->ppfMonoTempThresh[j][b];
+    if (iType == 3 || iType == 4)
+        for (int j = 0; j < Nr; ++j)
+        {
+            const bool bInR = bRange && j >= j0 && j < j1;
+            for (int b = 0; b < Nb; ++b)
+            {
+                const bool bInA = bAzimuth && b >= b0 && b < b1;
+                T_FLOAT T;
+                if (!bLearnt)
+                {
+                    if (bInR && bInA)
+                        T = 0.5f * ps->ppfLeadSumRange[j][b] + 0.5f * ps->ppfLeadSumAzimuth[j][b];
+                    else if (bInR)
+                        T = ps->ppfLeadSumRange[j][b];
+                    else if (bInA)
+                        T = ps->ppfLeadSumAzimuth[j][b];
+                    else
+                        continue;
+                }
+                else
+                {
+                    const T_FLOAT TT = ps->ppfMonoTempThresh[j][b];
+                    if (bInR && bInA)
+                        T = w * TT + (1.0f - w) * 0.5f * ps->ppfLeadSumRange[j][b] +
+                            (1.0f - w) * 0.5f * ps->ppfLeadSumAzimuth[j][b];
+                    else if (bInR)
+                        T = (1.0f - w) * ps->ppfLeadSumRange[j][b] + w * TT;
+                    else if (bInA)
+                        T = (1.0f - w) * ps->ppfLeadSumAzimuth[j][b] + w * TT;
+                    else
+                        T = TT;
+                    ps->ppfFusionThresh[j][b] = T;
+                }
+                ppfOutput[j][b] = X[j][b] / T;
+                if (X[j][b] > T)
+                    ppbDetection[b][j] = 1;
+            }
+        }
+
+    // 6: display curve.
+    if (TovixAlgCoreFieldLoad(&ps->bMakeDisplayData) != 0 && ppfDisplay != nullptr)
+    {
+        const T_BOOL bClip = TovixAlgCoreFieldLoad(&ps->bClipDisplay);
+        for (int j = 0; j < Nr; ++j)
+            for (int b = 0; b < Nb; ++b)
+                ppfDisplay[j][b] = TovixAlgCoreSonarCfarDisplayValue(ps, X[j][b], uint32_t(j), bClip);
+    }
+}
+
+int TovixAlgCoreSonarCfarReset(tTovixAlgCoreSonarCfar* ps)
+{
+    ps->iPingCount = 0;
+    ps->bOsRefusedReported = 0;
+    return 0;
+}
+
+int TovixAlgCoreSonarCfarFree(tTovixAlgCoreSonarCfar* ps)
+{
+    return TovixAlgCoreModuleDestroy(&kType, ps);
+}
