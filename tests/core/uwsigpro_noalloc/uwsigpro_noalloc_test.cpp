@@ -99,7 +99,15 @@ TEST_F(UwsigproNoAlloc, SonarPingCycleAllocatesNothing)
         const long lBefore = tovixTestThreadAllocations();
         const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
         for (int i = 0; i < 3 * ps->iFramesBetweenPings; ++i)
+        {
             TovixAlgCoreSonarProcess(ps, in.ptr(), out.ptr());
+            // Frames here run far faster than real time: on a loaded machine
+            // a ping's job could still run when the next ping submits, and
+            // that ping would be dropped (with its message).  Each ping's job
+            // ends before the next ping, as at the real frame rate.
+            if ((i + 1) % ps->iFramesBetweenPings == 0)
+                TovixAlgCoreSonarWaitForDetection(ps);
+        }
         EXPECT_EQ(tovixTestThreadAllocations(), lBefore);
         EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
         EXPECT_EQ(ps->iJobsSubmitted, 3);
