@@ -35,7 +35,10 @@ enum
     // Largest grid count accepted from a relief file in either axis.
     TOVIX_SONAR_MAX_GRID = 4096,
     // Default (and fallback) grid of the bottom relief.
-    TOVIX_SONAR_DEFAULT_GRID = 128
+    TOVIX_SONAR_DEFAULT_GRID = 128,
+    // Largest target and per-target way-point capacities accepted from the file.
+    TOVIX_SONAR_MAX_TARGETS = 256,
+    TOVIX_SONAR_MAX_WAYPOINTS = 4096
 };
 
 typedef struct tTovixAlgCoreSyssimSonarEnvironment
@@ -107,6 +110,28 @@ typedef struct tTovixAlgCoreSyssimSonarEnvironment
     void* pEnvironmentParameterObject;  // the GUI's parameter object, set by it
     struct tTovixAlgCoreSyssimSonarTarget** ppsTargets;  // [iMaximumNumberOfTargets]; 0 .. iNumberOfTargets - 1 live
 } tTovixAlgCoreSyssimSonarEnvironment;
+
+// pcParentPrefix + pcKey is the key prefix ("SonarSim" + "Env").  Sizes,
+// ranges and counts out of range are replaced with a warning; a relief file
+// that is missing or malformed gives a flat bottom at size z with the bottom
+// switched off.  Null on an unusable frame shift or rate, an allocation
+// failure or a target that cannot be made (all that was made is freed).
+tTovixAlgCoreSyssimSonarEnvironment* TovixAlgCoreSyssimSonarEnvironmentInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, const tTovixAlgCoreConfig* psConfig,
+    const char* pcKey, const char* pcLongName, const char* pcParentPrefix, T_INT iFrameshift, T_FLOAT fSampleRate,
+    T_INT iFftOrder);
+// One frame: wind change detection and the motion of every live target.
+void TovixAlgCoreSyssimSonarEnvironmentProcess(tTovixAlgCoreSyssimSonarEnvironment* ps);
+// Every live target back on its first way point.
+void TovixAlgCoreSyssimSonarEnvironmentReset(tTovixAlgCoreSyssimSonarEnvironment* ps);
+int TovixAlgCoreSyssimSonarEnvironmentFree(tTovixAlgCoreSyssimSonarEnvironment* ps);
+// Reads ppcBottomFileName[0] into ppfBottomReliefZ and piBottomRes (text:
+// x count, y count, then x count * y count relative heights v, x outer;
+// depth = size z - (size z - fBottomThreshold) * v).  Counts of 1..4096
+// (at most 2^20 points) and a complete list of finite values are required;
+// otherwise a level-2 message and a flat 128 x 128 bottom at size z with the
+// bottom switched off.  0, or the allocator's result.
+int TovixAlgCoreSyssimSonarEnvironmentReadBottomRelief(tTovixAlgCoreSyssimSonarEnvironment* ps);
 
 // Sound-speed tables (written over all their entries from iSoundProfileType).
 void TovixAlgCoreSyssimSonarEnvironmentFillSoundSpeedProfile(tTovixAlgCoreSyssimSonarEnvironment* ps);
