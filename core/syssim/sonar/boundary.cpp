@@ -1,7 +1,6 @@
 // Depth of the bottom and the sea surface at a horizontal position.
 #include "core/pal/grid_interpolation.h"
 #include "core/syssim/sonar/environment.h"
-#include "core/syssim/sonar/target.h"
 
 T_FLOAT TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(const struct tTovixAlgCoreSyssimSonarEnvironment* ps,
                                                            T_FLOAT fX, T_FLOAT fY, char cSelector)

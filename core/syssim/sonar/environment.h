@@ -133,6 +133,12 @@ int TovixAlgCoreSyssimSonarEnvironmentFree(tTovixAlgCoreSyssimSonarEnvironment* 
 // bottom switched off.  0, or the allocator's result.
 int TovixAlgCoreSyssimSonarEnvironmentReadBottomRelief(tTovixAlgCoreSyssimSonarEnvironment* ps);
 
+// Depth of a boundary at (x, y): 'B' the bottom (bilinear in the relief, or
+// size z with the bottom off), 'S' the sea surface (0 while the surface is
+// off or not made), any other selector -1.
+T_FLOAT TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(const struct tTovixAlgCoreSyssimSonarEnvironment* ps,
+                                                           T_FLOAT fX, T_FLOAT fY, char cSelector);
+
 // Sound-speed tables (written over all their entries from iSoundProfileType).
 void TovixAlgCoreSyssimSonarEnvironmentFillSoundSpeedProfile(tTovixAlgCoreSyssimSonarEnvironment* ps);
 void TovixAlgCoreSyssimSonarEnvironmentFillSoundSpeedGradient(tTovixAlgCoreSyssimSonarEnvironment* ps);

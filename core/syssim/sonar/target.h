@@ -82,10 +82,4 @@ void TovixAlgCoreSyssimSonarTargetInsertWaypoint(tTovixAlgCoreSyssimSonarTarget*
 void TovixAlgCoreSyssimSonarTargetDropLastWaypoint(tTovixAlgCoreSyssimSonarTarget* ps);
 void TovixAlgCoreSyssimSonarTargetRemoveWaypoint(tTovixAlgCoreSyssimSonarTarget* ps, T_INT iPosition);
 
-// Depth of a boundary at (x, y): 'B' the bottom (bilinear in the relief, or
-// size z with the bottom off), 'S' the sea surface (0 while the surface is
-// off or not made), any other selector -1.
-T_FLOAT TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(const struct tTovixAlgCoreSyssimSonarEnvironment* ps,
-                                                           T_FLOAT fX, T_FLOAT fY, char cSelector);
-
 #endif
