@@ -206,6 +206,31 @@ TEST_F(TargetTest, SpeedIsInterpolatedAlongTheLeg)
     EXPECT_EQ(TovixAlgCoreSyssimSonarTargetFree(ps), 0);
 }
 
+// A leg along y whose x component is negative only by rounding (the target
+// sits 10 um east of the leg): the reach test takes the remaining distance
+// along the leg, so the target stops at the way point in the predicted frame
+// instead of needing to overshoot by half a step in x and running on.
+TEST_F(TargetTest, ReachTestIsSymmetricForTinyNegativeComponents)
+{
+    tTarget* ps = make({{10.1f, 0.0f, 20.0f, 5.0f}, {10.1f, 5.0f, 20.0f, 5.0f}}, 0);
+    ASSERT_NE(ps, nullptr);
+    ps->pfCurrPos[0] += 1e-5f;
+    TovixAlgCoreSyssimSonarTargetUpdateDirection(ps);
+    ASSERT_LT(ps->pfMovementDirection[0], 0.0f);
+    ASSERT_GT(ps->pfMovementDirection[0], -1e-5f);
+    const double d = stepOf(5.0f);
+    const int n = framesOnLeg(5.0, d);
+    for (int t = 0; t < n; ++t)
+        TovixAlgCoreSyssimSonarTargetProcess(ps);
+    EXPECT_TRUE(ps->bWaypointReached);
+    EXPECT_EQ(ps->pfMovDirSign[0], -1.0f);
+    for (int t = 0; t < 100; ++t)
+        TovixAlgCoreSyssimSonarTargetProcess(ps);
+    EXPECT_EQ(ps->iCurrentWaypoint, 1);
+    EXPECT_EQ(ps->pfCurrPos[1], 5.0f);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarTargetFree(ps), 0);
+}
+
 // Two way points on one spot: the leg is passed without a division by zero,
 // every position stays a number and the target goes on to the next leg.
 TEST_F(TargetTest, CoincidentWayPointsAreSkipped)
