@@ -1,0 +1,22 @@
+// Depth of the bottom and the sea surface at a horizontal position.
+#include "core/pal/grid_interpolation.h"
+#include "core/syssim/sonar/environment.h"
+
+T_FLOAT TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(const struct tTovixAlgCoreSyssimSonarEnvironment* ps,
+                                                           T_FLOAT fX, T_FLOAT fY, char cSelector)
+{
+    if (cSelector == 'B')
+    {
+        const T_FLOAT fSizeZ = ps->pfEnvSize != nullptr ? ps->pfEnvSize[2] : 0.0f;
+        if (!ps->bBottomenabled || ps->ppfBottomReliefZ == nullptr || ps->piBottomRes == nullptr)
+            return fSizeZ;
+        return TovixPalInterpolateBilinear2DFloat(ps->ppfBottomReliefZ, ps->fBottomGridStepX, ps->fBottomGridStepY,
+                                                  ps->piBottomRes[0], ps->piBottomRes[1], fX, fY);
+    }
+    if (cSelector == 'S')
+    {
+        // The moving surface is not part of this build: the mean plane.
+        return 0.0f;
+    }
+    return -1.0f;
+}

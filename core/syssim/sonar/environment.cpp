@@ -1,0 +1,464 @@
+// The environment of the sonar simulation (see environment.h): set-up from
+// "syssim.ini", the bottom relief file, one frame of target motion, reset
+// and free.
+#include "core/syssim/sonar/environment.h"
+
+#include "core/runtime/helpers.h"
+#include "core/runtime/message.h"
+#include "core/runtime/module.h"
+#include "core/syssim/sonar/target.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+
+typedef tTovixAlgCoreSyssimSonarEnvironment tEnv;
+
+const T_FLOAT kDefaultSize = 500.0f;  // m
+// Sizes above this (m) are refused: the depth tables get one entry per metre.
+const T_FLOAT kMaximumSize = 100000.0f;
+// Grid points a relief file may announce in all (4 MB of depths).
+const long kMaximumGridPoints = 1L << 20;
+const T_FLOAT kSurfaceThresholdPerWind = 20.0f;  // m at the maximum wind speed
+const T_FLOAT kMaximumWavesScaling = 5.0f;
+
+template <typename T>
+int alloc1D(T** pp, int n, const char* pcName, tTovixAlgCoreMemManagement* psMem)
+{
+    void* pv = nullptr;
+    const int r = TovixAlgCoreMemmanAlloc1D(&pv, n, static_cast<int>(sizeof(T)), pcName, psMem);
+    *pp = static_cast<T*>(pv);
+    return r;
+}
+
+template <typename T>
+int alloc2D(T*** ppp, int n0, int n1, const char* pcName, tTovixAlgCoreMemManagement* psMem)
+{
+    void* pv = nullptr;
+    const int r = TovixAlgCoreMemmanAlloc2D(&pv, n0, n1, static_cast<int>(sizeof(T)), pcName, psMem);
+    *ppp = static_cast<T**>(pv);
+    return r;
+}
+
+template <typename T>
+void free1D(T** pp, int n, tTovixAlgCoreMemManagement* psMem)
+{
+    if (*pp == nullptr)
+        return;
+    void* pv = *pp;
+    TovixAlgCoreMemmanFree1D(&pv, n, static_cast<int>(sizeof(T)), psMem);
+    *pp = nullptr;
+}
+
+template <typename T>
+void free2D(T*** ppp, int n0, int n1, tTovixAlgCoreMemManagement* psMem)
+{
+    if (*ppp == nullptr)
+        return;
+    void* pv = *ppp;
+    TovixAlgCoreMemmanFree2D(&pv, n0, n1, static_cast<int>(sizeof(T)), psMem);
+    *ppp = nullptr;
+}
+
+void readSize(tEnv* ps, const tTovixAlgCoreConfig* psConfig, int a, const char* pcKey, const char* pcAxis)
+{
+    TovixAlgCoreConfigGetFloat(ps->pcPrefix, pcKey, &ps->pfEnvSize[a], psConfig);
+    if (!(ps->pfEnvSize[a] >= 1.0f))
+    {
+        TovixAlgCoreMessagef(2, "Environment module: %s-size of the environment can not be less than one! Set to 500m.",
+                             pcAxis);
+        ps->pfEnvSize[a] = kDefaultSize;
+    }
+    else if (ps->pfEnvSize[a] > kMaximumSize)
+    {
+        TovixAlgCoreMessagef(2, "Environment module: %s-size of the environment (%f m) above %f m. Set to 500m.",
+                             pcAxis, static_cast<double>(ps->pfEnvSize[a]), static_cast<double>(kMaximumSize));
+        ps->pfEnvSize[a] = kDefaultSize;
+    }
+}
+
+void readComplex(tEnv* ps, const tTovixAlgCoreConfig* psConfig, const char* pcWall, tTovixAlgCoreComplex* pc)
+{
+    char pcKey[80];
+    std::snprintf(pcKey, sizeof(pcKey), "ComplexReflectionCoeff%s[realpart]", pcWall);
+    TovixAlgCoreConfigGetFloat(ps->pcPrefix, pcKey, &pc->re, psConfig);
+    std::snprintf(pcKey, sizeof(pcKey), "ComplexReflectionCoeff%s[imagpart]", pcWall);
+    TovixAlgCoreConfigGetFloat(ps->pcPrefix, pcKey, &pc->im, psConfig);
+}
+
+// Path key and name key joined without a separator (a path ends with "/").
+void readJoined(tEnv* ps, const tTovixAlgCoreConfig* psConfig, const char* pcPath, const char* pcName, char* pcOut)
+{
+    char pcP[TOVIX_CONFIG_TEXT_SIZE] = "";
+    char pcN[TOVIX_CONFIG_TEXT_SIZE] = "";
+    TovixAlgCoreConfigGetString(ps->pcPrefix, pcPath, pcP, psConfig);
+    TovixAlgCoreConfigGetString(ps->pcPrefix, pcName, pcN, psConfig);
+    std::snprintf(pcOut, TOVIX_TEXT_SIZE, "%s%s", pcP, pcN);
+}
+
+// The three range checks of one quantity (shipping activity or wind speed).
+void checkRange(T_FLOAT* pfMin, T_FLOAT* pfMax, T_FLOAT* pfCurrent, const char* pcWhat, const char* pcUnit)
+{
+    char pcText[128];
+    if (*pfMin < 0.0f)
+    {
+        std::snprintf(pcText, sizeof(pcText), "Minimum %s (%f) lower 0%s. Set to zero.", pcWhat,
+                      static_cast<double>(*pfMin), pcUnit);
+        TovixAlgCoreMessage(pcText, 2);
+        *pfMin = 0.0f;
+    }
+    if (*pfMax < *pfMin)
+    {
+        std::snprintf(pcText, sizeof(pcText), "Maxmimum %s (%f) lower than minimum %s (%f). Set to %f.", pcWhat,
+                      static_cast<double>(*pfMax), pcWhat, static_cast<double>(*pfMin), static_cast<double>(*pfMin));
+        TovixAlgCoreMessage(pcText, 2);
+        *pfMax = *pfMin;
+    }
+    if (*pfCurrent > *pfMax)
+    {
+        std::snprintf(pcText, sizeof(pcText), "Current %s (%f) exceeds maximum %s. Reduced to %f.", pcWhat,
+                      static_cast<double>(*pfCurrent), pcWhat, static_cast<double>(*pfMax));
+        TovixAlgCoreMessage(pcText, 2);
+        *pfCurrent = *pfMax;
+    }
+}
+
+// A count read from the file below iMin (or above iMax) is replaced.
+void checkCount(T_INT* piValue, T_INT iMin, T_INT iMax, T_INT iReplacement, const char* pcKey)
+{
+    if (*piValue >= iMin && *piValue <= iMax)
+        return;
+    TovixAlgCoreMessagef(2, "Environment module: %s (%d) outside %d..%d. Set to %d.", pcKey, static_cast<int>(*piValue),
+                         static_cast<int>(iMin), static_cast<int>(iMax), static_cast<int>(iReplacement));
+    *piValue = iReplacement;
+}
+
+void readConfig(tEnv* ps, const tTovixAlgCoreConfig* psConfig)
+{
+    const char* p = ps->pcPrefix;
+    readSize(ps, psConfig, 0, "EnvironmentalSizeX[m]", "x");
+    readSize(ps, psConfig, 1, "EnvironmentalSizeY[m]", "y");
+    readSize(ps, psConfig, 2, "EnvironmentalSizeZ[m]", "z");
+    TovixAlgCoreConfigGetBool(p, "Surfaceenabled", &ps->bSurfaceenabled, psConfig);
+    TovixAlgCoreConfigGetBool(p, "Bottomenabled", &ps->bBottomenabled, psConfig);
+    TovixAlgCoreConfigGetBool(p, "Eastwallenabled", &ps->bEastwallenabled, psConfig);
+    TovixAlgCoreConfigGetBool(p, "Westwallenabled", &ps->bWestwallenabled, psConfig);
+    TovixAlgCoreConfigGetBool(p, "Northwallenabled", &ps->bNorthwallenabled, psConfig);
+    TovixAlgCoreConfigGetBool(p, "Southwallenabled", &ps->bSouthwallenabled, psConfig);
+    TovixAlgCoreConfigGetBool(p, "ShowHydrophones", &ps->bShowHydrophones, psConfig);
+    TovixAlgCoreConfigGetBool(p, "ShowProjectors", &ps->bShowProjectors, psConfig);
+    TovixAlgCoreConfigGetFloat(p, "Wavesscalingfactor", &ps->fWavesScalingFactor, psConfig);
+    if (ps->fWavesScalingFactor > kMaximumWavesScaling)
+        ps->fWavesScalingFactor = kMaximumWavesScaling;
+    readComplex(ps, psConfig, "East", &ps->cReflectionCoeffEast);
+    readComplex(ps, psConfig, "West", &ps->cReflectionCoeffWest);
+    readComplex(ps, psConfig, "North", &ps->cReflectionCoeffNorth);
+    readComplex(ps, psConfig, "South", &ps->cReflectionCoeffSouth);
+    TovixAlgCoreConfigGetFloat(p, "SpeedOfSound[m/s]", &ps->fSpeedOfSound, psConfig);
+    TovixAlgCoreConfigGetInt(p, "SoundProfileType", &ps->iSoundProfileType, psConfig);
+    TovixAlgCoreConfigGetInt(p, "SurfacemodelType", &ps->iSurfacemodelType, psConfig);
+    TovixAlgCoreConfigGetInt(p, "BottomType", &ps->iBottomType, psConfig);
+    TovixAlgCoreConfigGetFloat(p, "MinimumShippingActivity", &ps->fMinimumShippingActivity, psConfig);
+    TovixAlgCoreConfigGetFloat(p, "MaximumShippingActivity", &ps->fMaximumShippingActivity, psConfig);
+    TovixAlgCoreConfigGetFloat(p, "CurrentShippingActivity", &ps->fCurrentShippingActivity, psConfig);
+    TovixAlgCoreConfigGetFloat(p, "MinimumWindSpeed[m/s]", &ps->fMinimumWindSpeed, psConfig);
+    TovixAlgCoreConfigGetFloat(p, "MaximumWindSpeed[m/s]", &ps->fMaximumWindSpeed, psConfig);
+    TovixAlgCoreConfigGetFloat(p, "CurrentWindSpeed[m/s]", &ps->fCurrentWindSpeed, psConfig);
+    TovixAlgCoreConfigGetFloat(p, "WindDirection[deg]", &ps->fWindDirection, psConfig);
+    TovixAlgCoreConfigGetFloat(p, "WindDirectionStandardDeviation", &ps->fWindDirectionStandardDeviation, psConfig);
+    TovixAlgCoreConfigGetInt(p, "SurfaceGraphResolutionX", &ps->piSurfaceRes[0], psConfig);
+    TovixAlgCoreConfigGetInt(p, "SurfaceGraphResolutionY", &ps->piSurfaceRes[1], psConfig);
+    TovixAlgCoreConfigGetFloat(p, "BottomThreshold", &ps->fBottomThreshold, psConfig);
+    readJoined(ps, psConfig, "CommonPathbottomsurface", "Bottomsurfacefilename", ps->ppcBottomFileName[0]);
+    readJoined(ps, psConfig, "CommonPath3DObjects", "MarineMammal3DObject", ps->ppc3DObjectFileName[0]);
+    readJoined(ps, psConfig, "CommonPath3DObjects", "Ship3DObject", ps->ppc3DObjectFileName[1]);
+    readJoined(ps, psConfig, "CommonPath3DObjects", "Submarine3DObject", ps->ppc3DObjectFileName[2]);
+    readJoined(ps, psConfig, "CommonPath3DTextures", "MarineMammal3DTexture", ps->ppc3DTextureFileName[0]);
+    readJoined(ps, psConfig, "CommonPath3DTextures", "Ship3DTexture", ps->ppc3DTextureFileName[1]);
+    readJoined(ps, psConfig, "CommonPath3DTextures", "Submarine3DTexture", ps->ppc3DTextureFileName[2]);
+    TovixAlgCoreConfigGetInt(p, "MaximumNumberOfTargets", &ps->iMaximumNumberOfTargets, psConfig);
+    TovixAlgCoreConfigGetInt(p, "NumberOfTargets", &ps->iNumberOfTargets, psConfig);
+    TovixAlgCoreConfigGetInt(p, "MaximumNumberOfWaypoints", &ps->iMaximumNumberOfWaypoints, psConfig);
+
+    checkRange(&ps->fMinimumShippingActivity, &ps->fMaximumShippingActivity, &ps->fCurrentShippingActivity,
+               "shipping activity", "");
+    checkRange(&ps->fMinimumWindSpeed, &ps->fMaximumWindSpeed, &ps->fCurrentWindSpeed, "wind speed", " m/s");
+    // Capacities below one would give empty target and way-point arrays.
+    checkCount(&ps->iMaximumNumberOfTargets, 1, TOVIX_SONAR_MAX_TARGETS, 1, "MaximumNumberOfTargets");
+    checkCount(&ps->iMaximumNumberOfWaypoints, 1, TOVIX_SONAR_MAX_WAYPOINTS, 1, "MaximumNumberOfWaypoints");
+    if (ps->iNumberOfTargets > ps->iMaximumNumberOfTargets)
+    {
+        char pcText[128];
+        std::snprintf(pcText, sizeof(pcText), "Number of targets (%d) exceeds maximum number of targets. Reduced to %d.",
+                      static_cast<int>(ps->iNumberOfTargets), static_cast<int>(ps->iMaximumNumberOfTargets));
+        TovixAlgCoreMessage(pcText, 2);
+        ps->iNumberOfTargets = ps->iMaximumNumberOfTargets;
+    }
+    checkCount(&ps->iNumberOfTargets, 0, ps->iMaximumNumberOfTargets, 0, "NumberOfTargets");
+    // A grid of no points has no step; the surface keeps its default grid.
+    checkCount(&ps->piSurfaceRes[0], 1, TOVIX_SONAR_MAX_GRID, TOVIX_SONAR_DEFAULT_GRID, "SurfaceGraphResolutionX");
+    checkCount(&ps->piSurfaceRes[1], 1, TOVIX_SONAR_MAX_GRID, TOVIX_SONAR_DEFAULT_GRID, "SurfaceGraphResolutionY");
+}
+
+void setDefaults(tEnv* ps)
+{
+    ps->pfEnvSize[0] = ps->pfEnvSize[1] = ps->pfEnvSize[2] = kDefaultSize;
+    ps->fSpeedOfSound = 1500.0f;
+    ps->iSoundProfileType = TOVIX_SONAR_PROFILE_MUNK;
+    ps->fMinimumWindSpeed = 0.0f;
+    ps->fMaximumWindSpeed = 30.0f;
+    ps->fCurrentWindSpeed = 15.0f;
+    ps->fWindDirection = 60.0f;
+    ps->fWindDirectionStandardDeviation = 40.0f;
+    ps->fMinimumShippingActivity = 0.0f;
+    ps->fMaximumShippingActivity = 1.0f;
+    ps->fCurrentShippingActivity = 0.5f;
+    ps->cReflectionCoeffSouth = ps->cReflectionCoeffNorth = ps->cReflectionCoeffEast = ps->cReflectionCoeffWest =
+        tTovixAlgCoreComplex{1.0f, 0.0f};
+    ps->fBottomThreshold = 480.0f;
+    ps->bSurfaceenabled = 0;
+    ps->bBottomenabled = 0;
+    ps->bEastwallenabled = ps->bWestwallenabled = ps->bNorthwallenabled = ps->bSouthwallenabled = 1;
+    ps->piSurfaceRes[0] = ps->piSurfaceRes[1] = TOVIX_SONAR_DEFAULT_GRID;
+    ps->piBottomRes[0] = ps->piBottomRes[1] = TOVIX_SONAR_DEFAULT_GRID;
+    ps->fWavesScalingFactor = 5.0f;
+    ps->fSurfaceRoughnessRms = 0.01f;
+    ps->fSurfaceRoughnessMeanAbs = 0.01f;
+    ps->fMeanSurfaceLevel = 0.0f;
+    ps->iSurfacemodelType = 3;
+    ps->iBottomType = 0;
+    ps->iMaximumNumberOfTargets = 10;
+    ps->iNumberOfTargets = 1;
+    ps->iMaximumNumberOfWaypoints = 1;
+    ps->bShowHydrophones = 1;
+    ps->bShowProjectors = 1;
+}
+
+int flatBottom(tEnv* ps)
+{
+    ps->piBottomRes[0] = ps->piBottomRes[1] = TOVIX_SONAR_DEFAULT_GRID;
+    if (alloc2D(&ps->ppfBottomReliefZ, TOVIX_SONAR_DEFAULT_GRID, TOVIX_SONAR_DEFAULT_GRID, "ppfBottomReliefZ",
+                ps->psMemManagement) != 0)
+        return 1;
+    for (int i = 0; i < TOVIX_SONAR_DEFAULT_GRID; ++i)
+        for (int j = 0; j < TOVIX_SONAR_DEFAULT_GRID; ++j)
+            ps->ppfBottomReliefZ[i][j] = ps->pfEnvSize[2];
+    return 0;
+}
+
+void reliefFailed(tEnv* ps, const char* pcReason)
+{
+    TovixAlgCoreMessagef(2, "Environment module: reading the file with bottom surface failed! (%s: %s)",
+                         ps->ppcBottomFileName[0], pcReason);
+    ps->bBottomenabled = 0;
+}
+
+}  // namespace
+
+int TovixAlgCoreSyssimSonarEnvironmentReadBottomRelief(tTovixAlgCoreSyssimSonarEnvironment* ps)
+{
+    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
+    free2D(&ps->ppfBottomReliefZ, ps->piBottomRes[0], ps->piBottomRes[1], psMem);
+    bool bNotRegular = false;
+    ps->pBottomFile = TovixAlgCoreFileOpenRegular(ps->ppcBottomFileName[0], &bNotRegular);
+    if (ps->pBottomFile == nullptr)
+    {
+        reliefFailed(ps, bNotRegular ? "not a regular file" : "cannot be opened");
+        return flatBottom(ps);
+    }
+    int nx = 0, ny = 0;
+    const char* pcReason = nullptr;
+    if (std::fscanf(ps->pBottomFile, "%d ,", &nx) != 1 || std::fscanf(ps->pBottomFile, "%d ,", &ny) != 1)
+        pcReason = "no grid counts";
+    else if (nx < 1 || ny < 1 || nx > TOVIX_SONAR_MAX_GRID || ny > TOVIX_SONAR_MAX_GRID ||
+             static_cast<long>(nx) * ny > kMaximumGridPoints)
+        pcReason = "grid counts out of range";
+    int iResult = 0;
+    if (pcReason == nullptr)
+    {
+        ps->piBottomRes[0] = nx;
+        ps->piBottomRes[1] = ny;
+        iResult = alloc2D(&ps->ppfBottomReliefZ, nx, ny, "ppfBottomReliefZ", psMem);
+        const T_FLOAT fSizeZ = ps->pfEnvSize[2];
+        for (int i = 0; iResult == 0 && pcReason == nullptr && i < nx; ++i)
+            for (int j = 0; j < ny; ++j)
+            {
+                float v = 0.0f;
+                if (std::fscanf(ps->pBottomFile, "%f ,", &v) != 1 || !std::isfinite(v))
+                {
+                    pcReason = "fewer values than announced, or one that is not a finite number";
+                    break;
+                }
+                ps->ppfBottomReliefZ[i][j] = fSizeZ - (fSizeZ - ps->fBottomThreshold) * v;
+            }
+    }
+    TovixAlgCoreFileClose(ps->pBottomFile);
+    ps->pBottomFile = nullptr;
+    if (iResult != 0)
+        return iResult;
+    if (pcReason != nullptr)
+    {
+        free2D(&ps->ppfBottomReliefZ, ps->piBottomRes[0], ps->piBottomRes[1], psMem);
+        reliefFailed(ps, pcReason);
+        return flatBottom(ps);
+    }
+    return 0;
+}
+
+tTovixAlgCoreSyssimSonarEnvironment* TovixAlgCoreSyssimSonarEnvironmentInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, const tTovixAlgCoreConfig* psConfig,
+    const char* pcKey, const char* pcLongName, const char* pcParentPrefix, T_INT iFrameshift, T_FLOAT fSampleRate,
+    T_INT iFftOrder)
+{
+    if (iFrameshift < 1 || !(fSampleRate > 0.0f))
+    {
+        TovixAlgCoreMessagef(3, "Environment module: frame shift %d or sample rate %f unusable.",
+                             static_cast<int>(iFrameshift), static_cast<double>(fSampleRate));
+        return nullptr;
+    }
+    tEnv* ps = nullptr;
+    tTovixAlgCoreMemManagement* psMem = nullptr;
+    tTovixAlgCoreProfiler* psProfiler = nullptr;
+    if (TovixAlgCoreModuleInitNamed(&ps, &psMem, psMemParent, &psProfiler, psProfilerParent,
+                                    static_cast<int>(sizeof(tEnv)), "SonarSystemEnvironment",
+                                    "Sonar system simulation environment", iFrameshift, fSampleRate, pcKey,
+                                    pcLongName) != 0 ||
+        ps == nullptr)
+    {
+        if (ps != nullptr)
+            TovixAlgCoreModuleDeinit(&ps, static_cast<int>(sizeof(tEnv)), psMem, psProfiler);
+        return nullptr;
+    }
+    ps->bActive = 1;
+    ps->psMemManagement = psMem;
+    ps->psProfiler = psProfiler;
+    ps->iFrameshift = iFrameshift;
+    ps->fSampleRate = fSampleRate;
+    ps->iFftOrder = iFftOrder;
+    int iFail = 0;
+    iFail |= alloc1D(&ps->pcPrefix, TOVIX_TEXT_SIZE, "pcPrefix", psMem);
+    iFail |= alloc1D(&ps->piSurfaceRes, 2, "piSurfaceRes", psMem);
+    iFail |= alloc1D(&ps->piBottomRes, 2, "piBottomRes", psMem);
+    iFail |= alloc1D(&ps->pfEnvSize, 3, "pfEnvSize", psMem);
+    iFail |= alloc2D(&ps->ppcBottomFileName, 2, TOVIX_TEXT_SIZE, "ppcBottomFileName", psMem);
+    iFail |= alloc2D(&ps->ppc3DObjectFileName, 3, TOVIX_TEXT_SIZE, "ppc3DObjectFileName", psMem);
+    iFail |= alloc2D(&ps->ppc3DTextureFileName, 3, TOVIX_TEXT_SIZE, "ppc3DTextureFileName", psMem);
+    if (iFail != 0)
+    {
+        TovixAlgCoreSyssimSonarEnvironmentFree(ps);
+        return nullptr;
+    }
+    std::snprintf(ps->pcPrefix, TOVIX_TEXT_SIZE, "%s%s", pcParentPrefix != nullptr ? pcParentPrefix : "",
+                  pcKey != nullptr ? pcKey : "");
+    setDefaults(ps);
+    if (psConfig != nullptr)
+        readConfig(ps, psConfig);
+
+    // A wind maximum of 0 leaves no band for the surface (instead of 0/0).
+    ps->fSurfaceThreshold = ps->fMaximumWindSpeed > 0.0f
+                                ? ps->fCurrentWindSpeed / ps->fMaximumWindSpeed * kSurfaceThresholdPerWind
+                                : 0.0f;
+    ps->fPreviousWindSpeed = ps->fCurrentWindSpeed;
+    ps->fPreviousWindDirection = ps->fWindDirection;
+    ps->iNumProfileDepths = ps->iNumGradientDepths = static_cast<T_INT>(ps->pfEnvSize[2]) + 1;
+    ps->fProfileDepthStep = ps->fGradientDepthStep =
+        ps->pfEnvSize[2] / static_cast<T_FLOAT>(ps->iNumProfileDepths - 1);
+    ps->fSurfaceGridStepX = ps->pfEnvSize[0] / static_cast<T_FLOAT>(ps->piSurfaceRes[0]);
+    ps->fSurfaceGridStepY = ps->pfEnvSize[1] / static_cast<T_FLOAT>(ps->piSurfaceRes[1]);
+
+    iFail |= alloc1D(&ps->pfSoundSpeedProfile, ps->iNumProfileDepths, "pfSoundSpeedProfile", psMem);
+    iFail |= alloc1D(&ps->pfSoundSpeedGradient, ps->iNumGradientDepths, "pfSoundSpeedGradient", psMem);
+    if (iFail == 0)
+    {
+        TovixAlgCoreSyssimSonarEnvironmentFillSoundSpeedProfile(ps);
+        TovixAlgCoreSyssimSonarEnvironmentFillSoundSpeedGradient(ps);
+        iFail |= TovixAlgCoreSyssimSonarEnvironmentReadBottomRelief(ps);
+    }
+    if (iFail == 0)
+    {
+        ps->fBottomGridStepX = ps->pfEnvSize[0] / static_cast<T_FLOAT>(ps->piBottomRes[0]);
+        ps->fBottomGridStepY = ps->pfEnvSize[1] / static_cast<T_FLOAT>(ps->piBottomRes[1]);
+        iFail |= alloc1D(&ps->ppsTargets, ps->iMaximumNumberOfTargets, "ppsTargets", psMem);
+    }
+    for (T_INT i = 0; iFail == 0 && i < ps->iMaximumNumberOfTargets; ++i)
+        ps->ppsTargets[i] = nullptr;
+    // Targets are counted as they are made, so a failure frees exactly those.
+    const T_INT iWanted = ps->iNumberOfTargets;
+    ps->iNumberOfTargets = 0;
+    for (T_INT i = 0; iFail == 0 && i < iWanted; ++i)
+    {
+        char pcTargetKey[32], pcTargetName[32];
+        std::snprintf(pcTargetKey, sizeof(pcTargetKey), "Target%d", static_cast<int>(i));
+        std::snprintf(pcTargetName, sizeof(pcTargetName), "Target %d", static_cast<int>(i));
+        ps->ppsTargets[i] = TovixAlgCoreSyssimSonarTargetInit(psMem, psProfiler, psConfig, ps, pcTargetKey,
+                                                              pcTargetName, ps->pcPrefix, iFrameshift, fSampleRate,
+                                                              iFftOrder, ps->iMaximumNumberOfWaypoints, iWanted, i);
+        if (ps->ppsTargets[i] == nullptr)
+        {
+            TovixAlgCoreMessagef(3, "Initialization of target %d failed!", static_cast<int>(i));
+            iFail = 1;
+        }
+        else
+            ps->iNumberOfTargets = i + 1;
+    }
+    if (iFail != 0)
+    {
+        TovixAlgCoreSyssimSonarEnvironmentFree(ps);
+        return nullptr;
+    }
+    return ps;
+}
+
+void TovixAlgCoreSyssimSonarEnvironmentProcess(tTovixAlgCoreSyssimSonarEnvironment* ps)
+{
+    TovixAlgCoreProfilerStart(ps->psProfiler);
+    // Wind edits reach the surface once the value has stopped changing: a
+    // slider being dragged asks for one new spectrum at its end.
+    if (ps->fCurrentWindSpeed != ps->fPreviousWindSpeed)
+    {
+        ps->fPreviousWindSpeed = ps->fCurrentWindSpeed;
+        ps->bWindSpeedChanged = 1;
+    }
+    if (ps->fWindDirection != ps->fPreviousWindDirection)
+    {
+        ps->fPreviousWindDirection = ps->fWindDirection;
+        ps->bWindDirectionChanged = 1;
+    }
+    for (T_INT i = 0; i < ps->iNumberOfTargets; ++i)
+        TovixAlgCoreSyssimSonarTargetProcess(ps->ppsTargets[i]);
+    TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+void TovixAlgCoreSyssimSonarEnvironmentReset(tTovixAlgCoreSyssimSonarEnvironment* ps)
+{
+    for (T_INT i = 0; i < ps->iNumberOfTargets; ++i)
+        TovixAlgCoreSyssimSonarTargetReset(ps->ppsTargets[i]);
+}
+
+int TovixAlgCoreSyssimSonarEnvironmentFree(tTovixAlgCoreSyssimSonarEnvironment* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
+    if (ps->ppsTargets != nullptr)
+    {
+        for (T_INT i = 0; i < ps->iNumberOfTargets; ++i)
+            TovixAlgCoreSyssimSonarTargetFree(ps->ppsTargets[i]);
+        free1D(&ps->ppsTargets, ps->iMaximumNumberOfTargets, psMem);
+    }
+    ps->iNumberOfTargets = 0;
+    free1D(&ps->pcPrefix, TOVIX_TEXT_SIZE, psMem);
+    free1D(&ps->pfSoundSpeedProfile, ps->iNumProfileDepths, psMem);
+    free1D(&ps->pfSoundSpeedGradient, ps->iNumGradientDepths, psMem);
+    if (ps->piBottomRes != nullptr)
+        free2D(&ps->ppfBottomReliefZ, ps->piBottomRes[0], ps->piBottomRes[1], psMem);
+    free2D(&ps->ppcBottomFileName, 2, TOVIX_TEXT_SIZE, psMem);
+    free2D(&ps->ppc3DObjectFileName, 3, TOVIX_TEXT_SIZE, psMem);
+    free2D(&ps->ppc3DTextureFileName, 3, TOVIX_TEXT_SIZE, psMem);
+    free1D(&ps->pfEnvSize, 3, psMem);
+    free1D(&ps->piSurfaceRes, 2, psMem);
+    free1D(&ps->piBottomRes, 2, psMem);
+    return TovixAlgCoreModuleDeinit(&ps, static_cast<int>(sizeof(tEnv)), psMem, ps->psProfiler);
+}

@@ -1,0 +1,154 @@
+#ifndef TOVIX_CORE_SYSSIM_SONAR_ENVIRONMENT_H
+#define TOVIX_CORE_SYSSIM_SONAR_ENVIRONMENT_H
+// The box of sea water the sonar simulation works in: size, boundaries and
+// their reflection, the sound-speed profile over depth, the bottom relief,
+// wind and shipping conditions, the 3-D file names of the scene and the
+// moving targets.  Ray tracers, channel simulation, noise generation and the
+// GUI read its fields directly.
+//
+// Coordinates: x from the west wall (0) to the east wall (size x), y from
+// the south wall (0) to the north wall (size y), z the depth in m, 0 at the
+// mean surface plane, size z at a flat bottom.
+#include "core/runtime/config.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/profiler.h"
+#include "core/runtime/types.h"
+
+#include <cstdio>
+
+struct tTovixAlgCoreSyssimSonarSurface;  // sea-surface generator (not built yet: always null)
+struct tTovixAlgCoreSyssimSonarTarget;
+
+enum TovixSyssimSonarSoundProfileType
+{
+    TOVIX_SONAR_PROFILE_NONE = 0,
+    TOVIX_SONAR_PROFILE_MEDWIN = 1,
+    TOVIX_SONAR_PROFILE_DELGROSSO = 2,
+    TOVIX_SONAR_PROFILE_MACKENZIE = 3,
+    TOVIX_SONAR_PROFILE_LEROY = 4,
+    TOVIX_SONAR_PROFILE_MUNK = 5,
+    TOVIX_SONAR_PROFILE_TABLE = 6
+};
+
+enum
+{
+    // Largest grid count accepted from a relief file in either axis.
+    TOVIX_SONAR_MAX_GRID = 4096,
+    // Default (and fallback) grid of the bottom relief.
+    TOVIX_SONAR_DEFAULT_GRID = 128,
+    // Largest target and per-target way-point capacities accepted from the file.
+    TOVIX_SONAR_MAX_TARGETS = 256,
+    TOVIX_SONAR_MAX_WAYPOINTS = 4096
+};
+
+typedef struct tTovixAlgCoreSyssimSonarEnvironment
+{
+    T_BOOL bActive;
+    struct tTovixAlgCoreSyssimSonarSurface* psSurface;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
+    char* pcPrefix;  // [TOVIX_TEXT_SIZE] parent prefix + key ("SonarSimEnv")
+    T_INT iFrameshift;
+    T_FLOAT fSampleRate;
+    T_INT iFftOrder;
+    T_FLOAT* pfEnvSize;  // [3] x, y, z in m
+    T_FLOAT fSpeedOfSound;  // m/s
+    T_FLOAT* pfSoundSpeedProfile;  // [iNumProfileDepths] m/s at depth i * fProfileDepthStep
+    T_FLOAT fProfileDepthStep;  // m
+    T_INT iNumProfileDepths;
+    T_FLOAT* pfSoundSpeedGradient;  // [iNumGradientDepths] (m/s)/m
+    T_FLOAT fGradientDepthStep;  // m
+    T_INT iNumGradientDepths;
+    T_INT iSoundProfileType;  // TovixSyssimSonarSoundProfileType
+    T_FLOAT fMinimumWindSpeed;  // m/s
+    T_FLOAT fMaximumWindSpeed;
+    T_FLOAT fCurrentWindSpeed;
+    T_FLOAT fPreviousWindSpeed;
+    T_FLOAT fWindDirection;  // degrees
+    T_FLOAT fPreviousWindDirection;
+    T_FLOAT fWindDirectionStandardDeviation;
+    T_FLOAT fMinimumShippingActivity;  // 0 .. 1
+    T_FLOAT fMaximumShippingActivity;
+    T_FLOAT fCurrentShippingActivity;
+    tTovixAlgCoreComplex cReflectionCoeffSouth;
+    tTovixAlgCoreComplex cReflectionCoeffNorth;
+    tTovixAlgCoreComplex cReflectionCoeffEast;
+    tTovixAlgCoreComplex cReflectionCoeffWest;
+    T_FLOAT fSurfaceThreshold;  // m: depth band [0, threshold] of the wavy surface
+    T_FLOAT fBottomThreshold;  // m: shallowest depth the relief can reach
+    T_BOOL bSurfaceenabled;
+    T_BOOL bBottomenabled;
+    T_BOOL bEastwallenabled;
+    T_BOOL bWestwallenabled;
+    T_BOOL bNorthwallenabled;
+    T_BOOL bSouthwallenabled;
+    T_FLOAT fSurfaceGridStepX;  // m
+    T_FLOAT fSurfaceGridStepY;
+    T_INT* piSurfaceRes;  // [2]
+    T_BOOL bWindSpeedChanged;
+    T_BOOL bWindDirectionChanged;
+    T_FLOAT fWavesScalingFactor;  // at most 5
+    T_FLOAT fSurfaceRoughnessRms;  // m
+    T_FLOAT fSurfaceRoughnessMeanAbs;  // m
+    T_FLOAT fMeanSurfaceLevel;  // m
+    T_INT iSurfacemodelType;
+    T_INT iBottomType;
+    FILE* pBottomFile;  // open only while the relief is read
+    char** ppcBottomFileName;  // [2][TOVIX_TEXT_SIZE]; [0] the relief file
+    T_FLOAT** ppfBottomReliefZ;  // [piBottomRes[0]][piBottomRes[1]] depth in m
+    T_FLOAT fBottomGridStepX;  // m
+    T_FLOAT fBottomGridStepY;
+    T_INT* piBottomRes;  // [2]
+    T_INT iMaximumNumberOfTargets;
+    T_INT iNumberOfTargets;
+    T_INT iMaximumNumberOfWaypoints;
+    char** ppc3DObjectFileName;  // [3][TOVIX_TEXT_SIZE] by target type
+    char** ppc3DTextureFileName;  // [3][TOVIX_TEXT_SIZE]
+    T_BOOL bShowHydrophones;
+    T_BOOL bShowProjectors;
+    void* pEnvironmentTab;  // the GUI's environment tab, set and cleared by it
+    void* pEnvironmentParameterObject;  // the GUI's parameter object, set by it
+    struct tTovixAlgCoreSyssimSonarTarget** ppsTargets;  // [iMaximumNumberOfTargets]; 0 .. iNumberOfTargets - 1 live
+} tTovixAlgCoreSyssimSonarEnvironment;
+
+// pcParentPrefix + pcKey is the key prefix ("SonarSim" + "Env").  Sizes,
+// ranges and counts out of range are replaced with a warning; a relief file
+// that is missing or malformed gives a flat bottom at size z with the bottom
+// switched off.  Null on an unusable frame shift or rate, an allocation
+// failure or a target that cannot be made (all that was made is freed).
+tTovixAlgCoreSyssimSonarEnvironment* TovixAlgCoreSyssimSonarEnvironmentInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, const tTovixAlgCoreConfig* psConfig,
+    const char* pcKey, const char* pcLongName, const char* pcParentPrefix, T_INT iFrameshift, T_FLOAT fSampleRate,
+    T_INT iFftOrder);
+// One frame: wind change detection and the motion of every live target.
+void TovixAlgCoreSyssimSonarEnvironmentProcess(tTovixAlgCoreSyssimSonarEnvironment* ps);
+// Every live target back on its first way point.
+void TovixAlgCoreSyssimSonarEnvironmentReset(tTovixAlgCoreSyssimSonarEnvironment* ps);
+int TovixAlgCoreSyssimSonarEnvironmentFree(tTovixAlgCoreSyssimSonarEnvironment* ps);
+// Reads ppcBottomFileName[0] into ppfBottomReliefZ and piBottomRes (text:
+// x count, y count, then x count * y count relative heights v, x outer;
+// depth = size z - (size z - fBottomThreshold) * v).  Counts of 1..4096
+// (at most 2^20 points) and a complete list of finite values are required;
+// otherwise a level-2 message and a flat 128 x 128 bottom at size z with the
+// bottom switched off.  0, or the allocator's result.
+int TovixAlgCoreSyssimSonarEnvironmentReadBottomRelief(tTovixAlgCoreSyssimSonarEnvironment* ps);
+
+// Depth of a boundary at (x, y): 'B' the bottom (bilinear in the relief, or
+// size z with the bottom off), 'S' the sea surface (0 while the surface is
+// off or not made), any other selector -1.
+T_FLOAT TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(const struct tTovixAlgCoreSyssimSonarEnvironment* ps,
+                                                           T_FLOAT fX, T_FLOAT fY, char cSelector);
+
+// Sound-speed tables (written over all their entries from iSoundProfileType).
+void TovixAlgCoreSyssimSonarEnvironmentFillSoundSpeedProfile(tTovixAlgCoreSyssimSonarEnvironment* ps);
+void TovixAlgCoreSyssimSonarEnvironmentFillSoundSpeedGradient(tTovixAlgCoreSyssimSonarEnvironment* ps);
+// Linear lookups at a depth in m; outside the tables (and for a depth that
+// is not a number) the last entry.
+T_FLOAT TovixAlgCoreSyssimSonarEnvironmentGetSoundSpeed(const tTovixAlgCoreSyssimSonarEnvironment* ps, T_FLOAT fDepth);
+T_FLOAT TovixAlgCoreSyssimSonarEnvironmentGetSoundSpeedGradient(const tTovixAlgCoreSyssimSonarEnvironment* ps,
+                                                                T_FLOAT fDepth);
+// Closed forms the tables are filled from (double precision), per profile kind.
+double TovixAlgCoreSyssimSonarSoundSpeedOf(T_INT iSoundProfileType, double dDepth);
+double TovixAlgCoreSyssimSonarSoundSpeedGradientOf(T_INT iSoundProfileType, double dDepth);
+
+#endif

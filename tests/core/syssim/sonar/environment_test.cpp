@@ -1,0 +1,226 @@
+// Environment: defaults and the range checks with their warnings, the
+// bottom relief against scipy's RegularGridInterpolator (1e-4 m), malformed
+// relief files falling back to a flat bottom, boundary queries, targets
+// made from the file and moved per frame, init failures freeing what they
+// made.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/runtime/config.h"
+#include "core/syssim/sonar/environment.h"
+#include "core/syssim/sonar/target.h"
+#include "core_root_fixture.h"
+
+namespace core_syssim_sonar_environment_test {
+
+namespace
+{
+
+typedef tTovixAlgCoreSyssimSonarEnvironment tEnv;
+
+class EnvironmentTest : public CoreRootTest
+{
+protected:
+    tEnv* init(const std::string& text)
+    {
+        writeConfigFile("syssim.ini", text);
+        tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("syssim.ini");
+        tEnv* ps = TovixAlgCoreSyssimSonarEnvironmentInit(psRoot, psRootProfiler, psList, "Env",
+                                                          "Environment discribing module", "SonarSim", 1024,
+                                                          250000.0f, 2048);
+        TovixAlgCoreConfigFree(psList);
+        return ps;
+    }
+    std::string reliefKeys(const std::string& name) const
+    {
+        return "SonarSimEnvBottomenabled = 1\nSonarSimEnvCommonPathbottomsurface = \"" + m_folder +
+               "\"\nSonarSimEnvBottomsurfacefilename = \"" + name + "\"\n";
+    }
+};
+
+TEST_F(EnvironmentTest, DefaultsWithoutFile)
+{
+    MessageCapture messages;
+    tEnv* ps = TovixAlgCoreSyssimSonarEnvironmentInit(psRoot, psRootProfiler, nullptr, "Env", "Environment",
+                                                      "SonarSim", 1024, 250000.0f, 2048);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_STREQ(ps->pcPrefix, "SonarSimEnv");
+    EXPECT_EQ(ps->iNumProfileDepths, 501);
+    EXPECT_EQ(ps->fProfileDepthStep, 1.0f);
+    EXPECT_NEAR(ps->pfSoundSpeedProfile[0], 1548.521, 0.01);
+    EXPECT_EQ(ps->fSurfaceThreshold, 10.0f);
+    EXPECT_EQ(ps->piBottomRes[0], 128);
+    EXPECT_EQ(ps->bBottomenabled, 0);
+    EXPECT_EQ(ps->ppfBottomReliefZ[127][127], 500.0f);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(ps, 100.0f, 200.0f, 'B'), 500.0f);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(ps, 100.0f, 200.0f, 'S'), 0.0f);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(ps, 100.0f, 200.0f, 'X'), -1.0f);
+    EXPECT_EQ(messages.count("reading the file with bottom surface failed!", 2), 1);
+    ASSERT_EQ(ps->iNumberOfTargets, 1);
+    EXPECT_EQ(ps->ppsTargets[0]->pfCurrPos[0], 250.0f);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentFree(ps), 0);
+}
+
+// The range checks, in the order and with the values of their warnings.
+TEST_F(EnvironmentTest, RangeChecksReplaceValuesWithWarnings)
+{
+    MessageCapture messages;
+    tEnv* ps = init(
+        "SonarSimEnvEnvironmentalSizeX[m] = 0.5\nSonarSimEnvEnvironmentalSizeZ[m] = nan\n"
+        "SonarSimEnvEnvironmentalSizeY[m] = 1e9\n"
+        "SonarSimEnvMinimumShippingActivity = 0.6\nSonarSimEnvMaximumShippingActivity = 0.4\n"
+        "SonarSimEnvCurrentShippingActivity = 0.9\n"
+        "SonarSimEnvMinimumWindSpeed[m/s] = -2\nSonarSimEnvMaximumWindSpeed[m/s] = 0\n"
+        "SonarSimEnvCurrentWindSpeed[m/s] = 0\n"
+        "SonarSimEnvMaximumNumberOfTargets = 0\nSonarSimEnvNumberOfTargets = 3\n"
+        "SonarSimEnvMaximumNumberOfWaypoints = -4\nSonarSimEnvSurfaceGraphResolutionX = 0\n"
+        "SonarSimEnvWavesscalingfactor = 9\n");
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->pfEnvSize[0], 500.0f);
+    EXPECT_EQ(ps->pfEnvSize[1], 500.0f);
+    EXPECT_EQ(ps->pfEnvSize[2], 500.0f);
+    EXPECT_EQ(messages.count("x-size of the environment can not be less than one! Set to 500m.", 2), 1);
+    EXPECT_EQ(messages.count("z-size of the environment can not be less than one! Set to 500m.", 2), 1);
+    EXPECT_EQ(messages.count("y-size of the environment", 2), 1);
+    EXPECT_EQ(ps->fMaximumShippingActivity, 0.6f);
+    EXPECT_EQ(ps->fCurrentShippingActivity, 0.6f);
+    EXPECT_EQ(messages.count("Maxmimum shipping activity (0.400000) lower than minimum shipping activity (0.600000). "
+                             "Set to 0.600000.",
+                             2),
+              1);
+    EXPECT_EQ(messages.count("Current shipping activity (0.900000) exceeds maximum shipping activity. Reduced to "
+                             "0.600000.",
+                             2),
+              1);
+    EXPECT_EQ(messages.count("Minimum wind speed (-2.000000) lower 0 m/s. Set to zero.", 2), 1);
+    // A wind maximum of 0: no surface band, not 0/0.
+    EXPECT_EQ(ps->fSurfaceThreshold, 0.0f);
+    EXPECT_EQ(ps->iMaximumNumberOfTargets, 1);
+    EXPECT_EQ(ps->iNumberOfTargets, 1);
+    EXPECT_EQ(messages.count("Number of targets (3) exceeds maximum number of targets. Reduced to 1.", 2), 1);
+    EXPECT_EQ(ps->iMaximumNumberOfWaypoints, 1);
+    EXPECT_EQ(ps->piSurfaceRes[0], 128);
+    EXPECT_TRUE(std::isfinite(ps->fSurfaceGridStepX));
+    EXPECT_EQ(ps->fWavesScalingFactor, 5.0f);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentFree(ps), 0);
+}
+
+// 'B' queries on a ramp-and-sine relief against scipy, within 1e-4 m.
+TEST_F(EnvironmentTest, ReliefLookupsMatchScipy)
+{
+    const std::string script = readFileBytes(TOVIX_TEST_SOURCE_DIR "/relief_ref.py");
+    ASSERT_FALSE(script.empty());
+    ASSERT_EQ(runPythonScript(script, m_folder + "relief_ref.py", m_folder + " 9 13 400 300 100 40"), "ok\n");
+    tEnv* ps = init(reliefKeys("relief.txt") +
+                    "SonarSimEnvEnvironmentalSizeX[m] = 400\nSonarSimEnvEnvironmentalSizeY[m] = 300\n"
+                    "SonarSimEnvEnvironmentalSizeZ[m] = 100\nSonarSimEnvBottomThreshold = 40\n");
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->bBottomenabled, 1);
+    ASSERT_EQ(ps->piBottomRes[0], 9);
+    ASSERT_EQ(ps->piBottomRes[1], 13);
+    const std::vector<double> q = readRawValues<double>(m_folder + "q.f64");
+    const std::vector<double> depth = readRawValues<double>(m_folder + "depth.f64");
+    ASSERT_EQ(q.size(), 2 * depth.size());
+    double dWorst = 0.0;
+    for (size_t k = 0; k < depth.size(); ++k)
+    {
+        const float d = TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(ps, float(q[2 * k]), float(q[2 * k + 1]),
+                                                                          'B');
+        dWorst = std::max(dWorst, std::fabs(d - depth[k]));
+        ASSERT_NEAR(d, depth[k], 1e-4) << q[2 * k] << ", " << q[2 * k + 1];
+    }
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentFree(ps), 0);
+}
+
+// v = 0 puts the bottom at size z, v = 1 at the threshold.
+TEST_F(EnvironmentTest, ReliefValuesZeroAndOneMapToSizeAndThreshold)
+{
+    writeConfigFile("flat.txt", "2, 2, 0, 0,\n1, 1,\n");
+    tEnv* ps = init(reliefKeys("flat.txt"));
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->ppfBottomReliefZ[0][1], 500.0f);
+    EXPECT_EQ(ps->ppfBottomReliefZ[1][0], 480.0f);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(ps, 499.0f, 10.0f, 'B'), 480.0f);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentFree(ps), 0);
+}
+
+// Malformed relief files: a warning naming the file, a flat bottom at size
+// z, the bottom switched off; never a read beyond the announced grid.
+TEST_F(EnvironmentTest, MalformedReliefFilesFallBackToAFlatBottom)
+{
+    const char* files[] = {
+        "",
+        "3",
+        "0, 4, ",
+        "-2, 4, 1, 1",
+        "5000, 1, 1",
+        "2000, 2000, 1",
+        "2, 2, 0.5, 0.5, 0.5",
+        "2, 2, 0.5, 0.5, nan, 0.5",
+        "2, 2, 0.5, x, 0.5, 0.5",
+        "2147483647, 2147483647, 1",
+    };
+    for (const char* pcText : files)
+    {
+        SCOPED_TRACE(pcText);
+        MessageCapture messages;
+        writeConfigFile("bad.txt", pcText);
+        tEnv* ps = init(reliefKeys("bad.txt"));
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(ps->bBottomenabled, 0);
+        EXPECT_EQ(ps->piBottomRes[0], 128);
+        EXPECT_EQ(ps->piBottomRes[1], 128);
+        EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(ps, 10.0f, 10.0f, 'B'), 500.0f);
+        EXPECT_EQ(messages.count("reading the file with bottom surface failed!", 2), 1);
+        EXPECT_EQ(messages.count("bad.txt", 2), 1);
+        EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentFree(ps), 0);
+    }
+}
+
+// Targets from the file move once per frame; reset puts them back.  Wind
+// edits set their change flags in the frame they are seen.
+TEST_F(EnvironmentTest, TargetsMoveAndResetWithTheEnvironment)
+{
+    tEnv* ps = init(
+        "SonarSimEnvNumberOfTargets = 2\nSonarSimEnvMaximumNumberOfWaypoints = 2\n"
+        "SonarSimEnvTarget1LoopType = 0\nSonarSimEnvTarget1NumberOfWaypoints = 2\n"
+        "SonarSimEnvTarget1Wp0PosX[m] = 10\nSonarSimEnvTarget1Wp0PosY[m] = 10\nSonarSimEnvTarget1Wp0PosZ[m] = 20\n"
+        "SonarSimEnvTarget1Wp1PosX[m] = 30\nSonarSimEnvTarget1Wp1PosY[m] = 10\nSonarSimEnvTarget1Wp1PosZ[m] = 20\n");
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(ps->iNumberOfTargets, 2);
+    EXPECT_EQ(ps->ppsTargets[0]->iTargetIndex, 0);
+    EXPECT_EQ(ps->ppsTargets[1]->iTargetIndex, 1);
+    EXPECT_EQ(ps->ppsTargets[0]->pfCurrPos[0], 250.0f);  // no keys: the default start
+    TovixAlgCoreSyssimSonarEnvironmentReset(ps);
+    const double d = 1024.0 * 5.0 / 250000.0;
+    for (int t = 0; t < 100; ++t)
+        TovixAlgCoreSyssimSonarEnvironmentProcess(ps);
+    EXPECT_NEAR(ps->ppsTargets[1]->pfCurrPos[0], 10.0 + 100 * d, 1e-4);
+    EXPECT_EQ(ps->ppsTargets[0]->pfCurrPos[0], 250.0f);
+    ps->fCurrentWindSpeed = 20.0f;
+    TovixAlgCoreSyssimSonarEnvironmentProcess(ps);
+    EXPECT_EQ(ps->bWindSpeedChanged, 1);
+    EXPECT_EQ(ps->fPreviousWindSpeed, 20.0f);
+    TovixAlgCoreSyssimSonarEnvironmentReset(ps);
+    EXPECT_EQ(ps->ppsTargets[1]->pfCurrPos[0], 10.0f);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentFree(ps), 0);
+}
+
+// A frame shift or rate it cannot use refuses the environment; nothing is
+// left behind (the fixture's teardown checks the memory).
+TEST_F(EnvironmentTest, UnusableSetUpIsRefused)
+{
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentInit(psRoot, psRootProfiler, nullptr, "Env", "E", "SonarSim", 0,
+                                                     250000.0f, 2048),
+              nullptr);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentInit(psRoot, psRootProfiler, nullptr, "Env", "E", "SonarSim", 16,
+                                                     0.0f, 2048),
+              nullptr);
+}
+
+}  // namespace
+
+}  // namespace core_syssim_sonar_environment_test
