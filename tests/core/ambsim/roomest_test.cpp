@@ -4,12 +4,17 @@
 // the mapping and delay rules on given filters; the measuring schedule
 // (one loudspeaker at a time, the rest tiny noise, one result job and one
 // call of the handler); and a closed loop through the real synthesis and
-// analysis filterbanks and a room of pure delays, whose delays it finds.
+// analysis filterbanks and a room of pure delays, whose delays it finds;
+// and a closed loop through a room of numpy impulse responses (wave files)
+// with microphone noise, identified within a misalignment gate.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <deque>
+#include <algorithm>
+#include <cstdint>
 #include <iostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -265,6 +270,143 @@ TEST_F(RoomestTest, ClosedLoopFindsTheDelaysOfTheRoom)
         iLouder += map[0][0][b] > map[1][0][b] ? 1 : 0;
     }
     EXPECT_GT(iLouder, (B - 8) * 9 / 10);
+    EXPECT_EQ(TovixAlgCoreAmbsimPreprocFree(psPre), 0);
+    EXPECT_EQ(TovixAlgCoreAmbsimPostprocFree(psPost), 0);
+    EXPECT_EQ(TovixAlgCoreAmbsimRoomestFree(ps), 0);
+}
+
+// A room of measured-looking impulse responses (numpy, fixed seed, read
+// from wave files: a direct path after 2 and 5 frames and a decaying noise
+// tail of a few hundred taps) between the real synthesis and analysis
+// filterbanks, with microphone noise 40 dB below the microphone signal,
+// 5 s per loudspeaker.  Gate: the normalised misalignment of the NLMS
+// impulse responses against the room's, aligned by the lag that fits best
+// around the filterbank latency, is at most -15 dB per loudspeaker, and the
+// frame delays are within one frame of the room's direct paths.
+std::vector<float> readPcm16Wave(const std::string& path)
+{
+    const std::string bytes = readFileBytes(path);
+    std::vector<float> samples;
+    size_t at = 12;  // after "RIFF" size "WAVE"
+    while (at + 8 <= bytes.size())
+    {
+        const std::string id = bytes.substr(at, 4);
+        const uint32_t size = uint32_t(uint8_t(bytes[at + 4])) | uint32_t(uint8_t(bytes[at + 5])) << 8 |
+                              uint32_t(uint8_t(bytes[at + 6])) << 16 | uint32_t(uint8_t(bytes[at + 7])) << 24;
+        at += 8;
+        if (id == "data")
+        {
+            for (size_t k = 0; k + 1 < size && at + k + 1 < bytes.size(); k += 2)
+            {
+                const int16_t v = int16_t(uint16_t(uint8_t(bytes[at + k])) | uint16_t(uint8_t(bytes[at + k + 1])) << 8);
+                samples.push_back(float(v) / 32768.0f);
+            }
+            break;
+        }
+        at += size + (size & 1);
+    }
+    return samples;
+}
+
+TEST_F(RoomestTest, ClosedLoopRoomIsIdentifiedWithinTheMisalignmentGate)
+{
+    const int F = 64, N = 256, B = N / 2 + 1, L = 2;
+    const float fs = 16000.0f;
+    ASSERT_EQ(runReference("room_ref.py", "write " + m_dir.path().toStdString() + " 16000"), "ok\n");
+    std::vector<float> room[L];
+    const int aiDirect[L] = {128, 320};  // samples, as the script writes them
+    for (int l = 0; l < L; ++l)
+    {
+        room[l] = readPcm16Wave(m_folder + "room" + std::to_string(l) + ".wav");
+        ASSERT_GT(room[l].size(), size_t(aiDirect[l])) << l;
+    }
+    tRoomest* ps = make("AmbsimCalibRoomestfNlmsTime[s] = 5\nAmbsimCalibRoomestfNlmsFilterLength[ms] = 100\n", F, fs,
+                        N, 1, L, 0);
+    ASSERT_NE(ps, nullptr);
+    tTovixAlgCoreAmbsimPostproc* psPost = TovixAlgCoreAmbsimPostprocInit(psRoot, psRootProfiler, F, fs, N, L);
+    tTovixAlgCoreAmbsimPreproc* psPre = TovixAlgCoreAmbsimPreprocInit(psRoot, psRootProfiler, F, fs, N, 1);
+    ASSERT_NE(psPost, nullptr);
+    ASSERT_NE(psPre, nullptr);
+    ASSERT_EQ(TovixAlgCoreAmbsimRoomestReset(ps), 0);
+    // Past loudspeaker samples, newest last, as long as the longest room.
+    size_t iLongest = 0;
+    for (const auto& h : room)
+        iLongest = std::max(iLongest, h.size());
+    std::vector<float> past[L];
+    for (auto& p : past)
+        p.assign(iLongest + F, 0.0f);
+    TestRows<tTovixAlgCoreComplex> mic(1, B), lsp(L, B);
+    TestRows<float> out(L, F), micTime(1, F);
+    std::mt19937 gen(4093);
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    double dCleanPower = 0.0;
+    long iCleanSamples = 0;
+    int t = 0;
+    while (!TovixAlgCoreFlagLoad(&ps->bResultsReady) && t < 10000)
+    {
+        TovixAlgCoreAmbsimRoomestProcess(ps, mic.ptr(), lsp.ptr());
+        TovixAlgCoreAmbsimPostprocProcess(psPost, lsp.ptr(), out.ptr());
+        for (int l = 0; l < L; ++l)
+        {
+            std::vector<float>& p = past[l];
+            std::copy(p.begin() + F, p.end(), p.begin());
+            std::copy(out.data[l].begin(), out.data[l].end(), p.end() - F);
+        }
+        for (int n = 0; n < F; ++n)
+        {
+            double y = 0.0;
+            for (int l = 0; l < L; ++l)
+            {
+                const size_t iNow = past[l].size() - F + size_t(n);
+                for (size_t k = 0; k < room[l].size(); ++k)
+                    y += double(room[l][k]) * double(past[l][iNow - k]);
+            }
+            dCleanPower += y * y;
+            ++iCleanSamples;
+            // 40 dB below the microphone signal's power so far.
+            const double fNoise = 0.01 * std::sqrt(dCleanPower / double(iCleanSamples));
+            micTime.data[0][n] = float(y + fNoise * gauss(gen));
+        }
+        TovixAlgCoreAmbsimPreprocProcess(psPre, micTime.ptr(), mic.ptr());
+        ++t;
+    }
+    ASSERT_EQ(TovixAlgCoreFlagLoad(&ps->bResultsReady), 1);
+    std::cout << "room estimation: " << t << " frames, " << ps->iFramesPerLsp << " per loudspeaker\n";
+    T_INT*** delay = TovixAlgCoreAmbsimRoomestGetFrameDelayMatrix(ps);
+    const int iLength = ps->psNlms->iImpulseResponseLength;
+    for (int l = 0; l < L; ++l)
+    {
+        const T_FLOAT* h = ps->pppfImpulseResponse[0][l];
+        const std::vector<float>& g = room[l];
+        double dTrue = 0.0;
+        for (float v : g)
+            dTrue += double(v) * v;
+        // The estimate is the room behind the filterbank latency N - R and
+        // the response builder's own offset: the lag that fits best.
+        double dBest = 1e300;
+        int iBestLag = 0;
+        for (int lag = -N; lag <= 2 * N; ++lag)
+        {
+            double dErr = 0.0;
+            for (int n = 0; n < iLength; ++n)
+            {
+                const int k = n - lag;
+                const double dRef = k >= 0 && k < int(g.size()) ? double(g[size_t(k)]) : 0.0;
+                dErr += (double(h[n]) - dRef) * (double(h[n]) - dRef);
+            }
+            if (dErr < dBest)
+            {
+                dBest = dErr;
+                iBestLag = lag;
+            }
+        }
+        const double dMisalignment = 10.0 * std::log10(dBest / dTrue);
+        const double dTrueFrames = double(aiDirect[l]) / F;
+        std::cout << "loudspeaker " << l << ": misalignment " << dMisalignment << " dB at lag " << iBestLag
+                  << " samples; direct path " << dTrueFrames << " frames, estimated " << delay[l][0][0] << "\n";
+        EXPECT_LE(dMisalignment, -15.0) << l;
+        EXPECT_LE(std::abs(double(delay[l][0][0]) - dTrueFrames), 1.0) << l;
+    }
     EXPECT_EQ(TovixAlgCoreAmbsimPreprocFree(psPre), 0);
     EXPECT_EQ(TovixAlgCoreAmbsimPostprocFree(psPost), 0);
     EXPECT_EQ(TovixAlgCoreAmbsimRoomestFree(ps), 0);
