@@ -17,6 +17,7 @@
 #include "core_fixture.h"
 #include "test_support.h"
 
+#include <pa_jack.h>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -83,6 +84,8 @@ void roomestCore(tTovixAlgCore* psCore)
         l.framesAtResult.store(k + 1, std::memory_order_relaxed);
     l.frames.store(k + 1, std::memory_order_relaxed);
 }
+
+const char* const kClient = "tovix_roomest_loop";
 
 // The server the test script started, or "" with the reason.
 std::string jackServer(std::string* pReason)
@@ -156,6 +159,11 @@ TEST(AmbsimRoomestJack, FiltersHoldTheLoopbackLatency)
     double dSeconds = 0.0;
     bool bDone = false;
     {
+        // A JACK client name of this test's own: other sound-card tests may
+        // run on the same server at the same time as "PortAudio", and the
+        // loop below must join this test's ports, not theirs.  PortAudio
+        // reads the name at its initialisation, which the device does.
+        PaJack_SetClientName(kClient);
         IOManager io(test.psRoot, test.psRootProfiler, test.core.get(), nullptr, false);
         ASSERT_EQ(io.init(), 0) << messages.dump();
         ASSERT_GE(io.master()->iNumInputs, 1);
@@ -164,8 +172,9 @@ TEST(AmbsimRoomestJack, FiltersHoldTheLoopbackLatency)
         io.startIOs();
         // Both loudspeakers into the one microphone before any noise plays
         // (the processing starts after the connection).
-        const int iConnect = runCommand("jack_connect PortAudio:out_0 PortAudio:in_0 && "
-                                        "jack_connect PortAudio:out_1 PortAudio:in_0",
+        const std::string c = kClient;
+        const int iConnect = runCommand("jack_connect " + c + ":out_0 " + c + ":in_0 && jack_connect " + c +
+                                            ":out_1 " + c + ":in_0",
                                         &connectOutput);
         const auto t0 = std::chrono::steady_clock::now();
         if (iConnect == 0)
