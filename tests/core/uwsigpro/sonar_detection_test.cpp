@@ -91,6 +91,12 @@ TEST_F(SonarDetectionTest, JobFindsTargetsOnNoise)
         const int R = ps->iNumRangeCells, B = ps->iNumBeams;
         ASSERT_EQ(R, 1016);
         ASSERT_EQ(B, 61);
+        // The CFAR and CCA run once per ping: their budget is the ping,
+        // 690 frames of 64 samples (1.0014 s), not one frame (1.45 ms).
+        const int iPingMicroseconds = int(690.0f * 64.0f / kFs * 1e6f + 0.5f);
+        EXPECT_EQ(ps->psDetection->psProfiler->iFramePeriod, iPingMicroseconds);
+        EXPECT_EQ(ps->psDetection->psCfar->psProfiler->iFramePeriod, iPingMicroseconds);
+        EXPECT_EQ(ps->psDetection->psCca->psProfiler->iFramePeriod, iPingMicroseconds);
         // The ranges use the 29 samples a cell really covers, not 1 m.
         const float fCell = 29.0f * ps->fSoundVelocity / kFs;
         std::mt19937 rng(97);
