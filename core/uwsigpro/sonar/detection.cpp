@@ -82,6 +82,54 @@ void fillDisplay(tDet* ps, int iMode, int s, T_FLOAT** ppfMap, T_FLOAT** ppfDisp
     }
 }
 
+// The search job: works on the CFAR's candidate tables, which nothing else
+// uses while it runs.
+void searchJob(void* pvContext, int)
+{
+    tDet* ps = static_cast<tDet*>(pvContext);
+    if (ps->bSearchTemporal)
+        ps->fSearchTemporalResult = TovixAlgCoreSonarCfarCalcTemporalMultiplier(ps->psCfar, ps->fSearchFalseAlarmRate,
+                                                                                ps->fSearchForgettingFactor);
+    if (ps->bSearchOs)
+        ps->fSearchOsResult =
+            TovixAlgCoreSonarCfarCalcOsMultiplier(ps->psCfar, ps->fSearchFalseAlarmRate, ps->iSearchOrder);
+}
+
+// A finished search's multipliers go to the CFAR.
+void applySearch(tDet* ps)
+{
+    if (!ps->bSearchPending || !TovixAlgCoreJobmanIsDone(ps->sSearchJob))
+        return;
+    if (ps->bSearchTemporal)
+        ps->psCfar->fTempMultiplier = ps->fSearchTemporalResult;
+    if (ps->bSearchOs)
+        ps->psCfar->fOsMultiplier = ps->fSearchOsResult;
+    ps->bSearchPending = 0;
+    ++ps->iSearchesApplied;
+}
+
+// Takes the CFAR tab's search requests (unless a search still runs: they
+// stay raised until it is done) and starts them as a job.
+void startSearch(tDet* ps)
+{
+    applySearch(ps);
+    if (ps->bSearchPending)
+        return;
+    tTovixAlgCoreSonarCfar* psCfar = ps->psCfar;
+    const bool bTemporal = TovixAlgCoreFlagClaim(&psCfar->bRecalcTempMultiplier, 1, 0);
+    const bool bOs = TovixAlgCoreFlagClaim(&psCfar->bRecalcOsMultiplier, 1, 0);
+    if (!bTemporal && !bOs)
+        return;
+    ps->bSearchTemporal = bTemporal ? 1 : 0;
+    ps->bSearchOs = bOs ? 1 : 0;
+    ps->fSearchFalseAlarmRate = TovixAlgCoreFieldLoad(&psCfar->fCfarFalseAlarmRate);
+    ps->fSearchForgettingFactor = TovixAlgCoreFieldLoad(&psCfar->fForgettingFactor);
+    ps->iSearchOrder = TovixAlgCoreFieldLoad(&psCfar->iCfarOsOrder);
+    ps->bSearchPending = 1;
+    ps->sSearchJob = TovixAlgCoreJobmanAddJob(searchJob, ps, 0, false);
+    applySearch(ps);  // without a pool it already ran
+}
+
 }  // namespace
 
 tTovixAlgCoreSonarDetection* TovixAlgCoreSonarDetectionInit(
@@ -188,6 +236,7 @@ void TovixAlgCoreSonarDetectionProcess(tTovixAlgCoreSonarDetection* ps, const T_
     const T_FLOAT* const* ppfAmplitude = pppfInput[0] + iFirstRow;
     if (ps->bEnableCfar && ps->psCfar != nullptr)
     {
+        startSearch(ps);
         if (S == 1)
             TovixAlgCoreSonarCfarProcess(ps->psCfar, pppfInput[0] + iFirstRow, ps->pppfCfarFilteredData[0],
                                          ppbDetection, ps->pppfModifiedCfarFilteredDataToPlot[0]);
@@ -218,6 +267,9 @@ void TovixAlgCoreSonarDetectionProcess(tTovixAlgCoreSonarDetection* ps, const T_
 
 int TovixAlgCoreSonarDetectionReset(tTovixAlgCoreSonarDetection* ps)
 {
+    TovixAlgCoreJobmanWait(ps->sSearchJob);
+    if (ps->psCfar != nullptr)
+        applySearch(ps);
     int iResult = 0;
     if (ps->bEnableCca && ps->psCca != nullptr)
         iResult = TovixAlgCoreSonarCcaReset(ps->psCca);
@@ -234,6 +286,7 @@ int TovixAlgCoreSonarDetectionFree(tTovixAlgCoreSonarDetection* ps)
 {
     if (ps == nullptr)
         return 0;
+    TovixAlgCoreJobmanWait(ps->sSearchJob);
     int iResult;
     if (ps->psCfar != nullptr)
     {

@@ -22,6 +22,7 @@
 //   1 "Correlated sonar data [dB]"        10 log10 of it (an exact 0 in the map becomes 1e-6 first)
 //   2 "CFAR filtered data [dB]"           10 log10 of the CFAR output
 //   3 "Modified squared input data [dB]"  the CFAR's display curve (any other value too)
+#include "core/runtime/jobs.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
@@ -56,6 +57,18 @@ typedef struct tTovixAlgCoreSonarDetection
     T_INT iAllocSpreads;                           // at least 1
     tTovixAlgCoreSonarCfar* psCfar;
     tTovixAlgCoreSonarCca* psCca;
+    // A multiplier search the CFAR tab asked for (temporal: about 2e7
+    // factors, longer than a ping may take) runs as a job of its own; the
+    // CFAR keeps its multipliers until the search is done and the next ping
+    // applies the result.  Without a pool the search runs at once and its
+    // result applies to the ping that asked.
+    tTovixAlgCoreJob sSearchJob;
+    T_BOOL bSearchPending;                 // submitted, result not applied
+    T_BOOL bSearchTemporal, bSearchOs;     // what the pending search computes
+    T_FLOAT fSearchFalseAlarmRate, fSearchForgettingFactor;
+    T_INT iSearchOrder;
+    T_FLOAT fSearchTemporalResult, fSearchOsResult;
+    T_INT iSearchesApplied;                // since init
 } tTovixAlgCoreSonarDetection;
 
 // fDetectionTime: two-way detection time in s.  fRangeCellLength in m; the
@@ -83,6 +96,7 @@ void TovixAlgCoreSonarDetectionProcess(tTovixAlgCoreSonarDetection* ps, const T_
 // The real-time budget of the detection and its children: one ping of
 // iPingSamples samples.
 void TovixAlgCoreSonarDetectionSetPingPeriod(tTovixAlgCoreSonarDetection* ps, T_INT iPingSamples);
+// Waits for a running multiplier search; 0 or the first child's error.
 int TovixAlgCoreSonarDetectionReset(tTovixAlgCoreSonarDetection* ps);
 int TovixAlgCoreSonarDetectionFree(tTovixAlgCoreSonarDetection* ps);
 

@@ -346,3 +346,57 @@ TEST_F(SonarDetectionTest, CfarOffAndCfarFailing)
 }
 
 }  // namespace
+
+namespace
+{
+
+// A multiplier search the CFAR tab asks for runs as a job of its own: the
+// CFAR keeps its multipliers until the search is done, and the next ping
+// applies them (inline, without a pool: the ping that asked).  Beta 0.459
+// at P_fa 1e-3 gives alpha_T = 16.43; the ordered statistic k = 16 of 32
+// gives alpha_OS = 12.83.
+TEST_F(SonarDetectionTest, MultiplierSearchRunsAsItsOwnJob)
+{
+    for (int iPool = 0; iPool < 2; ++iPool)
+    {
+        SCOPED_TRACE(iPool ? "pool of 2" : "no pool");
+        if (iPool)
+        {
+            m_pool.reset(createJobPool(2, 16));
+            setTovixJobPool(m_pool.get());
+        }
+        DetectionRig rig(200, 5, 1);
+        ASSERT_TRUE(rig.init(psRoot, psRootProfiler));
+        tTovixAlgCoreSonarCfar* psCfar = rig.ps->psCfar;
+        std::mt19937 rng(23);
+        fillNoise(rng, rig.inputMaps[0], rig.R, rig.B);
+        rig.process();
+        EXPECT_EQ(rig.ps->iSearchesApplied, 0);
+        psCfar->fCfarFalseAlarmRate = 1e-3f;
+        psCfar->fForgettingFactor = 0.459f;
+        psCfar->iCfarOsOrder = 16;
+        psCfar->bRecalcTempMultiplier = 1;
+        psCfar->bRecalcOsMultiplier = 1;
+        rig.process();
+        if (iPool)
+        {
+            TovixAlgCoreJobmanWait(rig.ps->sSearchJob);
+            rig.process();
+        }
+        EXPECT_EQ(rig.ps->iSearchesApplied, 1);
+        EXPECT_EQ(rig.ps->bSearchPending, 0);
+        EXPECT_NEAR(psCfar->fTempMultiplier, 16.43f, 0.01f);
+        EXPECT_NEAR(psCfar->fOsMultiplier, 12.83f, 0.01f);
+        EXPECT_EQ(psCfar->bRecalcTempMultiplier, 0);
+        // A reset waits for a running search and applies it.
+        psCfar->bRecalcTempMultiplier = 1;
+        psCfar->fForgettingFactor = 0.25f;
+        rig.process();
+        EXPECT_EQ(TovixAlgCoreSonarDetectionReset(rig.ps), 0);
+        EXPECT_EQ(rig.ps->iSearchesApplied, 2);
+        EXPECT_EQ(psCfar->fTempMultiplier, TovixAlgCoreSonarCfarCalcTemporalMultiplier(psCfar, 1e-3f, 0.25f));
+        EXPECT_EQ(TovixAlgCoreSonarDetectionFree(rig.ps), 0);
+    }
+}
+
+}  // namespace
