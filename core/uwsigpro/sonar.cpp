@@ -1,5 +1,7 @@
 #include "core/uwsigpro/sonar.h"
 
+#include "core/uwsigpro/sonar/detection.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -616,6 +618,17 @@ void copyInputToPlot(void*, tSonar* ps, const tTovixAlgCoreSonarJobParams* psPar
     ps->iNumContacts = 0;
 }
 
+// The detection module's step: CFAR, display maps and contacts of the ping.
+void runDetection(void*, tSonar* ps, const tTovixAlgCoreSonarJobParams* psParams, T_FLOAT*** pppfInput)
+{
+    const T_INT iSignalType = T_INT(psParams->fSignalType);
+    T_INT iNumSimulated = 0;
+    T_FLOAT fReserved = 0.0f;
+    TovixAlgCoreSonarDetectionProcess(ps->psDetection, &iSignalType, ps->psContactData, ps->ppbCFARResult,
+                                      &ps->iNumContacts, ps->pfCCLRegions, &iNumSimulated, &fReserved, pppfInput,
+                                      ps->pppfDetectorInputDataToPlot, psParams->iDetectorFirstRow);
+}
+
 // A set that is neither published nor held by a reader, or null.
 tSet* freeSet(tSonar* ps)
 {
@@ -771,6 +784,27 @@ tTovixAlgCoreSonar* TovixAlgCoreSonarInit(tTovixAlgCoreMemManagement* psMemParen
         TovixAlgCoreCommonDelaySetParameters(ps->psDelay, nullptr, ps->fHardwareDelayMs, "");
         for (int c = 0; c < ps->psDelay->iNumChannels; ++c)
             ps->psDelay->piChannelSpecDelayInSamples[c] = ps->iHardwareDelaySamples;
+        if (ps->bEnableDetection)
+        {
+            ps->psDetection = TovixAlgCoreSonarDetectionInit(
+                ps->psMemManagement, ps->psProfiler, iFrameshift, fSampleRate, ps->fRoundTripTime,
+                ps->iContactCapacity, ps->iNumRangeCells, ps->iNumBeams, ps->iRangeCellSamples, ps->fRxBfFanWidth,
+                ps->fRxBfAngularResolution, ps->iNumTrainingsCells, ps->iNumGuardCellsRange,
+                ps->iNumGuardCellsAzimuth, ps->iCfarOsOrder, ps->iCfarType, ps->fCfarFalseAlarmRate,
+                ps->fVariabilityThreshold, ps->fMeanRatioThreshold, ps->fCfarForgettingFactor,
+                ps->iNumberofSimulatedTargets, ps->bActivateDopplerDataUsage, ps->iNumberSpreads,
+                ps->fRangeCellLength, ps->fSoundVelocity, ps->bEnableCca, ps->bEnableCfar);
+            bFailed = ps->psDetection == nullptr;
+            // The detection runs once per ping: its load is against the ping.
+            const int iPingFrames = ps->iHardwareDelayFrames + ps->iDetectionFrames > ps->iFramesBetweenPings
+                                        ? ps->iHardwareDelayFrames + ps->iDetectionFrames
+                                        : ps->iFramesBetweenPings;
+            if (!bFailed)
+                TovixAlgCoreSonarDetectionSetPingPeriod(ps->psDetection, iPingFrames * iFrameshift);
+        }
+    }
+    if (!bFailed)
+    {
         // Children that exist: the detection step of the job.  Its switch
         // doubles as its active flag until the detection module is built.
         ps->bDetectionActive = ps->bEnableDetection;
@@ -801,7 +835,9 @@ int TovixAlgCoreSonarFree(tTovixAlgCoreSonar* ps)
         return 0;
     waitForJob(ps);
     int iResult = 0;
-    if (ps->psDelay != nullptr && (iResult = TovixAlgCoreCommonDelayFree(ps->psDelay)) == 0)
+    if (ps->psDetection != nullptr && (iResult = TovixAlgCoreSonarDetectionFree(ps->psDetection)) == 0)
+        ps->psDetection = nullptr;
+    if (iResult == 0 && ps->psDelay != nullptr && (iResult = TovixAlgCoreCommonDelayFree(ps->psDelay)) == 0)
         ps->psDelay = nullptr;
     if (iResult == 0 && (iResult = TovixAlgCoreUwsigproCommonArrayParamsFree(ps->psRxArray)) == 0)
         ps->psRxArray = nullptr;
@@ -963,7 +999,8 @@ void TovixAlgCoreSonarDetectAndTrack(tTovixAlgCoreSonar* ps, const tTovixAlgCore
     if (psParams->bDetect)
     {
         TovixAlgCoreSonarDetectionStage pfStage =
-            ps->pfDetectionStage != nullptr ? ps->pfDetectionStage : copyInputToPlot;
+            ps->pfDetectionStage != nullptr ? ps->pfDetectionStage
+                                            : (ps->psDetection != nullptr ? runDetection : copyInputToPlot);
         pfStage(ps->pvDetectionStageContext, ps, psParams, ps->ppppfDetectorInputData[k]);
         TovixAlgCoreSonarSumDetectorPlotOverSpreads(ps, psParams->iNumberSpreads);
         zeroDetectorBuffer(ps, k);
@@ -1066,7 +1103,9 @@ int TovixAlgCoreSonarReset(tTovixAlgCoreSonar* ps)
     zeroDetectPositions(ps);
     zeroDetectorBuffer(ps, ps->iJobBufferIndex);
     TovixAlgCoreSonarInitSteeringTables(ps);
-    int iResult = TovixAlgCoreCommonDelayReset(ps->psDelay);
+    int iResult = ps->psDetection != nullptr ? TovixAlgCoreSonarDetectionReset(ps->psDetection) : 0;
+    if (iResult == 0)
+        iResult = TovixAlgCoreCommonDelayReset(ps->psDelay);
     if (iResult != 0)
         return iResult;
     TovixAlgCoreCommonDelaySetParameters(ps->psDelay, nullptr, ps->fHardwareDelayMs, "");

@@ -27,7 +27,9 @@
 // switched by their "Enable..." keys; those not built yet take the branch of
 // a child that is switched off.  The detection stage of the job can be given
 // by the owner (TovixAlgCoreSonarSetDetectionStage); without one the job
-// makes the display map from the filled buffer and reports no contacts.
+// runs the detection module (CFAR, display maps, contacts; "EnableDetection",
+// its active flag bDetectionActive), or, when it is switched off, makes the
+// display map from the filled buffer and reports no contacts.
 //
 // Units: seconds, Hz, metres, degrees; frames and samples at the sonar's rate.
 #include "core/runtime/config.h"
@@ -42,6 +44,7 @@
 #include "core/uwsigpro/sonar/contacts.h"
 
 struct tTovixAlgCoreCommonDelay;
+struct tTovixAlgCoreSonarDetection;
 struct tTovixAlgCoreSonar;
 
 enum
@@ -233,6 +236,7 @@ typedef struct tTovixAlgCoreSonar
     tTovixAlgCoreUwsigproCommonArray* psRxArray;
     tTovixAlgCoreUwsigproCommonArray* psTxArray;
     struct tTovixAlgCoreCommonDelay* psDelay;
+    struct tTovixAlgCoreSonarDetection* psDetection;  // with "EnableDetection"
 
     // Work buffers.
     tTovixAlgCoreComplex** ppcMicInSpec;      // [hydrophones][bins]

@@ -179,9 +179,10 @@ TEST_F(UwsigproTest, SonarGetsDelayAndClock)
         // Above the core rate: the core rate, without a word.
         {"fSampleRateTargetDetect = 88200\n", 0.0f, 64, 44100.0f, 1, 64},
     };
-    // A sonar whose band fits every rate here, so that any warning is the top's.
+    // A sonar whose band fits every rate here and whose CFAR window fits its
+    // map, so that any warning is the top's.
     writeConfigFile("sonar.ini", "FseBandwidth = 2000\nFseCenterFrequency = 3000\nSigGenSignal0Frequency = 3000\n"
-                                 "SigGenSignal0Bandwidth = 2000\n");
+                                 "SigGenSignal0Bandwidth = 2000\nDetNumGuardCellsRange = 20\n");
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);

@@ -17,6 +17,7 @@
 #include "core/uwsigpro/sonar.h"
 #include "core/uwsigpro/sonar/cca.h"
 #include "core/uwsigpro/sonar/cfar.h"
+#include "core/uwsigpro/sonar/detection.h"
 #include "core/uwsigpro/uwsigpro.h"
 
 #include "alloc_counter.h"
@@ -28,6 +29,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -111,6 +113,51 @@ TEST_F(UwsigproNoAlloc, SonarPingCycleAllocatesNothing)
         EXPECT_EQ(tovixTestThreadAllocations(), lBefore);
         EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
         EXPECT_EQ(ps->iJobsSubmitted, 3);
+        EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
+        setTovixJobPool(nullptr);
+    }
+}
+
+// The detection job with its CFAR, display maps and contacts on two Doppler
+// spreads of noise with targets, 20 pings, without a pool and with a pool of
+// two workers: nothing allocated on any thread.
+TEST_F(UwsigproNoAlloc, SonarDetectionJobAllocatesNothing)
+{
+    writeFileBytes(m_folder + "sonar.ini", "EnableMainControlUnit = false\nEnableDetection = true\n"
+                                           "MchCorrNumberSpreads = 2\nDetNumGuardCellsRange = 4\n"
+                                           "DetCfarFalseAlarmRate = 0.0001\n");
+    for (int iPool = 0; iPool < 2; ++iPool)
+    {
+        SCOPED_TRACE(iPool);
+        std::unique_ptr<TovixJobPool> pool(iPool ? createJobPool(2, 16) : nullptr);
+        setTovixJobPool(pool.get());
+        tTovixAlgCoreSonar* ps = TovixAlgCoreSonarInit(psRoot, psProfiler, 64, 44100.0f, 2, 2, 0.0f);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_NE(ps->psDetection, nullptr);
+        ASSERT_EQ(ps->iNumberSpreads, 2);
+        std::mt19937 rng(3);
+        std::uniform_real_distribution<float> u(1e-6f, 1.0f);
+        const long lBefore = tovixTestAllocations();
+        const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
+        int iMinContacts = 1000;
+        for (int iPing = 0; iPing < 20; ++iPing)
+        {
+            T_FLOAT*** pppfMaps = ps->ppppfDetectorInputData[ps->iJobBufferIndex];
+            for (int s = 0; s < 2; ++s)
+                for (int j = 0; j < ps->iNumRangeCells; ++j)
+                    for (int b = 0; b < ps->iNumBeams; ++b)
+                        pppfMaps[s][j][b] = std::sqrt(-std::log(u(rng)));
+            pppfMaps[0][300][10] = 40.0f;
+            pppfMaps[1][700][40] = 40.0f;
+            ps->iDetectionFrameIndex = ps->iDetectionFrames - 1;
+            TovixAlgCoreSonarSubmitDetectionJob(ps);
+            TovixAlgCoreSonarWaitForDetection(ps);
+            iMinContacts = ps->iNumContacts < iMinContacts ? ps->iNumContacts : iMinContacts;
+        }
+        EXPECT_EQ(tovixTestAllocations(), lBefore);
+        EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
+        EXPECT_GE(iMinContacts, 2);
+        EXPECT_EQ(ps->iJobsSubmitted, 20);
         EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
         setTovixJobPool(nullptr);
     }
