@@ -684,7 +684,8 @@ tTovixAlgCorePalFft2D* TovixAlgCorePalFft2DInit(tTovixAlgCoreMemManagement* psMe
 {
     if (iRows < 1 || iColumns < 1 || int64_t(iRows) * int64_t(iColumns) > kMax2DPoints)
     {
-        reportFailure("TovixAlgCorePalFft2DInit");
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "2-D FFT set-up of %d x %d points failed.", static_cast<int>(iRows),
+                             static_cast<int>(iColumns));
         return nullptr;
     }
     tTovixAlgCorePalFft2D* psFft = nullptr;
@@ -741,7 +742,8 @@ tTovixAlgCorePalFft2D* TovixAlgCorePalFft2DInit(tTovixAlgCoreMemManagement* psMe
     }
     if (psPlans->psForward == nullptr || psPlans->psInverse == nullptr)
     {
-        reportFailure("TovixAlgCorePalFft2DInit");
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "2-D FFT set-up of %d x %d points failed.", static_cast<int>(iRows),
+                             static_cast<int>(iColumns));
         release2D(psFft);
         return nullptr;
     }
