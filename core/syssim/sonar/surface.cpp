@@ -101,6 +101,8 @@ int freeArrays(tSurface* ps)
     free1D(&ps->pcTimeSurfaceSpectrum, n, psMem);
     free1D(&ps->pcGaussianRandNumber, n, psMem);
     free1D(&ps->pfW, n, psMem);
+    free1D(&ps->pcPhasor, n, psMem);
+    free1D(&ps->pcPhasorStep, n, psMem);
     TovixAlgCorePalFft2DFree(ps->psFft2D);
     ps->psFft2D = nullptr;
     return 0;
@@ -213,18 +215,33 @@ void TovixAlgCoreSyssimSonarSurfaceInverseFft(tTovixAlgCoreSyssimSonarSurface* p
     }
 }
 
-void TovixAlgCoreSyssimSonarSurfaceShiftInTime(tTovixAlgCoreSyssimSonarSurface* ps, T_FLOAT fTime)
+namespace
+{
+
+// exp(j w t) per point from cos and sin.
+void phasorsAt(const tSurface* ps, double dT, tTovixAlgCoreComplex* pc)
 {
     const size_t n = static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy);
-    const double dT = fTime;
     for (size_t k = 0; k < n; ++k)
     {
         const double dPhase = static_cast<double>(ps->pfW[k]) * dT;
-        const float c = static_cast<float>(std::cos(dPhase));
-        const float s = static_cast<float>(std::sin(dPhase));
-        const tTovixAlgCoreComplex h = ps->pcTimeSurfaceSpectrum[k];
-        ps->pcTimeShiftSurfaceSpectrum[k].re = h.re * c - h.im * s;
-        ps->pcTimeShiftSurfaceSpectrum[k].im = h.re * s + h.im * c;
+        pc[k].re = static_cast<float>(std::cos(dPhase));
+        pc[k].im = static_cast<float>(std::sin(dPhase));
+    }
+}
+
+// Directional spectrum times the phasors, back to space, real part scaled
+// to a largest magnitude of 1.
+void shiftWith(tSurface* ps, const tTovixAlgCoreComplex* pcPhasor)
+{
+    const size_t n = static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy);
+    const tTovixAlgCoreComplex* __restrict pcH = ps->pcTimeSurfaceSpectrum;
+    tTovixAlgCoreComplex* __restrict pcOut = ps->pcTimeShiftSurfaceSpectrum;
+    for (size_t k = 0; k < n; ++k)
+    {
+        const tTovixAlgCoreComplex h = pcH[k], p = pcPhasor[k];
+        pcOut[k].re = h.re * p.re - h.im * p.im;
+        pcOut[k].im = h.re * p.im + h.im * p.re;
     }
     TovixAlgCoreSyssimSonarSurfaceInverseFft(ps);
     float fMax = 0.0f;
@@ -236,6 +253,15 @@ void TovixAlgCoreSyssimSonarSurfaceShiftInTime(tTovixAlgCoreSyssimSonarSurface* 
         for (size_t k = 0; k < n; ++k)
             ps->pcSurfaceWaves[k].re *= fScale;
     }
+}
+
+}  // namespace
+
+void TovixAlgCoreSyssimSonarSurfaceShiftInTime(tTovixAlgCoreSyssimSonarSurface* ps, T_FLOAT fTime)
+{
+    phasorsAt(ps, fTime, ps->pcPhasor);
+    ps->iPhasorFrame = -1;
+    shiftWith(ps, ps->pcPhasor);
 }
 
 tTovixAlgCoreSyssimSonarSurface* TovixAlgCoreSyssimSonarSurfaceInit(
@@ -300,6 +326,8 @@ tTovixAlgCoreSyssimSonarSurface* TovixAlgCoreSyssimSonarSurfaceInit(
         iFail |= alloc1D(&ps->pcTimeSurfaceSpectrum, n, "pcTimeSurfaceSpectrum", psMem);
         iFail |= alloc1D(&ps->pcGaussianRandNumber, n, "pcGaussianRandNumber", psMem);
         iFail |= alloc1D(&ps->pfW, n, "pfW", psMem);
+        iFail |= alloc1D(&ps->pcPhasor, n, "pcPhasor", psMem);
+        iFail |= alloc1D(&ps->pcPhasorStep, n, "pcPhasorStep", psMem);
     }
     if (iFail != 0)
     {
@@ -308,6 +336,9 @@ tTovixAlgCoreSyssimSonarSurface* TovixAlgCoreSyssimSonarSurfaceInit(
     }
     TovixAlgCoreSyssimSonarSurfaceDrawGaussianNumbers(ps);
     TovixAlgCoreSyssimSonarSurfaceComputeSpectrum(ps);
+    // The angular frequencies depend on the wave numbers only: the step of
+    // one frame is fixed for the life of the surface.
+    phasorsAt(ps, static_cast<double>(ps->fFramePeriod) * kTimeLapse, ps->pcPhasorStep);
     TovixAlgCoreSyssimSonarSurfaceShiftInTime(ps, 0.0f);
     writeDepths(ps, 0);
     ps->ppfCurrentSurface = ps->pppfSurfaceGrids[0];
@@ -321,8 +352,24 @@ T_FLOAT TovixAlgCoreSyssimSonarSurfaceProcess(tTovixAlgCoreSyssimSonarSurface* p
     const T_INT g = ps->iPlotSlot;
     if (ps->psEnvironment->fCurrentWindSpeed >= 1.0f)
     {
-        const double dT = static_cast<double>(ps->iFrameCounter) * ps->fFramePeriod * kTimeLapse;
-        TovixAlgCoreSyssimSonarSurfaceShiftInTime(ps, static_cast<T_FLOAT>(dT));
+        const T_INT n = ps->iFrameCounter;
+        if (n % TOVIX_SONAR_SURFACE_REANCHOR != 0 && ps->iPhasorFrame == n - 1)
+        {
+            // One frame on: one complex product per point.
+            const size_t iPoints = static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy);
+            tTovixAlgCoreComplex* __restrict pc = ps->pcPhasor;
+            const tTovixAlgCoreComplex* __restrict pcStep = ps->pcPhasorStep;
+            for (size_t k = 0; k < iPoints; ++k)
+            {
+                const tTovixAlgCoreComplex p = pc[k], q = pcStep[k];
+                pc[k].re = p.re * q.re - p.im * q.im;
+                pc[k].im = p.re * q.im + p.im * q.re;
+            }
+        }
+        else
+            phasorsAt(ps, static_cast<double>(n) * ps->fFramePeriod * kTimeLapse, ps->pcPhasor);
+        ps->iPhasorFrame = n;
+        shiftWith(ps, ps->pcPhasor);
         writeDepths(ps, g);
     }
     else

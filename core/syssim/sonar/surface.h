@@ -15,7 +15,10 @@
 // Only what is read is kept: the spectrum and its directional product (wind
 // changes), the angular frequencies, the drawn Gaussian numbers, one work
 // block for the time shift, the wave field and two depth grids, so that the
-// current grid is never the one being written.
+// current grid is never the one being written.  Frame after frame the time
+// shift advances by one complex product per point (the phasors), taken
+// afresh from cos and sin every TOVIX_SONAR_SURFACE_REANCHOR frames so that
+// rounding cannot build up.
 #include "core/pal/fft.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
@@ -25,7 +28,8 @@ struct tTovixAlgCoreSyssimSonarEnvironment;
 
 enum
 {
-    TOVIX_SONAR_SURFACE_GRIDS = 2
+    TOVIX_SONAR_SURFACE_GRIDS = 2,
+    TOVIX_SONAR_SURFACE_REANCHOR = 64
 };
 
 typedef struct tTovixAlgCoreSyssimSonarSurface
@@ -48,6 +52,9 @@ typedef struct tTovixAlgCoreSyssimSonarSurface
     tTovixAlgCoreComplex* pcGaussianRandNumber;  // [Rx * Ry] normalised, drawn once at init
     tTovixAlgCoreComplex* pcSurfaceWaves;  // [Rx * Ry] wave field, [x][y]; its real part is used
     T_FLOAT* pfW;  // [Rx * Ry] angular frequency in rad/s per wave number
+    tTovixAlgCoreComplex* pcPhasor;  // [Rx * Ry] exp(j w t) of frame iPhasorFrame
+    tTovixAlgCoreComplex* pcPhasorStep;  // [Rx * Ry] exp(j w dt), dt = one frame of wave time
+    T_INT iPhasorFrame;  // frame pcPhasor belongs to (-1: none)
     T_FLOAT*** pppfSurfaceGrids;  // [TOVIX_SONAR_SURFACE_GRIDS][Rx][Ry] depths in m
     T_FLOAT** ppfCurrentSurface;  // the grid written last
     T_INT iPlotSlot;  // next grid to write
