@@ -230,6 +230,27 @@ void phasorsAt(const tSurface* ps, double dT, tTovixAlgCoreComplex* pc)
     }
 }
 
+// The shifted spectrum back to space, real part scaled to a largest
+// magnitude of 1.
+void toSpace(tSurface* ps)
+{
+    const size_t n = static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy);
+    TovixAlgCoreSyssimSonarSurfaceInverseFft(ps);
+    tTovixAlgCoreComplex* __restrict pc = ps->pcSurfaceWaves;
+    float fMax = 0.0f;
+    for (size_t k = 0; k < n; ++k)
+    {
+        const float a = std::fabs(pc[k].re);
+        fMax = a > fMax ? a : fMax;
+    }
+    if (fMax != 0.0f)
+    {
+        const float fScale = 1.0f / fMax;
+        for (size_t k = 0; k < n; ++k)
+            pc[k].re *= fScale;
+    }
+}
+
 // Directional spectrum times the phasors, back to space, real part scaled
 // to a largest magnitude of 1.
 void shiftWith(tSurface* ps, const tTovixAlgCoreComplex* pcPhasor)
@@ -243,16 +264,7 @@ void shiftWith(tSurface* ps, const tTovixAlgCoreComplex* pcPhasor)
         pcOut[k].re = h.re * p.re - h.im * p.im;
         pcOut[k].im = h.re * p.im + h.im * p.re;
     }
-    TovixAlgCoreSyssimSonarSurfaceInverseFft(ps);
-    float fMax = 0.0f;
-    for (size_t k = 0; k < n; ++k)
-        fMax = std::fmax(fMax, std::fabs(ps->pcSurfaceWaves[k].re));
-    if (fMax != 0.0f)
-    {
-        const float fScale = 1.0f / fMax;
-        for (size_t k = 0; k < n; ++k)
-            ps->pcSurfaceWaves[k].re *= fScale;
-    }
+    toSpace(ps);
 }
 
 }  // namespace
@@ -355,21 +367,31 @@ T_FLOAT TovixAlgCoreSyssimSonarSurfaceProcess(tTovixAlgCoreSyssimSonarSurface* p
         const T_INT n = ps->iFrameCounter;
         if (n % TOVIX_SONAR_SURFACE_REANCHOR != 0 && ps->iPhasorFrame == n - 1)
         {
-            // One frame on: one complex product per point.
+            // One frame on: each phasor takes one step and rotates its wave.
             const size_t iPoints = static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy);
             tTovixAlgCoreComplex* __restrict pc = ps->pcPhasor;
             const tTovixAlgCoreComplex* __restrict pcStep = ps->pcPhasorStep;
+            const tTovixAlgCoreComplex* __restrict pcH = ps->pcTimeSurfaceSpectrum;
+            tTovixAlgCoreComplex* __restrict pcOut = ps->pcTimeShiftSurfaceSpectrum;
             for (size_t k = 0; k < iPoints; ++k)
             {
-                const tTovixAlgCoreComplex p = pc[k], q = pcStep[k];
-                pc[k].re = p.re * q.re - p.im * q.im;
-                pc[k].im = p.re * q.im + p.im * q.re;
+                const tTovixAlgCoreComplex p = pc[k], q = pcStep[k], h = pcH[k];
+                const float re = p.re * q.re - p.im * q.im;
+                const float im = p.re * q.im + p.im * q.re;
+                pc[k].re = re;
+                pc[k].im = im;
+                pcOut[k].re = h.re * re - h.im * im;
+                pcOut[k].im = h.re * im + h.im * re;
             }
+            ps->iPhasorFrame = n;
+            toSpace(ps);
         }
         else
+        {
             phasorsAt(ps, static_cast<double>(n) * ps->fFramePeriod * kTimeLapse, ps->pcPhasor);
-        ps->iPhasorFrame = n;
-        shiftWith(ps, ps->pcPhasor);
+            ps->iPhasorFrame = n;
+            shiftWith(ps, ps->pcPhasor);
+        }
         writeDepths(ps, g);
     }
     else

@@ -29,7 +29,7 @@ struct tTovixAlgCoreSyssimSonarEnvironment;
 enum
 {
     TOVIX_SONAR_SURFACE_GRIDS = 2,
-    TOVIX_SONAR_SURFACE_REANCHOR = 64
+    TOVIX_SONAR_SURFACE_REANCHOR = 256
 };
 
 typedef struct tTovixAlgCoreSyssimSonarSurface

@@ -115,8 +115,8 @@ TEST_P(SurfaceModelTest, MatchesTheNumpyModel)
     const std::vector<tTovixAlgCoreComplex> xi = gaussian(n, 11u + unsigned(s.rx));
     writeRaw("xi.c64", xi.data(), xi.size() * sizeof(tTovixAlgCoreComplex));
     feed(ps, xi);
-    // 63: the longest run of per-frame phasor steps; 199: three fresh starts later.
-    const std::vector<int> checked = {0, 1, 57, 63, 199};
+    // 255: the longest run of per-frame phasor steps; 256: a fresh start.
+    const std::vector<int> checked = {0, 1, 57, 255, 256, 300};
     std::ostringstream args;
     args << "model " << m_folder << " " << s.rx << " " << s.ry << " " << s.x << " " << s.y << " " << s.wind << " "
          << s.direction << " " << s.sigma << " " << fH;
