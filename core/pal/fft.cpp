@@ -643,3 +643,149 @@ void TovixAlgCorePalFftForgetWisdom()
     std::lock_guard<std::mutex> lock(g_planMutex);
     fftwf_forget_wisdom();
 }
+
+namespace
+{
+
+// Largest point count of a 2-D set-up: staging buffers of 128 MB each.
+const int64_t kMax2DPoints = int64_t(1) << 24;
+
+void release2D(tTovixAlgCorePalFft2D* psFft)
+{
+    tTovixAlgCoreMemManagement* psMem = psFft->psMem;
+    if (psFft->pcSpecArea != nullptr)
+    {
+        tFftPlans* psPlans = reinterpret_cast<tFftPlans*>(alignUp(psFft->pcSpecArea, kStageAlignment));
+        {
+            std::lock_guard<std::mutex> lock(g_planMutex);
+            destroyPlan(&psPlans->psForward);
+            destroyPlan(&psPlans->psInverse);
+        }
+        TovixAlgCoreMemmanFree1D(&psFft->pcSpecArea, psFft->iSpecSize, 1, psMem);
+    }
+    if (psFft->pcSpecBuffer != nullptr)
+        TovixAlgCoreMemmanFree1D(&psFft->pcSpecBuffer, psFft->iBufferSize, 1, psMem);
+    if (psFft->pcBuffer != nullptr)
+        TovixAlgCoreMemmanFree1D(&psFft->pcBuffer, psFft->iBufferSize, 1, psMem);
+    TovixAlgCoreMemmanFree0D(&psFft, static_cast<int>(sizeof(tTovixAlgCorePalFft2D)), psMem);
+}
+
+void make2DPlans(const tTovixAlgCorePalFft2D* psFft, unsigned iFlags, tFftPlans* psPlans)
+{
+    fftwf_complex* pcIn = reinterpret_cast<fftwf_complex*>(psFft->pfStageIn);
+    fftwf_complex* pcOut = reinterpret_cast<fftwf_complex*>(psFft->pfStageOut);
+    psPlans->psForward = fftwf_plan_dft_2d(psFft->iRows, psFft->iColumns, pcIn, pcOut, FFTW_FORWARD, iFlags);
+    psPlans->psInverse = fftwf_plan_dft_2d(psFft->iRows, psFft->iColumns, pcIn, pcOut, FFTW_BACKWARD, iFlags);
+}
+
+}  // namespace
+
+tTovixAlgCorePalFft2D* TovixAlgCorePalFft2DInit(tTovixAlgCoreMemManagement* psMem, T_INT iRows, T_INT iColumns)
+{
+    if (iRows < 1 || iColumns < 1 || int64_t(iRows) * int64_t(iColumns) > kMax2DPoints)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "2-D FFT set-up of %d x %d points failed.", static_cast<int>(iRows),
+                             static_cast<int>(iColumns));
+        return nullptr;
+    }
+    tTovixAlgCorePalFft2D* psFft = nullptr;
+    if (TovixAlgCoreMemmanAlloc0D(&psFft, static_cast<int>(sizeof(tTovixAlgCorePalFft2D)), "tTovixAlgCorePalFft2D",
+                                  psMem) != 0 ||
+        psFft == nullptr)
+    {
+        return nullptr;
+    }
+    psFft->psMem = psMem;
+    psFft->iRows = iRows;
+    psFft->iColumns = iColumns;
+    const int64_t iPoints = int64_t(iRows) * int64_t(iColumns);
+    psFft->fInverseScale = static_cast<T_FLOAT>(1.0 / static_cast<double>(iPoints));
+    psFft->iSpecSize = static_cast<T_INT>(sizeof(tFftPlans) + kStageAlignment);
+    psFft->iBufferSize = static_cast<T_INT>(iPoints * int64_t(2 * sizeof(float)) + int64_t(kStageAlignment));
+    if (TovixAlgCoreMemmanAlloc1D(&psFft->pcSpecArea, psFft->iSpecSize, 1, "cIppiSpecArea", psMem) != 0 ||
+        TovixAlgCoreMemmanAlloc1D(&psFft->pcSpecBuffer, psFft->iBufferSize, 1, "cIppiSpecBuffer", psMem) != 0 ||
+        TovixAlgCoreMemmanAlloc1D(&psFft->pcBuffer, psFft->iBufferSize, 1, "cIppiBuffer", psMem) != 0)
+    {
+        release2D(psFft);
+        return nullptr;
+    }
+    psFft->pfStageIn = reinterpret_cast<T_FLOAT*>(alignUp(psFft->pcSpecBuffer, kStageAlignment));
+    psFft->pfStageOut = reinterpret_cast<T_FLOAT*>(alignUp(psFft->pcBuffer, kStageAlignment));
+    tFftPlans* psPlans = reinterpret_cast<tFftPlans*>(alignUp(psFft->pcSpecArea, kStageAlignment));
+    psPlans->psForward = nullptr;
+    psPlans->psInverse = nullptr;
+    TovixAlgCoreMemmanSetTagRelease(TOVIX_MEMMAN_TAG_FFT_PLANS, releaseLeftPlans);
+    TovixAlgCoreMemmanTagBlock(psMem, psFft->pcSpecArea, TOVIX_MEMMAN_TAG_FFT_PLANS);
+    {
+        std::lock_guard<std::mutex> lock(g_planMutex);
+        const int iEffort = currentEffortLocked();
+        const unsigned iFlags = plannerFlags(iEffort);
+        if (iEffort == TOVIX_PAL_FFT_PLAN_ESTIMATE)
+        {
+            make2DPlans(psFft, iFlags, psPlans);
+            psFft->iPlanSource = TOVIX_PAL_FFT_PLANNED_ESTIMATED;
+        }
+        else
+        {
+            make2DPlans(psFft, iFlags | FFTW_WISDOM_ONLY, psPlans);
+            psFft->iPlanSource = TOVIX_PAL_FFT_PLANNED_FROM_WISDOM;
+            if (psPlans->psForward == nullptr || psPlans->psInverse == nullptr)
+            {
+                destroyPlan(&psPlans->psForward);
+                destroyPlan(&psPlans->psInverse);
+                make2DPlans(psFft, iFlags, psPlans);
+                psFft->iPlanSource = TOVIX_PAL_FFT_PLANNED_MEASURED;
+                if (psPlans->psForward != nullptr && psPlans->psInverse != nullptr)
+                    saveWisdomLocked();
+            }
+        }
+    }
+    if (psPlans->psForward == nullptr || psPlans->psInverse == nullptr)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "2-D FFT set-up of %d x %d points failed.", static_cast<int>(iRows),
+                             static_cast<int>(iColumns));
+        release2D(psFft);
+        return nullptr;
+    }
+    std::memset(psFft->pfStageIn, 0, static_cast<size_t>(iPoints) * 2 * sizeof(float));
+    std::memset(psFft->pfStageOut, 0, static_cast<size_t>(iPoints) * 2 * sizeof(float));
+    return psFft;
+}
+
+void TovixAlgCorePalFft2DComplex(tTovixAlgCorePalFft2D* psFft, const tTovixAlgCoreComplex* pcSrc,
+                                 tTovixAlgCoreComplex* pcDst, T_INT iDirection)
+{
+    if (psFft == nullptr || pcSrc == nullptr || pcDst == nullptr || (iDirection != 1 && iDirection != -1))
+        return;
+    const tFftPlans* psPlans = reinterpret_cast<const tFftPlans*>(alignUp(psFft->pcSpecArea, kStageAlignment));
+    fftwf_plan psPlan = iDirection == 1 ? psPlans->psForward : psPlans->psInverse;
+    const size_t iFloats = 2 * static_cast<size_t>(psFft->iRows) * static_cast<size_t>(psFft->iColumns);
+    const size_t iBytes = iFloats * sizeof(float);
+    float* pfDst = reinterpret_cast<float*>(pcDst);
+    // The plans were made out of place on 64-byte aligned stages: blocks with
+    // the same SIMD alignment that do not overlap run directly.
+    const bool bDirect = fftwf_alignment_of(const_cast<float*>(reinterpret_cast<const float*>(pcSrc))) == 0 &&
+                         fftwf_alignment_of(pfDst) == 0 && !overlap(pcSrc, iBytes, pcDst, iBytes);
+    if (bDirect)
+    {
+        fftwf_execute_dft(psPlan, reinterpret_cast<fftwf_complex*>(const_cast<tTovixAlgCoreComplex*>(pcSrc)),
+                          reinterpret_cast<fftwf_complex*>(pcDst));
+        if (iDirection == -1)
+            scaleInPlace(pfDst, iFloats, psFft->fInverseScale);
+        return;
+    }
+    std::memcpy(psFft->pfStageIn, pcSrc, iBytes);
+    fftwf_execute_dft(psPlan, reinterpret_cast<fftwf_complex*>(psFft->pfStageIn),
+                      reinterpret_cast<fftwf_complex*>(psFft->pfStageOut));
+    if (iDirection == -1)
+        scaleCopy(pfDst, psFft->pfStageOut, iFloats, psFft->fInverseScale);
+    else
+        std::memcpy(pfDst, psFft->pfStageOut, iBytes);
+}
+
+int TovixAlgCorePalFft2DFree(tTovixAlgCorePalFft2D* psFft)
+{
+    if (psFft != nullptr)
+        release2D(psFft);
+    return 0;
+}

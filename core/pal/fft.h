@@ -134,4 +134,40 @@ void TovixAlgCorePalFftComplex(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreCo
 // Returns 0 (also for null).
 int TovixAlgCorePalFftFree(tTovixAlgCorePalFft* psFft);
 
+// Two-dimensional complex transforms of R rows by C columns, row-major in
+// one contiguous block (element (r, c) at r * C + c), set up once at module
+// init like the one-dimensional ones.  Memory is booked in the caller's
+// context under the same names ("tTovixAlgCorePalFft2D", "cIppiSpecArea",
+// "cIppiSpecBuffer", "cIppiBuffer"); source and destination may be any
+// 4-byte aligned blocks, also the same one (blocks the plans cannot run on
+// directly go through the staging buffers).  Forward is the unscaled sum,
+// inverse divides by R * C (numpy's fft2 / ifft2).  A transform allocates,
+// locks and logs nothing.
+typedef struct tTovixAlgCorePalFft2D
+{
+    T_INT iRows;                   // R
+    T_INT iColumns;                // C
+    T_FLOAT fInverseScale;         // 1 / (R * C)
+    T_INT iSpecSize;               // bytes of pcSpecArea
+    unsigned char* pcSpecArea;     // "cIppiSpecArea": the two plans
+    T_INT iBufferSize;             // bytes of each staging buffer
+    unsigned char* pcSpecBuffer;   // "cIppiSpecBuffer": input staging
+    unsigned char* pcBuffer;       // "cIppiBuffer": output staging
+    T_FLOAT* pfStageIn;            // 64-byte aligned start within pcSpecBuffer
+    T_FLOAT* pfStageOut;           // 64-byte aligned start within pcBuffer
+    T_INT iPlanSource;             // TOVIX_PAL_FFT_PLANNED_*
+    struct tTovixAlgCoreMemManagement* psMem;
+} tTovixAlgCorePalFft2D;
+
+// New set-up for R x C complex transforms, or null for R or C < 1, more than
+// 2^24 points, or when memory or a plan cannot be had (level-3 message).
+tTovixAlgCorePalFft2D* TovixAlgCorePalFft2DInit(struct tTovixAlgCoreMemManagement* psMem, T_INT iRows,
+                                                T_INT iColumns);
+// R * C complex values; direction 1 forward (unscaled), -1 inverse (divided
+// by R * C); any other direction does nothing.
+void TovixAlgCorePalFft2DComplex(tTovixAlgCorePalFft2D* psFft, const tTovixAlgCoreComplex* pcSrc,
+                                 tTovixAlgCoreComplex* pcDst, T_INT iDirection);
+// Destroys the plans and releases the blocks.  Returns 0 (also for null).
+int TovixAlgCorePalFft2DFree(tTovixAlgCorePalFft2D* psFft);
+
 #endif

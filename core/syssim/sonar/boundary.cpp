@@ -1,6 +1,7 @@
 // Depth of the bottom and the sea surface at a horizontal position.
 #include "core/pal/grid_interpolation.h"
 #include "core/syssim/sonar/environment.h"
+#include "core/syssim/sonar/surface.h"
 
 T_FLOAT TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(const struct tTovixAlgCoreSyssimSonarEnvironment* ps,
                                                            T_FLOAT fX, T_FLOAT fY, char cSelector)
@@ -15,8 +16,11 @@ T_FLOAT TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(const struct tTovixAl
     }
     if (cSelector == 'S')
     {
-        // The moving surface is not part of this build: the mean plane.
-        return 0.0f;
+        const struct tTovixAlgCoreSyssimSonarSurface* psSurface = ps->psSurface;
+        if (!ps->bSurfaceenabled || psSurface == nullptr || psSurface->ppfCurrentSurface == nullptr)
+            return 0.0f;
+        return TovixPalInterpolateBilinear2DFloat(psSurface->ppfCurrentSurface, ps->fSurfaceGridStepX,
+                                                  ps->fSurfaceGridStepY, psSurface->iRx, psSurface->iRy, fX, fY);
     }
     return -1.0f;
 }

@@ -6,6 +6,7 @@
 #include "core/runtime/helpers.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
+#include "core/syssim/sonar/surface.h"
 #include "core/syssim/sonar/target.h"
 
 #include <cmath>
@@ -380,8 +381,16 @@ tTovixAlgCoreSyssimSonarEnvironment* TovixAlgCoreSyssimSonarEnvironmentInit(
     {
         ps->fBottomGridStepX = ps->pfEnvSize[0] / static_cast<T_FLOAT>(ps->piBottomRes[0]);
         ps->fBottomGridStepY = ps->pfEnvSize[1] / static_cast<T_FLOAT>(ps->piBottomRes[1]);
-        iFail |= alloc1D(&ps->ppsTargets, ps->iMaximumNumberOfTargets, "ppsTargets", psMem);
+        ps->psSurface = TovixAlgCoreSyssimSonarSurfaceInit(psMem, psProfiler, ps, "EnvSurface", "Environment Surface",
+                                                           pcKey, iFrameshift, fSampleRate, iFftOrder);
+        if (ps->psSurface == nullptr)
+        {
+            TovixAlgCoreMessage("Initialization of surface for environment failed!", 3);
+            iFail = 1;
+        }
     }
+    if (iFail == 0)
+        iFail |= alloc1D(&ps->ppsTargets, ps->iMaximumNumberOfTargets, "ppsTargets", psMem);
     for (T_INT i = 0; iFail == 0 && i < ps->iMaximumNumberOfTargets; ++i)
         ps->ppsTargets[i] = nullptr;
     // Targets are counted as they are made, so a failure frees exactly those.
@@ -421,10 +430,38 @@ void TovixAlgCoreSyssimSonarEnvironmentProcess(tTovixAlgCoreSyssimSonarEnvironme
         ps->fPreviousWindSpeed = ps->fCurrentWindSpeed;
         ps->bWindSpeedChanged = 1;
     }
+    else if (ps->bWindSpeedChanged && ps->bSurfaceenabled && ps->psSurface != nullptr)
+    {
+        TovixAlgCoreSyssimSonarSurfaceComputeSpectrum(ps->psSurface);
+        ps->bWindSpeedChanged = 0;
+    }
     if (ps->fWindDirection != ps->fPreviousWindDirection)
     {
         ps->fPreviousWindDirection = ps->fWindDirection;
         ps->bWindDirectionChanged = 1;
+    }
+    else if (ps->bWindDirectionChanged && ps->bSurfaceenabled && ps->psSurface != nullptr)
+    {
+        TovixAlgCoreSyssimSonarSurfaceApplyDirection(ps->psSurface);
+        ps->bWindDirectionChanged = 0;
+    }
+    if (ps->bSurfaceenabled && ps->psSurface != nullptr)
+    {
+        TovixAlgCoreSyssimSonarSurfaceProcess(ps->psSurface);
+        // Roughness of the current surface about its mean level (m).
+        ps->fMeanSurfaceLevel = ps->fSurfaceThreshold * 0.5f;
+        const T_FLOAT* const* ppfH = ps->psSurface->ppfCurrentSurface;
+        double dAbs = 0.0, dSquare = 0.0;
+        for (T_INT x = 0; x < ps->piSurfaceRes[0]; ++x)
+            for (T_INT y = 0; y < ps->piSurfaceRes[1]; ++y)
+            {
+                const double d = static_cast<double>(ppfH[x][y]) - ps->fMeanSurfaceLevel;
+                dAbs += std::fabs(d);
+                dSquare += d * d;
+            }
+        const double dCount = static_cast<double>(ps->piSurfaceRes[0]) * ps->piSurfaceRes[1];
+        ps->fSurfaceRoughnessMeanAbs = static_cast<T_FLOAT>(dAbs / dCount);
+        ps->fSurfaceRoughnessRms = static_cast<T_FLOAT>(std::sqrt(dSquare / dCount));
     }
     for (T_INT i = 0; i < ps->iNumberOfTargets; ++i)
         TovixAlgCoreSyssimSonarTargetProcess(ps->ppsTargets[i]);
@@ -433,6 +470,8 @@ void TovixAlgCoreSyssimSonarEnvironmentProcess(tTovixAlgCoreSyssimSonarEnvironme
 
 void TovixAlgCoreSyssimSonarEnvironmentReset(tTovixAlgCoreSyssimSonarEnvironment* ps)
 {
+    if (ps->bSurfaceenabled && ps->psSurface != nullptr)
+        TovixAlgCoreSyssimSonarSurfaceReset(ps->psSurface);
     for (T_INT i = 0; i < ps->iNumberOfTargets; ++i)
         TovixAlgCoreSyssimSonarTargetReset(ps->ppsTargets[i]);
 }
@@ -442,6 +481,8 @@ int TovixAlgCoreSyssimSonarEnvironmentFree(tTovixAlgCoreSyssimSonarEnvironment* 
     if (ps == nullptr)
         return 0;
     tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
+    TovixAlgCoreSyssimSonarSurfaceFree(ps->psSurface);
+    ps->psSurface = nullptr;
     if (ps->ppsTargets != nullptr)
     {
         for (T_INT i = 0; i < ps->iNumberOfTargets; ++i)

@@ -16,7 +16,7 @@
 
 #include <cstdio>
 
-struct tTovixAlgCoreSyssimSonarSurface;  // sea-surface generator (not built yet: always null)
+struct tTovixAlgCoreSyssimSonarSurface;  // sea-surface generator (core/syssim/sonar/surface.h)
 struct tTovixAlgCoreSyssimSonarTarget;
 
 enum TovixSyssimSonarSoundProfileType
@@ -120,7 +120,8 @@ tTovixAlgCoreSyssimSonarEnvironment* TovixAlgCoreSyssimSonarEnvironmentInit(
     tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, const tTovixAlgCoreConfig* psConfig,
     const char* pcKey, const char* pcLongName, const char* pcParentPrefix, T_INT iFrameshift, T_FLOAT fSampleRate,
     T_INT iFftOrder);
-// One frame: wind change detection and the motion of every live target.
+// One frame: wind changes handed to the surface once they settle, the
+// surface advanced (when enabled) with its roughness, every live target moved.
 void TovixAlgCoreSyssimSonarEnvironmentProcess(tTovixAlgCoreSyssimSonarEnvironment* ps);
 // Every live target back on its first way point.
 void TovixAlgCoreSyssimSonarEnvironmentReset(tTovixAlgCoreSyssimSonarEnvironment* ps);
@@ -134,8 +135,8 @@ int TovixAlgCoreSyssimSonarEnvironmentFree(tTovixAlgCoreSyssimSonarEnvironment* 
 int TovixAlgCoreSyssimSonarEnvironmentReadBottomRelief(tTovixAlgCoreSyssimSonarEnvironment* ps);
 
 // Depth of a boundary at (x, y): 'B' the bottom (bilinear in the relief, or
-// size z with the bottom off), 'S' the sea surface (0 while the surface is
-// off or not made), any other selector -1.
+// size z with the bottom off), 'S' the sea surface (bilinear in the
+// surface's current depth grid; 0 while the surface is off), any other selector -1.
 T_FLOAT TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(const struct tTovixAlgCoreSyssimSonarEnvironment* ps,
                                                            T_FLOAT fX, T_FLOAT fY, char cSelector);
 

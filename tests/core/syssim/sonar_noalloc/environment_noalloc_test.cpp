@@ -1,5 +1,5 @@
-// The sonar environment's frame (target motion with its depth rules and
-// boundary queries) and the ray tracers' lookups must not allocate.  This
+// The sonar environment's frame (moving surface, target motion with its
+// depth rules and boundary queries) and the ray tracers' lookups must not allocate.  This
 // program replaces the global allocation functions by counting ones
 // (alloc_counter.cpp, hence a program of its own); the memory manager's
 // block count is watched as well.
@@ -37,6 +37,9 @@ TEST(SonarEnvironmentNoAlloc, FramesAllocateNothing)
         FILE* f = std::fopen(name.c_str(), "w");
         ASSERT_NE(f, nullptr);
         std::fputs("SonarSimEnvNumberOfTargets = 3\nSonarSimEnvMaximumNumberOfWaypoints = 3\n", f);
+        // The moving surface too (a small grid keeps the 10,000 frames short).
+        std::fputs("SonarSimEnvSurfaceenabled = 1\nSonarSimEnvSurfaceGraphResolutionX = 32\n"
+                   "SonarSimEnvSurfaceGraphResolutionY = 24\n", f);
         for (int t = 0; t < 3; ++t)
         {
             std::fprintf(f, "SonarSimEnvTarget%dLoopType = %d\nSonarSimEnvTarget%dTargetType = %d\n", t, (t + 2) % 3,
@@ -68,11 +71,15 @@ TEST(SonarEnvironmentNoAlloc, FramesAllocateNothing)
     {
         if (n % 100 == 0)
             ps->fCurrentWindSpeed = float(n % 3000) * 0.01f;
+        if (n % 170 == 0)
+            ps->fWindDirection = float(n % 360);
         TovixAlgCoreSyssimSonarEnvironmentProcess(ps);
         for (int t = 0; t < ps->iNumberOfTargets; ++t)
         {
             const float* p = ps->ppsTargets[t]->pfCurrPos;
             const float b = TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(ps, p[0], p[1], 'B');
+            const float s = TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(ps, p[0], p[1], 'S');
+            bFinite = bFinite && std::isfinite(s) && s >= 0.0f && s <= ps->fSurfaceThreshold;
             const float c = TovixAlgCoreSyssimSonarEnvironmentGetSoundSpeed(ps, p[2]);
             bFinite = bFinite && std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]) &&
                       std::isfinite(b) && std::isfinite(c);

@@ -1,0 +1,429 @@
+#include "core/syssim/sonar/surface.h"
+
+#include "core/pal/random.h"
+#include "core/runtime/message.h"
+#include "core/runtime/module.h"
+#include "core/syssim/sonar/environment.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+
+typedef tTovixAlgCoreSyssimSonarSurface tSurface;
+
+const double kGravity = 9.81;  // m/s^2
+const double kPi = 3.14159265358979323846;
+const double kReferenceSoundSpeed = 1500.0;  // m/s: sizes the impulse response
+// The waves run this many times faster than real time.
+const double kTimeLapse = 5.0;
+
+template <typename T>
+int alloc1D(T** pp, int n, const char* pcName, tTovixAlgCoreMemManagement* psMem)
+{
+    void* pv = nullptr;
+    const int r = TovixAlgCoreMemmanAlloc1D(&pv, n, static_cast<int>(sizeof(T)), pcName, psMem);
+    *pp = static_cast<T*>(pv);
+    return r;
+}
+
+template <typename T>
+void free1D(T** pp, int n, tTovixAlgCoreMemManagement* psMem)
+{
+    if (*pp == nullptr)
+        return;
+    void* pv = *pp;
+    TovixAlgCoreMemmanFree1D(&pv, n, static_cast<int>(sizeof(T)), psMem);
+    *pp = nullptr;
+}
+
+// Stored row of wave-number index i of an n-point axis.
+inline T_INT storedIndex(T_INT i, T_INT n)
+{
+    return (i + n / 2) % n;
+}
+
+// Wave number of stored index s (rad/m) on an n-point axis of length fSize.
+inline double waveNumber(T_INT s, T_INT n, double dSize)
+{
+    // Inverse of storedIndex: i = (s - n/2) mod n.
+    const T_INT i = ((s - n / 2) % n + n) % n;
+    return 2.0 * kPi / dSize * (static_cast<double>(i) - static_cast<double>(n) * 0.5);
+}
+
+void normaliseGaussian(tSurface* ps)
+{
+    const T_INT n = ps->iRx * ps->iRy;
+    float fMaxRe = 0.0f, fMaxIm = 0.0f;
+    for (T_INT k = 0; k < n; ++k)
+    {
+        fMaxRe = std::fmax(fMaxRe, std::fabs(ps->pcGaussianRandNumber[k].re));
+        fMaxIm = std::fmax(fMaxIm, std::fabs(ps->pcGaussianRandNumber[k].im));
+    }
+    for (T_INT k = 0; k < n; ++k)
+    {
+        if (fMaxRe > 0.0f)
+            ps->pcGaussianRandNumber[k].re /= fMaxRe;
+        if (fMaxIm > 0.0f)
+            ps->pcGaussianRandNumber[k].im /= fMaxIm;
+    }
+}
+
+// Depths of the wave field into grid g: Re(w) scaled into [0, H].
+void writeDepths(tSurface* ps, T_INT g)
+{
+    const T_FLOAT fHalf = 0.5f * ps->psEnvironment->fSurfaceThreshold;
+    T_FLOAT** ppf = ps->pppfSurfaceGrids[g];
+    for (T_INT x = 0; x < ps->iRx; ++x)
+    {
+        const tTovixAlgCoreComplex* pc = ps->pcSurfaceWaves + static_cast<size_t>(x) * ps->iRy;
+        for (T_INT y = 0; y < ps->iRy; ++y)
+            ppf[x][y] = pc[y].re * fHalf + fHalf;
+    }
+}
+
+int freeArrays(tSurface* ps)
+{
+    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
+    const int n = ps->iRx * ps->iRy;
+    free1D(&ps->pcSurfaceWaves, n, psMem);
+    if (ps->pppfSurfaceGrids != nullptr)
+    {
+        void* pv = ps->pppfSurfaceGrids;
+        TovixAlgCoreMemmanFree3D(&pv, TOVIX_SONAR_SURFACE_GRIDS, ps->iRx, ps->iRy, static_cast<int>(sizeof(T_FLOAT)),
+                                 psMem);
+        ps->pppfSurfaceGrids = nullptr;
+    }
+    ps->ppfCurrentSurface = nullptr;
+    free1D(&ps->pcSurfaceSpectrum, n, psMem);
+    free1D(&ps->pcTimeShiftSurfaceSpectrum, n, psMem);
+    free1D(&ps->pcTimeSurfaceSpectrum, n, psMem);
+    free1D(&ps->pcGaussianRandNumber, n, psMem);
+    free1D(&ps->pfW, n, psMem);
+    free1D(&ps->pcPhasor, n, psMem);
+    free1D(&ps->pcPhasorStep, n, psMem);
+    TovixAlgCorePalFft2DFree(ps->psFft2D);
+    ps->psFft2D = nullptr;
+    return 0;
+}
+
+}  // namespace
+
+T_FLOAT TovixAlgCoreSyssimSonarSurfaceGaussian(T_FLOAT fA, T_FLOAT fB, T_FLOAT fSigma)
+{
+    const double d = static_cast<double>(fA) - static_cast<double>(fB);
+    const double s = static_cast<double>(fSigma);
+    return static_cast<T_FLOAT>(std::exp(-d * d / (2.0 * s * s)));
+}
+
+T_FLOAT TovixAlgCoreSyssimSonarSurfaceDirectionalSpreading(const tTovixAlgCoreSyssimSonarSurface* ps, T_FLOAT fKx,
+                                                           T_FLOAT fKy)
+{
+    T_FLOAT a = static_cast<T_FLOAT>(std::atan2(static_cast<double>(fKy), static_cast<double>(fKx)) * 180.0 / kPi);
+    if (a < 0.0f)
+        a += 360.0f;
+    const T_FLOAT d = ps->psEnvironment->fWindDirection;
+    const T_FLOAT s = ps->psEnvironment->fWindDirectionStandardDeviation;
+    // The angle difference wraps at +-180 degrees.
+    if (d < 180.0f)
+        return (a <= d + 180.0f) ? TovixAlgCoreSyssimSonarSurfaceGaussian(a, d, s)
+                                 : TovixAlgCoreSyssimSonarSurfaceGaussian(a, d + 360.0f, s);
+    return (a >= d - 180.0f) ? TovixAlgCoreSyssimSonarSurfaceGaussian(a, d, s)
+                             : TovixAlgCoreSyssimSonarSurfaceGaussian(a, d - 360.0f, s);
+}
+
+void TovixAlgCoreSyssimSonarSurfaceDrawGaussianNumbers(tTovixAlgCoreSyssimSonarSurface* ps)
+{
+    const T_INT n = ps->iRx * ps->iRy;
+    for (T_INT k = 0; k < n; ++k)
+    {
+        ps->pcGaussianRandNumber[k].re = TovixPalGetRandomGaussian();
+        ps->pcGaussianRandNumber[k].im = TovixPalGetRandomGaussian();
+    }
+    normaliseGaussian(ps);
+}
+
+void TovixAlgCoreSyssimSonarSurfaceSetGaussianNumbers(tTovixAlgCoreSyssimSonarSurface* ps,
+                                                      const tTovixAlgCoreComplex* pcNumbers)
+{
+    std::memcpy(ps->pcGaussianRandNumber, pcNumbers,
+                static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy) * sizeof(tTovixAlgCoreComplex));
+    normaliseGaussian(ps);
+}
+
+void TovixAlgCoreSyssimSonarSurfaceApplyDirection(tTovixAlgCoreSyssimSonarSurface* ps)
+{
+    const double dX = ps->psEnvironment->pfEnvSize[0];
+    const double dY = ps->psEnvironment->pfEnvSize[1];
+    for (T_INT s = 0; s < ps->iRx; ++s)
+    {
+        const T_FLOAT fKx = static_cast<T_FLOAT>(waveNumber(s, ps->iRx, dX));
+        for (T_INT t = 0; t < ps->iRy; ++t)
+        {
+            const T_FLOAT fKy = static_cast<T_FLOAT>(waveNumber(t, ps->iRy, dY));
+            const T_FLOAT fD = TovixAlgCoreSyssimSonarSurfaceDirectionalSpreading(ps, fKx, fKy);
+            const size_t k = static_cast<size_t>(s) * ps->iRy + t;
+            ps->pcTimeSurfaceSpectrum[k].re = ps->pcSurfaceSpectrum[k].re * fD;
+            ps->pcTimeSurfaceSpectrum[k].im = ps->pcSurfaceSpectrum[k].im * fD;
+        }
+    }
+}
+
+void TovixAlgCoreSyssimSonarSurfaceComputeSpectrum(tTovixAlgCoreSyssimSonarSurface* ps)
+{
+    const double dX = ps->psEnvironment->pfEnvSize[0];
+    const double dY = ps->psEnvironment->pfEnvSize[1];
+    const double dV = ps->psEnvironment->fCurrentWindSpeed;
+    // Largest wave supported by the wind (m).
+    const double dL = dV * dV / kGravity;
+    for (T_INT s = 0; s < ps->iRx; ++s)
+    {
+        const double dKx = waveNumber(s, ps->iRx, dX);
+        for (T_INT t = 0; t < ps->iRy; ++t)
+        {
+            const double dKy = waveNumber(t, ps->iRy, dY);
+            const double dK2 = dKx * dKx + dKy * dKy;
+            const double dK = std::sqrt(dK2);
+            const size_t k = static_cast<size_t>(s) * ps->iRy + t;
+            // Dispersion as this simulator has always used it: tanh(k) k g.
+            ps->pfW[k] = static_cast<T_FLOAT>(std::sqrt(std::tanh(dK) * dK * kGravity));
+            const double dLk2 = dL * dL * dK2;
+            // No wind (L = 0) or the zero wave number: no energy.
+            const double dP = (dK2 == 0.0 || dLk2 == 0.0) ? 0.0 : std::exp(-1.0 / dLk2) / (dK2 * dK2);
+            const double dAmp = std::sqrt(dP) / std::sqrt(2.0);
+            ps->pcSurfaceSpectrum[k].re = static_cast<T_FLOAT>(dAmp * ps->pcGaussianRandNumber[k].re);
+            ps->pcSurfaceSpectrum[k].im = static_cast<T_FLOAT>(dAmp * ps->pcGaussianRandNumber[k].im);
+        }
+    }
+    TovixAlgCoreSyssimSonarSurfaceApplyDirection(ps);
+    ++ps->iSpectrumCount;
+}
+
+void TovixAlgCoreSyssimSonarSurfaceInverseFft(tTovixAlgCoreSyssimSonarSurface* ps)
+{
+    const size_t n = static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy);
+    if (ps->psEnvironment->fCurrentWindSpeed > 0.0f)
+    {
+        TovixAlgCorePalFft2DComplex(ps->psFft2D, ps->pcTimeShiftSurfaceSpectrum, ps->pcSurfaceWaves, -1);
+        return;
+    }
+    for (size_t k = 0; k < n; ++k)
+    {
+        ps->pcSurfaceWaves[k].re = 0.1f;
+        ps->pcSurfaceWaves[k].im = 0.0f;
+    }
+}
+
+namespace
+{
+
+// exp(j w t) per point from cos and sin.
+void phasorsAt(const tSurface* ps, double dT, tTovixAlgCoreComplex* pc)
+{
+    const size_t n = static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy);
+    for (size_t k = 0; k < n; ++k)
+    {
+        const double dPhase = static_cast<double>(ps->pfW[k]) * dT;
+        pc[k].re = static_cast<float>(std::cos(dPhase));
+        pc[k].im = static_cast<float>(std::sin(dPhase));
+    }
+}
+
+// The shifted spectrum back to space, real part scaled to a largest
+// magnitude of 1.
+void toSpace(tSurface* ps)
+{
+    const size_t n = static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy);
+    TovixAlgCoreSyssimSonarSurfaceInverseFft(ps);
+    tTovixAlgCoreComplex* __restrict pc = ps->pcSurfaceWaves;
+    float fMax = 0.0f;
+    for (size_t k = 0; k < n; ++k)
+    {
+        const float a = std::fabs(pc[k].re);
+        fMax = a > fMax ? a : fMax;
+    }
+    if (fMax != 0.0f)
+    {
+        const float fScale = 1.0f / fMax;
+        for (size_t k = 0; k < n; ++k)
+            pc[k].re *= fScale;
+    }
+}
+
+// Directional spectrum times the phasors, back to space, real part scaled
+// to a largest magnitude of 1.
+void shiftWith(tSurface* ps, const tTovixAlgCoreComplex* pcPhasor)
+{
+    const size_t n = static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy);
+    const tTovixAlgCoreComplex* __restrict pcH = ps->pcTimeSurfaceSpectrum;
+    tTovixAlgCoreComplex* __restrict pcOut = ps->pcTimeShiftSurfaceSpectrum;
+    for (size_t k = 0; k < n; ++k)
+    {
+        const tTovixAlgCoreComplex h = pcH[k], p = pcPhasor[k];
+        pcOut[k].re = h.re * p.re - h.im * p.im;
+        pcOut[k].im = h.re * p.im + h.im * p.re;
+    }
+    toSpace(ps);
+}
+
+}  // namespace
+
+void TovixAlgCoreSyssimSonarSurfaceShiftInTime(tTovixAlgCoreSyssimSonarSurface* ps, T_FLOAT fTime)
+{
+    phasorsAt(ps, fTime, ps->pcPhasor);
+    ps->iPhasorFrame = -1;
+    shiftWith(ps, ps->pcPhasor);
+}
+
+tTovixAlgCoreSyssimSonarSurface* TovixAlgCoreSyssimSonarSurfaceInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+    struct tTovixAlgCoreSyssimSonarEnvironment* psEnvironment, const char* pcKey, const char* pcDescription,
+    const char* pcParentPrefix, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iFftOrder)
+{
+    (void)pcParentPrefix;  // the surface reads no keys of its own
+    if (psEnvironment == nullptr || psEnvironment->pfEnvSize == nullptr || psEnvironment->piSurfaceRes == nullptr ||
+        iFrameshift < 1 || !(fSampleRate > 0.0f) || psEnvironment->piSurfaceRes[0] < 1 ||
+        psEnvironment->piSurfaceRes[1] < 1)
+        return nullptr;
+    // Frames of one impulse response: the box must hold at least one FFT.
+    const double dX = psEnvironment->pfEnvSize[0], dY = psEnvironment->pfEnvSize[1], dZ = psEnvironment->pfEnvSize[2];
+    const double dIrl = std::ceil(std::sqrt(dX * dX + dY * dY + dZ * dZ) * 2.0 / kReferenceSoundSpeed * fSampleRate);
+    const double dSlots = std::ceil((dIrl - iFftOrder) / static_cast<double>(iFrameshift)) + 1.0;
+    if (!(dSlots > 0.0))
+    {
+        TovixAlgCoreMessage("System environment size too small with respect to FFT-size. ", 3);
+        return nullptr;
+    }
+    tSurface* ps = nullptr;
+    tTovixAlgCoreMemManagement* psMem = nullptr;
+    tTovixAlgCoreProfiler* psProfiler = nullptr;
+    if (TovixAlgCoreModuleInitNamed(&ps, &psMem, psMemParent, &psProfiler, psProfilerParent,
+                                    static_cast<int>(sizeof(tSurface)), "SonarSystemEnvironmentSurface",
+                                    "Sonar system simulation environment surface", iFrameshift, fSampleRate, pcKey,
+                                    pcDescription) != 0 ||
+        ps == nullptr)
+    {
+        if (ps != nullptr)
+            TovixAlgCoreModuleDeinit(&ps, static_cast<int>(sizeof(tSurface)), psMem, psProfiler);
+        return nullptr;
+    }
+    ps->bActive = 1;
+    ps->psMemManagement = psMem;
+    ps->psProfiler = psProfiler;
+    ps->psEnvironment = psEnvironment;
+    ps->iFrameshift = iFrameshift;
+    ps->fSampleRate = fSampleRate;
+    ps->iFftOrder = iFftOrder;
+    ps->iImpulseResponseLength = static_cast<T_INT>(dIrl);
+    ps->iNumPlotSlots = static_cast<T_INT>(dSlots);
+    ps->fFramePeriod = static_cast<T_FLOAT>(iFrameshift) / fSampleRate;
+    ps->iRx = psEnvironment->piSurfaceRes[0];
+    ps->iRy = psEnvironment->piSurfaceRes[1];
+
+    const int64_t iPoints = int64_t(ps->iRx) * int64_t(ps->iRy);
+    int iFail = iPoints > (int64_t(1) << 24) ? 1 : 0;
+    if (iFail == 0)
+    {
+        const int n = static_cast<int>(iPoints);
+        ps->psFft2D = TovixAlgCorePalFft2DInit(psMem, ps->iRx, ps->iRy);
+        iFail |= ps->psFft2D == nullptr ? 1 : 0;
+        iFail |= alloc1D(&ps->pcSurfaceWaves, n, "pcSurfaceWaves", psMem);
+        void* pv = nullptr;
+        iFail |= TovixAlgCoreMemmanAlloc3D(&pv, TOVIX_SONAR_SURFACE_GRIDS, ps->iRx, ps->iRy,
+                                           static_cast<int>(sizeof(T_FLOAT)), "pppfSurfaceGrids", psMem);
+        ps->pppfSurfaceGrids = static_cast<T_FLOAT***>(pv);
+        iFail |= alloc1D(&ps->pcSurfaceSpectrum, n, "pcSurfaceSpectrum", psMem);
+        iFail |= alloc1D(&ps->pcTimeShiftSurfaceSpectrum, n, "pcTimeShiftSurfaceSpectrum", psMem);
+        iFail |= alloc1D(&ps->pcTimeSurfaceSpectrum, n, "pcTimeSurfaceSpectrum", psMem);
+        iFail |= alloc1D(&ps->pcGaussianRandNumber, n, "pcGaussianRandNumber", psMem);
+        iFail |= alloc1D(&ps->pfW, n, "pfW", psMem);
+        iFail |= alloc1D(&ps->pcPhasor, n, "pcPhasor", psMem);
+        iFail |= alloc1D(&ps->pcPhasorStep, n, "pcPhasorStep", psMem);
+    }
+    if (iFail != 0)
+    {
+        TovixAlgCoreSyssimSonarSurfaceFree(ps);
+        return nullptr;
+    }
+    TovixAlgCoreSyssimSonarSurfaceDrawGaussianNumbers(ps);
+    TovixAlgCoreSyssimSonarSurfaceComputeSpectrum(ps);
+    // The angular frequencies depend on the wave numbers only: the step of
+    // one frame is fixed for the life of the surface.
+    phasorsAt(ps, static_cast<double>(ps->fFramePeriod) * kTimeLapse, ps->pcPhasorStep);
+    TovixAlgCoreSyssimSonarSurfaceShiftInTime(ps, 0.0f);
+    writeDepths(ps, 0);
+    ps->ppfCurrentSurface = ps->pppfSurfaceGrids[0];
+    ps->iPlotSlot = 1;
+    return ps;
+}
+
+T_FLOAT TovixAlgCoreSyssimSonarSurfaceProcess(tTovixAlgCoreSyssimSonarSurface* ps)
+{
+    TovixAlgCoreProfilerStart(ps->psProfiler);
+    const T_INT g = ps->iPlotSlot;
+    if (ps->psEnvironment->fCurrentWindSpeed >= 1.0f)
+    {
+        const T_INT n = ps->iFrameCounter;
+        if (n % TOVIX_SONAR_SURFACE_REANCHOR != 0 && ps->iPhasorFrame == n - 1)
+        {
+            // One frame on: each phasor takes one step and rotates its wave.
+            const size_t iPoints = static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy);
+            tTovixAlgCoreComplex* __restrict pc = ps->pcPhasor;
+            const tTovixAlgCoreComplex* __restrict pcStep = ps->pcPhasorStep;
+            const tTovixAlgCoreComplex* __restrict pcH = ps->pcTimeSurfaceSpectrum;
+            tTovixAlgCoreComplex* __restrict pcOut = ps->pcTimeShiftSurfaceSpectrum;
+            for (size_t k = 0; k < iPoints; ++k)
+            {
+                const tTovixAlgCoreComplex p = pc[k], q = pcStep[k], h = pcH[k];
+                const float re = p.re * q.re - p.im * q.im;
+                const float im = p.re * q.im + p.im * q.re;
+                pc[k].re = re;
+                pc[k].im = im;
+                pcOut[k].re = h.re * re - h.im * im;
+                pcOut[k].im = h.re * im + h.im * re;
+            }
+            ps->iPhasorFrame = n;
+            toSpace(ps);
+        }
+        else
+        {
+            phasorsAt(ps, static_cast<double>(n) * ps->fFramePeriod * kTimeLapse, ps->pcPhasor);
+            ps->iPhasorFrame = n;
+            shiftWith(ps, ps->pcPhasor);
+        }
+        writeDepths(ps, g);
+    }
+    else
+    {
+        // Too little wind for waves: a flat surface, and the time restarts.
+        for (T_INT x = 0; x < ps->iRx; ++x)
+            std::memset(ps->pppfSurfaceGrids[g][x], 0, static_cast<size_t>(ps->iRy) * sizeof(T_FLOAT));
+        ps->iFrameCounter = 1;
+    }
+    ps->ppfCurrentSurface = ps->pppfSurfaceGrids[g];
+    ps->iPlotSlot = (g + 1) % TOVIX_SONAR_SURFACE_GRIDS;
+    ++ps->iFrameCounter;
+    return TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+int TovixAlgCoreSyssimSonarSurfaceReset(tTovixAlgCoreSyssimSonarSurface* ps)
+{
+    ps->iPlotSlot = 0;
+    ps->iFrameCounter = 0;
+    std::memset(ps->pcSurfaceWaves, 0,
+                static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy) * sizeof(tTovixAlgCoreComplex));
+    // The grid last written stays current; the next frame writes the other.
+    if (ps->ppfCurrentSurface == ps->pppfSurfaceGrids[0])
+        ps->iPlotSlot = 1;
+    return 0;
+}
+
+int TovixAlgCoreSyssimSonarSurfaceFree(tTovixAlgCoreSyssimSonarSurface* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    freeArrays(ps);
+    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
+    return TovixAlgCoreModuleDeinit(&ps, static_cast<int>(sizeof(tSurface)), psMem, ps->psProfiler);
+}

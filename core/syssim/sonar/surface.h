@@ -1,0 +1,99 @@
+#ifndef TOVIX_CORE_SYSSIM_SONAR_SURFACE_H
+#define TOVIX_CORE_SYSSIM_SONAR_SURFACE_H
+// The moving sea surface of the sonar environment: a grid of surface depths
+// over the box, synthesised from a wind-driven wave spectrum spread around
+// the wind direction, advanced in time per wave number and brought back to
+// space by one 2-D inverse FFT per frame.
+//
+// Grids: Rx x Ry points (the environment's piSurfaceRes).  The spectral
+// arrays are flat blocks of Rx * Ry complex values, element (s, t) at
+// s * Ry + t, where wave-number index i (kx = 2 pi / X * (i - Rx / 2)) is
+// kept at row s = (i + Rx / 2) mod Rx (the zero wave number at row 0, the
+// order the inverse FFT takes), likewise for y.  The depth grids are
+// [x index][y index] in m, between 0 and the environment's fSurfaceThreshold.
+//
+// Only what is read is kept: the spectrum and its directional product (wind
+// changes), the angular frequencies, the drawn Gaussian numbers, one work
+// block for the time shift, the wave field and two depth grids, so that the
+// current grid is never the one being written.  Frame after frame the time
+// shift advances by one complex product per point (the phasors), taken
+// afresh from cos and sin every TOVIX_SONAR_SURFACE_REANCHOR frames so that
+// rounding cannot build up.
+#include "core/pal/fft.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/profiler.h"
+#include "core/runtime/types.h"
+
+struct tTovixAlgCoreSyssimSonarEnvironment;
+
+enum
+{
+    TOVIX_SONAR_SURFACE_GRIDS = 2,
+    TOVIX_SONAR_SURFACE_REANCHOR = 256
+};
+
+typedef struct tTovixAlgCoreSyssimSonarSurface
+{
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
+    T_INT iFrameshift;
+    T_FLOAT fSampleRate;  // Hz
+    T_INT iFftOrder;  // FFT length N of the sonar simulation
+    T_FLOAT fFramePeriod;  // s
+    T_INT iNumPlotSlots;  // frames of one impulse-response length
+    T_INT iFrameCounter;  // frames since init or reset
+    T_INT iImpulseResponseLength;  // samples: twice the box diagonal at 1500 m/s
+    T_INT iRx;
+    T_INT iRy;
+    tTovixAlgCoreComplex* pcSurfaceSpectrum;  // [Rx * Ry] H0: amplitude times Gaussian numbers
+    tTovixAlgCoreComplex* pcTimeSurfaceSpectrum;  // [Rx * Ry] H0 times the directional spread
+    tTovixAlgCoreComplex* pcTimeShiftSurfaceSpectrum;  // [Rx * Ry] the above advanced to time t
+    tTovixAlgCoreComplex* pcGaussianRandNumber;  // [Rx * Ry] normalised, drawn once at init
+    tTovixAlgCoreComplex* pcSurfaceWaves;  // [Rx * Ry] wave field, [x][y]; its real part is used
+    T_FLOAT* pfW;  // [Rx * Ry] angular frequency in rad/s per wave number
+    tTovixAlgCoreComplex* pcPhasor;  // [Rx * Ry] exp(j w t) of frame iPhasorFrame
+    tTovixAlgCoreComplex* pcPhasorStep;  // [Rx * Ry] exp(j w dt), dt = one frame of wave time
+    T_INT iPhasorFrame;  // frame pcPhasor belongs to (-1: none)
+    T_FLOAT*** pppfSurfaceGrids;  // [TOVIX_SONAR_SURFACE_GRIDS][Rx][Ry] depths in m
+    T_FLOAT** ppfCurrentSurface;  // the grid written last
+    T_INT iPlotSlot;  // next grid to write
+    T_INT iSpectrumCount;  // spectrum rebuilds since init (for tests and the profiler view)
+    tTovixAlgCorePalFft2D* psFft2D;
+    struct tTovixAlgCoreSyssimSonarEnvironment* psEnvironment;
+} tTovixAlgCoreSyssimSonarSurface;
+
+// Reads from the environment: pfEnvSize (x, y), piSurfaceRes, wind speed,
+// direction and spread, fSurfaceThreshold.  Null when the box is so small
+// that twice its diagonal at 1500 m/s is shorter than the FFT length less
+// one frame (level-3 message), or on an allocation or FFT failure; all that
+// was made is freed then.
+tTovixAlgCoreSyssimSonarSurface* TovixAlgCoreSyssimSonarSurfaceInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+    struct tTovixAlgCoreSyssimSonarEnvironment* psEnvironment, const char* pcKey, const char* pcDescription,
+    const char* pcParentPrefix, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iFftOrder);
+// One frame: with wind of at least 1 m/s the waves advance (five times real
+// time) into the next grid, else that grid is flat at depth 0 and the time
+// restarts.  Returns the profiler's time.
+T_FLOAT TovixAlgCoreSyssimSonarSurfaceProcess(tTovixAlgCoreSyssimSonarSurface* ps);
+int TovixAlgCoreSyssimSonarSurfaceReset(tTovixAlgCoreSyssimSonarSurface* ps);
+int TovixAlgCoreSyssimSonarSurfaceFree(tTovixAlgCoreSyssimSonarSurface* ps);
+// Angular frequencies, spectrum and directional product for the current
+// wind speed (after a wind-speed change).
+void TovixAlgCoreSyssimSonarSurfaceComputeSpectrum(tTovixAlgCoreSyssimSonarSurface* ps);
+// Directional product for the current wind direction (after a change).
+void TovixAlgCoreSyssimSonarSurfaceApplyDirection(tTovixAlgCoreSyssimSonarSurface* ps);
+
+// Steps of the above, exposed for tests.
+void TovixAlgCoreSyssimSonarSurfaceDrawGaussianNumbers(tTovixAlgCoreSyssimSonarSurface* ps);
+// Replaces the Gaussian numbers by pcNumbers (Rx * Ry, stored order), then
+// normalises them as drawn ones are; the caller rebuilds the spectrum.
+void TovixAlgCoreSyssimSonarSurfaceSetGaussianNumbers(tTovixAlgCoreSyssimSonarSurface* ps,
+                                                      const tTovixAlgCoreComplex* pcNumbers);
+void TovixAlgCoreSyssimSonarSurfaceShiftInTime(tTovixAlgCoreSyssimSonarSurface* ps, T_FLOAT fTime);
+void TovixAlgCoreSyssimSonarSurfaceInverseFft(tTovixAlgCoreSyssimSonarSurface* ps);
+T_FLOAT TovixAlgCoreSyssimSonarSurfaceDirectionalSpreading(const tTovixAlgCoreSyssimSonarSurface* ps, T_FLOAT fKx,
+                                                           T_FLOAT fKy);
+T_FLOAT TovixAlgCoreSyssimSonarSurfaceGaussian(T_FLOAT fA, T_FLOAT fB, T_FLOAT fSigma);
+
+#endif
