@@ -6,11 +6,17 @@
 #include "core/runtime/helpers.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
+#include "core/syssim/sonar/sonar_alloc.h"
 #include "core/syssim/sonar/surface.h"
 #include "core/syssim/sonar/target.h"
 
 #include <cmath>
 #include <cstdio>
+
+using tovix_sonar_sim::alloc1D;
+using tovix_sonar_sim::alloc2D;
+using tovix_sonar_sim::free1D;
+using tovix_sonar_sim::free2D;
 
 namespace
 {
@@ -24,44 +30,6 @@ const T_FLOAT kMaximumSize = 100000.0f;
 const long kMaximumGridPoints = 1L << 20;
 const T_FLOAT kSurfaceThresholdPerWind = 20.0f;  // m at the maximum wind speed
 const T_FLOAT kMaximumWavesScaling = 5.0f;
-
-template <typename T>
-int alloc1D(T** pp, int n, const char* pcName, tTovixAlgCoreMemManagement* psMem)
-{
-    void* pv = nullptr;
-    const int r = TovixAlgCoreMemmanAlloc1D(&pv, n, static_cast<int>(sizeof(T)), pcName, psMem);
-    *pp = static_cast<T*>(pv);
-    return r;
-}
-
-template <typename T>
-int alloc2D(T*** ppp, int n0, int n1, const char* pcName, tTovixAlgCoreMemManagement* psMem)
-{
-    void* pv = nullptr;
-    const int r = TovixAlgCoreMemmanAlloc2D(&pv, n0, n1, static_cast<int>(sizeof(T)), pcName, psMem);
-    *ppp = static_cast<T**>(pv);
-    return r;
-}
-
-template <typename T>
-void free1D(T** pp, int n, tTovixAlgCoreMemManagement* psMem)
-{
-    if (*pp == nullptr)
-        return;
-    void* pv = *pp;
-    TovixAlgCoreMemmanFree1D(&pv, n, static_cast<int>(sizeof(T)), psMem);
-    *pp = nullptr;
-}
-
-template <typename T>
-void free2D(T*** ppp, int n0, int n1, tTovixAlgCoreMemManagement* psMem)
-{
-    if (*ppp == nullptr)
-        return;
-    void* pv = *ppp;
-    TovixAlgCoreMemmanFree2D(&pv, n0, n1, static_cast<int>(sizeof(T)), psMem);
-    *ppp = nullptr;
-}
 
 void readSize(tEnv* ps, const tTovixAlgCoreConfig* psConfig, int a, const char* pcKey, const char* pcAxis)
 {

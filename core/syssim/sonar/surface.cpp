@@ -4,9 +4,13 @@
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
 #include "core/syssim/sonar/environment.h"
+#include "core/syssim/sonar/sonar_alloc.h"
 
 #include <cmath>
 #include <cstring>
+
+using tovix_sonar_sim::alloc1D;
+using tovix_sonar_sim::free1D;
 
 namespace
 {
@@ -18,25 +22,6 @@ const double kPi = 3.14159265358979323846;
 const double kReferenceSoundSpeed = 1500.0;  // m/s: sizes the impulse response
 // The waves run this many times faster than real time.
 const double kTimeLapse = 5.0;
-
-template <typename T>
-int alloc1D(T** pp, int n, const char* pcName, tTovixAlgCoreMemManagement* psMem)
-{
-    void* pv = nullptr;
-    const int r = TovixAlgCoreMemmanAlloc1D(&pv, n, static_cast<int>(sizeof(T)), pcName, psMem);
-    *pp = static_cast<T*>(pv);
-    return r;
-}
-
-template <typename T>
-void free1D(T** pp, int n, tTovixAlgCoreMemManagement* psMem)
-{
-    if (*pp == nullptr)
-        return;
-    void* pv = *pp;
-    TovixAlgCoreMemmanFree1D(&pv, n, static_cast<int>(sizeof(T)), psMem);
-    *pp = nullptr;
-}
 
 // Stored row of wave-number index i of an n-point axis.
 inline T_INT storedIndex(T_INT i, T_INT n)

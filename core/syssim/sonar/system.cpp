@@ -5,9 +5,15 @@
 #include "core/runtime/helpers.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
+#include "core/syssim/sonar/sonar_alloc.h"
 
 #include <cmath>
 #include <cstdio>
+
+using tovix_sonar_sim::alloc1D;
+using tovix_sonar_sim::alloc2D;
+using tovix_sonar_sim::free1D;
+using tovix_sonar_sim::free2D;
 
 namespace
 {
@@ -22,44 +28,6 @@ const T_FLOAT kDefaultReceiving = 1.25e-10f;
 const char* const kDefaultFile[2] = {"sonar/syssim_ray_tracing/tx_s_curve.txt",
                                      "sonar/syssim_ray_tracing/rx_s_curve.txt"};
 const char* const kSide[2] = {"transmitter", "receiver"};
-
-template <typename T>
-int alloc1D(T** pp, int n, const char* pcName, tTovixAlgCoreMemManagement* psMem)
-{
-    void* pv = nullptr;
-    const int r = TovixAlgCoreMemmanAlloc1D(&pv, n, static_cast<int>(sizeof(T)), pcName, psMem);
-    *pp = static_cast<T*>(pv);
-    return r;
-}
-
-template <typename T>
-int alloc2D(T*** ppp, int n0, int n1, const char* pcName, tTovixAlgCoreMemManagement* psMem)
-{
-    void* pv = nullptr;
-    const int r = TovixAlgCoreMemmanAlloc2D(&pv, n0, n1, static_cast<int>(sizeof(T)), pcName, psMem);
-    *ppp = static_cast<T**>(pv);
-    return r;
-}
-
-template <typename T>
-void free1D(T** pp, int n, tTovixAlgCoreMemManagement* psMem)
-{
-    if (*pp == nullptr)
-        return;
-    void* pv = *pp;
-    TovixAlgCoreMemmanFree1D(&pv, n, static_cast<int>(sizeof(T)), psMem);
-    *pp = nullptr;
-}
-
-template <typename T>
-void free2D(T*** ppp, int n0, int n1, tTovixAlgCoreMemManagement* psMem)
-{
-    if (*ppp == nullptr)
-        return;
-    void* pv = *ppp;
-    TovixAlgCoreMemmanFree2D(&pv, n0, n1, static_cast<int>(sizeof(T)), psMem);
-    *ppp = nullptr;
-}
 
 void defaultPositions(T_FLOAT** ppfPos, int n, T_FLOAT fSizeX)
 {

@@ -5,9 +5,13 @@
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
 #include "core/syssim/sonar/environment.h"
+#include "core/syssim/sonar/sonar_alloc.h"
 
 #include <cmath>
 #include <cstdio>
+
+using tovix_sonar_sim::alloc1D;
+using tovix_sonar_sim::free1D;
 
 namespace
 {
@@ -22,25 +26,6 @@ const T_FLOAT kDefaultVelocity = 5.0f;  // m/s
 // Legs shorter than this (m) have no direction: two way points on one spot
 // are passed in one frame instead of dividing by zero.
 const T_FLOAT kMinimumLeg = 1e-6f;
-
-template <typename T>
-int alloc1D(T** pp, int n, const char* pcName, tTovixAlgCoreMemManagement* psMem)
-{
-    void* pv = nullptr;
-    const int r = TovixAlgCoreMemmanAlloc1D(&pv, n, static_cast<int>(sizeof(T)), pcName, psMem);
-    *pp = static_cast<T*>(pv);
-    return r;
-}
-
-template <typename T>
-void free1D(T** pp, int n, tTovixAlgCoreMemManagement* psMem)
-{
-    if (*pp == nullptr)
-        return;
-    void* pv = *pp;
-    TovixAlgCoreMemmanFree1D(&pv, n, static_cast<int>(sizeof(T)), psMem);
-    *pp = nullptr;
-}
 
 bool validIndex(const tTarget* ps, T_INT i)
 {
