@@ -49,6 +49,7 @@ const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 #define ROWS_AV (ps->iNumMeChannels + ps->iNumEcgChannels)
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tAvg, peAveragedType, TovixAlgCoreAtLeastOne(ps->iNumMeChannels)),
+    TOVIX_MODULE_ARRAY(tAvg, peAveragedTypeOfFrame, TovixAlgCoreAtLeastOne(ps->iNumMeChannels)),
     TOVIX_MODULE_ARRAY(tAvg, ppfModuleIn, ROWS_IN, ps->iFrameshift),
     TOVIX_MODULE_ARRAY(tAvg, ppfPreDelayPowerShortIn, ROWS_IN, ps->iFrameshift),
     TOVIX_MODULE_ARRAY(tAvg, pfPreDelayPowerShortBufferMeMean, TovixAlgCoreAtLeastOne(ps->iNumMeChannels)),
@@ -183,7 +184,7 @@ void averageChannel(int iType, float fPower, int N, float* pfSum, float* pfAvg, 
 }
 
 // Time equalisation of the used beat at ring position e.
-void timeEqualize(tAvg* ps, int e)
+void timeEqualize(tAvg* ps, int e, float fRadiusInSec)
 {
     const int R = ps->iDelayBufferSize;
     const int D = ps->iDesiredRWaveDistance;
@@ -198,7 +199,7 @@ void timeEqualize(tAvg* ps, int e)
     if (n >= iMax)
         Wp = wrap(Wp + D, T);
     // The beat itself, unstretched, its R peak at D/2 + Wp.
-    int rT = int(TovixAlgCoreFieldLoad(&ps->fTimeEqualizedBufferCopyRadiusInSec) * fs);
+    int rT = int(fRadiusInSec * fs);
     rT = rT < 0 ? 0 : rT;
     const int b = wrap(D / 2 - rT + Wp, T);
     const int f = wrap(D / 2 + rT + Wp, T);
@@ -262,7 +263,7 @@ void timeEqualize(tAvg* ps, int e)
                 ps->ppfTimeEqualizedSumBuffer[k][j] += ps->ppfTimeEqualizedBuffer[k][j];
         const int N = ++ps->iTimeEqualizedNumAveraged;
         for (int i = 0; i < ps->iNumMeChannels; ++i)
-            averageChannel(TovixAlgCoreFieldLoad(&ps->peAveragedType[i]), ps->ppfPreDelayPowerShortBufferMePower[i], N,
+            averageChannel(ps->peAveragedTypeOfFrame[i], ps->ppfPreDelayPowerShortBufferMePower[i], N,
                            ps->ppfTimeEqualizedSumBuffer[i], ps->ppfTimeEqualizedAverageBufferMe[i],
                            &ps->pfTimeEqualizedSumPower[i], &ps->pfTimeEqualizedRPeakImpact[i], T);
         for (int k = 0; k < ps->iNumEcgChannels; ++k)
@@ -398,19 +399,28 @@ void TovixAlgCoreCardioAveragingProcess(tTovixAlgCoreCardioAveraging* ps, T_FLOA
     const bool bTimeEqualize = ps->bTimeEqualizedEnable && TovixAlgCoreFieldLoad(&ps->bTimeEqualizedActive);
 
     // Radius guards (posted: no lock, no allocation here).
-    if (bTimeEqualize && TovixAlgCoreFieldLoad(&ps->fTimeEqualizedBufferCopyRadiusInSec) >=
-                             0.5f * ps->fDesiredRWaveDistanceInSec)
+    // The tab's words are read once here for the whole frame (a write while
+    // the frame runs counts from the next frame); a clamped radius is
+    // stored back for the tab to show.
+    float fTimeEqualizedRadius = TovixAlgCoreFieldLoad(&ps->fTimeEqualizedBufferCopyRadiusInSec);
+    if (bTimeEqualize && fTimeEqualizedRadius >= 0.5f * ps->fDesiredRWaveDistanceInSec)
     {
         TovixAlgCoreMessagePost("Time equalized copy radius has to be smaller than the desired R wave distance!",
                                 TOVIX_MESSAGE_WARNING);
-        TovixAlgCoreFieldStore(&ps->fTimeEqualizedBufferCopyRadiusInSec, ps->fDesiredRWaveDistanceInSec / 2.1f);
+        fTimeEqualizedRadius = ps->fDesiredRWaveDistanceInSec / 2.1f;
+        TovixAlgCoreFieldStore(&ps->fTimeEqualizedBufferCopyRadiusInSec, fTimeEqualizedRadius);
     }
-    if (TovixAlgCoreFieldLoad(&ps->fAverageBufferCopyRadiusInSec) > 0.5f * ps->fAverageBufferSizeInSec)
+    float fAverageRadius = TovixAlgCoreFieldLoad(&ps->fAverageBufferCopyRadiusInSec);
+    if (fAverageRadius > 0.5f * ps->fAverageBufferSizeInSec)
     {
         TovixAlgCoreMessagePost("Average copy radius has to be smaller than the desired R wave distance!",
                                 TOVIX_MESSAGE_WARNING);
-        TovixAlgCoreFieldStore(&ps->fAverageBufferCopyRadiusInSec, 0.5f * ps->fAverageBufferSizeInSec);
+        fAverageRadius = 0.5f * ps->fAverageBufferSizeInSec;
+        TovixAlgCoreFieldStore(&ps->fAverageBufferCopyRadiusInSec, fAverageRadius);
     }
+    const int iNumRWavesToIgnore = TovixAlgCoreFieldLoad(&ps->iNumRWavesToIgnore);
+    for (int i = 0; i < ME; ++i)
+        ps->peAveragedTypeOfFrame[i] = TovixAlgCoreFieldLoad(&ps->peAveragedType[i]);
 
     for (int i = 0; i < ME; ++i)
         TovixPalCopy1DFloat(ppfMe[i], ps->ppfModuleIn[i], F);
@@ -476,13 +486,13 @@ void TovixAlgCoreCardioAveragingProcess(tTovixAlgCoreCardioAveraging* ps, T_FLOA
         }
     if (e >= 0)
     {
-        const bool bUse = ps->iNumRWavesIgnored >= ps->iNumRWavesToIgnore;
+        const bool bUse = ps->iNumRWavesIgnored >= iNumRWavesToIgnore;
         if (!bUse)
             ++ps->iNumRWavesIgnored;
         M[e] = -1.0f;
         if (bUse)
         {
-            int r = int(fs * TovixAlgCoreFieldLoad(&ps->fAverageBufferCopyRadiusInSec));
+            int r = int(fs * fAverageRadius);
             r = r < 0 ? 0 : (r > (A - 1) / 2 ? (A - 1) / 2 : r);
             const int c = A / 2;
             if (wrap(e - r, R) != wrap(e + r, R) || r == 0)
@@ -495,14 +505,14 @@ void TovixAlgCoreCardioAveragingProcess(tTovixAlgCoreCardioAveraging* ps, T_FLOA
                 }
             const int N = ++ps->iNumAveraged;
             for (int i = 0; i < ME; ++i)
-                averageChannel(TovixAlgCoreFieldLoad(&ps->peAveragedType[i]),
+                averageChannel(ps->peAveragedTypeOfFrame[i],
                                ps->ppfPreDelayPowerShortBufferMePower[i], N, ps->ppfSumBuffer[i],
                                ps->ppfAverageBufferMe[i], &ps->pfSumPower[i], &ps->pfRPeakImpact[i], A);
             for (int k = 0; k < EC; ++k)
                 for (int j = 0; j < A; ++j)
                     ps->ppfAverageBufferEcg[k][j] = ps->ppfSumBuffer[ME + k][j] * (1.0f / float(N));
             if (bTimeEqualize)
-                timeEqualize(ps, e);
+                timeEqualize(ps, e, fTimeEqualizedRadius);
         }
     }
     for (int i = 0; i < ME; ++i)

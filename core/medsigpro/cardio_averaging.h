@@ -24,7 +24,9 @@
 //
 // Threads.  The tab writes the parameters, bTimeEqualizedActive,
 // peAveragedType and bReset as single words; bReset is served at the start
-// of the next process call.  The radius warnings of the process are posted
+// of the next process call.  The process reads each of these words once per
+// frame (the types into peAveragedTypeOfFrame), so a write counts whole from
+// the next frame; a radius the process clamps is stored back.  The radius warnings of the process are posted
 // (no lock, no allocation).
 #include "core/common/delay.h"
 #include "core/runtime/memman.h"
@@ -62,6 +64,7 @@ typedef struct tTovixAlgCoreCardioAveraging
     T_FLOAT fAverageBufferCopyRadiusInSec;
     T_FLOAT fTimeEqualizedBufferCopyRadiusInSec;
     T_INT* peAveragedType;                      // [ME] 0, 1, 2
+    T_INT* peAveragedTypeOfFrame;               // [ME] the types read once for the frame being processed
     T_BOOL bReset;                              // request, served at the next frame
     T_FLOAT** ppfModuleIn;                      // [ME + 2 EC][F]
     T_FLOAT** ppfPreDelayPowerShortIn;          // [ME + 2 EC][F]

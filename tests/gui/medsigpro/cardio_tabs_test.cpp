@@ -2,8 +2,10 @@
 // configuration, the "On" boxes bound or unbound, refresh paths routed or
 // dropped, the container paused by its box, the averaging's Reset, the HRV
 // page's numbers and curves, the detector pages' bound controls, every page
-// without layout faults at 1100 and 1600 px (pictures for review), and the
-// report page mounted in the container while frames run on another thread.
+// without layout faults at 1100 and 1600 px (pictures for review), the
+// report page mounted in the container while frames run on another thread,
+// and the feature extraction's controls driven while its frames run on
+// another thread, compared bit for bit with a sequential run.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,9 +23,11 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/overview_page.h"
@@ -35,6 +39,7 @@
 #include "core/medsigpro/cardio_rwaveanalysis.h"
 #include "core/medsigpro/cardio_rwavdet.h"
 #include "core/medsigpro/cardio_sigpro.h"
+#include "core/pal/random.h"
 #include "core/runtime/shared_field.h"
 #include "gui/medsigpro/cardio_featext_tab.h"
 #include "gui/medsigpro/cardio_report_settings.h"
@@ -541,6 +546,291 @@ TEST_F(CardioTreeTest, ControlsDrivenWhileFramesRun)
     }
     EXPECT_FLOAT_EQ(f->psRwavdet->psAdaptthresh->fSignalMaxToThresholdFactor, 0.599f);
     EXPECT_EQ(f->psAveraging->peAveragedType[299 % 12], 299 % 3);
+}
+
+namespace
+{
+
+// One frame of the beat train of the fixture (R waves of height 1, sigma
+// 8 ms, iBeatSamples apart) on medical row 0 and scaled copies on the others,
+// run through the top; the outputs the frame produces are appended to pOut
+// byte for byte: the medical output rows, the R-wave markers, the averaged
+// buffers, the number of averaged beats and the current RR duration and rate
+// of channel 0.
+class RecordedEcgRun
+{
+public:
+    RecordedEcgRun(int iMic, int iMed, int iLsp, int iOut, int F)
+        : m_mic(iMic, std::vector<T_FLOAT>(F)), m_med(iMed, std::vector<T_FLOAT>(F)),
+          m_lsp(iLsp, std::vector<T_FLOAT>(F)), m_out(iOut, std::vector<T_FLOAT>(F))
+    {
+        for (auto& r : m_mic)
+            m_pMic.push_back(r.data());
+        for (auto& r : m_med)
+            m_pMed.push_back(r.data());
+        for (auto& r : m_lsp)
+            m_pLsp.push_back(r.data());
+        for (auto& r : m_out)
+            m_pOut.push_back(r.data());
+    }
+
+    void frame(tTovixAlgCoreCardio* ps, int iBeatSamples, std::vector<unsigned char>* pOut)
+    {
+        const int F = int(m_med[0].size());
+        if (m_llSample == 0)
+        {
+            m_llLastBeat = -1000000;
+            m_llNextBeat = iBeatSamples / 2;
+        }
+        for (int j = 0; j < F; ++j, ++m_llSample)
+        {
+            if (m_llSample >= m_llNextBeat)
+            {
+                m_llLastBeat = m_llNextBeat;
+                m_llNextBeat += iBeatSamples;
+            }
+            const double tLast = double(m_llSample - m_llLastBeat) / 8.0;
+            const double tNext = double(m_llNextBeat - m_llSample) / 8.0;
+            const float v = float(std::exp(-0.5 * tLast * tLast) + std::exp(-0.5 * tNext * tNext));
+            for (size_t r = 0; r < m_med.size(); ++r)
+                m_med[r][size_t(j)] = r == 0 ? v : 0.1f * v * float(r % 5);
+        }
+        TovixAlgCoreCardioProcess(ps, m_pMic.data(), m_pMed.data(), m_pLsp.data(), m_pOut.data());
+        for (const auto& r : m_out)
+            append(pOut, r.data(), r.size() * sizeof(T_FLOAT));
+        const tTovixAlgCoreCardioFeatureextraction* f = ps->psSigpro->psFeatureextraction;
+        for (int c = 0; c < f->iNumEcgChannels; ++c)
+            append(pOut, f->ppfEcgrwavdetRWaveOut[c], size_t(f->iFrameshift) * sizeof(T_FLOAT));
+        for (int c = 0; c < f->iNumMeChannels; ++c)
+            append(pOut, f->ppfAveragedBuffer[c], size_t(f->iAveragedBufferLength) * sizeof(T_FLOAT));
+        append(pOut, &f->psAveraging->iNumAveraged, sizeof(T_INT));
+        append(pOut, &f->psRwaveanalysis->piCurrentRRDurationInSample[0], sizeof(T_INT));
+        append(pOut, &f->psRwaveanalysis->pfCurrentBPM[0], sizeof(T_FLOAT));
+    }
+
+private:
+    static void append(std::vector<unsigned char>* pOut, const void* p, size_t n)
+    {
+        const unsigned char* pc = static_cast<const unsigned char*>(p);
+        pOut->insert(pOut->end(), pc, pc + n);
+    }
+
+    std::vector<std::vector<T_FLOAT>> m_mic, m_med, m_lsp, m_out;
+    std::vector<T_FLOAT*> m_pMic, m_pMed, m_pLsp, m_pOut;
+    long long m_llSample = 0, m_llLastBeat = 0, m_llNextBeat = 0;
+};
+
+// A change made on the feature extraction's tab before a frame.
+struct TabChange
+{
+    enum Kind
+    {
+        OnBox,        // click the iIndex-th bound "On" box of the block diagram
+        Factor,       // the adaptive detector's threshold factor to dValue
+        Type,         // averaging type iIndex to the value dValue
+        Radius,       // the averaging's copy radius to dValue s
+        Ignore,       // the R waves to ignore to dValue
+        Reset,        // the averaging's Reset
+    } eKind;
+    int iFrame;
+    int iIndex;
+    double dValue;
+};
+
+const TabChange kTabChanges[] = {
+    {TabChange::Factor, 20, 0, 0.55},  {TabChange::Type, 40, 0, 1},      {TabChange::Type, 40, 5, 2},
+    {TabChange::Reset, 60, 0, 0},      {TabChange::OnBox, 70, 2, 0},     {TabChange::OnBox, 75, 2, 0},
+    {TabChange::Ignore, 90, 0, 1},     {TabChange::OnBox, 110, 0, 0},    {TabChange::OnBox, 111, 0, 0},
+    {TabChange::Type, 130, 3, 2},      {TabChange::Factor, 130, 0, 0.7}, {TabChange::Radius, 250, 0, 0.12},
+    {TabChange::Reset, 150, 0, 0},     {TabChange::OnBox, 160, 3, 0},    {TabChange::OnBox, 190, 3, 0},
+    {TabChange::Radius, 300, 0, 0.2},  {TabChange::Type, 200, 11, 1},    {TabChange::Type, 230, 7, 2},
+    {TabChange::Factor, 260, 0, 0.6},  {TabChange::Reset, 280, 0, 0},    {TabChange::OnBox, 320, 1, 0},
+};
+const int kTabChangeFrames = 360;
+
+std::vector<TovixGuiCommonOverviewCheckBox*> boundOnBoxes(const TabAlgoStructureCardioFeatureextraction& page)
+{
+    std::vector<TovixGuiCommonOverviewCheckBox*> boxes;
+    for (TovixGuiCommonOverviewCheckBox* c : page.overview()->checkBoxes())
+        if (c->flag() != nullptr)
+            boxes.push_back(c);
+    return boxes;
+}
+
+// Makes the changes of frame iFrame on the page, as a user would.
+void makeTabChanges(TabAlgoStructureCardioFeatureextraction& page, int iFrame)
+{
+    const std::vector<TovixGuiCommonOverviewCheckBox*> boxes = boundOnBoxes(page);
+    TabAlgoStructureTovixRwavdetAdaptthresh* pAdapt = page.rwavdetPage()->adaptthreshPage();
+    TabAlgoStructureTovixAveraging* pAvg = page.averagingPage();
+    for (const TabChange& c : kTabChanges)
+    {
+        if (c.iFrame != iFrame)
+            continue;
+        switch (c.eKind)
+        {
+        case TabChange::OnBox:
+            boxes[size_t(c.iIndex)]->click();
+            break;
+        case TabChange::Factor:
+            pAdapt->spinBoxes()[0]->setValue(c.dValue);
+            break;
+        case TabChange::Type:
+            pAvg->typeBoxes()[c.iIndex]->setCurrentIndex(int(c.dValue));
+            break;
+        case TabChange::Radius:
+            pAvg->spinBoxes()[2]->setValue(c.dValue);
+            break;
+        case TabChange::Ignore:
+            pAvg->spinBoxes()[1]->setValue(c.dValue);
+            break;
+        case TabChange::Reset:
+            pAvg->resetButton()->click();
+            break;
+        }
+    }
+}
+
+// Writes of the values the controls already show, and refreshes of what
+// they show from the fields, as the tab does all the time.
+void restoreAndRefresh(TabAlgoStructureCardioFeatureextraction& page)
+{
+    for (TovixGuiCommonOverviewCheckBox* c : boundOnBoxes(page))
+    {
+        c->valueChanged2(c->isChecked());
+        c->updateValue();
+    }
+    for (TovixGuiSpinBox* p : page.rwavdetPage()->adaptthreshPage()->spinBoxes())
+    {
+        p->valueChanged2(p->value());
+        p->updateValue();
+    }
+    for (TovixGuiSpinBox* p : page.averagingPage()->spinBoxes())
+    {
+        p->valueChanged2(p->value());
+        p->updateValue();
+    }
+    for (TabAlgoStructureTovixAveragingComboBox* p : page.averagingPage()->typeBoxes())
+        p->handleType(p->currentIndex());
+}
+
+}  // namespace
+
+// The tab's changes reach the processing thread at the frame they are made
+// for: the top runs frames on its own thread, stopping before each change
+// frame until the GUI thread has made the change, otherwise both run freely
+// (the GUI thread re-storing and refreshing every bound value all the time);
+// a second tree of the same configuration then runs the same changes at the
+// same frames in one thread.  The outputs of every frame (medical output rows,
+// R-wave markers, averaged buffers, number averaged, RR duration and rate)
+// must be equal bit for bit.
+TEST_F(CardioTreeTest, ChangesFromTheTabMatchASequentialRunAtTheSameFrames)
+{
+    tTovixAlgCoreCardio* psLive = make(cardioBeatsIni().c_str());
+    tTovixAlgCoreCardio* psReference = make(cardioBeatsIni().c_str());
+    ASSERT_NE(psLive, nullptr);
+    ASSERT_NE(psReference, nullptr);
+    TabAlgoStructureCardioFeatureextraction livePage(psLive->psSigpro->psFeatureextraction, nullptr, nullptr);
+    TabAlgoStructureCardioFeatureextraction referencePage(psReference->psSigpro->psFeatureextraction, nullptr,
+                                                          nullptr);
+    for (TabAlgoStructureCardioFeatureextraction* p : {&livePage, &referencePage})
+    {
+        ASSERT_NE(p->rwavdetPage(), nullptr);
+        ASSERT_NE(p->rwavdetPage()->adaptthreshPage(), nullptr);
+        ASSERT_NE(p->averagingPage(), nullptr);
+        ASSERT_GE(boundOnBoxes(*p).size(), 4u);
+        ASSERT_EQ(p->averagingPage()->typeBoxes().size(), 12);
+        p->show();
+    }
+
+    // The converters add tiny noise from the process-wide generator: both
+    // runs start from the same state (the GUI thread draws nothing).
+    const uint32_t uRandomState = TovixPalGetRandomUniformState();
+    std::vector<unsigned char> live, reference;
+    std::atomic<int> iWaitingAt{-1};
+    std::atomic<int> iAcknowledged{-1};
+    std::atomic<bool> bDone{false};
+    std::thread processing([&] {
+        RecordedEcgRun run(kMic, kMedIn, kLsp, kMedOut, kF);
+        for (int f = 0; f < kTabChangeFrames; ++f)
+        {
+            for (const TabChange& c : kTabChanges)
+            {
+                if (c.iFrame == f)
+                {
+                    iWaitingAt.store(f);
+                    while (iAcknowledged.load() != f)
+                        std::this_thread::yield();
+                    break;
+                }
+            }
+            run.frame(psLive, 700, &live);
+        }
+        bDone.store(true);
+    });
+    int iLastAcknowledged = -1;
+    while (!bDone.load())
+    {
+        const int iAt = iWaitingAt.load();
+        if (iAt != iLastAcknowledged && iAt >= 0)
+        {
+            makeTabChanges(livePage, iAt);
+            iLastAcknowledged = iAt;
+            iAcknowledged.store(iAt);
+            continue;
+        }
+        restoreAndRefresh(livePage);
+    }
+    processing.join();
+
+    TovixPalSetRandomUniformState(uRandomState);
+    {
+        RecordedEcgRun run(kMic, kMedIn, kLsp, kMedOut, kF);
+        for (int f = 0; f < kTabChangeFrames; ++f)
+        {
+            makeTabChanges(referencePage, f);
+            run.frame(psReference, 700, &reference);
+        }
+    }
+
+    // The changes took: the fields of both trees alike and as set.
+    const tTovixAlgCoreCardioFeatureextraction* fl = psLive->psSigpro->psFeatureextraction;
+    const tTovixAlgCoreCardioFeatureextraction* fr = psReference->psSigpro->psFeatureextraction;
+    const std::vector<TovixGuiCommonOverviewCheckBox*> liveBoxes = boundOnBoxes(livePage);
+    const std::vector<TovixGuiCommonOverviewCheckBox*> referenceBoxes = boundOnBoxes(referencePage);
+    ASSERT_EQ(liveBoxes.size(), referenceBoxes.size());
+    for (size_t i = 0; i < liveBoxes.size(); ++i)
+    {
+        EXPECT_EQ(*liveBoxes[i]->flag(), *referenceBoxes[i]->flag()) << i;
+        EXPECT_EQ(*liveBoxes[i]->flag(), i == 1 ? 0 : 1) << i;
+    }
+    EXPECT_FLOAT_EQ(fl->psRwavdet->psAdaptthresh->fSignalMaxToThresholdFactor, 0.6f);
+    EXPECT_EQ(fl->psRwavdet->psAdaptthresh->fSignalMaxToThresholdFactor,
+              fr->psRwavdet->psAdaptthresh->fSignalMaxToThresholdFactor);
+    EXPECT_FLOAT_EQ(fl->psAveraging->fAverageBufferCopyRadiusInSec, 0.2f);
+    EXPECT_EQ(fl->psAveraging->iNumRWavesToIgnore, 1);
+    for (int m = 0; m < 12; ++m)
+        EXPECT_EQ(fl->psAveraging->peAveragedType[m], fr->psAveraging->peAveragedType[m]) << m;
+    EXPECT_EQ(fl->psAveraging->peAveragedType[5], 2);
+    EXPECT_EQ(fl->psAveraging->peAveragedType[11], 1);
+    // The run is not trivial: beats were averaged since the last Reset.
+    EXPECT_GT(fr->psAveraging->iNumAveraged, 0);
+
+    ASSERT_EQ(live.size(), reference.size());
+    const size_t iPerFrame = live.size() / size_t(kTabChangeFrames);
+    int iFirstDiffering = -1;
+    int iDifferingFrames = 0;
+    for (int f = 0; f < kTabChangeFrames; ++f)
+    {
+        if (std::memcmp(live.data() + size_t(f) * iPerFrame, reference.data() + size_t(f) * iPerFrame, iPerFrame) !=
+            0)
+        {
+            if (iFirstDiffering < 0)
+                iFirstDiffering = f;
+            ++iDifferingFrames;
+        }
+    }
+    EXPECT_EQ(iDifferingFrames, 0) << "first differing frame " << iFirstDiffering;
 }
 
 }  // namespace gui_medsigpro_cardio_tabs_test
