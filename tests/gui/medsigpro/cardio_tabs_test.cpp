@@ -631,6 +631,9 @@ struct TabChange
         Radius,       // the averaging's copy radius to dValue s
         Ignore,       // the R waves to ignore to dValue
         Reset,        // the averaging's Reset
+        AvgSpin,      // the averaging's iIndex-th number box to dValue
+        TimeEqBox,    // click the time-equalisation box
+        Detector,     // the adaptive detector's iIndex-th number box to dValue
     } eKind;
     int iFrame;
     int iIndex;
@@ -645,6 +648,10 @@ const TabChange kTabChanges[] = {
     {TabChange::Reset, 150, 0, 0},     {TabChange::OnBox, 160, 3, 0},    {TabChange::OnBox, 190, 3, 0},
     {TabChange::Radius, 300, 0, 0.2},  {TabChange::Type, 200, 11, 1},    {TabChange::Type, 230, 7, 2},
     {TabChange::Factor, 260, 0, 0.6},  {TabChange::Reset, 280, 0, 0},    {TabChange::OnBox, 320, 1, 0},
+    {TabChange::AvgSpin, 100, 0, 1.5}, {TabChange::AvgSpin, 140, 3, 0.05}, {TabChange::AvgSpin, 170, 4, 0.05},
+    {TabChange::TimeEqBox, 210, 0, 0}, {TabChange::TimeEqBox, 240, 0, 0},  {TabChange::AvgSpin, 290, 4, 0.1},
+    {TabChange::Detector, 50, 1, 0.99}, {TabChange::Detector, 80, 2, 0.01}, {TabChange::Detector, 120, 3, 0.95},
+    {TabChange::Detector, 180, 4, 0.05}, {TabChange::Detector, 220, 5, 0.3}, {TabChange::Detector, 270, 6, 0.25},
 };
 const int kTabChangeFrames = 360;
 
@@ -686,6 +693,15 @@ void makeTabChanges(TabAlgoStructureCardioFeatureextraction& page, int iFrame)
             break;
         case TabChange::Reset:
             pAvg->resetButton()->click();
+            break;
+        case TabChange::AvgSpin:
+            pAvg->spinBoxes()[c.iIndex]->setValue(c.dValue);
+            break;
+        case TabChange::Detector:
+            pAdapt->spinBoxes()[c.iIndex]->setValue(c.dValue);
+            break;
+        case TabChange::TimeEqBox:
+            pAvg->timeEqualizedBox()->click();
             break;
         }
     }
@@ -740,6 +756,9 @@ TEST_F(CardioTreeTest, ChangesFromTheTabMatchASequentialRunAtTheSameFrames)
         ASSERT_NE(p->averagingPage(), nullptr);
         ASSERT_GE(boundOnBoxes(*p).size(), 4u);
         ASSERT_EQ(p->averagingPage()->typeBoxes().size(), 12);
+        ASSERT_NE(p->averagingPage()->timeEqualizedBox(), nullptr);
+        ASSERT_EQ(p->rwavdetPage()->adaptthreshPage()->spinBoxes().size(), 7);
+        ASSERT_EQ(p->averagingPage()->spinBoxes().size(), 5);
         p->show();
     }
 
@@ -809,6 +828,16 @@ TEST_F(CardioTreeTest, ChangesFromTheTabMatchASequentialRunAtTheSameFrames)
               fr->psRwavdet->psAdaptthresh->fSignalMaxToThresholdFactor);
     EXPECT_FLOAT_EQ(fl->psAveraging->fAverageBufferCopyRadiusInSec, 0.2f);
     EXPECT_EQ(fl->psAveraging->iNumRWavesToIgnore, 1);
+    // The other number boxes and the time-equalisation box (clicked twice).
+    EXPECT_EQ(fl->psAveraging->fDelayBufferSizeInSec, fr->psAveraging->fDelayBufferSizeInSec);
+    EXPECT_EQ(fl->psAveraging->fPreDelayPowerShortBufferSizeInSec, fr->psAveraging->fPreDelayPowerShortBufferSizeInSec);
+    EXPECT_EQ(fl->psAveraging->fTimeEqualizedBufferCopyRadiusInSec,
+              fr->psAveraging->fTimeEqualizedBufferCopyRadiusInSec);
+    EXPECT_EQ(fl->psAveraging->bTimeEqualizedActive, fr->psAveraging->bTimeEqualizedActive);
+    EXPECT_FLOAT_EQ(fl->psRwavdet->psAdaptthresh->fDelayInSec, 0.3f);
+    EXPECT_FLOAT_EQ(fl->psRwavdet->psAdaptthresh->fMinDistBetweenRWavesInSec, 0.25f);
+    EXPECT_EQ(fl->psRwavdet->psAdaptthresh->fRisingAdaptiveThresholdIIRFilter_b0,
+              fr->psRwavdet->psAdaptthresh->fRisingAdaptiveThresholdIIRFilter_b0);
     for (int m = 0; m < 12; ++m)
         EXPECT_EQ(fl->psAveraging->peAveragedType[m], fr->psAveraging->peAveragedType[m]) << m;
     EXPECT_EQ(fl->psAveraging->peAveragedType[5], 2);
