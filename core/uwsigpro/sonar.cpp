@@ -1,6 +1,7 @@
 #include "core/uwsigpro/sonar.h"
 
 #include "core/uwsigpro/sonar/detection.h"
+#include "core/uwsigpro/sonar/tracking.h"
 
 #include <cmath>
 #include <cstdio>
@@ -137,6 +138,7 @@ const tTovixAlgCoreParam kDet[] = {
 
 const tTovixAlgCoreParam kTracking[] = {
     TOVIX_PARAM(tSonar, bEnableTracking, "EnableTracking").byDefault(1),
+    TOVIX_PARAM(tSonar, bTrackingActive, "ActivateTracking").byDefault(1),
 };
 
 // The per-signal rows are read for the NumberProcessedSignals signals.
@@ -552,6 +554,12 @@ void freeResultSets(tSonar* ps)
         if (psSet->pppfDetectorMap != nullptr)
             TovixAlgCoreMemmanFree3D(reinterpret_cast<void**>(&psSet->pppfDetectorMap), ps->iAllocSpreads + 1,
                                      ps->iAllocCells, ps->iAllocBeams, int(sizeof(T_FLOAT)), ps->psMemManagement);
+        if (psSet->psTracks != nullptr)
+            TovixAlgCoreMemmanFree1D(&psSet->psTracks, TOVIX_SONAR_TRACK_LIST_CAPACITY,
+                                     int(sizeof(tTovixAlgCoreSonarTrackSnapshotList)), ps->psMemManagement);
+        if (psSet->psTrackContacts != nullptr)
+            TovixAlgCoreMemmanFree1D(&psSet->psTrackContacts, TOVIX_SONAR_TRACK_CONTACT_CAPACITY,
+                                     int(sizeof(tTovixAlgCoreSonarTrackSnapshotContact)), ps->psMemManagement);
         TovixAlgCoreMemmanFree0D(reinterpret_cast<void**>(&ps->apsResultSets[i]), int(sizeof(tSet)),
                                  ps->psMemManagement);
     }
@@ -573,6 +581,15 @@ int allocResultSets(tSonar* ps)
             TovixAlgCoreMemmanAlloc3D(&psSet->pppfDetectorMap, ps->iAllocSpreads + 1, ps->iAllocCells,
                                       ps->iAllocBeams, int(sizeof(T_FLOAT)), "psResultSet.pppfDetectorMap",
                                       ps->psMemManagement) != 0)
+            return 1;
+        // The track copies only where a tracking can fill them.
+        if (ps->bEnableTracking &&
+            (TovixAlgCoreMemmanAlloc1D(&psSet->psTracks, TOVIX_SONAR_TRACK_LIST_CAPACITY,
+                                       int(sizeof(tTovixAlgCoreSonarTrackSnapshotList)), "psResultSet.psTracks",
+                                       ps->psMemManagement) != 0 ||
+             TovixAlgCoreMemmanAlloc1D(&psSet->psTrackContacts, TOVIX_SONAR_TRACK_CONTACT_CAPACITY,
+                                       int(sizeof(tTovixAlgCoreSonarTrackSnapshotContact)),
+                                       "psResultSet.psTrackContacts", ps->psMemManagement) != 0))
             return 1;
     }
     return 0;
@@ -662,6 +679,15 @@ void publish(tSonar* ps, const tTovixAlgCoreSonarJobParams* psParams)
             TovixPalCopy1DFloat(ps->pppfDetectorInputDataToPlot[s][r], psSet->pppfDetectorMap[s][r],
                                 psParams->iNumBeams);
     psSet->iNumTracks = 0;
+    psSet->iNumTrackContacts = 0;
+    if (ps->psTracking != nullptr && psSet->psTracks != nullptr)
+    {
+        int iContacts = 0;
+        psSet->iNumTracks = TovixAlgCoreSonarTrackingSnapshot(
+            ps->psTracking->psTrackList, psSet->psTracks, TOVIX_SONAR_TRACK_LIST_CAPACITY, psSet->psTrackContacts,
+            TOVIX_SONAR_TRACK_CONTACT_CAPACITY, &iContacts);
+        psSet->iNumTrackContacts = iContacts;
+    }
     __atomic_store_n(&ps->psPublishedSet, psSet, __ATOMIC_SEQ_CST);
 }
 
@@ -802,13 +828,24 @@ tTovixAlgCoreSonar* TovixAlgCoreSonarInit(tTovixAlgCoreMemManagement* psMemParen
             if (!bFailed)
                 TovixAlgCoreSonarDetectionSetPingPeriod(ps->psDetection, iPingFrames * iFrameshift);
         }
+        if (!bFailed && ps->bEnableTracking)
+        {
+            ps->psTracking = TovixAlgCoreSonarTrackingInit(ps->psMemManagement, ps->psProfiler, iFrameshift,
+                                                           fSampleRate);
+            bFailed = ps->psTracking == nullptr;
+            if (!bFailed)
+                ps->psTracking->bActive = ps->bTrackingActive;
+            TovixAlgCoreMessage(bFailed ? "Tracking module initialization failed!"
+                                        : "Tracking module initialization successful.",
+                                bFailed ? 3 : 0);
+        }
     }
     if (!bFailed)
     {
         // Children that exist: the detection step of the job.  Its switch
         // doubles as its active flag until the detection module is built.
         ps->bDetectionActive = ps->bEnableDetection;
-        ps->bTrackingActive = ps->bEnableTracking;
+        ps->bTrackingActive = ps->bEnableTracking && ps->bTrackingActive ? 1 : 0;
         for (int s = 0; s < ps->iAllocSpreads; ++s)
             for (int b = 0; b < ps->iAllocBeams; ++b)
                 TovixPalSet1DFloatToZero(ps->pppfTotalAbsOut[s][b], iFrameshift);
@@ -837,6 +874,8 @@ int TovixAlgCoreSonarFree(tTovixAlgCoreSonar* ps)
     int iResult = 0;
     if (ps->psDetection != nullptr && (iResult = TovixAlgCoreSonarDetectionFree(ps->psDetection)) == 0)
         ps->psDetection = nullptr;
+    if (iResult == 0 && ps->psTracking != nullptr && (iResult = TovixAlgCoreSonarTrackingFree(ps->psTracking)) == 0)
+        ps->psTracking = nullptr;
     if (iResult == 0 && ps->psDelay != nullptr && (iResult = TovixAlgCoreCommonDelayFree(ps->psDelay)) == 0)
         ps->psDelay = nullptr;
     if (iResult == 0 && (iResult = TovixAlgCoreUwsigproCommonArrayParamsFree(ps->psRxArray)) == 0)
@@ -1005,8 +1044,10 @@ void TovixAlgCoreSonarDetectAndTrack(tTovixAlgCoreSonar* ps, const tTovixAlgCore
         TovixAlgCoreSonarSumDetectorPlotOverSpreads(ps, psParams->iNumberSpreads);
         zeroDetectorBuffer(ps, k);
     }
-    // The tracking (its module is not built yet) would run here on
-    // psContactData and iNumContacts.
+    else
+        ps->iNumContacts = 0;  // no detection: no contacts of this ping
+    if (psParams->bTrack && ps->psTracking != nullptr)
+        TovixAlgCoreSonarTrackingProcess(ps->psTracking, ps->psContactData, ps->iNumContacts);
     publish(ps, psParams);
 }
 
@@ -1104,6 +1145,8 @@ int TovixAlgCoreSonarReset(tTovixAlgCoreSonar* ps)
     zeroDetectorBuffer(ps, ps->iJobBufferIndex);
     TovixAlgCoreSonarInitSteeringTables(ps);
     int iResult = ps->psDetection != nullptr ? TovixAlgCoreSonarDetectionReset(ps->psDetection) : 0;
+    if (iResult == 0 && ps->psTracking != nullptr)
+        iResult = TovixAlgCoreSonarTrackingReset(ps->psTracking);
     if (iResult == 0)
         iResult = TovixAlgCoreCommonDelayReset(ps->psDelay);
     if (iResult != 0)

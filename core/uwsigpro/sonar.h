@@ -25,7 +25,10 @@
 // The children (filterbanks, beamformers, correlation, detection, main
 // control unit, signal generation, tracking, output normalisation) are
 // switched by their "Enable..." keys; those not built yet take the branch of
-// a child that is switched off.  The detection stage of the job can be given
+// a child that is switched off.  After the detection the job runs the
+// tracking ("EnableTracking", its active flag bTrackingActive from
+// "ActivateTracking") on the ping's contacts, and each published set
+// carries a copy of the track store.  The detection stage of the job can be given
 // by the owner (TovixAlgCoreSonarSetDetectionStage); without one the job
 // runs the detection module (CFAR, display maps, contacts; "EnableDetection",
 // its active flag bDetectionActive), or, when it is switched off, makes the
@@ -45,6 +48,7 @@
 
 struct tTovixAlgCoreCommonDelay;
 struct tTovixAlgCoreSonarDetection;
+struct tTovixAlgCoreSonarTracking;
 struct tTovixAlgCoreSonar;
 
 enum
@@ -82,7 +86,15 @@ typedef struct tTovixAlgCoreSonarDetectionSet
     T_INT iNumContacts;
     tTovixAlgCoreSonarContactData* psContactData;  // [TOVIX_SONAR_CONTACT_CAPACITY]
     T_FLOAT*** pppfDetectorMap;  // [spreads + 1][range cells][beams]; the last slice sums the spreads
-    T_INT iNumTracks;         // tracks of the snapshot (the tracking fills it)
+    // The track store after the job's tracking (with "EnableTracking"):
+    // lists in chain order, their contacts oldest first; the arrays hold
+    // TOVIX_SONAR_TRACK_LIST_CAPACITY lists and
+    // TOVIX_SONAR_TRACK_CONTACT_CAPACITY contacts (tracking.h), null
+    // without tracking.
+    T_INT iNumTracks;
+    T_INT iNumTrackContacts;
+    tTovixAlgCoreSonarTrackSnapshotList* psTracks;
+    tTovixAlgCoreSonarTrackSnapshotContact* psTrackContacts;
 } tTovixAlgCoreSonarDetectionSet;
 
 // The detection step of the job: pppfInput [spreads][iDetectorInputLength]
@@ -237,6 +249,7 @@ typedef struct tTovixAlgCoreSonar
     tTovixAlgCoreUwsigproCommonArray* psTxArray;
     struct tTovixAlgCoreCommonDelay* psDelay;
     struct tTovixAlgCoreSonarDetection* psDetection;  // with "EnableDetection"
+    struct tTovixAlgCoreSonarTracking* psTracking;    // with "EnableTracking"
 
     // Work buffers.
     tTovixAlgCoreComplex** ppcMicInSpec;      // [hydrophones][bins]

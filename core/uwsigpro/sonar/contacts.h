@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/runtime/memman.h"
+#include "core/runtime/message.h"
 #include "core/runtime/types.h"
 
 enum
@@ -48,6 +49,9 @@ typedef struct tTovixAlgCoreSonarTrackingContact
     T_FLOAT fTimeStamp;  // s
     struct tTovixAlgCoreSonarTrackingContact* psNext;  // newer
     struct tTovixAlgCoreSonarTrackingContact* psPrev;  // older
+    // Made by the track initialisation from a free contact: its weight (0)
+    // is no association weight and stays out of the list's weight product.
+    uint8_t bFromInitialisation;
 } tTovixAlgCoreSonarTrackingContact;
 
 typedef struct tTovixAlgCoreSonarTrackingContactList
@@ -62,11 +66,56 @@ typedef struct tTovixAlgCoreSonarTrackingContactList
     struct tTovixAlgCoreSonarTrackingContactList* psPrev;
 } tTovixAlgCoreSonarTrackingContactList;
 
+// Records of a track store made at init, so that appending and deleting
+// on the detection job allocate nothing: lists, contacts and one 9 x 9
+// covariance per contact, handed out from free stacks and given back.  A
+// full pool refuses the append (rate-limited message); the store stays as
+// it is.
+typedef struct tTovixAlgCoreSonarTrackPool
+{
+    int32_t iListCapacity, iContactCapacity;
+    int32_t iFreeLists, iFreeContacts;  // entries on the free stacks
+    tTovixAlgCoreSonarTrackingContactList* psLists;        // [list capacity]
+    tTovixAlgCoreSonarTrackingContactList** ppsFreeLists;  // [list capacity]
+    tTovixAlgCoreSonarTrackingContact* psContacts;         // [contact capacity]
+    tTovixAlgCoreSonarTrackingContact** ppsFreeContacts;   // [contact capacity]
+    T_FLOAT*** pppfCovariances;                            // [contact capacity][9][9]
+    int32_t iRefused;                                      // appends refused since init
+    tTovixAlgCoreMessageLimiter sFullLimiter;
+} tTovixAlgCoreSonarTrackPool;
+
 typedef struct tTovixAlgCoreSonarTrackList
 {
     tTovixAlgCoreSonarTrackingContactList* psFirstContactList;
     tTovixAlgCoreSonarTrackingContactList* psLastContactList;
+    tTovixAlgCoreSonarTrackPool* psPool;  // null: records allocated one by one
 } tTovixAlgCoreSonarTrackList;
+
+// A copy of the track store for readers on other threads (the main control
+// unit, the operator window): they never walk the live store, which the
+// detection job changes.  Lists in chain order; each list's contacts oldest
+// first in one array.
+typedef struct tTovixAlgCoreSonarTrackSnapshotContact
+{
+    int32_t iContactNumber;
+    T_FLOAT fPosX, fPosY, fPosZ;
+    T_FLOAT fRange, fAzimuth, fElevation;
+    T_FLOAT fVelX, fVelY, fVelZ;
+    T_FLOAT fAccX, fAccY, fAccZ;
+    T_FLOAT fWeight;
+    T_FLOAT fTravelTime, fTimeStamp;
+} tTovixAlgCoreSonarTrackSnapshotContact;
+
+typedef struct tTovixAlgCoreSonarTrackSnapshotList
+{
+    int32_t iListNumber;
+    int32_t iNew;
+    uint8_t bConfirmed;
+    uint8_t bInUse;
+    int32_t iFirstContact;  // index of its oldest contact in the contact array
+    int32_t iNumContacts;   // its contacts there
+    T_FLOAT afCovariance[TOVIX_SONAR_STATE_DIM * TOVIX_SONAR_STATE_DIM];  // newest contact's, row by row
+} tTovixAlgCoreSonarTrackSnapshotList;
 
 // A track list holding one empty list (number 0, new), or null when it
 // cannot be allocated (with the allocation message).
@@ -92,6 +141,18 @@ int TovixAlgCoreSonarTrackingDeleteContactList(tTovixAlgCoreSonarTrackList* psTr
 // pointer becomes null); nothing without a track list.
 void TovixAlgCoreSonarTrackingFreeTrackList(tTovixAlgCoreSonarTrackList** ppsTrackList,
                                             tTovixAlgCoreMemManagement* psMem);
+// A track list like TovixAlgCoreSonarTrackingNewTrackList whose records
+// come from a pool of iListCapacity lists and iContactCapacity contacts
+// made now (all in psMem).  Null on failure.
+tTovixAlgCoreSonarTrackList* TovixAlgCoreSonarTrackingNewPooledTrackList(tTovixAlgCoreMemManagement* psMem,
+                                                                         int iListCapacity, int iContactCapacity);
+// Copies the store into the arrays (at most iListCapacity lists and
+// iContactCapacity contacts; a list that no longer fits is left out with
+// the rest).  Returns the lists copied; *piNumContacts the contacts.
+int TovixAlgCoreSonarTrackingSnapshot(const tTovixAlgCoreSonarTrackList* psTrackList,
+                                      tTovixAlgCoreSonarTrackSnapshotList* psLists, int iListCapacity,
+                                      tTovixAlgCoreSonarTrackSnapshotContact* psContacts, int iContactCapacity,
+                                      int* piNumContacts);
 // Lists in the chain and contacts of a list.
 int TovixAlgCoreSonarTrackingCountLists(const tTovixAlgCoreSonarTrackList* psTrackList);
 int TovixAlgCoreSonarTrackingCountContacts(const tTovixAlgCoreSonarTrackingContactList* psList);
