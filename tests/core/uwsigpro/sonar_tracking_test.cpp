@@ -1,0 +1,653 @@
+// The sonar tracking: 60 pings of three targets (P_D 0.9) with five clutter
+// contacts per ping against a float64 numpy model of the same rules
+// (tracking_ref.py: list and contact counts exact, weights and states within
+// 1e-4 relative), directly and through the sonar's detection job with and
+// without a pool (the published track copies); the PDA step against its
+// closed form; initialisation, extraction and cancellation as a table of
+// cases; the stages by their keys; and the mended faults: per-contact gate
+// flags, the gate volume from sqrt(det S), the initialisation contacts out
+// of the weight product, buffers for 300 contacts, the history bound of
+// every append, an emptied store starting again.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/pal/pal_fill_copy.h"
+#include "core/runtime/jobs.h"
+#include "core/uwsigpro/sonar.h"
+#include "core/uwsigpro/sonar/track_simulation.h"
+#include "core/uwsigpro/sonar/tracking.h"
+#include "core_root_fixture.h"
+#include "test_support.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreSonarTrackingContactList tList;
+typedef tTovixAlgCoreSonarTrackingContact tContact;
+typedef tTovixAlgCoreSonarContactData tData;
+
+const double kRad = 3.14159265358979323846 / 180.0;
+
+// A contact of the ping at Cartesian (x, y) in the horizontal plane.
+tData at(double x, double y)
+{
+    tData c = tData();
+    c.fRange = float(std::hypot(x, y));
+    c.fAzimuth = float(std::atan2(y, x) / kRad);
+    c.fElevation = 90.0f;
+    return c;
+}
+
+const tList* listAt(const tTovixAlgCoreSonarTracking* ps, int i)
+{
+    const tList* pl = ps->psTrackList->psFirstContactList;
+    while (pl != nullptr && i-- > 0)
+        pl = pl->psNext;
+    return pl;
+}
+
+// "0:[0,1] 1:[0]": lists with their contacts' numbers.
+std::string describe(const tTovixAlgCoreSonarTracking* ps)
+{
+    std::string s;
+    for (const tList* pl = ps->psTrackList->psFirstContactList; pl != nullptr; pl = pl->psNext)
+    {
+        s += (s.empty() ? "" : " ") + std::to_string(pl->iListNumber) + ":[";
+        for (const tContact* pc = pl->psFirstContact; pc != nullptr; pc = pc->psNext)
+            s += std::to_string(pc->iContactNumber) + (pc->psNext != nullptr ? "," : "");
+        s += "]";
+    }
+    return s;
+}
+
+// The store as the model writes it: lists, then per list confirmed and
+// contacts, per contact number, weight, from-initialisation (-1: not known,
+// a published copy) and the state.
+void flatten(const tTovixAlgCoreSonarTrackList* psStore, std::vector<double>* pOut)
+{
+    std::vector<double>& v = *pOut;
+    v.push_back(TovixAlgCoreSonarTrackingCountLists(psStore));
+    for (const tList* pl = psStore->psFirstContactList; pl != nullptr; pl = pl->psNext)
+    {
+        v.push_back(pl->bConfirmed);
+        v.push_back(TovixAlgCoreSonarTrackingCountContacts(pl));
+        for (const tContact* pc = pl->psFirstContact; pc != nullptr; pc = pc->psNext)
+        {
+            const double x[] = {pc->fPosX, pc->fPosY, pc->fPosZ, pc->fVelX, pc->fVelY,
+                                pc->fVelZ, pc->fAccX, pc->fAccY, pc->fAccZ};
+            v.push_back(pc->iContactNumber);
+            v.push_back(pc->fWeight);
+            v.push_back(pc->bFromInitialisation);
+            v.insert(v.end(), x, x + 9);
+        }
+    }
+}
+
+void flattenSet(const tTovixAlgCoreSonarDetectionSet* psSet, std::vector<double>* pOut)
+{
+    std::vector<double>& v = *pOut;
+    v.push_back(psSet->iNumTracks);
+    for (int i = 0; i < psSet->iNumTracks; ++i)
+    {
+        const tTovixAlgCoreSonarTrackSnapshotList* pl = &psSet->psTracks[i];
+        v.push_back(pl->bConfirmed);
+        v.push_back(pl->iNumContacts);
+        for (int k = 0; k < pl->iNumContacts; ++k)
+        {
+            const tTovixAlgCoreSonarTrackSnapshotContact* pc = &psSet->psTrackContacts[pl->iFirstContact + k];
+            const double x[] = {pc->fPosX, pc->fPosY, pc->fPosZ, pc->fVelX, pc->fVelY,
+                                pc->fVelZ, pc->fAccX, pc->fAccY, pc->fAccZ};
+            v.push_back(pc->iContactNumber);
+            v.push_back(pc->fWeight);
+            v.push_back(-1.0);
+            v.insert(v.end(), x, x + 9);
+        }
+    }
+}
+
+// Compares one ping's record from *pPos of the model's values; counts
+// exact, the rest within 1e-4 relative (1e-4 absolute below 1).
+void compareRecord(const std::vector<double>& got, const std::vector<double>& model, size_t* pPos, int iPing,
+                   int* piMismatches)
+{
+    size_t g = 0, &m = *pPos;
+    auto exact = [&](const char* what) {
+        if (g >= got.size() || m >= model.size() || got[g] != model[m])
+        {
+            if ((*piMismatches)++ < 5)
+                ADD_FAILURE() << "ping " << iPing << ": " << what << " " << (g < got.size() ? got[g] : -1) << ", model "
+                              << (m < model.size() ? model[m] : -1);
+            return false;
+        }
+        ++g;
+        ++m;
+        return true;
+    };
+    auto close = [&](const char* what) {
+        const double a = got[g], b = model[m];
+        if (std::fabs(a - b) > 1e-4 * std::max(1.0, std::fabs(b)) && (*piMismatches)++ < 5)
+            ADD_FAILURE() << "ping " << iPing << ": " << what << " " << a << ", model " << b;
+        ++g;
+        ++m;
+    };
+    if (!exact("lists"))
+        return;
+    const int iLists = int(got[0]);
+    for (int l = 0; l < iLists; ++l)
+    {
+        if (!exact("confirmed") || !exact("contacts"))
+            return;
+        const int iContacts = int(got[g - 1]);
+        for (int k = 0; k < iContacts; ++k)
+        {
+            if (!exact("contact number"))
+                return;
+            close("weight");
+            if (got[g] >= 0.0 && !exact("from initialisation"))
+                return;
+            if (got[g] < 0.0)
+            {
+                ++g;
+                ++m;
+            }
+            for (int i = 0; i < 9; ++i)
+                close("state");
+        }
+    }
+}
+
+struct Scenario
+{
+    int iPings = 0;
+    std::vector<std::vector<tData>> contacts;           // per ping
+    std::vector<std::vector<double>> truth;             // per ping, 3 x (x, y, z)
+    std::vector<double> expected;                        // the model's records
+    std::string printed;
+};
+
+class SonarTrackingTest : public CoreRootTest
+{
+protected:
+    tTovixAlgCoreSonarTracking* make(const std::string& text = "")
+    {
+        if (!text.empty())
+            writeConfigFile("sonar.ini", text);
+        return TovixAlgCoreSonarTrackingInit(psRoot, psRootProfiler, 64, 44100.0f);
+    }
+    Scenario scenario()
+    {
+        Scenario s;
+        s.printed = runPythonScript(readFileBytes(TOVIX_TEST_SOURCE_DIR "/tracking_ref.py"),
+                                    m_folder + "tracking_ref.py", m_folder);
+        const std::vector<double> in = readRawValues<double>(m_folder + "contacts.bin");
+        EXPECT_FALSE(in.empty()) << s.printed;
+        if (in.empty())
+            return s;
+        size_t k = 0;
+        s.iPings = int(in[k++]);
+        for (int p = 0; p < s.iPings; ++p)
+        {
+            const int n = int(in[k++]);
+            s.truth.emplace_back(in.begin() + long(k), in.begin() + long(k + 9));
+            k += 9;
+            std::vector<tData> ping;
+            for (int j = 0; j < n; ++j, k += 3)
+            {
+                tData c = tData();
+                c.fRange = float(in[k]);
+                c.fAzimuth = float(in[k + 1]);
+                c.fElevation = float(in[k + 2]);
+                ping.push_back(c);
+            }
+            s.contacts.push_back(ping);
+        }
+        s.expected = readRawValues<double>(m_folder + "expected.bin");
+        return s;
+    }
+};
+
+// Root-mean-square distance of each target to the nearest track whose
+// newest contact came from the updating.
+struct Rmse
+{
+    double dSum = 0.0;
+    int iCount = 0;
+    void add(const tTovixAlgCoreSonarTrackList* psStore, const std::vector<double>& truth)
+    {
+        for (int t = 0; t < 3; ++t)
+        {
+            double dBest = -1.0;
+            for (const tList* pl = psStore->psFirstContactList; pl != nullptr; pl = pl->psNext)
+            {
+                const tContact* pc = pl->psLastContact;
+                if (pc == nullptr || pc->bFromInitialisation)
+                    continue;
+                const double d = std::hypot(pc->fPosX - truth[size_t(3 * t)], pc->fPosY - truth[size_t(3 * t + 1)]);
+                if (dBest < 0.0 || d < dBest)
+                    dBest = d;
+            }
+            if (dBest >= 0.0)
+            {
+                dSum += dBest * dBest;
+                ++iCount;
+            }
+        }
+    }
+    double value() const { return std::sqrt(dSum / (iCount > 0 ? iCount : 1)); }
+};
+
+TEST_F(SonarTrackingTest, SixtyPingsOfThreeTargetsEqualTheNumpyModel)
+{
+    const Scenario s = scenario();
+    ASSERT_EQ(s.iPings, 60);
+    tTovixAlgCoreSonarTracking* ps = make();
+    ASSERT_NE(ps, nullptr);
+    size_t pos = 0;
+    int iMismatches = 0, iMaxLists = 0;
+    Rmse rmse;
+    for (int p = 0; p < s.iPings && iMismatches == 0; ++p)
+    {
+        std::vector<tData> ping = s.contacts[size_t(p)];
+        TovixAlgCoreSonarTrackingProcess(ps, ping.data(), int(ping.size()));
+        std::vector<double> got;
+        flatten(ps->psTrackList, &got);
+        compareRecord(got, s.expected, &pos, p, &iMismatches);
+        rmse.add(ps->psTrackList, s.truth[size_t(p)]);
+        iMaxLists = std::max(iMaxLists, int(got[0]));
+    }
+    EXPECT_EQ(iMismatches, 0);
+    EXPECT_EQ(pos, s.expected.size());
+    std::printf("tracking: %d pings, up to %d lists; position RMSE %.3f m (model: %s)\n", s.iPings, iMaxLists,
+                rmse.value(), s.printed.c_str());
+    EXPECT_EQ(TovixAlgCoreSonarTrackingFree(ps), 0);
+}
+
+// The same pings through the sonar's detection job (the test's detection
+// step hands each ping's contacts over), without and with a pool: every
+// published set carries the model's store.
+struct Feeder
+{
+    const Scenario* psScenario = nullptr;
+    static void stage(void* pv, tTovixAlgCoreSonar* ps, const tTovixAlgCoreSonarJobParams* psParams, T_FLOAT***)
+    {
+        const Feeder* self = static_cast<const Feeder*>(pv);
+        const std::vector<tData>& ping = self->psScenario->contacts[size_t(psParams->iPingNumber - 1)];
+        for (size_t j = 0; j < ping.size(); ++j)
+            ps->psContactData[j] = ping[j];
+        ps->iNumContacts = int(ping.size());
+    }
+};
+
+TEST_F(SonarTrackingTest, TheDetectionJobPublishesTheModelsStoreWithAndWithoutAPool)
+{
+    const Scenario s = scenario();
+    ASSERT_EQ(s.iPings, 60);
+    writeConfigFile("sonar.ini",
+                    "EnableMainControlUnit = false\nEnableMultichannelCorrelation = false\nEnableTracking = true\n"
+                    "ActivateTracking = true\nEnableSignalGeneration = false\nEnableTransmitBeamformer = false\n"
+                    "EnableOutputNormalization = false\nEnableDetection = true\nEnableCfar = false\n"
+                    "EnableCca = false\n");
+    for (int iPool = 0; iPool < 2; ++iPool)
+    {
+        SCOPED_TRACE(iPool ? "pool of 2" : "no pool");
+        std::unique_ptr<TovixJobPool> pool(iPool ? createJobPool(2, 16) : nullptr);
+        setTovixJobPool(pool.get());
+        tTovixAlgCoreSonar* ps = TovixAlgCoreSonarInit(psRoot, psRootProfiler, 64, 44100.0f, 2, 2, 0.0f);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_NE(ps->psTracking, nullptr);
+        Feeder feeder;
+        feeder.psScenario = &s;
+        TovixAlgCoreSonarSetDetectionStage(ps, Feeder::stage, &feeder);
+        TestRows<float> in(2, 64, 0.0f), out(2, 64);
+        size_t pos = 0;
+        int iMismatches = 0;
+        for (int p = 0; p < s.iPings && iMismatches == 0; ++p)
+        {
+            for (int f = 0; f < ps->iFramesBetweenPings; ++f)
+                TovixAlgCoreSonarProcess(ps, in.ptr(), out.ptr());
+            TovixAlgCoreSonarWaitForDetection(ps);
+            const tTovixAlgCoreSonarDetectionSet* psSet = TovixAlgCoreSonarAcquireDetectionSet(ps);
+            ASSERT_NE(psSet, nullptr);
+            EXPECT_EQ(psSet->iPingNumber, p + 1);
+            std::vector<double> got;
+            flattenSet(psSet, &got);
+            TovixAlgCoreSonarReleaseDetectionSet(ps, psSet);
+            compareRecord(got, s.expected, &pos, p, &iMismatches);
+        }
+        EXPECT_EQ(iMismatches, 0);
+        EXPECT_EQ(ps->iDroppedPings, 0);
+        EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
+        setTovixJobPool(nullptr);
+    }
+}
+
+// One PDA step of list 0 (list 1 is the last, not updated) against the
+// closed form in double precision: prediction from (100, 0, 0) at rest with
+// P = I, two contacts in the gate, one outside.
+TEST_F(SonarTrackingTest, PdaStepEqualsTheClosedForm)
+{
+    tTovixAlgCoreSonarTracking* ps = make();
+    ASSERT_NE(ps, nullptr);
+    tContact* pc = TovixAlgCoreSonarTrackingGetContact(ps->psTrackList, ps->psMemManagement, 0);
+    pc->fPosX = 100.0f;
+    for (int i = 0; i < 9; ++i)
+        pc->ppfStateCovariance[i][i] = 1.0f;
+    TovixAlgCoreSonarTrackingGetContact(ps->psTrackList, ps->psMemManagement, 1);
+    std::vector<tData> ping = {at(101.0, 0.5), at(300.0, 0.0), at(99.0, -1.0)};
+    TovixAlgCoreSonarTrackingBeginPing(ps, ping.data(), 3);
+    TovixAlgCoreSonarTrackUpdatingProcess(ps, ping.data(), 3);
+
+    // Closed form: one axis of the constant-acceleration model with T = 1.
+    double A[3][3] = {{1, 1, 0.5}, {0, 1, 1}, {0, 0, 1}}, g[3] = {0.5, 1, 1}, P1[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k)
+        {
+            double s = 0;
+            for (int j = 0; j < 3; ++j)
+                s += A[i][j] * A[k][j];
+            P1[i][k] = s + g[i] * g[k];  // A I A^T + Q
+        }
+    const double S = P1[0][0] + 1.0;  // the same on every axis: S = diag(s, s, s)
+    const double V = 4.0 * 3.14159265358979323846 / 3.0 * std::pow(11.34, 1.5) * std::sqrt(S * S * S);
+    const double z[2][2] = {{101.0, 0.5}, {99.0, -1.0}};
+    double L[2], sumL = 0;
+    for (int j = 0; j < 2; ++j)
+    {
+        const double d2 = ((z[j][0] - 100.0) * (z[j][0] - 100.0) + z[j][1] * z[j][1]) / S;
+        L[j] = std::exp(-d2 / 2) * 0.99 / V;
+        sumL += L[j];
+    }
+    double B = 0, nu[2] = {0, 0}, Psi[2][2] = {{0, 0}, {0, 0}};
+    for (int j = 0; j < 2; ++j)
+    {
+        const double b = L[j] / (sumL + 1 - 0.99 * 0.99), v[2] = {z[j][0] - 100.0, z[j][1]};
+        B += b;
+        for (int r = 0; r < 2; ++r)
+        {
+            nu[r] += b * v[r];
+            for (int c = 0; c < 2; ++c)
+                Psi[r][c] += b * v[r] * v[c];
+        }
+    }
+    const tContact* pn = listAt(ps, 0)->psLastContact;
+    ASSERT_EQ(pn->iContactNumber, 1);
+    EXPECT_NEAR(pn->fWeight, B, 1e-6);
+    // K on one axis: (P1[0][0], P1[1][0], P1[2][0]) / S.
+    const double K[3] = {P1[0][0] / S, P1[1][0] / S, P1[2][0] / S};
+    EXPECT_NEAR(pn->fPosX, 100.0 + K[0] * nu[0], 1e-4);
+    EXPECT_NEAR(pn->fPosY, K[0] * nu[1], 1e-5);
+    EXPECT_NEAR(pn->fVelX, K[1] * nu[0], 1e-5);
+    EXPECT_NEAR(pn->fAccY, K[2] * nu[1], 1e-5);
+    // P = P1 - B K S K^T + K (Psi - nu nu^T) K^T, per axis pair.
+    for (int a = 0; a < 2; ++a)
+        for (int b = 0; b < 2; ++b)
+            for (int i = 0; i < 3; ++i)
+                for (int k = 0; k < 3; ++k)
+                {
+                    const double spread = Psi[a][b] - nu[a] * nu[b];
+                    const double want = (a == b ? P1[i][k] - B * K[i] * S * K[k] : 0.0) + K[i] * spread * K[k];
+                    EXPECT_NEAR(pn->ppfStateCovariance[3 * i + a][3 * k + b], want, 1e-4 * std::max(1.0, std::fabs(want)))
+                        << i << " " << k << " " << a << " " << b;
+                }
+    EXPECT_EQ(ping[0].iTrackNumber, 0);  // list 0
+    EXPECT_EQ(ps->piGateOwner[0], 0);
+    EXPECT_EQ(ps->piGateOwner[1], -1);  // 200 m away
+    EXPECT_EQ(ps->piGateOwner[2], 0);
+    EXPECT_EQ(TovixAlgCoreSonarTrackingFree(ps), 0);
+}
+
+// The gate volume is c_n gamma^(3/2) sqrt(det S): with S = diag(4, 1, 1)
+// (a track whose x variance is larger) sqrt(det S) = 2, not the 4.24 of the
+// Frobenius norm; the weight of a contact at the prediction shows it.
+TEST_F(SonarTrackingTest, GateVolumeFromTheDeterminant)
+{
+    tTovixAlgCoreSonarTracking* ps = make();
+    ASSERT_NE(ps, nullptr);
+    tContact* pc = TovixAlgCoreSonarTrackingGetContact(ps->psTrackList, ps->psMemManagement, 0);
+    pc->fPosX = 50.0f;
+    pc->fPosY = 20.0f;
+    TovixAlgCoreSonarTrackingGetContact(ps->psTrackList, ps->psMemManagement, 1);
+    // P = 0: S = Q's position block + R = diag(1.25, 1.25, 1.25).  Make the
+    // x variance 2.75 more: S = diag(4, 1.25, 1.25) after the prediction.
+    pc->ppfStateCovariance[0][0] = 2.75f;
+    std::vector<tData> ping = {at(50.0, 20.0)};
+    TovixAlgCoreSonarTrackingBeginPing(ps, ping.data(), 1);
+    TovixAlgCoreSonarTrackUpdatingProcess(ps, ping.data(), 1);
+    const double V = 4.0 * 3.14159265358979323846 / 3.0 * std::pow(11.34, 1.5) * std::sqrt(4.0 * 1.25 * 1.25);
+    const double L = 0.99 / V;
+    EXPECT_NEAR(listAt(ps, 0)->psLastContact->fWeight, L / (L + 1 - 0.99 * 0.99), 1e-6);
+    EXPECT_EQ(TovixAlgCoreSonarTrackingFree(ps), 0);
+}
+
+// Gating: a contact taken by a list is offered to no later list and opens
+// no track, also when list 0 took it (its iTrackNumber stays 0); a contact
+// taken by list 2 carries 2; a ping whose contacts lie outside every gate
+// still appends the pure prediction; the 300th contact of a ping is gated.
+TEST_F(SonarTrackingTest, GateFlagsPurePredictionAndThreeHundredContacts)
+{
+    tTovixAlgCoreSonarTracking* ps = make();
+    ASSERT_NE(ps, nullptr);
+    const double xs[] = {100.0, 200.0, 300.0, 400.0};
+    for (int l = 0; l < 4; ++l)
+    {
+        tContact* pc = TovixAlgCoreSonarTrackingGetContact(ps->psTrackList, ps->psMemManagement, l);
+        pc->fPosX = float(xs[l]);
+        for (int i = 0; i < 9; ++i)
+            pc->ppfStateCovariance[i][i] = 1.0f;
+    }
+    // 300 contacts far away, then the ones near lists 0 and 2 at the end.
+    std::vector<tData> ping(300, at(-400.0, -400.0));
+    ping[298] = at(100.5, 0.0);
+    ping[299] = at(300.5, 0.0);
+    TovixAlgCoreSonarTrackingProcess(ps, ping.data(), 300);
+    EXPECT_EQ(ps->piGateOwner[298], 0);
+    EXPECT_EQ(ping[298].iTrackNumber, 0);
+    EXPECT_EQ(ps->piGateOwner[299], 2);
+    EXPECT_EQ(ping[299].iTrackNumber, 2);
+    // List 1 saw no contact: the pure prediction.
+    const tContact* pp = listAt(ps, 1)->psLastContact;
+    EXPECT_EQ(pp->fWeight, 0.0f);
+    EXPECT_EQ(pp->fPosX, 200.0f);
+    EXPECT_NEAR(pp->ppfStateCovariance[0][0], 1 + 1 + 0.25 + 0.25, 1e-5);  // A I A^T + Q
+    // Contacts taken by list 0 open no track: only the 298 far ones do
+    // (the first into list 0, pairs into new lists: 149 lists more).
+    EXPECT_EQ(TovixAlgCoreSonarTrackingCountLists(ps->psTrackList), 4 + 149);
+    EXPECT_EQ(TovixAlgCoreSonarTrackingFree(ps), 0);
+}
+
+// Initialisation, extraction and cancellation as a table of cases: each
+// case builds a store (lists of contacts with weights, "i" for an
+// initialisation contact), runs one stage and checks the store.
+TEST_F(SonarTrackingTest, TrackManagementTable)
+{
+    struct ContactSpec
+    {
+        float fWeight;
+        bool bInit;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<ContactSpec>> lists;
+        int iFirstNumber;  // number of each list's first contact
+        char cStage;       // 'i' initialisation (5 free contacts), 'e' extraction, 'c' cancellation
+        int iConfirmedBefore;
+        std::string store;        // after
+        std::vector<int> confirmed;  // after, per list
+    };
+    const Case cases[] = {
+        {"five free contacts on list 0 alone", {{}}, 0, 'i', 0, "0:[0] 1:[0,1] 2:[0,1]", {0, 0, 0}},
+        // The store's last list becomes tentative at every append, also
+        // when the contact went to list 0.
+        {"five free contacts on two lists", {{{0.9f, false}}, {{0.9f, false}}}, 0, 'i', 1,
+         "0:[0,1] 1:[0] 2:[0,1] 3:[0,1]", {1, 0, 0, 0}},
+        {"product 0.81 confirms", {{{0.9f, false}, {0.9f, false}}}, 0, 'e', 0, "0:[0,1]", {1}},
+        {"product 0.6 makes tentative", {{{0.6f, false}}}, 0, 'e', 1, "0:[0]", {0}},
+        {"product exactly 0.75 leaves it", {{{0.75f, false}}, {{0.75f, false}}}, 0, 'e', 1, "0:[0] 1:[0]", {1, 1}},
+        {"product 0.4 leaves it", {{{0.4f, false}}}, 0, 'e', 1, "0:[0]", {1}},
+        {"initialisation contacts left out of the product", {{{0.0f, true}, {0.0f, true}, {0.9f, false}}}, 0, 'e', 0,
+         "0:[0,1,2]", {1}},
+        {"only initialisation contacts: product 0", {{{0.0f, true}, {0.0f, true}}}, 0, 'e', 1, "0:[0,1]", {1}},
+        {"no contacts: product 1", {{}}, 0, 'e', 0, "0:[]", {1}},
+        {"weak list at number 20 cancelled, the rest renumbered",
+         {{{0.9f, false}}, {{0.1f, false}}, {{0.9f, false}}}, 20, 'c', 0, "0:[20] 1:[20]", {0, 0}},
+        {"strong list at number 20 kept", {{{0.9f, false}}}, 20, 'c', 0, "0:[20]", {0}},
+        {"weak list at number 21 kept", {{{0.1f, false}}}, 21, 'c', 0, "0:[21]", {0}},
+        {"initialisation contacts only at number 20 cancelled", {{{0.0f, true}}}, 20, 'c', 0, "", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        tTovixAlgCoreSonarTracking* ps = make();
+        ASSERT_NE(ps, nullptr);
+        for (size_t l = 0; l < c.lists.size(); ++l)
+        {
+            for (size_t k = 0; k < c.lists[l].size(); ++k)
+            {
+                tContact* pc = TovixAlgCoreSonarTrackingGetContact(ps->psTrackList, ps->psMemManagement, int(l));
+                pc->fWeight = c.lists[l][k].fWeight;
+                pc->bFromInitialisation = c.lists[l][k].bInit ? 1 : 0;
+                pc->iContactNumber = c.iFirstNumber + int(k);
+            }
+            if (l > 0 && c.lists[l].empty())
+                FAIL() << "only list 0 may be empty";
+        }
+        for (tList* pl = ps->psTrackList->psFirstContactList; pl != nullptr; pl = pl->psNext)
+            pl->bConfirmed = T_BOOL(c.iConfirmedBefore);
+        std::vector<tData> ping(5, at(10.0, 10.0));
+        for (int j = 0; j < 5; ++j)
+            ping[size_t(j)] = at(10.0 + 50.0 * j, 0.0);
+        TovixAlgCoreSonarTrackingBeginPing(ps, ping.data(), 5);
+        if (c.cStage == 'i')
+            TovixAlgCoreSonarTrackInitialisationProcess(ps, ping.data(), 5);
+        else if (c.cStage == 'e')
+            TovixAlgCoreSonarTrackExtractionProcess(ps);
+        else
+            TovixAlgCoreSonarTrackCancellationProcess(ps);
+        EXPECT_EQ(describe(ps), c.store);
+        std::vector<int> confirmed;
+        for (const tList* pl = ps->psTrackList->psFirstContactList; pl != nullptr; pl = pl->psNext)
+            confirmed.push_back(pl->bConfirmed);
+        EXPECT_EQ(confirmed, c.confirmed);
+        if (c.cStage == 'i')
+        {
+            // The new contacts: the free contact's position, weight 0,
+            // covariance T I, marked as initialisation contacts.
+            const tContact* pn = ps->psTrackList->psLastContactList->psLastContact;
+            EXPECT_NEAR(pn->fPosX, 210.0, 1e-3);
+            EXPECT_EQ(pn->fWeight, 0.0f);
+            EXPECT_EQ(pn->ppfStateCovariance[4][4], 1.0f);
+            EXPECT_EQ(pn->ppfStateCovariance[4][3], 0.0f);
+            EXPECT_EQ(pn->bFromInitialisation, 1);
+        }
+        EXPECT_EQ(TovixAlgCoreSonarTrackingFree(ps), 0);
+    }
+}
+
+// A whole ping's management after the cancellation emptied the store: the
+// next free contacts open list 0 again; and every append keeps a list's
+// history at 21 contacts (list 0, which gets the first free contact of
+// every ping besides its update, too).
+TEST_F(SonarTrackingTest, EmptiedStoreStartsAgainAndHistoriesStayBounded)
+{
+    tTovixAlgCoreSonarTracking* ps = make();
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(TovixAlgCoreSonarTrackingDeleteContactList(ps->psTrackList, ps->psMemManagement, 0), 0);
+    std::vector<tData> ping = {at(100.0, 0.0), at(200.0, 0.0), at(300.0, 0.0)};
+    TovixAlgCoreSonarTrackingProcess(ps, ping.data(), 3);
+    EXPECT_EQ(describe(ps), "0:[0,1] 1:[0]");
+    for (int p = 0; p < 40; ++p)
+    {
+        std::vector<tData> far = {at(-300.0, 100.0 + p), at(-300.0, -100.0 - p), at(0.0, 400.0 + p)};
+        TovixAlgCoreSonarTrackingProcess(ps, far.data(), 3);
+        for (const tList* pl = ps->psTrackList->psFirstContactList; pl != nullptr; pl = pl->psNext)
+            ASSERT_LE(TovixAlgCoreSonarTrackingCountContacts(pl), 21) << p << " " << describe(ps);
+    }
+    EXPECT_EQ(TovixAlgCoreSonarTrackingFree(ps), 0);
+}
+
+// The stages by their keys: without "sonar.ini" every stage is made and
+// active; an "Activate..." key false leaves its stage made but inactive;
+// an "Enable..." key false does not make it.  A reset keeps the tracks.
+TEST_F(SonarTrackingTest, StagesFollowTheirKeysAndResetKeepsTracks)
+{
+    {
+        MessageCapture messages;
+        tTovixAlgCoreSonarTracking* ps = make();
+        ASSERT_NE(ps, nullptr);
+        ASSERT_NE(ps->psTrackUpdating, nullptr);
+        EXPECT_EQ(ps->psTrackUpdating->bActive, 1);
+        EXPECT_EQ(ps->psTrackExtraction->bActive, 1);
+        EXPECT_EQ(ps->psTrackInitialisation->bActive, 1);
+        EXPECT_EQ(ps->psTrackCancellation->bActive, 1);
+        EXPECT_EQ(ps->psTrackSimulation->bActive, 1);
+        EXPECT_EQ(ps->psTrackUpdating->psGating->bActive, 1);
+        EXPECT_NEAR(ps->fGateThreshold, 11.34f, 1e-6);
+        EXPECT_NEAR(ps->fUnitVolume, 4.18879f, 1e-5);
+        EXPECT_EQ(ps->iContactCapacity, 300);
+        EXPECT_TRUE(messages.contains("Track cancellation module initialization successful.", 0));
+        EXPECT_TRUE(messages.contains("Kalman filter initialization for tracking successful.", 0));
+        std::vector<tData> ping = {at(100.0, 0.0), at(200.0, 0.0), at(300.0, 0.0)};
+        TovixAlgCoreSonarTrackingProcess(ps, ping.data(), 3);
+        const std::string before = describe(ps);
+        EXPECT_EQ(TovixAlgCoreSonarTrackingReset(ps), 0);
+        EXPECT_EQ(describe(ps), before);
+        EXPECT_EQ(ps->piGateOwner[0], -1);
+        EXPECT_EQ(TovixAlgCoreSonarTrackingFree(ps), 0);
+    }
+    {
+        tTovixAlgCoreSonarTracking* ps = make("ActivateTrackCancellation = false\nEnableTrackSimulation = false\n"
+                                              "EnablePDAF-AlgorithmTracking = true\n");
+        ASSERT_NE(ps, nullptr);
+        ASSERT_NE(ps->psTrackCancellation, nullptr);
+        EXPECT_EQ(ps->psTrackCancellation->bActive, 0);
+        EXPECT_EQ(ps->psTrackSimulation, nullptr);
+        EXPECT_EQ(ps->bEnablePdafTracking, 1);
+        // An inactive cancellation keeps a weak list whose history is full.
+        tContact* pc = TovixAlgCoreSonarTrackingGetContact(ps->psTrackList, ps->psMemManagement, 0);
+        pc->iContactNumber = 19;
+        std::vector<tData> ping = {at(100.0, 0.0)};
+        TovixAlgCoreSonarTrackingProcess(ps, ping.data(), 1);
+        EXPECT_EQ(describe(ps), "0:[19,20]");
+        EXPECT_EQ(TovixAlgCoreSonarTrackingFree(ps), 0);
+    }
+    {
+        tTovixAlgCoreSonarTracking* ps = make("EnableTrackCancellation = false\n");
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(ps->psTrackCancellation, nullptr);
+        EXPECT_NE(ps->psTrackExtraction, nullptr);
+        EXPECT_EQ(TovixAlgCoreSonarTrackingFree(ps), 0);
+    }
+}
+
+// Every key of the table read back from a written file: each key gets the
+// value opposite to its default.
+TEST_F(SonarTrackingTest, EveryKeyOfTheTableIsRead)
+{
+    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreSonarTrackingParamTable();
+    std::string text;
+    for (int i = 0; i < psTable->iNumParams; ++i)
+        text += std::string(psTable->psParams[i].pcKey) + " = " + (psTable->psParams[i].dDefault != 0.0 ? "false" : "true") + "\n";
+    // The stages must exist to carry their active flags: keep the enables on.
+    tTovixAlgCoreSonarTracking* psDefaults = make();
+    ASSERT_NE(psDefaults, nullptr);
+    tTovixAlgCoreSonarTracking* ps = make(text);
+    ASSERT_NE(ps, nullptr);
+    for (int i = 0; i < psTable->iNumParams; ++i)
+    {
+        const tTovixAlgCoreParam* pp = &psTable->psParams[i];
+        const T_BOOL* pbGot = static_cast<const T_BOOL*>(TovixAlgCoreParamElementConst(pp, ps, 0, 0));
+        EXPECT_EQ(*pbGot, pp->dDefault != 0.0 ? 0 : 1) << pp->pcKey;
+    }
+    EXPECT_EQ(ps->psTrackUpdating, nullptr);
+    EXPECT_EQ(ps->psTrackSimulation, nullptr);
+    EXPECT_EQ(TovixAlgCoreSonarTrackingFree(ps), 0);
+    EXPECT_EQ(TovixAlgCoreSonarTrackingFree(psDefaults), 0);
+}
+
+}  // namespace
