@@ -12,12 +12,16 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/pal/pal_fill_copy.h"
+#include "core/pal/random.h"
 #include "core/runtime/jobs.h"
+#include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
 #include "core/uwsigpro/sonar.h"
 #include "core/uwsigpro/sonar/track_simulation.h"
 #include "core/uwsigpro/sonar/tracking.h"
@@ -648,6 +652,126 @@ TEST_F(SonarTrackingTest, EveryKeyOfTheTableIsRead)
     EXPECT_EQ(ps->psTrackSimulation, nullptr);
     EXPECT_EQ(TovixAlgCoreSonarTrackingFree(ps), 0);
     EXPECT_EQ(TovixAlgCoreSonarTrackingFree(psDefaults), 0);
+}
+
+}  // namespace
+
+namespace
+{
+
+int g_iSimulationRequests = 0;
+void countRequests(const char* pcText)
+{
+    if (std::strstr(pcText, "Track simulation") != nullptr)
+        ++g_iSimulationRequests;
+}
+
+// Simulated tracks against the closed form of their path laws: nothing
+// before the tab stored laws; then each stored law moves its track over the
+// travel time (|start| / c at the first contact, |previous position| / c +
+// the previous time stamp after it), with the generators' next draws as
+// noise (the same draws made again from the same states), azimuth
+// atan2(y, x), time stamps 1.82 s apart; a track count beyond the stored
+// laws stops at the chain's end; a GUI request every ping.
+TEST_F(SonarTrackingTest, SimulatedTracksFollowTheirPathLaws)
+{
+    tTovixAlgCoreSonarTracking* ps = make();
+    ASSERT_NE(ps, nullptr);
+    tTovixAlgCoreSonarTrackSimulation* psSim = ps->psTrackSimulation;
+    ASSERT_NE(psSim, nullptr);
+    int iLaws = 0;
+    for (const tTovixAlgCoreSonarTrackSimulationPathLaw* pl = psSim->psPathLaws; pl != nullptr; pl = pl->psNext)
+        ++iLaws;
+    EXPECT_EQ(iLaws, 10);
+    // The generators go back to where they were (other tests may follow in
+    // this process).
+    const uint32_t uGaussian = TovixPalGetRandomGaussianState(), uUniform = TovixPalGetRandomUniformState();
+    g_iSimulationRequests = 0;
+    TovixAlgCoreSetGuiRequestReceiver(&countRequests);
+    TovixAlgCoreSonarTrackingProcess(ps, nullptr, 0);
+    EXPECT_EQ(describe(ps), "0:[]");  // no laws stored yet
+    EXPECT_EQ(g_iSimulationRequests, 1);
+
+    tTovixAlgCoreSonarTrackSimulationPathLaw laws[2] = {};
+    laws[0].fStartPosX = 100.0f;
+    laws[0].fStartPosY = 200.0f;
+    laws[0].fStartVelX = 1.0f;
+    laws[0].fStartVelY = -2.0f;
+    laws[0].fAccX = 0.1f;
+    laws[0].fAccZ = 0.05f;
+    laws[1].fStartPosX = -50.0f;
+    laws[1].fStartPosY = 30.0f;
+    laws[1].fStartPosZ = 10.0f;
+    laws[1].fAccY = 0.2f;
+    ASSERT_TRUE(TovixAlgCoreSonarTrackSimulationStorePathLaw(psSim, 0, &laws[0]));
+    ASSERT_TRUE(TovixAlgCoreSonarTrackSimulationStorePathLaw(psSim, 1, &laws[1]));
+    EXPECT_FALSE(TovixAlgCoreSonarTrackSimulationStorePathLaw(psSim, 10, &laws[0]));
+    TovixAlgCoreFieldStore(&psSim->iNumSimulatedTracks, 12);  // more than stored
+    TovixAlgCoreFieldStore(&psSim->bPathLawsSet, 1);
+
+    double prev[2][4] = {};  // previous position and time stamp per track
+    for (int p = 0; p < 3; ++p)
+    {
+        SCOPED_TRACE(p);
+        TovixPalSetRandomGaussianState(1234u + uint32_t(p));
+        TovixPalSetRandomUniformState(777u + uint32_t(p));
+        double g[6], u[2];
+        for (int i = 0; i < 2; ++i)
+        {
+            for (int k = 0; k < 3; ++k)
+                g[3 * i + k] = TovixPalGetRandomGaussian();
+        }
+        for (int i = 0; i < 2; ++i)
+            u[i] = TovixPalGetRandomUniform();
+        TovixPalSetRandomGaussianState(1234u + uint32_t(p));
+        TovixPalSetRandomUniformState(777u + uint32_t(p));
+        // The draws interleave per track (three normal, one uniform): the
+        // two generators are separate, so the order between them is free.
+        TovixAlgCoreSonarTrackingProcess(ps, nullptr, 0);
+        EXPECT_EQ(psSim->iPingTracks, 2);
+        for (int i = 0; i < 2; ++i)
+        {
+            const tTovixAlgCoreSonarTrackSimulationPathLaw& L = laws[i];
+            const double p0[3] = {L.fStartPosX, L.fStartPosY, L.fStartPosZ};
+            const double v0[3] = {L.fStartVelX, L.fStartVelY, L.fStartVelZ};
+            const double a0[3] = {L.fAccX, L.fAccY, L.fAccZ};
+            const double t = p == 0 ? std::sqrt(p0[0] * p0[0] + p0[1] * p0[1] + p0[2] * p0[2]) / 1500.0
+                                    : std::sqrt(prev[i][0] * prev[i][0] + prev[i][1] * prev[i][1] +
+                                                prev[i][2] * prev[i][2]) / 1500.0 + prev[i][3];
+            const tContact* pc = listAt(ps, i)->psLastContact;
+            ASSERT_NE(pc, nullptr);
+            EXPECT_EQ(pc->iContactNumber, p);
+            EXPECT_NEAR(pc->fTravelTime, t, 1e-5);
+            EXPECT_NEAR(pc->fTimeStamp, 1.82 * (p + 1), 1e-5);
+            const double want[3] = {p0[0] + v0[0] * t + a0[0] * t * t / 2 + g[3 * i],
+                                    p0[1] + v0[1] * t + a0[1] * t * t / 2 + g[3 * i + 1],
+                                    p0[2] + v0[2] * t + a0[2] * t * t / 2 + g[3 * i + 2]};
+            EXPECT_NEAR(pc->fPosX, want[0], 1e-4);
+            EXPECT_NEAR(pc->fPosY, want[1], 1e-4);
+            EXPECT_NEAR(pc->fPosZ, want[2], 1e-4);
+            const double r = std::sqrt(want[0] * want[0] + want[1] * want[1] + want[2] * want[2]);
+            EXPECT_NEAR(pc->fRange, r, 1e-4);
+            EXPECT_NEAR(pc->fAzimuth, std::atan2(want[1], want[0]) / kRad, 1e-4);
+            EXPECT_NEAR(pc->fElevation, std::acos(want[2] / r) / kRad, 1e-4);
+            EXPECT_NEAR(pc->fVelX, v0[0] + a0[0] * t, 1e-5);
+            EXPECT_NEAR(pc->fVelY, v0[1] + a0[1] * t, 1e-5);
+            EXPECT_NEAR(pc->fVelZ, v0[2] + a0[2] * t, 1e-5);
+            EXPECT_EQ(pc->fAccZ, float(a0[2]));
+            EXPECT_NEAR(pc->fWeight, u[i], 1e-7);
+            EXPECT_EQ(pc->ppfStateCovariance[0][0], 0.0f);
+            prev[i][0] = pc->fPosX;
+            prev[i][1] = pc->fPosY;
+            prev[i][2] = pc->fPosZ;
+            prev[i][3] = pc->fTimeStamp;
+        }
+    }
+    // Law 0 lies at 63 degrees from the x axis (atan2(y, x)), not at 27.
+    EXPECT_NEAR(listAt(ps, 0)->psFirstContact->fAzimuth, 63.4, 0.5);
+    EXPECT_EQ(g_iSimulationRequests, 4);
+    TovixAlgCoreSetGuiRequestReceiver(nullptr);
+    TovixPalSetRandomGaussianState(uGaussian);
+    TovixPalSetRandomUniformState(uUniform);
+    EXPECT_EQ(TovixAlgCoreSonarTrackingFree(ps), 0);
 }
 
 }  // namespace

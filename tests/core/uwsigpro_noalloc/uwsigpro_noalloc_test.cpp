@@ -18,6 +18,10 @@
 #include "core/uwsigpro/sonar/cca.h"
 #include "core/uwsigpro/sonar/cfar.h"
 #include "core/uwsigpro/sonar/detection.h"
+#include "core/uwsigpro/sonar/track_simulation.h"
+#include "core/uwsigpro/sonar/tracking.h"
+#include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
 #include "core/uwsigpro/uwsigpro.h"
 
 #include "alloc_counter.h"
@@ -349,4 +353,71 @@ TEST_F(UwsigproNoAlloc, FamilyFrameAllocatesNothing)
         EXPECT_GT(ps->psSonar->iProcessCount, 200);
         EXPECT_EQ(TovixAlgCoreUwsigproFree(ps), 0);
     }
+}
+
+// The tracking over 200 pings: three moving targets and 20 clutter
+// contacts per ping with simulated tracks on two path laws, then pings of
+// 300 free contacts without updating until the store's pool is full (its refusal said once,
+// with the message clock standing still, before counting): nothing
+// allocated, no memory block made or given back.
+// A message clock that stands still (and is not 0, "never"): a limiter
+// holds back everything after its first message.
+int64_t stillMessageClock()
+{
+    return 1;
+}
+
+TEST_F(UwsigproNoAlloc, SonarTrackingAllocatesNothing)
+{
+    tTovixAlgCoreSonarTracking* ps = TovixAlgCoreSonarTrackingInit(psRoot, psProfiler, 64, 44100.0f);
+    ASSERT_NE(ps, nullptr);
+    tTovixAlgCoreSonarTrackSimulationPathLaw law = {};
+    law.fStartPosX = 200.0f;
+    law.fStartVelY = 1.0f;
+    ASSERT_TRUE(TovixAlgCoreSonarTrackSimulationStorePathLaw(ps->psTrackSimulation, 0, &law));
+    law.fStartPosX = -100.0f;
+    ASSERT_TRUE(TovixAlgCoreSonarTrackSimulationStorePathLaw(ps->psTrackSimulation, 1, &law));
+    TovixAlgCoreFieldStore(&ps->psTrackSimulation->bPathLawsSet, 1);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> range(20.0f, 500.0f), azimuth(-60.0f, 60.0f);
+    std::vector<tTovixAlgCoreSonarContactData> contacts(300);
+    auto ping = [&](int p, int n, bool bTargets) {
+        for (int j = 0; j < n; ++j)
+        {
+            contacts[size_t(j)] = tTovixAlgCoreSonarContactData();
+            contacts[size_t(j)].fRange = range(rng);
+            contacts[size_t(j)].fAzimuth = azimuth(rng);
+            contacts[size_t(j)].fElevation = 90.0f;
+        }
+        if (bTargets)
+            for (int t = 0; t < 3; ++t)
+            {
+                contacts[size_t(t)].fRange = 100.0f + 100.0f * t + 0.5f * p;
+                contacts[size_t(t)].fAzimuth = -30.0f + 30.0f * t;
+            }
+        TovixAlgCoreSonarTrackingProcess(ps, contacts.data(), n);
+    };
+    ping(0, 23, true);
+    TovixAlgCoreMessageSetClock(&stillMessageClock);
+    const long lBefore = tovixTestAllocations();
+    const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
+    for (int p = 1; p < 200; ++p)
+        ping(p, 23, true);
+    EXPECT_EQ(tovixTestAllocations(), lBefore);
+    EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
+    EXPECT_GT(TovixAlgCoreSonarTrackingCountLists(ps->psTrackList), 3);
+    // Fill the pool (no updating: every contact is free and opens tracks):
+    // the first refusal is said (allocating its message).
+    TovixAlgCoreFieldStore(&ps->psTrackUpdating->bActive, 0);
+    int p = 200;
+    while (ps->psTrackList->psPool->iRefused == 0 && p < 400)
+        ping(p++, 300, false);
+    ASSERT_GT(ps->psTrackList->psPool->iRefused, 0);
+    const long lFull = tovixTestAllocations();
+    for (int k = 0; k < 20; ++k)
+        ping(p++, 300, false);
+    EXPECT_EQ(tovixTestAllocations(), lFull);
+    EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
+    TovixAlgCoreMessageSetClock(nullptr);
+    EXPECT_EQ(TovixAlgCoreSonarTrackingFree(ps), 0);
 }
