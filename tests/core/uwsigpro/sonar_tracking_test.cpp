@@ -775,3 +775,83 @@ TEST_F(SonarTrackingTest, SimulatedTracksFollowTheirPathLaws)
 }
 
 }  // namespace
+
+namespace
+{
+
+// The sonar's switches of its tracking: "EnableTracking" false makes no
+// tracking and no track copies; "ActivateTracking" false makes it but the
+// job leaves the store alone until the flag is set again (a GUI write,
+// read at the next submission).
+TEST_F(SonarTrackingTest, SonarSwitchesItsTracking)
+{
+    Scenario s;
+    s.iPings = 3;
+    s.contacts.assign(3, std::vector<tData>{at(100.0, 0.0), at(200.0, 0.0), at(300.0, 0.0)});
+    const std::string base = "EnableMainControlUnit = false\nEnableMultichannelCorrelation = false\n"
+                             "EnableSignalGeneration = false\nEnableTransmitBeamformer = false\n"
+                             "EnableOutputNormalization = false\nEnableDetection = true\nEnableCfar = false\n"
+                             "EnableCca = false\n";
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        bool bMade;
+        bool bActive;
+    };
+    const Case cases[] = {
+        {"enabled and active", "EnableTracking = true\n", true, true},
+        {"inactive", "EnableTracking = true\nActivateTracking = false\n", true, false},
+        {"disabled", "EnableTracking = false\n", false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        writeConfigFile("sonar.ini", base + c.text);
+        tTovixAlgCoreSonar* ps = TovixAlgCoreSonarInit(psRoot, psRootProfiler, 64, 44100.0f, 2, 2, 0.0f);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(ps->psTracking != nullptr, c.bMade);
+        EXPECT_EQ(ps->bTrackingActive != 0, c.bActive);
+        Feeder feeder;
+        feeder.psScenario = &s;
+        TovixAlgCoreSonarSetDetectionStage(ps, Feeder::stage, &feeder);
+        auto ping = [ps] {
+            ps->iDetectionFrameIndex = ps->iDetectionFrames - 1;
+            TovixAlgCoreSonarSubmitDetectionJob(ps);
+            TovixAlgCoreSonarWaitForDetection(ps);
+        };
+        ping();
+        const tTovixAlgCoreSonarDetectionSet* psSet = TovixAlgCoreSonarAcquireDetectionSet(ps);
+        ASSERT_NE(psSet, nullptr);
+        EXPECT_EQ(psSet->psTracks != nullptr, c.bMade);
+        EXPECT_EQ(psSet->iNumTracks, c.bActive ? 2 : (c.bMade ? 1 : 0));  // "0:[0,1] 1:[0]" or the empty list 0
+        TovixAlgCoreSonarReleaseDetectionSet(ps, psSet);
+        if (c.bMade && !c.bActive)
+        {
+            TovixAlgCoreFieldStore(&ps->bTrackingActive, 1);
+            ping();
+            EXPECT_EQ(TovixAlgCoreSonarTrackingCountLists(ps->psTracking->psTrackList), 2);
+        }
+        EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
+    }
+}
+
+// "No track list or contacts available." is said when the contacts stop
+// coming, once, not for every quiet ping nor before any contact came.
+TEST_F(SonarTrackingTest, QuietPingsAreSaidOnce)
+{
+    MessageCapture messages;
+    tTovixAlgCoreSonarTracking* ps = make();
+    ASSERT_NE(ps, nullptr);
+    TovixAlgCoreSonarTrackingProcess(ps, nullptr, 0);
+    EXPECT_EQ(messages.count("No track list or contacts available."), 0);
+    std::vector<tData> ping = {at(100.0, 0.0)};
+    TovixAlgCoreSonarTrackingProcess(ps, ping.data(), 1);
+    for (int p = 0; p < 5; ++p)
+        TovixAlgCoreSonarTrackingProcess(ps, ping.data(), 0);
+    EXPECT_EQ(messages.count("No track list or contacts available.", 1), 1);
+    EXPECT_EQ(ps->iPingsWithoutContacts, 6);
+    EXPECT_EQ(TovixAlgCoreSonarTrackingFree(ps), 0);
+}
+
+}  // namespace
