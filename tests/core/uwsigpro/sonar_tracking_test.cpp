@@ -855,3 +855,35 @@ TEST_F(SonarTrackingTest, QuietPingsAreSaidOnce)
 }
 
 }  // namespace
+
+namespace
+{
+
+// Two tracks side by side (lists 0 and 1, the last list 2 elsewhere): the
+// contact between them goes to list 0 alone; list 1 is not offered it
+// (its pure prediction, weight 0) and it opens no track, though list 0's
+// number leaves its iTrackNumber at 0.
+TEST_F(SonarTrackingTest, AContactListZeroTookIsNotOfferedAgain)
+{
+    tTovixAlgCoreSonarTracking* ps = make();
+    ASSERT_NE(ps, nullptr);
+    const double xs[] = {100.0, 101.0, 400.0};
+    for (int l = 0; l < 3; ++l)
+    {
+        tContact* pc = TovixAlgCoreSonarTrackingGetContact(ps->psTrackList, ps->psMemManagement, l);
+        pc->fPosX = float(xs[l]);
+        for (int i = 0; i < 9; ++i)
+            pc->ppfStateCovariance[i][i] = 1.0f;
+    }
+    std::vector<tData> ping = {at(100.5, 0.0)};
+    TovixAlgCoreSonarTrackingProcess(ps, ping.data(), 1);
+    EXPECT_EQ(ps->piGateOwner[0], 0);
+    EXPECT_EQ(ping[0].iTrackNumber, 0);
+    EXPECT_GT(listAt(ps, 0)->psLastContact->fWeight, 0.0f);
+    EXPECT_EQ(listAt(ps, 1)->psLastContact->fWeight, 0.0f);
+    EXPECT_EQ(listAt(ps, 1)->psLastContact->fPosX, 101.0f);
+    EXPECT_EQ(describe(ps), "0:[0,1] 1:[0,1] 2:[0]");  // no list opened, nothing joined list 0 twice
+    EXPECT_EQ(TovixAlgCoreSonarTrackingFree(ps), 0);
+}
+
+}  // namespace
