@@ -6,6 +6,8 @@
 //                             cells along range), display map, connected-
 //                             component contacts, tracking, the published
 //                             set with its track copy
+//   BM_SonarJobFull/<type>    the whole job at P_fa 5e-3: up to 300
+//                             contacts a ping, hundreds of tracks
 //   BM_SonarCfarOnly/<type>   the same job with the CCA and the tracking off
 //   BM_SonarCca               the contact generation alone on the detection
 //                             map the type-0 CFAR made (P_fa 1e-2: hundreds
@@ -153,6 +155,14 @@ void BM_SonarJob(benchmark::State& state)
     runJob(state, std::string(kBase) + "EnableCca = true\nEnableTracking = true\n");
 }
 BENCHMARK(BM_SonarJob)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+// The same with P_fa 5e-3: the CCA (nearly) fills its 300 contacts every
+// ping (types 0, 1, 5) and the store holds some 350 to 400 tracks.
+void BM_SonarJobFull(benchmark::State& state)
+{
+    runJob(state, std::string(kBase) + "EnableCca = true\nEnableTracking = true\nDetCfarFalseAlarmRate = 0.005\n");
+}
+BENCHMARK(BM_SonarJobFull)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 void BM_SonarCfarOnly(benchmark::State& state)
 {
