@@ -14,15 +14,13 @@
 #include <limits>
 
 #include "app/widgets/bound_controls.h"
-#include "app/widgets/overview_page.h"
 #include "core/medsigpro/loc_posest.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/shared_field.h"
+#include "gui/medsigpro/loc_overview.h"
 
 namespace
 {
-
-const int kPosestNarrowThreshold = 1325;
 
 // A resizable scroll area filling the tab; its inner grid takes the group
 // boxes side by side (column stretches 20, 40, 40, 40), top-aligned.
@@ -47,28 +45,6 @@ QGroupBox* posestGroup(QGridLayout* pPage, const QString& title, int iColumn)
     QGroupBox* pGroup = new QGroupBox(title, pPage->parentWidget());
     pPage->addWidget(pGroup, 0, iColumn, Qt::AlignTop);
     return pGroup;
-}
-
-// A block with its "On" box in the next column, bound to the module's
-// bActive when the module exists (unbound and disabled otherwise).
-void posestBlock(TabAlgoStructureCommonOverviewGui* o, const QString& wide, const QString& narrow, bool bExists,
-                 QWidget* pPage, T_BOOL* pbFlag, double x, double y, double w, double h)
-{
-    o->addPushButton(o, wide, narrow, bExists, pPage, x, y, 0, 0, w, h);
-    TovixGuiCommonOverviewCheckBox* pBox =
-        o->addCheckBox(o, bExists ? pbFlag : nullptr, x + 1, y, 0, 0, QObject::tr("On"), QString());
-    if (!bExists && pBox != nullptr)
-        pBox->setEnabled(false);
-}
-
-void posestArrow(TabAlgoStructureCommonOverviewGui* o, double x1, double y1, double x2, double y2)
-{
-    o->addConnector(0, 6, x1, y1, 0, 0, x2, y2, 0, 0, true);
-}
-
-void posestLine(TabAlgoStructureCommonOverviewGui* o, double x1, double y1, double x2, double y2)
-{
-    o->addConnector(x1 == x2 ? 1 : 0, 8, x1, y1, 0, 0, x2, y2, 0, 0, true);
 }
 
 // A check box's state as the combination's slots store it: 0 or 2 (the
@@ -296,7 +272,7 @@ void TabAlgoStructureTovixMedsigproLocPosest::buildOverview()
 {
     tTovixAlgCoreMedsigproLocPosest* ps = m_ps;
     TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(3, 3, m_pTabs, QString(), this, nullptr);
-    o->setNarrowWidthThreshold(kPosestNarrowThreshold);
+    o->setNarrowWidthThreshold(kLocNarrowThreshold);
     m_pOverview = o;
     const bool bAcf = ps->bAcfEnabled && ps->psAcf != nullptr;
     const bool bMf = ps->bMatchedfiltEnabled && ps->psMatchedfilt != nullptr;
@@ -304,50 +280,49 @@ void TabAlgoStructureTovixMedsigproLocPosest::buildOverview()
     const bool bBf = ps->bBeamformerEnabled && ps->psBeamformer != nullptr;
     const bool bMn = ps->bMinnormEnabled && ps->psMinnorm != nullptr;
     const bool bComb = ps->bCombEnabled && ps->psComb != nullptr;
-    posestBlock(o, tr("Auto-\n correlation"), tr("Acf."), bAcf, m_pAcf, bAcf ? &ps->psAcf->bActive : nullptr, 0, 0, 1,
-                1);
-    posestBlock(o, tr("Matched\n filter"), tr("MF"), bMf, m_pMatchedfilt,
-                bMf ? &ps->psMatchedfilt->bActive : nullptr, 0, 2, 1, 1);
-    posestBlock(o, tr("MUSIC"), tr("Mu."), bMusic, nullptr, bMusic ? &ps->psMusic->bActive : nullptr, 2, 0, 1, 1);
-    posestBlock(o, tr("Beamformer"), tr("Beamf."), bBf, nullptr, bBf ? &ps->psBeamformer->bActive : nullptr, 2, 2, 1,
-                1);
-    posestBlock(o, tr("Minimum\n norm"), tr("Minnorm"), bMn, m_pMinnorm, bMn ? &ps->psMinnorm->bActive : nullptr, 2,
-                4, 1, 1);
-    posestBlock(o, tr("Combination"), tr("Comb."), bComb, m_pComb, bComb ? &ps->psComb->bActive : nullptr, 4, 0, 1,
-                5);
+    // Each module's "On" box is bound only where the module exists.
+    locOverviewBlock(o, tr("Auto-\n correlation"), tr("Acf."), bAcf, m_pAcf, bAcf ? &ps->psAcf->bActive : nullptr, 0,
+                     0, 1, 1);
+    locOverviewBlock(o, tr("Matched\n filter"), tr("MF"), bMf, m_pMatchedfilt,
+                     bMf ? &ps->psMatchedfilt->bActive : nullptr, 0, 2, 1, 1);
+    locOverviewBlock(o, tr("MUSIC"), tr("Mu."), bMusic, nullptr, bMusic ? &ps->psMusic->bActive : nullptr, 2, 0, 1,
+                     1);
+    locOverviewBlock(o, tr("Beamformer"), tr("Beamf."), bBf, nullptr, bBf ? &ps->psBeamformer->bActive : nullptr, 2,
+                     2, 1, 1);
+    locOverviewBlock(o, tr("Minimum\n norm"), tr("Minnorm"), bMn, m_pMinnorm,
+                     bMn ? &ps->psMinnorm->bActive : nullptr, 2, 4, 1, 1);
+    locOverviewBlock(o, tr("Combination"), tr("Comb."), bComb, m_pComb, bComb ? &ps->psComb->bActive : nullptr, 4,
+                     0, 1, 5);
 
-    o->addLabel(tr("Enh. medical"), tr("Enh. med."), Qt::AlignTop | Qt::AlignHCenter, -1, 0.5, 0, 0);
-    o->addLabel(tr("input signals"), tr("i. sig."), Qt::AlignBottom | Qt::AlignHCenter, -1, 0.5, 0, 0);
-    o->addLabel(tr("Excitation"), tr("Exc."), Qt::AlignTop | Qt::AlignHCenter, -1, 2.75, 0, 0);
-    o->addLabel(tr("input signals"), tr("i. sig."), Qt::AlignBottom | Qt::AlignHCenter, -1, 2.75, 0, 0);
-    o->addLabel(tr("Raw estimated"), tr("Raw est."), Qt::AlignTop | Qt::AlignHCenter, 5.5, 2.5, 0, 0);
-    o->addLabel(tr("position and orientation"), tr("pos. & ori."), Qt::AlignBottom | Qt::AlignHCenter, 5.5, 2.5, 0,
-                0);
+    locOverviewLabels(o, tr("Enh. medical"), tr("Enh. med."), tr("input signals"), tr("i. sig."), -1, 0.5);
+    locOverviewLabels(o, tr("Excitation"), tr("Exc."), tr("input signals"), tr("i. sig."), -1, 2.75);
+    locOverviewLabels(o, tr("Raw estimated"), tr("Raw est."), tr("position and orientation"), tr("pos. & ori."), 5.5,
+                      2.5);
 
     // The sensor input into the autocorrelation and the matched filter.
-    posestArrow(o, -1, 0.5, 0, 0.5);
-    posestLine(o, -0.5, 0.5, -0.5, 2.25);
-    posestArrow(o, -0.5, 2.25, 0, 2.25);
+    locOverviewArrow(o, -1, 0.5, 0, 0.5);
+    locOverviewLine(o, -0.5, 0.5, -0.5, 2.25);
+    locOverviewArrow(o, -0.5, 2.25, 0, 2.25);
     // The excitation input into the matched filter.
-    posestArrow(o, -1, 2.75, 0, 2.75);
+    locOverviewArrow(o, -1, 2.75, 0, 2.75);
     // The autocorrelation into MUSIC and the beamformer.
-    posestLine(o, 1, 0.5, 1.5, 0.5);
-    posestLine(o, 1.5, 0.3, 1.5, 2.2);
-    posestArrow(o, 1.5, 0.3, 2, 0.3);
-    posestArrow(o, 1.5, 2.2, 2, 2.2);
+    locOverviewLine(o, 1, 0.5, 1.5, 0.5);
+    locOverviewLine(o, 1.5, 0.3, 1.5, 2.2);
+    locOverviewArrow(o, 1.5, 0.3, 2, 0.3);
+    locOverviewArrow(o, 1.5, 2.2, 2, 2.2);
     // The matched filter into the minimum norm.
-    posestLine(o, 1, 2.5, 1.5, 2.5);
-    posestLine(o, 1.5, 2.5, 1.5, 4.2);
-    posestArrow(o, 1.5, 4.2, 2, 4.2);
+    locOverviewLine(o, 1, 2.5, 1.5, 2.5);
+    locOverviewLine(o, 1.5, 2.5, 1.5, 4.2);
+    locOverviewArrow(o, 1.5, 4.2, 2, 4.2);
     // The lead field into the minimum norm, MUSIC and the beamformer.
-    posestArrow(o, -1, 4.8, 2, 4.8);
-    posestLine(o, 1.7, 0.8, 1.7, 4.8);
-    posestArrow(o, 1.7, 0.8, 2, 0.8);
-    posestArrow(o, 1.7, 2.8, 2, 2.8);
+    locOverviewArrow(o, -1, 4.8, 2, 4.8);
+    locOverviewLine(o, 1.7, 0.8, 1.7, 4.8);
+    locOverviewArrow(o, 1.7, 0.8, 2, 0.8);
+    locOverviewArrow(o, 1.7, 2.8, 2, 2.8);
     // The estimators into the combination, the combination to the output.
     for (double y : {0.5, 2.5, 4.5})
-        posestArrow(o, 3, y, 4, y);
-    posestArrow(o, 5, 2.5, 6, 2.5);
+        locOverviewArrow(o, 3, y, 4, y);
+    locOverviewArrow(o, 5, 2.5, 6, 2.5);
     o->updateConnectorGeometry();
     o->updateConnectorJunctions();
 }

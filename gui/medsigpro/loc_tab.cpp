@@ -12,7 +12,6 @@
 #include <cmath>
 
 #include "app/widgets/bound_controls.h"
-#include "app/widgets/overview_page.h"
 #include "core/common/biquad.h"
 #include "core/medsigpro/loc_arraygeometry.h"
 #include "core/medsigpro/loc_bpsrc.h"
@@ -22,13 +21,12 @@
 #include "gui/common/equalizer_fir.h"
 #include "gui/common/filterbank.h"
 #include "gui/common/sigsel.h"
+#include "gui/medsigpro/loc_overview.h"
 #include "gui/medsigpro/loc_posest_tab.h"
 #include "plotter/plot_biquad_src.h"
 
 namespace
 {
-
-const int kLocNarrowThreshold = 1325;
 
 QLabel* locGridLabel(const QString& qText, QWidget* pParent)
 {
@@ -54,36 +52,6 @@ QGridLayout* locScrolledGrid(QWidget* pTab)
     QGridLayout* pGrid = new QGridLayout(pInner);
     pScroll->setWidget(pInner);
     return pGrid;
-}
-
-// A block with its "On" box in the next column, bound to the flag when the
-// sub-module exists and the flag means something (unbound and disabled
-// otherwise).
-void locBlock(TabAlgoStructureCommonOverviewGui* o, const QString& wide, const QString& narrow, QWidget* pPage,
-              T_BOOL* pbFlag, double x, double y, double w, double h)
-{
-    o->addPushButton(o, wide, narrow, pPage != nullptr, pPage, x, y, 0, 0, w, h);
-    T_BOOL* pbBound = pPage != nullptr ? pbFlag : nullptr;
-    TovixGuiCommonOverviewCheckBox* pBox = o->addCheckBox(o, pbBound, x + 1, y, 0, 0, QObject::tr("On"), QString());
-    if (pbBound == nullptr && pBox != nullptr)
-        pBox->setEnabled(false);
-}
-
-void locArrow(TabAlgoStructureCommonOverviewGui* o, double x1, double y1, double x2, double y2)
-{
-    o->addConnector(0, 6, x1, y1, 0, 0, x2, y2, 0, 0, true);
-}
-
-void locLine(TabAlgoStructureCommonOverviewGui* o, double x1, double y1, double x2, double y2)
-{
-    o->addConnector(x1 == x2 ? 1 : 0, 8, x1, y1, 0, 0, x2, y2, 0, 0, true);
-}
-
-void locLabels(TabAlgoStructureCommonOverviewGui* o, const QString& topWide, const QString& topNarrow,
-               const QString& bottomWide, const QString& bottomNarrow, double x, double y)
-{
-    o->addLabel(topWide, topNarrow, Qt::AlignTop | Qt::AlignHCenter, x, y, 0, 0);
-    o->addLabel(bottomWide, bottomNarrow, Qt::AlignBottom | Qt::AlignHCenter, x, y, 0, 0);
 }
 
 }  // namespace
@@ -359,40 +327,53 @@ void TabAlgoStructureTovixMedsigproLoc::buildOverview()
     TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(5, 3, m_pTabs, QString(), this, nullptr);
     o->setNarrowWidthThreshold(kLocNarrowThreshold);
     m_pOverview = o;
-    locLabels(o, tr("Enh. medical"), tr("Enh. med."), tr("input signals"), tr("i. sig."), -1, 0.5);
-    locLabels(o, tr("Excitation"), tr("Exc."), tr("input signals"), tr("i. sig."), -1, 2.5);
-    locBlock(o, tr("Signal\n selection"), tr("sigsel"), m_pSigsel, ps->psSigsel != nullptr ? &ps->psSigsel->bActive : nullptr,
-             0, 0, 1, 1);
-    locBlock(o, tr("Equalizer"), tr("Eq."), m_pEqualizer,
-             ps->psEqualizer != nullptr ? &ps->psEqualizer->bActive : nullptr, 2, 0, 1, 1);
+    locOverviewLabels(o, tr("Enh. medical"), tr("Enh. med."), tr("input signals"), tr("i. sig."), -1, 0.5);
+    locOverviewLabels(o, tr("Excitation"), tr("Exc."), tr("input signals"), tr("i. sig."), -1, 2.5);
+    struct Block
+    {
+        const char* pcWide;
+        const char* pcNarrow;
+        QWidget* pPage;
+        T_BOOL* pbFlag;
+        double x, y, h;
+    };
     // The conversion runs whenever it exists and the geometry is read once at
     // init: their switches would change nothing, so their boxes stay off.
-    locBlock(o, tr("Bandpass\n sample rate\n conversion"), tr("BP\n SRC."), m_pBpsrc, nullptr, 4, 0, 1, 3);
-    locBlock(o, tr("Array\n geometry"), tr("Array"), m_pArraygeometry, nullptr, 4, 4, 1, 1);
-    locBlock(o, tr("Position\n est."), tr("Posest."), m_pPosest, ps->psPosest != nullptr ? &ps->psPosest->bActive : nullptr,
-             6, 0, 1, 1);
-    locBlock(o, tr("Signal\n analysis"), tr("Sigana"), m_pSigana, ps->psSigana != nullptr ? &ps->psSigana->bActive : nullptr,
-             6, 2, 1, 1);
-    locLabels(o, tr("Raw estimated"), tr("Raw est."), tr("position and orientation"), tr("pos. & ori."), 7.5, 0.5);
-    locBlock(o, tr("Kalman\n filter"), tr("Kalman"), m_pKalman, ps->psKalman != nullptr ? &ps->psKalman->bActive : nullptr,
-             8, 0, 1, 1);
+    const Block aBlocks[] = {
+        {QT_TR_NOOP("Signal\n selection"), QT_TR_NOOP("sigsel"), m_pSigsel,
+         m_pSigsel != nullptr ? &ps->psSigsel->bActive : nullptr, 0, 0, 1},
+        {QT_TR_NOOP("Equalizer"), QT_TR_NOOP("Eq."), m_pEqualizer,
+         m_pEqualizer != nullptr ? &ps->psEqualizer->bActive : nullptr, 2, 0, 1},
+        {QT_TR_NOOP("Bandpass\n sample rate\n conversion"), QT_TR_NOOP("BP\n SRC."), m_pBpsrc, nullptr, 4, 0, 3},
+        {QT_TR_NOOP("Array\n geometry"), QT_TR_NOOP("Array"), m_pArraygeometry, nullptr, 4, 4, 1},
+        {QT_TR_NOOP("Position\n est."), QT_TR_NOOP("Posest."), m_pPosest,
+         m_pPosest != nullptr ? &ps->psPosest->bActive : nullptr, 6, 0, 1},
+        {QT_TR_NOOP("Signal\n analysis"), QT_TR_NOOP("Sigana"), m_pSigana,
+         m_pSigana != nullptr ? &ps->psSigana->bActive : nullptr, 6, 2, 1},
+        {QT_TR_NOOP("Kalman\n filter"), QT_TR_NOOP("Kalman"), m_pKalman,
+         m_pKalman != nullptr ? &ps->psKalman->bActive : nullptr, 8, 0, 1},
+    };
+    for (const Block& b : aBlocks)
+        locOverviewBlock(o, tr(b.pcWide), tr(b.pcNarrow), b.pPage != nullptr, b.pPage, b.pbFlag, b.x, b.y, 1, b.h);
+    locOverviewLabels(o, tr("Raw estimated"), tr("Raw est."), tr("position and orientation"), tr("pos. & ori."), 7.5,
+                      0.5);
 
     // Medical input through selection and equaliser into the conversion,
     // the excitation into the conversion.
-    locArrow(o, -1, 0.5, 0, 0.5);
-    locArrow(o, 1, 0.5, 2, 0.5);
-    locArrow(o, 3, 0.5, 4, 0.5);
-    locArrow(o, -1, 2.5, 4, 2.5);
+    locOverviewArrow(o, -1, 0.5, 0, 0.5);
+    locOverviewArrow(o, 1, 0.5, 2, 0.5);
+    locOverviewArrow(o, 3, 0.5, 4, 0.5);
+    locOverviewArrow(o, -1, 2.5, 4, 2.5);
     // The conversion into the position estimation and the analysis.
-    locArrow(o, 5, 0.5, 6, 0.5);
-    locArrow(o, 5, 2.5, 6, 2.5);
+    locOverviewArrow(o, 5, 0.5, 6, 0.5);
+    locOverviewArrow(o, 5, 2.5, 6, 2.5);
     // The array geometry up to the position estimation.
-    locLine(o, 5, 4.5, 5.5, 4.5);
-    locLine(o, 5.5, 0.8, 5.5, 4.5);
-    locArrow(o, 5.5, 0.8, 6, 0.8);
+    locOverviewLine(o, 5, 4.5, 5.5, 4.5);
+    locOverviewLine(o, 5.5, 0.8, 5.5, 4.5);
+    locOverviewArrow(o, 5.5, 0.8, 6, 0.8);
     // The raw estimates through the Kalman filter to the output.
-    locArrow(o, 7, 0.5, 8, 0.5);
-    locArrow(o, 9, 0.5, 10, 0.5);
+    locOverviewArrow(o, 7, 0.5, 8, 0.5);
+    locOverviewArrow(o, 9, 0.5, 10, 0.5);
     o->updateConnectorGeometry();
     o->updateConnectorJunctions();
 }

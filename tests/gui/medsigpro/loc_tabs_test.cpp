@@ -46,6 +46,7 @@
 #include "gui/medsigpro/loc_posest_tab.h"
 #include "gui/medsigpro/loc_tab.h"
 #include "layout_checks.h"
+#include "overview_test_helpers.h"
 #include "loc_tree_fixture.h"
 #include "plotter/plot_biquad_src.h"
 #include "test_support_gui.h"
@@ -54,41 +55,6 @@ namespace gui_medsigpro_loc_tabs_test {
 
 namespace
 {
-
-QStringList titles(const QTabWidget* pTabs)
-{
-    QStringList list;
-    for (int i = 0; i < pTabs->count(); ++i)
-        list << pTabs->tabText(i);
-    return list;
-}
-
-TovixGuiCommonOverviewPushButton* blockOf(const TabAlgoStructureCommonOverviewGui* o, const QString& text)
-{
-    for (TovixGuiCommonOverviewPushButton* b : o->pushButtons())
-        if (b->qWideText == text)
-            return b;
-    return nullptr;
-}
-
-TovixGuiCommonOverviewCheckBox* boxRightOf(const TabAlgoStructureCommonOverviewGui* o,
-                                           const TovixGuiCommonOverviewPushButton* b)
-{
-    for (TovixGuiCommonOverviewCheckBox* c : o->checkBoxes())
-        if (c->x == b->x1 + 1 && c->y == b->y1)
-            return c;
-    return nullptr;
-}
-
-class FontScope
-{
-public:
-    FontScope() : m_font(QApplication::font()) { QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9)); }
-    ~FontScope() { QApplication::setFont(m_font); }
-
-private:
-    QFont m_font;
-};
 
 const char* const kLocBlocks[] = {"Signal\n selection", "Equalizer",        "Bandpass\n sample rate\n conversion",
                                   "Array\n geometry",   "Position\n est.",  "Signal\n analysis",
@@ -221,21 +187,21 @@ TEST_F(LocTreeTest, PagesPerConfiguration)
         tTovixAlgCoreMedsigproLoc* ps = make(nullptr);
         ASSERT_NE(ps, nullptr);
         TabAlgoStructureTovixMedsigproLoc tab(ps, nullptr, nullptr);
-        EXPECT_EQ(titles(tab.tabs()), QStringList({"Main", "Array geometry"}));
+        EXPECT_EQ(overviewTitles(tab.tabs()), QStringList({"Main", "Array geometry"}));
         EXPECT_EQ(tab.tabs()->currentIndex(), 0);
         EXPECT_EQ(tab.overview()->narrowWidthThreshold(), 1325);
         for (const char* pcBlock : kLocBlocks)
         {
             SCOPED_TRACE(pcBlock);
-            TovixGuiCommonOverviewPushButton* b = blockOf(tab.overview(), QString::fromLatin1(pcBlock));
+            TovixGuiCommonOverviewPushButton* b = overviewBlock(tab.overview(), QString::fromLatin1(pcBlock));
             ASSERT_NE(b, nullptr);
             EXPECT_EQ(b->isEnabled(), std::strcmp(pcBlock, "Array\n geometry") == 0);
-            TovixGuiCommonOverviewCheckBox* c = boxRightOf(tab.overview(), b);
+            TovixGuiCommonOverviewCheckBox* c = overviewBoxRightOf(tab.overview(), b);
             ASSERT_NE(c, nullptr);
             EXPECT_FALSE(c->isEnabled());
             EXPECT_EQ(c->flag(), nullptr);
         }
-        blockOf(tab.overview(), QStringLiteral("Array\n geometry"))->click();
+        overviewBlock(tab.overview(), QStringLiteral("Array\n geometry"))->click();
         EXPECT_EQ(tab.tabs()->currentWidget(), tab.arraygeometryPage());
         tab.handleUpdateRequest(QStringLiteral("Posest.Acf"));  // dropped, nothing happens
     }
@@ -244,7 +210,7 @@ TEST_F(LocTreeTest, PagesPerConfiguration)
         tTovixAlgCoreMedsigproLoc* ps = make(kLocAllOn);
         ASSERT_NE(ps, nullptr);
         TabAlgoStructureTovixMedsigproLoc tab(ps, nullptr, nullptr);
-        EXPECT_EQ(titles(tab.tabs()), QStringList({"Main", "Signal selection", "Equalizer", "Signal analysis",
+        EXPECT_EQ(overviewTitles(tab.tabs()), QStringList({"Main", "Signal selection", "Equalizer", "Signal analysis",
                                                    "Bandpass SRC", "Array geometry", "Position estimation",
                                                    "Kalman filter"}));
         const T_BOOL* const pbExpected[7] = {&ps->psSigsel->bActive, &ps->psEqualizer->bActive, nullptr, nullptr,
@@ -252,32 +218,32 @@ TEST_F(LocTreeTest, PagesPerConfiguration)
         for (int i = 0; i < 7; ++i)
         {
             SCOPED_TRACE(kLocBlocks[i]);
-            TovixGuiCommonOverviewPushButton* b = blockOf(tab.overview(), QString::fromLatin1(kLocBlocks[i]));
+            TovixGuiCommonOverviewPushButton* b = overviewBlock(tab.overview(), QString::fromLatin1(kLocBlocks[i]));
             ASSERT_NE(b, nullptr);
             EXPECT_TRUE(b->isEnabled());
-            TovixGuiCommonOverviewCheckBox* c = boxRightOf(tab.overview(), b);
+            TovixGuiCommonOverviewCheckBox* c = overviewBoxRightOf(tab.overview(), b);
             ASSERT_NE(c, nullptr);
             EXPECT_EQ(c->flag(), pbExpected[i]);
             EXPECT_EQ(c->isEnabled(), pbExpected[i] != nullptr);
         }
-        blockOf(tab.overview(), QStringLiteral("Kalman\n filter"))->click();
+        overviewBlock(tab.overview(), QStringLiteral("Kalman\n filter"))->click();
         EXPECT_EQ(tab.tabs()->currentWidget(), tab.kalmanPage());
         ASSERT_NE(tab.posestPage(), nullptr);
         TabAlgoStructureTovixMedsigproLocPosest* p = tab.posestPage();
-        EXPECT_EQ(titles(p->tabs()),
+        EXPECT_EQ(overviewTitles(p->tabs()),
                   QStringList({"Main", "Autocorrelation", "Matched filter", "Minimum norm", "Combination"}));
         EXPECT_EQ(p->overview()->narrowWidthThreshold(), 1325);
         for (const char* pcBlock : {"MUSIC", "Beamformer"})
         {
-            TovixGuiCommonOverviewPushButton* b = blockOf(p->overview(), QString::fromLatin1(pcBlock));
+            TovixGuiCommonOverviewPushButton* b = overviewBlock(p->overview(), QString::fromLatin1(pcBlock));
             ASSERT_NE(b, nullptr) << pcBlock;
             EXPECT_TRUE(b->isEnabled());
             b->click();
             EXPECT_EQ(p->tabs()->currentIndex(), 0) << pcBlock;  // no page to switch to
         }
-        EXPECT_EQ(boxRightOf(p->overview(), blockOf(p->overview(), QStringLiteral("MUSIC")))->flag(),
+        EXPECT_EQ(overviewBoxRightOf(p->overview(), overviewBlock(p->overview(), QStringLiteral("MUSIC")))->flag(),
                   &ps->psPosest->psMusic->bActive);
-        blockOf(p->overview(), QStringLiteral("Combination"))->click();
+        overviewBlock(p->overview(), QStringLiteral("Combination"))->click();
         EXPECT_EQ(p->tabs()->currentWidget(), p->combPage());
     }
     {
@@ -285,7 +251,7 @@ TEST_F(LocTreeTest, PagesPerConfiguration)
         tTovixAlgCoreMedsigproLoc* ps = make("bPosestEnabled = true\n");
         ASSERT_NE(ps, nullptr);
         TabAlgoStructureTovixMedsigproLocPosest p(ps->psPosest, nullptr, nullptr);
-        EXPECT_EQ(titles(p.tabs()), QStringList({"Main"}));
+        EXPECT_EQ(overviewTitles(p.tabs()), QStringList({"Main"}));
         for (TovixGuiCommonOverviewPushButton* b : p.overview()->pushButtons())
             EXPECT_FALSE(b->isEnabled()) << b->qWideText.toStdString();
         for (TovixGuiCommonOverviewCheckBox* c : p.overview()->checkBoxes())
@@ -468,7 +434,7 @@ TEST_F(LocTreeTest, ConversionEditsReachTheCascade)
 // squeezed controls; pictures for review.
 TEST_F(LocTreeTest, PagesShowNoLayoutFaultAtEitherWidth)
 {
-    FontScope font;
+    OverviewFontScope font;
     tTovixAlgCoreMedsigproLoc* ps = make(kLocAllOn);
     ASSERT_NE(ps, nullptr);
     tTovixAlgCoreMedsigproLocPosest* p = ps->psPosest;

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "ini_changes_fixture.h"
+
 const char kLocAllOn[] =
     "bSigselEnabled = true\nbEqualizerEnabled = true\nbBpsrcEnabled = true\nbSiganaEnabled = true\n"
     "bPosestEnabled = true\nbKalmanEnabled = true\neTargetType = 0\n"
@@ -21,36 +23,7 @@ const char kLocGrid10[] =
 
 std::string locIni(std::initializer_list<std::pair<const char*, const char*>> changes)
 {
-    std::string text;
-    const std::string base = kLocAllOn;
-    std::vector<bool> used(changes.size(), false);
-    size_t start = 0;
-    while (start < base.size())
-    {
-        const size_t end = base.find('\n', start);
-        const std::string line = base.substr(start, end - start);
-        const std::string key = line.substr(0, line.find(' '));
-        bool bReplaced = false;
-        size_t i = 0;
-        for (const auto& c : changes)
-        {
-            if (key == c.first)
-            {
-                text += key + " = " + c.second + "\n";
-                used[i] = true;
-                bReplaced = true;
-            }
-            ++i;
-        }
-        if (!bReplaced)
-            text += line + "\n";
-        start = end + 1;
-    }
-    size_t i = 0;
-    for (const auto& c : changes)
-        if (!used[i++])
-            text += std::string(c.first) + " = " + c.second + "\n";
-    return text;
+    return iniWithChanges(kLocAllOn, changes);
 }
 
 void LocTreeTest::TearDown()
