@@ -47,50 +47,10 @@
 #include "gui/medsigpro/cardio_rwavdet_tab.h"
 #include "gui/medsigpro/cardio_tab.h"
 #include "layout_checks.h"
+#include "overview_test_helpers.h"
 #include "test_support_gui.h"
 
 namespace gui_medsigpro_cardio_tabs_test {
-
-namespace
-{
-
-QStringList titles(const QTabWidget* pTabs)
-{
-    QStringList list;
-    for (int i = 0; i < pTabs->count(); ++i)
-        list << pTabs->tabText(i);
-    return list;
-}
-
-// The block with this wide text (the n-th of them) and its "On" box.
-TovixGuiCommonOverviewPushButton* blockOf(const TabAlgoStructureCommonOverviewGui* o, const QString& text, int n = 0)
-{
-    for (TovixGuiCommonOverviewPushButton* b : o->pushButtons())
-        if (b->qWideText == text && n-- == 0)
-            return b;
-    return nullptr;
-}
-
-TovixGuiCommonOverviewCheckBox* boxRightOf(const TabAlgoStructureCommonOverviewGui* o,
-                                           const TovixGuiCommonOverviewPushButton* b)
-{
-    for (TovixGuiCommonOverviewCheckBox* c : o->checkBoxes())
-        if (c->x == b->x1 + 1 && c->y == b->y1)
-            return c;
-    return nullptr;
-}
-
-class FontScope
-{
-public:
-    FontScope() : m_font(QApplication::font()) { QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9)); }
-    ~FontScope() { QApplication::setFont(m_font); }
-
-private:
-    QFont m_font;
-};
-
-}  // namespace
 
 // The pages of each tab per configuration: the defaults and every switch
 // on; blocks of absent children disabled with their boxes unbound.
@@ -101,20 +61,20 @@ TEST_F(CardioTreeTest, PagesPerConfiguration)
         tTovixAlgCoreCardio* ps = make(nullptr);
         ASSERT_NE(ps, nullptr);
         TabAlgoStructureTovixCardio tab(ps, nullptr, nullptr);
-        EXPECT_EQ(titles(tab.tabs()),
+        EXPECT_EQ(overviewTitles(tab.tabs()),
                   QStringList({"Main", "Input Med signal selection", "Input Mic signal selection",
                                "Signal Selection LspOut", "Signal Selection MedOut", "Cardiologic signal processing"}));
         EXPECT_EQ(tab.tabs()->currentIndex(), 0);
         for (int n = 0; n < 4; ++n)
         {
-            TovixGuiCommonOverviewPushButton* b = blockOf(tab.overview(), "Sample rate\nconversion", n);
+            TovixGuiCommonOverviewPushButton* b = overviewBlock(tab.overview(), "Sample rate\nconversion", n);
             ASSERT_NE(b, nullptr);
             EXPECT_FALSE(b->isEnabled());
-            ASSERT_NE(boxRightOf(tab.overview(), b), nullptr);
-            EXPECT_EQ(boxRightOf(tab.overview(), b)->flag(), nullptr);
+            ASSERT_NE(overviewBoxRightOf(tab.overview(), b), nullptr);
+            EXPECT_EQ(overviewBoxRightOf(tab.overview(), b)->flag(), nullptr);
         }
         ASSERT_NE(tab.sigproPage(), nullptr);
-        EXPECT_EQ(titles(tab.sigproPage()->tabs()), QStringList({"Main"}));
+        EXPECT_EQ(overviewTitles(tab.sigproPage()->tabs()), QStringList({"Main"}));
         EXPECT_EQ(tab.overview()->narrowWidthThreshold(), 1325);
         // Narrow texts below 1325 pixels, wide ones above.
         tab.show();
@@ -138,35 +98,35 @@ TEST_F(CardioTreeTest, PagesPerConfiguration)
         if (ps->bSamplerateconCardioMedOutUpEnabled)
             expected << "SRC for Med out";
         expected << "Cardiologic signal processing";
-        EXPECT_EQ(titles(tab.tabs()), expected);
-        TovixGuiCommonOverviewPushButton* pSrc = blockOf(tab.overview(), "Sample rate\nconversion", 1);
+        EXPECT_EQ(overviewTitles(tab.tabs()), expected);
+        TovixGuiCommonOverviewPushButton* pSrc = overviewBlock(tab.overview(), "Sample rate\nconversion", 1);
         ASSERT_NE(pSrc, nullptr);
         EXPECT_TRUE(pSrc->isEnabled());
-        EXPECT_EQ(boxRightOf(tab.overview(), pSrc)->flag(), &ps->psSrcMedDown->bActiveDown);
+        EXPECT_EQ(overviewBoxRightOf(tab.overview(), pSrc)->flag(), &ps->psSrcMedDown->bActiveDown);
         TabAlgoStructureTovixCardioSigpro* s = tab.sigproPage();
         ASSERT_NE(s, nullptr);
-        EXPECT_EQ(titles(s->tabs()), QStringList({"Main", "Preprocessing", "Feature extraction", "Report"}));
+        EXPECT_EQ(overviewTitles(s->tabs()), QStringList({"Main", "Preprocessing", "Feature extraction", "Report"}));
         ASSERT_NE(s->reportPage(), nullptr);
         EXPECT_EQ(s->reportPage()->nameEdit()->text(), QStringLiteral("Test patient"));
         // The stages this build does not have stay disabled and unbound.
         for (const char* pcText : {"Analysis\nfilterbank", "Feature\ncompen-\nsation", "Pattern\n recognition"})
         {
-            TovixGuiCommonOverviewPushButton* b = blockOf(s->overview(), pcText);
+            TovixGuiCommonOverviewPushButton* b = overviewBlock(s->overview(), pcText);
             ASSERT_NE(b, nullptr) << pcText;
             EXPECT_FALSE(b->isEnabled());
-            EXPECT_EQ(boxRightOf(s->overview(), b)->flag(), nullptr);
+            EXPECT_EQ(overviewBoxRightOf(s->overview(), b)->flag(), nullptr);
         }
-        EXPECT_EQ(titles(s->preproPage()->tabs()), QStringList({"Main", "Detrending", "Highpass filter", "Lowpass filter"}));
+        EXPECT_EQ(overviewTitles(s->preproPage()->tabs()), QStringList({"Main", "Detrending", "Highpass filter", "Lowpass filter"}));
         TabAlgoStructureCardioFeatureextraction* f = s->featureextractionPage();
         ASSERT_NE(f, nullptr);
-        EXPECT_EQ(titles(f->tabs()), QStringList({"Main", "MCG signal selection", "R-wave signal selection",
+        EXPECT_EQ(overviewTitles(f->tabs()), QStringList({"Main", "MCG signal selection", "R-wave signal selection",
                                                   "ECG R wave detection", "Signal averaging", "ECG R wave analysis"}));
-        EXPECT_EQ(titles(f->rwavdetPage()->tabs()),
+        EXPECT_EQ(overviewTitles(f->rwavdetPage()->tabs()),
                   QStringList({"Main", "Threshold", "Adaptive threshold", "Signal selection"}));
-        EXPECT_EQ(titles(f->analysisPage()->tabs()), QStringList({"Main", "RR duration histogram",
+        EXPECT_EQ(overviewTitles(f->analysisPage()->tabs()), QStringList({"Main", "RR duration histogram",
                                                                   "Beats per minute histogram", "Parameter extraction"}));
         // A block opens its page.
-        TovixGuiCommonOverviewPushButton* pAvg = blockOf(f->overview(), "Signal\naveraging");
+        TovixGuiCommonOverviewPushButton* pAvg = overviewBlock(f->overview(), "Signal\naveraging");
         ASSERT_NE(pAvg, nullptr);
         pAvg->click();
         EXPECT_EQ(f->tabs()->currentWidget(), f->averagingPage());
@@ -176,23 +136,23 @@ TEST_F(CardioTreeTest, PagesPerConfiguration)
         tTovixAlgCoreCardio* ps = make(cardioBeatsIni("CardSigProFeatExtbMeSigselEnabled = false\n").c_str());
         ASSERT_NE(ps, nullptr);
         TabAlgoStructureCardioFeatureextraction f(ps->psSigpro->psFeatureextraction, nullptr, nullptr);
-        EXPECT_FALSE(titles(f.tabs()).contains("MCG signal selection"));
-        TovixGuiCommonOverviewPushButton* pMe = blockOf(f.overview(), "Signal\nselection", 1);
+        EXPECT_FALSE(overviewTitles(f.tabs()).contains("MCG signal selection"));
+        TovixGuiCommonOverviewPushButton* pMe = overviewBlock(f.overview(), "Signal\nselection", 1);
         ASSERT_NE(pMe, nullptr);
         EXPECT_FALSE(pMe->isEnabled());
-        EXPECT_EQ(boxRightOf(f.overview(), pMe)->flag(), nullptr);
-        EXPECT_FALSE(boxRightOf(f.overview(), pMe)->isEnabled());
+        EXPECT_EQ(overviewBoxRightOf(f.overview(), pMe)->flag(), nullptr);
+        EXPECT_FALSE(overviewBoxRightOf(f.overview(), pMe)->isEnabled());
         TabAlgoStructureTovixRwavdet* d = f.rwavdetPage();
         ASSERT_NE(d, nullptr);
-        EXPECT_EQ(titles(d->tabs()), QStringList({"Main", "Adaptive threshold"}));
+        EXPECT_EQ(overviewTitles(d->tabs()), QStringList({"Main", "Adaptive threshold"}));
         for (const char* pcText : {"Threshold", "Signal\nselection"})
         {
-            TovixGuiCommonOverviewPushButton* b = blockOf(d->overview(), pcText);
+            TovixGuiCommonOverviewPushButton* b = overviewBlock(d->overview(), pcText);
             ASSERT_NE(b, nullptr);
             EXPECT_FALSE(b->isEnabled());
-            EXPECT_EQ(boxRightOf(d->overview(), b)->flag(), nullptr);
+            EXPECT_EQ(overviewBoxRightOf(d->overview(), b)->flag(), nullptr);
         }
-        EXPECT_EQ(boxRightOf(d->overview(), blockOf(d->overview(), "Adaptive\nthreshold"))->flag(),
+        EXPECT_EQ(overviewBoxRightOf(d->overview(), overviewBlock(d->overview(), "Adaptive\nthreshold"))->flag(),
                   &ps->psSigpro->psFeatureextraction->psRwavdet->psAdaptthresh->bActive);
     }
 }
@@ -241,9 +201,9 @@ TEST_F(CardioTreeTest, ContainerBoxPausesTheContainer)
     tTovixAlgCoreCardio* ps = make(kCardioAllOn);
     ASSERT_NE(ps, nullptr);
     TabAlgoStructureTovixCardio tab(ps, nullptr, nullptr);
-    TovixGuiCommonOverviewPushButton* b = blockOf(tab.overview(), "Cardiologic\nsignal\nprocessing");
+    TovixGuiCommonOverviewPushButton* b = overviewBlock(tab.overview(), "Cardiologic\nsignal\nprocessing");
     ASSERT_NE(b, nullptr);
-    TovixGuiCommonOverviewCheckBox* pOn = boxRightOf(tab.overview(), b);
+    TovixGuiCommonOverviewCheckBox* pOn = overviewBoxRightOf(tab.overview(), b);
     ASSERT_NE(pOn, nullptr);
     EXPECT_EQ(pOn->flag(), &ps->psSigpro->bActive);
     EXPECT_TRUE(pOn->isChecked());
@@ -343,7 +303,7 @@ TEST_F(CardioTreeTest, DetectorPagesDriveTheirFields)
 // for an unticked one; its curve attached only while ticked.
 TEST_F(CardioTreeTest, HrvPageAfterSyntheticBeats)
 {
-    FontScope font;
+    OverviewFontScope font;
     tTovixAlgCoreCardio* ps = make(cardioBeatsIni().c_str());
     ASSERT_NE(ps, nullptr);
     TabAlgoStructureTovixCardio tab(ps, nullptr, nullptr);
@@ -411,7 +371,7 @@ TEST_F(CardioTreeTest, HrvPageAfterSyntheticBeats)
 // or squeezed controls; pictures for review.
 TEST_F(CardioTreeTest, PagesShowNoLayoutFaultAtEitherWidth)
 {
-    FontScope font;
+    OverviewFontScope font;
     tTovixAlgCoreCardio* ps = make(kCardioAllOn);
     ASSERT_NE(ps, nullptr);
     tTovixAlgCoreCardioFeatureextraction* f = ps->psSigpro->psFeatureextraction;

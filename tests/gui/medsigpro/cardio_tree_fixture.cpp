@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "gui/medsigpro/cardio_report_settings.h"
+#include "ini_changes_fixture.h"
 
 const char kCardioAllOn[] =
     "bSamplerateconCardioAuxMicLSPEnabled = true\n"
@@ -17,36 +18,7 @@ const char kCardioAllOn[] =
 
 std::string cardioIni(std::initializer_list<std::pair<const char*, const char*>> changes)
 {
-    std::string text;
-    std::string base = kCardioAllOn;
-    std::vector<bool> used(changes.size(), false);
-    size_t start = 0;
-    while (start < base.size())
-    {
-        const size_t end = base.find('\n', start);
-        const std::string line = base.substr(start, end - start);
-        const std::string key = line.substr(0, line.find(' '));
-        bool bReplaced = false;
-        int i = 0;
-        for (const auto& c : changes)
-        {
-            if (key == c.first)
-            {
-                text += key + " = " + c.second + "\n";
-                used[size_t(i)] = true;
-                bReplaced = true;
-            }
-            ++i;
-        }
-        if (!bReplaced)
-            text += line + "\n";
-        start = end + 1;
-    }
-    int i = 0;
-    for (const auto& c : changes)
-        if (!used[size_t(i++)])
-            text += std::string(c.first) + " = " + c.second + "\n";
-    return text;
+    return iniWithChanges(kCardioAllOn, changes);
 }
 
 std::string cardioBeatsIni(const char* pcMore)
