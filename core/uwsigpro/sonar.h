@@ -45,6 +45,8 @@
 
 struct tTovixAlgCoreCommonDelay;
 struct tTovixAlgCoreSonarDetection;
+struct tTovixAlgCoreSonarSignalGeneration;
+struct tTovixAlgCoreSonarOutputNormalization;
 struct tTovixAlgCoreSonar;
 
 enum
@@ -237,6 +239,8 @@ typedef struct tTovixAlgCoreSonar
     tTovixAlgCoreUwsigproCommonArray* psTxArray;
     struct tTovixAlgCoreCommonDelay* psDelay;
     struct tTovixAlgCoreSonarDetection* psDetection;  // with "EnableDetection"
+    struct tTovixAlgCoreSonarSignalGeneration* psSignalGeneration;  // with "EnableSignalGeneration"
+    struct tTovixAlgCoreSonarOutputNormalization* psOutputNormalization;  // with "EnableOutputNormalization"
 
     // Work buffers.
     tTovixAlgCoreComplex** ppcMicInSpec;      // [hydrophones][bins]
