@@ -25,7 +25,10 @@
 // The children (filterbanks, beamformers, correlation, detection, main
 // control unit, signal generation, tracking, output normalisation) are
 // switched by their "Enable..." keys; those not built yet take the branch of
-// a child that is switched off.  The detection stage of the job can be given
+// a child that is switched off.  The signal generation (with the transmit
+// beamformer) writes the pulse frames ppfGenSignTimeFrame, their spectra and
+// ppcProjSpectra in every processed frame; the output normalisation scales
+// the projector frames of the pulse.  The detection stage of the job can be given
 // by the owner (TovixAlgCoreSonarSetDetectionStage); without one the job
 // runs the detection module (CFAR, display maps, contacts; "EnableDetection",
 // its active flag bDetectionActive), or, when it is switched off, makes the

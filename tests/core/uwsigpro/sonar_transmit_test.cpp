@@ -466,6 +466,23 @@ TEST_F(SonarTxBf, OmniStavesAndSteeringOutsideTheFan)
             EXPECT_EQ(far.data[size_t(p)][size_t(b)].im, edge.data[size_t(p)][size_t(b)].im);
 }
 
+// A fan of 360 degrees at 1 degree holds 361 directions: the tables get
+// that many rows instead of 181, and the last direction is steerable.
+TEST_F(SonarTxBf, FanWiderThanTheGrid)
+{
+    psTx = TovixAlgCoreSonarTransmitBeamformerInit(psRoot, psRootProfiler, psArray, 1, staves, kF, kFs, 16, 8, 5, 64,
+                                                   kBins, 1500.0f, 0.03f, 1.0f, 360.0f, 1, 0, 40);
+    ASSERT_NE(psTx, nullptr);
+    EXPECT_EQ(psTx->iNumSteerDirections, 361);
+    EXPECT_EQ(psTx->iNumGridDirections, 361);
+    TestRows<tTovixAlgCoreComplex> sig(1, kBins, {1.0f, 0.0f}), proj(8, kBins);
+    const T_INT count = 1, dir = 360;
+    TovixAlgCoreSonarTransmitBeamformerProcess(psTx, sig.ptr(), proj.ptr(), &count, &dir, 1);
+    // Direction 360 is +180 degrees, the back of the broadside: delays 0.
+    for (int p = 0; p < 8; ++p)
+        EXPECT_NEAR(proj.data[size_t(p)][30].re, 1.0f, 1e-5f);
+}
+
 // ------------------------------------------------------------ output normalisation
 
 class SonarNormOut : public SonarTransmit
