@@ -748,6 +748,38 @@ TEST_F(SonarTransmitChain, PulseFramesAndProjectorSpectraOfEachPing)
     EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
 }
 
+// Pseudo-omnidirectional mode through the sonar's steering tables: three
+// areas (rows 10, 30, 50) and two signals; every projector spectrum is
+// signal 0 through areas 0 and 2 plus signal 1 through area 1.
+TEST_F(SonarTransmitChain, PseudoOmniThroughTheSteeringTables)
+{
+    tTovixAlgCoreSonar* ps = init("MaximumNumberProcessedSignals = 2\nNumberProcessedSignals = 2\n"
+                                  "SigGenSignal0Type = 1\nSigGenSignal1Type = 2\nTxBfBeamformerType = 2\n");
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(*ps->piActiveSteerCount, 3);
+    TestRows<float> in(16, kF), out(8, kF);
+    for (int c = 0; c < 4; ++c)
+        TovixAlgCoreSonarProcess(ps, in.ptr(), out.ptr());
+    const tTovixAlgCoreSonarTransmitBeamformer* psTx = ps->psSignalGeneration->psTransmitBeamformer;
+    auto mul = [](tTovixAlgCoreComplex a, tTovixAlgCoreComplex b) {
+        return tTovixAlgCoreComplex{a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+    };
+    double worst = 0.0, scale = 0.0;
+    for (int p = 0; p < 8; ++p)
+        for (int b = ps->iLowerBin; b <= ps->iUpperBin; ++b)
+        {
+            const tTovixAlgCoreComplex s0 = ps->ppcGenSignSpecFrame[0][b], s1 = ps->ppcGenSignSpecFrame[1][b];
+            const tTovixAlgCoreComplex a = mul(s0, psTx->pppcArealBf[10][p][b]), m = mul(s1, psTx->pppcArealBf[30][p][b]),
+                                       z = mul(s0, psTx->pppcArealBf[50][p][b]);
+            const double re = double(a.re) + m.re + z.re, im = double(a.im) + m.im + z.im;
+            worst = std::max(worst, std::hypot(ps->ppcProjSpectra[p][b].re - re, ps->ppcProjSpectra[p][b].im - im));
+            scale = std::max(scale, std::hypot(re, im));
+        }
+    EXPECT_GT(scale, 0.1);
+    EXPECT_LT(worst, 1e-5 * scale);
+    EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
+}
+
 TEST_F(SonarTransmitChain, SwitchesOfTheTransmitSide)
 {
     struct Case
