@@ -409,7 +409,9 @@ void TovixAlgCoreSonarSignalFilereaderProcess(tTovixAlgCoreSonarSignalFilereader
         else
         {
             TovixPalSet2DFloatToZero(ps->ppfBufferTime, ps->iNumSignals, F);
-            if (ps->bRewindPending)
+            // A load from the tab holds the reader: the rewind waits for a
+            // later frame rather than touch the channels beside it.
+            if (ps->bRewindPending && __atomic_load_n(&psWav->bLoading, __ATOMIC_SEQ_CST) == 0)
             {
                 TovixAlgCoreCommonWavreaderReset(psWav);
                 for (int i = 0; i < psWav->iNumChannels; ++i)
