@@ -780,6 +780,17 @@ TEST_F(SonarTransmitChain, PseudoOmniThroughTheSteeringTables)
     EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
 }
 
+// A transmit array of three coordinates has no delays: the transmit
+// beamformer, the signal generation and the sonar fail, leaving nothing
+// allocated (checked by the fixture).
+TEST_F(SonarTransmitChain, TransmitArrayWithoutDelaysFailsTheInit)
+{
+    MessageCapture messages;
+    EXPECT_EQ(init("TxBfDimensions = 3\n"), nullptr);
+    EXPECT_TRUE(messages.contains("the element delays of the transmit array cannot be computed", 3)) << messages.dump();
+    EXPECT_TRUE(messages.contains("Signal generation module initialization failed!", 3));
+}
+
 TEST_F(SonarTransmitChain, SwitchesOfTheTransmitSide)
 {
     struct Case
