@@ -2,6 +2,8 @@
 
 #include "core/uwsigpro/sonar/detection.h"
 #include "core/uwsigpro/sonar/tracking.h"
+#include "core/uwsigpro/sonar/output_normalization.h"
+#include "core/uwsigpro/sonar/signal_generation.h"
 
 #include <cmath>
 #include <cstdio>
@@ -691,6 +693,47 @@ void publish(tSonar* ps, const tTovixAlgCoreSonarJobParams* psParams)
     __atomic_store_n(&ps->psPublishedSet, psSet, __ATOMIC_SEQ_CST);
 }
 
+// The signal generation (with its transmit beamformer) and the output
+// normalisation, each when enabled, with their active keys.  0, or 1 when
+// the generation fails (the output normalisation fails silently).
+int initTransmitSide(tSonar* ps, const tTovixAlgCoreConfig* psList)
+{
+    if (ps->bEnableSignalGeneration)
+    {
+        ps->psSignalGeneration = TovixAlgCoreSonarSignalGenerationInit(
+            ps->psMemManagement, ps->psProfiler, psList, ps->bEnableTransmitBeamformer, ps->psTxArray,
+            ps->iBeamformerType, ps->piOmniActiveStave, ps->iFrameshift, ps->fSampleRate, ps->iNumHydrophones,
+            ps->iNumProjectors, ps->iLowerBin, ps->iUpperBin, ps->iNumBins, ps->fSoundVelocity,
+            ps->fInterStaveDistance, ps->iFftSize, ps->iNumberProcessedSignals, ps->peSigType,
+            ps->pfTransmSigBdwdth, ps->pfTransmSigCenterfreq, ps->iPulseSamples, ps->iPulseSamples,
+            ps->fTxBfAngularResolution, ps->fTxBfFanWidth, &ps->fNormalizeValuePerProjector, ps->iTxBfWindowType,
+            ps->iBeamAreaWidth);
+        tTovixAlgCoreSonarSignalGeneration* psGen = ps->psSignalGeneration;
+        TovixAlgCoreMessage(psGen != nullptr ? "Signal generation module initialization successful."
+                                             : "Signal generation module initialization failed!",
+                            psGen != nullptr ? 0 : 3);
+        if (psGen == nullptr)
+            return 1;
+        if (psList != nullptr)
+            TovixAlgCoreParamTableRead(TovixAlgCoreSonarSignalGenerationParamTable(), psGen, "", psList,
+                                       ps->iFrameshift, ps->fSampleRate);
+        ps->bEnableSignalPrototyping = psGen->bPrototypeEnabled;
+        ps->bFileReaderEnabled = psGen->bFileReaderEnabled;
+        ps->bEnableTransmitBeamformer = psGen->bTransmitBeamformerEnabled;
+        TovixAlgCoreSonarInitSteeringTables(ps);
+    }
+    if (ps->bEnableOutputNormalization)
+    {
+        ps->psOutputNormalization = TovixAlgCoreSonarOutputNormalizationInit(
+            ps->psMemManagement, ps->psProfiler, ps->iFrameshift, ps->fSampleRate, ps->iNumberProcessedSignals,
+            ps->iPulseFrames, ps->fOutputHysteresis, ps->fDesiredMaxAmplitude, ps->iNumProjectors);
+        if (ps->psOutputNormalization != nullptr && psList != nullptr)
+            TovixAlgCoreParamTableRead(TovixAlgCoreSonarOutputNormalizationParamTable(), ps->psOutputNormalization,
+                                       "", psList, ps->iFrameshift, ps->fSampleRate);
+    }
+    return 0;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ interfaces
@@ -841,6 +884,8 @@ tTovixAlgCoreSonar* TovixAlgCoreSonarInit(tTovixAlgCoreMemManagement* psMemParen
         }
     }
     if (!bFailed)
+        bFailed = initTransmitSide(ps, psList) != 0;
+    if (!bFailed)
     {
         // Children that exist: the detection step of the job.  Its switch
         // doubles as its active flag until the detection module is built.
@@ -872,10 +917,14 @@ int TovixAlgCoreSonarFree(tTovixAlgCoreSonar* ps)
         return 0;
     waitForJob(ps);
     int iResult = 0;
-    if (ps->psDetection != nullptr && (iResult = TovixAlgCoreSonarDetectionFree(ps->psDetection)) == 0)
+    if ((iResult = TovixAlgCoreSonarSignalGenerationFree(ps->psSignalGeneration)) == 0)
+        ps->psSignalGeneration = nullptr;
+    if (iResult == 0 && ps->psDetection != nullptr && (iResult = TovixAlgCoreSonarDetectionFree(ps->psDetection)) == 0)
         ps->psDetection = nullptr;
     if (iResult == 0 && ps->psTracking != nullptr && (iResult = TovixAlgCoreSonarTrackingFree(ps->psTracking)) == 0)
         ps->psTracking = nullptr;
+    if (iResult == 0 && (iResult = TovixAlgCoreSonarOutputNormalizationFree(ps->psOutputNormalization)) == 0)
+        ps->psOutputNormalization = nullptr;
     if (iResult == 0 && ps->psDelay != nullptr && (iResult = TovixAlgCoreCommonDelayFree(ps->psDelay)) == 0)
         ps->psDelay = nullptr;
     if (iResult == 0 && (iResult = TovixAlgCoreUwsigproCommonArrayParamsFree(ps->psRxArray)) == 0)
@@ -1127,10 +1176,20 @@ void TovixAlgCoreSonarProcess(tTovixAlgCoreSonar* ps, T_FLOAT** ppfIn, T_FLOAT**
         if (ps->bEnableDetection && TovixAlgCoreFieldLoad(&ps->bDetectionActive))
             TovixAlgCoreSonarSubmitDetectionJob(ps);
     }
+    // The pulse frames (zeros after the pulse) and the projector spectra.
+    tTovixAlgCoreSonarSignalGeneration* psGen = ps->psSignalGeneration;
+    if (psGen != nullptr && TovixAlgCoreFieldLoad(&psGen->bActive))
+        TovixAlgCoreSonarSignalGenerationProcess(psGen, ps->psCognitiveParams, ps->ppfGenSignTimeFrame,
+                                                 ps->ppcGenSignSpecFrame, ps->ppcProjSpectra, ps->peSigType,
+                                                 ps->piActiveSteerCount, ps->piActiveSteerDir, ps->iPulseFrames, c,
+                                                 TovixAlgCoreFieldLoad(&ps->iBeamformerType));
     // The hardware delay of the generated frames (the correlation reference).
     TovixAlgCoreCommonDelayProcess(ps->psDelay, ps->ppfGenSignTimeFrame);
     // No synthesis filterbank yet: the projectors stay silent.
     TovixPalSet2DFloatToZero(ppfOut, ps->iNumProjectors, F);
+    tTovixAlgCoreSonarOutputNormalization* psNorm = ps->psOutputNormalization;
+    if (psNorm != nullptr && TovixAlgCoreFieldLoad(&psNorm->bActive))
+        TovixAlgCoreSonarOutputNormalizationProcess(psNorm, c, ppfOut);
     TovixAlgCoreSonarPingCycleAdvance(ps);
 }
 
@@ -1147,6 +1206,11 @@ int TovixAlgCoreSonarReset(tTovixAlgCoreSonar* ps)
     int iResult = ps->psDetection != nullptr ? TovixAlgCoreSonarDetectionReset(ps->psDetection) : 0;
     if (iResult == 0 && ps->psTracking != nullptr)
         iResult = TovixAlgCoreSonarTrackingReset(ps->psTracking);
+    if (iResult == 0 && ps->psSignalGeneration != nullptr)
+        iResult = TovixAlgCoreSonarSignalGenerationReset(ps->psSignalGeneration, ps->iBeamformerType,
+                                                         ps->iBeamAreaWidth);
+    if (iResult == 0 && ps->psOutputNormalization != nullptr)
+        iResult = TovixAlgCoreSonarOutputNormalizationReset(ps->psOutputNormalization);
     if (iResult == 0)
         iResult = TovixAlgCoreCommonDelayReset(ps->psDelay);
     if (iResult != 0)

@@ -28,7 +28,10 @@
 // a child that is switched off.  After the detection the job runs the
 // tracking ("EnableTracking", its active flag bTrackingActive from
 // "ActivateTracking") on the ping's contacts, and each published set
-// carries a copy of the track store.  The detection stage of the job can be given
+// carries a copy of the track store.  The signal generation (with the transmit
+// beamformer) writes the pulse frames ppfGenSignTimeFrame, their spectra and
+// ppcProjSpectra in every processed frame; the output normalisation scales
+// the projector frames of the pulse.  The detection stage of the job can be given
 // by the owner (TovixAlgCoreSonarSetDetectionStage); without one the job
 // runs the detection module (CFAR, display maps, contacts; "EnableDetection",
 // its active flag bDetectionActive), or, when it is switched off, makes the
@@ -49,6 +52,8 @@
 struct tTovixAlgCoreCommonDelay;
 struct tTovixAlgCoreSonarDetection;
 struct tTovixAlgCoreSonarTracking;
+struct tTovixAlgCoreSonarSignalGeneration;
+struct tTovixAlgCoreSonarOutputNormalization;
 struct tTovixAlgCoreSonar;
 
 enum
@@ -250,6 +255,8 @@ typedef struct tTovixAlgCoreSonar
     struct tTovixAlgCoreCommonDelay* psDelay;
     struct tTovixAlgCoreSonarDetection* psDetection;  // with "EnableDetection"
     struct tTovixAlgCoreSonarTracking* psTracking;    // with "EnableTracking"
+    struct tTovixAlgCoreSonarSignalGeneration* psSignalGeneration;  // with "EnableSignalGeneration"
+    struct tTovixAlgCoreSonarOutputNormalization* psOutputNormalization;  // with "EnableOutputNormalization"
 
     // Work buffers.
     tTovixAlgCoreComplex** ppcMicInSpec;      // [hydrophones][bins]

@@ -466,8 +466,14 @@ TEST_F(SonarSkeleton, ReadersTakePublishedSetsWhileJobsRun)
             ++reads;
         }
     });
-    run(0, 5 * 690);
-    fake.waitFinished(5);
+    // Each ping's job ends before the next ping, as at the real frame rate
+    // (frames here run far faster: on a loaded machine a ping would be
+    // dropped and five jobs never finish); the reader runs throughout.
+    for (int p = 0; p < 5; ++p)
+    {
+        run(690 * p, 690 * (p + 1));
+        fake.waitFinished(p + 1);
+    }
     stop = true;
     reader.join();
     EXPECT_EQ(torn.load(), 0);

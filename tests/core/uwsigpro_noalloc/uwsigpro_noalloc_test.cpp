@@ -22,6 +22,7 @@
 #include "core/uwsigpro/sonar/tracking.h"
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
+#include "core/uwsigpro/sonar/signal_generation.h"
 #include "core/uwsigpro/uwsigpro.h"
 
 #include "alloc_counter.h"
@@ -119,6 +120,53 @@ TEST_F(UwsigproNoAlloc, SonarPingCycleAllocatesNothing)
         EXPECT_EQ(ps->iJobsSubmitted, 3);
         EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
         setTovixJobPool(nullptr);
+    }
+}
+
+// The transmit side over two pings in each transmit mode (notch, steered
+// beam, pseudo-omnidirectional, omnidirectional) with pulses of every type,
+// and with the wave-file reader (played, zeroed and rewound after each
+// pulse): nothing allocated on the processing thread.
+TEST_F(UwsigproNoAlloc, SonarTransmitSideAllocatesNothing)
+{
+    // A pulse file of five frames, 16-bit PCM at 44.1 kHz.
+    std::string wav = "RIFF" + littleEndian32(36 + 640) + "WAVEfmt " + littleEndian32(16) +
+                      std::string("\x01\x00\x01\x00", 4) + littleEndian32(44100) + littleEndian32(88200) +
+                      std::string("\x02\x00\x10\x00", 4) + "data" + littleEndian32(640);
+    for (int i = 0; i < 320; ++i)
+        wav += std::string{char(i & 0xff), char(0x10)};
+    writeFileBytes(m_folder + "pulse.wav", wav);
+    const std::string signals =
+        "EnableMainControlUnit = false\nEnableDetection = false\nMaximumNumberProcessedSignals = 7\n"
+        "NumberProcessedSignals = 7\nSigGenSignal0Type = 0\nSigGenSignal1Type = 1\nSigGenSignal2Type = 2\n"
+        "SigGenSignal3Type = 3\nSigGenSignal4Type = 4\nSigGenSignal5Type = 5\nSigGenSignal6Type = 6\n"
+        "TxBfNumberOfBeamAreas = 9\nTxBfSteeringDirectionSignal3 = 30\n";
+    const std::string texts[] = {
+        signals + "TxBfBeamformerType = 0\n", signals + "TxBfBeamformerType = 1\n",
+        signals + "TxBfBeamformerType = 2\n", signals + "TxBfBeamformerType = 3\n",
+        "EnableMainControlUnit = false\nEnableDetection = false\nActivateSignalPrototyping = false\n"
+        "WavreaderFileName0 = " + m_folder + "pulse.wav\n"};
+    for (const std::string& text : texts)
+    {
+        SCOPED_TRACE(text);
+        writeFileBytes(m_folder + "sonar.ini", text);
+        tTovixAlgCoreSonar* ps = TovixAlgCoreSonarInit(psRoot, psProfiler, 64, 44100.0f, 4, 8, 0.0f);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_NE(ps->psSignalGeneration, nullptr);
+        TestRows<float> in(4, 64, 0.25f), out(8, 64);
+        TovixAlgCoreSonarProcess(ps, in.ptr(), out.ptr());
+        const long lBefore = tovixTestThreadAllocations();
+        const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
+        for (int i = 0; i < 2 * ps->iFramesBetweenPings; ++i)
+            TovixAlgCoreSonarProcess(ps, in.ptr(), out.ptr());
+        EXPECT_EQ(tovixTestThreadAllocations(), lBefore);
+        EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
+        if (text.find("pulse.wav") != std::string::npos)
+        {
+            EXPECT_EQ(ps->psSignalGeneration->psFilereader->iRewinds, 2);
+            EXPECT_TRUE(ps->psSignalGeneration->psFilereader->psWavreader->psWaveAbstraction[0].bLoaded);
+        }
+        EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
     }
 }
 
