@@ -172,7 +172,10 @@ void TovixAlgCoreMagsigenhInputspecProcess(tTovixAlgCoreMagsigenhInputspec* ps, 
         else
             TovixPalSet1DFloatToZero(ps->ppfToAna[f], F);
     }
-    TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psFbAna, ps->ppfToAna, ps->ppcSpec);
+    // A filterbank switched off leaves the spectra as they were (zeros from
+    // the start).
+    if (TovixAlgCoreFieldLoad(&ps->psFbAna->bActive))
+        TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psFbAna, ps->ppfToAna, ps->ppcSpec);
     const T_FLOAT fScale = 2.0f / (ps->fWindowSumSquares * ps->fSampleRate);
     const T_FLOAT a = TovixAlgCoreFieldLoad(&ps->fSmoothingConstant);
     for (int f = 0; f < ps->iNumFft; ++f)
