@@ -153,8 +153,6 @@ elif mode == "sysana":
                     amp[c] = a1[scp][c]
                 sine_a[c] = sine_f[c] = ch_a[c] = f32(0)
                 ph[c] = f32(0)
-        for c in range(C):
-            out += [sine_on[c], sine_f[c], sine_a[c], dc_on[c], dc_a[c], ch_on[c], ch_a[c], wav_on[c], amp[c], ph[c]]
         if sc >= S:
             modes[S] = [1] * C
         elif f32(f32(step) * dt) >= times[sc]:
@@ -167,6 +165,8 @@ elif mode == "sysana":
             step = 0
         else:
             step += 1
+        for c in range(C):
+            out += [sine_on[c], sine_f[c], sine_a[c], dc_on[c], dc_a[c], ch_on[c], ch_a[c], wav_on[c], amp[c], ph[c]]
     np.array(out, dtype=np.float32).tofile(sys.argv[3])
     print("ok")
 elif mode == "wav":
