@@ -33,6 +33,8 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM_ARRAY(tSpec, piCenterSubband, "piCenterSubbandCh%d", ps->iNumChannels).range(0, 1 << 24).ownerChecks(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("ME spectrum analyser settings", kSettings);
+// The centre bins, the last entry.
+const int kCentresEntry = TOVIX_MODULE_COUNT(kSettings) - 1;
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 
 const tTovixAlgCoreModuleArray kArrays[] = {
@@ -109,7 +111,7 @@ tTovixAlgCoreMedsigproMesigproSiganaSpec* TovixAlgCoreMedsigproMesigproSiganaSpe
     tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kFileName);
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
     // The centre bins are read after the band width is known.
-    const tTovixAlgCoreParam* psCentres = TovixAlgCoreParamTableFind(&kSettingsTable, "piCenterSubbandCh%d");
+    const tTovixAlgCoreParam* psCentres = &kSettings[kCentresEntry];
     for (int i = 0; i < kSettingsTable.iNumParams; ++i)
         if (&kSettings[i] != psCentres)
             TovixAlgCoreParamRead(&kSettings[i], ps, pcKey, psList, iFrameshift, fSampleRate);

@@ -62,6 +62,8 @@ const tTovixAlgCoreParam kSettings[] = {
         .ownerChecks(checkScenarios).shape(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("ME system analysis settings", kSettings);
+// The scenario count, the last entry.
+const int kScenarioCountEntry = TOVIX_MODULE_COUNT(kSettings) - 1;
 const tTovixAlgCoreParam kScenarios[] = {
     TOVIX_PARAM_TEXTS(tSysana, ppcFileName, "ppcFileNameCh%d", ps->iNumChannels, TOVIX_SYSANA_FILE_NAME_SIZE),
     TOVIX_PARAM_ARRAY(tSysana, pfScenarioTime, "pfScenarioTimeSc%d", ps->iNumScenarios).unit("s"),
@@ -227,8 +229,8 @@ tTovixAlgCoreMedsigproMesigproSysana* TovixAlgCoreMedsigproMesigproSysanaInit(
     ps->ppcModeString = kModeNames;
     ps->iNumModes = TOVIX_SYSANA_NUM_MODES;
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    TovixAlgCoreParamRead(TovixAlgCoreParamTableFind(&kSettingsTable, "iNumScenarios"), ps, kKey, psConfig,
-                          iFrameshift, fSampleRate);
+    // The count first: it sizes the tables.
+    TovixAlgCoreParamRead(&kSettings[kScenarioCountEntry], ps, kKey, psConfig, iFrameshift, fSampleRate);
     const T_FLOAT fFrameTime = T_FLOAT(iFrameshift) / fSampleRate;
     ps->iGuiFrames = int(std::ceil(0.1f / fFrameTime));
     if (ps->iGuiFrames < 1)
