@@ -513,3 +513,59 @@ TEST_F(MesigproSiganaTest, SwitchesAndFailures)
 }
 
 }  // namespace mesigpro_sigana_tests
+
+namespace mesigpro_sigana_tests
+{
+
+// Keys far outside their ranges, words where numbers belong and non-numbers:
+// the ME top with its three analysers still initialises (with the values
+// kept or bounded) and runs frames inside its arrays (ASan and UBSan check).
+TEST_F(MesigproSiganaTest, OutOfRangeKeysKeepEveryFrameInsideItsArrays)
+{
+    const char* const pcCases[] = {
+        "InputspeciNumFft = 99999\nInputspeciNumChAFft = -5\nInputspecfFrequencyAna = 1e30\n"
+        "InputspecppiCenterBinFft0Sub2 = 2147483647\nInputspecpiChannelSelectionFft0 = -2147483648\n",
+        "InputspeciFftOrder = 0\nInputspecfFrequencyAna = nan\nInputspecfSmoothingConstant = 7\n",
+        "InputspeciFftOrder = 3000000\nInputspecfFrequencyAna = -1\nInputspeciNumFft = abc\n",
+        "SiganaSpeciNumSubbandsBW = -5\nSiganaSpeciSubbandCarrier = 2147483647\nSiganaSpeciSubbandSig = -2147483648\n"
+        "SiganaSpecpiCenterSubbandCh1 = -9\nSiganaSpecfThNoiseToSig = inf\nSiganaSpecfSmoothFactorOverTime = nan\n",
+        "SiganaSpeciNumSubbandsBW = 2147483647\n",
+        "SiganaTdAnalysisfDelaySizeInSeconds = 1e9\nSiganaTdAnalysispiChannelCh0 = -7\n"
+        "SiganaTdAnalysispiSpecChannelCh1 = 2147483647\nSiganaTdAnalysisfTimeTillAutotune = -3\n"
+        "SiganaTdAnalysisbAutotune = 1\nSiganaTdAnalysisfTimeSmooth = -1e30\n",
+        "SiganaTdAnalysisfDelaySizeInSeconds = 0\nSiganaTdAnalysisbAutotune = 1\nSiganaTdAnalysisfTargetAmplitude = nan\n",
+        "SysanaiNumScenarios = 100000000\n",
+        "SysanaiNumScenarios = 2\nSysanappiModesSc0Ch0 = \nSysanappiModesSc1Ch1 = RAMPRAMPRAMPRAMPRAMPRAMPRAMPRAMPRAMP\n"
+        "SysanapfScenarioTimeSc0 = nan\nSysanappfAmplitudeStepTimeSc1Ch1 = -inf\nSysanappiModesSc7Ch9 = SINE\n",
+    };
+    for (const char* pcCase : pcCases)
+    {
+        SCOPED_TRACE(pcCase);
+        writeConfigFile("medsigpro_mesigpro.ini",
+                        std::string("iNumMe = 2\niNumModIn = 0\niNumSppIn = 0\niNumModOut = 2\niFftOrder = 512\n"
+                                    "bMEPreproEnabled = 1\nPreprobDemodulationEnabled = 0\n"
+                                    "PreprobGainAndDelayEnabled = 1\nbSignalgeneratorEnabled = 1\n"
+                                    "bSystemAnalysisEnabled = 1\nbSignalAnalysisEnabled = 1\nbInputspecEnabled = 1\n"
+                                    "InputspeciFftOrder = 1024\nSiggeniNumChannelsSinegen = 2\n"
+                                    "SiggeniNumChannelsDcgen = 2\nSiggeniNumChannelsChirpgen = 2\n"
+                                    "SiggeniNumChannelsWaveread = 2\n") +
+                            pcCase);
+        tTovixAlgCoreMedsigproMesigpro* ps =
+            TovixAlgCoreMedsigproMesigproInit(psRoot, psRootProfiler, 16, 1000.0f, 2, 0, 0, 2);
+        ASSERT_NE(ps, nullptr);
+        Rows me(2, 16), none(1, 16), out(2, 16), mod(2, 16);
+        for (int f = 0; f < 120; ++f)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int n = 0; n < 16; ++n)
+                    me.data[c][n] = std::sin(0.3f * float(f * 16 + n) + float(c));
+            TovixAlgCoreMedsigproMesigproProcess(ps, me.rows(), none.rows(), none.rows(), out.rows(), mod.rows());
+        }
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < 16; ++n)
+                EXPECT_TRUE(std::isfinite(mod.data[c][n]));
+        EXPECT_EQ(TovixAlgCoreMedsigproMesigproFree(ps), 0);
+    }
+}
+
+}  // namespace mesigpro_sigana_tests
