@@ -569,3 +569,28 @@ TEST_F(MesigproSiganaTest, OutOfRangeKeysKeepEveryFrameInsideItsArrays)
 }
 
 }  // namespace mesigpro_sigana_tests
+
+namespace mesigpro_sigana_tests
+{
+
+// Without ME channels the analysers exist and run on nothing.
+TEST_F(MesigproSiganaTest, NoMeChannels)
+{
+    writeConfigFile("medsigpro_mesigpro.ini",
+                    "iNumMe = 0\niNumModIn = 0\niNumSppIn = 0\niNumModOut = 1\niFftOrder = 256\n"
+                    "bSignalgeneratorEnabled = 1\nbSystemAnalysisEnabled = 1\nbSignalAnalysisEnabled = 1\n"
+                    "bInputspecEnabled = 1\nInputspeciFftOrder = 256\nSiganaTdAnalysisbAutotune = 1\n"
+                    "SiganaTdAnalysisfTimeTillAutotune = 0.01\n");
+    tTovixAlgCoreMedsigproMesigpro* ps =
+        TovixAlgCoreMedsigproMesigproInit(psRoot, psRootProfiler, 16, 1000.0f, 0, 0, 0, 1);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psSigana, nullptr);
+    ASSERT_NE(ps->psInputspec, nullptr);
+    Rows none(1, 16), mod(1, 16);
+    for (int f = 0; f < 50; ++f)
+        TovixAlgCoreMedsigproMesigproProcess(ps, none.rows(), none.rows(), none.rows(), none.rows(), mod.rows());
+    EXPECT_EQ(TovixAlgCoreMedsigproMesigproReset(ps), 0);
+    EXPECT_EQ(TovixAlgCoreMedsigproMesigproFree(ps), 0);
+}
+
+}  // namespace mesigpro_sigana_tests
