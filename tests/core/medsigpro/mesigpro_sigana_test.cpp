@@ -506,6 +506,19 @@ TEST_F(MesigproSiganaTest, SwitchesAndFailures)
     EXPECT_EQ(ps->pfAmplitudeValues[0], 0.0f);
     EXPECT_EQ(TovixAlgCoreMedsigproMesigproSiganaReset(ps), 0);
     EXPECT_EQ(TovixAlgCoreMedsigproMesigproSiganaFree(ps), 0);
+    // "To Fft" off: the filterbank analyses the zeros of its input buffer,
+    // the low-level noise spectrum of a silent history.
+    writeConfigFile("medsigpro_mesigpro.ini", "SiganabSigselToFftEnabled = 0\n");
+    ps = init(16, 1000.0f, 1, 256);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->ppfToFft, nullptr);
+    std::vector<std::vector<float>> loud(1, std::vector<float>(160, 100.0f));
+    run(ps, loud, 16, [](int) {});
+    for (int n = 0; n < 16; ++n)
+        ASSERT_EQ(ps->ppfToFft[0][n], 0.0f);
+    for (int k = 0; k < ps->iNumBins; ++k)
+        ASSERT_LT(std::hypot(ps->ppcFft[0][k].re, ps->ppcFft[0][k].im), 1e-6f) << k;
+    EXPECT_EQ(TovixAlgCoreMedsigproMesigproSiganaFree(ps), 0);
     // Bad sizes fail with the module's message.
     MessageCapture capture;
     EXPECT_EQ(TovixAlgCoreMedsigproMesigproSiganaInit(psRoot, psRootProfiler, 16, 1000.0f, 1, 0, 256, 100), nullptr);
