@@ -45,7 +45,7 @@ const tTovixAlgCoreModuleType kType =
 
 // Sum and sum of squares of the flat-top window of length N (the analyser's
 // sums when no filterbank gives its window).
-void flatTopSums(tTovixAlgCoreMemManagement* psMem, int N, const T_FLOAT* pfWindow, T_FLOAT* pfS1, T_FLOAT* pfS2)
+void flatTopSums(int N, const T_FLOAT* pfWindow, T_FLOAT* pfS1, T_FLOAT* pfS2)
 {
     double s1 = 0.0, s2 = 0.0;
     if (pfWindow != nullptr)
@@ -66,7 +66,6 @@ void flatTopSums(tTovixAlgCoreMemManagement* psMem, int N, const T_FLOAT* pfWind
             q += 0.5 * a[k] * a[k];
         s2 = q * N;
     }
-    (void)psMem;
     *pfS1 = T_FLOAT(s1);
     *pfS2 = T_FLOAT(s2);
 }
@@ -142,7 +141,7 @@ tTovixAlgCoreMedsigproMesigproSigana* TovixAlgCoreMedsigproMesigproSiganaInit(
     if (!bFailed && ps->bSpecEnabled)
     {
         T_FLOAT fS1 = 0.0f, fS2 = 0.0f;
-        flatTopSums(psMem, iFftOrder, ps->psFbAna != nullptr ? ps->psFbAna->pfWindow : nullptr, &fS1, &fS2);
+        flatTopSums(iFftOrder, ps->psFbAna != nullptr ? ps->psFbAna->pfWindow : nullptr, &fS1, &fS2);
         ps->psSpec = TovixAlgCoreMedsigproMesigproSiganaSpecInit(psMem, ps->psProfiler, "SiganaSpec", iFrameshift,
                                                                  fSampleRate, iNumMe, iFftOrder, iNumBins, fS1, fS2);
         if (ps->psSpec == nullptr)

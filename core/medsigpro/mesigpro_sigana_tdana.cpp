@@ -60,7 +60,7 @@ void historyOf(const tTovixAlgCoreCommonDelay* psDelay, int c, T_FLOAT* pfOut)
 
 void autotune(tTdana* ps, const T_FLOAT* pfSpec, tTovixAlgCoreMedsigproMesigproPreproExtcon* psExtcon)
 {
-    const int C = ps->iNumChannels, L = ps->iMaxLag;
+    const int C = ps->iNumChannels;
     const T_FLOAT fs = ps->fSampleRate;
     const T_FLOAT fTarget = TovixAlgCoreFieldLoad(&ps->fTargetAmplitude);
     TovixAlgCoreFieldStore(&psExtcon->bActive, T_BOOL(1));
@@ -111,7 +111,6 @@ void autotune(tTdana* ps, const T_FLOAT* pfSpec, tTovixAlgCoreMedsigproMesigproP
         psExtcon->pfDelayDiff[i] = ps->pfDelay[i];
         TovixAlgCoreFieldStore(&psExtcon->pbActive[i], bValid);
     }
-    (void)L;
 }
 
 }  // namespace

@@ -86,7 +86,9 @@ TEST_F(InputspecTest, OutOfRangeSelectionsAreReplaced)
         EXPECT_EQ(ps->iNumChAFft, c.iNumChAFft);
         EXPECT_EQ(ps->iNumBinsBand, c.nb);
         if (c.pcMessage != nullptr)
+        {
             EXPECT_TRUE(capture.contains(c.pcMessage, TOVIX_MESSAGE_WARNING)) << capture.dump();
+        }
         // Every band lies inside the spectrum (ASan checks the frames).
         for (int f = 0; f < ps->iNumFft; ++f)
             for (int a = 0; a < ps->iNumChAFft; ++a)

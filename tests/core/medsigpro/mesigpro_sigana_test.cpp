@@ -203,9 +203,13 @@ TEST_F(MesigproSiganaTest, NoiseFloorIgnoresNarrowPeaks)
         const double dRise = ps->ppfSmoothedNoise[0][iPeak] / dBase;
         std::printf("threshold %g: model difference %.1e, floor at the peak %.3f x the flat level\n", dThr, d, dRise);
         if (dThr == 10.0)
+        {
             EXPECT_LT(dRise, 1.25);
+        }
         else
+        {
             EXPECT_GT(dRise, 2.0);
+        }
         EXPECT_EQ(TovixAlgCoreMedsigproMesigproSiganaSpecFree(ps), 0);
     }
 }
@@ -336,7 +340,9 @@ TEST_F(MesigproSiganaTest, AutotuneFiresOnceAtCounter501)
             in.data[0][n] = std::sin(0.2f * float(f * 10 + n));
         TovixAlgCoreMedsigproMesigproSiganaTdanaProcess(ps, in.rows(), &fAmp, psRec);
         if (f == 500)
+        {
             EXPECT_EQ(ps->iAutotuneCounter, 500);
+        }
         if (psRec->bActive)
         {
             iFired = f;

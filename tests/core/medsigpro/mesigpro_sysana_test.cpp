@@ -34,7 +34,9 @@ protected:
     void TearDown() override
     {
         if (psSysana != nullptr)
+        {
             EXPECT_EQ(TovixAlgCoreMedsigproMesigproSysanaFree(psSysana), 0);
+        }
         if (psGen != nullptr)
         {
             EXPECT_EQ(TovixAlgCoreCommonSiggenFreeExternalControl(psGen, psControl), 0);
