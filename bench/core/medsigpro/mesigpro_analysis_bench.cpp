@@ -3,8 +3,9 @@
 //   BM_Inputspec/<iNumFft>/<frameshift>  the input spectrum analyser at
 //                              262144 points (48 kHz, three bands of 300 Hz)
 //                              frame by frame, alternating with iNumFft bare
-//                              fftwf_execute calls of a measured real plan
-//                              of the same size; counters us_per_frame,
+//                              transforms of a measured real plan of the same
+//                              size, each on a signal and spectrum of its own
+//                              (as the analyses have); counters us_per_frame,
 //                              fftw_us and ratio (target <= 1.3) and
 //                              budget_share = time per frame / frame time
 //   BM_MeAnalysis/<frameshift> the ME top at 44.1 kHz with its default FFT
@@ -46,11 +47,17 @@ void BM_Inputspec(benchmark::State& state)
     in.fillNoise(&u, 0.3f);
     tTovixAlgCoreMagsigenhInputspec* ps =
         TovixAlgCoreMagsigenhInputspecInit(config.root(), config.profiler(), "Inputspec", F, fs, 4, 0);
-    float* pfIn = fftwf_alloc_real(size_t(N));
-    fftwf_complex* pcOut = fftwf_alloc_complex(size_t(N / 2 + 1));
-    fftwf_plan p = fftwf_plan_dft_r2c_1d(N, pfIn, pcOut, FFTW_MEASURE);
-    for (int i = 0; i < N; ++i)
-        pfIn[i] = float((i * 7919) % 1000) * 1e-3f - 0.5f;
+    std::vector<float*> pfIns(static_cast<size_t>(iNumFft), nullptr);
+    std::vector<fftwf_complex*> pcOuts(static_cast<size_t>(iNumFft), nullptr);
+    for (int f = 0; f < iNumFft; ++f)
+    {
+        pfIns[size_t(f)] = fftwf_alloc_real(size_t(N));
+        pcOuts[size_t(f)] = fftwf_alloc_complex(size_t(N / 2 + 1));
+    }
+    fftwf_plan p = fftwf_plan_dft_r2c_1d(N, pfIns[0], pcOuts[0], FFTW_MEASURE);
+    for (int f = 0; f < iNumFft; ++f)
+        for (int i = 0; i < N; ++i)
+            pfIns[size_t(f)][i] = float((i * 7919 + f) % 1000) * 1e-3f - 0.5f;
     double dModule = 0.0, dFftw = 0.0;
     benchRunFrames(state, ps != nullptr, [&] {
         // The module's frame and the peer's transforms alternate, so that
@@ -59,8 +66,8 @@ void BM_Inputspec(benchmark::State& state)
         TovixAlgCoreMagsigenhInputspecProcess(ps, in.ptrs.data());
         const auto t1 = std::chrono::steady_clock::now();
         for (int f = 0; f < iNumFft; ++f)
-            fftwf_execute(p);
-        benchmark::DoNotOptimize(pcOut[7][0]);
+            fftwf_execute_dft_r2c(p, pfIns[size_t(f)], pcOuts[size_t(f)]);
+        benchmark::DoNotOptimize(pcOuts[0][7][0]);
         const auto t2 = std::chrono::steady_clock::now();
         dModule += secondsOf(t1 - t0);
         dFftw += secondsOf(t2 - t1);
@@ -71,8 +78,11 @@ void BM_Inputspec(benchmark::State& state)
     state.counters["ratio"] = dFftw > 0.0 ? dModule / dFftw : 0.0;
     state.counters["budget_share"] = dModule / n / (double(F) / fs);
     fftwf_destroy_plan(p);
-    fftwf_free(pfIn);
-    fftwf_free(pcOut);
+    for (int f = 0; f < iNumFft; ++f)
+    {
+        fftwf_free(pfIns[size_t(f)]);
+        fftwf_free(pcOuts[size_t(f)]);
+    }
     TovixAlgCoreMagsigenhInputspecFree(ps);
 }
 BENCHMARK(BM_Inputspec)
