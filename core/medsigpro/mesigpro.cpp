@@ -130,6 +130,18 @@ const char* const kSuccess[kNumChildren] = {
     "Input spectrum analyzer inititialization successful.",
 };
 
+// Carrier channels: the generator's sine channels when it has its sine source.
+int carrierCount(const tMe* ps)
+{
+    return ps->psSiggen != nullptr && ps->psSiggen->bSinegenEnabled ? ps->psSiggen->iNumChannelsSinegen : 0;
+}
+
+bool externalControlComplete(const tTovixAlgCoreCommonSiggenExternalControl* psC)
+{
+    return psC != nullptr && psC->psSingenControl != nullptr && psC->psDcgenControl != nullptr &&
+           psC->psChirpgenControl != nullptr && psC->psWavreaderControl != nullptr;
+}
+
 bool createChild(tMe* ps, const tTovixAlgCoreConfig* psList, int c)
 {
     if (!(ps->*kSwitchOf[c]))
@@ -180,9 +192,23 @@ bool createChild(tMe* ps, const tTovixAlgCoreConfig* psList, int c)
             bCreated = ps->psSiggenExternalControl != nullptr;
         }
         break;
+    case kSysana:
+        ps->psSysana = TovixAlgCoreMedsigproMesigproSysanaInit(psMem, psProf, psList, FL, fsL, ps->iNumMe,
+                                                               ps->psSiggenExternalControl);
+        bCreated = ps->psSysana != nullptr;
+        break;
+    case kSigana:
+        ps->psSigana = TovixAlgCoreMedsigproMesigproSiganaInit(psMem, psProf, FL, fsL, ps->iNumMe, ps->iNumSppIn,
+                                                               ps->iFftOrder, ps->iNumBins);
+        bCreated = ps->psSigana != nullptr;
+        break;
+    case kInputspec:
+        ps->psInputspec = TovixAlgCoreMagsigenhInputspecInit(psMem, psProf, "Inputspec", F, fs, ps->iNumMe,
+                                                             carrierCount(ps));
+        bCreated = ps->psInputspec != nullptr;
+        break;
     default:
-        // Frequency-domain processing, system analysis, control, signal
-        // analysis and the input spectrum analyser are not part of this
+        // Frequency-domain processing and control are not part of this
         // build: switched on, they fail.
         bCreated = false;
         break;
@@ -283,6 +309,17 @@ tTovixAlgCoreMedsigproMesigpro* TovixAlgCoreMedsigproMesigproInit(tTovixAlgCoreM
         return nullptr;
     }
 
+    // The autotune's corrections reach the ME pre-processing's gain and delay.
+    if (ps->psMePrepro != nullptr && ps->psMePrepro->bGainAndDelayEnabled && ps->psSigana != nullptr &&
+        ps->psSigana->psTdana != nullptr)
+    {
+        ps->psPreproExtcon = TovixAlgCoreMedsigproMesigproPreproExtconInit(ps->psMemManagement, ps->iNumMe);
+        if (ps->psPreproExtcon == nullptr)
+        {
+            TovixAlgCoreMedsigproMesigproFree(ps);
+            return nullptr;
+        }
+    }
     if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
     {
         TovixAlgCoreMedsigproMesigproFree(ps);
@@ -299,6 +336,9 @@ void TovixAlgCoreMedsigproMesigproProcess(tTovixAlgCoreMedsigproMesigpro* ps, T_
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int F = ps->iFrameshift, FL = ps->iFrameshiftLow;
     const int M = ps->iNumMe, S = ps->iNumSppIn;
+
+    if (TovixMedsigproChildRuns(&ps->bInputspecEnabled, ps->psInputspec))
+        TovixAlgCoreMagsigenhInputspecProcess(ps->psInputspec, ppfMeIn);
 
     TovixPalCopy2DFloat(ppfMeIn, ps->ppfMeIn, M, F);
     TovixPalCopy2DFloat(ppfModIn, ps->ppfModIn, ps->iNumModIn, F);
@@ -333,12 +373,19 @@ void TovixAlgCoreMedsigproMesigproProcess(tTovixAlgCoreMedsigproMesigpro* ps, T_
     else
         TovixPalCopy2DFloat(ps->ppfMePostproOut, ps->ppfSRCUpOut, M, F);
 
-    // System analysis and control drive the generator here once they are built.
+    if (externalControlComplete(ps->psSiggenExternalControl) &&
+        TovixMedsigproChildRuns(&ps->bSystemAnalysisEnabled, ps->psSysana))
+        TovixAlgCoreMedsigproMesigproSysanaProcess(ps->psSysana, ps->ppfMePreprocessed, ps->psSiggenExternalControl);
+    // The control drives the generator here once it is built.
 
     if (TovixMedsigproChildRuns(&ps->bSignalgeneratorEnabled, ps->psSiggen))
         TovixAlgCoreCommonSiggenProcess(ps->psSiggen, ps->psSiggenExternalControl, ppfModOut);
     else
         TovixPalSet2DFloatToZero(ppfModOut, ps->iNumModOut, F);
+
+    if (TovixMedsigproChildRuns(&ps->bSignalAnalysisEnabled, ps->psSigana))
+        TovixAlgCoreMedsigproMesigproSiganaProcess(ps->psSigana, ps->ppfMePostproOut, ps->ppfSppPreprocessed, nullptr,
+                                                   ps->psPreproExtcon);
 
     TovixPalCopy2DFloat(ps->ppfSRCUpOut, ppfMeOut, M, F);
 }
@@ -363,8 +410,14 @@ int TovixAlgCoreMedsigproMesigproReset(tTovixAlgCoreMedsigproMesigpro* ps)
         iResult = TovixAlgCoreMedsigproMesigproPostproReset(ps->psPostpro);
     if (iResult == 0 && ps->psSiggen != nullptr && ps->bSignalgeneratorEnabled)
         iResult = TovixAlgCoreCommonSiggenReset(ps->psSiggen);
+    if (iResult == 0 && ps->psSysana != nullptr && ps->bSystemAnalysisEnabled)
+        iResult = TovixAlgCoreMedsigproMesigproSysanaReset(ps->psSysana);
     if (ps->psSiggenExternalControl != nullptr)
         TovixAlgCoreCommonSiggenDeactivateExternalControl(ps->psSiggenExternalControl);
+    if (iResult == 0 && ps->psSigana != nullptr && ps->bSignalAnalysisEnabled)
+        iResult = TovixAlgCoreMedsigproMesigproSiganaReset(ps->psSigana);
+    if (iResult == 0 && ps->psInputspec != nullptr && ps->bInputspecEnabled)
+        iResult = TovixAlgCoreMagsigenhInputspecReset(ps->psInputspec);
     return iResult;
 }
 
@@ -384,7 +437,10 @@ int TovixAlgCoreMedsigproMesigproFree(tTovixAlgCoreMedsigproMesigpro* ps)
     TovixMedsigproFreeChild(&iResult, &ps->psSppPrepro, TovixAlgCoreMedsigproMesigproPreproFree);
     TovixMedsigproFreeChild(&iResult, &ps->psPostpro, TovixAlgCoreMedsigproMesigproPostproFree);
     TovixMedsigproFreeChild(&iResult, &ps->psSiggen, TovixAlgCoreCommonSiggenFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psSysana, TovixAlgCoreMedsigproMesigproSysanaFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psSigana, TovixAlgCoreMedsigproMesigproSiganaFree);
     TovixMedsigproFreeChild(&iResult, &ps->psSrcMe, TovixAlgCoreCommonSamplerateconFree);
     TovixMedsigproFreeChild(&iResult, &ps->psSrcSpp, TovixAlgCoreCommonSamplerateconFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psInputspec, TovixAlgCoreMagsigenhInputspecFree);
     return TovixMedsigproFinishFree(&kType, ps, iResult);
 }

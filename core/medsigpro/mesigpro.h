@@ -11,14 +11,16 @@
 // ("bMesigproActive", the channel counts, the ten switches, "iFftOrder",
 // "iDownSampleFactor"); every child reads its section behind its key
 // ("Prepro", "SppPrepro", "Sigpro", "Siggen", "Postpro", "Sigana", "Sysana",
-// "Control", "Inputspec").  Frequency-domain processing, system analysis,
-// control, signal analysis and the input spectrum analyser are not part of
-// this build yet: switched on, they fail with their message (and so does
-// the top's init).
+// "Control", "Inputspec").  Frequency-domain processing and control are not
+// part of this build yet: switched on, they fail with their message (and so
+// does the top's init).
 #include "core/common/sampleratecon.h"
 #include "core/common/siggen.h"
+#include "core/medsigpro/inputspec.h"
 #include "core/medsigpro/mesigpro_postpro.h"
 #include "core/medsigpro/mesigpro_prepro.h"
+#include "core/medsigpro/mesigpro_sigana.h"
+#include "core/medsigpro/mesigpro_sysana.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
@@ -70,11 +72,11 @@ typedef struct tTovixAlgCoreMedsigproMesigpro
     tTovixAlgCoreMedsigproMesigproPrepro* psSppPrepro;
     void* pvSigpro;     // frequency-domain processing (not built yet)
     tTovixAlgCoreMedsigproMesigproPostpro* psPostpro;
-    void* pvSysana;     // system analysis (not built yet)
+    tTovixAlgCoreMedsigproMesigproSysana* psSysana;
     void* pvControl;    // control branch (not built yet)
     tTovixAlgCoreCommonSiggen* psSiggen;
-    void* pvSigana;     // signal analysis (not built yet)
-    void* pvInputspec;  // input spectrum analyser (not built yet)
+    tTovixAlgCoreMedsigproMesigproSigana* psSigana;
+    tTovixAlgCoreMagsigenhInputspec* psInputspec;
 } tTovixAlgCoreMedsigproMesigpro;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreMedsigproMesigproGetType();

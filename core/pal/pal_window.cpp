@@ -4,18 +4,20 @@
 
 namespace {
 
-// Sum of coefficients[k] cos(k x) for the periodic angle x = 2 pi i / N; the
-// angle is formed in double and rounded to float, the cosines are taken in
-// single precision and summed in double.
+// Sum of coefficients[k] cos(k x) for the periodic angle x = 2 pi i / N, all
+// in double and rounded to float once: the flat-top windows' values reach
+// 6.6, where single-precision cosines left errors of 1.6e-6 and more; the
+// window's own rounding stays below 4e-7, and the amplitudes read through it
+// depend on that.
 void cosineSum(T_FLOAT* pfWindow, int iN, const double* pdCoefficients, int iTerms)
 {
     const double twoPi = 6.283185307179586;
     for (int i = 0; i < iN; i++)
     {
-        const T_FLOAT x = static_cast<T_FLOAT>(twoPi * i / iN);
+        const double x = twoPi * i / iN;
         double w = pdCoefficients[0];
         for (int k = 1; k < iTerms; k++)
-            w += pdCoefficients[k] * static_cast<double>(std::cos(static_cast<T_FLOAT>(k) * x));
+            w += pdCoefficients[k] * std::cos(k * x);
         pfWindow[i] = static_cast<T_FLOAT>(w);
     }
 }

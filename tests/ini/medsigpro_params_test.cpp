@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/medsigpro/inputspec.h"
 #include "core/medsigpro/medsigpro.h"
+#include "core/medsigpro/mesigpro_sigana.h"
+#include "core/medsigpro/mesigpro_sysana.h"
 #include "core/medsigpro/opmenhancement.h"
 #include "core/runtime/memman.h"
 #include "ini/ini_param_text.h"
@@ -35,6 +38,14 @@ struct Case
     std::map<std::string, double> fixed;  // switches of children that are not built
 };
 
+// The system analysis with the generator whose external control it drives.
+struct SysanaBench
+{
+    tTovixAlgCoreCommonSiggen* psGen = nullptr;
+    tTovixAlgCoreCommonSiggenExternalControl* psControl = nullptr;
+    tTovixAlgCoreMedsigproMesigproSysana* psSysana = nullptr;
+};
+
 }  // namespace medsigpro_params_test
 
 TEST(IniParamText, MedicalParametersRoundTripThroughTheirFiles)
@@ -54,7 +65,46 @@ TEST(IniParamText, MedicalParametersRoundTripThroughTheirFiles)
     auto freePrepro = [](void* pv) {
         TovixAlgCoreMedsigproMesigproPreproFree(static_cast<tTovixAlgCoreMedsigproMesigproPrepro*>(pv));
     };
+    auto sigana = [psRoot]() -> void* {
+        return TovixAlgCoreMedsigproMesigproSiganaInit(psRoot, nullptr, kMedF, kMedFs, 2, 0, 1024, 513);
+    };
+    auto freeSigana = [](void* pv) {
+        TovixAlgCoreMedsigproMesigproSiganaFree(static_cast<tTovixAlgCoreMedsigproMesigproSigana*>(pv));
+    };
+    auto sysana = [psRoot]() -> void* {
+        SysanaBench* p = new SysanaBench;
+        tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("medsigpro_mesigpro.ini");
+        p->psGen = TovixAlgCoreCommonSiggenInit(psRoot, nullptr, psList, "Siggen", "Signalgenerator", 32, 1000.0f, 2);
+        p->psControl = TovixAlgCoreCommonSiggenInitExternalControl(p->psGen);
+        p->psSysana = TovixAlgCoreMedsigproMesigproSysanaInit(psRoot, nullptr, psList, 32, 1000.0f, 2, p->psControl);
+        TovixAlgCoreConfigFree(psList);
+        return p;
+    };
     const Case cases[] = {
+        {"medsigpro_mesigpro.ini", "Sigana", TovixAlgCoreMedsigproMesigproSiganaGetType(), sigana, self, freeSigana,
+         {{"bFbAnaEnabled", 1}, {"bSpecEnabled", 1}, {"bTdAnalysisEnabled", 1}}},
+        {"medsigpro_mesigpro.ini", "SiganaSpec", TovixAlgCoreMedsigproMesigproSiganaSpecGetType(), sigana,
+         [](void* pv) -> void* { return static_cast<tTovixAlgCoreMedsigproMesigproSigana*>(pv)->psSpec; }, freeSigana,
+         {{"iSubbandCarrier", 3}, {"iSubbandSig", 40}, {"piCenterSubbandCh%d", 60}}},
+        {"medsigpro_mesigpro.ini", "SiganaTdAnalysis", TovixAlgCoreMedsigproMesigproSiganaTdanaGetType(), sigana,
+         [](void* pv) -> void* { return static_cast<tTovixAlgCoreMedsigproMesigproSigana*>(pv)->psTdana; },
+         freeSigana, {{"piSpecChannelCh%d", 1}}},
+        {"medsigpro_mesigpro.ini", "Inputspec", TovixAlgCoreMagsigenhInputspecGetType(),
+         [psRoot]() -> void* {
+             return TovixAlgCoreMagsigenhInputspecInit(psRoot, nullptr, "Inputspec", 256, 48000.0f, 3, 0);
+         },
+         self, [](void* pv) { TovixAlgCoreMagsigenhInputspecFree(static_cast<tTovixAlgCoreMagsigenhInputspec*>(pv)); },
+         {{"piChannelSelectionFft%d", 2}, {"ppiCenterBinFft%dSub%d", 30000}}},
+        {"medsigpro_mesigpro.ini", "Sysana", TovixAlgCoreMedsigproMesigproSysanaGetType(), sysana,
+         [](void* pv) -> void* { return static_cast<SysanaBench*>(pv)->psSysana; },
+         [](void* pv) {
+             SysanaBench* p = static_cast<SysanaBench*>(pv);
+             TovixAlgCoreMedsigproMesigproSysanaFree(p->psSysana);
+             TovixAlgCoreCommonSiggenFreeExternalControl(p->psGen, p->psControl);
+             TovixAlgCoreCommonSiggenFree(p->psGen);
+             delete p;
+         },
+         {}},
         {"medsigpro.ini", "", TovixAlgCoreMedsigproGetType(),
          [psRoot]() -> void* { return TovixAlgCoreMedsigproInit(psRoot, nullptr, kMedF, kMedFs, 1, 2, 1, 2, nullptr); },
          self, [](void* pv) { TovixAlgCoreMedsigproFree(static_cast<tTovixAlgCoreMedsigpro*>(pv)); },

@@ -346,15 +346,14 @@ TEST_F(MesigproTest, AllSwitchesOffPassTheMeInputsBitForBit)
     EXPECT_EQ(TovixAlgCoreMedsigproMesigproFree(ps), 0);
 }
 
-// Children that are not part of this build fail the ME top with their message.
+// Children that are not part of this build fail the ME top with their
+// message; so does the system analysis without the generator it drives.
 TEST_F(MesigproTest, ChildrenNotBuiltFailTheInitWithTheirMessage)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"bSigproEnabled", "Signal processing (ME)  inititialization failed!"},
         {"bSystemAnalysisEnabled", "System analysis (ME) inititialization failed!"},
         {"bControlEnabled", "Control (ME) inititialization failed!"},
-        {"bSignalAnalysisEnabled", "Signal analysis (ME) inititialization failed!"},
-        {"bInputspecEnabled", "Input spectrum analyzer inititialization failed!"},
     };
     for (const auto& c : cases)
     {
