@@ -43,7 +43,7 @@ tTovixAlgCoreCommonInterpolation* TovixAlgCoreCommonInterpolationInit(
     // length would not fit an int (or infinity) is refused, not cast.
     const double dLength = (double(fSpreadMax) + 1.0) * double(iFrameshift);
     if (iFrameshift < 1 || iNumChannels < 1 || iNumSpreads < 1 || iOversampling < 1 || iNumTaps < 2 ||
-        !(fSpreadMin > 0.0f) || !(fSpreadMax >= fSpreadMin) || !(dLength < 1.0e8))
+        !(fSpreadMin > 0.0f) || !(fSpreadMax > 0.0f) || !(dLength < 1.0e8))
     {
         TovixAlgCoreMessage("Interpolation: invalid frameshift, channel, spread, oversampling or tap count.",
                             TOVIX_MESSAGE_ERROR);

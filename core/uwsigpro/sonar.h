@@ -44,7 +44,12 @@
 #include "core/uwsigpro/sonar/contacts.h"
 
 struct tTovixAlgCoreCommonDelay;
+struct tTovixAlgCoreCommonFilterbankSynthesis;
 struct tTovixAlgCoreSonarDetection;
+struct tTovixAlgCoreSonarPreprocFilterbank;
+struct tTovixAlgCoreSonarSynthesisFilterbank;
+struct tTovixAlgCoreSonarReceiveBeamformer;
+struct tTovixAlgCoreSonarMultichannelCorrelation;
 struct tTovixAlgCoreSonar;
 
 enum
@@ -169,6 +174,7 @@ typedef struct tTovixAlgCoreSonar
     T_FLOAT fDesiredMaxAmplitude, fOutputHysteresis;
     // Active flags of the children ("Activate..."), read once a child is built.
     T_BOOL bDetectionActive, bTrackingActive;
+    T_BOOL bActivateReceiveBeamformer, bActivateMultichannelCorrelation;
 
     // Derived at init.
     T_INT iHardwareDelayFrames;          // H
@@ -237,6 +243,12 @@ typedef struct tTovixAlgCoreSonar
     tTovixAlgCoreUwsigproCommonArray* psTxArray;
     struct tTovixAlgCoreCommonDelay* psDelay;
     struct tTovixAlgCoreSonarDetection* psDetection;  // with "EnableDetection"
+    // The receive chain and the projector side's synthesis.
+    struct tTovixAlgCoreSonarPreprocFilterbank* psPreprocFilterbank;      // "ActivatePreprocAndAnalysisFilterbank"
+    struct tTovixAlgCoreSonarReceiveBeamformer* psReceiveBeamformer;     // "EnableReceiveBeamformer"
+    struct tTovixAlgCoreSonarMultichannelCorrelation* psMchCorr;         // "EnableMultichannelCorrelation"
+    struct tTovixAlgCoreSonarSynthesisFilterbank* psSynthesisFilterbank;  // "ActivatePostprocAndAnalysisFilterbank"
+    struct tTovixAlgCoreCommonFilterbankSynthesis* psBeamformerTimeDomain;  // built and freed, not run
 
     // Work buffers.
     tTovixAlgCoreComplex** ppcMicInSpec;      // [hydrophones][bins]
