@@ -656,4 +656,78 @@ TEST_F(SonarReceiveTest, DopplerFactorsAndSpreads)
     }
 }
 
+// The whole receive chain inside the sonar's ping cycle: the numpy scene's
+// echo of one target (16 hydrophones 3 cm apart, a 15 kHz tone of seven
+// frames, three Doppler spreads for -5 .. 5 m/s) summed into the range
+// cells of the detector input.  The chain's latency is calibrated with a
+// target at 20 m; a target at 120 m, +10 degrees, closing at 5 m/s then
+// has its largest cell 100 m further (5880 samples, 202.8 cells of 29) +-1,
+// in beam 35 (+10 degrees) and in the spread of eta(5 m/s).
+TEST_F(SonarReceiveTest, EchoToDetectorInputAtItsCellBeamAndSpread)
+{
+    writeConfigFile("sonar.ini",
+                    "EnableMainControlUnit = false\nEnableTracking = false\nEnableSignalGeneration = false\n"
+                    "EnableDetection = false\nEnableOutputNormalization = false\nMchCorrNumberSpreads = 3\n"
+                    "MchCorrMaxTargetSpeed = 5\nMchCorrMinTargetSpeed = -5\nRxBfUlaInterStaveDistance = 0.03\n");
+    const int H = 16, frames = 460;
+    struct Peak
+    {
+        int spread = -1, cell = -1, beam = -1;
+    };
+    const auto ping = [&](float range, float theta, float speed) {
+        Peak peak;
+        std::ostringstream args;
+        args << "echo " << m_folder << " " << H << " " << R << " " << kFs << " " << frames << " 0.03 " << range << " "
+             << theta << " " << speed << " 1500 15000 7 0.01 21";
+        py(args.str());
+        const std::vector<float> pulse = readRawValues<float>(m_folder + "pulse.f32");
+        const std::vector<float> hyd = readRawValues<float>(m_folder + "hyd.f32");
+        EXPECT_EQ(hyd.size(), size_t(frames * H * R));
+        if (hyd.size() != size_t(frames * H * R))
+            return peak;
+        tTovixAlgCoreSonar* ps = TovixAlgCoreSonarInit(psRoot, psRootProfiler, R, kFs, H, 8, 0.0f);
+        EXPECT_NE(ps, nullptr);
+        if (ps == nullptr)
+            return peak;
+        EXPECT_EQ(ps->iNumBeams, 61);
+        EXPECT_EQ(ps->iPulseFrames, 7);
+        TestRows<float> in(H, R), out(8, R);
+        for (int c = 0; c < frames; ++c)
+        {
+            // What the signal generation would have left in the previous
+            // frame (no hardware delay).
+            for (int n = 0; n < R; ++n)
+            {
+                const int at = (c - 1) * R + n;
+                ps->ppfGenSignTimeFrame[0][n] = at >= 0 && at < int(pulse.size()) ? pulse[size_t(at)] : 0.0f;
+            }
+            for (int e = 0; e < H; ++e)
+                for (int n = 0; n < R; ++n)
+                    in.data[size_t(e)][size_t(n)] = hyd[size_t((c * H + e) * R + n)];
+            TovixAlgCoreSonarProcess(ps, in.ptr(), out.ptr());
+        }
+        float best = -1.0f;
+        for (int s = 0; s < 3; ++s)
+            for (int r = 0; r < ps->iNumRangeCells; ++r)
+                for (int b = 0; b < ps->iNumBeams; ++b)
+                    if (ps->ppppfDetectorInputData[0][s][r][b] > best)
+                    {
+                        best = ps->ppppfDetectorInputData[0][s][r][b];
+                        peak = {s, r, b};
+                    }
+        EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
+        return peak;
+    };
+    const Peak near = ping(20.0f, 10.0f, 0.0f);
+    const Peak far = ping(120.0f, 10.0f, 5.0f);
+    std::printf("20 m: cell %d, beam %d, spread %d; 120 m closing at 5 m/s: cell %d, beam %d, spread %d\n", near.cell,
+                near.beam, near.spread, far.cell, far.beam, far.spread);
+    EXPECT_EQ(near.spread, 1);
+    EXPECT_EQ(near.beam, 35);
+    EXPECT_NEAR(far.cell, near.cell + 5880.0 / 29.0, 1.5);
+    EXPECT_EQ(far.beam, 35);
+    EXPECT_EQ(far.spread, 2);  // the factors descend: eta(-5), about 1, eta(5)
+}
+
+
 }  // namespace sonar_receive

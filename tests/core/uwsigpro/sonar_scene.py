@@ -18,6 +18,14 @@ hydrophone frames on, independently of the C code:
       beams DRES degrees apart centred on broadside, bins K0..K1, the power
       summed over the band and divided by R + 1.
 
+  echo OUT H R FS FRAMES SPACING RANGE THETA SPEED C F0 PULSEFRAMES NOISE SEED
+      One point target RANGE m away at THETA degrees closing at SPEED m/s
+      in front of a linear array of H hydrophones SPACING m apart: the
+      sent pulse (a Tukey-tapered tone of F0 Hz, PULSEFRAMES frames,
+      written to OUT/pulse.f32) comes back 2 RANGE / C s later, compressed
+      by eta = (C - SPEED) / (C + SPEED) (scipy.signal.resample), with
+      white noise of standard deviation NOISE; OUT/hyd.f32 [frames][H][R].
+
   ring OUT R M K0 K1 FRAMES
       The correlator's ring-slot sums, line by line: reads OUT/beam.f32
       [frames][R] (one beam's frames), OUT/ref.f32 [frames][R] (the copy's
@@ -106,6 +114,35 @@ def planewave(out, h, r, fs, frames, array, spacing, theta, window, b, dres, c, 
     power.tofile(out + "/power.f64")
 
 
+def echo(out, h, r, fs, frames, spacing, rng_m, theta, speed, c, f0, pulse_frames, noise, seed):
+    from scipy.signal import resample
+    from scipy.signal.windows import tukey
+    gen = np.random.default_rng(seed)
+    n_pulse = pulse_frames * r
+    t = np.arange(n_pulse) / fs
+    pulse = (np.sin(2 * np.pi * f0 * t) * tukey(n_pulse, 0.2)).astype(np.float32)
+    pulse.tofile(out + "/pulse.f32")
+    eta = (c - speed) / (c + speed)
+    pad = 256
+    padded = np.concatenate([np.zeros(pad), pulse.astype(np.float64), np.zeros(pad)])
+    echo_pulse = resample(padded, int(round(eta * padded.size)))
+    length = frames * r + 4096
+    base = np.zeros(length)
+    start = 2048
+    base[start:start + echo_pulse.size] = echo_pulse
+    delay = 2 * rng_m / c * fs - eta * pad - start  # where the echo's first pulse sample lands, less what is placed
+    pos = positions("ula", h, spacing)
+    u0 = np.array([np.sin(np.radians(theta)), -np.cos(np.radians(theta))])
+    advance = (u0 @ pos) * fs / c
+    spec = np.fft.rfft(base)
+    f = np.arange(spec.size) / length
+    hyd = np.empty((h, frames * r))
+    for e in range(h):
+        x = np.fft.irfft(spec * np.exp(-2j * np.pi * f * (delay - advance[e])), length)
+        hyd[e] = x[:frames * r] + noise * gen.standard_normal(frames * r)
+    hyd.astype(np.float32).reshape(h, frames, r).transpose(1, 0, 2).tofile(out + "/hyd.f32")
+
+
 def ring(out, r, m, k0, k1, frames):
     n = 2 * r
     beam = np.fromfile(out + "/beam.f32", dtype=np.float32).astype(np.float64).reshape(frames, r)
@@ -169,6 +206,9 @@ def main():
     if cmd == "planewave":
         planewave(a[0], int(a[1]), int(a[2]), float(a[3]), int(a[4]), a[5], float(a[6]), float(a[7]), int(a[8]),
                   int(a[9]), float(a[10]), float(a[11]), int(a[12]), int(a[13]), int(a[14]))
+    elif cmd == "echo":
+        echo(a[0], int(a[1]), int(a[2]), float(a[3]), int(a[4]), float(a[5]), float(a[6]), float(a[7]), float(a[8]),
+             float(a[9]), float(a[10]), int(a[11]), float(a[12]), int(a[13]))
     elif cmd == "ring":
         ring(a[0], int(a[1]), int(a[2]), int(a[3]), int(a[4]), int(a[5]))
     elif cmd == "fbsnr":
