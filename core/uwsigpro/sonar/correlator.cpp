@@ -23,7 +23,7 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tCorr, pppfSiggenAnalyBuf, ps->iNumSignals, ps->iNumSpreads, ps->iFftSize),
     TOVIX_MODULE_ARRAY(tCorr, pfSiggenAnalyBufWind, ps->iFftSize),
     TOVIX_MODULE_ARRAY(tCorr, pcSiggenSignal, ps->iNumBins),
-    TOVIX_MODULE_ARRAY(tCorr, pfIfftBuff, ps->iFftSize),
+    TOVIX_MODULE_ARRAY(tCorr, pfIfftBlock, ps->iFftSize + TOVIX_FB_ALIGN_PAD),
     TOVIX_MODULE_ARRAY(tCorr, pfAbsOut, ps->iFrameshift),
     TOVIX_MODULE_ARRAY(tCorr, ppbLocOutWriteIndicatorMatrix, ps->iNumSpreads, ps->iNumBeams),
     TOVIX_MODULE_ARRAY(tCorr, piLocElPos, ps->iNumSignals),
@@ -200,6 +200,7 @@ tTovixAlgCoreSonarCorrelation* TovixAlgCoreSonarCorrelationInit(
         return nullptr;
     }
     TovixPalSet1DFloatToZero(ps->pfSiggenAnalyBufWind, iFftSize);
+    ps->pfIfftBuff = TovixAlgCoreCommonFilterbankAlign64(ps->pfIfftBlock);
     return ps;
 }
 
@@ -262,7 +263,8 @@ void TovixAlgCoreSonarCorrelationProcess(tTovixAlgCoreSonarCorrelation* ps, T_FL
         for (int s = 0; s < S; ++s)
             TovixPalSet1DBoolToValue(ps->ppbLocOutWriteIndicatorMatrix[s], B, 0);
     const int q = d % Q;
-    const T_FLOAT g = bNormalize ? fNormalizeValue : 1.0f;
+    // The inverse transforms run unscaled; their 1/N rides on the factor.
+    const T_FLOAT g = (bNormalize ? fNormalizeValue : 1.0f) / T_FLOAT(N);
     for (int i = 0; i < ps->iNumSignals; ++i)
     {
         const bool bRanked = bRanks && i < iRankCount;
@@ -300,17 +302,17 @@ void TovixAlgCoreSonarCorrelationProcess(tTovixAlgCoreSonarCorrelation* ps, T_FL
                 const tTovixAlgCoreComplex* pcX = ps->ppcBfSignal[b];
                 tTovixAlgCoreComplex* pcSlot = ppppcRing[q][s][b];
                 macBand(pcSlot, ppcRef[M - 1], pcX, k0, k1);
-                TovixAlgCorePalFftInverseReal(ps->psFft, pcSlot, ps->pfIfftBuff);
+                TovixAlgCorePalFftInverseRealUnscaled(ps->psFft, pcSlot, ps->pfIfftBuff);
+                // Without limited correlation the magnitudes go straight out.
+                T_FLOAT* pfAbs = ps->bLimitedCorr ? ps->pfAbsOut : ppppfOut[i][s][b];
                 for (int m = 0; m < R; ++m)
-                    ps->pfAbsOut[m] = std::fabs(ps->pfIfftBuff[m]) * g;
-                if (!ps->bLimitedCorr)
-                    TovixPalCopy1DFloat(ps->pfAbsOut, ppppfOut[i][s][b], R);
-                else if (!ps->ppbLocOutWriteIndicatorMatrix[s][b])
+                    pfAbs[m] = std::fabs(ps->pfIfftBuff[m]) * g;
+                if (ps->bLimitedCorr && !ps->ppbLocOutWriteIndicatorMatrix[s][b])
                 {
                     TovixPalCopy1DFloat(ps->pfAbsOut, ppppfOut[0][s][b], R);
                     ps->ppbLocOutWriteIndicatorMatrix[s][b] = 1;
                 }
-                else
+                else if (ps->bLimitedCorr)
                 {
                     T_FLOAT* pfOut = ppppfOut[0][s][b];
                     for (int m = 0; m < R; ++m)

@@ -57,7 +57,8 @@ typedef struct tTovixAlgCoreSonarCorrelation
     T_FLOAT*** pppfSiggenAnalyBuf;       // [signals][spreads][N] last two frames of each copy
     T_FLOAT* pfSiggenAnalyBufWind;       // [N] zero-padded partition
     tTovixAlgCoreComplex* pcSiggenSignal;  // [bins]
-    T_FLOAT* pfIfftBuff;                 // [N]
+    T_FLOAT* pfIfftBuff;                 // [N] on a 64-byte boundary within pfIfftBlock (the FFT writes it directly)
+    T_FLOAT* pfIfftBlock;                // [N + TOVIX_FB_ALIGN_PAD]
     T_FLOAT* pfAbsOut;                   // [R] magnitude frame of one signal
     T_BOOL** ppbLocOutWriteIndicatorMatrix;  // [spreads][beams] output row 0 written in this call
     T_INT* piLocElPos;                   // [signals] rank of each signal
