@@ -730,4 +730,35 @@ TEST_F(SonarReceiveTest, EchoToDetectorInputAtItsCellBeamAndSpread)
 }
 
 
+// A child of the receive chain that cannot be built fails the sonar's init
+// with its messages, and everything made before it is freed.
+TEST_F(SonarReceiveTest, FailedChildFailsTheInitAndFreesEverything)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        std::vector<const char*> messages;
+    };
+    const Case cases[] = {
+        {"interpolation of one tap", "MchCorrNumSuperimposedSI = 1\n",
+         {"Interpolation inititialization failed!", "Multichannel correlator module inititialization failed!",
+          "Detector module initialization failed!"}},
+        {"receive array in three dimensions", "RxBfDimensions = 3\n",
+         {"Multichannel bf inititialization failed!", "Detector module initialization failed!"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        writeConfigFile("sonar.ini", c.text);
+        const int iRootBytes = psRoot->iOwnBytes;
+        MessageCapture messages;
+        EXPECT_EQ(TovixAlgCoreSonarInit(psRoot, psRootProfiler, R, kFs, 4, 2, 0.0f), nullptr);
+        for (const char* pcMessage : c.messages)
+            EXPECT_TRUE(messages.contains(pcMessage, 3)) << pcMessage << "\n" << messages.dump();
+        EXPECT_EQ(TovixAlgCoreMemmanGetNext(psRoot), nullptr) << "a context was left";
+        EXPECT_EQ(psRoot->iOwnBytes, iRootBytes);
+    }
+}
+
 }  // namespace sonar_receive
