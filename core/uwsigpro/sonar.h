@@ -25,7 +25,10 @@
 // The children (filterbanks, beamformers, correlation, detection, main
 // control unit, signal generation, tracking, output normalisation) are
 // switched by their "Enable..." keys; those not built yet take the branch of
-// a child that is switched off.  The detection stage of the job can be given
+// a child that is switched off.  In a window frame the receive chain runs:
+// analysis filterbank (hydrophone spectra), receive beamformer (beam spectra,
+// beam powers), multichannel correlation (the generated frames, delayed by
+// the hardware delay, are its reference) into ppppfCorrOutputFrame.  The detection stage of the job can be given
 // by the owner (TovixAlgCoreSonarSetDetectionStage); without one the job
 // runs the detection module (CFAR, display maps, contacts; "EnableDetection",
 // its active flag bDetectionActive), or, when it is switched off, makes the
