@@ -555,7 +555,8 @@ TEST_F(SonarCorrelatorTest, RanksAndSectors)
 // Limited correlation with gapless, non-overlapping sectors: row 0 holds,
 // beam by beam, the frame of the signal whose sector it lies in (the
 // unlimited run's), written once; with overlapping sectors the sum; beams
-// outside every sector read zeros.
+// outside every sector read zeros; in pseudo-omni mode each signal serves
+// every third beam area.
 TEST_F(SonarCorrelatorTest, LimitedCorrelationRowZeroFromTheSectorOwners)
 {
     const int B = 61, P = 4, frames = 24;
@@ -577,13 +578,15 @@ TEST_F(SonarCorrelatorTest, LimitedCorrelationRowZeroFromTheSectorOwners)
     {
         const char* name;
         bool gapless, prevent;
+        int type;
+        std::vector<T_INT> steer;  // the active steering table
         // signals correlated on beam b
         std::vector<int> (*owners)(int b);
     };
     const Case cases[] = {
-        {"gapless, no overlap", true, true,
+        {"gapless, no overlap", true, true, 1, {10, 30, 50},
          [](int b) { return std::vector<int>{b <= 20 ? 0 : (b <= 40 ? 1 : 2)}; }},
-        {"plain sectors", false, false,
+        {"plain sectors", false, false, 1, {10, 30, 50},
          [](int b) {
              std::vector<int> v;
              for (int i = 0; i < 3; ++i)
@@ -591,13 +594,16 @@ TEST_F(SonarCorrelatorTest, LimitedCorrelationRowZeroFromTheSectorOwners)
                      v.push_back(i);
              return v;
          }},
+        // Six beam areas of 10 beams; signal i serves areas i and i + 3.
+        {"pseudo-omni, six areas", true, true, 2, {5, 15, 25, 35, 45, 55},
+         [](int b) { return b < 60 ? std::vector<int>{(b / 10) % 3} : std::vector<int>{}; }},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         CorrelatorRun lim = make(B, 3, P, 5, 64, true, c.gapless, c.prevent);
         ASSERT_NE(lim.ps, nullptr);
-        runCorrelator(lim, beams, copies, frames, steer, 3, 1, 20.0f);
+        runCorrelator(lim, beams, copies, frames, c.steer.data(), int(c.steer.size()), c.type, 20.0f);
         for (int d = 0; d < frames; ++d)
             for (int b = 0; b < B; ++b)
             {
