@@ -15,8 +15,12 @@
 //   correlation: gapless sectors as a table of cases, and row 0 made of the
 //   sector owners' frames of an unlimited run;
 // - the multichannel correlation: the Doppler factors and their spreads
-//   (also in descending order), and an echo compressed by eta(10 m/s)
-//   peaking in the spread of that factor.
+//   (also in descending order);
+// - the chain inside the sonar's ping cycle: the scene's echo lands in the
+//   detector input at its range cell (latency calibrated at 20 m), beam and
+//   Doppler spread; 30 random targets at 0 dB per hydrophone are localised
+//   within a cell, an angular step and the right spread (at least 90 %);
+//   a child that cannot be built fails the init and frees everything.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -662,6 +666,62 @@ TEST_F(SonarReceiveTest, DopplerFactorsAndSpreads)
     }
 }
 
+// Largest value of the detector input after one detection window.
+struct Peak
+{
+    int spread = -1, cell = -1, beam = -1;
+};
+
+// One ping of the sonar (configured by the fixture's "sonar.ini") with the
+// given reference pulse and hydrophone frames [frames][H][R].
+Peak pingSonar(tTovixAlgCoreMemManagement* psRoot, tTovixAlgCoreProfiler* psProfiler, const std::vector<float>& pulse,
+               const std::vector<float>& hyd, int H, int frames)
+{
+    Peak peak;
+    EXPECT_EQ(hyd.size(), size_t(frames * H * R));
+    if (hyd.size() != size_t(frames * H * R))
+        return peak;
+    tTovixAlgCoreSonar* ps = TovixAlgCoreSonarInit(psRoot, psProfiler, R, kFs, H, 8, 0.0f);
+    EXPECT_NE(ps, nullptr);
+    if (ps == nullptr)
+        return peak;
+    EXPECT_EQ(ps->iNumBeams, 61);
+    EXPECT_EQ(ps->iPulseFrames, 7);
+    EXPECT_EQ(ps->iDetectionFrames, frames);
+    TestRows<float> in(H, R), out(8, R);
+    for (int c = 0; c < frames; ++c)
+    {
+        // What the signal generation would have left in the previous frame
+        // (no hardware delay).
+        for (int n = 0; n < R; ++n)
+        {
+            const int at = (c - 1) * R + n;
+            ps->ppfGenSignTimeFrame[0][n] = at >= 0 && at < int(pulse.size()) ? pulse[size_t(at)] : 0.0f;
+        }
+        for (int e = 0; e < H; ++e)
+            for (int n = 0; n < R; ++n)
+                in.data[size_t(e)][size_t(n)] = hyd[size_t((c * H + e) * R + n)];
+        TovixAlgCoreSonarProcess(ps, in.ptr(), out.ptr());
+    }
+    float best = -1.0f;
+    for (int s = 0; s < ps->iNumberSpreads; ++s)
+        for (int r = 0; r < ps->iNumRangeCells; ++r)
+            for (int b = 0; b < ps->iNumBeams; ++b)
+                if (ps->ppppfDetectorInputData[0][s][r][b] > best)
+                {
+                    best = ps->ppppfDetectorInputData[0][s][r][b];
+                    peak = {s, r, b};
+                }
+    EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
+    return peak;
+}
+
+// Receive chain only: the signal generation is off and the test leaves the
+// reference pulse where it would.
+const char kReceiveChainIni[] =
+    "EnableMainControlUnit = false\nEnableTracking = false\nEnableSignalGeneration = false\n"
+    "EnableDetection = false\nEnableOutputNormalization = false\nRxBfUlaInterStaveDistance = 0.03\n";
+
 // The whole receive chain inside the sonar's ping cycle: the numpy scene's
 // echo of one target (16 hydrophones 3 cm apart, a 15 kHz tone of seven
 // frames, three Doppler spreads for -5 .. 5 m/s) summed into the range
@@ -671,58 +731,16 @@ TEST_F(SonarReceiveTest, DopplerFactorsAndSpreads)
 // in beam 35 (+10 degrees) and in the spread of eta(5 m/s).
 TEST_F(SonarReceiveTest, EchoToDetectorInputAtItsCellBeamAndSpread)
 {
-    writeConfigFile("sonar.ini",
-                    "EnableMainControlUnit = false\nEnableTracking = false\nEnableSignalGeneration = false\n"
-                    "EnableDetection = false\nEnableOutputNormalization = false\nMchCorrNumberSpreads = 3\n"
-                    "MchCorrMaxTargetSpeed = 5\nMchCorrMinTargetSpeed = -5\nRxBfUlaInterStaveDistance = 0.03\n");
+    writeConfigFile("sonar.ini", std::string(kReceiveChainIni) +
+                                     "MchCorrNumberSpreads = 3\nMchCorrMaxTargetSpeed = 5\nMchCorrMinTargetSpeed = -5\n");
     const int H = 16, frames = 460;
-    struct Peak
-    {
-        int spread = -1, cell = -1, beam = -1;
-    };
     const auto ping = [&](float range, float theta, float speed) {
-        Peak peak;
         std::ostringstream args;
         args << "echo " << m_folder << " " << H << " " << R << " " << kFs << " " << frames << " 0.03 " << range << " "
              << theta << " " << speed << " 1500 15000 7 0.01 21";
         py(args.str());
-        const std::vector<float> pulse = readRawValues<float>(m_folder + "pulse.f32");
-        const std::vector<float> hyd = readRawValues<float>(m_folder + "hyd.f32");
-        EXPECT_EQ(hyd.size(), size_t(frames * H * R));
-        if (hyd.size() != size_t(frames * H * R))
-            return peak;
-        tTovixAlgCoreSonar* ps = TovixAlgCoreSonarInit(psRoot, psRootProfiler, R, kFs, H, 8, 0.0f);
-        EXPECT_NE(ps, nullptr);
-        if (ps == nullptr)
-            return peak;
-        EXPECT_EQ(ps->iNumBeams, 61);
-        EXPECT_EQ(ps->iPulseFrames, 7);
-        TestRows<float> in(H, R), out(8, R);
-        for (int c = 0; c < frames; ++c)
-        {
-            // What the signal generation would have left in the previous
-            // frame (no hardware delay).
-            for (int n = 0; n < R; ++n)
-            {
-                const int at = (c - 1) * R + n;
-                ps->ppfGenSignTimeFrame[0][n] = at >= 0 && at < int(pulse.size()) ? pulse[size_t(at)] : 0.0f;
-            }
-            for (int e = 0; e < H; ++e)
-                for (int n = 0; n < R; ++n)
-                    in.data[size_t(e)][size_t(n)] = hyd[size_t((c * H + e) * R + n)];
-            TovixAlgCoreSonarProcess(ps, in.ptr(), out.ptr());
-        }
-        float best = -1.0f;
-        for (int s = 0; s < 3; ++s)
-            for (int r = 0; r < ps->iNumRangeCells; ++r)
-                for (int b = 0; b < ps->iNumBeams; ++b)
-                    if (ps->ppppfDetectorInputData[0][s][r][b] > best)
-                    {
-                        best = ps->ppppfDetectorInputData[0][s][r][b];
-                        peak = {s, r, b};
-                    }
-        EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
-        return peak;
+        return pingSonar(psRoot, psRootProfiler, readRawValues<float>(m_folder + "pulse.f32"),
+                         readRawValues<float>(m_folder + "hyd.f32"), H, frames);
     };
     const Peak near = ping(20.0f, 10.0f, 0.0f);
     const Peak far = ping(120.0f, 10.0f, 5.0f);
@@ -735,6 +753,62 @@ TEST_F(SonarReceiveTest, EchoToDetectorInputAtItsCellBeamAndSpread)
     EXPECT_EQ(far.spread, 2);  // the factors descend: eta(-5), about 1, eta(5)
 }
 
+// Localisation of random targets (20 .. 480 m, -55 .. 55 degrees, -8 .. 8
+// m/s; 0 dB per hydrophone against the echo's tone) by the receive chain
+// with five spreads for -8 .. 8 m/s: range error in cells against the
+// latency calibrated at 20 m, direction error in degrees, the share in the
+// spread nearest the target's Doppler factor, printed; at least 90 % must lie
+// within a cell and an angular step and in the right spread (30 targets
+// keep the test short; the seed is fixed).
+TEST_F(SonarReceiveTest, LocalisationOfRandomTargets)
+{
+    writeConfigFile("sonar.ini", std::string(kReceiveChainIni) +
+                                     "MchCorrNumberSpreads = 5\nMchCorrMaxTargetSpeed = 8\nMchCorrMinTargetSpeed = -8\n");
+    const int H = 16, frames = 460, count = 30;
+    std::ostringstream calib;
+    calib << "echo " << m_folder << " " << H << " " << R << " " << kFs << " " << frames << " 0.03 20 0 0 1500 15000 7 "
+          << "0.01 3";
+    py(calib.str());
+    const Peak near = pingSonar(psRoot, psRootProfiler, readRawValues<float>(m_folder + "pulse.f32"),
+                                readRawValues<float>(m_folder + "hyd.f32"), H, frames);
+    ASSERT_EQ(near.beam, 30);
+    std::ostringstream args;
+    args << "echoes " << m_folder << " " << count << " " << H << " " << R << " " << kFs << " " << frames
+         << " 0.03 1500 15000 7 0.707 17";
+    py(args.str());
+    const std::vector<float> pulse = readRawValues<float>(m_folder + "pulse.f32");
+    std::istringstream truth(readFileBytes(m_folder + "truth.txt"));
+    const double c = 1500.0;
+    const auto eta = [c](double v) { return (c - v) / (c + v); };
+    double sumRange = 0.0, sumAzimuth = 0.0;
+    int rightSpread = 0, within = 0;
+    for (int k = 0; k < count; ++k)
+    {
+        double range = 0.0, theta = 0.0, speed = 0.0;
+        ASSERT_TRUE(truth >> range >> theta >> speed);
+        const Peak p = pingSonar(psRoot, psRootProfiler, pulse,
+                                 readRawValues<float>(m_folder + "hyd_" + std::to_string(k) + ".f32"), H, frames);
+        const double rangeError = p.cell - (near.cell + 2.0 * (range - 20.0) / c * kFs / 29.0);
+        const double azimuthError = (p.beam - 30) * 2.0 - theta;
+        int nearest = 0;
+        for (int s = 1; s < 5; ++s)
+        {
+            const double f = eta(-8.0) + (eta(8.0) - eta(-8.0)) * s / 4.0;
+            const double f0 = eta(-8.0) + (eta(8.0) - eta(-8.0)) * nearest / 4.0;
+            if (std::fabs(f - eta(speed)) < std::fabs(f0 - eta(speed)))
+                nearest = s;
+        }
+        sumRange += rangeError * rangeError;
+        sumAzimuth += azimuthError * azimuthError;
+        rightSpread += p.spread == nearest ? 1 : 0;
+        within += std::fabs(rangeError) <= 1.5 && std::fabs(azimuthError) <= 2.0 ? 1 : 0;
+    }
+    std::printf("%d random targets: range error %.2f cells rms, direction error %.2f degrees rms, right spread "
+                "%d of %d, within a cell and a beam step %d of %d\n",
+                count, std::sqrt(sumRange / count), std::sqrt(sumAzimuth / count), rightSpread, count, within, count);
+    EXPECT_GE(rightSpread, count * 9 / 10);
+    EXPECT_GE(within, count * 9 / 10);
+}
 
 // A child of the receive chain that cannot be built fails the sonar's init
 // with its messages, and everything made before it is freed.

@@ -26,6 +26,11 @@ hydrophone frames on, independently of the C code:
       by eta = (C - SPEED) / (C + SPEED) (scipy.signal.resample), with
       white noise of standard deviation NOISE; OUT/hyd.f32 [frames][H][R].
 
+  echoes OUT COUNT H R FS FRAMES SPACING C F0 PULSEFRAMES NOISE SEED
+      COUNT targets as above at random ranges (20 .. 480 m), directions
+      (-55 .. 55 degrees) and speeds (-8 .. 8 m/s): OUT/pulse.f32,
+      OUT/hyd_<k>.f32 and OUT/truth.txt (range, direction, speed per line).
+
   ring OUT R M K0 K1 FRAMES
       The correlator's ring-slot sums, line by line: reads OUT/beam.f32
       [frames][R] (one beam's frames), OUT/ref.f32 [frames][R] (the copy's
@@ -114,14 +119,15 @@ def planewave(out, h, r, fs, frames, array, spacing, theta, window, b, dres, c, 
     power.tofile(out + "/power.f64")
 
 
-def echo(out, h, r, fs, frames, spacing, rng_m, theta, speed, c, f0, pulse_frames, noise, seed):
-    from scipy.signal import resample
+def make_pulse(r, fs, f0, pulse_frames):
     from scipy.signal.windows import tukey
-    gen = np.random.default_rng(seed)
     n_pulse = pulse_frames * r
     t = np.arange(n_pulse) / fs
-    pulse = (np.sin(2 * np.pi * f0 * t) * tukey(n_pulse, 0.2)).astype(np.float32)
-    pulse.tofile(out + "/pulse.f32")
+    return (np.sin(2 * np.pi * f0 * t) * tukey(n_pulse, 0.2)).astype(np.float32)
+
+
+def echo_frames(pulse, h, r, fs, frames, spacing, rng_m, theta, speed, c, noise, gen):
+    from scipy.signal import resample
     eta = (c - speed) / (c + speed)
     pad = 256
     padded = np.concatenate([np.zeros(pad), pulse.astype(np.float64), np.zeros(pad)])
@@ -130,7 +136,8 @@ def echo(out, h, r, fs, frames, spacing, rng_m, theta, speed, c, f0, pulse_frame
     base = np.zeros(length)
     start = 2048
     base[start:start + echo_pulse.size] = echo_pulse
-    delay = 2 * rng_m / c * fs - eta * pad - start  # where the echo's first pulse sample lands, less what is placed
+    # Moves the pulse's first sample (at start + eta pad) to the echo's time.
+    delay = 2 * rng_m / c * fs - eta * pad - start
     pos = positions("ula", h, spacing)
     u0 = np.array([np.sin(np.radians(theta)), -np.cos(np.radians(theta))])
     advance = (u0 @ pos) * fs / c
@@ -140,7 +147,29 @@ def echo(out, h, r, fs, frames, spacing, rng_m, theta, speed, c, f0, pulse_frame
     for e in range(h):
         x = np.fft.irfft(spec * np.exp(-2j * np.pi * f * (delay - advance[e])), length)
         hyd[e] = x[:frames * r] + noise * gen.standard_normal(frames * r)
-    hyd.astype(np.float32).reshape(h, frames, r).transpose(1, 0, 2).tofile(out + "/hyd.f32")
+    return hyd.astype(np.float32).reshape(h, frames, r).transpose(1, 0, 2)
+
+
+def echo(out, h, r, fs, frames, spacing, rng_m, theta, speed, c, f0, pulse_frames, noise, seed):
+    gen = np.random.default_rng(seed)
+    pulse = make_pulse(r, fs, f0, pulse_frames)
+    pulse.tofile(out + "/pulse.f32")
+    np.ascontiguousarray(echo_frames(pulse, h, r, fs, frames, spacing, rng_m, theta, speed, c, noise,
+                                     gen)).tofile(out + "/hyd.f32")
+
+
+def echoes(out, count, h, r, fs, frames, spacing, c, f0, pulse_frames, noise, seed):
+    gen = np.random.default_rng(seed)
+    pulse = make_pulse(r, fs, f0, pulse_frames)
+    pulse.tofile(out + "/pulse.f32")
+    with open(out + "/truth.txt", "w") as truth:
+        for k in range(count):
+            rng_m = gen.uniform(20.0, 480.0)
+            theta = gen.uniform(-55.0, 55.0)
+            speed = gen.uniform(-8.0, 8.0)
+            truth.write("%.6f %.6f %.6f\n" % (rng_m, theta, speed))
+            np.ascontiguousarray(echo_frames(pulse, h, r, fs, frames, spacing, rng_m, theta, speed, c, noise,
+                                             gen)).tofile(out + "/hyd_%d.f32" % k)
 
 
 def ring(out, r, m, k0, k1, frames):
@@ -209,6 +238,9 @@ def main():
     elif cmd == "echo":
         echo(a[0], int(a[1]), int(a[2]), float(a[3]), int(a[4]), float(a[5]), float(a[6]), float(a[7]), float(a[8]),
              float(a[9]), float(a[10]), int(a[11]), float(a[12]), int(a[13]))
+    elif cmd == "echoes":
+        echoes(a[0], int(a[1]), int(a[2]), int(a[3]), float(a[4]), int(a[5]), float(a[6]), float(a[7]), float(a[8]),
+               int(a[9]), float(a[10]), int(a[11]))
     elif cmd == "ring":
         ring(a[0], int(a[1]), int(a[2]), int(a[3]), int(a[4]), int(a[5]))
     elif cmd == "fbsnr":
