@@ -168,6 +168,22 @@ tTovixAlgCoreSonarCorrelation* TovixAlgCoreSonarCorrelationInit(
     if (iFrameshift < 1 || iFftSize < 2 * iFrameshift || iFftSize % iFrameshift != 0 || iNumBeams < 1 ||
         iNumSignals < 1 || iNumSpreads < 1 || iPulseFrames < 0 || iLowerBin < 0 || iUpperBin > iFftSize / 2)
         return nullptr;
+    // The rings and partitions grow with signals, spreads, beams and the
+    // pulse: a configuration that would need more than the cap is refused
+    // with a message instead of being allocated (or failing later).
+    const double dPartitions = double(iFftSize / iFrameshift + iPulseFrames);
+    const double dValues = double(iNumSignals) * iNumSpreads * (dPartitions - 1.0) * iNumBeams * (iFftSize / 2 + 1) +
+                           double(iNumSignals) * iNumSpreads * dPartitions * (iFftSize / 2 + 1);
+    if (dValues > double(TOVIX_SONAR_CORRELATION_MAX_VALUES))
+    {
+        TovixAlgCoreMessagef(3,
+                             "Correlation: %d signals, %d spreads, %d beams and %.0f partitions would need %.0f "
+                             "complex values, at most %d are possible (NumberProcessedSignals, NumberSpreads, "
+                             "PulseLength, the receive fan).",
+                             int(iNumSignals), int(iNumSpreads), int(iNumBeams), dPartitions, dValues,
+                             int(TOVIX_SONAR_CORRELATION_MAX_VALUES));
+        return nullptr;
+    }
     tCorr* ps = TovixAlgCoreModuleCreate<tCorr>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
     if (ps == nullptr)
         return nullptr;

@@ -31,6 +31,10 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
+// Complex values of the rings and partitions at most (256 MB); more is
+// refused at init.
+enum { TOVIX_SONAR_CORRELATION_MAX_VALUES = 1 << 25 };
+
 typedef struct tTovixAlgCoreSonarCorrelation
 {
     T_BOOL bActive;

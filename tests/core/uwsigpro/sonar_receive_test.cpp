@@ -824,6 +824,11 @@ TEST_F(SonarReceiveTest, FailedChildFailsTheInitAndFreesEverything)
         {"interpolation of one tap", "MchCorrNumSuperimposedSI = 1\n",
          {"Interpolation inititialization failed!", "Multichannel correlator module inititialization failed!",
           "Detector module initialization failed!"}},
+        {"correlation larger than its cap",
+         "MaximumNumberProcessedSignals = 16\nNumberProcessedSignals = 16\nMchCorrNumberSpreads = 64\n"
+         "SigGenMaximumPulseLength = 0.1\nSigGenPulseLength = 0.1\n",
+         {"complex values, at most 33554432 are possible", "Correlator inititialization failed!",
+          "Multichannel correlator module inititialization failed!"}},
         {"receive array in three dimensions", "RxBfDimensions = 3\n",
          {"Multichannel bf inititialization failed!", "Detector module initialization failed!"}},
     };
