@@ -40,10 +40,12 @@ tTovixAlgCoreCommonInterpolation* TovixAlgCoreCommonInterpolationInit(
 {
     TovixAlgCoreMessage("Initialization of the interpolation module...", TOVIX_MESSAGE_DEBUG);
     // The buffer lengths are (fSpreadMax + 1) R samples: a factor whose
-    // length would not fit an int (or infinity) is refused, not cast.
+    // length would not fit an int (or infinity) is refused, not cast.  The
+    // factors may come in either order (the sonar's Doppler factor of its
+    // largest speed is its smallest factor); both must be positive.
     const double dLength = (double(fSpreadMax) + 1.0) * double(iFrameshift);
     if (iFrameshift < 1 || iNumChannels < 1 || iNumSpreads < 1 || iOversampling < 1 || iNumTaps < 2 ||
-        !(fSpreadMin > 0.0f) || !(fSpreadMax >= fSpreadMin) || !(dLength < 1.0e8))
+        !(fSpreadMin > 0.0f) || !(fSpreadMax > 0.0f) || !(dLength < 1.0e8))
     {
         TovixAlgCoreMessage("Interpolation: invalid frameshift, channel, spread, oversampling or tap count.",
                             TOVIX_MESSAGE_ERROR);

@@ -4,6 +4,9 @@
 #include "core/uwsigpro/sonar/tracking.h"
 #include "core/uwsigpro/sonar/output_normalization.h"
 #include "core/uwsigpro/sonar/signal_generation.h"
+#include "core/uwsigpro/sonar/filterbanks.h"
+#include "core/uwsigpro/sonar/mch_corr.h"
+#include "core/uwsigpro/sonar/rx_beamformer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -193,6 +196,13 @@ const tTovixAlgCoreParam kNormOut[] = {
     TOVIX_PARAM(tSonar, fOutputHysteresis, "NormOutOutputHysteresis").byDefault(0.1),
 };
 
+// Active flags of the receive chain's children, given to them once they
+// are built (a child that is built but not active is skipped per frame).
+const tTovixAlgCoreParam kChildActive[] = {
+    TOVIX_PARAM(tSonar, bActivateReceiveBeamformer, "ActivateReceiveBeamformer").byDefault(1),
+    TOVIX_PARAM(tSonar, bActivateMultichannelCorrelation, "ActivateMultichannelCorrelation").byDefault(1),
+};
+
 const tTovixAlgCoreParamTable kGeneralTable = TOVIX_PARAM_TABLE("Sonar", kGeneral);
 const tTovixAlgCoreParamTable kMctrlUnitTable = TOVIX_PARAM_TABLE("Sonar main control unit", kMctrlUnit);
 const tTovixAlgCoreParamTable kMchCorrTable = TOVIX_PARAM_TABLE("Sonar multichannel correlation", kMchCorr);
@@ -204,16 +214,17 @@ const tTovixAlgCoreParamTable kPrototypingTable = TOVIX_PARAM_TABLE("Sonar signa
 const tTovixAlgCoreParamTable kRxBfTable = TOVIX_PARAM_TABLE("Sonar receive beamformer", kRxBf);
 const tTovixAlgCoreParamTable kTxBfTable = TOVIX_PARAM_TABLE("Sonar transmit beamformer", kTxBf);
 const tTovixAlgCoreParamTable kNormOutTable = TOVIX_PARAM_TABLE("Sonar output normalisation", kNormOut);
+const tTovixAlgCoreParamTable kChildActiveTable = TOVIX_PARAM_TABLE("Sonar receive chain activity", kChildActive);
 const tTovixAlgCoreParamTable* const kTables[] = {&kGeneralTable, &kMctrlUnitTable, &kMchCorrTable,
                                                   &kDetTrackTable, &kDetTable,       &kTrackingTable,
                                                   &kSigGenTable,   &kPrototypingTable, &kRxBfTable,
-                                                  &kTxBfTable,     &kNormOutTable};
+                                                  &kTxBfTable,     &kNormOutTable,    &kChildActiveTable};
 const int kNumTables = int(sizeof(kTables) / sizeof(kTables[0]));
 
 // Sections read only when their enable key (the first entry) is set.
 bool isSwitchedSection(const tTovixAlgCoreParamTable* psTable)
 {
-    return psTable != &kGeneralTable && psTable != &kDetTrackTable;
+    return psTable != &kGeneralTable && psTable != &kDetTrackTable && psTable != &kChildActiveTable;
 }
 
 const tTovixAlgCoreModuleArray kArrays[] = {
@@ -621,6 +632,94 @@ void zeroComplexRows(tTovixAlgCoreComplex** ppc, int rows, int cols)
             ppc[r][k].re = ppc[r][k].im = 0.0f;
 }
 
+// The receive chain's children and the projector side's synthesis, each
+// when switched on, with the success or failure message; false when one
+// failed (no later child is built then).
+bool initReceiveChain(tSonar* ps)
+{
+    const int F = ps->iFrameshift;
+    const float fs = ps->fSampleRate;
+    bool bFailedChain = false;
+    if (ps->bActivatePreprocAndAnalysisFilterbank)
+    {
+        ps->psPreprocFilterbank = TovixAlgCoreSonarPreprocFilterbankInit(ps->psMemManagement, ps->psProfiler, F, fs,
+                                                                         ps->iFftSize, ps->iNumHydrophones);
+        bFailedChain = ps->psPreprocFilterbank == nullptr;
+        TovixAlgCoreMessage(bFailedChain ? "Preproc. and analysis filter bank initialization failed!"
+                                         : "Preproc. and analysis filter bank initialization successful.",
+                            bFailedChain ? 3 : 0);
+    }
+    if (!bFailedChain && ps->bEnableReceiveBeamformer)
+    {
+        ps->psReceiveBeamformer = TovixAlgCoreSonarReceiveBeamformerInit(
+            ps->psMemManagement, ps->psProfiler, ps->psRxArray, ps->iNumHydrophones, ps->fSoundVelocity,
+            ps->fRxBfAngularResolution, ps->iAllocBeams, ps->iNumBins, ps->iFftSize, F, fs, ps->iLowerBin,
+            ps->iUpperBin, ps->fRxBfFanWidth, ps->iRxBfWindowType);
+        bFailedChain = ps->psReceiveBeamformer == nullptr;
+        TovixAlgCoreMessage(bFailedChain ? "Multichannel bf inititialization failed!"
+                                         : "Multichannel bf inititialization successful.",
+                            bFailedChain ? 3 : 0);
+        if (!bFailedChain)
+            ps->psReceiveBeamformer->bActive = ps->bActivateReceiveBeamformer;
+    }
+    if (!bFailedChain && ps->bEnableMultichannelCorrelation)
+    {
+        ps->psMchCorr = TovixAlgCoreSonarMultichannelCorrelationInit(
+            ps->psMemManagement, ps->psProfiler, F, fs, ps->iFftSize, ps->iAllocBeams, ps->iAllocSpreads,
+            ps->fDopplerFactorMax, ps->fDopplerFactorMin, ps->iOversamplingFactorSI, ps->iNumSuperimposedSI,
+            ps->iDetectionSamples, ps->iLowerBin, ps->iUpperBin, ps->iPulseFrames, ps->iNumberProcessedSignals,
+            ps->bEnabledLimitedCorr, ps->bEnableGaplessBeams, ps->bPreventOverlapping);
+        bFailedChain = ps->psMchCorr == nullptr;
+        TovixAlgCoreMessage(bFailedChain ? "Multichannel correlator module inititialization failed!"
+                                         : "Multichannel correlator module inititialization successful.",
+                            bFailedChain ? 3 : 0);
+        if (!bFailedChain)
+            ps->psMchCorr->bActive = ps->bActivateMultichannelCorrelation;
+    }
+    if (bFailedChain)
+    {
+        if (ps->bEnableDetection)
+            TovixAlgCoreMessage("Detector module initialization failed!", 3);
+        return false;
+    }
+    if (ps->bActivatePostprocAndAnalysisFilterbank)
+    {
+        ps->psSynthesisFilterbank = TovixAlgCoreSonarSynthesisFilterbankInit(ps->psMemManagement, ps->psProfiler,
+                                                                             ps->iNumProjectors, ps->iFftSize, F, fs);
+        const bool bFailed = ps->psSynthesisFilterbank == nullptr;
+        TovixAlgCoreMessage(bFailed ? "Postproc. and synthesis filterbank initialization failed!"
+                                    : "Postproc. and synthesis filterbank initialization successful.",
+                            bFailed ? 3 : 0);
+        if (bFailed)
+            return false;
+    }
+    ps->psBeamformerTimeDomain = TovixAlgCoreSonarSynthesisWithSqrtHann(
+        ps->psMemManagement, ps->psProfiler, "Beamformer time domain", ps->iFftSize, F, fs, ps->iAllocBeams);
+    return ps->psBeamformerTimeDomain != nullptr;
+}
+
+// Frees the children initReceiveChain made; 0 or the first error.
+int freeReceiveChain(tSonar* ps)
+{
+    int iResult = 0;
+    if (ps->psPreprocFilterbank != nullptr &&
+        (iResult = TovixAlgCoreSonarPreprocFilterbankFree(ps->psPreprocFilterbank)) == 0)
+        ps->psPreprocFilterbank = nullptr;
+    if (iResult == 0 && ps->psSynthesisFilterbank != nullptr &&
+        (iResult = TovixAlgCoreSonarSynthesisFilterbankFree(ps->psSynthesisFilterbank)) == 0)
+        ps->psSynthesisFilterbank = nullptr;
+    if (iResult == 0 && ps->psMchCorr != nullptr &&
+        (iResult = TovixAlgCoreSonarMultichannelCorrelationFree(ps->psMchCorr)) == 0)
+        ps->psMchCorr = nullptr;
+    if (iResult == 0 && ps->psReceiveBeamformer != nullptr &&
+        (iResult = TovixAlgCoreSonarReceiveBeamformerFree(ps->psReceiveBeamformer)) == 0)
+        ps->psReceiveBeamformer = nullptr;
+    if (iResult == 0 && ps->psBeamformerTimeDomain != nullptr &&
+        (iResult = TovixAlgCoreCommonFilterbankSynthesisFree(ps->psBeamformerTimeDomain)) == 0)
+        ps->psBeamformerTimeDomain = nullptr;
+    return iResult;
+}
+
 void waitForJob(tSonar* ps)
 {
     TovixAlgCoreJobmanWait(ps->psJobLatest);
@@ -853,7 +952,8 @@ tTovixAlgCoreSonar* TovixAlgCoreSonarInit(tTovixAlgCoreMemManagement* psMemParen
         TovixAlgCoreCommonDelaySetParameters(ps->psDelay, nullptr, ps->fHardwareDelayMs, "");
         for (int c = 0; c < ps->psDelay->iNumChannels; ++c)
             ps->psDelay->piChannelSpecDelayInSamples[c] = ps->iHardwareDelaySamples;
-        if (ps->bEnableDetection)
+        bFailed = !initReceiveChain(ps);
+        if (!bFailed && ps->bEnableDetection)
         {
             ps->psDetection = TovixAlgCoreSonarDetectionInit(
                 ps->psMemManagement, ps->psProfiler, iFrameshift, fSampleRate, ps->fRoundTripTime,
@@ -916,8 +1016,8 @@ int TovixAlgCoreSonarFree(tTovixAlgCoreSonar* ps)
     if (ps == nullptr)
         return 0;
     waitForJob(ps);
-    int iResult = 0;
-    if ((iResult = TovixAlgCoreSonarSignalGenerationFree(ps->psSignalGeneration)) == 0)
+    int iResult = freeReceiveChain(ps);
+    if (iResult == 0 && (iResult = TovixAlgCoreSonarSignalGenerationFree(ps->psSignalGeneration)) == 0)
         ps->psSignalGeneration = nullptr;
     if (iResult == 0 && ps->psDetection != nullptr && (iResult = TovixAlgCoreSonarDetectionFree(ps->psDetection)) == 0)
         ps->psDetection = nullptr;
@@ -1166,12 +1266,24 @@ void TovixAlgCoreSonarProcess(tTovixAlgCoreSonar* ps, T_FLOAT** ppfIn, T_FLOAT**
     if (d < ps->iDetectionFrames)
     {
         TovixAlgCoreSonarUpdateSteeringTables(ps);
-        // The analysis filterbank and the receive beamformer are not built:
-        // their outputs carry tiny noise, as when they are switched off.
-        for (int h = 0; h < ps->iNumHydrophones; ++h)
-            TovixPalSet1DComplexToTinyNoise(ps->ppcMicInSpec[h], ps->iNumBins);
-        for (int b = 0; b < ps->iAllocBeams; ++b)
-            TovixPalSet1DComplexToTinyNoise(ps->ppcBeamSpect[b], ps->iNumBins);
+        // A child switched off (or not active) leaves tiny noise behind.
+        if (ps->psPreprocFilterbank != nullptr && TovixAlgCoreFieldLoad(&ps->psPreprocFilterbank->bActive))
+            TovixAlgCoreSonarPreprocFilterbankProcess(ps->psPreprocFilterbank, ppfIn, ps->ppcMicInSpec);
+        else
+            for (int h = 0; h < ps->iNumHydrophones; ++h)
+                TovixPalSet1DComplexToTinyNoise(ps->ppcMicInSpec[h], ps->iNumBins);
+        if (ps->psReceiveBeamformer != nullptr && TovixAlgCoreFieldLoad(&ps->psReceiveBeamformer->bActive))
+            TovixAlgCoreSonarReceiveBeamformerProcess(ps->psReceiveBeamformer, ps->pfPowerSpecDir, ps->ppcMicInSpec,
+                                                      ps->ppcBeamSpect);
+        else
+            for (int b = 0; b < ps->iAllocBeams; ++b)
+                TovixPalSet1DComplexToTinyNoise(ps->ppcBeamSpect[b], ps->iNumBins);
+        if (ps->psMchCorr != nullptr && TovixAlgCoreFieldLoad(&ps->psMchCorr->bActive))
+            TovixAlgCoreSonarMultichannelCorrelationProcess(
+                ps->psMchCorr, ps->ppfGenSignTimeFrame, ps->ppcBeamSpect, d, ps->ppppfCorrOutputFrame,
+                ps->piActiveSteerCount, ps->piActiveSteerDir, ps->fRxBfAngularResolution, ps->fTxBfAngularResolution,
+                ps->iBeamformerType, ps->bEnableNormalization, ps->fNormalizeValuePerProjector,
+                ps->iBeamformerType == 2 ? T_FLOAT(ps->iBeamAreaWidth) : T_FLOAT(ps->iLimitedCorrAngularWidth));
         TovixAlgCoreSonarAccumulateDetectorInput(ps);
         if (ps->bEnableDetection && TovixAlgCoreFieldLoad(&ps->bDetectionActive))
             TovixAlgCoreSonarSubmitDetectionJob(ps);
@@ -1185,8 +1297,10 @@ void TovixAlgCoreSonarProcess(tTovixAlgCoreSonar* ps, T_FLOAT** ppfIn, T_FLOAT**
                                                  TovixAlgCoreFieldLoad(&ps->iBeamformerType));
     // The hardware delay of the generated frames (the correlation reference).
     TovixAlgCoreCommonDelayProcess(ps->psDelay, ps->ppfGenSignTimeFrame);
-    // No synthesis filterbank yet: the projectors stay silent.
-    TovixPalSet2DFloatToZero(ppfOut, ps->iNumProjectors, F);
+    if (ps->psSynthesisFilterbank != nullptr && TovixAlgCoreFieldLoad(&ps->psSynthesisFilterbank->bActive))
+        TovixAlgCoreSonarSynthesisFilterbankProcess(ps->psSynthesisFilterbank, ps->ppcProjSpectra, ppfOut);
+    else
+        TovixPalSet2DFloatToZero(ppfOut, ps->iNumProjectors, F);
     tTovixAlgCoreSonarOutputNormalization* psNorm = ps->psOutputNormalization;
     if (psNorm != nullptr && TovixAlgCoreFieldLoad(&psNorm->bActive))
         TovixAlgCoreSonarOutputNormalizationProcess(psNorm, c, ppfOut);
@@ -1203,7 +1317,9 @@ int TovixAlgCoreSonarReset(tTovixAlgCoreSonar* ps)
     zeroDetectPositions(ps);
     zeroDetectorBuffer(ps, ps->iJobBufferIndex);
     TovixAlgCoreSonarInitSteeringTables(ps);
-    int iResult = ps->psDetection != nullptr ? TovixAlgCoreSonarDetectionReset(ps->psDetection) : 0;
+    int iResult = ps->psMchCorr != nullptr ? TovixAlgCoreSonarMultichannelCorrelationReset(ps->psMchCorr) : 0;
+    if (iResult == 0 && ps->psDetection != nullptr)
+        iResult = TovixAlgCoreSonarDetectionReset(ps->psDetection);
     if (iResult == 0 && ps->psTracking != nullptr)
         iResult = TovixAlgCoreSonarTrackingReset(ps->psTracking);
     if (iResult == 0 && ps->psSignalGeneration != nullptr)

@@ -31,7 +31,12 @@
 // carries a copy of the track store.  The signal generation (with the transmit
 // beamformer) writes the pulse frames ppfGenSignTimeFrame, their spectra and
 // ppcProjSpectra in every processed frame; the output normalisation scales
-// the projector frames of the pulse.  The detection stage of the job can be given
+// the projector frames of the pulse.  In a window frame the receive chain runs:
+// analysis filterbank (hydrophone spectra), receive beamformer (beam spectra,
+// beam powers), multichannel correlation (the generated frames, delayed by
+// the hardware delay, are its reference) into ppppfCorrOutputFrame.  The
+// synthesis filterbank turns ppcProjSpectra into the projector frames.  The
+// detection stage of the job can be given
 // by the owner (TovixAlgCoreSonarSetDetectionStage); without one the job
 // runs the detection module (CFAR, display maps, contacts; "EnableDetection",
 // its active flag bDetectionActive), or, when it is switched off, makes the
@@ -50,10 +55,15 @@
 #include "core/uwsigpro/sonar/contacts.h"
 
 struct tTovixAlgCoreCommonDelay;
+struct tTovixAlgCoreCommonFilterbankSynthesis;
 struct tTovixAlgCoreSonarDetection;
 struct tTovixAlgCoreSonarTracking;
 struct tTovixAlgCoreSonarSignalGeneration;
 struct tTovixAlgCoreSonarOutputNormalization;
+struct tTovixAlgCoreSonarPreprocFilterbank;
+struct tTovixAlgCoreSonarSynthesisFilterbank;
+struct tTovixAlgCoreSonarReceiveBeamformer;
+struct tTovixAlgCoreSonarMultichannelCorrelation;
 struct tTovixAlgCoreSonar;
 
 enum
@@ -186,6 +196,7 @@ typedef struct tTovixAlgCoreSonar
     T_FLOAT fDesiredMaxAmplitude, fOutputHysteresis;
     // Active flags of the children ("Activate..."), read once a child is built.
     T_BOOL bDetectionActive, bTrackingActive;
+    T_BOOL bActivateReceiveBeamformer, bActivateMultichannelCorrelation;
 
     // Derived at init.
     T_INT iHardwareDelayFrames;          // H
@@ -257,6 +268,12 @@ typedef struct tTovixAlgCoreSonar
     struct tTovixAlgCoreSonarTracking* psTracking;    // with "EnableTracking"
     struct tTovixAlgCoreSonarSignalGeneration* psSignalGeneration;  // with "EnableSignalGeneration"
     struct tTovixAlgCoreSonarOutputNormalization* psOutputNormalization;  // with "EnableOutputNormalization"
+    // The receive chain and the projector side's synthesis.
+    struct tTovixAlgCoreSonarPreprocFilterbank* psPreprocFilterbank;      // "ActivatePreprocAndAnalysisFilterbank"
+    struct tTovixAlgCoreSonarReceiveBeamformer* psReceiveBeamformer;     // "EnableReceiveBeamformer"
+    struct tTovixAlgCoreSonarMultichannelCorrelation* psMchCorr;         // "EnableMultichannelCorrelation"
+    struct tTovixAlgCoreSonarSynthesisFilterbank* psSynthesisFilterbank;  // "ActivatePostprocAndAnalysisFilterbank"
+    struct tTovixAlgCoreCommonFilterbankSynthesis* psBeamformerTimeDomain;  // built and freed, not run
 
     // Work buffers.
     tTovixAlgCoreComplex** ppcMicInSpec;      // [hydrophones][bins]

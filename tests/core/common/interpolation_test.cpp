@@ -104,8 +104,9 @@ struct InterpolationIo
 }  // namespace
 
 // Factors from far below to the largest allowed, tiny and odd frame sizes,
-// a maximum above 2 (replaced by 1 after the lengths are taken from it) and a
-// single factor: over many frames no write leaves the buffers (ASan), every
+// a maximum above 2 (replaced by 1 after the lengths are taken from it), a
+// single factor and factors in descending order (the sonar's Doppler factors
+// of a closing and a receding speed): over many frames no write leaves the buffers (ASan), every
 // output is finite, at most two frames come per call, and the frames
 // delivered plus the samples waiting add up to the samples made.
 TEST_F(InterpolationTest, ExtremeFactorsKeepCountsAndBounds)
@@ -117,7 +118,8 @@ TEST_F(InterpolationTest, ExtremeFactorsKeepCountsAndBounds)
         int L, T;
     };
     const Case cases[] = {{1, 1, 1.99f, 1.99f, 4, 8}, {3, 2, 2.0f, 1.5f, 8, 16},  {8, 1, 2.0f, 2.0f, 8, 8},
-                          {16, 4, 2.5f, 0.5f, 8, 16}, {64, 3, 1.02f, 0.98f, 8, 32}, {5, 3, 1.003f, 0.25f, 2, 4}};
+                          {16, 4, 2.5f, 0.5f, 8, 16}, {64, 3, 1.02f, 0.98f, 8, 32}, {5, 3, 1.003f, 0.25f, 2, 4},
+                          {64, 3, 0.98675f, 1.0134f, 100, 16}, {7, 5, 0.5f, 1.9f, 4, 8}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(::testing::Message() << "R " << c.R << " S " << c.S << " max " << c.fMax << " min " << c.fMin);
@@ -167,6 +169,9 @@ TEST_F(InterpolationTest, ExtremeFactorsKeepCountsAndBounds)
     for (float f : fHuge)
         EXPECT_EQ(TovixAlgCoreCommonInterpolationInit(psRoot, nullptr, 64, 16000.0f, 1, 2, f, 0.5f, 8, 16, 0), nullptr);
     EXPECT_EQ(TovixAlgCoreCommonInterpolationInit(psRoot, nullptr, 64, 16000.0f, 1, 2, NAN, 0.5f, 8, 16, 0), nullptr);
+    // A factor that is not positive is refused, in either place.
+    EXPECT_EQ(TovixAlgCoreCommonInterpolationInit(psRoot, nullptr, 64, 16000.0f, 1, 2, 0.0f, 0.5f, 8, 16, 0), nullptr);
+    EXPECT_EQ(TovixAlgCoreCommonInterpolationInit(psRoot, nullptr, 64, 16000.0f, 1, 2, 1.0f, -0.5f, 8, 16, 0), nullptr);
 }
 
 // The restart flag on a later frame clears all state first: the output from

@@ -170,6 +170,53 @@ TEST_F(UwsigproNoAlloc, SonarTransmitSideAllocatesNothing)
     }
 }
 
+// The receive chain per window frame (analysis filterbank, receive
+// beamformer, Doppler stretching and the correlator with its scratch) for
+// one signal and one spread, three signals by five spreads, and limited
+// correlation with gapless sectors; the reference pulse is fed as the
+// signal generation would leave it.
+TEST_F(UwsigproNoAlloc, SonarReceiveChainAllocatesNothing)
+{
+    const char* const configs[] = {
+        "EnableMainControlUnit = false\nEnableDetection = false\nEnableSignalGeneration = false\n",
+        "EnableMainControlUnit = false\nEnableDetection = false\nEnableSignalGeneration = false\n"
+        "MaximumNumberProcessedSignals = 3\nNumberProcessedSignals = 3\nMchCorrNumberSpreads = 5\n"
+        "MchCorrMaxTargetSpeed = 8\nMchCorrMinTargetSpeed = -8\n",
+        "EnableMainControlUnit = false\nEnableDetection = false\nEnableSignalGeneration = false\n"
+        "MaximumNumberProcessedSignals = 3\nNumberProcessedSignals = 3\nMchCorrNumberSpreads = 2\n"
+        "MchCorrEnabledLimitedCorr = true\nMchCorrLimitedCorrAngularWidth = 30\nMchCorrPreventOverlapping = true\n"
+        "TxBfSteeringDirectionSignal0 = -40\nTxBfSteeringDirectionSignal1 = 0\nTxBfSteeringDirectionSignal2 = 40\n",
+    };
+    for (const char* pcConfig : configs)
+    {
+        SCOPED_TRACE(pcConfig);
+        writeFileBytes(m_folder + "sonar.ini", pcConfig);
+        tTovixAlgCoreSonar* ps = TovixAlgCoreSonarInit(psRoot, psProfiler, 64, 44100.0f, 8, 4, 0.0f);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_NE(ps->psMchCorr, nullptr);
+        std::mt19937 gen(1);
+        std::normal_distribution<float> noise(0.0f, 1.0f);
+        TestRows<float> in(8, 64), out(4, 64);
+        const auto frame = [&](int c) {
+            for (int i = 0; i < ps->iNumberProcessedSignals; ++i)
+                for (int n = 0; n < 64; ++n)
+                    ps->ppfGenSignTimeFrame[i][n] = c >= 1 && c <= ps->iPulseFrames ? std::sin(0.3f * n + i) : 0.0f;
+            for (auto& row : in.data)
+                for (float& v : row)
+                    v = noise(gen);
+            TovixAlgCoreSonarProcess(ps, in.ptr(), out.ptr());
+        };
+        frame(0);
+        const long lBefore = tovixTestThreadAllocations();
+        const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
+        for (int c = 1; c < 2 * ps->iFramesBetweenPings; ++c)
+            frame(c % ps->iFramesBetweenPings);
+        EXPECT_EQ(tovixTestThreadAllocations(), lBefore);
+        EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
+        EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
+    }
+}
+
 // The detection job with its CFAR, display maps and contacts on two Doppler
 // spreads of noise with targets, 20 pings, without a pool and with a pool of
 // two workers: nothing allocated on any thread.

@@ -1,0 +1,105 @@
+#ifndef TOVIX_CORE_UWSIGPRO_SONAR_CORRELATOR_H
+#define TOVIX_CORE_UWSIGPRO_SONAR_CORRELATOR_H
+// Frequency-domain correlator of the sonar ("Correlation"): a uniformly
+// partitioned overlap-save cross-correlation of every receive beam with
+// every Doppler-stretched copy of every sent signal; per call and signal,
+// spread and beam one frame of |correlation|.
+//
+// The beam spectra go back to frames through a synthesis filterbank
+// ("Correlation result", square-root Hann, delay R); each beam's last N = 2R
+// samples are transformed (X_b(t)).  Partition p of a copy is the conjugate
+// spectrum of its frame p - 1 zero-padded to N (partition 0 is zero); the
+// partitions are built while the copies arrive, M = N/R + pulse frames of
+// them.  A ring of M - 1 slots per signal, spread and beam collects
+//   sum over p = 0 .. M - 1 of Ref[p] X_b(T - (M - 1) + p)
+// and is read out at frame T: its inverse transform's first R samples are
+// the correlation at lags (T - M + 1) R + m, m = 0 .. R - 1, of the beam
+// (counted from the window's first frame) with the copy.  Only the bins
+// iLowerBin .. iUpperBin are multiplied.
+//
+// Limited correlation (orthogonal signals into different directions): each
+// signal is correlated only on the beams of its sector and all signals
+// share output row 0; with gapless beams the sectors of neighbouring
+// steering directions meet half-way (TovixAlgCoreSonarCorrelationRank
+// orders them), with PreventOverlapping they do not overlap.
+//
+// Everything, also the per-call scratch (magnitude frame, written-flags,
+// ranks), is allocated at init; Process allocates, locks and logs nothing.
+#include "core/common/filterbank_synthesis.h"
+#include "core/pal/fft.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/profiler.h"
+#include "core/runtime/types.h"
+
+// Complex values of the rings and partitions at most (256 MB); more is
+// refused at init.
+enum { TOVIX_SONAR_CORRELATION_MAX_VALUES = 1 << 25 };
+
+typedef struct tTovixAlgCoreSonarCorrelation
+{
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
+    tTovixAlgCoreCommonFilterbankSynthesis* psSynthesis;  // "Correlation result"
+    tTovixAlgCorePalFft* psFft;          // real, N
+    T_FLOAT fSampleRate;
+    T_INT iFrameshift, iFftSize, iNumBins;
+    T_INT iNumBeams, iNumSpreads, iNumSignals, iMaxStretchedFrames;
+    T_INT iDetectionSamples, iDetectionFrames;
+    T_INT iPulseFrames;
+    T_INT iLowerBin, iUpperBin, iNumBandBins;
+    T_INT iOverlap, iFramesPerFft;
+    T_INT iNumPartitions;                // M
+    T_BOOL bLimitedCorr, bGaplessBeams, bPreventOverlapping;
+    tTovixAlgCoreComplex**** ppppcRefBuff;        // [signals][spreads][M][bins] conjugate partition spectra
+    // [signals * (M - 1)][spreads][beams][bins]: slot q of signal i at row
+    // i (M - 1) + q.
+    tTovixAlgCoreComplex**** ppppcCorrRingBuffer;
+    T_FLOAT** ppfBeamTimedom;            // [beams][R]
+    T_FLOAT** ppfBfAnalyBuf;             // [beams][N] newest last
+    tTovixAlgCoreComplex** ppcBfSignal;  // [beams][bins]
+    T_FLOAT*** pppfSiggenAnalyBuf;       // [signals][spreads][N] last two frames of each copy
+    T_FLOAT* pfSiggenAnalyBufWind;       // [N] zero-padded partition
+    tTovixAlgCoreComplex* pcSiggenSignal;  // [bins]
+    T_FLOAT* pfIfftBuff;                 // [N] on a 64-byte boundary within pfIfftBlock (the FFT writes it directly)
+    T_FLOAT* pfIfftBlock;                // [N + TOVIX_FB_ALIGN_PAD]
+    T_FLOAT* pfAbsOut;                   // [R] magnitude frame of one signal
+    T_BOOL** ppbLocOutWriteIndicatorMatrix;  // [spreads][beams] output row 0 written in this call
+    T_INT* piLocElPos;                   // [signals] rank of each signal
+    T_INT* piLocAscPos;                  // [signals] signal of each rank
+} tTovixAlgCoreSonarCorrelation;
+
+tTovixAlgCoreSonarCorrelation* TovixAlgCoreSonarCorrelationInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
+    T_FLOAT fSampleRate, T_INT iFftSize, T_INT iNumBeams, T_INT iDetectionSamples, T_INT iLowerBin, T_INT iUpperBin,
+    T_INT iPulseFrames, T_INT iNumSignals, T_INT iNumSpreads, T_INT iMaxStretchedFrames, T_BOOL bLimitedCorr,
+    T_BOOL bGaplessBeams, T_BOOL bPreventOverlapping);
+// ppppfStretched [signals][spreads][frames][R] the copies' frames of this
+// call, ppiFrameCount [signals][spreads] frames since the window opened,
+// ppiNewFrames [signals][spreads] frames of this call; ppcBeams
+// [beams][bins]; d the window frame; ppppfOut [signals][spreads][beams][R]
+// (row 0 only with limited correlation).  Steering: the active count and
+// table (indices on the transmit grid), resolutions in degrees, the
+// transmit beamformer type, normalisation flag and value, the sector width
+// w in degrees.
+void TovixAlgCoreSonarCorrelationProcess(tTovixAlgCoreSonarCorrelation* ps, T_FLOAT**** ppppfStretched,
+                                         T_INT** ppiFrameCount, T_INT** ppiNewFrames, tTovixAlgCoreComplex** ppcBeams,
+                                         T_INT d, T_FLOAT**** ppppfOut, const T_INT* piActiveSteerCount,
+                                         const T_INT* piActiveSteerDir, T_FLOAT fRxResolution, T_FLOAT fTxResolution,
+                                         T_INT iBeamformerType, T_BOOL bNormalize, T_FLOAT fNormalizeValue,
+                                         T_FLOAT fAngularWidth);
+// Zeroes the copies' and beams' blocks and every ring.  0.
+int TovixAlgCoreSonarCorrelationReset(tTovixAlgCoreSonarCorrelation* ps);
+int TovixAlgCoreSonarCorrelationFree(tTovixAlgCoreSonarCorrelation* ps);
+// piRank[i] = signals with a smaller steering index (equal indices: the
+// later signal ranks higher); piSignalOfRank[piRank[i]] = i.
+void TovixAlgCoreSonarCorrelationRank(const T_INT* piSteer, T_INT* piRank, T_INT* piSignalOfRank, T_INT iCount);
+// Beams [*piLo, *piHi] signal i correlates on (empty when lo > hi), as
+// Process computes them; ranks from TovixAlgCoreSonarCorrelationRank.
+void TovixAlgCoreSonarCorrelationBeamRange(const tTovixAlgCoreSonarCorrelation* ps, T_INT i, T_INT iArea,
+                                           const T_INT* piActiveSteerDir, T_INT iSteerCount, const T_INT* piRank,
+                                           const T_INT* piSignalOfRank, T_FLOAT fRxResolution,
+                                           T_FLOAT fTxResolution, T_INT iBeamformerType, T_FLOAT fAngularWidth,
+                                           T_INT* piLo, T_INT* piHi);
+
+#endif
