@@ -10,6 +10,7 @@
 // and the no-loop rule; and the whole transmit side inside the sonar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -722,10 +723,14 @@ TEST_F(SonarTransmitChain, PulseFramesAndProjectorSpectraOfEachPing)
     EXPECT_GT(fEmax, 0.0f);
     EXPECT_FLOAT_EQ(ps->fNormalizeValuePerProjector, float(50000.0 / 8.0 / double(fEmax)));
     TestRows<float> in(16, kF), out(8, kF);
+    float afPeak[2] = {0.0f, 0.0f};
     for (int ping = 0; ping < 2; ++ping)
         for (int c = 0; c < ps->iFramesBetweenPings; ++c)
         {
             TovixAlgCoreSonarProcess(ps, in.ptr(), out.ptr());
+            for (int p = 0; p < 8; ++p)
+                for (int n = 0; n < kF; ++n)
+                    afPeak[ping] = std::max(afPeak[ping], std::fabs(out.data[p][n]));
             if (c >= 10)
                 continue;
             double band = 0.0;
@@ -740,10 +745,13 @@ TEST_F(SonarTransmitChain, PulseFramesAndProjectorSpectraOfEachPing)
                 EXPECT_GT(band, 1.0) << "frame " << c;
             }
         }
-    // No synthesis yet: the projector frames are silent, and silent pulses
-    // leave the output gain alone.
-    EXPECT_EQ(ps->psOutputNormalization->fGain, 1.0f);
-    EXPECT_EQ(ps->psOutputNormalization->iSilentPulses, 2);
+    // The synthesis filterbank turns the projector spectra into frames: the
+    // first ping's pulse sets the gain, and from the second ping on the pulse
+    // peak is the desired amplitude within 10 %.
+    EXPECT_EQ(ps->psOutputNormalization->iSilentPulses, 0);
+    EXPECT_GT(afPeak[0], 0.0f);
+    EXPECT_NEAR(afPeak[1], ps->fDesiredMaxAmplitude, 0.1f * ps->fDesiredMaxAmplitude)
+        << "first ping " << afPeak[0];
     EXPECT_EQ(TovixAlgCoreSonarReset(ps), 0);
     EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
 }
