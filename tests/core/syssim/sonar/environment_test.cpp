@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/runtime/config.h"
+#include "core/runtime/message.h"
 #include "core/syssim/sonar/environment.h"
 #include "core/syssim/sonar/target.h"
 #include "core_root_fixture.h"
@@ -206,6 +207,107 @@ TEST_F(EnvironmentTest, TargetsMoveAndResetWithTheEnvironment)
     EXPECT_EQ(ps->fPreviousWindSpeed, 20.0f);
     TovixAlgCoreSyssimSonarEnvironmentReset(ps);
     EXPECT_EQ(ps->ppsTargets[1]->pfCurrPos[0], 10.0f);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentFree(ps), 0);
+}
+
+// Targets added and removed from the GUI thread: the GUI's list changes at
+// once, the list the frames move at the start of the next frame; a removed
+// target stays alive until that frame has let it go, then the GUI frees it.
+TEST_F(EnvironmentTest, TargetEditsReachTheFramesAtTheNextFrame)
+{
+    const std::string text =
+        "SonarSimEnvNumberOfTargets = 3\nSonarSimEnvMaximumNumberOfTargets = 4\n"
+        "SonarSimEnvMaximumNumberOfWaypoints = 2\nSonarSimEnvTarget2NumberOfWaypoints = 2\n"
+        "SonarSimEnvTarget2Wp0PosX[m] = 40\nSonarSimEnvTarget2Wp0PosY[m] = 50\nSonarSimEnvTarget2Wp0PosZ[m] = 60\n"
+        "SonarSimEnvTarget2Wp1PosX[m] = 80\nSonarSimEnvTarget2Wp1PosY[m] = 50\nSonarSimEnvTarget2Wp1PosZ[m] = 60\n";
+    tEnv* ps = init(text);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(ps->iNumberOfTargets, 3);
+    ASSERT_EQ(ps->iNumberOfTargetsGui, 3);
+    tTovixAlgCoreSyssimSonarTarget* t[3] = {ps->ppsTargets[0], ps->ppsTargets[1], ps->ppsTargets[2]};
+    const float x2 = t[2]->pfCurrPos[0];
+    EXPECT_EQ(x2, 40.0f);
+
+    // Removing target 0 of three: the GUI's list at once, with new indices.
+    MessageCapture freed;
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentRemoveTarget(ps, 0), 0);
+    EXPECT_EQ(ps->iNumberOfTargetsGui, 2);
+    EXPECT_EQ(ps->ppsTargetsGui[0], t[1]);
+    EXPECT_EQ(ps->ppsTargetsGui[1], t[2]);
+    EXPECT_EQ(t[1]->iTargetIndex, 0);
+    EXPECT_EQ(t[2]->iTargetIndex, 1);
+    // The frames still hold it: it is not freed before they let it go.
+    EXPECT_EQ(ps->iNumberOfTargets, 3);
+    EXPECT_EQ(ps->ppsTargets[0], t[0]);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentCollectRemovedTargets(ps), 0);
+    EXPECT_EQ(ps->iNumRemoved, 1);
+    TovixAlgCoreSyssimSonarEnvironmentProcess(ps);
+    EXPECT_FALSE(freed.contains("Deinit: Tovix.Env.Target0"));
+    ASSERT_EQ(ps->iNumberOfTargets, 2);
+    EXPECT_EQ(ps->ppsTargets[0], t[1]);
+    EXPECT_EQ(ps->ppsTargets[1], t[2]);
+    EXPECT_NE(t[2]->pfCurrPos[0], x2);  // moved in that frame
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentCollectRemovedTargets(ps), 1);
+    EXPECT_EQ(ps->iNumRemoved, 0);
+    EXPECT_TRUE(freed.contains("Deinit: Tovix.Env.Target0"));
+
+    // Adding: index 2 again, its keys read from the file.
+    tTovixAlgCoreSyssimSonarTarget* psNew = TovixAlgCoreSyssimSonarEnvironmentAddTarget(ps);
+    ASSERT_NE(psNew, nullptr);
+    EXPECT_EQ(psNew->iTargetIndex, 2);
+    EXPECT_EQ(psNew->iNumberOfWaypoints, 2);
+    EXPECT_EQ(psNew->pfCurrPos[0], 40.0f);
+    EXPECT_EQ(ps->iNumberOfTargetsGui, 3);
+    EXPECT_EQ(ps->ppsTargetsGui[2], psNew);
+    EXPECT_EQ(ps->iNumberOfTargets, 2);
+    TovixAlgCoreSyssimSonarEnvironmentReset(ps);  // reset applies them as well
+    ASSERT_EQ(ps->iNumberOfTargets, 3);
+    EXPECT_EQ(ps->ppsTargets[2], psNew);
+    // A fourth without keys in the file (defaults); a fifth over the maximum.
+    ASSERT_NE(TovixAlgCoreSyssimSonarEnvironmentAddTarget(ps), nullptr);
+    MessageCapture messages;
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentAddTarget(ps), nullptr);
+    EXPECT_TRUE(messages.contains("Maximum number of targets (4) reached.", TOVIX_MESSAGE_WARNING));
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentRemoveTarget(ps, -1), -1);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentRemoveTarget(ps, 4), -1);
+    TovixAlgCoreSyssimSonarEnvironmentProcess(ps);
+    EXPECT_EQ(ps->iNumberOfTargets, 4);
+
+    // Edits still waiting at free (no frame ran since) are applied and freed
+    // there: the fixture finds nothing left.
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentRemoveTarget(ps, 3), 0);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentRemoveTarget(ps, 0), 0);
+    ASSERT_NE(TovixAlgCoreSyssimSonarEnvironmentAddTarget(ps), nullptr);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentFree(ps), 0);
+}
+
+// Edits pile up without loss while no frame runs, until the mailbox is
+// full: then the edit is refused as a whole and nothing changes.
+TEST_F(EnvironmentTest, TargetEditsWaitingForAFrameAreKeptUntilTheMailboxIsFull)
+{
+    tEnv* ps = init("SonarSimEnvNumberOfTargets = 1\nSonarSimEnvMaximumNumberOfTargets = 1\n");
+    ASSERT_NE(ps, nullptr);
+    const int iSlots = ps->sTargetCommands.iNumSlots;
+    ASSERT_GE(iSlots, 4);
+    int iPosted = 0;
+    std::vector<tTovixAlgCoreSyssimSonarTarget*> made;
+    while (iPosted < iSlots)
+    {
+        ASSERT_EQ(TovixAlgCoreSyssimSonarEnvironmentRemoveTarget(ps, 0), 0);
+        made.push_back(TovixAlgCoreSyssimSonarEnvironmentAddTarget(ps));
+        ASSERT_NE(made.back(), nullptr);
+        iPosted += 2;
+    }
+    tTovixAlgCoreSyssimSonarTarget* psShown = ps->ppsTargetsGui[0];
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentRemoveTarget(ps, 0), TOVIX_COMMAND_MAILBOX_FULL);
+    EXPECT_EQ(ps->iNumberOfTargetsGui, 1);
+    EXPECT_EQ(ps->ppsTargetsGui[0], psShown);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentCollectRemovedTargets(ps), 0);
+    // One frame applies them all, in order: the last target added is the one left.
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentApplyTargetCommands(ps), iSlots);
+    ASSERT_EQ(ps->iNumberOfTargets, 1);
+    EXPECT_EQ(ps->ppsTargets[0], made.back());
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentCollectRemovedTargets(ps), iSlots / 2);
     EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentFree(ps), 0);
 }
 
