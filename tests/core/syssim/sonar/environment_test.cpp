@@ -5,13 +5,16 @@
 // made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
 #include "core/syssim/sonar/environment.h"
+#include "core/syssim/sonar/surface.h"
 #include "core/syssim/sonar/target.h"
 #include "core_root_fixture.h"
 
@@ -207,6 +210,102 @@ TEST_F(EnvironmentTest, TargetsMoveAndResetWithTheEnvironment)
     EXPECT_EQ(ps->fPreviousWindSpeed, 20.0f);
     TovixAlgCoreSyssimSonarEnvironmentReset(ps);
     EXPECT_EQ(ps->ppsTargets[1]->pfCurrPos[0], 10.0f);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentFree(ps), 0);
+}
+
+// 2,000 frames of the whole sea (moving surface, a wind change made in two
+// successive frames): the spectrum is rebuilt once, in the frame after the
+// second change, and a marine mammal going back and forth (InfBw) through
+// three way points below the waves is where the closed form puts it, within
+// 1 mm in every frame: position = way point + n * (F * v / fs) * direction
+// (25 m/s, so that both turns fall inside the run)
+// on each leg, the snap onto a way point in the frame after the reach, one
+// frame standing at the turn.
+TEST_F(EnvironmentTest, TwoThousandFramesOfTheSeaKeepTargetAndSurfaceOnTime)
+{
+    const double w[3][3] = {{10.0, 10.0, 20.0}, {25.3, 18.1, 31.9}, {12.2, 40.9, 55.5}};
+    std::string text = "SonarSimEnvSurfaceenabled = 1\nSonarSimEnvSurfaceGraphResolutionX = 32\n"
+                       "SonarSimEnvSurfaceGraphResolutionY = 32\nSonarSimEnvNumberOfTargets = 1\n"
+                       "SonarSimEnvMaximumNumberOfWaypoints = 3\nSonarSimEnvTarget0LoopType = 2\n"
+                       "SonarSimEnvTarget0TargetType = 0\nSonarSimEnvTarget0NumberOfWaypoints = 3\n";
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string p = "SonarSimEnvTarget0Wp" + std::to_string(i);
+        char pcLine[200];
+        std::snprintf(pcLine, sizeof(pcLine), "%sPosX[m] = %.1f\n%sPosY[m] = %.1f\n%sPosZ[m] = %.1f\n%sVel[m/s] = 25\n",
+                      p.c_str(), w[i][0], p.c_str(), w[i][1], p.c_str(), w[i][2], p.c_str());
+        text += pcLine;
+    }
+    tEnv* ps = init(text);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psSurface, nullptr);
+    tTovixAlgCoreSyssimSonarTarget* psT = ps->ppsTargets[0];
+    TovixAlgCoreSyssimSonarEnvironmentReset(ps);
+
+    // The closed form, with the waypoints as the target holds them (float).
+    double wp[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int a = 0; a < 3; ++a)
+            wp[i][a] = psT->ppfWaypointPos[i][a];
+    auto dist = [&](int i, int k) {
+        return std::sqrt((wp[k][0] - wp[i][0]) * (wp[k][0] - wp[i][0]) + (wp[k][1] - wp[i][1]) * (wp[k][1] - wp[i][1]) +
+                         (wp[k][2] - wp[i][2]) * (wp[k][2] - wp[i][2]));
+    };
+    const double d = static_cast<double>(1024.0f * 25.0f / 250000.0f);
+    const double l0 = dist(0, 1), l1 = dist(1, 2);
+    for (double l : {l0, l1})
+    {
+        const double f = l / d - 0.5 - std::floor(l / d - 0.5);
+        ASSERT_GT(f, 0.02);  // away from a tie of the reach test
+        ASSERT_LT(f, 0.98);
+    }
+    const int n0 = static_cast<int>(std::ceil(l0 / d - 0.5)), n1 = static_cast<int>(std::ceil(l1 / d - 0.5));
+    const int P = 2 * (n0 + n1 + 1);
+    auto along = [&](int i, int k, double s, double* p) {
+        const double l = dist(i, k);
+        for (int a = 0; a < 3; ++a)
+            p[a] = wp[i][a] + s * (wp[k][a] - wp[i][a]) / l;
+    };
+    auto closedForm = [&](int t, double* p) {
+        const int q = t % P;
+        if (q <= n0)
+            along(0, 1, q * d, p);
+        else if (q <= n0 + n1)
+            along(1, 2, (q - n0) * d, p);
+        else if (q == n0 + n1 + 1)
+            along(2, 1, 0.0, p);
+        else if (q <= n0 + 2 * n1 + 1)
+            along(2, 1, (q - (n0 + n1 + 1)) * d, p);
+        else
+            along(1, 0, (q - (n0 + 2 * n1 + 1)) * d, p);
+    };
+    ASSERT_LT(P, 2000);  // both turns and a second pass inside the run
+
+    const int iStart = ps->psSurface->iSpectrumCount;
+    double dWorst = 0.0;
+    for (int t = 1; t <= 2000; ++t)
+    {
+        if (t == 700)
+            ps->fCurrentWindSpeed = 10.0f;
+        if (t == 701)
+            ps->fCurrentWindSpeed = 12.0f;
+        TovixAlgCoreSyssimSonarEnvironmentProcess(ps);
+        EXPECT_EQ(ps->psSurface->iSpectrumCount - iStart, t < 702 ? 0 : 1) << "frame " << t;
+        double p[3];
+        closedForm(t, p);
+        double e = 0.0;
+        for (int a = 0; a < 3; ++a)
+            e += (psT->pfCurrPos[a] - p[a]) * (psT->pfCurrPos[a] - p[a]);
+        e = std::sqrt(e);
+        dWorst = std::max(dWorst, e);
+        ASSERT_LT(e, 1e-3) << "frame " << t;
+        // The target stays below the waves, which stay in their band.
+        const float s = TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(ps, psT->pfCurrPos[0], psT->pfCurrPos[1], 'S');
+        ASSERT_GE(s, 0.0f);
+        ASSERT_LE(s, ps->fSurfaceThreshold);
+        ASSERT_GT(psT->pfCurrPos[2], s + 1.0f);
+    }
+    RecordProperty("worst_error_m", std::to_string(dWorst));
     EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentFree(ps), 0);
 }
 
