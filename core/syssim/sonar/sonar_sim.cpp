@@ -72,37 +72,36 @@ T_INT truncated(T_FLOAT f)
     return static_cast<T_INT>(bounded(f));
 }
 
-void rule(bool bCondition, const char* pcText)
+void warn(const char* pcText)
 {
-    if (bCondition)
-        TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_WARNING);
+    TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_WARNING);
 }
 
+// The three rules in their order, then the refusal of the noise.
 void consistencyRules(tSonar* ps)
 {
     if (ps->bWavereaderEnabled && ps->bChannelsimulationEnabled)
     {
-        rule(true, "Wavereader and channelsimulation have been enabled. Just keep wavereader enabled!");
+        warn("Wavereader and channelsimulation have been enabled. Just keep wavereader enabled!");
         ps->bChannelsimulationEnabled = 0;
     }
     const bool bAnyPart = ps->bEnvironmentEnabled || ps->bSystemEnabled || ps->bHardwaresimulationEnabled;
     const bool bAllParts = ps->bEnvironmentEnabled && ps->bSystemEnabled && ps->bHardwaresimulationEnabled;
     if (ps->bChannelsimulationEnabled && !bAllParts)
     {
-        rule(true, "Channelsimulation is enabled. Set Environment, System and Hardware simulation enabled!");
+        warn("Channelsimulation is enabled. Set Environment, System and Hardware simulation enabled!");
         ps->bEnvironmentEnabled = ps->bSystemEnabled = ps->bHardwaresimulationEnabled = 1;
     }
     else if (!ps->bChannelsimulationEnabled && bAnyPart)
     {
-        rule(true, "Channelsimulation is disabled. Set Environment, System and Hardware simulation disabled!");
+        warn("Channelsimulation is disabled. Set Environment, System and Hardware simulation disabled!");
         ps->bEnvironmentEnabled = ps->bSystemEnabled = ps->bHardwaresimulationEnabled = 0;
     }
     // The noise is added into the channel's output, which only the channel
     // simulation has.
     if (ps->bNoisegenerationEnabled && !ps->bChannelsimulationEnabled)
     {
-        rule(true, "Noisegeneration needs the channelsimulation (not with the wavereader). Set Noisegeneration "
-                   "disabled!");
+        warn("Noisegeneration needs the channelsimulation (not with the wavereader). Set Noisegeneration disabled!");
         ps->bNoisegenerationEnabled = 0;
     }
 }
