@@ -5,6 +5,7 @@
 #include "core/runtime/memman_release.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -245,7 +246,15 @@ tTovixAlgCoreMemManagement* TovixAlgCoreMemmanInit(tTovixAlgCoreMemManagement* p
     if (psParent == nullptr || psParent->psParent == nullptr)
         psMem->iStackSizeAtInit = 0;
     else
-        psMem->iStackSizeAtInit = psParent->iStackSizeAtInit + (psParent->iStackPosition - psMem->iStackPosition);
+    {
+        // Taken modulo 2^32: a context made on another thread than its
+        // parent (a target the GUI thread adds to a running sea) has its
+        // marker on another stack, where the difference means nothing and
+        // would overflow an int.
+        const uint32_t uUsed =
+            static_cast<uint32_t>(psParent->iStackPosition) - static_cast<uint32_t>(psMem->iStackPosition);
+        psMem->iStackSizeAtInit = static_cast<int>(static_cast<uint32_t>(psParent->iStackSizeAtInit) + uUsed);
+    }
 
     psMem->bLeakReport = 1;
     psMem->psAllocList = nullptr;

@@ -1,4 +1,4 @@
-// Stand-ins of the medical and the sonar simulation (see standins.h).
+// Stand-in of the medical simulation (see standins.h).
 #include "core/syssim/standins.h"
 
 #include "core/pal/pal_fill_copy.h"
@@ -84,41 +84,6 @@ int TovixAlgCoreSyssimMedicalReset(tTovixAlgCoreSyssimMedical* ps)
 }
 
 int TovixAlgCoreSyssimMedicalFree(tTovixAlgCoreSyssimMedical* ps)
-{
-    return freeStandIn(ps);
-}
-
-tTovixAlgCoreSyssimSonar* TovixAlgCoreSyssimSonarInit(tTovixAlgCoreMemManagement* psMemParent,
-                                                      tTovixAlgCoreProfiler* psProfilerParent,
-                                                      const tTovixAlgCoreConfig*, const char* pcKey,
-                                                      const char* pcLongName, T_INT iFrameshift, T_INT iFftOrder,
-                                                      T_FLOAT fSampleRate, T_INT iNumHydrophones,
-                                                      T_INT iNumProjectors)
-{
-    tTovixAlgCoreSyssimSonar* ps = createStandIn<tTovixAlgCoreSyssimSonar>(
-        psMemParent, psProfilerParent, "SonarSim", pcKey, pcLongName, nullptr, iFrameshift, fSampleRate);
-    if (ps != nullptr)
-    {
-        ps->iFftOrder = iFftOrder;
-        ps->iNumHydrophones = atLeastZero(iNumHydrophones);
-        ps->iNumProjectors = atLeastZero(iNumProjectors);
-    }
-    return ps;
-}
-
-void TovixAlgCoreSyssimSonarProcess(tTovixAlgCoreSyssimSonar* ps, T_FLOAT** ppfHydrophones, T_FLOAT** ppfProjectors)
-{
-    ++ps->iNumCalls;
-    passThrough(ppfProjectors, ps->iNumProjectors, ppfHydrophones, ps->iNumHydrophones, ps->iFrameshift);
-}
-
-int TovixAlgCoreSyssimSonarReset(tTovixAlgCoreSyssimSonar* ps)
-{
-    ps->iNumCalls = 0;
-    return 0;
-}
-
-int TovixAlgCoreSyssimSonarFree(tTovixAlgCoreSyssimSonar* ps)
 {
     return freeStandIn(ps);
 }

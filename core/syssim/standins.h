@@ -1,14 +1,12 @@
 #ifndef TOVIX_CORE_SYSSIM_STANDINS_H
 #define TOVIX_CORE_SYSSIM_STANDINS_H
-// Stand-ins of the two simulations the system simulation drives but that
-// are built elsewhere: the medical system simulation and the underwater
-// channel (sonar) simulation.  Each has the signature of the real module;
-// until the module arrives, its stand-in creates the module (memory
-// context, profiler record, zeroed struct with bActive set), passes its
-// inputs straight to its outputs (input row i to output row i, further
-// output rows silent) and counts its calls.  When the real module lands,
-// its header replaces the struct and the four functions here.
-#include "core/runtime/config.h"
+// Stand-in of the medical system simulation, which the system simulation
+// drives but which is built elsewhere.  It has the signature of the real
+// module; until the module arrives, it creates the module (memory context,
+// profiler record, zeroed struct with bActive set), passes its inputs
+// straight to its outputs (input row i to output row i, further output rows
+// silent) and counts its calls.  When the real module lands, its header
+// replaces the struct and the four functions here.
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
@@ -35,31 +33,5 @@ tTovixAlgCoreSyssimMedical* TovixAlgCoreSyssimMedicalInit(tTovixAlgCoreMemManage
 void TovixAlgCoreSyssimMedicalProcess(tTovixAlgCoreSyssimMedical* ps, T_FLOAT** ppfIn, T_FLOAT** ppfOut);
 int TovixAlgCoreSyssimMedicalReset(tTovixAlgCoreSyssimMedical* ps);
 int TovixAlgCoreSyssimMedicalFree(tTovixAlgCoreSyssimMedical* ps);
-
-typedef struct tTovixAlgCoreSyssimSonar
-{
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFrameshift;
-    T_FLOAT fSampleRate;
-    T_INT iFftOrder;
-    T_INT iNumHydrophones;
-    T_INT iNumProjectors;
-    T_INT iNumCalls;  // process calls since init or reset
-} tTovixAlgCoreSyssimSonar;
-
-// psConfig: "syssim.ini" (its keys under the prefix pcKey); pcKey replaces
-// the key, pcLongName is the long name.
-tTovixAlgCoreSyssimSonar* TovixAlgCoreSyssimSonarInit(tTovixAlgCoreMemManagement* psMemParent,
-                                                      tTovixAlgCoreProfiler* psProfilerParent,
-                                                      const tTovixAlgCoreConfig* psConfig, const char* pcKey,
-                                                      const char* pcLongName, T_INT iFrameshift, T_INT iFftOrder,
-                                                      T_FLOAT fSampleRate, T_INT iNumHydrophones,
-                                                      T_INT iNumProjectors);
-// ppfHydrophones [iNumHydrophones][F] (written), ppfProjectors [iNumProjectors][F].
-void TovixAlgCoreSyssimSonarProcess(tTovixAlgCoreSyssimSonar* ps, T_FLOAT** ppfHydrophones, T_FLOAT** ppfProjectors);
-int TovixAlgCoreSyssimSonarReset(tTovixAlgCoreSyssimSonar* ps);
-int TovixAlgCoreSyssimSonarFree(tTovixAlgCoreSyssimSonar* ps);
 
 #endif

@@ -2801,6 +2801,17 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreSyssimAcousticFree(static_cast<tTovixAlgCoreSyssimAcoustic*>(pv)); }, "SimMic",
         {{"LocalNoiseEnabled", 1}}});
+    // The sonar simulation with the wave reader alone: switches the
+    // consistency rules keep as they are.
+    cases.push_back(ModuleCase{
+        "SyssimSonar", TovixAlgCoreSyssimSonarGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSyssimSonarInit(psMem, nullptr, psConfig, "SonarSim", "Sonar system simulation", kF,
+                                               2 * kF, kFs, 2, 1);
+        },
+        [](void* pv) { TovixAlgCoreSyssimSonarFree(static_cast<tTovixAlgCoreSyssimSonar*>(pv)); }, "SonarSim",
+        {{"WavereaderEnabled", 1}, {"ChannelsimulationEnabled", 0}, {"NoisegenerationEnabled", 0},
+         {"HardwaresimulationEnabled", 0}, {"EnvironmentEnabled", 0}, {"SystemEnabled", 0}}});
     return cases;
 }
 

@@ -6,12 +6,14 @@
 #include "core/runtime/helpers.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
+#include "core/runtime/shared_field.h"
 #include "core/syssim/sonar/sonar_alloc.h"
 #include "core/syssim/sonar/surface.h"
 #include "core/syssim/sonar/target.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 using tovix_sonar_sim::alloc1D;
 using tovix_sonar_sim::alloc2D;
@@ -224,7 +226,137 @@ void reliefFailed(tEnv* ps, const char* pcReason)
     ps->bBottomenabled = 0;
 }
 
+// Codes of the target-list edits (payload: the target's address).
+enum
+{
+    kAddTarget = 1,
+    kRemoveTarget = 2
+};
+
+// Processing side: one posted edit of the list the frames move.
+void applyTargetCommand(void* pvOwner, T_INT iCode, const void* pvPayload, T_INT iBytes)
+{
+    tEnv* ps = static_cast<tEnv*>(pvOwner);
+    tTovixAlgCoreSyssimSonarTarget* psTarget = nullptr;
+    if (iBytes == static_cast<T_INT>(sizeof(psTarget)))
+        std::memcpy(&psTarget, pvPayload, sizeof(psTarget));
+    const T_INT n = ps->iNumberOfTargets;
+    if (iCode == kAddTarget && psTarget != nullptr && n < ps->iMaximumNumberOfTargets)
+    {
+        ps->ppsTargets[n] = psTarget;
+        TovixAlgCoreFieldStore(&ps->iNumberOfTargets, n + 1);
+    }
+    else if (iCode == kRemoveTarget)
+    {
+        for (T_INT i = 0; i < n; ++i)
+        {
+            if (ps->ppsTargets[i] != psTarget)
+                continue;
+            for (T_INT k = i; k + 1 < n; ++k)
+                ps->ppsTargets[k] = ps->ppsTargets[k + 1];
+            ps->ppsTargets[n - 1] = nullptr;
+            TovixAlgCoreFieldStore(&ps->iNumberOfTargets, n - 1);
+            break;
+        }
+    }
+    // After this the GUI may free a removed target: this side no longer
+    // holds it.
+    TovixAlgCoreFlagStore(&ps->iTargetCommandsApplied, TovixAlgCoreFieldLoad(&ps->iTargetCommandsApplied) + 1);
+}
+
 }  // namespace
+
+int TovixAlgCoreSyssimSonarEnvironmentApplyTargetCommands(tTovixAlgCoreSyssimSonarEnvironment* ps)
+{
+    return TovixAlgCoreCommandMailboxRun(&ps->sTargetCommands, applyTargetCommand, ps);
+}
+
+int TovixAlgCoreSyssimSonarEnvironmentCollectRemovedTargets(tTovixAlgCoreSyssimSonarEnvironment* ps)
+{
+    const T_INT iApplied = TovixAlgCoreFlagLoad(&ps->iTargetCommandsApplied);
+    int iFreed = 0;
+    T_INT iKept = 0;
+    for (T_INT k = 0; k < ps->iNumRemoved; ++k)
+    {
+        if (ps->piRemovedAt[k] <= iApplied)
+        {
+            TovixAlgCoreSyssimSonarTargetFree(ps->ppsRemovedTargets[k]);
+            ++iFreed;
+            continue;
+        }
+        ps->ppsRemovedTargets[iKept] = ps->ppsRemovedTargets[k];
+        ps->piRemovedAt[iKept] = ps->piRemovedAt[k];
+        ++iKept;
+    }
+    for (T_INT k = iKept; k < ps->iNumRemoved; ++k)
+        ps->ppsRemovedTargets[k] = nullptr;
+    ps->iNumRemoved = iKept;
+    return iFreed;
+}
+
+tTovixAlgCoreSyssimSonarTarget* TovixAlgCoreSyssimSonarEnvironmentAddTarget(tTovixAlgCoreSyssimSonarEnvironment* ps)
+{
+    TovixAlgCoreSyssimSonarEnvironmentCollectRemovedTargets(ps);
+    const T_INT n = ps->iNumberOfTargetsGui;
+    if (n >= ps->iMaximumNumberOfTargets)
+    {
+        TovixAlgCoreMessagef(2, "Maximum number of targets (%d) reached. No target added.",
+                             static_cast<int>(ps->iMaximumNumberOfTargets));
+        return nullptr;
+    }
+    char pcTargetKey[32], pcTargetName[32];
+    std::snprintf(pcTargetKey, sizeof(pcTargetKey), "Target%d", static_cast<int>(n));
+    std::snprintf(pcTargetName, sizeof(pcTargetName), "Target %d", static_cast<int>(n));
+    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("syssim.ini");
+    tTovixAlgCoreSyssimSonarTarget* psTarget = TovixAlgCoreSyssimSonarTargetInit(
+        ps->psMemManagement, ps->psProfiler, psList, ps, pcTargetKey, pcTargetName, ps->pcPrefix, ps->iFrameshift,
+        ps->fSampleRate, ps->iFftOrder, ps->iMaximumNumberOfWaypoints, n + 1, n);
+    TovixAlgCoreConfigFree(psList);
+    if (psTarget == nullptr)
+    {
+        TovixAlgCoreMessagef(3, "Initialization of target %d failed!", static_cast<int>(n));
+        return nullptr;
+    }
+    if (TovixAlgCoreCommandMailboxPost(&ps->sTargetCommands, kAddTarget, psTarget) != 0)
+    {
+        TovixAlgCoreMessagef(2, "Target %d not added: earlier target changes still wait for the next frame.",
+                             static_cast<int>(n));
+        TovixAlgCoreSyssimSonarTargetFree(psTarget);
+        return nullptr;
+    }
+    ++ps->iTargetCommandsPosted;
+    ps->ppsTargetsGui[n] = psTarget;
+    ps->iNumberOfTargetsGui = n + 1;
+    return psTarget;
+}
+
+int TovixAlgCoreSyssimSonarEnvironmentRemoveTarget(tTovixAlgCoreSyssimSonarEnvironment* ps, T_INT iIndex)
+{
+    TovixAlgCoreSyssimSonarEnvironmentCollectRemovedTargets(ps);
+    const T_INT n = ps->iNumberOfTargetsGui;
+    if (iIndex < 0 || iIndex >= n)
+        return -1;
+    tTovixAlgCoreSyssimSonarTarget* psTarget = ps->ppsTargetsGui[iIndex];
+    // Every removal still waiting holds a slot of the mailbox, so the list
+    // of removed targets (as long as the mailbox) has room.
+    if (ps->iNumRemoved >= ps->iNumRemovedSlots)
+        return TOVIX_COMMAND_MAILBOX_FULL;
+    const int r = TovixAlgCoreCommandMailboxPost(&ps->sTargetCommands, kRemoveTarget, psTarget);
+    if (r != 0)
+        return r;
+    ++ps->iTargetCommandsPosted;
+    ps->ppsRemovedTargets[ps->iNumRemoved] = psTarget;
+    ps->piRemovedAt[ps->iNumRemoved] = ps->iTargetCommandsPosted;
+    ++ps->iNumRemoved;
+    for (T_INT k = iIndex; k + 1 < n; ++k)
+    {
+        ps->ppsTargetsGui[k] = ps->ppsTargetsGui[k + 1];
+        TovixAlgCoreFieldStore(&ps->ppsTargetsGui[k]->iTargetIndex, k);
+    }
+    ps->ppsTargetsGui[n - 1] = nullptr;
+    ps->iNumberOfTargetsGui = n - 1;
+    return 0;
+}
 
 int TovixAlgCoreSyssimSonarEnvironmentReadBottomRelief(tTovixAlgCoreSyssimSonarEnvironment* ps)
 {
@@ -358,9 +490,26 @@ tTovixAlgCoreSyssimSonarEnvironment* TovixAlgCoreSyssimSonarEnvironmentInit(
         }
     }
     if (iFail == 0)
+    {
         iFail |= alloc1D(&ps->ppsTargets, ps->iMaximumNumberOfTargets, "ppsTargets", psMem);
+        iFail |= alloc1D(&ps->ppsTargetsGui, ps->iMaximumNumberOfTargets, "ppsTargetsGui", psMem);
+        // Room for an add and a removal of every target at once.
+        iFail |= TovixAlgCoreCommandMailboxInit(&ps->sTargetCommands, psMem, 2 * ps->iMaximumNumberOfTargets + 2,
+                                                static_cast<T_INT>(sizeof(tTovixAlgCoreSyssimSonarTarget*)));
+    }
+    if (iFail == 0)
+    {
+        ps->iNumRemovedSlots = ps->sTargetCommands.iNumSlots;
+        iFail |= alloc1D(&ps->ppsRemovedTargets, ps->iNumRemovedSlots, "ppsRemovedTargets", psMem);
+        iFail |= alloc1D(&ps->piRemovedAt, ps->iNumRemovedSlots, "piRemovedAt", psMem);
+    }
     for (T_INT i = 0; iFail == 0 && i < ps->iMaximumNumberOfTargets; ++i)
-        ps->ppsTargets[i] = nullptr;
+        ps->ppsTargets[i] = ps->ppsTargetsGui[i] = nullptr;
+    for (T_INT i = 0; iFail == 0 && i < ps->iNumRemovedSlots; ++i)
+    {
+        ps->ppsRemovedTargets[i] = nullptr;
+        ps->piRemovedAt[i] = 0;
+    }
     // Targets are counted as they are made, so a failure frees exactly those.
     const T_INT iWanted = ps->iNumberOfTargets;
     ps->iNumberOfTargets = 0;
@@ -378,7 +527,10 @@ tTovixAlgCoreSyssimSonarEnvironment* TovixAlgCoreSyssimSonarEnvironmentInit(
             iFail = 1;
         }
         else
-            ps->iNumberOfTargets = i + 1;
+        {
+            ps->ppsTargetsGui[i] = ps->ppsTargets[i];
+            ps->iNumberOfTargets = ps->iNumberOfTargetsGui = i + 1;
+        }
     }
     if (iFail != 0)
     {
@@ -391,6 +543,7 @@ tTovixAlgCoreSyssimSonarEnvironment* TovixAlgCoreSyssimSonarEnvironmentInit(
 void TovixAlgCoreSyssimSonarEnvironmentProcess(tTovixAlgCoreSyssimSonarEnvironment* ps)
 {
     TovixAlgCoreProfilerStart(ps->psProfiler);
+    TovixAlgCoreSyssimSonarEnvironmentApplyTargetCommands(ps);
     // Wind edits reach the surface once the value has stopped changing: a
     // slider being dragged asks for one new spectrum at its end.
     if (ps->fCurrentWindSpeed != ps->fPreviousWindSpeed)
@@ -438,6 +591,7 @@ void TovixAlgCoreSyssimSonarEnvironmentProcess(tTovixAlgCoreSyssimSonarEnvironme
 
 void TovixAlgCoreSyssimSonarEnvironmentReset(tTovixAlgCoreSyssimSonarEnvironment* ps)
 {
+    TovixAlgCoreSyssimSonarEnvironmentApplyTargetCommands(ps);
     if (ps->bSurfaceenabled && ps->psSurface != nullptr)
         TovixAlgCoreSyssimSonarSurfaceReset(ps->psSurface);
     for (T_INT i = 0; i < ps->iNumberOfTargets; ++i)
@@ -451,6 +605,12 @@ int TovixAlgCoreSyssimSonarEnvironmentFree(tTovixAlgCoreSyssimSonarEnvironment* 
     tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
     TovixAlgCoreSyssimSonarSurfaceFree(ps->psSurface);
     ps->psSurface = nullptr;
+    // No frame runs: the edits still waiting are applied here, so that
+    // every target is either in the list or removed (and then freed).
+    if (ps->ppsTargets != nullptr)
+        TovixAlgCoreSyssimSonarEnvironmentApplyTargetCommands(ps);
+    if (ps->piRemovedAt != nullptr)
+        TovixAlgCoreSyssimSonarEnvironmentCollectRemovedTargets(ps);
     if (ps->ppsTargets != nullptr)
     {
         for (T_INT i = 0; i < ps->iNumberOfTargets; ++i)
@@ -458,6 +618,11 @@ int TovixAlgCoreSyssimSonarEnvironmentFree(tTovixAlgCoreSyssimSonarEnvironment* 
         free1D(&ps->ppsTargets, ps->iMaximumNumberOfTargets, psMem);
     }
     ps->iNumberOfTargets = 0;
+    ps->iNumberOfTargetsGui = 0;
+    free1D(&ps->ppsTargetsGui, ps->iMaximumNumberOfTargets, psMem);
+    free1D(&ps->ppsRemovedTargets, ps->iNumRemovedSlots, psMem);
+    free1D(&ps->piRemovedAt, ps->iNumRemovedSlots, psMem);
+    TovixAlgCoreCommandMailboxFree(&ps->sTargetCommands, psMem);
     free1D(&ps->pcPrefix, TOVIX_TEXT_SIZE, psMem);
     free1D(&ps->pfSoundSpeedProfile, ps->iNumProfileDepths, psMem);
     free1D(&ps->pfSoundSpeedGradient, ps->iNumGradientDepths, psMem);

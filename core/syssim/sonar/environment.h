@@ -9,6 +9,7 @@
 // Coordinates: x from the west wall (0) to the east wall (size x), y from
 // the south wall (0) to the north wall (size y), z the depth in m, 0 at the
 // mean surface plane, size z at a flat bottom.
+#include "core/runtime/command_mailbox.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
@@ -109,6 +110,19 @@ typedef struct tTovixAlgCoreSyssimSonarEnvironment
     void* pEnvironmentTab;  // the GUI's environment tab, set and cleared by it
     void* pEnvironmentParameterObject;  // the GUI's parameter object, set by it
     struct tTovixAlgCoreSyssimSonarTarget** ppsTargets;  // [iMaximumNumberOfTargets]; 0 .. iNumberOfTargets - 1 live
+    // Targets added and removed while frames run (see AddTarget below).
+    // The GUI thread's view of the list: every edit it posted, applied.
+    struct tTovixAlgCoreSyssimSonarTarget** ppsTargetsGui;  // [iMaximumNumberOfTargets]
+    T_INT iNumberOfTargetsGui;
+    tTovixAlgCoreCommandMailbox sTargetCommands;  // add and remove, GUI thread -> frame start
+    T_INT iTargetCommandsPosted;  // GUI thread
+    T_INT iTargetCommandsApplied;  // written by the processing side (flag access)
+    // Removed on the GUI side, freed there once the processing side has
+    // applied the removal (iTargetCommandsApplied reached piRemovedAt).
+    struct tTovixAlgCoreSyssimSonarTarget** ppsRemovedTargets;  // [iNumRemovedSlots]
+    T_INT* piRemovedAt;  // [iNumRemovedSlots] number of the removal's command
+    T_INT iNumRemovedSlots;
+    T_INT iNumRemoved;
 } tTovixAlgCoreSyssimSonarEnvironment;
 
 // pcParentPrefix + pcKey is the key prefix ("SonarSim" + "Env").  Sizes,
@@ -120,12 +134,43 @@ tTovixAlgCoreSyssimSonarEnvironment* TovixAlgCoreSyssimSonarEnvironmentInit(
     tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, const tTovixAlgCoreConfig* psConfig,
     const char* pcKey, const char* pcLongName, const char* pcParentPrefix, T_INT iFrameshift, T_FLOAT fSampleRate,
     T_INT iFftOrder);
-// One frame: wind changes handed to the surface once they settle, the
-// surface advanced (when enabled) with its roughness, every live target moved.
+// One frame: posted target edits applied, wind changes handed to the
+// surface once they settle, the surface advanced (when enabled) with its
+// roughness, every live target moved.
 void TovixAlgCoreSyssimSonarEnvironmentProcess(tTovixAlgCoreSyssimSonarEnvironment* ps);
-// Every live target back on its first way point.
+// Posted target edits applied, every live target back on its first way point.
 void TovixAlgCoreSyssimSonarEnvironmentReset(tTovixAlgCoreSyssimSonarEnvironment* ps);
 int TovixAlgCoreSyssimSonarEnvironmentFree(tTovixAlgCoreSyssimSonarEnvironment* ps);
+// Targets added and removed while frames run.  The GUI thread (the sonar
+// simulator window) calls AddTarget and RemoveTarget; they change the GUI's
+// list (ppsTargetsGui, iNumberOfTargetsGui) at once and post the edit; the
+// processing side applies the edits at the start of its next frame
+// (ApplyTargetCommands, run by the environment's process and reset), so the
+// list it moves and reads (ppsTargets, iNumberOfTargets) never holds a
+// target that is not completely made or already freed.  A removed target is
+// freed on the GUI thread once the processing side has applied its removal
+// (CollectRemovedTargets, also run by every add and remove).  Edits pile up
+// without loss until the mailbox is full (then refused).  Without frames
+// running (before start, after stop) the edits wait for the next frame,
+// reset or free.
+//
+// AddTarget: reads "syssim.ini" for the new target's keys (index n =
+// iNumberOfTargetsGui, "Target%d"), makes it with n + 1 targets and index n
+// and posts it.  The new target, or null (list full, the target could not
+// be made, or the mailbox is full; a message says which).
+struct tTovixAlgCoreSyssimSonarTarget* TovixAlgCoreSyssimSonarEnvironmentAddTarget(
+    tTovixAlgCoreSyssimSonarEnvironment* ps);
+// Removes target iIndex of the GUI's list; the later ones move down and take
+// their new iTargetIndex.  0, -1 for an index outside the list, or
+// TOVIX_COMMAND_MAILBOX_FULL (nothing changed).
+int TovixAlgCoreSyssimSonarEnvironmentRemoveTarget(tTovixAlgCoreSyssimSonarEnvironment* ps, T_INT iIndex);
+// GUI thread: frees the removed targets whose removal has been applied;
+// returns how many.
+int TovixAlgCoreSyssimSonarEnvironmentCollectRemovedTargets(tTovixAlgCoreSyssimSonarEnvironment* ps);
+// Processing thread, start of a frame: applies the posted edits in order;
+// returns how many.
+int TovixAlgCoreSyssimSonarEnvironmentApplyTargetCommands(tTovixAlgCoreSyssimSonarEnvironment* ps);
+
 // Reads ppcBottomFileName[0] into ppfBottomReliefZ and piBottomRes (text:
 // x count, y count, then x count * y count relative heights v, x outer;
 // depth = size z - (size z - fBottomThreshold) * v).  Counts of 1..4096

@@ -238,10 +238,10 @@ TEST_F(SyssimTest, ClearingPassthroughSilencesHydrophonesWithoutWritingPastThePr
     EXPECT_EQ(TovixAlgCoreSyssimFree(ps), 0);
 }
 
-// Sonar path at the core's rate (converter ratio 1): the stand-in passes
-// each slice through, so the hydrophone buffer at the sonar rate equals the
-// projector buffer only when the slices are consecutive and put back in
-// place.
+// Sonar path at the core's rate (converter ratio 1): the sonar simulation's
+// wave reader plays one recorded file per hydrophone, so the hydrophone
+// buffer at the sonar rate holds the files' samples in order only when the
+// slices are consecutive and put back in place.
 struct SubframeCase
 {
     const char* pcSimulationFrame;
@@ -253,12 +253,46 @@ class SyssimSubframeTest : public SyssimTest, public ::testing::WithParamInterfa
 {
 };
 
+// Sample k of recording c (16-bit PCM), and as the reader delivers it.
+int recorded(int k, int c)
+{
+    return (k * 37 + c * 1000) % 60000 - 30000;
+}
+
+float played(int k, int c)
+{
+    return static_cast<float>(recorded(k, c) / 32768.0);
+}
+
+void writeRecording(const std::string& path, int iFrames, int c)
+{
+    std::string data;
+    for (int k = 0; k < iFrames; ++k)
+    {
+        const int s = recorded(k, c);
+        data += char(s & 0xff);
+        data += char((s >> 8) & 0xff);
+    }
+    const std::string fmt = std::string("\x01\x00\x01\x00", 4) + littleEndian32(16000) + littleEndian32(32000) +
+                            std::string("\x02\x00\x10\x00", 4);
+    writeFileBytes(path, "RIFF" + littleEndian32(uint32_t(4 + 8 + fmt.size() + 8 + data.size())) + "WAVE" + "fmt " +
+                             littleEndian32(uint32_t(fmt.size())) + fmt + "data" +
+                             littleEndian32(uint32_t(data.size())) + data);
+}
+
 TEST_P(SyssimSubframeTest, SonarSimulationRunsOnConsecutiveSlices)
 {
     const SubframeCase& sc = GetParam();
+    std::string files;
+    for (int c = 0; c < 2; ++c)
+    {
+        const std::string name = m_folder + "hyd" + std::to_string(c) + ".wav";
+        writeRecording(name, 4 * 256, c);
+        files += "SonarSimWavreaderFileName" + std::to_string(c) + " = \"" + name + "\"\n";
+    }
     writeConfigFile("syssim.ini", std::string("SysSimulationActive = 1\nSrcSonarEnabled = 1\nSimSonarEnabled = 1\n"
                                               "FrameshiftSonar = 256\n") +
-                                      sc.pcSimulationFrame);
+                                      sc.pcSimulationFrame + files);
     MessageCapture messages;
     const Counts c{0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 2};
     tSs* ps = init(c, 256);
@@ -268,23 +302,25 @@ TEST_P(SyssimSubframeTest, SonarSimulationRunsOnConsecutiveSlices)
                                 TOVIX_MESSAGE_WARNING),
               sc.bWarning);
     ASSERT_NE(ps->psSimSonar, nullptr);
+    ASSERT_NE(ps->psSimSonar->psWavreader, nullptr);
     EXPECT_EQ(ps->iNumSubframesSonarSimulation, sc.iCalls);
     EXPECT_EQ(ps->psSimSonar->iFrameshift, 256 / sc.iCalls);
+    EXPECT_EQ(ps->psSimSonar->iFftOrder, 512);
     Io io(c, 256);
-    io.run(ps);
-    EXPECT_EQ(ps->psSimSonar->iNumCalls, sc.iCalls);
-    for (int r = 0; r < 2; ++r)
+    for (int n = 0; n < 2; ++n)
     {
-        bool bNonZero = false;
-        for (int t = 0; t < 256; ++t)
-        {
-            ASSERT_EQ(ps->ppfHydInToSrc[r][t], ps->ppfProjOutToSim[r][t]) << "row " << r << " sample " << t;
-            bNonZero = bNonZero || ps->ppfProjOutToSim[r][t] != 0.0f;
-        }
-        EXPECT_TRUE(bNonZero);
+        io.run(ps);
+        EXPECT_EQ(ps->psSimSonar->psProfiler->iCallCount, (n + 1) * sc.iCalls);
+        for (int r = 0; r < 2; ++r)
+            for (int t = 0; t < 256; ++t)
+                ASSERT_EQ(ps->ppfHydInToSrc[r][t], played(n * 256 + t, r)) << "row " << r << " sample " << t;
     }
+    // Reset rewinds the recordings.
     EXPECT_EQ(TovixAlgCoreSyssimReset(ps), 0);
-    EXPECT_EQ(ps->psSimSonar->iNumCalls, 0);
+    io.run(ps);
+    for (int r = 0; r < 2; ++r)
+        for (int t = 0; t < 256; ++t)
+            ASSERT_EQ(ps->ppfHydInToSrc[r][t], played(t, r)) << "row " << r << " sample " << t;
     EXPECT_EQ(TovixAlgCoreSyssimFree(ps), 0);
 }
 

@@ -5,12 +5,16 @@
 // made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/runtime/config.h"
+#include "core/runtime/message.h"
 #include "core/syssim/sonar/environment.h"
+#include "core/syssim/sonar/surface.h"
 #include "core/syssim/sonar/target.h"
 #include "core_root_fixture.h"
 
@@ -206,6 +210,203 @@ TEST_F(EnvironmentTest, TargetsMoveAndResetWithTheEnvironment)
     EXPECT_EQ(ps->fPreviousWindSpeed, 20.0f);
     TovixAlgCoreSyssimSonarEnvironmentReset(ps);
     EXPECT_EQ(ps->ppsTargets[1]->pfCurrPos[0], 10.0f);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentFree(ps), 0);
+}
+
+// 2,000 frames of the whole sea (moving surface, a wind change made in two
+// successive frames): the spectrum is rebuilt once, in the frame after the
+// second change, and a marine mammal going back and forth (InfBw) through
+// three way points below the waves is where the closed form puts it, within
+// 1 mm in every frame: position = way point + n * (F * v / fs) * direction
+// (25 m/s, so that both turns fall inside the run)
+// on each leg, the snap onto a way point in the frame after the reach, one
+// frame standing at the turn.
+TEST_F(EnvironmentTest, TwoThousandFramesOfTheSeaKeepTargetAndSurfaceOnTime)
+{
+    const double w[3][3] = {{10.0, 10.0, 20.0}, {25.3, 18.1, 31.9}, {12.2, 40.9, 55.5}};
+    std::string text = "SonarSimEnvSurfaceenabled = 1\nSonarSimEnvSurfaceGraphResolutionX = 32\n"
+                       "SonarSimEnvSurfaceGraphResolutionY = 32\nSonarSimEnvNumberOfTargets = 1\n"
+                       "SonarSimEnvMaximumNumberOfWaypoints = 3\nSonarSimEnvTarget0LoopType = 2\n"
+                       "SonarSimEnvTarget0TargetType = 0\nSonarSimEnvTarget0NumberOfWaypoints = 3\n";
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string p = "SonarSimEnvTarget0Wp" + std::to_string(i);
+        char pcLine[200];
+        std::snprintf(pcLine, sizeof(pcLine), "%sPosX[m] = %.1f\n%sPosY[m] = %.1f\n%sPosZ[m] = %.1f\n%sVel[m/s] = 25\n",
+                      p.c_str(), w[i][0], p.c_str(), w[i][1], p.c_str(), w[i][2], p.c_str());
+        text += pcLine;
+    }
+    tEnv* ps = init(text);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psSurface, nullptr);
+    tTovixAlgCoreSyssimSonarTarget* psT = ps->ppsTargets[0];
+    TovixAlgCoreSyssimSonarEnvironmentReset(ps);
+
+    // The closed form, with the waypoints as the target holds them (float).
+    double wp[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int a = 0; a < 3; ++a)
+            wp[i][a] = psT->ppfWaypointPos[i][a];
+    auto dist = [&](int i, int k) {
+        return std::sqrt((wp[k][0] - wp[i][0]) * (wp[k][0] - wp[i][0]) + (wp[k][1] - wp[i][1]) * (wp[k][1] - wp[i][1]) +
+                         (wp[k][2] - wp[i][2]) * (wp[k][2] - wp[i][2]));
+    };
+    const double d = static_cast<double>(1024.0f * 25.0f / 250000.0f);
+    const double l0 = dist(0, 1), l1 = dist(1, 2);
+    for (double l : {l0, l1})
+    {
+        const double f = l / d - 0.5 - std::floor(l / d - 0.5);
+        ASSERT_GT(f, 0.02);  // away from a tie of the reach test
+        ASSERT_LT(f, 0.98);
+    }
+    const int n0 = static_cast<int>(std::ceil(l0 / d - 0.5)), n1 = static_cast<int>(std::ceil(l1 / d - 0.5));
+    const int P = 2 * (n0 + n1 + 1);
+    auto along = [&](int i, int k, double s, double* p) {
+        const double l = dist(i, k);
+        for (int a = 0; a < 3; ++a)
+            p[a] = wp[i][a] + s * (wp[k][a] - wp[i][a]) / l;
+    };
+    auto closedForm = [&](int t, double* p) {
+        const int q = t % P;
+        if (q <= n0)
+            along(0, 1, q * d, p);
+        else if (q <= n0 + n1)
+            along(1, 2, (q - n0) * d, p);
+        else if (q == n0 + n1 + 1)
+            along(2, 1, 0.0, p);
+        else if (q <= n0 + 2 * n1 + 1)
+            along(2, 1, (q - (n0 + n1 + 1)) * d, p);
+        else
+            along(1, 0, (q - (n0 + 2 * n1 + 1)) * d, p);
+    };
+    ASSERT_LT(P, 2000);  // both turns and a second pass inside the run
+
+    const int iStart = ps->psSurface->iSpectrumCount;
+    double dWorst = 0.0;
+    for (int t = 1; t <= 2000; ++t)
+    {
+        if (t == 700)
+            ps->fCurrentWindSpeed = 10.0f;
+        if (t == 701)
+            ps->fCurrentWindSpeed = 12.0f;
+        TovixAlgCoreSyssimSonarEnvironmentProcess(ps);
+        EXPECT_EQ(ps->psSurface->iSpectrumCount - iStart, t < 702 ? 0 : 1) << "frame " << t;
+        double p[3];
+        closedForm(t, p);
+        double e = 0.0;
+        for (int a = 0; a < 3; ++a)
+            e += (psT->pfCurrPos[a] - p[a]) * (psT->pfCurrPos[a] - p[a]);
+        e = std::sqrt(e);
+        dWorst = std::max(dWorst, e);
+        ASSERT_LT(e, 1e-3) << "frame " << t;
+        // The target stays below the waves, which stay in their band.
+        const float s = TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(ps, psT->pfCurrPos[0], psT->pfCurrPos[1], 'S');
+        ASSERT_GE(s, 0.0f);
+        ASSERT_LE(s, ps->fSurfaceThreshold);
+        ASSERT_GT(psT->pfCurrPos[2], s + 1.0f);
+    }
+    RecordProperty("worst_error_m", std::to_string(dWorst));
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentFree(ps), 0);
+}
+
+// Targets added and removed from the GUI thread: the GUI's list changes at
+// once, the list the frames move at the start of the next frame; a removed
+// target stays alive until that frame has let it go, then the GUI frees it.
+TEST_F(EnvironmentTest, TargetEditsReachTheFramesAtTheNextFrame)
+{
+    const std::string text =
+        "SonarSimEnvNumberOfTargets = 3\nSonarSimEnvMaximumNumberOfTargets = 4\n"
+        "SonarSimEnvMaximumNumberOfWaypoints = 2\nSonarSimEnvTarget2NumberOfWaypoints = 2\n"
+        "SonarSimEnvTarget2Wp0PosX[m] = 40\nSonarSimEnvTarget2Wp0PosY[m] = 50\nSonarSimEnvTarget2Wp0PosZ[m] = 60\n"
+        "SonarSimEnvTarget2Wp1PosX[m] = 80\nSonarSimEnvTarget2Wp1PosY[m] = 50\nSonarSimEnvTarget2Wp1PosZ[m] = 60\n";
+    tEnv* ps = init(text);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(ps->iNumberOfTargets, 3);
+    ASSERT_EQ(ps->iNumberOfTargetsGui, 3);
+    tTovixAlgCoreSyssimSonarTarget* t[3] = {ps->ppsTargets[0], ps->ppsTargets[1], ps->ppsTargets[2]};
+    const float x2 = t[2]->pfCurrPos[0];
+    EXPECT_EQ(x2, 40.0f);
+
+    // Removing target 0 of three: the GUI's list at once, with new indices.
+    MessageCapture freed;
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentRemoveTarget(ps, 0), 0);
+    EXPECT_EQ(ps->iNumberOfTargetsGui, 2);
+    EXPECT_EQ(ps->ppsTargetsGui[0], t[1]);
+    EXPECT_EQ(ps->ppsTargetsGui[1], t[2]);
+    EXPECT_EQ(t[1]->iTargetIndex, 0);
+    EXPECT_EQ(t[2]->iTargetIndex, 1);
+    // The frames still hold it: it is not freed before they let it go.
+    EXPECT_EQ(ps->iNumberOfTargets, 3);
+    EXPECT_EQ(ps->ppsTargets[0], t[0]);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentCollectRemovedTargets(ps), 0);
+    EXPECT_EQ(ps->iNumRemoved, 1);
+    TovixAlgCoreSyssimSonarEnvironmentProcess(ps);
+    EXPECT_FALSE(freed.contains("Deinit: Tovix.Env.Target0"));
+    ASSERT_EQ(ps->iNumberOfTargets, 2);
+    EXPECT_EQ(ps->ppsTargets[0], t[1]);
+    EXPECT_EQ(ps->ppsTargets[1], t[2]);
+    EXPECT_NE(t[2]->pfCurrPos[0], x2);  // moved in that frame
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentCollectRemovedTargets(ps), 1);
+    EXPECT_EQ(ps->iNumRemoved, 0);
+    EXPECT_TRUE(freed.contains("Deinit: Tovix.Env.Target0"));
+
+    // Adding: index 2 again, its keys read from the file.
+    tTovixAlgCoreSyssimSonarTarget* psNew = TovixAlgCoreSyssimSonarEnvironmentAddTarget(ps);
+    ASSERT_NE(psNew, nullptr);
+    EXPECT_EQ(psNew->iTargetIndex, 2);
+    EXPECT_EQ(psNew->iNumberOfWaypoints, 2);
+    EXPECT_EQ(psNew->pfCurrPos[0], 40.0f);
+    EXPECT_EQ(ps->iNumberOfTargetsGui, 3);
+    EXPECT_EQ(ps->ppsTargetsGui[2], psNew);
+    EXPECT_EQ(ps->iNumberOfTargets, 2);
+    TovixAlgCoreSyssimSonarEnvironmentReset(ps);  // reset applies them as well
+    ASSERT_EQ(ps->iNumberOfTargets, 3);
+    EXPECT_EQ(ps->ppsTargets[2], psNew);
+    // A fourth without keys in the file (defaults); a fifth over the maximum.
+    ASSERT_NE(TovixAlgCoreSyssimSonarEnvironmentAddTarget(ps), nullptr);
+    MessageCapture messages;
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentAddTarget(ps), nullptr);
+    EXPECT_TRUE(messages.contains("Maximum number of targets (4) reached.", TOVIX_MESSAGE_WARNING));
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentRemoveTarget(ps, -1), -1);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentRemoveTarget(ps, 4), -1);
+    TovixAlgCoreSyssimSonarEnvironmentProcess(ps);
+    EXPECT_EQ(ps->iNumberOfTargets, 4);
+
+    // Edits still waiting at free (no frame ran since) are applied and freed
+    // there: the fixture finds nothing left.
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentRemoveTarget(ps, 3), 0);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentRemoveTarget(ps, 0), 0);
+    ASSERT_NE(TovixAlgCoreSyssimSonarEnvironmentAddTarget(ps), nullptr);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentFree(ps), 0);
+}
+
+// Edits pile up without loss while no frame runs, until the mailbox is
+// full: then the edit is refused as a whole and nothing changes.
+TEST_F(EnvironmentTest, TargetEditsWaitingForAFrameAreKeptUntilTheMailboxIsFull)
+{
+    tEnv* ps = init("SonarSimEnvNumberOfTargets = 1\nSonarSimEnvMaximumNumberOfTargets = 1\n");
+    ASSERT_NE(ps, nullptr);
+    const int iSlots = ps->sTargetCommands.iNumSlots;
+    ASSERT_GE(iSlots, 4);
+    int iPosted = 0;
+    std::vector<tTovixAlgCoreSyssimSonarTarget*> made;
+    while (iPosted < iSlots)
+    {
+        ASSERT_EQ(TovixAlgCoreSyssimSonarEnvironmentRemoveTarget(ps, 0), 0);
+        made.push_back(TovixAlgCoreSyssimSonarEnvironmentAddTarget(ps));
+        ASSERT_NE(made.back(), nullptr);
+        iPosted += 2;
+    }
+    tTovixAlgCoreSyssimSonarTarget* psShown = ps->ppsTargetsGui[0];
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentRemoveTarget(ps, 0), TOVIX_COMMAND_MAILBOX_FULL);
+    EXPECT_EQ(ps->iNumberOfTargetsGui, 1);
+    EXPECT_EQ(ps->ppsTargetsGui[0], psShown);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentCollectRemovedTargets(ps), 0);
+    // One frame applies them all, in order: the last target added is the one left.
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentApplyTargetCommands(ps), iSlots);
+    ASSERT_EQ(ps->iNumberOfTargets, 1);
+    EXPECT_EQ(ps->ppsTargets[0], made.back());
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentCollectRemovedTargets(ps), iSlots / 2);
     EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentFree(ps), 0);
 }
 

@@ -94,3 +94,49 @@ TEST(SonarEnvironmentNoAlloc, FramesAllocateNothing)
     EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
     TovixAlgCoreProfilerSetClock(nullptr, 0);
 }
+
+// Targets added and removed from the GUI side: making and freeing them
+// allocates there, applying the edits at the start of a frame does not.
+TEST(SonarEnvironmentNoAlloc, ApplyingTargetEditsAllocatesNothing)
+{
+    TovixAlgCoreResmanSetDefaults();
+    TovixAlgCoreProfilerSetClock(&tovixTestStillClock, 1000000000);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string name = dir.path().toStdString() + "/syssim.ini";
+    {
+        FILE* f = std::fopen(name.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("SonarSimEnvNumberOfTargets = 1\nSonarSimEnvMaximumNumberOfTargets = 6\n", f);
+        std::fclose(f);
+    }
+    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+    tTovixAlgCoreProfiler* psProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
+    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(name.c_str());
+    tTovixAlgCoreSyssimSonarEnvironment* ps = TovixAlgCoreSyssimSonarEnvironmentInit(
+        psRoot, psProfiler, psList, "Env", "Environment", "SonarSim", 1024, 48000.0f, 2048);
+    TovixAlgCoreConfigFree(psList);
+    ASSERT_NE(ps, nullptr);
+    TovixAlgCoreSyssimSonarEnvironmentProcess(ps);  // warm-up frame
+    long lInFrames = 0;
+    for (int n = 0; n < 50; ++n)
+    {
+        // GUI side (counted apart): two adds, or a removal.
+        if (ps->iNumberOfTargetsGui < 5)
+        {
+            ASSERT_NE(TovixAlgCoreSyssimSonarEnvironmentAddTarget(ps), nullptr);
+            ASSERT_NE(TovixAlgCoreSyssimSonarEnvironmentAddTarget(ps), nullptr);
+        }
+        else
+            ASSERT_EQ(TovixAlgCoreSyssimSonarEnvironmentRemoveTarget(ps, n % 5), 0);
+        const long lBefore = tovixTestAllocations();
+        TovixAlgCoreSyssimSonarEnvironmentProcess(ps);
+        lInFrames += tovixTestAllocations() - lBefore;
+        ASSERT_EQ(ps->iNumberOfTargets, ps->iNumberOfTargetsGui);
+    }
+    EXPECT_EQ(lInFrames, 0);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentFree(ps), 0);
+    TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
+    EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
+    TovixAlgCoreProfilerSetClock(nullptr, 0);
+}
