@@ -1,4 +1,4 @@
-// Stand-ins of the medical and the sonar simulation (see standins.h).
+// Stand-in of the sonar simulation (see standins.h).
 #include "core/syssim/standins.h"
 
 #include "core/pal/pal_fill_copy.h"
@@ -54,39 +54,6 @@ int atLeastZero(int n)
 }
 
 }  // namespace
-
-tTovixAlgCoreSyssimMedical* TovixAlgCoreSyssimMedicalInit(tTovixAlgCoreMemManagement* psMemParent,
-                                                          tTovixAlgCoreProfiler* psProfilerParent, const char* pcKey,
-                                                          const char* pcSuffix, T_INT iFrameshift,
-                                                          T_FLOAT fSampleRate, T_INT iNumChannelsIn,
-                                                          T_INT iNumChannelsOut)
-{
-    tTovixAlgCoreSyssimMedical* ps = createStandIn<tTovixAlgCoreSyssimMedical>(
-        psMemParent, psProfilerParent, "Simulation", pcKey, "Simulation", pcSuffix, iFrameshift, fSampleRate);
-    if (ps != nullptr)
-    {
-        ps->iNumChannelsIn = atLeastZero(iNumChannelsIn);
-        ps->iNumChannelsOut = atLeastZero(iNumChannelsOut);
-    }
-    return ps;
-}
-
-void TovixAlgCoreSyssimMedicalProcess(tTovixAlgCoreSyssimMedical* ps, T_FLOAT** ppfIn, T_FLOAT** ppfOut)
-{
-    ++ps->iNumCalls;
-    passThrough(ppfIn, ps->iNumChannelsIn, ppfOut, ps->iNumChannelsOut, ps->iFrameshift);
-}
-
-int TovixAlgCoreSyssimMedicalReset(tTovixAlgCoreSyssimMedical* ps)
-{
-    ps->iNumCalls = 0;
-    return 0;
-}
-
-int TovixAlgCoreSyssimMedicalFree(tTovixAlgCoreSyssimMedical* ps)
-{
-    return freeStandIn(ps);
-}
 
 tTovixAlgCoreSyssimSonar* TovixAlgCoreSyssimSonarInit(tTovixAlgCoreMemManagement* psMemParent,
                                                       tTovixAlgCoreProfiler* psProfilerParent,

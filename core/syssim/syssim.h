@@ -31,6 +31,7 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 #include "core/syssim/acoustic.h"
+#include "core/syssim/medical.h"
 #include "core/syssim/standins.h"
 
 typedef struct tTovixAlgCoreSyssim
