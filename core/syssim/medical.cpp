@@ -118,6 +118,23 @@ tTovixAlgCoreSyssimMedical* TovixAlgCoreSyssimMedicalInit(tTovixAlgCoreMemManage
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
     tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("syssim_medical.ini");
     TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcPrefix, psList, iFrameshift, fSampleRate);
+    if (ps->iNumFluxSensors + ps->iNumMISensors + ps->iNumMfcSensors + ps->iNumDeltaeSensors >
+        TOVIX_SYSSIM_MEDICAL_MAX_SENSORS)
+    {
+        // The coupling matrices grow with the square of the array.
+        char pcText[TOVIX_TEXT_SIZE];
+        TovixAlgCoreFormatString(pcText, sizeof(pcText),
+                                 "syssim_medical.ini: %d sensors exceed the maximum of %d, using 2 delta-E and 2 MFC "
+                                 "sensors.",
+                                 static_cast<int>(ps->iNumFluxSensors + ps->iNumMISensors + ps->iNumMfcSensors +
+                                                  ps->iNumDeltaeSensors),
+                                 static_cast<int>(TOVIX_SYSSIM_MEDICAL_MAX_SENSORS));
+        TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_WARNING);
+        ps->iNumDeltaeSensors = 2;
+        ps->iNumMfcSensors = 2;
+        ps->iNumMISensors = 0;
+        ps->iNumFluxSensors = 0;
+    }
     ps->iNumMeSensors = ps->iNumMfcSensors + ps->iNumDeltaeSensors;
     ps->iNumSensors = ps->iNumFluxSensors + ps->iNumMISensors + ps->iNumMeSensors;
 

@@ -26,7 +26,8 @@
 // default off) and the sensor counts "iNumDeltaeSensors" (2),
 // "iNumMfcSensors" (2), "iNumMISensors" (0), "iNumFluxSensors" (0), each
 // 0 .. TOVIX_SYSSIM_MEDICAL_MAX_SENSORS (a value outside keeps the default,
-// with a warning).  The children read theirs from the same file under
+// with a warning; more sensors than that in all give the defaults, with a
+// warning).  The children read theirs from the same file under
 // their own keys.
 #include "core/common/nerve_siggen.h"
 #include "core/common/siggen.h"
@@ -40,7 +41,7 @@
 
 enum
 {
-    TOVIX_SYSSIM_MEDICAL_MAX_SENSORS = 64  // per kind of sensor
+    TOVIX_SYSSIM_MEDICAL_MAX_SENSORS = 64  // per kind of sensor and in all
 };
 
 typedef struct tTovixAlgCoreSyssimMedical

@@ -283,6 +283,21 @@ TEST_F(MedicalTest, SensorCountsOutOfRangeKeepTheirDefaults)
     EXPECT_EQ(TovixAlgCoreSyssimMedicalFree(ps), 0);
 }
 
+// More than 64 sensors in all: the default array, with a warning (the
+// coupling matrices grow with the square of the count).
+TEST_F(MedicalTest, TooManySensorsInAllGiveTheDefaultArray)
+{
+    writeConfigFile("syssim_medical.ini", "SimMedicaliNumDeltaeSensors = 30\nSimMedicaliNumMfcSensors = 30\n"
+                                          "SimMedicaliNumFluxSensors = 5\n");
+    MessageCapture messages;
+    tMed* ps = initMedical(32, 2, 2);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_TRUE(messages.contains("65 sensors exceed the maximum of 64", TOVIX_MESSAGE_WARNING)) << messages.dump();
+    EXPECT_EQ(ps->iNumSensors, 4);
+    EXPECT_EQ(ps->iNumFluxSensors, 0);
+    EXPECT_EQ(TovixAlgCoreSyssimMedicalFree(ps), 0);
+}
+
 // No file: 2 delta-E and 2 MFC sensors, inactive, every child off; the
 // frame writes zeros (no output selection).
 TEST_F(MedicalTest, WithoutItsFileTheModuleIsInactiveAndSilent)
