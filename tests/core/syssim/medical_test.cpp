@@ -11,12 +11,14 @@
 #include <cmath>
 #include <random>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "core/pal/random.h"
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
 #include "core/syssim/medical.h"
 #include "core_root_fixture.h"
 
@@ -337,6 +339,59 @@ TEST_F(MedicalTest, OutputSelectionSwitchedOffClearsTheOutput)
     for (const auto& row : out.data)
         for (float f : row)
             ASSERT_EQ(f, 0.0f);
+    EXPECT_EQ(TovixAlgCoreSyssimMedicalFree(ps), 0);
+}
+
+// The tabs write the converters' and the coil's per-channel fields and the
+// children's switches while frames run; under the thread sanitizer this
+// shows the accesses race-free (every frame reads each field once, with a
+// relaxed load).
+TEST_F(MedicalTest, ConverterFieldsChangedWhileFramesRun)
+{
+    const std::string m = "SimMedical";
+    writeConfigFile("syssim_medical.ini",
+                    lines({m + "bActive = 1", m + "iNumDeltaeSensors = 1", m + "iNumMfcSensors = 1",
+                           m + "iNumFluxSensors = 2", m + "bSigselMeInEnabled = 1", m + "bSigselMeOutEnabled = 1",
+                           m + "bDacEnabled = 1", m + "bCoilEnabled = 1", m + "bAdcEnabled = 1",
+                           m + "bSenSimEnabled = 1"}));
+    writeConfigFile("syssim_medical_sensim.ini", "SimMedicalSenSimbActive = 1\nSimMedicalSenSimbSigSelSenSimOutEnabled = 1\n");
+    tMed* ps = initMedical(16, 3, 4);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psSenSim, nullptr);
+    tAdc* const apsConv[2] = {ps->psDac, ps->psAdc};
+    int iStop = 0;
+    std::thread gui([&] {
+        for (unsigned n = 0; TovixAlgCoreFlagLoad(&iStop) == 0; ++n)
+        {
+            tAdc* psConv = apsConv[n % 2];
+            const int i = int(n % unsigned(psConv->iNumChannels));
+            TovixAlgCoreFieldStore(&psConv->pbActive[i], !TovixAlgCoreFieldLoad(&psConv->pbActive[i]));
+            TovixAlgCoreFieldStore(&psConv->pbAcCoupling[i], (n & 4) != 0);
+            TovixAlgCoreFieldStore(&psConv->pfGain[i], float(n % 17) * 0.1f);
+            TovixAlgCoreFieldStore(&psConv->pfLimitUp[i], float(n % 5));
+            TovixAlgCoreFieldStore(&psConv->pfLimitDown[i], -float(n % 3));
+            TovixAlgCoreFieldStore(&psConv->piBits[i], int(n % 24));
+            const int c = int(n % unsigned(ps->psCoil->iNumChannels));
+            TovixAlgCoreFieldStore(&ps->psCoil->pbActive[c], (n & 8) != 0);
+            TovixAlgCoreFieldStore(&ps->psCoil->pfGain[c], float(n % 7));
+            T_BOOL* const apb[] = {&ps->psDac->bActive, &ps->psAdc->bActive, &ps->psCoil->bActive,
+                                   &ps->psSigselMeIn->bActive, &ps->psSigselMeOut->bActive, &ps->psSenSim->bActive};
+            T_BOOL* pb = apb[n % 6];
+            TovixAlgCoreFieldStore(pb, !TovixAlgCoreFieldLoad(pb));
+        }
+    });
+    TestRows<float> in(3, 16, 0.5f), out(4, 16);
+    bool bFinite = true;
+    for (int k = 0; k < 5000; ++k)
+    {
+        TovixAlgCoreSyssimMedicalProcess(ps, in.ptr(), out.ptr());
+        for (const auto& row : out.data)
+            for (float f : row)
+                bFinite = bFinite && std::isfinite(f);
+    }
+    TovixAlgCoreFlagStore(&iStop, 1);
+    gui.join();
+    EXPECT_TRUE(bFinite);
     EXPECT_EQ(TovixAlgCoreSyssimMedicalFree(ps), 0);
 }
 
