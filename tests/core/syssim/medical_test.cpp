@@ -20,6 +20,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
 #include "core/syssim/medical.h"
+#include "core/syssim/syssim.h"
 #include "core_root_fixture.h"
 
 namespace core_syssim_medical_test {
@@ -75,20 +76,10 @@ protected:
 
 // ------------------------------------------------------------ the chain
 
-// Two flux-gate sensors driven by the coil: DA converter (gain 0.5, 24 bits
-// over +-1), coil (gain 1.5), desired field 0.25 and -0.125 (DC rows of the
-// desired-field generator), sensor simulation off, AD converter (gain 2,
-// 12 bits over +-8).  The output equals the Python model bit for bit, and
-// with the AD converter's own noise taken off it equals
-// g_a (g_c g_d drive + desired) within 1e-6 (the DA converter's noise is
-// below 1.8e-7 there, the roundings a few float steps of values below 2).
-TEST_F(MedicalTest, LinearChainEqualsTheModelBitExact)
+// The linear chain's file: two flux-gate sensors driven by the coil, the
+// values of medical_ref.py.
+std::string linearChainIni()
 {
-    const int F = 64, kFrames = 50, N = F * kFrames;
-    const uint32_t uSeed = 20261216u;
-    ASSERT_EQ(python("chain " + m_folder + " " + std::to_string(uSeed) + " " + std::to_string(F) + " " +
-                     std::to_string(kFrames)),
-              "ok\n");
     const std::string m = "SimMedical";
     std::string ini = lines({m + "bActive = 1", m + "iNumDeltaeSensors = 0", m + "iNumMfcSensors = 0",
                              m + "iNumFluxSensors = 2", m + "bSigselMeInEnabled = 1", m + "bSigselMeOutEnabled = 1",
@@ -112,6 +103,24 @@ TEST_F(MedicalTest, LinearChainEqualsTheModelBitExact)
                   g + "iNumChannelsChirpgen = 0", g + "iNumChannelsColoredNoise = 0", g + "MixmatrixIn0Out0Active = 1",
                   g + "MixmatrixIn1Out1Active = 1", g + "DcgenbActive = 1", g + "DcgenpbActive0 = 1",
                   g + "DcgenpbActive1 = 1", g + "DcgenpfValue0 = 0.25", g + "DcgenpfValue1 = -0.125"});
+    return ini;
+}
+
+// Two flux-gate sensors driven by the coil: DA converter (gain 0.5, 24 bits
+// over +-1), coil (gain 1.5), desired field 0.25 and -0.125 (DC rows of the
+// desired-field generator), sensor simulation off, AD converter (gain 2,
+// 12 bits over +-8).  The output equals the Python model bit for bit, and
+// with the AD converter's own noise taken off it equals
+// g_a (g_c g_d drive + desired) within 1e-6 (the DA converter's noise is
+// below 1.8e-7 there, the roundings a few float steps of values below 2).
+TEST_F(MedicalTest, LinearChainEqualsTheModelBitExact)
+{
+    const int F = 64, kFrames = 50, N = F * kFrames;
+    const uint32_t uSeed = 20261216u;
+    ASSERT_EQ(python("chain " + m_folder + " " + std::to_string(uSeed) + " " + std::to_string(F) + " " +
+                     std::to_string(kFrames)),
+              "ok\n");
+    const std::string ini = linearChainIni();
     writeConfigFile("syssim_medical.ini", ini);
     tMed* ps = initMedical(F, 2, 2);
     ASSERT_NE(ps, nullptr);
@@ -147,6 +156,43 @@ TEST_F(MedicalTest, LinearChainEqualsTheModelBitExact)
     const float q = 16.0f / 4096.0f;
     EXPECT_FLOAT_EQ(ps->psAdc->pfVarBitNoise[0], q * q / 12.0f);
     EXPECT_EQ(TovixAlgCoreSyssimMedicalFree(ps), 0);
+}
+
+// The same chain inside the system simulation (core frame length, no
+// converters of the rates, no selections of the top): the system's medical
+// inputs are the model's output bit for bit.
+TEST_F(MedicalTest, LinearChainThroughTheSystemSimulation)
+{
+    const int F = 64, kFrames = 20, N = F * kFrames;
+    const uint32_t uSeed = 77u;
+    ASSERT_EQ(python("chain " + m_folder + " " + std::to_string(uSeed) + " " + std::to_string(F) + " " +
+                     std::to_string(kFrames)),
+              "ok\n");
+    writeConfigFile("syssim_medical.ini", linearChainIni());
+    writeConfigFile("syssim.ini", "SysSimulationActive = 1\nSimMedicalEnabled = 1\nNumMedInInternal = 2\n"
+                                  "NumMedOutInternal = 2\n");
+    tTovixAlgCoreSyssim* ps = TovixAlgCoreSyssimInit(psRoot, psRootProfiler, F, kFs, 0, 0, 0, 2, 0, 0, 0, 0, 0, 2, 0);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psSimMedical, nullptr);
+    ASSERT_TRUE(ps->psSimMedical->bActive);
+    const std::vector<float> drive = readRawValues<float>(m_folder + "drive.f32");
+    const std::vector<float> expected = readRawValues<float>(m_folder + "out.f32");
+    ASSERT_EQ(expected.size(), size_t(2 * N));
+    TestRows<float> none(1, F), medIn(2, F), medOut(2, F);
+    TovixPalSetRandomUniformState(uSeed);
+    for (int k = 0; k < kFrames; ++k)
+    {
+        for (int i = 0; i < 2; ++i)
+            for (int t = 0; t < F; ++t)
+                medOut.data[i][t] = drive[size_t(i) * N + k * F + t];
+        TovixAlgCoreSyssimProcess(ps, none.ptr(), none.ptr(), none.ptr(), medIn.ptr(), none.ptr(), none.ptr(),
+                                  none.ptr(), none.ptr(), none.ptr(), medOut.ptr(), none.ptr());
+        for (int i = 0; i < 2; ++i)
+            for (int t = 0; t < F; ++t)
+                ASSERT_EQ(medIn.data[i][t], expected[size_t(i) * N + k * F + t])
+                    << "channel " << i << " sample " << k * F + t;
+    }
+    EXPECT_EQ(TovixAlgCoreSyssimFree(ps), 0);
 }
 
 // ----------------------------------------------------------- converters
