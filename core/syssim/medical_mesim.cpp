@@ -135,20 +135,20 @@ void TovixAlgCoreSyssimMedicalMesimProcess(tTovixAlgCoreSyssimMedicalMesim* ps, 
     const int F = ps->iFrameshift;
     const int nD = ps->iNumDeltaeSensors;
     const int nM = ps->iNumMfcSensors;
+    // The noise arrays still hold what the models coupled out last frame:
+    // cleared first, so that neither a selection that does not run nor a
+    // row it leaves alone hands a model its own noise.  The fields keep what
+    // they hold.
+    TovixPalSet2DDoubleToZero(ps->ppdDeltaeCoupledElecNoise, nD, F);
+    TovixPalSet2DDoubleToZero(ps->ppdDeltaeCoupledMechNoise, nD, F);
+    TovixPalSet2DDoubleToZero(ps->ppdMfcCoupledElecNoise, nM, F);
+    TovixPalSet2DDoubleToZero(ps->ppdMfcCoupledMechNoise, nM, F);
     if (runs(ps->psSigSelMeSimIn))
     {
         double** apdIn[3] = {ppdB, ppdElecNoise, ppdMechNoise};
         double** apdOut[6] = {ps->ppdDeltaeMagn, ps->ppdDeltaeCoupledElecNoise, ps->ppdDeltaeCoupledMechNoise,
                               ps->ppdMfcMagn,    ps->ppdMfcCoupledElecNoise,    ps->ppdMfcCoupledMechNoise};
         TovixAlgCoreCommonSigselProcessDouble(ps->psSigSelMeSimIn, apdIn, apdOut);
-    }
-    else
-    {
-        // The fields keep what they hold; no noise comes in.
-        TovixPalSet2DDoubleToZero(ps->ppdDeltaeCoupledElecNoise, nD, F);
-        TovixPalSet2DDoubleToZero(ps->ppdDeltaeCoupledMechNoise, nD, F);
-        TovixPalSet2DDoubleToZero(ps->ppdMfcCoupledElecNoise, nM, F);
-        TovixPalSet2DDoubleToZero(ps->ppdMfcCoupledMechNoise, nM, F);
     }
     if (runs(ps->psDeltae))
         TovixAlgCoreSyssimMedicalMesimDeltaeProcess(ps->psDeltae, ppdExcitation, ps->ppdDeltaeMagn, ps->ppdDeltaeOut,

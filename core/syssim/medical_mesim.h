@@ -15,9 +15,10 @@
 // from the same file.
 //
 // Each model reads its noise arrays as its noise inputs and overwrites them
-// with the noise it couples out.  While the input selection does not run,
-// nothing refills those arrays, so they are zeroed at the top of the frame:
-// a model never reads its own previous output as incoming noise.  While the
+// with the noise it couples out.  Those arrays are zeroed at the top of
+// every frame before the input selection fills them (while it does not run,
+// or for rows it leaves alone, they stay zero): a model never reads its own
+// previous output as incoming noise.  While the
 // output selection does not run, the caller's three arrays are zeroed (no
 // frame is repeated).
 #include "core/common/sigsel.h"

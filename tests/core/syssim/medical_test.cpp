@@ -616,6 +616,12 @@ TEST_F(MedicalTest, MechanicalNoiseReachesTheMeSensorsOneFrameLate)
     ps->psMeSim->psSigSelMeSimIn->bActive = 1;
     TovixAlgCoreSyssimMedicalSensimProcess(ps, exc.ptr(), b.ptr(), noise.ptr(), result.ptr());
     EXPECT_EQ(result.data[1][4], noise.data[1][4]);
+    // A row the selection leaves alone ("do nothing") brings no noise either
+    // (the delta-E model's own noise of the frame before stays out).
+    ASSERT_EQ(TovixAlgCoreCommonSigselSetSelection(ps->psMeSim->psSigSelMeSimIn, 2, 0, TOVIX_SIGSEL_DO_NOTHING, -1), 0);
+    TovixAlgCoreSyssimMedicalSensimProcess(ps, exc.ptr(), b.ptr(), noise.ptr(), result.ptr());
+    for (float f : result.data[0])
+        ASSERT_EQ(f, 0.0f);
     ps->psMeSim->psSigSelMeSimOut->bActive = 0;
     TovixAlgCoreSyssimMedicalSensimProcess(ps, exc.ptr(), b.ptr(), noise.ptr(), result.ptr());
     for (const auto& row : result.data)
