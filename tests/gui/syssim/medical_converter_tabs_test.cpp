@@ -6,8 +6,13 @@
 
 #include <QGroupBox>
 
+#include <cmath>
+#include <thread>
+#include <vector>
+
 #include "app/widgets/bound_controls.h"
 #include "core/runtime/config.h"
+#include "core/runtime/shared_field.h"
 #include "core/syssim/medical_converters.h"
 #include "core_root_fixture.h"
 #include "gui/syssim/medical_converter_tabs.h"
@@ -116,6 +121,50 @@ TEST_F(MedicalConverterTabsTest, CoilTabHasARowPerChannelBoundToItsFields)
         tab.show();
         tab.grab().save(reviewPicture(QStringLiteral("syssim_medical_coil_tab_%1.png").arg(iWidth)));
     }
+}
+
+// Edits in the tab while another thread runs the converter's and the coil's
+// frames: under the thread sanitizer this shows the bound controls' stores
+// and the frames' loads race-free.
+TEST_F(MedicalConverterTabsTest, EditsWhileFramesRun)
+{
+    TovixWidget root(nullptr, nullptr, QString());
+    TabAlgoStructureTovixSyssimMedicalAdc adcTab(psAdc, &root, nullptr);
+    TabAlgoStructureTovixSyssimMedicalCoil coilTab(psCoil, &root, nullptr);
+    int iStop = 0;
+    bool bFinite = true;
+    std::thread frames([&] {
+        std::vector<std::vector<float>> in(6, std::vector<float>(32, 0.5f)), out(6, std::vector<float>(32));
+        std::vector<float*> pin, pout;
+        for (int i = 0; i < 6; ++i)
+        {
+            pin.push_back(in[size_t(i)].data());
+            pout.push_back(out[size_t(i)].data());
+        }
+        while (TovixAlgCoreFlagLoad(&iStop) == 0)
+        {
+            TovixAlgCoreSyssimMedicalAdcProcess(psAdc, pin.data(), pout.data());
+            TovixAlgCoreSyssimMedicalCoilProcess(psCoil, pin.data(), pout.data());
+            for (const auto& row : out)
+                for (float f : row)
+                    bFinite = bFinite && std::isfinite(f);
+        }
+    });
+    for (int n = 0; n < 300; ++n)
+    {
+        const TabAlgoStructureTovixSyssimMedicalAdcChannel* pRow = adcTab.rows()[n % 6];
+        pRow->activeBox()->click();
+        pRow->acCouplingBox()->click();
+        pRow->gainBox()->setValue(double(n % 17) * 0.5 - 4.0);
+        pRow->limitUpBox()->setValue(double(n % 5));
+        pRow->limitDownBox()->setValue(-double(n % 3));
+        pRow->bitsBox()->setValue(double(n % 30));
+        coilTab.rows()[n % 4]->activeBox()->click();
+        coilTab.rows()[n % 4]->gainBox()->setValue(double(n % 9) - 4.0);
+    }
+    TovixAlgCoreFlagStore(&iStop, 1);
+    frames.join();
+    EXPECT_TRUE(bFinite);
 }
 
 }  // namespace
