@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -16,7 +18,10 @@
 #include "core/syssim/medical.h"
 #include "core_root_fixture.h"
 #include "gui/syssim/medical_algstruct.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
+#include "ini/ini_text.h"
+#include "param_roundtrip_fixture.h"
 
 namespace gui_syssim_medical_algstruct_test {
 
@@ -24,6 +29,7 @@ namespace
 {
 
 typedef tTovixAlgCoreSyssimMedical tMed;
+const float kFs = 1000.0f;
 
 QString withoutDate(const QString& text)
 {
@@ -216,6 +222,62 @@ TEST_F(MedicalAlgstructTest, WithoutChildrenTheFileEndsAfterTheSwitches)
     EXPECT_EQ(ps->iNumFluxSensors, 3);
     EXPECT_EQ(ps->iNumSensors, 7);
     EXPECT_EQ(TovixAlgCoreSyssimMedicalFree(ps), 0);
+}
+
+// Every declared parameter of the medical simulation, its sensor simulation
+// and its ME sensor simulation: test values written through the tables into
+// the module's own file, read by a fresh init, equal.  (Enable switches that
+// would build the generators stay off: their own round trips are elsewhere.)
+TEST_F(MedicalAlgstructTest, EveryDeclaredParameterRoundTripsThroughItsFile)
+{
+    struct Case
+    {
+        const char* pcFile;
+        const char* pcKey;
+        const tTovixAlgCoreModuleType* psType;
+        std::function<void*()> create;
+        std::function<void(void*)> destroy;
+        std::map<std::string, double> fixed;
+    };
+    const Case aCases[] = {
+        {"syssim_medical.ini", "SimMedical", TovixAlgCoreSyssimMedicalGetType(),
+         [&] { return static_cast<void*>(TovixAlgCoreSyssimMedicalInit(psRoot, psRootProfiler, "SimMedical", "Medical system simulation", 16, kFs, 2, 2)); },
+         [](void* pv) { TovixAlgCoreSyssimMedicalFree(static_cast<tMed*>(pv)); },
+         {{"bMeDesiredSignalsEnabled", 0}, {"bMechNoiseSignalsEnabled", 0}}},
+        {"syssim_medical_sensim.ini", "SimMedicalSenSim", TovixAlgCoreSyssimMedicalSensimGetType(),
+         [&] { return static_cast<void*>(TovixAlgCoreSyssimMedicalSensimInit(psRoot, psRootProfiler, "SimMedicalSenSim", 16, kFs, 1, 1, 1, 1)); },
+         [](void* pv) { TovixAlgCoreSyssimMedicalSensimFree(static_cast<tTovixAlgCoreSyssimMedicalSensim*>(pv)); },
+         {{"bBiquadMatrixMagnEnabled", 1}, {"bBiquadMatrixMechEnabled", 1}, {"bBiquadMatrixElecEnabled", 1}}},
+        {"syssim_medical_mesim.ini", "SimMedicalSenSimMeSim", TovixAlgCoreSyssimMedicalMesimGetType(),
+         [&] {
+             return static_cast<void*>(TovixAlgCoreSyssimMedicalMesimInit(psRoot, psRootProfiler,
+                                                                          "SimMedicalSenSimMeSim", 16, kFs, 2, 1));
+         },
+         [](void* pv) { TovixAlgCoreSyssimMedicalMesimFree(static_cast<tTovixAlgCoreSyssimMedicalMesim*>(pv)); },
+         {}},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.pcFile);
+        void* pvWriter = c.create();
+        ASSERT_NE(pvWriter, nullptr);
+        QString text = iniFileHeader(QString::fromLatin1(c.pcFile));
+        for (int t = 0; t < c.psType->iNumTables; ++t)
+        {
+            setParamTestValues(c.psType->ppsTables[t], pvWriter, kFs, 16, c.fixed);
+            text += iniParamLines(c.psType->ppsTables[t], pvWriter, QString::fromLatin1(c.pcKey), 40, kFs, 16);
+        }
+        writeConfigFile(c.pcFile, text.toStdString());
+        void* pvReader = c.create();
+        ASSERT_NE(pvReader, nullptr) << text.toStdString();
+        for (int t = 0; t < c.psType->iNumTables; ++t)
+        {
+            const QStringList differences = paramDifferences(c.psType->ppsTables[t], pvWriter, pvReader, kFs, 16);
+            EXPECT_TRUE(differences.isEmpty()) << differences.join('\n').toStdString() << "\n" << text.toStdString();
+        }
+        c.destroy(pvReader);
+        c.destroy(pvWriter);
+    }
 }
 
 }  // namespace
