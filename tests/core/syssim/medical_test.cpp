@@ -195,6 +195,109 @@ TEST_F(MedicalTest, LinearChainThroughTheSystemSimulation)
     EXPECT_EQ(TovixAlgCoreSyssimFree(ps), 0);
 }
 
+// Every child made but the sensor models (one MI and one flux-gate sensor):
+// the chain's converters and coil, the desired field with the nerve
+// response started by a trigger in frame 10, a silent mechanical-noise
+// generator, the sensor simulation with its three coupling matrices (the
+// magnetic one a lowpass of 2 sections) and its selections' default maps,
+// the ME sensor simulation without sensors.  After 100 frames every output
+// channel equals the numpy model within 1e-5 (the cascades filter in single
+// precision, the model in double; the converter noise is the same draws).
+TEST_F(MedicalTest, MedicalChainEqualsTheNumpyModel)
+{
+    const int F = 32, kFrames = 100, N = F * kFrames;
+    const uint32_t uSeed = 4242u;
+    const std::string m = "SimMedical";
+    std::string ini = lines({m + "bActive = 1", m + "iNumDeltaeSensors = 0", m + "iNumMfcSensors = 0",
+                             m + "iNumMISensors = 1", m + "iNumFluxSensors = 1", m + "bSigselMeInEnabled = 1",
+                             m + "bSigselMeOutEnabled = 1", m + "bDacEnabled = 1", m + "bCoilEnabled = 1",
+                             m + "bAdcEnabled = 1", m + "bMeDesiredSignalsEnabled = 1", m + "bNervSignalsEnabled = 1",
+                             m + "bMechNoiseSignalsEnabled = 1", m + "bSenSimEnabled = 1",
+                             m + "NerveSiggenfAmplitude = 0.5"});
+    ini += select(m + "SigselMeIn", 1, 0, 0, 0) + select(m + "SigselMeIn", 1, 1, 0, 1) +
+           select(m + "SigselMeIn", 2, 0, 0, 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string c = std::to_string(i);
+        ini += lines({m + "DacpbActive" + c + " = 1", m + "DacpfGain" + c + " = 0.5", m + "DacpfLimitDown" + c + " = -1",
+                      m + "DacpfLimitUp" + c + " = 1", m + "DacpiBits" + c + " = 24", m + "CoilpbActive" + c + " = 1",
+                      m + "CoilpfGain" + c + " = 1.5", m + "AdcpbActive" + c + " = 1", m + "AdcpfGain" + c + " = 2",
+                      m + "AdcpfLimitDown" + c + " = -8", m + "AdcpfLimitUp" + c + " = 8", m + "AdcpiBits" + c + " = 12"});
+    }
+    for (const char* pcGen : {"SiggenMEDesired", "SiggenMechNoise"})
+    {
+        const std::string g = m + pcGen;
+        ini += lines({g + "bActive = 1", g + "iNumChannelsWaveread = 0", g + "iNumChannelsSinegen = 0",
+                      g + "iNumChannelsNoise = 0", g + "iNumChannelsDcgen = 2", g + "iNumChannelsTriggen = 0",
+                      g + "iNumChannelsChirpgen = 0", g + "iNumChannelsColoredNoise = 0", g + "DcgenbActive = 1"});
+    }
+    const std::string d = m + "SiggenMEDesired";
+    ini += lines({d + "MixmatrixIn0Out0Active = 1", d + "MixmatrixIn1Out1Active = 1", d + "DcgenpbActive0 = 1",
+                  d + "DcgenpbActive1 = 1", d + "DcgenpfValue0 = 0.25", d + "DcgenpfValue1 = -0.125"});
+    writeConfigFile("syssim_medical.ini", ini);
+    const std::string s = "SimMedicalSenSim";
+    std::string sensim;
+    for (const char* pc : {"bActive", "bMeSimEnabled", "bFluxSimEnabled", "bMiSimEnabled", "bBiquadMatrixMagnEnabled",
+                           "bBiquadMatrixMechEnabled", "bBiquadMatrixElecEnabled", "bSigSelSenSimInEnabled",
+                           "bSigSelSenSimOutEnabled"})
+        sensim += s + pc + " = 1\n";
+    sensim += lines({s + "iNumBiquadsMagnCoupling = 2", s + "eBiquadMatrixFilterTypeMagnCoupling = 1",
+                     s + "fCutOffLowMagnCoupling = 100", s + "BiquadMatrixMagnCouplingActive = 1",
+                     s + "BiquadMatrixMechCouplingActive = 1", s + "BiquadMatrixElecCouplingActive = 1"});
+    writeConfigFile("syssim_medical_sensim.ini", sensim);
+    writeConfigFile("syssim_medical_mesim.ini", lines({s + "MeSimbActive = 1", s + "MeSimbSigSelMeSimInEnabled = 1",
+                                                       s + "MeSimbSigSelMeSimOutEnabled = 1"}));
+    tMed* ps = initMedical(F, 3, 4);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psSenSim, nullptr);
+    ASSERT_NE(ps->psSenSim->psMeSim, nullptr);
+    ASSERT_NE(ps->psSenSim->psBiquadMatrixElecCoupling, nullptr);
+    ASSERT_NE(ps->psNerveSignalGenerator, nullptr);
+    ASSERT_NE(ps->psSiggenMechNoise, nullptr);
+
+    const float* pfNerve = TovixAlgCoreCommonNerveSiggenResponse();
+    writeFileBytes(m_folder + "nerve.f32",
+                   std::string(reinterpret_cast<const char*>(pfNerve), TOVIX_NERVE_RESPONSE_LENGTH * sizeof(float)));
+    std::vector<double> coeffs;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+        {
+            const tTovixAlgCoreCommonBiquad* psB = ps->psSenSim->psBiquadMatrixMagnCoupling->pppsBiquadMatrix[r][c];
+            ASSERT_EQ(psB->iNumBiquads, 2);
+            for (int k = 0; k < 2; ++k)
+                for (double v : {double(psB->ppfBiquadNumerator[k][0]), double(psB->ppfBiquadNumerator[k][1]),
+                                 double(psB->ppfBiquadNumerator[k][2]), 1.0, double(psB->ppfBiquadDenominator[k][0]),
+                                 double(psB->ppfBiquadDenominator[k][1])})
+                    coeffs.push_back(v);
+        }
+    writeFileBytes(m_folder + "coeffs.f64",
+                   std::string(reinterpret_cast<const char*>(coeffs.data()), coeffs.size() * sizeof(double)));
+    ASSERT_EQ(python("full " + m_folder + " " + std::to_string(uSeed) + " " + std::to_string(F) + " " +
+                     std::to_string(kFrames)),
+              "ok\n");
+    const std::vector<float> drive = readRawValues<float>(m_folder + "drive3.f32");
+    const std::vector<double> expected = readRawValues<double>(m_folder + "full.f64");
+    ASSERT_EQ(drive.size(), size_t(3 * N));
+    ASSERT_EQ(expected.size(), size_t(4 * N));
+    TestRows<float> in(3, F), out(4, F);
+    TovixPalSetRandomUniformState(uSeed);
+    double dWorst = 0.0, dNervePeak = 0.0;
+    for (int k = 0; k < kFrames; ++k)
+    {
+        for (int i = 0; i < 3; ++i)
+            for (int t = 0; t < F; ++t)
+                in.data[i][t] = drive[size_t(i) * N + k * F + t];
+        TovixAlgCoreSyssimMedicalProcess(ps, in.ptr(), out.ptr());
+        for (int i = 0; i < 4; ++i)
+            for (int t = 0; t < F; ++t)
+                dWorst = std::max(dWorst, std::fabs(double(out.data[i][t]) - expected[size_t(i) * N + k * F + t]));
+        dNervePeak = std::max(dNervePeak, std::fabs(double(ps->ppfNerveSignal[0][0])));
+    }
+    EXPECT_LT(dWorst, 1e-5);
+    EXPECT_GT(dNervePeak, 0.0);
+    EXPECT_EQ(TovixAlgCoreSyssimMedicalFree(ps), 0);
+}
+
 // ----------------------------------------------------------- converters
 
 // 10^5 samples of one channel at 8 bits over +-1 (gain 0, so only the
