@@ -31,8 +31,8 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 #include "core/syssim/acoustic.h"
+#include "core/syssim/medical.h"
 #include "core/syssim/sonar/sonar_sim.h"
-#include "core/syssim/standins.h"
 
 typedef struct tTovixAlgCoreSyssim
 {

@@ -1,4 +1,5 @@
 #include "gui/syssim/syssim_algstruct.h"
+#include "gui/syssim/medical_algstruct.h"
 #include "ini/ini_line_break.h"
 
 #include "core/runtime/memman.h"
@@ -171,6 +172,9 @@ TovixAlgstructSyssim::TovixAlgstructSyssim(tTovixAlgCoreSyssim* psSyssim) : m_ps
             m_pSimSonar = std::make_unique<SonarStandIn>();
     }
     // The medical simulation writes its own files through its own object.
+    if (ps->bSimMedicalEnabled && ps->psSimMedical != nullptr)
+        m_pSimMedical = std::make_unique<TovixAlgstructSyssimMedical>(
+            ps->psSimMedical, new TovixPlotterCategory(QStringLiteral("Medical simulation"), m_pCategory, true, nullptr));
 
     m_pWavreader = holderOf<TovixAlgstructCommonWavreader>(ps->psWavreaderLocSource);
     m_pSigselExtLspIn = holderOf<TovixAlgstructCommonSigsel>(ps->psSigselExtLspIn);

@@ -31,6 +31,7 @@ class TovixAlgstructCommonSigsel;
 class TovixAlgstructCommonSnrest;
 class TovixAlgstructCommonWavreader;
 class TovixPlotterCategory;
+class TovixAlgstructSyssimMedical;
 
 // One acoustic simulation ("SimMic" or "SimHp"): its part objects and its
 // section of "syssim.ini".  The objects of the parts that exist are made at
@@ -101,6 +102,7 @@ private:
     std::unique_ptr<TovixAlgstructSyssimAcoustic> m_pSimMic;
     std::unique_ptr<TovixAlgstructSyssimAcoustic> m_pSimHp;
     std::unique_ptr<TovixAlgstructSyssimSonar> m_pSimSonar;
+    std::unique_ptr<TovixAlgstructSyssimMedical> m_pSimMedical;  // writes its own three files
     std::unique_ptr<TovixAlgstructCommonWavreader> m_pWavreader;
     std::unique_ptr<TovixAlgstructCommonSigsel> m_pSigselExtLspIn;
     std::unique_ptr<TovixAlgstructCommonSigsel> m_pSigselHpOut;

@@ -14,6 +14,7 @@
 #include "core/ambsim/sigsplit.h"
 #include "core/ambsim/vidplay.h"
 #include "core/syssim/acoustic.h"
+#include "core/syssim/medical_converters.h"
 #include "core/syssim/syssim.h"
 #include "core/audioenh/audioenh.h"
 #include "core/audioenh/spatialpanning.h"
@@ -2812,6 +2813,22 @@ std::vector<ModuleCase> moduleCases()
         [](void* pv) { TovixAlgCoreSyssimSonarFree(static_cast<tTovixAlgCoreSyssimSonar*>(pv)); }, "SonarSim",
         {{"WavereaderEnabled", 1}, {"ChannelsimulationEnabled", 0}, {"NoisegenerationEnabled", 0},
          {"HardwaresimulationEnabled", 0}, {"EnvironmentEnabled", 0}, {"SystemEnabled", 0}}});
+    // The medical simulation's converter and coil (a lower limit above the
+    // upper one would be swapped after reading).
+    cases.push_back(ModuleCase{
+        "SyssimMedicalAdc", TovixAlgCoreSyssimMedicalAdcGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSyssimMedicalAdcInit(psMem, nullptr, psConfig, "SimMedicalAdc", kF, kFs, 3);
+        },
+        [](void* pv) { TovixAlgCoreSyssimMedicalAdcFree(static_cast<tTovixAlgCoreSyssimMedicalAdc*>(pv)); },
+        "SimMedicalAdc", {{"pfLimitDown%d", -2.5}, {"pfLimitUp%d", 3.5}}});
+    cases.push_back(ModuleCase{
+        "SyssimMedicalCoil", TovixAlgCoreSyssimMedicalCoilGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSyssimMedicalCoilInit(psMem, nullptr, psConfig, "SimMedicalCoil", kF, kFs, 3);
+        },
+        [](void* pv) { TovixAlgCoreSyssimMedicalCoilFree(static_cast<tTovixAlgCoreSyssimMedicalCoil*>(pv)); },
+        "SimMedicalCoil", {}});
     return cases;
 }
 

@@ -195,10 +195,11 @@ INSTANTIATE_TEST_SUITE_P(
         // the external microphone outputs.
         RoutingCase{"FifthMicReachesExternalOutput", {3, 2, 0, 0, 0, 2, 2, 1, 0, 0, 0},
                     kFiveMics.c_str(), "lsp", {0, 1}, {2, 3}, {4}, "med", {}, {}},
-        // Medical path at the core's frame length: the stand-in passes the
-        // medical outputs through; the third input row has no channel.
-        RoutingCase{"MedicalThroughSimulation", {0, 0, 0, 3, 0, 0, 0, 0, 0, 2, 0},
-                    "SimMedicalEnabled = 1\nNumMedInInternal = 3\n", "lsp", {}, {}, {}, "med", {0, 1, -1}, {}},
+        // Medical path at the core's frame length without "syssim_medical.ini":
+        // the medical simulation stays inactive and the medical inputs are
+        // silent (its own tests drive it with its file).
+        RoutingCase{"MedicalSimulationWithoutItsFileIsSilent", {0, 0, 0, 3, 0, 0, 0, 0, 0, 2, 0},
+                    "SimMedicalEnabled = 1\nNumMedInInternal = 3\n", "lsp", {}, {}, {}, "med", {-1, -1, -1}, {}},
         // Medical converter off and another frame length: zeros.
         RoutingCase{"MedicalOtherFrameLengthWithoutConverterIsSilent", {0, 0, 0, 2, 0, 0, 0, 0, 0, 2, 0},
                     "SimMedicalEnabled = 1\nFrameshiftMedical = 32\n", "lsp", {}, {}, {}, "med", {-1, -1}, {}},

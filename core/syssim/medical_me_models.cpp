@@ -1,0 +1,91 @@
+// Stand-ins of the delta-E and MFC sensor models (see medical_me_models.h).
+#include "core/syssim/medical_me_models.h"
+
+#include "core/runtime/module_type.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreSyssimMedicalMesimDeltae tDeltae;
+typedef tTovixAlgCoreSyssimMedicalMesimMfc tMfc;
+
+const tTovixAlgCoreModuleType kDeltaeType =
+    TOVIX_MODULE_TYPE(tDeltae, "Deltae", "Delta-E sensor model", TOVIX_MODULE_PROFILER_ALWAYS, nullptr, 0, nullptr, 0);
+const tTovixAlgCoreModuleType kMfcType = TOVIX_MODULE_TYPE(tMfc, "Mfc", "Magnetic frequency conversion",
+                                                           TOVIX_MODULE_PROFILER_ALWAYS, nullptr, 0, nullptr, 0);
+
+template <typename T>
+T* create(const tTovixAlgCoreModuleType* psType, tTovixAlgCoreMemManagement* psMemParent,
+          tTovixAlgCoreProfiler* psProfilerParent, const char* pcKey, T_INT iFrameshift, T_FLOAT fSampleRate,
+          T_INT iNumChannels)
+{
+    if (iFrameshift < 1 || iNumChannels < 0)
+        return nullptr;
+    T* ps = TovixAlgCoreModuleCreate<T>(psType, psMemParent, psProfilerParent, iFrameshift, fSampleRate, pcKey);
+    if (ps != nullptr)
+        ps->iNumChannels = iNumChannels;
+    return ps;
+}
+
+// The ideal sensor: field plus the noise that reaches it; the noise is
+// passed on as it came.
+void sense(int iNumChannels, int F, double** ppdMagnIn, double** ppdOut, double** ppdElec, double** ppdMech)
+{
+    for (int i = 0; i < iNumChannels; ++i)
+        for (int t = 0; t < F; ++t)
+            ppdOut[i][t] = ppdMagnIn[i][t] + ppdElec[i][t] + ppdMech[i][t];
+}
+
+}  // namespace
+
+tTovixAlgCoreSyssimMedicalMesimDeltae* TovixAlgCoreSyssimMedicalMesimDeltaeInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, const char* pcKey,
+    T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumChannels)
+{
+    return create<tDeltae>(&kDeltaeType, psMemParent, psProfilerParent, pcKey, iFrameshift, fSampleRate,
+                           iNumChannels);
+}
+
+void TovixAlgCoreSyssimMedicalMesimDeltaeProcess(tTovixAlgCoreSyssimMedicalMesimDeltae* ps, double**,
+                                                 double** ppdMagnIn, double** ppdOut, double** ppdCoupledElecNoise,
+                                                 double** ppdCoupledMechNoise)
+{
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
+    sense(ps->iNumChannels, ps->iFrameshift, ppdMagnIn, ppdOut, ppdCoupledElecNoise, ppdCoupledMechNoise);
+}
+
+int TovixAlgCoreSyssimMedicalMesimDeltaeReset(tTovixAlgCoreSyssimMedicalMesimDeltae*)
+{
+    return 0;
+}
+
+int TovixAlgCoreSyssimMedicalMesimDeltaeFree(tTovixAlgCoreSyssimMedicalMesimDeltae* ps)
+{
+    return TovixAlgCoreModuleDestroy(&kDeltaeType, ps);
+}
+
+tTovixAlgCoreSyssimMedicalMesimMfc* TovixAlgCoreSyssimMedicalMesimMfcInit(tTovixAlgCoreMemManagement* psMemParent,
+                                                                          tTovixAlgCoreProfiler* psProfilerParent,
+                                                                          const char* pcKey, T_INT iFrameshift,
+                                                                          T_FLOAT fSampleRate, T_INT iNumChannels)
+{
+    return create<tMfc>(&kMfcType, psMemParent, psProfilerParent, pcKey, iFrameshift, fSampleRate, iNumChannels);
+}
+
+void TovixAlgCoreSyssimMedicalMesimMfcProcess(tTovixAlgCoreSyssimMedicalMesimMfc* ps, double** ppdMagnIn,
+                                              double** ppdOut, double** ppdCoupledElecNoise,
+                                              double** ppdCoupledMechNoise)
+{
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
+    sense(ps->iNumChannels, ps->iFrameshift, ppdMagnIn, ppdOut, ppdCoupledElecNoise, ppdCoupledMechNoise);
+}
+
+int TovixAlgCoreSyssimMedicalMesimMfcReset(tTovixAlgCoreSyssimMedicalMesimMfc*)
+{
+    return 0;
+}
+
+int TovixAlgCoreSyssimMedicalMesimMfcFree(tTovixAlgCoreSyssimMedicalMesimMfc* ps)
+{
+    return TovixAlgCoreModuleDestroy(&kMfcType, ps);
+}
