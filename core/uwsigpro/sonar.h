@@ -49,6 +49,7 @@
 struct tTovixAlgCoreCommonDelay;
 struct tTovixAlgCoreSonarDetection;
 struct tTovixAlgCoreSonarTracking;
+struct tTovixAlgCoreSonarMctrlUnit;
 struct tTovixAlgCoreSonar;
 
 enum
@@ -209,6 +210,12 @@ typedef struct tTovixAlgCoreSonar
     T_INT iNumPredictionPoints;
     T_INT iPredictionStateDim, iPredictionMeasDim;  // 9 and 3
     T_FLOAT pfOwnPosition[6];            // main control unit's own-position block
+    // Search area the main control unit wrote back in its last cycle (with
+    // the extents fRangeOfInterest ... and i...CellsOfInterest above);
+    // relaxed atomic accesses, the tab reads them.
+    T_FLOAT fMctrlMapMaximum, fMctrlSearchThreshold, fMctrlSearchAreaSum;
+    T_FLOAT fMctrlCentreRange, fMctrlCentreAzimuth, fMctrlCentreElevation;  // m, degrees
+    T_INT iMctrlCentreRangeIndex, iMctrlCentreAzimuthIndex, iMctrlCentreElevationIndex;
 
     // Ping cycle.
     T_INT iPingFrameCounter;             // c
@@ -250,6 +257,7 @@ typedef struct tTovixAlgCoreSonar
     struct tTovixAlgCoreCommonDelay* psDelay;
     struct tTovixAlgCoreSonarDetection* psDetection;  // with "EnableDetection"
     struct tTovixAlgCoreSonarTracking* psTracking;    // with "EnableTracking"
+    struct tTovixAlgCoreSonarMctrlUnit* psMctrlUnit;  // with "EnableMainControlUnit" (needs the tracking)
 
     // Work buffers.
     tTovixAlgCoreComplex** ppcMicInSpec;      // [hydrophones][bins]
