@@ -539,7 +539,9 @@ TEST_F(SonarMctrlTest, MctrlUnitCognitiveCycleMatchesTheModel)
         EXPECT_LT(dFilter, 1e-4);
         EXPECT_EQ(iDecision, 0);
         if (iVariant == 0)
+        {
             EXPECT_GT(ps->sResult.fSum, 0.0f);
+        }
         EXPECT_EQ(TovixAlgCoreSonarMctrlUnitFree(ps), 0);
     }
 }
@@ -638,13 +640,21 @@ TEST_F(SonarMctrlTest, GrowthMatchesTheExplicitStackModel)
             EXPECT_EQ(gr.aiMax[0] - gr.aiMin[0] + gr.aiMax[1] - gr.aiMin[1], 0);
         }
         if (std::string(c.pcName).find("maximum") == 0 || std::string(c.pcName) == "negative map")
+        {
             EXPECT_EQ(gr.fSum, 0.0f);
+        }
         if (std::string(c.pcName) == "wrap at azimuth 0")
+        {
             EXPECT_EQ(gr.aiMin[1], -2);  // index 8 reached as -2
+        }
         if (std::string(c.pcName) == "negative range")
+        {
             EXPECT_LT(gr.aiMin[0], 0);
+        }
         if (std::string(c.pcName) == "probe limit cuts the area")
+        {
             EXPECT_EQ(gr.iProbes, 40);
+        }
         EXPECT_EQ(TovixAlgCoreSonarMainCtrlDecisionFree(pd), 0);
     }
     double dFilter = 0;
