@@ -169,12 +169,14 @@ void conePoints(tPred* ps, tList* p)
 // publishes it.
 void publishCones(tPred* ps)
 {
-    tCone* psCurrent = ps->psPublishedCone.load(std::memory_order_acquire);
+    // Sequentially consistent with the reader's count-then-check (its count
+    // and this check must not both miss each other).
+    tCone* psCurrent = ps->psPublishedCone.load();
     tCone* psFree = nullptr;
     for (int k = 0; k < TOVIX_MCTRL_NUM_CONE_SETS && psFree == nullptr; ++k)
     {
         tCone* p = &ps->psConeSets[k];
-        if (p != psCurrent && p->iReaders.load(std::memory_order_acquire) == 0)
+        if (p != psCurrent && p->iReaders.load() == 0)
             psFree = p;
     }
     if (psFree == nullptr)
@@ -193,7 +195,7 @@ void publishCones(tPred* ps)
         for (int v = 0; v < iPts; ++v)
             psFree->pfPoints[i * iPts + v] = p->pfPoints[v];
     }
-    ps->psPublishedCone.store(psFree, std::memory_order_release);
+    ps->psPublishedCone.store(psFree);
 }
 
 }  // namespace

@@ -238,19 +238,19 @@ const tTovixAlgCoreSonarMctrlConeSet* TovixAlgCoreSonarMctrlUnitAcquireCone(tTov
     tTovixAlgCoreSonarMainCtrlPrediction* p = ps->psExtraction->psPrediction;
     for (;;)
     {
-        tTovixAlgCoreSonarMctrlConeSet* psSet = p->psPublishedCone.load(std::memory_order_acquire);
+        tTovixAlgCoreSonarMctrlConeSet* psSet = p->psPublishedCone.load();
         if (psSet == nullptr)
             return nullptr;
-        psSet->iReaders.fetch_add(1, std::memory_order_acq_rel);
-        // Still the published one: the writer skips sets with readers.
-        if (p->psPublishedCone.load(std::memory_order_acquire) == psSet)
+        psSet->iReaders.fetch_add(1);
+        // Still the published one: from now on the writer skips it.
+        if (p->psPublishedCone.load() == psSet)
             return psSet;
-        psSet->iReaders.fetch_sub(1, std::memory_order_acq_rel);
+        psSet->iReaders.fetch_sub(1);
     }
 }
 
 void TovixAlgCoreSonarMctrlUnitReleaseCone(tTovixAlgCoreSonarMctrlUnit*, const tTovixAlgCoreSonarMctrlConeSet* psSet)
 {
     if (psSet != nullptr)
-        const_cast<tTovixAlgCoreSonarMctrlConeSet*>(psSet)->iReaders.fetch_sub(1, std::memory_order_acq_rel);
+        const_cast<tTovixAlgCoreSonarMctrlConeSet*>(psSet)->iReaders.fetch_sub(1);
 }
