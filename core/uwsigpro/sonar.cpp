@@ -1,6 +1,7 @@
 #include "core/uwsigpro/sonar.h"
 
 #include "core/uwsigpro/sonar/detection.h"
+#include "core/uwsigpro/sonar/mctrl_unit.h"
 #include "core/uwsigpro/sonar/tracking.h"
 #include "core/uwsigpro/sonar/output_normalization.h"
 #include "core/uwsigpro/sonar/signal_generation.h"
@@ -982,6 +983,18 @@ tTovixAlgCoreSonar* TovixAlgCoreSonarInit(tTovixAlgCoreMemManagement* psMemParen
                                         : "Tracking module initialization successful.",
                                 bFailed ? 3 : 0);
         }
+        // A unit refused (its warning says why) leaves the sonar running without it.
+        if (!bFailed && ps->bEnableMainControlUnit)
+            ps->bEnableMainControlUnit = (ps->psMctrlUnit = TovixAlgCoreSonarMctrlUnitInit(
+                           ps->psMemManagement, ps->psProfiler, iFrameshift, fSampleRate, ps->fDecisionMapRangeStart,
+                           ps->fDecisionMapRangeStop, ps->fDecisionMapRangeSpan, ps->fDecisionMapRangeResolution,
+                           ps->iDecisionMapNumRangeCells, ps->fDecisionMapAzimuthStart, ps->fDecisionMapAzimuthStop,
+                           ps->fDecisionMapAzimuthSpan, ps->fDecisionMapAzimuthResolution,
+                           ps->iDecisionMapNumAzimuthCells, ps->fDecisionMapElevationStart,
+                           ps->fDecisionMapElevationStop, ps->fDecisionMapElevationSpan,
+                           ps->fDecisionMapElevationResolution, ps->iDecisionMapNumElevationCells, 9, 3,
+                           ps->iNumberOfPredictionLines, ps->iNumPredictionPoints, ps->fTimeStepsOfPredictionCone,
+                           ps->fHalfAngleOfPredictionCone)) != nullptr;
     }
     if (!bFailed)
         bFailed = initTransmitSide(ps, psList) != 0;
@@ -1021,6 +1034,8 @@ int TovixAlgCoreSonarFree(tTovixAlgCoreSonar* ps)
         ps->psSignalGeneration = nullptr;
     if (iResult == 0 && ps->psDetection != nullptr && (iResult = TovixAlgCoreSonarDetectionFree(ps->psDetection)) == 0)
         ps->psDetection = nullptr;
+    if (iResult == 0 && ps->psMctrlUnit != nullptr && (iResult = TovixAlgCoreSonarMctrlUnitFree(ps->psMctrlUnit)) == 0)
+        ps->psMctrlUnit = nullptr;
     if (iResult == 0 && ps->psTracking != nullptr && (iResult = TovixAlgCoreSonarTrackingFree(ps->psTracking)) == 0)
         ps->psTracking = nullptr;
     if (iResult == 0 && (iResult = TovixAlgCoreSonarOutputNormalizationFree(ps->psOutputNormalization)) == 0)
@@ -1257,6 +1272,8 @@ void TovixAlgCoreSonarProcess(tTovixAlgCoreSonar* ps, T_FLOAT** ppfIn, T_FLOAT**
     }
     if (!TovixAlgCoreSonarPingCycleGate(ps))
         return;
+    if (ps->psMctrlUnit != nullptr)  // works in the cycle's frame 0 with the cognitive mode on
+        TovixAlgCoreSonarMctrlUnitProcess(ps->psMctrlUnit, ps);
     const int c = ps->iPingFrameCounter;
     const int d = ps->iDetectionFrameIndex;
     if (d == 0)
@@ -1327,6 +1344,8 @@ int TovixAlgCoreSonarReset(tTovixAlgCoreSonar* ps)
                                                          ps->iBeamAreaWidth);
     if (iResult == 0 && ps->psOutputNormalization != nullptr)
         iResult = TovixAlgCoreSonarOutputNormalizationReset(ps->psOutputNormalization);
+    if (iResult == 0 && ps->psMctrlUnit != nullptr)
+        iResult = TovixAlgCoreSonarMctrlUnitReset(ps->psMctrlUnit);
     if (iResult == 0)
         iResult = TovixAlgCoreCommonDelayReset(ps->psDelay);
     if (iResult != 0)

@@ -64,6 +64,7 @@ struct tTovixAlgCoreSonarPreprocFilterbank;
 struct tTovixAlgCoreSonarSynthesisFilterbank;
 struct tTovixAlgCoreSonarReceiveBeamformer;
 struct tTovixAlgCoreSonarMultichannelCorrelation;
+struct tTovixAlgCoreSonarMctrlUnit;
 struct tTovixAlgCoreSonar;
 
 enum
@@ -225,6 +226,12 @@ typedef struct tTovixAlgCoreSonar
     T_INT iNumPredictionPoints;
     T_INT iPredictionStateDim, iPredictionMeasDim;  // 9 and 3
     T_FLOAT pfOwnPosition[6];            // main control unit's own-position block
+    // Search area the main control unit wrote back in its last cycle (with
+    // the extents fRangeOfInterest ... and i...CellsOfInterest above);
+    // relaxed atomic accesses, the tab reads them.
+    T_FLOAT fMctrlMapMaximum, fMctrlSearchThreshold, fMctrlSearchAreaSum;
+    T_FLOAT fMctrlCentreRange, fMctrlCentreAzimuth, fMctrlCentreElevation;  // m, degrees
+    T_INT iMctrlCentreRangeIndex, iMctrlCentreAzimuthIndex, iMctrlCentreElevationIndex;
 
     // Ping cycle.
     T_INT iPingFrameCounter;             // c
@@ -274,6 +281,7 @@ typedef struct tTovixAlgCoreSonar
     struct tTovixAlgCoreSonarMultichannelCorrelation* psMchCorr;         // "EnableMultichannelCorrelation"
     struct tTovixAlgCoreSonarSynthesisFilterbank* psSynthesisFilterbank;  // "ActivatePostprocAndAnalysisFilterbank"
     struct tTovixAlgCoreCommonFilterbankSynthesis* psBeamformerTimeDomain;  // built and freed, not run
+    struct tTovixAlgCoreSonarMctrlUnit* psMctrlUnit;  // with "EnableMainControlUnit" (needs the tracking)
 
     // Work buffers.
     tTovixAlgCoreComplex** ppcMicInSpec;      // [hydrophones][bins]

@@ -61,6 +61,7 @@ tList* newList(tTracks* psTracks, tTovixAlgCoreMemManagement* psMem)
         return nullptr;
     *psList = tList();
     psList->iNew = 1;
+    psList->iTrackId = ++psTracks->iLastTrackId;
     tList* psLast = psTracks->psLastContactList;
     psList->iListNumber = psLast != nullptr ? psLast->iListNumber + 1 : 0;
     psList->psPrev = psLast;
@@ -219,6 +220,7 @@ int TovixAlgCoreSonarTrackingSnapshot(const tTovixAlgCoreSonarTrackList* psTrack
             break;
         tTovixAlgCoreSonarTrackSnapshotList* psOut = &psLists[iLists++];
         psOut->iListNumber = pl->iListNumber;
+        psOut->iTrackId = pl->iTrackId;
         psOut->iNew = pl->iNew;
         psOut->bConfirmed = pl->bConfirmed;
         psOut->bInUse = pl->bInUse;

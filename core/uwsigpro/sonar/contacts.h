@@ -58,6 +58,7 @@ typedef struct tTovixAlgCoreSonarTrackingContactList
 {
     uint8_t bInUse;       // 1 when a contact was appended; cleared by the prediction map once used
     int32_t iListNumber;  // position in the chain, 0 first
+    int32_t iTrackId;     // 1, 2, ... in order of creation; never renumbered nor reused within a store
     int32_t iNew;         // 1 at creation
     uint8_t bConfirmed;   // 1 confirmed, 0 tentative
     tTovixAlgCoreSonarTrackingContact* psLastContact;
@@ -89,6 +90,7 @@ typedef struct tTovixAlgCoreSonarTrackList
     tTovixAlgCoreSonarTrackingContactList* psFirstContactList;
     tTovixAlgCoreSonarTrackingContactList* psLastContactList;
     tTovixAlgCoreSonarTrackPool* psPool;  // null: records allocated one by one
+    int32_t iLastTrackId;                 // id of the newest list made (0: none yet)
 } tTovixAlgCoreSonarTrackList;
 
 // A copy of the track store for readers on other threads (the main control
@@ -109,6 +111,7 @@ typedef struct tTovixAlgCoreSonarTrackSnapshotContact
 typedef struct tTovixAlgCoreSonarTrackSnapshotList
 {
     int32_t iListNumber;
+    int32_t iTrackId;       // the list's never-reused id
     int32_t iNew;
     uint8_t bConfirmed;
     uint8_t bInUse;

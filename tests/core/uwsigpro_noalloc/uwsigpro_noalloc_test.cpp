@@ -18,6 +18,7 @@
 #include "core/uwsigpro/sonar/cca.h"
 #include "core/uwsigpro/sonar/cfar.h"
 #include "core/uwsigpro/sonar/detection.h"
+#include "core/uwsigpro/sonar/mctrl_unit.h"
 #include "core/uwsigpro/sonar/track_simulation.h"
 #include "core/uwsigpro/sonar/tracking.h"
 #include "core/runtime/message.h"
@@ -214,6 +215,62 @@ TEST_F(UwsigproNoAlloc, SonarReceiveChainAllocatesNothing)
         EXPECT_EQ(tovixTestThreadAllocations(), lBefore);
         EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
         EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
+    }
+}
+
+// The cognitive main control unit over 40 pings of simulated tracks (two
+// path laws, then five: tracks made while it runs), inline and with a pool,
+// every decision mode: nothing allocated on any thread once the first
+// cycle has run, the memory manager's block count unchanged.
+TEST_F(UwsigproNoAlloc, SonarMainControlUnitCyclesAllocateNothing)
+{
+    writeFileBytes(m_folder + "sonar.ini",
+                   "EnableMainControlUnit = true\nMctrlUnitEnableCognitiveMode = true\nEnableTracking = true\n"
+                   "EnableDetection = true\nEnableCfar = false\nEnableCca = false\n"
+                   "EnableMultichannelCorrelation = false\nEnableSignalGeneration = false\n");
+    for (int iPool = 0; iPool < 2; ++iPool)
+    {
+        SCOPED_TRACE(iPool);
+        std::unique_ptr<TovixJobPool> pool(iPool ? createJobPool(2, 16) : nullptr);
+        setTovixJobPool(pool.get());
+        tTovixAlgCoreSonar* ps = TovixAlgCoreSonarInit(psRoot, psProfiler, 64, 44100.0f, 2, 2, 0.0f);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_NE(ps->psMctrlUnit, nullptr);
+        tTovixAlgCoreSonarTrackSimulation* psSim = ps->psTracking->psTrackSimulation;
+        for (int i = 0; i < 5; ++i)
+        {
+            tTovixAlgCoreSonarTrackSimulationPathLaw law = {};
+            law.fStartPosX = 80.0f + 40.0f * float(i);
+            law.fStartPosY = -60.0f + 30.0f * float(i);
+            law.fStartVelX = float(i % 2);
+            ASSERT_TRUE(TovixAlgCoreSonarTrackSimulationStorePathLaw(psSim, i, &law));
+        }
+        TovixAlgCoreFieldStore(&psSim->iNumSimulatedTracks, 2);
+        TovixAlgCoreFieldStore(&psSim->bPathLawsSet, 1);
+        auto ping = [&] {
+            ps->iDetectionFrameIndex = ps->iDetectionFrames - 1;
+            TovixAlgCoreSonarSubmitDetectionJob(ps);
+            TovixAlgCoreSonarWaitForDetection(ps);
+            ps->iPingFrameCounter = 0;
+            TovixAlgCoreSonarMctrlUnitProcess(ps->psMctrlUnit, ps);
+        };
+        ping();
+        const long lBefore = tovixTestAllocations();
+        const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
+        for (int p = 0; p < 40; ++p)
+        {
+            if (p == 20)
+                TovixAlgCoreFieldStore(&psSim->iNumSimulatedTracks, 5);
+            TovixAlgCoreFieldStore(&ps->iDecisionMode, p % 3);
+            TovixAlgCoreFieldStore(&ps->iExtractionMode, p % 6);
+            ping();
+        }
+        EXPECT_EQ(tovixTestAllocations(), lBefore);
+        EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
+        EXPECT_EQ(ps->psMctrlUnit->iCycles, 41);
+        EXPECT_EQ(ps->psMctrlUnit->psExtraction->psPrediction->iNumLists, 5);
+        EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
+        setTovixJobPool(nullptr);
     }
 }
 

@@ -1,0 +1,256 @@
+// The sonar's cognitive main control unit: once per ping cycle the
+// decision map (extraction) and the search area in it (decision), written
+// back into the sonar's struct, and one GUI request.
+#include "core/uwsigpro/sonar/mctrl_unit.h"
+
+#include <cmath>
+
+#include "core/pal/pal_nd.h"
+#include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
+#include "core/uwsigpro/sonar.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreSonarMctrlUnit tUnit;
+typedef tTovixAlgCoreSonarMainCtrlParameterAdjustment tAdj;
+
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tUnit, pppfDecisionMapMain, ps->sGeo.iMapNumRange, ps->sGeo.iMapNumAzimuth,
+                       ps->sGeo.iMapNumElevation),
+};
+const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tUnit, "MctrlUnit", "Main control unit",
+                                                        TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
+                                                        TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
+const tTovixAlgCoreModuleType kAdjType =
+    TOVIX_MODULE_TYPE(tAdj, "MainCtrlParameterAdjustment", "Parameter adjustment module",
+                      TOVIX_MODULE_PROFILER_ALWAYS, nullptr, 0, nullptr, 0);
+
+// Geometry the unit can work with; a warning names what is refused.
+bool geometryUsable(const tTovixAlgCoreSonarMctrlGeometry& g, int iLines)
+{
+    const struct
+    {
+        const char* pcAxis;
+        T_FLOAT fRes;
+        T_INT iNum;
+    } asAxes[] = {{"range", g.fMapRangeResolution, g.iMapNumRange},
+                  {"azimuth", g.fMapAzimuthResolution, g.iMapNumAzimuth},
+                  {"elevation", g.fMapElevationResolution, g.iMapNumElevation}};
+    bool bOk = true;
+    for (const auto& a : asAxes)
+    {
+        if (!(a.fRes > 0.0f) || !std::isfinite(a.fRes))
+        {
+            TovixAlgCoreMessagef(2, "Main control unit: the decision map's %s resolution %g is not positive; the "
+                                    "unit is not created.",
+                                 a.pcAxis, double(a.fRes));
+            bOk = false;
+        }
+        else if (a.iNum < 1)
+        {
+            TovixAlgCoreMessagef(2, "Main control unit: the decision map has %d %s cells (stop before start); the "
+                                    "unit is not created.",
+                                 int(a.iNum), a.pcAxis);
+            bOk = false;
+        }
+    }
+    if (iLines < 1)
+    {
+        TovixAlgCoreMessagef(2, "Main control unit: NumberOfPredictionLines %d is below 1; the unit is not created.",
+                             iLines);
+        bOk = false;
+    }
+    return bOk;
+}
+
+}  // namespace
+
+tTovixAlgCoreSonarMainCtrlParameterAdjustment* TovixAlgCoreSonarMainCtrlParameterAdjustmentInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
+    T_FLOAT fSampleRate)
+{
+    TovixAlgCoreMessage("Initialization of the main control parameter adjustment module...", 0);
+    return TovixAlgCoreModuleCreate<tAdj>(&kAdjType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+}
+
+void TovixAlgCoreSonarMainCtrlParameterAdjustmentProcess(tTovixAlgCoreSonarMainCtrlParameterAdjustment* ps,
+                                                         tTovixAlgCoreSonar*)
+{
+    // No sonar parameter besides the search area is adjusted.
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
+}
+
+int TovixAlgCoreSonarMainCtrlParameterAdjustmentFree(tTovixAlgCoreSonarMainCtrlParameterAdjustment* ps)
+{
+    return TovixAlgCoreModuleDestroy(&kAdjType, ps);
+}
+
+tTovixAlgCoreSonarMctrlUnit* TovixAlgCoreSonarMctrlUnitInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
+    T_FLOAT fSampleRate, T_FLOAT fMapRangeStart, T_FLOAT fMapRangeStop, T_FLOAT fMapRangeSpan,
+    T_FLOAT fMapRangeResolution, T_INT iMapNumRange, T_FLOAT fMapAzimuthStart, T_FLOAT fMapAzimuthStop,
+    T_FLOAT fMapAzimuthSpan, T_FLOAT fMapAzimuthResolution, T_INT iMapNumAzimuth, T_FLOAT fMapElevationStart,
+    T_FLOAT fMapElevationStop, T_FLOAT fMapElevationSpan, T_FLOAT fMapElevationResolution,
+    T_INT iMapNumElevation, T_INT iStateDim, T_INT iMeasDim, T_INT iNumPredictionLines,
+    T_INT iNumPredictionPoints, T_FLOAT fPredictionTimeStep, T_FLOAT fPredictionHalfAngle)
+{
+    TovixAlgCoreMessage("Initialization of the sonar main control unit module...", 0);
+    const tTovixAlgCoreSonarMctrlGeometry sGeo = {
+        fMapRangeStart,     fMapRangeStop,     fMapRangeSpan,     fMapRangeResolution,     iMapNumRange,
+        fMapAzimuthStart,   fMapAzimuthStop,   fMapAzimuthSpan,   fMapAzimuthResolution,   iMapNumAzimuth,
+        fMapElevationStart, fMapElevationStop, fMapElevationSpan, fMapElevationResolution, iMapNumElevation};
+    if (!geometryUsable(sGeo, iNumPredictionLines))
+        return nullptr;
+    tUnit* ps = TovixAlgCoreModuleCreate<tUnit>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->sGeo = sGeo;
+    ps->iStateDim = iStateDim;
+    ps->iMeasDim = iMeasDim;
+    ps->iNumPredictionLines = iNumPredictionLines;
+    ps->iNumPredictionPoints = iNumPredictionPoints;
+    ps->fPredictionTimeStep = fPredictionTimeStep;
+    ps->fPredictionHalfAngle = fPredictionHalfAngle;
+    ps->bExtraction = ps->bDecision = ps->bParameterAdjustment = 1;
+    const bool bMapFailed = TovixAlgCoreModuleAllocArrays(&kType, ps) != 0;
+    if (bMapFailed)
+        TovixAlgCoreMessage("Main control unit decision map main allocation failed!", 3);
+    ps->psExtraction = TovixAlgCoreSonarMainCtrlExtractionInit(
+        ps->psMemManagement, ps->psProfiler, iFrameshift, fSampleRate, &sGeo, iStateDim, iMeasDim,
+        iNumPredictionLines, iNumPredictionPoints, fPredictionTimeStep, fPredictionHalfAngle);
+    ps->psDecision =
+        TovixAlgCoreSonarMainCtrlDecisionInit(ps->psMemManagement, ps->psProfiler, iFrameshift, fSampleRate, &sGeo);
+    ps->psParameterAdjustment =
+        TovixAlgCoreSonarMainCtrlParameterAdjustmentInit(ps->psMemManagement, ps->psProfiler, iFrameshift, fSampleRate);
+    if (bMapFailed || ps->psExtraction == nullptr || ps->psDecision == nullptr || ps->psParameterAdjustment == nullptr)
+    {
+        TovixAlgCoreSonarMctrlUnitFree(ps);
+        return nullptr;
+    }
+    TovixAlgCoreSonarMctrlUnitReset(ps);
+    return ps;
+}
+
+void TovixAlgCoreSonarMctrlUnitCycle(tTovixAlgCoreSonarMctrlUnit* ps, tTovixAlgCoreSonar* s,
+                                     const tTovixAlgCoreSonarDetectionSet* psSet)
+{
+    // The parameters once, as the tab may write them meanwhile.
+    const T_FLOAT fWPred = TovixAlgCoreFieldLoad(&s->fWeightingOfPredictionModule);
+    const T_FLOAT fWOff = TovixAlgCoreFieldLoad(&s->fWeightingOfModeOffsetModule);
+    const T_INT iExtMode = TovixAlgCoreFieldLoad(&s->iExtractionMode);
+    const T_FLOAT fSigma = TovixAlgCoreFieldLoad(&s->fStandardDeviationOfModeOffsetModule);
+    const T_FLOAT fWRed = TovixAlgCoreFieldLoad(&s->fWeightingOfReductionModule);
+    const T_INT iRedMode = TovixAlgCoreFieldLoad(&s->iReductionMode);
+    const T_FLOAT fVol = TovixAlgCoreFieldLoad(&s->fReductionVolumeWeighting);
+    const T_FLOAT fErr = TovixAlgCoreFieldLoad(&s->fErrorCovarianceValue);
+    const T_INT iDecMode = TovixAlgCoreFieldLoad(&s->iDecisionMode);
+    const T_FLOAT fQ = TovixAlgCoreFieldLoad(&s->fWeightingOfThresholdOfSearchArea);
+    const T_FLOAT c = TovixAlgCoreFieldLoad(&s->fSoundVelocity);
+    tTovixAlgCoreSonarMainCtrlDecisionResult& r = ps->sResult;
+    if (ps->bExtraction)
+        TovixAlgCoreSonarMainCtrlExtractionProcess(ps->psExtraction, ps->pppfDecisionMapMain, fWPred, psSet, c, fWOff,
+                                                   iExtMode, fSigma, fWRed, iRedMode, r.fSum, fVol, fErr,
+                                                   r.fCentreRange, r.fCentreAzimuth, r.fCentreElevation);
+    if (ps->bDecision)
+        TovixAlgCoreSonarMainCtrlDecisionProcess(ps->psDecision, ps->pppfDecisionMapMain, iDecMode,
+                                                 ps->psExtraction != nullptr ? ps->psExtraction->psPrediction
+                                                                             : nullptr,
+                                                 fQ, &r);
+    if (ps->bParameterAdjustment)
+        TovixAlgCoreSonarMainCtrlParameterAdjustmentProcess(ps->psParameterAdjustment, s);
+    // Written back for the operator window and the tab.
+    TovixAlgCoreFieldStore(&s->fMctrlMapMaximum, r.fMaximum);
+    TovixAlgCoreFieldStore(&s->fMctrlSearchThreshold, r.fThreshold);
+    TovixAlgCoreFieldStore(&s->fMctrlSearchAreaSum, r.fSum);
+    TovixAlgCoreFieldStore(&s->fMctrlCentreRange, r.fCentreRange);
+    TovixAlgCoreFieldStore(&s->fMctrlCentreAzimuth, r.fCentreAzimuth);
+    TovixAlgCoreFieldStore(&s->fMctrlCentreElevation, r.fCentreElevation);
+    TovixAlgCoreFieldStore(&s->iMctrlCentreRangeIndex, r.iRangeIndex);
+    TovixAlgCoreFieldStore(&s->iMctrlCentreAzimuthIndex, r.iAzimuthIndex);
+    TovixAlgCoreFieldStore(&s->iMctrlCentreElevationIndex, r.iElevationIndex);
+    TovixAlgCoreFieldStore(&s->fRangeOfInterest, r.fRangeExtent);
+    TovixAlgCoreFieldStore(&s->fAzimuthOfInterest, r.fAzimuthExtent);
+    TovixAlgCoreFieldStore(&s->fElevationOfInterest, r.fElevationExtent);
+    TovixAlgCoreFieldStore(&s->iRangeCellsOfInterest, r.iRangeCells);
+    TovixAlgCoreFieldStore(&s->iAzimuthCellsOfInterest, r.iAzimuthCells);
+    TovixAlgCoreFieldStore(&s->iElevationCellsOfInterest, r.iElevationCells);
+    ++ps->iCycles;
+    TovixAlgCoreNotifyGuiModule(ps->psMemManagement);
+}
+
+void TovixAlgCoreSonarMctrlUnitProcess(tTovixAlgCoreSonarMctrlUnit* ps, tTovixAlgCoreSonar* psSonar)
+{
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
+    if (!TovixAlgCoreFieldLoad(&psSonar->bEnableCognitiveMode) || psSonar->iPingFrameCounter != 0)
+        return;
+    const tTovixAlgCoreSonarDetectionSet* psSet = TovixAlgCoreSonarAcquireDetectionSet(psSonar);
+    TovixAlgCoreSonarMctrlUnitCycle(ps, psSonar, psSet);
+    if (psSet != nullptr)
+        TovixAlgCoreSonarReleaseDetectionSet(psSonar, psSet);
+}
+
+int TovixAlgCoreSonarMctrlUnitReset(tTovixAlgCoreSonarMctrlUnit* ps)
+{
+    TovixPalSet3DFloatToZero(ps->pppfDecisionMapMain, ps->sGeo.iMapNumRange, ps->sGeo.iMapNumAzimuth,
+                             ps->sGeo.iMapNumElevation);
+    ps->sResult = tTovixAlgCoreSonarMainCtrlDecisionResult();
+    ps->iCycles = 0;
+    int iResult = 0;
+    if (ps->bExtraction && ps->psExtraction != nullptr)
+        iResult = TovixAlgCoreSonarMainCtrlExtractionReset(ps->psExtraction);
+    if (iResult == 0 && ps->bDecision && ps->psDecision != nullptr)
+        iResult = TovixAlgCoreSonarMainCtrlDecisionReset(ps->psDecision);
+    return iResult;
+}
+
+int TovixAlgCoreSonarMctrlUnitFree(tTovixAlgCoreSonarMctrlUnit* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    int iResult = 0;
+    if (ps->psExtraction != nullptr)
+    {
+        if ((iResult = TovixAlgCoreSonarMainCtrlExtractionFree(ps->psExtraction)) != 0)
+            return iResult;
+        ps->psExtraction = nullptr;
+    }
+    if (ps->psDecision != nullptr)
+    {
+        if ((iResult = TovixAlgCoreSonarMainCtrlDecisionFree(ps->psDecision)) != 0)
+            return iResult;
+        ps->psDecision = nullptr;
+    }
+    if (ps->psParameterAdjustment != nullptr)
+    {
+        if ((iResult = TovixAlgCoreSonarMainCtrlParameterAdjustmentFree(ps->psParameterAdjustment)) != 0)
+            return iResult;
+        ps->psParameterAdjustment = nullptr;
+    }
+    return TovixAlgCoreModuleDestroy(&kType, ps);
+}
+
+const tTovixAlgCoreSonarMctrlConeSet* TovixAlgCoreSonarMctrlUnitAcquireCone(tTovixAlgCoreSonarMctrlUnit* ps)
+{
+    if (ps->psExtraction == nullptr || ps->psExtraction->psPrediction == nullptr)
+        return nullptr;
+    tTovixAlgCoreSonarMainCtrlPrediction* p = ps->psExtraction->psPrediction;
+    for (;;)
+    {
+        tTovixAlgCoreSonarMctrlConeSet* psSet = p->psPublishedCone.load();
+        if (psSet == nullptr)
+            return nullptr;
+        psSet->iReaders.fetch_add(1);
+        // Still the published one: from now on the writer skips it.
+        if (p->psPublishedCone.load() == psSet)
+            return psSet;
+        psSet->iReaders.fetch_sub(1);
+    }
+}
+
+void TovixAlgCoreSonarMctrlUnitReleaseCone(tTovixAlgCoreSonarMctrlUnit*, const tTovixAlgCoreSonarMctrlConeSet* psSet)
+{
+    if (psSet != nullptr)
+        const_cast<tTovixAlgCoreSonarMctrlConeSet*>(psSet)->iReaders.fetch_sub(1);
+}

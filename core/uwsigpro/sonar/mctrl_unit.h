@@ -1,0 +1,331 @@
+#ifndef TOVIX_CORE_UWSIGPRO_SONAR_MCTRL_UNIT_H
+#define TOVIX_CORE_UWSIGPRO_SONAR_MCTRL_UNIT_H
+// The sonar's cognitive main control unit ("MctrlUnit"): once per ping
+// cycle, with the cognitive mode on, it builds a decision map over range,
+// azimuth and elevation from the track predictions, a fixed preference
+// pattern and a penalty around the area searched last (the extraction),
+// picks the search area in it (the decision) and writes the area back into
+// the sonar's struct.
+//
+// Maps are float [range cells][azimuth cells][elevation cells]; cell
+// (k, j, i) stands for range k * range resolution (m), azimuth j * azimuth
+// resolution and elevation i * elevation resolution (degrees); the start
+// values do not shift the cells.
+//
+// Threads: everything runs on the processing thread.  The track store is
+// read only through the detection job's published result set (its copy of
+// the store); tracks are recognised by their never-reused id.  The cone
+// points of the predictions are published whole for the operator window
+// (TovixAlgCoreSonarMctrlUnitAcquireCone / ...ReleaseCone, any thread).
+// Nothing is allocated after init: the prediction lists come from a pool of
+// TOVIX_SONAR_TRACK_LIST_CAPACITY entries made at init.
+#include <atomic>
+#include <cstdint>
+
+#include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
+#include "core/runtime/profiler.h"
+#include "core/runtime/types.h"
+#include "core/uwsigpro/common/kalmanlinmcu.h"
+#include "core/uwsigpro/sonar/contacts.h"
+
+struct tTovixAlgCoreSonar;
+struct tTovixAlgCoreSonarDetectionSet;
+
+enum
+{
+    TOVIX_MCTRL_NUM_CONE_SETS = 3  // published, being filled, held by a reader
+};
+
+// Decision-map geometry: start, stop, span (stop - start), resolution and
+// cells (span / resolution + 1, truncated) per axis.
+typedef struct tTovixAlgCoreSonarMctrlGeometry
+{
+    T_FLOAT fMapRangeStart, fMapRangeStop, fMapRangeSpan, fMapRangeResolution;  // m
+    T_INT iMapNumRange;
+    T_FLOAT fMapAzimuthStart, fMapAzimuthStop, fMapAzimuthSpan, fMapAzimuthResolution;  // degrees
+    T_INT iMapNumAzimuth;
+    T_FLOAT fMapElevationStart, fMapElevationStop, fMapElevationSpan, fMapElevationResolution;  // degrees
+    T_INT iMapNumElevation;
+} tTovixAlgCoreSonarMctrlGeometry;
+
+// ------------------------------------------------------------ prediction
+// One track's prediction ("psPredList").  Entries of the pool in chain
+// order are those with iTrackId != 0.
+typedef struct tTovixAlgCoreSonarMainCtrlPredList
+{
+    int32_t iTrackId;            // the track's never-reused id; 0: free entry
+    int32_t iLastContactNumber;  // newest contact used by the last filter step
+    T_FLOAT fTimeStep;           // s, of the next filter step
+    T_FLOAT* pfStateEstX;        // [9] x, y, z, vx, vy, vz, ax, ay, az
+    T_FLOAT* pfPredictedStateEstX;  // [9] one travel time ahead
+    T_FLOAT** ppfCovMatP;        // [9][9]
+    T_FLOAT** ppfMeasNoisCovMatR;  // [3][3]
+    T_FLOAT* pfPoints;           // [points][3] cone positions x, y, z (m), point p at 3 p
+} tTovixAlgCoreSonarMainCtrlPredList;
+
+// The cone points of every prediction, as the operator window reads them.
+typedef struct tTovixAlgCoreSonarMctrlConeSet
+{
+    std::atomic<int> iReaders;
+    int32_t iCycle;              // unit cycle that filled it
+    int32_t iNumTracks;
+    int32_t iNumPoints;          // per track (3 * prediction lines)
+    int32_t* piTrackIds;         // [list capacity]
+    T_FLOAT* pfPoints;           // [list capacity][points][3]
+} tTovixAlgCoreSonarMctrlConeSet;
+
+typedef struct tTovixAlgCoreSonarMainCtrlPrediction
+{
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
+    T_INT iFrameshift;
+    T_FLOAT fSampleRate;
+    T_BOOL bUseKalmanFilter;
+    tTovixAlgCoreSonarMctrlGeometry sGeo;
+    T_INT iStateDim, iMeasDim, iNumPredictionLines, iNumPredictionPoints;
+    T_FLOAT fPredictionTimeStep;   // s
+    T_FLOAT fPredictionHalfAngle;  // degrees
+    T_INT iListCapacity;
+    T_INT iNumLists;               // entries in use
+    T_INT iRefused;                // tracks without a free entry since init
+    tTovixAlgCoreSonarMainCtrlPredList* psLists;  // [capacity]
+    T_INT* piOrder;                // [capacity] pool indices in chain order
+    T_FLOAT** ppfStates;           // [capacity][9]
+    T_FLOAT** ppfPredStates;       // [capacity][9]
+    T_FLOAT*** pppfCov;            // [capacity][9][9]
+    T_FLOAT*** pppfMeasCov;        // [capacity][3][3]
+    T_FLOAT** ppfPoints;           // [capacity][3 * points]
+    T_BOOL* pbSeen;                // [capacity] track present in this cycle's set
+    T_FLOAT* pfStateEstXTemp;      // [9]
+    T_FLOAT** ppfCovMatPTemp;      // [9][9]
+    T_FLOAT** ppfCovMatPTempInv;   // [3][3]
+    T_FLOAT** ppfAuxBufferCholeskyDecomp;  // [3][3]
+    tTovixAlgCoreUwsigproCommonKalmanLinMcu* psKalman;
+    // Cone sets for the operator window.
+    tTovixAlgCoreSonarMctrlConeSet* psConeSets;  // [TOVIX_MCTRL_NUM_CONE_SETS]
+    T_INT** ppiConeIds;                          // [sets][capacity]
+    T_FLOAT** ppfConePoints;                     // [sets][capacity * 3 * points]
+    std::atomic<tTovixAlgCoreSonarMctrlConeSet*> psPublishedCone;
+    T_INT iCycle;
+    T_INT iUnpublishedCones;
+} tTovixAlgCoreSonarMainCtrlPrediction;
+
+tTovixAlgCoreSonarMainCtrlPrediction* TovixAlgCoreSonarMainCtrlPredictionInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
+    T_FLOAT fSampleRate, const tTovixAlgCoreSonarMctrlGeometry* psGeo, T_INT iStateDim, T_INT iMeasDim,
+    T_INT iNumPredictionLines, T_INT iNumPredictionPoints, T_FLOAT fPredictionTimeStep,
+    T_FLOAT fPredictionHalfAngle);
+// ppfPositionCart [cells][3] in map order; the track store as published
+// (null or empty: the map keeps its previous content).
+void TovixAlgCoreSonarMainCtrlPredictionProcess(tTovixAlgCoreSonarMainCtrlPrediction* ps, T_FLOAT*** pppfMap,
+                                                T_FLOAT fWeight, const T_FLOAT* pfPositionCart,
+                                                const struct tTovixAlgCoreSonarDetectionSet* psSet,
+                                                T_FLOAT fSoundVelocity);
+// Forgets every prediction (the store it followed was reset).  0.
+int TovixAlgCoreSonarMainCtrlPredictionReset(tTovixAlgCoreSonarMainCtrlPrediction* ps);
+int TovixAlgCoreSonarMainCtrlPredictionFree(tTovixAlgCoreSonarMainCtrlPrediction* ps);
+// The entry of a track id, or null.
+tTovixAlgCoreSonarMainCtrlPredList* TovixAlgCoreSonarMainCtrlPredictionFindList(
+    tTovixAlgCoreSonarMainCtrlPrediction* ps, int32_t iTrackId);
+// Speed and heading of a velocity: phi = atan2(vy, vx), theta = acos(vz / s),
+// theta = 90 degrees for s = 0 (degrees out).
+void TovixAlgCoreSonarMainCtrlPredictionHeading(T_FLOAT vx, T_FLOAT vy, T_FLOAT vz, T_FLOAT* pfSpeed,
+                                                T_FLOAT* pfPhiDeg, T_FLOAT* pfThetaDeg);
+
+// ------------------------------------------------------- mode offset, reduction
+typedef struct tTovixAlgCoreSonarMainCtrlModeOffset
+{
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
+    T_INT iFrameshift;
+    T_FLOAT fSampleRate;
+    tTovixAlgCoreSonarMctrlGeometry sGeo;
+    T_FLOAT fCachedWeight;
+    T_INT iCachedMode;              // -1: none
+    T_FLOAT fCachedDeviation;       // -1: none
+} tTovixAlgCoreSonarMainCtrlModeOffset;
+
+typedef struct tTovixAlgCoreSonarMainCtrlReduction
+{
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
+    T_INT iFrameshift;
+    T_FLOAT fSampleRate;
+    tTovixAlgCoreSonarMctrlGeometry sGeo;
+    T_INT iMeasDim;
+    T_FLOAT* pfStateEstXTemp;       // [3] centre
+    T_FLOAT** ppfCovMatPTemp;       // [3][3]
+    T_FLOAT** ppfCovMatPTempInv;
+    T_FLOAT** ppfAuxBufferCholeskyDecomp;
+} tTovixAlgCoreSonarMainCtrlReduction;
+
+tTovixAlgCoreSonarMainCtrlModeOffset* TovixAlgCoreSonarMainCtrlModeOffsetInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
+    T_FLOAT fSampleRate, const tTovixAlgCoreSonarMctrlGeometry* psGeo);
+// sigma in degrees.  Unchanged settings leave the map alone.
+void TovixAlgCoreSonarMainCtrlModeOffsetProcess(tTovixAlgCoreSonarMainCtrlModeOffset* ps, T_FLOAT*** pppfMap,
+                                                T_FLOAT fWeight, T_INT iMode, T_FLOAT fSigma);
+int TovixAlgCoreSonarMainCtrlModeOffsetReset(tTovixAlgCoreSonarMainCtrlModeOffset* ps);
+int TovixAlgCoreSonarMainCtrlModeOffsetFree(tTovixAlgCoreSonarMainCtrlModeOffset* ps);
+
+tTovixAlgCoreSonarMainCtrlReduction* TovixAlgCoreSonarMainCtrlReductionInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
+    T_FLOAT fSampleRate, const tTovixAlgCoreSonarMctrlGeometry* psGeo, T_INT iMeasDim);
+// Mode 1: variance S * V, and no Gaussian while S <= 0 (no area yet);
+// otherwise E.  Centre: rho (m), phi, theta (degrees).
+void TovixAlgCoreSonarMainCtrlReductionProcess(tTovixAlgCoreSonarMainCtrlReduction* ps, T_FLOAT*** pppfMap,
+                                               T_FLOAT fWeight, const T_FLOAT* pfPositionCart, T_INT iMode,
+                                               T_FLOAT fAreaSum, T_FLOAT fVolumeWeighting, T_FLOAT fErrorCovariance,
+                                               T_FLOAT fRho, T_FLOAT fPhi, T_FLOAT fTheta);
+int TovixAlgCoreSonarMainCtrlReductionReset(tTovixAlgCoreSonarMainCtrlReduction* ps);
+int TovixAlgCoreSonarMainCtrlReductionFree(tTovixAlgCoreSonarMainCtrlReduction* ps);
+
+// ------------------------------------------------------------ extraction
+typedef struct tTovixAlgCoreSonarMainCtrlExtraction
+{
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
+    T_INT iFrameshift;
+    T_FLOAT fSampleRate;
+    T_BOOL bPrediction, bModeOffset, bReduction;
+    tTovixAlgCoreSonarMctrlGeometry sGeo;
+    T_INT iStateDim, iMeasDim, iNumPredictionLines, iNumPredictionPoints;
+    T_FLOAT fPredictionTimeStep, fPredictionHalfAngle;
+    T_FLOAT*** pppfDecisionMapPrediction;
+    T_FLOAT*** pppfDecisionMapModeOffset;
+    T_FLOAT*** pppfReductionMap;
+    T_FLOAT* pfPositionCart;        // [cells][3] x, y, z (m) in map order
+    tTovixAlgCoreSonarMainCtrlPrediction* psPrediction;
+    tTovixAlgCoreSonarMainCtrlModeOffset* psModeOffset;
+    tTovixAlgCoreSonarMainCtrlReduction* psReduction;
+} tTovixAlgCoreSonarMainCtrlExtraction;
+
+tTovixAlgCoreSonarMainCtrlExtraction* TovixAlgCoreSonarMainCtrlExtractionInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
+    T_FLOAT fSampleRate, const tTovixAlgCoreSonarMctrlGeometry* psGeo, T_INT iStateDim, T_INT iMeasDim,
+    T_INT iNumPredictionLines, T_INT iNumPredictionPoints, T_FLOAT fPredictionTimeStep,
+    T_FLOAT fPredictionHalfAngle);
+void TovixAlgCoreSonarMainCtrlExtractionProcess(
+    tTovixAlgCoreSonarMainCtrlExtraction* ps, T_FLOAT*** pppfDecisionMap, T_FLOAT fPredictionWeight,
+    const struct tTovixAlgCoreSonarDetectionSet* psSet, T_FLOAT fSoundVelocity, T_FLOAT fModeOffsetWeight,
+    T_INT iExtractionMode, T_FLOAT fModeOffsetDeviation, T_FLOAT fReductionWeight, T_INT iReductionMode,
+    T_FLOAT fLastAreaSum, T_FLOAT fVolumeWeighting, T_FLOAT fErrorCovariance, T_FLOAT fLastRange,
+    T_FLOAT fLastAzimuth, T_FLOAT fLastElevation);
+int TovixAlgCoreSonarMainCtrlExtractionReset(tTovixAlgCoreSonarMainCtrlExtraction* ps);
+int TovixAlgCoreSonarMainCtrlExtractionFree(tTovixAlgCoreSonarMainCtrlExtraction* ps);
+
+// -------------------------------------------------------------- decision
+// State of one growth of the search area.
+typedef struct tTovixAlgCoreSonarMainCtrlGrowth
+{
+    T_FLOAT fThreshold;             // T: cells must exceed it
+    T_FLOAT fSum;                   // running sum, float additions in acceptance order
+    T_INT aiMin[3], aiMax[3];       // smallest and largest accepted index per axis (r, a, e)
+    T_INT iProbes, iProbeLimit;
+} tTovixAlgCoreSonarMainCtrlGrowth;
+
+typedef struct tTovixAlgCoreSonarMainCtrlDecisionResult
+{
+    T_FLOAT fMaximum, fThreshold, fSum;
+    T_FLOAT fCentreRange, fCentreAzimuth, fCentreElevation;  // m, degrees
+    T_INT iRangeIndex, iAzimuthIndex, iElevationIndex;
+    T_FLOAT fRangeExtent, fAzimuthExtent, fElevationExtent;  // m, degrees
+    T_INT iRangeCells, iAzimuthCells, iElevationCells;
+} tTovixAlgCoreSonarMainCtrlDecisionResult;
+
+typedef struct tTovixAlgCoreSonarMainCtrlDecision
+{
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
+    T_INT iFrameshift;
+    T_FLOAT fSampleRate;
+    tTovixAlgCoreSonarMctrlGeometry sGeo;
+    T_FLOAT*** pppfDecisionMap;     // work copy the growth consumes
+    T_INT* piStack;                 // [4 * cells + 4] explicit stack of the growth
+    T_INT iStackCapacity;           // entries (4 ints each)
+} tTovixAlgCoreSonarMainCtrlDecision;
+
+tTovixAlgCoreSonarMainCtrlDecision* TovixAlgCoreSonarMainCtrlDecisionInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
+    T_FLOAT fSampleRate, const tTovixAlgCoreSonarMctrlGeometry* psGeo);
+// psResult holds the previous cycle's values on entry (mode 0 keeps the
+// extents, mode 2 the centre).
+void TovixAlgCoreSonarMainCtrlDecisionProcess(tTovixAlgCoreSonarMainCtrlDecision* ps, T_FLOAT*** pppfDecisionMap,
+                                              T_INT iMode, const tTovixAlgCoreSonarMainCtrlPrediction* psPrediction,
+                                              T_FLOAT fThresholdWeight,
+                                              tTovixAlgCoreSonarMainCtrlDecisionResult* psResult);
+// Grows the area of the work copy from (r, a, e), depth first without
+// recursion, in the probe order (r+1, r-1, a+1, a-1, e+1, then e-1).
+void TovixAlgCoreSonarMainCtrlDecisionGrow(tTovixAlgCoreSonarMainCtrlDecision* ps,
+                                           tTovixAlgCoreSonarMainCtrlGrowth* psGrowth, T_INT r, T_INT a, T_INT e);
+int TovixAlgCoreSonarMainCtrlDecisionReset(tTovixAlgCoreSonarMainCtrlDecision* ps);
+int TovixAlgCoreSonarMainCtrlDecisionFree(tTovixAlgCoreSonarMainCtrlDecision* ps);
+
+// ------------------------------------------------------------------ unit
+typedef struct tTovixAlgCoreSonarMainCtrlParameterAdjustment
+{
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
+    T_INT iFrameshift;
+    T_FLOAT fSampleRate;
+} tTovixAlgCoreSonarMainCtrlParameterAdjustment;
+
+typedef struct tTovixAlgCoreSonarMctrlUnit
+{
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
+    T_INT iFrameshift;
+    T_FLOAT fSampleRate;
+    uint8_t bExtraction, bDecision, bParameterAdjustment;
+    tTovixAlgCoreSonarMctrlGeometry sGeo;
+    T_INT iStateDim, iMeasDim, iNumPredictionLines, iNumPredictionPoints;
+    T_FLOAT fPredictionTimeStep, fPredictionHalfAngle;
+    T_FLOAT*** pppfDecisionMapMain;
+    T_INT iCycles;                  // cognitive cycles run since init or reset
+    tTovixAlgCoreSonarMainCtrlDecisionResult sResult;  // last written back
+    tTovixAlgCoreSonarMainCtrlExtraction* psExtraction;
+    tTovixAlgCoreSonarMainCtrlDecision* psDecision;
+    tTovixAlgCoreSonarMainCtrlParameterAdjustment* psParameterAdjustment;
+} tTovixAlgCoreSonarMctrlUnit;
+
+// Resolutions <= 0, fewer than one cell per axis and prediction lines < 1
+// are refused with a warning (null).
+tTovixAlgCoreSonarMctrlUnit* TovixAlgCoreSonarMctrlUnitInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
+    T_FLOAT fSampleRate, T_FLOAT fMapRangeStart, T_FLOAT fMapRangeStop, T_FLOAT fMapRangeSpan,
+    T_FLOAT fMapRangeResolution, T_INT iMapNumRange, T_FLOAT fMapAzimuthStart, T_FLOAT fMapAzimuthStop,
+    T_FLOAT fMapAzimuthSpan, T_FLOAT fMapAzimuthResolution, T_INT iMapNumAzimuth, T_FLOAT fMapElevationStart,
+    T_FLOAT fMapElevationStop, T_FLOAT fMapElevationSpan, T_FLOAT fMapElevationResolution,
+    T_INT iMapNumElevation, T_INT iStateDim, T_INT iMeasDim, T_INT iNumPredictionLines,
+    T_INT iNumPredictionPoints, T_FLOAT fPredictionTimeStep, T_FLOAT fPredictionHalfAngle);
+// Once per sonar frame; works at the frame whose ping-cycle counter is 0
+// with the cognitive mode on.  Takes the sonar's parameters once, the
+// latest published result set, and writes the search area back.
+void TovixAlgCoreSonarMctrlUnitProcess(tTovixAlgCoreSonarMctrlUnit* ps, struct tTovixAlgCoreSonar* psSonar);
+// One cycle on a given result set (null: no store); what Process runs.
+void TovixAlgCoreSonarMctrlUnitCycle(tTovixAlgCoreSonarMctrlUnit* ps, struct tTovixAlgCoreSonar* psSonar,
+                                     const struct tTovixAlgCoreSonarDetectionSet* psSet);
+int TovixAlgCoreSonarMctrlUnitReset(tTovixAlgCoreSonarMctrlUnit* ps);
+int TovixAlgCoreSonarMctrlUnitFree(tTovixAlgCoreSonarMctrlUnit* ps);
+
+tTovixAlgCoreSonarMainCtrlParameterAdjustment* TovixAlgCoreSonarMainCtrlParameterAdjustmentInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
+    T_FLOAT fSampleRate);
+void TovixAlgCoreSonarMainCtrlParameterAdjustmentProcess(tTovixAlgCoreSonarMainCtrlParameterAdjustment* ps,
+                                                         struct tTovixAlgCoreSonar* psSonar);
+int TovixAlgCoreSonarMainCtrlParameterAdjustmentFree(tTovixAlgCoreSonarMainCtrlParameterAdjustment* ps);
+
+// The latest published cone points (null before the first cycle), held
+// until released.  Any thread.
+const tTovixAlgCoreSonarMctrlConeSet* TovixAlgCoreSonarMctrlUnitAcquireCone(tTovixAlgCoreSonarMctrlUnit* ps);
+void TovixAlgCoreSonarMctrlUnitReleaseCone(tTovixAlgCoreSonarMctrlUnit* ps, const tTovixAlgCoreSonarMctrlConeSet* psSet);
+
+#endif
