@@ -10,11 +10,13 @@
 // every append, an emptied store starting again.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/pal/pal_fill_copy.h"
@@ -669,8 +671,8 @@ void countRequests(const char* pcText)
 // Simulated tracks against the closed form of their path laws: nothing
 // before the tab stored laws; then each stored law moves its track over the
 // travel time (|start| / c at the first contact, |previous position| / c +
-// the previous time stamp after it), with the generators' next draws as
-// noise (the same draws made again from the same states), azimuth
+// the previous time stamp after it), with the simulation's own generators'
+// next draws as noise (the shared generators' draws from the same states), azimuth
 // atan2(y, x), time stamps 1.82 s apart; a track count beyond the stored
 // laws stops at the chain's end; a GUI request every ping.
 TEST_F(SonarTrackingTest, SimulatedTracksFollowTheirPathLaws)
@@ -723,10 +725,11 @@ TEST_F(SonarTrackingTest, SimulatedTracksFollowTheirPathLaws)
         }
         for (int i = 0; i < 2; ++i)
             u[i] = TovixPalGetRandomUniform();
-        TovixPalSetRandomGaussianState(1234u + uint32_t(p));
-        TovixPalSetRandomUniformState(777u + uint32_t(p));
-        // The draws interleave per track (three normal, one uniform): the
-        // two generators are separate, so the order between them is free.
+        // The simulation's own generators from the same states: the same
+        // sequences as the shared ones.  The draws interleave per track
+        // (three normal, one uniform): the two generators are separate, so
+        // the order between them is free.
+        TovixPalRandomStateSeed(&psSim->sRandom, 777u + uint32_t(p), 1234u + uint32_t(p));
         TovixAlgCoreSonarTrackingProcess(ps, nullptr, 0);
         EXPECT_EQ(psSim->iPingTracks, 2);
         for (int i = 0; i < 2; ++i)
@@ -884,6 +887,98 @@ TEST_F(SonarTrackingTest, AContactListZeroTookIsNotOfferedAgain)
     EXPECT_EQ(listAt(ps, 1)->psLastContact->fPosX, 101.0f);
     EXPECT_EQ(describe(ps), "0:[0,1] 1:[0,1] 2:[0]");  // no list opened, nothing joined list 0 twice
     EXPECT_EQ(TovixAlgCoreSonarTrackingFree(ps), 0);
+}
+
+}  // namespace
+
+namespace
+{
+
+// The simulated tracks draw from the simulation's own generators: 40 pings
+// of three simulated tracks give bit-identical contacts whether or not
+// another thread draws tiny noise and normal values from the shared
+// generators meanwhile (the frame thread does, while the job runs on a pool
+// thread; the thread sanitizer build runs this too), and the weights are
+// the uniform draws of a pair seeded with the shared generators' start
+// states, in order (track by track, ping by ping).
+TEST_F(SonarTrackingTest, SimulatedDrawsIgnoreTheSharedGenerators)
+{
+    const uint32_t uGaussian = TovixPalGetRandomGaussianState(), uUniform = TovixPalGetRandomUniformState();
+    static const int kPings = 40, kTracks = 3;
+    auto run = [this](bool bNoise, std::vector<uint32_t>* pBits, std::vector<float>* pWeights) {
+        tTovixAlgCoreSonarTracking* ps = make();
+        ASSERT_NE(ps, nullptr);
+        tTovixAlgCoreSonarTrackSimulation* psSim = ps->psTrackSimulation;
+        ASSERT_NE(psSim, nullptr);
+        for (int i = 0; i < kTracks; ++i)
+        {
+            tTovixAlgCoreSonarTrackSimulationPathLaw law = {};
+            law.fStartPosX = 100.0f * float(i + 1);
+            law.fStartPosY = -40.0f + 25.0f * float(i);
+            law.fStartVelY = 1.5f;
+            law.fAccX = 0.02f * float(i);
+            ASSERT_TRUE(TovixAlgCoreSonarTrackSimulationStorePathLaw(psSim, i, &law));
+        }
+        TovixAlgCoreFieldStore(&psSim->iNumSimulatedTracks, kTracks);
+        TovixAlgCoreFieldStore(&psSim->bPathLawsSet, 1);
+        std::atomic<bool> stop{false};
+        std::atomic<long> draws{0};
+        std::thread noise;
+        if (bNoise)
+            noise = std::thread([&] {
+                tTovixAlgCoreComplex ac[64];
+                while (!stop.load())
+                {
+                    TovixPalSet1DComplexToTinyNoise(ac, 64);
+                    TovixPalGetRandomGaussian();
+                    TovixPalGetRandomUniform();
+                    ++draws;
+                }
+            });
+        for (int p = 0; p < kPings; ++p)
+        {
+            if (bNoise)  // at least one burst of foreign draws before every ping
+            {
+                const long l0 = draws.load();
+                while (draws.load() == l0)
+                    std::this_thread::yield();
+            }
+            TovixAlgCoreSonarTrackingProcess(ps, nullptr, 0);
+            ASSERT_EQ(psSim->iPingTracks, kTracks);
+            for (int i = 0; i < kTracks; ++i)
+            {
+                const tContact* pc = listAt(ps, i)->psLastContact;
+                const float af[] = {pc->fPosX, pc->fPosY, pc->fPosZ, pc->fWeight, pc->fAzimuth, pc->fRange};
+                for (float f : af)
+                {
+                    uint32_t u;
+                    std::memcpy(&u, &f, sizeof u);
+                    pBits->push_back(u);
+                }
+                pWeights->push_back(pc->fWeight);
+            }
+        }
+        stop = true;
+        if (noise.joinable())
+            noise.join();
+        if (bNoise)
+        {
+            EXPECT_GE(draws.load(), kPings);
+        }
+        EXPECT_EQ(TovixAlgCoreSonarTrackingFree(ps), 0);
+    };
+    std::vector<uint32_t> quiet, noisy;
+    std::vector<float> wQuiet, wNoisy;
+    run(false, &quiet, &wQuiet);
+    run(true, &noisy, &wNoisy);
+    ASSERT_EQ(quiet.size(), size_t(kPings * kTracks * 6));
+    EXPECT_EQ(quiet, noisy);
+    tTovixPalRandomState sRef;
+    TovixPalRandomStateSeed(&sRef, TOVIX_PAL_RANDOM_UNIFORM_START, TOVIX_PAL_RANDOM_GAUSSIAN_START);
+    for (size_t k = 0; k < wQuiet.size(); ++k)
+        ASSERT_EQ(wQuiet[k], TovixPalRandomStateUniform(&sRef)) << "weight " << k;
+    TovixPalSetRandomGaussianState(uGaussian);
+    TovixPalSetRandomUniformState(uUniform);
 }
 
 }  // namespace
