@@ -982,3 +982,129 @@ TEST_F(SonarTrackingTest, SimulatedDrawsIgnoreTheSharedGenerators)
 }
 
 }  // namespace
+
+namespace
+{
+
+// The operator window's display states, through the sonar's detection job
+// with and without a pool: a state posted between two jobs is in neither
+// the published copy nor the store before the next job, and in the copy
+// that job publishes; a state posted under an older numbering is dropped,
+// "show hidden" makes every hidden track normal, bad states and list
+// numbers are refused, and a full mailbox refuses the post whole.
+TEST_F(SonarTrackingTest, DisplayStatesTakeEffectAtTheNextJob)
+{
+    Scenario s;
+    s.iPings = 8;
+    s.contacts.assign(8, std::vector<tData>{at(100.0, 0.0), at(200.0, 0.0), at(300.0, 0.0)});
+    writeConfigFile("sonar.ini",
+                    "EnableMainControlUnit = false\nEnableMultichannelCorrelation = false\nEnableTracking = true\n"
+                    "EnableSignalGeneration = false\nEnableTransmitBeamformer = false\n"
+                    "EnableOutputNormalization = false\nEnableDetection = true\nEnableCfar = false\n"
+                    "EnableCca = false\n");
+    for (int iPool = 0; iPool < 2; ++iPool)
+    {
+        SCOPED_TRACE(iPool ? "pool of 2" : "no pool");
+        std::unique_ptr<TovixJobPool> pool(iPool ? createJobPool(2, 16) : nullptr);
+        setTovixJobPool(pool.get());
+        tTovixAlgCoreSonar* ps = TovixAlgCoreSonarInit(psRoot, psRootProfiler, 64, 44100.0f, 2, 2, 0.0f);
+        ASSERT_NE(ps, nullptr);
+        tTovixAlgCoreSonarTracking* psTracking = ps->psTracking;
+        ASSERT_NE(psTracking, nullptr);
+        Feeder feeder;
+        feeder.psScenario = &s;
+        TovixAlgCoreSonarSetDetectionStage(ps, Feeder::stage, &feeder);
+        auto ping = [ps] {
+            ps->iDetectionFrameIndex = ps->iDetectionFrames - 1;
+            TovixAlgCoreSonarSubmitDetectionJob(ps);
+            TovixAlgCoreSonarWaitForDetection(ps);
+        };
+        // "0:1 1:2 ..." of the latest copy (list number: state), and its ping.
+        auto states = [ps](int* piPing, int* piNumbering) {
+            const tTovixAlgCoreSonarDetectionSet* psSet = TovixAlgCoreSonarAcquireDetectionSet(ps);
+            std::string text;
+            for (int i = 0; psSet != nullptr && i < psSet->iNumTracks; ++i)
+                text += (i ? " " : "") + std::to_string(psSet->psTracks[i].iListNumber) + ":" +
+                        std::to_string(psSet->psTracks[i].iDisplayState);
+            *piPing = psSet != nullptr ? psSet->iPingNumber : 0;
+            if (piNumbering != nullptr)
+                *piNumbering = psSet != nullptr ? psSet->iTrackNumbering : -1;
+            TovixAlgCoreSonarReleaseDetectionSet(ps, psSet);
+            return text;
+        };
+        ping();
+        int iPing = 0, iNumbering = -1;
+        EXPECT_EQ(states(&iPing, &iNumbering), "0:1 1:1");
+        EXPECT_EQ(iPing, 1);
+        EXPECT_EQ(iNumbering, 0);
+
+        EXPECT_EQ(TovixAlgCoreSonarTrackingPostDisplayState(psTracking, iNumbering, 1, TOVIX_SONAR_TRACK_MARKED), 0);
+        EXPECT_EQ(TovixAlgCoreSonarTrackingPostDisplayState(psTracking, iNumbering, 0, TOVIX_SONAR_TRACK_HIDDEN), 0);
+        // Not before the next job: neither the copy nor the store.
+        EXPECT_EQ(states(&iPing, nullptr), "0:1 1:1");
+        EXPECT_EQ(iPing, 1);
+        EXPECT_EQ(listAt(psTracking, 0)->iDisplayState, 1);
+        EXPECT_EQ(listAt(psTracking, 1)->iDisplayState, 1);
+        ping();
+        EXPECT_EQ(states(&iPing, nullptr), "0:0 1:2 2:1");
+        EXPECT_EQ(iPing, 2);
+        EXPECT_EQ(psTracking->iDisplayStatesApplied, 2);
+
+        // Under an older numbering: dropped (the numbers may name other tracks).
+        EXPECT_EQ(TovixAlgCoreSonarTrackingPostDisplayState(psTracking, iNumbering - 1, 1, TOVIX_SONAR_TRACK_NORMAL),
+                  0);
+        EXPECT_EQ(TovixAlgCoreSonarTrackingPostShowHidden(psTracking), 0);
+        ping();
+        EXPECT_EQ(states(&iPing, nullptr), "0:1 1:2 2:1");
+        EXPECT_EQ(psTracking->iDisplayStatesDropped, 1);
+        EXPECT_EQ(psTracking->iDisplayStatesApplied, 3);
+
+        EXPECT_EQ(TovixAlgCoreSonarTrackingPostDisplayState(psTracking, iNumbering, 0, 3), -1);
+        EXPECT_EQ(TovixAlgCoreSonarTrackingPostDisplayState(psTracking, iNumbering, 0, -1), -1);
+        EXPECT_EQ(TovixAlgCoreSonarTrackingPostDisplayState(psTracking, iNumbering, -1, 1), -1);
+        for (int k = 0; k < TOVIX_SONAR_DISPLAY_COMMAND_SLOTS; ++k)
+            ASSERT_EQ(TovixAlgCoreSonarTrackingPostDisplayState(psTracking, iNumbering, 999, 2), 0) << k;
+        EXPECT_EQ(TovixAlgCoreSonarTrackingPostDisplayState(psTracking, iNumbering, 1, TOVIX_SONAR_TRACK_NORMAL),
+                  TOVIX_COMMAND_MAILBOX_FULL);
+        ping();
+        EXPECT_EQ(states(&iPing, nullptr), "0:1 1:2 2:1");
+        EXPECT_EQ(psTracking->iDisplayStatesDropped, 1 + TOVIX_SONAR_DISPLAY_COMMAND_SLOTS);
+        EXPECT_EQ(TovixAlgCoreCommandMailboxPending(&psTracking->sDisplayCommands), 0);
+        EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
+        setTovixJobPool(nullptr);
+    }
+}
+
+// A display state stays with its track when a cancellation renumbers the
+// lists; the copy carries it, and a state posted under the numbering
+// before the cancellation is dropped rather than landing on the track that
+// took the number.
+TEST_F(SonarTrackingTest, DisplayStatesFollowTheirTrack)
+{
+    tTovixAlgCoreSonarTracking* ps = make();
+    ASSERT_NE(ps, nullptr);
+    for (int l = 1; l < 4; ++l)
+        ASSERT_NE(TovixAlgCoreSonarTrackingGetContact(ps->psTrackList, ps->psMemManagement, l), nullptr);
+    ASSERT_EQ(TovixAlgCoreSonarTrackingCountLists(ps->psTrackList), 4);
+    EXPECT_EQ(TovixAlgCoreSonarTrackingPostDisplayState(ps, 0, 2, TOVIX_SONAR_TRACK_MARKED), 0);
+    EXPECT_EQ(TovixAlgCoreSonarTrackingApplyDisplayStates(ps), 1);
+    EXPECT_EQ(listAt(ps, 2)->iDisplayState, TOVIX_SONAR_TRACK_MARKED);
+    EXPECT_EQ(TovixAlgCoreSonarTrackingDeleteContactList(ps->psTrackList, ps->psMemManagement, 1), 3);
+    EXPECT_EQ(ps->psTrackList->iNumbering, 1);
+    EXPECT_EQ(listAt(ps, 1)->iDisplayState, TOVIX_SONAR_TRACK_MARKED);  // the same track, now number 1
+    EXPECT_EQ(listAt(ps, 2)->iDisplayState, TOVIX_SONAR_TRACK_NORMAL);
+    EXPECT_EQ(TovixAlgCoreSonarTrackingPostDisplayState(ps, 0, 2, TOVIX_SONAR_TRACK_HIDDEN), 0);
+    EXPECT_EQ(TovixAlgCoreSonarTrackingPostDisplayState(ps, 1, 0, TOVIX_SONAR_TRACK_HIDDEN), 0);
+    EXPECT_EQ(TovixAlgCoreSonarTrackingApplyDisplayStates(ps), 2);
+    EXPECT_EQ(ps->iDisplayStatesDropped, 1);
+    std::vector<tTovixAlgCoreSonarTrackSnapshotList> lists(8);
+    std::vector<tTovixAlgCoreSonarTrackSnapshotContact> contacts(64);
+    int iContacts = 0;
+    ASSERT_EQ(TovixAlgCoreSonarTrackingSnapshot(ps->psTrackList, lists.data(), 8, contacts.data(), 64, &iContacts), 3);
+    EXPECT_EQ(lists[0].iDisplayState, TOVIX_SONAR_TRACK_HIDDEN);
+    EXPECT_EQ(lists[1].iDisplayState, TOVIX_SONAR_TRACK_MARKED);
+    EXPECT_EQ(lists[2].iDisplayState, TOVIX_SONAR_TRACK_NORMAL);
+    EXPECT_EQ(TovixAlgCoreSonarTrackingFree(ps), 0);
+}
+
+}  // namespace
