@@ -34,6 +34,33 @@ void TovixPalInitRandomGaussian(int iSeed);
 // Slow path of TovixPalGetRandomGaussian (layer rejection and tail).
 T_FLOAT TovixPalGetRandomGaussianTail();
 
+// A generator pair of its own (the same two generators as above, one
+// state per owner): a module that draws on a thread of its own (a pool job)
+// keeps one, so that its draws neither race with the shared state nor
+// depend on what other threads draw meanwhile.  Seeded with the shared
+// generators' start states it repeats their sequences.  Nothing allocates;
+// the Ziggurat tables are shared, built once (thread-safe) by the seed.
+enum
+{
+    TOVIX_PAL_RANDOM_UNIFORM_START = 1,          // the shared uniform state at program start
+    TOVIX_PAL_RANDOM_GAUSSIAN_START = 3492292    // the shared shift-register state on first use
+};
+typedef struct tTovixPalRandomState
+{
+    uint32_t uUniform;  // linear congruential state
+    uint32_t uShift;    // shift-register state of the normal generator
+    int32_t iHz;        // last signed draw
+    uint32_t uIz;       // its layer
+    uint32_t uJz;       // shift-register state before the last step
+} tTovixPalRandomState;
+
+// Sets both states (a shift-register state 0 gives the default seed).
+void TovixPalRandomStateSeed(tTovixPalRandomState* ps, uint32_t uUniformState, uint32_t uGaussianState);
+// One uniform value in [0, 1) and one standard-normal value, as
+// TovixPalGetRandomUniform and TovixPalGetRandomGaussian on this state.
+T_FLOAT TovixPalRandomStateUniform(tTovixPalRandomState* ps);
+T_FLOAT TovixPalRandomStateGaussian(tTovixPalRandomState* ps);
+
 // State access for tests and reproducible runs.
 uint32_t TovixPalGetRandomUniformState();
 void TovixPalSetRandomUniformState(uint32_t uState);

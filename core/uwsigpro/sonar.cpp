@@ -782,8 +782,10 @@ void publish(tSonar* ps, const tTovixAlgCoreSonarJobParams* psParams)
                                 psParams->iNumBeams);
     psSet->iNumTracks = 0;
     psSet->iNumTrackContacts = 0;
+    psSet->iTrackNumbering = 0;
     if (ps->psTracking != nullptr && psSet->psTracks != nullptr)
     {
+        psSet->iTrackNumbering = ps->psTracking->psTrackList != nullptr ? ps->psTracking->psTrackList->iNumbering : 0;
         int iContacts = 0;
         psSet->iNumTracks = TovixAlgCoreSonarTrackingSnapshot(
             ps->psTracking->psTrackList, psSet->psTracks, TOVIX_SONAR_TRACK_LIST_CAPACITY, psSet->psTrackContacts,
@@ -1210,6 +1212,10 @@ void TovixAlgCoreSonarDetectAndTrack(tTovixAlgCoreSonar* ps, const tTovixAlgCore
     }
     else
         ps->iNumContacts = 0;  // no detection: no contacts of this ping
+    // The operator window's display states posted since the last job, before
+    // the tracking moves the lists (also while the tracking is inactive).
+    if (ps->psTracking != nullptr)
+        TovixAlgCoreSonarTrackingApplyDisplayStates(ps->psTracking);
     if (psParams->bTrack && ps->psTracking != nullptr)
         TovixAlgCoreSonarTrackingProcess(ps->psTracking, ps->psContactData, ps->iNumContacts);
     publish(ps, psParams);

@@ -109,6 +109,7 @@ typedef struct tTovixAlgCoreSonarDetectionSet
     // without tracking.
     T_INT iNumTracks;
     T_INT iNumTrackContacts;
+    T_INT iTrackNumbering;  // the store's count of list deletions: post display states under it (tracking.h)
     tTovixAlgCoreSonarTrackSnapshotList* psTracks;
     tTovixAlgCoreSonarTrackSnapshotContact* psTrackContacts;
 } tTovixAlgCoreSonarDetectionSet;

@@ -62,6 +62,7 @@ tList* newList(tTracks* psTracks, tTovixAlgCoreMemManagement* psMem)
     *psList = tList();
     psList->iNew = 1;
     psList->iTrackId = ++psTracks->iLastTrackId;
+    psList->iDisplayState = 1;
     tList* psLast = psTracks->psLastContactList;
     psList->iListNumber = psLast != nullptr ? psLast->iListNumber + 1 : 0;
     psList->psPrev = psLast;
@@ -224,6 +225,7 @@ int TovixAlgCoreSonarTrackingSnapshot(const tTovixAlgCoreSonarTrackList* psTrack
         psOut->iNew = pl->iNew;
         psOut->bConfirmed = pl->bConfirmed;
         psOut->bInUse = pl->bInUse;
+        psOut->iDisplayState = pl->iDisplayState;
         psOut->iFirstContact = iContacts;
         psOut->iNumContacts = iCount;
         for (const tContact* pc = pl->psFirstContact; pc != nullptr; pc = pc->psNext)
@@ -362,6 +364,7 @@ int TovixAlgCoreSonarTrackingDeleteContactList(tTovixAlgCoreSonarTrackList* psTr
             psTrackList->psLastContactList = psList->psPrev;
         freeListContacts(psTrackList, psList, psMem);
         releaseList(psTrackList, &psList, psMem);
+        ++psTrackList->iNumbering;
     }
     int n = 0;
     for (tList* ps = psTrackList->psFirstContactList; ps != nullptr; ps = ps->psNext)

@@ -61,6 +61,10 @@ typedef struct tTovixAlgCoreSonarTrackingContactList
     int32_t iTrackId;     // 1, 2, ... in order of creation; never renumbered nor reused within a store
     int32_t iNew;         // 1 at creation
     uint8_t bConfirmed;   // 1 confirmed, 0 tentative
+    // The operator window's display state of the track (0 hidden, 1 normal
+    // at creation, 2 marked).  The window never writes the store: it posts
+    // the state to the tracking, which sets it at the start of its next job.
+    int32_t iDisplayState;
     tTovixAlgCoreSonarTrackingContact* psLastContact;
     tTovixAlgCoreSonarTrackingContact* psFirstContact;
     struct tTovixAlgCoreSonarTrackingContactList* psNext;
@@ -91,6 +95,10 @@ typedef struct tTovixAlgCoreSonarTrackList
     tTovixAlgCoreSonarTrackingContactList* psLastContactList;
     tTovixAlgCoreSonarTrackPool* psPool;  // null: records allocated one by one
     int32_t iLastTrackId;                 // id of the newest list made (0: none yet)
+    // Lists deleted since the store was made: every deletion renumbers the
+    // lists after it, so a list number means one list only together with
+    // the count it was read under.
+    int32_t iNumbering;
 } tTovixAlgCoreSonarTrackList;
 
 // A copy of the track store for readers on other threads (the main control
@@ -115,6 +123,7 @@ typedef struct tTovixAlgCoreSonarTrackSnapshotList
     int32_t iNew;
     uint8_t bConfirmed;
     uint8_t bInUse;
+    int32_t iDisplayState;  // 0 hidden, 1 normal, 2 marked
     int32_t iFirstContact;  // index of its oldest contact in the contact array
     int32_t iNumContacts;   // its contacts there
     T_FLOAT afCovariance[TOVIX_SONAR_STATE_DIM * TOVIX_SONAR_STATE_DIM];  // newest contact's, row by row
@@ -135,8 +144,8 @@ tTovixAlgCoreSonarTrackingContact* TovixAlgCoreSonarTrackingGetContact(tTovixAlg
 // exist (nothing changed).
 int TovixAlgCoreSonarTrackingDeleteContact(tTovixAlgCoreSonarTrackList* psTrackList, tTovixAlgCoreMemManagement* psMem,
                                            int iListNumber, int iPosition);
-// Removes list iListNumber with its contacts, renumbers the rest 0, 1, ...
-// in chain order and returns how many remain (a missing list: a level-2
+// Removes list iListNumber with its contacts (counted in iNumbering),
+// renumbers the rest 0, 1, ... in chain order and returns how many remain (a missing list: a level-2
 // message, nothing removed, still renumbered).
 int TovixAlgCoreSonarTrackingDeleteContactList(tTovixAlgCoreSonarTrackList* psTrackList,
                                                tTovixAlgCoreMemManagement* psMem, int iListNumber);

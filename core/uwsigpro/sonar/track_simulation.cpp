@@ -63,6 +63,7 @@ tTovixAlgCoreSonarTrackSimulation* TovixAlgCoreSonarTrackSimulationInit(tTovixAl
     ps->fSoundVelocity = 1500.0f;
     ps->bPathLawsSet = 0;
     ps->iCounter = 0;
+    TovixPalRandomStateSeed(&ps->sRandom, TOVIX_PAL_RANDOM_UNIFORM_START, TOVIX_PAL_RANDOM_GAUSSIAN_START);
     // The whole chain now: the tab only writes fields, the job only reads.
     tLaw** ppsNext = &ps->psPathLaws;
     for (int i = 0; i < kLaws; ++i)
@@ -123,6 +124,7 @@ void TovixAlgCoreSonarTrackSimulationProcess(struct tTovixAlgCoreSonarTracking* 
     if (iTracks > iStored)
         iTracks = iStored;
     ps->iPingTracks = 0;
+    tTovixPalRandomState* psRandom = &ps->sRandom;
     if (bSet && psTrackList != nullptr && fVelocity > 0.0f)
         for (int i = 0; i < iTracks; ++i)
         {
@@ -147,9 +149,9 @@ void TovixAlgCoreSonarTrackSimulationProcess(struct tTovixAlgCoreSonarTracking* 
             }
             const T_FLOAT t = pc->fTravelTime;
             const T_FLOAT h = 0.5f * t * t;
-            pc->fPosX = pl->fStartPosX + pl->fStartVelX * t + pl->fAccX * h + TovixPalGetRandomGaussian();
-            pc->fPosY = pl->fStartPosY + pl->fStartVelY * t + pl->fAccY * h + TovixPalGetRandomGaussian();
-            pc->fPosZ = pl->fStartPosZ + pl->fStartVelZ * t + pl->fAccZ * h + TovixPalGetRandomGaussian();
+            pc->fPosX = pl->fStartPosX + pl->fStartVelX * t + pl->fAccX * h + TovixPalRandomStateGaussian(psRandom);
+            pc->fPosY = pl->fStartPosY + pl->fStartVelY * t + pl->fAccY * h + TovixPalRandomStateGaussian(psRandom);
+            pc->fPosZ = pl->fStartPosZ + pl->fStartVelZ * t + pl->fAccZ * h + TovixPalRandomStateGaussian(psRandom);
             pc->fRange = std::sqrt(pc->fPosX * pc->fPosX + pc->fPosY * pc->fPosY + pc->fPosZ * pc->fPosZ);
             pc->fAzimuth = T_FLOAT(std::atan2(double(pc->fPosY), double(pc->fPosX)) * kDegrees);
             pc->fElevation =
@@ -160,7 +162,7 @@ void TovixAlgCoreSonarTrackSimulationProcess(struct tTovixAlgCoreSonarTracking* 
             pc->fAccX = pl->fAccX;
             pc->fAccY = pl->fAccY;
             pc->fAccZ = pl->fAccZ;
-            pc->fWeight = TovixPalGetRandomUniform();
+            pc->fWeight = TovixPalRandomStateUniform(psRandom);
             ++ps->iPingTracks;
         }
     TovixAlgCoreNotifyGuiModule(ps->psMemManagement);

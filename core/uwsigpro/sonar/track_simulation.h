@@ -15,8 +15,16 @@
 // copy, so a change counts from the next ping.  Track i follows the i-th
 // record; a track count beyond the stored records stops at the chain's end.
 //
+// The position noise and the weights come from the simulation's own pair
+// of generators (core/pal/random.h), not from the process-wide ones: the
+// job runs on a pool thread while the frame thread draws its tiny noise
+// from the shared state.  Init seeds it with the shared generators' start
+// states (uniform 1, normal 3492292), so a run repeats the same simulated
+// tracks whatever other threads draw; reset leaves it running on.
+//
 // Units: metres, seconds, m/s, m/s^2; azimuth atan2(y, x) in degrees like
 // every other stage, elevation from the z axis in degrees.
+#include "core/pal/random.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
@@ -56,6 +64,7 @@ typedef struct tTovixAlgCoreSonarTrackSimulation
     // The ping's copy of the path laws (job only).
     tTovixAlgCoreSonarTrackSimulationPathLaw asPingLaws[TOVIX_SONAR_TRACK_SIMULATION_PATH_LAWS];
     T_INT iPingTracks;          // tracks simulated in the last ping
+    tTovixPalRandomState sRandom;  // the position noise and weights (job only)
 } tTovixAlgCoreSonarTrackSimulation;
 
 tTovixAlgCoreSonarTrackSimulation* TovixAlgCoreSonarTrackSimulationInit(tTovixAlgCoreMemManagement* psMemParent,

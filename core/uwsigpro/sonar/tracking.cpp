@@ -1,6 +1,7 @@
 #include "core/uwsigpro/sonar/tracking.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
@@ -144,6 +145,52 @@ int freeStages(tTrk* ps)
         ps->psTrackSimulation = nullptr;
     }
     return 0;
+}
+
+// Commands of the display-state mailbox.
+enum
+{
+    kSetDisplayState = 1,
+    kShowHidden = 2
+};
+
+struct DisplayStateCommand
+{
+    int32_t iNumbering;
+    int32_t iListNumber;
+    int32_t iState;
+};
+
+void applyDisplayCommand(void* pvOwner, T_INT iCode, const void* pvPayload, T_INT iBytes)
+{
+    tTrk* ps = static_cast<tTrk*>(pvOwner);
+    tTovixAlgCoreSonarTrackList* psTracks = ps->psTrackList;
+    if (psTracks == nullptr)
+        return;
+    if (iCode == kShowHidden)
+    {
+        for (tTovixAlgCoreSonarTrackingContactList* pl = psTracks->psFirstContactList; pl != nullptr; pl = pl->psNext)
+            if (pl->iDisplayState == TOVIX_SONAR_TRACK_HIDDEN)
+                pl->iDisplayState = TOVIX_SONAR_TRACK_NORMAL;
+        ++ps->iDisplayStatesApplied;
+        return;
+    }
+    if (iCode != kSetDisplayState || iBytes != int(sizeof(DisplayStateCommand)))
+        return;
+    DisplayStateCommand c;
+    std::memcpy(&c, pvPayload, sizeof(c));
+    tTovixAlgCoreSonarTrackingContactList* pl = nullptr;
+    if (c.iNumbering == psTracks->iNumbering)
+        for (pl = psTracks->psFirstContactList; pl != nullptr && pl->iListNumber != c.iListNumber; pl = pl->psNext)
+        {
+        }
+    if (pl == nullptr)
+    {
+        ++ps->iDisplayStatesDropped;
+        return;
+    }
+    pl->iDisplayState = c.iState;
+    ++ps->iDisplayStatesApplied;
 }
 
 bool stageOn(const T_BOOL* pbEnable, const T_BOOL* pbActive)
@@ -340,6 +387,26 @@ tTovixAlgCoreSonarTrackingContact* TovixAlgCoreSonarTrackingAppend(tTovixAlgCore
     return pc;
 }
 
+int TovixAlgCoreSonarTrackingPostDisplayState(tTovixAlgCoreSonarTracking* ps, T_INT iNumbering, T_INT iListNumber,
+                                              T_INT iState)
+{
+    if (iState < TOVIX_SONAR_TRACK_HIDDEN || iState > TOVIX_SONAR_TRACK_MARKED || iListNumber < 0)
+        return -1;
+    const DisplayStateCommand c = {iNumbering, iListNumber, iState};
+    return TovixAlgCoreCommandMailboxPost(&ps->sDisplayCommands, kSetDisplayState, c);
+}
+
+int TovixAlgCoreSonarTrackingPostShowHidden(tTovixAlgCoreSonarTracking* ps)
+{
+    const DisplayStateCommand c = {0, 0, TOVIX_SONAR_TRACK_NORMAL};
+    return TovixAlgCoreCommandMailboxPost(&ps->sDisplayCommands, kShowHidden, c);
+}
+
+int TovixAlgCoreSonarTrackingApplyDisplayStates(tTovixAlgCoreSonarTracking* ps)
+{
+    return TovixAlgCoreCommandMailboxRun(&ps->sDisplayCommands, applyDisplayCommand, ps);
+}
+
 void TovixAlgCoreSonarTrackingBeginPing(tTovixAlgCoreSonarTracking* ps,
                                         const tTovixAlgCoreSonarContactData* psContacts, T_INT iNumContacts)
 {
@@ -396,6 +463,10 @@ tTovixAlgCoreSonarTracking* TovixAlgCoreSonarTrackingInit(tTovixAlgCoreMemManage
                                                                       TOVIX_SONAR_TRACK_CONTACT_CAPACITY);
         bFailed = ps->psTrackList == nullptr;
     }
+    if (!bFailed)
+        bFailed = TovixAlgCoreCommandMailboxInit(&ps->sDisplayCommands, ps->psMemManagement,
+                                                 TOVIX_SONAR_DISPLAY_COMMAND_SLOTS,
+                                                 int(sizeof(DisplayStateCommand))) != 0;
     // Each stage only when enabled; its active flag from its key, off
     // while the tracking itself is off.
     const bool bOn = ps->bActive != 0;
@@ -524,6 +595,7 @@ int TovixAlgCoreSonarTrackingFree(tTovixAlgCoreSonarTracking* ps)
     }
     if (iResult == 0)
         TovixAlgCoreSonarTrackingFreeTrackList(&ps->psTrackList, ps->psMemManagement);
+    TovixAlgCoreCommandMailboxFree(&ps->sDisplayCommands, ps->psMemManagement);
     if (iResult != 0)
     {
         // The work buffers go; the rest stays for the memory context.

@@ -22,8 +22,20 @@
 // to the initialisation.  A ping's contacts beyond the contact capacity
 // (300) are not looked at.
 //
+// Display states of the tracks (the operator window's hidden, normal,
+// marked): the window addresses a track by its number in the published
+// copy it shows, together with that copy's count of list deletions
+// (tTovixAlgCoreSonarTrackList::iNumbering), and posts the new state
+// through the tracking's command mailbox (any thread but the job's).  The
+// sonar's detection job applies the posted states once, at its start,
+// before the tracking moves anything, so they show in the next published
+// copy and not before.  A state posted under an older numbering (a list
+// was cancelled meanwhile and the numbers moved) would land on another
+// track: it is dropped and counted instead.
+//
 // Units: metres, seconds, degrees (azimuth from the x axis towards y,
 // elevation from the z axis).
+#include "core/runtime/command_mailbox.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/param_table.h"
@@ -40,7 +52,16 @@ enum
     TOVIX_SONAR_TRACK_LIST_CAPACITY = 1024,        // lists of the store's pool
     // Contacts of the pool: every list at its longest (the history and the
     // contact appended before the oldest one is dropped).
-    TOVIX_SONAR_TRACK_CONTACT_CAPACITY = TOVIX_SONAR_TRACK_LIST_CAPACITY * 22
+    TOVIX_SONAR_TRACK_CONTACT_CAPACITY = TOVIX_SONAR_TRACK_LIST_CAPACITY * 22,
+    TOVIX_SONAR_DISPLAY_COMMAND_SLOTS = 64         // display states waiting for the next job
+};
+
+// Display states of a track.
+enum
+{
+    TOVIX_SONAR_TRACK_HIDDEN = 0,
+    TOVIX_SONAR_TRACK_NORMAL = 1,  // a new track's
+    TOVIX_SONAR_TRACK_MARKED = 2
 };
 
 // A stage of the tracking (its switch, context and profiler record, and a
@@ -128,6 +149,10 @@ typedef struct tTovixAlgCoreSonarTracking
     struct tTovixAlgCoreSonarTrackSimulation* psTrackSimulation;
     tTovixAlgCoreUwsigproCommonKalmanLin* psKalman;
 
+    tTovixAlgCoreCommandMailbox sDisplayCommands;  // posted display states (window -> job)
+    T_INT iDisplayStatesApplied;    // since init
+    T_INT iDisplayStatesDropped;    // posted under an older numbering or for a missing list
+
     tTovixAlgCoreMessageLimiter sNoContactsLimiter;
     T_BOOL bNoContactsSaid;         // "No track list or contacts available." said since the last contacts
     T_INT iPingsWithoutContacts;    // pings the updating found no contacts in
@@ -150,6 +175,20 @@ void TovixAlgCoreSonarTrackingProcess(tTovixAlgCoreSonarTracking* ps, tTovixAlgC
 int TovixAlgCoreSonarTrackingReset(tTovixAlgCoreSonarTracking* ps);
 // 0 or the first error; null accepted.
 int TovixAlgCoreSonarTrackingFree(tTovixAlgCoreSonarTracking* ps);
+
+// The window's side (any thread but the job's): track iListNumber of the
+// copy read under iNumbering gets iState (TOVIX_SONAR_TRACK_...) at the
+// start of the next job.  0; -1 for a state or list number out of range;
+// TOVIX_COMMAND_MAILBOX_FULL when TOVIX_SONAR_DISPLAY_COMMAND_SLOTS states
+// already wait (nothing posted).
+int TovixAlgCoreSonarTrackingPostDisplayState(tTovixAlgCoreSonarTracking* ps, T_INT iNumbering, T_INT iListNumber,
+                                              T_INT iState);
+// Every hidden track becomes normal at the start of the next job (whatever
+// the numbering).  0 or TOVIX_COMMAND_MAILBOX_FULL.
+int TovixAlgCoreSonarTrackingPostShowHidden(tTovixAlgCoreSonarTracking* ps);
+// The job's side, once at its start: applies the posted states in posting
+// order; returns how many commands it took.  Allocates nothing.
+int TovixAlgCoreSonarTrackingApplyDisplayStates(tTovixAlgCoreSonarTracking* ps);
 
 // The steps of one ping (used by Process; the per-contact flags must be
 // cleared and the positions computed first, TovixAlgCoreSonarTrackingBeginPing).

@@ -1,10 +1,12 @@
 // The uniform and normal generators against a plain reference of their
-// formulas (bit for bit), fixed first values, and statistics.
+// formulas (bit for bit), fixed first values, and statistics; a pair of
+// its own repeats the shared sequences.
 
 #include "core/pal/random.h"
 #include "pal_fixture.h"
 
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -228,4 +230,69 @@ TEST(Random, GaussianMomentsAndSeedZero)
     // State 0 would lock the shift register at 0 (all draws 0): it means the default seed.
     TovixPalSetRandomGaussianState(0);
     EXPECT_EQ(TovixPalGetRandomGaussianState(), 3492292u);
+}
+
+// A generator pair of its own repeats the shared generators' sequences from
+// the same states, bit for bit (against the plain reference), leaves the
+// shared states alone, and draws the same on two threads at once as on one
+// (the thread sanitizer build runs this too: the tables are built once).
+TEST(Random, OwnStateRepeatsTheSharedSequences)
+{
+    const uint32_t uSharedUniform = TovixPalGetRandomUniformState();
+    const uint32_t uSharedGaussian = TovixPalGetRandomGaussianState();
+    tTovixPalRandomState s;
+    TovixPalRandomStateSeed(&s, TOVIX_PAL_RANDOM_UNIFORM_START, 0);
+    EXPECT_EQ(s.uShift, uint32_t(TOVIX_PAL_RANDOM_GAUSSIAN_START)) << "0 gives the default seed";
+    for (uint32_t seed : {3492292u, 1u, 987654321u})
+    {
+        ReferenceGenerators ref;
+        ref.jsr = seed;
+        ref.x = seed * 7u;
+        TovixPalRandomStateSeed(&s, seed * 7u, seed);
+        bool sawTail = false;
+        for (int i = 0; i < 200000; i++)
+        {
+            bool tail = false;
+            ASSERT_TRUE(sameBits(TovixPalRandomStateGaussian(&s), ref.gaussian(&tail))) << "draw " << i;
+            sawTail = sawTail || tail;
+            const uint32_t x = ref.step();
+            const float want = static_cast<float>(x) * 2.3283064365386963e-10f;
+            ASSERT_TRUE(sameBits(TovixPalRandomStateUniform(&s), want < 1.0f ? want : 0.99999994f)) << "draw " << i;
+        }
+        EXPECT_TRUE(sawTail);
+        EXPECT_EQ(s.uShift, ref.jsr);
+        EXPECT_EQ(s.uUniform, ref.x);
+    }
+    EXPECT_EQ(TovixPalGetRandomUniformState(), uSharedUniform);
+    EXPECT_EQ(TovixPalGetRandomGaussianState(), uSharedGaussian);
+
+    // The shared generators from the same states give the same values.
+    TovixPalRandomStateSeed(&s, 4242u, 31337u);
+    TovixPalSetRandomUniformState(4242u);
+    TovixPalSetRandomGaussianState(31337u);
+    for (int i = 0; i < 1000; i++)
+    {
+        ASSERT_TRUE(sameBits(TovixPalRandomStateGaussian(&s), TovixPalGetRandomGaussian())) << i;
+        ASSERT_TRUE(sameBits(TovixPalRandomStateUniform(&s), TovixPalGetRandomUniform())) << i;
+    }
+    TovixPalSetRandomUniformState(uSharedUniform);
+    TovixPalSetRandomGaussianState(uSharedGaussian);
+
+    // Two owners on two threads.
+    auto draws = [](std::vector<float>* pv) {
+        tTovixPalRandomState own;
+        TovixPalRandomStateSeed(&own, 99u, 12345u);
+        for (int i = 0; i < 50000; i++)
+        {
+            pv->push_back(TovixPalRandomStateGaussian(&own));
+            pv->push_back(TovixPalRandomStateUniform(&own));
+        }
+    };
+    std::vector<float> one, a, b;
+    draws(&one);
+    std::thread ta(draws, &a), tb(draws, &b);
+    ta.join();
+    tb.join();
+    EXPECT_TRUE(std::memcmp(one.data(), a.data(), one.size() * sizeof(float)) == 0 && a.size() == one.size());
+    EXPECT_TRUE(std::memcmp(one.data(), b.data(), one.size() * sizeof(float)) == 0 && b.size() == one.size());
 }

@@ -10,11 +10,13 @@
 // every append, an emptied store starting again.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/pal/pal_fill_copy.h"
@@ -669,8 +671,8 @@ void countRequests(const char* pcText)
 // Simulated tracks against the closed form of their path laws: nothing
 // before the tab stored laws; then each stored law moves its track over the
 // travel time (|start| / c at the first contact, |previous position| / c +
-// the previous time stamp after it), with the generators' next draws as
-// noise (the same draws made again from the same states), azimuth
+// the previous time stamp after it), with the simulation's own generators'
+// next draws as noise (the shared generators' draws from the same states), azimuth
 // atan2(y, x), time stamps 1.82 s apart; a track count beyond the stored
 // laws stops at the chain's end; a GUI request every ping.
 TEST_F(SonarTrackingTest, SimulatedTracksFollowTheirPathLaws)
@@ -723,10 +725,11 @@ TEST_F(SonarTrackingTest, SimulatedTracksFollowTheirPathLaws)
         }
         for (int i = 0; i < 2; ++i)
             u[i] = TovixPalGetRandomUniform();
-        TovixPalSetRandomGaussianState(1234u + uint32_t(p));
-        TovixPalSetRandomUniformState(777u + uint32_t(p));
-        // The draws interleave per track (three normal, one uniform): the
-        // two generators are separate, so the order between them is free.
+        // The simulation's own generators from the same states: the same
+        // sequences as the shared ones.  The draws interleave per track
+        // (three normal, one uniform): the two generators are separate, so
+        // the order between them is free.
+        TovixPalRandomStateSeed(&psSim->sRandom, 777u + uint32_t(p), 1234u + uint32_t(p));
         TovixAlgCoreSonarTrackingProcess(ps, nullptr, 0);
         EXPECT_EQ(psSim->iPingTracks, 2);
         for (int i = 0; i < 2; ++i)
@@ -883,6 +886,224 @@ TEST_F(SonarTrackingTest, AContactListZeroTookIsNotOfferedAgain)
     EXPECT_EQ(listAt(ps, 1)->psLastContact->fWeight, 0.0f);
     EXPECT_EQ(listAt(ps, 1)->psLastContact->fPosX, 101.0f);
     EXPECT_EQ(describe(ps), "0:[0,1] 1:[0,1] 2:[0]");  // no list opened, nothing joined list 0 twice
+    EXPECT_EQ(TovixAlgCoreSonarTrackingFree(ps), 0);
+}
+
+}  // namespace
+
+namespace
+{
+
+// The simulated tracks draw from the simulation's own generators: 40 pings
+// of three simulated tracks give bit-identical contacts whether or not
+// another thread draws tiny noise and normal values from the shared
+// generators meanwhile (the frame thread does, while the job runs on a pool
+// thread; the thread sanitizer build runs this too), and the weights are
+// the uniform draws of a pair seeded with the shared generators' start
+// states, in order (track by track, ping by ping).
+TEST_F(SonarTrackingTest, SimulatedDrawsIgnoreTheSharedGenerators)
+{
+    const uint32_t uGaussian = TovixPalGetRandomGaussianState(), uUniform = TovixPalGetRandomUniformState();
+    static const int kPings = 40, kTracks = 3;
+    auto run = [this](bool bNoise, std::vector<uint32_t>* pBits, std::vector<float>* pWeights) {
+        tTovixAlgCoreSonarTracking* ps = make();
+        ASSERT_NE(ps, nullptr);
+        tTovixAlgCoreSonarTrackSimulation* psSim = ps->psTrackSimulation;
+        ASSERT_NE(psSim, nullptr);
+        for (int i = 0; i < kTracks; ++i)
+        {
+            tTovixAlgCoreSonarTrackSimulationPathLaw law = {};
+            law.fStartPosX = 100.0f * float(i + 1);
+            law.fStartPosY = -40.0f + 25.0f * float(i);
+            law.fStartVelY = 1.5f;
+            law.fAccX = 0.02f * float(i);
+            ASSERT_TRUE(TovixAlgCoreSonarTrackSimulationStorePathLaw(psSim, i, &law));
+        }
+        TovixAlgCoreFieldStore(&psSim->iNumSimulatedTracks, kTracks);
+        TovixAlgCoreFieldStore(&psSim->bPathLawsSet, 1);
+        std::atomic<bool> stop{false};
+        std::atomic<long> draws{0};
+        std::thread noise;
+        if (bNoise)
+            noise = std::thread([&] {
+                tTovixAlgCoreComplex ac[64];
+                while (!stop.load())
+                {
+                    TovixPalSet1DComplexToTinyNoise(ac, 64);
+                    TovixPalGetRandomGaussian();
+                    TovixPalGetRandomUniform();
+                    ++draws;
+                }
+            });
+        for (int p = 0; p < kPings; ++p)
+        {
+            if (bNoise)  // at least one burst of foreign draws before every ping
+            {
+                const long l0 = draws.load();
+                while (draws.load() == l0)
+                    std::this_thread::yield();
+            }
+            TovixAlgCoreSonarTrackingProcess(ps, nullptr, 0);
+            ASSERT_EQ(psSim->iPingTracks, kTracks);
+            for (int i = 0; i < kTracks; ++i)
+            {
+                const tContact* pc = listAt(ps, i)->psLastContact;
+                const float af[] = {pc->fPosX, pc->fPosY, pc->fPosZ, pc->fWeight, pc->fAzimuth, pc->fRange};
+                for (float f : af)
+                {
+                    uint32_t u;
+                    std::memcpy(&u, &f, sizeof u);
+                    pBits->push_back(u);
+                }
+                pWeights->push_back(pc->fWeight);
+            }
+        }
+        stop = true;
+        if (noise.joinable())
+            noise.join();
+        if (bNoise)
+        {
+            EXPECT_GE(draws.load(), kPings);
+        }
+        EXPECT_EQ(TovixAlgCoreSonarTrackingFree(ps), 0);
+    };
+    std::vector<uint32_t> quiet, noisy;
+    std::vector<float> wQuiet, wNoisy;
+    run(false, &quiet, &wQuiet);
+    run(true, &noisy, &wNoisy);
+    ASSERT_EQ(quiet.size(), size_t(kPings * kTracks * 6));
+    EXPECT_EQ(quiet, noisy);
+    tTovixPalRandomState sRef;
+    TovixPalRandomStateSeed(&sRef, TOVIX_PAL_RANDOM_UNIFORM_START, TOVIX_PAL_RANDOM_GAUSSIAN_START);
+    for (size_t k = 0; k < wQuiet.size(); ++k)
+        ASSERT_EQ(wQuiet[k], TovixPalRandomStateUniform(&sRef)) << "weight " << k;
+    TovixPalSetRandomGaussianState(uGaussian);
+    TovixPalSetRandomUniformState(uUniform);
+}
+
+}  // namespace
+
+namespace
+{
+
+// The operator window's display states, through the sonar's detection job
+// with and without a pool: a state posted between two jobs is in neither
+// the published copy nor the store before the next job, and in the copy
+// that job publishes; a state posted under an older numbering is dropped,
+// "show hidden" makes every hidden track normal, bad states and list
+// numbers are refused, and a full mailbox refuses the post whole.
+TEST_F(SonarTrackingTest, DisplayStatesTakeEffectAtTheNextJob)
+{
+    Scenario s;
+    s.iPings = 8;
+    s.contacts.assign(8, std::vector<tData>{at(100.0, 0.0), at(200.0, 0.0), at(300.0, 0.0)});
+    writeConfigFile("sonar.ini",
+                    "EnableMainControlUnit = false\nEnableMultichannelCorrelation = false\nEnableTracking = true\n"
+                    "EnableSignalGeneration = false\nEnableTransmitBeamformer = false\n"
+                    "EnableOutputNormalization = false\nEnableDetection = true\nEnableCfar = false\n"
+                    "EnableCca = false\n");
+    for (int iPool = 0; iPool < 2; ++iPool)
+    {
+        SCOPED_TRACE(iPool ? "pool of 2" : "no pool");
+        std::unique_ptr<TovixJobPool> pool(iPool ? createJobPool(2, 16) : nullptr);
+        setTovixJobPool(pool.get());
+        tTovixAlgCoreSonar* ps = TovixAlgCoreSonarInit(psRoot, psRootProfiler, 64, 44100.0f, 2, 2, 0.0f);
+        ASSERT_NE(ps, nullptr);
+        tTovixAlgCoreSonarTracking* psTracking = ps->psTracking;
+        ASSERT_NE(psTracking, nullptr);
+        Feeder feeder;
+        feeder.psScenario = &s;
+        TovixAlgCoreSonarSetDetectionStage(ps, Feeder::stage, &feeder);
+        auto ping = [ps] {
+            ps->iDetectionFrameIndex = ps->iDetectionFrames - 1;
+            TovixAlgCoreSonarSubmitDetectionJob(ps);
+            TovixAlgCoreSonarWaitForDetection(ps);
+        };
+        // "0:1 1:2 ..." of the latest copy (list number: state), and its ping.
+        auto states = [ps](int* piPing, int* piNumbering) {
+            const tTovixAlgCoreSonarDetectionSet* psSet = TovixAlgCoreSonarAcquireDetectionSet(ps);
+            std::string text;
+            for (int i = 0; psSet != nullptr && i < psSet->iNumTracks; ++i)
+                text += (i ? " " : "") + std::to_string(psSet->psTracks[i].iListNumber) + ":" +
+                        std::to_string(psSet->psTracks[i].iDisplayState);
+            *piPing = psSet != nullptr ? psSet->iPingNumber : 0;
+            if (piNumbering != nullptr)
+                *piNumbering = psSet != nullptr ? psSet->iTrackNumbering : -1;
+            TovixAlgCoreSonarReleaseDetectionSet(ps, psSet);
+            return text;
+        };
+        ping();
+        int iPing = 0, iNumbering = -1;
+        EXPECT_EQ(states(&iPing, &iNumbering), "0:1 1:1");
+        EXPECT_EQ(iPing, 1);
+        EXPECT_EQ(iNumbering, 0);
+
+        EXPECT_EQ(TovixAlgCoreSonarTrackingPostDisplayState(psTracking, iNumbering, 1, TOVIX_SONAR_TRACK_MARKED), 0);
+        EXPECT_EQ(TovixAlgCoreSonarTrackingPostDisplayState(psTracking, iNumbering, 0, TOVIX_SONAR_TRACK_HIDDEN), 0);
+        // Not before the next job: neither the copy nor the store.
+        EXPECT_EQ(states(&iPing, nullptr), "0:1 1:1");
+        EXPECT_EQ(iPing, 1);
+        EXPECT_EQ(listAt(psTracking, 0)->iDisplayState, 1);
+        EXPECT_EQ(listAt(psTracking, 1)->iDisplayState, 1);
+        ping();
+        EXPECT_EQ(states(&iPing, nullptr), "0:0 1:2 2:1");
+        EXPECT_EQ(iPing, 2);
+        EXPECT_EQ(psTracking->iDisplayStatesApplied, 2);
+
+        // Under an older numbering: dropped (the numbers may name other tracks).
+        EXPECT_EQ(TovixAlgCoreSonarTrackingPostDisplayState(psTracking, iNumbering - 1, 1, TOVIX_SONAR_TRACK_NORMAL),
+                  0);
+        EXPECT_EQ(TovixAlgCoreSonarTrackingPostShowHidden(psTracking), 0);
+        ping();
+        EXPECT_EQ(states(&iPing, nullptr), "0:1 1:2 2:1");
+        EXPECT_EQ(psTracking->iDisplayStatesDropped, 1);
+        EXPECT_EQ(psTracking->iDisplayStatesApplied, 3);
+
+        EXPECT_EQ(TovixAlgCoreSonarTrackingPostDisplayState(psTracking, iNumbering, 0, 3), -1);
+        EXPECT_EQ(TovixAlgCoreSonarTrackingPostDisplayState(psTracking, iNumbering, 0, -1), -1);
+        EXPECT_EQ(TovixAlgCoreSonarTrackingPostDisplayState(psTracking, iNumbering, -1, 1), -1);
+        for (int k = 0; k < TOVIX_SONAR_DISPLAY_COMMAND_SLOTS; ++k)
+            ASSERT_EQ(TovixAlgCoreSonarTrackingPostDisplayState(psTracking, iNumbering, 999, 2), 0) << k;
+        EXPECT_EQ(TovixAlgCoreSonarTrackingPostDisplayState(psTracking, iNumbering, 1, TOVIX_SONAR_TRACK_NORMAL),
+                  TOVIX_COMMAND_MAILBOX_FULL);
+        ping();
+        EXPECT_EQ(states(&iPing, nullptr), "0:1 1:2 2:1");
+        EXPECT_EQ(psTracking->iDisplayStatesDropped, 1 + TOVIX_SONAR_DISPLAY_COMMAND_SLOTS);
+        EXPECT_EQ(TovixAlgCoreCommandMailboxPending(&psTracking->sDisplayCommands), 0);
+        EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
+        setTovixJobPool(nullptr);
+    }
+}
+
+// A display state stays with its track when a cancellation renumbers the
+// lists; the copy carries it, and a state posted under the numbering
+// before the cancellation is dropped rather than landing on the track that
+// took the number.
+TEST_F(SonarTrackingTest, DisplayStatesFollowTheirTrack)
+{
+    tTovixAlgCoreSonarTracking* ps = make();
+    ASSERT_NE(ps, nullptr);
+    for (int l = 1; l < 4; ++l)
+        ASSERT_NE(TovixAlgCoreSonarTrackingGetContact(ps->psTrackList, ps->psMemManagement, l), nullptr);
+    ASSERT_EQ(TovixAlgCoreSonarTrackingCountLists(ps->psTrackList), 4);
+    EXPECT_EQ(TovixAlgCoreSonarTrackingPostDisplayState(ps, 0, 2, TOVIX_SONAR_TRACK_MARKED), 0);
+    EXPECT_EQ(TovixAlgCoreSonarTrackingApplyDisplayStates(ps), 1);
+    EXPECT_EQ(listAt(ps, 2)->iDisplayState, TOVIX_SONAR_TRACK_MARKED);
+    EXPECT_EQ(TovixAlgCoreSonarTrackingDeleteContactList(ps->psTrackList, ps->psMemManagement, 1), 3);
+    EXPECT_EQ(ps->psTrackList->iNumbering, 1);
+    EXPECT_EQ(listAt(ps, 1)->iDisplayState, TOVIX_SONAR_TRACK_MARKED);  // the same track, now number 1
+    EXPECT_EQ(listAt(ps, 2)->iDisplayState, TOVIX_SONAR_TRACK_NORMAL);
+    EXPECT_EQ(TovixAlgCoreSonarTrackingPostDisplayState(ps, 0, 2, TOVIX_SONAR_TRACK_HIDDEN), 0);
+    EXPECT_EQ(TovixAlgCoreSonarTrackingPostDisplayState(ps, 1, 0, TOVIX_SONAR_TRACK_HIDDEN), 0);
+    EXPECT_EQ(TovixAlgCoreSonarTrackingApplyDisplayStates(ps), 2);
+    EXPECT_EQ(ps->iDisplayStatesDropped, 1);
+    std::vector<tTovixAlgCoreSonarTrackSnapshotList> lists(8);
+    std::vector<tTovixAlgCoreSonarTrackSnapshotContact> contacts(64);
+    int iContacts = 0;
+    ASSERT_EQ(TovixAlgCoreSonarTrackingSnapshot(ps->psTrackList, lists.data(), 8, contacts.data(), 64, &iContacts), 3);
+    EXPECT_EQ(lists[0].iDisplayState, TOVIX_SONAR_TRACK_HIDDEN);
+    EXPECT_EQ(lists[1].iDisplayState, TOVIX_SONAR_TRACK_MARKED);
+    EXPECT_EQ(lists[2].iDisplayState, TOVIX_SONAR_TRACK_NORMAL);
     EXPECT_EQ(TovixAlgCoreSonarTrackingFree(ps), 0);
 }
 
