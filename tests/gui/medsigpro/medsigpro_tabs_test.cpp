@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLabel>
 #include <QStringList>
 
@@ -432,5 +433,21 @@ TEST_F(MedsigproRootTest, PagesShowNoLayoutFaultAtEitherWidth)
 }
 
 }  // namespace gui_medsigpro_medsigpro_tabs_test
+
+
+// The information pages of the new tabs are compiled in, with a title and
+// no remote script.
+TEST(MedsigproInfoPages, RootAndEnhancementPagesExist)
+{
+    for (const char* pcPage : {"gui_pc_medsigpro_overview.html", "gui_pc_medsigpro_signalenh_overview.html"})
+    {
+        QFile file(QStringLiteral(":/res/") + QString::fromLatin1(pcPage));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << pcPage;
+        const QString text = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(text.contains(QStringLiteral("<title>Medical Signal"))) << pcPage;
+        EXPECT_FALSE(text.contains(QStringLiteral("<script"), Qt::CaseInsensitive)) << pcPage;
+        EXPECT_FALSE(text.contains(QStringLiteral("http"), Qt::CaseInsensitive)) << pcPage;
+    }
+}
 
 #include "medsigpro_tabs_test.moc"
