@@ -177,7 +177,7 @@ TEST_F(MedsigproRootTest, MedsigproIniRoundTripsWithTheChainActivation)
     const std::string medsigpro = std::string("MedicalSignalProcessingActive = false\nbSigenhEnabled = true\n"
                                               "bMesigproEnabled = true\nbSiggenEnabled = true\n"
                                               "bSigselMedOutEnabled = true\nbSigselLspOutEnabled = true\n"
-                                              "bSigselExcOutEnabled = true\n") +
+                                              "bSigselExcOutEnabled = true\nbExcSigEqEnabled = true\n") +
                                   kMedsigproOpmOn;
     const std::string mesigpro = "iNumMe = 2\niNumModIn = 1\niNumSppIn = 1\niNumModOut = 1\n";
     tTovixAlgCoreMedsigpro* ps =
@@ -193,6 +193,10 @@ TEST_F(MedsigproRootTest, MedsigproIniRoundTripsWithTheChainActivation)
         first = object.iniText(kWhen).toStdString();
     }
     EXPECT_NE(first.find("   bMegSigProActive = false\r\n"), std::string::npos) << first;
+    ASSERT_NE(ps->psExcSigEq, nullptr);
+    EXPECT_NE(first.find("% Details of excitation signal equalization\r\n"), std::string::npos);
+    EXPECT_NE(first.find("% Details of signal generator\r\n"), std::string::npos);
+    EXPECT_NE(first.find("% Details of lsp output signal selection\r\n"), std::string::npos);
     EXPECT_EQ(first.find("bMesigproActive"), std::string::npos);
     tTovixAlgCoreMedsigpro* psFresh =
         make({{"medsigpro.ini", first}, {"medsigpro_mesigpro.ini", mesigpro}, {"opm_enhancement.ini", kOpmAllOn}});
