@@ -36,6 +36,13 @@ const tTovixAlgCoreParam kShieldSettings[] = {
         .range(1, 64)
         .ownerChecks()
         .shape(),
+    // The control target and constants the tab edits: written to and read
+    // from the file so that a saved tuning survives a restart.
+    TOVIX_PARAM(tShield, fControlTargetValue, "fControlTargetValue").byDefault(0.0).range(-100000, 100000),
+    TOVIX_PARAM(tShield, fProportionalControlConstant, "fProportionalControlConstant")
+        .byDefault(0.001)
+        .range(-1000, 1000),
+    TOVIX_PARAM(tShield, fIntegralControlConstant, "fIntegralControlConstant").byDefault(0.0001).range(-1000, 1000),
 };
 const tTovixAlgCoreParam kShieldSensors[] = {
     TOVIX_PARAM_ARRAY(tShield, pbSensorMeasuresTotalField, "pbSensorMeasuresTotalField_sensor%d",
@@ -183,9 +190,6 @@ tTovixAlgCoreMedsigproOpmenhancementActiveshielding* TovixAlgCoreMedsigproOpmenh
     ps->iNumMedicalInput = iNumMedicalInput;
     ps->iNumReferenceInput = iNumReferenceInput;
     ps->iNumOutput = iNumOutput;
-    ps->fControlTargetValue = 0.0f;
-    ps->fProportionalControlConstant = 0.001f;
-    ps->fIntegralControlConstant = 0.0001f;
     TovixAlgCoreParamTableSetDefaults(&kShieldSettingsTable, ps);
     TovixAlgCoreParamTableRead(&kShieldSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     const int P = ps->iNumberOfInputChannelsPerActiveShieldedSensor;

@@ -19,7 +19,8 @@
 // "bQzfmEnhancementEnabled", the four group counts; the active shielding's
 // "bActiveShieldingActive", "iNumberOfActiveShieldedSensors" (read, then
 // derived), "iNumberOfInputChannelsPerActiveShieldedSensor",
-// "iNumberOfOutputChannelsPerActiveShieldedSensor",
+// "iNumberOfOutputChannelsPerActiveShieldedSensor", "fControlTargetValue",
+// "fProportionalControlConstant", "fIntegralControlConstant" (0, 0.001, 0.0001),
 // "pbSensorMeasuresTotalField_sensor<i>", "ppfOutputWeights_sensor<i>_channel<j>";
 // the QZFM enhancement's "bQzfmEnhancementActive", "iNumberOfQzfmSensors",
 // "iNumberOfMedicalChannelsPerSensor", "iNumberOfStatusChannelsPerSensor".

@@ -196,6 +196,10 @@ TabAlgstructCommonEqualizerFirDesign::TabAlgstructCommonEqualizerFirDesign(tTovi
 
     // ------------------------------------------------------------------ plot
     m_pPlot = new TovixStaticPlotVector(this, 0.0f, fs * 0.5f, B, m_iNumCurves, 0, false, false);
+    // The page also sits three tab levels deep (medical family, localisation,
+    // equaliser), where the settings beside the plot leave it a little less
+    // than the axes' own minimum; the curves stay readable at 240 px.
+    m_pPlot->setMinimumWidth(240);
     pLayout->addWidget(m_pPlot, 1);
 
     // ----------------------------------------------------------- connections

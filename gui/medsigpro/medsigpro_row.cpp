@@ -1,19 +1,22 @@
-// The medical signal processing in the program.  Its parameter object and
-// tab are still to come: until then the tab is a plain page with the title;
-// the shortcut, the block in the "Main" diagram, the refresh routing and
-// the processing hooks are already its own.
+// The medical signal processing in the program: "medsigpro.ini" and the
+// files of its children, the "Medical signal processing" tab, its shortcut
+// and its block in the "Main" diagram.
 
 #include "app/family/family_row.h"
+#include "core/medsigpro/medsigpro.h"
+#include "core/top/algcore.h"
 #include "core/top/family.h"
+#include "gui/medsigpro/medsigpro_algstruct.h"
+#include "gui/medsigpro/medsigpro_tab.h"
 
 namespace
 {
 
 const TovixFamilyRow kMedsigproRow = {
     TOVIX_FAMILY_MEDSIGPRO,
-    {9, nullptr},
+    {9, tovixFamilyParams<TovixAlgstructMedsigpro, &tTovixAlgCore::psMedsigpro>},
     {10, "Medical signal processing", "GUI: Initializing algorithmic layout - Medical signal processing...",
-     nullptr, true, true},
+     tovixFamilyTab<TabAlgoStructureTovixMedsigpro, &tTovixAlgCore::psMedsigpro>, true, true},
     {5, "startProcessing", "stopProcessing"},
     {7, "Med. proc."},
     {8, "Medical\nsignal proc.", "Medical\nsig. pro.", 4, 12, 1, 0, 0, "switchToTabMedsigpro"},

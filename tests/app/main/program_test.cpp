@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -451,5 +452,82 @@ TEST(ProgramFileMaster, EverySampleIsRecordedTheSameInFiftyRuns)
     EXPECT_TRUE(got == expected) << "the recording differs from the file with its last frame filled up";
 }
 #endif
+
+
+// The medical family end to end without a window: the file device plays a
+// generated 24-channel recording (one ECG-like row of a beat per second,
+// the other rows small sines) once through the medical family with its
+// cardiology and localisation on.  The program ends by itself with status
+// 0, the recorded medical outputs are finite, and both children were built
+// (the cardiology with its report under a temporary report root).
+TEST(ProgramMedical, MedicalFamilyPlaysA24ChannelFileHeadless)
+{
+    UserFolder folder;
+    const QString reports = folder.path("reports");
+    QDir().mkpath(reports);
+    folder.write("config/main.ini", "bGuiEnabled = false\npcRecordingsPath = \"recordings/\"\n"
+                                    "pcCardioReportsPath = \"" + reports.toStdString() + "/\"\n");
+    folder.write("config/parameters.ini", "bActiveOnStartup = true\nfSampleRate = 1000\niFrameshift = 64\n"
+                                          "iNumMedIn = 24\niNumMedOut = 2\niNumAuxLspOut = 1\n"
+                                          "bMedsigproEnabled = true\nbMeasrecEnabled = true\n");
+    folder.write("config/io.ini", "bPortaudioEnabled = false\neMasterIOType = FILE\nFILE bSingleIteration = true\n"
+                                  "FILE bAutomaticShutdown = true\nFILE iNumChannelsIn = 24\n"
+                                  "FILE pcFileDir0 = \"signals/\"\nFILE pcFileName0 = \"in.wav\"\n");
+    folder.write("config/medsigpro.ini", "bCardioEnabled = true\nbLocEnabled = true\n");
+    folder.write("config/medsigpro_cardio.ini", "CardSigProbPreprocessingEnabled = true\n"
+                                                "CardSigProbFeatureextractionEnabled = true\n"
+                                                "CardSigProbReportEnabled = true\n");
+    folder.write("config/localization.ini", "bPosestEnabled = true\nbAcfEnabled = true\nbKalmanEnabled = true\n");
+    folder.write("config/arraygeometry.ini",
+                 "ppfLim00 = 0\nppfLim01 = 4\nppfLim10 = 0\nppfLim11 = 4\nppfLim20 = 0\nppfLim21 = 4\n"
+                 "piResPoints0 = 4\npiResPoints1 = 4\npiResPoints2 = 4\n"
+                 "ppfInPos00 = 1\nppfInPos01 = 1\nppfInPos02 = -2\nppfInDir00 = 0\nppfInDir01 = 0\nppfInDir02 = 1\n");
+    folder.write("config/measrec.ini", "Recording Enabled = true\nMeasurement Enabled = false\n"
+                                       "Recording StartAutomatically = true\nRecording WavFormat = 1\n"
+                                       "Recording bRecordInternalSignal0 = \"Tovix.Algcore.Signals.ppfMedOut\"\n"
+                                       "Recording bRecordInternalSignal0ToWavFormat = true\n");
+    // 62 s at 1 kHz, so that a whole minute of signal reaches the report.
+    const int n = 62000, channels = 24;
+    std::vector<int16_t> samples(static_cast<size_t>(n) * channels);
+    for (int k = 0; k < n; ++k)
+        for (int c = 0; c < channels; ++c)
+        {
+            double v;
+            if (c == 0)
+                v = (k % 1000) < 10 ? 20000.0 : 0.0;  // an R wave a second
+            else
+                v = 1000.0 * std::sin(2.0 * M_PI * (5.0 + c) * k / 1000.0);
+            samples[static_cast<size_t>(k) * channels + c] = static_cast<int16_t>(v);
+        }
+    folder.write("signals/in.wav", wavBytes(1, channels, 1000, samples));
+
+    const ProgramRun r = folder.run();
+    ASSERT_TRUE(r.finished) << r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
+    const QStringList made = folder.recordings();
+    ASSERT_EQ(made.size(), 1) << r.out;
+    // One float WAV per recorded channel of the medical outputs.
+    const QStringList wavs = QDir(made.first()).entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name);
+    EXPECT_EQ(wavs.size(), 2) << wavs.join(", ").toStdString() << "\n" << r.out;
+    for (const QString& name : wavs)
+    {
+        const std::string wav = readFileBytes((made.first() + "/" + name).toStdString());
+        ASSERT_GT(wav.size(), 44u + 4u * 60000u) << name.toStdString();
+        for (size_t i = 44; i + 4 <= wav.size(); i += 4)
+        {
+            float v;
+            std::memcpy(&v, wav.data() + i, 4);
+            ASSERT_TRUE(std::isfinite(v)) << name.toStdString() << " sample " << (i - 44) / 4;
+        }
+    }
+    // Both children ran: built at start-up with their reports.  (The report
+    // writes its folder at a full minute of the clock while processing runs
+    // in real time, which a run of a few seconds need not cross, so its
+    // folder is not asked for here.)
+    for (const char* pcLine : {"Cardio report inititialization successful.", "Localization inititialization successful.",
+                               "Shutdown completed."})
+        EXPECT_NE(r.out.find(pcLine), std::string::npos) << pcLine << "\n" << r.out;
+    EXPECT_EQ(r.out.find("nititialization failed"), std::string::npos) << r.out;
+}
 
 }  // namespace app_main_program_test

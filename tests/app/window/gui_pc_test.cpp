@@ -21,6 +21,7 @@
 #include "gui/hwtest/hwtest_tab.h"
 #include "gui/measrec/measrec_rec_internal.h"
 #include "gui/measrec/measrec_tab.h"
+#include "gui/medsigpro/medsigpro_tab.h"
 #include "gui/io/io_file_gui.h"
 #include "gui/io/io_gui_fixture.h"
 #include "gui/io/io_manager_gui.h"
@@ -331,6 +332,36 @@ TEST_F(MainWindow, TabsAndShortcutsFollowTheEnableFlags)
         EXPECT_EQ(columnTitles(), c.column);
         finish();
     }
+}
+
+// Started with the medical family on (its signal enhancement, cardiology
+// and localisation on), the window shows the family's own tab with the
+// children's sub-tabs, and the family's refresh paths reach it.
+TEST_F(MainWindow, MedicalFamilyShowsItsOwnTab)
+{
+    moreFiles = {{"medsigpro.ini", "bSigenhEnabled = true\nbCardioEnabled = true\nbLocEnabled = true\n"},
+                 {"localization.ini", "bPosestEnabled = true\nbAcfEnabled = true\n"},
+                 {"arraygeometry.ini", "ppfLim00 = 0\nppfLim01 = 4\nppfLim10 = 0\nppfLim11 = 4\nppfLim20 = 0\n"
+                                       "ppfLim21 = 4\npiResPoints0 = 4\npiResPoints1 = 4\npiResPoints2 = 4\n"
+                                       "ppfInPos00 = 1\nppfInPos01 = 1\nppfInPos02 = -2\nppfInDir00 = 0\n"
+                                       "ppfInDir01 = 0\nppfInDir02 = 1\n"}};
+    ASSERT_TRUE(start("iNumStdMicIn = 1\niNumStdLspOut = 1\niNumAuxMicIn = 1\niNumAuxLspOut = 1\niNumMedIn = 4\n"
+                      "iNumMedOut = 2\nbMedsigproEnabled = true\n",
+                      kGuiIni, false));
+    EXPECT_TRUE(algorithmicTitles().contains(QStringLiteral("Medical signal processing"))) << algorithmicTitles().join(", ").toStdString();
+    auto* tab = qobject_cast<TabAlgoStructureTovixMedsigpro*>(window->tab(TovixGuiPc::TAB_MEDSIGPRO));
+    ASSERT_NE(tab, nullptr);
+    QStringList titles;
+    for (int i = 0; i < tab->tabs()->count(); ++i)
+        titles << tab->tabs()->tabText(i);
+    EXPECT_EQ(titles, QStringList({"Main", "Signal enhancement", "Cardiologic signal processing", "Localization"}));
+    EXPECT_EQ(window->algorithmicTabWidget()->tabText(window->algorithmicTabWidget()->indexOf(tab)),
+              QStringLiteral("Medical signal processing"));
+    MessageCapture capture;
+    TovixAlgCoreNotifyGui("Tovix.Algcore.Medsigpro.Neuro.Anything");
+    TovixAlgCoreNotifyGui("Tovix.Algcore.Medsigpro.Card.Sigpro");
+    drain();
+    EXPECT_TRUE(capture.entries().empty());
 }
 
 // The shortcut boxes write the module's bActive byte at once.

@@ -726,6 +726,10 @@ TEST(LayoutCheck, EveryTabAtBothSizesHasOnlyTheListedFaults)
                              {"speechenh_breathmask.ini", fileText("speechenh_breathmask.ini")},
                              {"speechenh_pas.ini", fileText("speechenh_pas.ini")},
                              {"syssim.ini", fileText("syssim.ini")},
+                             {"medsigpro.ini", fileText("medsigpro.ini")},
+                             {"opm_enhancement.ini", fileText("opm_enhancement.ini")},
+                             {"localization.ini", fileText("localization.ini")},
+                             {"arraygeometry.ini", fileText("arraygeometry.ini")},
                              {"gui.ini", fileText("gui.ini")},
                              {"connections.ini", fileText("connections.ini")}}));
     // The connections tab with its overview and the UDP/IP audio page (its
