@@ -807,10 +807,46 @@ void TovixAlgCoreSpeechenhIccCancTinyNoise(Cx** ppcRows, T_INT iRows, T_INT K)
     TovixPalSetRandomUniformState(x);
 }
 
+namespace
+{
+
+// The smoothing loop, compiled once per instruction set below (sums,
+// differences and products, no fused operations: the same bits on each).
+#define TOVIX_ICC_SMOOTH_MAGNITUDE                                                                       \
+    void smooth(const Cx* __restrict pcSource, T_FLOAT* __restrict pfState, T_FLOAT fA, int K)           \
+    {                                                                                                    \
+        for (int k = 0; k < K; ++k)                                                                      \
+            pfState[k] += fA * (l1(pcSource[k]) + 1e-15f - pfState[k]);                                  \
+    }
+
+namespace smooth_plain
+{
+TOVIX_ICC_SMOOTH_MAGNITUDE
+}  // namespace smooth_plain
+
+#if defined(TOVIX_ICC_NOISE_X86)
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace smooth_avx2
+{
+TOVIX_ICC_SMOOTH_MAGNITUDE
+}  // namespace smooth_avx2
+#pragma GCC pop_options
+#endif
+#undef TOVIX_ICC_SMOOTH_MAGNITUDE
+
+}  // namespace
+
 void TovixAlgCoreSpeechenhIccCancSmoothMagnitude(const Cx* pcSource, T_FLOAT* pfState, T_FLOAT fA, T_INT K)
 {
-    for (int k = 0; k < K; ++k)
-        pfState[k] += fA * (l1(pcSource[k]) + 1e-15f - pfState[k]);
+#if defined(TOVIX_ICC_NOISE_X86)
+    if (TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2)
+    {
+        smooth_avx2::smooth(pcSource, pfState, fA, K);
+        return;
+    }
+#endif
+    smooth_plain::smooth(pcSource, pfState, fA, K);
 }
 
 void TovixAlgCoreSpeechenhIccCancDelayEstimationSubsampled(T_FLOAT** ppfDelays, Cx**** ppppcFilters,

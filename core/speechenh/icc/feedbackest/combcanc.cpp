@@ -6,6 +6,7 @@
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
+#include "core/pal/pal_primitives.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
@@ -173,6 +174,63 @@ int TovixAlgCoreSpeechenhIccCombCancReset(tTovixAlgCoreSpeechenhIccCombCanc* ps)
 namespace
 {
 
+// The rows of one pair's tracked ratios (see trackPair).
+struct tTrackRows
+{
+    const Cx* pcE;          // error of the microphone
+    const Cx* pcDelayed;    // loudspeaker frame at the pair's delay
+    const Cx* pcNewest;     // loudspeaker frame just stored
+    const T_INT* piVad;     // voice activity of the microphone
+    const T_INT* piVadPhone;  // voice activity of the loudspeaker
+    T_FLOAT* pfLspErr;      // ratio error to delayed loudspeaker
+    T_FLOAT* pfEstErr;      // ratio error to estimated echo
+};
+
+// One pair's two tracked ratios: where both signals are active each ratio
+// rises by fInc when |E| / |X| exceeds it and falls by fDec otherwise,
+// compared as |E| > r |X| (no division; the same decision for |X| = 0).
+// Compiled once per instruction set below; the arithmetic (absolute values,
+// sums, products, comparisons and selects, no fused operations) gives the
+// same bits on each.
+#define TOVIX_COMBCANC_TRACK_PAIR                                                                        \
+    void trackPair(const tTrackRows& r, T_FLOAT fInc, T_FLOAT fDec, int K)                               \
+    {                                                                                                    \
+        const Cx* __restrict pcE = r.pcE;                                                                \
+        const Cx* __restrict pcDelayed = r.pcDelayed;                                                    \
+        const Cx* __restrict pcNewest = r.pcNewest;                                                      \
+        const T_INT* __restrict piVad = r.piVad;                                                         \
+        const T_INT* __restrict piVadPhone = r.piVadPhone;                                               \
+        T_FLOAT* __restrict pfLspErr = r.pfLspErr;                                                       \
+        T_FLOAT* __restrict pfEstErr = r.pfEstErr;                                                       \
+        for (int k = 0; k < K; ++k)                                                                      \
+        {                                                                                                \
+            const bool bActive = (piVad[k] & piVadPhone[k]) != 0;                                        \
+            const T_FLOAT e = l1(pcE[k]);                                                                \
+            const T_FLOAT a = pfLspErr[k], b = pfEstErr[k];                                              \
+            const T_FLOAT fA = e > a * l1(pcDelayed[k]) ? fInc : fDec;                                   \
+            const T_FLOAT fB = e > b * l1(pcNewest[k]) ? fInc : fDec;                                    \
+            pfLspErr[k] = a * (bActive ? fA : 1.0f);                                                     \
+            pfEstErr[k] = b * (bActive ? fB : 1.0f);                                                     \
+        }                                                                                                \
+    }
+
+namespace track_plain
+{
+TOVIX_COMBCANC_TRACK_PAIR
+}  // namespace track_plain
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define TOVIX_COMBCANC_X86 1
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace track_avx2
+{
+TOVIX_COMBCANC_TRACK_PAIR
+}  // namespace track_avx2
+#pragma GCC pop_options
+#endif
+#undef TOVIX_COMBCANC_TRACK_PAIR
+
 // Voice activity, the tracked ratios and the divergence detection.  A ratio
 // without voice activity is multiplied by 1 (the same bits as leaving it),
 // so that the loops run without branches.
@@ -183,6 +241,9 @@ void ratiosAndDivergence(tCc* ps, Cx** ppcMic, Cx** ppcLspExternal, T_BOOL* pbFl
     tTovixAlgCoreCommonNoiseestBasic* psLsp = ps->psNoiseestLsp;
     const T_FLOAT fThr = TovixAlgCoreFieldLoad(&ps->fVADThresh);
     const T_FLOAT fInc = ps->fCouplFacIncFactor, fDec = ps->fCouplFacDecFactor;
+#if defined(TOVIX_COMBCANC_X86)
+    const bool bAvx2 = TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2;
+#endif
     for (int m = 0; m < M; ++m)
     {
         const T_FLOAT* __restrict pfMag1 = psEm->ppfSmoothedMag1[m];
@@ -226,21 +287,16 @@ void ratiosAndDivergence(tCc* ps, Cx** ppcMic, Cx** ppcLspExternal, T_BOOL* pbFl
             const Cx* __restrict pcDelayed =
                 ps->pppcLspOutBuffer[l][TovixAlgCoreSpeechenhIccCancCoreDelayedSlot(ps, m, l)];
             const Cx* __restrict pcNewest = ps->pppcLspOutBuffer[l][ps->piSignalMatrixTimeFrameIndex[l]];
-            const T_INT* __restrict piVadPhone = ps->ppiVADActivePhone[l];
-            T_FLOAT* __restrict pfLspErr = ps->pppfCouplingFactorsLspErr[m][l];
-            T_FLOAT* __restrict pfEstErr = ps->pppfCouplingfactorsEstEchoErr[m][l];
-            for (int k = 0; k < K; ++k)
+            const tTrackRows sRows = {pcE, pcDelayed, pcNewest, piVad, ps->ppiVADActivePhone[l],
+                                      ps->pppfCouplingFactorsLspErr[m][l], ps->pppfCouplingfactorsEstEchoErr[m][l]};
+#if defined(TOVIX_COMBCANC_X86)
+            if (bAvx2)
             {
-                // q = |E| / |X| > r, compared as |E| > r |X| (no division;
-                // the same decision for |X| = 0).
-                const bool bActive = (piVad[k] & piVadPhone[k]) != 0;
-                const T_FLOAT e = l1(pcE[k]);
-                const T_FLOAT a = pfLspErr[k], b = pfEstErr[k];
-                const T_FLOAT fA = e > a * l1(pcDelayed[k]) ? fInc : fDec;
-                const T_FLOAT fB = e > b * l1(pcNewest[k]) ? fInc : fDec;
-                pfLspErr[k] = a * (bActive ? fA : 1.0f);
-                pfEstErr[k] = b * (bActive ? fB : 1.0f);
+                track_avx2::trackPair(sRows, fInc, fDec, K);
+                continue;
             }
+#endif
+            track_plain::trackPair(sRows, fInc, fDec, K);
         }
     }
     if (bDivergence)
