@@ -186,22 +186,26 @@ struct tTrackRows
     T_FLOAT* pfEstErr;      // ratio error to estimated echo
 };
 
+// One pair's four smoothed magnitudes: the delayed total, ICC and external
+// loudspeaker frames and the estimated echo, in one walk over the subbands.
+struct tSmoothRows
+{
+    const Cx* apcSource[4];
+    T_FLOAT* apfState[4];
+};
+
 // One pair's two tracked ratios: where both signals are active each ratio
 // rises by fInc when |E| / |X| exceeds it and falls by fDec otherwise,
 // compared as |E| > r |X| (no division; the same decision for |X| = 0).
-// Compiled once per instruction set below; the arithmetic (absolute values,
-// sums, products, comparisons and selects, no fused operations) gives the
-// same bits on each.
+// Compiled once per instruction set below, with smoothFour; the arithmetic
+// (absolute values, sums, products, comparisons and selects, no fused
+// operations) gives the same bits on each.
 #define TOVIX_COMBCANC_TRACK_PAIR                                                                        \
-    void trackPair(const tTrackRows& r, T_FLOAT fInc, T_FLOAT fDec, int K)                               \
+    void trackPairRows(const Cx* __restrict pcE, const Cx* __restrict pcDelayed, const Cx* __restrict pcNewest, \
+                       const T_INT* __restrict piVad, const T_INT* __restrict piVadPhone,                \
+                       T_FLOAT* __restrict pfLspErr, T_FLOAT* __restrict pfEstErr, T_FLOAT fInc, T_FLOAT fDec, \
+                       int K)                                                                            \
     {                                                                                                    \
-        const Cx* __restrict pcE = r.pcE;                                                                \
-        const Cx* __restrict pcDelayed = r.pcDelayed;                                                    \
-        const Cx* __restrict pcNewest = r.pcNewest;                                                      \
-        const T_INT* __restrict piVad = r.piVad;                                                         \
-        const T_INT* __restrict piVadPhone = r.piVadPhone;                                               \
-        T_FLOAT* __restrict pfLspErr = r.pfLspErr;                                                       \
-        T_FLOAT* __restrict pfEstErr = r.pfEstErr;                                                       \
         for (int k = 0; k < K; ++k)                                                                      \
         {                                                                                                \
             const bool bActive = (piVad[k] & piVadPhone[k]) != 0;                                        \
@@ -212,6 +216,29 @@ struct tTrackRows
             pfLspErr[k] = a * (bActive ? fA : 1.0f);                                                     \
             pfEstErr[k] = b * (bActive ? fB : 1.0f);                                                     \
         }                                                                                                \
+    }                                                                                                    \
+    void trackPair(const tTrackRows& r, T_FLOAT fInc, T_FLOAT fDec, int K)                               \
+    {                                                                                                    \
+        trackPairRows(r.pcE, r.pcDelayed, r.pcNewest, r.piVad, r.piVadPhone, r.pfLspErr, r.pfEstErr, fInc, \
+                      fDec, K);                                                                          \
+    }                                                                                                    \
+    /* s[k] += a (|c[k]|1 + 1e-15 - s[k]) on each of the four rows. */                                 \
+    void smoothFourRows(const Cx* __restrict pc0, const Cx* __restrict pc1, const Cx* __restrict pc2,       \
+                        const Cx* __restrict pc3, T_FLOAT* __restrict pf0, T_FLOAT* __restrict pf1,        \
+                        T_FLOAT* __restrict pf2, T_FLOAT* __restrict pf3, T_FLOAT fA, int K)               \
+    {                                                                                                    \
+        for (int k = 0; k < K; ++k)                                                                      \
+        {                                                                                                \
+            pf0[k] += fA * (l1(pc0[k]) + 1e-15f - pf0[k]);                                               \
+            pf1[k] += fA * (l1(pc1[k]) + 1e-15f - pf1[k]);                                               \
+            pf2[k] += fA * (l1(pc2[k]) + 1e-15f - pf2[k]);                                               \
+            pf3[k] += fA * (l1(pc3[k]) + 1e-15f - pf3[k]);                                               \
+        }                                                                                                \
+    }                                                                                                    \
+    void smoothFour(const tSmoothRows& r, T_FLOAT fA, int K)                                             \
+    {                                                                                                    \
+        smoothFourRows(r.apcSource[0], r.apcSource[1], r.apcSource[2], r.apcSource[3], r.apfState[0],    \
+                       r.apfState[1], r.apfState[2], r.apfState[3], fA, K);                              \
     }
 
 namespace track_plain
@@ -407,18 +434,25 @@ void TovixAlgCoreSpeechenhIccCombCancProcess(tTovixAlgCoreSpeechenhIccCombCanc* 
             &ps->iDelayEstSubbandIndex, TovixAlgCoreFieldLoad(&ps->iDelayEstNumSubbandsPerFrame),
             TovixAlgCoreFieldLoad(&ps->fDecayConstant), TovixAlgCoreFieldLoad(&ps->fSmoothingConstDelay), M, L, K);
     const T_FLOAT a = TovixAlgCoreFieldLoad(&ps->fSmoothingConstSmMag);
+#if defined(TOVIX_COMBCANC_X86)
+    const bool bAvx2 = TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2;
+#endif
     for (int m = 0; m < M; ++m)
         for (int l = 0; l < L; ++l)
         {
             const int d = TovixAlgCoreSpeechenhIccCancCoreDelayedSlot(ps, m, l);
-            TovixAlgCoreSpeechenhIccCancSmoothMagnitude(ps->pppcLspOutBuffer[l][d], ps->pppfSmoothedDelayedLspOut[m][l],
-                                                        a, K);
-            TovixAlgCoreSpeechenhIccCancSmoothMagnitude(ps->pppcIccLspOutBuffer[l][d],
-                                                        ps->pppfSmoothedDelayedIccLspOut[m][l], a, K);
-            TovixAlgCoreSpeechenhIccCancSmoothMagnitude(ps->pppcExternalLspOutBuffer[l][d],
-                                                        ps->pppfSmoothedDelayedExternalLspOut[m][l], a, K);
-            TovixAlgCoreSpeechenhIccCancSmoothMagnitude(ps->ppcFilteredSignalUncorr[m][l],
-                                                        ps->pppfSmoothedEstEcho[m][l], a, K);
+            const tSmoothRows sRows = {{ps->pppcLspOutBuffer[l][d], ps->pppcIccLspOutBuffer[l][d],
+                                        ps->pppcExternalLspOutBuffer[l][d], ps->ppcFilteredSignalUncorr[m][l]},
+                                       {ps->pppfSmoothedDelayedLspOut[m][l], ps->pppfSmoothedDelayedIccLspOut[m][l],
+                                        ps->pppfSmoothedDelayedExternalLspOut[m][l], ps->pppfSmoothedEstEcho[m][l]}};
+#if defined(TOVIX_COMBCANC_X86)
+            if (bAvx2)
+            {
+                track_avx2::smoothFour(sRows, a, K);
+                continue;
+            }
+#endif
+            track_plain::smoothFour(sRows, a, K);
         }
 
     // 12. Coupling factors bounded by the tracked ratios, step sizes.
