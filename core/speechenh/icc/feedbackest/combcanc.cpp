@@ -239,6 +239,14 @@ struct tSmoothRows
     {                                                                                                    \
         smoothFourRows(r.apcSource[0], r.apcSource[1], r.apcSource[2], r.apcSource[3], r.apfState[0],    \
                        r.apfState[1], r.apfState[2], r.apfState[3], fA, K);                              \
+    }                                                                                                    \
+    /* A pair's estimate into its microphone's sum: dst += src, value by value. */                      \
+    void addRow(const Cx* pcSrc, Cx* pcDst, int K)                                                       \
+    {                                                                                                    \
+        const T_FLOAT* __restrict pfSrc = &pcSrc[0].re;                                                  \
+        T_FLOAT* __restrict pfDst = &pcDst[0].re;                                                        \
+        for (int k = 0; k < 2 * K; ++k)                                                                  \
+            pfDst[k] += pfSrc[k];                                                                        \
     }
 
 namespace track_plain
@@ -403,6 +411,9 @@ void TovixAlgCoreSpeechenhIccCombCancProcess(tTovixAlgCoreSpeechenhIccCombCanc* 
     storeAndNorms(ps, ppcLsp, ppcLspExternal, ppcLspIcc);
 
     // 7, 8. Estimate of every pair from the total history, error.
+#if defined(TOVIX_COMBCANC_X86)
+    const bool bAvx2 = TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2;
+#endif
     for (int m = 0; m < M; ++m)
         TovixAlgCoreSpeechenhIccCancTinyNoise(ps->ppcFilteredSignalUncorr[m], L, K);
     TovixAlgCoreSpeechenhIccCancTinyNoise(ps->ppcFilteredSignalPerMIc, M, K);
@@ -415,8 +426,12 @@ void TovixAlgCoreSpeechenhIccCombCancProcess(tTovixAlgCoreSpeechenhIccCombCanc* 
                         ps->pppcLspOutBuffer[l], ps->ppppcEstimatedFrequencyResponse[m][l],
                         ps->ppcFilteredSignalUncorr[m][l], ps->piSignalMatrixTimeFrameIndex[l],
                         ps->piMaxImpRespLengthInFrames[l], ps->ppiImpRespLengthInFrames[m][l], K, 1, nullptr);
-                    TovixPalAdd1DComplexTo1DComplex(ps->ppcFilteredSignalUncorr[m][l], ps->ppcFilteredSignalPerMIc[m],
-                                                    K);
+#if defined(TOVIX_COMBCANC_X86)
+                    if (bAvx2)
+                        track_avx2::addRow(ps->ppcFilteredSignalUncorr[m][l], ps->ppcFilteredSignalPerMIc[m], K);
+                    else
+#endif
+                        track_plain::addRow(ps->ppcFilteredSignalUncorr[m][l], ps->ppcFilteredSignalPerMIc[m], K);
                 }
     TovixPalSubtract2DComplexFrom2DComplexToDest(ppcMic, ps->ppcFilteredSignalPerMIc, ps->ppcCompensatedUncorr, M, K);
 
@@ -434,9 +449,6 @@ void TovixAlgCoreSpeechenhIccCombCancProcess(tTovixAlgCoreSpeechenhIccCombCanc* 
             &ps->iDelayEstSubbandIndex, TovixAlgCoreFieldLoad(&ps->iDelayEstNumSubbandsPerFrame),
             TovixAlgCoreFieldLoad(&ps->fDecayConstant), TovixAlgCoreFieldLoad(&ps->fSmoothingConstDelay), M, L, K);
     const T_FLOAT a = TovixAlgCoreFieldLoad(&ps->fSmoothingConstSmMag);
-#if defined(TOVIX_COMBCANC_X86)
-    const bool bAvx2 = TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2;
-#endif
     for (int m = 0; m < M; ++m)
         for (int l = 0; l < L; ++l)
         {
