@@ -240,6 +240,39 @@ struct tSmoothRows
         smoothFourRows(r.apcSource[0], r.apcSource[1], r.apcSource[2], r.apcSource[3], r.apfState[0],    \
                        r.apfState[1], r.apfState[2], r.apfState[3], fA, K);                              \
     }                                                                                                    \
+    /* Ratio of the error to the microphone (1 where the microphone's smoothed magnitude is 0; the       \
+       division runs in every subband, so that the loop has no branch) and the microphone's voice         \
+       activity. */                                                                                      \
+    void ratioAndVadRow(const T_FLOAT* __restrict pfMag1, const T_FLOAT* __restrict pfMag2,                 \
+                        const T_FLOAT* __restrict pfNoise, const Cx* __restrict pcMic,                   \
+                        T_FLOAT* __restrict pfRatio, T_INT* __restrict piVad, T_FLOAT fThr, int K)       \
+    {                                                                                                    \
+        for (int k = 0; k < K; ++k)                                                                      \
+        {                                                                                                \
+            const bool bDen = pfMag2[k] > 0.0f;                                                          \
+            const T_FLOAT q = pfMag1[k] / (bDen ? pfMag2[k] : 1.0f);                                     \
+            pfRatio[k] = bDen ? q : 1.0f;                                                                \
+            piVad[k] = l1(pcMic[k]) > pfNoise[k] * fThr ? 1 : 0;                                         \
+        }                                                                                                \
+    }                                                                                                    \
+    /* A loudspeaker's voice activity. */                                                                \
+    void vadRow(const Cx* __restrict pcLsp, const T_FLOAT* __restrict pfNoise, T_INT* __restrict piVad,     \
+                T_FLOAT fThr, int K)                                                                     \
+    {                                                                                                    \
+        for (int k = 0; k < K; ++k)                                                                      \
+            piVad[k] = l1(pcLsp[k]) > pfNoise[k] * fThr ? 1 : 0;                                         \
+    }                                                                                                    \
+    /* The tracked error-to-microphone ratio. */                                                         \
+    void trackRatioRow(const T_INT* __restrict piVad, const T_FLOAT* __restrict pfRatio,                    \
+                       T_FLOAT* __restrict pfTracked, T_FLOAT fInc, T_FLOAT fDec, int K)                 \
+    {                                                                                                    \
+        for (int k = 0; k < K; ++k)                                                                      \
+        {                                                                                                \
+            const T_FLOAT r = pfTracked[k];                                                              \
+            const T_FLOAT f = pfRatio[k] > r ? fInc : fDec;                                              \
+            pfTracked[k] = r * (piVad[k] != 0 ? f : 1.0f);                                               \
+        }                                                                                                \
+    }                                                                                                    \
     /* A pair's estimate into its microphone's sum: dst += src, value by value. */                      \
     void addRow(const Cx* pcSrc, Cx* pcDst, int K)                                                       \
     {                                                                                                    \
@@ -281,42 +314,39 @@ void ratiosAndDivergence(tCc* ps, Cx** ppcMic, Cx** ppcLspExternal, T_BOOL* pbFl
 #endif
     for (int m = 0; m < M; ++m)
     {
-        const T_FLOAT* __restrict pfMag1 = psEm->ppfSmoothedMag1[m];
-        const T_FLOAT* __restrict pfMag2 = psEm->ppfSmoothedMag2[m];
-        const T_FLOAT* __restrict pfNoise = psEm->ppfNoiseEstMag[m];
-        const Cx* __restrict pcMic = ppcMic[m];
-        T_FLOAT* __restrict pfRatio = ps->ppfRatioErrToMic[m];
-        T_INT* __restrict piVad = ps->ppiVADActive[m];
-        for (int k = 0; k < K; ++k)
+#if defined(TOVIX_COMBCANC_X86)
+        if (bAvx2)
         {
-            // The division runs in every subband (by 1 where the ratio is
-            // 1 anyway), so that the loop has no branch.
-            const bool bDen = pfMag2[k] > 0.0f;
-            const T_FLOAT q = pfMag1[k] / (bDen ? pfMag2[k] : 1.0f);
-            pfRatio[k] = bDen ? q : 1.0f;
-            piVad[k] = l1(pcMic[k]) > pfNoise[k] * fThr ? 1 : 0;
+            track_avx2::ratioAndVadRow(psEm->ppfSmoothedMag1[m], psEm->ppfSmoothedMag2[m], psEm->ppfNoiseEstMag[m],
+                                       ppcMic[m], ps->ppfRatioErrToMic[m], ps->ppiVADActive[m], fThr, K);
+            continue;
         }
+#endif
+        track_plain::ratioAndVadRow(psEm->ppfSmoothedMag1[m], psEm->ppfSmoothedMag2[m], psEm->ppfNoiseEstMag[m],
+                                    ppcMic[m], ps->ppfRatioErrToMic[m], ps->ppiVADActive[m], fThr, K);
     }
     for (int l = 0; l < L; ++l)
     {
-        const Cx* __restrict pcLsp = ppcLspExternal[l];
-        const T_FLOAT* __restrict pfNoise = psLsp->ppfNoiseEstMag[l];
-        T_INT* __restrict piVad = ps->ppiVADActivePhone[l];
-        for (int k = 0; k < K; ++k)
-            piVad[k] = l1(pcLsp[k]) > pfNoise[k] * fThr ? 1 : 0;
+#if defined(TOVIX_COMBCANC_X86)
+        if (bAvx2)
+        {
+            track_avx2::vadRow(ppcLspExternal[l], psLsp->ppfNoiseEstMag[l], ps->ppiVADActivePhone[l], fThr, K);
+            continue;
+        }
+#endif
+        track_plain::vadRow(ppcLspExternal[l], psLsp->ppfNoiseEstMag[l], ps->ppiVADActivePhone[l], fThr, K);
     }
     for (int m = 0; m < M; ++m)
     {
         const Cx* __restrict pcE = ps->ppcCompensatedUncorr[m];
         const T_INT* __restrict piVad = ps->ppiVADActive[m];
-        const T_FLOAT* __restrict pfRatio = ps->ppfRatioErrToMic[m];
-        T_FLOAT* __restrict pfTracked = ps->ppfRatioErrToMicSmoothed[m];
-        for (int k = 0; k < K; ++k)
-        {
-            const T_FLOAT r = pfTracked[k];
-            const T_FLOAT f = pfRatio[k] > r ? fInc : fDec;
-            pfTracked[k] = r * (piVad[k] != 0 ? f : 1.0f);
-        }
+#if defined(TOVIX_COMBCANC_X86)
+        if (bAvx2)
+            track_avx2::trackRatioRow(piVad, ps->ppfRatioErrToMic[m], ps->ppfRatioErrToMicSmoothed[m], fInc, fDec, K);
+        else
+#endif
+            track_plain::trackRatioRow(piVad, ps->ppfRatioErrToMic[m], ps->ppfRatioErrToMicSmoothed[m], fInc, fDec,
+                                       K);
         for (int l = 0; l < L; ++l)
         {
             const Cx* __restrict pcDelayed =
