@@ -135,7 +135,7 @@ private:
 
 // G[k] = conj(e[k]) * mu[k] / Q[k] for one output, Q the sum of the norms
 // of all inputs (through the bin table when given), zero below the
-// threshold.
+// threshold.  Without a step size (pfStepSize null) only 1 / Q, into pfQ.
 void errorWeighting(T_FLOAT*** pppfNorms, const Cx* pcError, const T_FLOAT* pfStepSize, int o, int iNumInputs, int K,
                     const T_INT* piBins, T_FLOAT fThreshold, Cx* pcG, T_FLOAT* pfQ)
 {
@@ -149,6 +149,8 @@ void errorWeighting(T_FLOAT*** pppfNorms, const Cx* pcError, const T_FLOAT* pfSt
                 pfQ[k] += pppfNorms[o][i][piBins[k]];
     }
     TovixPalReciprocalThresholded1DFloat(pfQ, fThreshold, K);
+    if (pfStepSize == nullptr)
+        return;
     TovixPalMult1DFloatWith1DFloat(pfStepSize, pfQ, K);
     TovixPalMultConj1DComplexWith1DFloatToDest(pcError, pfQ, pcG, K);
 }
@@ -225,11 +227,23 @@ void adaptOutput(Cx*** pppcHistory, Cx*** pppcHistory2, Cx**** ppppcFilters, Cx*
                  Cx* pcWork2, T_FLOAT* pfWork, T_BOOL** ppbActive, int iStride)
 {
     const bool bPair = pppcHistory2 != nullptr;
-    errorWeighting(pppfNorms, ppcError[o], ppfStepSizes[o], o, iNumInputs, K, nullptr, kPowerThreshold,
-                   bPair ? pcWork2 : pcWork, pfWork);
-    if (bPair)
-        errorWeighting(pppfNorms, ppcError[o], ppfStepSizes2[o], o, iNumInputs, K, nullptr, kPowerThreshold, pcWork,
+    if (!bPair)
+        errorWeighting(pppfNorms, ppcError[o], ppfStepSizes[o], o, iNumInputs, K, nullptr, kPowerThreshold, pcWork,
                        pfWork);
+    else
+    {
+        // Both weightings divide by the same sum of norms: it is summed and
+        // inverted once, and the first step-size product goes through
+        // pcWork's memory (free until the second weighting fills it).  The
+        // same products as two whole passes.
+        errorWeighting(pppfNorms, ppcError[o], nullptr, o, iNumInputs, K, nullptr, kPowerThreshold, nullptr,
+                       pfWork);
+        T_FLOAT* pfQ1 = &pcWork[0].re;
+        TovixPalMult1DFloatWith1DFloatToDest(ppfStepSizes[o], pfWork, pfQ1, K);
+        TovixPalMultConj1DComplexWith1DFloatToDest(ppcError[o], pfQ1, pcWork2, K);
+        TovixPalMult1DFloatWith1DFloat(ppfStepSizes2[o], pfWork, K);
+        TovixPalMultConj1DComplexWith1DFloatToDest(ppcError[o], pfWork, pcWork, K);
+    }
     AdaptRows rows(bPair ? pcWork2 : pcWork, K, nullptr, bPair ? pcWork : nullptr);
     for (int i = 0; i < iNumInputs; ++i)
     {

@@ -533,27 +533,73 @@ void TovixAlgCorePalFftInverseRealUnscaled(tTovixAlgCorePalFft* psFft, const tTo
 namespace
 {
 
-// Everything but the common case of TovixAlgCorePalFftComplex: checks and
-// reports, staging.  Kept out of line, so the common case saves and restores
-// no registers for it.
-__attribute__((noinline)) void complexChecked(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreComplex* pcSrc,
-                                              tTovixAlgCoreComplex* pcDst, T_INT iDirection)
+// A call TovixAlgCorePalFftComplex cannot take: a direction that does
+// nothing, or a missing set-up or row (reported).
+__attribute__((noinline)) void complexRefused(const tTovixAlgCorePalFft* psFft, const tTovixAlgCoreComplex* pcSrc,
+                                              const tTovixAlgCoreComplex* pcDst, T_INT iDirection)
 {
     if (iDirection != 1 && iDirection != -1)
     {
         return;
     }
-    const char* pcName = (iDirection == 1) ? "ippsFFTFwd_CToC_32fc" : "ippsFFTInv_CToC_32fc";
     if (psFft == nullptr || psFft->pvComplexSpec == nullptr || pcSrc == nullptr || pcDst == nullptr)
     {
-        reportFailure(pcName);
-        return;
+        reportFailure((iDirection == 1) ? "ippsFFTFwd_CToC_32fc" : "ippsFFTInv_CToC_32fc");
     }
+}
+
+// A valid call on rows that FFTW cannot use as they are: staging.  Kept out
+// of line, so the common case saves and restores no registers for it.
+__attribute__((noinline)) void complexStaged(const tTovixAlgCorePalFft* psFft, const tTovixAlgCoreComplex* pcSrc,
+                                             tTovixAlgCoreComplex* pcDst, T_INT iDirection)
+{
     const tFftPlans* psPlans = static_cast<tFftPlans*>(psFft->pvComplexSpec);
     const size_t iFloats = 2 * static_cast<size_t>(psFft->iLength);
-    runPlan(psFft, iDirection == 1 ? psPlans->psForward : psPlans->psInverse, FFT_C2C,
-            reinterpret_cast<const float*>(pcSrc), iFloats, reinterpret_cast<float*>(pcDst), iFloats,
-            iDirection == -1);
+    const size_t iBytes = iFloats * sizeof(float);
+    if (overlap(pcSrc, iBytes, pcDst, iBytes))
+    {
+        runPlan(psFft, iDirection == 1 ? psPlans->psForward : psPlans->psInverse, FFT_C2C,
+                reinterpret_cast<const float*>(pcSrc), iFloats, reinterpret_cast<float*>(pcDst), iFloats,
+                iDirection == -1);
+        return;
+    }
+    // Rows apart, at least one of them not aligned like the plans (the rows
+    // of the core's arrays): what runPlan does for them, written out for
+    // complex rows, so that a transform of a few hundred points spends
+    // nothing on the generality.
+    float* pfIn = reinterpret_cast<float*>(const_cast<tTovixAlgCoreComplex*>(pcSrc));
+    if (!alignedForPlans(psFft, pfIn))
+    {
+        std::memcpy(psFft->pfStageIn, pfIn, iBytes);
+        pfIn = psFft->pfStageIn;
+    }
+    float* const pfDst = reinterpret_cast<float*>(pcDst);
+    float* const pfOut = alignedForPlans(psFft, pfDst) ? pfDst : psFft->pfStageOut;
+    // Out-of-place c2c only reads its input.
+    fftwf_complex* const pcIn = reinterpret_cast<fftwf_complex*>(pfIn);
+    fftwf_complex* const pcOut = reinterpret_cast<fftwf_complex*>(pfOut);
+    if (iDirection == 1)
+    {
+        fftwf_execute_dft(psPlans->psForward, pcIn, pcOut);
+        if (pfOut != pfDst)
+            std::memcpy(pfDst, pfOut, iBytes);
+        return;
+    }
+    fftwf_execute_dft(psPlans->psInverse, pcIn, pcOut);
+    if (pfOut != pfDst)
+        scaleCopy(pfDst, pfOut, iFloats, psFft->fInverseScale);
+    else
+        scaleInPlace(pfDst, iFloats, psFft->fInverseScale);
+}
+
+// The inverse on rows FFTW can use as they are.  Out of line, so that the
+// forward transform runs through TovixAlgCorePalFftComplex without saving a
+// register (both end in calls it jumps to).
+__attribute__((noinline)) void complexInverseDirect(const tTovixAlgCorePalFft* psFft, fftwf_complex* pcIn,
+                                                    fftwf_complex* pcOut)
+{
+    fftwf_execute_dft(static_cast<tFftPlans*>(psFft->pvComplexSpec)->psInverse, pcIn, pcOut);
+    scaleInPlace(reinterpret_cast<float*>(pcOut), 2 * static_cast<size_t>(psFft->iLength), psFft->fInverseScale);
 }
 
 }  // namespace
@@ -561,25 +607,29 @@ __attribute__((noinline)) void complexChecked(tTovixAlgCorePalFft* psFft, const 
 void TovixAlgCorePalFftComplex(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreComplex* pcSrc,
                                tTovixAlgCoreComplex* pcDst, T_INT iDirection)
 {
-    // The common case: a valid call on rows FFTW can use as they are.
-    const size_t iBytes = psFft != nullptr ? 2 * sizeof(float) * static_cast<size_t>(psFft->iLength) : 0;
-    if (psFft != nullptr && psFft->pvComplexSpec != nullptr && pcSrc != nullptr && pcDst != nullptr &&
-        (iDirection == 1 || iDirection == -1) && direct(psFft, pcSrc, iBytes, pcDst, iBytes))
+    if (psFft == nullptr || psFft->pvComplexSpec == nullptr || pcSrc == nullptr || pcDst == nullptr ||
+        (iDirection != 1 && iDirection != -1))
     {
-        const tFftPlans* psPlans = static_cast<tFftPlans*>(psFft->pvComplexSpec);
-        // Out-of-place c2c only reads its input.
-        fftwf_complex* pcIn = reinterpret_cast<fftwf_complex*>(const_cast<tTovixAlgCoreComplex*>(pcSrc));
-        fftwf_complex* pcOut = reinterpret_cast<fftwf_complex*>(pcDst);
-        if (iDirection == 1)
-        {
-            fftwf_execute_dft(psPlans->psForward, pcIn, pcOut);
-            return;
-        }
-        fftwf_execute_dft(psPlans->psInverse, pcIn, pcOut);
-        scaleInPlace(reinterpret_cast<float*>(pcDst), iBytes / sizeof(float), psFft->fInverseScale);
+        complexRefused(psFft, pcSrc, pcDst, iDirection);
         return;
     }
-    complexChecked(psFft, pcSrc, pcDst, iDirection);
+    const size_t iBytes = 2 * sizeof(float) * static_cast<size_t>(psFft->iLength);
+    if (!direct(psFft, pcSrc, iBytes, pcDst, iBytes))
+    {
+        complexStaged(psFft, pcSrc, pcDst, iDirection);
+        return;
+    }
+    // The common case: a valid call on rows FFTW can use as they are.
+    const tFftPlans* psPlans = static_cast<tFftPlans*>(psFft->pvComplexSpec);
+    // Out-of-place c2c only reads its input.
+    fftwf_complex* pcIn = reinterpret_cast<fftwf_complex*>(const_cast<tTovixAlgCoreComplex*>(pcSrc));
+    fftwf_complex* pcOut = reinterpret_cast<fftwf_complex*>(pcDst);
+    if (iDirection == 1)
+    {
+        fftwf_execute_dft(psPlans->psForward, pcIn, pcOut);
+        return;
+    }
+    complexInverseDirect(psFft, pcIn, pcOut);
 }
 
 int TovixAlgCorePalFftFree(tTovixAlgCorePalFft* psFft)

@@ -807,10 +807,46 @@ void TovixAlgCoreSpeechenhIccCancTinyNoise(Cx** ppcRows, T_INT iRows, T_INT K)
     TovixPalSetRandomUniformState(x);
 }
 
+namespace
+{
+
+// The smoothing loop, compiled once per instruction set below (sums,
+// differences and products, no fused operations: the same bits on each).
+#define TOVIX_ICC_SMOOTH_MAGNITUDE                                                                       \
+    void smooth(const Cx* __restrict pcSource, T_FLOAT* __restrict pfState, T_FLOAT fA, int K)           \
+    {                                                                                                    \
+        for (int k = 0; k < K; ++k)                                                                      \
+            pfState[k] += fA * (l1(pcSource[k]) + 1e-15f - pfState[k]);                                  \
+    }
+
+namespace smooth_plain
+{
+TOVIX_ICC_SMOOTH_MAGNITUDE
+}  // namespace smooth_plain
+
+#if defined(TOVIX_ICC_NOISE_X86)
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace smooth_avx2
+{
+TOVIX_ICC_SMOOTH_MAGNITUDE
+}  // namespace smooth_avx2
+#pragma GCC pop_options
+#endif
+#undef TOVIX_ICC_SMOOTH_MAGNITUDE
+
+}  // namespace
+
 void TovixAlgCoreSpeechenhIccCancSmoothMagnitude(const Cx* pcSource, T_FLOAT* pfState, T_FLOAT fA, T_INT K)
 {
-    for (int k = 0; k < K; ++k)
-        pfState[k] += fA * (l1(pcSource[k]) + 1e-15f - pfState[k]);
+#if defined(TOVIX_ICC_NOISE_X86)
+    if (TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2)
+    {
+        smooth_avx2::smooth(pcSource, pfState, fA, K);
+        return;
+    }
+#endif
+    smooth_plain::smooth(pcSource, pfState, fA, K);
 }
 
 void TovixAlgCoreSpeechenhIccCancDelayEstimationSubsampled(T_FLOAT** ppfDelays, Cx**** ppppcFilters,
@@ -857,6 +893,51 @@ void TovixAlgCoreSpeechenhIccCancDelayEstimation(T_FLOAT** ppfDelays, Cx**** ppp
                                                           fDecay, fSmoothing, M, L, K, 1);
 }
 
+namespace
+{
+
+// One microphone's step sizes: U = sum over the loudspeakers in order of
+// s c, mu = (U / e)^2 limited to [0, fMax]; pfU starts at 0.  Compiled once
+// per instruction set below (products, sums in the same order, a division
+// and comparisons, no fused operations: the same bits on each).
+#define TOVIX_ICC_STEPSIZE_ROW                                                                           \
+    void stepsizeRow(T_FLOAT* __restrict pfMu, const T_FLOAT* __restrict pfErr, T_FLOAT* __restrict pfU,     \
+                     T_FLOAT* const* ppfLsp, T_FLOAT* const* ppfC, int L, int K, T_FLOAT fMax)          \
+    {                                                                                                    \
+        for (int l = 0; l < L; ++l)                                                                      \
+        {                                                                                                \
+            const T_FLOAT* __restrict pfS = ppfLsp[l];                                                   \
+            const T_FLOAT* __restrict pfC = ppfC[l];                                                     \
+            for (int k = 0; k < K; ++k)                                                                  \
+                pfU[k] += pfS[k] * pfC[k];                                                               \
+        }                                                                                                \
+        for (int k = 0; k < K; ++k)                                                                      \
+        {                                                                                                \
+            const T_FLOAT q = pfU[k] / pfErr[k];                                                         \
+            const T_FLOAT mu = q * q;                                                                    \
+            /* NaN (0/0) stops the adaptation. */                                                        \
+            pfMu[k] = !(mu >= 0.0f) ? 0.0f : (mu > fMax ? fMax : mu);                                    \
+        }                                                                                                \
+    }
+
+namespace stepsize_plain
+{
+TOVIX_ICC_STEPSIZE_ROW
+}  // namespace stepsize_plain
+
+#if defined(TOVIX_ICC_NOISE_X86)
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace stepsize_avx2
+{
+TOVIX_ICC_STEPSIZE_ROW
+}  // namespace stepsize_avx2
+#pragma GCC pop_options
+#endif
+#undef TOVIX_ICC_STEPSIZE_ROW
+
+}  // namespace
+
 void TovixAlgCoreSpeechenhIccCancStepsizeLimited(T_FLOAT** ppfMu, T_FLOAT** ppfErr, T_FLOAT*** pppfLsp,
                                                  T_FLOAT** ppfU, T_FLOAT*** pppfC, T_INT M, T_INT L, T_INT K,
                                                  T_BOOL bFixed, T_FLOAT fFixed, T_FLOAT fMax)
@@ -867,18 +948,19 @@ void TovixAlgCoreSpeechenhIccCancStepsizeLimited(T_FLOAT** ppfMu, T_FLOAT** ppfE
         TovixPalSet2DFloatToValue(ppfMu, M, K, fFixed);
         return;
     }
+#if defined(TOVIX_ICC_NOISE_X86)
+    const bool bAvx2 = TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2;
+#endif
     for (int m = 0; m < M; ++m)
     {
-        for (int l = 0; l < L; ++l)
-            for (int k = 0; k < K; ++k)
-                ppfU[m][k] += pppfLsp[m][l][k] * pppfC[m][l][k];
-        for (int k = 0; k < K; ++k)
+#if defined(TOVIX_ICC_NOISE_X86)
+        if (bAvx2)
         {
-            const T_FLOAT q = ppfU[m][k] / ppfErr[m][k];
-            const T_FLOAT mu = q * q;
-            // NaN (0/0) stops the adaptation.
-            ppfMu[m][k] = !(mu >= 0.0f) ? 0.0f : (mu > fMax ? fMax : mu);
+            stepsize_avx2::stepsizeRow(ppfMu[m], ppfErr[m], ppfU[m], pppfLsp[m], pppfC[m], L, K, fMax);
+            continue;
         }
+#endif
+        stepsize_plain::stepsizeRow(ppfMu[m], ppfErr[m], ppfU[m], pppfLsp[m], pppfC[m], L, K, fMax);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
+#include "core/pal/pal_primitives.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
@@ -173,6 +174,131 @@ int TovixAlgCoreSpeechenhIccCombCancReset(tTovixAlgCoreSpeechenhIccCombCanc* ps)
 namespace
 {
 
+// The rows of one pair's tracked ratios (see trackPair).
+struct tTrackRows
+{
+    const Cx* pcE;          // error of the microphone
+    const Cx* pcDelayed;    // loudspeaker frame at the pair's delay
+    const Cx* pcNewest;     // loudspeaker frame just stored
+    const T_INT* piVad;     // voice activity of the microphone
+    const T_INT* piVadPhone;  // voice activity of the loudspeaker
+    T_FLOAT* pfLspErr;      // ratio error to delayed loudspeaker
+    T_FLOAT* pfEstErr;      // ratio error to estimated echo
+};
+
+// One pair's four smoothed magnitudes: the delayed total, ICC and external
+// loudspeaker frames and the estimated echo, in one walk over the subbands.
+struct tSmoothRows
+{
+    const Cx* apcSource[4];
+    T_FLOAT* apfState[4];
+};
+
+// One pair's two tracked ratios: where both signals are active each ratio
+// rises by fInc when |E| / |X| exceeds it and falls by fDec otherwise,
+// compared as |E| > r |X| (no division; the same decision for |X| = 0).
+// Compiled once per instruction set below, with smoothFour; the arithmetic
+// (absolute values, sums, products, comparisons and selects, no fused
+// operations) gives the same bits on each.
+#define TOVIX_COMBCANC_TRACK_PAIR                                                                        \
+    void trackPairRows(const Cx* __restrict pcE, const Cx* __restrict pcDelayed, const Cx* __restrict pcNewest, \
+                       const T_INT* __restrict piVad, const T_INT* __restrict piVadPhone,                \
+                       T_FLOAT* __restrict pfLspErr, T_FLOAT* __restrict pfEstErr, T_FLOAT fInc, T_FLOAT fDec, \
+                       int K)                                                                            \
+    {                                                                                                    \
+        for (int k = 0; k < K; ++k)                                                                      \
+        {                                                                                                \
+            const bool bActive = (piVad[k] & piVadPhone[k]) != 0;                                        \
+            const T_FLOAT e = l1(pcE[k]);                                                                \
+            const T_FLOAT a = pfLspErr[k], b = pfEstErr[k];                                              \
+            const T_FLOAT fA = e > a * l1(pcDelayed[k]) ? fInc : fDec;                                   \
+            const T_FLOAT fB = e > b * l1(pcNewest[k]) ? fInc : fDec;                                    \
+            pfLspErr[k] = a * (bActive ? fA : 1.0f);                                                     \
+            pfEstErr[k] = b * (bActive ? fB : 1.0f);                                                     \
+        }                                                                                                \
+    }                                                                                                    \
+    void trackPair(const tTrackRows& r, T_FLOAT fInc, T_FLOAT fDec, int K)                               \
+    {                                                                                                    \
+        trackPairRows(r.pcE, r.pcDelayed, r.pcNewest, r.piVad, r.piVadPhone, r.pfLspErr, r.pfEstErr, fInc, \
+                      fDec, K);                                                                          \
+    }                                                                                                    \
+    /* s[k] += a (|c[k]|1 + 1e-15 - s[k]) on each of the four rows. */                                 \
+    void smoothFourRows(const Cx* __restrict pc0, const Cx* __restrict pc1, const Cx* __restrict pc2,       \
+                        const Cx* __restrict pc3, T_FLOAT* __restrict pf0, T_FLOAT* __restrict pf1,        \
+                        T_FLOAT* __restrict pf2, T_FLOAT* __restrict pf3, T_FLOAT fA, int K)               \
+    {                                                                                                    \
+        for (int k = 0; k < K; ++k)                                                                      \
+        {                                                                                                \
+            pf0[k] += fA * (l1(pc0[k]) + 1e-15f - pf0[k]);                                               \
+            pf1[k] += fA * (l1(pc1[k]) + 1e-15f - pf1[k]);                                               \
+            pf2[k] += fA * (l1(pc2[k]) + 1e-15f - pf2[k]);                                               \
+            pf3[k] += fA * (l1(pc3[k]) + 1e-15f - pf3[k]);                                               \
+        }                                                                                                \
+    }                                                                                                    \
+    void smoothFour(const tSmoothRows& r, T_FLOAT fA, int K)                                             \
+    {                                                                                                    \
+        smoothFourRows(r.apcSource[0], r.apcSource[1], r.apcSource[2], r.apcSource[3], r.apfState[0],    \
+                       r.apfState[1], r.apfState[2], r.apfState[3], fA, K);                              \
+    }                                                                                                    \
+    /* Ratio of the error to the microphone (1 where the microphone's smoothed magnitude is 0; the       \
+       division runs in every subband, so that the loop has no branch) and the microphone's voice         \
+       activity. */                                                                                      \
+    void ratioAndVadRow(const T_FLOAT* __restrict pfMag1, const T_FLOAT* __restrict pfMag2,                 \
+                        const T_FLOAT* __restrict pfNoise, const Cx* __restrict pcMic,                   \
+                        T_FLOAT* __restrict pfRatio, T_INT* __restrict piVad, T_FLOAT fThr, int K)       \
+    {                                                                                                    \
+        for (int k = 0; k < K; ++k)                                                                      \
+        {                                                                                                \
+            const bool bDen = pfMag2[k] > 0.0f;                                                          \
+            const T_FLOAT q = pfMag1[k] / (bDen ? pfMag2[k] : 1.0f);                                     \
+            pfRatio[k] = bDen ? q : 1.0f;                                                                \
+            piVad[k] = l1(pcMic[k]) > pfNoise[k] * fThr ? 1 : 0;                                         \
+        }                                                                                                \
+    }                                                                                                    \
+    /* A loudspeaker's voice activity. */                                                                \
+    void vadRow(const Cx* __restrict pcLsp, const T_FLOAT* __restrict pfNoise, T_INT* __restrict piVad,     \
+                T_FLOAT fThr, int K)                                                                     \
+    {                                                                                                    \
+        for (int k = 0; k < K; ++k)                                                                      \
+            piVad[k] = l1(pcLsp[k]) > pfNoise[k] * fThr ? 1 : 0;                                         \
+    }                                                                                                    \
+    /* The tracked error-to-microphone ratio. */                                                         \
+    void trackRatioRow(const T_INT* __restrict piVad, const T_FLOAT* __restrict pfRatio,                    \
+                       T_FLOAT* __restrict pfTracked, T_FLOAT fInc, T_FLOAT fDec, int K)                 \
+    {                                                                                                    \
+        for (int k = 0; k < K; ++k)                                                                      \
+        {                                                                                                \
+            const T_FLOAT r = pfTracked[k];                                                              \
+            const T_FLOAT f = pfRatio[k] > r ? fInc : fDec;                                              \
+            pfTracked[k] = r * (piVad[k] != 0 ? f : 1.0f);                                               \
+        }                                                                                                \
+    }                                                                                                    \
+    /* A pair's estimate into its microphone's sum: dst += src, value by value. */                      \
+    void addRow(const Cx* pcSrc, Cx* pcDst, int K)                                                       \
+    {                                                                                                    \
+        const T_FLOAT* __restrict pfSrc = &pcSrc[0].re;                                                  \
+        T_FLOAT* __restrict pfDst = &pcDst[0].re;                                                        \
+        for (int k = 0; k < 2 * K; ++k)                                                                  \
+            pfDst[k] += pfSrc[k];                                                                        \
+    }
+
+namespace track_plain
+{
+TOVIX_COMBCANC_TRACK_PAIR
+}  // namespace track_plain
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define TOVIX_COMBCANC_X86 1
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace track_avx2
+{
+TOVIX_COMBCANC_TRACK_PAIR
+}  // namespace track_avx2
+#pragma GCC pop_options
+#endif
+#undef TOVIX_COMBCANC_TRACK_PAIR
+
 // Voice activity, the tracked ratios and the divergence detection.  A ratio
 // without voice activity is multiplied by 1 (the same bits as leaving it),
 // so that the loops run without branches.
@@ -183,64 +309,59 @@ void ratiosAndDivergence(tCc* ps, Cx** ppcMic, Cx** ppcLspExternal, T_BOOL* pbFl
     tTovixAlgCoreCommonNoiseestBasic* psLsp = ps->psNoiseestLsp;
     const T_FLOAT fThr = TovixAlgCoreFieldLoad(&ps->fVADThresh);
     const T_FLOAT fInc = ps->fCouplFacIncFactor, fDec = ps->fCouplFacDecFactor;
+#if defined(TOVIX_COMBCANC_X86)
+    const bool bAvx2 = TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2;
+#endif
     for (int m = 0; m < M; ++m)
     {
-        const T_FLOAT* __restrict pfMag1 = psEm->ppfSmoothedMag1[m];
-        const T_FLOAT* __restrict pfMag2 = psEm->ppfSmoothedMag2[m];
-        const T_FLOAT* __restrict pfNoise = psEm->ppfNoiseEstMag[m];
-        const Cx* __restrict pcMic = ppcMic[m];
-        T_FLOAT* __restrict pfRatio = ps->ppfRatioErrToMic[m];
-        T_INT* __restrict piVad = ps->ppiVADActive[m];
-        for (int k = 0; k < K; ++k)
+#if defined(TOVIX_COMBCANC_X86)
+        if (bAvx2)
         {
-            // The division runs in every subband (by 1 where the ratio is
-            // 1 anyway), so that the loop has no branch.
-            const bool bDen = pfMag2[k] > 0.0f;
-            const T_FLOAT q = pfMag1[k] / (bDen ? pfMag2[k] : 1.0f);
-            pfRatio[k] = bDen ? q : 1.0f;
-            piVad[k] = l1(pcMic[k]) > pfNoise[k] * fThr ? 1 : 0;
+            track_avx2::ratioAndVadRow(psEm->ppfSmoothedMag1[m], psEm->ppfSmoothedMag2[m], psEm->ppfNoiseEstMag[m],
+                                       ppcMic[m], ps->ppfRatioErrToMic[m], ps->ppiVADActive[m], fThr, K);
+            continue;
         }
+#endif
+        track_plain::ratioAndVadRow(psEm->ppfSmoothedMag1[m], psEm->ppfSmoothedMag2[m], psEm->ppfNoiseEstMag[m],
+                                    ppcMic[m], ps->ppfRatioErrToMic[m], ps->ppiVADActive[m], fThr, K);
     }
     for (int l = 0; l < L; ++l)
     {
-        const Cx* __restrict pcLsp = ppcLspExternal[l];
-        const T_FLOAT* __restrict pfNoise = psLsp->ppfNoiseEstMag[l];
-        T_INT* __restrict piVad = ps->ppiVADActivePhone[l];
-        for (int k = 0; k < K; ++k)
-            piVad[k] = l1(pcLsp[k]) > pfNoise[k] * fThr ? 1 : 0;
+#if defined(TOVIX_COMBCANC_X86)
+        if (bAvx2)
+        {
+            track_avx2::vadRow(ppcLspExternal[l], psLsp->ppfNoiseEstMag[l], ps->ppiVADActivePhone[l], fThr, K);
+            continue;
+        }
+#endif
+        track_plain::vadRow(ppcLspExternal[l], psLsp->ppfNoiseEstMag[l], ps->ppiVADActivePhone[l], fThr, K);
     }
     for (int m = 0; m < M; ++m)
     {
         const Cx* __restrict pcE = ps->ppcCompensatedUncorr[m];
         const T_INT* __restrict piVad = ps->ppiVADActive[m];
-        const T_FLOAT* __restrict pfRatio = ps->ppfRatioErrToMic[m];
-        T_FLOAT* __restrict pfTracked = ps->ppfRatioErrToMicSmoothed[m];
-        for (int k = 0; k < K; ++k)
-        {
-            const T_FLOAT r = pfTracked[k];
-            const T_FLOAT f = pfRatio[k] > r ? fInc : fDec;
-            pfTracked[k] = r * (piVad[k] != 0 ? f : 1.0f);
-        }
+#if defined(TOVIX_COMBCANC_X86)
+        if (bAvx2)
+            track_avx2::trackRatioRow(piVad, ps->ppfRatioErrToMic[m], ps->ppfRatioErrToMicSmoothed[m], fInc, fDec, K);
+        else
+#endif
+            track_plain::trackRatioRow(piVad, ps->ppfRatioErrToMic[m], ps->ppfRatioErrToMicSmoothed[m], fInc, fDec,
+                                       K);
         for (int l = 0; l < L; ++l)
         {
             const Cx* __restrict pcDelayed =
                 ps->pppcLspOutBuffer[l][TovixAlgCoreSpeechenhIccCancCoreDelayedSlot(ps, m, l)];
             const Cx* __restrict pcNewest = ps->pppcLspOutBuffer[l][ps->piSignalMatrixTimeFrameIndex[l]];
-            const T_INT* __restrict piVadPhone = ps->ppiVADActivePhone[l];
-            T_FLOAT* __restrict pfLspErr = ps->pppfCouplingFactorsLspErr[m][l];
-            T_FLOAT* __restrict pfEstErr = ps->pppfCouplingfactorsEstEchoErr[m][l];
-            for (int k = 0; k < K; ++k)
+            const tTrackRows sRows = {pcE, pcDelayed, pcNewest, piVad, ps->ppiVADActivePhone[l],
+                                      ps->pppfCouplingFactorsLspErr[m][l], ps->pppfCouplingfactorsEstEchoErr[m][l]};
+#if defined(TOVIX_COMBCANC_X86)
+            if (bAvx2)
             {
-                // q = |E| / |X| > r, compared as |E| > r |X| (no division;
-                // the same decision for |X| = 0).
-                const bool bActive = (piVad[k] & piVadPhone[k]) != 0;
-                const T_FLOAT e = l1(pcE[k]);
-                const T_FLOAT a = pfLspErr[k], b = pfEstErr[k];
-                const T_FLOAT fA = e > a * l1(pcDelayed[k]) ? fInc : fDec;
-                const T_FLOAT fB = e > b * l1(pcNewest[k]) ? fInc : fDec;
-                pfLspErr[k] = a * (bActive ? fA : 1.0f);
-                pfEstErr[k] = b * (bActive ? fB : 1.0f);
+                track_avx2::trackPair(sRows, fInc, fDec, K);
+                continue;
             }
+#endif
+            track_plain::trackPair(sRows, fInc, fDec, K);
         }
     }
     if (bDivergence)
@@ -320,6 +441,9 @@ void TovixAlgCoreSpeechenhIccCombCancProcess(tTovixAlgCoreSpeechenhIccCombCanc* 
     storeAndNorms(ps, ppcLsp, ppcLspExternal, ppcLspIcc);
 
     // 7, 8. Estimate of every pair from the total history, error.
+#if defined(TOVIX_COMBCANC_X86)
+    const bool bAvx2 = TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2;
+#endif
     for (int m = 0; m < M; ++m)
         TovixAlgCoreSpeechenhIccCancTinyNoise(ps->ppcFilteredSignalUncorr[m], L, K);
     TovixAlgCoreSpeechenhIccCancTinyNoise(ps->ppcFilteredSignalPerMIc, M, K);
@@ -332,8 +456,12 @@ void TovixAlgCoreSpeechenhIccCombCancProcess(tTovixAlgCoreSpeechenhIccCombCanc* 
                         ps->pppcLspOutBuffer[l], ps->ppppcEstimatedFrequencyResponse[m][l],
                         ps->ppcFilteredSignalUncorr[m][l], ps->piSignalMatrixTimeFrameIndex[l],
                         ps->piMaxImpRespLengthInFrames[l], ps->ppiImpRespLengthInFrames[m][l], K, 1, nullptr);
-                    TovixPalAdd1DComplexTo1DComplex(ps->ppcFilteredSignalUncorr[m][l], ps->ppcFilteredSignalPerMIc[m],
-                                                    K);
+#if defined(TOVIX_COMBCANC_X86)
+                    if (bAvx2)
+                        track_avx2::addRow(ps->ppcFilteredSignalUncorr[m][l], ps->ppcFilteredSignalPerMIc[m], K);
+                    else
+#endif
+                        track_plain::addRow(ps->ppcFilteredSignalUncorr[m][l], ps->ppcFilteredSignalPerMIc[m], K);
                 }
     TovixPalSubtract2DComplexFrom2DComplexToDest(ppcMic, ps->ppcFilteredSignalPerMIc, ps->ppcCompensatedUncorr, M, K);
 
@@ -355,14 +483,18 @@ void TovixAlgCoreSpeechenhIccCombCancProcess(tTovixAlgCoreSpeechenhIccCombCanc* 
         for (int l = 0; l < L; ++l)
         {
             const int d = TovixAlgCoreSpeechenhIccCancCoreDelayedSlot(ps, m, l);
-            TovixAlgCoreSpeechenhIccCancSmoothMagnitude(ps->pppcLspOutBuffer[l][d], ps->pppfSmoothedDelayedLspOut[m][l],
-                                                        a, K);
-            TovixAlgCoreSpeechenhIccCancSmoothMagnitude(ps->pppcIccLspOutBuffer[l][d],
-                                                        ps->pppfSmoothedDelayedIccLspOut[m][l], a, K);
-            TovixAlgCoreSpeechenhIccCancSmoothMagnitude(ps->pppcExternalLspOutBuffer[l][d],
-                                                        ps->pppfSmoothedDelayedExternalLspOut[m][l], a, K);
-            TovixAlgCoreSpeechenhIccCancSmoothMagnitude(ps->ppcFilteredSignalUncorr[m][l],
-                                                        ps->pppfSmoothedEstEcho[m][l], a, K);
+            const tSmoothRows sRows = {{ps->pppcLspOutBuffer[l][d], ps->pppcIccLspOutBuffer[l][d],
+                                        ps->pppcExternalLspOutBuffer[l][d], ps->ppcFilteredSignalUncorr[m][l]},
+                                       {ps->pppfSmoothedDelayedLspOut[m][l], ps->pppfSmoothedDelayedIccLspOut[m][l],
+                                        ps->pppfSmoothedDelayedExternalLspOut[m][l], ps->pppfSmoothedEstEcho[m][l]}};
+#if defined(TOVIX_COMBCANC_X86)
+            if (bAvx2)
+            {
+                track_avx2::smoothFour(sRows, a, K);
+                continue;
+            }
+#endif
+            track_plain::smoothFour(sRows, a, K);
         }
 
     // 12. Coupling factors bounded by the tracked ratios, step sizes.
