@@ -65,6 +65,11 @@ void TTovixAbstractThread::run()
     pthread_setname_np(pthread_self(), name);
     TovixAlgCoreMessagef(TOVIX_MESSAGE_DEBUG, "Worker thread %d is now running.", m_index);
     t_pWorkerOf = m_pool;
+    {
+        std::lock_guard<std::mutex> lock(m_pool->m_mutex);
+        ++m_pool->m_started;
+    }
+    m_pool->m_workerStarted.notify_all();
     for (;;)
     {
         TovixJob* record = m_pool->take();
@@ -91,6 +96,10 @@ TovixJobPool::TovixJobPool(int numThreads, int numRecords)
     m_threads = new TTovixAbstractThread*[m_numThreads];
     for (int i = 0; i < m_numThreads; ++i)
         m_threads[i] = new TTovixAbstractThread(i, this);
+    // The pool is returned with every worker started: a worker's start-up
+    // (its message, which allocates) never falls into the first frames.
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_workerStarted.wait(lock, [&] { return m_started == m_numThreads; });
 }
 
 TovixJobPool::~TovixJobPool()

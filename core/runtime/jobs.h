@@ -131,6 +131,7 @@ private:
     TovixJob* m_queueTail = nullptr;
     int m_inUse = 0;             // queued + running
     int m_completed = 0;
+    int m_started = 0;           // workers past their start-up (its message logged)
     uint64_t m_lastGeneration = 0;
     bool m_stop = false;
 
@@ -138,6 +139,7 @@ private:
     std::condition_variable m_workAvailable;
     std::condition_variable m_recordFree;
     mutable std::condition_variable m_jobDone;
+    std::condition_variable m_workerStarted;
 
     TTovixAbstractThread** m_threads;
 };

@@ -1,5 +1,7 @@
 #include "core/runtime/jobs.h"
 
+#include "test_support.h"
+
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -69,6 +71,19 @@ void gatedJob(void* ctx, int)
 }
 
 } // namespace
+
+// A pool is handed out with every worker started: the workers' start-up
+// (their message, which allocates) is over before the first job or frame,
+// so allocation counts taken after creation never see it.
+TEST(JobPool, CreationReturnsWithEveryWorkerStarted)
+{
+    for (int n : {1, 2, 4})
+    {
+        MessageCapture messages;
+        std::unique_ptr<TovixJobPool> pool(createJobPool(n, 8));
+        EXPECT_EQ(messages.count("is now running."), n) << messages.dump();
+    }
+}
 
 TEST(JobPool, WithoutPoolJobsRunAtOnceAndReadAsDone)
 {
