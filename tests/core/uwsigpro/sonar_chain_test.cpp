@@ -1,0 +1,328 @@
+// The sonar end to end: it sends its own pulses (signal generation, transmit
+// beamformer, output normalisation, synthesis filterbank) and hears their
+// echoes through the receive chain (analysis filterbank, receive
+// beamformer, Doppler-stretched correlation) into the detector input.
+//
+// Method: the sonar's output does not depend on what it hears, so a first
+// run with silent hydrophones records the projector frames; the numpy scene
+// (sonar_scene.py "txecho") turns them into the hydrophone frames of a point
+// target (far field of the projectors toward the target, delay and Doppler
+// compression of a closing target, the hydrophones' path differences, white
+// noise); a second run with those frames gives the same projector frames
+// and the detector-input maps, read by a detection stage of the test.  The
+// chain's latency is calibrated with a still target at 20 m; a target at
+// 120 m, +10 degrees, closing at 5 m/s then lands at the cell its delay
+// predicts +-1, in beam 35 +-1 and in the spread nearest eta(5 m/s).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/runtime/jobs.h"
+#include "core/uwsigpro/common/array.h"
+#include "core/uwsigpro/sonar.h"
+#include "core/uwsigpro/sonar/mch_corr.h"
+#include "core_root_fixture.h"
+#include "test_support.h"
+
+namespace sonar_chain
+{
+
+const int R = 64;
+const float kFs = 44100.0f;
+const int kHydrophones = 16;
+const int kProjectors = 8;
+
+template <typename T>
+void writeRaw(const std::string& path, const std::vector<T>& values)
+{
+    writeFileBytes(path, std::string(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T)));
+}
+
+// Largest value of one ping's detector input.
+struct Peak
+{
+    int spread = -1, cell = -1, beam = -1;
+    float value = 0.0f;
+};
+
+// Detection stage of the test: the largest cell of every ping's detector
+// input, in ping order; the display map as the built-in stage without
+// detection makes it; no contacts.
+struct MapPeaks
+{
+    std::mutex mutex;
+    std::vector<Peak> peaks;
+
+    static void stage(void* pv, tTovixAlgCoreSonar* ps, const tTovixAlgCoreSonarJobParams* psParams, T_FLOAT*** pppf)
+    {
+        MapPeaks* self = static_cast<MapPeaks*>(pv);
+        Peak peak;
+        for (int s = 0; s < psParams->iNumberSpreads; ++s)
+            for (int r = 0; r < psParams->iNumRangeCells; ++r)
+                for (int b = 0; b < psParams->iNumBeams; ++b)
+                    if (pppf[s][r][b] > peak.value)
+                        peak = {s, r, b, pppf[s][r][b]};
+        for (int s = 0; s < psParams->iNumberSpreads; ++s)
+            for (int r = 0; r < psParams->iNumRangeCells; ++r)
+                for (int b = 0; b < psParams->iNumBeams; ++b)
+                    ps->pppfDetectorInputDataToPlot[s][r][b] = pppf[s][r][b];
+        ps->iNumContacts = 0;
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->peaks.push_back(peak);
+    }
+};
+
+// One run of the sonar over whole pings.
+struct ChainRun
+{
+    int pingFrames = 0;
+    std::vector<float> proj;        // [frames][projectors][R]
+    std::vector<float> projPeak;    // per ping, largest |projector sample|
+    std::vector<Peak> peaks;        // per ping
+    std::vector<double> spreads;    // Doppler factors of the spreads
+    float desired = 0.0f;           // NormOutDesiredMaxAmplitude
+    float etaPlus5 = 0.0f;          // eta(5 m/s)
+    int steer = -1;                 // steering row of signal 0
+};
+
+// Element positions [2][n] (x, then y) of an array setup.
+std::vector<double> positions(const tTovixAlgCoreUwsigproCommonArray* psArray)
+{
+    const tTovixAlgCoreUwsigproCommonArrayParams& p = psArray->Params;
+    std::vector<double> xy(size_t(2 * p.iNumElements), 0.0);
+    for (int d = 0; d < std::min(2, int(p.iNumDimensions)); ++d)
+        for (int e = 0; e < p.iNumElements; ++e)
+            xy[size_t(d * p.iNumElements + e)] = p.ppfElementPositions[d][e];
+    return xy;
+}
+
+class SonarChainTest : public CoreRootTest
+{
+protected:
+    void TearDown() override
+    {
+        setTovixJobPool(nullptr);
+        m_pool.reset();
+        CoreRootTest::TearDown();
+    }
+    std::string py(const std::string& args)
+    {
+        return runPythonScript(readFileBytes(TOVIX_TEST_SOURCE_DIR "/sonar_scene.py"), m_folder + "sonar_scene.py",
+                               args);
+    }
+    // Runs `pings` pings of the sonar of "sonar.ini" with the hydrophone
+    // frames hyd [frames][H][R] (empty: silent); writes the element
+    // positions for the scene.
+    void run(const std::vector<float>& hyd, int pings, ChainRun& out)
+    {
+        tTovixAlgCoreSonar* ps = TovixAlgCoreSonarInit(psRoot, psRootProfiler, R, kFs, kHydrophones, kProjectors, 0.0f);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_NE(ps->psSignalGeneration, nullptr);
+        ASSERT_NE(ps->psMchCorr, nullptr);
+        MapPeaks peaks;
+        TovixAlgCoreSonarSetDetectionStage(ps, MapPeaks::stage, &peaks);
+        out.pingFrames = int(std::lround(double(ps->fPingInterval) * kFs / R));
+        out.desired = ps->fDesiredMaxAmplitude;
+        out.etaPlus5 = TovixAlgCoreSonarSpeedToDopplerFactor(ps, 5.0f);
+        out.steer = ps->piActiveSteerDir[0];
+        out.spreads.clear();
+        for (int s = 0; s < ps->iNumberSpreads; ++s)
+            out.spreads.push_back(ps->psMchCorr->psInterpolation->pfSpreads[s]);
+        writeRaw(m_folder + "txpos.f64", positions(ps->psTxArray));
+        writeRaw(m_folder + "rxpos.f64", positions(ps->psRxArray));
+        const int frames = pings * out.pingFrames;
+        ASSERT_TRUE(hyd.empty() || hyd.size() == size_t(frames * kHydrophones * R)) << hyd.size();
+        out.proj.assign(size_t(frames * kProjectors * R), 0.0f);
+        out.projPeak.assign(size_t(pings), 0.0f);
+        TestRows<float> in(kHydrophones, R), o(kProjectors, R);
+        for (int c = 0; c < frames; ++c)
+        {
+            for (int e = 0; e < kHydrophones; ++e)
+                for (int n = 0; n < R; ++n)
+                    in.data[size_t(e)][size_t(n)] = hyd.empty() ? 0.0f : hyd[size_t((c * kHydrophones + e) * R + n)];
+            TovixAlgCoreSonarProcess(ps, in.ptr(), o.ptr());
+            for (int p = 0; p < kProjectors; ++p)
+                for (int n = 0; n < R; ++n)
+                {
+                    const float v = o.data[size_t(p)][size_t(n)];
+                    out.proj[size_t((c * kProjectors + p) * R + n)] = v;
+                    float& peak = out.projPeak[size_t(c / out.pingFrames)];
+                    peak = std::max(peak, std::fabs(v));
+                }
+        }
+        TovixAlgCoreSonarWaitForDetection(ps);
+        EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
+        out.peaks = peaks.peaks;
+        EXPECT_EQ(int(out.peaks.size()), pings);
+    }
+    // The echo of one target of the sent frames: the hydrophone frames and
+    // the echo's delay per ping (samples from the ping's start).
+    std::vector<double> echo(const ChainRun& sent, double range, double theta, double speed, double gain,
+                             double noise, int seed, std::vector<float>& hyd)
+    {
+        writeRaw(m_folder + "proj.f32", sent.proj);
+        std::ostringstream args;
+        args << "txecho " << m_folder << " " << kFs << " " << R << " 1500 " << range << " " << theta << " " << speed
+             << " " << sent.pingFrames << " " << gain << " " << noise << " " << seed;
+        std::istringstream text(py(args.str()));
+        std::vector<double> delays;
+        double d = 0.0;
+        while (text >> d)
+            delays.push_back(d);
+        hyd = readRawValues<float>(m_folder + "hyd.f32");
+        return delays;
+    }
+    std::unique_ptr<TovixJobPool> m_pool;
+};
+
+// One CW pulse of 15 kHz (7 frames) steered to +10 degrees by 8 projectors
+// 3 cm apart, 16 hydrophones 3 cm apart, three Doppler spreads for -5 .. 5
+// m/s; pings of 0.3 s covering 200 m keep the run short.
+const char kChainIni[] =
+    "EnableMainControlUnit = false\nEnableTracking = false\n"
+    "RxBfUlaInterStaveDistance = 0.03\nTxBfUlaInterStaveDistance = 0.03\n"
+    "SigGenSignal0Type = 1\nSigGenSignal0Frequency = 15000\nTxBfSteeringDirectionSignal0 = 10\n"
+    "DetDetectionRange = 200\nDetMinimumTimeBetweenPings = 0.3\n"
+    "MchCorrNumberSpreads = 3\nMchCorrMaxTargetSpeed = 5\nMchCorrMinTargetSpeed = -5\n";
+
+// The projector frames of two runs: the same, whatever the hydrophones heard
+// (the sonar's output peaks at 1).
+void expectSameFrames(const std::vector<float>& a, const std::vector<float>& b)
+{
+    ASSERT_EQ(a.size(), b.size());
+    double worst = 0.0;
+    int first = -1;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        worst = std::max(worst, double(std::fabs(a[i] - b[i])));
+        if (first < 0 && a[i] != b[i])
+            first = int(i / (kProjectors * R));
+    }
+    // They agree to the last bit but for a leak of some 5e-11 (-200 dB of
+    // the pulse) in the frames after the receive blanking.
+    EXPECT_LT(worst, 1e-9) << "first differing frame " << first;
+}
+
+int nearestSpread(const std::vector<double>& spreads, double eta)
+{
+    int best = 0;
+    for (int s = 1; s < int(spreads.size()); ++s)
+        if (std::fabs(spreads[size_t(s)] - eta) < std::fabs(spreads[size_t(best)] - eta))
+            best = s;
+    return best;
+}
+
+TEST_F(SonarChainTest, SonarChainEchoToMap)
+{
+    writeConfigFile("sonar.ini", kChainIni);
+    const int pings = 3;
+    ChainRun sent;
+    run({}, pings, sent);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(sent.steer, 35);
+    // The first ping's pulse sets the gain; from the second on its peak is
+    // the desired amplitude within 10 %.
+    for (int k = 0; k < pings; ++k)
+    {
+        std::printf("ping %d: projector peak %.4f (desired %.4f)\n", k, sent.projPeak[size_t(k)], sent.desired);
+        EXPECT_GT(sent.projPeak[size_t(k)], 0.0f);
+        if (k >= 1)
+        {
+            EXPECT_NEAR(sent.projPeak[size_t(k)], sent.desired, 0.1f * sent.desired) << "ping " << k;
+        }
+    }
+    const int cellSamples = 29;  // 1 m at 44.1 kHz and 1500 m/s
+    // Calibration: a still target at 20 m in the same direction.
+    std::vector<float> hyd;
+    const std::vector<double> calDelay = echo(sent, 20.0, 10.0, 0.0, 0.125, 0.01, 3, hyd);
+    ChainRun cal;
+    run(hyd, pings, cal);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(calDelay.size(), size_t(pings));
+    expectSameFrames(cal.proj, sent.proj);
+    // The target: 120 m, +10 degrees, closing at 5 m/s.
+    const std::vector<double> delay = echo(sent, 120.0, 10.0, 5.0, 0.125, 0.01, 5, hyd);
+    ChainRun target;
+    run(hyd, pings, target);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(delay.size(), size_t(pings));
+    expectSameFrames(target.proj, sent.proj);
+    const int wantSpread = nearestSpread(sent.spreads, sent.etaPlus5);
+    EXPECT_EQ(wantSpread, 2);  // the factors descend: eta(-5), 1, eta(5)
+    for (int k = 0; k < pings; ++k)
+    {
+        const Peak& c = cal.peaks[size_t(k)];
+        const Peak& p = target.peaks[size_t(k)];
+        const double predicted = c.cell + (delay[size_t(k)] - calDelay[size_t(k)]) / cellSamples;
+        std::printf("ping %d: 20 m at cell %d beam %d spread %d; 120 m closing (delay %.1f samples) at cell %d "
+                    "(predicted %.2f) beam %d spread %d\n",
+                    k, c.cell, c.beam, c.spread, delay[size_t(k)], p.cell, predicted, p.beam, p.spread);
+        EXPECT_EQ(c.beam, 35) << "ping " << k;
+        EXPECT_EQ(c.spread, 1) << "ping " << k;
+        EXPECT_LE(std::fabs(p.cell - std::round(predicted)), 1.0) << "ping " << k;
+        EXPECT_LE(std::abs(p.beam - 35), 1) << "ping " << k;
+        EXPECT_EQ(p.spread, wantSpread) << "ping " << k;
+    }
+}
+
+// Localisation of 50 random targets (20 .. 180 m, -55 .. 55 degrees, -5 ..
+// 5 m/s; one ping each, white noise of 0.1 against an echo of about 1 per
+// hydrophone): range error in cells against the cell the delay predicts
+// (latency calibrated at 20 m), direction error in degrees, the share in
+// the spread nearest the target's Doppler factor.  Printed, not gated (the
+// seed is fixed).
+TEST_F(SonarChainTest, LocalisationOfRandomTargetsPrinted)
+{
+    writeConfigFile("sonar.ini", kChainIni);
+    const int count = 50;
+    ChainRun sent;
+    run({}, 1, sent);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<float> hyd;
+    const std::vector<double> calDelay = echo(sent, 20.0, 0.0, 0.0, 0.125, 0.01, 3, hyd);
+    ChainRun cal;
+    run(hyd, 1, cal);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(cal.peaks.size(), 1u);
+    ASSERT_EQ(cal.peaks[0].beam, 30);
+    writeRaw(m_folder + "proj.f32", sent.proj);
+    std::ostringstream args;
+    args << "txechoes " << m_folder << " " << kFs << " " << R << " 1500 " << sent.pingFrames << " 0.125 0.1 17 "
+         << count << " 20 180 55 5";
+    py(args.str());
+    std::istringstream truth(readFileBytes(m_folder + "truth.txt"));
+    const double c = 1500.0;
+    double sumRange = 0.0, sumAzimuth = 0.0, worstRange = 0.0, worstAzimuth = 0.0;
+    int rightSpread = 0, within = 0;
+    for (int k = 0; k < count; ++k)
+    {
+        double range = 0.0, theta = 0.0, speed = 0.0, delay = 0.0;
+        ASSERT_TRUE(truth >> range >> theta >> speed >> delay);
+        ChainRun one;
+        run(readRawValues<float>(m_folder + "hyd_" + std::to_string(k) + ".f32"), 1, one);
+        ASSERT_FALSE(HasFatalFailure());
+        const Peak& p = one.peaks[0];
+        const double rangeError = p.cell - (cal.peaks[0].cell + (delay - calDelay[0]) / 29.0);
+        const double azimuthError = (p.beam - 30) * 2.0 - theta;
+        const double eta = (c - speed) / (c + speed);
+        sumRange += rangeError * rangeError;
+        sumAzimuth += azimuthError * azimuthError;
+        worstRange = std::max(worstRange, std::fabs(rangeError));
+        worstAzimuth = std::max(worstAzimuth, std::fabs(azimuthError));
+        rightSpread += p.spread == nearestSpread(sent.spreads, eta) ? 1 : 0;
+        within += std::fabs(rangeError) <= 1.5 && std::fabs(azimuthError) <= 2.0 ? 1 : 0;
+    }
+    std::printf("%d random targets: range error %.2f cells rms (largest %.2f), direction error %.2f degrees rms "
+                "(largest %.2f), right spread %d of %d, within a cell and a beam step %d of %d\n",
+                count, std::sqrt(sumRange / count), worstRange, std::sqrt(sumAzimuth / count), worstAzimuth,
+                rightSpread, count, within, count);
+}
+
+}  // namespace sonar_chain
