@@ -22,6 +22,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/runtime/jobs.h"
@@ -138,7 +139,12 @@ protected:
         writeRaw(m_folder + "txpos.f64", positions(ps->psTxArray));
         writeRaw(m_folder + "rxpos.f64", positions(ps->psRxArray));
         const int frames = pings * out.pingFrames;
-        ASSERT_TRUE(hyd.empty() || hyd.size() == size_t(frames * kHydrophones * R)) << hyd.size();
+        if (!hyd.empty() && hyd.size() != size_t(frames * kHydrophones * R))
+        {
+            ADD_FAILURE() << "hydrophone frames of " << hyd.size() << " values";
+            EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
+            return;
+        }
         out.proj.assign(size_t(frames * kProjectors * R), 0.0f);
         out.projPeak.assign(size_t(pings), 0.0f);
         TestRows<float> in(kHydrophones, R), o(kProjectors, R);
@@ -323,6 +329,132 @@ TEST_F(SonarChainTest, LocalisationOfRandomTargetsPrinted)
                 "(largest %.2f), right spread %d of %d, within a cell and a beam step %d of %d\n",
                 count, std::sqrt(sumRange / count), worstRange, std::sqrt(sumAzimuth / count), worstAzimuth,
                 rightSpread, count, within, count);
+}
+
+// ------------------------------------------------ detection and tracking
+
+// The sonar's own detection and tracking job over the chain: three targets
+// (white noise 0.1 per hydrophone against echoes of about 1) in pings of
+// 0.3 s; the CFAR (spatial VI, P_fa 1e-4, 4 guard cells along range, 2 along
+// azimuth) and the connected-component contacts run in the job, inline and
+// in a pool of two workers.  After the CFAR's learning pings each target is
+// a contact within one cell of the cell its delay predicts (latency
+// calibrated at 20 m) and one beam of its direction in at least 80 % of the
+// pings; the contacts' range counts half a round-trip cell.  The pool's
+// jobs give the inline jobs' contacts.
+TEST_F(SonarChainTest, SonarDetectAndTrackJob)
+{
+    struct Target
+    {
+        double range, theta, speed;  // m at the first ping, degrees, m/s closing
+    };
+    const Target targets[] = {{60.0, -30.0, 3.0}, {100.0, 20.0, -4.0}, {150.0, 0.0, 2.0}};
+    const int kTargets = 3, pings = 6;
+    std::string ini = kChainIni;
+    ini.replace(ini.find("EnableTracking = false"), 22, "EnableTracking = true");
+    ini += "DetCfarType = 0\nDetCfarFalseAlarmRate = 0.0001\n"
+           "DetNumGuardCellsRange = 4\nDetNumGuardCellsAzimuth = 2\n";
+    writeConfigFile("sonar.ini", std::string(kChainIni));
+    ChainRun sent;
+    run({}, pings, sent);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<float> hyd;
+    const std::vector<double> calDelay = echo(sent, 20.0, 0.0, 0.0, 0.125, 0.01, 3, hyd);
+    hyd.resize(size_t(sent.pingFrames * kHydrophones * R));  // the first ping's
+    ChainRun cal;
+    run(hyd, 1, cal);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(cal.peaks.size(), 1u);
+    ASSERT_EQ(cal.peaks[0].beam, 30);
+    // The targets' echoes, the noise with the first.
+    std::vector<float> sum;
+    std::vector<std::vector<double>> delays;
+    for (int t = 0; t < kTargets; ++t)
+    {
+        delays.push_back(echo(sent, targets[t].range, targets[t].theta, targets[t].speed, 0.125, t == 0 ? 0.1 : 0.0,
+                              11 + t, hyd));
+        ASSERT_EQ(delays.back().size(), size_t(pings));
+        if (sum.empty())
+            sum = hyd;
+        else
+            for (size_t i = 0; i < sum.size(); ++i)
+                sum[i] += hyd[i];
+    }
+    writeConfigFile("sonar.ini", ini);
+    const double halfCell = 0.5 * 29.0 * 1500.0 / kFs;  // m of range per round-trip cell
+    std::vector<std::vector<std::pair<float, float>>> inline_;  // the inline run's contacts per ping
+    for (int iPool = 0; iPool < 2; ++iPool)
+    {
+        SCOPED_TRACE(iPool ? "pool of 2" : "no pool");
+        if (iPool)
+        {
+            m_pool.reset(createJobPool(2, 16));
+            setTovixJobPool(m_pool.get());
+        }
+        tTovixAlgCoreSonar* ps = TovixAlgCoreSonarInit(psRoot, psRootProfiler, R, kFs, kHydrophones, kProjectors, 0.0f);
+        ASSERT_NE(ps, nullptr);
+        if (ps->psDetection == nullptr || ps->psTracking == nullptr || ps->iNumRangeCells != 407)
+        {
+            ADD_FAILURE() << "detection, tracking or 407 range cells missing";
+            EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
+            return;
+        }
+        const int learning = 0;  // the spatial CFAR needs no learning pings
+        int found[kTargets] = {0, 0, 0};
+        int evaluated = 0, contacts = 0, tracks = 0;
+        TestRows<float> in(kHydrophones, R), out(kProjectors, R);
+        for (int k = 0; k < pings; ++k)
+        {
+            for (int f = 0; f < sent.pingFrames; ++f)
+            {
+                const int c = k * sent.pingFrames + f;
+                for (int e = 0; e < kHydrophones; ++e)
+                    for (int n = 0; n < R; ++n)
+                        in.data[size_t(e)][size_t(n)] = sum[size_t((c * kHydrophones + e) * R + n)];
+                TovixAlgCoreSonarProcess(ps, in.ptr(), out.ptr());
+            }
+            TovixAlgCoreSonarWaitForDetection(ps);
+            const tTovixAlgCoreSonarDetectionSet* psSet = TovixAlgCoreSonarAcquireDetectionSet(ps);
+            ASSERT_NE(psSet, nullptr);
+            EXPECT_EQ(psSet->iPingNumber, k + 1);
+            if (k >= learning)
+            {
+                ++evaluated;
+                contacts += psSet->iNumContacts;
+                for (int t = 0; t < kTargets; ++t)
+                {
+                    const double cell = cal.peaks[0].cell + (delays[size_t(t)][size_t(k)] - calDelay[0]) / 29.0;
+                    const double beam = (targets[t].theta + 60.0) / 2.0;
+                    bool bFound = false;
+                    for (int i = 0; i < psSet->iNumContacts && !bFound; ++i)
+                    {
+                        const tTovixAlgCoreSonarContactData& d = psSet->psContactData[i];
+                        bFound = std::fabs(d.fRange / halfCell - std::round(cell)) <= 1.01 &&
+                                 std::fabs((d.fAzimuth + 60.0) / 2.0 - beam) <= 1.01;
+                    }
+                    found[t] += bFound ? 1 : 0;
+                }
+            }
+            tracks = psSet->iNumTracks;
+            // The pool's jobs find what the inline jobs found.
+            std::vector<std::pair<float, float>> mine;
+            for (int i = 0; i < psSet->iNumContacts; ++i)
+                mine.emplace_back(psSet->psContactData[i].fRange, psSet->psContactData[i].fAzimuth);
+            if (iPool == 0)
+                inline_.push_back(mine);
+            else
+                EXPECT_EQ(mine, inline_[size_t(k)]) << "ping " << k;
+            TovixAlgCoreSonarReleaseDetectionSet(ps, psSet);
+        }
+        std::printf("%s: %d pings evaluated, %.1f contacts per ping, targets found in %d, %d, %d pings; %d track "
+                    "lists after the last ping\n",
+                    iPool ? "pool of 2" : "no pool", evaluated, double(contacts) / evaluated, found[0], found[1],
+                    found[2], tracks);
+        for (int t = 0; t < kTargets; ++t)
+            EXPECT_GE(found[t] * 5, evaluated * 4) << "target " << t;
+        EXPECT_EQ(ps->iDroppedPings, 0);
+        EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
+    }
 }
 
 }  // namespace sonar_chain
