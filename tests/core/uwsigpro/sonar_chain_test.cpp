@@ -15,6 +15,8 @@
 // predicts +-1, in beam 35 +-1 and in the spread nearest eta(5 m/s).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -27,8 +29,10 @@
 
 #include "core/runtime/jobs.h"
 #include "core/uwsigpro/common/array.h"
+#include "core/uwsigpro/pelmaron.h"
 #include "core/uwsigpro/sonar.h"
 #include "core/uwsigpro/sonar/mch_corr.h"
+#include "core/uwsigpro/uwsigpro.h"
 #include "core_root_fixture.h"
 #include "test_support.h"
 
@@ -455,6 +459,74 @@ TEST_F(SonarChainTest, SonarDetectAndTrackJob)
         EXPECT_EQ(ps->iDroppedPings, 0);
         EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
     }
+}
+
+// ------------------------------------------------------- recorded pings
+
+// Recorded pings drive the sonar through the underwater top at 240 kHz and
+// 64 samples per frame: four files (Python writer) of 8 hydrophones and
+// 3200 samples at 60 kHz, each a broadside echo (a Hann envelope of 2 ms,
+// 20 ms into the ping, at the reader's centre frequency of 30 kHz) in
+// complex noise; the reader plays them in turn, so its ping is 3200 / 60000
+// s = 200 sonar frames, the sonar's ping interval.  The sonar sends a CW
+// pulse of 30 kHz and 2 ms and correlates with it.  Over 20 pings the echo
+// stays at the cell of the first ping +-1 (a ping one frame too long or a
+// lost block would move it by a cell per ping) in the broadside beam.
+TEST_F(SonarChainTest, RecordedPingsKeepTheEchoAtItsCell)
+{
+    const std::string folder = m_folder + "pelmaron/";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    runPythonScript(readFileBytes(TOVIX_TEST_SOURCE_DIR "/pelmaron_tone.py"), m_folder + "pelmaron_tone.py",
+                    "echo " + folder + " 4 8 3200 60000 0.02 0.002 8000 300 7");
+    writeConfigFile("pelmaron.ini", "NumberofHydrophons = 8\nSamplesperHydrophonPing = 3200\nCurentSamplerate = 60000\n"
+                                    "DesiredSamplerate = 240000\nCentreFrequency = 30000\n");
+    writeConfigFile("uwsigpro.ini", "SonarSignalProcessingActive = true\nbSonarEnabled = true\nbSonarActive = true\n"
+                                    "bPelmaronEnabled = true\niFrameshiftTargetDetect = 64\n"
+                                    "fSampleRateTargetDetect = 240000\n");
+    writeConfigFile("sonar.ini", "EnableMainControlUnit = false\nEnableTracking = false\n"
+                                 "RxBfUlaInterStaveDistance = 0.02\nSigGenSignal0Type = 1\n"
+                                 "SigGenSignal0Frequency = 30000\nSigGenPulseLength = 0.002\n"
+                                 "SigGenMaximumPulseLength = 0.002\nDetDetectionRange = 30\n"
+                                 "MchCorrNumberSpreads = 1\nMchCorrMaxTargetSpeed = 0\nMchCorrMinTargetSpeed = 0\n");
+    const int F = 64, H = 8, pings = 20;
+    tTovixAlgCoreUwsigpro* ps = TovixAlgCoreUwsigproInit(psRoot, psRootProfiler, F, 240000.0f, H, H, 1, 2);
+    ASSERT_NE(ps, nullptr);
+    tTovixAlgCoreSonar* psSonar = ps->psSonar;
+    if (psSonar == nullptr || ps->psPelmaron == nullptr)
+    {
+        ADD_FAILURE() << "no sonar or no ping reader";
+        EXPECT_EQ(TovixAlgCoreUwsigproFree(ps), 0);
+        return;
+    }
+    MapPeaks peaks;
+    TovixAlgCoreSonarSetDetectionStage(psSonar, MapPeaks::stage, &peaks);
+    TestRows<float> hyd(H, F, 0.5f), mic(1, F), proj(H, F), lsp(2, F);
+    // The reader sets the sonar's ping interval in the first frame.
+    TovixAlgCoreUwsigproProcess(ps, hyd.ptr(), mic.ptr(), proj.ptr(), lsp.ptr());
+    const int pingFrames = int(std::lround(double(psSonar->fPingInterval) * 240000.0 / F));
+    std::printf("ping of %d frames (%d between pings, %d detection frames, cells of %d samples, %d reader blocks)\n",
+                pingFrames, psSonar->iFramesBetweenPings, psSonar->iDetectionFrames, psSonar->iRangeCellSamples,
+                ps->psPelmaron->iFramesPerPing);
+    EXPECT_EQ(pingFrames, 200);
+    for (int n = 1; n < pings * pingFrames; ++n)
+        TovixAlgCoreUwsigproProcess(ps, hyd.ptr(), mic.ptr(), proj.ptr(), lsp.ptr());
+    TovixAlgCoreSonarWaitForDetection(psSonar);
+    EXPECT_EQ(psSonar->iDroppedPings, 0);
+    EXPECT_EQ(TovixAlgCoreUwsigproFree(ps), 0);
+    ASSERT_EQ(int(peaks.peaks.size()), pings);
+    // 20 ms into the ping: 4800 samples, 75 cells of 64 samples, plus the
+    // reader's and the chain's latency.
+    const int first = peaks.peaks[0].cell;
+    std::string cells;
+    for (int k = 0; k < pings; ++k)
+    {
+        const Peak& p = peaks.peaks[size_t(k)];
+        cells += " " + std::to_string(p.cell) + "/" + std::to_string(p.beam);
+        EXPECT_LE(std::abs(p.cell - first), 1) << "ping " << k;
+        EXPECT_EQ(p.beam, 30) << "ping " << k;
+    }
+    std::printf("cell/beam per ping:%s\n", cells.c_str());
+    EXPECT_GE(first, 75);
 }
 
 }  // namespace sonar_chain
