@@ -12,7 +12,10 @@
 // and the detector-input maps, read by a detection stage of the test.  The
 // chain's latency is calibrated with a still target at 20 m; a target at
 // 120 m, +10 degrees, closing at 5 m/s then lands at the cell its delay
-// predicts +-1, in beam 35 +-1 and in the spread nearest eta(5 m/s).
+// predicts +-1, in beam 35 +-1 and in the spread nearest eta(5 m/s); the
+// localisation of 50 random targets is printed.  The sonar's detection and
+// tracking job finds several targets as contacts at their cells and beams;
+// recorded pings of the ping reader keep an echo at its cell over 20 pings.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -31,6 +34,8 @@
 #include "core/uwsigpro/common/array.h"
 #include "core/uwsigpro/pelmaron.h"
 #include "core/uwsigpro/sonar.h"
+#include "core/uwsigpro/sonar/cfar.h"
+#include "core/uwsigpro/sonar/detection.h"
 #include "core/uwsigpro/sonar/mch_corr.h"
 #include "core/uwsigpro/uwsigpro.h"
 #include "core_root_fixture.h"
@@ -339,26 +344,30 @@ TEST_F(SonarChainTest, LocalisationOfRandomTargetsPrinted)
 
 // The sonar's own detection and tracking job over the chain: three targets
 // (white noise 0.1 per hydrophone against echoes of about 1) in pings of
-// 0.3 s; the CFAR (spatial VI, P_fa 1e-4, 4 guard cells along range, 2 along
-// azimuth) and the connected-component contacts run in the job, inline and
-// in a pool of two workers.  After the CFAR's learning pings each target is
-// a contact within one cell of the cell its delay predicts (latency
-// calibrated at 20 m) and one beam of its direction in at least 80 % of the
-// pings; the contacts' range counts half a round-trip cell.  The pool's
-// jobs give the inline jobs' contacts.
+// 0.3 s, a CW pulse of 2 ms (an echo some 3 cells long), a fan of 31 beams.
+// The CFAR (P_fa 1e-4, 4 guard cells along range, 2 along azimuth) and the
+// connected-component contacts run in the job, inline and in a pool of two
+// workers, for the spatial VI CFAR and the monoparametric temporal CFAR.
+// After the CFAR's learning pings each target is a contact within one cell
+// of the cell its delay predicts (latency calibrated at 20 m) and one beam
+// of its direction in at least 80 % of the pings; the contacts' range
+// counts half a round-trip cell.  The pool's jobs give the inline jobs'
+// contacts.
 TEST_F(SonarChainTest, SonarDetectAndTrackJob)
 {
     struct Target
     {
         double range, theta, speed;  // m at the first ping, degrees, m/s closing
     };
-    const Target targets[] = {{60.0, -30.0, 3.0}, {100.0, 20.0, -4.0}, {150.0, 0.0, 2.0}};
-    const int kTargets = 3, pings = 6;
+    // Inside the transmit beam (8 projectors steered to 0 degrees).
+    const Target targets[] = {{60.0, -8.0, 3.0}, {100.0, 6.0, -4.0}, {150.0, 0.0, 2.0}};
+    const int kTargets = 3, pings = 12;
     std::string ini = kChainIni;
     ini.replace(ini.find("EnableTracking = false"), 22, "EnableTracking = true");
-    ini += "DetCfarType = 0\nDetCfarFalseAlarmRate = 0.0001\n"
-           "DetNumGuardCellsRange = 4\nDetNumGuardCellsAzimuth = 2\n";
-    writeConfigFile("sonar.ini", std::string(kChainIni));
+    ini.replace(ini.find("TxBfSteeringDirectionSignal0 = 10"), 33, "TxBfSteeringDirectionSignal0 = 0");
+    ini += "SigGenPulseLength = 0.002\nSigGenMaximumPulseLength = 0.002\nRxBfFanWidth = 60\n"
+           "DetCfarFalseAlarmRate = 0.0001\nDetNumGuardCellsRange = 4\nDetNumGuardCellsAzimuth = 2\n";
+    writeConfigFile("sonar.ini", ini);
     ChainRun sent;
     run({}, pings, sent);
     ASSERT_FALSE(HasFatalFailure());
@@ -369,7 +378,7 @@ TEST_F(SonarChainTest, SonarDetectAndTrackJob)
     run(hyd, 1, cal);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(cal.peaks.size(), 1u);
-    ASSERT_EQ(cal.peaks[0].beam, 30);
+    ASSERT_EQ(cal.peaks[0].beam, 15);
     // The targets' echoes, the noise with the first.
     std::vector<float> sum;
     std::vector<std::vector<double>> delays;
@@ -384,80 +393,97 @@ TEST_F(SonarChainTest, SonarDetectAndTrackJob)
             for (size_t i = 0; i < sum.size(); ++i)
                 sum[i] += hyd[i];
     }
-    writeConfigFile("sonar.ini", ini);
     const double halfCell = 0.5 * 29.0 * 1500.0 / kFs;  // m of range per round-trip cell
-    std::vector<std::vector<std::pair<float, float>>> inline_;  // the inline run's contacts per ping
-    for (int iPool = 0; iPool < 2; ++iPool)
+    for (int type : {0, 1})
     {
-        SCOPED_TRACE(iPool ? "pool of 2" : "no pool");
-        if (iPool)
+        SCOPED_TRACE("CFAR type " + std::to_string(type));
+        writeConfigFile("sonar.ini", ini + "DetCfarType = " + std::to_string(type) + "\n");
+        std::vector<std::vector<std::pair<float, float>>> inlineContacts;  // per ping
+        for (int iPool = 0; iPool < 2; ++iPool)
         {
-            m_pool.reset(createJobPool(2, 16));
-            setTovixJobPool(m_pool.get());
-        }
-        tTovixAlgCoreSonar* ps = TovixAlgCoreSonarInit(psRoot, psRootProfiler, R, kFs, kHydrophones, kProjectors, 0.0f);
-        ASSERT_NE(ps, nullptr);
-        if (ps->psDetection == nullptr || ps->psTracking == nullptr || ps->iNumRangeCells != 407)
-        {
-            ADD_FAILURE() << "detection, tracking or 407 range cells missing";
-            EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
-            return;
-        }
-        const int learning = 0;  // the spatial CFAR needs no learning pings
-        int found[kTargets] = {0, 0, 0};
-        int evaluated = 0, contacts = 0, tracks = 0;
-        TestRows<float> in(kHydrophones, R), out(kProjectors, R);
-        for (int k = 0; k < pings; ++k)
-        {
-            for (int f = 0; f < sent.pingFrames; ++f)
+            SCOPED_TRACE(iPool ? "pool of 2" : "no pool");
+            if (iPool)
             {
-                const int c = k * sent.pingFrames + f;
-                for (int e = 0; e < kHydrophones; ++e)
-                    for (int n = 0; n < R; ++n)
-                        in.data[size_t(e)][size_t(n)] = sum[size_t((c * kHydrophones + e) * R + n)];
-                TovixAlgCoreSonarProcess(ps, in.ptr(), out.ptr());
+                m_pool.reset(createJobPool(2, 16));
+                setTovixJobPool(m_pool.get());
             }
-            TovixAlgCoreSonarWaitForDetection(ps);
-            const tTovixAlgCoreSonarDetectionSet* psSet = TovixAlgCoreSonarAcquireDetectionSet(ps);
-            ASSERT_NE(psSet, nullptr);
-            EXPECT_EQ(psSet->iPingNumber, k + 1);
-            if (k >= learning)
+            tTovixAlgCoreSonar* ps =
+                TovixAlgCoreSonarInit(psRoot, psRootProfiler, R, kFs, kHydrophones, kProjectors, 0.0f);
+            ASSERT_NE(ps, nullptr);
+            if (ps->psDetection == nullptr || ps->psTracking == nullptr || ps->iNumRangeCells != 407 ||
+                ps->iNumBeams != 31)
+            {
+                ADD_FAILURE() << "detection, tracking, 407 range cells or 31 beams missing";
+                EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
+                return;
+            }
+            std::vector<std::vector<bool>> hit(size_t(pings), std::vector<bool>(kTargets, false));
+            std::vector<int> count(size_t(pings), 0);
+            int tracks = 0;
+            TestRows<float> in(kHydrophones, R), out(kProjectors, R);
+            for (int k = 0; k < pings; ++k)
+            {
+                for (int f = 0; f < sent.pingFrames; ++f)
+                {
+                    const int c = k * sent.pingFrames + f;
+                    for (int e = 0; e < kHydrophones; ++e)
+                        for (int n = 0; n < R; ++n)
+                            in.data[size_t(e)][size_t(n)] = sum[size_t((c * kHydrophones + e) * R + n)];
+                    TovixAlgCoreSonarProcess(ps, in.ptr(), out.ptr());
+                }
+                TovixAlgCoreSonarWaitForDetection(ps);
+                const tTovixAlgCoreSonarDetectionSet* psSet = TovixAlgCoreSonarAcquireDetectionSet(ps);
+                ASSERT_NE(psSet, nullptr);
+                EXPECT_EQ(psSet->iPingNumber, k + 1);
+                count[size_t(k)] = psSet->iNumContacts;
+                {
+                    for (int t = 0; t < kTargets; ++t)
+                    {
+                        const double cell = cal.peaks[0].cell + (delays[size_t(t)][size_t(k)] - calDelay[0]) / 29.0;
+                        const double beam = (targets[t].theta + 30.0) / 2.0;
+                        bool bFound = false;
+                        for (int i = 0; i < psSet->iNumContacts && !bFound; ++i)
+                        {
+                            const tTovixAlgCoreSonarContactData& d = psSet->psContactData[i];
+                            bFound = std::fabs(d.fRange / halfCell - std::round(cell)) <= 1.01 &&
+                                     std::fabs((d.fAzimuth + 30.0) / 2.0 - beam) <= 1.01;
+                        }
+                        hit[size_t(k)][size_t(t)] = bFound;
+                    }
+                }
+                tracks = psSet->iNumTracks;
+                std::vector<std::pair<float, float>> mine;
+                for (int i = 0; i < psSet->iNumContacts; ++i)
+                    mine.emplace_back(psSet->psContactData[i].fRange, psSet->psContactData[i].fAzimuth);
+                if (iPool == 0)
+                    inlineContacts.push_back(mine);
+                else
+                    EXPECT_EQ(mine, inlineContacts[size_t(k)]) << "ping " << k;
+                TovixAlgCoreSonarReleaseDetectionSet(ps, psSet);
+            }
+            // The temporal CFAR's learning pings, known after the first.
+            const int learning = type == 0 ? 0 : int(ps->psDetection->psCfar->iNumLearningPings);
+            int found[kTargets] = {0, 0, 0};
+            int evaluated = 0, contacts = 0;
+            for (int k = learning; k < pings; ++k)
             {
                 ++evaluated;
-                contacts += psSet->iNumContacts;
+                contacts += count[size_t(k)];
                 for (int t = 0; t < kTargets; ++t)
-                {
-                    const double cell = cal.peaks[0].cell + (delays[size_t(t)][size_t(k)] - calDelay[0]) / 29.0;
-                    const double beam = (targets[t].theta + 60.0) / 2.0;
-                    bool bFound = false;
-                    for (int i = 0; i < psSet->iNumContacts && !bFound; ++i)
-                    {
-                        const tTovixAlgCoreSonarContactData& d = psSet->psContactData[i];
-                        bFound = std::fabs(d.fRange / halfCell - std::round(cell)) <= 1.01 &&
-                                 std::fabs((d.fAzimuth + 60.0) / 2.0 - beam) <= 1.01;
-                    }
-                    found[t] += bFound ? 1 : 0;
-                }
+                    found[t] += hit[size_t(k)][size_t(t)] ? 1 : 0;
             }
-            tracks = psSet->iNumTracks;
-            // The pool's jobs find what the inline jobs found.
-            std::vector<std::pair<float, float>> mine;
-            for (int i = 0; i < psSet->iNumContacts; ++i)
-                mine.emplace_back(psSet->psContactData[i].fRange, psSet->psContactData[i].fAzimuth);
-            if (iPool == 0)
-                inline_.push_back(mine);
-            else
-                EXPECT_EQ(mine, inline_[size_t(k)]) << "ping " << k;
-            TovixAlgCoreSonarReleaseDetectionSet(ps, psSet);
+            std::printf("CFAR type %d, %s: %d learning pings, %d evaluated, %.1f contacts per ping, targets found in "
+                        "%d, %d, %d pings; %d track lists after the last ping\n",
+                        type, iPool ? "pool of 2" : "no pool", learning, evaluated,
+                        double(contacts) / std::max(evaluated, 1), found[0], found[1], found[2], tracks);
+            EXPECT_GE(evaluated, 3);
+            for (int t = 0; t < kTargets; ++t)
+                EXPECT_GE(found[t] * 5, evaluated * 4) << "target " << t;
+            EXPECT_EQ(ps->iDroppedPings, 0);
+            EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
         }
-        std::printf("%s: %d pings evaluated, %.1f contacts per ping, targets found in %d, %d, %d pings; %d track "
-                    "lists after the last ping\n",
-                    iPool ? "pool of 2" : "no pool", evaluated, double(contacts) / evaluated, found[0], found[1],
-                    found[2], tracks);
-        for (int t = 0; t < kTargets; ++t)
-            EXPECT_GE(found[t] * 5, evaluated * 4) << "target " << t;
-        EXPECT_EQ(ps->iDroppedPings, 0);
-        EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
+        setTovixJobPool(nullptr);
+        m_pool.reset();
     }
 }
 
