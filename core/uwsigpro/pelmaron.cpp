@@ -83,10 +83,21 @@ tPm* failInit(tPm* ps, const char* pcText)
     return nullptr;
 }
 
+// Recorded samples of the next block: iInputSamplesPerFrame, the last block
+// of a ping the rest of it, so that every sample of the ping is played and
+// the ping lasts S times the rate ratio output samples (the sonar's ping
+// interval) rather than a frame less.
+int blockSamples(const tPm* ps)
+{
+    const int iRest = ps->iSamplesPerHydrophonePing - ps->iPingBlockCount * ps->iInputSamplesPerFrame;
+    return iRest < ps->iInputSamplesPerFrame ? iRest : ps->iInputSamplesPerFrame;
+}
+
 // Counters that make the first process call read a ping.
 void startCounters(tPm* ps)
 {
-    ps->iPingBlockCount = ps->iFramesPerPing = ps->iSamplesPerHydrophonePing / ps->iInputSamplesPerFrame;
+    const int n = ps->iInputSamplesPerFrame;
+    ps->iPingBlockCount = ps->iFramesPerPing = (ps->iSamplesPerHydrophonePing + n - 1) / n;
     ps->iIntFrameCount = ps->iIntFramesAvailable = int(ps->fDesiredSamplerate / ps->fCurentSamplerate);
 }
 
@@ -257,12 +268,14 @@ void submitLoader(tPm* ps)
 void convert(void* pv, int iPart)
 {
     tPm* ps = static_cast<tPm*>(pv);
+    // The frame thread waits for both parts before it counts the block.
+    const int n = blockSamples(ps);
     if (iPart == 0)
-        ps->iNumOutReal = TovixAlgCoreCommonSamplerateconV2Process(ps->psSamplerateconReal, ps->iInputSamplesPerFrame,
-                                                                   ps->ppfRealFrame, ps->ppfIntRealFrame);
+        ps->iNumOutReal =
+            TovixAlgCoreCommonSamplerateconV2Process(ps->psSamplerateconReal, n, ps->ppfRealFrame, ps->ppfIntRealFrame);
     else
-        ps->iNumOutImag = TovixAlgCoreCommonSamplerateconV2Process(ps->psSamplerateconImag, ps->iInputSamplesPerFrame,
-                                                                   ps->ppfImagFrame, ps->ppfIntImagFrame);
+        ps->iNumOutImag =
+            TovixAlgCoreCommonSamplerateconV2Process(ps->psSamplerateconImag, n, ps->ppfImagFrame, ps->ppfIntImagFrame);
 }
 
 void fromRing(T_FLOAT** ppfRing, int iPos, int L, T_FLOAT** ppfTo, int H, int n)
@@ -397,7 +410,7 @@ void TovixAlgCoreUwsigproPelmaronProcess(tTovixAlgCoreUwsigproPelmaron* ps)
     // whole frame of the previous block is out.
     if (ps->iPingBlockCount < ps->iFramesPerPing && ps->iIntFrameCount == ps->iIntFramesAvailable)
     {
-        const int n = ps->iInputSamplesPerFrame;
+        const int n = blockSamples(ps);
         fromRing(ps->ppfRealPingBuffer, ps->iPingReadPos, 2 * S, ps->ppfRealFrame, H, n);
         fromRing(ps->ppfImagPingBuffer, ps->iPingReadPos, 2 * S, ps->ppfImagFrame, H, n);
         ps->iPingReadPos = (ps->iPingReadPos + n) % (2 * S);

@@ -55,7 +55,7 @@ typedef struct tTovixAlgCoreUwsigproPelmaron
     T_INT iNumFiles, iFileIndex;           // files of the last scan; list index of the next file to open
     T_INT iPingCount;                      // pings taken since init or reset
     T_INT iInputSamplesPerFrame;           // trunc(iFrameshift / ratio) + 1
-    T_INT iFramesPerPing;                  // blocks per ping
+    T_INT iFramesPerPing;                  // blocks per ping, the last one the rest of the ping
     T_INT iPingReadPos, iPingBlockCount;
     T_INT iIntWritePos, iIntReadPos, iIntFrameCount, iIntFramesAvailable, iIntRemainder;
     T_INT iNumOutReal, iNumOutImag;        // of the last conversion (-1 on failure)

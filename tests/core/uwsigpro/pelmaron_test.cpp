@@ -70,8 +70,9 @@ protected:
 }  // namespace
 
 // The defaults: a 64-sample frame takes 7 recorded samples per block (about
-// 64.5 output samples), a ping lasts 2692 blocks.
-TEST_F(PelmaronTest, DefaultRatesGiveSevenSamplesPerBlockAnd2692BlocksPerPing)
+// 64.5 output samples), a ping lasts 2693 blocks (the last one the 4
+// samples left of 18848).
+TEST_F(PelmaronTest, DefaultRatesGiveSevenSamplesPerBlockAnd2693BlocksPerPing)
 {
     writeConfigFile("pelmaron.ini", "NumberofHydrophons = 1\n");
     tPm* ps = TovixAlgCoreUwsigproPelmaronInit(psRoot, psRootProfiler, 64, 44100.0f);
@@ -79,7 +80,7 @@ TEST_F(PelmaronTest, DefaultRatesGiveSevenSamplesPerBlockAnd2692BlocksPerPing)
     EXPECT_EQ(ps->iSamplesPerHydrophonePing, 18848);
     EXPECT_FLOAT_EQ(ps->fResampleRatio, 240000.0f / 26041.0f);
     EXPECT_EQ(ps->iInputSamplesPerFrame, 7);
-    EXPECT_EQ(ps->iFramesPerPing, 2692);
+    EXPECT_EQ(ps->iFramesPerPing, 2693);
     EXPECT_EQ(std::string(ps->pcDataDirectory), m_folder + "pelmaron/");
     EXPECT_EQ(TovixAlgCoreUwsigproPelmaronFree(ps), 0);
 }

@@ -4,6 +4,12 @@
 #       writes tone_<k>.sig, k = 0 ... files - 1, one ping each: every
 #       hydrophone records a * e^(j 2 pi f n / rate), rounded to int16, the
 #       phase running on from file to file
+#   echo <folder> <files> <H> <S> <rate> <delay s> <pulse s> <amplitude> <noise> <seed>
+#       writes echo_<k>.sig, one ping each: every hydrophone records the
+#       same complex envelope (a broadside echo at the reader's centre
+#       frequency): a Hann window of <pulse s> starting <delay s> into the
+#       ping, times <amplitude>, plus complex white noise of standard
+#       deviation <noise> per part, rounded to int16
 #   ref <output.f32> <rate in> <rate out> <centre Hz> <tone Hz> <amplitude> <skip>
 #       the output (float32 samples of one hydrophone) after <skip> samples
 #       and numpy's model of it (2 Re{resample_poly(z) e^(j 2 pi fc n / fs)})
@@ -27,6 +33,20 @@ if sys.argv[1] == "write":
             data += struct.pack("<hh", re[i], im[i]) * h
         open("%s/tone_%d.sig" % (folder, k), "wb").write(bytes(data))
         n0 += s
+elif sys.argv[1] == "echo":
+    folder, files, h, s, rate = sys.argv[2], *map(int, sys.argv[3:7])
+    delay, pulse, amp, noise, seed = *map(float, sys.argv[7:11]), int(sys.argv[11])
+    gen = np.random.default_rng(seed)
+    t = np.arange(s) / rate - delay
+    env = np.where((t >= 0) & (t < pulse), 0.5 - 0.5 * np.cos(2 * np.pi * t / pulse), 0.0) * amp
+    for k in range(files):
+        data = bytearray(b"$SIGNAL_FILE\nSampleRate = %d\nArray Size = %d * %d\n$DATA\n" % (rate, h, s))
+        re = np.round(env[:, None] + noise * gen.standard_normal((s, h))).astype(int)
+        im = np.round(noise * gen.standard_normal((s, h))).astype(int)
+        for i in range(s):
+            for b in range(h):
+                data += struct.pack("<hh", re[i, b], im[i, b])
+        open("%s/echo_%d.sig" % (folder, k), "wb").write(bytes(data))
 else:
     path, rate_in, rate_out, fc, tone, amp, skip = sys.argv[2], *map(float, sys.argv[3:9])
     y = np.fromfile(path, dtype="<f4").astype(float)[int(skip):]

@@ -31,6 +31,26 @@ hydrophone frames on, independently of the C code:
       (-55 .. 55 degrees) and speeds (-8 .. 8 m/s): OUT/pulse.f32,
       OUT/hyd_<k>.f32 and OUT/truth.txt (range, direction, speed per line).
 
+  txecho OUT FS R C RANGE THETA SPEED PINGFRAMES GAIN NOISE SEED
+      The sonar's own pulses echoed by one point target: reads
+      OUT/proj.f32 [frames][P][R] (the projector frames the sonar sent),
+      OUT/txpos.f64 [2][P] and OUT/rxpos.f64 [2][H] (element positions, m).
+      Per ping (PINGFRAMES frames, emitted from t_k on): the far field
+      toward THETA is the sum of the projector signals, each advanced by
+      its path difference (u . pos) / C; the target, RANGE m away at t = 0
+      and closing at SPEED m/s, returns a sample emitted at t at
+      tau0 + eta t (tau0 = 2 RANGE / (C + SPEED), eta = (C - SPEED) /
+      (C + SPEED)), so the ping's field comes back compressed by eta
+      (scipy.signal.resample), scaled by GAIN, delayed by tau0 + eta t_k
+      less each hydrophone's advance (FFT phase ramps), plus white noise
+      of standard deviation NOISE.  Writes OUT/hyd.f32 [frames][H][R] and
+      prints per ping the echo's delay from the ping's start (samples).
+
+  txechoes OUT FS R C PINGFRAMES GAIN NOISE SEED COUNT RMIN RMAX AMAX VMAX
+      COUNT targets as txecho at random ranges (RMIN .. RMAX m), directions
+      (-AMAX .. AMAX degrees) and speeds (-VMAX .. VMAX m/s): OUT/hyd_<k>.f32
+      and OUT/truth.txt (range, direction, speed, the last ping's delay).
+
   ring OUT R M K0 K1 FRAMES
       The correlator's ring-slot sums, line by line: reads OUT/beam.f32
       [frames][R] (one beam's frames), OUT/ref.f32 [frames][R] (the copy's
@@ -172,6 +192,76 @@ def echoes(out, count, h, r, fs, frames, spacing, c, f0, pulse_frames, noise, se
                                              gen)).tofile(out + "/hyd_%d.f32" % k)
 
 
+def shifted(x, shift):
+    """x delayed by shift samples (fractional, circular over x's length)."""
+    spec = np.fft.rfft(x)
+    f = np.arange(spec.size) / x.size
+    return np.fft.irfft(spec * np.exp(-2j * np.pi * f * shift), x.size)
+
+
+def load_transmit(out, r):
+    txpos = np.fromfile(out + "/txpos.f64").reshape(2, -1)
+    rxpos = np.fromfile(out + "/rxpos.f64").reshape(2, -1)
+    p = txpos.shape[1]
+    proj = np.fromfile(out + "/proj.f32", dtype=np.float32).astype(np.float64).reshape(-1, p, r)
+    frames = proj.shape[0]
+    return proj.transpose(1, 0, 2).reshape(p, frames * r), txpos, rxpos, frames
+
+
+def txecho_frames(sent, txpos, rxpos, fs, r, frames, c, rng_m, theta, speed, ping_frames, gain, noise, gen):
+    from scipy.signal import resample
+    p, h = txpos.shape[1], rxpos.shape[1]
+    u0 = np.array([np.sin(np.radians(theta)), -np.cos(np.radians(theta))])
+    tx_adv = (u0 @ txpos) * fs / c
+    rx_adv = (u0 @ rxpos) * fs / c
+    eta = (c - speed) / (c + speed)
+    tau0 = 2 * rng_m / (c + speed) * fs
+    hyd = noise * gen.standard_normal((h, frames * r))
+    pad = 512
+    n_ping = ping_frames * r
+    delays = []
+    for t_k in range(0, frames * r, n_ping):
+        seg = sent[:, t_k:t_k + n_ping]
+        seg = np.concatenate([np.zeros((p, pad)), seg, np.zeros((p, pad))], axis=1)
+        field = sum(shifted(seg[q], -tx_adv[q]) for q in range(p))
+        comp = gain * resample(field, int(round(eta * field.size)))
+        delays.append(tau0 + eta * t_k - t_k)
+        # The padded field starts pad samples before the ping.
+        delay = tau0 + eta * (t_k - pad)
+        n0 = int(np.floor(delay)) - pad
+        buf = np.concatenate([comp, np.zeros(2 * pad)])
+        for e in range(h):
+            x = shifted(buf, delay - rx_adv[e] - n0)
+            lo, hi = max(n0, 0), min(n0 + buf.size, frames * r)
+            if lo < hi:
+                hyd[e, lo:hi] += x[lo - n0:hi - n0]
+    return np.ascontiguousarray(hyd.astype(np.float32).reshape(h, frames, r).transpose(1, 0, 2)), delays
+
+
+def txecho(out, fs, r, c, rng_m, theta, speed, ping_frames, gain, noise, seed):
+    gen = np.random.default_rng(seed)
+    sent, txpos, rxpos, frames = load_transmit(out, r)
+    hyd, delays = txecho_frames(sent, txpos, rxpos, fs, r, frames, c, rng_m, theta, speed, ping_frames, gain, noise,
+                                gen)
+    hyd.tofile(out + "/hyd.f32")
+    for d in delays:
+        print("%.4f" % d)
+
+
+def txechoes(out, fs, r, c, ping_frames, gain, noise, seed, count, rmin, rmax, amax, vmax):
+    gen = np.random.default_rng(seed)
+    sent, txpos, rxpos, frames = load_transmit(out, r)
+    with open(out + "/truth.txt", "w") as truth:
+        for k in range(count):
+            rng_m = gen.uniform(rmin, rmax)
+            theta = gen.uniform(-amax, amax)
+            speed = gen.uniform(-vmax, vmax)
+            hyd, delays = txecho_frames(sent, txpos, rxpos, fs, r, frames, c, rng_m, theta, speed, ping_frames, gain,
+                                        noise, gen)
+            hyd.tofile(out + "/hyd_%d.f32" % k)
+            truth.write("%.6f %.6f %.6f %.4f\n" % (rng_m, theta, speed, delays[-1]))
+
+
 def ring(out, r, m, k0, k1, frames):
     n = 2 * r
     beam = np.fromfile(out + "/beam.f32", dtype=np.float32).astype(np.float64).reshape(frames, r)
@@ -241,6 +331,12 @@ def main():
     elif cmd == "echoes":
         echoes(a[0], int(a[1]), int(a[2]), int(a[3]), float(a[4]), int(a[5]), float(a[6]), float(a[7]), float(a[8]),
                int(a[9]), float(a[10]), int(a[11]))
+    elif cmd == "txecho":
+        txecho(a[0], float(a[1]), int(a[2]), float(a[3]), float(a[4]), float(a[5]), float(a[6]), int(a[7]),
+               float(a[8]), float(a[9]), int(a[10]))
+    elif cmd == "txechoes":
+        txechoes(a[0], float(a[1]), int(a[2]), float(a[3]), int(a[4]), float(a[5]), float(a[6]), int(a[7]),
+                 int(a[8]), float(a[9]), float(a[10]), float(a[11]), float(a[12]))
     elif cmd == "ring":
         ring(a[0], int(a[1]), int(a[2]), int(a[3]), int(a[4]), int(a[5]))
     elif cmd == "fbsnr":
