@@ -7,6 +7,7 @@
 #include "core/syssim/sonar/sonar_alloc.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 using tovix_sonar_sim::alloc1D;
@@ -55,24 +56,62 @@ void normaliseGaussian(tSurface* ps)
     }
 }
 
-// Depths of the wave field into grid g: Re(w) scaled into [0, H].
+// Depths of the wave field into grid g: Re(w) * fWaveScale scaled into
+// [0, H].
 void writeDepths(tSurface* ps, T_INT g)
 {
     const T_FLOAT fHalf = 0.5f * ps->psEnvironment->fSurfaceThreshold;
+    const T_FLOAT fH = 2.0f * fHalf;
+    const T_FLOAT fScale = ps->fWaveScale;
     T_FLOAT** ppf = ps->pppfSurfaceGrids[g];
     for (T_INT x = 0; x < ps->iRx; ++x)
     {
-        const tTovixAlgCoreComplex* pc = ps->pcSurfaceWaves + static_cast<size_t>(x) * ps->iRy;
+        const tTovixAlgCoreComplex* __restrict pc = ps->pcSurfaceWaves + static_cast<size_t>(x) * ps->iRy;
+        T_FLOAT* __restrict pf = ppf[x];
         for (T_INT y = 0; y < ps->iRy; ++y)
-            ppf[x][y] = pc[y].re * fHalf + fHalf;
+        {
+            // Re / max may round a hair past 1: clamp into [0, H].
+            const T_FLOAT f = (pc[y].re * fScale) * fHalf + fHalf;
+            const T_FLOAT fLow = f > 0.0f ? f : 0.0f;
+            pf[y] = fLow < fH ? fLow : fH;
+        }
     }
+}
+
+// Largest |Re| of n complex values.
+float largestRealMagnitude(const tTovixAlgCoreComplex* __restrict pc, size_t n)
+{
+    float fMax = 0.0f;
+    for (size_t k = 0; k < n; ++k)
+    {
+        const float a = std::fabs(pc[k].re);
+        fMax = a > fMax ? a : fMax;
+    }
+    return fMax;
+}
+
+// Block of n complex values plus room for a 64-byte aligned start; *ppcView
+// is that start.
+int allocAligned(tTovixAlgCoreComplex** ppcBlock, tTovixAlgCoreComplex** ppcView, int n, const char* pcName,
+                 tTovixAlgCoreMemManagement* psMem)
+{
+    const int r = alloc1D(ppcBlock, n + TOVIX_SONAR_SURFACE_ALIGN_PAD, pcName, psMem);
+    if (*ppcBlock == nullptr)
+    {
+        *ppcView = nullptr;
+        return r != 0 ? r : 1;
+    }
+    const uintptr_t u = reinterpret_cast<uintptr_t>(*ppcBlock);
+    *ppcView = reinterpret_cast<tTovixAlgCoreComplex*>((u + 63u) & ~uintptr_t(63u));
+    return r;
 }
 
 int freeArrays(tSurface* ps)
 {
     tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
     const int n = ps->iRx * ps->iRy;
-    free1D(&ps->pcSurfaceWaves, n, psMem);
+    free1D(&ps->pcSurfaceWavesBlock, n + TOVIX_SONAR_SURFACE_ALIGN_PAD, psMem);
+    ps->pcSurfaceWaves = nullptr;
     if (ps->pppfSurfaceGrids != nullptr)
     {
         void* pv = ps->pppfSurfaceGrids;
@@ -82,11 +121,11 @@ int freeArrays(tSurface* ps)
     }
     ps->ppfCurrentSurface = nullptr;
     free1D(&ps->pcSurfaceSpectrum, n, psMem);
-    free1D(&ps->pcTimeShiftSurfaceSpectrum, n, psMem);
+    free1D(&ps->pcTimeShiftBlock, n + TOVIX_SONAR_SURFACE_ALIGN_PAD, psMem);
+    ps->pcTimeShiftSurfaceSpectrum = nullptr;
     free1D(&ps->pcTimeSurfaceSpectrum, n, psMem);
     free1D(&ps->pcGaussianRandNumber, n, psMem);
     free1D(&ps->pfW, n, psMem);
-    free1D(&ps->pcPhasor, n, psMem);
     free1D(&ps->pcPhasorStep, n, psMem);
     TovixAlgCorePalFft2DFree(ps->psFft2D);
     ps->psFft2D = nullptr;
@@ -153,6 +192,8 @@ void TovixAlgCoreSyssimSonarSurfaceApplyDirection(tTovixAlgCoreSyssimSonarSurfac
             ps->pcTimeSurfaceSpectrum[k].im = ps->pcSurfaceSpectrum[k].im * fD;
         }
     }
+    // The shifted spectrum rotates from the old product: start afresh.
+    ps->iPhasorFrame = -1;
 }
 
 void TovixAlgCoreSyssimSonarSurfaceComputeSpectrum(tTovixAlgCoreSyssimSonarSurface* ps)
@@ -215,50 +256,53 @@ void phasorsAt(const tSurface* ps, double dT, tTovixAlgCoreComplex* pc)
     }
 }
 
-// The shifted spectrum back to space, real part scaled to a largest
-// magnitude of 1.
-void toSpace(tSurface* ps)
-{
-    const size_t n = static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy);
-    TovixAlgCoreSyssimSonarSurfaceInverseFft(ps);
-    tTovixAlgCoreComplex* __restrict pc = ps->pcSurfaceWaves;
-    float fMax = 0.0f;
-    for (size_t k = 0; k < n; ++k)
-    {
-        const float a = std::fabs(pc[k].re);
-        fMax = a > fMax ? a : fMax;
-    }
-    if (fMax != 0.0f)
-    {
-        const float fScale = 1.0f / fMax;
-        for (size_t k = 0; k < n; ++k)
-            pc[k].re *= fScale;
-    }
-}
-
-// Directional spectrum times the phasors, back to space, real part scaled
-// to a largest magnitude of 1.
-void shiftWith(tSurface* ps, const tTovixAlgCoreComplex* pcPhasor)
+// Shifted spectrum at time t: the directional spectrum times exp(j w t).
+void anchorAt(tSurface* ps, double dT)
 {
     const size_t n = static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy);
     const tTovixAlgCoreComplex* __restrict pcH = ps->pcTimeSurfaceSpectrum;
     tTovixAlgCoreComplex* __restrict pcOut = ps->pcTimeShiftSurfaceSpectrum;
     for (size_t k = 0; k < n; ++k)
     {
-        const tTovixAlgCoreComplex h = pcH[k], p = pcPhasor[k];
-        pcOut[k].re = h.re * p.re - h.im * p.im;
-        pcOut[k].im = h.re * p.im + h.im * p.re;
+        const double dPhase = static_cast<double>(ps->pfW[k]) * dT;
+        const float c = static_cast<float>(std::cos(dPhase)), s = static_cast<float>(std::sin(dPhase));
+        const tTovixAlgCoreComplex h = pcH[k];
+        pcOut[k].re = h.re * c - h.im * s;
+        pcOut[k].im = h.re * s + h.im * c;
     }
-    toSpace(ps);
+}
+
+// One frame on: every wave of the shifted spectrum rotates by its step.
+void rotateOneFrame(tSurface* ps)
+{
+    const size_t n = static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy);
+    const tTovixAlgCoreComplex* __restrict pcStep = ps->pcPhasorStep;
+    tTovixAlgCoreComplex* __restrict pc = ps->pcTimeShiftSurfaceSpectrum;
+    for (size_t k = 0; k < n; ++k)
+    {
+        const tTovixAlgCoreComplex p = pc[k], q = pcStep[k];
+        pc[k].re = p.re * q.re - p.im * q.im;
+        pc[k].im = p.re * q.im + p.im * q.re;
+    }
 }
 
 }  // namespace
 
 void TovixAlgCoreSyssimSonarSurfaceShiftInTime(tTovixAlgCoreSyssimSonarSurface* ps, T_FLOAT fTime)
 {
-    phasorsAt(ps, fTime, ps->pcPhasor);
+    const size_t n = static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy);
+    anchorAt(ps, fTime);
     ps->iPhasorFrame = -1;
-    shiftWith(ps, ps->pcPhasor);
+    TovixAlgCoreSyssimSonarSurfaceInverseFft(ps);
+    tTovixAlgCoreComplex* __restrict pc = ps->pcSurfaceWaves;
+    const float fMax = largestRealMagnitude(pc, n);
+    if (fMax != 0.0f)
+    {
+        const float fScale = 1.0f / fMax;
+        for (size_t k = 0; k < n; ++k)
+            pc[k].re *= fScale;
+    }
+    ps->fWaveScale = 1.0f;
 }
 
 tTovixAlgCoreSyssimSonarSurface* TovixAlgCoreSyssimSonarSurfaceInit(
@@ -313,17 +357,17 @@ tTovixAlgCoreSyssimSonarSurface* TovixAlgCoreSyssimSonarSurfaceInit(
         const int n = static_cast<int>(iPoints);
         ps->psFft2D = TovixAlgCorePalFft2DInit(psMem, ps->iRx, ps->iRy);
         iFail |= ps->psFft2D == nullptr ? 1 : 0;
-        iFail |= alloc1D(&ps->pcSurfaceWaves, n, "pcSurfaceWaves", psMem);
+        iFail |= allocAligned(&ps->pcSurfaceWavesBlock, &ps->pcSurfaceWaves, n, "pcSurfaceWaves", psMem);
         void* pv = nullptr;
         iFail |= TovixAlgCoreMemmanAlloc3D(&pv, TOVIX_SONAR_SURFACE_GRIDS, ps->iRx, ps->iRy,
                                            static_cast<int>(sizeof(T_FLOAT)), "pppfSurfaceGrids", psMem);
         ps->pppfSurfaceGrids = static_cast<T_FLOAT***>(pv);
         iFail |= alloc1D(&ps->pcSurfaceSpectrum, n, "pcSurfaceSpectrum", psMem);
-        iFail |= alloc1D(&ps->pcTimeShiftSurfaceSpectrum, n, "pcTimeShiftSurfaceSpectrum", psMem);
+        iFail |= allocAligned(&ps->pcTimeShiftBlock, &ps->pcTimeShiftSurfaceSpectrum, n, "pcTimeShiftSurfaceSpectrum",
+                              psMem);
         iFail |= alloc1D(&ps->pcTimeSurfaceSpectrum, n, "pcTimeSurfaceSpectrum", psMem);
         iFail |= alloc1D(&ps->pcGaussianRandNumber, n, "pcGaussianRandNumber", psMem);
         iFail |= alloc1D(&ps->pfW, n, "pfW", psMem);
-        iFail |= alloc1D(&ps->pcPhasor, n, "pcPhasor", psMem);
         iFail |= alloc1D(&ps->pcPhasorStep, n, "pcPhasorStep", psMem);
     }
     if (iFail != 0)
@@ -351,32 +395,17 @@ T_FLOAT TovixAlgCoreSyssimSonarSurfaceProcess(tTovixAlgCoreSyssimSonarSurface* p
     {
         const T_INT n = ps->iFrameCounter;
         if (n % TOVIX_SONAR_SURFACE_REANCHOR != 0 && ps->iPhasorFrame == n - 1)
-        {
-            // One frame on: each phasor takes one step and rotates its wave.
-            const size_t iPoints = static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy);
-            tTovixAlgCoreComplex* __restrict pc = ps->pcPhasor;
-            const tTovixAlgCoreComplex* __restrict pcStep = ps->pcPhasorStep;
-            const tTovixAlgCoreComplex* __restrict pcH = ps->pcTimeSurfaceSpectrum;
-            tTovixAlgCoreComplex* __restrict pcOut = ps->pcTimeShiftSurfaceSpectrum;
-            for (size_t k = 0; k < iPoints; ++k)
-            {
-                const tTovixAlgCoreComplex p = pc[k], q = pcStep[k], h = pcH[k];
-                const float re = p.re * q.re - p.im * q.im;
-                const float im = p.re * q.im + p.im * q.re;
-                pc[k].re = re;
-                pc[k].im = im;
-                pcOut[k].re = h.re * re - h.im * im;
-                pcOut[k].im = h.re * im + h.im * re;
-            }
-            ps->iPhasorFrame = n;
-            toSpace(ps);
-        }
+            rotateOneFrame(ps);
         else
-        {
-            phasorsAt(ps, static_cast<double>(n) * ps->fFramePeriod * kTimeLapse, ps->pcPhasor);
-            ps->iPhasorFrame = n;
-            shiftWith(ps, ps->pcPhasor);
-        }
+            anchorAt(ps, static_cast<double>(n) * ps->fFramePeriod * kTimeLapse);
+        ps->iPhasorFrame = n;
+        // The transform's scale does not matter: the real part is divided by
+        // its largest magnitude anyway, so the 1 / (Rx Ry) pass is left out
+        // and the division is folded into the depths.
+        const size_t iPoints = static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy);
+        TovixAlgCorePalFft2DComplexUnscaled(ps->psFft2D, ps->pcTimeShiftSurfaceSpectrum, ps->pcSurfaceWaves, -1);
+        const float fMax = largestRealMagnitude(ps->pcSurfaceWaves, iPoints);
+        ps->fWaveScale = fMax != 0.0f ? 1.0f / fMax : 1.0f;
         writeDepths(ps, g);
     }
     else
