@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using tovix_sonar_sim::alloc1D;
 using tovix_sonar_sim::free1D;
 
@@ -68,7 +72,22 @@ void writeDepths(tSurface* ps, T_INT g)
     {
         const tTovixAlgCoreComplex* __restrict pc = ps->pcSurfaceWaves + static_cast<size_t>(x) * ps->iRy;
         T_FLOAT* __restrict pf = ppf[x];
-        for (T_INT y = 0; y < ps->iRy; ++y)
+        T_INT y = 0;
+#if defined(__SSE2__)
+        // Four points at a time; the same operations in the same order as
+        // the loop below, so the same bits.
+        const __m128 vScale = _mm_set1_ps(fScale), vHalf = _mm_set1_ps(fHalf), vH = _mm_set1_ps(fH);
+        const __m128 vZero = _mm_setzero_ps();
+        const float* pfIn = reinterpret_cast<const float*>(pc);
+        for (; y + 4 <= ps->iRy; y += 4)
+        {
+            const __m128 a = _mm_loadu_ps(pfIn + 2 * y), b = _mm_loadu_ps(pfIn + 2 * y + 4);
+            const __m128 re = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+            const __m128 f = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(re, vScale), vHalf), vHalf);
+            _mm_storeu_ps(pf + y, _mm_min_ps(_mm_max_ps(f, vZero), vH));
+        }
+#endif
+        for (; y < ps->iRy; ++y)
         {
             // Re / max may round a hair past 1: clamp into [0, H].
             const T_FLOAT f = (pc[y].re * fScale) * fHalf + fHalf;
@@ -82,7 +101,25 @@ void writeDepths(tSurface* ps, T_INT g)
 float largestRealMagnitude(const tTovixAlgCoreComplex* __restrict pc, size_t n)
 {
     float fMax = 0.0f;
-    for (size_t k = 0; k < n; ++k)
+    size_t k = 0;
+#if defined(__SSE2__)
+    // Two points per vector: |Re| kept, Im lanes masked to 0; four running
+    // maxima.
+    const __m128 vMask = _mm_castsi128_ps(_mm_set_epi32(0, 0x7fffffff, 0, 0x7fffffff));
+    __m128 m0 = _mm_setzero_ps(), m1 = m0, m2 = m0, m3 = m0;
+    const float* pf = reinterpret_cast<const float*>(pc);
+    for (; k + 8 <= n; k += 8)
+    {
+        m0 = _mm_max_ps(m0, _mm_and_ps(_mm_loadu_ps(pf + 2 * k), vMask));
+        m1 = _mm_max_ps(m1, _mm_and_ps(_mm_loadu_ps(pf + 2 * k + 4), vMask));
+        m2 = _mm_max_ps(m2, _mm_and_ps(_mm_loadu_ps(pf + 2 * k + 8), vMask));
+        m3 = _mm_max_ps(m3, _mm_and_ps(_mm_loadu_ps(pf + 2 * k + 12), vMask));
+    }
+    float pfLanes[4];
+    _mm_storeu_ps(pfLanes, _mm_max_ps(_mm_max_ps(m0, m1), _mm_max_ps(m2, m3)));
+    fMax = std::fmax(pfLanes[0], pfLanes[2]);
+#endif
+    for (; k < n; ++k)
     {
         const float a = std::fabs(pc[k].re);
         fMax = a > fMax ? a : fMax;
@@ -278,7 +315,27 @@ void rotateOneFrame(tSurface* ps)
     const size_t n = static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy);
     const tTovixAlgCoreComplex* __restrict pcStep = ps->pcPhasorStep;
     tTovixAlgCoreComplex* __restrict pc = ps->pcTimeShiftSurfaceSpectrum;
-    for (size_t k = 0; k < n; ++k)
+    size_t k = 0;
+#if defined(__SSE2__)
+    // Two points per vector: (pr qr - pi qi, pi qr + pr qi), the products
+    // and sums of the loop below.
+    const __m128 vSign = _mm_castsi128_ps(_mm_set_epi32(0, int(0x80000000u), 0, int(0x80000000u)));
+    float* pfOut = reinterpret_cast<float*>(pc);
+    const float* pfStep = reinterpret_cast<const float*>(pcStep);
+    for (; k + 4 <= n; k += 4)
+    {
+        for (size_t h = 0; h < 8; h += 4)
+        {
+            const __m128 p = _mm_load_ps(pfOut + 2 * k + h), q = _mm_loadu_ps(pfStep + 2 * k + h);
+            const __m128 qr = _mm_shuffle_ps(q, q, _MM_SHUFFLE(2, 2, 0, 0));
+            const __m128 qi = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 1, 1));
+            const __m128 pSwap = _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 3, 0, 1));
+            const __m128 t = _mm_xor_ps(_mm_mul_ps(pSwap, qi), vSign);
+            _mm_store_ps(pfOut + 2 * k + h, _mm_add_ps(_mm_mul_ps(p, qr), t));
+        }
+    }
+#endif
+    for (; k < n; ++k)
     {
         const tTovixAlgCoreComplex p = pc[k], q = pcStep[k];
         pc[k].re = p.re * q.re - p.im * q.im;
