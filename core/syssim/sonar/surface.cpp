@@ -1,5 +1,6 @@
 #include "core/syssim/sonar/surface.h"
 
+#include "core/pal/pal_primitives.h"
 #include "core/pal/random.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
@@ -309,38 +310,12 @@ void anchorAt(tSurface* ps, double dT)
     }
 }
 
-// One frame on: every wave of the shifted spectrum rotates by its step.
+// One frame on: every wave of the shifted spectrum rotates by its step
+// (the vector layer's complex product, in place).
 void rotateOneFrame(tSurface* ps)
 {
-    const size_t n = static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy);
-    const tTovixAlgCoreComplex* __restrict pcStep = ps->pcPhasorStep;
-    tTovixAlgCoreComplex* __restrict pc = ps->pcTimeShiftSurfaceSpectrum;
-    size_t k = 0;
-#if defined(__SSE2__)
-    // Two points per vector: (pr qr - pi qi, pi qr + pr qi), the products
-    // and sums of the loop below.
-    const __m128 vSign = _mm_castsi128_ps(_mm_set_epi32(0, int(0x80000000u), 0, int(0x80000000u)));
-    float* pfOut = reinterpret_cast<float*>(pc);
-    const float* pfStep = reinterpret_cast<const float*>(pcStep);
-    for (; k + 4 <= n; k += 4)
-    {
-        for (size_t h = 0; h < 8; h += 4)
-        {
-            const __m128 p = _mm_load_ps(pfOut + 2 * k + h), q = _mm_loadu_ps(pfStep + 2 * k + h);
-            const __m128 qr = _mm_shuffle_ps(q, q, _MM_SHUFFLE(2, 2, 0, 0));
-            const __m128 qi = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 1, 1));
-            const __m128 pSwap = _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 3, 0, 1));
-            const __m128 t = _mm_xor_ps(_mm_mul_ps(pSwap, qi), vSign);
-            _mm_store_ps(pfOut + 2 * k + h, _mm_add_ps(_mm_mul_ps(p, qr), t));
-        }
-    }
-#endif
-    for (; k < n; ++k)
-    {
-        const tTovixAlgCoreComplex p = pc[k], q = pcStep[k];
-        pc[k].re = p.re * q.re - p.im * q.im;
-        pc[k].im = p.re * q.im + p.im * q.re;
-    }
+    tovixpal::complexMul(ps->pcTimeShiftSurfaceSpectrum, ps->pcPhasorStep, ps->pcTimeShiftSurfaceSpectrum,
+                         ps->iRx * ps->iRy, nullptr, false);
 }
 
 }  // namespace
