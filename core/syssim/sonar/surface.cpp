@@ -14,6 +14,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define TOVIX_SURFACE_AVX2 1
+#endif
 
 using tovix_sonar_sim::alloc1D;
 using tovix_sonar_sim::free1D;
@@ -61,10 +65,56 @@ void normaliseGaussian(tSurface* ps)
     }
 }
 
+#if defined(TOVIX_SURFACE_AVX2)
+// Eight points at a time where the processor offers AVX2; returns the points
+// done (a multiple of 8), the caller finishes the rest.
+__attribute__((target("avx2"))) T_INT depthsAvx2(const float* pfIn, float* pf, T_INT n, float fScale, float fHalf,
+                                                 float fH)
+{
+    const __m256 vScale = _mm256_set1_ps(fScale), vHalf = _mm256_set1_ps(fHalf), vH = _mm256_set1_ps(fH);
+    const __m256 vZero = _mm256_setzero_ps();
+    T_INT y = 0;
+    for (; y + 8 <= n; y += 8)
+    {
+        const __m256 a = _mm256_loadu_ps(pfIn + 2 * y), b = _mm256_loadu_ps(pfIn + 2 * y + 8);
+        // Per 128-bit lane: r0 r1 r4 r5 | r2 r3 r6 r7; then into order.
+        const __m256 mixed = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m256 re = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(mixed), _MM_SHUFFLE(3, 1, 2, 0)));
+        const __m256 f = _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(re, vScale), vHalf), vHalf);
+        _mm256_storeu_ps(pf + y, _mm256_min_ps(_mm256_max_ps(f, vZero), vH));
+    }
+    return y;
+}
+
+// Largest |Re| over the first points (a multiple of 8) of pf; *piDone gets
+// that count.
+__attribute__((target("avx2"))) float largestRealAvx2(const float* pf, size_t n, size_t* piDone)
+{
+    const int m = 0x7fffffff;
+    const __m256 vMask = _mm256_castsi256_ps(_mm256_set_epi32(0, m, 0, m, 0, m, 0, m));
+    __m256 m0 = _mm256_setzero_ps(), m1 = m0, m2 = m0, m3 = m0;
+    size_t k = 0;
+    for (; k + 16 <= n; k += 16)
+    {
+        m0 = _mm256_max_ps(m0, _mm256_and_ps(_mm256_loadu_ps(pf + 2 * k), vMask));
+        m1 = _mm256_max_ps(m1, _mm256_and_ps(_mm256_loadu_ps(pf + 2 * k + 8), vMask));
+        m2 = _mm256_max_ps(m2, _mm256_and_ps(_mm256_loadu_ps(pf + 2 * k + 16), vMask));
+        m3 = _mm256_max_ps(m3, _mm256_and_ps(_mm256_loadu_ps(pf + 2 * k + 24), vMask));
+    }
+    float pfLanes[8];
+    _mm256_storeu_ps(pfLanes, _mm256_max_ps(_mm256_max_ps(m0, m1), _mm256_max_ps(m2, m3)));
+    *piDone = k;
+    return std::fmax(std::fmax(pfLanes[0], pfLanes[2]), std::fmax(pfLanes[4], pfLanes[6]));
+}
+#endif
+
 // Depths of the wave field into grid g: Re(w) * fWaveScale scaled into
 // [0, H].
 void writeDepths(tSurface* ps, T_INT g)
 {
+#if defined(TOVIX_SURFACE_AVX2)
+    const bool bAvx2 = TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2;
+#endif
     const T_FLOAT fHalf = 0.5f * ps->psEnvironment->fSurfaceThreshold;
     const T_FLOAT fH = 2.0f * fHalf;
     const T_FLOAT fScale = ps->fWaveScale;
@@ -74,12 +124,17 @@ void writeDepths(tSurface* ps, T_INT g)
         const tTovixAlgCoreComplex* __restrict pc = ps->pcSurfaceWaves + static_cast<size_t>(x) * ps->iRy;
         T_FLOAT* __restrict pf = ppf[x];
         T_INT y = 0;
+#if defined(TOVIX_SURFACE_AVX2)
+        if (bAvx2)
+            y = depthsAvx2(reinterpret_cast<const float*>(pc), pf, ps->iRy, fScale, fHalf, fH);
+#endif
 #if defined(__SSE2__)
         // Four points at a time; the same operations in the same order as
         // the loop below, so the same bits.
         const __m128 vScale = _mm_set1_ps(fScale), vHalf = _mm_set1_ps(fHalf), vH = _mm_set1_ps(fH);
         const __m128 vZero = _mm_setzero_ps();
         const float* pfIn = reinterpret_cast<const float*>(pc);
+        // (after the AVX2 loop: at most 7 points left)
         for (; y + 4 <= ps->iRy; y += 4)
         {
             const __m128 a = _mm_loadu_ps(pfIn + 2 * y), b = _mm_loadu_ps(pfIn + 2 * y + 4);
@@ -103,6 +158,10 @@ float largestRealMagnitude(const tTovixAlgCoreComplex* __restrict pc, size_t n)
 {
     float fMax = 0.0f;
     size_t k = 0;
+#if defined(TOVIX_SURFACE_AVX2)
+    if (TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2)
+        fMax = largestRealAvx2(reinterpret_cast<const float*>(pc), n, &k);
+#endif
 #if defined(__SSE2__)
     // Two points per vector: |Re| kept, Im lanes masked to 0; four running
     // maxima.
@@ -118,7 +177,7 @@ float largestRealMagnitude(const tTovixAlgCoreComplex* __restrict pc, size_t n)
     }
     float pfLanes[4];
     _mm_storeu_ps(pfLanes, _mm_max_ps(_mm_max_ps(m0, m1), _mm_max_ps(m2, m3)));
-    fMax = std::fmax(pfLanes[0], pfLanes[2]);
+    fMax = std::fmax(fMax, std::fmax(pfLanes[0], pfLanes[2]));
 #endif
     for (; k < n; ++k)
     {
