@@ -802,8 +802,11 @@ tTovixAlgCorePalFft2D* TovixAlgCorePalFft2DInit(tTovixAlgCoreMemManagement* psMe
     return psFft;
 }
 
-void TovixAlgCorePalFft2DComplex(tTovixAlgCorePalFft2D* psFft, const tTovixAlgCoreComplex* pcSrc,
-                                 tTovixAlgCoreComplex* pcDst, T_INT iDirection)
+namespace
+{
+
+void run2D(tTovixAlgCorePalFft2D* psFft, const tTovixAlgCoreComplex* pcSrc, tTovixAlgCoreComplex* pcDst,
+           T_INT iDirection, bool bScaleInverse)
 {
     if (psFft == nullptr || pcSrc == nullptr || pcDst == nullptr || (iDirection != 1 && iDirection != -1))
         return;
@@ -820,17 +823,31 @@ void TovixAlgCorePalFft2DComplex(tTovixAlgCorePalFft2D* psFft, const tTovixAlgCo
     {
         fftwf_execute_dft(psPlan, reinterpret_cast<fftwf_complex*>(const_cast<tTovixAlgCoreComplex*>(pcSrc)),
                           reinterpret_cast<fftwf_complex*>(pcDst));
-        if (iDirection == -1)
+        if (iDirection == -1 && bScaleInverse)
             scaleInPlace(pfDst, iFloats, psFft->fInverseScale);
         return;
     }
     std::memcpy(psFft->pfStageIn, pcSrc, iBytes);
     fftwf_execute_dft(psPlan, reinterpret_cast<fftwf_complex*>(psFft->pfStageIn),
                       reinterpret_cast<fftwf_complex*>(psFft->pfStageOut));
-    if (iDirection == -1)
+    if (iDirection == -1 && bScaleInverse)
         scaleCopy(pfDst, psFft->pfStageOut, iFloats, psFft->fInverseScale);
     else
         std::memcpy(pfDst, psFft->pfStageOut, iBytes);
+}
+
+}  // namespace
+
+void TovixAlgCorePalFft2DComplex(tTovixAlgCorePalFft2D* psFft, const tTovixAlgCoreComplex* pcSrc,
+                                 tTovixAlgCoreComplex* pcDst, T_INT iDirection)
+{
+    run2D(psFft, pcSrc, pcDst, iDirection, true);
+}
+
+void TovixAlgCorePalFft2DComplexUnscaled(tTovixAlgCorePalFft2D* psFft, const tTovixAlgCoreComplex* pcSrc,
+                                         tTovixAlgCoreComplex* pcDst, T_INT iDirection)
+{
+    run2D(psFft, pcSrc, pcDst, iDirection, false);
 }
 
 int TovixAlgCorePalFft2DFree(tTovixAlgCorePalFft2D* psFft)

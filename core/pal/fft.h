@@ -167,6 +167,11 @@ tTovixAlgCorePalFft2D* TovixAlgCorePalFft2DInit(struct tTovixAlgCoreMemManagemen
 // by R * C); any other direction does nothing.
 void TovixAlgCorePalFft2DComplex(tTovixAlgCorePalFft2D* psFft, const tTovixAlgCoreComplex* pcSrc,
                                  tTovixAlgCoreComplex* pcDst, T_INT iDirection);
+// The same transforms without the division by R * C in either direction,
+// for callers that normalise the result themselves anyway (one pass over the
+// block less).
+void TovixAlgCorePalFft2DComplexUnscaled(tTovixAlgCorePalFft2D* psFft, const tTovixAlgCoreComplex* pcSrc,
+                                         tTovixAlgCoreComplex* pcDst, T_INT iDirection);
 // Destroys the plans and releases the blocks.  Returns 0 (also for null).
 int TovixAlgCorePalFft2DFree(tTovixAlgCorePalFft2D* psFft);
 

@@ -1,5 +1,6 @@
 // One frame of the sonar environment's moving sea surface, 128 x 128 points
-// (phasor step, 2-D inverse FFT, normalisation, depth grid), against a bare
+// (rotation step, unscaled 2-D inverse FFT, largest-magnitude search, depth
+// grid with the normalisation folded in), against a bare
 // FFTW 2-D inverse of the same size on aligned buffers, both planned with
 // the same effort:
 //

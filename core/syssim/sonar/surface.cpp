@@ -1,5 +1,6 @@
 #include "core/syssim/sonar/surface.h"
 
+#include "core/pal/pal_primitives.h"
 #include "core/pal/random.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
@@ -7,7 +8,16 @@
 #include "core/syssim/sonar/sonar_alloc.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define TOVIX_SURFACE_AVX2 1
+#endif
 
 using tovix_sonar_sim::alloc1D;
 using tovix_sonar_sim::free1D;
@@ -55,24 +65,150 @@ void normaliseGaussian(tSurface* ps)
     }
 }
 
-// Depths of the wave field into grid g: Re(w) scaled into [0, H].
+#if defined(TOVIX_SURFACE_AVX2)
+// Eight points at a time where the processor offers AVX2; returns the points
+// done (a multiple of 8), the caller finishes the rest.
+__attribute__((target("avx2"))) T_INT depthsAvx2(const float* pfIn, float* pf, T_INT n, float fScale, float fHalf,
+                                                 float fH)
+{
+    const __m256 vScale = _mm256_set1_ps(fScale), vHalf = _mm256_set1_ps(fHalf), vH = _mm256_set1_ps(fH);
+    const __m256 vZero = _mm256_setzero_ps();
+    T_INT y = 0;
+    for (; y + 8 <= n; y += 8)
+    {
+        const __m256 a = _mm256_loadu_ps(pfIn + 2 * y), b = _mm256_loadu_ps(pfIn + 2 * y + 8);
+        // Per 128-bit lane: r0 r1 r4 r5 | r2 r3 r6 r7; then into order.
+        const __m256 mixed = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m256 re = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(mixed), _MM_SHUFFLE(3, 1, 2, 0)));
+        const __m256 f = _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(re, vScale), vHalf), vHalf);
+        _mm256_storeu_ps(pf + y, _mm256_min_ps(_mm256_max_ps(f, vZero), vH));
+    }
+    return y;
+}
+
+// Largest |Re| over the first points (a multiple of 8) of pf; *piDone gets
+// that count.
+__attribute__((target("avx2"))) float largestRealAvx2(const float* pf, size_t n, size_t* piDone)
+{
+    const int m = 0x7fffffff;
+    const __m256 vMask = _mm256_castsi256_ps(_mm256_set_epi32(0, m, 0, m, 0, m, 0, m));
+    __m256 m0 = _mm256_setzero_ps(), m1 = m0, m2 = m0, m3 = m0;
+    size_t k = 0;
+    for (; k + 16 <= n; k += 16)
+    {
+        m0 = _mm256_max_ps(m0, _mm256_and_ps(_mm256_loadu_ps(pf + 2 * k), vMask));
+        m1 = _mm256_max_ps(m1, _mm256_and_ps(_mm256_loadu_ps(pf + 2 * k + 8), vMask));
+        m2 = _mm256_max_ps(m2, _mm256_and_ps(_mm256_loadu_ps(pf + 2 * k + 16), vMask));
+        m3 = _mm256_max_ps(m3, _mm256_and_ps(_mm256_loadu_ps(pf + 2 * k + 24), vMask));
+    }
+    float pfLanes[8];
+    _mm256_storeu_ps(pfLanes, _mm256_max_ps(_mm256_max_ps(m0, m1), _mm256_max_ps(m2, m3)));
+    *piDone = k;
+    return std::fmax(std::fmax(pfLanes[0], pfLanes[2]), std::fmax(pfLanes[4], pfLanes[6]));
+}
+#endif
+
+// Depths of the wave field into grid g: Re(w) * fWaveScale scaled into
+// [0, H].
 void writeDepths(tSurface* ps, T_INT g)
 {
+#if defined(TOVIX_SURFACE_AVX2)
+    const bool bAvx2 = TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2;
+#endif
     const T_FLOAT fHalf = 0.5f * ps->psEnvironment->fSurfaceThreshold;
+    const T_FLOAT fH = 2.0f * fHalf;
+    const T_FLOAT fScale = ps->fWaveScale;
     T_FLOAT** ppf = ps->pppfSurfaceGrids[g];
     for (T_INT x = 0; x < ps->iRx; ++x)
     {
-        const tTovixAlgCoreComplex* pc = ps->pcSurfaceWaves + static_cast<size_t>(x) * ps->iRy;
-        for (T_INT y = 0; y < ps->iRy; ++y)
-            ppf[x][y] = pc[y].re * fHalf + fHalf;
+        const tTovixAlgCoreComplex* __restrict pc = ps->pcSurfaceWaves + static_cast<size_t>(x) * ps->iRy;
+        T_FLOAT* __restrict pf = ppf[x];
+        T_INT y = 0;
+#if defined(TOVIX_SURFACE_AVX2)
+        if (bAvx2)
+            y = depthsAvx2(reinterpret_cast<const float*>(pc), pf, ps->iRy, fScale, fHalf, fH);
+#endif
+#if defined(__SSE2__)
+        // Four points at a time; the same operations in the same order as
+        // the loop below, so the same bits.
+        const __m128 vScale = _mm_set1_ps(fScale), vHalf = _mm_set1_ps(fHalf), vH = _mm_set1_ps(fH);
+        const __m128 vZero = _mm_setzero_ps();
+        const float* pfIn = reinterpret_cast<const float*>(pc);
+        // (after the AVX2 loop: at most 7 points left)
+        for (; y + 4 <= ps->iRy; y += 4)
+        {
+            const __m128 a = _mm_loadu_ps(pfIn + 2 * y), b = _mm_loadu_ps(pfIn + 2 * y + 4);
+            const __m128 re = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+            const __m128 f = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(re, vScale), vHalf), vHalf);
+            _mm_storeu_ps(pf + y, _mm_min_ps(_mm_max_ps(f, vZero), vH));
+        }
+#endif
+        for (; y < ps->iRy; ++y)
+        {
+            // Re / max may round a hair past 1: clamp into [0, H].
+            const T_FLOAT f = (pc[y].re * fScale) * fHalf + fHalf;
+            const T_FLOAT fLow = f > 0.0f ? f : 0.0f;
+            pf[y] = fLow < fH ? fLow : fH;
+        }
     }
+}
+
+// Largest |Re| of n complex values.
+float largestRealMagnitude(const tTovixAlgCoreComplex* __restrict pc, size_t n)
+{
+    float fMax = 0.0f;
+    size_t k = 0;
+#if defined(TOVIX_SURFACE_AVX2)
+    if (TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2)
+        fMax = largestRealAvx2(reinterpret_cast<const float*>(pc), n, &k);
+#endif
+#if defined(__SSE2__)
+    // Two points per vector: |Re| kept, Im lanes masked to 0; four running
+    // maxima.
+    const __m128 vMask = _mm_castsi128_ps(_mm_set_epi32(0, 0x7fffffff, 0, 0x7fffffff));
+    __m128 m0 = _mm_setzero_ps(), m1 = m0, m2 = m0, m3 = m0;
+    const float* pf = reinterpret_cast<const float*>(pc);
+    for (; k + 8 <= n; k += 8)
+    {
+        m0 = _mm_max_ps(m0, _mm_and_ps(_mm_loadu_ps(pf + 2 * k), vMask));
+        m1 = _mm_max_ps(m1, _mm_and_ps(_mm_loadu_ps(pf + 2 * k + 4), vMask));
+        m2 = _mm_max_ps(m2, _mm_and_ps(_mm_loadu_ps(pf + 2 * k + 8), vMask));
+        m3 = _mm_max_ps(m3, _mm_and_ps(_mm_loadu_ps(pf + 2 * k + 12), vMask));
+    }
+    float pfLanes[4];
+    _mm_storeu_ps(pfLanes, _mm_max_ps(_mm_max_ps(m0, m1), _mm_max_ps(m2, m3)));
+    fMax = std::fmax(fMax, std::fmax(pfLanes[0], pfLanes[2]));
+#endif
+    for (; k < n; ++k)
+    {
+        const float a = std::fabs(pc[k].re);
+        fMax = a > fMax ? a : fMax;
+    }
+    return fMax;
+}
+
+// Block of n complex values plus room for a 64-byte aligned start; *ppcView
+// is that start.
+int allocAligned(tTovixAlgCoreComplex** ppcBlock, tTovixAlgCoreComplex** ppcView, int n, const char* pcName,
+                 tTovixAlgCoreMemManagement* psMem)
+{
+    const int r = alloc1D(ppcBlock, n + TOVIX_SONAR_SURFACE_ALIGN_PAD, pcName, psMem);
+    if (*ppcBlock == nullptr)
+    {
+        *ppcView = nullptr;
+        return r != 0 ? r : 1;
+    }
+    const uintptr_t u = reinterpret_cast<uintptr_t>(*ppcBlock);
+    *ppcView = reinterpret_cast<tTovixAlgCoreComplex*>((u + 63u) & ~uintptr_t(63u));
+    return r;
 }
 
 int freeArrays(tSurface* ps)
 {
     tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
     const int n = ps->iRx * ps->iRy;
-    free1D(&ps->pcSurfaceWaves, n, psMem);
+    free1D(&ps->pcSurfaceWavesBlock, n + TOVIX_SONAR_SURFACE_ALIGN_PAD, psMem);
+    ps->pcSurfaceWaves = nullptr;
     if (ps->pppfSurfaceGrids != nullptr)
     {
         void* pv = ps->pppfSurfaceGrids;
@@ -82,11 +218,11 @@ int freeArrays(tSurface* ps)
     }
     ps->ppfCurrentSurface = nullptr;
     free1D(&ps->pcSurfaceSpectrum, n, psMem);
-    free1D(&ps->pcTimeShiftSurfaceSpectrum, n, psMem);
+    free1D(&ps->pcTimeShiftBlock, n + TOVIX_SONAR_SURFACE_ALIGN_PAD, psMem);
+    ps->pcTimeShiftSurfaceSpectrum = nullptr;
     free1D(&ps->pcTimeSurfaceSpectrum, n, psMem);
     free1D(&ps->pcGaussianRandNumber, n, psMem);
     free1D(&ps->pfW, n, psMem);
-    free1D(&ps->pcPhasor, n, psMem);
     free1D(&ps->pcPhasorStep, n, psMem);
     TovixAlgCorePalFft2DFree(ps->psFft2D);
     ps->psFft2D = nullptr;
@@ -153,6 +289,8 @@ void TovixAlgCoreSyssimSonarSurfaceApplyDirection(tTovixAlgCoreSyssimSonarSurfac
             ps->pcTimeSurfaceSpectrum[k].im = ps->pcSurfaceSpectrum[k].im * fD;
         }
     }
+    // The shifted spectrum rotates from the old product: start afresh.
+    ps->iPhasorFrame = -1;
 }
 
 void TovixAlgCoreSyssimSonarSurfaceComputeSpectrum(tTovixAlgCoreSyssimSonarSurface* ps)
@@ -215,50 +353,47 @@ void phasorsAt(const tSurface* ps, double dT, tTovixAlgCoreComplex* pc)
     }
 }
 
-// The shifted spectrum back to space, real part scaled to a largest
-// magnitude of 1.
-void toSpace(tSurface* ps)
-{
-    const size_t n = static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy);
-    TovixAlgCoreSyssimSonarSurfaceInverseFft(ps);
-    tTovixAlgCoreComplex* __restrict pc = ps->pcSurfaceWaves;
-    float fMax = 0.0f;
-    for (size_t k = 0; k < n; ++k)
-    {
-        const float a = std::fabs(pc[k].re);
-        fMax = a > fMax ? a : fMax;
-    }
-    if (fMax != 0.0f)
-    {
-        const float fScale = 1.0f / fMax;
-        for (size_t k = 0; k < n; ++k)
-            pc[k].re *= fScale;
-    }
-}
-
-// Directional spectrum times the phasors, back to space, real part scaled
-// to a largest magnitude of 1.
-void shiftWith(tSurface* ps, const tTovixAlgCoreComplex* pcPhasor)
+// Shifted spectrum at time t: the directional spectrum times exp(j w t).
+void anchorAt(tSurface* ps, double dT)
 {
     const size_t n = static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy);
     const tTovixAlgCoreComplex* __restrict pcH = ps->pcTimeSurfaceSpectrum;
     tTovixAlgCoreComplex* __restrict pcOut = ps->pcTimeShiftSurfaceSpectrum;
     for (size_t k = 0; k < n; ++k)
     {
-        const tTovixAlgCoreComplex h = pcH[k], p = pcPhasor[k];
-        pcOut[k].re = h.re * p.re - h.im * p.im;
-        pcOut[k].im = h.re * p.im + h.im * p.re;
+        const double dPhase = static_cast<double>(ps->pfW[k]) * dT;
+        const float c = static_cast<float>(std::cos(dPhase)), s = static_cast<float>(std::sin(dPhase));
+        const tTovixAlgCoreComplex h = pcH[k];
+        pcOut[k].re = h.re * c - h.im * s;
+        pcOut[k].im = h.re * s + h.im * c;
     }
-    toSpace(ps);
+}
+
+// One frame on: every wave of the shifted spectrum rotates by its step
+// (the vector layer's complex product, in place).
+void rotateOneFrame(tSurface* ps)
+{
+    tovixpal::complexMul(ps->pcTimeShiftSurfaceSpectrum, ps->pcPhasorStep, ps->pcTimeShiftSurfaceSpectrum,
+                         ps->iRx * ps->iRy, nullptr, false);
 }
 
 }  // namespace
 
 void TovixAlgCoreSyssimSonarSurfaceShiftInTime(tTovixAlgCoreSyssimSonarSurface* ps, T_FLOAT fTime)
 {
-    phasorsAt(ps, fTime, ps->pcPhasor);
+    const size_t n = static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy);
+    anchorAt(ps, fTime);
     ps->iPhasorFrame = -1;
-    shiftWith(ps, ps->pcPhasor);
+    TovixAlgCoreSyssimSonarSurfaceInverseFft(ps);
+    tTovixAlgCoreComplex* __restrict pc = ps->pcSurfaceWaves;
+    const float fMax = largestRealMagnitude(pc, n);
+    if (fMax != 0.0f)
+    {
+        const float fScale = 1.0f / fMax;
+        for (size_t k = 0; k < n; ++k)
+            pc[k].re *= fScale;
+    }
+    ps->fWaveScale = 1.0f;
 }
 
 tTovixAlgCoreSyssimSonarSurface* TovixAlgCoreSyssimSonarSurfaceInit(
@@ -313,17 +448,17 @@ tTovixAlgCoreSyssimSonarSurface* TovixAlgCoreSyssimSonarSurfaceInit(
         const int n = static_cast<int>(iPoints);
         ps->psFft2D = TovixAlgCorePalFft2DInit(psMem, ps->iRx, ps->iRy);
         iFail |= ps->psFft2D == nullptr ? 1 : 0;
-        iFail |= alloc1D(&ps->pcSurfaceWaves, n, "pcSurfaceWaves", psMem);
+        iFail |= allocAligned(&ps->pcSurfaceWavesBlock, &ps->pcSurfaceWaves, n, "pcSurfaceWaves", psMem);
         void* pv = nullptr;
         iFail |= TovixAlgCoreMemmanAlloc3D(&pv, TOVIX_SONAR_SURFACE_GRIDS, ps->iRx, ps->iRy,
                                            static_cast<int>(sizeof(T_FLOAT)), "pppfSurfaceGrids", psMem);
         ps->pppfSurfaceGrids = static_cast<T_FLOAT***>(pv);
         iFail |= alloc1D(&ps->pcSurfaceSpectrum, n, "pcSurfaceSpectrum", psMem);
-        iFail |= alloc1D(&ps->pcTimeShiftSurfaceSpectrum, n, "pcTimeShiftSurfaceSpectrum", psMem);
+        iFail |= allocAligned(&ps->pcTimeShiftBlock, &ps->pcTimeShiftSurfaceSpectrum, n, "pcTimeShiftSurfaceSpectrum",
+                              psMem);
         iFail |= alloc1D(&ps->pcTimeSurfaceSpectrum, n, "pcTimeSurfaceSpectrum", psMem);
         iFail |= alloc1D(&ps->pcGaussianRandNumber, n, "pcGaussianRandNumber", psMem);
         iFail |= alloc1D(&ps->pfW, n, "pfW", psMem);
-        iFail |= alloc1D(&ps->pcPhasor, n, "pcPhasor", psMem);
         iFail |= alloc1D(&ps->pcPhasorStep, n, "pcPhasorStep", psMem);
     }
     if (iFail != 0)
@@ -351,32 +486,17 @@ T_FLOAT TovixAlgCoreSyssimSonarSurfaceProcess(tTovixAlgCoreSyssimSonarSurface* p
     {
         const T_INT n = ps->iFrameCounter;
         if (n % TOVIX_SONAR_SURFACE_REANCHOR != 0 && ps->iPhasorFrame == n - 1)
-        {
-            // One frame on: each phasor takes one step and rotates its wave.
-            const size_t iPoints = static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy);
-            tTovixAlgCoreComplex* __restrict pc = ps->pcPhasor;
-            const tTovixAlgCoreComplex* __restrict pcStep = ps->pcPhasorStep;
-            const tTovixAlgCoreComplex* __restrict pcH = ps->pcTimeSurfaceSpectrum;
-            tTovixAlgCoreComplex* __restrict pcOut = ps->pcTimeShiftSurfaceSpectrum;
-            for (size_t k = 0; k < iPoints; ++k)
-            {
-                const tTovixAlgCoreComplex p = pc[k], q = pcStep[k], h = pcH[k];
-                const float re = p.re * q.re - p.im * q.im;
-                const float im = p.re * q.im + p.im * q.re;
-                pc[k].re = re;
-                pc[k].im = im;
-                pcOut[k].re = h.re * re - h.im * im;
-                pcOut[k].im = h.re * im + h.im * re;
-            }
-            ps->iPhasorFrame = n;
-            toSpace(ps);
-        }
+            rotateOneFrame(ps);
         else
-        {
-            phasorsAt(ps, static_cast<double>(n) * ps->fFramePeriod * kTimeLapse, ps->pcPhasor);
-            ps->iPhasorFrame = n;
-            shiftWith(ps, ps->pcPhasor);
-        }
+            anchorAt(ps, static_cast<double>(n) * ps->fFramePeriod * kTimeLapse);
+        ps->iPhasorFrame = n;
+        // The transform's scale does not matter: the real part is divided by
+        // its largest magnitude anyway, so the 1 / (Rx Ry) pass is left out
+        // and the division is folded into the depths.
+        const size_t iPoints = static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy);
+        TovixAlgCorePalFft2DComplexUnscaled(ps->psFft2D, ps->pcTimeShiftSurfaceSpectrum, ps->pcSurfaceWaves, -1);
+        const float fMax = largestRealMagnitude(ps->pcSurfaceWaves, iPoints);
+        ps->fWaveScale = fMax != 0.0f ? 1.0f / fMax : 1.0f;
         writeDepths(ps, g);
     }
     else

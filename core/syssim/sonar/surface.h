@@ -13,12 +13,14 @@
 // [x index][y index] in m, between 0 and the environment's fSurfaceThreshold.
 //
 // Only what is read is kept: the spectrum and its directional product (wind
-// changes), the angular frequencies, the drawn Gaussian numbers, one work
-// block for the time shift, the wave field and two depth grids, so that the
-// current grid is never the one being written.  Frame after frame the time
-// shift advances by one complex product per point (the phasors), taken
-// afresh from cos and sin every TOVIX_SONAR_SURFACE_REANCHOR frames so that
-// rounding cannot build up.
+// changes), the angular frequencies, the drawn Gaussian numbers, the shifted
+// spectrum, the wave field and two depth grids, so that the current grid is
+// never the one being written.  Frame after frame the shifted spectrum itself
+// rotates by one complex product per point (exp(j w dt)); it is taken afresh
+// from cos and sin every TOVIX_SONAR_SURFACE_REANCHOR frames, after a
+// spectrum or direction change and after a reset, so that rounding cannot
+// build up.  The shifted spectrum and the wave field are 64-byte aligned
+// views into their blocks, so that the 2-D FFT runs on them directly.
 #include "core/pal/fft.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
@@ -29,7 +31,8 @@ struct tTovixAlgCoreSyssimSonarEnvironment;
 enum
 {
     TOVIX_SONAR_SURFACE_GRIDS = 2,
-    TOVIX_SONAR_SURFACE_REANCHOR = 256
+    TOVIX_SONAR_SURFACE_REANCHOR = 256,
+    TOVIX_SONAR_SURFACE_ALIGN_PAD = 8  // complex values: room for a 64-byte aligned start
 };
 
 typedef struct tTovixAlgCoreSyssimSonarSurface
@@ -48,13 +51,15 @@ typedef struct tTovixAlgCoreSyssimSonarSurface
     T_INT iRy;
     tTovixAlgCoreComplex* pcSurfaceSpectrum;  // [Rx * Ry] H0: amplitude times Gaussian numbers
     tTovixAlgCoreComplex* pcTimeSurfaceSpectrum;  // [Rx * Ry] H0 times the directional spread
-    tTovixAlgCoreComplex* pcTimeShiftSurfaceSpectrum;  // [Rx * Ry] the above advanced to time t
+    tTovixAlgCoreComplex* pcTimeShiftSurfaceSpectrum;  // [Rx * Ry] the above advanced to time t (aligned view)
     tTovixAlgCoreComplex* pcGaussianRandNumber;  // [Rx * Ry] normalised, drawn once at init
-    tTovixAlgCoreComplex* pcSurfaceWaves;  // [Rx * Ry] wave field, [x][y]; its real part is used
+    tTovixAlgCoreComplex* pcSurfaceWaves;  // [Rx * Ry] wave field, [x][y] (aligned view); Re * fWaveScale is used
+    T_FLOAT fWaveScale;  // 1 / largest |Re| of pcSurfaceWaves (1 when that is 0)
     T_FLOAT* pfW;  // [Rx * Ry] angular frequency in rad/s per wave number
-    tTovixAlgCoreComplex* pcPhasor;  // [Rx * Ry] exp(j w t) of frame iPhasorFrame
     tTovixAlgCoreComplex* pcPhasorStep;  // [Rx * Ry] exp(j w dt), dt = one frame of wave time
-    T_INT iPhasorFrame;  // frame pcPhasor belongs to (-1: none)
+    T_INT iPhasorFrame;  // frame pcTimeShiftSurfaceSpectrum belongs to (-1: none)
+    tTovixAlgCoreComplex* pcTimeShiftBlock;  // [Rx * Ry + TOVIX_SONAR_SURFACE_ALIGN_PAD] owns the view above
+    tTovixAlgCoreComplex* pcSurfaceWavesBlock;  // [Rx * Ry + TOVIX_SONAR_SURFACE_ALIGN_PAD]
     T_FLOAT*** pppfSurfaceGrids;  // [TOVIX_SONAR_SURFACE_GRIDS][Rx][Ry] depths in m
     T_FLOAT** ppfCurrentSurface;  // the grid written last
     T_INT iPlotSlot;  // next grid to write
@@ -90,6 +95,8 @@ void TovixAlgCoreSyssimSonarSurfaceDrawGaussianNumbers(tTovixAlgCoreSyssimSonarS
 // normalises them as drawn ones are; the caller rebuilds the spectrum.
 void TovixAlgCoreSyssimSonarSurfaceSetGaussianNumbers(tTovixAlgCoreSyssimSonarSurface* ps,
                                                       const tTovixAlgCoreComplex* pcNumbers);
+// Shifted spectrum at fTime, back to space, real part of the wave field
+// divided by its largest magnitude (fWaveScale then 1).
 void TovixAlgCoreSyssimSonarSurfaceShiftInTime(tTovixAlgCoreSyssimSonarSurface* ps, T_FLOAT fTime);
 void TovixAlgCoreSyssimSonarSurfaceInverseFft(tTovixAlgCoreSyssimSonarSurface* ps);
 T_FLOAT TovixAlgCoreSyssimSonarSurfaceDirectionalSpreading(const tTovixAlgCoreSyssimSonarSurface* ps, T_FLOAT fKx,

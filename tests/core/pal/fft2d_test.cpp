@@ -123,6 +123,18 @@ TEST_P(Fft2DTest, MatchesNumpyOnEveryKindOfBlock)
     expectClose(pcB, inv, n, "inverse, aligned");
     TovixAlgCorePalFft2DComplex(ps, pcA, pcB, 1);
     expectClose(pcB, fwd, n, "forward, aligned");
+    // Unscaled: the inverse is the plain sum (numpy's ifft2 times R * C), on
+    // staged and on aligned blocks; the forward is the same as scaled.
+    std::vector<double> sum(inv);
+    for (double& v : sum)
+        v *= double(n);
+    TovixAlgCorePalFft2DComplexUnscaled(ps, pcA, pcB, -1);
+    expectClose(pcB, sum, n, "unscaled inverse, aligned");
+    std::memcpy(pcSrc, x.data(), n * sizeof(tTovixAlgCoreComplex));
+    TovixAlgCorePalFft2DComplexUnscaled(ps, pcSrc, pcDst, -1);
+    expectClose(pcDst, sum, n, "unscaled inverse, staged");
+    TovixAlgCorePalFft2DComplexUnscaled(ps, pcSrc, pcDst, 1);
+    expectClose(pcDst, fwd, n, "unscaled forward, staged");
     // Any other direction leaves the destination alone.
     std::memset(pcB, 0, iBytes);
     TovixAlgCorePalFft2DComplex(ps, pcA, pcB, 0);

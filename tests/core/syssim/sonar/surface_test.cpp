@@ -7,6 +7,7 @@
 // wind, light wind, a box too small for the FFT).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/pal/pal_primitives.h"
 #include "core/runtime/config.h"
 #include "core/syssim/sonar/environment.h"
 #include "core/syssim/sonar/surface.h"
@@ -176,6 +178,60 @@ INSTANTIATE_TEST_SUITE_P(Grids, SurfaceModelTest,
                          ::testing::Values(Sea{32, 48, 400.0f, 300.0f, 15.0f, 60.0f, 40.0f},
                                            Sea{15, 20, 300.0f, 400.0f, 9.0f, 350.0f, 25.0f},
                                            Sea{128, 128, 500.0f, 500.0f, 24.0f, 200.0f, 40.0f}));
+
+// The frame's loops run four or eight floats at a time where the processor
+// offers it, with plain loops for the remainders: a grid whose rows and
+// point count are no multiple of 8 gives the same depths on every
+// instruction set (within 1e-5 H: the vector layer's complex product may
+// fuse its multiply-adds), over 300 frames with one fresh start at 256.
+TEST_F(SurfaceTest, EveryInstructionSetGivesTheSameSurface)
+{
+    const Sea s{21, 20, 400.0f, 300.0f, 15.0f, 60.0f, 40.0f};
+    const int n = s.rx * s.ry;
+    const std::vector<int> checked = {1, 255, 256, 300};
+    std::vector<std::vector<float>> first;
+    const int iBest = TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+    // The best set comes back also when an assertion ends the test early.
+    struct IsaRestore
+    {
+        int isa;
+        ~IsaRestore() { TovixPalLimitIsa(isa); }
+    } restore{iBest};
+    for (int isa = iBest; isa >= TOVIX_PAL_ISA_PLAIN; --isa)
+    {
+        SCOPED_TRACE(isa);
+        TovixPalLimitIsa(isa);
+        tEnv* ps = init(s);
+        ASSERT_NE(ps, nullptr);
+        feed(ps, gaussian(n, 3u));
+        const float fH = ps->fSurfaceThreshold;
+        std::vector<std::vector<float>> grids;
+        for (int f = 0; f <= checked.back(); ++f)
+        {
+            TovixAlgCoreSyssimSonarEnvironmentProcess(ps);
+            if (std::find(checked.begin(), checked.end(), f) == checked.end())
+                continue;
+            std::vector<float> g(static_cast<size_t>(n));
+            for (int x = 0; x < s.rx; ++x)
+                for (int y = 0; y < s.ry; ++y)
+                    g[size_t(x) * s.ry + y] = ps->psSurface->ppfCurrentSurface[x][y];
+            grids.push_back(g);
+        }
+        EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentFree(ps), 0);
+        if (first.empty())
+        {
+            first = grids;
+            continue;
+        }
+        for (size_t i = 0; i < grids.size(); ++i)
+            for (int k = 0; k < n; ++k)
+            {
+                ASSERT_NEAR(grids[i][k], first[i][k], 1e-5 * fH) << "frame " << checked[i] << ", point " << k;
+                ASSERT_GE(grids[i][k], 0.0f);
+                ASSERT_LE(grids[i][k], fH);
+            }
+    }
+}
 
 // One wave component along the wind: at a fixed point the depth oscillates
 // with five times w = sqrt(g k tanh k); its period from the zero crossings
