@@ -116,7 +116,14 @@ void TovixAlgCoreMedsigproMesigproSigproFreqdemodulationProcess(
             }
             ps->pfPhaseOldOut[i] = ps->pfPhaseOut[i];
             ps->pfPhaseOut[i] = std::atan2(pcOut[0].im, pcOut[0].re);
-            ps->pfPhaseDiffOut[i] = ps->pfPhaseOut[i] - ps->pfPhaseOldOut[i];
+            // The change per frame is the frequency deviation: taken into
+            // (-pi, pi], so that the phase crossing +-pi is no jump of 2 pi.
+            T_FLOAT fDiff = ps->pfPhaseOut[i] - ps->pfPhaseOldOut[i];
+            if (fDiff > static_cast<T_FLOAT>(M_PI))
+                fDiff -= static_cast<T_FLOAT>(2.0 * M_PI);
+            else if (fDiff <= static_cast<T_FLOAT>(-M_PI))
+                fDiff += static_cast<T_FLOAT>(2.0 * M_PI);
+            ps->pfPhaseDiffOut[i] = fDiff;
             ps->pfPhaseMeanOut[i] = n == S ? ps->pfPhaseDiffOut[i]
                                            : ps->fMeanWeight * ps->pfPhaseDiffOut[i] +
                                                  (1.0f - ps->fMeanWeight) * ps->pfPhaseMeanOut[i];

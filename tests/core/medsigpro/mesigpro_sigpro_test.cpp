@@ -6,6 +6,7 @@
 // mesigpro_sigpro_ref.py beside this file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <random>
@@ -20,6 +21,7 @@
 #include "core/medsigpro/mesigpro_sigpro.h"
 #include "core/medsigpro/mesigpro_subsel.h"
 #include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
 #include "medsigpro_fixture.h"
 
 namespace mesigpro_sigpro_tests
@@ -250,6 +252,213 @@ TEST_F(SigproTest, SubselReadsDirectionsAndOffsets)
         EXPECT_NEAR(ps->ppcCorrectionFactors[0][k].im, std::sin(-2 * M_PI * k / 4), 1e-7);
     }
     EXPECT_EQ(TovixAlgCoreMedsigproMesigproSigproSubselFree(ps), 0);
+}
+
+// ------------------------------------------------------------ frequency demodulation
+
+// Subband 0 carries a carrier offset by dF from its bin: after the start-up
+// the phase left after the reference rotation steps by 2 pi dF R / fs per
+// frame (+-1e-4 rad), also where the phase crosses +-pi (channel 1 does,
+// several times), the mean approaches it, and the subbands at and above
+// L = fMaxFreq / fs x FFT size stay zero.
+TEST_F(SigproTest, FreqdemodPhaseStepsByTheFrequencyOffset)
+{
+    const int R = 64, Nfft = 256, K = 40, S = 5, I = 2;
+    const float fs = 1000.0f;
+    writeConfigFile("medsigpro_mesigpro.ini", "SigproFreqdemodulationbActive = 1\n");
+    tTovixAlgCoreMedsigproMesigproSigproFreqdemodulation* ps =
+        TovixAlgCoreMedsigproMesigproSigproFreqdemodulationInit(psRoot, psRootProfiler, R, fs, Nfft, K, I, S);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_TRUE(ps->bActive);
+    EXPECT_EQ(ps->iNumSubbandsMaxFreq, 25);  // 100 / 1000 x 256 = 25.6
+    const double pdDelta[I] = {0.4, -1.3};    // Hz
+    CRows in(I, K), out(I, K);
+    for (int n = 0; n < 40; ++n)
+    {
+        for (int i = 0; i < I; ++i)
+            for (int k = 0; k < K; ++k)
+            {
+                const double ph = 0.7 + i + 2.0 * M_PI * pdDelta[i] * R / fs * n + 0.1 * k;
+                in.data[i][k] = tCx{float(2.0 * std::cos(ph)), float(2.0 * std::sin(ph))};
+            }
+        TovixAlgCoreMedsigproMesigproSigproFreqdemodulationProcess(ps, in.rows(), out.rows(), n);
+        for (int i = 0; i < I; ++i)
+        {
+            for (int k = 25; k < K; ++k)
+                ASSERT_EQ(toCd(out.data[i][k]), cd(0.0, 0.0)) << n << " " << k;
+            if (n > S)
+            {
+                const double dStep = 2.0 * M_PI * pdDelta[i] * R / fs;
+                EXPECT_NEAR(ps->pfPhaseDiffOut[i], dStep, 1e-4) << n;
+                EXPECT_NEAR(std::remainder(ps->pfPhaseOut[i] - dStep * (n - S), 2.0 * M_PI), 0.0, 1e-4) << n;
+                // The mean starts from the difference at frame S (0: the
+                // reference is captured there too) and smooths with 0.03.
+                EXPECT_NEAR(ps->pfPhaseMeanOut[i], dStep * (1.0 - std::pow(0.97, n - S)), 1e-4) << n;
+            }
+        }
+    }
+    EXPECT_EQ(TovixAlgCoreMedsigproMesigproSigproFreqdemodulationFree(ps), 0);
+}
+
+// A first selected bin out of range from the file: negative is clamped to 0
+// at reading (nothing before the rows is read), beyond the subbands leaves
+// nothing to process (silent output).  A first bin above 0 leaves subband 0
+// zero, so the captured reference is zero and nothing is rotated.
+TEST_F(SigproTest, FreqdemodFirstSelectedBinOutOfRange)
+{
+    struct Case
+    {
+        const char* pcValue;
+        int iRead, iFirstNonZero, iEnd;
+    };
+    const int K = 40;
+    for (const Case& c : {Case{"-7", 0, 0, 25}, Case{"3", 3, 3, 28}, Case{"39", 39, 39, 40}, Case{"500", 500, 40, 40}})
+    {
+        SCOPED_TRACE(c.pcValue);
+        writeConfigFile("medsigpro_mesigpro.ini",
+                        std::string("SigproFreqdemodulationbActive = 1\nSigproFreqdemodulationiFirstSelectedBin = ") +
+                            c.pcValue + "\n");
+        tTovixAlgCoreMedsigproMesigproSigproFreqdemodulation* ps =
+            TovixAlgCoreMedsigproMesigproSigproFreqdemodulationInit(psRoot, psRootProfiler, 64, 1000.0f, 256, K, 1, 2);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(ps->iFirstSelectedBin, c.iRead);
+        CRows in(1, K), out(1, K);
+        for (int k = 0; k < K; ++k)
+            in.data[0][k] = tCx{float(k + 1), 0.5f};
+        for (int n = 0; n < 6; ++n)
+            TovixAlgCoreMedsigproMesigproSigproFreqdemodulationProcess(ps, in.rows(), out.rows(), n);
+        // From bin 0 on the subbands are turned back by the reference
+        // phasor conj(subband 0) / |subband 0|.
+        const cd r = c.iFirstNonZero == 0 ? std::conj(cd(1.0, 0.5)) / std::abs(cd(1.0, 0.5)) : cd(1.0, 0.0);
+        for (int k = 0; k < K; ++k)
+        {
+            const bool bInside = k >= c.iFirstNonZero && k < c.iEnd;
+            const cd want = bInside ? cd(k + 1, 0.5) * r : cd(0.0, 0.0);
+            EXPECT_NEAR(out.data[0][k].re, want.real(), 1e-5) << k;
+            EXPECT_NEAR(out.data[0][k].im, want.imag(), 1e-5) << k;
+        }
+        EXPECT_EQ(TovixAlgCoreMedsigproMesigproSigproFreqdemodulationFree(ps), 0);
+    }
+}
+
+// ------------------------------------------------------------ combiner control
+
+// Correlations and noise correlations over 80 frames against the float64
+// model, without and with the background estimate: 1e-5 relative to the
+// largest value of the frame (float sums of K products of values about 1).
+// The input has zero real parts (correlation 1.0 before smoothing) and level
+// jumps of 30 dB (the fast smoothing).
+TEST_F(SigproTest, CombconMatchesNumpy)
+{
+    const int I = 3, K = 48, T = 80, S = 10, R = 64;
+    const float fs = 1000.0f;
+    for (int bg : {0, 1})
+    {
+        SCOPED_TRACE(bg);
+        writeConfigFile("medsigpro_mesigpro.ini", "SigproCombconiFirstNoiseSubband = 12\nSigproCombconiLastNoiseSubband = 30\n"
+                                                  "SigproCombconbBackgroundEstEnabled = " + std::to_string(bg) + "\n");
+        tTovixAlgCoreMedsigproMesigproSigproCombcon* ps = TovixAlgCoreMedsigproMesigproSigproCombconInit(
+            psRoot, psRootProfiler, "SigproCombcon", R, fs, I, K, 256, S);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(TovixAlgCoreMedsigproMesigproSigproCombconReset(ps), 0);
+        EXPECT_FLOAT_EQ(ps->fSmoothFactor, 0.99f);
+        EXPECT_FLOAT_EQ(ps->fDiffForSmoothFactorSwitch, 6.0f);
+        std::mt19937 rng(11);
+        std::normal_distribution<float> g(0.0f, 1.0f);
+        CRows x(I, K);
+        TestRows<float> corr(I, I);
+        std::vector<std::vector<float>> noise(I * I, std::vector<float>(K));
+        std::vector<std::vector<float*>> noiseRows(I, std::vector<float*>(I));
+        std::vector<float**> noisePtr(I);
+        for (int i = 0; i < I; ++i)
+        {
+            for (int l = 0; l < I; ++l)
+                noiseRows[i][l] = noise[i * I + l].data();
+            noisePtr[i] = noiseRows[i].data();
+        }
+        std::vector<double> in, got;
+        for (int n = 0; n < T; ++n)
+        {
+            const float fLevel = (n / 20) % 2 == 1 ? 30.0f : 1.0f;
+            for (int i = 0; i < I; ++i)
+                for (int k = 0; k < K; ++k)
+                {
+                    x.data[i][k] = tCx{(k % 7 == 3) ? 0.0f : fLevel * g(rng), fLevel * g(rng)};
+                    in.push_back(x.data[i][k].re);
+                    in.push_back(x.data[i][k].im);
+                }
+            TovixAlgCoreMedsigproMesigproSigproCombconProcess(ps, x.rows(), corr.ptr(), noisePtr.data(), n);
+            for (int i = 0; i < I; ++i)
+                for (int l = 0; l < I; ++l)
+                    got.push_back(corr.data[i][l]);
+            for (int i = 0; i < I; ++i)
+                for (int l = 0; l < I; ++l)
+                    for (int k = 0; k < K; ++k)
+                        got.push_back(noise[i * I + l][k]);
+        }
+        std::ostringstream args;
+        args << T << " " << I << " " << K << " 12 30 " << S << " " << bg << " " << ps->fSmoothFactor << " "
+             << ps->fSmoothFactorFast << " " << ps->fDiffForSmoothFactorSwitch << " " << ps->fBackgroundNoiseIncFactor;
+        const std::vector<double> ref = model("combcon", in, args.str());
+        ASSERT_EQ(ref.size(), got.size());
+        const size_t iPer = I * I + I * I * K;
+        for (int n = 0; n < T; ++n)
+        {
+            double dScaleC = 0.0, dScaleN = 0.0;
+            for (size_t j = 0; j < iPer; ++j)
+                (j < size_t(I * I) ? dScaleC : dScaleN) =
+                    std::max(j < size_t(I * I) ? dScaleC : dScaleN, std::fabs(ref[n * iPer + j]));
+            for (size_t j = 0; j < iPer; ++j)
+            {
+                const double dScale = j < size_t(I * I) ? dScaleC : dScaleN;
+                ASSERT_NEAR(got[n * iPer + j], ref[n * iPer + j], 1e-5 * dScale) << n << " " << j;
+            }
+        }
+        EXPECT_EQ(TovixAlgCoreMedsigproMesigproSigproCombconFree(ps), 0);
+    }
+}
+
+// A noise range with the first subband behind the last, or outside the
+// subbands, is clamped at init (with a warning) and per frame: silent input
+// with the background estimate gives finite noise correlations, never NaN.
+TEST_F(SigproTest, CombconNoiseRangeCannotPutNanIntoTheCombiner)
+{
+    const int I = 2, K = 16;
+    writeConfigFile("medsigpro_mesigpro.ini", "SigproCombconiFirstNoiseSubband = 50\nSigproCombconiLastNoiseSubband = 3\n"
+                                              "SigproCombconbBackgroundEstEnabled = 1\n");
+    MessageCapture capture;
+    tTovixAlgCoreMedsigproMesigproSigproCombcon* ps = TovixAlgCoreMedsigproMesigproSigproCombconInit(
+        psRoot, psRootProfiler, "SigproCombcon", 64, 1000.0f, I, K, 256, 2);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_TRUE(capture.contains("noise subbands 50..3", TOVIX_MESSAGE_WARNING)) << capture.dump();
+    EXPECT_EQ(ps->iFirstNoiseSubband, K - 1);
+    EXPECT_EQ(ps->iLastNoiseSubband, K - 1);
+    TovixAlgCoreMedsigproMesigproSigproCombconReset(ps);
+    CRows x(I, K);
+    TestRows<float> corr(I, I);
+    std::vector<float> noise(I * I * K);
+    std::vector<float*> rows(I * I);
+    std::vector<float**> ptr(I);
+    for (int j = 0; j < I * I; ++j)
+        rows[j] = noise.data() + j * K;
+    for (int i = 0; i < I; ++i)
+        ptr[i] = rows.data() + i * I;
+    for (int n = 0; n < 20; ++n)
+    {
+        // A tab writes an empty range while frames run.
+        if (n == 10)
+        {
+            TovixAlgCoreFieldStore(&ps->iFirstNoiseSubband, 9);
+            TovixAlgCoreFieldStore(&ps->iLastNoiseSubband, -4);
+        }
+        TovixAlgCoreMedsigproMesigproSigproCombconProcess(ps, x.rows(), corr.ptr(), ptr.data(), n);
+        for (float v : noise)
+            ASSERT_TRUE(std::isfinite(v)) << n;
+        for (int i = 0; i < I; ++i)
+            for (int k = 0; k < K; ++k)
+                ASSERT_TRUE(std::isfinite(ps->ppfBackgroundNoiseNorm[i][k])) << n;
+    }
+    EXPECT_EQ(TovixAlgCoreMedsigproMesigproSigproCombconFree(ps), 0);
 }
 
 }  // namespace mesigpro_sigpro_tests
