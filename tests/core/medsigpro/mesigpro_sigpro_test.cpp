@@ -461,4 +461,217 @@ TEST_F(SigproTest, CombconNoiseRangeCannotPutNanIntoTheCombiner)
     EXPECT_EQ(TovixAlgCoreMedsigproMesigproSigproCombconFree(ps), 0);
 }
 
+// ------------------------------------------------------------ the whole stage
+
+typedef tTovixAlgCoreMedsigproMesigproSigpro tSp;
+
+// SNR in dB of got against want from sample iFrom on.
+double snrDb(const std::vector<double>& want, const std::vector<double>& got, size_t iFrom)
+{
+    double dS = 0.0, dE = 0.0;
+    for (size_t i = iFrom; i < want.size(); ++i)
+    {
+        dS += want[i] * want[i];
+        dE += (got[i] - want[i]) * (got[i] - want[i]);
+    }
+    return 10.0 * std::log10(dS / std::max(dE, 1e-300));
+}
+
+// Every stage off: the output is the re-synthesis of the lowest K bins of
+// the ME input, equal to a float64 STFT model (Hann analysis over the FFT
+// size, the lowest K bins kept, scaled Hann synthesis with overlap-add) at
+// SNR >= 60 dB, per channel, for N = 4R and N = 2R (square-root windows).
+TEST_F(SigproTest, EveryStageOffEqualsTheStftModel)
+{
+    struct Case
+    {
+        int N, R, K;
+    };
+    for (const Case& c : {Case{256, 64, 40}, Case{128, 64, 20}})
+    {
+        SCOPED_TRACE(c.N);
+        writeConfigFile("medsigpro_mesigpro.ini", "SigprobActive = 1\nSigprobSubbandSelectionEnabled = 0\n"
+                                                  "SigprobCombinerFreqEnabled = 0\nSigprobCombinerControlEnabled = 0\n"
+                                                  "SigproiNumSubbandsOut = " + std::to_string(c.K) + "\n");
+        const int I = 2, J = 1, T = 150;
+        tSp* ps = TovixAlgCoreMedsigproMesigproSigproInit(psRoot, psRootProfiler, c.R, 1000.0f, I, J, c.N, 0);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_TRUE(ps->bActive);
+        EXPECT_EQ(ps->iNumBins, c.N / 2 + 1);
+        EXPECT_EQ(ps->iNumSubbandsOut, c.K);
+        std::mt19937 rng(5);
+        std::normal_distribution<float> g(0.0f, 1.0f);
+        Rows me(I, c.R), spp(J, c.R), out(I, c.R);
+        std::vector<std::vector<double>> x(I), y(I);
+        for (int f = 0; f < T; ++f)
+        {
+            for (int i = 0; i < I; ++i)
+                for (int j = 0; j < c.R; ++j)
+                {
+                    const int n = f * c.R + j;
+                    me.data[i][j] = float(std::sin(0.05 * n + i) + 0.3 * std::sin(1.9 * n) + 0.2 * g(rng));
+                    x[i].push_back(me.data[i][j]);
+                }
+            TovixAlgCoreMedsigproMesigproSigproProcess(ps, me.rows(), spp.rows(), out.rows());
+            for (int i = 0; i < I; ++i)
+                for (int j = 0; j < c.R; ++j)
+                    y[i].push_back(out.data[i][j]);
+        }
+        for (int i = 0; i < I; ++i)
+        {
+            std::ostringstream args;
+            args << c.N << " " << c.R << " " << c.K;
+            const std::vector<double> ref = model("stft", x[i], args.str());
+            ASSERT_EQ(ref.size(), y[i].size());
+            const double dSnr = snrDb(ref, y[i], size_t(c.N));
+            EXPECT_GE(dSnr, 60.0) << i;
+            RecordProperty("snr_db_" + std::to_string(c.N) + "_" + std::to_string(i), std::to_string(dSnr));
+        }
+        EXPECT_EQ(TovixAlgCoreMedsigproMesigproSigproFree(ps), 0);
+    }
+}
+
+// An AM carrier on bin o, (1 + d cos(2 pi fm t)) A cos(2 pi fc t): with the
+// subband selection at o the side band at fc + fm (upper) or fc - fm (lower
+// sideband selection) becomes a tone at fm of amplitude A d / 2 in the
+// output: the envelope's modulation, within 0.5 dB.  fm lies on a bin, so
+// the amplitude is read by projection over whole periods.
+TEST_F(SigproTest, AmCarrierGivesItsEnvelope)
+{
+    const int N = 256, R = 64, K = 40, o = 64, m = 4, I = 2, T = 200;
+    const double fs = 1000.0, fc = o * fs / N, fm = m * fs / N, A = 0.8, d = 0.5;
+    writeConfigFile("medsigpro_mesigpro.ini",
+                    "SigprobActive = 1\nSigprobCombinerFreqEnabled = 0\nSigprobCombinerControlEnabled = 0\n"
+                    "SigproiNumSubbandsOut = 40\nSigproiNumFramesStartUp = 3\n"
+                    "SigproSubselMepiSubbandOffset0 = 64\nSigproSubselMepiSubbandOffset1 = 64\n"
+                    "SigproSubselMepeSubbandDirection1 = 0\n");
+    tSp* ps = TovixAlgCoreMedsigproMesigproSigproInit(psRoot, psRootProfiler, R, float(fs), I, 0, N, 0);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psSubselMe, nullptr);
+    EXPECT_EQ(ps->psSubselMe->peSubbandDirection[1], 0);
+    Rows me(I, R), spp(1, R), out(I, R);
+    std::vector<std::vector<double>> y(I);
+    for (int f = 0; f < T; ++f)
+    {
+        for (int j = 0; j < R; ++j)
+        {
+            const long n = long(f) * R + j;
+            const double dEnv = 1.0 + d * std::cos(2.0 * M_PI * double((long(m) * n) % N) / N);
+            const float v = float(A * dEnv * std::cos(2.0 * M_PI * double((long(o) * n) % N) / N));
+            for (int i = 0; i < I; ++i)
+                me.data[i][j] = v;
+        }
+        TovixAlgCoreMedsigproMesigproSigproProcess(ps, me.rows(), spp.rows(), out.rows());
+        for (int i = 0; i < I; ++i)
+            for (int j = 0; j < R; ++j)
+                y[i].push_back(out.data[i][j]);
+    }
+    (void)fc;
+    // The last 64 periods of fm (N / m samples each).
+    const int iPeriod = N / m, iLen = 64 * iPeriod, iStart = T * R - iLen;
+    for (int i = 0; i < I; ++i)
+    {
+        double dC = 0.0, dS = 0.0;
+        for (int n = iStart; n < T * R; ++n)
+        {
+            dC += y[i][n] * std::cos(2.0 * M_PI * fm * n / fs);
+            dS += y[i][n] * std::sin(2.0 * M_PI * fm * n / fs);
+        }
+        const double dAmp = 2.0 * std::hypot(dC, dS) / iLen;
+        const double dErrDb = 20.0 * std::log10(dAmp / (A * d / 2.0));
+        EXPECT_NEAR(dErrDb, 0.0, 0.5) << i << " amplitude " << dAmp;
+        RecordProperty("am_error_db_" + std::to_string(i), std::to_string(dErrDb));
+    }
+    EXPECT_EQ(TovixAlgCoreMedsigproMesigproSigproFree(ps), 0);
+}
+
+// Checks of the init: iNumSubbandsOut of 0 or less gives the bins, above
+// the bins the bins (with a warning); iNumFramesStartUp of 0 or less gives
+// 1; an FFT below the frameshift is raised to it and the bins follow the
+// FFT in use, whatever the caller passed; stages not in this build are
+// reported and left out.
+TEST_F(SigproTest, InitChecksCountsAndDerivesTheBins)
+{
+    struct Case
+    {
+        const char* pcIni;
+        int iFft, iWantFft, iWantSubbands, iWantStartup;
+        const char* pcMessage;
+    };
+    const Case cases[] = {
+        {"SigproiNumSubbandsOut = 0\nSigproiNumFramesStartUp = -3\n", 256, 256, 129, 1, nullptr},
+        {"SigproiNumSubbandsOut = 4000\n", 256, 256, 129, 31, "iNumSubbandsOut = 4000 is above the 129 bins"},
+        {"SigproiNumSubbandsOut = 20\n", 32, 64, 20, 31, "Increased fft order to frameshift size!"},
+        {"SigproiNumSubbandsOut = -5\n", 16, 64, 33, 31, "Increased fft order to frameshift size!"},
+        {"SigprobNoiseReductionEnabled = 1\nSigprobPostEqMeEnabled = 1\n", 256, 256, 100, 31,
+         "the noise reduction is not available"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pcIni);
+        writeConfigFile("medsigpro_mesigpro.ini", c.pcIni);
+        MessageCapture capture;
+        tSp* ps = TovixAlgCoreMedsigproMesigproSigproInit(psRoot, psRootProfiler, 64, 1000.0f, 2, 1, c.iFft,
+                                                          c.iFft / 2 + 1);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_FALSE(ps->bActive);
+        EXPECT_EQ(ps->iFftSize, c.iWantFft);
+        EXPECT_EQ(ps->iNumBins, c.iWantFft / 2 + 1);
+        EXPECT_EQ(ps->iNumSubbandsOut, c.iWantSubbands);
+        EXPECT_EQ(ps->iNumFramesStartUp, c.iWantStartup);
+        EXPECT_FALSE(ps->bNoiseReductionEnabled);
+        EXPECT_FALSE(ps->bPostEqMeEnabled);
+        if (c.pcMessage != nullptr)
+            EXPECT_TRUE(capture.contains(c.pcMessage, TOVIX_MESSAGE_WARNING)) << capture.dump();
+        // Frames run over the derived sizes (ASan checks the rows).
+        Rows me(2, 64), spp(1, 64), out(2, 64);
+        TovixAlgCoreFieldStore(&ps->bActive, 1);
+        for (int f = 0; f < 5; ++f)
+            TovixAlgCoreMedsigproMesigproSigproProcess(ps, me.rows(), spp.rows(), out.rows());
+        EXPECT_EQ(TovixAlgCoreMedsigproMesigproSigproReset(ps), 0);
+        EXPECT_EQ(ps->iFrameCounter, 0);
+        EXPECT_EQ(TovixAlgCoreMedsigproMesigproSigproFree(ps), 0);
+    }
+}
+
+// Within the ME top: with "bSigproEnabled" and "SigprobActive" the chain's
+// output is the stage's low-pass (a tone above the kept bins is removed);
+// with "SigprobActive" off the frames pass unchanged.
+TEST_F(SigproTest, MeTopRunsTheStageWhileActive)
+{
+    for (int bActive : {1, 0})
+    {
+        SCOPED_TRACE(bActive);
+        writeConfigFile("medsigpro_mesigpro.ini",
+                        "iNumMe = 1\niNumModIn = 0\niNumSppIn = 1\niNumModOut = 0\niFftOrder = 256\n"
+                        "bSigproEnabled = 1\nSigprobActive = " + std::to_string(bActive) +
+                            "\nSigprobSubbandSelectionEnabled = 0\nSigproiNumSubbandsOut = 20\n");
+        tTovixAlgCoreMedsigproMesigpro* ps =
+            TovixAlgCoreMedsigproMesigproInit(psRoot, psRootProfiler, 64, 1000.0f, 1, 0, 1, 0);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_NE(ps->psSigpro, nullptr);
+        Rows me(1, 64), mod(1, 64), spp(1, 64), out(1, 64), modOut(1, 64);
+        double dIn = 0.0, dOut = 0.0;
+        for (int f = 0; f < 40; ++f)
+        {
+            // 300 Hz: bin 76.8, far above the 20 kept bins.
+            for (int j = 0; j < 64; ++j)
+                me.data[0][j] = float(std::sin(2.0 * M_PI * 300.0 * (f * 64 + j) / 1000.0));
+            TovixAlgCoreMedsigproMesigproProcess(ps, me.rows(), mod.rows(), spp.rows(), out.rows(), modOut.rows());
+            if (f >= 10)
+                for (int j = 0; j < 64; ++j)
+                {
+                    dIn += double(me.data[0][j]) * me.data[0][j];
+                    dOut += double(out.data[0][j]) * out.data[0][j];
+                }
+        }
+        if (bActive)
+            EXPECT_LT(10.0 * std::log10(dOut / dIn), -60.0);
+        else
+            EXPECT_EQ(dOut, dIn);
+        EXPECT_EQ(TovixAlgCoreMedsigproMesigproReset(ps), 0);
+        EXPECT_EQ(TovixAlgCoreMedsigproMesigproFree(ps), 0);
+    }
+}
+
 }  // namespace mesigpro_sigpro_tests
