@@ -128,9 +128,14 @@ bool createChildren(tSp* ps, const tTovixAlgCoreConfig* psList)
     }
     if (ps->bNoiseReductionEnabled)
     {
-        TovixAlgCoreMessage("ME signal processing: the noise reduction is not available, its stage is left out.",
-                            TOVIX_MESSAGE_WARNING);
-        ps->bNoiseReductionEnabled = 0;
+        ps->psNoisered = TovixAlgCoreMedsigproMesigproSigproNoiseredInit(psMem, psProf, "SigproNoisered", R, fs,
+                                                                         ps->iNumMe, ps->iNumRef, K, N,
+                                                                         ps->fWindowPower);
+        if (ps->psNoisered == nullptr)
+        {
+            ps->bNoiseReductionEnabled = 0;
+            return false;
+        }
     }
     if (ps->bDemodulationEnabled)
     {
@@ -280,8 +285,10 @@ void TovixAlgCoreMedsigproMesigproSigproProcess(tTovixAlgCoreMedsigproMesigproSi
     else
         copyLowest(ps->ppcSpecSignalRef, ps->ppcSpecSignalRefSub, I, K);
 
-    // Noise reduction and post equaliser: not in this build (the subbands
-    // pass on unchanged).
+    if (TovixMedsigproChildRuns(&ps->bNoiseReductionEnabled, ps->psNoisered))
+        TovixAlgCoreMedsigproMesigproSigproNoiseredProcess(ps->psNoisered, ps->ppcSpecMeInSub, ps->ppcSpecRefSub,
+                                                           ps->ppcSpecSignalRefSub);
+    // Post equaliser: not in this build (the subbands pass on unchanged).
 
     if (TovixMedsigproChildRuns(&ps->bDemodulationEnabled, ps->psFreqdemod))
         TovixAlgCoreMedsigproMesigproSigproFreqdemodulationProcess(ps->psFreqdemod, ps->ppcSpecMeInSub,
@@ -334,6 +341,8 @@ int TovixAlgCoreMedsigproMesigproSigproReset(tTovixAlgCoreMedsigproMesigproSigpr
     }
     if (iResult == 0 && ps->psFreqdemod != nullptr)
         iResult = TovixAlgCoreMedsigproMesigproSigproFreqdemodulationReset(ps->psFreqdemod);
+    if (iResult == 0 && ps->psNoisered != nullptr)
+        iResult = TovixAlgCoreMedsigproMesigproSigproNoiseredReset(ps->psNoisered);
     if (iResult == 0 && ps->psCombiner != nullptr)
         iResult = TovixAlgCoreCommonCombinerReset(ps->psCombiner);
     if (iResult == 0 && ps->psCombcon != nullptr)
@@ -354,6 +363,7 @@ int TovixAlgCoreMedsigproMesigproSigproFree(tTovixAlgCoreMedsigproMesigproSigpro
     TovixMedsigproFreeChild(&iResult, &ps->psSubselMe, TovixAlgCoreMedsigproMesigproSigproSubselFree);
     TovixMedsigproFreeChild(&iResult, &ps->psSubselRef, TovixAlgCoreMedsigproMesigproSigproSubselFree);
     TovixMedsigproFreeChild(&iResult, &ps->psSubselSignalRef, TovixAlgCoreMedsigproMesigproSigproSubselFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psNoisered, TovixAlgCoreMedsigproMesigproSigproNoiseredFree);
     TovixMedsigproFreeChild(&iResult, &ps->psCombiner, TovixAlgCoreCommonCombinerFree);
     TovixMedsigproFreeChild(&iResult, &ps->psCombcon, TovixAlgCoreMedsigproMesigproSigproCombconFree);
     TovixMedsigproFreeChild(&iResult, &ps->psSigsel, TovixAlgCoreCommonSigselFree);

@@ -14,12 +14,13 @@
 // "bSubbandSelectionEnabled", "iNumSubbandsOut", "iNumFramesStartUp".
 // Children read their own keys: "SigproSigsel", "SigproSubselMe",
 // "SigproSubselRef", "SigproSubselSignalRef", "SigproFreqdemodulation",
-// "SigproCombiner", "SigproCombcon"; the filterbanks read theirs without
+// "SigproCombiner", "SigproCombcon", "SigproNoisered"; the filterbanks read theirs without
 // prefix.
 //
-// The noise reduction and the post equaliser are not part of this build:
-// switched on in the file they are reported and left out (their stages pass
-// the subbands on unchanged).
+// The post equaliser is not part of this build: switched on in the file it
+// is reported and left out (its stage passes the subbands on unchanged).
+// The noise reduction ("SigproNoisered") runs its cancellation and
+// suppression without their control (see mesigpro_noisered.h).
 //
 // The bin count follows the final FFT size (the FFT is raised to the
 // frameshift when smaller); iNumSubbandsOut is limited to the bins.  Stage
@@ -30,6 +31,7 @@
 #include "core/common/sigsel.h"
 #include "core/medsigpro/mesigpro_combctrl.h"
 #include "core/medsigpro/mesigpro_freqdemod.h"
+#include "core/medsigpro/mesigpro_noisered.h"
 #include "core/medsigpro/mesigpro_subsel.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
@@ -87,6 +89,7 @@ typedef struct tTovixAlgCoreMedsigproMesigproSigpro
     tTovixAlgCoreCommonCombiner* psCombiner;
     tTovixAlgCoreMedsigproMesigproSigproCombcon* psCombcon;
     tTovixAlgCoreCommonSigsel* psSigsel;
+    tTovixAlgCoreMedsigproMesigproSigproNoisered* psNoisered;
 } tTovixAlgCoreMedsigproMesigproSigpro;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreMedsigproMesigproSigproGetType();

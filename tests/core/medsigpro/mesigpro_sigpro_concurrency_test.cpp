@@ -1,6 +1,6 @@
 // A tab's thread switches the stages of the ME frequency-domain processing
-// (subband selection, demodulation, combiner and its control, the children's
-// own switches), the carrier offsets and sidebands (also out of range), the
+// (subband selection, noise reduction with the cancellation's step rules,
+// demodulation, combiner and its control, the children's own switches), the carrier offsets and sidebands (also out of range), the
 // demodulation's first bin and offset reset and the combiner control's noise
 // range while the ME top runs its frames: no data race (ThreadSanitizer),
 // every output finite.
@@ -26,7 +26,9 @@ TEST_F(MesigproSigproConcurrencyTest, TabSwitchesStagesWhileFramesRun)
     writeConfigFile("medsigpro_mesigpro.ini",
                     "iNumMe = 2\niNumModIn = 0\niNumSppIn = 2\niNumModOut = 0\niFftOrder = 128\n"
                     "bSigproEnabled = 1\nSigprobActive = 1\nSigprobDemodulationEnabled = 1\n"
-                    "SigproFreqdemodulationbActive = 1\nSigproiNumSubbandsOut = 30\nSigproiNumFramesStartUp = 4\n");
+                    "SigproFreqdemodulationbActive = 1\nSigproiNumSubbandsOut = 30\nSigproiNumFramesStartUp = 4\n"
+                    "SigprobNoiseReductionEnabled = 1\nSigproNoiseredbActive = 1\nSigproNoiseredbCanEnabled = 1\n"
+                    "SigproNoiseredbSuppEnabled = 1\nSigproNoiseredCanbActive = 1\n");
     const int F = 32;
     tTovixAlgCoreMedsigproMesigpro* ps =
         TovixAlgCoreMedsigproMesigproInit(psRoot, psRootProfiler, F, 1000.0f, 2, 0, 2, 0);
@@ -37,6 +39,9 @@ TEST_F(MesigproSigproConcurrencyTest, TabSwitchesStagesWhileFramesRun)
     ASSERT_NE(psSp->psFreqdemod, nullptr);
     ASSERT_NE(psSp->psCombcon, nullptr);
     ASSERT_NE(psSp->psCombiner, nullptr);
+    ASSERT_NE(psSp->psNoisered, nullptr);
+    tTovixAlgCoreMedsigproMesigproSigproNoiseredNoisecan* psCan = psSp->psNoisered->psNoisecan;
+    ASSERT_NE(psCan, nullptr);
 
     std::atomic<bool> bDone{false};
     std::atomic<int> iWrites{0};
@@ -55,6 +60,14 @@ TEST_F(MesigproSigproConcurrencyTest, TabSwitchesStagesWhileFramesRun)
             TovixAlgCoreFieldStore(&psSp->psCombcon->iFirstNoiseSubband, k % 50 - 10);
             TovixAlgCoreFieldStore(&psSp->psCombcon->iLastNoiseSubband, 40 - k % 60);
             TovixAlgCoreFieldStore(&psSp->psCombcon->bBackgroundEstEnabled, T_BOOL(k % 2));
+            TovixAlgCoreFieldStore(&psSp->bNoiseReductionEnabled, T_BOOL(k % 6 != 0));
+            TovixAlgCoreFieldStore(&psSp->psNoisered->bSuppEnabled, T_BOOL(k % 2));
+            TovixAlgCoreFieldStore(&psCan->pbNoAdaption[k % 2], T_BOOL(k % 3 == 0));
+            TovixAlgCoreFieldStore(&psCan->pbStepsizeEstActive[k % 2], T_BOOL(k % 4 == 0));
+            TovixAlgCoreFieldStore(&psCan->pbJustDifference[(k + 1) % 2], T_BOOL(k % 5 == 0));
+            TovixAlgCoreFieldStore(&psCan->pbInstabilityCheck[k % 2], T_BOOL(k % 2));
+            TovixAlgCoreFieldStore(&psCan->iSubbandsCarrier, k % 50 - 10);
+            TovixAlgCoreFieldStore(&psCan->fMaxStepsize, 0.1f * float(k % 10));
             iWrites.fetch_add(1);
         }
     });

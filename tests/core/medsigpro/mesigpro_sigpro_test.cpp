@@ -588,8 +588,8 @@ TEST_F(SigproTest, AmCarrierGivesItsEnvelope)
 // Checks of the init: iNumSubbandsOut of 0 or less gives the bins, above
 // the bins the bins (with a warning); iNumFramesStartUp of 0 or less gives
 // 1; an FFT below the frameshift is raised to it and the bins follow the
-// FFT in use, whatever the caller passed; stages not in this build are
-// reported and left out.
+// FFT in use, whatever the caller passed; the post equaliser (not in this
+// build) is reported and left out.
 TEST_F(SigproTest, InitChecksCountsAndDerivesTheBins)
 {
     struct Case
@@ -603,8 +603,7 @@ TEST_F(SigproTest, InitChecksCountsAndDerivesTheBins)
         {"SigproiNumSubbandsOut = 4000\n", 256, 256, 129, 31, "iNumSubbandsOut = 4000 is above the 129 bins"},
         {"SigproiNumSubbandsOut = 20\n", 32, 64, 20, 31, "Increased fft order to frameshift size!"},
         {"SigproiNumSubbandsOut = -5\n", 16, 64, 33, 31, "Increased fft order to frameshift size!"},
-        {"SigprobNoiseReductionEnabled = 1\nSigprobPostEqMeEnabled = 1\n", 256, 256, 100, 31,
-         "the noise reduction is not available"},
+        {"SigprobPostEqMeEnabled = 1\n", 256, 256, 100, 31, "the post equaliser is not available"},
     };
     for (const Case& c : cases)
     {
@@ -619,7 +618,6 @@ TEST_F(SigproTest, InitChecksCountsAndDerivesTheBins)
         EXPECT_EQ(ps->iNumBins, c.iWantFft / 2 + 1);
         EXPECT_EQ(ps->iNumSubbandsOut, c.iWantSubbands);
         EXPECT_EQ(ps->iNumFramesStartUp, c.iWantStartup);
-        EXPECT_FALSE(ps->bNoiseReductionEnabled);
         EXPECT_FALSE(ps->bPostEqMeEnabled);
         if (c.pcMessage != nullptr)
             EXPECT_TRUE(capture.contains(c.pcMessage, TOVIX_MESSAGE_WARNING)) << capture.dump();
