@@ -4,6 +4,7 @@
 // silent references.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <random>
@@ -36,6 +37,19 @@ struct CRows
 
 class NoiseredTest : public CoreRootTest
 {
+protected:
+    // Runs the float64 model: command, folder, numbers.
+    std::vector<double> model(const std::string& command, const std::vector<double>& in, const std::string& numbers)
+    {
+        writeFileBytes(m_folder + "in.bin",
+                       std::string(reinterpret_cast<const char*>(in.data()), in.size() * sizeof(double)));
+        const std::string script =
+            readFileBytes(std::string(TOVIX_TEST_SOURCE_DIR "/") + "mesigpro_sigpro_ref.py");
+        const std::string printed =
+            runPythonScript(script, m_folder + "mesigpro_sigpro_ref.py", command + " " + m_folder + " " + numbers);
+        EXPECT_NE(printed.find("ok"), std::string::npos) << printed;
+        return readRawValues<double>(m_folder + "out.bin");
+    }
 };
 
 // Gain g' = max(0.1, 1 - 2 b^2 / (max(0.5, g) a^2 + 1e-10)) with a the
@@ -292,6 +306,88 @@ TEST_F(NoiseredTest, CancellationClampsOrderAndCarrierSubbands)
         EXPECT_EQ(ps->pppfStepsize[1][1][9], 0.0f);
         EXPECT_EQ(TovixAlgCoreMedsigproMesigproSigproNoiseredFree(ps), 0);
     }
+}
+
+// Two ME channels, two references with different couplings plus ME noise,
+// order 8, step 0.5, 3 carrier subbands: the output over 300 frames agrees
+// with the float64 model of the cancellation within 1e-4 of the frame's
+// largest output value (float rounding through the recursion).
+TEST_F(NoiseredTest, CancellationMatchesTheFloat64Model)
+{
+    writeConfigFile("medsigpro_mesigpro.ini", "NrTestbActive = 1\nNrTestbCanEnabled = 1\nNrTestCanbActive = 1\n"
+                                              "NrTestCaniFilterOrder = 8\nNrTestCanfMaxStepsize = 0.5\n");
+    const int T = 300, I = 2, J = 2, K = 16, L = 8;
+    tNr* ps = TovixAlgCoreMedsigproMesigproSigproNoiseredInit(psRoot, psRootProfiler, "NrTest", 64, 1000.0f, I, J,
+                                                              K, 256, 96.0f);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psNoisecan, nullptr);
+    std::mt19937 rng(8);
+    std::normal_distribution<float> g(0.0f, 1.0f);
+    std::vector<double> meIn, refIn, got;
+    CRows sig(I, K);
+    std::vector<CRows> refs;
+    for (int n = 0; n < T; ++n)
+    {
+        CRows me(I, K), ref(J, K);
+        for (int j = 0; j < J; ++j)
+            for (int k = 0; k < K; ++k)
+                ref.data[j][k] = tCx{g(rng), g(rng)};
+        refs.push_back(ref);
+        for (int i = 0; i < I; ++i)
+            for (int k = 0; k < K; ++k)
+            {
+                // Reference 0 of 3 frames ago and reference 1 of this frame.
+                const tCx& a = refs[n >= 3 ? n - 3 : 0].data[0][k];
+                const tCx& b = ref.data[1][k];
+                me.data[i][k] = tCx{0.8f * a.re - 0.3f * b.im * float(i + 1) + 0.01f * g(rng),
+                                    0.8f * a.im + 0.3f * b.re * float(i + 1) + 0.01f * g(rng)};
+            }
+        for (int i = 0; i < I; ++i)
+            for (int k = 0; k < K; ++k)
+            {
+                meIn.push_back(me.data[i][k].re);
+                meIn.push_back(me.data[i][k].im);
+            }
+        for (int j = 0; j < J; ++j)
+            for (int k = 0; k < K; ++k)
+            {
+                refIn.push_back(ref.data[j][k].re);
+                refIn.push_back(ref.data[j][k].im);
+            }
+        TovixAlgCoreMedsigproMesigproSigproNoiseredProcess(ps, me.rows(), ref.rows(), sig.rows());
+        for (int i = 0; i < I; ++i)
+            for (int k = 0; k < K; ++k)
+            {
+                got.push_back(me.data[i][k].re);
+                got.push_back(me.data[i][k].im);
+            }
+    }
+    std::vector<double> in(meIn);
+    in.insert(in.end(), refIn.begin(), refIn.end());
+    const std::vector<double> ref =
+        model("cancel", in, std::to_string(T) + " " + std::to_string(I) + " " + std::to_string(J) + " " +
+                                std::to_string(K) + " " + std::to_string(L) + " 3 4 0.5");
+    ASSERT_EQ(ref.size(), got.size());
+    const size_t iPer = size_t(2 * I * K);
+    double dWorst = 0.0;
+    int iBad = 0;
+    for (int n = 0; n < T && iBad < 10; ++n)
+    {
+        double dScale = 0.0;
+        for (size_t j = 0; j < iPer; ++j)
+            dScale = std::max(dScale, std::fabs(ref[n * iPer + j]));
+        for (size_t j = 0; j < iPer; ++j)
+        {
+            // Silent frames (the delay's first frames) must be silent.
+            const double dErr = std::fabs(got[n * iPer + j] - ref[n * iPer + j]) / (dScale > 0.0 ? dScale : 1.0);
+            dWorst = std::max(dWorst, dErr);
+            if (dErr > 1e-4)
+                ++iBad;
+            EXPECT_LE(dErr, 1e-4) << n << " " << j;
+        }
+    }
+    RecordProperty("worst_relative_error", std::to_string(dWorst));
+    EXPECT_EQ(TovixAlgCoreMedsigproMesigproSigproNoiseredFree(ps), 0);
 }
 
 }  // namespace mesigpro_noisered_tests

@@ -100,6 +100,46 @@ def combcon(X, first, last, slow, fast, switch, inc, S, background):
     return np.concatenate(res)
 
 
+def cancel(M, X, L, mu, carrier, startup):
+    """Noise cancellation with every path active, fixed step mu from frame 1
+    on (the container's marker), M [T][I][K] ME subbands, X [T][J][K]
+    references; the output subbands [T][I][K]."""
+    T, I, K = M.shape
+    J = X.shape[1]
+    D = L // 2 + 1
+    ring = np.zeros((D, I, K), complex)
+    hist = np.zeros((J, L, K), complex)
+    W = np.zeros((I, J, L, K), complex)
+    ri = 0
+    h = 0
+    out = np.zeros((T, I, K), complex)
+    for n in range(T):
+        ring[ri] = M[n]
+        ri = (ri + 1) % D
+        dme = ring[ri].copy()
+        hist[:, h] = X[n]
+        Y = np.zeros((I, K), complex)
+        for i in range(I):
+            for j in range(J):
+                for l in range(L):
+                    Y[i] += hist[j, (h - l) % L] * np.conj(W[i, j, l])
+        E = dme - Y
+        step = np.full(K, mu if n >= 1 else 0.0)
+        step[:carrier] = 0.0
+        if n < startup:
+            step[:] = 0.0
+        P = np.sum(np.abs(hist) ** 2, axis=(0, 1))
+        q = np.where(P < 1e-15, 0.0, step / (P + 1e-15))
+        for i in range(I):
+            G = np.conj(E[i]) * q
+            for j in range(J):
+                for l in range(L):
+                    W[i, j, l] += hist[j, (h - l) % L] * G
+        h = (h + 1) % L
+        out[n] = dme if n <= startup else E
+    return out
+
+
 def main():
     cmd, folder = sys.argv[1], sys.argv[2]
     a = [float(v) for v in sys.argv[3:]]
@@ -117,6 +157,13 @@ def main():
         slow, fast, switch, inc = a[7:11]
         X = cplx(np.fromfile(folder + "in.bin"), [T, I, K])
         combcon(X, first, last, slow, fast, switch, inc, S, bg).tofile(folder + "out.bin")
+    elif cmd == "cancel":
+        T, I, J, K, L, carrier, startup = (int(v) for v in a[:7])
+        mu = a[7]
+        data = np.fromfile(folder + "in.bin")
+        M = cplx(data[:T * I * K * 2], [T, I, K])
+        X = cplx(data[T * I * K * 2:], [T, J, K])
+        flat(cancel(M, X, L, mu, carrier, startup)).tofile(folder + "out.bin")
     else:
         sys.exit("unknown command " + cmd)
     print("ok")
