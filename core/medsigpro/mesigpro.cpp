@@ -178,6 +178,11 @@ bool createChild(tMe* ps, const tTovixAlgCoreConfig* psList, int c)
         }
         bCreated = ps->psSrcMe != nullptr && ps->psSrcSpp != nullptr;
         break;
+    case kSigpro:
+        ps->psSigpro = TovixAlgCoreMedsigproMesigproSigproInit(psMem, psProf, FL, fsL, ps->iNumMe, ps->iNumSppIn,
+                                                               ps->iFftOrder, ps->iNumBins);
+        bCreated = ps->psSigpro != nullptr;
+        break;
     case kPostpro:
         ps->psPostpro = TovixAlgCoreMedsigproMesigproPostproInit(psMem, psProf, FL, fsL, ps->iNumMe);
         bCreated = ps->psPostpro != nullptr;
@@ -208,8 +213,7 @@ bool createChild(tMe* ps, const tTovixAlgCoreConfig* psList, int c)
         bCreated = ps->psInputspec != nullptr;
         break;
     default:
-        // Frequency-domain processing and control are not part of this
-        // build: switched on, they fail.
+        // The control is not part of this build: switched on, it fails.
         bCreated = false;
         break;
     }
@@ -360,8 +364,11 @@ void TovixAlgCoreMedsigproMesigproProcess(tTovixAlgCoreMedsigproMesigpro* ps, T_
     else
         TovixPalCopy2DFloat(ps->ppfSppIn, ps->ppfSppPreprocessed, S, F);
 
-    // The frequency-domain processing joins here once it is built.
-    TovixPalCopy2DFloat(ps->ppfMePreprocessed, ps->ppfMeSigproOut, M, FL);
+    if (TovixMedsigproChildRuns(&ps->bSigproEnabled, ps->psSigpro))
+        TovixAlgCoreMedsigproMesigproSigproProcess(ps->psSigpro, ps->ppfMePreprocessed, ps->ppfSppPreprocessed,
+                                                   ps->ppfMeSigproOut);
+    else
+        TovixPalCopy2DFloat(ps->ppfMePreprocessed, ps->ppfMeSigproOut, M, FL);
 
     if (TovixMedsigproChildRuns(&ps->bPostprocessingEnabled, ps->psPostpro))
         TovixAlgCoreMedsigproMesigproPostproProcess(ps->psPostpro, ps->ppfMeSigproOut, ps->ppfMePostproOut);
@@ -406,6 +413,8 @@ int TovixAlgCoreMedsigproMesigproReset(tTovixAlgCoreMedsigproMesigpro* ps)
         iResult = TovixAlgCoreMedsigproMesigproPreproReset(ps->psMePrepro);
     if (iResult == 0 && ps->psSppPrepro != nullptr && ps->bSppPreproEnabled)
         iResult = TovixAlgCoreMedsigproMesigproPreproReset(ps->psSppPrepro);
+    if (iResult == 0 && ps->psSigpro != nullptr && ps->bSigproEnabled)
+        iResult = TovixAlgCoreMedsigproMesigproSigproReset(ps->psSigpro);
     if (iResult == 0 && ps->psPostpro != nullptr && ps->bPostprocessingEnabled)
         iResult = TovixAlgCoreMedsigproMesigproPostproReset(ps->psPostpro);
     if (iResult == 0 && ps->psSiggen != nullptr && ps->bSignalgeneratorEnabled)
@@ -435,6 +444,7 @@ int TovixAlgCoreMedsigproMesigproFree(tTovixAlgCoreMedsigproMesigpro* ps)
     }
     TovixMedsigproFreeChild(&iResult, &ps->psMePrepro, TovixAlgCoreMedsigproMesigproPreproFree);
     TovixMedsigproFreeChild(&iResult, &ps->psSppPrepro, TovixAlgCoreMedsigproMesigproPreproFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psSigpro, TovixAlgCoreMedsigproMesigproSigproFree);
     TovixMedsigproFreeChild(&iResult, &ps->psPostpro, TovixAlgCoreMedsigproMesigproPostproFree);
     TovixMedsigproFreeChild(&iResult, &ps->psSiggen, TovixAlgCoreCommonSiggenFree);
     TovixMedsigproFreeChild(&iResult, &ps->psSysana, TovixAlgCoreMedsigproMesigproSysanaFree);

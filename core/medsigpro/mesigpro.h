@@ -18,6 +18,7 @@
 #include "core/common/siggen.h"
 #include "core/medsigpro/inputspec.h"
 #include "core/medsigpro/mesigpro_postpro.h"
+#include "core/medsigpro/mesigpro_sigpro.h"
 #include "core/medsigpro/mesigpro_prepro.h"
 #include "core/medsigpro/mesigpro_sigana.h"
 #include "core/medsigpro/mesigpro_sysana.h"
@@ -70,7 +71,7 @@ typedef struct tTovixAlgCoreMedsigproMesigpro
     tTovixAlgCoreCommonSampleratecon* psSrcSpp;
     tTovixAlgCoreMedsigproMesigproPrepro* psMePrepro;
     tTovixAlgCoreMedsigproMesigproPrepro* psSppPrepro;
-    void* pvSigpro;     // frequency-domain processing (not built yet)
+    tTovixAlgCoreMedsigproMesigproSigpro* psSigpro;  // frequency-domain processing
     tTovixAlgCoreMedsigproMesigproPostpro* psPostpro;
     tTovixAlgCoreMedsigproMesigproSysana* psSysana;
     void* pvControl;    // control branch (not built yet)

@@ -351,7 +351,6 @@ TEST_F(MesigproTest, AllSwitchesOffPassTheMeInputsBitForBit)
 TEST_F(MesigproTest, ChildrenNotBuiltFailTheInitWithTheirMessage)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"bSigproEnabled", "Signal processing (ME)  inititialization failed!"},
         {"bSystemAnalysisEnabled", "System analysis (ME) inititialization failed!"},
         {"bControlEnabled", "Control (ME) inititialization failed!"},
     };

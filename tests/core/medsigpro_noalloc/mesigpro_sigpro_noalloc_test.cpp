@@ -1,0 +1,78 @@
+// The ME frequency-domain processing with every stage of this build switched
+// on (filterbanks, noise signal selection, the three subband selections,
+// noise cancellation and suppression, frequency demodulation, combiner and its control), within the ME top:
+// frames and a reset between them allocate nothing (counting allocation
+// functions, hence this program of its own).
+
+#include "core/medsigpro/mesigpro.h"
+
+#include "core/runtime/memman.h"
+#include "core/runtime/profiler.h"
+#include "core/runtime/resman.h"
+
+#include "alloc_counter.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+
+TEST(MesigproSigproNoAlloc, ProcessAndResetAllocateNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString() + "/";
+    ScopedConfigPath config(folder);
+    // Out-of-range offsets too: their warnings go through the rate limit.
+    writeFileBytes(folder + "medsigpro_mesigpro.ini",
+                   "iNumMe = 3\niNumModIn = 0\niNumSppIn = 2\niNumModOut = 0\niFftOrder = 256\n"
+                   "bSigproEnabled = 1\nSigprobActive = 1\nSigprobDemodulationEnabled = 1\n"
+                   "SigproFreqdemodulationbActive = 1\nSigproSubselMepiSubbandOffset0 = 20\n"
+                   "SigproSubselMepiSubbandOffset1 = 500\nSigproSubselMepeSubbandDirection2 = 0\n"
+                   "SigproSubselMepiSubbandOffset2 = 3\nSigproiNumSubbandsOut = 40\nSigprobNoiseReductionEnabled = 1\n"
+                   "SigproNoiseredbActive = 1\nSigproNoiseredbCanEnabled = 1\nSigproNoiseredbSuppEnabled = 1\n"
+                   "SigproNoiseredCanbActive = 1\nSigproNoiseredCanpbInstabilityCheck1 = 1\n");
+    TovixAlgCoreResmanSetDefaults();
+    TovixAlgCoreProfilerSetClock(&tovixTestStillClock, 1000000000);
+    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+    tTovixAlgCoreProfiler* psProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
+    const int F = 64;
+    tTovixAlgCoreMedsigproMesigpro* ps =
+        TovixAlgCoreMedsigproMesigproInit(psRoot, psProfiler, F, 1000.0f, 3, 0, 2, 0);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psSigpro, nullptr);
+    ASSERT_NE(ps->psSigpro->psFreqdemod, nullptr);
+    ASSERT_NE(ps->psSigpro->psCombcon, nullptr);
+    ASSERT_NE(ps->psSigpro->psCombiner, nullptr);
+    ASSERT_NE(ps->psSigpro->psSubselMe, nullptr);
+    ASSERT_NE(ps->psSigpro->psNoisered, nullptr);
+    ASSERT_NE(ps->psSigpro->psNoisered->psNoisecan, nullptr);
+    TestRows<float> me(3, F), mod(1, F), spp(2, F), out(3, F), modOut(1, F);
+    auto frame = [&](int f) {
+        for (int c = 0; c < 3; ++c)
+            for (int j = 0; j < F; ++j)
+                me.data[c][j] = float(std::sin(0.3 * (f * F + j) + c));
+        for (int c = 0; c < 2; ++c)
+            for (int j = 0; j < F; ++j)
+                spp.data[c][j] = float(std::cos(0.11 * (f * F + j) + c));
+        TovixAlgCoreMedsigproMesigproProcess(ps, me.ptr(), mod.ptr(), spp.ptr(), out.ptr(), modOut.ptr());
+    };
+    for (int f = 0; f < 5; ++f)
+        frame(f);  // warm-up
+    const long lBefore = tovixTestAllocations();
+    const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
+    for (int f = 0; f < 600; ++f)
+    {
+        frame(f);
+        if (f == 300)
+            TovixAlgCoreMedsigproMesigproReset(ps);
+    }
+    EXPECT_EQ(tovixTestAllocations() - lBefore, 0);
+    EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
+    EXPECT_EQ(TovixAlgCoreMedsigproMesigproFree(ps), 0);
+    TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
+    EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
+    TovixAlgCoreProfilerSetClock(nullptr, 0);
+}
