@@ -1219,6 +1219,12 @@ void TovixAlgCoreSonarDetectAndTrack(tTovixAlgCoreSonar* ps, const tTovixAlgCore
     if (psParams->bTrack && ps->psTracking != nullptr)
         TovixAlgCoreSonarTrackingProcess(ps->psTracking, ps->psContactData, ps->iNumContacts);
     publish(ps, psParams);
+    // The main control unit's map build on the job's own copy of the store:
+    // the set just published (or, when every set was held, the latest one);
+    // only this job replaces it.
+    if (psParams->bMctrl && ps->psMctrlUnit != nullptr)
+        TovixAlgCoreSonarMctrlUnitBuild(ps->psMctrlUnit, &psParams->sMctrl,
+                                        __atomic_load_n(&ps->psPublishedSet, __ATOMIC_ACQUIRE));
 }
 
 void TovixAlgCoreSonarDetectionJob(void* pvContext, int iArgument)
@@ -1256,6 +1262,9 @@ void TovixAlgCoreSonarSubmitDetectionJob(tTovixAlgCoreSonar* ps)
     psParams->bDetect = TovixAlgCoreFieldLoad(&ps->bDetectionActive) ? 1 : 0;
     psParams->bTrack = ps->bEnableTracking && TovixAlgCoreFieldLoad(&ps->bTrackingActive) ? 1 : 0;
     psParams->fSignalType = T_FLOAT(ps->peSigType[0]);
+    psParams->bMctrl = ps->psMctrlUnit != nullptr && TovixAlgCoreFieldLoad(&ps->bEnableCognitiveMode) ? 1 : 0;
+    if (psParams->bMctrl)
+        TovixAlgCoreSonarMctrlUnitTakeParams(ps, &psParams->sMctrl);
     ps->psJobPrevious = ps->psJobLatest;
     const int k = ps->iJobBufferIndex;
     ps->iJobBufferIndex = 1 - k;
@@ -1278,7 +1287,9 @@ void TovixAlgCoreSonarProcess(tTovixAlgCoreSonar* ps, T_FLOAT** ppfIn, T_FLOAT**
     }
     if (!TovixAlgCoreSonarPingCycleGate(ps))
         return;
-    if (ps->psMctrlUnit != nullptr)  // works in the cycle's frame 0 with the cognitive mode on
+    // The unit's latest decision written back in the cycle's frame 0 with the
+    // cognitive mode on (its map is built in the detection job).
+    if (ps->psMctrlUnit != nullptr)
         TovixAlgCoreSonarMctrlUnitProcess(ps->psMctrlUnit, ps);
     const int c = ps->iPingFrameCounter;
     const int d = ps->iDetectionFrameIndex;

@@ -53,6 +53,7 @@
 #include "core/runtime/types.h"
 #include "core/uwsigpro/common/array.h"
 #include "core/uwsigpro/sonar/contacts.h"
+#include "core/uwsigpro/sonar/mctrl_unit.h"
 
 struct tTovixAlgCoreCommonDelay;
 struct tTovixAlgCoreCommonFilterbankSynthesis;
@@ -91,6 +92,8 @@ typedef struct tTovixAlgCoreSonarJobParams
     T_BOOL bDetect;           // detection enabled and active at submission
     T_BOOL bTrack;            // tracking enabled and active at submission
     T_FLOAT fSignalType;      // type of the first transmit signal
+    T_BOOL bMctrl;            // main control unit present and cognitive mode on at submission
+    tTovixAlgCoreSonarMctrlParams sMctrl;  // its parameters for the map build after the tracking
 } tTovixAlgCoreSonarJobParams;
 
 // One published result of a detection job.

@@ -1,13 +1,19 @@
-// The sonar main control unit's cycle on the processing thread at the
-// default decision map (101 x 73 x 1 = 7373 cells) with 50 tracks:
+// The sonar main control unit's cycle at the default decision map
+// (101 x 73 x 1 = 7373 cells) with 50 tracks:
 //
-//   BM_MctrlCycle/<new>   the whole cycle (prediction map with a filter
-//                         step per track when <new> is 1, mode offset,
-//                         reduction, decision by flood fill around the
-//                         maximum)
+//   BM_MctrlCycle/<new>   the whole cycle on one thread (prediction map with
+//                         a filter step per track when <new> is 1, mode
+//                         offset, reduction, decision by flood fill around
+//                         the maximum, write-back)
+//   BM_MctrlJobBuild/<new> the detection job's part: the map build and the
+//                         decision, published
+//   BM_MctrlProcessingThread the processing thread's part in frame 0: take
+//                         the latest published decision, write it back into
+//                         the sonar's struct, post the GUI request
 //   BM_MctrlGrowthOnly    the decision alone on the map of the last cycle
 //
-// Counter ms_per_cycle (the target is 0.5 ms per cycle).
+// Counter ms_per_cycle (the target is 0.5 ms per cycle on the processing
+// thread).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -110,6 +116,49 @@ void BM_MctrlCycle(benchmark::State& state)
     state.counters["tracks"] = s.ps->psExtraction->psPrediction->iNumLists;
 }
 BENCHMARK(BM_MctrlCycle)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_MctrlJobBuild(benchmark::State& state)
+{
+    Setup s;
+    const bool bNew = state.range(0) != 0;
+    tTovixAlgCoreSonarMctrlParams sParams;
+    TovixAlgCoreSonarMctrlUnitTakeParams(&s.sonar, &sParams);
+    int p = 1;
+    for (auto _ : state)
+    {
+        if (bNew)
+        {
+            state.PauseTiming();
+            s.ping(p++);
+            state.ResumeTiming();
+        }
+        TovixAlgCoreSonarMctrlUnitBuild(s.ps, &sParams, &s.set);
+        benchmark::DoNotOptimize(s.ps->sResult.fSum);
+    }
+    state.counters["ms_per_cycle"] =
+        benchmark::Counter(double(state.iterations()) * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MctrlJobBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_MctrlProcessingThread(benchmark::State& state)
+{
+    Setup s;
+    tTovixAlgCoreSonarMctrlParams sParams;
+    TovixAlgCoreSonarMctrlUnitTakeParams(&s.sonar, &sParams);
+    TovixAlgCoreSonarMctrlUnitBuild(s.ps, &sParams, &s.set);
+    s.sonar.iPingFrameCounter = 0;
+    for (auto _ : state)
+    {
+        // As if the job had published a new decision since the last frame 0.
+        s.ps->iLatestSlot.fetch_or(TOVIX_MCTRL_RESULT_FRESH);
+        TovixAlgCoreSonarMctrlUnitProcess(s.ps, &s.sonar);
+        benchmark::DoNotOptimize(s.sonar.fRangeOfInterest);
+    }
+    state.counters["ms_per_cycle"] =
+        benchmark::Counter(double(state.iterations()) * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["written_back"] = s.ps->iCycles;
+}
+BENCHMARK(BM_MctrlProcessingThread)->Unit(benchmark::kMicrosecond);
 
 void BM_MctrlGrowthOnly(benchmark::State& state)
 {

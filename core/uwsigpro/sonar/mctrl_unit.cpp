@@ -133,31 +133,52 @@ tTovixAlgCoreSonarMctrlUnit* TovixAlgCoreSonarMctrlUnitInit(
     return ps;
 }
 
-void TovixAlgCoreSonarMctrlUnitCycle(tTovixAlgCoreSonarMctrlUnit* ps, tTovixAlgCoreSonar* s,
+void TovixAlgCoreSonarMctrlUnitTakeParams(const tTovixAlgCoreSonar* s, tTovixAlgCoreSonarMctrlParams* p)
+{
+    p->fWeightingOfPredictionModule = TovixAlgCoreFieldLoad(&s->fWeightingOfPredictionModule);
+    p->fWeightingOfModeOffsetModule = TovixAlgCoreFieldLoad(&s->fWeightingOfModeOffsetModule);
+    p->iExtractionMode = TovixAlgCoreFieldLoad(&s->iExtractionMode);
+    p->fStandardDeviationOfModeOffsetModule = TovixAlgCoreFieldLoad(&s->fStandardDeviationOfModeOffsetModule);
+    p->fWeightingOfReductionModule = TovixAlgCoreFieldLoad(&s->fWeightingOfReductionModule);
+    p->iReductionMode = TovixAlgCoreFieldLoad(&s->iReductionMode);
+    p->fReductionVolumeWeighting = TovixAlgCoreFieldLoad(&s->fReductionVolumeWeighting);
+    p->fErrorCovarianceValue = TovixAlgCoreFieldLoad(&s->fErrorCovarianceValue);
+    p->iDecisionMode = TovixAlgCoreFieldLoad(&s->iDecisionMode);
+    p->fWeightingOfThresholdOfSearchArea = TovixAlgCoreFieldLoad(&s->fWeightingOfThresholdOfSearchArea);
+    p->fSoundVelocity = TovixAlgCoreFieldLoad(&s->fSoundVelocity);
+}
+
+void TovixAlgCoreSonarMctrlUnitBuild(tTovixAlgCoreSonarMctrlUnit* ps, const tTovixAlgCoreSonarMctrlParams* p,
                                      const tTovixAlgCoreSonarDetectionSet* psSet)
 {
-    // The parameters once, as the tab may write them meanwhile.
-    const T_FLOAT fWPred = TovixAlgCoreFieldLoad(&s->fWeightingOfPredictionModule);
-    const T_FLOAT fWOff = TovixAlgCoreFieldLoad(&s->fWeightingOfModeOffsetModule);
-    const T_INT iExtMode = TovixAlgCoreFieldLoad(&s->iExtractionMode);
-    const T_FLOAT fSigma = TovixAlgCoreFieldLoad(&s->fStandardDeviationOfModeOffsetModule);
-    const T_FLOAT fWRed = TovixAlgCoreFieldLoad(&s->fWeightingOfReductionModule);
-    const T_INT iRedMode = TovixAlgCoreFieldLoad(&s->iReductionMode);
-    const T_FLOAT fVol = TovixAlgCoreFieldLoad(&s->fReductionVolumeWeighting);
-    const T_FLOAT fErr = TovixAlgCoreFieldLoad(&s->fErrorCovarianceValue);
-    const T_INT iDecMode = TovixAlgCoreFieldLoad(&s->iDecisionMode);
-    const T_FLOAT fQ = TovixAlgCoreFieldLoad(&s->fWeightingOfThresholdOfSearchArea);
-    const T_FLOAT c = TovixAlgCoreFieldLoad(&s->fSoundVelocity);
     tTovixAlgCoreSonarMainCtrlDecisionResult& r = ps->sResult;
     if (ps->bExtraction)
-        TovixAlgCoreSonarMainCtrlExtractionProcess(ps->psExtraction, ps->pppfDecisionMapMain, fWPred, psSet, c, fWOff,
-                                                   iExtMode, fSigma, fWRed, iRedMode, r.fSum, fVol, fErr,
-                                                   r.fCentreRange, r.fCentreAzimuth, r.fCentreElevation);
+        TovixAlgCoreSonarMainCtrlExtractionProcess(
+            ps->psExtraction, ps->pppfDecisionMapMain, p->fWeightingOfPredictionModule, psSet, p->fSoundVelocity,
+            p->fWeightingOfModeOffsetModule, p->iExtractionMode, p->fStandardDeviationOfModeOffsetModule,
+            p->fWeightingOfReductionModule, p->iReductionMode, r.fSum, p->fReductionVolumeWeighting,
+            p->fErrorCovarianceValue, r.fCentreRange, r.fCentreAzimuth, r.fCentreElevation);
     if (ps->bDecision)
-        TovixAlgCoreSonarMainCtrlDecisionProcess(ps->psDecision, ps->pppfDecisionMapMain, iDecMode,
+        TovixAlgCoreSonarMainCtrlDecisionProcess(ps->psDecision, ps->pppfDecisionMapMain, p->iDecisionMode,
                                                  ps->psExtraction != nullptr ? ps->psExtraction->psPrediction
                                                                              : nullptr,
-                                                 fQ, &r);
+                                                 p->fWeightingOfThresholdOfSearchArea, &r);
+    ++ps->iBuilds;
+    // Published whole: the slot is the build's own until the exchange; the
+    // one it gets back is neither the latest nor held by the write-back.
+    ps->asResultSlots[ps->iBuildSlot] = r;
+    const int iOld = ps->iLatestSlot.exchange(ps->iBuildSlot | TOVIX_MCTRL_RESULT_FRESH, std::memory_order_acq_rel);
+    ps->iBuildSlot = iOld & ~TOVIX_MCTRL_RESULT_FRESH;
+}
+
+int TovixAlgCoreSonarMctrlUnitWriteBack(tTovixAlgCoreSonarMctrlUnit* ps, tTovixAlgCoreSonar* s)
+{
+    if ((ps->iLatestSlot.load(std::memory_order_relaxed) & TOVIX_MCTRL_RESULT_FRESH) == 0)
+        return 0;
+    const int iNew = ps->iLatestSlot.exchange(ps->iTakenSlot, std::memory_order_acq_rel);
+    ps->iTakenSlot = iNew & ~TOVIX_MCTRL_RESULT_FRESH;
+    const tTovixAlgCoreSonarMainCtrlDecisionResult& r = ps->asResultSlots[ps->iTakenSlot];
+    ps->sWrittenBack = r;
     if (ps->bParameterAdjustment)
         TovixAlgCoreSonarMainCtrlParameterAdjustmentProcess(ps->psParameterAdjustment, s);
     // Written back for the operator window and the tab.
@@ -178,6 +199,16 @@ void TovixAlgCoreSonarMctrlUnitCycle(tTovixAlgCoreSonarMctrlUnit* ps, tTovixAlgC
     TovixAlgCoreFieldStore(&s->iElevationCellsOfInterest, r.iElevationCells);
     ++ps->iCycles;
     TovixAlgCoreNotifyGuiModule(ps->psMemManagement);
+    return 1;
+}
+
+void TovixAlgCoreSonarMctrlUnitCycle(tTovixAlgCoreSonarMctrlUnit* ps, tTovixAlgCoreSonar* s,
+                                     const tTovixAlgCoreSonarDetectionSet* psSet)
+{
+    tTovixAlgCoreSonarMctrlParams sParams;
+    TovixAlgCoreSonarMctrlUnitTakeParams(s, &sParams);
+    TovixAlgCoreSonarMctrlUnitBuild(ps, &sParams, psSet);
+    TovixAlgCoreSonarMctrlUnitWriteBack(ps, s);
 }
 
 void TovixAlgCoreSonarMctrlUnitProcess(tTovixAlgCoreSonarMctrlUnit* ps, tTovixAlgCoreSonar* psSonar)
@@ -185,18 +216,23 @@ void TovixAlgCoreSonarMctrlUnitProcess(tTovixAlgCoreSonarMctrlUnit* ps, tTovixAl
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     if (!TovixAlgCoreFieldLoad(&psSonar->bEnableCognitiveMode) || psSonar->iPingFrameCounter != 0)
         return;
-    const tTovixAlgCoreSonarDetectionSet* psSet = TovixAlgCoreSonarAcquireDetectionSet(psSonar);
-    TovixAlgCoreSonarMctrlUnitCycle(ps, psSonar, psSet);
-    if (psSet != nullptr)
-        TovixAlgCoreSonarReleaseDetectionSet(psSonar, psSet);
+    TovixAlgCoreSonarMctrlUnitWriteBack(ps, psSonar);
 }
 
 int TovixAlgCoreSonarMctrlUnitReset(tTovixAlgCoreSonarMctrlUnit* ps)
 {
     TovixPalSet3DFloatToZero(ps->pppfDecisionMapMain, ps->sGeo.iMapNumRange, ps->sGeo.iMapNumAzimuth,
                              ps->sGeo.iMapNumElevation);
+    // The build is not running (the sonar waits for its job first).
     ps->sResult = tTovixAlgCoreSonarMainCtrlDecisionResult();
+    ps->sWrittenBack = ps->sResult;
+    for (int i = 0; i < TOVIX_MCTRL_NUM_RESULT_SLOTS; ++i)
+        ps->asResultSlots[i] = ps->sResult;
+    ps->iLatestSlot.store(0);
+    ps->iBuildSlot = 1;
+    ps->iTakenSlot = 2;
     ps->iCycles = 0;
+    ps->iBuilds = 0;
     int iResult = 0;
     if (ps->bExtraction && ps->psExtraction != nullptr)
         iResult = TovixAlgCoreSonarMainCtrlExtractionReset(ps->psExtraction);

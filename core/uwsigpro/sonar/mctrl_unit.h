@@ -12,11 +12,17 @@
 // resolution and elevation i * elevation resolution (degrees); the start
 // values do not shift the cells.
 //
-// Threads: everything runs on the processing thread.  The track store is
-// read only through the detection job's published result set (its copy of
-// the store); tracks are recognised by their never-reused id.  The cone
-// points of the predictions are published whole for the operator window
-// (TovixAlgCoreSonarMctrlUnitAcquireCone / ...ReleaseCone, any thread).
+// Threads: the map build (prediction, mode offset, reduction, decision)
+// runs in the sonar's detection job after the tracking, on the job's own
+// published result set (its copy of the store), with the parameters the
+// processing thread took when it submitted the job; tracks are recognised
+// by their never-reused id.  Each build publishes its decision whole (a
+// three-slot exchange); the processing thread, in the ping cycle's frame 0,
+// takes the latest one, writes it back into the sonar's struct and posts
+// the one GUI request.  Without a job pool the job, and so the build, runs
+// inline at submission.  The cone points of the predictions are published
+// whole for the operator window (TovixAlgCoreSonarMctrlUnitAcquireCone /
+// ...ReleaseCone, any thread).
 // Nothing is allocated after init: the prediction lists come from a pool of
 // TOVIX_SONAR_TRACK_LIST_CAPACITY entries made at init.
 #include <atomic>
@@ -277,6 +283,27 @@ typedef struct tTovixAlgCoreSonarMainCtrlParameterAdjustment
     T_FLOAT fSampleRate;
 } tTovixAlgCoreSonarMainCtrlParameterAdjustment;
 
+// The unit's parameters as one cycle uses them, taken once from the sonar's
+// fields (the tab may write them meanwhile).
+typedef struct tTovixAlgCoreSonarMctrlParams
+{
+    T_FLOAT fWeightingOfPredictionModule, fWeightingOfModeOffsetModule;
+    T_INT iExtractionMode;
+    T_FLOAT fStandardDeviationOfModeOffsetModule;  // degrees
+    T_FLOAT fWeightingOfReductionModule;
+    T_INT iReductionMode;
+    T_FLOAT fReductionVolumeWeighting, fErrorCovarianceValue;
+    T_INT iDecisionMode;
+    T_FLOAT fWeightingOfThresholdOfSearchArea;
+    T_FLOAT fSoundVelocity;  // m/s
+} tTovixAlgCoreSonarMctrlParams;
+
+enum
+{
+    TOVIX_MCTRL_NUM_RESULT_SLOTS = 3,  // latest, being written by the build, held by the write-back
+    TOVIX_MCTRL_RESULT_FRESH = 4       // flag on the latest slot's index: not yet taken
+};
+
 typedef struct tTovixAlgCoreSonarMctrlUnit
 {
     T_BOOL bActive;
@@ -289,8 +316,16 @@ typedef struct tTovixAlgCoreSonarMctrlUnit
     T_INT iStateDim, iMeasDim, iNumPredictionLines, iNumPredictionPoints;
     T_FLOAT fPredictionTimeStep, fPredictionHalfAngle;
     T_FLOAT*** pppfDecisionMapMain;
-    T_INT iCycles;                  // cognitive cycles run since init or reset
-    tTovixAlgCoreSonarMainCtrlDecisionResult sResult;  // last written back
+    T_INT iCycles;                  // cycles written back since init or reset
+    T_INT iBuilds;                  // maps built since init or reset (the build's thread)
+    tTovixAlgCoreSonarMainCtrlDecisionResult sResult;  // of the last build (the build's thread)
+    // The builds' decisions, published whole: the build writes slot
+    // iBuildSlot and exchanges it with iLatestSlot; the write-back exchanges
+    // its iTakenSlot with a fresh latest one.
+    tTovixAlgCoreSonarMainCtrlDecisionResult asResultSlots[TOVIX_MCTRL_NUM_RESULT_SLOTS];
+    std::atomic<int> iLatestSlot;   // slot index, | TOVIX_MCTRL_RESULT_FRESH until taken
+    T_INT iBuildSlot, iTakenSlot;
+    tTovixAlgCoreSonarMainCtrlDecisionResult sWrittenBack;  // last written back (the processing thread)
     tTovixAlgCoreSonarMainCtrlExtraction* psExtraction;
     tTovixAlgCoreSonarMainCtrlDecision* psDecision;
     tTovixAlgCoreSonarMainCtrlParameterAdjustment* psParameterAdjustment;
@@ -306,11 +341,21 @@ tTovixAlgCoreSonarMctrlUnit* TovixAlgCoreSonarMctrlUnitInit(
     T_FLOAT fMapElevationStop, T_FLOAT fMapElevationSpan, T_FLOAT fMapElevationResolution,
     T_INT iMapNumElevation, T_INT iStateDim, T_INT iMeasDim, T_INT iNumPredictionLines,
     T_INT iNumPredictionPoints, T_FLOAT fPredictionTimeStep, T_FLOAT fPredictionHalfAngle);
-// Once per sonar frame; works at the frame whose ping-cycle counter is 0
-// with the cognitive mode on.  Takes the sonar's parameters once, the
-// latest published result set, and writes the search area back.
+// Once per sonar frame on the processing thread; works at the frame whose
+// ping-cycle counter is 0 with the cognitive mode on: writes the latest
+// published decision back (nothing when no new one arrived since).
 void TovixAlgCoreSonarMctrlUnitProcess(tTovixAlgCoreSonarMctrlUnit* ps, struct tTovixAlgCoreSonar* psSonar);
-// One cycle on a given result set (null: no store); what Process runs.
+// The unit's parameters from the sonar's fields, each read once.
+void TovixAlgCoreSonarMctrlUnitTakeParams(const struct tTovixAlgCoreSonar* psSonar,
+                                          tTovixAlgCoreSonarMctrlParams* psParams);
+// The map build on a given result set (null: no store) and the decision in
+// it, published whole.  The detection job's thread (one build at a time).
+void TovixAlgCoreSonarMctrlUnitBuild(tTovixAlgCoreSonarMctrlUnit* ps, const tTovixAlgCoreSonarMctrlParams* psParams,
+                                     const struct tTovixAlgCoreSonarDetectionSet* psSet);
+// Writes the latest published decision into the sonar's struct and posts
+// one GUI request.  1 when there was a new one, else 0.  Processing thread.
+int TovixAlgCoreSonarMctrlUnitWriteBack(tTovixAlgCoreSonarMctrlUnit* ps, struct tTovixAlgCoreSonar* psSonar);
+// A whole cycle on one thread: parameters, build on the given set, write-back.
 void TovixAlgCoreSonarMctrlUnitCycle(tTovixAlgCoreSonarMctrlUnit* ps, struct tTovixAlgCoreSonar* psSonar,
                                      const struct tTovixAlgCoreSonarDetectionSet* psSet);
 int TovixAlgCoreSonarMctrlUnitReset(tTovixAlgCoreSonarMctrlUnit* ps);

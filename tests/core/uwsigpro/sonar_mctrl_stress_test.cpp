@@ -118,27 +118,38 @@ TEST_F(SonarMctrlStress, UnitRunsWhileTheJobMakesAndDeletesTracks)
                 ++k;
             }
         });
-        int iNaN = 0, iCycles = 0;
+        int iNaN = 0, iCycles = 0, iWrittenBack = 0;
         for (int p = 0; p < kPings; ++p)
         {
             ps->iDetectionFrameIndex = ps->iDetectionFrames - 1;
             TovixAlgCoreSonarSubmitDetectionJob(ps);
-            // The processing thread's cycles while the job runs (at least one).
+            // The processing thread's frame 0 while the job tracks and builds
+            // the map (at least once): it takes only published decisions.
             do
             {
                 ps->iPingFrameCounter = 0;
+                const int iBefore = pu->iCycles;
                 TovixAlgCoreSonarMctrlUnitProcess(pu, ps);
-                iNaN += !finiteMap(pu);
+                iWrittenBack += pu->iCycles - iBefore;
+                iNaN += !std::isfinite(ps->fRangeOfInterest) || !std::isfinite(ps->fMctrlSearchAreaSum);
                 ++iCycles;
             } while (!TovixAlgCoreJobmanIsDone(ps->psJobLatest) && iCycles < 20 * kPings);
             TovixAlgCoreSonarWaitForDetection(ps);
+            iNaN += !finiteMap(pu);  // the job's map, once it is done
         }
+        ps->iPingFrameCounter = 0;
+        TovixAlgCoreSonarMctrlUnitProcess(pu, ps);  // the last ping's decision
         stop = true;
         gui.join();
         EXPECT_EQ(iNaN, 0);
         EXPECT_EQ(guiFaults.load(), 0);
         EXPECT_GT(guiReads.load(), 0);
-        EXPECT_EQ(pu->iCycles, iCycles);
+        EXPECT_EQ(pu->iBuilds, kPings);
+        // Every write-back took a newer decision; the last one the last build's.
+        EXPECT_GT(iWrittenBack, 0);
+        EXPECT_LE(pu->iCycles, kPings);
+        EXPECT_EQ(pu->sWrittenBack.fSum, pu->sResult.fSum);
+        EXPECT_EQ(ps->fRangeOfInterest, pu->sResult.fRangeExtent);
         EXPECT_TRUE(std::isfinite(ps->fRangeOfInterest));
         EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
         setTovixJobPool(nullptr);

@@ -15,6 +15,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -204,11 +206,21 @@ protected:
 
 // What one cycle of the unit did, for the model: the filter steps it must
 // have made (tracks with a contact it has not used), the shares, the maps
-// and the decision.  Runs the cycle.
-void logCycle(std::string* pLog, tUnit* ps, tTovixAlgCoreSonar* s, const tTovixAlgCoreSonarDetectionSet* psSet)
+// and the decision.  pfRun runs the cycle (here or in the sonar's job) and
+// returns the result set the map was built on, held until the log is made.
+void logCycleRun(std::string* pLog, tUnit* ps, tTovixAlgCoreSonar* s,
+                 const std::function<const tTovixAlgCoreSonarDetectionSet*()>& pfRun)
 {
     tTovixAlgCoreSonarMainCtrlPrediction* pp = ps->psExtraction->psPrediction;
     const tResult prev = ps->sResult;
+    // The predictions before the cycle: track id -> newest contact used.
+    std::map<int, int> before;
+    for (int i = 0; i < pp->iNumLists; ++i)
+    {
+        const tTovixAlgCoreSonarMainCtrlPredList* p = &pp->psLists[pp->piOrder[i]];
+        before[p->iTrackId] = p->iLastContactNumber;
+    }
+    const tTovixAlgCoreSonarDetectionSet* psSet = pfRun();
     struct Step
     {
         int id;
@@ -223,8 +235,9 @@ void logCycle(std::string* pLog, tUnit* ps, tTovixAlgCoreSonar* s, const tTovixA
         if (L.iNumContacts < 1)
             continue;
         const tSnapContact* c = &psSet->psTrackContacts[L.iFirstContact + L.iNumContacts - 1];
-        const tTovixAlgCoreSonarMainCtrlPredList* pl = TovixAlgCoreSonarMainCtrlPredictionFindList(pp, L.iTrackId);
-        Step st = {L.iTrackId, pl == nullptr || pl->iLastContactNumber != c->iContactNumber, pl == nullptr, 0, {}};
+        const auto it = before.find(L.iTrackId);
+        const bool bNew = it == before.end();
+        Step st = {L.iTrackId, bNew || it->second != c->iContactNumber, bNew, 0, {}};
         st.T = st.bNew || L.iNumContacts < 2 ? c->fTimeStamp : float(c->fTimeStamp - c[-1].fTimeStamp);
         const double r = c->fRange, az = c->fAzimuth * kRad, el = c->fElevation * kRad;
         st.z[0] = float(r * std::sin(el) * std::cos(az));
@@ -232,7 +245,6 @@ void logCycle(std::string* pLog, tUnit* ps, tTovixAlgCoreSonar* s, const tTovixA
         st.z[2] = float(r * std::cos(el));
         steps.push_back(st);
     }
-    TovixAlgCoreSonarMctrlUnitCycle(ps, s, psSet);
     const tTovixAlgCoreSonarMctrlGeometry& g = ps->sGeo;
     if (bAny)
         put(pLog, "predstart", {});
@@ -285,6 +297,15 @@ void logCycle(std::string* pLog, tUnit* ps, tTovixAlgCoreSonar* s, const tTovixA
                 head.push_back(ps->pppfDecisionMapMain[k][j][i]);
     head.insert(head.end(), out.begin(), out.end());
     put(pLog, "decide", head);
+}
+
+// One cycle of the unit on this thread on a given set.
+void logCycle(std::string* pLog, tUnit* ps, tTovixAlgCoreSonar* s, const tTovixAlgCoreSonarDetectionSet* psSet)
+{
+    logCycleRun(pLog, ps, s, [&] {
+        TovixAlgCoreSonarMctrlUnitCycle(ps, s, psSet);
+        return psSet;
+    });
 }
 
 void logGeometry(std::string* pLog, const tUnit* ps)
@@ -743,19 +764,33 @@ TEST_F(SonarMctrlTest, CognitiveCycleInsideTheSonarInlineAndOnAPool)
         logGeometry(&log, ps->psMctrlUnit);
         g_iGuiRequests = 0;
         TovixAlgCoreSetGuiRequestReceiver(&countRequests);
+        // Each ping: the job tracks and builds the map on its own set; the
+        // processing thread's frame 0 writes the decision back.
         for (int p = 0; p < 10; ++p)
         {
-            ps->iDetectionFrameIndex = ps->iDetectionFrames - 1;
-            TovixAlgCoreSonarSubmitDetectionJob(ps);
-            TovixAlgCoreSonarWaitForDetection(ps);
-            // The set the unit takes: the latest published.
-            const tTovixAlgCoreSonarDetectionSet* psSet = TovixAlgCoreSonarAcquireDetectionSet(ps);
+            const tTovixAlgCoreSonarDetectionSet* psSet = nullptr;
+            int iBefore = 0;
+            logCycleRun(&log, ps->psMctrlUnit, ps, [&] {
+                ps->iDetectionFrameIndex = ps->iDetectionFrames - 1;
+                TovixAlgCoreSonarSubmitDetectionJob(ps);
+                TovixAlgCoreSonarWaitForDetection(ps);
+                psSet = TovixAlgCoreSonarAcquireDetectionSet(ps);
+                iBefore = g_iGuiRequests;
+                ps->iPingFrameCounter = 0;
+                TovixAlgCoreSonarMctrlUnitProcess(ps->psMctrlUnit, ps);
+                ps->iPingFrameCounter = 1;  // no second write-back in the cycle's later frames
+                TovixAlgCoreSonarMctrlUnitProcess(ps->psMctrlUnit, ps);
+                return psSet;
+            });
             ASSERT_NE(psSet, nullptr);
-            const int iBefore = g_iGuiRequests;
-            logCycle(&log, ps->psMctrlUnit, ps, psSet);
-            TovixAlgCoreSonarReleaseDetectionSet(ps, psSet);
             EXPECT_EQ(g_iGuiRequests - iBefore, 1);
             EXPECT_EQ(psSet->iNumTracks, 2);
+            TovixAlgCoreSonarReleaseDetectionSet(ps, psSet);
+            EXPECT_EQ(ps->psMctrlUnit->iBuilds, p + 1);
+            EXPECT_EQ(ps->psMctrlUnit->iCycles, p + 1);
+            EXPECT_EQ(ps->fRangeOfInterest, ps->psMctrlUnit->sResult.fRangeExtent);
+            EXPECT_EQ(ps->fMctrlSearchAreaSum, ps->psMctrlUnit->sResult.fSum);
+            EXPECT_EQ(ps->iMctrlCentreRangeIndex, ps->psMctrlUnit->sResult.iRangeIndex);
             EXPECT_TRUE(allFinite(ps->psMctrlUnit->pppfDecisionMapMain, ps->psMctrlUnit->sGeo));
         }
         double dFilter = 1.0;
@@ -763,13 +798,20 @@ TEST_F(SonarMctrlTest, CognitiveCycleInsideTheSonarInlineAndOnAPool)
         EXPECT_LT(replayCheck(log, &dFilter, &iDecision), 1e-5);
         EXPECT_LT(dFilter, 1e-4);
         EXPECT_EQ(iDecision, 0);
-        // Process itself: once, at the cycle's frame 0.
+        // Without a new build frame 0 writes nothing back; with the cognitive
+        // mode off at submission the job builds nothing.
         ps->iPingFrameCounter = 0;
         const int iCycles = ps->psMctrlUnit->iCycles;
         TovixAlgCoreSonarMctrlUnitProcess(ps->psMctrlUnit, ps);
-        ps->iPingFrameCounter = 1;
+        EXPECT_EQ(ps->psMctrlUnit->iCycles, iCycles);
+        TovixAlgCoreFieldStore(&ps->bEnableCognitiveMode, 0);
+        ps->iDetectionFrameIndex = ps->iDetectionFrames - 1;
+        TovixAlgCoreSonarSubmitDetectionJob(ps);
+        TovixAlgCoreSonarWaitForDetection(ps);
+        EXPECT_EQ(ps->psMctrlUnit->iBuilds, iCycles);
+        TovixAlgCoreFieldStore(&ps->bEnableCognitiveMode, 1);
         TovixAlgCoreSonarMctrlUnitProcess(ps->psMctrlUnit, ps);
-        EXPECT_EQ(ps->psMctrlUnit->iCycles, iCycles + 1);
+        EXPECT_EQ(ps->psMctrlUnit->iCycles, iCycles);
         EXPECT_EQ(TovixAlgCoreSonarReset(ps), 0);
         EXPECT_EQ(ps->psMctrlUnit->iCycles, 0);
         EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
