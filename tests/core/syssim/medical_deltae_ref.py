@@ -32,3 +32,107 @@ if sys.argv[1] == "lp":
     lowpass(sys.argv[2], float(sys.argv[3]))
 elif sys.argv[1] == "lpgain":
     lowpass_gain(float(sys.argv[2]), float(sys.argv[3]))
+
+
+# --- inverse magnetostriction -------------------------------------------
+#   medical_deltae_ref.py newton <folder> <n>
+#     reads nodes.f64 [n+1], coeffs.f64 [n+1], x.f64 [N]; writes
+#     y.f64 [N] = sum_j c_j prod_{k<j} (x - x_k) (the expanded Newton form,
+#     not Horner).
+#   medical_deltae_ref.py curve <folder> <L> <n> <prefactor> <sensors>
+#     writes "inv_magnetostriction.ini" with <sensors> measured curves of L
+#     points (a smooth resonance-frequency curve over +-2 mT, different per
+#     sensor), the axes multiplied by <prefactor>; then samples the nodes as
+#     the reader does (float32 values divided by the prefactor in float32,
+#     node k = point trunc(k * float32(L / n)), node n the last point) and
+#     writes for each sensor s: bary<s>.f64 [M] = BarycentricInterpolator at
+#     xq.f64 [M] (which it also writes, inside the nodes).
+#   medical_deltae_ref.py hostile <folder>
+#     writes hostile<k>.ini, curve files with one fault each (see the test).
+
+
+def newton(folder, n):
+    t = np.fromfile(folder + "/nodes.f64", dtype=np.float64)
+    c = np.fromfile(folder + "/coeffs.f64", dtype=np.float64)
+    x = np.fromfile(folder + "/x.f64", dtype=np.float64)
+    y = np.zeros_like(x)
+    for j in range(n + 1):
+        term = np.full_like(x, c[j])
+        for k in range(j):
+            term = term * (x - t[k])
+        y = y + term
+    y.tofile(folder + "/y.f64")
+    print("ok")
+
+
+def curve_values(s, L):
+    b = np.linspace(-0.002, 0.002, L)
+    f = 7390.0 + 3.0 * s - 9.0e6 * b * b + 1.5e9 * b ** 3 - 2.0e11 * b ** 4
+    return b, f
+
+
+def curve(folder, L, n, pre, sensors):
+    from scipy.interpolate import BarycentricInterpolator
+    lines = ["% measured inverse magnetostriction curves", "iNumSensor = %d" % sensors,
+             "iPreFactor = %d" % pre, "fThresholdBias = 0.003"]
+    f32 = np.float32
+    for s in range(1, sensors + 1):
+        b, f = curve_values(s, L)
+        lines.append("fSensor%dOperationPointB = %.9g" % (s, -0.0006 + 1e-4 * s))
+        lines.append("iSensor%dOperationPointBIdx = %d" % (s, 10 + s))
+        lines.append("iSensor%dMagnetostrictionLengthY = %d" % (s, L))
+        for k in range(L):
+            lines.append("fSensor%dMagnetostrictionY%d = %.9g" % (s, k + 1, f[k] * pre))
+        lines.append("iSensor%dMagnetostrictionLengthX = %d" % (s, L))
+        for k in range(L):
+            lines.append("fSensor%dMagnetostrictionX%d = %.9g" % (s, k + 1, b[k] * pre))
+        xs = np.array([f32("%.9g" % (v * pre)) / f32(pre) for v in b], dtype=np.float32)
+        ys = np.array([f32("%.9g" % (v * pre)) / f32(pre) for v in f], dtype=np.float32)
+        h = f32(L) / f32(n)
+        idx = [int(f32(k) * h) for k in range(n)] + [L - 1]
+        xn = xs[idx].astype(np.float64)
+        yn = ys[idx].astype(np.float64)
+        xq = np.linspace(xn[0], xn[-1], 37)
+        xq.tofile(folder + "/xq.f64")
+        BarycentricInterpolator(xn, yn)(xq).astype(np.float64).tofile(folder + "/bary%d.f64" % s)
+    with open(folder + "/inv_magnetostriction.ini", "w") as fh:
+        fh.write("\r\n".join(lines) + "\r\n")
+    print("ok")
+
+
+def hostile(folder):
+    def points(s, L, xs=None, ys=None, lx=None):
+        out = ["iSensor%dMagnetostrictionLengthY = %d" % (s, L),
+               "iSensor%dMagnetostrictionLengthX = %d" % (s, L if lx is None else lx)]
+        for k in range(min(L, 50)):
+            out.append("fSensor%dMagnetostrictionY%d = %s" % (s, k + 1, ys[k] if ys else 7000 + k))
+            out.append("fSensor%dMagnetostrictionX%d = %s" % (s, k + 1, xs[k] if xs else k))
+        return out
+    head = ["iNumSensor = 1", "iPreFactor = 1000"]
+    files = [
+        head + points(1, 20, lx=19),                                   # 0 axis lengths differ
+        ["iNumSensor = 1", "iPreFactor = 0"] + points(1, 20),          # 1 zero prefactor
+        ["iNumSensor = 1"] + points(1, 20),                            # 2 no prefactor
+        head + points(1, 1),                                           # 3 one point
+        head + points(1, 1000000),                                     # 4 too long
+        head + points(1, 20, xs=[20 - k for k in range(20)]),          # 5 descending
+        head + points(1, 20, xs=[k // 8 for k in range(20)]),          # 6 repeated nodes
+        ["iNumSensor = 2147483647", "iPreFactor = 1"] + points(1, 20), # 7 huge count, sensor 2 missing
+        head + points(1, -5),                                          # 8 negative length
+        head + points(1, 20, xs=["1e39"] * 20),                        # 9 overflowing nodes
+    ]
+    for k, lines in enumerate(files):
+        with open(folder + "/hostile%d.ini" % k, "w") as fh:
+            fh.write("\n".join(lines) + "\n")
+    # 10: bytes that are no text at all
+    with open(folder + "/hostile10.ini", "wb") as fh:
+        fh.write(bytes(range(256)) * 4 + b"iNumSensor=\xff\xfe\x00 = 1\n")
+    print("ok")
+
+
+if sys.argv[1] == "newton":
+    newton(sys.argv[2], int(sys.argv[3]))
+elif sys.argv[1] == "curve":
+    curve(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6]))
+elif sys.argv[1] == "hostile":
+    hostile(sys.argv[2])

@@ -15,6 +15,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
 #include "core/syssim/medical_deltae_amp.h"
+#include "core/syssim/medical_deltae_invmagneto.h"
 #include "core/syssim/medical_deltae_lp.h"
 #include "core_root_fixture.h"
 #include "test_support.h"
@@ -26,6 +27,7 @@ namespace
 
 typedef tTovixAlgCoreSyssimMedicalMesimDeltaeLp tLp;
 typedef tTovixAlgCoreSyssimMedicalMesimDeltaeAmp tAmp;
+typedef tTovixAlgCoreSyssimMedicalMesimDeltaeInvmagneto tInv;
 
 const float kFs = 44100.0f;
 const char* const kKey = "SimMedicalSenSimMeSimDeltae";
@@ -38,6 +40,16 @@ std::string lpKey()
 std::string ampKey()
 {
     return std::string(kKey) + "Amp";
+}
+
+std::string invKey()
+{
+    return std::string(kKey) + "Invmagneto";
+}
+
+std::string rawBytes(const std::vector<double>& v)
+{
+    return std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(double));
 }
 
 // Rows of doubles with row pointers, as the model hands them over.
@@ -73,6 +85,24 @@ protected:
     tLp* initLp(int F, int S)
     {
         return TovixAlgCoreSyssimMedicalMesimDeltaeLpInit(psRoot, psRootProfiler, lpKey().c_str(), F, kFs, S);
+    }
+
+    tInv* initInv(int F, int R)
+    {
+        return TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoInit(psRoot, psRootProfiler, invKey().c_str(), F, kFs, R);
+    }
+
+    // Every sensor on the built-in curve: degree 4, its nodes, 7372 Hz.
+    void expectBuiltin(const tInv* ps, double dOperationPointFreq = 7372.0)
+    {
+        ASSERT_EQ(ps->iPolynomialOrder, 4);
+        for (int i = 0; i < ps->iNumChannels; ++i)
+        {
+            EXPECT_FLOAT_EQ(ps->ppfMagnetostrictionX[i][0], -0.0014f);
+            EXPECT_FLOAT_EQ(ps->ppfMagnetostrictionX[i][4], 0.0014f);
+            EXPECT_NEAR(ps->pdOperationPointFreq[i], dOperationPointFreq, 0.01);
+            EXPECT_LT(ps->ppdNewtonCoeff[i][3], 0.0);
+        }
     }
 
     tAmp* initAmp(int F, const std::vector<double>& op)
@@ -345,6 +375,223 @@ TEST_F(DeltaeBlocksTest, AmplifierModesAndFallbacks)
         EXPECT_EQ(ps->pfOperationPointFreq[c.op.size() - 1], c.bOpFilled ? static_cast<float>(c.op.back()) : 0.0f);
         EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimDeltaeAmpFree(ps), 0);
     }
+}
+
+// -------------------------------------------- inverse magnetostriction
+
+TEST_F(DeltaeBlocksTest, BuiltinCurveValuesAndClamping)
+{
+    const int F = 7;
+    tInv* ps = initInv(F, 2);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->bActive, 0);
+    // Operation point from the curve at -0.6 mT, not the stored 7372.
+    expectBuiltin(ps, 7372.0917);
+    EXPECT_EQ(ps->piOperationPointBIdx[1], 9);
+    EXPECT_NEAR(ps->pdOperationPointTesla[1], -0.0006, 1e-15);
+    Frame in(2, F), out(2, F);
+    const double pdB[F] = {-0.0014, 0.0014, -0.0007, 0.0007, 0.0, 0.01, -1.0};
+    const double pdF[F] = {7355.80, 7355.80, 7366.65, 7366.65, 7390.95, 7355.80, 7355.80};
+    for (int i = 0; i < 2; ++i)
+        for (int t = 0; t < F; ++t)
+            in.rows[i][t] = pdB[t];
+    in.rows[1][6] = std::nan("");
+    TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoProcess(ps, in.p(), out.p());
+    for (int t = 0; t < F - 1; ++t)
+        EXPECT_NEAR(out.rows[0][t], pdF[t], 0.01) << t;  // the values to two decimals
+    // Clamped into the nodes, and visible in the caller's input.
+    EXPECT_EQ(in.rows[0][5], static_cast<double>(0.0014f));
+    EXPECT_EQ(in.rows[0][6], static_cast<double>(-0.0014f));
+    EXPECT_EQ(ps->ppdInvmagnetoIn[0][5], 0.01);
+    // A NaN field takes the lowest node instead of poisoning the chain.
+    EXPECT_EQ(in.rows[1][6], static_cast<double>(-0.0014f));
+    EXPECT_TRUE(std::isfinite(out.rows[1][6]));
+    EXPECT_EQ(ps->ppdInvmagnetoOut[1][2], out.rows[1][2]);
+    EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoFree(ps), 0);
+}
+
+// Horner steps against numpy's expanded Newton form over the whole range.
+TEST_F(DeltaeBlocksTest, CurveAgainstNumpyNewtonForm)
+{
+    const int N = 401;
+    tInv* ps = initInv(N, 1);
+    ASSERT_NE(ps, nullptr);
+    std::vector<double> nodes(ps->ppdMagnetostrictionX[0], ps->ppdMagnetostrictionX[0] + 5);
+    std::vector<double> coeffs(ps->ppdNewtonCoeff[0], ps->ppdNewtonCoeff[0] + 5);
+    Frame in(1, N), out(1, N);
+    std::vector<double> x(N);
+    for (int t = 0; t < N; ++t)
+        x[t] = in.rows[0][t] = -0.0014 + 0.0028 * t / (N - 1.0);
+    x[0] = in.rows[0][0] = nodes[0];
+    x[N - 1] = in.rows[0][N - 1] = nodes[4];
+    TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoProcess(ps, in.p(), out.p());
+    writeFileBytes(m_folder + "nodes.f64", rawBytes(nodes));
+    writeFileBytes(m_folder + "coeffs.f64", rawBytes(coeffs));
+    writeFileBytes(m_folder + "x.f64", rawBytes(x));
+    ASSERT_EQ(python("newton " + m_folder + " 4"), "ok\n");
+    const std::vector<double> ref = readRawValues<double>(m_folder + "y.f64");
+    ASSERT_EQ(ref.size(), static_cast<size_t>(N));
+    // Terms up to |c_4| (2.8e-3)^4 ~ 1.3e3 cancel to ~7.4e3: a few ulps of
+    // 1e4 each, far below 1e-9 relative.
+    for (int t = 0; t < N; ++t)
+        EXPECT_NEAR(out.rows[0][t], ref[t], 1e-9 * std::fabs(ref[t])) << t;
+    EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoFree(ps), 0);
+}
+
+// Per-sensor coefficients of the module file: dB magnitudes with signs,
+// nodes; the configured operation-point frequency is replaced by p(B).
+TEST_F(DeltaeBlocksTest, SensorCoefficientsFromTheModuleFile)
+{
+    const std::string k = invKey();
+    std::string ini = k + "bActive = 1\n" + k + "iPolynomialOrder = 7\n";  // ignored without a curve file
+    ini += k + "1OperationPointB = 0.0005\n" + k + "1OperationPointFreq = 1\n" + k + "1OperationPointBIdx = 3\n";
+    // Sensor 1: the line 7000 + 1e6 (x - x_0) over [0, 0.002].
+    const char* apcNodes[5] = {"0", "0.0005", "0.001", "0.0015", "0.002"};
+    for (int j = 0; j < 5; ++j)
+    {
+        const std::string js = std::to_string(j);
+        ini += k + "1fMagnetostrictionX" + js + " = " + apcNodes[j] + "\n";
+        ini += k + "1fNewtonCoefficient" + js + " = " + (j == 0 ? "76.9020" : j == 1 ? "120" : "-1000") + "\n";
+        ini += k + "1bNewtonCoefficientPositive" + js + " = " + (j == 1 ? "false" : "true") + "\n";
+    }
+    // Sensor 2: nodes out of order: refused, built-in curve.
+    ini += k + "2fMagnetostrictionX1 = -0.0015\n";
+    writeConfigFile("syssim_medical_mesim_deltae_invmagneto.ini", ini);
+    MessageCapture messages;
+    tInv* ps = initInv(4, 3);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->iPolynomialOrder, 4);
+    EXPECT_EQ(ps->bActive, 1);
+    EXPECT_EQ(messages.count("sensor 2: nodes not strictly ascending", TOVIX_MESSAGE_ERROR), 1);
+    const double c0 = static_cast<float>(std::pow(10.0f, 76.9020f / 20.0f));
+    const double c1 = -static_cast<double>(std::pow(10.0f, 120.0f / 20.0f));
+    EXPECT_DOUBLE_EQ(ps->ppdNewtonCoeff[1][0], c0);
+    EXPECT_DOUBLE_EQ(ps->ppdNewtonCoeff[1][1], c1);
+    EXPECT_EQ(ps->ppbNewtonCoeffPositive[1][1], 0);
+    EXPECT_EQ(ps->piOperationPointBIdx[1], 3);
+    // 10^(-50) as float is 0: the higher terms vanish.
+    EXPECT_NEAR(ps->pdOperationPointFreq[1], c0 + c1 * 0.0005, 1e-6);
+    EXPECT_NEAR(ps->pdOperationPointFreq[0], 7372.0917, 1e-3);
+    EXPECT_NEAR(ps->pdOperationPointFreq[2], 7372.0917, 1e-3);
+    EXPECT_FLOAT_EQ(ps->ppfMagnetostrictionX[2][1], -0.0007f);
+    EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoFree(ps), 0);
+}
+
+std::string curveSettings(const std::string& name, int n)
+{
+    const std::string k = invKey();
+    return k + "bActive = 1\n" + k + "bLoadMagnetostriction = 1\n" + k + "iPolynomialOrder = " + std::to_string(n) +
+           "\n" + (name.empty() ? std::string() : k + "pcFileMagnetostriction = " + name + "\n");
+}
+
+// A measured curve against scipy's barycentric interpolation through the
+// same sampled nodes; 2 file sensors over 4 rows repeat 1, 2, 1, 2.
+TEST_F(DeltaeBlocksTest, MeasuredCurveAgainstBarycentricInterpolation)
+{
+    const int L = 100, n = 4;
+    ASSERT_EQ(python("curve " + m_folder + " " + std::to_string(L) + " " + std::to_string(n) + " 1000 2"), "ok\n");
+    writeConfigFile("syssim_medical_mesim_deltae_invmagneto.ini", curveSettings("", n));
+    MessageCapture messages;
+    const std::vector<double> xq = readRawValues<double>(m_folder + "xq.f64");
+    const int M = static_cast<int>(xq.size());
+    tInv* ps = initInv(M, 4);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(messages.count("", TOVIX_MESSAGE_ERROR), 0);
+    EXPECT_EQ(ps->iPolynomialOrder, n);
+    EXPECT_EQ(ps->iNumSensor, 2);
+    EXPECT_EQ(ps->iPreFactor, 1000);
+    EXPECT_FLOAT_EQ(ps->fThresholdBias, 0.003f);
+    // Nodes: points 0, 25, 50, 75 and 99 of the axis.
+    const double dStep = 0.004 / (L - 1);
+    const int piPoint[5] = {0, 25, 50, 75, 99};
+    for (int k = 0; k <= n; ++k)
+        EXPECT_NEAR(ps->ppfMagnetostrictionX[0][k], -0.002 + dStep * piPoint[k], 1e-8) << k;
+    Frame in(4, M), out(4, M);
+    for (int i = 0; i < 4; ++i)
+        for (int t = 0; t < M; ++t)
+            in.rows[i][t] = xq[t];
+    TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoProcess(ps, in.p(), out.p());
+    for (int s = 1; s <= 2; ++s)
+    {
+        const std::vector<double> ref = readRawValues<double>(m_folder + "bary" + std::to_string(s) + ".f64");
+        ASSERT_EQ(ref.size(), xq.size());
+        for (int t = 0; t < M; ++t)
+        {
+            // Both interpolate the same n + 1 points; the two forms differ by
+            // rounding of divided differences of size up to |f| / h^n.
+            EXPECT_NEAR(out.rows[s - 1][t], ref[t], 1e-7 * std::fabs(ref[t])) << s << " " << t;
+            EXPECT_EQ(out.rows[s + 1][t], out.rows[s - 1][t]);
+        }
+        EXPECT_EQ(ps->pdOperationPointFreq[s + 1], ps->pdOperationPointFreq[s - 1]);
+        EXPECT_EQ(ps->piOperationPointBIdx[s + 1], 10 + s);
+    }
+    EXPECT_NE(out.rows[0][M / 2], out.rows[1][M / 2]);
+    EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoFree(ps), 0);
+}
+
+TEST_F(DeltaeBlocksTest, MissingCurveFilesKeepTheBuiltinCurve)
+{
+    writeConfigFile("syssim_medical_mesim_deltae_invmagneto.ini", curveSettings("elsewhere.ini", 6));
+    MessageCapture messages;
+    tInv* ps = initInv(4, 2);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(messages.count("Change path in 'syssim_medical_mesim_deltae_invmagneto.ini' for "
+                             "'inv_magnetostriction.ini'. Started ToVIX with default values! ",
+                             TOVIX_MESSAGE_WARNING),
+              1);
+    EXPECT_EQ(messages.count("Want to load curves for ME Sim, but no data available!", TOVIX_MESSAGE_ERROR), 1);
+    EXPECT_EQ(messages.count("inv_magnetostriction.ini couldn't be found", TOVIX_MESSAGE_WARNING), 1);
+    expectBuiltin(ps);  // 7372 Hz as stored
+    EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoFree(ps), 0);
+}
+
+// Curve files are outside input: each fault gives its message and every
+// sensor keeps the built-in curve (sanitizer build: no invalid access).
+TEST_F(DeltaeBlocksTest, HostileCurveFilesGiveTheirMessages)
+{
+    ASSERT_EQ(python("hostile " + m_folder), "ok\n");
+    struct Case
+    {
+        std::string settings;
+        const char* pcMessage;
+    };
+    const Case cases[] = {
+        {curveSettings("hostile0.ini", 4), "Axes of loaded magnetostriction curve have to be of same length"},
+        {curveSettings("hostile1.ini", 4), "iPreFactor missing or 0"},
+        {curveSettings("hostile2.ini", 4), "iPreFactor missing or 0"},
+        {curveSettings("hostile3.ini", 4), "curve length 1 outside 5 .. 100000"},
+        {curveSettings("hostile4.ini", 4), "curve length 1000000 outside"},
+        {curveSettings("hostile5.ini", 4), "not strictly ascending"},
+        {curveSettings("hostile6.ini", 4), "not strictly ascending"},
+        {curveSettings("hostile7.ini", 4), "sensor 2: curve length 0 outside"},
+        {curveSettings("hostile8.ini", 4), "curve length -5 outside"},
+        {curveSettings("hostile9.ini", 4), "not strictly ascending or not finite"},
+        {curveSettings("hostile0.ini", -1), "iPolynomialOrder = -1 outside 0 .. 32"},
+        {curveSettings("hostile0.ini", 1000), "iPolynomialOrder = 1000 outside"},
+        {curveSettings("../inv_magnetostriction.ini", 4), "leaves the configuration folder"},
+        {curveSettings("a/../../x.ini", 4), "leaves the configuration folder"},
+        {curveSettings(std::string(240, 'n') + ".ini", 4), "is too long"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pcMessage);
+        writeConfigFile("syssim_medical_mesim_deltae_invmagneto.ini", c.settings);
+        MessageCapture messages;
+        tInv* ps = initInv(8, 3);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(messages.count(c.pcMessage, TOVIX_MESSAGE_ERROR), 1);
+        expectBuiltin(ps);
+        Frame in(3, 8), out(3, 8);
+        TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoProcess(ps, in.p(), out.p());
+        EXPECT_NEAR(out.rows[2][0], 7390.95, 0.01);
+        EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoFree(ps), 0);
+    }
+    // Not text at all: nothing described, the built-in curve without a fault.
+    writeConfigFile("syssim_medical_mesim_deltae_invmagneto.ini", curveSettings("hostile10.ini", 4));
+    tInv* ps = initInv(8, 3);
+    ASSERT_NE(ps, nullptr);
+    expectBuiltin(ps);
+    EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoFree(ps), 0);
 }
 
 }  // namespace
