@@ -11,6 +11,7 @@
 #include "core/runtime/helpers.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
+#include "core/syssim/medical_curve_file.h"
 
 namespace
 {
@@ -140,48 +141,6 @@ int curveError(const char* pcFileName, const char* pcWhat, int s)
 {
     TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "%s: sensor %d: %s; the built-in curve is used.", pcFileName, s, pcWhat);
     return -1;
-}
-
-// The configured curve-file name, or null when it may not be used (with a
-// message): a relative name that leaves the configuration folder or a name
-// too long for a path.
-const char* usableCurveName(const tInv* ps, const char* pcPrefix)
-{
-    const char* pc = ps->pcFileMagnetostriction;
-    const size_t uLength = std::strlen(pc);
-    const char* pcFolder = TovixAlgCoreGetConfigPath();
-    const size_t uFolder = pcFolder != nullptr ? std::strlen(pcFolder) : 0;
-    if (uLength == 0)
-        return nullptr;
-    const bool bAbsolute = TovixAlgCoreIsAbsolutePath(pc);
-    // The reader keeps 255 bytes of a line: a line "key = name" that reached
-    // that cap may have lost the end of its name.
-    const size_t uKeyLength = std::strlen(pcPrefix) + std::strlen("pcFileMagnetostriction") + 3;
-    if (uLength + (bAbsolute ? 0 : uFolder) >= TOVIX_DELTAE_INVMAGNETO_PATH_SIZE - 1 ||
-        uKeyLength + uLength >= TOVIX_CONFIG_TEXT_SIZE - 1)
-    {
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "%s: curve file name \"%.40s...\" is too long (at most %d characters).",
-                             kFile, pc, TOVIX_DELTAE_INVMAGNETO_PATH_SIZE - 2);
-        return nullptr;
-    }
-    if (!bAbsolute)
-    {
-        // A ".." component would leave the configuration folder.
-        for (const char* p = pc; *p != '\0';)
-        {
-            const char* q = p;
-            while (*q != '\0' && *q != '/' && *q != '\\')
-                ++q;
-            if (q - p == 2 && p[0] == '.' && p[1] == '.')
-            {
-                TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
-                                     "%s: curve file \"%s\" leaves the configuration folder; refused.", kFile, pc);
-                return nullptr;
-            }
-            p = *q != '\0' ? q + 1 : q;
-        }
-    }
-    return pc;
 }
 
 }  // namespace
@@ -385,9 +344,10 @@ tTovixAlgCoreSyssimMedicalMesimDeltaeInvmagneto* TovixAlgCoreSyssimMedicalMesimD
         }
         else
         {
-            const char* pcName = usableCurveName(ps, pcPrefix);
-            if (pcName != nullptr)
-                psCurve = TovixAlgCoreConfigLoad(pcName);
+            char pcKeyName[TOVIX_TEXT_SIZE];
+            TovixAlgCoreFormatString(pcKeyName, sizeof(pcKeyName), "%spcFileMagnetostriction", pcPrefix);
+            if (TovixAlgCoreSyssimCurveFileNameUsable(ps->pcFileMagnetostriction, pcKeyName, kFile))
+                psCurve = TovixAlgCoreConfigLoad(ps->pcFileMagnetostriction);
             if (psCurve == nullptr)
             {
                 TovixAlgCoreMessage("Change path in 'syssim_medical_mesim_deltae_invmagneto.ini' for "

@@ -136,3 +136,48 @@ elif sys.argv[1] == "curve":
     curve(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6]))
 elif sys.argv[1] == "hostile":
     hostile(sys.argv[2])
+
+
+# --- resonance curve -----------------------------------------------------
+#   medical_deltae_ref.py res <folder> <S> <fs> <fixed>
+#     reads x.f64 [S][N], f.f64 [S][N] (resonance frequency per sample) and
+#     par.f64 [S][2][4] (alpha, gamma, centre at the operation point,
+#     operation point) of the Bp and Br filters.  Writes y.f64 [S][N], the
+#     two peak filters in cascade (before the attenuation):
+#     with <fixed> 1, f is constant per sensor and each filter is the
+#     closed-form biquad b = (1 + g) D - g N, a = D with D = [1, beta, -alpha],
+#     N = [-alpha, beta, 1], run through lfilter; with 0 a direct loop with
+#     beta recomputed every sample.  A filter with |g| <= 0.001 is skipped.
+
+
+def resonance(folder, S, fs, fixed):
+    x = np.fromfile(folder + "/x.f64", dtype=np.float64).reshape(S, -1)
+    f = np.fromfile(folder + "/f.f64", dtype=np.float64).reshape(S, -1)
+    par = np.fromfile(folder + "/par.f64", dtype=np.float64).reshape(S, 2, 4)
+    y = x.copy()
+    for i in range(S):
+        for j in range(2):
+            al, g, fres, op = par[i, j]
+            if -0.001 <= g <= 0.001:
+                continue
+            if fixed:
+                beta = -np.cos(2.0 * np.pi * (f[i, 0] - op + fres) / fs) * (1.0 - al)
+                D = np.array([1.0, beta, -al])
+                Nn = np.array([-al, beta, 1.0])
+                y[i] = lfilter((1.0 + g) * D - g * Nn, D, y[i])
+            else:
+                x1 = x2 = y1 = y2 = 0.0
+                row = y[i].copy()
+                for k in range(row.size):
+                    beta = -np.cos(2.0 * np.pi * (f[i, k] - op + fres) / fs) * (1.0 - al)
+                    xv = row[k]
+                    ap = -al * xv + beta * x1 + x2 - beta * y1 + al * y2
+                    row[k] = xv + g * (xv - ap)
+                    x2, x1, y2, y1 = x1, xv, y1, ap
+                y[i] = row
+    y.tofile(folder + "/y.f64")
+    print("ok")
+
+
+if sys.argv[1] == "res":
+    resonance(sys.argv[2], int(sys.argv[3]), float(sys.argv[4]), int(sys.argv[5]))

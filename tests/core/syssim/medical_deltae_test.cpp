@@ -17,6 +17,7 @@
 #include "core/syssim/medical_deltae_amp.h"
 #include "core/syssim/medical_deltae_invmagneto.h"
 #include "core/syssim/medical_deltae_lp.h"
+#include "core/syssim/medical_deltae_res.h"
 #include "core_root_fixture.h"
 #include "test_support.h"
 
@@ -28,6 +29,7 @@ namespace
 typedef tTovixAlgCoreSyssimMedicalMesimDeltaeLp tLp;
 typedef tTovixAlgCoreSyssimMedicalMesimDeltaeAmp tAmp;
 typedef tTovixAlgCoreSyssimMedicalMesimDeltaeInvmagneto tInv;
+typedef tTovixAlgCoreSyssimMedicalMesimDeltaeRes tRes;
 
 const float kFs = 44100.0f;
 const char* const kKey = "SimMedicalSenSimMeSimDeltae";
@@ -40,6 +42,11 @@ std::string lpKey()
 std::string ampKey()
 {
     return std::string(kKey) + "Amp";
+}
+
+std::string resKey()
+{
+    return std::string(kKey) + "Res";
 }
 
 std::string invKey()
@@ -55,7 +62,7 @@ std::string rawBytes(const std::vector<double>& v)
 // Rows of doubles with row pointers, as the model hands them over.
 struct Frame
 {
-    Frame(int iRows, int iCols) : values(static_cast<size_t>(iRows) * iCols), rows(iRows)
+    Frame(int iRows, int iCols, double dValue = 0.0) : values(static_cast<size_t>(iRows) * iCols, dValue), rows(iRows)
     {
         for (int i = 0; i < iRows; ++i)
             rows[i] = values.data() + static_cast<size_t>(i) * iCols;
@@ -85,6 +92,51 @@ protected:
     tLp* initLp(int F, int S)
     {
         return TovixAlgCoreSyssimMedicalMesimDeltaeLpInit(psRoot, psRootProfiler, lpKey().c_str(), F, kFs, S);
+    }
+
+    tRes* initRes(int F, float fs, const std::vector<double>& op)
+    {
+        return TovixAlgCoreSyssimMedicalMesimDeltaeResInit(psRoot, psRootProfiler, resKey().c_str(), F, fs,
+                                                           static_cast<int>(op.size()), op.data());
+    }
+
+    // Runs K frames of x (S rows of F K samples) with the frequencies f
+    // through the resonance; returns the filtered input (before the
+    // attenuation) and checks the output is that times the attenuation.
+    std::vector<double> runRes(tRes* ps, const std::vector<double>& x, const std::vector<double>& f, int K)
+    {
+        const int S = ps->iNumChannels, F = ps->iFrameshift, N = F * K;
+        std::vector<double> y(x.size());
+        Frame in(S, F), freq(S, F), out(S, F);
+        for (int k = 0; k < K; ++k)
+        {
+            for (int i = 0; i < S; ++i)
+                for (int t = 0; t < F; ++t)
+                {
+                    in.rows[i][t] = x[static_cast<size_t>(i) * N + k * F + t];
+                    freq.rows[i][t] = f[static_cast<size_t>(i) * N + k * F + t];
+                }
+            TovixAlgCoreSyssimMedicalMesimDeltaeResProcess(ps, in.p(), freq.p(), out.p());
+            for (int i = 0; i < S; ++i)
+                for (int t = 0; t < F; ++t)
+                {
+                    y[static_cast<size_t>(i) * N + k * F + t] = in.rows[i][t];
+                    EXPECT_EQ(out.rows[i][t], in.rows[i][t] * ps->pdAttenuation[i]);
+                    EXPECT_EQ(ps->ppdResOut[i][t], out.rows[i][t]);
+                    EXPECT_EQ(ps->ppdFreqIn[i][t], freq.rows[i][t]);
+                }
+        }
+        return y;
+    }
+
+    void writeResParameters(const tRes* ps)
+    {
+        std::vector<double> par;
+        for (int i = 0; i < ps->iNumChannels; ++i)
+            for (int j = 0; j < 2; ++j)
+                par.insert(par.end(), {ps->ppdAlpha[i][j], ps->ppdGamma[i][j], ps->ppdResFrequency[i][j],
+                                       ps->pdOperationPointFreq[i]});
+        writeFileBytes(m_folder + "par.f64", rawBytes(par));
     }
 
     tInv* initInv(int F, int R)
@@ -592,6 +644,197 @@ TEST_F(DeltaeBlocksTest, HostileCurveFilesGiveTheirMessages)
     ASSERT_NE(ps, nullptr);
     expectBuiltin(ps);
     EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoFree(ps), 0);
+}
+
+// --------------------------------------------------------- resonance
+
+TEST_F(DeltaeBlocksTest, ResonanceDefaultsAndCoefficients)
+{
+    const float fs = 48000.0f;
+    tRes* ps = initRes(16, fs, {7372.0, 7380.0});
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->bActive, 0);
+    EXPECT_EQ(ps->iNumPeakFilters, 2);
+    EXPECT_FLOAT_EQ(ps->pfBandwidth[1], 7.0f);
+    EXPECT_FLOAT_EQ(ps->ppfResFrequency[1][0], 7370.0f);
+    EXPECT_FLOAT_EQ(ps->ppfResFrequency[1][1], 7375.0f);
+    EXPECT_NEAR(ps->pdAttenuation[0], 2.2e-6, 0.01e-6);
+    const double t = std::tan(M_PI * 7.0 / fs);
+    const double V = std::pow(10.0, 7.0 / 20.0);
+    EXPECT_NEAR(ps->ppdGamma[0][0], (V - 1.0) / 2.0, 1e-6);
+    EXPECT_NEAR(ps->ppdGamma[0][1], (1.0 / V - 1.0) / 2.0, 1e-6);
+    EXPECT_NEAR(ps->ppdAlpha[0][0], (t - 1.0) / (t + 1.0), 1e-6);
+    EXPECT_NEAR(ps->ppdAlpha[0][1], (t - 1.0 / V) / (t + 1.0 / V), 1e-6);
+    EXPECT_NEAR(ps->ppdBeta[0][0], -std::cos(2.0 * M_PI * 7370.0 / fs) * (1.0 - ps->ppdAlpha[0][0]), 1e-6);
+    EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimDeltaeResFree(ps), 0);
+}
+
+// Fixed resonance frequency: the cascade is time invariant and equals
+// lfilter of the closed-form biquads; a varying one equals a direct numpy
+// loop.  Sensor 0 sits at its operation point, sensor 1 10 Hz above, sensor 2
+// has its bandpass switched off (0 dB: skipped).
+TEST_F(DeltaeBlocksTest, ResonanceAgainstLfilterAndNumpyLoop)
+{
+    const float fs = 48000.0f;
+    const int F = 96, K = 10, S = 3, N = F * K;
+    const std::string r = resKey();
+    writeConfigFile("syssim_medical_mesim_deltae_res.ini",
+                    r + "bActive = 1\n" + r + "2fGaindBBp = 0\n" + r + "1fBandwidth = 20\n" + r +
+                        "1fAttenuation = -20\n");
+    for (int fixed = 1; fixed >= 0; --fixed)
+    {
+        SCOPED_TRACE(fixed);
+        tRes* ps = initRes(F, fs, {7372.0, 7372.0, 7400.0});
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(ps->bActive, 1);
+        EXPECT_NEAR(ps->pdAttenuation[1], 0.1, 1e-7);
+        EXPECT_EQ(ps->ppdGamma[2][0], 0.0);
+        std::mt19937 gen(182);
+        std::normal_distribution<double> dist(0.0, 1.0);
+        std::vector<double> x(static_cast<size_t>(S) * N), f(x.size());
+        for (size_t n = 0; n < x.size(); ++n)
+            x[n] = dist(gen);
+        for (int i = 0; i < S; ++i)
+            for (int n = 0; n < N; ++n)
+                f[static_cast<size_t>(i) * N + n] =
+                    fixed ? 7372.0 + 10.0 * i : 7372.0 + 40.0 * std::sin(2.0 * M_PI * 5.0 * n / fs + i);
+        const std::vector<double> y = runRes(ps, x, f, K);
+        writeResParameters(ps);
+        writeFileBytes(m_folder + "x.f64", rawBytes(x));
+        writeFileBytes(m_folder + "f.f64", rawBytes(f));
+        ASSERT_EQ(python("res " + m_folder + " 3 48000 " + std::to_string(fixed)), "ok\n");
+        const std::vector<double> ref = readRawValues<double>(m_folder + "y.f64");
+        ASSERT_EQ(ref.size(), y.size());
+        double dMax = 0.0, dPeak = 0.0;
+        for (size_t n = 0; n < y.size(); ++n)
+        {
+            dMax = std::max(dMax, std::fabs(y[n] - ref[n]));
+            dPeak = std::max(dPeak, std::fabs(ref[n]));
+        }
+        // Poles 7 Hz from the unit circle ring for ~1e4 samples; rounding of
+        // a few ulps per step stays far below 1e-10 of the output's size.
+        EXPECT_LT(dMax, 1e-10 * dPeak) << dMax << " " << dPeak;
+        EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimDeltaeResFree(ps), 0);
+    }
+}
+
+// The centre at the momentary frequency: a tone at 7370 Hz passes the
+// bandpass at its peak while the resonance sits at the operation point, and
+// far less once the resonance (and both centres) moved 10 Hz up.
+TEST_F(DeltaeBlocksTest, ResonanceCentresFollowTheResonanceFrequency)
+{
+    const float fs = 48000.0f;
+    const int F = 480, K = 100;
+    auto gainAt = [&](double dFreq) {
+        tRes* ps = initRes(F, fs, {7372.0});
+        Frame in(1, F), freq(1, F), out(1, F);
+        double dIn = 0.0, dOut = 0.0;
+        for (int k = 0; k < K; ++k)
+        {
+            for (int t = 0; t < F; ++t)
+            {
+                in.rows[0][t] = std::sin(2.0 * M_PI * 7370.0 * (k * F + t) / fs);
+                freq.rows[0][t] = dFreq;
+            }
+            const std::vector<double> x(in.rows[0], in.rows[0] + F);
+            TovixAlgCoreSyssimMedicalMesimDeltaeResProcess(ps, in.p(), freq.p(), out.p());
+            if (k >= K / 2)
+                for (int t = 0; t < F; ++t)
+                {
+                    dIn += x[t] * x[t];
+                    dOut += in.rows[0][t] * in.rows[0][t];
+                }
+        }
+        TovixAlgCoreSyssimMedicalMesimDeltaeResFree(ps);
+        return 10.0 * std::log10(dOut / dIn);
+    };
+    const double dAtOp = gainAt(7372.0);
+    const double dMoved = gainAt(7382.0);
+    // At 7370 Hz: +7 dB of the bandpass and the bandreject's skirt 5 Hz away.
+    EXPECT_GT(dAtOp, 3.0);
+    EXPECT_LT(dMoved, dAtOp - 2.0);
+}
+
+TEST_F(DeltaeBlocksTest, ResonanceCurveFileRepeatsSensorsAndKeepsBadOnesOut)
+{
+    std::ostringstream o;
+    o << "iNumSensor = 2\niLengthMeasCurves = 3\n";
+    for (int s = 1; s <= 2; ++s)
+    {
+        o << "fSensor" << s << "ResFrequencyBp = " << 7360 + s << "\n";
+        o << "fSensor" << s << "ResFrequencyBr = " << 7365 + s << "\n";
+        o << "fSensor" << s << "Bandwidth = " << 5 + s << "\n";
+        o << "fSensor" << s << "GaindBBp = " << 6 + s << "\n";
+        o << "fSensor" << s << "GaindBBr = " << -6 - s << "\n";
+        o << "fSensor" << s << "Attenuation = " << 1e-6 * s << "\n";
+        for (int m = 1; m <= 3; ++m)
+            o << "fSensor" << s << "Frequency" << m << " = " << 7300 + 10 * m + s << "\n"
+              << "fSensor" << s << "Conductance" << m << " = " << 1e-6 * m * s << "\n"
+              << "fSensor" << s << "Phase" << m << " = " << 10 * m + s << "\n";
+    }
+    writeConfigFile("my_resonance.ini", o.str());
+    const std::string r = resKey();
+    writeConfigFile("syssim_medical_mesim_deltae_res.ini",
+                    r + "bLoadResonanceCurve = 1\n" + r + "pcFileResonance = my_resonance.ini\n");
+    tRes* ps = initRes(8, 48000.0f, {7372.0, 7372.0, 7372.0, 7372.0, 7372.0});
+    ASSERT_NE(ps, nullptr);
+    EXPECT_STREQ(ps->pcFileResonance, "my_resonance.ini");
+    EXPECT_EQ(ps->iNumSensor, 2);
+    EXPECT_EQ(ps->iLengthMeasCurves, 3);
+    const int piFrom[5] = {1, 2, 1, 2, 1};
+    for (int c = 0; c < 5; ++c)
+    {
+        const int s = piFrom[c];
+        EXPECT_FLOAT_EQ(ps->ppfResFrequency[c][0], 7360.0f + s) << c;
+        EXPECT_FLOAT_EQ(ps->ppfResFrequency[c][1], 7365.0f + s) << c;
+        EXPECT_FLOAT_EQ(ps->pfBandwidth[c], 5.0f + s);
+        EXPECT_FLOAT_EQ(ps->ppfGaindB[c][1], -6.0f - s);
+        EXPECT_FLOAT_EQ(ps->pfAttenuation[c], 1e-6f * s);  // linear in this file
+        EXPECT_FLOAT_EQ(ps->ppfMeasPhase[c][2], 30.0f + s);
+        EXPECT_FLOAT_EQ(ps->ppfMeasFrequency[c][0], 7310.0f + s);
+    }
+    EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimDeltaeResFree(ps), 0);
+
+    // Hostile values: each gives its message; the model stays usable.
+    struct Case
+    {
+        std::string file;
+        const char* pcMessage;
+    };
+    const Case cases[] = {
+        {"iNumSensor = 1\niLengthMeasCurves = 1000000\n", "iLengthMeasCurves = 1000000 outside 2 .. 100000"},
+        {"iNumSensor = 1\niLengthMeasCurves = -3\n", "iLengthMeasCurves = -3 outside"},
+        {"iNumSensor = 1\nfSensor1Bandwidth = 0\n", "bandwidth 0 Hz outside (0, 21600) Hz"},
+        {"iNumSensor = 1\nfSensor1Bandwidth = 30000\n", "bandwidth 30000 Hz outside"},
+        {"iNumSensor = 1\nfSensor1GaindBBp = 1e30\n", "values not finite"},
+        {"iNumSensor = 99999999\n", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pcMessage);
+        writeConfigFile("my_resonance.ini", c.file);
+        MessageCapture messages;
+        tRes* psBad = initRes(8, 48000.0f, {7372.0, 7372.0});
+        ASSERT_NE(psBad, nullptr);
+        if (*c.pcMessage != '\0')
+            EXPECT_EQ(messages.count(c.pcMessage, TOVIX_MESSAGE_ERROR), 1);
+        EXPECT_LE(psBad->iNumSensor, 2);
+        EXPECT_FLOAT_EQ(psBad->pfBandwidth[0], 7.0f);
+        Frame in(2, 8, 1.0), freq(2, 8), out(2, 8);
+        for (int t = 0; t < 8; ++t)
+            freq.rows[0][t] = freq.rows[1][t] = 7372.0;
+        TovixAlgCoreSyssimMedicalMesimDeltaeResProcess(psBad, in.p(), freq.p(), out.p());
+        EXPECT_TRUE(std::isfinite(out.rows[1][7]));
+        EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimDeltaeResFree(psBad), 0);
+    }
+    writeConfigFile("syssim_medical_mesim_deltae_res.ini",
+                    r + "bLoadResonanceCurve = 1\n" + r + "pcFileResonance = ../resonance.ini\n");
+    MessageCapture messages;
+    ps = initRes(8, 48000.0f, {7372.0});
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(messages.count("leaves the configuration folder", TOVIX_MESSAGE_ERROR), 1);
+    EXPECT_EQ(messages.count("resonance.ini couldn't be found", TOVIX_MESSAGE_WARNING), 1);
+    EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimDeltaeResFree(ps), 0);
 }
 
 }  // namespace
