@@ -181,3 +181,36 @@ def resonance(folder, S, fs, fixed):
 
 if sys.argv[1] == "res":
     resonance(sys.argv[2], int(sys.argv[3]), float(sys.argv[4]), int(sys.argv[5]))
+
+
+# --- mechanical resonance ------------------------------------------------
+#   medical_deltae_ref.py mres <folder> <S> <fs>
+#     reads x.f64 [S][N], f.f64 [S][N] and par.f64 [S][2] (bandwidth Hz,
+#     gain dB); writes y.f64 [S][N]: the peak filter retuned to f before
+#     every sample, coefficients from the textbook formulas in float64.
+
+
+def mres(folder, S, fs):
+    x = np.fromfile(folder + "/x.f64", dtype=np.float64).reshape(S, -1)
+    f = np.fromfile(folder + "/f.f64", dtype=np.float64).reshape(S, -1)
+    par = np.fromfile(folder + "/par.f64", dtype=np.float64).reshape(S, 2)
+    y = x.copy()
+    for i in range(S):
+        bw, gdb = par[i]
+        V = 10.0 ** (gdb / 20.0)
+        g = (V - 1.0) / 2.0
+        t = np.tan(np.pi * bw / fs)
+        al = (t - 1.0) / (t + 1.0) if V >= 1.0 else (t - V) / (t + V)
+        x1 = x2 = y1 = y2 = 0.0
+        for k in range(x.shape[1]):
+            beta = -np.cos(2.0 * np.pi * f[i, k] / fs) * (1.0 - al)
+            xv = x[i, k]
+            ap = -al * xv + beta * x1 + x2 - beta * y1 + al * y2
+            y[i, k] = xv + g * (xv - ap)
+            x2, x1, y2, y1 = x1, xv, y1, ap
+    y.tofile(folder + "/y.f64")
+    print("ok")
+
+
+if sys.argv[1] == "mres":
+    mres(sys.argv[2], int(sys.argv[3]), float(sys.argv[4]))

@@ -17,6 +17,7 @@
 #include "core/syssim/medical_deltae_amp.h"
 #include "core/syssim/medical_deltae_invmagneto.h"
 #include "core/syssim/medical_deltae_lp.h"
+#include "core/syssim/medical_deltae_mechres.h"
 #include "core/syssim/medical_deltae_res.h"
 #include "core_root_fixture.h"
 #include "test_support.h"
@@ -30,6 +31,7 @@ typedef tTovixAlgCoreSyssimMedicalMesimDeltaeLp tLp;
 typedef tTovixAlgCoreSyssimMedicalMesimDeltaeAmp tAmp;
 typedef tTovixAlgCoreSyssimMedicalMesimDeltaeInvmagneto tInv;
 typedef tTovixAlgCoreSyssimMedicalMesimDeltaeRes tRes;
+typedef tTovixAlgCoreSyssimMedicalMesimDeltaeMechRes tMr;
 
 const float kFs = 44100.0f;
 const char* const kKey = "SimMedicalSenSimMeSimDeltae";
@@ -835,6 +837,104 @@ TEST_F(DeltaeBlocksTest, ResonanceCurveFileRepeatsSensorsAndKeepsBadOnesOut)
     EXPECT_EQ(messages.count("leaves the configuration folder", TOVIX_MESSAGE_ERROR), 1);
     EXPECT_EQ(messages.count("resonance.ini couldn't be found", TOVIX_MESSAGE_WARNING), 1);
     EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimDeltaeResFree(ps), 0);
+}
+
+// ------------------------------------------------ mechanical resonance
+
+// Retuned per sample against a float64 loop of the textbook peak filter;
+// the block keeps its coefficients in single precision (as the common
+// equaliser), which bounds the agreement to about 1e-5.
+TEST_F(DeltaeBlocksTest, MechanicalResonanceAgainstNumpyLoop)
+{
+    const float fs = 48000.0f;
+    const int F = 64, K = 20, S = 2, N = F * K;
+    const std::string k = std::string(kKey) + "MechRes";
+    writeConfigFile("syssim_medical_mesim_deltae_mres.ini",
+                    k + "bActive = 1\n" + k + "1fBandwidth = 30\n" + k + "1fGaindB = -6\n");
+    const std::vector<double> op = {7372.0, 7390.0};
+    tMr* ps = TovixAlgCoreSyssimMedicalMesimDeltaeMechResInit(psRoot, psRootProfiler, k.c_str(), F, fs, S, op.data());
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->bActive, 1);
+    EXPECT_FLOAT_EQ(ps->pfBandwidth[0], 7.0f);
+    EXPECT_FLOAT_EQ(ps->pfGaindB[0], 2.0f);
+    EXPECT_FLOAT_EQ(ps->pfGaindB[1], -6.0f);
+    EXPECT_FLOAT_EQ(ps->pfResFrequency[1], 7390.0f);
+    std::mt19937 gen(181);
+    std::normal_distribution<double> dist(0.0, 1.0);
+    std::vector<double> x(static_cast<size_t>(S) * N), f(x.size()), y(x.size());
+    for (size_t n = 0; n < x.size(); ++n)
+        x[n] = dist(gen);
+    for (int i = 0; i < S; ++i)
+        for (int n = 0; n < N; ++n)
+            f[static_cast<size_t>(i) * N + n] = op[i] + 30.0 * std::sin(2.0 * M_PI * 3.0 * n / fs);
+    Frame io(S, F), freq(S, F);
+    for (int kf = 0; kf < K; ++kf)
+    {
+        for (int i = 0; i < S; ++i)
+            for (int t = 0; t < F; ++t)
+            {
+                io.rows[i][t] = x[static_cast<size_t>(i) * N + kf * F + t];
+                freq.rows[i][t] = f[static_cast<size_t>(i) * N + kf * F + t];
+            }
+        TovixAlgCoreSyssimMedicalMesimDeltaeMechResProcess(ps, io.p(), freq.p(), io.p());  // in place
+        for (int i = 0; i < S; ++i)
+            for (int t = 0; t < F; ++t)
+            {
+                y[static_cast<size_t>(i) * N + kf * F + t] = io.rows[i][t];
+                EXPECT_EQ(ps->ppdMechResIn[i][t], x[static_cast<size_t>(i) * N + kf * F + t]);
+                EXPECT_EQ(ps->ppdMechResOut[i][t], io.rows[i][t]);
+            }
+    }
+    const std::vector<double> par = {7.0, 2.0, 30.0, -6.0};
+    writeFileBytes(m_folder + "par.f64", rawBytes(par));
+    writeFileBytes(m_folder + "x.f64", rawBytes(x));
+    writeFileBytes(m_folder + "f.f64", rawBytes(f));
+    ASSERT_EQ(python("mres " + m_folder + " 2 48000"), "ok\n");
+    const std::vector<double> ref = readRawValues<double>(m_folder + "y.f64");
+    ASSERT_EQ(ref.size(), y.size());
+    double dMax = 0.0;
+    for (size_t n = 0; n < y.size(); ++n)
+        dMax = std::max(dMax, std::fabs(y[n] - ref[n]));
+    EXPECT_LT(dMax, 1e-5) << dMax;
+    EXPECT_GT(dMax, 0.0);  // the coefficients are single precision indeed
+    EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimDeltaeMechResFree(ps), 0);
+}
+
+// Without its file the block is inactive and has no filter: switched on
+// anyway it passes its input; so does a gain of 0 dB or the equaliser off.
+TEST_F(DeltaeBlocksTest, MechanicalResonancePassesThroughWithoutFilter)
+{
+    const std::string k = std::string(kKey) + "MechRes";
+    const std::string files[] = {"", k + "0fGaindB = 0\n", "Active" + k + "Equalizer = false\n",
+                                 k + "0fBandwidth = -1\n" + k + "0fGaindB = 0\n"};
+    for (const std::string& file : files)
+    {
+        SCOPED_TRACE(file);
+        if (!file.empty())
+            writeConfigFile("syssim_medical_mesim_deltae_mres.ini", file);
+        MessageCapture messages;
+        const double op = 7372.0;
+        tMr* ps = TovixAlgCoreSyssimMedicalMesimDeltaeMechResInit(psRoot, psRootProfiler, k.c_str(), 8, 48000.0f, 1,
+                                                                  &op);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(ps->bActive, 0);
+        EXPECT_EQ(ps->bHasFilter, file.empty() ? 0 : 1);
+        EXPECT_EQ(messages.count("bandwidth -1 Hz outside", TOVIX_MESSAGE_ERROR),
+                  file.find("-1") != std::string::npos ? 1 : 0);
+        ps->bActive = 1;
+        Frame in(1, 8), freq(1, 8, 7372.0), out(1, 8);
+        for (int t = 0; t < 8; ++t)
+            in.rows[0][t] = t * 0.5 - 1.0;
+        TovixAlgCoreSyssimMedicalMesimDeltaeMechResProcess(ps, in.p(), freq.p(), out.p());
+        // An unusable bandwidth keeps both defaults (7 Hz, 2 dB): filtered.
+        const bool bDefaults = file.find("-1") != std::string::npos;
+        EXPECT_FLOAT_EQ(ps->pfBandwidth[0], 7.0f);
+        for (int t = 0; t < 8; ++t)
+            if (!bDefaults)
+                EXPECT_EQ(out.rows[0][t], in.rows[0][t]);
+        EXPECT_EQ(bDefaults, out.rows[0][7] != in.rows[0][7]);
+        EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimDeltaeMechResFree(ps), 0);
+    }
 }
 
 }  // namespace
