@@ -214,3 +214,70 @@ def mres(folder, S, fs):
 
 if sys.argv[1] == "mres":
     mres(sys.argv[2], int(sys.argv[3]), float(sys.argv[4]))
+
+
+# --- the whole model -----------------------------------------------------
+#   medical_deltae_ref.py model <folder> <S> <fs> <F>
+#     reads elec.f64, magn.f64, cel.f64, cmech.f64 [S][N] (electric and
+#     magnetic inputs, coupled electric and mechanical noise handed in each
+#     frame), lp.f64 [1] (c), inv.f64 [S][2][5] (nodes, Newton coefficients),
+#     res.f64 [S][2][4] (alpha, gamma, centre, operation point) and
+#     att.f64 [S], mres.f64 [S][2] (float alpha, gain g), amp.f64 [1];
+#     writes out.f64 [S][N]: lowpass -> clamp + Newton -> resonance of the
+#     electric input -> + peak-filtered coupled mechanical noise -> gain ->
+#     + coupled electric noise.  All float64; the mechanical resonance's
+#     centre coefficient is formed in float32 as the block forms it.
+
+
+def model(folder, S, fs, F):
+    rd = lambda n: np.fromfile(folder + "/" + n, dtype=np.float64)
+    elec = rd("elec.f64").reshape(S, -1)
+    magn = rd("magn.f64").reshape(S, -1)
+    cel = rd("cel.f64").reshape(S, -1)
+    cmech = rd("cmech.f64").reshape(S, -1)
+    c = rd("lp.f64")[0]
+    inv = rd("inv.f64").reshape(S, 2, 5)
+    res = rd("res.f64").reshape(S, 2, 4)
+    att = rd("att.f64")
+    mres = rd("mres.f64").reshape(S, 2)
+    gain = rd("amp.f64")[0]
+    N = elec.shape[1]
+    out = np.zeros_like(elec)
+    for i in range(S):
+        b = lfilter(0.5 * (1.0 + c) * np.array([1.0, 1.0]), np.array([1.0, c]), magn[i])
+        t, co = inv[i]
+        x = np.clip(b, t[0], t[4])
+        f = np.full_like(x, co[4])
+        for k in range(3, -1, -1):
+            f = f * (x - t[k]) + co[k]
+        y = elec[i].copy()
+        for j in range(2):
+            al, g, fres, op = res[i, j]
+            if -0.001 <= g <= 0.001:
+                continue
+            x1 = x2 = y1 = y2 = 0.0
+            for k in range(N):
+                beta = -np.cos(2.0 * np.pi * (f[k] - op + fres) / fs) * (1.0 - al)
+                xv = y[k]
+                ap = -al * xv + beta * x1 + x2 - beta * y1 + al * y2
+                y[k] = xv + g * (xv - ap)
+                x2, x1, y2, y1 = x1, xv, y1, ap
+        y = y * att[i]
+        al, g = mres[i]
+        w = np.float32(np.float32(2.0 * np.pi) / np.float32(fs))
+        m = cmech[i].copy()
+        x1 = x2 = y1 = y2 = 0.0
+        for k in range(N):
+            cs = np.cos(np.float32(w * np.float32(f[k])), dtype=np.float32)
+            beta = float(np.float32(-cs * np.float32(np.float32(1.0) - np.float32(al))))
+            xv = m[k]
+            ap = -al * xv + beta * x1 + x2 - beta * y1 + al * y2
+            m[k] = xv + g * (xv - ap)
+            x2, x1, y2, y1 = x1, xv, y1, ap
+        out[i] = (y + m) * gain + cel[i]
+    out.tofile(folder + "/out.f64")
+    print("ok")
+
+
+if sys.argv[1] == "model":
+    model(sys.argv[2], int(sys.argv[3]), float(sys.argv[4]), int(sys.argv[5]))

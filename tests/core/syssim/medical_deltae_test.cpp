@@ -14,6 +14,7 @@
 
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
+#include "core/syssim/medical_deltae.h"
 #include "core/syssim/medical_deltae_amp.h"
 #include "core/syssim/medical_deltae_invmagneto.h"
 #include "core/syssim/medical_deltae_lp.h"
@@ -935,6 +936,148 @@ TEST_F(DeltaeBlocksTest, MechanicalResonancePassesThroughWithoutFilter)
         EXPECT_EQ(bDefaults, out.rows[0][7] != in.rows[0][7]);
         EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimDeltaeMechResFree(ps), 0);
     }
+}
+
+// ------------------------------------------------------ the whole model
+
+typedef tTovixAlgCoreSyssimMedicalMesimDeltae tDe;
+
+// Every block and generator off: out = electric input + coupled electric
+// noise; both coupled arrays leave with the electric input; the field has
+// no effect.
+TEST_F(DeltaeBlocksTest, ModelWithEveryBlockOffPassesTheExcitation)
+{
+    const int F = 16, S = 2;
+    for (int iFile = 0; iFile < 2; ++iFile)
+    {
+        if (iFile == 1)
+            writeConfigFile("syssim_medical_mesim_deltae.ini", std::string(kKey) + "bActive = 1\n");
+        tDe* ps = TovixAlgCoreSyssimMedicalMesimDeltaeInit(psRoot, psRootProfiler, kKey, F, kFs, S);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(ps->bActive, iFile);
+        EXPECT_EQ(ps->psLp, nullptr);
+        EXPECT_EQ(ps->pdOp[1], 0.0);
+        Frame elec(S, F), magn(S, F, 0.001), out(S, F), cel(S, F), cmech(S, F);
+        for (int i = 0; i < S; ++i)
+            for (int t = 0; t < F; ++t)
+            {
+                elec.rows[i][t] = std::sin(0.3 * t + i);
+                cel.rows[i][t] = 0.25 * i - 0.01 * t;
+                cmech.rows[i][t] = 5.0;
+            }
+        const Frame celIn = cel;
+        TovixAlgCoreSyssimMedicalMesimDeltaeProcess(ps, elec.p(), magn.p(), out.p(), cel.p(), cmech.p());
+        for (int i = 0; i < S; ++i)
+            for (int t = 0; t < F; ++t)
+            {
+                EXPECT_EQ(out.rows[i][t], elec.rows[i][t] + celIn.values[static_cast<size_t>(i) * F + t]);
+                EXPECT_EQ(cel.rows[i][t], elec.rows[i][t]);
+                EXPECT_EQ(cmech.rows[i][t], elec.rows[i][t]);
+                EXPECT_EQ(magn.rows[i][t], 0.001);
+            }
+        EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimDeltaeReset(ps), 0);
+        EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimDeltaeFree(ps), 0);
+    }
+}
+
+std::string modelIni(const std::string& extra)
+{
+    const std::string d = kKey;
+    std::string ini;
+    for (const char* pc : {"bActive", "bLpEnabled", "bInvmagnetoEnabled", "bResEnabled", "bMechResEnabled",
+                           "bAmpEnabled"})
+        ini += d + pc + " = 1\n";
+    return ini + extra;
+}
+
+// Four sensors, 2 s at 8 kHz, every block on (the generators off: their
+// noise is the common generators' own, tested there), coupled noise handed
+// in fresh each frame as the ME simulation does: the output equals a
+// float64 numpy model of the chain.
+TEST_F(DeltaeBlocksTest, DeltaESensorModelEndToEnd)
+{
+    const float fs = 8000.0f;
+    const int F = 80, S = 4, K = 200, N = F * K;
+    const std::string d = kKey;
+    writeConfigFile("syssim_medical_mesim_deltae.ini", modelIni(""));
+    writeConfigFile("syssim_medical_mesim_deltae_lp.ini", d + "LpbActive = 1\n" + d + "LpfFc = 40\n");
+    writeConfigFile("syssim_medical_mesim_deltae_invmagneto.ini", d + "InvmagnetobActive = 1\n");
+    writeConfigFile("syssim_medical_mesim_deltae_res.ini", d + "ResbActive = 1\n" + d + "Res0fAttenuation = 0\n" +
+                                                               d + "Res1fAttenuation = 0\n" + d +
+                                                               "Res2fAttenuation = 0\n" + d + "Res3fAttenuation = 0\n");
+    writeConfigFile("syssim_medical_mesim_deltae_mres.ini", d + "MechResbActive = 1\n" + d + "MechRes2fGaindB = -3\n");
+    writeConfigFile("syssim_medical_mesim_deltae_amp.ini",
+                    d + "AmpbActive = 1\n" + d + "AmpiAmplifierMode = 1\n" + d + "AmpfAmplifierGain = 2\n");
+    tDe* ps = TovixAlgCoreSyssimMedicalMesimDeltaeInit(psRoot, psRootProfiler, kKey, F, fs, S);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psMechRes, nullptr);
+    EXPECT_NEAR(ps->pdOp[3], 7372.0917, 1e-3);
+    std::mt19937 gen(140);
+    std::normal_distribution<double> dist(0.0, 1.0);
+    const size_t uN = static_cast<size_t>(S) * N;
+    std::vector<double> elec(uN), magn(uN), cel(uN), cmech(uN), out(uN);
+    for (int i = 0; i < S; ++i)
+        for (int n = 0; n < N; ++n)
+        {
+            const size_t u = static_cast<size_t>(i) * N + n;
+            // Excitation near the resonance (aliased to 628 Hz at 8 kHz), a
+            // bias with a slow field swinging the resonance across its curve.
+            elec[u] = std::sin(2.0 * M_PI * 7372.0 * n / fs + i);
+            magn[u] = -0.0006 + 0.001 * std::sin(2.0 * M_PI * 2.0 * n / fs + i) + 1e-5 * dist(gen);
+            cel[u] = 0.01 * dist(gen);
+            cmech[u] = 0.1 * dist(gen);
+        }
+    Frame fe(S, F), fm(S, F), fo(S, F), fcel(S, F), fcm(S, F);
+    for (int k = 0; k < K; ++k)
+    {
+        for (int i = 0; i < S; ++i)
+            for (int t = 0; t < F; ++t)
+            {
+                const size_t u = static_cast<size_t>(i) * N + k * F + t;
+                fe.rows[i][t] = elec[u];
+                fm.rows[i][t] = magn[u];
+                fcel.rows[i][t] = cel[u];
+                fcm.rows[i][t] = cmech[u];
+            }
+        TovixAlgCoreSyssimMedicalMesimDeltaeProcess(ps, fe.p(), fm.p(), fo.p(), fcel.p(), fcm.p());
+        for (int i = 0; i < S; ++i)
+            for (int t = 0; t < F; ++t)
+                out[static_cast<size_t>(i) * N + k * F + t] = fo.rows[i][t];
+    }
+    std::vector<double> inv, res, att, mres;
+    for (int i = 0; i < S; ++i)
+    {
+        inv.insert(inv.end(), ps->psInvmagneto->ppdMagnetostrictionX[i], ps->psInvmagneto->ppdMagnetostrictionX[i] + 5);
+        inv.insert(inv.end(), ps->psInvmagneto->ppdNewtonCoeff[i], ps->psInvmagneto->ppdNewtonCoeff[i] + 5);
+        for (int j = 0; j < 2; ++j)
+            res.insert(res.end(), {ps->psRes->ppdAlpha[i][j], ps->psRes->ppdGamma[i][j],
+                                   ps->psRes->ppdResFrequency[i][j], ps->psRes->pdOperationPointFreq[i]});
+        att.push_back(ps->psRes->pdAttenuation[i]);
+        mres.push_back(ps->psMechRes->pfPeakAlpha[i]);
+        mres.push_back(ps->psMechRes->pfPeakGain[i]);
+    }
+    EXPECT_EQ(att[0], 1.0);
+    writeFileBytes(m_folder + "elec.f64", rawBytes(elec));
+    writeFileBytes(m_folder + "magn.f64", rawBytes(magn));
+    writeFileBytes(m_folder + "cel.f64", rawBytes(cel));
+    writeFileBytes(m_folder + "cmech.f64", rawBytes(cmech));
+    writeFileBytes(m_folder + "lp.f64", rawBytes({ps->psLp->dCoeff}));
+    writeFileBytes(m_folder + "inv.f64", rawBytes(inv));
+    writeFileBytes(m_folder + "res.f64", rawBytes(res));
+    writeFileBytes(m_folder + "att.f64", rawBytes(att));
+    writeFileBytes(m_folder + "mres.f64", rawBytes(mres));
+    writeFileBytes(m_folder + "amp.f64", rawBytes({static_cast<double>(ps->psAmp->fAmplifierGain)}));
+    ASSERT_EQ(python("model " + m_folder + " 4 8000 80"), "ok\n");
+    const std::vector<double> ref = readRawValues<double>(m_folder + "out.f64");
+    ASSERT_EQ(ref.size(), out.size());
+    double dMax = 0.0, dPeak = 0.0;
+    for (size_t u = 0; u < uN; ++u)
+    {
+        dMax = std::max(dMax, std::fabs(out[u] - ref[u]));
+        dPeak = std::max(dPeak, std::fabs(ref[u]));
+    }
+    EXPECT_LT(dMax, 1e-6 * dPeak) << dMax << " of " << dPeak;
+    EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimDeltaeFree(ps), 0);
 }
 
 }  // namespace
