@@ -34,11 +34,12 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tInv, bActive, "bActive").byDefault(0).written("%p bActive"),
     TOVIX_PARAM(tInv, bLoadMagnetostriction, "bLoadMagnetostriction")
         .byDefault(0)
-        .written("%p bLoadMagnetostriction  "),
-    TOVIX_PARAM(tInv, pcFileMagnetostriction, "pcFileMagnetostriction").written("%p pcFileMagnetostriction "),
-    TOVIX_PARAM(tInv, iPolynomialOrder, "iPolynomialOrder").byDefault(0).written("%p iPolynomialOrder       "),
-    TOVIX_PARAM(tInv, fThresholdBias, "fThresholdBias").byDefault(0.0025).unit("T").written("%p fThresholdBias         "),
+        .written("%p bLoadMagnetostriction "),
+    TOVIX_PARAM(tInv, pcFileMagnetostriction, "pcFileMagnetostriction").written("%p pcFileMagnetostriction"),
+    TOVIX_PARAM(tInv, iPolynomialOrder, "iPolynomialOrder").byDefault(0).written("%p iPolynomialOrder      "),
+    TOVIX_PARAM(tInv, fThresholdBias, "fThresholdBias").byDefault(0.0025).unit("T").written("%p fThresholdBias        "),
 };
+const int kThresholdBiasEntry = 4;
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Delta-E inverse magnetostriction settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 
@@ -215,7 +216,9 @@ void readCurveFile(tInv* ps, const tTovixAlgCoreConfig* psFile)
     TovixAlgCoreConfigGetInt("", "iNumSensor", &iNumSensor, psFile);
     ps->iNumSensor = iNumSensor < 0 ? 0 : (iNumSensor > R ? R : iNumSensor);
     TovixAlgCoreConfigGetInt("", "iPreFactor", &ps->iPreFactor, psFile);
-    TovixAlgCoreConfigGetFloat("", "fThresholdBias", &ps->fThresholdBias, psFile);
+    // The curve file gives the bias under the module file's key, unprefixed.
+    TovixAlgCoreParamRead(&kSettings[kThresholdBiasEntry], ps, "", psFile,
+                          ps->iFrameshift, ps->fSampleRate);
     for (int s = 1; s <= ps->iNumSensor; ++s)
     {
         const int j = s - 1;

@@ -23,7 +23,7 @@ const float kMinFcHz = 0.001f;
 
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tLp, bActive, "bActive").byDefault(0).written("%p bActive"),
-    TOVIX_PARAM(tLp, fFc, "fFc").byDefault(10.0).unit("Hz").written("%p fFc                "),
+    TOVIX_PARAM(tLp, fFc, "fFc").byDefault(10.0).unit("Hz").written("%p fFc               "),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Delta-E lowpass settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

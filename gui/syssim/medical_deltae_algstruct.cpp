@@ -32,8 +32,15 @@ QString num(double d)
     return QString::number(d, 'g', 6);
 }
 
-// A key line: module key, fragment (blank, key name, aligning blanks, "= ")
-// and value.
+// A key line of a value of a module table, named by its address: the written
+// spelling of its entry holds the alignment.
+QString tableLine(const IniParamWriter& w, const void* pv, const QString& value)
+{
+    return w.key(pv) + QStringLiteral(" = ") + value + kCrLf;
+}
+
+// A per-sensor line the module tables do not hold: indent, key with the
+// sensor index, fragment (blank, name, aligning blanks, "= ") and value.
 QString keyLine(const QString& indent, const QString& key, const QString& fragment, const QString& value)
 {
     return indent + key + fragment + value + kCrLf;
@@ -94,13 +101,13 @@ QString TovixAlgstructSyssimMedicalMesimDeltaeAmp::generateIniText() const
     const QString none;
     QString text = iniFileHeader(QStringLiteral("Settings of the charge amplifier module")) + kCrLf;
     text += iniSectionHeader(none, QStringLiteral("Module activation"));
-    text += keyLine(none, key, QStringLiteral(" bActive = "), iniBoolText(ps->bActive != 0)) + kCrLf;
+    const IniParamWriter w(TovixAlgCoreSyssimMedicalMesimDeltaeAmpGetType()->ppsTables[0], ps, key);
+    text += tableLine(w, &ps->bActive, iniBoolText(ps->bActive != 0)) + kCrLf;
     text += iniSectionHeader(none, QStringLiteral("Parameters (iAmplifierMode: 1 = hard coded value, else = "
                                                   "1/(2*pi*f_res*C_f), capacity in dB (!)"));
-    text += keyLine(none, key, QStringLiteral(" iAmplifierMode      = "), QString::number(ps->iAmplifierMode));
-    text += keyLine(none, key, QStringLiteral(" fAmplifierGain      = "), num(ps->fAmplifierGain));
-    text += keyLine(none, key, QStringLiteral(" fAmplifierCapacity  = "),
-                    num(20.0 * std::log10(static_cast<double>(ps->fAmplifierCapacity))));
+    text += tableLine(w, &ps->iAmplifierMode, QString::number(ps->iAmplifierMode));
+    text += tableLine(w, &ps->fAmplifierGain, num(ps->fAmplifierGain));
+    text += tableLine(w, &ps->fAmplifierCapacity, num(20.0 * std::log10(static_cast<double>(ps->fAmplifierCapacity))));
     return text + kCrLf;
 }
 
@@ -132,14 +139,14 @@ QString TovixAlgstructSyssimMedicalMesimDeltaeInvmagneto::generateIniText() cons
     const int n = ps->iPolynomialOrder;
     QString text = iniFileHeader(QStringLiteral("Settings of the inverse magnetostriction module")) + kCrLf;
     text += iniSectionHeader(none, QStringLiteral("Module activation"));
-    text += keyLine(none, key, QStringLiteral(" bActive = "), iniBoolText(ps->bActive != 0)) + kCrLf;
+    const IniParamWriter w(TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoGetType()->ppsTables[0], ps, key);
+    text += tableLine(w, &ps->bActive, iniBoolText(ps->bActive != 0)) + kCrLf;
     text += iniSectionHeader(none, QStringLiteral("Parameters"));
-    text += keyLine(none, key, QStringLiteral(" bLoadMagnetostriction  = "), iniBoolText(ps->bLoadMagnetostriction != 0));
+    text += tableLine(w, &ps->bLoadMagnetostriction, iniBoolText(ps->bLoadMagnetostriction != 0));
     // The configured curve file, so that saving keeps the user's choice.
-    text += keyLine(none, key, QStringLiteral(" pcFileMagnetostriction = "),
-                    QString::fromLocal8Bit(ps->pcFileMagnetostriction));
-    text += keyLine(none, key, QStringLiteral(" iPolynomialOrder       = "), QString::number(n));
-    text += keyLine(none, key, QStringLiteral(" fThresholdBias         = "), num(ps->fThresholdBias)) + kCrLf;
+    text += tableLine(w, ps->pcFileMagnetostriction, QString::fromLocal8Bit(ps->pcFileMagnetostriction));
+    text += tableLine(w, &ps->iPolynomialOrder, QString::number(n));
+    text += tableLine(w, &ps->fThresholdBias, num(ps->fThresholdBias)) + kCrLf;
     text += iniSectionHeader(kIndent, QStringLiteral("Default curve data (don't add more points or change values, "
                                                      "without adjust default poly-order in code, newton coeff. are "
                                                      "in dB)"));
@@ -208,9 +215,10 @@ QString TovixAlgstructSyssimMedicalMesimDeltaeLp::generateIniText() const
     const QString none;
     QString text = iniFileHeader(QStringLiteral("Settings of the delta E lowpass module")) + kCrLf;
     text += iniSectionHeader(none, QStringLiteral("Module activation"));
-    text += keyLine(none, key, QStringLiteral(" bActive = "), iniBoolText(ps->bActive != 0)) + kCrLf;
+    const IniParamWriter w(TovixAlgCoreSyssimMedicalMesimDeltaeLpGetType()->ppsTables[0], ps, key);
+    text += tableLine(w, &ps->bActive, iniBoolText(ps->bActive != 0)) + kCrLf;
     text += iniSectionHeader(none, QStringLiteral("Parameters"));
-    text += keyLine(none, key, QStringLiteral(" fFc                = "), num(ps->fFc));
+    text += tableLine(w, &ps->fFc, num(ps->fFc));
     return text + kCrLf;
 }
 
@@ -257,25 +265,14 @@ QString TovixAlgstructSyssimMedicalMesimDeltae::generateIniText() const
     const QString none;
     QString text = iniFileHeader(QStringLiteral("Settings of the delta E module")) + kCrLf;
     text += iniSectionHeader(none, QStringLiteral("Module activation"));
-    text += keyLine(none, key, QStringLiteral(" bActive = "), iniBoolText(ps->bActive != 0)) + kCrLf;
+    const IniParamWriter w(TovixAlgCoreSyssimMedicalMesimDeltaeGetType()->ppsTables[0], ps, key);
+    text += tableLine(w, &ps->bActive, iniBoolText(ps->bActive != 0)) + kCrLf;
     text += iniSectionHeader(none, QStringLiteral("Parameters")) + kCrLf;
     text += iniSectionHeader(none, QStringLiteral("Submodules"));
-    const struct
-    {
-        const char* pcFragment;
-        T_BOOL b;
-    } flags[] = {
-        {" bLpEnabled                    = ", ps->bLpEnabled},
-        {" bInvmagnetoEnabled            = ", ps->bInvmagnetoEnabled},
-        {" bResEnabled                   = ", ps->bResEnabled},
-        {" bMechResEnabled               = ", ps->bMechResEnabled},
-        {" bAmpEnabled                   = ", ps->bAmpEnabled},
-        {" bSiggenNoiseMagEnabled        = ", ps->bSiggenNoiseMagEnabled},
-        {" bSiggenNoiseElectronicEnabled = ", ps->bSiggenNoiseElectronicEnabled},
-        {" bSiggenNoiseAmpEnabled        = ", ps->bSiggenNoiseAmpEnabled},
-    };
-    for (const auto& f : flags)
-        text += keyLine(none, key, QString::fromLatin1(f.pcFragment), iniBoolText(f.b != 0));
+    for (const T_BOOL* pb : {&ps->bLpEnabled, &ps->bInvmagnetoEnabled, &ps->bResEnabled, &ps->bMechResEnabled,
+                             &ps->bAmpEnabled, &ps->bSiggenNoiseMagEnabled, &ps->bSiggenNoiseElectronicEnabled,
+                             &ps->bSiggenNoiseAmpEnabled})
+        text += tableLine(w, pb, iniBoolText(*pb != 0));
     text += kCrLf;
     auto generator = [&](const std::unique_ptr<TovixAlgstructCommonSiggen>& p, const char* pcTitle) {
         if (p)
