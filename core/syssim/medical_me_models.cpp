@@ -1,4 +1,4 @@
-// Stand-ins of the delta-E and MFC sensor models (see medical_me_models.h).
+// Stand-in of the MFC sensor model (see medical_me_models.h).
 #include "core/syssim/medical_me_models.h"
 
 #include "core/runtime/module_type.h"
@@ -6,11 +6,8 @@
 namespace
 {
 
-typedef tTovixAlgCoreSyssimMedicalMesimDeltae tDeltae;
 typedef tTovixAlgCoreSyssimMedicalMesimMfc tMfc;
 
-const tTovixAlgCoreModuleType kDeltaeType =
-    TOVIX_MODULE_TYPE(tDeltae, "Deltae", "Delta-E sensor model", TOVIX_MODULE_PROFILER_ALWAYS, nullptr, 0, nullptr, 0);
 const tTovixAlgCoreModuleType kMfcType = TOVIX_MODULE_TYPE(tMfc, "Mfc", "Magnetic frequency conversion",
                                                            TOVIX_MODULE_PROFILER_ALWAYS, nullptr, 0, nullptr, 0);
 
@@ -37,32 +34,6 @@ void sense(int iNumChannels, int F, double** ppdMagnIn, double** ppdOut, double*
 }
 
 }  // namespace
-
-tTovixAlgCoreSyssimMedicalMesimDeltae* TovixAlgCoreSyssimMedicalMesimDeltaeInit(
-    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, const char* pcKey,
-    T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumChannels)
-{
-    return create<tDeltae>(&kDeltaeType, psMemParent, psProfilerParent, pcKey, iFrameshift, fSampleRate,
-                           iNumChannels);
-}
-
-void TovixAlgCoreSyssimMedicalMesimDeltaeProcess(tTovixAlgCoreSyssimMedicalMesimDeltae* ps, double**,
-                                                 double** ppdMagnIn, double** ppdOut, double** ppdCoupledElecNoise,
-                                                 double** ppdCoupledMechNoise)
-{
-    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
-    sense(ps->iNumChannels, ps->iFrameshift, ppdMagnIn, ppdOut, ppdCoupledElecNoise, ppdCoupledMechNoise);
-}
-
-int TovixAlgCoreSyssimMedicalMesimDeltaeReset(tTovixAlgCoreSyssimMedicalMesimDeltae*)
-{
-    return 0;
-}
-
-int TovixAlgCoreSyssimMedicalMesimDeltaeFree(tTovixAlgCoreSyssimMedicalMesimDeltae* ps)
-{
-    return TovixAlgCoreModuleDestroy(&kDeltaeType, ps);
-}
 
 tTovixAlgCoreSyssimMedicalMesimMfc* TovixAlgCoreSyssimMedicalMesimMfcInit(tTovixAlgCoreMemManagement* psMemParent,
                                                                           tTovixAlgCoreProfiler* psProfilerParent,

@@ -1,9 +1,10 @@
 #ifndef TOVIX_CORE_SYSSIM_MEDICAL_ME_MODELS_H
 #define TOVIX_CORE_SYSSIM_MEDICAL_ME_MODELS_H
-// The two magnetoelectric sensor models of the ME sensor simulation, the
-// delta-E model ("<key>Deltae") and the magnetic-frequency-conversion model
-// ("<key>Mfc"), as stand-ins with the signatures of the real models until
-// those arrive.  A stand-in is an ideal sensor that picks up the noise
+// The two magnetoelectric sensor models of the ME sensor simulation: the
+// delta-E model ("<key>Deltae", medical_deltae.h) and the
+// magnetic-frequency-conversion model ("<key>Mfc"), the latter as a
+// stand-in with the signatures of the real model until it arrives.  The
+// stand-in is an ideal sensor that picks up the noise
 // reaching it:
 //   out = magnetic input + electric noise in + mechanical noise in,
 // and passes that noise on unchanged (each coupled-noise array keeps what
@@ -13,16 +14,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
-
-typedef struct tTovixAlgCoreSyssimMedicalMesimDeltae
-{
-    T_BOOL bActive;  // true
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFrameshift;
-    T_FLOAT fSampleRate;
-    T_INT iNumChannels;
-} tTovixAlgCoreSyssimMedicalMesimDeltae;
+#include "core/syssim/medical_deltae.h"
 
 typedef struct tTovixAlgCoreSyssimMedicalMesimMfc
 {
@@ -33,17 +25,6 @@ typedef struct tTovixAlgCoreSyssimMedicalMesimMfc
     T_FLOAT fSampleRate;
     T_INT iNumChannels;
 } tTovixAlgCoreSyssimMedicalMesimMfc;
-
-tTovixAlgCoreSyssimMedicalMesimDeltae* TovixAlgCoreSyssimMedicalMesimDeltaeInit(
-    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, const char* pcKey,
-    T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumChannels);
-// pdElecIn (excitation) and pdMagnIn are read; pdOut written; the two noise
-// arrays are read and then hold the noise this model couples out.
-void TovixAlgCoreSyssimMedicalMesimDeltaeProcess(tTovixAlgCoreSyssimMedicalMesimDeltae* ps, double** ppdElecIn,
-                                                 double** ppdMagnIn, double** ppdOut, double** ppdCoupledElecNoise,
-                                                 double** ppdCoupledMechNoise);
-int TovixAlgCoreSyssimMedicalMesimDeltaeReset(tTovixAlgCoreSyssimMedicalMesimDeltae* ps);
-int TovixAlgCoreSyssimMedicalMesimDeltaeFree(tTovixAlgCoreSyssimMedicalMesimDeltae* ps);
 
 tTovixAlgCoreSyssimMedicalMesimMfc* TovixAlgCoreSyssimMedicalMesimMfcInit(tTovixAlgCoreMemManagement* psMemParent,
                                                                           tTovixAlgCoreProfiler* psProfilerParent,

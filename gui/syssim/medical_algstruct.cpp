@@ -14,6 +14,7 @@
 #include "gui/common/nerve_siggen.h"
 #include "gui/common/siggen.h"
 #include "gui/common/sigsel.h"
+#include "gui/syssim/medical_deltae_algstruct.h"
 #include "ini/ini_line_break.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
@@ -145,7 +146,9 @@ TovixAlgstructSyssimMedicalMesim::TovixAlgstructSyssimMedicalMesim(tTovixAlgCore
     if (psMesim->bActive)
         m_pCategory = new TovixPlotterCategory(QStringLiteral("ME sensor simulation"), pParent, true, nullptr);
     m_pSigselIn = medicalHolder<TovixAlgstructCommonSigsel>(psMesim->psSigSelMeSimIn);
-    // The delta-E and MFC models are stand-ins without files of their own.
+    if (psMesim->psDeltae != nullptr)
+        m_pDeltae = std::make_unique<TovixAlgstructSyssimMedicalMesimDeltae>(psMesim->psDeltae, m_pCategory);
+    // The MFC model is a stand-in without a file of its own.
     m_pSigselOut = medicalHolder<TovixAlgstructCommonSigsel>(psMesim->psSigSelMeSimOut);
 }
 

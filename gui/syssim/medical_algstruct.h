@@ -27,6 +27,7 @@ class TovixAlgstructCommonNerveSiggen;
 class TovixAlgstructCommonSiggen;
 class TovixAlgstructCommonSigsel;
 class TovixPlotterCategory;
+class TovixAlgstructSyssimMedicalMesimDeltae;
 
 // The AD converter's section: "Analog digital converter: <key>", the
 // activation, per channel its six keys, an empty line.
@@ -72,11 +73,13 @@ public:
     // "syssim_medical_mesim.ini".
     QString generateIniText() const override;
     TovixPlotterCategory* category() const { return m_pCategory; }
+    const TovixAlgstructSyssimMedicalMesimDeltae* deltae() const { return m_pDeltae.get(); }
 
 private:
     tTovixAlgCoreSyssimMedicalMesim* m_psMesim;  // not owned
     TovixPlotterCategory* m_pCategory = nullptr;  // owned by the plot tree; null while the module is inactive
     std::unique_ptr<TovixAlgstructCommonSigsel> m_pSigselIn;
+    std::unique_ptr<TovixAlgstructSyssimMedicalMesimDeltae> m_pDeltae;
     std::unique_ptr<TovixAlgstructCommonSigsel> m_pSigselOut;
 };
 

@@ -666,8 +666,10 @@ TEST_F(MedicalTest, PassThroughCouplingGivesTheSumOfTheOthersAndStaysBounded)
     EXPECT_EQ(TovixAlgCoreSyssimMedicalSensimFree(ps), 0);
 }
 
-// One delta-E and one MFC sensor (the models' stand-ins add the noise that
-// reaches them to the field), no field, mechanical coupling off: the ME
+// One delta-E and one MFC sensor (the MFC stand-in adds the noise that
+// reaches it to the field; the delta-E model runs only its mechanical
+// resonance, at 0 dB, which hands the coupled mechanical noise to the
+// output unchanged), no field, mechanical coupling off: the ME
 // signals of frame k are the external mechanical noise of frame k - 1, bit
 // for bit.  Then the ME input selection is switched off: the models get no
 // noise at all (they used to read their own noise of the frame before).
@@ -690,10 +692,15 @@ TEST_F(MedicalTest, MechanicalNoiseReachesTheMeSensorsOneFrameLate)
         mesim += select(out, k, 0, k, 0) + select(out, k, 1, 3 + k, 0);
     }
     writeConfigFile("syssim_medical_mesim.ini", mesim);
+    const std::string de = me + "Deltae";
+    writeConfigFile("syssim_medical_mesim_deltae.ini", lines({de + "bActive = 1", de + "bMechResEnabled = 1"}));
+    writeConfigFile("syssim_medical_mesim_deltae_mres.ini",
+                    lines({de + "MechResbActive = 1", de + "MechRes0fGaindB = 0"}));
     tSen* ps = initSensim(F, 1, 1, 0, 0);
     ASSERT_NE(ps, nullptr);
     ASSERT_NE(ps->psMeSim, nullptr);
     ASSERT_NE(ps->psMeSim->psSigSelMeSimIn, nullptr);
+    ASSERT_NE(ps->psMeSim->psDeltae, nullptr);
     TestRows<double> b(S, F);
     TestRows<float> exc(1, F), noise(S, F), result(S, F);
     std::mt19937 gen(3);

@@ -79,6 +79,34 @@ std::string mesimIni()
     return t;
 }
 
+// The delta-E model with every block and its three noise generators.
+std::string deltaeIni()
+{
+    const std::string d = "SimMedicalSenSimMeSimDeltae";
+    std::string t;
+    for (const char* pc : {"bActive", "bLpEnabled", "bInvmagnetoEnabled", "bResEnabled", "bMechResEnabled",
+                           "bAmpEnabled", "bSiggenNoiseMagEnabled", "bSiggenNoiseElectronicEnabled",
+                           "bSiggenNoiseAmpEnabled"})
+        t += d + pc + " = 1\n";
+    for (const char* pcGen : {"SiggenNoiseElectronic", "SiggenNoiseAmp", "SiggenNoiseMag"})
+    {
+        const std::string g = d + pcGen;
+        t += g + "iNumChannelsNoise = 1\n" + g + "bNoiseActive = 1\n" + g + "MixmatrixIn0Out0Active = 1\n";
+    }
+    return t;
+}
+
+void writeDeltaeBlockFiles(const std::string& folder)
+{
+    const std::string d = "SimMedicalSenSimMeSimDeltae";
+    writeFileBytes(folder + "syssim_medical_mesim_deltae.ini", deltaeIni());
+    writeFileBytes(folder + "syssim_medical_mesim_deltae_lp.ini", d + "LpbActive = 1\n");
+    writeFileBytes(folder + "syssim_medical_mesim_deltae_invmagneto.ini", d + "InvmagnetobActive = 1\n");
+    writeFileBytes(folder + "syssim_medical_mesim_deltae_res.ini", d + "ResbActive = 1\n");
+    writeFileBytes(folder + "syssim_medical_mesim_deltae_mres.ini", d + "MechResbActive = 1\n");
+    writeFileBytes(folder + "syssim_medical_mesim_deltae_amp.ini", d + "AmpbActive = 1\n");
+}
+
 }  // namespace
 
 TEST(SyssimMedicalNoAlloc, FramesAllocateNothing)
@@ -91,6 +119,7 @@ TEST(SyssimMedicalNoAlloc, FramesAllocateNothing)
     writeFileBytes(folder + "syssim_medical.ini", medicalIni());
     writeFileBytes(folder + "syssim_medical_sensim.ini", sensimIni());
     writeFileBytes(folder + "syssim_medical_mesim.ini", mesimIni());
+    writeDeltaeBlockFiles(folder);
     ScopedConfigPath config(folder);
     tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
     tTovixAlgCoreProfiler* psProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
@@ -102,6 +131,9 @@ TEST(SyssimMedicalNoAlloc, FramesAllocateNothing)
     ASSERT_NE(ps->psSenSim->psMeSim, nullptr);
     ASSERT_NE(ps->psSenSim->psBiquadMatrixElecCoupling, nullptr);
     ASSERT_NE(ps->psSenSim->psMeSim->psDeltae, nullptr);
+    tTovixAlgCoreSyssimMedicalMesimDeltae* psDe = ps->psSenSim->psMeSim->psDeltae;
+    ASSERT_NE(psDe->psSiggenNoiseAmp, nullptr);
+    ASSERT_NE(psDe->psMechRes, nullptr);
     ASSERT_NE(ps->psNerveSignalGenerator, nullptr);
     std::vector<std::vector<float>> in(3, std::vector<float>(F)), out(4, std::vector<float>(F));
     std::vector<float*> pin, pout;
@@ -119,7 +151,10 @@ TEST(SyssimMedicalNoAlloc, FramesAllocateNothing)
                                      &ps->psSenSim->psBiquadMatrixMagnCoupling->bActive,
                                      &ps->psSenSim->psBiquadMatrixMechCoupling->bActive,
                                      &ps->psSenSim->psMeSim->bActive,     &ps->psSenSim->psMeSim->psSigSelMeSimIn->bActive,
-                                     &ps->psSenSim->psMeSim->psSigSelMeSimOut->bActive};
+                                     &ps->psSenSim->psMeSim->psSigSelMeSimOut->bActive,
+                                     &psDe->psLp->bActive,                &psDe->psInvmagneto->bActive,
+                                     &psDe->psRes->bActive,               &psDe->psMechRes->bActive,
+                                     &psDe->psAmp->bActive,               &psDe->psSiggenNoiseMag->bActive};
     const long lBefore = tovixTestAllocations();
     const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
     bool bFinite = true;
@@ -128,6 +163,8 @@ TEST(SyssimMedicalNoAlloc, FramesAllocateNothing)
         for (int i = 0; i < 3; ++i)
             for (int t = 0; t < F; ++t)
                 in[size_t(i)][size_t(t)] = (i == 2 && t == 0 && n % 200 == 0) ? 5.0f : std::sin(0.01f * float(n * F + t));
+        if (n % 700 == 0)
+            TovixAlgCoreSyssimMedicalMesimDeltaeLpSetFc(psDe->psLp, 5.0f + float(n % 7));
         if (n % 50 == 0)
         {
             T_BOOL* pb = switches[size_t(n / 50) % switches.size()];

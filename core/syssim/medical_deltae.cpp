@@ -1,0 +1,326 @@
+#include "core/syssim/medical_deltae.h"
+
+#include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_nd.h"
+#include "core/runtime/config.h"
+#include "core/runtime/helpers.h"
+#include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreSyssimMedicalMesimDeltae tDe;
+
+const char* const kFile = "syssim_medical_mesim_deltae.ini";
+
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tDe, bActive, "bActive").byDefault(0).written("%p bActive"),
+    TOVIX_PARAM(tDe, bLpEnabled, "bLpEnabled").byDefault(0).written("%p bLpEnabled                   "),
+    TOVIX_PARAM(tDe, bInvmagnetoEnabled, "bInvmagnetoEnabled").byDefault(0).written("%p bInvmagnetoEnabled           "),
+    TOVIX_PARAM(tDe, bResEnabled, "bResEnabled").byDefault(0).written("%p bResEnabled                  "),
+    TOVIX_PARAM(tDe, bMechResEnabled, "bMechResEnabled").byDefault(0).written("%p bMechResEnabled              "),
+    TOVIX_PARAM(tDe, bAmpEnabled, "bAmpEnabled").byDefault(0).written("%p bAmpEnabled                  "),
+    TOVIX_PARAM(tDe, bSiggenNoiseMagEnabled, "bSiggenNoiseMagEnabled")
+        .byDefault(0)
+        .written("%p bSiggenNoiseMagEnabled       "),
+    TOVIX_PARAM(tDe, bSiggenNoiseElectronicEnabled, "bSiggenNoiseElectronicEnabled")
+        .byDefault(0)
+        .written("%p bSiggenNoiseElectronicEnabled"),
+    TOVIX_PARAM(tDe, bSiggenNoiseAmpEnabled, "bSiggenNoiseAmpEnabled")
+        .byDefault(0)
+        .written("%p bSiggenNoiseAmpEnabled       "),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Delta-E model settings", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+
+#define DE_R TovixAlgCoreAtLeastOne(ps->iNumChannels)
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY_MANAGED(tDe, pdOp, DE_R),
+    TOVIX_MODULE_ARRAY(tDe, ppfLpIn, DE_R, ps->iFrameshift),
+    TOVIX_MODULE_ARRAY(tDe, ppfResIn, DE_R, ps->iFrameshift),
+    TOVIX_MODULE_ARRAY(tDe, ppfDeltaeOut, DE_R, ps->iFrameshift),
+    TOVIX_MODULE_ARRAY(tDe, ppdLpIn, DE_R, ps->iFrameshift),
+    TOVIX_MODULE_ARRAY(tDe, ppdLpOut, DE_R, ps->iFrameshift),
+    TOVIX_MODULE_ARRAY(tDe, ppdInvmagnetoOut, DE_R, ps->iFrameshift),
+    TOVIX_MODULE_ARRAY(tDe, ppdInvmagnetoIn, DE_R, ps->iFrameshift),
+    TOVIX_MODULE_ARRAY(tDe, ppdResOut, DE_R, ps->iFrameshift),
+    TOVIX_MODULE_ARRAY(tDe, ppdMechResOut, DE_R, ps->iFrameshift),
+    TOVIX_MODULE_ARRAY(tDe, ppdResIn, DE_R, ps->iFrameshift),
+    TOVIX_MODULE_ARRAY(tDe, ppdAmpOutDeltaE, DE_R, ps->iFrameshift),
+    TOVIX_MODULE_ARRAY(tDe, ppdAmpOutDeltaETmp, DE_R, ps->iFrameshift),
+    TOVIX_MODULE_ARRAY(tDe, ppdAmpIn, DE_R, ps->iFrameshift),
+    TOVIX_MODULE_ARRAY(tDe, ppdMechNoise, DE_R, ps->iFrameshift),
+    TOVIX_MODULE_ARRAY(tDe, ppdElecNoise, DE_R, ps->iFrameshift),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tDe, "Deltae", "delta E", TOVIX_MODULE_PROFILER_ALWAYS, kArrays, TOVIX_MODULE_COUNT(kArrays),
+                      kTables, TOVIX_MODULE_COUNT(kTables));
+
+void freeChildren(tDe* ps)
+{
+    if (ps->psLp != nullptr)
+        TovixAlgCoreSyssimMedicalMesimDeltaeLpFree(ps->psLp);
+    if (ps->psInvmagneto != nullptr)
+        TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoFree(ps->psInvmagneto);
+    if (ps->psRes != nullptr)
+        TovixAlgCoreSyssimMedicalMesimDeltaeResFree(ps->psRes);
+    if (ps->psMechRes != nullptr)
+        TovixAlgCoreSyssimMedicalMesimDeltaeMechResFree(ps->psMechRes);
+    if (ps->psAmp != nullptr)
+        TovixAlgCoreSyssimMedicalMesimDeltaeAmpFree(ps->psAmp);
+    if (ps->psSiggenNoiseElectronic != nullptr)
+        TovixAlgCoreCommonSiggenFree(ps->psSiggenNoiseElectronic);
+    if (ps->psSiggenNoiseMag != nullptr)
+        TovixAlgCoreCommonSiggenFree(ps->psSiggenNoiseMag);
+    if (ps->psSiggenNoiseAmp != nullptr)
+        TovixAlgCoreCommonSiggenFree(ps->psSiggenNoiseAmp);
+    ps->psLp = nullptr;
+    ps->psInvmagneto = nullptr;
+    ps->psRes = nullptr;
+    ps->psMechRes = nullptr;
+    ps->psAmp = nullptr;
+    ps->psSiggenNoiseElectronic = ps->psSiggenNoiseMag = ps->psSiggenNoiseAmp = nullptr;
+}
+
+tDe* failInit(tDe* ps, tTovixAlgCoreConfig* psList)
+{
+    TovixAlgCoreConfigFree(psList);
+    freeChildren(ps);
+    TovixAlgCoreModuleDestroy(&kType, ps);
+    return nullptr;
+}
+
+template <typename T>
+bool runs(T_BOOL bEnabled, const T* psBlock)
+{
+    return bEnabled && psBlock != nullptr && TovixAlgCoreFieldLoad(&psBlock->bActive);
+}
+
+// Zeroes the generator's float rows, runs it and adds them widened to ppd.
+void addNoise(tTovixAlgCoreCommonSiggen* psGen, T_FLOAT** ppf, double** ppd, int R, int F)
+{
+    for (int i = 0; i < R; ++i)
+        TovixPalSet1DFloatToZero(ppf[i], F);
+    TovixAlgCoreCommonSiggenProcess(psGen, nullptr, ppf);
+    for (int i = 0; i < R; ++i)
+        for (int t = 0; t < F; ++t)
+            ppd[i][t] += static_cast<double>(ppf[i][t]);
+}
+
+void add2D(double** ppdDst, double* const* ppdSrc, int R, int F)
+{
+    for (int i = 0; i < R; ++i)
+        for (int t = 0; t < F; ++t)
+            ppdDst[i][t] += ppdSrc[i][t];
+}
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreSyssimMedicalMesimDeltaeGetType()
+{
+    return &kType;
+}
+
+tTovixAlgCoreSyssimMedicalMesimDeltae* TovixAlgCoreSyssimMedicalMesimDeltaeInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, const char* pcKey,
+    T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumChannels)
+{
+    if (iFrameshift < 1 || iNumChannels < 0 || !(fSampleRate > 0.0f))
+    {
+        TovixAlgCoreMessage("Delta-E model: invalid frameshift, sample rate or sensor count.", TOVIX_MESSAGE_ERROR);
+        return nullptr;
+    }
+    const char* pcPrefix = pcKey != nullptr ? pcKey : "";
+    tDe* ps = TovixAlgCoreModuleCreate<tDe>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate, pcPrefix);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iNumChannels = iNumChannels;
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
+    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kFile);
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcPrefix, psList, iFrameshift, fSampleRate);
+    if (TovixAlgCoreModuleAllocArray(&kType, ps, "pdOp") != 0)
+        return failInit(ps, psList);
+    const int R = iNumChannels;
+    char pcChild[TOVIX_TEXT_SIZE];
+    if (ps->bLpEnabled)
+    {
+        TovixAlgCoreFormatString(pcChild, sizeof(pcChild), "%sLp", pcPrefix);
+        ps->psLp = TovixAlgCoreSyssimMedicalMesimDeltaeLpInit(ps->psMemManagement, ps->psProfiler, pcChild,
+                                                              iFrameshift, fSampleRate, R);
+        if (ps->psLp == nullptr)
+        {
+            ps->bLpEnabled = 0;
+            return failInit(ps, psList);
+        }
+    }
+    if (ps->bInvmagnetoEnabled)
+    {
+        TovixAlgCoreFormatString(pcChild, sizeof(pcChild), "%sInvmagneto", pcPrefix);
+        ps->psInvmagneto = TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoInit(ps->psMemManagement, ps->psProfiler,
+                                                                              pcChild, iFrameshift, fSampleRate, R);
+        if (ps->psInvmagneto == nullptr)
+        {
+            ps->bInvmagnetoEnabled = 0;
+            return failInit(ps, psList);
+        }
+        for (int i = 0; i < R; ++i)
+            ps->pdOp[i] = ps->psInvmagneto->pdOperationPointFreq[i];
+    }
+    if (ps->bResEnabled)
+    {
+        TovixAlgCoreFormatString(pcChild, sizeof(pcChild), "%sRes", pcPrefix);
+        ps->psRes = TovixAlgCoreSyssimMedicalMesimDeltaeResInit(ps->psMemManagement, ps->psProfiler, pcChild,
+                                                                iFrameshift, fSampleRate, R, ps->pdOp);
+        if (ps->psRes == nullptr)
+        {
+            ps->bResEnabled = 0;
+            return failInit(ps, psList);
+        }
+    }
+    if (ps->bMechResEnabled)
+    {
+        TovixAlgCoreFormatString(pcChild, sizeof(pcChild), "%sMechRes", pcPrefix);
+        ps->psMechRes = TovixAlgCoreSyssimMedicalMesimDeltaeMechResInit(ps->psMemManagement, ps->psProfiler, pcChild,
+                                                                        iFrameshift, fSampleRate, R, ps->pdOp);
+        if (ps->psMechRes == nullptr)
+        {
+            ps->bMechResEnabled = 0;
+            return failInit(ps, psList);
+        }
+    }
+    if (ps->bAmpEnabled)
+    {
+        TovixAlgCoreFormatString(pcChild, sizeof(pcChild), "%sAmp", pcPrefix);
+        ps->psAmp = TovixAlgCoreSyssimMedicalMesimDeltaeAmpInit(ps->psMemManagement, ps->psProfiler, pcChild,
+                                                                iFrameshift, fSampleRate, R, ps->pdOp);
+        if (ps->psAmp == nullptr)
+        {
+            ps->bAmpEnabled = 0;
+            return failInit(ps, psList);
+        }
+    }
+    struct Gen
+    {
+        T_BOOL* pbEnabled;
+        tTovixAlgCoreCommonSiggen** ppsGen;
+        const char* pcFormat;
+        const char* pcCaller;
+    };
+    const Gen gens[3] = {
+        {&ps->bSiggenNoiseElectronicEnabled, &ps->psSiggenNoiseElectronic, "%sSiggenNoiseElectronic",
+         "Electronic noise generator"},
+        {&ps->bSiggenNoiseAmpEnabled, &ps->psSiggenNoiseAmp, "%sSiggenNoiseAmp", "Amplifier noise generator"},
+        {&ps->bSiggenNoiseMagEnabled, &ps->psSiggenNoiseMag, "%sSiggenNoiseMag", "Magnetic noise generator"},
+    };
+    for (const Gen& g : gens)
+    {
+        if (!*g.pbEnabled)
+            continue;
+        TovixAlgCoreFormatString(pcChild, sizeof(pcChild), g.pcFormat, pcPrefix);
+        *g.ppsGen = TovixAlgCoreCommonSiggenInit(ps->psMemManagement, ps->psProfiler, psList, pcChild, g.pcCaller,
+                                                 iFrameshift, fSampleRate, R);
+        if (*g.ppsGen == nullptr)
+        {
+            *g.pbEnabled = 0;
+            return failInit(ps, psList);
+        }
+    }
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+        return failInit(ps, psList);
+    TovixAlgCoreConfigFree(psList);
+    return ps;
+}
+
+void TovixAlgCoreSyssimMedicalMesimDeltaeProcess(tTovixAlgCoreSyssimMedicalMesimDeltae* ps, double** ppdElecIn,
+                                                 double** ppdMagnIn, double** ppdOut, double** ppdCoupledElecNoise,
+                                                 double** ppdCoupledMechNoise)
+{
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
+    const int R = ps->iNumChannels;
+    const int F = ps->iFrameshift;
+    // Magnetic path.
+    TovixPalSet2DDoubleToZero(ps->ppdLpIn, R, F);
+    if (runs(ps->bSiggenNoiseMagEnabled, ps->psSiggenNoiseMag))
+        addNoise(ps->psSiggenNoiseMag, ps->ppfLpIn, ps->ppdLpIn, R, F);
+    add2D(ps->ppdLpIn, ppdMagnIn, R, F);
+    if (runs(ps->bLpEnabled, ps->psLp))
+        TovixAlgCoreSyssimMedicalMesimDeltaeLpProcess(ps->psLp, ps->ppdLpIn, ps->ppdLpOut);
+    else
+        TovixPalCopy2DDouble(ps->ppdLpIn, ps->ppdLpOut, R, F);
+    TovixPalCopy2DDouble(ps->ppdLpOut, ps->ppdInvmagnetoIn, R, F);
+    // Without the curve the resonance frequencies of the last frame stay.
+    if (runs(ps->bInvmagnetoEnabled, ps->psInvmagneto))
+        TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoProcess(ps->psInvmagneto, ps->ppdInvmagnetoIn,
+                                                              ps->ppdInvmagnetoOut);
+    // Electric path.
+    TovixPalSet2DDoubleToZero(ps->ppdResIn, R, F);
+    if (runs(ps->bSiggenNoiseElectronicEnabled, ps->psSiggenNoiseElectronic))
+        addNoise(ps->psSiggenNoiseElectronic, ps->ppfResIn, ps->ppdResIn, R, F);
+    add2D(ps->ppdResIn, ppdElecIn, R, F);
+    if (runs(ps->bResEnabled, ps->psRes))
+        TovixAlgCoreSyssimMedicalMesimDeltaeResProcess(ps->psRes, ps->ppdResIn, ps->ppdInvmagnetoOut, ps->ppdResOut);
+    else
+        TovixPalCopy2DDouble(ps->ppdResIn, ps->ppdResOut, R, F);
+    TovixPalCopy2DDouble(ps->ppdResOut, ps->ppdMechNoise, R, F);
+    TovixPalSet2DDoubleToZero(ps->ppdMechResOut, R, F);
+    if (runs(ps->bMechResEnabled, ps->psMechRes))
+        TovixAlgCoreSyssimMedicalMesimDeltaeMechResProcess(ps->psMechRes, ppdCoupledMechNoise, ps->ppdInvmagnetoOut,
+                                                           ps->ppdMechResOut);
+    add2D(ps->ppdResOut, ps->ppdMechResOut, R, F);
+    TovixPalCopy2DDouble(ps->ppdResOut, ps->ppdAmpIn, R, F);
+    if (runs(ps->bAmpEnabled, ps->psAmp))
+        TovixAlgCoreSyssimMedicalMesimDeltaeAmpProcess(ps->psAmp, ps->ppdAmpIn, ps->ppdAmpOutDeltaE);
+    else
+        TovixPalCopy2DDouble(ps->ppdAmpIn, ps->ppdAmpOutDeltaE, R, F);
+    TovixPalCopy2DDouble(ps->ppdAmpOutDeltaE, ps->ppdElecNoise, R, F);
+    // Output: amplifier output + amplifier noise + coupled electric noise.
+    TovixPalSet2DDoubleToZero(ppdOut, R, F);
+    if (runs(ps->bSiggenNoiseAmpEnabled, ps->psSiggenNoiseAmp))
+        addNoise(ps->psSiggenNoiseAmp, ps->ppfDeltaeOut, ppdOut, R, F);
+    TovixPalCopy2DDouble(ps->ppdAmpOutDeltaE, ps->ppdAmpOutDeltaETmp, R, F);
+    add2D(ps->ppdAmpOutDeltaE, ppdOut, R, F);
+    add2D(ppdOut, ps->ppdAmpOutDeltaETmp, R, F);
+    add2D(ppdOut, ppdCoupledElecNoise, R, F);
+    // This model's noise for the next routing.
+    TovixPalCopy2DDouble(ps->ppdElecNoise, ppdCoupledElecNoise, R, F);
+    TovixPalCopy2DDouble(ps->ppdMechNoise, ppdCoupledMechNoise, R, F);
+}
+
+int TovixAlgCoreSyssimMedicalMesimDeltaeReset(tTovixAlgCoreSyssimMedicalMesimDeltae* ps)
+{
+    if (ps->bLpEnabled)
+        TovixAlgCoreSyssimMedicalMesimDeltaeLpReset(ps->psLp);
+    if (ps->bInvmagnetoEnabled)
+        TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoReset(ps->psInvmagneto);
+    if (ps->bResEnabled)
+        TovixAlgCoreSyssimMedicalMesimDeltaeResReset(ps->psRes);
+    if (ps->bMechResEnabled)
+        TovixAlgCoreSyssimMedicalMesimDeltaeMechResReset(ps->psMechRes);
+    if (ps->bAmpEnabled)
+        TovixAlgCoreSyssimMedicalMesimDeltaeAmpReset(ps->psAmp);
+    if (ps->bSiggenNoiseElectronicEnabled)
+        TovixAlgCoreCommonSiggenReset(ps->psSiggenNoiseElectronic);
+    if (ps->bSiggenNoiseAmpEnabled)
+        TovixAlgCoreCommonSiggenReset(ps->psSiggenNoiseAmp);
+    if (ps->bSiggenNoiseMagEnabled)
+        TovixAlgCoreCommonSiggenReset(ps->psSiggenNoiseMag);
+    const int R = ps->iNumChannels, F = ps->iFrameshift;
+    T_FLOAT** const appf[3] = {ps->ppfLpIn, ps->ppfResIn, ps->ppfDeltaeOut};
+    for (T_FLOAT** ppf : appf)
+        for (int i = 0; i < R; ++i)
+            TovixPalSet1DFloatToZero(ppf[i], F);
+    double** const appd[12] = {ps->ppdLpIn,         ps->ppdLpOut,          ps->ppdInvmagnetoOut, ps->ppdInvmagnetoIn,
+                               ps->ppdResOut,       ps->ppdMechResOut,     ps->ppdResIn,         ps->ppdAmpOutDeltaE,
+                               ps->ppdAmpOutDeltaETmp, ps->ppdAmpIn,       ps->ppdMechNoise,     ps->ppdElecNoise};
+    for (double** ppd : appd)
+        TovixPalSet2DDoubleToZero(ppd, R, F);
+    return 0;
+}
+
+int TovixAlgCoreSyssimMedicalMesimDeltaeFree(tTovixAlgCoreSyssimMedicalMesimDeltae* ps)
+{
+    freeChildren(ps);
+    return TovixAlgCoreModuleDestroy(&kType, ps);
+}

@@ -1,0 +1,285 @@
+#include "gui/syssim/medical_deltae_algstruct.h"
+
+#include <cmath>
+
+#include "core/runtime/memman.h"
+#include "core/runtime/sal.h"
+#include "core/syssim/medical_deltae.h"
+#include "gui/common/siggen.h"
+#include "ini/ini_param_text.h"
+#include "ini/ini_registry.h"
+#include "ini/ini_text.h"
+#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
+
+namespace
+{
+
+const QString kIndent = QStringLiteral("    ");
+
+QString moduleKey(const tTovixAlgCoreMemManagement* psMem)
+{
+    return QString::fromLatin1(TovixAlgCoreMemmanGetModuleKey(psMem));
+}
+
+QString ruleLine()
+{
+    return QStringLiteral("%") + QString(113, QLatin1Char('-')) + kCrLf;
+}
+
+QString num(double d)
+{
+    return QString::number(d, 'g', 6);
+}
+
+// A key line of a value of a module table, named by its address: the written
+// spelling of its entry holds the alignment.
+QString tableLine(const IniParamWriter& w, const void* pv, const QString& value)
+{
+    return w.key(pv) + QStringLiteral(" = ") + value + kCrLf;
+}
+
+// A per-sensor line the module tables do not hold: indent, key with the
+// sensor index, fragment (blank, name, aligning blanks, "= ") and value.
+QString keyLine(const QString& indent, const QString& key, const QString& fragment, const QString& value)
+{
+    return indent + key + fragment + value + kCrLf;
+}
+
+struct tSignal
+{
+    const char* pcName;
+    const char* pcDescription;
+    double** ppdData;
+};
+
+// Registers the double [channel][sample] buffers in the owner's context and
+// adds them to the scenario; the first failure ends the list.
+void offerSignals(tTovixAlgCoreMemManagement* psMem, float fSampleRate, int iFrameshift, int iNumChannels,
+                  TovixPlotterScenario* pScenario, std::initializer_list<tSignal> aSignals)
+{
+    for (const tSignal& s : aSignals)
+    {
+        if (s.ppdData == nullptr || iNumChannels <= 0)
+            return;
+        const tTovixAlgCoreSalDim asDims[2] = {{TOVIX_SAL_AXIS_CHANNEL, iNumChannels},
+                                               {TOVIX_SAL_AXIS_SAMPLE, iFrameshift}};
+        if (TovixAlgCoreSalAddSignal(s.ppdData, psMem, s.pcName, s.pcDescription, fSampleRate, iFrameshift,
+                                     TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_DOUBLE, TOVIX_SAL_SCALE_LINEAR,
+                                     TOVIX_SAL_DOMAIN_TIME, asDims) != 0)
+            return;
+        if (pScenario != nullptr)
+            pScenario->addSignal(psMem, s.ppdData);
+    }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- amplifier
+
+TovixAlgstructSyssimMedicalMesimDeltaeAmp::TovixAlgstructSyssimMedicalMesimDeltaeAmp(
+    tTovixAlgCoreSyssimMedicalMesimDeltaeAmp* ps, TovixPlotterCategory* pParent)
+    : m_ps(ps)
+{
+    registerIniFile(this, QStringLiteral("               Charge Amplifier "),
+                    QStringLiteral("syssim_medical_mesim_deltae_amp.ini"));
+    TovixPlotterScenario* pScenario = new TovixPlotterScenario(QStringLiteral("Charge Amplifier"), pParent, true, nullptr);
+    offerSignals(ps->psMemManagement, ps->fSampleRate, ps->iFrameshift, ps->iNumChannels, pScenario,
+                 {{"ppdAmpIn", "Input charge amplifier", ps->ppdAmpIn},
+                  {"ppdAmpOut", "Output charge amplifier", ps->ppdAmpOut}});
+}
+
+TovixAlgstructSyssimMedicalMesimDeltaeAmp::~TovixAlgstructSyssimMedicalMesimDeltaeAmp()
+{
+    unregisterIniFile(this);
+}
+
+QString TovixAlgstructSyssimMedicalMesimDeltaeAmp::generateIniText() const
+{
+    const tTovixAlgCoreSyssimMedicalMesimDeltaeAmp* ps = m_ps;
+    const QString key = moduleKey(ps->psMemManagement);
+    const QString none;
+    QString text = iniFileHeader(QStringLiteral("Settings of the charge amplifier module")) + kCrLf;
+    text += iniSectionHeader(none, QStringLiteral("Module activation"));
+    const IniParamWriter w(TovixAlgCoreSyssimMedicalMesimDeltaeAmpGetType()->ppsTables[0], ps, key);
+    text += tableLine(w, &ps->bActive, iniBoolText(ps->bActive != 0)) + kCrLf;
+    text += iniSectionHeader(none, QStringLiteral("Parameters (iAmplifierMode: 1 = hard coded value, else = "
+                                                  "1/(2*pi*f_res*C_f), capacity in dB (!)"));
+    text += tableLine(w, &ps->iAmplifierMode, QString::number(ps->iAmplifierMode));
+    text += tableLine(w, &ps->fAmplifierGain, num(ps->fAmplifierGain));
+    text += tableLine(w, &ps->fAmplifierCapacity, num(20.0 * std::log10(static_cast<double>(ps->fAmplifierCapacity))));
+    return text + kCrLf;
+}
+
+// --------------------------------------------- inverse magnetostriction
+
+TovixAlgstructSyssimMedicalMesimDeltaeInvmagneto::TovixAlgstructSyssimMedicalMesimDeltaeInvmagneto(
+    tTovixAlgCoreSyssimMedicalMesimDeltaeInvmagneto* ps, TovixPlotterCategory* pParent)
+    : m_ps(ps)
+{
+    registerIniFile(this, QStringLiteral("               Inverse magnetostriction"),
+                    QStringLiteral("syssim_medical_mesim_deltae_invmagneto.ini"));
+    TovixPlotterScenario* pScenario =
+        new TovixPlotterScenario(QStringLiteral("Inverse magnetostriction"), pParent, true, nullptr);
+    offerSignals(ps->psMemManagement, ps->fSampleRate, ps->iFrameshift, ps->iNumChannels, pScenario,
+                 {{"ppdInvmagnetoIn", "Input inverse magnetostriction", ps->ppdInvmagnetoIn},
+                  {"ppdInvmagnetoOut", "Output inverse magnetostriction", ps->ppdInvmagnetoOut}});
+}
+
+TovixAlgstructSyssimMedicalMesimDeltaeInvmagneto::~TovixAlgstructSyssimMedicalMesimDeltaeInvmagneto()
+{
+    unregisterIniFile(this);
+}
+
+QString TovixAlgstructSyssimMedicalMesimDeltaeInvmagneto::generateIniText() const
+{
+    const tTovixAlgCoreSyssimMedicalMesimDeltaeInvmagneto* ps = m_ps;
+    const QString key = moduleKey(ps->psMemManagement);
+    const QString none;
+    const int n = ps->iPolynomialOrder;
+    QString text = iniFileHeader(QStringLiteral("Settings of the inverse magnetostriction module")) + kCrLf;
+    text += iniSectionHeader(none, QStringLiteral("Module activation"));
+    const IniParamWriter w(TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoGetType()->ppsTables[0], ps, key);
+    text += tableLine(w, &ps->bActive, iniBoolText(ps->bActive != 0)) + kCrLf;
+    text += iniSectionHeader(none, QStringLiteral("Parameters"));
+    text += tableLine(w, &ps->bLoadMagnetostriction, iniBoolText(ps->bLoadMagnetostriction != 0));
+    // The configured curve file, so that saving keeps the user's choice.
+    text += tableLine(w, ps->pcFileMagnetostriction, QString::fromLocal8Bit(ps->pcFileMagnetostriction));
+    text += tableLine(w, &ps->iPolynomialOrder, QString::number(n));
+    text += tableLine(w, &ps->fThresholdBias, num(ps->fThresholdBias)) + kCrLf;
+    text += iniSectionHeader(kIndent, QStringLiteral("Default curve data (don't add more points or change values, "
+                                                     "without adjust default poly-order in code, newton coeff. are "
+                                                     "in dB)"));
+    const int R = ps->iNumChannels;
+    for (int i = 0; i < R; ++i)
+    {
+        const QString k = key + QString::number(i);
+        text += keyLine(kIndent, k, QStringLiteral(" OperationPointB    = "),
+                        num(static_cast<float>(ps->pdOperationPointTesla[i])));
+        text += keyLine(kIndent, k, QStringLiteral(" OperationPointFreq = "),
+                        num(static_cast<float>(ps->pdOperationPointFreq[i])));
+        text += keyLine(kIndent, k, QStringLiteral(" OperationPointBIdx = "), QString::number(ps->piOperationPointBIdx[i]));
+        text += kCrLf;
+    }
+    for (int i = 0; i < R; ++i)
+    {
+        for (int j = 0; j <= n; ++j)
+        {
+            const float fDb = 20.0f * std::log10(std::fabs(ps->pfPolynomialCoeff[i][j]));
+            text += kIndent + key + QString::number(i) + QStringLiteral(" fNewtonCoefficient") + QString::number(j) +
+                    QStringLiteral("  = ") + num(fDb) + QStringLiteral("      % in dB (!)") + kCrLf;
+        }
+        text += kCrLf;
+    }
+    for (int i = 0; i < R; ++i)
+    {
+        for (int j = 0; j <= n; ++j)
+            text += kIndent + key + QString::number(i) + QStringLiteral(" bNewtonCoefficientPositive") +
+                    QString::number(j) + QStringLiteral("  = ") + iniBoolText(ps->ppbNewtonCoeffPositive[i][j] != 0) +
+                    kCrLf;
+        text += kCrLf;
+    }
+    for (int i = 0; i < R; ++i)
+    {
+        for (int j = 0; j <= n; ++j)
+            text += kIndent + key + QString::number(i) + QStringLiteral(" fMagnetostrictionX") + QString::number(j) +
+                    QStringLiteral("  = ") + num(ps->ppfMagnetostrictionX[i][j]) + kCrLf;
+        text += kCrLf;
+    }
+    return text + kCrLf;
+}
+
+// --------------------------------------------------------------- lowpass
+
+TovixAlgstructSyssimMedicalMesimDeltaeLp::TovixAlgstructSyssimMedicalMesimDeltaeLp(
+    tTovixAlgCoreSyssimMedicalMesimDeltaeLp* ps, TovixPlotterCategory* pParent)
+    : m_ps(ps)
+{
+    registerIniFile(this, QStringLiteral("               Lowpass "), QStringLiteral("syssim_medical_mesim_deltae_lp.ini"));
+    TovixPlotterScenario* pScenario = new TovixPlotterScenario(QStringLiteral("Lowpass"), pParent, true, nullptr);
+    if (pScenario != nullptr)
+        pScenario->setYLabel(QStringLiteral("Magnetic field / T"));
+    offerSignals(ps->psMemManagement, ps->fSampleRate, ps->iFrameshift, ps->iNumChannels, pScenario,
+                 {{"ppdLpIn", "Input lowpass", ps->ppdLpIn}, {"ppdLpOut", "Output lowpass", ps->ppdLpOut}});
+}
+
+TovixAlgstructSyssimMedicalMesimDeltaeLp::~TovixAlgstructSyssimMedicalMesimDeltaeLp()
+{
+    unregisterIniFile(this);
+}
+
+QString TovixAlgstructSyssimMedicalMesimDeltaeLp::generateIniText() const
+{
+    const tTovixAlgCoreSyssimMedicalMesimDeltaeLp* ps = m_ps;
+    const QString key = moduleKey(ps->psMemManagement);
+    const QString none;
+    QString text = iniFileHeader(QStringLiteral("Settings of the delta E lowpass module")) + kCrLf;
+    text += iniSectionHeader(none, QStringLiteral("Module activation"));
+    const IniParamWriter w(TovixAlgCoreSyssimMedicalMesimDeltaeLpGetType()->ppsTables[0], ps, key);
+    text += tableLine(w, &ps->bActive, iniBoolText(ps->bActive != 0)) + kCrLf;
+    text += iniSectionHeader(none, QStringLiteral("Parameters"));
+    text += tableLine(w, &ps->fFc, num(ps->fFc));
+    return text + kCrLf;
+}
+
+// ------------------------------------------------------------- the model
+
+TovixAlgstructSyssimMedicalMesimDeltae::TovixAlgstructSyssimMedicalMesimDeltae(
+    tTovixAlgCoreSyssimMedicalMesimDeltae* ps, TovixPlotterCategory* pParent)
+    : m_ps(ps)
+{
+    registerIniFile(this, QString(12, QLatin1Char(' ')) + QChar(0x0394) + QStringLiteral(" E"),
+                    QStringLiteral("syssim_medical_mesim_deltae.ini"));
+    TovixPlotterScenario* pScenario = new TovixPlotterScenario(QStringLiteral("Delta E"), pParent, true, nullptr);
+    if (ps->bLpEnabled && ps->psLp != nullptr)
+        m_pLp = std::make_unique<TovixAlgstructSyssimMedicalMesimDeltaeLp>(ps->psLp, pScenario);
+    if (ps->bInvmagnetoEnabled && ps->psInvmagneto != nullptr)
+        m_pInvmagneto = std::make_unique<TovixAlgstructSyssimMedicalMesimDeltaeInvmagneto>(ps->psInvmagneto, pScenario);
+    // The resonance and mechanical resonance objects come with their tabs.
+    if (ps->bAmpEnabled && ps->psAmp != nullptr)
+        m_pAmp = std::make_unique<TovixAlgstructSyssimMedicalMesimDeltaeAmp>(ps->psAmp, pScenario);
+    if (ps->psSiggenNoiseElectronic != nullptr)
+        m_pNoiseElectronic = std::make_unique<TovixAlgstructCommonSiggen>(ps->psSiggenNoiseElectronic, pScenario);
+    if (ps->psSiggenNoiseMag != nullptr)
+        m_pNoiseMag = std::make_unique<TovixAlgstructCommonSiggen>(ps->psSiggenNoiseMag, pScenario);
+    if (ps->psSiggenNoiseAmp != nullptr)
+        m_pNoiseAmp = std::make_unique<TovixAlgstructCommonSiggen>(ps->psSiggenNoiseAmp, pScenario);
+    offerSignals(ps->psMemManagement, ps->fSampleRate, ps->iFrameshift, ps->iNumChannels, pScenario,
+                 {{"ppdLpIn", "Input lowpass", ps->ppdLpIn},
+                  {"ppdInvmagnetoIn", "Input inverse magnetostriction", ps->ppdInvmagnetoIn},
+                  {"ppdInvmagnetoOut", "Output inverse magnetostriction", ps->ppdInvmagnetoOut},
+                  {"ppdResIn", "Input resonance", ps->ppdResIn},
+                  {"ppdResOut", "Output resonance", ps->ppdResOut},
+                  {"ppdAmpOutDeltaE", "Output charge amplifier", ps->ppdAmpOutDeltaE}});
+}
+
+TovixAlgstructSyssimMedicalMesimDeltae::~TovixAlgstructSyssimMedicalMesimDeltae()
+{
+    unregisterIniFile(this);
+}
+
+QString TovixAlgstructSyssimMedicalMesimDeltae::generateIniText() const
+{
+    const tTovixAlgCoreSyssimMedicalMesimDeltae* ps = m_ps;
+    const QString key = moduleKey(ps->psMemManagement);
+    const QString none;
+    QString text = iniFileHeader(QStringLiteral("Settings of the delta E module")) + kCrLf;
+    text += iniSectionHeader(none, QStringLiteral("Module activation"));
+    const IniParamWriter w(TovixAlgCoreSyssimMedicalMesimDeltaeGetType()->ppsTables[0], ps, key);
+    text += tableLine(w, &ps->bActive, iniBoolText(ps->bActive != 0)) + kCrLf;
+    text += iniSectionHeader(none, QStringLiteral("Parameters")) + kCrLf;
+    text += iniSectionHeader(none, QStringLiteral("Submodules"));
+    for (const T_BOOL* pb : {&ps->bLpEnabled, &ps->bInvmagnetoEnabled, &ps->bResEnabled, &ps->bMechResEnabled,
+                             &ps->bAmpEnabled, &ps->bSiggenNoiseMagEnabled, &ps->bSiggenNoiseElectronicEnabled,
+                             &ps->bSiggenNoiseAmpEnabled})
+        text += tableLine(w, pb, iniBoolText(*pb != 0));
+    text += kCrLf;
+    auto generator = [&](const std::unique_ptr<TovixAlgstructCommonSiggen>& p, const char* pcTitle) {
+        if (p)
+            text += ruleLine() + QString::fromLatin1(pcTitle) + kCrLf + ruleLine() + p->generateIniText();
+    };
+    generator(m_pNoiseElectronic, "% Noise generator electronic");
+    generator(m_pNoiseMag, "% Magnetic noise generator");
+    generator(m_pNoiseAmp, "% Amplifier noise generator");
+    return text;
+}
