@@ -139,6 +139,10 @@ TEST_F(SonarMctrlStress, UnitRunsWhileTheJobMakesAndDeletesTracks)
         }
         ps->iPingFrameCounter = 0;
         TovixAlgCoreSonarMctrlUnitProcess(pu, ps);  // the last ping's decision
+        // On a loaded machine the GUI thread may not have run at all yet: it
+        // reads at least one published cone set before it is stopped.
+        while (guiReads.load() == 0)
+            std::this_thread::yield();
         stop = true;
         gui.join();
         EXPECT_EQ(iNaN, 0);
