@@ -52,8 +52,18 @@ const tTovixAlgCoreModuleType kSuppType =
     TOVIX_MODULE_TYPE(tSupp, "Supp", "Noise suppression", TOVIX_MODULE_PROFILER_ALWAYS, kSuppArrays,
                       TOVIX_MODULE_COUNT(kSuppArrays), nullptr, 0);
 
+// Every path adapting, as the cancellation runs without the control.
+void allPathsOn(tNr* ps)
+{
+    const int I = TovixAlgCoreAtLeastOne(ps->iNumMe), J = TovixAlgCoreAtLeastOne(ps->iNumRef), K = ps->iNumSubbands;
+    for (int i = 0; i < I; ++i)
+        for (int j = 0; j < J; ++j)
+            for (int k = 0; k < K; ++k)
+                ps->pppbActive[i][j][k] = 1;
+}
+
 // Exchange buffers to their start values: output weights 1, steps 0; the
-// adaptation switches all on (no control writes them in this build).
+// adaptation switches all on until a control writes them.
 void resetExchange(tNr* ps)
 {
     const int I = TovixAlgCoreAtLeastOne(ps->iNumMe), J = TovixAlgCoreAtLeastOne(ps->iNumRef), K = ps->iNumSubbands;
@@ -182,10 +192,13 @@ tTovixAlgCoreMedsigproMesigproSigproNoisered* TovixAlgCoreMedsigproMesigproSigpr
     }
     if (bOk && ps->bControlEnabled)
     {
-        TovixAlgCoreMessage("ME noise reduction: the cancellation and suppression control is not available, "
-                            "the cancellation uses its fixed step size.",
-                            TOVIX_MESSAGE_WARNING);
-        ps->bControlEnabled = 0;
+        std::snprintf(acKey, sizeof(acKey), "%sControl", pcKey);
+        ps->psControl = TovixAlgCoreMedsigproMesigproSigproNoiseredControlInit(
+            ps->psMemManagement, ps->psProfiler, acKey, iFrameshift, fSampleRate, iNumMe, iNumRef, iNumSubbands,
+            iFftSize, fWindowPower);
+        bOk = ps->psControl != nullptr;
+        if (!bOk)
+            ps->bControlEnabled = 0;
     }
     if (!bOk)
     {
@@ -200,17 +213,25 @@ void TovixAlgCoreMedsigproMesigproSigproNoiseredProcess(tTovixAlgCoreMedsigproMe
                                                         tTovixAlgCoreComplex** ppcMe, tTovixAlgCoreComplex** ppcRef,
                                                         tTovixAlgCoreComplex** ppcSignalRef)
 {
-    (void)ppcSignalRef;  // read by the control
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const bool bCan = TovixMedsigproChildRuns(&ps->bCanEnabled, ps->psNoisecan);
     if (bCan)
         TovixAlgCoreMedsigproMesigproSigproNoiseredNoisecanProcess(
             ps->psNoisecan, ppcMe, ppcRef, ps->pppbActive, ps->pppfStepsize, ps->ppfMagMe, ps->ppcErrorFreqDomain,
             ps->ppcSpecMeInSubBeforeCan, ps->pppfFilterWeight, ps->pppfWeightFilterOutput);
-    // Without the control the cancellation takes its fixed step (marker
-    // -1 in the first step size).
-    if (TovixAlgCoreFieldLoad(&ps->bCanEnabled))
+    if (TovixMedsigproChildRuns(&ps->bControlEnabled, ps->psControl))
+        TovixAlgCoreMedsigproMesigproSigproNoiseredControlProcess(
+            ps->psControl, ps->ppcSpecMeInSubBeforeCan, ppcMe, ppcRef, ppcSignalRef, ps->ppcErrorFreqDomain,
+            ps->pppfFilterWeight, ps->ppfFilterOutMag, ps->pppbActive, ps->pppfStepsize, ps->ppfNoiseMag,
+            ps->ppfMagMe, ps->pppfWeightFilterOutput);
+    // Without the control every path adapts and the cancellation takes its
+    // fixed step (marker -1 in the first step size).
+    else if (TovixAlgCoreFieldLoad(&ps->bCanEnabled))
+    {
         ps->pppfStepsize[0][0][0] = -1.0f;
+        if (ps->psControl != nullptr)
+            allPathsOn(ps);
+    }
     if (TovixMedsigproChildRuns(&ps->bSuppEnabled, ps->psNoisesupp))
         TovixAlgCoreMedsigproMesigproSigproNoiseredNoisesuppProcess(ps->psNoisesupp, ppcMe, ps->ppfNoiseMag,
                                                                     ps->ppfMagMe);
@@ -220,7 +241,13 @@ int TovixAlgCoreMedsigproMesigproSigproNoiseredReset(tTovixAlgCoreMedsigproMesig
 {
     resetExchange(ps);
     if (ps->psNoisecan != nullptr)
-        return TovixAlgCoreMedsigproMesigproSigproNoiseredNoisecanReset(ps->psNoisecan);
+    {
+        const int iResult = TovixAlgCoreMedsigproMesigproSigproNoiseredNoisecanReset(ps->psNoisecan);
+        if (iResult != 0)
+            return iResult;
+    }
+    if (ps->psControl != nullptr)
+        return TovixAlgCoreMedsigproMesigproSigproNoiseredControlReset(ps->psControl);
     return 0;
 }
 
@@ -231,6 +258,7 @@ int TovixAlgCoreMedsigproMesigproSigproNoiseredFree(tTovixAlgCoreMedsigproMesigp
     TovixAlgCoreModuleFreeArrays(&kType, ps);
     int iResult = 0;
     TovixMedsigproFreeChild(&iResult, &ps->psNoisecan, TovixAlgCoreMedsigproMesigproSigproNoiseredNoisecanFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psControl, TovixAlgCoreMedsigproMesigproSigproNoiseredControlFree);
     TovixMedsigproFreeChild(&iResult, &ps->psNoisesupp, TovixAlgCoreMedsigproMesigproSigproNoiseredNoisesuppFree);
     return TovixMedsigproFinishFree(&kType, ps, iResult);
 }

@@ -21,9 +21,10 @@
 // coupling (with filter x history they would adapt towards its conjugate
 // and diverge).
 //
-// The cancellation and suppression control is not part of this build: with
-// it switched on the container reports it and runs without; every path is
-// then switched on for adaptation and the cancellation uses its fixed step.
+// With "bControlEnabled" the cancellation and suppression control writes the
+// adaptation switches, step sizes, output weights and the residual noise;
+// without it every path adapts and the cancellation uses its fixed step.
+#include "core/medsigpro/mesigpro_noisered_control.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
@@ -115,6 +116,7 @@ typedef struct tTovixAlgCoreMedsigproMesigproSigproNoisered
     tTovixAlgCoreProfiler* psProfiler;
     tTovixAlgCoreMedsigproMesigproSigproNoiseredNoisesupp* psNoisesupp;
     tTovixAlgCoreMedsigproMesigproSigproNoiseredNoisecan* psNoisecan;
+    tTovixAlgCoreMedsigproMesigproSigproNoiseredControl* psControl;
 } tTovixAlgCoreMedsigproMesigproSigproNoisered;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreMedsigproMesigproSigproNoiseredGetType();

@@ -290,7 +290,9 @@ TEST_F(NoiseredTest, CancellationClampsOrderAndCarrierSubbands)
         EXPECT_EQ(ps->psNoisecan->iFilterOrder, c.iOrder);
         EXPECT_EQ(ps->psNoisecan->iSubbandsCarrier, c.iCarrier);
         EXPECT_TRUE(capture.contains(c.pcWarning, TOVIX_MESSAGE_WARNING)) << capture.dump();
-        EXPECT_FALSE(ps->bControlEnabled);
+        // The control runs beside the clamped cancellation.
+        EXPECT_TRUE(ps->bControlEnabled);
+        EXPECT_NE(ps->psControl, nullptr);
         CRows me(2, 10), ref(2, 10), sig(2, 10);
         for (int n = 0; n < 30; ++n)
         {

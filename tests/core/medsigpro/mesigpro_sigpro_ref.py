@@ -140,6 +140,145 @@ def cancel(M, X, L, mu, carrier, startup):
     return out
 
 
+def control_smooth_freq(b, a1, a2, c, m):
+    """Frequency smoothing of a background row from subband 2 (in place on
+    m, which keeps subbands 0 and 1)."""
+    K, s = len(b), 2
+    if K < s + 1:
+        m[:] = b
+        return
+    m[s] = b[s]
+    for k in range(s + 1, K):
+        al = a2 if b[k] > c * b[k - 1] else a1
+        m[k] = al * b[k] + (1 - al) * m[k - 1]
+    m[K - 1] = 0.5 * b[K - 1] + 0.5 * m[K - 1]
+    for k in range(K - 2, s - 1, -1):
+        al = a2 if m[k] > c * m[k + 1] else a1
+        m[k] = al * m[k] + (1 - al) * m[k + 1]
+
+
+def control_estimate(A, B, M, t, v, w, Q, fr, lo, hi, proto, fvec, a1, a2, c):
+    K = len(A)
+    lo = min(max(lo, 0), K - 1)
+    hi = max(min(hi, K - 1), lo)
+    if t == 0:
+        M[:] = v
+    elif t == 1:
+        M[:] = proto * 10 * v
+    elif t == 2:
+        control_smooth_freq(B, a1, a2, c, M)
+        M *= v
+    elif t == 3:
+        M[:] = v * np.mean(B[lo:hi + 1])
+    elif t == 4:
+        M[:] = np.mean(A[lo:hi + 1])
+    elif t == 5:
+        f = 1000.0 + fvec
+        F = 1000.0 + fr
+        G = f / (F * Q + 1e-15)
+        R = f / (F + 1e-15)
+        H = np.sqrt(G * G + (1 - R * R) ** 2 + 1e-15)
+        M[:] = w / (H * Q) + v
+    elif t == 6:
+        M[:] = proto * 10 * v + w
+
+
+def control(P, data):
+    """The cancellation and suppression control over T frames. P holds the
+    settings (layout in the test); data per frame: ME before and after
+    cancellation [I][K], references [J][K], signal references [I][K], error
+    [I][K] (complex), filter power [I][J][K]."""
+    it = iter(P)
+    T, I, J, K, N0 = (int(next(it)) for _ in range(5))
+    fs, fft, fast, slow, thres, inc, a1, a2, c = (next(it) for _ in range(9))
+    per_i = np.array([[next(it) for _ in range(18)] for _ in range(I)])
+    per_ij = np.array([[[next(it) for _ in range(9)] for _ in range(J)] for _ in range(I)]).reshape(I, J, 9)
+    fvec = np.arange(K) * fs / fft
+    proto = np.zeros(K)
+    proto[1:] = 1.0 / fvec[1:]
+    proto[0] = proto[1] if K > 1 else fft / fs
+    thr_db = 20 * np.log10(thres)
+
+    def smooth(X, S, n):
+        h = np.abs(X.real) + np.abs(X.imag)
+        if n < N0:
+            S[:] = h
+            return
+        with np.errstate(divide='ignore', invalid='ignore'):
+            d = np.abs(20 * np.log10(S) - 20 * np.log10(h))
+        S[:] = S + (h - S) * np.where(d > thr_db, fast, slow)
+
+    def background(A, B, n):
+        if n < N0:
+            B[:] = A
+        else:
+            B[:] = np.minimum(B * inc, A)
+
+    Sn, Se, Sr, Ss, Sc = np.zeros((J, K)), np.zeros((I, K)), np.zeros((I, K)), np.zeros((I, K)), np.zeros((I, K))
+    Bn, Mn = np.full((I, J, K), 1e4), np.zeros((I, J, K))
+    Bm, Mm = np.full((I, K), 1e4), np.zeros((I, K))
+    Bs, Ms = np.zeros((I, K)), np.zeros((I, K))
+    step = np.zeros((I, K))
+    noise = np.zeros((I, K))
+    out = []
+    per = 4 * I * K + 2 * J * K + 2 * I * K + I * J * K
+    data = data.reshape(T, -1)
+    for n in range(T):
+        f = data[n]
+        Mb = cplx(f[:2 * I * K], [I, K])
+        Ma = cplx(f[2 * I * K:4 * I * K], [I, K])
+        X = cplx(f[4 * I * K:4 * I * K + 2 * J * K], [J, K])
+        o = 4 * I * K + 2 * J * K
+        Sg = cplx(f[o:o + 2 * I * K], [I, K])
+        E = cplx(f[o + 2 * I * K:o + 4 * I * K], [I, K])
+        W = f[o + 4 * I * K:o + 4 * I * K + I * J * K].reshape(I, J, K)
+        for j in range(J):
+            smooth(X[j], Sn[j], n)
+        for i in range(I):
+            smooth(E[i], Se[i], n)
+            smooth(Mb[i], Sr[i], n)
+            smooth(Sg[i], Ss[i], n)
+            smooth(Ma[i], Sc[i], n)
+        for i in range(I):
+            q = per_i[i]
+            for j in range(J):
+                r = per_ij[i, j]
+                background(Sn[j], Bn[i, j], n)
+                control_estimate(Sn[j], Bn[i, j], Mn[i, j], int(r[0]), r[1], r[2], r[3], r[4], int(r[5]),
+                                 int(r[6]), proto, fvec, a1, a2, c)
+            background(Sr[i], Bm[i], n)
+            control_estimate(Sr[i], Bm[i], Mm[i], int(q[0]), q[1], q[2], q[3], q[4], int(q[5]), int(q[6]), proto,
+                             fvec, a1, a2, c)
+            background(Ss[i], Bs[i], n)
+            control_estimate(Ss[i], Bs[i], Ms[i], int(q[7]), q[8], q[9], q[10], q[11], int(q[12]), int(q[13]),
+                             proto, fvec, a1, a2, c)
+        Mss = Ms * per_i[:, 14:15]
+        act = np.zeros((I, J, K))
+        for i in range(I):
+            for j in range(J):
+                sel = per_ij[i, j, 7] != 0
+                if not sel or per_i[i, 17] == 0:
+                    act[i, j] = 1.0 if sel else 0.0
+                else:
+                    act[i, j] = (Sn[j] > Mn[i, j]).astype(float)
+            t, mx = int(per_i[i, 15]), per_i[i, 16]
+            if t in (0, 1):
+                num = Mss[i] ** 2 + np.sum(act[i] * (Mm[i] ** 2 + Mn[i] ** 2 * W[i]), axis=0)
+                r = num / (Se[i] ** 2 + 1e-15)
+                s = 1 - np.sqrt(r) if t == 0 else 1 - r
+                step[i] = np.minimum(mx, np.maximum(0, s))
+            elif t == 2:
+                step[i] = 0
+            elif t == 4:
+                step[i] = mx
+        if J > 0:
+            noise += 0.1 * (per_ij[:, 0, 8:9] * Sn[0] - noise)
+        wgt = 1 - np.minimum((Mn / (Sn[None, :, :] + 1e-15)) ** 2, 1)
+        out.append(np.concatenate([Sn.ravel(), Se.ravel(), Sr.ravel(), Ss.ravel(), Sc.ravel(), Mn.ravel(),
+                                   Mm.ravel(), Mss.ravel(), act.ravel(), step.ravel(), noise.ravel(), wgt.ravel()]))
+    return np.array(out)
+
+
 def main():
     cmd, folder = sys.argv[1], sys.argv[2]
     a = [float(v) for v in sys.argv[3:]]
@@ -164,6 +303,10 @@ def main():
         M = cplx(data[:T * I * K * 2], [T, I, K])
         X = cplx(data[T * I * K * 2:], [T, J, K])
         flat(cancel(M, X, L, mu, carrier, startup)).tofile(folder + "out.bin")
+    elif cmd == "control":
+        data = np.fromfile(folder + "in.bin")
+        n = int(data[0])
+        control(data[1:1 + n], data[1 + n:]).tofile(folder + "out.bin")
     else:
         sys.exit("unknown command " + cmd)
     print("ok")

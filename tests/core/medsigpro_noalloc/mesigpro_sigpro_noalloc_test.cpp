@@ -1,6 +1,6 @@
 // The ME frequency-domain processing with every stage of this build switched
 // on (filterbanks, noise signal selection, the three subband selections,
-// noise cancellation and suppression, frequency demodulation, combiner and its control), within the ME top:
+// noise cancellation, its control and the suppression, frequency demodulation, combiner and its control), within the ME top:
 // frames and a reset between them allocate nothing (counting allocation
 // functions, hence this program of its own).
 
@@ -33,7 +33,9 @@ TEST(MesigproSigproNoAlloc, ProcessAndResetAllocateNothing)
                    "SigproSubselMepiSubbandOffset1 = 500\nSigproSubselMepeSubbandDirection2 = 0\n"
                    "SigproSubselMepiSubbandOffset2 = 3\nSigproiNumSubbandsOut = 40\nSigprobNoiseReductionEnabled = 1\n"
                    "SigproNoiseredbActive = 1\nSigproNoiseredbCanEnabled = 1\nSigproNoiseredbSuppEnabled = 1\n"
-                   "SigproNoiseredCanbActive = 1\nSigproNoiseredCanpbInstabilityCheck1 = 1\n");
+                   "SigproNoiseredCanbActive = 1\nSigproNoiseredCanpbInstabilityCheck1 = 1\n"
+                   "SigproNoiseredbControlEnabled = 1\nSigproNoiseredControlpeMENoiseEstTypeME0 = 2\n"
+                   "SigproNoiseredControlpeSigRefNoiseEstTypeME1 = 5\nSigproNoiseredControlpbExcitationDetectionME0 = 1\n");
     TovixAlgCoreResmanSetDefaults();
     TovixAlgCoreProfilerSetClock(&tovixTestStillClock, 1000000000);
     tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
@@ -49,6 +51,7 @@ TEST(MesigproSigproNoAlloc, ProcessAndResetAllocateNothing)
     ASSERT_NE(ps->psSigpro->psSubselMe, nullptr);
     ASSERT_NE(ps->psSigpro->psNoisered, nullptr);
     ASSERT_NE(ps->psSigpro->psNoisered->psNoisecan, nullptr);
+    ASSERT_NE(ps->psSigpro->psNoisered->psControl, nullptr);
     TestRows<float> me(3, F), mod(1, F), spp(2, F), out(3, F), modOut(1, F);
     auto frame = [&](int f) {
         for (int c = 0; c < 3; ++c)
