@@ -187,14 +187,26 @@ void publishCones(tPred* ps)
     const int iPts = 3 * ps->iNumPredictionPoints;
     psFree->iCycle = ps->iCycle;
     psFree->iNumPoints = ps->iNumPredictionPoints;
-    psFree->iNumTracks = ps->iNumLists;
+    // A track whose prediction is not finite (its filter state went
+    // non-finite) has no cone: the operator window never gets NaN points.
+    int n = 0;
     for (int i = 0; i < ps->iNumLists; ++i)
     {
         const tList* p = &ps->psLists[ps->piOrder[i]];
-        psFree->piTrackIds[i] = p->iTrackId;
+        bool bFinite = true;
+        for (int v = 0; v < iPts && bFinite; ++v)
+            bFinite = std::isfinite(p->pfPoints[v]);
+        if (!bFinite)
+        {
+            ++ps->iNonFiniteCones;
+            continue;
+        }
+        psFree->piTrackIds[n] = p->iTrackId;
         for (int v = 0; v < iPts; ++v)
-            psFree->pfPoints[i * iPts + v] = p->pfPoints[v];
+            psFree->pfPoints[n * iPts + v] = p->pfPoints[v];
+        ++n;
     }
+    psFree->iNumTracks = n;
     ps->psPublishedCone.store(psFree);
 }
 

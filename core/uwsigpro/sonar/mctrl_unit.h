@@ -116,6 +116,7 @@ typedef struct tTovixAlgCoreSonarMainCtrlPrediction
     std::atomic<tTovixAlgCoreSonarMctrlConeSet*> psPublishedCone;
     T_INT iCycle;
     T_INT iUnpublishedCones;
+    T_INT iNonFiniteCones;  // cones left out of a published set: not finite
 } tTovixAlgCoreSonarMainCtrlPrediction;
 
 tTovixAlgCoreSonarMainCtrlPrediction* TovixAlgCoreSonarMainCtrlPredictionInit(

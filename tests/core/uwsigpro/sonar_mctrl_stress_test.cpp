@@ -97,8 +97,15 @@ TEST_F(SonarMctrlStress, UnitRunsWhileTheJobMakesAndDeletesTracks)
                 const tTovixAlgCoreSonarMctrlConeSet* psCone = TovixAlgCoreSonarMctrlUnitAcquireCone(pu);
                 if (psCone != nullptr)
                 {
-                    for (int t = 1; t < psCone->iNumTracks; ++t)
-                        guiFaults += psCone->piTrackIds[t] <= psCone->piTrackIds[t - 1];
+                    // Entries follow the order in which the unit first saw
+                    // their tracks, not the ids' order: a whole set has
+                    // positive ids, each once.
+                    for (int t = 0; t < psCone->iNumTracks; ++t)
+                    {
+                        guiFaults += psCone->piTrackIds[t] <= 0;
+                        for (int u = 0; u < t; ++u)
+                            guiFaults += psCone->piTrackIds[u] == psCone->piTrackIds[t];
+                    }
                     for (int v = 0; v < psCone->iNumTracks * psCone->iNumPoints * 3; ++v)
                         guiFaults += !std::isfinite(psCone->pfPoints[v]);
                     TovixAlgCoreSonarMctrlUnitReleaseCone(pu, psCone);
