@@ -348,11 +348,13 @@ TEST_F(DeltaeBlocksTest, LowpassCutoffChangedFromAnotherThread)
     });
     Frame io(2, F);
     long lFrames = 0;
-    while (!bDone.load())
+    // At least one frame, also when a loaded machine lets the tab's thread
+    // finish first.
+    do
     {
         TovixAlgCoreSyssimMedicalMesimDeltaeLpProcess(ps, io.p(), io.p());
         ++lFrames;
-    }
+    } while (!bDone.load());
     tab.join();
     TovixAlgCoreSyssimMedicalMesimDeltaeLpProcess(ps, io.p(), io.p());
     const float t15 = std::tan(static_cast<float>(M_PI) * (15.0f / kFs));
