@@ -15,6 +15,8 @@
 
 #include <QTest>
 
+#include <pa_jack.h>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -278,6 +280,10 @@ TEST(IOPortaudioJack, RealTimeRunWithLoopback)
     double dMeasuredFrames = 0.0, dCardFrames = 0.0, dExpectedFrames = 0.0;
     std::string connectOutput;
     {
+        // A JACK client name of this test's own: other sound-card tests run
+        // on the same server at the same time as "PortAudio", and the loop
+        // must join this test's ports, not theirs.
+        PaJack_SetClientName("tovix_pa_loopback");
         IOManager io(test.psRoot, test.psRootProfiler, test.core.get(), nullptr, false);
         ASSERT_EQ(io.init(), 0) << messages.dump();
         ASSERT_EQ(io.master()->iNumInputs, 2);
@@ -287,8 +293,8 @@ TEST(IOPortaudioJack, RealTimeRunWithLoopback)
         // Processing is switched on once the card runs (a Start request):
         // the card's latencies are known then.
         setRealtimeProcessing(&io, true);
-        ASSERT_EQ(runCommand("jack_connect PortAudio:out_0 PortAudio:in_0 && "
-                             "jack_connect PortAudio:out_1 PortAudio:in_1",
+        ASSERT_EQ(runCommand("jack_connect tovix_pa_loopback:out_0 tovix_pa_loopback:in_0 && "
+                             "jack_connect tovix_pa_loopback:out_1 tovix_pa_loopback:in_1",
                              &connectOutput),
                   0)
             << connectOutput;
