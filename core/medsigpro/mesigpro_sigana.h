@@ -18,7 +18,7 @@
 #include "core/common/filterbank_analysis.h"
 #include "core/common/sigsel.h"
 #include "core/medsigpro/mesigpro_prepro.h"
-#include "core/medsigpro/mesigpro_sigana_spec.h"
+#include "core/medsigpro/mesigpro_sigana_spectrum.h"
 #include "core/medsigpro/mesigpro_sigana_tdana.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"

@@ -138,7 +138,7 @@ tTovixAlgCoreMedsigproSigenh* TovixAlgCoreMedsigproSigenhInit(tTovixAlgCoreMemMa
             return failInit(ps, psList, "ME signal processing inititialization failed!");
         }
         T_BOOL bMegActive = ps->psMesigpro->bActive;
-        TovixAlgCoreConfigGetBool("", "bMegSigProActive", &bMegActive, psList);
+        TovixAlgCoreConfigGetBool("", TOVIX_SIGENH_MESIGPRO_ACTIVE_KEY, &bMegActive, psList);
         ps->psMesigpro->bActive = bMegActive;
         ps->iNumMe = ps->psMesigpro->iNumMe;
         ps->iNumModIn = ps->psMesigpro->iNumModIn;

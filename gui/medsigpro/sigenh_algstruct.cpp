@@ -120,7 +120,7 @@ QString TovixAlgstructSigenh::generateIniText() const
         text += medsigproRule(indent, 110) + indent + QStringLiteral("% Activation at program startup ('true' or 'false') ") +
                 kCrLf + medsigproRule(indent, 110);
         // The key the enhancement's init reads the chain's activation under.
-        text += indent + QStringLiteral("bMegSigProActive = ") + iniBoolText(ps->psMesigpro->bActive != 0) + kCrLf;
+        text += indent + QStringLiteral(TOVIX_SIGENH_MESIGPRO_ACTIVE_KEY " = ") + iniBoolText(ps->psMesigpro->bActive != 0) + kCrLf;
     }
     text += kCrLf;
     if (ps->bMesigproSignalselInputEnabled && m_pSigselIn)

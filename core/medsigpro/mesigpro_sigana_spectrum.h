@@ -1,5 +1,5 @@
-#ifndef TOVIX_CORE_MEDSIGPRO_MESIGPRO_SIGANA_SPEC_H
-#define TOVIX_CORE_MEDSIGPRO_MESIGPRO_SIGANA_SPEC_H
+#ifndef TOVIX_CORE_MEDSIGPRO_MESIGPRO_SIGANA_SPECTRUM_H
+#define TOVIX_CORE_MEDSIGPRO_MESIGPRO_SIGANA_SPECTRUM_H
 // Spectrum analyser of the ME signal analysis.  Per channel it takes a band
 // of W bins around a centre bin of the flat-top analysed spectrum, forms the
 // one-sided power spectral density |X|^2 * 2 / (S2 * fs) (per Hz), smooths it

@@ -1,4 +1,4 @@
-#include "core/medsigpro/mesigpro_sigana_spec.h"
+#include "core/medsigpro/mesigpro_sigana_spectrum.h"
 
 #include <cmath>
 
