@@ -359,16 +359,20 @@ int TovixAlgCoreMessageLimited(tTovixAlgCoreMessageLimiter* psLimiter, const cha
             psLimiter->iSuppressed++;
         return 0;
     }
+    // Limited messages come from the processing thread and network readers,
+    // where storing the message (allocation, the list's lock) must not run:
+    // the text goes through a posting slot and enters the list at its next
+    // reader.
     if (psLimiter->iSuppressed > 0)
     {
-        char text[512];
+        char text[TOVIX_MESSAGE_POST_TEXT_SIZE];
         std::snprintf(text, sizeof text, "%s (%d similar messages suppressed)", pcText ? pcText : "",
                       psLimiter->iSuppressed);
-        TovixAlgCoreMessage(text, iLevel);
+        TovixAlgCoreMessagePost(text, iLevel);
     }
     else
     {
-        TovixAlgCoreMessage(pcText, iLevel);
+        TovixAlgCoreMessagePost(pcText ? pcText : "", iLevel);
     }
     psLimiter->iLastNs = now;
     psLimiter->iSuppressed = 0;

@@ -65,7 +65,9 @@ void TovixAlgCoreSetGuiRequestReceiver(TovixGuiRequestReceiver pfReceiver);
 // Rate limit for messages that per-frame or network input can trigger over
 // and over (a short datagram, a bad line, a lost frame): at most one message
 // per interval; the ones held back are counted and named in the next one.
-// Never allocates or locks while it holds a message back.
+// Never allocates or locks: the message written is posted as by
+// TovixAlgCoreMessagePost (so it is cut to TOVIX_MESSAGE_POST_TEXT_SIZE - 1
+// bytes and reaches the list at its next reader).
 typedef struct tTovixAlgCoreMessageLimiter
 {
     int64_t iLastNs;      // steady-clock time of the last message written, 0 = never
