@@ -728,6 +728,14 @@ TEST_F(SigproTest, PostEqualiserWeightsTheBaseBandSubbands)
         EXPECT_EQ(TovixAlgCoreMedsigproMesigproSigproReset(ps), 0);
         EXPECT_EQ(TovixAlgCoreMedsigproMesigproSigproFree(ps), 0);
     }
+    // Without ME channels the equaliser has no channel and the frames run.
+    tSp* ps = TovixAlgCoreMedsigproMesigproSigproInit(psRoot, psRootProfiler, R, 16000.0f, 0, 1, N, 0);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_NE(ps->psPostEqMe, nullptr);
+    Rows spp(1, R);
+    for (int f = 0; f < 5; ++f)
+        TovixAlgCoreMedsigproMesigproSigproProcess(ps, nullptr, spp.rows(), nullptr);
+    EXPECT_EQ(TovixAlgCoreMedsigproMesigproSigproFree(ps), 0);
 }
 
 // Within the ME top: with "bSigproEnabled" and "SigprobActive" the chain's
