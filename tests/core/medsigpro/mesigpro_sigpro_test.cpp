@@ -720,6 +720,7 @@ TEST_F(SigproTest, PostEqualiserWeightsTheBaseBandSubbands)
             const std::vector<double> ref = model("stft", x[i], args.str());
             ASSERT_EQ(ref.size(), y[i].size());
             const double dSnr = snrDb(ref, y[i], size_t(N));
+            RecordProperty("snr_db_case" + std::to_string(&c - cases) + "_" + std::to_string(i), std::to_string(dSnr));
             if (c.bPhase && i == 0)
                 EXPECT_LT(dSnr, 20.0);  // subband 2 arrives a frame late
             else
