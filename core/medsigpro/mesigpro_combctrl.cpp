@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/medsigpro/mesigpro_level.h"
 #include "core/pal/pal_nd.h"
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
@@ -16,7 +17,7 @@ typedef tTovixAlgCoreMedsigproMesigproSigproCombcon tCc;
 
 const char kFileName[] = "medsigpro_mesigpro.ini";
 
-// Smallest level taken for a logarithm (a zero subband would give -inf).
+// Smallest level and switch factor taken (levels compare as if in dB).
 const double kTinyLevel = 1e-30;
 
 // The smoothing and increase rates are stored per frame (the file gives
@@ -123,8 +124,7 @@ void TovixAlgCoreMedsigproMesigproSigproCombconProcess(tTovixAlgCoreMedsigproMes
     const int I = ps->iNumChannels, K = ps->iNumSubbands, n = iFrameCounter, S = ps->iNumStartupFrames;
     const T_FLOAT fSlow = TovixAlgCoreFieldLoad(&ps->fSmoothFactor);
     const T_FLOAT fFast = TovixAlgCoreFieldLoad(&ps->fSmoothFactorFast);
-    const double dSwitchDb = 20.0 * std::log10(std::max<double>(TovixAlgCoreFieldLoad(&ps->fDiffForSmoothFactorSwitch),
-                                                                 kTinyLevel));
+    const double dSwitch = std::max<double>(TovixAlgCoreFieldLoad(&ps->fDiffForSmoothFactorSwitch), kTinyLevel);
     const T_FLOAT fInc = TovixAlgCoreFieldLoad(&ps->fBackgroundNoiseIncFactor);
     const bool bBackground = TovixAlgCoreFieldLoad(&ps->bBackgroundEstEnabled) != 0;
     int iFirst = 0, iLast = 0;
@@ -138,9 +138,8 @@ void TovixAlgCoreMedsigproMesigproSigproCombconProcess(tTovixAlgCoreMedsigproMes
         {
             const T_FLOAT m = std::fabs(ppcX[i][k].re) + std::fabs(ppcX[i][k].im);
             ps->ppfCurrentMag[i][k] = m;
-            const double d = std::fabs(20.0 * std::log10(std::max<double>(pfS[k], kTinyLevel)) -
-                                       20.0 * std::log10(std::max<double>(m, kTinyLevel)));
-            if (d > dSwitchDb)
+            if (TovixMedsigproLevelsDiffer(std::max<double>(pfS[k], kTinyLevel), std::max<double>(m, kTinyLevel),
+                                           dSwitch))
             {
                 pfS[k] += (m - pfS[k]) * fFast;
                 ps->ppfFastActive[i][k] = 1.0f;

@@ -72,6 +72,7 @@ typedef struct tTovixAlgCoreMedsigproMesigproSigproNoiseredNoisecan
     tTovixAlgCoreComplex** ppcE;              // [I][K] error
     T_FLOAT** ppfPower;                       // [J][K] power of the stored history
     tTovixAlgCoreComplex* pcG;                // [K]
+    tTovixAlgCoreComplex* pcMaskedGain;       // [K] pcG where the path adapts, else 0
 } tTovixAlgCoreMedsigproMesigproSigproNoiseredNoisecan;
 
 typedef struct tTovixAlgCoreMedsigproMesigproSigproNoiseredNoisesupp

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/common/nlms.h"
+#include "core/pal/pal_arith.h"
+#include "core/pal/pal_nd.h"
 #include "core/runtime/config.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
@@ -56,6 +59,7 @@ const tTovixAlgCoreModuleArray kPerChannel[] = {
     TOVIX_MODULE_ARRAY(tCan, ppcE, I1, ps->iNumSubbands),
     TOVIX_MODULE_ARRAY(tCan, ppfPower, J1, ps->iNumSubbands),
     TOVIX_MODULE_ARRAY(tCan, pcG, ps->iNumSubbands),
+    TOVIX_MODULE_ARRAY(tCan, pcMaskedGain, ps->iNumSubbands),
 };
 #undef I1
 #undef J1
@@ -145,19 +149,14 @@ void TovixAlgCoreMedsigproMesigproSigproNoiseredNoisecanProcess(
     const int iKeep = iCarrier < 0 ? 0 : (iCarrier > K ? K : iCarrier);
     const T_FLOAT fMaxStep = TovixAlgCoreFieldLoad(&ps->fMaxStepsize);
 
-    // Filter power per path.
+    // Filter power per path (partitions summed in order, row by row).
     for (int i = 0; i < I; ++i)
         for (int j = 0; j < J; ++j)
+        {
+            TovixPalSumUpSquaredAbsOverRows2DComplex(ps->ppppcW[i][j], pppfFilterWeight[i][j], L, K);
             for (int k = 0; k < K; ++k)
-            {
-                T_FLOAT s = 0.0f;
-                for (int l = 0; l < L; ++l)
-                {
-                    const tCx w = ps->ppppcW[i][j][l][k];
-                    s += w.re * w.re + w.im * w.im;
-                }
-                pppfFilterWeight[i][j][k] = L * s;
-            }
+                pppfFilterWeight[i][j][k] *= static_cast<T_FLOAT>(L);
+        }
 
     // Delay rings: the delayed spectra are those of L / 2 frames ago.
     for (int i = 0; i < I; ++i)
@@ -200,16 +199,13 @@ void TovixAlgCoreMedsigproMesigproSigproNoiseredNoisecanProcess(
             tCx* pcT = ps->pcTempFilterOutput;
             for (int k = 0; k < K; ++k)
                 pcT[k] = tCx{0.0f, 0.0f};
-            for (int l = 0; l < L; ++l)
-            {
-                const tCx* pcX = ps->pppcHistory[j][(h - l + L) % L];
-                const tCx* pcW = ps->ppppcW[i][j][l];
-                for (int k = 0; k < K; ++k)
-                {
-                    pcT[k].re += pcX[k].re * pcW[k].re + pcX[k].im * pcW[k].im;
-                    pcT[k].im += pcX[k].im * pcW[k].re - pcX[k].re * pcW[k].im;
-                }
-            }
+            // Partition l meets the spectrum l frames back: from the
+            // current slot down, then from the ring's end.
+            const int iDone =
+                TovixAlgCoreCommonConvAccumulatePartitions(ps->pppcHistory[j], ps->ppppcW[i][j], pcT, h, L, K, nullptr);
+            if (iDone < L)
+                TovixAlgCoreCommonConvAccumulatePartitionsWrap(ps->pppcHistory[j], ps->ppppcW[i][j], pcT, L - 1, L,
+                                                               iDone, K, nullptr);
             for (int k = 0; k < K; ++k)
             {
                 ps->ppcY[i][k].re += pcT[k].re;
@@ -274,16 +270,7 @@ void TovixAlgCoreMedsigproMesigproSigproNoiseredNoisecanProcess(
 
     // Update: W += X x conj(E) x mu / (sum of the reference powers).
     for (int j = 0; j < J; ++j)
-        for (int k = 0; k < K; ++k)
-        {
-            T_FLOAT s = 0.0f;
-            for (int l = 0; l < L; ++l)
-            {
-                const tCx x = ps->pppcHistory[j][l][k];
-                s += x.re * x.re + x.im * x.im;
-            }
-            ps->ppfPower[j][k] = s;
-        }
+        TovixPalSumUpSquaredAbsOverRows2DComplex(ps->pppcHistory[j], ps->ppfPower[j], L, K);
     for (int i = 0; i < I && J > 0; ++i)
     {
         for (int k = 0; k < K; ++k)
@@ -294,19 +281,16 @@ void TovixAlgCoreMedsigproMesigproSigproNoiseredNoisecanProcess(
             const T_FLOAT q = s < 1e-15f ? 0.0f : pppfStepsize[i][0][k] / (s + 1e-15f);
             ps->pcG[k] = tCx{ps->ppcE[i][k].re * q, -ps->ppcE[i][k].im * q};
         }
+        // Subbands whose path does not adapt add nothing (gain 0).
         for (int j = 0; j < J; ++j)
+        {
+            tCx* pcGain = ps->pcMaskedGain;
+            for (int k = 0; k < K; ++k)
+                pcGain[k] = pppbActive[i][j][k] ? ps->pcG[k] : tCx{0.0f, 0.0f};
             for (int l = 0; l < L; ++l)
-            {
-                const tCx* pcX = ps->pppcHistory[j][(h - l + L) % L];
-                tCx* pcW = ps->ppppcW[i][j][l];
-                for (int k = 0; k < K; ++k)
-                    if (pppbActive[i][j][k])
-                    {
-                        const tCx g = ps->pcG[k];
-                        pcW[k].re += pcX[k].re * g.re - pcX[k].im * g.im;
-                        pcW[k].im += pcX[k].re * g.im + pcX[k].im * g.re;
-                    }
-            }
+                TovixPalMultAcc1DComplexWith1DComplex(ps->pppcHistory[j][(h - l + L) % L], pcGain,
+                                                      ps->ppppcW[i][j][l], K);
+        }
     }
     ps->iHistoryIndex = (h + 1) % L;
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/medsigpro/mesigpro_level.h"
 #include "core/runtime/config.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
@@ -374,12 +375,11 @@ void TovixAlgCoreMedsigproMesigproSigproNoiseredControlSmoothMagnitudes(const tC
     }
     const T_FLOAT fFast = TovixAlgCoreFieldLoad(&ps->fSmoothingTimeFast);
     const T_FLOAT fSlow = TovixAlgCoreFieldLoad(&ps->fSmoothingTimeSlow);
-    const T_FLOAT fThresDb = 20.0f * std::log10(TovixAlgCoreFieldLoad(&ps->fSmoothingThreshold));
+    const T_FLOAT fThres = TovixAlgCoreFieldLoad(&ps->fSmoothingThreshold);
     for (int k = 0; k < iNum; ++k)
     {
         const T_FLOAT h = std::fabs(pcX[k].re) + std::fabs(pcX[k].im);
-        const T_FLOAT d = std::fabs(20.0f * std::log10(pfS[k]) - 20.0f * std::log10(h));
-        const T_FLOAT a = d > fThresDb ? fFast : fSlow;
+        const T_FLOAT a = TovixMedsigproLevelsDiffer(pfS[k], h, fThres) ? fFast : fSlow;
         pfS[k] = pfS[k] + (h - pfS[k]) * a;
     }
 }

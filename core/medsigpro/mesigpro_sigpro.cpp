@@ -1,6 +1,7 @@
 #include "core/medsigpro/mesigpro_sigpro.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/medsigpro/medsigpro_child.h"
 #include "core/pal/pal_nd.h"
@@ -51,6 +52,14 @@ const tTovixAlgCoreModuleArray kArrays[] = {
 };
 #undef ME_ROWS
 #undef SPP_ROWS
+
+// The post equaliser's own switch, read under the equaliser's name.
+const tTovixAlgCoreParam kPostEqSettings[] = {
+    TOVIX_PARAM(tTovixAlgCoreCommonFdEqualizer, bActive, "bActive"),
+};
+const tTovixAlgCoreParamTable kPostEqTable = TOVIX_PARAM_TABLE("ME post equaliser switch", kPostEqSettings);
+const char kPostEqNameFormat[] = "SigproPostMe%d";
+
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tSp, "Sigpro", "Frequency domain processing module", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
@@ -122,9 +131,12 @@ bool createChildren(tSp* ps, const tTovixAlgCoreConfig* psList)
     }
     if (ps->bPostEqMeEnabled)
     {
-        TovixAlgCoreMessage("ME signal processing: the post equaliser is not available, its stage is left out.",
-                            TOVIX_MESSAGE_WARNING);
-        ps->bPostEqMeEnabled = 0;
+        char acName[TOVIX_TEXT_SIZE];
+        std::snprintf(acName, sizeof(acName), kPostEqNameFormat, int(N));
+        ps->psPostEqMe = TovixAlgCoreCommonFdEqualizerInit(psList, psMem, R, fs, ps->iNumMe, K, N, acName);
+        if (ps->psPostEqMe == nullptr)
+            return false;
+        TovixAlgCoreParamTableRead(&kPostEqTable, ps->psPostEqMe, acName, psList, R, fs);
     }
     if (ps->bNoiseReductionEnabled)
     {
@@ -288,7 +300,8 @@ void TovixAlgCoreMedsigproMesigproSigproProcess(tTovixAlgCoreMedsigproMesigproSi
     if (TovixMedsigproChildRuns(&ps->bNoiseReductionEnabled, ps->psNoisered))
         TovixAlgCoreMedsigproMesigproSigproNoiseredProcess(ps->psNoisered, ps->ppcSpecMeInSub, ps->ppcSpecRefSub,
                                                            ps->ppcSpecSignalRefSub);
-    // Post equaliser: not in this build (the subbands pass on unchanged).
+    if (TovixMedsigproChildRuns(&ps->bPostEqMeEnabled, ps->psPostEqMe))
+        TovixAlgCoreCommonFdEqualizerProcess(ps->psPostEqMe, ps->ppcSpecMeInSub);
 
     if (TovixMedsigproChildRuns(&ps->bDemodulationEnabled, ps->psFreqdemod))
         TovixAlgCoreMedsigproMesigproSigproFreqdemodulationProcess(ps->psFreqdemod, ps->ppcSpecMeInSub,
@@ -359,6 +372,7 @@ int TovixAlgCoreMedsigproMesigproSigproFree(tTovixAlgCoreMedsigproMesigproSigpro
     TovixMedsigproFreeChild(&iResult, &ps->psAnaFbMe, TovixAlgCoreCommonFilterbankAnalysisFree);
     TovixMedsigproFreeChild(&iResult, &ps->psAnaFbSpp, TovixAlgCoreCommonFilterbankAnalysisFree);
     TovixMedsigproFreeChild(&iResult, &ps->psSynFbMe, TovixAlgCoreCommonFilterbankSynthesisFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psPostEqMe, TovixAlgCoreCommonFdEqualizerFree);
     TovixMedsigproFreeChild(&iResult, &ps->psFreqdemod, TovixAlgCoreMedsigproMesigproSigproFreqdemodulationFree);
     TovixMedsigproFreeChild(&iResult, &ps->psSubselMe, TovixAlgCoreMedsigproMesigproSigproSubselFree);
     TovixMedsigproFreeChild(&iResult, &ps->psSubselRef, TovixAlgCoreMedsigproMesigproSigproSubselFree);

@@ -17,15 +17,19 @@
 // "SigproCombiner", "SigproCombcon", "SigproNoisered"; the filterbanks read theirs without
 // prefix.
 //
-// The post equaliser is not part of this build: switched on in the file it
-// is reported and left out (its stage passes the subbands on unchanged).
-// The noise reduction ("SigproNoisered") runs its cancellation and
-// suppression without their control (see mesigpro_noisered.h).
+// The post equaliser (with "bPostEqMeEnabled") is the common frequency-domain
+// equaliser on the base-band subbands of the ME channels, named
+// "SigproPostMe" followed by the FFT size in use (e.g. "SigproPostMe1024"):
+// its keys and parameter files carry that name (fd_equalizer.h), and it
+// reads its switch "bActive" under that name ("SigproPostMe1024bActive";
+// without the key it stays on, as the equaliser starts).  It is not reset
+// with the stage (its phase history runs on).
 //
 // The bin count follows the final FFT size (the FFT is raised to the
 // frameshift when smaller); iNumSubbandsOut is limited to the bins.  Stage
 // switches are read once per frame (a tab may write them while frames run).
 #include "core/common/combiner.h"
+#include "core/common/fd_equalizer.h"
 #include "core/common/filterbank_analysis.h"
 #include "core/common/filterbank_synthesis.h"
 #include "core/common/sigsel.h"
@@ -82,6 +86,7 @@ typedef struct tTovixAlgCoreMedsigproMesigproSigpro
     tTovixAlgCoreCommonFilterbankAnalysis* psAnaFbMe;
     tTovixAlgCoreCommonFilterbankSynthesis* psSynFbMe;
     tTovixAlgCoreCommonFilterbankAnalysis* psAnaFbSpp;
+    tTovixAlgCoreCommonFdEqualizer* psPostEqMe;  // with bPostEqMeEnabled
     tTovixAlgCoreMedsigproMesigproSigproFreqdemodulation* psFreqdemod;
     tTovixAlgCoreMedsigproMesigproSigproSubsel* psSubselMe;
     tTovixAlgCoreMedsigproMesigproSigproSubsel* psSubselRef;

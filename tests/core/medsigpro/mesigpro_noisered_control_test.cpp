@@ -13,6 +13,7 @@
 
 #include "core/medsigpro/mesigpro_noisered.h"
 #include "core/medsigpro/mesigpro_noisered_control.h"
+#include "core/medsigpro/mesigpro_level.h"
 #include "medsigpro_fixture.h"
 
 namespace mesigpro_noisered_control_tests
@@ -94,6 +95,30 @@ protected:
 };
 
 // One configuration: per ME channel the ME and signal-reference model and the
+// The smoothers' level test against its definition |20 log10 a - 20 log10 b|
+// > 20 log10 r, over magnitudes from 0 to 1e6 and factors from below 0 to
+// 1e3, in float and double; products equal to the factor within rounding
+// are left out (the two forms may round differently there).
+TEST(MesigproLevel, DifferByMoreThanTheFactorAsInDecibels)
+{
+    const double ad[] = {0.0, 1e-30, 1e-6, 0.3, 1.0, 2.0, 3.1622776, 10.0, 31.7, 1e3, 1e6};
+    const double ar[] = {-1.0, 0.0, 0.5, 1.0, 2.0, 3.1622776, 10.0, 1e3};
+    int iCases = 0;
+    for (double r : ar)
+        for (double a : ad)
+            for (double b : ad)
+            {
+                const double d = std::fabs(20.0 * std::log10(a) - 20.0 * std::log10(b));
+                const bool bWant = d > 20.0 * std::log10(r);
+                if (a > 0.0 && b > 0.0 && r > 0.0 && std::fabs(d - 20.0 * std::log10(r)) < 1e-4)
+                    continue;
+                ++iCases;
+                EXPECT_EQ(TovixMedsigproLevelsDiffer(a, b, r), bWant) << a << " " << b << " " << r;
+                EXPECT_EQ(TovixMedsigproLevelsDiffer(float(a), float(b), float(r)), bWant) << a << " " << b << " " << r;
+            }
+    EXPECT_GT(iCases, 800);
+}
+
 // step type, per path the reference model (types, bin ranges).
 struct Config
 {

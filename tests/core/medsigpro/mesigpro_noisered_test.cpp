@@ -140,7 +140,8 @@ TEST_F(NoiseredTest, CancellationLagsByHalfTheOrderAndSilentReferencesLeaveTheFi
 // reference 8 frames before the delayed ME subband: inside the filter), the
 // signal 39.6 dB under the coupled noise, fixed step 0.5: after 2,500
 // frames the reduction of the coupled noise is within 3.5 dB of the 39.6 dB
-// bound that the signal sets.  Then pbNoAdaption freezes the filters (the
+// bound that the signal sets, and within 0.5 dB of the float64 model's on
+// the same frames.  Then pbNoAdaption freezes the filters (the
 // output still subtracts), and with the coupling's sign flipped and the
 // instability check on (tolerance 1.5: the result is about twice the input)
 // every subband whose result reaches 1.5 times the input outputs the delayed
@@ -168,6 +169,7 @@ TEST_F(NoiseredTest, CancellationConvergesFreezesAndFallsBack)
     std::vector<std::vector<cd>> noise, signal;
     CRows ref(J, K), sig(I, K);
     double dSign = 1.0;
+    std::vector<double> meIn, refIn;  // the first T frames, for the model
     auto frame = [&](CRows& me) {
         std::vector<cd> x(K), nz(K), s(K);
         for (int k = 0; k < K; ++k)
@@ -179,6 +181,14 @@ TEST_F(NoiseredTest, CancellationConvergesFreezesAndFallsBack)
             const cd d = nz[k] + s[k];
             me.data[0][k] = tCx{float(d.real()), float(d.imag())};
         }
+        if (int(noise.size()) < T)
+            for (int k = 0; k < K; ++k)
+            {
+                meIn.push_back(me.data[0][k].re);
+                meIn.push_back(me.data[0][k].im);
+                refIn.push_back(ref.data[0][k].re);
+                refIn.push_back(ref.data[0][k].im);
+            }
         noise.push_back(nz);
         signal.push_back(s);
         TovixAlgCoreMedsigproMesigproSigproNoiseredProcess(ps, me.rows(), ref.rows(), sig.rows());
@@ -205,6 +215,22 @@ TEST_F(NoiseredTest, CancellationConvergesFreezesAndFallsBack)
     RecordProperty("residual_below_noise_db", std::to_string(10.0 * std::log10(dNoise / dResidual)));
     EXPECT_GE(dReduction, 39.6 - 3.5);
     EXPECT_GE(10.0 * std::log10(dNoise / dResidual), 39.6 - 3.5);
+    // The float64 model on the same frames reaches the same reduction
+    // within 0.5 dB.
+    {
+        std::vector<double> in(meIn);
+        in.insert(in.end(), refIn.begin(), refIn.end());
+        const std::vector<double> out =
+            model("cancel", in, std::to_string(T) + " 1 1 " + std::to_string(K) + " 16 0 4 0.5");
+        ASSERT_EQ(out.size(), size_t(2 * T * K));
+        double dModelOut = 0.0;
+        for (int n = T - 200; n < T; ++n)
+            for (int k = 0; k < K; ++k)
+                dModelOut += std::norm(cd(out[size_t(2 * (n * K + k))], out[size_t(2 * (n * K + k) + 1)]));
+        const double dModel = 10.0 * std::log10(dNoise / dModelOut);
+        RecordProperty("model_noise_reduction_db", std::to_string(dModel));
+        EXPECT_NEAR(dReduction, dModel, 0.5);
+    }
 
     // Frozen: the filters keep their coefficients, the output still cancels.
     TovixAlgCoreFieldStore(&psCan->pbNoAdaption[0], 1);

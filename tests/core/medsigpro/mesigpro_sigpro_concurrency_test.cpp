@@ -1,9 +1,11 @@
 // A tab's thread switches the stages of the ME frequency-domain processing
 // (subband selection, noise reduction with the cancellation's step rules,
-// demodulation, combiner and its control, the children's own switches), the carrier offsets and sidebands (also out of range), the
-// demodulation's first bin and offset reset and the combiner control's noise
-// range while the ME top runs its frames: no data race (ThreadSanitizer),
-// every output finite.
+// its control's step-size and noise-estimation types, reference selection
+// and bin ranges (also out of range), the post equaliser, demodulation,
+// combiner and its control, the children's own switches), the carrier
+// offsets and sidebands (also out of range), the demodulation's first bin
+// and offset reset and the combiner control's noise range while the ME top
+// runs its frames: no data race (ThreadSanitizer), every output finite.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -28,7 +30,9 @@ TEST_F(MesigproSigproConcurrencyTest, TabSwitchesStagesWhileFramesRun)
                     "bSigproEnabled = 1\nSigprobActive = 1\nSigprobDemodulationEnabled = 1\n"
                     "SigproFreqdemodulationbActive = 1\nSigproiNumSubbandsOut = 30\nSigproiNumFramesStartUp = 4\n"
                     "SigprobNoiseReductionEnabled = 1\nSigproNoiseredbActive = 1\nSigproNoiseredbCanEnabled = 1\n"
-                    "SigproNoiseredbSuppEnabled = 1\nSigproNoiseredCanbActive = 1\n");
+                    "SigproNoiseredbSuppEnabled = 1\nSigproNoiseredCanbActive = 1\n"
+                    "SigproNoiseredbControlEnabled = 1\nSigprobPostEqMeEnabled = 1\nSigproPostMe128bActive = 1\n"
+                    "bSigproPostMe128EnabledPhaseEq = 1\nbSigproPostMe128ActivePhaseEq = 1\n");
     const int F = 32;
     tTovixAlgCoreMedsigproMesigpro* ps =
         TovixAlgCoreMedsigproMesigproInit(psRoot, psRootProfiler, F, 1000.0f, 2, 0, 2, 0);
@@ -42,6 +46,10 @@ TEST_F(MesigproSigproConcurrencyTest, TabSwitchesStagesWhileFramesRun)
     ASSERT_NE(psSp->psNoisered, nullptr);
     tTovixAlgCoreMedsigproMesigproSigproNoiseredNoisecan* psCan = psSp->psNoisered->psNoisecan;
     ASSERT_NE(psCan, nullptr);
+    tTovixAlgCoreMedsigproMesigproSigproNoiseredControl* psCtl = psSp->psNoisered->psControl;
+    ASSERT_NE(psCtl, nullptr);
+    tTovixAlgCoreCommonFdEqualizer* psEq = psSp->psPostEqMe;
+    ASSERT_NE(psEq, nullptr);
 
     std::atomic<bool> bDone{false};
     std::atomic<int> iWrites{0};
@@ -68,6 +76,21 @@ TEST_F(MesigproSigproConcurrencyTest, TabSwitchesStagesWhileFramesRun)
             TovixAlgCoreFieldStore(&psCan->pbInstabilityCheck[k % 2], T_BOOL(k % 2));
             TovixAlgCoreFieldStore(&psCan->iSubbandsCarrier, k % 50 - 10);
             TovixAlgCoreFieldStore(&psCan->fMaxStepsize, 0.1f * float(k % 10));
+            TovixAlgCoreFieldStore(&psSp->psNoisered->bControlEnabled, T_BOOL(k % 9 != 0));
+            TovixAlgCoreFieldStore(&psCtl->peStepsizeEstType[k % 2], k % 6);
+            TovixAlgCoreFieldStore(&psCtl->peMENoiseEstType[(k + 1) % 2], k % 8);
+            TovixAlgCoreFieldStore(&psCtl->peSigRefNoiseEstType[k % 2], (k + 3) % 8);
+            TovixAlgCoreFieldStore(&psCtl->ppeRefNoiseEstType[k % 2][(k / 2) % 2], (k + 5) % 8);
+            TovixAlgCoreFieldStore(&psCtl->ppbRefSelected[k % 2][(k + 1) % 2], T_BOOL(k % 3 != 0));
+            TovixAlgCoreFieldStore(&psCtl->pbExcitationDetection[k % 2], T_BOOL(k % 4 < 2));
+            TovixAlgCoreFieldStore(&psCtl->ppiMinFreqBin[k % 2][k % 2], k % 40 - 5);
+            TovixAlgCoreFieldStore(&psCtl->ppiMaxFreqBin[k % 2][k % 2], 35 - k % 45);
+            TovixAlgCoreFieldStore(&psCtl->piMinFreqBinMe[k % 2], k % 40 - 5);
+            TovixAlgCoreFieldStore(&psCtl->fSmoothingThreshold, 0.5f + float(k % 20));
+            TovixAlgCoreFieldStore(&psSp->bPostEqMeEnabled, T_BOOL(k % 5 != 1));
+            TovixAlgCoreFieldStore(&psEq->bActive, T_BOOL(k % 7 != 2));
+            TovixAlgCoreFieldStore(&psEq->bActiveMagnitudeEq, T_BOOL(k % 3 != 1));
+            TovixAlgCoreFieldStore(&psEq->bActivePhaseEq, T_BOOL(k % 4 != 1));
             iWrites.fetch_add(1);
         }
     });

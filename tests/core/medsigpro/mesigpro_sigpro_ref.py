@@ -2,6 +2,7 @@
 """Float64 models for the tests of the ME frequency-domain processing.
 
 Usage: mesigpro_sigpro_ref.py <command> <folder> [numbers...]
+"stft" takes N R K and optionally K gains of the kept bins.
 Inputs and outputs are raw float64 files in the folder (complex values as
 (re, im) pairs); each command says which.
 """
@@ -25,9 +26,10 @@ def hann(n):
     return 0.5 * (1.0 + np.cos(2 * np.pi * (i + 1) / (n + 1) - np.pi))
 
 
-def stft_lowpass(x, N, R, K):
+def stft_lowpass(x, N, R, K, gains=None):
     """Analysis (Hann, history of N, newest R per frame), the lowest K bins
-    kept, synthesis (Hann scaled by R / sum of squares) with overlap-add."""
+    kept (each weighted by its gain when given), synthesis (Hann scaled by
+    R / sum of squares) with overlap-add."""
     T = len(x) // R
     wa = hann(N)
     ws = hann(N)
@@ -42,6 +44,8 @@ def stft_lowpass(x, N, R, K):
         seg = xp[t * R:t * R + N] * wa
         X = np.fft.rfft(seg)
         X[K:] = 0
+        if gains is not None:
+            X[:K] *= gains
         s = np.fft.irfft(X, N) * ws
         out[t * R:t * R + N] += s
         y[t * R:(t + 1) * R] = out[t * R:(t + 1) * R]
@@ -285,7 +289,8 @@ def main():
     if cmd == "stft":
         N, R, K = int(a[0]), int(a[1]), int(a[2])
         x = np.fromfile(folder + "in.bin")
-        stft_lowpass(x, N, R, K).tofile(folder + "out.bin")
+        gains = np.array(a[3:3 + K]) if len(a) > 3 else None
+        stft_lowpass(x, N, R, K, gains).tofile(folder + "out.bin")
     elif cmd == "subsel":
         B, o, N, P, S, T = (int(v) for v in a[:6])
         X = cplx(np.fromfile(folder + "in.bin"), [T, B])

@@ -6,6 +6,8 @@
 // mesigpro_sigpro_ref.py beside this file.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -588,8 +590,7 @@ TEST_F(SigproTest, AmCarrierGivesItsEnvelope)
 // Checks of the init: iNumSubbandsOut of 0 or less gives the bins, above
 // the bins the bins (with a warning); iNumFramesStartUp of 0 or less gives
 // 1; an FFT below the frameshift is raised to it and the bins follow the
-// FFT in use, whatever the caller passed; the post equaliser (not in this
-// build) is reported and left out.
+// FFT in use, whatever the caller passed.
 TEST_F(SigproTest, InitChecksCountsAndDerivesTheBins)
 {
     struct Case
@@ -603,7 +604,6 @@ TEST_F(SigproTest, InitChecksCountsAndDerivesTheBins)
         {"SigproiNumSubbandsOut = 4000\n", 256, 256, 129, 31, "iNumSubbandsOut = 4000 is above the 129 bins"},
         {"SigproiNumSubbandsOut = 20\n", 32, 64, 20, 31, "Increased fft order to frameshift size!"},
         {"SigproiNumSubbandsOut = -5\n", 16, 64, 33, 31, "Increased fft order to frameshift size!"},
-        {"SigprobPostEqMeEnabled = 1\n", 256, 256, 100, 31, "the post equaliser is not available"},
     };
     for (const Case& c : cases)
     {
@@ -618,7 +618,6 @@ TEST_F(SigproTest, InitChecksCountsAndDerivesTheBins)
         EXPECT_EQ(ps->iNumBins, c.iWantFft / 2 + 1);
         EXPECT_EQ(ps->iNumSubbandsOut, c.iWantSubbands);
         EXPECT_EQ(ps->iNumFramesStartUp, c.iWantStartup);
-        EXPECT_FALSE(ps->bPostEqMeEnabled);
         if (c.pcMessage != nullptr)
             EXPECT_TRUE(capture.contains(c.pcMessage, TOVIX_MESSAGE_WARNING)) << capture.dump();
         // Frames run over the derived sizes (ASan checks the rows).
@@ -630,6 +629,114 @@ TEST_F(SigproTest, InitChecksCountsAndDerivesTheBins)
         EXPECT_EQ(ps->iFrameCounter, 0);
         EXPECT_EQ(TovixAlgCoreMedsigproMesigproSigproFree(ps), 0);
     }
+}
+
+// The post equaliser on the base-band subbands, named after the FFT size in
+// use ("SigproPostMe256"): channel 0 takes its default magnitude 0.5 and the
+// parameter file's 2.0 on subband 3 and 0 on subband 7, channel 1 has a file
+// entry but its channel switch off.  With every other stage off the output
+// equals the STFT model with those gains on the kept bins (SNR >= 60 dB);
+// with the equaliser's "bActive" off in the file, or cleared by a tab while
+// frames run, and with the stage's switch off, the subbands pass unchanged.
+// Its phase equaliser delays the subbands by whole frames (4 ms at 64
+// samples and 16 kHz).
+TEST_F(SigproTest, PostEqualiserWeightsTheBaseBandSubbands)
+{
+    const int N = 256, R = 64, K = 40, I = 2, T = 150;
+    QDir().mkpath(QString::fromStdString(m_folder + "parameters"));
+    writeFileBytes(m_folder + "parameters/SigproPostMe256_frequency_domain_eq_mag.par",
+                   "SigproPostMe2560Subband3 = 2.0\nSigproPostMe2560Subband7 = 0\nSigproPostMe2561Subband5 = 3.0\n");
+    writeFileBytes(m_folder + "parameters/SigproPostMe256_frequency_domain_eq_phase.par",
+                   "SigproPostMe2560Subband2 = 4\n");
+    std::vector<double> eqGains(K, 0.5), plain(K, 1.0);
+    eqGains[3] = 2.0;
+    eqGains[7] = 0.0;
+    struct Case
+    {
+        const char* pcIni;   // behind the common keys
+        bool bTabOff;        // a tab clears the equaliser's bActive before the frames
+        bool bEqualised;
+        bool bPhase;         // the phase equaliser delays subband 2 of channel 0
+    };
+    const Case cases[] = {
+        {"SigprobPostEqMeEnabled = 1\nSigproPostMe256bActive = 1\n", false, true, false},
+        {"SigprobPostEqMeEnabled = 1\n", false, true, false},
+        {"SigprobPostEqMeEnabled = 1\nSigproPostMe256bActive = 0\n", false, false, false},
+        {"SigprobPostEqMeEnabled = 1\nSigproPostMe256bActive = 1\n", true, false, false},
+        {"SigprobPostEqMeEnabled = 0\n", false, false, false},
+        {"SigprobPostEqMeEnabled = 1\nbSigproPostMe256EnabledPhaseEq = 1\nbSigproPostMe256ActivePhaseEq = 1\n", false,
+         true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pcIni);
+        writeConfigFile("medsigpro_mesigpro.ini",
+                        std::string("SigprobActive = 1\nSigprobSubbandSelectionEnabled = 0\n"
+                                    "SigprobCombinerFreqEnabled = 0\nSigprobCombinerControlEnabled = 0\n"
+                                    "SigproiNumSubbandsOut = 40\n"
+                                    "SigproPostMe256pfMagDefaultValueCh0 = 0.5\n"
+                                    "bActiveMagnitudeEqSigproPostMe2561 = 0\n") +
+                            c.pcIni);
+        tSp* ps = TovixAlgCoreMedsigproMesigproSigproInit(psRoot, psRootProfiler, R, 16000.0f, I, 1, N, 0);
+        ASSERT_NE(ps, nullptr);
+        if (!ps->bPostEqMeEnabled)
+        {
+            EXPECT_EQ(ps->psPostEqMe, nullptr);
+        }
+        else
+        {
+            ASSERT_NE(ps->psPostEqMe, nullptr);
+            EXPECT_STREQ(ps->psPostEqMe->pcName, "SigproPostMe256");
+            EXPECT_EQ(ps->psPostEqMe->iNumSubbands, K);
+        }
+        if (c.bTabOff)
+            TovixAlgCoreFieldStore(&ps->psPostEqMe->bActive, 0);
+        std::mt19937 rng(9);
+        std::normal_distribution<float> g(0.0f, 1.0f);
+        Rows me(I, R), spp(1, R), out(I, R);
+        std::vector<std::vector<double>> x(I), y(I);
+        for (int f = 0; f < T; ++f)
+        {
+            for (int i = 0; i < I; ++i)
+                for (int j = 0; j < R; ++j)
+                {
+                    const int n = f * R + j;
+                    me.data[i][j] = float(std::sin(0.05 * n + i) + 0.4 * std::sin(0.31 * n) + 0.2 * g(rng));
+                    x[i].push_back(me.data[i][j]);
+                }
+            TovixAlgCoreMedsigproMesigproSigproProcess(ps, me.rows(), spp.rows(), out.rows());
+            for (int i = 0; i < I; ++i)
+                for (int j = 0; j < R; ++j)
+                    y[i].push_back(out.data[i][j]);
+        }
+        for (int i = 0; i < I; ++i)
+        {
+            SCOPED_TRACE(i);
+            const std::vector<double>& gains = c.bEqualised && i == 0 ? eqGains : plain;
+            std::ostringstream args;
+            args << N << " " << R << " " << K;
+            for (double v : gains)
+                args << " " << v;
+            const std::vector<double> ref = model("stft", x[i], args.str());
+            ASSERT_EQ(ref.size(), y[i].size());
+            const double dSnr = snrDb(ref, y[i], size_t(N));
+            RecordProperty("snr_db_case" + std::to_string(&c - cases) + "_" + std::to_string(i), std::to_string(dSnr));
+            if (c.bPhase && i == 0)
+                EXPECT_LT(dSnr, 20.0);  // subband 2 arrives a frame late
+            else
+                EXPECT_GE(dSnr, 60.0);
+        }
+        EXPECT_EQ(TovixAlgCoreMedsigproMesigproSigproReset(ps), 0);
+        EXPECT_EQ(TovixAlgCoreMedsigproMesigproSigproFree(ps), 0);
+    }
+    // Without ME channels the equaliser has no channel and the frames run.
+    tSp* ps = TovixAlgCoreMedsigproMesigproSigproInit(psRoot, psRootProfiler, R, 16000.0f, 0, 1, N, 0);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_NE(ps->psPostEqMe, nullptr);
+    Rows spp(1, R);
+    for (int f = 0; f < 5; ++f)
+        TovixAlgCoreMedsigproMesigproSigproProcess(ps, nullptr, spp.rows(), nullptr);
+    EXPECT_EQ(TovixAlgCoreMedsigproMesigproSigproFree(ps), 0);
 }
 
 // Within the ME top: with "bSigproEnabled" and "SigprobActive" the chain's

@@ -35,7 +35,9 @@ TEST(MesigproSigproNoAlloc, ProcessAndResetAllocateNothing)
                    "SigproNoiseredbActive = 1\nSigproNoiseredbCanEnabled = 1\nSigproNoiseredbSuppEnabled = 1\n"
                    "SigproNoiseredCanbActive = 1\nSigproNoiseredCanpbInstabilityCheck1 = 1\n"
                    "SigproNoiseredbControlEnabled = 1\nSigproNoiseredControlpeMENoiseEstTypeME0 = 2\n"
-                   "SigproNoiseredControlpeSigRefNoiseEstTypeME1 = 5\nSigproNoiseredControlpbExcitationDetectionME0 = 1\n");
+                   "SigproNoiseredControlpeSigRefNoiseEstTypeME1 = 5\nSigproNoiseredControlpbExcitationDetectionME0 = 1\n"
+                   "SigprobPostEqMeEnabled = 1\nSigproPostMe256bActive = 1\nbSigproPostMe256EnabledPhaseEq = 1\n"
+                   "bSigproPostMe256ActivePhaseEq = 1\nSigproPostMe256pfDelayDefaultValueCh1 = 2.5\n");
     TovixAlgCoreResmanSetDefaults();
     TovixAlgCoreProfilerSetClock(&tovixTestStillClock, 1000000000);
     tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
@@ -50,6 +52,8 @@ TEST(MesigproSigproNoAlloc, ProcessAndResetAllocateNothing)
     ASSERT_NE(ps->psSigpro->psCombiner, nullptr);
     ASSERT_NE(ps->psSigpro->psSubselMe, nullptr);
     ASSERT_NE(ps->psSigpro->psNoisered, nullptr);
+    ASSERT_NE(ps->psSigpro->psPostEqMe, nullptr);
+    ASSERT_NE(ps->psSigpro->psPostEqMe->psPhaseEq, nullptr);
     ASSERT_NE(ps->psSigpro->psNoisered->psNoisecan, nullptr);
     ASSERT_NE(ps->psSigpro->psNoisered->psControl, nullptr);
     TestRows<float> me(3, F), mod(1, F), spp(2, F), out(3, F), modOut(1, F);
