@@ -111,7 +111,7 @@ namespace bf_product_avx2
 {
 // Two sources by 32 samples in eight registers, summed over the sensors
 // with fused multiply-adds (the plain kernel's loops, written out).
-void product(T_FLOAT** ppfW, T_FLOAT** ppfX, T_FLOAT** ppfY, int iNumPotSrc, int M, int N)
+__attribute__((target("avx2,fma"))) void product(T_FLOAT** ppfW, T_FLOAT** ppfX, T_FLOAT** ppfY, int iNumPotSrc, int M, int N)
 {
     int p = 0;
     for (; p + 2 <= iNumPotSrc; p += 2)
