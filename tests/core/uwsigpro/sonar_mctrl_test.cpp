@@ -594,10 +594,14 @@ TEST_F(SonarMctrlTest, StepsWhoseTimeStandsStillOrRunsBackAreRefused)
                         EXPECT_EQ(after[9 + 10 * i], 1.0f);
                 }
                 else
+                {
                     EXPECT_EQ(after, before);
+                }
             }
             else
+            {
                 EXPECT_NE(after, before);
+            }
             EXPECT_EQ(pp->iRefusedSteps, iRefused);
             EXPECT_TRUE(allFinite(ps->pppfDecisionMapMain, ps->sGeo));
         }
