@@ -3,6 +3,8 @@
 // What the two stateless Kalman engines (main control unit, tracking) have
 // in common: their arrays, their init and their prediction.  Internal to
 // the filters' sources.
+#include <cmath>
+
 #include "core/pal/matrix.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
@@ -84,7 +86,8 @@ void TovixUwsigproKalmanEnginePredict(T* ps, T_FLOAT fTimeStep, T_FLOAT* pfX, T_
 }
 
 // R = f I; S = H P H^T + R; S^-1 by Cholesky; K = P H^T S^-1.  0, or 1
-// when S is not positive definite (K untouched).
+// when S is not positive definite or its inverse not finite (a nearly
+// singular S overflows it; K untouched).
 template <typename T>
 int TovixUwsigproKalmanEngineGain(T* ps, T_FLOAT** ppfP, T_FLOAT** ppfR, T_FLOAT fMeasNoise)
 {
@@ -96,6 +99,10 @@ int TovixUwsigproKalmanEngineGain(T* ps, T_FLOAT** ppfP, T_FLOAT** ppfR, T_FLOAT
                                             m, &sScratch);
     if (TovixPalInvertPosDef2DFloat(ps->ppfInnoCovS, ps->ppfTempMeasMeas, ps->ppfInnoCovInvS, m) != 0)
         return 1;
+    for (int i = 0; i < m; ++i)
+        for (int k = 0; k < m; ++k)
+            if (!std::isfinite(ps->ppfInnoCovInvS[i][k]))
+                return 1;
     TovixUwsigproKalmanGain(ppfP, ps->ppfMeasFuncMatHT, ps->ppfInnoCovInvS, ps->ppfKalmanGainK, n, m, &sScratch);
     return 0;
 }

@@ -250,6 +250,7 @@ tTovixAlgCoreSonarMainCtrlPrediction* TovixAlgCoreSonarMainCtrlPredictionInit(
     ps->iNumPredictionPoints = iNumPredictionPoints;
     ps->fPredictionTimeStep = fPredictionTimeStep;
     ps->fPredictionHalfAngle = fPredictionHalfAngle;
+    ps->sRefusedStepWarning.iIntervalMs = 60000;
     ps->iListCapacity = TOVIX_SONAR_TRACK_LIST_CAPACITY;
     bool bFailed = TovixAlgCoreModuleAllocArrays(&kType, ps) != 0;
     if (bFailed)
@@ -327,6 +328,13 @@ void TovixAlgCoreSonarMainCtrlPredictionProcess(tTovixAlgCoreSonarMainCtrlPredic
             else
                 p->fTimeStep = psNewest->fTimeStamp - psNewest[-1].fTimeStamp;
             p->iLastContactNumber = psNewest->iContactNumber;
+            // Contacts the tracker appends carry no time stamp (0) while
+            // simulated ones run ahead, so a track fed by both can see its
+            // time stand still or run back.  Such a step would shrink the
+            // position covariance to rounding residue (no measurement noise
+            // at T = 0) until its inverse overflows: it is refused, and the
+            // track keeps its state (a new one its first position).
+            const bool bRefuse = !(p->fTimeStep > 0.0f);
             const double r = psNewest->fRange;
             const double az = psNewest->fAzimuth * kDegToRad, el = psNewest->fElevation * kDegToRad;
             const T_FLOAT z0 = T_FLOAT(r * std::sin(el) * std::cos(az));
@@ -338,8 +346,17 @@ void TovixAlgCoreSonarMainCtrlPredictionProcess(tTovixAlgCoreSonarMainCtrlPredic
                 p->pfStateEstX[1] = z1;
                 p->pfStateEstX[2] = z2;
             }
-            TovixAlgCoreUwsigproCommonKalmanLinMcuProcess(ps->psKalman, p->fTimeStep, z0, z1, z2, p->pfStateEstX,
-                                                          p->ppfCovMatP, p->ppfMeasNoisCovMatR);
+            if (bRefuse)
+            {
+                ++ps->iRefusedSteps;
+                TovixAlgCoreMessageLimited(&ps->sRefusedStepWarning,
+                                           "Main control prediction: a track's filter step with a time step <= 0 s "
+                                           "was refused (its contacts' time stamps do not rise).",
+                                           TOVIX_MESSAGE_WARNING);
+            }
+            else
+                TovixAlgCoreUwsigproCommonKalmanLinMcuProcess(ps->psKalman, p->fTimeStep, z0, z1, z2,
+                                                              p->pfStateEstX, p->ppfCovMatP, p->ppfMeasNoisCovMatR);
             conePoints(ps, p);
         }
         addShare(ps, p, pppfMap, fWeight, pfPositionCart, c);

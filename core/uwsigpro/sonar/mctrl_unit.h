@@ -29,6 +29,7 @@
 #include <cstdint>
 
 #include "core/runtime/memman.h"
+#include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
@@ -117,6 +118,11 @@ typedef struct tTovixAlgCoreSonarMainCtrlPrediction
     T_INT iCycle;
     T_INT iUnpublishedCones;
     T_INT iNonFiniteCones;  // cones left out of a published set: not finite
+    // Filter steps refused since init: a newest contact not later than the
+    // one before it (time step <= 0), which would drive the covariance to
+    // zero and its inverse to infinity; warned at most once a minute.
+    T_INT iRefusedSteps;
+    tTovixAlgCoreMessageLimiter sRefusedStepWarning;
 } tTovixAlgCoreSonarMainCtrlPrediction;
 
 tTovixAlgCoreSonarMainCtrlPrediction* TovixAlgCoreSonarMainCtrlPredictionInit(

@@ -4,9 +4,15 @@
 
 #include "core/pal/random.h"
 #include "pal_fixture.h"
+#include "test_support.h"
 
+#include <QTemporaryDir>
+
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -295,4 +301,64 @@ TEST(Random, OwnStateRepeatsTheSharedSequences)
     tb.join();
     EXPECT_TRUE(std::memcmp(one.data(), a.data(), one.size() * sizeof(float)) == 0 && a.size() == one.size());
     EXPECT_TRUE(std::memcmp(one.data(), b.data(), one.size() * sizeof(float)) == 0 && b.size() == one.size());
+}
+
+// The generators' Python model (random_ref.py, which the references of
+// modules drawing noise import) repeats them: 100,000 normal draws from two
+// shift-register states, with the slow path and the tail taken, and 10,000
+// uniform values of each kind, all bit for bit (the model's tables round
+// exp and log of a float from double; should a C library ever round one
+// entry differently, the draws would differ in the last place, and this
+// test would say so), the shift register ending in the same state.
+TEST(Random, PythonModelRepeatsTheGenerators)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    const std::string script = readFileBytes(TOVIX_TEST_SOURCE_DIR "/random_ref.py");
+    ASSERT_FALSE(script.empty());
+    const int n = 100000;
+    for (uint32_t seed : {3492292u, 2718281828u})
+    {
+        SCOPED_TRACE(seed);
+        tTovixPalRandomState s;
+        TovixPalRandomStateSeed(&s, 1u, seed);
+        std::vector<float> got(n);
+        for (float& v : got)
+            v = TovixPalRandomStateGaussian(&s);
+        const std::string out =
+            runPythonScript(script, folder + "/random_ref.py", "gauss " + folder + " " + std::to_string(seed) + " " +
+                                                                    std::to_string(n));
+        long long iSlow = -1, iTail = -1, iState = -1;
+        ASSERT_EQ(std::sscanf(out.c_str(), "%lld %lld %lld", &iSlow, &iTail, &iState), 3) << out;
+        const std::vector<float> want = readRawValues<float>(folder + "/gauss.f32");
+        ASSERT_EQ(want.size(), got.size());
+        int iDiffer = 0;
+        for (int i = 0; i < n; ++i)
+            if (!sameBits(got[i], want[i]) && iDiffer++ < 5)
+                ADD_FAILURE() << "draw " << i << ": " << got[i] << " vs " << want[i];
+        EXPECT_EQ(iDiffer, 0);
+        EXPECT_GT(iSlow, 1000);  // about 1.2 % of the draws
+        EXPECT_GT(iTail, 0);
+        EXPECT_EQ(uint64_t(iState), uint64_t(s.uShift));
+    }
+
+    const uint32_t uShared = TovixPalGetRandomUniformState();
+    const int m = 10000;
+    tTovixPalRandomState s;
+    TovixPalRandomStateSeed(&s, 4049u, 0u);
+    std::vector<float> unit(m), sym(m);
+    for (float& v : unit)
+        v = TovixPalRandomStateUniform(&s);
+    TovixPalSetRandomUniformState(s.uUniform);
+    TovixPalSet1DFloatToRandomUniform(m, sym.data(), 1.7334033f);  // the signal generator's noise
+    TovixPalSetRandomUniformState(uShared);
+    ASSERT_EQ(runPythonScript(script, folder + "/random_ref.py", "uniform " + folder + " 4049 " + std::to_string(m)),
+              "ok\n");
+    const std::vector<float> wantUnit = readRawValues<float>(folder + "/unit.f32");
+    const std::vector<float> wantSym = readRawValues<float>(folder + "/sym.f32");
+    ASSERT_EQ(wantUnit.size(), size_t(m));
+    ASSERT_EQ(wantSym.size(), size_t(m));
+    EXPECT_EQ(std::memcmp(unit.data(), wantUnit.data(), m * sizeof(float)), 0);
+    EXPECT_EQ(std::memcmp(sym.data(), wantSym.data(), m * sizeof(float)), 0);
 }

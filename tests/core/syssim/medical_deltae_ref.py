@@ -217,7 +217,7 @@ if sys.argv[1] == "mres":
 
 
 # --- the whole model -----------------------------------------------------
-#   medical_deltae_ref.py model <folder> <S> <fs> <F>
+#   medical_deltae_ref.py model <folder> <S> <fs> <F> [<seed> <sections>]
 #     reads elec.f64, magn.f64, cel.f64, cmech.f64 [S][N] (electric and
 #     magnetic inputs, coupled electric and mechanical noise handed in each
 #     frame), lp.f64 [1] (c), inv.f64 [S][2][5] (nodes, Newton coefficients),
@@ -227,9 +227,41 @@ if sys.argv[1] == "mres":
 #     electric input -> + peak-filtered coupled mechanical noise -> gain ->
 #     + coupled electric noise.  All float64; the mechanical resonance's
 #     centre coefficient is formed in float32 as the block forms it.
+#     With a seed, the three noise generators run too (see generators()):
+#     their noise is added to the magnetic input, to the electric input and
+#     to the output, and written to noise.f64 [3][S][N].
 
 
-def model(folder, S, fs, F):
+def generators(folder, S, F, N, seed, sections):
+    """The noise of the magnetic, electronic and amplifier generators, in
+    the order the model draws them each frame (each generator's channels,
+    F uniform values each, from the shared uniform generator seeded with
+    <seed>).  gens.f64 holds per generator [S][sections][b0 b1 b2 a1 a2]
+    and the mixing factors [S][S]; each channel's uniform noise
+    ((x / 2^31 - 1) * 1.7334033, bit for bit as the core draws it) runs
+    through its sections in float64 and is mixed to the sensors."""
+    from random_ref import Uniform
+    from scipy.signal import sosfilt
+    par = np.fromfile(folder + "/gens.f64", dtype=np.float64)
+    per = S * sections * 5 + S * S
+    frames = N // F
+    white = Uniform(seed).symmetric(3 * S * N, 1.7334033).astype(np.float64)
+    white = white.reshape(frames, 3, S, F).transpose(1, 2, 0, 3).reshape(3, S, N)
+    noise = np.zeros((3, S, N))
+    for g in range(3):
+        p = par[g * per:(g + 1) * per]
+        coeffs = p[:S * sections * 5].reshape(S, sections, 5)
+        mix = p[S * sections * 5:].reshape(S, S)
+        for i in range(S):
+            sos = np.column_stack([coeffs[i, :, :3], np.ones(sections), coeffs[i, :, 3:]])
+            filtered = sosfilt(sos, white[g, i])
+            for j in range(S):
+                noise[g, j] += mix[i, j] * filtered
+    noise.tofile(folder + "/noise.f64")
+    return noise
+
+
+def model(folder, S, fs, F, seed=None, sections=0):
     rd = lambda n: np.fromfile(folder + "/" + n, dtype=np.float64)
     elec = rd("elec.f64").reshape(S, -1)
     magn = rd("magn.f64").reshape(S, -1)
@@ -243,6 +275,11 @@ def model(folder, S, fs, F):
     gain = rd("amp.f64")[0]
     N = elec.shape[1]
     out = np.zeros_like(elec)
+    if seed is not None:
+        mag_noise, elec_noise, amp_noise = generators(folder, S, F, N, seed, sections)
+        magn = magn + mag_noise
+        elec = elec + elec_noise
+        cel = cel + amp_noise
     for i in range(S):
         b = lfilter(0.5 * (1.0 + c) * np.array([1.0, 1.0]), np.array([1.0, c]), magn[i])
         t, co = inv[i]
@@ -280,4 +317,5 @@ def model(folder, S, fs, F):
 
 
 if sys.argv[1] == "model":
-    model(sys.argv[2], int(sys.argv[3]), float(sys.argv[4]), int(sys.argv[5]))
+    extra = (int(sys.argv[6]), int(sys.argv[7])) if len(sys.argv) > 7 else ()
+    model(sys.argv[2], int(sys.argv[3]), float(sys.argv[4]), int(sys.argv[5]), *extra)

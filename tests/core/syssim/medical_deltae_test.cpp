@@ -13,6 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/common/biquad.h"
+#include "core/common/mixmatrix.h"
+#include "core/pal/random.h"
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
 #include "core/syssim/medical_deltae.h"
@@ -993,94 +996,200 @@ std::string modelIni(const std::string& extra)
     return ini + extra;
 }
 
-// Four sensors, 2 s at 8 kHz, every block on (the generators off: their
-// noise is the common generators' own, tested there), coupled noise handed
-// in fresh each frame as the ME simulation does: the output equals a
-// float64 numpy model of the chain.
+// The three noise generators' settings for the model's file: each draws one
+// uniform noise channel per sensor through its default band-pass cascade,
+// mixed to its own sensor at the given gain and, for a cross term, channel 0
+// also to the last sensor.
+std::string generatorsIni(int S, const double (&adGainDb)[3])
+{
+    const char* const apcNames[3] = {"SiggenNoiseMag", "SiggenNoiseElectronic", "SiggenNoiseAmp"};
+    std::string ini;
+    for (int g = 0; g < 3; ++g)
+    {
+        const std::string p = std::string(kKey) + apcNames[g];
+        ini += std::string(kKey) + "b" + apcNames[g] + "Enabled = 1\n";
+        for (const char* pc : {"Waveread", "Sinegen", "Dcgen", "Triggen", "Chirpgen", "ColoredNoise"})
+            ini += p + "iNumChannels" + pc + " = 0\n";
+        ini += p + "iNumChannelsNoise = " + std::to_string(S) + "\n" + p + "bNoiseActive = 1\n";
+        for (int i = 0; i < S; ++i)
+        {
+            const std::string m = p + "MixmatrixIn" + std::to_string(i) + "Out" + std::to_string(i);
+            ini += m + "Active = 1\n" + m + "Gain = " + str(adGainDb[g]) + "\n";
+        }
+        const std::string m = p + "MixmatrixIn0Out" + std::to_string(S - 1);
+        ini += m + "Active = 1\n" + m + "Gain = " + str(adGainDb[g] - 6.0) + "\n";
+    }
+    return ini;
+}
+
+// Four sensors, 2 s at 8 kHz, every block on, coupled noise handed in fresh
+// each frame as the ME simulation does, first with the noise generators off,
+// then with them on, drawing from the shared uniform generator seeded here:
+// the output equals a float64 numpy model of the chain, which draws the same
+// noise from its model of the generator (random_ref.py, bit for bit) and
+// filters it with the generators' band-pass sections in float64.  Each
+// generator's rows, taken every frame, lie within 2e-6 of their peak: they
+// filter in float32, eight sections of five products and sums, about 40
+// roundings of 6e-8 (measured 2.4e-7 .. 3.7e-7).  The output lies within
+// 1e-6 of its peak (measured 5.5e-8 off and on): the chain runs in double
+// but for the float32 coefficients it takes as the blocks form them, and
+// the generators' float32 noise sits 40 dB and more below the excitation;
+// left out of the model, the electronic noise would miss by 1.5e-2 and
+// the magnetic noise (-100 dB, in tesla) by 3.7e-5.
 TEST_F(DeltaeBlocksTest, DeltaESensorModelEndToEnd)
 {
     const float fs = 8000.0f;
     const int F = 80, S = 4, K = 200, N = F * K;
+    const uint32_t uSeed = 20261216u;
+    const double adGainDb[3] = {-100.0, -40.0, -46.0};  // magnetic (T), electronic, amplifier
     const std::string d = kKey;
-    writeConfigFile("syssim_medical_mesim_deltae.ini", modelIni(""));
-    writeConfigFile("syssim_medical_mesim_deltae_lp.ini", d + "LpbActive = 1\n" + d + "LpfFc = 40\n");
-    writeConfigFile("syssim_medical_mesim_deltae_invmagneto.ini", d + "InvmagnetobActive = 1\n");
-    writeConfigFile("syssim_medical_mesim_deltae_res.ini", d + "ResbActive = 1\n" + d + "Res0fAttenuation = 0\n" +
-                                                               d + "Res1fAttenuation = 0\n" + d +
-                                                               "Res2fAttenuation = 0\n" + d + "Res3fAttenuation = 0\n");
-    writeConfigFile("syssim_medical_mesim_deltae_mres.ini", d + "MechResbActive = 1\n" + d + "MechRes2fGaindB = -3\n");
-    writeConfigFile("syssim_medical_mesim_deltae_amp.ini",
-                    d + "AmpbActive = 1\n" + d + "AmpiAmplifierMode = 1\n" + d + "AmpfAmplifierGain = 2\n");
-    tDe* ps = TovixAlgCoreSyssimMedicalMesimDeltaeInit(psRoot, psRootProfiler, kKey, F, fs, S);
-    ASSERT_NE(ps, nullptr);
-    ASSERT_NE(ps->psMechRes, nullptr);
-    EXPECT_NEAR(ps->pdOp[3], 7372.0917, 1e-3);
-    std::mt19937 gen(140);
-    std::normal_distribution<double> dist(0.0, 1.0);
-    const size_t uN = static_cast<size_t>(S) * N;
-    std::vector<double> elec(uN), magn(uN), cel(uN), cmech(uN), out(uN);
-    for (int i = 0; i < S; ++i)
-        for (int n = 0; n < N; ++n)
-        {
-            const size_t u = static_cast<size_t>(i) * N + n;
-            // Excitation near the resonance (aliased to 628 Hz at 8 kHz), a
-            // bias with a slow field swinging the resonance across its curve.
-            elec[u] = std::sin(2.0 * M_PI * 7372.0 * n / fs + i);
-            magn[u] = -0.0006 + 0.001 * std::sin(2.0 * M_PI * 2.0 * n / fs + i) + 1e-5 * dist(gen);
-            cel[u] = 0.01 * dist(gen);
-            cmech[u] = 0.1 * dist(gen);
-        }
-    Frame fe(S, F), fm(S, F), fo(S, F), fcel(S, F), fcm(S, F);
-    for (int k = 0; k < K; ++k)
+    for (bool bGenerators : {false, true})
     {
+        SCOPED_TRACE(bGenerators ? "generators on" : "generators off");
+        writeConfigFile("syssim_medical_mesim_deltae.ini", modelIni(bGenerators ? generatorsIni(S, adGainDb) : ""));
+        writeConfigFile("syssim_medical_mesim_deltae_lp.ini", d + "LpbActive = 1\n" + d + "LpfFc = 40\n");
+        writeConfigFile("syssim_medical_mesim_deltae_invmagneto.ini", d + "InvmagnetobActive = 1\n");
+        writeConfigFile("syssim_medical_mesim_deltae_res.ini",
+                        d + "ResbActive = 1\n" + d + "Res0fAttenuation = 0\n" + d + "Res1fAttenuation = 0\n" + d +
+                            "Res2fAttenuation = 0\n" + d + "Res3fAttenuation = 0\n");
+        writeConfigFile("syssim_medical_mesim_deltae_mres.ini",
+                        d + "MechResbActive = 1\n" + d + "MechRes2fGaindB = -3\n");
+        writeConfigFile("syssim_medical_mesim_deltae_amp.ini",
+                        d + "AmpbActive = 1\n" + d + "AmpiAmplifierMode = 1\n" + d + "AmpfAmplifierGain = 2\n");
+        tDe* ps = TovixAlgCoreSyssimMedicalMesimDeltaeInit(psRoot, psRootProfiler, kKey, F, fs, S);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_NE(ps->psMechRes, nullptr);
+        EXPECT_NEAR(ps->pdOp[3], 7372.0917, 1e-3);
+        // The generators in the order the model runs them each frame.
+        tTovixAlgCoreCommonSiggen* const apsGen[3] = {ps->psSiggenNoiseMag, ps->psSiggenNoiseElectronic,
+                                                      ps->psSiggenNoiseAmp};
+        T_FLOAT** const appfGenRows[3] = {ps->ppfLpIn, ps->ppfResIn, ps->ppfDeltaeOut};
+        for (tTovixAlgCoreCommonSiggen* psGen : apsGen)
+            ASSERT_EQ(psGen != nullptr, bGenerators);
+        std::mt19937 gen(140);
+        std::normal_distribution<double> dist(0.0, 1.0);
+        const size_t uN = static_cast<size_t>(S) * N;
+        std::vector<double> elec(uN), magn(uN), cel(uN), cmech(uN), out(uN);
+        std::vector<double> noise(bGenerators ? 3 * uN : 0);  // [generator][sensor][N] as the model reads it
         for (int i = 0; i < S; ++i)
-            for (int t = 0; t < F; ++t)
+            for (int n = 0; n < N; ++n)
             {
-                const size_t u = static_cast<size_t>(i) * N + k * F + t;
-                fe.rows[i][t] = elec[u];
-                fm.rows[i][t] = magn[u];
-                fcel.rows[i][t] = cel[u];
-                fcm.rows[i][t] = cmech[u];
+                const size_t u = static_cast<size_t>(i) * N + n;
+                // Excitation near the resonance (aliased to 628 Hz at 8 kHz), a
+                // bias with a slow field swinging the resonance across its curve.
+                elec[u] = std::sin(2.0 * M_PI * 7372.0 * n / fs + i);
+                magn[u] = -0.0006 + 0.001 * std::sin(2.0 * M_PI * 2.0 * n / fs + i) + 1e-5 * dist(gen);
+                cel[u] = 0.01 * dist(gen);
+                cmech[u] = 0.1 * dist(gen);
             }
-        TovixAlgCoreSyssimMedicalMesimDeltaeProcess(ps, fe.p(), fm.p(), fo.p(), fcel.p(), fcm.p());
+        const uint32_t uShared = TovixPalGetRandomUniformState();
+        TovixPalSetRandomUniformState(uSeed);
+        Frame fe(S, F), fm(S, F), fo(S, F), fcel(S, F), fcm(S, F);
+        for (int k = 0; k < K; ++k)
+        {
+            for (int i = 0; i < S; ++i)
+                for (int t = 0; t < F; ++t)
+                {
+                    const size_t u = static_cast<size_t>(i) * N + k * F + t;
+                    fe.rows[i][t] = elec[u];
+                    fm.rows[i][t] = magn[u];
+                    fcel.rows[i][t] = cel[u];
+                    fcm.rows[i][t] = cmech[u];
+                }
+            TovixAlgCoreSyssimMedicalMesimDeltaeProcess(ps, fe.p(), fm.p(), fo.p(), fcel.p(), fcm.p());
+            for (int i = 0; i < S; ++i)
+                for (int t = 0; t < F; ++t)
+                {
+                    out[static_cast<size_t>(i) * N + k * F + t] = fo.rows[i][t];
+                    // The generators' float rows of this frame, as added.
+                    for (int g = 0; bGenerators && g < 3; ++g)
+                        noise[(static_cast<size_t>(g) * S + i) * N + k * F + t] = appfGenRows[g][i][t];
+                }
+        }
+        TovixPalSetRandomUniformState(uShared);
+        std::vector<double> inv, res, att, mres, gens;
         for (int i = 0; i < S; ++i)
-            for (int t = 0; t < F; ++t)
-                out[static_cast<size_t>(i) * N + k * F + t] = fo.rows[i][t];
+        {
+            inv.insert(inv.end(), ps->psInvmagneto->ppdMagnetostrictionX[i],
+                       ps->psInvmagneto->ppdMagnetostrictionX[i] + 5);
+            inv.insert(inv.end(), ps->psInvmagneto->ppdNewtonCoeff[i], ps->psInvmagneto->ppdNewtonCoeff[i] + 5);
+            for (int j = 0; j < 2; ++j)
+                res.insert(res.end(), {ps->psRes->ppdAlpha[i][j], ps->psRes->ppdGamma[i][j],
+                                       ps->psRes->ppdResFrequency[i][j], ps->psRes->pdOperationPointFreq[i]});
+            att.push_back(ps->psRes->pdAttenuation[i]);
+            mres.push_back(ps->psMechRes->pfPeakAlpha[i]);
+            mres.push_back(ps->psMechRes->pfPeakGain[i]);
+        }
+        // Per generator: each noise channel's sections (b0 b1 b2 a1 a2), then
+        // the mixing factors [channel][sensor] (0 where inactive).
+        int iSections = -1;
+        for (int g = 0; bGenerators && g < 3; ++g)
+        {
+            const tTovixAlgCoreCommonSiggen* psGen = apsGen[g];
+            ASSERT_EQ(psGen->iNumChannelsNoise, S);
+            ASSERT_EQ(psGen->iNumChannelsMixIn, S);
+            for (int i = 0; i < S; ++i)
+            {
+                const tTovixAlgCoreCommonBiquad* psBq = psGen->ppsNoise[i];
+                iSections = psBq->iNumBiquads;
+                for (int b = 0; b < iSections; ++b)
+                {
+                    gens.insert(gens.end(), psBq->ppfBiquadNumerator[b], psBq->ppfBiquadNumerator[b] + 3);
+                    gens.insert(gens.end(), psBq->ppfBiquadDenominator[b], psBq->ppfBiquadDenominator[b] + 2);
+                }
+            }
+            for (int i = 0; i < S; ++i)
+                for (int j = 0; j < S; ++j)
+                    gens.push_back(psGen->psMixmatrix->ppbActivationMatrix[i][j] ? psGen->psMixmatrix->ppfGainMatrix[i][j]
+                                                                                 : 0.0);
+        }
+        EXPECT_EQ(att[0], 1.0);
+        writeFileBytes(m_folder + "elec.f64", rawBytes(elec));
+        writeFileBytes(m_folder + "magn.f64", rawBytes(magn));
+        writeFileBytes(m_folder + "cel.f64", rawBytes(cel));
+        writeFileBytes(m_folder + "cmech.f64", rawBytes(cmech));
+        writeFileBytes(m_folder + "lp.f64", rawBytes({ps->psLp->dCoeff}));
+        writeFileBytes(m_folder + "inv.f64", rawBytes(inv));
+        writeFileBytes(m_folder + "res.f64", rawBytes(res));
+        writeFileBytes(m_folder + "att.f64", rawBytes(att));
+        writeFileBytes(m_folder + "mres.f64", rawBytes(mres));
+        writeFileBytes(m_folder + "amp.f64", rawBytes({static_cast<double>(ps->psAmp->fAmplifierGain)}));
+        writeFileBytes(m_folder + "gens.f64", rawBytes(gens));
+        writeFileBytes(m_folder + "random_ref.py", readFileBytes(TOVIX_TEST_SOURCE_DIR "/../pal/random_ref.py"));
+        const std::string args = "model " + m_folder + " 4 8000 80" +
+                                 (bGenerators ? " " + std::to_string(uSeed) + " " + std::to_string(iSections) : "");
+        ASSERT_EQ(python(args), "ok\n");
+        const std::vector<double> ref = readRawValues<double>(m_folder + "out.f64");
+        ASSERT_EQ(ref.size(), out.size());
+        double dMax = 0.0, dPeak = 0.0;
+        for (size_t u = 0; u < uN; ++u)
+        {
+            dMax = std::max(dMax, std::fabs(out[u] - ref[u]));
+            dPeak = std::max(dPeak, std::fabs(ref[u]));
+        }
+        EXPECT_LT(dMax, 1e-6 * dPeak) << dMax << " of " << dPeak;
+        std::printf("model output within %.3g of its peak %.4g\n", dMax / dPeak, dPeak);
+        if (bGenerators)
+        {
+            // Each generator's rows against the model's noise (non-zero:
+            // the generators did run).
+            const std::vector<double> want = readRawValues<double>(m_folder + "noise.f64");
+            ASSERT_EQ(want.size(), noise.size());
+            for (int g = 0; g < 3; ++g)
+            {
+                double dErr = 0.0, dRowPeak = 0.0;
+                for (size_t u = g * uN; u < (g + 1) * uN; ++u)
+                {
+                    dErr = std::max(dErr, std::fabs(noise[u] - want[u]));
+                    dRowPeak = std::max(dRowPeak, std::fabs(want[u]));
+                }
+                EXPECT_GT(dRowPeak, 0.0);
+                EXPECT_LT(dErr, 2e-6 * dRowPeak) << "generator " << g << ": " << dErr << " of " << dRowPeak;
+                std::printf("generator %d: rows within %.3g of their peak %.4g\n", g, dErr / dRowPeak, dRowPeak);
+            }
+        }
+        EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimDeltaeFree(ps), 0);
     }
-    std::vector<double> inv, res, att, mres;
-    for (int i = 0; i < S; ++i)
-    {
-        inv.insert(inv.end(), ps->psInvmagneto->ppdMagnetostrictionX[i], ps->psInvmagneto->ppdMagnetostrictionX[i] + 5);
-        inv.insert(inv.end(), ps->psInvmagneto->ppdNewtonCoeff[i], ps->psInvmagneto->ppdNewtonCoeff[i] + 5);
-        for (int j = 0; j < 2; ++j)
-            res.insert(res.end(), {ps->psRes->ppdAlpha[i][j], ps->psRes->ppdGamma[i][j],
-                                   ps->psRes->ppdResFrequency[i][j], ps->psRes->pdOperationPointFreq[i]});
-        att.push_back(ps->psRes->pdAttenuation[i]);
-        mres.push_back(ps->psMechRes->pfPeakAlpha[i]);
-        mres.push_back(ps->psMechRes->pfPeakGain[i]);
-    }
-    EXPECT_EQ(att[0], 1.0);
-    writeFileBytes(m_folder + "elec.f64", rawBytes(elec));
-    writeFileBytes(m_folder + "magn.f64", rawBytes(magn));
-    writeFileBytes(m_folder + "cel.f64", rawBytes(cel));
-    writeFileBytes(m_folder + "cmech.f64", rawBytes(cmech));
-    writeFileBytes(m_folder + "lp.f64", rawBytes({ps->psLp->dCoeff}));
-    writeFileBytes(m_folder + "inv.f64", rawBytes(inv));
-    writeFileBytes(m_folder + "res.f64", rawBytes(res));
-    writeFileBytes(m_folder + "att.f64", rawBytes(att));
-    writeFileBytes(m_folder + "mres.f64", rawBytes(mres));
-    writeFileBytes(m_folder + "amp.f64", rawBytes({static_cast<double>(ps->psAmp->fAmplifierGain)}));
-    ASSERT_EQ(python("model " + m_folder + " 4 8000 80"), "ok\n");
-    const std::vector<double> ref = readRawValues<double>(m_folder + "out.f64");
-    ASSERT_EQ(ref.size(), out.size());
-    double dMax = 0.0, dPeak = 0.0;
-    for (size_t u = 0; u < uN; ++u)
-    {
-        dMax = std::max(dMax, std::fabs(out[u] - ref[u]));
-        dPeak = std::max(dPeak, std::fabs(ref[u]));
-    }
-    EXPECT_LT(dMax, 1e-6 * dPeak) << dMax << " of " << dPeak;
-    EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimDeltaeFree(ps), 0);
 }
 
 // The field sensitivity: a static bias B0 plus a small field dB with the

@@ -3,9 +3,10 @@
 #     the linear chain (DA converter, coil, desired field, AD converter,
 #     sensor simulation off) in single precision as the core computes it,
 #     with the converters' quantisation noise drawn from a model of the
-#     core's uniform generator (32-bit LCG x' = 2147001325 x + 715136305,
-#     value float(x') * 2^-31 - 1).  Writes drive.f32 [2][N] (the drive the
-#     test feeds), out.f32 [2][N] (the expected output, bit for bit) and
+#     core's uniform generator (random_ref.py: 32-bit LCG x' = 2147001325 x
+#     + 715136305, value float(x') * 2^-31 - 1).  Writes drive.f32 [2][N]
+#     (the drive the test feeds), out.f32 [2][N] (the expected output, bit
+#     for bit) and
 #     clean.f64 [2][N] = g_a (g_c g_d drive + desired) without noise.
 #   medical_ref.py full <folder> <seed> <F> <frames>
 #     the chain with every child made but the sensor models: one MI and one
@@ -24,6 +25,8 @@ import sys
 import numpy as np
 from scipy.signal import sosfilt
 
+from random_ref import Uniform  # copied beside this script by the test
+
 f32 = np.float32
 
 # Gains, limits and bits of the chain; the test writes the same values
@@ -36,18 +39,6 @@ DAC_BITS = 24
 ADC_LIMITS = (f32(-8.0), f32(8.0))
 ADC_BITS = 12
 DESIRED = (f32(0.25), f32(-0.125))
-
-
-class Lcg:
-    def __init__(self, seed):
-        self.state = seed & 0xFFFFFFFF
-
-    def symmetric(self, n):
-        out = np.empty(n, dtype=np.float32)
-        for t in range(n):
-            self.state = (2147001325 * self.state + 715136305) & 0xFFFFFFFF
-            out[t] = f32(f32(self.state) * f32(2.0 ** -31)) - f32(1.0)
-        return out
 
 
 def convert(rng, x, gain, limits, bits):
@@ -66,7 +57,7 @@ def chain(folder, seed, F, frames):
     t = np.arange(N)
     drive = np.stack([np.sin(2 * np.pi * 0.013 * t), 0.8 * np.cos(2 * np.pi * 0.031 * t)]).astype(np.float32)
     drive.tofile(folder + '/drive.f32')
-    rng = Lcg(seed)
+    rng = Uniform(seed)
     out = np.zeros((2, N), dtype=np.float32)
     for k in range(frames):
         s = slice(k * F, (k + 1) * F)
@@ -104,7 +95,7 @@ def full(folder, seed, F, frames):
     drive.tofile(folder + '/drive3.f32')
     nerve = np.fromfile(folder + '/nerve.f32', dtype=np.float32)
     sos_ = np.fromfile(folder + '/coeffs.f64').reshape(2, 2, 2, 6)
-    rng = Lcg(seed)
+    rng = Uniform(seed)
     desired = np.zeros((2, N), dtype=np.float32)
     b = np.zeros((2, N))
     adc = np.zeros((2, N), dtype=np.float32)

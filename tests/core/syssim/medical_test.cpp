@@ -58,6 +58,7 @@ protected:
     std::string python(const std::string& args)
     {
         const std::string script = readFileBytes(TOVIX_TEST_SOURCE_DIR "/medical_ref.py");
+        writeFileBytes(m_folder + "random_ref.py", readFileBytes(TOVIX_TEST_SOURCE_DIR "/../pal/random_ref.py"));
         return runPythonScript(script, m_folder + "medical_ref.py", args);
     }
 

@@ -351,6 +351,26 @@ TEST_F(KalmanLinTest, AFailedInversionKeepsThePredictionAndSkipsTheUpdate)
     EXPECT_EQ(x.data, xTwin.data);
     EXPECT_EQ(P.data, PTwin.data);
 
+    // ... and where S is positive definite but so small that its inverse
+    // overflows: a position covariance worn down to 1e-42 by steps of T = 0
+    // (no measurement noise), one more such step.  The inverse is not
+    // finite: the step is refused with the prediction standing, never a
+    // non-finite gain and state.
+    startTrack(&x, &P);
+    for (int i = 0; i < 3; ++i)
+        P.data[i][i] = 1.0e-42f;
+    xTwin.data = x.data;
+    PTwin.data = P.data;
+    TovixUwsigproKalmanProcessNoise(psTwin->ppfProcNoiseCovMatQ, 9, 3, 0.0f);
+    TovixAlgCoreUwsigproCommonKalmanLinMcuPredict(psTwin, xTwin.data[0].data(), PTwin.ptr(), 0.0f);
+    EXPECT_EQ(TovixAlgCoreUwsigproCommonKalmanLinMcuProcess(psMcu, 0.0f, 121, -41, 15, x.data[0].data(), P.ptr(),
+                                                            R.ptr()),
+              1);
+    EXPECT_EQ(x.data, xTwin.data);
+    EXPECT_EQ(P.data, PTwin.data);
+    for (float v : x.data[0])
+        EXPECT_TRUE(std::isfinite(v));
+
     // Tracking: no gain, so the update keeps the predicted state.
     startTrack(&x, &P);
     for (int i = 0; i < 9; ++i)

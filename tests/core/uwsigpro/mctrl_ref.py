@@ -162,6 +162,8 @@ for lineno, line in enumerate(open(sys.argv[2]), 1):
         if new:
             tracks[tid] = dict(x=np.zeros(9), P=np.eye(9))
             tracks[tid]["x"][:3] = z
+        if t <= 0:  # time standing still or running back: the step is refused
+            continue
         x, P = tracks[tid]["x"], tracks[tid]["P"]
         A, Q, H = transition(9, 3, t), process_noise(9, 3, t), np.eye(3, 9)
         x, P = A @ x, A @ P @ A.T + Q

@@ -4,7 +4,11 @@
 // of two workers while the processing thread runs the unit's cycles on the
 // latest published set; a GUI thread reads the published cone points and
 // writes the unit's settings.  Every cone set a reader holds must be whole
-// (its track ids rising, its points finite) and no map may hold a NaN.
+// (positive track ids, each once, its points finite) and no map may hold a
+// NaN.  Tracks here get contacts from the tracker (time stamp 0) and from
+// the simulation (running ahead): their filter steps with time standing
+// still or running back are refused, so no prediction goes non-finite and
+// the publication never has to leave a cone out.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -154,6 +158,7 @@ TEST_F(SonarMctrlStress, UnitRunsWhileTheJobMakesAndDeletesTracks)
         gui.join();
         EXPECT_EQ(iNaN, 0);
         EXPECT_EQ(guiFaults.load(), 0);
+        EXPECT_EQ(pu->psExtraction->psPrediction->iNonFiniteCones, 0);
         EXPECT_GT(guiReads.load(), 0);
         EXPECT_EQ(pu->iBuilds, kPings);
         // Every write-back took a newer decision; the last one the last build's.

@@ -510,6 +510,115 @@ TEST_F(SonarMctrlTest, ANewTrackNeverInheritsADeletedTracksPrediction)
     EXPECT_EQ(TovixAlgCoreSonarMctrlUnitFree(ps), 0);
 }
 
+// Contacts the tracker appends carry time stamp 0 while simulated ones run
+// ahead, so a track fed by both sees its time stand still or run back.  At
+// T = 0 the filter has no measurement noise (R = 2000 T I): each step leaves
+// the position covariance at the rounding residue of (I - K H) P, about 1e-7
+// of it, so two steps of 1.82 s and then T = 0 give P00 = 6e-6, 4e-13, ...
+// 5e-42, and the seventh inverts a subnormal S into a non-finite state (the
+// sequence recorded from the sonar under load, where the cone points then
+// went NaN).  Such steps are refused: the state and covariance stay bit for
+// bit, every refusal is counted, one warning per minute, nothing non-finite.
+int64_t frozenClock()
+{
+    return 1000;
+}
+
+TEST_F(SonarMctrlTest, StepsWhoseTimeStandsStillOrRunsBackAreRefused)
+{
+    // Per cycle the stamps of the contacts appended (-1 ends a cycle's list).
+    struct Case
+    {
+        const char* pcName;
+        std::vector<std::vector<double>> stamps;
+        int iRefused;
+    };
+    std::vector<std::vector<double>> still = {{1.82}, {3.64}}, back = still, alternating;
+    for (int k = 0; k < 8; ++k)
+    {
+        still.push_back({0.0, 0.0});  // the tracker's update and a newly started contact
+        back.push_back({0.0});        // the first runs back by 3.64 s
+        alternating.push_back({k % 2 ? 0.0 : 1.82});
+    }
+    const Case cases[] = {
+        {"time stands still after two steps", still, 8},
+        {"time runs back, then stands still", back, 8},
+        {"simulated and tracked contacts alternate", alternating, 4},
+        {"a new track from the tracker", {{0.0}, {0.0}, {1.82}}, 2},
+    };
+    TovixAlgCoreMessageSetClock(&frozenClock);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pcName);
+        tUnit* ps = make();
+        ASSERT_NE(ps, nullptr);
+        tTovixAlgCoreSonar sonar;
+        defaults(&sonar);
+        tTovixAlgCoreSonarMainCtrlPrediction* pp = ps->psExtraction->psPrediction;
+        Store store;
+        MessageCapture messages;
+        int iRefused = 0;
+        for (size_t k = 0; k < c.stamps.size(); ++k)
+        {
+            SCOPED_TRACE(k);
+            const tTovixAlgCoreSonarMainCtrlPredList* pl = TovixAlgCoreSonarMainCtrlPredictionFindList(pp, 1);
+            std::vector<float> before;
+            if (pl != nullptr)
+            {
+                before.assign(pl->pfStateEstX, pl->pfStateEstX + 9);
+                for (int i = 0; i < 9; ++i)
+                    before.insert(before.end(), pl->ppfCovMatP[i], pl->ppfCovMatP[i] + 9);
+            }
+            for (double t : c.stamps[k])
+                store.append(1, 60.0 + 3.0 * k, 40.0 - 2.0 * k, 0.5, t);
+            const tSnapContact& newest = store.tracks[0].history.back();
+            const double T =
+                store.tracks[0].history.size() < 2 ? newest.fTimeStamp : newest.fTimeStamp - (&newest)[-1].fTimeStamp;
+            TovixAlgCoreSonarMctrlUnitCycle(ps, &sonar, store.publish());
+            pl = TovixAlgCoreSonarMainCtrlPredictionFindList(pp, 1);
+            ASSERT_NE(pl, nullptr);
+            std::vector<float> after(pl->pfStateEstX, pl->pfStateEstX + 9);
+            for (int i = 0; i < 9; ++i)
+                after.insert(after.end(), pl->ppfCovMatP[i], pl->ppfCovMatP[i] + 9);
+            for (float v : after)
+                ASSERT_TRUE(std::isfinite(v));
+            if (T <= 0.0)
+            {
+                ++iRefused;
+                if (before.empty())
+                {
+                    // A new track stands at its first contact with P = I.
+                    EXPECT_NEAR(after[0], newest.fPosX, 1e-3);
+                    EXPECT_NEAR(after[1], newest.fPosY, 1e-3);
+                    for (int i = 0; i < 9; ++i)
+                        EXPECT_EQ(after[9 + 10 * i], 1.0f);
+                }
+                else
+                {
+                    EXPECT_EQ(after, before);
+                }
+            }
+            else
+            {
+                EXPECT_NE(after, before);
+            }
+            EXPECT_EQ(pp->iRefusedSteps, iRefused);
+            EXPECT_TRUE(allFinite(ps->pppfDecisionMapMain, ps->sGeo));
+        }
+        EXPECT_EQ(iRefused, c.iRefused);
+        EXPECT_EQ(messages.count("filter step with a time step <= 0 s was refused", TOVIX_MESSAGE_WARNING), 1);
+        const tTovixAlgCoreSonarMctrlConeSet* psCone = TovixAlgCoreSonarMctrlUnitAcquireCone(ps);
+        ASSERT_NE(psCone, nullptr);
+        EXPECT_EQ(psCone->iNumTracks, 1);
+        for (int v = 0; v < psCone->iNumTracks * psCone->iNumPoints * 3; ++v)
+            EXPECT_TRUE(std::isfinite(psCone->pfPoints[v]));
+        TovixAlgCoreSonarMctrlUnitReleaseCone(ps, psCone);
+        EXPECT_EQ(pp->iNonFiniteCones, 0);
+        EXPECT_EQ(TovixAlgCoreSonarMctrlUnitFree(ps), 0);
+    }
+    TovixAlgCoreMessageSetClock(nullptr);
+}
+
 // Ten cycles of two path laws (one standing) against the model, with the
 // settings changing between cycles: every extraction mode, the reduction
 // modes, the three decision modes, a track replaced.
