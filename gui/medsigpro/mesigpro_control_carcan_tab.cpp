@@ -270,8 +270,6 @@ void TabAlgoStructureTovixMedsigproMesigproControlCarcan::valueChangedFreqBin()
 
 void TabAlgoStructureTovixMedsigproMesigproControlCarcan::setReset()
 {
-    // The module publishes the start states and the reset request so that
-    // the frame that takes the request finds every channel starting.
     TovixAlgCoreMedsigproMesigproControlCarcanAdjust(m_psCarcan);
 }
 
@@ -296,7 +294,7 @@ void TabAlgoStructureTovixMedsigproMesigproControlCarcan::handleUpdateRequest(co
     const tTovixAlgCoreMedsigproMesigproControlCarcan* ps = m_psCarcan;
     for (int i = 0; i < m_state.size(); ++i)
     {
-        m_state[i]->setText(stateText(TovixAlgCoreFieldLoad(&ps->peCurrentState[i]),
+        m_state[i]->setText(stateText(TovixAlgCoreMedsigproMesigproControlCarcanState(ps, i),
                                       TovixAlgCoreFieldLoad(&ps->peCurrentStateDomain[i]),
                                       TovixAlgCoreFieldLoad(&ps->peCurrentStateDirection[i])));
         m_gain[i]->setText(gainText(TovixAlgCoreFieldLoad(&ps->pfGain[i])));

@@ -6,12 +6,12 @@
 // amplitude and phase) and the "Control" panel with the search parameters
 // and the buttons "Adjust" and "Stop".
 //
-// The bound controls write the live struct while frames run.  "Adjust"
-// stores every channel's start state first and raises the reset request
-// after them as a hand-over flag, so a frame that sees the request also sees
-// the new states.  The spin boxes of values the module checks when it reads
-// its file take the module's own accepted ranges.  GUI thread; the struct
-// must outlive the page.
+// The bound controls write the live struct while frames run; "Adjust" and
+// "Stop" go through the module's own functions, which hand the reset
+// request and the states over to the frames.  The spin boxes of values the
+// module checks when it reads its file take the module's own accepted
+// ranges.  The start state, which lasts one frame, is shown as "START".
+// GUI thread; the struct must outlive the page.
 
 #include <QList>
 #include <QString>
