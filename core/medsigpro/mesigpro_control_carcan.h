@@ -121,11 +121,11 @@ tTovixAlgCoreMedsigproMesigproControlCarcan* TovixAlgCoreMedsigproMesigproContro
     tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, const char* pcKey,
     T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumChannelsAna, T_INT iNumChannels, T_INT iNumSubbands,
     T_INT iFftOrder);
-// ppcSpec [iNumChannelsAna][iNumSubbands]; psSine the generator's sine
+// ppcSpectrum [iNumChannelsAna][iNumSubbands]; psSine the generator's sine
 // control (its own channel count bounds what is written; null: nothing
 // written).
 void TovixAlgCoreMedsigproMesigproControlCarcanProcess(tTovixAlgCoreMedsigproMesigproControlCarcan* ps,
-                                                       tTovixAlgCoreComplex** ppcSpec,
+                                                       tTovixAlgCoreComplex** ppcSpectrum,
                                                        tTovixAlgCoreCommonSiggenSingenExternalControl* psSine);
 int TovixAlgCoreMedsigproMesigproControlCarcanReset(tTovixAlgCoreMedsigproMesigproControlCarcan* ps);
 int TovixAlgCoreMedsigproMesigproControlCarcanFree(tTovixAlgCoreMedsigproMesigproControlCarcan* ps);

@@ -69,11 +69,11 @@ const tTovixAlgCoreModuleType* TovixAlgCoreMedsigproMesigproControlDcantifieldGe
 tTovixAlgCoreMedsigproMesigproControlDcantifield* TovixAlgCoreMedsigproMesigproControlDcantifieldInit(
     tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
     T_FLOAT fSampleRate, T_INT iNumChannels, T_INT iFftOrder, T_INT iNumSubbands, const tTovixAlgCoreConfig* psConfig);
-// ppfIn not read; ppcSpec [iNumChannels][iNumSubbands]; psControl the
+// ppfIn not read; ppcSpectrum [iNumChannels][iNumSubbands]; psControl the
 // generator's external control (null, or without a DC record: nothing
 // written).
 void TovixAlgCoreMedsigproMesigproControlDcantifieldProcess(tTovixAlgCoreMedsigproMesigproControlDcantifield* ps,
-                                                            T_FLOAT** ppfIn, tTovixAlgCoreComplex** ppcSpec,
+                                                            T_FLOAT** ppfIn, tTovixAlgCoreComplex** ppcSpectrum,
                                                             tTovixAlgCoreCommonSiggenExternalControl* psControl);
 int TovixAlgCoreMedsigproMesigproControlDcantifieldReset(tTovixAlgCoreMedsigproMesigproControlDcantifield* ps);
 int TovixAlgCoreMedsigproMesigproControlDcantifieldFree(tTovixAlgCoreMedsigproMesigproControlDcantifield* ps);
