@@ -60,6 +60,13 @@ IniParamWriter moduleWriter(const tTovixAlgCoreModuleType* psType, const void* p
     return IniParamWriter(t[0], pvOwner, prefix, fSampleRate, iFrameshift);
 }
 
+// indent, the key as its entry spells it (its blanks align the "="), "= ",
+// the value (the entry's own where none is given), CR LF.
+QString keyLine(const IniParamWriter& w, const QString& indent, const void* pv, const QString* pValue = nullptr)
+{
+    return indent + w.key(pv) + QLatin1String("= ") + (pValue != nullptr ? *pValue : w.value(pv)) + kCrLf;
+}
+
 // Display mode of a signal shown in dB.
 const int kShowDb = 2;
 
@@ -133,8 +140,8 @@ QString TovixAlgstructMedsigproMesigproControlCarcan::generateIniText() const
     // The key texts carry their own alignment: the "=" right after them.
     // Switches and counts as their entries write them; the floats in fixed
     // point, most of them trimmed.
-    const auto line = [&](const void* pv) { return w.paddedLine(indent, pv, 0); };
-    const auto lineWith = [&](const void* pv, const QString& value) { return w.paddedLine(indent, pv, 0, &value); };
+    const auto line = [&](const void* pv) { return keyLine(w, indent, pv); };
+    const auto lineWith = [&](const void* pv, const QString& value) { return keyLine(w, indent, pv, &value); };
     // Fixed point of the float's shortest decimal (0.002f is written
     // 0.0020000000, not 0.0020000001).
     const auto fixed = [](const T_FLOAT* pf, int iDecimals) {
@@ -211,7 +218,7 @@ QString TovixAlgstructMedsigproMesigproControlDcantifield::generateIniText() con
     const QString indent(4, QLatin1Char(' '));
     // Each value as its entry writes it: the gains in dB, the smoothing in
     // dB/s (with their unit comments), the bins as whole numbers.
-    const auto line = [&](const void* pv) { return w.paddedLine(indent, pv, 0); };
+    const auto line = [&](const void* pv) { return keyLine(w, indent, pv); };
 
     QString text = line(&ps->bActive) + kCrLf;
     text += line(&ps->fControlP);

@@ -82,12 +82,15 @@ TabAlgoStructureTovixMedsigproMesigproControlCarcan::TabAlgoStructureTovixMedsig
     QGridLayout* pGrid = new QGridLayout(pInner);
     buildParameters(pInner);
     buildControl(pInner);
-    pGrid->addWidget(m_pParameters, 0, 0, Qt::AlignTop);
-    pGrid->addWidget(m_pControl, 0, 1, Qt::AlignTop);
+    // The channel table takes the page's width (two channels already need
+    // some 1400 px); the panel with Adjust and Stop sits below its left end,
+    // where a page of 1100 px shows it without scrolling.
+    pGrid->addWidget(m_pParameters, 0, 0, 1, 3, Qt::AlignTop | Qt::AlignLeft);
+    pGrid->addWidget(m_pControl, 1, 0, Qt::AlignTop | Qt::AlignLeft);
     pGrid->setColumnStretch(0, 35);
     pGrid->setColumnStretch(1, 35);
     pGrid->setColumnStretch(2, 30);
-    pGrid->setRowStretch(1, 1);
+    pGrid->setRowStretch(2, 1);
     m_pScroll->setWidget(pInner);
     updateOptions();
 }

@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QScrollArea>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/widgets/bound_controls.h"
 #include "core/medsigpro/mesigpro_control_dcantifield.h"
 #include "core/runtime/shared_field.h"
@@ -18,7 +21,19 @@ TovixGuiSpinBox* gainBox(T_FLOAT* pf, int iScale, int iFrameshift, float fSample
 {
     TovixGuiSpinBox* p = new TovixGuiSpinBox(pf, iScale, iFrameshift, fSampleRate, -600.0f, 300.0f, fStep);
     p->setDecimals(2);
-    p->setRange(-600.0, 300.0);
+    // A value from the file beyond the usual range (the default smoothing
+    // of 0.99 per frame is some 13800 dB/s at 64 samples and 22.05 kHz) is
+    // shown as it is: shown at the range's end, the first step would write
+    // the end back.
+    const double dShown = p->shownFromBound(*pf);
+    double dMin = -600.0;
+    double dMax = 300.0;
+    if (std::isfinite(dShown))
+    {
+        dMin = std::min(dMin, std::floor(dShown));
+        dMax = std::max(dMax, std::ceil(dShown));
+    }
+    p->setRange(dMin, dMax);
     p->setSuffix(suffix);
     p->updateValue();
     return p;
