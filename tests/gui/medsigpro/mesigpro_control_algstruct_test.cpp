@@ -324,4 +324,42 @@ TEST_F(MesigproControlTest, PlotRegistrations)
     EXPECT_EQ(pDc->getSignalDescription(4), QStringLiteral("Controlled value (output)"));
 }
 
+// A registration that fails (the SAL refuses a buffer without data) ends
+// the registrations: the buffers after it stay unregistered; the carrier
+// compensation then makes no scenario, the DC anti-field control still
+// makes its own.  The texts stay complete.
+TEST_F(MesigproControlTest, AFailedRegistrationEndsTheRegistrations)
+{
+    tTovixAlgCoreMedsigproMesigproControlCarcan* psCarcan = makeCarcan(kCarcanIni);
+    tTovixAlgCoreMedsigproMesigproControlDcantifield* psDc = makeDc(nullptr);
+    ASSERT_NE(psCarcan, nullptr);
+    ASSERT_NE(psDc, nullptr);
+    TovixPlotterCategory* pRoot = new TovixPlotterCategory(QStringLiteral("Failing plots"), nullptr, true, nullptr);
+    T_FLOAT* pfSavedPhase = psCarcan->pfPhase;
+    psCarcan->pfPhase = nullptr;
+    TovixAlgstructMedsigproMesigproControlCarcan carcan(psCarcan, pRoot);
+    psCarcan->pfPhase = pfSavedPhase;
+    T_FLOAT* pfSavedSmoothed = psDc->pfSmoothedCostfunction;
+    psDc->pfSmoothedCostfunction = nullptr;
+    TovixAlgstructMedsigproMesigproControlDcantifield dc(psDc, pRoot);
+    psDc->pfSmoothedCostfunction = pfSavedSmoothed;
+
+    EXPECT_FALSE(carcan.signalsRegistered());
+    for (const char* pcName : {"ppfSpec", "pfError", "pfGain"})
+        EXPECT_NE(TovixAlgCoreSalFindInContext(psCarcan->psMemManagement, pcName), nullptr) << pcName;
+    for (const char* pcName : {"pfPhaseCurrentRange", "pfAmplitude", "peCurrentState", "piSwapCounter"})
+        EXPECT_EQ(TovixAlgCoreSalFindInContext(psCarcan->psMemManagement, pcName), nullptr) << pcName;
+    ASSERT_NE(carcan.category(), nullptr);
+    EXPECT_EQ(scenarioNamed(carcan.category(), "Cost functions"), nullptr);
+    EXPECT_EQ(scenarioNamed(carcan.category(), "Parameters and states"), nullptr);
+
+    EXPECT_FALSE(dc.signalsRegistered());
+    EXPECT_NE(TovixAlgCoreSalFindInContext(psDc->psMemManagement, "pfUpperSideband"), nullptr);
+    EXPECT_EQ(TovixAlgCoreSalFindInContext(psDc->psMemManagement, "pfOutput"), nullptr);
+    EXPECT_NE(scenarioNamed(pRoot, "DC anti field control (delta-E)"), nullptr);
+
+    EXPECT_EQ(carcan.generateIniText().count(QStringLiteral("\r\n")), 30);
+    EXPECT_TRUE(dc.generateIniText().endsWith(QStringLiteral("pbActiveControl          1           = false\r\n\r\n\r\n")));
+}
+
 }  // namespace gui_medsigpro_mesigpro_control_algstruct_test
