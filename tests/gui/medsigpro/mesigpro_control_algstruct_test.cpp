@@ -251,6 +251,15 @@ TEST_F(MesigproControlTest, DcantifieldTextLayoutAndRoundTrip)
     }
     TovixAlgstructMedsigproMesigproControlDcantifield second(psSecond, pRoot);
     EXPECT_EQ(second.generateIniText(), text);
+
+    // A bin of seven digits is written whole (six significant digits would
+    // give "1.23457e+06", which the integer reader does not take).
+    psSecond->piCostfunctionCarrierBin[1] = 1234567;
+    const QString big = second.generateIniText();
+    EXPECT_TRUE(big.contains(QStringLiteral("piCostfunctionCarrierBin 1            = 1234567\r\n")));
+    tTovixAlgCoreMedsigproMesigproControlDcantifield* psThird = makeDc(big.toUtf8().constData());
+    ASSERT_NE(psThird, nullptr);
+    EXPECT_EQ(psThird->piCostfunctionCarrierBin[1], 1234567);
     saveTextForReview(QStringLiteral("medsigpro_mesigpro_control_dcantifield.ini"), text);
 }
 

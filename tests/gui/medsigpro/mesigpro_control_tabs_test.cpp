@@ -302,6 +302,31 @@ TEST_F(MesigproControlTest, ControlPageFollowsSwitchesAndRoutesRefreshes)
         pCarcan->click();
         EXPECT_EQ(tab.tabs()->currentWidget(), tab.carcanPage());
 
+        // Unticking "On" of the analysis filterbank freezes the spectrum the
+        // carrier compensation measures.
+        std::vector<T_FLOAT> afIn(kChannels * kF);
+        T_FLOAT* apfIn[kChannels] = {&afIn[0], &afIn[kF]};
+        T_BOOL abSine[kChannels] = {0, 0};
+        T_FLOAT afFreq[kChannels] = {0, 0}, afAmp[kChannels] = {0, 0}, afPhase[kChannels] = {0, 0};
+        tTovixAlgCoreCommonSiggenSingenExternalControl sSine{abSine, afFreq, afAmp, afPhase, kChannels};
+        tTovixAlgCoreCommonSiggenExternalControl sControl{&sSine, nullptr, nullptr, nullptr};
+        ASSERT_EQ(TovixAlgCoreMedsigproMesigproControlReset(ps), 0);
+        const auto frame = [&](float fLevel) {
+            for (int n = 0; n < kChannels * kF; ++n)
+                afIn[n] = fLevel * std::sin(0.3f * float(n));
+            TovixAlgCoreMedsigproMesigproControlProcess(ps, apfIn, apfIn, nullptr, &sControl);
+        };
+        frame(1.0f);
+        const tTovixAlgCoreComplex cBefore = ps->ppcSpectrum[1][10];
+        overviewBoxRightOf(tab.overview(), pFb)->click();
+        EXPECT_FALSE(ps->psAnaFB->bActive != 0);
+        frame(0.25f);
+        EXPECT_EQ(ps->ppcSpectrum[1][10].re, cBefore.re);
+        EXPECT_EQ(ps->ppcSpectrum[1][10].im, cBefore.im);
+        overviewBoxRightOf(tab.overview(), pFb)->click();
+        frame(0.25f);
+        EXPECT_NE(ps->ppcSpectrum[1][10].re, cBefore.re);
+
         ps->psCarcan->peCurrentState[0] = TOVIX_CARCAN_STATE_RUN;
         ps->psCarcan->peCurrentStateDomain[0] = TOVIX_CARCAN_DOMAIN_AMPLITUDE;
         ps->psCarcan->peCurrentStateDirection[0] = TOVIX_CARCAN_DIRECTION_DOWN;
