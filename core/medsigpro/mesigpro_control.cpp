@@ -15,7 +15,7 @@ const char kKey[] = "Control";
 
 // Largest channel count of either path and largest FFT of the DC path.
 const int kMaxChannels = 64;
-const int kMaxFftHigh = 1 << 20;
+const int kMaxFftHigh = 1 << 17;
 
 // Counts and the FFT length are checked by the init (a count outside the
 // range keeps its default with the reader's message; a length that is no
