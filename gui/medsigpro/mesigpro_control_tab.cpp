@@ -67,31 +67,34 @@ void TabAlgoStructureTovixMedsigproMesigproControl::buildOverview()
     TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(5, 3, m_pTabs, QString(), this, nullptr);
     m_pOverview = o;
     o->setNarrowWidthThreshold(kLocNarrowThreshold);
-    // The "On" box of a child that does not exist is unbound and disabled.
-    const bool bSigselAnaDc = m_pSigselAnaDc != nullptr;
-    const bool bSigselAna = m_pSigselAna != nullptr;
-    const bool bAnaFBDc = m_pAnaFBDc != nullptr;
-    const bool bAnaFB = m_pAnaFB != nullptr;
-    const bool bSigsel = m_pSigsel != nullptr;
-    const bool bDc = m_pDcantifield != nullptr;
-    const bool bCarcan = m_pCarcan != nullptr;
-
     locOverviewLabels(o, tr("Unprocessed"), tr("Unprocessed"), tr("ME"), tr("ME"), -1, 0.5);
     locOverviewLabels(o, tr("ME"), tr("ME"), tr("signals"), tr("in"), -1, 2.5);
-    locOverviewBlock(o, tr("Signal\nselection"), tr("Sig.\nsel."), bSigselAnaDc, m_pSigselAnaDc,
-                     bSigselAnaDc ? &ps->psSigselAnaDc->bActive : nullptr, 0, 0, 1, 1);
-    locOverviewBlock(o, tr("Signal\nselection"), tr("Sig.\nsel."), bSigselAna, m_pSigselAna,
-                     bSigselAna ? &ps->psSigselAna->bActive : nullptr, 0, 2, 1, 1);
-    locOverviewBlock(o, tr("Analysis\nfilterbank"), tr("Ana.\nFB"), bAnaFBDc, m_pAnaFBDc,
-                     bAnaFBDc ? &ps->psAnaFBDc->bActive : nullptr, 2, 0, 1, 1);
-    locOverviewBlock(o, tr("Analysis\nfilterbank"), tr("Ana.\nFB"), bAnaFB, m_pAnaFB,
-                     bAnaFB ? &ps->psAnaFB->bActive : nullptr, 2, 2, 1, 1);
-    locOverviewBlock(o, tr("Signal\nselection"), tr("Sig.\nsel."), bSigsel, m_pSigsel,
-                     bSigsel ? &ps->psSigsel->bActive : nullptr, 4, 2, 1, 1);
-    locOverviewBlock(o, tr("DC\nantifield"), tr("DC.\nantif."), bDc, m_pDcantifield,
-                     bDc ? &ps->psDcantifield->bActive : nullptr, 6, 0, 1, 1);
-    locOverviewBlock(o, tr("Carrier\ncancellation"), tr("Car.\ncan."), bCarcan, m_pCarcan,
-                     bCarcan ? &ps->psCarcan->bActive : nullptr, 6, 2, 1, 1);
+    // The "On" box of a child that does not exist is unbound and disabled.
+    struct Block
+    {
+        QString wide, narrow;
+        QWidget* pPage;
+        T_BOOL* pbActive;
+        double x, y;
+    };
+    const Block blocks[] = {
+        {tr("Signal\nselection"), tr("Sig.\nsel."), m_pSigselAnaDc,
+         m_pSigselAnaDc != nullptr ? &ps->psSigselAnaDc->bActive : nullptr, 0, 0},
+        {tr("Signal\nselection"), tr("Sig.\nsel."), m_pSigselAna,
+         m_pSigselAna != nullptr ? &ps->psSigselAna->bActive : nullptr, 0, 2},
+        {tr("Analysis\nfilterbank"), tr("Ana.\nFB"), m_pAnaFBDc,
+         m_pAnaFBDc != nullptr ? &ps->psAnaFBDc->bActive : nullptr, 2, 0},
+        {tr("Analysis\nfilterbank"), tr("Ana.\nFB"), m_pAnaFB,
+         m_pAnaFB != nullptr ? &ps->psAnaFB->bActive : nullptr, 2, 2},
+        {tr("Signal\nselection"), tr("Sig.\nsel."), m_pSigsel,
+         m_pSigsel != nullptr ? &ps->psSigsel->bActive : nullptr, 4, 2},
+        {tr("DC\nantifield"), tr("DC.\nantif."), m_pDcantifield,
+         m_pDcantifield != nullptr ? &ps->psDcantifield->bActive : nullptr, 6, 0},
+        {tr("Carrier\ncancellation"), tr("Car.\ncan."), m_pCarcan,
+         m_pCarcan != nullptr ? &ps->psCarcan->bActive : nullptr, 6, 2},
+    };
+    for (const Block& b : blocks)
+        locOverviewBlock(o, b.wide, b.narrow, b.pPage != nullptr, b.pPage, b.pbActive, b.x, b.y, 1, 1);
     o->addLabel(tr("Control"), tr("Cont."), Qt::AlignTop | Qt::AlignRight, 9.9, 0.5, 0, 0);
     o->addLabel(tr("signals"), tr("in"), Qt::AlignBottom | Qt::AlignRight, 9.9, 0.5, 0, 0);
 
