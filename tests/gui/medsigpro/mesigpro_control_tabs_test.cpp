@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -482,6 +483,21 @@ TEST_F(MesigproControlTest, ControlsChangedWhileFramesRun)
         EXPECT_TRUE(std::isfinite(afPhase[i]));
         EXPECT_TRUE(std::isfinite(afDc[i]));
         EXPECT_TRUE(std::isfinite(psDc->pfOutput[i]));
+    }
+}
+
+// The information pages the control and DC anti-field pages name are
+// compiled in, with a title and nothing fetched from outside.
+TEST(MesigproControlInfoPages, PagesExist)
+{
+    for (const char* pcPage : {"gui_pc_medsigpro_mesigpro_control.html", "gui_pc_common_siggen_dcgen.html"})
+    {
+        QFile file(QStringLiteral(":/res/") + QString::fromLatin1(pcPage));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << pcPage;
+        const QString text = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(text.contains(QStringLiteral("<title>"))) << pcPage;
+        EXPECT_FALSE(text.contains(QStringLiteral("<script"), Qt::CaseInsensitive)) << pcPage;
+        EXPECT_FALSE(text.contains(QStringLiteral("http"), Qt::CaseInsensitive)) << pcPage;
     }
 }
 
