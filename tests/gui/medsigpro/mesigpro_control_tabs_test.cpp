@@ -337,6 +337,36 @@ TEST_F(MesigproControlTest, ControlPageFollowsSwitchesAndRoutesRefreshes)
         tab.handleUpdateRequest(QStringLiteral("ControlCarcan"));
         EXPECT_EQ(tab.carcanPage()->stateLabel(0)->text(), QStringLiteral("AMPLITUDE-DOWN"));
     }
+    // Each switch with a key takes its page away and disables its block,
+    // whose box is then unbound.
+    struct Switch
+    {
+        const char* pcKey;
+        const char* pcTitle;
+        const char* pcBlock;
+        int iBlock;  // which block of that text (DC path first)
+    };
+    const Switch switches[] = {
+        {"ControlbSigselAnaEnabled", "Signal selection to analysis", "Signal\nselection", 1},
+        {"ControlbAnaFBEnabled", "Analysis filterbank", "Analysis\nfilterbank", 1},
+        {"ControlbSigselEnabled", "Signal selection", "Signal\nselection", 2},
+    };
+    for (const Switch& w : switches)
+    {
+        SCOPED_TRACE(w.pcKey);
+        const std::string ini = std::string(w.pcKey) + " = false\n";
+        tTovixAlgCoreMedsigproMesigproControl* ps = makeControl(ini.c_str());
+        ASSERT_NE(ps, nullptr);
+        TabAlgoStructureTovixMedsigproMesigproControl tab(ps, nullptr, nullptr);
+        const QStringList titles = overviewTitles(tab.tabs());
+        EXPECT_EQ(titles.size(), 7);
+        EXPECT_FALSE(titles.contains(QString::fromLatin1(w.pcTitle)));
+        TovixGuiCommonOverviewPushButton* pBlock = overviewBlock(tab.overview(), w.pcBlock, w.iBlock);
+        ASSERT_NE(pBlock, nullptr);
+        EXPECT_FALSE(pBlock->isEnabled());
+        EXPECT_EQ(overviewBoxRightOf(tab.overview(), pBlock)->flag(), nullptr);
+        EXPECT_TRUE(overviewBlock(tab.overview(), "Carrier\ncancellation")->isEnabled());
+    }
     {
         SCOPED_TRACE("no carrier compensation");
         const std::string ini = std::string(kCarcanIni) + "ControlbCarcanEnabled = false\n";
