@@ -181,7 +181,9 @@ TEST_F(MesigproControlTest, CarcanSpinBoxRangesAreTheModulesChecks)
         EXPECT_FLOAT_EQ(float(readBack(dMax)), float(dMax));
         EXPECT_NE(float(readBack(dMin - k.dStep)), float(dMin - k.dStep));
         if (k.bUpper)
+        {
             EXPECT_NE(float(readBack(dMax + k.dStep)), float(dMax + k.dStep));
+        }
     }
     // The amplitude limit in dB: no factor below 0, none above the check's.
     EXPECT_DOUBLE_EQ(c[7]->minimum(), -300.0);
