@@ -445,6 +445,10 @@ TEST_F(CarcanTest, CentreOutsideTheSpectrumReadsInside)
 {
     writeConfigFile("medsigpro_mesigpro.ini", "ControlCarcaniNumSubbandsBW = 3\nControlCarcanpiCenterSubbandCh0 = 5\n");
     ASSERT_NE(make(1, 1), nullptr);
+    T_INT iMin = -1, iMax = -1;
+    TovixAlgCoreMedsigproMesigproControlCarcanCenterRange(ps, &iMin, &iMax);
+    EXPECT_EQ(iMin, 1);
+    EXPECT_EQ(iMax, kCcBins - 3);
     ps->piErrorMEChannel[0] = 0;
     SpectrumRows spec(1, kCcBins);
     for (int k = 0; k < kCcBins; ++k)
