@@ -464,6 +464,40 @@ TEST_F(CarcanTest, CentreOutsideTheSpectrumReadsInside)
     }
 }
 
+std::vector<std::string>* g_pRequests = nullptr;
+void collectRequest(const char* pcPath)
+{
+    if (g_pRequests != nullptr)
+        g_pRequests->push_back(pcPath);
+}
+
+// The tab is asked to refresh once every iNumWaitFramesUpdate + 2 frames,
+// with the module's own path (which the tabs on the way hand down).
+TEST_F(CarcanTest, RefreshRequestsEveryWaitFramesUpdatePlusTwoFrames)
+{
+    ASSERT_NE(make(1, 1), nullptr);
+    ps->iNumWaitFramesUpdate = 3;
+    ASSERT_EQ(TovixAlgCoreMedsigproMesigproControlCarcanReset(ps), 0);
+    SpectrumRows spec(1, kCcBins);
+    GeneratorRecords sine(1, 0);
+    std::vector<std::string> requests;
+    std::vector<int> frames;
+    g_pRequests = &requests;
+    TovixAlgCoreSetGuiRequestReceiver(&collectRequest);
+    for (int k = 1; k <= 20; ++k)
+    {
+        const size_t n = requests.size();
+        frame(spec, sine);
+        if (requests.size() > n)
+            frames.push_back(k);
+    }
+    TovixAlgCoreSetGuiRequestReceiver(nullptr);
+    g_pRequests = nullptr;
+    EXPECT_EQ(frames, std::vector<int>({5, 10, 15, 20}));
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests[0], "Tovix.ControlCarcan");
+}
+
 // Closed loop: the error bin holds the carrier A0∠φ0 plus the compensation
 // sine a∠φ through the coupling g, and -80 dB of noise.  The optimum is
 // a* = A0 / |g|, φ* = φ0 + 180° - ∠g.  The search locks at it within 0.5°
