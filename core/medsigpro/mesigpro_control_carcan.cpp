@@ -143,10 +143,11 @@ void validate(tCarcan* ps)
         replaceFloat(&ps->fAmplitudeRangeMin, 0.1f, "Sanity check for fAmplitudeRangeMin failed!");
     if (!(ps->fAmplitudeUpperLimit >= 0.0f))
         replaceFloat(&ps->fAmplitudeUpperLimit, 1.0f, "Sanity check for fAmplitudeUpperLimit failed!");
-    const int BW = ps->iNumSubbandsBW;
+    T_INT iCentreMin = 0, iCentreMax = 0;
+    TovixAlgCoreMedsigproMesigproControlCarcanCenterRange(ps, &iCentreMin, &iCentreMax);
     for (int i = 0; i < ps->iNumChannels; ++i)
     {
-        if (!(ps->piCenterSubband[i] >= BW / 2 && ps->piCenterSubband[i] <= nb - BW))
+        if (!(ps->piCenterSubband[i] >= iCentreMin && ps->piCenterSubband[i] <= iCentreMax))
             replaceChannel(&ps->piCenterSubband[i], false, nb / 2, "Sanity check for piCenterSubbandCh%d failed", i);
         if (!(ps->piErrorMEChannel[i] >= -1 && ps->piErrorMEChannel[i] <= ps->iNumChannelsAna - 1))
             replaceChannel(&ps->piErrorMEChannel[i], false, -1, "Sanity check for piErrorMEChannelCh%d failed", i);
@@ -499,4 +500,11 @@ void TovixAlgCoreMedsigproMesigproControlCarcanSetIoManagerHandle(tTovixAlgCoreM
                                                                   void* pvIoManager)
 {
     __atomic_store_n(&ps->pvIoManagerHandle, pvIoManager, __ATOMIC_RELEASE);
+}
+
+void TovixAlgCoreMedsigproMesigproControlCarcanCenterRange(const tTovixAlgCoreMedsigproMesigproControlCarcan* ps,
+                                                           T_INT* piMin, T_INT* piMax)
+{
+    *piMin = ps->iNumSubbandsBW / 2;
+    *piMax = ps->iNumSubbands - ps->iNumSubbandsBW;
 }

@@ -143,6 +143,11 @@ void TovixAlgCoreMedsigproMesigproControlCarcanStop(tTovixAlgCoreMedsigproMesigp
 // Any thread: the state of a channel as the frame last left it.
 T_INT TovixAlgCoreMedsigproMesigproControlCarcanState(const tTovixAlgCoreMedsigproMesigproControlCarcan* ps,
                                                       T_INT iChannel);
+// The centre subbands the checks of the values read accept (what a tab
+// offers): iNumSubbandsBW / 2 .. number of subbands - iNumSubbandsBW.  A
+// centre outside is still read inside the spectrum.
+void TovixAlgCoreMedsigproMesigproControlCarcanCenterRange(const tTovixAlgCoreMedsigproMesigproControlCarcan* ps,
+                                                           T_INT* piMin, T_INT* piMax);
 // The I/O manager's handle (null: none); the frames pick it up at their
 // next all-locked report.
 void TovixAlgCoreMedsigproMesigproControlCarcanSetIoManagerHandle(tTovixAlgCoreMedsigproMesigproControlCarcan* ps,

@@ -11,24 +11,17 @@
 //                              <= 1.3) and budget_share = time per frame /
 //                              frame time
 #include <benchmark/benchmark.h>
-#include <fftw3.h>
-
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "bench_scene.h"
+#include "fftw_peer.h"
 #include "core/medsigpro/mesigpro_control.h"
 #include "core/runtime/config.h"
 
 namespace
 {
-
-double secondsOf(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
 
 void BM_MeControl(benchmark::State& state)
 {
@@ -66,42 +59,10 @@ void BM_MeControl(benchmark::State& state)
         TovixAlgCoreMedsigproMesigproControlCarcanAdjust(ps->psCarcan);
     }
 
-    std::vector<float*> pfIns(kTransforms, nullptr);
-    std::vector<fftwf_complex*> pcOuts(kTransforms, nullptr);
-    for (int f = 0; f < kTransforms; ++f)
-    {
-        pfIns[size_t(f)] = fftwf_alloc_real(size_t(N));
-        pcOuts[size_t(f)] = fftwf_alloc_complex(size_t(N / 2 + 1));
-    }
-    fftwf_plan p = fftwf_plan_dft_r2c_1d(N, pfIns[0], pcOuts[0], FFTW_MEASURE);
-    for (int f = 0; f < kTransforms; ++f)
-        for (int i = 0; i < N; ++i)
-            pfIns[size_t(f)][i] = float((i * 7919 + f) % 1000) * 1e-3f - 0.5f;
-    double dModule = 0.0, dFftw = 0.0;
-    benchRunFrames(state, ps != nullptr && ps->psCarcan != nullptr, [&] {
-        // The branch's frame and the peer's transforms alternate, so that
-        // both meet the same machine state.
-        const auto t0 = std::chrono::steady_clock::now();
+    BenchFftwPeer peer(N, kTransforms);
+    benchRunAgainstPeer(state, ps != nullptr && ps->psCarcan != nullptr, peer, double(F) / fs, [&] {
         TovixAlgCoreMedsigproMesigproControlProcess(ps, me.ptrs.data(), me.ptrs.data(), nullptr, &control);
-        const auto t1 = std::chrono::steady_clock::now();
-        for (int f = 0; f < kTransforms; ++f)
-            fftwf_execute_dft_r2c(p, pfIns[size_t(f)], pcOuts[size_t(f)]);
-        benchmark::DoNotOptimize(pcOuts[0][7][0]);
-        const auto t2 = std::chrono::steady_clock::now();
-        dModule += secondsOf(t1 - t0);
-        dFftw += secondsOf(t2 - t1);
     });
-    const double n = double(state.iterations()) + 8.0;
-    state.counters["us_per_frame"] = 1e6 * dModule / n;
-    state.counters["fftw_us"] = 1e6 * dFftw / n;
-    state.counters["ratio"] = dFftw > 0.0 ? dModule / dFftw : 0.0;
-    state.counters["budget_share"] = dModule / n / (double(F) / fs);
-    fftwf_destroy_plan(p);
-    for (int f = 0; f < kTransforms; ++f)
-    {
-        fftwf_free(pfIns[size_t(f)]);
-        fftwf_free(pcOuts[size_t(f)]);
-    }
     TovixAlgCoreMedsigproMesigproControlFree(ps);
 }
 BENCHMARK(BM_MeControl)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);

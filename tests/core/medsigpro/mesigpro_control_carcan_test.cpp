@@ -20,6 +20,7 @@
 #include "core/runtime/app_services.h"
 #include "core/runtime/message.h"
 #include "medsigpro_fixture.h"
+#include "mesigpro_control_support.h"
 
 namespace mesigpro_control_carcan_tests
 {
@@ -50,38 +51,6 @@ void recordAgc(void* pvIoManager, bool bOn)
 
 const TovixAppServiceHooks kAgcHooks = {nullptr, nullptr, nullptr, recordAgc};
 
-// The generator's sine control record as the generator lays it out.
-struct SineRecord
-{
-    explicit SineRecord(int n) : active(n, 0), freq(n, 0.0f), amp(n, 0.0f), phase(n, 0.0f)
-    {
-        rec.pbActive = active.data();
-        rec.pfFrequency = freq.data();
-        rec.pfAmplitude = amp.data();
-        rec.pfPhase = phase.data();
-        rec.iNumChannels = n;
-    }
-    std::vector<T_BOOL> active;
-    std::vector<T_FLOAT> freq, amp, phase;
-    tTovixAlgCoreCommonSiggenSingenExternalControl rec;
-};
-
-struct Spectra
-{
-    Spectra(int iRows, int iBins) : data(iRows, std::vector<tTovixAlgCoreComplex>(iBins, tTovixAlgCoreComplex{0, 0}))
-    {
-        for (auto& r : data)
-            ptr.push_back(r.data());
-    }
-    void set(int r, int k, std::complex<double> z)
-    {
-        data[r][k].re = T_FLOAT(z.real());
-        data[r][k].im = T_FLOAT(z.imag());
-    }
-    std::vector<std::vector<tTovixAlgCoreComplex>> data;
-    std::vector<tTovixAlgCoreComplex*> ptr;
-};
-
 class CarcanTest : public CoreRootTest
 {
 protected:
@@ -111,9 +80,9 @@ protected:
                                                              iFft / 2 + 1, iFft);
         return ps;
     }
-    void frame(Spectra& spec, SineRecord& sine)
+    void frame(SpectrumRows& spec, GeneratorRecords& sine)
     {
-        TovixAlgCoreMedsigproMesigproControlCarcanProcess(ps, spec.ptr.data(), &sine.rec);
+        TovixAlgCoreMedsigproMesigproControlCarcanProcess(ps, spec.ptr.data(), &sine.sine);
     }
     T_INT state(int i) const { return TovixAlgCoreMedsigproMesigproControlCarcanState(ps, i); }
 
@@ -136,15 +105,15 @@ TEST_F(CarcanTest, AdjustGivesResetStartRunAndTheFirstDecisionInFrameSix)
     ps->piCenterSubband[0] = 10;
     TovixAlgCoreMedsigproMesigproControlCarcanSetIoManagerHandle(ps, &m_iHandle);
     ASSERT_EQ(TovixAlgCoreMedsigproMesigproControlCarcanReset(ps), 0);
-    Spectra spec(1, kCcBins);
-    SineRecord sine(1);
-    sine.active[0] = 7;  // untouched until the channel is served
+    SpectrumRows spec(1, kCcBins);
+    GeneratorRecords sine(1, 0);
+    sine.sineOn[0] = 7;  // untouched until the channel is served
 
     frame(spec, sine);  // locked, idle
     EXPECT_EQ(m_agc.flags, std::vector<int>({1}));
     EXPECT_EQ(m_agc.pvHandle, &m_iHandle);
-    EXPECT_EQ(sine.active[0], 1);
-    sine.active[0] = 7;
+    EXPECT_EQ(sine.sineOn[0], 1);
+    sine.sineOn[0] = 7;
 
     TovixAlgCoreMedsigproMesigproControlCarcanAdjust(ps);
     const std::vector<int> expected = {TOVIX_CARCAN_STATE_START, TOVIX_CARCAN_STATE_RUN, TOVIX_CARCAN_STATE_RUN,
@@ -158,7 +127,7 @@ TEST_F(CarcanTest, AdjustGivesResetStartRunAndTheFirstDecisionInFrameSix)
         states.push_back(state(0));
         if (k == 1)
         {
-            EXPECT_EQ(sine.active[0], 7) << "the reset frame writes no generator value";
+            EXPECT_EQ(sine.sineOn[0], 7) << "the reset frame writes no generator value";
             EXPECT_EQ(ps->pfErrorInitial[0], 0.0f);
         }
         if (k == 2)
@@ -183,17 +152,17 @@ TEST_F(CarcanTest, AdjustGivesResetStartRunAndTheFirstDecisionInFrameSix)
     EXPECT_EQ(ps->piSwapCounter[0], 1);
     EXPECT_EQ(ps->piDirectionCounter[0], 1);
     EXPECT_EQ(ps->pfErrorOld[0], 2.25f);
-    EXPECT_EQ(sine.active[0], 1);
-    EXPECT_EQ(sine.phase[0], -45.0f);
-    EXPECT_EQ(sine.amp[0], 2.0f);
-    EXPECT_EQ(sine.freq[0], 860.0f);
+    EXPECT_EQ(sine.sineOn[0], 1);
+    EXPECT_EQ(sine.sinePhase[0], -45.0f);
+    EXPECT_EQ(sine.sineAmp[0], 2.0f);
+    EXPECT_EQ(sine.sineFreq[0], 860.0f);
     EXPECT_EQ(m_agc.flags, std::vector<int>({1, 0, 0, 0, 0, 0, 0}));
 
     // Stop: LOCK at once, the last values stay in the generator.
     TovixAlgCoreMedsigproMesigproControlCarcanStop(ps);
     frame(spec, sine);
     EXPECT_EQ(state(0), TOVIX_CARCAN_STATE_LOCK);
-    EXPECT_EQ(sine.phase[0], -45.0f);
+    EXPECT_EQ(sine.sinePhase[0], -45.0f);
     EXPECT_EQ(m_agc.flags.back(), 1);
 }
 
@@ -246,8 +215,8 @@ TEST_F(CarcanTest, DecisionRulesTable)
     ASSERT_NE(make(1, 1), nullptr);
     ps->piErrorMEChannel[0] = 0;
     ps->fAmplitudeUpperLimit = 1.5f;
-    Spectra spec(1, kCcBins);
-    SineRecord sine(1);
+    SpectrumRows spec(1, kCcBins);
+    GeneratorRecords sine(1, 0);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.pcName);
@@ -274,8 +243,8 @@ TEST_F(CarcanTest, DecisionRulesTable)
         EXPECT_EQ(ps->piSwapCounter[0], c.iSwapCounterAfter);
         EXPECT_EQ(ps->pfErrorOld[0], c.fError);
         EXPECT_EQ(state(0), c.eStateAfter);
-        EXPECT_EQ(sine.phase[0], ps->pfPhase[0]);
-        EXPECT_EQ(sine.amp[0], ps->pfAmplitude[0]);
+        EXPECT_EQ(sine.sinePhase[0], ps->pfPhase[0]);
+        EXPECT_EQ(sine.sineAmp[0], ps->pfAmplitude[0]);
     }
 }
 
@@ -291,12 +260,12 @@ TEST_F(CarcanTest, AdjustStartsFromTheInitialOrTheCurrentValues)
         ps->pfAmplitudeInitial[i] = 3.0f;  // above the limit 1
         ps->pfPhaseInitial[i] = 5.0f;
     }
-    Spectra spec(2, kCcBins);
-    SineRecord sine(2);
+    SpectrumRows spec(2, kCcBins);
+    GeneratorRecords sine(2, 0);
     ASSERT_EQ(TovixAlgCoreMedsigproMesigproControlCarcanReset(ps), 0);
     frame(spec, sine);
-    EXPECT_EQ(sine.amp[0], 3.0f);
-    EXPECT_EQ(sine.phase[1], 5.0f);
+    EXPECT_EQ(sine.sineAmp[0], 3.0f);
+    EXPECT_EQ(sine.sinePhase[1], 5.0f);
 
     for (const bool bKeep : {true, false})
     {
@@ -315,7 +284,7 @@ TEST_F(CarcanTest, AdjustStartsFromTheInitialOrTheCurrentValues)
         EXPECT_EQ(state(0), TOVIX_CARCAN_STATE_START);
         frame(spec, sine);
         EXPECT_EQ(state(0), TOVIX_CARCAN_STATE_RUN);
-        EXPECT_EQ(sine.amp[0], bKeep ? 0.7f : 3.0f);
+        EXPECT_EQ(sine.sineAmp[0], bKeep ? 0.7f : 3.0f);
     }
 }
 
@@ -331,9 +300,9 @@ TEST_F(CarcanTest, ChannelsOffAndNoChannelsLeaveTheGainControlOn)
     ps->piErrorMEChannel[1] = 1;
     ps->piErrorMEChannel[2] = 1;
     ASSERT_EQ(TovixAlgCoreMedsigproMesigproControlCarcanReset(ps), 0);
-    Spectra spec(2, kCcBins);
-    SineRecord sine(3);
-    std::fill(sine.active.begin(), sine.active.end(), T_BOOL(1));
+    SpectrumRows spec(2, kCcBins);
+    GeneratorRecords sine(3, 0);
+    std::fill(sine.sineOn.begin(), sine.sineOn.end(), T_BOOL(1));
     TovixAlgCoreMedsigproMesigproControlCarcanAdjust(ps);
     frame(spec, sine);
     frame(spec, sine);
@@ -341,11 +310,11 @@ TEST_F(CarcanTest, ChannelsOffAndNoChannelsLeaveTheGainControlOn)
     frame(spec, sine);
     EXPECT_EQ(state(0), TOVIX_CARCAN_STATE_LOCK);
     EXPECT_EQ(ps->pfGain[0], 1.0f);
-    EXPECT_EQ(sine.active[0], 0);
+    EXPECT_EQ(sine.sineOn[0], 0);
     EXPECT_EQ(state(1), TOVIX_CARCAN_STATE_RUN);
-    EXPECT_EQ(sine.active[1], 1);
+    EXPECT_EQ(sine.sineOn[1], 1);
     EXPECT_EQ(state(2), TOVIX_CARCAN_STATE_LOCK);
-    EXPECT_EQ(sine.active[2], 0);
+    EXPECT_EQ(sine.sineOn[2], 0);
     EXPECT_EQ(m_agc.flags, std::vector<int>({0, 0, 0}));
     // Channel 1 stopped: all channels are locked or off.
     ps->piErrorMEChannel[1] = -1;
@@ -356,7 +325,7 @@ TEST_F(CarcanTest, ChannelsOffAndNoChannelsLeaveTheGainControlOn)
     ps = make(0, 2);
     ASSERT_NE(ps, nullptr);
     TovixAlgCoreMedsigproMesigproControlCarcanSetIoManagerHandle(ps, &m_iHandle);
-    SineRecord none(0);
+    GeneratorRecords none(0, 0);
     m_agc.flags.clear();
     for (int k = 0; k < 3; ++k)
         frame(spec, none);
@@ -476,11 +445,15 @@ TEST_F(CarcanTest, CentreOutsideTheSpectrumReadsInside)
 {
     writeConfigFile("medsigpro_mesigpro.ini", "ControlCarcaniNumSubbandsBW = 3\nControlCarcanpiCenterSubbandCh0 = 5\n");
     ASSERT_NE(make(1, 1), nullptr);
+    T_INT iMin = -1, iMax = -1;
+    TovixAlgCoreMedsigproMesigproControlCarcanCenterRange(ps, &iMin, &iMax);
+    EXPECT_EQ(iMin, 1);
+    EXPECT_EQ(iMax, kCcBins - 3);
     ps->piErrorMEChannel[0] = 0;
-    Spectra spec(1, kCcBins);
+    SpectrumRows spec(1, kCcBins);
     for (int k = 0; k < kCcBins; ++k)
         spec.set(0, k, std::complex<double>(0.0, k + 1.0));
-    SineRecord sine(1);
+    GeneratorRecords sine(1, 0);
     const std::pair<int, std::vector<float>> cases[] = {
         {5, {5, 6, 7}}, {100000, {31, 32, 33}}, {-7, {1, 2, 3}}, {kCcBins - 1, {31, 32, 33}}};
     for (const auto& c : cases)
@@ -489,6 +462,40 @@ TEST_F(CarcanTest, CentreOutsideTheSpectrumReadsInside)
         frame(spec, sine);
         EXPECT_EQ(std::vector<float>(ps->ppfSpec[0], ps->ppfSpec[0] + 3), c.second) << c.first;
     }
+}
+
+std::vector<std::string>* g_pRequests = nullptr;
+void collectRequest(const char* pcPath)
+{
+    if (g_pRequests != nullptr)
+        g_pRequests->push_back(pcPath);
+}
+
+// The tab is asked to refresh once every iNumWaitFramesUpdate + 2 frames,
+// with the module's own path (which the tabs on the way hand down).
+TEST_F(CarcanTest, RefreshRequestsEveryWaitFramesUpdatePlusTwoFrames)
+{
+    ASSERT_NE(make(1, 1), nullptr);
+    ps->iNumWaitFramesUpdate = 3;
+    ASSERT_EQ(TovixAlgCoreMedsigproMesigproControlCarcanReset(ps), 0);
+    SpectrumRows spec(1, kCcBins);
+    GeneratorRecords sine(1, 0);
+    std::vector<std::string> requests;
+    std::vector<int> frames;
+    g_pRequests = &requests;
+    TovixAlgCoreSetGuiRequestReceiver(&collectRequest);
+    for (int k = 1; k <= 20; ++k)
+    {
+        const size_t n = requests.size();
+        frame(spec, sine);
+        if (requests.size() > n)
+            frames.push_back(k);
+    }
+    TovixAlgCoreSetGuiRequestReceiver(nullptr);
+    g_pRequests = nullptr;
+    EXPECT_EQ(frames, std::vector<int>({5, 10, 15, 20}));
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests[0], "Tovix.ControlCarcan");
 }
 
 // Closed loop: the error bin holds the carrier A0∠φ0 plus the compensation
@@ -514,8 +521,8 @@ TEST_F(CarcanTest, ClosedLoopLocksAtTheOptimum)
         ps->fAmplitudeUpperLimit = 2.0f;  // above every a* here
         ASSERT_EQ(TovixAlgCoreMedsigproMesigproControlCarcanReset(ps), 0);
         m_agc.flags.clear();
-        Spectra spec(1, kCcBins);
-        SineRecord sine(1);
+        SpectrumRows spec(1, kCcBins);
+        GeneratorRecords sine(1, 0);
         const double kDeg = M_PI / 180.0;
         const std::complex<double> carrier = std::polar(p.A0, p.phi0Deg * kDeg);
         const std::complex<double> g = std::polar(p.gAbs, p.gDeg * kDeg);
@@ -528,7 +535,7 @@ TEST_F(CarcanTest, ClosedLoopLocksAtTheOptimum)
         {
             // The generator's values of the last frame act now.
             const std::complex<double> comp =
-                sine.active[0] ? std::polar(double(sine.amp[0]), double(sine.phase[0]) * kDeg) : 0.0;
+                sine.sineOn[0] ? std::polar(double(sine.sineAmp[0]), double(sine.sinePhase[0]) * kDeg) : 0.0;
             spec.set(0, 9, carrier + g * comp + std::complex<double>(noise(rng), noise(rng)));
             frame(spec, sine);
             if (k > 1 && state(0) == TOVIX_CARCAN_STATE_LOCK)

@@ -17,6 +17,7 @@
 #include "core/runtime/config.h"
 #include "core/runtime/shared_field.h"
 #include "medsigpro_fixture.h"
+#include "mesigpro_control_support.h"
 
 namespace mesigpro_control_concurrency_tests
 {
@@ -49,14 +50,7 @@ TEST_F(MeControlConcurrencyTest, TabWritesWhileFramesRun)
     tTovixAlgCoreMedsigproMesigproControlDcantifield* psDc = ps->psDcantifield;
 
     // The generator's records (the frame thread alone touches them).
-    std::vector<T_BOOL> sineOn(2, 0), dcOn(2, 0);
-    std::vector<T_FLOAT> sineF(2), sineA(2), sineP(2), dcA(2);
-    tTovixAlgCoreCommonSiggenSingenExternalControl sine{sineOn.data(), sineF.data(), sineA.data(), sineP.data(), 2};
-    tTovixAlgCoreCommonSiggenDcgenExternalControl dc{dcOn.data(), dcA.data(), 2};
-    tTovixAlgCoreCommonSiggenExternalControl control{};
-    control.psSingenControl = &sine;
-    control.psDcgenControl = &dc;
-
+    GeneratorRecords gen(2, 2);
     std::atomic<bool> bDone(false);
     bool bFinite = true;
     std::thread frames([&] {
@@ -68,12 +62,13 @@ TEST_F(MeControlConcurrencyTest, TabWritesWhileFramesRun)
                 for (int n = 0; n < F; ++n)
                 {
                     const double t = double(k) * F + n;
-                    me.data[c][n] = float(std::sin(w * t + c) + (sineOn[c] ? 0.5 * sineA[c] * std::sin(w * t + sineP[c]) : 0.0) +
-                                          0.1 * (1.0 + dcA[c]) * std::sin(4.0 * w * t));
+                    me.data[c][n] = float(std::sin(w * t + c) + (gen.sineOn[size_t(c)] ? 0.5 * gen.sineAmp[size_t(c)] * std::sin(w * t + gen.sinePhase[size_t(c)]) : 0.0) +
+                                          0.1 * (1.0 + gen.dcAmp[size_t(c)]) * std::sin(4.0 * w * t));
                 }
-            TovixAlgCoreMedsigproMesigproControlProcess(ps, me.rows(), me.rows(), nullptr, &control);
+            TovixAlgCoreMedsigproMesigproControlProcess(ps, me.rows(), me.rows(), nullptr, &gen.control);
             for (int c = 0; c < 2; ++c)
-                bFinite = bFinite && std::isfinite(sineA[c]) && std::isfinite(sineP[c]) && std::isfinite(dcA[c]);
+                bFinite = bFinite && std::isfinite(gen.sineAmp[size_t(c)]) && std::isfinite(gen.sinePhase[size_t(c)]) &&
+                          std::isfinite(gen.dcAmp[size_t(c)]);
         }
         bDone.store(true);
     });

@@ -18,6 +18,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
 #include "medsigpro_fixture.h"
+#include "mesigpro_control_support.h"
 
 namespace mesigpro_control_dcantifield_tests
 {
@@ -28,34 +29,6 @@ const int kDcF = 64;
 const float kDcFs = 22050.0f;
 const int kDcFft = 4096;
 const int kDcBins = kDcFft / 2 + 1;
-
-// The generator's DC record as the generator lays it out, inside an
-// external control that has no other record.
-struct DcRecord
-{
-    explicit DcRecord(int n) : active(n, 0), amp(n, 0.0f)
-    {
-        dc.pbActive = active.data();
-        dc.pfAmplitude = amp.data();
-        dc.iNumChannels = n;
-        control.psDcgenControl = &dc;
-    }
-    std::vector<T_BOOL> active;
-    std::vector<T_FLOAT> amp;
-    tTovixAlgCoreCommonSiggenDcgenExternalControl dc{};
-    tTovixAlgCoreCommonSiggenExternalControl control{};
-};
-
-struct Spectra
-{
-    Spectra(int iRows, int iBins) : data(iRows, std::vector<tTovixAlgCoreComplex>(iBins, tTovixAlgCoreComplex{0, 0}))
-    {
-        for (auto& r : data)
-            ptr.push_back(r.data());
-    }
-    std::vector<std::vector<tTovixAlgCoreComplex>> data;
-    std::vector<tTovixAlgCoreComplex*> ptr;
-};
 
 int64_t fixedClock()
 {
@@ -88,12 +61,12 @@ protected:
         return ps;
     }
     // Channel c's sidebands at its carrier bin +- pilot.
-    void sidebands(Spectra& spec, int c, tTovixAlgCoreComplex upper, tTovixAlgCoreComplex lower)
+    void sidebands(SpectrumRows& spec, int c, tTovixAlgCoreComplex upper, tTovixAlgCoreComplex lower)
     {
         spec.data[c][ps->piCostfunctionCarrierBin[c] + ps->piCostfunctionPilotBin[c]] = upper;
         spec.data[c][ps->piCostfunctionCarrierBin[c] - ps->piCostfunctionPilotBin[c]] = lower;
     }
-    void frame(Spectra& spec, DcRecord& rec)
+    void frame(SpectrumRows& spec, GeneratorRecords& rec)
     {
         TovixAlgCoreMedsigproMesigproControlDcantifieldProcess(ps, nullptr, spec.ptr.data(), &rec.control);
     }
@@ -134,8 +107,8 @@ TEST_F(DcantifieldTest, MatchesTheNumpyModel)
         ps->pbInvertDirection[c] = T_BOOL(invert[c]);
     }
     ASSERT_EQ(TovixAlgCoreMedsigproMesigproControlDcantifieldReset(ps), 0);
-    Spectra spec(C, kDcBins);
-    DcRecord rec(C);
+    SpectrumRows spec(C, kDcBins);
+    GeneratorRecords rec(0, C);
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> u(0.2f, 1.0f), sign(-1.0f, 1.0f);
     std::vector<float> in, out;
@@ -150,9 +123,9 @@ TEST_F(DcantifieldTest, MatchesTheNumpyModel)
         frame(spec, rec);
         for (int c = 0; c < C; ++c)
         {
-            EXPECT_EQ(rec.active[c], 1);
+            EXPECT_EQ(rec.dcOn[c], 1);
             out.insert(out.end(),
-                       {ps->pfCostfunction[c], ps->pfSmoothedCostfunction[c], ps->pfOutput[c], rec.amp[c]});
+                       {ps->pfCostfunction[c], ps->pfSmoothedCostfunction[c], ps->pfOutput[c], rec.dcAmp[c]});
         }
     }
     writeFileBytes(m_folder + "dcaf_in.f32", std::string(reinterpret_cast<const char*>(in.data()), in.size() * 4));
@@ -169,7 +142,7 @@ TEST_F(DcantifieldTest, MatchesTheNumpyModel)
     for (double v : d)
         EXPECT_LE(v, 1e-6);
     // The channel without control outputs exactly its offset.
-    EXPECT_EQ(rec.amp[2], 0.125f);
+    EXPECT_EQ(rec.dcAmp[2], 0.125f);
 }
 
 // The closed loop through the plant r(DC) = exp(κ(DC − DC*)): the ratio
@@ -205,22 +178,22 @@ TEST_F(DcantifieldTest, ClosedLoopReachesBalancedSidebandsAndInversionMirrors)
         ps->pbActiveControl[0] = 1;
         ps->pbInvertDirection[0] = T_BOOL(iInvert);
         ASSERT_EQ(TovixAlgCoreMedsigproMesigproControlDcantifieldReset(ps), 0);
-        Spectra spec(1, kDcBins);
-        DcRecord rec(1);
+        SpectrumRows spec(1, kDcBins);
+        GeneratorRecords rec(0, 1);
         std::vector<float> ratios;
         for (int k = 0; k < K; ++k)
         {
             // The plant sees the DC the generator put out in the last frame
             // (0 before the first), as the model does; with the wiring
             // reversed it sees the mirror around the offset.
-            const double dc = k == 0 ? (iInvert ? 2.0 * fOffset : 0.0) : double(rec.amp[0]);
+            const double dc = k == 0 ? (iInvert ? 2.0 * fOffset : 0.0) : double(rec.dcAmp[0]);
             const double e = (iInvert ? 2.0 * fOffset - dc : dc) - dcStar;
             sidebands(spec, 0, tTovixAlgCoreComplex{float(level * std::exp(kappa * e / 2.0)), 0.0f},
                       tTovixAlgCoreComplex{0.0f, float(level * std::exp(-kappa * e / 2.0))});
             frame(spec, rec);
             ratios.push_back(ps->pfCostfunction[0]);
             outputs[iInvert].push_back(ps->pfOutput[0]);
-            values[iInvert].push_back(rec.amp[0]);
+            values[iInvert].push_back(rec.dcAmp[0]);
         }
         for (int k = K - 1; k >= 0 && std::fabs(ratios[k] - 1.0) <= tol; --k)
             iReached[iInvert] = k;
@@ -252,8 +225,8 @@ TEST_F(DcantifieldTest, EqualSidebandsFreezeTheIntegralAndControlOffFreezesAll)
     ps->pfOffset[0] = 0.5f;
     ps->pbActiveControl[0] = 1;
     ASSERT_EQ(TovixAlgCoreMedsigproMesigproControlDcantifieldReset(ps), 0);
-    Spectra spec(1, kDcBins);
-    DcRecord rec(1);
+    SpectrumRows spec(1, kDcBins);
+    GeneratorRecords rec(0, 1);
     for (int k = 0; k < 5; ++k)
     {
         sidebands(spec, 0, {0.3f, 0.4f}, {1.0f, 0.0f});  // ratio 0.5
@@ -268,14 +241,14 @@ TEST_F(DcantifieldTest, EqualSidebandsFreezeTheIntegralAndControlOffFreezesAll)
         ASSERT_EQ(ps->pfSmoothedCostfunction[0], 1.0f);
         ASSERT_EQ(ps->pfControlIPart[0], fI);
         ASSERT_EQ(ps->pfOutput[0], fI);
-        ASSERT_EQ(rec.amp[0], fI + 0.5f);
+        ASSERT_EQ(rec.dcAmp[0], fI + 0.5f);
     }
     // Off: the offset alone, the state frozen although the ratio is 0.5.
     TovixAlgCoreFieldStore(&ps->pbActiveControl[0], T_BOOL(0));
     sidebands(spec, 0, {0.5f, 0.0f}, {1.0f, 0.0f});
     for (int k = 0; k < 3; ++k)
         frame(spec, rec);
-    EXPECT_EQ(rec.amp[0], 0.5f);
+    EXPECT_EQ(rec.dcAmp[0], 0.5f);
     EXPECT_EQ(ps->pfControlIPart[0], fI);
     EXPECT_EQ(ps->pfOutput[0], fI);
     EXPECT_EQ(ps->pfSmoothedCostfunction[0], 0.5f);
@@ -289,7 +262,7 @@ TEST_F(DcantifieldTest, EqualSidebandsFreezeTheIntegralAndControlOffFreezesAll)
     EXPECT_EQ(ps->pfCostfunction[0], 1.0f);
     EXPECT_EQ(ps->pfOutput[0], 0.0f);
     EXPECT_EQ(ps->pfControlIPart[0], 0.0f);
-    EXPECT_NE(rec.amp[0], 0.5f);
+    EXPECT_NE(rec.dcAmp[0], 0.5f);
 }
 
 // A lower sideband of zero (or below the floor), or sidebands that are not
@@ -304,12 +277,12 @@ TEST_F(DcantifieldTest, ZeroOrNonFiniteSidebandsKeepEverythingFinite)
     ps->fSmoothingConstant = 0.5f;
     ps->pbActiveControl[0] = 1;
     ASSERT_EQ(TovixAlgCoreMedsigproMesigproControlDcantifieldReset(ps), 0);
-    Spectra spec(1, kDcBins);
-    DcRecord rec(1);
+    SpectrumRows spec(1, kDcBins);
+    GeneratorRecords rec(0, 1);
     sidebands(spec, 0, {2.0f, 0.0f}, {1.0f, 0.0f});
     frame(spec, rec);
     const float fCost = ps->pfCostfunction[0], fSmooth = ps->pfSmoothedCostfunction[0];
-    const float fIPart = ps->pfControlIPart[0], fOut = ps->pfOutput[0], fDc = rec.amp[0];
+    const float fIPart = ps->pfControlIPart[0], fOut = ps->pfOutput[0], fDc = rec.dcAmp[0];
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
     const tTovixAlgCoreComplex cases[][2] = {
         {{1.0f, 0.0f}, {0.0f, 0.0f}}, {{0.0f, 0.0f}, {0.0f, 0.0f}},  {{1.0f, 0.0f}, {1e-30f, 0.0f}},
@@ -326,14 +299,14 @@ TEST_F(DcantifieldTest, ZeroOrNonFiniteSidebandsKeepEverythingFinite)
         EXPECT_EQ(ps->pfSmoothedCostfunction[0], fSmooth);
         EXPECT_EQ(ps->pfControlIPart[0], fIPart);
         EXPECT_EQ(ps->pfOutput[0], fOut);
-        EXPECT_EQ(rec.amp[0], fDc);
-        EXPECT_TRUE(std::isfinite(rec.amp[0]));
+        EXPECT_EQ(rec.dcAmp[0], fDc);
+        EXPECT_TRUE(std::isfinite(rec.dcAmp[0]));
     }
     sidebands(spec, 0, {1.0f, 0.0f}, {1.0f, 0.0f});
     frame(spec, rec);
     EXPECT_EQ(ps->pfCostfunction[0], 1.0f);
-    EXPECT_NE(rec.amp[0], fDc);
-    EXPECT_TRUE(std::isfinite(rec.amp[0]));
+    EXPECT_NE(rec.dcAmp[0], fDc);
+    EXPECT_TRUE(std::isfinite(rec.dcAmp[0]));
 }
 
 // Bins the tab sets outside the spectrum skip the channel with one
@@ -349,8 +322,8 @@ TEST_F(DcantifieldTest, BinsOutsideTheSpectrumAndExtraGeneratorChannels)
         ps->piCostfunctionCarrierBin[c] = 100;
         ps->pfOffset[c] = 0.25f * float(c + 1);
     }
-    Spectra spec(2, kDcBins);
-    DcRecord rec(4);
+    SpectrumRows spec(2, kDcBins);
+    GeneratorRecords rec(0, 4);
     sidebands(spec, 0, {3.0f, 0.0f}, {1.0f, 0.0f});
     sidebands(spec, 1, {2.0f, 0.0f}, {1.0f, 0.0f});
     const std::pair<int, int> bad[] = {{kDcBins - 2, 2}, {1, 2}, {100, -200}, {kDcBins + 5, 0}, {-3, 1}};
@@ -367,8 +340,8 @@ TEST_F(DcantifieldTest, BinsOutsideTheSpectrumAndExtraGeneratorChannels)
         EXPECT_EQ(ps->pfCostfunction[1], 2.0f);
         EXPECT_LE(capture.count("outside the", TOVIX_MESSAGE_WARNING), 1);
     }
-    EXPECT_EQ(rec.active, std::vector<T_BOOL>({1, 1, 0, 0}));
-    EXPECT_EQ(rec.amp, std::vector<T_FLOAT>({0.25f, 0.5f, 0.0f, 0.0f}));
+    EXPECT_EQ(rec.dcOn, std::vector<T_BOOL>({1, 1, 0, 0}));
+    EXPECT_EQ(rec.dcAmp, std::vector<T_FLOAT>({0.25f, 0.5f, 0.0f, 0.0f}));
     // A generator without a DC record gets nothing; neither does a null
     // external control.
     tTovixAlgCoreCommonSiggenExternalControl none{};

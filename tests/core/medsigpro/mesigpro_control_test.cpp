@@ -18,6 +18,7 @@
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
 #include "medsigpro_fixture.h"
+#include "mesigpro_control_support.h"
 
 namespace mesigpro_control_tests
 {
@@ -160,14 +161,7 @@ TEST_F(MeControlTest, BothPathsCarryTheFrame)
         ps->psDcantifield->piCostfunctionCarrierBin[0] = 160;
         ps->psDcantifield->pfOffset[1] = 0.375f;
         Rows me(2, kCtF);
-        std::vector<T_BOOL> sineActive(1, 0), dcActive(2, 0);
-        std::vector<T_FLOAT> sineF(1), sineA(1), sineP(1), dcA(2);
-        tTovixAlgCoreCommonSiggenSingenExternalControl sine{sineActive.data(), sineF.data(), sineA.data(),
-                                                            sineP.data(), 1};
-        tTovixAlgCoreCommonSiggenDcgenExternalControl dc{dcActive.data(), dcA.data(), 2};
-        tTovixAlgCoreCommonSiggenExternalControl control{};
-        control.psSingenControl = &sine;
-        control.psDcgenControl = &dc;
+        GeneratorRecords gen(1, 2);
         const double w = 2.0 * M_PI * 160.0 / 4096.0;  // bin 40 of 1024, bin 160 of 4096
         for (int k = 0; k < 64; ++k)
         {
@@ -176,7 +170,7 @@ TEST_F(MeControlTest, BothPathsCarryTheFrame)
                 me.data[0][n] = float(0.5 * std::sin(w * (k * kCtF + n)));
                 me.data[1][n] = float(2.0 * std::cos(w * (k * kCtF + n)));
             }
-            TovixAlgCoreMedsigproMesigproControlProcess(ps, me.rows(), me.rows(), nullptr, &control);
+            TovixAlgCoreMedsigproMesigproControlProcess(ps, me.rows(), me.rows(), nullptr, &gen.control);
         }
         for (int r = 0; r < 2; ++r)
         {
@@ -209,10 +203,10 @@ TEST_F(MeControlTest, BothPathsCarryTheFrame)
         }
         // The carrier compensation's error window is bin 40 of channel 1.
         EXPECT_EQ(ps->psCarcan->ppfSpec[0][0], std::hypot(ps->ppcSpectrum[1][40].re, ps->ppcSpectrum[1][40].im));
-        EXPECT_EQ(sineActive[0], 1);
-        EXPECT_EQ(sineF[0], 860.0f);
-        EXPECT_EQ(dcActive, std::vector<T_BOOL>({1, 1}));
-        EXPECT_EQ(dcA[1], 0.375f);
+        EXPECT_EQ(gen.sineOn[0], 1);
+        EXPECT_EQ(gen.sineFreq[0], 860.0f);
+        EXPECT_EQ(gen.dcOn, std::vector<T_BOOL>({1, 1}));
+        EXPECT_EQ(gen.dcAmp[1], 0.375f);
         EXPECT_EQ(TovixAlgCoreMedsigproMesigproControlReset(ps), 0);
         EXPECT_EQ(TovixAlgCoreMedsigproMesigproControlFree(ps), 0);
         ps = nullptr;
