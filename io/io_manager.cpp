@@ -8,6 +8,7 @@
 #include "core/runtime/param_table.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/shared_field.h"
+#include "core/medsigpro/medsigpro.h"
 #include "core/top/algcore.h"
 #include "core/top/empty_families.h"
 #include "core/uwsigpro/uwsigpro.h"
@@ -372,6 +373,9 @@ IOManager::IOManager(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* p
     {
         m_fSampleRate = psCore->sMainParams.fSampleRate;
         m_iFrameshift = psCore->sMainParams.iFrameshift;
+        // The ME carrier compensation switches the analog gain control
+        // through this manager (nothing happens without it).
+        TovixAlgCoreMedsigproSetIoManagerHandle(psCore->psMedsigpro, this);
     }
     m_iIntSampleRate = static_cast<int>(m_fSampleRate);
 }
@@ -380,6 +384,9 @@ IOManager::~IOManager()
 {
     if (m_bRegistered)
         unregisterIniFile(this);
+    // The core outlives the manager: its carrier compensation forgets it.
+    if (m_psCore != nullptr)
+        TovixAlgCoreMedsigproSetIoManagerHandle(m_psCore->psMedsigpro, nullptr);
     // The processing loop ends first, so nothing uses the mappers or the
     // devices' rings while they go.
     if (m_pWorker != nullptr)

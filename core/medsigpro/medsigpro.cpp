@@ -378,3 +378,14 @@ int TovixAlgCoreMedsigproFree(tTovixAlgCoreMedsigpro* ps)
     TovixMedsigproFreeChild(&iResult, &ps->psExcSigEq, TovixAlgCoreCommonEqualizerFirFree);
     return TovixMedsigproFinishFree(&kType, ps, iResult);
 }
+
+bool TovixAlgCoreMedsigproSetIoManagerHandle(tTovixAlgCoreMedsigpro* ps, void* pvIoManager)
+{
+    if (ps == nullptr || ps->psSigenh == nullptr || ps->psSigenh->psMesigpro == nullptr)
+        return false;
+    tTovixAlgCoreMedsigproMesigproControl* psControl = ps->psSigenh->psMesigpro->psControl;
+    if (psControl == nullptr || psControl->psCarcan == nullptr)
+        return false;
+    TovixAlgCoreMedsigproMesigproControlCarcanSetIoManagerHandle(psControl->psCarcan, pvIoManager);
+    return true;
+}

@@ -108,4 +108,11 @@ int TovixAlgCoreMedsigproReset(tTovixAlgCoreMedsigpro* ps);
 // 0 or the first failing child's code; null accepted.
 int TovixAlgCoreMedsigproFree(tTovixAlgCoreMedsigpro* ps);
 
+// The I/O manager registers itself here (null when it goes): the handle
+// reaches the carrier compensation of the ME control branch, which switches
+// the analog gain control through it.  Nothing happens when the family
+// (null ps), its signal enhancement, the ME chain, the control branch or the
+// carrier compensation does not exist.  True when the handle was stored.
+bool TovixAlgCoreMedsigproSetIoManagerHandle(tTovixAlgCoreMedsigpro* ps, void* pvIoManager);
+
 #endif

@@ -212,8 +212,12 @@ bool createChild(tMe* ps, const tTovixAlgCoreConfig* psList, int c)
                                                              carrierCount(ps));
         bCreated = ps->psInputspec != nullptr;
         break;
+    case kControl:
+        ps->psControl = TovixAlgCoreMedsigproMesigproControlInit(psMem, psProf, psList, FL, F, fsL, fs, ps->iNumMe,
+                                                                 carrierCount(ps), ps->iFftOrder, ps->iNumBins);
+        bCreated = ps->psControl != nullptr;
+        break;
     default:
-        // The control is not part of this build: switched on, it fails.
         bCreated = false;
         break;
     }
@@ -383,7 +387,10 @@ void TovixAlgCoreMedsigproMesigproProcess(tTovixAlgCoreMedsigproMesigpro* ps, T_
     if (externalControlComplete(ps->psSiggenExternalControl) &&
         TovixMedsigproChildRuns(&ps->bSystemAnalysisEnabled, ps->psSysana))
         TovixAlgCoreMedsigproMesigproSysanaProcess(ps->psSysana, ps->ppfMePreprocessed, ps->psSiggenExternalControl);
-    // The control drives the generator here once it is built.
+    if (ps->psSiggenExternalControl != nullptr && ps->psSiggenExternalControl->psSingenControl != nullptr &&
+        TovixMedsigproChildRuns(&ps->bControlEnabled, ps->psControl))
+        TovixAlgCoreMedsigproMesigproControlProcess(ps->psControl, ps->ppfMeIn, ps->ppfMePreprocessed, nullptr,
+                                                    ps->psSiggenExternalControl);
 
     if (TovixMedsigproChildRuns(&ps->bSignalgeneratorEnabled, ps->psSiggen))
         TovixAlgCoreCommonSiggenProcess(ps->psSiggen, ps->psSiggenExternalControl, ppfModOut);
@@ -423,6 +430,12 @@ int TovixAlgCoreMedsigproMesigproReset(tTovixAlgCoreMedsigproMesigpro* ps)
         iResult = TovixAlgCoreMedsigproMesigproSysanaReset(ps->psSysana);
     if (ps->psSiggenExternalControl != nullptr)
         TovixAlgCoreCommonSiggenDeactivateExternalControl(ps->psSiggenExternalControl);
+    if (iResult == 0 && ps->psControl != nullptr && ps->bControlEnabled)
+    {
+        iResult = TovixAlgCoreMedsigproMesigproControlReset(ps->psControl);
+        if (ps->psSiggenExternalControl != nullptr)
+            TovixAlgCoreCommonSiggenDeactivateExternalControl(ps->psSiggenExternalControl);
+    }
     if (iResult == 0 && ps->psSigana != nullptr && ps->bSignalAnalysisEnabled)
         iResult = TovixAlgCoreMedsigproMesigproSiganaReset(ps->psSigana);
     if (iResult == 0 && ps->psInputspec != nullptr && ps->bInputspecEnabled)
@@ -448,6 +461,7 @@ int TovixAlgCoreMedsigproMesigproFree(tTovixAlgCoreMedsigproMesigpro* ps)
     TovixMedsigproFreeChild(&iResult, &ps->psPostpro, TovixAlgCoreMedsigproMesigproPostproFree);
     TovixMedsigproFreeChild(&iResult, &ps->psSiggen, TovixAlgCoreCommonSiggenFree);
     TovixMedsigproFreeChild(&iResult, &ps->psSysana, TovixAlgCoreMedsigproMesigproSysanaFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psControl, TovixAlgCoreMedsigproMesigproControlFree);
     TovixMedsigproFreeChild(&iResult, &ps->psSigana, TovixAlgCoreMedsigproMesigproSiganaFree);
     TovixMedsigproFreeChild(&iResult, &ps->psSrcMe, TovixAlgCoreCommonSamplerateconFree);
     TovixMedsigproFreeChild(&iResult, &ps->psSrcSpp, TovixAlgCoreCommonSamplerateconFree);

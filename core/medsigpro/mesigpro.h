@@ -11,12 +11,16 @@
 // ("bMesigproActive", the channel counts, the ten switches, "iFftOrder",
 // "iDownSampleFactor"); every child reads its section behind its key
 // ("Prepro", "SppPrepro", "Sigpro", "Siggen", "Postpro", "Sigana", "Sysana",
-// "Control", "Inputspec").  Frequency-domain processing and control are not
-// part of this build yet: switched on, they fail with their message (and so
-// does the top's init).
+// "Control", "Inputspec").
+//
+// The control branch runs after the system analysis and before the
+// generator, and only while the generator's external control exists with
+// its sine record; it reads the unprocessed ME input of the frame and the
+// pre-processed ME signals, and steers the generator's sine and DC records.
 #include "core/common/sampleratecon.h"
 #include "core/common/siggen.h"
 #include "core/medsigpro/inputspec.h"
+#include "core/medsigpro/mesigpro_control.h"
 #include "core/medsigpro/mesigpro_postpro.h"
 #include "core/medsigpro/mesigpro_sigpro.h"
 #include "core/medsigpro/mesigpro_prepro.h"
@@ -74,7 +78,7 @@ typedef struct tTovixAlgCoreMedsigproMesigpro
     tTovixAlgCoreMedsigproMesigproSigpro* psSigpro;  // frequency-domain processing
     tTovixAlgCoreMedsigproMesigproPostpro* psPostpro;
     tTovixAlgCoreMedsigproMesigproSysana* psSysana;
-    void* pvControl;    // control branch (not built yet)
+    tTovixAlgCoreMedsigproMesigproControl* psControl;
     tTovixAlgCoreCommonSiggen* psSiggen;
     tTovixAlgCoreMedsigproMesigproSigana* psSigana;
     tTovixAlgCoreMagsigenhInputspec* psInputspec;

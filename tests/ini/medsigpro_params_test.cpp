@@ -13,6 +13,7 @@
 
 #include "core/medsigpro/inputspec.h"
 #include "core/medsigpro/medsigpro.h"
+#include "core/medsigpro/mesigpro_control.h"
 #include "core/medsigpro/mesigpro_sigana.h"
 #include "core/medsigpro/mesigpro_sysana.h"
 #include "core/medsigpro/opmenhancement.h"
@@ -105,6 +106,44 @@ TEST(IniParamText, MedicalParametersRoundTripThroughTheirFiles)
              delete p;
          },
          {}},
+        {"medsigpro_mesigpro.ini", "Control", TovixAlgCoreMedsigproMesigproControlGetType(),
+         [psRoot]() -> void* {
+             tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("medsigpro_mesigpro.ini");
+             void* pv = TovixAlgCoreMedsigproMesigproControlInit(psRoot, nullptr, psList, kMedF, kMedF, kMedFs, kMedFs,
+                                                                  2, 2, 1024, 513);
+             TovixAlgCoreConfigFree(psList);
+             return pv;
+         },
+         self,
+         [](void* pv) {
+             TovixAlgCoreMedsigproMesigproControlFree(static_cast<tTovixAlgCoreMedsigproMesigproControl*>(pv));
+         },
+         {{"iNumChannelsAna", 2}, {"iNumChannelsDcAna", 2}, {"iFftOrderHigh", 4096}, {"bAnaFBEnabled", 1}}},
+        {"medsigpro_mesigpro.ini", "ControlCarcan", TovixAlgCoreMedsigproMesigproControlCarcanGetType(),
+         [psRoot]() -> void* {
+             return TovixAlgCoreMedsigproMesigproControlCarcanInit(psRoot, nullptr, "ControlCarcan", kMedF, kMedFs, 3,
+                                                                   2, 513, 1024);
+         },
+         self,
+         [](void* pv) {
+             TovixAlgCoreMedsigproMesigproControlCarcanFree(
+                 static_cast<tTovixAlgCoreMedsigproMesigproControlCarcan*>(pv));
+         },
+         {{"piCenterSubbandCh%d", 300}, {"piErrorMEChannelCh%d", 2}}},
+        {"medsigpro_mesigpro.ini", "DCantifield", TovixAlgCoreMedsigproMesigproControlDcantifieldGetType(),
+         [psRoot]() -> void* {
+             tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("medsigpro_mesigpro.ini");
+             void* pv = TovixAlgCoreMedsigproMesigproControlDcantifieldInit(psRoot, nullptr, kMedF, kMedFs, 2, 4096,
+                                                                            2049, psList);
+             TovixAlgCoreConfigFree(psList);
+             return pv;
+         },
+         self,
+         [](void* pv) {
+             TovixAlgCoreMedsigproMesigproControlDcantifieldFree(
+                 static_cast<tTovixAlgCoreMedsigproMesigproControlDcantifield*>(pv));
+         },
+         {{"bActive", 1}}},
         {"medsigpro.ini", "", TovixAlgCoreMedsigproGetType(),
          [psRoot]() -> void* { return TovixAlgCoreMedsigproInit(psRoot, nullptr, kMedF, kMedFs, 1, 2, 1, 2, nullptr); },
          self, [](void* pv) { TovixAlgCoreMedsigproFree(static_cast<tTovixAlgCoreMedsigpro*>(pv)); },

@@ -14,23 +14,17 @@
 //                              system analysis and signal analysis;
 //                              budget_share = time per frame / frame time
 #include <benchmark/benchmark.h>
-#include <fftw3.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "bench_scene.h"
+#include "fftw_peer.h"
 #include "core/medsigpro/inputspec.h"
 #include "core/medsigpro/mesigpro.h"
 
 namespace
 {
-
-double secondsOf(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
 
 void BM_Inputspec(benchmark::State& state)
 {
@@ -47,42 +41,9 @@ void BM_Inputspec(benchmark::State& state)
     in.fillNoise(&u, 0.3f);
     tTovixAlgCoreMagsigenhInputspec* ps =
         TovixAlgCoreMagsigenhInputspecInit(config.root(), config.profiler(), "Inputspec", F, fs, 4, 0);
-    std::vector<float*> pfIns(static_cast<size_t>(iNumFft), nullptr);
-    std::vector<fftwf_complex*> pcOuts(static_cast<size_t>(iNumFft), nullptr);
-    for (int f = 0; f < iNumFft; ++f)
-    {
-        pfIns[size_t(f)] = fftwf_alloc_real(size_t(N));
-        pcOuts[size_t(f)] = fftwf_alloc_complex(size_t(N / 2 + 1));
-    }
-    fftwf_plan p = fftwf_plan_dft_r2c_1d(N, pfIns[0], pcOuts[0], FFTW_MEASURE);
-    for (int f = 0; f < iNumFft; ++f)
-        for (int i = 0; i < N; ++i)
-            pfIns[size_t(f)][i] = float((i * 7919 + f) % 1000) * 1e-3f - 0.5f;
-    double dModule = 0.0, dFftw = 0.0;
-    benchRunFrames(state, ps != nullptr, [&] {
-        // The module's frame and the peer's transforms alternate, so that
-        // both meet the same machine state.
-        const auto t0 = std::chrono::steady_clock::now();
-        TovixAlgCoreMagsigenhInputspecProcess(ps, in.ptrs.data());
-        const auto t1 = std::chrono::steady_clock::now();
-        for (int f = 0; f < iNumFft; ++f)
-            fftwf_execute_dft_r2c(p, pfIns[size_t(f)], pcOuts[size_t(f)]);
-        benchmark::DoNotOptimize(pcOuts[0][7][0]);
-        const auto t2 = std::chrono::steady_clock::now();
-        dModule += secondsOf(t1 - t0);
-        dFftw += secondsOf(t2 - t1);
-    });
-    const double n = double(state.iterations()) + 8.0;
-    state.counters["us_per_frame"] = 1e6 * dModule / n;
-    state.counters["fftw_us"] = 1e6 * dFftw / n;
-    state.counters["ratio"] = dFftw > 0.0 ? dModule / dFftw : 0.0;
-    state.counters["budget_share"] = dModule / n / (double(F) / fs);
-    fftwf_destroy_plan(p);
-    for (int f = 0; f < iNumFft; ++f)
-    {
-        fftwf_free(pfIns[size_t(f)]);
-        fftwf_free(pcOuts[size_t(f)]);
-    }
+    BenchFftwPeer peer(N, iNumFft);
+    benchRunAgainstPeer(state, ps != nullptr, peer, double(F) / fs,
+                        [&] { TovixAlgCoreMagsigenhInputspecProcess(ps, in.ptrs.data()); });
     TovixAlgCoreMagsigenhInputspecFree(ps);
 }
 BENCHMARK(BM_Inputspec)

@@ -346,13 +346,12 @@ TEST_F(MesigproTest, AllSwitchesOffPassTheMeInputsBitForBit)
     EXPECT_EQ(TovixAlgCoreMedsigproMesigproFree(ps), 0);
 }
 
-// Children that are not part of this build fail the ME top with their
-// message; so does the system analysis without the generator it drives.
+// The system analysis without the generator it drives fails the ME top with
+// its message.
 TEST_F(MesigproTest, ChildrenNotBuiltFailTheInitWithTheirMessage)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"bSystemAnalysisEnabled", "System analysis (ME) inititialization failed!"},
-        {"bControlEnabled", "Control (ME) inititialization failed!"},
     };
     for (const auto& c : cases)
     {

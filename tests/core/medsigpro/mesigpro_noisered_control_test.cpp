@@ -14,6 +14,7 @@
 #include "core/medsigpro/mesigpro_noisered.h"
 #include "core/medsigpro/mesigpro_noisered_control.h"
 #include "core/medsigpro/mesigpro_level.h"
+#include "core/runtime/shared_field.h"
 #include "medsigpro_fixture.h"
 
 namespace mesigpro_noisered_control_tests
