@@ -111,17 +111,7 @@ void getSensorFloat(const tTovixAlgCoreConfig* psFile, const char* pcFormat, int
 bool readCurveFile(tRes* ps, const tTovixAlgCoreConfig* psFile)
 {
     const int R = ps->iNumChannels;
-    T_INT iNumSensor = 0, iLength = 0;
-    TovixAlgCoreConfigGetInt("", "iNumSensor", &iNumSensor, psFile);
-    TovixAlgCoreConfigGetInt("", "iLengthMeasCurves", &iLength, psFile);
-    ps->iNumSensor = iNumSensor < 0 ? 0 : (iNumSensor > R ? R : iNumSensor);
-    if (iLength != 0 && (iLength < 2 || iLength > TOVIX_DELTAE_RES_MAX_POINTS))
-    {
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "%s: iLengthMeasCurves = %d outside 2 .. %d; no measured curves.",
-                             kCurveFile, static_cast<int>(iLength), static_cast<int>(TOVIX_DELTAE_RES_MAX_POINTS));
-        iLength = 0;
-    }
-    ps->iLengthMeasCurves = ps->iNumSensor > 0 ? iLength : 0;
+    TovixAlgCoreSyssimCurveMeasuredSize(psFile, R, kCurveFile, &ps->iNumSensor, &ps->iLengthMeasCurves);
     if (ps->iLengthMeasCurves > 0 &&
         (TovixAlgCoreModuleAllocArray(&kType, ps, "ppfMeasFrequency") != 0 ||
          TovixAlgCoreModuleAllocArray(&kType, ps, "ppfMeasConductance") != 0 ||
@@ -239,21 +229,8 @@ tTovixAlgCoreSyssimMedicalMesimDeltaeRes* TovixAlgCoreSyssimMedicalMesimDeltaeRe
         psList = nullptr;
         char pcKeyName[TOVIX_TEXT_SIZE];
         TovixAlgCoreFormatString(pcKeyName, sizeof(pcKeyName), "%spcFileResonance", pcPrefix);
-        tTovixAlgCoreConfig* psCurve = nullptr;
-        if (TovixAlgCoreSyssimCurveFileNameUsable(ps->pcFileResonance, pcKeyName, kFile))
-            psCurve = TovixAlgCoreConfigLoad(ps->pcFileResonance);
-        if (psCurve == nullptr)
-        {
-            TovixAlgCoreMessage("Change path in 'syssim_medical_mesim_deltae_res.ini' for 'resonance.ini'. Started "
-                                "ToVIX with default values! ",
-                                TOVIX_MESSAGE_WARNING);
-            psCurve = TovixAlgCoreConfigLoad(kCurveFile);
-            if (psCurve == nullptr)
-            {
-                TovixAlgCoreMessage("Want to load curves for ME Sim, but no data available!", TOVIX_MESSAGE_ERROR);
-                TovixAlgCoreMessage("resonance.ini couldn't be found", TOVIX_MESSAGE_WARNING);
-            }
-        }
+        tTovixAlgCoreConfig* psCurve =
+            TovixAlgCoreSyssimCurveFileOpen(ps->pcFileResonance, pcKeyName, kFile, kCurveFile);
         if (psCurve != nullptr)
             bOk = readCurveFile(ps, psCurve);
         TovixAlgCoreConfigFree(psCurve);
