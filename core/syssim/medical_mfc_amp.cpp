@@ -20,18 +20,18 @@ const double kSensorCapacityDb = -183.3243;     // 682 pF
 
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tAmp, bActive, "bActive").byDefault(0).written("%p bActive"),
-    TOVIX_PARAM(tAmp, iAmplifierMode, "iAmplifierMode").byDefault(2).written("%p iAmplifierMode     "),
-    TOVIX_PARAM(tAmp, fAmplifierGain, "fAmplifierGain").byDefault(10000.0).written("%p fAmplifierGain     "),
+    TOVIX_PARAM(tAmp, iAmplifierMode, "iAmplifierMode").byDefault(2).written("%p iAmplifierMode    "),
+    TOVIX_PARAM(tAmp, fAmplifierGain, "fAmplifierGain").byDefault(10000.0).written("%p fAmplifierGain    "),
     TOVIX_PARAM(tAmp, fSensorCapacity, "fSensorCapacity")
         .db()
         .byDefault(kSensorCapacityDb)
         .unit("dB")
-        .written("%p fSensorCapacity    "),
+        .written("%p fSensorCapacity   "),
     TOVIX_PARAM(tAmp, fAmplifierCapacity, "fAmplifierCapacity")
         .db()
         .byDefault(kAmplifierCapacityDb)
         .unit("dB")
-        .written("%p fAmplifierCapacity "),
+        .written("%p fAmplifierCapacity"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("MFC amplifier settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

@@ -6,74 +6,14 @@
 #include "core/runtime/sal.h"
 #include "core/syssim/medical_deltae.h"
 #include "gui/common/siggen.h"
+#include "gui/syssim/medical_me_writer.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
 
-namespace
-{
-
-const QString kIndent = QStringLiteral("    ");
-
-QString moduleKey(const tTovixAlgCoreMemManagement* psMem)
-{
-    return QString::fromLatin1(TovixAlgCoreMemmanGetModuleKey(psMem));
-}
-
-QString ruleLine()
-{
-    return QStringLiteral("%") + QString(113, QLatin1Char('-')) + kCrLf;
-}
-
-QString num(double d)
-{
-    return QString::number(d, 'g', 6);
-}
-
-// A key line of a value of a module table, named by its address: the written
-// spelling of its entry holds the alignment.
-QString tableLine(const IniParamWriter& w, const void* pv, const QString& value)
-{
-    return w.key(pv) + QStringLiteral(" = ") + value + kCrLf;
-}
-
-// A per-sensor line the module tables do not hold: indent, key with the
-// sensor index, fragment (blank, name, aligning blanks, "= ") and value.
-QString keyLine(const QString& indent, const QString& key, const QString& fragment, const QString& value)
-{
-    return indent + key + fragment + value + kCrLf;
-}
-
-struct tSignal
-{
-    const char* pcName;
-    const char* pcDescription;
-    double** ppdData;
-};
-
-// Registers the double [channel][sample] buffers in the owner's context and
-// adds them to the scenario; the first failure ends the list.
-void offerSignals(tTovixAlgCoreMemManagement* psMem, float fSampleRate, int iFrameshift, int iNumChannels,
-                  TovixPlotterScenario* pScenario, std::initializer_list<tSignal> aSignals)
-{
-    for (const tSignal& s : aSignals)
-    {
-        if (s.ppdData == nullptr || iNumChannels <= 0)
-            return;
-        const tTovixAlgCoreSalDim asDims[2] = {{TOVIX_SAL_AXIS_CHANNEL, iNumChannels},
-                                               {TOVIX_SAL_AXIS_SAMPLE, iFrameshift}};
-        if (TovixAlgCoreSalAddSignal(s.ppdData, psMem, s.pcName, s.pcDescription, fSampleRate, iFrameshift,
-                                     TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_DOUBLE, TOVIX_SAL_SCALE_LINEAR,
-                                     TOVIX_SAL_DOMAIN_TIME, asDims) != 0)
-            return;
-        if (pScenario != nullptr)
-            pScenario->addSignal(psMem, s.ppdData);
-    }
-}
-
-}  // namespace
+using namespace tovix_me_writer;
 
 // ------------------------------------------------------------- amplifier
 

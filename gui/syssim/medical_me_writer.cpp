@@ -1,0 +1,56 @@
+#include "gui/syssim/medical_me_writer.h"
+
+#include "core/runtime/memman.h"
+#include "core/runtime/sal.h"
+#include "ini/ini_text.h"
+#include "plotter/plotter_scenario.h"
+
+namespace tovix_me_writer
+{
+
+const QString kIndent = QStringLiteral("    ");
+
+QString moduleKey(const tTovixAlgCoreMemManagement* psMem)
+{
+    return QString::fromLatin1(TovixAlgCoreMemmanGetModuleKey(psMem));
+}
+
+QString ruleLine()
+{
+    return QStringLiteral("%") + QString(113, QLatin1Char('-')) + kCrLf;
+}
+
+QString num(double d)
+{
+    return QString::number(d, 'g', 6);
+}
+
+QString tableLine(const IniParamWriter& w, const void* pv, const QString& value)
+{
+    return w.key(pv) + QStringLiteral(" = ") + value + kCrLf;
+}
+
+QString keyLine(const QString& indent, const QString& key, const QString& fragment, const QString& value)
+{
+    return indent + key + fragment + value + kCrLf;
+}
+
+void offerSignals(tTovixAlgCoreMemManagement* psMem, float fSampleRate, int iFrameshift, int iNumChannels,
+                  TovixPlotterScenario* pScenario, std::initializer_list<tSignal> aSignals)
+{
+    for (const tSignal& s : aSignals)
+    {
+        if (s.ppdData == nullptr || iNumChannels <= 0)
+            return;
+        const tTovixAlgCoreSalDim asDims[2] = {{TOVIX_SAL_AXIS_CHANNEL, iNumChannels},
+                                               {TOVIX_SAL_AXIS_SAMPLE, iFrameshift}};
+        if (TovixAlgCoreSalAddSignal(s.ppdData, psMem, s.pcName, s.pcDescription, fSampleRate, iFrameshift,
+                                     TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_DOUBLE, TOVIX_SAL_SCALE_LINEAR,
+                                     TOVIX_SAL_DOMAIN_TIME, asDims) != 0)
+            return;
+        if (pScenario != nullptr)
+            pScenario->addSignal(psMem, s.ppdData);
+    }
+}
+
+}  // namespace tovix_me_writer
