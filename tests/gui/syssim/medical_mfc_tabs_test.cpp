@@ -13,6 +13,8 @@
 #include "core/syssim/medical_mfc.h"
 #include "core_root_fixture.h"
 #include "gui/syssim/medical_mfc_amp_tab.h"
+#include "gui/syssim/medical_mfc_nlmagneto_tab.h"
+#include "plotter/static_plot_vector.h"
 #include "layout_checks.h"
 #include "test_support_gui.h"
 
@@ -30,6 +32,8 @@ protected:
     {
         if (psAmp != nullptr)
             EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimMfcAmpFree(psAmp), 0);
+        if (psNl != nullptr)
+            EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimMfcNlmagnetoFree(psNl), 0);
         CoreRootTest::TearDown();
     }
     tTovixAlgCoreSyssimMedicalMesimMfcAmp* initAmp()
@@ -50,7 +54,15 @@ protected:
         }
     }
 
+    tTovixAlgCoreSyssimMedicalMesimMfcNlmagneto* initNl(int R)
+    {
+        psNl = TovixAlgCoreSyssimMedicalMesimMfcNlmagnetoInit(psRoot, psRootProfiler, (kKey + "Nlmagneto").c_str(), 4,
+                                                              1000.0f, R);
+        return psNl;
+    }
+
     tTovixAlgCoreSyssimMedicalMesimMfcAmp* psAmp = nullptr;
+    tTovixAlgCoreSyssimMedicalMesimMfcNlmagneto* psNl = nullptr;
 };
 
 // Mode 2 opens the box at C_ME / C_f; a new value reaches the next frame,
@@ -84,6 +96,48 @@ TEST_F(MfcTabsTest, AmplifierTabShowsTheModeAndSetsTheGain)
     EXPECT_EQ(psAmp->fAmplifierGain, 250000.0f);
     tab.gainBox()->setValue(7.5);
     EXPECT_EQ(psAmp->fAmplifierGain, 7.5f);
+}
+
+// The built-in curve: twelve rows d(0) .. d(11) per sensor with aligned
+// signs, one curve per sensor over -2.5 .. 2.5 mT equal to the block's
+// polynomial (p(0) = -0.032938 in the middle); a sensor whose nodes reach
+// further is plotted over the first sensor's range only.
+TEST_F(MfcTabsTest, MagnetostrictionTabListsCoefficientsAndPlotsEverySensor)
+{
+    writeConfigFile("syssim_medical_mesim_mfc_nlmagneto.ini", kKey + "Nlmagneto1fMagnetostrictionX11 = 0.004\n");
+    ASSERT_NE(initNl(3), nullptr);
+    TovixWidget root(nullptr, nullptr, QString());
+    TabAlgoStructureTovixSyssimMedicalMesimMfcNlmagneto tab(psNl, &root, nullptr);
+    ASSERT_EQ(tab.sensorTabs()->count(), 3);
+    EXPECT_EQ(tab.sensorTabs()->tabText(2).toStdString(), "Sensor 3");
+    EXPECT_EQ(tab.sensorTabs()->currentIndex(), 0);
+    for (int c = 0; c < 3; ++c)
+    {
+        ASSERT_EQ(tab.coefficientLabels(c).size(), 12);
+        EXPECT_EQ(tab.coefficientLabels(c)[0]->text().toStdString(),
+                  " = " + QString::number(double(psNl->ppfNewtonCoeff[c][0]), 'g', 6).toStdString());
+        EXPECT_EQ(tab.coefficientLabels(c)[4]->text().toStdString(),
+                  " =   " + QString::number(double(psNl->ppfNewtonCoeff[c][4]), 'g', 6).toStdString());
+    }
+    EXPECT_FLOAT_EQ(tab.xMin(), -0.0025f);
+    EXPECT_FLOAT_EQ(tab.xMax(), 0.0025f);
+    TovixStaticPlotVector* pPlot = tab.plot();
+    ASSERT_EQ(pPlot->getNumberOfCurves(), 3);
+    for (int c = 0; c < 3; ++c)
+    {
+        EXPECT_FLOAT_EQ(pPlot->getXDataOfCurve(c, 0), -0.0025f);
+        EXPECT_FLOAT_EQ(pPlot->getXDataOfCurve(c, 1000), 0.0025f);
+        for (int k : {0, 250, 500, 777, 1000})
+        {
+            std::vector<double> in(12, double(pPlot->getXDataOfCurve(c, k))), out(12);
+            double* pin[3] = {&in[0], &in[4], &in[8]};
+            double* pout[3] = {&out[0], &out[4], &out[8]};
+            TovixAlgCoreSyssimMedicalMesimMfcNlmagnetoProcess(psNl, pin, pout);
+            EXPECT_FLOAT_EQ(pPlot->getYDataOfCurve(c, k), float(out[size_t(4 * c)])) << c << " " << k;
+        }
+    }
+    EXPECT_NEAR(pPlot->getYDataOfCurve(0, 500), -0.032938, 1e-6);
+    checkLayout(&tab, QStringLiteral("syssim_mfc_nlmagneto_tab"));
 }
 
 }  // namespace
