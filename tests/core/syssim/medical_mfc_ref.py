@@ -15,10 +15,11 @@
 #   medical_mfc_ref.py hostile <folder>
 #     writes hostile<k>.ini, curve files with one fault each (see the test).
 #   medical_mfc_ref.py freqz <folder> <fs> <fc> <B> <g> <att>
-#     reads h.f64 (impulse response of the block) and grid.f64 (Hz); prints
-#     "<max relative magnitude error> <max phase error in degrees>" of
-#     att * H against scipy.signal.freqz of the closed-form biquad on the
-#     grid, and writes mag.f64 and phase.f64 (degrees) of freqz there.
+#     reads grid.f64 (Hz); writes mag.f64 and phase.f64 (degrees) of att * H,
+#     scipy.signal.freqz of the closed-form biquad on the grid; then, when
+#     h.f64 (the block's impulse response) exists, prints "<max relative
+#     magnitude error> <max phase error in degrees>" of its transform against
+#     them, else "ok".
 #   medical_mfc_ref.py model <folder> <S> <fs> <gain>
 #     reads b.f64 [S][N] (field, T) and y.f64 [S][N] (the model's output);
 #     runs the chain (built-in curve with clamping, peak filter 1000 Hz /
@@ -27,6 +28,7 @@
 #     difference of the DFT magnitudes at the sidebands 980 and 1000 Hz over
 #     all sensors, the same at the carrier (990 Hz), then the two magnitudes
 #     at 1000 Hz of sensor 0.
+import os
 import sys
 from fractions import Fraction
 
@@ -160,17 +162,20 @@ def peak_coefficients(fs, fc, bw, g, single):
 
 
 def response(folder, fs, fc, bw, g, att):
-    h = np.fromfile(folder + "/h.f64", dtype=np.float64)
     grid = np.fromfile(folder + "/grid.f64", dtype=np.float64)
     b, a = peak_coefficients(fs, fc, bw, g, False)
     _, H = freqz(b, a, worN=grid, fs=fs)
     H = att * H
+    np.abs(H).tofile(folder + "/mag.f64")
+    np.angle(H, deg=True).tofile(folder + "/phase.f64")
+    if not os.path.exists(folder + "/h.f64"):
+        print("ok")
+        return
+    h = np.fromfile(folder + "/h.f64", dtype=np.float64)
     n = np.arange(len(h))
     Hm = np.array([np.sum(h * np.exp(-2j * np.pi * f / fs * n)) for f in grid])
     mag = np.max(np.abs(np.abs(Hm) - np.abs(H)) / np.abs(H))
     ph = np.max(np.abs(np.angle(Hm / H, deg=True)))
-    np.abs(H).tofile(folder + "/mag.f64")
-    np.angle(H, deg=True).tofile(folder + "/phase.f64")
     print("%.9g %.9g" % (mag, ph))
 
 

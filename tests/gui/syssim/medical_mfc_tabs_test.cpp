@@ -6,6 +6,10 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <qwt_scale_div.h>
+
+#include <cmath>
+#include <sstream>
 
 #include <string>
 #include <vector>
@@ -14,8 +18,10 @@
 #include "core_root_fixture.h"
 #include "gui/syssim/medical_mfc_amp_tab.h"
 #include "gui/syssim/medical_mfc_nlmagneto_tab.h"
+#include "gui/syssim/medical_mfc_res_tab.h"
 #include "plotter/static_plot_vector.h"
 #include "layout_checks.h"
+#include "test_support.h"
 #include "test_support_gui.h"
 
 namespace gui_syssim_medical_mfc_tabs_test {
@@ -34,6 +40,8 @@ protected:
             EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimMfcAmpFree(psAmp), 0);
         if (psNl != nullptr)
             EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimMfcNlmagnetoFree(psNl), 0);
+        if (psRes != nullptr)
+            EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimMfcResFree(psRes), 0);
         CoreRootTest::TearDown();
     }
     tTovixAlgCoreSyssimMedicalMesimMfcAmp* initAmp()
@@ -61,9 +69,52 @@ protected:
         return psNl;
     }
 
+    tTovixAlgCoreSyssimMedicalMesimMfcRes* initRes(int R)
+    {
+        psRes = TovixAlgCoreSyssimMedicalMesimMfcResInit(psRoot, psRootProfiler, (kKey + "Res").c_str(), 4, 44100.0f,
+                                                         R);
+        return psRes;
+    }
+
+    // freqz of the closed-form biquad of sensor i on the tab's grid.
+    void expectFreqz(const TabAlgoStructureTovixSyssimMedicalMesimMfcRes& tab, int i)
+    {
+        const std::vector<double>& x = tab.grid(i);
+        writeFileBytes(m_folder + "grid.f64", std::string(reinterpret_cast<const char*>(x.data()), x.size() * 8));
+        const std::string script = readFileBytes(TOVIX_TEST_SOURCE_DIR "/../../core/syssim/medical_mfc_ref.py");
+        std::ostringstream args;
+        args.precision(17);
+        args << "freqz " << m_folder << " 44100 " << psRes->pfResFrequency[i] << " " << psRes->pfBandwidth[i] << " "
+             << psRes->pfGaindB[i] << " " << psRes->pfAttenuation[i];
+        ASSERT_EQ(runPythonScript(script, m_folder + "medical_mfc_ref.py", args.str()), "ok\n");
+        const std::vector<double> mag = readRawValues<double>(m_folder + "mag.f64");
+        const std::vector<double> phase = readRawValues<double>(m_folder + "phase.f64");
+        ASSERT_EQ(mag.size(), x.size());
+        double dMag = 0.0, dPhase = 0.0;
+        for (size_t k = 0; k < x.size(); ++k)
+        {
+            dMag = std::max(dMag, std::fabs(tab.magnitude(i)[k] - mag[k]) / mag[k]);
+            dPhase = std::max(dPhase, std::fabs(tab.phase(i)[k] - phase[k]));
+        }
+        std::printf("sensor %d response against freqz: magnitude %.3g relative, phase %.3g degrees\n", i, dMag, dPhase);
+        EXPECT_LT(dMag, 1e-6);
+        EXPECT_LT(dPhase, 1e-6 * 180.0);
+    }
+
     tTovixAlgCoreSyssimMedicalMesimMfcAmp* psAmp = nullptr;
     tTovixAlgCoreSyssimMedicalMesimMfcNlmagneto* psNl = nullptr;
+    tTovixAlgCoreSyssimMedicalMesimMfcRes* psRes = nullptr;
 };
+
+double xLower(const TovixStaticPlotVector* p)
+{
+    return p->axisScaleDiv(QwtPlot::xBottom).lowerBound();
+}
+
+double xUpper(const TovixStaticPlotVector* p)
+{
+    return p->axisScaleDiv(QwtPlot::xBottom).upperBound();
+}
 
 // Mode 2 opens the box at C_ME / C_f; a new value reaches the next frame,
 // also in mode 2; the mode is a fixed text; a gain above the box's range is
@@ -138,6 +189,121 @@ TEST_F(MfcTabsTest, MagnetostrictionTabListsCoefficientsAndPlotsEverySensor)
     }
     EXPECT_NEAR(pPlot->getYDataOfCurve(0, 500), -0.032938, 1e-6);
     checkLayout(&tab, QStringLiteral("syssim_mfc_nlmagneto_tab"));
+}
+
+// Without a curve file: 2 fs points from 10 Hz to fs/2, the computed
+// response equal to scipy's freqz of the closed-form biquad (within 1e-6),
+// peaking at 10^(10/20) * 0.0024 with phase 0 at 1000 Hz, shown over
+// fc +- 4 B; a sensor at 0 dB is flat at its attenuation with phase 0; the
+// two sides follow each other's sensor.
+TEST_F(MfcTabsTest, ResonanceTabWithoutCurveFile)
+{
+    const std::string k = kKey + "Res";
+    writeConfigFile("syssim_medical_mesim_mfc_res.ini", k + "1fGaindB = 0\n" + k + "1fAttenuation = 0.5\n" + k +
+                                                            "2fResFrequency = 3000\n" + k + "2fBandwidth = 100\n");
+    ASSERT_NE(initRes(3), nullptr);
+    TovixWidget root(nullptr, nullptr, QString());
+    TabAlgoStructureTovixSyssimMedicalMesimMfcRes tab(psRes, &root, nullptr);
+    EXPECT_FALSE(tab.showsMeasuredCurves());
+    EXPECT_EQ(tab.numPoints(), 88200);
+    ASSERT_EQ(tab.dataTabs()->count(), 3);
+    ASSERT_EQ(tab.plotTabs()->count(), 3);
+    EXPECT_EQ(tab.dataTabs()->tabText(0).toStdString(), "Sensor 1");
+    EXPECT_EQ(tab.plotTabs()->tabText(2).toStdString(), "Resonance 3");
+    EXPECT_EQ(tab.parameterLabels(0)[0]->text().toStdString(), " = 1000 Hz");
+    EXPECT_EQ(tab.parameterLabels(0)[3]->text().toStdString(), " = 0.0024 V");
+    EXPECT_EQ(tab.parameterLabels(2)[1]->text().toStdString(), " = 100 Hz");
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(tab.grid(i).size(), 88200u);
+        EXPECT_EQ(tab.grid(i).front(), 10.0);
+        EXPECT_EQ(tab.grid(i).back(), 22050.0);
+        expectFreqz(tab, i);
+    }
+    EXPECT_EQ(xLower(tab.magnitudePlot(0)), 880.0);
+    EXPECT_EQ(xUpper(tab.phasePlot(0)), 1120.0);
+    // Peak of sensor 0 near 1000 Hz (the grid steps 0.25 Hz).
+    size_t iPeak = 0;
+    for (size_t n = 0; n < tab.magnitude(0).size(); ++n)
+        if (tab.magnitude(0)[n] > tab.magnitude(0)[iPeak])
+            iPeak = n;
+    EXPECT_NEAR(tab.grid(0)[iPeak], 1000.0, 0.25);
+    // Within 0.125 Hz of the centre of a 30 Hz wide peak: 1e-5 below it.
+    EXPECT_NEAR(tab.magnitude(0)[iPeak], 0.0075895, 1e-7);
+    EXPECT_NEAR(tab.phase(0)[iPeak], 0.0, 0.5);
+    for (size_t n = 0; n < tab.magnitude(1).size(); n += 997)
+    {
+        EXPECT_NEAR(tab.magnitude(1)[n], 0.5, 1e-12);
+        EXPECT_NEAR(tab.phase(1)[n], 0.0, 1e-9);
+    }
+    // What the plots show is what was computed.
+    EXPECT_FLOAT_EQ(tab.magnitudePlot(0)->getYDataOfCurve(0, 3962), float(tab.magnitude(0)[3962]));
+    EXPECT_FLOAT_EQ(tab.phasePlot(2)->getXDataOfCurve(0, 88199), 22050.0f);
+    tab.dataTabs()->setCurrentIndex(2);
+    EXPECT_EQ(tab.plotTabs()->currentIndex(), 2);
+    tab.plotTabs()->setCurrentIndex(1);
+    EXPECT_EQ(tab.dataTabs()->currentIndex(), 1);
+    tab.dataTabs()->setCurrentIndex(0);
+    checkLayout(&tab, QStringLiteral("syssim_mfc_res_tab"));
+}
+
+// A measured curve file: the measured voltage and phase on curve 1 against
+// the measured frequencies, the computed response from the grid point at
+// the first measured frequency on curve 0 against the same frequencies, the
+// plots over the measured range.  A curve file that was asked for but not
+// read leaves the computed response on its default grid.
+TEST_F(MfcTabsTest, ResonanceTabWithMeasuredCurves)
+{
+    const int L = 50;
+    std::string curve = "iNumSensor = 1\niLengthMeasCurves = " + std::to_string(L) +
+                        "\nfSensor1ResFrequency = 1000\nfSensor1Bandwidth = 40\nfSensor1GaindB = 12\n"
+                        "fSensor1Attenuation = 0.002\n";
+    for (int m = 1; m <= L; ++m)
+        curve += "fSensor1Frequency" + std::to_string(m) + " = " + std::to_string(900 + 4 * (m - 1)) + "\n" +
+                 "fSensor1U_ME" + std::to_string(m) + " = " + std::to_string(0.0001 * m) + "\n" + "fSensor1Phi" +
+                 std::to_string(m) + " = " + std::to_string(90 - 3 * m) + "\n";
+    writeConfigFile("mech_resonance.ini", curve);
+    writeConfigFile("syssim_medical_mesim_mfc_res.ini", kKey + "ResbLoadResonanceCurve = 1\n");
+    ASSERT_NE(initRes(2), nullptr);
+    ASSERT_EQ(psRes->iLengthMeasCurves, L);
+    TovixWidget root(nullptr, nullptr, QString());
+    {
+        TabAlgoStructureTovixSyssimMedicalMesimMfcRes tab(psRes, &root, nullptr);
+        ASSERT_TRUE(tab.showsMeasuredCurves());
+        EXPECT_EQ(tab.numPoints(), L);
+        for (int i = 0; i < 2; ++i)
+        {
+            SCOPED_TRACE(i);
+            // 50 points over 196 Hz: 50 / 196 * 22040 grid points.
+            EXPECT_EQ(tab.grid(i).size(), size_t(int(50.0 / 196.0 * 22040.0)));
+            expectFreqz(tab, i);
+            TovixStaticPlotVector* pMag = tab.magnitudePlot(i);
+            EXPECT_EQ(xLower(pMag), 900.0);
+            EXPECT_EQ(xUpper(tab.phasePlot(i)), 1096.0);
+            size_t t = 0;
+            while (long(tab.grid(i)[t]) != 900)
+                ++t;
+            for (int m : {0, 17, L - 1})
+            {
+                EXPECT_FLOAT_EQ(pMag->getXDataOfCurve(1, m), 900.0f + 4.0f * m);
+                EXPECT_FLOAT_EQ(pMag->getYDataOfCurve(1, m), 0.0001f * (m + 1));
+                EXPECT_FLOAT_EQ(tab.phasePlot(i)->getYDataOfCurve(1, m), 90.0f - 3.0f * (m + 1));
+                EXPECT_FLOAT_EQ(pMag->getXDataOfCurve(0, m), 900.0f + 4.0f * m);
+                EXPECT_FLOAT_EQ(pMag->getYDataOfCurve(0, m), float(tab.magnitude(i)[t + size_t(m)]));
+            }
+        }
+        checkLayout(&tab, QStringLiteral("syssim_mfc_res_tab_measured"));
+    }
+    EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimMfcResFree(psRes), 0);
+    writeConfigFile("syssim_medical_mesim_mfc_res.ini",
+                    kKey + "ResbLoadResonanceCurve = 1\n" + kKey + "RespcFileResonance = missing.ini\n");
+    writeConfigFile("mech_resonance.ini", "iNumSensor = 1\niLengthMeasCurves = 1\n");
+    ASSERT_NE(initRes(2), nullptr);
+    TabAlgoStructureTovixSyssimMedicalMesimMfcRes tab(psRes, &root, nullptr);
+    EXPECT_FALSE(tab.showsMeasuredCurves());
+    EXPECT_EQ(tab.numPoints(), 88200);
+    EXPECT_EQ(xLower(tab.magnitudePlot(1)), 880.0);
 }
 
 }  // namespace
