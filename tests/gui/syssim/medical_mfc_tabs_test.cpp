@@ -1,11 +1,15 @@
-// Tabs of the MFC model, offscreen: the amplifier's mode and gain box (the
-// gain reaches the next frame in every mode), the layout check at two sizes
-// and the review pictures.
+// Tabs of the MFC model, offscreen: the model's block diagram and pages
+// with a run of the model against the numpy model, the amplifier's mode and
+// gain box (the gain reaches the next frame in every mode), the
+// magnetostriction's coefficients and curves, the resonance's responses
+// against scipy's freqz with and without measured curves, the layout check
+// at two sizes and the review pictures.
 #include <gtest/gtest.h>
 
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTabWidget>
 #include <qwt_scale_div.h>
 
 #include <cmath>
@@ -19,6 +23,9 @@
 #include "gui/syssim/medical_mfc_amp_tab.h"
 #include "gui/syssim/medical_mfc_nlmagneto_tab.h"
 #include "gui/syssim/medical_mfc_res_tab.h"
+#include "gui/syssim/medical_mfc_tab.h"
+#include "overview_layout_checks.h"
+#include "syssim_gui_fixture.h"
 #include "plotter/static_plot_vector.h"
 #include "layout_checks.h"
 #include "test_support.h"
@@ -304,6 +311,159 @@ TEST_F(MfcTabsTest, ResonanceTabWithMeasuredCurves)
     EXPECT_FALSE(tab.showsMeasuredCurves());
     EXPECT_EQ(tab.numPoints(), 88200);
     EXPECT_EQ(xLower(tab.magnitudePlot(1)), 880.0);
+}
+
+typedef tTovixAlgCoreSyssimMedicalMesimMfc tMfc;
+
+QStringList titles(const QTabWidget* p)
+{
+    QStringList list;
+    for (int i = 0; i < p->count(); ++i)
+        list << p->tabText(i);
+    return list;
+}
+
+std::vector<DiagramBlock<tMfc>> diagram()
+{
+    return {
+        {"Magnetic\nnoise", "Magnetic Noise generator", 0, 6, 1, &tMfc::bSiggenNoiseMagEnabled,
+         [](tMfc* p) { return switchOf(p->psSiggenNoiseMag); }},
+        {"Nonlinear\nmagnetostr.", "Nonlinear magnetostriction", 4, 4, 1, &tMfc::bNlmagnetoEnabled,
+         [](tMfc* p) { return switchOf(p->psNlmagneto); }},
+        {"Mechanic\nnoise", "Mechanic noise generator", 8, 6, 1, &tMfc::bSiggenNoiseStressEnabled,
+         [](tMfc* p) { return switchOf(p->psSiggenNoiseStress); }},
+        {"Mechanical\nresonance", "Mechanical resonance", 12, 4, 1, &tMfc::bResEnabled,
+         [](tMfc* p) { return switchOf(p->psRes); }},
+        {"Electric\nnoise", "Electronic noise generator", 16, 6, 1, &tMfc::bSiggenNoiseElectronicEnabled,
+         [](tMfc* p) { return switchOf(p->psSiggenNoiseElectronic); }},
+        {"Charge\namplifier", "Charge amplifier", 20, 4, 1, &tMfc::bAmpEnabled,
+         [](tMfc* p) { return switchOf(p->psAmp); }},
+        {"Amplifier\nnoise", "Amplifier noise generator", 22, 6, 1, &tMfc::bSiggenNoiseAmpEnabled,
+         [](tMfc* p) { return switchOf(p->psSiggenNoiseAmp); }},
+    };
+}
+
+// The model tab over a model with nothing: "Main" alone, every block and
+// box disabled.
+TEST_F(MfcTabsTest, ModelTabWithoutBlocks)
+{
+    tMfc* ps = TovixAlgCoreSyssimMedicalMesimMfcInit(psRoot, psRootProfiler, kKey.c_str(), 16, 8000.0f, 2);
+    ASSERT_NE(ps, nullptr);
+    {
+        TovixWidget root(nullptr, nullptr, QString());
+        TabAlgoStructureTovixSyssimMedicalMesimMfc tab(ps, &root, nullptr);
+        EXPECT_EQ(titles(tab.tabs()), QStringList{"Main"});
+        expectDiagramAsTable(tab.overview(), tab.tabs(), ps, diagram());
+        tab.handleUpdateRequest(QStringLiteral("Nlmagneto"));
+    }
+    EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimMfcFree(ps), 0);
+}
+
+// MfcModelWithTabs: 4 sensors, every block and generator there, the tab with
+// all its pages; the boxes switch blocks between frames (a block switched
+// off passes its input from the next frame on); with the generators off,
+// 1 s of a 10 Hz field plus a carrier at the resonance - 10 Hz gives
+// sidebands equal to the float64 numpy model within 1e-6.
+TEST_F(MfcTabsTest, MfcModelWithTabs)
+{
+    const std::string m = kKey;
+    std::string model;
+    for (const char* pc : {"bActive", "bNlmagnetoEnabled", "bResEnabled", "bAmpEnabled", "bSiggenNoiseMagEnabled",
+                           "bSiggenNoiseElectronicEnabled", "bSiggenNoiseAmpEnabled", "bSiggenNoiseStressEnabled"})
+        model += m + pc + " = 1\n";
+    writeConfigFile("syssim_medical_mesim_mfc.ini", model);
+    writeConfigFile("syssim_medical_mesim_mfc_amp.ini", m + "AmpbActive = 1\n");
+    writeConfigFile("syssim_medical_mesim_mfc_res.ini", m + "ResbActive = 1\n");
+    writeConfigFile("syssim_medical_mesim_mfc_nlmagneto.ini", m + "NlmagnetobActive = 1\n");
+    const int R = 4, F = 441, K = 100, N = F * K;
+    const float fs = 44100.0f;
+    tMfc* ps = TovixAlgCoreSyssimMedicalMesimMfcInit(psRoot, psRootProfiler, kKey.c_str(), F, fs, R);
+    ASSERT_NE(ps, nullptr);
+    {
+        TovixWidget root(nullptr, nullptr, QString());
+        TabAlgoStructureTovixSyssimMedicalMesimMfc tab(ps, &root, nullptr);
+        EXPECT_EQ(titles(tab.tabs()),
+                  (QStringList{"Main", "Nonlinear magnetostriction", "Mechanical resonance", "Charge amplifier",
+                               "Electronic noise generator", "Magnetic Noise generator", "Amplifier noise generator",
+                               "Mechanic noise generator"}));
+        EXPECT_EQ(tab.tabs()->currentWidget(), tab.overview());
+        expectDiagramAsTable(tab.overview(), tab.tabs(), ps, diagram());
+        ASSERT_NE(tab.resTab(), nullptr);
+        EXPECT_EQ(tab.resTab()->dataTabs()->count(), R);
+        tab.handleUpdateRequest(QString());
+        tab.handleUpdateRequest(QString::fromStdString(m + "Nlmagneto"));
+
+        // The generators' boxes off: no noise; the amplifier's box off for one
+        // frame: that frame passes the amplifier's input.
+        for (int iBox : {0, 2, 4, 6})
+        {
+            tab.overview()->checkBoxes()[size_t(iBox)]->setChecked(false);
+            EXPECT_EQ(*diagram()[size_t(iBox)].flag(ps), 0);
+        }
+        std::vector<double> b(size_t(R) * N), y(b.size());
+        for (int i = 0; i < R; ++i)
+            for (int n = 0; n < N; ++n)
+                b[size_t(i) * N + n] = (0.8 + 0.1 * i) * 1e-3 * std::sin(2.0 * M_PI * 10.0 * n / fs) +
+                                       1e-3 * std::sin(2.0 * M_PI * 990.0 * n / fs + i);
+        std::vector<double> in(size_t(R) * F), out(in.size()), elec(in.size()), mech(in.size());
+        std::vector<double*> pin(R), pout(R), pelec(R), pmech(R);
+        for (int i = 0; i < R; ++i)
+        {
+            pin[size_t(i)] = &in[size_t(i) * F];
+            pout[size_t(i)] = &out[size_t(i) * F];
+            pelec[size_t(i)] = &elec[size_t(i) * F];
+            pmech[size_t(i)] = &mech[size_t(i) * F];
+        }
+        TovixGuiCommonOverviewCheckBox* pAmpBox = tab.overview()->checkBoxes()[5];
+        for (int k = 0; k < K; ++k)
+        {
+            for (int i = 0; i < R; ++i)
+                for (int t = 0; t < F; ++t)
+                    in[size_t(i * F + t)] = b[size_t(i) * N + k * F + t];
+            std::fill(elec.begin(), elec.end(), 0.0);
+            std::fill(mech.begin(), mech.end(), 0.0);
+            if (k == K - 1)
+                pAmpBox->setChecked(false);
+            TovixAlgCoreSyssimMedicalMesimMfcProcess(ps, pin.data(), pout.data(), pelec.data(), pmech.data());
+            for (int i = 0; i < R; ++i)
+                for (int t = 0; t < F; ++t)
+                    y[size_t(i) * N + k * F + t] = out[size_t(i * F + t)];
+        }
+        EXPECT_EQ(ps->psAmp->bActive, 0);
+        for (int i = 0; i < R; ++i)
+            EXPECT_EQ(out[size_t(i * F + 7)], ps->ppdResOut[i][7]);
+        pAmpBox->setChecked(true);
+        // The numpy model over the frames before the amplifier was switched off.
+        std::vector<double> bHead, yHead;
+        const int N2 = N - F;
+        for (int i = 0; i < R; ++i)
+        {
+            bHead.insert(bHead.end(), b.begin() + long(i) * N, b.begin() + long(i) * N + N2);
+            yHead.insert(yHead.end(), y.begin() + long(i) * N, y.begin() + long(i) * N + N2);
+        }
+        writeFileBytes(m_folder + "b.f64", std::string(reinterpret_cast<const char*>(bHead.data()), bHead.size() * 8));
+        writeFileBytes(m_folder + "y.f64", std::string(reinterpret_cast<const char*>(yHead.data()), yHead.size() * 8));
+        const std::string script = readFileBytes(TOVIX_TEST_SOURCE_DIR "/../../core/syssim/medical_mfc_ref.py");
+        std::ostringstream args;
+        args.precision(17);
+        args << "model " << m_folder << " 4 44100 " << ps->psAmp->fAmplifierGain;
+        std::istringstream result(runPythonScript(script, m_folder + "medical_mfc_ref.py", args.str()));
+        double dWorst = 1.0, dCarrier = 1.0, dGot = 0.0, dRef = 0.0;
+        result >> dWorst >> dCarrier >> dGot >> dRef;
+        std::printf("with tabs: sidebands against numpy %.3g relative, carrier %.3g\n", dWorst, dCarrier);
+        EXPECT_LT(dWorst, 1e-6);
+        EXPECT_LT(dCarrier, 2e-5);
+        for (int iWidth : {1100, 1600})
+        {
+            SCOPED_TRACE(iWidth);
+            const QStringList faults = overviewFaultsAt(&tab, iWidth, 700);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+            const QStringList elided = elidedTexts(*tab.overview());
+            EXPECT_TRUE(elided.isEmpty()) << elided.join("\n").toStdString();
+            tab.grab().save(reviewPicture(QStringLiteral("syssim_mfc_tab_%1.png").arg(iWidth)));
+        }
+    }
+    EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimMfcFree(ps), 0);
 }
 
 }  // namespace
