@@ -102,6 +102,27 @@ bool TovixAlgCoreSyssimCurveAscending(const T_FLOAT* pf, int iCount)
     return true;
 }
 
+void TovixAlgCoreSyssimCurveSensorFloat(const tTovixAlgCoreConfig* psFile, const char* pcFormat, int s, T_FLOAT* pf)
+{
+    char pcKey[64];
+    TovixAlgCoreFormatString(pcKey, sizeof(pcKey), pcFormat, s);
+    TovixAlgCoreConfigGetFloat("", pcKey, pf, psFile);
+}
+
+void TovixAlgCoreSyssimCurveRepeatMeasured(T_FLOAT** ppfA, T_FLOAT** ppfB, T_FLOAT** ppfC, int iNumSensor, int R,
+                                           int iLength)
+{
+    if (iNumSensor < 1 || iLength < 1)
+        return;
+    for (int c = iNumSensor; c < R; ++c)
+        for (int m = 0; m < iLength; ++m)
+        {
+            ppfA[c][m] = ppfA[c - iNumSensor][m];
+            ppfB[c][m] = ppfB[c - iNumSensor][m];
+            ppfC[c][m] = ppfC[c - iNumSensor][m];
+        }
+}
+
 namespace
 {
 

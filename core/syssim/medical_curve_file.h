@@ -74,7 +74,15 @@ void TovixAlgCoreSyssimCurveProcess(double** ppdIn, double** ppdOut, double* con
                                     double* const* ppdCoefficients, int n, int R, int F, double** ppdInCopy,
                                     double** ppdOutCopy);
 
+// "fSensor<s>..." of sensor s into *pf; a missing key leaves it.
+void TovixAlgCoreSyssimCurveSensorFloat(const tTovixAlgCoreConfig* psFile, const char* pcFormat, int s, T_FLOAT* pf);
+
 // --- measured resonance curves ("iNumSensor", "iLengthMeasCurves")
+
+// The three measured curves ([R][iLength]) of the rows from iNumSensor on
+// repeat the described rows in turn (row c takes row c - iNumSensor).
+void TovixAlgCoreSyssimCurveRepeatMeasured(T_FLOAT** ppfA, T_FLOAT** ppfB, T_FLOAT** ppfC, int iNumSensor, int R,
+                                           int iLength);
 
 // Sensors described (0 .. iNumChannels; larger counts are reduced without a
 // message) and points per measured curve: 0 without sensors, and 0 with an

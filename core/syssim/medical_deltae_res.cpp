@@ -99,12 +99,6 @@ void setSensor(tRes* ps, int i, const tSensor* p, const char* pcFile)
     ps->pfAttenuation[i] = p->fAttenuation;
 }
 
-void getSensorFloat(const tTovixAlgCoreConfig* psFile, const char* pcFormat, int s, T_FLOAT* pf)
-{
-    char pcKey[64];
-    TovixAlgCoreFormatString(pcKey, sizeof(pcKey), pcFormat, s);
-    TovixAlgCoreConfigGetFloat("", pcKey, pf, psFile);
-}
 
 // The curve file: sensor parameters, measured curves, cyclic repetition.
 // False when allocating the curves failed.
@@ -122,12 +116,12 @@ bool readCurveFile(tRes* ps, const tTovixAlgCoreConfig* psFile)
         const int i = s - 1;
         tSensor sensor;
         getSensor(ps, i, &sensor);
-        getSensorFloat(psFile, "fSensor%dResFrequencyBp", s, &sensor.pfFreq[0]);
-        getSensorFloat(psFile, "fSensor%dResFrequencyBr", s, &sensor.pfFreq[1]);
-        getSensorFloat(psFile, "fSensor%dBandwidth", s, &sensor.fBandwidth);
-        getSensorFloat(psFile, "fSensor%dGaindBBp", s, &sensor.pfGaindB[0]);
-        getSensorFloat(psFile, "fSensor%dGaindBBr", s, &sensor.pfGaindB[1]);
-        getSensorFloat(psFile, "fSensor%dAttenuation", s, &sensor.fAttenuation);
+        TovixAlgCoreSyssimCurveSensorFloat(psFile, "fSensor%dResFrequencyBp", s, &sensor.pfFreq[0]);
+        TovixAlgCoreSyssimCurveSensorFloat(psFile, "fSensor%dResFrequencyBr", s, &sensor.pfFreq[1]);
+        TovixAlgCoreSyssimCurveSensorFloat(psFile, "fSensor%dBandwidth", s, &sensor.fBandwidth);
+        TovixAlgCoreSyssimCurveSensorFloat(psFile, "fSensor%dGaindBBp", s, &sensor.pfGaindB[0]);
+        TovixAlgCoreSyssimCurveSensorFloat(psFile, "fSensor%dGaindBBr", s, &sensor.pfGaindB[1]);
+        TovixAlgCoreSyssimCurveSensorFloat(psFile, "fSensor%dAttenuation", s, &sensor.fAttenuation);
         setSensor(ps, i, &sensor, kCurveFile);
         for (int m = 0; m < ps->iLengthMeasCurves; ++m)
         {
@@ -148,13 +142,9 @@ bool readCurveFile(tRes* ps, const tTovixAlgCoreConfig* psFile)
         tSensor sensor;
         getSensor(ps, from, &sensor);
         setSensor(ps, c, &sensor, kCurveFile);
-        for (int m = 0; m < ps->iLengthMeasCurves; ++m)
-        {
-            ps->ppfMeasFrequency[c][m] = ps->ppfMeasFrequency[from][m];
-            ps->ppfMeasConductance[c][m] = ps->ppfMeasConductance[from][m];
-            ps->ppfMeasPhase[c][m] = ps->ppfMeasPhase[from][m];
-        }
     }
+    TovixAlgCoreSyssimCurveRepeatMeasured(ps->ppfMeasFrequency, ps->ppfMeasConductance, ps->ppfMeasPhase, ps->iNumSensor, R,
+                                          ps->iLengthMeasCurves);
     return true;
 }
 

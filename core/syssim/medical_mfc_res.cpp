@@ -79,12 +79,6 @@ void setSensor(tRes* ps, int i, const tSensor& s, const char* pcFile)
     ps->pfAttenuation[i] = s.fAttenuation;
 }
 
-void getSensorFloat(const tTovixAlgCoreConfig* psFile, const char* pcFormat, int s, T_FLOAT* pf)
-{
-    char pcKey[64];
-    TovixAlgCoreFormatString(pcKey, sizeof(pcKey), pcFormat, s);
-    TovixAlgCoreConfigGetFloat("", pcKey, pf, psFile);
-}
 
 void getPointFloat(const tTovixAlgCoreConfig* psFile, const char* pcFormat, int s, int m, T_FLOAT* pf)
 {
@@ -139,10 +133,10 @@ bool readCurveFile(tRes* ps, const tTovixAlgCoreConfig* psFile)
     {
         const int i = s - 1;
         tSensor sensor = getSensor(ps, i);
-        getSensorFloat(psFile, "fSensor%dResFrequency", s, &sensor.fResFrequency);
-        getSensorFloat(psFile, "fSensor%dBandwidth", s, &sensor.fBandwidth);
-        getSensorFloat(psFile, "fSensor%dGaindB", s, &sensor.fGaindB);
-        getSensorFloat(psFile, "fSensor%dAttenuation", s, &sensor.fAttenuation);
+        TovixAlgCoreSyssimCurveSensorFloat(psFile, "fSensor%dResFrequency", s, &sensor.fResFrequency);
+        TovixAlgCoreSyssimCurveSensorFloat(psFile, "fSensor%dBandwidth", s, &sensor.fBandwidth);
+        TovixAlgCoreSyssimCurveSensorFloat(psFile, "fSensor%dGaindB", s, &sensor.fGaindB);
+        TovixAlgCoreSyssimCurveSensorFloat(psFile, "fSensor%dAttenuation", s, &sensor.fAttenuation);
         setSensor(ps, i, sensor, kCurveFile);
         for (int m = 0; m < ps->iLengthMeasCurves; ++m)
         {
@@ -159,13 +153,9 @@ bool readCurveFile(tRes* ps, const tTovixAlgCoreConfig* psFile)
     {
         const int from = c - ps->iNumSensor;
         setSensor(ps, c, getSensor(ps, from), kCurveFile);
-        for (int m = 0; m < ps->iLengthMeasCurves; ++m)
-        {
-            ps->ppfMeasFrequency[c][m] = ps->ppfMeasFrequency[from][m];
-            ps->ppfMeasVoltage[c][m] = ps->ppfMeasVoltage[from][m];
-            ps->ppfMeasPhase[c][m] = ps->ppfMeasPhase[from][m];
-        }
     }
+    TovixAlgCoreSyssimCurveRepeatMeasured(ps->ppfMeasFrequency, ps->ppfMeasVoltage, ps->ppfMeasPhase, ps->iNumSensor, R,
+                                          ps->iLengthMeasCurves);
     return true;
 }
 

@@ -101,31 +101,8 @@ QString TovixAlgstructSyssimMedicalMesimDeltaeInvmagneto::generateIniText() cons
         text += keyLine(kIndent, k, QStringLiteral(" OperationPointBIdx = "), QString::number(ps->piOperationPointBIdx[i]));
         text += kCrLf;
     }
-    for (int i = 0; i < R; ++i)
-    {
-        for (int j = 0; j <= n; ++j)
-        {
-            const float fDb = 20.0f * std::log10(std::fabs(ps->pfPolynomialCoeff[i][j]));
-            text += kIndent + key + QString::number(i) + QStringLiteral(" fNewtonCoefficient") + QString::number(j) +
-                    QStringLiteral("  = ") + num(fDb) + QStringLiteral("      % in dB (!)") + kCrLf;
-        }
-        text += kCrLf;
-    }
-    for (int i = 0; i < R; ++i)
-    {
-        for (int j = 0; j <= n; ++j)
-            text += kIndent + key + QString::number(i) + QStringLiteral(" bNewtonCoefficientPositive") +
-                    QString::number(j) + QStringLiteral("  = ") + iniBoolText(ps->ppbNewtonCoeffPositive[i][j] != 0) +
-                    kCrLf;
-        text += kCrLf;
-    }
-    for (int i = 0; i < R; ++i)
-    {
-        for (int j = 0; j <= n; ++j)
-            text += kIndent + key + QString::number(i) + QStringLiteral(" fMagnetostrictionX") + QString::number(j) +
-                    QStringLiteral("  = ") + num(ps->ppfMagnetostrictionX[i][j]) + kCrLf;
-        text += kCrLf;
-    }
+    text += newtonCurveSections(key, R, n, ps->pfPolynomialCoeff, ps->ppbNewtonCoeffPositive,
+                                ps->ppfMagnetostrictionX);
     return text + kCrLf;
 }
 

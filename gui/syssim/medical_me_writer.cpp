@@ -1,5 +1,7 @@
 #include "gui/syssim/medical_me_writer.h"
 
+#include <cmath>
+
 #include "core/runtime/memman.h"
 #include "core/runtime/sal.h"
 #include "ini/ini_text.h"
@@ -33,6 +35,38 @@ QString tableLine(const IniParamWriter& w, const void* pv, const QString& value)
 QString keyLine(const QString& indent, const QString& key, const QString& fragment, const QString& value)
 {
     return indent + key + fragment + value + kCrLf;
+}
+
+QString newtonCurveSections(const QString& key, int R, int n, T_FLOAT* const* ppfCoeff, T_BOOL* const* ppbPositive,
+                            T_FLOAT* const* ppfNodes)
+{
+    QString text;
+    for (int c = 0; c < R; ++c)
+    {
+        for (int i = 0; i <= n; ++i)
+        {
+            const double dMagnitude = std::fabs(static_cast<double>(ppfCoeff[c][i]));
+            const double dDb = dMagnitude > 0.0 ? 20.0 * std::log10(dMagnitude) : -1000.0;
+            text += kIndent + key + QString::number(c) + QStringLiteral(" fNewtonCoefficient") + QString::number(i) +
+                    QStringLiteral("  = ") + num(dDb) + QStringLiteral("      % in dB (!)") + kCrLf;
+        }
+        text += kCrLf;
+    }
+    for (int c = 0; c < R; ++c)
+    {
+        for (int i = 0; i <= n; ++i)
+            text += kIndent + key + QString::number(c) + QStringLiteral(" bNewtonCoefficientPositive") +
+                    QString::number(i) + QStringLiteral("  = ") + iniBoolText(ppbPositive[c][i] != 0) + kCrLf;
+        text += kCrLf;
+    }
+    for (int c = 0; c < R; ++c)
+    {
+        for (int i = 0; i <= n; ++i)
+            text += kIndent + key + QString::number(c) + QStringLiteral(" fMagnetostrictionX") + QString::number(i) +
+                    QStringLiteral("  = ") + num(ppfNodes[c][i]) + kCrLf;
+        text += kCrLf;
+    }
+    return text;
 }
 
 void offerSignals(tTovixAlgCoreMemManagement* psMem, float fSampleRate, int iFrameshift, int iNumChannels,

@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 
+#include "core/runtime/types.h"
 #include "ini/ini_param_text.h"
 
 struct tTovixAlgCoreMemManagement;
@@ -29,6 +30,13 @@ QString tableLine(const IniParamWriter& w, const void* pv, const QString& value)
 // A per-sensor line the module tables do not hold: indent, key with the
 // sensor index, fragment (blank, name, aligning blanks, "= ") and value.
 QString keyLine(const QString& indent, const QString& key, const QString& fragment, const QString& value);
+
+// The per-sensor sections of a Newton curve, each sensor's block followed
+// by a blank line: the coefficients' magnitudes in dB ("% in dB (!)"; a zero
+// magnitude is written as -1000 dB, which reads back as 0), their signs and
+// the nodes, for R sensors and degree n, under the module key.
+QString newtonCurveSections(const QString& key, int R, int n, T_FLOAT* const* ppfCoeff, T_BOOL* const* ppbPositive,
+                            T_FLOAT* const* ppfNodes);
 
 struct tSignal
 {

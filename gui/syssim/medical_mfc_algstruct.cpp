@@ -185,35 +185,10 @@ QString TovixAlgstructSyssimMedicalMesimMfcNlmagneto::generateIniText() const
     text += tableLine(w, &ps->iPolynomialOrder, QString::number(n)) + kCrLf;
     text += iniSectionHeader(kIndent, QStringLiteral("Default curve data (don't add more points, without adjust "
                                                      "default poly-order in code (!)), (newton coeff. are in dB)"));
-    const int R = ps->iNumChannels;
-    for (int c = 0; c < R; ++c)
-    {
-        for (int i = 0; i <= n; ++i)
-        {
-            // A zero magnitude (a curve value of 0 after a curve file) has
-            // no dB value; the lowest float level reads back as 0.
-            const double dMagnitude = std::fabs(static_cast<double>(ps->ppfNewtonCoeff[c][i]));
-            const double dDb = dMagnitude > 0.0 ? 20.0 * std::log10(dMagnitude) : -1000.0;
-            text += kIndent + key + QString::number(c) + QStringLiteral(" fNewtonCoefficient") + QString::number(i) +
-                    QStringLiteral("  = ") + num(dDb) + QStringLiteral("      % in dB (!)") + kCrLf;
-        }
-        text += kCrLf;
-    }
-    for (int c = 0; c < R; ++c)
-    {
-        for (int i = 0; i <= n; ++i)
-            text += kIndent + key + QString::number(c) + QStringLiteral(" bNewtonCoefficientPositive") +
-                    QString::number(i) + QStringLiteral("  = ") + iniBoolText(ps->ppbNewtonCoeffPositive[c][i] != 0) +
-                    kCrLf;
-        text += kCrLf;
-    }
-    for (int c = 0; c < R; ++c)
-    {
-        for (int i = 0; i <= n; ++i)
-            text += kIndent + key + QString::number(c) + QStringLiteral(" fMagnetostrictionX") + QString::number(i) +
-                    QStringLiteral("  = ") + num(ps->ppfMagnetostrictionX[c][i]) + kCrLf;
-        text += kCrLf;
-    }
+    // After a curve file the coefficient rows hold the resampled curve
+    // values; they are read back only without one.
+    text += newtonCurveSections(key, ps->iNumChannels, n, ps->ppfNewtonCoeff, ps->ppbNewtonCoeffPositive,
+                                ps->ppfMagnetostrictionX);
     return text + kCrLf;
 }
 

@@ -289,7 +289,9 @@ TEST_F(MfcTest, MeasuredCurveNodesAndInterpolation)
         EXPECT_EQ(ps->pfReadIn, nullptr);
         const std::vector<int> idx = readRawValues<int>(m_folder + "idx1.i32");
         if (!c.picked.empty())
+        {
             EXPECT_EQ(idx, c.picked);
+        }
         // Node k of sensor 1 is point idx[k] of the evenly spaced axis.
         for (int k = 0; k <= c.n; ++k)
             EXPECT_NEAR(ps->ppfMagnetostrictionX[0][k], -0.0025 + 0.005 * idx[static_cast<size_t>(k)] / (c.L - 1),
@@ -360,9 +362,13 @@ TEST_F(MfcTest, HostileCurveFilesKeepTheBuiltinCurve)
         tNl* ps = initNl(8, 3);
         ASSERT_NE(ps, nullptr);
         if (c.pcMessage != nullptr)
+        {
             EXPECT_EQ(messages.count(c.pcMessage, c.iLevel), 1) << messages.dump();
+        }
         else
+        {
             EXPECT_EQ(messages.count("", TOVIX_MESSAGE_ERROR), 0) << messages.dump();
+        }
         expectBuiltin(ps);
         EXPECT_NEAR(eval(ps, 2, 0.0), -0.032938, 5e-7);
         EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimMfcNlmagnetoFree(ps), 0);
@@ -513,9 +519,13 @@ TEST_F(MfcTest, ResonanceCurveFile)
         tRes* ps = initRes(8, c.R);
         ASSERT_NE(ps, nullptr);
         if (c.pcError != nullptr)
+        {
             EXPECT_GE(messages.count(c.pcError, TOVIX_MESSAGE_ERROR), 1) << messages.dump();
+        }
         else
+        {
             EXPECT_EQ(messages.count("", TOVIX_MESSAGE_ERROR), 0) << messages.dump();
+        }
         EXPECT_EQ(ps->iLengthMeasCurves, c.iLength);
         EXPECT_EQ(ps->ppfMeasFrequency != nullptr, c.iLength > 0);
         for (int i = 0; i < c.R; ++i)
