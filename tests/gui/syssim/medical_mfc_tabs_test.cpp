@@ -43,12 +43,9 @@ class MfcTabsTest : public CoreRootTest
 protected:
     void TearDown() override
     {
-        if (psAmp != nullptr)
-            EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimMfcAmpFree(psAmp), 0);
-        if (psNl != nullptr)
-            EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimMfcNlmagnetoFree(psNl), 0);
-        if (psRes != nullptr)
-            EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimMfcResFree(psRes), 0);
+        EXPECT_EQ(psAmp != nullptr ? TovixAlgCoreSyssimMedicalMesimMfcAmpFree(psAmp) : 0, 0);
+        EXPECT_EQ(psNl != nullptr ? TovixAlgCoreSyssimMedicalMesimMfcNlmagnetoFree(psNl) : 0, 0);
+        EXPECT_EQ(psRes != nullptr ? TovixAlgCoreSyssimMedicalMesimMfcResFree(psRes) : 0, 0);
         CoreRootTest::TearDown();
     }
     tTovixAlgCoreSyssimMedicalMesimMfcAmp* initAmp()
