@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <string>
 
+#include "core/syssim/medical_mesim.h"
 #include "core/syssim/medical_mfc.h"
 #include "core_root_fixture.h"
+#include "gui/syssim/medical_algstruct.h"
 #include "gui/syssim/medical_mfc_algstruct.h"
 #include "ini/ini_registry.h"
 #include "test_support.h"
@@ -163,6 +165,28 @@ TEST_F(MfcAlgstructTest, ConfiguredCurveFileNamesAreKept)
     ASSERT_EQ(second.size(), 4u);
     for (int k = 2; k < 4; ++k)
         EXPECT_EQ(withoutDate(second[size_t(k)]).toStdString(), withoutDate(first[size_t(k)]).toStdString());
+}
+
+// The ME sensor simulation's object makes the model's object, which
+// registers the model's file.
+TEST_F(MfcAlgstructTest, MadeByTheMeSensorSimulationsObject)
+{
+    const std::string me = "SimMedicalSenSimMeSim";
+    writeConfigFile("syssim_medical_mesim.ini", me + "bActive = 1\n" + me + "bMfcEnabled = 1\n");
+    writeConfigFile(kFiles[0], kKey + "bActive = 1\n" + kKey + "bAmpEnabled = 1\n");
+    tTovixAlgCoreSyssimMedicalMesim* ps =
+        TovixAlgCoreSyssimMedicalMesimInit(psRoot, psRootProfiler, me.c_str(), 16, 8000.0f, 0, 2);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psMfc, nullptr);
+    {
+        TovixAlgstructSyssimMedicalMesim obj(ps, nullptr);
+        ASSERT_NE(obj.mfc(), nullptr);
+        EXPECT_NE(obj.mfc()->amp(), nullptr);
+        EXPECT_TRUE(registered(QString::fromLatin1(kFiles[0])));
+        EXPECT_TRUE(registered(QString::fromLatin1(kFiles[1])));
+    }
+    EXPECT_FALSE(registered(QString::fromLatin1(kFiles[0])));
+    EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimFree(ps), 0);
 }
 
 }  // namespace
