@@ -4,6 +4,7 @@
 
 #include "core/runtime/memman.h"
 #include "core/runtime/sal.h"
+#include "gui/common/siggen.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_scenario.h"
 
@@ -66,6 +67,25 @@ QString newtonCurveSections(const QString& key, int R, int n, T_FLOAT* const* pp
                     QStringLiteral("  = ") + num(ppfNodes[c][i]) + kCrLf;
         text += kCrLf;
     }
+    return text;
+}
+
+QString meModelIniText(const QString& title, const IniParamWriter& w, const T_BOOL* pbActive,
+                       std::initializer_list<const T_BOOL*> switches,
+                       std::initializer_list<tGeneratorSection> generators)
+{
+    const QString none;
+    QString text = iniFileHeader(title) + kCrLf;
+    text += iniSectionHeader(none, QStringLiteral("Module activation"));
+    text += tableLine(w, pbActive, iniBoolText(*pbActive != 0)) + kCrLf;
+    text += iniSectionHeader(none, QStringLiteral("Parameters")) + kCrLf;
+    text += iniSectionHeader(none, QStringLiteral("Submodules"));
+    for (const T_BOOL* pb : switches)
+        text += tableLine(w, pb, iniBoolText(*pb != 0));
+    text += kCrLf;
+    for (const tGeneratorSection& g : generators)
+        if (g.pObject != nullptr)
+            text += ruleLine() + QString::fromLatin1(g.pcComment) + kCrLf + ruleLine() + g.pObject->generateIniText();
     return text;
 }
 

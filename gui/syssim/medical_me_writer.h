@@ -12,6 +12,7 @@
 #include "ini/ini_param_text.h"
 
 struct tTovixAlgCoreMemManagement;
+class TovixAlgstructCommonSiggen;
 class TovixPlotterScenario;
 
 namespace tovix_me_writer
@@ -37,6 +38,20 @@ QString keyLine(const QString& indent, const QString& key, const QString& fragme
 // the nodes, for R sensors and degree n, under the module key.
 QString newtonCurveSections(const QString& key, int R, int n, T_FLOAT* const* ppfCoeff, T_BOOL* const* ppbPositive,
                             T_FLOAT* const* ppfNodes);
+
+struct tGeneratorSection
+{
+    const TovixAlgstructCommonSiggen* pObject;  // null: the generator does not exist
+    const char* pcComment;                      // "% Magnetic noise generator"
+};
+
+// The whole file of a sensor model: header with the title, the activation,
+// an empty "Parameters" section, the "Submodules" switches in the order
+// given, then a section per existing noise generator (rule, comment, rule,
+// the generator's own text).
+QString meModelIniText(const QString& title, const IniParamWriter& w, const T_BOOL* pbActive,
+                       std::initializer_list<const T_BOOL*> switches,
+                       std::initializer_list<tGeneratorSection> generators);
 
 struct tSignal
 {

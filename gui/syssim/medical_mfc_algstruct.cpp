@@ -232,26 +232,13 @@ TovixAlgstructSyssimMedicalMesimMfc::~TovixAlgstructSyssimMedicalMesimMfc()
 QString TovixAlgstructSyssimMedicalMesimMfc::generateIniText() const
 {
     const tTovixAlgCoreSyssimMedicalMesimMfc* ps = m_ps;
-    const QString key = moduleKey(ps->psMemManagement);
-    const QString none;
-    QString text = iniFileHeader(QStringLiteral("Settings of the magnetic frequency conversion module")) + kCrLf;
-    text += iniSectionHeader(none, QStringLiteral("Module activation"));
-    const IniParamWriter w(TovixAlgCoreSyssimMedicalMesimMfcGetType()->ppsTables[0], ps, key);
-    text += tableLine(w, &ps->bActive, iniBoolText(ps->bActive != 0)) + kCrLf;
-    text += iniSectionHeader(none, QStringLiteral("Parameters")) + kCrLf;
-    text += iniSectionHeader(none, QStringLiteral("Submodules"));
-    for (const T_BOOL* pb : {&ps->bNlmagnetoEnabled, &ps->bResEnabled, &ps->bAmpEnabled,
-                             &ps->bSiggenNoiseElectronicEnabled, &ps->bSiggenNoiseMagEnabled,
-                             &ps->bSiggenNoiseStressEnabled, &ps->bSiggenNoiseAmpEnabled})
-        text += tableLine(w, pb, iniBoolText(*pb != 0));
-    text += kCrLf;
-    auto generator = [&](const std::unique_ptr<TovixAlgstructCommonSiggen>& p, const char* pcTitle) {
-        if (p)
-            text += ruleLine() + QString::fromLatin1(pcTitle) + kCrLf + ruleLine() + p->generateIniText();
-    };
-    generator(m_pNoiseElectronic, "% Noise generator electronic");
-    generator(m_pNoiseMag, "% Magnetic noise generator");
-    generator(m_pNoiseStress, "% Mechanic noise generator");
-    generator(m_pNoiseAmp, "% Amplifier noise generator");
-    return text;
+    const IniParamWriter w(TovixAlgCoreSyssimMedicalMesimMfcGetType()->ppsTables[0], ps, moduleKey(ps->psMemManagement));
+    return meModelIniText(QStringLiteral("Settings of the magnetic frequency conversion module"), w, &ps->bActive,
+                          {&ps->bNlmagnetoEnabled, &ps->bResEnabled, &ps->bAmpEnabled,
+                           &ps->bSiggenNoiseElectronicEnabled, &ps->bSiggenNoiseMagEnabled,
+                           &ps->bSiggenNoiseStressEnabled, &ps->bSiggenNoiseAmpEnabled},
+                          {{m_pNoiseElectronic.get(), "% Noise generator electronic"},
+                           {m_pNoiseMag.get(), "% Magnetic noise generator"},
+                           {m_pNoiseStress.get(), "% Mechanic noise generator"},
+                           {m_pNoiseAmp.get(), "% Amplifier noise generator"}});
 }
