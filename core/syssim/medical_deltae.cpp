@@ -7,6 +7,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/syssim/medical_me_blocks.h"
 
 namespace
 {
@@ -90,30 +91,6 @@ tDe* failInit(tDe* ps, tTovixAlgCoreConfig* psList)
     freeChildren(ps);
     TovixAlgCoreModuleDestroy(&kType, ps);
     return nullptr;
-}
-
-template <typename T>
-bool runs(T_BOOL bEnabled, const T* psBlock)
-{
-    return bEnabled && psBlock != nullptr && TovixAlgCoreFieldLoad(&psBlock->bActive);
-}
-
-// Zeroes the generator's float rows, runs it and adds them widened to ppd.
-void addNoise(tTovixAlgCoreCommonSiggen* psGen, T_FLOAT** ppf, double** ppd, int R, int F)
-{
-    for (int i = 0; i < R; ++i)
-        TovixPalSet1DFloatToZero(ppf[i], F);
-    TovixAlgCoreCommonSiggenProcess(psGen, nullptr, ppf);
-    for (int i = 0; i < R; ++i)
-        for (int t = 0; t < F; ++t)
-            ppd[i][t] += static_cast<double>(ppf[i][t]);
-}
-
-void add2D(double** ppdDst, double* const* ppdSrc, int R, int F)
-{
-    for (int i = 0; i < R; ++i)
-        for (int t = 0; t < F; ++t)
-            ppdDst[i][t] += ppdSrc[i][t];
 }
 
 }  // namespace
@@ -242,50 +219,45 @@ void TovixAlgCoreSyssimMedicalMesimDeltaeProcess(tTovixAlgCoreSyssimMedicalMesim
     const int F = ps->iFrameshift;
     // Magnetic path.
     TovixPalSet2DDoubleToZero(ps->ppdLpIn, R, F);
-    if (runs(ps->bSiggenNoiseMagEnabled, ps->psSiggenNoiseMag))
-        addNoise(ps->psSiggenNoiseMag, ps->ppfLpIn, ps->ppdLpIn, R, F);
-    add2D(ps->ppdLpIn, ppdMagnIn, R, F);
-    if (runs(ps->bLpEnabled, ps->psLp))
+    if (TovixAlgCoreSyssimBlockRuns(ps->bSiggenNoiseMagEnabled, ps->psSiggenNoiseMag))
+        TovixAlgCoreSyssimAddNoise(ps->psSiggenNoiseMag, ps->ppfLpIn, ps->ppdLpIn, R, F);
+    TovixAlgCoreSyssimAdd2D(ps->ppdLpIn, ppdMagnIn, R, F);
+    if (TovixAlgCoreSyssimBlockRuns(ps->bLpEnabled, ps->psLp))
         TovixAlgCoreSyssimMedicalMesimDeltaeLpProcess(ps->psLp, ps->ppdLpIn, ps->ppdLpOut);
     else
         TovixPalCopy2DDouble(ps->ppdLpIn, ps->ppdLpOut, R, F);
     TovixPalCopy2DDouble(ps->ppdLpOut, ps->ppdInvmagnetoIn, R, F);
     // Without the curve the resonance frequencies of the last frame stay.
-    if (runs(ps->bInvmagnetoEnabled, ps->psInvmagneto))
+    if (TovixAlgCoreSyssimBlockRuns(ps->bInvmagnetoEnabled, ps->psInvmagneto))
         TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoProcess(ps->psInvmagneto, ps->ppdInvmagnetoIn,
                                                               ps->ppdInvmagnetoOut);
     // Electric path.
     TovixPalSet2DDoubleToZero(ps->ppdResIn, R, F);
-    if (runs(ps->bSiggenNoiseElectronicEnabled, ps->psSiggenNoiseElectronic))
-        addNoise(ps->psSiggenNoiseElectronic, ps->ppfResIn, ps->ppdResIn, R, F);
-    add2D(ps->ppdResIn, ppdElecIn, R, F);
-    if (runs(ps->bResEnabled, ps->psRes))
+    if (TovixAlgCoreSyssimBlockRuns(ps->bSiggenNoiseElectronicEnabled, ps->psSiggenNoiseElectronic))
+        TovixAlgCoreSyssimAddNoise(ps->psSiggenNoiseElectronic, ps->ppfResIn, ps->ppdResIn, R, F);
+    TovixAlgCoreSyssimAdd2D(ps->ppdResIn, ppdElecIn, R, F);
+    if (TovixAlgCoreSyssimBlockRuns(ps->bResEnabled, ps->psRes))
         TovixAlgCoreSyssimMedicalMesimDeltaeResProcess(ps->psRes, ps->ppdResIn, ps->ppdInvmagnetoOut, ps->ppdResOut);
     else
         TovixPalCopy2DDouble(ps->ppdResIn, ps->ppdResOut, R, F);
     TovixPalCopy2DDouble(ps->ppdResOut, ps->ppdMechNoise, R, F);
     TovixPalSet2DDoubleToZero(ps->ppdMechResOut, R, F);
-    if (runs(ps->bMechResEnabled, ps->psMechRes))
+    if (TovixAlgCoreSyssimBlockRuns(ps->bMechResEnabled, ps->psMechRes))
         TovixAlgCoreSyssimMedicalMesimDeltaeMechResProcess(ps->psMechRes, ppdCoupledMechNoise, ps->ppdInvmagnetoOut,
                                                            ps->ppdMechResOut);
-    add2D(ps->ppdResOut, ps->ppdMechResOut, R, F);
+    TovixAlgCoreSyssimAdd2D(ps->ppdResOut, ps->ppdMechResOut, R, F);
     TovixPalCopy2DDouble(ps->ppdResOut, ps->ppdAmpIn, R, F);
-    if (runs(ps->bAmpEnabled, ps->psAmp))
+    if (TovixAlgCoreSyssimBlockRuns(ps->bAmpEnabled, ps->psAmp))
         TovixAlgCoreSyssimMedicalMesimDeltaeAmpProcess(ps->psAmp, ps->ppdAmpIn, ps->ppdAmpOutDeltaE);
     else
         TovixPalCopy2DDouble(ps->ppdAmpIn, ps->ppdAmpOutDeltaE, R, F);
     TovixPalCopy2DDouble(ps->ppdAmpOutDeltaE, ps->ppdElecNoise, R, F);
     // Output: amplifier output + amplifier noise + coupled electric noise.
     TovixPalSet2DDoubleToZero(ppdOut, R, F);
-    if (runs(ps->bSiggenNoiseAmpEnabled, ps->psSiggenNoiseAmp))
-        addNoise(ps->psSiggenNoiseAmp, ps->ppfDeltaeOut, ppdOut, R, F);
-    TovixPalCopy2DDouble(ps->ppdAmpOutDeltaE, ps->ppdAmpOutDeltaETmp, R, F);
-    add2D(ps->ppdAmpOutDeltaE, ppdOut, R, F);
-    add2D(ppdOut, ps->ppdAmpOutDeltaETmp, R, F);
-    add2D(ppdOut, ppdCoupledElecNoise, R, F);
-    // This model's noise for the next routing.
-    TovixPalCopy2DDouble(ps->ppdElecNoise, ppdCoupledElecNoise, R, F);
-    TovixPalCopy2DDouble(ps->ppdMechNoise, ppdCoupledMechNoise, R, F);
+    if (TovixAlgCoreSyssimBlockRuns(ps->bSiggenNoiseAmpEnabled, ps->psSiggenNoiseAmp))
+        TovixAlgCoreSyssimAddNoise(ps->psSiggenNoiseAmp, ps->ppfDeltaeOut, ppdOut, R, F);
+    TovixAlgCoreSyssimFinishOutput(ps->ppdAmpOutDeltaE, ps->ppdAmpOutDeltaETmp, ps->ppdElecNoise, ps->ppdMechNoise,
+                                   ppdOut, ppdCoupledElecNoise, ppdCoupledMechNoise, R, F);
 }
 
 int TovixAlgCoreSyssimMedicalMesimDeltaeReset(tTovixAlgCoreSyssimMedicalMesimDeltae* ps)

@@ -9,6 +9,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/syssim/medical_me_blocks.h"
 
 namespace
 {
@@ -102,21 +103,8 @@ void TovixAlgCoreSyssimMedicalMesimDeltaeAmpProcess(tTovixAlgCoreSyssimMedicalMe
                                                     double** ppdOut)
 {
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
-    const int F = ps->iFrameshift;
-    const double g = TovixAlgCoreFieldLoad(&ps->fAmplifierGain);
-    for (int i = 0; i < ps->iNumChannels; ++i)
-    {
-        const double* pdIn = ppdIn[i];
-        double* pdOut = ppdOut[i];
-        double* pdCopy = ps->ppdAmpIn[i];
-        for (int t = 0; t < F; ++t)
-        {
-            const double x = pdIn[t];
-            pdCopy[t] = x;
-            pdOut[t] = g * x;
-        }
-        TovixPalCopy1DDouble(pdOut, ps->ppdAmpOut[i], F);
-    }
+    TovixAlgCoreSyssimGainFrame(ppdIn, ppdOut, TovixAlgCoreFieldLoad(&ps->fAmplifierGain), ps->ppdAmpIn, ps->ppdAmpOut,
+                                ps->iNumChannels, ps->iFrameshift);
 }
 
 int TovixAlgCoreSyssimMedicalMesimDeltaeAmpReset(tTovixAlgCoreSyssimMedicalMesimDeltaeAmp* ps)

@@ -95,53 +95,18 @@ void fillBuiltin(tInv* ps, int i)
 
 bool ascending(const T_FLOAT* pf, int iCount)
 {
-    for (int j = 0; j < iCount; ++j)
-        if (!std::isfinite(pf[j]) || (j > 0 && !(pf[j] > pf[j - 1])))
-            return false;
-    return true;
+    return TovixAlgCoreSyssimCurveAscending(pf, iCount);
 }
 
-// Index (0-based) of the point of an axis of iLength points that node k of
-// n + 1 takes: trunc(k * h) with h = iLength / n in single precision; node
-// n takes the last point.
-int nodePoint(int k, int n, int iLength)
-{
-    if (k == n)
-        return iLength - 1;
-    const float h = static_cast<float>(iLength) / static_cast<float>(n);
-    int m = static_cast<int>(static_cast<float>(k) * h);
-    return m < iLength - 1 ? m : iLength - 1;
-}
-
-// Node values of one axis ("X" or "Y") of sensor s (from 1): the sampled
-// points divided by iPreFactor; a missing point reads 0.
 void readAxisNodes(const tTovixAlgCoreConfig* psFile, int s, const char* pcAxis, int iLength, int n, int iPreFactor,
                    T_FLOAT* pfNodes)
 {
-    for (int k = 0; k <= n; ++k)
-    {
-        char pcKey[64];
-        TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "fSensor%dMagnetostriction%s%d", s, pcAxis,
-                                 nodePoint(k, n, iLength) + 1);
-        T_FLOAT f = 0.0f;
-        TovixAlgCoreConfigGetFloat("", pcKey, &f, psFile);
-        pfNodes[k] = f / static_cast<T_FLOAT>(iPreFactor);
-    }
+    TovixAlgCoreSyssimCurveReadAxisNodes(psFile, s, pcAxis, iLength, n, iPreFactor, pfNodes);
 }
 
 int readSensorInt(const tTovixAlgCoreConfig* psFile, const char* pcFormat, int s, T_INT iDefault)
 {
-    char pcKey[64];
-    TovixAlgCoreFormatString(pcKey, sizeof(pcKey), pcFormat, s);
-    T_INT i = iDefault;
-    TovixAlgCoreConfigGetInt("", pcKey, &i, psFile);
-    return i;
-}
-
-int curveError(const char* pcFileName, const char* pcWhat, int s)
-{
-    TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "%s: sensor %d: %s; the built-in curve is used.", pcFileName, s, pcWhat);
-    return -1;
+    return TovixAlgCoreSyssimCurveSensorInt(psFile, pcFormat, s, iDefault);
 }
 
 }  // namespace
@@ -154,53 +119,8 @@ const tTovixAlgCoreModuleType* TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoGet
 int TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoCheckCurveFile(const tTovixAlgCoreConfig* psFile, int iNumChannels,
                                                                  int iOrder, const char* pcFileName)
 {
-    T_INT iNumSensor = 0;
-    TovixAlgCoreConfigGetInt("", "iNumSensor", &iNumSensor, psFile);
-    if (iNumSensor <= 0)
-        return 0;  // nothing described: the built-in curve, no fault
-    if (iNumSensor > iNumChannels)
-        iNumSensor = iNumChannels;
-    T_INT iPreFactor = 0;
-    if (TovixAlgCoreConfigGetInt("", "iPreFactor", &iPreFactor, psFile) != 0 || iPreFactor == 0)
-    {
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "%s: iPreFactor missing or 0; the built-in curve is used.",
-                             pcFileName);
-        return -1;
-    }
-    const int n = iOrder;
-    const int iMinPoints = n + 1 > 2 ? n + 1 : 2;
-    T_FLOAT pfNodes[TOVIX_DELTAE_INVMAGNETO_MAX_ORDER + 1];
-    for (int s = 1; s <= iNumSensor; ++s)
-    {
-        const int iLengthY = readSensorInt(psFile, "iSensor%dMagnetostrictionLengthY", s, 0);
-        const int iLengthX = readSensorInt(psFile, "iSensor%dMagnetostrictionLengthX", s, 0);
-        if (iLengthX != iLengthY)
-            return curveError(pcFileName,
-                              "Axes of loaded magnetostriction curve have to be of same length, see "
-                              "inv_magnetostriction.ini",
-                              s);
-        if (iLengthY < iMinPoints || iLengthY > TOVIX_DELTAE_INVMAGNETO_MAX_POINTS)
-        {
-            char pcText[160];
-            TovixAlgCoreFormatString(pcText, sizeof(pcText), "curve length %d outside %d .. %d", iLengthY, iMinPoints,
-                                     static_cast<int>(TOVIX_DELTAE_INVMAGNETO_MAX_POINTS));
-            return curveError(pcFileName, pcText, s);
-        }
-        readAxisNodes(psFile, s, "X", iLengthX, n, iPreFactor, pfNodes);
-        if (!ascending(pfNodes, n + 1))
-            return curveError(pcFileName, "flux nodes not strictly ascending or not finite", s);
-        readAxisNodes(psFile, s, "Y", iLengthY, n, iPreFactor, pfNodes);
-        for (int k = 0; k <= n; ++k)
-            if (!std::isfinite(pfNodes[k]))
-                return curveError(pcFileName, "frequency values not finite", s);
-        double dB = 0.0;
-        char pcKey[64];
-        TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "fSensor%dOperationPointB", s);
-        TovixAlgCoreConfigGetDouble("", pcKey, &dB, psFile);
-        if (!std::isfinite(dB))
-            return curveError(pcFileName, "operation point not finite", s);
-    }
-    return 0;
+    return TovixAlgCoreSyssimCurveCheckMagnetostriction(psFile, iNumChannels, iOrder, pcFileName, kCurveFile,
+                                                        "fSensor%dOperationPointB");
 }
 
 namespace
@@ -349,20 +269,7 @@ tTovixAlgCoreSyssimMedicalMesimDeltaeInvmagneto* TovixAlgCoreSyssimMedicalMesimD
         {
             char pcKeyName[TOVIX_TEXT_SIZE];
             TovixAlgCoreFormatString(pcKeyName, sizeof(pcKeyName), "%spcFileMagnetostriction", pcPrefix);
-            if (TovixAlgCoreSyssimCurveFileNameUsable(ps->pcFileMagnetostriction, pcKeyName, kFile))
-                psCurve = TovixAlgCoreConfigLoad(ps->pcFileMagnetostriction);
-            if (psCurve == nullptr)
-            {
-                TovixAlgCoreMessage("Change path in 'syssim_medical_mesim_deltae_invmagneto.ini' for "
-                                    "'inv_magnetostriction.ini'. Started ToVIX with default values! ",
-                                    TOVIX_MESSAGE_WARNING);
-                psCurve = TovixAlgCoreConfigLoad(kCurveFile);
-                if (psCurve == nullptr)
-                {
-                    TovixAlgCoreMessage("Want to load curves for ME Sim, but no data available!", TOVIX_MESSAGE_ERROR);
-                    TovixAlgCoreMessage("inv_magnetostriction.ini couldn't be found", TOVIX_MESSAGE_WARNING);
-                }
-            }
+            psCurve = TovixAlgCoreSyssimCurveFileOpen(ps->pcFileMagnetostriction, pcKeyName, kFile, kCurveFile);
             if (psCurve != nullptr &&
                 TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoCheckCurveFile(psCurve, iNumChannels,
                                                                             ps->iPolynomialOrder, kCurveFile) != 0)
@@ -409,29 +316,8 @@ void TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoProcess(tTovixAlgCoreSyssimMe
                                                            double** ppdIn, double** ppdOut)
 {
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
-    const int F = ps->iFrameshift;
-    const int n = ps->iPolynomialOrder;
-    for (int i = 0; i < ps->iNumChannels; ++i)
-    {
-        double* pdIn = ppdIn[i];
-        double* pdOut = ppdOut[i];
-        TovixPalCopy1DDouble(pdIn, ps->ppdInvmagnetoIn[i], F);
-        const double dLo = ps->ppfMagnetostrictionX[i][0];
-        const double dHi = ps->ppfMagnetostrictionX[i][n];
-        for (int t = 0; t < F; ++t)
-        {
-            double x = pdIn[t];
-            if (x < dLo)
-                x = dLo;
-            else if (x > dHi)
-                x = dHi;
-            else if (x != x)
-                x = dLo;  // a NaN field would poison every later block
-            pdIn[t] = x;
-            pdOut[t] = evaluate(ps, i, x);
-        }
-        TovixPalCopy1DDouble(pdOut, ps->ppdInvmagnetoOut[i], F);
-    }
+    TovixAlgCoreSyssimCurveProcess(ppdIn, ppdOut, ps->ppdMagnetostrictionX, ps->ppdNewtonCoeff, ps->iPolynomialOrder,
+                                   ps->iNumChannels, ps->iFrameshift, ps->ppdInvmagnetoIn, ps->ppdInvmagnetoOut);
 }
 
 int TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoReset(tTovixAlgCoreSyssimMedicalMesimDeltaeInvmagneto* ps)

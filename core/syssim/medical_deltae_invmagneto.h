@@ -24,13 +24,14 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/syssim/medical_curve_file.h"
 
 enum
 {
     TOVIX_DELTAE_INVMAGNETO_BUILTIN_ORDER = 4,
-    TOVIX_DELTAE_INVMAGNETO_MAX_ORDER = 32,      // a Newton form above this is useless in double
-    TOVIX_DELTAE_INVMAGNETO_MAX_POINTS = 100000,  // points of one measured axis
-    TOVIX_DELTAE_INVMAGNETO_PATH_SIZE = 256
+    TOVIX_DELTAE_INVMAGNETO_MAX_ORDER = TOVIX_SYSSIM_CURVE_MAX_ORDER,
+    TOVIX_DELTAE_INVMAGNETO_MAX_POINTS = TOVIX_SYSSIM_CURVE_MAX_POINTS,
+    TOVIX_DELTAE_INVMAGNETO_PATH_SIZE = TOVIX_SYSSIM_CURVE_PATH_SIZE
 };
 
 typedef struct tTovixAlgCoreSyssimMedicalMesimDeltaeInvmagneto

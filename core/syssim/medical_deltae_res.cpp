@@ -99,29 +99,13 @@ void setSensor(tRes* ps, int i, const tSensor* p, const char* pcFile)
     ps->pfAttenuation[i] = p->fAttenuation;
 }
 
-void getSensorFloat(const tTovixAlgCoreConfig* psFile, const char* pcFormat, int s, T_FLOAT* pf)
-{
-    char pcKey[64];
-    TovixAlgCoreFormatString(pcKey, sizeof(pcKey), pcFormat, s);
-    TovixAlgCoreConfigGetFloat("", pcKey, pf, psFile);
-}
 
 // The curve file: sensor parameters, measured curves, cyclic repetition.
 // False when allocating the curves failed.
 bool readCurveFile(tRes* ps, const tTovixAlgCoreConfig* psFile)
 {
     const int R = ps->iNumChannels;
-    T_INT iNumSensor = 0, iLength = 0;
-    TovixAlgCoreConfigGetInt("", "iNumSensor", &iNumSensor, psFile);
-    TovixAlgCoreConfigGetInt("", "iLengthMeasCurves", &iLength, psFile);
-    ps->iNumSensor = iNumSensor < 0 ? 0 : (iNumSensor > R ? R : iNumSensor);
-    if (iLength != 0 && (iLength < 2 || iLength > TOVIX_DELTAE_RES_MAX_POINTS))
-    {
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "%s: iLengthMeasCurves = %d outside 2 .. %d; no measured curves.",
-                             kCurveFile, static_cast<int>(iLength), static_cast<int>(TOVIX_DELTAE_RES_MAX_POINTS));
-        iLength = 0;
-    }
-    ps->iLengthMeasCurves = ps->iNumSensor > 0 ? iLength : 0;
+    TovixAlgCoreSyssimCurveMeasuredSize(psFile, R, kCurveFile, &ps->iNumSensor, &ps->iLengthMeasCurves);
     if (ps->iLengthMeasCurves > 0 &&
         (TovixAlgCoreModuleAllocArray(&kType, ps, "ppfMeasFrequency") != 0 ||
          TovixAlgCoreModuleAllocArray(&kType, ps, "ppfMeasConductance") != 0 ||
@@ -132,12 +116,12 @@ bool readCurveFile(tRes* ps, const tTovixAlgCoreConfig* psFile)
         const int i = s - 1;
         tSensor sensor;
         getSensor(ps, i, &sensor);
-        getSensorFloat(psFile, "fSensor%dResFrequencyBp", s, &sensor.pfFreq[0]);
-        getSensorFloat(psFile, "fSensor%dResFrequencyBr", s, &sensor.pfFreq[1]);
-        getSensorFloat(psFile, "fSensor%dBandwidth", s, &sensor.fBandwidth);
-        getSensorFloat(psFile, "fSensor%dGaindBBp", s, &sensor.pfGaindB[0]);
-        getSensorFloat(psFile, "fSensor%dGaindBBr", s, &sensor.pfGaindB[1]);
-        getSensorFloat(psFile, "fSensor%dAttenuation", s, &sensor.fAttenuation);
+        TovixAlgCoreSyssimCurveSensorFloat(psFile, "fSensor%dResFrequencyBp", s, &sensor.pfFreq[0]);
+        TovixAlgCoreSyssimCurveSensorFloat(psFile, "fSensor%dResFrequencyBr", s, &sensor.pfFreq[1]);
+        TovixAlgCoreSyssimCurveSensorFloat(psFile, "fSensor%dBandwidth", s, &sensor.fBandwidth);
+        TovixAlgCoreSyssimCurveSensorFloat(psFile, "fSensor%dGaindBBp", s, &sensor.pfGaindB[0]);
+        TovixAlgCoreSyssimCurveSensorFloat(psFile, "fSensor%dGaindBBr", s, &sensor.pfGaindB[1]);
+        TovixAlgCoreSyssimCurveSensorFloat(psFile, "fSensor%dAttenuation", s, &sensor.fAttenuation);
         setSensor(ps, i, &sensor, kCurveFile);
         for (int m = 0; m < ps->iLengthMeasCurves; ++m)
         {
@@ -158,13 +142,9 @@ bool readCurveFile(tRes* ps, const tTovixAlgCoreConfig* psFile)
         tSensor sensor;
         getSensor(ps, from, &sensor);
         setSensor(ps, c, &sensor, kCurveFile);
-        for (int m = 0; m < ps->iLengthMeasCurves; ++m)
-        {
-            ps->ppfMeasFrequency[c][m] = ps->ppfMeasFrequency[from][m];
-            ps->ppfMeasConductance[c][m] = ps->ppfMeasConductance[from][m];
-            ps->ppfMeasPhase[c][m] = ps->ppfMeasPhase[from][m];
-        }
     }
+    TovixAlgCoreSyssimCurveRepeatMeasured(ps->ppfMeasFrequency, ps->ppfMeasConductance, ps->ppfMeasPhase, ps->iNumSensor, R,
+                                          ps->iLengthMeasCurves);
     return true;
 }
 
@@ -239,21 +219,8 @@ tTovixAlgCoreSyssimMedicalMesimDeltaeRes* TovixAlgCoreSyssimMedicalMesimDeltaeRe
         psList = nullptr;
         char pcKeyName[TOVIX_TEXT_SIZE];
         TovixAlgCoreFormatString(pcKeyName, sizeof(pcKeyName), "%spcFileResonance", pcPrefix);
-        tTovixAlgCoreConfig* psCurve = nullptr;
-        if (TovixAlgCoreSyssimCurveFileNameUsable(ps->pcFileResonance, pcKeyName, kFile))
-            psCurve = TovixAlgCoreConfigLoad(ps->pcFileResonance);
-        if (psCurve == nullptr)
-        {
-            TovixAlgCoreMessage("Change path in 'syssim_medical_mesim_deltae_res.ini' for 'resonance.ini'. Started "
-                                "ToVIX with default values! ",
-                                TOVIX_MESSAGE_WARNING);
-            psCurve = TovixAlgCoreConfigLoad(kCurveFile);
-            if (psCurve == nullptr)
-            {
-                TovixAlgCoreMessage("Want to load curves for ME Sim, but no data available!", TOVIX_MESSAGE_ERROR);
-                TovixAlgCoreMessage("resonance.ini couldn't be found", TOVIX_MESSAGE_WARNING);
-            }
-        }
+        tTovixAlgCoreConfig* psCurve =
+            TovixAlgCoreSyssimCurveFileOpen(ps->pcFileResonance, pcKeyName, kFile, kCurveFile);
         if (psCurve != nullptr)
             bOk = readCurveFile(ps, psCurve);
         TovixAlgCoreConfigFree(psCurve);

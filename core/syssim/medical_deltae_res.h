@@ -25,11 +25,12 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/syssim/medical_curve_file.h"
 
 enum
 {
-    TOVIX_DELTAE_RES_MAX_POINTS = 100000,
-    TOVIX_DELTAE_RES_PATH_SIZE = 256
+    TOVIX_DELTAE_RES_MAX_POINTS = TOVIX_SYSSIM_CURVE_MAX_POINTS,
+    TOVIX_DELTAE_RES_PATH_SIZE = TOVIX_SYSSIM_CURVE_PATH_SIZE
 };
 
 typedef struct tTovixAlgCoreSyssimMedicalMesimDeltaeRes

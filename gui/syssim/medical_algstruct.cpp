@@ -15,6 +15,7 @@
 #include "gui/common/siggen.h"
 #include "gui/common/sigsel.h"
 #include "gui/syssim/medical_deltae_algstruct.h"
+#include "gui/syssim/medical_mfc_algstruct.h"
 #include "ini/ini_line_break.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
@@ -148,7 +149,8 @@ TovixAlgstructSyssimMedicalMesim::TovixAlgstructSyssimMedicalMesim(tTovixAlgCore
     m_pSigselIn = medicalHolder<TovixAlgstructCommonSigsel>(psMesim->psSigSelMeSimIn);
     if (psMesim->psDeltae != nullptr)
         m_pDeltae = std::make_unique<TovixAlgstructSyssimMedicalMesimDeltae>(psMesim->psDeltae, m_pCategory);
-    // The MFC model is a stand-in without a file of its own.
+    if (psMesim->psMfc != nullptr)
+        m_pMfc = std::make_unique<TovixAlgstructSyssimMedicalMesimMfc>(psMesim->psMfc, m_pCategory);
     m_pSigselOut = medicalHolder<TovixAlgstructCommonSigsel>(psMesim->psSigSelMeSimOut);
 }
 

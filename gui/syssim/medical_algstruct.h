@@ -28,6 +28,7 @@ class TovixAlgstructCommonSiggen;
 class TovixAlgstructCommonSigsel;
 class TovixPlotterCategory;
 class TovixAlgstructSyssimMedicalMesimDeltae;
+class TovixAlgstructSyssimMedicalMesimMfc;
 
 // The AD converter's section: "Analog digital converter: <key>", the
 // activation, per channel its six keys, an empty line.
@@ -74,12 +75,14 @@ public:
     QString generateIniText() const override;
     TovixPlotterCategory* category() const { return m_pCategory; }
     const TovixAlgstructSyssimMedicalMesimDeltae* deltae() const { return m_pDeltae.get(); }
+    const TovixAlgstructSyssimMedicalMesimMfc* mfc() const { return m_pMfc.get(); }
 
 private:
     tTovixAlgCoreSyssimMedicalMesim* m_psMesim;  // not owned
     TovixPlotterCategory* m_pCategory = nullptr;  // owned by the plot tree; null while the module is inactive
     std::unique_ptr<TovixAlgstructCommonSigsel> m_pSigselIn;
     std::unique_ptr<TovixAlgstructSyssimMedicalMesimDeltae> m_pDeltae;
+    std::unique_ptr<TovixAlgstructSyssimMedicalMesimMfc> m_pMfc;
     std::unique_ptr<TovixAlgstructCommonSigsel> m_pSigselOut;
 };
 

@@ -9,6 +9,7 @@
 
 #include "app/widgets/bound_controls.h"
 #include "core/syssim/medical_converters.h"
+#include "gui/syssim/medical_tab_frame.h"
 
 namespace
 {
@@ -24,9 +25,16 @@ TovixGuiSpinBox* floatBox(float* pf, float fMin, float fMax)
     return p;
 }
 
+void endRows(QGridLayout* pGrid, int iNumChannels)
+{
+    pGrid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), iNumChannels + 2, 0);
+}
+
+}  // namespace
+
 // The scroll area with its group box and top-aligned grid; the headers go
 // into row 0 of the grid.
-QGridLayout* frame(TovixWidget* pTab, const QString& qTitle, const QStringList& headers, QScrollArea** ppScroll,
+QGridLayout* medicalTabFrame(TovixWidget* pTab, const QString& qTitle, const QStringList& headers, QScrollArea** ppScroll,
                    QGroupBox** ppGroup)
 {
     QHBoxLayout* pOuter = new QHBoxLayout(pTab);
@@ -51,12 +59,6 @@ QGridLayout* frame(TovixWidget* pTab, const QString& qTitle, const QStringList& 
     return pGrid;
 }
 
-void endRows(QGridLayout* pGrid, int iNumChannels)
-{
-    pGrid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), iNumChannels + 2, 0);
-}
-
-}  // namespace
 
 // ------------------------------------------------------------ converters
 
@@ -100,7 +102,7 @@ TabAlgoStructureTovixSyssimMedicalAdc::TabAlgoStructureTovixSyssimMedicalAdc(tTo
 
 void TabAlgoStructureTovixSyssimMedicalAdc::build(const QString& qTitle)
 {
-    QGridLayout* pGrid = frame(this, qTitle,
+    QGridLayout* pGrid = medicalTabFrame(this, qTitle,
                                {QString(), QString(), tr("Active"), tr("AC"), tr("Gain"), tr("Limit up"),
                                 tr("Limit down"), tr("Bits")},
                                &m_pScroll, &m_pGroup);
@@ -137,7 +139,7 @@ TabAlgoStructureTovixSyssimMedicalCoil::TabAlgoStructureTovixSyssimMedicalCoil(t
     : TovixWidget(pParent, pParentTovixWidget, QString()), m_psCoil(psCoil)
 {
     QGridLayout* pGrid =
-        frame(this, tr("Coil parameters"), {QString(), QString(), tr("Active"), tr("Gain")}, &m_pScroll, &m_pGroup);
+        medicalTabFrame(this, tr("Coil parameters"), {QString(), QString(), tr("Active"), tr("Gain")}, &m_pScroll, &m_pGroup);
     for (int i = 0; i < psCoil->iNumChannels; ++i)
         m_rows.append(new TabAlgoStructureTovixSyssimMedicalCoilChannel(psCoil, i, this, m_pGroup, pGrid));
     endRows(pGrid, psCoil->iNumChannels);

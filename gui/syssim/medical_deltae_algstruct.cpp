@@ -6,74 +6,14 @@
 #include "core/runtime/sal.h"
 #include "core/syssim/medical_deltae.h"
 #include "gui/common/siggen.h"
+#include "gui/syssim/medical_me_writer.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
 
-namespace
-{
-
-const QString kIndent = QStringLiteral("    ");
-
-QString moduleKey(const tTovixAlgCoreMemManagement* psMem)
-{
-    return QString::fromLatin1(TovixAlgCoreMemmanGetModuleKey(psMem));
-}
-
-QString ruleLine()
-{
-    return QStringLiteral("%") + QString(113, QLatin1Char('-')) + kCrLf;
-}
-
-QString num(double d)
-{
-    return QString::number(d, 'g', 6);
-}
-
-// A key line of a value of a module table, named by its address: the written
-// spelling of its entry holds the alignment.
-QString tableLine(const IniParamWriter& w, const void* pv, const QString& value)
-{
-    return w.key(pv) + QStringLiteral(" = ") + value + kCrLf;
-}
-
-// A per-sensor line the module tables do not hold: indent, key with the
-// sensor index, fragment (blank, name, aligning blanks, "= ") and value.
-QString keyLine(const QString& indent, const QString& key, const QString& fragment, const QString& value)
-{
-    return indent + key + fragment + value + kCrLf;
-}
-
-struct tSignal
-{
-    const char* pcName;
-    const char* pcDescription;
-    double** ppdData;
-};
-
-// Registers the double [channel][sample] buffers in the owner's context and
-// adds them to the scenario; the first failure ends the list.
-void offerSignals(tTovixAlgCoreMemManagement* psMem, float fSampleRate, int iFrameshift, int iNumChannels,
-                  TovixPlotterScenario* pScenario, std::initializer_list<tSignal> aSignals)
-{
-    for (const tSignal& s : aSignals)
-    {
-        if (s.ppdData == nullptr || iNumChannels <= 0)
-            return;
-        const tTovixAlgCoreSalDim asDims[2] = {{TOVIX_SAL_AXIS_CHANNEL, iNumChannels},
-                                               {TOVIX_SAL_AXIS_SAMPLE, iFrameshift}};
-        if (TovixAlgCoreSalAddSignal(s.ppdData, psMem, s.pcName, s.pcDescription, fSampleRate, iFrameshift,
-                                     TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_DOUBLE, TOVIX_SAL_SCALE_LINEAR,
-                                     TOVIX_SAL_DOMAIN_TIME, asDims) != 0)
-            return;
-        if (pScenario != nullptr)
-            pScenario->addSignal(psMem, s.ppdData);
-    }
-}
-
-}  // namespace
+using namespace tovix_me_writer;
 
 // ------------------------------------------------------------- amplifier
 
@@ -161,31 +101,8 @@ QString TovixAlgstructSyssimMedicalMesimDeltaeInvmagneto::generateIniText() cons
         text += keyLine(kIndent, k, QStringLiteral(" OperationPointBIdx = "), QString::number(ps->piOperationPointBIdx[i]));
         text += kCrLf;
     }
-    for (int i = 0; i < R; ++i)
-    {
-        for (int j = 0; j <= n; ++j)
-        {
-            const float fDb = 20.0f * std::log10(std::fabs(ps->pfPolynomialCoeff[i][j]));
-            text += kIndent + key + QString::number(i) + QStringLiteral(" fNewtonCoefficient") + QString::number(j) +
-                    QStringLiteral("  = ") + num(fDb) + QStringLiteral("      % in dB (!)") + kCrLf;
-        }
-        text += kCrLf;
-    }
-    for (int i = 0; i < R; ++i)
-    {
-        for (int j = 0; j <= n; ++j)
-            text += kIndent + key + QString::number(i) + QStringLiteral(" bNewtonCoefficientPositive") +
-                    QString::number(j) + QStringLiteral("  = ") + iniBoolText(ps->ppbNewtonCoeffPositive[i][j] != 0) +
-                    kCrLf;
-        text += kCrLf;
-    }
-    for (int i = 0; i < R; ++i)
-    {
-        for (int j = 0; j <= n; ++j)
-            text += kIndent + key + QString::number(i) + QStringLiteral(" fMagnetostrictionX") + QString::number(j) +
-                    QStringLiteral("  = ") + num(ps->ppfMagnetostrictionX[i][j]) + kCrLf;
-        text += kCrLf;
-    }
+    text += newtonCurveSections(key, R, n, ps->pfPolynomialCoeff, ps->ppbNewtonCoeffPositive,
+                                ps->ppfMagnetostrictionX);
     return text + kCrLf;
 }
 
@@ -261,25 +178,13 @@ TovixAlgstructSyssimMedicalMesimDeltae::~TovixAlgstructSyssimMedicalMesimDeltae(
 QString TovixAlgstructSyssimMedicalMesimDeltae::generateIniText() const
 {
     const tTovixAlgCoreSyssimMedicalMesimDeltae* ps = m_ps;
-    const QString key = moduleKey(ps->psMemManagement);
-    const QString none;
-    QString text = iniFileHeader(QStringLiteral("Settings of the delta E module")) + kCrLf;
-    text += iniSectionHeader(none, QStringLiteral("Module activation"));
-    const IniParamWriter w(TovixAlgCoreSyssimMedicalMesimDeltaeGetType()->ppsTables[0], ps, key);
-    text += tableLine(w, &ps->bActive, iniBoolText(ps->bActive != 0)) + kCrLf;
-    text += iniSectionHeader(none, QStringLiteral("Parameters")) + kCrLf;
-    text += iniSectionHeader(none, QStringLiteral("Submodules"));
-    for (const T_BOOL* pb : {&ps->bLpEnabled, &ps->bInvmagnetoEnabled, &ps->bResEnabled, &ps->bMechResEnabled,
-                             &ps->bAmpEnabled, &ps->bSiggenNoiseMagEnabled, &ps->bSiggenNoiseElectronicEnabled,
-                             &ps->bSiggenNoiseAmpEnabled})
-        text += tableLine(w, pb, iniBoolText(*pb != 0));
-    text += kCrLf;
-    auto generator = [&](const std::unique_ptr<TovixAlgstructCommonSiggen>& p, const char* pcTitle) {
-        if (p)
-            text += ruleLine() + QString::fromLatin1(pcTitle) + kCrLf + ruleLine() + p->generateIniText();
-    };
-    generator(m_pNoiseElectronic, "% Noise generator electronic");
-    generator(m_pNoiseMag, "% Magnetic noise generator");
-    generator(m_pNoiseAmp, "% Amplifier noise generator");
-    return text;
+    const IniParamWriter w(TovixAlgCoreSyssimMedicalMesimDeltaeGetType()->ppsTables[0], ps,
+                           moduleKey(ps->psMemManagement));
+    return meModelIniText(QStringLiteral("Settings of the delta E module"), w, &ps->bActive,
+                          {&ps->bLpEnabled, &ps->bInvmagnetoEnabled, &ps->bResEnabled, &ps->bMechResEnabled,
+                           &ps->bAmpEnabled, &ps->bSiggenNoiseMagEnabled, &ps->bSiggenNoiseElectronicEnabled,
+                           &ps->bSiggenNoiseAmpEnabled},
+                          {{m_pNoiseElectronic.get(), "% Noise generator electronic"},
+                           {m_pNoiseMag.get(), "% Magnetic noise generator"},
+                           {m_pNoiseAmp.get(), "% Amplifier noise generator"}});
 }

@@ -697,6 +697,8 @@ TEST_F(MedicalTest, MechanicalNoiseReachesTheMeSensorsOneFrameLate)
     writeConfigFile("syssim_medical_mesim_deltae.ini", lines({de + "bActive = 1", de + "bMechResEnabled = 1"}));
     writeConfigFile("syssim_medical_mesim_deltae_mres.ini",
                     lines({de + "MechResbActive = 1", de + "MechRes0fGaindB = 0"}));
+    // The MFC model active with every block off: an ideal sensor.
+    writeConfigFile("syssim_medical_mesim_mfc.ini", lines({me + "MfcbActive = 1"}));
     tSen* ps = initSensim(F, 1, 1, 0, 0);
     ASSERT_NE(ps, nullptr);
     ASSERT_NE(ps->psMeSim, nullptr);

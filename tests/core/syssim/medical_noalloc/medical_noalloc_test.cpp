@@ -107,6 +107,25 @@ void writeDeltaeBlockFiles(const std::string& folder)
     writeFileBytes(folder + "syssim_medical_mesim_deltae_amp.ini", d + "AmpbActive = 1\n");
 }
 
+// The MFC model with every block and its four noise generators.
+void writeMfcBlockFiles(const std::string& folder)
+{
+    const std::string m = "SimMedicalSenSimMeSimMfc";
+    std::string t;
+    for (const char* pc : {"bActive", "bNlmagnetoEnabled", "bResEnabled", "bAmpEnabled", "bSiggenNoiseMagEnabled",
+                           "bSiggenNoiseElectronicEnabled", "bSiggenNoiseAmpEnabled", "bSiggenNoiseStressEnabled"})
+        t += m + pc + " = 1\n";
+    for (const char* pcGen : {"SiggenNoiseElectronic", "SiggenNoiseAmp", "SiggenNoiseMag", "SiggenNoiseStress"})
+    {
+        const std::string g = m + pcGen;
+        t += g + "iNumChannelsNoise = 1\n" + g + "bNoiseActive = 1\n" + g + "MixmatrixIn0Out0Active = 1\n";
+    }
+    writeFileBytes(folder + "syssim_medical_mesim_mfc.ini", t);
+    writeFileBytes(folder + "syssim_medical_mesim_mfc_nlmagneto.ini", m + "NlmagnetobActive = 1\n");
+    writeFileBytes(folder + "syssim_medical_mesim_mfc_res.ini", m + "ResbActive = 1\n");
+    writeFileBytes(folder + "syssim_medical_mesim_mfc_amp.ini", m + "AmpbActive = 1\n");
+}
+
 }  // namespace
 
 TEST(SyssimMedicalNoAlloc, FramesAllocateNothing)
@@ -120,6 +139,7 @@ TEST(SyssimMedicalNoAlloc, FramesAllocateNothing)
     writeFileBytes(folder + "syssim_medical_sensim.ini", sensimIni());
     writeFileBytes(folder + "syssim_medical_mesim.ini", mesimIni());
     writeDeltaeBlockFiles(folder);
+    writeMfcBlockFiles(folder);
     ScopedConfigPath config(folder);
     tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
     tTovixAlgCoreProfiler* psProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
@@ -135,6 +155,10 @@ TEST(SyssimMedicalNoAlloc, FramesAllocateNothing)
     ASSERT_NE(psDe->psSiggenNoiseAmp, nullptr);
     ASSERT_NE(psDe->psMechRes, nullptr);
     ASSERT_NE(ps->psNerveSignalGenerator, nullptr);
+    tTovixAlgCoreSyssimMedicalMesimMfc* psMfc = ps->psSenSim->psMeSim->psMfc;
+    ASSERT_NE(psMfc, nullptr);
+    ASSERT_NE(psMfc->psRes, nullptr);
+    ASSERT_NE(psMfc->psSiggenNoiseStress, nullptr);
     std::vector<std::vector<float>> in(3, std::vector<float>(F)), out(4, std::vector<float>(F));
     std::vector<float*> pin, pout;
     for (auto& r : in)
@@ -154,7 +178,9 @@ TEST(SyssimMedicalNoAlloc, FramesAllocateNothing)
                                      &ps->psSenSim->psMeSim->psSigSelMeSimOut->bActive,
                                      &psDe->psLp->bActive,                &psDe->psInvmagneto->bActive,
                                      &psDe->psRes->bActive,               &psDe->psMechRes->bActive,
-                                     &psDe->psAmp->bActive,               &psDe->psSiggenNoiseMag->bActive};
+                                     &psDe->psAmp->bActive,               &psDe->psSiggenNoiseMag->bActive,
+                                     &psMfc->psNlmagneto->bActive,        &psMfc->psRes->bActive,
+                                     &psMfc->psAmp->bActive,              &psMfc->psSiggenNoiseStress->bActive};
     const long lBefore = tovixTestAllocations();
     const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
     bool bFinite = true;

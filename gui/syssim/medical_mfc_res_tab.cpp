@@ -1,0 +1,236 @@
+#include "gui/syssim/medical_mfc_res_tab.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "core/syssim/medical_mfc_res.h"
+#include "plotter/static_plot_vector.h"
+
+namespace
+{
+
+const double kLowestFrequency = 10.0;
+
+QString value(float f, const QString& unit)
+{
+    return QStringLiteral(" = ") + QString::number(static_cast<double>(f), 'g', 6) + QStringLiteral(" ") + unit;
+}
+
+}  // namespace
+
+TabAlgoStructureTovixSyssimMedicalMesimMfcRes::TabAlgoStructureTovixSyssimMedicalMesimMfcRes(
+    tTovixAlgCoreSyssimMedicalMesimMfcRes* ps, TovixWidget* pParentTovixWidget, QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget,
+                  QStringLiteral("qrc:/res/gui_pc_syssim_medical_mesim_mfc_mech_resonance_overview.html")),
+      m_ps(ps)
+{
+    const int R = ps->iNumChannels;
+    const double fs = ps->fSampleRate;
+    const int L = ps->iLengthMeasCurves;
+    m_bMeasured = ps->bLoadResonanceCurve && ps->ppfMeasFrequency != nullptr && L >= 2;
+    m_iNumPoints = m_bMeasured ? L : static_cast<int>(2.0f * ps->fSampleRate);
+    m_grid.resize(static_cast<size_t>(R));
+    m_magnitude.resize(static_cast<size_t>(R));
+    m_phase.resize(static_cast<size_t>(R));
+
+    QWidget* pContent = new QWidget(this);
+    QGridLayout* pOuter = new QGridLayout(this);
+    pOuter->setContentsMargins(0, 0, 0, 0);
+    pOuter->addWidget(pContent, 0, 0);
+    QGridLayout* pGrid = new QGridLayout(pContent);
+    m_pDataTabs = new TovixTabWidget(pContent);
+    m_pPlotTabs = new TovixTabWidget(pContent);
+
+    for (int i = 0; i < R; ++i)
+    {
+        const int n = i + 1;
+        QWidget* pPage = new QWidget(m_pDataTabs);
+        QGridLayout* pPageGrid = new QGridLayout(pPage);
+        QGroupBox* pGroup = new QGroupBox(tr("Peak equalizer parameters for channel %1").arg(n), pPage);
+        pPageGrid->addWidget(pGroup, 0, 0, Qt::AlignTop);
+        QGridLayout* pBox = new QGridLayout(pGroup);
+        pBox->setContentsMargins(5, 5, 5, 5);
+        pBox->setAlignment(Qt::AlignTop);
+        pBox->addWidget(new QLabel(QStringLiteral(" "), pGroup), 0, 0);
+        const QString names[4] = {tr("Resonance frequency"), tr("Bandwidth"), tr("Gain"), tr("Attenuation")};
+        const QString texts[4] = {value(ps->pfResFrequency[i], QStringLiteral("Hz")),
+                                  value(ps->pfBandwidth[i], QStringLiteral("Hz")),
+                                  value(ps->pfGaindB[i], QStringLiteral("dB")),
+                                  value(ps->pfAttenuation[i], QStringLiteral("V"))};
+        QList<QLabel*> labels;
+        for (int r = 0; r < 4; ++r)
+        {
+            pBox->addWidget(new QLabel(names[r], pGroup), r + 1, 0);
+            QLabel* pValue = new QLabel(texts[r], pGroup);
+            pBox->addWidget(pValue, r + 1, 1);
+            labels.append(pValue);
+        }
+        m_parameters.append(labels);
+        m_pDataTabs->addTab(pPage, tr("Sensor %1").arg(n));
+
+        QWidget* pPlotPage = new QWidget(m_pPlotTabs);
+        QVBoxLayout* pColumn = new QVBoxLayout(pPlotPage);
+        auto addPlot = [&](const QString& qTitle, const QString& qYLabel) {
+            QLabel* pTitle = new QLabel(qTitle, pPlotPage);
+            pTitle->setAlignment(Qt::AlignCenter);
+            pColumn->addWidget(pTitle);
+            TovixStaticPlotVector* p = new TovixStaticPlotVector(pPlotPage, static_cast<float>(kLowestFrequency),
+                                                                 0.5f * ps->fSampleRate, m_iNumPoints, 2, 2, false, true);
+            p->setXLabel(tr("Frequency in Hz"));
+            p->setYLabel(qYLabel);
+            p->setDataLabel(0, tr("Simulated sensor"));
+            p->setDataLabelPosition(-1, 0, 0);
+            p->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            pColumn->addWidget(p, 1);
+            return p;
+        };
+        m_magnitudePlots.append(addPlot(tr("Bandpass filter - frequency response"), tr("Voltage in V")));
+        m_phasePlots.append(addPlot(tr("Bandpass filter - phase response"), tr("Phase in degrees")));
+        m_pPlotTabs->addTab(pPlotPage, tr("Resonance %1").arg(n));
+
+        // Grid points: with measured curves as dense as the measurement over
+        // 10 Hz .. fs/2 (bounded), else 2 fs.
+        int iGridPoints = m_iNumPoints;
+        float fXFirst = ps->pfResFrequency[i] - 4.0f * ps->pfBandwidth[i];
+        float fXLast = ps->pfResFrequency[i] + 4.0f * ps->pfBandwidth[i];
+        if (m_bMeasured)
+        {
+            fXFirst = ps->ppfMeasFrequency[i][0];
+            fXLast = ps->ppfMeasFrequency[i][L - 1];
+            const double dPoints = L / (static_cast<double>(fXLast) - fXFirst) * (0.5 * fs - kLowestFrequency);
+            const double dMax = 8.0 * fs + L;
+            iGridPoints = static_cast<int>(dPoints < dMax ? dPoints : dMax);
+            if (iGridPoints < L)
+                iGridPoints = L;
+        }
+        computeFreqResponse(i, iGridPoints);
+        if (m_bMeasured)
+            plotLoadedData(i);
+        for (TovixStaticPlotVector* p : {m_magnitudePlots[i], m_phasePlots[i]})
+            p->setXLimits(fXFirst, fXLast);
+    }
+    connect(m_pDataTabs, &QTabWidget::currentChanged, this,
+            &TabAlgoStructureTovixSyssimMedicalMesimMfcRes::changePlotterTab);
+    connect(m_pPlotTabs, &QTabWidget::currentChanged, this,
+            &TabAlgoStructureTovixSyssimMedicalMesimMfcRes::changeDataTab);
+    if (R > 0)
+    {
+        m_pDataTabs->setCurrentIndex(0);
+        m_pPlotTabs->setCurrentIndex(0);
+    }
+    m_pDataTabs->setMinimumWidth(m_pDataTabs->sizeHint().width());
+    pGrid->addWidget(m_pDataTabs, 0, 0);
+    pGrid->addWidget(m_pPlotTabs, 0, 1);
+    pGrid->setColumnStretch(0, 30);
+    pGrid->setColumnStretch(1, 70);
+}
+
+void TabAlgoStructureTovixSyssimMedicalMesimMfcRes::computeFreqResponse(int iCh, int iSamplingPoints)
+{
+    if (iCh < 0 || iCh >= m_ps->iNumChannels || iSamplingPoints < 2)
+        return;
+    const int n = iSamplingPoints;
+    const double fs = m_ps->fSampleRate;
+    const double g = m_ps->pfGaindB[iCh];
+    const double B = m_ps->pfBandwidth[iCh];
+    const double fc = m_ps->pfResFrequency[iCh];
+    std::vector<double>& x = m_grid[static_cast<size_t>(iCh)];
+    std::vector<double>& mag = m_magnitude[static_cast<size_t>(iCh)];
+    std::vector<double>& ph = m_phase[static_cast<size_t>(iCh)];
+    x.assign(static_cast<size_t>(n), 0.0);
+    mag.assign(static_cast<size_t>(n), 0.0);
+    ph.assign(static_cast<size_t>(n), 0.0);
+    const double V0 = std::pow(10.0, g / 20.0);
+    const double K = std::tan(M_PI * B / fs);
+    const double alpha = V0 >= 1.0 ? (K - 1.0) / (K + 1.0) : (K - V0) / (K + V0);
+    const double beta = -std::cos(2.0 * M_PI * fc / fs) * (1.0 - alpha);
+    const double k0 = (V0 - 1.0) / 2.0;
+    const double b0 = 1.0 + k0 + k0 * alpha;
+    const double b2 = alpha + k0 + k0 * alpha;
+    const double att = m_ps->pfAttenuation[iCh];
+    for (int k = 0; k < n; ++k)
+    {
+        const double f = k == n - 1 ? 0.5 * fs : kLowestFrequency + k * (0.5 * fs - kLowestFrequency) / (n - 1);
+        const double w = 2.0 * M_PI * f / fs;
+        const double dRe = 1.0 + beta * std::cos(w) - alpha * std::cos(2.0 * w);
+        const double dIm = -beta * std::sin(w) + alpha * std::sin(2.0 * w);
+        const double nRe = b0 + beta * std::cos(w) - b2 * std::cos(2.0 * w);
+        const double nIm = -beta * std::sin(w) + b2 * std::sin(2.0 * w);
+        const double d2 = dRe * dRe + dIm * dIm + 1e-20;
+        const double re = (nRe * dRe + nIm * dIm) / d2;
+        const double im = (nIm * dRe - nRe * dIm) / d2;
+        double phase = std::atan(im / re);
+        if (re < 0.0 && im > 0.0)
+            phase += M_PI;
+        else if (re < 0.0 && im <= 0.0)
+            phase -= M_PI;
+        x[static_cast<size_t>(k)] = f;
+        mag[static_cast<size_t>(k)] = std::sqrt(re * re + im * im + 1e-20) * att;
+        ph[static_cast<size_t>(k)] = phase * 180.0 / M_PI;
+    }
+    TovixStaticPlotVector* pMag = m_magnitudePlots[iCh];
+    TovixStaticPlotVector* pPhase = m_phasePlots[iCh];
+    if (!m_bMeasured)
+    {
+        const int iShown = n < m_iNumPoints ? n : m_iNumPoints;
+        pMag->showCurve(0, mag.data(), x.data(), iShown);
+        pPhase->showCurve(0, ph.data(), x.data(), iShown);
+        return;
+    }
+    // The window of the grid that starts at the first measured frequency
+    // (its integer part), shown against the measured frequencies; a grid
+    // without that point starts at the first point at or above it.
+    const float* pfMeas = m_ps->ppfMeasFrequency[iCh];
+    int t = -1;
+    for (int k = 0; k < n && t < 0; ++k)
+        if (static_cast<long long>(x[static_cast<size_t>(k)]) == static_cast<long long>(pfMeas[0]))
+            t = k;
+    for (int k = 0; k < n && t < 0; ++k)
+        if (x[static_cast<size_t>(k)] >= pfMeas[0])
+            t = k;
+    if (t < 0)
+        t = 0;
+    const int iShown = n - t < m_iNumPoints ? n - t : m_iNumPoints;
+    std::vector<double> xs(static_cast<size_t>(iShown));
+    for (int k = 0; k < iShown; ++k)
+        xs[static_cast<size_t>(k)] = pfMeas[k];
+    pMag->showCurve(0, mag.data() + t, xs.data(), iShown);
+    pPhase->showCurve(0, ph.data() + t, xs.data(), iShown);
+}
+
+void TabAlgoStructureTovixSyssimMedicalMesimMfcRes::plotLoadedData(int iCh)
+{
+    if (!m_bMeasured || iCh < 0 || iCh >= m_ps->iNumChannels)
+        return;
+    const int L = m_iNumPoints;
+    std::vector<double> x(static_cast<size_t>(L)), u(static_cast<size_t>(L)), phi(static_cast<size_t>(L));
+    for (int k = 0; k < L; ++k)
+    {
+        x[static_cast<size_t>(k)] = m_ps->ppfMeasFrequency[iCh][k];
+        u[static_cast<size_t>(k)] = m_ps->ppfMeasVoltage[iCh][k];
+        phi[static_cast<size_t>(k)] = m_ps->ppfMeasPhase[iCh][k];
+    }
+    m_magnitudePlots[iCh]->showCurve(1, u.data(), x.data(), L);
+    m_phasePlots[iCh]->showCurve(1, phi.data(), x.data(), L);
+    for (TovixStaticPlotVector* p : {m_magnitudePlots[iCh], m_phasePlots[iCh]})
+    {
+        p->setDataLabel(1, tr("Real sensor"));
+        p->setDataLabelPosition(-1, 0, 0);
+    }
+}
+
+void TabAlgoStructureTovixSyssimMedicalMesimMfcRes::changePlotterTab(int iIndex)
+{
+    if (m_pPlotTabs->currentIndex() != iIndex)
+        m_pPlotTabs->setCurrentIndex(iIndex);
+}
+
+void TabAlgoStructureTovixSyssimMedicalMesimMfcRes::changeDataTab(int iIndex)
+{
+    if (m_pDataTabs->currentIndex() != iIndex)
+        m_pDataTabs->setCurrentIndex(iIndex);
+}
