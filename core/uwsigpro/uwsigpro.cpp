@@ -21,7 +21,7 @@ const char kFileName[] = "uwsigpro.ini";
 // older spelling of "bSonarEnabled"; when a file holds both, the latter wins.
 // The switches, flags, counts and clock decide what is built (shape entries).
 const tTovixAlgCoreParam kSwitches[] = {
-    TOVIX_PARAM(tUw, bActive, "SonarSignalProcessingActive").byDefault(0),
+    TOVIX_PARAM(tUw, bActive, "SonarSignalProcessingActive").byDefault(0).written("SonarSignalProcessing Active"),
     TOVIX_PARAM(tUw, bPelmaronEnabled, "bPelmaronEnabled").byDefault(0).shape(),
     TOVIX_PARAM(tUw, bGpsEnabled, "bGpsEnabled").byDefault(0).shape(),
     TOVIX_PARAM(tUw, bSonarEnabled, "bSonarEnabled").byDefault(0).alias("bTargetDetectEnabled").shape(),
@@ -464,6 +464,11 @@ void selectOutput(tUw* ps, int iSel, T_FLOAT** ppfOut)
 }
 
 }  // namespace
+
+const tTovixAlgCoreParamTable* TovixAlgCoreUwsigproConverterKeysTable()
+{
+    return &kConverterKeysTable;
+}
 
 const tTovixAlgCoreModuleType* TovixAlgCoreUwsigproGetType()
 {

@@ -108,6 +108,9 @@ typedef struct tTovixAlgCoreUwsigpro
 } tTovixAlgCoreUwsigpro;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreUwsigproGetType();
+// The key of the converters' biquad count (one for all three converters), for
+// the writer of "uwsigpro.ini".
+const tTovixAlgCoreParamTable* TovixAlgCoreUwsigproConverterKeysTable();
 
 // Null on failure (a child, a selection, a converter, a path clock that is
 // no integer fraction of the core's, or memory), with level-3 messages.
