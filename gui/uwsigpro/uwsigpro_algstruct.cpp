@@ -4,6 +4,7 @@
 #include "core/runtime/sal.h"
 #include "core/uwsigpro/uwsigpro.h"
 #include "gui/common/sigsel.h"
+#include "gui/uwsigpro/gps_algstruct.h"
 #include "gui/uwsigpro/pelmaron_algstruct.h"
 #include "gui/uwsigpro/sonar_algstruct.h"
 #include "ini/ini_param_text.h"
@@ -56,8 +57,10 @@ TovixAlgstructUwsigpro::TovixAlgstructUwsigpro(tTovixAlgCoreUwsigpro* psUwsigpro
 
     if (ps->bPelmaronEnabled && ps->psPelmaron != nullptr)
         m_pPelmaron = std::make_unique<TovixAlgstructPelmaron>(ps->psPelmaron);
-    // The GPS module's object ("gps_asynch.ini") is made here, after the
-    // reader's and before the sonar's.
+    // The GPS module's object ("gps_asynch.ini"), after the reader's and
+    // before the sonar's.
+    if (ps->bGpsEnabled && ps->psGps != nullptr)
+        m_pGps = std::make_shared<TovixAlgstructUwsigproGps>(ps->psGps);
     if (ps->bSonarEnabled && ps->psSonar != nullptr)
         m_pSonar = std::make_unique<TovixAlgstructSonar>(ps->psSonar);
     // The underwater communication writes its own files once it is built.
