@@ -133,7 +133,10 @@ TabAlgStructTovixUwsigproGps::TabAlgStructTovixUwsigproGps(tTovixAlgCoreUwsigpro
     pStateLayout->addWidget(qSpeedDial);
 
     qSpeedLcd = new QLCDNumber(pState);
+    // Room for "99.99" and "HIGH"; the compass and the dial take the height.
+    qSpeedLcd->setDigitCount(6);
     qSpeedLcd->setMinimumHeight(40);
+    qSpeedLcd->setMaximumHeight(70);
     qSpeedText = QStringLiteral("0");
     qSpeedLcd->display(qSpeedText);
     pStateLayout->addWidget(qSpeedLcd);
