@@ -22,6 +22,13 @@
 #include "core/uwsigpro/uwsigpro.h"
 #include "gui/uwsigpro/gps_map_folder.h"
 
+// The view and its pictures live in this library's resources: a static
+// library's resources are registered by hand.
+static void initMapResources()
+{
+    Q_INIT_RESOURCE(gps_map);
+}
+
 namespace
 {
 
@@ -88,6 +95,7 @@ TabAlgStructTovixUwsigproGps::TabAlgStructTovixUwsigproGps(tTovixAlgCoreUwsigpro
                                   psGps != nullptr ? TOVIX_UWSIGPRO_GPS_PATH_SIZE : 0,
                                   QCoreApplication::applicationDirPath(), gpsMapFolderFallback());
 
+    initMapResources();
     qMapQuickWidget = new QQuickWidget(pContent);
     QQmlContext* pContext = qMapQuickWidget->rootContext();
     pContext->setContextProperty(QStringLiteral("mapDataPath"), qMapFolder);

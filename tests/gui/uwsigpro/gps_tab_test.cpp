@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QGeoCoordinate>
 #include <QLCDNumber>
+#include <QQmlContext>
+#include <QQuickWidget>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -21,6 +23,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/runtime/message.h"
 #include "core/uwsigpro/common/kalmanlin6d.h"
 #include "core/uwsigpro/uwsigpro.h"
 #include "gui/uwsigpro/gps_map_folder.h"
@@ -178,6 +181,7 @@ TEST_F(GpsTabTest, TheViewsMainMapIsFoundAndAViewWithoutOneStillShowsSpeed)
     EXPECT_EQ(m_pTab->mainMap()->objectName(), QStringLiteral("mainMap"));
     m_pTab.reset();
     TovixAlgCoreUwsigproGpsFree(m_psGps);
+    m_psGps = nullptr;
 
     make("bKalmanActive = true\r\n");
     EXPECT_EQ(m_pTab->mainMap(), nullptr);
@@ -186,6 +190,45 @@ TEST_F(GpsTabTest, TheViewsMainMapIsFoundAndAViewWithoutOneStillShowsSpeed)
     m_pTab->updatePlot();
     EXPECT_EQ(m_pTab->speedText(), QStringLiteral("8.00"));
     EXPECT_EQ(m_pTab->compass()->value(), 33.0);
+}
+
+TEST_F(GpsTabTest, OnlyHttpOrFileAddressesBecomeTileSources)
+{
+    // Configured tile server, what the view gets as "mapTileHost" ("" with
+    // a warning where refused).
+    const struct
+    {
+        const char* pcConfigured;
+        const char* pcGiven;
+        bool bWarned;
+    } aCases[] = {
+        {"", "", false},
+        {"http://127.0.0.1:8080/", "http://127.0.0.1:8080/", false},
+        {"  https://tiles.example.org/osm/ ", "https://tiles.example.org/osm/", false},
+        {"file:///srv/tiles/", "file:///srv/tiles/", false},
+        {"ftp://127.0.0.1/tiles/", "", true},
+        {"javascript:alert(1)", "", true},
+        {"127.0.0.1:8080", "", true},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pcConfigured);
+        m_pTab.reset();
+        TovixAlgCoreUwsigproGpsFree(m_psGps);
+        m_psGps = nullptr;
+        MessageCapture messages;
+        make((std::string("sMapTileHost = \"") + c.pcConfigured + "\"\r\nsMapProvidersRepository = \"" +
+              c.pcConfigured + "\"\r\n")
+                 .c_str());
+        QQmlContext* pContext = m_pTab->mapView()->rootContext();
+        EXPECT_EQ(pContext->contextProperty(QStringLiteral("mapTileHost")).toString(),
+                  QString::fromLatin1(c.pcGiven));
+        EXPECT_EQ(pContext->contextProperty(QStringLiteral("mapProvidersRepository")).toString(),
+                  QString::fromLatin1(c.pcGiven));
+        EXPECT_EQ(messages.count("uses its offline tiles only", TOVIX_MESSAGE_WARNING), c.bWarned ? 2 : 0);
+        EXPECT_EQ(pContext->contextProperty(QStringLiteral("mapDataPath")).toString(), m_pTab->mapFolder());
+        EXPECT_EQ(pContext->contextProperty(QStringLiteral("mapDataPathx")).toString(), m_pTab->mapFolder());
+    }
 }
 
 TEST_F(GpsTabTest, LayoutHoldsAtBothWidths)
