@@ -46,7 +46,9 @@ QString gpsMapFolderFilter(const char* pcConfigured, int iSize)
 QString gpsMapFolderText(const char* pcConfigured, int iSize, const QString& qApplicationDir,
                          const QString& qFallback)
 {
-    const QDir dir(qApplicationDir + gpsMapFolderFilter(pcConfigured, iSize));
+    // Joined with a separator: "maps" names "<application folder>/maps", never
+    // a sibling "<application folder>maps".
+    const QDir dir(qApplicationDir + QLatin1Char('/') + gpsMapFolderFilter(pcConfigured, iSize));
     if (!QFileInfo(dir.path()).isDir())
         return qFallback;
     return dir.absolutePath() + QLatin1Char('/');

@@ -12,8 +12,8 @@
 // so no text can climb out of the application folder ("..", a drive).
 QString gpsMapFolderFilter(const char* pcConfigured, int iSize);
 
-// The application folder followed by the filtered text, as an absolute path
-// ending with "/", when that folder exists; else the fallback (a folder
+// The folder named by the filtered text below the application folder, as an
+// absolute path ending with "/", when it exists; else the fallback (a folder
 // below the user's data folder, never one at the file-system root).
 QString gpsMapFolderText(const char* pcConfigured, int iSize, const QString& qApplicationDir,
                          const QString& qFallback);

@@ -306,7 +306,9 @@ TEST(GpsMapFolder, FilterKeepsTheFolderBelowTheApplicationOrFallsBackBelowTheDat
         {"/tiles/kiel", "/tiles/kiel/"},
         {"/tiles/kiel/", "/tiles/kiel/"},
         {"/C:/maps", "/C/maps/"},              // a drive's colon goes: below the application folder
+        {"C:/maps", "/C/maps/"},
         {"/C:\\maps", ""},                     // "/Cmaps" does not exist
+        {"tiles/kiel", "/tiles/kiel/"},        // below, not a sibling "<application folder>tiles"
         {"/../../etc", "/etc/"},               // no climbing out: the dots go
         {"/ti.les/ki-el", "/tiles/kiel/"},
         {"/tiles/k\xC3\xAF" "el", ""},         // a non-ASCII letter goes: "/tiles/kel" is missing
