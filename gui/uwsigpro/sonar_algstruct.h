@@ -10,8 +10,11 @@
 #include <QDateTime>
 #include <QString>
 
+#include <initializer_list>
+
 #include "ini/config_ini.h"
 
+struct tTovixAlgCoreParamTable;
 struct tTovixAlgCoreSonar;
 class TovixPlotterCategory;
 
@@ -33,7 +36,15 @@ public:
     TovixPlotterCategory* sonarCategory() const { return m_pSonar; }
 
 private:
+    typedef std::initializer_list<const tTovixAlgCoreParamTable*> TableList;
     void registerPlots();
+    // The detail sections of the text.
+    void writeMctrlUnit(QString& text, TableList tables) const;
+    void writeArray(QString& text, const QString& indent, const char* pcKey) const;
+    void writeRxBf(QString& text, TableList tables) const;
+    void writeMchCorr(QString& text, TableList tables) const;
+    void writeDetTrack(QString& text, TableList tables) const;
+    void writeSigGen(QString& text, TableList tables) const;
 
     tTovixAlgCoreSonar* m_psSonar;  // not owned
     TovixPlotterCategory* m_pRoot = nullptr;
