@@ -8,7 +8,8 @@
 // Checks: the view's map exists, offers map types and shows the custom type
 // (whose one source is the offline folder); zoom level 12; the map follows
 // recenter to two positions; the trail and the current-position markers
-// follow the ticks; the generated tiles are drawn (their colour covers most
+// follow the ticks (the trail keeps its newest 5 points); the drawn path's
+// functions edit it; the generated tiles are drawn (their colour covers most
 // of the map).  Exit 0 when all hold, 1 otherwise with the reasons on
 // stderr.
 
@@ -21,6 +22,8 @@
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 #include <cmath>
@@ -177,6 +180,79 @@ int main(int argc, char** argv)
             const QGeoCoordinate at = pActive->property("coordinate").value<QGeoCoordinate>();
             if (!near(at, double(float(adLat[1])), double(float(adLon[1]))))
                 fault(QStringLiteral("the marker is not at the position"));
+        }
+
+        // The trail keeps the newest iPlotPathLength (5) points.
+        for (int i = 0; i < 5; ++i)
+        {
+            TovixAlgCoreUwsigproCommonKalmanLin6DMoveTo(gps.psKalman, dLon + 0.001 * i, dLat);
+            tab.updatePlot();
+        }
+        if (pTrail != nullptr && QMetaObject::invokeMethod(pTrail, "pathLength", Q_RETURN_ARG(int, iLength)) &&
+            iLength != 5)
+            fault(QStringLiteral("after 7 ticks the trail holds %1 points, not 5").arg(iLength));
+
+        // The drawn path's functions (used by the GPS window): append, insert
+        // before, remove, set, reset; the click area follows setCustomInput.
+        QObject* pPath = pMap->findChild<QObject*>(QStringLiteral("customPath"));
+        QObject* pArea = tab.mapView()->rootObject()->findChild<QObject*>(QStringLiteral("pathArea"));
+        if (pPath == nullptr || pArea == nullptr)
+            fault(QStringLiteral("the view lacks the drawn path or \"pathArea\""));
+        else
+        {
+            const auto call = [&](const char* pcName, const QVariant& a, const QVariant& b, const QVariant& c) {
+                QMetaObject::invokeMethod(pMap, pcName, Q_ARG(QVariant, a), Q_ARG(QVariant, b), Q_ARG(QVariant, c));
+            };
+            const auto pathText = [&] {
+                QStringList points;
+                int n = 0;
+                QMetaObject::invokeMethod(pPath, "pathLength", Q_RETURN_ARG(int, n));
+                for (int i = 0; i < n; ++i)
+                {
+                    QGeoCoordinate c;
+                    QMetaObject::invokeMethod(pPath, "coordinateAt", Q_RETURN_ARG(QGeoCoordinate, c), Q_ARG(int, i));
+                    points << QStringLiteral("%1 %2").arg(c.latitude()).arg(c.longitude());
+                }
+                return points.join(QLatin1Char(';'));
+            };
+            if (pArea->property("enabled").toBool() || pPath->property("visible").toBool())
+                fault(QStringLiteral("the click area or the drawn path is on at start"));
+            QMetaObject::invokeMethod(pMap, "setCustomInput", Q_ARG(QVariant, true));
+            if (!pArea->property("enabled").toBool())
+                fault(QStringLiteral("setCustomInput(true) leaves the click area off"));
+            call("alterCoord", 54.1, 10.1, -1);
+            call("alterCoord", 54.2, 10.2, -1);
+            call("alterCoord", QStringLiteral("add"), QVariant(), 1);      // (0, 0) before point 1
+            call("alterCoord", 54.3, 10.3, 1);                             // set point 1
+            call("alterCoord", QStringLiteral("remove"), QVariant(), 0);
+            call("alterCoord", 54.25, 10.25, 5);                           // no point 5: nothing
+            const QString text = pathText();
+            if (text != QStringLiteral("54.3 10.3;54.2 10.2") || !pPath->property("visible").toBool())
+                fault(QStringLiteral("drawn path after the edits: %1").arg(text));
+            QMetaObject::invokeMethod(pMap, "resetCustomPath");
+            if (!pathText().isEmpty() || pPath->property("visible").toBool())
+                fault(QStringLiteral("resetCustomPath leaves %1").arg(pathText()));
+            // A click adds the point under it and sends the whole path.
+            QSignalSpy sent(pArea, SIGNAL(qmlSignal(QString)));
+            QTest::mouseClick(tab.mapView(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(tab.mapView()->width() / 2, tab.mapView()->height() / 2));
+            waitFor([&] { return sent.count() > 0; }, 3000);
+            int n = 0;
+            QMetaObject::invokeMethod(pPath, "pathLength", Q_RETURN_ARG(int, n));
+            if (sent.count() != 1 || n != 1 || !sent[0][0].toString().contains(QStringLiteral("N, ")))
+                fault(QStringLiteral("a click gave %1 signals, %2 points, \"%3\"")
+                          .arg(sent.count())
+                          .arg(n)
+                          .arg(sent.isEmpty() ? QString() : sent[0][0].toString()));
+            else
+                std::fprintf(stderr, "a click sent \"%s\"\n", sent[0][0].toString().toUtf8().constData());
+            QMetaObject::invokeMethod(pMap, "setCustomInput", Q_ARG(QVariant, false));
+            if (pArea->property("enabled").toBool())
+                fault(QStringLiteral("setCustomInput(false) leaves the click area on"));
+            QTest::mouseClick(tab.mapView(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+            QCoreApplication::processEvents();
+            if (sent.count() != 1)
+                fault(QStringLiteral("a click with the input off sent the path"));
         }
 
         // The tiles of the offline folder are drawn.
