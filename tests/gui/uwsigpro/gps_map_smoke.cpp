@@ -265,6 +265,13 @@ int main(int argc, char** argv)
             tab.grab().save(QString::fromLocal8Bit(argv[2]));
         iResult = g_iFaults == 0 ? 0 : 1;
     }
+    // The map plugin's tile replies go with deferred deletes: let them run
+    // before the application ends.
+    for (int i = 0; i < 3; ++i)
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     TovixAlgCoreUwsigproCommonKalmanLin6DFree(gps.psKalman);
     TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
     TovixAlgCoreMemmanDeinit(psRoot);
