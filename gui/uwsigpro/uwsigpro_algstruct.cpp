@@ -264,8 +264,9 @@ QString TovixAlgstructUwsigpro::iniText(const QDateTime& when) const
     {
         const IniParamWriter c(TovixAlgCoreUwsigproConverterParamTable(), psConv,
                                QLatin1String(TovixAlgCoreUwsigproConverterKeyPrefix(TOVIX_UWSIGPRO_PATH_TARGET_DETECT)));
-        text += c.lineWithValue(kIndent6, &psConv->bZeroInsertion, boolText(psConv->bZeroInsertion) + QStringLiteral(" "),
-                                30);
+        // Aligned with the clock's keys above it.
+        text += c.lineWithValue(kIndent6, &psConv->bZeroInsertion,
+                                boolText(psConv->bZeroInsertion) + QStringLiteral(" "), 32);
         text += kCrLf + block6(QStringLiteral("% Anti-aliasing and anti-imaging filter"));
         const tTovixAlgCoreParam* psBiquads = &TovixAlgCoreUwsigproConverterKeysTable()->psParams[0];
         text += kIndent6 + iniParamKeyText(psBiquads, QString()) + QStringLiteral(" = ") +
