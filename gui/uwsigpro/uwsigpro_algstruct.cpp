@@ -32,6 +32,13 @@ QString activationLine(const char* pcKey, T_BOOL bValue)
            QStringLiteral(" ") + kCrLf;
 }
 
+// A child's active flag, false while the child is missing.
+template <class Child>
+T_BOOL active(const Child* psChild)
+{
+    return psChild != nullptr ? psChild->bActive : T_BOOL(0);
+}
+
 // Heading of a sub-block at the deeper indent.
 QString block6(const QString& comment)
 {
@@ -190,9 +197,6 @@ QString TovixAlgstructUwsigpro::iniText(const QDateTime& when) const
         text += QStringLiteral("\n") +
                 iniSectionHeader(QString(),
                                  QStringLiteral("Activate or deactivate the internal submodules (set to 'true' or 'false')"));
-        auto active = [](const void* pvChild) -> T_BOOL {
-            return pvChild != nullptr ? *static_cast<const T_BOOL*>(pvChild) : T_BOOL(0);
-        };
         const tTovixAlgCoreCommonSigsel* const* apsSel = ps->apsSignalsel;
         const tTovixAlgCoreCommonSampleratecon* const* apsConv = ps->apsSampleratecon;
         if (ps->bPelmaronEnabled)
