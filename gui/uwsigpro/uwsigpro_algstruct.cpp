@@ -33,6 +33,13 @@ QString activationLine(const char* pcKey, T_BOOL bValue)
            QStringLiteral(" ") + kCrLf;
 }
 
+// A child's active flag, false while the child is missing.
+template <class Child>
+T_BOOL active(const Child* psChild)
+{
+    return psChild != nullptr ? psChild->bActive : T_BOOL(0);
+}
+
 // Heading of a sub-block at the deeper indent.
 QString block6(const QString& comment)
 {
@@ -46,7 +53,32 @@ QString block3(const QString& comment)
     return iniRuleLine(kIndent3) + kIndent3 + comment + kCrLf + iniRuleLine(kIndent3) + QStringLiteral("\n");
 }
 
-const char* const kCoefficients[5] = {"b0", "b1", "b2", "a1", "a2"};
+// A converter's two active flags as activation lines (both false while the
+// converter is missing).
+QString converterFlags(const tTovixAlgCoreCommonSampleratecon* psConv, int iPath)
+{
+    if (psConv == nullptr)
+        return QString();
+    const IniParamWriter w(TovixAlgCoreUwsigproConverterParamTable(), psConv,
+                           QLatin1String(TovixAlgCoreUwsigproConverterKeyPrefix(iPath)));
+    QString text;
+    for (const T_BOOL* pb : {&psConv->bActiveDown, &psConv->bActiveUp})
+        text += w.lineWithValue(QString(), pb, boolText(*pb) + QStringLiteral(" "), kSwitchField + 2);
+    return text;
+}
+
+// A coefficient's key with its biquad index (the first number in it)
+// right-justified to the digits of the biquad count.
+QString paddedBiquadIndex(const QString& key, int iDigits)
+{
+    int i = 0;
+    while (i < key.size() && !key[i].isDigit())
+        ++i;
+    int j = i;
+    while (j < key.size() && key[j].isDigit())
+        ++j;
+    return key.left(i) + key.mid(i, j - i).rightJustified(iDigits) + key.mid(j);
+}
 
 }  // namespace
 
@@ -168,25 +200,20 @@ QString TovixAlgstructUwsigpro::iniText(const QDateTime& when) const
         text += QStringLiteral("\n") +
                 iniSectionHeader(QString(),
                                  QStringLiteral("Activate or deactivate the internal submodules (set to 'true' or 'false')"));
-        auto active = [](const void* pvChild) -> T_BOOL {
-            return pvChild != nullptr ? *static_cast<const T_BOOL*>(pvChild) : T_BOOL(0);
-        };
         const tTovixAlgCoreCommonSigsel* const* apsSel = ps->apsSignalsel;
         const tTovixAlgCoreCommonSampleratecon* const* apsConv = ps->apsSampleratecon;
         if (ps->bPelmaronEnabled)
             text += activationLine("bPelmaronActive", active(ps->psPelmaron));
-        if (ps->bSonarEnabled)
-            text += activationLine("bSonarActive", active(ps->psSonar));
+        if (ps->bSonarEnabled && ps->psSonar != nullptr)
+            text += IniParamWriter(TovixAlgCoreUwsigproChildActiveParamTable(), ps)
+                        .lineWithValue(QString(), &ps->psSonar->bActive, boolText(ps->psSonar->bActive) +
+                                                                           QStringLiteral(" "), kSwitchField + 2);
         if (ps->bSignalselInputTargetDetectEnabled)
             text += activationLine("bSignalselInputSrcActive", active(apsSel[TOVIX_UWSIGPRO_SEL_TARGET_DETECT_IN]));
         if (ps->bSignalselOutputTargetDetectEnabled)
             text += activationLine("bSignalselOutputSrcActive", active(apsSel[TOVIX_UWSIGPRO_SEL_TARGET_DETECT_OUT]));
-        const tTovixAlgCoreCommonSampleratecon* psConv = apsConv[TOVIX_UWSIGPRO_PATH_TARGET_DETECT];
         if (ps->bSamplerateconInputOutputTargetDetectEnabled)
-        {
-            text += activationLine("bSamplerateconDownTarDetectActive", psConv ? psConv->bActiveDown : 0);
-            text += activationLine("bSamplerateconUpTarDetectActive", psConv ? psConv->bActiveUp : 0);
-        }
+            text += converterFlags(apsConv[TOVIX_UWSIGPRO_PATH_TARGET_DETECT], TOVIX_UWSIGPRO_PATH_TARGET_DETECT);
         if (ps->bUnderwaterCommunicationEnabled)
             text += activationLine("bUnderwaterCommunicationActive", active(ps->psUnderwaterCommunication));
         if (ps->bSignalselInputHydroTelephonyEnabled)
@@ -197,18 +224,10 @@ QString TovixAlgstructUwsigpro::iniText(const QDateTime& when) const
             text += activationLine("bSignalselOutputSrcActive", active(apsSel[TOVIX_UWSIGPRO_SEL_TELEPHONY_TO_PROJ]));
         if (ps->bSignalselOutputMicTelephonyEnabled)
             text += activationLine("bSignalselOutputSrcActive", active(apsSel[TOVIX_UWSIGPRO_SEL_TELEPHONY_TO_LSP]));
-        const tTovixAlgCoreCommonSampleratecon* psHyd = apsConv[TOVIX_UWSIGPRO_PATH_HYD_TELEPHONY];
         if (ps->bSamplerateconInputOutputHydroTelephonyEnabled)
-        {
-            text += activationLine("bSamplerateconDownUnderwaterTelephonyHydActive", psHyd ? psHyd->bActiveDown : 0);
-            text += activationLine("bSamplerateconUpUnderwaterTelephonyHydActive", psHyd ? psHyd->bActiveUp : 0);
-        }
-        const tTovixAlgCoreCommonSampleratecon* psMic = apsConv[TOVIX_UWSIGPRO_PATH_MIC_TELEPHONY];
+            text += converterFlags(apsConv[TOVIX_UWSIGPRO_PATH_HYD_TELEPHONY], TOVIX_UWSIGPRO_PATH_HYD_TELEPHONY);
         if (ps->bSamplerateconInputOutputMicTelephonyEnabled)
-        {
-            text += activationLine("bSamplerateconDownUnderwaterTelephonyMicActive", psMic ? psMic->bActiveDown : 0);
-            text += activationLine("bSamplerateconUpUnderwaterTelephonyMicActive", psMic ? psMic->bActiveUp : 0);
-        }
+            text += converterFlags(apsConv[TOVIX_UWSIGPRO_PATH_MIC_TELEPHONY], TOVIX_UWSIGPRO_PATH_MIC_TELEPHONY);
     }
 
     const bool bConverter = ps->bSamplerateconInputOutputTargetDetectEnabled != 0;
@@ -250,8 +269,11 @@ QString TovixAlgstructUwsigpro::iniText(const QDateTime& when) const
     const tTovixAlgCoreCommonSampleratecon* psConv = ps->apsSampleratecon[TOVIX_UWSIGPRO_PATH_TARGET_DETECT];
     if (bConverter && psConv != nullptr)
     {
-        text += kIndent6 + QStringLiteral("bZeroPadding            = ") + boolText(psConv->bZeroInsertion) +
-                QStringLiteral(" ") + kCrLf;
+        const IniParamWriter c(TovixAlgCoreUwsigproConverterParamTable(), psConv,
+                               QLatin1String(TovixAlgCoreUwsigproConverterKeyPrefix(TOVIX_UWSIGPRO_PATH_TARGET_DETECT)));
+        // Aligned with the clock's keys above it.
+        text += c.lineWithValue(kIndent6, &psConv->bZeroInsertion,
+                                boolText(psConv->bZeroInsertion) + QStringLiteral(" "), 32);
         text += kCrLf + block6(QStringLiteral("% Anti-aliasing and anti-imaging filter"));
         const tTovixAlgCoreParam* psBiquads = &TovixAlgCoreUwsigproConverterKeysTable()->psParams[0];
         text += kIndent6 + iniParamKeyText(psBiquads, QString()) + QStringLiteral(" = ") +
@@ -261,12 +283,11 @@ QString TovixAlgstructUwsigpro::iniText(const QDateTime& when) const
         for (int i = 0; i < psConv->iNumBiquads; ++i)
         {
             text += block6(QStringLiteral("% Biquad filter ") + QString::number(i) + QStringLiteral(" "));
-            const QString index = QString::number(i).rightJustified(iDigits);
             for (int k = 0; k < 5; ++k)
             {
-                const T_FLOAT f = k < 3 ? psConv->ppfFilterNumerator[i][k] : psConv->ppfFilterDenominator[i][k - 3];
-                text += kIndent6 + QStringLiteral("fSrcSonarBiquad") + index + QLatin1String(kCoefficients[k]) +
-                        QStringLiteral(" = ") + iniFixedText(f, 13, 10) + kCrLf;
+                const T_FLOAT* pf = k < 3 ? &psConv->ppfFilterNumerator[i][k] : &psConv->ppfFilterDenominator[i][k - 3];
+                text += kIndent6 + paddedBiquadIndex(c.key(pf), iDigits) + QStringLiteral(" = ") +
+                        iniFixedText(*pf, 13, 10) + kCrLf;
             }
             text += kCrLf;
         }

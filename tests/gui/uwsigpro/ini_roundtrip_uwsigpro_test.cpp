@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/runtime/param_table.h"
+#include "core/runtime/sal.h"
 #include "core/uwsigpro/common/array.h"
 #include "core/uwsigpro/sonar/output_normalization.h"
 #include "core/uwsigpro/sonar/signal_generation.h"
@@ -163,6 +164,25 @@ TEST_F(UwsigproIniTest, SavedFilesGiveTheSameFamilyAndTheSameTexts)
         textsA[0] = objectA.iniText(when);
         textsA[1] = objectA.sonar()->iniText(when);
         textsA[2] = objectA.pelmaron()->iniText(when);
+        // The top's four signals, each with its path's channels and clock
+        // (three hydrophones in, two projectors out; 64 and 16 samples).
+        EXPECT_EQ(objectA.registeredSignals(), 4);
+        struct Registered
+        {
+            const char* pcName;
+            int iChannels, iSamples;
+        };
+        for (const Registered& r : {Registered{"ppfHydrophoneConvertedToTarDetect", 3, 16},
+                                    Registered{"ppfHydrophoneSelectedToTarDetect", 3, 64},
+                                    Registered{"ppfTarDetectToProjector", 2, 16},
+                                    Registered{"ppfTarDetctConvertedToProjector", 2, 64}})
+        {
+            const tTovixAlgCoreSalEntry* e = TovixAlgCoreSalFindInContext(psA->psMemManagement, r.pcName);
+            ASSERT_NE(e, nullptr) << r.pcName;
+            ASSERT_EQ(e->iNumDims, 2);
+            EXPECT_EQ(e->piDims[0], r.iChannels) << r.pcName;
+            EXPECT_EQ(e->piDims[1], r.iSamples) << r.pcName;
+        }
         saveAllAndSwitch();
     }
     delete getPlotterCategoryRoot();  // the second objects build the same tree again

@@ -130,6 +130,7 @@ TEST_F(UwsigproIniTest, CoefficientsFillThirteenCharactersAndIndicesArePadded)
         {"      fSrcSonarBiquad 9a2 =  0.0000000000", "fSrcSonarBiquad9a2", "0.0000000000"},
         {"      iNumBiquads = 12", "iNumBiquads", "12"},
         {"      iFrameshiftTargetDetect = 16 ", "iFrameshiftTargetDetect", "16"},
+        {"      bZeroPadding            = false ", "bZeroPadding", "false"},
     };
     const std::map<std::string, std::string> model = modelPairs(text);
     for (const Line& l : lines)
