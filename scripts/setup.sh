@@ -30,6 +30,11 @@ PACKAGES=(
   # that Debian's Octave loads (FreeSans) and draw on xvfb.
   octave fonts-freefont-otf
   libxml2-utils w3c-sgml-lib
+  # The GPS map view (Qt Location's osm plugin in a Qt Quick view), and the
+  # map test's tools: pyproj for the tile positions, unshare and ip for a
+  # network namespace with loopback only.
+  qtlocation5-dev qml-module-qtlocation qml-module-qtpositioning libqt5location5-plugins
+  qml-module-qtquick2 qml-module-qtquick-window2 python3-pyproj util-linux iproute2
 )
 
 # Builds with clang (TOVIX_CMAKE_ARGS naming clang or TOVIX_FUZZ=ON) need the

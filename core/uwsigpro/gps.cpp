@@ -14,12 +14,18 @@ typedef tTovixAlgCoreUwsigproGps tGps;
 const char kFileName[] = "gps_asynch.ini";
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tGps, bActive, "GpsActive").byDefault(0),
-    TOVIX_PARAM(tGps, sMapDataDirectory, "sMapDataDirectory"),
-    TOVIX_PARAM(tGps, sLogDataDirectory, "sLogDataDirectory"),
-    TOVIX_PARAM(tGps, iPlotPathLength, "iPlotPathLength").byDefault(0),
+    TOVIX_PARAM(tGps, bActive, "GpsActive").byDefault(0).written("Gps Active"),
+    TOVIX_PARAM(tGps, sMapDataDirectory, "sMapDataDirectory").column(24),
+    TOVIX_PARAM(tGps, sLogDataDirectory, "sLogDataDirectory").column(24),
+    TOVIX_PARAM(tGps, iPlotPathLength, "iPlotPathLength").byDefault(0).column(24),
     // Without smoothing the map views show the raw fix.
-    TOVIX_PARAM(tGps, bKalmanActive, "bKalmanActive").byDefault(0),
+    TOVIX_PARAM(tGps, bKalmanActive, "bKalmanActive").byDefault(0).column(24),
+    // Where the map views may take tiles that the offline folder lacks: a
+    // tile server ("http://127.0.0.1:8080/" or "file:///srv/tiles/") and a
+    // providers repository.  Both empty by default: nothing is fetched from
+    // outside unless the user names a source.
+    TOVIX_PARAM(tGps, sMapTileHost, "sMapTileHost").column(24),
+    TOVIX_PARAM(tGps, sMapProvidersRepository, "sMapProvidersRepository").column(24),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("GPS settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

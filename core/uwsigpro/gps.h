@@ -10,7 +10,8 @@
 //
 // Configuration "gps_asynch.ini" (no prefix): "GpsActive",
 // "sMapDataDirectory", "sLogDataDirectory", "iPlotPathLength",
-// "bKalmanActive" (smoothing; off by default).  A missing file or key keeps
+// "bKalmanActive" (smoothing; off by default), "sMapTileHost",
+// "sMapProvidersRepository" (the map views' tile sources, empty by default).  A missing file or key keeps
 // the default.
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
@@ -33,6 +34,8 @@ typedef struct tTovixAlgCoreUwsigproGps
     T_INT iFrameshift;
     char sMapDataDirectory[TOVIX_UWSIGPRO_GPS_PATH_SIZE];  // offline map tiles of the map views
     char sLogDataDirectory[TOVIX_UWSIGPRO_GPS_PATH_SIZE];  // not used by the core
+    char sMapTileHost[TOVIX_UWSIGPRO_GPS_PATH_SIZE];     // map views' tile server, "" none (not used by the core)
+    char sMapProvidersRepository[TOVIX_UWSIGPRO_GPS_PATH_SIZE];  // map views' providers repository, "" none
     T_INT iPlotPathLength;                           // track length the map views draw
     T_FLOAT fKalmanTimeStep;                         // s, of the filter and of the attitude integration
     T_BOOL bKalmanActive;                            // smoothing: the filter exists and runs (fixed after init)

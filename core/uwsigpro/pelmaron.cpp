@@ -28,8 +28,9 @@ const double kMaxPingCells = 16777216.0;
 thread_local bool tl_bInProcess = false;
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tPm, bActive, "Pelmaron").byDefault(1),
-    TOVIX_PARAM(tPm, eReceiverType, "ReceiverType").byDefault(0),
+    // "Pelmaron" is the spelling of older files.
+    TOVIX_PARAM(tPm, bActive, "PelmaronActive").byDefault(1).written("Pelmaron Active").alias("Pelmaron"),
+    TOVIX_PARAM(tPm, eReceiverType, "ReceiverType").byDefault(0).written("Receiver Type"),
     // The geometry sizes the buffers and the converters.
     TOVIX_PARAM(tPm, iNumHydrophones, "NumberofHydrophons")
         .byDefault(256)

@@ -16,7 +16,8 @@
 // header asks for another one is skipped with a level-3 message, as is a
 // file whose ping ends early (once per file).
 //
-// Configuration "pelmaron.ini" (no prefix): "Pelmaron", "ReceiverType",
+// Configuration "pelmaron.ini" (no prefix): "PelmaronActive" (older files:
+// "Pelmaron"), "ReceiverType",
 // "NumberofHydrophons", "SamplesperHydrophonPing", "CurentSamplerate",
 // "DesiredSamplerate", "StartFrequency", "StopFrequency",
 // "CentreFrequency", "Compass", "ResetEnabled".
@@ -32,7 +33,7 @@
 
 typedef struct tTovixAlgCoreUwsigproPelmaron
 {
-    T_BOOL bActive;                        // "Pelmaron"
+    T_BOOL bActive;                        // "PelmaronActive"
     tTovixAlgCoreMemManagement* psMemManagement;
     tTovixAlgCoreProfiler* psProfiler;
     T_INT iFrameshift;                     // output frame, samples

@@ -38,9 +38,14 @@ const int kNumSets = TOVIX_SONAR_NUM_RESULT_SETS;
 // units in brackets of the main control unit's keys, "Cfar false alarm
 // rate"), that spelling is accepted as well.
 
+// The filterbanks' switches are their "Activate..." keys; older files wrote
+// a switched-off filterbank as "Enable... = false" alone, which counts where
+// the "Activate..." key is missing.
 const tTovixAlgCoreParam kGeneral[] = {
-    TOVIX_PARAM(tSonar, bActivatePreprocAndAnalysisFilterbank, "ActivatePreprocAndAnalysisFilterbank").byDefault(1),
-    TOVIX_PARAM(tSonar, bActivatePostprocAndAnalysisFilterbank, "ActivatePostprocAndAnalysisFilterbank").byDefault(1),
+    TOVIX_PARAM(tSonar, bActivatePreprocAndAnalysisFilterbank, "ActivatePreprocAndAnalysisFilterbank").byDefault(1)
+        .alias("EnablePreprocAndAnalysisFilterbank"),
+    TOVIX_PARAM(tSonar, bActivatePostprocAndAnalysisFilterbank, "ActivatePostprocAndAnalysisFilterbank").byDefault(1)
+        .alias("EnablePostprocAndSynthesisFilterbank"),
     TOVIX_PARAM(tSonar, bActivatePreciseTimeOffset, "ActivatePreciseTimeOffset").byDefault(0),
     TOVIX_PARAM(tSonar, iMaximumNumberProcessedSignals, "MaximumNumberProcessedSignals")
         .byDefault(1).range(1, kMaxSignals).clamp(),

@@ -21,7 +21,7 @@ const char kFileName[] = "uwsigpro.ini";
 // older spelling of "bSonarEnabled"; when a file holds both, the latter wins.
 // The switches, flags, counts and clock decide what is built (shape entries).
 const tTovixAlgCoreParam kSwitches[] = {
-    TOVIX_PARAM(tUw, bActive, "SonarSignalProcessingActive").byDefault(0),
+    TOVIX_PARAM(tUw, bActive, "SonarSignalProcessingActive").byDefault(0).written("SonarSignalProcessing Active"),
     TOVIX_PARAM(tUw, bPelmaronEnabled, "bPelmaronEnabled").byDefault(0).shape(),
     TOVIX_PARAM(tUw, bGpsEnabled, "bGpsEnabled").byDefault(0).shape(),
     TOVIX_PARAM(tUw, bSonarEnabled, "bSonarEnabled").byDefault(0).alias("bTargetDetectEnabled").shape(),
@@ -74,6 +74,40 @@ const tTovixAlgCoreParam kConverterKeys[] = {
     TOVIX_PARAM(tConverterKeys, iNumBiquads, "iNumBiquads").byDefault(3).range(1, 64),
 };
 const tTovixAlgCoreParamTable kConverterKeysTable = TOVIX_PARAM_TABLE("Underwater converters", kConverterKeys);
+
+// One converter's keys: its two active flags under the path's name
+// ("bSamplerateconDownTarDetectActive"), the zero insertion and the biquad
+// coefficients, the last two the same keys for every converter.  Nothing is
+// set where the file is silent.
+typedef tTovixAlgCoreCommonSampleratecon tSrc;
+// The denominator's keys count from 1 ("a1", "a2").
+int denominatorKeyParts(const void*, int iRow, int iCol, const char**, int* piIndices)
+{
+    piIndices[0] = iRow;
+    piIndices[1] = iCol + 1;
+    return 0;
+}
+enum
+{
+    kConverterNumerator = 3,
+    kConverterDenominator = 4
+};
+const tTovixAlgCoreParam kConverter[] = {
+    TOVIX_PARAM(tSrc, bActiveDown, "bSamplerateconDown%pActive"),
+    TOVIX_PARAM(tSrc, bActiveUp, "bSamplerateconUp%pActive"),
+    TOVIX_PARAM(tSrc, bZeroInsertion, "bZeroPadding").unprefixed(),
+    TOVIX_PARAM_MATRIX(tSrc, ppfFilterNumerator, "fSrcSonarBiquad%db%d", ps->iNumBiquads, 3).unprefixed(),
+    TOVIX_PARAM_MATRIX(tSrc, ppfFilterDenominator, "fSrcSonarBiquad%da%d", ps->iNumBiquads, 2)
+        .unprefixed()
+        .keyParts(denominatorKeyParts),
+};
+const tTovixAlgCoreParamTable kConverterTable = TOVIX_PARAM_TABLE("Underwater converter", kConverter);
+
+// The sonar's active flag, read once the sonar is built.
+const tTovixAlgCoreParam kChildActive[] = {
+    TOVIX_PARAM_CHILD(tUw, psSonar, bActive, "bSonarActive"),
+};
+const tTovixAlgCoreParamTable kChildActiveTable = TOVIX_PARAM_TABLE("Underwater children's activity", kChildActive);
 
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tUw, ppfHydSelectedToSonar, TovixAlgCoreAtLeastOne(ps->iNumHydToTarDetect), ps->iFrameshift),
@@ -152,8 +186,7 @@ const tSelection kSelections[TOVIX_UWSIGPRO_NUM_SELS] = {
 struct tPath
 {
     const char* pcFailure;
-    const char* pcDownKey;
-    const char* pcUpKey;
+    const char* pcKeyPrefix;  // the converter's name in its keys
     T_BOOL tUw::*pbConverter;
     T_INT tUw::*piFrameshift;
     T_FLOAT tUw::*pfSampleRate;
@@ -165,19 +198,17 @@ struct tPath
     T_FLOAT** tUw::*pppfChildOutConverted;
 };
 const tPath kPaths[TOVIX_UWSIGPRO_NUM_PATHS] = {
-    {"Initialization of sample rate conversion for target detection failed!", "bSamplerateconDownTarDetectActive",
-     "bSamplerateconUpTarDetectActive", &tUw::bSamplerateconInputOutputTargetDetectEnabled,
+    {"Initialization of sample rate conversion for target detection failed!", "TarDetect",
+     &tUw::bSamplerateconInputOutputTargetDetectEnabled,
      &tUw::iFrameshiftTargetDetect, &tUw::fSampleRateTargetDetect, &tUw::iNumHydToTarDetect,
      &tUw::iNumTarDetectToProj, &tUw::ppfHydSelectedToSonar, &tUw::ppfHydConvertedToSonar, &tUw::ppfSonarToProj,
      &tUw::ppfSonarConvertedToProj},
-    {"Initialization of sample rate conversion for hydrophon telephony failed!",
-     "bSamplerateconDownUnderwaterTelephonyHydActive", "bSamplerateconUpUnderwaterTelephonyHydActive",
+    {"Initialization of sample rate conversion for hydrophon telephony failed!", "UnderwaterTelephonyHyd",
      &tUw::bSamplerateconInputOutputHydroTelephonyEnabled, &tUw::iFrameshiftTelephony, &tUw::fSampleRateTelephony,
      &tUw::iNumHydToTelephony, &tUw::iNumTelephonyToLsp, &tUw::ppfHydSigselToSampconv,
      &tUw::ppfHydSampconvToUnderwatertelephony, &tUw::ppfHydUnderwatertelephonyToLsp,
      &tUw::ppfHydUnderwatertelephonyConvertedToLsp},
-    {"Initialization of sample rate conversion for microphon telephony failed!",
-     "bSamplerateconDownUnderwaterTelephonyMicActive", "bSamplerateconUpUnderwaterTelephonyMicActive",
+    {"Initialization of sample rate conversion for microphon telephony failed!", "UnderwaterTelephonyMic",
      &tUw::bSamplerateconInputOutputMicTelephonyEnabled, &tUw::iFrameshiftTelephony, &tUw::fSampleRateTelephony,
      &tUw::iNumMicToTelephony, &tUw::iNumTelephonyToProj, &tUw::ppfMicSigselToSampconv,
      &tUw::ppfMicSampconvToUnderwatertelephony, &tUw::ppfMicUnderwatertelephonyToProj,
@@ -265,19 +296,14 @@ void checkPelmaronRate(tUw* ps)
 void readConverterKeys(tTovixAlgCoreCommonSampleratecon* psConv, const tPath& path,
                        const tTovixAlgCoreConfig* psList)
 {
-    TovixAlgCoreConfigGetBool("", path.pcDownKey, &psConv->bActiveDown, psList);
-    TovixAlgCoreConfigGetBool("", path.pcUpKey, &psConv->bActiveUp, psList);
-    TovixAlgCoreConfigGetBool("", "bZeroPadding", &psConv->bZeroInsertion, psList);
-    static const char* const kCoefficient[5] = {"b0", "b1", "b2", "a1", "a2"};
     bool bChanged = false;
-    for (int i = 0; i < psConv->iNumBiquads; ++i)
-        for (int k = 0; k < 5; ++k)
-        {
-            char pcKey[64];
-            std::snprintf(pcKey, sizeof(pcKey), "fSrcSonarBiquad%d%s", i, kCoefficient[k]);
-            T_FLOAT* pf = k < 3 ? &psConv->ppfFilterNumerator[i][k] : &psConv->ppfFilterDenominator[i][k - 3];
-            bChanged = TovixAlgCoreConfigGetFloat("", pcKey, pf, psList) == 0 || bChanged;
-        }
+    for (int e = 0; e < kConverterTable.iNumParams; ++e)
+    {
+        const bool bFound = TovixAlgCoreParamRead(&kConverter[e], psConv, path.pcKeyPrefix, psList,
+                                                  psConv->iFrameshiftLow, psConv->fSampleRateLow) == 0;
+        if (e == kConverterNumerator || e == kConverterDenominator)
+            bChanged = bFound || bChanged;
+    }
     if (bChanged)
         TovixAlgCoreCommonSamplerateconCommit(psConv);
 }
@@ -465,6 +491,26 @@ void selectOutput(tUw* ps, int iSel, T_FLOAT** ppfOut)
 
 }  // namespace
 
+const tTovixAlgCoreParamTable* TovixAlgCoreUwsigproConverterKeysTable()
+{
+    return &kConverterKeysTable;
+}
+
+const tTovixAlgCoreParamTable* TovixAlgCoreUwsigproConverterParamTable()
+{
+    return &kConverterTable;
+}
+
+const char* TovixAlgCoreUwsigproConverterKeyPrefix(int iPath)
+{
+    return iPath >= 0 && iPath < TOVIX_UWSIGPRO_NUM_PATHS ? kPaths[iPath].pcKeyPrefix : "";
+}
+
+const tTovixAlgCoreParamTable* TovixAlgCoreUwsigproChildActiveParamTable()
+{
+    return &kChildActiveTable;
+}
+
 const tTovixAlgCoreModuleType* TovixAlgCoreUwsigproGetType()
 {
     return &kType;
@@ -549,9 +595,8 @@ tTovixAlgCoreUwsigpro* TovixAlgCoreUwsigproInit(tTovixAlgCoreMemManagement* psMe
             TovixAlgCoreMessage("Underwater signal processing inititialization failed!", TOVIX_MESSAGE_ERROR);
             return failInit(ps, psList);
         }
-        T_BOOL bSonarActive = 1;
-        TovixAlgCoreConfigGetBool("", "bSonarActive", &bSonarActive, psList);
-        ps->psSonar->bActive = bSonarActive;
+        ps->psSonar->bActive = 1;
+        TovixAlgCoreParamTableRead(&kChildActiveTable, ps, "", psList, iFrameshift, fSampleRate);
         TovixAlgCoreMessage("Underwater signal processing inititialization successful.", TOVIX_MESSAGE_DEBUG);
         checkPelmaronRate(ps);
     }

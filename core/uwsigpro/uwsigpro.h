@@ -108,6 +108,18 @@ typedef struct tTovixAlgCoreUwsigpro
 } tTovixAlgCoreUwsigpro;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreUwsigproGetType();
+// The key of the converters' biquad count (one for all three converters), for
+// the writer of "uwsigpro.ini".
+const tTovixAlgCoreParamTable* TovixAlgCoreUwsigproConverterKeysTable();
+// One converter's keys (owner: the converter, prefix: the path's name, see
+// below): "bSamplerateconDown%pActive", "bSamplerateconUp%pActive", and
+// without prefix "bZeroPadding", "fSrcSonarBiquad%db%d" (b0 .. b2) and
+// "fSrcSonarBiquad%da%d" (a1, a2).
+const tTovixAlgCoreParamTable* TovixAlgCoreUwsigproConverterParamTable();
+// The path's name in its converter's keys ("TarDetect", ...).
+const char* TovixAlgCoreUwsigproConverterKeyPrefix(int iPath);
+// "bSonarActive" (owner: the family, the sonar's bActive).
+const tTovixAlgCoreParamTable* TovixAlgCoreUwsigproChildActiveParamTable();
 
 // Null on failure (a child, a selection, a converter, a path clock that is
 // no integer fraction of the core's, or memory), with level-3 messages.

@@ -1,17 +1,20 @@
-// The underwater signal processing in the program.  Its parameter object and
-// tab are still to come: until then the tab is a plain page with the title;
-// the block in the "Main" diagram, the refresh routing and the processing
-// hooks are already its own.
+// The underwater signal processing in the program: "uwsigpro.ini" and the
+// files of its children; the tab is still a plain page with the title, the
+// block in the "Main" diagram, the refresh routing and the processing hooks
+// are already its own.
 
 #include "app/family/family_row.h"
+#include "core/top/algcore.h"
 #include "core/top/family.h"
+#include "core/uwsigpro/uwsigpro.h"
+#include "gui/uwsigpro/uwsigpro_algstruct.h"
 
 namespace
 {
 
 const TovixFamilyRow kUwsigproRow = {
     TOVIX_FAMILY_UWSIGPRO,
-    {10, nullptr},
+    {10, tovixFamilyParams<TovixAlgstructUwsigpro, &tTovixAlgCore::psUwsigpro>},
     {11, "Underwater signal processing", "GUI: Initializing algorithmic layout - Underwater signal processing...",
      nullptr, true, true},
     {3, "startProcessing", "stopProcessing"},

@@ -1,0 +1,157 @@
+#include "gui/uwsigpro/pelmaron_tab.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "core/runtime/shared_field.h"
+#include "core/uwsigpro/uwsigpro.h"
+#include "ini/ini_text.h"
+
+namespace
+{
+
+const int kNumInfoLabels = 10;
+
+const char kMarkedStyle[] = "QLabel { color : blue; }";
+const char kPlainStyle[] = "QLabel { color : black; }";
+
+// The list the reader's last scan completed, or null before the first.
+const tTovixUwsigproPelmaronFileList* shownList(const tTovixAlgCoreUwsigproPelmaron* ps)
+{
+    if (ps == nullptr || ps->psFileLists == nullptr)
+        return nullptr;
+    const int iShown = TovixAlgCoreFieldLoad(&ps->iShownList);
+    return &ps->psFileLists[iShown == 1 ? 1 : 0];
+}
+
+int numFiles(const tTovixUwsigproPelmaronFileList* psList)
+{
+    if (psList == nullptr)
+        return 0;
+    const int n = psList->iNumFiles;
+    return n < 0 ? 0 : (n > TOVIX_PELMARON_MAX_FILES ? TOVIX_PELMARON_MAX_FILES : n);
+}
+
+}  // namespace
+
+TabAlgStructPelmaron::TabAlgStructPelmaron(tTovixAlgCoreUwsigpro* psUwsigproIn, TovixWidget* pParentTovixWidget,
+                                           QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget, QString()), psUwsigpro(psUwsigproIn)
+{
+    QVBoxLayout* pTabLayout = new QVBoxLayout(this);
+    pTabLayout->setContentsMargins(0, 0, 0, 0);
+    QScrollArea* pScroll = new QScrollArea(this);
+    pScroll->setWidgetResizable(true);
+    pScroll->setFrameShape(QFrame::NoFrame);
+    pTabLayout->addWidget(pScroll);
+    QWidget* pContent = new QWidget(pScroll);
+    QGridLayout* pGrid = new QGridLayout(pContent);
+
+    qFileListGroupBox = new QGroupBox(QStringLiteral("Pelmaron file list"), pContent);
+    qFileListLayout = new QVBoxLayout(qFileListGroupBox);
+    const tTovixAlgCoreUwsigproPelmaron* ps = psUwsigpro->psPelmaron;
+    const tTovixUwsigproPelmaronFileList* psList = shownList(ps);
+    for (int i = 0; i < numFiles(psList); ++i)
+    {
+        QLabel* pLabel = new QLabel(qFileListGroupBox);
+        setFileLabel(pLabel, i, false);
+        qFileLabels.append(pLabel);
+        qFileListLayout->addWidget(pLabel);
+    }
+
+    qInfoGroupBox = new QGroupBox(QStringLiteral("Main information"), pContent);
+    qInfoLayout = new QVBoxLayout(qInfoGroupBox);
+    for (int i = 0; i < kNumInfoLabels; ++i)
+    {
+        QLabel* pLabel = new QLabel(qInfoGroupBox);
+        qInfoLabels.append(pLabel);
+        qInfoLayout->addWidget(pLabel);
+    }
+    setInfoTexts(false);
+    qInfoLayout->addItem(new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding));
+
+    pGrid->addWidget(qFileListGroupBox, 0, 0);
+    pGrid->addWidget(qInfoGroupBox, 0, 1);
+    pGrid->setColumnStretch(0, 10);
+    pGrid->setColumnStretch(1, 40);
+    pGrid->setColumnStretch(2, 40);
+    pScroll->setWidget(pContent);
+}
+
+QString TabAlgStructPelmaron::fileLabelText(int i, const char* pcName, bool bReading)
+{
+    // The "0" is a fixed character, not a field width: file 12 is "File 012".
+    QString text = QStringLiteral("File 0") + QString::number(i) + QStringLiteral(" :\t") +
+                   QString::fromUtf8(pcName, int(qstrnlen(pcName, TOVIX_PELMARON_NAME_SIZE)));
+    if (bReading)
+        text += QStringLiteral(" (reading)");
+    return text;
+}
+
+void TabAlgStructPelmaron::setFileLabel(QLabel* pLabel, int i, bool bRefresh)
+{
+    const tTovixAlgCoreUwsigproPelmaron* ps = psUwsigpro->psPelmaron;
+    const tTovixUwsigproPelmaronFileList* psList = shownList(ps);
+    // The reader's index of the file it opens next; it is 0 again while the
+    // last file is read, and 0 before the first file is opened.
+    const bool bReading = ps->iFileIndex == i + 1;
+    pLabel->setText(fileLabelText(i, psList->aacNames[i], bReading));
+    if (bReading)
+        pLabel->setStyleSheet(QString::fromLatin1(kMarkedStyle));
+    else if (bRefresh)
+        pLabel->setStyleSheet(QString::fromLatin1(kPlainStyle));
+}
+
+void TabAlgStructPelmaron::updateWidgets()
+{
+    const tTovixAlgCoreUwsigproPelmaron* ps = psUwsigpro->psPelmaron;
+    const tTovixUwsigproPelmaronFileList* psList = shownList(ps);
+    for (int i = 0; i < numFiles(psList); ++i)
+    {
+        if (i >= qFileLabels.size())
+        {
+            QLabel* pLabel = new QLabel(qFileListGroupBox);
+            qFileLabels.append(pLabel);
+            qFileListLayout->addWidget(pLabel);
+        }
+        setFileLabel(qFileLabels[i], i, true);
+    }
+    if (bAddSpacer)
+    {
+        bAddSpacer = false;
+        qFileListLayout->addItem(new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding));
+    }
+    setInfoTexts(true);
+}
+
+void TabAlgStructPelmaron::setInfoTexts(bool bRefresh)
+{
+    const tTovixAlgCoreUwsigproPelmaron* ps = psUwsigpro->psPelmaron;
+    const tTovixAlgCoreSonar* psSonar = psUwsigpro->psSonar;
+    // Without a sonar there is no sound velocity: the range reads 0.
+    const float fSoundVelocity = psSonar != nullptr ? psSonar->fSoundVelocity : 0.0f;
+    const float fPingInterval = float(ps->iSamplesPerHydrophonePing) / ps->fCurentSamplerate;
+    const float fRange = std::trunc(float(ps->iFramesPerPing) * float(ps->iFrameshift) / ps->fDesiredSamplerate *
+                                    fSoundVelocity * 0.5f);
+    const QString texts[kNumInfoLabels] = {
+        (bRefresh ? QStringLiteral("Current ping:\t\t ") : QStringLiteral("Current ping:\t\t")) +
+            iniFloatText(float(ps->iPingCount)),
+        QStringLiteral("Number of hydrophons:\t ") + iniFloatText(float(ps->iNumHydrophones)),
+        QStringLiteral("Time between pings:\t ") + iniFloatText(fPingInterval) + QStringLiteral(" s"),
+        QStringLiteral("Possible range:\t\t ") + iniFloatText(fRange) + QStringLiteral(" m"),
+        QStringLiteral("Start frequency:\t\t ") + iniFloatText(ps->fStartFrequency) + QStringLiteral(" Hz"),
+        QStringLiteral("Centre frequency:\t\t ") + iniFloatText(ps->fCentreFrequency) + QStringLiteral(" Hz"),
+        QStringLiteral("Stop frequency:\t\t ") + iniFloatText(ps->fStopFrequency) + QStringLiteral(" Hz"),
+        QStringLiteral("Pelmaron Latitude:\t\t ") + iniFloatText(float(ps->dReferenceLat)) + QStringLiteral(" N"),
+        QStringLiteral("Pelmaron Longitude:\t ") + iniFloatText(float(ps->dReferenceLong)) + QStringLiteral(" E"),
+        QStringLiteral("Pelmaron Compass:\t\t ") + iniFloatText(float(ps->dCompass)) + QStringLiteral(" \u00B0"),
+    };
+    for (int i = 0; i < kNumInfoLabels; ++i)
+        qInfoLabels[i]->setText(texts[i]);
+}
