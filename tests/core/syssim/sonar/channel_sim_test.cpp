@@ -321,6 +321,81 @@ TEST_F(ChannelSimTest, RefusedSetUpsAndModeWarnings)
     }
 }
 
+// The whole chain through the top at 250 kHz: a Hann-weighted 50-90 kHz
+// chirp at the projector, dry-to-wet hardware, the simple channel with one
+// target at rest, the four noise sources, wet-to-dry hardware.  The echo
+// arrives at (R1 + R2) / c * fs plus the two filterbank latencies (2 (N - M)
+// samples) within 0.05 samples, and its level is within 0.5 dB of
+// 10^(Gt/20) Vt S_tx alpha / l S_rx 10^(Gr/20) / Vr.
+TEST_F(ChannelSimTest, EndToEndEchoThroughTheTop)
+{
+    const std::string text =
+        "SonarSimWavereaderEnabled = 0\nSonarSimNoisegenerationEnabled = 1\n"
+        "SonarSimEnvEnvironmentalSizeX[m] = 200\nSonarSimEnvEnvironmentalSizeY[m] = 150\n"
+        "SonarSimEnvEnvironmentalSizeZ[m] = 80\nSonarSimEnvNumberOfTargets = 1\n"
+        "SonarSimEnvTarget0Wp0PosX[m] = 110\nSonarSimEnvTarget0Wp0PosY[m] = 80\nSonarSimEnvTarget0Wp0PosZ[m] = 40\n"
+        "SonarSimEnvTarget0Wp0Vel[m/s] = 0\n"
+        "SonarSimSysProj0PosX[m] = 50\nSonarSimSysProj0PosY[m] = 50\nSonarSimSysProj0PosZ[m] = 30\n"
+        "SonarSimSysHyd0PosX[m] = 56\nSonarSimSysHyd0PosY[m] = 47\nSonarSimSysHyd0PosZ[m] = 33\n"
+        "SonarSimHardwareSimDryToWetDryToWetCurrentGain[dB] = 3\n"
+        "SonarSimHardwareSimDryToWetDryToWetCurrentpeakvoltage[V] = 12\n"
+        "SonarSimHardwareSimWetToDryWetToDryCurrentGain[dB] = 40\n"
+        "SonarSimHardwareSimWetToDryWetToDryCurrentpeakvoltage[V] = 2.5\n";
+    psList = loadConfig(text);
+    tTovixAlgCoreSyssimSonar* ps =
+        TovixAlgCoreSyssimSonarInit(psRoot, psRootProfiler, psList, "SonarSim", "Sonar system simulation", kShift, kFft,
+                                    kFs, 1, 1);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psNoiseGen, nullptr);
+    EXPECT_EQ(ps->iFirstBin, kFirst);
+    EXPECT_EQ(ps->iLastBin, kLast);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarReset(ps), 0);
+    const int iFrames = 80;
+    char args[160];
+    std::snprintf(args, sizeof(args), " %d 2048 %.3f 50000 90000", iFrames * kShift, double(kFs));
+    ASSERT_EQ(python("chirp " + m_folder + args), "ok\n");
+    const std::vector<float> x = readRawValues<float>(m_folder + "x.f32");
+    ASSERT_EQ(x.size(), size_t(iFrames * kShift));
+    const T_FLOAT pfTarget[3] = {ps->psEnvironment->ppsTargets[0]->pfCurrPos[0],
+                                 ps->psEnvironment->ppsTargets[0]->pfCurrPos[1],
+                                 ps->psEnvironment->ppsTargets[0]->pfCurrPos[2]};
+    std::vector<float> y;
+    std::vector<float> in(kShift), out(kShift);
+    float* pIn = in.data();
+    float* pOut = out.data();
+    for (int f = 0; f < iFrames; ++f)
+    {
+        std::copy_n(&x[size_t(f * kShift)], kShift, in.begin());
+        TovixAlgCoreSyssimSonarProcess(ps, &pOut, &pIn);
+        y.insert(y.end(), out.begin(), out.end());
+    }
+    // The target stayed where it was.
+    for (int a = 0; a < 3; ++a)
+        EXPECT_EQ(ps->psEnvironment->ppsTargets[0]->pfCurrPos[a], pfTarget[a]);
+    auto dist = [&](const T_FLOAT* p) {
+        double s = 0.0;
+        for (int a = 0; a < 3; ++a)
+            s += (double(p[a]) - double(pfTarget[a])) * (double(p[a]) - double(pfTarget[a]));
+        return std::sqrt(s);
+    };
+    const double l = dist(ps->psSystem->ppfTxArrayPos[0]) + dist(ps->psSystem->ppfRxArrayPos[0]);
+    const double c = ps->psEnvironment->fSpeedOfSound;
+    const double d = l / c * kFs + 2.0 * (kFft - kShift);
+    const double expected = std::pow(10.0, 3.0 / 20) * 12.0 * double(ps->psSystem->ppfTransmittingSensitivityLin[0][287]) *
+                            thorp(l, 287, kFs, kFft) / l * double(ps->psSystem->ppfReceivingSensitivityLin[0][287]) *
+                            std::pow(10.0, 40.0 / 20) / 2.5;
+    EXPECT_EQ(TovixAlgCoreSyssimSonarFree(ps), 0);
+    writeY(y);
+    std::snprintf(args, sizeof(args), " %.3f %.6f %.6f %.6f %d", double(kFs), kFirst * double(kFs) / kFft,
+                  kLast * double(kFs) / kFft, d, 0);
+    double snr = 0, delay = 0, gain = 0;
+    ASSERT_EQ(std::sscanf(python("eval " + m_folder + args).c_str(), "%lf %lf %lf", &snr, &delay, &gain), 3);
+    std::printf("echo: delay %.4f (expected %.4f), level %.3f dB off, SNR %.1f dB\n", delay, d,
+                20 * std::log10(gain / expected), snr);
+    EXPECT_NEAR(delay, d, 0.05);
+    EXPECT_NEAR(20 * std::log10(gain / expected), 0.0, 0.5);
+}
+
 }  // namespace
 
 }  // namespace core_syssim_sonar_channel_sim_test
