@@ -6,6 +6,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/syssim/sonar/ray_tracing.h"
 #include "core/syssim/sonar/sonar_alloc.h"
 #include "core/syssim/sonar/target.h"
 #include "core/uwsigpro/common/propagation.h"
@@ -137,25 +138,59 @@ tTovixAlgCoreSyssimSonarChannelSim* TovixAlgCoreSyssimSonarChannelSimInit(
     // 3. Keys.
     if (psConfig != nullptr)
         TovixAlgCoreParamTableRead(&kTable, ps, pcPrefix, psConfig, iFrameshift, fSampleRate);
-    // 4. Simple and ray-traced simulation exclude each other; the ray
-    // tracers are not part of this build, so the simple one runs.
+    // 4. Simple and ray-traced simulation exclude each other.
     const bool bAnyTracer = ps->bRayTracingTrTTEnabled || ps->bRayTracingTTREnabled || ps->bRayTracingTrTREnabled;
     if (ps->bSimpleChannelSimulationEnabled && bAnyTracer)
+    {
         TovixAlgCoreMessage("Simple and complex simulation are enabled! Use the simple simulation.",
                             TOVIX_MESSAGE_WARNING);
+        ps->bRayTracingTrTTEnabled = ps->bRayTracingTTREnabled = ps->bRayTracingTrTREnabled = 0;
+    }
     else if (!ps->bSimpleChannelSimulationEnabled && !bAnyTracer)
+    {
         TovixAlgCoreMessage("Simple and complex simulation are deactivated! Use the simple simulation.",
                             TOVIX_MESSAGE_WARNING);
-    else if (!ps->bSimpleChannelSimulationEnabled)
-        TovixAlgCoreMessage("The ray-traced channel simulation is not available. Use the simple simulation.",
-                            TOVIX_MESSAGE_WARNING);
-    ps->bSimpleChannelSimulationEnabled = 1;
-    ps->bRayTracingTrTTEnabled = ps->bRayTracingTTREnabled = ps->bRayTracingTrTREnabled = 0;
+        ps->bSimpleChannelSimulationEnabled = 1;
+    }
     // 5. Profilers.
     ps->psProfilerResponse = TovixAlgCoreProfilerInit(ps->psProfiler, ps->psMemManagement, "1",
                                                       "Channel response calculation", iFrameshift, fSampleRate);
     ps->psProfilerSimple = TovixAlgCoreProfilerInit(ps->psProfiler, ps->psMemManagement, "2",
                                                     "Channel simulation simple", iFrameshift, fSampleRate);
+    // 6. The tracers of the ray-traced simulation.
+    struct TracerSpec
+    {
+        T_BOOL bEnabled;
+        tTovixAlgCoreSyssimSonarRayTracing** pps;
+        const char* pcKey;
+        const char* pcDescription;
+        int iStart, iEnd;
+        const char* pcFailure;
+    };
+    const int iTargets = psEnvironment->iMaximumNumberOfTargets;
+    const TracerSpec asTracers[3] = {
+        {ps->bRayTracingTrTTEnabled, &ps->psRayTracTrTT, "RayTracTrTT", "Ray Taracing transmitter to target",
+         iNumProjectors, iTargets, "Initialization of ray tracing(transmitter to target) for sonar system simulation failed!"},
+        {ps->bRayTracingTTREnabled, &ps->psRayTracTTR, "RayTracTTR", "Ray Taracing target to receiver", iTargets,
+         iNumHydrophones, "Initialization of ray tracing(target to receiver) for sonar system simulation failed!"},
+        {ps->bRayTracingTrTREnabled, &ps->psRayTracTrTR, "RayTracTrTR", "Ray Taracing transmitter to receiver",
+         iNumProjectors, iNumHydrophones,
+         "Initialization of ray tracing(transmitter to receiver) for sonar system simulation failed!"},
+    };
+    if (!ps->bSimpleChannelSimulationEnabled)
+        for (const TracerSpec& t : asTracers)
+        {
+            if (!t.bEnabled)
+                continue;
+            *t.pps = TovixAlgCoreSyssimSonarRayTracingInit(ps->psMemManagement, ps->psProfiler, psEnvironment,
+                                                           psConfig, t.pcKey, t.pcDescription, pcPrefix, iFrameshift,
+                                                           fSampleRate, t.iStart, t.iEnd);
+            if (*t.pps == nullptr)
+            {
+                error(t.pcFailure);
+                return failInit(ps);
+            }
+        }
     // 9. Sizes (the engine's transform must be N = 2M: the blocks of a path
     // then never wrap).
     const T_FLOAT* pfSize = psEnvironment->pfEnvSize;
@@ -316,8 +351,135 @@ void TovixAlgCoreSyssimSonarChannelSimPlacePath(tTovixAlgCoreSyssimSonarChannelS
     }
 }
 
+namespace
+{
+
+bool tracerOn(const tTovixAlgCoreSyssimSonarRayTracing* psTracer)
+{
+    return psTracer != nullptr && TovixAlgCoreFieldLoad(&psTracer->bActive) != 0;
+}
+
+tTovixAlgCoreComplex mul(tTovixAlgCoreComplex a, tTovixAlgCoreComplex b)
+{
+    return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+}
+
+// Reflection factors of one eigenray (i, j, l) of a tracer multiplied into
+// *pcWallsBottom (complex: walls and bottom) and *pfSurface (real).
+void reflectionFactors(const tChan* ps, const tTovixAlgCoreSyssimSonarRayTracing* psTracer, int i, int j, int l,
+                       tTovixAlgCoreComplex* pcWalls, tTovixAlgCoreComplex* pcBottom, T_FLOAT* pfSurface)
+{
+    const tTovixAlgCoreSyssimSonarEnvironment* e = ps->psEnvironment;
+    const T_FLOAT* r = psTracer->ppppfPolarEigenAnglesHistory[i][j][l];
+    const int iLists = psTracer->iOrderAzimuth + 10;
+    const int nBottom = static_cast<int>(r[3]), nSurface = static_cast<int>(r[4]);
+    const T_FLOAT* pfBottom = TovixAlgCoreSyssimSonarRayTracingGrazingList(psTracer, i, j, l, 0);
+    const T_FLOAT* pfSurf = TovixAlgCoreSyssimSonarRayTracingGrazingList(psTracer, i, j, l, 1);
+    for (int n = 0; n < nBottom && n < iLists; ++n)
+        *pcBottom = mul(*pcBottom, TovixAlgCoreUwsigproCommonBottomReflection(pfBottom[n], e->iBottomType));
+    for (int n = 0; n < nSurface && n < iLists; ++n)
+        *pfSurface *= TovixAlgCoreUwsigproCommonSurfaceReflection(
+            pfSurf[n], e->fCurrentWindSpeed, e->fSurfaceRoughnessRms, e->fSurfaceRoughnessMeanAbs, 1500.0f,
+            ps->iCenterBin, ps->fSampleRate, ps->iFftOrder, e->iSurfacemodelType);
+    const tTovixAlgCoreComplex acWall[4] = {e->cReflectionCoeffEast, e->cReflectionCoeffWest, e->cReflectionCoeffNorth,
+                                            e->cReflectionCoeffSouth};
+    for (int w = 0; w < 4; ++w)
+        for (int n = 0; n < static_cast<int>(r[5 + w]); ++n)
+            *pcWalls = mul(*pcWalls, acWall[w]);
+}
+
+// A phase of -pi/2 per caustic.
+tTovixAlgCoreComplex causticPhase(int n)
+{
+    static const tTovixAlgCoreComplex acPhase[4] = {{1.0f, 0.0f}, {0.0f, -1.0f}, {-1.0f, 0.0f}, {0.0f, 1.0f}};
+    return acPhase[((n % 4) + 4) % 4];
+}
+
+// The ray-traced responses (all paths of every pair from the tracers' last
+// eigenrays).
+void computeRayTracedResponses(tChan* ps)
+{
+    tTovixAlgCoreSyssimSonarEnvironment* e = ps->psEnvironment;
+    tTovixAlgCoreSyssimSonarSystem* psSys = ps->psSystem;
+    const int iTargets = TovixAlgCoreFieldLoad(&e->iNumberOfTargets);
+    tTovixAlgCoreSyssimSonarRayTracing* psTT = ps->psRayTracTrTT;
+    tTovixAlgCoreSyssimSonarRayTracing* psTR = ps->psRayTracTTR;
+    tTovixAlgCoreSyssimSonarRayTracing* psD = ps->psRayTracTrTR;
+    const bool bTT = tracerOn(psTT), bTR = tracerOn(psTR), bD = tracerOn(psD);
+    if (bTT)
+        TovixAlgCoreSyssimSonarRayTracingProcess(psTT, psSys->ppfTxArrayPos, nullptr, nullptr, e->ppsTargets,
+                                                 ps->iNumProjectors, iTargets);
+    if (bTR)
+        TovixAlgCoreSyssimSonarRayTracingProcess(psTR, nullptr, psSys->ppfRxArrayPos, e->ppsTargets, nullptr,
+                                                 iTargets, ps->iNumHydrophones);
+    if (bD)
+        TovixAlgCoreSyssimSonarRayTracingProcess(psD, psSys->ppfTxArrayPos, psSys->ppfRxArrayPos, nullptr, nullptr,
+                                                 ps->iNumProjectors, ps->iNumHydrophones);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfilerResponse);
+    const T_FLOAT fs = ps->fSampleRate;
+    for (int o = 0; o < ps->iNumHydrophones; ++o)
+        for (int p = 0; p < ps->iNumProjectors; ++p)
+        {
+            T_BOOL* pbFlags = ps->pppbNonSparseIndicatorFilter[p][o];
+            if (pbFlags == nullptr)
+                continue;
+            for (int b = 0; b < ps->iNumBlocks; ++b)
+                pbFlags[b] = 0;
+            if (bTT && bTR)
+                for (int t = 0; t < iTargets && t < psTT->iCurrNumRec && t < psTR->iCurrNumTrans; ++t)
+                    for (int l = 0; l < psTR->ppiNumPolarEigenAngles[t][o]; ++l)
+                        for (int m = 0; m < psTT->ppiNumPolarEigenAngles[p][t]; ++m)
+                        {
+                            const T_FLOAT* r1 = psTT->ppppfPolarEigenAnglesHistory[p][t][m];
+                            const T_FLOAT* r2 = psTR->ppppfPolarEigenAnglesHistory[t][o][l];
+                            tTovixAlgCoreComplex cWalls = {1.0f, 0.0f}, cBottom = {1.0f, 0.0f};
+                            T_FLOAT fSurface = 1.0f;
+                            reflectionFactors(ps, psTT, p, t, m, &cWalls, &cBottom, &fSurface);
+                            reflectionFactors(ps, psTR, t, o, l, &cWalls, &cBottom, &fSurface);
+                            tTovixAlgCoreComplex cA = mul(cWalls, cBottom);
+                            const int n = static_cast<int>(r1[9]) + static_cast<int>(r2[9]);
+                            if (n != 0)
+                                cA = mul(cA, causticPhase(n));
+                            const T_FLOAT fAlpha = TovixAlgCoreUwsigproCommonSeaWaterAbsorption(
+                                r1[2] + r2[2], ps->iCenterBin, fs, ps->iFftOrder);
+                            const T_FLOAT fDen = 1.0f / r1[0] + 1.0f / r2[0];
+                            if (!(fDen > 0.0f) || !std::isfinite(fDen))
+                                continue;
+                            const T_FLOAT fScale = fSurface * fAlpha / fDen;
+                            cA.re *= fScale;
+                            cA.im *= fScale;
+                            TovixAlgCoreSyssimSonarChannelSimPlacePath(ps, p, o, (r1[1] + r2[1]) * fs, cA);
+                        }
+            if (bD && p < psD->iCurrNumTrans && o < psD->iCurrNumRec)
+                for (int l = 0; l < psD->ppiNumPolarEigenAngles[p][o]; ++l)
+                {
+                    const T_FLOAT* r = psD->ppppfPolarEigenAnglesHistory[p][o][l];
+                    tTovixAlgCoreComplex cWalls = {1.0f, 0.0f}, cBottom = {1.0f, 0.0f};
+                    T_FLOAT fSurface = 1.0f;
+                    reflectionFactors(ps, psD, p, o, l, &cWalls, &cBottom, &fSurface);
+                    tTovixAlgCoreComplex cA = mul(cWalls, cBottom);
+                    const int n = static_cast<int>(r[9]);
+                    if (n != 0)
+                        cA = mul(cA, causticPhase(n));
+                    const T_FLOAT fScale =
+                        fSurface * TovixAlgCoreUwsigproCommonSeaWaterAbsorption(r[2], ps->iCenterBin, fs, ps->iFftOrder) *
+                        r[0];
+                    cA.re *= fScale;
+                    cA.im *= fScale;
+                    TovixAlgCoreSyssimSonarChannelSimPlacePath(ps, p, o, r[1] * fs, cA);
+                }
+        }
+}
+
+}  // namespace
+
 int TovixAlgCoreSyssimSonarChannelSimComputeResponses(tTovixAlgCoreSyssimSonarChannelSim* ps)
 {
+    if (!ps->bSimpleChannelSimulationEnabled)
+    {
+        computeRayTracedResponses(ps);
+        return 0;
+    }
     tTovixAlgCoreProfilerScope sProfile(ps->psProfilerSimple);
     const tTovixAlgCoreSyssimSonarEnvironment* psEnv = ps->psEnvironment;
     const T_FLOAT c = psEnv->fSpeedOfSound;
@@ -386,6 +548,18 @@ int TovixAlgCoreSyssimSonarChannelSimFree(tTovixAlgCoreSyssimSonarChannelSim* ps
         return 0;
     tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
     free2D(&ps->ppcDiracDelay, ps->iNumDiracDelays, ps->iNumBandBins, psMem);
+    tTovixAlgCoreSyssimSonarRayTracing** appsTracers[] = {&ps->psRayTracTrTT, &ps->psRayTracTTR, &ps->psRayTracTrTR};
+    for (tTovixAlgCoreSyssimSonarRayTracing** pp : appsTracers)
+        if (*pp != nullptr)
+        {
+            const int r = TovixAlgCoreSyssimSonarRayTracingDeinit(*pp);
+            *pp = nullptr;
+            if (r != 0)
+            {
+                TovixAlgCoreModuleAbandon(&kType, ps);
+                return r;
+            }
+        }
     free1D(&ps->pfTempDist, 3, psMem);
     free1D(&ps->pcDiracDelay, ps->iNumBandBins, psMem);
     free1D(&ps->pfTempImpulseresp, ps->iImpulseResponseLength, psMem);

@@ -6,7 +6,12 @@
 // frames), recomputed every frame from the current geometry.  Simple mode:
 // one straight bistatic path per target, projector -> target -> hydrophone,
 // of length l, delay l / c * fs samples and amplitude alpha(l) / l (sea-water
-// absorption at the middle of the processing band).  Each path is placed
+// absorption at the middle of the processing band).  Ray-traced mode: the
+// eigenrays of three tracers (projectors -> targets, targets -> hydrophones,
+// projectors -> hydrophones), each path with its travel time, spreading,
+// absorption, bottom, surface and wall reflection factors and a phase of
+// -pi/2 per caustic; a target path combines one eigenray of each side with
+// the spreading 1 / (1/g1 + 1/g2).  Each path is placed
 // into the band bins of its block with a delay row of the precomputed table
 // (fractional delays in steps of fDeltaSample samples).
 //
@@ -63,9 +68,9 @@ typedef struct tTovixAlgCoreSyssimSonarChannelSim
     tTovixAlgCoreSyssimSonarEnvironment* psEnvironment;
     tTovixAlgCoreSyssimSonarSystem* psSystem;
     tTovixAlgCoreCommonConvMatrix* psConv;  // "Conv": projectors to hydrophones
-    struct tTovixAlgCoreSyssimSonarRayTracing* psRayTracTrTT;  // not part of this build: null
-    struct tTovixAlgCoreSyssimSonarRayTracing* psRayTracTTR;
-    struct tTovixAlgCoreSyssimSonarRayTracing* psRayTracTrTR;
+    struct tTovixAlgCoreSyssimSonarRayTracing* psRayTracTrTT;  // projectors to targets, or null
+    struct tTovixAlgCoreSyssimSonarRayTracing* psRayTracTTR;  // targets to hydrophones, or null
+    struct tTovixAlgCoreSyssimSonarRayTracing* psRayTracTrTR;  // projectors to hydrophones, or null
     tTovixAlgCoreProfiler* psProfilerResponse;  // "1" Channel response calculation
     tTovixAlgCoreProfiler* psProfilerSimple;  // "2" Channel simulation simple
     T_INT iCenterBin;  // round((iFirstBin + iLastBin) / 2): the absorption's frequency

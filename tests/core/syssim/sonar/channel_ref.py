@@ -6,8 +6,10 @@
 #   eval <dir> <fs> <f0> <f1> <d> <skip>: compares y.f32 with x.f32 delayed by
 #       d samples (ideal delay limited to f0..f1 Hz): prints the SNR (dB) of y
 #       against the least-squares scaled reference, the delay of the
-#       cross-correlation peak (parabolic refinement) and the least-squares
+#       cross-correlation peak (refined on the band-limited correlation) and the
+#       least-squares
 #       gain, from sample skip on.
+#   envelope <dir>: magnitude of the analytic signal of y.f32 -> env.f64
 import sys
 import numpy as np
 
@@ -73,4 +75,8 @@ elif mode == "eval":
     delay = 0.5 * (lo + hi)
     print("%.6f %.6f %.9g" % (snr, delay, g))
     sys.exit(0)
+elif mode == "envelope":
+    import scipy.signal
+    y = np.fromfile(folder + "y.f32", dtype=np.float32).astype(np.float64)
+    np.abs(scipy.signal.hilbert(y)).tofile(folder + "env.f64")
 print("ok")

@@ -7,11 +7,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/runtime/config.h"
 #include "core/syssim/sonar/channel_sim.h"
+#include "core/syssim/sonar/ray_tracing.h"
+#include "core/uwsigpro/common/propagation.h"
 #include "core/syssim/sonar/environment.h"
 #include "core/syssim/sonar/sonar_sim.h"
 #include "core/syssim/sonar/system.h"
@@ -275,8 +279,8 @@ TEST_F(ChannelSimTest, SilentCasesAndGuards)
 
 // Set-ups refused at init (null, with a message): an FFT length that is
 // not twice the frameshift, a box too small for one block, an engine whose
-// blocks cannot be filled; the two warnings of the mode rule, and a
-// channel configured for the ray tracers runs the simple mode.
+// blocks cannot be filled; the two warnings of the mode rule (both leave
+// the simple mode without tracers).
 TEST_F(ChannelSimTest, RefusedSetUpsAndModeWarnings)
 {
     struct Case
@@ -302,8 +306,6 @@ TEST_F(ChannelSimTest, RefusedSetUpsAndModeWarnings)
          "SonarSimChanRespRayTracingtargettoreceiverEnabled = 0\nSonarSimChanRespRayTracingtransmittertoreceiverEnabled = 0\n",
          kFs, kShift, kFft, kFirst, kLast, true, "Simple and complex simulation are deactivated! Use the simple simulation.",
          2, 0.0f},
-        {"TracersOnly", "SonarSimChanRespSimpleChannelSimulationEnabled = 0\n", kFs, kShift, kFft, kFirst, kLast, true,
-         "The ray-traced channel simulation is not available. Use the simple simulation.", 2, 0.0f},
     };
     for (const Case& c : cases)
     {
@@ -316,6 +318,7 @@ TEST_F(ChannelSimTest, RefusedSetUpsAndModeWarnings)
         {
             EXPECT_EQ(ps->bSimpleChannelSimulationEnabled, 1);
             EXPECT_EQ(ps->bRayTracingTrTTEnabled + ps->bRayTracingTTREnabled + ps->bRayTracingTrTREnabled, 0);
+            EXPECT_EQ(ps->psRayTracTrTR, nullptr);
         }
         release();
     }
@@ -394,6 +397,145 @@ TEST_F(ChannelSimTest, EndToEndEchoThroughTheTop)
                 20 * std::log10(gain / expected), snr);
     EXPECT_NEAR(delay, d, 0.05);
     EXPECT_NEAR(20 * std::log10(gain / expected), 0.0, 0.5);
+}
+
+// Ray-traced channel, only the projector-to-hydrophone tracer, in a
+// 100 x 100 x 50 m isovelocity box: a click at the projector reaches the
+// hydrophone along each eigenray at its image-source time (+-1 sample) with
+// the amplitude g alpha |R_b| |s| |C_w| of the image path (1 dB), for the
+// paths with at most one wall and one surface or bottom reflection that
+// arrive clear of the others.
+TEST_F(ChannelSimTest, RayTracedClickArrivesAtTheImageTimes)
+{
+    const std::string keys =
+        "SonarSimEnvEnvironmentalSizeX[m] = 100\nSonarSimEnvEnvironmentalSizeY[m] = 100\n"
+        "SonarSimEnvEnvironmentalSizeZ[m] = 50\nSonarSimEnvSoundProfileType = 0\nSonarSimEnvNumberOfTargets = 0\n"
+        // The Rayleigh roughness factor (model 0): the default model's factor
+        // of a few per cent would leave the surface paths below the leakage
+        // of the strong ones.
+        "SonarSimEnvSurfacemodelType = 0\n"
+        "SonarSimSysProj0PosX[m] = 20\nSonarSimSysProj0PosY[m] = 35\nSonarSimSysProj0PosZ[m] = 20\n"
+        "SonarSimSysHyd0PosX[m] = 85\nSonarSimSysHyd0PosY[m] = 60\nSonarSimSysHyd0PosZ[m] = 28\n"
+        "SonarSimChanRespSimpleChannelSimulationEnabled = 0\n"
+        "SonarSimChanRespRayTracingtransmittertotargetEnabled = 0\n"
+        "SonarSimChanRespRayTracingtargettoreceiverEnabled = 0\n"
+        "SonarSimChanRespRayTracTrTRMinimuminitialpolarangle[deg] = -44\n"
+        "SonarSimChanRespRayTracTrTRMaximuminitialpolarangle[deg] = 44\n"
+        "SonarSimChanRespRayTracTrTRPolaranglestepsize[deg] = 1\n"
+        "SonarSimChanRespRayTracTrTROrderazimuth = 2\n"
+        "SonarSimChanRespRayTracTrTRMaxnumberofazimutheigenrays = 40\n"
+        "SonarSimChanRespRayTracTrTRMaxnumberofpolareigenrays = 120\n"
+        "SonarSimChanRespRayTracTrTREnableRayTracesPlot = 0\n";
+    ASSERT_NE(make(keys), nullptr);
+    ASSERT_NE(psChan->psRayTracTrTR, nullptr);
+    EXPECT_EQ(psChan->psRayTracTTR, nullptr);
+    EXPECT_EQ(psChan->bSimpleChannelSimulationEnabled, 0);
+    const tTovixAlgCoreSyssimSonarRayTracing* psRay = psChan->psRayTracTrTR;
+    const int iFound = psRay->ppiNumPolarEigenAngles[0][0];
+    ASSERT_GT(iFound, 5);
+    // The image paths.
+    const T_FLOAT* S = psSys->ppfTxArrayPos[0];
+    const T_FLOAT* E = psSys->ppfRxArrayPos[0];
+    const double c = psEnv->fSpeedOfSound;
+    {
+        const std::string script = readFileBytes(TOVIX_TEST_SOURCE_DIR "/raytrace_ref.py");
+        char args[256];
+        std::snprintf(args, sizeof(args), " 100 100 50 %.6f %.6f %.6f %.6f %.6f %.6f %.6f", c, double(S[0]),
+                      double(S[1]), double(S[2]), double(E[0]), double(E[1]), double(E[2]));
+        ASSERT_EQ(runPythonScript(script, m_folder + "raytrace_ref.py", "images " + m_folder + args), "ok\n");
+    }
+    struct Image
+    {
+        int counts[6];
+        double time, length, g, theta, gv, gx, gy;
+    };
+    std::vector<Image> model;
+    {
+        std::ifstream in(m_folder + "paths.txt");
+        std::string line;
+        while (std::getline(in, line))
+        {
+            std::istringstream ss(line);
+            Image p;
+            for (int& k : p.counts)
+                ss >> k;
+            ss >> p.time >> p.length >> p.g >> p.theta >> p.gv >> p.gx >> p.gy;
+            if (ss)
+                model.push_back(p);
+        }
+    }
+    ASSERT_FALSE(model.empty());
+    // The click.
+    const int iFrames = 70;
+    std::vector<float> x(size_t(iFrames * kShift), 0.0f);
+    x[0] = 1.0f;
+    writeY(run(x));
+    ASSERT_EQ(python("envelope " + m_folder), "ok\n");
+    const std::vector<double> env = readRawValues<double>(m_folder + "env.f64");
+    ASSERT_EQ(env.size(), x.size());
+    // Envelope of a unit path: 2 K / N with K band bins.
+    const double dUnit = 2.0 * psChan->iNumBandBins / kFft;
+    const double kLag = 0.0;  // the click enters at sample 0, no filterbank here
+    int iChecked = 0;
+    for (int l = 0; l < iFound; ++l)
+    {
+        const T_FLOAT* r = psRay->ppppfPolarEigenAnglesHistory[0][0][l];
+        int counts[6];
+        for (int k = 0; k < 6; ++k)
+            counts[k] = static_cast<int>(r[3 + k]);
+        if (counts[0] + counts[1] > 1 || counts[2] + counts[3] + counts[4] + counts[5] > 1)
+            continue;
+        // The image of these counts nearest in time (walls met in another
+        // order give other images with the same counts).
+        const Image* p = nullptr;
+        for (const Image& m : model)
+            if (std::equal(counts, counts + 6, m.counts) &&
+                (p == nullptr || std::fabs(m.time - r[1]) < std::fabs(p->time - r[1])))
+                p = &m;
+        ASSERT_NE(p, nullptr);
+        const double d = p->time * kFs + kLag;
+        if (d + 3 >= double(env.size()))
+            continue;
+        // Clear of every other image arrival by 25 samples.
+        bool bClear = true;
+        for (const Image& m : model)
+            if (&m != p && std::fabs(m.time * kFs - p->time * kFs) < 25.0)
+                bClear = false;
+        if (!bClear)
+            continue;
+        const int i0 = static_cast<int>(std::lround(d));
+        int iPeak = i0 - 3;
+        for (int i = i0 - 3; i <= i0 + 3; ++i)
+            if (env[size_t(i)] > env[size_t(iPeak)])
+                iPeak = i;
+        // Expected amplitude from the image path's own angles.
+        const double alpha = thorp(p->length, psChan->iCenterBin, kFs, kFft);
+        double dBottom = 1.0, dSurface = 1.0, dWalls = 1.0;
+        if (counts[0] > 0)
+        {
+            const tTovixAlgCoreComplex cR =
+                TovixAlgCoreUwsigproCommonBottomReflection(float(p->gv * 3.14159265358979 / 180.0), psEnv->iBottomType);
+            dBottom = std::hypot(double(cR.re), double(cR.im));
+        }
+        if (counts[1] > 0)
+            dSurface = std::fabs(TovixAlgCoreUwsigproCommonSurfaceReflection(
+                float(p->gv * 3.14159265358979 / 180.0), psEnv->fCurrentWindSpeed, psEnv->fSurfaceRoughnessRms,
+                psEnv->fSurfaceRoughnessMeanAbs, 1500.0f, psChan->iCenterBin, kFs, kFft, psEnv->iSurfacemodelType));
+        const tTovixAlgCoreComplex acWall[4] = {psEnv->cReflectionCoeffEast, psEnv->cReflectionCoeffWest,
+                                                psEnv->cReflectionCoeffNorth, psEnv->cReflectionCoeffSouth};
+        for (int w = 0; w < 4; ++w)
+            if (counts[2 + w] > 0)
+                dWalls *= std::hypot(double(acWall[w].re), double(acWall[w].im));
+        const double expected = p->g * alpha * dBottom * dSurface * dWalls;
+        const double measured = env[size_t(iPeak)] / dUnit;
+        SCOPED_TRACE(std::to_string(counts[0]) + std::to_string(counts[1]) + std::to_string(counts[2]) +
+                     std::to_string(counts[3]) + std::to_string(counts[4]) + std::to_string(counts[5]));
+        EXPECT_LE(std::abs(iPeak - i0), 1) << "arrival at " << iPeak << ", image time " << d;
+        EXPECT_NEAR(20 * std::log10(measured / expected), 0.0, 1.0);
+        ++iChecked;
+    }
+    std::printf("ray-traced click: %d eigenrays, %d arrivals checked\n", iFound, iChecked);
+    EXPECT_GE(iChecked, 5);
 }
 
 }  // namespace
