@@ -235,6 +235,45 @@ TEST_F(RayTracingTest, UnusableSettingsAreRefused)
     }
 }
 
+// Munk profile (the adaptive steps: 1 m first, then 10 to 200 m by the
+// gradient): a ray from 100 m at +2 deg traced to the lines 1, 2 and 5 km
+// away against scipy's solve_ivp of the ray equations: travel time within
+// 2e-4 relative, depth within 1 m per 2 km.
+TEST_F(RayTracingTest, MunkRayAgainstTheRayEquations)
+{
+    psList = loadConfig("SonarSimEnvEnvironmentalSizeX[m] = 6000\nSonarSimEnvEnvironmentalSizeY[m] = 200\n"
+                        "SonarSimEnvEnvironmentalSizeZ[m] = 4000\nSonarSimEnvSoundProfileType = 5\n");
+    psEnv = TovixAlgCoreSyssimSonarEnvironmentInit(psRoot, psRootProfiler, psList, "Env", "Environment", "SonarSim", 512,
+                                                   250000.0f, 1024);
+    ASSERT_NE(psEnv, nullptr);
+    psRay = TovixAlgCoreSyssimSonarRayTracingInit(psRoot, psRootProfiler, psEnv, psList, "RayTracTrTR", "Munk",
+                                                  "SonarSimChanResp", 512, 250000.0f, 1, 1);
+    ASSERT_NE(psRay, nullptr);
+    const std::string script = readFileBytes(TOVIX_TEST_SOURCE_DIR "/munk_ref.py");
+    const T_FLOAT S[3] = {100.0f, 100.0f, 100.0f};
+    for (double R : {1000.0, 2000.0, 5000.0})
+    {
+        SCOPED_TRACE(R);
+        const T_FLOAT E[3] = {static_cast<T_FLOAT>(100.0 + R), 100.0f, 500.0f};
+        T_FLOAT fDepth = 0.0f;
+        T_FLOAT afRecord[TOVIX_RAY_RECORD_SIZE] = {};
+        ASSERT_EQ(TovixAlgCoreSyssimSonarRayTracingTraceRZ(psRay, &fDepth, nullptr, afRecord, nullptr, nullptr, nullptr,
+                                                           nullptr, S, E, 0.0f, -1, static_cast<T_FLOAT>(2.0 * kDeg), 'z'),
+                  0);
+        char args[96];
+        std::snprintf(args, sizeof(args), " 100 2 %.1f", R);
+        double z = 0.0, t = 0.0;
+        ASSERT_EQ(std::sscanf(runPythonScript(script, m_folder + "munk_ref.py", "ray " + m_folder + args).c_str(),
+                              "%lf %lf", &z, &t),
+                  2);
+        std::printf("Munk, %.0f m: depth %.3f m (ODE %.3f), time %.6f s (ODE %.6f, %.1e relative)\n", R,
+                    double(fDepth), z, double(afRecord[1]), t, (double(afRecord[1]) - t) / t);
+        EXPECT_NEAR(fDepth, z, R / 2000.0);
+        EXPECT_NEAR(afRecord[1], t, 2e-4 * t);
+        EXPECT_EQ(afRecord[4], 0.0f);  // no surface reflection on the way
+    }
+}
+
 }  // namespace
 
 }  // namespace core_syssim_sonar_ray_tracing_test
