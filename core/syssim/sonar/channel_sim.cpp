@@ -34,6 +34,7 @@ const tTovixAlgCoreParam kParams[] = {
     TOVIX_PARAM(tChan, bRayTracingTTREnabled, "RayTracingtargettoreceiverEnabled").byDefault(1),
     TOVIX_PARAM(tChan, bRayTracingTrTREnabled, "RayTracingtransmittertoreceiverEnabled").byDefault(1),
     TOVIX_PARAM(tChan, bSimpleChannelSimulationEnabled, "SimpleChannelSimulationEnabled").byDefault(1),
+    TOVIX_PARAM(tChan, iRayTracingFrameInterval, "RayTracingFrameInterval").byDefault(1).range(1, 1000),
 };
 const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("Channel simulation", kParams);
 const tTovixAlgCoreParamTable* const kTables[] = {&kTable};
@@ -406,13 +407,17 @@ void computeRayTracedResponses(tChan* ps)
     tTovixAlgCoreSyssimSonarRayTracing* psTR = ps->psRayTracTTR;
     tTovixAlgCoreSyssimSonarRayTracing* psD = ps->psRayTracTrTR;
     const bool bTT = tracerOn(psTT), bTR = tracerOn(psTR), bD = tracerOn(psD);
-    if (bTT)
+    const bool bTrace = ps->iResponseCount % ps->iRayTracingFrameInterval == 0;
+    ++ps->iResponseCount;
+    if (ps->iResponseCount >= ps->iRayTracingFrameInterval)
+        ps->iResponseCount = 0;
+    if (bTT && bTrace)
         TovixAlgCoreSyssimSonarRayTracingProcess(psTT, psSys->ppfTxArrayPos, nullptr, nullptr, e->ppsTargets,
                                                  ps->iNumProjectors, iTargets);
-    if (bTR)
+    if (bTR && bTrace)
         TovixAlgCoreSyssimSonarRayTracingProcess(psTR, nullptr, psSys->ppfRxArrayPos, e->ppsTargets, nullptr,
                                                  iTargets, ps->iNumHydrophones);
-    if (bD)
+    if (bD && bTrace)
         TovixAlgCoreSyssimSonarRayTracingProcess(psD, psSys->ppfTxArrayPos, psSys->ppfRxArrayPos, nullptr, nullptr,
                                                  ps->iNumProjectors, ps->iNumHydrophones);
     tTovixAlgCoreProfilerScope sProfile(ps->psProfilerResponse);

@@ -74,6 +74,11 @@ typedef struct tTovixAlgCoreSyssimSonarChannelSim
     tTovixAlgCoreProfiler* psProfilerResponse;  // "1" Channel response calculation
     tTovixAlgCoreProfiler* psProfilerSimple;  // "2" Channel simulation simple
     T_INT iCenterBin;  // round((iFirstBin + iLastBin) / 2): the absorption's frequency
+    // "RayTracingFrameInterval", default 1: the tracers run in every k-th
+    // response computation (the paths are placed every frame from their last
+    // eigenrays), for set-ups whose tracing does not fit into a frame.
+    T_INT iRayTracingFrameInterval;
+    T_INT iResponseCount;  // response computations so far
     T_FLOAT* pfTempImpulseresp;  // [L] init only
 } tTovixAlgCoreSyssimSonarChannelSim;
 

@@ -538,6 +538,33 @@ TEST_F(ChannelSimTest, RayTracedClickArrivesAtTheImageTimes)
     EXPECT_GE(iChecked, 5);
 }
 
+// "RayTracingFrameInterval" k: the tracers run in every k-th response
+// computation (init's included), the paths are placed in every one.
+TEST_F(ChannelSimTest, TracersRunEveryKthFrame)
+{
+    ASSERT_NE(make("SonarSimChanRespSimpleChannelSimulationEnabled = 0\n"
+                   "SonarSimChanRespRayTracingtransmittertotargetEnabled = 0\n"
+                   "SonarSimChanRespRayTracingtargettoreceiverEnabled = 0\n"
+                   "SonarSimChanRespRayTracingFrameInterval = 3\nSonarSimEnvSoundProfileType = 0\n"
+                   "SonarSimSysHyd0PosX[m] = 120\n"),
+              nullptr);
+    ASSERT_NE(psChan->psRayTracTrTR, nullptr);
+    EXPECT_EQ(psChan->iRayTracingFrameInterval, 3);
+    const uint32_t uAfterInit = psChan->psRayTracTrTR->uTraceSequence.load();
+    EXPECT_EQ(uAfterInit, 2u);  // one run at init, two counts per swap
+    int iPlacedFrames = 0;
+    for (int f = 0; f < 6; ++f)
+    {
+        TovixAlgCoreSyssimSonarChannelSimComputeResponses(psChan);
+        bool bAny = false;
+        for (int b = 0; b < psChan->iNumBlocks; ++b)
+            bAny = bAny || psChan->pppbNonSparseIndicatorFilter[0][0][b] != 0;
+        iPlacedFrames += bAny ? 1 : 0;
+    }
+    EXPECT_EQ(psChan->psRayTracTrTR->uTraceSequence.load(), uAfterInit + 4u);
+    EXPECT_EQ(iPlacedFrames, 6);
+}
+
 }  // namespace
 
 }  // namespace core_syssim_sonar_channel_sim_test

@@ -1,6 +1,7 @@
 // The channel branch of the sonar simulation (both hardware sides, the
-// simple channel with moving targets, the noise with its spatial
-// correlation) allocates nothing per frame; every output sample is finite.
+// simple or the ray-traced channel with moving targets, the noise with its
+// spatial correlation) allocates nothing per frame; every output sample is
+// finite.
 
 #include "core/syssim/sonar/sonar_sim.h"
 
@@ -20,7 +21,10 @@
 #include <string>
 #include <vector>
 
-TEST(SonarChannelNoAlloc, ChannelFramesAllocateNothing)
+namespace
+{
+
+void runChannelFrames(const char* pcExtra, int iFrames)
 {
     TovixAlgCoreResmanSetDefaults();
     TovixAlgCoreProfilerSetClock(&tovixTestStillClock, 1000000000);
@@ -30,18 +34,21 @@ TEST(SonarChannelNoAlloc, ChannelFramesAllocateNothing)
     {
         FILE* f = std::fopen(name.c_str(), "w");
         ASSERT_NE(f, nullptr);
+        std::fputs(pcExtra, f);
         std::fputs("SonarSimWavereaderEnabled = 0\nSonarSimNoisegenerationEnabled = 1\n"
                    "SonarSimEnvEnvironmentalSizeX[m] = 120\nSonarSimEnvEnvironmentalSizeY[m] = 100\n"
                    "SonarSimEnvEnvironmentalSizeZ[m] = 60\nSonarSimEnvNumberOfTargets = 2\n"
                    "SonarSimEnvMaximumNumberOfWaypoints = 2\n",
                    f);
         for (int t = 0; t < 2; ++t)
+        {
+            std::fprintf(f, "SonarSimEnvTarget%dNumberOfWaypoints = 2\nSonarSimEnvTarget%dLoopType = 0\n", t, t);
             for (int w = 0; w < 2; ++w)
                 std::fprintf(f,
-                             "SonarSimEnvTarget%dNumberOfWaypoints = 2\nSonarSimEnvTarget%dLoopType = 0\n"
                              "SonarSimEnvTarget%dWp%dPosX[m] = %d\nSonarSimEnvTarget%dWp%dPosY[m] = %d\n"
                              "SonarSimEnvTarget%dWp%dPosZ[m] = %d\nSonarSimEnvTarget%dWp%dVel[m/s] = 5\n",
-                             t, t, t, w, 30 + 40 * w, t, w, 40 + 10 * t, t, w, 20 + 5 * t, t, w);
+                             t, w, 30 + 40 * w, t, w, 40 + 10 * t, t, w, 20 + 5 * t, t, w);
+        }
         for (int h = 0; h < 3; ++h)
             std::fprintf(f, "SonarSimSysHyd%dPosX[m] = %.2f\nSonarSimSysHyd%dPosY[m] = 10\nSonarSimSysHyd%dPosZ[m] = 15\n",
                          h, 60.0 + 0.05 * h, h, h);
@@ -66,7 +73,7 @@ TEST(SonarChannelNoAlloc, ChannelFramesAllocateNothing)
     const long lBefore = tovixTestAllocations();
     const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
     bool bFinite = true;
-    for (int n = 0; n < 2000; ++n)
+    for (int n = 0; n < iFrames; ++n)
     {
         for (int i = 0; i < 256; ++i)
             proj[size_t(i)] = std::sin(0.7f * float(n * 256 + i));
@@ -82,4 +89,17 @@ TEST(SonarChannelNoAlloc, ChannelFramesAllocateNothing)
     TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
     EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
     TovixAlgCoreProfilerSetClock(nullptr, 0);
+}
+
+}  // namespace
+
+TEST(SonarChannelNoAlloc, ChannelFramesAllocateNothing)
+{
+    runChannelFrames("", 2000);
+}
+
+// The ray-traced channel (all three tracers, traces recorded and swapped).
+TEST(SonarChannelNoAlloc, RayTracedFramesAllocateNothing)
+{
+    runChannelFrames("SonarSimChanRespSimpleChannelSimulationEnabled = 0\n", 40);
 }
