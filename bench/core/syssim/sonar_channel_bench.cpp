@@ -101,7 +101,7 @@ void tracePairs(benchmark::State& state, int iProfile, bool bTraces, int iEnds)
     {
         aafE[j][0] = 380.0f + 3.0f * j;
         aafE[j][1] = 260.0f - 5.0f * j;
-        aafE[j][2] = 90.0f + 2.0f * j;
+        aafE[j][2] = 65.0f + 2.0f * j;  // within the default polar fan (-2..2 deg) of S
         ppfE[j] = aafE[j];
     }
     T_FLOAT* ppfS[1] = {afS};
@@ -212,5 +212,5 @@ void BM_SonarNoiseMix(benchmark::State& state)
 
 BENCHMARK(BM_SonarRayTracePair)->Args({0, 1})->Args({0, 0})->Args({5, 1})->Args({5, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SonarRayTracePairs)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SonarRayTraceFrame)->Arg(1)->Arg(3)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SonarRayTraceFrame)->Arg(1)->Arg(3)->Arg(4)->Arg(1)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SonarNoiseMix)->Args({0, 32})->Args({1, 32})->Args({0, 32})->Args({1, 32})->Unit(benchmark::kMicrosecond);

@@ -89,14 +89,14 @@ T_FLOAT wallGrazing(int iWall, T_FLOAT phi)
     }
 }
 
-// Distance along azimuth phi from (x, y) to the first wall ahead and the
+// Distance along the azimuth of cosine c and sine s from (x, y) to the first
+// wall ahead and the
 // walls met there (bits 1 << kEast ...; two at a corner).  Steps end at the
 // wall they meet, so a crossing of the end point's line is always found on
 // a straight piece, before or after the reflection.
-T_FLOAT wallAhead(const tRay* ps, T_FLOAT x, T_FLOAT y, T_FLOAT phi, int* piWalls)
+T_FLOAT wallAhead(const tRay* ps, T_FLOAT x, T_FLOAT y, T_FLOAT c, T_FLOAT s, int* piWalls)
 {
     const T_FLOAT X = ps->psEnvironment->pfEnvSize[0], Y = ps->psEnvironment->pfEnvSize[1];
-    const T_FLOAT c = std::cos(phi), s = std::sin(phi);
     const T_FLOAT kTiny = 1e-7f;
     const T_FLOAT kHuge = 1e30f;
     T_FLOAT tx = kHuge, ty = kHuge;
@@ -536,16 +536,18 @@ int TovixAlgCoreSyssimSonarRayTracingTraceXY(tTovixAlgCoreSyssimSonarRayTracing*
     // A leg crosses the end point's line within two box lengths; the bound
     // only keeps a degenerate ray from running on.
     const int iMaxSteps = 4 * SX + 16;
+    // The direction's cosine, sine and tangent change only at a wall.
+    T_FLOAT fCos = std::cos(phi), fSin = std::sin(phi), fTan = std::tan(phi);
     for (int iStep = 0; iStep < iMaxSteps && !bEnded; ++iStep)
     {
         T_FLOAT fSeg = g;
         int iWalls = 0;
-        const T_FLOAT fWall = wallAhead(ps, x, y, phi, &iWalls);
+        const T_FLOAT fWall = wallAhead(ps, x, y, fCos, fSin, &iWalls);
         if (fWall < fSeg)
             fSeg = fWall > 0.0f ? fWall : 0.0f;
         else
             iWalls = 0;
-        T_FLOAT xn = x + fSeg * std::cos(phi), yn = y + fSeg * std::sin(phi);
+        T_FLOAT xn = x + fSeg * fCos, yn = y + fSeg * fSin;
         xn = xn < 0.0f ? 0.0f : (xn > X ? X : xn);
         yn = yn < 0.0f ? 0.0f : (yn > Y ? Y : yn);
         if (bRec && i < SX)
@@ -563,15 +565,15 @@ int TovixAlgCoreSyssimSonarRayTracingTraceXY(tTovixAlgCoreSyssimSonarRayTracing*
             T_FLOAT v = 0.0f, l = 0.0f;
             if (bCrossY)
             {
-                v = xn == ex ? yn : std::tan(phi) * (ex - x) + y;
-                l = xn == ex ? Ln : (ex - x) / std::cos(phi) + L;
+                v = xn == ex ? yn : fTan * (ex - x) + y;
+                l = xn == ex ? Ln : (ex - x) / fCos + L;
                 pfNext[0] = ex;
                 pfNext[1] = v;
             }
             else
             {
-                v = yn == ey ? xn : (ey - y) / std::tan(phi) + x;
-                l = yn == ey ? Ln : (ey - y) / std::sin(phi) + L;
+                v = yn == ey ? xn : (ey - y) / fTan + x;
+                l = yn == ey ? Ln : (ey - y) / fSin + L;
                 pfNext[0] = v;
                 pfNext[1] = ey;
             }
@@ -599,6 +601,9 @@ int TovixAlgCoreSyssimSonarRayTracingTraceXY(tTovixAlgCoreSyssimSonarRayTracing*
                 break;
             }
             phi = reflectedAzimuth(phi, iWalls);
+            fCos = std::cos(phi);
+            fSin = std::sin(phi);
+            fTan = std::tan(phi);
         }
         x = xn;
         y = yn;
@@ -738,7 +743,7 @@ int TovixAlgCoreSyssimSonarRayTracingTraceRZ(tTovixAlgCoreSyssimSonarRayTracing*
         {
             const T_FLOAT fH = F * std::cos(theta);
             int iBits = 0;
-            const T_FLOAT fWall = wallAhead(ps, x, y, phi, &iBits);
+            const T_FLOAT fWall = wallAhead(ps, x, y, std::cos(phi), std::sin(phi), &iBits);
             if (fH > 0.0f && fWall < fH)
             {
                 iWallBits = iBits;
@@ -754,18 +759,28 @@ int TovixAlgCoreSyssimSonarRayTracingTraceRZ(tTovixAlgCoreSyssimSonarRayTracing*
         int iHit = 0;
         T_FLOAT fSlope = 0.0f;
         {
-            const tChord sSurf0 = {r, rn, surfaceAt(ps, x, y), surfaceAt(ps, xn, yn)};
-            const tChord sBot0 = {r, rn, bottomAt(ps, x, y), bottomAt(ps, xn, yn)};
+            // Boundary depths are looked up only where a boundary can be met.
+            tChord sSurf0 = {r, rn, 0.0f, 0.0f}, sBot0 = {r, rn, 0.0f, 0.0f};
             const tChord* psHit = nullptr;
-            if (zn <= e->fSurfaceThreshold && zn - sSurf0.h1 <= 0.0f && z - sSurf0.h0 >= 0.0f)
+            if (zn <= e->fSurfaceThreshold)
             {
-                iHit = kSurface + 1;
-                psHit = &sSurf0;
+                sSurf0.h0 = surfaceAt(ps, x, y);
+                sSurf0.h1 = surfaceAt(ps, xn, yn);
+                if (zn - sSurf0.h1 <= 0.0f && z - sSurf0.h0 >= 0.0f)
+                {
+                    iHit = kSurface + 1;
+                    psHit = &sSurf0;
+                }
             }
-            else if (zn >= fBottomTest && zn - sBot0.h1 >= 0.0f && z - sBot0.h0 <= 0.0f)
+            if (psHit == nullptr && zn >= fBottomTest)
             {
-                iHit = kBottom + 1;
-                psHit = &sBot0;
+                sBot0.h0 = bottomAt(ps, x, y);
+                sBot0.h1 = bottomAt(ps, xn, yn);
+                if (zn - sBot0.h1 >= 0.0f && z - sBot0.h0 <= 0.0f)
+                {
+                    iHit = kBottom + 1;
+                    psHit = &sBot0;
+                }
             }
             if (psHit != nullptr)
             {
@@ -830,8 +845,26 @@ int TovixAlgCoreSyssimSonarRayTracingTraceRZ(tTovixAlgCoreSyssimSonarRayTracing*
             L += F;
         }
         // Boundary chords of the step as taken (the auxiliary rays').
-        const tChord sSurf = {r, rn, surfaceAt(ps, x, y), surfaceAt(ps, xn, yn)};
-        const tChord sBot = {r, rn, bottomAt(ps, x, y), bottomAt(ps, xn, yn)};
+        tChord sSurf = {r, rn, 0.0f, 0.0f}, sBot = {r, rn, 0.0f, 0.0f};
+        bool bSurfChord = false, bBotChord = false;
+        auto surfChord = [&]() -> const tChord& {
+            if (!bSurfChord)
+            {
+                sSurf.h0 = surfaceAt(ps, x, y);
+                sSurf.h1 = surfaceAt(ps, xn, yn);
+                bSurfChord = true;
+            }
+            return sSurf;
+        };
+        auto botChord = [&]() -> const tChord& {
+            if (!bBotChord)
+            {
+                sBot.h0 = bottomAt(ps, x, y);
+                sBot.h1 = bottomAt(ps, xn, yn);
+                bBotChord = true;
+            }
+            return sBot;
+        };
         const T_FLOAT thetaBeforeBottom = thetaS;
         const bool bBottomHit = iHit == kBottom + 1;
         // The reflection at the end of the step.
@@ -904,7 +937,7 @@ int TovixAlgCoreSyssimSonarRayTracingTraceRZ(tTovixAlgCoreSyssimSonarRayTracing*
             // ray's angle there would bend the two apart by a tenth of their
             // separation and spoil g).
             auto auxReflect = [&](T_FLOAT zOld, T_FLOAT* pzNew, T_FLOAT* pTh, int* piCount) {
-                if (*pzNew <= e->fSurfaceThreshold && *pzNew - sSurf.h1 <= 0.0f && zOld - sSurf.h0 >= 0.0f)
+                if (*pzNew <= e->fSurfaceThreshold && *pzNew - surfChord().h1 <= 0.0f && zOld - sSurf.h0 >= 0.0f)
                 {
                     const T_FLOAT Kb = -std::atan2(sSurf.h1 - sSurf.h0, rn - r);
                     T_FLOAT ri = 0.0f, zi = 0.0f;
@@ -914,7 +947,7 @@ int TovixAlgCoreSyssimSonarRayTracingTraceRZ(tTovixAlgCoreSyssimSonarRayTracing*
                     *pTh = thN;
                     ++*piCount;
                 }
-                if (*pzNew >= fBottomTest && *pzNew - sBot.h1 >= 0.0f && zOld - sBot.h0 <= 0.0f)
+                if (*pzNew >= fBottomTest && *pzNew - botChord().h1 >= 0.0f && zOld - sBot.h0 <= 0.0f)
                 {
                     const T_FLOAT Kb = -std::atan2(sBot.h1 - sBot.h0, rn - r);
                     T_FLOAT ri = 0.0f, zi = 0.0f;
