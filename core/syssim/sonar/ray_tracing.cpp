@@ -3,6 +3,7 @@
 
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
+#include "core/runtime/param_table.h"
 #include "core/syssim/sonar/sonar_alloc.h"
 #include "core/syssim/sonar/target.h"
 
@@ -37,8 +38,30 @@ enum
     kSouth = 5
 };
 
+// Read in this order; angles in degrees (converted after reading), no
+// value checked here (the sizes are, see ComputeSizes).
+const tTovixAlgCoreParam kParams[] = {
+    TOVIX_PARAM(tRay, bActive, "Active").byDefault(1),
+    TOVIX_PARAM(tRay, fMaxRangeStepSize, "Maximumrangestepsize[m]").byDefault(200),
+    TOVIX_PARAM(tRay, fMinRangeStepSize, "Minimumrangestepsize[m]").byDefault(10),
+    TOVIX_PARAM(tRay, fMaxSoundSpeedGradient, "Maximumsoundspeedgradient|dc(z)/dz|").byDefault(0.018),
+    TOVIX_PARAM(tRay, bEnableRayTracesPlot, "EnableRayTracesPlot").byDefault(1),
+    TOVIX_PARAM(tRay, fMaxAzimuthAngle, "Maximuminitialazimuthangle[deg]").byDefault(360),
+    TOVIX_PARAM(tRay, fMinAzimuthAngle, "Minimuminitialazimuthangle[deg]").byDefault(0),
+    TOVIX_PARAM(tRay, fAzimuthAngleStep, "Azimuthanglestepsize[deg]").byDefault(1),
+    TOVIX_PARAM(tRay, iMaxNumAzimuthEigenrays, "Maxnumberofazimutheigenrays").byDefault(5),
+    TOVIX_PARAM(tRay, iOrderAzimuth, "Orderazimuth").byDefault(1),
+    TOVIX_PARAM(tRay, fMaxPolarAngle, "Maximuminitialpolarangle[deg]").byDefault(2),
+    TOVIX_PARAM(tRay, fMinPolarAngle, "Minimuminitialpolarangle[deg]").byDefault(-2),
+    TOVIX_PARAM(tRay, fPolarAngleStep, "Polaranglestepsize[deg]").byDefault(2),
+    TOVIX_PARAM(tRay, fPolarAngleStepSpreadingLoss, "Polaranglestepsizeforspreadingloss[deg]").byDefault(0.005),
+    TOVIX_PARAM(tRay, iMaxNumPolarEigenrays, "Maxnumberofpolareigenrays").byDefault(5),
+    TOVIX_PARAM(tRay, iOrderPolar, "Orderpolar").byDefault(1),
+};
+const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("Ray tracing", kParams);
+const tTovixAlgCoreParamTable* const kTables[] = {&kTable};
 const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tRay, "Simulation", "Ray tracing", TOVIX_MODULE_PROFILER_ALWAYS,
-                                                        nullptr, 0, nullptr, 0);
+                                                        nullptr, 0, kTables, TOVIX_MODULE_COUNT(kTables));
 
 T_FLOAT soundSpeed(const tRay* ps, T_FLOAT z)
 {
@@ -202,25 +225,6 @@ T_FLOAT* maxRangePair(tRay* ps, int iAzEig)
 {
     const long iPair = flat(flat(ps->iWorkSlot, ps->iNumTrans, ps->iPairTrans), ps->iNumRec, ps->iPairRec);
     return ps->pppppfMaxRange + (iPair * ps->iMaxNumAzimuthEigenrays + iAzEig) * 2;
-}
-
-bool readAngle(const char* pcPrefix, const char* pcKey, T_FLOAT* pf, const tTovixAlgCoreConfig* psConfig)
-{
-    T_FLOAT f = 0.0f;
-    if (TovixAlgCoreConfigGetFloat(pcPrefix, pcKey, &f, psConfig) != 0)
-        return false;
-    *pf = f * kDegree;
-    return true;
-}
-
-void readFloat(const char* pcPrefix, const char* pcKey, T_FLOAT* pf, const tTovixAlgCoreConfig* psConfig)
-{
-    TovixAlgCoreConfigGetFloat(pcPrefix, pcKey, pf, psConfig);
-}
-
-void readInt(const char* pcPrefix, const char* pcKey, T_INT* pi, const tTovixAlgCoreConfig* psConfig)
-{
-    TovixAlgCoreConfigGetInt(pcPrefix, pcKey, pi, psConfig);
 }
 
 // Interpolated hit between p (previous) and q (current) at target t.
@@ -430,40 +434,15 @@ tTovixAlgCoreSyssimSonarRayTracing* TovixAlgCoreSyssimSonarRayTracingInit(
     ps->bActive = 1;
     ps->iNumTrans = iNumTrans;
     ps->iNumRec = iNumRec;
-    ps->iMaxNumAzimuthEigenrays = 5;
-    ps->fMaxAzimuthAngle = kTwoPi;
-    ps->fMinAzimuthAngle = 0.0f;
-    ps->fAzimuthAngleStep = kDegree;
-    ps->iOrderAzimuth = 1;
-    ps->iMaxNumPolarEigenrays = 5;
-    ps->fMaxPolarAngle = 2.0f * kDegree;
-    ps->fMinPolarAngle = -2.0f * kDegree;
-    ps->fPolarAngleStep = 2.0f * kDegree;
-    ps->fPolarAngleStepSpreadingLoss = 0.005f * kDegree;
-    ps->iOrderPolar = 1;
-    ps->fMaxRangeStepSize = 200.0f;
-    ps->fMinRangeStepSize = 10.0f;
-    ps->fMaxSoundSpeedGradient = 0.018f;
-    ps->bEnableRayTracesPlot = 1;
+    // The settings (angles in degrees until converted below).
+    TovixAlgCoreParamTableSetDefaults(&kTable, ps, iFrameshift, fSampleRate);
     if (psConfig != nullptr)
-    {
-        TovixAlgCoreConfigGetBool(p, "Active", &ps->bActive, psConfig);
-        readFloat(p, "Maximumrangestepsize[m]", &ps->fMaxRangeStepSize, psConfig);
-        readFloat(p, "Minimumrangestepsize[m]", &ps->fMinRangeStepSize, psConfig);
-        readFloat(p, "Maximumsoundspeedgradient|dc(z)/dz|", &ps->fMaxSoundSpeedGradient, psConfig);
-        TovixAlgCoreConfigGetBool(p, "EnableRayTracesPlot", &ps->bEnableRayTracesPlot, psConfig);
-        readAngle(p, "Maximuminitialazimuthangle[deg]", &ps->fMaxAzimuthAngle, psConfig);
-        readAngle(p, "Minimuminitialazimuthangle[deg]", &ps->fMinAzimuthAngle, psConfig);
-        readAngle(p, "Azimuthanglestepsize[deg]", &ps->fAzimuthAngleStep, psConfig);
-        readInt(p, "Maxnumberofazimutheigenrays", &ps->iMaxNumAzimuthEigenrays, psConfig);
-        readInt(p, "Orderazimuth", &ps->iOrderAzimuth, psConfig);
-        readAngle(p, "Maximuminitialpolarangle[deg]", &ps->fMaxPolarAngle, psConfig);
-        readAngle(p, "Minimuminitialpolarangle[deg]", &ps->fMinPolarAngle, psConfig);
-        readAngle(p, "Polaranglestepsize[deg]", &ps->fPolarAngleStep, psConfig);
-        readAngle(p, "Polaranglestepsizeforspreadingloss[deg]", &ps->fPolarAngleStepSpreadingLoss, psConfig);
-        readInt(p, "Maxnumberofpolareigenrays", &ps->iMaxNumPolarEigenrays, psConfig);
-        readInt(p, "Orderpolar", &ps->iOrderPolar, psConfig);
-    }
+        TovixAlgCoreParamTableRead(&kTable, ps, p, psConfig, iFrameshift, fSampleRate);
+    T_FLOAT* const apfAngles[] = {&ps->fMaxAzimuthAngle, &ps->fMinAzimuthAngle, &ps->fAzimuthAngleStep,
+                                  &ps->fMaxPolarAngle,   &ps->fMinPolarAngle,   &ps->fPolarAngleStep,
+                                  &ps->fPolarAngleStepSpreadingLoss};
+    for (T_FLOAT* pf : apfAngles)
+        *pf *= kDegree;
     if (TovixAlgCoreSyssimSonarRayTracingComputeSizes(ps) != 0)
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
