@@ -274,6 +274,46 @@ TEST_F(RayTracingTest, MunkRayAgainstTheRayEquations)
     }
 }
 
+// More azimuth eigenrays allowed than azimuths traced (the tables get a row
+// for each), a steep polar fan with depth-crossing ('R') rays, traces on and
+// off: the runs stay inside their buffers (the sanitizer build watches) and
+// every record is finite.
+TEST_F(RayTracingTest, SmallGridsAndSteepFansStayInBounds)
+{
+    for (const char* pcPlot : {"1", "0"})
+    {
+        SCOPED_TRACE(pcPlot);
+        ASSERT_NE(make(std::string("SonarSimChanRespRayTracTrTRMinimuminitialazimuthangle[deg] = 10\n"
+                                   "SonarSimChanRespRayTracTrTRMaximuminitialazimuthangle[deg] = 20\n"
+                                   "SonarSimChanRespRayTracTrTRAzimuthanglestepsize[deg] = 5\n"
+                                   "SonarSimChanRespRayTracTrTRMaxnumberofazimutheigenrays = 8\n"
+                                   "SonarSimChanRespRayTracTrTRMinimuminitialpolarangle[deg] = -80\n"
+                                   "SonarSimChanRespRayTracTrTRMaximuminitialpolarangle[deg] = 80\n"
+                                   "SonarSimChanRespRayTracTrTRPolaranglestepsize[deg] = 4\n"
+                                   "SonarSimChanRespRayTracTrTROrderpolar = 3\n"
+                                   "SonarSimChanRespRayTracTrTRMaxnumberofpolareigenrays = 30\n"
+                                   "SonarSimChanRespRayTracTrTREnableRayTracesPlot = ") +
+                           pcPlot + "\n"),
+                  nullptr);
+        EXPECT_EQ(psRay->iNumAzimuthAngles, 2);
+        EXPECT_EQ(psRay->iNumAzimuthRows, 8);
+        T_FLOAT pfS[3] = {20, 20, 40}, pfE[3] = {180, 50, 60};  // azimuth 10.6 deg
+        T_FLOAT* ppfS[1] = {pfS};
+        T_FLOAT* ppfE[1] = {pfE};
+        TovixAlgCoreSyssimSonarRayTracingProcess(psRay, ppfS, ppfE, nullptr, nullptr, 1, 1);
+        EXPECT_GE(psRay->iNumAzimuthEigenrays, 1);
+        for (int k = 0; k < psRay->iNumAzimuthEigenrays; ++k)
+            for (int m = 0; m < psRay->iNumPolarAngles; ++m)
+                for (int u = 0; u < psRay->iOrderPolar; ++u)
+                    ASSERT_TRUE(std::isfinite(psRay->pppfPolarRValues[k][m][u]));
+        for (int l = 0; l < psRay->ppiNumPolarEigenAngles[0][0]; ++l)
+            for (int f = 0; f < TOVIX_RAY_RECORD_SIZE; ++f)
+                ASSERT_TRUE(std::isfinite(psRay->ppppfPolarEigenAnglesHistory[0][0][l][f])) << l << " " << f;
+        EXPECT_GT(psRay->ppiNumPolarEigenAngles[0][0], 0);
+        release();
+    }
+}
+
 }  // namespace
 
 }  // namespace core_syssim_sonar_ray_tracing_test
