@@ -159,7 +159,7 @@ tTovixAlgCoreSyssimSonarChannelSim* TovixAlgCoreSyssimSonarChannelSimInit(
     ps->psProfilerSimple = TovixAlgCoreProfilerInit(ps->psProfiler, ps->psMemManagement, "2",
                                                     "Channel simulation simple", iFrameshift, fSampleRate);
     // 6. The tracers of the ray-traced simulation.
-    struct TracerSpec
+    struct TracerSetup
     {
         T_BOOL bEnabled;
         tTovixAlgCoreSyssimSonarRayTracing** pps;
@@ -169,7 +169,7 @@ tTovixAlgCoreSyssimSonarChannelSim* TovixAlgCoreSyssimSonarChannelSimInit(
         const char* pcFailure;
     };
     const int iTargets = psEnvironment->iMaximumNumberOfTargets;
-    const TracerSpec asTracers[3] = {
+    const TracerSetup asTracers[3] = {
         {ps->bRayTracingTrTTEnabled, &ps->psRayTracTrTT, "RayTracTrTT", "Ray Taracing transmitter to target",
          iNumProjectors, iTargets, "Initialization of ray tracing(transmitter to target) for sonar system simulation failed!"},
         {ps->bRayTracingTTREnabled, &ps->psRayTracTTR, "RayTracTTR", "Ray Taracing target to receiver", iTargets,
@@ -179,7 +179,7 @@ tTovixAlgCoreSyssimSonarChannelSim* TovixAlgCoreSyssimSonarChannelSimInit(
          "Initialization of ray tracing(transmitter to receiver) for sonar system simulation failed!"},
     };
     if (!ps->bSimpleChannelSimulationEnabled)
-        for (const TracerSpec& t : asTracers)
+        for (const TracerSetup& t : asTracers)
         {
             if (!t.bEnabled)
                 continue;
