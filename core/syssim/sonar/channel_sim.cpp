@@ -389,11 +389,62 @@ void reflectionFactors(const tChan* ps, const tTovixAlgCoreSyssimSonarRayTracing
             *pcWalls = mul(*pcWalls, acWall[w]);
 }
 
+// Every block of pair (p, o) empty for the new responses; false when the
+// pair has no blocks.
+bool clearBlocks(tChan* ps, int p, int o)
+{
+    T_BOOL* pbFlags = ps->pppbNonSparseIndicatorFilter[p][o];
+    if (pbFlags == nullptr)
+        return false;
+    for (int b = 0; b < ps->iNumBlocks; ++b)
+        pbFlags[b] = 0;
+    return true;
+}
+
 // A phase of -pi/2 per caustic.
 tTovixAlgCoreComplex causticPhase(int n)
 {
     static const tTovixAlgCoreComplex acPhase[4] = {{1.0f, 0.0f}, {0.0f, -1.0f}, {-1.0f, 0.0f}, {0.0f, 1.0f}};
     return acPhase[((n % 4) + 4) % 4];
+}
+
+// One eigenray of a tracer: pair (i, j), eigenray l.
+struct tEigenray
+{
+    const tTovixAlgCoreSyssimSonarRayTracing* psTracer;
+    int i, j, l;
+};
+
+// Places the path along eigenray a (and then b, for a target echo) into
+// pair (p, o): delay of the summed travel times, amplitude of the walls,
+// the bottom, the caustics' phase, the surface, the absorption over the
+// summed length and the spreading fSpreading.
+void placeEigenrays(tChan* ps, int p, int o, const tEigenray& a, const tEigenray* pb, T_FLOAT fSpreading)
+{
+    tTovixAlgCoreComplex cWalls = {1.0f, 0.0f}, cBottom = {1.0f, 0.0f};
+    T_FLOAT fSurface = 1.0f;
+    const T_FLOAT* ra = a.psTracer->ppppfPolarEigenAnglesHistory[a.i][a.j][a.l];
+    reflectionFactors(ps, a.psTracer, a.i, a.j, a.l, &cWalls, &cBottom, &fSurface);
+    T_FLOAT fTime = ra[1], fLength = ra[2];
+    int n = static_cast<int>(ra[9]);
+    if (pb != nullptr)
+    {
+        const T_FLOAT* rb = pb->psTracer->ppppfPolarEigenAnglesHistory[pb->i][pb->j][pb->l];
+        reflectionFactors(ps, pb->psTracer, pb->i, pb->j, pb->l, &cWalls, &cBottom, &fSurface);
+        fTime += rb[1];
+        fLength += rb[2];
+        n += static_cast<int>(rb[9]);
+    }
+    tTovixAlgCoreComplex cA = mul(cWalls, cBottom);
+    if (n != 0)
+        cA = mul(cA, causticPhase(n));
+    const T_FLOAT fScale = fSurface *
+                           TovixAlgCoreUwsigproCommonSeaWaterAbsorption(fLength, ps->iCenterBin, ps->fSampleRate,
+                                                                        ps->iFftOrder) *
+                           fSpreading;
+    cA.re *= fScale;
+    cA.im *= fScale;
+    TovixAlgCoreSyssimSonarChannelSimPlacePath(ps, p, o, fTime * ps->fSampleRate, cA);
 }
 
 // The ray-traced responses (all paths of every pair from the tracers' last
@@ -421,15 +472,11 @@ void computeRayTracedResponses(tChan* ps)
         TovixAlgCoreSyssimSonarRayTracingProcess(psD, psSys->ppfTxArrayPos, psSys->ppfRxArrayPos, nullptr, nullptr,
                                                  ps->iNumProjectors, ps->iNumHydrophones);
     tTovixAlgCoreProfilerScope sProfile(ps->psProfilerResponse);
-    const T_FLOAT fs = ps->fSampleRate;
     for (int o = 0; o < ps->iNumHydrophones; ++o)
         for (int p = 0; p < ps->iNumProjectors; ++p)
         {
-            T_BOOL* pbFlags = ps->pppbNonSparseIndicatorFilter[p][o];
-            if (pbFlags == nullptr)
+            if (!clearBlocks(ps, p, o))
                 continue;
-            for (int b = 0; b < ps->iNumBlocks; ++b)
-                pbFlags[b] = 0;
             if (bTT && bTR)
                 for (int t = 0; t < iTargets && t < psTT->iCurrNumRec && t < psTR->iCurrNumTrans; ++t)
                     for (int l = 0; l < psTR->ppiNumPolarEigenAngles[t][o]; ++l)
@@ -437,41 +484,17 @@ void computeRayTracedResponses(tChan* ps)
                         {
                             const T_FLOAT* r1 = psTT->ppppfPolarEigenAnglesHistory[p][t][m];
                             const T_FLOAT* r2 = psTR->ppppfPolarEigenAnglesHistory[t][o][l];
-                            tTovixAlgCoreComplex cWalls = {1.0f, 0.0f}, cBottom = {1.0f, 0.0f};
-                            T_FLOAT fSurface = 1.0f;
-                            reflectionFactors(ps, psTT, p, t, m, &cWalls, &cBottom, &fSurface);
-                            reflectionFactors(ps, psTR, t, o, l, &cWalls, &cBottom, &fSurface);
-                            tTovixAlgCoreComplex cA = mul(cWalls, cBottom);
-                            const int n = static_cast<int>(r1[9]) + static_cast<int>(r2[9]);
-                            if (n != 0)
-                                cA = mul(cA, causticPhase(n));
-                            const T_FLOAT fAlpha = TovixAlgCoreUwsigproCommonSeaWaterAbsorption(
-                                r1[2] + r2[2], ps->iCenterBin, fs, ps->iFftOrder);
                             const T_FLOAT fDen = 1.0f / r1[0] + 1.0f / r2[0];
                             if (!(fDen > 0.0f) || !std::isfinite(fDen))
                                 continue;
-                            const T_FLOAT fScale = fSurface * fAlpha / fDen;
-                            cA.re *= fScale;
-                            cA.im *= fScale;
-                            TovixAlgCoreSyssimSonarChannelSimPlacePath(ps, p, o, (r1[1] + r2[1]) * fs, cA);
+                            const tEigenray sOut = {psTT, p, t, m}, sBack = {psTR, t, o, l};
+                            placeEigenrays(ps, p, o, sOut, &sBack, 1.0f / fDen);
                         }
             if (bD && p < psD->iCurrNumTrans && o < psD->iCurrNumRec)
                 for (int l = 0; l < psD->ppiNumPolarEigenAngles[p][o]; ++l)
                 {
-                    const T_FLOAT* r = psD->ppppfPolarEigenAnglesHistory[p][o][l];
-                    tTovixAlgCoreComplex cWalls = {1.0f, 0.0f}, cBottom = {1.0f, 0.0f};
-                    T_FLOAT fSurface = 1.0f;
-                    reflectionFactors(ps, psD, p, o, l, &cWalls, &cBottom, &fSurface);
-                    tTovixAlgCoreComplex cA = mul(cWalls, cBottom);
-                    const int n = static_cast<int>(r[9]);
-                    if (n != 0)
-                        cA = mul(cA, causticPhase(n));
-                    const T_FLOAT fScale =
-                        fSurface * TovixAlgCoreUwsigproCommonSeaWaterAbsorption(r[2], ps->iCenterBin, fs, ps->iFftOrder) *
-                        r[0];
-                    cA.re *= fScale;
-                    cA.im *= fScale;
-                    TovixAlgCoreSyssimSonarChannelSimPlacePath(ps, p, o, r[1] * fs, cA);
+                    const tEigenray sDirect = {psD, p, o, l};
+                    placeEigenrays(ps, p, o, sDirect, nullptr, psD->ppppfPolarEigenAnglesHistory[p][o][l][0]);
                 }
         }
 }
@@ -492,11 +515,8 @@ int TovixAlgCoreSyssimSonarChannelSimComputeResponses(tTovixAlgCoreSyssimSonarCh
     for (int o = 0; o < ps->iNumHydrophones; ++o)
         for (int p = 0; p < ps->iNumProjectors; ++p)
         {
-            T_BOOL* pbFlags = ps->pppbNonSparseIndicatorFilter[p][o];
-            if (pbFlags == nullptr)
+            if (!clearBlocks(ps, p, o))
                 continue;
-            for (int b = 0; b < ps->iNumBlocks; ++b)
-                pbFlags[b] = 0;
             const T_FLOAT* pfProj = ps->psSystem->ppfTxArrayPos[p];
             const T_FLOAT* pfHyd = ps->psSystem->ppfRxArrayPos[o];
             for (int t = 0; t < iTargets && t < psEnv->iMaximumNumberOfTargets; ++t)

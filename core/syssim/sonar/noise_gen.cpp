@@ -556,26 +556,16 @@ void TovixAlgCoreSyssimSonarNoiseGenProcess(tTovixAlgCoreSyssimSonarNoiseGen* ps
     TovixPalSet2DComplexToZero(ps->ppcDirectionalNoiseFreq, H, B);
     // 2. The sources: thermal to the total, turbulence to the isotropic
     // part, shipping and wind to the directional part.
-    if (sourceOn(&ps->bThermalnoiseEnabled, ps->psThermalnoise))
-    {
-        TovixAlgCoreSyssimSonarNoiseSourceProcess(ps->psThermalnoise);
-        addSpectra(ps->ppcNoiseFreq, ps->psThermalnoise->ppcComplexNoiseFreq, H, B);
-    }
-    if (sourceOn(&ps->bTurbulencenoiseEnabled, ps->psTurbulencenoise))
-    {
-        TovixAlgCoreSyssimSonarNoiseSourceProcess(ps->psTurbulencenoise);
-        addSpectra(ps->ppcIsotropicNoiseFreq, ps->psTurbulencenoise->ppcComplexNoiseFreq, H, B);
-    }
-    if (sourceOn(&ps->bShippingnoiseEnabled, ps->psShippingnoise))
-    {
-        TovixAlgCoreSyssimSonarNoiseSourceProcess(ps->psShippingnoise);
-        addSpectra(ps->ppcDirectionalNoiseFreq, ps->psShippingnoise->ppcComplexNoiseFreq, H, B);
-    }
-    if (sourceOn(&ps->bWindnoiseEnabled, ps->psWindnoise))
-    {
-        TovixAlgCoreSyssimSonarNoiseSourceProcess(ps->psWindnoise);
-        addSpectra(ps->ppcDirectionalNoiseFreq, ps->psWindnoise->ppcComplexNoiseFreq, H, B);
-    }
+    auto add = [&](const T_BOOL* pbEnabled, tSource* psSource, tTovixAlgCoreComplex** ppcTo) {
+        if (!sourceOn(pbEnabled, psSource))
+            return;
+        TovixAlgCoreSyssimSonarNoiseSourceProcess(psSource);
+        addSpectra(ppcTo, psSource->ppcComplexNoiseFreq, H, B);
+    };
+    add(&ps->bThermalnoiseEnabled, ps->psThermalnoise, ps->ppcNoiseFreq);
+    add(&ps->bTurbulencenoiseEnabled, ps->psTurbulencenoise, ps->ppcIsotropicNoiseFreq);
+    add(&ps->bShippingnoiseEnabled, ps->psShippingnoise, ps->ppcDirectionalNoiseFreq);
+    add(&ps->bWindnoiseEnabled, ps->psWindnoise, ps->ppcDirectionalNoiseFreq);
     // 3. Spatial mixing.
     tCorr* psCorr = ps->psSpatialCorrelation;
     if (psCorr != nullptr && TovixAlgCoreFieldLoad(&ps->bSpatialCorrelationEnabled) &&
