@@ -170,13 +170,18 @@ int TovixAlgCoreCommonConvOlaSetFilter(tTovixAlgCoreCommonConvOla* psOla, T_INT 
                                             [psOla, iInput] { return buildInput(psOla, iInput); });
 }
 
+void TovixAlgCoreCommonConvOlaTakeOverSets(tTovixAlgCoreCommonConvOla* psOla)
+{
+    TovixAlgCoreCommonConvTakeOverRows(psOla->psSwap, psOla->ppsCurrent, psOla->iNumInputs, [](int) {});
+}
+
 void TovixAlgCoreCommonConvOlaProcess(tTovixAlgCoreCommonConvOla* psOla, T_FLOAT** ppfInput, T_FLOAT** ppfOutput)
 {
     tTovixAlgCoreProfiler* psProfiler = psOla->psProfiler;
     tTovixAlgCoreProfilerScope sProfile(psProfiler);
     const int B = psOla->iNumBins;
     const tTovixAlgCoreCommonConvMatrixParams* psParams = psOla->psParams;
-    TovixAlgCoreCommonConvTakeOverRows(psOla->psSwap, psOla->ppsCurrent, psOla->iNumInputs, [](int) {});
+    TovixAlgCoreCommonConvOlaTakeOverSets(psOla);
     if (psOla->bResetPending.exchange(0, std::memory_order_acq_rel) != 0)
     {
         for (int i = 0; i < psOla->iNumInputs; ++i)

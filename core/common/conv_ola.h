@@ -70,6 +70,10 @@ tTovixAlgCoreCommonConvOla* TovixAlgCoreCommonConvOlaInit(tTovixAlgCoreMemManage
                                                           T_FLOAT fSampleRate, T_INT iNumInputs, T_INT iNumOutputs);
 void TovixAlgCoreCommonConvOlaProcess(tTovixAlgCoreCommonConvOla* psOla, T_FLOAT** ppfInput, T_FLOAT** ppfOutput);
 int TovixAlgCoreCommonConvOlaReset(tTovixAlgCoreCommonConvOla* psOla);
+// Processing side: the sets published since the last frame become current
+// now (as at the top of Process), for an owner that writes the current
+// partitions itself.
+void TovixAlgCoreCommonConvOlaTakeOverSets(tTovixAlgCoreCommonConvOla* psOla);
 // Rebuilds every path of input i and publishes it.  0, -1 for a bad pair,
 // or the allocator's error (the input keeps its set).
 int TovixAlgCoreCommonConvOlaSetFilter(tTovixAlgCoreCommonConvOla* psOla, T_INT iInput, T_INT iOutput);

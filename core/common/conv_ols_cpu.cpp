@@ -317,13 +317,18 @@ void TovixAlgCoreCommonConvOlsCpuProcessSets(tTovixAlgCoreCommonConvOlsCpu* psOl
     }
 }
 
-void TovixAlgCoreCommonConvOlsCpuProcess(tTovixAlgCoreCommonConvOlsCpu* psOls, T_FLOAT** ppfInput,
-                                         T_FLOAT** ppfOutput)
+void TovixAlgCoreCommonConvOlsCpuTakeOverSets(tTovixAlgCoreCommonConvOlsCpu* psOls)
 {
     // Every path of an input with new partitions starts from silence.
     TovixAlgCoreCommonConvTakeOverRows(psOls->psSwap, psOls->ppsCurrent, psOls->iNumInputs, [psOls](int i) {
         TovixPalSet1DFloatToZero(psOls->ppfInputBufferTime[i], psOls->iFftLength);
     });
+}
+
+void TovixAlgCoreCommonConvOlsCpuProcess(tTovixAlgCoreCommonConvOlsCpu* psOls, T_FLOAT** ppfInput,
+                                         T_FLOAT** ppfOutput)
+{
+    TovixAlgCoreCommonConvOlsCpuTakeOverSets(psOls);
     if (psOls->bResetPending.exchange(0, std::memory_order_acq_rel) != 0)
         TovixAlgCoreCommonConvOlsCpuClear(psOls, psOls->ppsCurrent);
     TovixAlgCoreCommonConvOlsCpuProcessSets(psOls, psOls->ppsCurrent, ppfInput, ppfOutput);

@@ -78,6 +78,11 @@ tTovixAlgCoreCommonConvOlsCpu* TovixAlgCoreCommonConvOlsCpuInit(tTovixAlgCoreMem
 void TovixAlgCoreCommonConvOlsCpuProcess(tTovixAlgCoreCommonConvOlsCpu* psOls, T_FLOAT** ppfInput,
                                          T_FLOAT** ppfOutput);
 int TovixAlgCoreCommonConvOlsCpuReset(tTovixAlgCoreCommonConvOlsCpu* psOls);
+// Processing side: the sets published since the last frame become current
+// now (as at the top of Process; inputs with a new set start from silence).
+// An owner that writes the current partitions itself calls it once after
+// its responses were set.
+void TovixAlgCoreCommonConvOlsCpuTakeOverSets(tTovixAlgCoreCommonConvOlsCpu* psOls);
 // Rebuilds every path of input i (the pair's output only selects nothing
 // more: the input's history is shared) and publishes it.  0, -1 for a bad
 // pair, or the allocator's error (the input keeps its set).

@@ -2,6 +2,10 @@
 // rules, processing band, children, frame.
 #include "core/syssim/sonar/sonar_sim.h"
 
+#include "core/syssim/sonar/channel_sim.h"
+#include "core/syssim/sonar/hardware_sim.h"
+#include "core/syssim/sonar/noise_gen.h"
+
 #include "core/pal/pal_nd.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
@@ -213,19 +217,34 @@ tTovixAlgCoreSyssimSonar* TovixAlgCoreSyssimSonarInit(tTovixAlgCoreMemManagement
             return failInit(ps);
         }
     }
-    // 7. Hardware simulation, and with it the rest of the channel branch,
-    // are not part of this build.
-    if (ps->bHardwaresimulationEnabled || ps->bChannelsimulationEnabled)
+    // 7. Hardware simulation: wet to dry, then dry to wet.
+    bool bFailed = false;
+    if (ps->bHardwaresimulationEnabled)
     {
-        TovixAlgCoreMessage("Sonar system simulation: the channel simulation with its hardware simulation and noise "
-                            "generation is not available yet. Enable the wavereader instead!",
-                            TOVIX_MESSAGE_ERROR);
-        return failInit(ps);
+        ps->psHardwareSimWetToDry = TovixAlgCoreSyssimSonarHardwareSimInit(
+            psMem, psProf, psConfig, "HardwareSimWetToDry", "Hardwase simulation wet to dry", ps->pcPrefix, iFrameshift,
+            fSampleRate, ps->iFftOrder, iNumHydrophones, iNumProjectors, 1, ps->psSystem);
+        if (ps->psHardwareSimWetToDry == nullptr)
+        {
+            TovixAlgCoreMessage("Initialization of hardwase simulation wet to dry failed!", TOVIX_MESSAGE_ERROR);
+            bFailed = true;
+        }
+        else
+        {
+            ps->psHardwareSimDryToWet = TovixAlgCoreSyssimSonarHardwareSimInit(
+                psMem, psProf, psConfig, "HardwareSimDryToWet", "Hardwase simulation dry to wet", ps->pcPrefix,
+                iFrameshift, fSampleRate, ps->iFftOrder, iNumHydrophones, iNumProjectors, 0, ps->psSystem);
+            if (ps->psHardwareSimDryToWet == nullptr)
+            {
+                TovixAlgCoreMessage("Initialization of hardwase simulation dry to wet failed!", TOVIX_MESSAGE_ERROR);
+                bFailed = true;
+            }
+        }
     }
     // 8. The wave reader plays the hydrophone signals.  It is made without
     // the list and then reads its keys under this module's key, so that its
     // files are opened once.
-    if (ps->bWavereaderEnabled)
+    if (ps->bWavereaderEnabled && !bFailed)
     {
         ps->psWavreader = TovixAlgCoreCommonWavreaderInit(psMem, psProf, nullptr, "Wavreader", "Hydrophones",
                                                           "SonarHydrophoneData", iFrameshift, fSampleRate,
@@ -242,12 +261,47 @@ tTovixAlgCoreSyssimSonar* TovixAlgCoreSyssimSonarInit(tTovixAlgCoreMemManagement
             return failInit(ps);
         }
     }
-    // 9. Noise generation: refused by the rules above without the channel
-    // simulation, which this build does not have.
+    else if (ps->bChannelsimulationEnabled)
+    {
+        // The channel branch: channel simulation and its three buffers.
+        ps->psChannelSim = TovixAlgCoreSyssimSonarChannelSimInit(
+            psMem, psProf, psConfig, "ChanResp", "Channel response", ps->pcPrefix, iFrameshift, fSampleRate,
+            ps->iFftOrder, ps->iFirstBin, ps->iLastBin, ps->iNumBandBins, iNumHydrophones, iNumProjectors,
+            ps->psEnvironment, ps->psSystem);
+        if (ps->psChannelSim == nullptr)
+        {
+            TovixAlgCoreMessage("Initialization of simulation channel for sonar system simulation failed!",
+                                TOVIX_MESSAGE_ERROR);
+            return failInit(ps);
+        }
+        if (bFailed || ps->psHardwareSimWetToDry == nullptr || ps->psHardwareSimDryToWet == nullptr)
+            return failInit(ps);
+        if (TovixAlgCoreModuleAllocArray(&kType, ps, "ppfTargetSignals") != 0 ||
+            TovixAlgCoreModuleAllocArray(&kType, ps, "ppfChanSimIn") != 0 ||
+            TovixAlgCoreModuleAllocArray(&kType, ps, "ppfChanSimOut") != 0)
+            return failInit(ps);
+    }
+    if (bFailed)
+        return failInit(ps);
+    // 9. Noise generation (refused by the rules above without the channel
+    // simulation).
+    if (ps->bNoisegenerationEnabled)
+    {
+        ps->psNoiseGen = TovixAlgCoreSyssimSonarNoiseGenInit(psMem, psProf, psConfig, "NoiseGen", "Noise generation",
+                                                             ps->pcPrefix, iFrameshift, fSampleRate, ps->iFftOrder,
+                                                             iNumHydrophones, ps->iFirstBin, ps->iLastBin,
+                                                             ps->psEnvironment, ps->psSystem);
+        if (ps->psNoiseGen == nullptr)
+        {
+            TovixAlgCoreMessage("Initialization of noise generation for sonar system simulation failed!",
+                                TOVIX_MESSAGE_ERROR);
+            return failInit(ps);
+        }
+    }
     return ps;
 }
 
-void TovixAlgCoreSyssimSonarProcess(tTovixAlgCoreSyssimSonar* ps, T_FLOAT** ppfHydrophones, T_FLOAT**)
+void TovixAlgCoreSyssimSonarProcess(tTovixAlgCoreSyssimSonar* ps, T_FLOAT** ppfHydrophones, T_FLOAT** ppfProjectors)
 {
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int F = ps->iFrameshift;
@@ -257,9 +311,24 @@ void TovixAlgCoreSyssimSonarProcess(tTovixAlgCoreSyssimSonar* ps, T_FLOAT** ppfH
             TovixAlgCoreCommonWavreaderProcess(ps->psWavreader, ppfHydrophones);
         return;
     }
-    // The channel branch (projectors through the hardware and the channel,
-    // then the environment moved for the next frame) joins here.
     TovixPalSet2DFloatToZero(ppfHydrophones, ps->iNumHydrophones, F);
+    if (ps->psChannelSim == nullptr)
+        return;
+    const bool bChannel = TovixAlgCoreFieldLoad(&ps->psChannelSim->bActive) != 0;
+    if (bChannel)
+    {
+        // Projectors through the hardware and the channel; then the
+        // environment moves for the next frame.
+        TovixAlgCoreSyssimSonarHardwareSimProcess(ps->psHardwareSimDryToWet, ppfProjectors, ps->ppfChanSimIn);
+        TovixAlgCoreSyssimSonarChannelSimProcess(ps->psChannelSim, ps->ppfChanSimOut, ps->ppfChanSimIn,
+                                                 ps->ppfTargetSignals);
+        TovixAlgCoreSyssimSonarEnvironmentProcess(ps->psEnvironment);
+    }
+    else
+        TovixPalSet2DFloatToZero(ps->ppfChanSimOut, ps->iNumHydrophones, F);
+    if (ps->psNoiseGen != nullptr && TovixAlgCoreFieldLoad(&ps->psNoiseGen->bActive))
+        TovixAlgCoreSyssimSonarNoiseGenProcess(ps->psNoiseGen, ps->ppfChanSimOut);
+    TovixAlgCoreSyssimSonarHardwareSimProcess(ps->psHardwareSimWetToDry, ps->ppfChanSimOut, ppfHydrophones);
 }
 
 int TovixAlgCoreSyssimSonarReset(tTovixAlgCoreSyssimSonar* ps)
@@ -268,9 +337,17 @@ int TovixAlgCoreSyssimSonarReset(tTovixAlgCoreSyssimSonar* ps)
         TovixPalSet2DFloatToZero(ps->ppfTargetSignals, ps->iNumTargetSignals, ps->iFrameshift);
     if (ps->psEnvironment != nullptr)
         TovixAlgCoreSyssimSonarEnvironmentReset(ps->psEnvironment);
+    if (ps->psHardwareSimDryToWet != nullptr)
+        TovixAlgCoreSyssimSonarHardwareSimReset(ps->psHardwareSimDryToWet);
+    if (ps->psHardwareSimWetToDry != nullptr)
+        TovixAlgCoreSyssimSonarHardwareSimReset(ps->psHardwareSimWetToDry);
     int iResult = 0;
     if (ps->bWavereaderEnabled && ps->psWavreader != nullptr)
         iResult = TovixAlgCoreCommonWavreaderReset(ps->psWavreader);
+    else if (ps->psChannelSim != nullptr)
+        iResult = TovixAlgCoreSyssimSonarChannelSimReset(ps->psChannelSim);
+    if (ps->psNoiseGen != nullptr && TovixAlgCoreFieldLoad(&ps->psNoiseGen->bActive))
+        iResult = TovixAlgCoreSyssimSonarNoiseGenReset(ps->psNoiseGen);
     return iResult;
 }
 
@@ -278,7 +355,24 @@ int TovixAlgCoreSyssimSonarFree(tTovixAlgCoreSyssimSonar* ps)
 {
     if (ps == nullptr)
         return 0;
-    // The buffers go with the module's arrays at the end.
+    // The buffers go with the module's arrays at the end.  The children
+    // that use the environment and the system go first.
+    int iResult = 0;
+    if (ps->psNoiseGen != nullptr)
+    {
+        iResult = TovixAlgCoreSyssimSonarNoiseGenFree(ps->psNoiseGen);
+        ps->psNoiseGen = nullptr;
+    }
+    if (ps->psChannelSim != nullptr)
+    {
+        const int r = TovixAlgCoreSyssimSonarChannelSimFree(ps->psChannelSim);
+        ps->psChannelSim = nullptr;
+        iResult = iResult != 0 ? iResult : r;
+    }
+    // Their results are ignored.
+    TovixAlgCoreSyssimSonarHardwareSimFree(ps->psHardwareSimWetToDry);
+    TovixAlgCoreSyssimSonarHardwareSimFree(ps->psHardwareSimDryToWet);
+    ps->psHardwareSimWetToDry = ps->psHardwareSimDryToWet = nullptr;
     if (ps->psEnvironment != nullptr)
     {
         const int r = TovixAlgCoreSyssimSonarEnvironmentFree(ps->psEnvironment);
@@ -300,5 +394,6 @@ int TovixAlgCoreSyssimSonarFree(tTovixAlgCoreSyssimSonar* ps)
         if (r != 0)
             return r;
     }
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    const int r = TovixAlgCoreModuleDestroy(&kType, ps);
+    return iResult != 0 ? iResult : r;
 }

@@ -12,11 +12,7 @@
 //    hydrophone, keys "SonarSimWavreader...");
 //  - the channel branch: dry-to-wet hardware simulation, channel simulation
 //    through the environment (sea, targets) between the positions of the
-//    system description, noise, wet-to-dry hardware simulation.  The
-//    hardware simulation, the channel simulation and the noise generation
-//    are not part of this build yet: asking for the channel branch makes
-//    init fail with a message (after the environment and the system
-//    description were made, and freed again).
+//    system description, noise, wet-to-dry hardware simulation.
 //
 // Three consistency rules settle the switches first (each a warning): the
 // wave reader wins over the channel simulation; the channel simulation

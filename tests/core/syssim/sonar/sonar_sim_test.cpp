@@ -26,8 +26,10 @@ const char kRule1[] = "Wavereader and channelsimulation have been enabled. Just 
 const char kRule2[] = "Channelsimulation is enabled. Set Environment, System and Hardware simulation enabled!";
 const char kRule3[] = "Channelsimulation is disabled. Set Environment, System and Hardware simulation disabled!";
 const char kNoise[] = "Noisegeneration needs the channelsimulation";
-const char kChannel[] = "Sonar system simulation: the channel simulation with its hardware simulation and noise "
-                        "generation is not available yet.";
+const char kChannel[] = "Initialization of simulation channel for sonar system simulation failed!";
+// A 60 m box keeps the channel's responses short.
+#define SMALL_BOX "SonarSimEnvEnvironmentalSizeX[m] = 60\nSonarSimEnvEnvironmentalSizeY[m] = 50\n" \
+                  "SonarSimEnvEnvironmentalSizeZ[m] = 40\n"
 
 class SonarSimTest : public CoreRootTest
 {
@@ -156,17 +158,25 @@ TEST_P(SonarRuleTest, RulesSettleTheSwitches)
     EXPECT_EQ(ps->bHardwaresimulationEnabled, c.iHw);
     EXPECT_EQ(ps->bNoisegenerationEnabled, c.iNoise);
     EXPECT_EQ(ps->psWavreader != nullptr, c.iWav == 1);
-    EXPECT_EQ(ps->psEnvironment, nullptr);
-    EXPECT_EQ(ps->psSystem, nullptr);
-    EXPECT_EQ(ps->psChannelSim, nullptr);
-    EXPECT_EQ(ps->psNoiseGen, nullptr);
-    EXPECT_EQ(ps->ppfChanSimOut, nullptr);
-    // Without a source the hydrophones are silent.
+    // The channel branch has every child and its buffers, or none.
+    const bool bChannel = c.iChannel == 1;
+    EXPECT_EQ(ps->psEnvironment != nullptr, bChannel);
+    EXPECT_EQ(ps->psSystem != nullptr, bChannel);
+    EXPECT_EQ(ps->psChannelSim != nullptr, bChannel);
+    EXPECT_EQ(ps->psHardwareSimWetToDry != nullptr, bChannel);
+    EXPECT_EQ(ps->psHardwareSimDryToWet != nullptr, bChannel);
+    EXPECT_EQ(ps->ppfChanSimOut != nullptr, bChannel);
+    EXPECT_EQ(ps->psNoiseGen != nullptr, c.iNoise == 1);
+    // Without a source, or without a target and noise, the hydrophones are
+    // silent (the channel's filterbanks leave a floor far below 1e-6).
     TestRows<float> hyd(4, 512, 7.0f), proj(2, 512, 1.0f);
-    TovixAlgCoreSyssimSonarProcess(ps, hyd.ptr(), proj.ptr());
-    for (const auto& row : hyd.data)
-        for (float f : row)
-            ASSERT_EQ(f, 0.0f);
+    for (int f = 0; f < 3; ++f)
+    {
+        TovixAlgCoreSyssimSonarProcess(ps, hyd.ptr(), proj.ptr());
+        for (const auto& row : hyd.data)
+            for (float v : row)
+                ASSERT_LE(std::fabs(v), bChannel ? 1e-6f : 0.0f);
+    }
     EXPECT_EQ(TovixAlgCoreSyssimSonarReset(ps), 0);
     EXPECT_EQ(TovixAlgCoreSyssimSonarFree(ps), 0);
 }
@@ -193,24 +203,39 @@ INSTANTIATE_TEST_SUITE_P(
                  "SonarSimNoisegenerationEnabled = 1\n",
                  {kRule3, kNoise},
                  true, 0, 0, 0, 0, 0, 0},
-        // The channel branch: environment and system description are made,
-        // then init fails (its hardware simulation is not built) and frees them.
-        RuleCase{"ChannelBranchFailsAndFreesItsChildren", "SonarSimWavereaderEnabled = 0\n", {}, false, 0, 1, 1, 1, 1,
-                 0},
-        RuleCase{"ChannelWithEnvironmentOff", "SonarSimWavereaderEnabled = 0\nSonarSimEnvironmentEnabled = 0\n",
-                 {kRule2}, false, 0, 1, 1, 1, 1, 0}),
+        // The channel branch with all its children (no targets: silence).
+        RuleCase{"ChannelBranch", "SonarSimWavereaderEnabled = 0\n" SMALL_BOX, {}, true, 0, 1, 1, 1, 1, 0},
+        RuleCase{"ChannelWithEnvironmentOff",
+                 "SonarSimWavereaderEnabled = 0\nSonarSimEnvironmentEnabled = 0\n" SMALL_BOX,
+                 {kRule2},
+                 true, 0, 1, 1, 1, 1, 0},
+        RuleCase{"ChannelWithNoise", "SonarSimWavereaderEnabled = 0\nSonarSimNoisegenerationEnabled = 1\n" SMALL_BOX,
+                 {},
+                 true, 0, 1, 1, 1, 1, 1},
+        // A channel that cannot be placed (FFT length 4 frames) fails the
+        // init, which frees every child made.
+        RuleCase{"ChannelFailsAndFreesItsChildren",
+                 "SonarSimWavereaderEnabled = 0\nSonarSimFFT-order = 2048\n" SMALL_BOX,
+                 {},
+                 false, 0, 1, 1, 1, 1, 0}),
     [](const ::testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.pcName); });
 
-// The channel branch makes the environment and the system description
-// before it fails: both show in the log, both are freed.
+// The channel branch makes the environment, the system description and
+// both hardware sides before the channel; a channel that fails is reported
+// after them, and all of them are freed.
 TEST_F(SonarSimTest, ChannelBranchMakesItsChildrenInOrderBeforeItFails)
 {
     MessageCapture messages;
-    EXPECT_EQ(init("SonarSimWavereaderEnabled = 0\nSonarSimEnvNumberOfTargets = 3\n"), nullptr);
+    EXPECT_EQ(init("SonarSimWavereaderEnabled = 0\nSonarSimEnvNumberOfTargets = 3\nSonarSimFFT-order = 2048\n" SMALL_BOX),
+              nullptr);
     const std::vector<MessageCapture::Entry> e = messages.entries();
-    int iEnv = -1, iSys = -1, iFail = -1, iDeinitEnv = -1;
+    int iEnv = -1, iSys = -1, iFail = -1, iDeinitEnv = -1, iWet = -1, iDry = -1;
     for (size_t i = 0; i < e.size(); ++i)
     {
+        if (iWet < 0 && e[i].text.find("Init: ") == 0 && e[i].text.find("SonarSim.HardwareSimWetToDry") != std::string::npos)
+            iWet = int(i);
+        if (iDry < 0 && e[i].text.find("Init: ") == 0 && e[i].text.find("SonarSim.HardwareSimDryToWet") != std::string::npos)
+            iDry = int(i);
         if (iEnv < 0 && e[i].text.find("Init: ") == 0 && e[i].text.find("SonarSim.Env") != std::string::npos)
             iEnv = int(i);
         if (iSys < 0 && e[i].text.find("Init: ") == 0 && e[i].text.find("SonarSim.Sys") != std::string::npos)
@@ -222,7 +247,9 @@ TEST_F(SonarSimTest, ChannelBranchMakesItsChildrenInOrderBeforeItFails)
     }
     EXPECT_GE(iEnv, 0) << messages.dump();
     EXPECT_GT(iSys, iEnv) << messages.dump();
-    EXPECT_GT(iFail, iSys) << messages.dump();
+    EXPECT_GT(iWet, iSys) << messages.dump();
+    EXPECT_GT(iDry, iWet) << messages.dump();
+    EXPECT_GT(iFail, iDry) << messages.dump();
     EXPECT_GT(iDeinitEnv, iFail) << messages.dump();
     EXPECT_FALSE(messages.contains("Memory leak")) << messages.dump();
 }

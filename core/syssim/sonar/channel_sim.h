@@ -1,0 +1,111 @@
+#ifndef TOVIX_CORE_SYSSIM_SONAR_CHANNEL_SIM_H
+#define TOVIX_CORE_SYSSIM_SONAR_CHANNEL_SIM_H
+// The simulated underwater channel between the projectors and the
+// hydrophones: one impulse response per pair, held as the block spectra of
+// the matrix convolution's engine (block b applied with a delay of b
+// frames), recomputed every frame from the current geometry.  Simple mode:
+// one straight bistatic path per target, projector -> target -> hydrophone,
+// of length l, delay l / c * fs samples and amplitude alpha(l) / l (sea-water
+// absorption at the middle of the processing band).  Ray-traced mode: the
+// eigenrays of three tracers (projectors -> targets, targets -> hydrophones,
+// projectors -> hydrophones), each path with its travel time, spreading,
+// absorption, bottom, surface and wall reflection factors and a phase of
+// -pi/2 per caustic; a target path combines one eigenray of each side with
+// the spreading 1 / (1/g1 + 1/g2).  Each path is placed
+// into the band bins of its block with a delay row of the precomputed table
+// (fractional delays in steps of fDeltaSample samples).
+//
+// Process convolves with the responses computed at the end of the previous
+// frame and then computes the next ones: the channel lags the geometry by
+// one frame.  The engine must transform N = FFT length = twice the
+// frameshift (otherwise init refuses with a warning); it is the overlap-save
+// engine (or the filterbank overlap-add engine) that the convolution runs.
+//
+// Threads: init, process, reset and free on the processing thread; the
+// responses are written there between two frames of the engine; nothing is
+// allocated, locked or logged per frame.
+#include "core/common/conv_matrix.h"
+#include "core/runtime/config.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
+#include "core/runtime/profiler.h"
+#include "core/runtime/types.h"
+#include "core/syssim/sonar/environment.h"
+#include "core/syssim/sonar/system.h"
+
+typedef struct tTovixAlgCoreSyssimSonarChannelSim
+{
+    T_BOOL bActive;  // "Active"
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
+    T_FLOAT fSampleRate;  // Hz
+    T_INT iFrameshift;  // M
+    T_INT iFftOrder;  // N
+    T_INT iFirstBin;  // processing band
+    T_INT iLastBin;
+    T_INT iNumBandBins;
+    T_FLOAT fDeltaSample;  // "DeltaSample": delay resolution in samples, default 0.02
+    T_INT iNumDiracDelays;  // rows of the delay table: ceil(N / delta / 2) + 1
+    T_INT iImpulseResponseLength;  // L: twice the box diagonal at the nominal sound speed, samples
+    T_INT iNumBlocks;  // ceil((L - N) / M) + 1
+    T_INT iNumBlocksPerFft;  // P = ceil(N / M)
+    T_INT iNumBins;  // N / 2 + 1
+    T_BOOL bRayTracingTrTTEnabled;  // "RayTracingtransmittertotargetEnabled"
+    T_BOOL bRayTracingTTREnabled;  // "RayTracingtargettoreceiverEnabled"
+    T_BOOL bRayTracingTrTREnabled;  // "RayTracingtransmittertoreceiverEnabled"
+    T_BOOL bSimpleChannelSimulationEnabled;  // "SimpleChannelSimulationEnabled"
+    T_INT iNumHydrophones;
+    T_INT iNumProjectors;
+    // The engine's block flags and block spectra of pair (projector,
+    // hydrophone): [projector][hydrophone] -> [block], -> [block][bin]
+    // (the engine's rows, refreshed after every frame of the engine; null
+    // for a pair whose engine row has fewer than iNumBlocks blocks).
+    T_BOOL*** pppbNonSparseIndicatorFilter;
+    tTovixAlgCoreComplex**** ppppcFilter;
+    tTovixAlgCoreComplex** ppcDiracDelay;  // [iNumDiracDelays][iNumBandBins] e^(-j 2 pi k i delta / N)
+    T_FLOAT* pfTempDist;  // [3] scratch
+    tTovixAlgCoreComplex* pcDiracDelay;  // [iNumBandBins] the row of the path being placed
+    tTovixAlgCoreSyssimSonarEnvironment* psEnvironment;
+    tTovixAlgCoreSyssimSonarSystem* psSystem;
+    tTovixAlgCoreCommonConvMatrix* psConv;  // "Conv": projectors to hydrophones
+    struct tTovixAlgCoreSyssimSonarRayTracing* psRayTracTrTT;  // projectors to targets, or null
+    struct tTovixAlgCoreSyssimSonarRayTracing* psRayTracTTR;  // targets to hydrophones, or null
+    struct tTovixAlgCoreSyssimSonarRayTracing* psRayTracTrTR;  // projectors to hydrophones, or null
+    tTovixAlgCoreProfiler* psProfilerResponse;  // "1" Channel response calculation
+    tTovixAlgCoreProfiler* psProfilerSimple;  // "2" Channel simulation simple
+    T_INT iCenterBin;  // round((iFirstBin + iLastBin) / 2): the absorption's frequency
+    // "RayTracingFrameInterval", default 1: the tracers run in every k-th
+    // response computation (the paths are placed every frame from their last
+    // eigenrays), for set-ups whose tracing does not fit into a frame.
+    T_INT iRayTracingFrameInterval;
+    T_INT iResponseCount;  // response computations so far
+    T_FLOAT* pfTempImpulseresp;  // [L] init only
+} tTovixAlgCoreSyssimSonarChannelSim;
+
+const tTovixAlgCoreModuleType* TovixAlgCoreSyssimSonarChannelSimGetType();
+
+// pcKey "ChanResp", keys under pcParentPrefix + pcKey.  Null on failure,
+// after a level-3 message (or the warning of an unusable FFT length).
+tTovixAlgCoreSyssimSonarChannelSim* TovixAlgCoreSyssimSonarChannelSimInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, const tTovixAlgCoreConfig* psConfig,
+    const char* pcKey, const char* pcDescription, const char* pcParentPrefix, T_INT iFrameshift, T_FLOAT fSampleRate,
+    T_INT iFftOrder, T_INT iFirstBin, T_INT iLastBin, T_INT iNumBandBins, T_INT iNumHydrophones, T_INT iNumProjectors,
+    tTovixAlgCoreSyssimSonarEnvironment* psEnvironment, tTovixAlgCoreSyssimSonarSystem* psSystem);
+// ppfHydrophones [hydrophones][M] out, ppfProjectors [projectors][M] in
+// (scaled in place by the convolution's input gains); ppfTargetSignals is
+// not used.  Returns the profiler time.
+float TovixAlgCoreSyssimSonarChannelSimProcess(tTovixAlgCoreSyssimSonarChannelSim* ps, T_FLOAT** ppfHydrophones,
+                                               T_FLOAT** ppfProjectors, T_FLOAT** ppfTargetSignals);
+int TovixAlgCoreSyssimSonarChannelSimReset(tTovixAlgCoreSyssimSonarChannelSim* ps);
+// Null accepted.
+int TovixAlgCoreSyssimSonarChannelSimFree(tTovixAlgCoreSyssimSonarChannelSim* ps);
+// The responses of the current geometry into the block spectra.  0.
+int TovixAlgCoreSyssimSonarChannelSimComputeResponses(tTovixAlgCoreSyssimSonarChannelSim* ps);
+// Adds (or sets, for a block not flagged yet) a path of fDelay samples and
+// amplitude cAmplitude into pair (iProjector, iHydrophone); paths reaching
+// iNumBlocks frames, and delays or amplitudes that are not finite, are
+// dropped.
+void TovixAlgCoreSyssimSonarChannelSimPlacePath(tTovixAlgCoreSyssimSonarChannelSim* ps, T_INT iProjector,
+                                                T_INT iHydrophone, T_FLOAT fDelay, tTovixAlgCoreComplex cAmplitude);
+
+#endif
