@@ -291,6 +291,7 @@ int TovixAlgCoreSyssimSonarEnvironmentCollectRemovedTargets(tTovixAlgCoreSyssimS
     for (T_INT k = iKept; k < ps->iNumRemoved; ++k)
         ps->ppsRemovedTargets[k] = nullptr;
     ps->iNumRemoved = iKept;
+    ps->iNumRemovedFreed += iFreed;
     return iFreed;
 }
 

@@ -123,6 +123,7 @@ typedef struct tTovixAlgCoreSyssimSonarEnvironment
     T_INT* piRemovedAt;  // [iNumRemovedSlots] number of the removal's command
     T_INT iNumRemovedSlots;
     T_INT iNumRemoved;
+    T_INT iNumRemovedFreed;  // GUI thread: removed targets freed so far, by whichever call collected them
 } tTovixAlgCoreSyssimSonarEnvironment;
 
 // pcParentPrefix + pcKey is the key prefix ("SonarSim" + "Env").  Sizes,

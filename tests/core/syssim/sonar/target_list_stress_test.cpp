@@ -143,10 +143,13 @@ TEST_F(TargetListStressTest, AddAndRemoveAtTwentyHertzWhileFramesRun)
     EXPECT_EQ(ps->iNumberOfTargets, 2 + iAdds - iRemoves);
     for (int i = 0; i < ps->iNumberOfTargets; ++i)
         EXPECT_EQ(ps->ppsTargets[i], ps->ppsTargetsGui[i]);
-    // Every removed target freed (adds and removals collect as well).
+    // Every removed target freed, once: adds and removals collect as well,
+    // so which call frees a target depends on how the two threads meet; the
+    // environment's own count covers them all.
     iFreed += TovixAlgCoreSyssimSonarEnvironmentCollectRemovedTargets(ps);
     EXPECT_EQ(ps->iNumRemoved, 0);
-    EXPECT_GT(iFreed, 0);
+    EXPECT_EQ(ps->iNumRemovedFreed, iRemoves);
+    EXPECT_LE(iFreed, iRemoves);
     RecordProperty("frames", kFrames);
     RecordProperty("adds", iAdds);
     RecordProperty("removals", iRemoves);
