@@ -10,6 +10,7 @@
 #include <QString>
 
 class QWidget;
+class TovixWidget;
 class TovixExoWindow;
 struct tTovixAlgCore;
 
@@ -34,6 +35,9 @@ enum
 typedef QWidget* (*TovixExoDisplayCreateFn)(tTovixAlgCore* psCore, void* pvSettings, bool* pbFullscreen,
                                             TovixExoWindow* pWindow);
 typedef void (*TovixExoDisplayCallFn)(QWidget* pDisplay);
+// The kind's preferences tab, built with its settings record; its signal
+// paramsChanged() tells the settings tab that a setting changed.
+typedef QWidget* (*TovixExoPreferencesCreateFn)(void* pvSettings, TovixWidget* pParentTovixWidget);
 
 struct TovixExoDisplayFactory
 {
@@ -43,6 +47,8 @@ struct TovixExoDisplayFactory
     TovixExoDisplayCallFn pfStopped;   // processing stopped, or null
     TovixExoDisplayCallFn pfSettings;  // settings changed, or null
     TovixExoDisplayCallFn pfResized;   // after the display followed the window, or null
+    const char* pcPreferencesTitle;    // title of the preferences tab
+    TovixExoPreferencesCreateFn pfPreferences;  // or null: no preferences tab
 };
 
 struct TovixExoKind

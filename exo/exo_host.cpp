@@ -35,7 +35,8 @@ TovixExo::TovixExo(QObject* pParent, int iKind, bool bFullscreen, tTovixAlgCore*
     if (m_psKind != nullptr && m_iKind > 1)
     {
         m_pWindow->setWindowTitle(tr(m_psKind->pcTitle));
-        if (m_psFactory != nullptr)
+        // Every display but the GPS one needs its settings record.
+        if (m_psFactory != nullptr && (pvSettings != nullptr || m_iKind == 13))
         {
             m_pDisplay = m_psFactory->pfCreate(m_psCore, pvSettings, &m_bFullscreen, m_pWindow);
             if (m_pDisplay != nullptr)

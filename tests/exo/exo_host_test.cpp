@@ -2,6 +2,8 @@
 // holds after a close, fullscreen, and the window's lifetime.
 
 #include "exo/exo_host.h"
+#include "exo/exo_levelmeter.h"
+#include "exo/exo_settings.h"
 #include "exo/exo_window.h"
 
 #include "test_support.h"
@@ -50,6 +52,7 @@ struct GeometryCase
 class ExoHostTest : public ::testing::Test
 {
 protected:
+    TovixExoLevelMeterSettings levelMeter;
     QTemporaryDir dir;
     ScopedConfigPath config{(dir.path() + "/").toStdString()};
 
@@ -90,7 +93,7 @@ TEST_F(ExoHostTest, OpeningGeometry)
         if (c.bFile)
             writeFileBytes(geometryPath(), c.bytes);
         FakeScreens screens(c.screens, c.iPrimary);
-        TovixExo host(nullptr, 4, false, nullptr, nullptr, QString(), &screens);
+        TovixExo host(nullptr, 4, false, nullptr, &levelMeter, QString(), &screens);
         host.toggleVisible();
         EXPECT_EQ(QRect(host.window()->pos(), host.window()->size()), c.expected) << c.pcName;
         EXPECT_FALSE(host.isFullscreen()) << c.pcName;
@@ -101,7 +104,7 @@ TEST_F(ExoHostTest, ClosingStoresTheWindowedRectangle)
 {
     writeFileBytes(geometryPath(), bytesOf(QRect(200, 150, 640, 480)));
     FakeScreens screens({kFullHd}, 0);
-    TovixExo host(nullptr, 4, false, nullptr, nullptr, QString(), &screens);
+    TovixExo host(nullptr, 4, false, nullptr, &levelMeter, QString(), &screens);
     QSignalSpy deleted(&host, &TovixExo::deleteExo);
     QSignalSpy toggled(&host, &TovixExo::fullScreenToggled);
     host.toggleVisible();
@@ -151,7 +154,7 @@ TEST_F(ExoHostTest, HidingWritesOnlyInWindowedMode)
     FakeScreens screens({kFullHd}, 0);
     {
         // Started fullscreen, taken down by the settings tab: nothing written.
-        TovixExo host(nullptr, 4, true, nullptr, nullptr, QString(), &screens);
+        TovixExo host(nullptr, 4, true, nullptr, &levelMeter, QString(), &screens);
         host.toggleVisible();
         EXPECT_TRUE(host.window()->isFullScreen());
         host.toggleVisible();
@@ -159,11 +162,34 @@ TEST_F(ExoHostTest, HidingWritesOnlyInWindowedMode)
     }
     EXPECT_FALSE(haveFile());
     {
-        TovixExo host(nullptr, 4, false, nullptr, nullptr, QString(), &screens);
+        TovixExo host(nullptr, 4, false, nullptr, &levelMeter, QString(), &screens);
         host.toggleVisible();
         host.window()->move(40, 50);
     }
     EXPECT_EQ(fileRect(), QRect(40, 50, 800, 600));
+}
+
+TEST_F(ExoHostTest, DisplayFollowsTheWindowAndAsksForFullscreen)
+{
+    FakeScreens screens({kFullHd}, 0);
+    TovixExo host(nullptr, 4, false, nullptr, &levelMeter, QString(), &screens);
+    host.toggleVisible();
+    auto* pMeter = qobject_cast<TovixExoLevelMeter*>(host.display());
+    ASSERT_NE(pMeter, nullptr);
+    EXPECT_EQ(pMeter->parentWidget(), host.window());
+    host.window()->resize(1000, 700);
+    EXPECT_EQ(pMeter->size(), QSize(1000, 700));
+    // A double click in the display switches the mode, twice back.
+    QTest::mouseDClick(pMeter, Qt::LeftButton);
+    EXPECT_TRUE(host.isFullscreen());
+    QTest::mouseDClick(pMeter, Qt::LeftButton);
+    EXPECT_FALSE(host.isFullscreen());
+    EXPECT_EQ(host.window()->size(), QSize(1000, 700));
+    host.window()->move(20, 30);
+    QPointer<TovixExoLevelMeter> meter(pMeter);
+    host.window()->close();
+    EXPECT_TRUE(meter.isNull());
+    EXPECT_EQ(fileRect(), QRect(20, 30, 1000, 700));
 }
 
 TEST_F(ExoHostTest, KindsAndTheirWindows)
@@ -212,7 +238,7 @@ TEST_F(ExoHostTest, FailedWriteNamesTheFile)
     ScopedConfigPath missing((dir.path() + "/no/such/folder/").toStdString());
     MessageCapture messages;
     {
-        TovixExo host(nullptr, 4, false, nullptr, nullptr, QString(), &screens);
+        TovixExo host(nullptr, 4, false, nullptr, &levelMeter, QString(), &screens);
         host.toggleVisible();
     }
     EXPECT_TRUE(messages.contains("window_settings_exo.cfg")) << messages.dump();

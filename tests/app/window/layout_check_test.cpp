@@ -790,6 +790,7 @@ TEST(LayoutCheck, EveryTabAtBothSizesHasOnlyTheListedFaults)
     io.reset();
     connections.reset();
     TovixGuiPc::setTabFactory(TovixGuiPc::TAB_CONNECTIONS, nullptr);
+    TovixGuiPc::setTabFactory(TovixGuiPc::TAB_EXO, nullptr);
     deinitFlagContainer();
     freeIniFileList();
     core.reset();
