@@ -187,6 +187,10 @@ TovixExoLevelMeter::TovixExoLevelMeter(tTovixAlgCore* psCore, TovixExoLevelMeter
     const QSize minimum = m_pGrid->minimumSize();
     m_iMinWidth = minimum.width();
     m_iMinHeight = minimum.height();
+    // The content fills the area and scrolls only when the window is
+    // smaller than its minimum.
+    m_pContent->setMinimumSize(m_iMinWidth, m_iMinHeight);
+    m_pScroll->setWidgetResizable(true);
     m_pScroll->setWidget(m_pContent);
 
     m_pTimer = new QTimer(this);
@@ -338,9 +342,6 @@ void TovixExoLevelMeter::resizeEvent(QResizeEvent* pEvent)
 {
     QWidget::resizeEvent(pEvent);
     m_pScroll->setGeometry(rect());
-    const QSize inner = m_pScroll->maximumViewportSize();
-    m_pContent->setFixedHeight(qMax(inner.height(), m_iMinHeight));
-    m_pContent->setFixedWidth(qMax(inner.width(), m_iMinWidth));
 }
 
 TabTovixExoLevelMeter::TabTovixExoLevelMeter(TovixExoLevelMeterSettings* psSettings, TovixWidget* pParentTovixWidget,
