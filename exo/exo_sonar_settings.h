@@ -16,7 +16,8 @@
 
 struct tTovixAlgCoreConfig;
 
-struct TovixExoSonarSettings
+// What the records of both sonar windows hold alike.
+struct TovixExoSonarCommonSettings
 {
     float VerticalPos{300.0f};
     float VerticalNeg{300.0f};
@@ -60,7 +61,6 @@ struct TovixExoSonarSettings
     int PPISimHeadingVelWidth{4};
     int PPISimHeadingLongWidth{1};
     int PPISimTargetPathsWidth{2};
-    int iFurtherSingleWidth{2};  // further width of the single plot (no key), handed to the plot with the widths above
     bool PPIGeneralAxisLeftEnabled{false};
     bool PPIGeneralAxisRightEnabled{true};
     bool PPIGeneralAxisTopEnabled{false};
@@ -70,6 +70,13 @@ struct TovixExoSonarSettings
     double dMapRotation{0.0};  // map rotation in degrees (no key)
     double dMapRotationApplied{0.0};  // map rotation already applied to the map (no key)
     double PPIGeneralMapZoomLevel{13.0};
+
+    TovixExoSonarCommonSettings();
+};
+
+struct TovixExoSonarSettings : TovixExoSonarCommonSettings
+{
+    int iFurtherSingleWidth{2};  // further width of the single plot (no key), handed to the plot with the widths above
     bool TrackingMultiPPIShowTargetMarker{false};
     bool MultiPPIEnableDetMarkers{false};
     int MultiPPIDetMarkersHeigth{10};
@@ -109,69 +116,19 @@ struct TovixExoSonarSettings
     float PredictorTimeDisplayContacts{-30.0f};
     float PredictorBearing{0.0f};
     float PredictorTimeDisplayTimeStamps{-10.0f};
-
-    TovixExoSonarSettings();
 };
 
-struct TovixExoSonarSimulatorSettings
+struct TovixExoSonarSimulatorSettings : TovixExoSonarCommonSettings
 {
-    float VerticalPos{300.0f};
-    float VerticalNeg{300.0f};
-    float HorizontalPos{300.0f};
-    float HorizontalNeg{300.0f};
-    int DesiredFps{1};
-    bool GlobalPPIAutoIntensityScale{true};
-    int GlobalPPIIntensityTotalMin{0};
-    int GlobalPPIIntensityTotalMax{100000};
-    int GlobalPPIInitialIntensityMin{0};
-    float GlobalPPIInitialIntensityMax{25000.0f};
-    double dSmallestZoomFactor{0.01};  // smallest zoom factor of the plan position indicator plot (no key)
-    float GlobalPPIGridLineWidth{1.0f};
-    bool PPISimMarkersEnabled{true};
-    bool PPISimLabelsEnabled{true};
-    bool PPISimLabelsBoxEnabled{true};
-    bool PPISimHeadingEnabled{true};
-    bool PPISimTargetPathsEnabled{true};
-    QColor PPISimLabelsTextColor{QColor(Qt::black)};
-    QColor PPISimLabelsBoxColor{QColor(Qt::red)};
-    QColor PPISimLabelBackgroundColor{QColor(255, 255, 255, 200)};
-    QColor PPISimHeadingVelColor{QColor(Qt::red)};
-    QColor PPISimHeadingLongColor{QColor(197, 198, 198)};
-    QColor PPISimTargetPathsColor{QColor(0, 191, 255)};
-    int PPISimMarkersHeigth{50};
-    int PPISimMarkersWidth{50};
-    int PPISimLabelsBoxWidth{1};
-    int PPISimHeadingVelWidth{4};
-    int PPISimHeadingLongWidth{1};
-    int PPISimTargetPathsWidth{2};
     int iFurtherWidth{2};  // further width of the plot (no key), handed to the plot with the widths above
-    bool PPIGeneralAxisLeftEnabled{false};
-    bool PPIGeneralAxisRightEnabled{true};
-    bool PPIGeneralAxisTopEnabled{false};
-    float PPIGeneralTransparencyinpercent{0.0f};
-    double PPIGeneralLatitude{43.323293};
-    double PPIGeneralLongitude{5.122765};
-    double dMapRotation{0.0};  // map rotation in degrees (no key)
-    double dMapRotationApplied{0.0};  // map rotation already applied to the map (no key)
-    double PPIGeneralMapZoomLevel{13.0};
     bool bShowMap{false};  // show map (no key): initial state of the display's "Show map" check box
-    QString MapOfflineDirectory;
-    QString MapCacheDirectory;
-    double MapCacheSize{1000.0};
-    bool UseHighDpiMaps{false};
-    int MapTypeIndex{1};
-    bool UseOfflineMaps{false};
-    bool CopyTilesForStart{true};
-    bool bStartTilesCopied{false};  // start tiles copied (no key), as in the operator record
-    QStringList startTilesCopied;  // copied start tiles (no key), as in the operator record
-    bool TrackingPPIShowTargetMarker{false};
-    bool PPIEnableDetMarkers{false};
-    int PPIDetMarkersHeigth{10};
-    int PPIDetMarkersWidth{10};
-
-    TovixExoSonarSimulatorSettings();
 };
 
+
+// The keys both records have (one table per record type), and each record's
+// own keys.
+const tTovixAlgCoreParamTable* exoSonarCommonTable(const TovixExoSonarSettings*);
+const tTovixAlgCoreParamTable* exoSonarCommonTable(const TovixExoSonarSimulatorSettings*);
 const tTovixAlgCoreParamTable* exoSonarSettingsTable();
 const tTovixAlgCoreParamTable* exoSonarSimulatorSettingsTable();
 

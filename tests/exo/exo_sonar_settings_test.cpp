@@ -190,8 +190,10 @@ TEST_F(ExoSonarSettingsTest, WriteReadWrite)
         {"PPISimLabelsBoxColor", "darkMagenta"},
         {"MultiPPISimHeadingVelColor", "#ff0a0b0c"},
     };
-    setParamTestValues(exoSonarSettingsTable(), &op, 1.0f, 1, {}, texts);
-    setParamTestValues(exoSonarSimulatorSettingsTable(), &sim, 1.0f, 1, {}, texts);
+    for (const tTovixAlgCoreParamTable* p : {exoSonarCommonTable(&op), exoSonarSettingsTable()})
+        setParamTestValues(p, &op, 1.0f, 1, {}, texts);
+    for (const tTovixAlgCoreParamTable* p : {exoSonarCommonTable(&sim), exoSonarSimulatorSettingsTable()})
+        setParamTestValues(p, &sim, 1.0f, 1, {}, texts);
     const QString text = exoSonarSettingsText(op) + exoSonarSimulatorSettingsText(sim);
 
     tTovixAlgCoreConfig* psList = load(text);
@@ -205,9 +207,15 @@ TEST_F(ExoSonarSettingsTest, WriteReadWrite)
     // The extents are never written: they come back as defaults.
     op.VerticalPos = op.VerticalNeg = op.HorizontalPos = op.HorizontalNeg = 300.0f;
     sim.VerticalPos = sim.VerticalNeg = sim.HorizontalPos = sim.HorizontalNeg = 300.0f;
-    EXPECT_EQ(paramDifferences(exoSonarSettingsTable(), &op, &op2, 1.0f, 1).join("\n").toStdString(), "");
-    EXPECT_EQ(paramDifferences(exoSonarSimulatorSettingsTable(), &sim, &sim2, 1.0f, 1).join("\n").toStdString(),
-              "");
+    for (const tTovixAlgCoreParamTable* p : {exoSonarCommonTable(&op), exoSonarSettingsTable()})
+        EXPECT_EQ(paramDifferences(p, &op, &op2, 1.0f, 1).join("\n").toStdString(), "");
+    for (const tTovixAlgCoreParamTable* p : {exoSonarCommonTable(&sim), exoSonarSimulatorSettingsTable()})
+        EXPECT_EQ(paramDifferences(p, &sim, &sim2, 1.0f, 1).join("\n").toStdString(), "");
+    // Every keyed field is in one of the two tables.
+    EXPECT_EQ(paramElementCount(exoSonarCommonTable(&op), &op) + paramElementCount(exoSonarSettingsTable(), &op), 84);
+    EXPECT_EQ(paramElementCount(exoSonarCommonTable(&sim), &sim) +
+                  paramElementCount(exoSonarSimulatorSettingsTable(), &sim),
+              46);
     EXPECT_EQ(op2.PPISimLabelsTextColor.rgba(), QColor(0x10, 0x20, 0x30, 0x40).rgba());
     EXPECT_EQ(op2.MapOfflineDirectory, "/data/tiles offline");
     EXPECT_EQ((exoSonarSettingsText(op2) + exoSonarSimulatorSettingsText(sim2)).toStdString(), text.toStdString());
