@@ -7,6 +7,7 @@
 #include "core/runtime/config.h"
 #include "ini/ini_registry.h"
 #include "test_support.h"
+#include "test_support_gui.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +320,44 @@ TEST_F(ExoGuiTest, HostileTexts)
             EXPECT_GT(messages.entries().size(), 0u);
         }
     }
+}
+
+}  // namespace
+
+namespace
+{
+
+// Pictures of the tab's pages for review, and no child outside its parent.
+TEST_F(ExoGuiTest, PagesForReview)
+{
+    writeExoIni("ICCEnabled = true\r\nMedIntEnabled = true\r\n");
+    auto gui = make();
+    gui->resize(1100, 700);
+    gui->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(gui.get()));
+    ASSERT_EQ(gui->tabWidget()->count(), 3);
+    const char* const names[] = {"exo_main.png", "exo_levelmeter_tab.png", "exo_icc_tab.png"};
+    const char* const titles[] = {"Main", "Level meter", "In-car communication"};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(gui->tabWidget()->tabText(i), titles[i]);
+        gui->tabWidget()->setCurrentIndex(i);
+        QWidget* pPage = gui->tabWidget()->widget(i);
+        QCoreApplication::processEvents();
+        for (QWidget* pChild : pPage->findChildren<QWidget*>())
+            if (pChild->isVisible() && pChild->parentWidget() != nullptr)
+            {
+                const QRect inside = pChild->parentWidget()->rect();
+                EXPECT_TRUE(inside.contains(pChild->geometry()))
+                    << titles[i] << ": " << pChild->metaObject()->className() << " "
+                    << pChild->objectName().toStdString();
+                EXPECT_GE(pChild->width(), pChild->minimumSizeHint().width())
+                    << titles[i] << ": " << pChild->metaObject()->className();
+            }
+        EXPECT_TRUE(pPage->grab().save(reviewPicture(names[i])));
+    }
+    EXPECT_TRUE(gui->preferencesTab(TOVIX_EXO_KIND_ICC) != nullptr);
+    EXPECT_EQ(gui->preferencesTab(TOVIX_EXO_KIND_VIDEO), nullptr);
 }
 
 }  // namespace

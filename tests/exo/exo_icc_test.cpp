@@ -18,6 +18,8 @@
 #include "core/speechenh/speechenh.h"
 #include "core/top/algcore.h"
 
+#include "test_support_gui.h"
+
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
@@ -305,6 +307,28 @@ TEST_F(ExoIccTest, WritesWhileProcessingRuns)
     processing.join();
     panel.gainSlider()->setValue(0);
     EXPECT_NEAR(fake.gains[0], 0.5, 1e-5);
+}
+
+}  // namespace
+
+namespace
+{
+
+TEST_F(ExoIccTest, PanelForReview)
+{
+    settings.ShowControls = true;
+    settings.ActiveNoiseRedInstationary = false;
+    TovixExoIcc panel(fake.core.get(), &settings, &window);
+    window.resize(1100, 520);
+    panel.resize(1100, 520);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (int i = 0; i < TovixExoIcc::NUM_BUTTONS; ++i)
+        EXPECT_GE(panel.button(i)->width(), panel.button(i)->minimumSizeHint().width()) << i;
+    EXPECT_EQ(panel.button(TovixExoIcc::NOISE_INSTAT)->text(), "Instationary\n (off)");
+    const QImage picture = panel.grab().toImage();
+    EXPECT_TRUE(picture.save(reviewPicture("exo_icc_panel.png")));
+    EXPECT_GT(colourCount(picture), 10);
 }
 
 }  // namespace
