@@ -19,9 +19,9 @@ TovixExo::TovixExo(QObject* pParent, int iKind, bool bFullscreen, tTovixAlgCore*
 
     const QVector<QRect> screens = m_pScreens->screenRects();
     const int iPrimary = m_pScreens->primaryScreen();
-    QRect stored;
-    if (!exoReadGeometryFile(&stored))
-        stored = exoDefaultGeometry(screens, iPrimary);
+    // A missing or unusable file gives the default rectangle.
+    TovixExoGeometryRecord stored{-1, -1, 0, 0};
+    exoReadGeometryFile(&stored);
     m_record = exoCheckedGeometry(stored, screens, iPrimary);
 
     m_windowedGeometry = m_record;

@@ -3,7 +3,7 @@
 // one or the default.
 
 #include "core/runtime/globals.h"
-#include "exo/exo_window.h"
+#include "exo/exo_geometry.h"
 #include "fuzz_support.h"
 
 #include <cstdint>
@@ -29,16 +29,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         iPrimary = (data[0] >> 1) & 1;
     }
     tovixfuzz::writeInput("window_settings_exo.cfg", data, size);
-    QRect stored;
+    TovixExoGeometryRecord stored{-1, -1, 0, 0};
     const bool bRead = exoReadGeometryFile(&stored);
     if (bRead != (size == 16))
         std::abort();
-    const QRect r = exoCheckedGeometry(bRead ? stored : exoDefaultGeometry(screens, iPrimary), screens, iPrimary);
+    const QRect r = exoCheckedGeometry(stored, screens, iPrimary);
     const QRect desktop = screens.size() == 1 ? screens[0] : (screens[0] | screens[1]);
     if (r.width() < 1 || r.height() < 1 || r.x() < 0 || r.y() < 0 || r.right() > desktop.right() ||
         r.bottom() > desktop.bottom())
         std::abort();
-    if (bRead && r != stored && r != exoDefaultGeometry(screens, iPrimary))
+    const bool bStored = r.x() == stored.x && r.y() == stored.y && r.width() == stored.iWidth &&
+                         r.height() == stored.iHeight;
+    if (!bStored && r != exoDefaultGeometry(screens, iPrimary))
         std::abort();
     return 0;
 }

@@ -39,6 +39,13 @@ std::string bytesOf(const QRect& r)
     return std::string(reinterpret_cast<const char*>(ac), 16);
 }
 
+// Four numbers as a file may hold them, also those no rectangle holds.
+std::string bytesOf(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    return littleEndian32(static_cast<uint32_t>(x)) + littleEndian32(static_cast<uint32_t>(y)) +
+           littleEndian32(static_cast<uint32_t>(w)) + littleEndian32(static_cast<uint32_t>(h));
+}
+
 struct GeometryCase
 {
     const char* pcName;
@@ -64,7 +71,8 @@ protected:
         EXPECT_EQ(bytes.size(), 16u);
         if (bytes.size() != 16)
             return QRect();
-        return exoGeometryFromBytes(reinterpret_cast<const unsigned char*>(bytes.data()));
+        const TovixExoGeometryRecord r = exoGeometryFromBytes(reinterpret_cast<const unsigned char*>(bytes.data()));
+        return QRect(r.x, r.y, r.iWidth, r.iHeight);
     }
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 };
@@ -79,7 +87,8 @@ TEST_F(ExoHostTest, OpeningGeometry)
         {"left of the desktop", {kFullHd}, 0, true, bytesOf(QRect(-5, 100, 800, 600)), QRect(100, 100, 800, 600)},
         {"below the desktop", {kFullHd}, 0, true, bytesOf(QRect(0, 500, 800, 600)), QRect(100, 100, 800, 600)},
         {"no size", {kFullHd}, 0, true, bytesOf(QRect(10, 10, 0, 600)), QRect(100, 100, 800, 600)},
-        {"huge numbers", {kFullHd}, 0, true, bytesOf(QRect(2147483000, 0, 2147483000, 10)), QRect(100, 100, 800, 600)},
+        {"huge numbers", {kFullHd}, 0, true, bytesOf(2147483000, 0, 2147483000, 10), QRect(100, 100, 800, 600)},
+        {"negative size", {kFullHd}, 0, true, bytesOf(500, 500, -2147483647, -3), QRect(100, 100, 800, 600)},
         {"15 bytes", {kFullHd}, 0, true, bytesOf(QRect(200, 150, 640, 480)).substr(0, 15), QRect(100, 100, 800, 600)},
         {"17 bytes", {kFullHd}, 0, true, bytesOf(QRect(200, 150, 640, 480)) + "x", QRect(100, 100, 800, 600)},
         {"two screens, primary 0", {kFullHd, kSecond}, 0, false, "", QRect(2020, 100, 800, 600)},
