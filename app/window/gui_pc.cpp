@@ -25,6 +25,7 @@
 #include "core/top/algcore.h"
 #include "core/top/empty_families.h"
 #include "gui/connections/connections_gui.h"
+#include "exo/exo_gui.h"
 #include "gui/io/io_manager_gui.h"
 #include "ini/ini_text.h"
 #include "io/io_file.h"
@@ -253,6 +254,8 @@ void installPcMainWindow()
 {
     // The connections tab, built while the connections manager exists.
     TovixGuiPc::setTabFactory(TovixGuiPc::TAB_CONNECTIONS, &makeConnectionsTab);
+    // The user window control, built when parameters.ini switches it on.
+    TovixGuiPc::setTabFactory(TovixGuiPc::TAB_EXO, &makeExoTab);
     TovixGuiMain::setMainWindowFactory([](TovixGuiMain* pGuiMain) -> QWidget* {
         TovixGuiPc* pWindow = new TovixGuiPc(pGuiMain, pGuiMain->settings());
         pWindow->buildMainWindow();

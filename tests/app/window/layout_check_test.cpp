@@ -731,7 +731,8 @@ TEST(LayoutCheck, EveryTabAtBothSizesHasOnlyTheListedFaults)
                              {"localization.ini", fileText("localization.ini")},
                              {"arraygeometry.ini", fileText("arraygeometry.ini")},
                              {"gui.ini", fileText("gui.ini")},
-                             {"connections.ini", fileText("connections.ini")}}));
+                             {"connections.ini", fileText("connections.ini")},
+                             {"exo.ini", fileText("exo.ini")}}));
     // The connections tab with its overview and the UDP/IP audio page (its
     // stream not started).
     std::unique_ptr<TovixConnections> connections(
@@ -790,6 +791,7 @@ TEST(LayoutCheck, EveryTabAtBothSizesHasOnlyTheListedFaults)
     io.reset();
     connections.reset();
     TovixGuiPc::setTabFactory(TovixGuiPc::TAB_CONNECTIONS, nullptr);
+    TovixGuiPc::setTabFactory(TovixGuiPc::TAB_EXO, nullptr);
     deinitFlagContainer();
     freeIniFileList();
     core.reset();

@@ -1,0 +1,83 @@
+#ifndef TOVIX_EXO_EXO_SETTINGS_H
+#define TOVIX_EXO_EXO_SETTINGS_H
+// Settings of the extra-window settings tab (the top of exo.ini) and the
+// settings records of the window kinds it keeps, each with its keys.  The
+// records of the sonar windows are in exo_sonar_settings.h.
+
+#include <QString>
+
+#include "core/runtime/param_table.h"
+#include "exo/exo_displays.h"
+
+struct TovixExoMainSettings
+{
+    bool abEnabled[TOVIX_EXO_NUM_KINDS] = {false, false, false, true, true, false, false, false,
+                                           false, false, false, false, false, false, false};
+    bool LaunchFullScreenActive = true;
+    bool OpenDefaultModuleOnStartup = true;
+    int iDefaultModule = TOVIX_EXO_KIND_LEVELMETER;
+    QString pcLayoutFileName;
+};
+
+struct TovixExoVideoSettings
+{
+    QString Vidfile;
+};
+
+struct TovixExoWebpageSettings
+{
+    bool ShowControls = true;
+};
+
+struct TovixExoLevelMeterSettings
+{
+    float LevelFloor = -80.0f;
+    float MaxCpuLoad = 100.0f;
+    int DesiredFps = 30;
+};
+
+struct TovixExoIccSettings
+{
+    bool ShowControls = false;
+    bool MuteIcc = true;
+    float PostprocGainCorrection = 0.0f;
+    float PostprocGainCorrectionMax = 10.0f;
+    float PostprocGainCorrectionMin = -10.0f;
+    bool ActiveDisturbanceRed = true;
+    bool ActiveFeedbackRed = true;
+    bool ActiveFeedbackRedCancellation = true;
+    bool ActiveFeedbackRedPostfilter = true;
+    bool ActiveEchoRed = true;
+    bool ActiveEchoRedCancellation = true;
+    bool ActiveEchoRedPostfilter = true;
+    bool ActiveNoiseRed = true;
+    bool ActiveNoiseRedStationary = true;
+    bool ActiveNoiseRedInstationary = true;
+    bool ActiveNoiseRedInterference = true;
+};
+
+struct TovixExoParkinsonValue
+{
+    float dummy = 0.0f;
+};
+
+struct TovixExoLocalizationSettings
+{
+    QString q3DObjPath;
+    int iDesiredFps = 30;
+};
+
+// Tables: the top-level keys (no prefix) and one table per record, read
+// with the prefixes below.
+const tTovixAlgCoreParamTable* exoMainSettingsTable();
+const tTovixAlgCoreParamTable* exoVideoSettingsTable();       // "VidPlay"
+const tTovixAlgCoreParamTable* exoWebpageSettingsTable();     // "Webpage"
+const tTovixAlgCoreParamTable* exoLevelMeterSettingsTable();  // "LevelMeter"
+const tTovixAlgCoreParamTable* exoIccSettingsTable();         // "ICC"
+const tTovixAlgCoreParamTable* exoParkinsonTable();           // "Parkinson", a float
+const tTovixAlgCoreParamTable* exoLocalizationSettingsTable();  // "MeLocalization"
+
+// The level meter's refresh rate as used: 1..120 per second.
+int exoLevelMeterFps(const TovixExoLevelMeterSettings& s);
+
+#endif
