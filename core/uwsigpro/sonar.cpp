@@ -1222,7 +1222,10 @@ void TovixAlgCoreSonarDetectAndTrack(tTovixAlgCoreSonar* ps, const tTovixAlgCore
     if (ps->psTracking != nullptr)
         TovixAlgCoreSonarTrackingApplyDisplayStates(ps->psTracking);
     if (psParams->bTrack && ps->psTracking != nullptr)
+    {
+        TovixAlgCoreSonarTrackingSetPingTime(ps->psTracking, psParams->dPingTime, psParams->fPingInterval);
         TovixAlgCoreSonarTrackingProcess(ps->psTracking, ps->psContactData, ps->iNumContacts);
+    }
     publish(ps, psParams);
     // The main control unit's map build on the job's own copy of the store:
     // the set just published (or, when every set was held, the latest one);
@@ -1267,6 +1270,8 @@ void TovixAlgCoreSonarSubmitDetectionJob(tTovixAlgCoreSonar* ps)
     psParams->bDetect = TovixAlgCoreFieldLoad(&ps->bDetectionActive) ? 1 : 0;
     psParams->bTrack = ps->bEnableTracking && TovixAlgCoreFieldLoad(&ps->bTrackingActive) ? 1 : 0;
     psParams->fSignalType = T_FLOAT(ps->peSigType[0]);
+    psParams->dPingTime = ps->dPingStartTime;
+    psParams->fPingInterval = ps->fPingInterval;
     psParams->bMctrl = ps->psMctrlUnit != nullptr && TovixAlgCoreFieldLoad(&ps->bEnableCognitiveMode) ? 1 : 0;
     if (psParams->bMctrl)
         TovixAlgCoreSonarMctrlUnitTakeParams(ps, &psParams->sMctrl);
@@ -1290,8 +1295,11 @@ void TovixAlgCoreSonarProcess(tTovixAlgCoreSonar* ps, T_FLOAT** ppfIn, T_FLOAT**
                 TovixPalSet1DFloatToZero(ppfOut[j], F);
         return;
     }
+    const int64_t iFrame = ps->iClockFrames++;
     if (!TovixAlgCoreSonarPingCycleGate(ps))
         return;
+    if (ps->iPingFrameCounter == 0)
+        ps->dPingStartTime = double(iFrame) * double(F) / double(ps->fSampleRate);
     // The unit's latest decision written back in the cycle's frame 0 with the
     // cognitive mode on (its map is built in the detection job).
     if (ps->psMctrlUnit != nullptr)

@@ -92,6 +92,8 @@ typedef struct tTovixAlgCoreSonarJobParams
     T_BOOL bDetect;           // detection enabled and active at submission
     T_BOOL bTrack;            // tracking enabled and active at submission
     T_FLOAT fSignalType;      // type of the first transmit signal
+    double dPingTime;         // s on the sonar's clock: the first frame of the ping
+    T_FLOAT fPingInterval;    // s, at submission
     T_BOOL bMctrl;            // main control unit present and cognitive mode on at submission
     tTovixAlgCoreSonarMctrlParams sMctrl;  // its parameters for the map build after the tracking
 } tTovixAlgCoreSonarJobParams;
@@ -249,6 +251,11 @@ typedef struct tTovixAlgCoreSonar
     TovixAlgCoreSonarDetectionStage pfDetectionStage;
     void* pvDetectionStageContext;
     T_INT iProcessCount;                 // calls of Process since init or reset
+    // The sonar's clock: frames through Process since init (a reset keeps
+    // counting, as the tracks outlive it), and its time (s) at the current
+    // ping's first frame.  Processing thread only.
+    int64_t iClockFrames;
+    double dPingStartTime;
     // For tests of the family's routing only: the frame is handed on as it
     // came in (output j = input j), nothing else runs.
     T_BOOL bRoutingProbe;

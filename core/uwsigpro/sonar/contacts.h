@@ -46,12 +46,18 @@ typedef struct tTovixAlgCoreSonarTrackingContact
     T_FLOAT fWeight;
     T_FLOAT** ppfStateCovariance;  // [9][9]
     T_FLOAT fTravelTime;
-    T_FLOAT fTimeStamp;  // s
+    // s: the time of the ping the contact belongs to, counted for its list
+    // (its first contact carries one ping interval, every later one the
+    // time elapsed since its predecessor's ping added; contacts of one ping
+    // carry the same stamp).  The simulated tracks keep their own rule.
+    T_FLOAT fTimeStamp;
     struct tTovixAlgCoreSonarTrackingContact* psNext;  // newer
     struct tTovixAlgCoreSonarTrackingContact* psPrev;  // older
     // Made by the track initialisation from a free contact: its weight (0)
     // is no association weight and stays out of the list's weight product.
     uint8_t bFromInitialisation;
+    // The sonar's clock (s) at the ping the contact was appended in.
+    double dPingTime;
 } tTovixAlgCoreSonarTrackingContact;
 
 typedef struct tTovixAlgCoreSonarTrackingContactList

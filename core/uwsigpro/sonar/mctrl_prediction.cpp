@@ -49,6 +49,7 @@ void clearEntry(tPred* ps, int k)
     p->iTrackId = 0;
     p->iLastContactNumber = -1;
     p->fTimeStep = 0.0f;
+    p->fStateTimeStamp = 0.0f;
     p->pfStateEstX = ps->ppfStates[k];
     p->pfPredictedStateEstX = ps->ppfPredStates[k];
     p->ppfCovMatP = ps->pppfCov[k];
@@ -322,19 +323,24 @@ void TovixAlgCoreSonarMainCtrlPredictionProcess(tTovixAlgCoreSonarMainCtrlPredic
         ps->pbSeen[p - ps->psLists] = 1;
         if (psNewest->iContactNumber != p->iLastContactNumber)
         {
-            // A contact was appended since the last cycle: one filter step.
-            if (bNew || L.iNumContacts < 2)
+            // A contact was appended since the last cycle: one filter step,
+            // from the time of the contact the state stands at to the
+            // newest.  (Not from the newest one's predecessor: the tracker
+            // can append two contacts of one ping to a list, and a cycle
+            // left out spans more than one ping.)
+            if (bNew)
                 p->fTimeStep = psNewest->fTimeStamp;
             else
-                p->fTimeStep = psNewest->fTimeStamp - psNewest[-1].fTimeStamp;
+                p->fTimeStep = psNewest->fTimeStamp - p->fStateTimeStamp;
             p->iLastContactNumber = psNewest->iContactNumber;
-            // Contacts the tracker appends carry no time stamp (0) while
-            // simulated ones run ahead, so a track fed by both can see its
-            // time stand still or run back.  Such a step would shrink the
+            // A step whose time stands still or runs back would shrink the
             // position covariance to rounding residue (no measurement noise
             // at T = 0) until its inverse overflows: it is refused, and the
-            // track keeps its state (a new one its first position).
+            // track keeps its state and its time (a new one stands at its
+            // first position).
             const bool bRefuse = !(p->fTimeStep > 0.0f);
+            if (bNew || !bRefuse)
+                p->fStateTimeStamp = psNewest->fTimeStamp;
             const double r = psNewest->fRange;
             const double az = psNewest->fAzimuth * kDegToRad, el = psNewest->fElevation * kDegToRad;
             const T_FLOAT z0 = T_FLOAT(r * std::sin(el) * std::cos(az));

@@ -64,6 +64,7 @@ typedef struct tTovixAlgCoreSonarMainCtrlPredList
     int32_t iTrackId;            // the track's never-reused id; 0: free entry
     int32_t iLastContactNumber;  // newest contact used by the last filter step
     T_FLOAT fTimeStep;           // s, of the next filter step
+    T_FLOAT fStateTimeStamp;     // s, time stamp of the contact the state stands at
     T_FLOAT* pfStateEstX;        // [9] x, y, z, vx, vy, vz, ax, ay, az
     T_FLOAT* pfPredictedStateEstX;  // [9] one travel time ahead
     T_FLOAT** ppfCovMatP;        // [9][9]

@@ -59,7 +59,7 @@ tTovixAlgCoreSonarTrackSimulation* TovixAlgCoreSonarTrackSimulationInit(tTovixAl
     if (ps == nullptr)
         return nullptr;
     ps->iNumSimulatedTracks = 5;
-    ps->fPingInterval = 1.82f;
+    ps->fPingInterval = kTovixSonarTrackingDefaultPingInterval;
     ps->fSoundVelocity = 1500.0f;
     ps->bPathLawsSet = 0;
     ps->iCounter = 0;

@@ -375,6 +375,19 @@ tTovixAlgCoreSonarTrackingContact* TovixAlgCoreSonarTrackingAppend(tTovixAlgCore
         TovixAlgCoreSonarTrackingGetContact(ps->psTrackList, ps->psMemManagement, iListNumber);
     if (pc == nullptr)
         return nullptr;
+    // The ping's time, counted for the list as the simulated tracks count
+    // theirs: one interval at its first contact, then the time elapsed since
+    // the predecessor's ping added (nothing for a second contact of the
+    // same ping), so a list's stamps never run back.
+    pc->dPingTime = ps->dPingTime;
+    const tTovixAlgCoreSonarTrackingContact* pq = pc->psPrev;
+    if (pq == nullptr)
+        pc->fTimeStamp = ps->fPingInterval;
+    else
+    {
+        const double dElapsed = ps->dPingTime - pq->dPingTime;
+        pc->fTimeStamp = T_FLOAT(double(pq->fTimeStamp) + (dElapsed > 0.0 ? dElapsed : 0.0));
+    }
     if (pc->iContactNumber > ps->iMaxHistory)
     {
         // The list the contact went to (a missing number opens the last one).
@@ -449,6 +462,7 @@ tTovixAlgCoreSonarTracking* TovixAlgCoreSonarTrackingInit(tTovixAlgCoreMemManage
     ps->fDetectionProbability = 0.99f;
     ps->iContactCapacity = TOVIX_SONAR_TRACKING_CONTACT_CAPACITY;
     ps->sNoContactsLimiter.iIntervalMs = 1000;
+    ps->fPingInterval = kTovixSonarTrackingDefaultPingInterval;
     // Quiet until contacts came and went (a sonar without targets says nothing).
     ps->bNoContactsSaid = 1;
     gateConstants(ps);
@@ -545,6 +559,10 @@ void TovixAlgCoreSonarTrackingProcess(tTovixAlgCoreSonarTracking* ps, tTovixAlgC
 {
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     ++ps->iPings;
+    if (ps->bPingTimeGiven)
+        ps->bPingTimeGiven = 0;
+    else
+        ps->dPingTime += ps->fPingInterval;
     const int n = psContacts == nullptr || iNumContacts < 0 ? 0
                   : (iNumContacts < ps->iContactCapacity ? iNumContacts : ps->iContactCapacity);
     TovixAlgCoreSonarTrackingBeginPing(ps, psContacts, n);
@@ -562,6 +580,14 @@ void TovixAlgCoreSonarTrackingProcess(tTovixAlgCoreSonarTracking* ps, tTovixAlgC
         TovixAlgCoreSonarTrackCancellationProcess(ps);
     if (ps->psTrackSimulation != nullptr && stageOn(&ps->bEnableTrackSimulation, &ps->psTrackSimulation->bActive))
         TovixAlgCoreSonarTrackSimulationProcess(ps, ps->psTrackSimulation, ps->psTrackList);
+}
+
+void TovixAlgCoreSonarTrackingSetPingTime(tTovixAlgCoreSonarTracking* ps, double dPingTime, T_FLOAT fPingInterval)
+{
+    ps->dPingTime = dPingTime;
+    if (fPingInterval > 0.0f)
+        ps->fPingInterval = fPingInterval;
+    ps->bPingTimeGiven = 1;
 }
 
 int TovixAlgCoreSonarTrackingReset(tTovixAlgCoreSonarTracking* ps)

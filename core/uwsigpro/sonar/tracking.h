@@ -56,6 +56,10 @@ enum
     TOVIX_SONAR_DISPLAY_COMMAND_SLOTS = 64         // display states waiting for the next job
 };
 
+// Ping interval (s) the tracking counts with until the sonar gives its
+// own; the simulated tracks' default too.
+const T_FLOAT kTovixSonarTrackingDefaultPingInterval = 1.82f;
+
 // Display states of a track.
 enum
 {
@@ -157,6 +161,14 @@ typedef struct tTovixAlgCoreSonarTracking
     T_BOOL bNoContactsSaid;         // "No track list or contacts available." said since the last contacts
     T_INT iPingsWithoutContacts;    // pings the updating found no contacts in
     T_INT iPings;                   // process calls since init or reset
+
+    // The ping being tracked: its time on the sonar's clock (s) and the
+    // sonar's ping interval (s), given by the sonar before each ping
+    // (TovixAlgCoreSonarTrackingSetPingTime).  A ping whose time was not
+    // given comes one interval after the previous one.
+    double dPingTime;
+    T_FLOAT fPingInterval;          // 1.82 until the sonar gives its own
+    T_BOOL bPingTimeGiven;
 } tTovixAlgCoreSonarTracking;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreSonarTrackingGetType();
@@ -190,6 +202,11 @@ int TovixAlgCoreSonarTrackingPostShowHidden(tTovixAlgCoreSonarTracking* ps);
 // order; returns how many commands it took.  Allocates nothing.
 int TovixAlgCoreSonarTrackingApplyDisplayStates(tTovixAlgCoreSonarTracking* ps);
 
+// The next Process tracks the ping sent at dPingTime (s, on a clock that
+// never runs back) with pings fPingInterval (s, > 0) apart.  The contacts it
+// appends are stamped from it (tTovixAlgCoreSonarTrackingContact::fTimeStamp).
+void TovixAlgCoreSonarTrackingSetPingTime(tTovixAlgCoreSonarTracking* ps, double dPingTime, T_FLOAT fPingInterval);
+
 // The steps of one ping (used by Process; the per-contact flags must be
 // cleared and the positions computed first, TovixAlgCoreSonarTrackingBeginPing).
 void TovixAlgCoreSonarTrackingBeginPing(tTovixAlgCoreSonarTracking* ps,
@@ -209,8 +226,9 @@ T_FLOAT TovixAlgCoreSonarTrackingGateDistance(T_FLOAT** ppfInvS, const T_FLOAT* 
 // list without contacts 1.
 T_FLOAT TovixAlgCoreSonarTrackingWeightProduct(const tTovixAlgCoreSonarTrackingContactList* psList);
 // A new contact at the end of list iListNumber (the store's rule for a
-// missing list), dropping the list's oldest contact when the new one's
-// number exceeds iMaxHistory.  Null when the store is full.
+// missing list), stamped with the ping's time, dropping the list's oldest
+// contact when the new one's number exceeds iMaxHistory.  Null when the
+// store is full.
 tTovixAlgCoreSonarTrackingContact* TovixAlgCoreSonarTrackingAppend(tTovixAlgCoreSonarTracking* ps, int iListNumber);
 
 // Stages: init (parent context, parent profiler, frame shift, sample rate)

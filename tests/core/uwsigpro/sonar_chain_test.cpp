@@ -15,7 +15,9 @@
 // predicts +-1, in beam 35 +-1 and in the spread nearest eta(5 m/s); the
 // localisation of 50 random targets is printed.  The sonar's detection and
 // tracking job finds several targets as contacts at their cells and beams;
-// recorded pings of the ping reader keep an echo at its cell over 20 pings.
+// the contacts it tracks carry their pings' times, and the main control
+// unit's predictions step with them and follow a target; recorded pings of
+// the ping reader keep an echo at its cell over 20 pings.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -37,6 +40,8 @@
 #include "core/uwsigpro/sonar/cfar.h"
 #include "core/uwsigpro/sonar/detection.h"
 #include "core/uwsigpro/sonar/mch_corr.h"
+#include "core/uwsigpro/sonar/mctrl_unit.h"
+#include "core/uwsigpro/sonar/tracking.h"
 #include "core/uwsigpro/uwsigpro.h"
 #include "core_root_fixture.h"
 #include "test_support.h"
@@ -89,6 +94,12 @@ struct MapPeaks
     }
 };
 
+// A point target of the scenes.
+struct Target
+{
+    double range, theta, speed;  // m at the first ping, degrees, m/s closing
+};
+
 // One run of the sonar over whole pings.
 struct ChainRun
 {
@@ -100,6 +111,17 @@ struct ChainRun
     float desired = 0.0f;           // NormOutDesiredMaxAmplitude
     float etaPlus5 = 0.0f;          // eta(5 m/s)
     int steer = -1;                 // steering row of signal 0
+};
+
+// The detection and tracking scenes: the sent frames (silent hydrophones),
+// the calibration run with a still target at 20 m, the hydrophone frames of
+// the targets and their echoes' delays per ping.
+struct TrackingScene
+{
+    ChainRun sent, cal;
+    std::vector<double> calDelay;
+    std::vector<float> hyd;
+    std::vector<std::vector<double>> delays;  // [target][ping]
 };
 
 // Element positions [2][n] (x, then y) of an array setup.
@@ -194,8 +216,51 @@ protected:
         hyd = readRawValues<float>(m_folder + "hyd.f32");
         return delays;
     }
+    // The scene of the detection and tracking tests ("sonar.ini" is written):
+    // the sent frames, the calibration at 20 m and the targets' echoes
+    // summed, the noise with the first.
+    void trackingScene(const std::vector<Target>& targets, int pings, const std::string& ini, TrackingScene& out)
+    {
+        writeConfigFile("sonar.ini", ini);
+        run({}, pings, out.sent);
+        ASSERT_FALSE(HasFatalFailure());
+        std::vector<float> hyd;
+        out.calDelay = echo(out.sent, 20.0, 0.0, 0.0, 0.125, 0.01, 3, hyd);
+        hyd.resize(size_t(out.sent.pingFrames * kHydrophones * R));  // the first ping's
+        run(hyd, 1, out.cal);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(out.cal.peaks.size(), 1u);
+        ASSERT_EQ(out.cal.peaks[0].beam, 15);
+        out.hyd.clear();
+        out.delays.clear();
+        for (size_t t = 0; t < targets.size(); ++t)
+        {
+            out.delays.push_back(echo(out.sent, targets[t].range, targets[t].theta, targets[t].speed, 0.125,
+                                      t == 0 ? 0.1 : 0.0, 11 + int(t), hyd));
+            ASSERT_EQ(out.delays.back().size(), size_t(pings));
+            if (out.hyd.empty())
+                out.hyd = hyd;
+            else
+                for (size_t i = 0; i < out.hyd.size(); ++i)
+                    out.hyd[i] += hyd[i];
+        }
+    }
     std::unique_ptr<TovixJobPool> m_pool;
 };
+
+// Ping k of the hydrophone frames hyd [frames][H][R] through the sonar.
+void processPing(tTovixAlgCoreSonar* ps, const std::vector<float>& hyd, int pingFrames, int k)
+{
+    TestRows<float> in(kHydrophones, R), out(kProjectors, R);
+    for (int f = 0; f < pingFrames; ++f)
+    {
+        const int c = k * pingFrames + f;
+        for (int e = 0; e < kHydrophones; ++e)
+            for (int n = 0; n < R; ++n)
+                in.data[size_t(e)][size_t(n)] = hyd[size_t((c * kHydrophones + e) * R + n)];
+        TovixAlgCoreSonarProcess(ps, in.ptr(), out.ptr());
+    }
+}
 
 // One CW pulse of 15 kHz (7 frames) steered to +10 degrees by 8 projectors
 // 3 cm apart, 16 hydrophones 3 cm apart, three Doppler spreads for -5 .. 5
@@ -206,6 +271,19 @@ const char kChainIni[] =
     "SigGenSignal0Type = 1\nSigGenSignal0Frequency = 15000\nTxBfSteeringDirectionSignal0 = 10\n"
     "DetDetectionRange = 200\nDetMinimumTimeBetweenPings = 0.3\n"
     "MchCorrNumberSpreads = 3\nMchCorrMaxTargetSpeed = 5\nMchCorrMinTargetSpeed = -5\n";
+
+// "sonar.ini" of the detection and tracking scenes: a CW pulse of 2 ms (an
+// echo some 3 cells long) steered to 0 degrees, a fan of 31 beams, the CFAR
+// at P_fa 1e-4 with 4 guard cells along range and 2 along azimuth, the
+// tracking on.
+std::string trackingIni()
+{
+    std::string ini = kChainIni;
+    ini.replace(ini.find("EnableTracking = false"), 22, "EnableTracking = true");
+    ini.replace(ini.find("TxBfSteeringDirectionSignal0 = 10"), 33, "TxBfSteeringDirectionSignal0 = 0");
+    return ini + "SigGenPulseLength = 0.002\nSigGenMaximumPulseLength = 0.002\nRxBfFanWidth = 60\n"
+                 "DetCfarFalseAlarmRate = 0.0001\nDetNumGuardCellsRange = 4\nDetNumGuardCellsAzimuth = 2\n";
+}
 
 // The projector frames of two runs: the same, whatever the hydrophones heard
 // (the sonar's output peaks at 1).
@@ -355,44 +433,17 @@ TEST_F(SonarChainTest, LocalisationOfRandomTargetsPrinted)
 // contacts.
 TEST_F(SonarChainTest, SonarDetectAndTrackJob)
 {
-    struct Target
-    {
-        double range, theta, speed;  // m at the first ping, degrees, m/s closing
-    };
     // Inside the transmit beam (8 projectors steered to 0 degrees).
-    const Target targets[] = {{60.0, -8.0, 3.0}, {100.0, 6.0, -4.0}, {150.0, 0.0, 2.0}};
+    const std::vector<Target> targets = {{60.0, -8.0, 3.0}, {100.0, 6.0, -4.0}, {150.0, 0.0, 2.0}};
     const int kTargets = 3, pings = 12;
-    std::string ini = kChainIni;
-    ini.replace(ini.find("EnableTracking = false"), 22, "EnableTracking = true");
-    ini.replace(ini.find("TxBfSteeringDirectionSignal0 = 10"), 33, "TxBfSteeringDirectionSignal0 = 0");
-    ini += "SigGenPulseLength = 0.002\nSigGenMaximumPulseLength = 0.002\nRxBfFanWidth = 60\n"
-           "DetCfarFalseAlarmRate = 0.0001\nDetNumGuardCellsRange = 4\nDetNumGuardCellsAzimuth = 2\n";
-    writeConfigFile("sonar.ini", ini);
-    ChainRun sent;
-    run({}, pings, sent);
+    const std::string ini = trackingIni();
+    TrackingScene scene;
+    trackingScene(targets, pings, ini, scene);
     ASSERT_FALSE(HasFatalFailure());
-    std::vector<float> hyd;
-    const std::vector<double> calDelay = echo(sent, 20.0, 0.0, 0.0, 0.125, 0.01, 3, hyd);
-    hyd.resize(size_t(sent.pingFrames * kHydrophones * R));  // the first ping's
-    ChainRun cal;
-    run(hyd, 1, cal);
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_EQ(cal.peaks.size(), 1u);
-    ASSERT_EQ(cal.peaks[0].beam, 15);
-    // The targets' echoes, the noise with the first.
-    std::vector<float> sum;
-    std::vector<std::vector<double>> delays;
-    for (int t = 0; t < kTargets; ++t)
-    {
-        delays.push_back(echo(sent, targets[t].range, targets[t].theta, targets[t].speed, 0.125, t == 0 ? 0.1 : 0.0,
-                              11 + t, hyd));
-        ASSERT_EQ(delays.back().size(), size_t(pings));
-        if (sum.empty())
-            sum = hyd;
-        else
-            for (size_t i = 0; i < sum.size(); ++i)
-                sum[i] += hyd[i];
-    }
+    const ChainRun& sent = scene.sent;
+    const ChainRun& cal = scene.cal;
+    const std::vector<double>& calDelay = scene.calDelay;
+    const std::vector<std::vector<double>>& delays = scene.delays;
     const double halfCell = 0.5 * 29.0 * 1500.0 / kFs;  // m of range per round-trip cell
     for (int type : {0, 1})
     {
@@ -420,17 +471,9 @@ TEST_F(SonarChainTest, SonarDetectAndTrackJob)
             std::vector<std::vector<bool>> hit(size_t(pings), std::vector<bool>(kTargets, false));
             std::vector<int> count(size_t(pings), 0);
             int tracks = 0;
-            TestRows<float> in(kHydrophones, R), out(kProjectors, R);
             for (int k = 0; k < pings; ++k)
             {
-                for (int f = 0; f < sent.pingFrames; ++f)
-                {
-                    const int c = k * sent.pingFrames + f;
-                    for (int e = 0; e < kHydrophones; ++e)
-                        for (int n = 0; n < R; ++n)
-                            in.data[size_t(e)][size_t(n)] = sum[size_t((c * kHydrophones + e) * R + n)];
-                    TovixAlgCoreSonarProcess(ps, in.ptr(), out.ptr());
-                }
+                processPing(ps, scene.hyd, sent.pingFrames, k);
                 TovixAlgCoreSonarWaitForDetection(ps);
                 const tTovixAlgCoreSonarDetectionSet* psSet = TovixAlgCoreSonarAcquireDetectionSet(ps);
                 ASSERT_NE(psSet, nullptr);
@@ -485,6 +528,174 @@ TEST_F(SonarChainTest, SonarDetectAndTrackJob)
         setTovixJobPool(nullptr);
         m_pool.reset();
     }
+}
+
+// ------------------------------------------ time stamps of tracked contacts
+
+// One MCU filter step for mctrl_ref.py: the track, whether its prediction is
+// new, T, the measured position; then the unit's state and covariance.
+void logStep(std::string* pLog, int iTrackId, bool bNew, double T, const tTovixAlgCoreSonarTrackSnapshotContact& n,
+             const tTovixAlgCoreSonarMainCtrlPredList* pl)
+{
+    const double kRad = 3.14159265358979323846 / 180.0;
+    const double r = n.fRange, az = n.fAzimuth * kRad, el = n.fElevation * kRad;
+    char ac[200];
+    std::snprintf(ac, sizeof(ac), "kstep %d %d %.17g %.9g %.9g %.9g\nkgot %d", iTrackId, bNew ? 1 : 0, T,
+                  double(float(r * std::sin(el) * std::cos(az))), double(float(r * std::sin(el) * std::sin(az))),
+                  double(float(r * std::cos(el))), iTrackId);
+    *pLog += ac;
+    for (int i = 0; i < 9; ++i)
+    {
+        std::snprintf(ac, sizeof(ac), " %.9g", double(pl->pfStateEstX[i]));
+        *pLog += ac;
+    }
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 9; ++j)
+        {
+            std::snprintf(ac, sizeof(ac), " %.9g", double(pl->ppfCovMatP[i][j]));
+            *pLog += ac;
+        }
+    *pLog += "\n";
+}
+
+// Real detections only (no simulated tracks) through the sonar's job with
+// the main control unit in cognitive mode, inline: one target closing at
+// 4 m/s (CFAR at P_fa 1e-8: its contact alone, nearly every ping), and the
+// three targets of the scene above at P_fa 1e-4 (clutter contacts, and
+// lists that take two contacts of one ping, as the track initialisation
+// deals them out).  The pings come pingFrames * R / fs apart (known here).
+// Every contact the tracker appends carries its ping's time for its list:
+// one interval for the ping the list was made in, one more per ping since;
+// so a list's stamps never run back and contacts of later pings are later
+// by whole intervals.  The unit steps every track with a new contact once
+// per ping, none refused, over the pings since the contact its state
+// stands at: its steps, replayed by mctrl_ref.py with T from the ping
+// schedule and z from the contact, agree within 1e-4 (single-precision
+// 9 x 9 products over 16 steps, as in the unit's own test).  The single
+// target's prediction follows it (a prediction without filter steps would
+// stay at its first position): its range falls in every ping, by at least
+// 3/4 of the target's way over the run.
+TEST_F(SonarChainTest, TrackedContactsCarryTheirPingTimes)
+{
+    struct Case
+    {
+        const char* pcName;
+        std::vector<Target> targets;
+        const char* pcFalseAlarmRate;
+    };
+    const Case cases[] = {
+        {"one target closing at 4 m/s", {{120.0, 0.0, 4.0}}, "1e-8"},
+        {"three targets in noise", {{60.0, -8.0, 3.0}, {100.0, 6.0, -4.0}, {150.0, 0.0, 2.0}}, "0.0001"},
+    };
+    const int pings = 16;
+    const double halfCell = 0.5 * 29.0 * 1500.0 / kFs;  // m of range per round-trip cell
+    std::string log;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pcName);
+        std::string ini = trackingIni();
+        ini.replace(ini.find("EnableMainControlUnit = false"), 29, "EnableMainControlUnit = true");
+        ini.replace(ini.find("DetCfarFalseAlarmRate = 0.0001"), 30,
+                    std::string("DetCfarFalseAlarmRate = ") + c.pcFalseAlarmRate);
+        ini += "MctrlUnitEnableCognitiveMode = true\n";
+        TrackingScene scene;
+        trackingScene(c.targets, pings, ini, scene);
+        ASSERT_FALSE(HasFatalFailure());
+        tTovixAlgCoreSonar* ps = TovixAlgCoreSonarInit(psRoot, psRootProfiler, R, kFs, kHydrophones, kProjectors, 0.0f);
+        ASSERT_NE(ps, nullptr);
+        if (ps->psTracking == nullptr || ps->psMctrlUnit == nullptr)
+        {
+            ADD_FAILURE() << "tracking or main control unit missing";
+            EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
+            return;
+        }
+        tTovixAlgCoreSonarMainCtrlPrediction* pp = ps->psMctrlUnit->psExtraction->psPrediction;
+        const double interval = double(scene.sent.pingFrames) * R / kFs;
+        EXPECT_NEAR(ps->fPingInterval, interval, 1e-6);
+        std::map<int, int> made;     // track id -> ping its list was made in
+        std::map<int, int> newest;   // track id -> its newest contact's number
+        std::map<int, int> stateAt;  // track id -> ping of the contact its prediction stands at
+        int steps = 0, laterPings = 0, samePing = 0;
+        std::vector<double> followed, target;  // the single target's predicted and true range per ping
+        for (int k = 0; k < pings; ++k)
+        {
+            SCOPED_TRACE("ping " + std::to_string(k));
+            processPing(ps, scene.hyd, scene.sent.pingFrames, k);
+            TovixAlgCoreSonarWaitForDetection(ps);
+            const tTovixAlgCoreSonarDetectionSet* psSet = TovixAlgCoreSonarAcquireDetectionSet(ps);
+            ASSERT_NE(psSet, nullptr);
+            for (int t = 0; t < psSet->iNumTracks; ++t)
+            {
+                const tTovixAlgCoreSonarTrackSnapshotList& L = psSet->psTracks[t];
+                if (L.iNumContacts < 1)
+                    continue;
+                const tTovixAlgCoreSonarTrackSnapshotContact* pc = &psSet->psTrackContacts[L.iFirstContact];
+                const bool bNew = made.count(L.iTrackId) == 0;
+                if (bNew)
+                    made[L.iTrackId] = k;
+                for (int i = 1; i < L.iNumContacts; ++i)
+                {
+                    const double apart = (pc[i].fTimeStamp - pc[i - 1].fTimeStamp) / interval;
+                    EXPECT_GE(apart, 0.0) << "track " << L.iTrackId << " contact " << pc[i].iContactNumber;
+                    EXPECT_NEAR(apart, std::round(apart), 1e-3) << "track " << L.iTrackId;
+                }
+                const tTovixAlgCoreSonarTrackSnapshotContact& n = pc[L.iNumContacts - 1];
+                if (!bNew && newest[L.iTrackId] == n.iContactNumber)
+                    continue;  // nothing appended in this ping: no step
+                // Appended in this ping: stamped with its time for the list.
+                EXPECT_NEAR(n.fTimeStamp, (k - made[L.iTrackId] + 1) * interval, 1e-5) << "track " << L.iTrackId;
+                for (int i = L.iNumContacts - 1; i > 0 && pc[i].iContactNumber > newest[L.iTrackId]; --i)
+                    ++(pc[i].fTimeStamp > pc[i - 1].fTimeStamp ? laterPings : samePing);
+                newest[L.iTrackId] = n.iContactNumber;
+                // The unit's step: over the pings since its state's contact.
+                const double T = bNew ? interval : (k - stateAt[L.iTrackId]) * interval;
+                stateAt[L.iTrackId] = k;
+                const tTovixAlgCoreSonarMainCtrlPredList* pl =
+                    TovixAlgCoreSonarMainCtrlPredictionFindList(pp, L.iTrackId);
+                ASSERT_NE(pl, nullptr) << "track " << L.iTrackId;
+                logStep(&log, L.iTrackId, bNew, T, n, pl);
+                ++steps;
+                if (c.targets.size() == 1 && t == 0)
+                {
+                    followed.push_back(std::hypot(pl->pfStateEstX[0], pl->pfStateEstX[1]));
+                    const double cell =
+                        scene.cal.peaks[0].cell + (scene.delays[0][size_t(k)] - scene.calDelay[0]) / 29.0;
+                    target.push_back(cell * halfCell);
+                }
+            }
+            TovixAlgCoreSonarReleaseDetectionSet(ps, psSet);
+        }
+        std::printf("%s: %d tracks, %d filter steps (%d refused); appended contacts later than their predecessor: "
+                    "%d, of the same ping: %d\n",
+                    c.pcName, int(made.size()), steps, int(pp->iRefusedSteps), laterPings, samePing);
+        EXPECT_EQ(pp->iRefusedSteps, 0);
+        EXPECT_EQ(ps->iDroppedPings, 0);
+        EXPECT_GT(laterPings, 0);
+        if (c.targets.size() == 1)
+        {
+            ASSERT_EQ(followed.size(), size_t(pings));
+            for (int k = 0; k < pings; ++k)
+            {
+                std::printf("ping %2d: target at %.2f m, its prediction at %.2f m\n", k, target[size_t(k)],
+                            followed[size_t(k)]);
+                if (k > 0)
+                {
+                    EXPECT_LT(followed[size_t(k)], followed[size_t(k - 1)]) << "ping " << k;
+                }
+            }
+            EXPECT_GT(followed[0] - followed.back(), 0.75 * (target[0] - target.back()));
+        }
+        EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
+    }
+    const std::string path = m_folder + "mctrl.log";
+    writeFileBytes(path, log);
+    const std::string result = runPythonScript(readFileBytes(TOVIX_TEST_SOURCE_DIR "/mctrl_ref.py"),
+                                               m_folder + "mctrl_ref.py", TOVIX_TEST_SOURCE_DIR " " + path);
+    double dMap = 1.0, dFilter = 1.0;
+    int iDecision = -1;
+    ASSERT_EQ(std::sscanf(result.c_str(), "%lf %lf %d", &dMap, &dFilter, &iDecision), 3) << result;
+    std::printf("the unit's filter steps against the numpy model: %.3g relative\n", dFilter);
+    EXPECT_LT(dFilter, 1e-4);
 }
 
 // ------------------------------------------------------- recorded pings

@@ -5,10 +5,12 @@
 // latest published set; a GUI thread reads the published cone points and
 // writes the unit's settings.  Every cone set a reader holds must be whole
 // (positive track ids, each once, its points finite) and no map may hold a
-// NaN.  Tracks here get contacts from the tracker (time stamp 0) and from
-// the simulation (running ahead): their filter steps with time standing
-// still or running back are refused, so no prediction goes non-finite and
-// the publication never has to leave a cone out.
+// NaN.  Tracks here get contacts from the tracker (stamped with their
+// ping's time, one ping interval apart) and from the simulation (1.82 s
+// apart), often several of one ping in one list: the time of a list never
+// stands still or runs back between the unit's cycles, so no filter step is
+// refused, no prediction goes non-finite and the publication never has to
+// leave a cone out.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -132,6 +134,8 @@ TEST_F(SonarMctrlStress, UnitRunsWhileTheJobMakesAndDeletesTracks)
         int iNaN = 0, iCycles = 0, iWrittenBack = 0;
         for (int p = 0; p < kPings; ++p)
         {
+            // The last window frame of ping p.
+            ps->dPingStartTime = p * double(ps->fPingInterval);
             ps->iDetectionFrameIndex = ps->iDetectionFrames - 1;
             TovixAlgCoreSonarSubmitDetectionJob(ps);
             // The processing thread's frame 0 while the job tracks and builds
@@ -159,6 +163,7 @@ TEST_F(SonarMctrlStress, UnitRunsWhileTheJobMakesAndDeletesTracks)
         EXPECT_EQ(iNaN, 0);
         EXPECT_EQ(guiFaults.load(), 0);
         EXPECT_EQ(pu->psExtraction->psPrediction->iNonFiniteCones, 0);
+        EXPECT_EQ(pu->psExtraction->psPrediction->iRefusedSteps, 0);
         EXPECT_GT(guiReads.load(), 0);
         EXPECT_EQ(pu->iBuilds, kPings);
         // Every write-back took a newer decision; the last one the last build's.

@@ -238,7 +238,20 @@ void logCycleRun(std::string* pLog, tUnit* ps, tTovixAlgCoreSonar* s,
         const auto it = before.find(L.iTrackId);
         const bool bNew = it == before.end();
         Step st = {L.iTrackId, bNew || it->second != c->iContactNumber, bNew, 0, {}};
-        st.T = st.bNew || L.iNumContacts < 2 ? c->fTimeStamp : float(c->fTimeStamp - c[-1].fTimeStamp);
+        // A step spans from the contact the last step used (no step of these
+        // runs is refused) to the newest.
+        st.T = c->fTimeStamp;
+        if (!bNew)
+        {
+            const tSnapContact* psUsed = nullptr;
+            for (int i = 0; i < L.iNumContacts; ++i)
+                if (psSet->psTrackContacts[L.iFirstContact + i].iContactNumber == it->second)
+                    psUsed = &psSet->psTrackContacts[L.iFirstContact + i];
+            if (psUsed == nullptr)
+                ADD_FAILURE() << "track " << L.iTrackId << " no longer holds contact " << it->second;
+            else
+                st.T = float(c->fTimeStamp - psUsed->fTimeStamp);
+        }
         const double r = c->fRange, az = c->fAzimuth * kRad, el = c->fElevation * kRad;
         st.z[0] = float(r * std::sin(el) * std::cos(az));
         st.z[1] = float(r * std::sin(el) * std::sin(az));
@@ -510,9 +523,10 @@ TEST_F(SonarMctrlTest, ANewTrackNeverInheritsADeletedTracksPrediction)
     EXPECT_EQ(TovixAlgCoreSonarMctrlUnitFree(ps), 0);
 }
 
-// Contacts the tracker appends carry time stamp 0 while simulated ones run
-// ahead, so a track fed by both sees its time stand still or run back.  At
-// T = 0 the filter has no measurement noise (R = 2000 T I): each step leaves
+// A track whose time stands still or runs back (as it did when the tracker
+// stamped its contacts 0 between simulated ones running ahead).  A step
+// spans from the time of the contact the state stands at, which a refused
+// step leaves as it was.  At T = 0 the filter has no measurement noise (R = 2000 T I): each step leaves
 // the position covariance at the rounding residue of (I - K H) P, about 1e-7
 // of it, so two steps of 1.82 s and then T = 0 give P00 = 6e-6, 4e-13, ...
 // 5e-42, and the seventh inverts a subnormal S into a non-finite state (the
@@ -543,7 +557,8 @@ TEST_F(SonarMctrlTest, StepsWhoseTimeStandsStillOrRunsBackAreRefused)
     const Case cases[] = {
         {"time stands still after two steps", still, 8},
         {"time runs back, then stands still", back, 8},
-        {"simulated and tracked contacts alternate", alternating, 4},
+        // Every step after the first is measured from 1.82 s.
+        {"time jumps between 1.82 s and 0", alternating, 7},
         {"a new track from the tracker", {{0.0}, {0.0}, {1.82}}, 2},
     };
     TovixAlgCoreMessageSetClock(&frozenClock);
@@ -558,6 +573,7 @@ TEST_F(SonarMctrlTest, StepsWhoseTimeStandsStillOrRunsBackAreRefused)
         Store store;
         MessageCapture messages;
         int iRefused = 0;
+        double dStateTime = 0.0;  // stamp of the contact the state stands at
         for (size_t k = 0; k < c.stamps.size(); ++k)
         {
             SCOPED_TRACE(k);
@@ -572,8 +588,9 @@ TEST_F(SonarMctrlTest, StepsWhoseTimeStandsStillOrRunsBackAreRefused)
             for (double t : c.stamps[k])
                 store.append(1, 60.0 + 3.0 * k, 40.0 - 2.0 * k, 0.5, t);
             const tSnapContact& newest = store.tracks[0].history.back();
-            const double T =
-                store.tracks[0].history.size() < 2 ? newest.fTimeStamp : newest.fTimeStamp - (&newest)[-1].fTimeStamp;
+            const double T = pl == nullptr ? newest.fTimeStamp : newest.fTimeStamp - dStateTime;
+            if (pl == nullptr || T > 0.0)
+                dStateTime = newest.fTimeStamp;
             TovixAlgCoreSonarMctrlUnitCycle(ps, &sonar, store.publish());
             pl = TovixAlgCoreSonarMainCtrlPredictionFindList(pp, 1);
             ASSERT_NE(pl, nullptr);

@@ -7,7 +7,8 @@
 // cases; the stages by their keys; and the mended faults: per-contact gate
 // flags, the gate volume from sqrt(det S), the initialisation contacts out
 // of the weight product, buffers for 300 contacts, the history bound of
-// every append, an emptied store starting again.
+// every append, an emptied store starting again; the contacts' time stamps
+// from the pings' times, on the sonar's clock through a reset.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -66,6 +67,24 @@ std::string describe(const tTovixAlgCoreSonarTracking* ps)
         s += (s.empty() ? "" : " ") + std::to_string(pl->iListNumber) + ":[";
         for (const tContact* pc = pl->psFirstContact; pc != nullptr; pc = pc->psNext)
             s += std::to_string(pc->iContactNumber) + (pc->psNext != nullptr ? "," : "");
+        s += "]";
+    }
+    return s;
+}
+
+// "0:[0.25,2.07] 1:[0.25]": lists with their contacts' time stamps.
+std::string stamps(const tTovixAlgCoreSonarTracking* ps)
+{
+    std::string s;
+    char ac[32];
+    for (const tList* pl = ps->psTrackList->psFirstContactList; pl != nullptr; pl = pl->psNext)
+    {
+        s += (s.empty() ? "" : " ") + std::to_string(pl->iListNumber) + ":[";
+        for (const tContact* pc = pl->psFirstContact; pc != nullptr; pc = pc->psNext)
+        {
+            std::snprintf(ac, sizeof(ac), "%.3f%s", double(pc->fTimeStamp), pc->psNext != nullptr ? "," : "");
+            s += ac;
+        }
         s += "]";
     }
     return s;
@@ -887,6 +906,125 @@ TEST_F(SonarTrackingTest, AContactListZeroTookIsNotOfferedAgain)
     EXPECT_EQ(listAt(ps, 1)->psLastContact->fPosX, 101.0f);
     EXPECT_EQ(describe(ps), "0:[0,1] 1:[0,1] 2:[0]");  // no list opened, nothing joined list 0 twice
     EXPECT_EQ(TovixAlgCoreSonarTrackingFree(ps), 0);
+}
+
+// The contacts the tracking appends carry their ping's time, counted for
+// their list: one ping interval at the list's first contact, then the time
+// since the predecessor's ping added.  Without a time from the sonar every
+// ping comes one interval (1.82 s, as the simulated tracks count) after the
+// last.  Contacts of one ping share their stamp (the initialisation puts
+// the third free contact into the list the second opened, and the first
+// free contact into list 0, which the updating gave a contact already);
+// simulated contacts add their own 1.82 s to their predecessor's, so a
+// list fed by both never runs back either.
+TEST_F(SonarTrackingTest, TrackedContactsCarryTheirPingsTime)
+{
+    struct Ping
+    {
+        double dTime;  // s on the sonar's clock; < 0: not given
+        float fInterval;
+        std::vector<tData> contacts;
+        const char* pcStamps;  // the store after the ping
+    };
+    struct Case
+    {
+        const char* pcName;
+        bool bSimulated;  // a standing simulated track in list 0
+        std::vector<Ping> pings;
+    };
+    const Case cases[] = {
+        {"no times given",
+         false,
+         {{-1.0, 0.0f, {at(100.0, 0.0)}, "0:[1.820]"},
+          {-1.0, 0.0f, {at(100.0, 0.0)}, "0:[1.820,3.640]"},
+          {-1.0, 0.0f, {at(100.0, 0.0)}, "0:[1.820,3.640,5.460]"}}},
+        {"the sonar's times, one ping left out",
+         false,
+         {{50.0, 0.3f, {at(100.0, 0.0)}, "0:[0.300]"},
+          {50.3, 0.3f, {at(100.0, 0.0)}, "0:[0.300,0.600]"},
+          {50.9, 0.3f, {at(100.0, 0.0)}, "0:[0.300,0.600,1.200]"},
+          {51.2, 0.3f, {at(100.0, 0.0)}, "0:[0.300,0.600,1.200,1.500]"}}},
+        {"three free contacts of one ping",
+         false,
+         {{7.0, 0.5f, {at(100.0, 0.0), at(0.0, 150.0), at(-120.0, -80.0)}, "0:[0.500] 1:[0.500,0.500]"},
+          {7.5, 0.5f, {at(100.0, 0.0), at(0.0, 150.0), at(-120.0, -80.0)},
+           "0:[0.500,1.000,1.000] 1:[0.500,0.500] 2:[0.500]"}}},
+        {"tracked and simulated contacts in one list",
+         true,
+         {{3.0, 0.25f, {at(-100.0, 100.0)}, "0:[0.250,2.070]"},
+          {3.25, 0.25f, {at(-100.0, 100.0)}, "0:[0.250,2.070,2.320,4.140]"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pcName);
+        tTovixAlgCoreSonarTracking* ps = make();
+        ASSERT_NE(ps, nullptr);
+        if (c.bSimulated)
+        {
+            tTovixAlgCoreSonarTrackSimulationPathLaw law = {};
+            law.fStartPosX = 200.0f;
+            ASSERT_TRUE(TovixAlgCoreSonarTrackSimulationStorePathLaw(ps->psTrackSimulation, 0, &law));
+            TovixAlgCoreFieldStore(&ps->psTrackSimulation->iNumSimulatedTracks, 1);
+            TovixAlgCoreFieldStore(&ps->psTrackSimulation->bPathLawsSet, 1);
+        }
+        for (size_t k = 0; k < c.pings.size(); ++k)
+        {
+            const Ping& p = c.pings[k];
+            if (p.dTime >= 0.0)
+                TovixAlgCoreSonarTrackingSetPingTime(ps, p.dTime, p.fInterval);
+            std::vector<tData> contacts = p.contacts;
+            TovixAlgCoreSonarTrackingProcess(ps, contacts.data(), int(contacts.size()));
+            EXPECT_EQ(stamps(ps), p.pcStamps) << "ping " << k;
+        }
+        EXPECT_EQ(TovixAlgCoreSonarTrackingFree(ps), 0);
+    }
+}
+
+// The sonar hands the tracking the time of each ping's first frame on its
+// own clock, which runs on through a reset (the tracks outlive it): a
+// contact per ping at 100 m; three pings, then a reset halfway through the
+// fourth, then two more pings, which start at the reset.
+struct OneContact
+{
+    static void stage(void*, tTovixAlgCoreSonar* ps, const tTovixAlgCoreSonarJobParams*, T_FLOAT***)
+    {
+        ps->psContactData[0] = at(100.0, 0.0);
+        ps->iNumContacts = 1;
+    }
+};
+
+TEST_F(SonarTrackingTest, PingTimesRunOnThroughASonarReset)
+{
+    writeConfigFile("sonar.ini",
+                    "EnableMainControlUnit = false\nEnableMultichannelCorrelation = false\nEnableTracking = true\n"
+                    "ActivateTracking = true\nEnableSignalGeneration = false\nEnableTransmitBeamformer = false\n"
+                    "EnableOutputNormalization = false\nEnableDetection = true\nEnableCfar = false\n"
+                    "EnableCca = false\n");
+    tTovixAlgCoreSonar* ps = TovixAlgCoreSonarInit(psRoot, psRootProfiler, 64, 44100.0f, 2, 2, 0.0f);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psTracking, nullptr);
+    TovixAlgCoreSonarSetDetectionStage(ps, OneContact::stage, nullptr);
+    const int P = ps->iFramesBetweenPings;
+    ASSERT_GE(P, ps->iHardwareDelayFrames + ps->iDetectionFrames);
+    const double frame = 64.0 / 44100.0;
+    TestRows<float> in(2, 64, 0.0f), out(2, 64);
+    const auto frames = [&](int n) {
+        for (int f = 0; f < n; ++f)
+            TovixAlgCoreSonarProcess(ps, in.ptr(), out.ptr());
+        TovixAlgCoreSonarWaitForDetection(ps);
+    };
+    frames(3 * P + P / 2);
+    ASSERT_EQ(ps->iJobsSubmitted, 3);  // the fourth ping's window is still open
+    EXPECT_EQ(TovixAlgCoreSonarReset(ps), 0);
+    frames(2 * P);
+    const tList* pl = ps->psTracking->psTrackList->psFirstContactList;
+    ASSERT_EQ(TovixAlgCoreSonarTrackingCountContacts(pl), 5);
+    // The pings' first frames.
+    const int starts[] = {0, P, 2 * P, 3 * P + P / 2, 4 * P + P / 2};
+    int k = 0;
+    for (const tContact* pc = pl->psFirstContact; pc != nullptr; pc = pc->psNext, ++k)
+        EXPECT_NEAR(pc->fTimeStamp, ps->fPingInterval + starts[k] * frame, 1e-5) << "contact " << k;
+    EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
 }
 
 }  // namespace
