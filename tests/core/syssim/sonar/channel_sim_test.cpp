@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/runtime/config.h"
+#include "core/runtime/jobs.h"
 #include "core/syssim/sonar/channel_sim.h"
 #include "core/syssim/sonar/ray_tracing.h"
 #include "core/uwsigpro/common/propagation.h"
@@ -563,6 +567,207 @@ TEST_F(ChannelSimTest, TracersRunEveryKthFrame)
     }
     EXPECT_EQ(psChan->psRayTracTrTR->uTraceSequence.load(), uAfterInit + 4u);
     EXPECT_EQ(iPlacedFrames, 6);
+}
+
+
+// A published job pool of one worker whose worker a test can block: close()
+// queues a job that waits until open(), so that the jobs submitted after it
+// cannot finish before the test lets them.
+class BlockablePool
+{
+public:
+    BlockablePool() : m_pool(createJobPool(1, 64)) { setTovixJobPool(m_pool); }
+    ~BlockablePool()
+    {
+        open();
+        m_pool->waitUntilPendingAtMost(0);
+        setTovixJobPool(nullptr);
+        delete m_pool;
+    }
+    void close()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bClosed = true;
+        }
+        TovixAlgCoreJobmanAddJob(&BlockablePool::barrier, this, 0, false);
+    }
+    void open()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bClosed = false;
+        m_changed.notify_all();
+    }
+
+private:
+    static void barrier(void* pv, int)
+    {
+        BlockablePool* p = static_cast<BlockablePool*>(pv);
+        std::unique_lock<std::mutex> lock(p->m_mutex);
+        p->m_changed.wait(lock, [p] { return !p->m_bClosed; });
+    }
+    TovixJobPool* m_pool;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_bClosed = false;
+};
+
+typedef std::vector<tTovixAlgCoreSyssimSonarChannelPath> PathSet;
+
+// The front path set of pair (0, 0).
+PathSet frontSet(const tChan* ps)
+{
+    const tTovixAlgCoreSyssimSonarChannelPath* p = ps->apsPaths[ps->iPathSlot];
+    return PathSet(p, p + ps->apiNumPaths[ps->iPathSlot][0]);
+}
+
+bool sameBits(const PathSet& a, const PathSet& b)
+{
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(tTovixAlgCoreSyssimSonarChannelPath)) == 0);
+}
+
+// The ray-traced channel with all three tracers in an isovelocity box.
+const char* const kAllTracers = "SonarSimChanRespSimpleChannelSimulationEnabled = 0\nSonarSimEnvSoundProfileType = 0\n";
+
+class ChannelJobTest : public ChannelSimTest
+{
+protected:
+    void TearDown() override
+    {
+        EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimFree(psInline), 0);
+        psInline = nullptr;
+        ChannelSimTest::TearDown();
+    }
+    // A second channel on the same environment and system that traces
+    // inline (ComputeResponses).
+    tChan* makeInline()
+    {
+        psInline = TovixAlgCoreSyssimSonarChannelSimInit(psRoot, psRootProfiler, psList, "ChanResp", "Channel response",
+                                                         "SonarSim", kShift, kFs, kFft, kFirst, kLast,
+                                                         kLast - kFirst + 1, 1, 1, psEnv, psSys);
+        return psInline;
+    }
+    void moveTarget(double x, double y)
+    {
+        T_FLOAT* pf = psEnv->ppsTargets[0]->pfCurrPos;
+        pf[0] = static_cast<T_FLOAT>(x);
+        pf[1] = static_cast<T_FLOAT>(y);
+        pf[2] = kSensor[2];  // level with the sensors: inside the default polar fan
+    }
+    void frame()
+    {
+        std::vector<float> in(kShift, 0.0f), out(kShift);
+        float* pIn = in.data();
+        float* pOut = out.data();
+        TovixAlgCoreSyssimSonarChannelSimProcess(psChan, &pOut, &pIn, nullptr);
+    }
+    tChan* psInline = nullptr;
+};
+
+// With a pool the set the job traced equals the inline trace of the same
+// geometry bit for bit, and so do the block spectra placed from it.
+TEST_F(ChannelJobTest, JobTraceEqualsTheInlineTraceBitForBit)
+{
+    ASSERT_NE(make(kAllTracers), nullptr);
+    ASSERT_NE(makeInline(), nullptr);
+    BlockablePool pool;
+    const double adTargets[][2] = {{80.0, 50.0}, {125.5, 90.25}, {61.0, 20.0}};
+    for (const auto& xy : adTargets)
+    {
+        moveTarget(xy[0], xy[1]);
+        frame();
+        EXPECT_EQ(psChan->bJobPending, 1);  // taken over by a later frame only
+        EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimFinishJob(psChan), 0);
+        EXPECT_EQ(psChan->bJobPending, 0);
+        EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimComputeResponses(psInline), 0);
+        const PathSet sJob = frontSet(psChan), sInline = frontSet(psInline);
+        // Target paths (both sides) and direct paths.
+        EXPECT_GT(sInline.size(), 4u);
+        EXPECT_TRUE(sameBits(sJob, sInline)) << sJob.size() << " paths against " << sInline.size();
+        // The next frame places the job's set (and traces the same geometry
+        // again); the inline channel places its own.
+        frame();
+        EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimComputeResponses(psInline), 0);
+        int iFlagged = 0;
+        for (int b = 0; b < psChan->iNumBlocks; ++b)
+        {
+            const T_BOOL bJob = psChan->pppbNonSparseIndicatorFilter[0][0][b];
+            ASSERT_EQ(bJob, psInline->pppbNonSparseIndicatorFilter[0][0][b]) << "block " << b;
+            if (!bJob)
+                continue;
+            ++iFlagged;
+            EXPECT_EQ(std::memcmp(psChan->ppppcFilter[0][0][b] + kFirst, psInline->ppppcFilter[0][0][b] + kFirst,
+                                  sizeof(tTovixAlgCoreComplex) * size_t(kLast - kFirst + 1)),
+                      0)
+                << "block " << b;
+        }
+        EXPECT_GT(iFlagged, 0);
+        EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimFinishJob(psChan), 0);
+    }
+}
+
+// A target moving 0.4 m per frame: every frame places the set traced from
+// the geometry of an earlier frame (lag >= 1 frame), equal bit for bit to
+// the inline trace of that frame's geometry.  While the worker is blocked
+// the frames run on, placing the last finished set; once the job is done
+// the lag is one frame again.
+TEST_F(ChannelJobTest, PlacedPathsFollowAMovingTargetWithinTheLag)
+{
+    ASSERT_NE(make(kAllTracers), nullptr);
+    ASSERT_NE(makeInline(), nullptr);
+    BlockablePool pool;
+    std::vector<PathSet> asHistory(1, frontSet(psInline));  // init traced frame 0
+    ASSERT_EQ(psChan->iFrameCount, 1);
+    const int iFrames = 40, iCloseAt = 10, iOpenAt = 20;
+    int iLastPlaced = 0;
+    for (int f = 1; f <= iFrames; ++f)
+    {
+        if (f == iCloseAt)
+            pool.close();
+        if (f == iOpenAt)
+            pool.open();
+        moveTarget(70.0 + 0.4 * f, 62.0);
+        ASSERT_EQ(psInline->iFrameCount, f);
+        EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimComputeResponses(psInline), 0);
+        asHistory.push_back(frontSet(psInline));
+        frame();
+        const int iPlaced = psChan->iPlacedFrame;
+        SCOPED_TRACE("frame " + std::to_string(f) + ", placed " + std::to_string(iPlaced));
+        EXPECT_LE(iPlaced, f - 1);
+        EXPECT_GE(iPlaced, iLastPlaced);
+        if (f >= iCloseAt && f < iOpenAt)
+        {
+            EXPECT_LT(iPlaced, iCloseAt);
+        }
+        ASSERT_LT(size_t(iPlaced), asHistory.size());
+        EXPECT_TRUE(sameBits(frontSet(psChan), asHistory[size_t(iPlaced)]));
+        iLastPlaced = iPlaced;
+    }
+    // The sets follow the target: each holds its straight echo, at
+    // 2 R / c of that frame's geometry (half a sample).
+    for (int f = 1; f <= iFrames; ++f)
+    {
+        const double dx = 20.0 + 0.4 * f, dy = 12.0, dz = 0.0;
+        const double dExpected = 2.0 * std::sqrt(dx * dx + dy * dy + dz * dz) / psEnv->fSpeedOfSound * kFs;
+        double dNearest = 1e9;
+        for (const tTovixAlgCoreSyssimSonarChannelPath& sPath : asHistory[size_t(f)])
+            if (std::fabs(sPath.fDelay - dExpected) < std::fabs(dNearest - dExpected))
+                dNearest = sPath.fDelay;
+        EXPECT_NEAR(dNearest, dExpected, 0.5) << "frame " << f;
+    }
+    // Job finished: the next frame places the previous frame's geometry.
+    EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimFinishJob(psChan), 0);
+    moveTarget(95.0, 62.0);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimComputeResponses(psInline), 0);
+    asHistory.push_back(frontSet(psInline));
+    frame();
+    EXPECT_EQ(psChan->iPlacedFrame, iFrames);
+    EXPECT_TRUE(sameBits(frontSet(psChan), asHistory[size_t(iFrames)]));
+    // Reset waits for the job and keeps the placed set whole.
+    EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimReset(psChan), 0);
+    EXPECT_EQ(psChan->bJobPending, 0);
+    EXPECT_TRUE(sameBits(frontSet(psChan), asHistory[size_t(iFrames) + 1]));
 }
 
 }  // namespace
