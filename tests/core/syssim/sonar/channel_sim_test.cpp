@@ -756,18 +756,22 @@ TEST_F(ChannelJobTest, PlacedPathsFollowAMovingTargetWithinTheLag)
                 dNearest = sPath.fDelay;
         EXPECT_NEAR(dNearest, dExpected, 0.5) << "frame " << f;
     }
-    // Job finished: the next frame places the previous frame's geometry.
-    EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimFinishJob(psChan), 0);
-    moveTarget(95.0, 62.0);
-    EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimComputeResponses(psInline), 0);
-    asHistory.push_back(frontSet(psInline));
-    frame();
-    EXPECT_EQ(psChan->iPlacedFrame, iFrames);
-    EXPECT_TRUE(sameBits(frontSet(psChan), asHistory[size_t(iFrames)]));
+    // With the job of the frame before finished, a frame places that
+    // frame's geometry (the first round may still finish an older job).
+    for (int f = iFrames + 1; f <= iFrames + 2; ++f)
+    {
+        EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimFinishJob(psChan), 0);
+        moveTarget(95.0 + f, 62.0);
+        EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimComputeResponses(psInline), 0);
+        asHistory.push_back(frontSet(psInline));
+        frame();
+    }
+    EXPECT_EQ(psChan->iPlacedFrame, iFrames + 1);
+    EXPECT_TRUE(sameBits(frontSet(psChan), asHistory[size_t(iFrames) + 1]));
     // Reset waits for the job and keeps the placed set whole.
     EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimReset(psChan), 0);
     EXPECT_EQ(psChan->bJobPending, 0);
-    EXPECT_TRUE(sameBits(frontSet(psChan), asHistory[size_t(iFrames) + 1]));
+    EXPECT_TRUE(sameBits(frontSet(psChan), asHistory[size_t(iFrames) + 2]));
 }
 
 }  // namespace
