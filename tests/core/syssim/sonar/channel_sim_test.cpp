@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -772,6 +773,89 @@ TEST_F(ChannelJobTest, PlacedPathsFollowAMovingTargetWithinTheLag)
     EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimReset(psChan), 0);
     EXPECT_EQ(psChan->bJobPending, 0);
     EXPECT_TRUE(sameBits(frontSet(psChan), asHistory[size_t(iFrames) + 2]));
+}
+
+
+// The ray-traced channel end to end through the top (hardware on both
+// sides, the target tracers, a target at rest level with the sensors): a
+// click leaves the hydrophone output strongest at the straight echo,
+// (R1 + R2) / c * fs plus the two filterbank latencies (+-3 samples), and
+// the run with the tracing on a pool job gives the inline run's output
+// within 1e-6 of the peak (the geometry stands still, so every set placed
+// is the same).
+TEST_F(ChannelSimTest, RayTracedEchoThroughTheTopOnAPool)
+{
+    const std::string text =
+        "SonarSimWavereaderEnabled = 0\nSonarSimNoisegenerationEnabled = 0\n"
+        "SonarSimEnvEnvironmentalSizeX[m] = 200\nSonarSimEnvEnvironmentalSizeY[m] = 150\n"
+        "SonarSimEnvEnvironmentalSizeZ[m] = 80\nSonarSimEnvNumberOfTargets = 1\nSonarSimEnvSoundProfileType = 0\n"
+        "SonarSimEnvTarget0Wp0PosX[m] = 110\nSonarSimEnvTarget0Wp0PosY[m] = 80\nSonarSimEnvTarget0Wp0PosZ[m] = 30\n"
+        "SonarSimEnvTarget0Wp0Vel[m/s] = 0\n"
+        "SonarSimSysProj0PosX[m] = 50\nSonarSimSysProj0PosY[m] = 50\nSonarSimSysProj0PosZ[m] = 30\n"
+        "SonarSimSysHyd0PosX[m] = 56\nSonarSimSysHyd0PosY[m] = 47\nSonarSimSysHyd0PosZ[m] = 30\n"
+        "SonarSimChanRespSimpleChannelSimulationEnabled = 0\n"
+        "SonarSimChanRespRayTracingtransmittertoreceiverEnabled = 0\n";
+    psList = loadConfig(text);
+    const int iFrames = 56;
+    double dExpected = 0.0;
+    bool bJobRan = false;
+    auto runTop = [&](bool bOnPool) {
+        std::unique_ptr<BlockablePool> pool(bOnPool ? new BlockablePool : nullptr);
+        tTovixAlgCoreSyssimSonar* ps = TovixAlgCoreSyssimSonarInit(psRoot, psRootProfiler, psList, "SonarSim",
+                                                                   "Sonar system simulation", kShift, kFft, kFs, 1, 1);
+        std::vector<float> y;
+        EXPECT_NE(ps, nullptr);
+        if (ps == nullptr)
+            return y;
+        EXPECT_NE(ps->psChannelSim, nullptr);
+        EXPECT_EQ(TovixAlgCoreSyssimSonarReset(ps), 0);
+        std::vector<float> in(kShift, 0.0f), out(kShift);
+        float* pIn = in.data();
+        float* pOut = out.data();
+        for (int f = 0; f < iFrames; ++f)
+        {
+            in[0] = f == 0 ? 1.0f : 0.0f;
+            TovixAlgCoreSyssimSonarProcess(ps, &pOut, &pIn);
+            y.insert(y.end(), out.begin(), out.end());
+        }
+        if (bOnPool)
+            bJobRan = ps->psChannelSim->sJob.psRecord != nullptr;
+        const T_FLOAT* pfT = ps->psEnvironment->ppsTargets[0]->pfCurrPos;
+        auto dist = [&](const T_FLOAT* p) {
+            double d2 = 0.0;
+            for (int a = 0; a < 3; ++a)
+                d2 += (double(p[a]) - double(pfT[a])) * (double(p[a]) - double(pfT[a]));
+            return std::sqrt(d2);
+        };
+        const double l = dist(ps->psSystem->ppfTxArrayPos[0]) + dist(ps->psSystem->ppfRxArrayPos[0]);
+        dExpected = l / ps->psEnvironment->fSpeedOfSound * kFs + 2.0 * (kFft - kShift);
+        EXPECT_EQ(TovixAlgCoreSyssimSonarFree(ps), 0);
+        return y;
+    };
+    const std::vector<float> yInline = runTop(false);
+    const std::vector<float> yPool = runTop(true);
+    EXPECT_TRUE(bJobRan);
+    ASSERT_EQ(yInline.size(), size_t(iFrames * kShift));
+    ASSERT_EQ(yPool.size(), yInline.size());
+    double dPeak = 0.0, dDiff = 0.0;
+    for (size_t i = 0; i < yInline.size(); ++i)
+    {
+        dPeak = std::max(dPeak, std::fabs(double(yInline[i])));
+        dDiff = std::max(dDiff, std::fabs(double(yPool[i]) - double(yInline[i])));
+    }
+    std::printf("ray-traced echo through the top: pool against inline, largest difference %.3g of a peak %.3g\n",
+                dDiff, dPeak);
+    // Two instances of the top round differently in their transforms (in
+    // the last bits, about 1e-9 of the peak here); the placed paths
+    // themselves are equal bit for bit (see the job tests above).
+    EXPECT_LE(dDiff, 1e-6 * dPeak);
+    size_t iPeak = 0;
+    for (size_t i = 0; i < yInline.size(); ++i)
+        if (std::fabs(yInline[i]) > std::fabs(yInline[iPeak]))
+            iPeak = i;
+    EXPECT_GT(std::fabs(yInline[iPeak]), 0.0f);
+    std::printf("ray-traced echo peak at %zu, straight echo expected at %.2f\n", iPeak, dExpected);
+    EXPECT_NEAR(double(iPeak), dExpected, 3.0);
 }
 
 }  // namespace
