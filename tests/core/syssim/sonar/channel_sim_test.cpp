@@ -776,6 +776,25 @@ TEST_F(ChannelJobTest, PlacedPathsFollowAMovingTargetWithinTheLag)
 }
 
 
+// With the moving sea surface on, whose depths the frame rewrites, the
+// tracing stays on the processing thread even with a pool: every frame
+// places its own geometry and no job is left pending.
+TEST_F(ChannelJobTest, MovingSurfaceKeepsTheTracingInline)
+{
+    ASSERT_NE(make(std::string(kAllTracers) + "SonarSimEnvSurfaceenabled = 1\n"), nullptr);
+    ASSERT_NE(psEnv->bSurfaceenabled, 0);
+    BlockablePool pool;
+    pool.close();  // a job could not finish
+    for (int f = 1; f <= 3; ++f)
+    {
+        moveTarget(80.0 + f, 62.0);
+        frame();
+        EXPECT_EQ(psChan->bJobPending, 0);
+        EXPECT_EQ(psChan->iPlacedFrame, f);
+    }
+    EXPECT_EQ(psChan->sJob.psRecord, nullptr);
+}
+
 // The ray-traced channel end to end through the top (hardware on both
 // sides, the target tracers, a target at rest level with the sensors): a
 // click leaves the hydrophone output strongest at the straight echo,
