@@ -9,6 +9,10 @@
 //   BM_SonarRayTraceFrame/<k>                 the ray-traced response
 //       computation of a frame for 1 projector, 2 targets, 4 hydrophones
 //       (14 pairs, Munk, traces off), the tracers running every k-th frame
+//   BM_SonarChannelFrame/<pool>              a whole channel frame on the
+//       processing thread for the same scene, tracing every frame inline
+//       (0) or as a job on a pool (1): the processing thread's share
+//   BM_SonarTraceJob                          the tracing job's own time
 //   BM_SonarNoiseMix/<form>/32                the spatial mixing of 32
 //       hydrophones over 513 bins: the lower factors with the zero upper
 //       triangle skipped, against the plain loop over all entries
@@ -18,9 +22,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "core/runtime/config.h"
+#include "core/runtime/jobs.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/resman.h"
@@ -122,7 +128,9 @@ void BM_SonarRayTracePairs(benchmark::State& state)
     tracePairs(state, 5, false, int(state.range(0)));
 }
 
-void BM_SonarRayTraceFrame(benchmark::State& state)
+// The scene of the frame benchmarks: 1 projector, 2 targets, 4 hydrophones
+// (14 pairs, Munk, traces off), the tracers running every k-th frame.
+std::string frameSceneText(int k)
 {
     std::string text = "SonarSimEnvSoundProfileType = 5\nSonarSimEnvNumberOfTargets = 2\n"
                        "SonarSimEnvTarget0Wp0PosX[m] = 300\nSonarSimEnvTarget0Wp0PosY[m] = 320\n"
@@ -137,23 +145,90 @@ void BM_SonarRayTraceFrame(benchmark::State& state)
         text += "SonarSimSysHyd" + std::to_string(h) + "PosX[m] = " + std::to_string(249.955 + 0.03 * h) +
                 "\nSonarSimSysHyd" + std::to_string(h) + "PosY[m] = 100\nSonarSimSysHyd" + std::to_string(h) +
                 "PosZ[m] = 40\n";
-    text += "SonarSimChanRespRayTracingFrameInterval = " + std::to_string(state.range(0)) + "\n";
-    Scene s(text);
-    tTovixAlgCoreSyssimSonarSystem* psSys = TovixAlgCoreSyssimSonarSystemInit(
-        s.psRoot, s.psProfiler, s.psList, "Sys", "System", "SonarSim", kShift, kFs, kFft, 4, 1, s.psEnv->pfEnvSize);
+    text += "SonarSimChanRespRayTracingFrameInterval = " + std::to_string(k) + "\n";
+    return text;
+}
+
+// The channel of the frame scene; null (the state skipped) on failure.
+tTovixAlgCoreSyssimSonarChannelSim* makeFrameChannel(benchmark::State& state, Scene& s,
+                                                    tTovixAlgCoreSyssimSonarSystem** ppsSys)
+{
+    *ppsSys = TovixAlgCoreSyssimSonarSystemInit(s.psRoot, s.psProfiler, s.psList, "Sys", "System", "SonarSim", kShift,
+                                                kFs, kFft, 4, 1, s.psEnv->pfEnvSize);
     tTovixAlgCoreSyssimSonarChannelSim* ps =
-        psSys == nullptr ? nullptr
-                         : TovixAlgCoreSyssimSonarChannelSimInit(s.psRoot, s.psProfiler, s.psList, "ChanResp", "Channel",
-                                                                 "SonarSim", kShift, kFs, kFft, 168, 406, 239, 4, 1,
-                                                                 s.psEnv, psSys);
+        *ppsSys == nullptr ? nullptr
+                           : TovixAlgCoreSyssimSonarChannelSimInit(s.psRoot, s.psProfiler, s.psList, "ChanResp",
+                                                                   "Channel", "SonarSim", kShift, kFs, kFft, 168, 406,
+                                                                   239, 4, 1, s.psEnv, *ppsSys);
     if (ps == nullptr)
     {
         state.SkipWithError("channel");
-        TovixAlgCoreSyssimSonarSystemFree(psSys);
-        return;
+        TovixAlgCoreSyssimSonarSystemFree(*ppsSys);
     }
+    return ps;
+}
+
+void BM_SonarRayTraceFrame(benchmark::State& state)
+{
+    Scene s(frameSceneText(int(state.range(0))));
+    tTovixAlgCoreSyssimSonarSystem* psSys = nullptr;
+    tTovixAlgCoreSyssimSonarChannelSim* ps = makeFrameChannel(state, s, &psSys);
+    if (ps == nullptr)
+        return;
     for (auto _ : state)
         benchmark::DoNotOptimize(TovixAlgCoreSyssimSonarChannelSimComputeResponses(ps));
+    counters(state);
+    TovixAlgCoreSyssimSonarChannelSimFree(ps);
+    TovixAlgCoreSyssimSonarSystemFree(psSys);
+}
+
+// A whole channel frame on the processing thread (convolution of the
+// projector into the 4 hydrophones, the responses), tracing every frame:
+// inline (0) or as a job on a pool of one worker (1).  With the pool the
+// frame only places the newest finished paths.
+void BM_SonarChannelFrame(benchmark::State& state)
+{
+    const bool bOnPool = state.range(0) != 0;
+    Scene s(frameSceneText(1));
+    tTovixAlgCoreSyssimSonarSystem* psSys = nullptr;
+    tTovixAlgCoreSyssimSonarChannelSim* ps = makeFrameChannel(state, s, &psSys);
+    if (ps == nullptr)
+        return;
+    TovixJobPool* psPool = bOnPool ? createJobPool(1, 64) : nullptr;
+    setTovixJobPool(psPool);
+    std::vector<float> in(kShift, 0.0f), out(4 * kShift);
+    for (int i = 0; i < kShift; ++i)
+        in[size_t(i)] = i % 7 == 0 ? 1.0f : 0.0f;
+    float* ppfIn[1] = {in.data()};
+    float* ppfOut[4] = {&out[0], &out[kShift], &out[2 * kShift], &out[3 * kShift]};
+    long lTaken = 0;
+    int iLastPlaced = ps->iPlacedFrame;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(TovixAlgCoreSyssimSonarChannelSimProcess(ps, ppfOut, ppfIn, nullptr));
+        lTaken += ps->iPlacedFrame != iLastPlaced ? 1 : 0;
+        iLastPlaced = ps->iPlacedFrame;
+    }
+    counters(state);
+    // Frames per finished trace (1 inline).
+    state.counters["frames_per_trace"] = lTaken > 0 ? double(state.iterations()) / double(lTaken) : 0.0;
+    TovixAlgCoreSyssimSonarChannelSimFree(ps);
+    setTovixJobPool(nullptr);
+    delete psPool;
+    TovixAlgCoreSyssimSonarSystemFree(psSys);
+}
+
+// The tracing job's own time (the three tracers and the paths of the 4
+// pairs), run on this thread.
+void BM_SonarTraceJob(benchmark::State& state)
+{
+    Scene s(frameSceneText(1));
+    tTovixAlgCoreSyssimSonarSystem* psSys = nullptr;
+    tTovixAlgCoreSyssimSonarChannelSim* ps = makeFrameChannel(state, s, &psSys);
+    if (ps == nullptr)
+        return;
+    for (auto _ : state)
+        TovixAlgCoreSyssimSonarChannelSimTraceJob(ps, 1 - ps->iPathSlot);
     counters(state);
     TovixAlgCoreSyssimSonarChannelSimFree(ps);
     TovixAlgCoreSyssimSonarSystemFree(psSys);
@@ -213,4 +288,6 @@ void BM_SonarNoiseMix(benchmark::State& state)
 BENCHMARK(BM_SonarRayTracePair)->Args({0, 1})->Args({0, 0})->Args({5, 1})->Args({5, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SonarRayTracePairs)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SonarRayTraceFrame)->Arg(1)->Arg(3)->Arg(4)->Arg(1)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SonarChannelFrame)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SonarTraceJob)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SonarNoiseMix)->Args({0, 32})->Args({1, 32})->Args({0, 32})->Args({1, 32})->Unit(benchmark::kMicrosecond);

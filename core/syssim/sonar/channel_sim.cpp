@@ -88,6 +88,8 @@ void refreshBlocks(tChan* ps)
     }
 }
 
+int maxPathsPerPair(const tChan* ps);
+
 T_FLOAT distance(const T_FLOAT* a, const T_FLOAT* b, T_FLOAT* pfTemp)
 {
     pfTemp[0] = a[0] - b[0];
@@ -248,6 +250,7 @@ tTovixAlgCoreSyssimSonarChannelSim* TovixAlgCoreSyssimSonarChannelSimInit(
     }
     // 10. Scratch, delay table, block tables.
     const int iRows = ps->iNumDiracDelays, K = iNumBandBins;
+    ps->iJobTargetRows = TovixAlgCoreAtLeastOne(iTargets);
     tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
     if (alloc1D(&ps->pfTempImpulseresp, L, "pfTempImpulseresp", psMem) != 0 ||
         alloc1D(&ps->pfTempDist, 3, "pfTempDist", psMem) != 0 ||
@@ -255,8 +258,27 @@ tTovixAlgCoreSyssimSonarChannelSim* TovixAlgCoreSyssimSonarChannelSimInit(
         alloc2D(&ps->ppcDiracDelay, iRows, K, "ppcDiracDelay", psMem) != 0 ||
         alloc2D(&ps->ppppcFilter, iNumProjectors, iNumHydrophones, "ppppcFilter", psMem) != 0 ||
         alloc2D(&ps->pppbNonSparseIndicatorFilter, iNumProjectors, iNumHydrophones, "pppbNonSparseIndicatorFilter",
-                psMem) != 0)
+                psMem) != 0 ||
+        alloc2D(&ps->ppfJobTxPos, iNumProjectors, 3, "ppfJobTxPos", psMem) != 0 ||
+        alloc2D(&ps->ppfJobRxPos, iNumHydrophones, 3, "ppfJobRxPos", psMem) != 0 ||
+        alloc2D(&ps->ppfJobTargetPos, ps->iJobTargetRows, 3, "ppfJobTargetPos", psMem) != 0)
         return failInit(ps);
+    // The two path sets of the ray-traced mode.
+    if (!ps->bSimpleChannelSimulationEnabled)
+    {
+        const int iPairs = iNumProjectors * iNumHydrophones;
+        const int iMax = maxPathsPerPair(ps);
+        if (iMax < 0 || (iMax > 0 && long(iMax) * iPairs > 0x7fffffffL / long(sizeof(tTovixAlgCoreSyssimSonarChannelPath))))
+        {
+            error("Channel simulation: the tracers' eigenray counts give too many paths per pair.");
+            return failInit(ps);
+        }
+        ps->iMaxPathsPerPair = iMax;
+        for (int s = 0; s < 2; ++s)
+            if (alloc1D(&ps->apsPaths[s], TovixAlgCoreAtLeastOne(iPairs * iMax), "apsPaths", psMem) != 0 ||
+                alloc1D(&ps->apiNumPaths[s], iPairs, "apiNumPaths", psMem) != 0)
+                return failInit(ps);
+    }
     // 11. Delay rows e^(-j 2 pi k i delta / N) of the band bins.
     const double dStep = -2.0 * 3.14159265358979323846 * double(ps->fDeltaSample) / double(N);
     for (int i = 0; i < iRows; ++i)
@@ -366,11 +388,11 @@ tTovixAlgCoreComplex mul(tTovixAlgCoreComplex a, tTovixAlgCoreComplex b)
 }
 
 // Reflection factors of one eigenray (i, j, l) of a tracer multiplied into
-// *pcWallsBottom (complex: walls and bottom) and *pfSurface (real).
+// *pcWalls, *pcBottom (complex) and *pfSurface (real).
 void reflectionFactors(const tChan* ps, const tTovixAlgCoreSyssimSonarRayTracing* psTracer, int i, int j, int l,
                        tTovixAlgCoreComplex* pcWalls, tTovixAlgCoreComplex* pcBottom, T_FLOAT* pfSurface)
 {
-    const tTovixAlgCoreSyssimSonarEnvironment* e = ps->psEnvironment;
+    const tTovixAlgCoreSyssimSonarChannelReflections* e = &ps->sJobReflections;
     const T_FLOAT* r = psTracer->ppppfPolarEigenAnglesHistory[i][j][l];
     const int iLists = psTracer->iOrderAzimuth + 10;
     const int nBottom = static_cast<int>(r[3]), nSurface = static_cast<int>(r[4]);
@@ -380,13 +402,11 @@ void reflectionFactors(const tChan* ps, const tTovixAlgCoreSyssimSonarRayTracing
         *pcBottom = mul(*pcBottom, TovixAlgCoreUwsigproCommonBottomReflection(pfBottom[n], e->iBottomType));
     for (int n = 0; n < nSurface && n < iLists; ++n)
         *pfSurface *= TovixAlgCoreUwsigproCommonSurfaceReflection(
-            pfSurf[n], e->fCurrentWindSpeed, e->fSurfaceRoughnessRms, e->fSurfaceRoughnessMeanAbs, 1500.0f,
-            ps->iCenterBin, ps->fSampleRate, ps->iFftOrder, e->iSurfacemodelType);
-    const tTovixAlgCoreComplex acWall[4] = {e->cReflectionCoeffEast, e->cReflectionCoeffWest, e->cReflectionCoeffNorth,
-                                            e->cReflectionCoeffSouth};
+            pfSurf[n], e->fWindSpeed, e->fRoughnessRms, e->fRoughnessMeanAbs, 1500.0f, ps->iCenterBin,
+            ps->fSampleRate, ps->iFftOrder, e->iSurfacemodelType);
     for (int w = 0; w < 4; ++w)
         for (int n = 0; n < static_cast<int>(r[5 + w]); ++n)
-            *pcWalls = mul(*pcWalls, acWall[w]);
+            *pcWalls = mul(*pcWalls, e->acWalls[w]);
 }
 
 // Every block of pair (p, o) empty for the new responses; false when the
@@ -415,11 +435,12 @@ struct tEigenray
     int i, j, l;
 };
 
-// Places the path along eigenray a (and then b, for a target echo) into
-// pair (p, o): delay of the summed travel times, amplitude of the walls,
-// the bottom, the caustics' phase, the surface, the absorption over the
-// summed length and the spreading fSpreading.
-void placeEigenrays(tChan* ps, int p, int o, const tEigenray& a, const tEigenray* pb, T_FLOAT fSpreading)
+// The path along eigenray a (and then b, for a target echo): delay of the
+// summed travel times, amplitude of the walls, the bottom, the caustics'
+// phase, the surface, the absorption over the summed length and the
+// spreading fSpreading.
+tTovixAlgCoreSyssimSonarChannelPath eigenrayPath(const tChan* ps, const tEigenray& a, const tEigenray* pb,
+                                                 T_FLOAT fSpreading)
 {
     tTovixAlgCoreComplex cWalls = {1.0f, 0.0f}, cBottom = {1.0f, 0.0f};
     T_FLOAT fSurface = 1.0f;
@@ -444,68 +465,116 @@ void placeEigenrays(tChan* ps, int p, int o, const tEigenray& a, const tEigenray
                            fSpreading;
     cA.re *= fScale;
     cA.im *= fScale;
-    TovixAlgCoreSyssimSonarChannelSimPlacePath(ps, p, o, fTime * ps->fSampleRate, cA);
+    return {fTime * ps->fSampleRate, cA};
 }
 
-// The ray-traced responses (all paths of every pair from the tracers' last
-// eigenrays).
-void computeRayTracedResponses(tChan* ps)
+// The most paths a pair can have with the tracers as they are allocated.
+int maxPathsPerPair(const tChan* ps)
 {
-    tTovixAlgCoreSyssimSonarEnvironment* e = ps->psEnvironment;
-    tTovixAlgCoreSyssimSonarSystem* psSys = ps->psSystem;
-    const int iTargets = TovixAlgCoreFieldLoad(&e->iNumberOfTargets);
-    tTovixAlgCoreSyssimSonarRayTracing* psTT = ps->psRayTracTrTT;
-    tTovixAlgCoreSyssimSonarRayTracing* psTR = ps->psRayTracTTR;
-    tTovixAlgCoreSyssimSonarRayTracing* psD = ps->psRayTracTrTR;
-    const bool bTT = tracerOn(psTT), bTR = tracerOn(psTR), bD = tracerOn(psD);
-    const bool bTrace = ps->iResponseCount % ps->iRayTracingFrameInterval == 0;
-    ++ps->iResponseCount;
-    if (ps->iResponseCount >= ps->iRayTracingFrameInterval)
-        ps->iResponseCount = 0;
-    if (bTT && bTrace)
-        TovixAlgCoreSyssimSonarRayTracingProcess(psTT, psSys->ppfTxArrayPos, nullptr, nullptr, e->ppsTargets,
-                                                 ps->iNumProjectors, iTargets);
-    if (bTR && bTrace)
-        TovixAlgCoreSyssimSonarRayTracingProcess(psTR, nullptr, psSys->ppfRxArrayPos, e->ppsTargets, nullptr,
-                                                 iTargets, ps->iNumHydrophones);
-    if (bD && bTrace)
-        TovixAlgCoreSyssimSonarRayTracingProcess(psD, psSys->ppfTxArrayPos, psSys->ppfRxArrayPos, nullptr, nullptr,
-                                                 ps->iNumProjectors, ps->iNumHydrophones);
-    tTovixAlgCoreProfilerScope sProfile(ps->psProfilerResponse);
+    long n = 0;
+    if (ps->psRayTracTrTT != nullptr && ps->psRayTracTTR != nullptr)
+        n += long(ps->psEnvironment->iMaximumNumberOfTargets) * ps->psRayTracTrTT->iMaxNumPolarEigenrays *
+             ps->psRayTracTTR->iMaxNumPolarEigenrays;
+    if (ps->psRayTracTrTR != nullptr)
+        n += ps->psRayTracTrTR->iMaxNumPolarEigenrays;
+    return n > 0x7fffffffL ? -1 : static_cast<int>(n);
+}
+
+// The geometry and the reflection settings of this frame, for the job.
+void copyJobInputs(tChan* ps)
+{
+    const tTovixAlgCoreSyssimSonarEnvironment* e = ps->psEnvironment;
+    for (int p = 0; p < ps->iNumProjectors; ++p)
+        TovixPalCopy1DFloat(ps->psSystem->ppfTxArrayPos[p], ps->ppfJobTxPos[p], 3);
     for (int o = 0; o < ps->iNumHydrophones; ++o)
-        for (int p = 0; p < ps->iNumProjectors; ++p)
+        TovixPalCopy1DFloat(ps->psSystem->ppfRxArrayPos[o], ps->ppfJobRxPos[o], 3);
+    int iTargets = TovixAlgCoreFieldLoad(&e->iNumberOfTargets);
+    if (iTargets > e->iMaximumNumberOfTargets)
+        iTargets = e->iMaximumNumberOfTargets;
+    int t = 0;
+    for (; t < iTargets && e->ppsTargets[t] != nullptr; ++t)
+        TovixPalCopy1DFloat(e->ppsTargets[t]->pfCurrPos, ps->ppfJobTargetPos[t], 3);
+    ps->iJobTargets = t;
+    tTovixAlgCoreSyssimSonarChannelReflections* r = &ps->sJobReflections;
+    r->iBottomType = e->iBottomType;
+    r->iSurfacemodelType = e->iSurfacemodelType;
+    r->fWindSpeed = e->fCurrentWindSpeed;
+    r->fRoughnessRms = e->fSurfaceRoughnessRms;
+    r->fRoughnessMeanAbs = e->fSurfaceRoughnessMeanAbs;
+    r->acWalls[0] = e->cReflectionCoeffEast;
+    r->acWalls[1] = e->cReflectionCoeffWest;
+    r->acWalls[2] = e->cReflectionCoeffNorth;
+    r->acWalls[3] = e->cReflectionCoeffSouth;
+}
+
+// The set the finished job wrote becomes the front one.
+void takeOverJob(tChan* ps)
+{
+    ps->iPathSlot = 1 - ps->iPathSlot;
+    ps->iPlacedFrame = ps->iJobFrame;
+    ps->bJobPending = 0;
+}
+
+// Places the front path set into the block spectra.
+void placePaths(tChan* ps)
+{
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfilerResponse);
+    const int s = ps->iPathSlot;
+    for (int p = 0; p < ps->iNumProjectors; ++p)
+        for (int o = 0; o < ps->iNumHydrophones; ++o)
         {
             if (!clearBlocks(ps, p, o))
                 continue;
-            if (bTT && bTR)
-                for (int t = 0; t < iTargets && t < psTT->iCurrNumRec && t < psTR->iCurrNumTrans; ++t)
-                    for (int l = 0; l < psTR->ppiNumPolarEigenAngles[t][o]; ++l)
-                        for (int m = 0; m < psTT->ppiNumPolarEigenAngles[p][t]; ++m)
-                        {
-                            const T_FLOAT* r1 = psTT->ppppfPolarEigenAnglesHistory[p][t][m];
-                            const T_FLOAT* r2 = psTR->ppppfPolarEigenAnglesHistory[t][o][l];
-                            const T_FLOAT fDen = 1.0f / r1[0] + 1.0f / r2[0];
-                            if (!(fDen > 0.0f) || !std::isfinite(fDen))
-                                continue;
-                            const tEigenray sOut = {psTT, p, t, m}, sBack = {psTR, t, o, l};
-                            placeEigenrays(ps, p, o, sOut, &sBack, 1.0f / fDen);
-                        }
-            if (bD && p < psD->iCurrNumTrans && o < psD->iCurrNumRec)
-                for (int l = 0; l < psD->ppiNumPolarEigenAngles[p][o]; ++l)
-                {
-                    const tEigenray sDirect = {psD, p, o, l};
-                    placeEigenrays(ps, p, o, sDirect, nullptr, psD->ppppfPolarEigenAnglesHistory[p][o][l][0]);
-                }
+            const int iPair = p * ps->iNumHydrophones + o;
+            const tTovixAlgCoreSyssimSonarChannelPath* psPath =
+                ps->apsPaths[s] + static_cast<long>(iPair) * ps->iMaxPathsPerPair;
+            for (int n = 0; n < ps->apiNumPaths[s][iPair]; ++n)
+                TovixAlgCoreSyssimSonarChannelSimPlacePath(ps, p, o, psPath[n].fDelay, psPath[n].cAmplitude);
         }
 }
 
-}  // namespace
+// The ray-traced responses.  The tracers run in every k-th computation
+// (as a job when bOnPool, a pool is published and the surface stands
+// still); the front path set is placed in every one.
+void computeRayTracedResponses(tChan* ps, bool bOnPool)
+{
+    if (ps->bJobPending && TovixAlgCoreJobmanIsDone(ps->sJob))
+        takeOverJob(ps);
+    if (ps->iResponseCount % ps->iRayTracingFrameInterval == 0)
+        ps->bTraceDue = 1;
+    ++ps->iResponseCount;
+    if (ps->iResponseCount >= ps->iRayTracingFrameInterval)
+        ps->iResponseCount = 0;
+    if (ps->bTraceDue && !ps->bJobPending)
+    {
+        ps->bTraceDue = 0;
+        copyJobInputs(ps);
+        ps->iJobFrame = ps->iFrameCount;
+        const int iBack = 1 - ps->iPathSlot;
+        const tTovixAlgCoreSyssimSonarEnvironment* e = ps->psEnvironment;
+        if (bOnPool && !e->bSurfaceenabled)
+        {
+            ps->sJob = TovixAlgCoreJobmanAddJob(&TovixAlgCoreSyssimSonarChannelSimTraceJob, ps, iBack, false);
+            ps->bJobPending = 1;
+            // Without a pool the job has run inside the submission.
+            if (ps->sJob.psRecord == nullptr)
+                takeOverJob(ps);
+        }
+        else
+        {
+            TovixAlgCoreSyssimSonarChannelSimTraceJob(ps, iBack);
+            takeOverJob(ps);
+        }
+    }
+    placePaths(ps);
+    ++ps->iFrameCount;
+}
 
-int TovixAlgCoreSyssimSonarChannelSimComputeResponses(tTovixAlgCoreSyssimSonarChannelSim* ps)
+int computeResponses(tChan* ps, bool bOnPool)
 {
     if (!ps->bSimpleChannelSimulationEnabled)
     {
-        computeRayTracedResponses(ps);
+        computeRayTracedResponses(ps, bOnPool);
         return 0;
     }
     tTovixAlgCoreProfilerScope sProfile(ps->psProfilerSimple);
@@ -537,6 +606,72 @@ int TovixAlgCoreSyssimSonarChannelSimComputeResponses(tTovixAlgCoreSyssimSonarCh
     return 0;
 }
 
+}  // namespace
+
+void TovixAlgCoreSyssimSonarChannelSimTraceJob(void* pvChannel, int iSlot)
+{
+    tChan* ps = static_cast<tChan*>(pvChannel);
+    tTovixAlgCoreSyssimSonarRayTracing* psTT = ps->psRayTracTrTT;
+    tTovixAlgCoreSyssimSonarRayTracing* psTR = ps->psRayTracTTR;
+    tTovixAlgCoreSyssimSonarRayTracing* psD = ps->psRayTracTrTR;
+    const bool bTT = tracerOn(psTT), bTR = tracerOn(psTR), bD = tracerOn(psD);
+    const int iTargets = ps->iJobTargets;
+    if (bTT)
+        TovixAlgCoreSyssimSonarRayTracingProcess(psTT, ps->ppfJobTxPos, ps->ppfJobTargetPos, nullptr, nullptr,
+                                                 ps->iNumProjectors, iTargets);
+    if (bTR)
+        TovixAlgCoreSyssimSonarRayTracingProcess(psTR, ps->ppfJobTargetPos, ps->ppfJobRxPos, nullptr, nullptr,
+                                                 iTargets, ps->iNumHydrophones);
+    if (bD)
+        TovixAlgCoreSyssimSonarRayTracingProcess(psD, ps->ppfJobTxPos, ps->ppfJobRxPos, nullptr, nullptr,
+                                                 ps->iNumProjectors, ps->iNumHydrophones);
+    const int iMax = ps->iMaxPathsPerPair;
+    for (int p = 0; p < ps->iNumProjectors; ++p)
+        for (int o = 0; o < ps->iNumHydrophones; ++o)
+        {
+            const int iPair = p * ps->iNumHydrophones + o;
+            tTovixAlgCoreSyssimSonarChannelPath* psPath = ps->apsPaths[iSlot] + static_cast<long>(iPair) * iMax;
+            int n = 0;
+            if (bTT && bTR)
+                for (int t = 0; t < iTargets && t < psTT->iCurrNumRec && t < psTR->iCurrNumTrans; ++t)
+                    for (int l = 0; l < psTR->ppiNumPolarEigenAngles[t][o]; ++l)
+                        for (int m = 0; m < psTT->ppiNumPolarEigenAngles[p][t] && n < iMax; ++m)
+                        {
+                            const T_FLOAT* r1 = psTT->ppppfPolarEigenAnglesHistory[p][t][m];
+                            const T_FLOAT* r2 = psTR->ppppfPolarEigenAnglesHistory[t][o][l];
+                            const T_FLOAT fDen = 1.0f / r1[0] + 1.0f / r2[0];
+                            if (!(fDen > 0.0f) || !std::isfinite(fDen))
+                                continue;
+                            const tEigenray sOut = {psTT, p, t, m}, sBack = {psTR, t, o, l};
+                            psPath[n++] = eigenrayPath(ps, sOut, &sBack, 1.0f / fDen);
+                        }
+            if (bD && p < psD->iCurrNumTrans && o < psD->iCurrNumRec)
+                for (int l = 0; l < psD->ppiNumPolarEigenAngles[p][o] && n < iMax; ++l)
+                {
+                    const tEigenray sDirect = {psD, p, o, l};
+                    psPath[n++] = eigenrayPath(ps, sDirect, nullptr, psD->ppppfPolarEigenAnglesHistory[p][o][l][0]);
+                }
+            ps->apiNumPaths[iSlot][iPair] = n;
+        }
+}
+
+int TovixAlgCoreSyssimSonarChannelSimFinishJob(tTovixAlgCoreSyssimSonarChannelSim* ps)
+{
+    if (ps->bJobPending)
+    {
+        TovixAlgCoreJobmanWait(ps->sJob);
+        takeOverJob(ps);
+    }
+    ps->sJob = tTovixAlgCoreJob{nullptr, 0};
+    return 0;
+}
+
+int TovixAlgCoreSyssimSonarChannelSimComputeResponses(tTovixAlgCoreSyssimSonarChannelSim* ps)
+{
+    TovixAlgCoreSyssimSonarChannelSimFinishJob(ps);
+    return computeResponses(ps, false);
+}
+
 float TovixAlgCoreSyssimSonarChannelSimProcess(tTovixAlgCoreSyssimSonarChannelSim* ps, T_FLOAT** ppfHydrophones,
                                                T_FLOAT** ppfProjectors, T_FLOAT**)
 {
@@ -545,12 +680,14 @@ float TovixAlgCoreSyssimSonarChannelSimProcess(tTovixAlgCoreSyssimSonarChannelSi
     // the engine's rows as they are after this frame).
     TovixAlgCoreCommonConvMatrixProcess(ps->psConv, ppfProjectors, ppfHydrophones);
     refreshBlocks(ps);
-    TovixAlgCoreSyssimSonarChannelSimComputeResponses(ps);
+    computeResponses(ps, true);
     return TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSyssimSonarChannelSimReset(tTovixAlgCoreSyssimSonarChannelSim* ps)
 {
+    TovixAlgCoreSyssimSonarChannelSimFinishJob(ps);
+    ps->iFrameCount = 0;
     for (int p = 0; p < ps->iNumProjectors; ++p)
         for (int o = 0; o < ps->iNumHydrophones; ++o)
         {
@@ -571,7 +708,17 @@ int TovixAlgCoreSyssimSonarChannelSimFree(tTovixAlgCoreSyssimSonarChannelSim* ps
 {
     if (ps == nullptr)
         return 0;
+    TovixAlgCoreSyssimSonarChannelSimFinishJob(ps);
     tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
+    const int iPairs = ps->iNumProjectors * ps->iNumHydrophones;
+    for (int s = 0; s < 2; ++s)
+    {
+        free1D(&ps->apsPaths[s], TovixAlgCoreAtLeastOne(iPairs * ps->iMaxPathsPerPair), psMem);
+        free1D(&ps->apiNumPaths[s], iPairs, psMem);
+    }
+    free2D(&ps->ppfJobTxPos, ps->iNumProjectors, 3, psMem);
+    free2D(&ps->ppfJobRxPos, ps->iNumHydrophones, 3, psMem);
+    free2D(&ps->ppfJobTargetPos, ps->iJobTargetRows, 3, psMem);
     free2D(&ps->ppcDiracDelay, ps->iNumDiracDelays, ps->iNumBandBins, psMem);
     tTovixAlgCoreSyssimSonarRayTracing** appsTracers[] = {&ps->psRayTracTrTT, &ps->psRayTracTTR, &ps->psRayTracTrTR};
     for (tTovixAlgCoreSyssimSonarRayTracing** pp : appsTracers)

@@ -21,10 +21,28 @@
 // frameshift (otherwise init refuses with a warning); it is the overlap-save
 // engine (or the filterbank overlap-add engine) that the convolution runs.
 //
+// Tracing on the job pool (ray-traced mode): with a published job pool the
+// tracers run as a job.  A frame that is due to trace copies the geometry
+// (projector, hydrophone and target positions) and the reflection settings,
+// and submits the job; the job traces and writes the paths of every pair
+// (delay in samples, complex amplitude) into the back one of two path sets.
+// Every frame places the front set into the block spectra; the first frame
+// that finds the job done makes its set the front one.  The frame never
+// waits for the job.  The lag: the paths placed at the end of frame n come
+// from the geometry of frame n - 1 - d, d >= 0 the further frames the job
+// took (inline: from frame n itself), and the engine applies them in frame
+// n + 1.  A trace that falls due while the job still runs is submitted by
+// the first frame that finds it done.  Without a pool, and while the moving
+// sea surface is on (the frame rewrites the depths the tracer reads), the
+// job runs inline on the processing thread as before.
+//
 // Threads: init, process, reset and free on the processing thread; the
 // responses are written there between two frames of the engine; nothing is
-// allocated, locked or logged per frame.
+// allocated, locked or logged per frame.  The tracers belong to the job
+// while it runs: whoever changes their buffers calls
+// TovixAlgCoreSyssimSonarChannelSimFinishJob first (reset and free do).
 #include "core/common/conv_matrix.h"
+#include "core/runtime/jobs.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
@@ -32,6 +50,25 @@
 #include "core/runtime/types.h"
 #include "core/syssim/sonar/environment.h"
 #include "core/syssim/sonar/system.h"
+
+// One path of a pair: delay in samples, complex amplitude.
+typedef struct tTovixAlgCoreSyssimSonarChannelPath
+{
+    T_FLOAT fDelay;
+    tTovixAlgCoreComplex cAmplitude;
+} tTovixAlgCoreSyssimSonarChannelPath;
+
+// What the reflection factors of a path read from the environment, copied
+// when a trace is submitted.
+typedef struct tTovixAlgCoreSyssimSonarChannelReflections
+{
+    T_INT iBottomType;
+    T_INT iSurfacemodelType;
+    T_FLOAT fWindSpeed;
+    T_FLOAT fRoughnessRms;
+    T_FLOAT fRoughnessMeanAbs;
+    tTovixAlgCoreComplex acWalls[4];  // east, west, north, south
+} tTovixAlgCoreSyssimSonarChannelReflections;
 
 typedef struct tTovixAlgCoreSyssimSonarChannelSim
 {
@@ -80,6 +117,28 @@ typedef struct tTovixAlgCoreSyssimSonarChannelSim
     T_INT iRayTracingFrameInterval;
     T_INT iResponseCount;  // response computations so far
     T_FLOAT* pfTempImpulseresp;  // [L] init only
+    // Ray-traced paths, double-buffered: set s holds piNumPaths[s][pair]
+    // paths of pair p * iNumHydrophones + o from psPaths[s] + pair *
+    // iMaxPathsPerPair.  The frame places set iPathSlot; the job writes the
+    // other one.
+    T_INT iMaxPathsPerPair;
+    tTovixAlgCoreSyssimSonarChannelPath* apsPaths[2];  // [pairs * iMaxPathsPerPair]
+    T_INT* apiNumPaths[2];  // [pairs]
+    T_INT iPathSlot;
+    // The geometry and reflection settings the job traces (copied by the
+    // submitting frame): [projectors][3], [hydrophones][3], [targets][3].
+    T_FLOAT** ppfJobTxPos;
+    T_FLOAT** ppfJobRxPos;
+    T_FLOAT** ppfJobTargetPos;
+    T_INT iJobTargets;
+    T_INT iJobTargetRows;  // rows of ppfJobTargetPos
+    tTovixAlgCoreSyssimSonarChannelReflections sJobReflections;
+    tTovixAlgCoreJob sJob;  // the submitted job (processing thread)
+    T_BOOL bJobPending;  // sJob submitted and its set not taken over yet
+    T_BOOL bTraceDue;  // a trace is due and waits for the running job
+    T_INT iFrameCount;  // response computations since init or reset
+    T_INT iJobFrame;  // the frame whose geometry the pending job traces
+    T_INT iPlacedFrame;  // the frame whose geometry the placed set holds
 } tTovixAlgCoreSyssimSonarChannelSim;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreSyssimSonarChannelSimGetType();
@@ -99,8 +158,14 @@ float TovixAlgCoreSyssimSonarChannelSimProcess(tTovixAlgCoreSyssimSonarChannelSi
 int TovixAlgCoreSyssimSonarChannelSimReset(tTovixAlgCoreSyssimSonarChannelSim* ps);
 // Null accepted.
 int TovixAlgCoreSyssimSonarChannelSimFree(tTovixAlgCoreSyssimSonarChannelSim* ps);
-// The responses of the current geometry into the block spectra.  0.
+// The responses of the current geometry into the block spectra (ray-traced
+// mode: traced inline after any running job has finished).  0.
 int TovixAlgCoreSyssimSonarChannelSimComputeResponses(tTovixAlgCoreSyssimSonarChannelSim* ps);
+// The job (context: the channel simulation, argument: the path set it
+// writes): traces the copied geometry and writes the paths of every pair.
+void TovixAlgCoreSyssimSonarChannelSimTraceJob(void* pvChannel, int iSlot);
+// Waits for a running job and makes its set the front one.  0.
+int TovixAlgCoreSyssimSonarChannelSimFinishJob(tTovixAlgCoreSyssimSonarChannelSim* ps);
 // Adds (or sets, for a block not flagged yet) a path of fDelay samples and
 // amplitude cAmplitude into pair (iProjector, iHydrophone); paths reaching
 // iNumBlocks frames, and delays or amplitudes that are not finite, are

@@ -6,13 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/runtime/config.h"
+#include "core/runtime/jobs.h"
 #include "core/syssim/sonar/channel_sim.h"
 #include "core/syssim/sonar/ray_tracing.h"
 #include "core/uwsigpro/common/propagation.h"
@@ -563,6 +568,313 @@ TEST_F(ChannelSimTest, TracersRunEveryKthFrame)
     }
     EXPECT_EQ(psChan->psRayTracTrTR->uTraceSequence.load(), uAfterInit + 4u);
     EXPECT_EQ(iPlacedFrames, 6);
+}
+
+
+// A published job pool of one worker whose worker a test can block: close()
+// queues a job that waits until open(), so that the jobs submitted after it
+// cannot finish before the test lets them.
+class BlockablePool
+{
+public:
+    BlockablePool() : m_pool(createJobPool(1, 64)) { setTovixJobPool(m_pool); }
+    ~BlockablePool()
+    {
+        open();
+        m_pool->waitUntilPendingAtMost(0);
+        setTovixJobPool(nullptr);
+        delete m_pool;
+    }
+    void close()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bClosed = true;
+        }
+        TovixAlgCoreJobmanAddJob(&BlockablePool::barrier, this, 0, false);
+    }
+    void open()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bClosed = false;
+        m_changed.notify_all();
+    }
+
+private:
+    static void barrier(void* pv, int)
+    {
+        BlockablePool* p = static_cast<BlockablePool*>(pv);
+        std::unique_lock<std::mutex> lock(p->m_mutex);
+        p->m_changed.wait(lock, [p] { return !p->m_bClosed; });
+    }
+    TovixJobPool* m_pool;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_bClosed = false;
+};
+
+typedef std::vector<tTovixAlgCoreSyssimSonarChannelPath> PathSet;
+
+// The front path set of pair (0, 0).
+PathSet frontSet(const tChan* ps)
+{
+    const tTovixAlgCoreSyssimSonarChannelPath* p = ps->apsPaths[ps->iPathSlot];
+    return PathSet(p, p + ps->apiNumPaths[ps->iPathSlot][0]);
+}
+
+bool sameBits(const PathSet& a, const PathSet& b)
+{
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(tTovixAlgCoreSyssimSonarChannelPath)) == 0);
+}
+
+// The ray-traced channel with all three tracers in an isovelocity box.
+const char* const kAllTracers = "SonarSimChanRespSimpleChannelSimulationEnabled = 0\nSonarSimEnvSoundProfileType = 0\n";
+
+class ChannelJobTest : public ChannelSimTest
+{
+protected:
+    void TearDown() override
+    {
+        EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimFree(psInline), 0);
+        psInline = nullptr;
+        ChannelSimTest::TearDown();
+    }
+    // A second channel on the same environment and system that traces
+    // inline (ComputeResponses).
+    tChan* makeInline()
+    {
+        psInline = TovixAlgCoreSyssimSonarChannelSimInit(psRoot, psRootProfiler, psList, "ChanResp", "Channel response",
+                                                         "SonarSim", kShift, kFs, kFft, kFirst, kLast,
+                                                         kLast - kFirst + 1, 1, 1, psEnv, psSys);
+        return psInline;
+    }
+    void moveTarget(double x, double y)
+    {
+        T_FLOAT* pf = psEnv->ppsTargets[0]->pfCurrPos;
+        pf[0] = static_cast<T_FLOAT>(x);
+        pf[1] = static_cast<T_FLOAT>(y);
+        pf[2] = kSensor[2];  // level with the sensors: inside the default polar fan
+    }
+    void frame()
+    {
+        std::vector<float> in(kShift, 0.0f), out(kShift);
+        float* pIn = in.data();
+        float* pOut = out.data();
+        TovixAlgCoreSyssimSonarChannelSimProcess(psChan, &pOut, &pIn, nullptr);
+    }
+    tChan* psInline = nullptr;
+};
+
+// With a pool the set the job traced equals the inline trace of the same
+// geometry bit for bit, and so do the block spectra placed from it.
+TEST_F(ChannelJobTest, JobTraceEqualsTheInlineTraceBitForBit)
+{
+    ASSERT_NE(make(kAllTracers), nullptr);
+    ASSERT_NE(makeInline(), nullptr);
+    BlockablePool pool;
+    const double adTargets[][2] = {{80.0, 50.0}, {125.5, 90.25}, {61.0, 20.0}};
+    for (const auto& xy : adTargets)
+    {
+        moveTarget(xy[0], xy[1]);
+        frame();
+        EXPECT_EQ(psChan->bJobPending, 1);  // taken over by a later frame only
+        EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimFinishJob(psChan), 0);
+        EXPECT_EQ(psChan->bJobPending, 0);
+        EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimComputeResponses(psInline), 0);
+        const PathSet sJob = frontSet(psChan), sInline = frontSet(psInline);
+        // Target paths (both sides) and direct paths.
+        EXPECT_GT(sInline.size(), 4u);
+        EXPECT_TRUE(sameBits(sJob, sInline)) << sJob.size() << " paths against " << sInline.size();
+        // The next frame places the job's set (and traces the same geometry
+        // again); the inline channel places its own.
+        frame();
+        EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimComputeResponses(psInline), 0);
+        int iFlagged = 0;
+        for (int b = 0; b < psChan->iNumBlocks; ++b)
+        {
+            const T_BOOL bJob = psChan->pppbNonSparseIndicatorFilter[0][0][b];
+            ASSERT_EQ(bJob, psInline->pppbNonSparseIndicatorFilter[0][0][b]) << "block " << b;
+            if (!bJob)
+                continue;
+            ++iFlagged;
+            EXPECT_EQ(std::memcmp(psChan->ppppcFilter[0][0][b] + kFirst, psInline->ppppcFilter[0][0][b] + kFirst,
+                                  sizeof(tTovixAlgCoreComplex) * size_t(kLast - kFirst + 1)),
+                      0)
+                << "block " << b;
+        }
+        EXPECT_GT(iFlagged, 0);
+        EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimFinishJob(psChan), 0);
+    }
+}
+
+// A target moving 0.4 m per frame: every frame places the set traced from
+// the geometry of an earlier frame (lag >= 1 frame), equal bit for bit to
+// the inline trace of that frame's geometry.  While the worker is blocked
+// the frames run on, placing the last finished set; once the job is done
+// the lag is one frame again.
+TEST_F(ChannelJobTest, PlacedPathsFollowAMovingTargetWithinTheLag)
+{
+    ASSERT_NE(make(kAllTracers), nullptr);
+    ASSERT_NE(makeInline(), nullptr);
+    BlockablePool pool;
+    std::vector<PathSet> asHistory(1, frontSet(psInline));  // init traced frame 0
+    ASSERT_EQ(psChan->iFrameCount, 1);
+    const int iFrames = 40, iCloseAt = 10, iOpenAt = 20;
+    int iLastPlaced = 0;
+    for (int f = 1; f <= iFrames; ++f)
+    {
+        if (f == iCloseAt)
+            pool.close();
+        if (f == iOpenAt)
+            pool.open();
+        moveTarget(70.0 + 0.4 * f, 62.0);
+        ASSERT_EQ(psInline->iFrameCount, f);
+        EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimComputeResponses(psInline), 0);
+        asHistory.push_back(frontSet(psInline));
+        frame();
+        const int iPlaced = psChan->iPlacedFrame;
+        SCOPED_TRACE("frame " + std::to_string(f) + ", placed " + std::to_string(iPlaced));
+        EXPECT_LE(iPlaced, f - 1);
+        EXPECT_GE(iPlaced, iLastPlaced);
+        if (f >= iCloseAt && f < iOpenAt)
+        {
+            EXPECT_LT(iPlaced, iCloseAt);
+        }
+        ASSERT_LT(size_t(iPlaced), asHistory.size());
+        EXPECT_TRUE(sameBits(frontSet(psChan), asHistory[size_t(iPlaced)]));
+        iLastPlaced = iPlaced;
+    }
+    // The sets follow the target: each holds its straight echo, at
+    // 2 R / c of that frame's geometry (half a sample).
+    for (int f = 1; f <= iFrames; ++f)
+    {
+        const double dx = 20.0 + 0.4 * f, dy = 12.0, dz = 0.0;
+        const double dExpected = 2.0 * std::sqrt(dx * dx + dy * dy + dz * dz) / psEnv->fSpeedOfSound * kFs;
+        double dNearest = 1e9;
+        for (const tTovixAlgCoreSyssimSonarChannelPath& sPath : asHistory[size_t(f)])
+            if (std::fabs(sPath.fDelay - dExpected) < std::fabs(dNearest - dExpected))
+                dNearest = sPath.fDelay;
+        EXPECT_NEAR(dNearest, dExpected, 0.5) << "frame " << f;
+    }
+    // With the job of the frame before finished, a frame places that
+    // frame's geometry (the first round may still finish an older job).
+    for (int f = iFrames + 1; f <= iFrames + 2; ++f)
+    {
+        EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimFinishJob(psChan), 0);
+        moveTarget(95.0 + f, 62.0);
+        EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimComputeResponses(psInline), 0);
+        asHistory.push_back(frontSet(psInline));
+        frame();
+    }
+    EXPECT_EQ(psChan->iPlacedFrame, iFrames + 1);
+    EXPECT_TRUE(sameBits(frontSet(psChan), asHistory[size_t(iFrames) + 1]));
+    // Reset waits for the job and keeps the placed set whole.
+    EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimReset(psChan), 0);
+    EXPECT_EQ(psChan->bJobPending, 0);
+    EXPECT_TRUE(sameBits(frontSet(psChan), asHistory[size_t(iFrames) + 2]));
+}
+
+
+// With the moving sea surface on, whose depths the frame rewrites, the
+// tracing stays on the processing thread even with a pool: every frame
+// places its own geometry and no job is left pending.
+TEST_F(ChannelJobTest, MovingSurfaceKeepsTheTracingInline)
+{
+    ASSERT_NE(make(std::string(kAllTracers) + "SonarSimEnvSurfaceenabled = 1\n"), nullptr);
+    ASSERT_NE(psEnv->bSurfaceenabled, 0);
+    BlockablePool pool;
+    pool.close();  // a job could not finish
+    for (int f = 1; f <= 3; ++f)
+    {
+        moveTarget(80.0 + f, 62.0);
+        frame();
+        EXPECT_EQ(psChan->bJobPending, 0);
+        EXPECT_EQ(psChan->iPlacedFrame, f);
+    }
+    EXPECT_EQ(psChan->sJob.psRecord, nullptr);
+}
+
+// The ray-traced channel end to end through the top (hardware on both
+// sides, the target tracers, a target at rest level with the sensors): a
+// click leaves the hydrophone output strongest at the straight echo,
+// (R1 + R2) / c * fs plus the two filterbank latencies (+-3 samples), and
+// the run with the tracing on a pool job gives the inline run's output
+// within 1e-6 of the peak (the geometry stands still, so every set placed
+// is the same).
+TEST_F(ChannelSimTest, RayTracedEchoThroughTheTopOnAPool)
+{
+    const std::string text =
+        "SonarSimWavereaderEnabled = 0\nSonarSimNoisegenerationEnabled = 0\n"
+        "SonarSimEnvEnvironmentalSizeX[m] = 200\nSonarSimEnvEnvironmentalSizeY[m] = 150\n"
+        "SonarSimEnvEnvironmentalSizeZ[m] = 80\nSonarSimEnvNumberOfTargets = 1\nSonarSimEnvSoundProfileType = 0\n"
+        "SonarSimEnvTarget0Wp0PosX[m] = 110\nSonarSimEnvTarget0Wp0PosY[m] = 80\nSonarSimEnvTarget0Wp0PosZ[m] = 30\n"
+        "SonarSimEnvTarget0Wp0Vel[m/s] = 0\n"
+        "SonarSimSysProj0PosX[m] = 50\nSonarSimSysProj0PosY[m] = 50\nSonarSimSysProj0PosZ[m] = 30\n"
+        "SonarSimSysHyd0PosX[m] = 56\nSonarSimSysHyd0PosY[m] = 47\nSonarSimSysHyd0PosZ[m] = 30\n"
+        "SonarSimChanRespSimpleChannelSimulationEnabled = 0\n"
+        "SonarSimChanRespRayTracingtransmittertoreceiverEnabled = 0\n";
+    psList = loadConfig(text);
+    const int iFrames = 56;
+    double dExpected = 0.0;
+    bool bJobRan = false;
+    auto runTop = [&](bool bOnPool) {
+        std::unique_ptr<BlockablePool> pool(bOnPool ? new BlockablePool : nullptr);
+        tTovixAlgCoreSyssimSonar* ps = TovixAlgCoreSyssimSonarInit(psRoot, psRootProfiler, psList, "SonarSim",
+                                                                   "Sonar system simulation", kShift, kFft, kFs, 1, 1);
+        std::vector<float> y;
+        EXPECT_NE(ps, nullptr);
+        if (ps == nullptr)
+            return y;
+        EXPECT_NE(ps->psChannelSim, nullptr);
+        EXPECT_EQ(TovixAlgCoreSyssimSonarReset(ps), 0);
+        std::vector<float> in(kShift, 0.0f), out(kShift);
+        float* pIn = in.data();
+        float* pOut = out.data();
+        for (int f = 0; f < iFrames; ++f)
+        {
+            in[0] = f == 0 ? 1.0f : 0.0f;
+            TovixAlgCoreSyssimSonarProcess(ps, &pOut, &pIn);
+            y.insert(y.end(), out.begin(), out.end());
+        }
+        if (bOnPool)
+            bJobRan = ps->psChannelSim->sJob.psRecord != nullptr;
+        const T_FLOAT* pfT = ps->psEnvironment->ppsTargets[0]->pfCurrPos;
+        auto dist = [&](const T_FLOAT* p) {
+            double d2 = 0.0;
+            for (int a = 0; a < 3; ++a)
+                d2 += (double(p[a]) - double(pfT[a])) * (double(p[a]) - double(pfT[a]));
+            return std::sqrt(d2);
+        };
+        const double l = dist(ps->psSystem->ppfTxArrayPos[0]) + dist(ps->psSystem->ppfRxArrayPos[0]);
+        dExpected = l / ps->psEnvironment->fSpeedOfSound * kFs + 2.0 * (kFft - kShift);
+        EXPECT_EQ(TovixAlgCoreSyssimSonarFree(ps), 0);
+        return y;
+    };
+    const std::vector<float> yInline = runTop(false);
+    const std::vector<float> yPool = runTop(true);
+    EXPECT_TRUE(bJobRan);
+    ASSERT_EQ(yInline.size(), size_t(iFrames * kShift));
+    ASSERT_EQ(yPool.size(), yInline.size());
+    double dPeak = 0.0, dDiff = 0.0;
+    for (size_t i = 0; i < yInline.size(); ++i)
+    {
+        dPeak = std::max(dPeak, std::fabs(double(yInline[i])));
+        dDiff = std::max(dDiff, std::fabs(double(yPool[i]) - double(yInline[i])));
+    }
+    std::printf("ray-traced echo through the top: pool against inline, largest difference %.3g of a peak %.3g\n",
+                dDiff, dPeak);
+    // Two instances of the top round differently in their transforms (in
+    // the last bits, about 1e-9 of the peak here); the placed paths
+    // themselves are equal bit for bit (see the job tests above).
+    EXPECT_LE(dDiff, 1e-6 * dPeak);
+    size_t iPeak = 0;
+    for (size_t i = 0; i < yInline.size(); ++i)
+        if (std::fabs(yInline[i]) > std::fabs(yInline[iPeak]))
+            iPeak = i;
+    EXPECT_GT(std::fabs(yInline[iPeak]), 0.0f);
+    std::printf("ray-traced echo peak at %zu, straight echo expected at %.2f\n", iPeak, dExpected);
+    EXPECT_NEAR(double(iPeak), dExpected, 3.0);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 // finite.
 
 #include "core/syssim/sonar/sonar_sim.h"
+#include "core/syssim/sonar/channel_sim.h"
 
 #include "core/runtime/config.h"
+#include "core/runtime/jobs.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/resman.h"
@@ -24,7 +26,9 @@
 namespace
 {
 
-void runChannelFrames(const char* pcExtra, int iFrames)
+// bOnPool: the frames run with a published job pool of one worker and only
+// the allocations of the processing thread (this one) count.
+void runChannelFrames(const char* pcExtra, int iFrames, bool bOnPool = false)
 {
     TovixAlgCoreResmanSetDefaults();
     TovixAlgCoreProfilerSetClock(&tovixTestStillClock, 1000000000);
@@ -55,6 +59,8 @@ void runChannelFrames(const char* pcExtra, int iFrames)
         std::fputs("SonarSimSysProj0PosX[m] = 60\nSonarSimSysProj0PosY[m] = 10\nSonarSimSysProj0PosZ[m] = 15\n", f);
         std::fclose(f);
     }
+    TovixJobPool* psPool = bOnPool ? createJobPool(1, 64) : nullptr;
+    setTovixJobPool(psPool);
     tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
     tTovixAlgCoreProfiler* psProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
     tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(name.c_str());
@@ -70,7 +76,7 @@ void runChannelFrames(const char* pcExtra, int iFrames)
     float* ppfProj[1] = {proj.data()};
     TovixAlgCoreSyssimSonarProcess(ps, ppfHyd, ppfProj);  // warm-up frame
 
-    const long lBefore = tovixTestAllocations();
+    const long lBefore = bOnPool ? tovixTestThreadAllocations() : tovixTestAllocations();
     const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
     bool bFinite = true;
     for (int n = 0; n < iFrames; ++n)
@@ -81,14 +87,18 @@ void runChannelFrames(const char* pcExtra, int iFrames)
         for (float v : hyd)
             bFinite = bFinite && std::isfinite(v);
     }
-    EXPECT_EQ(tovixTestAllocations() - lBefore, 0);
+    EXPECT_EQ((bOnPool ? tovixTestThreadAllocations() : tovixTestAllocations()) - lBefore, 0);
     EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
+    if (bOnPool)
+        EXPECT_NE(ps->psChannelSim->sJob.psRecord, nullptr);  // the trace ran on the pool
     EXPECT_TRUE(bFinite);
 
     EXPECT_EQ(TovixAlgCoreSyssimSonarFree(ps), 0);
     TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
     EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
     TovixAlgCoreProfilerSetClock(nullptr, 0);
+    setTovixJobPool(nullptr);
+    delete psPool;
 }
 
 }  // namespace
@@ -102,4 +112,10 @@ TEST(SonarChannelNoAlloc, ChannelFramesAllocateNothing)
 TEST(SonarChannelNoAlloc, RayTracedFramesAllocateNothing)
 {
     runChannelFrames("SonarSimChanRespSimpleChannelSimulationEnabled = 0\n", 40);
+}
+
+// The ray-traced channel tracing on a pool job while the frames run.
+TEST(SonarChannelNoAlloc, RayTracedFramesOnAPoolAllocateNothing)
+{
+    runChannelFrames("SonarSimChanRespSimpleChannelSimulationEnabled = 0\n", 40, true);
 }
