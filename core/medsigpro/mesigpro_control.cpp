@@ -34,7 +34,7 @@ const tTovixAlgCoreParam kSettings[] = {
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("ME control settings", kSettings);
 // Read once the filterbanks exist.
 const tTovixAlgCoreParam kFilterbanks[] = {
-    TOVIX_PARAM_CHILD(tControl, psAnaFB, bActive, "AnaFBbActive").byDefault(1),
+    TOVIX_PARAM_CHILD(tControl, psAnaFB, bActive, "AnaFBbActive").byDefault(1).written("%pAnaFB bActive"),
     TOVIX_PARAM_CHILD(tControl, psAnaFBDc, bActive, "AnaFBDcbActive").byDefault(1),
 };
 const tTovixAlgCoreParamTable kFilterbanksTable = TOVIX_PARAM_TABLE("ME control filterbanks", kFilterbanks);
