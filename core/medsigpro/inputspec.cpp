@@ -47,9 +47,10 @@ const tTovixAlgCoreParam kSettings[] = {
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Input spectrum analyser settings", kSettings);
 // Per analysis, read and checked once the counts are known.
 const tTovixAlgCoreParam kSelection[] = {
-    TOVIX_PARAM_ARRAY(tInputspec, piChannelSelection, "piChannelSelectionFft%d", ps->iNumFft).range(0, 1 << 20).ownerChecks(),
+    TOVIX_PARAM_ARRAY(tInputspec, piChannelSelection, "piChannelSelectionFft%d", ps->iNumFft).range(0, 1 << 20).ownerChecks()
+        .written("piChannelSelection  Fft %d"),
     TOVIX_PARAM_MATRIX(tInputspec, ppiCenterBin, "ppiCenterBinFft%dSub%d", ps->iNumFft, ps->iNumChAFft)
-        .range(0, 1 << 20).ownerChecks(),
+        .range(0, 1 << 20).ownerChecks().written("ppiCenterBin  Fft %d Sub %d"),
     TOVIX_PARAM_CHILD(tInputspec, psFbAna, bActive, "AnaFBbActive").byDefault(1),
 };
 const tTovixAlgCoreParamTable kSelectionTable = TOVIX_PARAM_TABLE("Input spectrum analyser selection", kSelection);
