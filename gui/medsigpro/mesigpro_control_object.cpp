@@ -5,6 +5,8 @@
 #include "core/runtime/sal.h"
 #include "gui/common/sigsel.h"
 #include "gui/medsigpro/mesigpro_control_algstruct.h"
+#include "gui/medsigpro/medsigpro_ini_lines.h"
+#include "gui/medsigpro/mesigpro_ini_keys.h"
 #include "ini/ini_line_break.h"
 #include "ini/ini_param_text.h"
 #include "plotter/plotter_category.h"
@@ -13,18 +15,11 @@
 namespace
 {
 
-const QString kIndent = QStringLiteral("    ");
-
-// "%" and 109 dashes between the indent and CR LF.
-QString ruleLine()
+// A rule of 109 dashes, the title (it carries its own CR LF), the rule.
+QString controlBanner(const QString& title)
 {
-    return kIndent + QStringLiteral("%") + QString(109, QLatin1Char('-')) + kCrLf;
-}
-
-// Rule, title (it carries its own CR LF), rule.
-QString banner(const QString& title)
-{
-    return ruleLine() + kIndent + title + ruleLine();
+    const QString rule = medsigproRule(mesigproIndent(), 109);
+    return rule + mesigproIndent() + title + rule;
 }
 
 // Registers one spectrum of the branch: channels by bins, complex, linear,
@@ -38,9 +33,6 @@ bool registerSpectrum(tTovixAlgCoreMedsigproMesigproControl* ps, tTovixAlgCoreCo
                                     ps->iFrameshift, TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_COMPLEX,
                                     TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_FREQUENCY, asDims) == 0;
 }
-
-// Plot kind of a frequency-domain scenario.
-const int kPlotFrequency = 2;
 
 }  // namespace
 
@@ -69,7 +61,7 @@ TovixAlgstructMedsigproMesigproControl::TovixAlgstructMedsigproMesigproControl(
         new TovixPlotterScenario(QStringLiteral("Signal spectrum"), m_pCategory, true, nullptr);
     pScenario->addSignal(ps->psMemManagement, ps->ppcSpectrum);
     pScenario->addSignal(ps->psMemManagement, ps->ppcSpectrumToCarcan);
-    pScenario->setPlotSetting(kPlotFrequency);
+    pScenario->setPlotSetting(kMesigproPlotFrequency);
 }
 
 TovixAlgstructMedsigproMesigproControl::~TovixAlgstructMedsigproMesigproControl() = default;
@@ -82,10 +74,7 @@ QString TovixAlgstructMedsigproMesigproControl::generateIniText() const
     const IniParamWriter w({psType->ppsTables[0], psType->ppsTables[1]}, ps, key, ps->fSampleRate, ps->iFrameshift);
     // The "=" after the key's own blanks: column 19 of the key for the
     // switches and the carrier path's channels, 18 for the DC path's.
-    const auto line = [&](const void* pv, int iKeyWidth) {
-        const int iBlanks = iKeyWidth - int(w.key(pv).size() - key.size() - 1);
-        return w.paddedLine(kIndent, pv, iBlanks > 0 ? iBlanks : 1);
-    };
+    const auto line = [&](const void* pv, int iKeyWidth) { return mesigproKeyLine(w, key, pv, iKeyWidth); };
 
     QString text = line(&ps->bActive, 19) + kCrLf;
     text += line(&ps->bSigselAnaEnabled, 19);
@@ -98,27 +87,27 @@ QString TovixAlgstructMedsigproMesigproControl::generateIniText() const
 
     if (ps->bSigselAnaEnabled && m_pSigselAna)
     {
-        text += banner(QStringLiteral("% Signal selection to analysis (time domain)\r\n"));
-        writeSigselIniSection(m_pSigselAna.get(), text, kIndent);
+        text += controlBanner(QStringLiteral("% Signal selection to analysis (time domain)\r\n"));
+        writeSigselIniSection(m_pSigselAna.get(), text, mesigproIndent());
         text += kCrLf;
     }
     if (ps->bAnaFBEnabled && ps->psAnaFB != nullptr)
     {
-        text += banner(QStringLiteral("% Anaylsis filterbank\r\n"));
+        text += controlBanner(QStringLiteral("% Anaylsis filterbank\r\n"));
         // The filterbank's own switch (the GUI may turn it off while the
         // path stays enabled).
-        text += w.paddedLine(kIndent, &ps->psAnaFB->bActive, 12) + kCrLf;
+        text += w.paddedLine(mesigproIndent(), &ps->psAnaFB->bActive, 12) + kCrLf;
     }
     if (ps->bSigselEnabled && m_pSigsel)
     {
-        text += banner(QStringLiteral("% Signal selection (frequency domain)\r\n"));
-        writeSigselIniSection(m_pSigsel.get(), text, kIndent);
+        text += controlBanner(QStringLiteral("% Signal selection (frequency domain)\r\n"));
+        writeSigselIniSection(m_pSigsel.get(), text, mesigproIndent());
         text += kCrLf;
     }
     if (ps->bCarcanEnabled && m_pCarcan)
-        text += banner(QStringLiteral("% Carrier cancellation\r\n")) + m_pCarcan->generateIniText() + kCrLf;
+        text += controlBanner(QStringLiteral("% Carrier cancellation\r\n")) + m_pCarcan->generateIniText() + kCrLf;
     if (ps->bDcantifieldEnabled && m_pDcantifield)
-        text += banner(QStringLiteral("% DC anti field control (deltaE)\r\n")) + m_pDcantifield->generateIniText() +
+        text += controlBanner(QStringLiteral("% DC anti field control (deltaE)\r\n")) + m_pDcantifield->generateIniText() +
                 kCrLf;
     return text;
 }

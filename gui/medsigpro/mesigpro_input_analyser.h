@@ -1,5 +1,5 @@
-#ifndef TOVIX_GUI_MEDSIGPRO_INPUTSPEC_ALGSTRUCT_H
-#define TOVIX_GUI_MEDSIGPRO_INPUTSPEC_ALGSTRUCT_H
+#ifndef TOVIX_GUI_MEDSIGPRO_MESIGPRO_INPUT_ANALYSER_H
+#define TOVIX_GUI_MEDSIGPRO_MESIGPRO_INPUT_ANALYSER_H
 // Parameter object and tab of the ME chain's input spectrum analyser.
 //
 // The object registers the analyser's spectra for the plotter (category

@@ -1,4 +1,4 @@
-#include "gui/medsigpro/inputspec_algstruct.h"
+#include "gui/medsigpro/mesigpro_input_analyser.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,6 +11,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/sal.h"
 #include "core/runtime/shared_field.h"
+#include "gui/medsigpro/mesigpro_ini_keys.h"
 #include "ini/ini_line_break.h"
 #include "ini/ini_param_text.h"
 #include "plotter/plotter_category.h"
@@ -18,10 +19,6 @@
 
 namespace
 {
-
-const QString kIndent = QStringLiteral("    ");
-// Plot kind of a frequency-domain scenario.
-const int kPlotFrequency = 2;
 
 // Frequency of a bin (or width of a number of bins): the FFT length divides.
 QString hertzText(double dBins, const tTovixAlgCoreMagsigenhInputspec* ps)
@@ -63,11 +60,11 @@ TovixAlgstructMagsigenhInputspec::TovixAlgstructMagsigenhInputspec(tTovixAlgCore
     TovixPlotterScenario* pComplete =
         new TovixPlotterScenario(QStringLiteral("Complete spectrum"), m_pCategory, true, nullptr);
     pComplete->addSignal(psMem, ps->ppcSpec);
-    pComplete->setPlotSetting(kPlotFrequency);
+    pComplete->setPlotSetting(kMesigproPlotFrequency);
     TovixPlotterScenario* pSub = new TovixPlotterScenario(QStringLiteral("Sub spectrum"), m_pCategory, true, nullptr);
     pSub->addSignal(psMem, ps->pppfSpecCurrent);
     pSub->addSignal(psMem, ps->pppfSpecSmoothed);
-    pSub->setPlotSetting(kPlotFrequency);
+    pSub->setPlotSetting(kMesigproPlotFrequency);
     // The band around its centre.
     const float fHalf =
         ps->iFftOrder > 0 ? float(ps->iNumBinsBand) * ps->fSampleRate / float(ps->iFftOrder) * 0.5f : 0.0f;
@@ -83,8 +80,7 @@ QString TovixAlgstructMagsigenhInputspec::generateIniText() const
     // The "=" at a fixed width of the key text after the module key; the
     // floats in 'g' with six digits.
     const auto line = [&](const void* pv, int iKeyWidth, const QString* pValue = nullptr) {
-        const int iBlanks = iKeyWidth - int(w.key(pv).size() - key.size() - 1);
-        return w.paddedLine(kIndent, pv, iBlanks > 0 ? iBlanks : 1, pValue);
+        return mesigproKeyLine(w, key, pv, iKeyWidth, pValue);
     };
     const QString frequency = QString::number(double(ps->fFrequencyAna), 'g', 6);
     const QString smoothing = QString::number(double(ps->fSmoothingConstant), 'g', 6);
@@ -97,9 +93,9 @@ QString TovixAlgstructMagsigenhInputspec::generateIniText() const
     text += line(&ps->fSmoothingConstant, 21, &smoothing) + kCrLf;
     for (int i = 0; i < ps->iNumFft; ++i)
     {
-        text += w.paddedLine(kIndent, &ps->piChannelSelection[i], 2);
+        text += w.paddedLine(mesigproIndent(), &ps->piChannelSelection[i], 2);
         for (int j = 0; j < ps->iNumChAFft; ++j)
-            text += w.paddedLine(kIndent, &ps->ppiCenterBin[i][j], 2);
+            text += w.paddedLine(mesigproIndent(), &ps->ppiCenterBin[i][j], 2);
         text += kCrLf;
     }
     return text;

@@ -21,14 +21,14 @@
 #include "core/medsigpro/inputspec.h"
 #include "core/runtime/sal.h"
 #include "core_root_fixture.h"
-#include "gui/medsigpro/inputspec_algstruct.h"
+#include "gui/medsigpro/mesigpro_input_analyser.h"
 #include "layout_checks.h"
 #include "overview_test_helpers.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
 #include "test_support_gui.h"
 
-namespace gui_medsigpro_inputspec_algstruct_test {
+namespace gui_medsigpro_mesigpro_input_analyser_test {
 
 constexpr int kF = 64;
 constexpr float kFs = 1000.0f;
@@ -312,10 +312,10 @@ TEST_F(InputspecObjectTest, TabShowsNoLayoutFaultAtEitherWidth)
         SCOPED_TRACE(iWidth);
         const QStringList faults = layoutFaultsAt(pPage.get(), iWidth, 800);
         EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
-        const QString file = reviewPicture(QStringLiteral("medsigpro_mesigpro_inputspec_%1.png").arg(iWidth));
+        const QString file = reviewPicture(QStringLiteral("medsigpro_mesigpro_input_analyser_%1.png").arg(iWidth));
         if (!file.isEmpty())
             pPage->grab().save(file);
     }
 }
 
-}  // namespace gui_medsigpro_inputspec_algstruct_test
+}  // namespace gui_medsigpro_mesigpro_input_analyser_test
