@@ -6,12 +6,14 @@
 // two spectra registered and shown in "Signal spectrum".
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
 #include <string>
 
 #include "core/common/sigsel.h"
+#include "core/runtime/memman.h"
 #include "core/runtime/sal.h"
 #include "gui/common/sigsel.h"
 #include "gui/medsigpro/mesigpro_control_algstruct.h"
@@ -231,6 +233,34 @@ TEST_F(MesigproControlTest, ControlSpectraRegistered)
     EXPECT_FALSE(failing.spectraRegistered());
     EXPECT_EQ(TovixAlgCoreSalFindInContext(psFail->psMemManagement, "ppcSpectrumToCarcan"), nullptr);
     EXPECT_NE(scenarioNamed(failing.category(), "Signal spectrum"), nullptr);
+}
+
+}  // namespace gui_medsigpro_mesigpro_control_object_test
+
+namespace gui_medsigpro_mesigpro_control_object_test {
+
+// Another module key stands in every key line of the branch, one blank
+// before the key text, and directly before "AnaFB" in the filterbank line;
+// the filterbank switched on from the GUI is written as its own "true".
+TEST_F(MesigproControlTest, ControlTextFollowsModuleKeyAndLiveSwitch)
+{
+    tTovixAlgCoreMedsigproMesigproControl* ps = makeControl(kAllOnIni);
+    ASSERT_NE(ps, nullptr);
+    TovixPlotterCategory* pRoot = new TovixPlotterCategory(QStringLiteral("Control key"), nullptr, true, nullptr);
+    TovixAlgstructMedsigproMesigproControl object(ps, pRoot);
+    ASSERT_EQ(TovixAlgCoreMemmanSetModuleKey(ps->psMemManagement, "MeCtl"), 0);
+    ps->psAnaFB->bActive = 1;
+    const QStringList lines = object.generateIniText().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(TovixAlgCoreMemmanSetModuleKey(ps->psMemManagement, "Control"), 0);
+    const QStringList expected = {
+        QStringLiteral("    MeCtl bActive            = true"),  QStringLiteral("    MeCtl bSigselAnaEnabled  = true"),
+        QStringLiteral("    MeCtl bAnaFBEnabled      = true"),  QStringLiteral("    MeCtl bSigselEnabled     = true"),
+        QStringLiteral("    MeCtl bCarcanEnabled     = true"),  QStringLiteral("    MeCtl iNumChannelsAna    = 2"),
+        QStringLiteral("    MeCtl iNumChannelsDcAna = 1"),      QStringLiteral("    MeCtl iFftOrderHigh     = 8192"),
+        QStringLiteral("    MeCtlAnaFB bActive            = true")};
+    for (const QString& line : expected)
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+    EXPECT_FALSE(lines.filter(QRegularExpression(QStringLiteral("^    Control[ A]"))).size() > 0);
 }
 
 }  // namespace gui_medsigpro_mesigpro_control_object_test
