@@ -2,10 +2,10 @@
 
 #include "core/medsigpro/mesigpro_postpro.h"
 #include "core/runtime/memman.h"
-#include "core/runtime/sal.h"
 #include "gui/common/biquad.h"
 #include "gui/common/gain_delay.h"
 #include "gui/medsigpro/medsigpro_ini_lines.h"
+#include "gui/medsigpro/medsigpro_time_signal.h"
 #include "ini/ini_line_break.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
@@ -16,10 +16,10 @@ namespace
 {
 
 // Plot kind of a time-domain scenario.
-const int kTimeDomainPlot = 1;
+const int kPostproTimePlot = 1;
 // The "=" of the switch lines stands this many characters after the blank
 // behind the module key.
-const int kSwitchKeyWidth = 25;
+const int kPostproSwitchKeyWidth = 25;
 
 }  // namespace
 
@@ -50,17 +50,14 @@ TovixAlgstructMedsigproMesigproPostpro::TovixAlgstructMedsigproMesigproPostpro(
     };
     for (const Signal& s : aSignals)
     {
-        const tTovixAlgCoreSalDim asDims[2] = {{TOVIX_SAL_AXIS_CHANNEL, ps->iNumChannels},
-                                               {TOVIX_SAL_AXIS_SAMPLE, ps->iFrameshift}};
-        if (TovixAlgCoreSalAddSignal(s.ppfData, ps->psMemManagement, s.pcName, s.pcDescription, ps->fSampleRate,
-                                     ps->iFrameshift, TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT,
-                                     TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, asDims) != 0)
+        if (medsigproAddTimeSignal(s.ppfData, ps->psMemManagement, s.pcName, s.pcDescription, ps->fSampleRate,
+                                   ps->iFrameshift, ps->iNumChannels) != 0)
             return;
     }
     m_bSignals = true;
 
     m_pScenario = new TovixPlotterScenario(QStringLiteral("Signals"), m_pCategory, true, nullptr);
-    m_pScenario->setPlotSetting(kTimeDomainPlot);
+    m_pScenario->setPlotSetting(kPostproTimePlot);
     for (const Signal& s : aSignals)
         m_pScenario->addSignal(ps->psMemManagement, s.ppfData);
 }
@@ -75,7 +72,7 @@ QString TovixAlgstructMedsigproMesigproPostpro::generateIniText() const
     const QString I4(4, QLatin1Char(' '));
     const IniParamWriter w(TovixAlgCoreMedsigproMesigproPostproGetType()->ppsTables[0], ps, K);
     const auto switchLine = [&](const T_BOOL* pb) {
-        return I4 + iniKeyPadding(w.key(pb), K.size() + 1 + kSwitchKeyWidth + 2) + iniBoolText(*pb != 0) + kCrLf;
+        return I4 + iniKeyPadding(w.key(pb), K.size() + 1 + kPostproSwitchKeyWidth + 2) + iniBoolText(*pb != 0) + kCrLf;
     };
     const auto rule = [&]() { return medsigproRule(I4, 105); };
 

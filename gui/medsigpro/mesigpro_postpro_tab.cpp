@@ -9,7 +9,7 @@
 namespace
 {
 
-const int kNarrowThreshold = 1325;
+const int kPostproNarrowThreshold = 1325;
 
 // A stage's block with its "On" box one column right, bound to the stage's
 // bActive when its page exists (unbound and disabled otherwise).
@@ -66,7 +66,7 @@ void TabAlgoStructureTovixMedsigproMesigproPostpro::buildOverview()
 {
     tTovixAlgCoreMedsigproMesigproPostpro* ps = m_ps;
     TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(4, 2, m_pTabs, QString(), this, nullptr);
-    o->setNarrowWidthThreshold(kNarrowThreshold);
+    o->setNarrowWidthThreshold(kPostproNarrowThreshold);
     m_pOverview = o;
     o->addLabel(tr("Input"), tr("In."), Qt::AlignTop | Qt::AlignLeft, -1, 0.5, 0, 0);
     o->addLabel(tr("signals"), tr("sig."), Qt::AlignBottom | Qt::AlignLeft, -1, 0.5, 0, 0);
