@@ -9,6 +9,7 @@
 
 #include "app/widgets/bound_controls.h"
 #include "core/medsigpro/mesigpro_demodulation.h"
+#include "core/runtime/shared_field.h"
 #include "gui/common/biquad.h"
 #include "gui/common/sampleratecon.h"
 
@@ -41,8 +42,9 @@ DemodulationComboBox::DemodulationComboBox(int* peDemodulationType) : m_peDemodu
 
 void DemodulationComboBox::handleDemodType(int iIndex)
 {
+    // The processing thread reads the type once per frame.
     if (m_peDemodulationType != nullptr && iIndex >= 0)
-        *m_peDemodulationType = iIndex;
+        TovixAlgCoreFieldStore(m_peDemodulationType, iIndex);
 }
 
 // ------------------------------------------------------ tab

@@ -11,9 +11,14 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QApplication>
 #include <QLabel>
 
+#include <atomic>
+#include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -333,6 +338,131 @@ TEST_F(MesigproDemodulationTest, BuffersAreRegisteredWithTheirRates)
             EXPECT_EQ(s->piDims[1], e.iFrameshift);
         }
     }
+}
+
+// One frame of three carriers at 1 kHz, amplitude-modulated at 10 Hz, with
+// the in-phase and quadrature references; frame n starts at sample n * F.
+struct FrameSignals
+{
+    std::vector<float> in, refI, refQ;
+    std::vector<float*> pIn, pRefI, pRefQ;
+    FrameSignals(int iChannels, int F) : in(iChannels * F), refI(iChannels * F), refQ(iChannels * F)
+    {
+        for (int c = 0; c < iChannels; ++c)
+        {
+            pIn.push_back(&in[c * F]);
+            pRefI.push_back(&refI[c * F]);
+            pRefQ.push_back(&refQ[c * F]);
+        }
+    }
+    void fill(int n, int iChannels, int F, float fs)
+    {
+        const double kPi = 3.14159265358979323846;
+        for (int c = 0; c < iChannels; ++c)
+            for (int i = 0; i < F; ++i)
+            {
+                const double t = double(n * F + i) / fs;
+                const double w = 2.0 * kPi * 1000.0 * t;
+                in[c * F + i] = float((1.0 + 0.5 * std::sin(2.0 * kPi * 10.0 * t)) * std::cos(w + 0.3 * c));
+                refI[c * F + i] = float(std::cos(w));
+                refQ[c * F + i] = float(std::sin(w));
+            }
+    }
+};
+
+// The type boxes driven from the GUI thread while another thread runs
+// frames (run under ThreadSanitizer too): every frame uses whole types, and
+// the output equals a sequential run that sets the same types before the
+// same frames.
+TEST_F(MesigproDemodulationTest, TypeBoxesDrivenWhileFramesRunMatchASequentialRun)
+{
+    const int kMaxFrames = 20000;
+    const int FO = kF / 4;
+    tDemod* ps = make("", true);
+    ASSERT_NE(ps, nullptr);
+    TabAlgoStructureTovixMedsigproMesigproPreproDemodulation tab(ps, nullptr, nullptr);
+
+    std::vector<int> typeLog(kMaxFrames * kChannels, -1);
+    std::vector<float> outLog(size_t(kMaxFrames) * kChannels * FO, 0.0f);
+    std::atomic<int> iFrames{0};
+    std::atomic<bool> bStop{false};
+    // The frame thread runs at most this many frames ahead of the last
+    // change, so that the run stays short however the threads are
+    // scheduled.
+    const int kLead = 8;
+    std::atomic<int> iAllowed{kLead};
+    std::thread frames([&] {
+        FrameSignals sig(kChannels, kF);
+        std::vector<float> out(kChannels * FO);
+        std::vector<float*> pOut;
+        for (int c = 0; c < kChannels; ++c)
+            pOut.push_back(&out[c * FO]);
+        int n = 0;
+        while (!bStop.load() && n < kMaxFrames)
+        {
+            if (n >= iAllowed.load())
+            {
+                std::this_thread::yield();
+                continue;
+            }
+            sig.fill(n, kChannels, kF, kFs);
+            TovixAlgCoreMedsigproMesigproPreproDemodulationProcess(ps, sig.pIn.data(), sig.pRefI.data(),
+                                                                   sig.pRefQ.data(), pOut.data());
+            for (int c = 0; c < kChannels; ++c)
+                typeLog[n * kChannels + c] = ps->piFrameType[c];
+            std::copy(out.begin(), out.end(), outLog.begin() + size_t(n) * kChannels * FO);
+            iFrames.store(++n);
+        }
+    });
+    // Each change once the frame thread has moved on (nothing asserts when).
+    const auto afterFrames = [&](int iCount) {
+        const int iTarget = std::min(iFrames.load() + iCount, kMaxFrames);
+        while (iFrames.load() < iTarget)
+            std::this_thread::yield();
+    };
+    for (int round = 0; round < 150; ++round)
+    {
+        tab.typeBoxes()[round % kChannels]->setCurrentIndex((round * 3 + 1) % 5);
+        QApplication::processEvents();
+        iAllowed.store(iFrames.load() + kLead);
+        afterFrames(2);
+    }
+    iAllowed.store(kMaxFrames);
+    afterFrames(2);
+    bStop.store(true);
+    frames.join();
+    const int iRun = iFrames.load();
+    ASSERT_GT(iRun, 0);
+
+    // The same types before the same frames, on one thread.
+    tDemod* r = make("", true);
+    ASSERT_NE(r, nullptr);
+    FrameSignals sig(kChannels, kF);
+    std::vector<float> out(kChannels * FO);
+    std::vector<float*> pOut;
+    for (int c = 0; c < kChannels; ++c)
+        pOut.push_back(&out[c * FO]);
+    std::vector<bool> seen(5, false);
+    int iMismatches = 0;
+    for (int n = 0; n < iRun; ++n)
+    {
+        for (int c = 0; c < kChannels; ++c)
+        {
+            const int t = typeLog[n * kChannels + c];
+            ASSERT_TRUE(t >= 0 && t <= 4) << n << " " << c << " " << t;
+            seen[t] = true;
+            r->peDemodulationType[c] = t;
+        }
+        sig.fill(n, kChannels, kF, kFs);
+        TovixAlgCoreMedsigproMesigproPreproDemodulationProcess(r, sig.pIn.data(), sig.pRefI.data(), sig.pRefQ.data(),
+                                                               pOut.data());
+        iMismatches += std::memcmp(out.data(), &outLog[size_t(n) * kChannels * FO], out.size() * sizeof(float)) != 0;
+    }
+    EXPECT_EQ(iMismatches, 0) << "of " << iRun << " frames";
+    // The last choice of every box is in force.
+    for (int c = 0; c < kChannels; ++c)
+        EXPECT_EQ(typeLog[(iRun - 1) * kChannels + c], tab.typeBoxes()[c]->currentIndex()) << c;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 5);
 }
 
 // Both widths without clipped, overlapping or squeezed controls; pictures
