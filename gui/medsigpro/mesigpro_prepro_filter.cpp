@@ -19,11 +19,11 @@
 namespace
 {
 
-const QString I4 = QStringLiteral("    ");
+const QString kFilterIndent = QStringLiteral("    ");
 
 // Blanks between the key and the "=" of the switch and of a channel flag.
-const int kSwitchBlanks = 6;
-const int kChannelBlanks = 3;
+const int kFilterSwitchBlanks = 6;
+const int kFilterChannelBlanks = 3;
 
 }  // namespace
 
@@ -44,15 +44,15 @@ QString TovixAlgstructMedsigproMesigproPreproFilter::generateIniText() const
     const QString key = QString::fromUtf8(TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement));
     // The writer puts the blank between the module key and each name.
     const IniParamWriter w(psType->ppsTables[0], ps, key, ps->fSampleRate, ps->iFrameshift);
-    QString text = w.paddedLine(I4, &ps->bActive, kSwitchBlanks);
+    QString text = w.paddedLine(kFilterIndent, &ps->bActive, kFilterSwitchBlanks);
     for (int c = 0; c < ps->iNumChannels; ++c)
     {
-        text += w.paddedLine(I4, &ps->pbActive[c], kChannelBlanks);
+        text += w.paddedLine(kFilterIndent, &ps->pbActive[c], kFilterChannelBlanks);
         // The blanks vanish on reading: the cascade reads back under
         // "<filter>Ch<c>", as the module's init asks for it.
         if (ps->pbActive[c])
             text += m_biquads[std::size_t(c)]->writeBiquadIniSection(
-                QString(), key + QStringLiteral(" Ch %1 ").arg(c), I4, true, false);
+                QString(), key + QStringLiteral(" Ch %1 ").arg(c), kFilterIndent, true, false);
     }
     return text;
 }
