@@ -12,6 +12,8 @@
 #include <QDoubleSpinBox>
 #include <QRegularExpression>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,6 +161,23 @@ TEST_F(MesigproPreproTest, BothInstancesReadBackFromOneFile)
         const QString text = object.generateIniText();
         texts.push_back(text);
         file += text;
+        const QString head = QStringLiteral(
+                                 "    K bActive                        = true\r\n"
+                                 "\r\n"
+                                 "    K bPreFilterEnabled              = true\r\n"
+                                 "    K bSigselModulationSignalEnabled = true\r\n"
+                                 "    K bDemodulationEnabled           = true\r\n"
+                                 "    K bPostFilterEnabled             = true\r\n"
+                                 "    K bGainAndDelayEnabled           = true\r\n"
+                                 "\r\n"
+                                 "    %---------------------------------------------------------------------------------------------------------\r\n"
+                                 "    % Preprocessing / Pre filter\r\n"
+                                 "    %---------------------------------------------------------------------------------------------------------\r\n"
+                                 "    K PreFilter bActive      = true\r\n"
+                                 "    K PreFilter pbActive[0]   = true\r\n")
+                                 .replace(QStringLiteral("K "), QString::fromLatin1(keys[i]) + QLatin1Char(' '))
+                                 .replace(QStringLiteral(" PreFilter"), QStringLiteral("PreFilter"));
+        EXPECT_TRUE(text.startsWith(head)) << text.toStdString();
         EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("=\\s*[-+]?(nan|inf)"),
                                                       QRegularExpression::CaseInsensitiveOption)))
             << text.toStdString();
@@ -349,6 +368,37 @@ TEST_F(MesigproPreproTest, TabShowsNoLayoutFaultAtEitherWidth)
                 tab.grab().save(file);
         }
     }
+}
+
+// A muted channel (gain 0, written "-inf" dB, which the reader accepts) and
+// values gone bad (NaN gain and delay, written as 0 with a warning): no
+// "nan" in the text, and the init reads every value back as a number.
+TEST_F(MesigproPreproTest, GainAndDelayWithoutFiniteTextStillReadBack)
+{
+    writeIni(allOn("Prepro"));
+    tTovixAlgCoreMedsigproMesigproPrepro* ps = make("Prepro");
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psGainAndDelay, nullptr);
+    const float fNan = std::numeric_limits<float>::quiet_NaN();
+    ps->psGainAndDelay->psGain->pfGains[0] = 0.0f;
+    ps->psGainAndDelay->psGain->pfGains[1] = fNan;
+    ps->psGainAndDelay->psDelay->pfChannelSpecDelayInMs[1] = fNan;
+    TovixPlotterCategory* pRoot = new TovixPlotterCategory(QStringLiteral("Prepro bad values"), nullptr, true, nullptr);
+    const QString text = TovixAlgstructMedsigproMesigproPrepro(ps, pRoot, QStringLiteral("bad")).generateIniText();
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("=\\s*[-+]?nan"),
+                                                  QRegularExpression::CaseInsensitiveOption)))
+        << text.toStdString();
+    writeIni(text.toStdString());
+    tTovixAlgCoreMedsigproMesigproPrepro* psB = make("Prepro");
+    ASSERT_NE(psB, nullptr);
+    ASSERT_NE(psB->psGainAndDelay, nullptr);
+    for (int c = 0; c < kChannels; ++c)
+    {
+        EXPECT_TRUE(std::isfinite(psB->psGainAndDelay->psGain->pfGains[c])) << c;
+        EXPECT_TRUE(std::isfinite(psB->psGainAndDelay->psDelay->pfChannelSpecDelayInMs[c])) << c;
+    }
+    EXPECT_EQ(psB->psGainAndDelay->psGain->pfGains[0], 0.0f);
+    delete pRoot;
 }
 
 }  // namespace gui_medsigpro_mesigpro_prepro_test
