@@ -1,5 +1,7 @@
 #include "core/medsigpro/mesigpro_demodulation.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "core/pal/pal_fill_copy.h"
@@ -256,7 +258,7 @@ void TovixAlgCoreMedsigproMesigproPreproDemodulationProcess(tTovixAlgCoreMedsigp
 
     if (ps->bDownsampling)
     {
-        if (ps->bAntiAlias)
+        if (TovixAlgCoreFlagLoad(&ps->bAntiAlias))
         {
             TovixAlgCoreCommonBiquadProcess(ps->psAntiAliasI, ps->ppfMeI);
             TovixAlgCoreCommonBiquadProcess(ps->psAntiAliasQ, ps->ppfMeQ);
@@ -270,6 +272,9 @@ void TovixAlgCoreMedsigproMesigproPreproDemodulationProcess(tTovixAlgCoreMedsigp
         TovixPalCopy2DFloat(ps->ppfMeQ, ps->ppfMeQDown, C, NO);
     }
 
+    // The tab writes the count while frames run: read once, kept to the
+    // cascades made.
+    const int iCascades = std::max(0, std::min<int>(TovixAlgCoreFieldLoad(&ps->iNumCascadesRun), ps->iNumCascades));
     for (int c = 0; c < C; ++c)
     {
         const int t = ps->piFrameType[c];
@@ -279,10 +284,10 @@ void TovixAlgCoreMedsigproMesigproPreproDemodulationProcess(tTovixAlgCoreMedsigp
         const bool bIq = t == TOVIX_DEMOD_IQ_AMPLITUDE || t == TOVIX_DEMOD_IQ_PHASE;
         const bool bLowpass = bIq || t == TOVIX_DEMOD_SYNCHRONOUS;
         if (bIq)
-            for (int k = 0; k < ps->iNumCascadesRun; ++k)
+            for (int k = 0; k < iCascades; ++k)
                 TovixAlgCoreCommonBiquadProcess(ps->pppsBiquadMeQuad[c][k], &ps->ppfMeQDown[c]);
         if (bLowpass)
-            for (int k = 0; k < ps->iNumCascadesRun; ++k)
+            for (int k = 0; k < iCascades; ++k)
                 TovixAlgCoreCommonBiquadProcess(ps->pppsBiquadMe[c][k], &ps->ppfMeIDown[c]);
 
         T_FLOAT* pfOut = ppfOut[c];

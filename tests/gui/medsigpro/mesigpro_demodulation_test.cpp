@@ -465,6 +465,52 @@ TEST_F(MesigproDemodulationTest, TypeBoxesDrivenWhileFramesRunMatchASequentialRu
     EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 5);
 }
 
+// The anti-alias switch and the number of running post filters changed from
+// the GUI thread while another thread runs frames: the frames read both
+// once per frame through the shared-field loads (this is the case for
+// ThreadSanitizer), and a count of 0 or the full cascade keeps every output
+// finite.
+TEST_F(MesigproDemodulationTest, PreFilterAndPostFilterCountChangeWhileFramesRun)
+{
+    const int FO = kF / 4;
+    tDemod* ps = make("", true);
+    ASSERT_NE(ps, nullptr);
+    TabAlgoStructureTovixMedsigproMesigproPreproDemodulation tab(ps, nullptr, nullptr);
+    std::atomic<int> iFrames{0};
+    std::atomic<bool> bStop{false};
+    std::atomic<bool> bFinite{true};
+    std::thread frames([&] {
+        FrameSignals sig(kChannels, kF);
+        std::vector<float> out(kChannels * FO);
+        std::vector<float*> pOut;
+        for (int c = 0; c < kChannels; ++c)
+            pOut.push_back(&out[c * FO]);
+        for (int n = 0; !bStop.load(); ++n)
+        {
+            sig.fill(n, kChannels, kF, kFs);
+            TovixAlgCoreMedsigproMesigproPreproDemodulationProcess(ps, sig.pIn.data(), sig.pRefI.data(),
+                                                                   sig.pRefQ.data(), pOut.data());
+            for (float v : out)
+                if (!std::isfinite(v))
+                    bFinite.store(false);
+            iFrames.store(n + 1);
+        }
+    });
+    for (int round = 0; round < 100; ++round)
+    {
+        tab.preFilterBox()->click();
+        tab.activePostFiltersBox()->setValue(round % (TOVIX_DEMOD_NUM_CASCADES + 1));
+        QApplication::processEvents();
+        const int iTarget = iFrames.load() + 1;
+        while (iFrames.load() < iTarget)
+            std::this_thread::yield();
+    }
+    bStop.store(true);
+    frames.join();
+    EXPECT_GE(iFrames.load(), 100);
+    EXPECT_TRUE(bFinite.load());
+}
+
 // Both widths without clipped, overlapping or squeezed controls; pictures
 // for review.
 TEST_F(MesigproDemodulationTest, PageShowsNoLayoutFaultAtEitherWidth)
