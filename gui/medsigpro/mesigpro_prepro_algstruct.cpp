@@ -38,6 +38,9 @@ TovixAlgstructMedsigproMesigproPrepro::TovixAlgstructMedsigproMesigproPrepro(
         m_pPostFilter.reset(new TovixAlgstructMedsigproMesigproPreproFilter(ps->psPostFilter));
     if (ps->bSigselModulationSignalEnabled && ps->psSigselModulation != nullptr)
         m_pSigsel.reset(new TovixAlgstructCommonSigsel(ps->psSigselModulation));
+    // The demodulation registers its own category under this one.
+    if (ps->bDemodulationEnabled && ps->psDemodulation != nullptr)
+        m_pDemodulation.reset(new TovixAlgstructMedsigproMesigproPreproDemodulation(ps->psDemodulation, m_pCategory));
     if (ps->bGainAndDelayEnabled && ps->psGainAndDelay != nullptr)
         m_pGainDelay.reset(new TovixAlgstructCommonGainDelay(ps->psGainAndDelay));
 
@@ -102,6 +105,9 @@ QString TovixAlgstructMedsigproMesigproPrepro::generateIniText() const
         text += kCrLf;
     }
     text += kCrLf;
+    if (m_pDemodulation)
+        text += preproBanner(QStringLiteral("% Preprocessing / Demodulation")) + m_pDemodulation->generateIniText() +
+                kCrLf;
     text += kCrLf;
     if (m_pPostFilter)
         text += preproBanner(QStringLiteral("% Preprocessing / Post filter")) + m_pPostFilter->generateIniText() + kCrLf;

@@ -13,6 +13,7 @@
 
 #include "gui/common/gain_delay.h"
 #include "gui/common/sigsel.h"
+#include "gui/medsigpro/mesigpro_demodulation_algstruct.h"
 #include "gui/medsigpro/mesigpro_prepro_filter.h"
 #include "ini/config_ini.h"
 
@@ -37,6 +38,7 @@ public:
     const TovixAlgstructMedsigproMesigproPreproFilter* preFilter() const { return m_pPreFilter.get(); }
     const TovixAlgstructMedsigproMesigproPreproFilter* postFilter() const { return m_pPostFilter.get(); }
     const TovixAlgstructCommonSigsel* modulationSigsel() const { return m_pSigsel.get(); }
+    const TovixAlgstructMedsigproMesigproPreproDemodulation* demodulation() const { return m_pDemodulation.get(); }
     const TovixAlgstructCommonGainDelay* gainDelay() const { return m_pGainDelay.get(); }
 
 private:
@@ -44,6 +46,7 @@ private:
     std::unique_ptr<TovixAlgstructMedsigproMesigproPreproFilter> m_pPreFilter;
     std::unique_ptr<TovixAlgstructMedsigproMesigproPreproFilter> m_pPostFilter;
     std::unique_ptr<TovixAlgstructCommonSigsel> m_pSigsel;
+    std::unique_ptr<TovixAlgstructMedsigproMesigproPreproDemodulation> m_pDemodulation;
     std::unique_ptr<TovixAlgstructCommonGainDelay> m_pGainDelay;
     TovixPlotterCategory* m_pCategory = nullptr;   // owned by the plotter tree
     TovixPlotterScenario* m_pSignals = nullptr;    // owned by the category

@@ -7,6 +7,7 @@
 #include "gui/common/gain_delay.h"
 #include "gui/common/sigsel.h"
 #include "gui/medsigpro/loc_overview.h"
+#include "gui/medsigpro/mesigpro_demodulation_tab.h"
 #include "gui/medsigpro/mesigpro_prepro_filter.h"
 
 namespace
@@ -46,6 +47,11 @@ TabAlgoStructureTovixMedsigproMesigproPrepro::TabAlgoStructureTovixMedsigproMesi
             {tr("Demodulation signal"), tr("Demodulation signal (quad)")});
         m_pTabs->addTab(m_pSigsel, tr("Modulation signal selection"));
     }
+    if (ps->bDemodulationEnabled && ps->psDemodulation != nullptr)
+    {
+        m_pDemodulation = new TabAlgoStructureTovixMedsigproMesigproPreproDemodulation(ps->psDemodulation, this, nullptr);
+        m_pTabs->addTab(m_pDemodulation, tr("Demodulation"));
+    }
     if (ps->bPostFilterEnabled && ps->psPostFilter != nullptr)
     {
         m_pPostFilter = new TabAlgoStructureTovixMedsigproMesigproPreproFilter(ps->psPostFilter, this, this);
@@ -83,9 +89,8 @@ void TabAlgoStructureTovixMedsigproMesigproPrepro::buildOverview()
     locOverviewBlock(o, tr("Pre filter"), tr("Pre filt."), m_pPreFilter != nullptr, m_pPreFilter,
                      m_pPreFilter != nullptr ? preproStageSwitch(ps->psPreFilter) : nullptr, 0, 0, 1, 1);
     locOverviewArrow(o, 1, 0.5, 2, 0.5);
-    const bool bDemodulation = ps->bDemodulationEnabled && ps->psDemodulation != nullptr;
-    locOverviewBlock(o, tr("Demodulation"), tr("Demod."), bDemodulation, nullptr,
-                     bDemodulation ? preproStageSwitch(ps->psDemodulation) : nullptr, 2, 0, 1, 1);
+    locOverviewBlock(o, tr("Demodulation"), tr("Demod."), m_pDemodulation != nullptr, m_pDemodulation,
+                     m_pDemodulation != nullptr ? preproStageSwitch(ps->psDemodulation) : nullptr, 2, 0, 1, 1);
     locOverviewArrow(o, 3, 0.5, 4, 0.5);
     locOverviewBlock(o, tr("Post filter"), tr("Post filt."), m_pPostFilter != nullptr, m_pPostFilter,
                      m_pPostFilter != nullptr ? preproStageSwitch(ps->psPostFilter) : nullptr, 4, 0, 1, 1);

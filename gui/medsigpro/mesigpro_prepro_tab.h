@@ -15,6 +15,7 @@ class TabAlgoStructureCommonOverviewGui;
 class TabAlgoStructureTovixCommonGainDelay;
 class TabAlgoStructureTovixCommonSigsel;
 class TabAlgoStructureTovixMedsigproMesigproPreproFilter;
+class TabAlgoStructureTovixMedsigproMesigproPreproDemodulation;
 
 class TabAlgoStructureTovixMedsigproMesigproPrepro : public TovixWidget
 {
@@ -32,6 +33,7 @@ public:
     TabAlgoStructureTovixMedsigproMesigproPreproFilter* preFilterPage() const { return m_pPreFilter; }
     TabAlgoStructureTovixCommonSigsel* sigselPage() const { return m_pSigsel; }
     TabAlgoStructureTovixMedsigproMesigproPreproFilter* postFilterPage() const { return m_pPostFilter; }
+    TabAlgoStructureTovixMedsigproMesigproPreproDemodulation* demodulationPage() const { return m_pDemodulation; }
     TabAlgoStructureTovixCommonGainDelay* equalizationPage() const { return m_pEqualization; }
 
 private:
@@ -43,6 +45,7 @@ private:
     TabAlgoStructureTovixMedsigproMesigproPreproFilter* m_pPreFilter = nullptr;
     TabAlgoStructureTovixCommonSigsel* m_pSigsel = nullptr;
     TabAlgoStructureTovixMedsigproMesigproPreproFilter* m_pPostFilter = nullptr;
+    TabAlgoStructureTovixMedsigproMesigproPreproDemodulation* m_pDemodulation = nullptr;
     TabAlgoStructureTovixCommonGainDelay* m_pEqualization = nullptr;
 };
 

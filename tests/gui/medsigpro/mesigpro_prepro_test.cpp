@@ -30,6 +30,7 @@
 #include "gui/common/gain_delay.h"
 #include "gui/medsigpro/mesigpro_prepro_algstruct.h"
 #include "gui/medsigpro/mesigpro_prepro_filter.h"
+#include "gui/medsigpro/mesigpro_demodulation_tab.h"
 #include "gui/medsigpro/mesigpro_prepro_tab.h"
 #include "layout_checks.h"
 #include "overview_test_helpers.h"
@@ -183,7 +184,8 @@ TEST_F(MesigproPreproTest, BothInstancesReadBackFromOneFile)
             << text.toStdString();
         int iAt = 0;
         for (const char* pcBanner : {"% Preprocessing / Pre filter", "% Preprocessing / Modulation signal selection",
-                                     "% Preprocessing / Post filter", "% Gain and delay"})
+                                     "% Preprocessing / Demodulation", "% Preprocessing / Post filter",
+                                     "% Gain and delay"})
         {
             const int iNext = text.indexOf(QStringLiteral("    ") + QLatin1String(pcBanner) + "\r\n", iAt);
             EXPECT_GT(iNext, iAt) << pcBanner;
@@ -281,7 +283,7 @@ TEST_F(MesigproPreproTest, TabPagesBlocksAndRefresh)
     ASSERT_NE(ps, nullptr);
     TabAlgoStructureTovixMedsigproMesigproPrepro tab(ps, nullptr, nullptr);
     EXPECT_EQ(overviewTitles(tab.tabs()),
-              QStringList({"Main", "Pre filter", "Modulation signal selection", "Post filter", "Equalization"}));
+              QStringList({"Main", "Pre filter", "Modulation signal selection", "Demodulation", "Post filter", "Equalization"}));
     EXPECT_EQ(tab.tabs()->currentIndex(), 0);
     const TabAlgoStructureCommonOverviewGui* o = tab.overview();
     struct Block
@@ -292,7 +294,7 @@ TEST_F(MesigproPreproTest, TabPagesBlocksAndRefresh)
     };
     const Block blocks[] = {
         {"Pre filter", tab.preFilterPage(), &ps->psPreFilter->bActive},
-        {"Demodulation", nullptr, &ps->psDemodulation->bActive},
+        {"Demodulation", tab.demodulationPage(), &ps->psDemodulation->bActive},
         {"Post filter", tab.postFilterPage(), &ps->psPostFilter->bActive},
         {"Equalization", tab.equalizationPage(), &ps->psGainAndDelay->bActive},
         {"Signal\nselection", tab.sigselPage(), &ps->psSigselModulation->bActive},
