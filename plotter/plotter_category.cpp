@@ -86,12 +86,26 @@ void TovixPlotterCategory::link(TovixPlotterCategory* parent, bool insert, Tovix
 
 TovixPlotterCategory::~TovixPlotterCategory()
 {
-    if (g_templateHead == this)
-        g_templateHead = nullptr;
+    TovixPlotterCategory* node = nullptr;
+    {
+        TovixPlotLock lock(*plotMutex());
+        // A node that is not the chain's head ends the chain before it, so
+        // that no node is left pointing at freed memory (another tree made
+        // before this one, whose head is still alive).
+        if (g_templateHead == this)
+            g_templateHead = nullptr;
+        else
+            for (TovixPlotterCategory* cur = g_templateHead; cur != nullptr; cur = cur->m_next)
+                if (cur->m_next == this)
+                {
+                    cur->m_next = nullptr;
+                    break;
+                }
+        node = m_next;
+        m_next = nullptr;
+    }
     // The rest of the chain belongs to this node; freed iteratively so that
     // long chains do not recurse.
-    TovixPlotterCategory* node = m_next;
-    m_next = nullptr;
     while (node != nullptr)
     {
         TovixPlotterCategory* next = node->m_next;

@@ -43,6 +43,24 @@ TEST_F(PlotterCategoryTest, InsertionOrderFollowsTheChainRules)
     delete own;
 }
 
+// A tree made after another one sits behind it in the one chain; deleting
+// it (a tab dropping its plots, a test ending) ends the chain there, so the
+// earlier tree's last node does not point at freed memory and a later tree
+// links in after it.
+TEST_F(PlotterCategoryTest, DeletingALaterTreeEndsTheChainBeforeIt)
+{
+    TovixPlotterCategory* first = new TovixPlotterCategory("First", nullptr, true, nullptr);
+    TovixPlotterCategory* firstChild = new TovixPlotterCategory("C", first, true, nullptr);
+    TovixPlotterCategory* second = new TovixPlotterCategory("Second", nullptr, true, nullptr);
+    new TovixPlotterCategory("D", second, true, nullptr);
+    EXPECT_EQ(chainNames(first), (std::vector<QString>{"First", "First.C", "Second", "Second.D"}));
+    delete second;
+    EXPECT_EQ(firstChild->getNext(), nullptr);
+    new TovixPlotterCategory("Third", nullptr, true, nullptr);
+    EXPECT_EQ(chainNames(first), (std::vector<QString>{"First", "First.C", "Third"}));
+    EXPECT_EQ(getPlotterCategoryRoot(), first);
+}
+
 TEST_F(PlotterCategoryTest, DuplicateFullNamesWarnOnceForTheSecond)
 {
     MessageCapture messages;

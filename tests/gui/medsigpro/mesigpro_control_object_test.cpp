@@ -6,6 +6,8 @@
 // two spectra registered and shown in "Signal spectrum".
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -114,7 +116,9 @@ TEST_F(MesigproControlTest, ControlTextAllOnAndRoundTrip)
     ASSERT_NE(ps->psSigsel, nullptr);
     ASSERT_NE(ps->psCarcan, nullptr);
     ASSERT_NE(ps->psDcantifield, nullptr);
-    TovixPlotterCategory* pRoot = new TovixPlotterCategory(QStringLiteral("Control all on"), nullptr, true, nullptr);
+    // Deleted at the end: the category chain is shared by the whole program.
+    std::unique_ptr<TovixPlotterCategory> pRootOwned(new TovixPlotterCategory(QStringLiteral("Control all on"), nullptr, true, nullptr));
+    TovixPlotterCategory* pRoot = pRootOwned.get();
     TovixAlgstructMedsigproMesigproControl object(ps, pRoot);
     ASSERT_NE(object.carcan(), nullptr);
     ASSERT_NE(object.dcantifield(), nullptr);
@@ -162,7 +166,9 @@ TEST_F(MesigproControlTest, ControlTextAllOffAndRoundTrip)
 {
     tTovixAlgCoreMedsigproMesigproControl* ps = makeControl(kAllOffIni);
     ASSERT_NE(ps, nullptr);
-    TovixPlotterCategory* pRoot = new TovixPlotterCategory(QStringLiteral("Control all off"), nullptr, true, nullptr);
+    // Deleted at the end: the category chain is shared by the whole program.
+    std::unique_ptr<TovixPlotterCategory> pRootOwned(new TovixPlotterCategory(QStringLiteral("Control all off"), nullptr, true, nullptr));
+    TovixPlotterCategory* pRoot = pRootOwned.get();
     TovixAlgstructMedsigproMesigproControl object(ps, pRoot);
     EXPECT_EQ(object.carcan(), nullptr);
     EXPECT_EQ(object.sigselAna(), nullptr);
@@ -194,7 +200,9 @@ TEST_F(MesigproControlTest, ControlSpectraRegistered)
 {
     tTovixAlgCoreMedsigproMesigproControl* ps = makeControl(kAllOnIni);
     ASSERT_NE(ps, nullptr);
-    TovixPlotterCategory* pRoot = new TovixPlotterCategory(QStringLiteral("Control spectra"), nullptr, true, nullptr);
+    // Deleted at the end: the category chain is shared by the whole program.
+    std::unique_ptr<TovixPlotterCategory> pRootOwned(new TovixPlotterCategory(QStringLiteral("Control spectra"), nullptr, true, nullptr));
+    TovixPlotterCategory* pRoot = pRootOwned.get();
     TovixAlgstructMedsigproMesigproControl object(ps, pRoot);
     EXPECT_TRUE(object.spectraRegistered());
     struct Expected
@@ -246,7 +254,9 @@ TEST_F(MesigproControlTest, ControlTextFollowsModuleKeyAndLiveSwitch)
 {
     tTovixAlgCoreMedsigproMesigproControl* ps = makeControl(kAllOnIni);
     ASSERT_NE(ps, nullptr);
-    TovixPlotterCategory* pRoot = new TovixPlotterCategory(QStringLiteral("Control key"), nullptr, true, nullptr);
+    // Deleted at the end: the category chain is shared by the whole program.
+    std::unique_ptr<TovixPlotterCategory> pRootOwned(new TovixPlotterCategory(QStringLiteral("Control key"), nullptr, true, nullptr));
+    TovixPlotterCategory* pRoot = pRootOwned.get();
     TovixAlgstructMedsigproMesigproControl object(ps, pRoot);
     ASSERT_EQ(TovixAlgCoreMemmanSetModuleKey(ps->psMemManagement, "MeCtl"), 0);
     ps->psAnaFB->bActive = 1;

@@ -120,7 +120,9 @@ TEST_F(InputspecObjectTest, TextLayoutAndRoundTrip)
     tTovixAlgCoreMagsigenhInputspec* ps = make(kIni);
     ASSERT_NE(ps, nullptr);
     ASSERT_EQ(ps->iNumBinsBand, 328);
-    TovixPlotterCategory* pRoot = new TovixPlotterCategory(QStringLiteral("Inputspec text"), nullptr, true, nullptr);
+    // Deleted at the end: the category chain is shared by the whole program.
+    std::unique_ptr<TovixPlotterCategory> pRootOwned(new TovixPlotterCategory(QStringLiteral("Inputspec text"), nullptr, true, nullptr));
+    TovixPlotterCategory* pRoot = pRootOwned.get();
     TovixAlgstructMagsigenhInputspec object(ps, pRoot);
     const QString text = object.generateIniText();
     EXPECT_EQ(text.toStdString(), std::string(kText));
@@ -163,7 +165,9 @@ TEST_F(InputspecObjectTest, PlotRegistrations)
 {
     tTovixAlgCoreMagsigenhInputspec* ps = make(kIni);
     ASSERT_NE(ps, nullptr);
-    TovixPlotterCategory* pRoot = new TovixPlotterCategory(QStringLiteral("Inputspec plots"), nullptr, true, nullptr);
+    // Deleted at the end: the category chain is shared by the whole program.
+    std::unique_ptr<TovixPlotterCategory> pRootOwned(new TovixPlotterCategory(QStringLiteral("Inputspec plots"), nullptr, true, nullptr));
+    TovixPlotterCategory* pRoot = pRootOwned.get();
     TovixAlgstructMagsigenhInputspec object(ps, pRoot);
     EXPECT_TRUE(object.signalsRegistered());
     struct Expected
@@ -209,6 +213,7 @@ TEST_F(InputspecObjectTest, PlotRegistrations)
     ASSERT_NE(psFail, nullptr);
     tTovixAlgCoreComplex** ppcSaved = psFail->ppcSpec;
     psFail->ppcSpec = nullptr;
+    // Appended to the chain pRoot heads, and freed with it.
     TovixPlotterCategory* pRoot2 = new TovixPlotterCategory(QStringLiteral("Inputspec fail"), nullptr, true, nullptr);
     TovixAlgstructMagsigenhInputspec failing(psFail, pRoot2);
     psFail->ppcSpec = ppcSaved;
