@@ -21,6 +21,10 @@ const int kDemodMaxBiquadsShown = 8;
 const float kDemodMinCutoff = 10.0f;      // Hz
 const float kDemodMaxCutoff = 10000.0f;   // Hz
 const int kDemodPreFilterMinHeight = 400;
+// Room for the conversion page's response plot beside its parameters: below
+// it the plot's title and frequency labels run into each other (a narrow
+// window scrolls instead).
+const int kDemodConversionMinWidth = 740;
 
 }  // namespace
 
@@ -104,6 +108,7 @@ TabAlgoStructureTovixMedsigproMesigproPreproDemodulation::TabAlgoStructureTovixM
         QVBoxLayout* v = new QVBoxLayout(m_pConversionGroup);
         m_pConversion = new TabAlgoStructureTovixSampleRateConversion(ps->psSrcI, this, m_pConversionGroup);
         v->addWidget(m_pConversion);
+        m_pConversionGroup->setMinimumWidth(kDemodConversionMinWidth);
         pGrid->addWidget(m_pConversionGroup, 0, 1);
     }
     if (ps->bDownsampling && ps->psAntiAliasI != nullptr)
