@@ -151,7 +151,9 @@ void* TovixExoGui::exoSettings(int iKind)
     case TOVIX_EXO_KIND_SONAR_OPERATOR: return &m_sonar;
     case TOVIX_EXO_KIND_SONAR_SIMULATOR: return &m_sonarSimulator;
     case 8: return &m_parkinson;
+    case 9: return &m_pMeSlot;
     case 10: return &m_localization;
+    case 11: return &m_pCardioSlot;
     default: return nullptr;
     }
 }
@@ -355,6 +357,8 @@ QString TovixExoGui::generateIniTextAt(const QDateTime& when) const
         t += exoSonarSimulatorSettingsText(m_sonarSimulator);
     if (pb[8])
         header("Parkinson parameters"), t += QStringLiteral("\r\n");
+    if (pb[9] && m_pMeSlot != nullptr)
+        t += m_pMeSlot->generateIniText();
     if (pb[10])
     {
         header("Localization parameters");

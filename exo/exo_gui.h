@@ -103,6 +103,11 @@ private:
     TovixExoParkinsonValue m_parkinson;
     TovixExoParkinsonValue m_gps;
     TovixExoLocalizationSettings m_localization;
+    // Where the ME and cardio displays enter themselves while they exist
+    // (their settings record is this slot); the ME display's text is part of
+    // exo.ini.
+    TovixAlgstructConfigIni* m_pMeSlot = nullptr;
+    TovixAlgstructConfigIni* m_pCardioSlot = nullptr;
 };
 
 // The tab for the main window's tab factory.

@@ -280,6 +280,38 @@ TEST_F(ExoGuiTest, WriteReadWriteIdentical)
     EXPECT_EQ(second.toStdString(), first.toStdString());
 }
 
+// The ME display's section comes from the display in the ME slot, between
+// the Parkinson and the localisation sections, only while one is there; the
+// cardio slot writes nothing.
+TEST_F(ExoGuiTest, MeSlotTextJoinsTheFileWhileADisplayIsThere)
+{
+    struct SlotText final : TovixAlgstructConfigIni
+    {
+        QString generateIniText() const override { return QStringLiteral("   Me Marker = 1\r\n\r\n"); }
+    } display;
+    writeExoIni("ParkinsonEnabled = true\r\nMeEnabled = true\r\nMeLocalizationEnabled = true\r\n"
+                "CardioEnabled = true\r\n");
+    auto gui = make();
+    const QDateTime when(QDate(2026, 1, 2), QTime(3, 4));
+    const QString without = gui->generateIniTextAt(when);
+    EXPECT_FALSE(without.contains("Me Marker"));
+    auto** ppMe = static_cast<TovixAlgstructConfigIni**>(gui->exoSettings(9));
+    auto** ppCardio = static_cast<TovixAlgstructConfigIni**>(gui->exoSettings(11));
+    ASSERT_NE(ppMe, nullptr);
+    ASSERT_NE(ppCardio, nullptr);
+    EXPECT_EQ(*ppMe, nullptr);
+    *ppMe = &display;
+    *ppCardio = &display;
+    const QString with = gui->generateIniTextAt(when);
+    EXPECT_EQ(with.count("Me Marker"), 1);
+    const int iMe = with.indexOf("   Me Marker = 1\r\n");
+    EXPECT_GT(iMe, with.indexOf("Parkinson parameters"));
+    EXPECT_LT(iMe, with.indexOf("Localization parameters"));
+    EXPECT_EQ(QString(with).remove("   Me Marker = 1\r\n\r\n").toStdString(), without.toStdString());
+    *ppMe = nullptr;
+    *ppCardio = nullptr;
+}
+
 // Free text from the settings cannot add keys or cut lines of exo.ini.
 TEST_F(ExoGuiTest, HostileTexts)
 {
