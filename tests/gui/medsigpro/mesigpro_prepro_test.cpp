@@ -12,21 +12,33 @@
 #include <QDoubleSpinBox>
 #include <QRegularExpression>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/overview_page.h"
+#include "core/common/biquad.h"
 #include "core/common/delay.h"
 #include "core/common/gain.h"
 #include "core/common/gain_delay.h"
 #include "core/common/sigsel.h"
+#include "core/medsigpro/mesigpro_demodulation.h"
 #include "core/medsigpro/mesigpro_prepro.h"
 #include "core/runtime/sal.h"
 #include "core_root_fixture.h"
+#include "gui/common/biquad.h"
 #include "gui/common/gain_delay.h"
 #include "gui/medsigpro/mesigpro_prepro_algstruct.h"
 #include "gui/medsigpro/mesigpro_prepro_filter.h"
@@ -219,6 +231,134 @@ TEST_F(MesigproPreproTest, BothInstancesReadBackFromOneFile)
     delete pRoot;
 }
 
+// Every stage on, at the values the file and the inits give: the whole text,
+// line for line (lines 1 to 8, then the five sections, each under its
+// banner and followed by an empty line, with an empty line after each
+// section's place); the init reads it back and writes it again identically.
+TEST_F(MesigproPreproTest, EveryStageOnTextInFull)
+{
+    const QString expected = QStringLiteral(
+        "    Prepro bActive                        = true\r\n"
+        "\r\n"
+        "    Prepro bPreFilterEnabled              = true\r\n"
+        "    Prepro bSigselModulationSignalEnabled = true\r\n"
+        "    Prepro bDemodulationEnabled           = true\r\n"
+        "    Prepro bPostFilterEnabled             = true\r\n"
+        "    Prepro bGainAndDelayEnabled           = true\r\n"
+        "\r\n"
+        "    %---------------------------------------------------------------------------------------------------------\r\n"
+        "    % Preprocessing / Pre filter\r\n"
+        "    %---------------------------------------------------------------------------------------------------------\r\n"
+        "    PreproPreFilter bActive      = true\r\n"
+        "    PreproPreFilter pbActive[0]   = false\r\n"
+        "    PreproPreFilter pbActive[1]   = true\r\n"
+        "    Active PreproPreFilter Ch 1     = true\r\n"
+        "\r\n"
+        "    PreproPreFilter Ch 1 NumBiquads =  2\r\n"
+        "\r\n"
+        "    % --- Filter type: 0=set filter parameters directly, 1=butterworth lowpass\r\n"
+        "    %                  2=butterworth highpass, 3=butterworth bandpass\r\n"
+        "    PreproPreFilter Ch 1 FilterType = 3\r\n"
+        "\r\n"
+        "    % --- Butterworth bandpass 3dB-cutoff frequencies in Hz\r\n"
+        "    PreproPreFilter Ch 1 Cutoff     =  1000.00\r\n"
+        "    PreproPreFilter Ch 1 CutoffHigh =  2000.00\r\n"
+        "\r\n"
+        "\r\n"
+        "\r\n"
+        "    %---------------------------------------------------------------------------------------------------------\r\n"
+        "    % Preprocessing / Modulation signal selection\r\n"
+        "    %---------------------------------------------------------------------------------------------------------\r\n"
+        "    PreproModulationSigSel Active = true\r\n"
+        "\r\n"
+        "    % --- Settings for output signal  0\r\n"
+        "    PreproModulationSigSel Select Signal   0_ 0 = 0\r\n"
+        "    PreproModulationSigSel Select Channel  0_ 0 = 0\r\n"
+        "\r\n"
+        "    PreproModulationSigSel Select Signal   0_ 1 = 1\r\n"
+        "    PreproModulationSigSel Select Channel  0_ 1 = 0\r\n"
+        "\r\n"
+        "    % --- Settings for output signal  1\r\n"
+        "    PreproModulationSigSel Select Signal   1_ 0 = -1\r\n"
+        "    PreproModulationSigSel Select Channel  1_ 0 = -1\r\n"
+        "\r\n"
+        "    PreproModulationSigSel Select Signal   1_ 1 = -1\r\n"
+        "    PreproModulationSigSel Select Channel  1_ 1 = -1\r\n"
+        "\r\n"
+        "\r\n"
+        "\r\n"
+        "\r\n"
+        "    %---------------------------------------------------------------------------------------------------------\r\n"
+        "    % Preprocessing / Demodulation\r\n"
+        "    %---------------------------------------------------------------------------------------------------------\r\n"
+        "    PreproTimeDemod bActive       = true\r\n"
+        "    PreproTimeDemod fCutoffLow    = 100\r\n"
+        "    PreproTimeDemod iNumBiquads   = 6\r\n"
+        "    % --- 0: None, 1: Sync, 2:IQ Ampl, 3: IO Phase,  4:ENVD\r\n"
+        "    PreproTimeDemod peDemodulationType[0]    = 2\r\n"
+        "    PreproTimeDemod peDemodulationType[1]    = 2\r\n"
+        "\r\n"
+        "\r\n"
+        "    %---------------------------------------------------------------------------------------------------------\r\n"
+        "    % Preprocessing / Post filter\r\n"
+        "    %---------------------------------------------------------------------------------------------------------\r\n"
+        "    PreproPostFilter bActive      = true\r\n"
+        "    PreproPostFilter pbActive[0]   = true\r\n"
+        "    Active PreproPostFilter Ch 0     = true\r\n"
+        "\r\n"
+        "    PreproPostFilter Ch 0 NumBiquads =  4\r\n"
+        "\r\n"
+        "    % --- Filter type: 0=set filter parameters directly, 1=butterworth lowpass\r\n"
+        "    %                  2=butterworth highpass, 3=butterworth bandpass\r\n"
+        "    PreproPostFilter Ch 0 FilterType = 1\r\n"
+        "\r\n"
+        "    % --- Butterworth lowpass 3dB-cutoff frequency in Hz\r\n"
+        "    PreproPostFilter Ch 0 Cutoff     =   300.00\r\n"
+        "\r\n"
+        "    PreproPostFilter pbActive[1]   = false\r\n"
+        "\r\n"
+        "\r\n"
+        "    %---------------------------------------------------------------------------------------------------------\r\n"
+        "    % Gain and delay\r\n"
+        "    %---------------------------------------------------------------------------------------------------------\r\n"
+        "    % --- Module activation \r\n"
+        "    PreproGainAndDelay Active = true\r\n"
+        "\r\n"
+        "    % --- Gain enabled\r\n"
+        "    PreproGainAndDelay Gain Enabled      = true\r\n"
+        "\r\n"
+        "    % --- Delay enabled\r\n"
+        "    PreproGainAndDelay Delay Enabled     = true\r\n"
+        "\r\n"
+        "    % --- Inversion enabled\r\n"
+        "    PreproGainAndDelay Inversion Enabled = false\r\n"
+        "\r\n"
+        "    % --- Maximum delay in ms\r\n"
+        "    PreproGainAndDelay MaxDelayInMs  =  40.00\r\n"
+        "\r\n"
+        "    % --- Delays per channel in ms\r\n"
+        "    PreproGainAndDelay Delay  0      =   0.00\r\n"
+        "    PreproGainAndDelay Delay  1      =   0.00\r\n"
+        "\r\n"
+        "    % --- Gains per channel in dB\r\n"
+        "    PreproGainAndDelay Gain   0      =   0.00\r\n"
+        "    PreproGainAndDelay Gain   1      =   0.00\r\n"
+        "\r\n"
+        "\r\n");
+    writeIni(allOn("Prepro"));
+    tTovixAlgCoreMedsigproMesigproPrepro* ps = make("Prepro");
+    ASSERT_NE(ps, nullptr);
+    TovixPlotterCategory* pRoot = new TovixPlotterCategory(QStringLiteral("Prepro all on"), nullptr, true, nullptr);
+    const QString text = TovixAlgstructMedsigproMesigproPrepro(ps, pRoot, QStringLiteral("all on")).generateIniText();
+    EXPECT_EQ(text, expected);
+    writeIni(text.toStdString());
+    tTovixAlgCoreMedsigproMesigproPrepro* psAgain = make("Prepro");
+    ASSERT_NE(psAgain, nullptr);
+    EXPECT_EQ(TovixAlgstructMedsigproMesigproPrepro(psAgain, pRoot, QStringLiteral("all on again")).generateIniText(),
+              expected);
+    delete pRoot;
+}
+
 // The six buffers registered in order with their rates, two dimensions
 // (channel, sample) each, and the scenario "Signals" holding them in the
 // display order; a refused registration ends the list there, no scenario.
@@ -401,6 +541,245 @@ TEST_F(MesigproPreproTest, GainAndDelayWithoutFiniteTextStillReadBack)
     }
     EXPECT_EQ(psB->psGainAndDelay->psGain->pfGains[0], 0.0f);
     delete pRoot;
+}
+
+// One channel's pre-filter cascade as a frame used it: the set the
+// processing thread had taken over at the top of that frame.
+struct CascadeInForce
+{
+    int iNumBiquads = 0;
+    unsigned int uGeneration = 0;
+    std::vector<float> coefficients;  // b0, b1, b2, a1, a2 per section
+
+    static CascadeInForce of(const tTovixAlgCoreCommonBiquad* psBiquad)
+    {
+        const tTovixAlgCoreCommonBiquadSet* psSet =
+            static_cast<const tTovixAlgCoreCommonBiquadSet*>(psBiquad->sSwap.sSwap.pvCurrent);
+        CascadeInForce c;
+        c.iNumBiquads = psSet->iNumBiquads;
+        c.uGeneration = psSet->uHistoryGeneration;
+        for (int s = 0; s < psSet->iNumBiquads; ++s)
+        {
+            c.coefficients.insert(c.coefficients.end(), psSet->ppfNumerator[s], psSet->ppfNumerator[s] + 3);
+            c.coefficients.insert(c.coefficients.end(), psSet->ppfDenominator[s], psSet->ppfDenominator[s] + 2);
+        }
+        return c;
+    }
+    bool sameFilter(const CascadeInForce& o) const
+    {
+        return iNumBiquads == o.iNumBiquads && coefficients == o.coefficients;
+    }
+};
+
+// Frame n of the inputs: an amplitude-modulated 1 kHz carrier per ME
+// channel, the carrier as external and its quadrature as internal
+// modulation signal.
+struct PreproInputs
+{
+    std::vector<float> me, ext, in;
+    std::vector<float*> pMe, pExt, pIn;
+    PreproInputs() : me(kChannels * kFIn), ext(kFIn), in(kFIn)
+    {
+        for (int c = 0; c < kChannels; ++c)
+            pMe.push_back(&me[c * kFIn]);
+        pExt.push_back(ext.data());
+        pIn.push_back(in.data());
+    }
+    void fill(int n)
+    {
+        const double kPi = 3.14159265358979323846;
+        for (int i = 0; i < kFIn; ++i)
+        {
+            const double t = double(n * kFIn + i) / kFsIn;
+            const double w = 2.0 * kPi * 1000.0 * t;
+            for (int c = 0; c < kChannels; ++c)
+                me[c * kFIn + i] = float((1.0 + 0.5 * std::sin(2.0 * kPi * (7.0 + c) * t)) * std::cos(w + 0.4 * c));
+            ext[i] = float(std::cos(w));
+            in[i] = float(std::sin(w));
+        }
+    }
+};
+
+// Both channels demodulate against the internal modulation input as
+// quadrature signal.  (Without it the quadrature path is silent, and the
+// rate converter fills a silent frame with low-level noise from a generator
+// that every module shares, so that two runs would differ by whatever other
+// frames drew in between.)
+int selectQuadrature(tTovixAlgCoreMedsigproMesigproPrepro* ps)
+{
+    int iResult = 0;
+    for (int c = 0; c < kChannels; ++c)
+        iResult |= TovixAlgCoreCommonSigselSetSelection(ps->psSigselModulation, 1, c, 1, 0);
+    return iResult;
+}
+
+// The whole pre-processing runs frames on its own thread while the GUI
+// thread drives the pre-filter pages (channel 0's cutoffs and section
+// count), "Copy settings from #0 to all" and the demodulation's type boxes
+// (run under ThreadSanitizer too).  Every frame uses whole cascades and
+// whole types, and the output equals a sequential run that makes the same
+// changes before the same frames.
+TEST_F(MesigproPreproTest, CopySettingsAndTypeBoxesWhileFramesRunMatchASequentialRun)
+{
+    const std::string ini = allOn("Prepro") + "PreproPreFilterpbActive[0] = true\nPreproPreFilterpbActive[1] = true\n";
+    writeIni(ini);
+    tTovixAlgCoreMedsigproMesigproPrepro* ps = make("Prepro");
+    ASSERT_NE(ps, nullptr);
+    ASSERT_TRUE(ps->psPreFilter != nullptr && ps->psDemodulation != nullptr);
+    ASSERT_EQ(selectQuadrature(ps), 0);
+    ASSERT_TRUE(ps->psPreFilter->pbActive[0] && ps->psPreFilter->pbActive[1]);
+    TabAlgoStructureTovixMedsigproMesigproPrepro tab(ps, nullptr, nullptr);
+    ASSERT_NE(tab.preFilterPage(), nullptr);
+    ASSERT_NE(tab.demodulationPage(), nullptr);
+    TabAlgoStructureTovixCommonBiquadPlot* pFirst = tab.preFilterPage()->filterPages().front();
+    ASSERT_TRUE(pFirst->cutoffBox() != nullptr && pFirst->cutoffHighBox() != nullptr &&
+                pFirst->numBiquadsBox() != nullptr);
+    const QList<DemodulationComboBox*>& types = tab.demodulationPage()->typeBoxes();
+    ASSERT_EQ(types.size(), kChannels);
+
+    std::vector<CascadeInForce> initial;
+    for (int c = 0; c < kChannels; ++c)
+        initial.push_back(CascadeInForce::of(ps->psPreFilter->ppsColoredNoise[c]));
+
+    const int kMaxFrames = 20000;
+    std::vector<CascadeInForce> cascadeLog(size_t(kMaxFrames) * kChannels);
+    std::vector<int> typeLog(size_t(kMaxFrames) * kChannels, -1);
+    std::vector<float> outLog(size_t(kMaxFrames) * kChannels * kFOut, 0.0f);
+    std::atomic<int> iFrames{0};
+    std::atomic<bool> bStop{false};
+    // The frame thread runs at most this many frames ahead of the last
+    // change, so that the run stays short however the threads are
+    // scheduled.
+    const int kLead = 8;
+    std::atomic<int> iAllowed{kLead};
+    std::thread frames([&] {
+        PreproInputs in;
+        std::vector<float> out(kChannels * kFOut);
+        std::vector<float*> pOut;
+        for (int c = 0; c < kChannels; ++c)
+            pOut.push_back(&out[c * kFOut]);
+        int n = 0;
+        while (!bStop.load() && n < kMaxFrames)
+        {
+            if (n >= iAllowed.load())
+            {
+                std::this_thread::yield();
+                continue;
+            }
+            in.fill(n);
+            TovixAlgCoreMedsigproMesigproPreproProcess(ps, in.pMe.data(), in.pExt.data(), in.pIn.data(), pOut.data(),
+                                                       nullptr);
+            for (int c = 0; c < kChannels; ++c)
+            {
+                cascadeLog[size_t(n) * kChannels + c] = CascadeInForce::of(ps->psPreFilter->ppsColoredNoise[c]);
+                typeLog[size_t(n) * kChannels + c] = ps->psDemodulation->piFrameType[c];
+            }
+            std::copy(out.begin(), out.end(), outLog.begin() + size_t(n) * kChannels * kFOut);
+            iFrames.store(++n);
+        }
+    });
+    const auto afterFrames = [&](int iCount) {
+        const int iTarget = std::min(iFrames.load() + iCount, kMaxFrames);
+        while (iFrames.load() < iTarget)
+            std::this_thread::yield();
+    };
+    for (int round = 0; round < 240; ++round)
+    {
+        switch (round % 8)
+        {
+        case 0:
+        case 4:
+            pFirst->cutoffBox()->setValue(400.0 + 37.0 * (round % 11));
+            break;
+        case 1:
+            pFirst->numBiquadsBox()->setValue(2 + (round / 8) % 3);
+            break;
+        case 5:
+            pFirst->cutoffHighBox()->setValue(2200.0 + 90.0 * (round % 7));
+            break;
+        case 2:
+        case 6:
+            tab.preFilterPage()->copyButton()->click();
+            break;
+        default:
+            types[round % kChannels]->setCurrentIndex((round * 3 + 1) % 5);
+            break;
+        }
+        QApplication::processEvents();
+        iAllowed.store(iFrames.load() + kLead);
+        afterFrames(2);
+    }
+    iAllowed.store(kMaxFrames);
+    afterFrames(2);
+    bStop.store(true);
+    frames.join();
+    const int iRun = iFrames.load();
+    ASSERT_GT(iRun, 0);
+
+    // The same cascades and types before the same frames, on one thread.
+    tTovixAlgCoreMedsigproMesigproPrepro* r = make("Prepro");
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(selectQuadrature(r), 0);
+    std::vector<CascadeInForce> previous;
+    for (int c = 0; c < kChannels; ++c)
+    {
+        previous.push_back(CascadeInForce::of(r->psPreFilter->ppsColoredNoise[c]));
+        ASSERT_TRUE(previous[c].sameFilter(initial[c])) << c;
+        previous[c].uGeneration = initial[c].uGeneration;
+    }
+    PreproInputs in;
+    std::vector<float> out(kChannels * kFOut);
+    std::vector<float*> pOut;
+    for (int c = 0; c < kChannels; ++c)
+        pOut.push_back(&out[c * kFOut]);
+    int iMismatches = 0, iFilterChanges = 0, iHistoryRestarts = 0;
+    std::vector<bool> seen(5, false);
+    for (int n = 0; n < iRun; ++n)
+    {
+        for (int c = 0; c < kChannels; ++c)
+        {
+            const CascadeInForce& now = cascadeLog[size_t(n) * kChannels + c];
+            tTovixAlgCoreCommonBiquad* psB = r->psPreFilter->ppsColoredNoise[c];
+            if (now.uGeneration != previous[c].uGeneration || !now.sameFilter(previous[c]))
+            {
+                if (now.uGeneration != previous[c].uGeneration)
+                {
+                    TovixAlgCoreCommonBiquadSetNumBiquads(psB, now.iNumBiquads);
+                    ++iHistoryRestarts;
+                }
+                for (int s = 0; s < now.iNumBiquads; ++s)
+                {
+                    const float* f = &now.coefficients[size_t(s) * 5];
+                    ASSERT_EQ(TovixAlgCoreCommonBiquadSetCoefficients(psB, s, f[0], f[1], f[2], f[3], f[4]), 0);
+                }
+                ASSERT_EQ(TovixAlgCoreCommonBiquadCommit(psB), 0);
+                iFilterChanges += !now.sameFilter(previous[c]);
+                previous[c] = now;
+            }
+            const int t = typeLog[size_t(n) * kChannels + c];
+            ASSERT_TRUE(t >= 0 && t <= 4) << n << " " << c << " " << t;
+            seen[t] = true;
+            r->psDemodulation->peDemodulationType[c] = t;
+        }
+        in.fill(n);
+        TovixAlgCoreMedsigproMesigproPreproProcess(r, in.pMe.data(), in.pExt.data(), in.pIn.data(), pOut.data(),
+                                                   nullptr);
+        iMismatches +=
+            std::memcmp(out.data(), &outLog[size_t(n) * kChannels * kFOut], out.size() * sizeof(float)) != 0;
+    }
+    EXPECT_EQ(iMismatches, 0) << "of " << iRun << " frames";
+    // The changes reached the frames: both channels' cascades changed many
+    // times, section counts restarted the histories, every type was used,
+    // and at the end channel 1 runs channel 0's cascade.
+    EXPECT_GT(iFilterChanges, 60);
+    EXPECT_GT(iHistoryRestarts, 20);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 5);
+    const CascadeInForce& last0 = cascadeLog[size_t(iRun - 1) * kChannels];
+    const CascadeInForce& last1 = cascadeLog[size_t(iRun - 1) * kChannels + 1];
+    EXPECT_FALSE(last0.sameFilter(initial[0]));
+    EXPECT_TRUE(last1.sameFilter(last0));
+    for (int c = 0; c < kChannels; ++c)
+        EXPECT_EQ(typeLog[size_t(iRun - 1) * kChannels + c], types[c]->currentIndex()) << c;
 }
 
 }  // namespace gui_medsigpro_mesigpro_prepro_test
