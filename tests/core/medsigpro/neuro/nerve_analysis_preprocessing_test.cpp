@@ -15,7 +15,7 @@ namespace
 
 typedef tTovixAlgCoreNeuroNerveAnalysisPreprocessing tPrepro;
 
-tPrepro* init(tTovixAlgCoreMemManagement* psRoot, tTovixAlgCoreProfiler* psProf, int F, float fs, int iEng, int iMng)
+tPrepro* initPrepro(tTovixAlgCoreMemManagement* psRoot, tTovixAlgCoreProfiler* psProf, int F, float fs, int iEng, int iMng)
 {
     return TovixAlgCoreNeuroNerveAnalysisPreprocessingInit(psRoot, psProf, F, fs, iEng, iMng);
 }
@@ -70,7 +70,7 @@ TEST_F(NerveTest, NotchSectionEqualsClosedFormAndScipyResponse)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.fs);
-        tPrepro* ps = init(psRoot, psRootProfiler, 32, c.fs, 2, 1);
+        tPrepro* ps = initPrepro(psRoot, psRootProfiler, 32, c.fs, 2, 1);
         ASSERT_NE(ps, nullptr);
         ASSERT_NE(ps->psNotch, nullptr);
         EXPECT_EQ(ps->psLowpass, nullptr);
@@ -108,7 +108,7 @@ TEST_F(NerveTest, UnitNotchGainAndStagesOffPassTheInput)
     {
         SCOPED_TRACE(c.pcIni);
         writeNerveIni(c.pcIni);
-        tPrepro* ps = init(psRoot, psRootProfiler, F, 22050.0f, 1, 2);
+        tPrepro* ps = initPrepro(psRoot, psRootProfiler, F, 22050.0f, 1, 2);
         ASSERT_NE(ps, nullptr);
         if (ps->bNotchEnabled)
         {
@@ -154,7 +154,7 @@ TEST_F(NerveTest, LowpassThenNotchEqualsScipy)
     const float fs = 22050.0f;
     writeNerveIni(
         "bLowpassEnabled = true\r\nPrepro.NumBiquads = 2\r\nPrepro.Cutoff = 300\r\nbNotchEnabled = true\r\n");
-    tPrepro* ps = init(psRoot, psRootProfiler, F, fs, 2, 0);
+    tPrepro* ps = initPrepro(psRoot, psRootProfiler, F, fs, 2, 0);
     ASSERT_NE(ps, nullptr);
     ASSERT_NE(ps->psLowpass, nullptr);
     ASSERT_NE(ps->psNotch, nullptr);
