@@ -80,7 +80,7 @@ T_INT TovixAlgCoreNeuroNerveWindowFrames(T_FLOAT fMinFrequency, T_FLOAT fSampleR
     if (!(fMinFrequency > 0.0f) || !std::isfinite(fMinFrequency) || iFrameshift < 1)
         return 0;
     const double dSamples = double(fSampleRate) / double(fMinFrequency);
-    if (dSamples > 600.0 * double(fSampleRate))
+    if (dSamples > 10.0 * double(fSampleRate))
         return 0;
     return T_INT(std::ceil(dSamples / iFrameshift));
 }
@@ -109,7 +109,7 @@ tTovixAlgCoreNeuroNerveAnalysisAveraging* TovixAlgCoreNeuroNerveAnalysisAveragin
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
                              "Nerve analysis averaging: fMinFrequency = %g Hz gives no averaging window (it must "
-                             "be above 0 Hz and at most 600 s long).",
+                             "be above 0 Hz and at most 10 s long).",
                              double(ps->fMinFrequency));
         TovixAlgCoreModuleDestroy(&kType, ps);
         return nullptr;

@@ -63,7 +63,7 @@ const tTovixAlgCoreParamTable* TovixAlgCoreNeuroNerveAnalysisAveragingSettings()
 const tTovixAlgCoreParamTable* TovixAlgCoreNeuroNerveAnalysisAveragingTriggerSettings();
 
 // Frames per window of one period of fMinFrequency; 0 when fMinFrequency is
-// not above 0 Hz or the window would exceed 600 s.
+// not above 0 Hz or the window would exceed 10 s.
 T_INT TovixAlgCoreNeuroNerveWindowFrames(T_FLOAT fMinFrequency, T_FLOAT fSampleRate, T_INT iFrameshift);
 
 // Null (with a message) for a refused fMinFrequency or a failed allocation.

@@ -78,7 +78,7 @@ tTovixAlgCoreNeuroNerveAnalysisNerveconductionspeed* TovixAlgCoreNeuroNerveAnaly
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
                              "Nerve conduction speed est.: fMinFrequency = %g Hz gives no window (it must be above "
-                             "0 Hz and at most 600 s long).",
+                             "0 Hz and at most 10 s long).",
                              double(ps->fMinFrequency));
         iResult = -1;
     }

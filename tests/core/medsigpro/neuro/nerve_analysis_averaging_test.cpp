@@ -32,7 +32,7 @@ void writeFloats(const std::string& path, const std::vector<float>& values)
 
 // L = ceil(fs / (fMinFrequency F)) F: 87 frames at 22.05 kHz / 32 and at
 // 44.1 kHz / 64 with the default 8 Hz; 69 frames at 10 Hz.  A lowest
-// frequency of 0 or below (or a window beyond 600 s) is refused at init
+// frequency of 0 or below (or a window beyond 10 s) is refused at init
 // with a level-3 message rather than dividing by zero.
 TEST_F(NerveTest, AveragingWindowFollowsTheLowestFrequencyAndRefusesNone)
 {
