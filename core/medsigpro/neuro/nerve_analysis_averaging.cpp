@@ -157,9 +157,11 @@ void TovixAlgCoreNeuroNerveAnalysisAveragingProcess(tTovixAlgCoreNeuroNerveAnaly
 
     if (ps->bTriggerDetected)
     {
-        ps->iNumAverages += 1;
+        // The output page reads the count while frames run: a relaxed store.
+        const int iCount = ps->iNumAverages + 1;
+        TovixAlgCoreFieldStore(&ps->iNumAverages, iCount);
         ps->iReadPos = 0;
-        const T_FLOAT fInvN = 1.0f / T_FLOAT(ps->iNumAverages);
+        const T_FLOAT fInvN = 1.0f / T_FLOAT(iCount);
         if (E > 0)
             addWindow(ps->ppfSignalBufferEng, ps->ppfAverageBufferEng, ps->ppfOutputBufferEng, E, L, ps->iWritePos,
                       fInvN);
@@ -184,7 +186,7 @@ void TovixAlgCoreNeuroNerveAnalysisAveragingProcess(tTovixAlgCoreNeuroNerveAnaly
 
 int TovixAlgCoreNeuroNerveAnalysisAveragingReset(tTovixAlgCoreNeuroNerveAnalysisAveraging* ps)
 {
-    ps->iNumAverages = 0;
+    TovixAlgCoreFieldStore(&ps->iNumAverages, 0);
     const int L = ps->iBufferLength;
     if (ps->iNumEngChannels > 0)
     {

@@ -169,17 +169,13 @@ void TovixAlgCoreNeuroNerveAnalysisNerveconductionspeedProcess(tTovixAlgCoreNeur
                                                   ps->ppfSignalBuffer[1], pfCorr);
         fDelay = T_FLOAT(peakEntry(pfCorr, ps->iNumLags) - ps->iZeroLag) / ps->fSampleRate;
     }
-    ps->fDelay = fDelay;
-    if (fDelay != 0.0f)
-    {
-        ps->fConductionSpeed = TovixAlgCoreFieldLoad(&ps->fDistance) / 100.0f / fDelay;
-        ps->bSpeedValid = 1;
-    }
-    else
-    {
-        ps->fConductionSpeed = 0.0f;
-        ps->bSpeedValid = 0;
-    }
+    // The output page reads the delay, the speed and its flag while frames
+    // run: relaxed stores.
+    TovixAlgCoreFieldStore(&ps->fDelay, fDelay);
+    const bool bValid = fDelay != 0.0f;
+    TovixAlgCoreFieldStore(&ps->fConductionSpeed,
+                           bValid ? TovixAlgCoreFieldLoad(&ps->fDistance) / 100.0f / fDelay : 0.0f);
+    TovixAlgCoreFieldStore(&ps->bSpeedValid, bValid ? 1 : 0);
 }
 
 int TovixAlgCoreNeuroNerveAnalysisNerveconductionspeedReset(tTovixAlgCoreNeuroNerveAnalysisNerveconductionspeed* ps)

@@ -47,7 +47,7 @@ NerveChainRun runNerveChain(tTovixAlgCoreMemManagement* psRoot, tTovixAlgCorePro
     // Closed form of the generator: a pulse starts every floor(fs / rate) + 1 samples from sample 0.
     const int iPeriod =
         int(double(kNerveChainRate) / double(run.ps->psSignalgeneration->psTriggerGenerator->fPulseRate)) + 1;
-    run.iPulses = (n - 1) / iPeriod + 1;
+    run.iPulses = n > 0 ? (n - 1) / iPeriod + 1 : 0;
     int iEdges = 0;
     float fPrev = 0.0f;
     TestRows<float> in(2, F), out(1, F);
