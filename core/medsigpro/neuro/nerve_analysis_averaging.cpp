@@ -122,6 +122,9 @@ tTovixAlgCoreNeuroNerveAnalysisAveraging* TovixAlgCoreNeuroNerveAnalysisAveragin
     }
     ps->ppfSignalBufferEng = ps->ppfSignalBuffer;
     ps->ppfSignalBufferMng = ps->ppfSignalBuffer + iNumEngChannels;
+    // Writing the zeros here maps the pages now, not at the first edge.
+    TovixPalSet2DFloatToZero(ps->ppfSignalBuffer, iNumEngChannels + iNumMngChannels, ps->iBufferLength);
+    TovixAlgCoreNeuroNerveAnalysisAveragingReset(ps);
     return ps;
 }
 
