@@ -9,6 +9,9 @@
 #include <QTest>
 #include <QTimerEvent>
 
+#include <atomic>
+#include <thread>
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -228,4 +231,54 @@ TEST_F(NerveTreeTest, PagesShowNoLayoutFaultAtEitherWidth)
                 pPage->grab().save(file);
         }
     }
+}
+
+// The "On" boxes, the distance box and the output page driven while another
+// thread runs the tree frame by frame (also under ThreadSanitizer): the
+// frames go on, every box is back where it started after an even number of
+// clicks, the distance holds the last value written, the page shows finite
+// numbers.
+TEST_F(NerveTreeTest, ControlsDrivenWhileFramesRun)
+{
+    tTovixAlgCoreNeuroNerveAnalysis* ps = make(kNerveAllOn);
+    ASSERT_NE(ps, nullptr);
+    TabAlgoStructureTovixNerveAnalysis tab(ps, nullptr, nullptr);
+    TabAlgoStructureTovixAnalysisNervconductionspeedXCorr xcorr(ps->psNerveconductionspeed, nullptr, nullptr);
+    std::atomic<bool> bStop{false};
+    std::atomic<int> iFrames{0};
+    std::thread processing([&] {
+        TestRows<float> in(3, kF), out(1, kF);
+        for (int n = 0; !bStop.load(); ++n)
+        {
+            for (int c = 0; c < 3; ++c)
+                for (int j = 0; j < kF; ++j)
+                    in.data[c][j] = float(std::sin(0.05 * (n * kF + j) + c));
+            TovixAlgCoreNeuroNerveAnalysisProcess(ps, in.ptr(), out.ptr());
+            iFrames.fetch_add(1);
+        }
+    });
+    for (int k = 0; k < 200; ++k)
+    {
+        for (TovixGuiCommonOverviewCheckBox* c : tab.overview()->checkBoxes())
+            if (c->flag() != nullptr)
+                c->click();
+        xcorr.distanceBox()->setValue(10.0 + 0.1 * (k % 100));
+        tick(tab.outputPage());
+    }
+    while (iFrames.load() < 4 * 69)
+        std::this_thread::yield();
+    bStop.store(true);
+    processing.join();
+    int iBound = 0;
+    for (TovixGuiCommonOverviewCheckBox* c : tab.overview()->checkBoxes())
+        if (c->flag() != nullptr)
+        {
+            EXPECT_EQ(*c->flag(), 1);
+            ++iBound;
+        }
+    EXPECT_EQ(iBound, 4);
+    EXPECT_FLOAT_EQ(ps->psNerveconductionspeed->fDistance, 19.9f);
+    tick(tab.outputPage());
+    EXPECT_TRUE(std::isfinite(tab.outputPage()->speedDisplay()->value()));
+    EXPECT_GT(ps->psNerveconductionspeed->iNumBlocks, 1);
 }
