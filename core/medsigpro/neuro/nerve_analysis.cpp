@@ -90,6 +90,11 @@ const tTovixAlgCoreParamTable* TovixAlgCoreNeuroNerveAnalysisSettings()
     return &kSettingsTable;
 }
 
+const tTovixAlgCoreParamTable* TovixAlgCoreNeuroNerveAnalysisSignalgenerationSettings()
+{
+    return &kSiggenTable;
+}
+
 // ------------------------------------------------------------ placeholders
 
 tTovixAlgCoreNeuroNerveAnalysisPlaceholder* TovixAlgCoreNeuroNerveAnalysisFilterbankInit(

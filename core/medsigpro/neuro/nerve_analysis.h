@@ -102,6 +102,8 @@ void TovixAlgCoreNeuroNerveAnalysisProcess(tTovixAlgCoreNeuroNerveAnalysis* ps, 
 int TovixAlgCoreNeuroNerveAnalysisReset(tTovixAlgCoreNeuroNerveAnalysis* ps);
 int TovixAlgCoreNeuroNerveAnalysisFree(tTovixAlgCoreNeuroNerveAnalysis* ps);
 
+// Parameter set of the signal generation ("Siggen.bActive", "bNeuroSiggen").
+const tTovixAlgCoreParamTable* TovixAlgCoreNeuroNerveAnalysisSignalgenerationSettings();
 // The signal generation: one trigger generator of one channel, key
 // pcParentKey + "Triggen", made when "bNeuroSiggen" is on.
 tTovixAlgCoreNeuroNerveAnalysisSignalgeneration* TovixAlgCoreNeuroNerveAnalysisSignalgenerationInit(

@@ -265,7 +265,10 @@ TEST_F(NerveTreeTest, ControlsDrivenWhileFramesRun)
         xcorr.distanceBox()->setValue(10.0 + 0.1 * (k % 100));
         tick(tab.outputPage());
     }
-    while (iFrames.load() < 4 * 69)
+    // Three more windows with every box on (the boxes paused the children
+    // while they were off): the speed has correlated at least once.
+    const int iAfter = iFrames.load() + 3 * ps->psNerveconductionspeed->iNumFrames;
+    while (iFrames.load() < iAfter)
         std::this_thread::yield();
     bStop.store(true);
     processing.join();
