@@ -15,6 +15,9 @@
 #include "gui/medsigpro/neuro/nerve_analysis_algstruct.h"
 #include "ini/ini_registry.h"
 #include "nerve_gui_fixture.h"
+#include "core/runtime/sal.h"
+#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
 #include "test_support_gui.h"
 
 namespace
@@ -57,9 +60,9 @@ std::string switches(const char* pcActive, const char* pcPrepro, const char* pcA
            line("bNeuroSiggen", pcSiggen) + line("bNeuroNerveloca", pcLoca) + kCrLf;
 }
 
-std::string generated(tTovixAlgCoreNeuroNerveAnalysis* ps)
+std::string generated(tTovixAlgCoreNeuroNerveAnalysis* ps, TovixPlotterCategory* pRoot)
 {
-    TovixAlgstructNerveAnalysis object(ps, nullptr);
+    TovixAlgstructNerveAnalysis object(ps, pRoot);
     return object.iniText(kWhen).toStdString();
 }
 
@@ -119,7 +122,7 @@ TEST_F(NerveTreeTest, GoldenTexts)
             EXPECT_NE(expected.find("    Prepro.NumBiquads ="), std::string::npos) << expected;
             EXPECT_NE(expected.find("    Nerv_ana.Triggen fPulseRate"), std::string::npos) << expected;
         }
-        const std::string text = generated(ps);
+        const std::string text = generated(ps, plotRoot());
         EXPECT_EQ(text, expected) << firstDifference(expected, text);
         EXPECT_EQ(text.find("nan"), std::string::npos);
         const QString file = reviewPicture(QStringLiteral("neuro_nerve_analysis_%1.ini").arg(c.pcName));
@@ -149,7 +152,7 @@ TEST_F(NerveTreeTest, EveryKeyRoundTripsIntoAFreshTree)
     ASSERT_NE(ps->psPreprocessing->psLowpass, nullptr);
     TovixAlgCoreCommonBiquadSetNumBiquads(ps->psPreprocessing->psLowpass, 3);
     ASSERT_EQ(TovixAlgCoreCommonBiquadDesignLowpass(ps->psPreprocessing->psLowpass, 400.0f, kFs), 0);
-    const std::string first = generated(ps);
+    const std::string first = generated(ps, plotRoot());
     writeConfigFile("neuro_nerve_analysis.ini", first);
     tTovixAlgCoreNeuroNerveAnalysis* psBack =
         TovixAlgCoreNeuroNerveAnalysisInit(psRoot, psRootProfiler, kF, kFs, 2, 1, 1);
@@ -159,7 +162,7 @@ TEST_F(NerveTreeTest, EveryKeyRoundTripsIntoAFreshTree)
     // switches the module on after its init.
     EXPECT_FALSE(psBack->bActive);
     psBack->bActive = 1;
-    const std::string second = generated(psBack);
+    const std::string second = generated(psBack, plotRoot());
     EXPECT_EQ(second, first) << firstDifference(first, second);
     const tTovixAlgCoreNeuroNerveAnalysisPreprocessing* psPre = psBack->psPreprocessing;
     EXPECT_EQ(psPre->iNumBiquadsLowpass, 3);
@@ -191,8 +194,77 @@ TEST_F(NerveTreeTest, RegistersItsFileWhileItLives)
         return false;
     };
     {
-        TovixAlgstructNerveAnalysis object(ps, nullptr);
+        TovixAlgstructNerveAnalysis object(ps, plotRoot());
         EXPECT_TRUE(registered());
     }
     EXPECT_FALSE(registered());
+}
+
+// The buffers registered for plotting, with their shapes: the nerve
+// analysis's five (2 ENG, 1 MNG), the pre-processing's four, the
+// averaging's three windows of L samples, the speed's selection, window and
+// correlation row.  Without ENG channels the averaging registers nothing
+// and its "Average" scenario stays empty, and the nerve analysis has no ENG
+// signal.
+TEST_F(NerveTreeTest, PlotRegistrationsFollowTheChannels)
+{
+    struct Signal
+    {
+        const char* pcName;
+        int iRows, iColumns;  // -1 rows: not registered
+    };
+    struct Case
+    {
+        int iEng, iMng;
+        std::vector<Signal> nerve, prepro, averaging, speed;
+    } cases[] = {
+        {2, 1,
+         {{"ppfEngPreproToAveraging", 2, kF}, {"ppfMngPreproToAveraging", 1, kF}, {"ppfMedPreproToAveraging", 3, kF},
+          {"ppfTriggenOut", 1, kF}, {"ppfMedAveragingToNSC", 3, kF}},
+         {{"ppfEngDetrendToLowpass", 2, kF}, {"ppfEngLowpassToNotch", 2, kF}, {"ppfMngDetrendToLowpass", 1, kF},
+          {"ppfMngLowpassToNotch", 1, kF}},
+         {{"ppfAverageBufferEng", 2, 1792}, {"ppfSumBufferEng", 2, 1792}, {"ppfOutputBufferEng", 2, 1792}},
+         {{"ppfSigSelToXcorr", 2, kF}, {"ppfSignalBuffer", 2, 1792}, {"ppfCrossCorrSignal", 1, 3585}}},
+        {0, 2,
+         {{"ppfEngPreproToAveraging", -1, 0}, {"ppfMngPreproToAveraging", 2, kF}, {"ppfTriggenOut", 1, kF}},
+         {{"ppfEngDetrendToLowpass", -1, 0}, {"ppfMngLowpassToNotch", 2, kF}},
+         {{"ppfAverageBufferEng", -1, 0}, {"ppfOutputBufferEng", -1, 0}},
+         {{"ppfCrossCorrSignal", 1, 3585}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.iEng);
+        tTovixAlgCoreNeuroNerveAnalysis* ps = make(kNerveAllOn, c.iEng, c.iMng);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_EQ(ps->psAveraging->iBufferLength, 1792);  // 56 frames: 12.5 Hz
+        TovixAlgstructNerveAnalysis object(ps, plotRoot());
+        auto check = [](tTovixAlgCoreMemManagement* psMem, const std::vector<Signal>& list) {
+            for (const Signal& s : list)
+            {
+                SCOPED_TRACE(s.pcName);
+                tTovixAlgCoreSalEntry* e = TovixAlgCoreSalFindInContext(psMem, s.pcName);
+                if (s.iRows < 0)
+                {
+                    EXPECT_EQ(e, nullptr);
+                    continue;
+                }
+                ASSERT_NE(e, nullptr);
+                EXPECT_EQ(TovixAlgCoreSalGetNumDimensions(e), 2);
+                EXPECT_EQ(TovixAlgCoreSalGetDimensionSize(e, 0), s.iRows);
+                EXPECT_EQ(TovixAlgCoreSalGetDimensionSize(e, 1), s.iColumns);
+            }
+        };
+        check(ps->psMemManagement, c.nerve);
+        check(ps->psPreprocessing->psMemManagement, c.prepro);
+        check(ps->psAveraging->psMemManagement, c.averaging);
+        check(ps->psNerveconductionspeed->psMemManagement, c.speed);
+        int iAverageSignals = -1;
+        // The scenario of this object's tree (the chain holds the earlier
+        // cases' trees too).
+        for (TovixPlotterCategory* p = getPlotterCategoryRoot(); p != nullptr; p = p->getNext())
+            if (p->isScenario() && p->getName() == QStringLiteral("Average") && p->getParent() != nullptr &&
+                p->getParent()->getParent() == object.category())
+                iAverageSignals = static_cast<TovixPlotterScenario*>(p)->getNumSignals();
+        EXPECT_EQ(iAverageSignals, c.iEng > 0 ? 3 : 0);
+    }
 }

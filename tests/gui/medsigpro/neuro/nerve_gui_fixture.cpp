@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/medsigpro/neuro/nerve_analysis_ini.h"
+#include "plotter/plotter_category.h"
 
 const char kNerveAllOn[] =
     "bActive = true\r\nbNeuroPrepro = true\r\nbNeuroAverage = true\r\nbNeuroFilterbank = true\r\n"
@@ -12,8 +13,17 @@ const char kNerveAllOn[] =
     "fDamplingNotch = 0.05\r\nfMinFrequency = 12.5\r\nfMaxFrequency = 10\r\nbXCorrNCSEnabled = true\r\n"
     "Nerv_ana.TriggenbActive = true\r\nNerv_ana.TriggenfPulseRate = 9.573\r\n";
 
+TovixPlotterCategory* NerveTreeTest::plotRoot()
+{
+    if (m_pPlotRoot == nullptr)
+        m_pPlotRoot = new TovixPlotterCategory(QStringLiteral("Nerve tests"), nullptr, true, nullptr);
+    return m_pPlotRoot;
+}
+
 void NerveTreeTest::TearDown()
 {
+    delete m_pPlotRoot;
+    m_pPlotRoot = nullptr;
     for (tTovixAlgCoreNeuroNerveAnalysis* ps : m_trees)
         EXPECT_EQ(TovixAlgCoreNeuroNerveAnalysisFree(ps), 0);
     m_trees.clear();

@@ -12,6 +12,8 @@
 #include "core/medsigpro/neuro/nerve_analysis.h"
 #include "core_root_fixture.h"
 
+class TovixPlotterCategory;
+
 // Every switch of the tree on: pre-processing with all three stages (two
 // low-pass sections at 300 Hz), the generator at 9.573 Hz, fMinFrequency
 // 12.5, the correlation page.
@@ -25,9 +27,14 @@ protected:
     // medical output unless given; null when the init failed.
     tTovixAlgCoreNeuroNerveAnalysis* make(const char* pcIni, int iEng = 2, int iMng = 1, int iMedOut = 1);
 
+    // Head of a plot tree for the parameter objects of one test, deleted
+    // (with every node made after it) in the teardown.
+    TovixPlotterCategory* plotRoot();
+
     static const int kF = 32;
     static constexpr float kFs = 22050.0f;
     std::vector<tTovixAlgCoreNeuroNerveAnalysis*> m_trees;
+    TovixPlotterCategory* m_pPlotRoot = nullptr;
 };
 
 #endif
