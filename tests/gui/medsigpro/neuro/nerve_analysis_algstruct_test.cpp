@@ -1,0 +1,270 @@
+// Parameter objects of the nerve analysis: "neuro_nerve_analysis.ini"
+// against texts derived by hand from the file's layout, the round trip of
+// every written key through the real reader and init into a fresh tree, and
+// the file's registration.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QFile>
+
+#include <string>
+
+#include "core/medsigpro/neuro/nerve_analysis.h"
+#include "gui/common/biquad.h"
+#include "gui/common/siggen_triggen.h"
+#include "gui/medsigpro/neuro/nerve_analysis_algstruct.h"
+#include "ini/ini_registry.h"
+#include "nerve_gui_fixture.h"
+#include "core/runtime/sal.h"
+#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
+#include "test_support_gui.h"
+
+namespace
+{
+
+const std::string kCrLf = "\r\n";
+const QDateTime kWhen(QDate(2023, 1, 2), QTime(3, 4));
+
+std::string rule()
+{
+    return "%" + std::string(113, '-') + kCrLf;
+}
+
+std::string header(const std::string& title)
+{
+    return rule() + "% " + title + kCrLf + rule();
+}
+
+std::string fileHeader()
+{
+    return rule() + "% ToVIX configuration file --- Settings of the nerve analysis module\r\n% \r\n"
+                    "% This file was automatically generated using the ToVIX ini file generation mechanism.\r\n% \r\n"
+                    "% Date of generation: 02.01.2023\r\n% Time of generation: 03:04 h\r\n"
+                    "% ToVIX version:      3.4.0\r\n" +
+           rule() + kCrLf;
+}
+
+// The key padded with blanks to 42 characters, "= " and the value.
+std::string line(const std::string& key, const std::string& value)
+{
+    return key + std::string(key.size() < 42 ? 42 - key.size() : 1, ' ') + "= " + value + kCrLf;
+}
+
+std::string switches(const char* pcActive, const char* pcPrepro, const char* pcAverage, const char* pcFilterbank,
+                     const char* pcSpeed, const char* pcSiggen, const char* pcLoca)
+{
+    return fileHeader() + header("Module activation") + line("    Nerv_ana. bActive", pcActive) +
+           "% --- Nerve analysis parameters\r\n" + line("bNeuroPrepro", pcPrepro) + line("bNeuroAverage", pcAverage) +
+           line("bNeuroFilterbank", pcFilterbank) + line("bNeuroNerveconsp", pcSpeed) +
+           line("bNeuroSiggen", pcSiggen) + line("bNeuroNerveloca", pcLoca) + kCrLf;
+}
+
+std::string generated(tTovixAlgCoreNeuroNerveAnalysis* ps, TovixPlotterCategory* pRoot)
+{
+    TovixAlgstructNerveAnalysis object(ps, pRoot);
+    return object.iniText(kWhen).toStdString();
+}
+
+std::string firstDifference(const std::string& a, const std::string& b)
+{
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    const size_t start = a.rfind('\n', i) == std::string::npos ? 0 : a.rfind('\n', i) + 1;
+    return "expected: " + a.substr(start, 140) + "\nactual:   " + b.substr(start, 140);
+}
+
+}  // namespace
+
+// No file: the header, the activation line and the six switches only.
+// Every switch on: the pre-processing's section (its switches, the low-pass
+// cascade's own section under "Prepro.", the notch values), the generator's
+// row count and its section under "Nerv_ana.Triggen", the averaging's two
+// frequencies (12.5 written "12.5", 10 written "10") and the speed's two
+// switches, then an empty line.  Each text also goes to the review folder,
+// where the fuzz target's seeds were taken from.
+TEST_F(NerveTreeTest, GoldenTexts)
+{
+    struct Case
+    {
+        const char* pcName;
+        const char* pcIni;
+    } cases[] = {{"defaults", nullptr}, {"all_on", kNerveAllOn}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pcName);
+        tTovixAlgCoreNeuroNerveAnalysis* ps = make(c.pcIni);
+        ASSERT_NE(ps, nullptr);
+        std::string expected;
+        if (c.pcIni == nullptr)
+        {
+            expected = switches("false", "false", "false", "false", "false", "false", "false") + kCrLf;
+        }
+        else
+        {
+            TovixAlgstructCommonBiquad lowpass(ps->psPreprocessing->psLowpass);
+            TovixAlgstructCommonSiggenTriggen triggen(ps->psSignalgeneration->psTriggerGenerator);
+            expected = switches("true", "true", "true", "true", "true", "true", "true") + header("Preprocessing") +
+                       "% --- Preprocessing parameters\r\n" + line("Prepro.bActive", "true") +
+                       line("bDetrendEnabled", "true") + line("bLowpassEnabled", "true") +
+                       line("bNotchEnabled", "true") + header("Lowpass") +
+                       lowpass
+                           .writeBiquadIniSection(QStringLiteral("noactive"), QStringLiteral("Prepro."),
+                                                  QStringLiteral("    "), true, false)
+                           .toStdString() +
+                       header("Notch 50Hz") + line("fCenterNotch", "50") + line("fDamplingNotch", "0.05") +
+                       line("fWidthNotch", "2.5") + header("Signalgeneration ") + line("iNumSiggenOut", "1") +
+                       triggen.generateIniText().toStdString() + header("Averaging") + line("fMaxFrequency", "10") +
+                       line("fMinFrequency", "12.5") + header("Nerveconduction speed est. ") +
+                       line("bSigSelNCSEnabled", "false") + line("bXCorrNCSEnabled", "true") + kCrLf;
+            // The cascade's section as the reader wants it.
+            EXPECT_NE(expected.find("    Prepro.NumBiquads ="), std::string::npos) << expected;
+            EXPECT_NE(expected.find("    Nerv_ana.Triggen fPulseRate"), std::string::npos) << expected;
+        }
+        const std::string text = generated(ps, plotRoot());
+        EXPECT_EQ(text, expected) << firstDifference(expected, text);
+        EXPECT_EQ(text.find("nan"), std::string::npos);
+        const QString file = reviewPicture(QStringLiteral("neuro_nerve_analysis_%1.ini").arg(c.pcName));
+        QFile out(file);
+        if (!file.isEmpty() && out.open(QIODevice::WriteOnly))
+            out.write(QByteArray::fromStdString(text));
+    }
+}
+
+// Every written key set off its default, written, read by the real reader
+// and init into a fresh tree, written again: the same text, and the values
+// in the fresh structs.  The low-pass cascade's live section count and
+// cutoff (as its tab sets them) come back as "Prepro.NumBiquads" and
+// "Prepro.Cutoff"; the trigger generator's keys under "Nerv_ana.Triggen".
+// Not in the file by design: the speed's signal selection and the sensor
+// distance.
+TEST_F(NerveTreeTest, EveryKeyRoundTripsIntoAFreshTree)
+{
+    // The first of two equal keys counts: the changes go in front.
+    const std::string ini = std::string(
+                                "bSigSelNCSEnabled = true\r\nfDamplingNotch = 0.1\r\nfWidthNotch = 4\r\n"
+                                "fCenterNotch = 60\r\nfMaxFrequency = 250\r\nNerv_ana.TriggenfAmplitude = 2.5\r\n"
+                                "Nerv_ana.TriggenfPulseLength = 0.002\r\nbDetrendEnabled = false\r\n") +
+                            kNerveAllOn;
+    tTovixAlgCoreNeuroNerveAnalysis* ps = make(ini.c_str());
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psPreprocessing->psLowpass, nullptr);
+    TovixAlgCoreCommonBiquadSetNumBiquads(ps->psPreprocessing->psLowpass, 3);
+    ASSERT_EQ(TovixAlgCoreCommonBiquadDesignLowpass(ps->psPreprocessing->psLowpass, 400.0f, kFs), 0);
+    const std::string first = generated(ps, plotRoot());
+    writeConfigFile("neuro_nerve_analysis.ini", first);
+    tTovixAlgCoreNeuroNerveAnalysis* psBack =
+        TovixAlgCoreNeuroNerveAnalysisInit(psRoot, psRootProfiler, kF, kFs, 2, 1, 1);
+    ASSERT_NE(psBack, nullptr);
+    m_trees.push_back(psBack);
+    // The activation line names the node and is not read back; the owner
+    // switches the module on after its init.
+    EXPECT_FALSE(psBack->bActive);
+    psBack->bActive = 1;
+    const std::string second = generated(psBack, plotRoot());
+    EXPECT_EQ(second, first) << firstDifference(first, second);
+    const tTovixAlgCoreNeuroNerveAnalysisPreprocessing* psPre = psBack->psPreprocessing;
+    EXPECT_EQ(psPre->iNumBiquadsLowpass, 3);
+    EXPECT_EQ(psPre->fCutoffLowpass, 400.0f);
+    EXPECT_EQ(psPre->psLowpass->iNumBiquads, 3);
+    EXPECT_FALSE(psPre->bDetrendEnabled);
+    EXPECT_EQ(psPre->fDamplingNotch, 0.1f);
+    EXPECT_EQ(psPre->fWidthNotch, 4.0f);
+    EXPECT_EQ(psPre->fCenterNotch, 60.0f);
+    EXPECT_EQ(psBack->psAveraging->fMaxFrequency, 250.0f);
+    EXPECT_EQ(psBack->psAveraging->fMinFrequency, 12.5f);
+    EXPECT_TRUE(psBack->psNerveconductionspeed->bSigSelNCSEnabled);
+    EXPECT_TRUE(psBack->psNerveconductionspeed->bXCorrNCSEnabled);
+    const tTovixAlgCoreCommonSiggenTriggen* psTrig = psBack->psSignalgeneration->psTriggerGenerator;
+    EXPECT_EQ(psTrig->fAmplitude, 2.5f);
+    EXPECT_EQ(psTrig->fPulseRate, 9.573f);
+    EXPECT_EQ(psTrig->fPulseLength, 0.002f);
+}
+
+// The object registers the file under its display name while it lives.
+TEST_F(NerveTreeTest, RegistersItsFileWhileItLives)
+{
+    tTovixAlgCoreNeuroNerveAnalysis* ps = make(nullptr);
+    ASSERT_NE(ps, nullptr);
+    auto registered = [] {
+        for (IniFileListEntry* e = getIniFileList(); e != nullptr; e = e->next)
+            if (e->iniFileName == QStringLiteral("neuro_nerve_analysis.ini"))
+                return e->displayName == QStringLiteral("      Nerve Analysis");
+        return false;
+    };
+    {
+        TovixAlgstructNerveAnalysis object(ps, plotRoot());
+        EXPECT_TRUE(registered());
+    }
+    EXPECT_FALSE(registered());
+}
+
+// The buffers registered for plotting, with their shapes: the nerve
+// analysis's five (2 ENG, 1 MNG), the pre-processing's four, the
+// averaging's three windows of L samples, the speed's selection, window and
+// correlation row.  Without ENG channels the averaging registers nothing
+// and its "Average" scenario stays empty, and the nerve analysis has no ENG
+// signal.
+TEST_F(NerveTreeTest, PlotRegistrationsFollowTheChannels)
+{
+    struct Signal
+    {
+        const char* pcName;
+        int iRows, iColumns;  // -1 rows: not registered
+    };
+    struct Case
+    {
+        int iEng, iMng;
+        std::vector<Signal> nerve, prepro, averaging, speed;
+    } cases[] = {
+        {2, 1,
+         {{"ppfEngPreproToAveraging", 2, kF}, {"ppfMngPreproToAveraging", 1, kF}, {"ppfMedPreproToAveraging", 3, kF},
+          {"ppfTriggenOut", 1, kF}, {"ppfMedAveragingToNSC", 3, kF}},
+         {{"ppfEngDetrendToLowpass", 2, kF}, {"ppfEngLowpassToNotch", 2, kF}, {"ppfMngDetrendToLowpass", 1, kF},
+          {"ppfMngLowpassToNotch", 1, kF}},
+         {{"ppfAverageBufferEng", 2, 1792}, {"ppfSumBufferEng", 2, 1792}, {"ppfOutputBufferEng", 2, 1792}},
+         {{"ppfSigSelToXcorr", 2, kF}, {"ppfSignalBuffer", 2, 1792}, {"ppfCrossCorrSignal", 1, 3585}}},
+        {0, 2,
+         {{"ppfEngPreproToAveraging", -1, 0}, {"ppfMngPreproToAveraging", 2, kF}, {"ppfTriggenOut", 1, kF}},
+         {{"ppfEngDetrendToLowpass", -1, 0}, {"ppfMngLowpassToNotch", 2, kF}},
+         {{"ppfAverageBufferEng", -1, 0}, {"ppfOutputBufferEng", -1, 0}},
+         {{"ppfCrossCorrSignal", 1, 3585}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.iEng);
+        tTovixAlgCoreNeuroNerveAnalysis* ps = make(kNerveAllOn, c.iEng, c.iMng);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_EQ(ps->psAveraging->iBufferLength, 1792);  // 56 frames: 12.5 Hz
+        TovixAlgstructNerveAnalysis object(ps, plotRoot());
+        auto check = [](tTovixAlgCoreMemManagement* psMem, const std::vector<Signal>& list) {
+            for (const Signal& s : list)
+            {
+                SCOPED_TRACE(s.pcName);
+                tTovixAlgCoreSalEntry* e = TovixAlgCoreSalFindInContext(psMem, s.pcName);
+                if (s.iRows < 0)
+                {
+                    EXPECT_EQ(e, nullptr);
+                    continue;
+                }
+                ASSERT_NE(e, nullptr);
+                EXPECT_EQ(TovixAlgCoreSalGetNumDimensions(e), 2);
+                EXPECT_EQ(TovixAlgCoreSalGetDimensionSize(e, 0), s.iRows);
+                EXPECT_EQ(TovixAlgCoreSalGetDimensionSize(e, 1), s.iColumns);
+            }
+        };
+        check(ps->psMemManagement, c.nerve);
+        check(ps->psPreprocessing->psMemManagement, c.prepro);
+        check(ps->psAveraging->psMemManagement, c.averaging);
+        check(ps->psNerveconductionspeed->psMemManagement, c.speed);
+        int iAverageSignals = -1;
+        // The scenario of this object's tree (the chain holds the earlier
+        // cases' trees too).
+        for (TovixPlotterCategory* p = getPlotterCategoryRoot(); p != nullptr; p = p->getNext())
+            if (p->isScenario() && p->getName() == QStringLiteral("Average") && p->getParent() != nullptr &&
+                p->getParent()->getParent() == object.category())
+                iAverageSignals = static_cast<TovixPlotterScenario*>(p)->getNumSignals();
+        EXPECT_EQ(iAverageSignals, c.iEng > 0 ? 3 : 0);
+    }
+}
