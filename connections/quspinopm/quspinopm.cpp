@@ -70,6 +70,24 @@ TovixConnectionsQtfm* TovixConnectionsQuspinopm::qtfmSensor(int iIndex) const
     return iIndex >= 0 && iIndex < m_qtfmSensors.size() ? m_qtfmSensors[iIndex] : nullptr;
 }
 
+QVector<TovixConnectionsQuspinSensor*> TovixConnectionsQuspinopm::qzfmSensorList() const
+{
+    QMutexLocker lock(&m_mutex);
+    QVector<TovixConnectionsQuspinSensor*> v;
+    for (TovixConnectionsQzfm* p : m_qzfmSensors)
+        v.append(p);
+    return v;
+}
+
+QVector<TovixConnectionsQuspinSensor*> TovixConnectionsQuspinopm::qtfmSensorList() const
+{
+    QMutexLocker lock(&m_mutex);
+    QVector<TovixConnectionsQuspinSensor*> v;
+    for (TovixConnectionsQtfm* p : m_qtfmSensors)
+        v.append(p);
+    return v;
+}
+
 void TovixConnectionsQuspinopm::endSensorThreads()
 {
     for (TovixConnectionsQzfm* p : m_qzfmSensors)

@@ -19,6 +19,7 @@
 #include "connections/common/common_module.h"
 #include "core/runtime/param_table.h"
 
+class TovixConnectionsQuspinSensor;
 class TovixConnectionsQzfm;
 class TovixConnectionsQtfm;
 
@@ -42,6 +43,9 @@ public:
     // The sensor of that index (null outside 0 .. count - 1).
     TovixConnectionsQzfm* qzfmSensor(int iIndex) const;
     TovixConnectionsQtfm* qtfmSensor(int iIndex) const;
+    // The sensors of one kind in index order.
+    QVector<TovixConnectionsQuspinSensor*> qzfmSensorList() const;
+    QVector<TovixConnectionsQuspinSensor*> qtfmSensorList() const;
 
     // The module's section of "connections.ini".
     QString writeQuspinOpmIniSection() const;
