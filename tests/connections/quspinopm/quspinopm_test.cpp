@@ -180,12 +180,11 @@ namespace
 class SensorLog
 {
 public:
+    // Notified under the lock: a waiter that returns may end the log.
     void add(const std::string& s)
     {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_events.push_back(s);
-        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_events.push_back(s);
         m_changed.notify_all();
     }
     std::vector<std::string> events() const
@@ -243,10 +242,11 @@ TEST_F(QuspinopmTest, QzfmSensorOnALine)
 {
     PtyPair pty;
     ASSERT_FALSE(pty.path.empty());
+    // The log outlives the sensors that write to it.
+    SensorLog log;
     std::unique_ptr<TovixConnectionsQuspinopm> m =
         make("iNumberOfQzfmSensors = 1\nQzfmSerialModule0Baudrate = 9600\nQzfmSerialModule0Waitms = 0\n");
     TovixConnectionsQzfm* p = m->qzfmSensor(0);
-    SensorLog log;
     attachCommon(p, &log);
     const auto d = Qt::DirectConnection;
     typedef TovixConnectionsQzfm Q;
@@ -310,9 +310,9 @@ TEST_F(QuspinopmTest, QtfmSensorOnALine)
 {
     PtyPair pty;
     ASSERT_FALSE(pty.path.empty());
+    SensorLog log;
     std::unique_ptr<TovixConnectionsQuspinopm> m = make("iNumberOfQtfmSensors = 2\n");
     TovixConnectionsQtfm* p = m->qtfmSensor(1);
-    SensorLog log;
     attachCommon(p, &log);
     const auto d = Qt::DirectConnection;
     typedef TovixConnectionsQtfm Q;
