@@ -165,12 +165,9 @@ QString TovixConnectionsQzfm::writeQzfmIniSection(QString qIndent) const
 void TovixConnectionsQzfm::newSerialInput()
 {
     QMutexLocker lock(&m_mutex);
-    const QString line = currentLine();
-    const int iBits = TovixQzfmParseLine(line, &m_sState);
+    const int iBits = parseCurrentLine(&m_sState, &TovixQzfmParseLine);
     const tTovixQzfmLineState& s = m_sState;
     const int i = m_iSensorIndex;
-    if (iBits & TOVIX_OPM_IGNORED)
-        lineIgnored(line);
     if (iBits & TOVIX_QZFM_STATUS)
         emit sensorStatusChanged(s.qsStatus);
     if (iBits & TOVIX_QZFM_LASER_ON)
@@ -226,12 +223,9 @@ QString TovixConnectionsQtfm::writeQtfmIniSection(QString qIndent) const
 void TovixConnectionsQtfm::newSerialInput()
 {
     QMutexLocker lock(&m_mutex);
-    const QString line = currentLine();
-    const int iBits = TovixQtfmParseLine(line, &m_sState);
+    const int iBits = parseCurrentLine(&m_sState, &TovixQtfmParseLine);
     const tTovixQtfmLineState& s = m_sState;
     const int i = m_iSensorIndex;
-    if (iBits & TOVIX_OPM_IGNORED)
-        lineIgnored(line);
     if (iBits & TOVIX_QTFM_STATUS)
         emit sensorStatusChanged(s.qsStatus);
     if (iBits & TOVIX_QTFM_STATE)

@@ -80,9 +80,20 @@ protected:
     void shutDown();
     // The serial module's section (indent, prefix "<name><index> ").
     QString writeSensorIniSection(const QString& qIndent) const;
-    // The line being parsed (serial thread, during newSerialInput).
+    // Parses the line the serial module has just received into the state
+    // (serial thread, during newSerialInput, under the mutex); a line no
+    // rule takes gives a rate-limited debug message.  Returns the change
+    // bits.
+    template <class State>
+    int parseCurrentLine(State* psState, int (*pfParse)(const QString&, State*))
+    {
+        const QString line = currentLine();
+        const int iBits = pfParse(line, psState);
+        if (iBits & TOVIX_OPM_IGNORED)
+            lineIgnored(line);
+        return iBits;
+    }
     QString currentLine() const;
-    // A line no rule takes: a rate-limited debug message.
     void lineIgnored(const QString& qLine);
 
     // Held while a received line is parsed and while its state is read.

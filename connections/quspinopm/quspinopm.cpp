@@ -70,22 +70,28 @@ TovixConnectionsQtfm* TovixConnectionsQuspinopm::qtfmSensor(int iIndex) const
     return iIndex >= 0 && iIndex < m_qtfmSensors.size() ? m_qtfmSensors[iIndex] : nullptr;
 }
 
+namespace
+{
+template <class Sensor>
+QVector<TovixConnectionsQuspinSensor*> asSensors(const QVector<Sensor*>& sensors)
+{
+    QVector<TovixConnectionsQuspinSensor*> v;
+    for (Sensor* p : sensors)
+        v.append(p);
+    return v;
+}
+} // namespace
+
 QVector<TovixConnectionsQuspinSensor*> TovixConnectionsQuspinopm::qzfmSensorList() const
 {
     QMutexLocker lock(&m_mutex);
-    QVector<TovixConnectionsQuspinSensor*> v;
-    for (TovixConnectionsQzfm* p : m_qzfmSensors)
-        v.append(p);
-    return v;
+    return asSensors(m_qzfmSensors);
 }
 
 QVector<TovixConnectionsQuspinSensor*> TovixConnectionsQuspinopm::qtfmSensorList() const
 {
     QMutexLocker lock(&m_mutex);
-    QVector<TovixConnectionsQuspinSensor*> v;
-    for (TovixConnectionsQtfm* p : m_qtfmSensors)
-        v.append(p);
-    return v;
+    return asSensors(m_qtfmSensors);
 }
 
 void TovixConnectionsQuspinopm::endSensorThreads()
