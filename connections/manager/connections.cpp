@@ -1,5 +1,6 @@
 #include "connections/manager/connections.h"
 
+#include "connections/quspinopm/quspinopm.h"
 #include "connections/serial/serial_module.h"
 #include "connections/serial/serial_ports.h"
 #include "connections/tcpip/tcpip.h"
@@ -36,6 +37,17 @@ void tcpipProcessing(QObject* pModule, bool bStarted)
         p->notifyProcessingStarted();
     else
         p->notifyProcessingStopped();
+}
+
+// The magnetometers: their threads end with the serial threads.
+QObject* createQuspinopm(TovixConnections* pManager)
+{
+    return new TovixConnectionsQuspinopm(pManager->memoryContext());
+}
+
+void quspinopmStopSerial(QObject* pModule)
+{
+    static_cast<TovixConnectionsQuspinopm*>(pModule)->endSensorThreads();
 }
 
 } // namespace
@@ -83,8 +95,8 @@ const TovixConnections::Creator* TovixConnections::creators(int* piCount)
          nullptr, nullptr, nullptr},
         {HANDSFREE, "Handsfree", "No serial ports available. Handsfree module disabled.", "Handsfree", nullptr,
          nullptr, nullptr},
-        {QUSPINOPM, "", "No serial ports available. QuSpin OPM module disabled.", "QuSpin OPM", nullptr, nullptr,
-         nullptr},
+        {QUSPINOPM, "", "No serial ports available. QuSpin OPM module disabled.", "QuSpin OPM", createQuspinopm,
+         quspinopmStopSerial, nullptr},
     };
     if (piCount != nullptr)
         *piCount = static_cast<int>(sizeof kCreators / sizeof kCreators[0]);
@@ -230,5 +242,7 @@ QString TovixConnections::generateIniText(const QDateTime& when) const
         t += pUdp->writeIniSection();
     if (const TovixConnectionsTcpip* pTcpip = static_cast<const TovixConnectionsTcpip*>(m_apModules[TCPIP]))
         t += pTcpip->writeIniSection();
+    if (const TovixConnectionsQuspinopm* pOpm = qobject_cast<const TovixConnectionsQuspinopm*>(m_apModules[QUSPINOPM]))
+        t += pOpm->writeQuspinOpmIniSection();
     return t;
 }

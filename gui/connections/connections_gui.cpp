@@ -3,10 +3,12 @@
 #include "app/family/family_row.h"
 #include "app/widgets/bound_controls.h"
 #include "connections/manager/connections.h"
+#include "connections/quspinopm/quspinopm.h"
 #include "connections/tcpip/tcpip.h"
 #include "connections/udpip/udpip_audio.h"
 #include "core/runtime/message.h"
 #include "gui/connections/connections_overview_gui.h"
+#include "gui/connections/quspinopm_gui.h"
 #include "gui/connections/tcpip_gui.h"
 #include "gui/connections/udpip_audio_gui.h"
 #include "io/io_manager.h"
@@ -30,6 +32,12 @@ QWidget* makeTcpipPage(TovixWidget* pOverview, QObject* pModule, QWidget* pParen
     return pTcpip != nullptr ? new TovixConnectionsTcpipGui(pOverview, pTcpip, pParent) : nullptr;
 }
 
+QWidget* makeQuspinopmPage(TovixWidget* pOverview, QObject* pModule, QWidget* pParent)
+{
+    TovixConnectionsQuspinopm* pOpm = qobject_cast<TovixConnectionsQuspinopm*>(pModule);
+    return pOpm != nullptr ? new TovixConnectionsQuspinopmGui(pOverview, pOpm, pParent) : nullptr;
+}
+
 // The pages built in: the ones a null factory gives back.
 TovixConnectionsGui::PageFactory builtInFactory(int iSwitch)
 {
@@ -39,6 +47,8 @@ TovixConnectionsGui::PageFactory builtInFactory(int iSwitch)
         return &makeUdpipPage;
     case TovixConnections::TCPIP:
         return &makeTcpipPage;
+    case TovixConnections::QUSPINOPM:
+        return &makeQuspinopmPage;
     default:
         return nullptr;
     }

@@ -8,8 +8,9 @@
 // and starts and stops the GPS track recording with real-time processing.
 //
 // Module pages join through a page factory per switch (setPageFactory): the
-// UDP/IP audio and TCP/IP server pages are built in; the pages of other modules register theirs
-// as they are built, and a switch without a factory gets no page.  A page
+// UDP/IP audio, TCP/IP server and magnetometer (QuSpin OPM) pages are built
+// in; the pages of other modules register theirs as they are built, and a
+// switch without a factory gets no page.  A page
 // is connected by name: its signal moduleStatusChanged(bool, QString) feeds
 // the module's overview box, its slot handleUpdateRequest(QString) takes
 // routed requests, and the GPS page's autoStartRecording() and

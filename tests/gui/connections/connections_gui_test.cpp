@@ -21,6 +21,7 @@
 #include "core/runtime/message.h"
 #include "core_root_fixture.h"
 #include "layout_checks.h"
+#include "socat_pair.h"
 #include "test_support.h"
 #include "test_support_gui.h"
 
@@ -343,7 +344,8 @@ TEST_F(ConnectionsPages, TabOrderAndBoxes)
     QStringList titles;
     for (int i = 0; i < tab->tabWidget()->count(); i++)
         titles << tab->tabWidget()->tabText(i);
-    EXPECT_EQ(titles, (QStringList{"Main", "GPS module", "TCP/IP module", "UDP/IP audio module", "Handsfree module"}));
+    EXPECT_EQ(titles, (QStringList{"Main", "GPS module", "TCP/IP module", "UDP/IP audio module", "Handsfree module",
+                                   "QuSpin OPM module"}));
     EXPECT_NE(qobject_cast<TovixConnectionsTcpipGui*>(tab->tcpipPage()), nullptr);
     const bool enabled[] = {true, false, true, true, true, true, true, true, true};
     for (int b = 0; b < TovixConnectionsOverviewGui::NUM_BOXES; b++)
@@ -463,59 +465,6 @@ TEST_F(ConnectionsPages, TabLayout)
             top.grab().save(file);
     }
 }
-
-// A socat pseudo-terminal pair: the module opens one end by its link, the
-// test plays the device on the other.
-class SocatPair
-{
-public:
-    SocatPair()
-    {
-        device = m_dir.path() + "/device";
-        peer = m_dir.path() + "/peer";
-        m_socat.start("/usr/bin/socat", {"pty,raw,echo=0,link=" + device, "pty,raw,echo=0,link=" + peer});
-        if (!m_socat.waitForStarted(10000))
-            return;
-        for (int k = 0; k < 1000 && !(QFileInfo::exists(device) && QFileInfo::exists(peer)); k++)
-            m_socat.waitForFinished(10);
-        m_fd = ::open(peer.toUtf8().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    }
-    ~SocatPair()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_socat.terminate();
-        if (!m_socat.waitForFinished(5000))
-            m_socat.kill();
-    }
-    bool ok() const { return m_fd >= 0; }
-    // Bytes the module sent, waiting for n of them at most 10 s.
-    std::string read(size_t n) const
-    {
-        std::string s;
-        for (int k = 0; k < 100 && s.size() < n; k++)
-        {
-            pollfd p = {m_fd, POLLIN, 0};
-            if (poll(&p, 1, 100) > 0)
-            {
-                char buf[64];
-                const ssize_t r = ::read(m_fd, buf, sizeof buf);
-                if (r > 0)
-                    s.append(buf, static_cast<size_t>(r));
-            }
-        }
-        return s;
-    }
-    void write(const std::string& s) const { (void)!::write(m_fd, s.data(), s.size()); }
-
-    QString device;
-    QString peer;
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_socat;
-    int m_fd = -1;
-};
 
 // Parity 2 shows "even" and any change writes 2 back; the port list shows
 // the configured port; unchecking "Receive" hides only later received
