@@ -53,16 +53,20 @@ QString sonarG6(T_FLOAT f)
     return QString::number(f, 'g', 6);
 }
 
+// "% --- Module activation" and the switch's line.
+QString sonarActivation(const IniParamWriter& w, const QString& indent, const T_BOOL* pbActive)
+{
+    const QString active = iniBoolText(*pbActive != 0);
+    return indent + QStringLiteral("% --- Module activation") + sonarEol() + w.paddedLine(indent, pbActive, 0, &active);
+}
+
 // One side of the hardware: activation, the two limits and the two current
 // values with two decimals.
 QString sonarSideText(const tTovixAlgCoreSyssimSonarDryToWet* ps, const tTovixAlgCoreParamTable* psTable,
                  const QString& indent, const QString& prefix, int iEmptyLines)
 {
     const IniParamWriter w(psTable, ps, sonarExtendedPrefix(prefix, ps->psMemManagement));
-    QString text = indent + QStringLiteral("% --- Module activation") + sonarEol();
-    const QString active = iniBoolText(ps->bActive != 0);
-    text += w.paddedLine(indent, &ps->bActive, 0, &active);
-    text += iniLineBreaks(iEmptyLines);
+    QString text = sonarActivation(w, indent, &ps->bActive) + iniLineBreaks(iEmptyLines);
     const QString J2 = indent + kSonarStep;
     for (const T_FLOAT* pf : {&ps->fMaxPeakVoltage, &ps->fCurrentPeakVoltage, &ps->fMaxGain, &ps->fCurrentGain})
         text += sonarAlignedLine(w, J2, pf, 24, QString::number(*pf, 'f', 2));
@@ -144,9 +148,7 @@ QString TovixAlgstructSyssimSonarHardwareSim::writeSyssimSonarHardwareSimIniSect
     const tTovixAlgCoreSyssimSonarHardwareSim* ps = m_ps;
     const QString P = sonarExtendedPrefix(prefix, ps->psMemManagement);
     const IniParamWriter w(TovixAlgCoreSyssimSonarHardwareSimGetType()->ppsTables[0], ps, P);
-    QString text = indent + QStringLiteral("% --- Module activation") + sonarEol();
-    const QString active = iniBoolText(ps->bActive != 0);
-    text += w.paddedLine(indent, &ps->bActive, 0, &active) + sonarEol();
+    QString text = sonarActivation(w, indent, &ps->bActive) + sonarEol();
     const QString I1 = indent + kSonarStep;
     if (ps->iHardwareSimMode == TOVIX_SONAR_HARDWARE_WET_TO_DRY)
     {
@@ -173,9 +175,7 @@ QString TovixAlgstructSyssimSonarNoiseSource::writeSyssimSonarNoiseSourceIniSect
     // Sources and the spatial correlation keep their switch first, where both
     // tables find it.
     const IniParamWriter w({TovixAlgCoreSyssimSonarNoiseSourceTable()}, m_pvSource, sonarExtendedPrefix(prefix, m_psMem));
-    const QString active = iniBoolText(*m_pbActive != 0);
-    return indent + QStringLiteral("% --- Module activation") + sonarEol() +
-           w.paddedLine(indent, m_pbActive, 0, &active) + sonarEol() + sonarEol();
+    return sonarActivation(w, indent, m_pbActive) + sonarEol() + sonarEol();
 }
 
 TovixAlgstructSyssimSonarNoiseGen::TovixAlgstructSyssimSonarNoiseGen(tTovixAlgCoreSyssimSonarNoiseGen* psNoiseGen)
@@ -225,10 +225,10 @@ TovixAlgstructSyssimSonarNoiseGen::TovixAlgstructSyssimSonarNoiseGen(tTovixAlgCo
             return;
     }
     TovixPlotterScenario* pTime =
-        new TovixPlotterScenario(QStringLiteral("Time domain noise aSignals"), m_pCategory, true, nullptr);
+        new TovixPlotterScenario(QStringLiteral("Time domain noise signals"), m_pCategory, true, nullptr);
     pTime->addSignal(ps->psMemManagement, aSignals[0].pvData);
     TovixPlotterScenario* pFreq =
-        new TovixPlotterScenario(QStringLiteral("Frequency domain noise aSignals"), m_pCategory, true, nullptr);
+        new TovixPlotterScenario(QStringLiteral("Frequency domain noise signals"), m_pCategory, true, nullptr);
     for (size_t i = 1; i < aSignals.size(); ++i)
         pFreq->addSignal(ps->psMemManagement, aSignals[i].pvData);
     m_bSignals = true;
@@ -242,9 +242,7 @@ QString TovixAlgstructSyssimSonarNoiseGen::writeSyssimSonarNoiseGenIniSection(co
     const tTovixAlgCoreSyssimSonarNoiseGen* ps = m_ps;
     const QString P = sonarExtendedPrefix(prefix, ps->psMemManagement);
     const IniParamWriter w(TovixAlgCoreSyssimSonarNoiseGenGetType()->ppsTables[0], ps, P);
-    QString text = indent + QStringLiteral("% --- Module activation") + sonarEol();
-    const QString active = iniBoolText(ps->bActive != 0);
-    text += w.paddedLine(indent, &ps->bActive, 0, &active) + sonarEol();
+    QString text = sonarActivation(w, indent, &ps->bActive) + sonarEol();
     const QString J = indent + kSonarStep;
     // The enables record the switches of the sources; the module does not
     // read them (it switches every source on at init).
@@ -312,9 +310,7 @@ QString TovixAlgstructSyssimSonar::writeSyssimSonarIniSection(const QString& ind
     const QString P = sonarModuleKey(ps->psMemManagement);
     const IniParamWriter w(TovixAlgCoreSyssimSonarGetType()->ppsTables[0], ps, P);
     QString T = indent;
-    QString text = T + QStringLiteral("% --- Module activation") + sonarEol();
-    const QString active = iniBoolText(ps->bActive != 0);
-    text += w.paddedLine(T, &ps->bActive, 0, &active) + sonarEol();
+    QString text = sonarActivation(w, T, &ps->bActive) + sonarEol();
 
     T += kSonarStep;
     const int iWidth = 27;  // "Hardware simulation Enabled"

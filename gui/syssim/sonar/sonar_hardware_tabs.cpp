@@ -13,6 +13,7 @@
 #include "core/runtime/shared_field.h"
 #include "core/syssim/sonar/hardware_sim.h"
 #include "gui/common/filterbank.h"
+#include "gui/syssim/overview_blocks.h"
 #include "plotter/static_plot_vector.h"
 
 namespace
@@ -213,9 +214,11 @@ void TabAlgstructSyssimSonarHardwareSim::buildOverviewPage()
     o->addLabel(tr("signals"), tr("signals"), Qt::AlignLeft | Qt::AlignBottom, -1, 0.5, 0, 0);
     o->addLabel(tr("Hydrophone"), tr("Hyd."), Qt::AlignRight | Qt::AlignTop, 10, 0.5, -20, 0);
     o->addLabel(tr("signals"), tr("signals"), Qt::AlignRight | Qt::AlignBottom, 10, 0.5, -20, 0);
-    const double segments[][2] = {{-1, 2}, {3, 4}, {5, 6}, {7, 10}};
-    for (const auto& s : segments)
-        o->addConnector(0, kHardwareArrowRight, s[0], 0.5, 0, 0, s[1], 0.5, 0, 0, true);
+    const SyssimLine lines[] = {{0, kHardwareArrowRight, -1, 0.5, 2, 0.5},
+                                {0, kHardwareArrowRight, 3, 0.5, 4, 0.5},
+                                {0, kHardwareArrowRight, 5, 0.5, 6, 0.5},
+                                {0, kHardwareArrowRight, 7, 0.5, 10, 0.5}};
+    addSyssimLines(o, lines);
     o->updateConnectorGeometry();
     o->updateConnectorJunctions();
 }

@@ -249,20 +249,14 @@ void TabAlgstructSyssimSonarNoiseGen::buildOverview()
     o->addLabel(tr("parameters"), tr("params"), iBottom, -1, 0.5, 0, 0);
     o->addLabel(tr("Noise"), tr("Noise"), iTopRight, 10, 0.5, -20, 0);
     o->addLabel(tr("signals"), tr("signals"), iBottomRight, 10, 0.5, -20, 0);
-    struct Line
-    {
-        int iOrientation, iKind;
-        double x1, y1, x2, y2;
-    };
-    const Line lines[] = {
+    const SyssimLine lines[] = {
         {0, kNoiseArrowRight, -1, 0.5, 4, 0.5}, {1, kNoiseNoHead, 0.5, 2.5, 0.5, 8.5},  {0, kNoiseArrowRight, 0.5, 2.5, 2, 2.5},
         {0, kNoiseArrowRight, 0.5, 4.5, 2, 4.5}, {0, kNoiseArrowRight, 0.5, 6.5, 2, 6.5}, {0, kNoiseArrowRight, -1, 8.5, 2, 8.5},
         {0, kNoiseArrowRight, 3, 2.5, 4, 2.5},  {0, kNoiseArrowRight, 3, 4.5, 4, 4.5},   {0, kNoiseArrowRight, 3, 6.5, 4, 6.5},
         {0, kNoiseNoHead, 3, 8.5, 5.5, 8.5},    {1, kNoiseArrowUp, 5.5, 8.5, 5.5, 0.5},  {0, kNoiseArrowRight, 5, 0.5, 6, 0.5},
         {0, kNoiseArrowRight, 7, 0.5, 10, 0.5},
     };
-    for (const Line& l : lines)
-        o->addConnector(l.iOrientation, l.iKind, l.x1, l.y1, 0, 0, l.x2, l.y2, 0, 0, true);
+    addSyssimLines(o, lines);
     o->updateConnectorGeometry();
     o->updateConnectorJunctions();
 }

@@ -118,20 +118,14 @@ void TabAlgstructSyssimSonar::buildOverview()
     o->addLabel(tr("Hydrophone"), tr("Hyd."), iTopRight, 10, 0.5, -20, 0);
     o->addLabel(tr("signals"), tr("signals"), iBottomRight, 10, 0.5, -20, 0);
 
-    struct Line
-    {
-        int iOrientation, iKind;
-        double x1, y1, x2, y2;
-    };
-    const Line lines[] = {
+    const SyssimLine lines[] = {
         {0, kSonarArrowRight, -1, 0.5, 2, 0.5},  {0, kSonarArrowRight, 3, 0.5, 4, 0.5},   {0, kSonarArrowRight, 5, 0.5, 6, 0.5},
         {0, kSonarArrowRight, 7, 0.5, 10, 0.5},  {0, kSonarArrowRight, 5, 6, 5.5, 6},     {1, kSonarArrowUp, 5.5, 6, 5.5, 0.5},
         {0, kSonarNoHead, 5, 8.5, 5.5, 8.5},     {1, kSonarArrowUp, 5.5, 8.5, 5.5, 6},    {0, kSonarArrowRight, 3, 4.5, 4, 4.5},
         {1, kSonarNoHead, 3.75, 4.5, 3.75, 2.5}, {0, kSonarArrowRight, 3.75, 2.5, 4, 2.5}, {0, kSonarArrowRight, 3, 6.5, 4, 6.5},
         {1, kSonarNoHead, 3.5, 6.5, 3.5, 1.5},   {0, kSonarArrowRight, 3.5, 1.5, 4, 1.5},
     };
-    for (const Line& l : lines)
-        o->addConnector(l.iOrientation, l.iKind, l.x1, l.y1, 0, 0, l.x2, l.y2, 0, 0, true);
+    addSyssimLines(o, lines);
     o->updateConnectorGeometry();
     o->updateConnectorJunctions();
 }

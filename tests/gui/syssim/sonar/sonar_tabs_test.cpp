@@ -33,7 +33,9 @@
 #include "gui/syssim/sonar/sonar_tab.h"
 #include "layout_checks.h"
 #include "overview_layout_checks.h"
+#include "core/runtime/sal.h"
 #include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
 #include "plotter/static_plot_vector.h"
 #include "test_support.h"
 #include "test_support_gui.h"
@@ -326,6 +328,88 @@ TEST_F(SonarTabsTest, HostileFileNamesNeverBecomeKeys)
         ASSERT_NE(psBack, nullptr);
         EXPECT_EQ(psBack->bActive, 1);
     }
+}
+
+// The noise generation's object: sources in the file's order, a source
+// switched off when the object is built gets no section (its enable line
+// stays), the buffers registered with their shapes, the two scenarios under
+// the category; with an empty prefix the key starts the line.
+TEST_F(SonarTabsTest, NoiseObjectRegistersBuffersAndWritesItsSources)
+{
+    tSonar* ps = init(kChannelAndNoise);
+    ASSERT_NE(ps, nullptr);
+    tTovixAlgCoreSyssimSonarNoiseGen* psNoise = ps->psNoiseGen;
+    psNoise->bWindnoiseEnabled = 0;
+    TovixAlgstructSyssimSonarNoiseGen object(psNoise);
+    ASSERT_TRUE(object.signalsRegistered());
+    TovixPlotterCategory* pCategory = object.category();
+    EXPECT_EQ(pCategory->getName().toStdString(), "SONAR system simulation noise generation");
+    EXPECT_EQ(pCategory->getParent(), nullptr);
+    struct Registered
+    {
+        const char* pcName;
+        int iType, iSize1;
+    };
+    const Registered registered[] = {
+        {"ppfNoiseBuffer", TOVIX_SAL_TYPE_FLOAT, psNoise->iFrameshift},
+        {"ppcNoiseBufferFreq", TOVIX_SAL_TYPE_COMPLEX, psNoise->iNumBins},
+        {"ppcComplexShippingnoiseFreq", TOVIX_SAL_TYPE_COMPLEX, psNoise->iNumBins},
+        {"ppcComplexThermalnoiseFreq", TOVIX_SAL_TYPE_COMPLEX, psNoise->iNumBins},
+        {"ppcComplexTurbulencenoiseFreq", TOVIX_SAL_TYPE_COMPLEX, psNoise->iNumBins},
+        // Registered whenever the source exists, also switched off.
+        {"ppcComplexWindnoiseFreq", TOVIX_SAL_TYPE_COMPLEX, psNoise->iNumBins},
+    };
+    for (const Registered& r : registered)
+    {
+        SCOPED_TRACE(r.pcName);
+        const tTovixAlgCoreSalEntry* e = TovixAlgCoreSalFindInContext(psNoise->psMemManagement, r.pcName);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->iDataType, r.iType);
+        ASSERT_EQ(e->iNumDims, 2);
+        EXPECT_EQ(e->piDims[0], psNoise->iNumHydrophones);
+        EXPECT_EQ(e->piDims[1], r.iSize1);
+    }
+    // The scenarios follow the category in the tree.
+    std::vector<std::pair<std::string, int>> scenarios;
+    for (TovixPlotterCategory* p = pCategory->getNext(); p != nullptr && p->getParent() == pCategory; p = p->getNext())
+        if (p->isScenario())
+            scenarios.emplace_back(p->getName().toStdString(), static_cast<TovixPlotterScenario*>(p)->getNumSignals());
+    std::sort(scenarios.begin(), scenarios.end());
+    EXPECT_EQ(scenarios, (std::vector<std::pair<std::string, int>>{{"Frequency domain noise signals", 5},
+                                                                    {"Time domain noise signals", 1}}));
+
+    const std::string s = object.writeSyssimSonarNoiseGenIniSection(QString(), QString()).toStdString();
+    EXPECT_EQ(s.rfind("% --- Module activation\r\nNoiseGen Active = true\r\n", 0), 0u) << s;
+    size_t iLast = 0;
+    for (const char* pcHeading : {"% --- Shipping noise \r\n", "% --- Thermal noise \r\n", "% --- Turbulence noise \r\n",
+                                  "% --- Wind noise \r\n"})
+    {
+        const size_t iAt = s.find(pcHeading);
+        ASSERT_NE(iAt, std::string::npos) << pcHeading;
+        EXPECT_GT(iAt, iLast) << pcHeading;
+        iLast = iAt;
+    }
+    EXPECT_NE(s.find("   NoiseGen Windnoise enabled       = false\r\n"), std::string::npos) << s;
+    EXPECT_EQ(s.find("Windnoise Active"), std::string::npos) << s;
+    EXPECT_NE(s.find("      NoiseGen Shippingnoise Active = true\r\n\r\n\r\n"), std::string::npos) << s;
+    delete pCategory;
+}
+
+// Both curves in one folder: that folder is the common path, the names are
+// bare; read back they join again.
+TEST_F(SonarTabsTest, SystemSectionSharesTheCurvesFolder)
+{
+    tSonar* ps = init("SonarSimWavereaderEnabled = 0\n" + kSmallBox);
+    ASSERT_NE(ps, nullptr);
+    const std::string folder = m_folder + "curves/";
+    std::snprintf(ps->psSystem->ppcFileName[0], TOVIX_TEXT_SIZE, "%stx.txt", folder.c_str());
+    std::snprintf(ps->psSystem->ppcFileName[1], TOVIX_TEXT_SIZE, "%srx.txt", folder.c_str());
+    const std::string s =
+        TovixAlgstructSyssimSonarSys(ps->psSystem).writeSyssimSonarSysIniSection(QString(), QStringLiteral("SonarSim"))
+            .toStdString();
+    EXPECT_NE(s.find("SonarSim Sys Common Path = \"" + folder + "\"\r\n"), std::string::npos) << s;
+    EXPECT_NE(s.find("SonarSim Sys Transmitter sensitivity file name = \"tx.txt\"\r\n"), std::string::npos) << s;
+    EXPECT_NE(s.find("SonarSim Sys Receiver sensitivity file name    = \"rx.txt\"\r\n"), std::string::npos) << s;
 }
 
 // ------------------------------------------------------ hardware pages
