@@ -207,9 +207,18 @@ TEST_F(SonarProcessingTest, EnvironmentPageJoinsTheNoiseAndTheHooks)
                                                 pEnv = new EnvironmentTestPage(pOwner);
                                                 return pEnv;
                                             });
+    // A page made while the sonar page is still being built that calls its
+    // hooks reaches nothing: the hooks wait for the constructor to finish.
+    TabAlgstructSyssimSonar::setPageFactory(TabAlgstructSyssimSonar::PageChannelSim,
+                                            [&](void* pvModule, TovixWidget* pOwner) -> QWidget* {
+                                                EXPECT_EQ(pvModule, ps->psChannelSim);
+                                                static_cast<TabAlgstructSyssimSonar*>(pOwner)->startProcessing();
+                                                return new EnvironmentTestPage(pOwner);
+                                            });
     // The page starts from the environment's values.
     ps->psEnvironment->fCurrentWindSpeed = 7.0f;
     TabAlgstructSyssimSonar tab(ps, nullptr, nullptr);
+    TabAlgstructSyssimSonar::setPageFactory(TabAlgstructSyssimSonar::PageChannelSim, nullptr);
     ASSERT_NE(pEnv, nullptr);
     EXPECT_EQ(tab.environmentTab(), pEnv);
     EXPECT_EQ(tab.noiseGenTab()->windTab()->valueLabel()->text().toStdString(), "\t7.0");
@@ -223,11 +232,15 @@ TEST_F(SonarProcessingTest, EnvironmentPageJoinsTheNoiseAndTheHooks)
     emit pEnv->windSpeedChanged(12.0f);
     EXPECT_EQ(tab.noiseGenTab()->windTab()->valueLabel()->text().toStdString(), "\t12.0");
     EXPECT_EQ(pEnv->iStarts, 0);
+    auto* pChannel = static_cast<EnvironmentTestPage*>(tab.channelSimTab());
+    EXPECT_EQ(pChannel->iStarts, 0);
     tab.startProcessing();
     tab.stopProcessing();
     tab.stopProcessing();
     EXPECT_EQ(pEnv->iStarts, 1);
     EXPECT_EQ(pEnv->iStops, 2);
+    EXPECT_EQ(pChannel->iStarts, 1);
+    EXPECT_EQ(pChannel->iStops, 2);
 }
 
 }  // namespace

@@ -109,6 +109,9 @@ TEST_P(SonarBlockTest, DiagramFollowsTheSwitches)
     TabAlgstructSyssimSonar tab(ps, nullptr, nullptr);
     EXPECT_EQ(tabTitles(tab.tabs()), c.tabs);
     EXPECT_EQ(tab.tabs()->currentIndex(), 0);
+    // A hardware simulation that does not exist has an empty page.
+    EXPECT_EQ(tab.dryToWetTab()->tabs() == nullptr, ps->psHardwareSimDryToWet == nullptr);
+    EXPECT_EQ(tab.wetToDryTab()->tabs() == nullptr, ps->psHardwareSimWetToDry == nullptr);
     const TabAlgoStructureCommonOverviewGui* o = tab.overview();
     ASSERT_EQ(o->pushButtons().size(), 7u);
     ASSERT_EQ(o->checkBoxes().size(), 5u);
@@ -290,6 +293,35 @@ TEST_F(SonarTabsTest, WrittenSectionsReadBackAndWriteAgainIdentically)
     TovixAlgstructSyssimSonar again(psBack);
     EXPECT_EQ(again.writeSyssimSonarIniSection(QString()).toStdString(), s);
     delete again.noiseGen()->category();
+}
+
+// The environment's and the channel simulation's sections come from writers
+// installed by their owner: each after its heading, with the indent and the
+// sonar simulation's key.
+TEST_F(SonarTabsTest, InstalledSectionWritersTakeTheirPlaces)
+{
+    tSonar* ps = init("SonarSimWavereaderEnabled = 0\n" + kSmallBox);
+    ASSERT_NE(ps, nullptr);
+    auto marker = [](const char* pcName, void* pvExpected) {
+        return [pcName, pvExpected](void* pvModule, const QString& indent, const QString& prefix) {
+            EXPECT_EQ(pvModule, pvExpected);
+            return indent + prefix + QStringLiteral(" ") + QLatin1String(pcName) + QStringLiteral("\r\n");
+        };
+    };
+    TovixAlgstructSyssimSonar::setSectionWriter(TovixAlgstructSyssimSonar::SectionEnvironment,
+                                                marker("ENV", ps->psEnvironment));
+    TovixAlgstructSyssimSonar::setSectionWriter(TovixAlgstructSyssimSonar::SectionChannelSim,
+                                                marker("CHAN", ps->psChannelSim));
+    const std::string s = TovixAlgstructSyssimSonar(ps).writeSyssimSonarIniSection(QString()).toStdString();
+    TovixAlgstructSyssimSonar::setSectionWriter(TovixAlgstructSyssimSonar::SectionEnvironment, nullptr);
+    TovixAlgstructSyssimSonar::setSectionWriter(TovixAlgstructSyssimSonar::SectionChannelSim, nullptr);
+    const size_t iEnv = s.find("% Environmental settings\r\n");
+    const size_t iChan = s.find("% Channel simulation\r\n");
+    ASSERT_NE(iEnv, std::string::npos) << s;
+    ASSERT_NE(iChan, std::string::npos) << s;
+    EXPECT_NE(s.find("-\r\n      SonarSim ENV\r\n", iEnv), std::string::npos) << s;
+    EXPECT_NE(s.find("-\r\n      SonarSim CHAN\r\n\r\n", iChan), std::string::npos) << s;
+    EXPECT_LT(s.find("% System settings\r\n"), iChan);
 }
 
 // A name that holds a quote, a percent sign or a line break cannot end a
