@@ -42,7 +42,7 @@ const std::string kChannelAndNoise =
     "SonarSimWavereaderEnabled = 0\nSonarSimNoisegenerationEnabled = 1\n"
     "SonarSimEnvEnvironmentalSizeX[m] = 60\nSonarSimEnvEnvironmentalSizeY[m] = 50\n"
     "SonarSimEnvEnvironmentalSizeZ[m] = 40\n";
-const int kFrameshift = 512;
+const int kFrameshift = 256;
 const int kHydrophones = 4;
 const int kProjectors = 2;
 const uint64_t kSeed = 0x5eed5eedULL;
