@@ -14,6 +14,7 @@
 #include "core/syssim/sonar/hardware_sim.h"
 #include "gui/common/filterbank.h"
 #include "gui/syssim/overview_blocks.h"
+#include "gui/syssim/sonar/sonar_page_frame.h"
 #include "plotter/static_plot_vector.h"
 
 namespace
@@ -42,12 +43,7 @@ TabAlgstructSyssimSonarHardwareSide::TabAlgstructSyssimSonarHardwareSide(tTovixA
                                                                          QWidget* pParent, const QString& qInfoPage)
     : TovixWidget(pParent, pParentTovixWidget, qInfoPage), m_psSide(psSide), m_bReceiver(bReceiver)
 {
-    QHBoxLayout* pPageLayout = new QHBoxLayout(this);
-    m_pScroll = new QScrollArea(this);
-    m_pScroll->setWidgetResizable(true);
-    pPageLayout->addWidget(m_pScroll);
-    m_pContent = new QWidget(m_pScroll);
-    QHBoxLayout* pContentLayout = new QHBoxLayout(m_pContent);
+    QHBoxLayout* pContentLayout = sonarPageFrame(this, &m_pScroll, &m_pContent);
     QGroupBox* pMain = new QGroupBox(tr("Main settings"), m_pContent);
     m_pSensitivityBox =
         new QGroupBox(bReceiver ? tr("Receiving sensitivity") : tr("Transmitting sensitivity"), m_pContent);
@@ -88,7 +84,7 @@ TabAlgstructSyssimSonarHardwareSide::TabAlgstructSyssimSonarHardwareSide(tTovixA
     m_pPlot = new TovixStaticPlotVector(this, 0.0f, fTop, std::max(1, psSide->iNumBins - 1), 1, 0, false, true);
     m_pPlot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     pPlotGrid->addWidget(m_pPlot, 0, 0);
-    m_pScroll->setWidget(m_pContent);
+    sonarPageFrameDone(m_pScroll, m_pContent);
 
     connect(m_pVoltageDial, &QDial::valueChanged, this, &TabAlgstructSyssimSonarHardwareSide::updateCurrentVoltage);
     connect(m_pGainDial, &QDial::valueChanged, this, &TabAlgstructSyssimSonarHardwareSide::updateCurrentGain);

@@ -13,6 +13,7 @@
 #include "core/syssim/sonar/noise_gen.h"
 #include "gui/common/filterbank.h"
 #include "gui/syssim/overview_blocks.h"
+#include "gui/syssim/sonar/sonar_page_frame.h"
 #include "plotter/static_plot_vector.h"
 
 namespace
@@ -23,22 +24,12 @@ const int kNoiseArrowUp = 0;
 const int kNoiseNoHead = 8;
 const T_FLOAT kSonarTwoPi = 6.2831855f;
 
-// The page's scroll area and its content, whose horizontal box receives the
-// group boxes; the expanding spacer goes in last (sonarSpacerAtEnd).
-QHBoxLayout* sonarScrolledContent(QWidget* pPage, QScrollArea** ppScroll, QWidget** ppContent)
-{
-    QHBoxLayout* pPageLayout = new QHBoxLayout(pPage);
-    *ppScroll = new QScrollArea(pPage);
-    (*ppScroll)->setWidgetResizable(true);
-    pPageLayout->addWidget(*ppScroll);
-    *ppContent = new QWidget(*ppScroll);
-    return new QHBoxLayout(*ppContent);
-}
-
+// The expanding spacer after the group boxes, then the content into the
+// scroll area.
 void sonarSpacerAtEnd(QHBoxLayout* pLayout, QScrollArea* pScroll, QWidget* pContent)
 {
     pLayout->addItem(new QSpacerItem(1, 1, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    pScroll->setWidget(pContent);
+    sonarPageFrameDone(pScroll, pContent);
 }
 
 QString sonarOneDecimal(float fValue)
@@ -56,7 +47,7 @@ TabAlgstructSyssimSonarNoiseSourcePage::TabAlgstructSyssimSonarNoiseSourcePage(
     : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_syssim_sonar_overview.html")),
       m_ps(psSource)
 {
-    QHBoxLayout* pLayout = sonarScrolledContent(this, &m_pScroll, &m_pContent);
+    QHBoxLayout* pLayout = sonarPageFrame(this, &m_pScroll, &m_pContent);
     if (!qValueText.isEmpty())
     {
         QGroupBox* pMain = new QGroupBox(tr("Main parameters"), m_pContent);
@@ -125,7 +116,7 @@ TabAlgstructSyssimSonarNoiseGenSpatialCorrelation::TabAlgstructSyssimSonarNoiseG
     tTovixAlgCoreSyssimSonarSpatialCorrelation* ps, TovixWidget* pParentTovixWidget, QWidget* pParent)
     : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_syssim_sonar_overview.html")), m_ps(ps)
 {
-    QHBoxLayout* pLayout = sonarScrolledContent(this, &m_pScroll, &m_pContent);
+    QHBoxLayout* pLayout = sonarPageFrame(this, &m_pScroll, &m_pContent);
     QGroupBox* pChoice = new QGroupBox(tr("Spatial coherence"), m_pContent);
     QGridLayout* g = new QGridLayout(pChoice);
     m_pSinc = new QRadioButton(tr("Show sinc coherence"), pChoice);

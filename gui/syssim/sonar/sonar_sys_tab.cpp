@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/syssim/sonar/system.h"
+#include "gui/syssim/sonar/sonar_page_frame.h"
 
 namespace
 {
@@ -31,12 +32,7 @@ TabAlgstructSyssimSonarSys::TabAlgstructSyssimSonarSys(tTovixAlgCoreSyssimSonarS
     m_piSavedHeights = new T_INT[3]();
     if (m_ps == nullptr)
         return;
-    QHBoxLayout* pPageLayout = new QHBoxLayout(this);
-    m_pScroll = new QScrollArea(this);
-    m_pScroll->setWidgetResizable(true);
-    pPageLayout->addWidget(m_pScroll);
-    m_pContent = new QWidget(m_pScroll);
-    QHBoxLayout* pContentLayout = new QHBoxLayout(m_pContent);
+    QHBoxLayout* pContentLayout = sonarPageFrame(this, &m_pScroll, &m_pContent);
     QGroupBox* pMain = new QGroupBox(tr("Main settings"), m_pContent);
     QGridLayout* pMainGrid = new QGridLayout(pMain);
     pContentLayout->addWidget(pMain);
@@ -75,7 +71,7 @@ TabAlgstructSyssimSonarSys::TabAlgstructSyssimSonarSys(tTovixAlgCoreSyssimSonarS
     g->addItem(new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::Expanding), 4, 0);
     pMainGrid->addItem(new QSpacerItem(1, 1, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 2);
     pMainGrid->addItem(new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::Expanding), 1, 1);
-    m_pScroll->setWidget(m_pContent);
+    sonarPageFrameDone(m_pScroll, m_pContent);
 
     // Both start collapsed; each box folds with its own saved height.
     struct Fold
