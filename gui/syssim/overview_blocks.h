@@ -4,6 +4,8 @@
 // one unit to its right.
 
 #include <QObject>
+
+#include <cstddef>
 #include <QString>
 
 #include "app/widgets/overview_page.h"
@@ -18,6 +20,22 @@ inline void addSyssimBlock(TabAlgoStructureCommonOverviewGui* o, const QString& 
     TovixGuiCommonOverviewCheckBox* pBox = o->addCheckBox(o, pbFlag, x + 1, y, 0, 0, QObject::tr("On"), QString());
     if (pbFlag == nullptr && pBox != nullptr)
         pBox->setEnabled(false);
+}
+
+// A connector of a diagram's table: orientation (0 horizontal, 1 vertical),
+// kind (6 arrow at the right end, 0 at the upper end, 8 no head) and its two
+// grid points; every line is drawn active.
+struct SyssimLine
+{
+    int iOrientation, iKind;
+    double x1, y1, x2, y2;
+};
+
+template <size_t N>
+void addSyssimLines(TabAlgoStructureCommonOverviewGui* o, const SyssimLine (&lines)[N])
+{
+    for (const SyssimLine& l : lines)
+        o->addConnector(l.iOrientation, l.iKind, l.x1, l.y1, 0, 0, l.x2, l.y2, 0, 0, true);
 }
 
 // The switch of a part that may be missing.

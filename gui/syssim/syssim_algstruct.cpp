@@ -13,6 +13,7 @@
 #include "gui/common/snrest.h"
 #include "gui/common/timer.h"
 #include "gui/common/wavreader.h"
+#include "gui/syssim/sonar/sonar_algstruct.h"
 #include "ini/conv_sections.h"
 #include "ini/equalizer_sections.h"
 #include "ini/ini_param_text.h"
@@ -24,11 +25,18 @@
 namespace
 {
 
-// The stand-in of the sonar simulation's object: no section.
-class SonarStandIn final : public TovixAlgstructSyssimSonar
+// The sonar simulation's parameter object as the section's writer.
+class SonarSection final : public TovixAlgstructSyssimSonarSection
 {
 public:
-    QString writeIniSection(const QString&) const override { return QString(); }
+    explicit SonarSection(tTovixAlgCoreSyssimSonar* ps) : m_object(ps) {}
+    QString writeIniSection(const QString& indent) const override
+    {
+        return m_object.writeSyssimSonarIniSection(indent);
+    }
+
+private:
+    TovixAlgstructSyssimSonar m_object;
 };
 
 TovixAlgstructSyssim::SonarFactory& sonarFactory()
@@ -169,7 +177,7 @@ TovixAlgstructSyssim::TovixAlgstructSyssim(tTovixAlgCoreSyssim* psSyssim) : m_ps
         if (sonarFactory())
             m_pSimSonar = sonarFactory()(ps->psSimSonar, pSonar);
         if (!m_pSimSonar)
-            m_pSimSonar = std::make_unique<SonarStandIn>();
+            m_pSimSonar = std::make_unique<SonarSection>(ps->psSimSonar);
     }
     // The medical simulation writes its own files through its own object.
     if (ps->bSimMedicalEnabled && ps->psSimMedical != nullptr)

@@ -7,9 +7,9 @@
 // family is enabled; the module structs must outlive them.  GUI thread (or
 // the start-up job).
 //
-// The sonar simulation's parameter object and section come from elsewhere:
-// until it is installed through setSonarFactory, a stand-in object that
-// writes no section is built for it.
+// The sonar simulation's section is written by its parameter object
+// (gui/syssim/sonar/sonar_algstruct.h) unless setSonarFactory installs
+// another writer.
 
 #include <QString>
 
@@ -64,21 +64,21 @@ private:
     std::unique_ptr<TovixAlgstructCommonConvMatrix> m_pConvSource;
 };
 
-// The sonar simulation's parameter object: its section of "syssim.ini".
-class TovixAlgstructSyssimSonar
+// The writer of the sonar simulation's section of "syssim.ini".
+class TovixAlgstructSyssimSonarSection
 {
 public:
-    virtual ~TovixAlgstructSyssimSonar() = default;
+    virtual ~TovixAlgstructSyssimSonarSection() = default;
     virtual QString writeIniSection(const QString& indent) const = 0;
 };
 
 class TovixAlgstructSyssim final : public TovixAlgstructConfigIni
 {
 public:
-    typedef std::function<std::unique_ptr<TovixAlgstructSyssimSonar>(tTovixAlgCoreSyssimSonar*,
+    typedef std::function<std::unique_ptr<TovixAlgstructSyssimSonarSection>(tTovixAlgCoreSyssimSonar*,
                                                                      TovixPlotterCategory*)>
         SonarFactory;
-    // Replaces the sonar simulation's stand-in object (an empty function
+    // Replaces the sonar simulation's parameter object (an empty function
     // restores it); for objects built afterwards.
     static void setSonarFactory(SonarFactory factory);
 
@@ -101,7 +101,7 @@ private:
     tTovixAlgCoreSyssim* m_psSyssim;  // not owned
     std::unique_ptr<TovixAlgstructSyssimAcoustic> m_pSimMic;
     std::unique_ptr<TovixAlgstructSyssimAcoustic> m_pSimHp;
-    std::unique_ptr<TovixAlgstructSyssimSonar> m_pSimSonar;
+    std::unique_ptr<TovixAlgstructSyssimSonarSection> m_pSimSonar;
     std::unique_ptr<TovixAlgstructSyssimMedical> m_pSimMedical;  // writes its own three files
     std::unique_ptr<TovixAlgstructCommonWavreader> m_pWavreader;
     std::unique_ptr<TovixAlgstructCommonSigsel> m_pSigselExtLspIn;

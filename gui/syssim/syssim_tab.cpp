@@ -11,6 +11,7 @@
 #include "gui/common/sigsel.h"
 #include "gui/common/wavreader.h"
 #include "gui/syssim/overview_blocks.h"
+#include "gui/syssim/sonar/sonar_tab.h"
 
 namespace
 {
@@ -66,6 +67,8 @@ TabAlgstructSyssim::TabAlgstructSyssim(tTovixAlgCoreSyssim* psSyssim, TovixWidge
         QWidget* p = childFactory(eChild) ? childFactory(eChild)(pvModule, this) : nullptr;
         if (p == nullptr && (eChild == ChildSimMic || eChild == ChildSimHp))
             p = new TabAlgstructSyssimAcoustic(static_cast<tTovixAlgCoreSyssimAcoustic*>(pvModule), this, this);
+        if (p == nullptr && eChild == ChildSimSonar)
+            p = new TabAlgstructSyssimSonar(static_cast<tTovixAlgCoreSyssimSonar*>(pvModule), this, this);
         if (p == nullptr)
             p = new TovixWidget(this, this, QString());
         m_apChildren[eChild] = p;

@@ -4,10 +4,11 @@
 // acoustic, medical and sonar paths, whose blocks open the pages of the
 // children that exist and whose "On" boxes switch them while the system
 // runs, and one page per child.  Refresh paths below "Syssim" go to the
-// child page their first section names.  The pages of the medical and the
-// sonar simulation are built by factories installed with setChildFactory
-// (until then a page without controls); the acoustic simulations' pages are
-// TabAlgstructSyssimAcoustic unless a factory replaces them.  GUI thread;
+// child page their first section names.  The medical simulation's page is
+// built by a factory installed with setChildFactory (until then a page
+// without controls); the acoustic simulations' pages are
+// TabAlgstructSyssimAcoustic and the sonar simulation's TabAlgstructSyssimSonar
+// unless a factory replaces them.  GUI thread;
 // the module must outlive the tab.
 
 #include <QString>

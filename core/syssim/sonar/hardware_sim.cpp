@@ -22,10 +22,10 @@ const double kMaxGainDb = 1.0e4;  // dB
 #define TOVIX_SONAR_SIDE_PARAMS(maxVolt, curVolt, maxGain, curGain)                                          \
     {                                                                                                        \
         TOVIX_PARAM(tSide, bActive, "Active").byDefault(1),                                                  \
-        TOVIX_PARAM(tSide, fMaxPeakVoltage, "Maxpeakvoltage[V]").byDefault(maxVolt).range(0, kMaxVoltage),    \
-        TOVIX_PARAM(tSide, fCurrentPeakVoltage, "Currentpeakvoltage[V]").byDefault(curVolt).range(0, kMaxVoltage), \
-        TOVIX_PARAM(tSide, fMaxGain, "MaxGain[dB]").byDefault(maxGain).range(-kMaxGainDb, kMaxGainDb),        \
-        TOVIX_PARAM(tSide, fCurrentGain, "CurrentGain[dB]").byDefault(curGain).range(-kMaxGainDb, kMaxGainDb), \
+        TOVIX_PARAM(tSide, fMaxPeakVoltage, "Maxpeakvoltage[V]").written("Max peak voltage [V]").byDefault(maxVolt).range(0, kMaxVoltage),    \
+        TOVIX_PARAM(tSide, fCurrentPeakVoltage, "Currentpeakvoltage[V]").written("Current peak voltage [V]").byDefault(curVolt).range(0, kMaxVoltage), \
+        TOVIX_PARAM(tSide, fMaxGain, "MaxGain[dB]").written("Max Gain [dB]").byDefault(maxGain).range(-kMaxGainDb, kMaxGainDb),        \
+        TOVIX_PARAM(tSide, fCurrentGain, "CurrentGain[dB]").written("Current Gain [dB]").byDefault(curGain).range(-kMaxGainDb, kMaxGainDb), \
     }
 
 const tTovixAlgCoreParam kDryToWetParams[] = TOVIX_SONAR_SIDE_PARAMS(48, 18, 100, 1);
@@ -42,12 +42,20 @@ const tTovixAlgCoreModuleType kWetToDryType =
     TOVIX_MODULE_TYPE(tSide, "WetToDry", "Sonar system hardware simulation wet to dry", TOVIX_MODULE_PROFILER_ALWAYS,
                       nullptr, 0, kWetToDryTables, TOVIX_MODULE_COUNT(kWetToDryTables));
 
+// The hardware simulation's own switch (kept for the tabs and the written
+// file; the processing runs whatever it says).
+const tTovixAlgCoreParam kHwParams[] = {
+    TOVIX_PARAM(tHw, bActive, "Active").byDefault(1),
+};
+const tTovixAlgCoreParamTable kHwTable = TOVIX_PARAM_TABLE("Hardware simulation", kHwParams);
+const tTovixAlgCoreParamTable* const kHwTables[] = {&kHwTable};
+
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tHw, ppcHardwareSimInAndOut, TovixAlgCoreAtLeastOne(ps->iNumChannels), ps->iNumBins),
 };
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tHw, "HardwareSim", "Sonar system hardware simulation", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
-                      TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
+                      TOVIX_MODULE_COUNT(kArrays), kHwTables, TOVIX_MODULE_COUNT(kHwTables));
 
 tSide* sideInit(const tTovixAlgCoreModuleType* psType, const tTovixAlgCoreParamTable* psTable,
                 tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
@@ -193,6 +201,9 @@ tTovixAlgCoreSyssimSonarHardwareSim* TovixAlgCoreSyssimSonarHardwareSimInit(
     char pcPrefix[TOVIX_TEXT_SIZE];
     std::snprintf(pcPrefix, sizeof(pcPrefix), "%s%s", pcParentPrefix != nullptr ? pcParentPrefix : "",
                   pcKey != nullptr ? pcKey : "");
+    TovixAlgCoreParamTableSetDefaults(&kHwTable, ps, iFrameshift, fSampleRate);
+    if (psConfig != nullptr)
+        TovixAlgCoreParamTableRead(&kHwTable, ps, pcPrefix, psConfig, iFrameshift, fSampleRate);
     ps->iFftOrder = iFftOrder;
     ps->iNumBins = iFftOrder / 2 + 1;
     ps->iHardwareSimMode = iMode;

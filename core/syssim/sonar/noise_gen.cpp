@@ -76,6 +76,56 @@ const tTovixAlgCoreModuleType kGenType =
     TOVIX_MODULE_TYPE(tGen, "NoiseGen", "Noise generation", TOVIX_MODULE_PROFILER_ALWAYS, kGenArrays,
                       TOVIX_MODULE_COUNT(kGenArrays), kGenTables, TOVIX_MODULE_COUNT(kGenTables));
 
+typedef tTovixAlgCoreSyssimSonarNoiseMsd tMsd;
+const tTovixAlgCoreModuleArray kMsdArrays[] = {
+    TOVIX_MODULE_ARRAY(tMsd, pfMsd, TovixAlgCoreAtLeastOne(ps->iNumBins)),
+};
+const tTovixAlgCoreRecordType kMsdType = TOVIX_RECORD_TYPE(tMsd, "psNoiseMsd", kMsdArrays);
+
+void freeMsd(tSource* ps, tMsd* psMsd)
+{
+    TovixAlgCoreRecordFree(&kMsdType, &psMsd, ps->psMemManagement);
+}
+
+// A block holding a copy of pfNoiseMsd, or null.
+tMsd* copyOfMsd(tSource* ps)
+{
+    tMsd* psMsd = TovixAlgCoreRecordCreate<tMsd>(&kMsdType, ps->psMemManagement,
+                                                 [&](tMsd* p) { p->iNumBins = ps->iNumBins; });
+    if (psMsd == nullptr)
+        return nullptr;
+    for (int k = 0; k < ps->iNumBins; ++k)
+        psMsd->pfMsd[k] = ps->pfNoiseMsd[k];
+    return psMsd;
+}
+
+// Init: the density just computed becomes the one in use; null (the source
+// freed) when no block could be made.
+tSource* installMsd(tSource* ps)
+{
+    if (ps == nullptr)
+        return nullptr;
+    tMsd* psMsd = copyOfMsd(ps);
+    if (psMsd == nullptr)
+    {
+        TovixAlgCoreSyssimSonarNoiseSourceFree(ps);
+        return nullptr;
+    }
+    TovixAlgCoreFrameSwapInstall(&ps->sMsdSwap, psMsd);
+    return ps;
+}
+
+// Builder side: pfNoiseMsd (just recomputed) handed over for the next frame.
+int handOverMsd(tSource* ps)
+{
+    freeMsd(ps, TovixAlgCoreFrameSwapCollect(&ps->sMsdSwap));
+    tMsd* psMsd = copyOfMsd(ps);
+    if (psMsd == nullptr)
+        return -1;
+    TovixAlgCoreFrameSwapHandOver(&ps->sMsdSwap, psMsd, ps, freeMsd);
+    return 0;
+}
+
 void composePrefix(char* pcOut, size_t iSize, const char* pcParentPrefix, const char* pcKey)
 {
     std::snprintf(pcOut, iSize, "%s%s", pcParentPrefix != nullptr ? pcParentPrefix : "", pcKey != nullptr ? pcKey : "");
@@ -194,6 +244,16 @@ const tTovixAlgCoreModuleType* TovixAlgCoreSyssimSonarNoiseGenGetType()
     return &kGenType;
 }
 
+const tTovixAlgCoreParamTable* TovixAlgCoreSyssimSonarNoiseSourceTable()
+{
+    return &kSourceTable;
+}
+
+const tTovixAlgCoreParamTable* TovixAlgCoreSyssimSonarSpatialCorrelationTable()
+{
+    return &kCorrTable;
+}
+
 // ------------------------------------------------------------ densities
 
 void TovixAlgCoreSyssimSonarShippingNoiseSpectrum(T_FLOAT* pfMsd, T_INT iNumBins, T_FLOAT fBinWidth,
@@ -248,7 +308,7 @@ tTovixAlgCoreSyssimSonarShippingNoise* TovixAlgCoreSyssimSonarShippingNoiseInit(
     if (ps != nullptr)
         TovixAlgCoreSyssimSonarShippingNoiseSpectrum(ps->pfNoiseMsd, ps->iNumBins, ps->fFrequencyResolution,
                                                      fShippingActivity);
-    return ps;
+    return installMsd(ps);
 }
 
 tTovixAlgCoreSyssimSonarThermalNoise* TovixAlgCoreSyssimSonarThermalNoiseInit(
@@ -260,7 +320,7 @@ tTovixAlgCoreSyssimSonarThermalNoise* TovixAlgCoreSyssimSonarThermalNoiseInit(
                              iFrameshift, fSampleRate, iFftOrder, iNumChannels);
     if (ps != nullptr)
         TovixAlgCoreSyssimSonarThermalNoiseSpectrum(ps->pfNoiseMsd, ps->iNumBins, ps->fFrequencyResolution);
-    return ps;
+    return installMsd(ps);
 }
 
 tTovixAlgCoreSyssimSonarTurbulenceNoise* TovixAlgCoreSyssimSonarTurbulenceNoiseInit(
@@ -272,7 +332,7 @@ tTovixAlgCoreSyssimSonarTurbulenceNoise* TovixAlgCoreSyssimSonarTurbulenceNoiseI
                              pcParentPrefix, iFrameshift, fSampleRate, iFftOrder, iNumChannels);
     if (ps != nullptr)
         TovixAlgCoreSyssimSonarTurbulenceNoiseSpectrum(ps->pfNoiseMsd, ps->iNumBins, ps->fFrequencyResolution);
-    return ps;
+    return installMsd(ps);
 }
 
 tTovixAlgCoreSyssimSonarWindNoise* TovixAlgCoreSyssimSonarWindNoiseInit(
@@ -284,20 +344,50 @@ tTovixAlgCoreSyssimSonarWindNoise* TovixAlgCoreSyssimSonarWindNoiseInit(
                              iFrameshift, fSampleRate, iFftOrder, iNumChannels);
     if (ps != nullptr)
         TovixAlgCoreSyssimSonarWindNoiseSpectrum(ps->pfNoiseMsd, ps->iNumBins, ps->fFrequencyResolution, fWindSpeed);
-    return ps;
+    return installMsd(ps);
+}
+
+int TovixAlgCoreSyssimSonarShippingNoiseSetActivity(tTovixAlgCoreSyssimSonarShippingNoise* ps,
+                                                    T_FLOAT fShippingActivity)
+{
+    if (ps == nullptr)
+        return 0;
+    TovixAlgCoreSyssimSonarShippingNoiseSpectrum(ps->pfNoiseMsd, ps->iNumBins, ps->fFrequencyResolution,
+                                                 fShippingActivity);
+    return handOverMsd(ps);
+}
+
+int TovixAlgCoreSyssimSonarWindNoiseSetSpeed(tTovixAlgCoreSyssimSonarWindNoise* ps, T_FLOAT fWindSpeed)
+{
+    if (ps == nullptr)
+        return 0;
+    TovixAlgCoreSyssimSonarWindNoiseSpectrum(ps->pfNoiseMsd, ps->iNumBins, ps->fFrequencyResolution, fWindSpeed);
+    return handOverMsd(ps);
+}
+
+const T_FLOAT* TovixAlgCoreSyssimSonarNoiseSourceCurrentMsd(const tTovixAlgCoreSyssimSonarShippingNoise* ps)
+{
+    const tMsd* psMsd = TovixAlgCoreFrameSwapCurrent(&ps->sMsdSwap);
+    return psMsd != nullptr ? psMsd->pfMsd : nullptr;
 }
 
 void TovixAlgCoreSyssimSonarNoiseSourceProcess(tTovixAlgCoreSyssimSonarShippingNoise* ps)
 {
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
+    // The density set last, taken over at this frame boundary.
+    tMsd* psPrevious = nullptr;
+    const tMsd* psMsd = TovixAlgCoreFrameSwapAcquire(&ps->sMsdSwap, &psPrevious);
+    if (psPrevious != nullptr)
+        TovixAlgCoreFrameSwapRetire(&ps->sMsdSwap, psPrevious);
+    const T_FLOAT* pfMsd = psMsd != nullptr ? psMsd->pfMsd : ps->pfNoiseMsd;
     for (int h = 0; h < ps->iNumHydrophones; ++h)
     {
         tTovixAlgCoreComplex* pc = ps->ppcComplexNoiseFreq[h];
         TovixPalRngSet1DComplexToRandomSpectrum(ps->psRng, pc, ps->iNumBins, 1.0f, 1.0f);
         for (int k = 0; k < ps->iNumBins; ++k)
         {
-            pc[k].re *= ps->pfNoiseMsd[k];
-            pc[k].im *= ps->pfNoiseMsd[k];
+            pc[k].re *= pfMsd[k];
+            pc[k].im *= pfMsd[k];
         }
     }
 }
@@ -307,7 +397,7 @@ int TovixAlgCoreSyssimSonarNoiseSourceFree(tTovixAlgCoreSyssimSonarShippingNoise
     if (ps == nullptr)
         return 0;
     // The four source types share their arrays: any of them releases a source.
-    return TovixAlgCoreModuleDestroy(&kShippingType, ps);
+    return TovixAlgCoreModuleDestroy(&kShippingType, ps, &tSource::sMsdSwap, &freeMsd);
 }
 
 // ------------------------------------------------------------ spatial correlation

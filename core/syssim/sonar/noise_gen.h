@@ -22,12 +22,21 @@
 #include "core/common/filterbank_synthesis.h"
 #include "core/pal/random_fast.h"
 #include "core/runtime/config.h"
+#include "core/runtime/frame_swap.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 #include "core/syssim/sonar/environment.h"
 #include "core/syssim/sonar/system.h"
+
+// The density a source generates with: a block handed from the tab's thread
+// to the processing thread at a frame boundary (frame_swap.h).
+typedef struct tTovixAlgCoreSyssimSonarNoiseMsd
+{
+    T_INT iNumBins;
+    T_FLOAT* pfMsd;  // [iNumBins] magnitude spectral density, linear
+} tTovixAlgCoreSyssimSonarNoiseMsd;
 
 // One noise source (all four share the layout).
 typedef struct tTovixAlgCoreSyssimSonarShippingNoise
@@ -38,9 +47,12 @@ typedef struct tTovixAlgCoreSyssimSonarShippingNoise
     T_INT iNumHydrophones;
     T_FLOAT fFrequencyResolution;  // Hz per bin
     T_INT iNumBins;  // FFT length / 2 + 1
-    T_FLOAT* pfNoiseMsd;  // [iNumBins] magnitude spectral density, linear
+    T_FLOAT* pfNoiseMsd;  // [iNumBins] magnitude spectral density, linear (shown; written by init and the setters)
     tTovixAlgCoreComplex** ppcComplexNoiseFreq;  // [iNumHydrophones][iNumBins] this frame's spectra
     tTovixPalRng* psRng;  // the generation's generator (not owned)
+    // The density the processing generates with: a copy of pfNoiseMsd taken
+    // when it was last set, taken over at the top of a frame.
+    tTovixAlgCoreFrameSwapOf<tTovixAlgCoreSyssimSonarNoiseMsd> sMsdSwap;
 } tTovixAlgCoreSyssimSonarShippingNoise;
 typedef tTovixAlgCoreSyssimSonarShippingNoise tTovixAlgCoreSyssimSonarWindNoise;
 typedef tTovixAlgCoreSyssimSonarShippingNoise tTovixAlgCoreSyssimSonarTurbulenceNoise;
@@ -102,6 +114,9 @@ typedef struct tTovixAlgCoreSyssimSonarNoiseGen
 } tTovixAlgCoreSyssimSonarNoiseGen;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreSyssimSonarNoiseGenGetType();
+// The keys of a noise source ("Active") and of the spatial correlation.
+const tTovixAlgCoreParamTable* TovixAlgCoreSyssimSonarNoiseSourceTable();
+const tTovixAlgCoreParamTable* TovixAlgCoreSyssimSonarSpatialCorrelationTable();
 
 // Null on failure (no message: the top reports it); only the window
 // warning is printed here.
@@ -138,6 +153,17 @@ tTovixAlgCoreSyssimSonarWindNoise* TovixAlgCoreSyssimSonarWindNoiseInit(
 // the density.  Needs psRng.
 void TovixAlgCoreSyssimSonarNoiseSourceProcess(tTovixAlgCoreSyssimSonarShippingNoise* ps);
 int TovixAlgCoreSyssimSonarNoiseSourceFree(tTovixAlgCoreSyssimSonarShippingNoise* ps);
+
+// Builder side (the tab's thread, while frames may run): recompute the
+// shipping or wind density for a new activity or wind speed into pfNoiseMsd
+// and hand a copy to the processing thread, which generates with it from its
+// next frame on.  The same computation as the source's init.  0, or -1 when
+// no block could be allocated (the old density stays in use); null accepted.
+int TovixAlgCoreSyssimSonarShippingNoiseSetActivity(tTovixAlgCoreSyssimSonarShippingNoise* ps,
+                                                    T_FLOAT fShippingActivity);
+int TovixAlgCoreSyssimSonarWindNoiseSetSpeed(tTovixAlgCoreSyssimSonarWindNoise* ps, T_FLOAT fWindSpeed);
+// The density the next (or the running) frame generates with.
+const T_FLOAT* TovixAlgCoreSyssimSonarNoiseSourceCurrentMsd(const tTovixAlgCoreSyssimSonarShippingNoise* ps);
 
 // Densities 10^(NL/20) of bins 0 .. iNumBins - 1 of width fBinWidth Hz.
 void TovixAlgCoreSyssimSonarShippingNoiseSpectrum(T_FLOAT* pfMsd, T_INT iNumBins, T_FLOAT fBinWidth,

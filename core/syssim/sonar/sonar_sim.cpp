@@ -30,20 +30,21 @@ const double kMaxFftOrder = 65536;
 // Read in this order, under the key the parent gives.
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tSonar, bActive, "Active").byDefault(1),
-    TOVIX_PARAM(tSonar, bWavereaderEnabled, "WavereaderEnabled").byDefault(1),
-    TOVIX_PARAM(tSonar, bChannelsimulationEnabled, "ChannelsimulationEnabled").byDefault(1),
-    TOVIX_PARAM(tSonar, bNoisegenerationEnabled, "NoisegenerationEnabled").byDefault(0),
-    TOVIX_PARAM(tSonar, bHardwaresimulationEnabled, "HardwaresimulationEnabled").byDefault(1),
-    TOVIX_PARAM(tSonar, bEnvironmentEnabled, "EnvironmentEnabled").byDefault(1),
-    TOVIX_PARAM(tSonar, bSystemEnabled, "SystemEnabled").byDefault(1),
+    TOVIX_PARAM(tSonar, bWavereaderEnabled, "WavereaderEnabled").byDefault(1).written("Wavereader Enabled"),
+    TOVIX_PARAM(tSonar, bChannelsimulationEnabled, "ChannelsimulationEnabled").byDefault(1).written("Channelsimulation Enabled"),
+    TOVIX_PARAM(tSonar, bNoisegenerationEnabled, "NoisegenerationEnabled").byDefault(0).written("Noisegeneration Enabled"),
+    TOVIX_PARAM(tSonar, bHardwaresimulationEnabled, "HardwaresimulationEnabled").byDefault(1).written("Hardware simulation Enabled"),
+    TOVIX_PARAM(tSonar, bEnvironmentEnabled, "EnvironmentEnabled").byDefault(1).written("Environment Enabled"),
+    TOVIX_PARAM(tSonar, bSystemEnabled, "SystemEnabled").byDefault(1).written("System Enabled"),
     // The parent's FFT length stays when the file has none (no default here).
     TOVIX_PARAM(tSonar, iFftOrder, "FFT-order").range(2, kMaxFftOrder).shape(),
     TOVIX_PARAM(tSonar, fProcessingBandwidth, "ProcessingBandwidth[Hz]")
+        .written("Processing Bandwidth [Hz]")
         .byDefault(40000)
         .range(0, kMaxFrequency)
         .unit("Hz"),
-    TOVIX_PARAM(tSonar, fCenterFrequency, "CenterFrequency[Hz]").byDefault(70000).range(0, kMaxFrequency).unit("Hz"),
-    TOVIX_PARAM(tSonar, fBandwidthOffset, "BandwidthOffset[Proz.]").byDefault(10).range(0, kMaxOffset).unit("%"),
+    TOVIX_PARAM(tSonar, fCenterFrequency, "CenterFrequency[Hz]").written("Center Frequency     [Hz]").byDefault(70000).range(0, kMaxFrequency).unit("Hz"),
+    TOVIX_PARAM(tSonar, fBandwidthOffset, "BandwidthOffset[Proz.]").written("Bandwidth Offset  [Proz.]").byDefault(10).range(0, kMaxOffset).unit("%"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Sonar system simulation settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

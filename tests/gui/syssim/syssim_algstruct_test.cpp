@@ -96,6 +96,12 @@ TEST_P(SyssimIniRoundTripTest, WrittenReadAndWrittenAgainIsTheSameText)
         second = object.generateIniText();
     }
     EXPECT_EQ(withoutDate(second).toStdString(), withoutDate(first).toStdString());
+    // The sonar simulation writes its own section behind its heading.
+    if (ps->psSimSonar != nullptr)
+    {
+        EXPECT_TRUE(first.contains(QStringLiteral("% Simulation of sonar signals\r\n"))) << first.toStdString();
+        EXPECT_TRUE(first.contains(QStringLiteral("\r\nSonarSim Active = true\r\n"))) << first.toStdString();
+    }
     // The switches and sizes the text carries.
     EXPECT_EQ(psFresh->bActive, ps->bActive);
     EXPECT_EQ(psFresh->bSimMicEnabled, ps->bSimMicEnabled);

@@ -13,6 +13,7 @@
 #include "core/syssim/syssim.h"
 #include "core_root_fixture.h"
 #include "gui/common/wavreader.h"
+#include "gui/syssim/sonar/sonar_tab.h"
 #include "gui/syssim/syssim_tab.h"
 #include "overview_layout_checks.h"
 #include "syssim_gui_fixture.h"
@@ -136,6 +137,8 @@ TEST_F(SyssimTabTest, EveryChildGetsItsPageBlockAndBox)
                                "Sigsel Projector", "Sigsel hydroph.", "SRC sonar", "Simulation sonar"}));
         EXPECT_EQ(tab.tabs()->currentWidget(), tab.overview());
         expectDiagramAsTable(tab, ps);
+        // The sonar simulation's own page, on the live module.
+        EXPECT_NE(qobject_cast<TabAlgstructSyssimSonar*>(tab.childPage(TabAlgstructSyssim::ChildSimSonar)), nullptr);
         // The microphone simulation's box switches the module.
         TovixGuiCommonOverviewCheckBox* pBox = tab.overview()->checkBoxes()[2];
         const T_BOOL bBefore = ps->psSimMic->bActive;
