@@ -102,10 +102,10 @@ T_FLOAT searchMultiplier(tCfar* ps, T_FLOAT fPfa, T_FLOAT fFallback, Prob prob)
 // One line of the variability-index CFAR (range or azimuth): thresholds of
 // the interior cells G + n <= i < N - G - n into pfT.  Window sums run along
 // the line and are re-accumulated every n steps.
-void viLine(tCfar* ps, const T_FLOAT* x, int N, int G, int n, T_FLOAT* pfT, bool bRange)
+// KVI, KMR: the thresholds of this ping.
+void viLine(tCfar* ps, const T_FLOAT* x, int N, int G, int n, T_FLOAT* pfT, bool bRange, double KVI, double KMR)
 {
     const double a2n = ps->afViParams[0], an = ps->afViParams[1];
-    const double KVI = ps->afViParams[2], KMR = ps->afViParams[3];
     double SA = 0, QA = 0, SB = 0, QB = 0;
     int iSteps = 0;
     for (int i = G + n; i < N - G - n; ++i)
@@ -182,7 +182,8 @@ void viLine(tCfar* ps, const T_FLOAT* x, int N, int G, int n, T_FLOAT* pfT, bool
 void learning(tCfar* ps, int iType)
 {
     if (iType == 1 || iType == 3)
-        ps->iNumLearningPings = uint32_t(std::lround(5.0 * std::pow(double(ps->fForgettingFactor), -0.875)));
+        ps->iNumLearningPings =
+            uint32_t(std::lround(5.0 * std::pow(double(TovixAlgCoreFieldLoad(&ps->fForgettingFactor)), -0.875)));
     else if (iType == 2 || iType == 4)
     {
         const uint32_t k = TovixAlgCoreFieldLoad(&ps->iBiForgettingIdx);
@@ -212,7 +213,7 @@ T_FLOAT TovixAlgCoreSonarCfarCalcTemporalMultiplier(tTovixAlgCoreSonarCfar* ps, 
 
 T_FLOAT TovixAlgCoreSonarCfarCalcOsMultiplier(tTovixAlgCoreSonarCfar* ps, T_FLOAT fFalseAlarmRate, T_INT iOrder)
 {
-    const double N = 2.0 * ps->iNumTrainingsCellsPerWindow;
+    const double N = 2.0 * TovixAlgCoreFieldLoad(&ps->iNumTrainingsCellsPerWindow);
     const double k = iOrder;
     if (k < 1 || k > N)
         return kOsFallback;
@@ -332,13 +333,21 @@ void TovixAlgCoreSonarCfarProcess(tTovixAlgCoreSonarCfar* ps, const T_FLOAT* con
     const int Nr = int(ps->iNumRangeCells), Nb = int(ps->iNumBeams);
     T_FLOAT** X = ps->ppfSquaredInputData;
 
+    // The requests first, then the values they belong to: the tab writes a
+    // value before it raises its request, so a request taken here is served
+    // with the value it was raised for (or a newer one).
+    const bool bCaRequest = TovixAlgCoreFlagClaim(&ps->bRecalcCaMultipliers, 1, 0);
+    const bool bOsRequest = TovixAlgCoreFlagClaim(&ps->bRecalcOsMultiplier, 1, 0);
+    const bool bTempRequest = TovixAlgCoreFlagClaim(&ps->bRecalcTempMultiplier, 1, 0);
+    const bool bLearningRequest = TovixAlgCoreFlagClaim(&ps->bRecalcLearning, 1, 0);
+
     // The tab's values, once for this ping.
     const int iType = TovixAlgCoreFieldLoad(&ps->iCfarType);
-    if (iType != ps->iLastCfarType)
+    const bool bTypeChanged = iType != ps->iLastCfarType;
+    if (bTypeChanged)
     {
         ps->iLastCfarType = iType;
         ps->iPingCount = 0;
-        ps->bRecalcLearning = 1;
     }
     const T_FLOAT fPfa = TovixAlgCoreFieldLoad(&ps->fCfarFalseAlarmRate);
     const uint32_t n = TovixAlgCoreFieldLoad(&ps->iNumTrainingsCellsPerWindow);
@@ -348,6 +357,8 @@ void TovixAlgCoreSonarCfarProcess(tTovixAlgCoreSonarCfar* ps, const T_FLOAT* con
     ps->iUsedTrainingsCellsPerWindow = n;
     const T_FLOAT beta = TovixAlgCoreFieldLoad(&ps->fForgettingFactor);
     const T_FLOAT w = TovixAlgCoreFieldLoad(&ps->fFusionWeight);
+    const double KVI = TovixAlgCoreFieldLoad(&ps->afViParams[2]);
+    const double KMR = TovixAlgCoreFieldLoad(&ps->afViParams[3]);
     const bool bRange = hasWindow(G, n, ps->iNumRangeCells);
     const bool bAzimuth = hasWindow(Ga, n, ps->iNumBeams);
     const bool bOsFits = bRange && n <= ps->iMaxTrainingsCellsPerWindow;
@@ -366,14 +377,14 @@ void TovixAlgCoreSonarCfarProcess(tTovixAlgCoreSonarCfar* ps, const T_FLOAT* con
     }
 
     // 3: requests (a changed window recomputes what depends on it).
-    if (TovixAlgCoreFlagClaim(&ps->bRecalcCaMultipliers, 1, 0) || n != ps->iCaMultiplierWindow)
+    if (bCaRequest || n != ps->iCaMultiplierWindow)
         caMultipliers(ps, n, fPfa);
     const T_INT k = TovixAlgCoreFieldLoad(&ps->iCfarOsOrder);
-    if (TovixAlgCoreFlagClaim(&ps->bRecalcOsMultiplier, 1, 0))
+    if (bOsRequest)
         ps->fOsMultiplier = TovixAlgCoreSonarCfarCalcOsMultiplier(ps, fPfa, k);
-    if (TovixAlgCoreFlagClaim(&ps->bRecalcTempMultiplier, 1, 0))
+    if (bTempRequest)
         ps->fTempMultiplier = TovixAlgCoreSonarCfarCalcTemporalMultiplier(ps, fPfa, beta);
-    if (TovixAlgCoreFlagClaim(&ps->bRecalcLearning, 1, 0))
+    if (bLearningRequest || bTypeChanged)
         learning(ps, iType);
     const uint32_t L = ps->iNumLearningPings;
 
@@ -391,14 +402,14 @@ void TovixAlgCoreSonarCfarProcess(tTovixAlgCoreSonarCfar* ps, const T_FLOAT* con
         {
             for (int j = 0; j < Nr; ++j)
                 pfLine[j] = X[j][b];
-            viLine(ps, pfLine, Nr, int(G), int(n), pfT, true);
+            viLine(ps, pfLine, Nr, int(G), int(n), pfT, true, KVI, KMR);
             for (int j = j0; j < j1; ++j)
                 ps->ppfLeadSumRange[j][b] = pfT[j];
         }
     if ((iType == 3 || iType == 4) && bAzimuth)
         for (int j = 0; j < Nr; ++j)
         {
-            viLine(ps, X[j], Nb, int(Ga), int(n), pfT, false);
+            viLine(ps, X[j], Nb, int(Ga), int(n), pfT, false, KVI, KMR);
             for (int b = b0; b < b1; ++b)
                 ps->ppfLeadSumAzimuth[j][b] = pfT[b];
         }

@@ -1,0 +1,49 @@
+#include "gui/uwsigpro/sonar_tab_support.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace sonar_tab
+{
+
+QWidget* addScrollArea(QWidget* pPage, bool bVerticalOuter)
+{
+    QBoxLayout* pOuter = bVerticalOuter ? static_cast<QBoxLayout*>(new QVBoxLayout(pPage))
+                                        : static_cast<QBoxLayout*>(new QHBoxLayout(pPage));
+    QScrollArea* pScroll = new QScrollArea(pPage);
+    pScroll->setWidgetResizable(true);
+    pOuter->addWidget(pScroll);
+    QWidget* pInner = new QWidget(pScroll);
+    pScroll->setWidget(pInner);
+    return pInner;
+}
+
+QGroupBox* newInfoGroup(const QString& qTitle, QGridLayout** ppGrid)
+{
+    QGroupBox* pBox = new QGroupBox(qTitle);
+    QVBoxLayout* pColumn = new QVBoxLayout(pBox);
+    QGridLayout* pGrid = new QGridLayout;
+    pColumn->addLayout(pGrid);
+    pColumn->addStretch();
+    *ppGrid = pGrid;
+    return pBox;
+}
+
+QLabel* addInfoRow(QGridLayout* pGrid, int iRow, const QString& qName, const QString& qValue)
+{
+    pGrid->addWidget(new QLabel(qName), iRow, 0);
+    QLabel* pValue = new QLabel(QLatin1Char('\t') + qValue);
+    pGrid->addWidget(pValue, iRow, 1);
+    return pValue;
+}
+
+QString fixed2(double v, const QString& qUnit)
+{
+    return QString::number(v, 'f', 2) + qUnit;
+}
+
+}  // namespace sonar_tab

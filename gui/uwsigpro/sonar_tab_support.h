@@ -1,0 +1,35 @@
+#ifndef TOVIX_GUI_UWSIGPRO_SONAR_TAB_SUPPORT_H
+#define TOVIX_GUI_UWSIGPRO_SONAR_TAB_SUPPORT_H
+// Pieces the sonar's stage pages share: the resizable scroll area that holds
+// a page's contents, the "Info:" group of label pairs read once at
+// construction, and the fixed-decimal value texts of those pairs.
+
+#include <QString>
+
+class QBoxLayout;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QWidget;
+
+namespace sonar_tab
+{
+
+// A resizable scroll area in a new box layout of the page (vertical or
+// horizontal).  Returns the area's inner widget, which has no layout yet.
+QWidget* addScrollArea(QWidget* pPage, bool bVerticalOuter);
+
+// A group box with a vertical layout holding a grid; *ppGrid receives the
+// grid.
+QGroupBox* newInfoGroup(const QString& qTitle, QGridLayout** ppGrid);
+
+// One label pair in row iRow: the name in column 0, "\t" + value in
+// column 1.  Returns the value label.
+QLabel* addInfoRow(QGridLayout* pGrid, int iRow, const QString& qName, const QString& qValue);
+
+// v fixed with two decimals, then the unit.
+QString fixed2(double v, const QString& qUnit);
+
+}  // namespace sonar_tab
+
+#endif
