@@ -436,10 +436,8 @@ void TabAlgStructTovixSonarDetection::buildMainPage()
     o->addPushButton(o, tr("Contact\ngeneration"), tr("Contact\ngeneration"), qContGenTab != nullptr, qContGenTab, 4,
                      0, 0, 0, 1, 1);
     o->addCheckBox(o, pbCca, 5, 0, 0, 0, tr("On"), QString())->setEnabled(pbCca != nullptr);
-    o->addLabel(tr("Correlation"), tr("Correlation"), Qt::AlignTop, -1, 0.5, 0, 0);
-    o->addLabel(tr("signal"), tr("signal"), Qt::AlignBottom, -1, 0.5, 0, 0);
-    o->addLabel(tr("Detector"), tr("Detector"), Qt::AlignTop | Qt::AlignRight, 6, 0.5, -20, 0);
-    o->addLabel(tr("data"), tr("data"), Qt::AlignBottom | Qt::AlignRight, 6, 0.5, -20, 0);
+    sonar_tab::addLinePair(o, tr("Correlation"), tr("Correlation"), tr("signal"), tr("signal"), -1, 0.5, 0, false);
+    sonar_tab::addLinePair(o, tr("Detector"), tr("Detector"), tr("data"), tr("data"), 6, 0.5, -20, true);
     o->addConnector(kHorizontal, kArrowRight, -1, 0.5, 0, 0, 0, 0.5, 0, 0, true);
     o->addConnector(kHorizontal, kArrowRight, 1, 0.5, 0, 0, 4, 0.5, 0, 0, true);
     o->addConnector(kHorizontal, kArrowRight, 5, 0.5, 0, 0, 6, 0.5, 0, 0, true);

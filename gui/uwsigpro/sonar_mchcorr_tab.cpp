@@ -165,25 +165,10 @@ void TabAlgStructTovixSonarMultichannelCorr::buildMainPage()
     o->addCheckBox(o, &M->bActive, 1, 0, 0, 0, tr("On"), QString());
     o->addPushButton(o, tr("Correlation"), tr("Corr."), qCorrelation != nullptr, qCorrelation, 10, 0, 0, 0, 1, 1);
     o->addCheckBox(o, &M->bActive, 11, 0, 0, 0, tr("On"), QString());
-    struct Text
-    {
-        const char* pcWide;
-        const char* pcNarrow;
-        int iAlignment;
-        double x, y;
-    };
-    const Text aLabels[] = {
-        {"Signal generation", "Siggen.", Qt::AlignTop, -1, 0.5},
-        {"signal", "sig.", Qt::AlignBottom, -1, 0.5},
-        {"Multichannel beamformer", "Mult.beamfr.", Qt::AlignTop, -1, 2.5},
-        {"signal", "sig.", Qt::AlignBottom, -1, 2.5},
-        {"Correlation", "Corr.", Qt::AlignTop | Qt::AlignRight, 11.9, 0.5},
-        {"signal", "sig.", Qt::AlignBottom | Qt::AlignRight, 11.9, 0.5},
-    };
-    // The pair of texts at a line meets there: a pixel apart each way keeps
-    // the two from touching on this page's lower rows.
-    for (const Text& t : aLabels)
-        o->addLabel(tr(t.pcWide), tr(t.pcNarrow), t.iAlignment, t.x, t.y, 0, (t.iAlignment & Qt::AlignTop) ? -1 : 1);
+    sonar_tab::addLinePair(o, tr("Signal generation"), tr("Siggen."), tr("signal"), tr("sig."), -1, 0.5, 0, false);
+    sonar_tab::addLinePair(o, tr("Multichannel beamformer"), tr("Mult.beamfr."), tr("signal"), tr("sig."), -1, 2.5, 0,
+                           false);
+    sonar_tab::addLinePair(o, tr("Correlation"), tr("Corr."), tr("signal"), tr("sig."), 11.9, 0.5, 0, true);
     o->addConnector(kHorizontal, kArrowRight, -1, 0.5, 0, 0, 0, 0.5, 0, 0, true);
     o->addConnector(kHorizontal, kArrowRight, 1, 0.5, 0, 0, 10, 0.5, 0, 0, true);
     o->addConnector(kHorizontal, kNoArrow, -1, 2.5, 0, 0, 10.5, 2.5, 0, 0, true);

@@ -7,6 +7,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "app/widgets/overview_page.h"
+
 namespace sonar_tab
 {
 
@@ -39,6 +41,14 @@ QLabel* addInfoRow(QGridLayout* pGrid, int iRow, const QString& qName, const QSt
     QLabel* pValue = new QLabel(QLatin1Char('\t') + qValue);
     pGrid->addWidget(pValue, iRow, 1);
     return pValue;
+}
+
+void addLinePair(TabAlgoStructureCommonOverviewGui* pPage, const QString& qTopWide, const QString& qTopNarrow,
+                 const QString& qBottomWide, const QString& qBottomNarrow, double x, double y, int xo, bool bRight)
+{
+    const int iSide = bRight ? int(Qt::AlignRight) : 0;
+    pPage->addLabel(qTopWide, qTopNarrow, Qt::AlignTop | iSide, x, y, xo, -1);
+    pPage->addLabel(qBottomWide, qBottomNarrow, Qt::AlignBottom | iSide, x, y, xo, 1);
 }
 
 QString fixed2(double v, const QString& qUnit)

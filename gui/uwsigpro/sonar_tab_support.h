@@ -11,6 +11,7 @@ class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QWidget;
+class TabAlgoStructureCommonOverviewGui;
 
 namespace sonar_tab
 {
@@ -26,6 +27,12 @@ QGroupBox* newInfoGroup(const QString& qTitle, QGridLayout** ppGrid);
 // One label pair in row iRow: the name in column 0, "\t" + value in
 // column 1.  Returns the value label.
 QLabel* addInfoRow(QGridLayout* pGrid, int iRow, const QString& qName, const QString& qValue);
+
+// The two texts that name a line where it enters (x, y) or leaves (right
+// aligned) a block diagram: one above, one below the line, a pixel apart
+// each way so that they never touch on pages of many rows.
+void addLinePair(TabAlgoStructureCommonOverviewGui* pPage, const QString& qTopWide, const QString& qTopNarrow,
+                 const QString& qBottomWide, const QString& qBottomNarrow, double x, double y, int xo, bool bRight);
 
 // v fixed with two decimals, then the unit.
 QString fixed2(double v, const QString& qUnit);
