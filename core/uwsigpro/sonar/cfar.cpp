@@ -179,14 +179,13 @@ void viLine(tCfar* ps, const T_FLOAT* x, int N, int G, int n, T_FLOAT* pfT, bool
     }
 }
 
-void learning(tCfar* ps, int iType)
+// beta and the forgetting index as the ping read them.
+void learning(tCfar* ps, int iType, T_FLOAT beta, uint32_t k)
 {
     if (iType == 1 || iType == 3)
-        ps->iNumLearningPings =
-            uint32_t(std::lround(5.0 * std::pow(double(TovixAlgCoreFieldLoad(&ps->fForgettingFactor)), -0.875)));
+        ps->iNumLearningPings = uint32_t(std::lround(5.0 * std::pow(double(beta), -0.875)));
     else if (iType == 2 || iType == 4)
     {
-        const uint32_t k = TovixAlgCoreFieldLoad(&ps->iBiForgettingIdx);
         ps->iNumLearningPings = k == 0 ? 45 : k == 1 ? 25 : k == 2 ? 15 : 10;
     }
 }
@@ -357,8 +356,13 @@ void TovixAlgCoreSonarCfarProcess(tTovixAlgCoreSonarCfar* ps, const T_FLOAT* con
     ps->iUsedTrainingsCellsPerWindow = n;
     const T_FLOAT beta = TovixAlgCoreFieldLoad(&ps->fForgettingFactor);
     const T_FLOAT w = TovixAlgCoreFieldLoad(&ps->fFusionWeight);
-    const double KVI = TovixAlgCoreFieldLoad(&ps->afViParams[2]);
-    const double KMR = TovixAlgCoreFieldLoad(&ps->afViParams[3]);
+    const T_FLOAT fKvi = TovixAlgCoreFieldLoad(&ps->afViParams[2]);
+    const T_FLOAT fKmr = TovixAlgCoreFieldLoad(&ps->afViParams[3]);
+    const double KVI = fKvi, KMR = fKmr;
+    const T_INT k = TovixAlgCoreFieldLoad(&ps->iCfarOsOrder);
+    const uint32_t iBiFalseAlarm = TovixAlgCoreFieldLoad(&ps->iBiFalseAlarmIdx);
+    const uint32_t iBiForgetting = TovixAlgCoreFieldLoad(&ps->iBiForgettingIdx);
+    ps->sLastPing = {iType, fPfa, n, G, Ga, beta, w, fKvi, fKmr, k, iBiFalseAlarm, iBiForgetting};
     const bool bRange = hasWindow(G, n, ps->iNumRangeCells);
     const bool bAzimuth = hasWindow(Ga, n, ps->iNumBeams);
     const bool bOsFits = bRange && n <= ps->iMaxTrainingsCellsPerWindow;
@@ -379,13 +383,12 @@ void TovixAlgCoreSonarCfarProcess(tTovixAlgCoreSonarCfar* ps, const T_FLOAT* con
     // 3: requests (a changed window recomputes what depends on it).
     if (bCaRequest || n != ps->iCaMultiplierWindow)
         caMultipliers(ps, n, fPfa);
-    const T_INT k = TovixAlgCoreFieldLoad(&ps->iCfarOsOrder);
     if (bOsRequest)
         ps->fOsMultiplier = TovixAlgCoreSonarCfarCalcOsMultiplier(ps, fPfa, k);
     if (bTempRequest)
         ps->fTempMultiplier = TovixAlgCoreSonarCfarCalcTemporalMultiplier(ps, fPfa, beta);
     if (bLearningRequest || bTypeChanged)
-        learning(ps, iType);
+        learning(ps, iType, beta, iBiForgetting);
     const uint32_t L = ps->iNumLearningPings;
 
     T_FLOAT* pfLine = ps->ppfHelp1[0];
@@ -452,8 +455,8 @@ void TovixAlgCoreSonarCfarProcess(tTovixAlgCoreSonarCfar* ps, const T_FLOAT* con
         {
             if (kPing == L)
                 ps->iPingCount = L + 1;
-            const uint32_t iRow = std::min<uint32_t>(TovixAlgCoreFieldLoad(&ps->iBiFalseAlarmIdx), 2);
-            const uint32_t iCol = std::min<uint32_t>(TovixAlgCoreFieldLoad(&ps->iBiForgettingIdx), 3);
+            const uint32_t iRow = std::min<uint32_t>(iBiFalseAlarm, 2);
+            const uint32_t iCol = std::min<uint32_t>(iBiForgetting, 3);
             const T_FLOAT aT = ps->fTempMultiplier;
             const T_FLOAT aB = ps->ppfThresholdMultiplierBiParam[iRow][iCol];
             const bool bMark = iType == 1 || iType == 2;
