@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -85,7 +86,8 @@ void runCfarPing(tTovixAlgCoreSonarCfar* C, int iSeed)
 {
     const int R = int(C->iNumRangeCells), B = int(C->iNumBeams);
     CfarMaps m(R, B);
-    m.in = cfarTestMap(R, B, iSeed);
+    const std::vector<float> map = cfarTestMap(R, B, iSeed);
+    std::copy(map.begin(), map.end(), m.in.begin());  // the row pointers stay valid
     TovixAlgCoreSonarCfarProcess(C, m.pIn.data(), m.pOut.data(), m.pDet.data(), m.pDisp.data());
 }
 
