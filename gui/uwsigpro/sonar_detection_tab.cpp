@@ -402,11 +402,11 @@ void TabAlgStructTovixSonarCfar::stopProcessing()
 
 TabAlgStructTovixSonarDetection::TabAlgStructTovixSonarDetection(tTovixAlgCoreUwsigpro* ps,
                                                                  TovixWidget* pParentTovixWidget, QWidget* pParent)
-    : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_sonar_detection_overview.html")),
-      psUwsigpro(ps)
+    : TovixSonarStagePage(ps, pParentTovixWidget, pParent,
+                          QStringLiteral("qrc:/res/gui_pc_sonar_detection_overview.html"))
 {
     const tTovixAlgCoreSonarDetection* D = ps->psSonar->psDetection;
-    qTabs = new TovixTabWidget(this);
+    makeTabs();
     if (D->bEnableCca && D->psCca != nullptr)
     {
         qContGenTab = new TabAlgStructTovixSonarContGen(ps, this, nullptr);
@@ -418,16 +418,13 @@ TabAlgStructTovixSonarDetection::TabAlgStructTovixSonarDetection(tTovixAlgCoreUw
         qTabs->addTab(qCfarTab, tr("CFAR"));
     }
     buildMainPage();
-    qTabs->insertTab(0, qMain, tr("Main"));
-    qTabs->setCurrentIndex(0);
-    bConstructed = true;
+    finishTabs();
 }
 
 void TabAlgStructTovixSonarDetection::buildMainPage()
 {
     tTovixAlgCoreSonarDetection* D = psUwsigpro->psSonar->psDetection;
-    TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(3, 3, qTabs, QString(), this, nullptr);
-    qMain = o;
+    TabAlgoStructureCommonOverviewGui* o = makeMainPage(3, 3);
     const int kHorizontal = 0, kArrowRight = 6;
     T_BOOL* pbCfar = qCfarTab != nullptr ? &D->psCfar->bActive : nullptr;
     T_BOOL* pbCca = qContGenTab != nullptr ? &D->psCca->bActive : nullptr;
@@ -441,8 +438,6 @@ void TabAlgStructTovixSonarDetection::buildMainPage()
     o->addConnector(kHorizontal, kArrowRight, -1, 0.5, 0, 0, 0, 0.5, 0, 0, true);
     o->addConnector(kHorizontal, kArrowRight, 1, 0.5, 0, 0, 4, 0.5, 0, 0, true);
     o->addConnector(kHorizontal, kArrowRight, 5, 0.5, 0, 0, 6, 0.5, 0, 0, true);
-    o->updateConnectorGeometry();
-    o->updateConnectorJunctions();
 }
 
 void TabAlgStructTovixSonarDetection::startProcessing()

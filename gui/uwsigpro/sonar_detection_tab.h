@@ -21,6 +21,7 @@
 // job runs.
 
 #include "app/widgets/tovix_widget.h"
+#include "gui/uwsigpro/sonar_tab_support.h"
 
 class QCheckBox;
 class QComboBox;
@@ -132,7 +133,7 @@ private:
     QLabel* pqLabels[kNumControls] = {};
 };
 
-class TabAlgStructTovixSonarDetection : public TovixWidget
+class TabAlgStructTovixSonarDetection : public TovixSonarStagePage
 {
     Q_OBJECT
 public:
@@ -141,13 +142,9 @@ public:
                                     QWidget* pParent);
 
     // Passed to the CFAR page while its module exists and runs.
-    void startProcessing();
-    void stopProcessing();
-    void connectExoSonarOperator(QWidget* pWindow) { (void)pWindow; }
-    void disconnectExoSonarOperator() {}
+    void startProcessing() override;
+    void stopProcessing() override;
 
-    TovixTabWidget* tabs() const { return qTabs; }
-    TabAlgoStructureCommonOverviewGui* mainPage() const { return qMain; }
     // Null when not built.
     TabAlgStructTovixSonarCfar* cfarTab() const { return qCfarTab; }
     TabAlgStructTovixSonarContGen* contGenTab() const { return qContGenTab; }
@@ -155,10 +152,6 @@ public:
 private:
     void buildMainPage();
 
-    tTovixAlgCoreUwsigpro* psUwsigpro;  // not owned
-    bool bConstructed = false;
-    TovixTabWidget* qTabs = nullptr;
-    TabAlgoStructureCommonOverviewGui* qMain = nullptr;
     TabAlgStructTovixSonarContGen* qContGenTab = nullptr;
     TabAlgStructTovixSonarCfar* qCfarTab = nullptr;
 };

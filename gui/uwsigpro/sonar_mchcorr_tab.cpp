@@ -132,11 +132,11 @@ TabAlgStructTovixSonarMultichannelCorrCorrelation::TabAlgStructTovixSonarMultich
 TabAlgStructTovixSonarMultichannelCorr::TabAlgStructTovixSonarMultichannelCorr(tTovixAlgCoreUwsigpro* ps,
                                                                                TovixWidget* pParentTovixWidget,
                                                                                QWidget* pParent)
-    : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_sonar_multichannel_corr_overview.html")),
-      psUwsigpro(ps)
+    : TovixSonarStagePage(ps, pParentTovixWidget, pParent,
+                          QStringLiteral("qrc:/res/gui_pc_sonar_multichannel_corr_overview.html"))
 {
     tTovixAlgCoreSonarMultichannelCorrelation* M = ps->psSonar->psMchCorr;
-    qTabs = new TovixTabWidget(this);
+    makeTabs();
     if (M->bInterpolationEnabled && M->psInterpolation != nullptr)
     {
         qInterpolation =
@@ -149,16 +149,13 @@ TabAlgStructTovixSonarMultichannelCorr::TabAlgStructTovixSonarMultichannelCorr(t
         qTabs->addTab(qCorrelation, tr("Correlation"));
     }
     buildMainPage();
-    qTabs->insertTab(0, qMain, tr("Main"));
-    qTabs->setCurrentIndex(0);
-    bConstructed = true;
+    finishTabs();
 }
 
 void TabAlgStructTovixSonarMultichannelCorr::buildMainPage()
 {
     tTovixAlgCoreSonarMultichannelCorrelation* M = psUwsigpro->psSonar->psMchCorr;
-    TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(6, 5, qTabs, QString(), this, nullptr);
-    qMain = o;
+    TabAlgoStructureCommonOverviewGui* o = makeMainPage(6, 5);
     const int kHorizontal = 0, kVertical = 1, kArrowUp = 0, kArrowRight = 6, kNoArrow = 8;
     o->addPushButton(o, tr("Interpolation"), tr("Interpol."), qInterpolation != nullptr, qInterpolation, 0, 0, 0, 0, 1,
                      1);
@@ -174,6 +171,4 @@ void TabAlgStructTovixSonarMultichannelCorr::buildMainPage()
     o->addConnector(kHorizontal, kNoArrow, -1, 2.5, 0, 0, 10.5, 2.5, 0, 0, true);
     o->addConnector(kVertical, kArrowUp, 10.5, 2.5, 0, 0, 10.5, 1, 0, 0, true);
     o->addConnector(kHorizontal, kArrowRight, 11, 0.5, 0, 0, 12, 0.5, 0, 0, true);
-    o->updateConnectorGeometry();
-    o->updateConnectorJunctions();
 }

@@ -13,9 +13,9 @@
 
 #include "app/widgets/tovix_widget.h"
 #include "core/runtime/types.h"
+#include "gui/uwsigpro/sonar_tab_support.h"
 
 class QLabel;
-class TabAlgoStructureCommonOverviewGui;
 struct tTovixAlgCoreCommonInterpolation;
 struct tTovixAlgCoreSonar;
 struct tTovixAlgCoreUwsigpro;
@@ -72,7 +72,7 @@ private:
     std::vector<QLabel*> pqInfoValues;
 };
 
-class TabAlgStructTovixSonarMultichannelCorr : public TovixWidget
+class TabAlgStructTovixSonarMultichannelCorr : public TovixSonarStagePage
 {
 public:
     // psUwsigpro's sonar and its multichannel correlation must exist and
@@ -80,13 +80,6 @@ public:
     TabAlgStructTovixSonarMultichannelCorr(tTovixAlgCoreUwsigpro* psUwsigpro, TovixWidget* pParentTovixWidget,
                                            QWidget* pParent);
 
-    void startProcessing() {}
-    void stopProcessing() {}
-    void connectExoSonarOperator(QWidget* pWindow) { (void)pWindow; }
-    void disconnectExoSonarOperator() {}
-
-    TovixTabWidget* tabs() const { return qTabs; }
-    TabAlgoStructureCommonOverviewGui* mainPage() const { return qMain; }
     // Null when not built.
     TabAlgStructTovixSonarMultichannelCorrInterpolation* interpolationTab() const { return qInterpolation; }
     TabAlgStructTovixSonarMultichannelCorrCorrelation* correlationTab() const { return qCorrelation; }
@@ -94,10 +87,6 @@ public:
 private:
     void buildMainPage();
 
-    tTovixAlgCoreUwsigpro* psUwsigpro;  // not owned
-    bool bConstructed = false;
-    TovixTabWidget* qTabs = nullptr;
-    TabAlgoStructureCommonOverviewGui* qMain = nullptr;
     TabAlgStructTovixSonarMultichannelCorrInterpolation* qInterpolation = nullptr;
     TabAlgStructTovixSonarMultichannelCorrCorrelation* qCorrelation = nullptr;
 };

@@ -23,27 +23,23 @@
 
 TabAlgStructTovixSonarPreproc::TabAlgStructTovixSonarPreproc(tTovixAlgCoreUwsigpro* ps,
                                                              TovixWidget* pParentTovixWidget, QWidget* pParent)
-    : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_sonar_preproc_overview.html")),
-      psUwsigpro(ps)
+    : TovixSonarStagePage(ps, pParentTovixWidget, pParent, QStringLiteral("qrc:/res/gui_pc_sonar_preproc_overview.html"))
 {
     tTovixAlgCoreSonarPreprocFilterbank* P = ps->psSonar->psPreprocFilterbank;
-    qTabs = new TovixTabWidget(this);
+    makeTabs();
     if (P != nullptr && P->psAnalysis != nullptr)
     {
         qFilterbank = new TabAlgoStructureTovixCommonFilterbank(P->psAnalysis, P->fSampleRate, this, nullptr);
         qTabs->addTab(qFilterbank, tr("Analysis filterbank"));
     }
     buildMainPage();
-    qTabs->insertTab(0, qMain, tr("Main"));
-    qTabs->setCurrentIndex(0);
-    bConstructed = true;
+    finishTabs();
 }
 
 void TabAlgStructTovixSonarPreproc::buildMainPage()
 {
     tTovixAlgCoreSonarPreprocFilterbank* P = psUwsigpro->psSonar->psPreprocFilterbank;
-    TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(4, 4, qTabs, QString(), this, nullptr);
-    qMain = o;
+    TabAlgoStructureCommonOverviewGui* o = makeMainPage(4, 4);
     struct Block
     {
         const char* pcText;
@@ -79,26 +75,20 @@ void TabAlgStructTovixSonarPreproc::buildMainPage()
     };
     for (const Line& l : aLines)
         o->addConnector(l.iOrientation, l.iKind, l.x1, l.y1, 0, 0, l.x2, l.y2, 0, 0, true);
-    o->updateConnectorGeometry();
-    o->updateConnectorJunctions();
 }
 
 // ------------------------------------------------------ output normalisation
 
 TabAlgStructTovixSonarNormout::TabAlgStructTovixSonarNormout(tTovixAlgCoreUwsigpro* ps,
                                                              TovixWidget* pParentTovixWidget, QWidget* pParent)
-    : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_sonar_normout_overview.html")),
-      psUwsigpro(ps)
+    : TovixSonarStagePage(ps, pParentTovixWidget, pParent, QStringLiteral("qrc:/res/gui_pc_sonar_normout_overview.html"))
 {
     const tTovixAlgCoreSonar* S = ps->psSonar;
     const tTovixAlgCoreSonarOutputNormalization* N = S->psOutputNormalization;
     QWidget* pInner = sonar_tab::addScrollArea(this, false);
     QHBoxLayout* pRow = new QHBoxLayout(pInner);
-    QGroupBox* pBox = new QGroupBox(tr("Output normalization setup:"));
-    QVBoxLayout* pColumn = new QVBoxLayout(pBox);
-    QGridLayout* pGrid = new QGridLayout;
-    pColumn->addLayout(pGrid);
-    pRow->addWidget(pBox);
+    QGridLayout* pGrid = nullptr;
+    pRow->addWidget(sonar_tab::newInfoGroup(tr("Output normalization setup:"), &pGrid));
     pRow->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     if (S->bEnableOutputNormalization && N != nullptr)
     {
@@ -128,7 +118,6 @@ TabAlgStructTovixSonarNormout::TabAlgStructTovixSonarNormout(tTovixAlgCoreUwsigp
         pGrid->addWidget(new QLabel(tr("The output normalization module has been disabled!")), 0, 0);
         pGrid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 1, 0);
     }
-    pColumn->addStretch();
     bConstructed = true;
 }
 
@@ -171,8 +160,8 @@ QString TabAlgStructTovixSonarReceiveBf::windowName(int iType)
 
 TabAlgStructTovixSonarReceiveBf::TabAlgStructTovixSonarReceiveBf(tTovixAlgCoreUwsigpro* ps,
                                                                  TovixWidget* pParentTovixWidget, QWidget* pParent)
-    : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_sonar_receivel_bf_overview.html")),
-      psUwsigpro(ps)
+    : TovixSonarStagePage(ps, pParentTovixWidget, pParent,
+                          QStringLiteral("qrc:/res/gui_pc_sonar_receivel_bf_overview.html"))
 {
     const tTovixAlgCoreSonar* S = ps->psSonar;
     const tTovixAlgCoreSonarReceiveBeamformer* B = S->psReceiveBeamformer;

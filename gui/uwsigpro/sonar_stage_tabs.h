@@ -15,46 +15,34 @@
 #include <vector>
 
 #include "app/widgets/tovix_widget.h"
+#include "gui/uwsigpro/sonar_tab_support.h"
 
 class QDoubleSpinBox;
 class QLabel;
-class TabAlgoStructureCommonOverviewGui;
 class TabAlgoStructureTovixCommonFilterbank;
 struct tTovixAlgCoreUwsigpro;
 
-class TabAlgStructTovixSonarPreproc : public TovixWidget
+class TabAlgStructTovixSonarPreproc : public TovixSonarStagePage
 {
 public:
     // psUwsigpro's sonar must exist and outlive the page.
     TabAlgStructTovixSonarPreproc(tTovixAlgCoreUwsigpro* psUwsigpro, TovixWidget* pParentTovixWidget,
                                   QWidget* pParent);
-    void startProcessing() {}
-    void stopProcessing() {}
-    void connectExoSonarOperator(QWidget* pWindow) { (void)pWindow; }
-    void disconnectExoSonarOperator() {}
 
-    TovixTabWidget* tabs() const { return qTabs; }
-    TabAlgoStructureCommonOverviewGui* mainPage() const { return qMain; }
     TabAlgoStructureTovixCommonFilterbank* filterbankTab() const { return qFilterbank; }  // null when not built
 
 private:
     void buildMainPage();
 
-    tTovixAlgCoreUwsigpro* psUwsigpro;  // not owned
-    bool bConstructed = false;
-    TovixTabWidget* qTabs = nullptr;
-    TabAlgoStructureCommonOverviewGui* qMain = nullptr;
     TabAlgoStructureTovixCommonFilterbank* qFilterbank = nullptr;
 };
 
-class TabAlgStructTovixSonarNormout : public TovixWidget
+class TabAlgStructTovixSonarNormout : public TovixSonarStagePage
 {
 public:
     // psUwsigpro's sonar must exist and outlive the page.
     TabAlgStructTovixSonarNormout(tTovixAlgCoreUwsigpro* psUwsigpro, TovixWidget* pParentTovixWidget,
                                   QWidget* pParent);
-    void connectExoSonarOperator(QWidget* pWindow) { (void)pWindow; }
-    void disconnectExoSonarOperator() {}
 
     // Null when the normalisation is off.
     QDoubleSpinBox* amplitudeBox() const { return qAmplitude; }
@@ -64,23 +52,17 @@ private:
     void amplitudeChanged(double v);
     void hysteresisChanged(double v);
 
-    tTovixAlgCoreUwsigpro* psUwsigpro;  // not owned
-    bool bConstructed = false;
     QDoubleSpinBox* qAmplitude = nullptr;
     QDoubleSpinBox* qHysteresis = nullptr;
 };
 
-class TabAlgStructTovixSonarReceiveBf : public TovixWidget
+class TabAlgStructTovixSonarReceiveBf : public TovixSonarStagePage
 {
 public:
     // psUwsigpro's sonar and its receive beamformer must exist and outlive
     // the page.
     TabAlgStructTovixSonarReceiveBf(tTovixAlgCoreUwsigpro* psUwsigpro, TovixWidget* pParentTovixWidget,
                                     QWidget* pParent);
-    void startProcessing() {}
-    void stopProcessing() {}
-    void connectExoSonarOperator(QWidget* pWindow) { (void)pWindow; }
-    void disconnectExoSonarOperator() {}
 
     // Name of a window type ("UNKNOWN" for any other value).
     static QString windowName(int iType);
@@ -89,8 +71,6 @@ public:
     const std::vector<QLabel*>& valueLabels() const { return pqValues; }
 
 private:
-    tTovixAlgCoreUwsigpro* psUwsigpro;  // not owned
-    bool bConstructed = false;
     std::vector<QLabel*> pqNames, pqValues;
 };
 

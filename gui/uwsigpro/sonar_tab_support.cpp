@@ -9,6 +9,32 @@
 
 #include "app/widgets/overview_page.h"
 
+TovixSonarStagePage::TovixSonarStagePage(tTovixAlgCoreUwsigpro* ps, TovixWidget* pParentTovixWidget,
+                                         QWidget* pParent, const QString& qInfoPage)
+    : TovixWidget(pParent, pParentTovixWidget, qInfoPage), psUwsigpro(ps)
+{
+}
+
+void TovixSonarStagePage::makeTabs()
+{
+    qTabs = new TovixTabWidget(this);
+}
+
+TabAlgoStructureCommonOverviewGui* TovixSonarStagePage::makeMainPage(int iColumns, int iRows)
+{
+    qMain = new TabAlgoStructureCommonOverviewGui(iColumns, iRows, qTabs, QString(), this, nullptr);
+    return qMain;
+}
+
+void TovixSonarStagePage::finishTabs()
+{
+    qMain->updateConnectorGeometry();
+    qMain->updateConnectorJunctions();
+    qTabs->insertTab(0, qMain, tr("Main"));
+    qTabs->setCurrentIndex(0);
+    bConstructed = true;
+}
+
 namespace sonar_tab
 {
 

@@ -6,12 +6,49 @@
 
 #include <QString>
 
+#include "app/widgets/tovix_widget.h"
+
 class QBoxLayout;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QWidget;
 class TabAlgoStructureCommonOverviewGui;
+struct tTovixAlgCoreUwsigpro;
+
+// A stage page of the sonar tab: the underwater top struct it reaches the
+// sonar through, the hooks the sonar tab calls on every stage page (they do
+// nothing unless a page has its own), and for a page with sub-pages the tab
+// widget whose first and current page is the block diagram "Main".
+class TovixSonarStagePage : public TovixWidget
+{
+public:
+    TovixSonarStagePage(tTovixAlgCoreUwsigpro* psUwsigpro, TovixWidget* pParentTovixWidget, QWidget* pParent,
+                        const QString& qInfoPage);
+
+    virtual void startProcessing() {}
+    virtual void stopProcessing() {}
+    virtual void connectExoSonarOperator(QWidget* pWindow) { (void)pWindow; }
+    virtual void disconnectExoSonarOperator() {}
+
+    // Null on a page without sub-pages.
+    TovixTabWidget* tabs() const { return qTabs; }
+    TabAlgoStructureCommonOverviewGui* mainPage() const { return qMain; }
+
+protected:
+    // The tab widget, before the sub-pages are added.
+    void makeTabs();
+    // The diagram of columns x rows that switches the tab widget (filled by
+    // the page, then inserted as "Main" by finishTabs).
+    TabAlgoStructureCommonOverviewGui* makeMainPage(int iColumns, int iRows);
+    // Lays out the diagram's lines and puts it first; sets bConstructed.
+    void finishTabs();
+
+    tTovixAlgCoreUwsigpro* psUwsigpro;  // not owned
+    bool bConstructed = false;
+    TovixTabWidget* qTabs = nullptr;
+    TabAlgoStructureCommonOverviewGui* qMain = nullptr;
+};
 
 namespace sonar_tab
 {

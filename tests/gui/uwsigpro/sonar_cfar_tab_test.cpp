@@ -295,6 +295,20 @@ TEST_F(SonarCfarTabTest, ForgettingFactorDisplaysNeverChangeTheStoredFields)
     EXPECT_NEAR(tab.forgettingFactorBox()->value(), -60.21, 1e-9);
 }
 
+// The settings of the round trip below that "sonar.ini" holds.
+void expectSavedSettings(const tTovixAlgCoreSonarCfar* C)
+{
+    EXPECT_EQ(C->iCfarType, 3);
+    EXPECT_EQ(C->fCfarFalseAlarmRate, 3.5e-4f);
+    EXPECT_EQ(C->iNumTrainingsCellsPerWindow, 12u);
+    EXPECT_EQ(C->iNumGuardCellsRange, 6u);
+    EXPECT_EQ(C->iNumGuardCellsAzimuth, 2u);
+    EXPECT_EQ(C->afViParams[2], 4.5f);
+    EXPECT_EQ(C->afViParams[3], 2.25f);
+    EXPECT_EQ(C->iCfarOsOrder, 21);
+    EXPECT_EQ(C->fCfarForgettingFactor, -45.5f);
+}
+
 // Every control edited, the module's fields, the sonar's copies and the
 // saved "sonar.ini" checked; one real CFAR ping then serves the requests.
 TEST_F(SonarCfarTabTest, CfarTabRoundtrip)
@@ -319,17 +333,9 @@ TEST_F(SonarCfarTabTest, CfarTabRoundtrip)
         tab.dbsDisplayBox()->setChecked(false);
         tab.dbsDisplayBox()->setChecked(true);
 
-        EXPECT_EQ(C->iCfarType, 3);
-        EXPECT_EQ(C->fCfarFalseAlarmRate, 3.5e-4f);
+        expectSavedSettings(C);
         EXPECT_EQ(C->iBiFalseAlarmIdx, 1u);
         EXPECT_EQ(C->fFusionWeight, 0.625f);
-        EXPECT_EQ(C->iNumTrainingsCellsPerWindow, 12u);
-        EXPECT_EQ(C->iNumGuardCellsRange, 6u);
-        EXPECT_EQ(C->iNumGuardCellsAzimuth, 2u);
-        EXPECT_EQ(C->afViParams[2], 4.5f);
-        EXPECT_EQ(C->afViParams[3], 2.25f);
-        EXPECT_EQ(C->iCfarOsOrder, 21);
-        EXPECT_EQ(C->fCfarForgettingFactor, -45.5f);
         EXPECT_NEAR(C->fForgettingFactor, std::pow(10.0, -45.5 / 20.0 * 4800.0 / 48000.0), 1e-6);
         EXPECT_EQ(C->iBiForgettingIdx, 0u);
         EXPECT_TRUE(requestsOf(C) == (Requests{true, true, true, true}));
@@ -361,15 +367,7 @@ TEST_F(SonarCfarTabTest, CfarTabRoundtrip)
     ASSERT_NE(ps2, nullptr);
     ASSERT_NE(ps2->psDetection, nullptr);
     const tTovixAlgCoreSonarCfar* C2 = ps2->psDetection->psCfar;
-    EXPECT_EQ(C2->iCfarType, 3);
-    EXPECT_EQ(C2->fCfarFalseAlarmRate, 3.5e-4f);
-    EXPECT_EQ(C2->iNumTrainingsCellsPerWindow, 12u);
-    EXPECT_EQ(C2->iNumGuardCellsRange, 6u);
-    EXPECT_EQ(C2->iNumGuardCellsAzimuth, 2u);
-    EXPECT_EQ(C2->afViParams[2], 4.5f);
-    EXPECT_EQ(C2->afViParams[3], 2.25f);
-    EXPECT_EQ(C2->iCfarOsOrder, 21);
-    EXPECT_EQ(C2->fCfarForgettingFactor, -45.5f);
+    expectSavedSettings(C2);
 }
 
 // The window boxes cannot leave the maps: 2 (G_r + n) + 1 <= N_r,

@@ -110,8 +110,12 @@ TEST_F(SonarMchCorrTabTest, SpeedIsStoredAsItsDopplerFactorAlone)
     EXPECT_NEAR(I->pfSpreads[3], 0.996672, 1e-6);
     EXPECT_NEAR(I->pfSpreads[3], 1.0 / (1502.5 / 1497.5), 1e-6);
     for (int i = 0; i < I->iNumSpreads; ++i)
+    {
         if (i != 3)
+        {
             EXPECT_EQ(std::memcmp(&before[size_t(i)], &I->pfSpreads[i], sizeof(float)), 0) << i;
+        }
+    }
     // No other field of the interpolation or the correlation changed.
     EXPECT_EQ(std::memcmp(&copy, I, sizeof(copy)), 0);
     EXPECT_EQ(std::memcmp(&mcopy, ps->psMchCorr, sizeof(mcopy)), 0);
