@@ -16,7 +16,7 @@
 //                             a store of 50 tracks (the store made again
 //                             outside the timing)
 //
-//   BM_SonarPingAfterFalseAlarmEdit/<type>/<dB/s>
+//   BM_SonarPingAfterFalseAlarmEdit/<type>/<dB/s>/<range>
 //                             the first ping after the CFAR page changed
 //                             the false-alarm rate (CA, OS and temporal
 //                             multipliers asked for), the searches inline
@@ -269,12 +269,14 @@ BENCHMARK(BM_SonarTracking)->Unit(benchmark::kMillisecond);
 // The first ping after a false-alarm edit from the CFAR page: the page
 // writes the rate and then raises the requests; the ping serves them (the
 // searches inline, as without a pool).  The rate alternates so that every
-// ping recomputes.  Arguments: CFAR type, forgetting factor in dB/s (-300:
-// the slowest temporal search the page allows).
+// ping recomputes.  Arguments: CFAR type, forgetting factor in dB/s, range
+// in m.  The temporal search is slowest where the linear factor per ping is
+// smallest: -300 dB/s over the long range of 2000 m (4064 cells).
 void runEditPings(benchmark::State& state, bool bEdit)
 {
     Setup s(std::string(kBase) + "EnableCca = true\nEnableTracking = true\nDetCfarType = " +
-            std::to_string(state.range(0)) + "\nDetCfarForgettingFactor = " + std::to_string(state.range(1)) + "\n");
+            std::to_string(state.range(0)) + "\nDetCfarForgettingFactor = " + std::to_string(state.range(1)) +
+            "\nDetDetectionRange = " + std::to_string(state.range(2)) + "\n");
     if (s.ps == nullptr || s.ps->psDetection == nullptr || s.ps->psDetection->psCfar == nullptr)
     {
         state.SkipWithError("the sonar could not be made");
@@ -315,7 +317,12 @@ void BM_SonarPingWithoutEdit(benchmark::State& state)
 {
     runEditPings(state, false);
 }
-BENCHMARK(BM_SonarPingAfterFalseAlarmEdit)->ArgsProduct({{1, 3, 5}, {-10, -300}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SonarPingWithoutEdit)->ArgsProduct({{1, 3, 5}, {-10, -300}})->Unit(benchmark::kMillisecond);
+void editCases(benchmark::internal::Benchmark* b)
+{
+    b->ArgsProduct({{1, 3, 5}, {-10, -300}, {500}});
+    b->ArgsProduct({{1, 3}, {-300}, {2000}});
+}
+BENCHMARK(BM_SonarPingAfterFalseAlarmEdit)->Apply(editCases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SonarPingWithoutEdit)->Apply(editCases)->Unit(benchmark::kMillisecond);
 
 }  // namespace
