@@ -163,8 +163,13 @@ TEST_F(SonarCfarTabTest, EnablingFollowsTheTypeAndProcessingLocksEverything)
         }
         EXPECT_FALSE(tab->typeBox()->isEnabled());
         EXPECT_FALSE(tab->typeLabel()->isEnabled());
+        // Stopping restarts the temporal estimates of a temporal type
+        // (nothing else is written).
+        C->iPingCount = 7;
         det.stopProcessing();
         expectColumn(iType, "after stop");
+        EXPECT_EQ(C->iPingCount, (iType >= 1 && iType <= 4) ? 0u : 7u) << iType;
+        EXPECT_EQ(C->iCfarType, iType);
     }
     // A module that does not run is left alone by the hooks.
     C->bActive = 0;
