@@ -5,6 +5,7 @@
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
 #include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
 
 namespace
 {
@@ -127,7 +128,7 @@ void TovixAlgCoreCommonInterpolationProcess(tTovixAlgCoreCommonInterpolation* ps
             for (int k = 0; k < S; ++k)
             {
                 float& fAcc = ps->ppfDecCounter[c][k];
-                fAcc += ps->pfSpreads[k];
+                fAcc += TovixAlgCoreFieldLoad(&ps->pfSpreads[k]);  // the GUI edits the factors
                 while (fAcc >= 1.0f)
                 {
                     const int j = int(float(L) * fAcc + 0.5f) + 1;

@@ -19,7 +19,7 @@ typedef struct tTovixAlgCoreCommonInterpolation
     T_INT iNumSpreads;            // S
     T_FLOAT fSpreadMax;
     T_FLOAT fSpreadMin;
-    T_FLOAT* pfSpreads;           // [S]
+    T_FLOAT* pfSpreads;           // [S] shared fields: a tab may change a factor while frames run
     T_INT iOversampling;          // L
     T_INT iNumTaps;               // T
     T_FLOAT* pfSiFunctionvalues;  // [L*T]

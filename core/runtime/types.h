@@ -8,6 +8,7 @@
 #include <cstdint>
 
 typedef float T_FLOAT;
+typedef double T_DOUBLE;  // 64-bit IEEE double (signals of the GUI carry it)
 typedef int32_t T_INT;
 typedef unsigned char T_BOOL;
 

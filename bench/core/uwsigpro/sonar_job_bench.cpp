@@ -16,6 +16,15 @@
 //                             a store of 50 tracks (the store made again
 //                             outside the timing)
 //
+//   BM_SonarPingAfterFalseAlarmEdit/<type>/<dB/s>/<range>
+//                             the first ping after the CFAR page changed
+//                             the false-alarm rate (CA, OS and temporal
+//                             multipliers asked for), the searches inline
+//                             in the ping as without a pool; its peer
+//                             BM_SonarPingWithoutEdit the same pings with
+//                             no edit.  Counter budget_ms: one ping's
+//                             period, which the ping must not exceed.
+//
 // Counter ms_per_ping (the target is 100 ms per ping at most, the multiplier
 // searches not included: they run as jobs of their own on request).
 #include <benchmark/benchmark.h>
@@ -32,6 +41,7 @@
 #include "core/runtime/globals.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/resman.h"
+#include "core/runtime/shared_field.h"
 #include "core/uwsigpro/sonar.h"
 #include "core/uwsigpro/sonar/detection.h"
 #include "core/uwsigpro/sonar/tracking.h"
@@ -255,5 +265,64 @@ void BM_SonarTracking(benchmark::State& state)
     TovixAlgCoreMemmanDeinit(psRoot);
 }
 BENCHMARK(BM_SonarTracking)->Unit(benchmark::kMillisecond);
+
+// The first ping after a false-alarm edit from the CFAR page: the page
+// writes the rate and then raises the requests; the ping serves them (the
+// searches inline, as without a pool).  The rate alternates so that every
+// ping recomputes.  Arguments: CFAR type, forgetting factor in dB/s, range
+// in m.  The temporal search is slowest where the linear factor per ping is
+// smallest: -300 dB/s over the long range of 2000 m (4064 cells).
+void runEditPings(benchmark::State& state, bool bEdit)
+{
+    Setup s(std::string(kBase) + "EnableCca = true\nEnableTracking = true\nDetCfarType = " +
+            std::to_string(state.range(0)) + "\nDetCfarForgettingFactor = " + std::to_string(state.range(1)) +
+            "\nDetDetectionRange = " + std::to_string(state.range(2)) + "\n");
+    if (s.ps == nullptr || s.ps->psDetection == nullptr || s.ps->psDetection->psCfar == nullptr)
+    {
+        state.SkipWithError("the sonar could not be made");
+        return;
+    }
+    tTovixAlgCoreSonarCfar* C = s.ps->psDetection->psCfar;
+    for (int p = 0; p < 12; ++p)
+    {
+        s.fill();
+        s.ping();
+    }
+    long lPings = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        s.fill();
+        if (bEdit)
+        {
+            TovixAlgCoreFieldStore(&C->fCfarFalseAlarmRate, (lPings % 2) == 0 ? 2e-3f : 1e-3f);
+            TovixAlgCoreFlagStore(&C->bRecalcCaMultipliers, 1);
+            TovixAlgCoreFlagStore(&C->bRecalcOsMultiplier, 1);
+            TovixAlgCoreFlagStore(&C->bRecalcTempMultiplier, 1);
+        }
+        ++lPings;
+        state.ResumeTiming();
+        s.ping();
+    }
+    msPerPing(state);
+    state.counters["budget_ms"] = double(s.ps->fPingInterval) * 1e3;
+    state.counters["searches"] = double(s.ps->psDetection->iSearchesApplied);
+}
+
+void BM_SonarPingAfterFalseAlarmEdit(benchmark::State& state)
+{
+    runEditPings(state, true);
+}
+void BM_SonarPingWithoutEdit(benchmark::State& state)
+{
+    runEditPings(state, false);
+}
+void editCases(benchmark::internal::Benchmark* b)
+{
+    b->ArgsProduct({{1, 3, 5}, {-10, -300}, {500}});
+    b->ArgsProduct({{1, 3}, {-300}, {2000}});
+}
+BENCHMARK(BM_SonarPingAfterFalseAlarmEdit)->Apply(editCases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SonarPingWithoutEdit)->Apply(editCases)->Unit(benchmark::kMillisecond);
 
 }  // namespace

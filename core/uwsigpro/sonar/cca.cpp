@@ -274,6 +274,28 @@ tTovixAlgCoreSonarCca* TovixAlgCoreSonarCcaInit(tTovixAlgCoreMemManagement* psMe
     return ps;
 }
 
+tTovixAlgCoreSonarCcaSpeedFilters TovixAlgCoreSonarCcaLoadSpeedFilters(const tTovixAlgCoreSonarCca* ps)
+{
+    tTovixAlgCoreSonarCcaSpeedFilters s;
+    const bool bDoppler = ps->bDopplerDataUsage != 0;
+    s.bSpeed = bDoppler && TovixAlgCoreFieldLoad(&ps->bSpeedFilter) != 0 ? 1 : 0;
+    s.bClutter = bDoppler && TovixAlgCoreFieldLoad(&ps->bClutterFilter) != 0 ? 1 : 0;
+    s.fSpeedMin = TovixAlgCoreFieldLoad(&ps->fSpeedMin);
+    s.fSpeedMax = TovixAlgCoreFieldLoad(&ps->fSpeedMax);
+    s.fClutterSpeedMin = ps->fClutterSpeedMin;
+    s.fClutterSpeedMax = ps->fClutterSpeedMax;
+    return s;
+}
+
+T_BOOL TovixAlgCoreSonarCcaFilteredOut(const tTovixAlgCoreSonarCcaSpeedFilters* p, T_FLOAT fSpeed)
+{
+    if (p->bSpeed && (fSpeed < p->fSpeedMin || fSpeed > p->fSpeedMax))
+        return 1;
+    if (p->bClutter && p->fClutterSpeedMin < fSpeed && fSpeed < p->fClutterSpeedMax)
+        return 1;
+    return 0;
+}
+
 void TovixAlgCoreSonarCcaProcess(tTovixAlgCoreSonarCca* ps, T_INT iSignalType,
                                  tTovixAlgCoreSonarContactData* psContacts, const T_FLOAT* const* ppfAmplitude,
                                  const T_BOOL* const* ppbDetection, T_INT* piNumContacts, T_FLOAT* pfRegions,
@@ -282,10 +304,7 @@ void TovixAlgCoreSonarCcaProcess(tTovixAlgCoreSonarCca* ps, T_INT iSignalType,
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     if (TovixAlgCoreFieldLoad(&ps->bCcaActive) != 0)
     {
-        const bool bSpeed = TovixAlgCoreFieldLoad(&ps->bSpeedFilter) != 0 && ps->bDopplerDataUsage != 0;
-        const bool bClutter = TovixAlgCoreFieldLoad(&ps->bClutterFilter) != 0 && ps->bDopplerDataUsage != 0;
-        const T_FLOAT fSpeedMin = TovixAlgCoreFieldLoad(&ps->fSpeedMin);
-        const T_FLOAT fSpeedMax = TovixAlgCoreFieldLoad(&ps->fSpeedMax);
+        const tTovixAlgCoreSonarCcaSpeedFilters sFilters = TovixAlgCoreSonarCcaLoadSpeedFilters(ps);
         label(ps, ppfAmplitude, ppbDetection);
         const int iCount = TovixAlgCoreSonarCcaListRegions(ps, pfRegions);
         const int iNum = iCount < ps->iMaxContacts ? iCount : ps->iMaxContacts;
@@ -302,11 +321,7 @@ void TovixAlgCoreSonarCcaProcess(tTovixAlgCoreSonarCca* ps, T_INT iSignalType,
             pc->fLevel = 20.0f * std::log10(psRegion->fPeakValue);
             pc->iTrackNumber = 0;
             pc->bReserved = 0;
-            pc->bFilteredOut = 0;
-            if (bSpeed && (pc->fSpeed < fSpeedMin || pc->fSpeed > fSpeedMax))
-                pc->bFilteredOut = 1;
-            if (bClutter && ps->fClutterSpeedMin < pc->fSpeed && pc->fSpeed < ps->fClutterSpeedMax)
-                pc->bFilteredOut = 1;
+            pc->bFilteredOut = TovixAlgCoreSonarCcaFilteredOut(&sFilters, pc->fSpeed);
         }
         *piNumContacts = iNum;
         TovixAlgCoreSonarCcaRestartRegionPool(ps);

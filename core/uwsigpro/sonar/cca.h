@@ -102,6 +102,21 @@ void TovixAlgCoreSonarCcaProcess(tTovixAlgCoreSonarCca* ps, T_INT iSignalType,
                                  const T_BOOL* const* ppbDetection, T_INT* piNumContacts, T_FLOAT* pfRegions,
                                  T_INT* piNumSimulatedTargets, T_FLOAT* pfReserved);
 
+// The speed filters as one ping uses them (the tab's shared fields read
+// once; both filters off without Doppler data).
+typedef struct tTovixAlgCoreSonarCcaSpeedFilters
+{
+    T_BOOL bSpeed, bClutter;
+    T_FLOAT fSpeedMin, fSpeedMax;
+    T_FLOAT fClutterSpeedMin, fClutterSpeedMax;
+} tTovixAlgCoreSonarCcaSpeedFilters;
+
+tTovixAlgCoreSonarCcaSpeedFilters TovixAlgCoreSonarCcaLoadSpeedFilters(const tTovixAlgCoreSonarCca* ps);
+// 1 when a contact of this radial speed (m/s) is marked as filtered out:
+// outside [fSpeedMin, fSpeedMax] with the speed filter, strictly inside
+// (fClutterSpeedMin, fClutterSpeedMax) with the clutter filter.
+T_BOOL TovixAlgCoreSonarCcaFilteredOut(const tTovixAlgCoreSonarCcaSpeedFilters* psFilters, T_FLOAT fSpeed);
+
 // No state across pings; re-arms the "pool full" report.  0.
 int TovixAlgCoreSonarCcaReset(tTovixAlgCoreSonarCca* ps);
 int TovixAlgCoreSonarCcaFree(tTovixAlgCoreSonarCca* ps);

@@ -102,10 +102,10 @@ T_FLOAT searchMultiplier(tCfar* ps, T_FLOAT fPfa, T_FLOAT fFallback, Prob prob)
 // One line of the variability-index CFAR (range or azimuth): thresholds of
 // the interior cells G + n <= i < N - G - n into pfT.  Window sums run along
 // the line and are re-accumulated every n steps.
-void viLine(tCfar* ps, const T_FLOAT* x, int N, int G, int n, T_FLOAT* pfT, bool bRange)
+// KVI, KMR: the thresholds of this ping.
+void viLine(tCfar* ps, const T_FLOAT* x, int N, int G, int n, T_FLOAT* pfT, bool bRange, double KVI, double KMR)
 {
     const double a2n = ps->afViParams[0], an = ps->afViParams[1];
-    const double KVI = ps->afViParams[2], KMR = ps->afViParams[3];
     double SA = 0, QA = 0, SB = 0, QB = 0;
     int iSteps = 0;
     for (int i = G + n; i < N - G - n; ++i)
@@ -179,13 +179,13 @@ void viLine(tCfar* ps, const T_FLOAT* x, int N, int G, int n, T_FLOAT* pfT, bool
     }
 }
 
-void learning(tCfar* ps, int iType)
+// beta and the forgetting index as the ping read them.
+void learning(tCfar* ps, int iType, T_FLOAT beta, uint32_t k)
 {
     if (iType == 1 || iType == 3)
-        ps->iNumLearningPings = uint32_t(std::lround(5.0 * std::pow(double(ps->fForgettingFactor), -0.875)));
+        ps->iNumLearningPings = uint32_t(std::lround(5.0 * std::pow(double(beta), -0.875)));
     else if (iType == 2 || iType == 4)
     {
-        const uint32_t k = TovixAlgCoreFieldLoad(&ps->iBiForgettingIdx);
         ps->iNumLearningPings = k == 0 ? 45 : k == 1 ? 25 : k == 2 ? 15 : 10;
     }
 }
@@ -212,7 +212,7 @@ T_FLOAT TovixAlgCoreSonarCfarCalcTemporalMultiplier(tTovixAlgCoreSonarCfar* ps, 
 
 T_FLOAT TovixAlgCoreSonarCfarCalcOsMultiplier(tTovixAlgCoreSonarCfar* ps, T_FLOAT fFalseAlarmRate, T_INT iOrder)
 {
-    const double N = 2.0 * ps->iNumTrainingsCellsPerWindow;
+    const double N = 2.0 * TovixAlgCoreFieldLoad(&ps->iNumTrainingsCellsPerWindow);
     const double k = iOrder;
     if (k < 1 || k > N)
         return kOsFallback;
@@ -332,13 +332,21 @@ void TovixAlgCoreSonarCfarProcess(tTovixAlgCoreSonarCfar* ps, const T_FLOAT* con
     const int Nr = int(ps->iNumRangeCells), Nb = int(ps->iNumBeams);
     T_FLOAT** X = ps->ppfSquaredInputData;
 
+    // The requests first, then the values they belong to: the tab writes a
+    // value before it raises its request, so a request taken here is served
+    // with the value it was raised for (or a newer one).
+    const bool bCaRequest = TovixAlgCoreFlagClaim(&ps->bRecalcCaMultipliers, 1, 0);
+    const bool bOsRequest = TovixAlgCoreFlagClaim(&ps->bRecalcOsMultiplier, 1, 0);
+    const bool bTempRequest = TovixAlgCoreFlagClaim(&ps->bRecalcTempMultiplier, 1, 0);
+    const bool bLearningRequest = TovixAlgCoreFlagClaim(&ps->bRecalcLearning, 1, 0);
+
     // The tab's values, once for this ping.
     const int iType = TovixAlgCoreFieldLoad(&ps->iCfarType);
-    if (iType != ps->iLastCfarType)
+    const bool bTypeChanged = iType != ps->iLastCfarType;
+    if (bTypeChanged)
     {
         ps->iLastCfarType = iType;
         ps->iPingCount = 0;
-        ps->bRecalcLearning = 1;
     }
     const T_FLOAT fPfa = TovixAlgCoreFieldLoad(&ps->fCfarFalseAlarmRate);
     const uint32_t n = TovixAlgCoreFieldLoad(&ps->iNumTrainingsCellsPerWindow);
@@ -348,6 +356,13 @@ void TovixAlgCoreSonarCfarProcess(tTovixAlgCoreSonarCfar* ps, const T_FLOAT* con
     ps->iUsedTrainingsCellsPerWindow = n;
     const T_FLOAT beta = TovixAlgCoreFieldLoad(&ps->fForgettingFactor);
     const T_FLOAT w = TovixAlgCoreFieldLoad(&ps->fFusionWeight);
+    const T_FLOAT fKvi = TovixAlgCoreFieldLoad(&ps->afViParams[2]);
+    const T_FLOAT fKmr = TovixAlgCoreFieldLoad(&ps->afViParams[3]);
+    const double KVI = fKvi, KMR = fKmr;
+    const T_INT k = TovixAlgCoreFieldLoad(&ps->iCfarOsOrder);
+    const uint32_t iBiFalseAlarm = TovixAlgCoreFieldLoad(&ps->iBiFalseAlarmIdx);
+    const uint32_t iBiForgetting = TovixAlgCoreFieldLoad(&ps->iBiForgettingIdx);
+    ps->sLastPing = {iType, fPfa, n, G, Ga, beta, w, fKvi, fKmr, k, iBiFalseAlarm, iBiForgetting};
     const bool bRange = hasWindow(G, n, ps->iNumRangeCells);
     const bool bAzimuth = hasWindow(Ga, n, ps->iNumBeams);
     const bool bOsFits = bRange && n <= ps->iMaxTrainingsCellsPerWindow;
@@ -366,15 +381,14 @@ void TovixAlgCoreSonarCfarProcess(tTovixAlgCoreSonarCfar* ps, const T_FLOAT* con
     }
 
     // 3: requests (a changed window recomputes what depends on it).
-    if (TovixAlgCoreFlagClaim(&ps->bRecalcCaMultipliers, 1, 0) || n != ps->iCaMultiplierWindow)
+    if (bCaRequest || n != ps->iCaMultiplierWindow)
         caMultipliers(ps, n, fPfa);
-    const T_INT k = TovixAlgCoreFieldLoad(&ps->iCfarOsOrder);
-    if (TovixAlgCoreFlagClaim(&ps->bRecalcOsMultiplier, 1, 0))
+    if (bOsRequest)
         ps->fOsMultiplier = TovixAlgCoreSonarCfarCalcOsMultiplier(ps, fPfa, k);
-    if (TovixAlgCoreFlagClaim(&ps->bRecalcTempMultiplier, 1, 0))
+    if (bTempRequest)
         ps->fTempMultiplier = TovixAlgCoreSonarCfarCalcTemporalMultiplier(ps, fPfa, beta);
-    if (TovixAlgCoreFlagClaim(&ps->bRecalcLearning, 1, 0))
-        learning(ps, iType);
+    if (bLearningRequest || bTypeChanged)
+        learning(ps, iType, beta, iBiForgetting);
     const uint32_t L = ps->iNumLearningPings;
 
     T_FLOAT* pfLine = ps->ppfHelp1[0];
@@ -391,14 +405,14 @@ void TovixAlgCoreSonarCfarProcess(tTovixAlgCoreSonarCfar* ps, const T_FLOAT* con
         {
             for (int j = 0; j < Nr; ++j)
                 pfLine[j] = X[j][b];
-            viLine(ps, pfLine, Nr, int(G), int(n), pfT, true);
+            viLine(ps, pfLine, Nr, int(G), int(n), pfT, true, KVI, KMR);
             for (int j = j0; j < j1; ++j)
                 ps->ppfLeadSumRange[j][b] = pfT[j];
         }
     if ((iType == 3 || iType == 4) && bAzimuth)
         for (int j = 0; j < Nr; ++j)
         {
-            viLine(ps, X[j], Nb, int(Ga), int(n), pfT, false);
+            viLine(ps, X[j], Nb, int(Ga), int(n), pfT, false, KVI, KMR);
             for (int b = b0; b < b1; ++b)
                 ps->ppfLeadSumAzimuth[j][b] = pfT[b];
         }
@@ -441,8 +455,8 @@ void TovixAlgCoreSonarCfarProcess(tTovixAlgCoreSonarCfar* ps, const T_FLOAT* con
         {
             if (kPing == L)
                 ps->iPingCount = L + 1;
-            const uint32_t iRow = std::min<uint32_t>(TovixAlgCoreFieldLoad(&ps->iBiFalseAlarmIdx), 2);
-            const uint32_t iCol = std::min<uint32_t>(TovixAlgCoreFieldLoad(&ps->iBiForgettingIdx), 3);
+            const uint32_t iRow = std::min<uint32_t>(iBiFalseAlarm, 2);
+            const uint32_t iCol = std::min<uint32_t>(iBiForgetting, 3);
             const T_FLOAT aT = ps->fTempMultiplier;
             const T_FLOAT aB = ps->ppfThresholdMultiplierBiParam[iRow][iCol];
             const bool bMark = iType == 1 || iType == 2;

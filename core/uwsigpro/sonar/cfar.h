@@ -37,6 +37,18 @@ enum
     TOVIX_SONAR_CFAR_NUM_CANDIDATES = 1998  // multiplier candidates of the searches
 };
 
+// The tab's values as one ping read them (once, at its start), the range
+// guard cells after the clamp.
+typedef struct tTovixAlgCoreSonarCfarPingSettings
+{
+    T_INT iType;
+    T_FLOAT fFalseAlarmRate;
+    uint32_t iTrainingsCellsPerWindow, iGuardCellsRange, iGuardCellsAzimuth;
+    T_FLOAT fForgettingFactor, fFusionWeight, fVariabilityThreshold, fMeanRatioThreshold;
+    T_INT iOsOrder;
+    uint32_t iBiFalseAlarmIdx, iBiForgettingIdx;
+} tTovixAlgCoreSonarCfarPingSettings;
+
 typedef struct tTovixAlgCoreSonarCfar
 {
     T_BOOL bActive;
@@ -101,6 +113,7 @@ typedef struct tTovixAlgCoreSonarCfar
     uint32_t iCaMultiplierWindow;          // n the CA multipliers were computed for
     T_BOOL bOsRefusedReported;
     T_INT iLastCfarType;
+    tTovixAlgCoreSonarCfarPingSettings sLastPing;  // what the last ping used
     uint32_t iHelpLength;  // n at init: length of pfHelp (the tab may change n)  // a change of type restarts the learning
 } tTovixAlgCoreSonarCfar;
 

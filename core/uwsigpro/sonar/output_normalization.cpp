@@ -5,6 +5,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
 
 namespace
 {
@@ -59,6 +60,9 @@ void TovixAlgCoreSonarOutputNormalizationProcess(tTovixAlgCoreSonarOutputNormali
     if (c >= 0 && c <= ps->iPulseFrames)
     {
         const T_FLOAT g = ps->fGain;
+        // The page's values, once for this frame.
+        const T_FLOAT fDesired = TovixAlgCoreFieldLoad(&ps->fDesiredMaxAmplitude);
+        const T_FLOAT fLower = TovixAlgCoreFieldLoad(&ps->fLowerBound);
         T_FLOAT fMax = 0.0f, fMin = 0.0f;
         for (int p = 0; p < ps->iNumProjectors; ++p)
         {
@@ -71,29 +75,29 @@ void TovixAlgCoreSonarOutputNormalizationProcess(tTovixAlgCoreSonarOutputNormali
             }
         }
         T_FLOAT fFramePeak = fMax > -fMin ? fMax : -fMin;
-        if (fFramePeak > ps->fDesiredMaxAmplitude)
+        if (fFramePeak > fDesired)
         {
             // Louder than the gain of the last ping allows (a quiet ping
             // before it): the gain drops at once, so nothing above the
             // desired amplitude leaves.
-            const T_FLOAT f = ps->fDesiredMaxAmplitude / fFramePeak;
+            const T_FLOAT f = fDesired / fFramePeak;
             for (int p = 0; p < ps->iNumProjectors; ++p)
                 for (int n = 0; n < ps->iFrameshift; ++n)
                     ppfFrames[p][n] *= f;
             ps->fGain = g * f;
-            fFramePeak = ps->fDesiredMaxAmplitude;
+            fFramePeak = fDesired;
             ++ps->iLimitedFrames;
         }
         if (fFramePeak > ps->fPeak)
             ps->fPeak = fFramePeak;
-        if (c == ps->iPulseFrames && (ps->fPeak < ps->fLowerBound || ps->fPeak > ps->fDesiredMaxAmplitude))
+        if (c == ps->iPulseFrames && (ps->fPeak < fLower || ps->fPeak > fDesired))
         {
             const double dUnscaledPeak = double(ps->fPeak) / double(ps->fGain);
             if (!(dUnscaledPeak >= double(kTovixSonarNormOutPeakFloor)))
                 ++ps->iSilentPulses;  // nothing was sent: no measure of the projectors' level
             else
             {
-                double dGain = double(ps->fDesiredMaxAmplitude) / dUnscaledPeak;
+                double dGain = double(fDesired) / dUnscaledPeak;
                 dGain = dGain < kTovixSonarNormOutMinGain ? kTovixSonarNormOutMinGain : dGain;
                 dGain = dGain > kTovixSonarNormOutMaxGain ? kTovixSonarNormOutMaxGain : dGain;
                 ps->fGain = T_FLOAT(dGain);
