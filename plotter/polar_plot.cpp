@@ -2,6 +2,7 @@
 
 #include "plotter/polar_plot.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -24,7 +25,8 @@
 namespace
 {
 const double kTwoPi = 2.0 * M_PI;
-// Room around the outer circle for the rim's ticks and labels.
+// Room around the outer circle for the rim's ticks and labels: at least
+// this, more when the widest bearing label needs it.
 const double kRimMargin = 28.0;
 
 // Render threads of a raster: the thread sanitizer cannot see the joins of
@@ -208,7 +210,9 @@ void TovixPolarPlot::autoRefresh()
 double TovixPolarPlot::plotRadius() const
 {
     const QRect r = m_canvas->contentsRect();
-    return std::max(1.0, 0.5 * std::min(r.width(), r.height()) - kRimMargin);
+    const QFontMetrics fm(m_canvas->font());
+    const double margin = std::max(kRimMargin, fm.horizontalAdvance(QStringLiteral("-135\u00b0")) + 12.0);
+    return std::max(1.0, 0.5 * std::min(r.width(), r.height()) - margin);
 }
 
 QPointF TovixPolarPlot::poleCenter() const

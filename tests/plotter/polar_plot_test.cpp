@@ -108,7 +108,9 @@ TEST(PolarPlot, KnownAzimuthAndRadiusLandOnTheExpectedPixel)
     const double R = g.plot.plotRadius();
     EXPECT_DOUBLE_EQ(c.x(), 250.0);
     EXPECT_DOUBLE_EQ(c.y(), 210.0);
-    EXPECT_DOUBLE_EQ(R, 210.0 - 28.0);
+    // Room for the rim's labels, at least 28 pixels.
+    EXPECT_LE(R, 210.0 - 28.0);
+    EXPECT_GT(R, 150.0);
     const struct
     {
         double azimuth, radius, dx, dy;
