@@ -765,11 +765,18 @@ double TovixPlotPolarSpectrogram::computeMapZoomLevel(const TovixPolarPlot* plot
     const QwtPointPolar p1 = plot->invTransform(QPointF(100, 0));
     const float d = std::fabs(static_cast<float>(std::sin(p0.azimuth() - M_PI) * p0.radius()) -
                               static_cast<float>(std::sin(p1.azimuth() - M_PI) * p1.radius()));
-    if (!(d > 0.0f) || !std::isfinite(d))
+    return tovixWebMapZoomLevel(d / 100.0f, latitudeDeg);
+}
+
+double tovixWebMapZoomLevel(float metresPerPixel, double latitudeDeg)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    if (!(metresPerPixel > 0.0f) || !std::isfinite(metresPerPixel) || !std::isfinite(latitudeDeg) ||
+        std::fabs(latitudeDeg) >= 90.0)
         return nan;
     const double lat = std::max(-kMaxMapLatitude, std::min(kMaxMapLatitude, latitudeDeg));
     const float zoom = std::log2(std::cos(static_cast<float>(lat) / 360.0f * 2.0f * static_cast<float>(M_PI)) *
-                                 40075016.0f / (d / 100.0f)) -
+                                 40075016.0f / metresPerPixel) -
                        8.0f;
     return std::max(0.0, std::min(kMaxMapZoom, static_cast<double>(zoom)));
 }

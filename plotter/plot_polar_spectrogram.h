@@ -60,6 +60,12 @@ struct TovixSonarSimScene
     std::vector<Target> targets;
 };
 
+// Web-map zoom level (256-pixel tiles, equatorial circumference 40075016 m)
+// whose metres per pixel are the given ones at the latitude: NaN (no
+// update) for a degenerate scale or |latitude| >= 90 degrees, else in
+// [0, 20] with the latitude held within +-85.05 degrees.
+double tovixWebMapZoomLevel(float fMetresPerPixel, double dLatitudeDeg);
+
 // Raster source over the PPI frames [frame][range cell][azimuth cell].
 class TovixPlotPolarSpectrogramData : public QwtRasterData
 {
