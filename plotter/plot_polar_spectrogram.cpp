@@ -26,10 +26,6 @@ const char* const kGradientSheet =
     "        stop: 1 #EFEFEF);";
 const QString kDegree = QStringLiteral("<FONT face=Symbol size=4>&#176;</FONT>");
 
-int roundHalfAway(double v)
-{
-    return static_cast<int>(std::round(v));
-}
 
 // Web-map zoom limits: tile levels and the latitude the square projection ends at.
 const double kMaxMapLatitude = 85.05;
@@ -71,8 +67,8 @@ double TovixPlotPolarSpectrogramData::value(double x, double y) const
         return nan;
     const double cr = (xmax - xmin) / iNumRangeCells;
     const double ca = dAzimuthWidth / iNumAzimuthCells;
-    const int r = roundHalfAway((y - xmin) / cr);
-    const int a = roundHalfAway((phi - dAzimuthMin) / ca);
+    const int r = tovixRoundHalfAway((y - xmin) / cr);
+    const int a = tovixRoundHalfAway((phi - dAzimuthMin) / ca);
     int r1 = r, r0 = r - 1;
     if (r0 < 0)
         r0 = r1 = r;
@@ -343,7 +339,7 @@ void TovixPlotPolarSpectrogram::rotate(int step)
     if (step == 0)
         return;
     const double originDeg = azimuthOrigin() * 180.0 / M_PI;
-    const int k = roundHalfAway(originDeg / step);
+    const int k = tovixRoundHalfAway(originDeg / step);
     setAzimuthOrigin(((k + 1) * step) * M_PI / 180.0);
     replot();
 }

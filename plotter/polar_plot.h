@@ -34,6 +34,8 @@
 
 #include <QMetaType>
 
+#include <cmath>
+
 class QPainter;
 class QwtAbstractScaleDraw;
 class QwtColorMap;
@@ -42,6 +44,12 @@ class QwtRoundScaleDraw;
 class QwtScaleDraw;
 class QwtSymbol;
 class TovixPolarPlot;
+
+// Nearest integer, halves away from zero (the rounding of the sonar plots).
+inline int tovixRoundHalfAway(double v)
+{
+    return static_cast<int>(std::round(v));
+}
 
 // Scales and axes of the polar plot.
 enum

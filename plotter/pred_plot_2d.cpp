@@ -24,10 +24,6 @@ const int kDefaultRangeLines = 12;
 const int kDefaultRangeMaximum = 600;
 const float kDefaultTimeStamps = -10.0f;
 
-int roundHalfAway(double v)
-{
-    return static_cast<int>(std::round(v));
-}
 
 QPointF framePoint(float bearingDeg, float range, float ppm)
 {
@@ -143,7 +139,7 @@ void TovixPredPlot2DWidget::updateMapZoom()
 void TovixPredPlot2DWidget::updateTransform()
 {
     qTransform.reset();
-    qTransform.translate(roundHalfAway(width() * 0.5), roundHalfAway(height() * 0.5));
+    qTransform.translate(tovixRoundHalfAway(width() * 0.5), tovixRoundHalfAway(height() * 0.5));
     qTransform.scale(1.0 / fScale, 1.0 / fScale);
     qTransform.translate(-qPan.x(), -qPan.y());
     qTransform.rotate(fRotation);
@@ -168,7 +164,7 @@ TovixPredPlot2DWidget::TimeStamps TovixPredPlot2DWidget::selectTimeStamps(const 
     rest.pop_back();
     const float tFirst = times[rest.front()];
     rest.erase(rest.begin());
-    const int k = roundHalfAway(0.5 - double(tLast - tFirst) / double(interval));
+    const int k = tovixRoundHalfAway(0.5 - double(tLast - tFirst) / double(interval));
     // One point leaves per stamp: never more stamps than points.
     for (int s = 1; s <= k - 1 && !rest.empty(); ++s)
     {
