@@ -642,8 +642,8 @@ TovixPolarPanner::TovixPolarPanner(TovixPolarCanvas* canvas) : QObject(canvas), 
 
 void TovixPolarPanner::setMouseButton(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
-    m_button = button;
-    m_modifiers = modifiers;
+    m_drag.button = button;
+    m_drag.modifiers = modifiers;
 }
 
 void TovixPolarPanner::moveCanvas(int dx, int dy)
@@ -659,38 +659,45 @@ void TovixPolarPanner::moveCanvas(int dx, int dy)
 
 bool TovixPolarPanner::eventFilter(QObject* object, QEvent* event)
 {
-    if (object != m_canvas)
-        return false;
+    QPoint d;
+    if (object == m_canvas && m_drag.follow(event, &d))
+    {
+        moveCanvas(d.x(), d.y());
+        m_canvas->plot()->replot();
+    }
+    return false;
+}
+
+bool TovixPolarDrag::follow(const QEvent* event, QPoint* delta)
+{
     switch (event->type())
     {
     case QEvent::MouseButtonPress:
     {
-        auto* e = static_cast<QMouseEvent*>(event);
-        if (e->button() == m_button && e->modifiers() == m_modifiers)
+        const auto* e = static_cast<const QMouseEvent*>(event);
+        if (e->button() == button && e->modifiers() == modifiers)
         {
-            m_dragging = true;
-            m_last = e->pos();
+            dragging = true;
+            last = e->pos();
         }
-        break;
+        return false;
     }
     case QEvent::MouseMove:
-        if (m_dragging)
-        {
-            auto* e = static_cast<QMouseEvent*>(event);
-            const QPoint d = e->pos() - m_last;
-            m_last = e->pos();
-            moveCanvas(d.x(), d.y());
-            m_canvas->plot()->replot();
-        }
-        break;
-    case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent*>(event)->button() == m_button)
-            m_dragging = false;
-        break;
-    default:
-        break;
+    {
+        if (!dragging)
+            return false;
+        const auto* e = static_cast<const QMouseEvent*>(event);
+        *delta = e->pos() - last;
+        last = e->pos();
+        return true;
     }
-    return false;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<const QMouseEvent*>(event)->button() == button)
+            dragging = false;
+        return false;
+    default:
+        return false;
+    }
 }
 
 // ------------------------------------------------------------ magnifier
@@ -702,8 +709,8 @@ TovixPolarMagnifier::TovixPolarMagnifier(TovixPolarCanvas* canvas) : QObject(can
 
 void TovixPolarMagnifier::setMouseButton(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
-    m_button = button;
-    m_modifiers = modifiers;
+    m_drag.button = button;
+    m_drag.modifiers = modifiers;
 }
 
 void TovixPolarMagnifier::rescale(double factor)
@@ -724,12 +731,9 @@ bool TovixPolarMagnifier::eventFilter(QObject* object, QEvent* event)
 {
     if (object != m_canvas)
         return false;
-    switch (event->type())
+    if (event->type() == QEvent::Wheel)
     {
-    case QEvent::Wheel:
-    {
-        auto* e = static_cast<QWheelEvent*>(event);
-        const int delta = e->angleDelta().y();
+        const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
         if (delta != 0)
         {
             const double f = std::pow(m_wheelFactor, std::abs(delta) / 120.0);
@@ -737,33 +741,9 @@ bool TovixPolarMagnifier::eventFilter(QObject* object, QEvent* event)
         }
         return true;
     }
-    case QEvent::MouseButtonPress:
-    {
-        auto* e = static_cast<QMouseEvent*>(event);
-        if (e->button() == m_button && e->modifiers() == m_modifiers)
-        {
-            m_dragging = true;
-            m_last = e->pos();
-        }
-        break;
-    }
-    case QEvent::MouseMove:
-        if (m_dragging)
-        {
-            auto* e = static_cast<QMouseEvent*>(event);
-            const int dy = e->pos().y() - m_last.y();
-            m_last = e->pos();
-            if (dy != 0)
-                rescale(std::pow(0.95, -dy));  // dragging down zooms in
-        }
-        break;
-    case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent*>(event)->button() == m_button)
-            m_dragging = false;
-        break;
-    default:
-        break;
-    }
+    QPoint d;
+    if (m_drag.follow(event, &d) && d.y() != 0)
+        rescale(std::pow(0.95, -d.y()));  // dragging down zooms in
     return false;
 }
 

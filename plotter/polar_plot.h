@@ -307,6 +307,18 @@ private:
 
 // Mouse helpers on the canvas.  Each filters the canvas's events.
 
+// A drag with one button and its modifiers: press starts it, every move
+// gives the movement since the last position, release ends it.
+struct TovixPolarDrag
+{
+    Qt::MouseButton button;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    bool dragging = false;
+    QPoint last;
+    // True for a move during the drag, with its movement in *delta.
+    bool follow(const QEvent* event, QPoint* delta);
+};
+
 // Drag with the left button moves a magnified picture: the zoom position
 // follows the mouse.  Nothing at zoom factor 1.
 class TovixPolarPanner : public QObject
@@ -326,10 +338,7 @@ protected:
 
 private:
     TovixPolarCanvas* m_canvas;
-    Qt::MouseButton m_button = Qt::LeftButton;
-    Qt::KeyboardModifiers m_modifiers = Qt::NoModifier;
-    bool m_dragging = false;
-    QPoint m_last;
+    TovixPolarDrag m_drag{Qt::LeftButton};
 };
 
 // The wheel (and a vertical drag with the mouse button) zooms around the
@@ -351,11 +360,8 @@ protected:
 
 private:
     TovixPolarCanvas* m_canvas;
-    Qt::MouseButton m_button = Qt::RightButton;
-    Qt::KeyboardModifiers m_modifiers = Qt::NoModifier;
+    TovixPolarDrag m_drag{Qt::RightButton};
     double m_wheelFactor = 0.9;
-    bool m_dragging = false;
-    QPoint m_last;
 };
 
 // A point picker: active while its button (with its modifiers) is held,

@@ -15,6 +15,7 @@
 
 #include "plotter/plot_polar_spectrogram.h"
 #include "plotter/sonar_display_snapshot.h"
+#include "ppi_fixture.h"
 #include "test_support_gui.h"
 
 namespace
@@ -31,18 +32,7 @@ std::string runRef(const std::string& args)
     return out;
 }
 
-// A plot over a display copy of one frame plus the combined one.
-struct Ppi
-{
-    TovixSonarDisplaySnapshot snap;
-    TovixPlotPolarSpectrogram plot;
-    Ppi(int rows, int cols, float aperture, float range, const TovixSonarSimScene* sim = nullptr)
-        : snap(2, rows, cols),
-          plot(sim, snap.frames(), snap.contacts(), snap.numContactsAddress(), rows, cols, aperture, range, 100.0f,
-               1.0f)
-    {
-    }
-};
+using Ppi = PpiFixture;
 
 std::vector<QwtPointPolar> markerPositions(const TovixPolarPlot& plot)
 {

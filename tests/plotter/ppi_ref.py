@@ -11,8 +11,9 @@ intensity SCRIPT: one step per line "followsMax dataMin dataMax" (ints); prints
 "min max countMin countMax emitted" after each step, computed in float32 as the
 plot's automatic scaling does.
 
-zoom LAT D: web-map zoom level from Web Mercator metres per pixel (pyproj,
-EPSG:3857) matching D metres per 100 pixels.
+zoom LAT D [LAT D ...]: per pair the web-map zoom level from Web Mercator
+metres per pixel (pyproj, EPSG:3857) matching D metres per 100 pixels, one
+line each.
 """
 import math
 import sys
@@ -76,9 +77,14 @@ def intensity(script_path):
         print(imin, imax, cmin, cmax, emitted)
 
 
-def zoom(lat, d):
+def zoom(pairs):
     from pyproj import Transformer
     tr = Transformer.from_crs("EPSG:4326", "EPSG:3857", always_xy=True)
+    for lat, d in pairs:
+        zoom_one(tr, lat, d)
+
+
+def zoom_one(tr, lat, d):
     # Metres of the projection per metre on the ground at this latitude:
     # one kilometre east, measured in projected metres.
     x0, _ = tr.transform(0.0, lat)
@@ -100,4 +106,5 @@ if __name__ == "__main__":
     elif sys.argv[1] == "intensity":
         intensity(sys.argv[2])
     elif sys.argv[1] == "zoom":
-        zoom(float(sys.argv[2]), float(sys.argv[3]))
+        vals = [float(v) for v in sys.argv[2:]]
+        zoom(list(zip(vals[0::2], vals[1::2])))

@@ -7,12 +7,14 @@
 #include <QImage>
 #include <QVariant>
 #include <cmath>
+#include <sstream>
 
 #include <qwt_symbol.h>
 
 #include "core/uwsigpro/sonar.h"
 #include "plotter/plot_polar_spectrogram.h"
 #include "plotter/sonar_display_snapshot.h"
+#include "ppi_fixture.h"
 #include "test_support_gui.h"
 
 namespace
@@ -29,29 +31,28 @@ public:
     }
 };
 
-struct Ppi
+// Shown offscreen at 500 x 500.
+struct Ppi : PpiFixture
 {
-    TovixSonarDisplaySnapshot snap;
-    TovixPlotPolarSpectrogram plot;
     Ppi(int rows, int cols, float aperture, float range, const TovixSonarSimScene* sim = nullptr)
-        : snap(2, rows, cols),
-          plot(sim, snap.frames(), snap.contacts(), snap.numContactsAddress(), rows, cols, aperture, range, 100.0f,
-               1.0f)
+        : PpiFixture(rows, cols, aperture, range, sim, true)
     {
-        plot.setAttribute(Qt::WA_DontShowOnScreen);
-        plot.resize(500, 500);
-        plot.show();
-        QCoreApplication::processEvents();
     }
 };
 
-double pyprojZoom(double lat, double d)
+// The model's zoom levels for (latitude, metres per 100 px) pairs.
+std::vector<double> pyprojZoom(const std::vector<std::pair<double, double>>& pairs)
 {
+    std::string args;
+    for (const auto& p : pairs)
+        args += " " + std::to_string(p.first) + " " + std::to_string(p.second);
     std::string out;
-    runCommand("/usr/bin/python3 " + std::string(TOVIX_TEST_SOURCE_DIR) + "/ppi_ref.py zoom " + std::to_string(lat) +
-                   " " + std::to_string(d),
-               &out);
-    return out.empty() ? std::nan("") : std::stod(out);
+    runCommand("/usr/bin/python3 " + std::string(TOVIX_TEST_SOURCE_DIR) + "/ppi_ref.py zoom" + args, &out);
+    std::istringstream in(out);
+    std::vector<double> z;
+    for (double v; in >> v;)
+        z.push_back(v);
+    return z;
 }
 }  // namespace
 
@@ -154,6 +155,8 @@ TEST(PpiRender, BlobAtItsPixelAndMapModeRestoredExactly)
 TEST(PpiRender, MapZoomLevelMatchesWebMercator)
 {
     Ppi p(10, 10, 90.0f, 600.0f);
+    std::vector<std::pair<double, double>> pairs;
+    std::vector<double> ours;
     for (double factor : {1.0, 0.3})
     {
         p.plot.zoom(QwtPointPolar(M_PI / 2, 100.0), factor);
@@ -161,12 +164,17 @@ TEST(PpiRender, MapZoomLevelMatchesWebMercator)
         const double d = 100.0 * factor * 600.0 / p.plot.plotRadius();
         for (double lat : {0.0, 43.3, 60.0, -43.3})
         {
-            const double z = TovixPlotPolarSpectrogram::computeMapZoomLevel(&p.plot, lat);
-            const double ref = pyprojZoom(lat, d);
-            ASSERT_FALSE(std::isnan(ref));
-            EXPECT_NEAR(z, ref, 1e-3) << lat << " " << factor;
-            std::printf("zoom at %.1f deg, factor %.1f: %.6f (pyproj %.6f)\n", lat, factor, z, ref);
+            pairs.emplace_back(lat, d);
+            ours.push_back(TovixPlotPolarSpectrogram::computeMapZoomLevel(&p.plot, lat));
         }
+    }
+    const std::vector<double> ref = pyprojZoom(pairs);
+    ASSERT_EQ(ref.size(), pairs.size());
+    for (size_t i = 0; i < ref.size(); ++i)
+    {
+        EXPECT_NEAR(ours[i], ref[i], 1e-3) << pairs[i].first << " " << pairs[i].second;
+        std::printf("zoom at %.1f deg, %.3f m per 100 px: %.6f (pyproj %.6f)\n", pairs[i].first, pairs[i].second,
+                    ours[i], ref[i]);
     }
     EXPECT_TRUE(std::isnan(TovixPlotPolarSpectrogram::computeMapZoomLevel(&p.plot, 90.0)));
     EXPECT_TRUE(std::isnan(TovixPlotPolarSpectrogram::computeMapZoomLevel(&p.plot, -95.0)));
