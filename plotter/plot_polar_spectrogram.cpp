@@ -51,20 +51,20 @@ void TovixPlotPolarSpectrogramData::selectFrame(int i)
         ppfPpi = pppfPpi[i];
 }
 
-double TovixPlotPolarSpectrogramData::value(double x, double y) const
+bool TovixPlotPolarSpectrogramData::cellWeights(double x, double y, int* pr0, int* pr1, int* pa0, int* pa1,
+                                                double* pwr, double* pwa) const
 {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
     // No cells or no aperture: nothing to interpolate (checked before any
     // division by them).
     if (iNumRangeCells <= 0 || iNumAzimuthCells <= 0 || !(dAzimuthWidth > 0.0) || ppfPpi == nullptr)
-        return nan;
+        return false;
     const QwtInterval& xi = interval(Qt::XAxis);
     const double xmin = xi.minValue(), xmax = xi.maxValue();
     if (!(y >= xmin && y <= xmax) || !(xmax > xmin))
-        return nan;
+        return false;
     const double phi = 2.0 * M_PI - x;
     if (!(phi >= dAzimuthMin && phi <= dAzimuthMax))
-        return nan;
+        return false;
     const double cr = (xmax - xmin) / iNumRangeCells;
     const double ca = dAzimuthWidth / iNumAzimuthCells;
     const int r = tovixRoundHalfAway((y - xmin) / cr);
@@ -79,11 +79,90 @@ double TovixPlotPolarSpectrogramData::value(double x, double y) const
         a0 = a1 = a;
     else if (a1 >= iNumAzimuthCells)
         a1 = a - 1;
-    const double wr = ((r1 + 0.5) * cr + xmin - y) / cr;
-    const double wa = ((a1 + 0.5) * ca + dAzimuthMin - phi) / ca;
+    *pr0 = r0;
+    *pr1 = r1;
+    *pa0 = a0;
+    *pa1 = a1;
+    *pwr = ((r1 + 0.5) * cr + xmin - y) / cr;
+    *pwa = ((a1 + 0.5) * ca + dAzimuthMin - phi) / ca;
+    return true;
+}
+
+double TovixPlotPolarSpectrogramData::value(double x, double y) const
+{
+    int r0, r1, a0, a1;
+    double wr, wa;
+    if (!cellWeights(x, y, &r0, &r1, &a0, &a1, &wr, &wa))
+        return std::numeric_limits<double>::quiet_NaN();
     const float* p0 = ppfPpi[r0];
     const float* p1 = ppfPpi[r1];
     return (1.0 - wa) * ((1.0 - wr) * p1[a1] + wr * p0[a1]) + wa * ((1.0 - wr) * p1[a0] + wr * p0[a0]);
+}
+
+QImage TovixPlotPolarSpectrogramRaster::renderImage(const TovixPolarPlot* plot, const QRectF& canvasRect) const
+{
+    const auto* d = dynamic_cast<const TovixPlotPolarSpectrogramData*>(data());
+    if (d == nullptr)
+        return TovixPolarSpectrogram::renderImage(plot, canvasRect);
+    const QRect rect = canvasRect.toAlignedRect();
+    QImage image(rect.size(), QImage::Format_ARGB32);
+    image.fill(0);
+    if (colorMap() == nullptr || rect.isEmpty() || d->ppfPpi == nullptr)
+        return image;
+    const TovixPolarGeometry g = plot->geometry();
+    const QwtInterval xi = d->interval(Qt::XAxis);
+    const std::vector<double> key{double(rect.x()), double(rect.y()), double(rect.width()), double(rect.height()),
+                                  g.cx, g.cy, g.zx, g.zy, g.factor, g.radius, g.r0, g.r1, g.a0, g.a1, g.origin,
+                                  xi.minValue(), xi.maxValue(), double(d->iNumRangeCells),
+                                  double(d->iNumAzimuthCells), d->dAzimuthMin, d->dAzimuthMax};
+    const int width = rect.width();
+    if (key != m_key)
+    {
+        m_table.assign(size_t(width) * rect.height(), Cell());
+        tovixPolarForRowBands(rect.height(), renderThreadCount(), [&](int rowBegin, int rowEnd) {
+            for (int row = rowBegin; row < rowEnd; ++row)
+                for (int col = 0; col < width; ++col)
+                {
+                    double azimuth, radius, wr, wa;
+                    g.toPolar(rect.x() + col + 0.5, rect.y() + row + 0.5, &azimuth, &radius);
+                    int r0, r1, a0, a1;
+                    if (!d->cellWeights(azimuth, radius, &r0, &r1, &a0, &a1, &wr, &wa))
+                        continue;
+                    Cell& c = m_table[size_t(row) * width + col];
+                    c.r1 = r1;
+                    c.a1 = a1;
+                    c.dr = uint8_t(r1 - r0);
+                    c.da = uint8_t(a1 - a0);
+                    c.wr = float(wr);
+                    c.wa = float(wa);
+                }
+        });
+        m_key = key;
+        ++m_builds;
+    }
+    float** P = d->ppfPpi;
+    const QwtColorMap* map = colorMap();
+    const QwtInterval z = d->interval(Qt::ZAxis);
+    tovixPolarForRowBands(rect.height(), renderThreadCount(), [&](int rowBegin, int rowEnd) {
+        for (int row = rowBegin; row < rowEnd; ++row)
+        {
+            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+            const Cell* cells = m_table.data() + size_t(row) * width;
+            for (int col = 0; col < width; ++col)
+            {
+                const Cell& c = cells[col];
+                if (c.r1 < 0)
+                    continue;
+                const float* p1 = P[c.r1];
+                const float* p0 = P[c.r1 - c.dr];
+                const double wr = c.wr, wa = c.wa;
+                const double v = (1.0 - wa) * ((1.0 - wr) * p1[c.a1] + wr * p0[c.a1]) +
+                                 wa * ((1.0 - wr) * p1[c.a1 - c.da] + wr * p0[c.a1 - c.da]);
+                line[col] = map->rgb(z, v);
+            }
+        }
+    });
+    return image;
 }
 
 namespace
@@ -270,7 +349,7 @@ TovixPlotPolarSpectrogram::TovixPlotPolarSpectrogram(const TovixSonarSimScene* s
     qGrid->setZ(2.0);
     qGrid->attach(this);
 
-    qSpectrogram = new TovixPolarSpectrogram;
+    qSpectrogram = new TovixPlotPolarSpectrogramRaster;
     qSpectrogram->setRenderThreadCount(0);
     qSpectrogram->setData(qData);
     qSpectrogram->setColorMap(qColorMap);

@@ -19,6 +19,7 @@
 
 #include <QColor>
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 #include <qwt_color_map.h>
@@ -75,6 +76,10 @@ public:
     // outside the radius interval, outside the sector, and with no cells or
     // no aperture.  x = azimuth scale value, y = radius.
     double value(double x, double y) const override;
+    // The four cells and the two weights of a point: false (NaN) where
+    // value() has none.  value() = (1 - wa) ((1 - wr) P[r1][a1] + wr P[r0][a1])
+    // + wa ((1 - wr) P[r1][a0] + wr P[r0][a0]).
+    bool cellWeights(double x, double y, int* r0, int* r1, int* a0, int* a1, double* wr, double* wa) const;
     void selectFrame(int i);
     // Extremes of the shown frame, or of frames 0 .. n - 1.
     void measure();
@@ -86,6 +91,28 @@ public:
     float*** pppfPpi = nullptr;
     float** ppfPpi = nullptr;
     int iDataMin = 0, iDataMinMultiPpi = 0, iDataMax = 0, iDataMaxMultiPpi = 0;
+};
+
+// The PPI's raster: per canvas pixel its cells and weights, kept in a table
+// that is rebuilt only when the geometry changes (size, zoom, rotation,
+// scales, cells); each paint then reads four cells per pixel.
+class TovixPlotPolarSpectrogramRaster : public TovixPolarSpectrogram
+{
+public:
+    QImage renderImage(const TovixPolarPlot* plot, const QRectF& canvasRect) const override;
+    // Table builds since construction.
+    int tableBuilds() const { return m_builds; }
+
+private:
+    struct Cell
+    {
+        int32_t r1 = -1, a1 = 0;  // r1 < 0: nothing drawn
+        uint8_t dr = 0, da = 0;   // r0 = r1 - dr, a0 = a1 - da
+        float wr = 0, wa = 0;
+    };
+    mutable std::vector<Cell> m_table;
+    mutable std::vector<double> m_key;
+    mutable int m_builds = 0;
 };
 
 // Transparent at 0, then dark blue, blue, cyan, yellow, red, dark red.
@@ -231,10 +258,10 @@ public:
 
     TovixPlotPolarSpectrogramData* data() const { return qData; }
     TovixPolarGrid* grid() const { return qGrid; }
-    TovixPolarSpectrogram* spectrogram() const { return qSpectrogram; }
+    TovixPlotPolarSpectrogramRaster* spectrogram() const { return qSpectrogram; }
 
     // Members as the windows set and read them.
-    TovixPolarSpectrogram* qSpectrogram = nullptr;
+    TovixPlotPolarSpectrogramRaster* qSpectrogram = nullptr;
     TovixPlotPolarSpectrogramData* qData = nullptr;
     TovixPolarPanner* qPanner = nullptr;
     TovixPolarPicker* qMarkerPicker = nullptr;

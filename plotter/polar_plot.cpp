@@ -37,45 +37,35 @@ const bool kSerialRaster = true;
 const bool kSerialRaster = false;
 #endif
 
-// The geometry a raster fill needs, taken once per image.
-struct PolarGeometry
-{
-    double cx, cy;       // canvas point of the zoom centre (pole at factor 1)
-    double zx, zy;       // offset of the zoom position from the pole, pixels at factor 1
-    double factor;
-    double radius;       // pixels of the outer circle at factor 1
-    double r0, r1;       // radius interval
-    double a0, a1;       // azimuth interval
-    double origin;
-};
+}  // namespace
 
-PolarGeometry geometryOf(const TovixPolarPlot* plot)
+// ------------------------------------------------------------ geometry
+
+TovixPolarGeometry TovixPolarPlot::geometry() const
 {
-    PolarGeometry g;
-    const QPointF c = plot->poleCenter();
+    TovixPolarGeometry g;
+    const QPointF c = poleCenter();
     g.cx = c.x();
     g.cy = c.y();
-    g.factor = plot->zoomFactor();
-    g.radius = plot->plotRadius();
-    const QwtScaleDiv& rd = plot->scaleDiv(TOVIX_POLAR_SCALE_RADIUS);
-    const QwtScaleDiv& ad = plot->scaleDiv(TOVIX_POLAR_SCALE_AZIMUTH);
+    g.factor = m_zoomFactor;
+    g.radius = plotRadius();
+    const QwtScaleDiv& rd = m_div[TOVIX_POLAR_SCALE_RADIUS];
+    const QwtScaleDiv& ad = m_div[TOVIX_POLAR_SCALE_AZIMUTH];
     g.r0 = rd.lowerBound();
     g.r1 = rd.upperBound();
     g.a0 = ad.lowerBound();
     g.a1 = ad.upperBound();
-    g.origin = plot->azimuthOrigin();
+    g.origin = m_origin;
     g.zx = g.zy = 0.0;
     if (g.factor < 1.0)
     {
-        const QwtPointPolar z = plot->zoomPos();
-        const double rr = g.r1 != g.r0 ? (z.radius() - g.r0) / (g.r1 - g.r0) * g.radius : 0.0;
-        const double th = plot->azimuthToAngle(z.azimuth());
+        const double rr = g.r1 != g.r0 ? (m_zoomPos.radius() - g.r0) / (g.r1 - g.r0) * g.radius : 0.0;
+        const double th = azimuthToAngle(m_zoomPos.azimuth());
         g.zx = rr * std::cos(th);
         g.zy = -rr * std::sin(th);
     }
     return g;
 }
-}  // namespace
 
 // ------------------------------------------------------------ items
 
@@ -239,7 +229,7 @@ double TovixPolarPlot::angleToAzimuth(double angle) const
 
 QPointF TovixPolarPlot::transform(const QwtPointPolar& p) const
 {
-    const PolarGeometry g = geometryOf(this);
+    const TovixPolarGeometry g = geometry();
     const double rr = g.r1 != g.r0 ? (p.radius() - g.r0) / (g.r1 - g.r0) * g.radius : 0.0;
     const double th = azimuthToAngle(p.azimuth());
     const double x = rr * std::cos(th), y = -rr * std::sin(th);
@@ -248,22 +238,21 @@ QPointF TovixPolarPlot::transform(const QwtPointPolar& p) const
 
 QwtPointPolar TovixPolarPlot::invTransform(const QPointF& pos) const
 {
-    const PolarGeometry g = geometryOf(this);
-    const double x = (pos.x() - g.cx) * g.factor + g.zx;
-    const double y = (pos.y() - g.cy) * g.factor + g.zy;
-    const double rr = std::hypot(x, y);
-    const double radius = g.r0 + rr / g.radius * (g.r1 - g.r0);
-    return QwtPointPolar(angleToAzimuth(std::atan2(-y, x)), radius);
+    double azimuth, radius;
+    geometry().toPolar(pos.x(), pos.y(), &azimuth, &radius);
+    return QwtPointPolar(azimuth, radius);
 }
 
 void TovixPolarPlot::detachItems(int rtti, bool autoDelete)
 {
-    const QList<TovixPolarItem*> items = m_items;
-    for (TovixPolarItem* item : items)
+    // One pass: the kept items stay in order, the others leave together.
+    QList<TovixPolarItem*> kept, gone;
+    for (TovixPolarItem* item : m_items)
+        (rtti != 0 && item->rtti() != rtti ? kept : gone).append(item);
+    m_items = kept;
+    for (TovixPolarItem* item : gone)
     {
-        if (rtti != 0 && item->rtti() != rtti)
-            continue;
-        item->detach();
+        item->m_plot = nullptr;
         if (autoDelete)
             delete item;
     }
@@ -271,8 +260,10 @@ void TovixPolarPlot::detachItems(int rtti, bool autoDelete)
 
 void TovixPolarPlot::insertItem(TovixPolarItem* item)
 {
-    m_items.append(item);
-    sortItems();
+    // After every item of the same or a lower z: attachment order within a z.
+    const auto at = std::upper_bound(m_items.begin(), m_items.end(), item,
+                                     [](const TovixPolarItem* a, const TovixPolarItem* b) { return a->z() < b->z(); });
+    m_items.insert(at, item);
 }
 
 void TovixPolarPlot::removeItem(TovixPolarItem* item)
@@ -511,10 +502,8 @@ QImage TovixPolarSpectrogram::renderImage(const TovixPolarPlot* plot, const QRec
     image.fill(0);
     if (m_data == nullptr || m_colorMap == nullptr || rect.isEmpty())
         return image;
-    const PolarGeometry g = geometryOf(plot);
+    const TovixPolarGeometry g = plot->geometry();
     const QwtInterval zInterval = m_data->interval(Qt::ZAxis);
-    const double rScale = g.radius > 0.0 ? (g.r1 - g.r0) / g.radius : 0.0;
-    const double aScale = (g.a1 - g.a0) / kTwoPi;
     const QwtRasterData* data = m_data;
     const QwtColorMap* map = m_colorMap;
     const int width = rect.width();
@@ -523,17 +512,13 @@ QImage TovixPolarSpectrogram::renderImage(const TovixPolarPlot* plot, const QRec
         for (int row = rowBegin; row < rowEnd; ++row)
         {
             QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(row));
-            const double y = (rect.y() + row + 0.5 - g.cy) * g.factor + g.zy;
             for (int col = 0; col < width; ++col)
             {
-                const double x = (rect.x() + col + 0.5 - g.cx) * g.factor + g.zx;
-                const double radius = g.r0 + std::sqrt(x * x + y * y) * rScale;
+                double azimuth, radius;
+                g.toPolar(rect.x() + col + 0.5, rect.y() + row + 0.5, &azimuth, &radius);
                 if (radius > g.r1)
                     continue;
-                double t = std::fmod((std::atan2(-y, x) - g.origin) / kTwoPi, 1.0);
-                if (t < 0.0)
-                    t += 1.0;
-                const double v = data->value(g.a0 + t * kTwoPi * aScale, radius);
+                const double v = data->value(azimuth, radius);
                 if (std::isnan(v))
                     continue;
                 line[col] = map->rgb(zInterval, v);
@@ -541,24 +526,28 @@ QImage TovixPolarSpectrogram::renderImage(const TovixPolarPlot* plot, const QRec
         }
     };
 
-    int threads = m_threads == 0 ? QThread::idealThreadCount() : static_cast<int>(m_threads);
-    threads = std::max(1, std::min(threads, rect.height()));
+    tovixPolarForRowBands(rect.height(), m_threads, fillRows);
+    return image;
+}
+
+void tovixPolarForRowBands(int rows, unsigned threadCount, const std::function<void(int, int)>& fill)
+{
+    int threads = threadCount == 0 ? QThread::idealThreadCount() : static_cast<int>(threadCount);
+    threads = std::max(1, std::min(threads, rows));
     if (kSerialRaster || threads == 1)
     {
-        fillRows(0, rect.height());
-        return image;
+        fill(0, rows);
+        return;
     }
     // Bands of rows, several per thread so that uneven bands even out.
-    const int bands = std::min(rect.height(), threads * 4);
+    const int bands = std::min(rows, threads * 4);
     std::vector<int> bandIndex(bands);
     for (int i = 0; i < bands; ++i)
         bandIndex[i] = i;
-    const int height = rect.height();
     QtConcurrent::blockingMap(bandIndex, [&](int& b) {
-        fillRows(static_cast<int>(static_cast<long long>(height) * b / bands),
-                 static_cast<int>(static_cast<long long>(height) * (b + 1) / bands));
+        fill(static_cast<int>(static_cast<long long>(rows) * b / bands),
+             static_cast<int>(static_cast<long long>(rows) * (b + 1) / bands));
     });
-    return image;
 }
 
 void TovixPolarSpectrogram::draw(QPainter* painter, const TovixPolarPlot* plot, const QRectF& canvasRect) const

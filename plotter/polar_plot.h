@@ -25,6 +25,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QWidget>
+#include <functional>
 
 #include <qwt_interval.h>
 #include <qwt_point_polar.h>
@@ -50,6 +51,35 @@ inline int tovixRoundHalfAway(double v)
 {
     return static_cast<int>(std::round(v));
 }
+
+// What mapping canvas pixels to polar points needs, taken once (see
+// TovixPolarPlot::geometry).
+struct TovixPolarGeometry
+{
+    double cx, cy;    // canvas point of the zoom centre (the pole at factor 1)
+    double zx, zy;    // offset of the zoom position from the pole, pixels at factor 1
+    double factor;    // zoom factor
+    double radius;    // pixels of the outer circle at factor 1
+    double r0, r1;    // radius interval
+    double a0, a1;    // azimuth interval
+    double origin;    // radians
+    // The polar point of a canvas position.
+    void toPolar(double px, double py, double* azimuth, double* rad) const
+    {
+        const double x = (px - cx) * factor + zx;
+        const double y = (py - cy) * factor + zy;
+        *rad = r0 + std::sqrt(x * x + y * y) / radius * (r1 - r0);
+        const double twoPi = 2.0 * M_PI;
+        double t = std::fmod((std::atan2(-y, x) - origin) / twoPi, 1.0);
+        if (t < 0.0)
+            t += 1.0;
+        *azimuth = a0 + t * (a1 - a0);
+    }
+};
+
+// Runs fill(rowBegin, rowEnd) over bands of rows on up to threadCount
+// threads (0: one per processor), joined before it returns.
+void tovixPolarForRowBands(int rows, unsigned threadCount, const std::function<void(int, int)>& fill);
 
 // Scales and axes of the polar plot.
 enum
@@ -92,6 +122,7 @@ public:
     void setVisible(bool on) { m_visible = on; }
 
 private:
+    friend class TovixPolarPlot;
     TovixPolarPlot* m_plot = nullptr;
     double m_z = 0.0;
     bool m_visible = true;
@@ -150,6 +181,7 @@ public:
     // canvas point of the pole at zoom factor 1.
     double plotRadius() const;
     QPointF poleCenter() const;
+    TovixPolarGeometry geometry() const;
     // Canvas pixel of a polar point and back (the plot's own geometry,
     // current zoom).
     QPointF transform(const QwtPointPolar& p) const;
@@ -255,7 +287,7 @@ public:
     void setRenderThreadCount(unsigned count) { m_threads = count; }
     unsigned renderThreadCount() const { return m_threads; }
     // The raster of a canvas rectangle as drawn (ARGB32).
-    QImage renderImage(const TovixPolarPlot* plot, const QRectF& canvasRect) const;
+    virtual QImage renderImage(const TovixPolarPlot* plot, const QRectF& canvasRect) const;
 
 private:
     QwtRasterData* m_data = nullptr;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -147,6 +148,45 @@ TEST(PpiRender, BlobAtItsPixelAndMapModeRestoredExactly)
     p.plot.setColorMapTransparency(100);
     EXPECT_EQ(qAlpha(p.plot.qColorMap->rgb(p.plot.intensityInterval(), 90.0)), 155);
     EXPECT_EQ(qRed(p.plot.qColorMap->rgb(p.plot.intensityInterval(), 90.0)), qRed(expected));
+}
+
+// The raster drawn from the per-pixel table equals the one that asks
+// value() for every pixel (weights kept in float: a colour step at most);
+// the table is built once per geometry, again after a zoom or a rotation.
+TEST(PpiRender, TableRasterEqualsPerPixelValuesAndFollowsGeometry)
+{
+    Ppi p(200, 31, 120.0f, 800.0f);
+    for (int r = 0; r < 200; ++r)
+        for (int c = 0; c < 31; ++c)
+            p.snap.frames()[0][r][c] = float((r * 7 + c * 13) % 100);
+    const QRectF rect = p.plot.canvas()->contentsRect();
+    TovixPlotPolarSpectrogramRaster* raster = p.plot.spectrogram();
+    raster->renderImage(&p.plot, rect);  // the table of this geometry
+    const int before = raster->tableBuilds();
+    for (int turn = 0; turn < 3; ++turn)
+    {
+        const QImage table = raster->renderImage(&p.plot, rect);
+        const QImage direct = raster->TovixPolarSpectrogram::renderImage(&p.plot, rect);
+        int differing = 0, worst = 0;
+        for (int y = 0; y < table.height(); ++y)
+            for (int x = 0; x < table.width(); ++x)
+            {
+                const QRgb a = table.pixel(x, y), b = direct.pixel(x, y);
+                if (a == b)
+                    continue;
+                ++differing;
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        EXPECT_LE(worst, 1) << turn;
+        EXPECT_LT(differing, table.width() * table.height() / 1000) << turn;
+        raster->renderImage(&p.plot, rect);  // same geometry: no new table
+        EXPECT_EQ(raster->tableBuilds(), before + turn);
+        if (turn == 0)
+            p.plot.zoom(QwtPointPolar(M_PI, 400.0), 0.4);
+        else
+            p.plot.rotate(45);
+    }
 }
 
 // The zoom level against pyproj's Web Mercator (EPSG:3857) within 1e-3 at
