@@ -126,18 +126,54 @@ TovixDecisionPlotWidget::~TovixDecisionPlotWidget()
 
 QSurfaceDataArray* TovixDecisionPlotWidget::fillSurfaceArray(int type) const
 {
-    const int map = type >= 1 && type <= 3 ? type : TovixDecisionDisplayCopy::MAIN;
-    auto* array = new QSurfaceDataArray;
     // The copy may have changed size since construction: only the cells
     // both know are shown.
-    const int rows = std::min(iNumRangeCells, psCopy->iNumRangeCells);
-    const int cols = std::min(iNumAzimuthCells, psCopy->iNumAzimuthCells);
+    return surfaceArray(*psCopy, type, std::min(iNumRangeCells, psCopy->iNumRangeCells),
+                        std::min(iNumAzimuthCells, psCopy->iNumAzimuthCells), fRangeResolution, fAzimuthResolution);
+}
+
+QSurfaceDataArray* TovixDecisionPlotWidget::surfaceArray(const TovixDecisionDisplayCopy& copy, int type, int rows,
+                                                         int cols, float rangeResolution, float azimuthResolution)
+{
+    const int map = type >= 1 && type <= 3 ? type : TovixDecisionDisplayCopy::MAIN;
+    rows = std::max(0, std::min(rows, copy.iNumRangeCells));
+    cols = std::max(0, std::min(cols, copy.iNumAzimuthCells));
+    auto* array = new QSurfaceDataArray;
     array->reserve(rows);
     for (int i = 0; i < rows; ++i)
     {
         auto* row = new QSurfaceDataRow(cols);
         for (int j = 0; j < cols; ++j)
-            (*row)[j].setPosition(QVector3D(j * fAzimuthResolution, psCopy->at(map, i, j), i * fRangeResolution));
+            (*row)[j].setPosition(QVector3D(j * azimuthResolution, copy.at(map, i, j), i * rangeResolution));
+        array->append(row);
+    }
+    return array;
+}
+
+QSurfaceDataArray* TovixDecisionPlotWidget::areaArray(const QSurfaceDataArray& surface, QPoint cell, int R, int A)
+{
+    const int rows = surface.size();
+    const int cols = rows > 0 ? surface.at(0)->size() : 0;
+    // Extents are sizes: their magnitudes, at most the whole map.
+    R = std::min(std::abs(R), rows);
+    A = std::min(std::abs(A), cols);
+    const int c0 = tovixRoundHalfAway(cell.y() - A / 2.0);
+    const int c1 = std::min(tovixRoundHalfAway(cell.y() + A / 2.0), c0 + cols);
+    const int r0 = std::max(0, tovixRoundHalfAway(cell.x() - R / 2.0));
+    const int r1 = std::min(rows - 1, tovixRoundHalfAway(cell.x() + R / 2.0));
+    auto* array = new QSurfaceDataArray;
+    for (int r = r0; r < r1 && cols > 0; ++r)
+    {
+        auto* row = new QSurfaceDataRow(std::max(0, c1 - c0));
+        for (int k = 0; k < c1 - c0; ++k)
+        {
+            int c = (c0 + k) % cols;
+            if (c < 0)
+                c += cols;
+            QVector3D p = surface.at(r)->at(c).position();
+            p.setY(p.y() + 0.001f);
+            (*row)[k].setPosition(p);
+        }
         array->append(row);
     }
     return array;
@@ -167,30 +203,8 @@ void TovixDecisionPlotWidget::highlightAreaOfInterest(QPoint cell)
         qAreaSeries->setVisible(false);
         return;
     }
-    const int rows = qMapProxy->rowCount();
-    const int cols = rows > 0 ? qMapProxy->array()->at(0)->size() : 0;
-    // Extents are sizes: their magnitudes, at most the whole map.
-    const int R = std::min(std::abs(psCopy->iRangeOfInterestCells), rows);
-    const int A = std::min(std::abs(psCopy->iAzimuthOfInterestCells), cols);
-    const int c0 = tovixRoundHalfAway(cell.y() - A / 2.0);
-    const int c1 = std::min(tovixRoundHalfAway(cell.y() + A / 2.0), c0 + cols);
-    const int r0 = std::max(0, tovixRoundHalfAway(cell.x() - R / 2.0));
-    const int r1 = std::min(rows - 1, tovixRoundHalfAway(cell.x() + R / 2.0));
-    auto* array = new QSurfaceDataArray;
-    for (int r = r0; r < r1 && cols > 0; ++r)
-    {
-        auto* row = new QSurfaceDataRow(std::max(0, c1 - c0));
-        for (int k = 0; k < c1 - c0; ++k)
-        {
-            int c = (c0 + k) % cols;
-            if (c < 0)
-                c += cols;
-            QVector3D p = qMapProxy->itemAt(r, c)->position();
-            p.setY(p.y() + 0.001f);
-            (*row)[k].setPosition(p);
-        }
-        array->append(row);
-    }
+    QSurfaceDataArray* array =
+        areaArray(*qMapProxy->array(), cell, psCopy->iRangeOfInterestCells, psCopy->iAzimuthOfInterestCells);
     qAreaProxy->resetArray(array);
     qAreaSeries->setVisible(true);
     QLinearGradient g;

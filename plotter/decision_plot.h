@@ -72,6 +72,15 @@ public:
     void useSelectionColumnSlice();
     // The rating surface of a map (items of the map series' rows).
     QtDataVisualization::QSurfaceDataArray* fillSurfaceArray(int iMapType) const;
+    // The same for given cells and resolutions (what a tick computes).
+    static QtDataVisualization::QSurfaceDataArray* surfaceArray(const TovixDecisionDisplayCopy& copy, int iMapType,
+                                                               int rows, int cols, float rangeResolution,
+                                                               float azimuthResolution);
+    // The area of interest over a surface around cell (x range, y azimuth)
+    // with extents R and A cells: columns wrapped in azimuth, rows clamped,
+    // the last row left out, extents by magnitude and at most the surface.
+    static QtDataVisualization::QSurfaceDataArray* areaArray(const QtDataVisualization::QSurfaceDataArray& surface,
+                                                            QPoint cell, int R, int A);
 
     // The exported picture: size and multisampling (3200 x 2400, 64 by
     // default) and the file name chooser (a save dialog by default).

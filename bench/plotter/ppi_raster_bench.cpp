@@ -9,7 +9,8 @@
 //                         table's build (with one render) is a counter;
 //   BM_PpiAutoIntensity   the automatic scaling's pass over 5 frames of
 //                         2000 x 61 (the multiple-PPI step);
-//   BM_PpiOverlays        300 contacts on 5 plots (markers rebuilt).
+//   BM_PpiOverlays        300 contacts on 5 plots (markers rebuilt);
+//   BM_DecisionData       the decision plot's arrays of one tick.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -22,6 +23,7 @@
 
 #include <qwt_color_map.h>
 
+#include "plotter/decision_plot.h"
 #include "plotter/plot_polar_spectrogram.h"
 #include "plotter/sonar_display_snapshot.h"
 
@@ -139,3 +141,28 @@ void BM_PpiOverlays(benchmark::State& state)
 BENCHMARK(BM_PpiRaster)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PpiAutoIntensity)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PpiOverlays)->Unit(benchmark::kMicrosecond);
+
+namespace
+{
+// The decision plot's data per tick (101 x 73 cells): the rating surface
+// and the area of interest rebuilt and handed to their proxies (no graph:
+// the GL upload is not part of it).
+void BM_DecisionData(benchmark::State& state)
+{
+    TovixDecisionDisplayCopy copy;
+    copy.resize(101, 73);
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<float> v(0.0f, 2.0f);
+    for (auto& m : copy.afMaps)
+        for (float& x : m)
+            x = v(rng);
+    QtDataVisualization::QSurfaceDataProxy mapProxy, areaProxy;
+    for (auto _ : state)
+    {
+        mapProxy.resetArray(TovixDecisionPlotWidget::surfaceArray(copy, 0, 101, 73, 5.0f, 5.0f));
+        areaProxy.resetArray(TovixDecisionPlotWidget::areaArray(*mapProxy.array(), QPoint(40, 2), 6, 5));
+    }
+}
+}  // namespace
+
+BENCHMARK(BM_DecisionData)->Unit(benchmark::kMicrosecond);
