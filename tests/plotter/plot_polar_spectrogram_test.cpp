@@ -3,7 +3,10 @@
 // intensity scaling against a Python model, labels, rotation and the
 // guarded inputs (no cells, no aperture, oversized contact counts).
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QSlider>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <cmath>
@@ -336,4 +339,76 @@ TEST(PlotPolarSpectrogram, LabelsTrackerAndRotation)
         p.plot.rotate(r.step);
         EXPECT_NEAR(p.plot.azimuthOrigin() * 180.0 / M_PI, r.originDeg, 1e-9) << r.step;
     }
+}
+
+// The operations both windows share: sliders and edits drive the intensity
+// range of every plot and its colour bar, the switches reach every plot and
+// the settings byte, the data range applies only without automatic scaling.
+TEST(PlotPolarSpectrogram, SharedOperationsDriveRangesBarsAndSwitches)
+{
+    Ppi a(4, 4, 90.0f, 100.0f), b(4, 4, 90.0f, 100.0f);
+    TovixPlotPolarSpectrogram* plots[2] = {&a.plot, &b.plot};
+    TovixPlotPolarSpectrogramColorMapScale barA(&a.plot), barB(&b.plot);
+    TovixPlotPolarSpectrogramColorMapScale* bars[2] = {&barA, &barB};
+    EXPECT_EQ(barA.title().text(), QStringLiteral("Intensity [linear]"));
+    EXPECT_TRUE(barA.title().font().bold());
+    QSlider minSlider, maxSlider;
+    minSlider.setRange(-100, 1000);
+    maxSlider.setRange(-100, 1000);
+    minSlider.setValue(10);
+    maxSlider.setValue(250);
+    QLabel label;
+    TovixPlotPolarSpectrogram::onIntensityMaxSlider(plots, bars, &minSlider, &maxSlider, &label, 2);
+    for (auto* p : plots)
+    {
+        EXPECT_EQ(p->intensityInterval().minValue(), 10.0);
+        EXPECT_EQ(p->intensityInterval().maxValue(), 250.0);
+    }
+    EXPECT_EQ(minSlider.maximum(), 249);
+    EXPECT_EQ(label.text(), QStringLiteral("249"));
+    EXPECT_EQ(barB.colorBarInterval().maxValue(), 250.0);
+    TovixPlotPolarSpectrogram::onIntensityMinSlider(plots, bars, &minSlider, &maxSlider, &label, 1);
+    EXPECT_EQ(maxSlider.minimum(), 11);
+    EXPECT_EQ(label.text(), QStringLiteral("11"));
+    QLineEdit edit(QStringLiteral("700"));
+    TovixPlotPolarSpectrogram::setSliderMaximumFromText(&maxSlider, &edit);
+    EXPECT_EQ(maxSlider.maximum(), 700);
+    edit.setText(QStringLiteral("lots"));
+    TovixPlotPolarSpectrogram::setSliderMinimumFromText(&minSlider, &edit);
+    EXPECT_EQ(minSlider.minimum(), 0);
+    TovixPlotPolarSpectrogram::setColorMapScaleTitle(&barA, QStringLiteral("Intensity [dB]"));
+    EXPECT_EQ(barA.title().text(), QStringLiteral("Intensity [dB]"));
+
+    // The measured range applies only without automatic scaling.
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            a.snap.frames()[0][r][c] = float(r * 10 + c);
+    a.plot.updateAutoIntensity();
+    TovixPlotPolarSpectrogram::applyDataIntensityRange(&a.plot, &barA, true);
+    a.plot.setIntensityInterval(1, 2);
+    TovixPlotPolarSpectrogram::applyDataIntensityRange(&a.plot, &barA, true);
+    EXPECT_EQ(a.plot.intensityInterval().maxValue(), 2.0);
+    TovixPlotPolarSpectrogram::applyDataIntensityRange(&a.plot, &barA, false);
+    EXPECT_EQ(a.plot.intensityInterval().minValue(), 0.0);
+    EXPECT_EQ(a.plot.intensityInterval().maxValue(), 33.0);
+    EXPECT_EQ(barA.colorBarInterval().maxValue(), 33.0);
+
+    uint8_t setting = 0;
+    TovixPlotPolarSpectrogram::setShowDetMarkersAll(true, &setting, plots, 2);
+    EXPECT_EQ(setting, 1);
+    EXPECT_TRUE(a.plot.bShowDetMarkers && b.plot.bShowDetMarkers);
+    QCheckBox labels, boxes, headings, paths;
+    TovixPlotPolarSpectrogram::setShowSimTargetsAll(false, &setting, plots, &labels, &boxes, &headings, &paths, 2);
+    EXPECT_EQ(setting, 0);
+    EXPECT_FALSE(a.plot.bShowSimTargets || b.plot.bShowSimTargets);
+    EXPECT_FALSE(labels.isEnabled() || boxes.isEnabled() || headings.isEnabled() || paths.isEnabled());
+    TovixPlotPolarSpectrogram::setShowSimTargetsAll(true, &setting, plots, &labels, &boxes, &headings, &paths, 2);
+    EXPECT_TRUE(labels.isEnabled() && paths.isEnabled() && b.plot.bShowSimTargets);
+    EXPECT_FALSE(TovixPlotPolarSpectrogram::setSettingFlag(false, &setting));
+    EXPECT_EQ(setting, 0);
+
+    // Switching automatic scaling off starts it afresh next time.
+    a.plot.setAutoIntensityScaling(false);
+    EXPECT_EQ(a.plot.iIntensityMax, -10000);
+    EXPECT_EQ(a.plot.iCountMax, 5);
 }
