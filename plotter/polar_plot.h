@@ -343,6 +343,7 @@ private:
 // gives the movement since the last position, release ends it.
 struct TovixPolarDrag
 {
+    explicit TovixPolarDrag(Qt::MouseButton b) : button(b) {}
     Qt::MouseButton button;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     bool dragging = false;
