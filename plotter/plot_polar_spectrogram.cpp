@@ -576,7 +576,8 @@ void TovixPlotPolarSpectrogram::drawContacts()
     {
         const tTovixAlgCoreSonarContactData& c = pcContacts[i];
         auto* symbol = new QwtSymbol(QwtSymbol::Rect, QBrush(Qt::transparent),
-                                     QPen(qDetMarkersColor, 2, Qt::SolidLine), QSize(cDetMarkersWidth, cDetMarkersHeight));
+                                     QPen(qDetMarkersColor, 2, Qt::SolidLine),
+                                     QSize(cDetMarkersWidth, cDetMarkersHeight));
         const float azimuth = static_cast<float>((180.0f - c.fAzimuth) / 180.0f * static_cast<float>(M_PI));
         addPolarMarker(this, QwtPointPolar(azimuth, c.fRange), symbol, QwtText(QString()), Qt::AlignRight);
     }
@@ -632,7 +633,8 @@ void TovixPlotPolarSpectrogram::drawSimTargets()
         {
             const float angleDeg = std::atan2(x, y) * 180.0f / static_cast<float>(M_PI);
             const float r = std::sqrt(x * x + y * y);
-            label = QwtText(QStringLiteral("<html><b>  Target ") + QString::number(int(t)) + QStringLiteral("</b><br/>  ") +
+            label = QwtText(QStringLiteral("<html><b>  Target ") + QString::number(int(t)) +
+                                QStringLiteral("</b><br/>  ") +
                                 QString::number(angleDeg, 'f', 1) + QStringLiteral(" ") + QChar(0x00B0) +
                                 QStringLiteral("   ") + QChar(0x01C0) + QString::number(r, 'f', 1) +
                                 QStringLiteral(" m\n") + QStringLiteral("<br/>  ") + QString::number(s, 'f', 1) +
@@ -779,53 +781,49 @@ bool TovixPlotPolarSpectrogram::setSettingFlag(bool on, uint8_t* setting)
     return on;
 }
 
-void TovixPlotPolarSpectrogram::setShowDetMarkersAll(bool on, uint8_t* setting, TovixPlotPolarSpectrogram** plots,
-                                                     int n)
+void TovixPlotPolarSpectrogram::setFlagAll(bool on, uint8_t* setting, TovixPlotPolarSpectrogram** plots, int n,
+                                           bool TovixPlotPolarSpectrogram::*flag)
 {
     setSettingFlag(on, setting);
     for (int i = 0; i < n; ++i)
-        plots[i]->bShowDetMarkers = on;
+        plots[i]->*flag = on;
+}
+
+void TovixPlotPolarSpectrogram::setShowDetMarkersAll(bool on, uint8_t* setting, TovixPlotPolarSpectrogram** plots,
+                                                     int n)
+{
+    setFlagAll(on, setting, plots, n, &TovixPlotPolarSpectrogram::bShowDetMarkers);
 }
 
 void TovixPlotPolarSpectrogram::setShowSimLabelsAll(bool on, uint8_t* setting, TovixPlotPolarSpectrogram** plots,
                                                     int n)
 {
-    setSettingFlag(on, setting);
-    for (int i = 0; i < n; ++i)
-        plots[i]->bShowSimLabels = on;
+    setFlagAll(on, setting, plots, n, &TovixPlotPolarSpectrogram::bShowSimLabels);
 }
 
-void TovixPlotPolarSpectrogram::setShowSimLabelBoxesAll(bool on, uint8_t* setting,
-                                                        TovixPlotPolarSpectrogram** plots, int n)
+void TovixPlotPolarSpectrogram::setShowSimLabelBoxesAll(bool on, uint8_t* setting, TovixPlotPolarSpectrogram** plots,
+                                                        int n)
 {
-    setSettingFlag(on, setting);
-    for (int i = 0; i < n; ++i)
-        plots[i]->bShowSimLabelBoxes = on;
+    setFlagAll(on, setting, plots, n, &TovixPlotPolarSpectrogram::bShowSimLabelBoxes);
 }
 
 void TovixPlotPolarSpectrogram::setShowSimHeadingsAll(bool on, uint8_t* setting, TovixPlotPolarSpectrogram** plots,
                                                       int n)
 {
-    setSettingFlag(on, setting);
-    for (int i = 0; i < n; ++i)
-        plots[i]->bShowSimHeadings = on;
+    setFlagAll(on, setting, plots, n, &TovixPlotPolarSpectrogram::bShowSimHeadings);
 }
 
-void TovixPlotPolarSpectrogram::setShowSimTargetPathsAll(bool on, uint8_t* setting,
-                                                         TovixPlotPolarSpectrogram** plots, int n)
+void TovixPlotPolarSpectrogram::setShowSimTargetPathsAll(bool on, uint8_t* setting, TovixPlotPolarSpectrogram** plots,
+                                                         int n)
 {
-    setSettingFlag(on, setting);
-    for (int i = 0; i < n; ++i)
-        plots[i]->bShowSimTargetPaths = on;
+    setFlagAll(on, setting, plots, n, &TovixPlotPolarSpectrogram::bShowSimTargetPaths);
 }
 
 void TovixPlotPolarSpectrogram::setShowSimTargetsAll(bool on, uint8_t* setting, TovixPlotPolarSpectrogram** plots,
                                                      QWidget* labels, QWidget* boxes, QWidget* headings,
                                                      QWidget* paths, int n)
 {
-    setSettingFlag(on, setting);
-    for (int i = 0; i < n; ++i)
-        plots[i]->bShowSimTargets = on;
+    setFlagAll(on, setting, plots, n, &TovixPlotPolarSpectrogram::bShowSimTargets);
     for (QWidget* w : {labels, boxes, headings, paths})
         if (w != nullptr)
             w->setEnabled(on);

@@ -316,6 +316,9 @@ Q_SIGNALS:
     void autoIntensityUpdateDoneMultiPpi();
 
 private:
+    // The settings byte and one switch of each of the n plots.
+    static void setFlagAll(bool on, uint8_t* setting, TovixPlotPolarSpectrogram** plots, int n,
+                           bool TovixPlotPolarSpectrogram::*flag);
     void drawContacts();
     void drawSimTargets();
     void applyLook(bool map);

@@ -67,7 +67,8 @@ class SonarDisplayStress : public CoreRootTest
 void runFakeJob(tTovixAlgCoreSonar* sonar, tTovixAlgCoreMemManagement* mem, std::atomic<bool>* done,
                 const std::atomic<int>* guiRounds)
 {
-    tTovixAlgCoreSonarTrackList* store = TovixAlgCoreSonarTrackingNewPooledTrackList(mem, kLists, kLists * (kHistory + 2));
+    tTovixAlgCoreSonarTrackList* store =
+        TovixAlgCoreSonarTrackingNewPooledTrackList(mem, kLists, kLists * (kHistory + 2));
     std::mt19937 rng(9);
     for (int ping = 1; ping <= kPings; ++ping)
     {
@@ -87,9 +88,9 @@ void runFakeJob(tTovixAlgCoreSonar* sonar, tTovixAlgCoreMemManagement* mem, std:
         for (tTovixAlgCoreSonarTrackingContactList* l = store->psFirstContactList; l != nullptr; l = l->psNext)
             if (TovixAlgCoreSonarTrackingCountContacts(l) > kHistory)
                 TovixAlgCoreSonarTrackingDeleteContact(store, mem, l->iListNumber, 1);
-        if (rng() % 7u == 0 && TovixAlgCoreSonarTrackingCountLists(store) > 1)
-            TovixAlgCoreSonarTrackingDeleteContactList(store, mem,
-                                                       int(rng() % unsigned(TovixAlgCoreSonarTrackingCountLists(store))));
+        const int count = TovixAlgCoreSonarTrackingCountLists(store);
+        if (rng() % 7u == 0 && count > 1)
+            TovixAlgCoreSonarTrackingDeleteContactList(store, mem, int(rng() % unsigned(count)));
 
         tTovixAlgCoreSonarDetectionSet* free = nullptr;
         const tTovixAlgCoreSonarDetectionSet* published = __atomic_load_n(&sonar->psPublishedSet, __ATOMIC_SEQ_CST);
