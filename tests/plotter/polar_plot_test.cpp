@@ -244,15 +244,15 @@ TEST(PolarPlot, RasterLeavesNanTransparentAndIsTheSameOnAnyThreadCount)
     PlotGuard g(300, 300);
     g.plot.setAzimuthOrigin(3 * M_PI / 2);
     g.plot.setScale(TOVIX_POLAR_SCALE_RADIUS, 0.0, 100.0);
-    auto* spec = new TovixPolarSpectrogram;
-    spec->setData(new SectorData(M_PI - 0.5, M_PI + 0.5, 0.5));  // around straight up
-    spec->setColorMap(new QwtLinearColorMap(Qt::black, Qt::white));
-    spec->attach(&g.plot);
+    auto* raster = new TovixPolarSpectrogram;
+    raster->setData(new SectorData(M_PI - 0.5, M_PI + 0.5, 0.5));  // around straight up
+    raster->setColorMap(new QwtLinearColorMap(Qt::black, Qt::white));
+    raster->attach(&g.plot);
     const QRectF r = g.plot.canvas()->contentsRect();
-    spec->setRenderThreadCount(1);
-    const QImage one = spec->renderImage(&g.plot, r);
-    spec->setRenderThreadCount(0);
-    const QImage many = spec->renderImage(&g.plot, r);
+    raster->setRenderThreadCount(1);
+    const QImage one = raster->renderImage(&g.plot, r);
+    raster->setRenderThreadCount(0);
+    const QImage many = raster->renderImage(&g.plot, r);
     EXPECT_EQ(one, many);
     const QPoint up = g.plot.transform(QwtPointPolar(M_PI, 50.0)).toPoint();
     const QPoint down = g.plot.transform(QwtPointPolar(0.0, 50.0)).toPoint();

@@ -39,7 +39,7 @@ public:
 
 // Tracks of the display copy: each a bearing, a start range, a range step
 // per ping and its ping times.
-struct TrackSpec
+struct TrackPlan
 {
     float bearing, range0, step;
     std::vector<float> times;
@@ -52,26 +52,26 @@ struct Scene
     std::vector<tTovixAlgCoreSonarTrackSnapshotContact> contacts;
     TovixSonarDisplaySnapshot snap{2, 4, 4};
 
-    explicit Scene(const std::vector<TrackSpec>& specs, int numbering = 7)
+    explicit Scene(const std::vector<TrackPlan>& plans, int numbering = 7)
     {
-        for (size_t t = 0; t < specs.size(); ++t)
+        for (size_t t = 0; t < plans.size(); ++t)
         {
             tTovixAlgCoreSonarTrackSnapshotList l = {};
             l.iListNumber = int(t);
             l.iTrackId = int(t) + 1;
-            l.iDisplayState = specs[t].state;
+            l.iDisplayState = plans[t].state;
             l.iFirstContact = int(contacts.size());
-            l.iNumContacts = int(specs[t].times.size());
-            for (size_t i = 0; i < specs[t].times.size(); ++i)
+            l.iNumContacts = int(plans[t].times.size());
+            for (size_t i = 0; i < plans[t].times.size(); ++i)
             {
                 tTovixAlgCoreSonarTrackSnapshotContact c = {};
                 c.iContactNumber = int(i);
-                c.fAzimuth = specs[t].bearing + 0.5f * float(i);
-                c.fRange = specs[t].range0 + specs[t].step * float(i);
+                c.fAzimuth = plans[t].bearing + 0.5f * float(i);
+                c.fRange = plans[t].range0 + plans[t].step * float(i);
                 const double b = c.fAzimuth * M_PI / 180.0;
                 c.fPosX = float(std::cos(b) * c.fRange);
                 c.fPosY = float(std::sin(b) * c.fRange);
-                c.fTimeStamp = specs[t].times[i];
+                c.fTimeStamp = plans[t].times[i];
                 contacts.push_back(c);
             }
             lists.push_back(l);
