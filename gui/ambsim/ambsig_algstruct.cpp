@@ -52,33 +52,27 @@ TovixAlgstructAmbsimAmbsig::~TovixAlgstructAmbsimAmbsig() = default;
 QString TovixAlgstructAmbsimAmbsig::writeIniSection(const QString& indent, const QString& keyPrefix) const
 {
     const tTovixAlgCoreAmbsimAmbsig* ps = m_psAmbsig;
-    const QString P = ambsimSectionPrefix(keyPrefix, ps->psMemManagement);
-    const QString I = ambsimSectionIndent(indent);
-    const IniParamWriter w(TovixAlgCoreAmbsimAmbsigGetType()->ppsTables[0], ps, P);
-    // The four switches' "=" stand one blank after the longest key.
-    const int iColumn = I.length() + w.key(&ps->bWavreaderLoudspeakerEnabled).length() + 3;
-    QString text = iniSectionHeader(indent, QStringLiteral("Ambiance signals"));
-    text += I + QStringLiteral("% --- Module activation") + kCrLf;
-    text += w.paddedLine(I, &ps->bActive, 2);
-    text += kCrLf;
-    text += I + QStringLiteral("% --- Ambiance signals submodules") + kCrLf;
-    text += w.line(I, &ps->bWavreaderLoudspeakerEnabled, iColumn);
-    text += w.line(I, &ps->bWavreaderReferenceEnabled, iColumn);
-    text += w.line(I, &ps->bAnaFBLoudspeakerEnabled, iColumn);
-    text += w.line(I, &ps->bAnaFBReferenceEnabled, iColumn);
-    text += kCrLf;
-    const QString I2 = ambsimSectionIndent(I);
+    AmbsimSection s(indent, keyPrefix, ps->psMemManagement, TovixAlgCoreAmbsimAmbsigGetType()->ppsTables[0], ps,
+                    QStringLiteral("Ambiance signals"), &ps->bActive, 9);
+    s.comment(QStringLiteral("% --- Ambiance signals submodules"));
+    for (const T_BOOL* pb : {&ps->bWavreaderLoudspeakerEnabled, &ps->bWavreaderReferenceEnabled,
+                             &ps->bAnaFBLoudspeakerEnabled, &ps->bAnaFBReferenceEnabled})
+        s.key(pb, 29);
+    s.empty();
+    const QString I2 = s.indent() + QStringLiteral("   ");
     if (ps->bWavreaderLoudspeakerEnabled && m_pWavreaderLsp)
     {
-        text += iniSectionHeader(
-            I, QStringLiteral("Wavereader for loudspeaker signals (Please change the signal paths in scenario configs)"));
-        text += writeWavreaderIniSection(m_pWavreaderLsp.get(), I2, P);
+        s.append(iniSectionHeader(
+            s.indent(),
+            QStringLiteral("Wavereader for loudspeaker signals (Please change the signal paths in scenario configs)")));
+        s.append(writeWavreaderIniSection(m_pWavreaderLsp.get(), I2, s.prefix()));
     }
     if (ps->bWavreaderReferenceEnabled && m_pWavreaderRef)
     {
-        text += iniSectionHeader(
-            I, QStringLiteral("Wavereader for reference signals (Please change the signal paths in scenario configs)"));
-        text += writeWavreaderIniSection(m_pWavreaderRef.get(), I2, P);
+        s.append(iniSectionHeader(
+            s.indent(),
+            QStringLiteral("Wavereader for reference signals (Please change the signal paths in scenario configs)")));
+        s.append(writeWavreaderIniSection(m_pWavreaderRef.get(), I2, s.prefix()));
     }
-    return text;
+    return s.text();
 }

@@ -16,11 +16,6 @@ namespace
 // Axis code of a dimension that holds a pair (two bands).
 const TovixAlgCoreSalAxis kPairAxis = TOVIX_SAL_AXIS_NONE;
 
-QString header(const QString& indent, const char* pcTitle)
-{
-    return iniSectionHeader(indent, QString::fromLatin1(pcTitle));
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------ delay
@@ -81,16 +76,11 @@ int TovixAlgstructAmbsimCalibDelay::registerBuffers()
 QString TovixAlgstructAmbsimCalibDelay::writeIniSection(const QString& indent, const QString& keyPrefix) const
 {
     const tTovixAlgCoreAmbsimCalibDelay* ps = m_psDelay;
-    const QString P = ambsimSectionPrefix(keyPrefix, ps->psMemManagement);
-    const QString I = ambsimSectionIndent(indent);
-    const IniParamWriter w(TovixAlgCoreAmbsimCalibDelayGetType()->ppsTables[0], ps, P);
-    QString text = header(indent, "Delay Module");
-    text += I + QStringLiteral("% --- Module activation") + kCrLf;
-    text += ambsimKeyLine(w, I, P, &ps->bActive, 8);
-    text += kCrLf;
-    text += I + QStringLiteral("% --- Calibration parameters") + kCrLf;
-    text += kCrLf;
-    return text;
+    AmbsimSection s(indent, keyPrefix, ps->psMemManagement, TovixAlgCoreAmbsimCalibDelayGetType()->ppsTables[0], ps,
+                    QStringLiteral("Delay Module"), &ps->bActive, 8);
+    s.comment(QStringLiteral("% --- Calibration parameters"));
+    s.empty();
+    return s.text();
 }
 
 // -------------------------------------------------------------- equaliser
@@ -149,39 +139,30 @@ TovixAlgstructAmbsimCalibEqual::TovixAlgstructAmbsimCalibEqual(tTovixAlgCoreAmbs
 QString TovixAlgstructAmbsimCalibEqual::writeIniSection(const QString& indent, const QString& keyPrefix) const
 {
     const tTovixAlgCoreAmbsimCalibEqual* ps = m_psEqual;
-    const QString P = ambsimSectionPrefix(keyPrefix, ps->psMemManagement);
-    const QString I = ambsimSectionIndent(indent);
-    const IniParamWriter w(TovixAlgCoreAmbsimCalibEqualGetType()->ppsTables[0], ps, P);
-    auto exact = [&](const T_FLOAT* pf) { return ambsimExactValueText(w, pf, ps->fSampleRate, ps->iFrameshift); };
-    auto line = [&](const void* pv, int iWidth, const QString& value = QString()) {
-        return ambsimKeyLine(w, I, P, pv, iWidth, value);
-    };
-    QString text = header(indent, "Equalizer");
-    text += I + QStringLiteral("% --- Module activation") + kCrLf;
-    text += line(&ps->bActive, 8);
-    text += kCrLf;
-    text += I + QStringLiteral("% --- Calibration parameters") + kCrLf;
+    AmbsimSection s(indent, keyPrefix, ps->psMemManagement, TovixAlgCoreAmbsimCalibEqualGetType()->ppsTables[0], ps,
+                    QStringLiteral("Equalizer"), &ps->bActive, 8, ps->fSampleRate, ps->iFrameshift);
+    s.comment(QStringLiteral("% --- Calibration parameters"));
     for (const T_FLOAT* pf : {&ps->fMaxAmplification, &ps->fMinAmplification, &ps->fMicActivityThreshold,
                               &ps->fErrorThreshold, &ps->fActivityThreshold, &ps->fAdaptationFactor})
-        text += line(pf, 26, exact(pf));
-    text += kCrLf;
-    text += I + QStringLiteral("% --- Time smoothing") + kCrLf;
-    text += line(&ps->bTimeSmoothEnabled, 23);
-    text += line(&ps->fSmoothingBetaTime, 23, exact(&ps->fSmoothingBetaTime));
-    text += I + QStringLiteral("  % --- Exponential smoothing order=1 or order=2") + kCrLf;
-    text += line(&ps->iTimeSmoothingOrder, 23);
-    text += I + QStringLiteral("% --- Smoothing of the absolute value(0) or of the logarithm(1)") + kCrLf;
-    text += line(&ps->iTimeSmoothingLinOrLog, 23);
-    text += kCrLf;
-    text += I + QStringLiteral("% --- Frequency smoothing") + kCrLf;
-    text += line(&ps->bFreqSmoothEnabled, 22);
-    text += line(&ps->fSmoothingBetaFreqLower, 24, exact(&ps->fSmoothingBetaFreqLower));
-    text += line(&ps->fSmoothingBetaFreqUpper, 24, exact(&ps->fSmoothingBetaFreqUpper));
-    text += kCrLf;
-    text += I + QStringLiteral("% --- Switch adaptation type - 0=Multiplicative, 1=LMS") + kCrLf;
-    text += line(&ps->eAdaptSwitch, 13);
-    text += kCrLf;
-    return text;
+        s.key(pf, 26);
+    s.empty();
+    s.comment(QStringLiteral("% --- Time smoothing"));
+    s.key(&ps->bTimeSmoothEnabled, 23);
+    s.key(&ps->fSmoothingBetaTime, 23);
+    s.comment(QStringLiteral("  % --- Exponential smoothing order=1 or order=2"));
+    s.key(&ps->iTimeSmoothingOrder, 23);
+    s.comment(QStringLiteral("% --- Smoothing of the absolute value(0) or of the logarithm(1)"));
+    s.key(&ps->iTimeSmoothingLinOrLog, 23);
+    s.empty();
+    s.comment(QStringLiteral("% --- Frequency smoothing"));
+    s.key(&ps->bFreqSmoothEnabled, 22);
+    s.key(&ps->fSmoothingBetaFreqLower, 24);
+    s.key(&ps->fSmoothingBetaFreqUpper, 24);
+    s.empty();
+    s.comment(QStringLiteral("% --- Switch adaptation type - 0=Multiplicative, 1=LMS"));
+    s.key(&ps->eAdaptSwitch, 13);
+    s.empty();
+    return s.text();
 }
 
 // ------------------------------------------------------------ calibration
@@ -223,22 +204,17 @@ void TovixAlgstructAmbsimCalib::refreshRegistrations()
 QString TovixAlgstructAmbsimCalib::writeIniSection(const QString& indent, const QString& keyPrefix) const
 {
     const tTovixAlgCoreAmbsimCalib* ps = m_psCalib;
-    const QString P = ambsimSectionPrefix(keyPrefix, ps->psMemManagement);
-    const QString I = ambsimSectionIndent(indent);
-    const IniParamWriter w(TovixAlgCoreAmbsimCalibGetType()->ppsTables[0], ps, P);
-    QString text = header(indent, "Calibration");
-    text += I + QStringLiteral("% --- Module activation") + kCrLf;
-    text += ambsimKeyLine(w, I, P, &ps->bActive, 8);
-    text += kCrLf;
-    text += I + QStringLiteral("% --- Calibration parameters") + kCrLf;
+    AmbsimSection s(indent, keyPrefix, ps->psMemManagement, TovixAlgCoreAmbsimCalibGetType()->ppsTables[0], ps,
+                    QStringLiteral("Calibration"), &ps->bActive, 8);
+    s.comment(QStringLiteral("% --- Calibration parameters"));
     for (const T_BOOL* pb : {&ps->bRoomestEnabled, &ps->bDelayEnabled, &ps->bEqualEnabled})
-        text += ambsimKeyLine(w, I, P, pb, 16);
-    text += kCrLf;
+        s.key(pb, 16);
+    s.empty();
     if (ps->bRoomestEnabled && m_pRoomest)
-        text += m_pRoomest->writeIniSection(I, P);
+        s.append(m_pRoomest->writeIniSection(s.indent(), s.prefix()));
     if (ps->bDelayEnabled && m_pDelay)
-        text += m_pDelay->writeIniSection(I, P);
+        s.append(m_pDelay->writeIniSection(s.indent(), s.prefix()));
     if (ps->bEqualEnabled && m_pEqual)
-        text += m_pEqual->writeIniSection(I, P);
-    return text;
+        s.append(m_pEqual->writeIniSection(s.indent(), s.prefix()));
+    return s.text();
 }

@@ -65,25 +65,18 @@ TovixAlgstructAmbsimCalibRoomest::~TovixAlgstructAmbsimCalibRoomest() = default;
 QString TovixAlgstructAmbsimCalibRoomest::writeIniSection(const QString& indent, const QString& keyPrefix) const
 {
     const tTovixAlgCoreAmbsimRoomest* ps = m_psRoomest;
-    const QString P = ambsimSectionPrefix(keyPrefix, ps->psMemManagement);
-    const QString I = ambsimSectionIndent(indent);
-    const IniParamWriter w(TovixAlgCoreAmbsimRoomestGetType()->ppsTables[0], ps, P, ps->fSampleRate, ps->iFrameshift);
-    auto line = [&](const void* pv, int iWidth, const QString& value = QString()) {
-        return ambsimKeyLine(w, I, P, pv, iWidth, value);
-    };
-    QString text = iniSectionHeader(indent, QStringLiteral("Room Estimation"));
-    text += I + QStringLiteral("% --- Module activation") + kCrLf;
     // The measurement clears bActive when it ends; the file starts it again.
-    text += line(&ps->bActive, 8, iniBoolText(true));
-    text += kCrLf;
-    text += I + QStringLiteral("% --- Calibration parameters") + kCrLf;
-    text += line(&ps->bNlmsEnabled, 18);
-    text += kCrLf;
+    AmbsimSection s(indent, keyPrefix, ps->psMemManagement, TovixAlgCoreAmbsimRoomestGetType()->ppsTables[0], ps,
+                    QStringLiteral("Room Estimation"), &ps->bActive, 8, ps->fSampleRate, ps->iFrameshift,
+                    iniBoolText(true));
+    s.comment(QStringLiteral("% --- Calibration parameters"));
+    s.key(&ps->bNlmsEnabled, 18);
+    s.empty();
     for (const T_FLOAT* pf : {&ps->fNlmsFilterLengthMs, &ps->fStepSize, &ps->fNlmsTimeS, &ps->fNoiseGain})
-        text += line(pf, 22, ambsimExactValueText(w, pf, ps->fSampleRate, ps->iFrameshift));
-    text += kCrLf;
-    text += I + QStringLiteral("% --- Switch mapping type - 0=None, 1=Hard, 2=Soft") + kCrLf;
-    text += line(&ps->eMappingSwitch, 18);
-    text += kCrLf;
-    return text;
+        s.key(pf, 22);
+    s.empty();
+    s.comment(QStringLiteral("% --- Switch mapping type - 0=None, 1=Hard, 2=Soft"));
+    s.key(&ps->eMappingSwitch, 18);
+    s.empty();
+    return s.text();
 }

@@ -14,14 +14,10 @@
 QString TovixAlgstructAmbsimSiggenNoisegen::writeIniSection(QString indent, QString keyPrefix) const
 {
     const tTovixAlgCoreAmbsimSiggenNoisegen* ps = m_psNoisegen;
-    const QString P = ambsimSectionPrefix(keyPrefix, ps->psMemManagement);
-    const QString I = ambsimSectionIndent(indent);
-    const IniParamWriter w(TovixAlgCoreAmbsimSiggenNoisegenGetType()->ppsTables[0], ps, P);
-    QString text = iniSectionHeader(indent, QStringLiteral("Noise generation"));
-    text += I + QStringLiteral("% --- Module activation") + kCrLf;
-    text += ambsimKeyLine(w, I, P, &ps->bActive, 8);
-    text += kCrLf;
-    return text;
+    const AmbsimSection s(indent, keyPrefix, ps->psMemManagement,
+                          TovixAlgCoreAmbsimSiggenNoisegenGetType()->ppsTables[0], ps,
+                          QStringLiteral("Noise generation"), &ps->bActive, 8);
+    return s.text();
 }
 
 // ------------------------------------------------------------ subband gain
@@ -66,35 +62,26 @@ TovixAlgstructAmbsimSiggenSubgain::TovixAlgstructAmbsimSiggenSubgain(tTovixAlgCo
 QString TovixAlgstructAmbsimSiggenSubgain::writeIniSection(QString indent, QString keyPrefix) const
 {
     const tTovixAlgCoreAmbsimSiggenSubgain* ps = m_psSubgain;
-    const QString P = ambsimSectionPrefix(keyPrefix, ps->psMemManagement);
-    const QString I = ambsimSectionIndent(indent);
-    const IniParamWriter w(TovixAlgCoreAmbsimSiggenSubgainGetType()->ppsTables[0], ps, P);
-    auto line = [&](const void* pv, int iWidth) { return ambsimKeyLine(w, I, P, pv, iWidth); };
-    auto exact = [&](const T_FLOAT* pf, int iWidth) {
-        return ambsimKeyLine(w, I, P, pf, iWidth, ambsimExactValueText(w, pf, ps->fSampleRate, ps->iFrameshift));
-    };
-    QString text = iniSectionHeader(indent, QStringLiteral("Subband Gain Control"));
-    text += I + QStringLiteral("% --- Module activation") + kCrLf;
-    text += line(&ps->bActive, 8);
-    text += kCrLf;
-    text += I + QStringLiteral("% --- Subgain parameters") + kCrLf;
-    text += kCrLf;
-    text += I + QStringLiteral("% --- Time smoothing") + kCrLf;
-    text += line(&ps->bRefTimeSmoothEnabled, 23);
-    text += exact(&ps->fSmoothingBetaTime, 23);
-    text += I + QStringLiteral("  % --- Exponential smoothing order=1 or order=2") + kCrLf;
-    text += line(&ps->iTimeSmoothingOrder, 23);
-    text += I + QStringLiteral("% --- Smoothing of the absolute value(0) or of the logarithm(1)") + kCrLf;
-    text += line(&ps->iTimeSmoothingLinOrLog, 23);
-    text += kCrLf;
-    text += I + QStringLiteral("% --- Freq smoothing") + kCrLf;
-    text += line(&ps->bRefFreqSmoothEnabled, 24);
-    text += exact(&ps->fSmoothingBetaFreqLower, 24);
-    text += exact(&ps->fSmoothingBetaFreqUpper, 24);
-    text += kCrLf;
-    text += line(&ps->iNumCluster, 12);
-    text += kCrLf;
-    return text;
+    AmbsimSection s(indent, keyPrefix, ps->psMemManagement, TovixAlgCoreAmbsimSiggenSubgainGetType()->ppsTables[0], ps,
+                    QStringLiteral("Subband Gain Control"), &ps->bActive, 8, ps->fSampleRate, ps->iFrameshift);
+    s.comment(QStringLiteral("% --- Subgain parameters"));
+    s.empty();
+    s.comment(QStringLiteral("% --- Time smoothing"));
+    s.key(&ps->bRefTimeSmoothEnabled, 23);
+    s.key(&ps->fSmoothingBetaTime, 23);
+    s.comment(QStringLiteral("  % --- Exponential smoothing order=1 or order=2"));
+    s.key(&ps->iTimeSmoothingOrder, 23);
+    s.comment(QStringLiteral("% --- Smoothing of the absolute value(0) or of the logarithm(1)"));
+    s.key(&ps->iTimeSmoothingLinOrLog, 23);
+    s.empty();
+    s.comment(QStringLiteral("% --- Freq smoothing"));
+    s.key(&ps->bRefFreqSmoothEnabled, 24);
+    s.key(&ps->fSmoothingBetaFreqLower, 24);
+    s.key(&ps->fSmoothingBetaFreqUpper, 24);
+    s.empty();
+    s.key(&ps->iNumCluster, 12);
+    s.empty();
+    return s.text();
 }
 
 // ------------------------------------------------------- signal generation
@@ -137,24 +124,19 @@ TovixAlgstructAmbsimSiggen::~TovixAlgstructAmbsimSiggen() = default;
 QString TovixAlgstructAmbsimSiggen::writeIniSection(QString indent, QString keyPrefix) const
 {
     const tTovixAlgCoreAmbsimSiggen* ps = m_psSiggen;
-    const QString P = ambsimSectionPrefix(keyPrefix, ps->psMemManagement);
-    const QString I = ambsimSectionIndent(indent);
-    const IniParamWriter w(TovixAlgCoreAmbsimSiggenGetType()->ppsTables[0], ps, P);
-    QString text = iniSectionHeader(indent, QStringLiteral("Signal generation"));
-    text += I + QStringLiteral("% --- Module activation") + kCrLf;
-    text += ambsimKeyLine(w, I, P, &ps->bActive, 8);
-    text += kCrLf;
-    text += I + QStringLiteral("% --- Enable signal generation submodules") + kCrLf;
-    text += ambsimKeyLine(w, I, P, &ps->bNoisegenEnabled, 17);
-    text += ambsimKeyLine(w, I, P, &ps->bSubgainEnabled, 17);
-    // The selection follows the noise generation; the module reads no key
-    // for it, and the line is kept for the file's readers.
-    text += I + (P.isEmpty() ? P : P + QLatin1Char(' ')) + QStringLiteral("bSinalselEnabled = ") +
-            iniBoolText(ps->bSignalselEnabled != 0) + kCrLf;
-    text += kCrLf + kCrLf;
+    AmbsimSection s(indent, keyPrefix, ps->psMemManagement, TovixAlgCoreAmbsimSiggenGetType()->ppsTables[0], ps,
+                    QStringLiteral("Signal generation"), &ps->bActive, 8);
+    s.comment(QStringLiteral("% --- Enable signal generation submodules"));
+    s.key(&ps->bNoisegenEnabled, 17);
+    s.key(&ps->bSubgainEnabled, 17);
+    // The selection follows the noise generation: the module reads no key
+    // for it.
+    s.unreadKey(QStringLiteral("bSinalselEnabled"), iniBoolText(ps->bSignalselEnabled != 0));
+    s.empty();
+    s.empty();
     if (ps->bNoisegenEnabled && m_pNoisegen)
-        text += m_pNoisegen->writeIniSection(I, P);
+        s.append(m_pNoisegen->writeIniSection(s.indent(), s.prefix()));
     if (ps->bSubgainEnabled && m_pSubgain)
-        text += m_pSubgain->writeIniSection(I, P);
-    return text;
+        s.append(m_pSubgain->writeIniSection(s.indent(), s.prefix()));
+    return s.text();
 }
