@@ -81,3 +81,15 @@ void AmbsimSection::unreadKey(const QString& keyName, const QString& value)
     m_text += m_indent + (m_prefix.isEmpty() ? m_prefix : m_prefix + QLatin1Char(' ')) + keyName +
               QStringLiteral(" = ") + value + kCrLf;
 }
+
+void AmbsimSection::timeSmoothing(const T_BOOL* pbEnabled, const T_FLOAT* pfBeta, const T_INT* piOrder,
+                                  const T_INT* piLinOrLog)
+{
+    comment(QStringLiteral("% --- Time smoothing"));
+    key(pbEnabled, 23);
+    key(pfBeta, 23);
+    comment(QStringLiteral("  % --- Exponential smoothing order=1 or order=2"));
+    key(piOrder, 23);
+    comment(QStringLiteral("% --- Smoothing of the absolute value(0) or of the logarithm(1)"));
+    key(piLinOrLog, 23);
+}

@@ -36,6 +36,10 @@ public:
     // digits reading needs (in the file's unit: dB, dB/s).
     void key(const void* pvField, int iWidth);
     void key(const void* pvField, int iWidth, const QString& value);
+    // The time-smoothing block of the equaliser and the subband gain:
+    // "% --- Time smoothing", the switch, the memory, the order and the
+    // domain with their comments.
+    void timeSmoothing(const T_BOOL* pbEnabled, const T_FLOAT* pfBeta, const T_INT* piOrder, const T_INT* piLinOrLog);
     // A key the module does not read (written for the file's reader).
     void unreadKey(const QString& keyName, const QString& value);
     void append(const QString& text) { m_text += text; }

@@ -146,13 +146,8 @@ QString TovixAlgstructAmbsimCalibEqual::writeIniSection(const QString& indent, c
                               &ps->fErrorThreshold, &ps->fActivityThreshold, &ps->fAdaptationFactor})
         s.key(pf, 26);
     s.empty();
-    s.comment(QStringLiteral("% --- Time smoothing"));
-    s.key(&ps->bTimeSmoothEnabled, 23);
-    s.key(&ps->fSmoothingBetaTime, 23);
-    s.comment(QStringLiteral("  % --- Exponential smoothing order=1 or order=2"));
-    s.key(&ps->iTimeSmoothingOrder, 23);
-    s.comment(QStringLiteral("% --- Smoothing of the absolute value(0) or of the logarithm(1)"));
-    s.key(&ps->iTimeSmoothingLinOrLog, 23);
+    s.timeSmoothing(&ps->bTimeSmoothEnabled, &ps->fSmoothingBetaTime, &ps->iTimeSmoothingOrder,
+                    &ps->iTimeSmoothingLinOrLog);
     s.empty();
     s.comment(QStringLiteral("% --- Frequency smoothing"));
     s.key(&ps->bFreqSmoothEnabled, 22);

@@ -66,13 +66,8 @@ QString TovixAlgstructAmbsimSiggenSubgain::writeIniSection(QString indent, QStri
                     QStringLiteral("Subband Gain Control"), &ps->bActive, 8, ps->fSampleRate, ps->iFrameshift);
     s.comment(QStringLiteral("% --- Subgain parameters"));
     s.empty();
-    s.comment(QStringLiteral("% --- Time smoothing"));
-    s.key(&ps->bRefTimeSmoothEnabled, 23);
-    s.key(&ps->fSmoothingBetaTime, 23);
-    s.comment(QStringLiteral("  % --- Exponential smoothing order=1 or order=2"));
-    s.key(&ps->iTimeSmoothingOrder, 23);
-    s.comment(QStringLiteral("% --- Smoothing of the absolute value(0) or of the logarithm(1)"));
-    s.key(&ps->iTimeSmoothingLinOrLog, 23);
+    s.timeSmoothing(&ps->bRefTimeSmoothEnabled, &ps->fSmoothingBetaTime, &ps->iTimeSmoothingOrder,
+                    &ps->iTimeSmoothingLinOrLog);
     s.empty();
     s.comment(QStringLiteral("% --- Freq smoothing"));
     s.key(&ps->bRefFreqSmoothEnabled, 24);
