@@ -228,13 +228,31 @@ QString iniSecondsText(int frames, float sampleRate, int frameShift)
     return floatText(seconds) + QStringLiteral(" % seconds");
 }
 
+namespace
+{
+
+bool keepableChar(QChar c)
+{
+    return c != QLatin1Char('%') && c != QLatin1Char('"') && c != QLatin1Char('\r') && c != QLatin1Char('\n');
+}
+
+}  // namespace
+
+bool iniTextKeepable(const QString& text)
+{
+    for (QChar c : text)
+        if (!keepableChar(c))
+            return false;
+    return true;
+}
+
 QString iniQuotedText(const QString& text)
 {
     QString value = text;
     bool replaced = false;
     for (QChar& c : value)
     {
-        if (c == QLatin1Char('%') || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+        if (!keepableChar(c))
         {
             c = QLatin1Char('_');
             replaced = true;

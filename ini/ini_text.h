@@ -59,6 +59,9 @@ QString iniSecondsText(int frames, float sampleRate, int frameShift);
 // and are written as '_' (with a warning naming the text); a text longer than
 // a line can hold is written whole, with a warning that it will be cut.
 QString iniQuotedText(const QString& text);
+// False when the text holds one of those characters: entry fields refuse
+// such a text (with a message) rather than have it changed when written.
+bool iniTextKeepable(const QString& text);
 
 enum class IniHeaderStyle
 {

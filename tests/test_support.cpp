@@ -95,6 +95,15 @@ std::string littleEndian32(uint32_t value)
     return s;
 }
 
+void writeSilentMonoWav(const std::string& path, int frames, int rate)
+{
+    std::string data(size_t(frames) * 2, '\0');
+    std::string fmt = std::string("\x01\x00\x01\x00", 4) + littleEndian32(uint32_t(rate)) +
+                      littleEndian32(uint32_t(rate * 2)) + std::string("\x02\x00\x10\x00", 4);
+    writeFileBytes(path, "RIFF" + littleEndian32(uint32_t(36 + data.size())) + "WAVEfmt " + littleEndian32(16) + fmt +
+                             "data" + littleEndian32(uint32_t(data.size())) + data);
+}
+
 ScopedConfigPath::ScopedConfigPath(const std::string& folder)
 {
     std::snprintf(m_buffer, sizeof m_buffer, "%s", folder.c_str());

@@ -61,6 +61,8 @@ std::string runPythonScript(const std::string& script, const std::string& script
 
 // Little-endian bytes of a 32-bit value, as file formats store them.
 std::string littleEndian32(uint32_t value);
+// A mono 16-bit PCM WAV file of n frames of silence at the rate.
+void writeSilentMonoWav(const std::string& path, int frames, int rate);
 
 // Sets the configuration folder of the core for the lifetime of the object.
 class ScopedConfigPath

@@ -139,7 +139,9 @@ void adapt(tEqual* ps)
             if (ps->ppfAbsError[m][b] > fMaxError)
                 fMaxError = ps->ppfAbsError[m][b];
         }
-    const T_FLOAT a = ps->fAdaptationFactor;
+    // The page writes both factors while frames run: one load per frame.
+    const T_FLOAT a = TovixAlgCoreFieldLoad(&ps->fAdaptationFactor);
+    const T_FLOAT fMaxGain = TovixAlgCoreFieldLoad(&ps->fMaxAmplification);
     const T_INT eSwitch = TovixAlgCoreFieldLoad(&ps->eAdaptSwitch);
     for (int i = 0; i < L; ++i)
         for (int b = 0; b < B; ++b)
@@ -166,8 +168,8 @@ void adapt(tEqual* ps)
                 if (g <= 0.0f)
                     g = kGainFloor;
             }
-            if (g > ps->fMaxAmplification)
-                g = ps->fMaxAmplification;
+            if (g > fMaxGain)
+                g = fMaxGain;
             if (!(g > 0.0f))
                 g = kGainFloor;
             ps->ppfEqualFilterMatrix[i][b] = g;

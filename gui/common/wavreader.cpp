@@ -29,6 +29,7 @@
 #include "core/common/wavreader.h"
 #include "core/common/wavreader_sampleratecon.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/message.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
@@ -387,6 +388,18 @@ void TabAlgoStructureTovixCommonWavreaderLoadChannelDetails::getNewFile(const QS
 {
     if (m_bGuard)
         return;
+    // A name the configuration file could not keep is refused here rather
+    // than written changed later.
+    if (!iniTextKeepable(qFileName))
+    {
+        TovixAlgCoreMessage(QStringLiteral("Wave reader: the file name \"%1\" holds '%', '\"' or a line break, "
+                                           "which a configuration file cannot keep; the file was not loaded.")
+                                .arg(qFileName)
+                                .toUtf8()
+                                .constData(),
+                            TOVIX_MESSAGE_WARNING);
+        return;
+    }
     m_bGuard = true;
     const QByteArray bytes = qFileName.toLocal8Bit();
     tTovixAlgCoreCommonWavreader* ps = m_psReader;

@@ -41,12 +41,7 @@ protected:
     {
         const QString path = dir.path() + "/" + relative;
         QDir().mkpath(QFileInfo(path).absolutePath());
-        std::string data(size_t(frames) * 2, '\0');
-        std::string fmt = std::string("\x01\x00\x01\x00", 4) + littleEndian32(uint32_t(rate)) +
-                          littleEndian32(uint32_t(rate * 2)) + std::string("\x02\x00\x10\x00", 4);
-        writeFileBytes(path.toStdString(), "RIFF" + littleEndian32(uint32_t(36 + data.size())) + "WAVEfmt " +
-                                               littleEndian32(16) + fmt + "data" +
-                                               littleEndian32(uint32_t(data.size())) + data);
+        writeSilentMonoWav(path.toStdString(), frames, rate);
         return path;
     }
 };

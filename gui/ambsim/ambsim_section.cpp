@@ -1,0 +1,95 @@
+#include "gui/ambsim/ambsim_section.h"
+
+#include <algorithm>
+
+#include "core/runtime/memman.h"
+#include "core/runtime/param_table.h"
+#include "ini/ini_line_break.h"
+#include "ini/ini_text.h"
+
+QString ambsimSectionPrefix(const QString& keyPrefix, tTovixAlgCoreMemManagement* psMem)
+{
+    QString prefix = keyPrefix;
+    if (!prefix.isEmpty())
+        prefix += QLatin1Char(' ');
+    const char* pcKey = TovixAlgCoreMemmanGetModuleKey(psMem);
+    if (pcKey != nullptr)
+        prefix += QString::fromUtf8(pcKey);
+    return prefix;
+}
+
+AmbsimSection::AmbsimSection(const QString& indent, const QString& keyPrefix, tTovixAlgCoreMemManagement* psMem,
+                             const tTovixAlgCoreParamTable* psTable, const void* pvOwner, const QString& title,
+                             const T_BOOL* pbActive, int iWidth, float fSampleRate, int iFrameshift,
+                             const QString& activeValue)
+    : m_prefix(ambsimSectionPrefix(keyPrefix, psMem)),
+      m_indent(indent + QStringLiteral("   ")),
+      m_writer(psTable, pvOwner, m_prefix, fSampleRate, iFrameshift),
+      m_fSampleRate(fSampleRate),
+      m_iFrameshift(iFrameshift)
+{
+    m_text = iniSectionHeader(indent, title);
+    comment(QStringLiteral("% --- Module activation"));
+    if (activeValue.isNull())
+        key(pbActive, iWidth);
+    else
+        key(pbActive, iWidth, activeValue);
+    empty();
+}
+
+void AmbsimSection::comment(const QString& text)
+{
+    m_text += m_indent + text + kCrLf;
+}
+
+void AmbsimSection::empty()
+{
+    m_text += kCrLf;
+}
+
+void AmbsimSection::key(const void* pvField, int iWidth)
+{
+    const tTovixAlgCoreParam* p = m_writer.entry(pvField);
+    if (p == nullptr || p->iStorage != TOVIX_PARAM_STORE_FLOAT)
+    {
+        key(pvField, iWidth, m_writer.value(pvField));
+        return;
+    }
+    // Six digits, or up to nine where six would read back as another value.
+    const float fStored = *static_cast<const float*>(pvField);
+    const double dFile = TovixAlgCoreParamStoredToFile(p, fStored, m_iFrameshift, m_fSampleRate);
+    QString value;
+    for (int iDigits = 6; iDigits <= 9; ++iDigits)
+    {
+        value = QString::number(dFile, 'g', iDigits);
+        if (static_cast<float>(TovixAlgCoreParamFileToStored(p, value.toDouble(), m_iFrameshift, m_fSampleRate)) ==
+            fStored)
+            break;
+    }
+    key(pvField, iWidth, value);
+}
+
+void AmbsimSection::key(const void* pvField, int iWidth, const QString& value)
+{
+    const int iPrefix = m_prefix.isEmpty() ? 0 : m_prefix.length() + 1;
+    const int iBlanks = std::max(1, iWidth - (m_writer.key(pvField).length() - iPrefix));
+    m_text += m_writer.paddedLine(m_indent, pvField, iBlanks, &value);
+}
+
+void AmbsimSection::unreadKey(const QString& keyName, const QString& value)
+{
+    m_text += m_indent + (m_prefix.isEmpty() ? m_prefix : m_prefix + QLatin1Char(' ')) + keyName +
+              QStringLiteral(" = ") + value + kCrLf;
+}
+
+void AmbsimSection::timeSmoothing(const T_BOOL* pbEnabled, const T_FLOAT* pfBeta, const T_INT* piOrder,
+                                  const T_INT* piLinOrLog)
+{
+    comment(QStringLiteral("% --- Time smoothing"));
+    key(pbEnabled, 23);
+    key(pfBeta, 23);
+    comment(QStringLiteral("  % --- Exponential smoothing order=1 or order=2"));
+    key(piOrder, 23);
+    comment(QStringLiteral("% --- Smoothing of the absolute value(0) or of the logarithm(1)"));
+    key(piLinOrLog, 23);
+}
