@@ -15,6 +15,7 @@
 #include <QDir>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -157,6 +158,42 @@ TEST_F(ParkRec, TaskLongerThanTheMaximumKeepsItsFirstFramesAndSaysSoOncePerSecon
     EXPECT_EQ(ps->iCounterFrames, 1);
     EXPECT_TRUE(capture.contains("no recordings module", TOVIX_MESSAGE_WARNING)) << capture.dump();
     EXPECT_EQ(TovixAlgCoreLogoParkRecFree(ps), 0);
+}
+
+// A sustained vowel recorded frame by frame is scanned by the job after the
+// task (pool and no pool); the next task start waits for the job.
+TEST_F(ParkRec, VowelDurationOfTheRecordedTask)
+{
+    const std::string out = python("parksigana_ref.py", "vowel " + folder + "vowel.f32 44100");
+    long S = -1, E = -1;
+    ASSERT_EQ(std::sscanf(out.c_str(), "S %ld E %ld", &S, &E), 2) << out;
+    const std::vector<float> x = readRawValues<float>(folder + "vowel.f32");
+    const int F = 64;
+    for (int threads : {0, 2})
+    {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        TovixJobPool* pool = threads ? createJobPool(threads, 8) : nullptr;
+        setTovixJobPool(pool);
+        tTovixAlgCoreLogoParkRec* ps = TovixAlgCoreLogoParkRecInit(root, profiler, F, fs, 1, 0, 0);
+        ASSERT_NE(ps, nullptr);
+        TovixAlgCoreLogoParkRecReset(ps);
+        Frame micF(1, F);
+        std::vector<float> pre(size_t(F), 0.0f);
+        float results[3] = {0.0f, -1.0f, -1.0f};
+        for (size_t k = 0; k + F <= x.size(); k += F)
+        {
+            std::memcpy(micF.data[0].data(), x.data() + k, sizeof(float) * F);
+            TovixAlgCoreLogoParkRecProcess(ps, nullptr, results, micF.ptr.data(), nullptr, pre.data(), nullptr);
+        }
+        TovixAlgCoreLogoParkRecSubmitVowelDuration(ps, &results[2]);
+        TovixAlgCoreLogoParkRecReset(ps);  // the next task: waits for the scan
+        EXPECT_EQ(ps->sScan.iStart, S);
+        EXPECT_EQ(ps->sScan.iEnd, E);
+        EXPECT_NEAR(results[2], 3.0f, 0.02f);
+        EXPECT_EQ(TovixAlgCoreLogoParkRecFree(ps), 0);
+        setTovixJobPool(nullptr);
+        delete pool;
+    }
 }
 
 // The task's microphone goes to <evaluation folder>/analysis/sustained_a_/
