@@ -20,6 +20,14 @@ const char kTovixParkManTestHtmlStart[] = "Group%dTest%dHTMLStart";
 const char kTovixParkManTestHtmlRun[] = "Group%dTest%dHTMLRun";
 const char kTovixParkManSilenceFlag[] = "Group%dTest%dNoiseScenarioSilenceNoiseScenEnabled";
 const char kTovixParkManScenarioFlag[] = "Group%dTest%dNoiseScenario%dNoiseScenEnabled";
+const char kTovixParkManGroupNameWritten[] = "Group%d Name";
+const char kTovixParkManGroupTypeWritten[] = "Group%d Type";
+const char kTovixParkManTestTypeWritten[] = "Group%d Test%d Type     ";
+const char kTovixParkManTestNameWritten[] = "Group%d Test%d Name     ";
+const char kTovixParkManTestHtmlStartWritten[] = "Group%d Test%d HTMLStart";
+const char kTovixParkManTestHtmlRunWritten[] = "Group%d Test%d HTMLRun  ";
+const char kTovixParkManSilenceFlagWritten[] = "Group%d Test%d NoiseScenarioSilence NoiseScenEnabled";
+const char kTovixParkManScenarioFlagWritten[] = "Group%d Test%d NoiseScenario%d NoiseScenEnabled";
 const char kTovixParkManPlanFile[] = "parksigpro_manager.ini";
 const char kTovixParkManPatientFile[] = "patient_data.ini";
 
@@ -38,11 +46,12 @@ const tTovixAlgCoreParam kPlanKeys[] = {
 };
 const tTovixAlgCoreParamTable kPlanTable = TOVIX_PARAM_TABLE("Parkinson test settings", kPlanKeys);
 
+// Written with the keys padded to 13 characters ("PatientName   = ").
 const tTovixAlgCoreParam kPatientKeys[] = {
-    TOVIX_PARAM(tMan, pcPatientName, "PatientName"),
-    TOVIX_PARAM(tMan, pcPatientAge, "PatientAge"),
-    TOVIX_PARAM(tMan, pcPatientGender, "PatientGender"),
-    TOVIX_PARAM(tMan, pcPatientStatus, "PatientStatus"),
+    TOVIX_PARAM(tMan, pcPatientName, "PatientName").column(16),
+    TOVIX_PARAM(tMan, pcPatientAge, "PatientAge").column(16),
+    TOVIX_PARAM(tMan, pcPatientGender, "PatientGender").column(16),
+    TOVIX_PARAM(tMan, pcPatientStatus, "PatientStatus").column(16),
 };
 const tTovixAlgCoreParamTable kPatientTable = TOVIX_PARAM_TABLE("Parkinson patient data", kPatientKeys);
 

@@ -141,6 +141,16 @@ extern const char kTovixParkManTestHtmlStart[];
 extern const char kTovixParkManTestHtmlRun[];
 extern const char kTovixParkManSilenceFlag[];    // "Group%dTest%dNoiseScenarioSilenceNoiseScenEnabled"
 extern const char kTovixParkManScenarioFlag[];   // "Group%dTest%dNoiseScenario%dNoiseScenEnabled"
+// The same keys as the settings object writes them (blanks inside, which
+// the reader removes; values aligned), without the " = ".
+extern const char kTovixParkManGroupNameWritten[];     // "Group%d Name"
+extern const char kTovixParkManGroupTypeWritten[];
+extern const char kTovixParkManTestTypeWritten[];      // "Group%d Test%d Type     "
+extern const char kTovixParkManTestNameWritten[];
+extern const char kTovixParkManTestHtmlStartWritten[];
+extern const char kTovixParkManTestHtmlRunWritten[];
+extern const char kTovixParkManSilenceFlagWritten[];
+extern const char kTovixParkManScenarioFlagWritten[];
 extern const char kTovixParkManPlanFile[];       // "parksigpro_manager.ini"
 extern const char kTovixParkManPatientFile[];    // "patient_data.ini"
 
