@@ -388,7 +388,8 @@ T_FLOAT TovixAlgCoreLogoParkVowelDurationScan(tTovixAlgCoreLogoParkVowelDuration
 void TovixAlgCoreLogoParkVowelDurationJob(void* pvScan, int)
 {
     tTovixAlgCoreLogoParkVowelDuration* ps = static_cast<tTovixAlgCoreLogoParkVowelDuration*>(pvScan);
+    // Posted: without a pool the job runs inside the frame.
     if (TovixAlgCoreLogoParkVowelDurationScan(ps) < 0.0f)
-        TovixAlgCoreMessage("Parkinson: no vowel onset or offset found in the recording; duration -1.",
+        TovixAlgCoreMessagePost("Parkinson: no vowel onset or offset found in the recording; duration -1.",
                             TOVIX_MESSAGE_INFO);
 }
