@@ -193,7 +193,9 @@ TEST_F(ParkMan, PlanAndScenariosComeFromTheFilesWithCountsChecked)
     // 1,000 ambience scenarios are more than the plan can name.
     write("ambsim.ini", "AmbsimiNumScenarios = 1000\r\n");
     MessageCapture capture;
+    const int64_t before = root->i64TotalBytes;
     EXPECT_EQ(init(0), nullptr);
+    EXPECT_EQ(root->i64TotalBytes, before);  // what the failed init made is freed
     EXPECT_TRUE(capture.contains("Improper use of parkinson noise scenario control.", TOVIX_MESSAGE_ERROR));
 }
 

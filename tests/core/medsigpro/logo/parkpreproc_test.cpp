@@ -88,6 +88,31 @@ TEST_F(ParkPreproc, OutputIsTheNearestChannelTimesTheGain)
     EXPECT_EQ(TovixAlgCoreLogoParkPreprocFree(ps), 0);
 }
 
+// A child that cannot be made is left out with its message (the distance
+// measurement refuses to run without its noise estimation); the
+// pre-processing runs on with channel 0 at the reference distance, and
+// nothing of the failed child stays allocated.
+TEST_F(ParkPreproc, FailedDistanceMeasurementIsLeftOutAndFreed)
+{
+    write("parksigpro.ini", "DISTMEAS bNoiseestimationEnabled = false\r\n");
+    const int64_t before = root->i64TotalBytes;
+    MessageCapture capture;
+    tTovixAlgCoreLogoParkPreproc* ps = TovixAlgCoreLogoParkPreprocInit(root, profiler, F, fs, 2);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_TRUE(capture.contains("Distance measurement: Distance measurement could not get initialized.",
+                                 TOVIX_MESSAGE_ERROR))
+        << capture.dump();
+    EXPECT_EQ(ps->bDistMeasEnabled, 0);
+    EXPECT_EQ(ps->psDistmeas, nullptr);
+    std::vector<float> a(F, 0.25f), b(F, 0.5f), out(F);
+    float* in[2] = {a.data(), b.data()};
+    TovixAlgCoreLogoParkPreprocProcess(ps, in, out.data());
+    EXPECT_EQ(ps->iIndexOfNearestChannel, 0);
+    EXPECT_EQ(TovixAlgCoreLogoParkPreprocReset(ps), 0);
+    EXPECT_EQ(TovixAlgCoreLogoParkPreprocFree(ps), 0);
+    EXPECT_EQ(root->i64TotalBytes, before);
+}
+
 TEST_F(ParkPreproc, ReferenceDistanceStaysAtLeastOneCentimetreAndBothSmoothingKeysAreRead)
 {
     struct Case
