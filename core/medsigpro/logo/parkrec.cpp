@@ -258,6 +258,11 @@ void TovixAlgCoreLogoParkRecSubmitVowelDuration(tTovixAlgCoreLogoParkRec* ps, T_
     ps->bScanPending = ps->sScanJob.psRecord != nullptr;
 }
 
+bool TovixAlgCoreLogoParkRecScanRunning(const tTovixAlgCoreLogoParkRec* ps)
+{
+    return ps->bScanPending && !TovixAlgCoreJobmanIsDone(ps->sScanJob);
+}
+
 int TovixAlgCoreLogoParkRecReset(tTovixAlgCoreLogoParkRec* ps)
 {
     // The scan of the last task reads the full-rate store: it ends first

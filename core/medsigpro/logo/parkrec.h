@@ -22,8 +22,10 @@
 // Threads.  Process and reset run on the processing thread and post their
 // messages (the overflow message at most once per second).  The vowel-
 // duration scan of the full-rate microphone runs as a job
-// (TovixAlgCoreLogoParkRecSubmitVowelDuration); the next task start waits
-// for it, so its buffers are never written while it reads them.  Redirecting
+// (TovixAlgCoreLogoParkRecSubmitVowelDuration); the next task start comes
+// after it (the owner asks TovixAlgCoreLogoParkRecScanRunning; the reset
+// waits as a last guard), so its buffers are never written while it reads
+// them.  Redirecting
 // the program's recordings path into the evaluation folder lasts one task:
 // the end of the task (TovixAlgCoreLogoParkRecEndTask, also called by reset)
 // requests the end of the WAV recording and restores the path.
@@ -117,8 +119,11 @@ tTovixAlgCoreLogoParkRec* TovixAlgCoreLogoParkRecInit(tTovixAlgCoreMemManagement
 void TovixAlgCoreLogoParkRecProcess(tTovixAlgCoreLogoParkRec* ps, struct tTovixAlgCoreLogoParkMan* psMan,
                                     const T_FLOAT* pfAnaResults, T_FLOAT** ppfMic, T_FLOAT** ppfMed,
                                     T_FLOAT* pfPreproc, T_FLOAT** ppfAmbsim);
-// Task start: 0.
+// Task start: 0.  Waits for a scan still running (see below).
 int TovixAlgCoreLogoParkRecReset(tTovixAlgCoreLogoParkRec* ps);
+// True while the vowel-duration scan of the last task runs: the owner holds
+// the next task start back by a frame rather than let the reset wait.
+bool TovixAlgCoreLogoParkRecScanRunning(const tTovixAlgCoreLogoParkRec* ps);
 // Task end: the WAV recording is asked to end, the recordings path restored.
 void TovixAlgCoreLogoParkRecEndTask(tTovixAlgCoreLogoParkRec* ps);
 // Submits the vowel-duration scan of the task just recorded; the duration

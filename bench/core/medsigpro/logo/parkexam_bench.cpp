@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -31,10 +32,17 @@ const double kBudgetMs = 64.0 / 44100.0 * 1000.0;
 
 void BM_ParkExamination(benchmark::State& state)
 {
+    // Without a pool the recordings module's jobs (opening the WAV files)
+    // would run inside the frame: that run records no WAV.
     const int threads = int(state.range(0));
+    // Paced: each frame starts at its device time (64 / 44100 s after the
+    // last), as a sound card gives them, so the jobs share the machine as in
+    // the program; unpaced: frames back to back.
+    const bool paced = state.range(1) != 0;
     std::unique_ptr<TovixJobPool> pool(threads > 0 ? createJobPool(threads, 64) : nullptr);
     setTovixJobPool(pool.get());
     double maxAll = 0.0, maxTransition = 0.0, sum = 0.0;
+    std::vector<double> times;
     long frames = 0, allocations = 0, transitions = 0;
     for (auto _ : state)
     {
@@ -48,10 +56,22 @@ void BM_ParkExamination(benchmark::State& state)
             state.SkipWithError("init failed");
             break;
         }
+        exam->wav = threads > 0;
+        // Frames come far faster than a device gives them: the recordings
+        // module drops what its writer has not taken rather than waiting.
+        exam->measrec->bWaitForWriter = 0;
+        exam->taskFrames = paced ? 350 : ParkExamScript::kTaskFrames;
         state.ResumeTiming();
+        auto next = std::chrono::steady_clock::now();
+        const auto period = std::chrono::nanoseconds(1451247);
         while (!exam->finished())
         {
             exam->gui();
+            if (paced)
+            {
+                next += period;
+                std::this_thread::sleep_until(next);
+            }
             const long before = tovixTestThreadAllocations();
             const auto t0 = std::chrono::steady_clock::now();
             const bool transition = exam->frame();
@@ -64,6 +84,7 @@ void BM_ParkExamination(benchmark::State& state)
                 transitions++;
             }
             sum += ms;
+            times.push_back(ms);
             frames++;
         }
         state.PauseTiming();
@@ -77,12 +98,22 @@ void BM_ParkExamination(benchmark::State& state)
     state.counters["transitions"] = double(transitions);
     state.counters["mean_frame_ms"] = frames ? sum / double(frames) : 0.0;
     state.counters["max_frame_ms"] = maxAll;
+    if (!times.empty())
+    {
+        std::sort(times.begin(), times.end());
+        state.counters["p999_frame_ms"] = times[size_t(double(times.size() - 1) * 0.999)];
+    }
     state.counters["max_transition_frame_ms"] = maxTransition;
     state.counters["budget_ms"] = kBudgetMs;
     state.counters["allocations_after_init"] = double(allocations);
     state.SetLabel(maxTransition <= kBudgetMs && allocations == 0 ? "gate met" : "GATE MISSED");
 }
-BENCHMARK(BM_ParkExamination)->Arg(0)->Arg(2)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParkExamination)
+    ->Args({0, 0})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Iterations(6)
+    ->Unit(benchmark::kMillisecond);
 
 // A 2-minute recording at 44.1 kHz: 1 s silence, a vowel, silence.
 struct Recording

@@ -107,7 +107,7 @@ public:
         }
         if (state == PARKMAN_STATE_READY && m_task >= 3 && man->iCommand == 0)
             TovixAlgCoreLogoParkManPost(man, PARKMAN_EVENT_STOP);  // no test left
-        if (state == PARKMAN_STATE_RUNNING && ++m_runFrames == kTaskFrames)
+        if (state == PARKMAN_STATE_RUNNING && ++m_runFrames == taskFrames)
             TovixAlgCoreLogoParkManPost(man, PARKMAN_EVENT_TEST_DONE);  // the window's Stop
     }
 
@@ -127,7 +127,8 @@ public:
         bool transition = false;
         TovixAlgCoreLogoParkManProcess(man);
         const int state = man->iState;
-        if (state == PARKMAN_STATE_READY && man->bStateChanged && man->bNewMeasRequested && man->bScenarioReady)
+        if (state == PARKMAN_STATE_READY && man->bStateChanged && man->bNewMeasRequested && man->bScenarioReady &&
+            !TovixAlgCoreLogoParkRecScanRunning(rec))
         {
             // Task start: the window's Start follows at once.
             man->bStateChanged = 0;
@@ -174,6 +175,7 @@ public:
     tTovixAlgCoreLogoParkRec* rec = nullptr;
     float results[3] = {-1.0f, -1.0f, -1.0f};
     bool wav = true;  // the task window starts each task's WAV recording
+    int taskFrames = kTaskFrames;
 
 private:
     static void writeText(const std::string& path, const char* text)
