@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -197,6 +198,30 @@ TEST_F(ParkMan, PlanAndScenariosComeFromTheFilesWithCountsChecked)
     EXPECT_EQ(init(0), nullptr);
     EXPECT_EQ(root->i64TotalBytes, before);  // what the failed init made is freed
     EXPECT_TRUE(capture.contains("Improper use of parkinson noise scenario control.", TOVIX_MESSAGE_ERROR));
+}
+
+// With an ambience module the scenario list is the module's own, whatever
+// the files say.
+TEST_F(ParkMan, ScenariosOfALiveAmbienceModuleAreListed)
+{
+    write("ambsim.ini", "AmbsimiNumScenarios = 7\r\n");
+    tTovixAlgCoreAmbsimScenario scen[2];
+    std::memset(scen, 0, sizeof(scen));
+    std::snprintf(scen[0].pcName, sizeof(scen[0].pcName), "Street");
+    std::snprintf(scen[1].pcName, sizeof(scen[1].pcName), "Canteen");
+    tTovixAlgCoreAmbsim ambsim;
+    std::memset(&ambsim, 0, sizeof(ambsim));
+    ambsim.iNumScenarios = 2;
+    ambsim.psScen = scen;
+    tTovixAlgCoreLogoParkMan* ps = init(0, &ambsim);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(ps->iNumNoiseScenarios, 3);
+    EXPECT_STREQ(ps->psNoiseScenarioInfo[1].pcName, "Street");
+    EXPECT_STREQ(ps->psNoiseScenarioInfo[2].pcName, "Canteen");
+    EXPECT_EQ(ps->psNoiseScenarioInfo[2].iIndex, 1);
+    // The built-in plan runs every test under every entry.
+    const T_BOOL* flags = ps->psGroupInfo[0].psTestInfo[0].pbScenarioInfo;
+    EXPECT_EQ(std::vector<int>(flags, flags + 3), (std::vector<int>{1, 1, 1}));
 }
 
 struct Loads
