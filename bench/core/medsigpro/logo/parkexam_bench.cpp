@@ -10,8 +10,10 @@
 #include "core/runtime/jobs.h"
 #include "core/runtime/message.h"
 
+// From tests/: the allocation counter, the scripted examination and the
+// globals of a temporary folder.
 #include "alloc_counter.h"
-#include "core/medsigpro/logo/parkexam_script.h"  // tests/core/...
+#include "core/medsigpro/logo/parkexam_script.h"
 #include "scoped_globals.h"
 
 #include <benchmark/benchmark.h>
