@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,6 +184,31 @@ TEST_F(ParkManSettings, BothTextsAreGoldenReadBackAndWrittenAgainIdentically)
             (e->displayName == QStringLiteral("   Parkinson patient data") && e->bOwnerOnly))
             found++;
     EXPECT_GE(found, 2);
+}
+
+// Texts the reader could not take back are written with '_' (and a
+// warning) as the last guard behind the form: no key can be injected or cut.
+TEST_F(ParkManSettings, HostileTextsCannotInjectKeys)
+{
+    tTovixAlgCoreLogoParkMan* ps = init();
+    ASSERT_NE(ps, nullptr);
+    std::snprintf(ps->pcPatientName, sizeof(ps->pcPatientName), "Jo\r\nPatientAge = \"99\"");
+    std::snprintf(ps->pcPatientGender, sizeof(ps->pcPatientGender), "a;b%%c");
+    std::snprintf(ps->psGroupInfo[0].pcName, sizeof(ps->psGroupInfo[0].pcName), "G\"\r\niNumGroups = 9");
+    TovixAlgstructLogoParkMan plan(ps);
+    MessageCapture capture;
+    const QString text = plan.generateIniText();
+    const QString patient = plan.patientDataManager()->generateIniText();
+    EXPECT_TRUE(capture.contains("_", TOVIX_MESSAGE_WARNING)) << capture.dump();
+    write("parksigpro_manager.ini", text.toStdString());
+    write("patient_data.ini", patient.toStdString());
+    tTovixAlgCoreLogoParkMan* again = init();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->iNumGroups, 2);
+    EXPECT_STREQ(again->psGroupInfo[0].pcName, "G___iNumGroups = 9");
+    EXPECT_STREQ(again->pcPatientName, "Jo__PatientAge = _99_");
+    EXPECT_STREQ(again->pcPatientAge, "");
+    EXPECT_STREQ(again->pcPatientGender, "a;b_c");
 }
 
 TEST_F(ParkManSettings, PatientEntryMakesTheFolderBelowTheResultsFolder)
