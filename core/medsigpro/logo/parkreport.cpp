@@ -5,6 +5,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/report_html.h"
 
+#include <cstdarg>
 #include <cstring>
 
 const char kTovixParkReportRecording[] = "internal_ppfAuxMicIn_0_ch_0.wav";
@@ -36,6 +37,16 @@ void taskFolder(char* pcOut, int iSize, const char* pcGroup, const char* pcTest,
         pcOut[iSize - 1] = '\0';
 }
 
+// Appends formatted text; a failed write sets *piFailed.
+__attribute__((format(printf, 3, 4))) void put(FILE* f, int* piFailed, const char* pcFormat, ...)
+{
+    va_list args;
+    va_start(args, pcFormat);
+    if (std::vfprintf(f, pcFormat, args) < 0)
+        *piFailed = 1;
+    va_end(args);
+}
+
 void copyText(char* pcOut, const char* pcIn)
 {
     TovixAlgCoreStringCopy(pcIn, pcOut, TOVIX_TEXT_SIZE);
@@ -46,21 +57,17 @@ void copyText(char* pcOut, const char* pcIn)
 int TovixAlgCoreLogoParkWritePatientSection(FILE* f, const tTovixAlgCoreLogoParkMan* ps)
 {
     int iFailed = 0;
-    auto out = [&](const char* pcFormat, auto... args) {
-        if (std::fprintf(f, pcFormat, args...) < 0)
-            iFailed = 1;
-    };
-    out("<H2>Patient Information</H2>\r\n<table class=\"result_overview\">\r\n");
+    put(f, &iFailed, "<H2>Patient Information</H2>\r\n<table class=\"result_overview\">\r\n");
     const char* const kLabels[4] = {"Name", "Age", "Gender", "Severity of disease"};
     const char* const kValues[4] = {ps->pcPatientName, ps->pcPatientAge, ps->pcPatientGender, ps->pcPatientStatus};
     for (int i = 0; i < 4; i++)
-        out("<tr><td>%s</td><td>%s</td></tr>\r\n", kLabels[i], Escaped(kValues[i]).c_str());
-    out("</table>\r\n");
-    out("<H2>Overview of recorded Tests</H2>\r\n<table class=\"result_overview\" width=\"768\">\r\n");
+        put(f, &iFailed, "<tr><td>%s</td><td>%s</td></tr>\r\n", kLabels[i], Escaped(kValues[i]).c_str());
+    put(f, &iFailed, "</table>\r\n");
+    put(f, &iFailed, "<H2>Overview of recorded Tests</H2>\r\n<table class=\"result_overview\" width=\"768\">\r\n");
     for (int j = 0; j < ps->iNumGroups; j++)
     {
         const tTovixAlgCoreLogoParkManGroupInfo& g = ps->psGroupInfo[j];
-        out("<tr><td colspan=\"2\"><b>%s</b></td></tr>\r\n", Escaped(g.pcName).c_str());
+        put(f, &iFailed, "<tr><td colspan=\"2\"><b>%s</b></td></tr>\r\n", Escaped(g.pcName).c_str());
         for (int k = 0; k < g.iNumTests; k++)
         {
             const tTovixAlgCoreLogoParkManTestInfo& t = g.psTestInfo[k];
@@ -72,18 +79,18 @@ int TovixAlgCoreLogoParkWritePatientSection(FILE* f, const tTovixAlgCoreLogoPark
                 char acFolder[4 * TOVIX_TEXT_SIZE];
                 taskFolder(acFolder, sizeof(acFolder), g.pcName, t.pcName, pcScenario);
                 const Escaped folder(acFolder);
-                out("<tr><td rowspan=\"2\">&nbsp &nbsp &nbsp%s - %s</td>", Escaped(t.pcName).c_str(),
+                put(f, &iFailed, "<tr><td rowspan=\"2\">&nbsp &nbsp &nbsp%s - %s</td>", Escaped(t.pcName).c_str(),
                     Escaped(pcScenario).c_str());
-                out("<td align=\"right\">original recording:&nbsp &nbsp<audio controls><source src=\"%s/%s\" "
+                put(f, &iFailed, "<td align=\"right\">original recording:&nbsp &nbsp<audio controls><source src=\"%s/%s\" "
                     "type=\"audio\\wav\"></audio></td></tr>\r\n",
                     folder.c_str(), kTovixParkReportRecording);
-                out("<tr><td align=\"right\">normalized recording:&nbsp &nbsp<audio controls><source src=\"%s/%s\" "
+                put(f, &iFailed, "<tr><td align=\"right\">normalized recording:&nbsp &nbsp<audio controls><source src=\"%s/%s\" "
                     "type=\"audio\\wav\"></audio></td></tr>\r\n",
                     folder.c_str(), kTovixParkReportRecordingNormalized);
             }
         }
     }
-    out("</table>\r\n");
+    put(f, &iFailed, "</table>\r\n");
     return iFailed ? -1 : 0;
 }
 
@@ -114,31 +121,27 @@ int TovixAlgCoreLogoParkWriteTaskSection(const char* pcReportFileName, tTovixAlg
     }
     else
     {
-        auto out = [&](const char* pcFormat, auto... args) {
-            if (std::fprintf(f, pcFormat, args...) < 0)
-                iFailed = 1;
-        };
         if (std::strcmp(ps->pcReportSection, ps->pcReportLastSection) != 0)
-            out("<H2>%s</H2>\r\n", Escaped(ps->pcReportSection).c_str());
+            put(f, &iFailed, "<H2>%s</H2>\r\n", Escaped(ps->pcReportSection).c_str());
         const Escaped folder(ps->pcReportTaskFolder);
-        out("<p><table width=\"720\">\r\n");
-        out("<tr><td><b>%s - %s</b>&nbsp<audio controls><source src=\"%s/%s\" type=\"audio\\wav\"></audio></td>"
+        put(f, &iFailed, "<p><table width=\"720\">\r\n");
+        put(f, &iFailed, "<tr><td><b>%s - %s</b>&nbsp<audio controls><source src=\"%s/%s\" type=\"audio\\wav\"></audio></td>"
             "</tr>\r\n",
             Escaped(ps->pcReportGroupLabel).c_str(), Escaped(ps->pcReportTestLabel).c_str(), folder.c_str(),
             Escaped(ps->pcReportRecordingFile).c_str());
-        out("<tr><td><div class=\"FlipPic_container\"><div class=\"FlipPic_card shadow\">"
+        put(f, &iFailed, "<tr><td><div class=\"FlipPic_container\"><div class=\"FlipPic_card shadow\">"
             "<div class=\"front center\"><img src=\"%s/mic_time_plot.svg\" alt=\"Time domain microphone signal\" "
             "width=\"700\" height=\"400\"></div>"
             "<div class=\"back center\"><iframe src=\"%s/%s\" width=\"700\" height=\"400\" frameborder=\"0\">"
             "</iframe></div></div></div></td></tr>\r\n",
             folder.c_str(), folder.c_str(), Escaped(ps->pcReportBackPage).c_str());
         if (iNumMedIn >= 1)
-            out("<tr><td><div class=\"FlipPic_container\"><div class=\"FlipPic_card shadow\">"
+            put(f, &iFailed, "<tr><td><div class=\"FlipPic_container\"><div class=\"FlipPic_card shadow\">"
                 "<div class=\"front center\"><img src=\"%s/med_time_plot.svg\" "
                 "alt=\"Time domain medical input signal\" width=\"700\" height=\"400\"></div>"
                 "<div class=\"back center\"></div></div></div></td></tr>\r\n",
                 folder.c_str());
-        out("</table></p>\r\n");
+        put(f, &iFailed, "</table></p>\r\n");
         if (std::fclose(f) != 0)
             iFailed = 1;
         if (iFailed)
