@@ -198,16 +198,22 @@ TEST_F(ParkRec, VowelDurationOfTheRecordedTask)
 
 // The task's microphone goes to <evaluation folder>/analysis/sustained_a_/
 // silence/internal_ppfAuxMicIn_0_ch_0.wav through the recordings module, with
-// its jobs run at once and on a pool; the recordings path is the program's
-// own again after the task.
+// its jobs run at once and on a pool, at 64 and 256 samples per frame; the
+// recordings path is the program's own again after the task.
 TEST_F(ParkRec, TaskWavGoesIntoItsFolderThroughTheRecordingsModule)
 {
-    for (int threads : {0, 2})
+    struct Case
     {
-        SCOPED_TRACE("threads " + std::to_string(threads));
+        int threads;  // 0: jobs run at once
+        int F;
+    };
+    for (const Case& c : {Case{0, 64}, Case{2, 64}, Case{2, 256}})
+    {
+        const int threads = c.threads;
+        const int F = c.F;
+        SCOPED_TRACE("threads " + std::to_string(threads) + " frame " + std::to_string(F));
         TovixJobPool* pool = threads ? createJobPool(threads, 64) : nullptr;
         setTovixJobPool(pool);
-        const int F = 64;
         tTovixAlgCoreMemManagement* core = TovixAlgCoreMemmanInit(root, "Algcore", "Algorithmic core");
         tTovixAlgCoreMeasrecRec* measrec = TovixAlgCoreMeasrecRecInit(core, profiler, nullptr, F, fs, core);
         ASSERT_NE(measrec, nullptr);
@@ -215,7 +221,7 @@ TEST_F(ParkRec, TaskWavGoesIntoItsFolderThroughTheRecordingsModule)
         tTovixAlgCoreLogoParkRec* ps = TovixAlgCoreLogoParkRecInit(core, profiler, F, fs, 2, 0, 0);
         ASSERT_NE(ps, nullptr);
         std::unique_ptr<tTovixAlgCoreLogoParkMan> man(new tTovixAlgCoreLogoParkMan());
-        const std::string eval = folder + "eval" + std::to_string(threads) + "/";
+        const std::string eval = folder + "eval" + std::to_string(threads) + "_" + std::to_string(F) + "/";
         std::snprintf(man->pcEvalDir, sizeof(man->pcEvalDir), "%s", eval.c_str());
         std::snprintf(man->pcGroupName, sizeof(man->pcGroupName), "Analysis");
         std::snprintf(man->pcTestName, sizeof(man->pcTestName), "Sustained /a:/");
