@@ -14,6 +14,7 @@
 #include "core/medsigpro/logo/parkman_table.h"
 #include "core/medsigpro/logo/parkpreproc.h"
 #include "core/medsigpro/logo/parkrec.h"
+#include "core/medsigpro/logo/parkreport.h"
 #include "core/medsigpro/logo/parksigana.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
@@ -107,7 +108,8 @@ public:
         }
         if (state == PARKMAN_STATE_READY && m_task >= 3 && man->iCommand == 0)
             TovixAlgCoreLogoParkManPost(man, PARKMAN_EVENT_STOP);  // no test left
-        if (state == PARKMAN_STATE_RUNNING && ++m_runFrames == taskFrames)
+        const int frames = (m_task == 0 && !vowel.empty()) ? int(vowel.size()) / m_F : taskFrames;
+        if (state == PARKMAN_STATE_RUNNING && ++m_runFrames == frames)
             TovixAlgCoreLogoParkManPost(man, PARKMAN_EVENT_TEST_DONE);  // the window's Stop
     }
 
@@ -123,6 +125,10 @@ public:
                 for (int h = 1; h <= 6; h++)
                     v += 0.3 / h * std::sin(2 * 3.14159265358979 * 150.0 * h * t);
                 mic[size_t(r)][size_t(n)] = float(v / (1.0 + 0.2 * r));
+                // The first task's own recording, when one is given.
+                const size_t at = size_t(m_runFrames - 1) * size_t(m_F) + size_t(n);
+                if (m_task == 0 && !vowel.empty() && m_runFrames > 0)
+                    mic[size_t(r)][size_t(n)] = at < vowel.size() ? vowel[at] / float(1 + r) : 0.0f;
             }
         bool transition = false;
         TovixAlgCoreLogoParkManProcess(man);
@@ -136,6 +142,8 @@ public:
             TovixAlgCoreLogoParkRecReset(rec);
             TovixAlgCoreLogoParkSiganaReset(sigana);
             rec->bNewRecordingFolder = wav ? 1 : 0;
+            if (!reportPage.empty())
+                TovixAlgCoreLogoParkFillReportTexts(man);
             TovixAlgCoreLogoParkManPost(man, PARKMAN_EVENT_START);
             m_runFrames = 0;
             transition = true;
@@ -153,6 +161,8 @@ public:
             if (man->iTaskCode == 1)
                 TovixAlgCoreLogoParkRecSubmitVowelDuration(rec, &results[2]);
             TovixAlgCoreLogoParkRecEndTask(rec);
+            if (!reportPage.empty())
+                TovixAlgCoreLogoParkWriteTaskSection(reportPage.c_str(), man, kMed);
             TovixAlgCoreLogoParkManPost(man, PARKMAN_EVENT_START);
             m_task++;
             m_announced = false;
@@ -176,6 +186,8 @@ public:
     float results[3] = {-1.0f, -1.0f, -1.0f};
     bool wav = true;  // the task window starts each task's WAV recording
     int taskFrames = kTaskFrames;
+    std::vector<float> vowel;  // microphone signal of the first task (all its frames), or none
+    std::string reportPage;    // the page the task sections go to, or none
 
 private:
     static void writeText(const std::string& path, const char* text)
