@@ -24,6 +24,8 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <pthread.h>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -43,6 +45,17 @@ void BM_ParkExamination(benchmark::State& state)
     const bool paced = state.range(1) != 0;
     std::unique_ptr<TovixJobPool> pool(threads > 0 ? createJobPool(threads, 64) : nullptr);
     setTovixJobPool(pool.get());
+    // The frames run at real-time priority when the system allows it, as a
+    // sound card's callback thread does; the workers, made before, keep the
+    // normal priority.  Otherwise a worker woken by a job submission can take
+    // the processing thread's processor for the length of its job.
+    const bool realtime = state.range(2) != 0;
+    int policy = 0;
+    sched_param previous{};
+    pthread_getschedparam(pthread_self(), &policy, &previous);
+    sched_param fifo{};
+    fifo.sched_priority = 10;
+    const bool raised = realtime && pthread_setschedparam(pthread_self(), SCHED_FIFO, &fifo) == 0;
     double maxAll = 0.0, maxTransition = 0.0, sum = 0.0;
     std::vector<double> times;
     long frames = 0, allocations = 0, transitions = 0;
@@ -95,7 +108,10 @@ void BM_ParkExamination(benchmark::State& state)
         exam.reset();
         state.ResumeTiming();
     }
+    if (raised)
+        pthread_setschedparam(pthread_self(), policy, &previous);
     setTovixJobPool(nullptr);
+    state.counters["realtime"] = raised ? 1.0 : 0.0;
     state.counters["frames"] = double(frames);
     state.counters["transitions"] = double(transitions);
     state.counters["mean_frame_ms"] = frames ? sum / double(frames) : 0.0;
@@ -110,10 +126,12 @@ void BM_ParkExamination(benchmark::State& state)
     state.counters["allocations_after_init"] = double(allocations);
     state.SetLabel(maxTransition <= kBudgetMs && allocations == 0 ? "gate met" : "GATE MISSED");
 }
+// Arguments: worker threads (0: jobs run at once), paced, real-time priority.
 BENCHMARK(BM_ParkExamination)
-    ->Args({0, 0})
-    ->Args({2, 0})
-    ->Args({2, 1})
+    ->Args({0, 0, 0})
+    ->Args({2, 0, 0})
+    ->Args({2, 1, 0})
+    ->Args({2, 1, 1})
     ->Iterations(6)
     ->Unit(benchmark::kMillisecond);
 
