@@ -1,0 +1,275 @@
+// Parkinson recording: sizes at 64 and 256 samples, bit-exact full-rate and
+// result stores, the decimated stores appending what the converters
+// deliver, the overflow message rate-limited, and the WAV file of a task
+// written by the real recordings module into the task's folder (read back
+// with Python's wave module), with the recordings path restored afterwards.
+
+#include "core/measrec/measrec_rec.h"
+#include "core/medsigpro/logo/parkman.h"
+#include "core/medsigpro/logo/parkrec.h"
+#include "core/runtime/globals.h"
+#include "core/runtime/jobs.h"
+#include "core/runtime/message.h"
+#include "parkchain_fixture.h"
+
+#include <QDir>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace core_medsigpro_logo_parkrec_test {
+
+namespace
+{
+
+const double kPi = 3.14159265358979323846;
+const float fs = 44100.0f;
+
+int64_t gClock = 1;
+int64_t fixedClock()
+{
+    return gClock;
+}
+
+class ParkRec : public ParkChainFixture
+{
+protected:
+    void TearDown() override
+    {
+        TovixAlgCoreMessageSetClock(nullptr);
+        ParkChainFixture::TearDown();
+    }
+    // Rows of a frame of the test signals: microphone r is a sine of
+    // 50 (r + 1) Hz; medical rows and ambience rows ramps.
+    struct Frame
+    {
+        Frame(int rows, int F) : data(size_t(rows), std::vector<float>(size_t(F)))
+        {
+            for (auto& r : data)
+                ptr.push_back(r.data());
+        }
+        std::vector<std::vector<float>> data;
+        std::vector<float*> ptr;
+    };
+    static float mic(int r, long n) { return float(0.5 * std::sin(2 * kPi * 50.0 * (r + 1) * double(n) / fs)); }
+};
+
+TEST_F(ParkRec, StoresEveryFrameBitExactAndDecimatesWhatTheConvertersDeliver)
+{
+    struct Case
+    {
+        int F;
+        int maxFrames;   // at the default 2 minutes
+        int maxOut;      // decimated samples per frame at most
+        int medical;
+    };
+    for (const Case& c : {Case{64, 82688, 1, 0}, Case{256, 20672, 2, 2}})
+    {
+        SCOPED_TRACE("frame " + std::to_string(c.F));
+        tTovixAlgCoreLogoParkRec* ps = TovixAlgCoreLogoParkRecInit(root, profiler, c.F, fs, 2, c.medical, 1);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(ps->iMaxFrames, c.maxFrames);
+        EXPECT_EQ(ps->iMaxOut, c.maxOut);
+        EXPECT_EQ(ps->psSrcMed != nullptr, c.medical > 0);
+        Frame micF(2, c.F), medF(2, c.F), ambF(1, c.F);
+        std::vector<float> pre(size_t(c.F));
+        const int frames = 2 * 44100 / c.F;  // two seconds
+        for (int task = 0; task < 2; task++)
+        {
+            EXPECT_EQ(TovixAlgCoreLogoParkRecReset(ps), 0);
+            for (int k = 0; k < frames; k++)
+            {
+                for (int n = 0; n < c.F; n++)
+                {
+                    const long t = long(k) * c.F + n;
+                    for (int r = 0; r < 2; r++)
+                    {
+                        micF.data[size_t(r)][size_t(n)] = mic(r, t);
+                        medF.data[size_t(r)][size_t(n)] = float(r + 1) * 0.25f;
+                    }
+                    ambF.data[0][size_t(n)] = 0.1f;
+                    pre[size_t(n)] = mic(0, t) * 0.5f;
+                }
+                const float results[3] = {float(k), -1.0f, float(task)};
+                TovixAlgCoreLogoParkRecProcess(ps, nullptr, results, micF.ptr.data(),
+                                               c.medical ? medF.ptr.data() : nullptr, pre.data(), ambF.ptr.data());
+            }
+            ASSERT_EQ(ps->iCounterFrames, frames);
+            for (long t = 0; t < long(frames) * c.F; t++)
+                ASSERT_EQ(ps->pfMicInForNorm[t], mic(0, t)) << t;
+            for (int k = 0; k < frames; k++)
+            {
+                ASSERT_EQ(ps->ppfAnalysisResults[0][k], float(k));
+                ASSERT_EQ(ps->ppfAnalysisResults[2][k], float(task));
+            }
+            // Every decimated sample delivered is kept: 1 of 128 inputs.
+            const int expected = frames * c.F / 128;
+            for (int g : {TOVIX_PARKREC_MIC, TOVIX_PARKREC_PREPROC, TOVIX_PARKREC_AMBSIM})
+                EXPECT_NEAR(ps->iDecimated[g], expected, 2) << g;
+            EXPECT_EQ(ps->iDecimated[TOVIX_PARKREC_MED], c.medical ? ps->iDecimated[TOVIX_PARKREC_MIC] : 0);
+            // A 50 Hz sine keeps its level through the decimation to 344.5 Hz
+            // (second half, after the filters' start).
+            const int D = ps->iDecimated[TOVIX_PARKREC_MIC];
+            double power = 0.0;
+            for (int i = D / 2; i < D; i++)
+                power += double(ps->ppfInput[0][i]) * ps->ppfInput[0][i];
+            const double rmsDb = 10 * std::log10(power / (D - D / 2) / (0.125));
+            EXPECT_NEAR(rmsDb, 0.0, 0.5) << "50 Hz level after decimation";
+            if (c.medical)
+            {
+                EXPECT_NEAR(ps->ppfMedInput[1][D - 1], 0.5f, 0.01f);
+            }
+        }
+        EXPECT_EQ(TovixAlgCoreLogoParkRecFree(ps), 0);
+    }
+}
+
+TEST_F(ParkRec, TaskLongerThanTheMaximumKeepsItsFirstFramesAndSaysSoOncePerSecond)
+{
+    TovixAlgCoreMessageSetClock(fixedClock);
+    write("parksigpro.ini", "REC fMaxRecLengthInMin = 0.01\r\n");
+    const int F = 64;
+    tTovixAlgCoreLogoParkRec* ps = TovixAlgCoreLogoParkRecInit(root, profiler, F, fs, 1, 0, 0);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(ps->iMaxFrames, 413);  // 0.6 s: 413.4375 frames
+    TovixAlgCoreLogoParkRecReset(ps);
+    Frame micF(1, F);
+    std::vector<float> pre(size_t(F), 0.0f);
+    const float results[3] = {1.0f, 2.0f, 3.0f};
+    MessageCapture capture;
+    for (int k = 0; k < 500; k++)
+    {
+        std::fill(micF.data[0].begin(), micF.data[0].end(), float(k));
+        TovixAlgCoreLogoParkRecProcess(ps, nullptr, results, micF.ptr.data(), nullptr, pre.data(), nullptr);
+    }
+    EXPECT_EQ(ps->iCounterFrames, 413);
+    EXPECT_EQ(ps->pfMicInForNorm[413 * F - 1], 412.0f);
+    EXPECT_EQ(capture.count("Parkinson Recording: iCounterFrames too large.", TOVIX_MESSAGE_ERROR), 1)
+        << capture.dump();
+    // No recordings module: the task window's Start gives a warning and the
+    // frames are still stored.
+    ps->bNewRecordingFolder = 1;
+    TovixAlgCoreLogoParkRecReset(ps);
+    TovixAlgCoreLogoParkRecProcess(ps, nullptr, results, micF.ptr.data(), nullptr, pre.data(), nullptr);
+    EXPECT_EQ(ps->bNewRecordingFolder, 0);
+    EXPECT_EQ(ps->iCounterFrames, 1);
+    EXPECT_TRUE(capture.contains("no recordings module", TOVIX_MESSAGE_WARNING)) << capture.dump();
+    EXPECT_EQ(TovixAlgCoreLogoParkRecFree(ps), 0);
+}
+
+// A sustained vowel recorded frame by frame is scanned by the job after the
+// task (pool and no pool); the next task start waits for the job.
+TEST_F(ParkRec, VowelDurationOfTheRecordedTask)
+{
+    const std::string out = python("parksigana_ref.py", "vowel " + folder + "vowel.f32 44100");
+    long S = -1, E = -1;
+    ASSERT_EQ(std::sscanf(out.c_str(), "S %ld E %ld", &S, &E), 2) << out;
+    const std::vector<float> x = readRawValues<float>(folder + "vowel.f32");
+    const int F = 64;
+    for (int threads : {0, 2})
+    {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        TovixJobPool* pool = threads ? createJobPool(threads, 8) : nullptr;
+        setTovixJobPool(pool);
+        tTovixAlgCoreLogoParkRec* ps = TovixAlgCoreLogoParkRecInit(root, profiler, F, fs, 1, 0, 0);
+        ASSERT_NE(ps, nullptr);
+        TovixAlgCoreLogoParkRecReset(ps);
+        Frame micF(1, F);
+        std::vector<float> pre(size_t(F), 0.0f);
+        float results[3] = {0.0f, -1.0f, -1.0f};
+        for (size_t k = 0; k + F <= x.size(); k += F)
+        {
+            std::memcpy(micF.data[0].data(), x.data() + k, sizeof(float) * F);
+            TovixAlgCoreLogoParkRecProcess(ps, nullptr, results, micF.ptr.data(), nullptr, pre.data(), nullptr);
+        }
+        TovixAlgCoreLogoParkRecSubmitVowelDuration(ps, &results[2]);
+        TovixAlgCoreLogoParkRecReset(ps);  // the next task: waits for the scan
+        EXPECT_EQ(ps->sScan.iStart, S);
+        EXPECT_EQ(ps->sScan.iEnd, E);
+        EXPECT_NEAR(results[2], 3.0f, 0.02f);
+        EXPECT_EQ(TovixAlgCoreLogoParkRecFree(ps), 0);
+        setTovixJobPool(nullptr);
+        delete pool;
+    }
+}
+
+// The task's microphone goes to <evaluation folder>/analysis/sustained_a_/
+// silence/internal_ppfAuxMicIn_0_ch_0.wav through the recordings module, with
+// its jobs run at once and on a pool, at 64 and 256 samples per frame; the
+// recordings path is the program's own again after the task.
+TEST_F(ParkRec, TaskWavGoesIntoItsFolderThroughTheRecordingsModule)
+{
+    struct Case
+    {
+        int threads;  // 0: jobs run at once
+        int F;
+    };
+    for (const Case& c : {Case{0, 64}, Case{2, 64}, Case{2, 256}})
+    {
+        const int threads = c.threads;
+        const int F = c.F;
+        SCOPED_TRACE("threads " + std::to_string(threads) + " frame " + std::to_string(F));
+        TovixJobPool* pool = threads ? createJobPool(threads, 64) : nullptr;
+        setTovixJobPool(pool);
+        tTovixAlgCoreMemManagement* core = TovixAlgCoreMemmanInit(root, "Algcore", "Algorithmic core");
+        tTovixAlgCoreMeasrecRec* measrec = TovixAlgCoreMeasrecRecInit(core, profiler, nullptr, F, fs, core);
+        ASSERT_NE(measrec, nullptr);
+        measrec->bWaitForWriter = 1;
+        tTovixAlgCoreLogoParkRec* ps = TovixAlgCoreLogoParkRecInit(core, profiler, F, fs, 2, 0, 0);
+        ASSERT_NE(ps, nullptr);
+        std::unique_ptr<tTovixAlgCoreLogoParkMan> man(new tTovixAlgCoreLogoParkMan());
+        const std::string eval = folder + "eval" + std::to_string(threads) + "_" + std::to_string(F) + "/";
+        std::snprintf(man->pcEvalDir, sizeof(man->pcEvalDir), "%s", eval.c_str());
+        std::snprintf(man->pcGroupName, sizeof(man->pcGroupName), "Analysis");
+        std::snprintf(man->pcTestName, sizeof(man->pcTestName), "Sustained /a:/");
+        std::snprintf(man->pcNoiseScenarioName, sizeof(man->pcNoiseScenarioName), "Silence");
+        const std::string before = TovixAlgCoreGetGlobals()->pcRecordingsPath;
+
+        const int frames = 300;
+        std::vector<float> signal(size_t(frames) * F);
+        for (size_t n = 0; n < signal.size(); n++)
+            signal[n] = float(0.7 * std::sin(2 * kPi * 440.0 * double(n) / fs));
+        writeFileBytes(folder + "signal.f32",
+                       std::string(reinterpret_cast<const char*>(signal.data()), signal.size() * 4));
+        TovixAlgCoreLogoParkRecReset(ps);
+        ps->bNewRecordingFolder = 1;
+        Frame micF(2, F);
+        std::vector<float> pre(size_t(F), 0.0f);
+        const float results[3] = {0.0f, -1.0f, -1.0f};
+        MessageCapture capture;
+        for (int k = 0; k < frames; k++)
+        {
+            std::memcpy(micF.data[0].data(), signal.data() + size_t(k) * F, sizeof(float) * F);
+            TovixAlgCoreLogoParkRecProcess(ps, man.get(), results, micF.ptr.data(), nullptr, pre.data(), nullptr);
+            TovixAlgCoreMeasrecRecProcess(measrec);
+            if (k == 0 && pool)
+                pool->waitUntilPendingAtMost(0);  // the start job opens the file before the next frame
+        }
+        TovixAlgCoreLogoParkRecEndTask(ps);
+        EXPECT_EQ(std::string(TovixAlgCoreGetGlobals()->pcRecordingsPath), before);
+        TovixAlgCoreMeasrecRecProcess(measrec);  // serves the stop
+        if (pool)
+            pool->waitUntilPendingAtMost(0);
+        EXPECT_FALSE(TovixAlgCoreMeasrecRecBusy(measrec));
+        EXPECT_FALSE(capture.contains("Parkinson Recording")) << capture.dump();
+        // The request of the first frame is served after it: the file holds
+        // frames 1 .. 299.
+        const std::string wav = eval + "analysis/sustained_a_/silence/internal_ppfAuxMicIn_0_ch_0.wav";
+        const std::string out = python("parkrec_wav_check.py", wav + " " + folder + "signal.f32 " +
+                                                                   std::to_string(F) + " 44100");
+        EXPECT_NE(out.find("frames " + std::to_string((frames - 1) * F)), std::string::npos) << out;
+        EXPECT_NE(out.find("\nOK"), std::string::npos) << out;
+        EXPECT_EQ(TovixAlgCoreLogoParkRecFree(ps), 0);
+        EXPECT_EQ(TovixAlgCoreMeasrecRecFree(measrec), 0);
+        TovixAlgCoreMemmanDeinit(core);
+        setTovixJobPool(nullptr);
+        delete pool;
+    }
+}
+
+}  // namespace
+
+}  // namespace core_medsigpro_logo_parkrec_test
