@@ -6,6 +6,7 @@
 #include "app/widgets/overview_page.h"
 #include "core/syssim/syssim.h"
 #include "gui/syssim/acoustic_tab.h"
+#include "gui/syssim/medical_tabs.h"
 #include "gui/common/equalizer_fir.h"
 #include "gui/common/sampleratecon.h"
 #include "gui/common/sigsel.h"
@@ -66,6 +67,8 @@ TabAlgstructSyssim::TabAlgstructSyssim(tTovixAlgCoreSyssim* psSyssim, TovixWidge
         QWidget* p = childFactory(eChild) ? childFactory(eChild)(pvModule, this) : nullptr;
         if (p == nullptr && (eChild == ChildSimMic || eChild == ChildSimHp))
             p = new TabAlgstructSyssimAcoustic(static_cast<tTovixAlgCoreSyssimAcoustic*>(pvModule), this, this);
+        if (p == nullptr && eChild == ChildSimMedical)
+            p = new TabAlgstructSyssimMedical(static_cast<tTovixAlgCoreSyssimMedical*>(pvModule), this, this);
         if (p == nullptr)
             p = new TovixWidget(this, this, QString());
         m_apChildren[eChild] = p;
