@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "app/widgets/overview_page.h"
 #include "core/syssim/medical_mfc_res.h"
 #include "gui/syssim/medical_resonance_pages.h"
 #include "plotter/static_plot_vector.h"
@@ -40,6 +41,7 @@ TabAlgoStructureTovixSyssimMedicalMesimMfcRes::TabAlgoStructureTovixSyssimMedica
     pOuter->addWidget(pContent, 0, 0);
     QGridLayout* pGrid = new QGridLayout(pContent);
     m_pDataTabs = new TovixTabWidget(pContent);
+    m_pDataTabs->setPagesScroll(false);  // the parameter list shown whole; the plots give way
     m_pPlotTabs = new TovixTabWidget(pContent);
 
     for (int i = 0; i < R; ++i)
@@ -66,6 +68,7 @@ TabAlgoStructureTovixSyssimMedicalMesimMfcRes::TabAlgoStructureTovixSyssimMedica
             pBox->addWidget(pValue, r + 1, 1);
             labels.append(pValue);
         }
+        keepMinimumWidth(pGroup, 0);  // the title shown whole, in the fonts it gets
         m_parameters.append(labels);
         m_pDataTabs->addTab(pPage, tr("Sensor %1").arg(n));
 
@@ -82,6 +85,7 @@ TabAlgoStructureTovixSyssimMedicalMesimMfcRes::TabAlgoStructureTovixSyssimMedica
             p->setDataLabel(0, tr("Simulated sensor"));
             p->setDataLabelPosition(-1, 0, 0);
             p->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            p->setMinimumWidth(kPlotMinimumWidth);  // gives way to the parameter list
             pColumn->addWidget(p, 1);
             return p;
         };
@@ -119,7 +123,6 @@ TabAlgoStructureTovixSyssimMedicalMesimMfcRes::TabAlgoStructureTovixSyssimMedica
         m_pDataTabs->setCurrentIndex(0);
         m_pPlotTabs->setCurrentIndex(0);
     }
-    m_pDataTabs->setMinimumWidth(m_pDataTabs->sizeHint().width());
     pGrid->addWidget(m_pDataTabs, 0, 0);
     pGrid->addWidget(m_pPlotTabs, 0, 1);
     pGrid->setColumnStretch(0, 30);

@@ -7,9 +7,12 @@
 #include <cmath>
 #include <vector>
 
+#include "app/widgets/overview_page.h"
 #include "app/widgets/tovix_widget.h"
 #include "core/pal/polynomial.h"
 #include "plotter/static_plot_vector.h"
+
+const int kPlotMinimumWidth = 200;
 
 void medicalPeakFilterDesign(double dCentre, double dBandwidth, double dGaindB, double dSampleRate, double* pdAlpha,
                              double* pdBeta, double* pdGamma)
@@ -70,6 +73,9 @@ tMedicalResonancePages buildMedicalResonancePages(QWidget* pOwner, int iNumChann
     pOuter->addWidget(pContent, 0, 0);
     QGridLayout* pGrid = new QGridLayout(pContent);
     pages.pDataTabs = new TovixTabWidget(pContent);
+    // The parameter pages do not scroll: their minimum widths reach the
+    // grid, and the plots give way.
+    pages.pDataTabs->setPagesScroll(false);
     pages.pPlotTabs = new TovixTabWidget(pContent);
     const int iPoints = layout.iNumPoints > 1 ? layout.iNumPoints : 2;
     for (int i = 0; i < iNumChannels; ++i)
@@ -94,6 +100,7 @@ tMedicalResonancePages buildMedicalResonancePages(QWidget* pOwner, int iNumChann
             pBox->addWidget(pValue, k + 1, 1);
             values.append(pValue);
         }
+        keepMinimumWidth(pGroup, 0);  // the title shown whole, in the fonts it gets
         pages.parameterLabels.append(values);
         pages.pDataTabs->addTab(pPage, QObject::tr("Sensor %1").arg(n));
 
@@ -112,6 +119,8 @@ tMedicalResonancePages buildMedicalResonancePages(QWidget* pOwner, int iNumChann
             p->setDataLabel(0, QObject::tr("Simulated sensor"));
             p->setDataLabelPosition(-1, 0, 0);
             p->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            // The plots give way to the parameter list on a narrow page.
+            p->setMinimumWidth(kPlotMinimumWidth);
             pPlotGrid->addWidget(p, 1, iColumn);
             return p;
         };
@@ -120,8 +129,6 @@ tMedicalResonancePages buildMedicalResonancePages(QWidget* pOwner, int iNumChann
         pPlotGrid->setRowStretch(1, 1);
         pages.pPlotTabs->addTab(pPlotPage, QObject::tr("Resonance %1").arg(n));
     }
-    // The parameter list shown whole; the plots take the rest.
-    pages.pDataTabs->setMinimumWidth(pages.pDataTabs->sizeHint().width());
     pGrid->addWidget(pages.pDataTabs, 0, 0);
     pGrid->addWidget(pages.pPlotTabs, 0, 1);
     pGrid->setColumnStretch(0, 30);
@@ -140,6 +147,7 @@ tMedicalCurvePages buildMedicalCurvePages(QWidget* pOwner, int iNumChannels, int
     pOuter->addWidget(pContent, 0, 0);
     QGridLayout* pGrid = new QGridLayout(pContent);
     pages.pTabs = new TovixTabWidget(pContent);
+    pages.pTabs->setPagesScroll(false);  // see buildMedicalResonancePages
     for (int c = 0; c < iNumChannels; ++c)
     {
         QWidget* pPage = new QWidget(pages.pTabs);
@@ -161,13 +169,12 @@ tMedicalCurvePages buildMedicalCurvePages(QWidget* pOwner, int iNumChannels, int
             pBox->addWidget(pValue, j + 1, 1);
             values.append(pValue);
         }
+        keepMinimumWidth(pGroup, 0);  // the title shown whole, in the fonts it gets
         pages.values.append(values);
         pages.pTabs->addTab(pPage, QObject::tr("Sensor %1").arg(c + 1));
     }
     if (iNumChannels > 0)
         pages.pTabs->setCurrentIndex(0);
-    // The coefficient list shown whole; the plot takes the rest.
-    pages.pTabs->setMinimumWidth(pages.pTabs->sizeHint().width());
     pGrid->addWidget(pages.pTabs, 0, 0, 2, 1);
     QLabel* pTitle = new QLabel(qTitle, pContent);
     pTitle->setAlignment(Qt::AlignCenter);
@@ -177,6 +184,7 @@ tMedicalCurvePages buildMedicalCurvePages(QWidget* pOwner, int iNumChannels, int
     pages.pPlot->setXLabel(QObject::tr("Magnetic flux in T"));
     pages.pPlot->setYLabel(qYLabel);
     pages.pPlot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    pages.pPlot->setMinimumWidth(kPlotMinimumWidth);
     pGrid->addWidget(pages.pPlot, 1, 1);
     pGrid->setRowStretch(1, 1);
     pGrid->setColumnStretch(0, 30);

@@ -90,6 +90,10 @@ tMedicalCurvePages buildMedicalCurvePages(QWidget* pOwner, int iNumChannels, int
 void showMedicalNewtonCurves(TovixStaticPlotVector* pPlot, int iNumChannels, int iOrder, double* const* ppdNodes,
                              double* const* ppdCoeff, float fXMin, float fXMax, int iPoints);
 
+// The smallest width of a resonance or curve plot: the plots give way to
+// the parameter lists on a narrow page.
+extern const int kPlotMinimumWidth;
+
 // " = " + the value ('g', 6 digits) + " " + unit.
 QString medicalValueText(double dValue, const QString& qUnit);
 
