@@ -467,7 +467,10 @@ private:
     void apply()
     {
         const QLayout* pLayout = m_pWidget->layout();
-        int iNeed = pLayout != nullptr ? pLayout->totalMinimumSize().width() : 0;
+        // A minimum set on the widget replaces its own hint in every layout:
+        // never below that hint.
+        int iNeed = std::max(pLayout != nullptr ? pLayout->totalMinimumSize().width() : 0,
+                             m_pWidget->minimumSizeHint().width());
         if (const auto* pGroup = qobject_cast<const QGroupBox*>(m_pWidget))
             iNeed = std::max(iNeed, titleNeed(pGroup));
         const int iWidth = std::max(m_iWidth, iNeed);

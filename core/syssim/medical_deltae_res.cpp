@@ -22,7 +22,7 @@ const float kMaxBandwidthInFs = 0.45f;
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tRes, bActive, "bActive").byDefault(0).written("%p bActive"),
     TOVIX_PARAM(tRes, bLoadResonanceCurve, "bLoadResonanceCurve").byDefault(0).written("%p bLoadResonanceCurve"),
-    TOVIX_PARAM(tRes, pcFileResonance, "pcFileResonance").written("%p pcFileResonance"),
+    TOVIX_PARAM(tRes, pcFileResonance, "pcFileResonance").written("%p pcFileResonance    "),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Delta-E resonance settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

@@ -139,6 +139,96 @@ QString TovixAlgstructSyssimMedicalMesimDeltaeLp::generateIniText() const
     return text + kCrLf;
 }
 
+// -------------------------------------------------- mechanical resonance
+
+TovixAlgstructSyssimMedicalMesimDeltaeMechRes::TovixAlgstructSyssimMedicalMesimDeltaeMechRes(
+    tTovixAlgCoreSyssimMedicalMesimDeltaeMechRes* ps, TovixPlotterCategory* pParent)
+    : m_ps(ps)
+{
+    registerIniFile(this, QStringLiteral("               Mechanic resonance "),
+                    QStringLiteral("syssim_medical_mesim_deltae_mres.ini"));
+    TovixPlotterScenario* pScenario =
+        new TovixPlotterScenario(QStringLiteral("Mechanical resonance"), pParent, true, nullptr);
+    offerSignals(ps->psMemManagement, ps->fSampleRate, ps->iFrameshift, ps->iNumChannels, pScenario,
+                 {{"ppdMechResIn", "Input mechanical resonance", ps->ppdMechResIn},
+                  {"ppdMechResOut", "Output mechanical resonance", ps->ppdMechResOut}});
+}
+
+TovixAlgstructSyssimMedicalMesimDeltaeMechRes::~TovixAlgstructSyssimMedicalMesimDeltaeMechRes()
+{
+    unregisterIniFile(this);
+}
+
+QString TovixAlgstructSyssimMedicalMesimDeltaeMechRes::generateIniText() const
+{
+    const tTovixAlgCoreSyssimMedicalMesimDeltaeMechRes* ps = m_ps;
+    const QString key = moduleKey(ps->psMemManagement);
+    const QString none;
+    QString text = iniFileHeader(QStringLiteral("Settings of the mechanic resonance module")) + kCrLf;
+    text += iniSectionHeader(none, QStringLiteral("Module activation"));
+    const IniParamWriter w(TovixAlgCoreSyssimMedicalMesimDeltaeMechResGetType()->ppsTables[0], ps, key);
+    text += tableLine(w, &ps->bActive, iniBoolText(ps->bActive != 0)) + kCrLf;
+    text += iniSectionHeader(none, QStringLiteral("Parameters"));
+    text += iniSectionHeader(kIndent, QStringLiteral("Default resonance curve data (every channel)"));
+    for (int i = 0; i < ps->iNumChannels; ++i)
+    {
+        const QString k = key + QString::number(i);
+        text += keyLine(kIndent, k, QStringLiteral(" fBandwidth    = "), num(ps->pfBandwidth[i]));
+        text += keyLine(kIndent, k, QStringLiteral(" fGaindB       = "), num(ps->pfGaindB[i])) + kCrLf;
+    }
+    return text + kCrLf;
+}
+
+// ------------------------------------------------------ resonance curve
+
+TovixAlgstructSyssimMedicalMesimDeltaeRes::TovixAlgstructSyssimMedicalMesimDeltaeRes(
+    tTovixAlgCoreSyssimMedicalMesimDeltaeRes* ps, TovixPlotterCategory* pParent)
+    : m_ps(ps)
+{
+    registerIniFile(this, QStringLiteral("               Resonance "),
+                    QStringLiteral("syssim_medical_mesim_deltae_res.ini"));
+    TovixPlotterScenario* pScenario = new TovixPlotterScenario(QStringLiteral("Resonance"), pParent, true, nullptr);
+    offerSignals(ps->psMemManagement, ps->fSampleRate, ps->iFrameshift, ps->iNumChannels, pScenario,
+                 {{"ppdElecIn", "Input voltage", ps->ppdElecIn},
+                  {"ppdFreqIn", "Input frequency", ps->ppdFreqIn},
+                  {"ppdResOut", "Output resonance", ps->ppdResOut}});
+}
+
+TovixAlgstructSyssimMedicalMesimDeltaeRes::~TovixAlgstructSyssimMedicalMesimDeltaeRes()
+{
+    unregisterIniFile(this);
+}
+
+QString TovixAlgstructSyssimMedicalMesimDeltaeRes::generateIniText() const
+{
+    const tTovixAlgCoreSyssimMedicalMesimDeltaeRes* ps = m_ps;
+    const QString key = moduleKey(ps->psMemManagement);
+    const QString none;
+    QString text = iniFileHeader(QStringLiteral("Settings of the resonance module")) + kCrLf;
+    text += iniSectionHeader(none, QStringLiteral("Module activation"));
+    const IniParamWriter w(TovixAlgCoreSyssimMedicalMesimDeltaeResGetType()->ppsTables[0], ps, key);
+    text += tableLine(w, &ps->bActive, iniBoolText(ps->bActive != 0)) + kCrLf;
+    text += iniSectionHeader(none, QStringLiteral("Parameters"));
+    text += tableLine(w, &ps->bLoadResonanceCurve, iniBoolText(ps->bLoadResonanceCurve != 0));
+    // The configured curve file, so that saving keeps the user's choice.
+    text += tableLine(w, ps->pcFileResonance, QString::fromLocal8Bit(ps->pcFileResonance)) + kCrLf;
+    text += iniSectionHeader(kIndent, QStringLiteral("Default resonance curve data (every channel)"));
+    for (int i = 0; i < ps->iNumChannels; ++i)
+    {
+        const QString k = key + QString::number(i);
+        text += keyLine(kIndent, k, QStringLiteral(" fResFrequencyBp = "), num(ps->ppfResFrequency[i][0]));
+        text += keyLine(kIndent, k, QStringLiteral(" fResFrequencyBr = "), num(ps->ppfResFrequency[i][1]));
+        text += keyLine(kIndent, k, QStringLiteral(" fBandwidth      = "), num(ps->pfBandwidth[i]));
+        text += keyLine(kIndent, k, QStringLiteral(" fGaindBBp       = "), num(ps->ppfGaindB[i][0]));
+        text += keyLine(kIndent, k, QStringLiteral(" fGaindBBr       = "), num(ps->ppfGaindB[i][1]));
+        text += keyLine(kIndent, k, QStringLiteral(" fAttenuation    = "),
+                        num(20.0 * std::log10(std::fabs(static_cast<double>(ps->pfAttenuation[i])))) +
+                            QStringLiteral("      % in dB (!)"));
+        text += kCrLf;
+    }
+    return text + kCrLf;
+}
+
 // ------------------------------------------------------------- the model
 
 TovixAlgstructSyssimMedicalMesimDeltae::TovixAlgstructSyssimMedicalMesimDeltae(
@@ -152,7 +242,10 @@ TovixAlgstructSyssimMedicalMesimDeltae::TovixAlgstructSyssimMedicalMesimDeltae(
         m_pLp = std::make_unique<TovixAlgstructSyssimMedicalMesimDeltaeLp>(ps->psLp, pScenario);
     if (ps->bInvmagnetoEnabled && ps->psInvmagneto != nullptr)
         m_pInvmagneto = std::make_unique<TovixAlgstructSyssimMedicalMesimDeltaeInvmagneto>(ps->psInvmagneto, pScenario);
-    // The resonance and mechanical resonance objects come with their tabs.
+    if (ps->bResEnabled && ps->psRes != nullptr)
+        m_pRes = std::make_unique<TovixAlgstructSyssimMedicalMesimDeltaeRes>(ps->psRes, pScenario);
+    if (ps->bMechResEnabled && ps->psMechRes != nullptr)
+        m_pMechRes = std::make_unique<TovixAlgstructSyssimMedicalMesimDeltaeMechRes>(ps->psMechRes, pScenario);
     if (ps->bAmpEnabled && ps->psAmp != nullptr)
         m_pAmp = std::make_unique<TovixAlgstructSyssimMedicalMesimDeltaeAmp>(ps->psAmp, pScenario);
     if (ps->psSiggenNoiseElectronic != nullptr)

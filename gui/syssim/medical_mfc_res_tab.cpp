@@ -7,18 +7,16 @@
 
 #include <cmath>
 
+#include "app/widgets/overview_page.h"
 #include "core/syssim/medical_mfc_res.h"
+#include "gui/syssim/medical_resonance_pages.h"
 #include "plotter/static_plot_vector.h"
 
 namespace
 {
 
-const double kLowestFrequency = 10.0;
+const double kLowestFrequency = kMedicalResonanceLowest;
 
-QString value(float f, const QString& unit)
-{
-    return QStringLiteral(" = ") + QString::number(static_cast<double>(f), 'g', 6) + QStringLiteral(" ") + unit;
-}
 
 }  // namespace
 
@@ -43,6 +41,7 @@ TabAlgoStructureTovixSyssimMedicalMesimMfcRes::TabAlgoStructureTovixSyssimMedica
     pOuter->addWidget(pContent, 0, 0);
     QGridLayout* pGrid = new QGridLayout(pContent);
     m_pDataTabs = new TovixTabWidget(pContent);
+    m_pDataTabs->setPagesScroll(false);  // the parameter list shown whole; the plots give way
     m_pPlotTabs = new TovixTabWidget(pContent);
 
     for (int i = 0; i < R; ++i)
@@ -57,10 +56,10 @@ TabAlgoStructureTovixSyssimMedicalMesimMfcRes::TabAlgoStructureTovixSyssimMedica
         pBox->setAlignment(Qt::AlignTop);
         pBox->addWidget(new QLabel(QStringLiteral(" "), pGroup), 0, 0);
         const QString names[4] = {tr("Resonance frequency"), tr("Bandwidth"), tr("Gain"), tr("Attenuation")};
-        const QString texts[4] = {value(ps->pfResFrequency[i], QStringLiteral("Hz")),
-                                  value(ps->pfBandwidth[i], QStringLiteral("Hz")),
-                                  value(ps->pfGaindB[i], QStringLiteral("dB")),
-                                  value(ps->pfAttenuation[i], QStringLiteral("V"))};
+        const QString texts[4] = {medicalValueText(ps->pfResFrequency[i], QStringLiteral("Hz")),
+                                  medicalValueText(ps->pfBandwidth[i], QStringLiteral("Hz")),
+                                  medicalValueText(ps->pfGaindB[i], QStringLiteral("dB")),
+                                  medicalValueText(ps->pfAttenuation[i], QStringLiteral("V"))};
         QList<QLabel*> labels;
         for (int r = 0; r < 4; ++r)
         {
@@ -69,6 +68,7 @@ TabAlgoStructureTovixSyssimMedicalMesimMfcRes::TabAlgoStructureTovixSyssimMedica
             pBox->addWidget(pValue, r + 1, 1);
             labels.append(pValue);
         }
+        keepMinimumWidth(pGroup, 0);  // the title shown whole, in the fonts it gets
         m_parameters.append(labels);
         m_pDataTabs->addTab(pPage, tr("Sensor %1").arg(n));
 
@@ -85,6 +85,7 @@ TabAlgoStructureTovixSyssimMedicalMesimMfcRes::TabAlgoStructureTovixSyssimMedica
             p->setDataLabel(0, tr("Simulated sensor"));
             p->setDataLabelPosition(-1, 0, 0);
             p->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            p->setMinimumWidth(kPlotMinimumWidth);  // gives way to the parameter list
             pColumn->addWidget(p, 1);
             return p;
         };
@@ -122,7 +123,6 @@ TabAlgoStructureTovixSyssimMedicalMesimMfcRes::TabAlgoStructureTovixSyssimMedica
         m_pDataTabs->setCurrentIndex(0);
         m_pPlotTabs->setCurrentIndex(0);
     }
-    m_pDataTabs->setMinimumWidth(m_pDataTabs->sizeHint().width());
     pGrid->addWidget(m_pDataTabs, 0, 0);
     pGrid->addWidget(m_pPlotTabs, 0, 1);
     pGrid->setColumnStretch(0, 30);
@@ -144,33 +144,17 @@ void TabAlgoStructureTovixSyssimMedicalMesimMfcRes::computeFreqResponse(int iCh,
     x.assign(static_cast<size_t>(n), 0.0);
     mag.assign(static_cast<size_t>(n), 0.0);
     ph.assign(static_cast<size_t>(n), 0.0);
-    const double V0 = std::pow(10.0, g / 20.0);
-    const double K = std::tan(M_PI * B / fs);
-    const double alpha = V0 >= 1.0 ? (K - 1.0) / (K + 1.0) : (K - V0) / (K + V0);
-    const double beta = -std::cos(2.0 * M_PI * fc / fs) * (1.0 - alpha);
-    const double k0 = (V0 - 1.0) / 2.0;
-    const double b0 = 1.0 + k0 + k0 * alpha;
-    const double b2 = alpha + k0 + k0 * alpha;
+    double alpha = 0.0, beta = 0.0, gamma = 0.0;
+    medicalPeakFilterDesign(fc, B, g, fs, &alpha, &beta, &gamma);
     const double att = m_ps->pfAttenuation[iCh];
     for (int k = 0; k < n; ++k)
     {
-        const double f = k == n - 1 ? 0.5 * fs : kLowestFrequency + k * (0.5 * fs - kLowestFrequency) / (n - 1);
-        const double w = 2.0 * M_PI * f / fs;
-        const double dRe = 1.0 + beta * std::cos(w) - alpha * std::cos(2.0 * w);
-        const double dIm = -beta * std::sin(w) + alpha * std::sin(2.0 * w);
-        const double nRe = b0 + beta * std::cos(w) - b2 * std::cos(2.0 * w);
-        const double nIm = -beta * std::sin(w) + b2 * std::sin(2.0 * w);
-        const double d2 = dRe * dRe + dIm * dIm + 1e-20;
-        const double re = (nRe * dRe + nIm * dIm) / d2;
-        const double im = (nIm * dRe - nRe * dIm) / d2;
-        double phase = std::atan(im / re);
-        if (re < 0.0 && im > 0.0)
-            phase += M_PI;
-        else if (re < 0.0 && im <= 0.0)
-            phase -= M_PI;
+        const double f = medicalResonanceGridPoint(k, n, fs);
+        double dMag = 0.0, dPhase = 0.0;
+        medicalPeakFilterResponse(alpha, beta, gamma, f, fs, &dMag, &dPhase);
         x[static_cast<size_t>(k)] = f;
-        mag[static_cast<size_t>(k)] = std::sqrt(re * re + im * im + 1e-20) * att;
-        ph[static_cast<size_t>(k)] = phase * 180.0 / M_PI;
+        mag[static_cast<size_t>(k)] = dMag * att;
+        ph[static_cast<size_t>(k)] = dPhase;
     }
     TovixStaticPlotVector* pMag = m_magnitudePlots[iCh];
     TovixStaticPlotVector* pPhase = m_phasePlots[iCh];

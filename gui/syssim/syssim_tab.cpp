@@ -6,6 +6,7 @@
 #include "app/widgets/overview_page.h"
 #include "core/syssim/syssim.h"
 #include "gui/syssim/acoustic_tab.h"
+#include "gui/syssim/medical_tabs.h"
 #include "gui/common/equalizer_fir.h"
 #include "gui/common/sampleratecon.h"
 #include "gui/common/sigsel.h"
@@ -69,6 +70,8 @@ TabAlgstructSyssim::TabAlgstructSyssim(tTovixAlgCoreSyssim* psSyssim, TovixWidge
             p = new TabAlgstructSyssimAcoustic(static_cast<tTovixAlgCoreSyssimAcoustic*>(pvModule), this, this);
         if (p == nullptr && eChild == ChildSimSonar)
             p = new TabAlgstructSyssimSonar(static_cast<tTovixAlgCoreSyssimSonar*>(pvModule), this, this);
+        if (p == nullptr && eChild == ChildSimMedical)
+            p = new TabAlgstructSyssimMedical(static_cast<tTovixAlgCoreSyssimMedical*>(pvModule), this, this);
         if (p == nullptr)
             p = new TovixWidget(this, this, QString());
         m_apChildren[eChild] = p;

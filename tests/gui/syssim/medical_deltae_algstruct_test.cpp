@@ -127,6 +127,68 @@ TEST_F(DeltaeAlgstructTest, ConfiguredCurveFileNameIsKept)
     EXPECT_EQ(withoutDate(second[2]).toStdString(), withoutDate(first[2]).toStdString());
 }
 
+// The resonance and mechanical resonance files: every per-sensor value off
+// its default (the attenuation of sensor 1 at its default, written in dB as
+// -113.151), the configured curve-file name kept; written, read by a fresh
+// model and written again: identical; the values read back.
+TEST_F(DeltaeAlgstructTest, ResonanceFilesRoundTrip)
+{
+    const std::string d = kKey;
+    writeConfigFile(kFiles[0], d + "bActive = 1\n" + d + "bInvmagnetoEnabled = 1\n" + d + "bResEnabled = 1\n" + d +
+                                   "bMechResEnabled = 1\n");
+    writeConfigFile("syssim_medical_mesim_deltae_res.ini",
+                    d + "ResbActive = 1\n" + d + "RespcFileResonance = curves/res_a.ini\n" + d +
+                        "Res0fResFrequencyBp = 7368.25\n" + d + "Res0fResFrequencyBr = 7377.5\n" + d +
+                        "Res0fBandwidth = 5.125\n" + d + "Res0fGaindBBp = 6.5\n" + d + "Res0fGaindBBr = -8.25\n" + d +
+                        "Res0fAttenuation = -100\n");
+    writeConfigFile("syssim_medical_mesim_deltae_mres.ini", d + "MechResbActive = 1\n" + d +
+                                                                "MechRes1fBandwidth = 9.5\n" + d +
+                                                                "MechRes1fGaindB = -3.25\n");
+    auto make = [&](std::vector<QString>* pTexts) {
+        tDe* ps = TovixAlgCoreSyssimMedicalMesimDeltaeInit(psRoot, psRootProfiler, kKey, 16, 48000.0f, 2);
+        EXPECT_NE(ps, nullptr);
+        if (ps == nullptr)
+            return ps;
+        TovixAlgstructSyssimMedicalMesimDeltae obj(ps, nullptr);
+        EXPECT_NE(obj.res(), nullptr);
+        EXPECT_NE(obj.mechRes(), nullptr);
+        if (obj.res() != nullptr && obj.mechRes() != nullptr)
+            *pTexts = {obj.res()->generateIniText(), obj.mechRes()->generateIniText()};
+        EXPECT_TRUE(registered(QStringLiteral("syssim_medical_mesim_deltae_res.ini")));
+        EXPECT_TRUE(registered(QStringLiteral("syssim_medical_mesim_deltae_mres.ini")));
+        return ps;
+    };
+    std::vector<QString> first, second;
+    tDe* ps = make(&first);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_TRUE(first[0].contains(QString::fromStdString(d) +
+                                  QStringLiteral("Res pcFileResonance     = curves/res_a.ini\r\n")))
+        << first[0].toStdString();
+    EXPECT_TRUE(first[0].contains(QString::fromStdString(d) + QStringLiteral("Res0 fAttenuation    = -100      % in dB (!)\r\n")));
+    EXPECT_TRUE(first[0].contains(QString::fromStdString(d) +
+                                  QStringLiteral("Res1 fAttenuation    = -113.151      % in dB (!)\r\n")));
+    EXPECT_TRUE(first[0].contains(QString::fromStdString(d) + QStringLiteral("Res0 fGaindBBr       = -8.25\r\n")));
+    EXPECT_TRUE(first[1].contains(QString::fromStdString(d) + QStringLiteral("MechRes1 fGaindB       = -3.25\r\n")))
+        << first[1].toStdString();
+    EXPECT_TRUE(first[1].contains(QStringLiteral("% ToVIX configuration file --- Settings of the mechanic resonance module")));
+    EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimDeltaeFree(ps), 0);
+    writeConfigFile("syssim_medical_mesim_deltae_res.ini", first[0].toStdString());
+    writeConfigFile("syssim_medical_mesim_deltae_mres.ini", first[1].toStdString());
+    ps = make(&second);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(second.size(), 2u);
+    for (int k = 0; k < 2; ++k)
+        EXPECT_EQ(withoutDate(second[size_t(k)]).toStdString(), withoutDate(first[size_t(k)]).toStdString()) << k;
+    EXPECT_FLOAT_EQ(ps->psRes->ppfResFrequency[0][0], 7368.25f);
+    EXPECT_FLOAT_EQ(ps->psRes->pfBandwidth[0], 5.125f);
+    EXPECT_NEAR(ps->psRes->pfAttenuation[0], 1e-5f, 1e-11f);
+    EXPECT_STREQ(ps->psRes->pcFileResonance, "curves/res_a.ini");
+    EXPECT_FLOAT_EQ(ps->psMechRes->pfBandwidth[1], 9.5f);
+    EXPECT_FLOAT_EQ(ps->psMechRes->pfGaindB[1], -3.25f);
+    EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimDeltaeFree(ps), 0);
+}
+
 }  // namespace
 
 }  // namespace gui_syssim_medical_deltae_algstruct_test

@@ -1,0 +1,520 @@
+#include "gui/syssim/medical_deltae_tabs.h"
+
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSpinBox>
+
+#include <cmath>
+
+#include "app/widgets/overview_page.h"
+#include "core/runtime/shared_field.h"
+#include "core/syssim/medical_deltae.h"
+#include "gui/common/siggen.h"
+#include "gui/syssim/medical_resonance_pages.h"
+#include "gui/syssim/medical_tab_frame.h"
+#include "gui/syssim/overview_blocks.h"
+#include "plotter/static_plot_vector.h"
+
+namespace
+{
+
+const int kDeltaeArrowUp = 0;
+const int kDeltaeArrowDown = 2;
+const int kDeltaeArrowRight = 6;
+const int kDeltaeNoHead = 8;
+// Pixels from a wide column's start to the end of the "On" box that
+// reaches into it from the narrow column before.
+const int kDeltaePastBox = 48;
+
+QString deltaeText(const char* pcText)
+{
+    return QString(QChar(0x0394)) + QString::fromUtf8(pcText);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- amplifier
+
+TabAlgoStructureTovixSyssimMedicalMesimDeltaeAmp::TabAlgoStructureTovixSyssimMedicalMesimDeltaeAmp(
+    tTovixAlgCoreSyssimMedicalMesimDeltaeAmp* ps, TovixWidget* pParentTovixWidget, QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget,
+                  QStringLiteral("qrc:/res/gui_pc_syssim_medical_mesim_deltae_amplifier_overview.html")),
+      m_ps(ps)
+{
+    QGridLayout* pGrid = medicalTabFrame(this, tr("Amplifier parameter"), {}, &m_pScroll, &m_pGroup);
+    pGrid->addWidget(new QLabel(tr("Amplifier mode"), m_pGroup), 0, 0);
+    m_pMode = new QLabel(QStringLiteral(" = ") + QString::number(ps->iAmplifierMode), m_pGroup);
+    pGrid->addWidget(m_pMode, 0, 1);
+    pGrid->addWidget(new QLabel(tr("Amplifier gain"), m_pGroup), 1, 0);
+    m_pGain = new QDoubleSpinBox(m_pGroup);
+    m_pGain->setDecimals(3);
+    m_pGain->setRange(0.0, 1000000.0);
+    m_pGain->setSingleStep(5.0);
+    m_pGain->setValue(static_cast<double>(ps->fAmplifierGain));
+    pGrid->addWidget(m_pGain, 1, 1);
+    pGrid->addWidget(new QLabel(tr(" V/A"), m_pGroup), 1, 2);
+    connect(m_pGain, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            &TabAlgoStructureTovixSyssimMedicalMesimDeltaeAmp::updateAmplifierGain);
+}
+
+void TabAlgoStructureTovixSyssimMedicalMesimDeltaeAmp::updateAmplifierGain(double dGain)
+{
+    TovixAlgCoreFieldStore(&m_ps->fAmplifierGain, static_cast<T_FLOAT>(dGain));
+}
+
+// --------------------------------------------------------------- lowpass
+
+TabAlgoStructureTovixSyssimMedicalMesimDeltaeLp::TabAlgoStructureTovixSyssimMedicalMesimDeltaeLp(
+    tTovixAlgCoreSyssimMedicalMesimDeltaeLp* ps, TovixWidget* pParentTovixWidget, QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget,
+                  QStringLiteral("qrc:/res/gui_pc_syssim_medical_mesim_deltae_lowpass_overview.html")),
+      m_ps(ps)
+{
+    QGridLayout* pGrid = medicalTabFrame(this, tr("Lowpass parameter"), {}, &m_pScroll, &m_pGroup);
+    pGrid->addWidget(new QLabel(tr("Lowpass cut-off frequency"), m_pGroup), 1, 0);
+    pGrid->addWidget(new QLabel(QStringLiteral(" = "), m_pGroup), 1, 1);
+    m_pCutoff = new QSpinBox(m_pGroup);
+    m_pCutoff->setRange(3, 20);
+    m_pCutoff->setSingleStep(1);
+    // Before the connection: showing the file's value requests nothing.
+    m_pCutoff->setValue(static_cast<int>(ps->fFc));
+    pGrid->addWidget(m_pCutoff, 1, 2);
+    pGrid->addWidget(new QLabel(tr(" Hz"), m_pGroup), 1, 3);
+    connect(m_pCutoff, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &TabAlgoStructureTovixSyssimMedicalMesimDeltaeLp::calcNewFilterCoeff);
+}
+
+void TabAlgoStructureTovixSyssimMedicalMesimDeltaeLp::calcNewFilterCoeff()
+{
+    TovixAlgCoreSyssimMedicalMesimDeltaeLpSetFc(m_ps, static_cast<T_FLOAT>(m_pCutoff->value()));
+}
+
+// ----------------------------------------------- inverse magnetostriction
+
+TabAlgoStructureTovixSyssimMedicalMesimDeltaeInvmagneto::TabAlgoStructureTovixSyssimMedicalMesimDeltaeInvmagneto(
+    tTovixAlgCoreSyssimMedicalMesimDeltaeInvmagneto* ps, TovixWidget* pParentTovixWidget, QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget,
+                  QStringLiteral("qrc:/res/gui_pc_syssim_medical_mesim_deltae_inv_magnetostriction_overview.html")),
+      m_ps(ps)
+{
+    const int R = ps->iNumChannels;
+    const int n = ps->iPolynomialOrder;
+    if (R > 0)
+    {
+        m_fXMin = ps->ppfMagnetostrictionX[0][0];
+        m_fXMax = ps->ppfMagnetostrictionX[0][n];
+    }
+    const tMedicalCurvePages pages = buildMedicalCurvePages(this, R, n, ps->pfPolynomialCoeff, m_fXMin, m_fXMax,
+                                                            kNumPoints, tr("Inverse magnetostriction curve"),
+                                                            tr("Frequency in Hz"));
+    m_pTabs = pages.pTabs;
+    m_pPlot = pages.pPlot;
+    m_values = pages.values;
+    updatePlot();
+}
+
+void TabAlgoStructureTovixSyssimMedicalMesimDeltaeInvmagneto::updatePlot()
+{
+    showMedicalNewtonCurves(m_pPlot, m_ps->iNumChannels, m_ps->iPolynomialOrder, m_ps->ppdMagnetostrictionX,
+                            m_ps->ppdNewtonCoeff, m_fXMin, m_fXMax, kNumPoints);
+}
+
+// -------------------------------------------------- mechanical resonance
+
+TabAlgoStructureTovixSyssimMedicalMesimDeltaeMechRes::TabAlgoStructureTovixSyssimMedicalMesimDeltaeMechRes(
+    tTovixAlgCoreSyssimMedicalMesimDeltaeMechRes* ps, TovixWidget* pParentTovixWidget, QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget,
+                  QStringLiteral("qrc:/res/gui_pc_syssim_medical_mesim_deltae_mech_resonance_overview.html")),
+      m_ps(ps)
+{
+    const int R = ps->iNumChannels;
+    m_iNumPoints = static_cast<int>(2.0f * ps->fSampleRate);
+    m_grid.resize(static_cast<size_t>(R));
+    m_magnitude.resize(static_cast<size_t>(R));
+    m_phase.resize(static_cast<size_t>(R));
+    tMedicalResonanceLayout layout;
+    layout.qMagnitudeTitle = tr("Bandpass filter - frequency response");
+    layout.qPhaseTitle = tr("Bandpass filter - phase response");
+    layout.qMagnitudeYLabel = tr("H(f) in a.u.");
+    layout.iNumPoints = m_iNumPoints;
+    layout.iNumCurves = 1;
+    const tMedicalResonancePages pages = buildMedicalResonancePages(this, R, ps->fSampleRate, layout, [&](int i) {
+        return QList<QPair<QString, QString>>{
+            {tr("Resonance frequency"), medicalValueText(ps->pfResFrequency[i], QStringLiteral("Hz"))},
+            {tr("Bandwidth"), medicalValueText(ps->pfBandwidth[i], QStringLiteral("Hz"))},
+            {tr("Gain"), medicalValueText(ps->pfGaindB[i], QStringLiteral("dB"))}};
+    });
+    m_pDataTabs = pages.pDataTabs;
+    m_pPlotTabs = pages.pPlotTabs;
+    m_magnitudePlots = pages.magnitudePlots;
+    m_phasePlots = pages.phasePlots;
+    m_parameters = pages.parameterLabels;
+    for (int i = 0; i < R; ++i)
+        computeFreqResponse(i, m_iNumPoints);
+    connect(m_pDataTabs, &QTabWidget::currentChanged, this,
+            &TabAlgoStructureTovixSyssimMedicalMesimDeltaeMechRes::changePlotterTab);
+    connect(m_pPlotTabs, &QTabWidget::currentChanged, this,
+            &TabAlgoStructureTovixSyssimMedicalMesimDeltaeMechRes::changeDataTab);
+    if (R > 0)
+    {
+        m_pDataTabs->setCurrentIndex(0);
+        m_pPlotTabs->setCurrentIndex(0);
+    }
+}
+
+void TabAlgoStructureTovixSyssimMedicalMesimDeltaeMechRes::computeFreqResponse(int iCh, int iSamplingPoints)
+{
+    if (iCh < 0 || iCh >= m_ps->iNumChannels || iSamplingPoints < 2)
+        return;
+    const int n = iSamplingPoints;
+    const double fs = m_ps->fSampleRate;
+    double alpha = 0.0, beta = 0.0, gamma = 0.0;
+    medicalPeakFilterDesign(m_ps->pfResFrequency[iCh], m_ps->pfBandwidth[iCh], m_ps->pfGaindB[iCh], fs, &alpha, &beta,
+                            &gamma);
+    std::vector<double>& x = m_grid[static_cast<size_t>(iCh)];
+    std::vector<double>& mag = m_magnitude[static_cast<size_t>(iCh)];
+    std::vector<double>& ph = m_phase[static_cast<size_t>(iCh)];
+    x.assign(static_cast<size_t>(n), 0.0);
+    mag.assign(static_cast<size_t>(n), 0.0);
+    ph.assign(static_cast<size_t>(n), 0.0);
+    for (int k = 0; k < n; ++k)
+    {
+        x[static_cast<size_t>(k)] = medicalResonanceGridPoint(k, n, fs);
+        medicalPeakFilterResponse(alpha, beta, gamma, x[static_cast<size_t>(k)], fs, &mag[static_cast<size_t>(k)],
+                                  &ph[static_cast<size_t>(k)]);
+    }
+    const int iShown = n < m_iNumPoints ? n : m_iNumPoints;
+    m_magnitudePlots[iCh]->showCurve(0, mag.data(), x.data(), iShown);
+    m_phasePlots[iCh]->showCurve(0, ph.data(), x.data(), iShown);
+}
+
+void TabAlgoStructureTovixSyssimMedicalMesimDeltaeMechRes::changePlotterTab(int iIndex)
+{
+    if (m_pPlotTabs->currentIndex() != iIndex)
+        m_pPlotTabs->setCurrentIndex(iIndex);
+}
+
+void TabAlgoStructureTovixSyssimMedicalMesimDeltaeMechRes::changeDataTab(int iIndex)
+{
+    if (m_pDataTabs->currentIndex() != iIndex)
+        m_pDataTabs->setCurrentIndex(iIndex);
+}
+
+// ------------------------------------------------------ resonance curve
+
+TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes::TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes(
+    tTovixAlgCoreSyssimMedicalMesimDeltaeRes* ps, TovixWidget* pParentTovixWidget, QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget,
+                  QStringLiteral("qrc:/res/gui_pc_syssim_medical_mesim_deltae_resonance_overview.html")),
+      m_ps(ps)
+{
+    const int R = ps->iNumChannels;
+    const double fs = ps->fSampleRate;
+    const int L = ps->iLengthMeasCurves;
+    // Measured curves only when the load read them: present, at least two
+    // points, and every sensor's span above 0 (the grid density divides by
+    // it).
+    m_bMeasured = ps->bLoadResonanceCurve && ps->ppfMeasFrequency != nullptr && ps->ppfMeasConductance != nullptr &&
+                  ps->ppfMeasPhase != nullptr && L >= 2;
+    for (int i = 0; m_bMeasured && i < R; ++i)
+    {
+        const double dSpan = static_cast<double>(ps->ppfMeasFrequency[i][L - 1]) - ps->ppfMeasFrequency[i][0];
+        m_bMeasured = std::isfinite(dSpan) && dSpan > 0.0;
+    }
+    m_iNumPoints = m_bMeasured ? L : static_cast<int>(2.0f * ps->fSampleRate);
+    m_grid.resize(static_cast<size_t>(R));
+    m_magnitude.resize(static_cast<size_t>(R));
+    m_phase.resize(static_cast<size_t>(R));
+    tMedicalResonanceLayout layout;
+    layout.qMagnitudeTitle = tr("Coupled filter - frequency response");
+    layout.qPhaseTitle = tr("Coupled filter - phase response");
+    layout.qMagnitudeYLabel = tr("Magnitude in Siemens");
+    layout.iNumPoints = m_iNumPoints;
+    layout.iNumCurves = 2;
+    const tMedicalResonancePages pages = buildMedicalResonancePages(this, R, fs, layout, [&](int i) {
+        return QList<QPair<QString, QString>>{
+            {tr("Bandpass resonance frequency "), medicalValueText(ps->ppfResFrequency[i][0], QStringLiteral("Hz"))},
+            {tr("Bandreject resonance frequency"), medicalValueText(ps->ppfResFrequency[i][1], QStringLiteral("Hz"))},
+            {tr("Bandwidth"), medicalValueText(ps->pfBandwidth[i], QStringLiteral("Hz"))},
+            {tr("Bandpass gain"), medicalValueText(ps->ppfGaindB[i][0], QStringLiteral("dB"))},
+            {tr("Bandreject gain"), medicalValueText(ps->ppfGaindB[i][1], QStringLiteral("dB"))},
+            {tr("Attenuation"), medicalValueText(ps->pfAttenuation[i], QStringLiteral("S"))}};
+    });
+    m_pDataTabs = pages.pDataTabs;
+    m_pPlotTabs = pages.pPlotTabs;
+    m_magnitudePlots = pages.magnitudePlots;
+    m_phasePlots = pages.phasePlots;
+    m_parameters = pages.parameterLabels;
+    for (int i = 0; i < R; ++i)
+    {
+        int iGridPoints = m_iNumPoints;
+        double dXFirst = ps->pdOperationPointFreq[i] - 100.0;
+        double dXLast = ps->pdOperationPointFreq[i] + 100.0;
+        if (m_bMeasured)
+        {
+            dXFirst = ps->ppfMeasFrequency[i][0];
+            dXLast = ps->ppfMeasFrequency[i][L - 1];
+            // About the measured point spacing over 10 Hz .. fs/2, bounded
+            // so that a very narrow measurement cannot ask for a huge grid.
+            const double dPoints = L / (dXLast - dXFirst) * (0.5 * fs - kMedicalResonanceLowest);
+            const double dMax = 8.0 * fs + L;
+            iGridPoints = static_cast<int>(dPoints < dMax ? dPoints : dMax);
+            if (iGridPoints < L)
+                iGridPoints = L;
+        }
+        computeFreqResponse(i, iGridPoints);
+        if (m_bMeasured)
+            plotLoadedData(i);
+        for (TovixStaticPlotVector* p : {m_magnitudePlots[i], m_phasePlots[i]})
+            p->setXLimits(static_cast<float>(dXFirst), static_cast<float>(dXLast));
+    }
+    connect(m_pDataTabs, &QTabWidget::currentChanged, this,
+            &TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes::changePlotterTab);
+    connect(m_pPlotTabs, &QTabWidget::currentChanged, this,
+            &TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes::changeDataTab);
+    if (R > 0)
+    {
+        m_pDataTabs->setCurrentIndex(0);
+        m_pPlotTabs->setCurrentIndex(0);
+    }
+}
+
+void TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes::computeFreqResponse(int iCh, int iSamplingPoints)
+{
+    if (iCh < 0 || iCh >= m_ps->iNumChannels || iSamplingPoints < 2)
+        return;
+    const int n = iSamplingPoints;
+    const double fs = m_ps->fSampleRate;
+    std::vector<double>& x = m_grid[static_cast<size_t>(iCh)];
+    std::vector<double>& mag = m_magnitude[static_cast<size_t>(iCh)];
+    std::vector<double>& ph = m_phase[static_cast<size_t>(iCh)];
+    x.assign(static_cast<size_t>(n), 0.0);
+    mag.assign(static_cast<size_t>(n), 0.0);
+    ph.assign(static_cast<size_t>(n), 0.0);
+    const double att = m_ps->pfAttenuation[iCh];
+    for (int k = 0; k < n; ++k)
+    {
+        const double f = medicalResonanceGridPoint(k, n, fs);
+        double dMagnitude = att, dPhase = 0.0;
+        for (int j = 0; j < 2; ++j)
+        {
+            double m = 0.0, p = 0.0;
+            medicalPeakFilterResponse(m_ps->ppdAlpha[iCh][j], m_ps->ppdBeta[iCh][j], m_ps->ppdGamma[iCh][j], f, fs, &m,
+                                      &p);
+            dMagnitude *= m;
+            dPhase += p;
+        }
+        x[static_cast<size_t>(k)] = f;
+        mag[static_cast<size_t>(k)] = dMagnitude;
+        ph[static_cast<size_t>(k)] = dPhase;
+    }
+    TovixStaticPlotVector* pMag = m_magnitudePlots[iCh];
+    TovixStaticPlotVector* pPhase = m_phasePlots[iCh];
+    if (!m_bMeasured)
+    {
+        const int iShown = n < m_iNumPoints ? n : m_iNumPoints;
+        pMag->showCurve(0, mag.data(), x.data(), iShown);
+        pPhase->showCurve(0, ph.data(), x.data(), iShown);
+        return;
+    }
+    // The window of the grid that starts at the first measured frequency
+    // (its integer part; else the first grid point at or above it), shown
+    // against the measured frequencies, never past the grid's end.
+    const T_FLOAT* pfMeas = m_ps->ppfMeasFrequency[iCh];
+    int t = -1;
+    for (int k = 0; k < n && t < 0; ++k)
+        if (static_cast<long long>(x[static_cast<size_t>(k)]) == static_cast<long long>(pfMeas[0]))
+            t = k;
+    for (int k = 0; k < n && t < 0; ++k)
+        if (x[static_cast<size_t>(k)] >= pfMeas[0])
+            t = k;
+    if (t < 0)
+        t = 0;
+    const int iShown = n - t < m_iNumPoints ? n - t : m_iNumPoints;
+    std::vector<double> xs(static_cast<size_t>(iShown));
+    for (int k = 0; k < iShown; ++k)
+        xs[static_cast<size_t>(k)] = pfMeas[k];
+    pMag->showCurve(0, mag.data() + t, xs.data(), iShown);
+    pPhase->showCurve(0, ph.data() + t, xs.data(), iShown);
+}
+
+void TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes::plotLoadedData(int iCh)
+{
+    if (!m_bMeasured || iCh < 0 || iCh >= m_ps->iNumChannels)
+        return;
+    const int L = m_iNumPoints;
+    std::vector<double> x(static_cast<size_t>(L)), g(static_cast<size_t>(L)), phi(static_cast<size_t>(L));
+    for (int k = 0; k < L; ++k)
+    {
+        x[static_cast<size_t>(k)] = m_ps->ppfMeasFrequency[iCh][k];
+        g[static_cast<size_t>(k)] = m_ps->ppfMeasConductance[iCh][k];
+        phi[static_cast<size_t>(k)] = m_ps->ppfMeasPhase[iCh][k];
+    }
+    m_magnitudePlots[iCh]->showCurve(1, g.data(), x.data(), L);
+    m_phasePlots[iCh]->showCurve(1, phi.data(), x.data(), L);
+    for (TovixStaticPlotVector* p : {m_magnitudePlots[iCh], m_phasePlots[iCh]})
+    {
+        p->setDataLabel(1, tr("Real sensor"));
+        p->setDataLabelPosition(-1, 0, 0);
+    }
+}
+
+void TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes::changePlotterTab(int iIndex)
+{
+    if (m_pPlotTabs->currentIndex() != iIndex)
+        m_pPlotTabs->setCurrentIndex(iIndex);
+}
+
+void TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes::changeDataTab(int iIndex)
+{
+    if (m_pDataTabs->currentIndex() != iIndex)
+        m_pDataTabs->setCurrentIndex(iIndex);
+}
+
+// ------------------------------------------------------------- the model
+
+TabAlgoStructureTovixSyssimMedicalMesimDeltae::TabAlgoStructureTovixSyssimMedicalMesimDeltae(
+    tTovixAlgCoreSyssimMedicalMesimDeltae* ps, TovixWidget* pParentTovixWidget, QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget,
+                  QStringLiteral("qrc:/res/gui_pc_syssim_medical_mesim_deltae_overview.html")),
+      m_ps(ps)
+{
+    m_pTabs = new TovixTabWidget(this);
+    if (ps->bLpEnabled && ps->psLp != nullptr)
+    {
+        m_pLp = new TabAlgoStructureTovixSyssimMedicalMesimDeltaeLp(ps->psLp, this, this);
+        m_pTabs->addTab(m_pLp, tr("Lowpass"));
+    }
+    if (ps->bInvmagnetoEnabled && ps->psInvmagneto != nullptr)
+    {
+        m_pInvmagneto = new TabAlgoStructureTovixSyssimMedicalMesimDeltaeInvmagneto(ps->psInvmagneto, this, this);
+        m_pTabs->addTab(m_pInvmagneto, tr("Inverse magnetostriction"));
+    }
+    if (ps->bResEnabled && ps->psRes != nullptr)
+    {
+        m_pRes = new TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes(ps->psRes, this, this);
+        m_pTabs->addTab(m_pRes, tr("Resonance"));
+    }
+    if (ps->bMechResEnabled && ps->psMechRes != nullptr)
+    {
+        m_pMechRes = new TabAlgoStructureTovixSyssimMedicalMesimDeltaeMechRes(ps->psMechRes, this, this);
+        m_pTabs->addTab(m_pMechRes, tr("Mechanic resonance"));
+    }
+    if (ps->bAmpEnabled && ps->psAmp != nullptr)
+    {
+        m_pAmp = new TabAlgoStructureTovixSyssimMedicalMesimDeltaeAmp(ps->psAmp, this, this);
+        m_pTabs->addTab(m_pAmp, tr("Charge amplifier"));
+    }
+    auto generator = [&](bool bEnabled, tTovixAlgCoreCommonSiggen* psGen, const QString& qTitle) {
+        TabAlgoStructureTovixCommonSiggen* p = nullptr;
+        if (bEnabled && psGen != nullptr)
+        {
+            p = new TabAlgoStructureTovixCommonSiggen(psGen, this, this);
+            m_pTabs->addTab(p, qTitle);
+        }
+        return p;
+    };
+    m_pNoiseElectronic =
+        generator(ps->bSiggenNoiseElectronicEnabled, ps->psSiggenNoiseElectronic, tr("Electronic noise generator"));
+    m_pNoiseMag = generator(ps->bSiggenNoiseMagEnabled, ps->psSiggenNoiseMag, tr("Magnetic Noise generator"));
+    m_pNoiseAmp = generator(ps->bSiggenNoiseAmpEnabled, ps->psSiggenNoiseAmp, tr("Amplifier noise generator"));
+    buildOverviewPage();
+    m_pTabs->insertTab(0, m_pOverview, tr("Main"));
+    m_pTabs->setCurrentWidget(m_pOverview);
+}
+
+void TabAlgoStructureTovixSyssimMedicalMesimDeltae::buildOverviewPage()
+{
+    tTovixAlgCoreSyssimMedicalMesimDeltae* ps = m_ps;
+    TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(7, 6, m_pTabs, QString(), this, nullptr);
+    m_pOverview = o;
+    auto block = [o](const QString& wide, const QString& narrow, bool bEnabled, QWidget* pPage, double x, double y,
+                     double h, T_BOOL* pbFlag) { addSyssimBlock(o, wide, narrow, bEnabled, pPage, x, y, h, pbFlag); };
+    // Rows from the top: the electric input into the resonance (y 0.3, the
+    // resonance frequency enters it at 0.7), the electric noise (2), the
+    // coupled mechanic noise into the mechanical resonance (4.3, the
+    // frequency at 4.7), the magnetic noise (6), the magnetic path (8.5) and
+    // the coupled electric noise (10.5).  Both currents meet at (9.5, 2.5)
+    // in front of the amplifier; the outputs leave at the right edge: the
+    // resonance output (0.5), the model's output (2.5) and the amplifier
+    // output before its noise (4.5).
+    const double xLp = 2, xInv = 4, xRes = 8, xAmp = 10, xOut = 14;
+    const double xElecJoin = 6, xFreq = 7, xCurrent = 9.5, xElecOut = 11.5, xAmpNoiseIn = 12.5, xCoupledIn = 13;
+    block(tr("Magnetic\nnoise"), tr("Mag.\nnoise"), ps->bSiggenNoiseMagEnabled, m_pNoiseMag, 0, 6, 1,
+          ps->bSiggenNoiseMagEnabled ? syssimSwitchOf(ps->psSiggenNoiseMag) : nullptr);
+    block(tr("Lowpass\nfilter"), tr("Lp.\nfilter"), ps->bLpEnabled, m_pLp, xLp, 8, 1, syssimSwitchOf(ps->psLp));
+    block(tr("Electric\nnoise"), tr("Elec.\nnoise"), ps->bSiggenNoiseElectronicEnabled, m_pNoiseElectronic, 4, 2, 1,
+          ps->bSiggenNoiseElectronicEnabled ? syssimSwitchOf(ps->psSiggenNoiseElectronic) : nullptr);
+    block(tr("Inverse\nmagnetost."), tr("Inv.\nmagneto."), ps->bInvmagnetoEnabled, m_pInvmagneto, xInv, 8, 1,
+          syssimSwitchOf(ps->psInvmagneto));
+    block(tr("Mechanic\nresonance"), tr("Mech.\nres."), ps->bMechResEnabled, m_pMechRes, xRes, 4, 1,
+          syssimSwitchOf(ps->psMechRes));
+    block(tr("Resonance"), tr("Res."), ps->bResEnabled, m_pRes, xRes, 0, 1, syssimSwitchOf(ps->psRes));
+    block(tr("Charge\namplifier"), tr("Charge\nampl."), ps->bAmpEnabled, m_pAmp, xAmp, 2, 1, syssimSwitchOf(ps->psAmp));
+    block(tr("Amplifier\nnoise"), tr("Ampl.\nnoise"), ps->bSiggenNoiseAmpEnabled, m_pNoiseAmp, xAmp, 6, 1,
+          ps->bSiggenNoiseAmpEnabled ? syssimSwitchOf(ps->psSiggenNoiseAmp) : nullptr);
+
+    const int iTop = Qt::AlignTop | Qt::AlignLeft;
+    const int iBottom = Qt::AlignBottom | Qt::AlignLeft;
+    const int iTopRight = Qt::AlignTop | Qt::AlignRight;
+    const int iBottomRight = Qt::AlignBottom | Qt::AlignRight;
+    auto twoLines = [o](const QString& wide1, const QString& narrow1, const QString& wide2, const QString& narrow2,
+                        int iUpper, int iLower, double x, double y, int xo) {
+        o->addLabel(wide1, narrow1, iUpper, x, y, xo, 0);
+        o->addLabel(wide2, narrow2, iLower, x, y, xo, 0);
+    };
+    twoLines(tr("Electric"), tr("Electric"), tr("input signal"), tr("input"), iTop, iBottom, -1, 0.3, 0);
+    twoLines(tr("Coupled mechanic noise"), tr("Mechanic noise"), tr("input signal"), tr("input"), iTop, iBottom, -1,
+             4.3, 0);
+    twoLines(tr("Magnetic"), tr("Magnetic"), tr("input signal"), tr("input"), iTop, iBottom, -1, 8.5, 0);
+    twoLines(tr("Coupled electric noise"), tr("Electric noise"), tr("input signal"), tr("input"), iTop, iBottom, -1,
+             10.5, 0);
+    twoLines(tr("Resonance"), tr("Res."), tr("frequency"), tr("freq."), iTop, iBottom, xInv + 2, 8.5, kDeltaePastBox);
+    twoLines(tr("Current output"), tr("Cur. out"), tr("sensor"), tr("sensor"), iTop, iBottom, xRes, 2.5, 0);
+    twoLines(deltaeText("E mechanic"), deltaeText("E noise"), tr("noise signal"), tr("output"), iTopRight, iBottomRight,
+             xOut, 0.5, -20);
+    twoLines(deltaeText("E"), deltaeText("E"), tr("output signal"), tr("output"), iTopRight, iBottomRight, xOut, 2.5,
+             -20);
+    twoLines(deltaeText("E electric"), deltaeText("E noise"), tr("noise signal"), tr("output"), iTopRight, iBottomRight,
+             xOut, 4.5, -20);
+
+    auto line = [o](int iOrientation, int iKind, double x1, double y1, double x2, double y2) {
+        o->addConnector(iOrientation, iKind, x1, y1, 0, 0, x2, y2, 0, 0, true);
+    };
+    // Magnetic input, joined by the magnetic noise, through the lowpass and
+    // the curve; the resonance frequency to both resonances.
+    line(0, kDeltaeArrowRight, -1, 8.5, xLp, 8.5);
+    line(0, kDeltaeNoHead, 1, 6.5, 1.5, 6.5);
+    line(1, kDeltaeArrowDown, 1.5, 6.5, 1.5, 8.5);
+    line(0, kDeltaeArrowRight, xLp + 1, 8.5, xInv, 8.5);
+    line(0, kDeltaeNoHead, xInv + 1, 8.5, xFreq, 8.5);
+    line(1, kDeltaeNoHead, xFreq, 8.5, xFreq, 0.7);
+    line(0, kDeltaeArrowRight, xFreq, 0.7, xRes, 0.7);
+    line(0, kDeltaeArrowRight, xFreq, 4.7, xRes, 4.7);
+    // Electric input, joined by the electric noise, to the resonance; the
+    // coupled mechanic noise to the mechanical resonance.
+    line(0, kDeltaeArrowRight, -1, 0.3, xRes, 0.3);
+    line(0, kDeltaeNoHead, 5, 2.5, xElecJoin, 2.5);
+    line(1, kDeltaeArrowUp, xElecJoin, 2.5, xElecJoin, 0.3);
+    line(0, kDeltaeArrowRight, -1, 4.3, xRes, 4.3);
+    // Both currents to the amplifier; the resonance output also to the
+    // mechanic noise output.
+    line(0, kDeltaeArrowRight, xRes + 1, 0.5, xOut, 0.5);
+    line(1, kDeltaeArrowDown, xCurrent, 0.5, xCurrent, 2.5);
+    line(0, kDeltaeNoHead, xRes + 1, 4.5, xCurrent, 4.5);
+    line(1, kDeltaeArrowUp, xCurrent, 4.5, xCurrent, 2.5);
+    line(0, kDeltaeArrowRight, xCurrent, 2.5, xAmp, 2.5);
+    // Amplifier output: before its noise to the electric noise output, then
+    // joined by the amplifier noise and the coupled electric noise.
+    line(0, kDeltaeArrowRight, xAmp + 1, 2.5, xOut, 2.5);
+    line(1, kDeltaeNoHead, xElecOut, 2.5, xElecOut, 4.5);
+    line(0, kDeltaeArrowRight, xElecOut, 4.5, xOut, 4.5);
+    line(0, kDeltaeNoHead, xAmp + 1, 6.5, xAmpNoiseIn, 6.5);
+    line(1, kDeltaeArrowUp, xAmpNoiseIn, 6.5, xAmpNoiseIn, 2.5);
+    line(0, kDeltaeNoHead, -1, 10.5, xCoupledIn, 10.5);
+    line(1, kDeltaeArrowUp, xCoupledIn, 10.5, xCoupledIn, 2.5);
+    o->updateConnectorGeometry();
+    o->updateConnectorJunctions();
+}
