@@ -118,10 +118,12 @@ void TabAlgstructSyssimSonar::buildOverview()
     o->addLabel(tr("Hydrophone"), tr("Hyd."), iTopRight, 10, 0.5, -20, 0);
     o->addLabel(tr("signals"), tr("signals"), iBottomRight, 10, 0.5, -20, 0);
 
+    // The summation nodes at 5.7, clear of the channel block's "On" box
+    // on a narrow page.
     const SyssimLine lines[] = {
         {0, kSonarArrowRight, -1, 0.5, 2, 0.5},  {0, kSonarArrowRight, 3, 0.5, 4, 0.5},   {0, kSonarArrowRight, 5, 0.5, 6, 0.5},
-        {0, kSonarArrowRight, 7, 0.5, 10, 0.5},  {0, kSonarArrowRight, 5, 6, 5.5, 6},     {1, kSonarArrowUp, 5.5, 6, 5.5, 0.5},
-        {0, kSonarNoHead, 5, 8.5, 5.5, 8.5},     {1, kSonarArrowUp, 5.5, 8.5, 5.5, 6},    {0, kSonarArrowRight, 3, 4.5, 4, 4.5},
+        {0, kSonarArrowRight, 7, 0.5, 10, 0.5},  {0, kSonarArrowRight, 5, 6, 5.7, 6},     {1, kSonarArrowUp, 5.7, 6, 5.7, 0.5},
+        {0, kSonarNoHead, 5, 8.5, 5.7, 8.5},     {1, kSonarArrowUp, 5.7, 8.5, 5.7, 6},    {0, kSonarArrowRight, 3, 4.5, 4, 4.5},
         {1, kSonarNoHead, 3.75, 4.5, 3.75, 2.5}, {0, kSonarArrowRight, 3.75, 2.5, 4, 2.5}, {0, kSonarArrowRight, 3, 6.5, 4, 6.5},
         {1, kSonarNoHead, 3.5, 6.5, 3.5, 1.5},   {0, kSonarArrowRight, 3.5, 1.5, 4, 1.5},
     };
