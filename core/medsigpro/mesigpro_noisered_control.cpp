@@ -4,6 +4,7 @@
 
 #include "core/medsigpro/mesigpro_level.h"
 #include "core/runtime/config.h"
+#include "core/runtime/maths.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
 
@@ -208,10 +209,13 @@ void setStoredDefaults(tCtl* ps)
             ps->ppiMaxFreqBin[i][j] = 30;
             ps->ppfNoiseQRef[i][j] = 1.0f;
             ps->ppfNoisefrRef[i][j] = 10.0f;
-            ps->ppfIncErrorNoise[i][j] = 1.5f;
-            ps->ppfDecErrorNoise[i][j] = -30.0f;
-            ps->ppfIncNoiseMe[i][j] = 5.0f;
-            ps->ppfDecNoiseMe[i][j] = -4.0f;
+            // The rates are kept as per-frame factors, as the file's dB/s
+            // are read (a rate stored as a factor would be written back as
+            // the logarithm of a negative number).
+            ps->ppfIncErrorNoise[i][j] = TovixAlgCoreMathDbPerSecondToFactor(1.5f, ps->fSampleRate, ps->iFrameshift);
+            ps->ppfDecErrorNoise[i][j] = TovixAlgCoreMathDbPerSecondToFactor(-30.0f, ps->fSampleRate, ps->iFrameshift);
+            ps->ppfIncNoiseMe[i][j] = TovixAlgCoreMathDbPerSecondToFactor(5.0f, ps->fSampleRate, ps->iFrameshift);
+            ps->ppfDecNoiseMe[i][j] = TovixAlgCoreMathDbPerSecondToFactor(-4.0f, ps->fSampleRate, ps->iFrameshift);
             ps->ppfCoupFactNoiseErrorStartValue[i][j] = 20.0f;
             ps->ppfCoupFactNoiseMEStartValue[i][j] = 20.0f;
             ps->ppfThresholdMENoise[i][j] = 10.0f;

@@ -46,7 +46,11 @@ TabAlgoStructureTovixMedsigproMesigproSigproCombcon::TabAlgoStructureTovixMedsig
     const auto subbandBox = [&](int* piBin) {
         TovixGuiSpinBox* p =
             new TovixGuiSpinBox(piBin, TOVIX_SCALE_INT, ps->iFrameshift, ps->fSampleRate, 0, ps->iNumSubbands, 1.0f);
-        p->setDecimals(3);
+        {
+            // Rounding to the decimals must not write the field.
+            const QSignalBlocker block(p);
+            p->setDecimals(3);
+        }
         p->updateValue();
         return p;
     };
@@ -90,7 +94,11 @@ TabAlgoStructureTovixMedsigproMesigproSigproCombcon::TabAlgoStructureTovixMedsig
         g->addWidget(new QLabel(tr(r.pcLabel), pGroup), 3 + i, 0);
         TovixGuiSpinBox* p = new TovixGuiSpinBox(r.pfField, r.iScale, ps->iFrameshift, ps->fSampleRate, 0.0f,
                                                  kCombconMaxShown, 0.01f);
-        p->setDecimals(2);
+        {
+            // Rounding to the decimals must not write the field.
+            const QSignalBlocker block(p);
+            p->setDecimals(2);
+        }
         p->setSuffix(QString::fromLatin1(r.pcSuffix));
         p->updateValue();
         g->addWidget(p, 3 + i, 1);

@@ -45,7 +45,11 @@ TabAlgoStructureTovixMedsigproMesigproSigproFreqdemodulation::TabAlgoStructureTo
     g->addWidget(new QLabel(tr("Bandwith of frequency shift:"), pGroup), 0, 0);
     m_pMaxFreq = new TovixGuiSpinBox(&ps->iNumSubbandsMaxFreq, TOVIX_SCALE_INT, ps->iFrameshift, ps->fSampleRate, 0,
                                      ps->iNumSubbands, 1.0f);
-    m_pMaxFreq->setDecimals(0);
+    {
+        // Rounding to the decimals must not write the field.
+        const QSignalBlocker block(m_pMaxFreq);
+        m_pMaxFreq->setDecimals(0);
+    }
     m_pMaxFreq->updateValue();
     g->addWidget(m_pMaxFreq, 0, 1);
     m_pMaxFreqLabel = new QLabel(freqdemodHertz(ps->iNumSubbandsMaxFreq, ps), pGroup);
@@ -56,7 +60,11 @@ TabAlgoStructureTovixMedsigproMesigproSigproFreqdemodulation::TabAlgoStructureTo
     g->addWidget(new QLabel(tr("First bin to copy "), pGroup), 1, 0);
     m_pFirstBin = new TovixGuiSpinBox(&ps->iFirstSelectedBin, TOVIX_SCALE_INT, ps->iFrameshift, ps->fSampleRate, 0,
                                       ps->iNumSubbands, 1.0f);
-    m_pFirstBin->setDecimals(0);
+    {
+        // Rounding to the decimals must not write the field.
+        const QSignalBlocker block(m_pFirstBin);
+        m_pFirstBin->setDecimals(0);
+    }
     m_pFirstBin->updateValue();
     g->addWidget(m_pFirstBin, 1, 1);
 
