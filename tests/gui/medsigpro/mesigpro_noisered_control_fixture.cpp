@@ -10,10 +10,11 @@ void NoiseredControlTest::TearDown()
     CoreRootTest::TearDown();
 }
 
-NoiseredControlTest::tNr* NoiseredControlTest::makeNoisered(const std::string& ini, int iMe, int iRef, int iSubbands)
+NoiseredControlTest::tNr* NoiseredControlTest::makeNoisered(const std::string& ini, int iMe, int iRef, int iSubbands,
+                                                            bool bWithControl)
 {
     QFile::remove(QString::fromStdString(m_folder + "medsigpro_mesigpro.ini"));
-    writeConfigFile("medsigpro_mesigpro.ini", "SigproNoisered bControlEnabled = true\n" + ini);
+    writeConfigFile("medsigpro_mesigpro.ini", (bWithControl ? "SigproNoisered bControlEnabled = true\n" : "") + ini);
     tNr* ps = TovixAlgCoreMedsigproMesigproSigproNoiseredInit(psRoot, psRootProfiler, "SigproNoisered", kF, kFs, iMe,
                                                               iRef, iSubbands, kN, 1.0f);
     if (ps != nullptr)

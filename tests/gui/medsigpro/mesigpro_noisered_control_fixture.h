@@ -20,9 +20,9 @@ protected:
 
     void TearDown() override;
 
-    // The control of a noise reduction made from the file's text (the
-    // control switch added).
-    tNr* makeNoisered(const std::string& ini, int iMe, int iRef, int iSubbands = kK);
+    // A noise reduction made from the file's text (with the control switch
+    // set first unless bWithControl is false), and its control.
+    tNr* makeNoisered(const std::string& ini, int iMe, int iRef, int iSubbands = kK, bool bWithControl = true);
     tCtl* makeControl(const std::string& ini, int iMe, int iRef, int iSubbands = kK);
 
     static constexpr int kF = 64;
