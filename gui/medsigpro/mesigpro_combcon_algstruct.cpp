@@ -4,6 +4,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/sal.h"
 #include "gui/medsigpro/mesigpro_ini_keys.h"
+#include "gui/medsigpro/mesigpro_page_parts.h"
 #include "ini/ini_line_break.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
@@ -32,39 +33,30 @@ TovixAlgstructMedsigproMesigproSigproCombcon::TovixAlgstructMedsigproMesigproSig
     const tTovixAlgCoreSalDim asMatrices[] = {{TOVIX_SAL_AXIS_SUBBAND, K}, {TOVIX_SAL_AXIS_ANGLE, I},
                                               {TOVIX_SAL_AXIS_LAG, I}};
     const tTovixAlgCoreSalDim asSpectra[] = {{TOVIX_SAL_AXIS_CHANNEL, I}, {TOVIX_SAL_AXIS_SUBBAND, K}};
-    struct Signal
-    {
-        void* pvData;
-        const char* pcName;
-        const char* pcDescription;
-        TovixAlgCoreSalDataType eType;
-        TovixAlgCoreSalDomain eDomain;
-        int iNumDims;
-        const tTovixAlgCoreSalDim* psDims;
-    };
     // The fast-smoothing marks are kept as floats (0 or 1) by the module.
-    const Signal aSignals[] = {
-        {ps->piNoiseSubband, "piNoiseSubband", "Noise subband mask", TOVIX_SAL_TYPE_INT, TOVIX_SAL_DOMAIN_FREQUENCY,
-         1, asBand},
-        {ps->ppfCorr, "ppfCorr", "Autocorrelation matrix", TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_DOMAIN_COLOR, 2, asMatrix},
-        {ps->pppfCorr, "pppfCorr", "Autocorrelation matrix (frequency selective)", TOVIX_SAL_TYPE_FLOAT,
-         TOVIX_SAL_DOMAIN_COLOR, 3, asMatrices},
-        {ps->ppfSmoothedNoise, "ppfSmoothedNoise", "Smoothed input spectrum", TOVIX_SAL_TYPE_FLOAT,
-         TOVIX_SAL_DOMAIN_FREQUENCY, 2, asSpectra},
-        {ps->ppfBackgroundNoise, "ppfBackgroundNoise", "Background input spectrum", TOVIX_SAL_TYPE_FLOAT,
-         TOVIX_SAL_DOMAIN_FREQUENCY, 2, asSpectra},
-        {ps->ppfBackgroundNoiseNorm, "ppfBackgroundNoiseNorm", "Background input spectrum (normalized)",
-         TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_DOMAIN_FREQUENCY, 2, asSpectra},
-        {ps->ppfCurrentMag, "ppfCurrentNoise", "Current spectrum", TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_DOMAIN_FREQUENCY, 2,
-         asSpectra},
-        {ps->ppfFastActive, "ppiFastActive", "Fast smoothing factor active", TOVIX_SAL_TYPE_FLOAT,
-         TOVIX_SAL_DOMAIN_FREQUENCY, 2, asSpectra},
+    const TovixAlgCoreSalDataType F = TOVIX_SAL_TYPE_FLOAT;
+    const TovixAlgCoreSalScale L = TOVIX_SAL_SCALE_LINEAR;
+    const MesigproSignal aFrequency[] = {
+        {ps->piNoiseSubband, "piNoiseSubband", "Noise subband mask", TOVIX_SAL_TYPE_INT, 1, asBand, L},
     };
-    for (const Signal& s : aSignals)
-        if (TovixAlgCoreSalAddSignal(s.pvData, psMem, s.pcName, s.pcDescription, ps->fSampleRate, ps->iFrameshift,
-                                     TOVIX_SAL_KIND_SIGNAL, s.eType, TOVIX_SAL_SCALE_LINEAR, s.eDomain, s.iNumDims,
-                                     s.psDims) != 0)
-            return;
+    const MesigproSignal aMatrices[] = {
+        {ps->ppfCorr, "ppfCorr", "Autocorrelation matrix", F, 2, asMatrix, L},
+        {ps->pppfCorr, "pppfCorr", "Autocorrelation matrix (frequency selective)", F, 3, asMatrices, L},
+    };
+    const MesigproSignal aSpectra[] = {
+        {ps->ppfSmoothedNoise, "ppfSmoothedNoise", "Smoothed input spectrum", F, 2, asSpectra, L},
+        {ps->ppfBackgroundNoise, "ppfBackgroundNoise", "Background input spectrum", F, 2, asSpectra, L},
+        {ps->ppfBackgroundNoiseNorm, "ppfBackgroundNoiseNorm", "Background input spectrum (normalized)", F, 2,
+         asSpectra, L},
+        {ps->ppfCurrentMag, "ppfCurrentNoise", "Current spectrum", F, 2, asSpectra, L},
+        {ps->ppfFastActive, "ppiFastActive", "Fast smoothing factor active", F, 2, asSpectra, L},
+    };
+    const float fs = ps->fSampleRate;
+    const int R = ps->iFrameshift;
+    if (mesigproRegisterSignals(aFrequency, 1, psMem, fs, R, TOVIX_SAL_DOMAIN_FREQUENCY) != 1 ||
+        mesigproRegisterSignals(aMatrices, 2, psMem, fs, R, TOVIX_SAL_DOMAIN_COLOR) != 2 ||
+        mesigproRegisterSignals(aSpectra, 5, psMem, fs, R, TOVIX_SAL_DOMAIN_FREQUENCY) != 5)
+        return;
 
     const float fVisible = ps->iFftSize > 0 ? ps->fSampleRate / float(ps->iFftSize) * float(K) : 0.0f;
     TovixPlotterScenario* pControl =

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 
 #include "app/widgets/bound_controls.h"
+#include "gui/medsigpro/mesigpro_page_parts.h"
 #include "core/medsigpro/mesigpro_combctrl.h"
 #include "core/runtime/shared_field.h"
 
@@ -29,11 +30,7 @@ TabAlgoStructureTovixMedsigproMesigproSigproCombcon::TabAlgoStructureTovixMedsig
     : TovixWidget(pParent, pParentTovixWidget, QString()), m_ps(psCombcon)
 {
     tTovixAlgCoreMedsigproMesigproSigproCombcon* ps = psCombcon;
-    QHBoxLayout* pOuter = new QHBoxLayout(this);
-    m_pScroll = new QScrollArea(this);
-    m_pScroll->setWidgetResizable(true);
-    pOuter->addWidget(m_pScroll);
-    m_pContent = new QWidget(m_pScroll);
+    m_pContent = mesigproScrollContent(this, &m_pScroll);
     QGridLayout* pGrid = new QGridLayout(m_pContent);
     pGrid->setColumnStretch(0, 30);
     pGrid->setColumnStretch(1, 70);
@@ -44,15 +41,7 @@ TabAlgoStructureTovixMedsigproMesigproSigproCombcon::TabAlgoStructureTovixMedsig
     g->setAlignment(Qt::AlignTop);
 
     const auto subbandBox = [&](int* piBin) {
-        TovixGuiSpinBox* p =
-            new TovixGuiSpinBox(piBin, TOVIX_SCALE_INT, ps->iFrameshift, ps->fSampleRate, 0, ps->iNumSubbands, 1.0f);
-        {
-            // Rounding to the decimals must not write the field.
-            const QSignalBlocker block(p);
-            p->setDecimals(3);
-        }
-        p->updateValue();
-        return p;
+        return mesigproSpinBox(piBin, TOVIX_SCALE_INT, ps->iFrameshift, ps->fSampleRate, 0, ps->iNumSubbands, 1, 3);
     };
     g->addWidget(new QLabel(tr("First noise subband"), pGroup), 0, 0);
     m_pFirst = subbandBox(&ps->iFirstNoiseSubband);
@@ -92,20 +81,12 @@ TabAlgoStructureTovixMedsigproMesigproSigproCombcon::TabAlgoStructureTovixMedsig
     {
         const FloatRow& r = aRows[i];
         g->addWidget(new QLabel(tr(r.pcLabel), pGroup), 3 + i, 0);
-        TovixGuiSpinBox* p = new TovixGuiSpinBox(r.pfField, r.iScale, ps->iFrameshift, ps->fSampleRate, 0.0f,
-                                                 kCombconMaxShown, 0.01f);
-        {
-            // Rounding to the decimals must not write the field.
-            const QSignalBlocker block(p);
-            p->setDecimals(2);
-        }
-        p->setSuffix(QString::fromLatin1(r.pcSuffix));
-        p->updateValue();
+        TovixGuiSpinBox* p = mesigproSpinBox(r.pfField, r.iScale, ps->iFrameshift, ps->fSampleRate, 0.0,
+                                             kCombconMaxShown, 0.01, 2, QString::fromLatin1(r.pcSuffix));
         g->addWidget(p, 3 + i, 1);
         m_apFloat[i] = p;
     }
     pGrid->setRowStretch(1, 1);
-    m_pScroll->setWidget(m_pContent);
 }
 
 void TabAlgoStructureTovixMedsigproMesigproSigproCombcon::updateLowerLimit()

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/widgets/bound_controls.h"
+#include "gui/medsigpro/mesigpro_page_parts.h"
 #include "core/medsigpro/mesigpro_freqdemod.h"
 #include "core/runtime/shared_field.h"
 
@@ -30,11 +31,7 @@ TabAlgoStructureTovixMedsigproMesigproSigproFreqdemodulation::TabAlgoStructureTo
     : TovixWidget(pParent, pParentTovixWidget, QString()), m_ps(psFreqdemod)
 {
     tTovixAlgCoreMedsigproMesigproSigproFreqdemodulation* ps = psFreqdemod;
-    QHBoxLayout* pOuter = new QHBoxLayout(this);
-    m_pScroll = new QScrollArea(this);
-    m_pScroll->setWidgetResizable(true);
-    pOuter->addWidget(m_pScroll);
-    m_pContent = new QWidget(m_pScroll);
+    m_pContent = mesigproScrollContent(this, &m_pScroll);
     QVBoxLayout* pContentLayout = new QVBoxLayout(m_pContent);
     QGroupBox* pGroup = new QGroupBox(tr("Frequency demodulation parameters"), m_pContent);
     pGroup->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
@@ -43,14 +40,8 @@ TabAlgoStructureTovixMedsigproMesigproSigproFreqdemodulation::TabAlgoStructureTo
     g->setAlignment(Qt::AlignTop);
 
     g->addWidget(new QLabel(tr("Bandwith of frequency shift:"), pGroup), 0, 0);
-    m_pMaxFreq = new TovixGuiSpinBox(&ps->iNumSubbandsMaxFreq, TOVIX_SCALE_INT, ps->iFrameshift, ps->fSampleRate, 0,
-                                     ps->iNumSubbands, 1.0f);
-    {
-        // Rounding to the decimals must not write the field.
-        const QSignalBlocker block(m_pMaxFreq);
-        m_pMaxFreq->setDecimals(0);
-    }
-    m_pMaxFreq->updateValue();
+    m_pMaxFreq = mesigproSpinBox(&ps->iNumSubbandsMaxFreq, TOVIX_SCALE_INT, ps->iFrameshift, ps->fSampleRate, 0,
+                                 ps->iNumSubbands, 1, 0);
     g->addWidget(m_pMaxFreq, 0, 1);
     m_pMaxFreqLabel = new QLabel(freqdemodHertz(ps->iNumSubbandsMaxFreq, ps), pGroup);
     g->addWidget(m_pMaxFreqLabel, 0, 2);
@@ -58,14 +49,8 @@ TabAlgoStructureTovixMedsigproMesigproSigproFreqdemodulation::TabAlgoStructureTo
             &TabAlgoStructureTovixMedsigproMesigproSigproFreqdemodulation::valueChangedMaxFreq);
 
     g->addWidget(new QLabel(tr("First bin to copy "), pGroup), 1, 0);
-    m_pFirstBin = new TovixGuiSpinBox(&ps->iFirstSelectedBin, TOVIX_SCALE_INT, ps->iFrameshift, ps->fSampleRate, 0,
-                                      ps->iNumSubbands, 1.0f);
-    {
-        // Rounding to the decimals must not write the field.
-        const QSignalBlocker block(m_pFirstBin);
-        m_pFirstBin->setDecimals(0);
-    }
-    m_pFirstBin->updateValue();
+    m_pFirstBin = mesigproSpinBox(&ps->iFirstSelectedBin, TOVIX_SCALE_INT, ps->iFrameshift, ps->fSampleRate, 0,
+                                  ps->iNumSubbands, 1, 0);
     g->addWidget(m_pFirstBin, 1, 1);
 
     m_pReset = new QPushButton(tr("Reset phase offset"), pGroup);
@@ -73,7 +58,6 @@ TabAlgoStructureTovixMedsigproMesigproSigproFreqdemodulation::TabAlgoStructureTo
     connect(m_pReset, &QPushButton::clicked, this,
             &TabAlgoStructureTovixMedsigproMesigproSigproFreqdemodulation::resetPhaseOffset);
     pContentLayout->addStretch(1);
-    m_pScroll->setWidget(m_pContent);
 }
 
 void TabAlgoStructureTovixMedsigproMesigproSigproFreqdemodulation::valueChangedMaxFreq()

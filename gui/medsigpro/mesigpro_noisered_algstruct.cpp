@@ -5,6 +5,7 @@
 #include "core/runtime/sal.h"
 #include "gui/medsigpro/mesigpro_ini_keys.h"
 #include "gui/medsigpro/mesigpro_noisered_control_algstruct.h"
+#include "gui/medsigpro/mesigpro_page_parts.h"
 #include "ini/ini_line_break.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
@@ -74,30 +75,16 @@ TovixAlgstructMedsigproMesigproSigproNoiseredNoisecan::TovixAlgstructMedsigproMe
     const tTovixAlgCoreSalDim asOut[] = {{TOVIX_SAL_AXIS_CHANNEL_OUT, M}, {TOVIX_SAL_AXIS_SUBBAND, K}};
     const tTovixAlgCoreSalDim asIn[] = {{TOVIX_SAL_AXIS_CHANNEL_IN, R}, {TOVIX_SAL_AXIS_SUBBAND, K}};
     const tTovixAlgCoreSalDim asMe[] = {{TOVIX_SAL_AXIS_ME_SENSOR, M}, {TOVIX_SAL_AXIS_SUBBAND, K}};
-    struct Signal
-    {
-        void* pvData;
-        const char* pcName;
-        const char* pcDescription;
-        TovixAlgCoreSalDataType eType;
-        int iNumDims;
-        const tTovixAlgCoreSalDim* psDims;
+    const TovixAlgCoreSalScale L = TOVIX_SAL_SCALE_LINEAR;
+    const MesigproSignal aSignals[] = {
+        {ps->ppppcW, "ppppcFilterMatrix", "Filter matrix", TOVIX_SAL_TYPE_COMPLEX, 4, asFilters, L},
+        {ps->ppcY, "ppcFilteredSignalMatrix", "Filtered signal matrix", TOVIX_SAL_TYPE_COMPLEX, 2, asOut, L},
+        {ps->ppcE, "ppcErrorSignalMatrix", "Error signal matrix", TOVIX_SAL_TYPE_COMPLEX, 2, asOut, L},
+        {ps->ppfPower, "pppfInputSignalNorm", "Input signal norm matrix", TOVIX_SAL_TYPE_FLOAT, 2, asIn, L},
+        {ps->ppiInstaCheckActive, "ppiInstaCheckActive", "Instability check active", TOVIX_SAL_TYPE_INT, 2, asMe, L},
     };
-    const Signal aSignals[] = {
-        {ps->ppppcW, "ppppcFilterMatrix", "Filter matrix", TOVIX_SAL_TYPE_COMPLEX, 4, asFilters},
-        {ps->ppcY, "ppcFilteredSignalMatrix", "Filtered signal matrix", TOVIX_SAL_TYPE_COMPLEX, 2, asOut},
-        {ps->ppcE, "ppcErrorSignalMatrix", "Error signal matrix", TOVIX_SAL_TYPE_COMPLEX, 2, asOut},
-        {ps->ppfPower, "pppfInputSignalNorm", "Input signal norm matrix", TOVIX_SAL_TYPE_FLOAT, 2, asIn},
-        {ps->ppiInstaCheckActive, "ppiInstaCheckActive", "Instability check active", TOVIX_SAL_TYPE_INT, 2, asMe},
-    };
-    for (const Signal& s : aSignals)
-    {
-        if (TovixAlgCoreSalAddSignal(s.pvData, psMem, s.pcName, s.pcDescription, ps->fSampleRate, ps->iFrameshift,
-                                     TOVIX_SAL_KIND_SIGNAL, s.eType, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_FREQUENCY,
-                                     s.iNumDims, s.psDims) != 0)
-            break;
-        ++m_iRegistered;
-    }
+    m_iRegistered = mesigproRegisterSignals(aSignals, int(sizeof aSignals / sizeof aSignals[0]), psMem,
+                                            ps->fSampleRate, ps->iFrameshift, TOVIX_SAL_DOMAIN_FREQUENCY);
     m_pScenario = new TovixPlotterScenario(QStringLiteral("Noise cancellation"), pParent, true, nullptr);
     m_pScenario->setPlotSetting(kNoiseredSubbandPlot);
     for (void* pv : {static_cast<void*>(ps->ppiInstaCheckActive), static_cast<void*>(ps->ppfPower),
@@ -183,31 +170,17 @@ TovixAlgstructMedsigproMesigproSigproNoisered::TovixAlgstructMedsigproMesigproSi
     const tTovixAlgCoreSalDim asMe[] = {{TOVIX_SAL_AXIS_ME_SENSOR, M}, {TOVIX_SAL_AXIS_SUBBAND, K}};
     const tTovixAlgCoreSalDim asPath[] = {
         {TOVIX_SAL_AXIS_ME_SENSOR, M}, {TOVIX_SAL_AXIS_REFERENCE, R}, {TOVIX_SAL_AXIS_SUBBAND, K}};
-    struct Signal
-    {
-        void* pvData;
-        const char* pcName;
-        const char* pcDescription;
-        int iNumDims;
-        const tTovixAlgCoreSalDim* psDims;
-        TovixAlgCoreSalScale eScale;
-    };
-    const Signal aSignals[] = {
-        {ps->ppfFilterOutMag, "ppfFilterOutMag", "Cancellation filter output", 2, asMe, TOVIX_SAL_SCALE_LINEAR},
-        {ps->ppfNoiseMag, "ppfNoiseMag", "Estimated noise spectrum", 2, asMe, TOVIX_SAL_SCALE_LINEAR},
-        {ps->ppfMagMe, "ppfMagMe", "Estimaned spectrum of ME sensor", 2, asMe, TOVIX_SAL_SCALE_LINEAR},
-        {ps->pppfWeightFilterOutput, "pppfWeightFilterOutput", "Weight of filter output", 3, asPath,
+    const TovixAlgCoreSalDataType F = TOVIX_SAL_TYPE_FLOAT;
+    const MesigproSignal aSignals[] = {
+        {ps->ppfFilterOutMag, "ppfFilterOutMag", "Cancellation filter output", F, 2, asMe, TOVIX_SAL_SCALE_LINEAR},
+        {ps->ppfNoiseMag, "ppfNoiseMag", "Estimated noise spectrum", F, 2, asMe, TOVIX_SAL_SCALE_LINEAR},
+        {ps->ppfMagMe, "ppfMagMe", "Estimaned spectrum of ME sensor", F, 2, asMe, TOVIX_SAL_SCALE_LINEAR},
+        {ps->pppfWeightFilterOutput, "pppfWeightFilterOutput", "Weight of filter output", F, 3, asPath,
          TOVIX_SAL_SCALE_LINEAR},
-        {ps->pppfFilterWeight, "pppfFilterWeight", "Weight of filter", 3, asPath, TOVIX_SAL_SCALE_POWER},
+        {ps->pppfFilterWeight, "pppfFilterWeight", "Weight of filter", F, 3, asPath, TOVIX_SAL_SCALE_POWER},
     };
-    for (const Signal& s : aSignals)
-    {
-        if (TovixAlgCoreSalAddSignal(s.pvData, ps->psMemManagement, s.pcName, s.pcDescription, ps->fSampleRate,
-                                     ps->iFrameshift, TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, s.eScale,
-                                     TOVIX_SAL_DOMAIN_FREQUENCY, s.iNumDims, s.psDims) != 0)
-            break;
-        ++m_iRegistered;
-    }
+    m_iRegistered = mesigproRegisterSignals(aSignals, int(sizeof aSignals / sizeof aSignals[0]), ps->psMemManagement,
+                                            ps->fSampleRate, ps->iFrameshift, TOVIX_SAL_DOMAIN_FREQUENCY);
     if (ps->bCanEnabled && ps->psNoisecan != nullptr)
         m_pCan.reset(new TovixAlgstructMedsigproMesigproSigproNoiseredNoisecan(ps->psNoisecan, m_pCategory));
     if (ps->bSuppEnabled && ps->psNoisesupp != nullptr)

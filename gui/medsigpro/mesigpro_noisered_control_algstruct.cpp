@@ -5,6 +5,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/sal.h"
 #include "gui/medsigpro/mesigpro_ini_keys.h"
+#include "gui/medsigpro/mesigpro_page_parts.h"
 #include "ini/ini_line_break.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
@@ -110,49 +111,35 @@ TovixAlgstructMedsigproMesigproSigproNoiseredControl::TovixAlgstructMedsigproMes
     const tTovixAlgCoreSalDim asRef[] = {{TOVIX_SAL_AXIS_REFERENCE, R}, {TOVIX_SAL_AXIS_SUBBAND, K}};
     const tTovixAlgCoreSalDim asPath[] = {
         {TOVIX_SAL_AXIS_ME_SENSOR, M}, {TOVIX_SAL_AXIS_REFERENCE, R}, {TOVIX_SAL_AXIS_SUBBAND, K}};
-    struct Signal
-    {
-        void* pvData;
-        const char* pcName;
-        const char* pcDescription;
-        TovixAlgCoreSalDataType eType;
-        int iNumDims;
-        const tTovixAlgCoreSalDim* psDims;
-    };
     const TovixAlgCoreSalDataType C = TOVIX_SAL_TYPE_COMPLEX, F = TOVIX_SAL_TYPE_FLOAT, I = TOVIX_SAL_TYPE_INT;
-    const Signal aSignals[] = {
-        {ps->ppcError, "ppcError", "Current primary output (error)", C, 2, asMe},
-        {ps->ppcMe, "ppcMe", "Current primary input", C, 2, asMe},
-        {ps->ppcNoise, "ppcNoise", "Current reference", C, 2, asRef},
-        {ps->ppcCanout, "ppcCanout", "Cancellation output", C, 2, asMe},
-        {ps->ppfSmoothedCanout, "ppfSmoothedCanout", "Smoothed cancellation output", F, 2, asMe},
-        {ps->ppfSmoothedNoise, "ppfSmoothedNoise", "Smoothed reference", F, 2, asRef},
-        {ps->pppfBackgroundNoise, "pppfBackgroundRef", "Background reference", F, 3, asPath},
-        {ps->pppiBackgroundActive, "pppiBackgroundActive", "Background active", I, 3, asPath},
-        {ps->pppfCoupFactNoiseError, "pppfCoupFactNoiseError", "Coupling N-E", F, 3, asPath},
-        {ps->pppfCouplingFactorNoiseRef, "pppfCoupFactNoiseME", "Coupling N-ME", F, 3, asPath},
-        {ps->ppfSmoothedRef, "ppfSmoothedME", "Smoothed primary input", F, 2, asMe},
-        {ps->ppfBackgroundME, "ppfBackgroundME", "Background primary", F, 2, asMe},
-        {ps->ppfBackgroundMELimit, "ppfBackgroundMELimit", "Background primary Limit", F, 2, asMe},
-        {ps->ppfSmoothedError, "ppfSmoothedError", "Smoothed primary output (error)", F, 2, asMe},
-        {ps->pppfStepsizeEst, "pppfStepsizeEst", "Stepsize est.", F, 3, asPath},
-        {ps->pppiDoubleExcitationActive, "ppiDoubleExcitationActive", "Double Excitation", I, 3, asPath},
-        {ps->pppfReferenceSensorNoise, "pppfSensorNoiseRef", "Reference sensor noise", F, 3, asPath},
-        {ps->ppfMESensorNoise, "ppfSensorNoiseME", "Primary sensor noise", F, 2, asMe},
-        {ps->ppfSmoothedSigRef, "ppfSmoothedSigRef", "Smoothed signal reference", F, 2, asMe},
-        {ps->ppfBackgroundSigRef, "ppfBackgroundSigRef", "Background signal reference", F, 2, asMe},
-        {ps->ppfSigRefSensorNoise, "ppfSensorNoiseSigRef", "Sensor noise sigref", F, 2, asMe},
-        {ps->ppfSigRefSensorNoiseScaled, "ppfSmoothedScaledSigref", "Reference signal scaled", F, 2, asMe},
-        {ps->ppiNumActive, "ppiNumActive", "Number of active references", I, 2, asMe},
+    const TovixAlgCoreSalScale L = TOVIX_SAL_SCALE_LINEAR;
+    const MesigproSignal aSignals[] = {
+        {ps->ppcError, "ppcError", "Current primary output (error)", C, 2, asMe, L},
+        {ps->ppcMe, "ppcMe", "Current primary input", C, 2, asMe, L},
+        {ps->ppcNoise, "ppcNoise", "Current reference", C, 2, asRef, L},
+        {ps->ppcCanout, "ppcCanout", "Cancellation output", C, 2, asMe, L},
+        {ps->ppfSmoothedCanout, "ppfSmoothedCanout", "Smoothed cancellation output", F, 2, asMe, L},
+        {ps->ppfSmoothedNoise, "ppfSmoothedNoise", "Smoothed reference", F, 2, asRef, L},
+        {ps->pppfBackgroundNoise, "pppfBackgroundRef", "Background reference", F, 3, asPath, L},
+        {ps->pppiBackgroundActive, "pppiBackgroundActive", "Background active", I, 3, asPath, L},
+        {ps->pppfCoupFactNoiseError, "pppfCoupFactNoiseError", "Coupling N-E", F, 3, asPath, L},
+        {ps->pppfCouplingFactorNoiseRef, "pppfCoupFactNoiseME", "Coupling N-ME", F, 3, asPath, L},
+        {ps->ppfSmoothedRef, "ppfSmoothedME", "Smoothed primary input", F, 2, asMe, L},
+        {ps->ppfBackgroundME, "ppfBackgroundME", "Background primary", F, 2, asMe, L},
+        {ps->ppfBackgroundMELimit, "ppfBackgroundMELimit", "Background primary Limit", F, 2, asMe, L},
+        {ps->ppfSmoothedError, "ppfSmoothedError", "Smoothed primary output (error)", F, 2, asMe, L},
+        {ps->pppfStepsizeEst, "pppfStepsizeEst", "Stepsize est.", F, 3, asPath, L},
+        {ps->pppiDoubleExcitationActive, "ppiDoubleExcitationActive", "Double Excitation", I, 3, asPath, L},
+        {ps->pppfReferenceSensorNoise, "pppfSensorNoiseRef", "Reference sensor noise", F, 3, asPath, L},
+        {ps->ppfMESensorNoise, "ppfSensorNoiseME", "Primary sensor noise", F, 2, asMe, L},
+        {ps->ppfSmoothedSigRef, "ppfSmoothedSigRef", "Smoothed signal reference", F, 2, asMe, L},
+        {ps->ppfBackgroundSigRef, "ppfBackgroundSigRef", "Background signal reference", F, 2, asMe, L},
+        {ps->ppfSigRefSensorNoise, "ppfSensorNoiseSigRef", "Sensor noise sigref", F, 2, asMe, L},
+        {ps->ppfSigRefSensorNoiseScaled, "ppfSmoothedScaledSigref", "Reference signal scaled", F, 2, asMe, L},
+        {ps->ppiNumActive, "ppiNumActive", "Number of active references", I, 2, asMe, L},
     };
-    for (const Signal& s : aSignals)
-    {
-        if (TovixAlgCoreSalAddSignal(s.pvData, psMem, s.pcName, s.pcDescription, ps->fSampleRate, ps->iFrameshift,
-                                     TOVIX_SAL_KIND_SIGNAL, s.eType, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_FREQUENCY,
-                                     s.iNumDims, s.psDims) != 0)
-            break;
-        ++m_iRegistered;
-    }
+    m_iRegistered = mesigproRegisterSignals(aSignals, int(sizeof aSignals / sizeof aSignals[0]), psMem,
+                                            ps->fSampleRate, ps->iFrameshift, TOVIX_SAL_DOMAIN_FREQUENCY);
 
     // The upper edge of the bins in use.
     const float fVisible =

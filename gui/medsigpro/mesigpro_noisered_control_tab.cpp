@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/widgets/bound_controls.h"
+#include "gui/medsigpro/mesigpro_page_parts.h"
 #include "core/medsigpro/mesigpro_noisered_control.h"
 #include "gui/medsigpro/mesigpro_noisered_control_widgets.h"
 
@@ -23,11 +24,7 @@ TabAlgoStructureTovixMedsigproMesigproSigproNoiseredControl::TabAlgoStructureTov
     : TovixWidget(pParent, pParentTovixWidget, QString()), m_ps(psControl)
 {
     tTovixAlgCoreMedsigproMesigproSigproNoiseredControl* ps = psControl;
-    QHBoxLayout* pOuter = new QHBoxLayout(this);
-    QScrollArea* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    QWidget* pContent = new QWidget(pScroll);
+    QWidget* pContent = mesigproScrollContent(this);
     QGridLayout* pMain = new QGridLayout(pContent);
 
     // Smoothing.
@@ -49,16 +46,9 @@ TabAlgoStructureTovixMedsigproMesigproSigproNoiseredControl::TabAlgoStructureTov
     for (int r = 0; r < 3; ++r)
     {
         g->addWidget(new QLabel(tr(aRows[r].pcLabel), pParameters), r + 1, 0);
-        TovixGuiSpinBox* p = new TovixGuiSpinBox(aRows[r].pfField, aRows[r].iScale, ps->iFrameshift, ps->fSampleRate,
-                                                 0.0f, 300.0f, 1.0f);
+        TovixGuiSpinBox* p = mesigproSpinBox(aRows[r].pfField, aRows[r].iScale, ps->iFrameshift, ps->fSampleRate, 0.0,
+                                             300.0, 1.0, 2, QString::fromLatin1(aRows[r].pcSuffix));
         p->setParent(pParameters);
-        {
-            // Rounding to the decimals must not write the field.
-            const QSignalBlocker block(p);
-            p->setDecimals(2);
-            p->setSuffix(QString::fromLatin1(aRows[r].pcSuffix));
-        }
-        p->updateValue();
         g->addWidget(p, r + 1, 1);
         m_apSmoothing[r] = p;
     }
@@ -139,7 +129,6 @@ TabAlgoStructureTovixMedsigproMesigproSigproNoiseredControl::TabAlgoStructureTov
     m_pChannelGrid->setRowStretch(ps->iNumRef + 2, 1);
     pMain->addWidget(pChannels, 0, 4, 3, 1);
     pMain->setColumnStretch(5, 1);
-    pScroll->setWidget(pContent);
 }
 
 void TabAlgoStructureTovixMedsigproMesigproSigproNoiseredControl::copy(int iMe, int iRef)

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/widgets/bound_controls.h"
+#include "gui/medsigpro/mesigpro_page_parts.h"
 #include "core/medsigpro/mesigpro_noisered_control.h"
 #include "core/runtime/shared_field.h"
 
@@ -16,35 +17,16 @@ namespace
 
 const int kNoiseEstMinWidth = 200;
 
-// A bound spin box with its step, range, decimals and suffix, showing its
-// field (decimals first, so that neither range nor value is rounded to
-// the default two).
 TovixGuiSpinBox* boundFloatBox(float* pf, int iScale, int iFrameshift, float fSampleRate, float fMin, float fMax,
                                float fStep, int iDecimals, const QString& suffix = QString())
 {
-    TovixGuiSpinBox* p = new TovixGuiSpinBox(pf, iScale, iFrameshift, fSampleRate, fMin, fMax, fStep);
-    {
-        // A value rounded to the new decimals must not write the field.
-        const QSignalBlocker block(p);
-        p->setDecimals(iDecimals);
-        p->setRange(fMin, fMax);
-        p->setSuffix(suffix);
-    }
-    p->updateValue();
-    return p;
+    return mesigproSpinBox(pf, iScale, iFrameshift, fSampleRate, fMin, fMax, fStep, iDecimals, suffix);
 }
 
 TovixGuiSpinBox* boundBinBox(int* pi, int iNumBins)
 {
-    const int iMax = iNumBins > 1 ? iNumBins - 1 : 0;
-    TovixGuiSpinBox* p = new TovixGuiSpinBox(pi, TOVIX_SCALE_INT, 1, 1.0f, 0, iMax, 1.0f);
-    {
-        const QSignalBlocker block(p);
-        p->setDecimals(0);
-        p->setPrefix(QObject::tr("Bin "));
-    }
-    p->updateValue();
-    return p;
+    return mesigproSpinBox(pi, TOVIX_SCALE_INT, 1, 1.0f, 0, iNumBins > 1 ? iNumBins - 1 : 0, 1, 0, QString(),
+                           QObject::tr("Bin "));
 }
 
 }  // namespace

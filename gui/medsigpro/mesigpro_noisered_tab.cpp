@@ -8,31 +8,12 @@
 #include <QVBoxLayout>
 
 #include "app/widgets/bound_controls.h"
+#include "gui/medsigpro/mesigpro_page_parts.h"
 #include "app/widgets/overview_page.h"
 #include "core/medsigpro/mesigpro_noisered.h"
 #include "gui/medsigpro/loc_overview.h"
 #include "gui/medsigpro/mesigpro_noisered_control_tab.h"
 
-namespace
-{
-
-// A bound spin box with its decimals and suffix, showing its field.
-TovixGuiSpinBox* noiseredSpinBox(float* pf, int iScale, int iFrameshift, float fSampleRate, float fMin, float fMax,
-                                 float fStep, int iDecimals, const QString& suffix)
-{
-    TovixGuiSpinBox* p = new TovixGuiSpinBox(pf, iScale, iFrameshift, fSampleRate, fMin, fMax, fStep);
-    {
-        // Rounding to the decimals must not write the field.
-        const QSignalBlocker block(p);
-        p->setDecimals(iDecimals);
-        p->setRange(fMin, fMax);
-        p->setSuffix(suffix);
-    }
-    p->updateValue();
-    return p;
-}
-
-}  // namespace
 
 // ------------------------------------------------------ cancellation page
 
@@ -41,11 +22,7 @@ TabAlgoStructureTovixMedsigproMesigproSigproNoiseredNoisecan::TabAlgoStructureTo
     : TovixWidget(pParent, pParentTovixWidget, QString()), m_ps(psCan)
 {
     tTovixAlgCoreMedsigproMesigproSigproNoiseredNoisecan* ps = psCan;
-    QHBoxLayout* pOuter = new QHBoxLayout(this);
-    m_pScroll = new QScrollArea(this);
-    m_pScroll->setWidgetResizable(true);
-    pOuter->addWidget(m_pScroll);
-    QWidget* pContent = new QWidget(m_pScroll);
+    QWidget* pContent = mesigproScrollContent(this, &m_pScroll);
     QGridLayout* pMain = new QGridLayout(pContent);
     pMain->setColumnStretch(0, 30);
     pMain->setColumnStretch(1, 30);
@@ -58,7 +35,7 @@ TabAlgoStructureTovixMedsigproMesigproSigproNoiseredNoisecan::TabAlgoStructureTo
     m_pFilterOrder = new QLabel(QString::number(ps->iFilterOrder), pParameters);
     g->addWidget(m_pFilterOrder, 1, 1);
     g->addWidget(new QLabel(tr("Maximum stepsize (if control is not active)"), pParameters), 2, 0);
-    m_pMaxStepsize = noiseredSpinBox(&ps->fMaxStepsize, TOVIX_SCALE_FLOAT, ps->iFrameshift, ps->fSampleRate, 0.0f, 1.0f,
+    m_pMaxStepsize = mesigproSpinBox(&ps->fMaxStepsize, TOVIX_SCALE_FLOAT, ps->iFrameshift, ps->fSampleRate, 0.0f, 1.0f,
                                      0.0001f, 5, QString());
     m_pMaxStepsize->setParent(pParameters);
     g->addWidget(m_pMaxStepsize, 2, 1);
@@ -87,10 +64,10 @@ TabAlgoStructureTovixMedsigproMesigproSigproNoiseredNoisecan::TabAlgoStructureTo
                << check(&ps->pbWeightFilterOutput[i], 7);
         m_options << checks;
         TovixGuiSpinBox* pTolerance =
-            noiseredSpinBox(&ps->pfInstabilityTolerance[i], TOVIX_SCALE_AMPLITUDE_DB, ps->iFrameshift, ps->fSampleRate,
+            mesigproSpinBox(&ps->pfInstabilityTolerance[i], TOVIX_SCALE_AMPLITUDE_DB, ps->iFrameshift, ps->fSampleRate,
                             -300.0f, 300.0f, 0.1f, 1, QStringLiteral(" dB"));
         TovixGuiSpinBox* pForget =
-            noiseredSpinBox(&ps->pfForgottennessFactor[i], TOVIX_SCALE_FACTOR_DB_PER_S, ps->iFrameshift,
+            mesigproSpinBox(&ps->pfForgottennessFactor[i], TOVIX_SCALE_FACTOR_DB_PER_S, ps->iFrameshift,
                             ps->fSampleRate, -300.0f, 300.0f, 0.1f, 1, QStringLiteral(" dB/s"));
         pTolerance->setParent(pOptions);
         pForget->setParent(pOptions);
@@ -101,7 +78,6 @@ TabAlgoStructureTovixMedsigproMesigproSigproNoiseredNoisecan::TabAlgoStructureTo
     o->setRowStretch(8, 1);
     pMain->addWidget(pOptions, 0, 1, Qt::AlignTop);
     pMain->setRowStretch(1, 1);
-    m_pScroll->setWidget(pContent);
 }
 
 TovixGuiCheckBox* TabAlgoStructureTovixMedsigproMesigproSigproNoiseredNoisecan::optionBox(int iChannel, int i) const
@@ -120,18 +96,13 @@ TabAlgoStructureTovixMedsigproMesigproSigproNoiseredNoisesupp::TabAlgoStructureT
     tTovixAlgCoreMedsigproMesigproSigproNoiseredNoisesupp* psSupp, TovixWidget* pParentTovixWidget, QWidget* pParent)
     : TovixWidget(pParent, pParentTovixWidget, QString()), m_ps(psSupp)
 {
-    QHBoxLayout* pOuter = new QHBoxLayout(this);
-    m_pScroll = new QScrollArea(this);
-    m_pScroll->setWidgetResizable(true);
-    pOuter->addWidget(m_pScroll);
-    QWidget* pContent = new QWidget(m_pScroll);
+    QWidget* pContent = mesigproScrollContent(this, &m_pScroll);
     QVBoxLayout* v = new QVBoxLayout(pContent);
     QGroupBox* pGroup = new QGroupBox(tr("Dummy"), pContent);
     pGroup->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     QVBoxLayout* g = new QVBoxLayout(pGroup);
     g->addWidget(new QLabel(tr("Test String"), pGroup));
     v->addWidget(pGroup);
-    m_pScroll->setWidget(pContent);
 }
 
 // ------------------------------------------------------ noise reduction

@@ -8,6 +8,7 @@
 #include <QScrollArea>
 
 #include "app/widgets/bound_controls.h"
+#include "gui/medsigpro/mesigpro_page_parts.h"
 #include "core/medsigpro/mesigpro_subsel.h"
 #include "core/runtime/shared_field.h"
 
@@ -34,11 +35,8 @@ TabAlgoStructureTovixMedsigproMesigproSigproSubselChannel::TabAlgoStructureTovix
     QHBoxLayout* h = new QHBoxLayout(this);
     h->addWidget(new QLabel(tr("Channel %1").arg(iChannel), this));
     const int iMaxOffset = ps->iNumBins - ps->iNumSubbands;
-    m_pBin = new TovixGuiSpinBox(&ps->piSubbandOffsetMeg[iChannel], TOVIX_SCALE_INT, ps->iFrameshift, ps->fSampleRate,
-                                 0, iMaxOffset > 0 ? iMaxOffset : 0, 1.0f);
-    m_pBin->setDecimals(0);
-    m_pBin->setPrefix(tr("Bin "));
-    m_pBin->updateValue();
+    m_pBin = mesigproSpinBox(&ps->piSubbandOffsetMeg[iChannel], TOVIX_SCALE_INT, ps->iFrameshift, ps->fSampleRate, 0,
+                             iMaxOffset > 0 ? iMaxOffset : 0, 1, 0, QString(), tr("Bin "));
     h->addWidget(m_pBin);
     h->addWidget(new QLabel(QStringLiteral("/") + QString::number(ps->iFftSize), this));
     m_pFrequency = new QLabel(subselHertz(ps->piSubbandOffsetMeg[iChannel], ps), this);
@@ -81,11 +79,7 @@ TabAlgoStructureTovixMedsigproMesigproSigproSubsel::TabAlgoStructureTovixMedsigp
     tTovixAlgCoreMedsigproMesigproSigproSubsel* psSubsel, TovixWidget* pParentTovixWidget, QWidget* pParent)
     : TovixWidget(pParent, pParentTovixWidget, QString()), m_ps(psSubsel)
 {
-    QHBoxLayout* pOuter = new QHBoxLayout(this);
-    m_pScroll = new QScrollArea(this);
-    m_pScroll->setWidgetResizable(true);
-    pOuter->addWidget(m_pScroll);
-    m_pContent = new QWidget(m_pScroll);
+    m_pContent = mesigproScrollContent(this, &m_pScroll);
     QGridLayout* pGrid = new QGridLayout(m_pContent);
     pGrid->setColumnStretch(0, 30);
     pGrid->setColumnStretch(1, 70);
@@ -102,5 +96,4 @@ TabAlgoStructureTovixMedsigproMesigproSigproSubsel::TabAlgoStructureTovixMedsigp
         m_channels << pRow;
     }
     pGrid->setRowStretch(1, 1);
-    m_pScroll->setWidget(m_pContent);
 }
