@@ -268,9 +268,13 @@ TEST_F(MesigproSigproTest, DiagramOpensElevenPages)
             TovixGuiCommonOverviewPushButton* p = overviewBlock(o, QString::fromLatin1(b.pcWide), b.n);
             ASSERT_NE(p, nullptr);
             if (iWidth < 1600)
+            {
                 EXPECT_EQ(p->text(), QString::fromLatin1(b.pcNarrow));
+            }
             else if (p->text() == QString::fromLatin1(b.pcWide))
+            {
                 ++iWide;
+            }
             else
             {
                 EXPECT_EQ(p->text(), QString::fromLatin1(b.pcNarrow));
@@ -280,7 +284,9 @@ TEST_F(MesigproSigproTest, DiagramOpensElevenPages)
             }
         }
         if (iWidth > 1600)
+        {
             EXPECT_GE(iWide, 8);
+        }
     }
     for (const Block& b : blocks)
     {
