@@ -144,6 +144,56 @@ TEST_F(MesigproSigproTest, AllOnTextHasEverySectionInOrder)
             at = next;
     }
     EXPECT_EQ(t.substr(t.size() - 4), "\r\n\r\n");
+
+    // The text up to the first subband selection's section, line by line
+    // (two ME and two supplementary channels, 31 start-up frames at 1000 Hz
+    // and frame shift 64).
+    const std::string head =
+        "    Sigpro bActive     = true\r\n"
+        "    Sigpro iNumSubbandsOut   = 100\r\n"
+        "    Sigpro iNumFramesStartUp =  31\r\n"
+        "\r\n"
+        "    Sigpro bPostEqMeEnabled            = true\r\n"
+        "    Sigpro bDemodulationEnabled        = true\r\n"
+        "    Sigpro bSignalSelSpp               = true\r\n"
+        "    Sigpro bSubbandSelectionEnabled    = true\r\n"
+        "    Sigpro bNoiseReductionEnabled      = true\r\n"
+        "    Sigpro bCombinerControlEnabled     = true\r\n"
+        "    Sigpro bCombinerFreqEnabled        = true\r\n" +
+        kRule + "        % Signal selection\r\n" + kRule +
+        "        SigproSigsel Active = true\r\n"
+        "\r\n"
+        "        % --- Settings for output signal  0\r\n"
+        "        SigproSigsel Select Signal   0_ 0 = 0\r\n"
+        "        SigproSigsel Select Channel  0_ 0 = 0\r\n"
+        "\r\n"
+        "        SigproSigsel Select Signal   0_ 1 = 0\r\n"
+        "        SigproSigsel Select Channel  0_ 1 = 1\r\n"
+        "\r\n"
+        "        % --- Settings for output signal  1\r\n"
+        "        SigproSigsel Select Signal   1_ 0 = -1\r\n"
+        "        SigproSigsel Select Channel  1_ 0 = -1\r\n"
+        "\r\n"
+        "        SigproSigsel Select Signal   1_ 1 = -1\r\n"
+        "        SigproSigsel Select Channel  1_ 1 = -1\r\n"
+        "\r\n"
+        "\r\n"
+        "\r\n"
+        "\r\n" +
+        kRule + "        % Subband selection (Me)\r\n" + kRule +
+        "        SigproSubselMe bActive            = true\r\n"
+        "        SigproSubselMe piSubbandOffset    0  =     0\r\n"
+        "        SigproSubselMe peSubbandDirection 0  =     1 % 0: LOWER_SUB, 1: UPPER_SUB\r\n"
+        "        SigproSubselMe piSubbandOffset    1  =     0\r\n"
+        "        SigproSubselMe peSubbandDirection 1  =     1 % 0: LOWER_SUB, 1: UPPER_SUB\r\n"
+        "\r\n"
+        "\r\n" +
+        kRule + "        % Subband selection (Ref)\r\n";
+    EXPECT_EQ(t.substr(0, head.size()), head);
+    // The post equaliser's switch under its key with the FFT length, right
+    // after its banner.
+    EXPECT_NE(t.find("        % Post Eq Me\r\n" + kRule + "        SigproPostMe256 bActive = true\r\n"),
+              std::string::npos);
 }
 
 // Keys off their defaults across the tree, written, read by the init,
