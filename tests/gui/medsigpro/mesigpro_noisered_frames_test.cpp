@@ -147,7 +147,7 @@ TEST_F(MesigproNoiseredFramesTest, ChangesWhileFramesRunKeepTheOutputFinite)
             iFrames.store(n + 1);
         }
     });
-    for (int r = 0; r < 400; ++r)
+    for (int r = 0; r < 2000; ++r)
     {
         change(page, r);
         QApplication::processEvents();
@@ -164,7 +164,7 @@ TEST_F(MesigproNoiseredFramesTest, ChangesWhileFramesRunKeepTheOutputFinite)
 // equals that of one thread making the same changes before the same frames.
 TEST_F(MesigproNoiseredFramesTest, ChangesAtFrameBoundariesMatchASequentialRun)
 {
-    const int kRounds = 240;
+    const int kRounds = 600;
     const int kMaxFrames = kRounds * 4 + 8;
     tNr* ps = makeNoisered(kIni, kMe, kRef, kBins);
     ASSERT_NE(ps, nullptr);
