@@ -89,6 +89,8 @@ TabAlgoStructureTovixMedsigproMesigproSigproNoiseredControl::TabAlgoStructureTov
         m_own << pOwn;
         connect(pOwn, &ControlParametersNoiseEst::copy, this,
                 &TabAlgoStructureTovixMedsigproMesigproSigproNoiseredControl::copy);
+        connect(pOwn, &ControlParametersNoiseEst::edited, this,
+                &TabAlgoStructureTovixMedsigproMesigproSigproNoiseredControl::publish);
         m_apAreas[2]->addWidget(pOwn->detailBox());
 
         ControlParametersME* pChannel = new ControlParametersME(ps, this, pChannels, i);
@@ -101,6 +103,8 @@ TabAlgoStructureTovixMedsigproMesigproSigproNoiseredControl::TabAlgoStructureTov
             &ps->pfNoiseQSigRef[i], &ps->pfNoisefrSigRef[i], &ps->piMinFreqBinSigRef[i], &ps->piMaxFreqBinSigRef[i], K,
             i, -1, tr(" (sigref)"));
         m_sigRef << pSigRef;
+        connect(pSigRef, &ControlParametersNoiseEst::edited, this,
+                &TabAlgoStructureTovixMedsigproMesigproSigproNoiseredControl::publish);
         m_apAreas[2]->addWidget(pSigRef->detailBox());
         pChannel->addNoiseEst(pSigRef);
         m_pChannelGrid->addWidget(pChannel, 1, i + 1);
@@ -122,6 +126,8 @@ TabAlgoStructureTovixMedsigproMesigproSigproNoiseredControl::TabAlgoStructureTov
             pRef->addNoiseEst(pEst);
             connect(pEst, &ControlParametersNoiseEst::copy, this,
                     &TabAlgoStructureTovixMedsigproMesigproSigproNoiseredControl::copy);
+            connect(pEst, &ControlParametersNoiseEst::edited, this,
+                    &TabAlgoStructureTovixMedsigproMesigproSigproNoiseredControl::publish);
             m_apAreas[2]->addWidget(pEst->detailBox());
         }
         m_ref << refs;
@@ -144,4 +150,11 @@ void TabAlgoStructureTovixMedsigproMesigproSigproNoiseredControl::copy(int iMe, 
         else if (iRef < m_ref[k].size() && iRef < m_ref[iMe].size())
             m_ref[k][iRef]->copySettingsFrom(m_ref[iMe][iRef]);
     }
+    // Every channel's copy reaches the same frame.
+    publish();
+}
+
+void TabAlgoStructureTovixMedsigproMesigproSigproNoiseredControl::publish()
+{
+    TovixAlgCoreMedsigproMesigproSigproNoiseredControlPublish(m_ps);
 }

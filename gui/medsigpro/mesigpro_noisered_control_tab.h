@@ -5,7 +5,8 @@
 // and three areas where the detail boxes of the channels, the paths and
 // the noise estimations are shown while their toggle buttons are on.  The
 // "Copy" of a channel's noise estimation (or of one of its paths) gives its
-// settings to every other ME channel.
+// settings to every other ME channel.  Every edit of a noise estimation and
+// every copy publishes the control's noise-estimation set for the next frame.
 
 #include <QList>
 
@@ -45,6 +46,8 @@ public slots:
     // From channel iMe's own editor (iRef < 0) or its path iRef's editor to
     // those of every other channel.
     void copy(int iMe, int iRef);
+    // Hands the noise-estimation fields to the frames as one set.
+    void publish();
 
 private:
     tTovixAlgCoreMedsigproMesigproSigproNoiseredControl* m_ps;  // not owned

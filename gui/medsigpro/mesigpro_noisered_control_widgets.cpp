@@ -147,6 +147,12 @@ ControlParametersNoiseEst::ControlParametersNoiseEst(int* peType, float* pfScali
     m_pType = new ControlParametersNoiseEstTypeComboBox(peType);
     g->addWidget(m_pType, 0, 1);
     connect(m_pType, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &ControlParametersNoiseEst::onNewMethod);
+    // Connected after the box's own store, so an edit is reported once its
+    // field holds the new value.
+    connect(m_pType, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
+        if (!m_bCopying)
+            emit edited();
+    });
 
     const QString labels[6] = {tr("Scaling factor"), tr("Scaling factor"), tr("Q factor"),
                                tr("Res. freq."),     tr("Min frequency"),  tr("Max frequency")};
@@ -164,6 +170,10 @@ ControlParametersNoiseEst::ControlParametersNoiseEst(int* peType, float* pfScali
         g->addWidget(m_apLabels[r], r + 1, 0);
         m_apBoxes[r]->setParent(m_pDetails);
         g->addWidget(m_apBoxes[r], r + 1, 1);
+        connect(m_apBoxes[r], QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this] {
+            if (!m_bCopying)
+                emit edited();
+        });
     }
     m_pCopy = new QPushButton(tr("Copy"), m_pDetails);
     g->addWidget(m_pCopy, 8, 0, 1, 2);
@@ -249,8 +259,10 @@ void ControlParametersNoiseEst::copySettingsFrom(const ControlParametersNoiseEst
     TovixAlgCoreFieldStore(m_piMinBin, TovixAlgCoreFieldLoad(pOther->m_piMinBin));
     TovixAlgCoreFieldStore(m_pfQ, TovixAlgCoreFieldLoad(pOther->m_pfQ));
     TovixAlgCoreFieldStore(m_pfResonance, TovixAlgCoreFieldLoad(pOther->m_pfResonance));
+    m_bCopying = true;
     for (TovixGuiSpinBox* p : m_apBoxes)
         p->updateValue();
+    m_bCopying = false;
 }
 
 // ------------------------------------------------------ ME channel

@@ -6,8 +6,10 @@
 // estimation type, copying another editor's settings), and the boxes of an
 // ME channel and of one of its reference paths, each with a toggle button
 // that shows or hides its detail boxes (which the page places).  Every
-// control stores its field through the shared-field stores; the control
-// module reads them once per frame.
+// control stores its field through the shared-field stores.  The frames
+// read the single values once per use; a noise-estimation editor's fields
+// reach them as a whole set, which the page publishes when the editor
+// reports an edit (edited()) and after a copy.
 
 #include <QComboBox>
 #include <QList>
@@ -102,7 +104,8 @@ public:
                               int* piMinBin, int* piMaxBin, int iNumBins, int iMe, int iRef, const QString& suffix,
                               QWidget* pParent = nullptr);
 
-    // Takes the other editor's type and values (its fields, exactly).
+    // Takes the other editor's type and values (its fields, exactly).  Does
+    // not report an edit: the caller publishes once its copies are done.
     void copySettingsFrom(const ControlParametersNoiseEst* pOther);
 
     QPushButton* toggleButton() const { return m_pToggle; }
@@ -118,6 +121,8 @@ public:
 
 signals:
     void copy(int iMe, int iRef);
+    // One of the editor's controls has stored its field.
+    void edited();
 
 public slots:
     void setShow();
@@ -135,6 +140,7 @@ private:
     int m_iMe;
     int m_iRef;
     bool m_bShown = false;
+    bool m_bCopying = false;  // the boxes show copied fields: no edit to report
     QPushButton* m_pToggle = nullptr;
     QGroupBox* m_pDetails = nullptr;
     ControlParametersNoiseEstTypeComboBox* m_pType = nullptr;

@@ -200,6 +200,7 @@ TEST_F(ControlTest, MatchesTheFloat64Model)
                                  double(start)})
                     P.push_back(d);
             }
+        ASSERT_EQ(TovixAlgCoreMedsigproMesigproSigproNoiseredControlPublish(ps), 0);
         ASSERT_EQ(TovixAlgCoreMedsigproMesigproSigproNoiseredControlReset(ps), 0);
 
         std::mt19937 rng(11);
@@ -338,6 +339,7 @@ TEST_F(ControlTest, ReferencesAtTheirSensorNoiseGetWeightZero)
             for (int j = 0; j < 2; ++j)
                 ps->ppfNoiseScalingFactorRef[i][j] = 0.5f;  // type 0: a constant 0.5
         }
+        ASSERT_EQ(TovixAlgCoreMedsigproMesigproSigproNoiseredControlPublish(ps), 0);
         Rows<tCx> me(2, 8), ref(2, 8), sig(2, 8);
         for (int j = 0; j < 2; ++j)
             for (int k = 0; k < 8; ++k)
@@ -394,6 +396,7 @@ TEST_F(ControlTest, NoReferenceFewSubbandsAndUnknownTypes)
         ps->peMENoiseEstType[0] = TOVIX_MESIGPRO_BNEST_MIN_STAT;
         ps->pfNoiseScalingFactorME[0] = 2.0f;
         ps->peMENoiseEstType[1] = 17;
+        ASSERT_EQ(TovixAlgCoreMedsigproMesigproSigproNoiseredControlPublish(ps), 0);
         ps->ppfMESensorNoise[1][0] = 0.125f;
         ps->ppfMESensorNoise[1][1] = 0.375f;
         Rows<tCx> me(2, 2), ref(1, 2), sig(2, 2);

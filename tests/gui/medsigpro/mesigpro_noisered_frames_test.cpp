@@ -1,25 +1,30 @@
 // The noise reduction's "Control" page driven from the GUI thread while
 // another thread runs the frequency-domain noise reduction frame after
 // frame (this is the case for ThreadSanitizer): editors, type boxes,
-// switches and the copy buttons write the control's fields through the
-// shared-field stores, which the frames load once per frame.  Changes made
-// at frame boundaries give the same output as one thread making the same
-// changes before the same frames.
+// switches and the copy buttons write the control's fields; single values
+// reach the frames through the shared-field stores, the noise-estimation
+// editors' fields as whole sets the page publishes.  Changes made at frame
+// boundaries give the same output as one thread making the same changes
+// before the same frames; editor and copy changes made at any moment give
+// the output of a replay of the sets the frames took.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <thread>
 #include <vector>
 
 #include "app/widgets/bound_controls.h"
+#include "core/medsigpro/mesigpro_noisered_control.h"
 #include "gui/medsigpro/mesigpro_noisered_control_tab.h"
 #include "gui/medsigpro/mesigpro_noisered_control_widgets.h"
 #include "mesigpro_noisered_control_fixture.h"
@@ -74,6 +79,98 @@ struct Spectra
     }
 };
 
+using tEst = tTovixAlgCoreMedsigproMesigproNoiseEstimation;
+
+bool sameEstimation(const tEst& a, const tEst& b)
+{
+    return a.eType == b.eType && a.fScaling == b.fScaling && a.fScaling2 == b.fScaling2 && a.fQ == b.fQ &&
+           a.fResonance == b.fResonance && a.iMinBin == b.iMinBin && a.iMaxBin == b.iMaxBin;
+}
+
+// The noise estimations of every path, ME channel and signal reference
+// (in this order), with the serial of the set they came from.
+struct EstimationSet
+{
+    unsigned int uSerial = 0;
+    std::vector<tEst> est;
+
+    // The set in force: the one the last frame took (or the init's).
+    static EstimationSet inForce(const tTovixAlgCoreMedsigproMesigproSigproNoiseredControl* ps)
+    {
+        const tTovixAlgCoreMedsigproMesigproSigproNoiseredControlSet* psSet =
+            TovixAlgCoreMedsigproMesigproSigproNoiseredControlSetInUse(ps);
+        EstimationSet e;
+        e.uSerial = psSet->uSerial;
+        for (int i = 0; i < kMe; ++i)
+            for (int j = 0; j < kRef; ++j)
+                e.est.push_back(psSet->ppsRef[i][j]);
+        for (int i = 0; i < kMe; ++i)
+            e.est.push_back(psSet->psMe[i]);
+        for (int i = 0; i < kMe; ++i)
+            e.est.push_back(psSet->psSigRef[i]);
+        return e;
+    }
+    // The builder-side fields, numbered as the set published last.
+    static EstimationSet ofFields(const tTovixAlgCoreMedsigproMesigproSigproNoiseredControl* ps)
+    {
+        EstimationSet e;
+        e.uSerial = ps->uPublished;
+        for (int i = 0; i < kMe; ++i)
+            for (int j = 0; j < kRef; ++j)
+                e.est.push_back({ps->ppeRefNoiseEstType[i][j], ps->ppfNoiseScalingFactorRef[i][j],
+                                 ps->ppfNoiseScalingFactorRef2[i][j], ps->ppfNoiseQRef[i][j], ps->ppfNoisefrRef[i][j],
+                                 ps->ppiMinFreqBin[i][j], ps->ppiMaxFreqBin[i][j]});
+        for (int i = 0; i < kMe; ++i)
+            e.est.push_back({ps->peMENoiseEstType[i], ps->pfNoiseScalingFactorME[i], ps->pfNoiseScalingFactorME2[i],
+                             ps->pfNoiseQMe[i], ps->pfNoisefrMe[i], ps->piMinFreqBinMe[i], ps->piMaxFreqBinMe[i]});
+        for (int i = 0; i < kMe; ++i)
+            e.est.push_back({ps->peSigRefNoiseEstType[i], ps->pfNoiseScalingFactorSigRef[i],
+                             ps->pfNoiseScalingFactorSigRef2[i], ps->pfNoiseQSigRef[i], ps->pfNoisefrSigRef[i],
+                             ps->piMinFreqBinSigRef[i], ps->piMaxFreqBinSigRef[i]});
+        return e;
+    }
+    // Writes the set into the builder-side fields.
+    void write(tTovixAlgCoreMedsigproMesigproSigproNoiseredControl* ps) const
+    {
+        size_t n = 0;
+        for (int i = 0; i < kMe; ++i)
+            for (int j = 0; j < kRef; ++j, ++n)
+            {
+                ps->ppeRefNoiseEstType[i][j] = est[n].eType;
+                ps->ppfNoiseScalingFactorRef[i][j] = est[n].fScaling;
+                ps->ppfNoiseScalingFactorRef2[i][j] = est[n].fScaling2;
+                ps->ppfNoiseQRef[i][j] = est[n].fQ;
+                ps->ppfNoisefrRef[i][j] = est[n].fResonance;
+                ps->ppiMinFreqBin[i][j] = est[n].iMinBin;
+                ps->ppiMaxFreqBin[i][j] = est[n].iMaxBin;
+            }
+        for (int i = 0; i < kMe; ++i, ++n)
+        {
+            ps->peMENoiseEstType[i] = est[n].eType;
+            ps->pfNoiseScalingFactorME[i] = est[n].fScaling;
+            ps->pfNoiseScalingFactorME2[i] = est[n].fScaling2;
+            ps->pfNoiseQMe[i] = est[n].fQ;
+            ps->pfNoisefrMe[i] = est[n].fResonance;
+            ps->piMinFreqBinMe[i] = est[n].iMinBin;
+            ps->piMaxFreqBinMe[i] = est[n].iMaxBin;
+        }
+        for (int i = 0; i < kMe; ++i, ++n)
+        {
+            ps->peSigRefNoiseEstType[i] = est[n].eType;
+            ps->pfNoiseScalingFactorSigRef[i] = est[n].fScaling;
+            ps->pfNoiseScalingFactorSigRef2[i] = est[n].fScaling2;
+            ps->pfNoiseQSigRef[i] = est[n].fQ;
+            ps->pfNoisefrSigRef[i] = est[n].fResonance;
+            ps->piMinFreqBinSigRef[i] = est[n].iMinBin;
+            ps->piMaxFreqBinSigRef[i] = est[n].iMaxBin;
+        }
+    }
+    bool sameSettings(const EstimationSet& o) const
+    {
+        return std::equal(est.begin(), est.end(), o.est.begin(), o.est.end(), sameEstimation);
+    }
+};
+
 class MesigproNoiseredFramesTest : public NoiseredControlTest
 {
 protected:
@@ -113,6 +210,49 @@ protected:
             break;
         default:
             page.smoothingBox(r % 3)->setValue(5.0 + double(r % 50));
+            break;
+        }
+    }
+
+    // Edit r: one control of a noise-estimation editor (type box, value,
+    // bins) or one copy button; each publishes at most one set.
+    static void edit(TabAlgoStructureTovixMedsigproMesigproSigproNoiseredControl& page, int r)
+    {
+        const int i = r % kMe, j = (r / kMe) % kRef, v = r / 10;
+        ControlParametersNoiseEst* pOwn = page.ownEditors()[i];
+        ControlParametersNoiseEst* pSig = page.sigRefEditors()[i];
+        ControlParametersNoiseEst* pRefEditor = page.refEditors()[i][j];
+        switch (r % 10)
+        {
+        case 0:
+            pOwn->typeBox()->setCurrentIndex(v % 7);
+            break;
+        case 1:
+            pRefEditor->typeBox()->setCurrentIndex((v + 3) % 7);
+            break;
+        case 2:
+            pSig->typeBox()->setCurrentIndex((v + 5) % 7);
+            break;
+        case 3:
+            pOwn->spinBox(0)->setValue(-20.0 + double(v % 40));
+            break;
+        case 4:
+            pRefEditor->spinBox(4 + v % 2)->setValue(double(v % 2 == 0 ? v % 20 : 10 + v % 30));
+            break;
+        case 5:
+            pSig->spinBox(v % 2)->setValue(-15.0 + double(v % 30));
+            break;
+        case 6:
+            pRefEditor->spinBox(2 + v % 2)->setValue(v % 2 == 0 ? 0.5 + 0.1 * (v % 9) : double(v % 200));
+            break;
+        case 7:
+            pOwn->copyButton()->click();
+            break;
+        case 8:
+            pRefEditor->copyButton()->click();
+            break;
+        default:
+            pOwn->spinBox(4 + v % 2)->setValue(double(v % 2 == 0 ? v % 15 : 12 + v % 25));
             break;
         }
     }
@@ -230,6 +370,131 @@ TEST_F(MesigproNoiseredFramesTest, ChangesAtFrameBoundariesMatchASequentialRun)
     EXPECT_EQ(r, kRounds);
     EXPECT_EQ(iMismatches, 0) << "of " << iRun << " frames, first " << iFirst;
     EXPECT_EQ(changedFields(controlFields(ps->psControl), controlFields(q->psControl)), std::vector<std::string>());
+    EXPECT_TRUE(finite(s));
+}
+
+// The noise-estimation editors and the copy buttons driven at any moment
+// while frames run freely (the frame thread may be inside a frame at each
+// change).  Every frame uses one whole set as the page published it (a copy
+// to the other channel is never seen half done), the sets follow each other
+// in publishing order, every published set reaches a frame, and replaying
+// the logged sets before the same frames on one thread gives bit-identical
+// output.
+TEST_F(MesigproNoiseredFramesTest, EditsAndCopiesAtAnyMomentMatchAReplayOfTheSetsTheFramesTook)
+{
+    const int kRounds = 1200;
+    const int kMaxFrames = kRounds * 12 + 16;
+    tNr* ps = makeNoisered(kIni, kMe, kRef, kBins);
+    ASSERT_NE(ps, nullptr);
+    tCtl* psCtl = ps->psControl;
+    ASSERT_NE(psCtl, nullptr);
+    TabAlgoStructureTovixMedsigproMesigproSigproNoiseredControl page(psCtl, nullptr, nullptr);
+    std::map<unsigned int, EstimationSet> published;
+    published[0] = EstimationSet::ofFields(psCtl);
+    ASSERT_TRUE(EstimationSet::inForce(psCtl).sameSettings(published[0]));
+
+    std::vector<EstimationSet> setLog(kMaxFrames);
+    std::vector<tTovixAlgCoreComplex> outLog(size_t(kMaxFrames) * kMe * kBins);
+    std::atomic<int> iFrames{0};
+    std::atomic<bool> bStop{false};
+    // The frame thread runs at most this many frames ahead of the last
+    // change, so that the run stays short however the threads are scheduled.
+    const int kLead = 8;
+    std::atomic<int> iAllowed{kLead};
+    std::thread frames([&] {
+        Spectra s;
+        int n = 0;
+        while (!bStop.load() && n < kMaxFrames)
+        {
+            if (n >= iAllowed.load())
+            {
+                std::this_thread::yield();
+                continue;
+            }
+            s.fill(n);
+            TovixAlgCoreMedsigproMesigproSigproNoiseredProcess(ps, s.pMe.data(), s.pRef.data(), s.pSigRef.data());
+            setLog[n] = EstimationSet::inForce(psCtl);
+            std::copy(s.me.begin(), s.me.end(), outLog.begin() + size_t(n) * kMe * kBins);
+            iFrames.store(++n);
+        }
+    });
+    // Waits until the frame running now (which may have begun before the
+    // change) and the one after it have ended.
+    const auto afterFrames = [&](int iCount) {
+        const int iTarget = std::min(iFrames.load() + iCount, kMaxFrames);
+        while (iFrames.load() < iTarget)
+            std::this_thread::yield();
+    };
+    afterFrames(1);  // the init's set reaches a frame too
+    int iEditsPublished = 0;
+    for (int r = 0; r < kRounds; ++r)
+    {
+        const unsigned int uBefore = psCtl->uPublished;
+        edit(page, r);
+        QApplication::processEvents();
+        const unsigned int uAfter = psCtl->uPublished;
+        ASSERT_LE(uAfter - uBefore, 1u) << r;
+        if (uAfter != uBefore)
+        {
+            published[uAfter] = EstimationSet::ofFields(psCtl);
+            ++iEditsPublished;
+        }
+        iAllowed.store(iFrames.load() + kLead);
+        afterFrames(2);
+    }
+    iAllowed.store(kMaxFrames);
+    afterFrames(2);
+    bStop.store(true);
+    frames.join();
+    const int iRun = iFrames.load();
+    ASSERT_GT(iRun, 0);
+    EXPECT_GT(iEditsPublished, kRounds / 2);
+
+    // Whole published sets, in order, each reaching a frame.
+    std::map<unsigned int, int> seen;
+    unsigned int uPrevious = 0;
+    int iHalfDone = 0, iBackwards = 0;
+    for (int n = 0; n < iRun; ++n)
+    {
+        const EstimationSet& e = setLog[n];
+        const auto it = published.find(e.uSerial);
+        iHalfDone += it == published.end() || !it->second.sameSettings(e);
+        iBackwards += e.uSerial < uPrevious;
+        uPrevious = e.uSerial;
+        ++seen[e.uSerial];
+    }
+    EXPECT_EQ(iHalfDone, 0) << "of " << iRun << " frames";
+    EXPECT_EQ(iBackwards, 0);
+    EXPECT_EQ(seen.size(), published.size());
+    EXPECT_TRUE(setLog[iRun - 1].sameSettings(EstimationSet::ofFields(psCtl)));
+
+    // The logged sets before the same frames, on this thread.
+    tNr* q = makeNoisered(kIni, kMe, kRef, kBins);
+    ASSERT_NE(q, nullptr);
+    ASSERT_TRUE(EstimationSet::inForce(q->psControl).sameSettings(published[0]));
+    Spectra s;
+    int iMismatches = 0, iFirst = -1;
+    unsigned int uInForce = 0;
+    for (int n = 0; n < iRun; ++n)
+    {
+        if (setLog[n].uSerial != uInForce)
+        {
+            setLog[n].write(q->psControl);
+            ASSERT_EQ(TovixAlgCoreMedsigproMesigproSigproNoiseredControlPublish(q->psControl), 0);
+            uInForce = setLog[n].uSerial;
+        }
+        s.fill(n);
+        TovixAlgCoreMedsigproMesigproSigproNoiseredProcess(q, s.pMe.data(), s.pRef.data(), s.pSigRef.data());
+        ASSERT_TRUE(EstimationSet::inForce(q->psControl).sameSettings(setLog[n])) << n;
+        if (std::memcmp(s.me.data(), &outLog[size_t(n) * kMe * kBins], s.me.size() * sizeof(tTovixAlgCoreComplex)) !=
+            0)
+        {
+            if (iFirst < 0)
+                iFirst = n;
+            ++iMismatches;
+        }
+    }
+    EXPECT_EQ(iMismatches, 0) << "of " << iRun << " frames, first " << iFirst;
     EXPECT_TRUE(finite(s));
 }
 
