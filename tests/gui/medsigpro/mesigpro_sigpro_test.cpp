@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFile>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,417 @@ TEST_F(MesigproSigproTest, AllOnTextHasEverySectionInOrder)
     // after its banner.
     EXPECT_NE(t.find("        % Post Eq Me\r\n" + kRule + "        SigproPostMe256 bActive = true\r\n"),
               std::string::npos);
+}
+
+// The whole "all on" text (two ME and two supplementary channels, 1000 Hz,
+// frame shift 64, FFT length 256, every key at its default), one entry per
+// line without its CR LF: the module's switches, the signal selection, the
+// three subband selections, the post equaliser under "SigproPostMe256", the
+// noise reduction with its cancellation (with the smoothing time its init
+// reads), control (M x (18 + 1) + M x R x (15 + 1) lines) and suppression
+// (no lines of its own), the frequency demodulation (25 bins of 3.90625 Hz),
+// the combiner and its control (the last noise subband 99: the default of
+// 100 subbands is moved into the band), with the fixed blank lines between.
+const char* const kAllOnLines[] = {
+    "    Sigpro bActive     = true",
+    "    Sigpro iNumSubbandsOut   = 100",
+    "    Sigpro iNumFramesStartUp =  31",
+    "",
+    "    Sigpro bPostEqMeEnabled            = true",
+    "    Sigpro bDemodulationEnabled        = true",
+    "    Sigpro bSignalSelSpp               = true",
+    "    Sigpro bSubbandSelectionEnabled    = true",
+    "    Sigpro bNoiseReductionEnabled      = true",
+    "    Sigpro bCombinerControlEnabled     = true",
+    "    Sigpro bCombinerFreqEnabled        = true",
+    "        %---------------------------------------------------------------------------------------------"
+        "------------",
+    "        % Signal selection",
+    "        %---------------------------------------------------------------------------------------------"
+        "------------",
+    "        SigproSigsel Active = true",
+    "",
+    "        % --- Settings for output signal  0",
+    "        SigproSigsel Select Signal   0_ 0 = 0",
+    "        SigproSigsel Select Channel  0_ 0 = 0",
+    "",
+    "        SigproSigsel Select Signal   0_ 1 = 0",
+    "        SigproSigsel Select Channel  0_ 1 = 1",
+    "",
+    "        % --- Settings for output signal  1",
+    "        SigproSigsel Select Signal   1_ 0 = -1",
+    "        SigproSigsel Select Channel  1_ 0 = -1",
+    "",
+    "        SigproSigsel Select Signal   1_ 1 = -1",
+    "        SigproSigsel Select Channel  1_ 1 = -1",
+    "",
+    "",
+    "",
+    "",
+    "        %---------------------------------------------------------------------------------------------"
+        "------------",
+    "        % Subband selection (Me)",
+    "        %---------------------------------------------------------------------------------------------"
+        "------------",
+    "        SigproSubselMe bActive            = true",
+    "        SigproSubselMe piSubbandOffset    0  =     0",
+    "        SigproSubselMe peSubbandDirection 0  =     1 % 0: LOWER_SUB, 1: UPPER_SUB",
+    "        SigproSubselMe piSubbandOffset    1  =     0",
+    "        SigproSubselMe peSubbandDirection 1  =     1 % 0: LOWER_SUB, 1: UPPER_SUB",
+    "",
+    "",
+    "        %---------------------------------------------------------------------------------------------"
+        "------------",
+    "        % Subband selection (Ref)",
+    "        %---------------------------------------------------------------------------------------------"
+        "------------",
+    "        SigproSubselRef bActive            = true",
+    "        SigproSubselRef piSubbandOffset    0  =     0",
+    "        SigproSubselRef peSubbandDirection 0  =     1 % 0: LOWER_SUB, 1: UPPER_SUB",
+    "        SigproSubselRef piSubbandOffset    1  =     0",
+    "        SigproSubselRef peSubbandDirection 1  =     1 % 0: LOWER_SUB, 1: UPPER_SUB",
+    "",
+    "",
+    "        %---------------------------------------------------------------------------------------------"
+        "------------",
+    "        % Subband selection (Signal ref)",
+    "        %---------------------------------------------------------------------------------------------"
+        "------------",
+    "        SigproSubselSignalRef bActive            = true",
+    "        SigproSubselSignalRef piSubbandOffset    0  =     0",
+    "        SigproSubselSignalRef peSubbandDirection 0  =     1 % 0: LOWER_SUB, 1: UPPER_SUB",
+    "        SigproSubselSignalRef piSubbandOffset    1  =     0",
+    "        SigproSubselSignalRef peSubbandDirection 1  =     1 % 0: LOWER_SUB, 1: UPPER_SUB",
+    "",
+    "",
+    "",
+    "        %---------------------------------------------------------------------------------------------"
+        "------------",
+    "        % Post Eq Me",
+    "        %---------------------------------------------------------------------------------------------"
+        "------------",
+    "        SigproPostMe256 bActive = true",
+    "        %---------------------------------------------------------------------------------------------"
+        "------------",
+    "        % Frequency domain equalizer: Enable/disable",
+    "        %---------------------------------------------------------------------------------------------"
+        "------------",
+    "        bSigproPostMe256EnabledMagnitudeEq = true",
+    "        bSigproPostMe256EnabledPhaseEq    = false",
+    "",
+    "        %---------------------------------------------------------------------------------------------"
+        "------------",
+    "        % Frequency domain equalizer: Active/deactive",
+    "        %---------------------------------------------------------------------------------------------"
+        "------------",
+    "        bSigproPostMe256ActiveMagnitudeEq = true",
+    "        bSigproPostMe256ActivePhaseEq    = false",
+    "",
+    "        %---------------------------------------------------------------------------------------------"
+        "------------",
+    "        % Frequency domain equalizer: Parameters",
+    "        %---------------------------------------------------------------------------------------------"
+        "------------",
+    "        SigproPostMe256pfMagDefaultValue Ch 0 = 1",
+    "        SigproPostMe256pfMagDefaultValue Ch 1 = 1",
+    "",
+    "",
+    "        %---------------------------------------------------------------------------------------------"
+        "------------",
+    "        % Noise reduction",
+    "        %---------------------------------------------------------------------------------------------"
+        "------------",
+    "        SigproNoisered bActive            = true",
+    "",
+    "        SigproNoisered bCanEnabled         = true",
+    "        SigproNoisered bControlEnabled     = true",
+    "        SigproNoisered bSigselNoiseEnabled = false",
+    "        SigproNoisered bSuppEnabled        = true",
+    "",
+    "           %------------------------------------------------------------------------------------------"
+        "---------------",
+    "           % Noise cancellation",
+    "           %------------------------------------------------------------------------------------------"
+        "---------------",
+    "           SigproNoiseredCan bActive                = false",
+    "",
+    "           SigproNoiseredCan iFilterOrder           = 16",
+    "           SigproNoiseredCan iSubbandsCarrier       = 3",
+    "           SigproNoiseredCan fMaxStepsize           = 1",
+    "           SigproNoiseredCan fSmoothingTime         = 0.1",
+    "           SigproNoiseredCan pbInstabilityCheck     0 = false",
+    "           SigproNoiseredCan pfInstabilityTolerance 0 = 2",
+    "           SigproNoiseredCan pfForgottennessFactor  0 = 0.9",
+    "           SigproNoiseredCan pbInstabilityCheck     1 = false",
+    "           SigproNoiseredCan pfInstabilityTolerance 1 = 2",
+    "           SigproNoiseredCan pfForgottennessFactor  1 = 0.9",
+    "",
+    "           SigproNoiseredCan pbJustDifference   0 = false",
+    "           SigproNoiseredCan pbJustDifference   1 = false",
+    "",
+    "           SigproNoiseredCan pbNoAdaption   0      = false",
+    "           SigproNoiseredCan pbNoAdaption   1      = false",
+    "",
+    "           SigproNoiseredCan pbStepsizeEstActive 0 = true",
+    "           SigproNoiseredCan pbStepsizeEstActive 1 = true",
+    "",
+    "           SigproNoiseredCan pbWeightFilterOutput 0 = false",
+    "           SigproNoiseredCan pbWeightFilterOutput 1 = false",
+    "",
+    "",
+    "           %------------------------------------------------------------------------------------------"
+        "---------------",
+    "           % Control",
+    "           %------------------------------------------------------------------------------------------"
+        "---------------",
+    "",
+    "           SigproNoiseredControl fSmoothingTimeFast                 = 94.0719 % dB/s",
+    "           SigproNoiseredControl fSmoothingTimeSlow                 = 1.364 % dB/s",
+    "           SigproNoiseredControl fSmoothingThreshold                 = 20 % dB",
+    "",
+    "           SigproNoiseredControl iNumStartupFrames                  = 8",
+    "",
+    "           SigproNoiseredControl fBackgroundNoiseIncFactor                 = 1.00001",
+    "           SigproNoiseredControl fBackgroundNoiseFreqSmoothFactor1         = 0.7",
+    "           SigproNoiseredControl fBackgroundNoiseFreqSmoothFactor2         = 0.001",
+    "           SigproNoiseredControl fBackgroundNoiseFreqSmoothFactor2Thres    = 0.1",
+    "           SigproNoiseredControl fBackgroundNoiseThresholdMin              = 20 % dB",
+    "           SigproNoiseredControl fBackgroundNoiseThresholdHigh             = 40 % dB",
+    "           SigproNoiseredControl fBackgroundNoiseOverest                   = 6.0206 % dB",
+    "",
+    "           SigproNoiseredControl fBackgroundMEIncFactor                    = 1.00001",
+    "           SigproNoiseredControl fBackgroundMEFreqSmoothFactor1            = 0.7",
+    "           SigproNoiseredControl fBackgroundMEFreqSmoothFactor2            = 0.001",
+    "           SigproNoiseredControl fBackgroundMEFreqSmoothFactor2Thres       = 0.1",
+    "           SigproNoiseredControl fBackgroundMEThresholdMin                 = 20 % dB",
+    "           SigproNoiseredControl fBackgroundMEOverest                      = 6.0206 % dB",
+    "",
+    "           SigproNoiseredControl peStepsizeEstType           ME 0 = 0   % STEP_NVPSS=0, STEP_POWER_EST=1, "
+        "STEP_COUPLING_FACT=2, STEP_ONOFF=3, STEP_FIXED=4  ",
+    "           SigproNoiseredControl peDoubleExDetType           ME 0 = 0   % DEX_NONE=0, DEX_COUPLINGFACT=1, "
+        "DEX_SIGREF=2  ",
+    "           SigproNoiseredControl peMENoiseEstType            ME 0 = 0   % BNEST_APRIORI_CONST=0, "
+        "BNEST_APRIORI_1OVERF=1, BNEST_MIN_STAT=2, BNEST_MIN_STAT_OTHERFREQ=3, BNEST_AVE_OTHERFREQ=4, "
+        "BNEST_APRIORI_RES=5, BNEST_APRIORI_1OVERF_CONST=6   ",
+    "           SigproNoiseredControl peSigRefNoiseEstType        ME 0 = 0   % BNEST_APRIORI_CONST=0, "
+        "BNEST_APRIORI_1OVERF=1, BNEST_MIN_STAT=2, BNEST_MIN_STAT_OTHERFREQ=3, BNEST_AVE_OTHERFREQ=4, "
+        "BNEST_APRIORI_RES=5, BNEST_APRIORI_1OVERF_CONST=6  ",
+    "           SigproNoiseredControl piMinFreqBinMe              ME 0 = 10",
+    "           SigproNoiseredControl piMaxFreqBinMe              ME 0 = 30",
+    "           SigproNoiseredControl piMinFreqBinSigRef          ME 0 = 0",
+    "           SigproNoiseredControl piMaxFreqBinSigRef          ME 0 = 0",
+    "           SigproNoiseredControl pfNoiseScalingFactorME      ME 0 = 0 % dB",
+    "           SigproNoiseredControl pfNoiseScalingFactorME2     ME 0 = 0 % dB",
+    "           SigproNoiseredControl pfNoiseQMe                  ME 0 = -inf % dB",
+    "           SigproNoiseredControl pfNoisefrMe                 ME 0 = -inf % dB",
+    "           SigproNoiseredControl pfNoiseScalingFactorSigRef  ME 0 = 0 % dB",
+    "           SigproNoiseredControl pfNoiseScalingFactorSigRef2 ME 0 = 0 % dB",
+    "           SigproNoiseredControl pfNoiseQSigRef              ME 0 = -inf % dB",
+    "           SigproNoiseredControl pfNoisefrSigRef             ME 0 = -inf % dB",
+    "           SigproNoiseredControl pfSigrefToMeScalingFactor   ME 0 = 0 % dB",
+    "           SigproNoiseredControl pbExcitationDetection       ME 0 = false",
+    "",
+    "           SigproNoiseredControl ppbRefSelected                ME 0 Noise 0             = true",
+    "           SigproNoiseredControl ppeRefNoiseEstType       ME 0 Noise 0             = 0   % BNEST_APRIO"
+        "RI_CONST=0, BNEST_APRIORI_1OVERF=1, BNEST_MIN_STAT=2, BNEST_MIN_STAT_OTHERFREQ=3, BNEST_AVE_OTHERFREQ=4, "
+        "BNEST_APRIORI_RES=5, BNEST_APRIORI_1OVERF_CONST=6  ",
+    "           SigproNoiseredControl ppiMaxFreqBinRef         ME 0 Noise 0             = 30",
+    "           SigproNoiseredControl ppiMinFreqBinRef         ME 0 Noise 0             = 10",
+    "           SigproNoiseredControl ppfNoiseScalingFactorRef ME 0 Noise 0             = 0 % dB",
+    "           SigproNoiseredControl ppfNoiseScalingFactorRef2 ME 0 Noise 0             = 0 % dB",
+    "           SigproNoiseredControl ppfNoiseQRef              ME 0 Noise 0             = 0 % dB",
+    "           SigproNoiseredControl ppfNoisefrRef             ME 0 Noise 0             = 20 % dB",
+    "           SigproNoiseredControl ppfIncErrorNoise         ME 0 Noise 0             = 1.50000679",
+    "           SigproNoiseredControl ppfDecErrorNoise         ME 0 Noise 0             = -30.00000381",
+    "           SigproNoiseredControl ppfIncNoiseMe            ME 0 Noise 0             = 4.99999714",
+    "           SigproNoiseredControl ppfDecNoiseMe            ME 0 Noise 0             = -4.00000334",
+    "           SigproNoiseredControl ppfThresholdMENoise      ME 0 Noise 0             = 20 % dB",
+    "           SigproNoiseredControl ppfCoupFactNoiseErrorStartValue  ME 0 Noise 0             = 26.0206 % dB",
+    "           SigproNoiseredControl ppfCoupFactNoiseMEStartValue     ME 0 Noise 0             = 26.0206 % dB",
+    "",
+    "           SigproNoiseredControl ppbRefSelected                ME 0 Noise 1             = false",
+    "           SigproNoiseredControl ppeRefNoiseEstType       ME 0 Noise 1             = 0   % BNEST_APRIO"
+        "RI_CONST=0, BNEST_APRIORI_1OVERF=1, BNEST_MIN_STAT=2, BNEST_MIN_STAT_OTHERFREQ=3, BNEST_AVE_OTHERFREQ=4, "
+        "BNEST_APRIORI_RES=5, BNEST_APRIORI_1OVERF_CONST=6  ",
+    "           SigproNoiseredControl ppiMaxFreqBinRef         ME 0 Noise 1             = 30",
+    "           SigproNoiseredControl ppiMinFreqBinRef         ME 0 Noise 1             = 10",
+    "           SigproNoiseredControl ppfNoiseScalingFactorRef ME 0 Noise 1             = 0 % dB",
+    "           SigproNoiseredControl ppfNoiseScalingFactorRef2 ME 0 Noise 1             = 0 % dB",
+    "           SigproNoiseredControl ppfNoiseQRef              ME 0 Noise 1             = 0 % dB",
+    "           SigproNoiseredControl ppfNoisefrRef             ME 0 Noise 1             = 20 % dB",
+    "           SigproNoiseredControl ppfIncErrorNoise         ME 0 Noise 1             = 1.50000679",
+    "           SigproNoiseredControl ppfDecErrorNoise         ME 0 Noise 1             = -30.00000381",
+    "           SigproNoiseredControl ppfIncNoiseMe            ME 0 Noise 1             = 4.99999714",
+    "           SigproNoiseredControl ppfDecNoiseMe            ME 0 Noise 1             = -4.00000334",
+    "           SigproNoiseredControl ppfThresholdMENoise      ME 0 Noise 1             = 20 % dB",
+    "           SigproNoiseredControl ppfCoupFactNoiseErrorStartValue  ME 0 Noise 1             = 26.0206 % dB",
+    "           SigproNoiseredControl ppfCoupFactNoiseMEStartValue     ME 0 Noise 1             = 26.0206 % dB",
+    "",
+    "           SigproNoiseredControl peStepsizeEstType           ME 1 = 0   % STEP_NVPSS=0, STEP_POWER_EST=1, "
+        "STEP_COUPLING_FACT=2, STEP_ONOFF=3, STEP_FIXED=4  ",
+    "           SigproNoiseredControl peDoubleExDetType           ME 1 = 0   % DEX_NONE=0, DEX_COUPLINGFACT=1, "
+        "DEX_SIGREF=2  ",
+    "           SigproNoiseredControl peMENoiseEstType            ME 1 = 0   % BNEST_APRIORI_CONST=0, "
+        "BNEST_APRIORI_1OVERF=1, BNEST_MIN_STAT=2, BNEST_MIN_STAT_OTHERFREQ=3, BNEST_AVE_OTHERFREQ=4, "
+        "BNEST_APRIORI_RES=5, BNEST_APRIORI_1OVERF_CONST=6   ",
+    "           SigproNoiseredControl peSigRefNoiseEstType        ME 1 = 0   % BNEST_APRIORI_CONST=0, "
+        "BNEST_APRIORI_1OVERF=1, BNEST_MIN_STAT=2, BNEST_MIN_STAT_OTHERFREQ=3, BNEST_AVE_OTHERFREQ=4, "
+        "BNEST_APRIORI_RES=5, BNEST_APRIORI_1OVERF_CONST=6  ",
+    "           SigproNoiseredControl piMinFreqBinMe              ME 1 = 10",
+    "           SigproNoiseredControl piMaxFreqBinMe              ME 1 = 30",
+    "           SigproNoiseredControl piMinFreqBinSigRef          ME 1 = 0",
+    "           SigproNoiseredControl piMaxFreqBinSigRef          ME 1 = 0",
+    "           SigproNoiseredControl pfNoiseScalingFactorME      ME 1 = 0 % dB",
+    "           SigproNoiseredControl pfNoiseScalingFactorME2     ME 1 = 0 % dB",
+    "           SigproNoiseredControl pfNoiseQMe                  ME 1 = -inf % dB",
+    "           SigproNoiseredControl pfNoisefrMe                 ME 1 = -inf % dB",
+    "           SigproNoiseredControl pfNoiseScalingFactorSigRef  ME 1 = 0 % dB",
+    "           SigproNoiseredControl pfNoiseScalingFactorSigRef2 ME 1 = 0 % dB",
+    "           SigproNoiseredControl pfNoiseQSigRef              ME 1 = -inf % dB",
+    "           SigproNoiseredControl pfNoisefrSigRef             ME 1 = -inf % dB",
+    "           SigproNoiseredControl pfSigrefToMeScalingFactor   ME 1 = 0 % dB",
+    "           SigproNoiseredControl pbExcitationDetection       ME 1 = false",
+    "",
+    "           SigproNoiseredControl ppbRefSelected                ME 1 Noise 0             = false",
+    "           SigproNoiseredControl ppeRefNoiseEstType       ME 1 Noise 0             = 0   % BNEST_APRIO"
+        "RI_CONST=0, BNEST_APRIORI_1OVERF=1, BNEST_MIN_STAT=2, BNEST_MIN_STAT_OTHERFREQ=3, BNEST_AVE_OTHERFREQ=4, "
+        "BNEST_APRIORI_RES=5, BNEST_APRIORI_1OVERF_CONST=6  ",
+    "           SigproNoiseredControl ppiMaxFreqBinRef         ME 1 Noise 0             = 30",
+    "           SigproNoiseredControl ppiMinFreqBinRef         ME 1 Noise 0             = 10",
+    "           SigproNoiseredControl ppfNoiseScalingFactorRef ME 1 Noise 0             = 0 % dB",
+    "           SigproNoiseredControl ppfNoiseScalingFactorRef2 ME 1 Noise 0             = 0 % dB",
+    "           SigproNoiseredControl ppfNoiseQRef              ME 1 Noise 0             = 0 % dB",
+    "           SigproNoiseredControl ppfNoisefrRef             ME 1 Noise 0             = 20 % dB",
+    "           SigproNoiseredControl ppfIncErrorNoise         ME 1 Noise 0             = 1.50000679",
+    "           SigproNoiseredControl ppfDecErrorNoise         ME 1 Noise 0             = -30.00000381",
+    "           SigproNoiseredControl ppfIncNoiseMe            ME 1 Noise 0             = 4.99999714",
+    "           SigproNoiseredControl ppfDecNoiseMe            ME 1 Noise 0             = -4.00000334",
+    "           SigproNoiseredControl ppfThresholdMENoise      ME 1 Noise 0             = 20 % dB",
+    "           SigproNoiseredControl ppfCoupFactNoiseErrorStartValue  ME 1 Noise 0             = 26.0206 % dB",
+    "           SigproNoiseredControl ppfCoupFactNoiseMEStartValue     ME 1 Noise 0             = 26.0206 % dB",
+    "",
+    "           SigproNoiseredControl ppbRefSelected                ME 1 Noise 1             = true",
+    "           SigproNoiseredControl ppeRefNoiseEstType       ME 1 Noise 1             = 0   % BNEST_APRIO"
+        "RI_CONST=0, BNEST_APRIORI_1OVERF=1, BNEST_MIN_STAT=2, BNEST_MIN_STAT_OTHERFREQ=3, BNEST_AVE_OTHERFREQ=4, "
+        "BNEST_APRIORI_RES=5, BNEST_APRIORI_1OVERF_CONST=6  ",
+    "           SigproNoiseredControl ppiMaxFreqBinRef         ME 1 Noise 1             = 30",
+    "           SigproNoiseredControl ppiMinFreqBinRef         ME 1 Noise 1             = 10",
+    "           SigproNoiseredControl ppfNoiseScalingFactorRef ME 1 Noise 1             = 0 % dB",
+    "           SigproNoiseredControl ppfNoiseScalingFactorRef2 ME 1 Noise 1             = 0 % dB",
+    "           SigproNoiseredControl ppfNoiseQRef              ME 1 Noise 1             = 0 % dB",
+    "           SigproNoiseredControl ppfNoisefrRef             ME 1 Noise 1             = 20 % dB",
+    "           SigproNoiseredControl ppfIncErrorNoise         ME 1 Noise 1             = 1.50000679",
+    "           SigproNoiseredControl ppfDecErrorNoise         ME 1 Noise 1             = -30.00000381",
+    "           SigproNoiseredControl ppfIncNoiseMe            ME 1 Noise 1             = 4.99999714",
+    "           SigproNoiseredControl ppfDecNoiseMe            ME 1 Noise 1             = -4.00000334",
+    "           SigproNoiseredControl ppfThresholdMENoise      ME 1 Noise 1             = 20 % dB",
+    "           SigproNoiseredControl ppfCoupFactNoiseErrorStartValue  ME 1 Noise 1             = 26.0206 % dB",
+    "           SigproNoiseredControl ppfCoupFactNoiseMEStartValue     ME 1 Noise 1             = 26.0206 % dB",
+    "",
+    "",
+    "",
+    "           %------------------------------------------------------------------------------------------"
+        "---------------",
+    "           % Noise suppression",
+    "           %------------------------------------------------------------------------------------------"
+        "---------------",
+    "",
+    "",
+    "",
+    "        %---------------------------------------------------------------------------------------------"
+        "------------",
+    "        % Frequency demodulation",
+    "        %---------------------------------------------------------------------------------------------"
+        "------------",
+    "        SigproFreqdemodulation bActive           = false",
+    "        SigproFreqdemodulation fMaxFreq          = 97.6563",
+    "        SigproFreqdemodulation iFirstSelectedBin = 0",
+    "",
+    "",
+    "",
+    "        %---------------------------------------------------------------------------------------------"
+        "------------",
+    "        % Combiner",
+    "        %---------------------------------------------------------------------------------------------"
+        "------------",
+    "        SigproCombiner bActive     = true",
+    "",
+    "        % 0: Non, 1: Individual values, 2: EGC, 3: MRC, 4: MVDC, 5: mMVDC",
+    "        SigproCombiner peCombinationType     ChOut0            = 0",
+    "        SigproCombiner ppfScaleFactorInitial ChOut 0ChIn 0     = 1",
+    "        SigproCombiner ppbActive             ChOut 0ChIn 0     = true",
+    "        SigproCombiner ppfScaleFactorInitial ChOut 0ChIn 1     = 1",
+    "        SigproCombiner ppbActive             ChOut 0ChIn 1     = true",
+    "",
+    "        % 0: Non, 1: Individual values, 2: EGC, 3: MRC, 4: MVDC, 5: mMVDC",
+    "        SigproCombiner peCombinationType     ChOut1            = 0",
+    "        SigproCombiner ppfScaleFactorInitial ChOut 1ChIn 0     = 1",
+    "        SigproCombiner ppbActive             ChOut 1ChIn 0     = true",
+    "        SigproCombiner ppfScaleFactorInitial ChOut 1ChIn 1     = 1",
+    "        SigproCombiner ppbActive             ChOut 1ChIn 1     = true",
+    "",
+    "",
+    "",
+    "",
+    "        %---------------------------------------------------------------------------------------------"
+        "------------",
+    "        % Combiner control",
+    "        %---------------------------------------------------------------------------------------------"
+        "------------",
+    "        SigproCombcon bActive                    = true",
+    "",
+    "        SigproCombcon bBackgroundEstEnabled      = false",
+    "        SigproCombcon iFirstNoiseSubband         = 40",
+    "        SigproCombcon iLastNoiseSubband          = 99",
+    "",
+    "        SigproCombcon fSmoothFactor              = 625 % dB/s",
+    "        SigproCombcon fSmoothFactorFast          = 94.0719 % dB/s",
+    "        SigproCombcon fDiffForSmoothFactorSwitch = 15.563 % dB",
+    "",
+    "        SigproCombcon fBackgroundNoiseIncFactor  = 0.0135733 % dB/s",
+    "",
+    "",
+};
+
+std::string allOnText()
+{
+    std::string t;
+    for (const char* pc : kAllOnLines)
+        t += std::string(pc) + "\r\n";
+    return t;
+}
+
+std::vector<std::string> crLfLines(const std::string& t)
+{
+    std::vector<std::string> lines;
+    size_t at = 0;
+    for (size_t end = t.find("\r\n"); end != std::string::npos; at = end + 2, end = t.find("\r\n", at))
+        lines.push_back(t.substr(at, end - at));
+    lines.push_back(t.substr(at));  // after the last CR LF: empty
+    return lines;
+}
+
+// The "all on" text in full, line by line; written, read by a new init,
+// reset and written again: the same text.
+TEST_F(MesigproSigproTest, AllOnTextInFullReadsBackIdentically)
+{
+    tSp* a = make(kAllOn);
+    ASSERT_NE(a, nullptr);
+    const std::string golden = allOnText();
+    const std::string first = text(a);
+    const std::vector<std::string> want = crLfLines(golden), got = crLfLines(first);
+    for (size_t n = 0; n < std::min(want.size(), got.size()); ++n)
+        EXPECT_EQ(got[n], want[n]) << "line " << n + 1;
+    EXPECT_EQ(got.size(), want.size());
+    EXPECT_EQ(first, golden);
+
+    tSp* b = make(first);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->psNoisered, nullptr);
+    ASSERT_NE(b->psPostEqMe, nullptr);
+    EXPECT_EQ(text(b), first);
+    ASSERT_EQ(TovixAlgCoreMedsigproMesigproSigproReset(b), 0);
+    EXPECT_EQ(text(b), first);
 }
 
 // Keys off their defaults across the tree, written, read by the init,
