@@ -85,7 +85,7 @@ void TovixAlgCoreMedsigproMesigproSigproFreqdemodulationProcess(
     // A first bin outside the subbands leaves nothing to process.
     int iFirst = TovixAlgCoreFieldLoad(&ps->iFirstSelectedBin);
     iFirst = iFirst < 0 ? 0 : (iFirst > K ? K : iFirst);
-    int L = ps->iNumSubbandsMaxFreq;
+    int L = TovixAlgCoreFieldLoad(&ps->iNumSubbandsMaxFreq);
     if (L + iFirst > K)
         L = K - iFirst;
     ps->iNumSubbandsUsed = L;

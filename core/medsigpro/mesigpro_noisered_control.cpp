@@ -4,6 +4,8 @@
 
 #include "core/medsigpro/mesigpro_level.h"
 #include "core/runtime/config.h"
+#include "core/runtime/maths.h"
+#include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
 
@@ -154,6 +156,51 @@ const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tCtl, "Control", "Cancellation and suppression control", TOVIX_MODULE_PROFILER_ALWAYS,
                       kArrays, TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
+// ------------------------------------------------------ estimation sets
+
+typedef tTovixAlgCoreMedsigproMesigproSigproNoiseredControlSet tSet;
+typedef tTovixAlgCoreMedsigproMesigproNoiseEstimation tEst;
+const tTovixAlgCoreModuleArray kSetArrays[] = {
+    TOVIX_MODULE_ARRAY(tSet, ppsRef, ps->iNumMe, ps->iNumRef),
+    TOVIX_MODULE_ARRAY(tSet, psMe, ps->iNumMe),
+    TOVIX_MODULE_ARRAY(tSet, psSigRef, ps->iNumMe),
+};
+const tTovixAlgCoreRecordType kSetType = TOVIX_RECORD_TYPE(tSet, "psEstimationSet", kSetArrays);
+
+void freeSet(tCtl* ps, tSet* psSet)
+{
+    TovixAlgCoreRecordFree(&kSetType, &psSet, ps->psMemManagement);
+}
+
+// The set of the builder fields now; null when it could not be allocated.
+tSet* buildSet(tCtl* ps)
+{
+    const int I = TovixAlgCoreAtLeastOne(ps->iNumMe), J = TovixAlgCoreAtLeastOne(ps->iNumRef);
+    tSet* psSet = TovixAlgCoreRecordCreate<tSet>(&kSetType, ps->psMemManagement, [&](tSet* p) {
+        p->iNumMe = I;
+        p->iNumRef = J;
+        p->uSerial = ps->uPublished;
+    });
+    if (psSet == nullptr)
+        return nullptr;
+    for (int i = 0; i < I; ++i)
+    {
+        for (int j = 0; j < J; ++j)
+            psSet->ppsRef[i][j] = {ps->ppeRefNoiseEstType[i][j], ps->ppfNoiseScalingFactorRef[i][j],
+                                   ps->ppfNoiseScalingFactorRef2[i][j], ps->ppfNoiseQRef[i][j],
+                                   ps->ppfNoisefrRef[i][j],       ps->ppiMinFreqBin[i][j],
+                                   ps->ppiMaxFreqBin[i][j]};
+        psSet->psMe[i] = {ps->peMENoiseEstType[i], ps->pfNoiseScalingFactorME[i], ps->pfNoiseScalingFactorME2[i],
+                          ps->pfNoiseQMe[i],       ps->pfNoisefrMe[i],            ps->piMinFreqBinMe[i],
+                          ps->piMaxFreqBinMe[i]};
+        psSet->psSigRef[i] = {ps->peSigRefNoiseEstType[i], ps->pfNoiseScalingFactorSigRef[i],
+                              ps->pfNoiseScalingFactorSigRef2[i], ps->pfNoiseQSigRef[i],
+                              ps->pfNoisefrSigRef[i],          ps->piMinFreqBinSigRef[i],
+                              ps->piMaxFreqBinSigRef[i]};
+    }
+    return psSet;
+}
+
 void setStoredDefaults(tCtl* ps)
 {
     const int I = TovixAlgCoreAtLeastOne(ps->iNumMe), J = TovixAlgCoreAtLeastOne(ps->iNumRef);
@@ -208,10 +255,13 @@ void setStoredDefaults(tCtl* ps)
             ps->ppiMaxFreqBin[i][j] = 30;
             ps->ppfNoiseQRef[i][j] = 1.0f;
             ps->ppfNoisefrRef[i][j] = 10.0f;
-            ps->ppfIncErrorNoise[i][j] = 1.5f;
-            ps->ppfDecErrorNoise[i][j] = -30.0f;
-            ps->ppfIncNoiseMe[i][j] = 5.0f;
-            ps->ppfDecNoiseMe[i][j] = -4.0f;
+            // The rates are kept as per-frame factors, as the file's dB/s
+            // are read (a rate stored as a factor would be written back as
+            // the logarithm of a negative number).
+            ps->ppfIncErrorNoise[i][j] = TovixAlgCoreMathDbPerSecondToFactor(1.5f, ps->fSampleRate, ps->iFrameshift);
+            ps->ppfDecErrorNoise[i][j] = TovixAlgCoreMathDbPerSecondToFactor(-30.0f, ps->fSampleRate, ps->iFrameshift);
+            ps->ppfIncNoiseMe[i][j] = TovixAlgCoreMathDbPerSecondToFactor(5.0f, ps->fSampleRate, ps->iFrameshift);
+            ps->ppfDecNoiseMe[i][j] = TovixAlgCoreMathDbPerSecondToFactor(-4.0f, ps->fSampleRate, ps->iFrameshift);
             ps->ppfCoupFactNoiseErrorStartValue[i][j] = 20.0f;
             ps->ppfCoupFactNoiseMEStartValue[i][j] = 20.0f;
             ps->ppfThresholdMENoise[i][j] = 10.0f;
@@ -239,10 +289,12 @@ inline void clampRange(int iLo, int iHi, int K, int* piLo, int* piHi)
 
 // One row of a noise-estimation group (step 2 of the estimation; the
 // background of step 1 is already updated).
-void estimateRow(const tCtl* ps, const T_FLOAT* pfA, const T_FLOAT* pfB, T_FLOAT* pfM, int iType, T_FLOAT v,
-                 T_FLOAT w, T_FLOAT Q, T_FLOAT fr, int iLo, int iHi)
+void estimateRow(const tCtl* ps, const T_FLOAT* pfA, const T_FLOAT* pfB, T_FLOAT* pfM, const tEst& e)
 {
     const int K = ps->iNumSubbands;
+    const int iType = e.eType;
+    const T_FLOAT v = e.fScaling, w = e.fScaling2, Q = e.fQ, fr = e.fResonance;
+    const int iLo = e.iMinBin, iHi = e.iMaxBin;
     switch (iType)
     {
     case TOVIX_MESIGPRO_BNEST_APRIORI_CONST:
@@ -351,6 +403,13 @@ tTovixAlgCoreMedsigproMesigproSigproNoiseredControl* TovixAlgCoreMedsigproMesigp
     tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kFileName);
     TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcKey, psList, iFrameshift, fSampleRate);
     TovixAlgCoreConfigFree(psList);
+    tSet* psSet = buildSet(ps);
+    if (psSet == nullptr)
+    {
+        TovixAlgCoreMedsigproMesigproSigproNoiseredControlFree(ps);
+        return nullptr;
+    }
+    TovixAlgCoreFrameSwapInstall(&ps->sSwap, psSet);
     // Until the first reset the coupling factors are 0 (no residual noise).
     TovixAlgCoreMedsigproMesigproSigproNoiseredControlReset(ps);
     const int I = TovixAlgCoreAtLeastOne(iNumMe), J = TovixAlgCoreAtLeastOne(iNumRef);
@@ -421,6 +480,11 @@ void TovixAlgCoreMedsigproMesigproSigproNoiseredControlProcess(
     (void)ppfFilterOutMag;
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int I = ps->iNumMe, J = ps->iNumRef, K = ps->iNumSubbands;
+    // 0. The noise-estimation set published last (nothing is carried over).
+    tSet* psPrevious = nullptr;
+    const tSet* psSet = TovixAlgCoreFrameSwapAcquire(&ps->sSwap, &psPrevious);
+    if (psPrevious != nullptr)
+        TovixAlgCoreFrameSwapRetire(&ps->sSwap, psPrevious);
     // 1. Copies of this frame's subbands.
     for (int i = 0; i < I; ++i)
         for (int k = 0; k < K; ++k)
@@ -455,26 +519,13 @@ void TovixAlgCoreMedsigproMesigproSigproNoiseredControlProcess(
         {
             updateBackground(ps, ps->ppfSmoothedNoise[j], ps->pppfBackgroundNoise[i][j]);
             estimateRow(ps, ps->ppfSmoothedNoise[j], ps->pppfBackgroundNoise[i][j], ps->pppfReferenceSensorNoise[i][j],
-                        TovixAlgCoreFieldLoad(&ps->ppeRefNoiseEstType[i][j]),
-                        TovixAlgCoreFieldLoad(&ps->ppfNoiseScalingFactorRef[i][j]),
-                        TovixAlgCoreFieldLoad(&ps->ppfNoiseScalingFactorRef2[i][j]),
-                        TovixAlgCoreFieldLoad(&ps->ppfNoiseQRef[i][j]), TovixAlgCoreFieldLoad(&ps->ppfNoisefrRef[i][j]),
-                        TovixAlgCoreFieldLoad(&ps->ppiMinFreqBin[i][j]),
-                        TovixAlgCoreFieldLoad(&ps->ppiMaxFreqBin[i][j]));
+                        psSet->ppsRef[i][j]);
         }
         updateBackground(ps, ps->ppfSmoothedRef[i], ps->ppfBackgroundME[i]);
-        estimateRow(ps, ps->ppfSmoothedRef[i], ps->ppfBackgroundME[i], ps->ppfMESensorNoise[i],
-                    TovixAlgCoreFieldLoad(&ps->peMENoiseEstType[i]), TovixAlgCoreFieldLoad(&ps->pfNoiseScalingFactorME[i]),
-                    TovixAlgCoreFieldLoad(&ps->pfNoiseScalingFactorME2[i]), TovixAlgCoreFieldLoad(&ps->pfNoiseQMe[i]),
-                    TovixAlgCoreFieldLoad(&ps->pfNoisefrMe[i]), TovixAlgCoreFieldLoad(&ps->piMinFreqBinMe[i]),
-                    TovixAlgCoreFieldLoad(&ps->piMaxFreqBinMe[i]));
+        estimateRow(ps, ps->ppfSmoothedRef[i], ps->ppfBackgroundME[i], ps->ppfMESensorNoise[i], psSet->psMe[i]);
         updateBackground(ps, ps->ppfSmoothedSigRef[i], ps->ppfBackgroundSigRef[i]);
         estimateRow(ps, ps->ppfSmoothedSigRef[i], ps->ppfBackgroundSigRef[i], ps->ppfSigRefSensorNoise[i],
-                    TovixAlgCoreFieldLoad(&ps->peSigRefNoiseEstType[i]),
-                    TovixAlgCoreFieldLoad(&ps->pfNoiseScalingFactorSigRef[i]),
-                    TovixAlgCoreFieldLoad(&ps->pfNoiseScalingFactorSigRef2[i]),
-                    TovixAlgCoreFieldLoad(&ps->pfNoiseQSigRef[i]), TovixAlgCoreFieldLoad(&ps->pfNoisefrSigRef[i]),
-                    TovixAlgCoreFieldLoad(&ps->piMinFreqBinSigRef[i]), TovixAlgCoreFieldLoad(&ps->piMaxFreqBinSigRef[i]));
+                    psSet->psSigRef[i]);
         // 4. Signal-reference noise on the ME scale.
         const T_FLOAT fSc = TovixAlgCoreFieldLoad(&ps->pfSigrefToMeScalingFactor[i]);
         for (int k = 0; k < K; ++k)
@@ -563,6 +614,30 @@ void TovixAlgCoreMedsigproMesigproSigproNoiseredControlProcess(
         ++ps->iFrameCounter;
 }
 
+int TovixAlgCoreMedsigproMesigproSigproNoiseredControlPublish(tCtl* ps)
+{
+    if (ps == nullptr)
+        return 1;
+    freeSet(ps, TovixAlgCoreFrameSwapCollect(&ps->sSwap));
+    ++ps->uPublished;
+    tSet* psSet = buildSet(ps);
+    if (psSet == nullptr)
+    {
+        TovixAlgCoreMessage("ME noise reduction control: could not allocate the noise-estimation set; the frames keep "
+                            "the previous settings.",
+                            TOVIX_MESSAGE_ERROR);
+        return 1;
+    }
+    TovixAlgCoreFrameSwapHandOver(&ps->sSwap, psSet, ps, freeSet);
+    return 0;
+}
+
+const tTovixAlgCoreMedsigproMesigproSigproNoiseredControlSet* TovixAlgCoreMedsigproMesigproSigproNoiseredControlSetInUse(
+    const tCtl* ps)
+{
+    return ps != nullptr ? TovixAlgCoreFrameSwapCurrent(&ps->sSwap) : nullptr;
+}
+
 int TovixAlgCoreMedsigproMesigproSigproNoiseredControlReset(tCtl* ps)
 {
     const int I = TovixAlgCoreAtLeastOne(ps->iNumMe), J = TovixAlgCoreAtLeastOne(ps->iNumRef);
@@ -592,6 +667,7 @@ int TovixAlgCoreMedsigproMesigproSigproNoiseredControlFree(tCtl* ps)
 {
     if (ps == nullptr)
         return 0;
+    TovixAlgCoreFrameSwapDrain(&ps->sSwap, ps, freeSet);
     TovixAlgCoreModuleFreeArrays(&kType, ps);
     return TovixAlgCoreModuleDestroy(&kType, ps);
 }

@@ -16,6 +16,17 @@
 // without a reference channel the residual-noise update, which reads
 // reference 0, is skipped; the frequency smoothing of type 2 needs K >= 3 and
 // otherwise takes the background unsmoothed.
+//
+// Threads.  The noise-estimation settings of the sensors (type, the two
+// scaling factors, Q factor, resonance frequency and bin range of every
+// reference path, ME channel and signal reference) are edited together (an
+// editor, a copy to other channels), so the processing thread never reads
+// their fields: the builder side (init, tab, file reader) edits the fields
+// and publishes a whole set with
+// TovixAlgCoreMedsigproMesigproSigproNoiseredControlPublish, which the
+// processing thread takes over at the top of its next frame.  The remaining
+// settings are single values, loaded once per use through shared_field.h.
+#include "core/runtime/frame_swap.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
@@ -40,6 +51,29 @@ enum
     TOVIX_MESIGPRO_STEP_FIXED = 4
 };
 
+// The noise estimation of one sensor as a frame uses it.
+typedef struct tTovixAlgCoreMedsigproMesigproNoiseEstimation
+{
+    T_INT eType;
+    T_FLOAT fScaling;   // linear
+    T_FLOAT fScaling2;  // linear
+    T_FLOAT fQ;
+    T_FLOAT fResonance;  // Hz
+    T_INT iMinBin;
+    T_INT iMaxBin;
+} tTovixAlgCoreMedsigproMesigproNoiseEstimation;
+
+// A whole set of noise-estimation settings, handed to the processing thread.
+typedef struct tTovixAlgCoreMedsigproMesigproSigproNoiseredControlSet
+{
+    T_INT iNumMe;   // max(I, 1) rows
+    T_INT iNumRef;  // max(J, 1) columns
+    unsigned int uSerial;  // sets published before this one (0: the set of the init)
+    tTovixAlgCoreMedsigproMesigproNoiseEstimation** ppsRef;  // [I][J]
+    tTovixAlgCoreMedsigproMesigproNoiseEstimation* psMe;     // [I]
+    tTovixAlgCoreMedsigproMesigproNoiseEstimation* psSigRef; // [I]
+} tTovixAlgCoreMedsigproMesigproSigproNoiseredControlSet;
+
 typedef struct tTovixAlgCoreMedsigproMesigproSigproNoiseredControl
 {
     T_BOOL bActive;
@@ -58,6 +92,7 @@ typedef struct tTovixAlgCoreMedsigproMesigproSigproNoiseredControl
     T_INT iNumStartupFrames;
     T_FLOAT* pfNoisePrototype1OverFrequency;  // [K] 1/Hz
     T_FLOAT* pfFreqVecPrototype;              // [K] Hz
+    // Builder side: the noise-estimation fields (see Threads above).
     T_FLOAT** ppfNoiseScalingFactorRef;       // [I][J]
     T_FLOAT** ppfNoiseScalingFactorRef2;
     T_FLOAT* pfNoiseScalingFactorME;          // [I]
@@ -76,6 +111,7 @@ typedef struct tTovixAlgCoreMedsigproMesigproSigproNoiseredControl
     T_INT* piMaxFreqBinSigRef;
     T_FLOAT* pfNoiseQSigRef;
     T_FLOAT* pfNoisefrSigRef;
+    // End of the noise-estimation fields.
     T_FLOAT* pfSigrefToMeScalingFactor;
     T_FLOAT fResonanceFreqOffset;  // Hz
     T_FLOAT fBackgroundNoiseThresholdMin;
@@ -133,6 +169,9 @@ typedef struct tTovixAlgCoreMedsigproMesigproSigproNoiseredControl
     T_INT*** pppiDoubleExcitationActive;      // stays zero
     T_BOOL*** pppbActive;
     T_INT** ppiNumActive;                     // [I][K]
+    // Builder / processing exchange of noise-estimation sets.
+    tTovixAlgCoreFrameSwapOf<tTovixAlgCoreMedsigproMesigproSigproNoiseredControlSet> sSwap;
+    unsigned int uPublished;  // builder side: sets published so far
     tTovixAlgCoreMemManagement* psMemManagement;
     tTovixAlgCoreProfiler* psProfiler;
 } tTovixAlgCoreMedsigproMesigproSigproNoiseredControl;
@@ -148,6 +187,14 @@ void TovixAlgCoreMedsigproMesigproSigproNoiseredControlProcess(
     tTovixAlgCoreComplex** ppcMeAfterCan, tTovixAlgCoreComplex** ppcRef, tTovixAlgCoreComplex** ppcSigRef,
     tTovixAlgCoreComplex** ppcError, T_FLOAT*** pppfFilterWeight, T_FLOAT** ppfFilterOutMag, T_BOOL*** pppbActive,
     T_FLOAT*** pppfStepsize, T_FLOAT** ppfNoiseMag, T_FLOAT** ppfMagMe, T_FLOAT*** pppfWeightFilterOutput);
+// Builder side: publishes the noise-estimation fields as a whole set for the
+// next frame.  0, or 1 when the set could not be allocated (the frames keep
+// the set they have).  Builders must not run concurrently with each other.
+int TovixAlgCoreMedsigproMesigproSigproNoiseredControlPublish(tTovixAlgCoreMedsigproMesigproSigproNoiseredControl* ps);
+// The set the frames use (processing thread between frames, or any thread
+// while no frame runs).
+const tTovixAlgCoreMedsigproMesigproSigproNoiseredControlSet* TovixAlgCoreMedsigproMesigproSigproNoiseredControlSetInUse(
+    const tTovixAlgCoreMedsigproMesigproSigproNoiseredControl* ps);
 int TovixAlgCoreMedsigproMesigproSigproNoiseredControlReset(tTovixAlgCoreMedsigproMesigproSigproNoiseredControl* ps);
 int TovixAlgCoreMedsigproMesigproSigproNoiseredControlFree(tTovixAlgCoreMedsigproMesigproSigproNoiseredControl* ps);
 

@@ -197,6 +197,11 @@ const tTovixAlgCoreModuleType* TovixAlgCoreMedsigproMesigproSigproGetType()
     return &kType;
 }
 
+const tTovixAlgCoreParamTable* TovixAlgCoreMedsigproMesigproSigproPostEqTable()
+{
+    return &kPostEqTable;
+}
+
 tTovixAlgCoreMedsigproMesigproSigpro* TovixAlgCoreMedsigproMesigproSigproInit(
     tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
     T_FLOAT fSampleRate, T_INT iNumMe, T_INT iNumSpp, T_INT iFftSize, T_INT iNumBins)

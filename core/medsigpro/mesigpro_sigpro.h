@@ -98,6 +98,9 @@ typedef struct tTovixAlgCoreMedsigproMesigproSigpro
 } tTovixAlgCoreMedsigproMesigproSigpro;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreMedsigproMesigproSigproGetType();
+// The post equaliser's own switch, read under the equaliser's name
+// ("SigproPostMe" and the FFT size), for writers.
+const tTovixAlgCoreParamTable* TovixAlgCoreMedsigproMesigproSigproPostEqTable();
 
 // Null on failure.  iNumBins is accepted for the caller's sake; the bins are
 // derived from the FFT size actually used.

@@ -261,3 +261,92 @@ TEST(IniRoundTrip, EveryTextFunctionThroughTheReader)
 }
 
 }  // namespace ini_ini_roundtrip_test
+
+namespace ini_ini_roundtrip_test {
+
+// Levels, smoothing constants and increment factors over their whole use,
+// written, read back with the matching getter and written again: the same
+// six significant digits (the reader gives back a value that the writer
+// turns into the text it came from), at two frame rates.  A factor 0
+// writes "-inf" and reads back as 0.
+TEST(IniRoundTrip, LevelsAndRatesRewriteToTheSameSixDigits)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ScopedConfigPath scope((dir.path() + "/").toStdString());
+    struct Timing
+    {
+        float fs;
+        int F;
+    };
+    struct Value
+    {
+        std::string key;
+        int iKind;  // 0 dB, 1 smoothing constant, 2 increment factor
+        float fValue;
+        int iTiming;
+    };
+    const Timing timings[] = {{1000.0f, 64}, {44100.0f, 128}};
+    std::vector<Value> values;
+    const auto add = [&](int iKind, float f) {
+        for (int t = 0; t < 2; ++t)
+            values.push_back({"v" + std::to_string(values.size()), iKind, f, t});
+    };
+    for (double d = -150.0; d <= 150.0; d += 0.371)
+        add(0, float(std::pow(10.0, d / 20.0)));
+    for (float f : {0.0f, 1.0f, 6.0f, 0.5f, 1e-6f, 2.0f, 1000.0f})
+        add(0, f);
+    for (double e = -7.0; e < 0.0; e += 0.0131)
+        add(1, float(std::pow(10.0, e)));
+    for (float f : {0.99f, 0.999f, 0.9999f, 0.5f, 0.01f, 0.03f, 1e-6f})
+        add(1, f);
+    for (double e = -7.0; e < -0.5; e += 0.0173)
+    {
+        add(2, float(1.0 + std::pow(10.0, e)));
+        add(2, float(1.0 - std::pow(10.0, e)));
+    }
+    for (float f : {1.0f, 1.0001f, 1.00001f, 0.5f, 2.0f, 0.999f, 10.0f})
+        add(2, f);
+
+    const auto write = [&](const Value& v, float f) {
+        const Timing& t = timings[v.iTiming];
+        return v.iKind == 0 ? iniDbText(f)
+                            : (v.iKind == 1 ? iniSmoothingConstantText(f, t.fs, t.F)
+                                            : iniIncrementFactorText(f, t.fs, t.F));
+    };
+    QString text;
+    for (const Value& v : values)
+        text += keyLine(QString::fromStdString(v.key), write(v, v.fValue));
+    ASSERT_TRUE(writeIniFile(dir.filePath("levels.ini"), text));
+    tTovixAlgCoreConfig* list = TovixAlgCoreConfigLoad("levels.ini");
+    ASSERT_NE(list, nullptr);
+    int iMismatches = 0;
+    std::string first;
+    for (const Value& v : values)
+    {
+        const Timing& t = timings[v.iTiming];
+        float f = -1.0f;
+        const int iRead = v.iKind == 0 ? TovixAlgCoreConfigGetDbAsLinear("", v.key.c_str(), &f, list)
+                                       : (v.iKind == 1 ? TovixAlgCoreConfigGetSmoothingConstant(
+                                                             "", v.key.c_str(), &f, list, t.F, t.fs)
+                                                       : TovixAlgCoreConfigGetRateAsFactor("", v.key.c_str(), &f,
+                                                                                           list, t.F, t.fs));
+        ASSERT_EQ(iRead, 0) << v.key;
+        const QString once = write(v, v.fValue), twice = write(v, f);
+        if (once != twice)
+        {
+            if (iMismatches++ == 0)
+                first = v.key + " kind " + std::to_string(v.iKind) + ": " + once.toStdString() + " -> " +
+                        twice.toStdString();
+        }
+        if (v.fValue == 0.0f && v.iKind == 0)
+        {
+            EXPECT_EQ(once, QStringLiteral("-inf % dB"));
+            EXPECT_EQ(f, 0.0f);
+        }
+    }
+    TovixAlgCoreConfigFree(list);
+    EXPECT_EQ(iMismatches, 0) << "of " << values.size() << ", first " << first;
+}
+
+}  // namespace ini_ini_roundtrip_test

@@ -200,6 +200,7 @@ TEST_F(ControlTest, MatchesTheFloat64Model)
                                  double(start)})
                     P.push_back(d);
             }
+        ASSERT_EQ(TovixAlgCoreMedsigproMesigproSigproNoiseredControlPublish(ps), 0);
         ASSERT_EQ(TovixAlgCoreMedsigproMesigproSigproNoiseredControlReset(ps), 0);
 
         std::mt19937 rng(11);
@@ -338,6 +339,7 @@ TEST_F(ControlTest, ReferencesAtTheirSensorNoiseGetWeightZero)
             for (int j = 0; j < 2; ++j)
                 ps->ppfNoiseScalingFactorRef[i][j] = 0.5f;  // type 0: a constant 0.5
         }
+        ASSERT_EQ(TovixAlgCoreMedsigproMesigproSigproNoiseredControlPublish(ps), 0);
         Rows<tCx> me(2, 8), ref(2, 8), sig(2, 8);
         for (int j = 0; j < 2; ++j)
             for (int k = 0; k < 8; ++k)
@@ -394,6 +396,7 @@ TEST_F(ControlTest, NoReferenceFewSubbandsAndUnknownTypes)
         ps->peMENoiseEstType[0] = TOVIX_MESIGPRO_BNEST_MIN_STAT;
         ps->pfNoiseScalingFactorME[0] = 2.0f;
         ps->peMENoiseEstType[1] = 17;
+        ASSERT_EQ(TovixAlgCoreMedsigproMesigproSigproNoiseredControlPublish(ps), 0);
         ps->ppfMESensorNoise[1][0] = 0.125f;
         ps->ppfMESensorNoise[1][1] = 0.375f;
         Rows<tCx> me(2, 2), ref(1, 2), sig(2, 2);
@@ -455,6 +458,62 @@ TEST_F(ControlTest, ContainerRunsTheControlFromItsKeys)
     EXPECT_EQ(TovixAlgCoreMedsigproMesigproSigproNoiseredReset(ps), 0);
     EXPECT_EQ(psC->pppfCoupFactNoiseError[1][1][2], 20.0f);
     EXPECT_EQ(TovixAlgCoreMedsigproMesigproSigproNoiseredFree(ps), 0);
+}
+
+// The noise-estimation settings reach the frames as whole sets: the init's
+// set carries what the file gave; an edit of the fields alone changes no
+// frame; after a publish the next frame uses it; of two sets published
+// before a frame the frame takes the later.  Per group (reference path,
+// ME channel, signal reference) with the constant model (type 0), whose
+// sensor noise is the first scaling factor.
+TEST_F(ControlTest, NoiseEstimationSettingsTakeEffectAsPublishedSets)
+{
+    writeConfigFile("medsigpro_mesigpro.ini", "SetTestpfNoiseScalingFactorMEME1 = -6\n"
+                                              "SetTestppfNoiseScalingFactorRefME0Noise1 = 6\n");
+    tCtl* ps = TovixAlgCoreMedsigproMesigproSigproNoiseredControlInit(psRoot, psRootProfiler, "SetTest", 64, 1000.0f,
+                                                                      2, 2, 4, 256, 96.0f);
+    ASSERT_NE(ps, nullptr);
+    const tTovixAlgCoreMedsigproMesigproSigproNoiseredControlSet* psSet =
+        TovixAlgCoreMedsigproMesigproSigproNoiseredControlSetInUse(ps);
+    ASSERT_NE(psSet, nullptr);
+    EXPECT_EQ(psSet->uSerial, 0u);
+    EXPECT_EQ(psSet->psMe[1].fScaling, ps->pfNoiseScalingFactorME[1]);
+    EXPECT_NEAR(psSet->psMe[1].fScaling, std::pow(10.0, -6.0 / 20.0), 1e-6);
+    EXPECT_NEAR(psSet->ppsRef[0][1].fScaling, std::pow(10.0, 6.0 / 20.0), 1e-6);
+
+    struct Group
+    {
+        const char* pcName;
+        float* pfField;           // the builder-side first scaling factor
+        const float* pfNoise;     // the sensor noise of subband 2 after a frame
+    };
+    const Group groups[] = {
+        {"reference path 1 of channel 0", &ps->ppfNoiseScalingFactorRef[0][1], &ps->pppfReferenceSensorNoise[0][1][2]},
+        {"ME channel 1", &ps->pfNoiseScalingFactorME[1], &ps->ppfMESensorNoise[1][2]},
+        {"signal reference of channel 0", &ps->pfNoiseScalingFactorSigRef[0], &ps->ppfSigRefSensorNoise[0][2]},
+    };
+    Rows<tCx> me(2, 4), ref(2, 4), sig(2, 4);
+    Exchange x(2, 2, 4);
+    process(ps, me, me, ref, sig, me, x);
+    unsigned int uSerial = 0;
+    for (const Group& g : groups)
+    {
+        SCOPED_TRACE(g.pcName);
+        const float fBefore = *g.pfNoise;
+        EXPECT_EQ(fBefore, *g.pfField);
+        *g.pfField = 0.5f;
+        process(ps, me, me, ref, sig, me, x);
+        EXPECT_EQ(*g.pfNoise, fBefore);  // edited, not published
+        ASSERT_EQ(TovixAlgCoreMedsigproMesigproSigproNoiseredControlPublish(ps), 0);
+        *g.pfField = 0.25f;
+        ASSERT_EQ(TovixAlgCoreMedsigproMesigproSigproNoiseredControlPublish(ps), 0);
+        uSerial += 2;
+        EXPECT_EQ(*g.pfNoise, fBefore);  // published, no frame yet
+        process(ps, me, me, ref, sig, me, x);
+        EXPECT_EQ(*g.pfNoise, 0.25f);
+        EXPECT_EQ(TovixAlgCoreMedsigproMesigproSigproNoiseredControlSetInUse(ps)->uSerial, uSerial);
+    }
+    EXPECT_EQ(TovixAlgCoreMedsigproMesigproSigproNoiseredControlFree(ps), 0);
 }
 
 }  // namespace mesigpro_noisered_control_tests

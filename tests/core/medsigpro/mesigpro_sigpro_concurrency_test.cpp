@@ -86,6 +86,7 @@ TEST_F(MesigproSigproConcurrencyTest, TabSwitchesStagesWhileFramesRun)
             TovixAlgCoreFieldStore(&psCtl->ppiMinFreqBin[k % 2][k % 2], k % 40 - 5);
             TovixAlgCoreFieldStore(&psCtl->ppiMaxFreqBin[k % 2][k % 2], 35 - k % 45);
             TovixAlgCoreFieldStore(&psCtl->piMinFreqBinMe[k % 2], k % 40 - 5);
+            TovixAlgCoreMedsigproMesigproSigproNoiseredControlPublish(psCtl);
             TovixAlgCoreFieldStore(&psCtl->fSmoothingThreshold, 0.5f + float(k % 20));
             TovixAlgCoreFieldStore(&psSp->bPostEqMeEnabled, T_BOOL(k % 5 != 1));
             TovixAlgCoreFieldStore(&psEq->bActive, T_BOOL(k % 7 != 2));
