@@ -6,6 +6,7 @@
 #include "core/runtime/sal.h"
 #include "gui/common/biquad.h"
 #include "gui/common/siggen_triggen.h"
+#include "gui/common/sigsel.h"
 #include "gui/medsigpro/medsigpro_time_signal.h"
 #include "ini/ini_line_break.h"
 #include "ini/ini_param_text.h"
@@ -152,6 +153,8 @@ TovixAlgstructNerveAnalysisAveraging::TovixAlgstructNerveAnalysisAveraging(
 TovixAlgstructNerveconductionspeed::TovixAlgstructNerveconductionspeed(
     tTovixAlgCoreNeuroNerveAnalysisNerveconductionspeed* ps, TovixPlotterCategory* pParent)
 {
+    if (ps->bSigSelNCSEnabled && ps->psSigsel != nullptr)
+        m_pSigsel = std::make_unique<TovixAlgstructCommonSigsel>(ps->psSigsel);
     TovixPlotterCategory* pCategory =
         new TovixPlotterCategory(QStringLiteral("Nerveconductionspeed est."), pParent, true, nullptr);
     tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
@@ -173,6 +176,8 @@ TovixAlgstructNerveconductionspeed::TovixAlgstructNerveconductionspeed(
     pCorr->addSignal(psMem, ps->ppfCrossCorrSignal);
     blockScenario(pCorr, fs > 0.0f ? float(iLags) / fs : 0.0f);
 }
+
+TovixAlgstructNerveconductionspeed::~TovixAlgstructNerveconductionspeed() = default;
 
 // ------------------------------------------------------------ nerve analysis
 
@@ -277,6 +282,11 @@ QString TovixAlgstructNerveAnalysis::iniText(const QDateTime& when) const
         text += iniSectionHeader(none, QStringLiteral("Nerveconduction speed est. "));
         text += wNcs.line(none, &psNcs->bSigSelNCSEnabled, kSwitchColumn);
         text += wNcs.line(none, &psNcs->bXCorrNCSEnabled, kSwitchColumn);
+        // The distance and the selection as the tab leaves them: the module
+        // reads both back at its next init.
+        text += wNcs.line(none, &psNcs->fDistance, kSwitchColumn);
+        if (m_pSpeed && m_pSpeed->sigsel() != nullptr)
+            writeSigselIniSection(m_pSpeed->sigsel(), text, none);
     }
     text += kCrLf;
     return text;

@@ -8,7 +8,9 @@
 #include <QFile>
 
 #include <string>
+#include <vector>
 
+#include "core/common/sigsel.h"
 #include "core/medsigpro/neuro/nerve_analysis.h"
 #include "gui/common/biquad.h"
 #include "gui/common/siggen_triggen.h"
@@ -81,8 +83,8 @@ std::string firstDifference(const std::string& a, const std::string& b)
 // Every switch on: the pre-processing's section (its switches, the low-pass
 // cascade's own section under "Prepro.", the notch values), the generator's
 // row count and its section under "Nerv_ana.Triggen", the averaging's two
-// frequencies (12.5 written "12.5", 10 written "10") and the speed's two
-// switches, then an empty line.  Each text also goes to the review folder,
+// frequencies (12.5 written "12.5", 10 written "10"), the speed's two
+// switches and its sensor distance, then an empty line.  Each text also goes to the review folder,
 // where the fuzz target's seeds were taken from.
 TEST_F(NerveTreeTest, GoldenTexts)
 {
@@ -117,7 +119,8 @@ TEST_F(NerveTreeTest, GoldenTexts)
                        line("fWidthNotch", "2.5") + header("Signalgeneration ") + line("iNumSiggenOut", "1") +
                        triggen.generateIniText().toStdString() + header("Averaging") + line("fMaxFrequency", "10") +
                        line("fMinFrequency", "12.5") + header("Nerveconduction speed est. ") +
-                       line("bSigSelNCSEnabled", "false") + line("bXCorrNCSEnabled", "true") + kCrLf;
+                       line("bSigSelNCSEnabled", "false") + line("bXCorrNCSEnabled", "true") +
+                       line("fDistance", "30") + kCrLf;
             // The cascade's section as the reader wants it.
             EXPECT_NE(expected.find("    Prepro.NumBiquads ="), std::string::npos) << expected;
             EXPECT_NE(expected.find("    Nerv_ana.Triggen fPulseRate"), std::string::npos) << expected;
@@ -137,8 +140,9 @@ TEST_F(NerveTreeTest, GoldenTexts)
 // in the fresh structs.  The low-pass cascade's live section count and
 // cutoff (as its tab sets them) come back as "Prepro.NumBiquads" and
 // "Prepro.Cutoff"; the trigger generator's keys under "Nerv_ana.Triggen".
-// Not in the file by design: the speed's signal selection and the sensor
-// distance.
+// The speed's sensor distance and its signal selection as the tab sets them
+// (both outputs moved off the first two channels) come back too, and the
+// fresh tree's selection feeds the correlation from the chosen rows.
 TEST_F(NerveTreeTest, EveryKeyRoundTripsIntoAFreshTree)
 {
     // The first of two equal keys counts: the changes go in front.
@@ -152,7 +156,31 @@ TEST_F(NerveTreeTest, EveryKeyRoundTripsIntoAFreshTree)
     ASSERT_NE(ps->psPreprocessing->psLowpass, nullptr);
     TovixAlgCoreCommonBiquadSetNumBiquads(ps->psPreprocessing->psLowpass, 3);
     ASSERT_EQ(TovixAlgCoreCommonBiquadDesignLowpass(ps->psPreprocessing->psLowpass, 400.0f, kFs), 0);
+    tTovixAlgCoreNeuroNerveAnalysisNerveconductionspeed* psNcs = ps->psNerveconductionspeed;
+    ASSERT_NE(psNcs->psSigsel, nullptr);
+    // Defaults: 30 cm, output j from channel j of the one input signal.
+    EXPECT_EQ(psNcs->fDistance, 30.0f);
+    EXPECT_EQ(psNcs->psSigsel->ppiChannelMapping[0][0], 0);
+    EXPECT_EQ(psNcs->psSigsel->ppiChannelMapping[0][1], 1);
+    psNcs->fDistance = 12.3f;
+    ASSERT_EQ(TovixAlgCoreCommonSigselSetSelection(psNcs->psSigsel, 0, 0, 0, 2), 0);
+    ASSERT_EQ(TovixAlgCoreCommonSigselSetSelection(psNcs->psSigsel, 0, 1, 0, 0), 0);
     const std::string first = generated(ps, plotRoot());
+    // The distance after the two switches, then the selection's section
+    // under its key, the reader's spelling with the blanks removed.
+    const std::string selection = line("bXCorrNCSEnabled", "true") + line("fDistance", "12.3") +
+                                  "NCSSignalSelMedInput Active = true\r\n\r\n"
+                                  "% --- Settings for output signal  0\r\n"
+                                  "NCSSignalSelMedInput Select Signal   0_ 0 = 0\r\n"
+                                  "NCSSignalSelMedInput Select Channel  0_ 0 = 2\r\n\r\n"
+                                  "NCSSignalSelMedInput Select Signal   0_ 1 = 0\r\n"
+                                  "NCSSignalSelMedInput Select Channel  0_ 1 = 0\r\n\r\n\r\n\r\n";
+    EXPECT_NE(first.find(selection), std::string::npos) << first;
+    EXPECT_EQ(first.size() - first.find(selection), selection.size()) << "the selection ends the file";
+    const QString file = reviewPicture(QStringLiteral("neuro_nerve_analysis_selection.ini"));
+    QFile out(file);
+    if (!file.isEmpty() && out.open(QIODevice::WriteOnly))
+        out.write(QByteArray::fromStdString(first));
     writeConfigFile("neuro_nerve_analysis.ini", first);
     tTovixAlgCoreNeuroNerveAnalysis* psBack =
         TovixAlgCoreNeuroNerveAnalysisInit(psRoot, psRootProfiler, kF, kFs, 2, 1, 1);
@@ -176,6 +204,31 @@ TEST_F(NerveTreeTest, EveryKeyRoundTripsIntoAFreshTree)
     EXPECT_EQ(psBack->psAveraging->fMinFrequency, 12.5f);
     EXPECT_TRUE(psBack->psNerveconductionspeed->bSigSelNCSEnabled);
     EXPECT_TRUE(psBack->psNerveconductionspeed->bXCorrNCSEnabled);
+    const tTovixAlgCoreNeuroNerveAnalysisNerveconductionspeed* psNcsBack = psBack->psNerveconductionspeed;
+    EXPECT_EQ(psNcsBack->fDistance, 12.3f);
+    ASSERT_NE(psNcsBack->psSigsel, nullptr);
+    EXPECT_TRUE(psNcsBack->psSigsel->bActive);
+    const int aiExpected[2][2] = {{0, 2}, {0, 0}};  // (signal, channel) of each output
+    for (int j = 0; j < 2; ++j)
+    {
+        EXPECT_EQ(psNcsBack->psSigsel->ppiSignalMapping[0][j], aiExpected[j][0]) << j;
+        EXPECT_EQ(psNcsBack->psSigsel->ppiChannelMapping[0][j], aiExpected[j][1]) << j;
+    }
+    // One frame of rows 1, 2, 3 into the speed: the correlation's two rows
+    // hold rows 2 and 0 of the input.
+    std::vector<std::vector<T_FLOAT>> rows(3, std::vector<T_FLOAT>(kF));
+    std::vector<T_FLOAT*> pointers;
+    for (int r = 0; r < 3; ++r)
+    {
+        rows[r].assign(kF, T_FLOAT(r + 1));
+        pointers.push_back(rows[r].data());
+    }
+    TovixAlgCoreNeuroNerveAnalysisNerveconductionspeedProcess(psBack->psNerveconductionspeed, pointers.data());
+    for (int i = 0; i < kF; ++i)
+    {
+        ASSERT_EQ(psNcsBack->ppfSigSelToXcorr[0][i], 3.0f) << i;
+        ASSERT_EQ(psNcsBack->ppfSigSelToXcorr[1][i], 1.0f) << i;
+    }
     const tTovixAlgCoreCommonSiggenTriggen* psTrig = psBack->psSignalgeneration->psTriggerGenerator;
     EXPECT_EQ(psTrig->fAmplitude, 2.5f);
     EXPECT_EQ(psTrig->fPulseRate, 9.573f);
