@@ -2,6 +2,8 @@
 
 #include "core/medsigpro/neuro/nerve_analysis.h"
 #include "core/medsigpro/neuro/nerve_analysis_ini.h"
+#include "core/common/biquad.h"
+#include "core/common/offset_removal.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/sal.h"
 #include "gui/common/biquad.h"
@@ -99,12 +101,21 @@ QString TovixAlgstructNerveAnalysisPreprocessing::generateIniText() const
     text += w.line(none, &ps->bDetrendEnabled, kSwitchColumn);
     text += w.line(none, &ps->bLowpassEnabled, kSwitchColumn);
     text += w.line(none, &ps->bNotchEnabled, kSwitchColumn);
+    const char* pcKey = TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement);
+    const QString nodeKey = QString::fromUtf8(pcKey ? pcKey : "");
+    // The detrending length the tab sets: the offset removal reads it (no
+    // prefix) when it is made.
+    if (ps->bDetrendEnabled && ps->psOffsetRemoval != nullptr)
+    {
+        const tTovixAlgCoreCommonOffsetRemoval* psOffset = ps->psOffsetRemoval;
+        const IniParamWriter wOffset(TovixAlgCoreCommonOffsetRemovalGetType()->ppsTables[0], psOffset);
+        text += iniSectionHeader(none, QStringLiteral("Detrending"));
+        text += wOffset.line(none, &psOffset->fDetrendinglength, kSwitchColumn);
+    }
     if (m_pLowpass)
     {
         text += iniSectionHeader(none, QStringLiteral("Lowpass"));
-        const char* pcKey = TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement);
-        text += m_pLowpass->writeBiquadIniSection(QStringLiteral("noactive"), QString::fromUtf8(pcKey ? pcKey : ""),
-                                                  kIndent4, true, false);
+        text += m_pLowpass->writeBiquadIniSection(QStringLiteral("noactive"), nodeKey, kIndent4, true, true);
     }
     if (ps->bNotchEnabled)
     {
@@ -112,6 +123,16 @@ QString TovixAlgstructNerveAnalysisPreprocessing::generateIniText() const
         text += w.line(none, &ps->fCenterNotch, kSwitchColumn);
         text += w.line(none, &ps->fDamplingNotch, kSwitchColumn);
         text += w.line(none, &ps->fWidthNotch, kSwitchColumn);
+        // The notch's section is designed from the three values; of its tab
+        // only the channel switches are kept, under the notch's prefix.
+        const tTovixAlgCoreCommonBiquad* psNotch = ps->psNotch;
+        if (psNotch != nullptr && psNotch->pbChannelActive != nullptr)
+        {
+            const IniParamWriter wNotch(TovixAlgCoreCommonBiquadGetType()->ppsTables[1], psNotch,
+                                        nodeKey + QString::fromLatin1(kTovixNerveAnalysisNotchKeySuffix));
+            for (int n = 0; n < psNotch->iNumChannels; ++n)
+                text += wNotch.line(none, &psNotch->pbChannelActive[n], kSwitchColumn);
+        }
     }
     return text;
 }

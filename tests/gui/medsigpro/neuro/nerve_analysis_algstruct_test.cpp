@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/common/biquad.h"
+#include "core/common/offset_removal.h"
 #include "core/common/sigsel.h"
 #include "core/medsigpro/neuro/nerve_analysis.h"
 #include "gui/common/biquad.h"
@@ -80,12 +82,14 @@ std::string firstDifference(const std::string& a, const std::string& b)
 }  // namespace
 
 // No file: the header, the activation line and the six switches only.
-// Every switch on: the pre-processing's section (its switches, the low-pass
-// cascade's own section under "Prepro.", the notch values), the generator's
-// row count and its section under "Nerv_ana.Triggen", the averaging's two
-// frequencies (12.5 written "12.5", 10 written "10"), the speed's two
-// switches and its sensor distance, then an empty line.  Each text also goes to the review folder,
-// where the fuzz target's seeds were taken from.
+// Every switch on: the pre-processing's section (its switches, the
+// detrending length, the low-pass cascade's own section under "Prepro." with
+// its channel switches, the notch values and the notch's channel switches
+// under "Prepro.2"), the generator's row count and its section under
+// "Nerv_ana.Triggen", the averaging's two frequencies (12.5 written "12.5",
+// 10 written "10"), the speed's two switches and its sensor distance, then
+// an empty line.  Each text also goes to the review folder, where the fuzz
+// target's seeds were taken from.
 TEST_F(NerveTreeTest, GoldenTexts)
 {
     struct Case
@@ -110,19 +114,23 @@ TEST_F(NerveTreeTest, GoldenTexts)
             expected = switches("true", "true", "true", "true", "true", "true", "true") + header("Preprocessing") +
                        "% --- Preprocessing parameters\r\n" + line("Prepro.bActive", "true") +
                        line("bDetrendEnabled", "true") + line("bLowpassEnabled", "true") +
-                       line("bNotchEnabled", "true") + header("Lowpass") +
+                       line("bNotchEnabled", "true") + header("Detrending") + line("Detrendinglength", "3") +
+                       header("Lowpass") +
                        lowpass
                            .writeBiquadIniSection(QStringLiteral("noactive"), QStringLiteral("Prepro."),
-                                                  QStringLiteral("    "), true, false)
+                                                  QStringLiteral("    "), true, true)
                            .toStdString() +
                        header("Notch 50Hz") + line("fCenterNotch", "50") + line("fDamplingNotch", "0.05") +
-                       line("fWidthNotch", "2.5") + header("Signalgeneration ") + line("iNumSiggenOut", "1") +
+                       line("fWidthNotch", "2.5") + line("Prepro.2Channel0 Active", "true") +
+                       line("Prepro.2Channel1 Active", "true") + line("Prepro.2Channel2 Active", "true") +
+                       header("Signalgeneration ") + line("iNumSiggenOut", "1") +
                        triggen.generateIniText().toStdString() + header("Averaging") + line("fMaxFrequency", "10") +
                        line("fMinFrequency", "12.5") + header("Nerveconduction speed est. ") +
                        line("bSigSelNCSEnabled", "false") + line("bXCorrNCSEnabled", "true") +
                        line("fDistance", "30") + kCrLf;
             // The cascade's section as the reader wants it.
             EXPECT_NE(expected.find("    Prepro.NumBiquads ="), std::string::npos) << expected;
+            EXPECT_NE(expected.find("    Prepro.Channel2 Active = true\r\n"), std::string::npos) << expected;
             EXPECT_NE(expected.find("    Nerv_ana.Triggen fPulseRate"), std::string::npos) << expected;
         }
         const std::string text = generated(ps, plotRoot());
@@ -233,6 +241,48 @@ TEST_F(NerveTreeTest, EveryKeyRoundTripsIntoAFreshTree)
     EXPECT_EQ(psTrig->fAmplitude, 2.5f);
     EXPECT_EQ(psTrig->fPulseRate, 9.573f);
     EXPECT_EQ(psTrig->fPulseLength, 0.002f);
+}
+
+// What the pre-processing's pages set: the detrending length (read only
+// when the offset removal is made, so only a new tree uses it) and the
+// channel switches of the low-pass and notch pages, written, read by a
+// fresh tree and written again identically.
+TEST_F(NerveTreeTest, PreprocessingPageSettingsRoundTrip)
+{
+    tTovixAlgCoreNeuroNerveAnalysis* ps = make(kNerveAllOn);
+    ASSERT_NE(ps, nullptr);
+    tTovixAlgCoreNeuroNerveAnalysisPreprocessing* psPre = ps->psPreprocessing;
+    ASSERT_NE(psPre->psOffsetRemoval, nullptr);
+    EXPECT_EQ(psPre->psOffsetRemoval->fDetrendinglength, 3.0f);
+    for (int n = 0; n < 3; ++n)
+    {
+        EXPECT_TRUE(psPre->psLowpass->pbChannelActive[n]);
+        EXPECT_TRUE(psPre->psNotch->pbChannelActive[n]);
+    }
+    psPre->psOffsetRemoval->fDetrendinglength = 0.5f;
+    psPre->psLowpass->pbChannelActive[1] = 0;
+    psPre->psNotch->pbChannelActive[2] = 0;
+    const std::string first = generated(ps, plotRoot());
+    for (const std::string& expected :
+         {line("Detrendinglength", "0.5"), std::string("    Prepro.Channel1 Active = false\r\n"),
+          line("Prepro.2Channel2 Active", "false")})
+        EXPECT_NE(first.find(expected), std::string::npos) << expected << "\n" << first;
+    writeConfigFile("neuro_nerve_analysis.ini", first);
+    tTovixAlgCoreNeuroNerveAnalysis* psBack =
+        TovixAlgCoreNeuroNerveAnalysisInit(psRoot, psRootProfiler, kF, kFs, 2, 1, 1);
+    ASSERT_NE(psBack, nullptr);
+    m_trees.push_back(psBack);
+    psBack->bActive = 1;
+    const std::string second = generated(psBack, plotRoot());
+    EXPECT_EQ(second, first) << firstDifference(first, second);
+    const tTovixAlgCoreNeuroNerveAnalysisPreprocessing* psPreBack = psBack->psPreprocessing;
+    EXPECT_EQ(psPreBack->psOffsetRemoval->fDetrendinglength, 0.5f);
+    EXPECT_EQ(psPreBack->psOffsetRemoval->iNumFrames, 344);  // 0.5 s of 32-sample frames at 22,050 Hz
+    for (int n = 0; n < 3; ++n)
+    {
+        EXPECT_EQ(bool(psPreBack->psLowpass->pbChannelActive[n]), n != 1) << n;
+        EXPECT_EQ(bool(psPreBack->psNotch->pbChannelActive[n]), n != 2) << n;
+    }
 }
 
 // The object registers the file under its display name while it lives.
