@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QComboBox>
 #include <QFile>
+#include <QSpinBox>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/widgets/bound_controls.h"
 #include "core/common/biquad.h"
 #include "core/common/offset_removal.h"
 #include "core/common/sigsel.h"
@@ -243,45 +247,113 @@ TEST_F(NerveTreeTest, EveryKeyRoundTripsIntoAFreshTree)
     EXPECT_EQ(psTrig->fPulseLength, 0.002f);
 }
 
-// What the pre-processing's pages set: the detrending length (read only
-// when the offset removal is made, so only a new tree uses it) and the
-// channel switches of the low-pass and notch pages, written, read by a
-// fresh tree and written again identically.
+// What the pre-processing's pages set, written, read by a fresh tree and
+// written again identically: the detrending length (read only when the
+// offset removal is made, so only a new tree uses it) and the channel
+// switches of the low-pass and notch pages; the low-pass page, driven for
+// real, switched to a band-pass of 4 sections, and to custom sections (the
+// designed ones kept, written with 15 decimals).
 TEST_F(NerveTreeTest, PreprocessingPageSettingsRoundTrip)
 {
-    tTovixAlgCoreNeuroNerveAnalysis* ps = make(kNerveAllOn);
-    ASSERT_NE(ps, nullptr);
-    tTovixAlgCoreNeuroNerveAnalysisPreprocessing* psPre = ps->psPreprocessing;
-    ASSERT_NE(psPre->psOffsetRemoval, nullptr);
-    EXPECT_EQ(psPre->psOffsetRemoval->fDetrendinglength, 3.0f);
-    for (int n = 0; n < 3; ++n)
+    struct Case
     {
-        EXPECT_TRUE(psPre->psLowpass->pbChannelActive[n]);
-        EXPECT_TRUE(psPre->psNotch->pbChannelActive[n]);
-    }
-    psPre->psOffsetRemoval->fDetrendinglength = 0.5f;
-    psPre->psLowpass->pbChannelActive[1] = 0;
-    psPre->psNotch->pbChannelActive[2] = 0;
-    const std::string first = generated(ps, plotRoot());
-    for (const std::string& expected :
-         {line("Detrendinglength", "0.5"), std::string("    Prepro.Channel1 Active = false\r\n"),
-          line("Prepro.2Channel2 Active", "false")})
-        EXPECT_NE(first.find(expected), std::string::npos) << expected << "\n" << first;
-    writeConfigFile("neuro_nerve_analysis.ini", first);
-    tTovixAlgCoreNeuroNerveAnalysis* psBack =
-        TovixAlgCoreNeuroNerveAnalysisInit(psRoot, psRootProfiler, kF, kFs, 2, 1, 1);
-    ASSERT_NE(psBack, nullptr);
-    m_trees.push_back(psBack);
-    psBack->bActive = 1;
-    const std::string second = generated(psBack, plotRoot());
-    EXPECT_EQ(second, first) << firstDifference(first, second);
-    const tTovixAlgCoreNeuroNerveAnalysisPreprocessing* psPreBack = psBack->psPreprocessing;
-    EXPECT_EQ(psPreBack->psOffsetRemoval->fDetrendinglength, 0.5f);
-    EXPECT_EQ(psPreBack->psOffsetRemoval->iNumFrames, 344);  // 0.5 s of 32-sample frames at 22,050 Hz
-    for (int n = 0; n < 3; ++n)
+        const char* pcName;
+        std::function<void(tTovixAlgCoreNeuroNerveAnalysisPreprocessing*, TabAlgoStructureTovixCommonBiquadPlot*)>
+            drive;
+        std::vector<std::string> lines;  // in the first text
+        std::function<void(const tTovixAlgCoreNeuroNerveAnalysisPreprocessing*)> check;
+    } cases[] = {
+        {"detrending and channels",
+         [](tTovixAlgCoreNeuroNerveAnalysisPreprocessing* psPre, TabAlgoStructureTovixCommonBiquadPlot*) {
+             psPre->psOffsetRemoval->fDetrendinglength = 0.5f;
+             psPre->psLowpass->pbChannelActive[1] = 0;
+             psPre->psNotch->pbChannelActive[2] = 0;
+         },
+         {line("Detrendinglength", "0.5"), "    Prepro.Channel1 Active = false\r\n",
+          line("Prepro.2Channel2 Active", "false")},
+         [](const tTovixAlgCoreNeuroNerveAnalysisPreprocessing* psPre) {
+             EXPECT_EQ(psPre->psOffsetRemoval->fDetrendinglength, 0.5f);
+             EXPECT_EQ(psPre->psOffsetRemoval->iNumFrames, 344);  // 0.5 s of 32-sample frames at 22,050 Hz
+             for (int n = 0; n < 3; ++n)
+             {
+                 EXPECT_EQ(bool(psPre->psLowpass->pbChannelActive[n]), n != 1) << n;
+                 EXPECT_EQ(bool(psPre->psNotch->pbChannelActive[n]), n != 2) << n;
+             }
+         }},
+        {"band-pass",
+         [](tTovixAlgCoreNeuroNerveAnalysisPreprocessing*, TabAlgoStructureTovixCommonBiquadPlot* pPage) {
+             pPage->filterTypeBox()->setCurrentIndex(TOVIX_BIQUAD_BANDPASS);
+             pPage->cutoffBox()->setValue(200.0);
+             pPage->cutoffHighBox()->setValue(900.0);
+             pPage->numBiquadsBox()->setValue(4);
+         },
+         {"    Prepro.FilterType = 3\r\n", "    Prepro.NumBiquads =  4\r\n"},
+         [](const tTovixAlgCoreNeuroNerveAnalysisPreprocessing* psPre) {
+             EXPECT_EQ(psPre->psLowpass->iFilterType, TOVIX_BIQUAD_BANDPASS);
+             EXPECT_EQ(psPre->psLowpass->iNumBiquads, 4);
+             EXPECT_EQ(psPre->psLowpass->fCutoff, 200.0f);
+             EXPECT_EQ(psPre->psLowpass->fCutoffHigh, 900.0f);
+         }},
+        {"custom sections",
+         [](tTovixAlgCoreNeuroNerveAnalysisPreprocessing*, TabAlgoStructureTovixCommonBiquadPlot* pPage) {
+             pPage->filterTypeBox()->setCurrentIndex(TOVIX_BIQUAD_CUSTOM);
+         },
+         {"    Prepro.FilterType = 0\r\n"},
+         [](const tTovixAlgCoreNeuroNerveAnalysisPreprocessing* psPre) {
+             EXPECT_EQ(psPre->psLowpass->iFilterType, TOVIX_BIQUAD_CUSTOM);
+             EXPECT_EQ(psPre->psLowpass->iNumBiquads, 2);
+         }},
+    };
+    for (const Case& c : cases)
     {
-        EXPECT_EQ(bool(psPreBack->psLowpass->pbChannelActive[n]), n != 1) << n;
-        EXPECT_EQ(bool(psPreBack->psNotch->pbChannelActive[n]), n != 2) << n;
+        SCOPED_TRACE(c.pcName);
+        tTovixAlgCoreNeuroNerveAnalysis* ps = make(kNerveAllOn);
+        ASSERT_NE(ps, nullptr);
+        tTovixAlgCoreNeuroNerveAnalysisPreprocessing* psPre = ps->psPreprocessing;
+        ASSERT_NE(psPre->psOffsetRemoval, nullptr);
+        EXPECT_EQ(psPre->psOffsetRemoval->fDetrendinglength, 3.0f);
+        for (int n = 0; n < 3; ++n)
+        {
+            EXPECT_TRUE(psPre->psLowpass->pbChannelActive[n]);
+            EXPECT_TRUE(psPre->psNotch->pbChannelActive[n]);
+        }
+        std::string first;
+        std::vector<float> coefficients;
+        {
+            TabAlgoStructureTovixCommonBiquadPlot page(psPre->psLowpass, nullptr, nullptr,
+                                                       QStringLiteral("qrc:/res/gui_pc_common_biquad.html"));
+            c.drive(psPre, &page);
+            first = generated(ps, plotRoot());
+            for (int i = 0; i < psPre->psLowpass->iNumBiquads; ++i)
+                coefficients.insert(coefficients.end(),
+                                    {psPre->psLowpass->ppfBiquadNumerator[i][0], psPre->psLowpass->ppfBiquadNumerator[i][1],
+                                     psPre->psLowpass->ppfBiquadNumerator[i][2],
+                                     psPre->psLowpass->ppfBiquadDenominator[i][0],
+                                     psPre->psLowpass->ppfBiquadDenominator[i][1]});
+        }
+        for (const std::string& expected : c.lines)
+            EXPECT_NE(first.find(expected), std::string::npos) << expected << "\n" << first;
+        writeConfigFile("neuro_nerve_analysis.ini", first);
+        tTovixAlgCoreNeuroNerveAnalysis* psBack =
+            TovixAlgCoreNeuroNerveAnalysisInit(psRoot, psRootProfiler, kF, kFs, 2, 1, 1);
+        ASSERT_NE(psBack, nullptr);
+        m_trees.push_back(psBack);
+        psBack->bActive = 1;
+        const std::string second = generated(psBack, plotRoot());
+        EXPECT_EQ(second, first) << firstDifference(first, second);
+        c.check(psBack->psPreprocessing);
+        // The sections in use come back exactly: designed again from the same
+        // cutoffs, or read from 15 decimals, far finer than a float's step.
+        const tTovixAlgCoreCommonBiquad* psLow = psBack->psPreprocessing->psLowpass;
+        ASSERT_EQ(size_t(5 * psLow->iNumBiquads), coefficients.size());
+        for (int i = 0; i < psLow->iNumBiquads; ++i)
+        {
+            const float af[5] = {psLow->ppfBiquadNumerator[i][0], psLow->ppfBiquadNumerator[i][1],
+                                 psLow->ppfBiquadNumerator[i][2], psLow->ppfBiquadDenominator[i][0],
+                                 psLow->ppfBiquadDenominator[i][1]};
+            for (int k = 0; k < 5; ++k)
+                EXPECT_EQ(af[k], coefficients[size_t(5 * i + k)]) << i << " " << k;
+        }
     }
 }
 
