@@ -114,7 +114,7 @@ TEST(IniParamText, NerveAnalysisParametersRoundTripThroughTheirFile)
         text += iniParamLines(c.psTable, pv, QString::fromLatin1(c.pcPrefix), 44, kNerveFs, kNerveF);
         iElements += paramElementCount(c.psTable, pv);
     }
-    EXPECT_EQ(iElements, 9 + 2 + 1 + 3 + 2 + 8);
+    EXPECT_EQ(iElements, 9 + 2 + 1 + 4 + 2 + 8);
     writeFileBytes(dir.path().toStdString() + "/" + kTovixNerveAnalysisIniFile, text.toStdString());
     for (size_t i = 0; i < std::size(cases); ++i)
     {

@@ -7,5 +7,8 @@ inline constexpr char kTovixNerveAnalysisIniFile[] = "neuro_nerve_analysis.ini";
 // Key of the trigger generator embedded in the signal generation: the
 // nerve-analysis node key followed by "Triggen".
 inline constexpr char kTovixNerveAnalysisTriggenKey[] = "Nerv_ana.Triggen";
+// Key prefix of the pre-processing's notch cascade: the pre-processing's
+// node key followed by this suffix ("Prepro.2").
+inline constexpr char kTovixNerveAnalysisNotchKeySuffix[] = "2";
 
 #endif

@@ -19,6 +19,8 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tNcs, bSigSelNCSEnabled, "bSigSelNCSEnabled").byDefault(0),
     TOVIX_PARAM(tNcs, bXCorrNCSEnabled, "bXCorrNCSEnabled").byDefault(0),
     TOVIX_PARAM(tNcs, fMinFrequency, "fMinFrequency").byDefault(10.0).range(0.001, 1000000.0).ownerChecks().unit("Hz"),
+    // The tab's range; a value outside it keeps the default.
+    TOVIX_PARAM(tNcs, fDistance, "fDistance").byDefault(30.0).range(0.0, 50.0).unit("cm"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Nerve conduction speed settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
@@ -66,7 +68,6 @@ tTovixAlgCoreNeuroNerveAnalysisNerveconductionspeed* TovixAlgCoreNeuroNerveAnaly
         return nullptr;
     ps->iNumEngChannels = iNumEngChannels;
     ps->iNumMngChannels = iNumMngChannels;
-    ps->fDistance = 30.0f;
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
     tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kTovixNerveAnalysisIniFile);
     TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psList, iFrameshift, fSampleRate);

@@ -14,9 +14,10 @@
 //
 // Configuration "neuro_nerve_analysis.ini" (empty prefix):
 // "bSigSelNCSEnabled", "bXCorrNCSEnabled", "fMinFrequency" (default 10 Hz,
-// the averaging reads the same key with its own default).  The selection
-// reads its keys under "NCSSignalSelMedInput".  fDistance has no key: the
-// tab writes it while processing runs (read once per window).
+// the averaging reads the same key with its own default), "fDistance" (cm,
+// default 30, 0 ... 50).  The selection reads its keys under
+// "NCSSignalSelMedInput".  The tab writes fDistance while processing runs
+// (read once per window).
 #include "core/common/crosscorrelation.h"
 #include "core/common/sigsel.h"
 #include "core/runtime/memman.h"
@@ -41,7 +42,7 @@ typedef struct tTovixAlgCoreNeuroNerveAnalysisNerveconductionspeed
     T_INT iWritePos;
     T_INT iNumFrames;
     T_INT iBufferLength;              // L, samples per window
-    T_FLOAT fDistance;                // cm, default 30 (tab-written)
+    T_FLOAT fDistance;                // cm, default 30 (file, then the tab)
     T_FLOAT fConductionSpeed;         // m/s; 0 while bSpeedValid is clear
     T_BOOL bSpeedValid;               // the last window gave a delay other than 0
     T_INT iMaxLag;                    // lags the result row has room for: L

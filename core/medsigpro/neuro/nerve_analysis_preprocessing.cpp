@@ -51,7 +51,7 @@ const double kPi = 3.14159265358979323846;
 tTovixAlgCoreCommonBiquad* createNotch(tPrepro* ps, const tTovixAlgCoreConfig* psList, const char* pcNodeKey)
 {
     char pcPrefix[256];
-    TovixAlgCoreFormatString(pcPrefix, sizeof(pcPrefix), "%s2", pcNodeKey);
+    TovixAlgCoreFormatString(pcPrefix, sizeof(pcPrefix), "%s%s", pcNodeKey, kTovixNerveAnalysisNotchKeySuffix);
     tTovixAlgCoreCommonBiquad* psNotch = TovixAlgCoreCommonBiquadInit(
         ps->psMemManagement, ps->psProfiler, psList, pcPrefix, ps->iFrameshift, ps->fSampleRate, ps->iNumChannels,
         ps->iNumBiquadsNotch, TOVIX_BIQUAD_CUSTOM, ps->fCenterNotch, ps->fCenterNotch);

@@ -2,10 +2,13 @@
 
 #include "core/medsigpro/neuro/nerve_analysis.h"
 #include "core/medsigpro/neuro/nerve_analysis_ini.h"
+#include "core/common/biquad.h"
+#include "core/common/offset_removal.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/sal.h"
 #include "gui/common/biquad.h"
 #include "gui/common/siggen_triggen.h"
+#include "gui/common/sigsel.h"
 #include "gui/medsigpro/medsigpro_time_signal.h"
 #include "ini/ini_line_break.h"
 #include "ini/ini_param_text.h"
@@ -98,12 +101,21 @@ QString TovixAlgstructNerveAnalysisPreprocessing::generateIniText() const
     text += w.line(none, &ps->bDetrendEnabled, kSwitchColumn);
     text += w.line(none, &ps->bLowpassEnabled, kSwitchColumn);
     text += w.line(none, &ps->bNotchEnabled, kSwitchColumn);
+    const char* pcKey = TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement);
+    const QString nodeKey = QString::fromUtf8(pcKey ? pcKey : "");
+    // The detrending length the tab sets: the offset removal reads it (no
+    // prefix) when it is made.
+    if (ps->bDetrendEnabled && ps->psOffsetRemoval != nullptr)
+    {
+        const tTovixAlgCoreCommonOffsetRemoval* psOffset = ps->psOffsetRemoval;
+        const IniParamWriter wOffset(TovixAlgCoreCommonOffsetRemovalGetType()->ppsTables[0], psOffset);
+        text += iniSectionHeader(none, QStringLiteral("Detrending"));
+        text += wOffset.line(none, &psOffset->fDetrendinglength, kSwitchColumn);
+    }
     if (m_pLowpass)
     {
         text += iniSectionHeader(none, QStringLiteral("Lowpass"));
-        const char* pcKey = TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement);
-        text += m_pLowpass->writeBiquadIniSection(QStringLiteral("noactive"), QString::fromUtf8(pcKey ? pcKey : ""),
-                                                  kIndent4, true, false);
+        text += m_pLowpass->writeBiquadIniSection(QStringLiteral("noactive"), nodeKey, kIndent4, true, true);
     }
     if (ps->bNotchEnabled)
     {
@@ -111,6 +123,16 @@ QString TovixAlgstructNerveAnalysisPreprocessing::generateIniText() const
         text += w.line(none, &ps->fCenterNotch, kSwitchColumn);
         text += w.line(none, &ps->fDamplingNotch, kSwitchColumn);
         text += w.line(none, &ps->fWidthNotch, kSwitchColumn);
+        // The notch's section is designed from the three values; of its tab
+        // only the channel switches are kept, under the notch's prefix.
+        const tTovixAlgCoreCommonBiquad* psNotch = ps->psNotch;
+        if (psNotch != nullptr && psNotch->pbChannelActive != nullptr)
+        {
+            const IniParamWriter wNotch(TovixAlgCoreCommonBiquadGetType()->ppsTables[1], psNotch,
+                                        nodeKey + QString::fromLatin1(kTovixNerveAnalysisNotchKeySuffix));
+            for (int n = 0; n < psNotch->iNumChannels; ++n)
+                text += wNotch.line(none, &psNotch->pbChannelActive[n], kSwitchColumn);
+        }
     }
     return text;
 }
@@ -152,6 +174,8 @@ TovixAlgstructNerveAnalysisAveraging::TovixAlgstructNerveAnalysisAveraging(
 TovixAlgstructNerveconductionspeed::TovixAlgstructNerveconductionspeed(
     tTovixAlgCoreNeuroNerveAnalysisNerveconductionspeed* ps, TovixPlotterCategory* pParent)
 {
+    if (ps->bSigSelNCSEnabled && ps->psSigsel != nullptr)
+        m_pSigsel = std::make_unique<TovixAlgstructCommonSigsel>(ps->psSigsel);
     TovixPlotterCategory* pCategory =
         new TovixPlotterCategory(QStringLiteral("Nerveconductionspeed est."), pParent, true, nullptr);
     tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
@@ -173,6 +197,8 @@ TovixAlgstructNerveconductionspeed::TovixAlgstructNerveconductionspeed(
     pCorr->addSignal(psMem, ps->ppfCrossCorrSignal);
     blockScenario(pCorr, fs > 0.0f ? float(iLags) / fs : 0.0f);
 }
+
+TovixAlgstructNerveconductionspeed::~TovixAlgstructNerveconductionspeed() = default;
 
 // ------------------------------------------------------------ nerve analysis
 
@@ -277,6 +303,11 @@ QString TovixAlgstructNerveAnalysis::iniText(const QDateTime& when) const
         text += iniSectionHeader(none, QStringLiteral("Nerveconduction speed est. "));
         text += wNcs.line(none, &psNcs->bSigSelNCSEnabled, kSwitchColumn);
         text += wNcs.line(none, &psNcs->bXCorrNCSEnabled, kSwitchColumn);
+        // The distance and the selection as the tab leaves them: the module
+        // reads both back at its next init.
+        text += wNcs.line(none, &psNcs->fDistance, kSwitchColumn);
+        if (m_pSpeed && m_pSpeed->sigsel() != nullptr)
+            writeSigselIniSection(m_pSpeed->sigsel(), text, none);
     }
     text += kCrLf;
     return text;

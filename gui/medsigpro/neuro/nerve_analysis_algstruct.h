@@ -12,6 +12,7 @@
 
 class TovixAlgstructCommonBiquad;
 class TovixAlgstructCommonSiggenTriggen;
+class TovixAlgstructCommonSigsel;
 class TovixPlotterCategory;
 struct tTovixAlgCoreNeuroNerveAnalysis;
 struct tTovixAlgCoreNeuroNerveAnalysisAveraging;
@@ -51,8 +52,14 @@ class TovixAlgstructNerveconductionspeed : public TovixAlgstructConfigIni
 public:
     TovixAlgstructNerveconductionspeed(tTovixAlgCoreNeuroNerveAnalysisNerveconductionspeed* ps,
                                        TovixPlotterCategory* pParent);
-    // Empty: the nerve analysis writes the two switches.
+    ~TovixAlgstructNerveconductionspeed();
+    // Empty: the nerve analysis writes the module's keys and its selection.
     QString generateIniText() const override { return QString(); }
+    // Section writer of the signal selection; null without a selection.
+    const TovixAlgstructCommonSigsel* sigsel() const { return m_pSigsel.get(); }
+
+private:
+    std::unique_ptr<TovixAlgstructCommonSigsel> m_pSigsel;
 };
 
 class TovixAlgstructNerveAnalysis : public TovixAlgstructConfigIni

@@ -15,10 +15,12 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/overview_page.h"
 #include "core/medsigpro/neuro/nerve_response.h"
+#include "gui/medsigpro/neuro/nerve_analysis_algstruct.h"
 #include "gui/medsigpro/neuro/nerve_analysis_tab.h"
 #include "gui/medsigpro/overview_test_helpers.h"
 #include "layout_checks.h"
@@ -122,7 +124,8 @@ TEST_F(NerveTreeTest, OnBoxesBindOnlyBytesTheProcessingReads)
 // The box writes what it shows into fDistance, within 0 ... 50 cm with one
 // decimal: typing "60" keeps "6.0 cm" (the box refuses the digit that would
 // pass 50), a value of 60 set on the box gives "50.0 cm", typing 12.34
-// gives "12.3 cm".
+// gives "12.3 cm".  The typed distance, saved with the file, is the one a
+// tree made from the file starts with and its box shows.
 TEST_F(NerveTreeTest, DistanceBoxWritesTheSensorDistance)
 {
     tTovixAlgCoreNeuroNerveAnalysis* ps = make(kNerveAllOn);
@@ -152,6 +155,17 @@ TEST_F(NerveTreeTest, DistanceBoxWritesTheSensorDistance)
         EXPECT_EQ(pBox->text(), QString::fromUtf8(c.pcShown));
         EXPECT_FLOAT_EQ(ps->psNerveconductionspeed->fDistance, c.fBound);
     }
+    std::string text;
+    {
+        TovixAlgstructNerveAnalysis object(ps, plotRoot());
+        text = object.generateIniText().toStdString();
+    }
+    tTovixAlgCoreNeuroNerveAnalysis* psSaved = make(text.c_str());
+    ASSERT_NE(psSaved, nullptr);
+    EXPECT_EQ(psSaved->psNerveconductionspeed->fDistance, ps->psNerveconductionspeed->fDistance);
+    TabAlgoStructureTovixAnalysisNervconductionspeedXCorr savedPage(psSaved->psNerveconductionspeed, nullptr,
+                                                                    nullptr);
+    EXPECT_EQ(savedPage.distanceBox()->text(), QStringLiteral("12.3 cm"));
 }
 
 // The output page over the chain's 40 s run at 9.573 Hz: the averages
