@@ -185,21 +185,18 @@ void TabAlgoStructureTovixSyssimMedicalMesimDeltaeMechRes::computeFreqResponse(i
         medicalPeakFilterResponse(alpha, beta, gamma, x[static_cast<size_t>(k)], fs, &mag[static_cast<size_t>(k)],
                                   &ph[static_cast<size_t>(k)]);
     }
-    const int iShown = n < m_iNumPoints ? n : m_iNumPoints;
-    m_magnitudePlots[iCh]->showCurve(0, mag.data(), x.data(), iShown);
-    m_phasePlots[iCh]->showCurve(0, ph.data(), x.data(), iShown);
+    showMedicalResponse(m_magnitudePlots[iCh], m_phasePlots[iCh], x.data(), mag.data(), ph.data(), n, m_iNumPoints,
+                        nullptr);
 }
 
 void TabAlgoStructureTovixSyssimMedicalMesimDeltaeMechRes::changePlotterTab(int iIndex)
 {
-    if (m_pPlotTabs->currentIndex() != iIndex)
-        m_pPlotTabs->setCurrentIndex(iIndex);
+    selectSamePage(m_pPlotTabs, iIndex);
 }
 
 void TabAlgoStructureTovixSyssimMedicalMesimDeltaeMechRes::changeDataTab(int iIndex)
 {
-    if (m_pDataTabs->currentIndex() != iIndex)
-        m_pDataTabs->setCurrentIndex(iIndex);
+    selectSamePage(m_pDataTabs, iIndex);
 }
 
 // ------------------------------------------------------ resonance curve
@@ -310,67 +307,26 @@ void TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes::computeFreqResponse(int i
         mag[static_cast<size_t>(k)] = dMagnitude;
         ph[static_cast<size_t>(k)] = dPhase;
     }
-    TovixStaticPlotVector* pMag = m_magnitudePlots[iCh];
-    TovixStaticPlotVector* pPhase = m_phasePlots[iCh];
-    if (!m_bMeasured)
-    {
-        const int iShown = n < m_iNumPoints ? n : m_iNumPoints;
-        pMag->showCurve(0, mag.data(), x.data(), iShown);
-        pPhase->showCurve(0, ph.data(), x.data(), iShown);
-        return;
-    }
-    // The window of the grid that starts at the first measured frequency
-    // (its integer part; else the first grid point at or above it), shown
-    // against the measured frequencies, never past the grid's end.
-    const T_FLOAT* pfMeas = m_ps->ppfMeasFrequency[iCh];
-    int t = -1;
-    for (int k = 0; k < n && t < 0; ++k)
-        if (static_cast<long long>(x[static_cast<size_t>(k)]) == static_cast<long long>(pfMeas[0]))
-            t = k;
-    for (int k = 0; k < n && t < 0; ++k)
-        if (x[static_cast<size_t>(k)] >= pfMeas[0])
-            t = k;
-    if (t < 0)
-        t = 0;
-    const int iShown = n - t < m_iNumPoints ? n - t : m_iNumPoints;
-    std::vector<double> xs(static_cast<size_t>(iShown));
-    for (int k = 0; k < iShown; ++k)
-        xs[static_cast<size_t>(k)] = pfMeas[k];
-    pMag->showCurve(0, mag.data() + t, xs.data(), iShown);
-    pPhase->showCurve(0, ph.data() + t, xs.data(), iShown);
+    showMedicalResponse(m_magnitudePlots[iCh], m_phasePlots[iCh], x.data(), mag.data(), ph.data(), n, m_iNumPoints,
+                        m_bMeasured ? m_ps->ppfMeasFrequency[iCh] : nullptr);
 }
 
 void TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes::plotLoadedData(int iCh)
 {
     if (!m_bMeasured || iCh < 0 || iCh >= m_ps->iNumChannels)
         return;
-    const int L = m_iNumPoints;
-    std::vector<double> x(static_cast<size_t>(L)), g(static_cast<size_t>(L)), phi(static_cast<size_t>(L));
-    for (int k = 0; k < L; ++k)
-    {
-        x[static_cast<size_t>(k)] = m_ps->ppfMeasFrequency[iCh][k];
-        g[static_cast<size_t>(k)] = m_ps->ppfMeasConductance[iCh][k];
-        phi[static_cast<size_t>(k)] = m_ps->ppfMeasPhase[iCh][k];
-    }
-    m_magnitudePlots[iCh]->showCurve(1, g.data(), x.data(), L);
-    m_phasePlots[iCh]->showCurve(1, phi.data(), x.data(), L);
-    for (TovixStaticPlotVector* p : {m_magnitudePlots[iCh], m_phasePlots[iCh]})
-    {
-        p->setDataLabel(1, tr("Real sensor"));
-        p->setDataLabelPosition(-1, 0, 0);
-    }
+    showMedicalMeasured(m_magnitudePlots[iCh], m_phasePlots[iCh], m_ps->ppfMeasFrequency[iCh], m_ps->ppfMeasConductance[iCh],
+                        m_ps->ppfMeasPhase[iCh], m_iNumPoints);
 }
 
 void TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes::changePlotterTab(int iIndex)
 {
-    if (m_pPlotTabs->currentIndex() != iIndex)
-        m_pPlotTabs->setCurrentIndex(iIndex);
+    selectSamePage(m_pPlotTabs, iIndex);
 }
 
 void TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes::changeDataTab(int iIndex)
 {
-    if (m_pDataTabs->currentIndex() != iIndex)
-        m_pDataTabs->setCurrentIndex(iIndex);
+    selectSamePage(m_pDataTabs, iIndex);
 }
 
 // ------------------------------------------------------------- the model

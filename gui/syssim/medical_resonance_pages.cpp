@@ -215,3 +215,51 @@ void showMedicalNewtonCurves(TovixStaticPlotVector* pPlot, int iNumChannels, int
         pPlot->setDataLabelPosition(c, static_cast<float>(x[iLabel]), static_cast<float>(y[iLabel]));
     }
 }
+
+void showMedicalResponse(TovixStaticPlotVector* pMagnitude, TovixStaticPlotVector* pPhase, const double* pdX,
+                         const double* pdMagnitude, const double* pdPhase, int n, int iNumPoints,
+                         const float* pfMeasured)
+{
+    if (pfMeasured == nullptr)
+    {
+        const int iShown = n < iNumPoints ? n : iNumPoints;
+        pMagnitude->showCurve(0, const_cast<double*>(pdMagnitude), const_cast<double*>(pdX), iShown);
+        pPhase->showCurve(0, const_cast<double*>(pdPhase), const_cast<double*>(pdX), iShown);
+        return;
+    }
+    int t = -1;
+    for (int k = 0; k < n && t < 0; ++k)
+        if (static_cast<long long>(pdX[k]) == static_cast<long long>(pfMeasured[0]))
+            t = k;
+    for (int k = 0; k < n && t < 0; ++k)
+        if (pdX[k] >= pfMeasured[0])
+            t = k;
+    if (t < 0)
+        t = 0;
+    const int iShown = n - t < iNumPoints ? n - t : iNumPoints;
+    std::vector<double> xs(static_cast<size_t>(iShown));
+    for (int k = 0; k < iShown; ++k)
+        xs[static_cast<size_t>(k)] = pfMeasured[k];
+    pMagnitude->showCurve(0, const_cast<double*>(pdMagnitude) + t, xs.data(), iShown);
+    pPhase->showCurve(0, const_cast<double*>(pdPhase) + t, xs.data(), iShown);
+}
+
+void showMedicalMeasured(TovixStaticPlotVector* pMagnitude, TovixStaticPlotVector* pPhase, const float* pfFrequency,
+                         const float* pfMagnitude, const float* pfPhase, int iLength)
+{
+    std::vector<double> x(pfFrequency, pfFrequency + iLength), m(pfMagnitude, pfMagnitude + iLength),
+        phi(pfPhase, pfPhase + iLength);
+    pMagnitude->showCurve(1, m.data(), x.data(), iLength);
+    pPhase->showCurve(1, phi.data(), x.data(), iLength);
+    for (TovixStaticPlotVector* p : {pMagnitude, pPhase})
+    {
+        p->setDataLabel(1, QObject::tr("Real sensor"));
+        p->setDataLabelPosition(-1, 0, 0);
+    }
+}
+
+void selectSamePage(QTabWidget* pTabs, int iIndex)
+{
+    if (pTabs->currentIndex() != iIndex)
+        pTabs->setCurrentIndex(iIndex);
+}

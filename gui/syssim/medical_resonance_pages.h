@@ -13,6 +13,7 @@
 #include <functional>
 
 class QLabel;
+class QTabWidget;
 class QWidget;
 class TovixStaticPlotVector;
 class TovixTabWidget;
@@ -93,6 +94,23 @@ void showMedicalNewtonCurves(TovixStaticPlotVector* pPlot, int iNumChannels, int
 // The smallest width of a resonance or curve plot: the plots give way to
 // the parameter lists on a narrow page.
 extern const int kPlotMinimumWidth;
+
+// Shows a computed response (grid x, magnitude, phase of n points) as curve
+// 0 of the two plots: without measured curves (pfMeasured null) its first
+// iNumPoints points against the grid; with measured curves the window of
+// the grid that starts at the first measured frequency (the first grid
+// point with its integer part, else the first point at or above it), never
+// past the grid's end, against the measured frequencies.
+void showMedicalResponse(TovixStaticPlotVector* pMagnitude, TovixStaticPlotVector* pPhase, const double* pdX,
+                         const double* pdMagnitude, const double* pdPhase, int n, int iNumPoints,
+                         const float* pfMeasured);
+// Shows measured curves (iLength points against pfFrequency) as curve 1 of
+// the two plots, labelled "Real sensor".
+void showMedicalMeasured(TovixStaticPlotVector* pMagnitude, TovixStaticPlotVector* pPhase, const float* pfFrequency,
+                         const float* pfMagnitude, const float* pfPhase, int iLength);
+// Keeps two tab widgets on the same page index (the parameter and the plot
+// side of a resonance tab).
+void selectSamePage(QTabWidget* pTabs, int iIndex);
 
 // " = " + the value ('g', 6 digits) + " " + unit.
 QString medicalValueText(double dValue, const QString& qUnit);
