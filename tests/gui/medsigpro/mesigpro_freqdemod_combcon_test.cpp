@@ -8,6 +8,8 @@
 // layout faults (pictures for review).
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -252,7 +254,10 @@ TEST_F(MesigproFreqdemodCombconTest, FreqdemodRegistersThePhases)
 {
     tFd* ps = makeFd("");
     ASSERT_NE(ps, nullptr);
-    TovixPlotterCategory root(QStringLiteral("Root"), nullptr, false, nullptr);
+    // A root in the one template chain, so that the scenarios the object
+    // inserts hang below it whatever other trees exist.
+    std::unique_ptr<TovixPlotterCategory> pRoot(new TovixPlotterCategory(QStringLiteral("Root"), nullptr, true, nullptr));
+    TovixPlotterCategory& root = *pRoot;
     {
         T_FLOAT* pfSaved = ps->pfPhaseOldOut;
         ps->pfPhaseOldOut = nullptr;

@@ -4,6 +4,8 @@
 // a temporary file.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -261,7 +263,10 @@ TEST_F(MesigproNoiseredControlTest, RegistersTwentyThreeBuffersAndThreeScenarios
                                            "", kFs, kF, TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT,
                                            TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_FREQUENCY, asPath),
                   0);
-    TovixPlotterCategory root(QStringLiteral("Root"), nullptr, false, nullptr);
+    // A root in the one template chain, so that the scenarios the object
+    // inserts hang below it whatever other trees exist.
+    std::unique_ptr<TovixPlotterCategory> pRoot(new TovixPlotterCategory(QStringLiteral("Root"), nullptr, true, nullptr));
+    TovixPlotterCategory& root = *pRoot;
     TovixAlgstructMedsigproMesigproSigproNoiseredControl object(ps, c, &root);
     EXPECT_EQ(object.registeredSignals(), 23);
     struct Entry
