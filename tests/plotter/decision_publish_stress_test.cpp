@@ -10,8 +10,10 @@
 #include <QtDataVisualization/QSurfaceDataArray>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
+#include "core/runtime/param_table.h"
 #include "core/uwsigpro/sonar.h"
 #include "core/uwsigpro/sonar/mctrl_unit.h"
 #include "core_root_fixture.h"
@@ -82,19 +84,16 @@ struct Tracks
 void runUnit(tTovixAlgCoreSonarMctrlUnit* unit, std::vector<Logged>* log, std::atomic<bool>* done,
              const std::atomic<int>* guiRounds)
 {
+    // The unit's settings at the sonar's defaults, the cognitive mode on.
     tTovixAlgCoreSonar sonar = tTovixAlgCoreSonar();
+    for (int t = 0; t < TovixAlgCoreSonarNumParamTables(); ++t)
+        if (std::strcmp(TovixAlgCoreSonarParamTable(t)->pcName, "Sonar main control unit") == 0)
+            TovixAlgCoreParamTableSetDefaults(TovixAlgCoreSonarParamTable(t), &sonar);
     sonar.bEnableCognitiveMode = 1;
-    sonar.fWeightingOfPredictionModule = 1.0f;
-    sonar.fWeightingOfModeOffsetModule = 0.5f;
-    sonar.fWeightingOfReductionModule = 0.5f;
-    sonar.iReductionMode = 1;
-    sonar.fReductionVolumeWeighting = 100.0f;
-    sonar.fErrorCovarianceValue = 25000.0f;
-    sonar.iDecisionMode = 1;
-    sonar.fWeightingOfThresholdOfSearchArea = 0.95f;
     sonar.fSoundVelocity = 1500.0f;
     Tracks tracks;
     const size_t cells = size_t(TOVIX_MCTRL_NUM_MAPS) * unit->sGeo.iMapNumRange * unit->sGeo.iMapNumAzimuth;
+    EXPECT_EQ(sonar.fWeightingOfThresholdOfSearchArea, 0.95f);
     for (int b = 1; b <= kBuilds; ++b)
     {
         if (b % 10 == 0)
@@ -170,10 +169,9 @@ TEST_F(DecisionPublishStress, CopiesAreWholePublishedSetsWhileTheUnitBuilds)
                     surfaceFaults += surface->at(r)->at(a).y() != copy.at(m, r, a);
             if (m == TovixDecisionDisplayCopy::MAIN)
             {
-                QSurfaceDataArray* area =
-                    TovixDecisionPlotWidget::areaArray(*surface, QPoint(copy.iDecisionRangeCell, copy.iDecisionAzimuthCell),
-                                                       copy.iRangeOfInterestCells, copy.iAzimuthOfInterestCells);
-                deleteArray(area);
+                const QPoint cell(copy.iDecisionRangeCell, copy.iDecisionAzimuthCell);
+                deleteArray(TovixDecisionPlotWidget::areaArray(*surface, cell, copy.iRangeOfInterestCells,
+                                                               copy.iAzimuthOfInterestCells));
             }
             deleteArray(surface);
         }
@@ -212,7 +210,7 @@ TEST_F(DecisionPublishStress, CopiesAreWholePublishedSetsWhileTheUnitBuilds)
     EXPECT_EQ(surfaceFaults, 0);
     // The copy after the last build holds the last build.
     EXPECT_EQ(copies.back().iBuild, kBuilds);
-    std::printf("%zu distinct builds copied of %d published, %d sets dropped (every set held)\n", copies.size(),
-                kBuilds, int(unit->iUnpublishedDecisions));
+    std::printf("%zu of %d published sets copied (init's cleared maps and each build), %d dropped\n", copies.size(),
+                kBuilds + 1, int(unit->iUnpublishedDecisions));
     EXPECT_EQ(TovixAlgCoreSonarMctrlUnitFree(unit), 0);
 }
