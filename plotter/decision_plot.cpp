@@ -30,12 +30,11 @@ void TovixDecisionDisplayCopy::resize(int rangeCells, int azimuthCells)
         m.assign(size_t(iNumRangeCells) * iNumAzimuthCells, 0.0f);
 }
 
-void TovixDecisionDisplayCopy::copyFrom(const tTovixAlgCoreSonarMctrlUnit* ps,
-                                        const tTovixAlgCoreSonarMainCtrlDecisionResult* result)
+void TovixDecisionDisplayCopy::copyFrom(const tTovixAlgCoreSonarMctrlDecisionSet* psSet)
 {
-    if (ps == nullptr)
+    if (psSet == nullptr)
         return;
-    const tTovixAlgCoreSonarMctrlGeometry& g = ps->sGeo;
+    const tTovixAlgCoreSonarMctrlGeometry& g = psSet->sGeo;
     fRangeStart = g.fMapRangeStart;
     fRangeStop = g.fMapRangeStop;
     fRangeSpan = g.fMapRangeSpan;
@@ -46,21 +45,25 @@ void TovixDecisionDisplayCopy::copyFrom(const tTovixAlgCoreSonarMctrlUnit* ps,
     fAzimuthResolution = g.fMapAzimuthResolution;
     if (g.iMapNumRange != iNumRangeCells || g.iMapNumAzimuth != iNumAzimuthCells)
         resize(g.iMapNumRange, g.iMapNumAzimuth);
-    const tTovixAlgCoreSonarMainCtrlExtraction* ex = ps->psExtraction;
-    T_FLOAT*** maps[NUM_MAPS] = {ps->pppfDecisionMapMain, ex != nullptr ? ex->pppfDecisionMapPrediction : nullptr,
-                                 ex != nullptr ? ex->pppfDecisionMapModeOffset : nullptr,
-                                 ex != nullptr ? ex->pppfReductionMap : nullptr};
+    const size_t cells = size_t(iNumRangeCells) * iNumAzimuthCells;
     for (int m = 0; m < NUM_MAPS; ++m)
-        for (int r = 0; maps[m] != nullptr && r < iNumRangeCells; ++r)
-            for (int a = 0; a < iNumAzimuthCells; ++a)
-                afMaps[m][size_t(r) * iNumAzimuthCells + a] = maps[m][r][a][0];
-    if (result != nullptr)
-    {
-        iDecisionRangeCell = result->iRangeIndex;
-        iDecisionAzimuthCell = result->iAzimuthIndex;
-        iRangeOfInterestCells = result->iRangeCells;
-        iAzimuthOfInterestCells = result->iAzimuthCells;
-    }
+        std::copy(psSet->pfMaps + m * cells, psSet->pfMaps + (m + 1) * cells, afMaps[m].begin());
+    const tTovixAlgCoreSonarMainCtrlDecisionResult& r = psSet->sResult;
+    iDecisionRangeCell = r.iRangeIndex;
+    iDecisionAzimuthCell = r.iAzimuthIndex;
+    iRangeOfInterestCells = r.iRangeCells;
+    iAzimuthOfInterestCells = r.iAzimuthCells;
+    iBuild = psSet->iBuild;
+}
+
+bool TovixDecisionDisplayCopy::take(tTovixAlgCoreSonarMctrlUnit* psUnit)
+{
+    if (psUnit == nullptr)
+        return false;
+    const tTovixAlgCoreSonarMctrlDecisionSet* psSet = TovixAlgCoreSonarMctrlUnitAcquireDecision(psUnit);
+    copyFrom(psSet);
+    TovixAlgCoreSonarMctrlUnitReleaseDecision(psUnit, psSet);
+    return psSet != nullptr;
 }
 
 // ------------------------------------------------------------ widget

@@ -9,8 +9,9 @@
 // resolution).
 //
 // The plot reads a display copy of the maps and of the decision, renewed by
-// its owner once per tick (copyFrom), never the unit's live maps.  Needs an
-// OpenGL context (the graph).  GUI thread only.
+// its owner once per tick from the set the unit published whole after its
+// last build (take, copyFrom), never the unit's live maps, which its job
+// thread rewrites.  Needs an OpenGL context (the graph).  GUI thread only.
 
 #include <QPoint>
 #include <QSize>
@@ -22,8 +23,7 @@
 #include <QtDataVisualization/QSurface3DSeries>
 #include <QtDataVisualization/QSurfaceDataProxy>
 
-struct tTovixAlgCoreSonarMctrlUnit;
-struct tTovixAlgCoreSonarMainCtrlDecisionResult;
+#include "core/uwsigpro/sonar/mctrl_unit.h"
 
 // The four maps (first elevation cell, [range cell][azimuth cell] row by
 // row), their geometry and the decision.
@@ -31,11 +31,11 @@ struct TovixDecisionDisplayCopy
 {
     enum
     {
-        MAIN = 0,
-        PREDICTION = 1,
-        MODE_OFFSET = 2,
-        REDUCTION = 3,
-        NUM_MAPS = 4
+        MAIN = TOVIX_MCTRL_MAP_MAIN,
+        PREDICTION = TOVIX_MCTRL_MAP_PREDICTION,
+        MODE_OFFSET = TOVIX_MCTRL_MAP_MODE_OFFSET,
+        REDUCTION = TOVIX_MCTRL_MAP_REDUCTION,
+        NUM_MAPS = TOVIX_MCTRL_NUM_MAPS
     };
     float fRangeStart = 0, fRangeStop = 0, fRangeSpan = 0, fRangeResolution = 1;
     int iNumRangeCells = 0;
@@ -44,12 +44,17 @@ struct TovixDecisionDisplayCopy
     std::vector<float> afMaps[NUM_MAPS];
     int iDecisionRangeCell = -1, iDecisionAzimuthCell = -1;
     int iRangeOfInterestCells = 0, iAzimuthOfInterestCells = 0;
+    int iBuild = -1;  // the unit's build the copy holds (-1: none yet)
 
     // Sizes the maps for the geometry (zeros).
     void resize(int rangeCells, int azimuthCells);
     float at(int map, int r, int a) const { return afMaps[map][size_t(r) * iNumAzimuthCells + a]; }
-    // The unit's maps and a decision; a map the unit lacks stays zero.
-    void copyFrom(const tTovixAlgCoreSonarMctrlUnit* psUnit, const tTovixAlgCoreSonarMainCtrlDecisionResult* psResult);
+    // A published set of the unit: its geometry, maps and decision.  Null:
+    // nothing changes.
+    void copyFrom(const tTovixAlgCoreSonarMctrlDecisionSet* psSet);
+    // The unit's latest published set, held only while it is copied.  False,
+    // and nothing changed, while the unit has published none.
+    bool take(tTovixAlgCoreSonarMctrlUnit* psUnit);
 };
 
 class TovixDecisionPlotWidget : public QtDataVisualization::Q3DSurface

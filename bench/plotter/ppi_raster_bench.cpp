@@ -10,7 +10,8 @@
 //   BM_PpiAutoIntensity   the automatic scaling's pass over 5 frames of
 //                         2000 x 61 (the multiple-PPI step);
 //   BM_PpiOverlays        300 contacts on 5 plots (markers rebuilt);
-//   BM_DecisionData       the decision plot's arrays of one tick.
+//   BM_DecisionData       the decision plot's copy from the main control
+//                         unit's published set and its arrays, one tick.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -23,6 +24,8 @@
 
 #include <qwt_color_map.h>
 
+#include "core/runtime/memman.h"
+#include "core/uwsigpro/sonar/mctrl_unit.h"
 #include "plotter/decision_plot.h"
 #include "plotter/plot_polar_spectrogram.h"
 #include "plotter/sonar_display_snapshot.h"
@@ -144,24 +147,31 @@ BENCHMARK(BM_PpiOverlays)->Unit(benchmark::kMicrosecond);
 
 namespace
 {
-// The decision plot's data per tick (101 x 73 cells): the rating surface
-// and the area of interest rebuilt and handed to their proxies (no graph:
-// the GL upload is not part of it).
+// The decision plot's data per tick (101 x 73 cells): the copy taken from
+// the set the main control unit published (the sonar's default map), the
+// rating surface and the area of interest rebuilt and handed to their
+// proxies (no graph: the GL upload is not part of it).
 void BM_DecisionData(benchmark::State& state)
 {
+    tTovixAlgCoreMemManagement* root = TovixAlgCoreMemmanInit(nullptr, "Bench", "Decision plot benchmark");
+    tTovixAlgCoreSonarMctrlUnit* unit =
+        TovixAlgCoreSonarMctrlUnitInit(root, nullptr, 64, 44100.0f, 0.0f, 500.0f, 500.0f, 5.0f, 101, -180.0f, 180.0f,
+                                       360.0f, 5.0f, 73, 90.0f, 90.0f, 0.0f, 1.0f, 1, 9, 3, 3, 9, 10.0f, 22.5f);
+    if (unit == nullptr)
+    {
+        state.SkipWithError("main control unit not created");
+        return;
+    }
     TovixDecisionDisplayCopy copy;
-    copy.resize(101, 73);
-    std::mt19937 rng(4);
-    std::uniform_real_distribution<float> v(0.0f, 2.0f);
-    for (auto& m : copy.afMaps)
-        for (float& x : m)
-            x = v(rng);
     QtDataVisualization::QSurfaceDataProxy mapProxy, areaProxy;
     for (auto _ : state)
     {
+        copy.take(unit);
         mapProxy.resetArray(TovixDecisionPlotWidget::surfaceArray(copy, 0, 101, 73, 5.0f, 5.0f));
         areaProxy.resetArray(TovixDecisionPlotWidget::areaArray(*mapProxy.array(), QPoint(40, 2), 6, 5));
     }
+    TovixAlgCoreSonarMctrlUnitFree(unit);
+    TovixAlgCoreMemmanDeinit(root);
 }
 }  // namespace
 

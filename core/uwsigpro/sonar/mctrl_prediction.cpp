@@ -8,6 +8,7 @@
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
 #include "core/runtime/message.h"
+#include "core/runtime/published_set.h"
 #include "core/uwsigpro/sonar.h"
 #include "core/uwsigpro/sonar/mctrl_unit.h"
 #include "core/uwsigpro/sonar/tracking.h"
@@ -170,16 +171,8 @@ void conePoints(tPred* ps, tList* p)
 // publishes it.
 void publishCones(tPred* ps)
 {
-    // Sequentially consistent with the reader's count-then-check (its count
-    // and this check must not both miss each other).
-    tCone* psCurrent = ps->psPublishedCone.load();
-    tCone* psFree = nullptr;
-    for (int k = 0; k < TOVIX_MCTRL_NUM_CONE_SETS && psFree == nullptr; ++k)
-    {
-        tCone* p = &ps->psConeSets[k];
-        if (p != psCurrent && p->iReaders.load() == 0)
-            psFree = p;
-    }
+    tCone* psFree =
+        TovixAlgCorePublishedSetFree(ps->psConeSets, int(TOVIX_MCTRL_NUM_CONE_SETS), &ps->psPublishedCone);
     if (psFree == nullptr)
     {
         ++ps->iUnpublishedCones;
@@ -208,7 +201,7 @@ void publishCones(tPred* ps)
         ++n;
     }
     psFree->iNumTracks = n;
-    ps->psPublishedCone.store(psFree);
+    TovixAlgCorePublishedSetPublish(&ps->psPublishedCone, psFree);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "core/pal/pal_nd.h"
 #include "core/runtime/message.h"
+#include "core/runtime/published_set.h"
 #include "core/runtime/shared_field.h"
 #include "core/uwsigpro/sonar.h"
 
@@ -19,6 +20,9 @@ typedef tTovixAlgCoreSonarMainCtrlParameterAdjustment tAdj;
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tUnit, pppfDecisionMapMain, ps->sGeo.iMapNumRange, ps->sGeo.iMapNumAzimuth,
                        ps->sGeo.iMapNumElevation),
+    TOVIX_MODULE_ARRAY(tUnit, psDecisionSets, int(TOVIX_MCTRL_NUM_DECISION_SETS)),
+    TOVIX_MODULE_ARRAY(tUnit, ppfDecisionSetMaps, int(TOVIX_MCTRL_NUM_DECISION_SETS),
+                       (int(TOVIX_MCTRL_NUM_MAPS) * ps->sGeo.iMapNumRange * ps->sGeo.iMapNumAzimuth)),
 };
 const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tUnit, "MctrlUnit", "Main control unit",
                                                         TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
@@ -63,6 +67,37 @@ bool geometryUsable(const tTovixAlgCoreSonarMctrlGeometry& g, int iLines)
         bOk = false;
     }
     return bOk;
+}
+
+// Copies the first elevation cell of the four maps, the geometry and the
+// decision into a set no reader holds and publishes it.  The build's thread
+// (or init and reset, while no build runs).
+void publishDecision(tUnit* ps)
+{
+    typedef tTovixAlgCoreSonarMctrlDecisionSet tSet;
+    tSet* psFree = TovixAlgCorePublishedSetFree(ps->psDecisionSets, int(TOVIX_MCTRL_NUM_DECISION_SETS),
+                                                &ps->psPublishedDecision);
+    if (psFree == nullptr)
+    {
+        ++ps->iUnpublishedDecisions;
+        return;
+    }
+    const int R = ps->sGeo.iMapNumRange, A = ps->sGeo.iMapNumAzimuth;
+    const tTovixAlgCoreSonarMainCtrlExtraction* ex = ps->psExtraction;
+    T_FLOAT*** const apppfMaps[TOVIX_MCTRL_NUM_MAPS] = {
+        ps->pppfDecisionMapMain, ex != nullptr ? ex->pppfDecisionMapPrediction : nullptr,
+        ex != nullptr ? ex->pppfDecisionMapModeOffset : nullptr, ex != nullptr ? ex->pppfReductionMap : nullptr};
+    psFree->iBuild = ps->iBuilds;
+    psFree->sGeo = ps->sGeo;
+    psFree->sResult = ps->sResult;
+    for (int m = 0; m < TOVIX_MCTRL_NUM_MAPS; ++m)
+    {
+        T_FLOAT* pf = psFree->pfMaps + size_t(m) * R * A;
+        for (int r = 0; r < R; ++r)
+            for (int a = 0; a < A; ++a)
+                pf[r * A + a] = apppfMaps[m] != nullptr ? apppfMaps[m][r][a][0] : 0.0f;
+    }
+    TovixAlgCorePublishedSetPublish(&ps->psPublishedDecision, psFree);
 }
 
 }  // namespace
@@ -129,6 +164,12 @@ tTovixAlgCoreSonarMctrlUnit* TovixAlgCoreSonarMctrlUnitInit(
         TovixAlgCoreSonarMctrlUnitFree(ps);
         return nullptr;
     }
+    for (int k = 0; k < TOVIX_MCTRL_NUM_DECISION_SETS; ++k)
+    {
+        ps->psDecisionSets[k].iReaders.store(0, std::memory_order_relaxed);
+        ps->psDecisionSets[k].pfMaps = ps->ppfDecisionSetMaps[k];
+    }
+    ps->psPublishedDecision.store(nullptr, std::memory_order_relaxed);
     TovixAlgCoreSonarMctrlUnitReset(ps);
     return ps;
 }
@@ -169,6 +210,7 @@ void TovixAlgCoreSonarMctrlUnitBuild(tTovixAlgCoreSonarMctrlUnit* ps, const tTov
     ps->asResultSlots[ps->iBuildSlot] = r;
     const int iOld = ps->iLatestSlot.exchange(ps->iBuildSlot | TOVIX_MCTRL_RESULT_FRESH, std::memory_order_acq_rel);
     ps->iBuildSlot = iOld & ~TOVIX_MCTRL_RESULT_FRESH;
+    publishDecision(ps);
 }
 
 int TovixAlgCoreSonarMctrlUnitWriteBack(tTovixAlgCoreSonarMctrlUnit* ps, tTovixAlgCoreSonar* s)
@@ -238,6 +280,8 @@ int TovixAlgCoreSonarMctrlUnitReset(tTovixAlgCoreSonarMctrlUnit* ps)
         iResult = TovixAlgCoreSonarMainCtrlExtractionReset(ps->psExtraction);
     if (iResult == 0 && ps->bDecision && ps->psDecision != nullptr)
         iResult = TovixAlgCoreSonarMainCtrlDecisionReset(ps->psDecision);
+    // The plot shows the cleared maps until the next build.
+    publishDecision(ps);
     return iResult;
 }
 
@@ -271,22 +315,21 @@ const tTovixAlgCoreSonarMctrlConeSet* TovixAlgCoreSonarMctrlUnitAcquireCone(tTov
 {
     if (ps->psExtraction == nullptr || ps->psExtraction->psPrediction == nullptr)
         return nullptr;
-    tTovixAlgCoreSonarMainCtrlPrediction* p = ps->psExtraction->psPrediction;
-    for (;;)
-    {
-        tTovixAlgCoreSonarMctrlConeSet* psSet = p->psPublishedCone.load();
-        if (psSet == nullptr)
-            return nullptr;
-        psSet->iReaders.fetch_add(1);
-        // Still the published one: from now on the writer skips it.
-        if (p->psPublishedCone.load() == psSet)
-            return psSet;
-        psSet->iReaders.fetch_sub(1);
-    }
+    return TovixAlgCorePublishedSetAcquire(&ps->psExtraction->psPrediction->psPublishedCone);
 }
 
 void TovixAlgCoreSonarMctrlUnitReleaseCone(tTovixAlgCoreSonarMctrlUnit*, const tTovixAlgCoreSonarMctrlConeSet* psSet)
 {
-    if (psSet != nullptr)
-        const_cast<tTovixAlgCoreSonarMctrlConeSet*>(psSet)->iReaders.fetch_sub(1);
+    TovixAlgCorePublishedSetRelease(psSet);
+}
+
+const tTovixAlgCoreSonarMctrlDecisionSet* TovixAlgCoreSonarMctrlUnitAcquireDecision(tTovixAlgCoreSonarMctrlUnit* ps)
+{
+    return TovixAlgCorePublishedSetAcquire(&ps->psPublishedDecision);
+}
+
+void TovixAlgCoreSonarMctrlUnitReleaseDecision(tTovixAlgCoreSonarMctrlUnit*,
+                                               const tTovixAlgCoreSonarMctrlDecisionSet* psSet)
+{
+    TovixAlgCorePublishedSetRelease(psSet);
 }

@@ -22,7 +22,10 @@
 // the one GUI request.  Without a job pool the job, and so the build, runs
 // inline at submission.  The cone points of the predictions are published
 // whole for the operator window (TovixAlgCoreSonarMctrlUnitAcquireCone /
-// ...ReleaseCone, any thread).
+// ...ReleaseCone, any thread), and so are, after each build, the four maps
+// (first elevation cell), their geometry and the decision for the decision
+// plot (TovixAlgCoreSonarMctrlUnitAcquireDecision / ...ReleaseDecision):
+// core/runtime/published_set.h.
 // Nothing is allocated after init: the prediction lists come from a pool of
 // TOVIX_SONAR_TRACK_LIST_CAPACITY entries made at init.
 #include <atomic>
@@ -306,6 +309,29 @@ typedef struct tTovixAlgCoreSonarMctrlParams
     T_FLOAT fSoundVelocity;  // m/s
 } tTovixAlgCoreSonarMctrlParams;
 
+// The maps of a published decision set, in this order.
+enum
+{
+    TOVIX_MCTRL_MAP_MAIN = 0,
+    TOVIX_MCTRL_MAP_PREDICTION = 1,
+    TOVIX_MCTRL_MAP_MODE_OFFSET = 2,
+    TOVIX_MCTRL_MAP_REDUCTION = 3,
+    TOVIX_MCTRL_NUM_MAPS = 4,
+    TOVIX_MCTRL_NUM_DECISION_SETS = 3  // published, being filled, held by a reader
+};
+
+// One build's maps and decision as the decision plot reads them.
+typedef struct tTovixAlgCoreSonarMctrlDecisionSet
+{
+    std::atomic<int> iReaders;
+    int32_t iBuild;              // build that filled it (0: the cleared maps of init or reset)
+    tTovixAlgCoreSonarMctrlGeometry sGeo;
+    tTovixAlgCoreSonarMainCtrlDecisionResult sResult;
+    // [TOVIX_MCTRL_NUM_MAPS][range cells][azimuth cells], the first
+    // elevation cell of each map; a map the unit lacks is zero.
+    T_FLOAT* pfMaps;
+} tTovixAlgCoreSonarMctrlDecisionSet;
+
 enum
 {
     TOVIX_MCTRL_NUM_RESULT_SLOTS = 3,  // latest, being written by the build, held by the write-back
@@ -337,6 +363,11 @@ typedef struct tTovixAlgCoreSonarMctrlUnit
     tTovixAlgCoreSonarMainCtrlExtraction* psExtraction;
     tTovixAlgCoreSonarMainCtrlDecision* psDecision;
     tTovixAlgCoreSonarMainCtrlParameterAdjustment* psParameterAdjustment;
+    // Decision sets for the decision plot, filled by the build's thread.
+    tTovixAlgCoreSonarMctrlDecisionSet* psDecisionSets;  // [TOVIX_MCTRL_NUM_DECISION_SETS]
+    T_FLOAT** ppfDecisionSetMaps;   // [sets][maps * range cells * azimuth cells]
+    std::atomic<tTovixAlgCoreSonarMctrlDecisionSet*> psPublishedDecision;
+    T_INT iUnpublishedDecisions;    // builds whose set was dropped: every set held
 } tTovixAlgCoreSonarMctrlUnit;
 
 // Resolutions <= 0, fewer than one cell per axis and prediction lines < 1
@@ -380,5 +411,10 @@ int TovixAlgCoreSonarMainCtrlParameterAdjustmentFree(tTovixAlgCoreSonarMainCtrlP
 // until released.  Any thread.
 const tTovixAlgCoreSonarMctrlConeSet* TovixAlgCoreSonarMctrlUnitAcquireCone(tTovixAlgCoreSonarMctrlUnit* ps);
 void TovixAlgCoreSonarMctrlUnitReleaseCone(tTovixAlgCoreSonarMctrlUnit* ps, const tTovixAlgCoreSonarMctrlConeSet* psSet);
+// The latest published decision set (the cleared maps after init or reset,
+// then each build's), held until released.  Any thread.
+const tTovixAlgCoreSonarMctrlDecisionSet* TovixAlgCoreSonarMctrlUnitAcquireDecision(tTovixAlgCoreSonarMctrlUnit* ps);
+void TovixAlgCoreSonarMctrlUnitReleaseDecision(tTovixAlgCoreSonarMctrlUnit* ps,
+                                               const tTovixAlgCoreSonarMctrlDecisionSet* psSet);
 
 #endif

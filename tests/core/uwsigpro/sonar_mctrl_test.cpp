@@ -9,10 +9,12 @@
 // standing track; the growth's edge cases and a 0 .. 5000 m map grown in
 // a thread with a 256 KiB stack; the refused settings; a track deleted and
 // another made never inheriting its prediction; the unit inside the sonar
-// with the simulated tracks, inline and on a pool.
+// with the simulated tracks, inline and on a pool; the maps and decision it
+// publishes whole for the decision plot.
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -943,6 +945,85 @@ TEST_F(SonarMctrlTest, CognitiveCycleInsideTheSonarInlineAndOnAPool)
         EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
         setTovixJobPool(nullptr);
     }
+}
+
+// What the unit publishes for the decision plot: after init and after a
+// reset the cleared maps (build 0), after each build the first elevation
+// cell of its four live maps, its geometry and its decision.  Three
+// elevation cells, so that a wrong cell is seen; a held set is left alone
+// by the next builds.
+TEST_F(SonarMctrlTest, PublishesTheFirstElevationCellOfEachMapAndTheDecision)
+{
+    tUnit* ps = TovixAlgCoreSonarMctrlUnitInit(psRoot, psRootProfiler, 64, 44100.0f, 0.0f, 300.0f, 300.0f, 10.0f,
+                                               31, -180.0f, 180.0f, 360.0f, 10.0f, 37, 80.0f, 100.0f, 20.0f, 10.0f,
+                                               3, 9, 3, 3, 9, 10.0f, 22.5f);
+    ASSERT_NE(ps, nullptr);
+    const int R = ps->sGeo.iMapNumRange, A = ps->sGeo.iMapNumAzimuth;
+    tTovixAlgCoreSonar sonar;
+    defaults(&sonar);
+    Store store;
+    // The published set against the unit's live maps (one thread here).
+    auto check = [&](const tTovixAlgCoreSonarMctrlDecisionSet* psSet, bool bCleared) {
+        ASSERT_NE(psSet, nullptr);
+        EXPECT_EQ(psSet->iBuild, ps->iBuilds);
+        EXPECT_EQ(psSet->sGeo.iMapNumRange, R);
+        EXPECT_EQ(psSet->sGeo.iMapNumAzimuth, A);
+        EXPECT_EQ(psSet->sGeo.fMapAzimuthResolution, 10.0f);
+        EXPECT_EQ(psSet->sResult.iRangeIndex, ps->sResult.iRangeIndex);
+        EXPECT_EQ(psSet->sResult.iAzimuthIndex, ps->sResult.iAzimuthIndex);
+        EXPECT_EQ(psSet->sResult.iRangeCells, ps->sResult.iRangeCells);
+        EXPECT_EQ(psSet->sResult.iAzimuthCells, ps->sResult.iAzimuthCells);
+        EXPECT_EQ(psSet->sResult.fSum, ps->sResult.fSum);
+        const tTovixAlgCoreSonarMainCtrlExtraction* ex = ps->psExtraction;
+        T_FLOAT*** maps[TOVIX_MCTRL_NUM_MAPS] = {ps->pppfDecisionMapMain, ex->pppfDecisionMapPrediction,
+                                                 ex->pppfDecisionMapModeOffset, ex->pppfReductionMap};
+        int iWrong = 0, iNonZero = 0;
+        for (int m = 0; m < TOVIX_MCTRL_NUM_MAPS; ++m)
+            for (int r = 0; r < R; ++r)
+                for (int a = 0; a < A; ++a)
+                {
+                    const float v = psSet->pfMaps[(size_t(m) * R + r) * A + a];
+                    iWrong += v != maps[m][r][a][0];
+                    iNonZero += v != 0.0f;
+                }
+        EXPECT_EQ(iWrong, 0);
+        EXPECT_EQ(iNonZero == 0, bCleared);
+    };
+    const tTovixAlgCoreSonarMctrlDecisionSet* psFirst = TovixAlgCoreSonarMctrlUnitAcquireDecision(ps);
+    check(psFirst, true);
+    TovixAlgCoreSonarMctrlUnitReleaseDecision(ps, psFirst);
+    const tTovixAlgCoreSonarMctrlDecisionSet* psHeld = nullptr;
+    std::vector<float> held;
+    for (int p = 1; p <= 6; ++p)
+    {
+        SCOPED_TRACE(p);
+        const double t = 1.82 * p;
+        store.append(1, 120 + 2.0 * t, 40 - 1.0 * t, 0, t);
+        store.append(2, -80, 150, 10, t);
+        sonar.iExtractionMode = p % 6;
+        sonar.fStandardDeviationOfModeOffsetModule = 30.0f + 5.0f * float(p);
+        TovixAlgCoreSonarMctrlUnitCycle(ps, &sonar, store.publish());
+        const tTovixAlgCoreSonarMctrlDecisionSet* psSet = TovixAlgCoreSonarMctrlUnitAcquireDecision(ps);
+        check(psSet, false);
+        if (p == 2)
+        {
+            // Held across the next builds: its content stays that of build 2.
+            psHeld = psSet;
+            held.assign(psSet->pfMaps, psSet->pfMaps + size_t(TOVIX_MCTRL_NUM_MAPS) * R * A);
+        }
+        else
+            TovixAlgCoreSonarMctrlUnitReleaseDecision(ps, psSet);
+    }
+    ASSERT_NE(psHeld, nullptr);
+    EXPECT_EQ(psHeld->iBuild, 2);
+    EXPECT_TRUE(std::equal(held.begin(), held.end(), psHeld->pfMaps));
+    TovixAlgCoreSonarMctrlUnitReleaseDecision(ps, psHeld);
+    EXPECT_EQ(ps->iUnpublishedDecisions, 0);
+    EXPECT_EQ(TovixAlgCoreSonarMctrlUnitReset(ps), 0);
+    const tTovixAlgCoreSonarMctrlDecisionSet* psCleared = TovixAlgCoreSonarMctrlUnitAcquireDecision(ps);
+    check(psCleared, true);
+    TovixAlgCoreSonarMctrlUnitReleaseDecision(ps, psCleared);
+    EXPECT_EQ(TovixAlgCoreSonarMctrlUnitFree(ps), 0);
 }
 
 }  // namespace sonar_mctrl_test
