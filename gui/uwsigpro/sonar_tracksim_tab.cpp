@@ -198,5 +198,5 @@ void TabAlgStructTovixTracksimulation::saveTrackSettings()
 void TabAlgStructTovixTracksimulation::handleUpdateRequest(QString qModulePath)
 {
     // The tab never re-reads the core.
-    (void)firstNameSection(qModulePath);
+    qLastRequest = firstNameSection(qModulePath);
 }

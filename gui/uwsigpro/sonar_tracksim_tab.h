@@ -47,6 +47,8 @@ public:
     QSpinBox* numTracksBox() const { return qNumTracksSpinBox; }
     QPushButton* saveButton() const { return qSaveButton; }
     TovixPolarPlot* scenarioPlot() const { return qScenarioPlot; }
+    // First section of the last update request that reached the tab.
+    const QString& lastRequest() const { return qLastRequest; }
     // Tracks shown (the core gets the count with the next save).
     int shownTracks() const { return iNumberOfTracks; }
 
@@ -64,6 +66,7 @@ private:
     tTovixAlgCoreSonarTracking* psTracking;
     int iNumberOfTracks;
     QList<TrackRow> qTrackRows;
+    QString qLastRequest;
     QGridLayout* qTrackGrid = nullptr;
     QSpinBox* qNumTracksSpinBox = nullptr;
     QPushButton* qSaveButton = nullptr;

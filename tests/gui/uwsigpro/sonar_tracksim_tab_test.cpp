@@ -242,7 +242,7 @@ TEST_F(SonarTrackSimTabTest, LayoutAndReviewPicture)
     ASSERT_NE(makeSonar(), nullptr);
     Tab tab(&m_uw, nullptr, nullptr);
     EXPECT_NE(tab.scenarioPlot(), nullptr);
-    for (const QSize& size : {QSize(1400, 500), QSize(1920, 700)})
+    for (const QSize& size : {QSize(1100, 700), QSize(1600, 700)})
         EXPECT_EQ(layoutFaultsAt(&tab, size.width(), size.height()), QStringList());
     tab.resize(1920, 700);
     const QImage picture = tab.grab().toImage();

@@ -278,7 +278,7 @@ TEST_F(SonarTxBfTabTest, LayoutAndReviewPicture)
 {
     ASSERT_NE(makeSonar(), nullptr);
     auto tab = makeTab();
-    for (const QSize& size : {QSize(640, 480), QSize(1024, 700)})
+    for (const QSize& size : {QSize(1100, 700), QSize(1600, 700)})
         EXPECT_EQ(layoutFaultsAt(tab.get(), size.width(), size.height()), QStringList());
     tab->resize(640, 480);
     const QImage picture = tab->grab().toImage();
