@@ -77,13 +77,15 @@ void addLinePair(TabAlgoStructureCommonOverviewGui* pPage, const QString& qTopWi
     pPage->addLabel(qBottomWide, qBottomNarrow, Qt::AlignBottom | iSide, x, y, xo, 1);
 }
 
-void addSwitchedBlock(TabAlgoStructureCommonOverviewGui* pPage, const QString& qWide, const QString& qNarrow,
-                      bool bEnabled, QWidget* pTarget, T_BOOL* pbActive, double x, double y, double width,
-                      double height)
+TovixGuiCommonOverviewCheckBox* addSwitchedBlock(TabAlgoStructureCommonOverviewGui* pPage, const QString& qWide,
+                                                 const QString& qNarrow, bool bEnabled, QWidget* pTarget,
+                                                 T_BOOL* pbActive, double x, double y, double width, double height)
 {
     pPage->addPushButton(pPage, qWide, qNarrow, bEnabled, bEnabled ? pTarget : nullptr, x, y, 0, 0, width, height);
-    pPage->addCheckBox(pPage, pbActive, x + width, y, 0, 0, QObject::tr("On"), QString())
-        ->setEnabled(pbActive != nullptr);
+    TovixGuiCommonOverviewCheckBox* pBox =
+        pPage->addCheckBox(pPage, pbActive, x + width, y, 0, 0, QObject::tr("On"), QString());
+    pBox->setEnabled(pbActive != nullptr);
+    return pBox;
 }
 
 void addLines(TabAlgoStructureCommonOverviewGui* pPage, const DiagramLine* pLines, int iCount)

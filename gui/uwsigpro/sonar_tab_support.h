@@ -15,6 +15,7 @@ class QGroupBox;
 class QLabel;
 class QWidget;
 class TabAlgoStructureCommonOverviewGui;
+class TovixGuiCommonOverviewCheckBox;
 struct tTovixAlgCoreUwsigpro;
 
 // A stage page of the sonar tab: the underwater top struct it reaches the
@@ -75,8 +76,8 @@ void addLinePair(TabAlgoStructureCommonOverviewGui* pPage, const QString& qTopWi
 // A block of a stage diagram with its "On" check box one unit to its right
 // (no text on narrow pages): the block opens pTarget when that page was
 // built, and the box is bound to pbActive, or unbound and disabled when the
-// module does not exist (null).
-void addSwitchedBlock(TabAlgoStructureCommonOverviewGui* pPage, const QString& qWide, const QString& qNarrow,
+// module does not exist (null).  Returns the check box.
+TovixGuiCommonOverviewCheckBox* addSwitchedBlock(TabAlgoStructureCommonOverviewGui* pPage, const QString& qWide, const QString& qNarrow,
                       bool bEnabled, QWidget* pTarget, T_BOOL* pbActive, double x, double y, double width,
                       double height);
 
