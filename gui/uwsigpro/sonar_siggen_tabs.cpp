@@ -129,10 +129,12 @@ void TabAlgStructTovixSonarSiggen::buildMainPage()
 {
     tTovixAlgCoreSonarSignalGeneration* G = generation(psUwsigpro);
     TabAlgoStructureCommonOverviewGui* o = makeMainPage(2, 4);
-    qPrototypeBox = addSwitchedBlock(o, tr("Signal\nprototype"), tr("Signal\nprototype"), G->bPrototypeEnabled != 0, nullptr,
-                     G->psPrototype != nullptr ? &G->psPrototype->bActive : nullptr, 0, 4, 1, 1);
-    qFilereaderBox = addSwitchedBlock(o, tr("Signal\nfile reader"), tr("Signal\nfile reader"), G->bFileReaderEnabled != 0, qFilereader,
-                     G->psFilereader != nullptr ? &G->psFilereader->bActive : nullptr, 0, 6, 1, 1);
+    qPrototypeBox = addSwitchedBlock(o, tr("Signal\nprototype"), tr("Signal\nprototype"), G->bPrototypeEnabled != 0,
+                                     nullptr, G->psPrototype != nullptr ? &G->psPrototype->bActive : nullptr, 0, 4,
+                                     1, 1);
+    qFilereaderBox = addSwitchedBlock(o, tr("Signal\nfile reader"), tr("Signal\nfile reader"),
+                                      G->bFileReaderEnabled != 0, qFilereader,
+                                      G->psFilereader != nullptr ? &G->psFilereader->bActive : nullptr, 0, 6, 1, 1);
     addSwitchedBlock(o, tr("Transmit\nbeamformer"), tr("Transmit\nbeamformer"), G->bTransmitBeamformerEnabled != 0,
                      qTransmitBf, G->psTransmitBeamformer != nullptr ? &G->psTransmitBeamformer->bActive : nullptr,
                      2, 0, 1, 3);

@@ -77,9 +77,9 @@ void addLinePair(TabAlgoStructureCommonOverviewGui* pPage, const QString& qTopWi
 // (no text on narrow pages): the block opens pTarget when that page was
 // built, and the box is bound to pbActive, or unbound and disabled when the
 // module does not exist (null).  Returns the check box.
-TovixGuiCommonOverviewCheckBox* addSwitchedBlock(TabAlgoStructureCommonOverviewGui* pPage, const QString& qWide, const QString& qNarrow,
-                      bool bEnabled, QWidget* pTarget, T_BOOL* pbActive, double x, double y, double width,
-                      double height);
+TovixGuiCommonOverviewCheckBox* addSwitchedBlock(TabAlgoStructureCommonOverviewGui* pPage, const QString& qWide,
+                                                 const QString& qNarrow, bool bEnabled, QWidget* pTarget,
+                                                 T_BOOL* pbActive, double x, double y, double width, double height);
 
 // A signal line of a stage diagram (orientation 0 horizontal, 1 vertical;
 // kinds as the diagram's connectors: 0 arrow up, 2 down, 6 right, 8 none).

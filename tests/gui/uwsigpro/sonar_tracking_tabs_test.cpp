@@ -43,7 +43,8 @@ TEST_F(SonarTrackingTabsTest, PagesAndBlocksFollowTheEnableFlags)
     };
     const Case cases[] = {
         {"",
-         {"Main", "Track simulation", "Track updating", "Track extraction", "Track cancellation", "Track initialisation"},
+         {"Main", "Track simulation", "Track updating", "Track extraction", "Track cancellation",
+          "Track initialisation"},
          {true, true, true, true, true}},
         {"EnableTrackExtraction = false\n",
          {"Main", "Track simulation", "Track updating", "Track cancellation", "Track initialisation"},

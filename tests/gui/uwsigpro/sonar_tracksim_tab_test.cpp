@@ -93,7 +93,8 @@ TEST_F(SonarTrackSimTabTest, RowsLimitsAndTheCountReachTheCoreOnlyWithSave)
     QStringList headers;
     for (const QLabel* h : tab.trackRows()[0].qHeaders)
         headers << h->text();
-    EXPECT_EQ(headers, QStringList({"#Track", "Position X, Y and Z", "Velocity X, Y and Z", "Accelerytion X, Y and Z"}));
+    EXPECT_EQ(headers,
+              QStringList({"#Track", "Position X, Y and Z", "Velocity X, Y and Z", "Accelerytion X, Y and Z"}));
     const QString qSquared = QStringLiteral(" m/s") + QChar(0x00B2);
     for (int i = 0; i < 5; ++i)
     {
