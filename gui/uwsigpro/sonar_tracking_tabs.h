@@ -25,54 +25,21 @@ public:
                                const QString& qInfoPage);
 };
 
-class TabAlgStructTovixTrackextraction : public TovixSonarTrackingLeafPage
-{
-public:
-    TabAlgStructTovixTrackextraction(tTovixAlgCoreUwsigpro* psUwsigpro, TovixWidget* pParentTovixWidget,
-                                     QWidget* pParent);
-};
-
-class TabAlgStructTovixTrackcancellation : public TovixSonarTrackingLeafPage
-{
-public:
-    TabAlgStructTovixTrackcancellation(tTovixAlgCoreUwsigpro* psUwsigpro, TovixWidget* pParentTovixWidget,
-                                       QWidget* pParent);
-};
-
-class TabAlgStructTovixTrackinitialisation : public TovixSonarTrackingLeafPage
-{
-public:
-    TabAlgStructTovixTrackinitialisation(tTovixAlgCoreUwsigpro* psUwsigpro, TovixWidget* pParentTovixWidget,
-                                         QWidget* pParent);
-};
-
-class TabAlgStructTovixTrackupdatingGating : public TovixSonarTrackingLeafPage
-{
-public:
-    TabAlgStructTovixTrackupdatingGating(tTovixAlgCoreUwsigpro* psUwsigpro, TovixWidget* pParentTovixWidget,
-                                         QWidget* pParent);
-};
-
-class TabAlgStructTovixTrackupdatingEstimation : public TovixSonarTrackingLeafPage
-{
-public:
-    TabAlgStructTovixTrackupdatingEstimation(tTovixAlgCoreUwsigpro* psUwsigpro, TovixWidget* pParentTovixWidget,
-                                             QWidget* pParent);
-};
-
-class TabAlgStructTovixTrackupdatingMerging : public TovixSonarTrackingLeafPage
-{
-public:
-    TabAlgStructTovixTrackupdatingMerging(tTovixAlgCoreUwsigpro* psUwsigpro, TovixWidget* pParentTovixWidget,
-                                          QWidget* pParent);
-};
-
-class TabAlgStructTovixTrackupdatingPrediction : public TovixSonarTrackingLeafPage
-{
-public:
-    TabAlgStructTovixTrackupdatingPrediction(tTovixAlgCoreUwsigpro* psUwsigpro, TovixWidget* pParentTovixWidget,
-                                             QWidget* pParent);
-};
+// The seven pages without sub-pages, each with its own information page.
+#define TOVIX_SONAR_TRACKING_LEAF_CLASS(Class)                                                            \
+    class Class : public TovixSonarTrackingLeafPage                                                      \
+    {                                                                                                    \
+    public:                                                                                              \
+        Class(tTovixAlgCoreUwsigpro* psUwsigpro, TovixWidget* pParentTovixWidget, QWidget* pParent);     \
+    };
+TOVIX_SONAR_TRACKING_LEAF_CLASS(TabAlgStructTovixTrackextraction)
+TOVIX_SONAR_TRACKING_LEAF_CLASS(TabAlgStructTovixTrackcancellation)
+TOVIX_SONAR_TRACKING_LEAF_CLASS(TabAlgStructTovixTrackinitialisation)
+TOVIX_SONAR_TRACKING_LEAF_CLASS(TabAlgStructTovixTrackupdatingGating)
+TOVIX_SONAR_TRACKING_LEAF_CLASS(TabAlgStructTovixTrackupdatingEstimation)
+TOVIX_SONAR_TRACKING_LEAF_CLASS(TabAlgStructTovixTrackupdatingMerging)
+TOVIX_SONAR_TRACKING_LEAF_CLASS(TabAlgStructTovixTrackupdatingPrediction)
+#undef TOVIX_SONAR_TRACKING_LEAF_CLASS
 
 // A tracking page with sub-pages: the processing hooks go to the pages it
 // built.
