@@ -1124,11 +1124,14 @@ void TovixAlgCoreSonarPingCycleAdvance(tTovixAlgCoreSonar* ps)
 
 void TovixAlgCoreSonarUpdateSteeringTables(tTovixAlgCoreSonar* ps)
 {
-    const double dInvRes = 1.0 / double(ps->fTxBfAngularResolution);
-    const int iHalfFan = truncToInt(double(ps->fTxBfFanWidth) * 0.5);
+    // The tab writes the type and the steering directions while frames run
+    // (fan width and resolution only while processing is stopped).
+    const double dInvRes = 1.0 / double(TovixAlgCoreFieldLoad(&ps->fTxBfAngularResolution));
+    const int iHalfFan = truncToInt(double(TovixAlgCoreFieldLoad(&ps->fTxBfFanWidth)) * 0.5);
     for (int i = 0; i < ps->iNumberProcessedSignals; ++i)
-        ps->piInternalSteerDirGeneral[i] = truncToInt(double(ps->piSteerDir[i] + iHalfFan) * dInvRes);
-    if (ps->iBeamformerType == 2)
+        ps->piInternalSteerDirGeneral[i] =
+            truncToInt(double(TovixAlgCoreFieldLoad(&ps->piSteerDir[i]) + iHalfFan) * dInvRes);
+    if (TovixAlgCoreFieldLoad(&ps->iBeamformerType) == 2)
     {
         ps->iActiveSteerCount = ps->iNumberOfBeamAreas;
         ps->piActiveSteerDir = ps->piInternalSteerDirPseudoOmni;
@@ -1325,12 +1328,14 @@ void TovixAlgCoreSonarProcess(tTovixAlgCoreSonar* ps, T_FLOAT** ppfIn, T_FLOAT**
         else
             for (int b = 0; b < ps->iAllocBeams; ++b)
                 TovixPalSet1DComplexToTinyNoise(ps->ppcBeamSpect[b], ps->iNumBins);
+        const int iBfType = TovixAlgCoreFieldLoad(&ps->iBeamformerType);
         if (ps->psMchCorr != nullptr && TovixAlgCoreFieldLoad(&ps->psMchCorr->bActive))
             TovixAlgCoreSonarMultichannelCorrelationProcess(
                 ps->psMchCorr, ps->ppfGenSignTimeFrame, ps->ppcBeamSpect, d, ps->ppppfCorrOutputFrame,
-                ps->piActiveSteerCount, ps->piActiveSteerDir, ps->fRxBfAngularResolution, ps->fTxBfAngularResolution,
-                ps->iBeamformerType, ps->bEnableNormalization, ps->fNormalizeValuePerProjector,
-                ps->iBeamformerType == 2 ? T_FLOAT(ps->iBeamAreaWidth) : T_FLOAT(ps->iLimitedCorrAngularWidth));
+                ps->piActiveSteerCount, ps->piActiveSteerDir, ps->fRxBfAngularResolution,
+                TovixAlgCoreFieldLoad(&ps->fTxBfAngularResolution), iBfType, ps->bEnableNormalization,
+                ps->fNormalizeValuePerProjector,
+                iBfType == 2 ? T_FLOAT(ps->iBeamAreaWidth) : T_FLOAT(ps->iLimitedCorrAngularWidth));
         TovixAlgCoreSonarAccumulateDetectorInput(ps);
         if (ps->bEnableDetection && TovixAlgCoreFieldLoad(&ps->bDetectionActive))
             TovixAlgCoreSonarSubmitDetectionJob(ps);

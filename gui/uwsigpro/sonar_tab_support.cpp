@@ -77,6 +77,26 @@ void addLinePair(TabAlgoStructureCommonOverviewGui* pPage, const QString& qTopWi
     pPage->addLabel(qBottomWide, qBottomNarrow, Qt::AlignBottom | iSide, x, y, xo, 1);
 }
 
+TovixGuiCommonOverviewCheckBox* addSwitchedBlock(TabAlgoStructureCommonOverviewGui* pPage, const QString& qWide,
+                                                 const QString& qNarrow, bool bEnabled, QWidget* pTarget,
+                                                 T_BOOL* pbActive, double x, double y, double width, double height)
+{
+    pPage->addPushButton(pPage, qWide, qNarrow, bEnabled, bEnabled ? pTarget : nullptr, x, y, 0, 0, width, height);
+    TovixGuiCommonOverviewCheckBox* pBox =
+        pPage->addCheckBox(pPage, pbActive, x + width, y, 0, 0, QObject::tr("On"), QString());
+    pBox->setEnabled(pbActive != nullptr);
+    return pBox;
+}
+
+void addLines(TabAlgoStructureCommonOverviewGui* pPage, const DiagramLine* pLines, int iCount)
+{
+    for (int i = 0; i < iCount; ++i)
+    {
+        const DiagramLine& l = pLines[i];
+        pPage->addConnector(l.iOrientation, l.iKind, l.x1, l.y1, 0, 0, l.x2, l.y2, 0, 0, true);
+    }
+}
+
 QString fixed2(double v, const QString& qUnit)
 {
     return QString::number(v, 'f', 2) + qUnit;

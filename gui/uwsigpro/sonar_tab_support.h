@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "app/widgets/tovix_widget.h"
+#include "core/runtime/types.h"
 
 class QBoxLayout;
 class QGridLayout;
@@ -14,6 +15,7 @@ class QGroupBox;
 class QLabel;
 class QWidget;
 class TabAlgoStructureCommonOverviewGui;
+class TovixGuiCommonOverviewCheckBox;
 struct tTovixAlgCoreUwsigpro;
 
 // A stage page of the sonar tab: the underwater top struct it reaches the
@@ -70,6 +72,25 @@ QLabel* addInfoRow(QGridLayout* pGrid, int iRow, const QString& qName, const QSt
 // each way so that they never touch on pages of many rows.
 void addLinePair(TabAlgoStructureCommonOverviewGui* pPage, const QString& qTopWide, const QString& qTopNarrow,
                  const QString& qBottomWide, const QString& qBottomNarrow, double x, double y, int xo, bool bRight);
+
+// A block of a stage diagram with its "On" check box one unit to its right
+// (no text on narrow pages): the block opens pTarget when that page was
+// built, and the box is bound to pbActive, or unbound and disabled when the
+// module does not exist (null).  Returns the check box.
+TovixGuiCommonOverviewCheckBox* addSwitchedBlock(TabAlgoStructureCommonOverviewGui* pPage, const QString& qWide,
+                                                 const QString& qNarrow, bool bEnabled, QWidget* pTarget,
+                                                 T_BOOL* pbActive, double x, double y, double width, double height);
+
+// A signal line of a stage diagram (orientation 0 horizontal, 1 vertical;
+// kinds as the diagram's connectors: 0 arrow up, 2 down, 6 right, 8 none).
+struct DiagramLine
+{
+    int iOrientation, iKind;
+    double x1, y1, x2, y2;
+};
+const int kLineHorizontal = 0, kLineVertical = 1;
+const int kArrowUp = 0, kArrowDown = 2, kArrowRight = 6, kNoArrow = 8;
+void addLines(TabAlgoStructureCommonOverviewGui* pPage, const DiagramLine* pLines, int iCount);
 
 // v fixed with two decimals, then the unit.
 QString fixed2(double v, const QString& qUnit);

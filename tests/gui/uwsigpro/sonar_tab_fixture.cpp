@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include <QTabWidget>
+
+#include "app/widgets/overview_page.h"
 #include "plotter/plotter_category.h"
 
 void SonarTabTest::TearDown()
@@ -43,4 +46,24 @@ std::vector<float> cfarTestMap(int iRangeCells, int iBeams, int iSeed)
             map[size_t(j) * size_t(iBeams) + size_t(b)] = v;
         }
     return map;
+}
+
+std::vector<DiagramBlock> diagramBlocks(TabAlgoStructureCommonOverviewGui* pPage)
+{
+    const QList<TovixGuiCommonOverviewPushButton*> buttons =
+        pPage->findChildren<TovixGuiCommonOverviewPushButton*>();
+    const QList<TovixGuiCommonOverviewCheckBox*> boxes =
+        pPage->findChildren<TovixGuiCommonOverviewCheckBox*>();
+    std::vector<DiagramBlock> blocks;
+    for (int i = 0; i < buttons.size(); ++i)
+        blocks.push_back({buttons[i], i < boxes.size() ? boxes[i] : nullptr});
+    return blocks;
+}
+
+std::vector<std::string> tabTitles(QTabWidget* pTabs)
+{
+    std::vector<std::string> titles;
+    for (int i = 0; i < pTabs->count(); ++i)
+        titles.push_back(pTabs->tabText(i).toStdString());
+    return titles;
 }

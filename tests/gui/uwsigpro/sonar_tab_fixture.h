@@ -24,6 +24,22 @@ protected:
     std::vector<tTovixAlgCoreSonar*> m_sonars;
 };
 
+class QTabWidget;
+class TabAlgoStructureCommonOverviewGui;
+class TovixGuiCommonOverviewCheckBox;
+class TovixGuiCommonOverviewPushButton;
+
+// The blocks of a stage diagram in the order they were added, each with the
+// check box added after it.
+struct DiagramBlock
+{
+    TovixGuiCommonOverviewPushButton* pButton;
+    TovixGuiCommonOverviewCheckBox* pBox;
+};
+std::vector<DiagramBlock> diagramBlocks(TabAlgoStructureCommonOverviewGui* pPage);
+// The titles of a tab widget's pages, in order.
+std::vector<std::string> tabTitles(QTabWidget* pTabs);
+
 // A CFAR-sized map with some structure: a gently varying background and a
 // few strong cells.
 std::vector<float> cfarTestMap(int iRangeCells, int iBeams, int iSeed);
