@@ -289,6 +289,14 @@ const tTovixAlgCoreModuleType* TovixAlgCoreLogoParkNpuzzleVowelrecognitionGetTyp
 {
     return &kVowrecType;
 }
+const tTovixAlgCoreParamTable* TovixAlgCoreLogoParkSpeechtherapyNpuzzleSettings()
+{
+    return &kNpuzzleTable;
+}
+const tTovixAlgCoreParamTable* TovixAlgCoreLogoParkNpuzzleVowelrecognitionSettings()
+{
+    return &kVowrecTable;
+}
 
 // ------------------------------------------------------ vowel recognition
 

@@ -19,6 +19,7 @@
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 #include "core/runtime/wavfile.h"
@@ -138,6 +139,9 @@ typedef struct tTovixAlgCoreLogoParkSpeechtherapyNpuzzle
 
 const tTovixAlgCoreModuleType* TovixAlgCoreLogoParkSpeechtherapyNpuzzleGetType();
 const tTovixAlgCoreModuleType* TovixAlgCoreLogoParkNpuzzleVowelrecognitionGetType();
+// The keys of "npuzzle.ini" (read without prefix), for the writer.
+const tTovixAlgCoreParamTable* TovixAlgCoreLogoParkSpeechtherapyNpuzzleSettings();
+const tTovixAlgCoreParamTable* TovixAlgCoreLogoParkNpuzzleVowelrecognitionSettings();
 
 // pcKey "NPuzzle", pcLongName "N-puzzle"; the module's key prefix is
 // pcParentPrefix + pcKey.  Null on failure, with what it made freed.
