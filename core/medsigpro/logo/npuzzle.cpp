@@ -41,6 +41,8 @@ const T_FLOAT kNoiseIncrease = 1.0f;
 const T_FLOAT kPitchMargin = 25.0f;
 // Sample-rate ratio of the analysis.
 const T_FLOAT kAnalysisRateFactor = 0.25f;
+// Lowest pitch the voicing must reach, Hz.
+const T_FLOAT kLowestPitch = 80.0f;
 // Bands per bin at most (a band narrower than a quarter bin carries nothing).
 const T_INT kMaxBandsPerBin = 4;
 
@@ -108,6 +110,7 @@ const tTovixAlgCoreModuleArray kNpuzzleArrays[] = {
     TOVIX_MODULE_ARRAY(tNpuzzle, pfSmoothedMelFilteredInputPsd, ps->iNumberOfMelBands),
     TOVIX_MODULE_ARRAY(tNpuzzle, pfSmoothedInputPsd, ps->iNumBins),
     TOVIX_MODULE_ARRAY(tNpuzzle, ppfPsdCodebook, TOVIX_NPUZZLE_NUM_VOWELS, ps->iNumBins),
+    TOVIX_MODULE_ARRAY(tNpuzzle, pfPitchHistory, ps->iPitchHistory),
 };
 const tTovixAlgCoreModuleType kNpuzzleType =
     TOVIX_MODULE_TYPE(tNpuzzle, "NPuzzle", "N-puzzle", TOVIX_MODULE_PROFILER_ALWAYS, kNpuzzleArrays,
@@ -236,9 +239,16 @@ bool createChildren(tNpuzzle* ps, const tTovixAlgCoreConfig* psList, const char*
                                    TovixAlgCoreMathDbPerSecondToFactor(kNoiseIncrease, fs, R));
         }
     }
+    // Lags up to fs / 80 need more than that many samples.
+    const T_INT iLagNeeded = static_cast<T_INT>(std::ceil(fs / kLowestPitch));
+    T_INT H = 1;
+    while (H < iLagNeeded + 1)
+        H *= 2;
+    ps->iPitchHistory = R > H ? R : H;
     if (ps->bPitchEstimatorEnabled)
     {
-        ps->psPitchEstimation = TovixAlgCoreCommonPitchestInit(ps->psMemManagement, ps->psProfiler, R, fs, C);
+        ps->psPitchEstimation =
+            TovixAlgCoreCommonPitchestInit(ps->psMemManagement, ps->psProfiler, ps->iPitchHistory, fs, C);
         if (ps->psPitchEstimation == nullptr)
             return false;
         ps->psPitchEstimation->bActive = 1;
@@ -451,6 +461,8 @@ int TovixAlgCoreLogoParkSpeechtherapyNpuzzleReset(tTovixAlgCoreLogoParkSpeechthe
         iResult = TovixAlgCoreCommonNoiseestReset(ps->psNoiseEstimation);
     if (iResult == 0 && ps->bAnalysisFilterbankEnabled && ps->psAnalysisFilterbank != nullptr)
         iResult = TovixAlgCoreCommonFilterbankAnalysisReset(ps->psAnalysisFilterbank);
+    if (ps->pfPitchHistory != nullptr)
+        TovixPalSet1DFloatToZero(ps->pfPitchHistory, ps->iPitchHistory);
     return iResult;
 }
 
@@ -511,7 +523,11 @@ void TovixAlgCoreLogoParkSpeechtherapyNpuzzleProcess(tTovixAlgCoreLogoParkSpeech
     tTovixAlgCoreCommonPitchest* psPitch = ps->psPitchEstimation;
     if (ps->bPitchEstimatorEnabled && exists(psPitch, psPitch->bActive))
     {
-        TovixAlgCoreCommonPitchestProcess(psPitch, &ps->pfSubSampledInput, &ps->fPitch);
+        const T_INT H = ps->iPitchHistory;
+        const T_INT R = ps->iFrameshiftAnalysis < H ? ps->iFrameshiftAnalysis : H;
+        std::memmove(ps->pfPitchHistory, ps->pfPitchHistory + R, sizeof(T_FLOAT) * static_cast<size_t>(H - R));
+        TovixPalCopy1DFloat(ps->pfSubSampledInput + (ps->iFrameshiftAnalysis - R), ps->pfPitchHistory + (H - R), R);
+        TovixAlgCoreCommonPitchestProcess(psPitch, &ps->pfPitchHistory, &ps->fPitch);
         const T_FLOAT fLimit = TovixAlgCoreFieldLoad(&psPitch->fFreqMax) - kPitchMargin;
         ps->bVoiced = ps->fPitch > 0.0f && ps->fPitch < fLimit;
     }

@@ -12,6 +12,11 @@
 // before processing starts); single entries are retrained by
 // ...AnalyseReferenceVowel while processing is stopped.
 //
+// Voicing: the pitch is estimated on the newest H analysis-rate samples, H
+// a power of two above fs / 80 (256 at 11,025 Hz), so that voices down to
+// 80 Hz are in reach; the 16 samples of one frame reach only lags up to 15
+// (pitches above 700 Hz), and no frame would ever count as voiced.
+//
 // Configuration "npuzzle.ini", keys without prefix: the eight switches,
 // iNumberOfMelBands, fLevelOffsetInDb and the vowel recognition's keys.
 // Counts and thresholds out of range keep their defaults with a warning.
@@ -127,6 +132,8 @@ typedef struct tTovixAlgCoreLogoParkSpeechtherapyNpuzzle
     tTovixAlgCoreMemManagement* psMemManagement;
     tTovixAlgCoreProfiler* psProfiler;
     tTovixAlgCoreWavefileInfo* psWaveFile;
+    T_INT iPitchHistory;                 // H samples the pitch is estimated on
+    T_FLOAT* pfPitchHistory;             // [H] analysis-rate samples, newest last
     struct tTovixAlgCoreCommonSamplerateconV2* psSampleRateConverter;
     struct tTovixAlgCoreCommonNoiseest* psNoiseEstimation;
     struct tTovixAlgCoreCommonPitchest* psPitchEstimation;

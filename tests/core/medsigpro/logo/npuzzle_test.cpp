@@ -434,6 +434,51 @@ TEST_F(Npuzzle, IniKeysAreReadAndUnusableValuesRefused)
     EXPECT_EQ(ps->fSignalLevelInDb, 50.0f);
 }
 
+// Voicing: the pitch of harmonic voices from 100 to 220 Hz is found on the
+// 256-sample history (lag quantisation at 11,025 Hz: below 2.1 % at
+// 220 Hz); every frame after the history has filled counts as voiced, and
+// silence does not.  On the 16 samples of one frame no pitch below 700 Hz
+// could be found and no frame was ever voiced.
+TEST_F(Npuzzle, VoicesFromOneHundredToTwoHundredTwentyHertzAreVoiced)
+{
+    ASSERT_NE(init(), nullptr);
+    EXPECT_EQ(ps->iPitchHistory, 256);
+    for (double f0 : {100.0, 150.0, 220.0})
+    {
+        EXPECT_EQ(ps->pfReset(ps), 0);
+        std::vector<float> frame(64);
+        float* rows[1] = {frame.data()};
+        long n = 0;
+        int voiced = 0;
+        double worst = 0.0;
+        const int T = 400, settle = 20;
+        for (int k = 0; k < T; k++)
+        {
+            for (float& v : frame)
+            {
+                double x = 0.0;
+                for (int h = 1; h <= 8; h++)
+                    x += 0.3 / h * std::sin(2.0 * 3.14159265358979 * f0 * h * double(n) / 44100.0 + 0.2 * h);
+                v = float(x);
+                n++;
+            }
+            TovixAlgCoreLogoParkSpeechtherapyNpuzzleProcess(ps, rows);
+            if (k >= settle)
+            {
+                voiced += ps->bVoiced;
+                worst = std::max(worst, std::fabs(ps->fPitch - f0) / f0);
+            }
+        }
+        EXPECT_EQ(voiced, T - settle) << f0;
+        EXPECT_LT(worst, 0.03) << f0;
+        std::vector<float> silence(64, 0.0f);
+        rows[0] = silence.data();
+        for (int k = 0; k < 20; k++)
+            TovixAlgCoreLogoParkSpeechtherapyNpuzzleProcess(ps, rows);
+        EXPECT_EQ(ps->bVoiced, 0) << f0;
+    }
+}
+
 // Levels: a steady tone's signal level is 20 log10 of its mean smoothed
 // magnitude plus the offset, and the noise level stays below it.
 TEST_F(Npuzzle, LevelsFollowTheNoiseEstimation)
