@@ -83,6 +83,10 @@ const tTovixAlgCoreModuleType* TovixAlgCoreLogoParkSpeechtherapyGetType()
 {
     return &kTherapyType;
 }
+const tTovixAlgCoreParamTable* TovixAlgCoreLogoParkSpeechtherapySettings()
+{
+    return &kTherapyTable;
+}
 
 tTovixAlgCoreLogoParkSpeechtherapy* TovixAlgCoreLogoParkSpeechtherapyInit(
     tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, const char* pcKey,

@@ -14,6 +14,7 @@
 #include "core/medsigpro/logo/npuzzle.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
@@ -46,6 +47,8 @@ typedef struct tTovixAlgCoreLogoParkSpeechtherapy
 } tTovixAlgCoreLogoParkSpeechtherapy;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreLogoParkSpeechtherapyGetType();
+// The keys of "speechtherapy.ini" (read without prefix), for the writer.
+const tTovixAlgCoreParamTable* TovixAlgCoreLogoParkSpeechtherapySettings();
 
 // pcKey "ParkSpeechThera", pcLongName "Parkinson Speech Therapy", pcPrefix
 // "Parksigpro".  Null on failure (the failing child named at level 3), with

@@ -22,6 +22,8 @@
 #include "plotter/plotter_scenario.h"
 #include "test_support_gui.h"
 
+namespace gui_medsigpro_logo_npuzzle_algstruct_test {
+
 namespace
 {
 
@@ -254,3 +256,5 @@ TEST_F(NpuzzleAlgstruct, RegistersTheFileTheSignalsAndCompletesTheNames)
 }
 
 }  // namespace
+
+}  // namespace gui_medsigpro_logo_npuzzle_algstruct_test
