@@ -1,0 +1,180 @@
+#ifndef TOVIX_CORE_MEDSIGPRO_LOGO_NPUZZLE_H
+#define TOVIX_CORE_MEDSIGPRO_LOGO_NPUZZLE_H
+// Vowel recognition of the n-puzzle game: per frame the input is brought to
+// a quarter of its sample rate, analysed (16-point spectrum at 64 samples
+// and 44.1 kHz), reduced to a level-normalised, smoothed log-mel vector and
+// compared with four reference vectors ("A", "I", "O", "U").  The game
+// window polls iRecognizedVowel and bVowelValid (voiced and inside the
+// level window); nothing is sent to it.
+//
+// The codebook is trained from four reference recordings by
+// TovixAlgCoreLogoParkSpeechtherapyNpuzzleBuildCodebook (the init job,
+// before processing starts); single entries are retrained by
+// ...AnalyseReferenceVowel while processing is stopped.
+//
+// Voicing: the pitch is estimated on the newest H analysis-rate samples, H
+// a power of two above fs / 80 (256 at 11,025 Hz), so that voices down to
+// 80 Hz are in reach; the 16 samples of one frame reach only lags up to 15
+// (pitches above 700 Hz), and no frame would ever count as voiced.
+//
+// Configuration "npuzzle.ini", keys without prefix: the eight switches,
+// iNumberOfMelBands, fLevelOffsetInDb and the vowel recognition's keys.
+// Counts and thresholds out of range keep their defaults with a warning.
+
+#include "core/runtime/config.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/profiler.h"
+#include "core/runtime/types.h"
+#include "core/runtime/wavfile.h"
+
+struct tTovixAlgCoreCommonSamplerateconV2;
+struct tTovixAlgCoreCommonNoiseest;
+struct tTovixAlgCoreCommonPitchest;
+struct tTovixAlgCoreCommonFilterbankAnalysis;
+struct tTovixAlgCoreCommonSpectralwgt;
+struct tTovixAlgCoreCommonMelFilterbank;
+struct tTovixAlgCoreCommonInvMelFilterbank;
+
+inline constexpr char kTovixNpuzzleIniFile[] = "npuzzle.ini";
+
+enum
+{
+    TOVIX_NPUZZLE_NUM_VOWELS = 4,
+    TOVIX_NPUZZLE_NAME_SIZE = 256
+};
+
+typedef struct tTovixAlgCoreLogoParkNpuzzleVowelrecognition
+{
+    T_BOOL bActive;
+    T_BOOL bCodebookTrained;
+    T_INT iFrameshift;
+    T_FLOAT fSampleRate;
+    T_INT iNumFeatures;
+    T_INT fileLengthInSeconds;
+    T_INT preparationTimeInSeconds;
+    T_INT iNumVowels;                    // 4
+    T_INT iIndexOfMinimumDistance;
+    T_INT iRecognizedVowel;              // published after each frame
+    const char* pcVowels;                // "AIOU"
+    char** ppcDefaultWaveFileName;       // [4][256]
+    char** ppcWaveFileName;              // [4][256]
+    T_BOOL bVoiced;
+    T_BOOL bAboveThreshold;
+    T_BOOL bBelowMaximum;
+    T_BOOL bLevelInRange;
+    T_BOOL bVowelValid;
+    T_FLOAT fMinimumVowelDurationInSeconds;
+    T_FLOAT fNoiseLevelInDb;
+    T_FLOAT relativeSignalLevelThresholdInDb;
+    T_FLOAT fSignalLevelThresholdInDb;
+    T_FLOAT minimumSignalLevelThresholdInDb;
+    T_FLOAT maximumSignalLevelThresholdInDb;
+    T_FLOAT fSignalLevelInDb;
+    T_FLOAT** ppfCodebook;               // [4][iNumFeatures]
+    T_FLOAT* pfPsdDistance;              // [iNumFeatures]
+    T_FLOAT* pfCepstralDistance;         // [4]
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
+} tTovixAlgCoreLogoParkNpuzzleVowelrecognition;
+
+struct tTovixAlgCoreLogoParkSpeechtherapyNpuzzle;
+typedef int (*TovixNpuzzleResetFn)(struct tTovixAlgCoreLogoParkSpeechtherapyNpuzzle*);
+typedef void (*TovixNpuzzleProcessFn)(struct tTovixAlgCoreLogoParkSpeechtherapyNpuzzle*, T_FLOAT**);
+typedef int (*TovixNpuzzleFreeFn)(struct tTovixAlgCoreLogoParkSpeechtherapyNpuzzle*);
+typedef int (*TovixNpuzzleAnalyseFn)(struct tTovixAlgCoreLogoParkSpeechtherapyNpuzzle*, T_INT);
+typedef void (*TovixNpuzzleBuildFn)(struct tTovixAlgCoreLogoParkSpeechtherapyNpuzzle*);
+
+typedef struct tTovixAlgCoreLogoParkSpeechtherapyNpuzzle
+{
+    T_BOOL bActive;
+    T_BOOL bActiveOnStartup;
+    T_BOOL bExternalInput;
+    T_BOOL bSampleRateConverterEnabled;
+    T_BOOL bNoiseEstimatorEnabled;
+    T_BOOL bPitchEstimatorEnabled;
+    T_BOOL bAnalysisFilterbankEnabled;
+    T_BOOL bSpectralWeightingEnabled;
+    T_BOOL bMelFilterbankEnabled;
+    T_BOOL bVowelRecognitionEnabled;
+    T_INT iNumInputChannels;
+    T_INT iNumChannels;                  // 1
+    T_INT iFrameshift;
+    T_INT iFrameshiftAnalysis;
+    T_FLOAT fSampleRate;
+    T_FLOAT fSampleRateAnalysis;         // fSampleRate / 4
+    T_INT iInputChannel;
+    T_INT iFftSize;
+    T_INT iNumBins;
+    T_INT iNumberOfMelBands;
+    T_FLOAT fLevelOffsetInDb;
+    T_FLOAT fNoiseLevelInDb;
+    T_FLOAT fSignalLevelInDb;
+    T_FLOAT fSmoothingConstant;          // 0 untrained, 0.9 while training, 0.5 after
+    T_BOOL bVoiced;
+    T_FLOAT fPitch;
+    T_FLOAT* pfBeamFormedInput;          // [iFrameshift]
+    T_FLOAT* pfSubSampledInput;          // [iFrameshiftAnalysis]
+    tTovixAlgCoreComplex* pcInputSpectrum;                // [iFftSize]
+    T_FLOAT* pfInputPsd;                                  // [iFftSize]
+    T_FLOAT* pfMelFilteredInputPsd;                       // [bands]
+    T_FLOAT* pfLogarithmicMelFilteredInputPsd;            // [bands]
+    T_FLOAT* pfSmoothedLogarithmicMelFilteredInputPsd;    // [bands] the feature vector
+    T_FLOAT* pfSmoothedMelFilteredInputPsd;               // [bands]
+    T_FLOAT* pfSmoothedInputPsd;                          // [iNumBins] dB
+    T_FLOAT** ppfPsdCodebook;                             // [4][iNumBins] dB
+    TovixNpuzzleResetFn pfReset;
+    TovixNpuzzleProcessFn pfProcess;
+    TovixNpuzzleFreeFn pfFree;
+    TovixNpuzzleAnalyseFn pfAnalyseReferenceVowel;
+    TovixNpuzzleBuildFn pfBuildCodebook;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
+    tTovixAlgCoreWavefileInfo* psWaveFile;
+    T_INT iPitchHistory;                 // H samples the pitch is estimated on
+    T_FLOAT* pfPitchHistory;             // [H] analysis-rate samples, newest last
+    struct tTovixAlgCoreCommonSamplerateconV2* psSampleRateConverter;
+    struct tTovixAlgCoreCommonNoiseest* psNoiseEstimation;
+    struct tTovixAlgCoreCommonPitchest* psPitchEstimation;
+    struct tTovixAlgCoreCommonFilterbankAnalysis* psAnalysisFilterbank;
+    struct tTovixAlgCoreCommonSpectralwgt* psSpectralWeighting;
+    struct tTovixAlgCoreCommonMelFilterbank* psMelFilterbank;
+    struct tTovixAlgCoreCommonInvMelFilterbank* psInvMelFilterbank;
+    tTovixAlgCoreLogoParkNpuzzleVowelrecognition* psVowelRecognition;
+} tTovixAlgCoreLogoParkSpeechtherapyNpuzzle;
+
+const tTovixAlgCoreModuleType* TovixAlgCoreLogoParkSpeechtherapyNpuzzleGetType();
+const tTovixAlgCoreModuleType* TovixAlgCoreLogoParkNpuzzleVowelrecognitionGetType();
+// The keys of "npuzzle.ini" (read without prefix), for the writer.
+const tTovixAlgCoreParamTable* TovixAlgCoreLogoParkSpeechtherapyNpuzzleSettings();
+const tTovixAlgCoreParamTable* TovixAlgCoreLogoParkNpuzzleVowelrecognitionSettings();
+
+// pcKey "NPuzzle", pcLongName "N-puzzle"; the module's key prefix is
+// pcParentPrefix + pcKey.  Null on failure, with what it made freed.
+tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* TovixAlgCoreLogoParkSpeechtherapyNpuzzleInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, const char* pcKey,
+    const char* pcLongName, const char* pcParentPrefix, T_INT iFrameshift, T_FLOAT fSampleRate,
+    T_INT iNumInputChannels);
+int TovixAlgCoreLogoParkSpeechtherapyNpuzzleReset(tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* ps);
+// ppfIn [iNumInputChannels][iFrameshift].
+void TovixAlgCoreLogoParkSpeechtherapyNpuzzleProcess(tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* ps, T_FLOAT** ppfIn);
+int TovixAlgCoreLogoParkSpeechtherapyNpuzzleFree(tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* ps);
+// 0 trained (or a read error, codebook untouched), 1 refused, 2 retry with
+// the default name.
+int TovixAlgCoreLogoParkSpeechtherapyNpuzzleAnalyseReferenceVowel(tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* ps,
+                                                                   T_INT iVowel);
+void TovixAlgCoreLogoParkSpeechtherapyNpuzzleBuildCodebook(tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* ps);
+// The feature extraction on pfBeamFormedInput (process and training).
+void TovixAlgCoreLogoParkSpeechtherapyNpuzzleFeatures(tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* ps);
+
+tTovixAlgCoreLogoParkNpuzzleVowelrecognition* TovixAlgCoreLogoParkNpuzzleVowelrecognitionInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+    const tTovixAlgCoreConfig* psConfig, const char* pcKey, const char* pcLongName, T_INT iFrameshift,
+    T_FLOAT fSampleRate, T_INT iNumFeatures);
+void TovixAlgCoreLogoParkNpuzzleVowelrecognitionProcess(tTovixAlgCoreLogoParkNpuzzleVowelrecognition* ps,
+                                                        const T_FLOAT* pfFeatures, T_BOOL bVoiced,
+                                                        T_FLOAT fNoiseLevelInDb, T_FLOAT fSignalLevelInDb);
+int TovixAlgCoreLogoParkNpuzzleVowelrecognitionFree(tTovixAlgCoreLogoParkNpuzzleVowelrecognition* ps);
+
+#endif
