@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include "app/widgets/tovix_widget.h"
+#include "core/runtime/types.h"
 
 class QGridLayout;
 class QGroupBox;
