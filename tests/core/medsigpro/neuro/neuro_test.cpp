@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "core/medsigpro/neuro/neuro.h"
 #include "core/medsigpro/neuro/neuro_ini.h"
@@ -192,5 +193,103 @@ TEST_F(NeuroTest, MedicalOutputRowZeroBecomesCleanPulses)
             for (float v : row)
                 ASSERT_EQ(v, 0.0f);
     EXPECT_EQ(ps->fPulseAmplitude, 2.0f);
+    EXPECT_EQ(TovixAlgCoreNeuroFree(ps), 0);
+}
+
+// 60 s offline at 44.1 kHz with frames of 64: 2 ENG, 2 EMG and 2
+// accelerometer rows, tremor path at fs / 32 (frames of 2), every tremor
+// stage on with an FFT of 512, phase times 2, 3 and 1 s, the nerve
+// analysis with its trigger generator (3 Hz, amplitude 5, 1 ms).  Checked:
+// piTestOut every frame equals the numpy model's decisions on the rows the
+// signal test received (a 5 Hz tremor row passes, a white-noise row
+// fails); the posture trace runs through once; medical output row 0 holds
+// only 0 and 5, in pulses of 44 samples starting every 14,701 samples.
+TEST_F(NeuroTest, OfflineMinuteThroughTheTop)
+{
+    writeNeuroIni("iNumENGIn = 2\r\niNumMNGIn = 0\r\niNumEMGIn = 2\r\niNumAccIn = 2\r\nbNeuroNerveAnalysis = true\r\n"
+                  "bNeuroTremorAnalysisEnabled = true\r\nbSamplerateconMedToTremorAnalysisEnabled = true\r\n"
+                  "iDownSampleFactorMedTremor = 32\r\n");
+    writeTremorIni("bEmgpreprocessingEnabled = true\r\nbAccpreprocessingEnabled = true\r\nbSignaltestEnabled = true\r\n"
+                   "bFeatureextractionEnabled = true\r\nbClassificationEnabled = true\r\nbZerotestEnabled = true\r\n"
+                   "bKStestEnabled = true\r\nbPowertestEnabled = true\r\nbCombinerEnabled = true\r\n"
+                   "iFftOrder = 512\r\nfInstructionTime = 2\r\nfRecordingTime = 3\r\nfCorrectionTime = 1\r\n");
+    writeNerveIni("bNeuroSiggen = true\r\n");
+    const int F = 64;
+    const float fs = 44100.0f;
+    tNeuro* ps = TovixAlgCoreNeuroInit(psRoot, psRootProfiler, F, fs, 0, 6, 0, 1);
+    ASSERT_NE(ps, nullptr);
+    tTovixAlgCoreNeuroTremorAnalysis* psTremor = ps->psTremorAnalysis;
+    ASSERT_NE(psTremor, nullptr);
+    ASSERT_EQ(psTremor->iFrameshift, 2);
+    ASSERT_NE(psTremor->psSignaltest->psPowertest, nullptr);
+    const int T = int(60.0f * fs) / F, FT = 2, C = 4;
+    TopRows rows(ps);
+    std::mt19937 gen(60);
+    std::normal_distribution<float> noise(0.0f, 1.0f);
+    std::vector<float> x(size_t(C) * T * FT), decisions, ratios, out0;
+    std::vector<int> trace{0};
+    for (int t = 0; t < T; ++t)
+    {
+        for (int n = 0; n < F; ++n)
+        {
+            const double s = (t * F + n) / double(fs);
+            const float fTremor = float(std::sin(2.0 * M_PI * 5.0 * s));
+            rows.med.data[0][n] = 0.01f * noise(gen);
+            rows.med.data[1][n] = 0.01f * noise(gen);
+            rows.med.data[2][n] = (1.0f + fTremor) * noise(gen);  // EMG bursts at the tremor rate
+            rows.med.data[3][n] = noise(gen);
+            rows.med.data[4][n] = fTremor + 0.02f * noise(gen);  // tremor
+            rows.med.data[5][n] = noise(gen);                     // white noise
+        }
+        rows.frame(ps);
+        for (int c = 0; c < C; ++c)
+        {
+            const float* pf = c < 2 ? psTremor->ppfAccEnh[c] : psTremor->ppfEmgEnh[c - 2];
+            for (int n = 0; n < FT; ++n)
+                x[size_t(c) * T * FT + size_t(t) * FT + n] = pf[n];
+            decisions.push_back(float(psTremor->piTestOut[c]));
+            const auto* psPower = psTremor->psSignaltest->psPowertest;
+            ratios.push_back(c < 2 ? psPower->pfRatioAcc[c] : psPower->pfRatioEmg[c - 2]);
+        }
+        if (psTremor->iSequenceState != trace.back())
+            trace.push_back(psTremor->iSequenceState);
+        out0.insert(out0.end(), rows.out.data[0].begin(), rows.out.data[0].end());
+    }
+    const std::vector<double> r =
+        python(kTremorSpectraModelScript, " " + writeSamples("x.f32", x) + " - " + writeSamples("ratio.f32", ratios) +
+                                              " 4 2 512" + numbersText(std::vector<double>{44100.0 / 32.0, 0.9}) +
+                                              " " + writeSamples("decision.f32", decisions));
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[1], 0.0) << "decisions differing from the model";
+    EXPECT_LT(r[2], 5.0) << "frames at the threshold";
+    EXPECT_LT(r[3], 1e-5) << "ratio";
+    int piPassed[4] = {0, 0, 0, 0};
+    for (int t = T / 10; t < T; ++t)
+        for (int c = 0; c < C; ++c)
+            piPassed[c] += int(decisions[size_t(t) * C + c]);
+    const int iCounted = T - T / 10;
+    EXPECT_EQ(piPassed[0], iCounted) << "tremor row";
+    EXPECT_EQ(piPassed[1], 0) << "white-noise row";
+    RecordProperty("emg_bursts_passed", std::to_string(piPassed[2]) + " of " + std::to_string(iCounted));
+    RecordProperty("emg_noise_passed", std::to_string(piPassed[3]) + " of " + std::to_string(iCounted));
+    EXPECT_EQ(trace, (std::vector<int>{0, 1, 9, 2, 3, 7, 9, 4, 5, 8, 9, 6, 10, 0}));
+
+    // Output row 0: pulses of 5, 44 samples each, every 14,701 samples.
+    std::vector<size_t> starts;
+    size_t iHigh = 0;
+    for (size_t i = 0; i < out0.size(); ++i)
+    {
+        ASSERT_TRUE(out0[i] == 0.0f || out0[i] == 5.0f) << i << ": " << out0[i];
+        if (out0[i] == 5.0f)
+        {
+            ++iHigh;
+            if (i == 0 || out0[i - 1] == 0.0f)
+                starts.push_back(i);
+        }
+    }
+    ASSERT_GE(starts.size(), 179u);
+    for (size_t k = 1; k < starts.size(); ++k)
+        ASSERT_EQ(starts[k] - starts[k - 1], 14701u) << k;
+    EXPECT_EQ(iHigh, 44 * starts.size());
     EXPECT_EQ(TovixAlgCoreNeuroFree(ps), 0);
 }

@@ -19,40 +19,6 @@ typedef tTovixAlgCoreNeuroTremorAnalysisFeatureextraction tFeat;
 typedef tTovixAlgCoreNeuroTremorAnalysisSignaltestPowertest tPower;
 typedef tTovixAlgCoreNeuroTremorAnalysisSignaltest tSig;
 
-// argv: input file [C][N] float32, dB file [frames][C][bins] float32, ratio
-// file [frames][C] float32, C, F, FFT length, fs, threshold, decisions file
-// [frames][C] float32.  The filterbank: the newest FFT-length samples (zeros
-// before the start), Hann window w[i] = 0.5 (1 - cos(2 pi (i + 1) / (N + 1)))
-// (its square root when N = 2F), an unscaled real FFT.  Prints the largest
-// dB error, the number of wrong decisions, the number of frames whose ratio
-// lies within 1e-5 of the threshold, and the largest ratio error.
-const char kModelScript[] = R"(
-import sys, numpy as np
-a = sys.argv
-x = np.fromfile(a[1], dtype=np.float32).astype(np.float64)
-db = np.fromfile(a[2], dtype=np.float32).astype(np.float64)
-ra = np.fromfile(a[3], dtype=np.float32).astype(np.float64)
-C, F, N = int(a[4]), int(a[5]), int(a[6]); fs, thr = float(a[7]), float(a[8])
-de = np.fromfile(a[9], dtype=np.float32)
-x = x.reshape(C, -1); T = x.shape[1] // F; K = N // 2 + 1
-S = min(max(int(np.floor(K / (fs / 40) + 0.5)), 1), K)
-db = db.reshape(T, C, K); ra = ra.reshape(T, C); de = de.reshape(T, C)
-w = 0.5 * (1 - np.cos(2 * np.pi * np.arange(1, N + 1) / (N + 1)))
-if N == 2 * F: w = np.sqrt(w)
-xp = np.concatenate([np.zeros((C, N)), x], axis=1)
-sm = np.zeros((C, K)); e_db = 0; wrong = 0; near = 0; e_ra = 0
-for t in range(T):
-    h = xp[:, (t + 1) * F: (t + 1) * F + N]
-    P = np.abs(np.fft.rfft(h * w, axis=1)) ** 2
-    sm += 0.5 * (P - sm)
-    e_db = max(e_db, np.max(np.abs(10 * np.log10(sm) - db[t])))
-    r = P[:, :S].sum(axis=1) / P.sum(axis=1)
-    e_ra = max(e_ra, np.max(np.abs(r - ra[t])))
-    for c in range(C):
-        if abs(r[c] - thr) < 1e-5: near += 1
-        elif (r[c] > thr) != (de[t, c] > 0.5): wrong += 1
-print(e_db, wrong, near, e_ra)
-)";
 
 // Channel c: a tremor sine at 3 + 2c Hz of amplitude 2 over white noise of
 // 0.3, in the second half of the record noise alone (every third channel
@@ -137,7 +103,7 @@ TEST_F(TremorTest, SpectraAndPowerTestMatchNumpyModel)
             }
         }
         const std::vector<double> r = python(
-            kModelScript, " " + writeSamples("x.f32", x) + " " + writeSamples("db.f32", db) + " " +
+            kTremorSpectraModelScript, " " + writeSamples("x.f32", x) + " " + writeSamples("db.f32", db) + " " +
                               writeSamples("ratio.f32", ratio) + " " + std::to_string(C) + " " + std::to_string(k.F) +
                               " " + std::to_string(psFeat->iFftOrder) + numbersText(std::vector<double>{k.fs, 0.9}) +
                               " " + writeSamples("decision.f32", decision));

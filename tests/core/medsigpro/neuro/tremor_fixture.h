@@ -16,6 +16,10 @@ protected:
     std::string writeSamples(const std::string& name, const std::vector<float>& samples);
 };
 
+// The numpy model of the tremor spectra and the power test (arguments and
+// output described at its definition).
+extern const char kTremorSpectraModelScript[];
+
 // Rows of one frame: channels x frameshift, with the pointer table the
 // modules take.
 struct FrameRows

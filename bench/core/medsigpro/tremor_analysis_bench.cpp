@@ -1,0 +1,175 @@
+// Tremor chain and neurology frame:
+//
+//   BM_TremorChain/N     the tremor analysis with every stage on, 3
+//                        accelerometer and 3 EMG channels at 1,378 Hz with
+//                        frames of 2 samples, FFT length N (128, 256, 512).
+//                        Two modules run alternately on the same rows: one
+//                        whose feature extraction takes the power test's
+//                        spectra (shared_ns), one running both analyses
+//                        (own_ns); ratio = shared / own (expected about 1/2
+//                        of the analysis part).  Thread CPU time per frame.
+//   BM_NeuroFrame        the whole neurology frame at 44.1 kHz with frames
+//                        of 64: nerve path at 22.05 kHz (its two converters),
+//                        microphone and loudspeaker converters, tremor path
+//                        at fs / 32, the nerve analysis with pre-processing
+//                        and the tremor chain with FFT 256; mean_us per
+//                        frame and percent of the 1.451 ms frame (target
+//                        below 10 %).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/medsigpro/neuro/neuro.h"
+#include "core/medsigpro/neuro/tremor_analysis.h"
+#include "core/runtime/globals.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/resman.h"
+
+namespace
+{
+
+struct BenchRows
+{
+    BenchRows(int r, int n) : data(size_t(r > 0 ? r : 1), std::vector<float>(size_t(n), 0.0f))
+    {
+        for (auto& v : data)
+            ptr.push_back(v.data());
+    }
+    float** rows() { return ptr.data(); }
+    std::vector<std::vector<float>> data;
+    std::vector<float*> ptr;
+};
+
+tTovixAlgCoreMemManagement* benchRoot()
+{
+    static tTovixAlgCoreMemManagement* psRoot = [] {
+        TovixAlgCoreResmanSetDefaults();
+        return TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+    }();
+    return psRoot;
+}
+
+double threadCpuNanoseconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return 1e9 * double(ts.tv_sec) + double(ts.tv_nsec);
+}
+
+// A configuration folder of its own with the given files.
+void writeConfig(const std::vector<std::pair<std::string, std::string>>& files)
+{
+    static std::string folder = [] {
+        const std::string f = (std::filesystem::temp_directory_path() / "tovix_tremor_bench/").string();
+        std::filesystem::create_directories(f);
+        return f;
+    }();
+    TovixAlgCoreGetGlobals()->pcConfigPath = &folder[0];
+    for (const auto& file : files)
+        std::ofstream(folder + file.first) << file.second;
+}
+
+const char kAllStages[] =
+    "bEmgpreprocessingEnabled = true\nbAccpreprocessingEnabled = true\nbSignaltestEnabled = true\n"
+    "bFeatureextractionEnabled = true\nbClassificationEnabled = true\nbZerotestEnabled = true\n"
+    "bKStestEnabled = true\nbPowertestEnabled = true\nbCombinerEnabled = true\n"
+    "fInstructionTime = 2\nfRecordingTime = 3\nfCorrectionTime = 1\n";
+
+void BM_TremorChain(benchmark::State& state)
+{
+    const int N = int(state.range(0));
+    const int F = 2, A = 3, E = 3;
+    const float fs = 44100.0f / 32.0f;
+    writeConfig({{"neuro_tremor_analysis.ini", std::string(kAllStages) + "iFftOrder = " + std::to_string(N) + "\n"}});
+    tTovixAlgCoreNeuroTremorAnalysis* psShared = TovixAlgCoreNeuroTremorAnalysisInit(benchRoot(), nullptr, F, fs, A, E);
+    tTovixAlgCoreNeuroTremorAnalysis* psOwn = TovixAlgCoreNeuroTremorAnalysisInit(benchRoot(), nullptr, F, fs, A, E);
+    if (psShared == nullptr || psOwn == nullptr)
+    {
+        state.SkipWithError("tremor analysis not created");
+        return;
+    }
+    psOwn->bShareSpectra = 0;
+    BenchRows acc(A, F), emg(E, F), acc2(A, F), emg2(E, F);
+    std::mt19937 gen(1);
+    std::normal_distribution<float> noise;
+    double dShared = 0.0, dOwn = 0.0;
+    long lFrames = 0, t = 0;
+    for (auto _ : state)
+    {
+        for (int c = 0; c < A; ++c)
+            for (int n = 0; n < F; ++n)
+                acc.data[c][n] = acc2.data[c][n] = std::sin(0.03f * float(t * F + n)) + 0.1f * noise(gen);
+        for (int c = 0; c < E; ++c)
+            for (int n = 0; n < F; ++n)
+                emg.data[c][n] = emg2.data[c][n] = noise(gen);
+        ++t;
+        // Alternate which module goes first.
+        for (int k = 0; k < 2; ++k)
+        {
+            const bool bShared = (k == 0) == (t % 2 == 0);
+            const double c0 = threadCpuNanoseconds();
+            if (bShared)
+                TovixAlgCoreNeuroTremorAnalysisProcess(psShared, acc.rows(), emg.rows());
+            else
+                TovixAlgCoreNeuroTremorAnalysisProcess(psOwn, acc2.rows(), emg2.rows());
+            (bShared ? dShared : dOwn) += threadCpuNanoseconds() - c0;
+        }
+        ++lFrames;
+    }
+    state.counters["shared_ns"] = dShared / double(lFrames);
+    state.counters["own_ns"] = dOwn / double(lFrames);
+    state.counters["ratio"] = dShared / dOwn;
+    TovixAlgCoreNeuroTremorAnalysisFree(psShared);
+    TovixAlgCoreNeuroTremorAnalysisFree(psOwn);
+}
+BENCHMARK(BM_TremorChain)->Arg(128)->Arg(256)->Arg(512)->Iterations(40000)->Unit(benchmark::kMicrosecond);
+
+void BM_NeuroFrame(benchmark::State& state)
+{
+    const int F = 64;
+    writeConfig({{"medsigpro_neuro.ini",
+                  "iNumENGIn = 2\niNumMNGIn = 0\niNumEMGIn = 2\niNumAccIn = 2\nbNeuroNerveAnalysis = true\n"
+                  "bNeuroTremorAnalysisEnabled = true\nbSamplerateconMedToTremorAnalysisEnabled = true\n"
+                  "iDownSampleFactorMedTremor = 32\nbSamplerateconMedToNerveAnalysisEnabled = true\n"
+                  "bSamplerateconNeuroMedOutEnabled = true\niDownSampleFactorMed = 2\n"
+                  "bSamplerateconAuxMicToNerveAnalysisEnabled = true\nbSamplerateconNeuroAuxLspEnabled = true\n"
+                  "iDownSampleFactorMicLsp = 2\n"},
+                 {"neuro_tremor_analysis.ini", std::string(kAllStages) + "iFftOrder = 256\n"},
+                 {"neuro_nerve_analysis.ini", "bNeuroPrepro = true\nbLowpassEnabled = true\n"}});
+    tTovixAlgCoreNeuro* ps = TovixAlgCoreNeuroInit(benchRoot(), nullptr, F, 44100.0f, 1, 6, 1, 2);
+    if (ps == nullptr || ps->psSrcLspOut == nullptr || ps->psSrcMedOut == nullptr || ps->psSrcTremorIn == nullptr)
+    {
+        state.SkipWithError("neurology top not created with its five converters");
+        if (ps != nullptr)
+            TovixAlgCoreNeuroFree(ps);
+        return;
+    }
+    BenchRows mic(1, F), med(6, F), lsp(1, F), out(2, F);
+    std::mt19937 gen(2);
+    std::normal_distribution<float> noise;
+    double dCpu = 0.0;
+    long lFrames = 0;
+    for (auto _ : state)
+    {
+        for (auto& row : med.data)
+            for (float& v : row)
+                v = noise(gen);
+        const double c0 = threadCpuNanoseconds();
+        TovixAlgCoreNeuroProcess(ps, mic.rows(), med.rows(), lsp.rows(), out.rows());
+        dCpu += threadCpuNanoseconds() - c0;
+        ++lFrames;
+    }
+    const double dMean = 1e-3 * dCpu / double(lFrames);
+    state.counters["mean_us"] = dMean;
+    state.counters["frame_percent"] = 100.0 * dMean / (1e6 * 64.0 / 44100.0);
+    TovixAlgCoreNeuroFree(ps);
+}
+BENCHMARK(BM_NeuroFrame)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
