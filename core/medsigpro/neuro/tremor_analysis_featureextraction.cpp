@@ -4,6 +4,7 @@
 
 #include "core/medsigpro/neuro/tremor_analysis_ini.h"
 #include "core/medsigpro/neuro/tremor_analysis_spectrum.h"
+#include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
@@ -48,13 +49,10 @@ void smoothAndLog(const tFeat* ps, T_FLOAT* const* ppfPsd, T_FLOAT** ppfSmoothed
     {
         const T_FLOAT* pfPsd = ppfPsd[c];
         T_FLOAT* pfSmoothed = ppfSmoothed[c];
-        T_FLOAT* pfLog = ppfLog[c];
         for (int k = 0; k < K; ++k)
-        {
             pfSmoothed[k] += 0.5f * (pfPsd[k] - pfSmoothed[k]);
-            pfLog[k] = 10.0f * std::log10(pfSmoothed[k]);
-        }
-        TovixPalCopy1DFloat(pfLog, ppfShort[c], ps->iNumShortenedBins);
+        TovixPal1DFloatLog10MultToDest(pfSmoothed, ppfLog[c], 10.0f, K);
+        TovixPalCopy1DFloat(ppfLog[c], ppfShort[c], ps->iNumShortenedBins);
     }
 }
 

@@ -128,7 +128,9 @@ TEST_F(NeuroTest, ConverterChecks)
         EXPECT_EQ(ps->psSrcMedOut != nullptr, k.bNerveUp);
         EXPECT_EQ(ps->psSrcTremorIn != nullptr, k.bTremorDown);
         if (k.pcMessage != nullptr)
+        {
             EXPECT_EQ(messages.count(k.pcMessage), 1) << messages.dump();
+        }
         ASSERT_NE(ps->psNerveAnalysis, nullptr);
         ASSERT_NE(ps->psTremorAnalysis, nullptr);
         EXPECT_EQ(ps->psNerveAnalysis->iFrameshift, k.iNerveF);

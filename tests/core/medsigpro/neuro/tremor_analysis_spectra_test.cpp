@@ -156,12 +156,13 @@ TEST_F(TremorTest, PowerTestDecisions)
                 emg.data[1][n] = 0.5f * v;
             }
             TovixAlgCoreNeuroTremorAnalysisSignaltestPowertestProcess(ps, acc.rows(), emg.rows(), piResult.data());
-            if (t >= 2)
-                for (int c = 0; c < A + E; ++c)
-                    ASSERT_EQ(piResult[c], in.iExpected) << "frame " << t << " channel " << c;
+            for (int c = 0; t >= 2 && c < A + E; ++c)
+                ASSERT_EQ(piResult[c], in.iExpected) << "frame " << t << " channel " << c;
         }
         if (in.iKind == 2)
+        {
             EXPECT_NEAR(ps->pfRatioAcc[0], 5.0 / 65.0, 0.05);
+        }
         EXPECT_EQ(TovixAlgCoreNeuroTremorAnalysisSignaltestPowertestFree(ps), 0);
     }
 

@@ -104,9 +104,13 @@ TEST_F(TremorTest, PostureSequenceFollowsItsClosedForm)
             const int iExpected = phaseFrames(t, k.fs, k.R);
             const int iFrames = entry[i + 1] - entry[i];
             if (wholeNumber(t, k.fs, k.R) && t > 0.0)
+            {
                 EXPECT_NEAR(iFrames, iExpected, 1) << "state " << s << " (phase " << i << ")";
+            }
             else
+            {
                 EXPECT_EQ(iFrames, iExpected) << "state " << s << " (phase " << i << ")";
+            }
         }
         if (k.ti == 0.0 && k.tr == 0.0)
         {
@@ -167,9 +171,13 @@ TEST_F(TremorTest, PauseStopAndStartAreServedAtFrameBoundaries)
             ++iFrames;
         EXPECT_EQ(ps->iPaused, 0);
         if (k.iAfter != 0)
+        {
             EXPECT_EQ(iFrames + 1, phaseFrames(ti, fs, R)) << "a full instruction phase";
+        }
         else
+        {
             EXPECT_EQ(iFrames, 100) << "idle stays idle";
+        }
         EXPECT_EQ(TovixAlgCoreNeuroTremorAnalysisFree(ps), 0);
     }
 
@@ -249,7 +257,9 @@ TEST_F(TremorTest, ChainSwitches)
                                static_cast<const void*>(ps->psFeatureextraction),
                                static_cast<const void*>(ps->psClassification)})
             if (pv != nullptr)
+            {
                 EXPECT_EQ(*static_cast<const T_BOOL*>(pv), 1);
+            }
         Runner run(ps);
         std::mt19937 gen(1);
         std::normal_distribution<float> noise(0.0f, 1.0f);
@@ -271,9 +281,13 @@ TEST_F(TremorTest, ChainSwitches)
                 for (int n = 0; n < F; ++n)
                 {
                     if (!k.bEmg)
+                    {
                         ASSERT_EQ(ps->ppfEmgEnh[c][n], emg[c][n]);
+                    }
                     else
+                    {
                         ASSERT_EQ(ps->ppfEmgEnh[c][n], ps->psEmgpreprocessing->ppfEmgOutput[c][n]);
+                    }
                     ASSERT_EQ(ps->ppfEmgOut[c][n], 0.0f);
                 }
             for (int c = 0; c < A + E; ++c)
