@@ -1,5 +1,6 @@
 #include "core/medsigpro/neuro/neuro.h"
 
+#include "core/medsigpro/medsigpro_child.h"
 #include "core/medsigpro/neuro/neuro_ini.h"
 #include "core/medsigpro/neuro/tremor_analysis_ini.h"
 #include "core/pal/pal_fill_copy.h"
@@ -169,11 +170,6 @@ tTovixAlgCoreCommonSigsel* makeSelection(tNeuro* ps, const tTovixAlgCoreConfig* 
     else
         TovixAlgCoreFieldStore(&psSel->bActive, static_cast<T_BOOL>(1));
     return psSel;
-}
-
-bool selectionOn(const T_BOOL* pbSwitch, const tTovixAlgCoreCommonSigsel* psSel)
-{
-    return TovixAlgCoreFieldLoad(pbSwitch) && psSel != nullptr && TovixAlgCoreFieldLoad(&psSel->bActive);
 }
 
 bool converterOn(const T_BOOL* pbSwitch, const tTovixAlgCoreCommonSampleratecon* psSrc)
@@ -415,7 +411,7 @@ void TovixAlgCoreNeuroProcess(tTovixAlgCoreNeuro* ps, T_FLOAT** ppfAuxMicIn, T_F
     // 1, 2: selections or fixed routing.
     if (ps->iNumAuxMicIn > 0)
     {
-        if (selectionOn(&ps->bSignalselAuxMicToNerveAnalysisEnabled, ps->psSigselMicIn))
+        if (TovixMedsigproChildRuns(&ps->bSignalselAuxMicToNerveAnalysisEnabled, ps->psSigselMicIn))
         {
             T_FLOAT** apppfIn[1] = {ppfAuxMicIn};
             T_FLOAT** apppfOut[1] = {ps->ppfMicSelectedToSRC};
@@ -428,7 +424,7 @@ void TovixAlgCoreNeuroProcess(tTovixAlgCoreNeuro* ps, T_FLOAT** ppfAuxMicIn, T_F
     }
     if (ps->iNumNerveChannels > 0 || ps->iNumTremorChannels > 0)
     {
-        if (selectionOn(&ps->bSignalselEnhMedToNerveAnalysisEnabled, ps->psSigselEnhMedIn))
+        if (TovixMedsigproChildRuns(&ps->bSignalselEnhMedToNerveAnalysisEnabled, ps->psSigselEnhMedIn))
         {
             T_FLOAT** apppfIn[1] = {ppfMedIn};
             TovixAlgCoreCommonSigselProcess(ps->psSigselEnhMedIn, apppfIn, ps->apppfMedSelOut);
@@ -482,7 +478,7 @@ void TovixAlgCoreNeuroProcess(tTovixAlgCoreNeuro* ps, T_FLOAT** ppfAuxMicIn, T_F
     if (ps->iNumNerveChannels > 0 || ps->iNumMedOut > 0)
     {
         const int FN = ps->iFrameshiftNerve;
-        if (TovixAlgCoreFieldLoad(&ps->bNeuroNerveAnalysis) && ps->psNerveAnalysis != nullptr)
+        if (TovixMedsigproChildRuns(&ps->bNeuroNerveAnalysis, ps->psNerveAnalysis))
         {
             TovixAlgCoreNeuroNerveAnalysisProcess(ps->psNerveAnalysis, ps->ppfNeuroMedIn, ps->ppfNeuroMedOut);
             T_FLOAT fMax = ps->ppfNeuroMedOut[0][0];
@@ -496,7 +492,7 @@ void TovixAlgCoreNeuroProcess(tTovixAlgCoreNeuro* ps, T_FLOAT** ppfAuxMicIn, T_F
             TovixPalSet2DFloatToZero(ps->ppfNeuroMedOut, ps->iNumMedOutChannels, FN);
         }
     }
-    if (TovixAlgCoreFieldLoad(&ps->bNeuroTremorAnalysisEnabled) && ps->psTremorAnalysis != nullptr)
+    if (TovixMedsigproChildRuns(&ps->bNeuroTremorAnalysisEnabled, ps->psTremorAnalysis))
         TovixAlgCoreNeuroTremorAnalysisProcess(ps->psTremorAnalysis, ps->ppfAccTremorMedIn, ps->ppfEmgTremorMedIn);
     // 8 to 11: the output paths.
     if (ps->iNumLspChannels > 0)
@@ -516,7 +512,7 @@ void TovixAlgCoreNeuroProcess(tTovixAlgCoreNeuro* ps, T_FLOAT** ppfAuxMicIn, T_F
     }
     if (ps->iNumAuxLspOut > 0)
     {
-        if (selectionOn(&ps->bSignalselNerveAnalysisToAuxLspEnabled, ps->psSigselLspOut))
+        if (TovixMedsigproChildRuns(&ps->bSignalselNerveAnalysisToAuxLspEnabled, ps->psSigselLspOut))
         {
             T_FLOAT** apppfIn[1] = {ps->ppfMicSRCToSelected};
             T_FLOAT** apppfOut[1] = {ppfLspOut};
@@ -529,7 +525,7 @@ void TovixAlgCoreNeuroProcess(tTovixAlgCoreNeuro* ps, T_FLOAT** ppfAuxMicIn, T_F
     }
     if (ps->iNumMedOut > 0)
     {
-        if (selectionOn(&ps->bSignalselNerveAnalysisToMedOutEnabled, ps->psSigselMedOut))
+        if (TovixMedsigproChildRuns(&ps->bSignalselNerveAnalysisToMedOutEnabled, ps->psSigselMedOut))
         {
             T_FLOAT** apppfIn[1] = {ps->ppfMedOutputUpNeuro};
             T_FLOAT** apppfOut[1] = {ppfMedOut};
@@ -610,13 +606,8 @@ int TovixAlgCoreNeuroFree(tTovixAlgCoreNeuro* ps)
         if (iResult != 0)
             return iResult;
     }
-    int iResult = TovixAlgCoreNeuroNerveAnalysisFree(ps->psNerveAnalysis);
-    ps->psNerveAnalysis = nullptr;
-    if (iResult != 0)
-        return iResult;
-    iResult = TovixAlgCoreNeuroTremorAnalysisFree(ps->psTremorAnalysis);
-    ps->psTremorAnalysis = nullptr;
-    if (iResult != 0)
-        return iResult;
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    int iResult = 0;
+    TovixMedsigproFreeChild(&iResult, &ps->psNerveAnalysis, TovixAlgCoreNeuroNerveAnalysisFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psTremorAnalysis, TovixAlgCoreNeuroTremorAnalysisFree);
+    return TovixMedsigproFinishFree(&kType, ps, iResult);
 }

@@ -1,5 +1,7 @@
 #include "core/medsigpro/neuro/tremor_analysis.h"
 
+#include "core/medsigpro/medsigpro_child.h"
+#include "core/medsigpro/neuro/tremor_analysis_child.h"
 #include "core/medsigpro/neuro/tremor_analysis_ini.h"
 #include "core/pal/pal_nd.h"
 #include "core/runtime/config.h"
@@ -38,20 +40,6 @@ const tTovixAlgCoreModuleType kType =
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
 const T_FLOAT kCountdownTime = 3.0f;
-
-// Logs a child's init; true when it was made (its bActive then set).
-template <typename T>
-bool childMade(T* psChild, const char* pcName)
-{
-    if (psChild == nullptr)
-    {
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "%s initialization failed!", pcName);
-        return false;
-    }
-    TovixAlgCoreMessagef(TOVIX_MESSAGE_DEBUG, "%s initialization successful.", pcName);
-    psChild->bActive = 1;
-    return true;
-}
 
 // The sequence as the processing thread keeps it; the window reads the
 // struct's fields, which are stored whole once per step.
@@ -182,25 +170,25 @@ tTovixAlgCoreNeuroTremorAnalysis* TovixAlgCoreNeuroTremorAnalysisInit(tTovixAlgC
 
     bool bMade = true;
     if (ps->bEmgpreprocessingEnabled)
-        bMade = childMade(ps->psEmgpreprocessing = TovixAlgCoreNeuroTremorAnalysisEmgpreprocessingInit(
+        bMade = TovixAlgCoreNeuroTremorChildMade(ps->psEmgpreprocessing = TovixAlgCoreNeuroTremorAnalysisEmgpreprocessingInit(
                               ps->psMemManagement, ps->psProfiler, iFrameshift, fSampleRate, iNumEmgChannels),
                           "EMG preprocessing");
     if (bMade && ps->bAccpreprocessingEnabled)
-        bMade = childMade(ps->psAccpreprocessing = TovixAlgCoreNeuroTremorAnalysisAccpreprocessingInit(
+        bMade = TovixAlgCoreNeuroTremorChildMade(ps->psAccpreprocessing = TovixAlgCoreNeuroTremorAnalysisAccpreprocessingInit(
                               ps->psMemManagement, ps->psProfiler, iFrameshift, fSampleRate, iNumAccChannels),
                           "ACC preprocessing");
     if (bMade && ps->bSignaltestEnabled)
-        bMade = childMade(ps->psSignaltest = TovixAlgCoreNeuroTremorAnalysisSignaltestInit(
+        bMade = TovixAlgCoreNeuroTremorChildMade(ps->psSignaltest = TovixAlgCoreNeuroTremorAnalysisSignaltestInit(
                               ps->psMemManagement, ps->psProfiler, iFrameshift, fSampleRate, iNumAccChannels,
                               iNumEmgChannels),
                           "Signal test");
     if (bMade && ps->bFeatureextractionEnabled)
-        bMade = childMade(ps->psFeatureextraction = TovixAlgCoreNeuroTremorAnalysisFeatureextractionInit(
+        bMade = TovixAlgCoreNeuroTremorChildMade(ps->psFeatureextraction = TovixAlgCoreNeuroTremorAnalysisFeatureextractionInit(
                               ps->psMemManagement, ps->psProfiler, iFrameshift, fSampleRate, iNumAccChannels,
                               iNumEmgChannels),
                           "Feature extraction");
     if (bMade && ps->bClassificationEnabled)
-        bMade = childMade(ps->psClassification = TovixAlgCoreNeuroTremorAnalysisClassificationInit(
+        bMade = TovixAlgCoreNeuroTremorChildMade(ps->psClassification = TovixAlgCoreNeuroTremorAnalysisClassificationInit(
                               ps->psMemManagement, ps->psProfiler, iFrameshift, fSampleRate, iNumAccChannels,
                               iNumEmgChannels),
                           "Classification");
@@ -302,19 +290,18 @@ void TovixAlgCoreNeuroTremorAnalysisProcess(tTovixAlgCoreNeuroTremorAnalysis* ps
         TovixAlgCoreNeuroTremorAnalysisUpdateSequence(ps);
     }
 
-    if (TovixAlgCoreFieldLoad(&ps->bEmgpreprocessingEnabled) && ps->psEmgpreprocessing != nullptr)
+    if (TovixMedsigproChildRuns(&ps->bEmgpreprocessingEnabled, ps->psEmgpreprocessing))
         TovixAlgCoreNeuroTremorAnalysisEmgpreprocessingProcess(ps->psEmgpreprocessing, ppfEmg, ps->ppfEmgEnh);
-    if (TovixAlgCoreFieldLoad(&ps->bAccpreprocessingEnabled) && ps->psAccpreprocessing != nullptr)
+    if (TovixMedsigproChildRuns(&ps->bAccpreprocessingEnabled, ps->psAccpreprocessing))
         TovixAlgCoreNeuroTremorAnalysisAccpreprocessingProcess(ps->psAccpreprocessing, ppfAcc, ps->ppfAccEnh);
     bool bPowerRan = false;
-    if (TovixAlgCoreFieldLoad(&ps->bSignaltestEnabled) && ps->psSignaltest != nullptr)
+    if (TovixMedsigproChildRuns(&ps->bSignaltestEnabled, ps->psSignaltest))
     {
         TovixAlgCoreNeuroTremorAnalysisSignaltestProcess(ps->psSignaltest, ps->ppfAccEnh, ps->ppfEmgEnh,
                                                          ps->piTestOut);
-        bPowerRan = TovixAlgCoreFieldLoad(&ps->psSignaltest->bPowertestEnabled) &&
-                    ps->psSignaltest->psPowertest != nullptr;
+        bPowerRan = TovixMedsigproChildRuns(&ps->psSignaltest->bPowertestEnabled, ps->psSignaltest->psPowertest);
     }
-    if (TovixAlgCoreFieldLoad(&ps->bFeatureextractionEnabled) && ps->psFeatureextraction != nullptr)
+    if (TovixMedsigproChildRuns(&ps->bFeatureextractionEnabled, ps->psFeatureextraction))
     {
         const tTovixAlgCoreNeuroTremorAnalysisSignaltestPowertest* psPower =
             bPowerRan ? ps->psSignaltest->psPowertest : nullptr;
@@ -331,7 +318,7 @@ void TovixAlgCoreNeuroTremorAnalysisProcess(tTovixAlgCoreNeuroTremorAnalysis* ps
                                                                     ps->ppfEmgEnh);
         }
     }
-    if (TovixAlgCoreFieldLoad(&ps->bClassificationEnabled) && ps->psClassification != nullptr)
+    if (TovixMedsigproChildRuns(&ps->bClassificationEnabled, ps->psClassification))
         TovixAlgCoreNeuroTremorAnalysisClassificationProcess(ps->psClassification, ps->ppfAccOut, ps->ppfEmgOut);
 }
 
@@ -353,32 +340,11 @@ int TovixAlgCoreNeuroTremorAnalysisFree(tTovixAlgCoreNeuroTremorAnalysis* ps)
     if (ps == nullptr)
         return 0;
     TovixAlgCoreModuleFreeArrays(&kType, ps);
-    int iResult = TovixAlgCoreNeuroTremorAnalysisEmgpreprocessingFree(ps->psEmgpreprocessing);
-    ps->psEmgpreprocessing = nullptr;
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreNeuroTremorAnalysisAccpreprocessingFree(ps->psAccpreprocessing);
-        ps->psAccpreprocessing = nullptr;
-    }
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreNeuroTremorAnalysisSignaltestFree(ps->psSignaltest);
-        ps->psSignaltest = nullptr;
-    }
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreNeuroTremorAnalysisFeatureextractionFree(ps->psFeatureextraction);
-        ps->psFeatureextraction = nullptr;
-    }
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreNeuroTremorAnalysisClassificationFree(ps->psClassification);
-        ps->psClassification = nullptr;
-    }
-    if (iResult != 0)
-    {
-        TovixAlgCoreModuleAbandon(&kType, ps);
-        return iResult;
-    }
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    int iResult = 0;
+    TovixMedsigproFreeChild(&iResult, &ps->psEmgpreprocessing, TovixAlgCoreNeuroTremorAnalysisEmgpreprocessingFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psAccpreprocessing, TovixAlgCoreNeuroTremorAnalysisAccpreprocessingFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psSignaltest, TovixAlgCoreNeuroTremorAnalysisSignaltestFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psFeatureextraction, TovixAlgCoreNeuroTremorAnalysisFeatureextractionFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psClassification, TovixAlgCoreNeuroTremorAnalysisClassificationFree);
+    return TovixMedsigproFinishFree(&kType, ps, iResult);
 }

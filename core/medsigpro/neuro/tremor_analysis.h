@@ -13,6 +13,9 @@
 // The sequence starts with the first frame after init or, after a stop, with
 // the first frame after the next start.
 //
+// A child runs while it exists, its switch is on and its bActive is set
+// (the "On" boxes of the block diagram).
+//
 // Threads.  The tremor window reads the sequence fields (FieldLoad) and
 // moves the sequence only through TovixAlgCoreNeuroTremorAnalysisRequest:
 // pause, stop and start are served by the processing thread at the top of

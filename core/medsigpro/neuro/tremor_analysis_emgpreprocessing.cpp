@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/medsigpro/medsigpro_child.h"
 #include "core/medsigpro/neuro/tremor_analysis_ini.h"
 #include "core/pal/pal_nd.h"
 #include "core/runtime/config.h"
@@ -168,17 +169,8 @@ int TovixAlgCoreNeuroTremorAnalysisEmgpreprocessingFree(tTovixAlgCoreNeuroTremor
     if (ps == nullptr)
         return 0;
     TovixAlgCoreModuleFreeArrays(&kType, ps);
-    int iResult = TovixAlgCoreCommonBiquadFree(ps->psLowpassBiquad);
-    ps->psLowpassBiquad = nullptr;
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreCommonBiquadFree(ps->psHighpassBiquad);
-        ps->psHighpassBiquad = nullptr;
-    }
-    if (iResult != 0)
-    {
-        TovixAlgCoreModuleAbandon(&kType, ps);
-        return iResult;
-    }
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    int iResult = 0;
+    TovixMedsigproFreeChild(&iResult, &ps->psLowpassBiquad, TovixAlgCoreCommonBiquadFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psHighpassBiquad, TovixAlgCoreCommonBiquadFree);
+    return TovixMedsigproFinishFree(&kType, ps, iResult);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/medsigpro/medsigpro_child.h"
 #include "core/medsigpro/neuro/tremor_analysis_ini.h"
 #include "core/medsigpro/neuro/tremor_analysis_spectrum.h"
 #include "core/pal/pal_arith.h"
@@ -136,10 +137,5 @@ int TovixAlgCoreNeuroTremorAnalysisFeatureextractionFree(tTovixAlgCoreNeuroTremo
         return 0;
     TovixAlgCoreModuleFreeArrays(&kType, ps);
     const int iResult = TovixAlgCoreNeuroTremorFilterbanksFree(&ps->psFilterbankEmg, &ps->psFilterbankAcc);
-    if (iResult != 0)
-    {
-        TovixAlgCoreModuleAbandon(&kType, ps);
-        return iResult;
-    }
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    return TovixMedsigproFinishFree(&kType, ps, iResult);
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/medsigpro/medsigpro_child.h"
+#include "core/medsigpro/neuro/tremor_analysis_child.h"
 #include "core/medsigpro/neuro/tremor_analysis_ini.h"
 #include "core/medsigpro/neuro/tremor_analysis_spectrum.h"
 #include "core/pal/pal_fill_copy.h"
@@ -123,6 +125,12 @@ T* createLoading(const tTovixAlgCoreModuleType* psType, const tTovixAlgCoreParam
     return ps;
 }
 
+// The KS test shares the zero test's struct under its own type.
+int freeKstest(tPassAll* ps)
+{
+    return TovixAlgCoreModuleDestroy(&kKsType, ps);
+}
+
 // Sums of one group: full band and kept band, then the ratio; a full sum
 // that is not positive and finite gives ratio 0 (the channel fails).
 void ratios(const tPower* ps, T_FLOAT** ppfPsd, T_FLOAT** ppfShort, T_FLOAT* pfFull, T_FLOAT* pfBand,
@@ -229,12 +237,7 @@ int TovixAlgCoreNeuroTremorAnalysisSignaltestPowertestFree(tTovixAlgCoreNeuroTre
         return 0;
     TovixAlgCoreModuleFreeArrays(&kPowerType, ps);
     const int iResult = TovixAlgCoreNeuroTremorFilterbanksFree(&ps->psFilterbankEmg, &ps->psFilterbankAcc);
-    if (iResult != 0)
-    {
-        TovixAlgCoreModuleAbandon(&kPowerType, ps);
-        return iResult;
-    }
-    return TovixAlgCoreModuleDestroy(&kPowerType, ps);
+    return TovixMedsigproFinishFree(&kPowerType, ps, iResult);
 }
 
 // ------------------------------------------------------------ pass-all tests and combiner
@@ -288,7 +291,6 @@ int TovixAlgCoreNeuroTremorAnalysisSignaltestZerotestFree(tTovixAlgCoreNeuroTrem
 {
     if (ps == nullptr)
         return 0;
-    // Both pass-all tests share the struct; the context knows which it is.
     return TovixAlgCoreModuleDestroy(&kZeroType, ps);
 }
 
@@ -307,48 +309,28 @@ tTovixAlgCoreNeuroTremorAnalysisSignaltest* TovixAlgCoreNeuroTremorAnalysisSigna
                                    iNumAccChannels, iNumEmgChannels);
     if (ps == nullptr)
         return nullptr;
-    int iResult = 0;
+    bool bMade = true;
     if (ps->bZerotestEnabled)
-    {
-        ps->psZerotest = TovixAlgCoreNeuroTremorAnalysisSignaltestZerotestInit(
-            ps->psMemManagement, ps->psProfiler, iFrameshift, fSampleRate, iNumAccChannels, iNumEmgChannels);
-        iResult = ps->psZerotest == nullptr ? -1 : 0;
-        TovixAlgCoreMessage(iResult == 0 ? "Zero test initialization successful." : "Zero test initialization failed!",
-                            iResult == 0 ? TOVIX_MESSAGE_DEBUG : TOVIX_MESSAGE_ERROR);
-        if (iResult == 0)
-            ps->psZerotest->bActive = 1;
-    }
-    if (iResult == 0 && ps->bKStestEnabled)
-    {
-        ps->psKstest = TovixAlgCoreNeuroTremorAnalysisSignaltestKstestInit(
-            ps->psMemManagement, ps->psProfiler, iFrameshift, fSampleRate, iNumAccChannels, iNumEmgChannels);
-        iResult = ps->psKstest == nullptr ? -1 : 0;
-        TovixAlgCoreMessage(iResult == 0 ? "KS test initialization successful." : "KS test initialization failed!",
-                            iResult == 0 ? TOVIX_MESSAGE_DEBUG : TOVIX_MESSAGE_ERROR);
-        if (iResult == 0)
-            ps->psKstest->bActive = 1;
-    }
-    if (iResult == 0 && ps->bPowertestEnabled)
-    {
-        ps->psPowertest = TovixAlgCoreNeuroTremorAnalysisSignaltestPowertestInit(
-            ps->psMemManagement, ps->psProfiler, iFrameshift, fSampleRate, iNumAccChannels, iNumEmgChannels);
-        iResult = ps->psPowertest == nullptr ? -1 : 0;
-        TovixAlgCoreMessage(iResult == 0 ? "Power test initialization successful."
-                                         : "Power test initialization failed!",
-                            iResult == 0 ? TOVIX_MESSAGE_DEBUG : TOVIX_MESSAGE_ERROR);
-        if (iResult == 0)
-            ps->psPowertest->bActive = 1;
-    }
-    if (iResult == 0 && ps->bCombinerEnabled)
-    {
-        ps->psCombiner = TovixAlgCoreNeuroTremorAnalysisSignaltestCombinerInit(
-            ps->psMemManagement, ps->psProfiler, iFrameshift, fSampleRate, iNumAccChannels, iNumEmgChannels);
-        iResult = ps->psCombiner == nullptr ? -1 : 0;
-        TovixAlgCoreMessage(iResult == 0 ? "Combiner initialization successful." : "Combiner initialization failed!",
-                            iResult == 0 ? TOVIX_MESSAGE_DEBUG : TOVIX_MESSAGE_ERROR);
-        if (iResult == 0)
-            ps->psCombiner->bActive = 1;
-    }
+        bMade = TovixAlgCoreNeuroTremorChildMade(ps->psZerotest = TovixAlgCoreNeuroTremorAnalysisSignaltestZerotestInit(
+                                                     ps->psMemManagement, ps->psProfiler, iFrameshift, fSampleRate,
+                                                     iNumAccChannels, iNumEmgChannels),
+                                                 "Zero test");
+    if (bMade && ps->bKStestEnabled)
+        bMade = TovixAlgCoreNeuroTremorChildMade(ps->psKstest = TovixAlgCoreNeuroTremorAnalysisSignaltestKstestInit(
+                                                     ps->psMemManagement, ps->psProfiler, iFrameshift, fSampleRate,
+                                                     iNumAccChannels, iNumEmgChannels),
+                                                 "KS test");
+    if (bMade && ps->bPowertestEnabled)
+        bMade = TovixAlgCoreNeuroTremorChildMade(ps->psPowertest = TovixAlgCoreNeuroTremorAnalysisSignaltestPowertestInit(
+                                                     ps->psMemManagement, ps->psProfiler, iFrameshift, fSampleRate,
+                                                     iNumAccChannels, iNumEmgChannels),
+                                                 "Power test");
+    if (bMade && ps->bCombinerEnabled)
+        bMade = TovixAlgCoreNeuroTremorChildMade(ps->psCombiner = TovixAlgCoreNeuroTremorAnalysisSignaltestCombinerInit(
+                                                     ps->psMemManagement, ps->psProfiler, iFrameshift, fSampleRate,
+                                                     iNumAccChannels, iNumEmgChannels),
+                                                 "Combiner");
+    int iResult = bMade ? 0 : -1;
     if (iResult == 0 && TovixAlgCoreModuleAllocArrays(&kSigType, ps) != 0)
         iResult = -1;
     if (iResult != 0)
@@ -363,14 +345,14 @@ void TovixAlgCoreNeuroTremorAnalysisSignaltestProcess(tTovixAlgCoreNeuroTremorAn
                                                       T_FLOAT** ppfAcc, T_FLOAT** ppfEmg, T_INT* piResult)
 {
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
-    // A switch whose test was not made at init is skipped.
-    if (TovixAlgCoreFieldLoad(&ps->bZerotestEnabled) && ps->psZerotest != nullptr)
+    // A test runs when it was made, its switch is on and its bActive set.
+    if (TovixMedsigproChildRuns(&ps->bZerotestEnabled, ps->psZerotest))
         TovixAlgCoreNeuroTremorAnalysisSignaltestPassAll(ps->psZerotest, ppfAcc, ppfEmg, ps->piZerotestOut);
-    if (TovixAlgCoreFieldLoad(&ps->bKStestEnabled) && ps->psKstest != nullptr)
+    if (TovixMedsigproChildRuns(&ps->bKStestEnabled, ps->psKstest))
         TovixAlgCoreNeuroTremorAnalysisSignaltestPassAll(ps->psKstest, ppfAcc, ppfEmg, ps->piKstestOut);
-    if (TovixAlgCoreFieldLoad(&ps->bPowertestEnabled) && ps->psPowertest != nullptr)
+    if (TovixMedsigproChildRuns(&ps->bPowertestEnabled, ps->psPowertest))
         TovixAlgCoreNeuroTremorAnalysisSignaltestPowertestProcess(ps->psPowertest, ppfAcc, ppfEmg, ps->piPowertestOut);
-    if (TovixAlgCoreFieldLoad(&ps->bCombinerEnabled) && ps->psCombiner != nullptr)
+    if (TovixMedsigproChildRuns(&ps->bCombinerEnabled, ps->psCombiner))
         TovixAlgCoreNeuroTremorAnalysisSignaltestCombinerProcess(ps->psCombiner, ps->piZerotestOut, ps->piKstestOut,
                                                                  ps->piPowertestOut, piResult);
 }
@@ -385,27 +367,10 @@ int TovixAlgCoreNeuroTremorAnalysisSignaltestFree(tTovixAlgCoreNeuroTremorAnalys
     if (ps == nullptr)
         return 0;
     TovixAlgCoreModuleFreeArrays(&kSigType, ps);
-    int iResult = TovixAlgCoreNeuroTremorAnalysisSignaltestZerotestFree(ps->psZerotest);
-    ps->psZerotest = nullptr;
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreModuleDestroy(&kKsType, ps->psKstest);
-        ps->psKstest = nullptr;
-    }
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreNeuroTremorAnalysisSignaltestPowertestFree(ps->psPowertest);
-        ps->psPowertest = nullptr;
-    }
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreNeuroTremorAnalysisSignaltestCombinerFree(ps->psCombiner);
-        ps->psCombiner = nullptr;
-    }
-    if (iResult != 0)
-    {
-        TovixAlgCoreModuleAbandon(&kSigType, ps);
-        return iResult;
-    }
-    return TovixAlgCoreModuleDestroy(&kSigType, ps);
+    int iResult = 0;
+    TovixMedsigproFreeChild(&iResult, &ps->psZerotest, TovixAlgCoreNeuroTremorAnalysisSignaltestZerotestFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psKstest, freeKstest);
+    TovixMedsigproFreeChild(&iResult, &ps->psPowertest, TovixAlgCoreNeuroTremorAnalysisSignaltestPowertestFree);
+    TovixMedsigproFreeChild(&iResult, &ps->psCombiner, TovixAlgCoreNeuroTremorAnalysisSignaltestCombinerFree);
+    return TovixMedsigproFinishFree(&kSigType, ps, iResult);
 }

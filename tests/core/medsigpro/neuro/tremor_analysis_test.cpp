@@ -229,7 +229,8 @@ TEST_F(TremorTest, PauseStopAndStartAreServedAtFrameBoundaries)
 // The chain's switches: with every stage off the inputs still reach
 // ppfAccEnh / ppfEmgEnh and piTestOut stays 0; the accelerometer stage
 // changes nothing; the classification leaves its outputs 0; the EMG stage
-// writes its envelope into ppfEmgEnh; every child gets bActive.
+// writes its envelope into ppfEmgEnh; every child gets bActive, and a child
+// whose bActive is cleared is bypassed.
 TEST_F(TremorTest, ChainSwitches)
 {
     struct Case
@@ -294,6 +295,14 @@ TEST_F(TremorTest, ChainSwitches)
                 ASSERT_EQ(ps->piTestOut[c], 0);  // signal test off or its tests off
         }
         EXPECT_EQ(ps->iFrameCount, 20);
+        if (k.bEmg)
+        {
+            // The EMG stage's "On" box cleared: bypassed from the next frame.
+            TovixAlgCoreFieldStore(&ps->psEmgpreprocessing->bActive, T_BOOL(0));
+            run.emg.data[0][0] = -3.0f;
+            run.frame();
+            EXPECT_EQ(ps->ppfEmgEnh[0][0], -3.0f);
+        }
         EXPECT_EQ(TovixAlgCoreNeuroTremorAnalysisFree(ps), 0);
     }
 }
