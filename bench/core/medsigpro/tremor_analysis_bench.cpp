@@ -15,9 +15,21 @@
 //                        and the tremor chain with FFT 256; mean_us per
 //                        frame and percent of the 1.451 ms frame (target
 //                        below 10 %).
+//   BM_PowerTestQuality/N one pass at 500 Hz with frames of 64 and FFT
+//                        length N: the power test's per-frame decision
+//                        rates at 0.9 and over thresholds 0.5 ... 0.99 for
+//                        3, 6 and 12 Hz tremor at -10 ... +20 dB SNR in white
+//                        noise (Pd) and for noise alone, with a gravity
+//                        offset and with a 1/f drift (Pfa), beside the
+//                        scipy.signal.welch band-ratio detector run on the
+//                        same frames (tremor_quality_peer.py beside this
+//                        file); the table goes to standard output.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -171,5 +183,92 @@ void BM_NeuroFrame(benchmark::State& state)
     TovixAlgCoreNeuroFree(ps);
 }
 BENCHMARK(BM_NeuroFrame)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+void BM_PowerTestQuality(benchmark::State& state)
+{
+    const int N = int(state.range(0));
+    const int F = 64, T = 1500;
+    const float fs = 500.0f;
+    writeConfig({{"neuro_tremor_analysis.ini", "iFftOrder = " + std::to_string(N) + "\n"}});
+    struct Condition
+    {
+        std::string label;
+        double dFreq, dSnrDb;  // tremor; dFreq 0: none
+        double dOffset, dDrift;
+    };
+    std::vector<Condition> conditions;
+    for (double f : {3.0, 6.0, 12.0})
+        for (double snr : {-10.0, 0.0, 10.0, 20.0})
+            conditions.push_back({"tremor_" + std::to_string(int(f)) + "Hz_" + std::to_string(int(snr)) + "dB", f, snr,
+                                  0.0, 0.0});
+    conditions.push_back({"noise", 0.0, 0.0, 0.0, 0.0});
+    conditions.push_back({"noise_offset", 0.0, 0.0, 3.0, 0.0});
+    conditions.push_back({"noise_drift", 0.0, 0.0, 0.0, 1.0});
+    const int C = int(conditions.size());
+    std::vector<float> x, ratios(size_t(C) * T);
+    for (auto _ : state)
+    {
+        x.assign(size_t(C) * T * F, 0.0f);
+        for (int c = 0; c < C; ++c)
+        {
+            const Condition& k = conditions[size_t(c)];
+            std::mt19937 gen(unsigned(100 + c));
+            std::normal_distribution<double> noise;
+            double dDrift = 0.0;  // 1/f-like: a sum of slow random walks
+            double dWalk[3] = {0.0, 0.0, 0.0};
+            const double dAmp = std::sqrt(2.0) * std::pow(10.0, k.dSnrDb / 20.0);  // sine power over noise power
+            for (int n = 0; n < T * F; ++n)
+            {
+                double v = noise(gen);
+                if (k.dFreq > 0.0)
+                    v += dAmp * std::sin(2.0 * M_PI * k.dFreq * n / fs);
+                if (k.dDrift > 0.0)
+                {
+                    for (int j = 0; j < 3; ++j)
+                        dWalk[j] = dWalk[j] * (1.0 - std::pow(10.0, -2.0 - j)) + 0.05 * noise(gen);
+                    dDrift = dWalk[0] + dWalk[1] + dWalk[2];
+                    v += k.dDrift * dDrift;
+                }
+                x[size_t(c) * T * F + size_t(n)] = float(v + k.dOffset);
+            }
+            tTovixAlgCoreNeuroTremorAnalysisSignaltestPowertest* ps =
+                TovixAlgCoreNeuroTremorAnalysisSignaltestPowertestInit(benchRoot(), nullptr, F, fs, 1, 0);
+            if (ps == nullptr)
+            {
+                state.SkipWithError("power test not created");
+                return;
+            }
+            BenchRows acc(1, F), emg(0, F);
+            int iResult = 0;
+            for (int t = 0; t < T; ++t)
+            {
+                std::copy(x.begin() + long(c) * T * F + long(t) * F, x.begin() + long(c) * T * F + long(t + 1) * F,
+                          acc.data[0].begin());
+                TovixAlgCoreNeuroTremorAnalysisSignaltestPowertestProcess(ps, acc.rows(), emg.rows(), &iResult);
+                ratios[size_t(c) * T + size_t(t)] = ps->pfRatioAcc[0];
+            }
+            TovixAlgCoreNeuroTremorAnalysisSignaltestPowertestFree(ps);
+        }
+    }
+    const std::string folder = (std::filesystem::temp_directory_path() / "tovix_tremor_bench/").string();
+    {
+        std::ofstream(folder + "quality_x.f32", std::ios::binary)
+            .write(reinterpret_cast<const char*>(x.data()), std::streamsize(x.size() * sizeof(float)));
+        std::ofstream(folder + "quality_r.f32", std::ios::binary)
+            .write(reinterpret_cast<const char*>(ratios.data()), std::streamsize(ratios.size() * sizeof(float)));
+    }
+    const std::string script = (std::filesystem::path(__FILE__).parent_path() / "tremor_quality_peer.py").string();
+    std::string cmd = "/usr/bin/python3 " + script + " " + folder +
+                      "quality_x.f32 " + folder + "quality_r.f32 " + std::to_string(C) + " " + std::to_string(F) +
+                      " " + std::to_string(N) + " 500";
+    for (const Condition& k : conditions)
+        cmd += " " + k.label;
+    std::printf("FFT %d (kept band up to about %.1f Hz; label ours@0.9 welch@0.9 | ROC thr:ours/welch)\n", N,
+                (std::lround((N / 2 + 1) / 12.5) - 0.5) * 500.0 / N);
+    std::fflush(stdout);
+    if (std::system(cmd.c_str()) != 0)
+        state.SkipWithError("reference detector failed");
+}
+BENCHMARK(BM_PowerTestQuality)->Arg(128)->Arg(256)->Arg(512)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
