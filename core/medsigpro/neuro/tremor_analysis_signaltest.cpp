@@ -5,7 +5,7 @@
 #include "core/medsigpro/medsigpro_child.h"
 #include "core/medsigpro/neuro/tremor_analysis_child.h"
 #include "core/medsigpro/neuro/tremor_analysis_ini.h"
-#include "core/medsigpro/neuro/tremor_analysis_spectrum.h"
+#include "core/medsigpro/neuro/tremor_analysis_psd.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"

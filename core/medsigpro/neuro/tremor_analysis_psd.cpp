@@ -1,4 +1,4 @@
-#include "core/medsigpro/neuro/tremor_analysis_spectrum.h"
+#include "core/medsigpro/neuro/tremor_analysis_psd.h"
 
 #include <cmath>
 

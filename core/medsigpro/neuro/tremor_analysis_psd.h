@@ -1,5 +1,5 @@
-#ifndef TOVIX_CORE_MEDSIGPRO_NEURO_TREMOR_ANALYSIS_SPECTRUM_H
-#define TOVIX_CORE_MEDSIGPRO_NEURO_TREMOR_ANALYSIS_SPECTRUM_H
+#ifndef TOVIX_CORE_MEDSIGPRO_NEURO_TREMOR_ANALYSIS_PSD_H
+#define TOVIX_CORE_MEDSIGPRO_NEURO_TREMOR_ANALYSIS_PSD_H
 // Spectral helpers the feature extraction and the power test of the tremor
 // chain share: the FFT length both read from the key "iFftOrder", the length
 // of the kept 0-20 Hz band and the power spectrum of one frame.
