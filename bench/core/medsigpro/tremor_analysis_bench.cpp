@@ -1,6 +1,6 @@
 // Tremor chain and neurology frame:
 //
-//   BM_TremorChain/N     the tremor analysis with every stage on, 3
+//   BM_TremorChain/N/1   the tremor analysis with every stage on, 3
 //                        accelerometer and 3 EMG channels at 1,378 Hz with
 //                        frames of 2 samples, FFT length N (128, 256, 512).
 //                        Two modules run alternately on the same rows: one
@@ -8,6 +8,8 @@
 //                        spectra (shared_ns), one running both analyses
 //                        (own_ns); ratio = shared / own (expected about 1/2
 //                        of the analysis part).  Thread CPU time per frame.
+//   BM_TremorChain/N/0   the same with only the power test and the feature
+//                        extraction (the two analyses of the same rows).
 //   BM_NeuroFrame        the whole neurology frame at 44.1 kHz with frames
 //                        of 64: nerve path at 22.05 kHz (its two converters),
 //                        microphone and loudspeaker converters, tremor path
@@ -98,7 +100,13 @@ void BM_TremorChain(benchmark::State& state)
     const int N = int(state.range(0));
     const int F = 2, A = 3, E = 3;
     const float fs = 44100.0f / 32.0f;
-    writeConfig({{"neuro_tremor_analysis.ini", std::string(kAllStages) + "iFftOrder = " + std::to_string(N) + "\n"}});
+    // Second argument 0: only the signal test with its power test and the
+    // feature extraction (the two analyses of the same rows), no EMG stage.
+    const std::string stages =
+        state.range(1) != 0 ? std::string(kAllStages)
+                            : std::string("bSignaltestEnabled = true\nbFeatureextractionEnabled = true\n"
+                                          "bPowertestEnabled = true\n");
+    writeConfig({{"neuro_tremor_analysis.ini", stages + "iFftOrder = " + std::to_string(N) + "\n"}});
     tTovixAlgCoreNeuroTremorAnalysis* psShared = TovixAlgCoreNeuroTremorAnalysisInit(benchRoot(), nullptr, F, fs, A, E);
     tTovixAlgCoreNeuroTremorAnalysis* psOwn = TovixAlgCoreNeuroTremorAnalysisInit(benchRoot(), nullptr, F, fs, A, E);
     if (psShared == nullptr || psOwn == nullptr)
@@ -140,7 +148,15 @@ void BM_TremorChain(benchmark::State& state)
     TovixAlgCoreNeuroTremorAnalysisFree(psShared);
     TovixAlgCoreNeuroTremorAnalysisFree(psOwn);
 }
-BENCHMARK(BM_TremorChain)->Arg(128)->Arg(256)->Arg(512)->Iterations(40000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TremorChain)
+    ->Args({128, 1})
+    ->Args({256, 1})
+    ->Args({512, 1})
+    ->Args({128, 0})
+    ->Args({256, 0})
+    ->Args({512, 0})
+    ->Iterations(40000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_NeuroFrame(benchmark::State& state)
 {
