@@ -472,6 +472,29 @@ void TovixAlgCoreCommonBiquadSetNumBiquads(tTovixAlgCoreCommonBiquad* psBiquad, 
     TovixAlgCoreCommonBiquadCommit(psBiquad);
 }
 
+int TovixAlgCoreCommonBiquadDesignSections(tTovixAlgCoreCommonBiquad* psBiquad, T_INT iNumBiquads, T_INT iFilterType,
+                                          T_FLOAT fCutoff, T_FLOAT fSampleRate)
+{
+    if (psBiquad == nullptr || iNumBiquads < 0 || !cutoffValid(fCutoff, fSampleRate) ||
+        (iFilterType != TOVIX_BIQUAD_LOWPASS && iFilterType != TOVIX_BIQUAD_HIGHPASS))
+        return 1;
+    if (iNumBiquads != psBiquad->iNumBiquads || psBiquad->ppfBiquadNumerator == nullptr)
+    {
+        // New tables without publishing them: the design below publishes
+        // once, so no frame filters with the identity sections in between.
+        psBiquad->uHistoryGeneration++;
+        if (allocTables(psBiquad, iNumBiquads) != 0)
+        {
+            TovixAlgCoreMessage("Biquad: could not allocate the section tables; the cascade passes frames unchanged.",
+                                TOVIX_MESSAGE_ERROR);
+            TovixAlgCoreCommonBiquadCommit(psBiquad);
+            return 1;
+        }
+    }
+    return iFilterType == TOVIX_BIQUAD_LOWPASS ? TovixAlgCoreCommonBiquadDesignLowpass(psBiquad, fCutoff, fSampleRate)
+                                               : TovixAlgCoreCommonBiquadDesignHighpass(psBiquad, fCutoff, fSampleRate);
+}
+
 int TovixAlgCoreCommonBiquadSetCoefficients(tTovixAlgCoreCommonBiquad* psBiquad, T_INT iSection, T_FLOAT fB0,
                                             T_FLOAT fB1, T_FLOAT fB2, T_FLOAT fA1, T_FLOAT fA2)
 {

@@ -110,6 +110,12 @@ int TovixAlgCoreCommonBiquadSetFilterType(tTovixAlgCoreCommonBiquad* psBiquad, c
 // New editing tables of n identity sections; type and cutoffs stay.  The
 // histories start from zero, also when n is the present count.
 void TovixAlgCoreCommonBiquadSetNumBiquads(tTovixAlgCoreCommonBiquad* psBiquad, T_INT iNumBiquads);
+// A Butterworth lowpass or highpass (iFilterType) of n sections in one
+// step: new tables when n differs (histories then start from zero), the
+// design, one publication, so no frame sees the tables between the two.  1
+// when rejected (nothing changed), else 0.
+int TovixAlgCoreCommonBiquadDesignSections(tTovixAlgCoreCommonBiquad* psBiquad, T_INT iNumBiquads, T_INT iFilterType,
+                                          T_FLOAT fCutoff, T_FLOAT fSampleRate);
 // 1 when the section does not exist (nothing changed), else 0.
 int TovixAlgCoreCommonBiquadSetCoefficients(tTovixAlgCoreCommonBiquad* psBiquad, T_INT iSection, T_FLOAT fB0,
                                             T_FLOAT fB1, T_FLOAT fB2, T_FLOAT fA1, T_FLOAT fA2);

@@ -456,3 +456,77 @@ TEST_F(BiquadTest, InProcessSetterMatchesCommittedPath)
 }
 
 }  // namespace core_common_biquad_test
+
+namespace core_common_biquad_test
+{
+
+// DesignSections in one step: a new section count starts from zero
+// histories and filters exactly as a fresh cascade of that design; the same
+// count keeps the histories, as a plain redesign of a running cascade does;
+// a rejected design (cutoff outside the open band,
+// negative count, a type other than low- or high-pass) changes nothing.
+TEST_F(BiquadTest, DesignSectionsInOneStep)
+{
+    const int L = 32;
+    const std::vector<float> x = noise(L * 11, 41);
+    struct Case
+    {
+        int iType, iCount;
+        float fc;
+        bool bHistoriesKept;
+    } cases[] = {{TOVIX_BIQUAD_HIGHPASS, 3, 500.0f, false}, {TOVIX_BIQUAD_LOWPASS, 2, 3000.0f, true},
+                 {TOVIX_BIQUAD_HIGHPASS, 2, 2500.0f, true}, {TOVIX_BIQUAD_LOWPASS, 1, 200.0f, false}};
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(testing::Message() << k.iType << " " << k.iCount << " " << k.fc);
+        tTovixAlgCoreCommonBiquad* psRunning = make(1, 2, 1000.0f, 0.0f, 16000.0f, 1, L);
+        tTovixAlgCoreCommonBiquad* psFresh = make(k.iType, k.iCount, k.fc, 0.0f, 16000.0f, 1, L);
+        tTovixAlgCoreCommonBiquad* psSame = make(1, 2, 1000.0f, 0.0f, 16000.0f, 1, L);
+        ASSERT_NE(psRunning, nullptr);
+        ASSERT_NE(psFresh, nullptr);
+        ASSERT_NE(psSame, nullptr);
+        Frames f(1, L), h(1, L);
+        for (int i = 0; i < 10; ++i)
+        {
+            std::copy(x.begin() + i * L, x.begin() + (i + 1) * L, f.data[0].begin());
+            std::copy(x.begin() + i * L, x.begin() + (i + 1) * L, h.data[0].begin());
+            TovixAlgCoreCommonBiquadProcess(psRunning, f.ptr());
+            TovixAlgCoreCommonBiquadProcess(psSame, h.ptr());
+        }
+        ASSERT_EQ(TovixAlgCoreCommonBiquadDesignSections(psRunning, k.iCount, k.iType, k.fc, 16000.0f), 0);
+        ASSERT_EQ(sosOf(psRunning), sosOf(psFresh));
+        // The reference for kept histories: the older two-step path on a
+        // cascade that ran the same frames.
+        if (k.iType == TOVIX_BIQUAD_LOWPASS)
+            TovixAlgCoreCommonBiquadDesignLowpass(psSame, k.fc, 16000.0f);
+        else
+            TovixAlgCoreCommonBiquadDesignHighpass(psSame, k.fc, 16000.0f);
+        Frames g(1, L);
+        std::copy(x.begin() + 10 * L, x.begin() + 11 * L, f.data[0].begin());
+        std::copy(x.begin() + 10 * L, x.begin() + 11 * L, g.data[0].begin());
+        std::copy(x.begin() + 10 * L, x.begin() + 11 * L, h.data[0].begin());
+        TovixAlgCoreCommonBiquadProcess(psRunning, f.ptr());
+        TovixAlgCoreCommonBiquadProcess(psFresh, g.ptr());
+        TovixAlgCoreCommonBiquadProcess(psSame, h.ptr());
+        if (k.bHistoriesKept)
+        {
+            EXPECT_EQ(f.data[0], h.data[0]);
+        }
+        else
+        {
+            EXPECT_EQ(f.data[0], g.data[0]);
+        }
+        // Rejected designs leave the tables alone.
+        const auto before = sosOf(psRunning);
+        EXPECT_EQ(TovixAlgCoreCommonBiquadDesignSections(psRunning, 2, TOVIX_BIQUAD_LOWPASS, 8000.0f, 16000.0f), 1);
+        EXPECT_EQ(TovixAlgCoreCommonBiquadDesignSections(psRunning, 2, TOVIX_BIQUAD_LOWPASS, 0.0f, 16000.0f), 1);
+        EXPECT_EQ(TovixAlgCoreCommonBiquadDesignSections(psRunning, -1, TOVIX_BIQUAD_LOWPASS, 100.0f, 16000.0f), 1);
+        EXPECT_EQ(TovixAlgCoreCommonBiquadDesignSections(psRunning, 2, TOVIX_BIQUAD_BANDPASS, 100.0f, 16000.0f), 1);
+        EXPECT_EQ(sosOf(psRunning), before);
+        EXPECT_EQ(TovixAlgCoreCommonBiquadFree(psRunning), 0);
+        EXPECT_EQ(TovixAlgCoreCommonBiquadFree(psFresh), 0);
+        EXPECT_EQ(TovixAlgCoreCommonBiquadFree(psSame), 0);
+    }
+}
+
+}  // namespace core_common_biquad_test

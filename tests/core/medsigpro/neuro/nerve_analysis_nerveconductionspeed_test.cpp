@@ -80,13 +80,15 @@ TEST_F(NerveTest, DelayedCopyGivesDelayAndSpeedOverEveryLag)
         {
             std::mt19937 gen(9);
             std::normal_distribution<float> noise(0.0f, 1.0f);
-            std::vector<float> s(n + 400);
+            // Margins on both sides wider than the largest delay of the table.
+            const int iMargin = 400;
+            std::vector<float> s(n + 2 * iMargin);
             for (float& v : s)
                 v = noise(gen);
             for (int t = 0; t < n; ++t)
             {
-                a[t] = s[t + 200];
-                b[t] = s[t + 200 - c.D];
+                a[t] = s[t + iMargin];
+                b[t] = s[t + iMargin - c.D];
             }
         }
         feed(ps, a, b);
