@@ -1,17 +1,20 @@
-// The ambience simulation in the program.  Its parameter object and tab are
-// still to come: until then the tab is a plain page with the title; the
-// shortcut, the block in the "Main" diagram, the refresh routing and the
-// processing hooks are already its own.
+// The ambience simulation in the program: "ambsim.ini" with one
+// "scenario_%d.ini" per scenario and "lombardspk.ini", the shortcut, the
+// block in the "Main" diagram, the refresh routing and the processing hooks.
+// The tab is still a plain page with the title.
 
 #include "app/family/family_row.h"
+#include "core/ambsim/ambsim.h"
+#include "core/top/algcore.h"
 #include "core/top/family.h"
+#include "gui/ambsim/ambsim_algstruct.h"
 
 namespace
 {
 
 const TovixFamilyRow kAmbsimRow = {
     TOVIX_FAMILY_AMBSIM,
-    {6, nullptr},
+    {6, tovixFamilyParams<TovixAlgstructAmbsim, &tTovixAlgCore::psAmbsim>},
     {2, "Ambiance simulation", "GUI: Initializing algorithmic layout - Ambiance simulation...", nullptr, true, true},
     {2, "startProcessing", "stopProcessing"},
     {4, "&Amb. sim."},
