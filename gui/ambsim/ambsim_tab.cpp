@@ -8,6 +8,7 @@
 #include "gui/ambsim/ambsim_blocks.h"
 #include "gui/ambsim/calib_tab.h"
 #include "gui/ambsim/control_tab.h"
+#include "gui/ambsim/lombardspk_tab.h"
 #include "gui/ambsim/rendering_tab.h"
 #include "gui/ambsim/siggen_tab.h"
 #include "gui/ambsim/small_pages.h"
@@ -47,6 +48,7 @@ TabAlgstructAmbsimOverview::TabAlgstructAmbsimOverview(tTovixAlgCoreAmbsim* psAm
     addPage(m_pTabs, &m_pRendering, ps->bRenderingEnabled, ps->psRendering, this, tr("Rendering"));
     addPage(m_pTabs, &m_pSigsplit, ps->bSigsplitEnabled, ps->psSigsplit, this, tr("Signal splitting"));
     addPage(m_pTabs, &m_pPostproc, ps->bPostprocEnabled, ps->psPostproc, this, tr("Post processing"));
+    addPage(m_pTabs, &m_pLombardspk, ps->bLombardspkEnabled, ps->psLombardspk, this, tr("Lombard speaker"));
     addPage(m_pTabs, &m_pVidPlay, ps->bVideoPlayerEnabled, ps->psVidplay, this, tr("Video player"));
     buildDiagram();
     m_pTabs->insertTab(0, m_pDiagram, tr("Main"));
@@ -143,6 +145,8 @@ void TabAlgstructAmbsimOverview::handleUpdateRequest(const QString& path)
         m_pCalib->handleUpdateRequest(rest);
     if (m_pSiggen != nullptr && reaches("Siggen"))
         m_pSiggen->handleUpdateRequest(rest);
+    if (m_pLombardspk != nullptr && reaches("Lombardspk"))
+        m_pLombardspk->handleUpdateRequest(rest);
     if (m_pVidPlay != nullptr && reaches("Vidplay"))
         m_pVidPlay->handleUpdateRequest(rest);
 }

@@ -17,6 +17,7 @@ class TabAlgoStructureCommonOverviewGui;
 class TabAlgstructAmbsimAmbsig;
 class TabAlgstructAmbsimCalib;
 class TabAlgstructAmbsimControl;
+class TabAlgstructAmbsimLombardspk;
 class TabAlgstructAmbsimPostproc;
 class TabAlgstructAmbsimPreproc;
 class TabAlgstructAmbsimRendering;
@@ -40,6 +41,7 @@ public:
     TabAlgstructAmbsimSiggen* siggenPage() const { return m_pSiggen; }
     TabAlgstructAmbsimCalib* calibPage() const { return m_pCalib; }
     TabAlgstructAmbsimVidPlay* vidplayPage() const { return m_pVidPlay; }
+    TabAlgstructAmbsimLombardspk* lombardspkPage() const { return m_pLombardspk; }
 
 private:
     void buildDiagram();
@@ -53,7 +55,7 @@ private:
     TabAlgstructAmbsimAmbsig* m_pAmbsig = nullptr;
     TabAlgstructAmbsimPreproc* m_pPreproc = nullptr;
     TabAlgstructAmbsimVsources* m_pVsources = nullptr;
-    QWidget* m_pLombardspk = nullptr;  // the Lombard speaker has no page yet
+    TabAlgstructAmbsimLombardspk* m_pLombardspk = nullptr;
     TabAlgstructAmbsimCalib* m_pCalib = nullptr;
     TabAlgstructAmbsimRendering* m_pRendering = nullptr;
     TabAlgstructAmbsimPostproc* m_pPostproc = nullptr;

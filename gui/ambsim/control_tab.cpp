@@ -1,6 +1,5 @@
 #include "gui/ambsim/control_tab.h"
 
-#include <algorithm>
 
 #include <QBrush>
 #include <QColor>
@@ -45,7 +44,8 @@ TabAlgstructAmbsimControl::TabAlgstructAmbsimControl(tTovixAlgCoreAmbsim* psAmbs
     auto button = [pControl](const QString& text) {
         QPushButton* p = new QPushButton(text, pControl);
         // 90 pixels, or what the label needs in a larger font.
-        p->setFixedWidth(std::max(90, p->minimumSizeHint().width()));
+        p->setMinimumWidth(90);
+        p->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         p->setEnabled(false);
         return p;
     };

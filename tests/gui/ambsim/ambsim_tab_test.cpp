@@ -100,6 +100,7 @@ TEST_F(AmbsimTabGui, EveryModuleOnGivesEveryPageAndBoxesWriteTheSwitches)
                   {ps->bRenderingEnabled, ps->psRendering, "Rendering"},
                   {ps->bSigsplitEnabled, ps->psSigsplit, "Signal splitting"},
                   {ps->bPostprocEnabled, ps->psPostproc, "Post processing"},
+                  {ps->bLombardspkEnabled, ps->psLombardspk, "Lombard speaker"},
                   {ps->bVideoPlayerEnabled, ps->psVidplay, "Video player"}};
     int iBuilt = 0;
     for (const auto& p : aPages)
@@ -108,7 +109,7 @@ TEST_F(AmbsimTabGui, EveryModuleOnGivesEveryPageAndBoxesWriteTheSwitches)
             expected << QString::fromLatin1(p.pcTitle);
             ++iBuilt;
         }
-    EXPECT_GE(iBuilt, 7) << "modules the core built";
+    EXPECT_EQ(iBuilt, 10) << "modules the core built";
 
     TabAlgstructAmbsim tab(ps, nullptr, nullptr);
     EXPECT_EQ(tabTitles(tab.tabs()), (QStringList{"Scenario control", "Overview"}));
@@ -147,14 +148,14 @@ TEST_F(AmbsimTabGui, EveryModuleOnGivesEveryPageAndBoxesWriteTheSwitches)
         o->pushButtons()[4]->click();
         EXPECT_EQ(pOverview->tabs()->currentWidget(), pOverview->vidplayPage());
     }
-    for (const int w : {1100, 1600})
+    for (const int w : {800, 950, 1100, 1600})
     {
         SCOPED_TRACE(w);
         for (QWidget* pPage : {static_cast<QWidget*>(tab.control()), static_cast<QWidget*>(o)})
         {
             tab.tabs()->setCurrentWidget(pPage == o ? static_cast<QWidget*>(pOverview) : pPage);
             pOverview->tabs()->setCurrentIndex(0);
-            const QStringList faults = pPage == o ? overviewFaultsAt(&tab, w, 800) : layoutFaultsAt(&tab, w, 800);
+            const QStringList faults = pPage == o ? overviewFaultsAt(&tab, w, 560) : layoutFaultsAt(&tab, w, 560);
             EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
         }
     }
