@@ -16,6 +16,9 @@
 #include "gui/ambsim/ambsig_tab.h"
 #include "gui/ambsim/ambsim_tab.h"
 #include "gui/ambsim/control_tab.h"
+#include "gui/ambsim/lombardspk_tab.h"
+#include "core/runtime/shared_field.h"
+#include <QLabel>
 #include "gui/ambsim/small_pages.h"
 #include "ambsim_gui_fixture.h"
 #include "layout_checks.h"
@@ -186,6 +189,26 @@ TEST_F(AmbsimTabGui, RefreshesReachThePageTheyNameAndHooksReachTheControl)
     EXPECT_EQ(pControl->infoList()->topLevelItemCount(), iRows + 1);
     tab.handleUpdateRequest(QString());
     EXPECT_EQ(pControl->infoList()->topLevelItemCount(), iRows + 2);
+
+    // The Lombard speaker's details show a refresh that reached them: only
+    // paths naming the Lombard speaker (or none) do.
+    TabAlgstructAmbsimLombardspk* pLombard = tab.overview()->lombardspkPage();
+    ASSERT_NE(pLombard, nullptr);
+    ASSERT_NE(pLombard->signalsel(), nullptr);
+    QLabel* pState = pLombard->signalsel()->details()->stateLabel();
+    // The empty path above reached them already.
+    EXPECT_EQ(pState->text(), QStringLiteral("0"));
+    TovixAlgCoreFieldStore(&ps->psLombardspk->psSignalsel->iCurrentState, 7);
+    for (const char* pc : {"Siggen", "Siggen.Noisegen", "Rendering", "Ambsig", "Calib", "Vidplay", "Ambsim"})
+    {
+        tab.handleUpdateRequest(QString::fromLatin1(pc));
+        EXPECT_EQ(pState->text(), QStringLiteral("0")) << pc;
+    }
+    tab.handleUpdateRequest(QStringLiteral("Lombardspk.Signalsel"));
+    EXPECT_EQ(pState->text(), QStringLiteral("7"));
+    TovixAlgCoreFieldStore(&ps->psLombardspk->psSignalsel->iCurrentState, 3);
+    tab.handleUpdateRequest(QString());
+    EXPECT_EQ(pState->text(), QStringLiteral("3"));
 
     EXPECT_FALSE(pControl->processingRunning());
     tab.startProcessing();
