@@ -219,6 +219,48 @@ TEST_F(AmbsimTabGui, RefreshesReachThePageTheyNameAndHooksReachTheControl)
     EXPECT_FALSE(pControl->stopButton()->isEnabled());
 }
 
+// The player's last state sets "Start" and "Stop" (a refresh of "Ambsig"),
+// by whether the operator stopped the scene and whether processing runs;
+// "loading failed" and "playback started" leave them as they are.
+TEST_F(AmbsimTabGui, PlayerStatesSetStartAndStop)
+{
+    ASSERT_NE(make(kEveryModule), nullptr);
+    ASSERT_NE(ps->psAmbsig, nullptr);
+    TabAlgstructAmbsim tab(ps, nullptr, nullptr);
+    TabAlgstructAmbsimControl* pControl = tab.control();
+    tab.startProcessing();
+    EXPECT_FALSE(pControl->startButton()->isEnabled());
+    EXPECT_TRUE(pControl->stopButton()->isEnabled());
+    struct Step
+    {
+        int iState;  // -1: processing stops
+        bool bStart, bStop, bOperator;
+    };
+    const Step steps[] = {{3, true, false, false}, {0, false, true, false}, {5, true, false, true},
+                          {1, true, false, true},  {0, true, false, true},  {7, true, false, false},
+                          {1, false, true, false}, {6, false, true, false}, {2, false, true, false},
+                          {4, true, false, false}, {-1, false, false, false}, {4, false, false, false}};
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(s.iState);
+        if (s.iState < 0)
+            tab.stopProcessing();
+        else
+        {
+            TovixAlgCoreFieldStore(&ps->psAmbsig->iLspReaderState, s.iState);
+            tab.handleUpdateRequest(QStringLiteral("Ambsig"));
+        }
+        EXPECT_EQ(pControl->startButton()->isEnabled(), s.bStart);
+        EXPECT_EQ(pControl->stopButton()->isEnabled(), s.bStop);
+        EXPECT_EQ(pControl->stoppedByOperator(), s.bOperator);
+    }
+    // The operator's Stop and Start, remembered for the next states.
+    pControl->stopScenario();
+    EXPECT_TRUE(pControl->stoppedByOperator());
+    pControl->startScenario();
+    EXPECT_FALSE(pControl->stoppedByOperator());
+}
+
 // Only the ambiance signals: "Main" and its page; the other blocks are
 // disabled and their boxes greyed.  A tab without a top does nothing.
 TEST_F(AmbsimTabGui, OneModuleLeavesTheOtherBlocksDisabledAndAnUnbuiltTabIsInert)
