@@ -30,7 +30,7 @@ const int kMaxFftSize = 16384;
 // (their limits depend on the frame shift and the core's counts).
 const tTovixAlgCoreParam kFamilyKeys[] = {
     TOVIX_PARAM(tAmbsim, bActive, "bActive").byDefault(1),
-    TOVIX_PARAM(tAmbsim, iFftSize, "FftOrder").ownerChecks().shape(),
+    TOVIX_PARAM(tAmbsim, iFftSize, "FftOrder").written("Fft Order").ownerChecks().shape(),
     TOVIX_PARAM(tAmbsim, iNumVsources, "iNumVsources").byDefault(0).range(0, TOVIX_AMBSIM_MAX_VSOURCES).clamp().shape(),
     TOVIX_PARAM(tAmbsim, iRestartCalib, "iRestartCalib").byDefault(0),
     TOVIX_PARAM(tAmbsim, iProceedProcessing, "iProceedProcessing").byDefault(0),
@@ -54,11 +54,13 @@ const tTovixAlgCoreParamTable kFamilyTable = TOVIX_PARAM_TABLE("Ambiance simulat
 // One scenario file's keys (prefix "Ambsim" + "Scenario" + index).
 const tTovixAlgCoreParam kScenarioKeys[] = {
     TOVIX_PARAM(tScen, pcName, "Name"),
-    TOVIX_PARAM(tScen, acLspCommonPath, "WavreaderLspCommonPath"),
-    TOVIX_PARAM_TEXTS(tScen, ppcLspSignalFileName, "WavreaderLspFileName%d", ps->iNumLsp, TOVIX_AMBSIM_NAME_SIZE),
-    TOVIX_PARAM(tScen, acRefCommonPath, "WavreaderRefCommonPath"),
-    TOVIX_PARAM_TEXTS(tScen, ppcRefSignalFileName, "WavreaderRefFileName%d", ps->iNumRef, TOVIX_AMBSIM_NAME_SIZE),
-    TOVIX_PARAM(tScen, pcVideoFileName, "VidplayVidfile"),
+    TOVIX_PARAM(tScen, acLspCommonPath, "WavreaderLspCommonPath").written("WavreaderLsp CommonPath"),
+    TOVIX_PARAM_TEXTS(tScen, ppcLspSignalFileName, "WavreaderLspFileName%d", ps->iNumLsp, TOVIX_AMBSIM_NAME_SIZE)
+        .written("WavreaderLsp FileName %2d"),
+    TOVIX_PARAM(tScen, acRefCommonPath, "WavreaderRefCommonPath").written("WavreaderRef CommonPath"),
+    TOVIX_PARAM_TEXTS(tScen, ppcRefSignalFileName, "WavreaderRefFileName%d", ps->iNumRef, TOVIX_AMBSIM_NAME_SIZE)
+        .written("WavreaderRef FileName %2d"),
+    TOVIX_PARAM(tScen, pcVideoFileName, "VidplayVidfile").written("Vidplay Vidfile"),
 };
 const tTovixAlgCoreParamTable kScenarioTable = TOVIX_PARAM_TABLE("Ambiance simulation scenario", kScenarioKeys);
 

@@ -50,7 +50,7 @@ const tTovixAlgCoreParam kSelSettings[] = {
     TOVIX_PARAM(tSel, bLGAActive, "bLGAActive").byDefault(1),
     TOVIX_PARAM(tSel, bDataSetEnabled, "bDataSetEnabled").byDefault(1),
     TOVIX_PARAM(tSel, fSignalselGlobalGaindB, "fSignalselGlobalGaindB").byDefault(10.0).unit("dB"),
-    TOVIX_PARAM(tSel, fLGAInc, "fLGAIncindB/dB").byDefault(0.5).range(0.0, 10.0).unit("dB/dB"),
+    TOVIX_PARAM(tSel, fLGAInc, "fLGAIncindB/dB").written("fLGAInc in dB/dB").byDefault(0.5).range(0.0, 10.0).unit("dB/dB"),
     TOVIX_PARAM(tSel, iNumStatesOfDataSet, "iNumStatesOfDataSet").byDefault(0).range(0, 100000).shape(),
 };
 const tTovixAlgCoreParamTable kSelTable = TOVIX_PARAM_TABLE("Lombard signal selection settings", kSelSettings);
@@ -73,7 +73,8 @@ const tTovixAlgCoreParam kStateCounts[] = {
 };
 const tTovixAlgCoreParam kStateLevels[] = {
     TOVIX_PARAM_TEXTS(tState, ppcWavFileName, "ppcWavFileNameLombardLevelNo%d", ps->iNumLombardLevel,
-                      TOVIX_LOMBARDSPK_NAME_SIZE),
+                      TOVIX_LOMBARDSPK_NAME_SIZE)
+        .written("ppcWavFileName Lombard Level No%d"),
     TOVIX_PARAM_ARRAY(tState, pfSpeechLevel, "pfSpeechLevel%d", ps->iNumLombardLevel).byDefault(0).unit("dB"),
     TOVIX_PARAM_ARRAY(tState, pfNoiseLevel, "pfNoiseLevel%d", ps->iNumLombardLevel).byDefault(0).unit("dB"),
 };
@@ -100,11 +101,7 @@ const tTovixAlgCoreModuleType kStateType =
                       TOVIX_MODULE_COUNT(kStateArrays), kStateTables, TOVIX_MODULE_COUNT(kStateTables));
 
 // Where the data set's keys are: "IniFileNameForDataSet" and "CommonPath".
-struct tDataSetFile
-{
-    char acIniFileName[TOVIX_LOMBARDSPK_NAME_SIZE];
-    char acCommonPath[TOVIX_LOMBARDSPK_NAME_SIZE];
-};
+typedef tTovixAlgCoreAmbsimLombardspkDataSetFile tDataSetFile;
 const tTovixAlgCoreParam kDataSetFileParams[] = {
     TOVIX_PARAM(tDataSetFile, acIniFileName, "IniFileNameForDataSet").bare(),
 };
@@ -113,6 +110,16 @@ const tTovixAlgCoreParam kCommonPathParams[] = {
 };
 const tTovixAlgCoreParamTable kDataSetFileTable = TOVIX_PARAM_TABLE("Lombard data set file", kDataSetFileParams);
 const tTovixAlgCoreParamTable kCommonPathTable = TOVIX_PARAM_TABLE("Lombard data set path", kCommonPathParams);
+
+}  // namespace
+
+const tTovixAlgCoreParamTable* TovixAlgCoreAmbsimLombardspkGetDataSetPathTable()
+{
+    return &kCommonPathTable;
+}
+
+namespace
+{
 
 T_INT utteranceTypeOf(const char* pcText)
 {
@@ -316,7 +323,10 @@ tTovixAlgCoreAmbsimLombardspkState* TovixAlgCoreAmbsimLombardspkStateInit(tTovix
     std::snprintf(acPrefix, sizeof(acPrefix), "StateId%d", int(iStateIndex));
     TovixAlgCoreParamTableRead(&kStateCountTable, ps, acPrefix, psList, iFrameshift, fSampleRate);
     ps->iUtteranceType = utteranceTypeOf(ps->acUtteranceType);
-    if (ps->iNumLombardLevel <= 0 || ps->iNumTransition <= 0)
+    // A control state plays nothing: it needs transitions but no recordings
+    // (its file section carries no level lines).
+    const bool bNeedsLevels = ps->iUtteranceType != TOVIX_UTTERANCE_CONTROL_STATE;
+    if ((bNeedsLevels && ps->iNumLombardLevel <= 0) || ps->iNumTransition <= 0)
     {
         ps->iNumTransition = 1;
         ps->bActive = 0;

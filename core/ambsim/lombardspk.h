@@ -127,7 +127,17 @@ typedef struct tTovixAlgCoreAmbsimLombardspk
     tTovixAlgCoreAmbsimLombardspkSignalsel* psSignalsel;
 } tTovixAlgCoreAmbsimLombardspk;
 
+// Where the data set's keys are: "IniFileNameForDataSet" names another
+// file, "CommonPath" is put in front of the relative recording names.
+typedef struct tTovixAlgCoreAmbsimLombardspkDataSetFile
+{
+    char acIniFileName[TOVIX_LOMBARDSPK_NAME_SIZE];
+    char acCommonPath[TOVIX_LOMBARDSPK_NAME_SIZE];
+} tTovixAlgCoreAmbsimLombardspkDataSetFile;
+
 const tTovixAlgCoreModuleType* TovixAlgCoreAmbsimLombardspkGetType();
+// The table of "CommonPath" (owner: tTovixAlgCoreAmbsimLombardspkDataSetFile).
+const tTovixAlgCoreParamTable* TovixAlgCoreAmbsimLombardspkGetDataSetPathTable();
 const tTovixAlgCoreModuleType* TovixAlgCoreAmbsimLombardspkSignalselGetType();
 const tTovixAlgCoreModuleType* TovixAlgCoreAmbsimLombardspkStateGetType();
 

@@ -1,11 +1,26 @@
 #include "gui/ambsim/ambsim_section.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/runtime/memman.h"
 #include "core/runtime/param_table.h"
 #include "ini/ini_line_break.h"
+#include "ini/ini_registry.h"
 #include "ini/ini_text.h"
+
+QString ambsimCommonFolder(const char* const* ppcNames, int n)
+{
+    std::vector<const char*> apc;
+    for (int i = 0; i < n; ++i)
+        if (ppcNames[i] != nullptr && ppcNames[i][0] != '\0')
+            apc.push_back(ppcNames[i]);
+    if (apc.empty())
+        return QString();
+    char acOut[256] = {0};
+    getCommonPath(apc.data(), acOut, int(apc.size()));
+    return QString::fromUtf8(acOut);
+}
 
 QString ambsimSectionPrefix(const QString& keyPrefix, tTovixAlgCoreMemManagement* psMem)
 {

@@ -54,6 +54,13 @@ private:
     QString m_text;
 };
 
+// Three blanks: how far a section's lines stand in from its header.
+inline const QString kAmbsimIndentStep = QStringLiteral("   ");
+
+// The longest common folder of the non-empty names among n (getCommonPath;
+// empty when there is none).
+QString ambsimCommonFolder(const char* const* ppcNames, int n);
+
 // Prefix + " " + module key (either part may be empty).
 QString ambsimSectionPrefix(const QString& keyPrefix, tTovixAlgCoreMemManagement* psMem);
 
