@@ -10,6 +10,7 @@
 #include "core/syssim/sonar/noise_gen.h"
 #include "core/syssim/sonar/sonar_sim.h"
 #include "gui/common/wavreader.h"
+#include "gui/syssim/sonar/sonar_env_algstruct.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
@@ -300,6 +301,8 @@ TovixAlgstructSyssimSonar::TovixAlgstructSyssimSonar(tTovixAlgCoreSyssimSonar* p
         m_pDryToWet = std::make_unique<TovixAlgstructSyssimSonarHardwareSim>(ps->psHardwareSimDryToWet);
     if (ps->psHardwareSimWetToDry != nullptr)
         m_pWetToDry = std::make_unique<TovixAlgstructSyssimSonarHardwareSim>(ps->psHardwareSimWetToDry);
+    if (ps->psEnvironment != nullptr)
+        m_pEnvironment = std::make_unique<TovixAlgstructSyssimSonarEnv>(ps->psEnvironment);
 }
 
 TovixAlgstructSyssimSonar::~TovixAlgstructSyssimSonar() = default;
@@ -336,8 +339,13 @@ QString TovixAlgstructSyssimSonar::writeSyssimSonarIniSection(const QString& ind
             [&] { return m_pDryToWet->writeSyssimSonarHardwareSimIniSection(T, P); });
     section(ps->bHardwaresimulationEnabled && m_pWetToDry, "Hardware settings wet to dry",
             [&] { return m_pWetToDry->writeSyssimSonarHardwareSimIniSection(T, P); });
-    section(ps->bEnvironmentEnabled && ps->psEnvironment != nullptr && sonarSectionWriter(SectionEnvironment),
-            "Environmental settings", [&] { return sonarSectionWriter(SectionEnvironment)(ps->psEnvironment, T, P); });
+    section(ps->bEnvironmentEnabled && ps->psEnvironment != nullptr &&
+                (sonarSectionWriter(SectionEnvironment) || m_pEnvironment),
+            "Environmental settings", [&] {
+                return sonarSectionWriter(SectionEnvironment)
+                           ? sonarSectionWriter(SectionEnvironment)(ps->psEnvironment, T, P)
+                           : m_pEnvironment->writeSyssimSonarEnvIniSection(T, P);
+            });
     section(ps->bSystemEnabled && m_pSystem, "System settings",
             [&] { return m_pSystem->writeSyssimSonarSysIniSection(T, P); });
     section(ps->bNoisegenerationEnabled && m_pNoiseGen, "Noise generation",
