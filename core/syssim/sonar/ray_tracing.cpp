@@ -42,21 +42,32 @@ enum
 // value checked here (the sizes are, see ComputeSizes).
 const tTovixAlgCoreParam kParams[] = {
     TOVIX_PARAM(tRay, bActive, "Active").byDefault(1),
-    TOVIX_PARAM(tRay, fMaxRangeStepSize, "Maximumrangestepsize[m]").byDefault(200),
-    TOVIX_PARAM(tRay, fMinRangeStepSize, "Minimumrangestepsize[m]").byDefault(10),
-    TOVIX_PARAM(tRay, fMaxSoundSpeedGradient, "Maximumsoundspeedgradient|dc(z)/dz|").byDefault(0.018),
-    TOVIX_PARAM(tRay, bEnableRayTracesPlot, "EnableRayTracesPlot").byDefault(1),
-    TOVIX_PARAM(tRay, fMaxAzimuthAngle, "Maximuminitialazimuthangle[deg]").byDefault(360),
-    TOVIX_PARAM(tRay, fMinAzimuthAngle, "Minimuminitialazimuthangle[deg]").byDefault(0),
-    TOVIX_PARAM(tRay, fAzimuthAngleStep, "Azimuthanglestepsize[deg]").byDefault(1),
-    TOVIX_PARAM(tRay, iMaxNumAzimuthEigenrays, "Maxnumberofazimutheigenrays").byDefault(5),
-    TOVIX_PARAM(tRay, iOrderAzimuth, "Orderazimuth").byDefault(1),
-    TOVIX_PARAM(tRay, fMaxPolarAngle, "Maximuminitialpolarangle[deg]").byDefault(2),
-    TOVIX_PARAM(tRay, fMinPolarAngle, "Minimuminitialpolarangle[deg]").byDefault(-2),
-    TOVIX_PARAM(tRay, fPolarAngleStep, "Polaranglestepsize[deg]").byDefault(2),
-    TOVIX_PARAM(tRay, fPolarAngleStepSpreadingLoss, "Polaranglestepsizeforspreadingloss[deg]").byDefault(0.005),
-    TOVIX_PARAM(tRay, iMaxNumPolarEigenrays, "Maxnumberofpolareigenrays").byDefault(5),
-    TOVIX_PARAM(tRay, iOrderPolar, "Orderpolar").byDefault(1),
+    TOVIX_PARAM(tRay, fMaxRangeStepSize, "Maximumrangestepsize[m]").byDefault(200)
+        .written("Maximum range step size [m]"),
+    TOVIX_PARAM(tRay, fMinRangeStepSize, "Minimumrangestepsize[m]").byDefault(10)
+        .written("Minimum range step size [m]"),
+    TOVIX_PARAM(tRay, fMaxSoundSpeedGradient, "Maximumsoundspeedgradient|dc(z)/dz|").byDefault(0.018)
+        .written("Maximum sound speed gradient |dc(z)/dz|"),
+    TOVIX_PARAM(tRay, bEnableRayTracesPlot, "EnableRayTracesPlot").byDefault(1).written("Enable Ray Traces Plot"),
+    TOVIX_PARAM(tRay, fMaxAzimuthAngle, "Maximuminitialazimuthangle[deg]").byDefault(360)
+        .written("Maximum initial azimuth angle [deg]"),
+    TOVIX_PARAM(tRay, fMinAzimuthAngle, "Minimuminitialazimuthangle[deg]").byDefault(0)
+        .written("Minimum initial azimuth angle [deg]"),
+    TOVIX_PARAM(tRay, fAzimuthAngleStep, "Azimuthanglestepsize[deg]").byDefault(1)
+        .written("Azimuth angle step size [deg]"),
+    TOVIX_PARAM(tRay, iMaxNumAzimuthEigenrays, "Maxnumberofazimutheigenrays").byDefault(5)
+        .written("Max number of azimuth eigenrays"),
+    TOVIX_PARAM(tRay, iOrderAzimuth, "Orderazimuth").byDefault(1).written("Order azimuth"),
+    TOVIX_PARAM(tRay, fMaxPolarAngle, "Maximuminitialpolarangle[deg]").byDefault(2)
+        .written("Maximum initial polar angle [deg]"),
+    TOVIX_PARAM(tRay, fMinPolarAngle, "Minimuminitialpolarangle[deg]").byDefault(-2)
+        .written("Minimum initial polar angle [deg]"),
+    TOVIX_PARAM(tRay, fPolarAngleStep, "Polaranglestepsize[deg]").byDefault(2).written("Polar angle step size [deg]"),
+    TOVIX_PARAM(tRay, fPolarAngleStepSpreadingLoss, "Polaranglestepsizeforspreadingloss[deg]").byDefault(0.005)
+        .written("Polar angle step size for spreading loss [deg]"),
+    TOVIX_PARAM(tRay, iMaxNumPolarEigenrays, "Maxnumberofpolareigenrays").byDefault(5)
+        .written("Max number of polar eigenrays"),
+    TOVIX_PARAM(tRay, iOrderPolar, "Orderpolar").byDefault(1).written("Order polar"),
 };
 const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("Ray tracing", kParams);
 const tTovixAlgCoreParamTable* const kTables[] = {&kTable};
@@ -234,6 +245,11 @@ bool crossing(T_FLOAT p, T_FLOAT q, T_FLOAT t)
 }
 
 }  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreSyssimSonarRayTracingGetType()
+{
+    return &kType;
+}
 
 // ------------------------------------------------------------ indexing
 

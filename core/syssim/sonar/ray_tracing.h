@@ -34,6 +34,7 @@
 
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 #include "core/syssim/sonar/environment.h"
@@ -122,6 +123,8 @@ tTovixAlgCoreSyssimSonarRayTracing* TovixAlgCoreSyssimSonarRayTracingInit(
     tTovixAlgCoreSyssimSonarEnvironment* psEnvironment, const tTovixAlgCoreConfig* psConfig, const char* pcKey,
     const char* pcDescription, const char* pcParentPrefix, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumTrans,
     T_INT iNumRec);
+// The tracer's module type (its parameter table: keys and written spellings).
+const tTovixAlgCoreModuleType* TovixAlgCoreSyssimSonarRayTracingGetType();
 // Derived sizes from the parameters; 0, or 1 when they are unusable.
 int TovixAlgCoreSyssimSonarRayTracingComputeSizes(tTovixAlgCoreSyssimSonarRayTracing* ps);
 int TovixAlgCoreSyssimSonarRayTracingAlloc(tTovixAlgCoreSyssimSonarRayTracing* ps, T_BOOL bKeepPositions);

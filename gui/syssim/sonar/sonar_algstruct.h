@@ -22,6 +22,7 @@ struct tTovixAlgCoreSyssimSonarNoiseGen;
 struct tTovixAlgCoreMemManagement;
 class TovixAlgstructCommonWavreader;
 class TovixAlgstructSyssimSonarEnv;
+class TovixAlgstructSyssimSonarChanFreqResp;
 class TovixPlotterCategory;
 
 class TovixAlgstructSyssimSonarSys
@@ -131,6 +132,7 @@ public:
     QString writeSyssimSonarIniSection(const QString& indent) const;
     const TovixAlgstructSyssimSonarNoiseGen* noiseGen() const { return m_pNoiseGen.get(); }
     TovixAlgstructSyssimSonarEnv* environment() const { return m_pEnvironment.get(); }
+    const TovixAlgstructSyssimSonarChanFreqResp* channelSim() const { return m_pChannelSim.get(); }
 
 private:
     tTovixAlgCoreSyssimSonar* m_ps;  // not owned
@@ -140,6 +142,7 @@ private:
     std::unique_ptr<TovixAlgstructSyssimSonarHardwareSim> m_pDryToWet;
     std::unique_ptr<TovixAlgstructSyssimSonarHardwareSim> m_pWetToDry;
     std::unique_ptr<TovixAlgstructSyssimSonarEnv> m_pEnvironment;
+    std::unique_ptr<TovixAlgstructSyssimSonarChanFreqResp> m_pChannelSim;
 };
 
 #endif

@@ -1,20 +1,13 @@
 #include "gui/syssim/sonar/sonar_env_algstruct.h"
 
-#include "core/runtime/memman.h"
 #include "core/syssim/sonar/environment.h"
 #include "core/syssim/sonar/target.h"
+#include "gui/syssim/sonar/sonar_ini_lines.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
 
 namespace
 {
-
-const QString kEnvStep = QStringLiteral("   ");
-
-QString envEol()
-{
-    return iniLineBreaks(1);
-}
 
 QString envF2(T_FLOAT f)
 {
@@ -24,11 +17,6 @@ QString envF2(T_FLOAT f)
 QString envBool(T_BOOL b)
 {
     return iniBoolText(b != 0);
-}
-
-QString envJoined(const QString& prefix, const QString& key)
-{
-    return prefix.isEmpty() ? key : prefix + QStringLiteral(" ") + key;
 }
 
 }  // namespace
@@ -41,25 +29,25 @@ QString TovixAlgstructSyssimSonarTarget::writeSyssimSonarTargetIniSection(const 
     const tTovixAlgCoreSyssimSonarTarget* ps = m_ps;
     // The next init reads "Target%d" by the target's place in the list, so
     // the block carries the current index (not the index it was made with).
-    const QString P = envJoined(prefix, QStringLiteral("Target%1").arg(ps->iTargetIndex));
-    const QString I1 = indent + kEnvStep, I2 = I1 + kEnvStep;
-    QString text = indent + QStringLiteral("% --- Target ") + QString::number(ps->iTargetIndex) + envEol();
+    const QString P = sonarJoinedPrefix(prefix, QStringLiteral("Target%1").arg(ps->iTargetIndex));
+    const QString I1 = indent + kSonarStep, I2 = I1 + kSonarStep;
+    QString text = indent + QStringLiteral("% --- Target ") + QString::number(ps->iTargetIndex) + sonarEol();
     text += I1 + P + QStringLiteral(" Loop Type           = ") + QString::number(ps->iLoopType) +
-            QStringLiteral(" % Once=0 / InfFw=1 / InfBw=2") + envEol();
+            QStringLiteral(" % Once=0 / InfFw=1 / InfBw=2") + sonarEol();
     text += I1 + P + QStringLiteral(" Target Type         = ") + QString::number(ps->iTargetType) +
-            QStringLiteral(" % MarineMammal=0 / Ship=1 / Submarine=2") + envEol();
-    text += I1 + P + QStringLiteral(" Number Of Waypoints = ") + QString::number(ps->iNumberOfWaypoints) + envEol();
+            QStringLiteral(" % MarineMammal=0 / Ship=1 / Submarine=2") + sonarEol();
+    text += I1 + P + QStringLiteral(" Number Of Waypoints = ") + QString::number(ps->iNumberOfWaypoints) + sonarEol();
     for (T_INT i = 0; i < ps->iNumberOfWaypoints && i < ps->iMaximumNumberOfWaypoints; ++i)
     {
         const QString wp = I2 + P + QStringLiteral(" Wp") + QString::number(i);
-        text += I2 + QStringLiteral("% --- Waypoint ") + QString::number(i) + envEol();
-        text += wp + QStringLiteral(" Enabled   = ") + envBool(ps->pbWayPointEnabled[i]) + envEol();
-        text += wp + QStringLiteral(" Vel [m/s] = ") + envF2(ps->pfVelocity[i]) + envEol();
-        text += wp + QStringLiteral(" Pos X [m] = ") + envF2(ps->ppfWaypointPos[i][0]) + envEol();
-        text += wp + QStringLiteral(" Pos Y [m] = ") + envF2(ps->ppfWaypointPos[i][1]) + envEol();
-        text += wp + QStringLiteral(" Pos Z [m] = ") + envF2(ps->ppfWaypointPos[i][2]) + envEol();
+        text += I2 + QStringLiteral("% --- Waypoint ") + QString::number(i) + sonarEol();
+        text += wp + QStringLiteral(" Enabled   = ") + envBool(ps->pbWayPointEnabled[i]) + sonarEol();
+        text += wp + QStringLiteral(" Vel [m/s] = ") + envF2(ps->pfVelocity[i]) + sonarEol();
+        text += wp + QStringLiteral(" Pos X [m] = ") + envF2(ps->ppfWaypointPos[i][0]) + sonarEol();
+        text += wp + QStringLiteral(" Pos Y [m] = ") + envF2(ps->ppfWaypointPos[i][1]) + sonarEol();
+        text += wp + QStringLiteral(" Pos Z [m] = ") + envF2(ps->ppfWaypointPos[i][2]) + sonarEol();
     }
-    return text + envEol();
+    return text + sonarEol();
 }
 
 // ----------------------------------------------------------- environment
@@ -121,14 +109,13 @@ QString TovixAlgstructSyssimSonarEnv::writeSyssimSonarEnvIniSection(const QStrin
         updateTargetObjects();
 
     const tTovixAlgCoreSyssimSonarEnvironment* ps = m_ps;
-    const char* pcKey = ps->psMemManagement != nullptr ? TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement) : nullptr;
-    const QString P = envJoined(prefix, QString::fromLatin1(pcKey != nullptr ? pcKey : ""));
+    const QString P = sonarExtendedPrefix(prefix, ps->psMemManagement);
     const QString& I = indent;
     QString text;
     auto line = [&](const char* pcKeyText, const QString& value) {
-        text += I + P + QLatin1String(pcKeyText) + value + envEol();
+        text += I + P + QLatin1String(pcKeyText) + value + sonarEol();
     };
-    auto comment = [&](const char* pcComment) { text += I + QLatin1String(pcComment) + envEol(); };
+    auto comment = [&](const char* pcComment) { text += I + QLatin1String(pcComment) + sonarEol(); };
 
     comment("% --- Geometrical parameters");
     line(" Environmental Size X [m] = ", envF2(ps->pfEnvSize[0]));
@@ -150,7 +137,7 @@ QString TovixAlgstructSyssimSonarEnv::writeSyssimSonarEnvIniSection(const QStrin
     line(" Complex Reflection Coeff North   [imag part] = ", envF2(ps->cReflectionCoeffNorth.im));
     line(" Complex Reflection Coeff South   [real part] = ", envF2(ps->cReflectionCoeffSouth.re));
     line(" Complex Reflection Coeff South   [imag part] = ", envF2(ps->cReflectionCoeffSouth.im));
-    text += envEol();
+    text += sonarEol();
 
     comment("% --- Environmental parameters");
     line(" Speed Of Sound [m/s]        = ", envF2(ps->fSpeedOfSound));
@@ -176,7 +163,7 @@ QString TovixAlgstructSyssimSonarEnv::writeSyssimSonarEnvIniSection(const QStrin
     line(" Surface Graph Resolution Y  = ", QString::number(ps->piSurfaceRes[1]));
     line(" Bottom Threshold            = ", envF2(ps->fBottomThreshold));
     line(" Waves scaling factor        = ", envF2(ps->fWavesScalingFactor) + QStringLiteral(" % Maximum value = 5 "));
-    text += envEol();
+    text += sonarEol();
 
     // A common folder and the names relative to it, each between quotes.
     auto files = [&](const char* const* ppcNames, int n, QString* pCommon) {
@@ -193,23 +180,23 @@ QString TovixAlgstructSyssimSonarEnv::writeSyssimSonarEnvIniSection(const QStrin
     const char* const apcBottom[1] = {ps->ppcBottomFileName[0]};
     files(apcBottom, 1, &common);
     line(" Common Path bottom surface  = ", iniQuotedText(common));
-    text += envEol();
+    text += sonarEol();
     comment("% --- Bottom Surface file name");
     line(" Bottom surface file name    = ", relative(apcBottom[0], common));
-    text += envEol();
+    text += sonarEol();
 
     comment("% --- Target parameters");
     line(" Maximum Number Of Targets   = ", QString::number(ps->iMaximumNumberOfTargets));
     line(" Number Of Targets           = ", QString::number(static_cast<int>(m_targets.size())));
     line(" Maximum Number Of Waypoints = ", QString::number(ps->iMaximumNumberOfWaypoints));
-    text += envEol();
+    text += sonarEol();
 
     comment("% --- Common 3d object file path");
     const char* const apcObjects[3] = {ps->ppc3DObjectFileName[0], ps->ppc3DObjectFileName[1],
                                        ps->ppc3DObjectFileName[2]};
     files(apcObjects, 3, &common);
     line(" Common Path 3D Objects  = ", iniQuotedText(common));
-    text += envEol();
+    text += sonarEol();
     line(" Marine Mammal 3D Object = ", relative(apcObjects[0], common));
     line(" Ship 3D Object          = ", relative(apcObjects[1], common));
     line(" Submarine 3D Object     = ", relative(apcObjects[2], common));
@@ -218,13 +205,13 @@ QString TovixAlgstructSyssimSonarEnv::writeSyssimSonarEnvIniSection(const QStrin
                                         ps->ppc3DTextureFileName[2]};
     files(apcTextures, 3, &common);
     line(" Common Path 3D Textures  = ", iniQuotedText(common));
-    text += envEol();
+    text += sonarEol();
     line(" Marine Mammal 3D Texture = ", relative(apcTextures[0], common));
     line(" Ship 3D Texture          = ", relative(apcTextures[1], common));
     line(" Submarine 3D Texture     = ", relative(apcTextures[2], common));
-    text += envEol();
+    text += sonarEol();
 
     for (const auto& pTarget : m_targets)
         text += pTarget->writeSyssimSonarTargetIniSection(I, P);
-    return text + envEol();
+    return text + sonarEol();
 }

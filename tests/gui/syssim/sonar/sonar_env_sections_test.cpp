@@ -16,10 +16,12 @@
 #include "core/runtime/config.h"
 #include "core/syssim/sonar/channel_sim.h"
 #include "core/syssim/sonar/environment.h"
+#include "core/syssim/sonar/ray_tracing.h"
 #include "core/syssim/sonar/sonar_sim.h"
 #include "core/syssim/sonar/target.h"
 #include "core_root_fixture.h"
 #include "gui/syssim/sonar/sonar_algstruct.h"
+#include "gui/syssim/sonar/sonar_chan_algstruct.h"
 #include "gui/syssim/sonar/sonar_env_algstruct.h"
 #include "test_support.h"
 
@@ -145,7 +147,12 @@ protected:
 
 TEST_F(SonarEnvSectionsTest, WholeTextWithTargetsReadsBackAndWritesAgainIdentically)
 {
-    tSonar* ps = init(kBox + targetsText(2));
+    // A ray-traced channel; range steps that fit the small box.
+    tSonar* ps = init(kBox + targetsText(2) +
+                      "SonarSimChanRespSimpleChannelSimulationEnabled = 0\n"
+                      "SonarSimChanRespRayTracTrTTMaximumrangestepsize[m] = 20\n"
+                      "SonarSimChanRespRayTracTTRMaximumrangestepsize[m] = 20\n"
+                      "SonarSimChanRespRayTracTrTRMaximumrangestepsize[m] = 20\n");
     ASSERT_NE(ps, nullptr);
     ASSERT_NE(ps->psChannelSim, nullptr);
     ASSERT_NE(ps->psEnvironment, nullptr);
@@ -162,6 +169,21 @@ TEST_F(SonarEnvSectionsTest, WholeTextWithTargetsReadsBackAndWritesAgainIdentica
     e->fWindDirection = 135.0f;
     e->fCurrentShippingActivity = 0.25f;
     e->fWavesScalingFactor = 2.5f;
+    // The channel: a delay resolution, every tracer with its own values, a
+    // spreading-loss step that three decimals would write as 0.000.
+    tTovixAlgCoreSyssimSonarChannelSim* c = ps->psChannelSim;
+    c->fDeltaSample = 0.05f;
+    c->iRayTracingFrameInterval = 3;
+    tTovixAlgCoreSyssimSonarRayTracing* const apsTracers[3] = {c->psRayTracTrTT, c->psRayTracTTR, c->psRayTracTrTR};
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_NE(apsTracers[i], nullptr) << i;
+        apsTracers[i]->fMaxRangeStepSize = 30.0f + float(i);
+        apsTracers[i]->iOrderAzimuth = 2 + i;
+        apsTracers[i]->fPolarAngleStepSpreadingLoss = (0.0001f + 0.0002f * float(i)) * 3.1415927f / 180.0f;
+        apsTracers[i]->fMinPolarAngle = -1.5f * 3.1415927f / 180.0f;
+        apsTracers[i]->bEnableRayTracesPlot = i == 1 ? 0 : 1;
+    }
 
     const std::string s = written(ps);
     // The section behind its heading, the environment's key after the
@@ -191,6 +213,36 @@ TEST_F(SonarEnvSectionsTest, WholeTextWithTargetsReadsBackAndWritesAgainIdentica
     };
     for (const char* pcLine : apcLines)
         EXPECT_NE(s.find(pcLine, iEnv), std::string::npos) << pcLine << "\n" << s;
+    // The channel's section: switches, parameters, the tracers' sections in
+    // order, then the main convolution.
+    const size_t iChan = s.find("% Channel simulation\r\n");
+    ASSERT_NE(iChan, std::string::npos) << s;
+    const char* const apcChannel[] = {
+        "      % --- Module activation\r\n      SonarSim ChanResp Active = true\r\n\r\n"
+        "         % --- Enable or disable the internal submodules\r\n"
+        "         SonarSim ChanResp Ray Tracing transmitter to target Enabled    = true\r\n"
+        "         SonarSim ChanResp Ray Tracing target to receiver Enabled       = true\r\n"
+        "         SonarSim ChanResp Ray Tracing transmitter to receiver Enabled  = true\r\n\r\n"
+        "         % --- Module parameters\r\n"
+        "         SonarSim ChanResp Simple Channel Simulation Enabled = false\r\n"
+        "         SonarSim ChanResp Delta Sample                      = 0.05   % Calculation for ULA:",
+        "         SonarSim ChanResp RayTracTrTT Maximum range step size [m]                   = 30.000\r\n",
+        "         SonarSim ChanResp RayTracTTR Enable Ray Traces Plot                        = false\r\n",
+        "         SonarSim ChanResp RayTracTrTR Order azimuth                                 = 4 % Maximum number",
+        "         SonarSim ChanResp RayTracTrTR Minimum initial polar angle [deg]             = -1.500 % -180",
+        "         SonarSim ChanResp RayTracTrTT Polar angle step size for spreading loss [deg] = 0.0001\r\n",
+    };
+    for (const char* pcLine : apcChannel)
+        EXPECT_NE(s.find(pcLine, iChan), std::string::npos) << pcLine << "\n" << s.substr(iChan);
+    size_t iLast = iChan;
+    for (const char* pcTitle : {"% Ray Tracing transmitter to target\r\n", "% Ray Tracing target to receiver\r\n",
+                                "% Ray Tracing transmitter to receiver\r\n", "% Main Convolution\r\n"})
+    {
+        const size_t iAt = s.find(pcTitle, iChan);
+        ASSERT_NE(iAt, std::string::npos) << pcTitle;
+        EXPECT_GT(iAt, iLast) << pcTitle;
+        iLast = iAt;
+    }
     // The targets' blocks in order, each after the textures.
     EXPECT_LT(s.find("Submarine 3D Texture"), s.find("% --- Target 0\r\n"));
     EXPECT_LT(s.find("% --- Target 0\r\n"), s.find("% --- Target 1\r\n"));
@@ -205,6 +257,22 @@ TEST_F(SonarEnvSectionsTest, WholeTextWithTargetsReadsBackAndWritesAgainIdentica
     EXPECT_EQ(b->iBottomType, 7);
     EXPECT_EQ(b->cReflectionCoeffWest.im, -0.25f);
     EXPECT_EQ(b->fCurrentWindSpeed, 12.5f);
+    const tTovixAlgCoreSyssimSonarChannelSim* cb = psBack->psChannelSim;
+    ASSERT_NE(cb, nullptr);
+    EXPECT_EQ(cb->fDeltaSample, 0.05f);
+    EXPECT_EQ(cb->iRayTracingFrameInterval, 3);
+    const tTovixAlgCoreSyssimSonarRayTracing* const apsBack[3] = {cb->psRayTracTrTT, cb->psRayTracTTR,
+                                                                  cb->psRayTracTrTR};
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        ASSERT_NE(apsBack[i], nullptr);
+        EXPECT_EQ(apsBack[i]->fMaxRangeStepSize, apsTracers[i]->fMaxRangeStepSize);
+        EXPECT_EQ(apsBack[i]->iOrderAzimuth, apsTracers[i]->iOrderAzimuth);
+        EXPECT_EQ(apsBack[i]->fPolarAngleStepSpreadingLoss, apsTracers[i]->fPolarAngleStepSpreadingLoss);
+        EXPECT_EQ(apsBack[i]->fMinPolarAngle, apsTracers[i]->fMinPolarAngle);
+        EXPECT_EQ(apsBack[i]->bEnableRayTracesPlot, apsTracers[i]->bEnableRayTracesPlot);
+    }
     EXPECT_EQ(written(psBack), s);
 }
 
