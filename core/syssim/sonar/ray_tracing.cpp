@@ -227,15 +227,14 @@ T_FLOAT* rzRow(tRay* ps, int iAzEig, int iRay, bool bEigen)
 
 T_FLOAT* boundaryRow(tRay* ps, T_FLOAT* pfBase, int iAzEig)
 {
-    const long n = 2L * ps->iNumStepsRZ;
-    const long iPair = flat(flat(ps->iWorkSlot, ps->iNumTrans, ps->iPairTrans), ps->iNumRec, ps->iPairRec);
-    return pfBase + (iPair * ps->iMaxNumAzimuthEigenrays + iAzEig) * n;
+    return pfBase +
+           TovixAlgCoreSyssimSonarRayTracingIndexBoundary(ps, ps->iWorkSlot, ps->iPairTrans, ps->iPairRec, iAzEig);
 }
 
 T_FLOAT* maxRangePair(tRay* ps, int iAzEig)
 {
-    const long iPair = flat(flat(ps->iWorkSlot, ps->iNumTrans, ps->iPairTrans), ps->iNumRec, ps->iPairRec);
-    return ps->pppppfMaxRange + (iPair * ps->iMaxNumAzimuthEigenrays + iAzEig) * 2;
+    return ps->pppppfMaxRange +
+           TovixAlgCoreSyssimSonarRayTracingIndexMaxRange(ps, ps->iWorkSlot, ps->iPairTrans, ps->iPairRec, iAzEig);
 }
 
 // Interpolated hit between p (previous) and q (current) at target t.
@@ -252,6 +251,25 @@ const tTovixAlgCoreModuleType* TovixAlgCoreSyssimSonarRayTracingGetType()
 }
 
 // ------------------------------------------------------------ indexing
+
+char TovixAlgCoreSyssimSonarRayTracingSearchMode(T_FLOAT fAzimuth)
+{
+    return modeOf(fAzimuth);
+}
+
+long TovixAlgCoreSyssimSonarRayTracingIndexBoundary(const tTovixAlgCoreSyssimSonarRayTracing* ps, int iSlot, int i,
+                                                    int j, int iAzEig)
+{
+    const long iPair = flat(flat(iSlot, ps->iNumTrans, i), ps->iNumRec, j);
+    return (iPair * ps->iMaxNumAzimuthEigenrays + iAzEig) * 2L * ps->iNumStepsRZ;
+}
+
+long TovixAlgCoreSyssimSonarRayTracingIndexMaxRange(const tTovixAlgCoreSyssimSonarRayTracing* ps, int iSlot, int i,
+                                                    int j, int iAzEig)
+{
+    const long iPair = flat(flat(iSlot, ps->iNumTrans, i), ps->iNumRec, j);
+    return (iPair * ps->iMaxNumAzimuthEigenrays + iAzEig) * 2;
+}
 
 long TovixAlgCoreSyssimSonarRayTracingIndexXY(const tTovixAlgCoreSyssimSonarRayTracing* ps, int iSlot, int i, int j,
                                               int iRay, int iRow, bool bEigen)

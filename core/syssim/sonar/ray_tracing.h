@@ -181,6 +181,16 @@ long TovixAlgCoreSyssimSonarRayTracingIndexXY(const tTovixAlgCoreSyssimSonarRayT
                                               int iRay, int iRow, bool bEigen);
 long TovixAlgCoreSyssimSonarRayTracingIndexRZ(const tTovixAlgCoreSyssimSonarRayTracing* ps, int iSlot, int i, int j,
                                               int iAzEig, int iRay, int iRow, bool bEigen);
+// The surface and bottom rows (range row, then negative depth row, each
+// iNumStepsRZ) and the max-range pair of azimuth eigenray iAzEig of pair
+// (i, j) in a slot.
+long TovixAlgCoreSyssimSonarRayTracingIndexBoundary(const tTovixAlgCoreSyssimSonarRayTracing* ps, int iSlot, int i,
+                                                    int j, int iAzEig);
+long TovixAlgCoreSyssimSonarRayTracingIndexMaxRange(const tTovixAlgCoreSyssimSonarRayTracing* ps, int iSlot, int i,
+                                                    int j, int iAzEig);
+// 'y' for an azimuth searched against the end point's x line (near the x
+// axis), else 'x'.
+char TovixAlgCoreSyssimSonarRayTracingSearchMode(T_FLOAT fAzimuth);
 // The grazing list n of eigenray l of pair (i, j).
 T_FLOAT* TovixAlgCoreSyssimSonarRayTracingGrazingList(const tTovixAlgCoreSyssimSonarRayTracing* ps, int i, int j, int l,
                                                       int n);

@@ -9,6 +9,7 @@
 #include "core/syssim/sonar/noise_gen.h"
 #include "core/syssim/sonar/sonar_sim.h"
 #include "gui/common/wavreader.h"
+#include "gui/syssim/sonar/sonar_chan_tab.h"
 #include "gui/syssim/sonar/sonar_env_tab.h"
 #include "gui/syssim/overview_blocks.h"
 #include "gui/syssim/sonar/sonar_hardware_tabs.h"
@@ -79,7 +80,9 @@ TabAlgstructSyssimSonar::TabAlgstructSyssimSonar(tTovixAlgCoreSyssimSonar* psSon
     }
     else if (ps->bChannelsimulationEnabled && ps->psChannelSim != nullptr)
     {
-        m_pChannelSim = made(PageChannelSim, ps->psChannelSim);
+        m_pChannelSim = sonarPageFactory(PageChannelSim)
+                            ? made(PageChannelSim, ps->psChannelSim)
+                            : new TabAlgstructSyssimSonarChanFreqResp(ps->psChannelSim, this, nullptr);
         m_pTabs->addTab(m_pChannelSim, tr("Channel Sim."));
     }
     if (ps->bNoisegenerationEnabled && ps->psNoiseGen != nullptr)

@@ -9,9 +9,9 @@
 // once, from the module's switches when the page is built.
 //
 // The environment page is TabAlgstructSyssimSonarEnv and the channel
-// simulation's is built by a factory installed with setPageFactory (until
-// then a page without controls under the same title); a factory installed
-// for the environment replaces its page.  Either page may offer the signals
+// simulation's TabAlgstructSyssimSonarChanFreqResp; a factory installed with
+// setPageFactory replaces either (an empty factory function: a page without
+// controls under the same title).  Either page may offer the signals
 // shippingActivityChanged(float), windSpeedChanged(float) and the four wall
 // signals, and the slots startProcessing() and stopProcessing(), which this
 // page connects and calls.  GUI thread; the module must outlive the page.
