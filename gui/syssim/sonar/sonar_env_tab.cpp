@@ -11,6 +11,7 @@
 #include <QSplitter>
 
 #include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
 #include "core/syssim/sonar/environment.h"
 #include "core/syssim/sonar/target.h"
 #include "gui/syssim/sonar/sonar_page_frame.h"
@@ -295,18 +296,19 @@ void TabAlgstructSyssimSonarEnv::updateSoundprofile(int iIndex)
 void TabAlgstructSyssimSonarEnv::updateBottomType(int iIndex)
 {
     if (m_ps != nullptr && iIndex >= 0)
-        m_ps->iBottomType = iIndex;
+        TovixAlgCoreFieldStore(&m_ps->iBottomType, iIndex);
 }
 
 void TabAlgstructSyssimSonarEnv::updateSurfaceModelType(int iIndex)
 {
     if (m_ps != nullptr && iIndex >= 0)
-        m_ps->iSurfacemodelType = iIndex;
+        TovixAlgCoreFieldStore(&m_ps->iSurfacemodelType, iIndex);
 }
 
 void TabAlgstructSyssimSonarEnv::setBoundary(T_BOOL* pbFlag, bool bEnabled)
 {
-    *pbFlag = bEnabled ? 1 : 0;
+    // The frames read the switches: one whole store each.
+    TovixAlgCoreFieldStore(pbFlag, bEnabled ? 1 : 0);
 }
 
 void TabAlgstructSyssimSonarEnv::updateSurface(bool bEnabled)

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
 #include "core/syssim/sonar/environment.h"
 #include "core/syssim/sonar/ray_tracing.h"
 #include "gui/syssim/sonar/sonar_page_frame.h"
@@ -463,7 +464,7 @@ void TabAlgstructSyssimSonarChanFreqRespRayTracing::setMinRangeStepSize(int iVal
 
 void TabAlgstructSyssimSonarChanFreqRespRayTracing::setMaxSoundSpeedGrad(double dValue)
 {
-    m_ps->fMaxSoundSpeedGradient = static_cast<T_FLOAT>(dValue);
+    TovixAlgCoreFieldStore(&m_ps->fMaxSoundSpeedGradient, static_cast<T_FLOAT>(dValue));
 }
 
 void TabAlgstructSyssimSonarChanFreqRespRayTracing::setMaxAzAngle(double dValue)
@@ -508,7 +509,7 @@ void TabAlgstructSyssimSonarChanFreqRespRayTracing::setPolAngleStepSize(double d
 
 void TabAlgstructSyssimSonarChanFreqRespRayTracing::setPolAngleStepSizeForSprLoss(double dValue)
 {
-    m_ps->fPolarAngleStepSpreadingLoss = rayRad(dValue);
+    TovixAlgCoreFieldStore(&m_ps->fPolarAngleStepSpreadingLoss, rayRad(dValue));
 }
 
 void TabAlgstructSyssimSonarChanFreqRespRayTracing::setMaxNumPolEig(int iValue)
@@ -523,7 +524,7 @@ void TabAlgstructSyssimSonarChanFreqRespRayTracing::setOrderPol(int iValue)
 
 void TabAlgstructSyssimSonarChanFreqRespRayTracing::updatePlotEnabled(bool bEnabled)
 {
-    m_ps->bEnableRayTracesPlot = bEnabled ? 1 : 0;
+    TovixAlgCoreFieldStore(&m_ps->bEnableRayTracesPlot, bEnabled ? 1 : 0);
     for (TovixStaticPlotVector* pPlot : {m_pXyPlot, m_pRzPlot})
         if (pPlot != nullptr)
         {
