@@ -31,6 +31,7 @@
 #include "core/syssim/sonar/sonar_sim.h"
 #include "core_root_fixture.h"
 #include "gui/syssim/sonar/sonar_chan_tab.h"
+#include "gui/syssim/sonar/sonar_env_tab.h"
 #include "gui/syssim/sonar/sonar_ray_tracing_tab.h"
 #include "gui/syssim/sonar/sonar_tab.h"
 #include "layout_checks.h"
@@ -244,6 +245,18 @@ TEST_F(SonarChanTabTest, ProcessingTakesTheParametersAway)
     EXPECT_FALSE(pChan->refreshTimer()->isActive());
     for (QWidget* p : pChan->rayTracingTab(1)->parameterControls())
         EXPECT_TRUE(p->isEnabled());
+
+    // The environment page's north wall reaches the tracers' xy plots
+    // through the sonar page.
+    auto* pEnv = qobject_cast<TabAlgstructSyssimSonarEnv*>(sonar.environmentTab());
+    ASSERT_NE(pEnv, nullptr);
+    const tRay* r0 = ps->psChannelSim->psRayTracTrTT;
+    const int iNorth = r0->iNumAzimuthAngles + r0->iMaxNumAzimuthEigenrays;
+    ASSERT_EQ(ps->psEnvironment->bNorthwallenabled, 1);
+    EXPECT_EQ(pChan->rayTracingTab(0)->xyPlot()->curve(iNorth)->pen().style(), Qt::SolidLine);
+    pEnv->boundaryBox(TabAlgstructSyssimSonarEnv::NorthWall)->click();
+    EXPECT_EQ(ps->psEnvironment->bNorthwallenabled, 0);
+    EXPECT_NE(pChan->rayTracingTab(0)->xyPlot()->curve(iNorth)->pen().style(), Qt::SolidLine);
 }
 
 // Synthetic plot views: known rows in the plot slot of pair (0, 0); the
