@@ -1,10 +1,11 @@
 // Refresh of a ray-tracing page's horizontal plot offscreen: 360 fan
 // traces, 5 azimuth eigenrays, four walls and two receiver lines (371
 // curves of iNumStepsXY points each, 106 in a 500 m box at 20 m steps),
-// drawn from the tracer's plot view, coloured and replotted on a shown page
-// of 1100 x 700 pixels.  The peer fills a plot of the same class, size,
-// curves and points with one stored curve each and replots it, so the
-// difference is the page's own work (indices, colours, the receiver lines).
+// drawn from the tracer's plot view, coloured, replotted and drawn (the canvas grabbed) on a
+// shown page of 1100 x 700 pixels.  The peer fills a plot of the same class, size,
+// curves and points with one stored curve each, replots and draws it as
+// the plot is used elsewhere (each curve change replots at once); the page
+// batches its curve changes into one replot.
 // Budget: 20 ms per refresh (the page refreshes every 100 ms).  Run with
 // --benchmark_enable_random_interleaving=true to alternate them.
 #include <benchmark/benchmark.h>
@@ -25,6 +26,8 @@
 #include "core/syssim/sonar/sonar_sim.h"
 #include "gui/syssim/sonar/sonar_ray_tracing_tab.h"
 #include "plotter/static_plot_vector.h"
+
+#include <qwt_plot_canvas.h>
 
 namespace
 {
@@ -75,7 +78,8 @@ void BM_RayTracesXyRefresh(benchmark::State& state)
     for (auto _ : state)
     {
         page.updateRayTracesXy();
-        benchmark::DoNotOptimize(page.xyPlot()->getXDataOfCurve(0, 1));
+        // The drawing itself (a replot only asks for it).
+        benchmark::DoNotOptimize(page.xyPlot()->canvas()->grab().width());
     }
     state.counters["curves"] = page.xyPlot()->getNumberOfCurves();
     state.counters["points"] = ps->iNumStepsXY;
@@ -104,7 +108,7 @@ void BM_PlotCurvesReplot(benchmark::State& state)
         for (int c = 0; c < iCurves; ++c)
             p->showDataLinear(c, y.data(), x.data(), 0.0f, 1.0f, n);
         p->replot();
-        benchmark::DoNotOptimize(p->getXDataOfCurve(0, 1));
+        benchmark::DoNotOptimize(p->canvas()->grab().width());
     }
 }
 

@@ -34,6 +34,28 @@ enum
     kWallEast = 3
 };
 
+// The plot replots once when the batch of curve changes is done, not after
+// each one (a refresh changes hundreds of curves).
+class RayBatch
+{
+public:
+    explicit RayBatch(TovixStaticPlotVector* pPlot) : m_pPlot(pPlot), m_bAuto(pPlot->autoReplot())
+    {
+        m_pPlot->setAutoReplot(false);
+    }
+    ~RayBatch()
+    {
+        m_pPlot->setAutoReplot(m_bAuto);
+        m_pPlot->replot();
+    }
+    RayBatch(const RayBatch&) = delete;
+    RayBatch& operator=(const RayBatch&) = delete;
+
+private:
+    TovixStaticPlotVector* m_pPlot;
+    bool m_bAuto;
+};
+
 double rayDeg(T_FLOAT fRadians)
 {
     return static_cast<double>(fRadians) / kRayDegree;
@@ -243,6 +265,7 @@ void TabAlgstructSyssimSonarChanFreqRespRayTracing::updateRayTracesXy()
     const int a = ps->iNumAzimuthAngles, e = ps->iMaxNumAzimuthEigenrays, n = ps->iNumStepsXY;
     int i = 0, j = 0;
     const int iSlot = selectedSlot(&i, &j);
+    const RayBatch batch(m_pXyPlot);
     {
         const QSignalBlocker block(m_pAzEig);
         const int iValue = m_pAzEig->value();
@@ -281,7 +304,6 @@ void TabAlgstructSyssimSonarChanFreqRespRayTracing::updateRayTracesXy()
     const bool bShow = ps->bEnableRayTracesPlot != 0;
     for (int k = 0; k < m_pXyPlot->getNumberOfCurves(); ++k)
         m_pXyPlot->setDataVisible(k, bShow);
-    m_pXyPlot->replot();
 }
 
 void TabAlgstructSyssimSonarChanFreqRespRayTracing::updateRayTracesRz()
@@ -293,6 +315,7 @@ void TabAlgstructSyssimSonarChanFreqRespRayTracing::updateRayTracesRz()
     const int p = ps->iNumPolarAngles, q = ps->iMaxNumPolarEigenrays, n = ps->iNumStepsRZ;
     int i = 0, j = 0;
     const int iSlot = selectedSlot(&i, &j);
+    const RayBatch batch(m_pRzPlot);
     const int az = std::min(m_pAzEig->value(), ps->iMaxNumAzimuthEigenrays - 1);
     for (int k = 0; k < p; ++k)
     {
@@ -323,7 +346,6 @@ void TabAlgstructSyssimSonarChanFreqRespRayTracing::updateRayTracesRz()
     const bool bShow = ps->bEnableRayTracesPlot != 0;
     for (int k = 0; k < m_pRzPlot->getNumberOfCurves(); ++k)
         m_pRzPlot->setDataVisible(k, bShow);
-    m_pRzPlot->replot();
 }
 
 void TabAlgstructSyssimSonarChanFreqRespRayTracing::setWallStyle(int iWall, bool bEnabled)
@@ -528,8 +550,8 @@ void TabAlgstructSyssimSonarChanFreqRespRayTracing::updatePlotEnabled(bool bEnab
     for (TovixStaticPlotVector* pPlot : {m_pXyPlot, m_pRzPlot})
         if (pPlot != nullptr)
         {
+            const RayBatch batch(pPlot);
             for (int k = 0; k < pPlot->getNumberOfCurves(); ++k)
                 pPlot->setDataVisible(k, bEnabled);
-            pPlot->replot();
         }
 }
