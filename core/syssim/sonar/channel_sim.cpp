@@ -501,8 +501,8 @@ void copyJobInputs(tChan* ps)
         TovixPalCopy1DFloat(e->ppsTargets[t]->pfCurrPos, ps->ppfJobTargetPos[t], 3);
     ps->iJobTargets = t;
     tTovixAlgCoreSyssimSonarChannelReflections* r = &ps->sJobReflections;
-    r->iBottomType = e->iBottomType;
-    r->iSurfacemodelType = e->iSurfacemodelType;
+    r->iBottomType = TovixAlgCoreFieldLoad(&e->iBottomType);
+    r->iSurfacemodelType = TovixAlgCoreFieldLoad(&e->iSurfacemodelType);
     r->fWindSpeed = e->fCurrentWindSpeed;
     r->fRoughnessRms = e->fSurfaceRoughnessRms;
     r->fRoughnessMeanAbs = e->fSurfaceRoughnessMeanAbs;
@@ -557,7 +557,7 @@ void computeRayTracedResponses(tChan* ps, bool bOnPool)
         ps->iJobFrame = ps->iFrameCount;
         const int iBack = 1 - ps->iPathSlot;
         const tTovixAlgCoreSyssimSonarEnvironment* e = ps->psEnvironment;
-        if (bOnPool && !e->bSurfaceenabled)
+        if (bOnPool && !TovixAlgCoreFieldLoad(&e->bSurfaceenabled))
         {
             ps->sJob = TovixAlgCoreJobmanAddJob(&TovixAlgCoreSyssimSonarChannelSimTraceJob, ps, iBack, false);
             ps->bJobPending = 1;

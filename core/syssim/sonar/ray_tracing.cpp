@@ -1,6 +1,7 @@
 // Eigenray tracer of the sonar simulation (see ray_tracing.h).
 #include "core/syssim/sonar/ray_tracing.h"
 
+#include "core/runtime/shared_field.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/param_table.h"
@@ -191,8 +192,11 @@ T_FLOAT reflectedAzimuth(T_FLOAT phi, int iWalls)
 bool wallsEnabled(const tRay* ps, int iWalls)
 {
     const tTovixAlgCoreSyssimSonarEnvironment* e = ps->psEnvironment;
-    return (!(iWalls & (1 << kEast)) || e->bEastwallenabled) && (!(iWalls & (1 << kWest)) || e->bWestwallenabled) &&
-           (!(iWalls & (1 << kNorth)) || e->bNorthwallenabled) && (!(iWalls & (1 << kSouth)) || e->bSouthwallenabled);
+    // The environment page switches the walls while frames run.
+    return (!(iWalls & (1 << kEast)) || TovixAlgCoreFieldLoad(&e->bEastwallenabled)) &&
+           (!(iWalls & (1 << kWest)) || TovixAlgCoreFieldLoad(&e->bWestwallenabled)) &&
+           (!(iWalls & (1 << kNorth)) || TovixAlgCoreFieldLoad(&e->bNorthwallenabled)) &&
+           (!(iWalls & (1 << kSouth)) || TovixAlgCoreFieldLoad(&e->bSouthwallenabled));
 }
 
 long flat(long i0, long n1, long i1)
@@ -208,7 +212,7 @@ void fillZero(T_FLOAT* pf, long n)
 
 bool recording(const tRay* ps)
 {
-    return ps->bEnableRayTracesPlot != 0;
+    return TovixAlgCoreFieldLoad(&ps->bEnableRayTracesPlot) != 0;
 }
 
 // Row pointers of the pair being traced.
@@ -712,13 +716,13 @@ int TovixAlgCoreSyssimSonarRayTracingTraceRZ(tTovixAlgCoreSyssimSonarRayTracing*
     if ((pfValues == nullptr && pfRecord == nullptr) || oP <= 0)
         return 0;
     const int iLists = ps->iOrderAzimuth + 10;
-    const T_FLOAT G = ps->fMaxSoundSpeedGradient;
+    const T_FLOAT G = TovixAlgCoreFieldLoad(&ps->fMaxSoundSpeedGradient);
     // The bottom is looked for from its threshold down, and at the latest
     // from the box's depth (a threshold below the box would let rays leave
     // through a flat bottom).
     const T_FLOAT fBottomTest = e->fBottomThreshold < e->pfEnvSize[2] ? e->fBottomThreshold : e->pfEnvSize[2];
     const T_FLOAT fStepMin = ps->fMinRangeStepSize, fStepMax = ps->fMaxRangeStepSize;
-    const T_FLOAT delta = ps->fPolarAngleStepSpreadingLoss;
+    const T_FLOAT delta = TovixAlgCoreFieldLoad(&ps->fPolarAngleStepSpreadingLoss);
     T_FLOAT x = pfS[0], y = pfS[1], z = pfS[2], r = 0.0f, F = 1.0f, a = 1.0f;
     T_FLOAT phi = fAzimuth, theta = fTheta;
     bool bFirst = true;
