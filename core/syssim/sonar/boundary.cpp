@@ -1,5 +1,6 @@
 // Depth of the bottom and the sea surface at a horizontal position.
 #include "core/pal/grid_interpolation.h"
+#include "core/runtime/shared_field.h"
 #include "core/syssim/sonar/environment.h"
 #include "core/syssim/sonar/surface.h"
 
@@ -9,7 +10,7 @@ T_FLOAT TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(const struct tTovixAl
     if (cSelector == 'B')
     {
         const T_FLOAT fSizeZ = ps->pfEnvSize != nullptr ? ps->pfEnvSize[2] : 0.0f;
-        if (!ps->bBottomenabled || ps->ppfBottomReliefZ == nullptr || ps->piBottomRes == nullptr)
+        if (!TovixAlgCoreFieldLoad(&ps->bBottomenabled) || ps->ppfBottomReliefZ == nullptr || ps->piBottomRes == nullptr)
             return fSizeZ;
         return TovixPalInterpolateBilinear2DFloat(ps->ppfBottomReliefZ, ps->fBottomGridStepX, ps->fBottomGridStepY,
                                                   ps->piBottomRes[0], ps->piBottomRes[1], fX, fY);
@@ -17,7 +18,7 @@ T_FLOAT TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(const struct tTovixAl
     if (cSelector == 'S')
     {
         const struct tTovixAlgCoreSyssimSonarSurface* psSurface = ps->psSurface;
-        if (!ps->bSurfaceenabled || psSurface == nullptr || psSurface->ppfCurrentSurface == nullptr)
+        if (!TovixAlgCoreFieldLoad(&ps->bSurfaceenabled) || psSurface == nullptr || psSurface->ppfCurrentSurface == nullptr)
             return 0.0f;
         return TovixPalInterpolateBilinear2DFloat(psSurface->ppfCurrentSurface, ps->fSurfaceGridStepX,
                                                   ps->fSurfaceGridStepY, psSurface->iRx, psSurface->iRy, fX, fY);

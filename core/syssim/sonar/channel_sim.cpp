@@ -29,12 +29,17 @@ const double kMinDeltaSample = 1.0e-3;
 
 const tTovixAlgCoreParam kParams[] = {
     TOVIX_PARAM(tChan, bActive, "Active").byDefault(1),
-    TOVIX_PARAM(tChan, fDeltaSample, "DeltaSample").byDefault(0.02).range(kMinDeltaSample, 1.0),
-    TOVIX_PARAM(tChan, bRayTracingTrTTEnabled, "RayTracingtransmittertotargetEnabled").byDefault(1),
-    TOVIX_PARAM(tChan, bRayTracingTTREnabled, "RayTracingtargettoreceiverEnabled").byDefault(1),
-    TOVIX_PARAM(tChan, bRayTracingTrTREnabled, "RayTracingtransmittertoreceiverEnabled").byDefault(1),
-    TOVIX_PARAM(tChan, bSimpleChannelSimulationEnabled, "SimpleChannelSimulationEnabled").byDefault(1),
-    TOVIX_PARAM(tChan, iRayTracingFrameInterval, "RayTracingFrameInterval").byDefault(1).range(1, 1000),
+    TOVIX_PARAM(tChan, fDeltaSample, "DeltaSample").byDefault(0.02).range(kMinDeltaSample, 1.0).written("Delta Sample"),
+    TOVIX_PARAM(tChan, bRayTracingTrTTEnabled, "RayTracingtransmittertotargetEnabled").byDefault(1)
+        .written("Ray Tracing transmitter to target Enabled"),
+    TOVIX_PARAM(tChan, bRayTracingTTREnabled, "RayTracingtargettoreceiverEnabled").byDefault(1)
+        .written("Ray Tracing target to receiver Enabled"),
+    TOVIX_PARAM(tChan, bRayTracingTrTREnabled, "RayTracingtransmittertoreceiverEnabled").byDefault(1)
+        .written("Ray Tracing transmitter to receiver Enabled"),
+    TOVIX_PARAM(tChan, bSimpleChannelSimulationEnabled, "SimpleChannelSimulationEnabled").byDefault(1)
+        .written("Simple Channel Simulation Enabled"),
+    TOVIX_PARAM(tChan, iRayTracingFrameInterval, "RayTracingFrameInterval").byDefault(1).range(1, 1000)
+        .written("Ray Tracing Frame Interval"),
 };
 const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("Channel simulation", kParams);
 const tTovixAlgCoreParamTable* const kTables[] = {&kTable};
@@ -496,8 +501,8 @@ void copyJobInputs(tChan* ps)
         TovixPalCopy1DFloat(e->ppsTargets[t]->pfCurrPos, ps->ppfJobTargetPos[t], 3);
     ps->iJobTargets = t;
     tTovixAlgCoreSyssimSonarChannelReflections* r = &ps->sJobReflections;
-    r->iBottomType = e->iBottomType;
-    r->iSurfacemodelType = e->iSurfacemodelType;
+    r->iBottomType = TovixAlgCoreFieldLoad(&e->iBottomType);
+    r->iSurfacemodelType = TovixAlgCoreFieldLoad(&e->iSurfacemodelType);
     r->fWindSpeed = e->fCurrentWindSpeed;
     r->fRoughnessRms = e->fSurfaceRoughnessRms;
     r->fRoughnessMeanAbs = e->fSurfaceRoughnessMeanAbs;
@@ -552,7 +557,7 @@ void computeRayTracedResponses(tChan* ps, bool bOnPool)
         ps->iJobFrame = ps->iFrameCount;
         const int iBack = 1 - ps->iPathSlot;
         const tTovixAlgCoreSyssimSonarEnvironment* e = ps->psEnvironment;
-        if (bOnPool && !e->bSurfaceenabled)
+        if (bOnPool && !TovixAlgCoreFieldLoad(&e->bSurfaceenabled))
         {
             ps->sJob = TovixAlgCoreJobmanAddJob(&TovixAlgCoreSyssimSonarChannelSimTraceJob, ps, iBack, false);
             ps->bJobPending = 1;

@@ -552,7 +552,7 @@ void TovixAlgCoreSyssimSonarEnvironmentProcess(tTovixAlgCoreSyssimSonarEnvironme
         ps->fPreviousWindSpeed = ps->fCurrentWindSpeed;
         ps->bWindSpeedChanged = 1;
     }
-    else if (ps->bWindSpeedChanged && ps->bSurfaceenabled && ps->psSurface != nullptr)
+    else if (ps->bWindSpeedChanged && TovixAlgCoreFieldLoad(&ps->bSurfaceenabled) && ps->psSurface != nullptr)
     {
         TovixAlgCoreSyssimSonarSurfaceComputeSpectrum(ps->psSurface);
         ps->bWindSpeedChanged = 0;
@@ -562,12 +562,12 @@ void TovixAlgCoreSyssimSonarEnvironmentProcess(tTovixAlgCoreSyssimSonarEnvironme
         ps->fPreviousWindDirection = ps->fWindDirection;
         ps->bWindDirectionChanged = 1;
     }
-    else if (ps->bWindDirectionChanged && ps->bSurfaceenabled && ps->psSurface != nullptr)
+    else if (ps->bWindDirectionChanged && TovixAlgCoreFieldLoad(&ps->bSurfaceenabled) && ps->psSurface != nullptr)
     {
         TovixAlgCoreSyssimSonarSurfaceApplyDirection(ps->psSurface);
         ps->bWindDirectionChanged = 0;
     }
-    if (ps->bSurfaceenabled && ps->psSurface != nullptr)
+    if (TovixAlgCoreFieldLoad(&ps->bSurfaceenabled) && ps->psSurface != nullptr)
     {
         TovixAlgCoreSyssimSonarSurfaceProcess(ps->psSurface);
         // Roughness of the current surface about its mean level (m).
@@ -593,7 +593,7 @@ void TovixAlgCoreSyssimSonarEnvironmentProcess(tTovixAlgCoreSyssimSonarEnvironme
 void TovixAlgCoreSyssimSonarEnvironmentReset(tTovixAlgCoreSyssimSonarEnvironment* ps)
 {
     TovixAlgCoreSyssimSonarEnvironmentApplyTargetCommands(ps);
-    if (ps->bSurfaceenabled && ps->psSurface != nullptr)
+    if (TovixAlgCoreFieldLoad(&ps->bSurfaceenabled) && ps->psSurface != nullptr)
         TovixAlgCoreSyssimSonarSurfaceReset(ps->psSurface);
     for (T_INT i = 0; i < ps->iNumberOfTargets; ++i)
         TovixAlgCoreSyssimSonarTargetReset(ps->ppsTargets[i]);

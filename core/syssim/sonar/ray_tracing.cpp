@@ -1,6 +1,7 @@
 // Eigenray tracer of the sonar simulation (see ray_tracing.h).
 #include "core/syssim/sonar/ray_tracing.h"
 
+#include "core/runtime/shared_field.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/param_table.h"
@@ -42,21 +43,32 @@ enum
 // value checked here (the sizes are, see ComputeSizes).
 const tTovixAlgCoreParam kParams[] = {
     TOVIX_PARAM(tRay, bActive, "Active").byDefault(1),
-    TOVIX_PARAM(tRay, fMaxRangeStepSize, "Maximumrangestepsize[m]").byDefault(200),
-    TOVIX_PARAM(tRay, fMinRangeStepSize, "Minimumrangestepsize[m]").byDefault(10),
-    TOVIX_PARAM(tRay, fMaxSoundSpeedGradient, "Maximumsoundspeedgradient|dc(z)/dz|").byDefault(0.018),
-    TOVIX_PARAM(tRay, bEnableRayTracesPlot, "EnableRayTracesPlot").byDefault(1),
-    TOVIX_PARAM(tRay, fMaxAzimuthAngle, "Maximuminitialazimuthangle[deg]").byDefault(360),
-    TOVIX_PARAM(tRay, fMinAzimuthAngle, "Minimuminitialazimuthangle[deg]").byDefault(0),
-    TOVIX_PARAM(tRay, fAzimuthAngleStep, "Azimuthanglestepsize[deg]").byDefault(1),
-    TOVIX_PARAM(tRay, iMaxNumAzimuthEigenrays, "Maxnumberofazimutheigenrays").byDefault(5),
-    TOVIX_PARAM(tRay, iOrderAzimuth, "Orderazimuth").byDefault(1),
-    TOVIX_PARAM(tRay, fMaxPolarAngle, "Maximuminitialpolarangle[deg]").byDefault(2),
-    TOVIX_PARAM(tRay, fMinPolarAngle, "Minimuminitialpolarangle[deg]").byDefault(-2),
-    TOVIX_PARAM(tRay, fPolarAngleStep, "Polaranglestepsize[deg]").byDefault(2),
-    TOVIX_PARAM(tRay, fPolarAngleStepSpreadingLoss, "Polaranglestepsizeforspreadingloss[deg]").byDefault(0.005),
-    TOVIX_PARAM(tRay, iMaxNumPolarEigenrays, "Maxnumberofpolareigenrays").byDefault(5),
-    TOVIX_PARAM(tRay, iOrderPolar, "Orderpolar").byDefault(1),
+    TOVIX_PARAM(tRay, fMaxRangeStepSize, "Maximumrangestepsize[m]").byDefault(200)
+        .written("Maximum range step size [m]"),
+    TOVIX_PARAM(tRay, fMinRangeStepSize, "Minimumrangestepsize[m]").byDefault(10)
+        .written("Minimum range step size [m]"),
+    TOVIX_PARAM(tRay, fMaxSoundSpeedGradient, "Maximumsoundspeedgradient|dc(z)/dz|").byDefault(0.018)
+        .written("Maximum sound speed gradient |dc(z)/dz|"),
+    TOVIX_PARAM(tRay, bEnableRayTracesPlot, "EnableRayTracesPlot").byDefault(1).written("Enable Ray Traces Plot"),
+    TOVIX_PARAM(tRay, fMaxAzimuthAngle, "Maximuminitialazimuthangle[deg]").byDefault(360)
+        .written("Maximum initial azimuth angle [deg]"),
+    TOVIX_PARAM(tRay, fMinAzimuthAngle, "Minimuminitialazimuthangle[deg]").byDefault(0)
+        .written("Minimum initial azimuth angle [deg]"),
+    TOVIX_PARAM(tRay, fAzimuthAngleStep, "Azimuthanglestepsize[deg]").byDefault(1)
+        .written("Azimuth angle step size [deg]"),
+    TOVIX_PARAM(tRay, iMaxNumAzimuthEigenrays, "Maxnumberofazimutheigenrays").byDefault(5)
+        .written("Max number of azimuth eigenrays"),
+    TOVIX_PARAM(tRay, iOrderAzimuth, "Orderazimuth").byDefault(1).written("Order azimuth"),
+    TOVIX_PARAM(tRay, fMaxPolarAngle, "Maximuminitialpolarangle[deg]").byDefault(2)
+        .written("Maximum initial polar angle [deg]"),
+    TOVIX_PARAM(tRay, fMinPolarAngle, "Minimuminitialpolarangle[deg]").byDefault(-2)
+        .written("Minimum initial polar angle [deg]"),
+    TOVIX_PARAM(tRay, fPolarAngleStep, "Polaranglestepsize[deg]").byDefault(2).written("Polar angle step size [deg]"),
+    TOVIX_PARAM(tRay, fPolarAngleStepSpreadingLoss, "Polaranglestepsizeforspreadingloss[deg]").byDefault(0.005)
+        .written("Polar angle step size for spreading loss [deg]"),
+    TOVIX_PARAM(tRay, iMaxNumPolarEigenrays, "Maxnumberofpolareigenrays").byDefault(5)
+        .written("Max number of polar eigenrays"),
+    TOVIX_PARAM(tRay, iOrderPolar, "Orderpolar").byDefault(1).written("Order polar"),
 };
 const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("Ray tracing", kParams);
 const tTovixAlgCoreParamTable* const kTables[] = {&kTable};
@@ -180,8 +192,11 @@ T_FLOAT reflectedAzimuth(T_FLOAT phi, int iWalls)
 bool wallsEnabled(const tRay* ps, int iWalls)
 {
     const tTovixAlgCoreSyssimSonarEnvironment* e = ps->psEnvironment;
-    return (!(iWalls & (1 << kEast)) || e->bEastwallenabled) && (!(iWalls & (1 << kWest)) || e->bWestwallenabled) &&
-           (!(iWalls & (1 << kNorth)) || e->bNorthwallenabled) && (!(iWalls & (1 << kSouth)) || e->bSouthwallenabled);
+    // The environment page switches the walls while frames run.
+    return (!(iWalls & (1 << kEast)) || TovixAlgCoreFieldLoad(&e->bEastwallenabled)) &&
+           (!(iWalls & (1 << kWest)) || TovixAlgCoreFieldLoad(&e->bWestwallenabled)) &&
+           (!(iWalls & (1 << kNorth)) || TovixAlgCoreFieldLoad(&e->bNorthwallenabled)) &&
+           (!(iWalls & (1 << kSouth)) || TovixAlgCoreFieldLoad(&e->bSouthwallenabled));
 }
 
 long flat(long i0, long n1, long i1)
@@ -197,7 +212,7 @@ void fillZero(T_FLOAT* pf, long n)
 
 bool recording(const tRay* ps)
 {
-    return ps->bEnableRayTracesPlot != 0;
+    return TovixAlgCoreFieldLoad(&ps->bEnableRayTracesPlot) != 0;
 }
 
 // Row pointers of the pair being traced.
@@ -216,15 +231,14 @@ T_FLOAT* rzRow(tRay* ps, int iAzEig, int iRay, bool bEigen)
 
 T_FLOAT* boundaryRow(tRay* ps, T_FLOAT* pfBase, int iAzEig)
 {
-    const long n = 2L * ps->iNumStepsRZ;
-    const long iPair = flat(flat(ps->iWorkSlot, ps->iNumTrans, ps->iPairTrans), ps->iNumRec, ps->iPairRec);
-    return pfBase + (iPair * ps->iMaxNumAzimuthEigenrays + iAzEig) * n;
+    return pfBase +
+           TovixAlgCoreSyssimSonarRayTracingIndexBoundary(ps, ps->iWorkSlot, ps->iPairTrans, ps->iPairRec, iAzEig);
 }
 
 T_FLOAT* maxRangePair(tRay* ps, int iAzEig)
 {
-    const long iPair = flat(flat(ps->iWorkSlot, ps->iNumTrans, ps->iPairTrans), ps->iNumRec, ps->iPairRec);
-    return ps->pppppfMaxRange + (iPair * ps->iMaxNumAzimuthEigenrays + iAzEig) * 2;
+    return ps->pppppfMaxRange +
+           TovixAlgCoreSyssimSonarRayTracingIndexMaxRange(ps, ps->iWorkSlot, ps->iPairTrans, ps->iPairRec, iAzEig);
 }
 
 // Interpolated hit between p (previous) and q (current) at target t.
@@ -235,7 +249,31 @@ bool crossing(T_FLOAT p, T_FLOAT q, T_FLOAT t)
 
 }  // namespace
 
+const tTovixAlgCoreModuleType* TovixAlgCoreSyssimSonarRayTracingGetType()
+{
+    return &kType;
+}
+
 // ------------------------------------------------------------ indexing
+
+char TovixAlgCoreSyssimSonarRayTracingSearchMode(T_FLOAT fAzimuth)
+{
+    return modeOf(fAzimuth);
+}
+
+long TovixAlgCoreSyssimSonarRayTracingIndexBoundary(const tTovixAlgCoreSyssimSonarRayTracing* ps, int iSlot, int i,
+                                                    int j, int iAzEig)
+{
+    const long iPair = flat(flat(iSlot, ps->iNumTrans, i), ps->iNumRec, j);
+    return (iPair * ps->iMaxNumAzimuthEigenrays + iAzEig) * 2L * ps->iNumStepsRZ;
+}
+
+long TovixAlgCoreSyssimSonarRayTracingIndexMaxRange(const tTovixAlgCoreSyssimSonarRayTracing* ps, int iSlot, int i,
+                                                    int j, int iAzEig)
+{
+    const long iPair = flat(flat(iSlot, ps->iNumTrans, i), ps->iNumRec, j);
+    return (iPair * ps->iMaxNumAzimuthEigenrays + iAzEig) * 2;
+}
 
 long TovixAlgCoreSyssimSonarRayTracingIndexXY(const tTovixAlgCoreSyssimSonarRayTracing* ps, int iSlot, int i, int j,
                                               int iRay, int iRow, bool bEigen)
@@ -678,13 +716,13 @@ int TovixAlgCoreSyssimSonarRayTracingTraceRZ(tTovixAlgCoreSyssimSonarRayTracing*
     if ((pfValues == nullptr && pfRecord == nullptr) || oP <= 0)
         return 0;
     const int iLists = ps->iOrderAzimuth + 10;
-    const T_FLOAT G = ps->fMaxSoundSpeedGradient;
+    const T_FLOAT G = TovixAlgCoreFieldLoad(&ps->fMaxSoundSpeedGradient);
     // The bottom is looked for from its threshold down, and at the latest
     // from the box's depth (a threshold below the box would let rays leave
     // through a flat bottom).
     const T_FLOAT fBottomTest = e->fBottomThreshold < e->pfEnvSize[2] ? e->fBottomThreshold : e->pfEnvSize[2];
     const T_FLOAT fStepMin = ps->fMinRangeStepSize, fStepMax = ps->fMaxRangeStepSize;
-    const T_FLOAT delta = ps->fPolarAngleStepSpreadingLoss;
+    const T_FLOAT delta = TovixAlgCoreFieldLoad(&ps->fPolarAngleStepSpreadingLoss);
     T_FLOAT x = pfS[0], y = pfS[1], z = pfS[2], r = 0.0f, F = 1.0f, a = 1.0f;
     T_FLOAT phi = fAzimuth, theta = fTheta;
     bool bFirst = true;

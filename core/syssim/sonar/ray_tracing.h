@@ -34,6 +34,7 @@
 
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 #include "core/syssim/sonar/environment.h"
@@ -122,6 +123,8 @@ tTovixAlgCoreSyssimSonarRayTracing* TovixAlgCoreSyssimSonarRayTracingInit(
     tTovixAlgCoreSyssimSonarEnvironment* psEnvironment, const tTovixAlgCoreConfig* psConfig, const char* pcKey,
     const char* pcDescription, const char* pcParentPrefix, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumTrans,
     T_INT iNumRec);
+// The tracer's module type (its parameter table: keys and written spellings).
+const tTovixAlgCoreModuleType* TovixAlgCoreSyssimSonarRayTracingGetType();
 // Derived sizes from the parameters; 0, or 1 when they are unusable.
 int TovixAlgCoreSyssimSonarRayTracingComputeSizes(tTovixAlgCoreSyssimSonarRayTracing* ps);
 int TovixAlgCoreSyssimSonarRayTracingAlloc(tTovixAlgCoreSyssimSonarRayTracing* ps, T_BOOL bKeepPositions);
@@ -178,6 +181,16 @@ long TovixAlgCoreSyssimSonarRayTracingIndexXY(const tTovixAlgCoreSyssimSonarRayT
                                               int iRay, int iRow, bool bEigen);
 long TovixAlgCoreSyssimSonarRayTracingIndexRZ(const tTovixAlgCoreSyssimSonarRayTracing* ps, int iSlot, int i, int j,
                                               int iAzEig, int iRay, int iRow, bool bEigen);
+// The surface and bottom rows (range row, then negative depth row, each
+// iNumStepsRZ) and the max-range pair of azimuth eigenray iAzEig of pair
+// (i, j) in a slot.
+long TovixAlgCoreSyssimSonarRayTracingIndexBoundary(const tTovixAlgCoreSyssimSonarRayTracing* ps, int iSlot, int i,
+                                                    int j, int iAzEig);
+long TovixAlgCoreSyssimSonarRayTracingIndexMaxRange(const tTovixAlgCoreSyssimSonarRayTracing* ps, int iSlot, int i,
+                                                    int j, int iAzEig);
+// 'y' for an azimuth searched against the end point's x line (near the x
+// axis), else 'x'.
+char TovixAlgCoreSyssimSonarRayTracingSearchMode(T_FLOAT fAzimuth);
 // The grazing list n of eigenray l of pair (i, j).
 T_FLOAT* TovixAlgCoreSyssimSonarRayTracingGrazingList(const tTovixAlgCoreSyssimSonarRayTracing* ps, int i, int j, int l,
                                                       int n);

@@ -10,6 +10,9 @@
 #include "core/syssim/sonar/noise_gen.h"
 #include "core/syssim/sonar/sonar_sim.h"
 #include "gui/common/wavreader.h"
+#include "gui/syssim/sonar/sonar_chan_algstruct.h"
+#include "gui/syssim/sonar/sonar_env_algstruct.h"
+#include "gui/syssim/sonar/sonar_ini_lines.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
@@ -19,45 +22,9 @@
 namespace
 {
 
-const QString kSonarStep = QStringLiteral("   ");
-
-QString sonarEol()
-{
-    return iniLineBreaks(1);
-}
-
-QString sonarModuleKey(const tTovixAlgCoreMemManagement* psMem)
-{
-    const char* pc = psMem != nullptr ? TovixAlgCoreMemmanGetModuleKey(psMem) : nullptr;
-    return QString::fromLatin1(pc != nullptr ? pc : "");
-}
-
-// The parent's prefix, a blank when it is not empty, the module's key.
-QString sonarExtendedPrefix(const QString& prefix, const tTovixAlgCoreMemManagement* psMem)
-{
-    const QString key = sonarModuleKey(psMem);
-    return prefix.isEmpty() ? key : prefix + QStringLiteral(" ") + key;
-}
-
-// A key line whose "=" stands where a key written with iWidth characters
-// would put it.
-QString sonarAlignedLine(const IniParamWriter& w, const QString& indent, const void* pv, int iWidth, const QString& value)
-{
-    const int iLength = static_cast<int>(std::strlen(w.entry(pv)->pcWritten != nullptr ? w.entry(pv)->pcWritten
-                                                                                        : w.entry(pv)->pcKey));
-    return w.paddedLine(indent, pv, iWidth - iLength + 1, &value);
-}
-
 QString sonarG6(T_FLOAT f)
 {
     return QString::number(f, 'g', 6);
-}
-
-// "% --- Module activation" and the switch's line.
-QString sonarActivation(const IniParamWriter& w, const QString& indent, const T_BOOL* pbActive)
-{
-    const QString active = iniBoolText(*pbActive != 0);
-    return indent + QStringLiteral("% --- Module activation") + sonarEol() + w.paddedLine(indent, pbActive, 0, &active);
 }
 
 // One side of the hardware: activation, the two limits and the two current
@@ -300,6 +267,10 @@ TovixAlgstructSyssimSonar::TovixAlgstructSyssimSonar(tTovixAlgCoreSyssimSonar* p
         m_pDryToWet = std::make_unique<TovixAlgstructSyssimSonarHardwareSim>(ps->psHardwareSimDryToWet);
     if (ps->psHardwareSimWetToDry != nullptr)
         m_pWetToDry = std::make_unique<TovixAlgstructSyssimSonarHardwareSim>(ps->psHardwareSimWetToDry);
+    if (ps->psEnvironment != nullptr)
+        m_pEnvironment = std::make_unique<TovixAlgstructSyssimSonarEnv>(ps->psEnvironment);
+    if (ps->psChannelSim != nullptr)
+        m_pChannelSim = std::make_unique<TovixAlgstructSyssimSonarChanFreqResp>(ps->psChannelSim);
 }
 
 TovixAlgstructSyssimSonar::~TovixAlgstructSyssimSonar() = default;
@@ -336,8 +307,13 @@ QString TovixAlgstructSyssimSonar::writeSyssimSonarIniSection(const QString& ind
             [&] { return m_pDryToWet->writeSyssimSonarHardwareSimIniSection(T, P); });
     section(ps->bHardwaresimulationEnabled && m_pWetToDry, "Hardware settings wet to dry",
             [&] { return m_pWetToDry->writeSyssimSonarHardwareSimIniSection(T, P); });
-    section(ps->bEnvironmentEnabled && ps->psEnvironment != nullptr && sonarSectionWriter(SectionEnvironment),
-            "Environmental settings", [&] { return sonarSectionWriter(SectionEnvironment)(ps->psEnvironment, T, P); });
+    section(ps->bEnvironmentEnabled && ps->psEnvironment != nullptr &&
+                (sonarSectionWriter(SectionEnvironment) || m_pEnvironment),
+            "Environmental settings", [&] {
+                return sonarSectionWriter(SectionEnvironment)
+                           ? sonarSectionWriter(SectionEnvironment)(ps->psEnvironment, T, P)
+                           : m_pEnvironment->writeSyssimSonarEnvIniSection(T, P);
+            });
     section(ps->bSystemEnabled && m_pSystem, "System settings",
             [&] { return m_pSystem->writeSyssimSonarSysIniSection(T, P); });
     section(ps->bNoisegenerationEnabled && m_pNoiseGen, "Noise generation",
@@ -345,7 +321,12 @@ QString TovixAlgstructSyssimSonar::writeSyssimSonarIniSection(const QString& ind
     section(ps->bWavereaderEnabled && m_pWavreader, "Wavereader",
             [&] { return writeWavreaderIniSection(m_pWavreader.get(), T, P); });
     text += sonarEol();
-    section(ps->bChannelsimulationEnabled && ps->psChannelSim != nullptr && sonarSectionWriter(SectionChannelSim),
-            "Channel simulation", [&] { return sonarSectionWriter(SectionChannelSim)(ps->psChannelSim, T, P); });
+    section(ps->bChannelsimulationEnabled && ps->psChannelSim != nullptr &&
+                (sonarSectionWriter(SectionChannelSim) || m_pChannelSim),
+            "Channel simulation", [&] {
+                return sonarSectionWriter(SectionChannelSim)
+                           ? sonarSectionWriter(SectionChannelSim)(ps->psChannelSim, T, P)
+                           : m_pChannelSim->writeSyssimSonarChanFreqRespIniSection(T, P);
+            });
     return text + sonarEol();
 }

@@ -21,6 +21,8 @@ struct tTovixAlgCoreSyssimSonarDryToWet;
 struct tTovixAlgCoreSyssimSonarNoiseGen;
 struct tTovixAlgCoreMemManagement;
 class TovixAlgstructCommonWavreader;
+class TovixAlgstructSyssimSonarEnv;
+class TovixAlgstructSyssimSonarChanFreqResp;
 class TovixPlotterCategory;
 
 class TovixAlgstructSyssimSonarSys
@@ -116,7 +118,7 @@ public:
         SectionCount
     };
     // Writes the environment's or the channel simulation's section (module
-    // struct, indent, prefix); installed by their parameter objects' owner.
+    // struct, indent, prefix) in place of the object this one made for it.
     using SectionWriter = std::function<QString(void* pvModule, const QString& indent, const QString& prefix)>;
     static void setSectionWriter(Section eSection, SectionWriter writer);
 
@@ -129,6 +131,8 @@ public:
     // the children that exist.
     QString writeSyssimSonarIniSection(const QString& indent) const;
     const TovixAlgstructSyssimSonarNoiseGen* noiseGen() const { return m_pNoiseGen.get(); }
+    TovixAlgstructSyssimSonarEnv* environment() const { return m_pEnvironment.get(); }
+    const TovixAlgstructSyssimSonarChanFreqResp* channelSim() const { return m_pChannelSim.get(); }
 
 private:
     tTovixAlgCoreSyssimSonar* m_ps;  // not owned
@@ -137,6 +141,8 @@ private:
     std::unique_ptr<TovixAlgstructSyssimSonarNoiseGen> m_pNoiseGen;
     std::unique_ptr<TovixAlgstructSyssimSonarHardwareSim> m_pDryToWet;
     std::unique_ptr<TovixAlgstructSyssimSonarHardwareSim> m_pWetToDry;
+    std::unique_ptr<TovixAlgstructSyssimSonarEnv> m_pEnvironment;
+    std::unique_ptr<TovixAlgstructSyssimSonarChanFreqResp> m_pChannelSim;
 };
 
 #endif

@@ -14,8 +14,6 @@
 namespace
 {
 
-const int kSonarCollapsedHeight = 20;
-
 QString sonarPositionText(const T_FLOAT* pf)
 {
     return QStringLiteral("X = %1m | Y = %2m | Z = %3m")
@@ -95,15 +93,5 @@ TabAlgstructSyssimSonarSys::~TabAlgstructSyssimSonarSys()
 
 void TabAlgstructSyssimSonarSys::slotCollapseGroupbox(QGroupBox* qGroupBox, T_INT* piSaveHeight, bool bChecked)
 {
-    // A folded box shows its title only: its rows would not fit.
-    for (QWidget* pChild : qGroupBox->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        pChild->setVisible(bChecked);
-    if (bChecked)
-        qGroupBox->setMaximumHeight(*piSaveHeight);
-    else
-    {
-        *piSaveHeight = qGroupBox->maximumHeight();
-        // 20 pixels, or the title's height where the style needs more.
-        qGroupBox->setMaximumHeight(std::max(kSonarCollapsedHeight, qGroupBox->minimumSizeHint().height()));
-    }
+    sonarCollapseGroupbox(qGroupBox, piSaveHeight, bChecked);
 }

@@ -9,6 +9,8 @@
 #include "core/syssim/sonar/noise_gen.h"
 #include "core/syssim/sonar/sonar_sim.h"
 #include "gui/common/wavreader.h"
+#include "gui/syssim/sonar/sonar_chan_tab.h"
+#include "gui/syssim/sonar/sonar_env_tab.h"
 #include "gui/syssim/overview_blocks.h"
 #include "gui/syssim/sonar/sonar_hardware_tabs.h"
 #include "gui/syssim/sonar/sonar_noise_tabs.h"
@@ -60,7 +62,9 @@ TabAlgstructSyssimSonar::TabAlgstructSyssimSonar(tTovixAlgCoreSyssimSonar* psSon
         return p != nullptr ? p : new TovixWidget(nullptr, this, QString());
     };
     // Always, also for a child that does not exist (its page is then empty).
-    m_pEnvironment = made(PageEnvironment, ps->psEnvironment);
+    m_pEnvironment = sonarPageFactory(PageEnvironment)
+                         ? made(PageEnvironment, ps->psEnvironment)
+                         : new TabAlgstructSyssimSonarEnv(ps->psEnvironment, this, nullptr);
     m_pTabs->addTab(m_pEnvironment, tr("Environment"));
     m_pSystem = new TabAlgstructSyssimSonarSys(ps->psSystem, this, nullptr);
     m_pTabs->addTab(m_pSystem, tr("System"));
@@ -76,7 +80,9 @@ TabAlgstructSyssimSonar::TabAlgstructSyssimSonar(tTovixAlgCoreSyssimSonar* psSon
     }
     else if (ps->bChannelsimulationEnabled && ps->psChannelSim != nullptr)
     {
-        m_pChannelSim = made(PageChannelSim, ps->psChannelSim);
+        m_pChannelSim = sonarPageFactory(PageChannelSim)
+                            ? made(PageChannelSim, ps->psChannelSim)
+                            : new TabAlgstructSyssimSonarChanFreqResp(ps->psChannelSim, this, nullptr);
         m_pTabs->addTab(m_pChannelSim, tr("Channel Sim."));
     }
     if (ps->bNoisegenerationEnabled && ps->psNoiseGen != nullptr)

@@ -8,12 +8,13 @@
 // enabled, which pages exist and which flag each box is bound to is decided
 // once, from the module's switches when the page is built.
 //
-// The environment and channel-simulation pages are built by factories
-// installed with setPageFactory (until then a page without controls under
-// the same title); the page may offer the signals shippingActivityChanged
-// (float), windSpeedChanged(float) and the four wall signals, and the slots
-// startProcessing() and stopProcessing(), which this page connects and
-// calls.  GUI thread; the module must outlive the page.
+// The environment page is TabAlgstructSyssimSonarEnv and the channel
+// simulation's TabAlgstructSyssimSonarChanFreqResp; a factory installed with
+// setPageFactory replaces either (an empty factory function: a page without
+// controls under the same title).  Either page may offer the signals
+// shippingActivityChanged(float), windSpeedChanged(float) and the four wall
+// signals, and the slots startProcessing() and stopProcessing(), which this
+// page connects and calls.  GUI thread; the module must outlive the page.
 #include <QString>
 
 #include <functional>
