@@ -106,6 +106,8 @@ void TabAlgstructAmbsimOverview::buildDiagram()
     o->addLabel(QStringLiteral("speaker signals"), QStringLiteral("signals"), iBottomRight, 10, 0.5, -20, 0);
 
     // Arrow heads: right end of a horizontal line, top end of a vertical one.
+    // The rendered signals join at 5.7, clear of the calibration block's
+    // "On" box on a narrow page.
     const int kH = 0, kV = 1, kUp = 0;
     struct Line
     {
@@ -121,8 +123,8 @@ void TabAlgstructAmbsimOverview::buildDiagram()
         {kH, kAmbsimArrowRight, 1, 2, 0, 2, 2, 0},          {kH, kAmbsimNoHead, 1, 4.5, 0, 4.5, 4.5, 0},
         {kV, kUp, 4.5, 4.5, 0, 4.5, 2.5, 0},                {kH, kAmbsimArrowRight, 1, 6.5, 0, 2, 6.5, 0},
         {kH, kAmbsimArrowRight, 3, 0.5, 0, 4, 0.5, 0},      {kH, kAmbsimArrowRight, 3, 2, 0, 4, 2, 0},
-        {kH, kAmbsimArrowRight, 5, 0.5, 0, 6, 0.5, 0},      {kH, kAmbsimNoHead, 3, 6.5, 0, 5.5, 6.5, 0},
-        {kV, kUp, 5.5, 6.5, 0, 5.5, 0.5, 0},                {kH, kAmbsimNoHead, 1, 8.5, 0, 9.25, 8.5, 20},
+        {kH, kAmbsimArrowRight, 5, 0.5, 0, 6, 0.5, 0},      {kH, kAmbsimNoHead, 3, 6.5, 0, 5.7, 6.5, 0},
+        {kV, kUp, 5.7, 6.5, 0, 5.7, 0.5, 0},                {kH, kAmbsimNoHead, 1, 8.5, 0, 9.25, 8.5, 20},
         {kV, kUp, 9.25, 8.5, 20, 9.25, 0.5, 20},            {kH, kAmbsimArrowRight, 7, 0.5, 0, 8, 0.5, 0},
         {kH, kAmbsimArrowRight, 9, 0.5, 0, 10, 0.5, 0},
     };
