@@ -1,11 +1,14 @@
 #include "gui/ambsim/ambsim_tab.h"
 
+#include "gui/ambsim/calib_algstruct.h"
+
 #include <QHBoxLayout>
 
 #include "app/widgets/overview_page.h"
 #include "core/ambsim/ambsim.h"
 #include "gui/ambsim/ambsig_tab.h"
 #include "gui/ambsim/ambsim_blocks.h"
+#include "gui/ambsim/calib_algstruct.h"
 #include "gui/ambsim/calib_tab.h"
 #include "gui/ambsim/control_tab.h"
 #include "gui/ambsim/lombardspk_tab.h"
@@ -144,7 +147,12 @@ void TabAlgstructAmbsimOverview::handleUpdateRequest(const QString& path)
     if (m_pAmbsig != nullptr && reaches("Ambsig"))
         m_pAmbsig->handleUpdateRequest(rest);
     if (m_pCalib != nullptr && reaches("Calib"))
+    {
+        // The room estimation's result sizes the delay rings anew: their
+        // plot registrations follow before the pages show them.
+        TovixAlgstructAmbsimCalib::refreshLiveRegistrations();
         m_pCalib->handleUpdateRequest(rest);
+    }
     if (m_pSiggen != nullptr && reaches("Siggen"))
         m_pSiggen->handleUpdateRequest(rest);
     if (m_pLombardspk != nullptr && reaches("Lombardspk"))

@@ -162,6 +162,13 @@ QString TovixAlgstructAmbsimCalibEqual::writeIniSection(const QString& indent, c
 
 // ------------------------------------------------------------ calibration
 
+namespace
+{
+
+TovixAlgstructAmbsimCalib* g_pLiveCalib = nullptr;  // GUI thread
+
+}  // namespace
+
 TovixAlgstructAmbsimCalib::TovixAlgstructAmbsimCalib(tTovixAlgCoreAmbsimCalib* psCalib, TovixPlotterCategory* pParent)
     : m_psCalib(psCalib)
 {
@@ -186,9 +193,20 @@ TovixAlgstructAmbsimCalib::TovixAlgstructAmbsimCalib(tTovixAlgCoreAmbsimCalib* p
                                  "Frame Delay Matrix", ps->fSampleRate, ps->iFrameshift, TOVIX_SAL_KIND_SIGNAL,
                                  TOVIX_SAL_TYPE_INT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_COLOR,
                                  {{TOVIX_SAL_AXIS_LOUDSPEAKER, L}, {TOVIX_SAL_AXIS_MICROPHONE, M}, {kPairAxis, 2}});
+    g_pLiveCalib = this;
 }
 
-TovixAlgstructAmbsimCalib::~TovixAlgstructAmbsimCalib() = default;
+TovixAlgstructAmbsimCalib::~TovixAlgstructAmbsimCalib()
+{
+    if (g_pLiveCalib == this)
+        g_pLiveCalib = nullptr;
+}
+
+void TovixAlgstructAmbsimCalib::refreshLiveRegistrations()
+{
+    if (g_pLiveCalib != nullptr)
+        g_pLiveCalib->refreshRegistrations();
+}
 
 void TovixAlgstructAmbsimCalib::refreshRegistrations()
 {

@@ -58,6 +58,10 @@ public:
     QString writeIniSection(const QString& indent, const QString& keyPrefix) const;
     // After a refresh of the room estimation: the delay rings again.
     void refreshRegistrations();
+    // The same for the calibration object made last (while it exists): a
+    // refresh of the room estimation reaches the family tab, not the
+    // parameter objects, so the tab asks through this.  GUI thread.
+    static void refreshLiveRegistrations();
 
     TovixAlgstructAmbsimCalibRoomest* roomest() const { return m_pRoomest.get(); }
     TovixAlgstructAmbsimCalibDelay* delay() const { return m_pDelay.get(); }

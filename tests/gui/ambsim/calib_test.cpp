@@ -342,7 +342,8 @@ TEST_F(CalibGui, DelayRingsAreRegisteredWithTheirTrueSizeAndAgainAfterAReallocat
                 pppi[l][m][0] = pppi[l][m][1] = iDelay;
         ASSERT_EQ(TovixAlgCoreAmbsimCalibDelayReset(psDelay), 0);
         ASSERT_EQ(TovixAlgCoreAmbsimCalibDelaySetDelays(psDelay, pppi), 0);
-        object.refreshRegistrations();
+        // As the family tab asks on a refresh of the room estimation.
+        TovixAlgstructAmbsimCalib::refreshLiveRegistrations();
         struct Ring
         {
             const char* pcName;
