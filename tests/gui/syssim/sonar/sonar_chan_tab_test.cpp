@@ -30,6 +30,7 @@
 #include "core/syssim/sonar/ray_tracing.h"
 #include "core/syssim/sonar/sonar_sim.h"
 #include "core_root_fixture.h"
+#include "sonar_sim_fixture.h"
 #include "gui/syssim/sonar/sonar_chan_tab.h"
 #include "gui/syssim/sonar/sonar_env_tab.h"
 #include "gui/syssim/sonar/sonar_ray_tracing_tab.h"
@@ -59,27 +60,8 @@ const std::string kRayTraced =
     "SonarSimChanRespRayTracTTRMaximumrangestepsize[m] = 20\n"
     "SonarSimChanRespRayTracTrTRMaximumrangestepsize[m] = 20\n";
 
-class SonarChanTabTest : public CoreRootTest
+class SonarChanTabTest : public SonarSimTest
 {
-protected:
-    void TearDown() override
-    {
-        for (tSonar* ps : m_made)
-            EXPECT_EQ(TovixAlgCoreSyssimSonarFree(ps), 0);
-        CoreRootTest::TearDown();
-    }
-    tSonar* init(const std::string& text)
-    {
-        writeConfigFile("syssim.ini", text);
-        tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("syssim.ini");
-        tSonar* ps = TovixAlgCoreSyssimSonarInit(psRoot, psRootProfiler, psList, "SonarSim", "Sonar system simulation",
-                                                 512, 1024, 250000.0f, 4, 2);
-        TovixAlgCoreConfigFree(psList);
-        if (ps != nullptr)
-            m_made.push_back(ps);
-        return ps;
-    }
-    std::vector<tSonar*> m_made;
 };
 
 // Sets control k of the page as the user would.

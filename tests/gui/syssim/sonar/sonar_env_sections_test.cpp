@@ -20,6 +20,7 @@
 #include "core/syssim/sonar/sonar_sim.h"
 #include "core/syssim/sonar/target.h"
 #include "core_root_fixture.h"
+#include "sonar_sim_fixture.h"
 #include "gui/syssim/sonar/sonar_algstruct.h"
 #include "gui/syssim/sonar/sonar_chan_algstruct.h"
 #include "gui/syssim/sonar/sonar_env_algstruct.h"
@@ -117,32 +118,14 @@ std::vector<TargetView> targetsOf(const tEnv* ps)
     return out;
 }
 
-class SonarEnvSectionsTest : public CoreRootTest
+class SonarEnvSectionsTest : public SonarSimTest
 {
 protected:
-    void TearDown() override
-    {
-        for (tSonar* ps : m_made)
-            EXPECT_EQ(TovixAlgCoreSyssimSonarFree(ps), 0);
-        CoreRootTest::TearDown();
-    }
-    tSonar* init(const std::string& text)
-    {
-        writeConfigFile("syssim.ini", text);
-        tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("syssim.ini");
-        tSonar* ps = TovixAlgCoreSyssimSonarInit(psRoot, psRootProfiler, psList, "SonarSim", "Sonar system simulation",
-                                                 512, 1024, 250000.0f, 4, 2);
-        TovixAlgCoreConfigFree(psList);
-        if (ps != nullptr)
-            m_made.push_back(ps);
-        return ps;
-    }
     static std::string written(tSonar* ps)
     {
         TovixAlgstructSyssimSonar object(ps);
         return object.writeSyssimSonarIniSection(QString()).toStdString();
     }
-    std::vector<tSonar*> m_made;
 };
 
 TEST_F(SonarEnvSectionsTest, WholeTextWithTargetsReadsBackAndWritesAgainIdentically)

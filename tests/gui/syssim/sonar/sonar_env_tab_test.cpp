@@ -24,6 +24,7 @@
 #include "core/syssim/sonar/sonar_sim.h"
 #include "core/syssim/sonar/target.h"
 #include "core_root_fixture.h"
+#include "sonar_sim_fixture.h"
 #include "gui/syssim/sonar/sonar_env_tab.h"
 #include "gui/syssim/sonar/sonar_tab.h"
 #include "layout_checks.h"
@@ -73,27 +74,8 @@ const std::string kBox =
     "SonarSimEnvTarget0NumberOfWaypoints = 3\nSonarSimEnvTarget0Wp1PosX[m] = 12.25\n"
     "SonarSimEnvTarget0Wp1PosY[m] = 7.5\nSonarSimEnvTarget0Wp1PosZ[m] = 20\nSonarSimEnvTarget0Wp0Vel[m/s] = 4.5\n";
 
-class SonarEnvTabTest : public CoreRootTest
+class SonarEnvTabTest : public SonarSimTest
 {
-protected:
-    void TearDown() override
-    {
-        for (tSonar* ps : m_made)
-            EXPECT_EQ(TovixAlgCoreSyssimSonarFree(ps), 0);
-        CoreRootTest::TearDown();
-    }
-    tSonar* init(const std::string& text)
-    {
-        writeConfigFile("syssim.ini", text);
-        tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("syssim.ini");
-        tSonar* ps = TovixAlgCoreSyssimSonarInit(psRoot, psRootProfiler, psList, "SonarSim", "Sonar system simulation",
-                                                 512, 1024, 250000.0f, 4, 2);
-        TovixAlgCoreConfigFree(psList);
-        if (ps != nullptr)
-            m_made.push_back(ps);
-        return ps;
-    }
-    std::vector<tSonar*> m_made;
 };
 
 // Every entry of the profile list, picked while processing stands still:

@@ -26,6 +26,7 @@
 #include "core/syssim/sonar/noise_gen.h"
 #include "core/syssim/sonar/sonar_sim.h"
 #include "core_root_fixture.h"
+#include "sonar_sim_fixture.h"
 #include "gui/syssim/sonar/sonar_algstruct.h"
 #include "gui/syssim/sonar/sonar_hardware_tabs.h"
 #include "gui/syssim/sonar/sonar_noise_tabs.h"
@@ -53,27 +54,8 @@ const std::string kSmallBox =
 const std::string kChannelAndNoise =
     "SonarSimWavereaderEnabled = 0\nSonarSimNoisegenerationEnabled = 1\n" + kSmallBox;
 
-class SonarTabsTest : public CoreRootTest
+class SonarTabsTest : public SonarSimTest
 {
-protected:
-    void TearDown() override
-    {
-        for (tSonar* ps : m_made)
-            EXPECT_EQ(TovixAlgCoreSyssimSonarFree(ps), 0);
-        CoreRootTest::TearDown();
-    }
-    tSonar* init(const std::string& text)
-    {
-        writeConfigFile("syssim.ini", text);
-        tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("syssim.ini");
-        tSonar* ps = TovixAlgCoreSyssimSonarInit(psRoot, psRootProfiler, psList, "SonarSim", "Sonar system simulation",
-                                                 512, 1024, 250000.0f, 4, 2);
-        TovixAlgCoreConfigFree(psList);
-        if (ps != nullptr)
-            m_made.push_back(ps);
-        return ps;
-    }
-    std::vector<tSonar*> m_made;
 };
 
 std::vector<std::string> tabTitles(const QTabWidget* p)
