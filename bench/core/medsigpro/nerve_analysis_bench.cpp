@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_rows.h"
 #include "core/medsigpro/neuro/nerve_analysis_averaging.h"
 #include "core/medsigpro/neuro/nerve_analysis_nerveconductionspeed.h"
 #include "core/runtime/memman.h"
@@ -45,27 +46,6 @@ namespace
 {
 
 using Clock = std::chrono::steady_clock;
-
-struct NerveRows
-{
-    NerveRows(int r, int n) : data(size_t(r), std::vector<float>(size_t(n), 0.0f))
-    {
-        for (auto& v : data)
-            ptr.push_back(v.data());
-    }
-    float** rows() { return ptr.data(); }
-    std::vector<std::vector<float>> data;
-    std::vector<float*> ptr;
-};
-
-tTovixAlgCoreMemManagement* benchRoot()
-{
-    static tTovixAlgCoreMemManagement* psRoot = [] {
-        TovixAlgCoreResmanSetDefaults();
-        return TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
-    }();
-    return psRoot;
-}
 
 double microseconds(Clock::time_point a, Clock::time_point b)
 {
@@ -101,14 +81,14 @@ void BM_NerveEdgeFrame(benchmark::State& state)
 {
     const int F = 64, C = 8;
     tTovixAlgCoreNeuroNerveAnalysisAveraging* ps =
-        TovixAlgCoreNeuroNerveAnalysisAveragingInit(benchRoot(), nullptr, F, 44100.0f, C, 0);
+        TovixAlgCoreNeuroNerveAnalysisAveragingInit(medicalBenchRoot(), nullptr, F, 44100.0f, C, 0);
     if (ps == nullptr)
     {
         state.SkipWithError("averaging not created");
         return;
     }
     const int L = ps->iBufferLength;
-    NerveRows in(C, F), out(C, F), low(1, F), high(1, F);
+    MedicalBenchRows in(C, F), out(C, F), low(1, F), high(1, F);
     std::mt19937 gen(1);
     std::normal_distribution<float> noise;
     for (auto& row : in.data)
@@ -116,7 +96,7 @@ void BM_NerveEdgeFrame(benchmark::State& state)
             v = noise(gen);
     std::fill(high.data[0].begin(), high.data[0].end(), 1.0f);
     // The peer: the same sums and means over a ring of its own.
-    NerveRows ring(C, L), sums(C, L), means(C, L);
+    MedicalBenchRows ring(C, L), sums(C, L), means(C, L);
     int iPeerCount = 0;
     std::vector<double> cpu;
     double dMaxWall = 0.0, dPeer = 0.0;
@@ -170,14 +150,14 @@ void BM_NerveCorrelationFrame(benchmark::State& state)
 {
     const int F = 64, C = 8;
     tTovixAlgCoreNeuroNerveAnalysisNerveconductionspeed* ps =
-        TovixAlgCoreNeuroNerveAnalysisNerveconductionspeedInit(benchRoot(), nullptr, F, 44100.0f, C, 0);
+        TovixAlgCoreNeuroNerveAnalysisNerveconductionspeedInit(medicalBenchRoot(), nullptr, F, 44100.0f, C, 0);
     if (ps == nullptr)
     {
         state.SkipWithError("conduction speed not created");
         return;
     }
     const int iFft = ps->psCrossCorrelation->iFftSize;
-    NerveRows in(C, F);
+    MedicalBenchRows in(C, F);
     std::mt19937 gen(2);
     std::normal_distribution<float> noise;
     // The peer: two forward and one inverse real transform of the same size.
@@ -245,7 +225,7 @@ void BM_NerveSpeedQuality(benchmark::State& state)
     const double aSnr[] = {-10.0, -5.0, 0.0, 5.0, 10.0, 20.0};
     const int iTrials = 20, iAverages = 100;
     tTovixAlgCoreNeuroNerveAnalysisNerveconductionspeed* ps =
-        TovixAlgCoreNeuroNerveAnalysisNerveconductionspeedInit(benchRoot(), nullptr, F, fs, 2, 0);
+        TovixAlgCoreNeuroNerveAnalysisNerveconductionspeedInit(medicalBenchRoot(), nullptr, F, fs, 2, 0);
     if (ps == nullptr)
     {
         state.SkipWithError("conduction speed not created");
@@ -264,7 +244,7 @@ void BM_NerveSpeedQuality(benchmark::State& state)
     std::ofstream ours(folder / "ours.txt");
     std::mt19937 gen(3);
     std::normal_distribution<double> normal;
-    NerveRows in(2, F);
+    MedicalBenchRows in(2, F);
     for (auto _ : state)
     {
         for (int iAvg : {1, iAverages})

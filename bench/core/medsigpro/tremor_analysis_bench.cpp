@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_rows.h"
 #include "core/medsigpro/neuro/neuro.h"
 #include "core/medsigpro/neuro/tremor_analysis.h"
 #include "core/runtime/globals.h"
@@ -47,27 +48,6 @@
 
 namespace
 {
-
-struct BenchRows
-{
-    BenchRows(int r, int n) : data(size_t(r > 0 ? r : 1), std::vector<float>(size_t(n), 0.0f))
-    {
-        for (auto& v : data)
-            ptr.push_back(v.data());
-    }
-    float** rows() { return ptr.data(); }
-    std::vector<std::vector<float>> data;
-    std::vector<float*> ptr;
-};
-
-tTovixAlgCoreMemManagement* benchRoot()
-{
-    static tTovixAlgCoreMemManagement* psRoot = [] {
-        TovixAlgCoreResmanSetDefaults();
-        return TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
-    }();
-    return psRoot;
-}
 
 double threadCpuNanoseconds()
 {
@@ -107,15 +87,15 @@ void BM_TremorChain(benchmark::State& state)
                             : std::string("bSignaltestEnabled = true\nbFeatureextractionEnabled = true\n"
                                           "bPowertestEnabled = true\n");
     writeConfig({{"neuro_tremor_analysis.ini", stages + "iFftOrder = " + std::to_string(N) + "\n"}});
-    tTovixAlgCoreNeuroTremorAnalysis* psShared = TovixAlgCoreNeuroTremorAnalysisInit(benchRoot(), nullptr, F, fs, A, E);
-    tTovixAlgCoreNeuroTremorAnalysis* psOwn = TovixAlgCoreNeuroTremorAnalysisInit(benchRoot(), nullptr, F, fs, A, E);
+    tTovixAlgCoreNeuroTremorAnalysis* psShared = TovixAlgCoreNeuroTremorAnalysisInit(medicalBenchRoot(), nullptr, F, fs, A, E);
+    tTovixAlgCoreNeuroTremorAnalysis* psOwn = TovixAlgCoreNeuroTremorAnalysisInit(medicalBenchRoot(), nullptr, F, fs, A, E);
     if (psShared == nullptr || psOwn == nullptr)
     {
         state.SkipWithError("tremor analysis not created");
         return;
     }
     psOwn->bShareSpectra = 0;
-    BenchRows acc(A, F), emg(E, F), acc2(A, F), emg2(E, F);
+    MedicalBenchRows acc(A, F), emg(E, F), acc2(A, F), emg2(E, F);
     std::mt19937 gen(1);
     std::normal_distribution<float> noise;
     double dShared = 0.0, dOwn = 0.0;
@@ -170,7 +150,7 @@ void BM_NeuroFrame(benchmark::State& state)
                   "iDownSampleFactorMicLsp = 2\n"},
                  {"neuro_tremor_analysis.ini", std::string(kAllStages) + "iFftOrder = 256\n"},
                  {"neuro_nerve_analysis.ini", "bNeuroPrepro = true\nbLowpassEnabled = true\n"}});
-    tTovixAlgCoreNeuro* ps = TovixAlgCoreNeuroInit(benchRoot(), nullptr, F, 44100.0f, 1, 6, 1, 2);
+    tTovixAlgCoreNeuro* ps = TovixAlgCoreNeuroInit(medicalBenchRoot(), nullptr, F, 44100.0f, 1, 6, 1, 2);
     if (ps == nullptr || ps->psSrcLspOut == nullptr || ps->psSrcMedOut == nullptr || ps->psSrcTremorIn == nullptr)
     {
         state.SkipWithError("neurology top not created with its five converters");
@@ -178,7 +158,7 @@ void BM_NeuroFrame(benchmark::State& state)
             TovixAlgCoreNeuroFree(ps);
         return;
     }
-    BenchRows mic(1, F), med(6, F), lsp(1, F), out(2, F);
+    MedicalBenchRows mic(1, F), med(6, F), lsp(1, F), out(2, F);
     std::mt19937 gen(2);
     std::normal_distribution<float> noise;
     double dCpu = 0.0;
@@ -248,13 +228,13 @@ void BM_PowerTestQuality(benchmark::State& state)
                 x[size_t(c) * T * F + size_t(n)] = float(v + k.dOffset);
             }
             tTovixAlgCoreNeuroTremorAnalysisSignaltestPowertest* ps =
-                TovixAlgCoreNeuroTremorAnalysisSignaltestPowertestInit(benchRoot(), nullptr, F, fs, 1, 0);
+                TovixAlgCoreNeuroTremorAnalysisSignaltestPowertestInit(medicalBenchRoot(), nullptr, F, fs, 1, 0);
             if (ps == nullptr)
             {
                 state.SkipWithError("power test not created");
                 return;
             }
-            BenchRows acc(1, F), emg(0, F);
+            MedicalBenchRows acc(1, F), emg(0, F);
             int iResult = 0;
             for (int t = 0; t < T; ++t)
             {

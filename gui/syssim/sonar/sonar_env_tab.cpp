@@ -26,13 +26,12 @@ QString envF1(double d)
 
 QString envResolutionText(const T_INT* pi)
 {
-    return QStringLiteral("X = ") + envF1(pi[0]) + QStringLiteral("| ") + QStringLiteral("Y = ") + envF1(pi[1]);
+    return QStringLiteral("X = %1| Y = %2").arg(envF1(pi[0]), envF1(pi[1]));
 }
 
 QString envPositionText(const T_FLOAT* pf)
 {
-    return QStringLiteral("X = ") + envF1(pf[0]) + QStringLiteral(" m | ") + QStringLiteral("Y = ") + envF1(pf[1]) +
-           QStringLiteral(" m | ") + QStringLiteral("Z = ") + envF1(pf[2]) + QStringLiteral(" m");
+    return QStringLiteral("X = %1 m | Y = %2 m | Z = %3 m").arg(envF1(pf[0]), envF1(pf[1]), envF1(pf[2]));
 }
 
 // A combo box holding the list, at the stored index (none when the index
