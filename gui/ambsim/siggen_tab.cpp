@@ -45,7 +45,9 @@ TabAlgstructAmbsimSiggenSubgain::TabAlgstructAmbsimSiggenSubgain(tTovixAlgCoreAm
     : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_ambsim_siggen_subgain_overview.html")),
       m_psSubgain(psSubgain)
 {
-    placeAlone(this, new QGroupBox(tr("Gain adaptation settings")));
+    QGroupBox* pGroup = new QGroupBox(tr("Gain adaptation settings"));
+    keepMinimumWidth(pGroup, 0);  // the title shown whole, in the fonts and margins it gets
+    placeAlone(this, pGroup);
 }
 
 TabAlgstructAmbsimSiggen::TabAlgstructAmbsimSiggen(tTovixAlgCoreAmbsimSiggen* psSiggen,

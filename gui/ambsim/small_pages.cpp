@@ -188,18 +188,20 @@ void TabAlgstructAmbsimVsourcesOverview::resizeEvent(QResizeEvent* ev)
     const int L = static_cast<int>(W * 0.12);
     const int f = static_cast<int>((W - 2 * L - 5 * a - 45) * 0.25);
     const int y = c + 15;
-    m_apButtons[0]->setGeometry(L + a + f, y, a, c);
-    m_apOn[0]->setGeometry(L + 2 * a + f + 5, y, 45, d);
-    m_apConnectors[0]->setGeometry(L + 2 * a + f, y, f, c);
-    m_apButtons[1]->setGeometry(L + 2 * a + 2 * f, y, a, c);
-    m_apOn[1]->setGeometry(L + 3 * a + 2 * f + 5, y, 45, d);
-    m_apConnectors[1]->setGeometry(L + 3 * a + 2 * f, y, a + f, c);
+    // Texts first: the blocks and boxes are fitted to their boxes (a smaller
+    // font where the page's font does not fit them, as in every diagram).
     if (bNarrow != m_bNarrow)
     {
         m_bNarrow = bNarrow;
         ++m_iModeChanges;
         showTexts();
     }
+    placeInDiagram(m_apButtons[0], QRect(L + a + f, y, a, c));
+    placeInDiagram(m_apOn[0], QRect(L + 2 * a + f + 5, y, 45, d));
+    m_apConnectors[0]->setGeometry(L + 2 * a + f, y, f, c);
+    placeInDiagram(m_apButtons[1], QRect(L + 2 * a + 2 * f, y, a, c));
+    placeInDiagram(m_apOn[1], QRect(L + 3 * a + 2 * f + 5, y, 45, d));
+    m_apConnectors[1]->setGeometry(L + 3 * a + 2 * f, y, a + f, c);
     // The labels get at least the room their text needs (half a block less
     // three pixels is less than a line of the application's font).
     // The upper label grows upwards, away from the line below it.

@@ -741,7 +741,8 @@ TEST(LayoutCheck, EveryTabAtBothSizesHasOnlyTheListedFaults)
                              {"arraygeometry.ini", fileText("arraygeometry.ini")},
                              {"gui.ini", fileText("gui.ini")},
                              {"connections.ini", fileText("connections.ini")},
-                             {"exo.ini", fileText("exo.ini")}}));
+                             {"exo.ini", fileText("exo.ini")},
+                             {"ambsim.ini", fileText("ambsim.ini")}}));
     // The connections tab with its overview and the UDP/IP audio page (its
     // stream not started).
     std::unique_ptr<TovixConnections> connections(

@@ -17,6 +17,18 @@
 #include "core/runtime/resman.h"
 #include "test_support.h"
 
+// The main window's look of groups, buttons, labels and boxes (bold texts,
+// group titles with margins on both sides): pages shown in it need more
+// room than in the plain style.
+inline const char* ambsimMainWindowStyle()
+{
+    return "QGroupBox { border: 2px solid gray; border-radius: 5px; font-weight: bold; margin-top: 2ex; }"
+           "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; margin-left: 2ex;"
+           " margin-right: 2ex; padding: 0 3px; }"
+           "QPushButton { font-weight: bold; } QLabel { font-weight: bold; } QCheckBox { font-weight: bold; }"
+           "QTabBar { font-weight: bold; }";
+}
+
 class AmbsimGui : public ::testing::Test
 {
 protected:

@@ -212,15 +212,26 @@ TEST_F(SiggenGui, PagesShowNoLayoutFaultAtEitherWidth)
     ASSERT_NE(ps, nullptr);
     TabAlgstructAmbsimSiggen tab(ps, nullptr, nullptr);
     const char* const apNames[] = {"main", "noisegen", "subgain", "sigsel"};
-    for (int iWidth : {1100, 1600})
-        for (int i = 0; i < tab.tabs()->count(); ++i)
-        {
-            SCOPED_TRACE(iWidth * 10 + i);
-            tab.tabs()->setCurrentIndex(i);
-            const QStringList faults = i == 0 ? overviewFaultsAt(&tab, iWidth, 600) : layoutFaultsAt(&tab, iWidth, 600);
-            EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
-            tab.grab().save(reviewPicture(QStringLiteral("ambsim_siggen_%1_%2.png").arg(apNames[i]).arg(iWidth)));
-        }
+    // In the plain style and in the main window's (bold texts, group titles
+    // with margins on both sides: the gain page's empty group keeps its
+    // whole title).
+    for (const bool bMainStyle : {false, true})
+    {
+        tab.setStyleSheet(bMainStyle ? QString::fromLatin1(ambsimMainWindowStyle()) : QString());
+        for (int iWidth : {1100, 1600})
+            for (int i = 0; i < tab.tabs()->count(); ++i)
+            {
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(bMainStyle).arg(iWidth).arg(apNames[i]).toStdString());
+                tab.tabs()->setCurrentIndex(i);
+                const QStringList faults =
+                    i == 0 ? overviewFaultsAt(&tab, iWidth, 600) : layoutFaultsAt(&tab, iWidth, 600);
+                EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+                tab.grab().save(reviewPicture(QStringLiteral("ambsim_siggen_%1_%2%3.png")
+                                                  .arg(apNames[i])
+                                                  .arg(iWidth)
+                                                  .arg(bMainStyle ? "_styled" : "")));
+            }
+    }
 }
 
 }  // namespace gui_ambsim_siggen_test

@@ -225,6 +225,42 @@ TEST_F(SmallPagesGui, VirtualSourceOverviewTogglesNarrowModeOnceAcrossTwelveHund
     EXPECT_NEAR(ps->psWavreader->fGlobalGain, 0.501187f, 1e-6f);
 }
 
+// The overview places its blocks and "On" boxes by hand: in the main
+// window's style (bold texts) and in larger fonts, on both sides of the
+// narrow-mode width, none of them is smaller than its minimum size and the
+// texts stay whole.
+TEST_F(SmallPagesGui, VirtualSourceOverviewKeepsItsBlocksAndBoxesWholeInTheMainWindowStyle)
+{
+    tTovixAlgCoreAmbsimVsources* ps = vsources();
+    ASSERT_NE(ps, nullptr);
+    TabAlgstructAmbsimVsourcesOverview overview(ps, nullptr, nullptr);
+    overview.setStyleSheet(QString::fromLatin1(ambsimMainWindowStyle()));
+    const QFont base = overview.font();
+    for (const qreal dScale : {1.0, 1.25})
+    {
+        QFont font = base;
+        font.setPointSizeF(base.pointSizeF() * dScale);
+        overview.setFont(font);
+        for (int iWidth : {1100, 1600})
+        {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(dScale).arg(iWidth).toStdString());
+            const QStringList faults = layoutFaultsAt(&overview, iWidth, 400);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+            for (int i = 0; i < 2; ++i)
+                for (const QWidget* w : {static_cast<const QWidget*>(overview.button(i)),
+                                         static_cast<const QWidget*>(overview.onBox(i))})
+                {
+                    const QSize need = w->minimumSizeHint();
+                    EXPECT_GE(w->width(), need.width()) << i;
+                    EXPECT_GE(w->height(), need.height()) << i;
+                }
+            overview.grab().save(
+                reviewPicture(QStringLiteral("ambsim_vsources_overview_styled_%1_%2.png").arg(dScale).arg(iWidth)));
+        }
+    }
+    overview.hide();
+}
+
 TEST_F(SmallPagesGui, WithoutTheReaderTheVirtualSourcesHaveNoReaderPage)
 {
     tTovixAlgCoreAmbsimVsources* ps = vsources();
