@@ -52,7 +52,7 @@ int parkTherapyRows(const tPark* ps)
 }
 int parkResultCount(const tPark* ps)
 {
-    return ps->psRec != nullptr ? 3 : 0;
+    return ps->bRecordingEnabled ? 3 : 0;
 }
 
 const tTovixAlgCoreModuleArray kParkArrays[] = {
