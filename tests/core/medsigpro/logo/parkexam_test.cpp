@@ -313,6 +313,85 @@ TEST_F(ParkExam, WholeExaminationThroughTheLockWithAndWithoutPool)
     }
 }
 
+// What the scenario loader (run inside the manager branch, no pool) saw.
+struct StressSeen
+{
+    tTovixAlgCoreLogoParkMan* man = nullptr;
+    int loads = 0, mixed = 0;
+};
+StressSeen* gStress = nullptr;
+
+void stressLoad(void*, int iIndex)
+{
+    tTovixAlgCoreLogoParkMan* man = gStress->man;
+    char group[32], test[32];
+    std::snprintf(group, sizeof(group), "G%d", iIndex);
+    std::snprintf(test, sizeof(test), "T%d", iIndex);
+    gStress->loads++;
+    if (std::strcmp(man->pcGroupName, group) != 0 || std::strcmp(man->pcTestName, test) != 0 ||
+        man->iTaskCode != 1 + iIndex % 8)
+        gStress->mixed++;
+}
+
+// The GUI rewrites the next measurement 20,000 times (the sequence number,
+// the scenario index, written last), each time with a command pending,
+// while this thread runs frames; the manager branch loads the scenario of
+// every measurement it sees and checks that the names and the task code
+// belong to that number.
+TEST_F(ParkExam, GuiWriterNeverLeavesAHalfWrittenMeasurementToTheCore)
+{
+    write("parksigpro.ini", "bManagerEnabled = 1\r\n");
+    tTovixAlgCoreLogoPark* park = makeLogo();
+    ASSERT_NE(park, nullptr);
+    tTovixAlgCoreLogoParkMan* man = park->psMan;
+    StressSeen seen;
+    seen.man = man;
+    gStress = &seen;
+    man->pfScenarioLoader = stressLoad;
+    ASSERT_EQ(TovixAlgCoreLogoReset(logo), 0);
+    Frame mic(4), med(2), amb(2), lsp(2), medOut(2);
+    auto frame = [&] {
+        TovixAlgCoreLogoProcess(logo, mic.ptr.data(), med.ptr.data(), amb.ptr.data(), lsp.ptr.data(),
+                                medOut.ptr.data());
+    };
+    frame();  // armed
+    TovixAlgCoreLogoParkManPost(man, PARKMAN_EVENT_START);
+    frame();
+    ASSERT_EQ(man->iState, PARKMAN_STATE_READY);
+
+    constexpr int kWrites = 20000;
+    std::atomic<bool> done{false};
+    std::thread gui([&] {
+        for (int seq = 0; seq < kWrites; seq++)
+        {
+            guiWrite(man, [&] {
+                // A command is pending while the GUI writes (2 is discarded
+                // in state 2).
+                TovixAlgCoreLogoParkManPost(man, PARKMAN_EVENT_TEST_DONE);
+                std::snprintf(man->pcGroupName, sizeof(man->pcGroupName), "G%d", seq);
+                std::snprintf(man->pcTestName, sizeof(man->pcTestName), "T%d", seq);
+                man->iTaskCode = 1 + seq % 8;
+                man->bScenarioReady = 0;
+                man->bLoadScenario = 1;
+                man->iNoiseScenarioIndex = seq;
+            });
+        }
+        done = true;
+    });
+    long frames = 0;
+    while (!done.load())
+    {
+        frame();
+        frames++;
+    }
+    gui.join();
+    frame();
+    EXPECT_GT(seen.loads, 0);
+    EXPECT_EQ(seen.mixed, 0) << seen.loads << " loads in " << frames << " frames";
+    EXPECT_EQ(man->iState, PARKMAN_STATE_READY);
+    gStress = nullptr;
+}
+
 }  // namespace
 
 }  // namespace core_medsigpro_logo_parkexam_test
