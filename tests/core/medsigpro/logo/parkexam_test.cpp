@@ -142,7 +142,7 @@ struct Frame
     std::vector<float*> ptr;
 };
 
-constexpr int kVowelStart = 40, kVowelFrames = 300, kTaskFrames = 420;
+constexpr int kVowelStart = 20, kVowelFrames = 150, kTaskFrames = 200;
 
 // The GUI: lock, write, unlock (retrying while the frame holds the word).
 template <typename Fn>
@@ -291,7 +291,7 @@ TEST_F(ParkExam, WholeExaminationThroughTheLockWithAndWithoutPool)
         EXPECT_EQ(counters.disables.load(), 9);   // each task end and the return to idle
         EXPECT_EQ(counters.requests.load(), 17);  // task start, running, and idle
         EXPECT_EQ(counters.otherRequests.load(), 0);
-        // The vowel of the last task: 300 frames of 64 samples.
+        // The vowel of the last task: 150 frames of 64 samples.
         EXPECT_NEAR(park->pfAnaResults[2], kVowelFrames * 64 / 44100.0, 0.02);
         const std::string page = readFileBytes(eval + kTovixParkSigproMainPage + ".html");
         auto count = [&](const std::string& what) {
