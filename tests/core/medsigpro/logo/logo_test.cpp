@@ -5,8 +5,11 @@
 
 #include "core/common/sigsel.h"
 #include "core/medsigpro/logo/logo.h"
+#include "core/medsigpro/logo/parkman.h"
 #include "core/medsigpro/logo/parkpreproc.h"
 #include "core/medsigpro/logo/parksigpro.h"
+#include "core/medsigpro/medsigpro.h"
+#include "core/ambsim/ambsim.h"
 #include "core/runtime/message.h"
 #include "parkchain_fixture.h"
 
@@ -230,6 +233,35 @@ TEST_F(Logo, HtmlOutputWithoutTheManagerIsRefused)
     MessageCapture messages;
     EXPECT_EQ(init(), nullptr);
     EXPECT_EQ(messages.count("HTML output needs the manager", TOVIX_MESSAGE_ERROR), 1) << messages.dump();
+}
+
+// The medical top makes the module with its own channel counts, hands it
+// the ambience module, runs, resets and frees it.
+TEST_F(Logo, MedicalTopCreatesRunsAndFreesIt)
+{
+    write("medsigpro.ini", "bLogoEnabled = 1\r\nLOGO bParkinsonEnabled = 1\r\n");
+    write("parksigpro.ini", "bManagerEnabled = 1\r\n");
+    tTovixAlgCoreAmbsim ambsim;
+    std::memset(&ambsim, 0, sizeof(ambsim));
+    MessageCapture messages;
+    tTovixAlgCoreMedsigpro* top = TovixAlgCoreMedsigproInit(root, profiler, 64, 44100.0f, 3, 2, 2, 1, &ambsim);
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(top->bLogoEnabled);
+    EXPECT_EQ(messages.count("Logopedic signal processing inititialization successful.", TOVIX_MESSAGE_DEBUG), 1);
+    tTovixAlgCoreLogo* logo = static_cast<tTovixAlgCoreLogo*>(top->pvLogo);
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->iNumAuxMicIn, 3);
+    EXPECT_EQ(logo->iNumMedOut, 1);
+    ASSERT_NE(logo->psParksigpro, nullptr);
+    EXPECT_EQ(logo->psParksigpro->psAmbsim, &ambsim);
+    EXPECT_EQ(logo->psParksigpro->psMan->psAmbsim, &ambsim);
+    EXPECT_EQ(TovixAlgCoreMedsigproReset(top), 0);
+    EXPECT_EQ(logo->psParksigpro->psMan->iCommand, 1);  // the reset armed the manager
+    Rows mic(3, 64, 0.5f), med(2, 64, -0.25f), amb(2, 64, 0.125f), lsp(2, 64, 9.0f), medOut(1, 64, 9.0f);
+    TovixAlgCoreMedsigproProcess(top, mic.ptr.data(), med.ptr.data(), amb.ptr.data(), nullptr, lsp.ptr.data(),
+                                 medOut.ptr.data());
+    EXPECT_EQ(logo->psParksigpro->psMan->iState, 1);  // the logopedic frame ran
+    EXPECT_EQ(TovixAlgCoreMedsigproFree(top), 0);
 }
 
 }  // namespace
