@@ -261,7 +261,7 @@ void parkAnalysisChain(tPark* ps, tTovixAlgCoreLogoParkMan* psMan, T_FLOAT** ppf
         return;
     if (TovixMedsigproChildRuns(&ps->bFbAnaEnabled, ps->psFbAna) && ps->iNumMedIn > 0)
         TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psFbAna, ppfMed, ps->ppcFbanaOut);
-    if (TovixMedsigproChildRuns(&ps->bSigAnaEnabled, ps->psSigana) && ps->pfAnaResults != nullptr)
+    if (TovixMedsigproChildRuns(&ps->bSigAnaEnabled, ps->psSigana) && ps->psRec != nullptr)
         TovixAlgCoreLogoParkSiganaProcess(ps->psSigana, ps->apfPreproRow, ps->pfAnaResults, psMan->iTaskCode);
     if (TovixMedsigproChildRuns(&ps->bSiggenEnabledMed, ps->psSiggenMed) && ps->iNumMedOut != 0)
         TovixAlgCoreCommonSiggenProcess(ps->psSiggenMed, ps->psSiggenMedControl, ppfMedOut);
@@ -303,7 +303,7 @@ void parkTaskStart(tPark* ps, tTovixAlgCoreLogoParkMan* psMan)
 // Step 12.
 void parkTaskEnd(tPark* ps, tTovixAlgCoreLogoParkMan* psMan)
 {
-    if (psMan->iTaskCode == 1 && ps->psRec != nullptr && ps->pfAnaResults != nullptr)
+    if (psMan->iTaskCode == 1 && ps->psRec != nullptr)
         TovixAlgCoreLogoParkRecSubmitVowelDuration(ps->psRec, &ps->pfAnaResults[2]);
     if (ps->psRec != nullptr)
         TovixAlgCoreLogoParkRecEndTask(ps->psRec);

@@ -40,18 +40,24 @@ void writeText(const std::string& path, const std::string& text)
     }
 }
 
+// The Parkinson top's children; a run may leave one of them out, so that
+// the difference shows what it costs.
+const char* const kChildren[] = {"bSpeechTherapyEnabled", "bSigselEnabled",    "bSiggenEnabledLsp",
+                                 "bSiggenEnabledMed",     "bFbAnaEnabled",     "bRecordingEnabled",
+                                 "bSiganaPreproEnabled",  "bSigAnaEnabled"};
+
 struct LogoRig
 {
-    explicit LogoRig(int factor) : globals(dir.path().toStdString() + "/")
+    LogoRig(int factor, int without) : globals(dir.path().toStdString() + "/")
     {
         const std::string folder = dir.path().toStdString() + "/";
         writeText(folder + "medsigpro.ini", "LOGO bParkinsonEnabled = 1\r\nLOGO iDownSampleFactorMicLsp = " +
                                                 std::to_string(factor) + "\r\nLOGO iDownSampleFactorMed = " +
                                                 std::to_string(factor) + "\r\n");
-        writeText(folder + "parksigpro.ini",
-                  "bManagerEnabled = 1\r\nbRecordingEnabled = 1\r\nbSigAnaEnabled = 1\r\nbFbAnaEnabled = 1\r\n"
-                  "bSiggenEnabledLsp = 1\r\nbSiggenEnabledMed = 1\r\nbSigselEnabled = 1\r\n"
-                  "bSiganaPreproEnabled = 1\r\nbSpeechTherapyEnabled = 1\r\n");
+        std::string switches = "bManagerEnabled = 1\r\n";
+        for (int c = 0; c < int(sizeof(kChildren) / sizeof(kChildren[0])); c++)
+            switches += std::string(kChildren[c]) + (c == without ? " = 0\r\n" : " = 1\r\n");
+        writeText(folder + "parksigpro.ini", switches);
         root = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
         profiler = TovixAlgCoreProfilerInit(nullptr, root, "Tovix", "ToVIX", 1, 1.0f);
         logo = TovixAlgCoreLogoInit(root, profiler, 64, 44100.0f, 4, 2, 2, 2, nullptr);
@@ -127,7 +133,9 @@ struct LogoRig
 void BM_LogoParkinsonRunning(benchmark::State& state)
 {
     const int factor = int(state.range(0));
-    LogoRig rig(factor);
+    const int without = int(state.range(1));
+    LogoRig rig(factor, without);
+    state.SetLabel(without < 0 ? "all children" : std::string("without ") + kChildren[without]);
     if (!rig.run())
     {
         state.SkipWithError("the Parkinson task did not start");
@@ -135,6 +143,8 @@ void BM_LogoParkinsonRunning(benchmark::State& state)
     }
     double sumUs = 0.0, maxUs = 0.0;
     long frames = 0;
+    std::vector<double> times;
+    times.reserve(size_t(state.max_iterations));
     for (auto _ : state)
     {
         const auto t0 = std::chrono::steady_clock::now();
@@ -142,8 +152,15 @@ void BM_LogoParkinsonRunning(benchmark::State& state)
         const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
         sumUs += us;
         maxUs = std::max(maxUs, us);
+        times.push_back(us);
         frames++;
     }
+    // Percentiles tell a frame that is always slow from the scheduler's
+    // rare interruptions of a shared machine.
+    std::sort(times.begin(), times.end());
+    auto percentile = [&](double p) { return times.empty() ? 0.0 : times[size_t(p * double(times.size() - 1))]; };
+    state.counters["p99_us"] = percentile(0.99);
+    state.counters["p999_us"] = percentile(0.999);
     const double meanUs = sumUs / double(frames > 0 ? frames : 1);
     state.counters["mean_us"] = meanUs;
     state.counters["max_us"] = maxUs;
@@ -154,5 +171,9 @@ void BM_LogoParkinsonRunning(benchmark::State& state)
 
 }  // namespace
 
-// About 14 s of audio per run (inside the recording's 2 minutes).
-BENCHMARK(BM_LogoParkinsonRunning)->Arg(1)->Arg(4)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+// About 14 s of audio per run (inside the recording's 2 minutes); every
+// child on, then each left out once.
+BENCHMARK(BM_LogoParkinsonRunning)
+    ->ArgsProduct({{1, 4}, {-1, 0, 1, 2, 3, 4, 5, 6, 7}})
+    ->Iterations(10000)
+    ->Unit(benchmark::kMicrosecond);

@@ -198,6 +198,27 @@ TEST_F(ParkTop, NextTaskStartWaitsInFramesForTheVowelScan)
     delete pool;
 }
 
+// The signal analysis writes the recording's results: without the
+// recording it does not run (it used to write three results into an empty
+// array and corrupt the heap).
+TEST_F(ParkTop, SignalAnalysisWithoutTheRecordingDoesNotRun)
+{
+    ASSERT_NE(init("bManagerEnabled = 1\r\nbSigAnaEnabled = 1\r\nbSiganaPreproEnabled = 1\r\n"), nullptr);
+    ASSERT_EQ(ps->psRec, nullptr);
+    ASSERT_NE(ps->psSigana, nullptr);
+    toReady();
+    TovixAlgCoreLogoParkManPost(ps->psMan, PARKMAN_EVENT_START);
+    for (int k = 0; k < 300; k++)
+        frame();
+    EXPECT_EQ(ps->psMan->iState, PARKMAN_STATE_RUNNING);
+    TovixAlgCoreLogoParkManPost(ps->psMan, PARKMAN_EVENT_TEST_DONE);
+    frame();
+    frame();
+    EXPECT_EQ(ps->psMan->iState, PARKMAN_STATE_READY);
+    EXPECT_EQ(TovixAlgCoreLogoParkFree(ps), 0);
+    ps = nullptr;
+}
+
 TEST_F(ParkTop, ReportPageThatCannotBeOpenedIsReported)
 {
     ASSERT_NE(init("bManagerEnabled = 1\r\nbHtmlOutputActive = 1\r\n"), nullptr);
