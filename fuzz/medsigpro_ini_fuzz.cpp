@@ -1,6 +1,8 @@
 // The medical family's files as its modules read them: each input becomes
-// "medsigpro.ini", "medsigpro_mesigpro.ini" and "opm_enhancement.ini" at
-// once (their keys do not overlap), then the medical top with whatever
+// "medsigpro.ini", "medsigpro_mesigpro.ini", "opm_enhancement.ini" and
+// "parksigpro.ini" at once (their keys do not overlap; the logopedic
+// module's "LOGO" keys and the Parkinson top's switches included), then the
+// medical top with whatever
 // children, ME stages, demodulation types, filters, rates and channel counts
 // the text gives is created for 2 medical inputs and outputs, runs 10
 // frames of sines, is reset and freed.
@@ -21,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     tovixfuzz::ModuleRig& r = tovixfuzz::moduleRig();
     const std::string text(reinterpret_cast<const char*>(data), size);
-    for (const char* pcFile : {"medsigpro.ini", "medsigpro_mesigpro.ini", "opm_enhancement.ini"})
+    for (const char* pcFile : {"medsigpro.ini", "medsigpro_mesigpro.ini", "opm_enhancement.ini", "parksigpro.ini"})
         tovixfuzz::writeInput(pcFile, text);
     tovixfuzz::requireNoMemoryLeft(r.root, [&] {
         tovixfuzz::Rows aux(1, kF), in(2, kF), amb(1, kF), lsp(1, kF), out(2, kF);

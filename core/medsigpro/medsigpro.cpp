@@ -4,6 +4,7 @@
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
+#include "core/medsigpro/logo/logo.h"
 #include "core/medsigpro/medsigpro_child.h"
 #include "core/runtime/shared_field.h"
 
@@ -100,7 +101,7 @@ bool switchOn(T_BOOL* pbChildActive, const char* pcSuccess)
 
 // Creates child c when its switch is set; false after a failure (switches
 // cleared from c on).
-bool createChild(tMs* ps, const tTovixAlgCoreConfig* psList, int c)
+bool createChild(tMs* ps, const tTovixAlgCoreConfig* psList, int c, tTovixAlgCoreAmbsim* psAmbsim)
 {
     if (!(ps->*kSwitchOf[c]))
         return true;
@@ -115,6 +116,17 @@ bool createChild(tMs* ps, const tTovixAlgCoreConfig* psList, int c)
         bCreated = ps->psSigenh != nullptr &&
                    switchOn(&ps->psSigenh->bActive, "Signal enhancement inititialization successful.");
         break;
+    case kLogo:
+    {
+        tTovixAlgCoreLogo* psLogo = TovixAlgCoreLogoInit(ps->psMemManagement, ps->psProfiler, F, fs, ps->iNumAuxMicIn,
+                                                         ps->iNumMedIn, ps->iNumAuxLspOut, ps->iNumMedOut, psAmbsim);
+        ps->pvLogo = psLogo;
+        // The module's own "LogopedicSigProActive" decides whether it runs.
+        bCreated = psLogo != nullptr;
+        if (bCreated)
+            TovixAlgCoreMessage("Logopedic signal processing inititialization successful.", TOVIX_MESSAGE_DEBUG);
+        break;
+    }
     case kCardio:
         ps->psCardio = TovixAlgCoreCardioInit(ps->psMemManagement, ps->psProfiler, F, fs, ps->iNumAuxMicIn,
                                               ps->iNumMedIn, ps->iNumAuxLspOut, ps->iNumMedOut);
@@ -186,8 +198,7 @@ bool createChild(tMs* ps, const tTovixAlgCoreConfig* psList, int c)
         break;
     }
     default:
-        // Logopedics and neurology are not part of this build: switched on,
-        // they fail.
+        // The neurology is not part of this build: switched on, it fails.
         bCreated = false;
         break;
     }
@@ -211,7 +222,6 @@ tTovixAlgCoreMedsigpro* TovixAlgCoreMedsigproInit(tTovixAlgCoreMemManagement* ps
                                                   T_INT iNumAuxLspOut, T_INT iNumMedOut,
                                                   struct tTovixAlgCoreAmbsim* psAmbsim)
 {
-    (void)psAmbsim;  // handed to the logopedic child once it exists
     TovixAlgCoreMessage("Initialization of the medical signal processing module...", TOVIX_MESSAGE_DEBUG);
     if (iFrameshift < 1)
         return nullptr;
@@ -228,7 +238,7 @@ tTovixAlgCoreMedsigpro* TovixAlgCoreMedsigproInit(tTovixAlgCoreMemManagement* ps
     TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psList, iFrameshift, fSampleRate);
 
     for (int c = 0; c < kNumChildren; ++c)
-        if (!createChild(ps, psList, c))
+        if (!createChild(ps, psList, c, psAmbsim))
             break;
     TovixAlgCoreConfigFree(psList);
 
@@ -254,7 +264,6 @@ void TovixAlgCoreMedsigproProcess(tTovixAlgCoreMedsigpro* ps, T_FLOAT** ppfAuxMi
                                   T_FLOAT** ppfAmbsimOut, struct tTovixAlgCoreSpeechRecognitionResult* psRecognition,
                                   T_FLOAT** ppfOut, T_FLOAT** ppfMedOut)
 {
-    (void)ppfAmbsimOut;
     (void)psRecognition;
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int F = ps->iFrameshift;
@@ -266,8 +275,9 @@ void TovixAlgCoreMedsigproProcess(tTovixAlgCoreMedsigpro* ps, T_FLOAT** ppfAuxMi
     else
         TovixPalCopy2DFloat(ppfMedIn, ps->ppfMedInEnh, ps->iNumMedIn, F);
 
-    // Logopedics runs here once it exists (its switch is cleared while it
-    // cannot be created).
+    tTovixAlgCoreLogo* psLogo = static_cast<tTovixAlgCoreLogo*>(ps->pvLogo);
+    if (TovixMedsigproChildRuns(&ps->bLogoEnabled, psLogo))
+        TovixAlgCoreLogoProcess(psLogo, ppfAuxMicIn, ppfMedIn, ppfAmbsimOut, ps->ppfLogoLspOut, ps->ppfLogoMedOut);
 
     if (TovixMedsigproChildRuns(&ps->bCardioEnabled, ps->psCardio))
         TovixAlgCoreCardioProcess(ps->psCardio, ppfAuxMicIn, ps->ppfMedInEnh, ps->ppfCardioLspOut,
@@ -340,6 +350,12 @@ int TovixAlgCoreMedsigproReset(tTovixAlgCoreMedsigpro* ps)
         if (iResult != 0)
             return iResult;
     }
+    if (ps->pvLogo != nullptr && ps->bLogoEnabled)
+    {
+        const int iResult = TovixAlgCoreLogoReset(static_cast<tTovixAlgCoreLogo*>(ps->pvLogo));
+        if (iResult != 0)
+            return iResult;
+    }
     if (ps->psCardio != nullptr && ps->bCardioEnabled)
     {
         const int iResult = TovixAlgCoreCardioReset(ps->psCardio);
@@ -370,6 +386,12 @@ int TovixAlgCoreMedsigproFree(tTovixAlgCoreMedsigpro* ps)
     TovixAlgCoreModuleFreeArrays(&kType, ps);
     int iResult = 0;
     TovixMedsigproFreeChild(&iResult, &ps->psSigenh, TovixAlgCoreMedsigproSigenhFree);
+    if (iResult == 0 && ps->pvLogo != nullptr)
+    {
+        iResult = TovixAlgCoreLogoFree(static_cast<tTovixAlgCoreLogo*>(ps->pvLogo));
+        if (iResult == 0)
+            ps->pvLogo = nullptr;
+    }
     TovixMedsigproFreeChild(&iResult, &ps->psCardio, TovixAlgCoreCardioFree);
     TovixMedsigproFreeChild(&iResult, &ps->psSiggen, TovixAlgCoreCommonSiggenFree);
     for (tTovixAlgCoreCommonSigsel** pps : {&ps->psSigselExcOut, &ps->psSigselMedOut, &ps->psSigselLspOut})

@@ -11,8 +11,9 @@
 // excitation equaliser ("ExcSigEqualizer"), medical output selection
 // ("Inputsignalsel(m)"), loudspeaker selection ("Inputsignalsel(l)").  A
 // child that fails clears its switch and every later one; the top still
-// succeeds.  Logopedics and neurology are not part of this build yet:
-// switched on, they fail with their message.
+// succeeds.  The neurology is not part of this build yet: switched on, it
+// fails with its message.  The logopedic child (core/medsigpro/logo/logo.h)
+// gets the ambience module handed to the init.
 //
 // The cardiology reads the enhanced medical inputs and writes its own
 // medical and loudspeaker outputs; the localisation reads the enhanced
@@ -68,8 +69,8 @@ typedef struct tTovixAlgCoreMedsigpro
     T_FLOAT** ppfSiggenOut;      // [iNumMedOut]
     T_FLOAT** ppfSigselExcOut;   // [iNumMedOut]
     T_FLOAT** ppfEqOut;          // [iNumMedOut]
-    // Children (null when absent).  The logopedic and neurologic slots stay
-    // empty until those children are built.
+    // Children (null when absent).  pvLogo is the tTovixAlgCoreLogo; the
+    // neurologic slot stays empty until that child is built.
     tTovixAlgCoreMedsigproSigenh* psSigenh;
     void* pvLogo;
     tTovixAlgCoreCardio* psCardio;

@@ -7,6 +7,8 @@
 #include "gui/medsigpro/medsigpro_ini_lines.h"
 #include "gui/medsigpro/cardio_algstruct.h"
 #include "gui/medsigpro/loc_algstruct.h"
+#include "gui/medsigpro/logo/logo_algstruct.h"
+#include "core/medsigpro/logo/logo.h"
 #include "gui/medsigpro/sigenh_algstruct.h"
 #include "ini/equalizer_sections.h"
 #include "ini/ini_line_break.h"
@@ -26,8 +28,10 @@ TovixAlgstructMedsigpro::TovixAlgstructMedsigpro(tTovixAlgCoreMedsigpro* psMedsi
             ps->psSigenh, new TovixPlotterCategory(QStringLiteral("Signal enhancement"), m_pCategory, true, nullptr));
     if (ps->bCardioEnabled && ps->psCardio != nullptr)
         m_pCardio = std::make_unique<TovixAlgstructCardio>(ps->psCardio, m_pCategory);
-    // Neurology and logopedics have no module in this program: their
-    // switches never stay set after the top's init.
+    if (ps->bLogoEnabled && ps->pvLogo != nullptr)
+        m_pLogo = std::make_unique<TovixAlgstructLogo>(static_cast<tTovixAlgCoreLogo*>(ps->pvLogo));
+    // The neurology has no module in this program: its switch never stays
+    // set after the top's init.
     if (ps->bSiggenEnabled && ps->psSiggen != nullptr)
         m_pSiggen = std::make_unique<TovixAlgstructCommonSiggen>(ps->psSiggen, m_pCategory);
     if (ps->bSigselExcOutEnabled && ps->psSigselExcOut != nullptr)
@@ -84,6 +88,9 @@ QString TovixAlgstructMedsigpro::iniText(const QDateTime& when) const
 
     if (ps->bSigenhEnabled && m_pSigenh)
         text += medsigproBanner(QString(), QStringLiteral("% Details of signal enhancement")) + m_pSigenh->generateIniText();
+    if (ps->bLogoEnabled && m_pLogo)
+        text += medsigproBanner(QString(), QStringLiteral("% Details of Logopecic signal processing")) +
+                m_pLogo->generateIniText() + kCrLf;
     if (ps->bExcSigEqEnabled && m_pExcSigEq)
         text += medsigproBanner(QString(), QStringLiteral("% Details of excitation signal equalization")) +
                 m_pExcSigEq->writeEqualizerFirIniSection(QString(), QString());

@@ -22,6 +22,7 @@ class TovixAlgstructCardio;
 class TovixAlgstructCommonEqualizerFir;
 class TovixAlgstructCommonSiggen;
 class TovixAlgstructCommonSigsel;
+class TovixAlgstructLogo;
 class TovixAlgstructMedsigproLoc;
 class TovixAlgstructSigenh;
 class TovixPlotterCategory;
@@ -48,6 +49,7 @@ private:
     tTovixAlgCoreMedsigpro* m_psMedsigpro;     // not owned
     TovixPlotterCategory* m_pCategory = nullptr;  // owned by the plot tree
     std::unique_ptr<TovixAlgstructCardio> m_pCardio;
+    std::unique_ptr<TovixAlgstructLogo> m_pLogo;
     std::unique_ptr<TovixAlgstructMedsigproLoc> m_pLoc;
     std::unique_ptr<TovixAlgstructSigenh> m_pSigenh;
     std::unique_ptr<TovixAlgstructCommonSiggen> m_pSiggen;

@@ -547,7 +547,7 @@ void TovixAlgCoreLogoParkSpeechtherapyNpuzzleProcess(tTovixAlgCoreLogoParkSpeech
             fSignal += psNoise->ppfSmoothedMag[0][k];
         }
         const T_FLOAT fInvK = 1.0f / static_cast<T_FLOAT>(K);
-        const T_FLOAT fOffset = TovixAlgCoreFieldLoad(&ps->fLevelOffsetInDb);
+        const T_FLOAT fOffset = TovixAlgCoreLogoParkNpuzzleLevelScaleDb(TovixAlgCoreFieldLoad(&ps->fLevelOffsetInDb));
         TovixAlgCoreFieldStore(&ps->fNoiseLevelInDb, 20.0f * TovixAlgCoreMathLog10(fNoise * fInvK) + fOffset);
         TovixAlgCoreFieldStore(&ps->fSignalLevelInDb, 20.0f * TovixAlgCoreMathLog10(fSignal * fInvK) + fOffset);
     }
@@ -558,6 +558,14 @@ void TovixAlgCoreLogoParkSpeechtherapyNpuzzleProcess(tTovixAlgCoreLogoParkSpeech
     if (ps->bVowelRecognitionEnabled && exists(psVr, psVr->bActive))
         TovixAlgCoreLogoParkNpuzzleVowelrecognitionProcess(psVr, ps->pfSmoothedLogarithmicMelFilteredInputPsd,
                                                            ps->bVoiced, ps->fNoiseLevelInDb, ps->fSignalLevelInDb);
+}
+
+T_FLOAT TovixAlgCoreLogoParkNpuzzleLevelScaleDb(T_FLOAT fLevelOffsetInDb)
+{
+    // 20 log10(32768): full scale of 16-bit samples.
+    const T_FLOAT kSixteenBitFullScaleDb = 90.308999f;
+    const T_FLOAT kOffsetOfThatScaleDb = 240.0f;
+    return kSixteenBitFullScaleDb + (fLevelOffsetInDb - kOffsetOfThatScaleDb);
 }
 
 int TovixAlgCoreLogoParkSpeechtherapyNpuzzleAnalyseReferenceVowel(tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* ps,

@@ -17,6 +17,15 @@
 // 80 Hz are in reach; the 16 samples of one frame reach only lags up to 15
 // (pitches above 700 Hz), and no frame would ever count as voiced.
 //
+// Levels: the signal and noise levels are meant on the 16-bit sample scale
+// (full scale about 90.3 dB), where the level window's defaults of 50 to
+// 120 dB hold speech; samples here are in [-1, 1].  The level is
+// 20 log10(mean magnitude) + 20 log10(32768) + (fLevelOffsetInDb - 240):
+// the offset's default of 240 dB stands for that scale, and a file that
+// moves the offset moves the levels by as much.  (Taken literally, the
+// offset of 240 dB puts a frame of samples in [-1, 1] at about 220 dB,
+// above the window: no frame would ever be valid.)
+//
 // Configuration "npuzzle.ini", keys without prefix: the eight switches,
 // iNumberOfMelBands, fLevelOffsetInDb and the vowel recognition's keys.
 // Counts and thresholds out of range keep their defaults with a warning.
@@ -108,7 +117,7 @@ typedef struct tTovixAlgCoreLogoParkSpeechtherapyNpuzzle
     T_INT iFftSize;
     T_INT iNumBins;
     T_INT iNumberOfMelBands;
-    T_FLOAT fLevelOffsetInDb;
+    T_FLOAT fLevelOffsetInDb;            // 240 dB: the 16-bit sample scale (see above)
     T_FLOAT fNoiseLevelInDb;
     T_FLOAT fSignalLevelInDb;
     T_FLOAT fSmoothingConstant;          // 0 untrained, 0.9 while training, 0.5 after
@@ -162,6 +171,9 @@ void TovixAlgCoreLogoParkSpeechtherapyNpuzzleProcess(tTovixAlgCoreLogoParkSpeech
 int TovixAlgCoreLogoParkSpeechtherapyNpuzzleFree(tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* ps);
 // 0 trained (or a read error, codebook untouched), 1 refused, 2 retry with
 // the default name.
+// What is added to 20 log10(mean magnitude) for the levels: the 16-bit
+// full scale moved by the offset's distance from 240 dB.
+T_FLOAT TovixAlgCoreLogoParkNpuzzleLevelScaleDb(T_FLOAT fLevelOffsetInDb);
 int TovixAlgCoreLogoParkSpeechtherapyNpuzzleAnalyseReferenceVowel(tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* ps,
                                                                    T_INT iVowel);
 void TovixAlgCoreLogoParkSpeechtherapyNpuzzleBuildCodebook(tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* ps);

@@ -288,6 +288,30 @@ void TovixAlgCoreLogoParkManPost(tTovixAlgCoreLogoParkMan* ps, int iCommand)
     TovixAlgCoreFlagStore(&ps->iCommand, iCommand);
 }
 
+bool TovixAlgCoreLogoParkManGuiTryLock(tTovixAlgCoreLogoParkMan* ps)
+{
+    return TovixAlgCoreFlagClaim(&ps->bGuiWriting, 0, 1);
+}
+
+void TovixAlgCoreLogoParkManGuiUnlock(tTovixAlgCoreLogoParkMan* ps)
+{
+    TovixAlgCoreFlagClaim(&ps->bGuiWriting, 1, 0);
+}
+
+bool TovixAlgCoreLogoParkManCoreTryLock(tTovixAlgCoreLogoParkMan* ps)
+{
+    if (!TovixAlgCoreFlagClaim(&ps->bGuiWriting, 0, 2))
+        return false;
+    TovixAlgCoreFlagStore(&ps->bCoreBusy, 1);
+    return true;
+}
+
+void TovixAlgCoreLogoParkManCoreUnlock(tTovixAlgCoreLogoParkMan* ps)
+{
+    TovixAlgCoreFlagStore(&ps->bCoreBusy, 0);
+    TovixAlgCoreFlagClaim(&ps->bGuiWriting, 2, 0);
+}
+
 void TovixAlgCoreLogoParkManHandleEvent(tTovixAlgCoreLogoParkMan* ps)
 {
     const int iState = TovixAlgCoreFieldLoad(&ps->iState);

@@ -166,6 +166,14 @@ void TovixAlgCoreLogoParkManProcess(tTovixAlgCoreLogoParkMan* ps);
 void TovixAlgCoreLogoParkManHandleEvent(tTovixAlgCoreLogoParkMan* ps);
 // Posts a command (any thread); it overwrites one not handled yet.
 void TovixAlgCoreLogoParkManPost(tTovixAlgCoreLogoParkMan* ps, int iCommand);
+// The lock word of a measurement (bGuiWriting: 0 free, 1 the GUI writes,
+// 2 the core's frame runs its manager branch).  Both sides take it with one
+// test-and-set and never wait inside: the GUI retries on its timer, the core
+// skips its frame.  bCoreBusy mirrors the core's hold for readers.
+bool TovixAlgCoreLogoParkManGuiTryLock(tTovixAlgCoreLogoParkMan* ps);
+void TovixAlgCoreLogoParkManGuiUnlock(tTovixAlgCoreLogoParkMan* ps);
+bool TovixAlgCoreLogoParkManCoreTryLock(tTovixAlgCoreLogoParkMan* ps);
+void TovixAlgCoreLogoParkManCoreUnlock(tTovixAlgCoreLogoParkMan* ps);
 // Start of processing: 0.
 int TovixAlgCoreLogoParkManReset(tTovixAlgCoreLogoParkMan* ps);
 int TovixAlgCoreLogoParkManFree(tTovixAlgCoreLogoParkMan* ps);

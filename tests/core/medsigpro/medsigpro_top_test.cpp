@@ -140,9 +140,12 @@ TEST_F(MedsigproTopTest, AChildFailureClearsItAndEveryLaterChild)
         const char* pcMessage;
         const char* pcGeometry;  // "arraygeometry.ini"
         bool bCardio;            // the cardiology switched on as well
+        const char* pcExtra = "";  // more lines of "medsigpro.ini"
     };
     const Case cases[] = {
-        {"bLogoEnabled", "Logopedic signal processing inititialization failed!", "", false},
+        // The logopedic module refuses a negative channel count of its own.
+        {"bLogoEnabled", "Logopedic signal processing inititialization failed!", "", false,
+         "LOGO bParkinsonEnabled = 1\nLOGO iNumMicToPark = -1\n"},
         {"bNeuroEnabled", "Neuro signal processing inititialization failed!", "", false},
         {"bLocEnabled", "Localization inititialization failed!",
          "piResPoints0 = 1000\npiResPoints1 = 1000\npiResPoints2 = 1000\n", true},
@@ -152,7 +155,8 @@ TEST_F(MedsigproTopTest, AChildFailureClearsItAndEveryLaterChild)
         SCOPED_TRACE(c.pcSwitch);
         writeConfigFile("medsigpro.ini", std::string("bSigenhEnabled = 1\nbSiggenEnabled = 1\nbExcSigEqEnabled = 1\n"
                                                      "bSigselMedOutEnabled = 1\n") +
-                                             c.pcSwitch + " = 1\n" + (c.bCardio ? "bCardioEnabled = 1\n" : ""));
+                                             c.pcSwitch + " = 1\n" + (c.bCardio ? "bCardioEnabled = 1\n" : "") +
+                                             c.pcExtra);
         writeConfigFile("arraygeometry.ini", c.pcGeometry);
         MessageCapture capture;
         tTop* ps = init(1, 2, 1, 2);

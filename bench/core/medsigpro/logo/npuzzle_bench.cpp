@@ -8,10 +8,11 @@
 // six synthetic speakers (formants scaled, f0 90 .. 250 Hz) at 30, 20, 10
 // and 5 dB SNR, the codebook trained from speaker 0's references through
 // the converter, as the program does; the regression gate: A and I kept
-// apart on at least 90 % of voiced frames at 30 dB.  The level window's
-// defaults (50 .. 120 dB with an offset of 240 dB) admit no frame of
-// samples in [-1, 1]: its counts are printed, the decisions are counted on
-// voiced frames.
+// apart on at least 90 % of voiced frames at 30 dB.  The levels are on the
+// 16-bit sample scale (npuzzle.h); the level window's counts are printed,
+// the decisions are counted on voiced frames (a steady one-second vowel is
+// partly taken for noise by the noise estimation, so the window alone would
+// thin the counts out unevenly).
 
 #include "core/medsigpro/logo/npuzzle.h"
 #include "core/runtime/globals.h"
@@ -209,9 +210,7 @@ void BM_NpuzzleQuality(benchmark::State& state)
                         voiced += ps->bVoiced;
                         inWindow += ps->psVowelRecognition->bLevelInRange;
                         valid += ps->psVowelRecognition->bVowelValid;
-                        // The decision on voiced frames: the level window's
-                        // defaults lie far below samples in [-1, 1] (full
-                        // scale is about 220 dB with the offset of 240 dB).
+                        // The decision on voiced frames (see the head).
                         if (ps->bVoiced && k >= kSettle)
                             confusion[v][ps->psVowelRecognition->iRecognizedVowel]++;
                     }

@@ -507,24 +507,67 @@ TEST_F(Npuzzle, VoicesFromOneHundredToTwoHundredTwentyHertzAreVoiced)
 }
 
 // Levels: a steady tone's signal level is 20 log10 of its mean smoothed
-// magnitude plus the offset, and the noise level stays below it.
-TEST_F(Npuzzle, LevelsFollowTheNoiseEstimation)
+// magnitude on the 16-bit sample scale (the offset's default of 240 dB),
+// moved by the offset's distance from 240; the noise level stays below it.
+// Bursts of a tone of amplitude 0.2 (300 frames on, 300 off) over noise
+// 30 dB below it land inside the level window: most frames of the bursts
+// are valid; the same at 1e-5 stays below the window.
+TEST_F(Npuzzle, LevelsAreOnTheSixteenBitScaleAndSpeechFallsInsideTheWindow)
 {
-    ASSERT_NE(init(), nullptr);
-    std::vector<float> frame(64);
-    float* rows[1] = {frame.data()};
-    long n = 0;
-    for (int k = 0; k < 2000; k++)
+    struct Case
     {
-        for (float& v : frame)
-            v = 0.2f * float(std::sin(2.0 * 3.14159265358979 * 700.0 * double(n++) / 44100.0));
-        TovixAlgCoreLogoParkSpeechtherapyNpuzzleProcess(ps, rows);
-        ASSERT_TRUE(std::isfinite(ps->fSignalLevelInDb));
-        ASSERT_TRUE(std::isfinite(ps->fNoiseLevelInDb));
+        float amplitude;
+        const char* offset;  // "npuzzle.ini" line
+        float scaleDb;       // added to 20 log10(mean magnitude)
+        bool valid;
+    } cases[] = {
+        {0.2f, "", 90.309f, true},
+        {0.2f, "fLevelOffsetInDb = 250\r\n", 100.309f, true},
+        {1e-5f, "", 90.309f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.amplitude) + " " + c.offset);
+        write("npuzzle.ini", c.offset);
+        if (ps != nullptr)
+        {
+            EXPECT_EQ(ps->pfFree(ps), 0);
+        }
+        ps = nullptr;
+        ASSERT_NE(init(), nullptr);
+        std::vector<float> frame(64);
+        float* rows[1] = {frame.data()};
+        long n = 0;
+        unsigned seed = 12345u;
+        int valid = 0, on = 0;
+        for (int k = 0; k < 4200; k++)
+        {
+            const bool bBurst = (k / 300) % 2 == 0;
+            for (float& v : frame)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                const float noise = (float(seed >> 8) / float(1u << 24) - 0.5f) * 2.0f * c.amplitude * 0.0316f * 1.732f;
+                const float tone = c.amplitude * float(std::sin(2.0 * 3.14159265358979 * 150.0 * double(n++) / 44100.0));
+                v = (bBurst ? tone : 0.0f) + noise;
+            }
+            TovixAlgCoreLogoParkSpeechtherapyNpuzzleProcess(ps, rows);
+            ASSERT_TRUE(std::isfinite(ps->fSignalLevelInDb));
+            ASSERT_TRUE(std::isfinite(ps->fNoiseLevelInDb));
+            if (k >= 1200 && bBurst)
+            {
+                on++;
+                valid += ps->psVowelRecognition->bVowelValid ? 1 : 0;
+            }
+        }
+        double mean = 0.0;
+        for (int b = 0; b < ps->iNumBins; b++)
+            mean += ps->psNoiseEstimation->ppfSmoothedMag[0][b];
+        mean /= ps->iNumBins;
+        EXPECT_NEAR(ps->fSignalLevelInDb, 20.0 * std::log10(mean) + c.scaleDb, 1e-3);
+        EXPECT_EQ(2 * valid > on, c.valid) << valid << " of " << on << " burst frames valid, signal " << ps->fSignalLevelInDb << " dB, noise "
+                                        << ps->fNoiseLevelInDb << " dB";
+        EXPECT_EQ(ps->psVowelRecognition->fSignalLevelInDb, ps->fSignalLevelInDb);
     }
-    EXPECT_GT(ps->fSignalLevelInDb, 150.0f);
-    EXPECT_LT(ps->fNoiseLevelInDb, ps->fSignalLevelInDb);
-    EXPECT_EQ(ps->psVowelRecognition->fSignalLevelInDb, ps->fSignalLevelInDb);
 }
 
 }  // namespace
