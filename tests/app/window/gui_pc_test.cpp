@@ -40,6 +40,7 @@
 #include "gui/uwsigpro/sonar_tracksim_tab.h"
 #include "gui/uwsigpro/sonar_txbf_tab.h"
 #include "gui/uwsigpro/uwsigpro_tab.h"
+#include "gui/common/wavreader.h"
 #include "gui/io/io_file_gui.h"
 #include "gui/io/io_gui_fixture.h"
 #include "gui/io/io_manager_gui.h"
@@ -404,7 +405,8 @@ TEST_F(MainWindow, UnderwaterFamilyShowsItsTabTree)
                          "CurentSamplerate = 11025\nDesiredSamplerate = 44100\n"},
         {"sonar.ini", "SoundVelocity = 1500\nFseCenterFrequency = 10000\nFseBandwidth = 4000\n"
                       "EnableOutputNormalization = true\nEnableTracking = true\nEnableTrackSimulation = true\n"
-                      "EnableMainControlUnit = true\nEnableWavreader = false\n"}};
+                      "EnableMainControlUnit = true\nActivateSignalPrototyping = false\nActive = true\n"
+                      "EnableWavreader = true\nEnableSignalselection = true\n"}};
     ASSERT_TRUE(start("iNumStdMicIn = 1\niNumStdLspOut = 2\niNumHydIn = 1\niNumProjOut = 1\nbUwsigproEnabled = true\n",
                       kGuiIni, false));
     auto* tab = qobject_cast<TabAlgStructTovixUwsigpro*>(window->tab(TovixGuiPc::TAB_UWSIGPRO));
@@ -476,12 +478,31 @@ TEST_F(MainWindow, UnderwaterFamilyShowsItsTabTree)
     for (QWidget* p : apLocked)
         before.push_back(p->isEnabled());
     EXPECT_TRUE(txbf->fanwidthBox()->isEnabled());
+    // The file reader's files: as long as the pulse, so that the selection
+    // locks while processing runs.
+    TabAlgStructTovixSonarSignalFilereader* reader = sonar->siggenTab()->filereaderTab();
+    ASSERT_NE(reader, nullptr);
+    TabAlgoStructureTovixCommonWavreader* wav = reader->wavreaderTab();
+    ASSERT_NE(wav, nullptr);
+    ASSERT_GT(wav->channels().size(), 0);
+    S->iPulseFrames = 20;
+    const std::vector<int16_t> pulse(size_t(S->iFrameshift) * 20, int16_t(1000));
+    writeFileBytes(core->folder + "pulse.wav", ioTestWav(1, pulse));
+    for (auto* pChannel : wav->channels())
+    {
+        pChannel->getNewFile(QString::fromStdString(core->folder + "pulse.wav"));
+        EXPECT_TRUE(pChannel->fileBox()->isEnabled());
+    }
     window->onProcessingStarted();
     for (QWidget* p : apLocked)
         EXPECT_FALSE(p->isEnabled());
+    for (auto* pChannel : wav->channels())
+        EXPECT_FALSE(pChannel->fileBox()->isEnabled());
     window->onProcessingStopped();
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(apLocked[i]->isEnabled(), before[i]) << i;
+    for (auto* pChannel : wav->channels())
+        EXPECT_TRUE(pChannel->fileBox()->isEnabled());
 
     // Every "On" box of the family's and the sonar's diagrams.
     const struct
