@@ -340,21 +340,12 @@ TabAlgStructTovixMainCtrlExtraction::TabAlgStructTovixMainCtrlExtraction(tTovixA
 {
     tTovixAlgCoreSonarMainCtrlExtraction* E = mctrlSonar(ps)->psMctrlUnit->psExtraction;
     makeTabs();
-    if (E->bPrediction && E->psPrediction != nullptr)
-    {
-        qPredictionTab = new TabAlgStructTovixMainCtrlExtractionPrediction(ps, this);
-        qTabs->addTab(qPredictionTab, tr("Prediction"));
-    }
-    if (E->bModeOffset && E->psModeOffset != nullptr)
-    {
-        qModeOffsetTab = new TabAlgStructTovixMainCtrlExtractionModeOffset(ps, this);
-        qTabs->addTab(qModeOffsetTab, tr("Mode offset"));
-    }
-    if (E->bReduction && E->psReduction != nullptr)
-    {
-        qReductionTab = new TabAlgStructTovixMainCtrlExtractionReduction(ps, this);
-        qTabs->addTab(qReductionTab, tr("Reduction"));
-    }
+    qPredictionTab = addStagePage<TabAlgStructTovixMainCtrlExtractionPrediction>(
+        E->bPrediction && E->psPrediction != nullptr, ps, this, qTabs, tr("Prediction"));
+    qModeOffsetTab = addStagePage<TabAlgStructTovixMainCtrlExtractionModeOffset>(
+        E->bModeOffset && E->psModeOffset != nullptr, ps, this, qTabs, tr("Mode offset"));
+    qReductionTab = addStagePage<TabAlgStructTovixMainCtrlExtractionReduction>(E->bReduction && E->psReduction != nullptr,
+                                                                          ps, this, qTabs, tr("Reduction"));
     buildMainPage();
     finishTabs();
 }
@@ -609,21 +600,12 @@ TabAlgStructTovixSonarMainCtrl::TabAlgStructTovixSonarMainCtrl(tTovixAlgCoreUwsi
 {
     const tTovixAlgCoreSonarMctrlUnit* U = mctrlSonar(ps)->psMctrlUnit;
     makeTabs();
-    if (U->bExtraction && U->psExtraction != nullptr)
-    {
-        qExtractionTab = new TabAlgStructTovixMainCtrlExtraction(ps, this);
-        qTabs->addTab(qExtractionTab, tr("Extraction"));
-    }
-    if (U->bDecision && U->psDecision != nullptr)
-    {
-        qDecisionTab = new TabAlgStructTovixMainCtrlDecision(ps, this);
-        qTabs->addTab(qDecisionTab, tr("Decision"));
-    }
-    if (U->bParameterAdjustment && U->psParameterAdjustment != nullptr)
-    {
-        qParameterAdjustmentTab = new TabAlgStructTovixMainCtrlParameterAdjustment(ps, this);
-        qTabs->addTab(qParameterAdjustmentTab, tr("Parameter adjustment"));
-    }
+    qExtractionTab = addStagePage<TabAlgStructTovixMainCtrlExtraction>(U->bExtraction && U->psExtraction != nullptr, ps,
+                                                                   this, qTabs, tr("Extraction"));
+    qDecisionTab = addStagePage<TabAlgStructTovixMainCtrlDecision>(U->bDecision && U->psDecision != nullptr, ps, this,
+                                                               qTabs, tr("Decision"));
+    qParameterAdjustmentTab = addStagePage<TabAlgStructTovixMainCtrlParameterAdjustment>(
+        U->bParameterAdjustment && U->psParameterAdjustment != nullptr, ps, this, qTabs, tr("Parameter adjustment"));
     buildMainPage();
     finishTabs();
 }

@@ -1,5 +1,7 @@
 #include "gui/uwsigpro/sonar_tab.h"
 
+#include <vector>
+
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/overview_page.h"
 #include "core/uwsigpro/sonar.h"
@@ -47,46 +49,25 @@ TabAlgStructTovixSonar::TabAlgStructTovixSonar(tTovixAlgCoreUwsigpro* ps, TovixW
 {
     tTovixAlgCoreSonar* S = ps->psSonar;
     qTabWidget = new TovixTabWidget(this);
-    if (sonarStageBuilt(S->bActivatePreprocAndAnalysisFilterbank, S->psPreprocFilterbank))
-    {
-        qTabPreproc = new TabAlgStructTovixSonarPreproc(ps, this, nullptr);
-        qTabWidget->addTab(qTabPreproc, tr("Preproc. and analy.fb."));
-    }
-    if (sonarStageBuilt(S->bEnableReceiveBeamformer, S->psReceiveBeamformer))
-    {
-        qTabReceiveBf = new TabAlgStructTovixSonarReceiveBf(ps, this, nullptr);
-        qTabWidget->addTab(qTabReceiveBf, tr("Receive beamformer"));
-    }
-    if (sonarStageBuilt(S->bEnableMultichannelCorrelation, S->psMchCorr))
-    {
-        qTabMultichannelCorr = new TabAlgStructTovixSonarMultichannelCorr(ps, this, nullptr);
-        qTabWidget->addTab(qTabMultichannelCorr, tr("Multichannel correlation"));
-    }
-    if (sonarStageBuilt(S->bEnableSignalGeneration, S->psSignalGeneration))
-    {
-        qTabSiggen = new TabAlgStructTovixSonarSiggen(ps, this, nullptr);
-        qTabWidget->addTab(qTabSiggen, tr("Signal generation"));
-    }
-    if (sonarStageBuilt(S->bEnableDetection, S->psDetection))
-    {
-        qTabDetection = new TabAlgStructTovixSonarDetection(ps, this, nullptr);
-        qTabWidget->addTab(qTabDetection, tr("Detection"));
-    }
-    if (sonarStageBuilt(S->bEnableTracking, S->psTracking))
-    {
-        qTabTracking = new TabAlgStructTovixSonarTracking(ps, this, nullptr);
-        qTabWidget->addTab(qTabTracking, tr("Tracking"));
-    }
-    if (sonarStageBuilt(S->bEnableMainControlUnit, S->psMctrlUnit))
-    {
-        qTabMainCtrl = new TabAlgStructTovixSonarMainCtrl(ps, this, nullptr);
-        qTabWidget->addTab(qTabMainCtrl, tr("Main control unit"));
-    }
-    if (sonarStageBuilt(S->bEnableOutputNormalization, S->psOutputNormalization))
-    {
-        qTabNormout = new TabAlgStructTovixSonarNormout(ps, this, nullptr);
-        qTabWidget->addTab(qTabNormout, tr("Output normalization"));
-    }
+    TovixTabWidget* t = qTabWidget;
+    qTabPreproc = addStagePage<TabAlgStructTovixSonarPreproc>(
+        sonarStageBuilt(S->bActivatePreprocAndAnalysisFilterbank, S->psPreprocFilterbank), ps, this, t,
+        tr("Preproc. and analy.fb."));
+    qTabReceiveBf = addStagePage<TabAlgStructTovixSonarReceiveBf>(
+        sonarStageBuilt(S->bEnableReceiveBeamformer, S->psReceiveBeamformer), ps, this, t, tr("Receive beamformer"));
+    qTabMultichannelCorr = addStagePage<TabAlgStructTovixSonarMultichannelCorr>(
+        sonarStageBuilt(S->bEnableMultichannelCorrelation, S->psMchCorr), ps, this, t, tr("Multichannel correlation"));
+    qTabSiggen = addStagePage<TabAlgStructTovixSonarSiggen>(
+        sonarStageBuilt(S->bEnableSignalGeneration, S->psSignalGeneration), ps, this, t, tr("Signal generation"));
+    qTabDetection = addStagePage<TabAlgStructTovixSonarDetection>(sonarStageBuilt(S->bEnableDetection, S->psDetection), ps,
+                                                             this, t, tr("Detection"));
+    qTabTracking = addStagePage<TabAlgStructTovixSonarTracking>(sonarStageBuilt(S->bEnableTracking, S->psTracking), ps,
+                                                           this, t, tr("Tracking"));
+    qTabMainCtrl = addStagePage<TabAlgStructTovixSonarMainCtrl>(
+        sonarStageBuilt(S->bEnableMainControlUnit, S->psMctrlUnit), ps, this, t, tr("Main control unit"));
+    qTabNormout = addStagePage<TabAlgStructTovixSonarNormout>(
+        sonarStageBuilt(S->bEnableOutputNormalization, S->psOutputNormalization), ps, this, t,
+        tr("Output normalization"));
     buildOverview();
     qTabWidget->insertTab(0, qOverview, tr("Main"));
     qTabWidget->setCurrentWidget(qOverview);
@@ -174,10 +155,10 @@ void TabAlgStructTovixSonar::handleUpdateRequest(const QString& qModulePath)
     }
 }
 
-void TabAlgStructTovixSonar::startProcessing()
+std::vector<TovixSonarStagePage*> TabAlgStructTovixSonar::hookPages() const
 {
-    if (!bConstructed)
-        return;
+    // The stages enabled now, in the hooks' order; output normalisation has
+    // no hooks.
     const tTovixAlgCoreSonar* S = psUwsigpro->psSonar;
     TovixSonarStagePage* const apPages[] = {
         S->bEnableDetection ? qTabDetection : nullptr,
@@ -188,44 +169,51 @@ void TabAlgStructTovixSonar::startProcessing()
         S->bEnableSignalGeneration ? qTabSiggen : nullptr,
         S->bEnableMultichannelCorrelation ? qTabMultichannelCorr : nullptr,
     };
+    std::vector<TovixSonarStagePage*> pages;
     for (TovixSonarStagePage* p : apPages)
         if (p != nullptr)
+            pages.push_back(p);
+    return pages;
+}
+
+std::vector<TovixSonarStagePage*> TabAlgStructTovixSonar::operatorPages() const
+{
+    // Every built stage but the tracking, in the operator window's order.
+    std::vector<TovixSonarStagePage*> pages;
+    for (TovixSonarStagePage* p : {static_cast<TovixSonarStagePage*>(qTabPreproc),
+                                   static_cast<TovixSonarStagePage*>(qTabReceiveBf),
+                                   static_cast<TovixSonarStagePage*>(qTabMultichannelCorr),
+                                   static_cast<TovixSonarStagePage*>(qTabDetection),
+                                   static_cast<TovixSonarStagePage*>(qTabMainCtrl),
+                                   static_cast<TovixSonarStagePage*>(qTabSiggen),
+                                   static_cast<TovixSonarStagePage*>(qTabNormout)})
+        if (p != nullptr)
+            pages.push_back(p);
+    return pages;
+}
+
+void TabAlgStructTovixSonar::startProcessing()
+{
+    if (bConstructed)
+        for (TovixSonarStagePage* p : hookPages())
             p->startProcessing();
 }
 
 void TabAlgStructTovixSonar::stopProcessing()
 {
-    if (!bConstructed)
-        return;
-    const tTovixAlgCoreSonar* S = psUwsigpro->psSonar;
-    TovixSonarStagePage* const apPages[] = {
-        S->bEnableDetection ? qTabDetection : nullptr,
-        S->bEnableTracking ? qTabTracking : nullptr,
-        S->bEnableMainControlUnit ? qTabMainCtrl : nullptr,
-        S->bActivatePreprocAndAnalysisFilterbank ? qTabPreproc : nullptr,
-        S->bEnableReceiveBeamformer ? qTabReceiveBf : nullptr,
-        S->bEnableSignalGeneration ? qTabSiggen : nullptr,
-        S->bEnableMultichannelCorrelation ? qTabMultichannelCorr : nullptr,
-    };
-    for (TovixSonarStagePage* p : apPages)
-        if (p != nullptr)
+    if (bConstructed)
+        for (TovixSonarStagePage* p : hookPages())
             p->stopProcessing();
 }
 
 void TabAlgStructTovixSonar::connectExoSonarOperator(QWidget* pWindow)
 {
-    TovixSonarStagePage* const apPages[] = {qTabPreproc,  qTabReceiveBf, qTabMultichannelCorr, qTabDetection,
-                                            qTabMainCtrl, qTabSiggen,    qTabNormout};
-    for (TovixSonarStagePage* p : apPages)
-        if (p != nullptr)
-            p->connectExoSonarOperator(pWindow);
+    for (TovixSonarStagePage* p : operatorPages())
+        p->connectExoSonarOperator(pWindow);
 }
 
 void TabAlgStructTovixSonar::disconnectExoSonarOperator()
 {
-    TovixSonarStagePage* const apPages[] = {qTabPreproc,  qTabReceiveBf, qTabMultichannelCorr, qTabDetection,
-                                            qTabMainCtrl, qTabSiggen,    qTabNormout};
-    for (TovixSonarStagePage* p : apPages)
-        if (p != nullptr)
-            p->disconnectExoSonarOperator();
+    for (TovixSonarStagePage* p : operatorPages())
+        p->disconnectExoSonarOperator();
 }

@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <vector>
+
 #include "app/widgets/tovix_widget.h"
 
 class QWidget;
@@ -58,6 +60,9 @@ public:
 
 private:
     void buildOverview();
+    // The pages the processing hooks and the operator window's calls go to.
+    std::vector<TovixSonarStagePage*> hookPages() const;
+    std::vector<TovixSonarStagePage*> operatorPages() const;
 
     bool bConstructed = false;
     tTovixAlgCoreUwsigpro* psUwsigpro;  // not owned

@@ -45,51 +45,28 @@ TabAlgStructTovixUwsigpro::TabAlgStructTovixUwsigpro(tTovixAlgCoreUwsigpro* ps, 
       psUwsigpro(ps)
 {
     qTabWidget = new TovixTabWidget(this);
-    if (ps->bPelmaronEnabled && ps->psPelmaron != nullptr)
-    {
-        qTabPelmaron = new TabAlgStructPelmaron(ps, this, nullptr);
-        qTabWidget->addTab(qTabPelmaron, tr("Pelmaron"));
-    }
-    if (ps->bGpsEnabled && ps->psGps != nullptr)
-    {
-        qTabGps = new TabAlgStructTovixUwsigproGps(ps, this, nullptr);
-        qTabWidget->addTab(qTabGps, tr("GPS"));
-    }
-    if (ps->bSignalselInputTargetDetectEnabled || ps->bSignalselOutputTargetDetectEnabled)
-    {
-        qTabSigSel = new TabAlgStructTovixUwsigproSigSel(ps, this, nullptr);
-        qTabWidget->addTab(qTabSigSel, tr("Signal selection"));
-    }
-    if (ps->bSignalselInputHydroTelephonyEnabled || ps->bSignalselOutputHydroTelephonyEnabled)
-    {
-        qTabSigSelHyd = new TabAlgStructTovixUwsigproSigSelHyd(ps, this, nullptr);
-        qTabWidget->addTab(qTabSigSelHyd, tr("Signal selection-hydrophon"));
-    }
-    if (ps->bSignalselInputMicTelephonyEnabled || ps->bSignalselOutputMicTelephonyEnabled)
-    {
-        qTabSigSelMic = new TabAlgStructTovixUwsigproSigSelMic(ps, this, nullptr);
-        qTabWidget->addTab(qTabSigSelMic, tr("Signal selection-microphon"));
-    }
-    if (ps->bSamplerateconInputOutputTargetDetectEnabled)
-    {
-        qTabSrc = new TabAlgStructTovixUwsigproSrc(ps, this, nullptr);
-        qTabWidget->addTab(qTabSrc, tr("Sample rate conversion"));
-    }
-    if (ps->bSamplerateconInputOutputHydroTelephonyEnabled)
-    {
-        qTabSrcHyd = new TabAlgStructTovixUwsigproSrcHyd(ps, this, nullptr);
-        qTabWidget->addTab(qTabSrcHyd, tr("Sample rate conversion-hydrophon"));
-    }
-    if (ps->bSamplerateconInputOutputMicTelephonyEnabled)
-    {
-        qTabSrcMic = new TabAlgStructTovixUwsigproSrcMic(ps, this, nullptr);
-        qTabWidget->addTab(qTabSrcMic, tr("Sample rate conversion-microphon"));
-    }
-    if (ps->bSonarEnabled && ps->psSonar != nullptr)
-    {
-        qTabSonar = new TabAlgStructTovixSonar(ps, this, nullptr);
-        qTabWidget->addTab(qTabSonar, tr("SONAR"));
-    }
+    TovixTabWidget* t = qTabWidget;
+    qTabPelmaron = addStagePage<TabAlgStructPelmaron>(ps->bPelmaronEnabled && ps->psPelmaron != nullptr, ps, this, t,
+                                                      tr("Pelmaron"));
+    qTabGps = addStagePage<TabAlgStructTovixUwsigproGps>(ps->bGpsEnabled && ps->psGps != nullptr, ps, this, t,
+                                                         tr("GPS"));
+    qTabSigSel = addStagePage<TabAlgStructTovixUwsigproSigSel>(
+        ps->bSignalselInputTargetDetectEnabled || ps->bSignalselOutputTargetDetectEnabled, ps, this, t,
+        tr("Signal selection"));
+    qTabSigSelHyd = addStagePage<TabAlgStructTovixUwsigproSigSelHyd>(
+        ps->bSignalselInputHydroTelephonyEnabled || ps->bSignalselOutputHydroTelephonyEnabled, ps, this, t,
+        tr("Signal selection-hydrophon"));
+    qTabSigSelMic = addStagePage<TabAlgStructTovixUwsigproSigSelMic>(
+        ps->bSignalselInputMicTelephonyEnabled || ps->bSignalselOutputMicTelephonyEnabled, ps, this, t,
+        tr("Signal selection-microphon"));
+    qTabSrc = addStagePage<TabAlgStructTovixUwsigproSrc>(ps->bSamplerateconInputOutputTargetDetectEnabled != 0, ps,
+                                                         this, t, tr("Sample rate conversion"));
+    qTabSrcHyd = addStagePage<TabAlgStructTovixUwsigproSrcHyd>(ps->bSamplerateconInputOutputHydroTelephonyEnabled != 0,
+                                                               ps, this, t, tr("Sample rate conversion-hydrophon"));
+    qTabSrcMic = addStagePage<TabAlgStructTovixUwsigproSrcMic>(ps->bSamplerateconInputOutputMicTelephonyEnabled != 0,
+                                                               ps, this, t, tr("Sample rate conversion-microphon"));
+    qTabSonar = addStagePage<TabAlgStructTovixSonar>(ps->bSonarEnabled && ps->psSonar != nullptr, ps, this, t,
+                                                     tr("SONAR"));
     if (uwsigproSpeechCommOn(ps) && uwsigproCommunicationFactory())
     {
         qTabUnderwaterCommunication = uwsigproCommunicationFactory()(ps, this);

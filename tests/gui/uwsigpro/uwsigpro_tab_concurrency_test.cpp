@@ -23,18 +23,6 @@ namespace gui_uwsigpro_tab_concurrency_test {
 namespace
 {
 
-const char kAllOn[] =
-    "SonarSignalProcessingActive = true\nbSonarEnabled = true\nbSonarActive = true\nbPelmaronEnabled = true\n"
-    "bUnderwaterCommunicationEnabled = true\n"
-    "bSignalselInputTargetDetectEnabled = true\nbSignalselOutputTargetDetectEnabled = true\n"
-    "bSamplerateconInputOutputTargetDetectEnabled = true\n"
-    "bSignalselInputHydroTelephonyEnabled = true\nbSignalselOutputHydroTelephonyEnabled = true\n"
-    "bSamplerateconInputOutputHydroTelephonyEnabled = true\n"
-    "bSignalselInputMicTelephonyEnabled = true\nbSignalselOutputMicTelephonyEnabled = true\n"
-    "bSamplerateconInputOutputMicTelephonyEnabled = true\n"
-    "iFrameshiftTargetDetect = 16\nfSampleRateTargetDetect = 60000\n";
-const char kPelmaron[] = "Pelmaron = false\nNumberofHydrophons = 1\nSamplesperHydrophonPing = 1200\n"
-                         "CurentSamplerate = 15000\nDesiredSamplerate = 60000\n";
 // Short pings, so that the detection job, the tracking and the main
 // control unit run many times while the boxes change.
 const char kSonar[] = "SoundVelocity = 1500\nFseCenterFrequency = 10000\nFseBandwidth = 4000\n"
@@ -50,12 +38,8 @@ class UwsigproTabConcurrencyTest : public UwsigproIniTest
 
 TEST_F(UwsigproTabConcurrencyTest, EveryDiagramBoxToggledWhileFramesRun)
 {
-    writeConfigFile("uwsigpro.ini", kAllOn);
-    writeConfigFile("pelmaron.ini", kPelmaron);
-    writeConfigFile("sonar.ini", kSonar);
-    tTovixAlgCoreUwsigpro* ps = TovixAlgCoreUwsigproInit(psRoot, psRootProfiler, kFrameshift, kSampleRate, 1, 1, 1, 2);
+    tTovixAlgCoreUwsigpro* ps = makeEveryModuleOn(kSonar);
     ASSERT_NE(ps, nullptr);
-    m_apsFamilies[m_iFamilies++] = ps;
     ASSERT_NE(ps->psSonar, nullptr);
     TabAlgStructTovixUwsigpro::setCommunicationFactory(
         [](tTovixAlgCoreUwsigpro*, TovixWidget* pOwner) -> QWidget* { return new TovixWidget(nullptr, pOwner, QString()); });

@@ -43,20 +43,6 @@ namespace gui_uwsigpro_tab_tree_test {
 namespace
 {
 
-// Every module and every chain on (GPS aside: its map view is the GPS
-// tab's own test).
-const char kAllOn[] =
-    "SonarSignalProcessingActive = true\nbSonarEnabled = true\nbSonarActive = true\nbPelmaronEnabled = true\n"
-    "bUnderwaterCommunicationEnabled = true\n"
-    "bSignalselInputTargetDetectEnabled = true\nbSignalselOutputTargetDetectEnabled = true\n"
-    "bSamplerateconInputOutputTargetDetectEnabled = true\n"
-    "bSignalselInputHydroTelephonyEnabled = true\nbSignalselOutputHydroTelephonyEnabled = true\n"
-    "bSamplerateconInputOutputHydroTelephonyEnabled = true\n"
-    "bSignalselInputMicTelephonyEnabled = true\nbSignalselOutputMicTelephonyEnabled = true\n"
-    "bSamplerateconInputOutputMicTelephonyEnabled = true\n"
-    "iFrameshiftTargetDetect = 16\nfSampleRateTargetDetect = 60000\n";
-const char kPelmaron[] = "Pelmaron = false\nReceiverType = 1\nNumberofHydrophons = 3\n"
-                         "SamplesperHydrophonPing = 1200\nCurentSamplerate = 15000\nDesiredSamplerate = 60000\n";
 const char kSonar[] = "SoundVelocity = 1500\nFseCenterFrequency = 10000\nFseBandwidth = 4000\n"
                       "MaximumNumberProcessedSignals = 2\nNumberProcessedSignals = 2\n"
                       "EnableOutputNormalization = true\nEnableTracking = true\nEnableTrackSimulation = true\n"
@@ -67,18 +53,8 @@ using Titles = std::vector<std::string>;
 class UwsigproTabTreeTest : public UwsigproIniTest
 {
 protected:
-    tTovixAlgCoreUwsigpro* makeFamily(const std::string& uwsigpro = kAllOn, const std::string& sonar = kSonar)
-    {
-        writeConfigFile("uwsigpro.ini", uwsigpro);
-        writeConfigFile("pelmaron.ini", kPelmaron);
-        writeConfigFile("sonar.ini", sonar);
-        // The telephony takes one hydrophone and one projector.
-        tTovixAlgCoreUwsigpro* ps =
-            TovixAlgCoreUwsigproInit(psRoot, psRootProfiler, kFrameshift, kSampleRate, 1, 1, 1, 2);
-        if (ps != nullptr)
-            m_apsFamilies[m_iFamilies++] = ps;
-        return ps;
-    }
+    // GPS aside: its map view is the GPS tab's own test.
+    tTovixAlgCoreUwsigpro* makeFamily() { return makeEveryModuleOn(kSonar); }
 };
 
 }  // namespace
