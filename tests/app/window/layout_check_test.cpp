@@ -739,6 +739,9 @@ TEST(LayoutCheck, EveryTabAtBothSizesHasOnlyTheListedFaults)
                              {"opm_enhancement.ini", fileText("opm_enhancement.ini")},
                              {"localization.ini", fileText("localization.ini")},
                              {"arraygeometry.ini", fileText("arraygeometry.ini")},
+                             {"uwsigpro.ini", fileText("uwsigpro.ini")},
+                             {"pelmaron.ini", fileText("pelmaron.ini")},
+                             {"sonar.ini", fileText("sonar.ini")},
                              {"gui.ini", fileText("gui.ini")},
                              {"connections.ini", fileText("connections.ini")},
                              {"exo.ini", fileText("exo.ini")}}));
