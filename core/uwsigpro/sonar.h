@@ -256,6 +256,10 @@ typedef struct tTovixAlgCoreSonar
     // ping's first frame.  Processing thread only.
     int64_t iClockFrames;
     double dPingStartTime;
+    // The sonar tab that shows this sonar (an application object the core
+    // never touches): set and cleared by that tab on the GUI thread, read by
+    // the operator window to reach it.  Null without one.
+    void* pTabSonar;
     // For tests of the family's routing only: the frame is handed on as it
     // came in (output j = input j), nothing else runs.
     T_BOOL bRoutingProbe;

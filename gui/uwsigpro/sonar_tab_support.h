@@ -92,6 +92,19 @@ const int kLineHorizontal = 0, kLineVertical = 1;
 const int kArrowUp = 0, kArrowDown = 2, kArrowRight = 6, kNoArrow = 8;
 void addLines(TabAlgoStructureCommonOverviewGui* pPage, const DiagramLine* pLines, int iCount);
 
+// A page of class T (constructed on the family with pOwner as its parent
+// TovixWidget) added to pTabs under its title when bBuild; else null.
+template <typename T>
+T* addStagePage(bool bBuild, tTovixAlgCoreUwsigpro* psUwsigpro, TovixWidget* pOwner, TovixTabWidget* pTabs,
+           const QString& qTitle)
+{
+    if (!bBuild)
+        return nullptr;
+    T* pPage = new T(psUwsigpro, pOwner, nullptr);
+    pTabs->addTab(pPage, qTitle);
+    return pPage;
+}
+
 // v fixed with two decimals, then the unit.
 QString fixed2(double v, const QString& qUnit);
 

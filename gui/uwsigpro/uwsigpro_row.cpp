@@ -1,13 +1,14 @@
 // The underwater signal processing in the program: "uwsigpro.ini" and the
-// files of its children; the tab is still a plain page with the title, the
-// block in the "Main" diagram, the refresh routing and the processing hooks
-// are already its own.
+// files of its children, the "Underwater signal processing" tab with its
+// refresh routing and processing hooks, and its block in the "Main"
+// diagram.
 
 #include "app/family/family_row.h"
 #include "core/top/algcore.h"
 #include "core/top/family.h"
 #include "core/uwsigpro/uwsigpro.h"
 #include "gui/uwsigpro/uwsigpro_algstruct.h"
+#include "gui/uwsigpro/uwsigpro_tab.h"
 
 namespace
 {
@@ -16,7 +17,7 @@ const TovixFamilyRow kUwsigproRow = {
     TOVIX_FAMILY_UWSIGPRO,
     {10, tovixFamilyParams<TovixAlgstructUwsigpro, &tTovixAlgCore::psUwsigpro>},
     {11, "Underwater signal processing", "GUI: Initializing algorithmic layout - Underwater signal processing...",
-     nullptr, true, true},
+     tovixFamilyTab<TabAlgStructTovixUwsigpro, &tTovixAlgCore::psUwsigpro>, true, true},
     {3, "startProcessing", "stopProcessing"},
     {0, nullptr},
     {4, "Underwater\nsignal proc.", "Underwater\nsig. pro.", 4, 4, 1, 0, 0, "switchToTabUwsigpro"},

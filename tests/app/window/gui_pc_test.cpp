@@ -22,6 +22,25 @@
 #include "gui/measrec/measrec_rec_internal.h"
 #include "gui/measrec/measrec_tab.h"
 #include "gui/medsigpro/medsigpro_tab.h"
+#include "core/uwsigpro/sonar/detection.h"
+#include "core/uwsigpro/sonar/filterbanks.h"
+#include "core/uwsigpro/sonar/mch_corr.h"
+#include "core/uwsigpro/sonar/mctrl_unit.h"
+#include "core/uwsigpro/sonar/output_normalization.h"
+#include "core/uwsigpro/sonar/rx_beamformer.h"
+#include "core/uwsigpro/sonar/signal_generation.h"
+#include "core/uwsigpro/sonar/tracking.h"
+#include "core/uwsigpro/uwsigpro.h"
+#include "gui/uwsigpro/pelmaron_tab.h"
+#include "gui/uwsigpro/sonar_detection_tab.h"
+#include "gui/uwsigpro/sonar_mctrl_tabs.h"
+#include "gui/uwsigpro/sonar_siggen_tabs.h"
+#include "gui/uwsigpro/sonar_tab.h"
+#include "gui/uwsigpro/sonar_tracking_tabs.h"
+#include "gui/uwsigpro/sonar_tracksim_tab.h"
+#include "gui/uwsigpro/sonar_txbf_tab.h"
+#include "gui/uwsigpro/uwsigpro_tab.h"
+#include "gui/common/wavreader.h"
 #include "gui/io/io_file_gui.h"
 #include "gui/io/io_gui_fixture.h"
 #include "gui/io/io_manager_gui.h"
@@ -362,6 +381,170 @@ TEST_F(MainWindow, MedicalFamilyShowsItsOwnTab)
     TovixAlgCoreNotifyGui("Tovix.Algcore.Medsigpro.Card.Sigpro");
     drain();
     EXPECT_TRUE(capture.entries().empty());
+}
+
+// Started with the underwater family and every module of it on, the window
+// shows the family's tab tree; refresh requests posted through the GUI
+// controller reach the pages they name, processing start and stop lock and
+// free the controls that must not change while frames run, every "On" box
+// of the diagrams switches its module, and the sonar's tab pointer follows
+// the sonar tab's life.
+TEST_F(MainWindow, UnderwaterFamilyShowsItsTabTree)
+{
+    moreFiles = {
+        {"uwsigpro.ini",
+         "SonarSignalProcessingActive = true\nbSonarEnabled = true\nbSonarActive = true\nbPelmaronEnabled = true\n"
+         "bGpsEnabled = true\nbUnderwaterCommunicationEnabled = true\n"
+         "bSignalselInputTargetDetectEnabled = true\nbSignalselOutputTargetDetectEnabled = true\n"
+         "bSamplerateconInputOutputTargetDetectEnabled = true\n"
+         "bSignalselInputHydroTelephonyEnabled = true\nbSignalselOutputHydroTelephonyEnabled = true\n"
+         "bSamplerateconInputOutputHydroTelephonyEnabled = true\n"
+         "bSignalselInputMicTelephonyEnabled = true\nbSignalselOutputMicTelephonyEnabled = true\n"
+         "bSamplerateconInputOutputMicTelephonyEnabled = true\n"},
+        {"pelmaron.ini", "Pelmaron = false\nNumberofHydrophons = 1\nSamplesperHydrophonPing = 1200\n"
+                         "CurentSamplerate = 11025\nDesiredSamplerate = 44100\n"},
+        {"sonar.ini", "SoundVelocity = 1500\nFseCenterFrequency = 10000\nFseBandwidth = 4000\n"
+                      "EnableOutputNormalization = true\nEnableTracking = true\nEnableTrackSimulation = true\n"
+                      "EnableMainControlUnit = true\nActivateSignalPrototyping = false\nActive = true\n"
+                      "EnableWavreader = true\nEnableSignalselection = true\n"}};
+    ASSERT_TRUE(start("iNumStdMicIn = 1\niNumStdLspOut = 2\niNumHydIn = 1\niNumProjOut = 1\nbUwsigproEnabled = true\n",
+                      kGuiIni, false));
+    auto* tab = qobject_cast<TabAlgStructTovixUwsigpro*>(window->tab(TovixGuiPc::TAB_UWSIGPRO));
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(window->algorithmicTabWidget()->tabText(window->algorithmicTabWidget()->indexOf(tab)),
+              QStringLiteral("Underwater signal processing"));
+    tTovixAlgCoreUwsigpro* ps = core->core->psUwsigpro;
+    ASSERT_NE(ps, nullptr);
+    tTovixAlgCoreSonar* S = ps->psSonar;
+    ASSERT_NE(S, nullptr);
+    auto titles = [](QTabWidget* pTabs) {
+        QStringList t;
+        for (int i = 0; i < pTabs->count(); ++i)
+            t << pTabs->tabText(i);
+        return t;
+    };
+    EXPECT_EQ(titles(tab->tabs()),
+              QStringList({"Main", "Pelmaron", "GPS", "Signal selection", "Signal selection-hydrophon",
+                           "Signal selection-microphon", "Sample rate conversion", "Sample rate conversion-hydrophon",
+                           "Sample rate conversion-microphon", "SONAR"}));
+    TabAlgStructTovixSonar* sonar = tab->sonarTab();
+    ASSERT_NE(sonar, nullptr);
+    EXPECT_EQ(titles(sonar->tabs()),
+              QStringList({"Main", "Preproc. and analy.fb.", "Receive beamformer", "Multichannel correlation",
+                           "Signal generation", "Detection", "Tracking", "Main control unit", "Output normalization"}));
+    ASSERT_NE(sonar->mainCtrlTab(), nullptr);
+    EXPECT_EQ(titles(sonar->mainCtrlTab()->tabs()),
+              QStringList({"Main", "Extraction", "Decision", "Parameter adjustment"}));
+    EXPECT_EQ(titles(sonar->mainCtrlTab()->extractionTab()->tabs()),
+              QStringList({"Main", "Prediction", "Mode offset", "Reduction"}));
+    EXPECT_EQ(titles(sonar->trackingTab()->tabs()),
+              QStringList({"Main", "Track simulation", "Track updating", "Track extraction", "Track cancellation",
+                           "Track initialisation"}));
+    for (QTabWidget* pTabs : {static_cast<QTabWidget*>(tab->tabs()), static_cast<QTabWidget*>(sonar->tabs())})
+        EXPECT_EQ(pTabs->currentIndex(), 0);
+
+    // Requests through the controller.
+    TabAlgStructTovixTracksimulation* sim = sonar->trackingTab()->simulationTab();
+    ASSERT_NE(sim, nullptr);
+    const struct
+    {
+        const char* pcPath;
+        const char* pcSimulation;  // the track simulation's last request afterwards
+        bool bPelmaron;            // the ping reader's page refreshed
+    } requests[] = {
+        {"Tovix.Algcore.Uwsigpro.Sonar.Tracking.Track simulation.X", "X", false},
+        {"Tovix.Algcore.Uwsigpro.Sonar.Det", "X", false},
+        {"Tovix.Algcore.Uwsigpro.Sonar.Tracking.Track updating", "X", false},
+        {"Tovix.Algcore.Uwsigpro.Pelmaron", "X", true},
+    };
+    for (const auto& r : requests)
+    {
+        SCOPED_TRACE(r.pcPath);
+        ps->psPelmaron->iPingCount += 3;
+        const QString qBefore = tab->pelmaronTab()->infoLabels()[0]->text();
+        TovixAlgCoreNotifyGui(r.pcPath);
+        drain();
+        EXPECT_EQ(sim->lastRequest().toStdString(), r.pcSimulation);
+        EXPECT_EQ(tab->pelmaronTab()->infoLabels()[0]->text() != qBefore, r.bPelmaron);
+    }
+
+    // Start and stop through the window.
+    TabAlgStructTovixSonarCfar* cfar = sonar->detectionTab()->cfarTab();
+    TabAlgStructTovixSonarTransmitBf* txbf = sonar->siggenTab()->transmitBfTab();
+    ASSERT_TRUE(cfar != nullptr && txbf != nullptr);
+    QWidget* const apLocked[] = {cfar->typeBox(), cfar->trainingCellsBox(), cfar->falseAlarmRateBox(),
+                                 txbf->fanwidthBox(), txbf->angleResDial()};
+    std::vector<bool> before;
+    for (QWidget* p : apLocked)
+        before.push_back(p->isEnabled());
+    EXPECT_TRUE(txbf->fanwidthBox()->isEnabled());
+    // The file reader's files: as long as the pulse, so that the selection
+    // locks while processing runs.
+    TabAlgStructTovixSonarSignalFilereader* reader = sonar->siggenTab()->filereaderTab();
+    ASSERT_NE(reader, nullptr);
+    TabAlgoStructureTovixCommonWavreader* wav = reader->wavreaderTab();
+    ASSERT_NE(wav, nullptr);
+    ASSERT_GT(wav->channels().size(), 0);
+    S->iPulseFrames = 20;
+    const std::vector<int16_t> pulse(size_t(S->iFrameshift) * 20, int16_t(1000));
+    writeFileBytes(core->folder + "pulse.wav", ioTestWav(1, pulse));
+    for (auto* pChannel : wav->channels())
+    {
+        pChannel->getNewFile(QString::fromStdString(core->folder + "pulse.wav"));
+        EXPECT_TRUE(pChannel->fileBox()->isEnabled());
+    }
+    window->onProcessingStarted();
+    for (QWidget* p : apLocked)
+        EXPECT_FALSE(p->isEnabled());
+    for (auto* pChannel : wav->channels())
+        EXPECT_FALSE(pChannel->fileBox()->isEnabled());
+    window->onProcessingStopped();
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(apLocked[i]->isEnabled(), before[i]) << i;
+    for (auto* pChannel : wav->channels())
+        EXPECT_TRUE(pChannel->fileBox()->isEnabled());
+
+    // Every "On" box of the family's and the sonar's diagrams.
+    const struct
+    {
+        TabAlgoStructureCommonOverviewGui* pPage;
+        std::vector<T_BOOL*> bytes;
+    } levels[] = {
+        {tab->mainPage(),
+         {&ps->psGps->bActive, &ps->psPelmaron->bActive, &ps->bActive, &ps->bActive, &S->bActive, &ps->bActive,
+          &ps->bActive, &ps->bActive, &ps->bActive, nullptr, &ps->bActive, &ps->bActive, &ps->bActive, &ps->bActive,
+          &ps->bActive, &ps->bActive}},
+        {sonar->mainPage(),
+         {&S->psPreprocFilterbank->bActive, &S->psReceiveBeamformer->bActive, &S->psMchCorr->bActive,
+          &S->psDetection->bActive, &S->psTracking->bActive, &S->psMctrlUnit->bActive, &S->psSignalGeneration->bActive,
+          &S->psSynthesisFilterbank->bActive, &S->psOutputNormalization->bActive}},
+    };
+    for (const auto& l : levels)
+    {
+        const QList<TovixGuiCommonOverviewCheckBox*> boxes = l.pPage->findChildren<TovixGuiCommonOverviewCheckBox*>();
+        ASSERT_EQ(size_t(boxes.size()), l.bytes.size());
+        for (size_t i = 0; i < l.bytes.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(boxes[int(i)]->flag(), l.bytes[i]);
+            if (l.bytes[i] == nullptr)
+            {
+                EXPECT_FALSE(boxes[int(i)]->isEnabled());  // no communication tab yet
+                continue;
+            }
+            *l.bytes[i] = 1;
+            boxes[int(i)]->updateValue();
+            boxes[int(i)]->click();
+            EXPECT_EQ(*l.bytes[i], 0);
+            boxes[int(i)]->click();
+            EXPECT_EQ(*l.bytes[i], 1);
+        }
+    }
+
+    // The sonar's pointer to its tab lives as long as the tab.
+    EXPECT_EQ(S->pTabSonar, static_cast<void*>(sonar));
+    delete sonar;
+    EXPECT_EQ(S->pTabSonar, nullptr);
 }
 
 // The shortcut boxes write the module's bActive byte at once.

@@ -27,6 +27,28 @@ tTovixAlgCoreUwsigpro* UwsigproIniTest::make()
     return ps;
 }
 
+tTovixAlgCoreUwsigpro* UwsigproIniTest::makeEveryModuleOn(const std::string& sonarIni, bool bGps)
+{
+    writeConfigFile("uwsigpro.ini",
+                    std::string("SonarSignalProcessingActive = true\nbSonarEnabled = true\nbSonarActive = true\n"
+                                "bPelmaronEnabled = true\nbUnderwaterCommunicationEnabled = true\n"
+                                "bSignalselInputTargetDetectEnabled = true\nbSignalselOutputTargetDetectEnabled = true\n"
+                                "bSamplerateconInputOutputTargetDetectEnabled = true\n"
+                                "bSignalselInputHydroTelephonyEnabled = true\nbSignalselOutputHydroTelephonyEnabled = true\n"
+                                "bSamplerateconInputOutputHydroTelephonyEnabled = true\n"
+                                "bSignalselInputMicTelephonyEnabled = true\nbSignalselOutputMicTelephonyEnabled = true\n"
+                                "bSamplerateconInputOutputMicTelephonyEnabled = true\n"
+                                "iFrameshiftTargetDetect = 16\nfSampleRateTargetDetect = 60000\n") +
+                        (bGps ? "bGpsEnabled = true\n" : ""));
+    writeConfigFile("pelmaron.ini", "Pelmaron = false\nNumberofHydrophons = 1\nSamplesperHydrophonPing = 1200\n"
+                                    "CurentSamplerate = 15000\nDesiredSamplerate = 60000\n");
+    writeConfigFile("sonar.ini", sonarIni);
+    tTovixAlgCoreUwsigpro* ps = TovixAlgCoreUwsigproInit(psRoot, psRootProfiler, kFrameshift, kSampleRate, 1, 1, 1, 2);
+    if (ps != nullptr && m_iFamilies < 4)
+        m_apsFamilies[m_iFamilies++] = ps;
+    return ps;
+}
+
 void UwsigproIniTest::saveAllAndSwitch()
 {
     const std::string folder = m_saved.path().toStdString() + "/";

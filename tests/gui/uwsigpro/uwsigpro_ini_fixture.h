@@ -24,6 +24,11 @@ protected:
     // The family from the files now in the configuration folder; null on
     // failure.  Freed at the teardown.
     tTovixAlgCoreUwsigpro* make();
+    // The family with every module and chain on (the GPS only with bGps),
+    // for one hydrophone, one projector, one microphone and two
+    // loudspeakers (the telephony's channels), over the given sonar.ini.
+    // Null on failure.  Freed at the teardown.
+    tTovixAlgCoreUwsigpro* makeEveryModuleOn(const std::string& sonarIni, bool bGps = false);
     // Every file of the INI registry written into the second folder, which
     // then becomes the configuration folder (the next make() reads them).
     void saveAllAndSwitch();
