@@ -1,8 +1,8 @@
 #ifndef TOVIX_TESTS_CORE_UWSIGPRO_COMMUNICATION_UWD_FIXTURE_H
 #define TOVIX_TESTS_CORE_UWSIGPRO_COMMUNICATION_UWD_FIXTURE_H
 // The data modem's file for tests: one parameter set written for both
-// sides, and Latin-1 text to bits (8 bits a character, the most significant
-// first) and back.
+// sides, and Latin-1 text to bits (8 bits a character, the least
+// significant first, as the data modem tab sends them).
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,7 +67,7 @@ inline std::vector<T_INT> uwdBitsOfText(const std::string& text)
 {
     std::vector<T_INT> bits;
     for (unsigned char c : text)
-        for (int b = 7; b >= 0; --b)
+        for (int b = 0; b < 8; ++b)
             bits.push_back((c >> b) & 1);
     return bits;
 }
