@@ -174,6 +174,14 @@ typedef struct tTovixAlgCoreUwdDecoder
     T_INT iMessageEndIndex;
     T_INT* pbSinkBuffer;               // [B x D]
     T_INT iSinkLength;                 // its size
+    // The message-end flag of each sink package (package k of the sink at
+    // k x D): the tab may find several packages pending, while
+    // iMessageEndIndex only holds the latest end.
+    T_INT* pbSinkMessageEnd;           // [B]
+    T_INT iSinkPackages;               // B
+    // Packages put into the sink since reset, stored after the write index:
+    // a reader that sees n here finds n packages' payload published.
+    T_INT iNumPackagesWritten;
     tTovixAlgCoreMemManagement* psMemManagement;
     tTovixAlgCoreProfiler* psProfiler;
 } tTovixAlgCoreUwdDecoder;

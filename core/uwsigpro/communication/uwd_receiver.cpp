@@ -33,6 +33,7 @@ const tTovixAlgCoreModuleType kRxType =
 
 const tTovixAlgCoreModuleArray kDecArrays[] = {
     TOVIX_MODULE_ARRAY(tUwdDec, pbSinkBuffer, ps->iSinkLength),
+    TOVIX_MODULE_ARRAY(tUwdDec, pbSinkMessageEnd, ps->iSinkPackages),
 };
 const tTovixAlgCoreModuleType kDecType =
     TOVIX_MODULE_TYPE(tUwdDec, "Uwd Decoder", "Underwater Data Communication Decoder", TOVIX_MODULE_PROFILER_ALWAYS,
@@ -294,6 +295,7 @@ tUwdDec* TovixAlgCoreUwdDecoderInit(tTovixAlgCoreMemManagement* psMemParent, tTo
     if (ps == nullptr)
         return nullptr;
     ps->iSinkLength = psGen->iSinkBufferLength;
+    ps->iSinkPackages = psGen->iSourceBufferPackageLength;
     if (TovixAlgCoreModuleAllocArrays(&kDecType, ps) != 0)
     {
         TovixAlgCoreModuleDestroy(&kDecType, ps);
@@ -331,21 +333,25 @@ void TovixAlgCoreUwdDecoderProcess(tUwdDec* ps, tUwdRx* psReceiver, const tUwdRx
     if (pb[0] == 1)
         TovixAlgCoreFieldStore(&ps->iMessageEndIndex, iWrite);
     std::memcpy(ps->pbSinkBuffer + iWrite, pb + 2, sizeof(T_INT) * static_cast<size_t>(D));
+    ps->pbSinkMessageEnd[iWrite / D] = pb[0] == 1 ? 1 : 0;
     T_INT iNext = iWrite + D;
     if (iNext >= ps->iSinkLength)
         iNext = 0;
     // Publishing the write index hands the payload to the tab.
     TovixAlgCoreFlagStore(&ps->iSinkWriteIndex, iNext);
+    TovixAlgCoreFlagStore(&ps->iNumPackagesWritten, ps->iNumPackagesWritten + 1);
 }
 
 int TovixAlgCoreUwdDecoderReset(tUwdDec* ps, const tUwdRxGen*)
 {
     std::memset(ps->pbSinkBuffer, 0, sizeof(T_INT) * static_cast<size_t>(ps->iSinkLength));
+    std::memset(ps->pbSinkMessageEnd, 0, sizeof(T_INT) * static_cast<size_t>(ps->iSinkPackages));
     ps->iNumPackagesReceived = 0;
     ps->iNumPackagesLost = 0;
     ps->bParityError = 0;
     TovixAlgCoreFlagStore(&ps->iSinkWriteIndex, 0);
     TovixAlgCoreFlagStore(&ps->iSinkReadIndex, 0);
+    TovixAlgCoreFlagStore(&ps->iNumPackagesWritten, 0);
     ps->iMessageEndIndex = -1;
     return 0;
 }
