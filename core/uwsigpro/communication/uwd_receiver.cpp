@@ -203,7 +203,11 @@ void TovixAlgCoreUwdReceiverProcess(tUwdRx* ps, const tUwdRxGen* psGen, tTovixAl
             if (iStart < 0)
                 iStart += R;
             copyFromRing(ps->pfReceivingSignal, R, iStart, ps->pfChirpSignalCompare, N);
-            const T_FLOAT E = TovixAlgCoreUwdChirpEnergy(ps, ps->pfChirpSignalCompare, N);
+            T_FLOAT E = TovixAlgCoreUwdChirpEnergy(ps, ps->pfChirpSignalCompare, N);
+            // A non-finite sample on the channel must not poison the running
+            // mean (the search would never open again until reset).
+            if (!std::isfinite(E))
+                E = 0.0f;
             const T_FLOAT a = static_cast<T_FLOAT>(k) * ps->fSmoothingConstant;
             ps->fMeanCorrelationEnergy = (1.0f - a) * ps->fMeanCorrelationEnergy + a * E;
             if (E > ps->fDetectionFactor * ps->fMeanCorrelationEnergy && ps->iSearchCountdown == 0)
