@@ -83,6 +83,7 @@ const tTovixAlgCoreModuleType kGenType =
 const tTovixAlgCoreModuleArray kCoderArrays[] = {
     TOVIX_MODULE_ARRAY(tUwdCoder, pbSourceBuffer, ps->iSourceLength),
     TOVIX_MODULE_ARRAY(tUwdCoder, pbCodedBuffer, ps->iCodedLength),
+    TOVIX_MODULE_ARRAY(tUwdCoder, pbSourceMessageEnd, ps->iSourcePackages),
 };
 const tTovixAlgCoreModuleType kCoderType =
     TOVIX_MODULE_TYPE(tUwdCoder, "Uwd Coder", "Underwater Data Communication Coder", TOVIX_MODULE_PROFILER_ALWAYS,
@@ -368,6 +369,7 @@ tUwdCoder* TovixAlgCoreUwdCoderInit(tTovixAlgCoreMemManagement* psMemParent, tTo
         return nullptr;
     ps->iSourceLength = psGen->iSourceBufferLength;
     ps->iCodedLength = psGen->iCodedBufferLength;
+    ps->iSourcePackages = psGen->iSourceBufferPackageLength;
     if (TovixAlgCoreModuleAllocArrays(&kCoderType, ps) != 0)
     {
         TovixAlgCoreModuleDestroy(&kCoderType, ps);
@@ -390,10 +392,9 @@ void TovixAlgCoreUwdCoderProcess(tUwdCoder* ps, const tUwdGen* psGen)
         TovixAlgCoreFieldStore(&ps->iNumPackagesCoded, ps->iNumPackagesCoded + 1);
         T_INT* pbPackage = ps->pbCodedBuffer + ps->iCodedWriteIndex;
         T_INT* pbSource = ps->pbSourceBuffer + ps->iSourceReadIndex;
-        pbPackage[0] = (psGen->bSetMessageEndMarker &&
-                        ps->iSourceReadIndex == TovixAlgCoreFieldLoad(&ps->iLastPackageIndex))
-                           ? 1
-                           : 0;
+        T_INT* pbEnd = ps->pbSourceMessageEnd + ps->iSourceReadIndex / D;
+        pbPackage[0] = (psGen->bSetMessageEndMarker && *pbEnd != 0) ? 1 : 0;
+        *pbEnd = 0;
         pbPackage[1] = 1;
         std::memcpy(pbPackage + 2, pbSource, sizeof(T_INT) * static_cast<size_t>(D));
         if (psGen->bParityCheck)
@@ -408,6 +409,7 @@ int TovixAlgCoreUwdCoderReset(tUwdCoder* ps, const tUwdGen* psGen)
 {
     std::memset(ps->pbSourceBuffer, 0, sizeof(T_INT) * static_cast<size_t>(ps->iSourceLength));
     std::memset(ps->pbCodedBuffer, 0, sizeof(T_INT) * static_cast<size_t>(ps->iCodedLength));
+    std::memset(ps->pbSourceMessageEnd, 0, sizeof(T_INT) * static_cast<size_t>(ps->iSourcePackages));
     ps->iNumPackagesCoded = 0;
     ps->iNumPackagesSent = 0;
     ps->iSourceReadIndex = 0;
@@ -452,6 +454,7 @@ T_INT TovixAlgCoreUwdWriteMessage(tUwdCoder* ps, const tUwdGen* psGen, const T_I
         if (iLast < 0)
             iLast += iLength;
         TovixAlgCoreFieldStore(&ps->iLastPackageIndex, iLast);
+        ps->pbSourceMessageEnd[iLast / D] = 1;
     }
     // Publishing the write index hands the bits and the marker over.
     TovixAlgCoreFlagStore(&ps->iSourceWriteIndex, iWrite);

@@ -105,6 +105,12 @@ typedef struct tTovixAlgCoreUwdCoder
     T_INT* pbSourceBuffer;             // [B x D]
     T_INT* pbCodedBuffer;              // [B x L]
     T_INT iSourceLength, iCodedLength; // B x D, B x L (sizes of the two buffers)
+    // The end mark of each source package (package k of the ring at k x D),
+    // written with the bits before the write index is published: every
+    // message's last package is marked, also when several messages wait
+    // between two frames (iLastPackageIndex only holds the latest).
+    T_INT* pbSourceMessageEnd;         // [B]
+    T_INT iSourcePackages;             // B
     tTovixAlgCoreMemManagement* psMemManagement;
     tTovixAlgCoreProfiler* psProfiler;
 } tTovixAlgCoreUwdCoder;

@@ -313,10 +313,10 @@ TEST_F(UwdTest, CoderPackagesCapacityAndEndFlags)
     const int iWriteBefore = c->iSourceWriteIndex;
     EXPECT_EQ(TovixAlgCoreUwdWriteMessage(c, g, ones.data(), 1), -1);
     EXPECT_EQ(c->iSourceWriteIndex, iWriteBefore);
-    // The two messages were written between two frames: only the last
-    // package of each carries the end flag (the first's marker was in
-    // place when it was coded? no: both were written before the coder ran,
-    // so only the second message's last package is marked).
+    // The two messages were written between two frames: the last package
+    // of each carries the end flag (a single "last package" index would
+    // have marked only the second, and the receiver would have run the
+    // first message's padding into the second).
     TovixAlgCoreUwdCoderProcess(c, g);
     ASSERT_EQ(c->iNumPackagesCoded, 3);
     std::vector<T_INT> flags;
@@ -334,7 +334,7 @@ TEST_F(UwdTest, CoderPackagesCapacityAndEndFlags)
             EXPECT_EQ(n % 2, 1) << "package " << k << " group " << i;
         }
     }
-    EXPECT_EQ(flags, (std::vector<T_INT>{0, 0, 1}));
+    EXPECT_EQ(flags, (std::vector<T_INT>{1, 0, 1}));
     // The second message's second package has one bit and 27 zeros.
     const T_INT* pb2 = c->pbCodedBuffer + 2 * 32;
     EXPECT_EQ(pb2[2], 1);
