@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/pal/fft.h"
+#include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
 #include "core/uwsigpro/communication/uwd.h"
@@ -74,22 +75,11 @@ T_FLOAT matchAtZeroLag(const T_FLOAT* pfWindow, const T_FLOAT* pfChirp, T_INT n)
     return fSum * fSum;
 }
 
-// Copies n samples of the ring from position iStart on (wrapping).
-void copyFromRing(const T_FLOAT* pfRing, T_INT iRing, T_INT iStart, T_FLOAT* pfDst, T_INT n)
-{
-    T_INT iFirst = iRing - iStart;
-    if (iFirst > n)
-        iFirst = n;
-    std::memcpy(pfDst, pfRing + iStart, sizeof(T_FLOAT) * static_cast<size_t>(iFirst));
-    if (n > iFirst)
-        std::memcpy(pfDst + iFirst, pfRing, sizeof(T_FLOAT) * static_cast<size_t>(n - iFirst));
-}
-
 void decideBit(tUwdRx* ps, const tUwdRxGen* psGen, tUwdDec* psDecoder)
 {
     const T_INT S = psGen->iSamplesPerBit;
     const T_INT R = ps->iRingLength;
-    copyFromRing(ps->pfReceivingSignal, R, ps->iBitStart, ps->pfReceivingSignalCompare, S);
+    TovixPalCopy1DFloatFromRingbuffer(ps->pfReceivingSignal, ps->pfReceivingSignalCompare, ps->iBitStart, S, R);
     TovixAlgCoreUwdApplyWindow(ps->pfReceivingSignalCompare, psGen->cWindowing, S, psGen->fWindowingConstant);
     ps->iBitColumn = 2 * (ps->iBitCount % psGen->iHopping);
     const T_FLOAT c0 = bitScore(ps, psGen, ps->iBitColumn);
@@ -202,7 +192,7 @@ void TovixAlgCoreUwdReceiverProcess(tUwdRx* ps, const tUwdRxGen* psGen, tTovixAl
             T_INT iStart = p - N;
             if (iStart < 0)
                 iStart += R;
-            copyFromRing(ps->pfReceivingSignal, R, iStart, ps->pfChirpSignalCompare, N);
+            TovixPalCopy1DFloatFromRingbuffer(ps->pfReceivingSignal, ps->pfChirpSignalCompare, iStart, N, R);
             T_FLOAT E = TovixAlgCoreUwdChirpEnergy(ps, ps->pfChirpSignalCompare, N);
             // A non-finite sample on the channel must not poison the running
             // mean (the search would never open again until reset).
