@@ -149,7 +149,7 @@ typedef struct tTovixAlgCoreUwdReceiver
     T_FLOAT* pfReceivingSignalCompare;   // [S]
     T_FLOAT* pfReceivingSignalCompare2;  // [S]
     T_FLOAT* pfReceivingSignalConv;      // [2S - 1]
-    T_FLOAT* pfChirpSignalCompare;       // [N]
+    T_FLOAT* pfChirpSignalCompare;       // [F] received chirp window, zero-padded to the FFT size below
     T_FLOAT* pfChirpSignalConv;          // [2N - 1]
     T_INT* pbCurrentBits;                // [L]
     // The chirp search energy sum_i r_i^2 of the full cross-correlation r is,

@@ -21,7 +21,7 @@ const tTovixAlgCoreModuleArray kRxArrays[] = {
     TOVIX_MODULE_ARRAY(tUwdRx, pfReceivingSignalCompare, ps->iBitLength),
     TOVIX_MODULE_ARRAY(tUwdRx, pfReceivingSignalCompare2, ps->iBitLength),
     TOVIX_MODULE_ARRAY(tUwdRx, pfReceivingSignalConv, 2 * ps->iBitLength - 1),
-    TOVIX_MODULE_ARRAY(tUwdRx, pfChirpSignalCompare, ps->iChirpLength),
+    TOVIX_MODULE_ARRAY(tUwdRx, pfChirpSignalCompare, ps->iChirpFftSize),
     TOVIX_MODULE_ARRAY(tUwdRx, pfChirpSignalConv, 2 * ps->iChirpLength - 1),
     TOVIX_MODULE_ARRAY(tUwdRx, pbCurrentBits, ps->iNumBits),
     TOVIX_MODULE_ARRAY(tUwdRx, pfChirpPower, ps->iChirpFftSize / 2 + 1),
@@ -121,18 +121,30 @@ void TovixAlgCoreUwdCrossCorrelate(const T_FLOAT* pfX, const T_FLOAT* pfY, T_FLO
     }
 }
 
-T_FLOAT TovixAlgCoreUwdChirpEnergy(tUwdRx* ps, const T_FLOAT* pfWindow, T_INT iLength)
+namespace
+{
+
+// The energy of a window already zero-padded to F samples.
+T_FLOAT chirpEnergyOfPadded(tUwdRx* ps, const T_FLOAT* pfPadded)
 {
     const T_INT F = ps->iChirpFftSize;
-    std::memcpy(ps->pfChirpFftTime, pfWindow, sizeof(T_FLOAT) * static_cast<size_t>(iLength));
-    std::memset(ps->pfChirpFftTime + iLength, 0, sizeof(T_FLOAT) * static_cast<size_t>(F - iLength));
-    TovixAlgCorePalFftForwardReal(ps->psChirpFft, ps->pfChirpFftTime, ps->pcChirpFftFreq);
+    TovixAlgCorePalFftForwardReal(ps->psChirpFft, pfPadded, ps->pcChirpFftFreq);
     float fSum = 0.0f;
     const tTovixAlgCoreComplex* pc = ps->pcChirpFftFreq;
     const T_FLOAT* pfW = ps->pfChirpPower;
     for (T_INT f = 0; f <= F / 2; f++)
         fSum += (pc[f].re * pc[f].re + pc[f].im * pc[f].im) * pfW[f];
     return fSum;
+}
+
+}  // namespace
+
+T_FLOAT TovixAlgCoreUwdChirpEnergy(tUwdRx* ps, const T_FLOAT* pfWindow, T_INT iLength)
+{
+    const T_INT F = ps->iChirpFftSize;
+    std::memcpy(ps->pfChirpFftTime, pfWindow, sizeof(T_FLOAT) * static_cast<size_t>(iLength));
+    std::memset(ps->pfChirpFftTime + iLength, 0, sizeof(T_FLOAT) * static_cast<size_t>(F - iLength));
+    return chirpEnergyOfPadded(ps, ps->pfChirpFftTime);
 }
 
 tUwdRx* TovixAlgCoreUwdReceiverInit(tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
@@ -193,7 +205,8 @@ void TovixAlgCoreUwdReceiverProcess(tUwdRx* ps, const tUwdRxGen* psGen, tTovixAl
             if (iStart < 0)
                 iStart += R;
             TovixPalCopy1DFloatFromRingbuffer(ps->pfReceivingSignal, ps->pfChirpSignalCompare, iStart, N, R);
-            T_FLOAT E = TovixAlgCoreUwdChirpEnergy(ps, ps->pfChirpSignalCompare, N);
+            // The window's zero padding up to F stays from the reset on.
+            T_FLOAT E = chirpEnergyOfPadded(ps, ps->pfChirpSignalCompare);
             // A non-finite sample on the channel must not poison the running
             // mean (the search would never open again until reset).
             if (!std::isfinite(E))
@@ -255,7 +268,7 @@ int TovixAlgCoreUwdReceiverReset(tUwdRx* ps, const tUwdRxGen*)
     std::memset(ps->pfReceivingSignalCompare, 0, sizeof(T_FLOAT) * static_cast<size_t>(ps->iBitLength));
     std::memset(ps->pfReceivingSignalCompare2, 0, sizeof(T_FLOAT) * static_cast<size_t>(ps->iBitLength));
     std::memset(ps->pfReceivingSignalConv, 0, sizeof(T_FLOAT) * static_cast<size_t>(2 * ps->iBitLength - 1));
-    std::memset(ps->pfChirpSignalCompare, 0, sizeof(T_FLOAT) * static_cast<size_t>(ps->iChirpLength));
+    std::memset(ps->pfChirpSignalCompare, 0, sizeof(T_FLOAT) * static_cast<size_t>(ps->iChirpFftSize));
     std::memset(ps->pfChirpSignalConv, 0, sizeof(T_FLOAT) * static_cast<size_t>(2 * ps->iChirpLength - 1));
     std::memset(ps->pbCurrentBits, 0, sizeof(T_INT) * static_cast<size_t>(ps->iNumBits));
     ps->fMeanCorrelationEnergy = 0.0f;
