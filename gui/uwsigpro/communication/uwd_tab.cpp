@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/widgets/overview_page.h"
 #include "core/runtime/shared_field.h"
 #include "core/uwsigpro/communication/underwater_communication.h"
 #include "core/uwsigpro/communication/uwd.h"
@@ -146,16 +147,87 @@ TabAlgStructTovixUwcUwd::TabAlgStructTovixUwcUwd(tTovixAlgCoreUwsigpro* psUwsigp
     connect(qClearButton, &QPushButton::clicked, this, &TabAlgStructTovixUwcUwd::clearReceivedText);
     connect(qSendButton, &QPushButton::clicked, this, &TabAlgStructTovixUwcUwd::writeMessageToSender);
 
-    qPages->addTab(pMessenger, QStringLiteral("Messenger"));
+    QWidget* pReceiverPage = nullptr;
+    QWidget* pSenderPage = nullptr;
     if (ps != nullptr && ps->bReceiverEnabled)
-        qPages->addTab(new TabAlgStructTovixUwcUwdReceiver(ps, this, nullptr), QStringLiteral("Receiver"));
+    {
+        pReceiverPage = new TabAlgStructTovixUwcUwdReceiver(ps, this, nullptr);
+        qPages->addTab(pReceiverPage, QStringLiteral("Receiver"));
+    }
     if (ps != nullptr && ps->bSenderEnabled)
-        qPages->addTab(new TabAlgStructTovixUwcUwdSender(ps, this, nullptr), QStringLiteral("Sender"));
+    {
+        pSenderPage = new TabAlgStructTovixUwcUwdSender(ps, this, nullptr);
+        qPages->addTab(pSenderPage, QStringLiteral("Sender"));
+    }
+    if (ps != nullptr)
+    {
+        buildMainPage(ps, pReceiverPage, pSenderPage, pMessenger);
+        qPages->insertTab(0, qMain, QStringLiteral("Main"));
+    }
+    qPages->insertTab(ps != nullptr ? 1 : 0, pMessenger, QStringLiteral("Messenger"));
     qPages->setCurrentIndex(0);
     if (ps == nullptr)
         setEnabled(false);
     iCarryBits = 0;
     bConstructed = true;
+}
+
+void TabAlgStructTovixUwcUwd::buildMainPage(tTovixAlgCoreUwd* ps, QWidget* pReceiverPage, QWidget* pSenderPage,
+                                            QWidget* pMessengerPage)
+{
+    auto* o = new TabAlgoStructureCommonOverviewGui(4, 3, qPages, QString(), this, this);
+    qMain = o;
+    auto block = [o](const QString& wide, const QString& narrow, bool bEnabled, QWidget* pPage, double x, double y,
+                     double w) { o->addPushButton(o, wide, narrow, bEnabled, bEnabled ? pPage : nullptr, x, y, 0, 0, w, 1); };
+    auto box = [o](T_BOOL* pb, double x, double y) { o->addCheckBox(o, pb, x, y, 0, 0, tr("On"), QString()); };
+    block(tr("Receiver"), tr("Rec."), ps->bReceiverEnabled && pReceiverPage != nullptr, pReceiverPage, 2, 0, 1);
+    box(&ps->psReceiver->bActive, 3, 0);
+    block(tr("Decoder"), tr("Dec."), false, nullptr, 4, 0, 1);
+    box(&ps->psDecoder->bActive, 5, 0);
+    block(tr("Sink"), tr("Sink"), false, nullptr, 6, 0, 1);
+    box(&ps->psDecoder->bActive, 7, 0);
+    block(tr("Source"), tr("Src."), false, nullptr, 2, 2, 1);
+    box(&ps->psCoder->bActive, 3, 2);
+    block(tr("Coder"), tr("Cod."), false, nullptr, 4, 2, 1);
+    box(&ps->psCoder->bActive, 5, 2);
+    block(tr("Sender"), tr("Sender"), ps->bSenderEnabled && pSenderPage != nullptr, pSenderPage, 6, 2, 1);
+    box(&ps->psSender->bActive, 7, 2);
+    // The third row: the messenger below the two signal rows.
+    block(tr("Messenger"), tr("Messenger"), ps->bActive != 0, pMessengerPage, 3, 4, 3);
+    box(&ps->bActive, 6, 4);
+
+    const int kTopLeft = Qt::AlignTop | Qt::AlignLeft, kBottomLeft = Qt::AlignBottom | Qt::AlignLeft;
+    const int kTopRight = Qt::AlignTop | Qt::AlignRight, kBottomRight = Qt::AlignBottom | Qt::AlignRight;
+    o->addLabel(tr("Hydrophone"), tr("Hyd."), kTopLeft, -1, 0.5, 0, 0);
+    o->addLabel(tr("signals"), tr("signals"), kBottomLeft, -1, 0.5, 0, 0);
+    o->addLabel(tr("Data"), tr("Dat."), kTopLeft, -1, 2.5, 0, 0);
+    o->addLabel(tr("input"), tr("input"), kBottomLeft, -1, 2.5, 0, 0);
+    o->addLabel(tr("Data    "), tr("Dat.    "), kTopRight, 8, 0.5, -10, 0);
+    o->addLabel(tr("output    "), tr("output    "), kBottomRight, 8, 0.5, -10, 0);
+    o->addLabel(tr("Projector    "), tr("Proj.    "), kTopRight, 8, 2.5, -10, 0);
+    o->addLabel(tr("signals    "), tr("signals    "), kBottomRight, 8, 2.5, -10, 0);
+
+    const int kRight = 6, kUp = 0, kLeft = 4, kNone = 8;
+    auto line = [o](int iKind, double x1, double y1, double x2, double y2) {
+        o->addConnector(0, iKind, x1, y1, 0, 0, x2, y2, 0, 0, true);
+    };
+    auto vertical = [o](int iKind, double x, double y1, double y2) {
+        o->addConnector(1, iKind, x, y1, 0, 0, x, y2, 0, 0, true);
+    };
+    for (double y : {0.5, 2.5})
+    {
+        line(kRight, -1, y, 2, y);
+        line(kRight, 3, y, 4, y);
+        line(kRight, 5, y, 6, y);
+        line(kRight, 7, y, 8, y);
+    }
+    // The messenger writes into the source and reads behind the sink.
+    line(kNone, 3, 4.5, 2.5, 4.5);
+    vertical(kUp, 2.5, 4.5, 3);
+    vertical(kNone, 7.5, 0.5, 4.5);
+    line(kLeft, 7.5, 4.5, 6, 4.5);
+    o->updateConnectorGeometry();
+    o->updateConnectorJunctions();
 }
 
 tTovixAlgCoreUwd* TabAlgStructTovixUwcUwd::modem() const

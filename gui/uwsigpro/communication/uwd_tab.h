@@ -22,6 +22,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class TabAlgoStructureCommonOverviewGui;
 class TovixTabWidget;
 struct tTovixAlgCoreUwd;
 struct tTovixAlgCoreUwdGenerator;
@@ -58,6 +59,7 @@ public:
     QLabel* lostLabel() const { return qLostLabel; }
     QTimer* displayTimer() const { return qDisplayTimer; }
     TovixTabWidget* pages() const { return qPages; }
+    TabAlgoStructureCommonOverviewGui* mainPage() const { return qMain; }
     int overruns() const { return iOverruns; }
 
 public slots:
@@ -67,6 +69,7 @@ public slots:
 
 private:
     tTovixAlgCoreUwd* modem() const;
+    void buildMainPage(tTovixAlgCoreUwd* ps, QWidget* pReceiverPage, QWidget* pSenderPage, QWidget* pMessengerPage);
     void showLost();
     // One package of payload at the sink's read position into text.
     void readPackage(tTovixAlgCoreUwd* ps);
@@ -88,6 +91,7 @@ private:
     QLabel* qLostLabel = nullptr;
     QTimer* qDisplayTimer = nullptr;
     TovixTabWidget* qPages = nullptr;
+    TabAlgoStructureCommonOverviewGui* qMain = nullptr;
 };
 
 // Read-only page of one parameter set (the receiving or the sending

@@ -20,7 +20,9 @@
 #include "core_root_fixture.h"
 #include "gui/uwsigpro/communication/underwater_communication_algstruct.h"
 #include "gui/uwsigpro/communication/uwd_tab.h"
+#include "app/widgets/overview_page.h"
 #include "layout_checks.h"
+#include "overview_layout_checks.h"
 #include "test_support.h"
 #include "test_support_gui.h"
 #include "../../../core/uwsigpro/communication/uwd_fixture.h"
@@ -198,7 +200,39 @@ TEST_F(UwdTabTest, ChannelBytesAreShownAsPlainTextAndTheTimerNeverDividesByZero)
     EXPECT_EQ(rx[2], QStringLiteral("Signal frequency band Start: 4000 Hz"));
     EXPECT_EQ(rx[5], QStringLiteral("Data rate: 1000 Bit/s"));
     EXPECT_EQ(rx[11], QStringLiteral("Parity Check: yes"));
-    EXPECT_EQ(m_tab->pages()->count(), 3);
+    ASSERT_EQ(m_tab->pages()->count(), 4);
+    const char* const titles[] = {"Main", "Messenger", "Receiver", "Sender"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(m_tab->pages()->tabText(i), QLatin1String(titles[i]));
+    EXPECT_EQ(m_tab->pages()->currentIndex(), 0);
+    // The diagram's boxes sit on the switches of receiver, decoder (twice),
+    // coder (twice), sender and the modem; only receiver, sender and
+    // messenger blocks open pages.
+    TabAlgoStructureCommonOverviewGui* o = m_tab->mainPage();
+    ASSERT_EQ(o->checkBoxes().size(), 7u);
+    ASSERT_EQ(o->pushButtons().size(), 7u);
+    const bool enabled[] = {true, false, false, false, false, true, true};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(o->pushButtons()[size_t(i)]->isEnabled(), enabled[i]) << i;
+    tTovixAlgCoreUwd* ps = modem();
+    T_BOOL* const flags[] = {&ps->psReceiver->bActive, &ps->psDecoder->bActive, &ps->psDecoder->bActive,
+                             &ps->psCoder->bActive,    &ps->psCoder->bActive,   &ps->psSender->bActive,
+                             &ps->bActive};
+    for (int i : {0, 1, 3, 5, 6})
+    {
+        ASSERT_EQ(*flags[i], 1) << i;
+        o->checkBoxes()[size_t(i)]->click();
+        EXPECT_EQ(*flags[i], 0) << i;
+        o->checkBoxes()[size_t(i)]->click();
+        EXPECT_EQ(*flags[i], 1) << i;
+    }
+    for (int w : {1100, 1600})
+    {
+        const QStringList faults = overviewFaultsAt(m_tab.get(), w, 650);
+        EXPECT_TRUE(faults.isEmpty()) << w << ": " << faults.join(QStringLiteral("\n")).toStdString();
+    }
+    EXPECT_TRUE(m_tab->grab().save(reviewPicture(QStringLiteral("uwcomm_data_modem_main.png"))));
+    m_tab->pages()->setCurrentIndex(1);
 
     m_tab->resize(900, 600);
     EXPECT_TRUE(layoutFaultsAt(m_tab.get(), 900, 600).isEmpty())
