@@ -83,7 +83,7 @@ protected:
 
 TEST_F(UwdTest, HopTablesParityChirpsWindowsAndBitsAgreeWithNumpy)
 {
-    // Hop tables, with the two of the review notes spelled out.
+    // Hop tables, with the two of 16 and 10 hops spelled out.
     const std::vector<T_INT> h16 = {1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 4, 8, 12, 16};
     const std::vector<T_INT> h10 = {1, 3, 5, 7, 9, 2, 4, 6, 8, 10};
     const int hops[] = {16, 10, 1, 2, 7, 33};
@@ -547,7 +547,7 @@ TEST_F(UwdTest, UnderNoiseLostPackagesAreTheParityFailuresAndTheSinkHoldsOnlyPas
 TEST_F(UwdTest, BitErrorRateAtTenDbIsWithinTwiceTheNonCoherentBound)
 {
     // The bit detector in white noise with the package timing given (as the
-    // numpy model of the review notes), at 6, 10 and 12 dB; then the whole
+    // numpy model of the bit detector), at 6, 10 and 12 dB; then the whole
     // loop, chirp search included, at 10 dB for the record.  20,000 bits a
     // point: at 10 dB about 100 errors, a relative spread of about 10 %.
     struct Point
