@@ -546,8 +546,9 @@ TEST_F(UwdTest, UnderNoiseLostPackagesAreTheParityFailuresAndTheSinkHoldsOnlyPas
 
 TEST_F(UwdTest, BitErrorRateAtTenDbIsWithinTwiceTheNonCoherentBound)
 {
-    // The bit detector in white noise with the package timing given (as the
-    // numpy model of the bit detector), at 6, 10 and 12 dB; then the whole
+    // The bit detector in white noise with the package timing given, at 6,
+    // 10 and 12 dB, against the non-coherent BFSK bound 0.5 exp(-Eb/2N0);
+    // then the whole
     // loop, chirp search included, at 10 dB for the record.  20,000 bits a
     // point: at 10 dB about 100 errors, a relative spread of about 10 %.
     struct Point
