@@ -44,9 +44,10 @@ case "${TOVIX_CMAKE_ARGS:-}" in
   *clang*|*TOVIX_FUZZ=ON*) PACKAGES+=(clang libclang-rt-dev) ;;
 esac
 # Builds with the benchmarks compare the localisation's estimators with
-# OpenBLAS and LAPACK (linked into that benchmark only).
+# OpenBLAS and LAPACK (linked into that benchmark only), and the data modem's
+# bit error rate with a software BFSK modem run on WAV files (minimodem).
 case "${TOVIX_CMAKE_ARGS:-}" in
-  *TOVIX_BUILD_BENCH=ON*) PACKAGES+=(libopenblas-dev liblapack-dev) ;;
+  *TOVIX_BUILD_BENCH=ON*) PACKAGES+=(libopenblas-dev liblapack-dev minimodem) ;;
 esac
 
 # One query for all packages: a package that is not installed (or unknown to

@@ -28,7 +28,7 @@
 #include "core/uwsigpro/gps.h"
 #include "core/uwsigpro/pelmaron.h"
 #include "core/uwsigpro/sonar.h"
-#include "core/uwsigpro/underwater_communication.h"
+#include "core/uwsigpro/communication/underwater_communication.h"
 #include "core/uwsigpro/uwsigpro_paths.h"
 
 // The three paths, in the order the init builds and the frame runs them.

@@ -1,0 +1,369 @@
+// The data modem's receiver (chirp search, bit decisions) and decoder
+// (parity, counters, sink ring).
+#include <cmath>
+#include <cstring>
+
+#include "core/pal/fft.h"
+#include "core/pal/pal_fill_copy.h"
+#include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
+#include "core/uwsigpro/communication/uwd.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreUwdReceiver tUwdRx;
+typedef tTovixAlgCoreUwdDecoder tUwdDec;
+typedef tTovixAlgCoreUwdGenerator tUwdRxGen;
+
+const tTovixAlgCoreModuleArray kRxArrays[] = {
+    TOVIX_MODULE_ARRAY(tUwdRx, pfReceivingSignal, ps->iRingLength),
+    TOVIX_MODULE_ARRAY(tUwdRx, pfReceivingSignalCompare, ps->iBitLength),
+    TOVIX_MODULE_ARRAY(tUwdRx, pfReceivingSignalCompare2, ps->iBitLength),
+    TOVIX_MODULE_ARRAY(tUwdRx, pfReceivingSignalConv, 2 * ps->iBitLength - 1),
+    TOVIX_MODULE_ARRAY(tUwdRx, pfChirpSignalCompare, ps->iChirpFftSize),
+    TOVIX_MODULE_ARRAY(tUwdRx, pfChirpSignalConv, 2 * ps->iChirpLength - 1),
+    TOVIX_MODULE_ARRAY(tUwdRx, pbCurrentBits, ps->iNumBits),
+    TOVIX_MODULE_ARRAY(tUwdRx, pfChirpPower, ps->iChirpFftSize / 2 + 1),
+    TOVIX_MODULE_ARRAY(tUwdRx, pfChirpFftTime, ps->iChirpFftSize),
+    TOVIX_MODULE_ARRAY(tUwdRx, pcChirpFftFreq, ps->iChirpFftSize / 2 + 1),
+};
+const tTovixAlgCoreModuleType kRxType =
+    TOVIX_MODULE_TYPE(tUwdRx, "Uwd Receiver", "Underwater Data Communication Receiver", TOVIX_MODULE_PROFILER_ALWAYS,
+                      kRxArrays, TOVIX_MODULE_COUNT(kRxArrays), nullptr, 0);
+
+const tTovixAlgCoreModuleArray kDecArrays[] = {
+    TOVIX_MODULE_ARRAY(tUwdDec, pbSinkBuffer, ps->iSinkLength),
+    TOVIX_MODULE_ARRAY(tUwdDec, pbSinkMessageEnd, ps->iSinkPackages),
+};
+const tTovixAlgCoreModuleType kDecType =
+    TOVIX_MODULE_TYPE(tUwdDec, "Uwd Decoder", "Underwater Data Communication Decoder", TOVIX_MODULE_PROFILER_ALWAYS,
+                      kDecArrays, TOVIX_MODULE_COUNT(kDecArrays), nullptr, 0);
+
+void rxFreeFft(tUwdRx* ps)
+{
+    if (ps->psChirpFft != nullptr)
+        TovixAlgCorePalFftFree(ps->psChirpFft);
+    ps->psChirpFft = nullptr;
+}
+
+// The largest squared value of the full cross-correlation of the received
+// bit window with one reference waveform (windowed once more, as sent).
+T_FLOAT bitScore(tUwdRx* ps, const tUwdRxGen* psGen, T_INT iColumn)
+{
+    const T_INT S = psGen->iSamplesPerBit;
+    for (T_INT m = 0; m < S; m++)
+        ps->pfReceivingSignalCompare2[m] = psGen->ppfSignalPartBit[m][iColumn];
+    TovixAlgCoreUwdApplyWindow(ps->pfReceivingSignalCompare2, psGen->cWindowing, S, psGen->fWindowingConstant);
+    TovixAlgCoreUwdCrossCorrelate(ps->pfReceivingSignalCompare, ps->pfReceivingSignalCompare2,
+                                  ps->pfReceivingSignalConv, S, S);
+    T_FLOAT fMax = 0.0f;
+    for (T_INT i = 0; i < 2 * S - 1; i++)
+    {
+        const T_FLOAT v = ps->pfReceivingSignalConv[i] * ps->pfReceivingSignalConv[i];
+        if (v > fMax)
+            fMax = v;
+    }
+    return fMax;
+}
+
+T_FLOAT matchAtZeroLag(const T_FLOAT* pfWindow, const T_FLOAT* pfChirp, T_INT n)
+{
+    T_FLOAT fSum = 0.0f;
+    for (T_INT j = 0; j < n; j++)
+        fSum += pfWindow[j] * pfChirp[j];
+    return fSum * fSum;
+}
+
+void decideBit(tUwdRx* ps, const tUwdRxGen* psGen, tUwdDec* psDecoder)
+{
+    const T_INT S = psGen->iSamplesPerBit;
+    const T_INT R = ps->iRingLength;
+    TovixPalCopy1DFloatFromRingbuffer(ps->pfReceivingSignal, ps->pfReceivingSignalCompare, ps->iBitStart, S, R);
+    TovixAlgCoreUwdApplyWindow(ps->pfReceivingSignalCompare, psGen->cWindowing, S, psGen->fWindowingConstant);
+    ps->iBitColumn = 2 * (ps->iBitCount % psGen->iHopping);
+    const T_FLOAT c0 = bitScore(ps, psGen, ps->iBitColumn);
+    const T_FLOAT c1 = bitScore(ps, psGen, ps->iBitColumn + 1);
+    ps->pbCurrentBits[ps->iBitCount] = c0 > c1 ? 0 : 1;
+    ps->iBitCount += 1;
+    ps->iBitStart += S;
+    if (ps->iBitStart >= R)
+        ps->iBitStart -= R;
+    if (ps->iBitCount >= psGen->iPackageDataLength)
+    {
+        ps->bSynchronized = 0;
+        ps->bPackageReady = 1;
+        ps->iBitStart = 0;
+        ps->iBitCount = 0;
+        TovixAlgCoreUwdDecoderProcess(psDecoder, ps, psGen);
+    }
+}
+
+}  // namespace
+
+void TovixAlgCoreUwdCrossCorrelate(const T_FLOAT* pfX, const T_FLOAT* pfY, T_FLOAT* pfOut, T_INT iLengthX,
+                                   T_INT iLengthY)
+{
+    const T_INT iShift = iLengthY - 1;
+    for (T_INT i = 0; i < iLengthX + iLengthY - 1; i++)
+    {
+        // x index n + i - shift must lie in 0 .. nx - 1.
+        T_INT n0 = iShift - i;
+        if (n0 < 0)
+            n0 = 0;
+        T_INT n1 = iLengthX + iShift - i;  // exclusive
+        if (n1 > iLengthY)
+            n1 = iLengthY;
+        T_FLOAT fSum = 0.0f;
+        for (T_INT n = n0; n < n1; n++)
+            fSum += pfX[n + i - iShift] * pfY[n];
+        pfOut[i] = fSum;
+    }
+}
+
+namespace
+{
+
+// The energy of a window already zero-padded to F samples.
+T_FLOAT chirpEnergyOfPadded(tUwdRx* ps, const T_FLOAT* pfPadded)
+{
+    const T_INT F = ps->iChirpFftSize;
+    TovixAlgCorePalFftForwardReal(ps->psChirpFft, pfPadded, ps->pcChirpFftFreq);
+    float fSum = 0.0f;
+    const tTovixAlgCoreComplex* pc = ps->pcChirpFftFreq;
+    const T_FLOAT* pfW = ps->pfChirpPower;
+    for (T_INT f = 0; f <= F / 2; f++)
+        fSum += (pc[f].re * pc[f].re + pc[f].im * pc[f].im) * pfW[f];
+    return fSum;
+}
+
+}  // namespace
+
+T_FLOAT TovixAlgCoreUwdChirpEnergy(tUwdRx* ps, const T_FLOAT* pfWindow, T_INT iLength)
+{
+    const T_INT F = ps->iChirpFftSize;
+    std::memcpy(ps->pfChirpFftTime, pfWindow, sizeof(T_FLOAT) * static_cast<size_t>(iLength));
+    std::memset(ps->pfChirpFftTime + iLength, 0, sizeof(T_FLOAT) * static_cast<size_t>(F - iLength));
+    return chirpEnergyOfPadded(ps, ps->pfChirpFftTime);
+}
+
+tUwdRx* TovixAlgCoreUwdReceiverInit(tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+                                    T_INT iFrameshift, T_FLOAT fSampleRate, const tUwdRxGen* psGen)
+{
+    tUwdRx* ps = TovixAlgCoreModuleCreate<tUwdRx>(&kRxType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->fSmoothingConstant = 0.001f;
+    ps->fDetectionFactor = 8.0f;
+    ps->iRingLength = psGen->iReceiveBufferLength;
+    ps->iBitLength = psGen->iSamplesPerBit;
+    ps->iChirpLength = psGen->iChirpLength;
+    ps->iNumBits = psGen->iPackageDataLength;
+    T_INT F = 2;
+    while (F < 2 * ps->iChirpLength)
+        F *= 2;
+    ps->iChirpFftSize = F;
+    ps->psChirpFft = TovixAlgCorePalFftInit(ps->psMemManagement, F, TOVIX_PAL_FFT_REAL);
+    if (ps->psChirpFft == nullptr || TovixAlgCoreModuleAllocArrays(&kRxType, ps) != 0)
+    {
+        rxFreeFft(ps);
+        TovixAlgCoreModuleDestroy(&kRxType, ps);
+        return nullptr;
+    }
+    // |C_f|^2 / F, each bin between 0 and F/2 counted twice (the half
+    // spectrum of a real sequence).
+    const T_INT N = ps->iChirpLength;
+    std::memcpy(ps->pfChirpFftTime, psGen->pfSignalStartChirp, sizeof(T_FLOAT) * static_cast<size_t>(N));
+    std::memset(ps->pfChirpFftTime + N, 0, sizeof(T_FLOAT) * static_cast<size_t>(F - N));
+    TovixAlgCorePalFftForwardReal(ps->psChirpFft, ps->pfChirpFftTime, ps->pcChirpFftFreq);
+    for (T_INT f = 0; f <= F / 2; f++)
+    {
+        const tTovixAlgCoreComplex c = ps->pcChirpFftFreq[f];
+        const double w = (f == 0 || f == F / 2) ? 1.0 : 2.0;
+        ps->pfChirpPower[f] = static_cast<T_FLOAT>(w * (double(c.re) * c.re + double(c.im) * c.im) / F);
+    }
+    TovixAlgCoreUwdReceiverReset(ps, psGen);
+    return ps;
+}
+
+void TovixAlgCoreUwdReceiverProcess(tUwdRx* ps, const tUwdRxGen* psGen, tTovixAlgCoreUwdDecoder* psDecoder,
+                                    const T_FLOAT* pfFrame)
+{
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
+    const T_INT F = ps->iFrameshift;
+    const T_INT R = ps->iRingLength;
+    const T_INT N = ps->iChirpLength;
+    const T_INT S = ps->iBitLength;
+    std::memcpy(ps->pfReceivingSignal + ps->iWritePosition, pfFrame, sizeof(T_FLOAT) * static_cast<size_t>(F));
+    const T_INT k = ps->iSampleSkipConv + 1;
+    for (T_INT o = 0; o < F; o += k)
+    {
+        const T_INT p = ps->iWritePosition + o;
+        if (!ps->bSynchronized)
+        {
+            T_INT iStart = p - N;
+            if (iStart < 0)
+                iStart += R;
+            TovixPalCopy1DFloatFromRingbuffer(ps->pfReceivingSignal, ps->pfChirpSignalCompare, iStart, N, R);
+            // The window's zero padding up to F stays from the reset on.
+            T_FLOAT E = chirpEnergyOfPadded(ps, ps->pfChirpSignalCompare);
+            // A non-finite sample on the channel must not poison the running
+            // mean (the search would never open again until reset).
+            if (!std::isfinite(E))
+                E = 0.0f;
+            const T_FLOAT a = static_cast<T_FLOAT>(k) * ps->fSmoothingConstant;
+            ps->fMeanCorrelationEnergy = (1.0f - a) * ps->fMeanCorrelationEnergy + a * E;
+            if (E > ps->fDetectionFactor * ps->fMeanCorrelationEnergy && ps->iSearchCountdown == 0)
+            {
+                ps->bChirpDetected = 1;
+                ps->iSearchCountdown = static_cast<T_INT>(1.5 * N);
+                ps->fBestEnergy = 0.0f;
+                ps->fBestMatch = 0.0f;
+            }
+            if (ps->iSearchCountdown > 1)
+            {
+                // The energy of the whole correlation does not depend on
+                // where the chirp lies inside the window (Parseval): it
+                // detects, and its largest value restarts the mean.  The
+                // chirp's position is where the window matches the chirp
+                // itself: the largest squared correlation at lag 0.
+                if (E > ps->fBestEnergy)
+                    ps->fBestEnergy = E;
+                const T_FLOAT fMatch = matchAtZeroLag(ps->pfChirpSignalCompare, psGen->pfSignalStartChirp, N);
+                if (fMatch > ps->fBestMatch)
+                {
+                    ps->fBestMatch = fMatch;
+                    ps->iBitStart = p;
+                }
+                ps->iSearchCountdown -= k;
+                continue;
+            }
+            if (!ps->bChirpDetected)
+            {
+                ps->iSearchCountdown = 0;
+                continue;
+            }
+            ps->bChirpDetected = 0;
+            ps->bSynchronized = 1;
+            ps->iSearchCountdown = 0;
+            ps->fMeanCorrelationEnergy = ps->fBestEnergy / (2.0f * ps->fDetectionFactor);
+        }
+        // A bit is complete when its S samples lie before p, measured around
+        // the ring: this holds at every evaluated position once it holds,
+        // whatever k and wherever the bit ends.
+        T_INT iDistance = p - ps->iBitStart;
+        if (iDistance < 0)
+            iDistance += R;
+        if (iDistance >= S)
+            decideBit(ps, psGen, psDecoder);
+    }
+    ps->iWritePosition += F;
+    if (ps->iWritePosition >= R)
+        ps->iWritePosition = 0;
+}
+
+int TovixAlgCoreUwdReceiverReset(tUwdRx* ps, const tUwdRxGen*)
+{
+    std::memset(ps->pfReceivingSignal, 0, sizeof(T_FLOAT) * static_cast<size_t>(ps->iRingLength));
+    std::memset(ps->pfReceivingSignalCompare, 0, sizeof(T_FLOAT) * static_cast<size_t>(ps->iBitLength));
+    std::memset(ps->pfReceivingSignalCompare2, 0, sizeof(T_FLOAT) * static_cast<size_t>(ps->iBitLength));
+    std::memset(ps->pfReceivingSignalConv, 0, sizeof(T_FLOAT) * static_cast<size_t>(2 * ps->iBitLength - 1));
+    std::memset(ps->pfChirpSignalCompare, 0, sizeof(T_FLOAT) * static_cast<size_t>(ps->iChirpFftSize));
+    std::memset(ps->pfChirpSignalConv, 0, sizeof(T_FLOAT) * static_cast<size_t>(2 * ps->iChirpLength - 1));
+    std::memset(ps->pbCurrentBits, 0, sizeof(T_INT) * static_cast<size_t>(ps->iNumBits));
+    ps->fMeanCorrelationEnergy = 0.0f;
+    ps->fBestEnergy = 0.0f;
+    ps->fBestMatch = 0.0f;
+    ps->bChirpDetected = 0;
+    ps->bSynchronized = 0;
+    ps->bPackageReady = 0;
+    ps->iWritePosition = 0;
+    ps->iBitCount = 0;
+    ps->iBitColumn = 0;
+    ps->iSearchCountdown = 0;
+    ps->iBitStart = 0;
+    return 0;
+}
+
+int TovixAlgCoreUwdReceiverFree(tUwdRx* ps, const tUwdRxGen*)
+{
+    if (ps == nullptr)
+        return 0;
+    rxFreeFft(ps);
+    return TovixAlgCoreModuleDestroy(&kRxType, ps);
+}
+
+// ----------------------------------------------------------------- decoder
+
+tUwdDec* TovixAlgCoreUwdDecoderInit(tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+                                    T_INT iFrameshift, T_FLOAT fSampleRate, const tUwdRxGen* psGen)
+{
+    tUwdDec* ps = TovixAlgCoreModuleCreate<tUwdDec>(&kDecType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iSinkLength = psGen->iSinkBufferLength;
+    ps->iSinkPackages = psGen->iSourceBufferPackageLength;
+    if (TovixAlgCoreModuleAllocArrays(&kDecType, ps) != 0)
+    {
+        TovixAlgCoreModuleDestroy(&kDecType, ps);
+        return nullptr;
+    }
+    TovixAlgCoreUwdDecoderReset(ps, psGen);
+    return ps;
+}
+
+void TovixAlgCoreUwdDecoderProcess(tUwdDec* ps, tUwdRx* psReceiver, const tUwdRxGen* psGen)
+{
+    if (!psReceiver->bPackageReady)
+        return;
+    const T_INT L = psGen->iPackageDataLength;
+    const T_INT P = psGen->iNumParityBits;
+    const T_INT D = psGen->iPayloadLength;
+    const T_INT* pb = psReceiver->pbCurrentBits;
+    TovixAlgCoreFieldStore(&ps->iNumPackagesReceived, ps->iNumPackagesReceived + 1);
+    for (T_INT i = 0; i < P; i++)
+    {
+        T_INT iSum = 0;
+        for (T_INT b = i; b < L - P; b += P)
+            iSum += pb[b];
+        if (iSum % 2 == pb[L - P + i])
+            ps->bParityError = 1;
+    }
+    psReceiver->bPackageReady = 0;
+    if (ps->bParityError && psGen->bParityCheck)
+    {
+        TovixAlgCoreFieldStore(&ps->iNumPackagesLost, ps->iNumPackagesLost + 1);
+        ps->bParityError = 0;
+        return;
+    }
+    const T_INT iWrite = ps->iSinkWriteIndex;
+    if (pb[0] == 1)
+        TovixAlgCoreFieldStore(&ps->iMessageEndIndex, iWrite);
+    std::memcpy(ps->pbSinkBuffer + iWrite, pb + 2, sizeof(T_INT) * static_cast<size_t>(D));
+    ps->pbSinkMessageEnd[iWrite / D] = pb[0] == 1 ? 1 : 0;
+    T_INT iNext = iWrite + D;
+    if (iNext >= ps->iSinkLength)
+        iNext = 0;
+    // Publishing the write index hands the payload to the tab.
+    TovixAlgCoreFlagStore(&ps->iSinkWriteIndex, iNext);
+    TovixAlgCoreFlagStore(&ps->iNumPackagesWritten, ps->iNumPackagesWritten + 1);
+}
+
+int TovixAlgCoreUwdDecoderReset(tUwdDec* ps, const tUwdRxGen*)
+{
+    std::memset(ps->pbSinkBuffer, 0, sizeof(T_INT) * static_cast<size_t>(ps->iSinkLength));
+    std::memset(ps->pbSinkMessageEnd, 0, sizeof(T_INT) * static_cast<size_t>(ps->iSinkPackages));
+    ps->iNumPackagesReceived = 0;
+    ps->iNumPackagesLost = 0;
+    ps->bParityError = 0;
+    TovixAlgCoreFlagStore(&ps->iSinkWriteIndex, 0);
+    TovixAlgCoreFlagStore(&ps->iSinkReadIndex, 0);
+    TovixAlgCoreFlagStore(&ps->iNumPackagesWritten, 0);
+    ps->iMessageEndIndex = -1;
+    return 0;
+}
+
+int TovixAlgCoreUwdDecoderFree(tUwdDec* ps, const tUwdRxGen*)
+{
+    return ps == nullptr ? 0 : TovixAlgCoreModuleDestroy(&kDecType, ps);
+}

@@ -1,0 +1,42 @@
+#ifndef TOVIX_GUI_UWSIGPRO_COMMUNICATION_UNDERWATER_COMMUNICATION_TAB_H
+#define TOVIX_GUI_UWSIGPRO_COMMUNICATION_UNDERWATER_COMMUNICATION_TAB_H
+// The underwater communication node's page in the underwater tab: a "Main"
+// block diagram (speech and data branch, each with its "On" box) and one
+// page per branch the core created at init.  Start and stop of processing
+// are passed on to the data modem tab.  GUI thread; the boxes write the
+// branches' switch bytes while frames run (read by the frames once each).
+
+#include "app/widgets/tovix_widget.h"
+
+class TabAlgStructTovixUwcUwd;
+class TabAlgoStructureCommonOverviewGui;
+class TovixTabWidget;
+struct tTovixAlgCoreUwsigpro;
+
+class TabAlgStructTovixUnderwaterCommunication : public TovixWidget
+{
+    Q_OBJECT
+public:
+    // psUwsigpro and its communication node must outlive the tab.
+    TabAlgStructTovixUnderwaterCommunication(tTovixAlgCoreUwsigpro* psUwsigpro, TovixWidget* pParentTovixWidget,
+                                             QWidget* pParent);
+
+    void startProcessing();
+    void stopProcessing();
+
+    TovixTabWidget* pages() const { return m_pTabs; }
+    TabAlgoStructureCommonOverviewGui* overview() const { return m_pMain; }
+    TabAlgStructTovixUwcUwd* dataPage() const { return m_pDataPage; }
+
+private:
+    void buildMainPage();
+
+    bool m_bBuilt = false;
+    tTovixAlgCoreUwsigpro* m_psUwsigpro;  // not owned
+    TabAlgoStructureCommonOverviewGui* m_pMain = nullptr;
+    TovixTabWidget* m_pTabs = nullptr;
+    QWidget* m_pSpeechPage = nullptr;  // the speech branch's page (its tab is not built yet: a placeholder)
+    TabAlgStructTovixUwcUwd* m_pDataPage = nullptr;
+};
+
+#endif

@@ -1,0 +1,145 @@
+// The communication node with the underwater top's arguments (one
+// hydrophone and projector, two microphones and loudspeakers, FFT 4 x
+// frameshift): which branches its file creates, the messages it prints, the
+// data modem run through the node, and silent outputs while no telephony
+// runs.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/runtime/message.h"
+#include "core/uwsigpro/communication/underwater_communication.h"
+#include "core_root_fixture.h"
+#include "test_support.h"
+#include "uwd_fixture.h"
+
+namespace
+{
+
+const int kUwcFrame = 128;
+
+class UnderwaterCommunicationTest : public CoreRootTest
+{
+protected:
+    tTovixAlgCoreUnderwaterCommunication* start()
+    {
+        ps = TovixAlgCoreUnderwaterCommunicationInit(psRoot, psRootProfiler, kUwcFrame, 48000.0f, 2, 1, 1, 2,
+                                                     4 * kUwcFrame);
+        return ps;
+    }
+    void TearDown() override
+    {
+        if (ps != nullptr)
+        {
+            EXPECT_EQ(TovixAlgCoreUnderwaterCommunicationFree(ps), 0);
+        }
+        ps = nullptr;
+        CoreRootTest::TearDown();
+    }
+    tTovixAlgCoreUnderwaterCommunication* ps = nullptr;
+};
+
+TEST_F(UnderwaterCommunicationTest, TheFileDecidesWhichBranchesExist)
+{
+    struct Case
+    {
+        const char* pcWhat;
+        const char* pcFile;  // null: no file
+        bool bModemFile;
+        bool bCreated, bSpeech, bData;
+        std::vector<const char*> errors;   // the level-3 messages, one each
+        int iSuccessMessages;              // "... comm inititialization successful."
+    };
+    const Case cases[] = {
+        {"no file: communication on, both branches off", nullptr, false, true, false, false, {}, 2},
+        {"switched off: no child, no child message", "bCommunicationActive = false\nbUnderwaterDataCommEnabled = true\n",
+         true, true, false, false, {}, 0},
+        {"data modem", "bUnderwaterDataCommEnabled = true\n", true, true, false, true, {}, 2},
+        {"data modem without its file", "bUnderwaterDataCommEnabled = true\n", false, false, false, false,
+         {"Underwater data comm inititialization failed!", "iHoppingSending"}, 1},
+        {"speech with the analog telephony (not built): null, modem not tried",
+         "bUnderwaterSpeechCommEnabled = true\nbUnderwaterDataCommEnabled = true\n", true, false, false, false,
+         {"Underwater speech comm inititialization failed!", "bAnalogCommEnabled"}, 0},
+        {"speech with the MAD telephony (not built)",
+         "bUnderwaterSpeechCommEnabled = true\nbAnalogCommEnabled = false\n", false, false, false, false,
+         {"Underwater speech comm inititialization failed!", "bMadCommEnabled"}, 0},
+        {"speech without telephony and the modem",
+         "bUnderwaterSpeechCommEnabled = true\nbAnalogCommEnabled = false\nbMadCommEnabled = false\n"
+         "bUnderwaterDataCommEnabled = true\n",
+         true, true, true, true, {}, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pcWhat);
+        if (c.pcFile != nullptr)
+            writeConfigFile("sonar_processing_underwatercommunication.ini", c.pcFile);
+        if (c.bModemFile)
+            writeConfigFile("sonar_processing_underwater_data_comm.ini", UwdModemFile().text());
+        MessageCapture messages;
+        start();
+        EXPECT_EQ(ps != nullptr, c.bCreated) << messages.dump();
+        if (ps != nullptr)
+        {
+            EXPECT_EQ(ps->psSpeechComm != nullptr, c.bSpeech);
+            EXPECT_EQ(ps->psDataComm != nullptr, c.bData);
+            EXPECT_EQ(ps->iFftSize, 4 * kUwcFrame);
+            EXPECT_EQ(TovixAlgCoreUnderwaterCommunicationReset(ps), 0);
+            EXPECT_EQ(TovixAlgCoreUnderwaterCommunicationFree(ps), 0);
+            ps = nullptr;
+        }
+        int iErrors = 0;
+        for (const auto& e : messages.entries())
+            iErrors += e.level == TOVIX_MESSAGE_ERROR;
+        EXPECT_EQ(iErrors, static_cast<int>(c.errors.size()))
+            << messages.dump();
+        for (const char* pc : c.errors)
+            EXPECT_EQ(messages.count(pc, TOVIX_MESSAGE_ERROR), 1) << pc << "\n" << messages.dump();
+        EXPECT_EQ(messages.count("comm inititialization successful.", TOVIX_MESSAGE_DEBUG), c.iSuccessMessages)
+            << messages.dump();
+        std::remove((m_folder + "sonar_processing_underwatercommunication.ini").c_str());
+        std::remove((m_folder + "sonar_processing_underwater_data_comm.ini").c_str());
+    }
+}
+
+TEST_F(UnderwaterCommunicationTest, TheNodeRunsTheModemAndKeepsTheTelephonyOutputsSilent)
+{
+    writeConfigFile("sonar_processing_underwatercommunication.ini",
+                    "bUnderwaterSpeechCommEnabled = true\nbAnalogCommEnabled = false\nbMadCommEnabled = false\n"
+                    "bUnderwaterDataCommEnabled = true\n");
+    UwdModemFile file;
+    writeConfigFile("sonar_processing_underwater_data_comm.ini", file.text());
+    ASSERT_NE(start(), nullptr);
+    tTovixAlgCoreUwd* psModem = ps->psDataComm;
+    const std::vector<T_INT> bits = uwdBitsOfText("Hello World!");
+    ASSERT_EQ(TovixAlgCoreUwdWriteMessage(psModem->psCoder, psModem->psGeneratorSending, bits.data(), 96), 3);
+    std::vector<float> hyd(kUwcFrame, 0.5f), mic0(kUwcFrame, 0.5f), mic1(kUwcFrame, 0.5f);
+    std::vector<float> proj(kUwcFrame, 9.0f), lsp0(kUwcFrame, 9.0f), lsp1(kUwcFrame, 9.0f);
+    float* apHyd[] = {hyd.data()};
+    float* apMic[] = {mic0.data(), mic1.data()};
+    float* apProj[] = {proj.data()};
+    float* apLsp[] = {lsp0.data(), lsp1.data()};
+    // 4 packages of 1,600 samples, each started at a frame: 13 frames of 128
+    // a package (12.5 and the rest of the frame).
+    for (int f = 0; f < 4 * 13; ++f)
+        TovixAlgCoreUnderwaterCommunicationProcess(ps, apHyd, apMic, apProj, apLsp);
+    EXPECT_EQ(psModem->psDecoder->iNumPackagesReceived, 4);
+    for (const auto* v : {&proj, &lsp0, &lsp1})
+        EXPECT_EQ(*v, std::vector<float>(kUwcFrame, 0.0f));
+    // The modem's switch stops it from the next frame on.
+    psModem->bActive = 0;
+    const std::vector<T_INT> more = uwdBitsOfText("x");
+    ASSERT_GE(TovixAlgCoreUwdWriteMessage(psModem->psCoder, psModem->psGeneratorSending, more.data(), 8), 0);
+    for (int f = 0; f < 20; ++f)
+        TovixAlgCoreUnderwaterCommunicationProcess(ps, apHyd, apMic, apProj, apLsp);
+    EXPECT_EQ(psModem->psCoder->iNumPackagesCoded, 4);
+    EXPECT_EQ(psModem->psDecoder->iNumPackagesReceived, 4);
+    // The speech node's switch off: the node itself keeps the outputs silent.
+    ps->psSpeechComm->bUnderwaterSpeechCommActive = 0;
+    proj.assign(kUwcFrame, 9.0f);
+    TovixAlgCoreUnderwaterCommunicationProcess(ps, apHyd, apMic, apProj, apLsp);
+    EXPECT_EQ(proj, std::vector<float>(kUwcFrame, 0.0f));
+}
+
+}  // namespace

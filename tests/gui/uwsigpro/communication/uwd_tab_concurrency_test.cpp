@@ -1,0 +1,104 @@
+// The data modem tab sends and reads while the modem runs its frames on
+// another thread: every message arrives once, in order, nothing is counted
+// lost, and (under ThreadSanitizer) no race is reported.  The frame thread
+// runs as far as the GUI side has granted frames (a package's worth a
+// round, at most one round ahead of the GUI side, as the tab's timer ticks
+// once a package), so the sink cannot run over because a thread was not
+// scheduled; nothing waits on a clock.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "core/uwsigpro/communication/underwater_communication.h"
+#include "core/uwsigpro/uwsigpro.h"
+#include "core_root_fixture.h"
+#include "gui/uwsigpro/communication/uwd_tab.h"
+#include "test_support.h"
+#include "../../../core/uwsigpro/communication/uwd_fixture.h"
+
+namespace
+{
+
+class UwdTabConcurrencyTest : public CoreRootTest
+{
+};
+
+TEST_F(UwdTabConcurrencyTest, MessagesSentAndReadWhileFramesRunArriveOnceInOrder)
+{
+    writeConfigFile("sonar_processing_underwatercommunication.ini", "bUnderwaterDataCommEnabled = true\n");
+    writeConfigFile("sonar_processing_underwater_data_comm.ini", UwdModemFile().text());
+    auto top = std::make_unique<tTovixAlgCoreUwsigpro>();
+    top->psUnderwaterCommunication =
+        TovixAlgCoreUnderwaterCommunicationInit(psRoot, psRootProfiler, 256, 48000.0f, 2, 1, 1, 2, 1024);
+    ASSERT_NE(top->psUnderwaterCommunication, nullptr);
+    tTovixAlgCoreUwd* psModem = top->psUnderwaterCommunication->psDataComm;
+    ASSERT_NE(psModem, nullptr);
+    {
+        TabAlgStructTovixUwcUwd tab(top.get(), nullptr, nullptr);
+        tab.messageInput()->clear();
+        tab.startProcessing();
+
+        std::atomic<long> lCredit{0}, lDone{0};
+        std::atomic<bool> bStop{false};
+        std::thread frames([&] {
+            while (!bStop.load())
+            {
+                if (lDone.load() < lCredit.load())
+                {
+                    TovixAlgCoreUwdProcess(psModem);
+                    ++lDone;
+                }
+                else
+                    std::this_thread::yield();
+            }
+        });
+
+        const int kMessages = 300;
+        QString sent;
+        int iNext = 0;
+        for (int round = 0; round < 4 * kMessages && iNext < kMessages; ++round)
+        {
+            // At most the last round's frames still to run: they run while
+            // this round sends and reads.
+            while (lDone.load() < lCredit.load() - 7)
+                std::this_thread::yield();
+            // Three characters a message: one package of 28 bits.
+            const QString msg = QStringLiteral("%1;").arg(iNext % 100, 2, 10, QLatin1Char('0'));
+            tab.messageInput()->setPlainText(msg);
+            tab.sendButton()->click();
+            if (tab.messageInput()->toPlainText().isEmpty())
+            {
+                sent += msg;
+                ++iNext;
+            }
+            tab.displayReceivedMessages();
+            lCredit += 7;  // one package's frames
+        }
+        // Let the frame thread finish what was granted, then read the rest.
+        lCredit += 7 * 8;
+        while (lDone.load() < lCredit.load())
+            std::this_thread::yield();
+        bStop.store(true);
+        frames.join();
+        tab.displayReceivedMessages();
+
+        EXPECT_EQ(iNext, kMessages);
+        EXPECT_EQ(tab.receivedText()->toPlainText(), sent);
+        EXPECT_EQ(tab.overruns(), 0);
+        EXPECT_EQ(psModem->psDecoder->iNumPackagesLost, 0);
+        EXPECT_EQ(psModem->psDecoder->iNumPackagesReceived, kMessages);
+        EXPECT_EQ(psModem->psCoder->iNumPackagesSent, kMessages);
+        EXPECT_EQ(tab.lostLabel()->text(), QStringLiteral("Data packages lost: 0"));
+        tab.stopProcessing();
+    }
+    EXPECT_EQ(TovixAlgCoreUnderwaterCommunicationFree(top->psUnderwaterCommunication), 0);
+}
+
+}  // namespace
