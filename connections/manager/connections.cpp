@@ -1,5 +1,6 @@
 #include "connections/manager/connections.h"
 
+#include "connections/osc/osc_connection.h"
 #include "connections/quspinopm/quspinopm.h"
 #include "connections/serial/serial_module.h"
 #include "connections/serial/serial_ports.h"
@@ -37,6 +38,13 @@ void tcpipProcessing(QObject* pModule, bool bStarted)
         p->notifyProcessingStarted();
     else
         p->notifyProcessingStopped();
+}
+
+// The sound card's mixer control over OSC: its settings are in the same
+// file.
+QObject* createOsc(TovixConnections* pManager)
+{
+    return new TovixConnectionsOSC(pManager, pManager->memoryContext(), QString::fromLatin1(kIniFile));
 }
 
 // The magnetometers: their threads end with the serial threads.
@@ -90,7 +98,7 @@ const TovixConnections::Creator* TovixConnections::creators(int* piCount)
              return pModule;
          },
          nullptr, nullptr},
-        {OSC, nullptr, nullptr, "OSC", nullptr, nullptr, nullptr},
+        {OSC, nullptr, nullptr, "OSC", createOsc, nullptr, nullptr},
         {ANSWERMA, "ANSWERMA", "No serial ports available. Answering machine module disabled.", "Answering machine",
          nullptr, nullptr, nullptr},
         {HANDSFREE, "Handsfree", "No serial ports available. Handsfree module disabled.", "Handsfree", nullptr,
@@ -242,6 +250,8 @@ QString TovixConnections::generateIniText(const QDateTime& when) const
         t += pUdp->writeIniSection();
     if (const TovixConnectionsTcpip* pTcpip = static_cast<const TovixConnectionsTcpip*>(m_apModules[TCPIP]))
         t += pTcpip->writeIniSection();
+    if (const TovixConnectionsOSC* pOsc = qobject_cast<const TovixConnectionsOSC*>(m_apModules[OSC]))
+        t += pOsc->generateIniText();
     if (const TovixConnectionsQuspinopm* pOpm = qobject_cast<const TovixConnectionsQuspinopm*>(m_apModules[QUSPINOPM]))
         t += pOpm->writeQuspinOpmIniSection();
     return t;
