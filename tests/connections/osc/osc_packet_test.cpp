@@ -4,9 +4,8 @@
 
 #include "connections/osc/osc_packet.h"
 
+#include "osc_peer_fixture.h"
 #include "test_support.h"
-
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -30,26 +29,6 @@ QByteArray encodeMessage(const QString& address, const QVector<QVariant>& args)
     for (const QVariant& v : args)
         m.addArgument(v);
     return m.toByteArray();
-}
-
-// The decoder's line for each packet, in order.
-std::vector<std::string> decodeWithPython(const std::vector<QByteArray>& packets)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(TOVIX_SOURCE_DIR "/tests/connections/osc/osc_decode.py")});
-    if (!p.waitForStarted(10000))
-        return {};
-    for (const QByteArray& b : packets)
-        p.write(b.toHex() + "\n");
-    p.closeWriteChannel();
-    p.waitForFinished(30000);
-    std::vector<std::string> out;
-    for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
-        if (!line.isEmpty())
-            out.push_back(line.toStdString());
-    return out;
 }
 
 }  // namespace
@@ -143,7 +122,7 @@ TEST(OscPacket, AnIndependentDecoderReadsEveryTypeBack)
     std::vector<QByteArray> packets;
     for (const Case& c : cases)
         packets.push_back(encodeMessage(c.address, c.args));
-    const std::vector<std::string> got = decodeWithPython(packets);
+    const std::vector<std::string> got = decodeOscPackets(packets);
     ASSERT_EQ(got.size(), cases.size());
     for (size_t i = 0; i < cases.size(); i++)
     {
