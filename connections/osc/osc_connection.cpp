@@ -9,6 +9,7 @@
 #include "ini/ini_text.h"
 
 #include <netinet/in.h>
+#include <sys/uio.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -94,16 +95,39 @@ void OSCPort::sendPacket(OSCPacket* pPacket)
 
 void OSCPort::sendBytes(const char* pcBytes, int iSize)
 {
+    sendDatagrams(&pcBytes, &iSize, 1);
+}
+
+void OSCPort::sendDatagrams(const char* const* ppcBytes, const int* piSizes, int iCount)
+{
+    if (iCount > MAX_BATCH)
+        iCount = MAX_BATCH;
     if (lcTovixOsc().isDebugEnabled())
-        qCDebug(lcTovixOsc).noquote() << "Writing OSC packet:"
-                                      << QString::fromLatin1(QByteArray(pcBytes, iSize).toPercentEncoding())
-                                      << "to" << m_address.toString() << "port" << m_uPort;
-    if (m_iSocket < 0 ||
-        ::sendto(m_iSocket, pcBytes, static_cast<size_t>(iSize), MSG_DONTWAIT | MSG_NOSIGNAL,
-                 reinterpret_cast<const sockaddr*>(m_aucTarget), m_uTargetSize) != iSize)
-        m_iDropped.fetch_add(1, std::memory_order_relaxed);
-    else
-        m_iSent.fetch_add(1, std::memory_order_relaxed);
+        for (int i = 0; i < iCount; i++)
+            qCDebug(lcTovixOsc).noquote() << "Writing OSC packet:"
+                                          << QString::fromLatin1(QByteArray(ppcBytes[i], piSizes[i]).toPercentEncoding())
+                                          << "to" << m_address.toString() << "port" << m_uPort;
+    int iSent = 0;
+    if (m_iSocket >= 0 && iCount > 0)
+    {
+        iovec asIov[MAX_BATCH];
+        mmsghdr asMsg[MAX_BATCH];
+        std::memset(asMsg, 0, sizeof asMsg);
+        for (int i = 0; i < iCount; i++)
+        {
+            asIov[i].iov_base = const_cast<char*>(ppcBytes[i]);
+            asIov[i].iov_len = static_cast<size_t>(piSizes[i]);
+            asMsg[i].msg_hdr.msg_name = m_aucTarget;
+            asMsg[i].msg_hdr.msg_namelen = m_uTargetSize;
+            asMsg[i].msg_hdr.msg_iov = &asIov[i];
+            asMsg[i].msg_hdr.msg_iovlen = 1;
+        }
+        const int r = ::sendmmsg(m_iSocket, asMsg, static_cast<unsigned>(iCount), MSG_DONTWAIT | MSG_NOSIGNAL);
+        iSent = r > 0 ? r : 0;
+    }
+    m_iSent.fetch_add(iSent, std::memory_order_relaxed);
+    if (iSent < iCount)
+        m_iDropped.fetch_add(iCount - iSent, std::memory_order_relaxed);
 }
 
 // ------------------------------------------------------- TovixConnectionsOSC
@@ -177,28 +201,42 @@ bool TovixConnectionsOSC::isOscDevice(const QString& deviceName) const
     return m_supported.contains(deviceName, Qt::CaseSensitive);
 }
 
-void TovixConnectionsOSC::sendFloat(const QByteArray& message, float fValue)
+void TovixConnectionsOSC::sendFloats(const QByteArray* const* ppMessages, const float* const* ppfValues, int iCount)
 {
-    char acBytes[kOscMaxMessage];
-    const int n = message.size();
-    if (n < 4 || n > kOscMaxMessage)
-        return;
-    std::memcpy(acBytes, message.constData(), static_cast<size_t>(n));
-    oscPutFloat(acBytes + n - 4, fValue);
-    m_pPort->sendBytes(acBytes, n);
+    char aacBytes[OSCPort::MAX_BATCH][kOscMaxMessage];
+    const char* apcBytes[OSCPort::MAX_BATCH];
+    int aiSizes[OSCPort::MAX_BATCH];
+    int n = 0;
+    for (int i = 0; i < iCount && i < OSCPort::MAX_BATCH; i++)
+    {
+        const int iSize = ppMessages[i]->size();
+        if (iSize < 4 || iSize > kOscMaxMessage)
+            continue;
+        std::memcpy(aacBytes[n], ppMessages[i]->constData(), static_cast<size_t>(iSize));
+        if (ppfValues[i] != nullptr)
+            oscPutFloat(aacBytes[n] + iSize - 4, *ppfValues[i]);
+        apcBytes[n] = aacBytes[n];
+        aiSizes[n] = iSize;
+        n++;
+    }
+    m_pPort->sendDatagrams(apcBytes, aiSizes, n);
 }
 
 void TovixConnectionsOSC::sendGain(int iChannel, float fGainDb)
 {
-    sendFloat(m_bankStart, static_cast<float>(iChannel));
-    sendFloat(m_gain, fGainDb / kOscGainRangeDb);
+    const float fBank = static_cast<float>(iChannel);
+    const float fGain = fGainDb / kOscGainRangeDb;
+    const QByteArray* apMessages[] = {&m_bankStart, &m_gain};
+    const float* apfValues[] = {&fBank, &fGain};
+    sendFloats(apMessages, apfValues, 2);
 }
 
 void TovixConnectionsOSC::sendVolume(int iChannel, float fVolume)
 {
-    m_pPort->sendBytes(m_busInput.constData(), m_busInput.size());
-    sendFloat(m_bankStart, static_cast<float>(iChannel));
-    sendFloat(m_volume, fVolume);
+    const float fBank = static_cast<float>(iChannel);
+    const QByteArray* apMessages[] = {&m_busInput, &m_bankStart, &m_volume};
+    const float* apfValues[] = {nullptr, &fBank, &fVolume};
+    sendFloats(apMessages, apfValues, 3);
 }
 
 QString TovixConnectionsOSC::generateIniText() const

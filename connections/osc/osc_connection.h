@@ -49,6 +49,13 @@ public:
     void sendPacket(OSCPacket* pPacket);
     // One datagram of these bytes (any thread; never waits).
     void sendBytes(const char* pcBytes, int iSize);
+    // iCount datagrams (at most MAX_BATCH) in one system call, in order.
+    void sendDatagrams(const char* const* ppcBytes, const int* piSizes, int iCount);
+
+    enum
+    {
+        MAX_BATCH = 4
+    };
 
     const QHostAddress& address() const { return m_address; }
     quint16 port() const { return m_uPort; }
@@ -104,9 +111,9 @@ public:
     OSCPort* oscPort() const { return m_pPort; }
 
 private:
-    // One datagram: the message encoded at construction with its float
-    // argument replaced.
-    void sendFloat(const QByteArray& message, float fValue);
+    // The commands in one go: each message encoded at construction with its
+    // float argument replaced (null value: sent as it is).
+    void sendFloats(const QByteArray* const* ppMessages, const float* const* ppfValues, int iCount);
 
     // Settings (the table's fields).
     QString pcIP;
