@@ -1,5 +1,6 @@
 #include "connections/manager/connections.h"
 
+#include "connections/gps/gps.h"
 #include "connections/osc/osc_connection.h"
 #include "connections/quspinopm/quspinopm.h"
 #include "connections/serial/serial_module.h"
@@ -38,6 +39,12 @@ void tcpipProcessing(QObject* pModule, bool bStarted)
         p->notifyProcessingStarted();
     else
         p->notifyProcessingStopped();
+}
+
+// The GPS receiver: its serial thread ends when the module goes.
+QObject* createGps(TovixConnections* pManager)
+{
+    return new TovixConnectionsGps(pManager->memoryContext());
 }
 
 // The sound card's mixer control over OSC: its settings are in the same
@@ -85,7 +92,7 @@ const TovixConnections::Creator* TovixConnections::creators(int* piCount)
 {
     // The device modules join here as they are built.
     static const Creator kCreators[] = {
-        {GPS, "GPS", "No serial ports available. GPS module disabled.", "GPS", nullptr, nullptr, nullptr},
+        {GPS, "GPS", "No serial ports available. GPS module disabled.", "GPS", createGps, nullptr, nullptr},
         {GSM, "GSM", "No serial ports available. GSM module disabled.", "GSM", nullptr, nullptr, nullptr},
         {TCPIP, nullptr, nullptr, "TCP/IP", createTcpip, nullptr, tcpipProcessing},
         {UDPIP, nullptr, nullptr, "UDP/IP audio",
@@ -246,6 +253,8 @@ QString TovixConnections::generateIniText(const QDateTime& when) const
     // The modules' sections follow here as the modules are built, in the
     // order GPS, GSM, UDP/IP audio, TCP/IP, OSC, answering machine,
     // hands-free, QuSpin OPM.
+    if (const TovixConnectionsGps* pGps = qobject_cast<const TovixConnectionsGps*>(m_apModules[GPS]))
+        t += pGps->writeIniSection();
     if (const TovixConnectionsUdpipAudio* pUdp = qobject_cast<const TovixConnectionsUdpipAudio*>(m_apModules[UDPIP]))
         t += pUdp->writeIniSection();
     if (const TovixConnectionsTcpip* pTcpip = static_cast<const TovixConnectionsTcpip*>(m_apModules[TCPIP]))
