@@ -3,12 +3,14 @@
 #include "app/family/family_row.h"
 #include "app/widgets/bound_controls.h"
 #include "connections/manager/connections.h"
+#include "connections/gps/gps.h"
 #include "connections/osc/osc_connection.h"
 #include "connections/quspinopm/quspinopm.h"
 #include "connections/tcpip/tcpip.h"
 #include "connections/udpip/udpip_audio.h"
 #include "core/runtime/message.h"
 #include "gui/connections/connections_overview_gui.h"
+#include "gui/connections/gps_gui.h"
 #include "gui/connections/osc_gui.h"
 #include "gui/connections/quspinopm_gui.h"
 #include "gui/connections/tcpip_gui.h"
@@ -40,6 +42,12 @@ QWidget* makeQuspinopmPage(TovixWidget* pOverview, QObject* pModule, QWidget* pP
     return pOpm != nullptr ? new TovixConnectionsQuspinopmGui(pOverview, pOpm, pParent) : nullptr;
 }
 
+QWidget* makeGpsPage(TovixWidget* pOverview, QObject* pModule, QWidget* pParent)
+{
+    TovixConnectionsGps* pGps = qobject_cast<TovixConnectionsGps*>(pModule);
+    return pGps != nullptr ? new TovixConnectionsGpsGui(pOverview, pGps, pParent) : nullptr;
+}
+
 QWidget* makeOscPage(TovixWidget* pOverview, QObject* pModule, QWidget* pParent)
 {
     TovixConnectionsOSC* pOsc = qobject_cast<TovixConnectionsOSC*>(pModule);
@@ -59,6 +67,8 @@ TovixConnectionsGui::PageFactory builtInFactory(int iSwitch)
         return &makeQuspinopmPage;
     case TovixConnections::OSC:
         return &makeOscPage;
+    case TovixConnections::GPS:
+        return &makeGpsPage;
     default:
         return nullptr;
     }
