@@ -4,6 +4,8 @@
 #include "app/widgets/bound_controls.h"
 #include "connections/manager/connections.h"
 #include "connections/gps/gps.h"
+#include "connections/gsm/gsm.h"
+#include "connections/handsfree/handsfree.h"
 #include "connections/osc/osc_connection.h"
 #include "connections/quspinopm/quspinopm.h"
 #include "connections/tcpip/tcpip.h"
@@ -11,6 +13,8 @@
 #include "core/runtime/message.h"
 #include "gui/connections/connections_overview_gui.h"
 #include "gui/connections/gps_gui.h"
+#include "gui/connections/gsm_gui.h"
+#include "gui/connections/handsfree_gui.h"
 #include "gui/connections/osc_gui.h"
 #include "gui/connections/quspinopm_gui.h"
 #include "gui/connections/tcpip_gui.h"
@@ -48,6 +52,18 @@ QWidget* makeGpsPage(TovixWidget* pOverview, QObject* pModule, QWidget* pParent)
     return pGps != nullptr ? new TovixConnectionsGpsGui(pOverview, pGps, pParent) : nullptr;
 }
 
+QWidget* makeGsmPage(TovixWidget* pOverview, QObject* pModule, QWidget* pParent)
+{
+    TovixConnectionsGsm* pGsm = qobject_cast<TovixConnectionsGsm*>(pModule);
+    return pGsm != nullptr ? new TovixConnectionsGsmGui(pOverview, pGsm, pParent) : nullptr;
+}
+
+QWidget* makeHandsfreePage(TovixWidget* pOverview, QObject* pModule, QWidget* pParent)
+{
+    TovixConnectionsHandsfree* pHf = qobject_cast<TovixConnectionsHandsfree*>(pModule);
+    return pHf != nullptr ? new TovixConnectionsHandsfreeGui(pOverview, pHf, pParent) : nullptr;
+}
+
 QWidget* makeOscPage(TovixWidget* pOverview, QObject* pModule, QWidget* pParent)
 {
     TovixConnectionsOSC* pOsc = qobject_cast<TovixConnectionsOSC*>(pModule);
@@ -69,6 +85,10 @@ TovixConnectionsGui::PageFactory builtInFactory(int iSwitch)
         return &makeOscPage;
     case TovixConnections::GPS:
         return &makeGpsPage;
+    case TovixConnections::GSM:
+        return &makeGsmPage;
+    case TovixConnections::HANDSFREE:
+        return &makeHandsfreePage;
     default:
         return nullptr;
     }
