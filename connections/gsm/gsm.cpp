@@ -1,5 +1,6 @@
 #include "connections/gsm/gsm.h"
 
+#include "connections/phone/phone_lines.h"
 #include "connections/serial/serial_module.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
@@ -36,7 +37,7 @@ void TovixConnectionsGsm::newSerialInput()
 
 void TovixConnectionsGsm::handleLine(const QString& line)
 {
-    if (line.contains(QLatin1String("ring"), Qt::CaseInsensitive))
+    if (TovixGsmLineRings(line))
         m_bRinging.store(true);
 }
 

@@ -1,5 +1,6 @@
 #include "connections/handsfree/handsfree.h"
 
+#include "connections/phone/phone_lines.h"
 #include "connections/serial/serial_module.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
@@ -7,24 +8,7 @@
 
 namespace
 {
-
 const char* const kHandsfreeIniFile = "connections.ini";
-
-bool handsfreeHas(const QString& line, const char* pcWord)
-{
-    return line.contains(QLatin1String(pcWord), Qt::CaseInsensitive);
-}
-
-bool handsfreeDigits(const QString& s)
-{
-    if (s.isEmpty() || s.size() > 8)
-        return false;
-    for (const QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 }  // namespace
 
 TovixConnectionsHandsfree::TovixConnectionsHandsfree(tTovixAlgCoreMemManagement* psMemParent)
@@ -60,14 +44,12 @@ void TovixConnectionsHandsfree::newSerialInput()
 
 void TovixConnectionsHandsfree::handleLine(const QString& line)
 {
-    if (m_bListRequested.load())
+    TovixHandsfreeLine l;
+    TovixHandsfreeParseLine(line, m_bListRequested.load(), &l);
+    if (l.bListAnswer)
     {
-        if (!handsfreeHas(line, "LIST") || !handsfreeHas(line, "CONNECTED") || !handsfreeHas(line, "HFP"))
-            return;
-        // One blank separates the fields: two in a row delimit an empty one.
-        const QString link = line.split(QLatin1Char(' ')).value(1);
         m_bListRequested.store(false);
-        if (!handsfreeDigits(link))
+        if (!l.bLinkOk)
         {
             TovixAlgCoreMessageLimited(&m_sLinkLimiter,
                                        "Handsfree: the unit named a link that is not a number; the previous link "
@@ -77,16 +59,16 @@ void TovixConnectionsHandsfree::handleLine(const QString& line)
         }
         {
             std::lock_guard<std::mutex> lock(m_linkMutex);
-            qsLinkId = link;
+            qsLinkId = l.qsLink;
         }
-        m_pSerial->sendCommand(QStringLiteral("@") + link + QStringLiteral(" AT+NREC=0"));
+        m_pSerial->sendCommand(QStringLiteral("@") + l.qsLink + QStringLiteral(" AT+NREC=0"));
         return;
     }
-    if (handsfreeHas(line, "RING") && line.split(QLatin1Char(' ')).value(0) == QLatin1String("HFP"))
+    if (l.bRing)
         m_bRinging.store(true);
-    if (handsfreeHas(line, "STATUS \"call\" 1"))
+    if (l.bCallStarts)
         m_bCallActive.store(true);
-    if (handsfreeHas(line, "STATUS \"call\" 0") || handsfreeHas(line, "NO CARRIER") || handsfreeHas(line, "ERROR"))
+    if (l.bCallEnds)
     {
         m_bRinging.store(false);
         m_bCallActive.store(false);
