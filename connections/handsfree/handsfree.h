@@ -20,49 +20,33 @@
 // thread.  The three flags are atomics, the link identifier is guarded by a
 // lock.
 
-#include <QObject>
 #include <QString>
 
 #include <atomic>
 #include <mutex>
 
-#include "connections/common/common_module.h"
-#include "connections/phone/phone_book.h"
+#include "connections/phone/phone_device.h"
 #include "core/runtime/message.h"
 
-class TovixSerialModule;
-
-class TovixConnectionsHandsfree : public QObject, public TovixConnectionsCommonModule
+class TovixConnectionsHandsfree : public TovixPhoneDevice
 {
     Q_OBJECT
 public:
     explicit TovixConnectionsHandsfree(tTovixAlgCoreMemManagement* psMemParent);
     ~TovixConnectionsHandsfree() override;
 
-    void newSerialInput() override;
-    void handleLine(const QString& line);
+    void handleLine(const QString& line) override;
 
-    QString writeIniSection() const;
-    void stopSerialThread();
-
-    TovixSerialModule* getSerialModule() const { return m_pSerial; }
-    const TovixPhoneBook& phoneBook() const { return m_book; }
-    TovixPhoneBook& phoneBook() { return m_book; }
-    bool isRinging() const { return m_bRinging.load(); }
-    void setRinging(bool b) { m_bRinging.store(b); }
     bool isCallActive() const { return m_bCallActive.load(); }
     bool isListRequested() const { return m_bListRequested.load(); }
     void setListRequested(bool b) { m_bListRequested.store(b); }
     QString linkId() const;
 
 private:
-    std::atomic<bool> m_bRinging{false};
     std::atomic<bool> m_bCallActive{false};
     std::atomic<bool> m_bListRequested{false};
     mutable std::mutex m_linkMutex;
     QString qsLinkId = QStringLiteral("0");
-    TovixSerialModule* m_pSerial = nullptr;  // owned
-    TovixPhoneBook m_book;
     tTovixAlgCoreMessageLimiter m_sLinkLimiter = {0, 0, 0};
 };
 

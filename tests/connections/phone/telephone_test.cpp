@@ -120,7 +120,9 @@ TEST_F(TelephoneTest, PhoneBookCountIsChecked)
         EXPECT_EQ(book.count(), c.iCount);
         EXPECT_EQ(messages.contains("NumberOfEntries", TOVIX_MESSAGE_WARNING), c.bWarning) << messages.dump();
         if (c.iCount == 2)
+        {
             EXPECT_EQ(book.label(1), QStringLiteral("B"));
+        }
         const QString text = book.writeSection(QStringLiteral("   "), QStringLiteral("Handsfree"),
                                                QStringLiteral("Handsfree Set telephone book entries"));
         EXPECT_TRUE(text.contains(QStringLiteral("   Handsfree NumberOfEntries = %1\r\n").arg(c.iCount, 3)));
