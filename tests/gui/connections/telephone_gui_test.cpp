@@ -19,6 +19,7 @@
 #include "test_support_gui.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -241,6 +242,19 @@ TEST_F(TelephonePages, EveryTextIsWholeAtBothWidths)
             if (!file.isEmpty())
                 page->grab().save(file);
         }
+}
+
+}  // namespace telephone_gui_test
+
+namespace telephone_gui_test
+{
+
+// The information pages the new connection pages name are compiled in.
+TEST(ConnectionsInfoPages, EveryNamedPageResolves)
+{
+    for (const char* pcPage :
+         {"gui_pc_connections_gps.html", "gui_pc_connections_gsm.html", "gui_pc_connections_handsfree.html"})
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/res/") + QString::fromUtf8(pcPage))) << pcPage;
 }
 
 }  // namespace telephone_gui_test
