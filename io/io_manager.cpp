@@ -21,6 +21,7 @@
 #include "io/io_file.h"
 #include "io/io_gps_async.h"
 #include "io/io_hand_off.h"
+#include "io/io_osc_mixer_control.h"
 #include "io/io_portaudio.h"
 #include "io/io_udp.h"
 #include "io/io_signal_mapper.h"
@@ -533,6 +534,11 @@ int IOManager::init()
     }
     registerIniFile(this, QStringLiteral("IO configuration"), QStringLiteral("io.ini"));
     m_bRegistered = true;
+    if (m_pMixerControl == nullptr)
+    {
+        m_pOwnMixerControl.reset(IOOscMixerControl::fromConnections(m_pConnections));
+        m_pMixerControl = m_pOwnMixerControl.get();
+    }
     // The underwater GPS module reads its device through this manager.
     if (m_psCore->psUwsigpro != nullptr && m_psCore->psUwsigpro->psGps != nullptr)
         m_psCore->psUwsigpro->psGps->pIoManager = this;

@@ -32,6 +32,8 @@
 #include <QSemaphore>
 #include <QString>
 
+#include <memory>
+
 #include <atomic>
 #include <vector>
 
@@ -235,9 +237,11 @@ public:
     int latencyCount() const { return m_iLatencyCount.load(); }
     int lostFrames() const { return m_iLostFrames.load(); }
 
-    // The sound card's mixer control (the connections' OSC connection, not
-    // owned); set before init, null when there is none.
+    // The sound card's mixer control (not owned); set before init, null when
+    // there is none.  Without one, init takes the connections' OSC
+    // connection when it exists.
     void setSoundcardMixerControl(IOSoundcardMixerControl* pMixer) { m_pMixerControl = pMixer; }
+    IOSoundcardMixerControl* soundcardMixerControl() const { return m_pMixerControl; }
 
     // The core's process function the processing runs (tests put a
     // recording or pass-through function here before frames run).
@@ -310,6 +314,8 @@ private:
     tTovixAlgCoreProfiler* m_psProfiler = nullptr;
     TovixConnections* m_pConnections;
     IOSoundcardMixerControl* m_pMixerControl = nullptr;
+    // The OSC connection's mixer control, when init made it.
+    std::unique_ptr<IOSoundcardMixerControl> m_pOwnMixerControl;
     QThread* m_pProcessingThread = nullptr;
     Worker* m_pWorker = nullptr;
     std::atomic<int> m_iLatencyCount{0};

@@ -8,7 +8,8 @@
 //
 // sendInputGain runs on the audio callback thread after every frame on
 // which the analog gain control ran: an implementation must not block,
-// lock or allocate there (it queues the value for its own thread).
+// lock or allocate there (the OSC connection patches messages encoded once
+// and hands them to a non-blocking socket).
 
 #include <QString>
 

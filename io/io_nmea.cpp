@@ -1,5 +1,7 @@
 #include "io/io_nmea.h"
 
+#include "connections/common/nmea_checksum.h"
+
 #include "core/runtime/shared_field.h"
 
 #include <QList>
@@ -105,27 +107,9 @@ void parseRmc(const QList<QByteArray>& f, IOGpsAsyncRmcData* p)
 
 } // namespace
 
-bool ioNmeaChecksumOk(const QByteArray& lineIn)
+bool ioNmeaChecksumOk(const QByteArray& line)
 {
-    QByteArray line = lineIn;
-    while (line.endsWith('\r'))
-        line.chop(1);
-    if (!line.startsWith('$'))
-        return false;
-    const int iStar = line.lastIndexOf('*');
-    if (iStar <= 0)
-        return false;
-    const QByteArray hex = line.mid(iStar + 1, 2);
-    if (hex.isEmpty() || iStar + 1 + hex.size() != line.size())
-        return false;
-    bool ok = false;
-    const int iGiven = hex.toInt(&ok, 16);
-    if (!ok)
-        return false;
-    unsigned char x = 0;
-    for (int i = 1; i < iStar; i++)
-        x ^= static_cast<unsigned char>(line[i]);
-    return x == iGiven;
+    return TovixNmeaChecksumOk(line);
 }
 
 IONmeaSentence ioNmeaParseLine(const QByteArray& line, IOGpsAsyncRmcData* psRmc, IOGpsAsyncSensorData* psSensors)

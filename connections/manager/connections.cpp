@@ -1,5 +1,9 @@
 #include "connections/manager/connections.h"
 
+#include "connections/gps/gps.h"
+#include "connections/gsm/gsm.h"
+#include "connections/handsfree/handsfree.h"
+#include "connections/osc/osc_connection.h"
 #include "connections/quspinopm/quspinopm.h"
 #include "connections/serial/serial_module.h"
 #include "connections/serial/serial_ports.h"
@@ -37,6 +41,40 @@ void tcpipProcessing(QObject* pModule, bool bStarted)
         p->notifyProcessingStarted();
     else
         p->notifyProcessingStopped();
+}
+
+// The GPS receiver: its serial thread ends when the module goes.
+QObject* createGps(TovixConnections* pManager)
+{
+    return new TovixConnectionsGps(pManager->memoryContext());
+}
+
+// The telephone devices: their serial threads are stopped at exit.
+QObject* createGsm(TovixConnections* pManager)
+{
+    return new TovixConnectionsGsm(pManager->memoryContext());
+}
+
+void gsmStopSerial(QObject* pModule)
+{
+    static_cast<TovixConnectionsGsm*>(pModule)->stopSerialThread();
+}
+
+QObject* createHandsfree(TovixConnections* pManager)
+{
+    return new TovixConnectionsHandsfree(pManager->memoryContext());
+}
+
+void handsfreeStopSerial(QObject* pModule)
+{
+    static_cast<TovixConnectionsHandsfree*>(pModule)->stopSerialThread();
+}
+
+// The sound card's mixer control over OSC: its settings are in the same
+// file.
+QObject* createOsc(TovixConnections* pManager)
+{
+    return new TovixConnectionsOSC(pManager, pManager->memoryContext(), QString::fromLatin1(kIniFile));
 }
 
 // The magnetometers: their threads end with the serial threads.
@@ -77,8 +115,8 @@ const TovixConnections::Creator* TovixConnections::creators(int* piCount)
 {
     // The device modules join here as they are built.
     static const Creator kCreators[] = {
-        {GPS, "GPS", "No serial ports available. GPS module disabled.", "GPS", nullptr, nullptr, nullptr},
-        {GSM, "GSM", "No serial ports available. GSM module disabled.", "GSM", nullptr, nullptr, nullptr},
+        {GPS, "GPS", "No serial ports available. GPS module disabled.", "GPS", createGps, nullptr, nullptr},
+        {GSM, "GSM", "No serial ports available. GSM module disabled.", "GSM", createGsm, gsmStopSerial, nullptr},
         {TCPIP, nullptr, nullptr, "TCP/IP", createTcpip, nullptr, tcpipProcessing},
         {UDPIP, nullptr, nullptr, "UDP/IP audio",
          [](TovixConnections* pManager) -> QObject* {
@@ -90,11 +128,11 @@ const TovixConnections::Creator* TovixConnections::creators(int* piCount)
              return pModule;
          },
          nullptr, nullptr},
-        {OSC, nullptr, nullptr, "OSC", nullptr, nullptr, nullptr},
+        {OSC, nullptr, nullptr, "OSC", createOsc, nullptr, nullptr},
         {ANSWERMA, "ANSWERMA", "No serial ports available. Answering machine module disabled.", "Answering machine",
          nullptr, nullptr, nullptr},
-        {HANDSFREE, "Handsfree", "No serial ports available. Handsfree module disabled.", "Handsfree", nullptr,
-         nullptr, nullptr},
+        {HANDSFREE, "Handsfree", "No serial ports available. Handsfree module disabled.", "Handsfree",
+         createHandsfree, handsfreeStopSerial, nullptr},
         {QUSPINOPM, "", "No serial ports available. QuSpin OPM module disabled.", "QuSpin OPM", createQuspinopm,
          quspinopmStopSerial, nullptr},
     };
@@ -238,10 +276,18 @@ QString TovixConnections::generateIniText(const QDateTime& when) const
     // The modules' sections follow here as the modules are built, in the
     // order GPS, GSM, UDP/IP audio, TCP/IP, OSC, answering machine,
     // hands-free, QuSpin OPM.
+    if (const TovixConnectionsGps* pGps = qobject_cast<const TovixConnectionsGps*>(m_apModules[GPS]))
+        t += pGps->writeIniSection();
+    if (const TovixConnectionsGsm* pGsm = qobject_cast<const TovixConnectionsGsm*>(m_apModules[GSM]))
+        t += pGsm->writeIniSection();
     if (const TovixConnectionsUdpipAudio* pUdp = qobject_cast<const TovixConnectionsUdpipAudio*>(m_apModules[UDPIP]))
         t += pUdp->writeIniSection();
     if (const TovixConnectionsTcpip* pTcpip = static_cast<const TovixConnectionsTcpip*>(m_apModules[TCPIP]))
         t += pTcpip->writeIniSection();
+    if (const TovixConnectionsOSC* pOsc = qobject_cast<const TovixConnectionsOSC*>(m_apModules[OSC]))
+        t += pOsc->generateIniText();
+    if (const TovixConnectionsHandsfree* pHf = qobject_cast<const TovixConnectionsHandsfree*>(m_apModules[HANDSFREE]))
+        t += pHf->writeIniSection();
     if (const TovixConnectionsQuspinopm* pOpm = qobject_cast<const TovixConnectionsQuspinopm*>(m_apModules[QUSPINOPM]))
         t += pOpm->writeQuspinOpmIniSection();
     return t;

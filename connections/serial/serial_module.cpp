@@ -364,6 +364,14 @@ void TovixSerialModule::closeSerialPort()
 
 void TovixSerialModule::sendCommand(QString qsCommand)
 {
+    // A line handler answering from this thread must not wait for the slot
+    // that only this thread empties: its command waits in a queue of the
+    // thread's own, written after the lines at hand are handled.
+    if (QThread::currentThread() == this)
+    {
+        m_ownCommands.append(qsCommand);
+        return;
+    }
     post(m_bSendRequest, &m_qsPendingCommand, qsCommand);
 }
 
@@ -432,6 +440,8 @@ void TovixSerialModule::run()
             handleSerialInput();
         else if (!m_bStopRequest.load(std::memory_order_acquire))
             idle(iWait, true);
+        while (!m_ownCommands.isEmpty() && !m_bStopRequest.load(std::memory_order_acquire))
+            writeCommand(m_ownCommands.takeFirst());
 
         if (m_bStopRequest.load(std::memory_order_acquire))
         {

@@ -177,6 +177,9 @@ private:
     std::atomic<bool> m_bSendRequest{false};
     QString m_qsRequestedPort;
     QString m_qsPendingCommand;
+    // Commands sent from this thread itself (its line handlers' answers);
+    // only this thread touches it.
+    QStringList m_ownCommands;
     std::atomic<bool> m_bStopRequest{false};
     std::atomic<bool> m_bThreadEnded{false};
     std::atomic<bool> m_bConnected{false};

@@ -3,11 +3,19 @@
 #include "app/family/family_row.h"
 #include "app/widgets/bound_controls.h"
 #include "connections/manager/connections.h"
+#include "connections/gps/gps.h"
+#include "connections/gsm/gsm.h"
+#include "connections/handsfree/handsfree.h"
+#include "connections/osc/osc_connection.h"
 #include "connections/quspinopm/quspinopm.h"
 #include "connections/tcpip/tcpip.h"
 #include "connections/udpip/udpip_audio.h"
 #include "core/runtime/message.h"
 #include "gui/connections/connections_overview_gui.h"
+#include "gui/connections/gps_gui.h"
+#include "gui/connections/gsm_gui.h"
+#include "gui/connections/handsfree_gui.h"
+#include "gui/connections/osc_gui.h"
 #include "gui/connections/quspinopm_gui.h"
 #include "gui/connections/tcpip_gui.h"
 #include "gui/connections/udpip_audio_gui.h"
@@ -38,6 +46,30 @@ QWidget* makeQuspinopmPage(TovixWidget* pOverview, QObject* pModule, QWidget* pP
     return pOpm != nullptr ? new TovixConnectionsQuspinopmGui(pOverview, pOpm, pParent) : nullptr;
 }
 
+QWidget* makeGpsPage(TovixWidget* pOverview, QObject* pModule, QWidget* pParent)
+{
+    TovixConnectionsGps* pGps = qobject_cast<TovixConnectionsGps*>(pModule);
+    return pGps != nullptr ? new TovixConnectionsGpsGui(pOverview, pGps, pParent) : nullptr;
+}
+
+QWidget* makeGsmPage(TovixWidget* pOverview, QObject* pModule, QWidget* pParent)
+{
+    TovixConnectionsGsm* pGsm = qobject_cast<TovixConnectionsGsm*>(pModule);
+    return pGsm != nullptr ? new TovixConnectionsGsmGui(pOverview, pGsm, pParent) : nullptr;
+}
+
+QWidget* makeHandsfreePage(TovixWidget* pOverview, QObject* pModule, QWidget* pParent)
+{
+    TovixConnectionsHandsfree* pHf = qobject_cast<TovixConnectionsHandsfree*>(pModule);
+    return pHf != nullptr ? new TovixConnectionsHandsfreeGui(pOverview, pHf, pParent) : nullptr;
+}
+
+QWidget* makeOscPage(TovixWidget* pOverview, QObject* pModule, QWidget* pParent)
+{
+    TovixConnectionsOSC* pOsc = qobject_cast<TovixConnectionsOSC*>(pModule);
+    return pOsc != nullptr ? new TovixConnectionsOSCGui(pOverview, pOsc, pParent) : nullptr;
+}
+
 // The pages built in: the ones a null factory gives back.
 TovixConnectionsGui::PageFactory builtInFactory(int iSwitch)
 {
@@ -49,6 +81,14 @@ TovixConnectionsGui::PageFactory builtInFactory(int iSwitch)
         return &makeTcpipPage;
     case TovixConnections::QUSPINOPM:
         return &makeQuspinopmPage;
+    case TovixConnections::OSC:
+        return &makeOscPage;
+    case TovixConnections::GPS:
+        return &makeGpsPage;
+    case TovixConnections::GSM:
+        return &makeGsmPage;
+    case TovixConnections::HANDSFREE:
+        return &makeHandsfreePage;
     default:
         return nullptr;
     }
@@ -168,7 +208,11 @@ TovixConnectionsGui::TovixConnectionsGui(TovixConnections* pManager, TovixWidget
         if (TovixConnectionsUdpipAudioGui* pUdp = qobject_cast<TovixConnectionsUdpipAudioGui*>(pPage))
             pUdp->showRunningState();
         else
+        {
             callIfPresent(pPage, "announceState");
+            // The OSC module is shown connected while it exists.
+            callIfPresent(pPage, "emitModuleStatus");
+        }
     }
 }
 

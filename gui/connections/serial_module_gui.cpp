@@ -15,6 +15,7 @@
 #include <QSerialPortInfo>
 #include <QSignalBlocker>
 #include <QTime>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace
@@ -71,8 +72,8 @@ TovixSerialModuleGui::TovixSerialModuleGui(TovixSerialModule* pModule, const Tov
     g->addWidget(new QLabel(tr("Serial port"), serialPortBox), 5, 0);
     m_pPorts = new QComboBox(serialPortBox);
     g->addWidget(m_pPorts, 5, 1);
-    m_pRefresh = new QPushButton(QStringLiteral("R"), serialPortBox);
-    m_pRefresh->setMaximumWidth(25);
+    m_pRefresh = new QToolButton(serialPortBox);
+    m_pRefresh->setText(QStringLiteral("R"));
     m_pRefresh->setToolTip(tr("Refresh serial port list"));
     g->addWidget(m_pRefresh, 5, 2);
     g->addWidget(new QLabel(tr("Baudrate"), serialPortBox), 6, 0);
@@ -148,7 +149,7 @@ TovixSerialModuleGui::TovixSerialModuleGui(TovixSerialModule* pModule, const Tov
     connect(m_pConnect, &QPushButton::clicked, this, &TovixSerialModuleGui::pushButtonConnectClicked);
     connect(m_pDisconnect, &QPushButton::clicked, this, &TovixSerialModuleGui::pushButtonDisconnectClicked);
     connect(m_pClear, &QPushButton::clicked, this, &TovixSerialModuleGui::pushButtonClearProtocolClicked);
-    connect(m_pRefresh, &QPushButton::clicked, this, &TovixSerialModuleGui::procShowPorts);
+    connect(m_pRefresh, &QToolButton::clicked, this, &TovixSerialModuleGui::procShowPorts);
     connect(m_pSend, &QPushButton::clicked, this, &TovixSerialModuleGui::pushButtonSendClicked);
     connect(m_pCommand, &QLineEdit::returnPressed, this, &TovixSerialModuleGui::pushButtonSendClicked);
     connect(m_apShow[0], &QCheckBox::clicked, this, &TovixSerialModuleGui::setProtocolShowReceive);

@@ -25,6 +25,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 class QTreeWidget;
 class TovixSerialModule;
 class TovixSerialPortEnumerator;
@@ -92,7 +93,8 @@ private:
     QLabel* m_pStatus;
     QDoubleSpinBox* m_pWait;
     QComboBox* m_pPorts;
-    QPushButton* m_pRefresh;
+    // A tool button: as narrow as its letter in every style.
+    QToolButton* m_pRefresh;
     QComboBox* m_pBaud;
     QComboBox* m_pData;
     QComboBox* m_pParity;

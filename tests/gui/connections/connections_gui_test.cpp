@@ -344,8 +344,8 @@ TEST_F(ConnectionsPages, TabOrderAndBoxes)
     QStringList titles;
     for (int i = 0; i < tab->tabWidget()->count(); i++)
         titles << tab->tabWidget()->tabText(i);
-    EXPECT_EQ(titles, (QStringList{"Main", "GPS module", "TCP/IP module", "UDP/IP audio module", "Handsfree module",
-                                   "QuSpin OPM module"}));
+    EXPECT_EQ(titles, (QStringList{"Main", "GSM module", "GPS module", "TCP/IP module", "UDP/IP audio module",
+                                   "OSC module", "Handsfree module", "QuSpin OPM module"}));
     EXPECT_NE(qobject_cast<TovixConnectionsTcpipGui*>(tab->tcpipPage()), nullptr);
     const bool enabled[] = {true, false, true, true, true, true, true, true, true};
     for (int b = 0; b < TovixConnectionsOverviewGui::NUM_BOXES; b++)
@@ -353,9 +353,11 @@ TEST_F(ConnectionsPages, TabOrderAndBoxes)
         SCOPED_TRACE(b);
         WidgetConnectionModuleBox* box = tab->overview()->box(b);
         EXPECT_EQ(box->isEnabled(), enabled[b]);
-        // (Within the box: a disabled box greys all of it.)
-        EXPECT_FALSE(box->connectedLabel()->isEnabledTo(box));
-        EXPECT_TRUE(box->disconnectedLabel()->isEnabledTo(box));
+        // (Within the box: a disabled box greys all of it.)  The OSC
+        // module is shown connected for as long as it exists.
+        const bool bOsc = b == TovixConnectionsOverviewGui::BOX_OSC;
+        EXPECT_EQ(box->connectedLabel()->isEnabledTo(box), bOsc);
+        EXPECT_EQ(box->disconnectedLabel()->isEnabledTo(box), !bOsc);
         EXPECT_EQ(box->infoLabel()->text(), "");
     }
     EXPECT_EQ(tab->overview()->box(TovixConnectionsOverviewGui::BOX_CAN)->button()->text(), "CAN module");

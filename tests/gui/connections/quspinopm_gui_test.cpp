@@ -76,6 +76,87 @@ protected:
     std::unique_ptr<TovixConnectionsQuspinopmGui> page;
 };
 
+// One sensor of each kind on a pseudo-terminal: every sensor is selected at
+// the start, and every command key (each toggle on and off) puts its own
+// character on its own kind's line and nothing on the other.
+TEST_F(QuspinopmPages, EveryCommandByteReachesItsSensor)
+{
+    PtyPair pty[2];
+    std::string ini = "iNumberOfQzfmSensors = 1\niNumberOfQtfmSensors = 1\n";
+    const char* const names[2] = {"QzfmSerialModule0", "QtfmSerialModule0"};
+    for (int k = 0; k < 2; k++)
+    {
+        ASSERT_FALSE(pty[k].path.empty());
+        ports.ports << QString::fromStdString(pty[k].path);
+        ini += std::string(names[k]) + "SerialPort = \"" + pty[k].path + "\"\n" + names[k] + "Waitms = 0\n";
+    }
+    make(ini);
+    page.reset(new TovixConnectionsQuspinopmGui(nullptr, manager.get(), nullptr, &ports));
+    TovixConnectionsQzfmControlGui* zc = page->qzfmControl();
+    TovixConnectionsQtfmControlGui* tc = page->qtfmControl();
+    ASSERT_NE(zc, nullptr);
+    ASSERT_NE(tc, nullptr);
+    EXPECT_TRUE(zc->isSelected(0));
+    EXPECT_TRUE(tc->isSelected(0));
+    EXPECT_TRUE(page->qzfmFeedback()->selectBox(0)->isChecked());
+    EXPECT_TRUE(page->qtfmFeedback()->selectBox(0)->isChecked());
+    QTest::mouseClick(zc->button("Connect"), Qt::LeftButton);
+    QTest::mouseClick(tc->button("Connect"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(zc->isConnected(0) && tc->isConnected(0), 10000);
+    EXPECT_FALSE(page->qzfmFeedback()->portList(0)->isEnabled());
+    EXPECT_FALSE(page->qtfmFeedback()->portList(0)->isEnabled());
+
+    const struct
+    {
+        int iKind;  // 0 QZFM, 1 QTFM
+        const char* pcButton;
+        char cCommand;
+    } keys[] = {{0, "Auto start", '>'},
+                {0, "Calibrate", '9'},
+                {0, "Field zero", 'D'},
+                {0, "Field zero", 'E'},
+                {0, "X, Y, Z", 'i'},
+                {0, "Y, Z", 'h'},
+                {0, "Field reset", 'V'},
+                {0, "Z", 'C'},
+                {0, "Y", 'F'},
+                {0, "Dual", 'B'},
+                {0, "0.33x", 'a'},
+                {0, "1x", '`'},
+                {0, "3x", 'b'},
+                {0, "Reboot", 'e'},
+                {1, "Auto start", '>'},
+                {1, "Change\ndata rate", 'o'},
+                {1, "RF lock", 'B'},
+                {1, "RF lock", 'C'},
+                {1, "Line filter", 'y'},
+                {1, "Line filter", 'z'},
+                {1, "ISR", 'a'},
+                {1, "ISR", 'b'},
+                {1, "Coms check", '!'},
+                {1, "Data rate\nannouncement", 'p'},
+                {1, "Serial number\nannouncement", 'q'},
+                {1, "Star code\nannouncement", 'r'},
+                {1, "Firmware\nannouncement", 's'},
+                {1, "Reset zero\ncycle counters", '^'},
+                {1, "Restart sensors", '_'}};
+    for (const auto& k : keys)
+    {
+        SCOPED_TRACE(k.pcButton);
+        TovixConnectionsQuspinControlBase* p = k.iKind == 0 ? static_cast<TovixConnectionsQuspinControlBase*>(zc)
+                                                            : static_cast<TovixConnectionsQuspinControlBase*>(tc);
+        QPushButton* b = p->button(QString::fromLatin1(k.pcButton));
+        ASSERT_NE(b, nullptr);
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_EQ(pty[k.iKind].readBytes(3), std::string(1, k.cCommand) + "\r\n");
+    }
+    // Nothing went to the other kind's line: a marker is the next it reads.
+    manager->qzfmSensor(0)->sendCommandToSensor(QStringLiteral("M"));
+    manager->qtfmSensor(0)->sendCommandToSensor(QStringLiteral("N"));
+    EXPECT_EQ(pty[0].readBytes(3), "M\r\n");
+    EXPECT_EQ(pty[1].readBytes(3), "N\r\n");
+}
+
 // Three QZFM sensors and one QTFM sensor on pseudo-terminals, QZFM sensor 1
 // deselected: "Connect" opens 0 and 2 only; "Calibrate" hands "9" to 0 and
 // 2 in index order and the lines carry "9\r\n"; the toggles send D then E
