@@ -24,11 +24,11 @@ int exoMeMsaValueIndex(int iLength, float fPosition)
     return i < iLength ? i : iLength - 1;
 }
 
-double exoMeMsaFluxValue(const float* pfValues, int nX, int nY, double x, double y, int iInterpolation)
+double exoMeMsaFluxValue(const double* pdValues, int nX, int nY, double x, double y, int iInterpolation)
 {
     if (nX < 1 || nY < 1 || !(x >= -0.5 && x <= nX - 0.5) || !(y >= -0.5 && y <= nY - 0.5))
         return std::numeric_limits<double>::quiet_NaN();
-    auto v = [&](int c, int r) { return pfValues == nullptr ? 0.0 : static_cast<double>(pfValues[c + r * nX]); };
+    auto v = [&](int c, int r) { return pdValues == nullptr ? 0.0 : pdValues[c + r * nX]; };
     if (iInterpolation == 1)
     {
         int e = roundHalfAway(x + 0.5);
@@ -62,7 +62,7 @@ int exoMeMsaInterpolatedCount(int n, int p)
     return n < 2 ? 0 : (n - 1) + (n - 2) * p;
 }
 
-int exoMeMsaPseudoCurrent(const float* pfBz, int nX, int nY, int iLX, int iLY, float* pfJx, float* pfJy)
+int exoMeMsaPseudoCurrent(const double* pdBz, int nX, int nY, int iLX, int iLY, float* pfJx, float* pfJy)
 {
     if (nX < 2 || nY < 2 || iLX < 1 || iLY < 1)
         return 0;
@@ -71,9 +71,9 @@ int exoMeMsaPseudoCurrent(const float* pfBz, int nX, int nY, int iLX, int iLY, f
         for (int c = 1; c < nX; ++c, ++k)
         {
             const int s = c + r * nX;
-            const double dBz = pfBz[s];
-            pfJx[k] = static_cast<float>((dBz - pfBz[s - nX]) / iLY);
-            pfJy[k] = static_cast<float>((dBz - pfBz[s - 1]) / (-iLX));
+            const double dBz = pdBz[s];
+            pfJx[k] = static_cast<float>((dBz - pdBz[s - nX]) / iLY);
+            pfJy[k] = static_cast<float>((dBz - pdBz[s - 1]) / (-iLX));
         }
     return k;
 }

@@ -16,10 +16,10 @@ enum
 // clamped into 0..iLength - 1; -1 for an empty record.
 int exoMeMsaValueIndex(int iLength, float fPosition);
 
-// The flux at (x, y) of a grid whose sensor values are pfValues[c + r nX]:
+// The flux at (x, y) of a grid whose sensor values are pdValues[c + r nX]:
 // NaN outside -0.5..n - 0.5; bilinear between the sensor centres with 0 on
 // the outer half cell (iInterpolation 1), else the nearest sensor.
-double exoMeMsaFluxValue(const float* pfValues, int nX, int nY, double x, double y, int iInterpolation);
+double exoMeMsaFluxValue(const double* pdValues, int nX, int nY, double x, double y, int iInterpolation);
 
 // Columns (or rows) of a field of n - 1 vectors with p points between
 // neighbours: (n - 1) + (n - 2) p; 0 when n < 2.
@@ -29,7 +29,7 @@ int exoMeMsaInterpolatedCount(int n, int p);
 // the spacing, (nX - 1) x (nY - 1) vectors row by row.  Returns the number of
 // vectors; 0 (nothing written) for fewer than two sensors in a direction or a
 // spacing below 1.
-int exoMeMsaPseudoCurrent(const float* pfBz, int nX, int nY, int iLX, int iLY, float* pfJx, float* pfJy);
+int exoMeMsaPseudoCurrent(const double* pdBz, int nX, int nY, int iLX, int iLY, float* pfJx, float* pfJy);
 
 // The raw field of (nX - 1) x (nY - 1) vectors with p points between
 // neighbours, bilinear, into exoMeMsaInterpolatedCount(nX, p) x
