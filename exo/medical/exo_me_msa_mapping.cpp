@@ -34,21 +34,6 @@ const char* const kGridPrefixes[3] = {"X", "Y", "Z"};
 const char* const kGridTitles[3] = {"X grid", "Y grid", "Z grid"};
 }  // namespace
 
-const tTovixAlgCoreParamTable* exoMeMsaGridSettingsTable()
-{
-    typedef TovixExoMeMsaGridSettings T;
-    static const tTovixAlgCoreParam kParams[] = {
-        TOVIX_PARAM(T, iNumSensorX, "i%pNumSensorX").column(15),
-        TOVIX_PARAM(T, iNumSensorY, "i%pNumSensorY").column(15),
-        TOVIX_PARAM(T, iDistanceX, "i%pDistanceX").column(15),
-        TOVIX_PARAM(T, iDistanceY, "i%pDistanceY").column(15),
-        TOVIX_PARAM(T, iPosX, "i%pPosX").column(15),
-        TOVIX_PARAM(T, iPosY, "i%pPosY").column(15),
-    };
-    static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("Multi-sensor analysis grid", kParams);
-    return &kTable;
-}
-
 // ------------------------------------------------------------ grid item
 
 TovixExoMeMsaMappingGrid::TovixExoMeMsaMappingGrid(bool bMovable, int iDistanceX, int iDistanceY, int iNumSensorX,
@@ -441,20 +426,8 @@ void TovixExoMeMsaMapping::readGridSettings(const tTovixAlgCoreConfig* psList)
     for (int v = 0; v < 3; ++v)
     {
         TovixExoMeMsaGridSettings s;
-        TovixAlgCoreParamTableRead(exoMeMsaGridSettingsTable(), &s, kGridPrefixes[v], psList, 1, 1.0f);
-        if (s.iNumSensorX <= 0 || s.iNumSensorY <= 0)
+        if (exoMeMsaReadGrid(psList, v, &s) == 0)
             continue;
-        if (s.iNumSensorX > TOVIX_EXO_MSA_MAX_SENSORS_PER_SIDE || s.iNumSensorY > TOVIX_EXO_MSA_MAX_SENSORS_PER_SIDE)
-        {
-            TovixAlgCoreMessagef(2, "exo.ini: the %s grid of %d x %d sensors is refused (at most %d per side)",
-                                 kGridPrefixes[v], s.iNumSensorX, s.iNumSensorY,
-                                 int(TOVIX_EXO_MSA_MAX_SENSORS_PER_SIDE));
-            continue;
-        }
-        if (s.iDistanceX <= 0)
-            s.iDistanceX = 10;
-        if (s.iDistanceY <= 0)
-            s.iDistanceY = 10;
         createGrid(v, s.iDistanceX, s.iDistanceY, s.iNumSensorX, s.iNumSensorY);
         placeCentre(v, s.iPosX, s.iPosY);
         performNewGridPos(v);

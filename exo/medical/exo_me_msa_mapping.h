@@ -17,7 +17,7 @@
 
 #include <vector>
 
-#include "core/runtime/param_table.h"
+#include "exo/medical/exo_me_msa_files.h"
 #include "ini/config_ini.h"
 
 class QCheckBox;
@@ -33,17 +33,6 @@ class TovixExoMeMsaParams;
 struct tTovixAlgCoreCardioAveraging;
 struct tTovixAlgCoreConfig;
 
-// One grid's exo.ini keys (prefix X, Y or Z in "i%pNumSensorX" ...).
-struct TovixExoMeMsaGridSettings
-{
-    int iNumSensorX = 0;
-    int iNumSensorY = 0;
-    int iDistanceX = 0;
-    int iDistanceY = 0;
-    int iPosX = 0;
-    int iPosY = 0;
-};
-const tTovixAlgCoreParamTable* exoMeMsaGridSettingsTable();
 
 class TovixExoMeMsaMappingGrid : public QGraphicsProxyWidget
 {

@@ -20,6 +20,7 @@
 #include "core/runtime/globals.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
+#include "exo/medical/exo_me_msa_files.h"
 #include "exo/medical/exo_me_msa_maths.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_read.h"
@@ -30,18 +31,6 @@ namespace
 const char* const kGreen = "background-color: #AADDAA;";
 const char* const kRed = "background-color: #DDAAAA;";
 const char kGridLetters[3] = {'X', 'Y', 'Z'};
-
-// A name as the data-file reader resolves it: relative names below the
-// binary-data folder.
-QString msaResolvedDataName(const QString& name)
-{
-    if (QDir::isAbsolutePath(name))
-        return name;
-    return QDir(QString::fromUtf8(TovixAlgCoreGetGlobals()->pcBinarydataPath
-                                      ? TovixAlgCoreGetGlobals()->pcBinarydataPath
-                                      : ""))
-        .filePath(name);
-}
 
 tTovixAlgCoreMemManagement* msaMemOf(const tTovixAlgCoreCardioAveraging* ps)
 {
@@ -178,33 +167,10 @@ void TovixExoMeMsaParamsDataHandler::getNewFile(const QString& name)
     char pcName[256];
     if (TovixAlgCoreFormatString(pcName, sizeof pcName, "%s", bytes.constData()) < 0)
         TovixAlgCoreMessagef(2, "ME data file name cut to 255 characters: %.60s...", bytes.constData());
-    QString reason;
-    if (name.isEmpty())
-        reason = QStringLiteral("no file name");
-    else if (!QFileInfo(msaResolvedDataName(name)).isFile())
-        reason = QStringLiteral("no such file");
-    else if (miFileBufferLength == 0)
-        reason = QStringLiteral("no memory");
-    else
-    {
-        tTovixAlgCoreTvbFileInfo* psInfo = TovixAlgCoreTvbReaderOpen(pcName, psMem);
-        if (psInfo == nullptr || TovixAlgCoreTvbGetError(psInfo) != 0)
-            reason = QStringLiteral("not a readable data file");
-        else if (psInfo->iNumDims != 2 || TovixAlgCoreTvbGetDimensionSize(psInfo, 0) != 1 ||
-                 TovixAlgCoreTvbGetDimensionSize(psInfo, 1) != miFileDataLength)
-            reason = QStringLiteral("shape is not 1 x %1").arg(miFileDataLength);
-        else if (psInfo->iElementFormat != 2 || psInfo->iElementSize != 4)
-            reason = QStringLiteral("elements are not 4-byte floats");
-        else if (TovixAlgCoreTvbReaderRead(psInfo, ppfDataY) != 0)
-            reason = QStringLiteral("data cannot be read");
-        else
-            mbAccepted = true;
-        if (psInfo != nullptr)
-            TovixAlgCoreTvbReaderClose(psInfo, psMem);
-        if (!mbAccepted && ppfDataY != nullptr)
-            for (int j = 0; j < miFileBufferLength; ++j)
-                ppfDataY[0][j] = 0.0f;
-    }
+    int iCode = TOVIX_EXO_MSA_BEAT_DATA;
+    if (miFileBufferLength > 0)
+        iCode = exoMeMsaLoadBeat(pcName, psMem, miFileDataLength, ppfDataY[0]);
+    mbAccepted = iCode == TOVIX_EXO_MSA_BEAT_OK;
     if (mbAccepted)
     {
         mpFile->setStyleSheet(QString::fromLatin1(kGreen));
@@ -214,7 +180,8 @@ void TovixExoMeMsaParamsDataHandler::getNewFile(const QString& name)
     {
         mpFile->setStyleSheet(QString::fromLatin1(kRed));
         if (!name.isEmpty())
-            TovixAlgCoreMessagef(2, "ME data file %s refused: %s", bytes.constData(), reason.toUtf8().constData());
+            TovixAlgCoreMessagef(2, "ME data file %s refused: %s (%d)", bytes.constData(), exoMeMsaBeatReason(iCode),
+                                 miFileDataLength);
     }
     copyData();
 }
