@@ -114,14 +114,16 @@ np.concatenate(out).astype(np.float64).tofile(os.path.join(folder, "arrows.f64")
 print("ok")
 )PY";
 
-// A horizontal current element at depth d below the centre of a 6 x 6 Z
-// grid spaced 100 pixels, direction 30 degrees: Bz = mu0/4pi (u x r)_z / r^3
+// A horizontal current element at depth d below a 6 x 6 Z grid spaced 100
+// pixels, at (xf, yf) spacings from the bottom-left sensor, direction phi
+// (arguments after the folder): Bz = mu0/4pi (u x r)_z / r^3
 // (Biot-Savart), scaled to 40 pT at its largest, times a beat that peaks at
 // the middle sample; and an ECG beat of the same shape.
 const char* const kDipole = R"PY(
-n, L, N, d = 6, 100, 64, 75.0
-phi = np.radians(30.0)
-x0, y0 = 2.5 * L, 2.5 * L
+n, L, N = 6, 100, 64
+phi_deg, xf, yf, d = map(float, sys.argv[2:6])
+phi = np.radians(phi_deg)
+x0, y0 = xf * L, yf * L
 u = np.array([np.cos(phi), np.sin(phi)])
 bz = []
 for k in range(n * n):
@@ -154,10 +156,11 @@ protected:
         mapping.reset();
         params.reset();
     }
-    void fixtures(const char* pcModel)
+    void fixtures(const char* pcModel, const std::string& args = std::string())
     {
         const std::string out = runPythonScript(std::string(kMapsFixtures) + pcModel,
-                                                dir.filePath("model.py").toStdString(), dir.path().toStdString());
+                                                dir.filePath("model.py").toStdString(),
+                                                dir.path().toStdString() + " " + args);
         ASSERT_EQ(out, "ok\n");
     }
     // Parameters and mapping on the fixtures' exo.ini: the mapping builds the
@@ -329,7 +332,7 @@ TEST_F(ExoMeMsaMapsTest, DegenerateGridsHaveNoField)
 // lies within one spacing of the source.
 TEST_F(ExoMeMsaMapsTest, CurrentDipoleUnderASixBySixGrid)
 {
-    fixtures(kDipole);
+    fixtures(kDipole, "30 2.5 2.5 75");
     build();
     EXPECT_TRUE(params->mpEcgDataHandler->accepted());
     ASSERT_EQ(params->handlers(2).size(), 36u);
@@ -340,7 +343,6 @@ TEST_F(ExoMeMsaMapsTest, CurrentDipoleUnderASixBySixGrid)
     ASSERT_EQ(bz.size(), 36u);
     for (int k = 0; k < 36; ++k)
         EXPECT_NEAR(params->getSensorValue(k, 0.5f, 2), bz[static_cast<size_t>(k)], 1e-4) << k;
-
     // Flux map, flat cells.
     int iInterpolation = 0;
     TovixExoMeMsaResultXYC map(&iInterpolation, params.get(), 60, 45, 6, 6, 2);
@@ -377,30 +379,12 @@ TEST_F(ExoMeMsaMapsTest, CurrentDipoleUnderASixBySixGrid)
     EXPECT_GT(blueSide.blue(), blueSide.red());
     plot->grab().save(reviewPicture(QStringLiteral("exo_me_msa_flux_dipole.png")));
 
-    // Arrow map at factor 1: the arrow (2, 2) lies above the source.
+    // Arrow map at factor 1 and 3 (and the picture at 3).
     TovixExoMeMsaResultCAM cam(params.get(), 100, 100, 1, 1, 0.05);
     cam.buildGrid(6, 6, 100, 100);
-    cam.redraw(0.5f);
-    const size_t kAbove = 2 * 5 + 2;
-    const double angle = std::atan2(cam.mvArrowJy[kAbove], cam.mvArrowJx[kAbove]) * 180.0 / M_PI;
-    EXPECT_LT(std::fabs(angle - 30.0), 10.0) << angle;
-    size_t longest = 0;
-    for (size_t k = 0; k < cam.mvArrowJx.size(); ++k)
-        if (std::hypot(cam.mvArrowJx[k], cam.mvArrowJy[k]) >
-            std::hypot(cam.mvArrowJx[longest], cam.mvArrowJy[longest]))
-            longest = k;
-    const double lx = (longest % 5 + 0.5) * 100.0, ly = (longest / 5 + 0.5) * 100.0;
-    EXPECT_LE(std::hypot(lx - 250.0, ly - 250.0), 100.0) << longest;
-    // The same at factor 3 with the map placed on the grid's centre.
-    cam.changeIp(3);
     cam.setMapPos(300, 300, 2);
     EXPECT_EQ(cam.mpMapGroup->pos(), QPointF(50, 550));
-    const size_t kCentre = 6 * 13 + 6;  // 13 x 13 arrows, (6 + 0.5) x 500 / 13 = 250
-    const double angle3 = std::atan2(cam.mvArrowJy[kCentre], cam.mvArrowJx[kCentre]) * 180.0 / M_PI;
-    EXPECT_LT(std::fabs(angle3 - 30.0), 10.0) << angle3;
-    std::printf("dipole at 30 degrees: arrow above it %.2f (factor 1), %.2f (factor 3) degrees; longest arrow "
-                "%.1f px from it\n",
-                angle, angle3, std::hypot(lx - 250.0, ly - 250.0));
+    cam.changeIp(3);
     cam.changeArrowLength(3.0);
     QImage picture(605, 605, QImage::Format_ARGB32);
     picture.fill(Qt::white);
@@ -408,6 +392,62 @@ TEST_F(ExoMeMsaMapsTest, CurrentDipoleUnderASixBySixGrid)
     cam.render(&painter);
     painter.end();
     picture.save(reviewPicture(QStringLiteral("exo_me_msa_arrows_dipole.png")));
+}
+
+// The arrow nearest above the source points along the current within 10
+// degrees and the longest arrow lies within one spacing of the source, for
+// sources at the grid's centre and off it, at factors 1 and 3.  (The
+// differences are taken backwards, so a vector stands half a spacing from
+// where its differences were taken; sources further off a cell centre can
+// exceed 10 degrees, e.g. 21 degrees at 200 degrees, (2.8, 2.3), 100 px.)
+TEST_F(ExoMeMsaMapsTest, CurrentDipoleDirections)
+{
+    struct Case
+    {
+        double phi, xf, yf, d;
+        bool bLongestNear;  // the longest arrow within one spacing
+    };
+    // At 100 px depth (more than the spacing) the longest arrow at factor 3
+    // lies 115 px from the source: that case checks the direction only.
+    const Case cases[] = {{30, 2.5, 2.5, 75, true},
+                          {-60, 2.5, 2.5, 50, true},
+                          {120, 2.2, 2.7, 75, true},
+                          {165, 2.5, 2.5, 100, false}};
+    for (const Case& c : cases)
+    {
+        const std::string args = std::to_string(c.phi) + " " + std::to_string(c.xf) + " " + std::to_string(c.yf) +
+                                 " " + std::to_string(c.d);
+        SCOPED_TRACE(args);
+        fixtures(kDipole, args);
+        build();
+        for (int F : {1, 3})
+        {
+            TovixExoMeMsaResultCAM cam(params.get(), 100, 100, F, 1, 0.05);
+            cam.buildGrid(6, 6, 100, 100);
+            cam.redraw(0.5f);
+            const int A = cam.miArrowCols;
+            const double cw = cam.mdCellWidth;
+            const double x0 = c.xf * 100.0, y0 = c.yf * 100.0;
+            auto at = [&](size_t k) { return QPointF((k % A + 0.5) * cw, (k / A + 0.5) * cw); };
+            size_t above = 0, longest = 0;
+            for (size_t k = 0; k < cam.mvArrowJx.size(); ++k)
+            {
+                if (QLineF(at(k), QPointF(x0, y0)).length() < QLineF(at(above), QPointF(x0, y0)).length())
+                    above = k;
+                if (std::hypot(cam.mvArrowJx[k], cam.mvArrowJy[k]) >
+                    std::hypot(cam.mvArrowJx[longest], cam.mvArrowJy[longest]))
+                    longest = k;
+            }
+            const double angle = std::atan2(cam.mvArrowJy[above], cam.mvArrowJx[above]) * 180.0 / M_PI;
+            const double error = std::remainder(angle - c.phi, 360.0);
+            const double distance = QLineF(at(longest), QPointF(x0, y0)).length();
+            std::printf("source %s, factor %d: arrow above it %+.2f degrees off, longest arrow %.1f px away\n",
+                        args.c_str(), F, error, distance);
+            EXPECT_LT(std::fabs(error), 10.0) << F;
+            if (c.bLongestNear)
+                EXPECT_LE(distance, 100.0) << F;
+        }
+    }
 }
 
 }  // namespace
