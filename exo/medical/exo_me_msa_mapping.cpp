@@ -247,7 +247,6 @@ void TovixExoMeMsaMapping::handleButton()
     delete mpDialog;
     mpDialog = new QWidget(nullptr, Qt::Window);
     mpDialog->setWindowTitle(QStringLiteral("Choose grid"));
-    mpDialog->setFixedSize(400, 200);
     auto* pGrid = new QGridLayout(mpDialog);
     const bool bCm = mpCentimeterBox->isChecked();
     const QString unit = bCm ? QStringLiteral("[cm]") : QStringLiteral("[px]");
@@ -260,20 +259,26 @@ void TovixExoMeMsaMapping::handleButton()
     {
         pGrid->addWidget(new QLabel(labels[i], mpDialog), i, 0);
         mapFields[i] = new QLineEdit(values[i], mpDialog);
-        mapFields[i]->setFixedSize(70, 25);
+        mapFields[i]->setFixedWidth(70);
+        mapFields[i]->setMinimumHeight(qMax(25, mapFields[i]->minimumSizeHint().height()));
         pGrid->addWidget(mapFields[i], i, 1);
     }
+    // The buttons in a row below the fields, so that the window stays about
+    // 400 pixels wide with the labels' full texts.
+    auto* pButtons = new QHBoxLayout();
     const char* const apcAdd[3] = {"Add x grid", "Add y grid", "Add z grid"};
     for (int i = 0; i < 3; ++i)
     {
         mapAddButtons[i] = new QPushButton(QString::fromLatin1(apcAdd[i]), mpDialog);
-        mapAddButtons[i]->setFixedSize(100, 30);
-        pGrid->addWidget(mapAddButtons[i], i, 2);
+        mapAddButtons[i]->setMinimumSize(qMax(100, mapAddButtons[i]->minimumSizeHint().width()), 30);
+        pButtons->addWidget(mapAddButtons[i]);
     }
+    pGrid->addLayout(pButtons, 4, 0, 1, 2);
     mpDialogMessage = new QLabel(mpDialog);
     mpDialogMessage->setStyleSheet(QStringLiteral("color: #B00000;"));
     mpDialogMessage->setWordWrap(true);
-    pGrid->addWidget(mpDialogMessage, 4, 0, 1, 3);
+    pGrid->addWidget(mpDialogMessage, 5, 0, 1, 2);
+    mpDialog->setFixedSize(mpDialog->sizeHint().expandedTo(QSize(400, 200)));
     connect(mapAddButtons[0], &QPushButton::released, this, &TovixExoMeMsaMapping::applyXGrid);
     connect(mapAddButtons[1], &QPushButton::released, this, &TovixExoMeMsaMapping::applyYGrid);
     connect(mapAddButtons[2], &QPushButton::released, this, &TovixExoMeMsaMapping::applyZGrid);

@@ -74,9 +74,9 @@ TovixExoMeMsaParamsDataHandler::TovixExoMeMsaParamsDataHandler(tTovixAlgCoreCard
     pLayout->setContentsMargins(0, 0, 0, 0);
     mpFile = new QComboBox(this);
     mpFile->setEditable(true);
-    mpFile->setMinimumHeight(20);
+    mpFile->setMinimumHeight(qMax(20, mpFile->minimumSizeHint().height()));
     mpChannel = new QSpinBox(this);
-    mpChannel->setMinimumHeight(20);
+    mpChannel->setMinimumHeight(qMax(20, mpChannel->minimumSizeHint().height()));
     mpChannel->setPrefix(QStringLiteral("Channel "));
     const int iNumMe = psCore != nullptr ? psCore->iNumMeChannels : 0;
     mpChannel->setRange(-1, iNumMe - 1 < -1 ? -1 : iNumMe - 1);
@@ -319,7 +319,7 @@ TovixExoMeMsaParams::TovixExoMeMsaParams(tTovixAlgCoreCardioAveraging* psCore, T
     pParamGrid->addWidget(
         new QLabel(QString::number(psCore != nullptr ? psCore->fSampleRate : 0.0f, 'g', 6) + " Hz", pParam), 3, 2);
     auto* pImageLabel = new QLabel(QStringLiteral("Background image:"), pParam);
-    pImageLabel->setFixedWidth(151);
+    pImageLabel->setMinimumWidth(qMax(151, pImageLabel->minimumSizeHint().width()));
     pParamGrid->addWidget(pImageLabel, 4, 0);
     mpImageLoad = new TovixExoMeMsaParamsImageLoad(pParam);
     pParamGrid->addWidget(mpImageLoad, 4, 1, 1, 2);
@@ -336,7 +336,7 @@ TovixExoMeMsaParams::TovixExoMeMsaParams(tTovixAlgCoreCardioAveraging* psCore, T
     auto* pRef = new QGroupBox(QStringLiteral("Reference data"), this);
     auto* pRefLayout = new QHBoxLayout(pRef);
     auto* pEcgLabel = new QLabel(QStringLiteral("ECG signal:"), pRef);
-    pEcgLabel->setFixedWidth(142);
+    pEcgLabel->setFixedWidth(qMax(142, pEcgLabel->minimumSizeHint().width()));
     pRefLayout->addWidget(pEcgLabel);
     mpEcgDataHandler = new TovixExoMeMsaParamsDataHandler(psCore, miFileDataLength, true, pRef);
     pRefLayout->addWidget(mpEcgDataHandler);

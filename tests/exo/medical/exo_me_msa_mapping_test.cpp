@@ -7,6 +7,7 @@
 
 #include "core/medsigpro/cardio_averaging.h"
 #include "core/runtime/config.h"
+#include "layout_checks.h"
 #include "test_support.h"
 #include "test_support_gui.h"
 
@@ -257,4 +258,43 @@ TEST_F(ExoMeMsaMappingTest, AnglesAndRemoval)
     EXPECT_EQ(grids.count(), 4);
 }
 
+}  // namespace
+
+namespace
+{
+// The parameters tab with grids of handlers and the mapping tab over a
+// picture with two grids: nothing clipped or overlapping at two sizes;
+// review pictures.
+TEST_F(ExoMeMsaMappingTest, TabsLayout)
+{
+    loadPicture(720, 540);
+    mapping->createGrid(2, 60, 60, 4, 3);
+    mapping->createGrid(0, 40, 40, 2, 2);
+    mapping->mvGrids[0]->setPos(400, 300);
+    for (const QSize& size : {QSize(1000, 800), QSize(1400, 1000)})
+    {
+        EXPECT_EQ(layoutFaultsAt(params.get(), size.width(), size.height()).join("\n").toStdString(), "");
+        EXPECT_EQ(layoutFaultsAt(mapping.get(), size.width(), size.height()).join("\n").toStdString(), "");
+    }
+    params->grab().save(reviewPicture(QStringLiteral("exo_me_msa_params.png")));
+    mapping->grab().save(reviewPicture(QStringLiteral("exo_me_msa_mapping.png")));
+    QTest::mouseClick(mapping->mpSetButton, Qt::LeftButton);
+    ASSERT_NE(mapping->mpDialog, nullptr);
+    EXPECT_EQ(layoutFaultsAt(mapping->mpDialog, mapping->mpDialog->width(), mapping->mpDialog->height()).join("\n").toStdString(), "");
+    mapping->mpDialog->grab().save(reviewPicture(QStringLiteral("exo_me_msa_grid_window.png")));
+}
+
+// File names cannot add keys or cut lines of exo.ini: '"', '%' and line
+// breaks are written as '_'; the ECG file name stays the one written.
+TEST_F(ExoMeMsaMappingTest, HostileFileNames)
+{
+    params->mpImageLoad->setEditText(QStringLiteral("a\"b%c\r\nFilenameECG = \"/evil\""));
+    params->mpEcgDataHandler->fileBox()->setEditText(QStringLiteral("/data/ecg.tvb"));
+    const QString text = params->generateIniText();
+    EXPECT_EQ(text.count("\r\n"), 10) << text.toStdString();  // 7 lines and blank ones, nothing added
+    writeFileBytes(dir.filePath("exo.ini").toStdString(), text.toStdString());
+    TovixExoMeMsaParams again(&avg, nullptr);
+    EXPECT_EQ(again.mpEcgDataHandler->getFileName(), QStringLiteral("/data/ecg.tvb"));
+    EXPECT_FALSE(again.mpImageLoad->currentText().contains('%'));
+}
 }  // namespace
