@@ -30,8 +30,8 @@
 
 namespace
 {
-const char* const kGridPrefixes[3] = {"X", "Y", "Z"};
-const char* const kGridTitles[3] = {"X grid", "Y grid", "Z grid"};
+const char* const kMsaMapGridPrefixes[3] = {"X", "Y", "Z"};
+const char* const kMsaMapGridTitles[3] = {"X grid", "Y grid", "Z grid"};
 }  // namespace
 
 // ------------------------------------------------------------ grid item
@@ -60,7 +60,7 @@ TovixExoMeMsaMappingGrid::TovixExoMeMsaMappingGrid(bool bMovable, int iDistanceX
         pText->setPos(x0 + miDistanceX / 2 + miDistanceX / 8, y0 + miDistanceY / 8 + miDistanceY / 2);
     }
     if (iGridType >= 0 && iGridType <= 2)
-        mpGridScene->addSimpleText(QString::fromLatin1(kGridTitles[iGridType]))->setPos(0, 0);
+        mpGridScene->addSimpleText(QString::fromLatin1(kMsaMapGridTitles[iGridType]))->setPos(0, 0);
     else
         qDebug() << "undefined Grid";
     mpView->setStyleSheet(QStringLiteral("background: transparent"));
@@ -416,7 +416,7 @@ QString TovixExoMeMsaMapping::generateIniText() const
         s.iDistanceY = getGridDistanceY(v);
         s.iPosX = getGridCentreX(v);
         s.iPosY = getGridCentreY(v);
-        const IniParamWriter w(exoMeMsaGridSettingsTable(), &s, QString::fromLatin1(kGridPrefixes[v]));
+        const IniParamWriter w(exoMeMsaGridSettingsTable(), &s, QString::fromLatin1(kMsaMapGridPrefixes[v]));
         for (const int* p : {&s.iNumSensorX, &s.iNumSensorY, &s.iDistanceX, &s.iDistanceY, &s.iPosX, &s.iPosY})
             w.appendLine(t, QString(), p);
         t += QStringLiteral("\r\n");

@@ -5,7 +5,7 @@
 
 namespace
 {
-int roundHalfAway(double d)
+int msaRoundHalfAway(double d)
 {
     return d >= 0.0 ? static_cast<int>(std::floor(d + 0.5)) : -static_cast<int>(std::floor(-d + 0.5));
 }
@@ -20,7 +20,7 @@ int exoMeMsaValueIndex(int iLength, float fPosition)
         return 0;
     if (fProduct >= static_cast<float>(iLength))
         return iLength - 1;
-    const int i = roundHalfAway(fProduct);
+    const int i = msaRoundHalfAway(fProduct);
     return i < iLength ? i : iLength - 1;
 }
 
@@ -31,8 +31,8 @@ double exoMeMsaFluxValue(const double* pdValues, int nX, int nY, double x, doubl
     auto v = [&](int c, int r) { return pdValues == nullptr ? 0.0 : pdValues[c + r * nX]; };
     if (iInterpolation == 1)
     {
-        int e = roundHalfAway(x + 0.5);
-        int h = roundHalfAway(y + 0.5);
+        int e = msaRoundHalfAway(x + 0.5);
+        int h = msaRoundHalfAway(y + 0.5);
         int l = e - 1;
         int m = h - 1;
         bool bBorder = false;
@@ -50,8 +50,8 @@ double exoMeMsaFluxValue(const double* pdValues, int nX, int nY, double x, doubl
         const double ty = h - y;
         return (1.0 - ty) * ((1.0 - tx) * v(e, h) + tx * v(l, h)) + ty * ((1.0 - tx) * v(e, m) + tx * v(l, m));
     }
-    int c = roundHalfAway(x);
-    int r = roundHalfAway(y);
+    int c = msaRoundHalfAway(x);
+    int r = msaRoundHalfAway(y);
     c = c < 0 ? 0 : (c > nX - 1 ? nX - 1 : c);
     r = r < 0 ? 0 : (r > nY - 1 ? nY - 1 : r);
     return v(c, r);

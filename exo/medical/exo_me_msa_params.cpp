@@ -28,9 +28,9 @@
 
 namespace
 {
-const char* const kGreen = "background-color: #AADDAA;";
-const char* const kRed = "background-color: #DDAAAA;";
-const char kGridLetters[3] = {'X', 'Y', 'Z'};
+const char* const kMsaGreen = "background-color: #AADDAA;";
+const char* const kMsaRed = "background-color: #DDAAAA;";
+const char kMsaGridLetters[3] = {'X', 'Y', 'Z'};
 
 tTovixAlgCoreMemManagement* msaMemOf(const tTovixAlgCoreCardioAveraging* ps)
 {
@@ -60,7 +60,7 @@ QString exoMeMsaDefaultPath(const char* pcBelowConfig)
 
 QString exoMeMsaSensorFileKey(int iGridType, int iSensor)
 {
-    const char c = kGridLetters[(iGridType >= 0 && iGridType <= 2) ? iGridType : 0];
+    const char c = kMsaGridLetters[(iGridType >= 0 && iGridType <= 2) ? iGridType : 0];
     return QStringLiteral("FilenameMCG%1-directionCh%2").arg(QChar(c)).arg(iSensor);
 }
 
@@ -173,12 +173,12 @@ void TovixExoMeMsaParamsDataHandler::getNewFile(const QString& name)
     mbAccepted = iCode == TOVIX_EXO_MSA_BEAT_OK;
     if (mbAccepted)
     {
-        mpFile->setStyleSheet(QString::fromLatin1(kGreen));
+        mpFile->setStyleSheet(QString::fromLatin1(kMsaGreen));
         emit newData();
     }
     else
     {
-        mpFile->setStyleSheet(QString::fromLatin1(kRed));
+        mpFile->setStyleSheet(QString::fromLatin1(kMsaRed));
         if (!name.isEmpty())
             TovixAlgCoreMessagef(2, "ME data file %s refused: %s (%d)", bytes.constData(), exoMeMsaBeatReason(iCode),
                                  miFileDataLength);
@@ -192,10 +192,10 @@ void TovixExoMeMsaParamsDataHandler::getNewConnection(int iChannel)
     mpdY.clear();
     allocateDisplay();
     if (iChannel < 0)
-        mpChannel->setStyleSheet(QString::fromLatin1(kRed));
+        mpChannel->setStyleSheet(QString::fromLatin1(kMsaRed));
     else
     {
-        mpChannel->setStyleSheet(QString::fromLatin1(kGreen));
+        mpChannel->setStyleSheet(QString::fromLatin1(kMsaGreen));
         emit newData();
     }
     miChannel = mpChannel->value();
@@ -262,11 +262,11 @@ void TovixExoMeMsaParamsImageLoad::getNewFile(const QString& name)
     {
         delete mpBackgroundImage;
         mpBackgroundImage = new QPixmap(name);
-        setStyleSheet(QString::fromLatin1(kGreen));
+        setStyleSheet(QString::fromLatin1(kMsaGreen));
         emit newImage();
     }
     else
-        setStyleSheet(QString::fromLatin1(kRed));
+        setStyleSheet(QString::fromLatin1(kMsaRed));
 }
 
 // ------------------------------------------------------------ parameters
@@ -588,7 +588,7 @@ QString TovixExoMeMsaParams::generateIniText() const
         const auto& vHandlers = handlers(v);
         for (size_t n = 0; n < vHandlers.size(); ++n)
             t += QStringLiteral("Filename MCG %1-direction Ch %2 = %3\r\n")
-                     .arg(QChar(kGridLetters[v]))
+                     .arg(QChar(kMsaGridLetters[v]))
                      .arg(n)
                      .arg(iniQuotedText(vHandlers[n]->getFileName()));
         t += QStringLiteral("\r\n");
