@@ -445,7 +445,9 @@ TEST_F(ExoMeMsaMapsTest, CurrentDipoleDirections)
                         args.c_str(), F, error, distance);
             EXPECT_LT(std::fabs(error), 10.0) << F;
             if (c.bLongestNear)
+            {
                 EXPECT_LE(distance, 100.0) << F;
+            }
         }
     }
 }
