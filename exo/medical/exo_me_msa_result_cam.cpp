@@ -51,9 +51,10 @@ denRect::denRect(double w, double h)
 
 void denRect::setColor(const QColor& colour)
 {
+    // The map repaints the cells' area once after colouring all of them
+    // (one request for thousands of cells).
     mBrush.setColor(colour);
     mPen.setColor(colour);
-    update();
 }
 
 void denRect::paint(QPainter* pPainter, const QStyleOptionGraphicsItem*, QWidget*)
@@ -74,6 +75,9 @@ TovixExoMeMsaResultCAM::TovixExoMeMsaResultCAM(const TovixExoMeMsaParams* pParam
       miBgIp(0), mdArrowLength(dArrowLength)
 {
     miBgIp = miDensityFactor * miIp;
+    // Every redraw turns and scales every arrow: an index of item positions
+    // would be rebuilt at each tick for nothing.
+    setItemIndexMethod(QGraphicsScene::NoIndex);
     mpArrowGroup = new QGraphicsItemGroup();
     mpBackgroundGroup = new QGraphicsItemGroup();
     mpMapGroup = new QGraphicsItemGroup();
@@ -184,6 +188,8 @@ void TovixExoMeMsaResultCAM::redraw(float f)
         for (size_t k = 0; k < mvCells.size(); ++k)
             setCellColor(mvCells[k], mvBgJx[k], mvBgJy[k]);
     }
+    if (!mvCells.empty())
+        update(mpBackgroundGroup->sceneBoundingRect());
 }
 
 void TovixExoMeMsaResultCAM::setArrow(TovixExoMeMsaResultCAMArrow* pArrow, float fJx, float fJy)

@@ -46,6 +46,7 @@ public:
     denRect(double w, double h);
     QRectF boundingRect() const override { return mRect; }
     void paint(QPainter* pPainter, const QStyleOptionGraphicsItem* pOption, QWidget* pWidget) override;
+    // Takes the colour; the owner requests the repaint.
     void setColor(const QColor& colour);
     QColor color() const { return mBrush.color(); }
 
