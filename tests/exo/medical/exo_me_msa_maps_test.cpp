@@ -385,7 +385,9 @@ TEST_F(ExoMeMsaMapsTest, CurrentDipoleUnderASixBySixGrid)
     cam.setMapPos(300, 300, 2);
     EXPECT_EQ(cam.mpMapGroup->pos(), QPointF(50, 550));
     cam.changeIp(3);
-    cam.changeArrowLength(3.0);
+    cam.redraw(0.5f);
+    cam.changeArrowLength(3.0);  // redraws at the last time fraction
+    EXPECT_EQ(cam.mfTime, 0.5f);
     QImage picture(605, 605, QImage::Format_ARGB32);
     picture.fill(Qt::white);
     QPainter painter(&picture);
