@@ -78,6 +78,36 @@ int exoMeMsaPseudoCurrent(const double* pdBz, int nX, int nY, int iLX, int iLY, 
     return k;
 }
 
+int exoMeMsaPseudoCurrentFine(const double* pdBz, int nX, int nY, int iLX, int iLY, int p, float* pfJx,
+                              float* pfJy)
+{
+    const int q = p < 0 ? 1 : p + 1;
+    if (nX < 2 || nY < 2 || iLX < 1 || iLY < 1 || iLX / q < 1 || iLY / q < 1)
+        return 0;
+    const int iStepX = iLX / q, iStepY = iLY / q;
+    const int nA = (nX - 1) * q, nB = (nY - 1) * q;  // vectors per row and column
+    // The field at fine node (a, b): bilinear between the four sensors
+    // around its pixel position.
+    auto field = [&](int a, int b) {
+        const int px = a * iStepX, py = b * iStepY;
+        int C = px / iLX, R = py / iLY;
+        C = C > nX - 2 ? nX - 2 : C;
+        R = R > nY - 2 ? nY - 2 : R;
+        const double tx = double(px - C * iLX) / iLX, ty = double(py - R * iLY) / iLY;
+        const double* pd = pdBz + C + R * nX;
+        return (1.0 - ty) * ((1.0 - tx) * pd[0] + tx * pd[1]) + ty * ((1.0 - tx) * pd[nX] + tx * pd[nX + 1]);
+    };
+    int k = 0;
+    for (int b = 1; b <= nB; ++b)
+        for (int a = 1; a <= nA; ++a, ++k)
+        {
+            const double f = field(a, b);
+            pfJx[k] = static_cast<float>((f - field(a, b - 1)) / iStepY);
+            pfJy[k] = static_cast<float>((f - field(a - 1, b)) / (-iStepX));
+        }
+    return k;
+}
+
 void exoMeMsaInterpolate(const float* pfRaw, int nX, int nY, int p, float* pfOut)
 {
     const int iA = exoMeMsaInterpolatedCount(nX, p);

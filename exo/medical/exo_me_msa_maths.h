@@ -31,6 +31,16 @@ int exoMeMsaInterpolatedCount(int n, int p);
 // spacing below 1.
 int exoMeMsaPseudoCurrent(const double* pdBz, int nX, int nY, int iLX, int iLY, float* pfJx, float* pfJy);
 
+// The other order: the field resampled bilinearly at p points between
+// neighbouring sensors (fine spacing int(iL / (p + 1)) pixels, node positions
+// in pixels, the last cell's sensors used beyond the last sensor), then
+// differentiated backwards over the fine spacing: (nX - 1)(p + 1) x
+// (nY - 1)(p + 1) vectors row by row.  Returns their number; 0 (nothing
+// written) for fewer than two sensors in a direction or a fine spacing
+// below 1 pixel.
+int exoMeMsaPseudoCurrentFine(const double* pdBz, int nX, int nY, int iLX, int iLY, int p, float* pfJx,
+                              float* pfJy);
+
 // The raw field of (nX - 1) x (nY - 1) vectors with p points between
 // neighbours, bilinear, into exoMeMsaInterpolatedCount(nX, p) x
 // exoMeMsaInterpolatedCount(nY, p) values row by row.

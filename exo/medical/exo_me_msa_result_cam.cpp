@@ -105,8 +105,8 @@ void TovixExoMeMsaResultCAM::buildGrid(int nX, int nY, int iLX, int iLY)
     const bool bField = nX >= 2 && nY >= 2 && iLX >= 1 && iLY >= 1;
     const double W = bField ? double(iLX) * (nX - 1) : 0.0;
     const double H = bField ? double(iLY) * (nY - 1) : 0.0;
-    miArrowCols = bField ? exoMeMsaInterpolatedCount(nX, miIp) : 0;
-    miArrowRows = bField ? exoMeMsaInterpolatedCount(nY, miIp) : 0;
+    miArrowCols = bField ? countOf(nX, miIp) : 0;
+    miArrowRows = bField ? countOf(nY, miIp) : 0;
     mdCellWidth = bField ? W / miArrowCols : 0.0;
     mdCellHeight = bField ? H / miArrowRows : 0.0;
     const size_t nArrows = static_cast<size_t>(miArrowCols) * static_cast<size_t>(miArrowRows);
@@ -129,8 +129,8 @@ void TovixExoMeMsaResultCAM::buildGrid(int nX, int nY, int iLX, int iLY)
     for (denRect* p : mvCells)
         delete p;
     mvCells.clear();
-    miBgCols = bField ? exoMeMsaInterpolatedCount(nX, miBgIp) : 0;
-    miBgRows = bField ? exoMeMsaInterpolatedCount(nY, miBgIp) : 0;
+    miBgCols = bField ? countOf(nX, miBgIp) : 0;
+    miBgRows = bField ? countOf(nY, miBgIp) : 0;
     if (bField)
     {
         const double cw = W / miBgCols, ch = H / miBgRows;
@@ -166,6 +166,11 @@ void TovixExoMeMsaResultCAM::redraw(float f)
     mvBz.assign(static_cast<size_t>(nX * nY), 0.0);
     for (int k = 0; k < nX * nY; ++k)
         mvBz[static_cast<size_t>(k)] = mpParams != nullptr ? mpParams->getSensorValue(k, f, 2) : 0.0;
+    if (mbMode == 1)
+    {
+        redrawFine();
+        return;
+    }
     const size_t nRaw = static_cast<size_t>((nX - 1) * (nY - 1));
     mvJx.resize(nRaw), mvJy.resize(nRaw);
     if (exoMeMsaPseudoCurrent(mvBz.data(), nX, nY, miDistX, miDistY, mvJx.data(), mvJy.data()) == 0)
@@ -187,6 +192,43 @@ void TovixExoMeMsaResultCAM::redraw(float f)
         exoMeMsaInterpolate(mvJy.data(), nX, nY, miBgIp, mvBgJy.data());
         for (size_t k = 0; k < mvCells.size(); ++k)
             setCellColor(mvCells[k], mvBgJx[k], mvBgJy[k]);
+    }
+    if (!mvCells.empty())
+        update(mpBackgroundGroup->sceneBoundingRect());
+}
+
+int TovixExoMeMsaResultCAM::countOf(int n, int p) const
+{
+    return mbMode == 1 ? (n < 2 ? 0 : (n - 1) * (p + 1)) : exoMeMsaInterpolatedCount(n, p);
+}
+
+void TovixExoMeMsaResultCAM::redrawFine()
+{
+    const int nX = miNumSensorX, nY = miNumSensorY;
+    mvArrowJx.resize(mvArrows.size()), mvArrowJy.resize(mvArrows.size());
+    if (exoMeMsaPseudoCurrentFine(mvBz.data(), nX, nY, miDistX, miDistY, miIp, mvArrowJx.data(),
+                                  mvArrowJy.data()) != static_cast<int>(mvArrows.size()))
+    {
+        // A fine spacing below one pixel: no field.
+        mvArrowJx.clear(), mvArrowJy.clear();
+        for (auto* pArrow : mvArrows)
+            pArrow->setScale(0.0);
+        return;
+    }
+    for (size_t k = 0; k < mvArrows.size(); ++k)
+    {
+        setArrow(mvArrows[k], mvArrowJx[k], mvArrowJy[k]);
+        if (miDensityFactor == 1 && k < mvCells.size())
+            setCellColor(mvCells[k], mvArrowJx[k], mvArrowJy[k]);
+    }
+    if (miDensityFactor >= 2)
+    {
+        miBgIp = miDensityFactor * miIp;
+        mvBgJx.resize(mvCells.size()), mvBgJy.resize(mvCells.size());
+        if (exoMeMsaPseudoCurrentFine(mvBz.data(), nX, nY, miDistX, miDistY, miBgIp, mvBgJx.data(),
+                                      mvBgJy.data()) == static_cast<int>(mvCells.size()))
+            for (size_t k = 0; k < mvCells.size(); ++k)
+                setCellColor(mvCells[k], mvBgJx[k], mvBgJy[k]);
     }
     if (!mvCells.empty())
         update(mpBackgroundGroup->sceneBoundingRect());

@@ -6,8 +6,10 @@
 // cells whose blue saturation shows the same magnitude (D times finer), all
 // over the background picture.  A grid with fewer than two sensors in a
 // direction, or a spacing below 1 pixel, has no arrows and no cells.
-// Only the default mode (differentiate, then interpolate) is computed; the
-// other mode has no control in the window and is kept as a setting.
+// Mode 0 (default) differentiates between the sensors, then interpolates
+// the vectors; mode 1 (no control in the window offers it) resamples the
+// field on the fine grid first, then differentiates: (nX - 1)(F) x
+// (nY - 1)(F) arrows.
 
 #include <QBrush>
 #include <QGraphicsItem>
@@ -94,6 +96,8 @@ public slots:
     void changeMode(int bMode);
 
 private:
+    int countOf(int n, int p) const;
+    void redrawFine();
     void setArrow(TovixExoMeMsaResultCAMArrow* pArrow, float fJx, float fJy);
     void setCellColor(denRect* pCell, float fJx, float fJy);
 };

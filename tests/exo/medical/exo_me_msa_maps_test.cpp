@@ -140,6 +140,14 @@ np.array(bz, dtype=np.float64).tofile(os.path.join(folder, "bz.f64"))
 print("ok")
 )PY";
 
+// A field rising linearly in pixels, Bz = 0.5 x - 0.25 y, on a 4 x 3 grid
+// spaced 30 x 20 pixels.
+const char* const kLinearField = R"PY(
+v = [0.5 * (k % 4) * 30 - 0.25 * (k // 4) * 20 for k in range(12)]
+grid(v, 16, lambda i: 1.0, 4, 3, 30, "", 20)
+print("ok")
+)PY";
+
 class ExoMeMsaMapsTest : public ::testing::Test
 {
 protected:
@@ -303,6 +311,42 @@ TEST_F(ExoMeMsaMapsTest, ArrowsEqualTheNumpyModel)
 
 }
 
+// Both orders of differentiation and interpolation give the exact gradient
+// of a linear field, (dBz/dy, -dBz/dx) = (-0.25, -0.5), at every arrow and
+// factor; the fine-grid order has (nX - 1) F x (nY - 1) F arrows.
+// changeMode: 2 selects it, 0 the default, 1 changes nothing.
+TEST_F(ExoMeMsaMapsTest, BothModesGiveTheGradientOfALinearField)
+{
+    fixtures(kLinearField);
+    build();
+    TovixExoMeMsaResultCAM cam(params.get(), 30, 20, 1, 1, 1.0);
+    cam.buildGrid(4, 3, 30, 20);
+    for (int iMode : {0, 2})
+    {
+        cam.changeMode(iMode);
+        EXPECT_EQ(cam.mbMode, iMode == 2 ? 1 : 0);
+        for (int F = 1; F <= 4; ++F)
+        {
+            SCOPED_TRACE(std::to_string(iMode) + " " + std::to_string(F));
+            cam.changeIp(F);
+            cam.redraw(0.5f);
+            const size_t n = iMode == 2 ? size_t(3 * F) * size_t(2 * F) : size_t(3 + 2 * (F - 1)) * size_t(F + 1);
+            EXPECT_EQ(cam.mvArrows.size(), n);
+            EXPECT_EQ(cam.mvCells.size(), n);
+            ASSERT_EQ(cam.mvArrowJx.size(), cam.mvArrows.size());
+            for (size_t k = 0; k < cam.mvArrows.size(); ++k)
+            {
+                ASSERT_NEAR(cam.mvArrowJx[k], -0.25, 1e-6) << k;
+                ASSERT_NEAR(cam.mvArrowJy[k], -0.5, 1e-6) << k;
+            }
+        }
+    }
+    cam.changeMode(1);
+    EXPECT_EQ(cam.mbMode, 1);
+    cam.changeMode(0);
+    EXPECT_EQ(cam.mbMode, 0);
+}
+
 // Fewer than two sensors in a direction, or no spacing: no arrows and no
 // cells, nothing divided; a uniform field gives arrows of scale 0 and white
 // cells.
@@ -323,6 +367,14 @@ TEST_F(ExoMeMsaMapsTest, DegenerateGridsHaveNoField)
         EXPECT_EQ(p->scale(), 0.0);
     for (auto* p : cam.mvCells)
         EXPECT_EQ(p->color().rgb(), QColor(255, 255, 255).rgb());
+    // The fine-grid order with a fine spacing below one pixel (3 / 5): no
+    // field, arrows of scale 0.
+    TovixExoMeMsaResultCAM fine(nullptr, 3, 3, 5, 1, 1.0);
+    fine.changeMode(2);
+    fine.buildGrid(3, 3, 3, 3);
+    EXPECT_TRUE(fine.mvArrowJx.empty());
+    for (auto* p : fine.mvArrows)
+        EXPECT_EQ(p->scale(), 0.0);
 }
 
 // The dipole: every handler green, newGrid and newGridPos from the mapping;
