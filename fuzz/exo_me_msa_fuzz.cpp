@@ -85,6 +85,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<float> jx(bz.size()), jy(bz.size());
         exoMeMsaPseudoCurrent(bz.data(), s.iNumSensorX, s.iNumSensorY, s.iDistanceX, s.iDistanceY, jx.data(),
                               jy.data());
+        // The fine-grid order at the factor the first input byte picks.
+        const int p = size > 0 ? data[0] % TOVIX_EXO_MSA_MAX_INTERPOLATION : 0;
+        const size_t nFine = static_cast<size_t>((s.iNumSensorX - 1) * (p + 1)) *
+                             static_cast<size_t>((s.iNumSensorY - 1) * (p + 1));
+        std::vector<float> fx(nFine), fy(nFine);
+        const int n = exoMeMsaPseudoCurrentFine(bz.data(), s.iNumSensorX, s.iNumSensorY, s.iDistanceX, s.iDistanceY,
+                                                p, fx.data(), fy.data());
+        if (n != 0 && static_cast<size_t>(n) != nFine)
+            std::abort();
+        for (int k = 0; k < n; ++k)
+            if (fx[static_cast<size_t>(k)] != 0.0f || fy[static_cast<size_t>(k)] != 0.0f)  // a uniform field
+                std::abort();
     }
     TovixAlgCoreConfigFree(psList);
     return 0;
