@@ -166,48 +166,14 @@ void TovixExoMeMsaResultCAM::redraw(float f)
     mvBz.assign(static_cast<size_t>(nX * nY), 0.0);
     for (int k = 0; k < nX * nY; ++k)
         mvBz[static_cast<size_t>(k)] = mpParams != nullptr ? mpParams->getSensorValue(k, f, 2) : 0.0;
-    if (mbMode == 1)
+    if (mbMode == 0)
     {
-        redrawFine();
-        return;
+        const size_t nRaw = static_cast<size_t>((nX - 1) * (nY - 1));
+        mvJx.resize(nRaw), mvJy.resize(nRaw);
+        if (exoMeMsaPseudoCurrent(mvBz.data(), nX, nY, miDistX, miDistY, mvJx.data(), mvJy.data()) == 0)
+            return;
     }
-    const size_t nRaw = static_cast<size_t>((nX - 1) * (nY - 1));
-    mvJx.resize(nRaw), mvJy.resize(nRaw);
-    if (exoMeMsaPseudoCurrent(mvBz.data(), nX, nY, miDistX, miDistY, mvJx.data(), mvJy.data()) == 0)
-        return;
-    mvArrowJx.resize(mvArrows.size()), mvArrowJy.resize(mvArrows.size());
-    exoMeMsaInterpolate(mvJx.data(), nX, nY, miIp, mvArrowJx.data());
-    exoMeMsaInterpolate(mvJy.data(), nX, nY, miIp, mvArrowJy.data());
-    for (size_t k = 0; k < mvArrows.size(); ++k)
-    {
-        setArrow(mvArrows[k], mvArrowJx[k], mvArrowJy[k]);
-        if (miDensityFactor == 1 && k < mvCells.size())
-            setCellColor(mvCells[k], mvArrowJx[k], mvArrowJy[k]);
-    }
-    if (miDensityFactor >= 2)
-    {
-        miBgIp = miDensityFactor * miIp;
-        mvBgJx.resize(mvCells.size()), mvBgJy.resize(mvCells.size());
-        exoMeMsaInterpolate(mvJx.data(), nX, nY, miBgIp, mvBgJx.data());
-        exoMeMsaInterpolate(mvJy.data(), nX, nY, miBgIp, mvBgJy.data());
-        for (size_t k = 0; k < mvCells.size(); ++k)
-            setCellColor(mvCells[k], mvBgJx[k], mvBgJy[k]);
-    }
-    if (!mvCells.empty())
-        update(mpBackgroundGroup->sceneBoundingRect());
-}
-
-int TovixExoMeMsaResultCAM::countOf(int n, int p) const
-{
-    return mbMode == 1 ? (n < 2 ? 0 : (n - 1) * (p + 1)) : exoMeMsaInterpolatedCount(n, p);
-}
-
-void TovixExoMeMsaResultCAM::redrawFine()
-{
-    const int nX = miNumSensorX, nY = miNumSensorY;
-    mvArrowJx.resize(mvArrows.size()), mvArrowJy.resize(mvArrows.size());
-    if (exoMeMsaPseudoCurrentFine(mvBz.data(), nX, nY, miDistX, miDistY, miIp, mvArrowJx.data(),
-                                  mvArrowJy.data()) != static_cast<int>(mvArrows.size()))
+    if (!vectorsAt(miIp, mvArrows.size(), &mvArrowJx, &mvArrowJy))
     {
         // A fine spacing below one pixel: no field.
         mvArrowJx.clear(), mvArrowJy.clear();
@@ -224,14 +190,29 @@ void TovixExoMeMsaResultCAM::redrawFine()
     if (miDensityFactor >= 2)
     {
         miBgIp = miDensityFactor * miIp;
-        mvBgJx.resize(mvCells.size()), mvBgJy.resize(mvCells.size());
-        if (exoMeMsaPseudoCurrentFine(mvBz.data(), nX, nY, miDistX, miDistY, miBgIp, mvBgJx.data(),
-                                      mvBgJy.data()) == static_cast<int>(mvCells.size()))
+        if (vectorsAt(miBgIp, mvCells.size(), &mvBgJx, &mvBgJy))
             for (size_t k = 0; k < mvCells.size(); ++k)
                 setCellColor(mvCells[k], mvBgJx[k], mvBgJy[k]);
     }
     if (!mvCells.empty())
         update(mpBackgroundGroup->sceneBoundingRect());
+}
+
+int TovixExoMeMsaResultCAM::countOf(int n, int p) const
+{
+    return mbMode == 1 ? (n < 2 ? 0 : (n - 1) * (p + 1)) : exoMeMsaInterpolatedCount(n, p);
+}
+
+bool TovixExoMeMsaResultCAM::vectorsAt(int p, size_t nExpected, std::vector<float>* pvJx, std::vector<float>* pvJy)
+{
+    const int nX = miNumSensorX, nY = miNumSensorY;
+    pvJx->resize(nExpected), pvJy->resize(nExpected);
+    if (mbMode == 1)
+        return exoMeMsaPseudoCurrentFine(mvBz.data(), nX, nY, miDistX, miDistY, p, pvJx->data(), pvJy->data()) ==
+               static_cast<int>(nExpected);
+    exoMeMsaInterpolate(mvJx.data(), nX, nY, p, pvJx->data());
+    exoMeMsaInterpolate(mvJy.data(), nX, nY, p, pvJy->data());
+    return true;
 }
 
 void TovixExoMeMsaResultCAM::setArrow(TovixExoMeMsaResultCAMArrow* pArrow, float fJx, float fJy)

@@ -96,8 +96,12 @@ public slots:
     void changeMode(int bMode);
 
 private:
+    // Arrows (or cells) per side with p points between neighbours.
     int countOf(int n, int p) const;
-    void redrawFine();
+    // The vectors with p points between neighbours in the map's order (the
+    // raw field of the default order computed before); false when there is
+    // no field.
+    bool vectorsAt(int p, size_t nExpected, std::vector<float>* pvJx, std::vector<float>* pvJy);
     void setArrow(TovixExoMeMsaResultCAMArrow* pArrow, float fJx, float fJy);
     void setCellColor(denRect* pCell, float fJx, float fJy);
 };
