@@ -13,6 +13,24 @@
 
 namespace
 {
+// One step of the beat serial: odd on the way into a write of the averaged
+// beats, even on the way out (release, so a reader that sees the even value
+// sees the beat).
+void cardioAveragingBeatSerialStep(tTovixAlgCoreCardioAveraging* ps)
+{
+    const int iNext = __atomic_load_n(&ps->iBeatSerial, __ATOMIC_RELAXED) + 1;
+    if (iNext & 1)
+    {
+        __atomic_store_n(&ps->iBeatSerial, iNext, __ATOMIC_RELAXED);
+        __atomic_thread_fence(__ATOMIC_RELEASE);
+    }
+    else
+        __atomic_store_n(&ps->iBeatSerial, iNext, __ATOMIC_RELEASE);
+}
+}  // namespace
+
+namespace
+{
 
 typedef tTovixAlgCoreCardioAveraging tAvg;
 
@@ -504,6 +522,7 @@ void TovixAlgCoreCardioAveragingProcess(tTovixAlgCoreCardioAveraging* ps, T_FLOA
                         pfSum[j] += pfHist[u];
                 }
             const int N = ++ps->iNumAveraged;
+            cardioAveragingBeatSerialStep(ps);
             for (int i = 0; i < ME; ++i)
                 averageChannel(ps->peAveragedTypeOfFrame[i],
                                ps->ppfPreDelayPowerShortBufferMePower[i], N, ps->ppfSumBuffer[i],
@@ -511,12 +530,31 @@ void TovixAlgCoreCardioAveragingProcess(tTovixAlgCoreCardioAveraging* ps, T_FLOA
             for (int k = 0; k < EC; ++k)
                 for (int j = 0; j < A; ++j)
                     ps->ppfAverageBufferEcg[k][j] = ps->ppfSumBuffer[ME + k][j] * (1.0f / float(N));
+            cardioAveragingBeatSerialStep(ps);
             if (bTimeEqualize)
                 timeEqualize(ps, e, fTimeEqualizedRadius);
         }
     }
     for (int i = 0; i < ME; ++i)
         TovixPalCopy1DFloat(ps->ppfAverageBufferMe[i], ppfAveragedOut[i], A);
+}
+
+int TovixAlgCoreCardioAveragingCopyBeat(const tTovixAlgCoreCardioAveraging* ps, int bEcg, int iRow, float* pfOut,
+                                        int iLength)
+{
+    if (ps == nullptr || pfOut == nullptr || iLength < 0 || iLength > ps->iAveragedBufferLength || iRow < 0 ||
+        iRow >= (bEcg ? ps->iNumEcgChannels : ps->iNumMeChannels))
+        return 0;
+    float* const* ppfRows = bEcg ? ps->ppfAverageBufferEcg : ps->ppfAverageBufferMe;
+    if (ppfRows == nullptr || ppfRows[iRow] == nullptr)
+        return 0;
+    const int iBefore = __atomic_load_n(&ps->iBeatSerial, __ATOMIC_ACQUIRE);
+    if (iBefore & 1)
+        return 0;
+    for (int j = 0; j < iLength; ++j)
+        pfOut[j] = ppfRows[iRow][j];
+    __atomic_thread_fence(__ATOMIC_ACQUIRE);
+    return __atomic_load_n(&ps->iBeatSerial, __ATOMIC_RELAXED) == iBefore ? 1 : 0;
 }
 
 int TovixAlgCoreCardioAveragingReset(tTovixAlgCoreCardioAveraging* ps)
@@ -537,8 +575,10 @@ int TovixAlgCoreCardioAveragingReset(tTovixAlgCoreCardioAveraging* ps)
     TovixPalSet1DDoubleToZero(ps->pdPowerSumSq, ME);
     TovixPalSet2DFloatToZero(ps->ppfDelayIn, 2 * (ME + EC), F);
     TovixPalSet2DFloatToZero(ps->ppfSumBuffer, ME + EC, A);
+    cardioAveragingBeatSerialStep(ps);
     TovixPalSet2DFloatToZero(ps->ppfAverageBufferMe, ME, A);
     TovixPalSet2DFloatToZero(ps->ppfAverageBufferEcg, EC, A);
+    cardioAveragingBeatSerialStep(ps);
     TovixPalSet1DFloatToZero(ps->pfSumPower, ME);
     TovixPalSet1DFloatToZero(ps->pfRPeakImpact, ME);
     if (ps->bTimeEqualizedEnable)

@@ -66,6 +66,11 @@ typedef struct tTovixAlgCoreCardioAveraging
     T_INT* peAveragedType;                      // [ME] 0, 1, 2
     T_INT* peAveragedTypeOfFrame;               // [ME] the types read once for the frame being processed
     T_BOOL bReset;                              // request, served at the next frame
+    // Odd while the process (or a reset) writes the averaged beats, even
+    // otherwise; a reader on another thread takes a beat only when the
+    // serial was even before its copy and unchanged after it
+    // (TovixAlgCoreCardioAveragingCopyBeat).
+    T_INT iBeatSerial;
     T_FLOAT** ppfModuleIn;                      // [ME + 2 EC][F]
     T_FLOAT** ppfPreDelayPowerShortIn;          // [ME + 2 EC][F]
     T_FLOAT* pfPreDelayPowerShortBufferMeMean;  // [ME]
@@ -101,6 +106,11 @@ tTovixAlgCoreCardioAveraging* TovixAlgCoreCardioAveragingInit(tTovixAlgCoreMemMa
 // ppfMe [ME][F], ppfEcg [EC][F], ppfRWave [EC][F], ppfAveragedOut [ME][A].
 void TovixAlgCoreCardioAveragingProcess(tTovixAlgCoreCardioAveraging* ps, T_FLOAT** ppfMe, T_FLOAT** ppfEcg,
                                         T_FLOAT** ppfRWave, T_FLOAT** ppfAveragedOut);
+// Copies iLength samples of an averaged beat (bEcg: ECG row iRow, else ME
+// row iRow) for a reader on another thread.  1 when the copy is one whole
+// beat; 0 (pfOut then undefined) when the process wrote during the copy.
+int TovixAlgCoreCardioAveragingCopyBeat(const tTovixAlgCoreCardioAveraging* ps, int bEcg, int iRow, float* pfOut,
+                                        int iLength);
 int TovixAlgCoreCardioAveragingReset(tTovixAlgCoreCardioAveraging* ps);
 int TovixAlgCoreCardioAveragingFree(tTovixAlgCoreCardioAveraging* ps);
 
