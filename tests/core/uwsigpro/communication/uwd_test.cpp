@@ -446,6 +446,13 @@ struct NoisyLoop
     // The bit detector alone: the receiver is put in step with each package
     // as it starts (its first bit right after the chirp), not searching.
     bool bPerfectTiming = false;
+    // With perfect timing: the receiver is put iStartOffset samples off the
+    // true start and left to find it (bFindTiming); iStartError collects
+    // where it read each package, relative to the true start.
+    bool bFindTiming = false;
+    int iStartOffset = 0;
+    int iTrueStart = -1;
+    std::vector<int> startErrors;
 
     void frame(std::vector<T_INT>& chunk)
     {
@@ -480,11 +487,23 @@ struct NoisyLoop
             r->bChirpDetected = 0;
             r->iSearchCountdown = 0;
             r->bSynchronized = 1;
+            r->bTimingSet = bFindTiming ? 0 : 1;  // else read at exactly this start
             r->iBitCount = 0;
-            r->iBitStart = (r->iWritePosition - ps->iFrameshift + ps->psGeneratorReceiving->iChirpLength +
-                            r->iRingLength) % r->iRingLength;
+            iTrueStart = (r->iWritePosition - ps->iFrameshift + ps->psGeneratorReceiving->iChirpLength +
+                          r->iRingLength) % r->iRingLength;
+            r->iBitStart = (iTrueStart + iStartOffset + r->iRingLength) % r->iRingLength;
         }
         TovixAlgCoreUwdReceiverProcess(ps->psReceiver, ps->psGeneratorReceiving, ps->psDecoder, ps->pfOutput);
+        if (iTrueStart >= 0 && r->bSynchronized && r->bTimingSet)
+        {
+            const int R = r->iRingLength;
+            const int iRead = (r->iBitStart - r->iBitCount * ps->psGeneratorReceiving->iSamplesPerBit) % R;
+            int iError = ((iRead - iTrueStart) % R + R) % R;
+            if (iError > R / 2)
+                iError -= R;
+            startErrors.push_back(iError);
+            iTrueStart = -1;
+        }
         const tTovixAlgCoreUwdDecoder* d = ps->psDecoder;
         if (d->iNumPackagesReceived != iReceivedSeen)
         {
@@ -549,8 +568,9 @@ TEST_F(UwdTest, BitErrorRateAtTenDbIsWithinTwiceTheNonCoherentBound)
     // The bit detector in white noise with the package timing given, at 6,
     // 10 and 12 dB, against the non-coherent BFSK bound 0.5 exp(-Eb/2N0);
     // then the whole
-    // loop, chirp search included, at 10 dB for the record.  20,000 bits a
-    // point: at 10 dB about 100 errors, a relative spread of about 10 %.
+    // loop, chirp search and timing included, at 10 dB, against twice the
+    // bound as well.  20,000 bits a point: at 10 dB about 100 errors, a
+    // relative spread of about 10 %.
     struct Point
     {
         double dEbN0;
@@ -586,6 +606,44 @@ TEST_F(UwdTest, BitErrorRateAtTenDbIsWithinTwiceTheNonCoherentBound)
                 EXPECT_LE(dBer, 2.0 * dBound);
             }
         }
+        else
+        {
+            // The packages found are read no worse than twice the bound
+            // (0.0047 measured; 0.0069 with the chirp's position alone).
+            EXPECT_LE(dBer, 2.0 * dBound);
+        }
+        EXPECT_EQ(TovixAlgCoreUwdFree(ps), 0);
+        ps = nullptr;
+    }
+}
+
+TEST_F(UwdTest, APackageFoundSomeSamplesOffIsReadAtItsTrueStart)
+{
+    // The receiver is synchronised up to a quarter bit (12 samples) off each
+    // package's start: it must read from the true start (within a sample:
+    // the scores at the true start and one sample off differ by about 4 %
+    // of a bit's energy, the noise at 20 dB moves them by less) and, then,
+    // no bit is wrong.  Beyond a quarter bit it is not looked for.
+    const int offsets[] = {-12, -7, -3, -1, 0, 2, 5, 9, 12};
+    for (int iOffset : offsets)
+    {
+        UwdModemFile file = noisyChannelFile();
+        file.bParity = false;
+        file.iPackageBits = 64;
+        file.iBuffer = 4;
+        ASSERT_NE(start(file), nullptr);
+        NoisyLoop loop(ps, noiseSigma(20.0), 7);
+        loop.bPerfectTiming = true;
+        loop.bFindTiming = true;
+        loop.iStartOffset = iOffset;
+        std::vector<T_INT> chunk(62);
+        for (int f = 0; f < 13 * 12; ++f)  // 12 packages of 3,192 samples
+            loop.frame(chunk);
+        ASSERT_GE(loop.startErrors.size(), 11u) << iOffset;
+        for (int e : loop.startErrors)
+            EXPECT_LE(std::abs(e), 1) << iOffset;
+        EXPECT_EQ(loop.iBitErrors, 0) << iOffset;
+        EXPECT_GE(loop.iBitsCompared, 11 * 64) << iOffset;
         EXPECT_EQ(TovixAlgCoreUwdFree(ps), 0);
         ps = nullptr;
     }
