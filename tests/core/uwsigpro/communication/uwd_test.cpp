@@ -617,6 +617,67 @@ TEST_F(UwdTest, BitErrorRateAtTenDbIsWithinTwiceTheNonCoherentBound)
     }
 }
 
+TEST_F(UwdTest, TheWholeLoopReadsNoWorseThanAStockFskReceiverAtTheSameToneAndRate)
+{
+    // One hop (the tones 4 and 12 kHz), 1,000 bit/s at 48 kHz: the whole
+    // loop, chirp search included, against minimodem on WAV files of the
+    // same tones, rate and Eb/N0 (a script writes them with its own seeded
+    // noise), side by side at 6 to 12 dB.  At 10 dB this modem's bit error
+    // rate must not exceed the stock receiver's (the stock receiver also
+    // loses characters whose start bit it misses, counted as coin tosses).
+    // Each curve holds about 20,000 bits a point (this modem at 6 dB:
+    // those of the packages found in 20,000 frames).
+    const double points[] = {6.0, 8.0, 10.0, 12.0};
+    const std::vector<std::string> reference =
+        [&] {
+            const std::string out = runPythonScript(readFileBytes(TOVIX_TEST_SOURCE_DIR "/uwd_minimodem.py"),
+                                                    m_folder + "uwd_minimodem.py",
+                                                    m_folder + " 48000 1000 12000 4000 2500 3 6 8 10 12");
+            std::vector<std::string> lines;
+            std::istringstream in(out);
+            std::string line;
+            while (std::getline(in, line))
+                lines.push_back(line);
+            return lines;
+        }();
+    ASSERT_EQ(reference.size(), 4u);
+    std::printf("Eb/N0   this modem (loop)   minimodem\n");
+    for (size_t i = 0; i < 4; ++i)
+    {
+        UwdModemFile file = noisyChannelFile();
+        file.iHopping = 1;
+        file.bParity = false;
+        file.iPackageBits = 64;
+        file.iBuffer = 4;
+        ASSERT_NE(start(file), nullptr);
+        ASSERT_FLOAT_EQ(ps->psGeneratorReceiving->pfBandHoppedFrequencies[0], 4000.0f);
+        ASSERT_FLOAT_EQ(ps->psGeneratorReceiving->pfBandHoppedFrequencies[1], 12000.0f);
+        NoisyLoop loop(ps, noiseSigma(points[i]), 5);
+        std::vector<T_INT> chunk(62);
+        // At 6 dB the chirp search finds fewer packages: at most 20,000
+        // frames a point.
+        for (int f = 0; loop.iBitsCompared < 20000 && f < 20000; ++f)
+            loop.frame(chunk);
+        ASSERT_GE(loop.iBitsCompared, points[i] >= 8.0 ? 20000 : 10000);
+        const double dOurs = double(loop.iBitErrors) / loop.iBitsCompared;
+        double dDb = 0.0;
+        long lErrors = 0, lCompared = 0, lSent = 0, lRead = 0;
+        std::istringstream line(reference[i]);
+        ASSERT_TRUE(line >> dDb >> lErrors >> lCompared >> lSent >> lRead) << reference[i];
+        ASSERT_EQ(dDb, points[i]);
+        ASSERT_GT(lCompared, 0);
+        const double dStock = double(lErrors) / double(lCompared);
+        std::printf("%4.0f dB   %.5f (%d bits)    %.5f (%ld bits; %ld of %ld characters read)\n", points[i], dOurs,
+                    loop.iBitsCompared, dStock, lCompared, lRead, lSent);
+        if (points[i] == 10.0)
+        {
+            EXPECT_LE(dOurs, dStock);
+        }
+        EXPECT_EQ(TovixAlgCoreUwdFree(ps), 0);
+        ps = nullptr;
+    }
+}
+
 TEST_F(UwdTest, APackageFoundSomeSamplesOffIsReadAtItsTrueStart)
 {
     // The receiver is synchronised up to a quarter bit (12 samples) off each
