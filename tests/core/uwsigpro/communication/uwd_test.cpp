@@ -49,10 +49,11 @@ protected:
         ps = nullptr;
         CoreRootTest::TearDown();
     }
-    std::vector<std::string> python(const std::string& args)
+    // The lines a script of this folder prints (by default the reference).
+    std::vector<std::string> python(const std::string& args, const std::string& script = "uwd_ref.py")
     {
-        const std::string out = runPythonScript(readFileBytes(TOVIX_TEST_SOURCE_DIR "/uwd_ref.py"),
-                                                m_folder + "uwd_ref.py", args);
+        const std::string out = runPythonScript(readFileBytes(TOVIX_TEST_SOURCE_DIR "/" + script),
+                                                m_folder + script, args);
         std::vector<std::string> lines;
         std::istringstream in(out);
         std::string line;
@@ -629,17 +630,7 @@ TEST_F(UwdTest, TheWholeLoopReadsNoWorseThanAStockFskReceiverAtTheSameToneAndRat
     // those of the packages found in 20,000 frames).
     const double points[] = {6.0, 8.0, 10.0, 12.0};
     const std::vector<std::string> reference =
-        [&] {
-            const std::string out = runPythonScript(readFileBytes(TOVIX_TEST_SOURCE_DIR "/uwd_minimodem.py"),
-                                                    m_folder + "uwd_minimodem.py",
-                                                    m_folder + " 48000 1000 12000 4000 2500 3 6 8 10 12");
-            std::vector<std::string> lines;
-            std::istringstream in(out);
-            std::string line;
-            while (std::getline(in, line))
-                lines.push_back(line);
-            return lines;
-        }();
+        python(m_folder + " 48000 1000 12000 4000 2500 3 6 8 10 12", "uwd_minimodem.py");
     ASSERT_EQ(reference.size(), 4u);
     std::printf("Eb/N0   this modem (loop)   minimodem\n");
     for (size_t i = 0; i < 4; ++i)
