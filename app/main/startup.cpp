@@ -318,12 +318,16 @@ void TovixMain::stopRealtimeProcessing()
     // goes on delivering (a sound card) now delivers frames marked inactive,
     // and the first of them ends a running recording in the processing
     // thread itself.
+    bool bFramesLeft = false;
     if (bIo)
     {
         m_pIoManager->deactivateDevices();
         if (!m_pIoManager->waitForFramesInFlight(recordingStopWaitMs))
+        {
             startupMessage("The processing did not take the last frames in time; the run ends without them.",
                     TOVIX_MESSAGE_WARNING);
+            bFramesLeft = true;
+        }
     }
     // A recording still running (no frame came after the last one processed)
     // is finished here while frames are held, so the files are complete
@@ -351,8 +355,16 @@ void TovixMain::stopRealtimeProcessing()
     m_psCore->bRun.store(0);
     if (bIo)
         setRealtimeProcessing(m_pIoManager, false);
+    // The tabs' stop hooks may reset their modules: no frame may run the
+    // core meanwhile.  Frames handed over after the devices were deactivated
+    // leave it alone; those still queued when the wait above gave up are kept
+    // away from it by a hold while the hooks run.
+    if (bFramesLeft)
+        m_pIoManager->holdFrames();
     if (m_pGuiMain)
         m_pGuiMain->processingStopped();
+    if (bFramesLeft)
+        m_pIoManager->releaseFrames();
     if (m_pConnections)
         m_pConnections->notifyProcessingStopped();
 }

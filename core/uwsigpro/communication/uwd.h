@@ -163,6 +163,13 @@ typedef struct tTovixAlgCoreUwdReceiver
     tTovixAlgCoreComplex* pcChirpFftFreq;  // [F/2 + 1]
     struct tTovixAlgCorePalFft* psChirpFft;
     T_INT iRingLength, iBitLength, iChirpLength, iNumBits;  // R, S, N, L of the receiving set
+    // The chirp, narrow in band, places a package only to a few carrier
+    // cycles in noise: the first iTimingBits bits of each package are scored
+    // at every shift within +-iTimingReach samples of the chirp's position,
+    // and the package is read at the shift where their winning bit scores
+    // sum highest (bTimingSet once done).
+    T_INT iTimingBits, iTimingReach;
+    T_BOOL bTimingSet;
     tTovixAlgCoreMemManagement* psMemManagement;
     tTovixAlgCoreProfiler* psProfiler;
 } tTovixAlgCoreUwdReceiver;

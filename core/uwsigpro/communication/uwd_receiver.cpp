@@ -75,15 +75,33 @@ T_FLOAT matchAtZeroLag(const T_FLOAT* pfWindow, const T_FLOAT* pfChirp, T_INT n)
     return fSum * fSum;
 }
 
+// The two bit scores of the S samples from iStart on the ring, for the bit
+// numbered iBit in its package (its hop column).
+void scoreBitWindow(tUwdRx* ps, const tUwdRxGen* psGen, T_INT iStart, T_INT iBit, T_FLOAT* pfScore0,
+                    T_FLOAT* pfScore1)
+{
+    const T_INT S = psGen->iSamplesPerBit;
+    TovixPalCopy1DFloatFromRingbuffer(ps->pfReceivingSignal, ps->pfReceivingSignalCompare, iStart, S,
+                                      ps->iRingLength);
+    TovixAlgCoreUwdApplyWindow(ps->pfReceivingSignalCompare, psGen->cWindowing, S, psGen->fWindowingConstant);
+    const T_INT iColumn = 2 * (iBit % psGen->iHopping);
+    *pfScore0 = bitScore(ps, psGen, iColumn);
+    *pfScore1 = bitScore(ps, psGen, iColumn + 1);
+}
+
+T_INT ringIndex(T_INT i, T_INT R)
+{
+    i %= R;
+    return i < 0 ? i + R : i;
+}
+
 void decideBit(tUwdRx* ps, const tUwdRxGen* psGen, tUwdDec* psDecoder)
 {
     const T_INT S = psGen->iSamplesPerBit;
     const T_INT R = ps->iRingLength;
-    TovixPalCopy1DFloatFromRingbuffer(ps->pfReceivingSignal, ps->pfReceivingSignalCompare, ps->iBitStart, S, R);
-    TovixAlgCoreUwdApplyWindow(ps->pfReceivingSignalCompare, psGen->cWindowing, S, psGen->fWindowingConstant);
+    T_FLOAT c0 = 0.0f, c1 = 0.0f;
     ps->iBitColumn = 2 * (ps->iBitCount % psGen->iHopping);
-    const T_FLOAT c0 = bitScore(ps, psGen, ps->iBitColumn);
-    const T_FLOAT c1 = bitScore(ps, psGen, ps->iBitColumn + 1);
+    scoreBitWindow(ps, psGen, ps->iBitStart, ps->iBitCount, &c0, &c1);
     ps->pbCurrentBits[ps->iBitCount] = c0 > c1 ? 0 : 1;
     ps->iBitCount += 1;
     ps->iBitStart += S;
@@ -92,11 +110,47 @@ void decideBit(tUwdRx* ps, const tUwdRxGen* psGen, tUwdDec* psDecoder)
     if (ps->iBitCount >= psGen->iPackageDataLength)
     {
         ps->bSynchronized = 0;
+        ps->bTimingSet = 0;
         ps->bPackageReady = 1;
         ps->iBitStart = 0;
         ps->iBitCount = 0;
         TovixAlgCoreUwdDecoderProcess(psDecoder, ps, psGen);
     }
+}
+
+// Called once the first iTimingBits bits and iTimingReach samples more lie
+// on the ring: the shift (0, -1, +1, -2, ... so that ties keep the nearer
+// one) whose winning bit scores sum highest moves the package's start, and
+// those bits are decided there.  The bits are not known yet, but at the true
+// start each window holds one whole bit of one tone: a shift of d samples
+// lets only S - |d| of them into the window and the next bit's tone in.
+void setTimingAndDecide(tUwdRx* ps, const tUwdRxGen* psGen, tUwdDec* psDecoder)
+{
+    const T_INT S = psGen->iSamplesPerBit;
+    const T_INT R = ps->iRingLength;
+    T_INT iBestShift = 0;
+    T_FLOAT fBestSum = -1.0f;
+    for (T_INT j = 0; j <= 2 * ps->iTimingReach; j++)
+    {
+        const T_INT d = (j % 2 == 0) ? -(j / 2) : (j + 1) / 2;
+        T_FLOAT fSum = 0.0f;
+        for (T_INT b = 0; b < ps->iTimingBits; b++)
+        {
+            T_FLOAT c0 = 0.0f, c1 = 0.0f;
+            scoreBitWindow(ps, psGen, ringIndex(ps->iBitStart + b * S + d, R), ps->iBitCount + b, &c0, &c1);
+            fSum += c0 > c1 ? c0 : c1;
+        }
+        if (fSum > fBestSum)
+        {
+            fBestSum = fSum;
+            iBestShift = d;
+        }
+    }
+    ps->iBitStart = ringIndex(ps->iBitStart + iBestShift, R);
+    ps->bTimingSet = 1;
+    const T_INT iBits = ps->iTimingBits;
+    for (T_INT b = 0; b < iBits && ps->bSynchronized; b++)
+        decideBit(ps, psGen, psDecoder);
 }
 
 }  // namespace
@@ -159,6 +213,15 @@ tUwdRx* TovixAlgCoreUwdReceiverInit(tTovixAlgCoreMemManagement* psMemParent, tTo
     ps->iBitLength = psGen->iSamplesPerBit;
     ps->iChirpLength = psGen->iChirpLength;
     ps->iNumBits = psGen->iPackageDataLength;
+    // The ring must still hold the earliest shifted bit when the last one
+    // and the frame that brought it are in: M S + 2 D + frame <= R.
+    ps->iTimingReach = ps->iBitLength / 4;
+    ps->iTimingBits = ps->iNumBits < 8 ? ps->iNumBits : 8;
+    while (ps->iTimingBits > 1 &&
+           ps->iTimingBits * ps->iBitLength + 2 * ps->iTimingReach + iFrameshift > ps->iRingLength)
+        ps->iTimingBits -= 1;
+    if (ps->iTimingBits * ps->iBitLength + 2 * ps->iTimingReach + iFrameshift > ps->iRingLength)
+        ps->iTimingReach = ps->iBitLength / 4;
     T_INT F = 2;
     while (F < 2 * ps->iChirpLength)
         F *= 2;
@@ -245,6 +308,7 @@ void TovixAlgCoreUwdReceiverProcess(tUwdRx* ps, const tUwdRxGen* psGen, tTovixAl
             }
             ps->bChirpDetected = 0;
             ps->bSynchronized = 1;
+            ps->bTimingSet = 0;
             ps->iSearchCountdown = 0;
             ps->fMeanCorrelationEnergy = ps->fBestEnergy / (2.0f * ps->fDetectionFactor);
         }
@@ -254,7 +318,12 @@ void TovixAlgCoreUwdReceiverProcess(tUwdRx* ps, const tUwdRxGen* psGen, tTovixAl
         T_INT iDistance = p - ps->iBitStart;
         if (iDistance < 0)
             iDistance += R;
-        if (iDistance >= S)
+        if (!ps->bTimingSet)
+        {
+            if (iDistance >= ps->iTimingBits * S + ps->iTimingReach)
+                setTimingAndDecide(ps, psGen, psDecoder);
+        }
+        else if (iDistance >= S)
             decideBit(ps, psGen, psDecoder);
     }
     ps->iWritePosition += F;
@@ -276,6 +345,7 @@ int TovixAlgCoreUwdReceiverReset(tUwdRx* ps, const tUwdRxGen*)
     ps->fBestMatch = 0.0f;
     ps->bChirpDetected = 0;
     ps->bSynchronized = 0;
+    ps->bTimingSet = 0;
     ps->bPackageReady = 0;
     ps->iWritePosition = 0;
     ps->iBitCount = 0;

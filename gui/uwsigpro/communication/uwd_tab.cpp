@@ -406,8 +406,10 @@ void TabAlgStructTovixUwcUwd::stopProcessing()
     qSentLabel->setText(uwdCountText("sent", 0));
     qCodedLabel->setText(uwdCountText("coded", 0));
     iLastLost = iLastCoded = iLastSent = iLastReceived = 0;
-    // The main window calls this hook after the processing thread has
-    // stopped: the reset is the only writer of the modem then.
+    // The main window calls this hook once no frame runs the core any more
+    // (the devices deactivated and the frames in flight done, or the rest
+    // held off while the hooks run): the reset is the only writer of the
+    // modem then.
     if (tTovixAlgCoreUwd* ps = modem())
         TovixAlgCoreUwdReset(ps);
 }

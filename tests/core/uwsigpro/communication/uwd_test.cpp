@@ -49,10 +49,11 @@ protected:
         ps = nullptr;
         CoreRootTest::TearDown();
     }
-    std::vector<std::string> python(const std::string& args)
+    // The lines a script of this folder prints (by default the reference).
+    std::vector<std::string> python(const std::string& args, const std::string& script = "uwd_ref.py")
     {
-        const std::string out = runPythonScript(readFileBytes(TOVIX_TEST_SOURCE_DIR "/uwd_ref.py"),
-                                                m_folder + "uwd_ref.py", args);
+        const std::string out = runPythonScript(readFileBytes(TOVIX_TEST_SOURCE_DIR "/" + script),
+                                                m_folder + script, args);
         std::vector<std::string> lines;
         std::istringstream in(out);
         std::string line;
@@ -446,6 +447,13 @@ struct NoisyLoop
     // The bit detector alone: the receiver is put in step with each package
     // as it starts (its first bit right after the chirp), not searching.
     bool bPerfectTiming = false;
+    // With perfect timing: the receiver is put iStartOffset samples off the
+    // true start and left to find it (bFindTiming); iStartError collects
+    // where it read each package, relative to the true start.
+    bool bFindTiming = false;
+    int iStartOffset = 0;
+    int iTrueStart = -1;
+    std::vector<int> startErrors;
 
     void frame(std::vector<T_INT>& chunk)
     {
@@ -480,11 +488,23 @@ struct NoisyLoop
             r->bChirpDetected = 0;
             r->iSearchCountdown = 0;
             r->bSynchronized = 1;
+            r->bTimingSet = bFindTiming ? 0 : 1;  // else read at exactly this start
             r->iBitCount = 0;
-            r->iBitStart = (r->iWritePosition - ps->iFrameshift + ps->psGeneratorReceiving->iChirpLength +
-                            r->iRingLength) % r->iRingLength;
+            iTrueStart = (r->iWritePosition - ps->iFrameshift + ps->psGeneratorReceiving->iChirpLength +
+                          r->iRingLength) % r->iRingLength;
+            r->iBitStart = (iTrueStart + iStartOffset + r->iRingLength) % r->iRingLength;
         }
         TovixAlgCoreUwdReceiverProcess(ps->psReceiver, ps->psGeneratorReceiving, ps->psDecoder, ps->pfOutput);
+        if (iTrueStart >= 0 && r->bSynchronized && r->bTimingSet)
+        {
+            const int R = r->iRingLength;
+            const int iRead = (r->iBitStart - r->iBitCount * ps->psGeneratorReceiving->iSamplesPerBit) % R;
+            int iError = ((iRead - iTrueStart) % R + R) % R;
+            if (iError > R / 2)
+                iError -= R;
+            startErrors.push_back(iError);
+            iTrueStart = -1;
+        }
         const tTovixAlgCoreUwdDecoder* d = ps->psDecoder;
         if (d->iNumPackagesReceived != iReceivedSeen)
         {
@@ -549,8 +569,9 @@ TEST_F(UwdTest, BitErrorRateAtTenDbIsWithinTwiceTheNonCoherentBound)
     // The bit detector in white noise with the package timing given, at 6,
     // 10 and 12 dB, against the non-coherent BFSK bound 0.5 exp(-Eb/2N0);
     // then the whole
-    // loop, chirp search included, at 10 dB for the record.  20,000 bits a
-    // point: at 10 dB about 100 errors, a relative spread of about 10 %.
+    // loop, chirp search and timing included, at 10 dB, against twice the
+    // bound as well.  20,000 bits a point: at 10 dB about 100 errors, a
+    // relative spread of about 10 %.
     struct Point
     {
         double dEbN0;
@@ -586,6 +607,95 @@ TEST_F(UwdTest, BitErrorRateAtTenDbIsWithinTwiceTheNonCoherentBound)
                 EXPECT_LE(dBer, 2.0 * dBound);
             }
         }
+        else
+        {
+            // The packages found are read no worse than twice the bound
+            // (0.0047 measured; 0.0069 with the chirp's position alone).
+            EXPECT_LE(dBer, 2.0 * dBound);
+        }
+        EXPECT_EQ(TovixAlgCoreUwdFree(ps), 0);
+        ps = nullptr;
+    }
+}
+
+TEST_F(UwdTest, TheWholeLoopReadsNoWorseThanAStockFskReceiverAtTheSameToneAndRate)
+{
+    // One hop (the tones 4 and 12 kHz), 1,000 bit/s at 48 kHz: the whole
+    // loop, chirp search included, against minimodem on WAV files of the
+    // same tones, rate and Eb/N0 (a script writes them with its own seeded
+    // noise), side by side at 6 to 12 dB.  At 10 dB this modem's bit error
+    // rate must not exceed the stock receiver's (the stock receiver also
+    // loses characters whose start bit it misses, counted as coin tosses).
+    // Each curve holds about 20,000 bits a point (this modem at 6 dB:
+    // those of the packages found in 20,000 frames).
+    const double points[] = {6.0, 8.0, 10.0, 12.0};
+    const std::vector<std::string> reference =
+        python(m_folder + " 48000 1000 12000 4000 2500 3 6 8 10 12", "uwd_minimodem.py");
+    ASSERT_EQ(reference.size(), 4u);
+    std::printf("Eb/N0   this modem (loop)   minimodem\n");
+    for (size_t i = 0; i < 4; ++i)
+    {
+        UwdModemFile file = noisyChannelFile();
+        file.iHopping = 1;
+        file.bParity = false;
+        file.iPackageBits = 64;
+        file.iBuffer = 4;
+        ASSERT_NE(start(file), nullptr);
+        ASSERT_FLOAT_EQ(ps->psGeneratorReceiving->pfBandHoppedFrequencies[0], 4000.0f);
+        ASSERT_FLOAT_EQ(ps->psGeneratorReceiving->pfBandHoppedFrequencies[1], 12000.0f);
+        NoisyLoop loop(ps, noiseSigma(points[i]), 5);
+        std::vector<T_INT> chunk(62);
+        // At 6 dB the chirp search finds fewer packages: at most 20,000
+        // frames a point.
+        for (int f = 0; loop.iBitsCompared < 20000 && f < 20000; ++f)
+            loop.frame(chunk);
+        ASSERT_GE(loop.iBitsCompared, points[i] >= 8.0 ? 20000 : 10000);
+        const double dOurs = double(loop.iBitErrors) / loop.iBitsCompared;
+        double dDb = 0.0;
+        long lErrors = 0, lCompared = 0, lSent = 0, lRead = 0;
+        std::istringstream line(reference[i]);
+        ASSERT_TRUE(line >> dDb >> lErrors >> lCompared >> lSent >> lRead) << reference[i];
+        ASSERT_EQ(dDb, points[i]);
+        ASSERT_GT(lCompared, 0);
+        const double dStock = double(lErrors) / double(lCompared);
+        std::printf("%4.0f dB   %.5f (%d bits)    %.5f (%ld bits; %ld of %ld characters read)\n", points[i], dOurs,
+                    loop.iBitsCompared, dStock, lCompared, lRead, lSent);
+        if (points[i] == 10.0)
+        {
+            EXPECT_LE(dOurs, dStock);
+        }
+        EXPECT_EQ(TovixAlgCoreUwdFree(ps), 0);
+        ps = nullptr;
+    }
+}
+
+TEST_F(UwdTest, APackageFoundSomeSamplesOffIsReadAtItsTrueStart)
+{
+    // The receiver is synchronised up to a quarter bit (12 samples) off each
+    // package's start: it must read from the true start (within a sample:
+    // the scores at the true start and one sample off differ by about 4 %
+    // of a bit's energy, the noise at 20 dB moves them by less) and, then,
+    // no bit is wrong.  Beyond a quarter bit it is not looked for.
+    const int offsets[] = {-12, -7, -3, -1, 0, 2, 5, 9, 12};
+    for (int iOffset : offsets)
+    {
+        UwdModemFile file = noisyChannelFile();
+        file.bParity = false;
+        file.iPackageBits = 64;
+        file.iBuffer = 4;
+        ASSERT_NE(start(file), nullptr);
+        NoisyLoop loop(ps, noiseSigma(20.0), 7);
+        loop.bPerfectTiming = true;
+        loop.bFindTiming = true;
+        loop.iStartOffset = iOffset;
+        std::vector<T_INT> chunk(62);
+        for (int f = 0; f < 13 * 12; ++f)  // 12 packages of 3,192 samples
+            loop.frame(chunk);
+        ASSERT_GE(loop.startErrors.size(), 11u) << iOffset;
+        for (int e : loop.startErrors)
+            EXPECT_LE(std::abs(e), 1) << iOffset;
+        EXPECT_EQ(loop.iBitErrors, 0) << iOffset;
+        EXPECT_GE(loop.iBitsCompared, 11 * 64) << iOffset;
         EXPECT_EQ(TovixAlgCoreUwdFree(ps), 0);
         ps = nullptr;
     }
