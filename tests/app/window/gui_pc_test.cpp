@@ -1,6 +1,5 @@
 #include "app/window/gui_pc.h"
 
-#include "app/ini/algstruct.h"
 #include "app/layout/gui_layout_settings.h"
 
 #include "app/main/gui_main.h"
@@ -18,7 +17,6 @@
 #include "core/speechenh/icc/icc.h"
 #include "core/speechenh/speechenh.h"
 #include "core/top/empty_families.h"
-#include "core/top/family.h"
 #include "core_fixture.h"
 #include "gui/hwtest/hwtest_tab.h"
 #include "gui/measrec/measrec_rec_internal.h"
@@ -627,9 +625,8 @@ TEST_F(MainWindow, UnderwaterCommunicationJoinsTheFamily)
 
     // The family's parameter object holds the node's, whose file is
     // registered and follows the live switches.
-    TovixAlgstruct root(core->core.get());
-    auto* params = dynamic_cast<TovixAlgstructUwsigpro*>(root.familyObject(TOVIX_FAMILY_UWSIGPRO));
-    ASSERT_NE(params, nullptr);
+    // (The family's object alone: the root's would build plot categories.)
+    std::unique_ptr<TovixAlgstructUwsigpro> params(new TovixAlgstructUwsigpro(ps));
     ASSERT_NE(params->communication(), nullptr);
     QString text;
     int iEntries = 0;
