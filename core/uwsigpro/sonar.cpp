@@ -1277,7 +1277,10 @@ void TovixAlgCoreSonarSubmitDetectionJob(tTovixAlgCoreSonar* ps)
     psParams->fPingInterval = ps->fPingInterval;
     psParams->bMctrl = ps->psMctrlUnit != nullptr && TovixAlgCoreFieldLoad(&ps->bEnableCognitiveMode) ? 1 : 0;
     if (psParams->bMctrl)
+    {
         TovixAlgCoreSonarMctrlUnitTakeParams(ps, &psParams->sMctrl);
+        TovixAlgCoreSonarMctrlUnitTakeSwitches(ps->psMctrlUnit, &psParams->sMctrl);
+    }
     ps->psJobPrevious = ps->psJobLatest;
     const int k = ps->iJobBufferIndex;
     ps->iJobBufferIndex = 1 - k;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "app/widgets/overview_page.h"
 #include "core/runtime/shared_field.h"
 #include "core/uwsigpro/uwsigpro.h"
 #include "ini/ini_text.h"
@@ -17,6 +18,11 @@ namespace
 {
 
 const int kNumInfoLabels = 10;
+const char* const kInfoNames[kNumInfoLabels] = {
+    "Current ping:",     "Number of hydrophons:", "Time between pings:", "Possible range:",
+    "Start frequency:",  "Centre frequency:",     "Stop frequency:",     "Pelmaron Latitude:",
+    "Pelmaron Longitude:", "Pelmaron Compass:",
+};
 
 const char kMarkedStyle[] = "QLabel { color : blue; }";
 const char kPlainStyle[] = "QLabel { color : black; }";
@@ -65,16 +71,26 @@ TabAlgStructPelmaron::TabAlgStructPelmaron(tTovixAlgCoreUwsigpro* psUwsigproIn, 
         qFileListLayout->addWidget(pLabel);
     }
 
+    // The figures as name and value pairs in two columns.
     qInfoGroupBox = new QGroupBox(QStringLiteral("Main information"), pContent);
-    qInfoLayout = new QVBoxLayout(qInfoGroupBox);
+    qInfoLayout = new QGridLayout(qInfoGroupBox);
     for (int i = 0; i < kNumInfoLabels; ++i)
     {
-        QLabel* pLabel = new QLabel(qInfoGroupBox);
-        qInfoLabels.append(pLabel);
-        qInfoLayout->addWidget(pLabel);
+        QLabel* pName = new QLabel(QString::fromLatin1(kInfoNames[i]), qInfoGroupBox);
+        QLabel* pValue = new QLabel(qInfoGroupBox);
+        qInfoNameLabels.append(pName);
+        qInfoLabels.append(pValue);
+        qInfoLayout->addWidget(pName, i, 0);
+        qInfoLayout->addWidget(pValue, i, 1);
     }
-    setInfoTexts(false);
-    qInfoLayout->addItem(new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding));
+    setInfoTexts();
+    qInfoLayout->addItem(new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding),
+                         kNumInfoLabels, 0);
+    qInfoLayout->setColumnStretch(1, 1);
+    // Neither box narrower than its title (an empty file list has no
+    // labels to widen it).
+    keepMinimumWidth(qFileListGroupBox, 0);
+    keepMinimumWidth(qInfoGroupBox, 0);
 
     pGrid->addWidget(qFileListGroupBox, 0, 0);
     pGrid->addWidget(qInfoGroupBox, 0, 1);
@@ -127,10 +143,10 @@ void TabAlgStructPelmaron::updateWidgets()
         bAddSpacer = false;
         qFileListLayout->addItem(new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding));
     }
-    setInfoTexts(true);
+    setInfoTexts();
 }
 
-void TabAlgStructPelmaron::setInfoTexts(bool bRefresh)
+void TabAlgStructPelmaron::setInfoTexts()
 {
     const tTovixAlgCoreUwsigproPelmaron* ps = psUwsigpro->psPelmaron;
     const tTovixAlgCoreSonar* psSonar = psUwsigpro->psSonar;
@@ -140,17 +156,16 @@ void TabAlgStructPelmaron::setInfoTexts(bool bRefresh)
     const float fRange = std::trunc(float(ps->iFramesPerPing) * float(ps->iFrameshift) / ps->fDesiredSamplerate *
                                     fSoundVelocity * 0.5f);
     const QString texts[kNumInfoLabels] = {
-        (bRefresh ? QStringLiteral("Current ping:\t\t ") : QStringLiteral("Current ping:\t\t")) +
-            iniFloatText(float(ps->iPingCount)),
-        QStringLiteral("Number of hydrophons:\t ") + iniFloatText(float(ps->iNumHydrophones)),
-        QStringLiteral("Time between pings:\t ") + iniFloatText(fPingInterval) + QStringLiteral(" s"),
-        QStringLiteral("Possible range:\t\t ") + iniFloatText(fRange) + QStringLiteral(" m"),
-        QStringLiteral("Start frequency:\t\t ") + iniFloatText(ps->fStartFrequency) + QStringLiteral(" Hz"),
-        QStringLiteral("Centre frequency:\t\t ") + iniFloatText(ps->fCentreFrequency) + QStringLiteral(" Hz"),
-        QStringLiteral("Stop frequency:\t\t ") + iniFloatText(ps->fStopFrequency) + QStringLiteral(" Hz"),
-        QStringLiteral("Pelmaron Latitude:\t\t ") + iniFloatText(float(ps->dReferenceLat)) + QStringLiteral(" N"),
-        QStringLiteral("Pelmaron Longitude:\t ") + iniFloatText(float(ps->dReferenceLong)) + QStringLiteral(" E"),
-        QStringLiteral("Pelmaron Compass:\t\t ") + iniFloatText(float(ps->dCompass)) + QStringLiteral(" \u00B0"),
+        iniFloatText(float(ps->iPingCount)),
+        iniFloatText(float(ps->iNumHydrophones)),
+        iniFloatText(fPingInterval) + QStringLiteral(" s"),
+        iniFloatText(fRange) + QStringLiteral(" m"),
+        iniFloatText(ps->fStartFrequency) + QStringLiteral(" Hz"),
+        iniFloatText(ps->fCentreFrequency) + QStringLiteral(" Hz"),
+        iniFloatText(ps->fStopFrequency) + QStringLiteral(" Hz"),
+        iniFloatText(float(ps->dReferenceLat)) + QStringLiteral(" N"),
+        iniFloatText(float(ps->dReferenceLong)) + QStringLiteral(" E"),
+        iniFloatText(float(ps->dCompass)) + QStringLiteral(" \u00B0"),
     };
     for (int i = 0; i < kNumInfoLabels; ++i)
         qInfoLabels[i]->setText(texts[i]);

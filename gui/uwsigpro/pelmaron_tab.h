@@ -11,6 +11,7 @@
 
 #include "app/widgets/tovix_widget.h"
 
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QVBoxLayout;
@@ -29,25 +30,28 @@ public:
 
     // For tests and the refresh path: the labels as built so far.
     const QList<QLabel*>& fileLabels() const { return qFileLabels; }
+    // The ten figures' values and, beside them, their names.
     const QList<QLabel*>& infoLabels() const { return qInfoLabels; }
+    const QList<QLabel*>& infoNameLabels() const { return qInfoNameLabels; }
 
     // Label text of file i (0-based): "File 0<i> :\t<name>", marked with
     // " (reading)" when the reader opens file i + 1 next.
     static QString fileLabelText(int i, const char* pcName, bool bReading);
 
 private:
-    // The ten figures; bRefresh selects the refresh spelling of the first.
-    void setInfoTexts(bool bRefresh);
+    // The ten figures' values.
+    void setInfoTexts();
     // Text and colour of file i's label.
     void setFileLabel(QLabel* pLabel, int i, bool bRefresh);
 
     tTovixAlgCoreUwsigpro* psUwsigpro;  // not owned
     QList<QLabel*> qFileLabels;         // one per file, in file order; grows, never shrinks
-    QList<QLabel*> qInfoLabels;         // the ten figures
+    QList<QLabel*> qInfoLabels;         // the ten figures' values
+    QList<QLabel*> qInfoNameLabels;     // their names
     QGroupBox* qFileListGroupBox = nullptr;
     QVBoxLayout* qFileListLayout = nullptr;
     QGroupBox* qInfoGroupBox = nullptr;
-    QVBoxLayout* qInfoLayout = nullptr;
+    QGridLayout* qInfoLayout = nullptr;
     bool bAddSpacer = true;             // until the first refresh has closed the list with a spacer
 };
 

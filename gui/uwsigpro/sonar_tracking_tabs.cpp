@@ -133,7 +133,9 @@ void TabAlgStructTovixTrackupdating::buildMainPage()
     addLinePair(o, tr("Track"), tr("Track"), tr("hypotheses"), tr("hypotheses"), -1, 4.5, 0, false);
     o->addLabel(tr("Contacts"), tr("Contacts"), Qt::AlignTop, -1, 2.5, 0, -1);
     addLinePair(o, tr("Obsolete"), tr("Obsolete"), tr("hypotheses"), tr("hypotheses"), 1.5, 4.5, 0, false);
-    addLinePair(o, tr("Updated track"), tr("Updated track"), tr("hypotheses"), tr("hypotheses"), 5.5, 2.5, 0, false);
+    // Short texts: the merging block's "On" box sits above the line, the
+    // block itself reaches below it.
+    addLinePair(o, tr("Updated"), tr("Updated"), tr("hypotheses"), tr("hypotheses"), 5.5, 2.5, 0, false);
     addLinePair(o, tr("Unassociated"), tr("Unassociated"), tr("contacts"), tr("contacts"), 5.5, 0.5, 0, false);
     const DiagramLine aLines[] = {
         {kLineHorizontal, kArrowRight, -1, 2.5, 0, 2.5},  {kLineVertical, kNoArrow, 0.5, 2, 0.5, 0.5},

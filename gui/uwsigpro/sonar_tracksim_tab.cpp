@@ -13,6 +13,7 @@
 
 #include <cmath>
 
+#include "app/widgets/overview_page.h"
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/tovix_widget.h"
 #include "core/runtime/shared_field.h"
@@ -80,6 +81,7 @@ TabAlgStructTovixTracksimulation::TabAlgStructTovixTracksimulation(tTovixAlgCore
 
     QGroupBox* pScenario = new QGroupBox(tr("Szenario representation"));
     QVBoxLayout* pScenarioColumn = new QVBoxLayout(pScenario);
+    keepMinimumWidth(pScenario, 0);  // never narrower than its title
     qScenarioPlot = new TovixPolarPlot;
     qScenarioPlot->setAzimuthOrigin(M_PI / 2.0);
     qScenarioPlot->setScale(TOVIX_POLAR_SCALE_AZIMUTH, 0.0, 360.0, 45.0);

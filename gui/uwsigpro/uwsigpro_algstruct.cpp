@@ -4,6 +4,7 @@
 #include "core/runtime/sal.h"
 #include "core/uwsigpro/uwsigpro.h"
 #include "gui/common/sigsel.h"
+#include "gui/uwsigpro/communication/underwater_communication_algstruct.h"
 #include "gui/uwsigpro/gps_algstruct.h"
 #include "gui/uwsigpro/pelmaron_algstruct.h"
 #include "gui/uwsigpro/sonar_algstruct.h"
@@ -95,7 +96,9 @@ TovixAlgstructUwsigpro::TovixAlgstructUwsigpro(tTovixAlgCoreUwsigpro* psUwsigpro
         m_pGps = std::make_shared<TovixAlgstructUwsigproGps>(ps->psGps);
     if (ps->bSonarEnabled && ps->psSonar != nullptr)
         m_pSonar = std::make_unique<TovixAlgstructSonar>(ps->psSonar);
-    // The underwater communication writes its own files once it is built.
+    // The underwater communication's file, after the sonar's.
+    if (ps->bUnderwaterCommunicationEnabled && ps->psUnderwaterCommunication != nullptr)
+        m_pCommunication = std::make_unique<TovixAlgstructUnderwaterCommunication>(ps->psUnderwaterCommunication);
     if (ps->bSignalselInputTargetDetectEnabled && ps->apsSignalsel[TOVIX_UWSIGPRO_SEL_TARGET_DETECT_IN] != nullptr)
         m_pSigselInputTarDetect =
             std::make_unique<TovixAlgstructCommonSigsel>(ps->apsSignalsel[TOVIX_UWSIGPRO_SEL_TARGET_DETECT_IN]);

@@ -7,17 +7,30 @@
 #include "core/top/algcore.h"
 #include "core/top/family.h"
 #include "core/uwsigpro/uwsigpro.h"
+#include "gui/uwsigpro/communication/underwater_communication_tab.h"
 #include "gui/uwsigpro/uwsigpro_algstruct.h"
 #include "gui/uwsigpro/uwsigpro_tab.h"
 
 namespace
 {
 
+// The underwater communication's tab joins the family's tab through its
+// factory.
+QWidget* makeUwsigproTab(const TovixFamilyTabContext& c)
+{
+    TabAlgStructTovixUwsigpro::setCommunicationFactory([](tTovixAlgCoreUwsigpro* ps, TovixWidget* pOwner) -> QWidget* {
+        return ps->psUnderwaterCommunication != nullptr
+                   ? new TabAlgStructTovixUnderwaterCommunication(ps, pOwner, nullptr)
+                   : nullptr;
+    });
+    return tovixFamilyTab<TabAlgStructTovixUwsigpro, &tTovixAlgCore::psUwsigpro>(c);
+}
+
 const TovixFamilyRow kUwsigproRow = {
     TOVIX_FAMILY_UWSIGPRO,
     {10, tovixFamilyParams<TovixAlgstructUwsigpro, &tTovixAlgCore::psUwsigpro>},
     {11, "Underwater signal processing", "GUI: Initializing algorithmic layout - Underwater signal processing...",
-     tovixFamilyTab<TabAlgStructTovixUwsigpro, &tTovixAlgCore::psUwsigpro>, true, true},
+     makeUwsigproTab, true, true},
     {3, "startProcessing", "stopProcessing"},
     {0, nullptr},
     {4, "Underwater\nsignal proc.", "Underwater\nsig. pro.", 4, 4, 1, 0, 0, "switchToTabUwsigpro"},

@@ -123,6 +123,7 @@ void BM_MctrlJobBuild(benchmark::State& state)
     const bool bNew = state.range(0) != 0;
     tTovixAlgCoreSonarMctrlParams sParams;
     TovixAlgCoreSonarMctrlUnitTakeParams(&s.sonar, &sParams);
+    TovixAlgCoreSonarMctrlUnitTakeSwitches(s.ps, &sParams);
     int p = 1;
     for (auto _ : state)
     {
@@ -145,6 +146,7 @@ void BM_MctrlProcessingThread(benchmark::State& state)
     Setup s;
     tTovixAlgCoreSonarMctrlParams sParams;
     TovixAlgCoreSonarMctrlUnitTakeParams(&s.sonar, &sParams);
+    TovixAlgCoreSonarMctrlUnitTakeSwitches(s.ps, &sParams);
     TovixAlgCoreSonarMctrlUnitBuild(s.ps, &sParams, &s.set);
     s.sonar.iPingFrameCounter = 0;
     for (auto _ : state)

@@ -266,24 +266,24 @@ void TovixAlgCoreSonarMainCtrlExtractionProcess(
     const tTovixAlgCoreSonarDetectionSet* psSet, T_FLOAT fSoundVelocity, T_FLOAT fModeOffsetWeight,
     T_INT iExtractionMode, T_FLOAT fModeOffsetDeviation, T_FLOAT fReductionWeight, T_INT iReductionMode,
     T_FLOAT fLastAreaSum, T_FLOAT fVolumeWeighting, T_FLOAT fErrorCovariance, T_FLOAT fLastRange,
-    T_FLOAT fLastAzimuth, T_FLOAT fLastElevation)
+    T_FLOAT fLastAzimuth, T_FLOAT fLastElevation, T_BOOL bPredictionOn, T_BOOL bModeOffsetOn, T_BOOL bReductionOn)
 {
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const tTovixAlgCoreSonarMctrlGeometry& g = ps->sGeo;
     zero(pppfDecisionMap, g);
-    if (ps->bPrediction && ps->psPrediction != nullptr)
+    if (ps->bPrediction && ps->psPrediction != nullptr && bPredictionOn)
     {
         TovixAlgCoreSonarMainCtrlPredictionProcess(ps->psPrediction, ps->pppfDecisionMapPrediction, fPredictionWeight,
                                                    ps->pfPositionCart, psSet, fSoundVelocity);
         add(ps->pppfDecisionMapPrediction, pppfDecisionMap, g);
     }
-    if (ps->bModeOffset && ps->psModeOffset != nullptr)
+    if (ps->bModeOffset && ps->psModeOffset != nullptr && bModeOffsetOn)
     {
         TovixAlgCoreSonarMainCtrlModeOffsetProcess(ps->psModeOffset, ps->pppfDecisionMapModeOffset, fModeOffsetWeight,
                                                    iExtractionMode, fModeOffsetDeviation);
         add(ps->pppfDecisionMapModeOffset, pppfDecisionMap, g);
     }
-    if (ps->bReduction && ps->psReduction != nullptr)
+    if (ps->bReduction && ps->psReduction != nullptr && bReductionOn)
     {
         TovixAlgCoreSonarMainCtrlReductionProcess(ps->psReduction, ps->pppfReductionMap, fReductionWeight,
                                                   ps->pfPositionCart, iReductionMode, fLastAreaSum, fVolumeWeighting,

@@ -189,17 +189,29 @@ void TovixAlgCoreSonarMctrlUnitTakeParams(const tTovixAlgCoreSonar* s, tTovixAlg
     p->fSoundVelocity = TovixAlgCoreFieldLoad(&s->fSoundVelocity);
 }
 
+void TovixAlgCoreSonarMctrlUnitTakeSwitches(const tTovixAlgCoreSonarMctrlUnit* u, tTovixAlgCoreSonarMctrlParams* p)
+{
+    const tTovixAlgCoreSonarMainCtrlExtraction* e = u->psExtraction;
+    auto on = [](const T_BOOL* pb) -> T_BOOL { return pb != nullptr && TovixAlgCoreFieldLoad(pb) ? 1 : 0; };
+    p->bExtractionOn = on(e != nullptr ? &e->bActive : nullptr);
+    p->bDecisionOn = on(u->psDecision != nullptr ? &u->psDecision->bActive : nullptr);
+    p->bPredictionOn = on(e != nullptr && e->psPrediction != nullptr ? &e->psPrediction->bActive : nullptr);
+    p->bModeOffsetOn = on(e != nullptr && e->psModeOffset != nullptr ? &e->psModeOffset->bActive : nullptr);
+    p->bReductionOn = on(e != nullptr && e->psReduction != nullptr ? &e->psReduction->bActive : nullptr);
+}
+
 void TovixAlgCoreSonarMctrlUnitBuild(tTovixAlgCoreSonarMctrlUnit* ps, const tTovixAlgCoreSonarMctrlParams* p,
                                      const tTovixAlgCoreSonarDetectionSet* psSet)
 {
     tTovixAlgCoreSonarMainCtrlDecisionResult& r = ps->sResult;
-    if (ps->bExtraction)
+    if (ps->bExtraction && p->bExtractionOn)
         TovixAlgCoreSonarMainCtrlExtractionProcess(
             ps->psExtraction, ps->pppfDecisionMapMain, p->fWeightingOfPredictionModule, psSet, p->fSoundVelocity,
             p->fWeightingOfModeOffsetModule, p->iExtractionMode, p->fStandardDeviationOfModeOffsetModule,
             p->fWeightingOfReductionModule, p->iReductionMode, r.fSum, p->fReductionVolumeWeighting,
-            p->fErrorCovarianceValue, r.fCentreRange, r.fCentreAzimuth, r.fCentreElevation);
-    if (ps->bDecision)
+            p->fErrorCovarianceValue, r.fCentreRange, r.fCentreAzimuth, r.fCentreElevation, p->bPredictionOn,
+            p->bModeOffsetOn, p->bReductionOn);
+    if (ps->bDecision && p->bDecisionOn)
         TovixAlgCoreSonarMainCtrlDecisionProcess(ps->psDecision, ps->pppfDecisionMapMain, p->iDecisionMode,
                                                  ps->psExtraction != nullptr ? ps->psExtraction->psPrediction
                                                                              : nullptr,
@@ -221,7 +233,8 @@ int TovixAlgCoreSonarMctrlUnitWriteBack(tTovixAlgCoreSonarMctrlUnit* ps, tTovixA
     ps->iTakenSlot = iNew & ~TOVIX_MCTRL_RESULT_FRESH;
     const tTovixAlgCoreSonarMainCtrlDecisionResult& r = ps->asResultSlots[ps->iTakenSlot];
     ps->sWrittenBack = r;
-    if (ps->bParameterAdjustment)
+    if (ps->bParameterAdjustment && ps->psParameterAdjustment != nullptr &&
+        TovixAlgCoreFieldLoad(&ps->psParameterAdjustment->bActive))
         TovixAlgCoreSonarMainCtrlParameterAdjustmentProcess(ps->psParameterAdjustment, s);
     // Written back for the operator window and the tab.
     TovixAlgCoreFieldStore(&s->fMctrlMapMaximum, r.fMaximum);
@@ -249,6 +262,7 @@ void TovixAlgCoreSonarMctrlUnitCycle(tTovixAlgCoreSonarMctrlUnit* ps, tTovixAlgC
 {
     tTovixAlgCoreSonarMctrlParams sParams;
     TovixAlgCoreSonarMctrlUnitTakeParams(s, &sParams);
+    TovixAlgCoreSonarMctrlUnitTakeSwitches(ps, &sParams);
     TovixAlgCoreSonarMctrlUnitBuild(ps, &sParams, psSet);
     TovixAlgCoreSonarMctrlUnitWriteBack(ps, s);
 }

@@ -232,7 +232,7 @@ void TovixAlgCoreSonarMainCtrlExtractionProcess(
     const struct tTovixAlgCoreSonarDetectionSet* psSet, T_FLOAT fSoundVelocity, T_FLOAT fModeOffsetWeight,
     T_INT iExtractionMode, T_FLOAT fModeOffsetDeviation, T_FLOAT fReductionWeight, T_INT iReductionMode,
     T_FLOAT fLastAreaSum, T_FLOAT fVolumeWeighting, T_FLOAT fErrorCovariance, T_FLOAT fLastRange,
-    T_FLOAT fLastAzimuth, T_FLOAT fLastElevation);
+    T_FLOAT fLastAzimuth, T_FLOAT fLastElevation, T_BOOL bPredictionOn, T_BOOL bModeOffsetOn, T_BOOL bReductionOn);
 int TovixAlgCoreSonarMainCtrlExtractionReset(tTovixAlgCoreSonarMainCtrlExtraction* ps);
 int TovixAlgCoreSonarMainCtrlExtractionFree(tTovixAlgCoreSonarMainCtrlExtraction* ps);
 
@@ -307,6 +307,10 @@ typedef struct tTovixAlgCoreSonarMctrlParams
     T_INT iDecisionMode;
     T_FLOAT fWeightingOfThresholdOfSearchArea;
     T_FLOAT fSoundVelocity;  // m/s
+    // The children's "On" switches (their bActive bytes, which the tab
+    // writes): a child that exists runs in this cycle only while its
+    // switch is set.
+    T_BOOL bExtractionOn, bDecisionOn, bPredictionOn, bModeOffsetOn, bReductionOn;
 } tTovixAlgCoreSonarMctrlParams;
 
 // The maps of a published decision set, in this order.
@@ -387,6 +391,10 @@ void TovixAlgCoreSonarMctrlUnitProcess(tTovixAlgCoreSonarMctrlUnit* ps, struct t
 // The unit's parameters from the sonar's fields, each read once.
 void TovixAlgCoreSonarMctrlUnitTakeParams(const struct tTovixAlgCoreSonar* psSonar,
                                           tTovixAlgCoreSonarMctrlParams* psParams);
+// The children's "On" switches into p, once per cycle on the processing
+// thread (a build on another thread then uses what p holds).
+void TovixAlgCoreSonarMctrlUnitTakeSwitches(const tTovixAlgCoreSonarMctrlUnit* psUnit,
+                                            tTovixAlgCoreSonarMctrlParams* p);
 // The map build on a given result set (null: no store) and the decision in
 // it, published whole.  The detection job's thread (one build at a time).
 void TovixAlgCoreSonarMctrlUnitBuild(tTovixAlgCoreSonarMctrlUnit* ps, const tTovixAlgCoreSonarMctrlParams* psParams,

@@ -21,12 +21,14 @@ public:
     TabAlgStructTovixUnderwaterCommunication(tTovixAlgCoreUwsigpro* psUwsigpro, TovixWidget* pParentTovixWidget,
                                              QWidget* pParent);
 
-    void startProcessing();
-    void stopProcessing();
-
     TovixTabWidget* pages() const { return m_pTabs; }
     TabAlgoStructureCommonOverviewGui* overview() const { return m_pMain; }
     TabAlgStructTovixUwcUwd* dataPage() const { return m_pDataPage; }
+
+public slots:
+    // Slots: the underwater tab finds these hooks by name.
+    void startProcessing();
+    void stopProcessing();
 
 private:
     void buildMainPage();

@@ -22,6 +22,8 @@
 #include "gui/measrec/measrec_rec_internal.h"
 #include "gui/measrec/measrec_tab.h"
 #include "gui/medsigpro/medsigpro_tab.h"
+#include "core/uwsigpro/communication/underwater_communication.h"
+#include "core/uwsigpro/communication/uwd.h"
 #include "core/uwsigpro/sonar/detection.h"
 #include "core/uwsigpro/sonar/filterbanks.h"
 #include "core/uwsigpro/sonar/mch_corr.h"
@@ -31,6 +33,9 @@
 #include "core/uwsigpro/sonar/signal_generation.h"
 #include "core/uwsigpro/sonar/tracking.h"
 #include "core/uwsigpro/uwsigpro.h"
+#include "gui/uwsigpro/communication/underwater_communication_algstruct.h"
+#include "gui/uwsigpro/communication/underwater_communication_tab.h"
+#include "gui/uwsigpro/communication/uwd_tab.h"
 #include "gui/uwsigpro/pelmaron_tab.h"
 #include "gui/uwsigpro/sonar_detection_tab.h"
 #include "gui/uwsigpro/sonar_mctrl_tabs.h"
@@ -39,6 +44,7 @@
 #include "gui/uwsigpro/sonar_tracking_tabs.h"
 #include "gui/uwsigpro/sonar_tracksim_tab.h"
 #include "gui/uwsigpro/sonar_txbf_tab.h"
+#include "gui/uwsigpro/uwsigpro_algstruct.h"
 #include "gui/uwsigpro/uwsigpro_tab.h"
 #include "gui/common/wavreader.h"
 #include "gui/io/io_file_gui.h"
@@ -62,6 +68,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRegion>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -426,7 +433,7 @@ TEST_F(MainWindow, UnderwaterFamilyShowsItsTabTree)
     EXPECT_EQ(titles(tab->tabs()),
               QStringList({"Main", "Pelmaron", "GPS", "Signal selection", "Signal selection-hydrophon",
                            "Signal selection-microphon", "Sample rate conversion", "Sample rate conversion-hydrophon",
-                           "Sample rate conversion-microphon", "SONAR"}));
+                           "Sample rate conversion-microphon", "SONAR", "Underwater communication"}));
     TabAlgStructTovixSonar* sonar = tab->sonarTab();
     ASSERT_NE(sonar, nullptr);
     EXPECT_EQ(titles(sonar->tabs()),
@@ -512,8 +519,8 @@ TEST_F(MainWindow, UnderwaterFamilyShowsItsTabTree)
     } levels[] = {
         {tab->mainPage(),
          {&ps->psGps->bActive, &ps->psPelmaron->bActive, &ps->bActive, &ps->bActive, &S->bActive, &ps->bActive,
-          &ps->bActive, &ps->bActive, &ps->bActive, nullptr, &ps->bActive, &ps->bActive, &ps->bActive, &ps->bActive,
-          &ps->bActive, &ps->bActive}},
+          &ps->bActive, &ps->bActive, &ps->bActive, &ps->bActive, &ps->bActive, &ps->bActive, &ps->bActive,
+          &ps->bActive, &ps->bActive, &ps->bActive}},
         {sonar->mainPage(),
          {&S->psPreprocFilterbank->bActive, &S->psReceiveBeamformer->bActive, &S->psMchCorr->bActive,
           &S->psDetection->bActive, &S->psTracking->bActive, &S->psMctrlUnit->bActive, &S->psSignalGeneration->bActive,
@@ -527,11 +534,6 @@ TEST_F(MainWindow, UnderwaterFamilyShowsItsTabTree)
         {
             SCOPED_TRACE(i);
             EXPECT_EQ(boxes[int(i)]->flag(), l.bytes[i]);
-            if (l.bytes[i] == nullptr)
-            {
-                EXPECT_FALSE(boxes[int(i)]->isEnabled());  // no communication tab yet
-                continue;
-            }
             *l.bytes[i] = 1;
             boxes[int(i)]->updateValue();
             boxes[int(i)]->click();
@@ -545,6 +547,103 @@ TEST_F(MainWindow, UnderwaterFamilyShowsItsTabTree)
     EXPECT_EQ(S->pTabSonar, static_cast<void*>(sonar));
     delete sonar;
     EXPECT_EQ(S->pTabSonar, nullptr);
+}
+
+// The underwater communication with both branches joins the family: its
+// tab last in the family's tab, its "On" boxes on the branches' switches,
+// its processing hooks reached through the window, its file registered
+// with the live switches.
+TEST_F(MainWindow, UnderwaterCommunicationJoinsTheFamily)
+{
+    std::string modem;
+    for (const char* pcSet : {"Sending", "Receiving"})
+        for (const char* pcPair : {"fBandStart# = 2000", "fBandEnd# = 6000", "iHopping# = 8",
+                                   "iSourceBufferPackageLength# = 8", "iDatarate# = 500", "cSignalForm# = s",
+                                   "cWindowing# = h", "fWindowingConstant# = 0.2", "iPackageDataLength# = 32",
+                                   "cChirpType# = l", "iChirpLength# = 64", "fChirpStart# = 5000", "fChirpEnd# = 6000",
+                                   "bParityCheck# = true", "bSetMessageEndMarker# = true"})
+            modem += QString::fromLatin1(pcPair).replace('#', QLatin1String(pcSet)).toStdString() + "\n";
+    moreFiles = {
+        {"uwsigpro.ini", "SonarSignalProcessingActive = true\nbUnderwaterCommunicationEnabled = true\n"},
+        {"sonar_processing_underwatercommunication.ini",
+         "bUnderwaterSpeechCommEnabled = true\nbAnalogCommEnabled = false\nbMadCommEnabled = false\n"
+         "bUnderwaterDataCommEnabled = true\n"},
+        {"sonar_processing_underwater_data_comm.ini", modem}};
+    ASSERT_TRUE(start("fSampleRate = 16000\niFrameshift = 64\niNumStdMicIn = 1\niNumStdLspOut = 2\niNumHydIn = 1\n"
+                      "iNumProjOut = 1\nbUwsigproEnabled = true\n",
+                      kGuiIni, false));
+    auto* tab = qobject_cast<TabAlgStructTovixUwsigpro*>(window->tab(TovixGuiPc::TAB_UWSIGPRO));
+    ASSERT_NE(tab, nullptr);
+    tTovixAlgCoreUwsigpro* ps = core->core->psUwsigpro;
+    tTovixAlgCoreUnderwaterCommunication* psComm = ps->psUnderwaterCommunication;
+    ASSERT_NE(psComm, nullptr);
+    ASSERT_NE(psComm->psSpeechComm, nullptr);
+    ASSERT_NE(psComm->psDataComm, nullptr);
+    auto* comm = qobject_cast<TabAlgStructTovixUnderwaterCommunication*>(tab->communicationTab());
+    ASSERT_NE(comm, nullptr);
+    EXPECT_EQ(tab->tabs()->indexOf(comm), tab->tabs()->count() - 1);
+    EXPECT_EQ(tab->tabs()->tabText(tab->tabs()->count() - 1), QStringLiteral("Underwater communication"));
+    QStringList pages;
+    for (int i = 0; i < comm->pages()->count(); ++i)
+        pages << comm->pages()->tabText(i);
+    EXPECT_EQ(pages, QStringList({"Main", "Speech communication", "Data communication"}));
+    ASSERT_NE(comm->dataPage(), nullptr);
+
+    // The family's block opens the tab; the boxes of the node's diagram
+    // switch the branches.
+    const QList<TovixGuiCommonOverviewPushButton*> familyButtons =
+        tab->mainPage()->findChildren<TovixGuiCommonOverviewPushButton*>();
+    bool bBlockOpensTab = false;
+    for (TovixGuiCommonOverviewPushButton* b : familyButtons)
+        bBlockOpensTab = bBlockOpensTab || (b->pTargetPage == comm && b->isEnabled());
+    EXPECT_TRUE(bBlockOpensTab);
+    const QList<TovixGuiCommonOverviewCheckBox*> boxes =
+        comm->overview()->findChildren<TovixGuiCommonOverviewCheckBox*>();
+    T_BOOL* const apbBranches[] = {&psComm->psSpeechComm->bUnderwaterSpeechCommActive, &psComm->psDataComm->bActive};
+    ASSERT_EQ(boxes.size(), 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(boxes[i]->flag(), apbBranches[i]);
+        EXPECT_TRUE(boxes[i]->isEnabled());
+        *apbBranches[i] = 1;
+        boxes[i]->updateValue();
+        boxes[i]->click();
+        EXPECT_EQ(*apbBranches[i], 0);
+        boxes[i]->click();
+        EXPECT_EQ(*apbBranches[i], 1);
+    }
+
+    // Start and stop through the window reach the data modem's page.
+    EXPECT_FALSE(comm->dataPage()->displayTimer()->isActive());
+    window->onProcessingStarted();
+    EXPECT_TRUE(comm->dataPage()->displayTimer()->isActive());
+    comm->dataPage()->sentLabel()->setText(QStringLiteral("x"));
+    window->onProcessingStopped();
+    EXPECT_FALSE(comm->dataPage()->displayTimer()->isActive());
+    EXPECT_NE(comm->dataPage()->sentLabel()->text(), QStringLiteral("x"));
+
+    // The family's parameter object holds the node's, whose file is
+    // registered and follows the live switches.
+    // (The family's object alone: the root's would build plot categories.)
+    std::unique_ptr<TovixAlgstructUwsigpro> params(new TovixAlgstructUwsigpro(ps));
+    ASSERT_NE(params->communication(), nullptr);
+    QString text;
+    int iEntries = 0;
+    for (IniFileListEntry* e = getIniFileList(); e != nullptr; e = e->next)
+        if (getIniFileName(e) == QLatin1String("sonar_processing_underwatercommunication.ini"))
+        {
+            ++iEntries;
+            EXPECT_EQ(e->object, params->communication());
+            text = getIniFileText(e);
+        }
+    EXPECT_EQ(iEntries, 1);
+    EXPECT_TRUE(text.contains(QRegularExpression("bUnderwaterDataCommActive\\s*= true")));
+    boxes[1]->click();
+    for (IniFileListEntry* e = getIniFileList(); e != nullptr; e = e->next)
+        if (getIniFileName(e) == QLatin1String("sonar_processing_underwatercommunication.ini"))
+            text = getIniFileText(e);
+    EXPECT_TRUE(text.contains(QRegularExpression("bUnderwaterDataCommActive\\s*= false")));
 }
 
 // The shortcut boxes write the module's bActive byte at once.

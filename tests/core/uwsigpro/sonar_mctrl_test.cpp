@@ -498,6 +498,77 @@ TEST_F(SonarMctrlTest, StandingTrackHeadsHorizontallyAndTheConeLiesAtPlusMinusHa
     EXPECT_EQ(TovixAlgCoreSonarMctrlUnitFree(ps), 0);
 }
 
+// Unticking a child's "On" box (its bActive byte) stops its work from the
+// next cycle on; ticking it again brings the work back.
+TEST_F(SonarMctrlTest, AnUntickedChildDoesNoWorkUntilTickedAgain)
+{
+    auto largest = [](T_FLOAT*** ppp, const tTovixAlgCoreSonarMctrlGeometry& g) {
+        double d = 0.0;
+        for (int k = 0; k < g.iMapNumRange; ++k)
+            for (int j = 0; j < g.iMapNumAzimuth; ++j)
+                for (int i = 0; i < g.iMapNumElevation; ++i)
+                    d = std::max(d, std::fabs(double(ppp[k][j][i])));
+        return d;
+    };
+    enum Child { kExtraction, kDecision, kPrediction, kModeOffset, kReduction };
+    const struct
+    {
+        const char* pcName;
+        Child eChild;
+    } cases[] = {{"extraction", kExtraction},
+                 {"decision", kDecision},
+                 {"prediction", kPrediction},
+                 {"mode offset", kModeOffset},
+                 {"reduction", kReduction}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pcName);
+        tUnit* ps = make();
+        ASSERT_NE(ps, nullptr);
+        tTovixAlgCoreSonarMainCtrlExtraction* e = ps->psExtraction;
+        T_BOOL* const apbSwitch[] = {&e->bActive, &ps->psDecision->bActive, &e->psPrediction->bActive,
+                                     &e->psModeOffset->bActive, &e->psReduction->bActive};
+        for (T_BOOL* pb : apbSwitch)
+            EXPECT_EQ(*pb, 1);  // every child on after init
+        // The work each child leaves: its map (the decision: the area's
+        // maximum it found).
+        auto work = [&](Child eChild) {
+            switch (eChild)
+            {
+            case kExtraction: return largest(ps->pppfDecisionMapMain, ps->sGeo);
+            case kDecision: return double(ps->sResult.fMaximum);
+            case kPrediction: return largest(e->pppfDecisionMapPrediction, e->sGeo);
+            case kModeOffset: return largest(e->pppfDecisionMapModeOffset, e->sGeo);
+            case kReduction: return largest(e->pppfReductionMap, e->sGeo);
+            }
+            return 0.0;
+        };
+        tTovixAlgCoreSonar sonar;
+        defaults(&sonar);
+        Store store;
+        TovixAlgCoreFieldStore(apbSwitch[c.eChild], T_BOOL(0));
+        for (int p = 1; p <= 3; ++p)
+        {
+            store.append(1, 100 + 3 * p, 20, 0, 2.0 * p);
+            TovixAlgCoreSonarMctrlUnitCycle(ps, &sonar, store.publish());
+        }
+        EXPECT_EQ(work(c.eChild), 0.0);
+        // The others worked meanwhile (the decision map without the
+        // extraction is empty, so no area is found either).
+        for (Child other : {kPrediction, kModeOffset, kReduction})
+            if (other != c.eChild && c.eChild != kExtraction)
+                EXPECT_GT(work(other), 0.0) << other;
+        if (c.eChild != kExtraction)
+            EXPECT_GT(work(kExtraction), 0.0);
+        TovixAlgCoreFieldStore(apbSwitch[c.eChild], T_BOOL(1));
+        store.append(1, 112, 20, 0, 8.0);
+        TovixAlgCoreSonarMctrlUnitCycle(ps, &sonar, store.publish());
+        EXPECT_GT(work(c.eChild), 0.0);
+        EXPECT_TRUE(allFinite(ps->pppfDecisionMapMain, ps->sGeo));
+        EXPECT_EQ(TovixAlgCoreSonarMctrlUnitFree(ps), 0);
+    }
+}
+
 TEST_F(SonarMctrlTest, ANewTrackNeverInheritsADeletedTracksPrediction)
 {
     tUnit* ps = make();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -191,25 +193,42 @@ TEST_F(PelmaronTabTest, FiguresEqualTheirClosedForms)
         m_pm.dCompass = -12.5;
         TabAlgStructPelmaron tab(&m_uw, nullptr, nullptr);
         ASSERT_EQ(tab.infoLabels().size(), 10);
+        ASSERT_EQ(tab.infoNameLabels().size(), 10);
         const QString range = QString::number(c.iRangeNum / c.iRangeDen);
-        EXPECT_EQ(tab.infoLabels()[0]->text(), QStringLiteral("Current ping:\t\t1.23457e+06"));
-        EXPECT_EQ(tab.infoLabels()[2]->text(), QStringLiteral("Time between pings:\t %1 s").arg(c.pcInterval));
-        EXPECT_EQ(tab.infoLabels()[3]->text(), QStringLiteral("Possible range:\t\t %1 m").arg(range));
+        EXPECT_EQ(tab.infoLabels()[0]->text(), QStringLiteral("1.23457e+06"));
+        EXPECT_EQ(tab.infoLabels()[2]->text(), QStringLiteral("%1 s").arg(c.pcInterval));
+        EXPECT_EQ(tab.infoLabels()[3]->text(), QStringLiteral("%1 m").arg(range));
         tab.updateWidgets();
-        const QStringList expected = {
-            QStringLiteral("Current ping:\t\t 1.23457e+06"),
-            QStringLiteral("Number of hydrophons:\t 64"),
-            QStringLiteral("Time between pings:\t %1 s").arg(c.pcInterval),
-            QStringLiteral("Possible range:\t\t %1 m").arg(range),
-            QStringLiteral("Start frequency:\t\t 5000 Hz"),
-            QStringLiteral("Centre frequency:\t\t 10000 Hz"),
-            QStringLiteral("Stop frequency:\t\t 15000 Hz"),
-            QStringLiteral("Pelmaron Latitude:\t\t 54.3291 N"),
-            QStringLiteral("Pelmaron Longitude:\t 10.1499 E"),
-            QStringLiteral("Pelmaron Compass:\t\t -12.5 \u00B0"),
+        // Name and value side by side in one grid row, the names aligned.
+        tab.resize(700, 500);
+        tab.show();
+        QCoreApplication::processEvents();
+        const struct
+        {
+            const char* pcName;
+            QString value;
+        } expected[] = {
+            {"Current ping:", QStringLiteral("1.23457e+06")},
+            {"Number of hydrophons:", QStringLiteral("64")},
+            {"Time between pings:", QStringLiteral("%1 s").arg(c.pcInterval)},
+            {"Possible range:", QStringLiteral("%1 m").arg(range)},
+            {"Start frequency:", QStringLiteral("5000 Hz")},
+            {"Centre frequency:", QStringLiteral("10000 Hz")},
+            {"Stop frequency:", QStringLiteral("15000 Hz")},
+            {"Pelmaron Latitude:", QStringLiteral("54.3291 N")},
+            {"Pelmaron Longitude:", QStringLiteral("10.1499 E")},
+            {"Pelmaron Compass:", QStringLiteral("-12.5 \u00B0")},
         };
         for (int i = 0; i < 10; ++i)
-            EXPECT_EQ(tab.infoLabels()[i]->text(), expected[i]) << i;
+        {
+            EXPECT_EQ(tab.infoNameLabels()[i]->text(), QString::fromLatin1(expected[i].pcName)) << i;
+            EXPECT_EQ(tab.infoLabels()[i]->text(), expected[i].value) << i;
+            EXPECT_EQ(tab.infoNameLabels()[i]->y(), tab.infoLabels()[i]->y()) << i;
+            EXPECT_LT(tab.infoNameLabels()[i]->geometry().right(), tab.infoLabels()[i]->x()) << i;
+            EXPECT_EQ(tab.infoNameLabels()[i]->x(), tab.infoNameLabels()[0]->x()) << i;
+            if (i > 0)
+                EXPECT_GT(tab.infoLabels()[i]->y(), tab.infoLabels()[i - 1]->y()) << i;
+        }
     }
 }
 

@@ -2,7 +2,8 @@
 // from the GUI thread while another thread runs frames of the real family
 // (with its sonar's detection and tracking inline, there being no job pool),
 // as the processing thread does (run under ThreadSanitizer too).  After the
-// thread stopped, one more frame runs with every module switched on again.
+// thread stopped, every box reads its module on again (but for the two
+// signal sources, which exclude each other) and one more frame runs.
 #include "uwsigpro_ini_fixture.h"
 
 #include <QList>
@@ -16,6 +17,8 @@
 #include "app/widgets/overview_page.h"
 #include "core/runtime/shared_field.h"
 #include "core/uwsigpro/pelmaron.h"
+#include "core/uwsigpro/sonar.h"
+#include "core/uwsigpro/sonar/signal_generation.h"
 #include "gui/uwsigpro/uwsigpro_tab.h"
 
 namespace gui_uwsigpro_tab_concurrency_test {
@@ -105,6 +108,26 @@ TEST_F(UwsigproTabConcurrencyTest, EveryDiagramBoxToggledWhileFramesRun)
                                     "TabAlgStructTovixSonarMainCtrl ", "TabAlgStructTovixMainCtrlExtraction "})
             if (owners[i].rfind(pcOwner, 0) == 0 && boxes[i]->flag() != &ps->psPelmaron->bActive)
                 EXPECT_EQ(*boxes[i]->flag(), 1) << owners[i];
+    // So is every other box of the tree, save the two signal sources of the
+    // signal generation, which exclude each other (ticking one clears the
+    // other): exactly one of them is on.  The ping reader switches itself
+    // off without files.
+    const tTovixAlgCoreSonarSignalGeneration* G = ps->psSonar->psSignalGeneration;
+    ASSERT_NE(G, nullptr);
+    const T_BOOL* const apbSources[] = {G->psPrototype != nullptr ? &G->psPrototype->bActive : nullptr,
+                                        G->psFilereader != nullptr ? &G->psFilereader->bActive : nullptr};
+    int iSourcesOn = 0;
+    for (size_t i = 0; i < boxes.size(); ++i)
+    {
+        const T_BOOL* pb = boxes[i]->flag();
+        if (pb == &ps->psPelmaron->bActive)
+            continue;
+        if (pb == apbSources[0] || pb == apbSources[1])
+            iSourcesOn += *pb != 0;
+        else
+            EXPECT_EQ(*pb, 1) << owners[i];
+    }
+    EXPECT_EQ(iSourcesOn, 1);
     TovixAlgCoreUwsigproProcess(ps, apHyd, apMic, apProj, apLsp);
     for (int n = 0; n < F; ++n)
     {

@@ -222,7 +222,7 @@ TEST_F(UwsigproTabTreeTest, RoutingHooksAndTheSonarTabPointer)
         EXPECT_EQ(pel->infoLabels()[0]->text() != qBefore, r.bPelmaronRefreshed);
         if (r.bPelmaronRefreshed)
             EXPECT_EQ(pel->infoLabels()[0]->text(),
-                      QStringLiteral("Current ping:\t\t ") + QString::number(ps->psPelmaron->iPingCount));
+                      QString::number(ps->psPelmaron->iPingCount));
     }
 
     // Start locks the CFAR controls and the transmit fan width and
