@@ -115,7 +115,8 @@ TovixJobPool::TovixJobPool(int numThreads, int numRecords)
     // pages of records never used are never touched.
     m_records = static_cast<TovixJob*>(::operator new(sizeof(TovixJob) * static_cast<size_t>(m_numRecords)));
     m_numUnused.store(m_numRecords, std::memory_order_relaxed);
-    sem_init(&m_work, 0, 0);
+    if (sem_init(&m_work, 0, 0) != 0)
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Job management: Cannot create the workers' semaphore.");
 
     TovixAlgCoreMessagef(TOVIX_MESSAGE_INFO, "Job management: Creating %d worker threads.", m_numThreads);
 
