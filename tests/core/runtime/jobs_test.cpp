@@ -401,3 +401,44 @@ TEST(JobPool, ManyProducersEveryJobRunsOnceAndNoRecordIsLost)
         setTovixJobPool(nullptr);
     }
 }
+
+namespace {
+
+struct OrderLog
+{
+    std::vector<int> order;  // written by the one worker only
+};
+
+void logArgument(void* ctx, int arg)
+{
+    static_cast<OrderLog*>(ctx)->order.push_back(arg);
+}
+
+} // namespace
+
+// Jobs are taken in submission order, core and application submissions
+// alike: with the one worker held, thirty jobs gather in the inbox and must
+// come out oldest first.
+TEST(JobPool, JobsRunInSubmissionOrder)
+{
+    TovixJobPool pool(1, 64);
+    setTovixJobPool(&pool);
+    Gate gate;
+    tTovixAlgCoreJob held = pool.submit(gatedJob, &gate, 0, false);
+    ASSERT_TRUE(gate.waitStarted(1));
+    OrderLog log;
+    log.order.reserve(30);
+    std::vector<tTovixAlgCoreJob> jobs;
+    for (int i = 0; i < 30; ++i)
+        jobs.push_back(i % 3 == 0 ? pool.submit(logArgument, &log, i, false)
+                                  : TovixAlgCoreJobmanAddJob(logArgument, &log, i, false));
+    gate.open();
+    waitForJob(held);
+    for (const tTovixAlgCoreJob& job : jobs)
+        waitForJob(job);
+    std::vector<int> expected;
+    for (int i = 0; i < 30; ++i)
+        expected.push_back(i);
+    EXPECT_EQ(log.order, expected);
+    setTovixJobPool(nullptr);
+}
