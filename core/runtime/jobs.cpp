@@ -16,6 +16,14 @@ std::atomic<TovixJobPool*> g_pool{nullptr};
 // The pool whose worker this thread is (null on other threads).
 thread_local TovixJobPool* t_pWorkerOf = nullptr;
 
+// Without a pool a job runs at once; its handle, the null handle, reads as done.
+tTovixAlgCoreJob runJobAtOnce(TovixJobFunction function, void* context, int argument)
+{
+    if (function)
+        function(context, argument);
+    return tTovixAlgCoreJob{nullptr, 0};
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ record
@@ -32,14 +40,20 @@ void TovixJob::wait(uint64_t u64Generation) const
     std::unique_lock<std::mutex> lock(pool->m_mutex);
     // A worker that waits for a job still queued behind it runs that job
     // itself: were every worker waiting so, the queue would never move (with
-    // one worker at once: a job that queues a job and waits for it).
-    if (t_pWorkerOf == pool && queued && generation == u64Generation)
+    // one worker at once: a job that queues a job and waits for it).  With
+    // the inbox drained under the lock, a record marked queued with this
+    // generation is in the queue, and nobody else can take it meanwhile.
+    if (t_pWorkerOf == pool)
     {
-        TovixJob* self = const_cast<TovixJob*>(this);
-        pool->unlinkQueued(self);
-        lock.unlock();
-        pool->run(self);
-        return;
+        pool->drainInbox();
+        if (queued.load(std::memory_order_acquire) && generation.load(std::memory_order_relaxed) == u64Generation)
+        {
+            TovixJob* self = const_cast<TovixJob*>(this);
+            pool->unlinkQueued(self);
+            lock.unlock();
+            pool->run(self);
+            return;
+        }
     }
     pool->m_jobDone.wait(lock, [&] { return isDone(u64Generation); });
 }
@@ -83,13 +97,26 @@ void TTovixAbstractThread::run()
 
 // -------------------------------------------------------------------- pool
 
+namespace {
+
+const uint64_t kFreeIndexMask = 0xffffffffu;
+
+uint64_t freeHeadValue(uint64_t u64Tag, uint32_t u32IndexPlusOne)
+{
+    return (u64Tag << 32) | u32IndexPlusOne;
+}
+
+} // namespace
+
 TovixJobPool::TovixJobPool(int numThreads, int numRecords)
     : m_numRecords(std::max(2, numRecords)), m_numThreads(std::max(1, numThreads))
 {
     // Plain storage: a record is initialised when it is first handed out, so
     // pages of records never used are never touched.
     m_records = static_cast<TovixJob*>(::operator new(sizeof(TovixJob) * static_cast<size_t>(m_numRecords)));
-    m_numUnused = m_numRecords;
+    m_numUnused.store(m_numRecords, std::memory_order_relaxed);
+    if (sem_init(&m_work, 0, 0) != 0)
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Job management: Cannot create the workers' semaphore.");
 
     TovixAlgCoreMessagef(TOVIX_MESSAGE_INFO, "Job management: Creating %d worker threads.", m_numThreads);
 
@@ -106,65 +133,185 @@ TovixJobPool::~TovixJobPool()
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop = true;
+        m_stop.store(true, std::memory_order_release);
     }
-    m_workAvailable.notify_all();
+    m_recordFree.notify_all();
+    for (int i = 0; i < m_numThreads; ++i)
+        sem_post(&m_work);
     for (int i = 0; i < m_numThreads; ++i)
         delete m_threads[i]; // joins
     delete[] m_threads;
+    sem_destroy(&m_work);
     // Records handed out were constructed in place; their members are
-    // trivially destructible except the atomic, which needs no destructor.
+    // trivially destructible except the atomics, which need no destructor.
     ::operator delete(m_records);
     TovixJobPool* self = this;
     g_pool.compare_exchange_strong(self, nullptr);
 }
 
-tTovixAlgCoreJob TovixJobPool::submit(TovixJobFunction function, void* context, int argument, bool flag)
+bool TovixJobPool::reserveRecord()
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
     // One record always stays free.
-    m_recordFree.wait(lock, [&] { return m_inUse < m_numRecords - 1 || m_stop; });
-    TovixJob* record;
-    if (m_freeHead)
+    int inUse = m_inUse.load(std::memory_order_relaxed);
+    do
     {
-        record = m_freeHead;
-        m_freeHead = record->next;
-    }
-    else
+        if (inUse >= m_numRecords - 1)
+            return false;
+    } while (!m_inUse.compare_exchange_weak(inUse, inUse + 1, std::memory_order_acq_rel, std::memory_order_relaxed));
+    return true;
+}
+
+TovixJob* TovixJobPool::popRecord()
+{
+    // A reservation leaves a record on the free list or unused for its
+    // holder; the loop repeats only while other threads change the two.
+    for (;;)
     {
-        record = new (&m_records[m_numRecords - m_numUnused]) TovixJob;
-        --m_numUnused;
-        record->doneGeneration.store(0, std::memory_order_relaxed);
-        record->pool = this;
+        uint64_t head = m_freeHead.load(std::memory_order_acquire);
+        while ((head & kFreeIndexMask) != 0)
+        {
+            TovixJob* record = &m_records[(head & kFreeIndexMask) - 1];
+            // Another submitter may take this record meanwhile: its link is
+            // then stale, and the tag, changed by every pop and push, makes
+            // the exchange fail.
+            const uint32_t next = record->freeNext.load(std::memory_order_relaxed);
+            if (m_freeHead.compare_exchange_weak(head, freeHeadValue((head >> 32) + 1, next),
+                                                 std::memory_order_acquire, std::memory_order_acquire))
+                return record;
+        }
+        int unused = m_numUnused.load(std::memory_order_relaxed);
+        while (unused > 0)
+        {
+            if (m_numUnused.compare_exchange_weak(unused, unused - 1, std::memory_order_relaxed))
+            {
+                TovixJob* record = new (&m_records[m_numRecords - unused]) TovixJob;
+                record->doneGeneration.store(0, std::memory_order_relaxed);
+                record->generation.store(0, std::memory_order_relaxed);
+                record->queued.store(false, std::memory_order_relaxed);
+                record->freeNext.store(0, std::memory_order_relaxed);
+                record->pool = this;
+                return record;
+            }
+        }
     }
-    record->next = nullptr;
+}
+
+void TovixJobPool::pushFreeRecord(TovixJob* record)
+{
+    const uint32_t index = static_cast<uint32_t>(record - m_records) + 1;
+    uint64_t head = m_freeHead.load(std::memory_order_relaxed);
+    do
+    {
+        record->freeNext.store(static_cast<uint32_t>(head & kFreeIndexMask), std::memory_order_relaxed);
+    } while (!m_freeHead.compare_exchange_weak(head, freeHeadValue((head >> 32) + 1, index), std::memory_order_release,
+                                               std::memory_order_relaxed));
+}
+
+tTovixAlgCoreJob TovixJobPool::enqueue(TovixJobFunction function, void* context, int argument, bool flag)
+{
+    TovixJob* record = popRecord();
     record->context = context;
     record->function = function;
     record->argument = argument;
     record->flag = flag;
-    record->queued = true;
-    record->generation = ++m_lastGeneration;
+    const uint64_t generation = m_lastGeneration.fetch_add(1, std::memory_order_relaxed) + 1;
+    record->generation.store(generation, std::memory_order_relaxed);
+    // After the generation: a waiter that sees the mark sees this generation.
+    record->queued.store(true, std::memory_order_release);
+    TovixJob* head = m_inbox.load(std::memory_order_relaxed);
+    do
+        record->next = head;
+    while (!m_inbox.compare_exchange_weak(head, record, std::memory_order_release, std::memory_order_relaxed));
+    sem_post(&m_work);
+    return tTovixAlgCoreJob{record, generation};
+}
+
+tTovixAlgCoreJob TovixJobPool::submit(TovixJobFunction function, void* context, int argument, bool flag)
+{
+    while (!reserveRecord())
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_recordFree.wait(lock, [&] {
+            return m_inUse.load(std::memory_order_relaxed) < m_numRecords - 1 || m_stop.load(std::memory_order_relaxed);
+        });
+        // A stopping pool takes no more jobs: the handle reads as done.
+        if (m_stop.load(std::memory_order_relaxed))
+            return tTovixAlgCoreJob{nullptr, 0};
+    }
+    return enqueue(function, context, argument, flag);
+}
+
+bool TovixJobPool::trySubmit(TovixJobFunction function, void* context, int argument, bool flag, tTovixAlgCoreJob* job)
+{
+    if (!reserveRecord())
+        return false;
+    *job = enqueue(function, context, argument, flag);
+    return true;
+}
+
+tTovixAlgCoreJob TovixJobPool::submitFromCore(TovixJobFunction function, void* context, int argument, bool flag)
+{
+    tTovixAlgCoreJob job;
+    if (trySubmit(function, context, argument, flag, &job))
+        return job;
+    // Every record but one is in use.  Refusing would lose the job (no caller
+    // checks for that) and waiting would stall the frame for as long as the
+    // workers need: the job runs here instead, as it does without a pool.
+    if (!m_fullLimiterBusy.test_and_set(std::memory_order_acquire))
+    {
+        TovixAlgCoreMessageLimited(&m_fullLimiter, "Job management: No free job record; the job runs on the submitting thread.",
+                                   TOVIX_MESSAGE_WARNING);
+        m_fullLimiterBusy.clear(std::memory_order_release);
+    }
+    runJobAtOnce(function, context, argument);
+    m_runBySubmitter.fetch_add(1, std::memory_order_relaxed);
+    m_completed.fetch_add(1, std::memory_order_release);
+    return tTovixAlgCoreJob{nullptr, 0};
+}
+
+void TovixJobPool::drainInbox()
+{
+    TovixJob* newest = m_inbox.exchange(nullptr, std::memory_order_acquire);
+    if (!newest)
+        return;
+    // The inbox holds the newest first: reversed, it extends the queue in
+    // submission order.
+    TovixJob* oldest = nullptr;
+    TovixJob* last = newest;
+    while (newest)
+    {
+        TovixJob* older = newest->next;
+        newest->next = oldest;
+        oldest = newest;
+        newest = older;
+    }
     if (m_queueTail)
-        m_queueTail->next = record;
+        m_queueTail->next = oldest;
     else
-        m_queueHead = record;
-    m_queueTail = record;
-    ++m_inUse;
-    const tTovixAlgCoreJob handle{record, record->generation};
-    lock.unlock();
-    m_workAvailable.notify_one();
-    return handle;
+        m_queueHead = oldest;
+    m_queueTail = last;
 }
 
 TovixJob* TovixJobPool::take()
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_workAvailable.wait(lock, [&] { return m_queueHead != nullptr || m_stop; });
-    if (m_stop)
-        return nullptr;
-    TovixJob* record = m_queueHead;
-    unlinkQueued(record);
-    return record;
+    for (;;)
+    {
+        // Each submission posted once; a job a waiter ran itself leaves its
+        // post behind, and the worker finds the queue empty and waits again.
+        while (sem_wait(&m_work) != 0)
+        {
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stop.load(std::memory_order_acquire))
+            return nullptr;
+        drainInbox();
+        if (m_queueHead)
+        {
+            TovixJob* record = m_queueHead;
+            unlinkQueued(record);
+            return record;
+        }
+    }
 }
 
 void TovixJobPool::unlinkQueued(TovixJob* record)
@@ -176,7 +323,7 @@ void TovixJobPool::unlinkQueued(TovixJob* record)
     if (m_queueTail == record)
         m_queueTail = previous;
     record->next = nullptr;
-    record->queued = false;
+    record->queued.store(false, std::memory_order_relaxed);
 }
 
 void TovixJobPool::run(TovixJob* record)
@@ -188,16 +335,19 @@ void TovixJobPool::run(TovixJob* record)
 
 void TovixJobPool::finish(TovixJob* record)
 {
+    record->context = nullptr;
+    record->function = nullptr;
+    record->argument = 0;
+    record->doneGeneration.store(record->generation.load(std::memory_order_relaxed), std::memory_order_release);
+    m_completed.fetch_add(1, std::memory_order_release);
+    // Back on the free list before the count drops: a reservation always
+    // finds its record.
+    pushFreeRecord(record);
+    m_inUse.fetch_sub(1, std::memory_order_acq_rel);
+    // Waiters check under the lock: taking it once orders this finish before
+    // their next check, so none misses the notification.
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        record->context = nullptr;
-        record->function = nullptr;
-        record->argument = 0;
-        record->doneGeneration.store(record->generation, std::memory_order_release);
-        record->next = m_freeHead;
-        m_freeHead = record;
-        --m_inUse;
-        ++m_completed;
     }
     m_jobDone.notify_all();
     m_recordFree.notify_one();
@@ -205,20 +355,32 @@ void TovixJobPool::finish(TovixJob* record)
 
 int TovixJobPool::pendingJobs() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_inUse;
+    return m_inUse.load(std::memory_order_acquire);
 }
 
 int TovixJobPool::completedJobs() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_completed;
+    return m_completed.load(std::memory_order_acquire);
+}
+
+int TovixJobPool::jobsRunBySubmitter() const
+{
+    return m_runBySubmitter.load(std::memory_order_acquire);
+}
+
+int TovixJobPool::freeRecords() const
+{
+    int count = m_numUnused.load(std::memory_order_acquire);
+    for (uint32_t i = static_cast<uint32_t>(m_freeHead.load(std::memory_order_acquire) & kFreeIndexMask); i != 0;
+         i = m_records[i - 1].freeNext.load(std::memory_order_relaxed))
+        ++count;
+    return count;
 }
 
 void TovixJobPool::waitUntilPendingAtMost(int n) const
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_jobDone.wait(lock, [&] { return m_inUse <= n; });
+    m_jobDone.wait(lock, [&] { return m_inUse.load(std::memory_order_acquire) <= n; });
 }
 
 // ------------------------------------------------------------ free functions
@@ -241,16 +403,13 @@ TovixJobPool* createJobPool(int numThreads, int numRecords)
 tTovixAlgCoreJob submitJob(TovixJobFunction function, void* context, int argument, bool flag)
 {
     TovixJobPool* pool = tovixJobPool();
-    if (pool)
-        return pool->submit(function, context, argument, flag);
-    if (function)
-        function(context, argument);
-    return tTovixAlgCoreJob{nullptr, 0};
+    return pool ? pool->submit(function, context, argument, flag) : runJobAtOnce(function, context, argument);
 }
 
 tTovixAlgCoreJob submitJobFromCore(TovixJobFunction function, void* context, int argument, bool flag)
 {
-    return submitJob(function, context, argument, flag);
+    TovixJobPool* pool = tovixJobPool();
+    return pool ? pool->submitFromCore(function, context, argument, flag) : runJobAtOnce(function, context, argument);
 }
 
 bool isJobDone(tTovixAlgCoreJob job)

@@ -16,6 +16,15 @@
 // Records are allocated once when the pool is created (address space only:
 // pages are touched as records come into use); submitting and running a job
 // allocate nothing.  One record always stays free.
+//
+// A submission from the core (TovixAlgCoreJobmanAddJob, submitJobFromCore)
+// runs on the processing thread and neither locks nor waits: the record comes
+// from a lock-free free list, the job goes into a lock-free inbox the workers
+// drain, and a counting semaphore wakes them.  When every record but one is in
+// use, the core's job runs at once on the caller's thread, as without a pool
+// (a warning, rate-limited, says so), and the null handle is returned.
+// TovixJobPool::submit, for the application's own threads, waits for a record
+// instead.
 
 #include <cstdint>
 
@@ -34,25 +43,33 @@ tTovixAlgCoreJob TovixAlgCoreJobmanAddJob(TovixJobFunction pfFunction, void* pvC
 bool TovixAlgCoreJobmanIsDone(tTovixAlgCoreJob sJob);
 void TovixAlgCoreJobmanWait(tTovixAlgCoreJob sJob);
 
+#include "core/runtime/message.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#include <semaphore.h>
+
 class TovixJobPool;
 
-// One job record.  Fields other than the done generation are written by the
-// submitter and read by the worker under the pool's lock hand-over.
+// One job record.  The submitter fills it while it holds it alone (taken from
+// the free list), and publishes it through the pool's inbox; the queue link
+// is then only touched under the pool's lock.  Generation and the queued mark
+// are atomics: a waiter holding an old handle may read them while a new
+// submission reuses the record.
 struct TovixJob
 {
-    TovixJob* next;
+    TovixJob* next;  // inbox, then queue link
     void* context;
     TovixJobFunction function;
     int32_t argument;
     bool flag;  // stored with the job; not interpreted
-    bool queued; // in the pool's queue, not yet taken by a thread
-    uint64_t generation;                  // of the job the record holds now
+    std::atomic<bool> queued;             // in the pool's inbox or queue, not yet taken by a thread
+    std::atomic<uint64_t> generation;     // of the job the record holds now
     std::atomic<uint64_t> doneGeneration; // newest job of this record that finished
+    std::atomic<uint32_t> freeNext;       // free list: index + 1 of the next free record, 0 = none
     TovixJobPool* pool;
 
     // Done when the job of this generation has finished (or was never
@@ -97,12 +114,24 @@ public:
     TovixJobPool(const TovixJobPool&) = delete;
     TovixJobPool& operator=(const TovixJobPool&) = delete;
 
-    // Blocks while every record but one is in use.
+    // Blocks while every record but one is in use (application threads).
     tTovixAlgCoreJob submit(TovixJobFunction function, void* context, int argument, bool flag);
+    // Never locks and never waits: queues the job, or returns false and
+    // leaves *job untouched when every record but one is in use.
+    bool trySubmit(TovixJobFunction function, void* context, int argument, bool flag, tTovixAlgCoreJob* job);
+    // The core's submission: trySubmit, or, with no record free, the job run
+    // at once on the caller's thread (counted as completed and as run on the
+    // submitter) with a rate-limited warning; then the null handle.
+    tTovixAlgCoreJob submitFromCore(TovixJobFunction function, void* context, int argument, bool flag);
     // Jobs queued or running.
     int pendingJobs() const;
     // Jobs finished since creation.
     int completedJobs() const;
+    // Core jobs that found no free record and ran on the submitting thread.
+    int jobsRunBySubmitter() const;
+    // Records on the free list or never handed out (exact while no
+    // submission or finish runs).
+    int freeRecords() const;
     // Returns once at most n jobs are unfinished (the shut-down job passes 1:
     // itself).
     void waitUntilPendingAtMost(int n) const;
@@ -110,9 +139,25 @@ public:
     int numThreads() const { return m_numThreads; }
     int numRecords() const { return m_numRecords; }
 
+    // The lock workers and waiters still share (taking a job off the queue,
+    // sleeping until a job is done).  Tests hold it to show that a
+    // submission never needs it.
+    std::mutex& workerLock() { return m_mutex; }
+
 private:
     friend class TTovixAbstractThread;
     friend struct TovixJob;
+
+    // Counts one more job in use unless every record but one is; never waits.
+    bool reserveRecord();
+    // A record for a reservation: the free list, else one never used.
+    TovixJob* popRecord();
+    void pushFreeRecord(TovixJob* record);
+    // Fills a reserved record, puts it into the inbox and wakes a worker.
+    tTovixAlgCoreJob enqueue(TovixJobFunction function, void* context, int argument, bool flag);
+    // Moves the inbox, in submission order, to the end of the queue (the
+    // caller holds m_mutex).
+    void drainInbox();
 
     // Worker side: next queued record, or null when stopping.
     TovixJob* take();
@@ -124,19 +169,26 @@ private:
 
     int m_numRecords;
     int m_numThreads;
-    TovixJob* m_records;         // m_numRecords, pages touched on first use
-    int m_numUnused;             // records never handed out yet (from the end)
-    TovixJob* m_freeHead = nullptr;
-    TovixJob* m_queueHead = nullptr;
+    TovixJob* m_records;                 // m_numRecords, pages touched on first use
+    std::atomic<int> m_numUnused;        // records never handed out yet (from the end)
+    std::atomic<uint64_t> m_freeHead{0}; // tag (high 32 bits) and index + 1 of the top free record
+    std::atomic<TovixJob*> m_inbox{nullptr}; // submitted, not yet in the queue: newest first
+    TovixJob* m_queueHead = nullptr;     // under m_mutex
     TovixJob* m_queueTail = nullptr;
-    int m_inUse = 0;             // queued + running
-    int m_completed = 0;
-    int m_started = 0;           // workers past their start-up (its message logged)
-    uint64_t m_lastGeneration = 0;
-    bool m_stop = false;
+    std::atomic<int> m_inUse{0};         // queued + running
+    std::atomic<int> m_completed{0};
+    std::atomic<int> m_runBySubmitter{0};
+    int m_started = 0;                   // workers past their start-up (its message logged)
+    std::atomic<uint64_t> m_lastGeneration{0};
+    std::atomic<bool> m_stop{false};
+
+    // The warning of a core job run by its submitter; the flag keeps two
+    // submitters off the limiter at once (the later one stays silent).
+    tTovixAlgCoreMessageLimiter m_fullLimiter{0, 0, 0};
+    std::atomic_flag m_fullLimiterBusy = ATOMIC_FLAG_INIT;
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_workAvailable;
+    sem_t m_work; // one post per submission (and per worker at stop)
     std::condition_variable m_recordFree;
     mutable std::condition_variable m_jobDone;
     std::condition_variable m_workerStarted;

@@ -257,3 +257,188 @@ TEST(JobPool, AJobWaitingForAJobItQueuedFinishesOnEveryPoolSize)
         EXPECT_EQ(pool.completedJobs(), 6);
     }
 }
+
+namespace {
+
+// Submits core jobs on its own thread and tells when every call returned.
+struct CoreSubmitter
+{
+    std::atomic<int>* sum = nullptr;
+    int count = 0;
+    std::vector<tTovixAlgCoreJob> jobs;
+    std::vector<int> sumAfterCall;  // the sum right after each call returned
+    Gate returned;                  // started: 1 once every call returned
+
+    void run()
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            jobs.push_back(TovixAlgCoreJobmanAddJob(addOne, sum, 1, false));
+            sumAfterCall.push_back(sum->load());
+        }
+        std::lock_guard<std::mutex> lock(returned.mutex);
+        returned.started = 1;
+        returned.changed.notify_all();
+    }
+};
+
+} // namespace
+
+// The processing thread's submission needs no lock: with the lock the
+// workers share held by the test, core submissions still return.  Three
+// records are usable: the first three jobs queue (no worker can take them
+// without the lock), the next two find no record and run at once on the
+// submitting thread, with a warning and the null handle.
+TEST(JobPool, CoreSubmissionNeverTakesTheWorkersLockNorWaitsForARecord)
+{
+    MessageCapture messages;
+    TovixJobPool pool(2, 4);
+    setTovixJobPool(&pool);
+    std::atomic<int> sum{0};
+    CoreSubmitter submitter;
+    submitter.sum = &sum;
+    submitter.count = 5;
+    bool allReturned = false;
+    int pendingWhileHeld = -1, sumWhileHeld = -1;
+    {
+        std::unique_lock<std::mutex> held(pool.workerLock());
+        std::thread thread(&CoreSubmitter::run, &submitter);
+        allReturned = submitter.returned.waitStarted(1);
+        pendingWhileHeld = pool.pendingJobs();
+        sumWhileHeld = sum.load();
+        held.unlock();
+        thread.join();
+    }
+    ASSERT_TRUE(allReturned);
+    EXPECT_EQ(pendingWhileHeld, 3);
+    EXPECT_EQ(sumWhileHeld, 2);  // only the two run by the submitter
+    ASSERT_EQ(submitter.jobs.size(), 5u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(submitter.jobs[size_t(i)].psRecord, nullptr) << i;
+    for (int i = 3; i < 5; ++i)
+    {
+        EXPECT_EQ(submitter.jobs[size_t(i)].psRecord, nullptr) << i;  // reads as done
+        EXPECT_EQ(submitter.sumAfterCall[size_t(i)], i - 2) << i;     // ran before the call returned
+    }
+    for (const tTovixAlgCoreJob& job : submitter.jobs)
+        TovixAlgCoreJobmanWait(job);
+    EXPECT_EQ(sum.load(), 5);
+    pool.waitUntilPendingAtMost(0);
+    EXPECT_EQ(pool.completedJobs(), 5);
+    EXPECT_EQ(pool.jobsRunBySubmitter(), 2);
+    EXPECT_EQ(pool.freeRecords(), 4);
+    setTovixJobPool(nullptr);
+    EXPECT_EQ(messages.count("No free job record; the job runs on the submitting thread.", TOVIX_MESSAGE_WARNING), 1)
+        << messages.dump();
+}
+
+namespace {
+
+struct StressSlot
+{
+    std::atomic<int> runs{0};
+};
+
+void countRun(void* ctx, int)
+{
+    static_cast<StressSlot*>(ctx)->runs.fetch_add(1, std::memory_order_relaxed);
+}
+
+} // namespace
+
+// Many producers, core and application submissions mixed, on pools small
+// enough that records are recycled all the time and core jobs find none
+// free: every job runs exactly once, every handle reads as done, and every
+// record is back on the free list.
+TEST(JobPool, ManyProducersEveryJobRunsOnceAndNoRecordIsLost)
+{
+    struct Case
+    {
+        int workers, records, producers, jobsEach;
+    };
+    const Case cases[] = {{1, 2, 4, 500}, {3, 16, 6, 2000}, {4, 4096, 8, 1500}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.workers << " workers, " << c.records << " records");
+        TovixJobPool pool(c.workers, c.records);
+        setTovixJobPool(&pool);
+        const int total = c.producers * c.jobsEach;
+        std::unique_ptr<StressSlot[]> slots(new StressSlot[size_t(total)]);
+        std::vector<std::vector<tTovixAlgCoreJob>> handles(size_t(c.producers));
+        std::vector<std::thread> producers;
+        for (int p = 0; p < c.producers; ++p)
+            producers.emplace_back([&, p] {
+                std::vector<tTovixAlgCoreJob>& mine = handles[size_t(p)];
+                for (int j = 0; j < c.jobsEach; ++j)
+                {
+                    StressSlot* slot = &slots[size_t(p * c.jobsEach + j)];
+                    // Even producers submit as the core does, odd ones as
+                    // the application does (waiting for a record).
+                    mine.push_back(p % 2 == 0 ? TovixAlgCoreJobmanAddJob(countRun, slot, 0, false)
+                                              : pool.submit(countRun, slot, 0, false));
+                    if (j % 97 == 0)
+                        waitForJob(mine.back());
+                }
+            });
+        for (std::thread& t : producers)
+            t.join();
+        for (const std::vector<tTovixAlgCoreJob>& mine : handles)
+            for (const tTovixAlgCoreJob& job : mine)
+                waitForJob(job);
+        pool.waitUntilPendingAtMost(0);
+        int wrong = 0;
+        for (int i = 0; i < total; ++i)
+            wrong += slots[size_t(i)].runs.load() != 1;
+        EXPECT_EQ(wrong, 0);
+        int notDone = 0;
+        for (const std::vector<tTovixAlgCoreJob>& mine : handles)
+            for (const tTovixAlgCoreJob& job : mine)
+                notDone += !isJobDone(job);
+        EXPECT_EQ(notDone, 0);
+        EXPECT_EQ(pool.completedJobs(), total);
+        EXPECT_EQ(pool.pendingJobs(), 0);
+        EXPECT_EQ(pool.freeRecords(), c.records);
+        setTovixJobPool(nullptr);
+    }
+}
+
+namespace {
+
+struct OrderLog
+{
+    std::vector<int> order;  // written by the one worker only
+};
+
+void logArgument(void* ctx, int arg)
+{
+    static_cast<OrderLog*>(ctx)->order.push_back(arg);
+}
+
+} // namespace
+
+// Jobs are taken in submission order, core and application submissions
+// alike: with the one worker held, thirty jobs gather in the inbox and must
+// come out oldest first.
+TEST(JobPool, JobsRunInSubmissionOrder)
+{
+    TovixJobPool pool(1, 64);
+    setTovixJobPool(&pool);
+    Gate gate;
+    tTovixAlgCoreJob held = pool.submit(gatedJob, &gate, 0, false);
+    ASSERT_TRUE(gate.waitStarted(1));
+    OrderLog log;
+    log.order.reserve(30);
+    std::vector<tTovixAlgCoreJob> jobs;
+    for (int i = 0; i < 30; ++i)
+        jobs.push_back(i % 3 == 0 ? pool.submit(logArgument, &log, i, false)
+                                  : TovixAlgCoreJobmanAddJob(logArgument, &log, i, false));
+    gate.open();
+    waitForJob(held);
+    for (const tTovixAlgCoreJob& job : jobs)
+        waitForJob(job);
+    std::vector<int> expected;
+    for (int i = 0; i < 30; ++i)
+        expected.push_back(i);
+    EXPECT_EQ(log.order, expected);
+    setTovixJobPool(nullptr);
+}

@@ -57,6 +57,10 @@ void BM_ParkExamination(benchmark::State& state)
     fifo.sched_priority = 10;
     const bool raised = realtime && pthread_setschedparam(pthread_self(), SCHED_FIFO, &fifo) == 0;
     double maxAll = 0.0, maxTransition = 0.0, sum = 0.0;
+    // The frame split in two: the chain, then the recordings module (which
+    // serves a task's start and end by submitting its jobs).  Maxima over the
+    // transition frames, and the two parts of the slowest one.
+    double maxChainT = 0.0, maxRecordingsT = 0.0, worstChainT = 0.0, worstRecordingsT = 0.0;
     std::vector<double> times;
     long frames = 0, allocations = 0, transitions = 0;
     for (auto _ : state)
@@ -89,12 +93,24 @@ void BM_ParkExamination(benchmark::State& state)
             }
             const long before = tovixTestThreadAllocations();
             const auto t0 = std::chrono::steady_clock::now();
-            const bool transition = exam->frame();
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            const bool transition = exam->chain();
+            const auto t1 = std::chrono::steady_clock::now();
+            exam->recordings();
+            const auto t2 = std::chrono::steady_clock::now();
+            const double ms = std::chrono::duration<double, std::milli>(t2 - t0).count();
+            const double chainMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+            const double recordingsMs = std::chrono::duration<double, std::milli>(t2 - t1).count();
             allocations += tovixTestThreadAllocations() - before;
             maxAll = std::max(maxAll, ms);
             if (transition)
             {
+                if (ms > maxTransition)
+                {
+                    worstChainT = chainMs;
+                    worstRecordingsT = recordingsMs;
+                }
+                maxChainT = std::max(maxChainT, chainMs);
+                maxRecordingsT = std::max(maxRecordingsT, recordingsMs);
                 maxTransition = std::max(maxTransition, ms);
                 transitions++;
             }
@@ -122,6 +138,10 @@ void BM_ParkExamination(benchmark::State& state)
         state.counters["p999_frame_ms"] = times[size_t(double(times.size() - 1) * 0.999)];
     }
     state.counters["max_transition_frame_ms"] = maxTransition;
+    state.counters["max_transition_chain_ms"] = maxChainT;
+    state.counters["max_transition_recordings_ms"] = maxRecordingsT;
+    state.counters["worst_transition_chain_ms"] = worstChainT;
+    state.counters["worst_transition_recordings_ms"] = worstRecordingsT;
     state.counters["budget_ms"] = kBudgetMs;
     state.counters["allocations_after_init"] = double(allocations);
     state.SetLabel(maxTransition <= kBudgetMs && allocations == 0 ? "gate met" : "GATE MISSED");

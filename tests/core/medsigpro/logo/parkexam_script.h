@@ -116,6 +116,15 @@ public:
     // One frame of the top's work.  True when a task started or ended in it.
     bool frame()
     {
+        const bool transition = chain();
+        recordings();
+        return transition;
+    }
+
+    // The frame's two parts, for timing them apart: the Parkinson chain,
+    // then the recordings module serving the chain's requests.
+    bool chain()
+    {
         const long k = m_frame++;
         for (int r = 0; r < kMics; r++)
             for (int n = 0; n < m_F; n++)
@@ -168,9 +177,9 @@ public:
             m_announced = false;
             transition = true;
         }
-        TovixAlgCoreMeasrecRecProcess(measrec);
         return transition;
     }
+    void recordings() { TovixAlgCoreMeasrecRecProcess(measrec); }
 
     bool finished() const { return m_task >= 3 && man->iState == PARKMAN_STATE_IDLE; }
     int tasksDone() const { return m_task; }
