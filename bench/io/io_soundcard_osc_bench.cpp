@@ -10,6 +10,8 @@
 // channels, for example:
 //   jackd --no-realtime --name tovix_bench -d dummy -r 44100 -p 256 -C 8 -P 2
 
+#include "io_bench_core.h"
+
 #include "connections/manager/connections.h"
 #include "connections/serial/serial_ports.h"
 #include "core/runtime/globals.h"
@@ -57,11 +59,6 @@ void oscBenchWrite(const std::string& path, const std::string& text)
 
 void cardBenchmark(benchmark::State& state, bool bGainControl)
 {
-    static int argc = 1;
-    static char name[] = "bench_io";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    (void)app;
     const char* pcServer = std::getenv("JACK_DEFAULT_SERVER");
     if (pcServer == nullptr || pcServer[0] == '\0')
     {
@@ -87,7 +84,6 @@ void cardBenchmark(benchmark::State& state, bool bGainControl)
     const std::string folder = dir.path().toStdString() + "/";
     static char configPath[512];
     std::snprintf(configPath, sizeof configPath, "%s", folder.c_str());
-    TovixAlgCoreGetGlobals()->pcConfigPath = configPath;
     oscBenchWrite(folder + "parameters.ini", "fSampleRate = 44100\niFrameshift = 64\niNumAudioIn = 8\n"
                                              "iNumHeadphoneOut = 2\n");
     std::string io = "eMasterIOType = PA\nbFileEnabled = false\nPA pcAudioDriver = JACK\n";
@@ -102,22 +98,16 @@ void cardBenchmark(benchmark::State& state, bool bGainControl)
                                                   std::to_string(ntohs(a.sin_port)) +
                                                   "\nOSC SupportedDevices = \"system\"\n");
 
-    TovixAlgCoreResmanSetDefaults();
-    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
-    tTovixAlgCoreProfiler* psProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
-    std::unique_ptr<tTovixAlgCore> core(new tTovixAlgCore());
-    tTovixAlgCoreGlobals* psPreviousGlobals = TovixAlgCoreGetGlobals();
-    TovixAlgCoreInit(core.get(), psRoot, psProfiler);
-    TovixAlgCoreGetGlobals()->pcConfigPath = configPath;
+    IoBenchCore bench(configPath);
     {
         TovixSerialPortList noPorts;
-        TovixConnections connections(psRoot, psProfiler, nullptr, 64, 44100.0f, &noPorts);
+        TovixConnections connections(bench.psRoot, bench.psProfiler, nullptr, 64, 44100.0f, &noPorts);
         std::unique_ptr<IOOscMixerControl> mixer(IOOscMixerControl::fromConnections(&connections));
         PaJack_SetClientName("tovix_bench_card");
-        IOManager manager(psRoot, psProfiler, core.get(), nullptr, false);
+        IOManager manager(bench.psRoot, bench.psProfiler, bench.core.get(), nullptr, false);
         manager.setSoundcardMixerControl(mixer.get());
         const IOPortaudio* pa = nullptr;
-        if (core->iInitResult == 0 && mixer != nullptr && manager.init() == 0)
+        if (bench.ok() && mixer != nullptr && manager.init() == 0)
             pa = dynamic_cast<const IOPortaudio*>(manager.master());
         if (pa == nullptr || pa->iNumInputs != 8 || pa->bAnalogGainControlEnabled != (bGainControl ? 1 : 0))
         {
@@ -146,10 +136,6 @@ void cardBenchmark(benchmark::State& state, bool bGainControl)
         }
     }
     ::close(iSocket);
-    TovixAlgCoreFree(core.get());
-    TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
-    TovixAlgCoreMemmanDeinit(psRoot);
-    TovixAlgCoreSetGlobals(psPreviousGlobals == &core->sGlobals ? nullptr : psPreviousGlobals);
 }
 
 void BM_EightInputCardGainControlToOsc(benchmark::State& state)

@@ -12,6 +12,7 @@
 #include "connections/osc/osc_packet.h"
 #include "connections/serial/serial_ports.h"
 #include "core_fixture.h"
+#include "scoped_env.h"
 #include "core/runtime/message.h"
 #include "io/io_manager.h"
 #include "io/io_portaudio.h"
@@ -116,37 +117,6 @@ TEST(IOOscMixerControl, NoConnectionsOrNoOscGiveNone)
     EXPECT_EQ(IOOscMixerControl::fromConnections(&manager), nullptr);
 }
 
-namespace
-{
-
-// Sets an environment variable for the scope, then restores it.
-class OscScopedEnv
-{
-public:
-    OscScopedEnv(const char* name, const std::string& value) : m_name(name)
-    {
-        const char* old = std::getenv(name);
-        m_had = old != nullptr;
-        if (m_had)
-            m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~OscScopedEnv()
-    {
-        if (m_had)
-            setenv(m_name, m_old.c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::string m_old;
-    bool m_had = false;
-};
-
-}  // namespace
-
 // The sound card with eight inputs on the JACK dummy server (44.1 kHz,
 // frame shift 64: 689.06 frames a second) with the analog gain control on
 // for every input, deciding on every frame it may (no waiting time), and
@@ -166,8 +136,8 @@ TEST(IOOscMixerControlJack, EightInputGainsOnTheCardsFrames)
         GTEST_SKIP() << "TOVIX_JACK_EIGHT_INPUT_SERVER is not set (the test script starts the JACK dummy servers)";
     if (runCommand(std::string("JACK_DEFAULT_SERVER='") + pcServer + "' jack_lsp 2>/dev/null", &out) != 0)
         GTEST_SKIP() << "no JACK server named " << pcServer << " is reachable";
-    OscScopedEnv useServer("JACK_DEFAULT_SERVER", pcServer);
-    OscScopedEnv noStart("JACK_NO_START_SERVER", "1");
+    ScopedEnv useServer("JACK_DEFAULT_SERVER", pcServer);
+    ScopedEnv noStart("JACK_NO_START_SERVER", "1");
 
     const int iSocket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(iSocket, 0);
