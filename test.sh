@@ -48,6 +48,9 @@ if command -v jackd >/dev/null 2>&1 && command -v jack_lsp >/dev/null 2>&1; then
   export TOVIX_JACK_OUTPUT_ONLY_SERVER="tovix_test_out_$$"
   start_jackd "$JACK_DEFAULT_SERVER" 2 2
   start_jackd "$TOVIX_JACK_OUTPUT_ONLY_SERVER" 0 2
+  # A card with eight inputs (the mixer control's gains of eight channels).
+  export TOVIX_JACK_EIGHT_INPUT_SERVER="tovix_test_in8_$$"
+  start_jackd "$TOVIX_JACK_EIGHT_INPUT_SERVER" 8 2
 fi
 
 cd "$BUILD_DIR"

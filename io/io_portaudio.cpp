@@ -53,8 +53,10 @@ const DriverRow kDrivers[] = {{paASIO, "ASIO"}, {paDirectSound, "DirectSound"}, 
                               {paALSA, "ALSA"}, {paOSS, "OSS"},                 {paJACK, "JACK"}};
 
 int paStreamCallback(const void* pInput, void* pOutput, unsigned long uFrames, const PaStreamCallbackTimeInfo*,
-                     PaStreamCallbackFlags, void* pUserData)
+                     PaStreamCallbackFlags flags, void* pUserData)
 {
+    if ((flags & (paInputOverflow | paInputUnderflow | paOutputUnderflow | paOutputOverflow)) != 0)
+        static_cast<IOPortaudio*>(pUserData)->noteXrun();
     static_cast<IOPortaudio*>(pUserData)->processBuffer(static_cast<const float* const*>(pInput),
                                                         static_cast<float* const*>(pOutput), uFrames);
     return paContinue;

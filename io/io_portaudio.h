@@ -68,6 +68,11 @@ public:
     void processBuffer(const float* const* ppfIn, float* const* ppfOut, unsigned long uFrames);
     // Buffers the callback has handled.
     long long callbackCount() const { return m_iCallbacks.load(std::memory_order_relaxed); }
+    // Buffers the driver flagged as late or lost (an input overflow or an
+    // output underflow: the card's xruns; one xrun of a server whose period
+    // holds several frames flags each of them).
+    long long xrunCount() const { return m_iXruns.load(std::memory_order_relaxed); }
+    void noteXrun() { m_iXruns.fetch_add(1, std::memory_order_relaxed); }
 
     // Driver (host-API type id): 1 DirectSound, 2 MME, 3 ASIO, 7 OSS,
     // 8 ALSA, 11 WDM, 12 JACK.
@@ -83,6 +88,7 @@ private:
     std::unique_ptr<PaState> m_pa;
     std::atomic<bool> m_bRunning{false};
     std::atomic<long long> m_iCallbacks{0};
+    std::atomic<long long> m_iXruns{0};
     IOSoundcardMixerControl* m_pMixer = nullptr;
     int m_iInitialisations = 0;  // successful Pa_Initialize calls of this device
 };

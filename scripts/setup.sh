@@ -35,6 +35,9 @@ PACKAGES=(
   # network namespace with loopback only.
   qtlocation5-dev qml-module-qtlocation qml-module-qtpositioning libqt5location5-plugins
   qml-module-qtquick2 qml-module-qtquick-window2 python3-pyproj util-linux iproute2
+  # Packaged peers of the OSC connection and the GPS tracks: an OSC receiver
+  # that prints what it decodes, and two GPX/NMEA readers.
+  liblo-tools gpsbabel python3-gpxpy
 )
 
 # Builds with clang (TOVIX_CMAKE_ARGS naming clang or TOVIX_FUZZ=ON) need the

@@ -7,10 +7,9 @@
 // (frames per second / (44100 / 64)) and the time per frame, which with the
 // pass-through core is the road's own overhead.
 
+#include "io_bench_core.h"
+
 #include "core/runtime/globals.h"
-#include "core/runtime/memman.h"
-#include "core/runtime/profiler.h"
-#include "core/runtime/resman.h"
 #include "core/top/algcore.h"
 #include "io/io_abstract.h"
 #include "io/io_manager.h"
@@ -75,12 +74,6 @@ void passThrough(tTovixAlgCore* psCore)
 
 void roadBenchmark(benchmark::State& state, bool bMultiThreaded, int iMinLatencyInFrames = 3)
 {
-    static int argc = 1;
-    static char name[] = "bench_io";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    (void)app;
-
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString() + "/";
     static char configPath[512];
@@ -97,16 +90,10 @@ void roadBenchmark(benchmark::State& state, bool bMultiThreaded, int iMinLatency
               " = \"in.wav\"\n";
     writeFile(folder + "io.ini", io);
 
-    TovixAlgCoreResmanSetDefaults();
-    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
-    tTovixAlgCoreProfiler* psProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
-    std::unique_ptr<tTovixAlgCore> core(new tTovixAlgCore());
-    tTovixAlgCoreGlobals* psPreviousGlobals = TovixAlgCoreGetGlobals();
-    TovixAlgCoreInit(core.get(), psRoot, psProfiler);
-    TovixAlgCoreGetGlobals()->pcConfigPath = configPath;  // the core's own record from here on
+    IoBenchCore bench(configPath);
     {
-        IOManager manager(psRoot, psProfiler, core.get(), nullptr, true);
-        if (core->iInitResult != 0 || manager.init() != 0)
+        IOManager manager(bench.psRoot, bench.psProfiler, bench.core.get(), nullptr, true);
+        if (!bench.ok() || manager.init() != 0)
         {
             state.SkipWithError("set-up failed");
         }
@@ -137,10 +124,6 @@ void roadBenchmark(benchmark::State& state, bool bMultiThreaded, int iMinLatency
                                                                 benchmark::Counter::kInvert);
         }
     }
-    TovixAlgCoreFree(core.get());
-    TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
-    TovixAlgCoreMemmanDeinit(psRoot);
-    TovixAlgCoreSetGlobals(psPreviousGlobals == &core->sGlobals ? nullptr : psPreviousGlobals);
 }
 
 void BM_FileRoadMultiThreaded(benchmark::State& state)

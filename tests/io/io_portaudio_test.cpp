@@ -11,6 +11,7 @@
 #include "io/io_manager.h"
 #include "io/io_mixer_control.h"
 #include "core_fixture.h"
+#include "scoped_env.h"
 #include "test_support.h"
 
 #include <QTest>
@@ -36,32 +37,6 @@ namespace io_io_portaudio_test {
 
 namespace
 {
-
-// Sets an environment variable for the scope, then restores it.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name)
-    {
-        const char* old = std::getenv(name);
-        m_had = old != nullptr;
-        if (m_had)
-            m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            setenv(m_name, m_old.c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had = false;
-    std::string m_old;
-};
 
 std::mutex g_requestMutex;
 std::vector<std::string> g_requests;

@@ -1,9 +1,10 @@
 // The GPS receiver on a serial line: GPRMC sentences into texts (the
-// sentence cases, 200 random sentences against the exact degrees), refused
-// sentences, the GPX track read back by an independent XML reader and
-// checked by xmllint, notes, the elapsed time on an injected clock, a file
-// that cannot be opened, the section of connections.ini, and a sentence
-// through a pseudo-terminal.
+// sentence cases, 200 random sentences against the exact degrees and 200
+// against gpsbabel's NMEA reader), refused sentences, the GPX track read back
+// by an independent XML reader, by gpsbabel and by gpxpy and checked by
+// xmllint, notes, the elapsed time on an injected clock, a file that cannot
+// be opened, the section of connections.ini, and a sentence through a
+// pseudo-terminal.
 
 #include "connections/gps/gps.h"
 #include "connections/gps/gps_rmc.h"
@@ -18,6 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +31,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -48,6 +53,44 @@ QString gpsRmcBody(const QString& status, const QString& lat, const QString& ns,
 }
 
 const char* const kPartSentence = "$GPRMC,144621.000,A,4318.9060,N,00509.0082,E,1.38,0.00,100913,,,A*6D";
+
+// What a packaged tool prints on its standard output (its errors go to the
+// test's), with the text given on its standard input; "" when it failed.
+QByteArray gpsToolOutput(const QString& program, const QStringList& args, const QByteArray& input = QByteArray())
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(program, args);
+    if (!p.waitForStarted(10000))
+        return QByteArray();
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QByteArray();
+    return p.readAllStandardOutput();
+}
+
+// Why a packaged reader cannot run here, or "" when it can.
+std::string gpsMissingReader(const char* pcTool)
+{
+    if (QStandardPaths::findExecutable(QString::fromLatin1(pcTool)).isEmpty())
+        return std::string(pcTool) + " is not installed (scripts/setup.sh installs it)";
+    return "";
+}
+
+// The track points of gpsbabel's GPX output as "lat lon" pairs.
+std::vector<std::pair<double, double>> gpsbabelPoints(const QByteArray& gpx)
+{
+    std::vector<std::pair<double, double>> out;
+    const QRegularExpression point(QStringLiteral("<trkpt lat=\"([-0-9.]+)\" lon=\"([-0-9.]+)\""));
+    QRegularExpressionMatchIterator it = point.globalMatch(QString::fromUtf8(gpx));
+    while (it.hasNext())
+    {
+        const QRegularExpressionMatch m = it.next();
+        out.emplace_back(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -173,6 +216,67 @@ TEST(GpsRmc, RandomSentencesAgreeWithTheExactDegrees)
     std::printf("largest error %.3g degrees; five decimals %.3f m\n", dMaxDegrees, dMaxMetresFive);
 }
 
+// The same kind of random sentences read by gpsbabel's NMEA reader: every
+// sentence is a track point, within 2e-5 degrees of ours, and with five
+// decimals of minutes within 1 m.
+TEST(GpsRmc, RandomSentencesAgreeWithGpsbabel)
+{
+    const std::string missing = gpsMissingReader("gpsbabel");
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    std::mt19937 rng(20261218);
+    QByteArray nmea;
+    std::vector<TovixGpsRmc> ours;
+    std::vector<int> decimals;
+    for (int k = 0; k < 200; k++)
+    {
+        const int iDecimals = k % 2 == 0 ? 4 : 5;
+        std::uniform_int_distribution<int> latDeg(0, 89), lonDeg(0, 179), minutes(0, 59);
+        std::uniform_int_distribution<long> frac(0, iDecimals == 4 ? 9999 : 99999);
+        const QString lat = QString::asprintf("%02d%02d.%0*ld", latDeg(rng), minutes(rng), iDecimals, frac(rng));
+        const QString lon = QString::asprintf("%03d%02d.%0*ld", lonDeg(rng), minutes(rng), iDecimals, frac(rng));
+        const bool bSouth = (rng() & 1) != 0, bWest = (rng() & 1) != 0;
+        // One second apart, so that no reader takes two for one point.
+        const QString body = QStringLiteral("GPRMC,%1,A,%2,%3,%4,%5,1.38,0.00,100913,,,A")
+                                 .arg(QString::asprintf("%02d%02d%02d.000", 10 + k / 3600, k / 60 % 60, k % 60), lat,
+                                      bSouth ? "S" : "N", lon, bWest ? "W" : "E");
+        const QString line = gpsSentence(body);
+        TovixGpsRmc r;
+        ASSERT_EQ(TovixGpsParseRmc(line, &r), TOVIX_GPS_RMC_OK) << line.toStdString();
+        ours.push_back(r);
+        decimals.push_back(iDecimals);
+        nmea += line.toLatin1() + "\r\n";
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile f(dir.filePath(QStringLiteral("random.nmea")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(nmea);
+    f.close();
+    const std::vector<std::pair<double, double>> theirs = gpsbabelPoints(gpsToolOutput(
+        QStringLiteral("gpsbabel"),
+        {QStringLiteral("-i"), QStringLiteral("nmea"), QStringLiteral("-f"), f.fileName(), QStringLiteral("-o"),
+         QStringLiteral("gpx"), QStringLiteral("-F"), QStringLiteral("-")}));
+    ASSERT_EQ(theirs.size(), ours.size());
+    double dMaxDegrees = 0.0, dMaxMetresFive = 0.0;
+    for (size_t i = 0; i < ours.size(); i++)
+    {
+        const double dErrLat = std::fabs(ours[i].qsLatitude.toDouble() - theirs[i].first);
+        const double dErrLon = std::fabs(ours[i].qsLongitude.toDouble() - theirs[i].second);
+        dMaxDegrees = std::max(dMaxDegrees, std::max(dErrLat, dErrLon));
+        if (decimals[i] == 5)
+        {
+            const double dMetre = 6371000.0 * M_PI / 180.0;
+            dMaxMetresFive = std::max(dMaxMetresFive, dMetre * std::hypot(dErrLat, dErrLon * std::cos(theirs[i].first *
+                                                                                                      M_PI / 180.0)));
+        }
+    }
+    EXPECT_LE(dMaxDegrees, 2e-5);
+    EXPECT_LE(dMaxMetresFive, 1.0);
+    std::printf("against gpsbabel: largest difference %.3g degrees; five decimals %.3f m\n", dMaxDegrees,
+                dMaxMetresFive);
+}
+
 namespace
 {
 
@@ -280,6 +384,63 @@ TEST_F(GpsModuleTest, RecordingWritesTheTrackAsSent)
               (std::vector<std::string>{
                   "43.3150978088 5.1501369476|second <note> & more|A|2013-09-10T14:46:21Z|3723.456|2.56|0.00",
                   "-43.3150978088 -180.0000000000|-|A|2013-09-10T14:46:21Z|3724.456|2.56|0.00"}));
+}
+
+// The recorded track read back by two packaged GPX readers, gpsbabel and
+// gpxpy: the same points with the coordinates the file holds (gpsbabel
+// prints nine decimals, so within half of their last one).
+TEST_F(GpsModuleTest, TheTrackReadsBackInPackagedReaders)
+{
+    std::string missing = gpsMissingReader("gpsbabel");
+    if (missing.empty() && gpsToolOutput(QStringLiteral("/usr/bin/python3"),
+                                         {QStringLiteral("-c"), QStringLiteral("import gpxpy; print('ok')")})
+                               .isEmpty())
+        missing = "python3-gpxpy is not installed (scripts/setup.sh installs it)";
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    make();
+    ASSERT_EQ(gps->startRecording(), 0);
+    const QString file = gps->getRecordingFileName();
+    gps->handleLine(QString::fromLatin1(kPartSentence));
+    gps->handleLine(gpsSentence(gpsRmcBody("A", "0130.12345", "S", "17959.99999", "W")));
+    gps->stopRecording();
+    ASSERT_TRUE(wellFormed(file));
+    const std::vector<std::string> track = readTrack(file);
+    ASSERT_EQ(track.size(), 2u);
+    EXPECT_EQ(track[0].substr(0, track[0].find('|')), "43.3150978088 5.1501369476");
+
+    const QByteArray viaGpxpy = gpsToolOutput(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, gpxpy\n"
+                        "g = gpxpy.parse(open(sys.argv[1]))\n"
+                        "for t in g.tracks:\n"
+                        "    for s in t.segments:\n"
+                        "        for p in s.points:\n"
+                        "            print('%.10f %.10f' % (p.latitude, p.longitude))\n"),
+         file});
+    std::vector<std::string> fromGpxpy;
+    for (const QByteArray& l : viaGpxpy.split('\n'))
+        if (!l.isEmpty())
+            fromGpxpy.push_back(l.toStdString());
+    std::vector<std::string> fromFile;
+    for (const std::string& t : track)
+        fromFile.push_back(t.substr(0, t.find('|')));
+    EXPECT_EQ(fromGpxpy, fromFile);
+
+    const std::vector<std::pair<double, double>> viaGpsbabel = gpsbabelPoints(gpsToolOutput(
+        QStringLiteral("gpsbabel"), {QStringLiteral("-i"), QStringLiteral("gpx"), QStringLiteral("-f"), file,
+                                     QStringLiteral("-o"), QStringLiteral("gpx"), QStringLiteral("-F"),
+                                     QStringLiteral("-")}));
+    ASSERT_EQ(viaGpsbabel.size(), 2u);
+    for (size_t i = 0; i < 2; i++)
+    {
+        const QStringList ll = QString::fromStdString(fromFile[i]).split(QLatin1Char(' '));
+        EXPECT_NEAR(viaGpsbabel[i].first, ll[0].toDouble(), 5e-10) << i;
+        EXPECT_NEAR(viaGpsbabel[i].second, ll[1].toDouble(), 5e-10) << i;
+    }
+    EXPECT_LT(viaGpsbabel[1].first, 0.0);
+    EXPECT_LT(viaGpsbabel[1].second, 0.0);
 }
 
 // A recording without any usable sentence is a complete file with an empty
