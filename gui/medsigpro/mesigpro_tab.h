@@ -25,7 +25,7 @@ public:
                                            TovixWidget* pParentTovixWidget, QWidget* pParent);
 
     // qModulePath: the path after the chain's key "Mesigpro".
-    void handleUpdateRequest(const QString& qModulePath);
+    Q_INVOKABLE void handleUpdateRequest(const QString& qModulePath);
 
     TovixTabWidget* tabs() const { return m_pTabs; }
     TabAlgoStructureCommonOverviewGui* overview() const { return m_pOverview; }

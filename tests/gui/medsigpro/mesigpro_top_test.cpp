@@ -279,6 +279,8 @@ TEST_F(MesigproTopTest, RefreshPathsReachTheirPages)
         {QStringLiteral("Sigana.SiganaTdAnalysis"), 1},
         {QStringLiteral("Prepro.") + meGd, 2},
     };
+    // The medical signal enhancement's tab calls the slot by its signature.
+    EXPECT_GE(tab.metaObject()->indexOfMethod("handleUpdateRequest(QString)"), 0);
     std::vector<std::string> expected = before;
     const std::vector<std::string> after = {"Scenario: 2 / 2", "0.25 s", "20", "20"};
     for (const Case& c : cases)
