@@ -13,7 +13,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "app/widgets/overview_page.h"
 #include "core/medsigpro/mesigpro_sigana.h"
 #include "core/runtime/sal.h"
+#include "core/runtime/shared_field.h"
 #include "core_root_fixture.h"
 #include "gui/medsigpro/mesigpro_sigana_algstruct.h"
 #include "gui/medsigpro/mesigpro_sigana_spec_algstruct.h"
@@ -344,6 +347,49 @@ TEST_F(MesigproSiganaTest, SetEqClickedTwiceBeforeAFrameTunesOnce)
     tab.setButton()->click();
     EXPECT_EQ(frames(2), 1);
     EXPECT_EQ(tab.setButton()->text(), QStringLiteral("Set EQ"));
+}
+
+// "Set EQ" clicked 200 times while the module runs frames on its own
+// thread: every tuning answers at least one click, none is lost at the
+// end, and the flag is left clear.  Run under ThreadSanitizer too.
+TEST_F(MesigproSiganaTest, SetEqClickedWhileFramesRun)
+{
+    tSigana* ps = make("");
+    ASSERT_NE(ps, nullptr);
+    tTovixAlgCoreMedsigproMesigproSiganaTdana* psTd = ps->psTdana;
+    TabAlgoStructureTovixMedsigproMesigproSiganaTdana tab(psTd, nullptr, nullptr);
+    std::vector<T_BOOL> abActive(kMe, 0);
+    std::vector<T_FLOAT> afGain(kMe, 0.0f), afDelay(kMe, 0.0f);
+    tTovixAlgCoreMedsigproMesigproPreproExtcon sExtcon{0, abActive.data(), afGain.data(), afDelay.data(), kMe};
+    std::vector<float> samples(kMe * kF, 0.5f);
+    std::vector<T_FLOAT*> rows(kMe);
+    for (int c = 0; c < kMe; ++c)
+        rows[c] = samples.data() + c * kF;
+    const std::vector<T_FLOAT> amplitudes(kMe, 1.0f);
+    std::atomic<bool> bDone{false};
+    std::atomic<long> lFrames{0};
+    std::atomic<int> iTunings{0};
+    std::thread worker([&]() {
+        while (!bDone.load() || TovixAlgCoreFlagLoad(&psTd->bAutotuneTrigger) != 0)
+        {
+            TovixAlgCoreMedsigproMesigproSiganaTdanaProcess(psTd, rows.data(), amplitudes.data(), &sExtcon);
+            iTunings.fetch_add(sExtcon.bActive);
+            lFrames.fetch_add(1);
+        }
+    });
+    const int kClicks = 200;
+    for (int i = 0; i < kClicks; ++i)
+    {
+        const long lBefore = lFrames.load();
+        tab.setButton()->click();
+        while (i % 2 == 0 && lFrames.load() == lBefore)
+            std::this_thread::yield();
+    }
+    bDone.store(true);
+    worker.join();
+    EXPECT_GE(iTunings.load(), 1);
+    EXPECT_LE(iTunings.load(), kClicks);
+    EXPECT_EQ(psTd->bAutotuneTrigger, 0);
 }
 
 // Delay labels follow the module's refresh request, routed by the
