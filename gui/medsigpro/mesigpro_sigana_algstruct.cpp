@@ -3,7 +3,7 @@
 #include "core/medsigpro/mesigpro_sigana.h"
 #include "core/runtime/memman.h"
 #include "gui/medsigpro/mesigpro_ini_keys.h"
-#include "gui/medsigpro/mesigpro_sigana_spec_algstruct.h"
+#include "gui/medsigpro/mesigpro_sigana_spectrum_algstruct.h"
 #include "gui/medsigpro/mesigpro_sigana_tdana_algstruct.h"
 #include "ini/ini_line_break.h"
 #include "ini/ini_param_text.h"

@@ -27,7 +27,7 @@ public:
     QString generateIniText() const override;
 
     TovixPlotterCategory* category() const { return m_pCategory; }
-    TovixAlgstructMedsigproMesigproSiganaSpec* spec() const { return m_pSpec.get(); }
+    TovixAlgstructMedsigproMesigproSiganaSpec* spectrumAnalyser() const { return m_pSpec.get(); }
     TovixAlgstructMedsigproMesigproSiganaTdana* tdana() const { return m_pTdana.get(); }
 
 private:

@@ -9,7 +9,7 @@
 #include "gui/common/filterbank.h"
 #include "gui/common/sigsel.h"
 #include "gui/medsigpro/loc_overview.h"
-#include "gui/medsigpro/mesigpro_sigana_spec_tab.h"
+#include "gui/medsigpro/mesigpro_sigana_spectrum_tab.h"
 #include "gui/medsigpro/mesigpro_sigana_tdana_tab.h"
 
 TabAlgoStructureTovixMedsigproMesigproSigana::TabAlgoStructureTovixMedsigproMesigproSigana(

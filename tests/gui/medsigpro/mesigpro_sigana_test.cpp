@@ -27,8 +27,8 @@
 #include "core/runtime/shared_field.h"
 #include "core_root_fixture.h"
 #include "gui/medsigpro/mesigpro_sigana_algstruct.h"
-#include "gui/medsigpro/mesigpro_sigana_spec_algstruct.h"
-#include "gui/medsigpro/mesigpro_sigana_spec_tab.h"
+#include "gui/medsigpro/mesigpro_sigana_spectrum_algstruct.h"
+#include "gui/medsigpro/mesigpro_sigana_spectrum_tab.h"
 #include "gui/medsigpro/mesigpro_sigana_tab.h"
 #include "gui/medsigpro/mesigpro_sigana_tdana_algstruct.h"
 #include "gui/medsigpro/mesigpro_sigana_tdana_tab.h"
@@ -241,10 +241,10 @@ TEST_F(MesigproSiganaTest, RegistrationsAndScenarios)
     TovixPlotterCategory* pRoot = new TovixPlotterCategory(QStringLiteral("Root"), nullptr, true, nullptr);
     {
         TovixAlgstructMedsigproMesigproSigana object(ps, pRoot);
-        ASSERT_NE(object.spec(), nullptr);
+        ASSERT_NE(object.spectrumAnalyser(), nullptr);
         ASSERT_NE(object.tdana(), nullptr);
         EXPECT_EQ(object.category()->getName(), QStringLiteral("Signal analysis"));
-        EXPECT_EQ(object.spec()->category()->getName(), QStringLiteral("Spectrum analyzer"));
+        EXPECT_EQ(object.spectrumAnalyser()->category()->getName(), QStringLiteral("Spectrum analyzer"));
         EXPECT_EQ(object.tdana()->category()->getName(), QStringLiteral("Time domain analysis"));
         const char* const apcSpec[] = {"ppfAmplSpec", "ppfSelectedAbs", "ppfSmoothed", "ppfSmoothedSig",
                                        "ppfSmoothedNoise", "piWindowSig", "pfEstLod", "pfEstLodMean", "pfEstLodStd"};
@@ -252,18 +252,18 @@ TEST_F(MesigproSiganaTest, RegistrationsAndScenarios)
             EXPECT_NE(TovixAlgCoreSalFindInContext(ps->psSpec->psMemManagement, pc), nullptr) << pc;
         for (const char* pc : {"pfMax", "pfMin", "pfDelay", "ppfXCorr"})
             EXPECT_NE(TovixAlgCoreSalFindInContext(ps->psTdana->psMemManagement, pc), nullptr) << pc;
-        TovixPlotterScenario* pSpectra = object.spec()->scenario(0);
+        TovixPlotterScenario* pSpectra = object.spectrumAnalyser()->scenario(0);
         ASSERT_NE(pSpectra, nullptr);
         EXPECT_EQ(pSpectra->getName(), QStringLiteral("Spectra"));
         EXPECT_EQ(pSpectra->getNumSignals(), 5);
         EXPECT_EQ(pSpectra->getPlotSetting(), 2);
         EXPECT_FLOAT_EQ(pSpectra->getXLengthFrequency(), 100.0f * kFs / 1024.0f);
-        ASSERT_NE(object.spec()->scenario(1), nullptr);
-        EXPECT_EQ(object.spec()->scenario(1)->getYLabel(), QStringLiteral("Estimated LoD in pT/sqrt(Hz)"));
-        EXPECT_EQ(object.spec()->scenario(1)->getNumSignals(), 3);
-        ASSERT_NE(object.spec()->scenario(2), nullptr);
-        EXPECT_EQ(object.spec()->scenario(2)->getYLabel(), QStringLiteral("Linear spectrum density in pT/sqrt(Hz)"));
-        EXPECT_EQ(object.spec()->scenario(2)->getNumSignals(), 2);
+        ASSERT_NE(object.spectrumAnalyser()->scenario(1), nullptr);
+        EXPECT_EQ(object.spectrumAnalyser()->scenario(1)->getYLabel(), QStringLiteral("Estimated LoD in pT/sqrt(Hz)"));
+        EXPECT_EQ(object.spectrumAnalyser()->scenario(1)->getNumSignals(), 3);
+        ASSERT_NE(object.spectrumAnalyser()->scenario(2), nullptr);
+        EXPECT_EQ(object.spectrumAnalyser()->scenario(2)->getYLabel(), QStringLiteral("Linear spectrum density in pT/sqrt(Hz)"));
+        EXPECT_EQ(object.spectrumAnalyser()->scenario(2)->getNumSignals(), 2);
         // Standalone, the chain's post-processed signal is not there: the
         // scenario holds the module's own three.
         ASSERT_NE(object.tdana()->scenario(0), nullptr);

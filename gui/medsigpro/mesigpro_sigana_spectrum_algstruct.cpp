@@ -1,4 +1,4 @@
-#include "gui/medsigpro/mesigpro_sigana_spec_algstruct.h"
+#include "gui/medsigpro/mesigpro_sigana_spectrum_algstruct.h"
 
 #include "core/medsigpro/mesigpro_sigana_spectrum.h"
 #include "core/runtime/memman.h"

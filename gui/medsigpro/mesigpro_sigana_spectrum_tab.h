@@ -1,5 +1,5 @@
-#ifndef TOVIX_GUI_MEDSIGPRO_MESIGPRO_SIGANA_SPEC_TAB_H
-#define TOVIX_GUI_MEDSIGPRO_MESIGPRO_SIGANA_SPEC_TAB_H
+#ifndef TOVIX_GUI_MEDSIGPRO_MESIGPRO_SIGANA_SPECTRUM_TAB_H
+#define TOVIX_GUI_MEDSIGPRO_MESIGPRO_SIGANA_SPECTRUM_TAB_H
 // Tab of the ME signal analysis's spectrum analyser: the smoothing over
 // time, the band width with its ENBW and NENBW, per channel the centre bin
 // with its frequency, and the settings of the limit-of-detection estimate.

@@ -1,4 +1,4 @@
-#include "gui/medsigpro/mesigpro_sigana_spec_tab.h"
+#include "gui/medsigpro/mesigpro_sigana_spectrum_tab.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

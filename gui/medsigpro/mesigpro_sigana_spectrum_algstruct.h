@@ -1,5 +1,5 @@
-#ifndef TOVIX_GUI_MEDSIGPRO_MESIGPRO_SIGANA_SPEC_ALGSTRUCT_H
-#define TOVIX_GUI_MEDSIGPRO_MESIGPRO_SIGANA_SPEC_ALGSTRUCT_H
+#ifndef TOVIX_GUI_MEDSIGPRO_MESIGPRO_SIGANA_SPECTRUM_ALGSTRUCT_H
+#define TOVIX_GUI_MEDSIGPRO_MESIGPRO_SIGANA_SPECTRUM_ALGSTRUCT_H
 // Parameter object of the ME signal analysis's spectrum analyser: its nine
 // buffers registered for the plotter (category "Spectrum analyzer" with the
 // scenarios "Spectra", "LOD estimation" and "Linear spectrum density" when
