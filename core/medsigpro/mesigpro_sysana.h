@@ -23,8 +23,10 @@
 // The tab starts, stops and restarts the sequence from its own thread through
 // the request functions below; the processing thread takes the request at
 // the top of its next frame, so a restart never meets a running frame.
-// bScenariosRunning and bActiveOnStart are atomics.  The tab is asked to
-// refresh at most about ten times a second.
+// bScenariosRunning and bActiveOnStart are atomics; the progress the tab
+// shows (iActScenario, iCurrentStep, fActTime) is stored with the
+// shared-field stores.  The tab is asked to refresh at most about ten
+// times a second.
 #include "core/common/siggen.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
