@@ -30,7 +30,8 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tSpec, fSmoothFactorSignalSpec, "fSmoothFactorSignalSpec").byDefault(0.1).range(0, 1),
     TOVIX_PARAM(tSpec, fThNoiseToSig, "fThNoiseToSig").byDefault(10).range(0, 1e12),
     TOVIX_PARAM(tSpec, fSmoothFactorOverTime, "fSmoothFactorOverTime").byDefault(0.1).range(0, 1),
-    TOVIX_PARAM_ARRAY(tSpec, piCenterSubband, "piCenterSubbandCh%d", ps->iNumChannels).range(0, 1 << 24).ownerChecks(),
+    TOVIX_PARAM_ARRAY(tSpec, piCenterSubband, "piCenterSubbandCh%d", ps->iNumChannels).range(0, 1 << 24).ownerChecks()
+        .written("piCenterSubband  Ch %d"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("ME spectrum analyser settings", kSettings);
 // The centre bins, the last entry.

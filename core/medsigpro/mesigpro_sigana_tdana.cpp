@@ -19,13 +19,16 @@ const char kFileName[] = "medsigpro_mesigpro.ini";
 
 // The history length sizes the delay line and the correlation (at most 10 s).
 const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tTdana, bActive, "bActive").byDefault(1),
     TOVIX_PARAM(tTdana, bAutotune, "bAutotune").byDefault(0),
     TOVIX_PARAM(tTdana, fDelaySizeInSeconds, "fDelaySizeInSeconds").byDefault(2.0).range(0.001, 10.0).clamp().unit("s").shape(),
     TOVIX_PARAM(tTdana, fTimeTillAutotune, "fTimeTillAutotune").byDefault(5.0).range(0.0, 1e6).clamp().unit("s"),
     TOVIX_PARAM(tTdana, fTargetAmplitude, "fTargetAmplitude").byDefault(100000.0).range(0.0, 1e30).clamp(),
     TOVIX_PARAM(tTdana, fTimeSmooth, "fTimeSmooth").smoothing().unit("dB/s"),
-    TOVIX_PARAM_ARRAY(tTdana, piChannel, "piChannelCh%d", ps->iNumChannels).range(-1, 1 << 20),
-    TOVIX_PARAM_ARRAY(tTdana, piSpecChannel, "piSpecChannelCh%d", ps->iNumChannels).range(-1, 1 << 20).ownerChecks(),
+    TOVIX_PARAM_ARRAY(tTdana, piChannel, "piChannelCh%d", ps->iNumChannels).range(-1, 1 << 20)
+        .written("piChannel Ch %d"),
+    TOVIX_PARAM_ARRAY(tTdana, piSpecChannel, "piSpecChannelCh%d", ps->iNumChannels).range(-1, 1 << 20).ownerChecks()
+        .written("piSpecChannel Ch %d"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("ME time domain analysis settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
@@ -169,7 +172,6 @@ tTovixAlgCoreMedsigproMesigproSiganaTdana* TovixAlgCoreMedsigproMesigproSiganaTd
     ps->iMaxLag = int(std::lround(double(ps->fDelaySizeInSeconds) * fSampleRate));
     if (ps->iMaxLag < 1)
         ps->iMaxLag = 1;
-    ps->bActive = 1;
     if (!bFailed)
     {
         ps->psDelay = TovixAlgCoreCommonDelayInit(ps->psMemManagement, iFrameshift, fSampleRate,
@@ -201,12 +203,16 @@ void TovixAlgCoreMedsigproMesigproSiganaTdanaProcess(tTovixAlgCoreMedsigproMesig
 {
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int C = ps->iNumChannels, N = ps->iFrameshift;
+    // The tab's request (any number of clicks since the last frame) is
+    // taken once; the timed autotune joins it.
+    bool bTune = TovixAlgCoreFlagLoad(&ps->bAutotuneTrigger) != 0 &&
+                 TovixAlgCoreFlagClaim(&ps->bAutotuneTrigger, T_BOOL(1), T_BOOL(0));
     if (ps->iAutotuneCounter >= 0 && TovixAlgCoreFieldLoad(&ps->bAutotune))
     {
         ps->iAutotuneCounter += 1;
         if (ps->iAutotuneCounter > ps->iTimeTillAutotuneFrames)
         {
-            ps->bAutotuneTrigger = 1;
+            bTune = true;
             ps->iAutotuneCounter = -1;
         }
     }
@@ -220,12 +226,11 @@ void TovixAlgCoreMedsigproMesigproSiganaTdanaProcess(tTovixAlgCoreMedsigproMesig
         ps->pfMax[i] += (TovixAlgCoreCommonDelayGetMaxValue(ps->psDelay, i) - ps->pfMax[i]) * a;
         ps->pfMin[i] += (TovixAlgCoreCommonDelayGetMinValue(ps->psDelay, i) - ps->pfMin[i]) * a;
     }
-    if (ps->bAutotuneTrigger)
+    if (bTune)
     {
         if (psExtcon != nullptr)
             autotune(ps, pfSpecAmplitudes, psExtcon);
         TovixAlgCoreNotifyGuiModule(ps->psMemManagement);
-        ps->bAutotuneTrigger = 0;
     }
     else if (psExtcon != nullptr)
     {
@@ -244,7 +249,7 @@ int TovixAlgCoreMedsigproMesigproSiganaTdanaReset(tTovixAlgCoreMedsigproMesigpro
     TovixPalSet2DFloatToZero(ps->ppfXCorr, C, 2 * ps->iMaxLag + 1);
     TovixAlgCoreCommonDelayReset(ps->psDelay);
     ps->iAutotuneCounter = 0;
-    ps->bAutotuneTrigger = 0;
+    TovixAlgCoreFlagStore(&ps->bAutotuneTrigger, T_BOOL(0));
     return 0;
 }
 

@@ -15,7 +15,7 @@
 // amplitude) sets no correction for that channel.
 //
 // Keys (file "medsigpro_mesigpro.ini", behind the module key, in the ME chain
-// "SiganaTdAnalysis"): "bAutotune", "fDelaySizeInSeconds" (s),
+// "SiganaTdAnalysis"): "bActive", "bAutotune", "fDelaySizeInSeconds" (s),
 // "fTimeTillAutotune" (s), "fTargetAmplitude", "fTimeSmooth" (dB/s, held as
 // the weight of the new value), "piChannelCh%d", "piSpecChannelCh%d".
 //

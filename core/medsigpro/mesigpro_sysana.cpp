@@ -65,22 +65,31 @@ const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("ME system anal
 // The scenario count, the last entry.
 const int kScenarioCountEntry = TOVIX_MODULE_COUNT(kSettings) - 1;
 const tTovixAlgCoreParam kScenarios[] = {
-    TOVIX_PARAM_TEXTS(tSysana, ppcFileName, "ppcFileNameCh%d", ps->iNumChannels, TOVIX_SYSANA_FILE_NAME_SIZE),
-    TOVIX_PARAM_ARRAY(tSysana, pfScenarioTime, "pfScenarioTimeSc%d", ps->iNumScenarios).unit("s"),
+    TOVIX_PARAM_TEXTS(tSysana, ppcFileName, "ppcFileNameCh%d", ps->iNumChannels, TOVIX_SYSANA_FILE_NAME_SIZE)
+        .written("ppcFileName                 Ch%d"),
+    TOVIX_PARAM_ARRAY(tSysana, pfScenarioTime, "pfScenarioTimeSc%d", ps->iNumScenarios).unit("s")
+        .written("pfScenarioTime          Sc%d"),
     TOVIX_PARAM_MATRIX_CUSTOM(tSysana, ppiModes, "ppiModesSc%dCh%d", ps->iNumScenarios, ps->iNumChannels, parseMode,
-                              formatMode),
-    TOVIX_PARAM_MATRIX(tSysana, ppfAmplitudeStart, "ppfAmplitudeStartSc%dCh%d", ps->iNumScenarios, ps->iNumChannels),
-    TOVIX_PARAM_MATRIX(tSysana, ppfAmplitudeStop, "ppfAmplitudeStopSc%dCh%d", ps->iNumScenarios, ps->iNumChannels),
+                              formatMode).bare().written("ppiModes                Sc%d Ch%d"),
+    TOVIX_PARAM_MATRIX(tSysana, ppfAmplitudeStart, "ppfAmplitudeStartSc%dCh%d", ps->iNumScenarios, ps->iNumChannels)
+        .written("ppfAmplitudeStart       Sc%d Ch%d"),
+    TOVIX_PARAM_MATRIX(tSysana, ppfAmplitudeStop, "ppfAmplitudeStopSc%dCh%d", ps->iNumScenarios, ps->iNumChannels)
+        .written("ppfAmplitudeStop        Sc%d Ch%d"),
     TOVIX_PARAM_MATRIX(tSysana, ppfAmplitudeStepAmp, "ppfAmplitudeStepAmpSc%dCh%d", ps->iNumScenarios,
-                       ps->iNumChannels),
+                       ps->iNumChannels)
+        .written("ppfAmplitudeStepAmp     Sc%d Ch%d"),
     TOVIX_PARAM_MATRIX(tSysana, ppfAmplitudeStepTime, "ppfAmplitudeStepTimeSc%dCh%d", ps->iNumScenarios,
-                       ps->iNumChannels).unit("s"),
+                       ps->iNumChannels).unit("s")
+        .written("ppfAmplitudeStepTime    Sc%d Ch%d"),
     TOVIX_PARAM_MATRIX(tSysana, ppfFrequencyStart, "ppfFrequencyStartSc%dCh%d", ps->iNumScenarios, ps->iNumChannels)
-        .unit("Hz"),
+        .unit("Hz")
+        .written("ppfFrequencyStart       Sc%d Ch%d"),
     TOVIX_PARAM_MATRIX(tSysana, ppfFrequencyStop, "ppfFrequencyStopSc%dCh%d", ps->iNumScenarios, ps->iNumChannels)
-        .unit("Hz"),
+        .unit("Hz")
+        .written("ppfFrequencyStop        Sc%d Ch%d"),
     TOVIX_PARAM_MATRIX(tSysana, pfFrequencyStepTime, "ppfFrequencyRiseTimeSc%dCh%d", ps->iNumScenarios,
-                       ps->iNumChannels).unit("s"),
+                       ps->iNumChannels).unit("s")
+        .written("ppfFrequencyRiseTime    Sc%d Ch%d"),
 };
 const tTovixAlgCoreParamTable kScenariosTable = TOVIX_PARAM_TABLE("ME system analysis scenarios", kScenarios);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kScenariosTable};
@@ -159,9 +168,9 @@ void amplitudeStep(tSysana* ps, int sc, int ch, T_FLOAT dt)
 
 void restart(tSysana* ps)
 {
-    ps->iCurrentStep = 0;
-    ps->iActScenario = 0;
-    ps->fActTime = 0.0f;
+    TovixAlgCoreFieldStore(&ps->iCurrentStep, 0);
+    TovixAlgCoreFieldStore(&ps->iActScenario, 0);
+    TovixAlgCoreFieldStore(&ps->fActTime, 0.0f);
     for (int ch = 0; ch < ps->iNumChannels; ++ch)
     {
         ps->pfAmplitudeAct[ch] = ps->ppfAmplitudeStart[0][ch];
@@ -270,6 +279,30 @@ void TovixAlgCoreMedsigproMesigproSysanaRequest(tTovixAlgCoreMedsigproMesigproSy
 {
     if (iRequest > TOVIX_SYSANA_REQUEST_NONE && iRequest <= TOVIX_SYSANA_REQUEST_STOP)
         TovixAlgCoreFlagStore(&ps->iRequest, iRequest);
+}
+
+int TovixAlgCoreMedsigproMesigproSysanaSetFileName(tTovixAlgCoreMedsigproMesigproSysana* ps, T_INT iChannel,
+                                                   const char* pcName)
+{
+    if (ps == nullptr || pcName == nullptr || iChannel < 0 || iChannel >= ps->iNumChannels)
+        return -1;
+    const size_t n = std::strlen(pcName);
+    bool bKeepable = n <= size_t(TOVIX_SYSANA_FILE_NAME_KEPT);
+    for (size_t i = 0; i < n && bKeepable; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(pcName[i]);
+        bKeepable = c != '%' && c != '"' && c >= 0x20 && c != 0x7f;
+    }
+    if (!bKeepable)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "System analysis: the file name of channel %d cannot be kept in medsigpro_mesigpro.ini "
+                             "('%%', '\"', control characters or more than %d bytes); the name is unchanged.",
+                             int(iChannel), int(TOVIX_SYSANA_FILE_NAME_KEPT));
+        return -1;
+    }
+    std::memcpy(ps->ppcFileName[iChannel], pcName, n + 1);
+    return 0;
 }
 
 void TovixAlgCoreMedsigproMesigproSysanaProcess(tTovixAlgCoreMedsigproMesigproSysana* ps, T_FLOAT** ppfMe,
@@ -406,13 +439,13 @@ void TovixAlgCoreMedsigproMesigproSysanaProcess(tTovixAlgCoreMedsigproMesigproSy
             break;
         }
     }
-    ps->fActTime += dt;
+    TovixAlgCoreFieldStore(&ps->fActTime, ps->fActTime + dt);
     if (sc >= ps->iNumScenarios)
     {
         for (int ch = 0; ch < ps->iNumChannels; ++ch)
             ps->ppiModes[ps->iNumScenarios][ch] = TOVIX_SYSANA_OFF;
-        ps->iActScenario = ps->iNumScenarios;
-        ps->fActTime = 0.0f;
+        TovixAlgCoreFieldStore(&ps->iActScenario, ps->iNumScenarios);
+        TovixAlgCoreFieldStore(&ps->fActTime, 0.0f);
         psC->psChirpgenControl->bReset = 1;
     }
     else if (T_FLOAT(ps->iCurrentStep) * dt >= ps->pfScenarioTime[sc])
@@ -427,13 +460,13 @@ void TovixAlgCoreMedsigproMesigproSysanaProcess(tTovixAlgCoreMedsigproMesigproSy
             }
             ps->pfPhaseAct[ch] = 0.0f;
         }
-        ps->iActScenario = sc + 1;
-        ps->iCurrentStep = 0;
+        TovixAlgCoreFieldStore(&ps->iActScenario, sc + 1);
+        TovixAlgCoreFieldStore(&ps->iCurrentStep, 0);
         psC->psChirpgenControl->bReset = 1;
     }
     else
     {
-        ps->iCurrentStep += 1;
+        TovixAlgCoreFieldStore(&ps->iCurrentStep, ps->iCurrentStep + 1);
     }
 }
 

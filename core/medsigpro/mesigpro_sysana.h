@@ -23,8 +23,10 @@
 // The tab starts, stops and restarts the sequence from its own thread through
 // the request functions below; the processing thread takes the request at
 // the top of its next frame, so a restart never meets a running frame.
-// bScenariosRunning and bActiveOnStart are atomics.  The tab is asked to
-// refresh at most about ten times a second.
+// bScenariosRunning and bActiveOnStart are atomics; the progress the tab
+// shows (iActScenario, iCurrentStep, fActTime) is stored with the
+// shared-field stores.  The tab is asked to refresh at most about ten
+// times a second.
 #include "core/common/siggen.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
@@ -57,6 +59,9 @@ enum
 enum
 {
     TOVIX_SYSANA_FILE_NAME_SIZE = 256,
+    // Longest wave file name the file keeps: its line (key, quotes and
+    // name) must stay within the reader's 255 bytes.
+    TOVIX_SYSANA_FILE_NAME_KEPT = 200,
     TOVIX_SYSANA_MAX_SCENARIOS = 4096
 };
 
@@ -126,6 +131,13 @@ void TovixAlgCoreMedsigproMesigproSysanaProcess(tTovixAlgCoreMedsigproMesigproSy
 int TovixAlgCoreMedsigproMesigproSysanaReset(tTovixAlgCoreMedsigproMesigproSysana* ps);
 // Any thread (the tab): restart, start or stop at the next frame.
 void TovixAlgCoreMedsigproMesigproSysanaRequest(tTovixAlgCoreMedsigproMesigproSysana* ps, T_INT iRequest);
+// The wave file of a generator channel, stored for the next init (the file
+// keeps it between quotes, blanks included).  A name the file cannot hold
+// ('%', '"', a control character, more than TOVIX_SYSANA_FILE_NAME_KEPT
+// bytes) is refused with a level-2 message and the stored name kept: -1;
+// else 0.  GUI thread.
+int TovixAlgCoreMedsigproMesigproSysanaSetFileName(tTovixAlgCoreMedsigproMesigproSysana* ps, T_INT iChannel,
+                                                   const char* pcName);
 int TovixAlgCoreMedsigproMesigproSysanaFree(tTovixAlgCoreMedsigproMesigproSysana* ps);
 
 #endif

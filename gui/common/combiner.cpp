@@ -32,6 +32,9 @@ TabAlgoStructureTovixCommonCombiner::TabAlgoStructureTovixCommonCombiner(tTovixA
     pGrid->setColumnStretch(0, 30);
     pGrid->setColumnStretch(1, 70);
 
+    // Fixed horizontally: the layout gives the matrix its size hint, taken
+    // when the page is laid out in its window (after the window's style has
+    // polished the elements), never one taken while the page is built.
     m_pGroup = new QGroupBox(QStringLiteral("Mixing matrix"), pContent);
     m_pGroup->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     m_pGroup->setAlignment(Qt::AlignTop);
@@ -59,7 +62,6 @@ TabAlgoStructureTovixCommonCombiner::TabAlgoStructureTovixCommonCombiner(tTovixA
         pType->setObjectName(QStringLiteral("CombinationType%1").arg(n));
         pMatrix->addWidget(pType, iIn + 1, n + 1, Qt::AlignCenter);
     }
-    m_pGroup->setFixedWidth(m_pGroup->sizeHint().width());
 }
 
 TabAlgoStructureTovixCommonCombinerElement::TabAlgoStructureTovixCommonCombinerElement(

@@ -17,6 +17,21 @@
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
 
+namespace
+{
+
+TovixAlgstructMedsigpro::ChildFactory& medsigproChildFactory(TovixAlgstructMedsigpro::Child eChild)
+{
+    static TovixAlgstructMedsigpro::ChildFactory s_aFactories[2];
+    return s_aFactories[eChild == TovixAlgstructMedsigpro::Child::Neuro ? 0 : 1];
+}
+
+}  // namespace
+
+void TovixAlgstructMedsigpro::setChildFactory(Child eChild, ChildFactory factory)
+{
+    medsigproChildFactory(eChild) = std::move(factory);
+}
 
 TovixAlgstructMedsigpro::TovixAlgstructMedsigpro(tTovixAlgCoreMedsigpro* psMedsigpro) : m_psMedsigpro(psMedsigpro)
 {
@@ -28,10 +43,15 @@ TovixAlgstructMedsigpro::TovixAlgstructMedsigpro(tTovixAlgCoreMedsigpro* psMedsi
             ps->psSigenh, new TovixPlotterCategory(QStringLiteral("Signal enhancement"), m_pCategory, true, nullptr));
     if (ps->bCardioEnabled && ps->psCardio != nullptr)
         m_pCardio = std::make_unique<TovixAlgstructCardio>(ps->psCardio, m_pCategory);
+    if (ps->bNeuroEnabled && ps->pvNeuro != nullptr && medsigproChildFactory(Child::Neuro))
+        m_pNeuro = medsigproChildFactory(Child::Neuro)(ps->pvNeuro, m_pCategory);
     if (ps->bLogoEnabled && ps->pvLogo != nullptr)
-        m_pLogo = std::make_unique<TovixAlgstructLogo>(static_cast<tTovixAlgCoreLogo*>(ps->pvLogo));
-    // The neurology has no module in this program: its switch never stays
-    // set after the top's init.
+    {
+        if (medsigproChildFactory(Child::Logo))
+            m_pLogoObject = medsigproChildFactory(Child::Logo)(ps->pvLogo, m_pCategory);
+        else
+            m_pLogo = std::make_unique<TovixAlgstructLogo>(static_cast<tTovixAlgCoreLogo*>(ps->pvLogo));
+    }
     if (ps->bSiggenEnabled && ps->psSiggen != nullptr)
         m_pSiggen = std::make_unique<TovixAlgstructCommonSiggen>(ps->psSiggen, m_pCategory);
     if (ps->bSigselExcOutEnabled && ps->psSigselExcOut != nullptr)
@@ -88,9 +108,9 @@ QString TovixAlgstructMedsigpro::iniText(const QDateTime& when) const
 
     if (ps->bSigenhEnabled && m_pSigenh)
         text += medsigproBanner(QString(), QStringLiteral("% Details of signal enhancement")) + m_pSigenh->generateIniText();
-    if (ps->bLogoEnabled && m_pLogo)
+    if (ps->bLogoEnabled && (m_pLogoObject || m_pLogo))
         text += medsigproBanner(QString(), QStringLiteral("% Details of Logopecic signal processing")) +
-                m_pLogo->generateIniText() + kCrLf;
+                (m_pLogoObject ? m_pLogoObject->generateIniText() : m_pLogo->generateIniText()) + kCrLf;
     if (ps->bExcSigEqEnabled && m_pExcSigEq)
         text += medsigproBanner(QString(), QStringLiteral("% Details of excitation signal equalization")) +
                 m_pExcSigEq->writeEqualizerFirIniSection(QString(), QString());

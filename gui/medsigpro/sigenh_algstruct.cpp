@@ -6,6 +6,7 @@
 #include "core/runtime/sal.h"
 #include "gui/common/sigsel.h"
 #include "gui/medsigpro/medsigpro_ini_lines.h"
+#include "gui/medsigpro/mesigpro_algstruct.h"
 #include "gui/medsigpro/opmenhancement_algstruct.h"
 #include "ini/ini_line_break.h"
 #include "ini/ini_param_text.h"
@@ -40,6 +41,8 @@ TovixAlgstructSigenh::TovixAlgstructSigenh(tTovixAlgCoreMedsigproSigenh* psSigen
         pMeCategory = new TovixPlotterCategory(QStringLiteral("ME signal processing"), m_pCategory, true, nullptr);
         if (mesigproFactory())
             m_pMesigpro = mesigproFactory()(ps->psMesigpro, pMeCategory);
+        else
+            m_pMesigpro = std::make_shared<TovixAlgstructMedsigproMesigpro>(ps->psMesigpro, pMeCategory);
     }
     if (ps->bOpmEnhancementEnabled && ps->psOpmenhancement != nullptr)
         m_pOpm = std::make_unique<TovixAlgstructOpmenhancement>(ps->psOpmenhancement, m_pCategory);

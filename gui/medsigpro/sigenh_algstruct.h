@@ -5,10 +5,11 @@
 // enhancement" with the module's buffers, the OPM enhancement's object and
 // the two selections' section objects.
 //
-// The ME chain's parameter object lives in another library: it is built
-// through the factory that library installs (none installed: the chain has
-// no object, its file is not written, and its activation is still written
-// here under the key the enhancement's init reads, "bMegSigProActive").
+// The ME chain's parameter object (its own file "medsigpro_mesigpro.ini")
+// is built under the category "ME signal processing", or by the factory a
+// test installs (a factory that gives none: the chain has no object and its
+// file is not written).  The chain's activation is written here as well,
+// under the key the enhancement's init reads, "bMegSigProActive".
 // GUI thread; the structs must outlive the object.
 
 #include <QString>

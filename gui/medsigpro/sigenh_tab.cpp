@@ -12,6 +12,7 @@
 #include "gui/common/sigsel.h"
 #include "gui/medsigpro/loc_overview.h"
 #include "gui/medsigpro/medsigpro_tab.h"
+#include "gui/medsigpro/mesigpro_tab.h"
 #include "gui/medsigpro/opmenhancement_tab.h"
 
 namespace
@@ -58,6 +59,8 @@ TabAlgoStructureTovixSigenh::TabAlgoStructureTovixSigenh(tTovixAlgCoreMedsigproS
                             TOVIX_MESSAGE_INFO);
         if (mesigproTabFactory())
             m_pMesigpro = mesigproTabFactory()(ps->psMesigpro, this);
+        else
+            m_pMesigpro = new TabAlgoStructureTovixMedsigproMesigpro(ps->psMesigpro, this, nullptr);
         if (m_pMesigpro == nullptr)
             m_pMesigpro = new TabAlgoStructureTovixMedsigproPlaceholder(
                 tr("The pages of the ME signal processing are not available in this program."), this);

@@ -6,9 +6,9 @@
 // chain's tab (its handleUpdateRequest(QString) slot) without it; other
 // paths are dropped.
 //
-// The ME chain's pages live in another library and are built through the
-// factory it installs; without one, the chain's sub-tab is a plain page
-// saying that its pages are not available.  GUI thread; the structs must
+// The ME chain's tab is built as its sub-tab, or by the factory a test
+// installs; a factory that gives none leaves a plain page saying that its
+// pages are not available.  GUI thread; the structs must
 // outlive the tab.
 
 #include <QString>

@@ -8,11 +8,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "app/widgets/bound_controls.h"
 #include "core/common/combiner.h"
 #include "core/runtime/sal.h"
 #include "ini/ini_text.h"
+#include "layout_checks.h"
 #include "noiseest_gui_fixture.h"
 #include "plotter/plot_signal.h"
 #include "plotter/plotter_category.h"
@@ -105,6 +107,41 @@ TEST_F(CombinerGuiTest, MatrixPageShowsAndStoresThePairs)
         typeValue(pCell->spinBox(), QStringLiteral("-2.25"));
         EXPECT_EQ(ps->ppfScaleFactorInitial[1][0], -2.25f);
         EXPECT_EQ(ps->ppfScaleFactorInitial[0][1], 0.5f);
+    }
+    EXPECT_EQ(TovixAlgCoreCommonCombinerFree(ps), 0);
+}
+
+// The page is built before it joins its window; a style sheet there (the main
+// window's framed, bold group boxes) makes the matrix and its elements larger
+// once they are polished.  The matrix group must then still give every
+// element its minimum size: its width follows the polished size hint instead
+// of one taken while the page was built.
+TEST_F(CombinerGuiTest, MatrixKeepsItsElementsWhole)
+{
+    tTovixAlgCoreCommonCombiner* ps = make(QString(), 2, 2);
+    ASSERT_NE(ps, nullptr);
+    {
+        QWidget host;
+        host.setStyleSheet(QStringLiteral("QGroupBox { border: 2px solid gray; margin-top: 2ex; font-weight: bold; }"
+                                          "QGroupBox::title { subcontrol-origin: margin; margin-left: 2ex; "
+                                          "padding: 0 3px; }"
+                                          "QLabel, QCheckBox { font-weight: bold; }"
+                                          "QAbstractSpinBox { padding: 0 6px; }"));
+        auto* pLayout = new QVBoxLayout(&host);
+        auto* pTab = new TabAlgoStructureTovixCommonCombiner(ps, nullptr, nullptr);
+        pLayout->addWidget(pTab);
+        for (const int iWidth : {700, 1200})
+        {
+            const QStringList faults = layoutFaultsAt(&host, iWidth, 500);
+            EXPECT_TRUE(faults.isEmpty()) << iWidth << ": " << faults.join(QStringLiteral("\n")).toStdString();
+            for (auto* pElement : pTab->findChildren<TabAlgoStructureTovixCommonCombinerElement*>())
+            {
+                EXPECT_GE(pElement->width(), pElement->minimumSizeHint().width()) << iWidth;
+                EXPECT_TRUE(pTab->matrixGroup()->rect().contains(pElement->geometry())) << iWidth;
+            }
+            // Fixed horizontally: the matrix takes no more than it needs.
+            EXPECT_EQ(pTab->matrixGroup()->width(), pTab->matrixGroup()->sizeHint().width()) << iWidth;
+        }
     }
     EXPECT_EQ(TovixAlgCoreCommonCombinerFree(ps), 0);
 }

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,96 @@ TEST_F(MedsigproRootTest, OpmIniWithEveryPartOff)
     const std::string tail = "iNumberOfStatusInputChannelsForQzfmEnhancement = 3\r\n\r\n\r\n";
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
+}
+
+// A child's object from another library: its text, and the order in which
+// the objects were made.
+class MedsigproStandInObject final : public TovixAlgstructConfigIni
+{
+public:
+    MedsigproStandInObject(const char* pcText, std::vector<std::string>* pMade) : m_text(QString::fromLatin1(pcText))
+    {
+        pMade->push_back(pcText);
+    }
+    QString generateIniText() const override { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// The neurology's and the logopedics' objects come from the factories
+// installed for them, in the fixed order (neurology before logopedics) on
+// the child's struct and the top category.  The logopedic object's text
+// fills the logopedic block; the neurology's (which writes its own file)
+// appears nowhere in "medsigpro.ini".  Without factories the neurology gets
+// no object.
+TEST_F(MedsigproRootTest, NeuroAndLogoObjectsComeFromTheirFactories)
+{
+    tTovixAlgCoreMedsigpro* ps = make({{"medsigpro.ini", "MedicalSignalProcessingActive = true\n"}});
+    ASSERT_NE(ps, nullptr);
+    int iNeuro = 0, iLogo = 0;
+    // Stand-in structs for the two children, removed before the top is freed.
+    struct ChildScope
+    {
+        tTovixAlgCoreMedsigpro* ps;
+        ~ChildScope()
+        {
+            ps->bNeuroEnabled = 0;
+            ps->pvNeuro = nullptr;
+            ps->bLogoEnabled = 0;
+            ps->pvLogo = nullptr;
+            TovixAlgstructMedsigpro::setChildFactory(TovixAlgstructMedsigpro::Child::Neuro, nullptr);
+            TovixAlgstructMedsigpro::setChildFactory(TovixAlgstructMedsigpro::Child::Logo, nullptr);
+        }
+    } scope{ps};
+    ps->bNeuroEnabled = 1;
+    ps->pvNeuro = &iNeuro;
+    ps->bLogoEnabled = 1;
+    ps->pvLogo = &iLogo;
+
+    std::vector<std::string> made;
+    std::vector<void*> structs;
+    std::vector<TovixPlotterCategory*> parents;
+    auto factory = [&](const char* pcText) {
+        return [&, pcText](void* pvChild, TovixPlotterCategory* pTop) {
+            structs.push_back(pvChild);
+            parents.push_back(pTop);
+            return std::make_shared<MedsigproStandInObject>(pcText, &made);
+        };
+    };
+    TovixAlgstructMedsigpro::setChildFactory(TovixAlgstructMedsigpro::Child::Logo,
+                                             factory("LOGO LogopedicSigProActive = true\r\n"));
+    TovixAlgstructMedsigpro::setChildFactory(TovixAlgstructMedsigpro::Child::Neuro,
+                                             factory("NEURO from its own file\r\n"));
+    {
+        TovixAlgstructMedsigpro object(ps);
+        ASSERT_EQ(made, std::vector<std::string>({"NEURO from its own file\r\n",
+                                                  "LOGO LogopedicSigProActive = true\r\n"}));
+        EXPECT_EQ(structs, std::vector<void*>({&iNeuro, &iLogo}));
+        EXPECT_EQ(parents, std::vector<TovixPlotterCategory*>({object.category(), object.category()}));
+        ASSERT_NE(object.neuro(), nullptr);
+        ASSERT_NE(object.logo(), nullptr);
+        const std::string text = object.iniText(kWhen).toStdString();
+        EXPECT_NE(text.find("bLogoEnabled                      = true\r\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("bNeuroEnabled                     = true\r\n"), std::string::npos) << text;
+        // The switches, then the logopedic block ahead of the empty lines of
+        // the other blocks.
+        EXPECT_NE(text.find("bSigselLspOutEnabled              = false\r\n\r\n" + rule(0) +
+                            "% Details of Logopecic signal processing\r\n" + rule(0) +
+                            "LOGO LogopedicSigProActive = true\r\n\r\n\r\n\r\n\r\n\r\n\r\n"),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("NEURO"), std::string::npos);
+    }
+    // Without factories: no neurology object (and no logopedic stand-in).
+    TovixAlgstructMedsigpro::setChildFactory(TovixAlgstructMedsigpro::Child::Neuro, nullptr);
+    TovixAlgstructMedsigpro::setChildFactory(TovixAlgstructMedsigpro::Child::Logo, nullptr);
+    ps->bLogoEnabled = 0;
+    ps->pvLogo = nullptr;
+    TovixAlgstructMedsigpro plain(ps);
+    EXPECT_EQ(plain.neuro(), nullptr);
+    EXPECT_EQ(plain.logo(), nullptr);
+    EXPECT_EQ(made.size(), 2u);
 }
 
 }  // namespace gui_medsigpro_medsigpro_algstruct_test

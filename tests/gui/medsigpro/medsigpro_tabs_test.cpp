@@ -26,6 +26,7 @@
 #include "core/medsigpro/opmenhancement.h"
 #include "core/medsigpro/sigenh.h"
 #include "gui/medsigpro/medsigpro_tab.h"
+#include "gui/medsigpro/mesigpro_tab.h"
 #include "gui/medsigpro/opmenhancement_tab.h"
 #include "gui/medsigpro/sigenh_tab.h"
 #include "layout_checks.h"
@@ -253,13 +254,21 @@ TEST_F(MedsigproRootTest, RefreshPathsAndProcessingNotices)
     EXPECT_TRUE(pNeuro->notices().isEmpty());
 }
 
-// Without the chain's pages in the program its sub-tab says so.
+// Without the chain's pages (a factory that gives none) its sub-tab says
+// so; without a factory the chain's own tab is built.
 TEST_F(MedsigproRootTest, ChainWithoutItsPagesShowsAPlainPage)
 {
     tTovixAlgCoreMedsigpro* ps = make({{"medsigpro.ini", "bSigenhEnabled = true\nbMesigproEnabled = true\n"},
                                        {"medsigpro_mesigpro.ini", "iNumMe = 2\n"}});
     ASSERT_NE(ps, nullptr);
+    {
+        TabAlgoStructureTovixSigenh own(ps->psSigenh, nullptr, nullptr);
+        EXPECT_NE(qobject_cast<TabAlgoStructureTovixMedsigproMesigpro*>(own.mesigproPage()), nullptr);
+    }
+    TabAlgoStructureTovixSigenh::setMesigproTabFactory(
+        [](tTovixAlgCoreMedsigproMesigpro*, TovixWidget*) -> QWidget* { return nullptr; });
     TabAlgoStructureTovixSigenh tab(ps->psSigenh, nullptr, nullptr);
+    TabAlgoStructureTovixSigenh::setMesigproTabFactory(nullptr);
     ASSERT_NE(tab.mesigproPage(), nullptr);
     const QList<QLabel*> labels = tab.mesigproPage()->findChildren<QLabel*>();
     ASSERT_EQ(labels.size(), 1);
