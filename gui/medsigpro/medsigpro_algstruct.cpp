@@ -29,7 +29,7 @@ TovixAlgstructMedsigpro::TovixAlgstructMedsigpro(tTovixAlgCoreMedsigpro* psMedsi
     if (ps->bCardioEnabled && ps->psCardio != nullptr)
         m_pCardio = std::make_unique<TovixAlgstructCardio>(ps->psCardio, m_pCategory);
     if (ps->bLogoEnabled && ps->pvLogo != nullptr)
-        m_pLogo = std::make_unique<TovixAlgstructLogo>(static_cast<tTovixAlgCoreLogo*>(ps->pvLogo));
+        m_pLogo = std::make_unique<TovixAlgstructLogo>(static_cast<tTovixAlgCoreLogo*>(ps->pvLogo), m_pCategory);
     // The neurology has no module in this program: its switch never stays
     // set after the top's init.
     if (ps->bSiggenEnabled && ps->psSiggen != nullptr)
