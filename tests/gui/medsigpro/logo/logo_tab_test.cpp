@@ -74,10 +74,12 @@ TEST_F(LogoTab, WithoutTheParkinsonTopOnlyMainAndTheLogoCategory)
         ASSERT_NE(object.category(), nullptr);
         EXPECT_EQ(object.category()->getName(), QStringLiteral("Logo"));
         EXPECT_EQ(object.parksigpro(), nullptr);
-        int iNodes = 0;
-        for (TovixPlotterCategory* p = pRoot; p != nullptr; p = p->getNext())
-            iNodes += p->getRoot() == pRoot || p == pRoot ? 1 : 0;
-        EXPECT_EQ(iNodes, 2);
+        // Nothing below the root but "Logo".
+        int iBelow = 0;
+        for (TovixPlotterCategory* p = getPlotterCategoryRoot(); p != nullptr; p = p->getNext())
+            for (TovixPlotterCategory* a = p->getParent(); a != nullptr; a = a->getParent())
+                iBelow += a == pRoot ? 1 : 0;
+        EXPECT_EQ(iBelow, 1);
     }
     delete pRoot;
 }
