@@ -8,6 +8,7 @@
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/overview_page.h"
 #include "core/common/distmeas.h"
+#include "core/common/filterbank_analysis.h"
 #include "core/medsigpro/logo/parkpreproc.h"
 #include "core/medsigpro/logo/parkrec.h"
 #include "core/common/pitchest.h"

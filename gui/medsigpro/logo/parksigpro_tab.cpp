@@ -7,6 +7,7 @@
 #include "core/common/filterbank_analysis.h"
 #include "core/common/siggen.h"
 #include "core/common/sigsel.h"
+#include "core/medsigpro/logo/npuzzle.h"
 #include "core/medsigpro/logo/parkpreproc.h"
 #include "core/medsigpro/logo/parkrec.h"
 #include "core/medsigpro/logo/parksigana.h"
@@ -15,6 +16,7 @@
 #include "gui/common/filterbank.h"
 #include "gui/common/siggen.h"
 #include "gui/common/sigsel.h"
+#include "gui/medsigpro/logo/npuzzle_tab.h"
 #include "gui/medsigpro/logo/park_overview.h"
 #include "gui/medsigpro/logo/parkchain_tab.h"
 
@@ -43,6 +45,11 @@ TabAlgoStructureTovixLogoParkSpeechtherapy::TabAlgoStructureTovixLogoParkSpeecht
                                                           {tr("Microphone In")}, {tr("N-Puzzle")});
         m_pTabs->addTab(m_pSigsel, tr("Signal selection"));
     }
+    if (ps->bNPuzzleEnabled && ps->psNpuzzle != nullptr)
+    {
+        m_pNpuzzle = new TabAlgoStructureTovixLogoParkSpeechtherapyNpuzzle(ps->psNpuzzle, this, nullptr);
+        m_pTabs->addTab(m_pNpuzzle, tr("N-Puzzle"));
+    }
     if (ps->bSignalGeneratorEnabled && ps->psSignalGenerator != nullptr)
     {
         m_pSiggen = new TabAlgoStructureTovixCommonSiggen(ps->psSignalGenerator, this, nullptr);
@@ -54,8 +61,8 @@ TabAlgoStructureTovixLogoParkSpeechtherapy::TabAlgoStructureTovixLogoParkSpeecht
     locOverviewLabels(o, tr("Microphone"), tr("Mic."), tr("signals"), tr("sig."), -2, yLabel);
     parkOverviewBlock(o, tr("Signal\nSelection"), tr("Sigsel."), m_pSigsel,
                       parkActiveOf(m_pSigsel, ps->psSignalSelector), xSel, yBlock);
-    // The n-puzzle's page is not part of this build: its block stays off.
-    parkOverviewBlock(o, tr("N-Puzzle"), tr("N-Puzzle"), nullptr, nullptr, xPuzzle, yBlock);
+    parkOverviewBlock(o, tr("N-Puzzle"), tr("N-Puzzle"), m_pNpuzzle, parkActiveOf(m_pNpuzzle, ps->psNpuzzle), xPuzzle,
+                      yBlock);
     parkOverviewBlock(o, tr("Signal\nGeneration"), tr("Siggen."), m_pSiggen,
                       parkActiveOf(m_pSiggen, ps->psSignalGenerator), xGen, yBlock);
     locOverviewLabels(o, tr("Loudspeaker"), tr("Lsp."), tr("output"), tr("out."), 7.9, yLabel);
@@ -66,6 +73,18 @@ TabAlgoStructureTovixLogoParkSpeechtherapy::TabAlgoStructureTovixLogoParkSpeecht
     o->updateConnectorJunctions();
     m_pTabs->insertTab(0, m_pOverview, tr("Main"));
     m_pTabs->setCurrentWidget(m_pOverview);
+}
+
+void TabAlgoStructureTovixLogoParkSpeechtherapy::startProcessing()
+{
+    if (m_pNpuzzle != nullptr)
+        m_pNpuzzle->startUpdateTimer();
+}
+
+void TabAlgoStructureTovixLogoParkSpeechtherapy::stopProcessing()
+{
+    if (m_pNpuzzle != nullptr)
+        m_pNpuzzle->stopUpdateTimer();
 }
 
 // ----------------------------------------------------------- speech analysis

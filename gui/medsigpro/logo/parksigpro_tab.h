@@ -19,6 +19,7 @@ class TabAlgoStructureTovixCommonSigsel;
 class TabAlgoStructureTovixLogoParkPreproc;
 class TabAlgoStructureTovixLogoParkRec;
 class TabAlgoStructureTovixLogoParkSigana;
+class TabAlgoStructureTovixLogoParkSpeechtherapyNpuzzle;
 struct tTovixAlgCoreLogoPark;
 struct tTovixAlgCoreLogoParkSpeechtherapy;
 
@@ -28,12 +29,13 @@ class TabAlgoStructureTovixLogoParkSpeechtherapy : public TovixWidget
 public:
     TabAlgoStructureTovixLogoParkSpeechtherapy(tTovixAlgCoreLogoParkSpeechtherapy* ps,
                                                TovixWidget* pParentTovixWidget, QWidget* pParent);
-    // The n-puzzle page's update timer follows processing; without that
+    // The n-puzzle page's live update follows processing; without that
     // page there is nothing to start or stop.
-    void startProcessing() {}
-    void stopProcessing() {}
+    void startProcessing();
+    void stopProcessing();
     TovixTabWidget* tabs() const { return m_pTabs; }
     TabAlgoStructureCommonOverviewGui* overview() const { return m_pOverview; }
+    TabAlgoStructureTovixLogoParkSpeechtherapyNpuzzle* npuzzlePage() const { return m_pNpuzzle; }
 
 private:
     tTovixAlgCoreLogoParkSpeechtherapy* m_ps;  // not owned
@@ -41,6 +43,7 @@ private:
     TabAlgoStructureCommonOverviewGui* m_pOverview = nullptr;
     TabAlgoStructureTovixCommonSigsel* m_pSigsel = nullptr;
     TabAlgoStructureTovixCommonSiggen* m_pSiggen = nullptr;
+    TabAlgoStructureTovixLogoParkSpeechtherapyNpuzzle* m_pNpuzzle = nullptr;
 };
 
 class TabAlgoStructureTovixLogoParkSpeechAna : public TovixWidget
