@@ -41,6 +41,37 @@ QString parkChainLine(const IniParamWriter& w, const void* pv)
     return w.paddedLine(QString(), pv, 1) + kCrLf;
 }
 
+// One plot signal of a module: registered in its memory context, offered in
+// the scenario when bOffer.
+struct ParkChainSignal
+{
+    void* pvData;
+    const char* pcName;
+    const char* pcDescription;
+    TovixAlgCoreSalKind eKind;
+    TovixAlgCoreSalDataType eType;
+    int iNumDims;
+    tTovixAlgCoreSalDim asDims[2];
+    bool bOffer;
+};
+
+// Registers the signals in order, each only after the ones before it
+// succeeded; the number registered.
+int parkChainRegister(TovixPlotterScenario* pScenario, tTovixAlgCoreMemManagement* psMem, float fs, int F,
+                      const ParkChainSignal* psSignals, int iCount)
+{
+    for (int i = 0; i < iCount; ++i)
+    {
+        const ParkChainSignal& s = psSignals[i];
+        if (TovixAlgCoreSalAddSignal(s.pvData, psMem, s.pcName, s.pcDescription, fs, F, s.eKind, s.eType,
+                                     TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, s.iNumDims, s.asDims) != 0)
+            return i;
+        if (s.bOffer)
+            pScenario->addSignal(psMem, s.pvData);
+    }
+    return iCount;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ pre-processing
@@ -68,40 +99,19 @@ TovixAlgstructLogoParkPreproc::TovixAlgstructLogoParkPreproc(tTovixAlgCoreLogoPa
     if (ps->bGainCorrEnabled && ps->psGaincorr != nullptr)
         m_pGaincorr = std::make_unique<TovixAlgstructLogoParkPreprocGaincorr>(ps->psGaincorr);
 
-    // Each registration only after the ones before it succeeded.
     const int C = ps->iNumChannels;
     const int F = ps->iFrameshift;
-    const float fs = ps->fSampleRate;
-    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
-    const tTovixAlgCoreSalDim asMic[2] = {{TOVIX_SAL_AXIS_CHANNEL, C}, {TOVIX_SAL_AXIS_SAMPLE, F}};
-    const tTovixAlgCoreSalDim asOut[1] = {{TOVIX_SAL_AXIS_SAMPLE, F}};
-    const tTovixAlgCoreSalDim asOne[1] = {{TOVIX_SAL_AXIS_CHANNEL, 1}};
-    if (TovixAlgCoreSalAddSignal(ps->ppfMicIn, psMem, "ppfMicIn", "Microphone input signals", fs, F,
-                                 TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR,
-                                 TOVIX_SAL_DOMAIN_TIME, asMic) != 0)
-        return;
-    m_iRegistered = 1;
-    if (C > 0)
-        m_pScenario->addSignal(psMem, ps->ppfMicIn);
-    if (TovixAlgCoreSalAddSignal(ps->pfOut, psMem, "pfOut", "Gain normalized output signal", fs, F,
-                                 TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR,
-                                 TOVIX_SAL_DOMAIN_TIME, asOut) != 0)
-        return;
-    m_iRegistered = 2;
-    if (C > 0)
-        m_pScenario->addSignal(psMem, ps->pfOut);
-    if (TovixAlgCoreSalAddSignal(&ps->fDistToClosestMic, psMem, "fDistToClosestMic", "Distance to closest mic", fs,
-                                 F, TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR,
-                                 TOVIX_SAL_DOMAIN_TIME, asOne) != 0)
-        return;
-    m_iRegistered = 3;
-    m_pScenario->addSignal(psMem, &ps->fDistToClosestMic);
-    if (TovixAlgCoreSalAddSignal(&ps->iIndexOfNearestChannel, psMem, "iIndexOfNearestChannel",
-                                 "Index Of Nearest Channel", fs, F, TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_INT,
-                                 TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, asOne) != 0)
-        return;
-    m_iRegistered = 4;
-    m_pScenario->addSignal(psMem, &ps->iIndexOfNearestChannel);
+    const ParkChainSignal asSignals[] = {
+        {ps->ppfMicIn, "ppfMicIn", "Microphone input signals", TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, 2,
+         {{TOVIX_SAL_AXIS_CHANNEL, C}, {TOVIX_SAL_AXIS_SAMPLE, F}}, C > 0},
+        {ps->pfOut, "pfOut", "Gain normalized output signal", TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, 1,
+         {{TOVIX_SAL_AXIS_SAMPLE, F}, {}}, C > 0},
+        {&ps->fDistToClosestMic, "fDistToClosestMic", "Distance to closest mic", TOVIX_SAL_KIND_PARAMETER,
+         TOVIX_SAL_TYPE_FLOAT, 1, {{TOVIX_SAL_AXIS_CHANNEL, 1}, {}}, true},
+        {&ps->iIndexOfNearestChannel, "iIndexOfNearestChannel", "Index Of Nearest Channel", TOVIX_SAL_KIND_PARAMETER,
+         TOVIX_SAL_TYPE_INT, 1, {{TOVIX_SAL_AXIS_CHANNEL, 1}, {}}, true},
+    };
+    m_iRegistered = parkChainRegister(m_pScenario, ps->psMemManagement, ps->fSampleRate, F, asSignals, 4);
 }
 
 TovixAlgstructLogoParkPreproc::~TovixAlgstructLogoParkPreproc() = default;
@@ -133,24 +143,13 @@ TovixAlgstructLogoParkSiganaAweight::TovixAlgstructLogoParkSiganaAweight(tTovixA
         m_pSpectralwgt = std::make_unique<TovixAlgstructCommonSpectralwgt>(ps->psSpectralwgt);
     const int C = ps->iNumChannels;
     const int F = ps->iFrameshift;
-    const float fs = ps->fSampleRate;
-    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
-    const tTovixAlgCoreSalDim asMic[2] = {{TOVIX_SAL_AXIS_CHANNEL, C}, {TOVIX_SAL_AXIS_SAMPLE, F}};
-    const tTovixAlgCoreSalDim asLevel[1] = {{TOVIX_SAL_AXIS_CHANNEL, C}};
-    if (TovixAlgCoreSalAddSignal(ps->ppfMicIn, psMem, "ppfMicIn", "Microphone input signals", fs, F,
-                                 TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR,
-                                 TOVIX_SAL_DOMAIN_TIME, asMic) != 0)
-        return;
-    m_iRegistered = 1;
-    if (C > 0)
-        m_pScenario->addSignal(psMem, ps->ppfMicIn);
-    if (TovixAlgCoreSalAddSignal(ps->pfAweightOutMean, psMem, "pfAweightOutMean", "A-weighting result", fs, F,
-                                 TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR,
-                                 TOVIX_SAL_DOMAIN_TIME, asLevel) != 0)
-        return;
-    m_iRegistered = 2;
-    if (C > 0)
-        m_pScenario->addSignal(psMem, ps->pfAweightOutMean);
+    const ParkChainSignal asSignals[] = {
+        {ps->ppfMicIn, "ppfMicIn", "Microphone input signals", TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, 2,
+         {{TOVIX_SAL_AXIS_CHANNEL, C}, {TOVIX_SAL_AXIS_SAMPLE, F}}, C > 0},
+        {ps->pfAweightOutMean, "pfAweightOutMean", "A-weighting result", TOVIX_SAL_KIND_PARAMETER,
+         TOVIX_SAL_TYPE_FLOAT, 1, {{TOVIX_SAL_AXIS_CHANNEL, C}, {}}, C > 0},
+    };
+    m_iRegistered = parkChainRegister(m_pScenario, ps->psMemManagement, ps->fSampleRate, F, asSignals, 2);
 }
 
 TovixAlgstructLogoParkSiganaAweight::~TovixAlgstructLogoParkSiganaAweight() = default;
