@@ -736,6 +736,7 @@ TEST(LayoutCheck, EveryTabAtBothSizesHasOnlyTheListedFaults)
                              {"syssim_medical_mesim_deltae_amp.ini", fileText("syssim_medical_mesim_deltae_amp.ini")},
                              {"syssim_medical_mesim_mfc.ini", fileText("syssim_medical_mesim_mfc.ini")},
                              {"medsigpro.ini", fileText("medsigpro.ini")},
+                             {"parksigpro.ini", fileText("parksigpro.ini")},
                              {"opm_enhancement.ini", fileText("opm_enhancement.ini")},
                              {"localization.ini", fileText("localization.ini")},
                              {"arraygeometry.ini", fileText("arraygeometry.ini")},
