@@ -21,6 +21,7 @@ std::atomic<const TovixAppServiceHooks*> gHooks{nullptr};
 // A missing service is said once per kind, so per-frame callers cannot
 // flood the message list.
 std::atomic<bool> gToldControls{false};
+std::atomic<TovixUserControlsService> gWindowService{nullptr};
 std::atomic<bool> gToldGps{false};
 std::atomic<bool> gToldAgc{false};
 
@@ -181,15 +182,23 @@ void setUserControlsEnabled(void* pvWindow, bool bEnabled)
     if (pvWindow == nullptr)
         return;
     const TovixAppServiceHooks* ps = hooks();
-    if (ps == nullptr || ps->pfSetUserControlsEnabled == nullptr)
+    TovixUserControlsService pf = ps != nullptr ? ps->pfSetUserControlsEnabled : nullptr;
+    if (pf == nullptr)
+        pf = gWindowService.load(std::memory_order_acquire);
+    if (pf == nullptr)
     {
         tellMissing(gToldControls, "User controls cannot be locked: no window service is installed.");
         return;
     }
-    ps->pfSetUserControlsEnabled(pvWindow, bEnabled);
+    pf(pvWindow, bEnabled);
 }
 
 } // namespace
+
+void TovixAppServicesInstallWindowService(TovixUserControlsService pfService)
+{
+    gWindowService.store(pfService, std::memory_order_release);
+}
 
 void disableUserControls(void* pvWindow) { setUserControlsEnabled(pvWindow, false); }
 

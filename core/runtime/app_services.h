@@ -71,6 +71,11 @@ void TovixAppServicesInstall(const TovixAppServiceHooks* psHooks);
 
 // ------------------------------------------------------------ user controls
 
+// The window side of the user controls, for a hook table without one (the
+// I/O manager's): the extra windows install it.  Null removes it.
+typedef void (*TovixUserControlsService)(void* pvWindow, bool bEnabled);
+void TovixAppServicesInstallWindowService(TovixUserControlsService pfService);
+
 void disableUserControls(void* pvWindow);
 void enableUserControls(void* pvWindow);
 

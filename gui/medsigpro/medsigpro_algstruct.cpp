@@ -50,7 +50,7 @@ TovixAlgstructMedsigpro::TovixAlgstructMedsigpro(tTovixAlgCoreMedsigpro* psMedsi
         if (medsigproChildFactory(Child::Logo))
             m_pLogoObject = medsigproChildFactory(Child::Logo)(ps->pvLogo, m_pCategory);
         else
-            m_pLogo = std::make_unique<TovixAlgstructLogo>(static_cast<tTovixAlgCoreLogo*>(ps->pvLogo));
+            m_pLogo = std::make_unique<TovixAlgstructLogo>(static_cast<tTovixAlgCoreLogo*>(ps->pvLogo), m_pCategory);
     }
     if (ps->bSiggenEnabled && ps->psSiggen != nullptr)
         m_pSiggen = std::make_unique<TovixAlgstructCommonSiggen>(ps->psSiggen, m_pCategory);

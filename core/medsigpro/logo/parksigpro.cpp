@@ -292,7 +292,7 @@ void parkTaskStart(tPark* ps, tTovixAlgCoreLogoParkMan* psMan)
         return;
     TovixAlgCoreFieldStore(&psMan->bStateChanged, 0);
     if (TovixAlgCoreFieldLoad(&psMan->bExoConnected))
-        enableUserControls(psMan->pExoWindow);
+        enableUserControls(TovixAlgCoreFieldLoad(&psMan->pExoWindow));
     parkNotify(ps);
     psMan->bNewMeasRequested = 0;
     TovixAlgCoreLogoParkRecReset(ps->psRec);
@@ -316,7 +316,7 @@ void parkTaskEnd(tPark* ps, tTovixAlgCoreLogoParkMan* psMan)
         psMan->bScenarioReady = 0;
     }
     if (TovixAlgCoreFieldLoad(&psMan->bExoConnected))
-        disableUserControls(psMan->pExoWindow);
+        disableUserControls(TovixAlgCoreFieldLoad(&psMan->pExoWindow));
     if (ps->bHtmlOutputActive && psMan->bEvalDirCreated && ps->psHtmlout != nullptr)
         TovixAlgCoreLogoParkWriteTaskSection(ps->pcReportFileName, psMan, ps->iNumMedIn);
     TovixAlgCoreLogoParkManPost(psMan, PARKMAN_EVENT_START);
@@ -341,7 +341,7 @@ void parkManagerBranch(tPark* ps, tTovixAlgCoreLogoParkMan* psMan, T_FLOAT** ppf
     if (iState == PARKMAN_STATE_IDLE && bChanged)
     {
         if (TovixAlgCoreFieldLoad(&psMan->bExoConnected))
-            disableUserControls(psMan->pExoWindow);
+            disableUserControls(TovixAlgCoreFieldLoad(&psMan->pExoWindow));
         parkNotify(ps);
         if (ps->bHtmlOutputActive && ps->psHtmlout != nullptr && ps->psHtmlout->bActive)
             TovixAlgCoreHtmloutWriteFooter(ps->psHtmlout, TOVIX_HTMLOUT_MAIN_PAGE);

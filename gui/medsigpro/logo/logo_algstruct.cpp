@@ -3,8 +3,10 @@
 #include "core/common/sigsel.h"
 #include "core/medsigpro/logo/logo.h"
 #include "gui/common/sigsel.h"
+#include "gui/medsigpro/logo/parksigpro_algstruct.h"
 #include "ini/ini_line_break.h"
 #include "ini/ini_param_text.h"
+#include "plotter/plotter_category.h"
 
 #include <algorithm>
 
@@ -23,13 +25,20 @@ QString logoLineAt(const IniParamWriter& w, const void* pv, int iEquals)
 
 }  // namespace
 
-TovixAlgstructLogo::TovixAlgstructLogo(tTovixAlgCoreLogo* ps) : m_ps(ps)
+TovixAlgstructLogo::TovixAlgstructLogo(tTovixAlgCoreLogo* ps, TovixPlotterCategory* pParent) : m_ps(ps)
 {
     tTovixAlgCoreCommonSigsel* apsSel[4] = {ps->psSigselMicIn, ps->psSigselMedIn, ps->psSigselLspOut,
                                             ps->psSigselMedOut};
     for (int i = 0; i < 4; i++)
         if (apsSel[i] != nullptr)
             m_apSigsel[i] = std::make_unique<TovixAlgstructCommonSigsel>(apsSel[i]);
+    if (pParent == nullptr)
+        return;
+    m_pCategory = new TovixPlotterCategory(QStringLiteral("Logo"), pParent, true, nullptr);
+    if (ps->bParkinsonEnabled && ps->psParksigpro != nullptr)
+        m_pPark = std::make_unique<TovixAlgstructLogoPark>(
+            ps->psParksigpro,
+            new TovixPlotterCategory(QStringLiteral("Parkinson signal processing"), m_pCategory, true, nullptr));
 }
 
 TovixAlgstructLogo::~TovixAlgstructLogo() = default;

@@ -737,6 +737,7 @@ TEST(LayoutCheck, EveryTabAtBothSizesHasOnlyTheListedFaults)
                              {"syssim_medical_mesim_mfc.ini", fileText("syssim_medical_mesim_mfc.ini")},
                              {"medsigpro.ini", fileText("medsigpro.ini")},
                              {"medsigpro_mesigpro.ini", fileText("medsigpro_mesigpro.ini")},
+                             {"parksigpro.ini", fileText("parksigpro.ini")},
                              {"opm_enhancement.ini", fileText("opm_enhancement.ini")},
                              {"localization.ini", fileText("localization.ini")},
                              {"arraygeometry.ini", fileText("arraygeometry.ini")},

@@ -13,6 +13,7 @@
 #include "core/common/sigsel.h"
 #include "core/medsigpro/logo/speechtherapy.h"
 #include "core_root_fixture.h"
+#include "gui/medsigpro/logo/npuzzle_algstruct.h"
 #include "gui/medsigpro/logo/speechtherapy_algstruct.h"
 #include "ini/ini_registry.h"
 #include "plotter/plotter_category.h"
