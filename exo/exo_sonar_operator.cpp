@@ -45,8 +45,6 @@ const char* const kOperatorTypeTips[4] = {
     "Forms a some-what omni directional beam pattern by altering the transmission signals and sending a beam each "
     "angular step size.",
     "Just activates the desired stave(s) for the signal(s) to form a simple omni directional pattern."};
-const int kiOperatorFpsMin = 1;
-const int kiOperatorFpsMax = 120;
 
 QString operatorDegrees(int iValue)
 {
@@ -78,18 +76,6 @@ const char* exoSonarOperatorRefusal(const tTovixAlgCore* psCore)
     if (psCore->psUwsigpro->psSonar->pTabSonar == nullptr)
         return "Sonar operator window not opened: the sonar tab of the main window does not exist.";
     return nullptr;
-}
-
-int exoSonarOperatorIntervalMs(int iDesiredFps, bool* pbClamped)
-{
-    int iFps = iDesiredFps;
-    if (iFps < kiOperatorFpsMin)
-        iFps = kiOperatorFpsMin;
-    if (iFps > kiOperatorFpsMax)
-        iFps = kiOperatorFpsMax;
-    if (pbClamped != nullptr)
-        *pbClamped = iFps != iDesiredFps;
-    return static_cast<int>(static_cast<float>(1000.0 / static_cast<double>(iFps)));
 }
 
 TovixExoSonarOperator::TovixExoSonarOperator(tTovixAlgCore* psAlgCoreIn, TovixExoSonarSettings* psSettingsIn,

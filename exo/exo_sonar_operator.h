@@ -15,6 +15,8 @@
 
 #include <QWidget>
 
+#include "exo/exo_sonar_settings.h"
+
 struct tTovixAlgCore;
 struct tTovixAlgCoreSonar;
 struct TovixExoSonarSettings;
@@ -29,9 +31,6 @@ class TovixTabWidget;
 
 // Why the window cannot open on this core, or null when it can.
 const char* exoSonarOperatorRefusal(const tTovixAlgCore* psCore);
-// Refresh period in ms for a desired frame rate; rates outside 1 ... 120 are
-// clamped (*pbClamped set).  Always finite and positive.
-int exoSonarOperatorIntervalMs(int iDesiredFps, bool* pbClamped);
 
 class TovixExoSonarOperator : public QWidget
 {
