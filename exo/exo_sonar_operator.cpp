@@ -424,6 +424,7 @@ void TovixExoSonarOperator::onProcessingStopped()
 
 void TovixExoSonarOperator::applySettings()
 {
+    ++iSettingsApplied;
     bool bClamped = false;
     const int iMs = exoSonarOperatorIntervalMs(psSettings->DesiredFps, &bClamped);
     if (bClamped)

@@ -53,6 +53,7 @@ public:
     int timerId() const { return iTimerId; }
     int timerIntervalMs() const { return iTimerIntervalMs; }
     int ticks() const { return iTicks; }
+    int settingsApplied() const { return iSettingsApplied; }
 
     TovixTabWidget* pages() const { return qTabWidget; }
     QPushButton* startButton() const { return qStartButton; }
@@ -131,6 +132,7 @@ private:
     int iTimerId = 0;
     int iTimerIntervalMs = 1000;
     int iTicks = 0;
+    int iSettingsApplied = 0;
     bool bResolutionWarned = false;
     bool bRegistered = false;
 

@@ -5,6 +5,9 @@
 // beamformer tab (reached, as in the program, through the sonar's pTabSonar).
 
 #include "exo/exo_displays.h"
+#include "exo/exo_geometry.h"
+#include "exo/exo_host.h"
+#include "exo/exo_sonar_operator_tab.h"
 #include "exo/exo_sonar_operator.h"
 #include "exo/exo_sonar_settings.h"
 
@@ -18,6 +21,7 @@
 #include "core/uwsigpro/uwsigpro.h"
 #include "gui/uwsigpro/sonar_txbf_tab.h"
 #include "layout_checks.h"
+#include "test_support.h"
 #include "test_support_gui.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +34,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -363,6 +368,41 @@ TEST_F(ExoSonarOperatorTest, TypeFollowsTheTransmitTabBothWaysWithoutEcho)
     EXPECT_EQ(tab->operatorConnections(), 0);
     tab->typeButton(3)->click();  // nothing left to reach
     EXPECT_EQ(c.sonar.iBeamformerType, 3);
+}
+
+class OneScreen : public TovixExoScreenProvider
+{
+public:
+    QVector<QRect> screenRects() const override { return {QRect(0, 0, 1920, 1080)}; }
+    int primaryScreen() const override { return 0; }
+};
+
+TEST_F(ExoSonarOperatorTest, TheHostOpensKind6ForwardsProcessingAndEveryPreferenceStepApplies)
+{
+    QTemporaryDir dir;
+    ScopedConfigPath config{(dir.path() + "/").toStdString()};
+    OperatorCore c;
+    settings.DesiredFps = 3;
+    OneScreen screen;
+    TovixExo host(nullptr, TOVIX_EXO_KIND_SONAR_OPERATOR, false, c.core.get(), &settings, QString(), &screen);
+    auto* pWindow = qobject_cast<TovixExoSonarOperator*>(host.display());
+    ASSERT_NE(pWindow, nullptr);
+    EXPECT_EQ(c.top.iConnects, 1);
+    host.onProcessingStarted();
+    EXPECT_NE(pWindow->timerId(), 0);
+    EXPECT_EQ(pWindow->timerIntervalMs(), 333);
+    EXPECT_FALSE(pWindow->startButton()->isEnabled());
+    host.onProcessingStopped();
+    EXPECT_EQ(pWindow->timerId(), 0);
+
+    // The preferences page as the settings tab wires it: one apply per step.
+    TabTovixExoSonarOperator tab(&settings, nullptr);
+    QObject::connect(&tab, &TabTovixExoSonarOperator::paramsChanged, &host, &TovixExo::applySettings);
+    tab.verticalPosSpinBox()->stepBy(1);
+    tab.horizontalNegSpinBox()->setValue(401.0);
+    EXPECT_EQ(pWindow->settingsApplied(), 2);
+    EXPECT_FLOAT_EQ(settings.HorizontalNeg, 400.0f);
+    EXPECT_FLOAT_EQ(settings.VerticalPos, 305.0f);
 }
 
 TEST_F(ExoSonarOperatorTest, FitsTheWindowAndIsPicturedForReview)
