@@ -395,6 +395,18 @@ TEST_F(ExoSonarOperatorTest, TheHostOpensKind6ForwardsProcessingAndEveryPreferen
     host.onProcessingStopped();
     EXPECT_EQ(pWindow->timerId(), 0);
 
+    // Without the sonar tab the host builds no display and shows no window.
+    {
+        OperatorCore without;
+        without.sonar.pTabSonar = nullptr;
+        TovixExo refused(nullptr, TOVIX_EXO_KIND_SONAR_OPERATOR, false, without.core.get(), &settings, QString(),
+                         &screen);
+        EXPECT_EQ(refused.display(), nullptr);
+        refused.toggleVisible();
+        EXPECT_FALSE(refused.isShown());
+        EXPECT_FALSE(refused.window()->isVisible());
+    }
+
     // The preferences page as the settings tab wires it: one apply per step.
     TabTovixExoSonarOperator tab(&settings, nullptr);
     QObject::connect(&tab, &TabTovixExoSonarOperator::paramsChanged, &host, &TovixExo::applySettings);
