@@ -27,6 +27,8 @@
 #include "core/uwsigpro/sonar/tx_beamformer.h"
 #include "core/uwsigpro/uwsigpro.h"
 #include "exo/exo_sonar_settings.h"
+#include "plotter/plot_polar_spectrogram.h"
+#include "plotter/sonar_display_snapshot.h"
 
 namespace
 {
@@ -121,6 +123,9 @@ TovixExoSonarOperator::TovixExoSonarOperator(tTovixAlgCore* psAlgCoreIn, TovixEx
     pColumns->addLayout(pLeft);
     pColumns->addLayout(pRight, 1);
 
+    // The plots show a copy of the sonar's latest result, renewed per tick.
+    if (bPpiEnabled && psSonar->iNumRangeCells > 0 && psSonar->iNumBeams > 0 && iNumSpreads > 0)
+        pDisplayCopy.reset(new TovixSonarDisplaySnapshot(iNumSpreads + 1, psSonar->iNumRangeCells, psSonar->iNumBeams));
     buildPages(pRight);
     buildGlobalColumn(pInner, pLeft);
 
@@ -148,6 +153,14 @@ TovixExoSonarOperator::~TovixExoSonarOperator()
     registerWithSonarTab(false);
     if (iTimerId != 0)
         killTimer(iTimerId);
+    // The plots read the display copy: they go before it.
+    delete qPpiColorMapScale;
+    delete qPpiPlot;
+    for (int k = 0; k < iNumMultiPpi; ++k)
+    {
+        delete pqMultiPpiColorMapScale[k];
+        delete qMultiPpiPlot[k];
+    }
 }
 
 void TovixExoSonarOperator::registerWithSonarTab(bool bConnect)
@@ -184,12 +197,52 @@ void TovixExoSonarOperator::buildPages(QVBoxLayout* pRight)
         pLayout->setContentsMargins(0, 0, 0, 0);
         QGroupBox* pPlotBox = new QGroupBox(tr(kOperatorPlotBoxTitles[i]), pPage);
         pPlotBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        new QGridLayout(pPlotBox);
+        QGridLayout* pPlotGrid = new QGridLayout(pPlotBox);
+        if (i == 0 && pDisplayCopy != nullptr)
+        {
+            qPpiPlot = makePpiPlot(false);
+            qPpiPlot->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+            pPlotGrid->addWidget(qPpiPlot, 0, 0);
+            qPpiColorMapScale = new TovixPlotPolarSpectrogramColorMapScale(qPpiPlot);
+            pPlotGrid->addWidget(qPpiColorMapScale, 0, 1);
+        }
+        if (i == 1 && pDisplayCopy != nullptr)
+            for (int k = 0; k < iNumMultiPpi; ++k)
+            {
+                QGroupBox* pSlot = new QGroupBox(tr("MPPI ") + QString::number(k), pPlotBox);
+                pSlot->setCheckable(true);
+                pSlot->setChecked(k < iNumSpreads);
+                QGridLayout* pSlotGrid = new QGridLayout(pSlot);
+                qMultiPpiPlot[k] = makePpiPlot(true);
+                pSlotGrid->addWidget(qMultiPpiPlot[k], 0, 0);
+                pqMultiPpiColorMapScale[k] = new TovixPlotPolarSpectrogramColorMapScale(qMultiPpiPlot[k]);
+                pSlotGrid->addWidget(pqMultiPpiColorMapScale[k], 0, 1);
+                pPlotGrid->addWidget(pSlot, k / 2, k % 2);
+            }
         QGroupBox* pSpecific = new QGroupBox(tr("Specific controls"));
         pSpecific->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Expanding);
         pLayout->addWidget(pPlotBox);
         pLayout->addWidget(pSpecific);
     }
+}
+
+TovixPlotPolarSpectrogram* TovixExoSonarOperator::makePpiPlot(bool bMulti)
+{
+    const TovixExoSonarSettings& S = *psSettings;
+    TovixPlotPolarSpectrogram* pPlot = new TovixPlotPolarSpectrogram(
+        nullptr, pDisplayCopy->frames(), pDisplayCopy->contacts(), pDisplayCopy->numContactsAddress(),
+        pDisplayCopy->numRangeCells(), pDisplayCopy->numBeams(), psSonar->fRxBfFanWidth, psSonar->fDetectionRange,
+        S.GlobalPPIInitialIntensityMax, S.GlobalPPIGridLineWidth);
+    pPlot->setShowContacts(bMulti ? S.MultiPPIEnableDetMarkers : S.PPIEnableDetMarkers);
+    if (bMulti)
+        pPlot->setAxesVisible(S.MultiPPIGeneralAxisLeftEnabled, S.MultiPPIGeneralAxisRightEnabled,
+                              S.MultiPPIGeneralAxisTopEnabled);
+    else
+    {
+        pPlot->setAxesVisible(S.PPIGeneralAxisLeftEnabled, S.PPIGeneralAxisRightEnabled, S.PPIGeneralAxisTopEnabled);
+        pPlot->setAutoIntensityScaling(S.GlobalPPIAutoIntensityScale);
+    }
+    return pPlot;
 }
 
 void TovixExoSonarOperator::buildGlobalColumn(QWidget* pInner, QVBoxLayout* pLeft)
@@ -454,6 +507,13 @@ void TovixExoSonarOperator::refreshTick()
         return;
     }
     ++iTicks;
+    if (pDisplayCopy == nullptr || !pDisplayCopy->take(psSonar))
+        return;
+    if (qPpiPlot != nullptr)
+        qPpiPlot->refreshOverlays(false, iNumSpreads);
+    for (int k = 0; k < iNumMultiPpi; ++k)
+        if (qMultiPpiPlot[k] != nullptr)
+            qMultiPpiPlot[k]->refreshOverlays(true, iNumSpreads);
 }
 
 void TovixExoSonarOperator::clearWholeScene()

@@ -15,6 +15,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 #include "exo/exo_sonar_settings.h"
 
 struct tTovixAlgCore;
@@ -28,6 +30,9 @@ class QPushButton;
 class QRadioButton;
 class QTimerEvent;
 class TovixTabWidget;
+class TovixPlotPolarSpectrogram;
+class TovixPlotPolarSpectrogramColorMapScale;
+class TovixSonarDisplaySnapshot;
 
 // Why the window cannot open on this core, or null when it can.
 const char* exoSonarOperatorRefusal(const tTovixAlgCore* psCore);
@@ -54,6 +59,11 @@ public:
     int timerIntervalMs() const { return iTimerIntervalMs; }
     int ticks() const { return iTicks; }
     int settingsApplied() const { return iSettingsApplied; }
+    // The PPI plots (null while their page is not built) and the copy of
+    // the sonar's result they show.
+    TovixPlotPolarSpectrogram* ppiPlot() const { return qPpiPlot; }
+    TovixPlotPolarSpectrogram* multiPpiPlot(int i) const { return qMultiPpiPlot[i]; }
+    const TovixSonarDisplaySnapshot* displayCopy() const { return pDisplayCopy.get(); }
 
     TovixTabWidget* pages() const { return qTabWidget; }
     QPushButton* startButton() const { return qStartButton; }
@@ -104,6 +114,7 @@ protected:
 private:
     void buildGlobalColumn(QWidget* pInner, class QVBoxLayout* pLeft);
     void buildPages(class QVBoxLayout* pRight);
+    TovixPlotPolarSpectrogram* makePpiPlot(bool bMulti);
     void connectControls();
     // The resolution the steering dial snaps to (1 when the module's is
     // below 1, with one warning per window).
@@ -150,6 +161,15 @@ private:
     QDial* qRxFanwidthDial = nullptr;
     QLabel* qRxFanwidthLabel = nullptr;
     QCheckBox* qCognitiveModeCheckBox = nullptr;
+    enum
+    {
+        iNumMultiPpi = 4
+    };
+    std::unique_ptr<TovixSonarDisplaySnapshot> pDisplayCopy;
+    TovixPlotPolarSpectrogram* qPpiPlot = nullptr;
+    TovixPlotPolarSpectrogramColorMapScale* qPpiColorMapScale = nullptr;
+    TovixPlotPolarSpectrogram* qMultiPpiPlot[iNumMultiPpi] = {};
+    TovixPlotPolarSpectrogramColorMapScale* pqMultiPpiColorMapScale[iNumMultiPpi] = {};
 };
 
 #endif

@@ -20,6 +20,8 @@
 #include "core/uwsigpro/sonar/tx_beamformer.h"
 #include "core/uwsigpro/uwsigpro.h"
 #include "gui/uwsigpro/sonar_txbf_tab.h"
+#include "plotter/plot_polar_spectrogram.h"
+#include "plotter/sonar_display_snapshot.h"
 #include "layout_checks.h"
 #include "test_support.h"
 #include "test_support_gui.h"
@@ -37,6 +39,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 namespace exo_sonar_operator_test
 {
@@ -106,6 +109,37 @@ struct OperatorCore
         txbf.fAngularResolution = 5.0f;
         txbf.fFanWidth = 120.0f;
         sonar.pTabSonar = static_cast<QObject*>(&top);
+        sonar.iNumRangeCells = kCells;
+        sonar.iNumBeams = kBeams;
+        sonar.iAllocSpreads = 2;
+        sonar.iAllocCells = kCells;
+        sonar.iAllocBeams = kBeams;
+        sonar.fDetectionRange = 200.0f;
+    }
+    static const int kCells = 8, kBeams = 6;
+};
+
+// A published detection result: map value 1000 f + 10 r + b, no contacts.
+struct PublishedResult
+{
+    std::vector<float> values;
+    std::vector<float*> rows;
+    std::vector<float**> frames;
+    tTovixAlgCoreSonarDetectionSet set{};
+    explicit PublishedResult(int iPing)
+    {
+        const int F = 3, R = OperatorCore::kCells, B = OperatorCore::kBeams;
+        values.resize(size_t(F) * R * B);
+        for (int f = 0; f < F; ++f)
+            for (int r = 0; r < R; ++r)
+                for (int b = 0; b < B; ++b)
+                    values[(size_t(f) * R + r) * B + b] = 1000.0f * f + 10.0f * r + b;
+        for (int i = 0; i < F * R; ++i)
+            rows.push_back(&values[size_t(i) * B]);
+        for (int f = 0; f < F; ++f)
+            frames.push_back(&rows[size_t(f) * R]);
+        set.iPingNumber = iPing;
+        set.pppfDetectorMap = frames.data();
     }
 };
 
@@ -242,12 +276,28 @@ TEST_F(ExoSonarOperatorTest, StartStopPostRequestsAndTheTimerRunsOnlyWhileProces
     EXPECT_EQ(w->timerId(), 0);  // only the framework's report starts it
     w->onProcessingStarted();
     EXPECT_NE(w->timerId(), 0);
-    w->refreshTick();
+    // The single and the four multiple PPIs over one copy of the result.
+    ASSERT_NE(w->ppiPlot(), nullptr);
+    for (int k = 0; k < 4; ++k)
+        ASSERT_NE(w->multiPpiPlot(k), nullptr) << k;
+    ASSERT_NE(w->displayCopy(), nullptr);
+    w->refreshTick();  // nothing published yet
     EXPECT_EQ(w->ticks(), 1);
+    EXPECT_EQ(w->displayCopy()->copies(), 0);
+    PublishedResult result(7);
+    c.sonar.psPublishedSet = &result.set;
+    w->refreshTick();
+    EXPECT_EQ(w->displayCopy()->copies(), 1);
+    EXPECT_EQ(result.set.iReaders, 0);  // given back
+    const TovixSonarDisplaySnapshot* pCopy = w->displayCopy();
+    for (int f = 0; f < 3; ++f)
+        EXPECT_FLOAT_EQ(const_cast<TovixSonarDisplaySnapshot*>(pCopy)->frames()[f][7][5], 1000.0f * f + 75.0f);
+    EXPECT_EQ(pCopy->pingNumber(), 7);
+    c.sonar.psPublishedSet = nullptr;
     // Without the detection module a tick draws nothing.
     c.sonar.psDetection = nullptr;
     w->refreshTick();
-    EXPECT_EQ(w->ticks(), 1);
+    EXPECT_EQ(w->ticks(), 2);
     c.sonar.psDetection = &c.detection;
 
     // Stop with a pseudo-omnidirectional type keeps the resolution dial off.
