@@ -4,6 +4,12 @@
 #include "exo/exo_icc.h"
 #include "exo/exo_levelmeter.h"
 #include "exo/exo_settings.h"
+#include "exo/exo_sonar_operator.h"
+#include "exo/exo_sonar_operator_tab.h"
+#include "exo/exo_window.h"
+#include "exo/exo_sonar_settings.h"
+
+#include "core/runtime/message.h"
 
 namespace
 {
@@ -27,6 +33,23 @@ QWidget* makeIccTab(void* pvSettings, TovixWidget* pParent)
     return new TabTovixExoIcc(&static_cast<TovixExoIccSettings*>(pvSettings)->ShowControls, pParent);
 }
 
+// The operator window needs the running sonar and its top tab: without them
+// it is not built, and the reason is reported.
+QWidget* makeSonarOperator(tTovixAlgCore* psCore, void* pvSettings, bool*, TovixExoWindow* pWindow)
+{
+    if (const char* pcWhy = exoSonarOperatorRefusal(psCore))
+    {
+        TovixAlgCoreMessage(pcWhy, 2);
+        return nullptr;
+    }
+    return new TovixExoSonarOperator(psCore, static_cast<TovixExoSonarSettings*>(pvSettings), pWindow);
+}
+
+QWidget* makeSonarOperatorTab(void* pvSettings, TovixWidget* pParent)
+{
+    return new TabTovixExoSonarOperator(static_cast<TovixExoSonarSettings*>(pvSettings), pParent);
+}
+
 template <class Display, void (Display::*pf)()>
 void call(QWidget* pDisplay)
 {
@@ -41,6 +64,11 @@ const TovixExoDisplayFactory kTovixExoDisplayFactories[] = {
     {TOVIX_EXO_KIND_ICC, &makeIcc, &call<TovixExoIcc, &TovixExoIcc::onProcessingStarted>,
      &call<TovixExoIcc, &TovixExoIcc::onProcessingStopped>, &call<TovixExoIcc, &TovixExoIcc::applySettings>, nullptr,
      "In-car communication", &makeIccTab},
+    {TOVIX_EXO_KIND_SONAR_OPERATOR, &makeSonarOperator,
+     &call<TovixExoSonarOperator, &TovixExoSonarOperator::onProcessingStarted>,
+     &call<TovixExoSonarOperator, &TovixExoSonarOperator::onProcessingStopped>,
+     &call<TovixExoSonarOperator, &TovixExoSonarOperator::applySettings>, nullptr, "Sonar operator",
+     &makeSonarOperatorTab},
 };
 const int iTovixExoNumDisplayFactories =
     static_cast<int>(sizeof(kTovixExoDisplayFactories) / sizeof(kTovixExoDisplayFactories[0]));

@@ -36,6 +36,7 @@ TovixExo::TovixExo(QObject* pParent, int iKind, bool bFullscreen, tTovixAlgCore*
     {
         m_pWindow->setWindowTitle(tr(m_psKind->pcTitle));
         // Every display but the GPS one needs its settings record.
+        m_bSettingsGiven = pvSettings != nullptr;
         if (m_psFactory != nullptr && (pvSettings != nullptr || m_iKind == 13))
         {
             m_pDisplay = m_psFactory->pfCreate(m_psCore, pvSettings, &m_bFullscreen, m_pWindow);
@@ -56,6 +57,9 @@ TovixExo::TovixExo(QObject* pParent, int iKind, bool bFullscreen, tTovixAlgCore*
     else
         m_pWindow->setStyleSheet(builtInStyleSheet());
 
+    // A display that refused to be built (it said why) leaves nothing to show.
+    if (displayRefused())
+        return;
     // Shown in the mode asked for, with the display sized to it.
     toggleFullscreen();
     toggleFullscreen();
@@ -101,6 +105,9 @@ void TovixExo::toggleVisible()
 {
     if (m_iKind == 1 || m_pWindow == nullptr)
         return;
+    // A display that refused to be built (it said why) leaves nothing to show.
+    if (!m_bShown && displayRefused())
+        return;
     if (m_bShown)
     {
         m_pWindow->hide();
@@ -112,6 +119,11 @@ void TovixExo::toggleVisible()
         m_pWindow->showFullScreen();
     else
         m_pWindow->showNormal();
+}
+
+bool TovixExo::displayRefused() const
+{
+    return m_bSettingsGiven && m_psFactory != nullptr && m_pDisplay == nullptr && m_iKind != 13;
 }
 
 void TovixExo::hideWindow()

@@ -62,6 +62,8 @@ private:
     void deleteDisplay();
     void placeWindowed(const QRect& r);
     QRect screenOfWindow() const;
+    // The kind's display was asked for and refused to be built.
+    bool displayRefused() const;
 
     QPointer<TovixExoWindow> m_pWindow;
     QPointer<QWidget> m_pDisplay;
@@ -74,6 +76,7 @@ private:
     bool m_bShown = false;
     bool m_bFullscreen;
     bool m_bClosedByUser = false;
+    bool m_bSettingsGiven = false;
     QRect m_windowedGeometry;  // frame position, content size
     QRect m_record;            // what the geometry file holds
 };

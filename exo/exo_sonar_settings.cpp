@@ -309,3 +309,15 @@ QString exoSonarSimulatorSettingsText(const TovixExoSonarSimulatorSettings& s)
     appendSinglePlot(text, w, s);
     return text;
 }
+
+int exoSonarOperatorIntervalMs(int iDesiredFps, bool* pbClamped)
+{
+    int iFps = iDesiredFps;
+    if (iFps < 1)
+        iFps = 1;
+    if (iFps > 120)
+        iFps = 120;
+    if (pbClamped != nullptr)
+        *pbClamped = iFps != iDesiredFps;
+    return static_cast<int>(static_cast<float>(1000.0 / static_cast<double>(iFps)));
+}

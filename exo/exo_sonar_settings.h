@@ -133,6 +133,10 @@ const tTovixAlgCoreParamTable* exoSonarSettingsTable();
 const tTovixAlgCoreParamTable* exoSonarSimulatorSettingsTable();
 
 // Defaults, then every key the list holds (null list: defaults only).
+// Refresh period in ms of a sonar window for a desired frame rate; rates
+// outside 1 ... 120 are clamped (*pbClamped set, may be null).  Always
+// finite and positive.
+int exoSonarOperatorIntervalMs(int iDesiredFps, bool* pbClamped);
 void exoReadSonarSettings(TovixExoSonarSettings* ps, const tTovixAlgCoreConfig* psList);
 void exoReadSonarSimulatorSettings(TovixExoSonarSimulatorSettings* ps, const tTovixAlgCoreConfig* psList);
 

@@ -71,13 +71,15 @@ TabAlgStructTovixSonar::TabAlgStructTovixSonar(tTovixAlgCoreUwsigpro* ps, TovixW
     buildOverview();
     qTabWidget->insertTab(0, qOverview, tr("Main"));
     qTabWidget->setCurrentWidget(qOverview);
-    S->pTabSonar = this;
+    // Stored as its QObject: the operator window reaches the tab through the
+    // meta-object (connectExoSonarOperator, disconnectExoSonarOperator).
+    S->pTabSonar = static_cast<QObject*>(this);
     bConstructed = true;
 }
 
 TabAlgStructTovixSonar::~TabAlgStructTovixSonar()
 {
-    if (psUwsigpro->psSonar != nullptr && psUwsigpro->psSonar->pTabSonar == this)
+    if (psUwsigpro->psSonar != nullptr && psUwsigpro->psSonar->pTabSonar == static_cast<QObject*>(this))
         psUwsigpro->psSonar->pTabSonar = nullptr;
 }
 

@@ -44,8 +44,8 @@ public:
     void startProcessing();
     void stopProcessing();
     // The sonar operator window (through the sonar's pTabSonar).
-    void connectExoSonarOperator(QWidget* pWindow);
-    void disconnectExoSonarOperator();
+    Q_INVOKABLE void connectExoSonarOperator(QWidget* pWindow);
+    Q_INVOKABLE void disconnectExoSonarOperator();
 
     TovixTabWidget* tabs() const { return qTabWidget; }
     TabAlgoStructureCommonOverviewGui* mainPage() const { return qOverview; }

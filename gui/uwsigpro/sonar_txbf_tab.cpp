@@ -15,30 +15,6 @@
 #include "core/uwsigpro/sonar/tx_beamformer.h"
 #include "core/uwsigpro/uwsigpro.h"
 
-namespace sonar_txbf
-{
-
-float usableResolution(float fResolution)
-{
-    return fResolution >= 1.0f ? fResolution : 1.0f;
-}
-
-int snapTowardZero(int iValue, float fResolution)
-{
-    const float r = usableResolution(fResolution);
-    const int k = int(float(iValue) / r);
-    return int(float(k) * r);
-}
-
-int snapNearest(int iValue, float fResolution)
-{
-    const float r = usableResolution(fResolution);
-    const float x = iValue < 0 ? float(iValue) / r - 0.5f : float(iValue) / r + 0.5f;
-    return int(r) * int(x);
-}
-
-}  // namespace sonar_txbf
-
 namespace
 {
 

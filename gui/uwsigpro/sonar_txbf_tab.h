@@ -17,6 +17,7 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include "core/uwsigpro/sonar/tx_beamformer.h"
 #include "gui/uwsigpro/sonar_tab_support.h"
 
 class QDial;
@@ -26,20 +27,7 @@ class QSpinBox;
 struct tTovixAlgCoreSonar;
 struct tTovixAlgCoreSonarTransmitBeamformer;
 
-namespace sonar_txbf
-{
-
-// The resolution the snapping works with: below 1 degree (or not a number)
-// it is 1, the dial's minimum.
-float usableResolution(float fResolution);
-// A direction moved on the dial: truncated toward zero to a multiple of the
-// resolution (resolution 2: 5 gives 4, -5 gives -4).
-int snapTowardZero(int iValue, float fResolution);
-// The dial's direction after the resolution changed: the nearest multiple,
-// halves away from zero (resolution 4: 6 gives 8, -6 gives -8, 5 gives 4).
-int snapNearest(int iValue, float fResolution);
-
-}  // namespace sonar_txbf
+// Snapping of the steering dials: sonar_txbf in core/uwsigpro/sonar/tx_beamformer.h.
 
 class TabAlgStructTovixSonarTransmitBf : public TovixSonarStagePage
 {

@@ -92,4 +92,18 @@ int TovixAlgCoreSonarTransmitBeamformerCalcWeights(tTovixAlgCoreSonarTransmitBea
 // Null accepted.
 int TovixAlgCoreSonarTransmitBeamformerFree(tTovixAlgCoreSonarTransmitBeamformer* ps);
 
+// Steering dials of the transmit beamformer (its tab and the operator
+// window).  The resolution the snapping works with: below 1 degree (or not a
+// number) it is 1, the dial's minimum.
+namespace sonar_txbf
+{
+float usableResolution(float fResolution);
+// A direction moved on the dial: truncated toward zero to a multiple of the
+// resolution (resolution 2: 5 gives 4, -5 gives -4).
+int snapTowardZero(int iValue, float fResolution);
+// The dial's direction after the resolution changed: the nearest multiple,
+// halves away from zero (resolution 4: 6 gives 8, -6 gives -8, 5 gives 4).
+int snapNearest(int iValue, float fResolution);
+}  // namespace sonar_txbf
+
 #endif

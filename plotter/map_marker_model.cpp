@@ -1,4 +1,4 @@
-#include "gui/uwsigpro/gps_marker_models.h"
+#include "plotter/map_marker_model.h"
 
 TovixMapMarkerModel::TovixMapMarkerModel(int iLimit, QObject* pParent) : QAbstractListModel(pParent), m_iLimit(iLimit)
 {
@@ -35,4 +35,14 @@ void TovixMapMarkerModel::addMarker(const QGeoCoordinate& coordinate)
     beginInsertRows(QModelIndex(), iRow, iRow);
     m_markers.append(coordinate);
     endInsertRows();
+}
+
+void TovixMapMarkerModel::removeAllMarkers()
+{
+    while (!m_markers.isEmpty())
+    {
+        beginRemoveRows(QModelIndex(), 0, 0);
+        m_markers.removeFirst();
+        endRemoveRows();
+    }
 }

@@ -1,0 +1,60 @@
+#include "exo/exo_sonar_map.h"
+
+#include <QAbstractItemModel>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQmlError>
+#include <QQuickWidget>
+#include <QUrl>
+#include <QVariant>
+
+#include "core/runtime/message.h"
+#include "exo/exo_sonar_settings.h"
+
+// The resource's registration (outside any namespace, as Qt asks).
+static void initSonarMapResources()
+{
+    Q_INIT_RESOURCE(exo_sonar_operator);
+}
+
+QString exoSonarMapTileFolder(const TovixExoSonarCommonSettings& s)
+{
+    return s.UseOfflineMaps ? s.MapOfflineDirectory : exoDefaultMapFolder("TovixMapOffline");
+}
+
+bool exoSonarMapViewBuild(TovixExoSonarMapView* psView, QAbstractItemModel* pMarkers,
+                          const TovixExoSonarCommonSettings& s, QWidget* pParent)
+{
+    initSonarMapResources();
+    *psView = TovixExoSonarMapView();
+    psView->pWidget = new QQuickWidget(pParent);
+    if (pMarkers != nullptr)
+        psView->pWidget->rootContext()->setContextProperty(QStringLiteral("markerModel"), pMarkers);
+    psView->pWidget->setResizeMode(QQuickWidget::SizeRootObjectToView);
+    psView->pWidget->setSource(QUrl(QStringLiteral("qrc:/qmlres/exo_sonar_operator.qml")));
+    QQuickItem* pRoot = psView->pWidget->rootObject();
+    if (pRoot != nullptr)
+    {
+        psView->pMainItem = pRoot;
+        psView->pMainMap = pRoot->findChild<QObject*>(QStringLiteral("mainMap"));
+        psView->pOsmPlugin = pRoot->findChild<QObject*>(QStringLiteral("mainOsmPlugin"));
+    }
+    if (psView->pOsmPlugin != nullptr)
+    {
+        psView->pOfflineDir = psView->pOsmPlugin->findChild<QObject*>(QStringLiteral("offlineDir"));
+        psView->pRepositoryAddress = psView->pOsmPlugin->findChild<QObject*>(QStringLiteral("repositoryAddress"));
+        psView->pHighDpi = psView->pOsmPlugin->findChild<QObject*>(QStringLiteral("highDpi"));
+    }
+    if (psView->pMainMap == nullptr || psView->pOfflineDir == nullptr || psView->pRepositoryAddress == nullptr ||
+        psView->pHighDpi == nullptr)
+    {
+        TovixAlgCoreMessage("Sonar map view: the view or one of its objects did not load; the map stays empty.", 2);
+        return false;
+    }
+    const QString folder = exoSonarMapTileFolder(s);
+    psView->pOfflineDir->setProperty("value", folder);
+    psView->pRepositoryAddress->setProperty("value", folder);
+    psView->pHighDpi->setProperty("value", s.UseHighDpiMaps ? 1 : 0);
+    QMetaObject::invokeMethod(psView->pMainMap, "changeMapType", Q_ARG(QVariant, QVariant(s.MapTypeIndex)));
+    return true;
+}

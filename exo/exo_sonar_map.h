@@ -1,0 +1,40 @@
+#ifndef TOVIX_EXO_EXO_SONAR_MAP_H
+#define TOVIX_EXO_EXO_SONAR_MAP_H
+// The street map view of the sonar windows (":/qmlres/exo_sonar_operator.qml")
+// in a Qt Quick widget, with the objects the windows drive it through.  The
+// view is loaded from its qrc: address, so no file on disk can stand in for
+// it; its tiles come from the offline folder of the settings, or from the
+// default folder below the configuration folder while offline maps are off.
+// GUI thread.
+
+#include <QString>
+
+class QAbstractItemModel;
+class QObject;
+class QQuickWidget;
+class QWidget;
+struct TovixExoSonarCommonSettings;
+
+struct TovixExoSonarMapView
+{
+    QQuickWidget* pWidget = nullptr;
+    QObject* pMainItem = nullptr;
+    QObject* pMainMap = nullptr;
+    QObject* pOsmPlugin = nullptr;
+    QObject* pOfflineDir = nullptr;
+    QObject* pRepositoryAddress = nullptr;
+    QObject* pHighDpi = nullptr;
+};
+
+// The tile folder the view is given.
+QString exoSonarMapTileFolder(const TovixExoSonarCommonSettings& s);
+
+// Builds the view under pParent; pMarkers (may be null: no markers shown)
+// becomes the context property "markerModel".  Sets the offline folder, the
+// repository address and the high-DPI switch and the map type of the
+// settings.  False (with a level-2 message) when the view or one of its
+// objects does not load.
+bool exoSonarMapViewBuild(TovixExoSonarMapView* psView, QAbstractItemModel* pMarkers,
+                          const TovixExoSonarCommonSettings& s, QWidget* pParent);
+
+#endif

@@ -1,0 +1,638 @@
+#include "exo/exo_sonar_operator.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDial>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSpacerItem>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "app/widgets/tovix_widget.h"
+#include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
+#include "core/syssim/syssim.h"
+#include "core/top/algcore.h"
+#include "core/uwsigpro/sonar.h"
+#include "core/uwsigpro/sonar/signal_generation.h"
+#include "core/uwsigpro/sonar/tx_beamformer.h"
+#include "core/uwsigpro/uwsigpro.h"
+#include "exo/exo_sonar_settings.h"
+#include "plotter/plot_polar_spectrogram.h"
+#include "plotter/sonar_display_snapshot.h"
+
+namespace
+{
+
+const char* const kOperatorPageTitles[TovixExoSonarOperator::iNumPages] = {
+    "Plan position indicator plot", "Multiple plan position indicator plots", "Tracker", "Predictor 2D",
+    "Predictor 3D", "Decision plot"};
+const char* const kOperatorPlotBoxTitles[TovixExoSonarOperator::iNumPages] = {
+    "Plan position indicator (PPI) plot", "Multiple Plan Position Indicator (MPPI) Plots", "Tracker plot",
+    "Predictor2D plot", "", "Decision plot"};
+const char* const kOperatorTypeTexts[4] = {"Notch BF", "Steered BF", "Pseudo Omnidirectional BF",
+                                           "Omnidirectional BF"};
+const char* const kOperatorTypeTips[4] = {
+    "This mode sets a zero in the desired steering direction. Otherwise omni directional characteristics.",
+    "Creates a beam in the desired steering direction(s) of the signal(s).",
+    "Forms a some-what omni directional beam pattern by altering the transmission signals and sending a beam each "
+    "angular step size.",
+    "Just activates the desired stave(s) for the signal(s) to form a simple omni directional pattern."};
+
+QString operatorDegrees(int iValue)
+{
+    return QString::number(iValue) + QChar(0x00B0);
+}
+
+QString operatorDegrees(float fValue)
+{
+    return QString::number(double(fValue), 'g', 6) + QChar(0x00B0);
+}
+
+tTovixAlgCoreSonarTransmitBeamformer* operatorTxbf(tTovixAlgCoreSonar* psSonar)
+{
+    if (psSonar == nullptr || psSonar->psSignalGeneration == nullptr)
+        return nullptr;
+    return psSonar->psSignalGeneration->psTransmitBeamformer;
+}
+
+// The detector's missing module is reported at most once a second.
+tTovixAlgCoreMessageLimiter sOperatorPlotLimiter = {0, 0, 1000};
+
+}  // namespace
+
+const char* exoSonarOperatorRefusal(const tTovixAlgCore* psCore)
+{
+    if (psCore == nullptr || !psCore->sMainParams.bUwsigproEnabled || psCore->psUwsigpro == nullptr ||
+        !psCore->psUwsigpro->bSonarEnabled || psCore->psUwsigpro->psSonar == nullptr)
+        return "Sonar operator window not opened: the underwater family and its sonar are not enabled.";
+    if (psCore->psUwsigpro->psSonar->pTabSonar == nullptr)
+        return "Sonar operator window not opened: the sonar tab of the main window does not exist.";
+    return nullptr;
+}
+
+TovixExoSonarOperator::TovixExoSonarOperator(tTovixAlgCore* psAlgCoreIn, TovixExoSonarSettings* psSettingsIn,
+                                             QWidget* parent)
+    : QWidget(parent), psSettings(psSettingsIn), psAlgCore(psAlgCoreIn)
+{
+    bool bClamped = false;
+    iTimerIntervalMs = exoSonarOperatorIntervalMs(psSettings->DesiredFps, &bClamped);
+    if (bClamped)
+        TovixAlgCoreMessage("Sonar operator: \"DesiredFps\" outside 1 ... 120, clamped.", 2);
+
+    tTovixAlgCoreUwsigpro* psUw = psAlgCore->psUwsigpro;
+    psSonar = psUw->psSonar;
+    if (psAlgCore->sMainParams.bUwsigproEnabled && psUw->bSonarEnabled)
+    {
+        bSigGenEnabled = psSonar->bEnableSignalGeneration && operatorTxbf(psSonar) != nullptr;
+        bRxBfEnabled = psSonar->bEnableReceiveBeamformer;
+        bTrackingEnabled = psSonar->bEnableTracking;
+        bPpiEnabled = psSonar->bEnableMultichannelCorrelation;
+        bMainCtrlUnitEnabled = psSonar->bEnableMainControlUnit;
+        bPredictor2DEnabled = psSonar->bEnableMainControlUnit;
+        bDecisionPlotEnabled = psSonar->bEnableMainControlUnit;
+    }
+    if (psAlgCore->sMainParams.bSyssimEnabled && psAlgCore->psSyssim != nullptr)
+        bSonarSimulationActive = psAlgCore->psSyssim->bSimSonarEnabled;
+    iNumSpreads = psSonar->iNumberSpreads;
+
+    if (parent != nullptr)
+        parent->setMinimumSize(1280, 720);
+    QHBoxLayout* pFrame = new QHBoxLayout(this);
+    QScrollArea* pScroll = new QScrollArea(this);
+    pScroll->setWidgetResizable(true);
+    pFrame->addWidget(pScroll);
+    QWidget* pInner = new QWidget(pScroll);
+    pScroll->setWidget(pInner);
+    QHBoxLayout* pColumns = new QHBoxLayout(pInner);
+    pColumns->setSpacing(6);
+    QVBoxLayout* pLeft = new QVBoxLayout();
+    pLeft->setContentsMargins(0, 0, 0, 0);
+    pLeft->setSpacing(6);
+    QVBoxLayout* pRight = new QVBoxLayout();
+    pRight->setSpacing(6);
+    pColumns->addLayout(pLeft);
+    pColumns->addLayout(pRight, 1);
+
+    // The plots show a copy of the sonar's latest result, renewed per tick.
+    if (bPpiEnabled && psSonar->iNumRangeCells > 0 && psSonar->iNumBeams > 0 && iNumSpreads > 0)
+        pDisplayCopy.reset(new TovixSonarDisplaySnapshot(iNumSpreads + 1, psSonar->iNumRangeCells, psSonar->iNumBeams));
+    buildPages(pRight);
+    buildGlobalColumn(pInner, pLeft);
+
+    const bool bRunning = psAlgCore->bRun.load(std::memory_order_relaxed);
+    if (bRunning)
+    {
+        iTimerId = startTimer(iTimerIntervalMs, Qt::CoarseTimer);
+        qStartButton->setEnabled(false);
+        qStopButton->setEnabled(true);
+        qTxAngleResDial->setEnabled(false);
+    }
+    else
+    {
+        qStartButton->setEnabled(true);
+        qStopButton->setEnabled(false);
+        if (bSigGenEnabled && storedType() < 2)
+            qTxAngleResDial->setEnabled(true);
+    }
+    connectControls();
+    registerWithSonarTab(true);
+}
+
+TovixExoSonarOperator::~TovixExoSonarOperator()
+{
+    registerWithSonarTab(false);
+    if (iTimerId != 0)
+        killTimer(iTimerId);
+    // The plots read the display copy: they go before it.
+    delete qPpiColorMapScale;
+    delete qPpiPlot;
+    for (int k = 0; k < iNumMultiPpi; ++k)
+    {
+        delete pqMultiPpiColorMapScale[k];
+        delete qMultiPpiPlot[k];
+    }
+}
+
+void TovixExoSonarOperator::registerWithSonarTab(bool bConnect)
+{
+    if (psSonar == nullptr || psSonar->pTabSonar == nullptr || bRegistered == bConnect)
+        return;
+    // The sonar top tab stores itself as its QObject.
+    QObject* pTab = static_cast<QObject*>(psSonar->pTabSonar);
+    if (bConnect)
+        bRegistered = QMetaObject::invokeMethod(pTab, "connectExoSonarOperator", Qt::DirectConnection,
+                                                Q_ARG(QWidget*, this));
+    else
+    {
+        QMetaObject::invokeMethod(pTab, "disconnectExoSonarOperator", Qt::DirectConnection);
+        bRegistered = false;
+    }
+}
+
+void TovixExoSonarOperator::buildPages(QVBoxLayout* pRight)
+{
+    qTabWidget = new TovixTabWidget(nullptr);
+    pRight->addWidget(qTabWidget);
+    const bool abEnabled[iNumPages] = {bPpiEnabled,         bPpiEnabled && bMultiPpiEnabled, bTrackingEnabled,
+                                       bPredictor2DEnabled, bPredictor3DEnabled,            bDecisionPlotEnabled};
+    for (int i = 0; i < iNumPages; ++i)
+    {
+        QWidget* pPage = new QWidget();
+        qTabWidget->addTab(pPage, tr(kOperatorPageTitles[i]));
+        qTabWidget->setTabEnabled(i, abEnabled[i]);
+        if (!abEnabled[i])
+            continue;  // a disabled page stays empty
+        QHBoxLayout* pLayout = new QHBoxLayout(pPage);
+        pLayout->setSpacing(6);
+        pLayout->setContentsMargins(0, 0, 0, 0);
+        QGroupBox* pPlotBox = new QGroupBox(tr(kOperatorPlotBoxTitles[i]), pPage);
+        pPlotBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        QGridLayout* pPlotGrid = new QGridLayout(pPlotBox);
+        if (i == 0 && pDisplayCopy != nullptr)
+        {
+            qPpiPlot = makePpiPlot(false);
+            qPpiPlot->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+            pPlotGrid->addWidget(qPpiPlot, 0, 0);
+            qPpiColorMapScale = new TovixPlotPolarSpectrogramColorMapScale(qPpiPlot);
+            pPlotGrid->addWidget(qPpiColorMapScale, 0, 1);
+        }
+        if (i == 1 && pDisplayCopy != nullptr)
+            for (int k = 0; k < iNumMultiPpi; ++k)
+            {
+                QGroupBox* pSlot = new QGroupBox(tr("MPPI ") + QString::number(k), pPlotBox);
+                pSlot->setCheckable(true);
+                pSlot->setChecked(k < iNumSpreads);
+                QGridLayout* pSlotGrid = new QGridLayout(pSlot);
+                qMultiPpiPlot[k] = makePpiPlot(true);
+                pSlotGrid->addWidget(qMultiPpiPlot[k], 0, 0);
+                pqMultiPpiColorMapScale[k] = new TovixPlotPolarSpectrogramColorMapScale(qMultiPpiPlot[k]);
+                pSlotGrid->addWidget(pqMultiPpiColorMapScale[k], 0, 1);
+                pPlotGrid->addWidget(pSlot, k / 2, k % 2);
+            }
+        QGroupBox* pSpecific = new QGroupBox(tr("Specific controls"));
+        pSpecific->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Expanding);
+        pLayout->addWidget(pPlotBox);
+        pLayout->addWidget(pSpecific);
+    }
+}
+
+TovixPlotPolarSpectrogram* TovixExoSonarOperator::makePpiPlot(bool bMulti)
+{
+    const TovixExoSonarSettings& S = *psSettings;
+    TovixPlotPolarSpectrogram* pPlot = new TovixPlotPolarSpectrogram(
+        nullptr, pDisplayCopy->frames(), pDisplayCopy->contacts(), pDisplayCopy->numContactsAddress(),
+        pDisplayCopy->numRangeCells(), pDisplayCopy->numBeams(), psSonar->fRxBfFanWidth, psSonar->fDetectionRange,
+        S.GlobalPPIInitialIntensityMax, S.GlobalPPIGridLineWidth);
+    pPlot->setShowContacts(bMulti ? S.MultiPPIEnableDetMarkers : S.PPIEnableDetMarkers);
+    if (bMulti)
+        pPlot->setAxesVisible(S.MultiPPIGeneralAxisLeftEnabled, S.MultiPPIGeneralAxisRightEnabled,
+                              S.MultiPPIGeneralAxisTopEnabled);
+    else
+    {
+        pPlot->setAxesVisible(S.PPIGeneralAxisLeftEnabled, S.PPIGeneralAxisRightEnabled, S.PPIGeneralAxisTopEnabled);
+        pPlot->setAutoIntensityScaling(S.GlobalPPIAutoIntensityScale);
+    }
+    return pPlot;
+}
+
+void TovixExoSonarOperator::buildGlobalColumn(QWidget* pInner, QVBoxLayout* pLeft)
+{
+    QGroupBox* pGlobal = new QGroupBox(tr("Global settings:"), pInner);
+    QVBoxLayout* pGlobalLayout = new QVBoxLayout(pGlobal);
+    pGlobalLayout->setAlignment(Qt::AlignHCenter);
+
+    QGroupBox* pProcessing = new QGroupBox(tr("Processing control"), pGlobal);
+    QGridLayout* pProcGrid = new QGridLayout(pProcessing);
+    qStartButton = new QPushButton(tr("Start"), pProcessing);
+    qStopButton = new QPushButton(tr("Stop"), pProcessing);
+    pProcGrid->addWidget(qStartButton, 0, 0);
+    pProcGrid->addWidget(qStopButton, 1, 0);
+
+    QGroupBox* pTx = new QGroupBox(tr("Tx beamformer control"), pGlobal);
+    QGridLayout* pTxGrid = new QGridLayout(pTx);
+    tTovixAlgCoreSonarTransmitBeamformer* psTxbf = operatorTxbf(psSonar);
+    pTxGrid->addWidget(new QLabel(tr("Steer. dir. for:"), pTx), 0, 0);
+    qTxSignalComboBox = new QComboBox(pTx);
+    for (int i = 0; i < psSonar->iNumberProcessedSignals; ++i)
+        qTxSignalComboBox->addItem(tr("Signal ") + QString::number(i));
+    qTxSignalComboBox->setEnabled(bSigGenEnabled);
+    pTxGrid->addWidget(qTxSignalComboBox, 0, 1);
+    QLabel* pAngleRes = new QLabel(tr("Angle res."), pTx);
+    pAngleRes->setAlignment(Qt::AlignHCenter);
+    pAngleRes->setMargin(0);
+    QLabel* pSteerDir = new QLabel(tr("Steer. dir."), pTx);
+    pSteerDir->setAlignment(Qt::AlignHCenter);
+    pSteerDir->setMargin(0);
+    pTxGrid->addWidget(pAngleRes, 1, 0);
+    pTxGrid->addWidget(pSteerDir, 1, 1);
+    qTxAngleResDial = new QDial(pTx);
+    qTxAngleResDial->setMaximumWidth(75);
+    qTxAngleResDial->setRange(1, 20);
+    qTxAngleResDial->setNotchesVisible(true);
+    qTxAngleResDial->setSingleStep(1);
+    qTxAngleResDial->setPageStep(1);
+    qTxAngleResDial->setWrapping(false);
+    qTxAngleResDial->setEnabled(bSigGenEnabled);
+    qTxAngleResLabel = new QLabel(pTx);
+    qTxAngleResLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    qTxSteerDirDial = new QDial(pTx);
+    qTxSteerDirDial->setMaximumWidth(75);
+    qTxSteerDirDial->setNotchesVisible(true);
+    qTxSteerDirDial->setWrapping(false);
+    qTxSteerDirDial->setEnabled(bSigGenEnabled);
+    qTxSteerDirLabel = new QLabel(pTx);
+    qTxSteerDirLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    if (bSigGenEnabled)
+    {
+        const float fRes = TovixAlgCoreFieldLoad(&psTxbf->fAngularResolution);
+        qTxAngleResDial->setValue(static_cast<int>(fRes));
+        qTxAngleResLabel->setText(operatorDegrees(fRes));
+        const float fFan = TovixAlgCoreFieldLoad(&psTxbf->fFanWidth);
+        qTxSteerDirDial->setRange(static_cast<int>(-0.5f * fFan), static_cast<int>(0.5f * fFan));
+        const int iStep = static_cast<int>(sonar_txbf::usableResolution(fRes));
+        qTxSteerDirDial->setSingleStep(iStep);
+        qTxSteerDirDial->setPageStep(iStep);
+    }
+    if (const int* piEntry = steerEntry(0))
+    {
+        const int iDir = TovixAlgCoreFieldLoad(piEntry);
+        qTxSteerDirDial->setValue(iDir);
+        qTxSteerDirLabel->setText(operatorDegrees(iDir));
+    }
+    pTxGrid->addWidget(qTxAngleResDial, 2, 0);
+    pTxGrid->addWidget(qTxAngleResLabel, 3, 0);
+    pTxGrid->addWidget(qTxSteerDirDial, 2, 1);
+    pTxGrid->addWidget(qTxSteerDirLabel, 3, 1);
+    pTxGrid->addItem(new QSpacerItem(5, 20), 4, 0, 1, 2);
+    pTxGrid->addWidget(new QLabel(tr("Set tx beamformer type:"), pTx), 5, 0, 1, 2);
+    for (int t = 0; t < 4; ++t)
+    {
+        pqTypeButtons[t] = new QRadioButton(tr(kOperatorTypeTexts[t]), pTx);
+        pqTypeButtons[t]->setToolTip(tr(kOperatorTypeTips[t]));
+    }
+    // The buttons and the sonar agree before any connection exists.
+    updateTxbfType(storedType());
+    setNewTxBfMode();
+    for (int t = 0; t < 4; ++t)
+        pTxGrid->addWidget(pqTypeButtons[t], 6 + t, 0, 1, 2);
+
+    QGroupBox* pRx = new QGroupBox(tr("Rx beamformer control"), pGlobal);
+    qRxGroup = pRx;
+    QGridLayout* pRxGrid = new QGridLayout(pRx);
+    QLabel* pRxRes = new QLabel(tr("Angle res."), pRx);
+    pRxRes->setAlignment(Qt::AlignHCenter);
+    QLabel* pRxFan = new QLabel(tr("Fanwidth"), pRx);
+    pRxFan->setAlignment(Qt::AlignHCenter);
+    pRxGrid->addWidget(pRxRes, 0, 0);
+    pRxGrid->addWidget(pRxFan, 0, 1);
+    qRxAngleResDial = new QDial(pRx);
+    qRxFanwidthDial = new QDial(pRx);
+    for (QDial* pDial : {qRxAngleResDial, qRxFanwidthDial})
+    {
+        pDial->setNotchesVisible(true);
+        pDial->setMaximumWidth(75);
+        pDial->setWrapping(false);
+    }
+    const float fRxRes = TovixAlgCoreFieldLoad(&psSonar->fRxBfAngularResolution);
+    const float fRxFan = TovixAlgCoreFieldLoad(&psSonar->fRxBfFanWidth);
+    if (bRxBfEnabled)
+    {
+        qRxAngleResDial->setRange(1, 90);
+        qRxAngleResDial->setValue(static_cast<int>(fRxRes));
+        const int iRes = static_cast<int>(fRxRes);
+        qRxFanwidthDial->setRange(iRes, static_cast<int>(fRxFan));
+        qRxFanwidthDial->setSingleStep(iRes);
+        qRxFanwidthDial->setPageStep(iRes);
+        qRxFanwidthDial->setValue(static_cast<int>(fRxFan));
+    }
+    QLabel* pRxResLabel = new QLabel(operatorDegrees(fRxRes), pRx);
+    pRxResLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    qRxFanwidthLabel = new QLabel(operatorDegrees(fRxFan), pRx);
+    qRxFanwidthLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    pRxGrid->addWidget(qRxAngleResDial, 1, 0);
+    pRxGrid->addWidget(pRxResLabel, 2, 0);
+    pRxGrid->addWidget(qRxFanwidthDial, 1, 1);
+    pRxGrid->addWidget(qRxFanwidthLabel, 2, 1);
+    pRx->setEnabled(false);
+
+    QGroupBox* pMcu = new QGroupBox(tr("Main control unit"), pGlobal);
+    QGridLayout* pMcuGrid = new QGridLayout(pMcu);
+    qCognitiveModeCheckBox = new QCheckBox(tr("Cognitive mode"), pMcu);
+    qCognitiveModeCheckBox->setEnabled(bMainCtrlUnitEnabled);
+    if (bMainCtrlUnitEnabled)
+        qCognitiveModeCheckBox->setChecked(TovixAlgCoreFieldLoad(&psSonar->bEnableCognitiveMode) != 0);
+    pMcuGrid->addWidget(qCognitiveModeCheckBox, 0, 0);
+
+    for (QGroupBox* pBox : {pProcessing, pTx, pRx, pMcu})
+        pGlobalLayout->addWidget(pBox);
+    pGlobalLayout->addItem(new QSpacerItem(5, 5));
+    pLeft->addWidget(pGlobal);
+    pLeft->addStretch(1);
+}
+
+void TovixExoSonarOperator::connectControls()
+{
+    connect(qStartButton, &QPushButton::clicked, this, &TovixExoSonarOperator::startTovixProcessing);
+    connect(qStopButton, &QPushButton::clicked, this, &TovixExoSonarOperator::stopTovixProcessing);
+    connect(qTxAngleResDial, &QDial::valueChanged, this, &TovixExoSonarOperator::setNewTxbfAngleRes);
+    connect(qTxAngleResDial, &QDial::sliderReleased, this, &TovixExoSonarOperator::updateTxbfSteerDirWidgets);
+    connect(qTxSteerDirDial, &QDial::valueChanged, this, &TovixExoSonarOperator::setNewTxbfSteerDir);
+    for (int t = 0; t < 4; ++t)
+        connect(pqTypeButtons[t], &QRadioButton::clicked, this, &TovixExoSonarOperator::setNewTxBfMode);
+    connect(qRxFanwidthDial, &QDial::valueChanged, this, &TovixExoSonarOperator::setNewRxbfFanwidth);
+    connect(qRxFanwidthDial, &QDial::sliderReleased, this, &TovixExoSonarOperator::updateRxbfWidgets);
+    connect(qCognitiveModeCheckBox, &QCheckBox::stateChanged, this, &TovixExoSonarOperator::setNewCognitiveFlag);
+    connect(qTxSignalComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
+        if (const int* piEntry = steerEntry(i))
+            updateTxbfSteerDirWidgetsFromGui(TovixAlgCoreFieldLoad(piEntry));
+    });
+    connect(qTxAngleResDial, &QDial::valueChanged, this, &TovixExoSonarOperator::emitSignalTxbfAngleResChanged);
+    connect(qTxSteerDirDial, &QDial::valueChanged, this, &TovixExoSonarOperator::emitSignalTxbfSteerDirChanged);
+    for (int t = 0; t < 4; ++t)
+        connect(pqTypeButtons[t], &QRadioButton::clicked, this, [this, t]() { emitSignalTxbfSteerTypeChanged(t); });
+    connect(qTxSignalComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &TovixExoSonarOperator::emitSignalTxbfActiveSignalChanged);
+}
+
+int TovixExoSonarOperator::storedType() const
+{
+    return TovixAlgCoreFieldLoad(&psSonar->iBeamformerType);
+}
+
+float TovixExoSonarOperator::txResolution()
+{
+    tTovixAlgCoreSonarTransmitBeamformer* psTxbf = operatorTxbf(psSonar);
+    const float fRes = psTxbf != nullptr ? TovixAlgCoreFieldLoad(&psTxbf->fAngularResolution) : 1.0f;
+    if (!(fRes >= 1.0f) && !bResolutionWarned)
+    {
+        bResolutionWarned = true;
+        TovixAlgCoreMessage("Sonar operator: transmit angular resolution below 1 degree, steering snaps to 1 degree.",
+                            2);
+    }
+    return sonar_txbf::usableResolution(fRes);
+}
+
+int* TovixExoSonarOperator::steerEntry(int i)
+{
+    if (psSonar == nullptr || psSonar->piSteerDir == nullptr)
+        return nullptr;
+    if (i < 0 || i >= psSonar->iNumberProcessedSignals)
+    {
+        TovixAlgCoreMessage("Sonar operator: no steering direction for this signal.", 2);
+        return nullptr;
+    }
+    return &psSonar->piSteerDir[i];
+}
+
+void TovixExoSonarOperator::enableTxControlsForStoredType()
+{
+    const bool bSteerable = bSigGenEnabled && storedType() < 2;
+    qTxAngleResDial->setEnabled(bSteerable);
+    qTxSteerDirDial->setEnabled(bSteerable);
+    qTxSignalComboBox->setEnabled(bSteerable);
+}
+
+void TovixExoSonarOperator::startTovixProcessing()
+{
+    TovixAlgCoreNotifyGui("Tovix.System.Start");
+    qStartButton->setEnabled(false);
+    qStopButton->setEnabled(true);
+    qTxAngleResDial->setEnabled(false);
+}
+
+void TovixExoSonarOperator::stopTovixProcessing()
+{
+    TovixAlgCoreNotifyGui("Tovix.System.Stop");
+    qStartButton->setEnabled(true);
+    qStopButton->setEnabled(false);
+    qTxAngleResDial->setEnabled(bSigGenEnabled && storedType() < 2);
+}
+
+void TovixExoSonarOperator::onProcessingStarted()
+{
+    if (iTimerId == 0)
+        iTimerId = startTimer(iTimerIntervalMs, Qt::CoarseTimer);
+    qStartButton->setEnabled(false);
+    qStopButton->setEnabled(true);
+}
+
+void TovixExoSonarOperator::onProcessingStopped()
+{
+    if (iTimerId != 0)
+        killTimer(iTimerId);
+    iTimerId = 0;
+    qStartButton->setEnabled(true);
+    qStopButton->setEnabled(false);
+}
+
+void TovixExoSonarOperator::applySettings()
+{
+    ++iSettingsApplied;
+    bool bClamped = false;
+    const int iMs = exoSonarOperatorIntervalMs(psSettings->DesiredFps, &bClamped);
+    if (bClamped)
+        TovixAlgCoreMessage("Sonar operator: \"DesiredFps\" outside 1 ... 120, clamped.", 2);
+    if (iMs == iTimerIntervalMs)
+        return;
+    iTimerIntervalMs = iMs;
+    if (iTimerId != 0)
+    {
+        killTimer(iTimerId);
+        iTimerId = startTimer(iTimerIntervalMs, Qt::CoarseTimer);
+    }
+}
+
+void TovixExoSonarOperator::timerEvent(QTimerEvent*)
+{
+    refreshTick();
+}
+
+void TovixExoSonarOperator::refreshTick()
+{
+    if (psSonar->psDetection == nullptr)
+    {
+        TovixAlgCoreMessageLimited(
+            &sOperatorPlotLimiter,
+            "Cannot plot data in SONAR operator exo-window as detector is not enabled or activated.", 2);
+        return;
+    }
+    ++iTicks;
+    if (pDisplayCopy == nullptr || !pDisplayCopy->take(psSonar))
+        return;
+    if (qPpiPlot != nullptr)
+        qPpiPlot->refreshOverlays(false, iNumSpreads);
+    for (int k = 0; k < iNumMultiPpi; ++k)
+        if (qMultiPpiPlot[k] != nullptr)
+            qMultiPpiPlot[k]->refreshOverlays(true, iNumSpreads);
+}
+
+void TovixExoSonarOperator::clearWholeScene()
+{
+    if (!qStartButton->isEnabled())
+    {
+        qStartButton->setEnabled(true);
+        qStopButton->setEnabled(false);
+    }
+}
+
+void TovixExoSonarOperator::mouseDoubleClickEvent(QMouseEvent* pEvent)
+{
+    emit toggleFullscreen();
+    pEvent->accept();
+}
+
+void TovixExoSonarOperator::setNewTxbfAngleRes(int iValue)
+{
+    updateTxbfAngleResWidgets(iValue);
+    if (tTovixAlgCoreSonarTransmitBeamformer* psTxbf = operatorTxbf(psSonar))
+        TovixAlgCoreFieldStore(&psTxbf->fAngularResolution, static_cast<float>(iValue));
+    TovixAlgCoreFieldStore(&psSonar->fTxBfAngularResolution, static_cast<float>(iValue));
+}
+
+void TovixExoSonarOperator::updateTxbfAngleResWidgets(int iValue)
+{
+    qTxAngleResLabel->setText(operatorDegrees(iValue));
+    qTxSteerDirDial->setSingleStep(iValue);
+    qTxSteerDirDial->setPageStep(iValue);
+}
+
+void TovixExoSonarOperator::updateTxbfAngleResWidgetsFromGui(int iValue)
+{
+    qTxAngleResDial->setValue(iValue);
+    updateTxbfAngleResWidgets(iValue);
+    updateTxbfSteerDirWidgets();
+}
+
+void TovixExoSonarOperator::updateTxbfSteerDirWidgets()
+{
+    qTxSteerDirDial->setValue(sonar_txbf::snapNearest(qTxSteerDirDial->value(), txResolution()));
+}
+
+void TovixExoSonarOperator::setNewTxbfSteerDir(int iValue)
+{
+    const int s = sonar_txbf::snapTowardZero(iValue, txResolution());
+    qTxSteerDirLabel->setText(operatorDegrees(s));
+    qTxSteerDirDial->setValue(s);
+    if (psSonar->piSteerDir != nullptr)
+        if (int* piEntry = steerEntry(qTxSignalComboBox->currentIndex()))
+            TovixAlgCoreFieldStore(piEntry, s);
+}
+
+void TovixExoSonarOperator::updateTxbfSteerDirWidgetsFromGui(int iValue)
+{
+    qTxSteerDirDial->setValue(iValue);
+    qTxSteerDirLabel->setText(operatorDegrees(iValue));
+}
+
+void TovixExoSonarOperator::updateTxbfActiveSignalWidgetsFromGui(int iIndex)
+{
+    const int* piEntry = steerEntry(iIndex);
+    if (piEntry == nullptr)
+        return;
+    qTxSignalComboBox->setCurrentIndex(iIndex);
+    updateTxbfSteerDirWidgetsFromGui(TovixAlgCoreFieldLoad(piEntry));
+}
+
+void TovixExoSonarOperator::setNewTxBfMode()
+{
+    int iType = 3;
+    for (int t = 0; t < 3; ++t)
+        if (pqTypeButtons[t]->isChecked())
+        {
+            iType = t;
+            break;
+        }
+    TovixAlgCoreFieldStore(&psSonar->iBeamformerType, iType);
+    enableTxControlsForStoredType();
+}
+
+void TovixExoSonarOperator::updateTxbfType(int tBfType)
+{
+    // Checked from code: no clicked(), so nothing goes back to the tab.
+    pqTypeButtons[tBfType >= 0 && tBfType < 3 ? tBfType : 3]->setChecked(true);
+}
+
+void TovixExoSonarOperator::updateTxbfTypeFromGui(int tBfType)
+{
+    updateTxbfType(tBfType);
+    enableTxControlsForStoredType();
+}
+
+void TovixExoSonarOperator::setNewRxbfFanwidth(int) {}
+
+void TovixExoSonarOperator::updateRxbfWidgets() {}
+
+void TovixExoSonarOperator::setNewCognitiveFlag(int iValue)
+{
+    TovixAlgCoreFieldStore(&psSonar->bEnableCognitiveMode, iValue != 0 ? 1 : 0);
+}
+
+void TovixExoSonarOperator::emitSignalTxbfAngleResChanged(int iValue)
+{
+    emit signalTxbfAngleResChanged(iValue);
+}
+
+void TovixExoSonarOperator::emitSignalTxbfSteerDirChanged()
+{
+    emit signalTxbfSteerDirChanged(qTxSteerDirDial->value());
+}
+
+void TovixExoSonarOperator::emitSignalTxbfSteerTypeChanged(int iBfType)
+{
+    emit signalTxbfSteerTypeChanged(iBfType);
+}
+
+void TovixExoSonarOperator::emitSignalTxbfActiveSignalChanged(int iIndex)
+{
+    emit signalTxbfActiveSignalChanged(iIndex);
+}

@@ -1,0 +1,175 @@
+#ifndef TOVIX_EXO_EXO_SONAR_OPERATOR_H
+#define TOVIX_EXO_EXO_SONAR_OPERATOR_H
+// The sonar operator's extra window (kind 6): a column of global controls
+// (processing start and stop, the transmit beamformer's type, resolution and
+// steering, the receive beamformer's dials, always disabled, and the main
+// control unit's cognitive mode) and six pages, enabled from the sonar's
+// switches as they were when the window opened.
+//
+// The window works on the running sonar's fields (relaxed atomics, read by
+// the processing thread on its next frame) and registers with the sonar top
+// tab found through the sonar's pTabSonar, which keeps the transmit
+// beamformer tab's type buttons in step with the window's.  It opens only
+// while the underwater family, its sonar and the sonar top tab exist
+// (exoSonarOperatorRefusal).  GUI thread.
+
+#include <QWidget>
+
+#include <memory>
+
+#include "exo/exo_sonar_settings.h"
+
+struct tTovixAlgCore;
+struct tTovixAlgCoreSonar;
+struct TovixExoSonarSettings;
+class QCheckBox;
+class QComboBox;
+class QDial;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTimerEvent;
+class TovixTabWidget;
+class TovixPlotPolarSpectrogram;
+class TovixPlotPolarSpectrogramColorMapScale;
+class TovixSonarDisplaySnapshot;
+
+// Why the window cannot open on this core, or null when it can.
+const char* exoSonarOperatorRefusal(const tTovixAlgCore* psCore);
+
+class TovixExoSonarOperator : public QWidget
+{
+    Q_OBJECT
+public:
+    enum
+    {
+        iNumPages = 6
+    };
+    // psCore must pass exoSonarOperatorRefusal.
+    TovixExoSonarOperator(tTovixAlgCore* psAlgCore, TovixExoSonarSettings* psSettings, QWidget* parent);
+    ~TovixExoSonarOperator() override;
+
+    void onProcessingStarted();
+    void onProcessingStopped();
+    void applySettings();
+
+    // One refresh tick, as the timer runs it.
+    void refreshTick();
+    int timerId() const { return iTimerId; }
+    int timerIntervalMs() const { return iTimerIntervalMs; }
+    int ticks() const { return iTicks; }
+    int settingsApplied() const { return iSettingsApplied; }
+    // The PPI plots (null while their page is not built) and the copy of
+    // the sonar's result they show.
+    TovixPlotPolarSpectrogram* ppiPlot() const { return qPpiPlot; }
+    TovixPlotPolarSpectrogram* multiPpiPlot(int i) const { return qMultiPpiPlot[i]; }
+    const TovixSonarDisplaySnapshot* displayCopy() const { return pDisplayCopy.get(); }
+
+    TovixTabWidget* pages() const { return qTabWidget; }
+    QPushButton* startButton() const { return qStartButton; }
+    QPushButton* stopButton() const { return qStopButton; }
+    QComboBox* txSignalComboBox() const { return qTxSignalComboBox; }
+    QDial* txAngleResDial() const { return qTxAngleResDial; }
+    QDial* txSteerDirDial() const { return qTxSteerDirDial; }
+    QLabel* txAngleResLabel() const { return qTxAngleResLabel; }
+    QLabel* txSteerDirLabel() const { return qTxSteerDirLabel; }
+    // In type order: notch, steered, pseudo-omnidirectional, omnidirectional.
+    QRadioButton* typeButton(int iType) const { return pqTypeButtons[iType]; }
+    QCheckBox* cognitiveModeCheckBox() const { return qCognitiveModeCheckBox; }
+    QWidget* rxGroup() const { return qRxGroup; }
+
+signals:
+    void toggleFullscreen();
+    void signalTxbfAngleResChanged(int iValue);
+    void signalTxbfSteerDirChanged(int iValue);
+    void signalTxbfSteerTypeChanged(int iBfType);
+    void signalTxbfActiveSignalChanged(int iIndex);
+
+public slots:
+    void startTovixProcessing();
+    void stopTovixProcessing();
+    void setNewTxbfAngleRes(int iValue);
+    void updateTxbfAngleResWidgets(int iValue);
+    void updateTxbfSteerDirWidgets();
+    void setNewTxbfSteerDir(int iValue);
+    void setNewTxBfMode();
+    void setNewRxbfFanwidth(int iValue);
+    void updateRxbfWidgets();
+    void setNewCognitiveFlag(int iValue);
+    void updateTxbfType(int tBfType);
+    void updateTxbfSteerDirWidgetsFromGui(int iValue);
+    void updateTxbfAngleResWidgetsFromGui(int iValue);
+    void updateTxbfTypeFromGui(int tBfType);
+    void updateTxbfActiveSignalWidgetsFromGui(int iIndex);
+    void emitSignalTxbfAngleResChanged(int iValue);
+    void emitSignalTxbfSteerDirChanged();
+    void emitSignalTxbfSteerTypeChanged(int iBfType);
+    void emitSignalTxbfActiveSignalChanged(int iIndex);
+    void clearWholeScene();
+
+protected:
+    void timerEvent(QTimerEvent* pEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+
+private:
+    void buildGlobalColumn(QWidget* pInner, class QVBoxLayout* pLeft);
+    void buildPages(class QVBoxLayout* pRight);
+    TovixPlotPolarSpectrogram* makePpiPlot(bool bMulti);
+    void connectControls();
+    // The resolution the steering dial snaps to (1 when the module's is
+    // below 1, with one warning per window).
+    float txResolution();
+    // piSteerDir[i], or null (with a warning) when the array is missing or
+    // i is not a processed signal.
+    int* steerEntry(int i);
+    void enableTxControlsForStoredType();
+    int storedType() const;
+    void registerWithSonarTab(bool bConnect);
+
+    TovixExoSonarSettings* psSettings;
+    tTovixAlgCoreSonar* psSonar = nullptr;
+    tTovixAlgCore* psAlgCore;
+    bool bSigGenEnabled = false;
+    bool bRxBfEnabled = false;
+    bool bTrackingEnabled = false;
+    bool bPpiEnabled = false;
+    bool bMainCtrlUnitEnabled = false;
+    bool bMultiPpiEnabled = true;
+    bool bSonarSimulationActive = false;
+    bool bPredictor2DEnabled = false;
+    bool bPredictor3DEnabled = false;
+    bool bDecisionPlotEnabled = false;
+    int iNumSpreads = 0;
+    int iTimerId = 0;
+    int iTimerIntervalMs = 1000;
+    int iTicks = 0;
+    int iSettingsApplied = 0;
+    bool bResolutionWarned = false;
+    bool bRegistered = false;
+
+    TovixTabWidget* qTabWidget = nullptr;
+    QPushButton* qStartButton = nullptr;
+    QPushButton* qStopButton = nullptr;
+    QComboBox* qTxSignalComboBox = nullptr;
+    QDial* qTxAngleResDial = nullptr;
+    QLabel* qTxAngleResLabel = nullptr;
+    QDial* qTxSteerDirDial = nullptr;
+    QLabel* qTxSteerDirLabel = nullptr;
+    QRadioButton* pqTypeButtons[4] = {};
+    QWidget* qRxGroup = nullptr;
+    QDial* qRxAngleResDial = nullptr;
+    QDial* qRxFanwidthDial = nullptr;
+    QLabel* qRxFanwidthLabel = nullptr;
+    QCheckBox* qCognitiveModeCheckBox = nullptr;
+    enum
+    {
+        iNumMultiPpi = 4
+    };
+    std::unique_ptr<TovixSonarDisplaySnapshot> pDisplayCopy;
+    TovixPlotPolarSpectrogram* qPpiPlot = nullptr;
+    TovixPlotPolarSpectrogramColorMapScale* qPpiColorMapScale = nullptr;
+    TovixPlotPolarSpectrogram* qMultiPpiPlot[iNumMultiPpi] = {};
+    TovixPlotPolarSpectrogramColorMapScale* pqMultiPpiColorMapScale[iNumMultiPpi] = {};
+};
+
+#endif

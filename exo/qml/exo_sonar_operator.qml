@@ -1,0 +1,109 @@
+// Street map under the sonar operator's plots (the PPI and the predictor)
+// and under the sonar simulator's view.  The window drives it only through
+// the functions of "mainMap" and the values of the plugin parameters named
+// below; the PPI map shows the context property "markerModel".
+//
+// Tiles come from the offline folder and the tile cache the window names; the
+// plugin's built-in providers repository stays disabled.
+import QtQuick 2.0
+import QtQuick.Window 2.2
+import QtLocation 5.9
+import QtPositioning 5.9
+
+Item {
+    id: root
+    objectName: "mainItem"
+
+    Plugin {
+        id: mapPlugin
+        objectName: "mainOsmPlugin"
+        name: "osm"
+        PluginParameter {
+            objectName: "providersRepository"
+            name: "osm.mapping.providersrepository.disabled"
+            value: true
+        }
+        PluginParameter {
+            objectName: "offlineDir"
+            name: "osm.mapping.offline.directory"
+        }
+        PluginParameter {
+            objectName: "repositoryAddress"
+            name: "osm.mapping.providersrepository.address"
+        }
+        PluginParameter {
+            objectName: "cacheDir"
+            name: "osm.mapping.cache.directory"
+        }
+        PluginParameter {
+            name: "osm.mapping.cache.disk.cost_strategy"
+            value: "unitary"
+        }
+        PluginParameter {
+            objectName: "cacheSize"
+            name: "osm.mapping.cache.disk.size"
+        }
+        PluginParameter {
+            objectName: "highDpi"
+            name: "osm.mapping.highdpi_tiles"
+        }
+    }
+
+    Map {
+        id: map
+        objectName: "mainMap"
+        anchors.fill: parent
+        plugin: mapPlugin
+        center: QtPositioning.coordinate(43.323293, 5.122765)
+        zoomLevel: 15
+        visible: false
+        copyrightsVisible: false
+        property int numberMapTypes: 0
+        property variant namesMapTypes
+
+        // The plugin may report its map types after the map is completed.
+        function takeMapTypes() {
+            numberMapTypes = supportedMapTypes.length
+            if (supportedMapTypes.length > 0 && activeMapType !== supportedMapTypes[0]
+                    && supportedMapTypes.indexOf(activeMapType) < 0)
+                activeMapType = supportedMapTypes[0]
+        }
+        Component.onCompleted: takeMapTypes()
+        onSupportedMapTypesChanged: takeMapTypes()
+
+        function recenter(lat, lng, zoom) {
+            center.latitude = lat
+            center.longitude = lng
+            zoomLevel = zoom
+            update()
+        }
+        function bearingOfMap(bear) {
+            bearing = bear
+            update()
+        }
+        function panMap(deltax, delty, zoom) {
+            pan(deltax, delty)
+            zoomLevel = zoom
+        }
+        function showMap(bShowMap) {
+            visible = bShowMap
+        }
+        function changeMapType(iMapTypeIndex) {
+            if (iMapTypeIndex >= 0 && iMapTypeIndex < supportedMapTypes.length)
+                activeMapType = supportedMapTypes[iMapTypeIndex]
+        }
+
+        MapItemView {
+            model: typeof markerModel !== "undefined" ? markerModel : null
+            delegate: MapQuickItem {
+                coordinate: position
+                anchorPoint.x: markerImage.width / 2
+                anchorPoint.y: markerImage.height / 2
+                sourceItem: Image {
+                    id: markerImage
+                    source: "qrc:///res/marker.png"
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,65 @@
+// The sonar windows' map view on an X server of its own: the compiled-in
+// view loads with every import, its objects are there and the window's calls
+// move the map.  CTest also runs it inside a
+// network namespace with loopback only, where no tile can come from outside.
+
+#include "exo/exo_sonar_map.h"
+#include "exo/exo_sonar_settings.h"
+#include "plotter/map_marker_model.h"
+
+#include <gtest/gtest.h>
+
+#include <QGeoCoordinate>
+#include <QQmlError>
+#include <QQuickWidget>
+#include <QTest>
+#include <QVariant>
+
+namespace
+{
+
+TEST(ExoSonarMapView, LoadsWithItsObjectsAndFollowsTheWindowsCalls)
+{
+    TovixExoSonarSettings settings;
+    settings.UseOfflineMaps = false;
+    settings.MapOfflineDirectory = QStringLiteral("/nowhere/else");
+    settings.UseHighDpiMaps = true;
+    MarkerModel markers;
+    TovixExoSonarMapView view;
+    ASSERT_TRUE(exoSonarMapViewBuild(&view, &markers, settings, nullptr));
+    ASSERT_NE(view.pWidget, nullptr);
+    EXPECT_EQ(view.pWidget->status(), QQuickWidget::Ready);
+    EXPECT_TRUE(view.pWidget->errors().isEmpty());
+    ASSERT_NE(view.pMainMap, nullptr);
+    EXPECT_EQ(view.pMainItem->objectName(), QStringLiteral("mainItem"));
+    // Offline maps off: the default folder below the configuration folder.
+    const QString folder = exoSonarMapTileFolder(settings);
+    EXPECT_EQ(folder, exoDefaultMapFolder("TovixMapOffline"));
+    EXPECT_EQ(view.pOfflineDir->property("value").toString(), folder);
+    EXPECT_EQ(view.pRepositoryAddress->property("value").toString(), folder);
+    EXPECT_EQ(view.pHighDpi->property("value").toInt(), 1);
+    settings.UseOfflineMaps = true;
+    EXPECT_EQ(exoSonarMapTileFolder(settings), QStringLiteral("/nowhere/else"));
+
+    view.pWidget->resize(400, 300);
+    view.pWidget->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.pWidget));
+    // The count of map types is taken from the plugin once it reports them;
+    // before that it is 0, never negative.
+    EXPECT_GE(view.pMainMap->property("numberMapTypes").toInt(), 0);
+    EXPECT_FALSE(view.pMainMap->property("visible").toBool());
+    QMetaObject::invokeMethod(view.pMainMap, "showMap", Q_ARG(QVariant, QVariant(true)));
+    EXPECT_TRUE(view.pMainMap->property("visible").toBool());
+    QMetaObject::invokeMethod(view.pMainMap, "recenter", Q_ARG(QVariant, QVariant(43.3)),
+                              Q_ARG(QVariant, QVariant(5.1)), Q_ARG(QVariant, QVariant(11.0)));
+    EXPECT_DOUBLE_EQ(view.pMainMap->property("zoomLevel").toDouble(), 11.0);
+    QMetaObject::invokeMethod(view.pMainMap, "showMap", Q_ARG(QVariant, QVariant(false)));
+    EXPECT_FALSE(view.pMainMap->property("visible").toBool());
+    for (int i = 0; i < 3; ++i)
+        markers.addMarker(QGeoCoordinate(43.3 + 0.01 * i, 5.1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(markers.rowCount(), 3);
+    delete view.pWidget;
+}
+
+}  // namespace
