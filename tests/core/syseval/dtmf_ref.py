@@ -50,9 +50,9 @@ def frame_keys(x, fs, f, n):
         if not np.any(np.abs(hist) > 1e-30):
             keys.append(-1)
             continue
-        spec = np.fft.rfft(w * hist)
+        spectrum = np.fft.rfft(w * hist)
         psd = np.zeros(n)
-        psd[:n // 2 + 1] = spec.real ** 2 + spec.imag ** 2
+        psd[:n // 2 + 1] = spectrum.real ** 2 + spectrum.imag ** 2
         lo = winner(psd, lb)
         hi = winner(psd, hb) if lo >= 0 else -1
         keys.append(CODES[lo][hi] if lo >= 0 and hi >= 0 else -1)
