@@ -322,7 +322,9 @@ TEST_F(ComsysTest, PlaybackKeysSelectTheWaveChannels)
     for (const Step& s : steps)
     {
         if (s.key >= 0)
+        {
             ASSERT_TRUE(press(s.key)) << s.key;
+        }
         for (int j = 0; j < 20; j++)
             frame(-1);
         for (float v : out)
