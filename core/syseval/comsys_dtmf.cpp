@@ -10,6 +10,8 @@
 #include <cstring>
 
 const char* const kTovixComsysIniFile = "comsys.ini";
+const char* const kTovixComsysDtmfFilterbankPrefix = "Biquad";
+const char* const kTovixComsysDtmfEmphasisPrefix = "BiquadPreEmphase";
 
 namespace
 {
@@ -145,7 +147,8 @@ tTovixAlgCoreSysevalComsysDtmf* TovixAlgCoreSysevalComsysDtmfInitFrom(tTovixAlgC
         TovixAlgCoreSysevalComsysDtmfFree(ps);
         return nullptr;
     }
-    ps->psFbAna = TovixAlgCoreCommonFilterbankAnalysisInit(ps->psMemManagement, ps->psProfiler, psConfig, "Biquad",
+    ps->psFbAna = TovixAlgCoreCommonFilterbankAnalysisInit(ps->psMemManagement, ps->psProfiler, psConfig,
+                                                           kTovixComsysDtmfFilterbankPrefix,
                                                            "ComsysEval", "Dtmf", 0, ps->iFftSize, iFrameshift,
                                                            fSampleRate, 1, 0);
     if (ps->psFbAna != nullptr && ps->psFbAna->bFbDecEnabled)

@@ -48,6 +48,10 @@ enum
 };
 
 extern const char* const kTovixComsysIniFile;  // "comsys.ini"
+// Key prefix of the detector's filterbank, and the one its pre-emphasis
+// cascade reads its keys under (the filterbank's "PreEmphase" appended).
+extern const char* const kTovixComsysDtmfFilterbankPrefix;  // "Biquad"
+extern const char* const kTovixComsysDtmfEmphasisPrefix;    // "BiquadPreEmphase"
 
 typedef struct tTovixAlgCoreSysevalComsysDtmf
 {
