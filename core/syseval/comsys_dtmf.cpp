@@ -35,7 +35,8 @@ const T_FLOAT kHarmonicVeto = 4.0f;
 
 const tTovixAlgCoreParam kDtmfKeys[] = {
     TOVIX_PARAM(tDtmf, iSpace, "iSpace").byDefault(2).min(0),
-    TOVIX_PARAM(tDtmf, iFftSize, "iFftSize").byDefault(2048).min(2),
+    // Sizes beyond 65536 points (1.5 s at 44.1 kHz) are refused by the reader.
+    TOVIX_PARAM(tDtmf, iFftSize, "iFftSize").byDefault(2048).range(2, 65536),
 };
 const tTovixAlgCoreParamTable kDtmfTable = TOVIX_PARAM_TABLE("Dtmf detection", kDtmfKeys);
 const tTovixAlgCoreParamTable* const kDtmfTables[] = {&kDtmfTable};
