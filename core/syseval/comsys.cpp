@@ -73,6 +73,29 @@ const tTovixAlgCoreModuleType kRecType =
     TOVIX_MODULE_TYPE(tRec, "Comsys Rec", "Comsys Recording", TOVIX_MODULE_PROFILER_ALWAYS, kRecArrays,
                       TOVIX_MODULE_COUNT(kRecArrays), kRecTables, TOVIX_MODULE_COUNT(kRecTables));
 
+// A sub-module with its keys read and its arrays allocated, switched off
+// until the call starts; null on failure (freed by pfFree).
+template <typename T>
+T* createSubModule(const tTovixAlgCoreModuleType* psType, const tTovixAlgCoreParamTable* psTable,
+                   tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+                   const tTovixAlgCoreConfig* psConfig, T_INT iFrameshift, T_FLOAT fSampleRate, int (*pfFree)(T*))
+{
+    if (iFrameshift < 1 || !(fSampleRate > 0.0f))
+        return nullptr;
+    T* ps = TovixAlgCoreModuleCreate<T>(psType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->bActive = 0;
+    TovixAlgCoreParamTableSetDefaults(psTable, ps);
+    TovixAlgCoreParamTableRead(psTable, ps, "", psConfig, iFrameshift, fSampleRate);
+    if (TovixAlgCoreModuleAllocArrays(psType, ps) != 0)
+    {
+        pfFree(ps);
+        return nullptr;
+    }
+    return ps;
+}
+
 // Posts a request unless one is pending and younger than the repost time.
 void postRequest(tComsys* ps, const char* pcRequest)
 {
@@ -146,19 +169,10 @@ tTovixAlgCoreSysevalComsysPlay* TovixAlgCoreSysevalComsysPlayInit(tTovixAlgCoreM
                                                                   const tTovixAlgCoreConfig* psConfig,
                                                                   T_INT iFrameshift, T_FLOAT fSampleRate)
 {
-    if (iFrameshift < 1 || !(fSampleRate > 0.0f))
-        return nullptr;
-    tPlay* ps = TovixAlgCoreModuleCreate<tPlay>(&kPlayType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tPlay* ps = createSubModule<tPlay>(&kPlayType, &kPlayTable, psMemParent, psProfilerParent, psConfig, iFrameshift,
+                                       fSampleRate, TovixAlgCoreSysevalComsysPlayFree);
     if (ps == nullptr)
         return nullptr;
-    ps->bActive = 0;
-    TovixAlgCoreParamTableSetDefaults(&kPlayTable, ps);
-    TovixAlgCoreParamTableRead(&kPlayTable, ps, "", psConfig, iFrameshift, fSampleRate);
-    if (TovixAlgCoreModuleAllocArrays(&kPlayType, ps) != 0)
-    {
-        TovixAlgCoreSysevalComsysPlayFree(ps);
-        return nullptr;
-    }
     ps->psSiggen = TovixAlgCoreCommonSiggenInit(ps->psMemManagement, ps->psProfiler, psConfig, "Siggen",
                                                 "Comsys Signalgenerator", iFrameshift, fSampleRate, 1);
     if (ps->psSiggen != nullptr)
@@ -248,20 +262,8 @@ tTovixAlgCoreSysevalComsysRec* TovixAlgCoreSysevalComsysRecInit(tTovixAlgCoreMem
                                                                 const tTovixAlgCoreConfig* psConfig,
                                                                 T_INT iFrameshift, T_FLOAT fSampleRate)
 {
-    if (iFrameshift < 1 || !(fSampleRate > 0.0f))
-        return nullptr;
-    tRec* ps = TovixAlgCoreModuleCreate<tRec>(&kRecType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
-    if (ps == nullptr)
-        return nullptr;
-    ps->bActive = 0;
-    TovixAlgCoreParamTableSetDefaults(&kRecTable, ps);
-    TovixAlgCoreParamTableRead(&kRecTable, ps, "", psConfig, iFrameshift, fSampleRate);
-    if (TovixAlgCoreModuleAllocArrays(&kRecType, ps) != 0)
-    {
-        TovixAlgCoreSysevalComsysRecFree(ps);
-        return nullptr;
-    }
-    return ps;
+    return createSubModule<tRec>(&kRecType, &kRecTable, psMemParent, psProfilerParent, psConfig, iFrameshift,
+                                 fSampleRate, TovixAlgCoreSysevalComsysRecFree);
 }
 
 void TovixAlgCoreSysevalComsysRecProcess(tTovixAlgCoreSysevalComsysRec* ps, const T_INT* piSteering, T_FLOAT* pfOut)
