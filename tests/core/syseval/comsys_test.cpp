@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/common/siggen.h"
@@ -213,6 +214,28 @@ TEST_F(ComsysTest, OwnMovesNeverOverwriteTheMachinesState)
     machineActs(TOVIX_COMSYS_CALL_HUNG_UP);  // before the evaluation saw the 1
     frame(-1);
     EXPECT_EQ(ps->iCallState, TOVIX_COMSYS_CALL_WAITING);
+}
+
+// The same with the machine on another thread: it picks up and hangs up
+// while a frame runs, in every interleaving the rounds happen to give; the
+// frame after it always ends the call (a lost hang-up would leave state 2).
+TEST_F(ComsysTest, HangupWrittenWhileAFrameRunsIsNeverLost)
+{
+    ASSERT_NE(make("iHangup = 12\r\nbPlayEnabled = false\r\nbRecEnabled = false\r\n"), nullptr);
+    int iLost = 0;
+    for (int round = 0; round < 2000; round++)
+    {
+        TovixAlgCoreFieldStore(&ps->iCallState, TOVIX_COMSYS_CALL_WAITING);
+        std::thread machine([this] {
+            TovixAlgCoreFieldStore(&ps->iCallState, TOVIX_COMSYS_CALL_PICKED_UP);
+            TovixAlgCoreFieldStore(&ps->iCallState, TOVIX_COMSYS_CALL_HUNG_UP);
+        });
+        frame(-1);
+        machine.join();
+        frame(-1);
+        iLost += TovixAlgCoreFieldLoad(&ps->iCallState) != TOVIX_COMSYS_CALL_WAITING;
+    }
+    EXPECT_EQ(iLost, 0);
 }
 
 // Without a detector the steering stays -1: neither playback nor recording
