@@ -2,6 +2,7 @@
 
 #include "connections/serial/serial_module.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
 #include "core/syseval/comsys.h"
 #include "ini/ini_line_break.h"
@@ -33,6 +34,7 @@ TovixConnectionsAnswerma::~TovixConnectionsAnswerma()
     if (psMemManagement != nullptr)
         TovixAlgCoreMemmanDeinit(psMemManagement);
     psMemManagement = nullptr;
+    TovixAlgCoreMessage("Answer machine module deinitialized.", TOVIX_MESSAGE_DEBUG);
 }
 
 void TovixConnectionsAnswerma::activate()
