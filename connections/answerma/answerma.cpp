@@ -37,6 +37,15 @@ TovixConnectionsAnswerma::~TovixConnectionsAnswerma()
     TovixAlgCoreMessage("Answer machine module deinitialized.", TOVIX_MESSAGE_DEBUG);
 }
 
+void TovixConnectionsAnswerma::setEvaluationRecord(tTovixAlgCoreSysevalComsys* psComsys)
+{
+    if (m_psComsys != nullptr && m_psComsys->pvAnswerma == this)
+        m_psComsys->pvAnswerma = nullptr;
+    m_psComsys = psComsys;
+    if (m_psComsys != nullptr)
+        m_psComsys->pvAnswerma = this;
+}
+
 void TovixConnectionsAnswerma::activate()
 {
     if (!TovixAlgCoreFieldLoad(&bActive))

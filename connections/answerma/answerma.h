@@ -39,6 +39,11 @@ public:
                              const char* pcIniFile);
     ~TovixConnectionsAnswerma() override;
 
+    // The evaluation record to report to (may be null), for a core whose
+    // evaluation comes up after the connections; this module becomes its
+    // answering machine.  Call before any command or line.
+    void setEvaluationRecord(tTovixAlgCoreSysevalComsys* psComsys);
+
     void activate();
     void deactivate();
     void pickUp();

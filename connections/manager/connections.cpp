@@ -1,4 +1,5 @@
 #include "connections/manager/connections.h"
+#include "connections/answerma/answerma.h"
 
 #include "connections/quspinopm/quspinopm.h"
 #include "connections/serial/serial_module.h"
@@ -43,6 +44,19 @@ void tcpipProcessing(QObject* pModule, bool bStarted)
 QObject* createQuspinopm(TovixConnections* pManager)
 {
     return new TovixConnectionsQuspinopm(pManager->memoryContext());
+}
+
+// The answering machine.  The evaluation record it reports to comes with
+// the system-evaluation top, which the core does not carry yet: until then
+// the machine runs from its page alone.
+QObject* createAnswerma(TovixConnections* pManager)
+{
+    return new TovixConnectionsAnswerma(pManager->memoryContext(), nullptr, kIniFile);
+}
+
+void answermaStopSerial(QObject* pModule)
+{
+    static_cast<TovixConnectionsAnswerma*>(pModule)->stopSerialThread();
 }
 
 void quspinopmStopSerial(QObject* pModule)
@@ -92,7 +106,7 @@ const TovixConnections::Creator* TovixConnections::creators(int* piCount)
          nullptr, nullptr},
         {OSC, nullptr, nullptr, "OSC", nullptr, nullptr, nullptr},
         {ANSWERMA, "ANSWERMA", "No serial ports available. Answering machine module disabled.", "Answering machine",
-         nullptr, nullptr, nullptr},
+         createAnswerma, answermaStopSerial, nullptr},
         {HANDSFREE, "Handsfree", "No serial ports available. Handsfree module disabled.", "Handsfree", nullptr,
          nullptr, nullptr},
         {QUSPINOPM, "", "No serial ports available. QuSpin OPM module disabled.", "QuSpin OPM", createQuspinopm,
@@ -242,6 +256,8 @@ QString TovixConnections::generateIniText(const QDateTime& when) const
         t += pUdp->writeIniSection();
     if (const TovixConnectionsTcpip* pTcpip = static_cast<const TovixConnectionsTcpip*>(m_apModules[TCPIP]))
         t += pTcpip->writeIniSection();
+    if (const TovixConnectionsAnswerma* pAnswerma = qobject_cast<const TovixConnectionsAnswerma*>(m_apModules[ANSWERMA]))
+        t += pAnswerma->writeIniSection();
     if (const TovixConnectionsQuspinopm* pOpm = qobject_cast<const TovixConnectionsQuspinopm*>(m_apModules[QUSPINOPM]))
         t += pOpm->writeQuspinOpmIniSection();
     return t;

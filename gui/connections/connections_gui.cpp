@@ -2,11 +2,13 @@
 
 #include "app/family/family_row.h"
 #include "app/widgets/bound_controls.h"
+#include "connections/answerma/answerma.h"
 #include "connections/manager/connections.h"
 #include "connections/quspinopm/quspinopm.h"
 #include "connections/tcpip/tcpip.h"
 #include "connections/udpip/udpip_audio.h"
 #include "core/runtime/message.h"
+#include "gui/connections/answerma_gui.h"
 #include "gui/connections/connections_overview_gui.h"
 #include "gui/connections/quspinopm_gui.h"
 #include "gui/connections/tcpip_gui.h"
@@ -32,6 +34,12 @@ QWidget* makeTcpipPage(TovixWidget* pOverview, QObject* pModule, QWidget* pParen
     return pTcpip != nullptr ? new TovixConnectionsTcpipGui(pOverview, pTcpip, pParent) : nullptr;
 }
 
+QWidget* makeAnswermaPage(TovixWidget* pOverview, QObject* pModule, QWidget* pParent)
+{
+    TovixConnectionsAnswerma* pAnswerma = qobject_cast<TovixConnectionsAnswerma*>(pModule);
+    return pAnswerma != nullptr ? new TovixConnectionsAnswermaGui(pOverview, pAnswerma, pParent) : nullptr;
+}
+
 QWidget* makeQuspinopmPage(TovixWidget* pOverview, QObject* pModule, QWidget* pParent)
 {
     TovixConnectionsQuspinopm* pOpm = qobject_cast<TovixConnectionsQuspinopm*>(pModule);
@@ -47,6 +55,8 @@ TovixConnectionsGui::PageFactory builtInFactory(int iSwitch)
         return &makeUdpipPage;
     case TovixConnections::TCPIP:
         return &makeTcpipPage;
+    case TovixConnections::ANSWERMA:
+        return &makeAnswermaPage;
     case TovixConnections::QUSPINOPM:
         return &makeQuspinopmPage;
     default:

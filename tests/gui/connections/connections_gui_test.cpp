@@ -344,8 +344,8 @@ TEST_F(ConnectionsPages, TabOrderAndBoxes)
     QStringList titles;
     for (int i = 0; i < tab->tabWidget()->count(); i++)
         titles << tab->tabWidget()->tabText(i);
-    EXPECT_EQ(titles, (QStringList{"Main", "GPS module", "TCP/IP module", "UDP/IP audio module", "Handsfree module",
-                                   "QuSpin OPM module"}));
+    EXPECT_EQ(titles, (QStringList{"Main", "GPS module", "TCP/IP module", "UDP/IP audio module",
+                                   "Answering machine module", "Handsfree module", "QuSpin OPM module"}));
     EXPECT_NE(qobject_cast<TovixConnectionsTcpipGui*>(tab->tcpipPage()), nullptr);
     const bool enabled[] = {true, false, true, true, true, true, true, true, true};
     for (int b = 0; b < TovixConnectionsOverviewGui::NUM_BOXES; b++)
