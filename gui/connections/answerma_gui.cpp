@@ -17,7 +17,8 @@ namespace
 QPushButton* answermaButton(QGridLayout* pGrid, int iRow, const char* pcText, bool bEnabled, const QColor* pColor)
 {
     QPushButton* p = new QPushButton(QString::fromLatin1(pcText));
-    p->setMinimumSize(25, 35);
+    // 25 x 35 pixels at least, and never narrower than its text.
+    p->setMinimumSize(qMax(25, p->sizeHint().width()), 35);
     p->setEnabled(bEnabled);
     if (pColor != nullptr)
     {
@@ -69,7 +70,9 @@ TovixConnectionsAnswermaGui::TovixConnectionsAnswermaGui(TovixWidget* pParentTov
     connect(m_pHangUp, &QPushButton::clicked, this, &TovixConnectionsAnswermaGui::pushButtonHangUpAnswerMaClicked);
     connect(m_pReset, &QPushButton::clicked, this, &TovixConnectionsAnswermaGui::pushButtonResetAnswerMaClicked);
 
-    m_pControl->setFixedWidth(250);
+    // 250 pixels, or what the button texts need in this font.
+    m_pControl->setMinimumWidth(qMax(250, m_pControl->minimumSizeHint().width()));
+    m_pControl->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_pGrid->addWidget(m_pControl, 0, 0);
     m_pGrid->addWidget(m_pSerialGui->serialPortBox, 0, 1);
     m_pGrid->addWidget(m_pSerialGui->protocolBox, 0, 2);

@@ -72,7 +72,8 @@ TovixSerialModuleGui::TovixSerialModuleGui(TovixSerialModule* pModule, const Tov
     m_pPorts = new QComboBox(serialPortBox);
     g->addWidget(m_pPorts, 5, 1);
     m_pRefresh = new QPushButton(QStringLiteral("R"), serialPortBox);
-    m_pRefresh->setMaximumWidth(25);
+    // Narrow, but never below what the style needs to draw it.
+    m_pRefresh->setMaximumWidth(qMax(25, m_pRefresh->minimumSizeHint().width()));
     m_pRefresh->setToolTip(tr("Refresh serial port list"));
     g->addWidget(m_pRefresh, 5, 2);
     g->addWidget(new QLabel(tr("Baudrate"), serialPortBox), 6, 0);

@@ -63,6 +63,11 @@ class AnswermaCall : public CoreRootTest
 protected:
     void TearDown() override
     {
+        // The machine lets go of the record before the record goes.
+        if (machine != nullptr)
+            machine->setEvaluationRecord(nullptr);
+        if (ps != nullptr)
+            EXPECT_EQ(TovixAlgCoreSysevalComsysFree(ps), 0);
         delete tab;
         connections.reset();
         gui.reset();
@@ -75,6 +80,8 @@ protected:
     std::unique_ptr<TovixConnections> connections;
     TovixConnectionsGui* tab = nullptr;
     ConnectionsWindow* window = nullptr;
+    TovixConnectionsAnswerma* machine = nullptr;
+    tTovixAlgCoreSysevalComsys* ps = nullptr;
 };
 
 const int kCallF = 64;
@@ -121,8 +128,9 @@ TEST_F(AnswermaCall, RequestsTravelFromTheEvaluationToTheDeviceAndBack)
     ASSERT_NE(window, nullptr);
     window->pTab = tab;
 
-    tTovixAlgCoreSysevalComsys* ps = TovixAlgCoreSysevalComsysInit(psRoot, psRootProfiler, kCallF, kCallFs, 1);
+    ps = TovixAlgCoreSysevalComsysInit(psRoot, psRootProfiler, kCallF, kCallFs, 1);
     ASSERT_NE(ps, nullptr);
+    machine = pMachine;
     pMachine->setEvaluationRecord(ps);
 
     // The port opens; its status reaches the page on the GUI thread.
@@ -173,7 +181,7 @@ TEST_F(AnswermaCall, RequestsTravelFromTheEvaluationToTheDeviceAndBack)
     // Activation through the page: Activate off, the call buttons on.
     EXPECT_FALSE(pPage->activateButton()->isEnabled());
     EXPECT_TRUE(pPage->hangUpButton()->isEnabled());
-    ASSERT_TRUE(peer.waitForFinished(10000));
+    EXPECT_TRUE(peer.waitForFinished(10000));
     EXPECT_EQ(peer.readAll().trimmed().toStdString(),
               std::string("b'RESET\\r\\n'\nb'PICKUP\\r\\n'\nb'HANGUP\\r\\n'"));
 
@@ -184,9 +192,6 @@ TEST_F(AnswermaCall, RequestsTravelFromTheEvaluationToTheDeviceAndBack)
     pPage->handleUpdateRequest(QStringLiteral("Activate"));
     EXPECT_EQ(ps->iCallState, TOVIX_COMSYS_CALL_WAITING);
     EXPECT_EQ(ps->bRequestPending, 0);
-
-    pMachine->setEvaluationRecord(nullptr);
-    EXPECT_EQ(TovixAlgCoreSysevalComsysFree(ps), 0);
 }
 
 }  // namespace app_main_answerma_call_test

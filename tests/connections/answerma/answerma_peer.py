@@ -4,8 +4,8 @@
 Opens the terminal named on the command line, prints "open", then answers
 every command line: RESET with "Ready" and, once, "ringRing" (case mixed on
 purpose), PICKUP with "PICKEDUP", HANGUP with "line HUNGUP". After the
-number of commands given as the second argument it prints each raw command
-it received (Python repr, one a line) and ends.
+number of commands given as the second argument it ends.  Every raw command
+it receives is printed at once (Python repr, one a line).
 """
 import os
 import sys
@@ -29,12 +29,11 @@ while len(received) < count:
     while b"\n" in pending and len(received) < count:
         line, pending = pending.split(b"\n", 1)
         received.append(line + b"\n")
+        print(repr(received[-1]), flush=True)
         for answer in answers.get(line.rstrip(b"\r"), []):
             if answer == b"ringRing\r\n":
                 if rang:
                     continue
                 rang = True
             os.write(fd, answer)
-for r in received:
-    print(repr(r), flush=True)
 os.close(fd)
