@@ -75,27 +75,19 @@ void TovixConnectionsAnswerma::deactivate()
     }
 }
 
-void TovixConnectionsAnswerma::pickUp()
+void TovixConnectionsAnswerma::callCommand(const char* pcCommand, int iCallState)
 {
-    m_pSerial->sendCommand(QStringLiteral("PICKUP"));
+    m_pSerial->sendCommand(QString::fromLatin1(pcCommand));
     if (m_psComsys != nullptr)
     {
-        TovixAlgCoreFlagStore(&m_psComsys->iCallState, TOVIX_COMSYS_CALL_PICKED_UP);
+        TovixAlgCoreFlagStore(&m_psComsys->iCallState, iCallState);
         TovixAlgCoreFieldStore(&m_psComsys->bRinging, 0);
         TovixAlgCoreFieldStore(&m_psComsys->bRequestPending, 0);
     }
 }
 
-void TovixConnectionsAnswerma::hangUp()
-{
-    m_pSerial->sendCommand(QStringLiteral("HANGUP"));
-    if (m_psComsys != nullptr)
-    {
-        TovixAlgCoreFlagStore(&m_psComsys->iCallState, TOVIX_COMSYS_CALL_HUNG_UP);
-        TovixAlgCoreFieldStore(&m_psComsys->bRequestPending, 0);
-        TovixAlgCoreFieldStore(&m_psComsys->bRinging, 0);
-    }
-}
+void TovixConnectionsAnswerma::pickUp() { callCommand("PICKUP", TOVIX_COMSYS_CALL_PICKED_UP); }
+void TovixConnectionsAnswerma::hangUp() { callCommand("HANGUP", TOVIX_COMSYS_CALL_HUNG_UP); }
 
 void TovixConnectionsAnswerma::reset()
 {

@@ -62,6 +62,9 @@ public:
     bool isHungUp() const;
 
 private:
+    // Sends the command and moves the call: ringing and the request done.
+    void callCommand(const char* pcCommand, int iCallState);
+
     unsigned char bActive = 0;
     tTovixConnectionsAnswermaFlags m_sFlags = {0, 0, 0};
     tTovixAlgCoreSysevalComsys* m_psComsys;
