@@ -258,3 +258,29 @@ TEST_F(AnswermaTest, IniSectionIsTheSerialModulesUnderItsPrefix)
 }
 
 }  // namespace answerma_test
+
+namespace answerma_test
+{
+
+// The section read back: a fresh machine reading the written text (under
+// "ANSWERMA" directly before each key, the reader drops the blank) has the
+// same settings and writes the same text.
+TEST_F(AnswermaTest, IniSectionReadBackByAFreshMachine)
+{
+    QString first;
+    {
+        TovixConnectionsAnswerma m(psRoot, nullptr, "");
+        ASSERT_TRUE(m.serialModule()->setComport(QStringLiteral("/dev/ttyAM5")));
+        m.serialModule()->setWaitms(40);
+        m.serialModule()->setBaudrate(19200);
+        first = m.writeIniSection();
+    }
+    writeConfigFile("connections.ini", first.toStdString());
+    TovixConnectionsAnswerma again(psRoot, nullptr, "connections.ini");
+    EXPECT_EQ(again.serialModule()->getComport(), QStringLiteral("/dev/ttyAM5"));
+    EXPECT_EQ(again.serialModule()->getWaitms(), 40);
+    EXPECT_EQ(again.serialModule()->getBaudrate(), 19200);
+    EXPECT_EQ(again.writeIniSection(), first);
+}
+
+}  // namespace answerma_test
