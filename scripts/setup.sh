@@ -23,6 +23,8 @@ PACKAGES=(
   sox
   # Speech for the echo canceller's quality scenes (scripts/quality_scenes.py).
   espeak-ng
+  # The DTMF decoder the detector is compared with (bench/core/syseval/dtmf_compare.py).
+  multimon-ng
   # A packaged frequency shifter and the host that runs it on a WAV file: the
   # peer of the loudspeaker decorrelation's frequency shift.
   swh-plugins ladspa-sdk

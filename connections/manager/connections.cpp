@@ -1,4 +1,5 @@
 #include "connections/manager/connections.h"
+#include "connections/answerma/answerma.h"
 
 #include "connections/gps/gps.h"
 #include "connections/gsm/gsm.h"
@@ -83,6 +84,19 @@ QObject* createQuspinopm(TovixConnections* pManager)
     return new TovixConnectionsQuspinopm(pManager->memoryContext());
 }
 
+// The answering machine.  The evaluation record it reports to comes with
+// the system-evaluation top, which the core does not carry yet: until then
+// the machine runs from its page alone.
+QObject* createAnswerma(TovixConnections* pManager)
+{
+    return new TovixConnectionsAnswerma(pManager->memoryContext(), nullptr, kIniFile);
+}
+
+void answermaStopSerial(QObject* pModule)
+{
+    static_cast<TovixConnectionsAnswerma*>(pModule)->stopSerialThread();
+}
+
 void quspinopmStopSerial(QObject* pModule)
 {
     static_cast<TovixConnectionsQuspinopm*>(pModule)->endSensorThreads();
@@ -130,7 +144,7 @@ const TovixConnections::Creator* TovixConnections::creators(int* piCount)
          nullptr, nullptr},
         {OSC, nullptr, nullptr, "OSC", createOsc, nullptr, nullptr},
         {ANSWERMA, "ANSWERMA", "No serial ports available. Answering machine module disabled.", "Answering machine",
-         nullptr, nullptr, nullptr},
+         createAnswerma, answermaStopSerial, nullptr},
         {HANDSFREE, "Handsfree", "No serial ports available. Handsfree module disabled.", "Handsfree",
          createHandsfree, handsfreeStopSerial, nullptr},
         {QUSPINOPM, "", "No serial ports available. QuSpin OPM module disabled.", "QuSpin OPM", createQuspinopm,
@@ -286,6 +300,8 @@ QString TovixConnections::generateIniText(const QDateTime& when) const
         t += pTcpip->writeIniSection();
     if (const TovixConnectionsOSC* pOsc = qobject_cast<const TovixConnectionsOSC*>(m_apModules[OSC]))
         t += pOsc->generateIniText();
+    if (const TovixConnectionsAnswerma* pAnswerma = qobject_cast<const TovixConnectionsAnswerma*>(m_apModules[ANSWERMA]))
+        t += pAnswerma->writeIniSection();
     if (const TovixConnectionsHandsfree* pHf = qobject_cast<const TovixConnectionsHandsfree*>(m_apModules[HANDSFREE]))
         t += pHf->writeIniSection();
     if (const TovixConnectionsQuspinopm* pOpm = qobject_cast<const TovixConnectionsQuspinopm*>(m_apModules[QUSPINOPM]))

@@ -2,6 +2,7 @@
 
 #include "app/family/family_row.h"
 #include "app/widgets/bound_controls.h"
+#include "connections/answerma/answerma.h"
 #include "connections/manager/connections.h"
 #include "connections/gps/gps.h"
 #include "connections/gsm/gsm.h"
@@ -11,6 +12,7 @@
 #include "connections/tcpip/tcpip.h"
 #include "connections/udpip/udpip_audio.h"
 #include "core/runtime/message.h"
+#include "gui/connections/answerma_gui.h"
 #include "gui/connections/connections_overview_gui.h"
 #include "gui/connections/gps_gui.h"
 #include "gui/connections/gsm_gui.h"
@@ -38,6 +40,12 @@ QWidget* makeTcpipPage(TovixWidget* pOverview, QObject* pModule, QWidget* pParen
 {
     TovixConnectionsTcpip* pTcpip = qobject_cast<TovixConnectionsTcpip*>(pModule);
     return pTcpip != nullptr ? new TovixConnectionsTcpipGui(pOverview, pTcpip, pParent) : nullptr;
+}
+
+QWidget* makeAnswermaPage(TovixWidget* pOverview, QObject* pModule, QWidget* pParent)
+{
+    TovixConnectionsAnswerma* pAnswerma = qobject_cast<TovixConnectionsAnswerma*>(pModule);
+    return pAnswerma != nullptr ? new TovixConnectionsAnswermaGui(pOverview, pAnswerma, pParent) : nullptr;
 }
 
 QWidget* makeQuspinopmPage(TovixWidget* pOverview, QObject* pModule, QWidget* pParent)
@@ -79,6 +87,8 @@ TovixConnectionsGui::PageFactory builtInFactory(int iSwitch)
         return &makeUdpipPage;
     case TovixConnections::TCPIP:
         return &makeTcpipPage;
+    case TovixConnections::ANSWERMA:
+        return &makeAnswermaPage;
     case TovixConnections::QUSPINOPM:
         return &makeQuspinopmPage;
     case TovixConnections::OSC:

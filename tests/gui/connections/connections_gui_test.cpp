@@ -345,7 +345,8 @@ TEST_F(ConnectionsPages, TabOrderAndBoxes)
     for (int i = 0; i < tab->tabWidget()->count(); i++)
         titles << tab->tabWidget()->tabText(i);
     EXPECT_EQ(titles, (QStringList{"Main", "GSM module", "GPS module", "TCP/IP module", "UDP/IP audio module",
-                                   "OSC module", "Handsfree module", "QuSpin OPM module"}));
+                                   "OSC module",
+                                   "Answering machine module", "Handsfree module", "QuSpin OPM module"}));
     EXPECT_NE(qobject_cast<TovixConnectionsTcpipGui*>(tab->tcpipPage()), nullptr);
     const bool enabled[] = {true, false, true, true, true, true, true, true, true};
     for (int b = 0; b < TovixConnectionsOverviewGui::NUM_BOXES; b++)
