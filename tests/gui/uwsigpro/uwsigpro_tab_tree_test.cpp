@@ -221,8 +221,9 @@ TEST_F(UwsigproTabTreeTest, RoutingHooksAndTheSonarTabPointer)
         EXPECT_EQ(sim->lastRequest().toStdString(), r.pcSimulationRequest);
         EXPECT_EQ(pel->infoLabels()[0]->text() != qBefore, r.bPelmaronRefreshed);
         if (r.bPelmaronRefreshed)
-            EXPECT_EQ(pel->infoLabels()[0]->text(),
-                      QString::number(ps->psPelmaron->iPingCount));
+        {
+            EXPECT_EQ(pel->infoLabels()[0]->text(), QString::number(ps->psPelmaron->iPingCount));
+        }
     }
 
     // Start locks the CFAR controls and the transmit fan width and
