@@ -90,9 +90,11 @@ double exoRouteCoordToDegrees(const QString& text)
     const double dMinutes = routeNumberOrZero(parts[1].left(parts[1].size() - 1));
     const double dSeconds = routeNumberOrZero(parts[2].left(parts[2].size() - 1));
     double dValue = dDegrees + dMinutes / 60.0 + dSeconds / 3600.0;
-    for (int i = 3; i < parts.size(); ++i)
-        if (parts[i].contains(QLatin1Char('S')) || parts[i].contains(QLatin1Char('W')))
-            dValue = -dValue;
+    // The hemisphere: the letters after the seconds' closing mark.
+    const int iMark = qMax(text.lastIndexOf(QLatin1Char('"')), text.lastIndexOf(QLatin1Char('\\')));
+    const QString hemisphere = text.mid(iMark + 1);
+    if (hemisphere.contains(QLatin1Char('S')) || hemisphere.contains(QLatin1Char('W')))
+        dValue = -dValue;
     return dValue;
 }
 

@@ -23,7 +23,8 @@ struct TovixExoRouteRow
 bool exoRouteCoordIsValid(const QString& text);
 // Degrees of a coordinate text: with more than two blank-separated parts the
 // first three, each without its last character, are degrees, minutes and
-// seconds (0 where not numeric), negated for the hemisphere S or W; else the
+// seconds (0 where not numeric), negated when the letters after the seconds'
+// closing mark hold S or W; else the
 // whole text as a number (0 where not numeric).
 double exoRouteCoordToDegrees(const QString& text);
 

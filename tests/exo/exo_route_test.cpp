@@ -54,6 +54,14 @@ TEST(ExoRouteCoord, ValidityAndDegrees)
         }
     }
     EXPECT_NEAR(exoRouteCoordToDegrees(QStringLiteral("43 21 0")), 4.0 + 2.0 / 60.0, 1e-12);
+    // The hemisphere sign also where blanks other than single spaces shift
+    // the parts (the validity accepts tabs between the numbers).
+    const QString north = QString::fromUtf8("43\xc2\xb0\t1' 5.0\" N");
+    const QString south = QString::fromUtf8("43\xc2\xb0\t1' 5.0\" S");
+    ASSERT_TRUE(exoRouteCoordIsValid(north));
+    ASSERT_TRUE(exoRouteCoordIsValid(south));
+    EXPECT_NE(exoRouteCoordToDegrees(north), 0.0);
+    EXPECT_EQ(exoRouteCoordToDegrees(south), -exoRouteCoordToDegrees(north));
     // A very long text is refused without running the pattern over it.
     EXPECT_FALSE(exoRouteCoordIsValid(QString(100000, QLatin1Char('1')) + QStringLiteral("\xb0 1' 1.0\" N")));
 }
