@@ -90,10 +90,10 @@ double exoRouteCoordToDegrees(const QString& text)
     const double dMinutes = routeNumberOrZero(parts[1].left(parts[1].size() - 1));
     const double dSeconds = routeNumberOrZero(parts[2].left(parts[2].size() - 1));
     double dValue = dDegrees + dMinutes / 60.0 + dSeconds / 3600.0;
-    // The hemisphere: the letters after the seconds' closing mark.
+    // The hemisphere: the last letter after the seconds' closing mark.
     const int iMark = qMax(text.lastIndexOf(QLatin1Char('"')), text.lastIndexOf(QLatin1Char('\\')));
-    const QString hemisphere = text.mid(iMark + 1);
-    if (hemisphere.contains(QLatin1Char('S')) || hemisphere.contains(QLatin1Char('W')))
+    const QString hemisphere = text.mid(iMark + 1).trimmed();
+    if (hemisphere.endsWith(QLatin1Char('S')) || hemisphere.endsWith(QLatin1Char('W')))
         dValue = -dValue;
     return dValue;
 }
@@ -184,27 +184,32 @@ QVector<TovixExoRouteRow> exoRouteCsvRows(const QString& text)
     return rows;
 }
 
-int exoRouteCsvWrite(const QString& path, const QVector<TovixExoRouteRow>& rows, QString* pError)
+int exoWriteBytes(const QString& path, const QByteArray& bytes, bool bAppend, const char* pcWhat, QString* pError)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | (bAppend ? QIODevice::Append : QIODevice::Truncate)))
     {
         if (pError)
-            *pError = QStringLiteral("Route export: cannot open \"%1\": %2").arg(path, file.errorString());
+            *pError = QStringLiteral("%1: cannot open \"%2\": %3").arg(QLatin1String(pcWhat), path, file.errorString());
         return -1;
     }
-    QByteArray bytes;
-    for (const TovixExoRouteRow& row : rows)
-        bytes += exoRouteCsvLine(row).toUtf8();
     const bool bWritten = file.write(bytes) == bytes.size() && file.flush();
     file.close();
     if (!bWritten || file.error() != QFileDevice::NoError)
     {
         if (pError)
-            *pError = QStringLiteral("Route export: cannot write \"%1\": %2").arg(path, file.errorString());
+            *pError = QStringLiteral("%1: cannot write \"%2\": %3").arg(QLatin1String(pcWhat), path, file.errorString());
         return -1;
     }
     return 0;
+}
+
+int exoRouteCsvWrite(const QString& path, const QVector<TovixExoRouteRow>& rows, QString* pError)
+{
+    QByteArray bytes;
+    for (const TovixExoRouteRow& row : rows)
+        bytes += exoRouteCsvLine(row).toUtf8();
+    return exoWriteBytes(path, bytes, false, "Route export", pError);
 }
 
 int exoRouteCsvRead(const QString& path, QVector<TovixExoRouteRow>* pRows, QString* pError)

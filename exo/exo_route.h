@@ -4,6 +4,7 @@
 // or degrees, minutes and seconds with a hemisphere letter), great-circle
 // distances between route points, and the route's CSV file.
 
+#include <QByteArray>
 #include <QString>
 #include <QVector>
 
@@ -23,8 +24,8 @@ struct TovixExoRouteRow
 bool exoRouteCoordIsValid(const QString& text);
 // Degrees of a coordinate text: with more than two blank-separated parts the
 // first three, each without its last character, are degrees, minutes and
-// seconds (0 where not numeric), negated when the letters after the seconds'
-// closing mark hold S or W; else the
+// seconds (0 where not numeric), negated when the last letter after the
+// seconds' closing mark is S or W; else the
 // whole text as a number (0 where not numeric).
 double exoRouteCoordToDegrees(const QString& text);
 
@@ -44,6 +45,9 @@ QString exoRouteCsvLine(const TovixExoRouteRow& row);
 // the export puts before a formula-leading cell is removed again.
 QVector<TovixExoRouteRow> exoRouteCsvRows(const QString& text);
 
+// Writes bytes to a file (truncated, or appended): 0, or -1 with a message
+// "<what>: cannot open|write "<path>": <reason>" in *pError.
+int exoWriteBytes(const QString& path, const QByteArray& bytes, bool bAppend, const char* pcWhat, QString* pError);
 // Writes the rows to the file (truncated). 0 on success; else -1 and a
 // message naming the file in *pError.
 int exoRouteCsvWrite(const QString& path, const QVector<TovixExoRouteRow>& rows, QString* pError);
