@@ -19,6 +19,7 @@
 #include "gui/medsigpro/logo/npuzzle_tab.h"
 #include "gui/medsigpro/logo/park_overview.h"
 #include "gui/medsigpro/logo/parkchain_tab.h"
+#include "gui/medsigpro/logo/parkman_tab.h"
 
 namespace
 {
@@ -199,6 +200,11 @@ TabAlgoStructureTovixLogoPark::TabAlgoStructureTovixLogoPark(tTovixAlgCoreLogoPa
     : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_medsigpro_parksigpro.html")), m_ps(ps)
 {
     m_pTabs = new TovixTabWidget(this);
+    if (ps->bManagerEnabled && ps->psMan != nullptr)
+    {
+        m_pMan = new TabAlgoStructureTovixLogoParkMan(ps->psMan, this, nullptr);
+        m_pTabs->addTab(m_pMan, tr("Manager"));
+    }
     m_pSpeechAna = new TabAlgoStructureTovixLogoParkSpeechAna(ps, this, nullptr);
     m_pTabs->addTab(m_pSpeechAna, tr("Speech Analysis"));
     // The training page is shown as a page of its own, so that the switch to
@@ -214,11 +220,14 @@ TabAlgoStructureTovixLogoPark::TabAlgoStructureTovixLogoPark(tTovixAlgCoreLogoPa
 void TabAlgoStructureTovixLogoPark::handleUpdateRequest(const QString& qModulePath)
 {
     // Only the test manager's page takes refresh requests ("Man").
-    (void)firstNameSection(qModulePath);
+    if (m_pMan != nullptr && firstNameSection(qModulePath) == QLatin1String("Man"))
+        m_pMan->handleUpdateRequest(remainingNameSections(qModulePath));
 }
 
 void TabAlgoStructureTovixLogoPark::startProcessing()
 {
+    if (m_ps->bManagerEnabled && m_pMan != nullptr)
+        m_pMan->onProcessingStarted();
     if (m_ps->bRecordingEnabled && m_pSpeechAna->recPage() != nullptr)
         m_pSpeechAna->recPage()->startProcessing();
     if (m_ps->bSpeechTherapyEnabled && m_pSpeechAna->speechtherapyPage() != nullptr)
@@ -227,6 +236,8 @@ void TabAlgoStructureTovixLogoPark::startProcessing()
 
 void TabAlgoStructureTovixLogoPark::stopProcessing()
 {
+    if (m_ps->bManagerEnabled && m_pMan != nullptr)
+        m_pMan->onProcessingStopped();
     if (m_ps->bRecordingEnabled && m_pSpeechAna->recPage() != nullptr)
         m_pSpeechAna->recPage()->stopProcessing();
     if (m_ps->bSpeechTherapyEnabled && m_pSpeechAna->speechtherapyPage() != nullptr)

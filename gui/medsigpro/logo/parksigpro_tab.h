@@ -17,6 +17,7 @@ class TabAlgoStructureTovixCommonFilterbank;
 class TabAlgoStructureTovixCommonSiggen;
 class TabAlgoStructureTovixCommonSigsel;
 class TabAlgoStructureTovixLogoParkPreproc;
+class TabAlgoStructureTovixLogoParkMan;
 class TabAlgoStructureTovixLogoParkRec;
 class TabAlgoStructureTovixLogoParkSigana;
 class TabAlgoStructureTovixLogoParkSpeechtherapyNpuzzle;
@@ -87,14 +88,15 @@ class TabAlgoStructureTovixLogoPark : public TovixWidget
     Q_OBJECT
 public:
     TabAlgoStructureTovixLogoPark(tTovixAlgCoreLogoPark* ps, TovixWidget* pParentTovixWidget, QWidget* pParent);
-    // Paths whose first section is "Man" belong to the test manager's page;
-    // this build has none, so every path is dropped.
+    // Paths whose first section is "Man" go to the test manager's page (when
+    // it exists); every other path is dropped.
     void handleUpdateRequest(const QString& qModulePath);
     void startProcessing();
     void stopProcessing();
     TovixTabWidget* tabs() const { return m_pTabs; }
     TabAlgoStructureTovixLogoParkSpeechAna* speechAnalysisPage() const { return m_pSpeechAna; }
     TabAlgoStructureTovixLogoParkTraining* trainingPage() const { return m_pTraining; }
+    TabAlgoStructureTovixLogoParkMan* managerPage() const { return m_pMan; }
 
 public slots:
     void switchToTabSpeechAnalysis();
@@ -105,6 +107,7 @@ private:
     TovixTabWidget* m_pTabs = nullptr;
     TabAlgoStructureTovixLogoParkSpeechAna* m_pSpeechAna = nullptr;
     TabAlgoStructureTovixLogoParkTraining* m_pTraining = nullptr;
+    TabAlgoStructureTovixLogoParkMan* m_pMan = nullptr;
 };
 
 #endif

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
+#include <QPushButton>
 #include <QTest>
 
 #include <functional>
@@ -18,12 +19,14 @@
 #include "app/widgets/overview_page.h"
 #include "core/common/distmeas.h"
 #include "core/medsigpro/logo/parkpreproc.h"
+#include "core/medsigpro/logo/parkman.h"
 #include "core/medsigpro/logo/parkrec.h"
 #include "core/medsigpro/logo/parksigana.h"
 #include "core/medsigpro/logo/parksigpro.h"
 #include "core/medsigpro/logo/speechtherapy.h"
 #include "core_root_fixture.h"
 #include "gui/medsigpro/logo/parkchain_tab.h"
+#include "gui/medsigpro/logo/parkman_tab.h"
 #include "gui/medsigpro/logo/parksigpro_tab.h"
 #include "layout_checks.h"
 #include "test_support_gui.h"
@@ -63,6 +66,26 @@ protected:
 
 const char* const kSpeechAnaBlocks[] = {"Preprocessing",      "Signal\nanalysis",   "Recordings",
                                         "Speech\nTherapy",    "Signal\nselection",  "Analysis\nfilterbank"};
+
+TEST_F(ParksigproTabs, ManagerPageFollowsItsSwitchAndTheProcessing)
+{
+    tTovixAlgCoreLogoPark* ps = make("bManagerEnabled = true\r\nbTrainingEnabled = true\r\n");
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psMan, nullptr);
+    TabAlgoStructureTovixLogoPark tab(ps, nullptr, nullptr);
+    EXPECT_EQ(overviewTitles(tab.tabs()), (QStringList{QStringLiteral("Manager"), QStringLiteral("Speech Analysis"),
+                                                       QStringLiteral("Training")}));
+    EXPECT_EQ(tab.tabs()->currentWidget(), tab.speechAnalysisPage());
+    TabAlgoStructureTovixLogoParkMan* man = tab.managerPage();
+    ASSERT_NE(man, nullptr);
+    EXPECT_FALSE(man->okButton()->isEnabled());
+    tab.handleUpdateRequest(QStringLiteral("Man.Refresh"));
+    tab.startProcessing();
+    EXPECT_TRUE(man->okButton()->isEnabled());
+    tab.stopProcessing();
+    EXPECT_FALSE(man->okButton()->isEnabled());
+    EXPECT_EQ(ps->psMan->bStopRequested, 1);  // the end of processing aborted the examination
+}
 
 TEST_F(ParksigproTabs, PagesAndBlocksFollowTheSwitches)
 {

@@ -1,0 +1,172 @@
+#include "gui/medsigpro/logo/parkman_tab.h"
+
+#include "core/medsigpro/logo/parkman.h"
+#include "core/medsigpro/logo/parkman_table.h"
+#include "core/runtime/globals.h"
+#include "core/runtime/shared_field.h"
+#include "gui/medsigpro/logo/parkman_exam.h"
+#include "gui/medsigpro/logo/parkman_patient.h"
+
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+ControlManager::ControlManager(tTovixAlgCoreLogoParkMan* psMan, QWidget* pParent) : QWidget(pParent), m_psMan(psMan)
+{
+    auto* pBox = new QGroupBox(tr("Control"), this);
+    auto* pGrid = new QGridLayout(pBox);
+    m_pStart = new QPushButton(tr("Start"), pBox);
+    m_pStop = new QPushButton(tr("Stop"), pBox);
+    m_pStart->setMinimumWidth(90);
+    m_pStop->setMinimumWidth(90);
+    m_pStart->setEnabled(false);
+    m_pStop->setEnabled(false);
+    m_pProgress = new QProgressBar(pBox);
+    m_pProgress->setAlignment(Qt::AlignCenter);
+    m_pProgress->setRange(0, 1);  // (0, 0) would show a busy bar
+    m_pProgress->setValue(0);
+    m_pProgress->setStyleSheet(QStringLiteral(
+        "QProgressBar { border: 1px solid gray; border-radius: 3px; background: white; padding: 1px; }"
+        "QProgressBar::chunk { background: qlineargradient(x1: 0, y1: 0.5, x2: 1, y2: 0.5, "
+        "stop: 0 rgba(42, 49, 129, 128), stop: 1 rgba(42, 49, 129, 255)); }"));
+    pGrid->addItem(new QSpacerItem(10, 10, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 0);
+    pGrid->addWidget(m_pStart, 0, 1);
+    pGrid->addWidget(m_pStop, 0, 2);
+    pGrid->addWidget(m_pProgress, 1, 1, 1, 2);
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->addWidget(pBox);
+    pBox->setMinimumSize(350, 120);
+    connect(m_pStart, &QPushButton::clicked, this, &ControlManager::startProgress);
+    connect(m_pStop, &QPushButton::clicked, this, &ControlManager::stopProgress);
+}
+
+void ControlManager::setMaxNumberOfTests(int iMax)
+{
+    m_iMaxNumberOfTests = iMax;
+}
+
+void ControlManager::startProgress()
+{
+    m_pStart->setEnabled(false);
+    m_pStop->setEnabled(true);
+    m_pProgress->setRange(0, m_iMaxNumberOfTests);
+    m_pProgress->setValue(0);
+    emit onStartPressed();
+    // iCommand is the one word both sides write; a post is never lost.
+    TovixAlgCoreLogoParkManPost(m_psMan, PARKMAN_EVENT_START);
+}
+
+void ControlManager::stopProgress()
+{
+    m_pStart->setEnabled(true);
+    m_pStop->setEnabled(false);
+    TovixAlgCoreLogoParkManPost(m_psMan, PARKMAN_EVENT_STOP);
+    TovixAlgCoreFieldStore(&m_psMan->bStopRequested, 1);
+}
+
+void ControlManager::setProgressBar(int iValue)
+{
+    m_pProgress->setValue(iValue);
+}
+
+namespace
+{
+
+QLineEdit* parkManEdit(const char* pcText, int iWidth, QWidget* pParent)
+{
+    auto* p = new QLineEdit(QString::fromUtf8(pcText), pParent);
+    p->setMinimumSize(iWidth, 30);
+    return p;
+}
+
+}  // namespace
+
+TabAlgoStructureTovixLogoParkMan::TabAlgoStructureTovixLogoParkMan(tTovixAlgCoreLogoParkMan* psMan,
+                                                                   TovixWidget* pParentTovixWidget, QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget, QString()), m_psMan(psMan)
+{
+    m_pWriter = new ParkManWriter(psMan, this);
+    m_pControl = new ControlManager(psMan, this);
+
+    auto* pInput = new QGroupBox(tr("Input"), this);
+    auto* pGrid = new QGridLayout(pInput);
+    auto* pInfo = new QLabel(tr(" Please insert the following patient data."), pInput);
+    QFont font = pInfo->font();
+    font.setPointSize(9);
+    font.setBold(false);
+    pInfo->setFont(font);
+    pInfo->setAlignment(Qt::AlignCenter);
+    m_pName = parkManEdit(psMan->pcPatientName, 250, pInput);
+    m_pAge = parkManEdit(psMan->pcPatientAge, 80, pInput);
+    m_pGender = parkManEdit(psMan->pcPatientGender, 80, pInput);
+    m_pSeverity = parkManEdit(psMan->pcPatientStatus, 250, pInput);
+    m_pOk = new QPushButton(tr("Ok"), pInput);
+    m_pOk->setMinimumWidth(90);
+    m_pOk->setEnabled(false);
+    pGrid->addWidget(pInfo, 1, 0, 1, 4);
+    pGrid->addWidget(new QLabel(tr("Name:"), pInput), 2, 0);
+    pGrid->addWidget(m_pName, 2, 1, 1, 3);
+    pGrid->addWidget(new QLabel(tr("Age:"), pInput), 3, 0);
+    pGrid->addWidget(m_pAge, 3, 1);
+    pGrid->addWidget(new QLabel(tr("Gender:"), pInput), 3, 2);
+    pGrid->addWidget(m_pGender, 3, 3);
+    pGrid->addWidget(new QLabel(tr("Severity of\n disease:"), pInput), 4, 0);
+    pGrid->addWidget(m_pSeverity, 4, 1, 1, 3);
+    pGrid->addWidget(m_pOk, 5, 3);
+    pGrid->setRowStretch(6, 1);
+    pInput->setMinimumWidth(350);
+
+    auto* pColumn = new QVBoxLayout(this);
+    pColumn->addWidget(m_pControl, 0, Qt::AlignLeft);
+    pColumn->addWidget(pInput, 1, Qt::AlignLeft);
+    setMinimumWidth(400);
+    connect(m_pOk, &QPushButton::clicked, this, &TabAlgoStructureTovixLogoParkMan::inputOkButtonClicked);
+}
+
+void TabAlgoStructureTovixLogoParkMan::inputOkButtonClicked()
+{
+    const ParkPatientEntry entry{m_pName->text(), m_pAge->text(), m_pGender->text(), m_pSeverity->text()};
+    const tTovixAlgCoreGlobals* psGlobals = TovixAlgCoreGetGlobals();
+    const QString results = QString::fromUtf8(psGlobals != nullptr && psGlobals->pcParkSigProPath != nullptr
+                                                  ? psGlobals->pcParkSigProPath
+                                                  : "");
+    const QDateTime now = QDateTime::currentDateTime();
+    m_pWriter->write([this, entry, results, now](tTovixAlgCoreLogoParkMan* ps) {
+        if (parkEnterPatientData(ps, entry, results, now) != kParkPatientRefused)
+            m_pControl->startButton()->setEnabled(true);
+    });
+}
+
+void TabAlgoStructureTovixLogoParkMan::handleUpdateRequest(const QString& qModulePath)
+{
+    (void)qModulePath;
+}
+
+void TabAlgoStructureTovixLogoParkMan::onProcessingStarted()
+{
+    m_pOk->setEnabled(true);
+    if (TovixAlgCoreFieldLoad(&m_psMan->bActiveOnStartup))
+        m_pOk->click();
+}
+
+void TabAlgoStructureTovixLogoParkMan::onProcessingStopped()
+{
+    if (!TovixAlgCoreFieldLoad(&m_psMan->bStopRequested))
+    {
+        TovixAlgCoreLogoParkManPost(m_psMan, PARKMAN_EVENT_STOP);
+        TovixAlgCoreFieldStore(&m_psMan->bStopRequested, 1);
+        // No frame follows: the abort is taken here.
+        TovixAlgCoreLogoParkManProcess(m_psMan);
+    }
+    m_pOk->setEnabled(false);
+    m_pControl->startButton()->setEnabled(false);
+    m_pControl->stopButton()->setEnabled(false);
+    m_pControl->progressBar()->reset();
+}
