@@ -323,13 +323,17 @@ void TovixAlgCoreLogoParkManHandleEvent(tTovixAlgCoreLogoParkMan* ps)
     const tTovixAlgCoreLogoParkManTransition* psRow = TovixAlgCoreLogoParkManFindTransition(iState, iCommand);
     // The handled (or discarded) command gives way to the follow-up unless a
     // newer command was posted meanwhile: that one stays for the next step.
+    // The command is taken before the new state is published: a GUI that
+    // sees the new state and posts the same command again (Start in Ready
+    // after Start in Wait-start) must not have it cleared as the old one.
     int iNext = PARKMAN_EVENT_NONE;
+    const int iNewState = psRow != nullptr ? psRow->pfHandler(ps->bActiveOnStartup, &iNext) : iState;
+    TovixAlgCoreFlagClaim(&ps->iCommand, iCommand, iNext);
     if (psRow != nullptr)
     {
-        TovixAlgCoreFieldStore(&ps->iState, psRow->pfHandler(ps->bActiveOnStartup, &iNext));
+        TovixAlgCoreFlagStore(&ps->iState, iNewState);
         TovixAlgCoreFieldStore(&ps->bStateChanged, 1);
     }
-    TovixAlgCoreFlagClaim(&ps->iCommand, iCommand, iNext);
 }
 
 void TovixAlgCoreLogoParkManProcess(tTovixAlgCoreLogoParkMan* ps)

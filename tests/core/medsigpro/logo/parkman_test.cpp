@@ -311,11 +311,11 @@ TEST_F(ParkMan, CommandsPostedFromTheGuiThreadWhileFramesRunAreNeverLost)
         }
     });
     auto waitFor = [&](int state) {
-        while (TovixAlgCoreFieldLoad(&ps->iState) != state)
+        while (TovixAlgCoreFlagLoad(&ps->iState) != state)
             std::this_thread::yield();
     };
     auto waitLeave = [&](int state) {
-        while (TovixAlgCoreFieldLoad(&ps->iState) == state)
+        while (TovixAlgCoreFlagLoad(&ps->iState) == state)
             std::this_thread::yield();
     };
     waitFor(PARKMAN_STATE_WAIT_START);
