@@ -27,6 +27,15 @@ void cardioAveragingBeatSerialStep(tTovixAlgCoreCardioAveraging* ps)
     else
         __atomic_store_n(&ps->iBeatSerial, iNext, __ATOMIC_RELEASE);
 }
+
+// Zeroes averaged-beat rows with the same relaxed atomic stores as the
+// averaging (a copy may be reading them).
+void cardioAveragingZeroBeats(float** ppfRows, int iRows, int iLength)
+{
+    for (int i = 0; i < iRows; ++i)
+        for (int j = 0; j < iLength; ++j)
+            TovixAlgCoreFieldStore(&ppfRows[i][j], 0.0f);
+}
 }  // namespace
 
 namespace
@@ -160,7 +169,7 @@ void averageChannel(int iType, float fPower, int N, float* pfSum, float* pfAvg, 
     {
         const float f = 1.0f / float(N);
         for (int j = 0; j < iLength; ++j)
-            pfAvg[j] = pfSum[j] * f;
+            TovixAlgCoreFieldStore(&pfAvg[j], pfSum[j] * f);
         *pfImpact = 1.0f;
         break;
     }
@@ -169,7 +178,7 @@ void averageChannel(int iType, float fPower, int N, float* pfSum, float* pfAvg, 
         const float fOld = float(N - 1) / float(N), fNew = 1.0f / float(N);
         for (int j = 0; j < iLength; ++j)
         {
-            pfAvg[j] = pfAvg[j] * fOld + pfSum[j] * fNew;
+            TovixAlgCoreFieldStore(&pfAvg[j], pfAvg[j] * fOld + pfSum[j] * fNew);
             pfSum[j] = 0.0f;
         }
         *pfImpact = 1.0f;
@@ -190,7 +199,7 @@ void averageChannel(int iType, float fPower, int N, float* pfSum, float* pfAvg, 
         const float fOld = (*pfSumPower - w) / *pfSumPower, fNew = w / *pfSumPower;
         for (int j = 0; j < iLength; ++j)
         {
-            pfAvg[j] = pfAvg[j] * fOld + pfSum[j] * fNew;
+            TovixAlgCoreFieldStore(&pfAvg[j], pfAvg[j] * fOld + pfSum[j] * fNew);
             pfSum[j] = 0.0f;
         }
         *pfImpact = fNew * float(N);
@@ -529,7 +538,8 @@ void TovixAlgCoreCardioAveragingProcess(tTovixAlgCoreCardioAveraging* ps, T_FLOA
                                ps->ppfAverageBufferMe[i], &ps->pfSumPower[i], &ps->pfRPeakImpact[i], A);
             for (int k = 0; k < EC; ++k)
                 for (int j = 0; j < A; ++j)
-                    ps->ppfAverageBufferEcg[k][j] = ps->ppfSumBuffer[ME + k][j] * (1.0f / float(N));
+                    TovixAlgCoreFieldStore(&ps->ppfAverageBufferEcg[k][j],
+                                           ps->ppfSumBuffer[ME + k][j] * (1.0f / float(N)));
             cardioAveragingBeatSerialStep(ps);
             if (bTimeEqualize)
                 timeEqualize(ps, e, fTimeEqualizedRadius);
@@ -551,8 +561,11 @@ int TovixAlgCoreCardioAveragingCopyBeat(const tTovixAlgCoreCardioAveraging* ps, 
     const int iBefore = __atomic_load_n(&ps->iBeatSerial, __ATOMIC_ACQUIRE);
     if (iBefore & 1)
         return 0;
+    // Relaxed atomic loads: the processing thread may be storing the row;
+    // the serial tells afterwards whether the copy is whole.
+    const float* pfRow = ppfRows[iRow];
     for (int j = 0; j < iLength; ++j)
-        pfOut[j] = ppfRows[iRow][j];
+        pfOut[j] = TovixAlgCoreFieldLoad(&pfRow[j]);
     __atomic_thread_fence(__ATOMIC_ACQUIRE);
     return __atomic_load_n(&ps->iBeatSerial, __ATOMIC_RELAXED) == iBefore ? 1 : 0;
 }
@@ -576,8 +589,8 @@ int TovixAlgCoreCardioAveragingReset(tTovixAlgCoreCardioAveraging* ps)
     TovixPalSet2DFloatToZero(ps->ppfDelayIn, 2 * (ME + EC), F);
     TovixPalSet2DFloatToZero(ps->ppfSumBuffer, ME + EC, A);
     cardioAveragingBeatSerialStep(ps);
-    TovixPalSet2DFloatToZero(ps->ppfAverageBufferMe, ME, A);
-    TovixPalSet2DFloatToZero(ps->ppfAverageBufferEcg, EC, A);
+    cardioAveragingZeroBeats(ps->ppfAverageBufferMe, ME, A);
+    cardioAveragingZeroBeats(ps->ppfAverageBufferEcg, EC, A);
     cardioAveragingBeatSerialStep(ps);
     TovixPalSet1DFloatToZero(ps->pfSumPower, ME);
     TovixPalSet1DFloatToZero(ps->pfRPeakImpact, ME);

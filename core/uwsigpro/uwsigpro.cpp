@@ -109,6 +109,16 @@ const tTovixAlgCoreParam kChildActive[] = {
 };
 const tTovixAlgCoreParamTable kChildActiveTable = TOVIX_PARAM_TABLE("Underwater children's activity", kChildActive);
 
+// The communication's active flag, read once the communication is built.
+// Files of this top carry "bUnderwaterTelephonyActive"; files an earlier
+// writer of ours saved carry "bUnderwaterCommunicationActive", read too.
+const tTovixAlgCoreParam kCommunicationActive[] = {
+    TOVIX_PARAM_CHILD(tUw, psUnderwaterCommunication, bActive, "bUnderwaterTelephonyActive")
+        .alias("bUnderwaterCommunicationActive"),
+};
+const tTovixAlgCoreParamTable kCommunicationActiveTable =
+    TOVIX_PARAM_TABLE("Underwater communication's activity", kCommunicationActive);
+
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tUw, ppfHydSelectedToSonar, TovixAlgCoreAtLeastOne(ps->iNumHydToTarDetect), ps->iFrameshift),
     TOVIX_MODULE_ARRAY(tUw, ppfHydSigselToSampconv, TovixAlgCoreAtLeastOne(ps->iNumHydToTelephony), ps->iFrameshift),
@@ -511,6 +521,11 @@ const tTovixAlgCoreParamTable* TovixAlgCoreUwsigproChildActiveParamTable()
     return &kChildActiveTable;
 }
 
+const tTovixAlgCoreParamTable* TovixAlgCoreUwsigproCommunicationActiveParamTable()
+{
+    return &kCommunicationActiveTable;
+}
+
 const tTovixAlgCoreModuleType* TovixAlgCoreUwsigproGetType()
 {
     return &kType;
@@ -619,7 +634,7 @@ tTovixAlgCoreUwsigpro* TovixAlgCoreUwsigproInit(tTovixAlgCoreMemManagement* psMe
             TovixAlgCoreMessage("Underwater communication inititialization failed!", TOVIX_MESSAGE_ERROR);
             return failInit(ps, psList);
         }
-        TovixAlgCoreConfigGetBool("", "bUnderwaterTelephonyActive", &ps->psUnderwaterCommunication->bActive, psList);
+        TovixAlgCoreParamTableRead(&kCommunicationActiveTable, ps, "", psList, iFrameshift, fSampleRate);
         TovixAlgCoreMessage("Underwater communication inititialization successful.", TOVIX_MESSAGE_DEBUG);
     }
 

@@ -120,6 +120,9 @@ const tTovixAlgCoreParamTable* TovixAlgCoreUwsigproConverterParamTable();
 const char* TovixAlgCoreUwsigproConverterKeyPrefix(int iPath);
 // "bSonarActive" (owner: the family, the sonar's bActive).
 const tTovixAlgCoreParamTable* TovixAlgCoreUwsigproChildActiveParamTable();
+// "bUnderwaterTelephonyActive", also read as "bUnderwaterCommunicationActive"
+// (owner: the family, the communication's bActive).
+const tTovixAlgCoreParamTable* TovixAlgCoreUwsigproCommunicationActiveParamTable();
 
 // Null on failure (a child, a selection, a converter, a path clock that is
 // no integer fraction of the core's, or memory), with level-3 messages.

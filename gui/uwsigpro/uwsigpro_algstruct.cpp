@@ -28,10 +28,15 @@ QString boolText(T_BOOL b)
 
 // A line of the activation block: the key in the switch field, "= ", the
 // value and one blank.
+QString activationLine(const QString& key, T_BOOL bValue)
+{
+    return key.leftJustified(kSwitchField) + QStringLiteral("= ") + boolText(bValue) +
+           QStringLiteral(" ") + kCrLf;
+}
+
 QString activationLine(const char* pcKey, T_BOOL bValue)
 {
-    return QString::fromLatin1(pcKey).leftJustified(kSwitchField) + QStringLiteral("= ") + boolText(bValue) +
-           QStringLiteral(" ") + kCrLf;
+    return activationLine(QString::fromLatin1(pcKey), bValue);
 }
 
 // A child's active flag, false while the child is missing.
@@ -218,7 +223,9 @@ QString TovixAlgstructUwsigpro::iniText(const QDateTime& when) const
         if (ps->bSamplerateconInputOutputTargetDetectEnabled)
             text += converterFlags(apsConv[TOVIX_UWSIGPRO_PATH_TARGET_DETECT], TOVIX_UWSIGPRO_PATH_TARGET_DETECT);
         if (ps->bUnderwaterCommunicationEnabled)
-            text += activationLine("bUnderwaterCommunicationActive", active(ps->psUnderwaterCommunication));
+            text += activationLine(
+                iniParamKeyText(&TovixAlgCoreUwsigproCommunicationActiveParamTable()->psParams[0], QString()),
+                active(ps->psUnderwaterCommunication));
         if (ps->bSignalselInputHydroTelephonyEnabled)
             text += activationLine("bSignalselInputSrcActive", active(apsSel[TOVIX_UWSIGPRO_SEL_HYD_TELEPHONY_IN]));
         if (ps->bSignalselInputMicTelephonyEnabled)

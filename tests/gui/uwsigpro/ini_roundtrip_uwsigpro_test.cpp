@@ -24,6 +24,7 @@
 #include "gui/uwsigpro/sonar_algstruct.h"
 #include "gui/uwsigpro/uwsigpro_algstruct.h"
 #include "ini/ini_line_break.h"
+#include "ini/ini_text.h"
 #include "param_roundtrip_fixture.h"
 #include "plotter/plotter_category.h"
 
@@ -301,6 +302,65 @@ TEST_F(UwsigproIniTest, ReaderModelAndReaderAgreeOnEveryKey)
     EXPECT_EQ(pelmaron.at("PelmaronActive"), "false");
     EXPECT_EQ(pelmaron.at("ReceiverType"), "1");
     EXPECT_EQ(pelmaron.at("Compass"), "12.5");
+}
+
+// The communication's switch in the top's file: saved under the key the
+// core reads, so that a fresh family gets it back even when the
+// communication's own file says otherwise (the top's line is read last).
+TEST_F(UwsigproIniTest, CommunicationSwitchIsReadBackFromTheSavedTopFile)
+{
+    tTovixAlgCoreUwsigpro* psA = makeEveryModuleOn(kSonar);
+    ASSERT_NE(psA, nullptr);
+    ASSERT_NE(psA->psUnderwaterCommunication, nullptr);
+    psA->psUnderwaterCommunication->bActive = 1;
+    {
+        TovixAlgstructUwsigpro objectA(psA);
+        const std::map<std::string, std::string> read = readerPairs(objectA.generateIniText());
+        ASSERT_EQ(read.count("bUnderwaterTelephonyActive"), 1u);
+        EXPECT_EQ(read.at("bUnderwaterTelephonyActive"), "true");
+        EXPECT_EQ(read.count("bUnderwaterCommunicationActive"), 0u);
+        saveAllAndSwitch();
+    }
+    delete getPlotterCategoryRoot();
+    ASSERT_TRUE(writeIniFile(m_saved.path() + QStringLiteral("/sonar_processing_underwatercommunication.ini"),
+                             QStringLiteral("bCommunicationActive = false\n")));
+    tTovixAlgCoreUwsigpro* psB =
+        TovixAlgCoreUwsigproInit(psRoot, psRootProfiler, kFrameshift, kSampleRate, 1, 1, 1, 2);
+    ASSERT_NE(psB, nullptr);
+    m_apsFamilies[m_iFamilies++] = psB;
+    ASSERT_NE(psB->psUnderwaterCommunication, nullptr);
+    EXPECT_EQ(psB->psUnderwaterCommunication->bActive, 1);
+}
+
+// Both spellings of the switch are read; the core's own wins where a file
+// holds both.  The communication's own file says on in every case.
+TEST_F(UwsigproIniTest, CommunicationSwitchReadsBothSpellings)
+{
+    struct Case
+    {
+        const char* pcLines;
+        T_BOOL bExpected;
+    };
+    const Case kCases[] = {
+        {"bUnderwaterTelephonyActive = false\n", 0},
+        {"bUnderwaterCommunicationActive = false\n", 0},
+        {"bUnderwaterCommunicationActive = false\nbUnderwaterTelephonyActive = true\n", 1},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.pcLines);
+        writeConfigFile("sonar_processing_underwatercommunication.ini", "bCommunicationActive = true\n");
+        writeConfigFile("uwsigpro.ini", std::string("bUnderwaterCommunicationEnabled = true\n"
+                                                    "bSamplerateconInputOutputHydroTelephonyEnabled = true\n"
+                                                    "bSamplerateconInputOutputMicTelephonyEnabled = true\n") +
+                                            c.pcLines);
+        tTovixAlgCoreUwsigpro* ps =
+            TovixAlgCoreUwsigproInit(psRoot, psRootProfiler, kFrameshift, kSampleRate, 1, 1, 1, 2);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_NE(ps->psUnderwaterCommunication, nullptr);
+        EXPECT_EQ(ps->psUnderwaterCommunication->bActive, c.bExpected);
+        EXPECT_EQ(TovixAlgCoreUwsigproFree(ps), 0);
+    }
 }
 
 }  // namespace gui_uwsigpro_ini_roundtrip_test
