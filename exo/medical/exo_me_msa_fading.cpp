@@ -38,6 +38,22 @@ QPen exoMsaFadingPen(bool bEcg, int iAlpha)
     pen.setStyle(Qt::SolidLine);
     return pen;
 }
+
+// Grid lines of one direction as markers kept in pvMarkers.
+void exoMsaFadingAddLines(QwtPlot* pPlot, QwtPlotMarker::LineStyle eStyle, const double* pdLines, int n,
+                          const QPen& pen, std::vector<QwtPlotMarker*>* pvMarkers)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        QwtPlotMarker* pMarker = new QwtPlotMarker();
+        pMarker->setLineStyle(eStyle);
+        pMarker->setLinePen(pen);
+        pMarker->setValue(eStyle == QwtPlotMarker::VLine ? pdLines[i] : 0.0,
+                          eStyle == QwtPlotMarker::HLine ? pdLines[i] : 0.0);
+        pMarker->attach(pPlot);
+        pvMarkers->push_back(pMarker);
+    }
+}
 }  // namespace
 
 FadingPlot::FadingPlot(int iChannel, bool bEcg, tTovixAlgCoreCardioAveraging* psCore, TovixExoMe** ppWindowSlot,
@@ -105,27 +121,11 @@ void FadingPlot::developBackground()
     static double s_dLines[TOVIX_EXO_MSA_MAX_GRID_LINES];  // GUI thread only
     const int nV = exoMeMsaGridLines(-(miLength / 2), miLength / 2, exoMeMsaGridSampleStep(iEcgLength / 15),
                                      s_dLines, TOVIX_EXO_MSA_MAX_GRID_LINES);
-    for (int i = 0; i < nV; ++i)
-    {
-        QwtPlotMarker* pMarker = new QwtPlotMarker();
-        pMarker->setLineStyle(QwtPlotMarker::VLine);
-        pMarker->setLinePen(pen);
-        pMarker->setXValue(s_dLines[i]);
-        pMarker->attach(mpPlot);
-        mvVertical.push_back(pMarker);
-    }
+    exoMsaFadingAddLines(mpPlot, QwtPlotMarker::VLine, s_dLines, nV, pen, &mvVertical);
     const QwtInterval range = mpPlot->axisScaleDiv(QwtPlot::yLeft).interval().normalized();
     const int nH = exoMeMsaGridLines(range.minValue(), range.maxValue(), range.width() / 5, s_dLines,
                                      TOVIX_EXO_MSA_MAX_GRID_LINES);
-    for (int i = 0; i < nH; ++i)
-    {
-        QwtPlotMarker* pMarker = new QwtPlotMarker();
-        pMarker->setLineStyle(QwtPlotMarker::HLine);
-        pMarker->setLinePen(pen);
-        pMarker->setYValue(s_dLines[i]);
-        pMarker->attach(mpPlot);
-        mvHorizontal.push_back(pMarker);
-    }
+    exoMsaFadingAddLines(mpPlot, QwtPlotMarker::HLine, s_dLines, nH, pen, &mvHorizontal);
 }
 
 void FadingPlot::deleteBackground()
