@@ -41,9 +41,9 @@ QString StorageItem::timeText() const
     return mpTime->text();
 }
 
-const QPixmap* StorageItem::picture() const
+QPixmap StorageItem::picture() const
 {
-    return mpPicture->pixmap();
+    return mpPicture->pixmap(Qt::ReturnByValue);
 }
 
 TovixExoMeMsaResultsStorage::TovixExoMeMsaResultsStorage(QWidget* pParent)

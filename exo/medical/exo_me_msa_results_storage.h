@@ -29,7 +29,7 @@ class StorageItem : public QWidget
 public:
     StorageItem(const QPixmap& qImage, const QDateTime& qTime, QWidget* pParent = nullptr);
     QString timeText() const;
-    const QPixmap* picture() const;
+    QPixmap picture() const;
 
 private:
     QLabel* mpTime;

@@ -77,8 +77,7 @@ TEST_F(ExoMeMsaStorageTest, EntriesAreStampedStretchedAndRemoved)
     for (int i = 0; i < 3; ++i)
     {
         EXPECT_EQ(storage.item(i)->timeText().toStdString(), times[i]);
-        ASSERT_NE(storage.item(i)->picture(), nullptr);
-        const QImage shown = storage.item(i)->picture()->toImage();
+        const QImage shown = storage.item(i)->picture().toImage();
         EXPECT_EQ(shown.size(), QSize(1080, 720));
         EXPECT_EQ(shown.pixel(540, 360), colours[i]);
     }
