@@ -37,20 +37,3 @@ int emptyFree(T* ps)
 }
 
 }  // namespace
-
-// ------------------------------------------------------- system evaluation
-
-tTovixAlgCoreSyseval* TovixAlgCoreSysevalInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                              T_INT iFrameshift, T_FLOAT fSampleRate, T_INT, T_INT, T_INT, T_INT,
-                                              T_INT, T_INT, tTovixAlgCoreAmbsim*)
-{
-    return emptyInit<tTovixAlgCoreSyseval>(psMem, psProfiler, "Syseval", "System evaluation", iFrameshift,
-                                           fSampleRate);
-}
-void TovixAlgCoreSysevalProcess(tTovixAlgCoreSyseval*, T_FLOAT**, T_FLOAT**, T_FLOAT**, T_FLOAT**, T_FLOAT**,
-                                T_FLOAT**)
-{
-}
-int TovixAlgCoreSysevalReset(tTovixAlgCoreSyseval*) { return 0; }
-int TovixAlgCoreSysevalFree(tTovixAlgCoreSyseval* ps) { return emptyFree(ps); }
-

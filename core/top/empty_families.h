@@ -2,10 +2,10 @@
 #define TOVIX_CORE_TOP_EMPTY_FAMILIES_H
 
 // Entry points of the processing families that the algorithmic core calls
-// (evaluation; the ambience simulation, speech and audio enhancement, CTC
+// (the ambience simulation, speech and audio enhancement, CTC
 // pre and post, the mixer, the medical family, the system simulation, the
-// underwater family, the dialog system and the hardware test have their own
-// folders).
+// underwater family, the dialog system, the hardware test and the system
+// evaluation have their own folders).
 //
 // Until a family is built, it is stood in here by an empty family with the
 // family's own signature: its init creates the module (memory context,
@@ -27,6 +27,7 @@
 #include "core/mixer/mixer.h"
 #include "core/speechenh/speechenh.h"  // the speech-enhancement family
 #include "core/syssim/syssim.h"        // the system simulation family
+#include "core/syseval/syseval.h"      // the system evaluation family
 #include "core/top/measrec_top.h"  // the measurements and recordings, created by the start-up job
 
 struct tTovixAlgCore;
@@ -40,24 +41,5 @@ struct tTovixAlgCoreSpeechRecognitionResult;
     tTovixAlgCoreMemManagement* psMemManagement;    \
     tTovixAlgCoreProfiler* psProfiler;              \
     T_INT iFrameshift
-
-typedef struct tTovixAlgCoreSyseval { TOVIX_EMPTY_FAMILY_FIELDS; char pcHtmlResultPath[TOVIX_TEXT_SIZE]; } tTovixAlgCoreSyseval;
-
-// ------------------------------------------------------------ entry points
-// Rows are 2-D float arrays [channels][frame shift]; arguments as the core
-// passes them (see family.cpp).
-
-tTovixAlgCoreSyseval* TovixAlgCoreSysevalInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                              T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumStdMicIn,
-                                              T_INT iNumAuxMicIn, T_INT iNumPhoneIn, T_INT iNumPhoneOut,
-                                              T_INT iNumAuxLspOut, T_INT iNumStdLspOut, tTovixAlgCoreAmbsim* psAmbsim);
-void TovixAlgCoreSysevalProcess(tTovixAlgCoreSyseval* ps, T_FLOAT** ppfMic, T_FLOAT** ppfAuxMic, T_FLOAT** ppfStdLspOut,
-                                T_FLOAT** ppfPhoneToSpeechenh, T_FLOAT** ppfPhoneOut, T_FLOAT** ppfOut);
-int TovixAlgCoreSysevalReset(tTovixAlgCoreSyseval* ps);
-int TovixAlgCoreSysevalFree(tTovixAlgCoreSyseval* ps);
-
-
-
-
 
 #endif
