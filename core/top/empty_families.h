@@ -2,19 +2,14 @@
 #define TOVIX_CORE_TOP_EMPTY_FAMILIES_H
 
 // Entry points of the processing families that the algorithmic core calls
-// (the ambience simulation, speech and audio enhancement, CTC
+// (each in its own folder: the ambience simulation, speech and audio enhancement, CTC
 // pre and post, the mixer, the medical family, the system simulation, the
 // underwater family, the dialog system, the hardware test and the system
-// evaluation have their own folders).
+// evaluation).
 //
-// Until a family is built, it is stood in here by an empty family with the
-// family's own signature: its init creates the module (memory context,
-// profiler record, zeroed struct beginning with bActive = 1), its process
-// writes nothing, its reset returns 0 and its free releases everything.
-// When a family arrives, its functions and struct replace the ones here and
-// its row in the family table (family.cpp) takes the family's header instead.
-// Tests that need a family to fail or to write something install a fake row
-// in the family table.
+// Every family is built; this header gathers their headers for the core
+// and the application.  Tests that need a family to fail or to write
+// something install a fake row in the family table (family.cpp).
 
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
@@ -33,13 +28,5 @@
 struct tTovixAlgCore;
 struct tTovixAlgCoreDeviceparameters;
 struct tTovixAlgCoreSpeechRecognitionResult;
-
-// Leading fields shared by the empty families' structs: bActive, context,
-// profiler record, frame shift.
-#define TOVIX_EMPTY_FAMILY_FIELDS                   \
-    T_BOOL bActive;                                 \
-    tTovixAlgCoreMemManagement* psMemManagement;    \
-    tTovixAlgCoreProfiler* psProfiler;              \
-    T_INT iFrameshift
 
 #endif
