@@ -5,6 +5,7 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/profiler.h"
+#include "core/runtime/shared_field.h"
 
 #include <cstring>
 
@@ -127,14 +128,17 @@ tTovixAlgCoreSyseval* TovixAlgCoreSysevalInit(tTovixAlgCoreMemManagement* psMem,
 void TovixAlgCoreSysevalProcess(tTovixAlgCoreSyseval* ps, T_FLOAT**, T_FLOAT**, T_FLOAT**, T_FLOAT** ppfPhoneDown,
                                 T_FLOAT** ppfPhoneUp, T_FLOAT** ppfOut)
 {
+    // The tabs switch the bActive bytes while frames run: loaded once here.
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int F = ps->iFrameshift;
     // Nothing comes back from an evaluated system: the family adds silence.
     for (int r = 0; r < ps->iNumAuxLspOut; r++)
         std::memset(ppfOut[r], 0, static_cast<size_t>(F) * sizeof(T_FLOAT));
-    if (ps->bSigselPhoneDownEnabled && ps->psSigselPhoneDown != nullptr && ps->psSigselPhoneDown->bActive)
+    if (ps->bSigselPhoneDownEnabled && ps->psSigselPhoneDown != nullptr &&
+        TovixAlgCoreFieldLoad(&ps->psSigselPhoneDown->bActive))
         TovixAlgCoreCommonSigselProcess(ps->psSigselPhoneDown, &ppfPhoneDown, &ps->ppfComsysIn);
-    if (ps->bComsysEvalEnabled && ps->psComsys != nullptr && ps->psComsys->bActive)
+    if (ps->bComsysEvalEnabled && ps->psComsys != nullptr &&
+        TovixAlgCoreFieldLoad(&ps->psComsys->bActive))
     {
         TovixAlgCoreSysevalComsysProcess(ps->psComsys, ps->ppfComsysIn, ps->ppfComsysOut);
         std::memcpy(ppfPhoneUp[0], ps->ppfComsysOut[0], static_cast<size_t>(F) * sizeof(T_FLOAT));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
 #include "core_root_fixture.h"
 #include "test_support.h"
 
@@ -126,7 +127,7 @@ TEST_F(SysevalTopTest, SelectedDownlinkInUplinkRowZeroOut)
             ASSERT_EQ(up[1][n], 8.0f);
         }
     }
-    ps->psComsys->bActive = 0;
+    TovixAlgCoreFieldStore(&ps->psComsys->bActive, 0);
     frame();
     for (int n = 0; n < F; n++)
         ASSERT_EQ(up[0][n], 7.0f);
