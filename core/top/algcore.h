@@ -30,7 +30,7 @@
 
 struct tTovixAlgCoreParamTable;
 
-// Modules of the families (their own headers; stand-ins in empty_families.h).
+// Modules of the families (their own headers, gathered in empty_families.h).
 struct tTovixAlgCoreSyssim;
 struct tTovixAlgCoreAmbsim;
 struct tTovixAlgCoreAudioenh;

@@ -2,19 +2,14 @@
 #define TOVIX_CORE_TOP_EMPTY_FAMILIES_H
 
 // Entry points of the processing families that the algorithmic core calls
-// (evaluation; the ambience simulation, speech and audio enhancement, CTC
+// (each in its own folder: the ambience simulation, speech and audio enhancement, CTC
 // pre and post, the mixer, the medical family, the system simulation, the
-// underwater family, the dialog system and the hardware test have their own
-// folders).
+// underwater family, the dialog system, the hardware test and the system
+// evaluation).
 //
-// Until a family is built, it is stood in here by an empty family with the
-// family's own signature: its init creates the module (memory context,
-// profiler record, zeroed struct beginning with bActive = 1), its process
-// writes nothing, its reset returns 0 and its free releases everything.
-// When a family arrives, its functions and struct replace the ones here and
-// its row in the family table (family.cpp) takes the family's header instead.
-// Tests that need a family to fail or to write something install a fake row
-// in the family table.
+// Every family is built; this header gathers their headers for the core
+// and the application.  Tests that need a family to fail or to write
+// something install a fake row in the family table (family.cpp).
 
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
@@ -27,37 +22,11 @@
 #include "core/mixer/mixer.h"
 #include "core/speechenh/speechenh.h"  // the speech-enhancement family
 #include "core/syssim/syssim.h"        // the system simulation family
+#include "core/syseval/syseval.h"      // the system evaluation family
 #include "core/top/measrec_top.h"  // the measurements and recordings, created by the start-up job
 
 struct tTovixAlgCore;
 struct tTovixAlgCoreDeviceparameters;
 struct tTovixAlgCoreSpeechRecognitionResult;
-
-// Leading fields shared by the empty families' structs: bActive, context,
-// profiler record, frame shift.
-#define TOVIX_EMPTY_FAMILY_FIELDS                   \
-    T_BOOL bActive;                                 \
-    tTovixAlgCoreMemManagement* psMemManagement;    \
-    tTovixAlgCoreProfiler* psProfiler;              \
-    T_INT iFrameshift
-
-typedef struct tTovixAlgCoreSyseval { TOVIX_EMPTY_FAMILY_FIELDS; char pcHtmlResultPath[TOVIX_TEXT_SIZE]; } tTovixAlgCoreSyseval;
-
-// ------------------------------------------------------------ entry points
-// Rows are 2-D float arrays [channels][frame shift]; arguments as the core
-// passes them (see family.cpp).
-
-tTovixAlgCoreSyseval* TovixAlgCoreSysevalInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                              T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumStdMicIn,
-                                              T_INT iNumAuxMicIn, T_INT iNumPhoneIn, T_INT iNumPhoneOut,
-                                              T_INT iNumAuxLspOut, T_INT iNumStdLspOut, tTovixAlgCoreAmbsim* psAmbsim);
-void TovixAlgCoreSysevalProcess(tTovixAlgCoreSyseval* ps, T_FLOAT** ppfMic, T_FLOAT** ppfAuxMic, T_FLOAT** ppfStdLspOut,
-                                T_FLOAT** ppfPhoneToSpeechenh, T_FLOAT** ppfPhoneOut, T_FLOAT** ppfOut);
-int TovixAlgCoreSysevalReset(tTovixAlgCoreSyseval* ps);
-int TovixAlgCoreSysevalFree(tTovixAlgCoreSyseval* ps);
-
-
-
-
 
 #endif

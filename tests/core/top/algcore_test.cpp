@@ -812,3 +812,24 @@ TEST_F(AlgCoreTest, MixerGroupsFitTheRowsTheCoreHandsOver)
         EXPECT_EQ(s.ppfStdLspOut[1][k], 0.0f);
     }
 }
+
+// The system evaluation in the core: with "syseval.ini" asking for the
+// communication evaluation and phone rows on both sides, the evaluation is
+// created and the selected downlink channel reaches it.
+TEST_F(AlgCoreTest, SystemEvaluationWatchesTheSelectedPhoneDownlink)
+{
+    writeParameters("bSysevalEnabled = true\niNumPhoneIn = 2\niNumPhoneToCtcPre = 2\niNumPhoneOut = 2\n"
+                    "iNumPhoneFromCtcPost = 2\n");
+    writeFileBytes(m_dir.path().toStdString() + "/syseval.ini",
+                   "Syseval bComsysEvalEnabled = true\r\nPhoneDownToComsys SelectChannel0_0 = 1\r\n");
+    init();
+    ASSERT_EQ(core->iInitResult, 0);
+    ASSERT_NE(core->psSyseval, nullptr);
+    ASSERT_NE(core->psSyseval->psComsys, nullptr);
+    const tTovixAlgCoreMainSignals& s = core->sMainSignals;
+    const int F = core->sMainParams.iFrameshift;
+    for (int r = 0; r < 2; r++)
+        fillRows(s.ppfPhoneIn + r, 1, F, static_cast<float>(r + 1));
+    TovixAlgCoreProcess(core.get());
+    EXPECT_TRUE(rowsEqual(core->psSyseval->ppfComsysIn, 1, F, 2.0f));
+}

@@ -1,0 +1,91 @@
+#ifndef TOVIX_CORE_SYSEVAL_SYSEVAL_H
+#define TOVIX_CORE_SYSEVAL_SYSEVAL_H
+
+// The system evaluation top: hosts the speech-communication-system
+// evaluation (rig signals selected, converted to the evaluated system's rate,
+// its loudspeaker signals returned to the auxiliary loudspeakers) and the
+// communication-system evaluation (one phone-downlink channel watched for
+// DTMF keys, its output written over phone-uplink row 0).  Reads
+// "syseval.ini" (keys under the prefix "Syseval").
+//
+// The speech-communication evaluation module is not part of this build yet:
+// its enable is accepted from the file but the evaluation is not created, so
+// its flags and counts end at 0 (the init still succeeds).
+
+#include "core/common/sigsel.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/profiler.h"
+#include "core/runtime/types.h"
+#include "core/syseval/comsys.h"
+
+struct tTovixAlgCoreAmbsim;
+struct tTovixAlgCoreSysevalSpchcomsys;
+struct tTovixAlgCoreCommonSampleratecon;
+
+extern const char* const kTovixSysevalIniFile;  // "syseval.ini"
+
+typedef struct tTovixAlgCoreSyseval
+{
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreMemManagement* psMemSampleratecon;  // "Sampleratecon" under the module's context
+    tTovixAlgCoreProfiler* psProfiler;
+    T_BOOL bSpchcomsysEvalEnabled;
+    T_BOOL bComsysEvalEnabled;
+    T_BOOL bSigselStdMicEnabled;
+    T_BOOL bSigselAuxMicEnabled;
+    T_BOOL bSigselStdLspEnabled;
+    T_BOOL bSigselPhoneDownEnabled;  // equals bComsysEvalEnabled after init
+    T_BOOL bSigselAuxLspEnabled;
+    T_BOOL bSigselPhoneUpEnabled;        // always 0
+    T_BOOL bSampleratconEnabled;
+    T_BOOL bSampleratconComsysEnabled;  // always 0
+    T_FLOAT fSampleRate;
+    T_FLOAT fSampleRateSpchcomsys;
+    T_INT iFrameshift;
+    T_INT iFrameshiftSpchcomsys;
+    T_INT iNumStdMicIn;
+    T_INT iNumAuxMicIn;
+    T_INT iNumAuxLspOut;
+    T_INT iNumStdLspOut;
+    T_INT iNumPhoneIn;
+    T_INT iNumPhoneOut;
+    T_INT iNumStdMicToSpchcomsys;
+    T_INT iNumAuxMicToSpchcomsys;
+    T_INT iNumStdLspToSpchcomsys;
+    T_INT iNumAuxLspFromSpchcomsys;
+    T_INT iNumComsysIn;   // 1
+    T_INT iNumComsysOut;  // 1
+    T_FLOAT** ppfComsysIn;   // [1][iFrameshift] phone-downlink channel selected for the evaluation
+    T_FLOAT** ppfComsysOut;  // [1][iFrameshift]
+    struct tTovixAlgCoreSysevalSpchcomsys* psSpchcomsys;  // null while not created
+    tTovixAlgCoreSysevalComsys* psComsys;                 // null when off
+    tTovixAlgCoreCommonSigsel* psSigselStdMic;
+    tTovixAlgCoreCommonSigsel* psSigselAuxMic;
+    tTovixAlgCoreCommonSigsel* psSigselStdLsp;
+    tTovixAlgCoreCommonSigsel* psSigselPhoneDown;
+    tTovixAlgCoreCommonSigsel* psSigselAuxLsp;
+    struct tTovixAlgCoreCommonSampleratecon* psSampleratecon;
+    T_INT iSampleratconFactor;
+    T_INT iSampleratconSlotLength;
+    T_INT iSampleratconSlot;
+} tTovixAlgCoreSyseval;
+
+// Null on failure (nothing left allocated).  psAmbsim: the ambience
+// simulation, null when that family is off.
+tTovixAlgCoreSyseval* TovixAlgCoreSysevalInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
+                                              T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumStdMicIn,
+                                              T_INT iNumAuxMicIn, T_INT iNumPhoneIn, T_INT iNumPhoneOut,
+                                              T_INT iNumAuxLspOut, T_INT iNumStdLspOut,
+                                              struct tTovixAlgCoreAmbsim* psAmbsim);
+// Rows [channels][iFrameshift].  ppfPhoneUp row 0 is replaced while the
+// communication evaluation runs; ppfOut [iNumAuxLspOut] is the family's own
+// buffer, which the core adds to the auxiliary loudspeakers.
+void TovixAlgCoreSysevalProcess(tTovixAlgCoreSyseval* ps, T_FLOAT** ppfStdMic, T_FLOAT** ppfAuxMic,
+                                T_FLOAT** ppfStdLsp, T_FLOAT** ppfPhoneDown, T_FLOAT** ppfPhoneUp, T_FLOAT** ppfOut);
+// 0 or the first error of an evaluation.
+int TovixAlgCoreSysevalReset(tTovixAlgCoreSyseval* ps);
+// 0 or the first error; null accepted.
+int TovixAlgCoreSysevalFree(tTovixAlgCoreSyseval* ps);
+
+#endif
