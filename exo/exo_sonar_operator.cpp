@@ -23,11 +23,13 @@
 #include "core/syssim/syssim.h"
 #include "core/top/algcore.h"
 #include "core/uwsigpro/sonar.h"
+#include "core/uwsigpro/sonar/mctrl_unit.h"
 #include "core/uwsigpro/sonar/signal_generation.h"
 #include "core/uwsigpro/sonar/tx_beamformer.h"
 #include "core/uwsigpro/uwsigpro.h"
 #include "exo/exo_sonar_settings.h"
 #include "plotter/plot_polar_spectrogram.h"
+#include "plotter/pred_plot_2d.h"
 #include "plotter/sonar_display_snapshot.h"
 
 namespace
@@ -124,7 +126,8 @@ TovixExoSonarOperator::TovixExoSonarOperator(tTovixAlgCore* psAlgCoreIn, TovixEx
     pColumns->addLayout(pRight, 1);
 
     // The plots show a copy of the sonar's latest result, renewed per tick.
-    if (bPpiEnabled && psSonar->iNumRangeCells > 0 && psSonar->iNumBeams > 0 && iNumSpreads > 0)
+    if ((bPpiEnabled || bPredictor2DEnabled) && psSonar->iNumRangeCells > 0 && psSonar->iNumBeams > 0 &&
+        iNumSpreads > 0)
         pDisplayCopy.reset(new TovixSonarDisplaySnapshot(iNumSpreads + 1, psSonar->iNumRangeCells, psSonar->iNumBeams));
     buildPages(pRight);
     buildGlobalColumn(pInner, pLeft);
@@ -154,6 +157,7 @@ TovixExoSonarOperator::~TovixExoSonarOperator()
     if (iTimerId != 0)
         killTimer(iTimerId);
     // The plots read the display copy: they go before it.
+    delete qPredPlot2D;
     delete qPpiColorMapScale;
     delete qPpiPlot;
     for (int k = 0; k < iNumMultiPpi; ++k)
@@ -219,6 +223,18 @@ void TovixExoSonarOperator::buildPages(QVBoxLayout* pRight)
                 pSlotGrid->addWidget(pqMultiPpiColorMapScale[k], 0, 1);
                 pPlotGrid->addWidget(pSlot, k / 2, k % 2);
             }
+        if (i == 3 && pDisplayCopy != nullptr)
+        {
+            const TovixExoSonarSettings& S = *psSettings;
+            qPredPlot2D = new TovixPredPlot2DWidget(
+                pDisplayCopy.get(), nullptr, S.PredictorRangeStart, S.PredictorRangeStop, S.PredictorRangeMaximum,
+                S.PredictorAzimuthStart, S.PredictorAzimuthStop, S.PredictorNumberRangeLines,
+                S.PredictorNumberSegments, S.PredictorGridLineWidth, false, S.PredictorTimeDisplayContacts,
+                S.PredictorBearing, S.PredictorLatitude, S.PredictorLongitude, S.PredictorTimeDisplayTimeStamps);
+            qPredPlot2D->postDisplayStatesTo(psSonar->psTracking);
+            qPredPlot2D->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            pPlotGrid->addWidget(qPredPlot2D, 0, 0);
+        }
         QGroupBox* pSpecific = new QGroupBox(tr("Specific controls"));
         pSpecific->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Expanding);
         pLayout->addWidget(pPlotBox);
@@ -507,8 +523,19 @@ void TovixExoSonarOperator::refreshTick()
         return;
     }
     ++iTicks;
-    if (pDisplayCopy == nullptr || !pDisplayCopy->take(psSonar))
+    if (pDisplayCopy == nullptr)
         return;
+    // The prediction cones come from the unit's own published set.
+    const bool bCones = qPredPlot2D != nullptr && psSonar->psMctrlUnit != nullptr &&
+                        pDisplayCopy->takeCones(psSonar->psMctrlUnit);
+    if (!pDisplayCopy->take(psSonar))
+    {
+        if (bCones)
+            qPredPlot2D->update();
+        return;
+    }
+    if (qPredPlot2D != nullptr)
+        qPredPlot2D->update();
     if (qPpiPlot != nullptr)
         qPpiPlot->refreshOverlays(false, iNumSpreads);
     for (int k = 0; k < iNumMultiPpi; ++k)

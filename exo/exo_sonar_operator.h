@@ -32,6 +32,7 @@ class QTimerEvent;
 class TovixTabWidget;
 class TovixPlotPolarSpectrogram;
 class TovixPlotPolarSpectrogramColorMapScale;
+class TovixPredPlot2DWidget;
 class TovixSonarDisplaySnapshot;
 
 // Why the window cannot open on this core, or null when it can.
@@ -64,6 +65,8 @@ public:
     TovixPlotPolarSpectrogram* ppiPlot() const { return qPpiPlot; }
     TovixPlotPolarSpectrogram* multiPpiPlot(int i) const { return qMultiPpiPlot[i]; }
     const TovixSonarDisplaySnapshot* displayCopy() const { return pDisplayCopy.get(); }
+    // The predictor's bird's-eye view (null while its page is not built).
+    TovixPredPlot2DWidget* predPlot2D() const { return qPredPlot2D; }
 
     TovixTabWidget* pages() const { return qTabWidget; }
     QPushButton* startButton() const { return qStartButton; }
@@ -170,6 +173,7 @@ private:
     TovixPlotPolarSpectrogramColorMapScale* qPpiColorMapScale = nullptr;
     TovixPlotPolarSpectrogram* qMultiPpiPlot[iNumMultiPpi] = {};
     TovixPlotPolarSpectrogramColorMapScale* pqMultiPpiColorMapScale[iNumMultiPpi] = {};
+    TovixPredPlot2DWidget* qPredPlot2D = nullptr;
 };
 
 #endif

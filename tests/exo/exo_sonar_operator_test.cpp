@@ -11,16 +11,19 @@
 #include "exo/exo_sonar_operator.h"
 #include "exo/exo_sonar_settings.h"
 
+#include "app/widgets/bound_controls.h"
 #include "app/widgets/tovix_widget.h"
 #include "core/runtime/message.h"
 #include "core/top/algcore.h"
 #include "core/uwsigpro/sonar.h"
 #include "core/uwsigpro/sonar/detection.h"
 #include "core/uwsigpro/sonar/signal_generation.h"
+#include "core/uwsigpro/sonar/tracking.h"
 #include "core/uwsigpro/sonar/tx_beamformer.h"
 #include "core/uwsigpro/uwsigpro.h"
 #include "gui/uwsigpro/sonar_txbf_tab.h"
 #include "plotter/plot_polar_spectrogram.h"
+#include "plotter/pred_plot_2d.h"
 #include "plotter/sonar_display_snapshot.h"
 #include "layout_checks.h"
 #include "test_support.h"
@@ -465,6 +468,89 @@ TEST_F(ExoSonarOperatorTest, TheHostOpensKind6ForwardsProcessingAndEveryPreferen
     EXPECT_EQ(pWindow->settingsApplied(), 2);
     EXPECT_FLOAT_EQ(settings.HorizontalNeg, 400.0f);
     EXPECT_FLOAT_EQ(settings.VerticalPos, 305.0f);
+}
+
+// Two tracks (three and two contacts, one second apart) in a published set.
+struct PublishedTracks
+{
+    PublishedResult result{9};
+    tTovixAlgCoreSonarTrackSnapshotList lists[2] = {};
+    tTovixAlgCoreSonarTrackSnapshotContact contacts[5] = {};
+    PublishedTracks()
+    {
+        const int aiCount[2] = {3, 2};
+        int n = 0;
+        for (int t = 0; t < 2; ++t)
+        {
+            lists[t].iListNumber = t;
+            lists[t].iTrackId = t + 1;
+            lists[t].iDisplayState = TOVIX_SONAR_TRACK_NORMAL;
+            lists[t].iFirstContact = n;
+            lists[t].iNumContacts = aiCount[t];
+            for (int i = 0; i < aiCount[t]; ++i, ++n)
+            {
+                contacts[n].iContactNumber = i;
+                contacts[n].fAzimuth = -40.0f + 60.0f * t + 2.0f * i;
+                contacts[n].fRange = 150.0f + 20.0f * i;
+                contacts[n].fTimeStamp = 100.0f + float(i);
+            }
+        }
+        result.set.iNumTracks = 2;
+        result.set.iNumTrackContacts = n;
+        result.set.psTracks = lists;
+        result.set.psTrackContacts = contacts;
+    }
+};
+
+// The predictor page draws the tracks of the display copy, renewed by the
+// tick, never the sonar's live set; it is built with the main control unit
+// even when the PPI pages are off.
+TEST_F(ExoSonarOperatorTest, PredictorPageDrawsTheTracksOfTheTicksCopy)
+{
+    for (const bool bCorr : {true, false})
+    {
+        SCOPED_TRACE(bCorr);
+        OperatorCore c;
+        c.sonar.bEnableMultichannelCorrelation = bCorr;
+        auto w = open(c);
+        TovixPredPlot2DWidget* pView = w->predPlot2D();
+        ASSERT_NE(pView, nullptr);
+        EXPECT_TRUE(w->pages()->widget(3)->isAncestorOf(pView));
+        EXPECT_EQ(pView->psSnapshot, w->displayCopy());
+        EXPECT_EQ(pView->iRangeMaximum, settings.PredictorRangeMaximum);
+        EXPECT_EQ(pView->iNumberSegments, settings.PredictorNumberSegments);
+        EXPECT_EQ(w->ppiPlot() != nullptr, bCorr);
+        pView->resize(500, 500);
+
+        pView->grab();
+        EXPECT_TRUE(pView->qTrackPoints.empty());
+        EXPECT_GT(pView->iDrawnRings, 0);
+
+        PublishedTracks published;
+        c.sonar.psPublishedSet = &published.result.set;
+        w->refreshTick();
+        c.sonar.psPublishedSet = nullptr;
+        EXPECT_EQ(published.result.set.iReaders, 0);
+        // The live set changes after the tick: the view keeps the copy.
+        published.lists[1].iNumContacts = 0;
+        published.result.set.iNumTracks = 0;
+        pView->grab();
+        ASSERT_EQ(pView->qTrackPoints.size(), 2u);
+        // Each track's points name contacts of that track in the copy.
+        const int aiFirst[2] = {0, 3}, aiEnd[2] = {3, 5};
+        int iPoints = 0;
+        for (int t = 0; t < 2; ++t)
+            for (const auto& point : pView->qTrackPoints[size_t(t)])
+            {
+                EXPECT_GE(point.iContact, aiFirst[t]) << t;
+                EXPECT_LT(point.iContact, aiEnd[t]) << t;
+                ++iPoints;
+            }
+        // Two seconds of track, no stamps: only the middle contact of the
+        // first track is left for hit tests (a track's ends are not).
+        EXPECT_EQ(pView->iDrawnStamps, 0);
+        EXPECT_EQ(iPoints, 1);
+    }
 }
 
 TEST_F(ExoSonarOperatorTest, FitsTheWindowAndIsPicturedForReview)
