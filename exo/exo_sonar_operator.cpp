@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDial>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -237,9 +238,98 @@ void TovixExoSonarOperator::buildPages(QVBoxLayout* pRight)
         }
         QGroupBox* pSpecific = new QGroupBox(tr("Specific controls"));
         pSpecific->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Expanding);
+        if (i == 3 && qPredPlot2D != nullptr)
+            buildPredictorControls(pSpecific);
         pLayout->addWidget(pPlotBox);
         pLayout->addWidget(pSpecific);
     }
+}
+
+void TovixExoSonarOperator::buildPredictorControls(QGroupBox* pSpecific)
+{
+    const TovixExoSonarSettings& S = *psSettings;
+    QGridLayout* pGrid = new QGridLayout(pSpecific);
+    const QString qDegrees = QStringLiteral(" ") + QChar(0x00B0);
+    auto addSpin = [&](int iRow, const char* pcLabel, double dMin, double dMax, const QString& qSuffix,
+                       double dValue, bool bWide) {
+        QDoubleSpinBox* pBox = new QDoubleSpinBox(pSpecific);
+        pBox->setRange(dMin, dMax);
+        pBox->setSuffix(qSuffix);
+        pBox->setValue(dValue);
+        QLabel* pLabel = new QLabel(tr(pcLabel), pSpecific);
+        if (bWide)
+        {
+            pGrid->addWidget(pLabel, iRow, 0, 1, 4);
+            pGrid->addWidget(pBox, iRow + 1, 0, 1, 4);
+        }
+        else
+        {
+            pGrid->addWidget(pLabel, iRow, 0, 1, 2);
+            pGrid->addWidget(pBox, iRow, 2, 1, 2);
+        }
+        return pBox;
+    };
+    pGrid->addWidget(new QLabel(tr("General options:"), pSpecific), 0, 0, 1, 4);
+    pGrid->addWidget(new QLabel(tr("   Show map:"), pSpecific), 1, 0, 1, 2);
+    qPredictor2DShowMapCheckBox = new QCheckBox(pSpecific);
+    pGrid->addWidget(qPredictor2DShowMapCheckBox, 1, 2, 1, 2);
+    const QString qMetres = QStringLiteral(" m");
+    qMinRangeSpinBox = addSpin(2, "Minimum range: ", S.PredictorRangeStart, S.PredictorRangeStop, qMetres,
+                               S.PredictorRangeStart, false);
+    qMaxRangeSpinBox = addSpin(3, "Maximum range: ", S.PredictorRangeStart, S.PredictorRangeStop, qMetres,
+                               S.PredictorRangeStop, false);
+    qMinAzimuthSpinBox = addSpin(4, "Minimum azimuth: ", S.PredictorAzimuthStart, S.PredictorAzimuthStop, qDegrees,
+                                 S.PredictorAzimuthStart, false);
+    qMaxAzimuthSpinBox = addSpin(5, "Maximum azimuth: ", S.PredictorAzimuthStart, S.PredictorAzimuthStop, qDegrees,
+                                 S.PredictorAzimuthStop, false);
+    qBearingSpinBox = addSpin(6, "Bearing: ", -180.0, 180.0, qDegrees, S.PredictorBearing, false);
+    qTimeDisplayContactsSpinBox = addSpin(7, "Time to display contacts: ", -1800.0, 0.0, QStringLiteral(" s"),
+                                          S.PredictorTimeDisplayContacts, true);
+    qTimeStampIntervalSpinBox = addSpin(9, "Time interval of time stamps: ", -1800.0, 0.0, QStringLiteral(" s"),
+                                        S.PredictorTimeDisplayTimeStamps, true);
+    pGrid->setRowStretch(11, 1);
+
+    connect(qPredictor2DShowMapCheckBox, &QCheckBox::stateChanged, this, &TovixExoSonarOperator::showMapPredictor2D);
+    // The time-stamp interval has no connection of its own: it reaches the
+    // view with the next change of another box or the next tick.
+    for (QDoubleSpinBox* pBox : {qMinRangeSpinBox, qMaxRangeSpinBox, qMinAzimuthSpinBox, qMaxAzimuthSpinBox,
+                                 qTimeDisplayContactsSpinBox, qBearingSpinBox})
+        connect(pBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+                &TovixExoSonarOperator::updatePredictor2DRangeAzimuth);
+}
+
+void TovixExoSonarOperator::updatePredictor2DRangeAzimuth()
+{
+    if (!bPredictor2DEnabled || qPredPlot2D == nullptr)
+        return;
+    TovixExoSonarSettings& S = *psSettings;
+    S.PredictorRangeStart = static_cast<int>(qMinRangeSpinBox->value());
+    S.PredictorRangeStop = static_cast<int>(qMaxRangeSpinBox->value());
+    S.PredictorAzimuthStart = static_cast<int>(qMinAzimuthSpinBox->value());
+    S.PredictorAzimuthStop = static_cast<int>(qMaxAzimuthSpinBox->value());
+    S.PredictorTimeDisplayContacts = static_cast<float>(qTimeDisplayContactsSpinBox->value());
+    S.PredictorTimeDisplayTimeStamps = static_cast<float>(qTimeStampIntervalSpinBox->value());
+    S.PredictorBearing = static_cast<float>(qBearingSpinBox->value());
+    TovixPredPlot2DWidget& V = *qPredPlot2D;
+    V.iRangeStart = S.PredictorRangeStart;
+    V.iRangeStop = S.PredictorRangeStop;
+    V.iAzimuthStart = S.PredictorAzimuthStart;
+    V.iAzimuthStop = S.PredictorAzimuthStop;
+    V.fTimeDisplayContacts = S.PredictorTimeDisplayContacts;
+    V.fBearing = S.PredictorBearing;
+    V.fTimeDisplayTimeStamps = S.PredictorTimeDisplayTimeStamps;
+    V.bShowMap = qPredictor2DShowMapCheckBox->isChecked();
+    V.dLatitude = S.PPIGeneralLatitude;
+    V.dLongitude = S.PPIGeneralLongitude;
+    V.update();
+}
+
+void TovixExoSonarOperator::showMapPredictor2D(int)
+{
+    if (!bPredictor2DEnabled || qPredPlot2D == nullptr)
+        return;
+    updatePredictor2DRangeAzimuth();
+    qPredPlot2D->updateMapZoom();
 }
 
 TovixPlotPolarSpectrogram* TovixExoSonarOperator::makePpiPlot(bool bMulti)
@@ -523,6 +613,8 @@ void TovixExoSonarOperator::refreshTick()
         return;
     }
     ++iTicks;
+    // The time-stamp interval has no signal of its own: the tick carries it.
+    updatePredictor2DRangeAzimuth();
     if (pDisplayCopy == nullptr)
         return;
     // The prediction cones come from the unit's own published set.

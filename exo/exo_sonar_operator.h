@@ -25,6 +25,8 @@ struct TovixExoSonarSettings;
 class QCheckBox;
 class QComboBox;
 class QDial;
+class QDoubleSpinBox;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -67,6 +69,15 @@ public:
     const TovixSonarDisplaySnapshot* displayCopy() const { return pDisplayCopy.get(); }
     // The predictor's bird's-eye view (null while its page is not built).
     TovixPredPlot2DWidget* predPlot2D() const { return qPredPlot2D; }
+    // The predictor page's controls (null while the page is not built).
+    QCheckBox* predictor2DShowMapCheckBox() const { return qPredictor2DShowMapCheckBox; }
+    QDoubleSpinBox* minRangeSpinBox() const { return qMinRangeSpinBox; }
+    QDoubleSpinBox* maxRangeSpinBox() const { return qMaxRangeSpinBox; }
+    QDoubleSpinBox* minAzimuthSpinBox() const { return qMinAzimuthSpinBox; }
+    QDoubleSpinBox* maxAzimuthSpinBox() const { return qMaxAzimuthSpinBox; }
+    QDoubleSpinBox* bearingSpinBox() const { return qBearingSpinBox; }
+    QDoubleSpinBox* timeDisplayContactsSpinBox() const { return qTimeDisplayContactsSpinBox; }
+    QDoubleSpinBox* timeStampIntervalSpinBox() const { return qTimeStampIntervalSpinBox; }
 
     TovixTabWidget* pages() const { return qTabWidget; }
     QPushButton* startButton() const { return qStartButton; }
@@ -109,6 +120,8 @@ public slots:
     void emitSignalTxbfSteerTypeChanged(int iBfType);
     void emitSignalTxbfActiveSignalChanged(int iIndex);
     void clearWholeScene();
+    void updatePredictor2DRangeAzimuth();
+    void showMapPredictor2D(int iValue);
 
 protected:
     void timerEvent(QTimerEvent* pEvent) override;
@@ -118,6 +131,7 @@ private:
     void buildGlobalColumn(QWidget* pInner, class QVBoxLayout* pLeft);
     void buildPages(class QVBoxLayout* pRight);
     TovixPlotPolarSpectrogram* makePpiPlot(bool bMulti);
+    void buildPredictorControls(QGroupBox* pSpecific);
     void connectControls();
     // The resolution the steering dial snaps to (1 when the module's is
     // below 1, with one warning per window).
@@ -174,6 +188,14 @@ private:
     TovixPlotPolarSpectrogram* qMultiPpiPlot[iNumMultiPpi] = {};
     TovixPlotPolarSpectrogramColorMapScale* pqMultiPpiColorMapScale[iNumMultiPpi] = {};
     TovixPredPlot2DWidget* qPredPlot2D = nullptr;
+    QCheckBox* qPredictor2DShowMapCheckBox = nullptr;
+    QDoubleSpinBox* qMinRangeSpinBox = nullptr;
+    QDoubleSpinBox* qMaxRangeSpinBox = nullptr;
+    QDoubleSpinBox* qMinAzimuthSpinBox = nullptr;
+    QDoubleSpinBox* qMaxAzimuthSpinBox = nullptr;
+    QDoubleSpinBox* qBearingSpinBox = nullptr;
+    QDoubleSpinBox* qTimeDisplayContactsSpinBox = nullptr;
+    QDoubleSpinBox* qTimeStampIntervalSpinBox = nullptr;
 };
 
 #endif

@@ -34,6 +34,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDial>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -553,6 +554,80 @@ TEST_F(ExoSonarOperatorTest, PredictorPageDrawsTheTracksOfTheTicksCopy)
     }
 }
 
+// The predictor page's boxes start from the settings and write the settings
+// and the view; the time-stamp interval waits for another box or the tick.
+TEST_F(ExoSonarOperatorTest, PredictorControlsWriteTheSettingsAndTheView)
+{
+    OperatorCore c;
+    settings.PredictorRangeStart = 10;
+    settings.PredictorRangeStop = 500;
+    settings.PPIGeneralLatitude = 54.5;
+    settings.PPIGeneralLongitude = 10.25;
+    auto w = open(c);
+    TovixPredPlot2DWidget* pView = w->predPlot2D();
+    ASSERT_NE(pView, nullptr);
+    EXPECT_FALSE(w->predictor2DShowMapCheckBox()->isChecked());
+    EXPECT_EQ(w->minRangeSpinBox()->minimum(), 10.0);
+    EXPECT_EQ(w->minRangeSpinBox()->maximum(), 500.0);
+    EXPECT_EQ(w->maxRangeSpinBox()->value(), 500.0);
+    EXPECT_EQ(w->maxRangeSpinBox()->suffix(), QStringLiteral(" m"));
+    EXPECT_EQ(w->bearingSpinBox()->suffix(), QString::fromUtf8(" \u00B0"));
+    EXPECT_EQ(w->timeStampIntervalSpinBox()->minimum(), -1800.0);
+    EXPECT_EQ(w->timeStampIntervalSpinBox()->value(), -10.0);
+
+    const struct
+    {
+        QDoubleSpinBox* pBox;
+        double dValue;
+        int TovixExoSonarSettings::*piSetting;
+        int TovixPredPlot2DWidget::*piView;
+        float TovixExoSonarSettings::*pfSetting;
+        float TovixPredPlot2DWidget::*pfView;
+    } aCases[] = {
+        {w->minRangeSpinBox(), 120.7, &TovixExoSonarSettings::PredictorRangeStart,
+         &TovixPredPlot2DWidget::iRangeStart, nullptr, nullptr},
+        {w->maxRangeSpinBox(), 333.9, &TovixExoSonarSettings::PredictorRangeStop, &TovixPredPlot2DWidget::iRangeStop,
+         nullptr, nullptr},
+        {w->minAzimuthSpinBox(), -45.5, &TovixExoSonarSettings::PredictorAzimuthStart,
+         &TovixPredPlot2DWidget::iAzimuthStart, nullptr, nullptr},
+        {w->maxAzimuthSpinBox(), 60.2, &TovixExoSonarSettings::PredictorAzimuthStop,
+         &TovixPredPlot2DWidget::iAzimuthStop, nullptr, nullptr},
+        {w->bearingSpinBox(), -30.5, nullptr, nullptr, &TovixExoSonarSettings::PredictorBearing,
+         &TovixPredPlot2DWidget::fBearing},
+        {w->timeDisplayContactsSpinBox(), -120.25, nullptr, nullptr,
+         &TovixExoSonarSettings::PredictorTimeDisplayContacts, &TovixPredPlot2DWidget::fTimeDisplayContacts},
+    };
+    for (const auto& k : aCases)
+    {
+        SCOPED_TRACE(k.dValue);
+        k.pBox->setValue(k.dValue);
+        if (k.piSetting != nullptr)
+        {
+            EXPECT_EQ(settings.*k.piSetting, int(k.dValue));  // truncated
+            EXPECT_EQ(pView->*k.piView, int(k.dValue));
+        }
+        else
+        {
+            EXPECT_EQ(settings.*k.pfSetting, float(k.dValue));
+            EXPECT_EQ(pView->*k.pfView, float(k.dValue));
+        }
+        EXPECT_EQ(pView->dLatitude, 54.5);
+        EXPECT_EQ(pView->dLongitude, 10.25);
+    }
+
+    w->timeStampIntervalSpinBox()->setValue(-25.5);
+    EXPECT_EQ(pView->fTimeDisplayTimeStamps, -10.0f);
+    EXPECT_EQ(settings.PredictorTimeDisplayTimeStamps, -10.0f);
+    w->refreshTick();
+    EXPECT_EQ(pView->fTimeDisplayTimeStamps, -25.5f);
+    EXPECT_EQ(settings.PredictorTimeDisplayTimeStamps, -25.5f);
+
+    w->predictor2DShowMapCheckBox()->setChecked(true);
+    EXPECT_TRUE(pView->bShowMap);
+    w->predictor2DShowMapCheckBox()->setChecked(false);
+    EXPECT_FALSE(pView->bShowMap);
+}
+
 TEST_F(ExoSonarOperatorTest, FitsTheWindowAndIsPicturedForReview)
 {
     OperatorCore c;
@@ -564,6 +639,15 @@ TEST_F(ExoSonarOperatorTest, FitsTheWindowAndIsPicturedForReview)
     }
     w->resize(1280, 720);
     EXPECT_TRUE(w->grab().save(reviewPicture("exo_sonar_operator.png")));
+    // The predictor page with its controls.
+    w->pages()->setCurrentIndex(3);
+    for (const int iWidth : {1280, 1600})
+    {
+        const QStringList faults = layoutFaultsAt(w.get(), iWidth, 720);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    }
+    w->resize(1280, 720);
+    EXPECT_TRUE(w->grab().save(reviewPicture("exo_sonar_operator_predictor.png")));
 }
 
 }  // namespace exo_sonar_operator_test
