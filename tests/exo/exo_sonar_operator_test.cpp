@@ -14,6 +14,7 @@
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/tovix_widget.h"
 #include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
 #include "core/top/algcore.h"
 #include "core/uwsigpro/sonar.h"
 #include "core/uwsigpro/sonar/detection.h"
@@ -42,7 +43,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace exo_sonar_operator_test
@@ -626,6 +631,63 @@ TEST_F(ExoSonarOperatorTest, PredictorControlsWriteTheSettingsAndTheView)
     EXPECT_TRUE(pView->bShowMap);
     w->predictor2DShowMapCheckBox()->setChecked(false);
     EXPECT_FALSE(pView->bShowMap);
+}
+
+// The global column driven while a stand-in processing thread reads, frame
+// by frame, every field the column writes: each value it sees is one the
+// column can write, and the last writes arrive.
+TEST_F(ExoSonarOperatorTest, GlobalColumnWhileFramesRead)
+{
+    OperatorCore c;
+    auto w = open(c);
+    std::atomic<bool> bStop{false};
+    std::atomic<int> iFrames{0};
+    std::atomic<bool> bValid{true};
+    std::mutex m;
+    std::condition_variable cv;
+    std::thread frames([&] {
+        while (!bStop.load())
+        {
+            const int iType = TovixAlgCoreFieldLoad(&c.sonar.iBeamformerType);
+            const float fRes = TovixAlgCoreFieldLoad(&c.txbf.fAngularResolution);
+            const float fSonarRes = TovixAlgCoreFieldLoad(&c.sonar.fTxBfAngularResolution);
+            const int bCognitive = TovixAlgCoreFieldLoad(&c.sonar.bEnableCognitiveMode);
+            bool bOk = iType >= 0 && iType <= 3 && fRes >= 1.0f && fRes <= 20.0f && fSonarRes >= 1.0f &&
+                       fSonarRes <= 20.0f && (bCognitive == 0 || bCognitive == 1);
+            for (int i = 0; i < 3; ++i)
+            {
+                const int iDir = TovixAlgCoreFieldLoad(&c.aiSteer[i]);
+                bOk = bOk && iDir >= -60 && iDir <= 60;
+            }
+            if (!bOk)
+                bValid.store(false);
+            {
+                std::lock_guard<std::mutex> lock(m);
+                iFrames.fetch_add(1);
+            }
+            cv.notify_all();
+        }
+    });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return iFrames.load() > 0; });
+    }
+    const int kChanges = 200;
+    for (int i = 0; i < kChanges; ++i)
+    {
+        w->typeButton(i % 4)->click();
+        w->txAngleResDial()->setValue(1 + i % 20);
+        w->txSignalComboBox()->setCurrentIndex(i % 3);
+        w->txSteerDirDial()->setValue(-60 + (7 * i) % 121);
+        w->cognitiveModeCheckBox()->setChecked(i % 2 == 0);
+    }
+    bStop.store(true);
+    frames.join();
+    EXPECT_TRUE(bValid.load());
+    const int iLast = kChanges - 1;
+    EXPECT_EQ(c.sonar.iBeamformerType, iLast % 4);
+    EXPECT_EQ(c.sonar.bEnableCognitiveMode, iLast % 2 == 0 ? 1 : 0);
+    EXPECT_EQ(c.txbf.fAngularResolution, float(1 + iLast % 20));
 }
 
 TEST_F(ExoSonarOperatorTest, FitsTheWindowAndIsPicturedForReview)
