@@ -25,6 +25,7 @@
 #include "core/top/algcore.h"
 #include "core/uwsigpro/sonar.h"
 #include "core/uwsigpro/sonar/mctrl_unit.h"
+#include "core/uwsigpro/sonar/tracking.h"
 #include "core/uwsigpro/sonar/signal_generation.h"
 #include "core/uwsigpro/sonar/tx_beamformer.h"
 #include "core/uwsigpro/uwsigpro.h"
@@ -287,8 +288,23 @@ void TovixExoSonarOperator::buildPredictorControls(QGroupBox* pSpecific)
                                           S.PredictorTimeDisplayContacts, true);
     qTimeStampIntervalSpinBox = addSpin(9, "Time interval of time stamps: ", -1800.0, 0.0, QStringLiteral(" s"),
                                         S.PredictorTimeDisplayTimeStamps, true);
-    pGrid->setRowStretch(11, 1);
+    const char* const apcInfo[iNumInfoLabels] = {"   Track-ID: ",     "   First contact time: ", "   Last contact time: ",
+                                                 "   Status: ",       "   Point-ID: ",           "   Time: ",
+                                                 "   Probability: ",  "   Poistion X: ",         "   Poistion Y: ",
+                                                 "   Poistion Z: "};
+    pGrid->addWidget(new QLabel(tr("Track information:"), pSpecific), 11, 0, 1, 4);
+    pGrid->addWidget(new QLabel(tr("Point information:"), pSpecific), 16, 0, 1, 4);
+    for (int k = 0; k < iNumInfoLabels; ++k)
+    {
+        const int iRow = k < 4 ? 12 + k : 13 + k;
+        pGrid->addWidget(new QLabel(tr(apcInfo[k]), pSpecific), iRow, 0, 1, 2);
+        pqInfoLabels[k] = new QLabel(pSpecific);
+        pGrid->addWidget(pqInfoLabels[k], iRow, 2, 1, 2);
+    }
+    pGrid->setRowStretch(23, 1);
 
+    connect(qPredPlot2D, &TovixPredPlot2DWidget::informationPointAndTrackChanged, this,
+            &TovixExoSonarOperator::updateinformationPointAndTrack);
     connect(qPredictor2DShowMapCheckBox, &QCheckBox::stateChanged, this, &TovixExoSonarOperator::showMapPredictor2D);
     // The time-stamp interval has no connection of its own: it reaches the
     // view with the next change of another box or the next tick.
@@ -322,6 +338,32 @@ void TovixExoSonarOperator::updatePredictor2DRangeAzimuth()
     V.dLatitude = S.PPIGeneralLatitude;
     V.dLongitude = S.PPIGeneralLongitude;
     V.update();
+}
+
+void TovixExoSonarOperator::updateinformationPointAndTrack(tTovixAlgCoreSonarTrackSnapshotList sList,
+                                                           tTovixAlgCoreSonarTrackSnapshotContact sContact)
+{
+    if (!bPredictor2DEnabled || qPredPlot2D == nullptr)
+        return;
+    auto fixed = [](float fValue, const char* pcUnit) {
+        return QString::number(double(fValue), 'f', 2) + QLatin1String(pcUnit);
+    };
+    pqInfoLabels[0]->setText(QString::number(sList.iTrackId));
+    // The times of the list's ends, from the copy the view draws.
+    const auto& contacts = pDisplayCopy->trackContacts();
+    const int iFirst = sList.iFirstContact, iLast = sList.iFirstContact + sList.iNumContacts - 1;
+    const bool bInCopy = sList.iNumContacts > 0 && iFirst >= 0 && iLast < int(contacts.size());
+    pqInfoLabels[1]->setText(bInCopy ? fixed(contacts[size_t(iFirst)].fTimeStamp, " s") : QString());
+    pqInfoLabels[2]->setText(bInCopy ? fixed(contacts[size_t(iLast)].fTimeStamp, " s") : QString());
+    pqInfoLabels[3]->setText(sList.iDisplayState == TOVIX_SONAR_TRACK_HIDDEN   ? tr("hidden")
+                             : sList.iDisplayState == TOVIX_SONAR_TRACK_NORMAL ? tr("normal")
+                                                                               : tr("highlighted"));
+    pqInfoLabels[4]->setText(QString::number(sContact.iContactNumber));
+    pqInfoLabels[5]->setText(fixed(sContact.fTimeStamp, " s"));
+    pqInfoLabels[6]->setText(fixed(sContact.fWeight, ""));
+    pqInfoLabels[7]->setText(fixed(sContact.fPosX, " m"));
+    pqInfoLabels[8]->setText(fixed(sContact.fPosY, " m"));
+    pqInfoLabels[9]->setText(fixed(sContact.fPosZ, " m"));
 }
 
 void TovixExoSonarOperator::showMapPredictor2D(int)

@@ -17,6 +17,7 @@
 
 #include <memory>
 
+#include "core/uwsigpro/sonar/contacts.h"
 #include "exo/exo_sonar_settings.h"
 
 struct tTovixAlgCore;
@@ -78,6 +79,13 @@ public:
     QDoubleSpinBox* bearingSpinBox() const { return qBearingSpinBox; }
     QDoubleSpinBox* timeDisplayContactsSpinBox() const { return qTimeDisplayContactsSpinBox; }
     QDoubleSpinBox* timeStampIntervalSpinBox() const { return qTimeStampIntervalSpinBox; }
+    // The track and point panels, in order: track id, first and last
+    // contact time, status; point id, time, probability, x, y, z.
+    enum
+    {
+        iNumInfoLabels = 10
+    };
+    QLabel* infoLabel(int i) const { return pqInfoLabels[i]; }
 
     TovixTabWidget* pages() const { return qTabWidget; }
     QPushButton* startButton() const { return qStartButton; }
@@ -122,6 +130,8 @@ public slots:
     void clearWholeScene();
     void updatePredictor2DRangeAzimuth();
     void showMapPredictor2D(int iValue);
+    void updateinformationPointAndTrack(tTovixAlgCoreSonarTrackSnapshotList sList,
+                                        tTovixAlgCoreSonarTrackSnapshotContact sContact);
 
 protected:
     void timerEvent(QTimerEvent* pEvent) override;
@@ -196,6 +206,7 @@ private:
     QDoubleSpinBox* qBearingSpinBox = nullptr;
     QDoubleSpinBox* qTimeDisplayContactsSpinBox = nullptr;
     QDoubleSpinBox* qTimeStampIntervalSpinBox = nullptr;
+    QLabel* pqInfoLabels[iNumInfoLabels] = {};
 };
 
 #endif

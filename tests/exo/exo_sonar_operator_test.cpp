@@ -633,6 +633,46 @@ TEST_F(ExoSonarOperatorTest, PredictorControlsWriteTheSettingsAndTheView)
     EXPECT_FALSE(pView->bShowMap);
 }
 
+// The view's report of a clicked contact fills the track and point panels;
+// the list's end times come from the tick's copy.
+TEST_F(ExoSonarOperatorTest, PredictorPanelsShowTheReportedTrackAndPoint)
+{
+    OperatorCore c;
+    auto w = open(c);
+    TovixPredPlot2DWidget* pView = w->predPlot2D();
+    ASSERT_NE(pView, nullptr);
+    PublishedTracks published;
+    published.contacts[0].fTimeStamp = 12.5f;
+    published.contacts[2].fTimeStamp = 14.125f;
+    c.sonar.psPublishedSet = &published.result.set;
+    w->refreshTick();
+    c.sonar.psPublishedSet = nullptr;
+
+    const struct
+    {
+        int iState;
+        const char* pcStatus;
+    } aStates[] = {{0, "hidden"}, {1, "normal"}, {2, "highlighted"}, {5, "highlighted"}};
+    for (const auto& k : aStates)
+    {
+        tTovixAlgCoreSonarTrackSnapshotList list = published.lists[0];
+        list.iTrackId = 41;
+        list.iDisplayState = k.iState;
+        tTovixAlgCoreSonarTrackSnapshotContact contact = published.contacts[1];
+        contact.iContactNumber = 7;
+        contact.fTimeStamp = 12.5f;
+        contact.fWeight = 0.5f;
+        contact.fPosX = -3.125f;
+        contact.fPosY = 250.0f;
+        contact.fPosZ = 0.004f;
+        emit pView->informationPointAndTrackChanged(list, contact);
+        const char* const apcExpected[TovixExoSonarOperator::iNumInfoLabels] = {
+            "41", "12.50 s", "14.13 s", k.pcStatus, "7", "12.50 s", "0.50", "-3.13 m", "250.00 m", "0.00 m"};
+        for (int i = 0; i < TovixExoSonarOperator::iNumInfoLabels; ++i)
+            EXPECT_EQ(w->infoLabel(i)->text(), QString::fromLatin1(apcExpected[i])) << k.iState << " " << i;
+    }
+}
+
 // The global column driven while a stand-in processing thread reads, frame
 // by frame, every field the column writes: each value it sees is one the
 // column can write, and the last writes arrive.
