@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDial>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,11 +24,14 @@
 #include "core/syssim/syssim.h"
 #include "core/top/algcore.h"
 #include "core/uwsigpro/sonar.h"
+#include "core/uwsigpro/sonar/mctrl_unit.h"
+#include "core/uwsigpro/sonar/tracking.h"
 #include "core/uwsigpro/sonar/signal_generation.h"
 #include "core/uwsigpro/sonar/tx_beamformer.h"
 #include "core/uwsigpro/uwsigpro.h"
 #include "exo/exo_sonar_settings.h"
 #include "plotter/plot_polar_spectrogram.h"
+#include "plotter/pred_plot_2d.h"
 #include "plotter/sonar_display_snapshot.h"
 
 namespace
@@ -124,7 +128,8 @@ TovixExoSonarOperator::TovixExoSonarOperator(tTovixAlgCore* psAlgCoreIn, TovixEx
     pColumns->addLayout(pRight, 1);
 
     // The plots show a copy of the sonar's latest result, renewed per tick.
-    if (bPpiEnabled && psSonar->iNumRangeCells > 0 && psSonar->iNumBeams > 0 && iNumSpreads > 0)
+    if ((bPpiEnabled || bPredictor2DEnabled) && psSonar->iNumRangeCells > 0 && psSonar->iNumBeams > 0 &&
+        iNumSpreads > 0)
         pDisplayCopy.reset(new TovixSonarDisplaySnapshot(iNumSpreads + 1, psSonar->iNumRangeCells, psSonar->iNumBeams));
     buildPages(pRight);
     buildGlobalColumn(pInner, pLeft);
@@ -154,6 +159,7 @@ TovixExoSonarOperator::~TovixExoSonarOperator()
     if (iTimerId != 0)
         killTimer(iTimerId);
     // The plots read the display copy: they go before it.
+    delete qPredPlot2D;
     delete qPpiColorMapScale;
     delete qPpiPlot;
     for (int k = 0; k < iNumMultiPpi; ++k)
@@ -219,11 +225,153 @@ void TovixExoSonarOperator::buildPages(QVBoxLayout* pRight)
                 pSlotGrid->addWidget(pqMultiPpiColorMapScale[k], 0, 1);
                 pPlotGrid->addWidget(pSlot, k / 2, k % 2);
             }
+        if (i == 3 && pDisplayCopy != nullptr)
+        {
+            const TovixExoSonarSettings& S = *psSettings;
+            qPredPlot2D = new TovixPredPlot2DWidget(
+                pDisplayCopy.get(), nullptr, S.PredictorRangeStart, S.PredictorRangeStop, S.PredictorRangeMaximum,
+                S.PredictorAzimuthStart, S.PredictorAzimuthStop, S.PredictorNumberRangeLines,
+                S.PredictorNumberSegments, S.PredictorGridLineWidth, false, S.PredictorTimeDisplayContacts,
+                S.PredictorBearing, S.PredictorLatitude, S.PredictorLongitude, S.PredictorTimeDisplayTimeStamps);
+            qPredPlot2D->postDisplayStatesTo(psSonar->psTracking);
+            qPredPlot2D->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            pPlotGrid->addWidget(qPredPlot2D, 0, 0);
+        }
         QGroupBox* pSpecific = new QGroupBox(tr("Specific controls"));
         pSpecific->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Expanding);
+        if (i == 3 && qPredPlot2D != nullptr)
+            buildPredictorControls(pSpecific);
         pLayout->addWidget(pPlotBox);
         pLayout->addWidget(pSpecific);
     }
+}
+
+void TovixExoSonarOperator::buildPredictorControls(QGroupBox* pSpecific)
+{
+    const TovixExoSonarSettings& S = *psSettings;
+    QGridLayout* pGrid = new QGridLayout(pSpecific);
+    const QString qDegrees = QStringLiteral(" ") + QChar(0x00B0);
+    auto addSpin = [&](int iRow, const char* pcLabel, double dMin, double dMax, const QString& qSuffix,
+                       double dValue, bool bWide) {
+        QDoubleSpinBox* pBox = new QDoubleSpinBox(pSpecific);
+        pBox->setRange(dMin, dMax);
+        pBox->setSuffix(qSuffix);
+        pBox->setValue(dValue);
+        QLabel* pLabel = new QLabel(tr(pcLabel), pSpecific);
+        if (bWide)
+        {
+            pGrid->addWidget(pLabel, iRow, 0, 1, 4);
+            pGrid->addWidget(pBox, iRow + 1, 0, 1, 4);
+        }
+        else
+        {
+            pGrid->addWidget(pLabel, iRow, 0, 1, 2);
+            pGrid->addWidget(pBox, iRow, 2, 1, 2);
+        }
+        return pBox;
+    };
+    pGrid->addWidget(new QLabel(tr("General options:"), pSpecific), 0, 0, 1, 4);
+    pGrid->addWidget(new QLabel(tr("   Show map:"), pSpecific), 1, 0, 1, 2);
+    qPredictor2DShowMapCheckBox = new QCheckBox(pSpecific);
+    pGrid->addWidget(qPredictor2DShowMapCheckBox, 1, 2, 1, 2);
+    const QString qMetres = QStringLiteral(" m");
+    qMinRangeSpinBox = addSpin(2, "Minimum range: ", S.PredictorRangeStart, S.PredictorRangeStop, qMetres,
+                               S.PredictorRangeStart, false);
+    qMaxRangeSpinBox = addSpin(3, "Maximum range: ", S.PredictorRangeStart, S.PredictorRangeStop, qMetres,
+                               S.PredictorRangeStop, false);
+    qMinAzimuthSpinBox = addSpin(4, "Minimum azimuth: ", S.PredictorAzimuthStart, S.PredictorAzimuthStop, qDegrees,
+                                 S.PredictorAzimuthStart, false);
+    qMaxAzimuthSpinBox = addSpin(5, "Maximum azimuth: ", S.PredictorAzimuthStart, S.PredictorAzimuthStop, qDegrees,
+                                 S.PredictorAzimuthStop, false);
+    qBearingSpinBox = addSpin(6, "Bearing: ", -180.0, 180.0, qDegrees, S.PredictorBearing, false);
+    qTimeDisplayContactsSpinBox = addSpin(7, "Time to display contacts: ", -1800.0, 0.0, QStringLiteral(" s"),
+                                          S.PredictorTimeDisplayContacts, true);
+    qTimeStampIntervalSpinBox = addSpin(9, "Time interval of time stamps: ", -1800.0, 0.0, QStringLiteral(" s"),
+                                        S.PredictorTimeDisplayTimeStamps, true);
+    const char* const apcInfo[iNumInfoLabels] = {"   Track-ID: ",     "   First contact time: ", "   Last contact time: ",
+                                                 "   Status: ",       "   Point-ID: ",           "   Time: ",
+                                                 "   Probability: ",  "   Poistion X: ",         "   Poistion Y: ",
+                                                 "   Poistion Z: "};
+    pGrid->addWidget(new QLabel(tr("Track information:"), pSpecific), 11, 0, 1, 4);
+    pGrid->addWidget(new QLabel(tr("Point information:"), pSpecific), 16, 0, 1, 4);
+    for (int k = 0; k < iNumInfoLabels; ++k)
+    {
+        const int iRow = k < 4 ? 12 + k : 13 + k;
+        pGrid->addWidget(new QLabel(tr(apcInfo[k]), pSpecific), iRow, 0, 1, 2);
+        pqInfoLabels[k] = new QLabel(pSpecific);
+        pGrid->addWidget(pqInfoLabels[k], iRow, 2, 1, 2);
+    }
+    pGrid->setRowStretch(23, 1);
+
+    connect(qPredPlot2D, &TovixPredPlot2DWidget::informationPointAndTrackChanged, this,
+            &TovixExoSonarOperator::updateinformationPointAndTrack);
+    connect(qPredictor2DShowMapCheckBox, &QCheckBox::stateChanged, this, &TovixExoSonarOperator::showMapPredictor2D);
+    // The time-stamp interval has no connection of its own: it reaches the
+    // view with the next change of another box or the next tick.
+    for (QDoubleSpinBox* pBox : {qMinRangeSpinBox, qMaxRangeSpinBox, qMinAzimuthSpinBox, qMaxAzimuthSpinBox,
+                                 qTimeDisplayContactsSpinBox, qBearingSpinBox})
+        connect(pBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+                &TovixExoSonarOperator::updatePredictor2DRangeAzimuth);
+}
+
+void TovixExoSonarOperator::updatePredictor2DRangeAzimuth()
+{
+    if (!bPredictor2DEnabled || qPredPlot2D == nullptr)
+        return;
+    TovixExoSonarSettings& S = *psSettings;
+    S.PredictorRangeStart = static_cast<int>(qMinRangeSpinBox->value());
+    S.PredictorRangeStop = static_cast<int>(qMaxRangeSpinBox->value());
+    S.PredictorAzimuthStart = static_cast<int>(qMinAzimuthSpinBox->value());
+    S.PredictorAzimuthStop = static_cast<int>(qMaxAzimuthSpinBox->value());
+    S.PredictorTimeDisplayContacts = static_cast<float>(qTimeDisplayContactsSpinBox->value());
+    S.PredictorTimeDisplayTimeStamps = static_cast<float>(qTimeStampIntervalSpinBox->value());
+    S.PredictorBearing = static_cast<float>(qBearingSpinBox->value());
+    TovixPredPlot2DWidget& V = *qPredPlot2D;
+    V.iRangeStart = S.PredictorRangeStart;
+    V.iRangeStop = S.PredictorRangeStop;
+    V.iAzimuthStart = S.PredictorAzimuthStart;
+    V.iAzimuthStop = S.PredictorAzimuthStop;
+    V.fTimeDisplayContacts = S.PredictorTimeDisplayContacts;
+    V.fBearing = S.PredictorBearing;
+    V.fTimeDisplayTimeStamps = S.PredictorTimeDisplayTimeStamps;
+    V.bShowMap = qPredictor2DShowMapCheckBox->isChecked();
+    V.dLatitude = S.PPIGeneralLatitude;
+    V.dLongitude = S.PPIGeneralLongitude;
+    V.update();
+}
+
+void TovixExoSonarOperator::updateinformationPointAndTrack(tTovixAlgCoreSonarTrackSnapshotList sList,
+                                                           tTovixAlgCoreSonarTrackSnapshotContact sContact)
+{
+    if (!bPredictor2DEnabled || qPredPlot2D == nullptr)
+        return;
+    auto fixed = [](float fValue, const char* pcUnit) {
+        return QString::number(double(fValue), 'f', 2) + QLatin1String(pcUnit);
+    };
+    pqInfoLabels[0]->setText(QString::number(sList.iTrackId));
+    // The times of the list's ends, from the copy the view draws.
+    const auto& contacts = pDisplayCopy->trackContacts();
+    const int iFirst = sList.iFirstContact, iLast = sList.iFirstContact + sList.iNumContacts - 1;
+    const bool bInCopy = sList.iNumContacts > 0 && iFirst >= 0 && iLast < int(contacts.size());
+    pqInfoLabels[1]->setText(bInCopy ? fixed(contacts[size_t(iFirst)].fTimeStamp, " s") : QString());
+    pqInfoLabels[2]->setText(bInCopy ? fixed(contacts[size_t(iLast)].fTimeStamp, " s") : QString());
+    pqInfoLabels[3]->setText(sList.iDisplayState == TOVIX_SONAR_TRACK_HIDDEN   ? tr("hidden")
+                             : sList.iDisplayState == TOVIX_SONAR_TRACK_NORMAL ? tr("normal")
+                                                                               : tr("highlighted"));
+    pqInfoLabels[4]->setText(QString::number(sContact.iContactNumber));
+    pqInfoLabels[5]->setText(fixed(sContact.fTimeStamp, " s"));
+    pqInfoLabels[6]->setText(fixed(sContact.fWeight, ""));
+    pqInfoLabels[7]->setText(fixed(sContact.fPosX, " m"));
+    pqInfoLabels[8]->setText(fixed(sContact.fPosY, " m"));
+    pqInfoLabels[9]->setText(fixed(sContact.fPosZ, " m"));
+}
+
+void TovixExoSonarOperator::showMapPredictor2D(int)
+{
+    if (!bPredictor2DEnabled || qPredPlot2D == nullptr)
+        return;
+    updatePredictor2DRangeAzimuth();
+    qPredPlot2D->updateMapZoom();
 }
 
 TovixPlotPolarSpectrogram* TovixExoSonarOperator::makePpiPlot(bool bMulti)
@@ -507,8 +655,21 @@ void TovixExoSonarOperator::refreshTick()
         return;
     }
     ++iTicks;
-    if (pDisplayCopy == nullptr || !pDisplayCopy->take(psSonar))
+    // The time-stamp interval has no signal of its own: the tick carries it.
+    updatePredictor2DRangeAzimuth();
+    if (pDisplayCopy == nullptr)
         return;
+    // The prediction cones come from the unit's own published set.
+    const bool bCones = qPredPlot2D != nullptr && psSonar->psMctrlUnit != nullptr &&
+                        pDisplayCopy->takeCones(psSonar->psMctrlUnit);
+    if (!pDisplayCopy->take(psSonar))
+    {
+        if (bCones)
+            qPredPlot2D->update();
+        return;
+    }
+    if (qPredPlot2D != nullptr)
+        qPredPlot2D->update();
     if (qPpiPlot != nullptr)
         qPpiPlot->refreshOverlays(false, iNumSpreads);
     for (int k = 0; k < iNumMultiPpi; ++k)

@@ -17,6 +17,7 @@
 
 #include <memory>
 
+#include "core/uwsigpro/sonar/contacts.h"
 #include "exo/exo_sonar_settings.h"
 
 struct tTovixAlgCore;
@@ -25,6 +26,8 @@ struct TovixExoSonarSettings;
 class QCheckBox;
 class QComboBox;
 class QDial;
+class QDoubleSpinBox;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -32,6 +35,7 @@ class QTimerEvent;
 class TovixTabWidget;
 class TovixPlotPolarSpectrogram;
 class TovixPlotPolarSpectrogramColorMapScale;
+class TovixPredPlot2DWidget;
 class TovixSonarDisplaySnapshot;
 
 // Why the window cannot open on this core, or null when it can.
@@ -64,6 +68,24 @@ public:
     TovixPlotPolarSpectrogram* ppiPlot() const { return qPpiPlot; }
     TovixPlotPolarSpectrogram* multiPpiPlot(int i) const { return qMultiPpiPlot[i]; }
     const TovixSonarDisplaySnapshot* displayCopy() const { return pDisplayCopy.get(); }
+    // The predictor's bird's-eye view (null while its page is not built).
+    TovixPredPlot2DWidget* predPlot2D() const { return qPredPlot2D; }
+    // The predictor page's controls (null while the page is not built).
+    QCheckBox* predictor2DShowMapCheckBox() const { return qPredictor2DShowMapCheckBox; }
+    QDoubleSpinBox* minRangeSpinBox() const { return qMinRangeSpinBox; }
+    QDoubleSpinBox* maxRangeSpinBox() const { return qMaxRangeSpinBox; }
+    QDoubleSpinBox* minAzimuthSpinBox() const { return qMinAzimuthSpinBox; }
+    QDoubleSpinBox* maxAzimuthSpinBox() const { return qMaxAzimuthSpinBox; }
+    QDoubleSpinBox* bearingSpinBox() const { return qBearingSpinBox; }
+    QDoubleSpinBox* timeDisplayContactsSpinBox() const { return qTimeDisplayContactsSpinBox; }
+    QDoubleSpinBox* timeStampIntervalSpinBox() const { return qTimeStampIntervalSpinBox; }
+    // The track and point panels, in order: track id, first and last
+    // contact time, status; point id, time, probability, x, y, z.
+    enum
+    {
+        iNumInfoLabels = 10
+    };
+    QLabel* infoLabel(int i) const { return pqInfoLabels[i]; }
 
     TovixTabWidget* pages() const { return qTabWidget; }
     QPushButton* startButton() const { return qStartButton; }
@@ -106,6 +128,10 @@ public slots:
     void emitSignalTxbfSteerTypeChanged(int iBfType);
     void emitSignalTxbfActiveSignalChanged(int iIndex);
     void clearWholeScene();
+    void updatePredictor2DRangeAzimuth();
+    void showMapPredictor2D(int iValue);
+    void updateinformationPointAndTrack(tTovixAlgCoreSonarTrackSnapshotList sList,
+                                        tTovixAlgCoreSonarTrackSnapshotContact sContact);
 
 protected:
     void timerEvent(QTimerEvent* pEvent) override;
@@ -115,6 +141,7 @@ private:
     void buildGlobalColumn(QWidget* pInner, class QVBoxLayout* pLeft);
     void buildPages(class QVBoxLayout* pRight);
     TovixPlotPolarSpectrogram* makePpiPlot(bool bMulti);
+    void buildPredictorControls(QGroupBox* pSpecific);
     void connectControls();
     // The resolution the steering dial snaps to (1 when the module's is
     // below 1, with one warning per window).
@@ -170,6 +197,16 @@ private:
     TovixPlotPolarSpectrogramColorMapScale* qPpiColorMapScale = nullptr;
     TovixPlotPolarSpectrogram* qMultiPpiPlot[iNumMultiPpi] = {};
     TovixPlotPolarSpectrogramColorMapScale* pqMultiPpiColorMapScale[iNumMultiPpi] = {};
+    TovixPredPlot2DWidget* qPredPlot2D = nullptr;
+    QCheckBox* qPredictor2DShowMapCheckBox = nullptr;
+    QDoubleSpinBox* qMinRangeSpinBox = nullptr;
+    QDoubleSpinBox* qMaxRangeSpinBox = nullptr;
+    QDoubleSpinBox* qMinAzimuthSpinBox = nullptr;
+    QDoubleSpinBox* qMaxAzimuthSpinBox = nullptr;
+    QDoubleSpinBox* qBearingSpinBox = nullptr;
+    QDoubleSpinBox* qTimeDisplayContactsSpinBox = nullptr;
+    QDoubleSpinBox* qTimeStampIntervalSpinBox = nullptr;
+    QLabel* pqInfoLabels[iNumInfoLabels] = {};
 };
 
 #endif

@@ -11,16 +11,20 @@
 #include "exo/exo_sonar_operator.h"
 #include "exo/exo_sonar_settings.h"
 
+#include "app/widgets/bound_controls.h"
 #include "app/widgets/tovix_widget.h"
 #include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
 #include "core/top/algcore.h"
 #include "core/uwsigpro/sonar.h"
 #include "core/uwsigpro/sonar/detection.h"
 #include "core/uwsigpro/sonar/signal_generation.h"
+#include "core/uwsigpro/sonar/tracking.h"
 #include "core/uwsigpro/sonar/tx_beamformer.h"
 #include "core/uwsigpro/uwsigpro.h"
 #include "gui/uwsigpro/sonar_txbf_tab.h"
 #include "plotter/plot_polar_spectrogram.h"
+#include "plotter/pred_plot_2d.h"
 #include "plotter/sonar_display_snapshot.h"
 #include "layout_checks.h"
 #include "test_support.h"
@@ -31,6 +35,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDial>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -38,7 +43,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace exo_sonar_operator_test
@@ -467,6 +476,260 @@ TEST_F(ExoSonarOperatorTest, TheHostOpensKind6ForwardsProcessingAndEveryPreferen
     EXPECT_FLOAT_EQ(settings.VerticalPos, 305.0f);
 }
 
+// Two tracks (three and two contacts, one second apart) in a published set.
+struct PublishedTracks
+{
+    PublishedResult result{9};
+    tTovixAlgCoreSonarTrackSnapshotList lists[2] = {};
+    tTovixAlgCoreSonarTrackSnapshotContact contacts[5] = {};
+    PublishedTracks()
+    {
+        const int aiCount[2] = {3, 2};
+        int n = 0;
+        for (int t = 0; t < 2; ++t)
+        {
+            lists[t].iListNumber = t;
+            lists[t].iTrackId = t + 1;
+            lists[t].iDisplayState = TOVIX_SONAR_TRACK_NORMAL;
+            lists[t].iFirstContact = n;
+            lists[t].iNumContacts = aiCount[t];
+            for (int i = 0; i < aiCount[t]; ++i, ++n)
+            {
+                contacts[n].iContactNumber = i;
+                contacts[n].fAzimuth = -40.0f + 60.0f * t + 2.0f * i;
+                contacts[n].fRange = 150.0f + 20.0f * i;
+                contacts[n].fTimeStamp = 100.0f + float(i);
+            }
+        }
+        result.set.iNumTracks = 2;
+        result.set.iNumTrackContacts = n;
+        result.set.psTracks = lists;
+        result.set.psTrackContacts = contacts;
+    }
+};
+
+// The predictor page draws the tracks of the display copy, renewed by the
+// tick, never the sonar's live set; it is built with the main control unit
+// even when the PPI pages are off.
+TEST_F(ExoSonarOperatorTest, PredictorPageDrawsTheTracksOfTheTicksCopy)
+{
+    for (const bool bCorr : {true, false})
+    {
+        SCOPED_TRACE(bCorr);
+        OperatorCore c;
+        c.sonar.bEnableMultichannelCorrelation = bCorr;
+        auto w = open(c);
+        TovixPredPlot2DWidget* pView = w->predPlot2D();
+        ASSERT_NE(pView, nullptr);
+        EXPECT_TRUE(w->pages()->widget(3)->isAncestorOf(pView));
+        EXPECT_EQ(pView->psSnapshot, w->displayCopy());
+        EXPECT_EQ(pView->iRangeMaximum, settings.PredictorRangeMaximum);
+        EXPECT_EQ(pView->iNumberSegments, settings.PredictorNumberSegments);
+        EXPECT_EQ(w->ppiPlot() != nullptr, bCorr);
+        pView->resize(500, 500);
+
+        pView->grab();
+        EXPECT_TRUE(pView->qTrackPoints.empty());
+        EXPECT_GT(pView->iDrawnRings, 0);
+
+        PublishedTracks published;
+        c.sonar.psPublishedSet = &published.result.set;
+        w->refreshTick();
+        c.sonar.psPublishedSet = nullptr;
+        EXPECT_EQ(published.result.set.iReaders, 0);
+        // The live set changes after the tick: the view keeps the copy.
+        published.lists[1].iNumContacts = 0;
+        published.result.set.iNumTracks = 0;
+        pView->grab();
+        ASSERT_EQ(pView->qTrackPoints.size(), 2u);
+        // Each track's points name contacts of that track in the copy.
+        const int aiFirst[2] = {0, 3}, aiEnd[2] = {3, 5};
+        int iPoints = 0;
+        for (int t = 0; t < 2; ++t)
+            for (const auto& point : pView->qTrackPoints[size_t(t)])
+            {
+                EXPECT_GE(point.iContact, aiFirst[t]) << t;
+                EXPECT_LT(point.iContact, aiEnd[t]) << t;
+                ++iPoints;
+            }
+        // Two seconds of track, no stamps: only the middle contact of the
+        // first track is left for hit tests (a track's ends are not).
+        EXPECT_EQ(pView->iDrawnStamps, 0);
+        EXPECT_EQ(iPoints, 1);
+    }
+}
+
+// The predictor page's boxes start from the settings and write the settings
+// and the view; the time-stamp interval waits for another box or the tick.
+TEST_F(ExoSonarOperatorTest, PredictorControlsWriteTheSettingsAndTheView)
+{
+    OperatorCore c;
+    settings.PredictorRangeStart = 10;
+    settings.PredictorRangeStop = 500;
+    settings.PPIGeneralLatitude = 54.5;
+    settings.PPIGeneralLongitude = 10.25;
+    auto w = open(c);
+    TovixPredPlot2DWidget* pView = w->predPlot2D();
+    ASSERT_NE(pView, nullptr);
+    EXPECT_FALSE(w->predictor2DShowMapCheckBox()->isChecked());
+    EXPECT_EQ(w->minRangeSpinBox()->minimum(), 10.0);
+    EXPECT_EQ(w->minRangeSpinBox()->maximum(), 500.0);
+    EXPECT_EQ(w->maxRangeSpinBox()->value(), 500.0);
+    EXPECT_EQ(w->maxRangeSpinBox()->suffix(), QStringLiteral(" m"));
+    EXPECT_EQ(w->bearingSpinBox()->suffix(), QString::fromUtf8(" \u00B0"));
+    EXPECT_EQ(w->timeStampIntervalSpinBox()->minimum(), -1800.0);
+    EXPECT_EQ(w->timeStampIntervalSpinBox()->value(), -10.0);
+
+    const struct
+    {
+        QDoubleSpinBox* pBox;
+        double dValue;
+        int TovixExoSonarSettings::*piSetting;
+        int TovixPredPlot2DWidget::*piView;
+        float TovixExoSonarSettings::*pfSetting;
+        float TovixPredPlot2DWidget::*pfView;
+    } aCases[] = {
+        {w->minRangeSpinBox(), 120.7, &TovixExoSonarSettings::PredictorRangeStart,
+         &TovixPredPlot2DWidget::iRangeStart, nullptr, nullptr},
+        {w->maxRangeSpinBox(), 333.9, &TovixExoSonarSettings::PredictorRangeStop, &TovixPredPlot2DWidget::iRangeStop,
+         nullptr, nullptr},
+        {w->minAzimuthSpinBox(), -45.5, &TovixExoSonarSettings::PredictorAzimuthStart,
+         &TovixPredPlot2DWidget::iAzimuthStart, nullptr, nullptr},
+        {w->maxAzimuthSpinBox(), 60.2, &TovixExoSonarSettings::PredictorAzimuthStop,
+         &TovixPredPlot2DWidget::iAzimuthStop, nullptr, nullptr},
+        {w->bearingSpinBox(), -30.5, nullptr, nullptr, &TovixExoSonarSettings::PredictorBearing,
+         &TovixPredPlot2DWidget::fBearing},
+        {w->timeDisplayContactsSpinBox(), -120.25, nullptr, nullptr,
+         &TovixExoSonarSettings::PredictorTimeDisplayContacts, &TovixPredPlot2DWidget::fTimeDisplayContacts},
+    };
+    for (const auto& k : aCases)
+    {
+        SCOPED_TRACE(k.dValue);
+        k.pBox->setValue(k.dValue);
+        if (k.piSetting != nullptr)
+        {
+            EXPECT_EQ(settings.*k.piSetting, int(k.dValue));  // truncated
+            EXPECT_EQ(pView->*k.piView, int(k.dValue));
+        }
+        else
+        {
+            EXPECT_EQ(settings.*k.pfSetting, float(k.dValue));
+            EXPECT_EQ(pView->*k.pfView, float(k.dValue));
+        }
+        EXPECT_EQ(pView->dLatitude, 54.5);
+        EXPECT_EQ(pView->dLongitude, 10.25);
+    }
+
+    w->timeStampIntervalSpinBox()->setValue(-25.5);
+    EXPECT_EQ(pView->fTimeDisplayTimeStamps, -10.0f);
+    EXPECT_EQ(settings.PredictorTimeDisplayTimeStamps, -10.0f);
+    w->refreshTick();
+    EXPECT_EQ(pView->fTimeDisplayTimeStamps, -25.5f);
+    EXPECT_EQ(settings.PredictorTimeDisplayTimeStamps, -25.5f);
+
+    w->predictor2DShowMapCheckBox()->setChecked(true);
+    EXPECT_TRUE(pView->bShowMap);
+    w->predictor2DShowMapCheckBox()->setChecked(false);
+    EXPECT_FALSE(pView->bShowMap);
+}
+
+// The view's report of a clicked contact fills the track and point panels;
+// the list's end times come from the tick's copy.
+TEST_F(ExoSonarOperatorTest, PredictorPanelsShowTheReportedTrackAndPoint)
+{
+    OperatorCore c;
+    auto w = open(c);
+    TovixPredPlot2DWidget* pView = w->predPlot2D();
+    ASSERT_NE(pView, nullptr);
+    PublishedTracks published;
+    published.contacts[0].fTimeStamp = 12.5f;
+    published.contacts[2].fTimeStamp = 14.125f;
+    c.sonar.psPublishedSet = &published.result.set;
+    w->refreshTick();
+    c.sonar.psPublishedSet = nullptr;
+
+    const struct
+    {
+        int iState;
+        const char* pcStatus;
+    } aStates[] = {{0, "hidden"}, {1, "normal"}, {2, "highlighted"}, {5, "highlighted"}};
+    for (const auto& k : aStates)
+    {
+        tTovixAlgCoreSonarTrackSnapshotList list = published.lists[0];
+        list.iTrackId = 41;
+        list.iDisplayState = k.iState;
+        tTovixAlgCoreSonarTrackSnapshotContact contact = published.contacts[1];
+        contact.iContactNumber = 7;
+        contact.fTimeStamp = 12.5f;
+        contact.fWeight = 0.5f;
+        contact.fPosX = -3.125f;
+        contact.fPosY = 250.0f;
+        contact.fPosZ = 0.004f;
+        emit pView->informationPointAndTrackChanged(list, contact);
+        const char* const apcExpected[TovixExoSonarOperator::iNumInfoLabels] = {
+            "41", "12.50 s", "14.13 s", k.pcStatus, "7", "12.50 s", "0.50", "-3.13 m", "250.00 m", "0.00 m"};
+        for (int i = 0; i < TovixExoSonarOperator::iNumInfoLabels; ++i)
+            EXPECT_EQ(w->infoLabel(i)->text(), QString::fromLatin1(apcExpected[i])) << k.iState << " " << i;
+    }
+}
+
+// The global column driven while a stand-in processing thread reads, frame
+// by frame, every field the column writes: each value it sees is one the
+// column can write, and the last writes arrive.
+TEST_F(ExoSonarOperatorTest, GlobalColumnWhileFramesRead)
+{
+    OperatorCore c;
+    auto w = open(c);
+    std::atomic<bool> bStop{false};
+    std::atomic<int> iFrames{0};
+    std::atomic<bool> bValid{true};
+    std::mutex m;
+    std::condition_variable cv;
+    std::thread frames([&] {
+        while (!bStop.load())
+        {
+            const int iType = TovixAlgCoreFieldLoad(&c.sonar.iBeamformerType);
+            const float fRes = TovixAlgCoreFieldLoad(&c.txbf.fAngularResolution);
+            const float fSonarRes = TovixAlgCoreFieldLoad(&c.sonar.fTxBfAngularResolution);
+            const int bCognitive = TovixAlgCoreFieldLoad(&c.sonar.bEnableCognitiveMode);
+            bool bOk = iType >= 0 && iType <= 3 && fRes >= 1.0f && fRes <= 20.0f && fSonarRes >= 1.0f &&
+                       fSonarRes <= 20.0f && (bCognitive == 0 || bCognitive == 1);
+            for (int i = 0; i < 3; ++i)
+            {
+                const int iDir = TovixAlgCoreFieldLoad(&c.aiSteer[i]);
+                bOk = bOk && iDir >= -60 && iDir <= 60;
+            }
+            if (!bOk)
+                bValid.store(false);
+            {
+                std::lock_guard<std::mutex> lock(m);
+                iFrames.fetch_add(1);
+            }
+            cv.notify_all();
+        }
+    });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return iFrames.load() > 0; });
+    }
+    const int kChanges = 200;
+    for (int i = 0; i < kChanges; ++i)
+    {
+        w->typeButton(i % 4)->click();
+        w->txAngleResDial()->setValue(1 + i % 20);
+        w->txSignalComboBox()->setCurrentIndex(i % 3);
+        w->txSteerDirDial()->setValue(-60 + (7 * i) % 121);
+        w->cognitiveModeCheckBox()->setChecked(i % 2 == 0);
+    }
+    bStop.store(true);
+    frames.join();
+    EXPECT_TRUE(bValid.load());
+    const int iLast = kChanges - 1;
+    EXPECT_EQ(c.sonar.iBeamformerType, iLast % 4);
+    EXPECT_EQ(c.sonar.bEnableCognitiveMode, iLast % 2 == 0 ? 1 : 0);
+    EXPECT_EQ(c.txbf.fAngularResolution, float(1 + iLast % 20));
+}
+
 TEST_F(ExoSonarOperatorTest, FitsTheWindowAndIsPicturedForReview)
 {
     OperatorCore c;
@@ -478,6 +741,15 @@ TEST_F(ExoSonarOperatorTest, FitsTheWindowAndIsPicturedForReview)
     }
     w->resize(1280, 720);
     EXPECT_TRUE(w->grab().save(reviewPicture("exo_sonar_operator.png")));
+    // The predictor page with its controls.
+    w->pages()->setCurrentIndex(3);
+    for (const int iWidth : {1280, 1600})
+    {
+        const QStringList faults = layoutFaultsAt(w.get(), iWidth, 720);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    }
+    w->resize(1280, 720);
+    EXPECT_TRUE(w->grab().save(reviewPicture("exo_sonar_operator_predictor.png")));
 }
 
 }  // namespace exo_sonar_operator_test
