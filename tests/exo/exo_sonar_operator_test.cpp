@@ -11,6 +11,7 @@
 #include "exo/exo_sonar_operator.h"
 #include "exo/exo_sonar_settings.h"
 
+#include "app/widgets/bound_controls.h"
 #include "app/widgets/tovix_widget.h"
 #include "core/runtime/message.h"
 #include "core/top/algcore.h"
