@@ -10,7 +10,7 @@
 // a setting pass (exoWebUrlAllowed).  The view has a profile of its own, so
 // the rule does not reach the main window's web views.  GUI thread only.
 
-#include "app/widgets/tovix_widget.h"
+#include "exo/exo_show_controls_tab.h"
 
 #include <QString>
 #include <QStringList>
@@ -94,22 +94,10 @@ private:
 };
 
 // Preferences of the web page window: whether the navigation panel is shown.
-class TabTovixExoWebpage : public TovixWidget
+class TabTovixExoWebpage : public TovixExoShowControlsTab
 {
-    Q_OBJECT
 public:
     TabTovixExoWebpage(bool* pbShowControls, TovixWidget* pParentTovixWidget, QWidget* pParent = nullptr);
-    QCheckBox* showControlsBox() const { return m_pBox; }
-
-signals:
-    void paramsChanged();
-
-public slots:
-    void updateShowControls();
-
-private:
-    bool* m_pbShowControls;
-    QCheckBox* m_pBox;
 };
 
 #endif
