@@ -6,6 +6,7 @@
 #include "exo/exo_settings.h"
 #include "exo/exo_sonar_operator.h"
 #include "exo/exo_sonar_operator_tab.h"
+#include "exo/exo_webpage.h"
 #include "exo/exo_window.h"
 #include "exo/exo_sonar_settings.h"
 
@@ -50,6 +51,16 @@ QWidget* makeSonarOperatorTab(void* pvSettings, TovixWidget* pParent)
     return new TabTovixExoSonarOperator(static_cast<TovixExoSonarSettings*>(pvSettings), pParent);
 }
 
+QWidget* makeWebpage(tTovixAlgCore*, void* pvSettings, bool*, TovixExoWindow* pWindow)
+{
+    return new TovixExoWebpage(static_cast<TovixExoWebpageSettings*>(pvSettings), pWindow);
+}
+
+QWidget* makeWebpageTab(void* pvSettings, TovixWidget* pParent)
+{
+    return new TabTovixExoWebpage(&static_cast<TovixExoWebpageSettings*>(pvSettings)->ShowControls, pParent);
+}
+
 template <class Display, void (Display::*pf)()>
 void call(QWidget* pDisplay)
 {
@@ -58,6 +69,8 @@ void call(QWidget* pDisplay)
 }  // namespace
 
 const TovixExoDisplayFactory kTovixExoDisplayFactories[] = {
+    {TOVIX_EXO_KIND_WEBPAGE, &makeWebpage, nullptr, nullptr, &call<TovixExoWebpage, &TovixExoWebpage::applySettings>,
+     nullptr, "Webpage", &makeWebpageTab},
     {TOVIX_EXO_KIND_LEVELMETER, &makeLevelMeter, &call<TovixExoLevelMeter, &TovixExoLevelMeter::onProcessingStarted>,
      &call<TovixExoLevelMeter, &TovixExoLevelMeter::onProcessingStopped>,
      &call<TovixExoLevelMeter, &TovixExoLevelMeter::applySettings>, nullptr, "Level meter", &makeLevelMeterTab},

@@ -370,25 +370,7 @@ void TovixExoIcc::mouseDoubleClickEvent(QMouseEvent* pEvent)
 }
 
 TabTovixExoIcc::TabTovixExoIcc(bool* pbShowControls, TovixWidget* pParentTovixWidget, QWidget* pParent)
-    : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_exo_icc_overview.html")),
-      m_pbShowControls(pbShowControls)
+    : TovixExoShowControlsTab(pbShowControls, tr("ICC preferences"),
+                              QStringLiteral("qrc:/res/gui_pc_exo_icc_overview.html"), pParentTovixWidget, pParent)
 {
-    QVBoxLayout* pLayout = new QVBoxLayout(this);
-    QGroupBox* pBox = new QGroupBox(tr("ICC preferences"), this);
-    pBox->setMinimumHeight(200);
-    pBox->setFixedWidth(300);
-    QVBoxLayout* pBoxLayout = new QVBoxLayout(pBox);
-    m_pBox = new QCheckBox(tr("Show navigation controls"), pBox);
-    m_pBox->setChecked(*m_pbShowControls);
-    pBoxLayout->addWidget(m_pBox);
-    pBoxLayout->addStretch(1);
-    pLayout->addWidget(pBox, 0, Qt::AlignLeft | Qt::AlignTop);
-    pLayout->addStretch(1);
-    connect(m_pBox, &QCheckBox::toggled, this, &TabTovixExoIcc::updateShowControls);
-}
-
-void TabTovixExoIcc::updateShowControls()
-{
-    *m_pbShowControls = m_pBox->isChecked();
-    emit paramsChanged();
 }

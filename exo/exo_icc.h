@@ -15,7 +15,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/widgets/tovix_widget.h"
+#include "exo/exo_show_controls_tab.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -119,22 +119,10 @@ private:
     float m_fAppliedCorrection = 1.0f;
 };
 
-class TabTovixExoIcc : public TovixWidget
+class TabTovixExoIcc : public TovixExoShowControlsTab
 {
-    Q_OBJECT
 public:
     TabTovixExoIcc(bool* pbShowControls, TovixWidget* pParentTovixWidget, QWidget* pParent = nullptr);
-    QCheckBox* showControlsBox() const { return m_pBox; }
-
-signals:
-    void paramsChanged();
-
-public slots:
-    void updateShowControls();
-
-private:
-    bool* m_pbShowControls;
-    QCheckBox* m_pBox;
 };
 
 #endif

@@ -367,10 +367,10 @@ TEST_F(ExoGuiTest, PagesForReview)
     gui->resize(1100, 700);
     gui->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(gui.get()));
-    ASSERT_EQ(gui->tabWidget()->count(), 3);
-    const char* const names[] = {"exo_main.png", "exo_levelmeter_tab.png", "exo_icc_tab.png"};
-    const char* const titles[] = {"Main", "Level meter", "In-car communication"};
-    for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(gui->tabWidget()->count(), 4);
+    const char* const names[] = {"exo_main.png", "exo_webpage_tab.png", "exo_levelmeter_tab.png", "exo_icc_tab.png"};
+    const char* const titles[] = {"Main", "Webpage", "Level meter", "In-car communication"};
+    for (int i = 0; i < 4; ++i)
     {
         EXPECT_EQ(gui->tabWidget()->tabText(i), titles[i]);
         gui->tabWidget()->setCurrentIndex(i);
@@ -389,6 +389,7 @@ TEST_F(ExoGuiTest, PagesForReview)
         EXPECT_TRUE(pPage->grab().save(reviewPicture(names[i])));
     }
     EXPECT_TRUE(gui->preferencesTab(TOVIX_EXO_KIND_ICC) != nullptr);
+    EXPECT_TRUE(gui->preferencesTab(TOVIX_EXO_KIND_WEBPAGE) != nullptr);
     EXPECT_EQ(gui->preferencesTab(TOVIX_EXO_KIND_VIDEO), nullptr);
 }
 
