@@ -521,7 +521,9 @@ void TovixAlgCoreCardioAveragingProcess(tTovixAlgCoreCardioAveraging* ps, T_FLOA
                     for (int j = 0, u = wrap(e - r, R); j <= 2 * r; ++j, u = u + 1 < R ? u + 1 : 0)
                         pfSum[j] += pfHist[u];
                 }
-            const int N = ++ps->iNumAveraged;
+            // The count is read by displays on other threads.
+            const int N = ps->iNumAveraged + 1;
+            TovixAlgCoreFieldStore(&ps->iNumAveraged, N);
             cardioAveragingBeatSerialStep(ps);
             for (int i = 0; i < ME; ++i)
                 averageChannel(ps->peAveragedTypeOfFrame[i],
@@ -562,7 +564,7 @@ int TovixAlgCoreCardioAveragingReset(tTovixAlgCoreCardioAveraging* ps)
     const int ME = ps->iNumMeChannels, EC = ps->iNumEcgChannels, F = ps->iFrameshift;
     const int A = ps->iAveragedBufferLength, T = ps->iTimeEqualizedBufferSize;
     ps->iNumRWavesIgnored = 0;
-    ps->iNumAveraged = 0;
+    TovixAlgCoreFieldStore(&ps->iNumAveraged, 0);
     ps->iTimeEqualizedNumRWaves = 0;
     ps->iTimeEqualizedNumAveraged = 0;
     ps->iTimeEqualizedWritePos =
