@@ -1,6 +1,19 @@
 #include "exo/medical/exo_me_msa_results_current.h"
 
+#include "exo/medical/exo_me_msa_params.h"
+#include "exo/medical/exo_me_msa_replay.h"
 #include "ini/ini_param_text.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimerEvent>
+#include <QWheelEvent>
 
 QString exoMeMsaResultsIniText(const TovixExoMeMsaResultsSettings* ps, const char* pcMode, bool bCam)
 {
@@ -24,4 +37,237 @@ QString exoMeMsaResultsIniText(const TovixExoMeMsaResultsSettings* ps, const cha
         t += QStringLiteral("\r\n");
     }
     return t;
+}
+
+TovixExoMeMsaResultsCurrent::TovixExoMeMsaResultsCurrent(TovixExoMeMsaParams* pParams, QWidget* pParent, bool b3D,
+                                                         bool bCam, const tTovixAlgCoreConfig* psList)
+    : QWidget(pParent), mpParams(pParams), mb3D(b3D && !bCam), mbCam(bCam)
+{
+    msMode = mb3D ? QStringLiteral("3D") : (mbCam ? QStringLiteral("CAM") : QStringLiteral("1D"));
+    TovixExoMeMsaResultsSettings s;
+    exoMeMsaReadResultsSettings(psList, msMode.toLatin1().constData(), &s);
+    mdZoomFactor = s.fZoomFactor;
+    const int iD = 2147483647;
+
+    auto* pGrid = new QGridLayout(this);
+    pGrid->setSpacing(6);
+    auto* pControl = new QGroupBox(QStringLiteral("Control"), this);
+    auto* pTime = new QGroupBox(QStringLiteral("Time domain"), this);
+    auto* pSpace = new QGroupBox(QStringLiteral("Space domain"), this);
+    pGrid->addWidget(pControl, 0, 0);
+    pGrid->addWidget(pTime, 1, 0);
+    pGrid->addWidget(pSpace, 2, 0);
+    pGrid->setRowStretch(0, 5);
+    pGrid->setRowStretch(1, 22);
+    pGrid->setRowStretch(2, 75);
+
+    auto* pC = new QGridLayout(pControl);
+    mpStart = new QPushButton(QStringLiteral("Start"), pControl);
+    mpStop = new QPushButton(QStringLiteral("Stop"), pControl);
+    auto spin = [pControl](int lo, int hi, int value, const char* pcSuffix) {
+        auto* p = new QSpinBox(pControl);
+        p->setRange(lo, hi);
+        p->setValue(value);
+        p->setSuffix(QString::fromLatin1(pcSuffix));
+        return p;
+    };
+    mpStartTime = spin(-iD, iD, s.iStartTime, " ms");
+    mpStopTime = spin(-iD, iD, s.iStopTime, " ms");
+    mpSpeed = spin(0, iD, s.iSpeed, "x0.01");
+    mpStep = spin(0, iD, s.iStep, " ms");
+    mpReference = spin(0, 100, s.iReferenceSensor, "");
+    mpReference->setPrefix(QStringLiteral("Sensor "));
+    mpStepBackward = new QPushButton(QStringLiteral("<<"), pControl);
+    mpStepForward = new QPushButton(QStringLiteral(">>"), pControl);
+    mpAxis = new QComboBox(pControl);
+    mpSave = new QPushButton(QStringLiteral("Save"), pControl);
+    pC->addWidget(mpStart, 0, 0);
+    pC->addWidget(mpStop, 1, 0);
+    pC->addWidget(mpStartTime, 0, 1);
+    pC->addWidget(mpStopTime, 1, 1);
+    pC->addWidget(new QLabel(QStringLiteral("Speed:"), pControl), 0, 2);
+    pC->addWidget(mpSpeed, 1, 2);
+    pC->addWidget(mpStepBackward, 0, 3);
+    pC->addWidget(new QLabel(QStringLiteral("Step size:"), pControl), 1, 3);
+    pC->addWidget(mpStepForward, 0, 4);
+    pC->addWidget(mpStep, 1, 4);
+    pC->addWidget(mpAxis, 0, 5);
+    pC->addWidget(mpReference, 1, 5);
+    int iColumn = 6;
+    if (mbCam)
+    {
+        mpArrowLength = new QDoubleSpinBox(pControl);
+        mpArrowLength->setRange(0.01, 10.0);
+        mpArrowLength->setDecimals(2);
+        mpArrowLength->setSingleStep(0.01);
+        mpArrowLength->setValue(s.dArrowLength);
+        pC->addWidget(new QLabel(QStringLiteral("Arrow length:"), pControl), 0, iColumn);
+        pC->addWidget(mpArrowLength, 1, iColumn);
+        ++iColumn;
+    }
+    pC->addWidget(mpSave, 0, iColumn);
+    pC->setColumnStretch(iColumn + 1, 1);
+    if (!mb3D)
+    {
+        auto* pInterpolation = new QGroupBox(QStringLiteral("Interpolation"), pControl);
+        pInterpolation->setMaximumWidth(400);
+        auto* pI = new QGridLayout(pInterpolation);
+        if (mbCam)
+        {
+            mpFactor = spin(1, 5, s.iInterpolationFactor, "");
+            mpAdditionalFactor = spin(1, 5, s.iAdditionalFactor, "");
+            pI->addWidget(new QLabel(QStringLiteral("Factor"), pInterpolation), 0, 0);
+            pI->addWidget(mpFactor, 0, 1);
+            pI->addWidget(new QLabel(QStringLiteral("Add. factor (background)"), pInterpolation), 1, 0);
+            pI->addWidget(mpAdditionalFactor, 1, 1);
+        }
+        else
+        {
+            mpBiLinear = new QCheckBox(QStringLiteral("Bi linear"), pInterpolation);
+            mpNone = new QCheckBox(QStringLiteral("None"), pInterpolation);
+            mpBiLinear->setChecked(true);
+            pI->addWidget(mpBiLinear, 0, 0);
+            pI->addWidget(mpNone, 1, 0);
+            connect(mpBiLinear, &QCheckBox::clicked, this,
+                    &TovixExoMeMsaResultsCurrent::handleBiLinearInterpolationCheckBox);
+            connect(mpNone, &QCheckBox::clicked, this, &TovixExoMeMsaResultsCurrent::handleNoneInterpolationCheckBox);
+        }
+        pC->addWidget(pInterpolation, 0, iColumn + 2, 2, 1);
+    }
+    new QGridLayout(pTime);
+    new QGridLayout(pSpace);
+
+    connect(mpStart, &QPushButton::released, this, &TovixExoMeMsaResultsCurrent::startClickedButton);
+    connect(mpStop, &QPushButton::released, this, &TovixExoMeMsaResultsCurrent::stopClickedButton);
+    connect(mpStepForward, &QPushButton::released, this, &TovixExoMeMsaResultsCurrent::stepForwardClickedButton);
+    connect(mpStepBackward, &QPushButton::released, this, &TovixExoMeMsaResultsCurrent::stepBackwardClickedButton);
+    connect(mpSave, &QPushButton::clicked, this, &TovixExoMeMsaResultsCurrent::performSaveResult);
+}
+
+TovixExoMeMsaResultsCurrent::~TovixExoMeMsaResultsCurrent()
+{
+    if (mbReplayRunning)
+        killTimer(miTimerId);
+}
+
+TovixExoMeMsaResultsSettings TovixExoMeMsaResultsCurrent::settings() const
+{
+    TovixExoMeMsaResultsSettings s;
+    s.iStartTime = mpStartTime->value();
+    s.iStopTime = mpStopTime->value();
+    s.iSpeed = mpSpeed->value();
+    s.iStep = mpStep->value();
+    s.fZoomFactor = static_cast<float>(mdZoomFactor);
+    s.iReferenceSensor = mpReference->value();
+    if (mbCam)
+    {
+        s.dArrowLength = mpArrowLength->value();
+        s.iInterpolationFactor = mpFactor->value();
+        s.iAdditionalFactor = mpAdditionalFactor->value();
+    }
+    return s;
+}
+
+QString TovixExoMeMsaResultsCurrent::generateIniText() const
+{
+    const TovixExoMeMsaResultsSettings s = settings();
+    return exoMeMsaResultsIniText(&s, msMode.toLatin1().constData(), mbCam);
+}
+
+int TovixExoMeMsaResultsCurrent::dataLength() const
+{
+    if (mpParams == nullptr || mpParams->mpEcgDataHandler == nullptr)
+        return 0;
+    return mpParams->mpEcgDataHandler->getDataLength();
+}
+
+float TovixExoMeMsaResultsCurrent::timeFraction() const
+{
+    const int iN = dataLength();
+    if (iN <= 0)
+        return 0.0f;
+    return static_cast<float>((iN / 2 + mdCurrentPos) / iN);
+}
+
+void TovixExoMeMsaResultsCurrent::advance(double dSamples)
+{
+    const double dFs = mpParams != nullptr ? mpParams->getSampleRate() : 0.0;
+    mdCurrentPos = exoMeMsaReplayAdvance(mdCurrentPos, dSamples, dataLength(), dFs, mpStartTime->value(),
+                                         mpStopTime->value());
+    emit newPosition(timeFraction());
+}
+
+void TovixExoMeMsaResultsCurrent::startClickedButton()
+{
+    if (mbReplayRunning)
+    {
+        mdCurrentPos = 0.0;
+        return;
+    }
+    miTimerId = startTimer(20, Qt::CoarseTimer);
+    mbReplayRunning = miTimerId != 0;
+}
+
+void TovixExoMeMsaResultsCurrent::stopClickedButton()
+{
+    if (!mbReplayRunning)
+        return;
+    killTimer(miTimerId);
+    mbReplayRunning = false;
+}
+
+void TovixExoMeMsaResultsCurrent::timerEvent(QTimerEvent* pEvent)
+{
+    if (!mbReplayRunning || pEvent->timerId() != miTimerId)
+        return;
+    const double dFs = mpParams != nullptr ? mpParams->getSampleRate() : 0.0;
+    advance(exoMeMsaReplayTickAdvance(dFs, mpSpeed->value()));
+}
+
+void TovixExoMeMsaResultsCurrent::stepForwardClickedButton()
+{
+    const double dFs = mpParams != nullptr ? mpParams->getSampleRate() : 0.0;
+    advance(exoMeMsaReplayStepAdvance(dFs, mpStep->value(), true));
+}
+
+void TovixExoMeMsaResultsCurrent::stepBackwardClickedButton()
+{
+    const double dFs = mpParams != nullptr ? mpParams->getSampleRate() : 0.0;
+    advance(exoMeMsaReplayStepAdvance(dFs, mpStep->value(), false));
+}
+
+void TovixExoMeMsaResultsCurrent::wheelEvent(QWheelEvent* pEvent)
+{
+    mdZoomFactor *= pEvent->angleDelta().y() > 0 ? 1.15 : 0.8695652173913044;
+    pEvent->accept();
+}
+
+void TovixExoMeMsaResultsCurrent::performSaveResult()
+{
+    QPixmap picture(size());
+    render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    emit newResult(picture);
+}
+
+void TovixExoMeMsaResultsCurrent::updateData()
+{
+    emit newPosition(timeFraction());
+}
+
+void TovixExoMeMsaResultsCurrent::handleBiLinearInterpolationCheckBox()
+{
+    if (mpBiLinear->isChecked())
+        mpNone->setChecked(false);
+    else
+        mpBiLinear->setChecked(true);
+    miInterpolation = 1;
+}
+
+void TovixExoMeMsaResultsCurrent::handleNoneInterpolationCheckBox()
+{
+    if (mpNone->isChecked())
+        mpBiLinear->setChecked(false);
+    else
+        mpNone->setChecked(true);
+    miInterpolation = 0;
 }
