@@ -3,8 +3,11 @@
 #include "exo/medical/exo_me_msa_params.h"
 #include "exo/medical/exo_me_msa_replay.h"
 #include "ini/ini_param_text.h"
+#include "plotter/plot_qwt_xyc.h"
 
 #include <QCheckBox>
+#include <QColor>
+#include <QPen>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -14,6 +17,15 @@
 #include <QSpinBox>
 #include <QTimerEvent>
 #include <QWheelEvent>
+
+#include <cmath>
+
+#include <qwt_interval.h>
+#include <qwt_plot.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_marker.h>
+#include <qwt_plot_shapeitem.h>
+#include <qwt_scale_div.h>
 
 QString exoMeMsaResultsIniText(const TovixExoMeMsaResultsSettings* ps, const char* pcMode, bool bCam)
 {
@@ -134,7 +146,22 @@ TovixExoMeMsaResultsCurrent::TovixExoMeMsaResultsCurrent(TovixExoMeMsaParams* pP
         }
         pC->addWidget(pInterpolation, 0, iColumn + 2, 2, 1);
     }
-    new QGridLayout(pTime);
+    auto* pT = new QGridLayout(pTime);
+    mpTimePlot = new QwtPlot(pTime);
+    mpTimePlot->setCanvasBackground(Qt::white);
+    mpTimePlot->setMinimumHeight(100);
+    pT->addWidget(mpTimePlot, 0, 0);
+    mpEcgCurve = new QwtPlotCurve(QStringLiteral("ECG"));
+    mpEcgCurve->setPen(QPen(Qt::red));
+    mpEcgCurve->attach(mpTimePlot);
+    mpMcgCurve = new QwtPlotCurve(QStringLiteral("MCG"));
+    mpMcgCurve->setPen(QPen(Qt::blue));
+    mpMcgCurve->attach(mpTimePlot);
+    mpMarker = new QwtPlotMarker();
+    mpMarker->setLineStyle(QwtPlotMarker::VLine);
+    mpMarker->setLinePen(QPen(Qt::black));
+    mpMarker->setXValue(0.0);
+    mpMarker->attach(mpTimePlot);
     new QGridLayout(pSpace);
 
     connect(mpStart, &QPushButton::released, this, &TovixExoMeMsaResultsCurrent::startClickedButton);
@@ -142,6 +169,15 @@ TovixExoMeMsaResultsCurrent::TovixExoMeMsaResultsCurrent(TovixExoMeMsaParams* pP
     connect(mpStepForward, &QPushButton::released, this, &TovixExoMeMsaResultsCurrent::stepForwardClickedButton);
     connect(mpStepBackward, &QPushButton::released, this, &TovixExoMeMsaResultsCurrent::stepBackwardClickedButton);
     connect(mpSave, &QPushButton::clicked, this, &TovixExoMeMsaResultsCurrent::performSaveResult);
+    connect(mpStartTime, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &TovixExoMeMsaResultsCurrent::updateActiveRange);
+    connect(mpStopTime, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &TovixExoMeMsaResultsCurrent::updateActiveRange);
+    connect(mpAxis, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &TovixExoMeMsaResultsCurrent::updateTimeDomain);
+    connect(mpReference, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &TovixExoMeMsaResultsCurrent::updateTimeDomain);
+    updateTimeDomain();
 }
 
 TovixExoMeMsaResultsCurrent::~TovixExoMeMsaResultsCurrent()
@@ -181,6 +217,60 @@ int TovixExoMeMsaResultsCurrent::dataLength() const
     return mpParams->mpEcgDataHandler->getDataLength();
 }
 
+double TovixExoMeMsaResultsCurrent::sampleRate() const
+{
+    return mpParams != nullptr ? mpParams->getSampleRate() : 0.0;
+}
+
+void TovixExoMeMsaResultsCurrent::updateTimeDomain()
+{
+    const int iN = dataLength();
+    const double dFs = sampleRate();
+    if (iN > 0 && dFs > 0.0)
+    {
+        TovixExoMeMsaParamsDataHandler* pEcg = mpParams->mpEcgDataHandler;
+        mpEcgCurve->setSamples(pEcg->getXData(), pEcg->getYData(), iN);
+        // The axis entries stand in X, Y, Z order with only the grids that
+        // arrived; the entry's text names the grid.
+        const QString axis = mpAxis->currentText();
+        const int iGridType = axis == QLatin1String("Y") ? 1 : (axis == QLatin1String("Z") ? 2 : 0);
+        if (mpAxis->count() > 0)
+        {
+            const std::vector<TovixExoMeMsaParamsDataHandler*>& handlers = mpParams->handlers(iGridType);
+            const int iSensor = mpReference->value();
+            if (iSensor >= 0 && iSensor < static_cast<int>(handlers.size()) &&
+                handlers[static_cast<size_t>(iSensor)]->getDataLength() >= iN)
+                mpMcgCurve->setSamples(handlers[static_cast<size_t>(iSensor)]->getXData(),
+                                       handlers[static_cast<size_t>(iSensor)]->getYData(), iN);
+        }
+        mpTimePlot->setAxisScale(QwtPlot::xBottom, -(iN / 2), iN / 2, dFs);
+        auto* pLabels = new TovixPlotterGuiPlotQwtXycScaleLabels();
+        pLabels->factor = static_cast<float>(1.0 / dFs);
+        mpTimePlot->setAxisScaleDraw(QwtPlot::xBottom, pLabels);
+        mpTimePlot->replot();
+    }
+    updateActiveRange();
+}
+
+void TovixExoMeMsaResultsCurrent::updateActiveRange()
+{
+    if (mpActiveRange == nullptr)
+    {
+        mpActiveRange = new QwtPlotShapeItem();
+        mpActiveRange->setPen(QPen(QColor(0, 255, 0, 60)));
+        mpActiveRange->setBrush(QColor(0, 255, 0, 60));
+        mpActiveRange->attach(mpTimePlot);
+    }
+    const double dFs = sampleRate();
+    const QwtInterval y = mpTimePlot->axisInterval(QwtPlot::yLeft);
+    // Whole samples, truncated (in double: a range of minutes at a high rate
+    // does not fit an int).
+    const double dStart = std::trunc(dFs * mpStartTime->value() / 1000.0);
+    const double dStop = std::trunc(dFs * mpStopTime->value() / 1000.0);
+    mpActiveRange->setRect(QRectF(QPointF(dStart, y.minValue()), QPointF(dStop, y.maxValue())));
+    mpTimePlot->replot();
+}
+
 float TovixExoMeMsaResultsCurrent::timeFraction() const
 {
     const int iN = dataLength();
@@ -194,6 +284,8 @@ void TovixExoMeMsaResultsCurrent::advance(double dSamples)
     const double dFs = mpParams != nullptr ? mpParams->getSampleRate() : 0.0;
     mdCurrentPos = exoMeMsaReplayAdvance(mdCurrentPos, dSamples, dataLength(), dFs, mpStartTime->value(),
                                          mpStopTime->value());
+    mpMarker->setXValue(mdCurrentPos);
+    mpTimePlot->replot();
     emit newPosition(timeFraction());
 }
 
@@ -251,6 +343,7 @@ void TovixExoMeMsaResultsCurrent::performSaveResult()
 
 void TovixExoMeMsaResultsCurrent::updateData()
 {
+    updateTimeDomain();
     emit newPosition(timeFraction());
 }
 

@@ -20,6 +20,10 @@ class QPushButton;
 class QSpinBox;
 class QTimerEvent;
 class QWheelEvent;
+class QwtPlot;
+class QwtPlotCurve;
+class QwtPlotMarker;
+class QwtPlotShapeItem;
 class TovixExoMeMsaParams;
 struct tTovixAlgCoreConfig;
 
@@ -71,6 +75,11 @@ public:
     QDoubleSpinBox* mpArrowLength = nullptr;
     QSpinBox* mpFactor = nullptr;
     QSpinBox* mpAdditionalFactor = nullptr;
+    QwtPlot* mpTimePlot;
+    QwtPlotCurve* mpEcgCurve;
+    QwtPlotCurve* mpMcgCurve;
+    QwtPlotMarker* mpMarker;
+    QwtPlotShapeItem* mpActiveRange = nullptr;
 
 signals:
     void newResult(QPixmap qImage);
@@ -92,10 +101,13 @@ protected:
 private slots:
     void handleBiLinearInterpolationCheckBox();
     void handleNoneInterpolationCheckBox();
+    void updateTimeDomain();
+    void updateActiveRange();
 
 private:
     void advance(double dSamples);
     int dataLength() const;
+    double sampleRate() const;
 };
 
 #endif

@@ -22,6 +22,10 @@
 #include <QTimerEvent>
 #include <QWheelEvent>
 
+#include <qwt_plot_curve.h>
+#include <qwt_plot_marker.h>
+#include <qwt_plot_shapeitem.h>
+
 #include <memory>
 #include <vector>
 #include <string>
@@ -161,6 +165,13 @@ TEST_F(ExoMeMsaResultsViewTest, ReplayButtonsTimerAndActiveRange)
     QTest::mouseClick(view.mpStepForward, Qt::LeftButton);
     QTest::mouseClick(view.mpStepForward, Qt::LeftButton);
     EXPECT_DOUBLE_EQ(view.mdCurrentPos, 60.0);
+    EXPECT_DOUBLE_EQ(view.mpMarker->xValue(), 60.0);
+    // The ECG curve holds the beat on i - N/2; the band covers -100 .. 100
+    // samples (+-100 ms at 1 kHz).
+    ASSERT_EQ(static_cast<int>(view.mpEcgCurve->dataSize()), iN);
+    EXPECT_DOUBLE_EQ(view.mpEcgCurve->sample(0).x(), -(iN / 2));
+    EXPECT_DOUBLE_EQ(view.mpActiveRange->boundingRect().left(), -100.0);
+    EXPECT_DOUBLE_EQ(view.mpActiveRange->boundingRect().right(), 100.0);
     EXPECT_FLOAT_EQ(positions.last().at(0).toFloat(), float((iN / 2 + 60.0) / iN));
     // Past the stop (100 ms) the replay wraps back to the start of the range.
     QTest::mouseClick(view.mpStepForward, Qt::LeftButton);
@@ -176,6 +187,7 @@ TEST_F(ExoMeMsaResultsViewTest, ReplayButtonsTimerAndActiveRange)
     EXPECT_DOUBLE_EQ(view.mdCurrentPos, -(iN / 2));
     QTest::mouseClick(view.mpStepBackward, Qt::LeftButton);
     EXPECT_DOUBLE_EQ(view.mdCurrentPos, -(iN / 2));
+    EXPECT_DOUBLE_EQ(view.mpActiveRange->boundingRect().left(), -5000.0);
     view.mpStartTime->setValue(-100);
     view.mpStopTime->setValue(100);
     QTest::mouseClick(view.mpStepBackward, Qt::LeftButton);
