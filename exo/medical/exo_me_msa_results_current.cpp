@@ -252,6 +252,25 @@ void TovixExoMeMsaResultsCurrent::updateTimeDomain()
     updateActiveRange();
 }
 
+void TovixExoMeMsaResultsCurrent::performNewGrid(int iLX, int iLY, int iNSenX, int iNSenY, int gridType)
+{
+    Q_UNUSED(iLX);
+    Q_UNUSED(iLY);
+    Q_UNUSED(iNSenX);
+    Q_UNUSED(iNSenY);
+    stopClickedButton();
+    if (gridType >= 0 && gridType < 3 && !mbAxisListed[gridType])
+    {
+        static const char* const kAxisNames[3] = {"X", "Y", "Z"};
+        int iIndex = 0;
+        for (int t = 0; t < gridType; ++t)
+            iIndex += mbAxisListed[t] ? 1 : 0;
+        mbAxisListed[gridType] = true;
+        mpAxis->insertItem(iIndex, QString::fromLatin1(kAxisNames[gridType]));
+    }
+    updateTimeDomain();
+}
+
 void TovixExoMeMsaResultsCurrent::updateActiveRange()
 {
     if (mpActiveRange == nullptr)

@@ -58,6 +58,7 @@ public:
     int miTimerId = 0;
     int miInterpolation = 1;
     double mdZoomFactor = 1.0;
+    bool mbAxisListed[3] = {false, false, false};
 
     QPushButton* mpStart;
     QPushButton* mpStop;
@@ -93,6 +94,9 @@ public slots:
     void stepBackwardClickedButton();
     void performSaveResult();
     void updateData();
+    // A grid arrived (or was removed, counts 0): a running replay stops, the
+    // grid's axis entry is listed (X, Y, Z order), the time domain redrawn.
+    void performNewGrid(int iLX, int iLY, int iNSenX, int iNSenY, int gridType);
 
 protected:
     void timerEvent(QTimerEvent* pEvent) override;

@@ -264,6 +264,34 @@ TEST_F(ExoMeMsaResultsViewTest, ControlsZoomSnapshotAndExoIni)
     EXPECT_EQ(again.generateIniText(), text);
 }
 
+TEST_F(ExoMeMsaResultsViewTest, AxisEntriesAndReferenceCurve)
+{
+    TovixExoMeMsaResultsCurrent view(params.get(), nullptr, false, false, nullptr);
+    const int iN = params->mpEcgDataHandler->getDataLength();
+    EXPECT_EQ(view.mpMcgCurve->dataSize(), 0u);  // no grid yet
+    QTest::mouseClick(view.mpStart, Qt::LeftButton);
+    ASSERT_TRUE(view.mbReplayRunning);
+    params->performNewGrid(10, 10, 2, 2, 2);  // Z: four sensors
+    view.performNewGrid(10, 10, 2, 2, 2);
+    EXPECT_FALSE(view.mbReplayRunning);  // a new grid stops the replay
+    params->performNewGrid(10, 10, 3, 1, 0);
+    view.performNewGrid(10, 10, 3, 1, 0);
+    view.performNewGrid(10, 10, 3, 1, 0);  // listed once
+    ASSERT_EQ(view.mpAxis->count(), 2);
+    EXPECT_EQ(view.mpAxis->itemText(0), QStringLiteral("X"));
+    EXPECT_EQ(view.mpAxis->itemText(1), QStringLiteral("Z"));
+
+    // The MCG curve shows the reference sensor of the chosen grid; a sensor
+    // the grid lacks leaves the curve as it was.
+    view.mpAxis->setCurrentIndex(1);
+    view.mpReference->setValue(3);
+    ASSERT_EQ(static_cast<int>(view.mpMcgCurve->dataSize()), iN);
+    EXPECT_DOUBLE_EQ(view.mpMcgCurve->sample(iN - 1).x(), iN - 1 - iN / 2);
+    view.mpAxis->setCurrentIndex(0);
+    view.mpReference->setValue(3);  // X has three sensors: 0 .. 2
+    EXPECT_EQ(static_cast<int>(view.mpMcgCurve->dataSize()), iN);
+}
+
 TEST_F(ExoMeMsaResultsViewTest, LayoutOfEachMode)
 {
     const struct
