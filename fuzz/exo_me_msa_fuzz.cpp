@@ -2,7 +2,8 @@
 // ".tvb" bytes (accepted only as 1 x N floats, for N = 4 and the length the
 // file claims, the beat then equal to the file's floats; refused beats are
 // all zero) and the sensor grids from any exo.ini text (a grid that is
-// built has counts 1..64 and spacings 1..10000).  Input: the data file, then
+// built has counts 1..64 and spacings 1..10000), and the current-results
+// views' keys (every value inside its control's range).  Input: the data file, then
 // "\n--\n", then the exo.ini text.
 
 #include "core/runtime/config.h"
@@ -97,6 +98,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int k = 0; k < n; ++k)
             if (fx[static_cast<size_t>(k)] != 0.0f || fy[static_cast<size_t>(k)] != 0.0f)  // a uniform field
                 std::abort();
+    }
+    for (const char* pcMode : {"1D", "3D", "CAM"})
+    {
+        TovixExoMeMsaResultsSettings r;
+        exoMeMsaReadResultsSettings(psList, pcMode, &r);
+        if (r.iSpeed < 0 || r.iStep < 0 || r.iReferenceSensor < 0 || r.iReferenceSensor > 100 ||
+            !(r.fZoomFactor >= 1e-6f && r.fZoomFactor <= 1e6f) || !(r.dArrowLength >= 0.01 && r.dArrowLength <= 10.0) ||
+            r.iInterpolationFactor < 1 || r.iInterpolationFactor > 5 || r.iAdditionalFactor < 1 ||
+            r.iAdditionalFactor > 5)
+            std::abort();
     }
     TovixAlgCoreConfigFree(psList);
     return 0;

@@ -117,3 +117,32 @@ int exoMeMsaReadGrid(const tTovixAlgCoreConfig* psList, int iGridType, TovixExoM
     }
     return 1;
 }
+
+const tTovixAlgCoreParamTable* exoMeMsaResultsSettingsTable()
+{
+    typedef TovixExoMeMsaResultsSettings T;
+    static const tTovixAlgCoreParam kParams[] = {
+        TOVIX_PARAM(T, iStartTime, "%pStarttime").written("%p Start time").comment("   % ms"),
+        TOVIX_PARAM(T, iStopTime, "%pStoptime").written("%p Stop time").comment("   % ms"),
+        TOVIX_PARAM(T, iSpeed, "%pSpeed").written("%p Speed").range(0, 2147483647).clamp().comment("   % x0.01 realtime"),
+        TOVIX_PARAM(T, iStep, "%pStep").written("%p Step").range(0, 2147483647).clamp().comment("   % ms"),
+        TOVIX_PARAM(T, fZoomFactor, "%pZoomfactor").written("%p Zoomfactor").range(1e-6, 1e6),
+        TOVIX_PARAM(T, iReferenceSensor, "%pMEreferencechannel").written("%p ME reference channel").range(0, 100).clamp(),
+        TOVIX_PARAM(T, dArrowLength, "%pArrowlength").written("%p Arrow length").range(0.01, 10.0).clamp(),
+        TOVIX_PARAM(T, iInterpolationFactor, "%pInterpolationfactor").written("%p Interpolation factor").range(1, 5).clamp(),
+        TOVIX_PARAM(T, iAdditionalFactor, "%pInterpolationadditionalfactor(background)")
+            .written("%p Interpolation additional factor (background)")
+            .range(1, 5).clamp(),
+    };
+    static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("Multi-sensor analysis results view", kParams);
+    return &kTable;
+}
+
+int exoMeMsaReadResultsSettings(const tTovixAlgCoreConfig* psList, const char* pcMode,
+                                TovixExoMeMsaResultsSettings* ps)
+{
+    *ps = TovixExoMeMsaResultsSettings();
+    if (psList == nullptr || pcMode == nullptr)
+        return 0;
+    return TovixAlgCoreParamTableRead(exoMeMsaResultsSettingsTable(), ps, pcMode, psList, 1, 1.0f);
+}

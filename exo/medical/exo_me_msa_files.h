@@ -45,4 +45,30 @@ const tTovixAlgCoreParamTable* exoMeMsaGridSettingsTable();
 // refused with a message; 0 otherwise.
 int exoMeMsaReadGrid(const tTovixAlgCoreConfig* psList, int iGridType, TovixExoMeMsaGridSettings* ps);
 
+// The exo.ini keys of one current-results view, behind the view's mode
+// prefix ("1D", "3D" or "CAM": "1DStarttime" ...).  Times in ms from the
+// beat centre, the speed in hundredths of real time; the last three keys
+// only in the arrow-map view.
+struct TovixExoMeMsaResultsSettings
+{
+    int iStartTime = -100;
+    int iStopTime = 100;
+    int iSpeed = 1;
+    int iStep = 1;
+    float fZoomFactor = 1.0f;
+    int iReferenceSensor = 1;
+    double dArrowLength = 1.0;
+    int iInterpolationFactor = 1;
+    int iAdditionalFactor = 1;
+};
+const tTovixAlgCoreParamTable* exoMeMsaResultsSettingsTable();
+
+// Reads the keys of the view with prefix pcMode; a missing key keeps its
+// default, a value outside its control's range is brought to the nearer end
+// with a message, as the control would; a zoom factor outside 1e-6 .. 1e6
+// (0 or below would hide or mirror the views) keeps 1.  Returns the number
+// of values refused or brought into range.
+int exoMeMsaReadResultsSettings(const tTovixAlgCoreConfig* psList, const char* pcMode,
+                                TovixExoMeMsaResultsSettings* ps);
+
 #endif
