@@ -1,0 +1,96 @@
+#include "core/medsigpro/cardio_intervals.h"
+
+T_INT TovixCardioIntervalLength(const tTovixAlgCoreCommonHistogram* ps, T_INT k)
+{
+    const T_INT K = ps->iNumIntervalsHist;
+    if (k < 0 || k >= K)
+        return 0;
+    return (T_INT)(((long long)(k + 1) * ps->iLengthBuffer) / K);
+}
+
+T_INT TovixCardioIntervalFull(const tTovixAlgCoreCommonHistogram* ps, T_INT k)
+{
+    const T_INT K = ps->iNumIntervalsHist;
+    if (k < 0 || k >= K)
+        return 0;
+    const T_FLOAT* pfCounts = ps->ppfHist[0][k];
+    double dSum = 0.0;
+    for (T_INT b = 0; b < ps->iNumBins; b++)
+        dSum += pfCounts[b];
+    return dSum >= (double)(ps->iLengthBuffer / K) * (double)(k + 1) ? 1 : 0;
+}
+
+T_INT TovixCardioIntervalHue(T_INT k, T_INT iNumIntervals, T_INT iSpan)
+{
+    if (iNumIntervals <= 1)
+        return 120;
+    return k * (iSpan / (iNumIntervals - 1)) + 120;
+}
+
+T_FLOAT TovixCardioNewest(const tTovixAlgCoreCommonHistogram* ps, T_INT j)
+{
+    const T_INT L = ps->iLengthBuffer;
+    T_INT i = (ps->piPointBuffer[0] - 1 - j) % L;
+    if (i < 0)
+        i += L;
+    return ps->ppfBuffer[0][i];
+}
+
+T_INT TovixCardioPoincarePoints(const tTovixAlgCoreCommonHistogram* ps, T_INT iCount, T_DOUBLE* pdX, T_DOUBLE* pdY)
+{
+    if (iCount > ps->iLengthBuffer)
+        iCount = ps->iLengthBuffer;
+    if (iCount < 2)
+        return 0;
+    T_FLOAT fNext = TovixCardioNewest(ps, 0);
+    for (T_INT j = 0; j < iCount - 1; j++)
+    {
+        const T_FLOAT fOlder = TovixCardioNewest(ps, j + 1);
+        pdX[j] = fNext;
+        pdY[j] = fOlder;
+        fNext = fOlder;
+    }
+    return iCount - 1;
+}
+
+T_INT TovixCardioTachogramUnit(T_FLOAT fMostNegative)
+{
+    if (fMostNegative >= -300.0f)
+        return TOVIX_CARDIO_SECONDS;
+    if (fMostNegative > -7200.0f)
+        return TOVIX_CARDIO_MINUTES;
+    return TOVIX_CARDIO_HOURS;
+}
+
+T_FLOAT TovixCardioTachogramFactor(T_INT iUnit)
+{
+    if (iUnit == TOVIX_CARDIO_MINUTES)
+        return 1.0f / 60.0f;
+    if (iUnit == TOVIX_CARDIO_HOURS)
+        return 1.0f / 3600.0f;
+    return 1.0f;
+}
+
+T_FLOAT TovixCardioTachogramPoints(const tTovixAlgCoreCommonHistogram* psRR,
+                                   const tTovixAlgCoreCommonHistogram* psShown, T_INT iCount, T_DOUBLE* pdX,
+                                   T_DOUBLE* pdY)
+{
+    if (iCount > psRR->iLengthBuffer)
+        iCount = psRR->iLengthBuffer;
+    if (iCount > psShown->iLengthBuffer)
+        iCount = psShown->iLengthBuffer;
+    T_FLOAT fTime = 0.0f;
+    for (T_INT j = 0; j < iCount; j++)
+    {
+        pdX[j] = -fTime;
+        pdY[j] = TovixCardioNewest(psShown, j);
+        fTime += TovixCardioNewest(psRR, j);
+    }
+    return iCount > 0 ? (T_FLOAT)pdX[iCount - 1] : 0.0f;
+}
+
+T_INT TovixCardioCoordinateColumns(const tTovixAlgCoreCommonHistogram* psRR,
+                                   const tTovixAlgCoreCommonHistogram* psBPM)
+{
+    return psRR->iNumBins > psBPM->iNumBins ? psRR->iNumBins : psBPM->iNumBins;
+}

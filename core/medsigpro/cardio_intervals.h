@@ -1,0 +1,49 @@
+#ifndef TOVIX_CORE_MEDSIGPRO_CARDIO_INTERVALS_H
+#define TOVIX_CORE_MEDSIGPRO_CARDIO_INTERVALS_H
+// Interval scheme shared by the heart-rate panels of the cardio window.
+// Interval k (0 ... K-1) of a histogram is made of the newest
+// N_k = ((k+1) L) div K values of its ring (channel 0).  The helpers read the
+// histograms written by the processing thread without locks and never
+// allocate: the callers hand in preallocated coordinate rows.
+#include "core/common/histogram.h"
+#include "core/runtime/types.h"
+
+// N_k; 0 for k outside 0 ... K-1.
+T_INT TovixCardioIntervalLength(const tTovixAlgCoreCommonHistogram* ps, T_INT k);
+// 1 when the counts of interval k (channel 0, every bin) sum to at least
+// (L div K)(k+1).
+T_INT TovixCardioIntervalFull(const tTovixAlgCoreCommonHistogram* ps, T_INT k);
+// Hue of interval k: k (iSpan div (K-1)) + 120; with K = 1 the single
+// interval gets 120 (no division by zero).  iSpan is 240 (239 for the
+// measure displays).
+T_INT TovixCardioIntervalHue(T_INT k, T_INT iNumIntervals, T_INT iSpan);
+// The j-th newest value of the ring of channel 0 (j = 0 the newest).
+T_FLOAT TovixCardioNewest(const tTovixAlgCoreCommonHistogram* ps, T_INT j);
+// Poincare points of the newest iCount values: point j is (value j, value
+// j+1).  Writes iCount-1 points (0 when iCount < 2) and returns their number.
+T_INT TovixCardioPoincarePoints(const tTovixAlgCoreCommonHistogram* ps, T_INT iCount, T_DOUBLE* pdX, T_DOUBLE* pdY);
+
+// Units of the tachogram's time axis.
+enum
+{
+    TOVIX_CARDIO_SECONDS = 0,
+    TOVIX_CARDIO_MINUTES = 1,
+    TOVIX_CARDIO_HOURS = 2
+};
+// Unit for the most negative time T (s): T >= -300 seconds, -7200 < T < -300
+// minutes, T <= -7200 hours.
+T_INT TovixCardioTachogramUnit(T_FLOAT fMostNegative);
+// Factor from seconds to the unit (single precision as the axis uses it).
+T_FLOAT TovixCardioTachogramFactor(T_INT iUnit);
+// Tachogram of the newest iCount values of psShown: y_j the j-th newest
+// value, x_j = -(sum of the j newest RR durations of psRR) in seconds, summed
+// in single precision.  Returns the most negative time (0 for no points);
+// pdX and pdY hold iCount entries.
+T_FLOAT TovixCardioTachogramPoints(const tTovixAlgCoreCommonHistogram* psRR,
+                                   const tTovixAlgCoreCommonHistogram* psShown, T_INT iCount, T_DOUBLE* pdX,
+                                   T_DOUBLE* pdY);
+// Columns a coordinate array needs to hold the bins of both histograms.
+T_INT TovixCardioCoordinateColumns(const tTovixAlgCoreCommonHistogram* psRR,
+                                   const tTovixAlgCoreCommonHistogram* psBPM);
+
+#endif

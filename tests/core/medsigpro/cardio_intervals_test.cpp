@@ -1,0 +1,155 @@
+#include "core/medsigpro/cardio_intervals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "core/common/histogram.h"
+#include "medsigpro_fixture.h"
+
+namespace
+{
+
+// 2,100 beats: RR = 0.8 s + 0.05 sin(2 pi 0.25 t) + noise, t the beat time.
+std::vector<float> cardioIntervalBeats(int n)
+{
+    std::mt19937 gen(7);
+    std::normal_distribution<double> noise(0.0, 0.01);
+    std::vector<float> rr(static_cast<size_t>(n));
+    double t = 0.0;
+    for (int i = 0; i < n; i++)
+    {
+        const double d = 0.8 + 0.05 * std::sin(2.0 * M_PI * 0.25 * t) + noise(gen);
+        rr[size_t(i)] = float(d);
+        t += d;
+    }
+    return rr;
+}
+
+struct CardioHists
+{
+    tTovixAlgCoreCommonHistogram* psRR = nullptr;
+    tTovixAlgCoreCommonHistogram* psBPM = nullptr;
+};
+
+CardioHists makeCardioHists(tTovixAlgCoreMemManagement* psRoot, tTovixAlgCoreProfiler* psProf, int K, int bpmBins)
+{
+    CardioHists h;
+    h.psRR = TovixAlgCoreCommonHistogramInit(psRoot, psProf, nullptr, "", "", 64, 1000.0f, 1, "RR duration in seconds",
+                                             K, 2000, 10, 2.0f, 0.25f, 0.0125f);
+    const float fBpmRes = 210.0f / float(bpmBins);
+    h.psBPM = TovixAlgCoreCommonHistogramInit(psRoot, psProf, nullptr, "", "", 64, 1000.0f, 1, "Beats per minutes", K,
+                                              2000, 10, 240.0f, 30.0f, fBpmRes);
+    return h;
+}
+
+void feedCardioHists(const CardioHists& h, const std::vector<float>& rr)
+{
+    const unsigned char bNew = 1;
+    for (float d : rr)
+    {
+        const float fBpm = 60.0f / d;
+        TovixAlgCoreCommonHistogramProcess(h.psRR, &d, &bNew);
+        TovixAlgCoreCommonHistogramProcess(h.psBPM, &fBpm, &bNew);
+    }
+}
+
+}  // namespace
+
+// The defaults with 2,100 beats: every interval full, N_k = 250 ... 2000,
+// hues 120, 154, ..., 358 (240 div 7 = 34); Poincare points pair each value
+// with the one before it; tachogram times are the negated sums of the newer
+// RR durations, summed in single precision: equal to a float sum in beat
+// order, and within 2000 half-ulps at 2048 s (0.125 s) of a double sum; the
+// heart-rate curve still takes its times from the RR ring.
+TEST_F(CardioTest, IntervalsOverSyntheticBeats)
+{
+    const int K = 8;
+    const CardioHists h = makeCardioHists(psRoot, psRootProfiler, K, 140);
+    ASSERT_NE(h.psRR, nullptr);
+    ASSERT_NE(h.psBPM, nullptr);
+    EXPECT_EQ(TovixCardioIntervalFull(h.psRR, 0), 0);  // empty at start-up
+    const std::vector<float> rr = cardioIntervalBeats(2100);
+    feedCardioHists(h, rr);
+
+    for (int k = 0; k < K; k++)
+    {
+        EXPECT_EQ(TovixCardioIntervalLength(h.psRR, k), 250 * (k + 1)) << k;
+        EXPECT_EQ(TovixCardioIntervalFull(h.psRR, k), 1) << k;
+        EXPECT_EQ(TovixCardioIntervalHue(k, K, 240), 120 + 34 * k) << k;
+    }
+    EXPECT_EQ(TovixCardioIntervalHue(7, K, 240), 358);
+    EXPECT_EQ(TovixCardioIntervalHue(7, K, 239), 120 + 7 * 34);
+    EXPECT_EQ(TovixCardioIntervalLength(h.psRR, K), 0);
+
+    const int N = 2000;
+    std::vector<double> x(N), y(N);
+    ASSERT_EQ(TovixCardioPoincarePoints(h.psRR, N, x.data(), y.data()), N - 1);
+    const size_t last = rr.size() - 1;
+    for (int j = 0; j < N - 1; j++)
+    {
+        ASSERT_EQ(x[size_t(j)], double(rr[last - size_t(j)])) << j;
+        ASSERT_EQ(y[size_t(j)], double(rr[last - size_t(j) - 1])) << j;
+    }
+
+    const float T = TovixCardioTachogramPoints(h.psRR, h.psBPM, N, x.data(), y.data());
+    double dSum = 0.0;
+    float fSum = 0.0f;
+    for (int j = 0; j < N; j++)
+    {
+        ASSERT_EQ(x[size_t(j)], -double(fSum)) << j;
+        ASSERT_NEAR(x[size_t(j)], -dSum, 0.125) << j;
+        fSum += rr[last - size_t(j)];
+        ASSERT_FLOAT_EQ(float(y[size_t(j)]), 60.0f / rr[last - size_t(j)]) << j;
+        dSum += rr[last - size_t(j)];
+    }
+    EXPECT_FLOAT_EQ(T, float(x[N - 1]));
+    // 2000 beats of ~0.8 s span about 1600 s: minutes.
+    EXPECT_EQ(TovixCardioTachogramUnit(T), TOVIX_CARDIO_MINUTES);
+    EXPECT_EQ(TovixCardioPoincarePoints(h.psRR, 1, x.data(), y.data()), 0);
+
+    TovixAlgCoreCommonHistogramFree(h.psBPM);
+    TovixAlgCoreCommonHistogramFree(h.psRR);
+}
+
+// Unit switches at -300 s and -7200 s, and the factors.
+TEST_F(CardioTest, TachogramUnitSwitches)
+{
+    const struct
+    {
+        float fT;
+        int iUnit;
+    } cases[] = {{0.0f, TOVIX_CARDIO_SECONDS},        {-300.0f, TOVIX_CARDIO_SECONDS},
+                 {-300.01f, TOVIX_CARDIO_MINUTES},    {-7199.9f, TOVIX_CARDIO_MINUTES},
+                 {-7200.0f, TOVIX_CARDIO_HOURS},      {-1e6f, TOVIX_CARDIO_HOURS}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TovixCardioTachogramUnit(c.fT), c.iUnit) << c.fT;
+    EXPECT_EQ(TovixCardioTachogramFactor(TOVIX_CARDIO_SECONDS), 1.0f);
+    EXPECT_EQ(TovixCardioTachogramFactor(TOVIX_CARDIO_MINUTES), 1.0f / 60.0f);
+    EXPECT_EQ(TovixCardioTachogramFactor(TOVIX_CARDIO_HOURS), 1.0f / 3600.0f);
+}
+
+// K = 1 gives hue 120 and a single interval of all L values; equal RR values
+// fill it; a BPM histogram with more bins than the RR one sizes the
+// coordinate columns.
+TEST_F(CardioTest, SingleIntervalAndWiderBpmHistogram)
+{
+    const CardioHists h = makeCardioHists(psRoot, psRootProfiler, 1, 280);
+    ASSERT_NE(h.psRR, nullptr);
+    ASSERT_NE(h.psBPM, nullptr);
+    EXPECT_EQ(TovixCardioIntervalHue(0, 1, 240), 120);
+    EXPECT_EQ(TovixCardioIntervalHue(0, 1, 239), 120);
+    EXPECT_EQ(TovixCardioIntervalLength(h.psRR, 0), 2000);
+    feedCardioHists(h, std::vector<float>(2000, 0.75f));
+    EXPECT_EQ(TovixCardioIntervalFull(h.psRR, 0), 1);
+    EXPECT_EQ(TovixCardioCoordinateColumns(h.psRR, h.psBPM), h.psBPM->iNumBins);
+    EXPECT_GT(h.psBPM->iNumBins, h.psRR->iNumBins);
+    std::vector<double> x(2000), y(2000);
+    EXPECT_EQ(TovixCardioPoincarePoints(h.psRR, 2000, x.data(), y.data()), 1999);
+    EXPECT_EQ(x[0], 0.75);
+    EXPECT_EQ(y[1998], 0.75);
+    TovixAlgCoreCommonHistogramFree(h.psBPM);
+    TovixAlgCoreCommonHistogramFree(h.psRR);
+}
