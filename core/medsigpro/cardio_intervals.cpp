@@ -1,5 +1,9 @@
 #include "core/medsigpro/cardio_intervals.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
 T_INT TovixCardioIntervalLength(const tTovixAlgCoreCommonHistogram* ps, T_INT k)
 {
     const T_INT K = ps->iNumIntervalsHist;
@@ -93,4 +97,88 @@ T_INT TovixCardioCoordinateColumns(const tTovixAlgCoreCommonHistogram* psRR,
                                    const tTovixAlgCoreCommonHistogram* psBPM)
 {
     return psRR->iNumBins > psBPM->iNumBins ? psRR->iNumBins : psBPM->iNumBins;
+}
+
+T_DOUBLE TovixCardioBarScale(const tTovixAlgCoreCommonHistogram* ps, T_INT k, T_INT bDensity)
+{
+    if (!bDensity)
+        return 1.0;
+    if (k < 0 || k >= ps->iNumIntervalsHist)
+        return 0.0;
+    double dSum = 0.0;
+    for (T_INT b = 0; b < ps->iNumBins; b++)
+        dSum += ps->ppfHist[0][k][b];
+    if (dSum <= 0.0 || ps->fBinRes <= 0.0f)
+        return 0.0;
+    return 1.0 / (dSum * (double)ps->fBinRes);
+}
+
+static const char* const kapcCardioMeasureTitles[TOVIX_CARDIO_NUM_MEASURES] = {
+    "SDNN in milliseconds", "pNN50 in percent", "SDSD in milliseconds", "NN50",
+    "HRV Triangular Index", "LF in percent",    "HF in percent",        "LF/HF"};
+
+const char* TovixCardioMeasureTitle(T_INT iMeasure)
+{
+    if (iMeasure < 0 || iMeasure >= TOVIX_CARDIO_NUM_MEASURES)
+        return nullptr;
+    return kapcCardioMeasureTitles[iMeasure];
+}
+
+T_INT TovixCardioMeasureOfTitle(const char* pcTitle)
+{
+    if (pcTitle == nullptr)
+        return -1;
+    for (T_INT m = 0; m < TOVIX_CARDIO_NUM_MEASURES; m++)
+        if (std::strcmp(pcTitle, kapcCardioMeasureTitles[m]) == 0)
+            return m;
+    return -1;
+}
+
+static void TovixCardioDash(char* pcText, T_INT iSize)
+{
+    if (iSize >= 2)
+        std::snprintf(pcText, (size_t)iSize, "-");
+    else if (iSize == 1)
+        pcText[0] = 0;
+}
+
+T_INT TovixCardioMeasureText(const tTovixAlgCoreCardioParameterExtraction* ps, T_INT iNumIntervals, T_INT iMeasure,
+                             T_INT k, T_INT bFull, char* pcText, T_INT iSize)
+{
+    if (pcText == nullptr || iSize <= 0)
+        return -1;
+    if (ps == nullptr || k < 0 || k >= iNumIntervals || iMeasure < 0 || iMeasure >= TOVIX_CARDIO_NUM_MEASURES)
+    {
+        TovixCardioDash(pcText, iSize);
+        return -1;
+    }
+    double dValue = 0.0;
+    switch (iMeasure)
+    {
+    case TOVIX_CARDIO_SDNN: dValue = ps->ppfSDNN[0][k]; break;
+    case TOVIX_CARDIO_PNN50: dValue = ps->ppfpNN50[0][k]; break;
+    case TOVIX_CARDIO_SDSD: dValue = ps->ppfSDSD[0][k]; break;
+    case TOVIX_CARDIO_NN50: dValue = ps->ppfNN50[0][k]; break;
+    case TOVIX_CARDIO_TRIANG: dValue = ps->ppfHRVTriangIndex[0][k]; break;
+    case TOVIX_CARDIO_LF: dValue = bFull ? ps->ppfLF[0][k] : 0.0; break;
+    case TOVIX_CARDIO_HF: dValue = bFull ? ps->ppfHF[0][k] : 0.0; break;
+    default:
+        if (!bFull)
+            dValue = 0.0;
+        else if (ps->ppfHF[0][k] == 0.0f)
+        {
+            TovixCardioDash(pcText, iSize);
+            return 0;
+        }
+        else
+            dValue = (double)ps->ppfLF[0][k] / (double)ps->ppfHF[0][k];
+        break;
+    }
+    if (!std::isfinite(dValue))
+    {
+        TovixCardioDash(pcText, iSize);
+        return 0;
+    }
+    std::snprintf(pcText, (size_t)iSize, "%.*f", iMeasure == TOVIX_CARDIO_SDNN ? 1 : 2, dValue);
+    return 0;
 }

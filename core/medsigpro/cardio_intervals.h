@@ -6,6 +6,7 @@
 // histograms written by the processing thread without locks and never
 // allocate: the callers hand in preallocated coordinate rows.
 #include "core/common/histogram.h"
+#include "core/medsigpro/cardio_parameterextraction.h"
 #include "core/runtime/types.h"
 
 // N_k; 0 for k outside 0 ... K-1.
@@ -45,5 +46,36 @@ T_FLOAT TovixCardioTachogramPoints(const tTovixAlgCoreCommonHistogram* psRR,
 // Columns a coordinate array needs to hold the bins of both histograms.
 T_INT TovixCardioCoordinateColumns(const tTovixAlgCoreCommonHistogram* psRR,
                                    const tTovixAlgCoreCommonHistogram* psBPM);
+
+// Factor that turns the counts of interval k into bar heights: 1 in counts
+// mode, 1 / (S fBinRes) in density mode with S the sum of the interval's
+// counts; 0 while the interval holds no value (S = 0), so the bars stay flat
+// instead of dividing by zero.
+T_DOUBLE TovixCardioBarScale(const tTovixAlgCoreCommonHistogram* ps, T_INT k, T_INT bDensity);
+
+// Measures of the measure displays, chosen by their titles.
+enum
+{
+    TOVIX_CARDIO_SDNN = 0,
+    TOVIX_CARDIO_PNN50,
+    TOVIX_CARDIO_SDSD,
+    TOVIX_CARDIO_NN50,
+    TOVIX_CARDIO_TRIANG,
+    TOVIX_CARDIO_LF,
+    TOVIX_CARDIO_HF,
+    TOVIX_CARDIO_LFHF,
+    TOVIX_CARDIO_NUM_MEASURES
+};
+// Title of measure m ("SDNN in milliseconds", ...), null outside the range.
+const char* TovixCardioMeasureTitle(T_INT iMeasure);
+// Measure whose title equals pcTitle exactly; -1 for none.
+T_INT TovixCardioMeasureOfTitle(const char* pcTitle);
+// Text of measure m of channel 0, interval k, in fixed point with the
+// measure's decimals (SDNN 1, the others 2).  LF, HF and LF/HF count only
+// while the interval is full (bFull), else they are 0.  LF/HF with HF = 0
+// and a value that is not finite read "-".  Returns 0, or -1 for a bad
+// measure or interval (the text is then "-").
+T_INT TovixCardioMeasureText(const tTovixAlgCoreCardioParameterExtraction* ps, T_INT iNumIntervals, T_INT iMeasure,
+                             T_INT k, T_INT bFull, char* pcText, T_INT iSize);
 
 #endif

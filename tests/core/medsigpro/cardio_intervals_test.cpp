@@ -153,3 +153,75 @@ TEST_F(CardioTest, SingleIntervalAndWiderBpmHistogram)
     TovixAlgCoreCommonHistogramFree(h.psBPM);
     TovixAlgCoreCommonHistogramFree(h.psRR);
 }
+
+// Measure texts over a table: decimals per measure, LF/HF only for full
+// intervals, HF = 0 and non-finite values read "-", titles map back exactly.
+TEST_F(CardioTest, MeasureTexts)
+{
+    const int K = 2;
+    float afSDNN[K] = {52.347f, 0.0f}, afPNN50[K] = {12.3456f, 0.0f}, afSDSD[K] = {33.333f, 0.0f},
+          afNN50[K] = {17.0f, 0.0f}, afTri[K] = {9.5f, NAN}, afLF[K] = {60.0f, 40.0f}, afHF[K] = {40.0f, 0.0f};
+    float* apSDNN[1] = {afSDNN};
+    float* apPNN50[1] = {afPNN50};
+    float* apSDSD[1] = {afSDSD};
+    float* apNN50[1] = {afNN50};
+    float* apTri[1] = {afTri};
+    float* apLF[1] = {afLF};
+    float* apHF[1] = {afHF};
+    tTovixAlgCoreCardioParameterExtraction s{};
+    s.ppfSDNN = apSDNN;
+    s.ppfpNN50 = apPNN50;
+    s.ppfSDSD = apSDSD;
+    s.ppfNN50 = apNN50;
+    s.ppfHRVTriangIndex = apTri;
+    s.ppfLF = apLF;
+    s.ppfHF = apHF;
+    const struct
+    {
+        int iMeasure, k, bFull;
+        const char* pcText;
+    } cases[] = {
+        {TOVIX_CARDIO_SDNN, 0, 1, "52.3"},  {TOVIX_CARDIO_PNN50, 0, 1, "12.35"}, {TOVIX_CARDIO_SDSD, 0, 1, "33.33"},
+        {TOVIX_CARDIO_NN50, 0, 1, "17.00"}, {TOVIX_CARDIO_TRIANG, 0, 1, "9.50"}, {TOVIX_CARDIO_TRIANG, 1, 1, "-"},
+        {TOVIX_CARDIO_LF, 0, 1, "60.00"},   {TOVIX_CARDIO_LF, 0, 0, "0.00"},    {TOVIX_CARDIO_HF, 0, 0, "0.00"},
+        {TOVIX_CARDIO_LFHF, 0, 1, "1.50"},  {TOVIX_CARDIO_LFHF, 0, 0, "0.00"},  {TOVIX_CARDIO_LFHF, 1, 1, "-"},
+    };
+    char acText[32];
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(TovixCardioMeasureText(&s, K, c.iMeasure, c.k, c.bFull, acText, int(sizeof(acText))), 0)
+            << c.iMeasure;
+        EXPECT_STREQ(acText, c.pcText) << c.iMeasure << " " << c.k << " " << c.bFull;
+    }
+    EXPECT_EQ(TovixCardioMeasureText(&s, K, TOVIX_CARDIO_SDNN, K, 1, acText, int(sizeof(acText))), -1);
+    EXPECT_STREQ(acText, "-");
+    EXPECT_EQ(TovixCardioMeasureText(&s, K, TOVIX_CARDIO_NUM_MEASURES, 0, 1, acText, int(sizeof(acText))), -1);
+    for (int m = 0; m < TOVIX_CARDIO_NUM_MEASURES; m++)
+        EXPECT_EQ(TovixCardioMeasureOfTitle(TovixCardioMeasureTitle(m)), m);
+    EXPECT_STREQ(TovixCardioMeasureTitle(TOVIX_CARDIO_LFHF), "LF/HF");
+    EXPECT_EQ(TovixCardioMeasureOfTitle("SDNN in milliseconds "), -1);
+    EXPECT_EQ(TovixCardioMeasureOfTitle(nullptr), -1);
+}
+
+// Bar heights: counts as they are, density integrating to 1 over the bins,
+// and flat bars (no division by zero) while an interval holds no value.
+TEST_F(CardioTest, BarScaleCountsDensityAndEmpty)
+{
+    const CardioHists h = makeCardioHists(psRoot, psRootProfiler, 8, 140);
+    ASSERT_NE(h.psRR, nullptr);
+    ASSERT_NE(h.psBPM, nullptr);
+    EXPECT_EQ(TovixCardioBarScale(h.psRR, 0, 0), 1.0);
+    EXPECT_EQ(TovixCardioBarScale(h.psRR, 0, 1), 0.0);
+    feedCardioHists(h, cardioIntervalBeats(600));
+    for (int k = 0; k < 2; k++)
+    {
+        const double dScale = TovixCardioBarScale(h.psRR, k, 1);
+        double dArea = 0.0;
+        for (int b = 0; b < h.psRR->iNumBins; b++)
+            dArea += h.psRR->ppfHist[0][k][b] * dScale * h.psRR->fBinRes;
+        EXPECT_NEAR(dArea, 1.0, 1e-9) << k;
+    }
+    EXPECT_EQ(TovixCardioBarScale(h.psRR, 8, 1), 0.0);
+    TovixAlgCoreCommonHistogramFree(h.psBPM);
+    TovixAlgCoreCommonHistogramFree(h.psRR);
+}
