@@ -4,6 +4,16 @@
 #include <cstdio>
 #include <cstring>
 
+// Sum of the counts of interval k (channel 0, every bin).
+static double TovixCardioIntervalSum(const tTovixAlgCoreCommonHistogram* ps, T_INT k)
+{
+    const T_FLOAT* pfCounts = ps->ppfHist[0][k];
+    double dSum = 0.0;
+    for (T_INT b = 0; b < ps->iNumBins; b++)
+        dSum += pfCounts[b];
+    return dSum;
+}
+
 T_INT TovixCardioIntervalLength(const tTovixAlgCoreCommonHistogram* ps, T_INT k)
 {
     const T_INT K = ps->iNumIntervalsHist;
@@ -17,11 +27,7 @@ T_INT TovixCardioIntervalFull(const tTovixAlgCoreCommonHistogram* ps, T_INT k)
     const T_INT K = ps->iNumIntervalsHist;
     if (k < 0 || k >= K)
         return 0;
-    const T_FLOAT* pfCounts = ps->ppfHist[0][k];
-    double dSum = 0.0;
-    for (T_INT b = 0; b < ps->iNumBins; b++)
-        dSum += pfCounts[b];
-    return dSum >= (double)(ps->iLengthBuffer / K) * (double)(k + 1) ? 1 : 0;
+    return TovixCardioIntervalSum(ps, k) >= (double)(ps->iLengthBuffer / K) * (double)(k + 1) ? 1 : 0;
 }
 
 T_INT TovixCardioIntervalHue(T_INT k, T_INT iNumIntervals, T_INT iSpan)
@@ -105,9 +111,7 @@ T_DOUBLE TovixCardioBarScale(const tTovixAlgCoreCommonHistogram* ps, T_INT k, T_
         return 1.0;
     if (k < 0 || k >= ps->iNumIntervalsHist)
         return 0.0;
-    double dSum = 0.0;
-    for (T_INT b = 0; b < ps->iNumBins; b++)
-        dSum += ps->ppfHist[0][k][b];
+    const double dSum = TovixCardioIntervalSum(ps, k);
     if (dSum <= 0.0 || ps->fBinRes <= 0.0f)
         return 0.0;
     return 1.0 / (dSum * (double)ps->fBinRes);
