@@ -186,3 +186,22 @@ T_INT TovixCardioMeasureText(const tTovixAlgCoreCardioParameterExtraction* ps, T
     std::snprintf(pcText, (size_t)iSize, "%.*f", iMeasure == TOVIX_CARDIO_SDNN ? 1 : 2, dValue);
     return 0;
 }
+
+void TovixCardioHistLimits(const tTovixAlgCoreCommonHistogram* ps, T_INT k, T_INT bReference, T_FLOAT* pfLower,
+                           T_FLOAT* pfUpper)
+{
+    if (k < 0 || k >= ps->iNumIntervalsHist)
+        return;
+    const T_FLOAT* pfCounts = ps->ppfHist[0][k];
+    const T_INT Nb = ps->iNumBins;
+    if (*pfUpper == 0.0f)
+        *pfUpper = ps->fBinMax;
+    for (T_INT b = 0; b < Nb && *pfLower == 0.0f; b++)
+        if (pfCounts[b] > 0.0f)
+            *pfLower = ps->fBinMin + (T_FLOAT)b * ps->fBinRes - 5.0f * ps->fBinRes;
+    if (!bReference)
+        return;
+    for (T_INT b = 0; b < Nb && *pfUpper == ps->fBinMax; b++)
+        if (pfCounts[Nb - 1 - b] > 0.0f)
+            *pfUpper = ps->fBinMax + (T_FLOAT)(5 - b) * ps->fBinRes;
+}

@@ -53,6 +53,15 @@ T_INT TovixCardioCoordinateColumns(const tTovixAlgCoreCommonHistogram* psRR,
 // instead of dividing by zero.
 T_DOUBLE TovixCardioBarScale(const tTovixAlgCoreCommonHistogram* ps, T_INT k, T_INT bDensity);
 
+// Zoom of the histogram plot, called for the checked intervals from the
+// largest down with the limits starting at 0: the upper limit starts at
+// fBinMax; while the lower limit is 0 the lowest occupied bin of interval k
+// sets it five bin widths below that bin's lower edge, and for the reference
+// (largest checked) interval the highest occupied bin sets the upper limit
+// five bin widths above its upper edge.
+void TovixCardioHistLimits(const tTovixAlgCoreCommonHistogram* ps, T_INT k, T_INT bReference, T_FLOAT* pfLower,
+                           T_FLOAT* pfUpper);
+
 // Measures of the measure displays, chosen by their titles.
 enum
 {

@@ -225,3 +225,37 @@ TEST_F(CardioTest, BarScaleCountsDensityAndEmpty)
     TovixAlgCoreCommonHistogramFree(h.psBPM);
     TovixAlgCoreCommonHistogramFree(h.psRR);
 }
+
+// Histogram zoom: five bin widths below the lowest occupied bin's lower edge
+// and above the highest occupied bin's upper edge of the reference interval
+// (fBinMax = fBinMin + Nb fBinRes here, so both follow from the bin index;
+// float arithmetic over values ~2: 1e-5).  A smaller interval only lowers the
+// lower limit while it is still 0; an empty reference keeps fBinMax.
+TEST_F(CardioTest, HistogramZoomLimits)
+{
+    const CardioHists h = makeCardioHists(psRoot, psRootProfiler, 2, 140);
+    ASSERT_NE(h.psRR, nullptr);
+    ASSERT_NE(h.psBPM, nullptr);
+    float fLower = 0.0f, fUpper = 0.0f;
+    TovixCardioHistLimits(h.psRR, 1, 1, &fLower, &fUpper);
+    EXPECT_EQ(fLower, 0.0f);
+    EXPECT_EQ(fUpper, h.psRR->fBinMax);
+
+    std::vector<float> rr(1000, 1.2f);
+    for (size_t i = 0; i < rr.size(); i += 2)
+        rr[i] = 0.6f;  // the older half spreads wider than the newest 1000
+    rr.insert(rr.begin(), 1000, 0.9f);
+    feedCardioHists(h, rr);
+    const float fRes = h.psRR->fBinRes, fMin = h.psRR->fBinMin;
+    // The plot draws bin i from fBinMin + i fBinRes.
+    auto lowerEdge = [&](float v) { return fMin + float(TovixAlgCoreCommonHistogramBinOf(h.psRR, v)) * fRes; };
+    fLower = fUpper = 0.0f;
+    TovixCardioHistLimits(h.psRR, 1, 1, &fLower, &fUpper);
+    EXPECT_NEAR(fLower, lowerEdge(0.6f) - 5 * fRes, 1e-5);
+    EXPECT_NEAR(fUpper, lowerEdge(1.2f) + 6 * fRes, 1e-5);
+    TovixCardioHistLimits(h.psRR, 0, 0, &fLower, &fUpper);  // limits already set
+    EXPECT_NEAR(fLower, lowerEdge(0.6f) - 5 * fRes, 1e-5);
+    EXPECT_NEAR(fUpper, lowerEdge(1.2f) + 6 * fRes, 1e-5);
+    TovixAlgCoreCommonHistogramFree(h.psBPM);
+    TovixAlgCoreCommonHistogramFree(h.psRR);
+}
