@@ -205,3 +205,27 @@ void TovixCardioHistLimits(const tTovixAlgCoreCommonHistogram* ps, T_INT k, T_IN
         if (pfCounts[Nb - 1 - b] > 0.0f)
             *pfUpper = ps->fBinMax + (T_FLOAT)(5 - b) * ps->fBinRes;
 }
+
+// One axis of TovixCardioPointLimits.
+static void TovixCardioAxisLimits(const T_DOUBLE* pd, T_INT iCount, T_INT bReference, T_DOUBLE dMargin,
+                                  T_DOUBLE* pdMin, T_DOUBLE* pdMax)
+{
+    for (T_INT j = 0; j < iCount; j++)
+    {
+        if (pd[j] > *pdMax || *pdMax == 0.0)
+            *pdMax = pd[j];
+        if (bReference && (pd[j] < *pdMin || *pdMin == 0.0))
+            *pdMin = pd[j];
+    }
+    if (*pdMin >= dMargin)
+        *pdMin -= dMargin;
+    *pdMax += dMargin;
+}
+
+void TovixCardioPointLimits(const T_DOUBLE* pdX, const T_DOUBLE* pdY, T_INT iCount, T_INT bReference,
+                            T_DOUBLE dMargin, T_DOUBLE* pdLimits)
+{
+    if (pdX != nullptr)
+        TovixCardioAxisLimits(pdX, iCount, bReference, dMargin, &pdLimits[0], &pdLimits[2]);
+    TovixCardioAxisLimits(pdY, iCount, bReference, dMargin, &pdLimits[1], &pdLimits[3]);
+}

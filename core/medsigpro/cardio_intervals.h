@@ -62,6 +62,15 @@ T_DOUBLE TovixCardioBarScale(const tTovixAlgCoreCommonHistogram* ps, T_INT k, T_
 void TovixCardioHistLimits(const tTovixAlgCoreCommonHistogram* ps, T_INT k, T_INT bReference, T_FLOAT* pfLower,
                            T_FLOAT* pfUpper);
 
+// Running limits of the Poincare and tachogram plots ([0] x-min, [1] y-min,
+// [2] x-max, [3] y-max; 0 = not taken yet), called for every checked interval
+// from the largest down with its points: the maxima follow every checked
+// interval, the minima the reference (largest) one only; then the minima drop
+// by fMargin when they are at least fMargin and the maxima grow by fMargin.
+// pdX may be null (the tachogram limits only its y axis).
+void TovixCardioPointLimits(const T_DOUBLE* pdX, const T_DOUBLE* pdY, T_INT iCount, T_INT bReference,
+                            T_DOUBLE dMargin, T_DOUBLE* pdLimits);
+
 // Measures of the measure displays, chosen by their titles.
 enum
 {

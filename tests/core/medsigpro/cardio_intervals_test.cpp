@@ -259,3 +259,33 @@ TEST_F(CardioTest, HistogramZoomLimits)
     TovixAlgCoreCommonHistogramFree(h.psBPM);
     TovixAlgCoreCommonHistogramFree(h.psRR);
 }
+
+// Poincare limits: the minima come from the reference interval only, the
+// maxima from every checked one, and each checked interval adds one margin
+// (the minima drop only while they are at least the margin); without x the
+// x limits stay untouched.
+TEST_F(CardioTest, PointLimitsMargins)
+{
+    const double g = 5 * 0.0125;
+    const double adRefX[] = {0.7, 0.9, 0.8}, adRefY[] = {0.9, 0.8, 0.7};
+    const double adSmallX[] = {1.5, 0.2}, adSmallY[] = {0.2, 1.6};
+    double ad[4] = {0, 0, 0, 0};
+    TovixCardioPointLimits(adRefX, adRefY, 3, 1, g, ad);
+    EXPECT_NEAR(ad[0], 0.7 - g, 1e-12);
+    EXPECT_NEAR(ad[1], 0.7 - g, 1e-12);
+    EXPECT_NEAR(ad[2], 0.9 + g, 1e-12);
+    EXPECT_NEAR(ad[3], 0.9 + g, 1e-12);
+    TovixCardioPointLimits(adSmallX, adSmallY, 2, 0, g, ad);
+    EXPECT_NEAR(ad[0], 0.7 - 2 * g, 1e-12);
+    EXPECT_NEAR(ad[1], 0.7 - 2 * g, 1e-12);
+    EXPECT_NEAR(ad[2], 1.5 + g, 1e-12);
+    EXPECT_NEAR(ad[3], 1.6 + g, 1e-12);
+
+    double adSmall[4] = {0, 0, 0, 0};
+    const double adLow[] = {0.03, 0.5};
+    TovixCardioPointLimits(nullptr, adLow, 2, 1, g, adSmall);
+    EXPECT_EQ(adSmall[0], 0.0);
+    EXPECT_EQ(adSmall[2], 0.0);
+    EXPECT_EQ(adSmall[1], 0.03);  // below one margin: kept
+    EXPECT_NEAR(adSmall[3], 0.5 + g, 1e-12);
+}
