@@ -19,6 +19,7 @@
 #include "core/medsigpro/mesigpro_control_carcan.h"
 #include "core/runtime/app_services.h"
 #include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
 #include "medsigpro_fixture.h"
 #include "mesigpro_control_support.h"
 
