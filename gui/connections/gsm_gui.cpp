@@ -71,18 +71,7 @@ TovixConnectionsGsmGui::TovixConnectionsGsmGui(TovixWidget* pParentTovixWidget, 
     m_pQuickCfg->addItems({tr("Handsfree setup"), tr("Handset setup"), tr("Reset"), tr("Signal quality"),
                            tr("Shutdown")});
     g->addWidget(m_pQuickCfg, 6, 0, 1, 3);
-    m_pPhoneBookLabel = new QLabel(tr("Phone book"), m_pControl);
-    g->addWidget(m_pPhoneBookLabel, 7, 0, 1, 3);
-    m_pPhoneBook = new QComboBox(m_pControl);
-    phoneBookFill(m_pPhoneBook, pModule->phoneBook());
-    g->addWidget(m_pPhoneBook, 8, 0, 1, 3);
-    // The controls stay together at the top.
-    g->setRowStretch(9, 1);
-    if (pModule->phoneBook().count() == 0)
-    {
-        m_pPhoneBookLabel->hide();
-        m_pPhoneBook->hide();
-    }
+    phoneBookRows(g, 7, m_pControl, pModule->phoneBook(), &m_pPhoneBookLabel, &m_pPhoneBook);
     phonePageFrame(this, m_pControl, m_pSerialGui);
 
     connect(m_pSerialGui, &TovixSerialModuleGui::connectionStatusChanged, this,

@@ -119,18 +119,7 @@ TovixConnectionsHandsfreeGui::TovixConnectionsHandsfreeGui(TovixWidget* pParentT
         g->addWidget(m_apAudio[i], aiAudioRow[i], aiAudioColumn[i]);
         connect(m_apAudio[i], &QPushButton::clicked, this, aAudio[i]);
     }
-    m_pPhoneBookLabel = new QLabel(tr("Phone book"), m_pControl);
-    g->addWidget(m_pPhoneBookLabel, 8, 0, 1, 3);
-    m_pPhoneBook = new QComboBox(m_pControl);
-    phoneBookFill(m_pPhoneBook, pModule->phoneBook());
-    g->addWidget(m_pPhoneBook, 9, 0, 1, 3);
-    // The controls stay together at the top.
-    g->setRowStretch(10, 1);
-    if (pModule->phoneBook().count() == 0)
-    {
-        m_pPhoneBookLabel->hide();
-        m_pPhoneBook->hide();
-    }
+    phoneBookRows(g, 8, m_pControl, pModule->phoneBook(), &m_pPhoneBookLabel, &m_pPhoneBook);
     phonePageFrame(this, m_pControl, m_pSerialGui);
 
     connect(m_pSerialGui, &TovixSerialModuleGui::connectionStatusChanged, this,

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -51,6 +52,24 @@ void phoneBookFill(QComboBox* pBox, const TovixPhoneBook& book)
 {
     for (int i = 0; i < book.count(); i++)
         pBox->addItem(book.label(i));
+}
+
+void phoneBookRows(QGridLayout* pGrid, int iRow, QWidget* pParent, const TovixPhoneBook& book, QLabel** ppLabel,
+                   QComboBox** ppBox)
+{
+    QLabel* pLabel = new QLabel(QObject::tr("Phone book"), pParent);
+    pGrid->addWidget(pLabel, iRow, 0, 1, 3);
+    QComboBox* pBox = new QComboBox(pParent);
+    phoneBookFill(pBox, book);
+    pGrid->addWidget(pBox, iRow + 1, 0, 1, 3);
+    pGrid->setRowStretch(iRow + 2, 1);
+    if (book.count() == 0)
+    {
+        pLabel->hide();
+        pBox->hide();
+    }
+    *ppLabel = pLabel;
+    *ppBox = pBox;
 }
 
 bool phoneDialable(const QString& text, bool bLetters, TovixSerialModuleGui* pSerial)

@@ -55,6 +55,12 @@ void phonePageFrame(QWidget* pPage, QGroupBox* pControl, TovixSerialModuleGui* p
 // One item per entry with its label.
 void phoneBookFill(QComboBox* pBox, const TovixPhoneBook& book);
 
+// The phone book's label and combo box in rows iRow and iRow + 1 of the
+// control group's grid (hidden while the book is empty); the row below
+// takes the stretch, so the controls stay together at the top.
+void phoneBookRows(QGridLayout* pGrid, int iRow, QWidget* pParent, const TovixPhoneBook& book, QLabel** ppLabel,
+                   QComboBox** ppBox);
+
 // True when the text may be dialled; otherwise a warning item in the
 // protocol names it and nothing is to be sent.
 bool phoneDialable(const QString& text, bool bLetters, TovixSerialModuleGui* pSerial);
