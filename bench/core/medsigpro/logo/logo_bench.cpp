@@ -24,7 +24,11 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <pthread.h>
+#include <sched.h>
 
 namespace
 {
@@ -169,7 +173,63 @@ void BM_LogoParkinsonRunning(benchmark::State& state)
     state.counters["frame_at_top"] = rig.logo->iFrameshiftParkMicLsp;
 }
 
+// The same rig as a sound card drives it: each frame starts at its device
+// time (64 / 44100 s after the last) on a thread at real-time priority when
+// the system allows it (a card's callback thread runs so).  Frames back to
+// back at real-time priority would run into the kernel's real-time
+// throttling (950 ms of every second), which stalls them for about 50 ms.
+void BM_LogoParkinsonPaced(benchmark::State& state)
+{
+    const int factor = int(state.range(0));
+    LogoRig rig(factor, -1);
+    if (!rig.run())
+    {
+        state.SkipWithError("the Parkinson task did not start");
+        return;
+    }
+    int policy = 0;
+    sched_param previous{};
+    pthread_getschedparam(pthread_self(), &policy, &previous);
+    sched_param fifo{};
+    fifo.sched_priority = 10;
+    const bool raised = pthread_setschedparam(pthread_self(), SCHED_FIFO, &fifo) == 0;
+    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double, std::micro>(kFrameUs));
+    double sumUs = 0.0, maxUs = 0.0;
+    long frames = 0;
+    std::vector<double> times;
+    times.reserve(size_t(state.max_iterations));
+    auto next = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        next += period;
+        std::this_thread::sleep_until(next);
+        const auto t0 = std::chrono::steady_clock::now();
+        rig.frame();
+        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        sumUs += us;
+        maxUs = std::max(maxUs, us);
+        times.push_back(us);
+        frames++;
+    }
+    if (raised)
+        pthread_setschedparam(pthread_self(), policy, &previous);
+    std::sort(times.begin(), times.end());
+    auto percentile = [&](double p) { return times.empty() ? 0.0 : times[size_t(p * double(times.size() - 1))]; };
+    const double meanUs = sumUs / double(frames > 0 ? frames : 1);
+    state.counters["p999_us"] = percentile(0.999);
+    state.counters["mean_us"] = meanUs;
+    state.counters["max_us"] = maxUs;
+    state.counters["mean_pct_of_frame"] = 100.0 * meanUs / kFrameUs;
+    state.counters["max_pct_of_frame"] = 100.0 * maxUs / kFrameUs;
+    state.counters["realtime"] = raised ? 1 : 0;
+    state.SetLabel(maxUs <= 0.25 * kFrameUs && meanUs <= 0.25 * kFrameUs ? "target met" : "TARGET MISSED");
+}
+
 }  // namespace
+
+// About 4.4 s of paced frames per run, every child on.
+BENCHMARK(BM_LogoParkinsonPaced)->Arg(1)->Arg(4)->Iterations(3000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // About 14 s of audio per run (inside the recording's 2 minutes); every
 // child on, then each left out once.
