@@ -117,6 +117,12 @@ T_DOUBLE TovixCardioBarScale(const tTovixAlgCoreCommonHistogram* ps, T_INT k, T_
     return 1.0 / (dSum * (double)ps->fBinRes);
 }
 
+void TovixCardioBarEdges(const tTovixAlgCoreCommonHistogram* ps, T_INT b, T_DOUBLE* pdLower, T_DOUBLE* pdUpper)
+{
+    *pdLower = (double)TovixAlgCoreCommonHistogramEdge(ps, b - 1);
+    *pdUpper = (double)TovixAlgCoreCommonHistogramEdge(ps, b);
+}
+
 static const char* const kapcCardioMeasureTitles[TOVIX_CARDIO_NUM_MEASURES] = {
     "SDNN in milliseconds", "pNN50 in percent", "SDSD in milliseconds", "NN50",
     "HRV Triangular Index", "LF in percent",    "HF in percent",        "LF/HF"};
@@ -196,14 +202,23 @@ void TovixCardioHistLimits(const tTovixAlgCoreCommonHistogram* ps, T_INT k, T_IN
     const T_INT Nb = ps->iNumBins;
     if (*pfUpper == 0.0f)
         *pfUpper = ps->fBinMax;
-    for (T_INT b = 0; b < Nb && *pfLower == 0.0f; b++)
-        if (pfCounts[b] > 0.0f)
-            *pfLower = ps->fBinMin + (T_FLOAT)b * ps->fBinRes - 5.0f * ps->fBinRes;
-    if (!bReference)
+    // The limits follow the bars (TovixCardioBarEdges): bin b is drawn on
+    // [edge b-1, edge b).
+    if (*pfLower == 0.0f)
+        for (T_INT b = 0; b < Nb; b++)
+            if (pfCounts[b] > 0.0f)
+            {
+                *pfLower = TovixAlgCoreCommonHistogramEdge(ps, b - 1) - 5.0f * ps->fBinRes;
+                break;
+            }
+    if (!bReference || *pfUpper != ps->fBinMax)
         return;
-    for (T_INT b = 0; b < Nb && *pfUpper == ps->fBinMax; b++)
-        if (pfCounts[Nb - 1 - b] > 0.0f)
-            *pfUpper = ps->fBinMax + (T_FLOAT)(5 - b) * ps->fBinRes;
+    for (T_INT b = Nb - 1; b >= 0; b--)
+        if (pfCounts[b] > 0.0f)
+        {
+            *pfUpper = TovixAlgCoreCommonHistogramEdge(ps, b) + 5.0f * ps->fBinRes;
+            break;
+        }
 }
 
 // One axis of TovixCardioPointLimits.

@@ -53,12 +53,21 @@ T_INT TovixCardioCoordinateColumns(const tTovixAlgCoreCommonHistogram* psRR,
 // instead of dividing by zero.
 T_DOUBLE TovixCardioBarScale(const tTovixAlgCoreCommonHistogram* ps, T_INT k, T_INT bDensity);
 
+// Edges of the bar of bin b.  The histogram counts a value v in the first bin
+// whose edge fBinMin + b fBinRes lies above v, so bin b >= 1 holds
+// [fBinMin + (b-1) fBinRes, fBinMin + b fBinRes) and its bar is drawn there,
+// on its values; bin 0 (everything below fBinMin) gets the bin width just
+// below fBinMin.  The edges use the histogram's own single-precision edge
+// arithmetic, so every counted value lies inside its bar.
+void TovixCardioBarEdges(const tTovixAlgCoreCommonHistogram* ps, T_INT b, T_DOUBLE* pdLower, T_DOUBLE* pdUpper);
+
 // Zoom of the histogram plot, called for the checked intervals from the
 // largest down with the limits starting at 0: the upper limit starts at
 // fBinMax; while the lower limit is 0 the lowest occupied bin of interval k
-// sets it five bin widths below that bin's lower edge, and for the reference
-// (largest checked) interval the highest occupied bin sets the upper limit
-// five bin widths above its upper edge.
+// sets it five bin widths below the lower edge of that bin's bar, and for the
+// reference (largest checked) interval the highest occupied bin sets the
+// upper limit five bin widths above the upper edge of its bar (bars as
+// TovixCardioBarEdges places them).
 void TovixCardioHistLimits(const tTovixAlgCoreCommonHistogram* ps, T_INT k, T_INT bReference, T_FLOAT* pfLower,
                            T_FLOAT* pfUpper);
 

@@ -226,8 +226,84 @@ TEST_F(CardioTest, BarScaleCountsDensityAndEmpty)
     TovixAlgCoreCommonHistogramFree(h.psRR);
 }
 
-// Histogram zoom: five bin widths below the lowest occupied bin's lower edge
-// and above the highest occupied bin's upper edge of the reference interval
+// Bars sit on their values: every value the RR histogram counts lands in the
+// bin whose bar holds it (lower edge included, upper excluded, exactly, as
+// the bars use the histogram's own edges); values below fBinMin go to bin 0,
+// drawn one width below fBinMin; values from the top bin's edge up are not
+// counted.  A table of edge cases plus 1,900 uniform values over 0 ... 2.1 s
+// (fewer than the ring's 2,000, so no value leaves the interval).
+TEST_F(CardioTest, BarsSitOnTheirValues)
+{
+    const CardioHists h = makeCardioHists(psRoot, psRootProfiler, 1, 140);
+    ASSERT_NE(h.psRR, nullptr);
+    ASSERT_NE(h.psBPM, nullptr);
+    const tTovixAlgCoreCommonHistogram* ps = h.psRR;
+    const int Nb = ps->iNumBins;
+    const float fMin = ps->fBinMin, fRes = ps->fBinRes;
+    double dLo = 0.0, dHi = 0.0;
+    TovixCardioBarEdges(ps, 0, &dLo, &dHi);
+    EXPECT_EQ(dHi, double(fMin));
+    EXPECT_NEAR(dHi - dLo, fRes, 1e-7);
+    TovixCardioBarEdges(ps, 1, &dLo, &dHi);
+    EXPECT_EQ(dLo, double(fMin));
+
+    std::vector<float> values = {0.0f,
+                                 0.1f,
+                                 std::nextafter(fMin, 0.0f),
+                                 fMin,
+                                 fMin + 0.5f * fRes,
+                                 TovixAlgCoreCommonHistogramEdge(ps, 1),
+                                 std::nextafter(TovixAlgCoreCommonHistogramEdge(ps, 1), 0.0f),
+                                 0.8f,
+                                 1.0f,
+                                 std::nextafter(TovixAlgCoreCommonHistogramEdge(ps, Nb - 1), 0.0f),
+                                 TovixAlgCoreCommonHistogramEdge(ps, Nb - 1),
+                                 2.0f,
+                                 2.05f};
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<float> uni(0.0f, 2.1f);
+    for (int i = 0; i < 1900; i++)
+        values.push_back(uni(gen));
+    ASSERT_LE(values.size(), size_t(ps->iLengthBuffer));
+
+    std::vector<float> before(static_cast<size_t>(Nb));
+    int iCounted = 0, iBelow = 0;
+    const unsigned char bNew = 1;
+    for (float v : values)
+    {
+        for (int b = 0; b < Nb; b++)
+            before[size_t(b)] = ps->ppfHist[0][0][b];
+        TovixAlgCoreCommonHistogramProcess(h.psRR, &v, &bNew);
+        int iBin = -1;
+        for (int b = 0; b < Nb; b++)
+            if (ps->ppfHist[0][0][b] != before[size_t(b)])
+            {
+                EXPECT_EQ(iBin, -1) << v;
+                EXPECT_EQ(ps->ppfHist[0][0][b], before[size_t(b)] + 1.0f) << v;
+                iBin = b;
+            }
+        if (iBin < 0)
+        {
+            EXPECT_GE(v, TovixAlgCoreCommonHistogramEdge(ps, Nb - 1)) << v;
+            continue;
+        }
+        iCounted++;
+        iBelow += iBin == 0;
+        TovixCardioBarEdges(ps, iBin, &dLo, &dHi);
+        if (iBin > 0)
+            EXPECT_LE(dLo, double(v)) << v << " bin " << iBin;
+        else
+            EXPECT_LT(double(v), double(fMin)) << v;
+        EXPECT_LT(double(v), dHi) << v << " bin " << iBin;
+    }
+    EXPECT_GT(iCounted, 1600);
+    EXPECT_GT(iBelow, 150);
+    TovixAlgCoreCommonHistogramFree(h.psBPM);
+    TovixAlgCoreCommonHistogramFree(h.psRR);
+}
+
+// Histogram zoom: five bin widths below the lowest occupied bar's lower edge
+// and above the highest occupied bar's upper edge of the reference interval
 // (fBinMax = fBinMin + Nb fBinRes here, so both follow from the bin index;
 // float arithmetic over values ~2: 1e-5).  A smaller interval only lowers the
 // lower limit while it is still 0; an empty reference keeps fBinMax.
@@ -247,15 +323,17 @@ TEST_F(CardioTest, HistogramZoomLimits)
     rr.insert(rr.begin(), 1000, 0.9f);
     feedCardioHists(h, rr);
     const float fRes = h.psRR->fBinRes, fMin = h.psRR->fBinMin;
-    // The plot draws bin i from fBinMin + i fBinRes.
-    auto lowerEdge = [&](float v) { return fMin + float(TovixAlgCoreCommonHistogramBinOf(h.psRR, v)) * fRes; };
+    // The bar of the bin counting v spans [fBinMin + (i-1) fBinRes, fBinMin + i fBinRes).
+    auto barLower = [&](float v) { return fMin + float(TovixAlgCoreCommonHistogramBinOf(h.psRR, v) - 1) * fRes; };
+    EXPECT_LE(barLower(0.6f), 0.6f);
+    EXPECT_GT(barLower(1.2f) + fRes, 1.2f);
     fLower = fUpper = 0.0f;
     TovixCardioHistLimits(h.psRR, 1, 1, &fLower, &fUpper);
-    EXPECT_NEAR(fLower, lowerEdge(0.6f) - 5 * fRes, 1e-5);
-    EXPECT_NEAR(fUpper, lowerEdge(1.2f) + 6 * fRes, 1e-5);
+    EXPECT_NEAR(fLower, barLower(0.6f) - 5 * fRes, 1e-5);
+    EXPECT_NEAR(fUpper, barLower(1.2f) + 6 * fRes, 1e-5);
     TovixCardioHistLimits(h.psRR, 0, 0, &fLower, &fUpper);  // limits already set
-    EXPECT_NEAR(fLower, lowerEdge(0.6f) - 5 * fRes, 1e-5);
-    EXPECT_NEAR(fUpper, lowerEdge(1.2f) + 6 * fRes, 1e-5);
+    EXPECT_NEAR(fLower, barLower(0.6f) - 5 * fRes, 1e-5);
+    EXPECT_NEAR(fUpper, barLower(1.2f) + 6 * fRes, 1e-5);
     TovixAlgCoreCommonHistogramFree(h.psBPM);
     TovixAlgCoreCommonHistogramFree(h.psRR);
 }
