@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -110,6 +111,14 @@ TEST(ExoVideoPlayer, AmbienceCommandsGiveTheStateWords)
     EXPECT_EQ(rig.pWindow->currentFile(), QStringLiteral("/nonexistent/scene.ogg"));
     EXPECT_EQ(rig.pWindow->playlist()->mediaCount(), 1);
     EXPECT_EQ(messages.count("Video player: No video file specified.", 2), 1) << messages.dump();
+
+    // A player error (reported through the tab) is written out and takes
+    // the failing entry off the playlist.
+    MessageCapture errors;
+    rig.pTab->slotError();
+    EXPECT_EQ(errors.count("Video Player: ", 3), 1) << errors.dump();
+    EXPECT_EQ(rig.pWindow->playlist()->mediaCount(), 0);
+    EXPECT_EQ(rig.settings.iCommand, -1);
 }
 
 // A command runs once: a later settings change reaching the window (another
@@ -232,5 +241,6 @@ TEST(ExoVideoPlayer, TabLayout)
     for (const QSize& s : {QSize(800, 200), QSize(1200, 400)})
         EXPECT_EQ(layoutFaultsAt(rig.pTab.get(), s.width(), s.height()), QStringList()) << s.width();
     rig.pTab->resize(800, 200);
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/res/gui_pc_exo_videoplayer_overview.html")));
     EXPECT_TRUE(rig.pTab->grab().save(reviewPicture(QStringLiteral("exo_video_player_tab.png"))));
 }
