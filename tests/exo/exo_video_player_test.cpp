@@ -2,8 +2,10 @@
 // with a fake ambience video control, the command running once, the tab's
 // controls and read-outs, and the seek that does not fit the video.
 
+#include "exo/exo_host.h"
 #include "exo/exo_settings.h"
 #include "exo/exo_video_player.h"
+#include "exo/exo_window.h"
 
 #include "core/ambsim/ambsim.h"
 #include "core/ambsim/vidplay.h"
@@ -16,11 +18,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QtTest>
 #include <QVideoWidget>
 
 #include <cstring>
@@ -243,4 +248,44 @@ TEST(ExoVideoPlayer, TabLayout)
     rig.pTab->resize(800, 200);
     EXPECT_TRUE(QFile::exists(QStringLiteral(":/res/gui_pc_exo_videoplayer_overview.html")));
     EXPECT_TRUE(rig.pTab->grab().save(reviewPicture(QStringLiteral("exo_video_player_tab.png"))));
+}
+
+// The host builds the window for kind 2 through the display table, runs the
+// record's command on a settings change once, and a double click asks for
+// fullscreen.
+TEST(ExoVideoPlayer, HostBuildsTheWindowAndRunsCommandsOnce)
+{
+    QTemporaryDir dir;
+    ScopedConfigPath config{(dir.path() + "/").toStdString()};
+    tTovixAlgCoreAmbsimVidplay vid{};
+    tTovixAlgCoreAmbsim ambsim{};
+    ambsim.psVidplay = &vid;
+    std::unique_ptr<tTovixAlgCore> pCore(new tTovixAlgCore());
+    pCore->psAmbsim = &ambsim;
+    TovixExoVideoSettings settings;
+    settings.Vidfile = QStringLiteral("/nonexistent/from_ini.ogg");
+    {
+        TovixExo host(nullptr, TOVIX_EXO_KIND_VIDEO, false, pCore.get(), &settings, QString());
+        host.toggleVisible();
+        auto* pPlayer = qobject_cast<TovixExoVideoPlayer*>(host.display());
+        ASSERT_NE(pPlayer, nullptr);
+        EXPECT_EQ(host.window()->windowTitle(), QStringLiteral("Video player"));
+        EXPECT_EQ(pPlayer->currentFile(), settings.Vidfile);
+        EXPECT_EQ(TovixAlgCoreFieldLoad(&vid.iVideoPlayerState), int(TOVIX_VIDPLAY_READY));
+        EXPECT_EQ(pPlayer->size(), host.window()->size());
+
+        settings.iCommand = TOVIX_EXO_VIDEO_HIDE;
+        host.applySettings();
+        EXPECT_TRUE(pPlayer->isPictureHidden());
+        host.applySettings();  // another tab's change: nothing replayed
+        EXPECT_TRUE(pPlayer->isPictureHidden());
+
+        QTest::mouseDClick(pPlayer, Qt::LeftButton);
+        EXPECT_TRUE(host.isFullscreen());
+        QTest::mouseDClick(pPlayer, Qt::LeftButton);
+        EXPECT_FALSE(host.isFullscreen());
+        host.window()->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(settings.psVidplay, nullptr);  // no window, no link to the core
 }
