@@ -2,6 +2,7 @@
 // with a fake ambience video control, the command running once, the tab's
 // controls and read-outs, and the seek that does not fit the video.
 
+#include "exo/exo_gui.h"
 #include "exo/exo_host.h"
 #include "exo/exo_settings.h"
 #include "exo/exo_video_player.h"
@@ -12,6 +13,7 @@
 #include "core/runtime/shared_field.h"
 #include "core/top/algcore.h"
 
+#include "ini/ini_registry.h"
 #include "layout_checks.h"
 #include "test_support.h"
 #include "test_support_gui.h"
@@ -288,4 +290,50 @@ TEST(ExoVideoPlayer, HostBuildsTheWindowAndRunsCommandsOnce)
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(settings.psVidplay, nullptr);  // no window, no link to the core
+}
+
+namespace
+{
+class VideoTestScreen : public TovixExoScreenProvider
+{
+public:
+    QVector<QRect> screenRects() const override { return {QRect(0, 0, 1920, 1080)}; }
+    int primaryScreen() const override { return 0; }
+};
+}  // namespace
+
+// The whole way of a request of the ambience side: the settings tab hands
+// "Videoplayer" to the video tab, the tab sets the command, the host runs it.
+TEST(ExoVideoPlayer, AmbienceRequestThroughTheSettingsTab)
+{
+    QTemporaryDir dir;
+    ScopedConfigPath config{(dir.path() + "/").toStdString()};
+    writeFileBytes((dir.path() + "/exo.ini").toStdString(),
+                   "VidPlayEnabled = true\r\nDefaultModule = VideoPlayer\r\nLaunchFullScreenActive = false\r\n");
+    tTovixAlgCoreAmbsimVidplay vid{};
+    tTovixAlgCoreAmbsim ambsim{};
+    ambsim.psVidplay = &vid;
+    std::unique_ptr<tTovixAlgCore> pCore(new tTovixAlgCore());
+    pCore->psAmbsim = &ambsim;
+    VideoTestScreen screen;
+    {
+        TovixExoGui gui(pCore.get(), nullptr);
+        gui.setScreenProvider(&screen);
+        ASSERT_NE(gui.preferencesTab(TOVIX_EXO_KIND_VIDEO), nullptr);
+        gui.launchDefaultExo();
+        ASSERT_TRUE(gui.isExoLaunched());
+        auto* pPlayer = qobject_cast<TovixExoVideoPlayer*>(gui.host()->display());
+        ASSERT_NE(pPlayer, nullptr);
+        EXPECT_EQ(TovixAlgCoreFieldLoad(&vid.iVideoPlayerState), int(TOVIX_VIDPLAY_ERROR));
+        std::strncpy(vid.pcFileName, "/nonexistent/scene.ogg", TOVIX_VIDPLAY_NAME_SIZE - 1);
+        TovixAlgCoreFieldStore(&vid.iVideoPlayerState, int(TOVIX_VIDPLAY_OPEN_FILE));
+        gui.handleUpdateRequest(QStringLiteral("Videoplayer"));
+        EXPECT_EQ(TovixAlgCoreFieldLoad(&vid.iVideoPlayerState), int(TOVIX_VIDPLAY_READY));
+        EXPECT_EQ(pPlayer->currentFile(), QStringLiteral("/nonexistent/scene.ogg"));
+        TovixAlgCoreFieldStore(&vid.iVideoPlayerState, int(TOVIX_VIDPLAY_HIDE));
+        gui.handleUpdateRequest(QStringLiteral("Videoplayer"));
+        EXPECT_TRUE(pPlayer->isPictureHidden());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    freeIniFileList();
 }
