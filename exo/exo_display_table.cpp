@@ -6,6 +6,7 @@
 #include "exo/exo_settings.h"
 #include "exo/exo_sonar_operator.h"
 #include "exo/exo_sonar_operator_tab.h"
+#include "exo/exo_video_player.h"
 #include "exo/exo_webpage.h"
 #include "exo/exo_window.h"
 #include "exo/exo_sonar_settings.h"
@@ -61,6 +62,16 @@ QWidget* makeWebpageTab(void* pvSettings, TovixWidget* pParent)
     return new TabTovixExoWebpage(&static_cast<TovixExoWebpageSettings*>(pvSettings)->ShowControls, pParent);
 }
 
+QWidget* makeVideoPlayer(tTovixAlgCore* psCore, void* pvSettings, bool* pbFullscreen, TovixExoWindow* pWindow)
+{
+    return new TovixExoVideoPlayer(psCore, static_cast<TovixExoVideoSettings*>(pvSettings), pbFullscreen, pWindow);
+}
+
+QWidget* makeVideoPlayerTab(void* pvSettings, TovixWidget* pParent)
+{
+    return new TabTovixExoVideoPlayer(static_cast<TovixExoVideoSettings*>(pvSettings), pParent);
+}
+
 template <class Display, void (Display::*pf)()>
 void call(QWidget* pDisplay)
 {
@@ -69,6 +80,9 @@ void call(QWidget* pDisplay)
 }  // namespace
 
 const TovixExoDisplayFactory kTovixExoDisplayFactories[] = {
+    {TOVIX_EXO_KIND_VIDEO, &makeVideoPlayer, &call<TovixExoVideoPlayer, &TovixExoVideoPlayer::onProcessingStarted>,
+     &call<TovixExoVideoPlayer, &TovixExoVideoPlayer::onProcessingStopped>,
+     &call<TovixExoVideoPlayer, &TovixExoVideoPlayer::updateParams>, nullptr, "Video player", &makeVideoPlayerTab},
     {TOVIX_EXO_KIND_WEBPAGE, &makeWebpage, nullptr, nullptr, &call<TovixExoWebpage, &TovixExoWebpage::applySettings>,
      nullptr, "Webpage", &makeWebpageTab},
     {TOVIX_EXO_KIND_LEVELMETER, &makeLevelMeter, &call<TovixExoLevelMeter, &TovixExoLevelMeter::onProcessingStarted>,

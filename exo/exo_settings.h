@@ -6,6 +6,11 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <memory>
+
+class QMediaPlayer;
+
 #include "core/runtime/param_table.h"
 #include "exo/exo_displays.h"
 
@@ -19,9 +24,21 @@ struct TovixExoMainSettings
     QString pcLayoutFileName;
 };
 
+struct tTovixAlgCoreAmbsimVidplay;
+
+// The record the video player window and its tab share.  The player is made
+// on first use and outlives every window.
 struct TovixExoVideoSettings
 {
     QString Vidfile;
+    std::shared_ptr<QMediaPlayer> pPlayer;
+    float fSegmentLength = 0.0f;  // seconds
+    float fSegmentStart = 0.0f;   // seconds
+    int64_t iDurationMs = 0;
+    int iCommand = -1;            // pending command of the window, -1: none
+    // The ambience simulation's video control while a window shows the
+    // video (set by the window from the core record), else null.
+    tTovixAlgCoreAmbsimVidplay* psVidplay = nullptr;
 };
 
 struct TovixExoWebpageSettings
