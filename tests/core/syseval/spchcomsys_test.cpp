@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/ambsim/ambsim.h"
@@ -432,6 +433,30 @@ TEST_F(SpchcomsysTest, StateMessagesAndProcessing)
     for (const auto& row : out.data)
         for (float v : row)
             EXPECT_EQ(v, 7.0f);
+}
+
+// The Preparation button pressed on two job workers at once (the tab's
+// button and a scene that turned "ready for prep."): the scene is prepared
+// and the report begun once; the other press finds the state taken.
+TEST_F(SpchcomsysTest, PreparationClaimedOnceAcrossThreads)
+{
+    for (int round = 0; round < 20; round++)
+    {
+        SCOPED_TRACE(round);
+        ASSERT_NE(make("Spchcomsyseval iProceedProcessing = 1\n"), nullptr);
+        MessageCapture messages;
+        std::thread a(TovixAlgCoreSysevalSpchcomsysPrepareJob, static_cast<void*>(ps), 0);
+        std::thread b(TovixAlgCoreSysevalSpchcomsysPrepareJob, static_cast<void*>(ps), 0);
+        a.join();
+        b.join();
+        EXPECT_EQ(messages.count("Preparation for SNR test (0) starts."), 1) << messages.dump();
+        EXPECT_EQ(state(), TOVIX_SPCHCOMSYS_PREPARATION);
+        EXPECT_EQ(ambsimState(), 3);
+        EXPECT_EQ(TovixAlgCoreSysevalSpchcomsysFree(ps), 0);
+        ps = nullptr;
+        EXPECT_EQ(TovixAlgCoreAmbsimFree(psAmbsim), 0);
+        psAmbsim = nullptr;
+    }
 }
 
 }  // namespace
