@@ -110,7 +110,8 @@ void TovixAlgCoreSysevalSpchcomsysProcess(tTovixAlgCoreSysevalSpchcomsys* ps, T_
                                           T_FLOAT** ppfAuxMic, T_FLOAT** ppfStdLsp, T_FLOAT** ppfOut);
 // Refreshes the control tab; the state stays.  0.
 int TovixAlgCoreSysevalSpchcomsysReset(tTovixAlgCoreSysevalSpchcomsys* ps);
-// 0 or the first error; null accepted.
+// 0 or the first error; null accepted.  Frees before the ambience simulation
+// (the core's free order): the state callback installed there is removed.
 int TovixAlgCoreSysevalSpchcomsysFree(tTovixAlgCoreSysevalSpchcomsys* ps);
 
 // Installed in the ambience simulation (user data: the module).
