@@ -246,6 +246,58 @@ TEST_F(ParkManExam, WriterWaitsForTheLockAndGivesUp)
     EXPECT_EQ(written, 2);
 }
 
+TEST_F(ParkManExam, SenderWritesTheAnnouncedMeasurement)
+{
+    ParkManWriter writer(man);
+    QObject window;
+    ExoSender sender(man, &writer, &window);
+    EXPECT_EQ(sender.exoWindow(), &window);
+    int prepared = 0;
+    QObject::connect(&sender, &ExoSender::onNextMeas, [&] {
+        prepared++;
+        EXPECT_EQ(man->bGuiWriting, 1);  // still under the lock
+    });
+
+    // Announced as the list walks: group, test, then the scenario writes.
+    man->pcTestName[0] = '\0';
+    sender.setNextGroup(QStringLiteral("Practice"));
+    sender.setNextMeas(QStringLiteral("Vowel"));
+    EXPECT_EQ(prepared, 0);
+    EXPECT_STREQ(man->pcTestName, "");
+    sender.setNextScenario(QStringLiteral("Silence"));
+    EXPECT_EQ(prepared, 1);
+    EXPECT_STREQ(man->pcGroupName, "Practice");
+    EXPECT_STREQ(man->pcTestName, "Vowel");
+    EXPECT_EQ(man->iTaskCode, 8);
+    EXPECT_EQ(man->iNoiseScenarioIndex, -1);
+    EXPECT_EQ(man->bScenarioReady, 1);
+    EXPECT_EQ(man->bGuiWriting, 0);
+
+    // A scenario the test does not know: nothing written, no signal.
+    sender.setNextScenario(QStringLiteral("Rain"));
+    EXPECT_EQ(prepared, 1);
+    EXPECT_STREQ(man->pcNoiseScenarioName, "Silence");
+
+    // The core holds the lock: the write waits with the names announced at
+    // the time; a later announcement does not change it.
+    ASSERT_TRUE(TovixAlgCoreLogoParkManCoreTryLock(man));
+    sender.setNextGroup(QStringLiteral("Speech"));
+    sender.setNextMeas(QStringLiteral("Pataka"));
+    sender.setNextScenario(QStringLiteral("Silence"));
+    sender.setNextGroup(QStringLiteral("Practice"));
+    sender.setNextMeas(QStringLiteral("Talk"));
+    writer.poll();
+    EXPECT_EQ(prepared, 1);
+    EXPECT_STREQ(man->pcTestName, "Vowel");
+    TovixAlgCoreLogoParkManCoreUnlock(man);
+    writer.poll();
+    EXPECT_EQ(prepared, 2);
+    EXPECT_STREQ(man->pcGroupName, "Speech");
+    EXPECT_STREQ(man->pcTestName, "Pataka");
+    EXPECT_EQ(man->iTaskCode, 5);
+    EXPECT_EQ(man->bGuiWriting, 0);
+}
+
 }  // namespace
 
 }  // namespace gui_medsigpro_logo_parkman_exam_test
