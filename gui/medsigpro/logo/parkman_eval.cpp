@@ -3,6 +3,7 @@
 #include "core/medsigpro/logo/parkman.h"
 #include "core/medsigpro/logo/parkman_table.h"
 #include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
 
 #include <QBrush>
 #include <QHeaderView>
@@ -107,7 +108,7 @@ void EvalManager::clickOnModules(QTreeWidgetItem* pItem, int iColumn)
             emit switchToTabTrainingIntern();
         return;
     }
-    if (iColumn != 1 || !m_psMan->bItemsEnabled)
+    if (iColumn != 1 || !TovixAlgCoreFieldLoad(&m_psMan->bItemsEnabled))
         return;
     const Qt::CheckState state = pItem->checkState(1);
     if (state != Qt::PartiallyChecked)
@@ -134,7 +135,7 @@ void EvalManager::disableItems(QTreeWidget* pTree)
         p->setFlags(p->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable));
         p->setForeground(0, QBrush(Qt::gray));
     });
-    m_psMan->bItemsEnabled = 0;
+    TovixAlgCoreFieldStore(&m_psMan->bItemsEnabled, 0);
 }
 
 void EvalManager::enableItems(QTreeWidget* pTree)
@@ -143,7 +144,7 @@ void EvalManager::enableItems(QTreeWidget* pTree)
         p->setFlags(p->flags() | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         p->setForeground(0, QBrush(Qt::black));
     });
-    m_psMan->bItemsEnabled = 1;
+    TovixAlgCoreFieldStore(&m_psMan->bItemsEnabled, 1);
 }
 
 int EvalManager::getMaxNumberofTests()
@@ -180,7 +181,7 @@ void EvalManager::startNextEval()
         m_pTree->setCurrentItem(pItem);
         if (pItem->checkState(1) == Qt::Checked)
         {
-            m_psMan->bNewMeasRequested = 1;
+            TovixAlgCoreFieldStore(&m_psMan->bNewMeasRequested, 1);
             const QString text = pItem->text(0);
             if (pItem->parent() && pItem->childCount() == 0)
             {
@@ -217,7 +218,8 @@ void EvalManager::pollEnd()
     // The list ends from the window's Stop while the last task still runs
     // (its stop command follows this call): wait through states 3 and 4 too,
     // or the examination would never be stopped.
-    if (m_psMan->iState == PARKMAN_STATE_RUNNING || m_psMan->iState == PARKMAN_STATE_FINISHED)
+    const int iState = TovixAlgCoreFieldLoad(&m_psMan->iState);
+    if (iState == PARKMAN_STATE_RUNNING || iState == PARKMAN_STATE_FINISHED)
     {
         if (++m_iEndPolls >= kMaxPolls)
         {
@@ -235,19 +237,19 @@ void EvalManager::pollEnd()
     }
     m_endTimer.stop();
     m_iEndPolls = 0;
-    if (m_psMan->iState == PARKMAN_STATE_READY)
+    if (iState == PARKMAN_STATE_READY)
         TovixAlgCoreLogoParkManPost(m_psMan, PARKMAN_EVENT_STOP);
 }
 
 void EvalManager::startExoProgress()
 {
-    if (m_psMan->iState == PARKMAN_STATE_READY)
+    if (TovixAlgCoreFieldLoad(&m_psMan->iState) == PARKMAN_STATE_READY)
         TovixAlgCoreLogoParkManPost(m_psMan, PARKMAN_EVENT_START);
 }
 
 void EvalManager::stopExoProgress()
 {
-    if (m_psMan->iState == PARKMAN_STATE_RUNNING)
+    if (TovixAlgCoreFieldLoad(&m_psMan->iState) == PARKMAN_STATE_RUNNING)
         TovixAlgCoreLogoParkManPost(m_psMan, PARKMAN_EVENT_TEST_DONE);
     // An item is counted once: a second Stop without a new "Ready" item
     // does not move the progress again.
@@ -269,12 +271,13 @@ void EvalManager::updateItemStatus()
     QTreeWidgetItem* pCurrent = m_pTree->currentItem();
     if (!pCurrent || pCurrent->childCount() != 0)
         return;
-    if (m_psMan->iState == PARKMAN_STATE_READY)
+    const int iState = TovixAlgCoreFieldLoad(&m_psMan->iState);
+    if (iState == PARKMAN_STATE_READY)
     {
         pCurrent->setText(2, QString::fromUtf8(kParkEvalReady));
         m_pLastReady = pCurrent;
     }
-    else if (m_psMan->iState == PARKMAN_STATE_RUNNING)
+    else if (iState == PARKMAN_STATE_RUNNING)
         pCurrent->setText(2, QString::fromUtf8(kParkEvalRunning));
 }
 
