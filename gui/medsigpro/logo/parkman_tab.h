@@ -13,6 +13,7 @@
 
 #include <QString>
 
+class EvalManager;
 class ParkManWriter;
 class QLabel;
 class QLineEdit;
@@ -59,6 +60,7 @@ public:
 
     ControlManager* controlManager() const { return m_pControl; }
     ParkManWriter* writer() const { return m_pWriter; }
+    EvalManager* evalManager() const { return m_pEval; }
     QLineEdit* nameEdit() const { return m_pName; }
     QLineEdit* ageEdit() const { return m_pAge; }
     QLineEdit* genderEdit() const { return m_pGender; }
@@ -72,6 +74,7 @@ private:
     tTovixAlgCoreLogoParkMan* m_psMan;
     ParkManWriter* m_pWriter;
     ControlManager* m_pControl;
+    EvalManager* m_pEval;
     QLineEdit* m_pName;
     QLineEdit* m_pAge;
     QLineEdit* m_pGender;
