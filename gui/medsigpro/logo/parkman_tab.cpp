@@ -175,6 +175,17 @@ void TabAlgoStructureTovixLogoParkMan::onProcessingStarted()
     m_pOk->setEnabled(true);
     m_pEval->beginEvaluation();
     m_pControl->setMaxNumberOfTests(m_pEval->getMaxNumberofTests());
+    // The task window (a QObject) bound by the core: the sender is made once
+    // and writes each announced measurement.  Without a window nothing is
+    // written: the sequence needs it.
+    void* pvWindow = m_psMan->pExoWindow;
+    if (pvWindow != nullptr && m_pSender == nullptr)
+    {
+        m_pSender = new ExoSender(m_psMan, m_pWriter, static_cast<QObject*>(pvWindow), this);
+        connect(m_pEval, &EvalManager::onNextScenario, m_pSender, &ExoSender::setNextScenario);
+        connect(m_pEval, &EvalManager::onNextGroup, m_pSender, &ExoSender::setNextGroup);
+        connect(m_pEval, &EvalManager::onNextMeas, m_pSender, &ExoSender::setNextMeas);
+    }
     if (TovixAlgCoreFieldLoad(&m_psMan->bActiveOnStartup))
         m_pOk->click();
 }

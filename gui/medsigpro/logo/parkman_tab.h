@@ -14,6 +14,7 @@
 #include <QString>
 
 class EvalManager;
+class ExoSender;
 class ParkManWriter;
 class QLabel;
 class QLineEdit;
@@ -61,6 +62,8 @@ public:
     ControlManager* controlManager() const { return m_pControl; }
     ParkManWriter* writer() const { return m_pWriter; }
     EvalManager* evalManager() const { return m_pEval; }
+    // Null until processing starts with a task window bound.
+    ExoSender* exoSender() const { return m_pSender; }
     QLineEdit* nameEdit() const { return m_pName; }
     QLineEdit* ageEdit() const { return m_pAge; }
     QLineEdit* genderEdit() const { return m_pGender; }
@@ -75,6 +78,7 @@ private:
     ParkManWriter* m_pWriter;
     ControlManager* m_pControl;
     EvalManager* m_pEval;
+    ExoSender* m_pSender = nullptr;
     QLineEdit* m_pName;
     QLineEdit* m_pAge;
     QLineEdit* m_pGender;

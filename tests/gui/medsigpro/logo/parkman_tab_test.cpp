@@ -9,9 +9,9 @@
 #include "core/medsigpro/logo/parkman_table.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
+#include "gui/medsigpro/logo/parkman_eval.h"
 #include "gui/medsigpro/logo/parkman_exam.h"
 #include "gui/medsigpro/logo/parkman_tab.h"
-#include "gui/medsigpro/logo/parkman_eval.h"
 #include "layout_checks.h"
 #include "scoped_globals.h"
 #include "test_support.h"
@@ -96,8 +96,12 @@ TEST_F(ParkManTab, FormAndButtonsDriveTheManager)
     EXPECT_FALSE(control->stopButton()->isEnabled());
 
     TovixAlgCoreLogoParkManReset(man);
+    QObject window;  // the bound task window
+    man->pExoWindow = &window;
     tab.onProcessingStarted();
     ASSERT_TRUE(tab.okButton()->isEnabled());
+    ASSERT_NE(tab.exoSender(), nullptr);
+    EXPECT_EQ(tab.exoSender()->exoWindow(), &window);
     EXPECT_EQ(man->bItemsEnabled, 0);  // the list is locked while processing runs
     const int checkedLeaves = tab.evalManager()->getMaxNumberofTests();
     ASSERT_EQ(checkedLeaves, 1);  // Text under silence; Vowel's silence is off
@@ -137,6 +141,11 @@ TEST_F(ParkManTab, FormAndButtonsDriveTheManager)
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(current->childCount(), 0);
     EXPECT_EQ(current->parent()->text(0), QStringLiteral("Text"));
+    // The announced measurement was written through the sender.
+    EXPECT_STREQ(man->pcGroupName, "Speech");
+    EXPECT_STREQ(man->pcTestName, "Text");
+    EXPECT_EQ(man->iTaskCode, 2);
+    EXPECT_EQ(man->iNoiseScenarioIndex, -1);
     man->iState = PARKMAN_STATE_READY;
     tab.handleUpdateRequest(QStringLiteral("Man"));
     EXPECT_EQ(current->text(2), QStringLiteral("Ready"));
@@ -148,6 +157,7 @@ TEST_F(ParkManTab, FormAndButtonsDriveTheManager)
     EXPECT_FALSE(control->stopButton()->isEnabled());
 
     tab.onProcessingStopped();
+    man->pExoWindow = nullptr;
     EXPECT_EQ(man->bItemsEnabled, 1);
     EXPECT_EQ(current->text(2), QString());
     EXPECT_FALSE(tab.okButton()->isEnabled());
