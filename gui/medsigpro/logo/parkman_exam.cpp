@@ -162,3 +162,19 @@ void ParkManWriter::poll()
     if (!m_timer.isActive())
         m_timer.start();
 }
+
+ExoSender::ExoSender(tTovixAlgCoreLogoParkMan* psMan, ParkManWriter* pWriter, QObject* pExoWindow, QObject* parent)
+    : QObject(parent), m_psMan(psMan), m_pWriter(pWriter), m_pExoWindow(pExoWindow)
+{
+}
+
+void ExoSender::setNextScenario(const QString& name)
+{
+    // The names are taken now: a later announcement must not change a write
+    // still waiting for the lock.
+    const QString group = m_groupName, test = m_testName;
+    m_pWriter->write([this, group, test, name](tTovixAlgCoreLogoParkMan* ps) {
+        if (parkWriteNextMeas(ps, group, test, name))
+            emit onNextMeas();
+    });
+}

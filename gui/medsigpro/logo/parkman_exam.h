@@ -70,4 +70,37 @@ private:
     std::vector<std::function<void(tTovixAlgCoreLogoParkMan*)>> m_queue;
 };
 
+// Turns the announcements of the next group, test and scenario into the
+// settings of the next measurement.  The group and test names are kept; the
+// scenario's announcement writes them, with the scenario, through the writer
+// (under the lock word) and then emits onNextMeas so the task window prepares
+// the new measurement.  Nothing matched: nothing written, no signal.
+class ExoSender : public QObject
+{
+    Q_OBJECT
+public:
+    ExoSender(tTovixAlgCoreLogoParkMan* psMan, ParkManWriter* pWriter, QObject* pExoWindow,
+              QObject* parent = nullptr);
+
+    const QString& groupName() const { return m_groupName; }
+    const QString& testName() const { return m_testName; }
+    QObject* exoWindow() const { return m_pExoWindow; }
+    tTovixAlgCoreLogoParkMan* man() const { return m_psMan; }
+
+public slots:
+    void setNextGroup(const QString& name) { m_groupName = name; }
+    void setNextMeas(const QString& name) { m_testName = name; }
+    void setNextScenario(const QString& name);
+
+signals:
+    void onNextMeas();
+
+private:
+    tTovixAlgCoreLogoParkMan* m_psMan;
+    ParkManWriter* m_pWriter;
+    QObject* m_pExoWindow;
+    QString m_groupName;
+    QString m_testName;
+};
+
 #endif

@@ -4,16 +4,19 @@
 #include "core/medsigpro/logo/parkman_table.h"
 #include "core/runtime/globals.h"
 #include "core/runtime/shared_field.h"
+#include "gui/medsigpro/logo/parkman_eval.h"
 #include "gui/medsigpro/logo/parkman_exam.h"
 #include "gui/medsigpro/logo/parkman_patient.h"
 
 #include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -121,13 +124,30 @@ TabAlgoStructureTovixLogoParkMan::TabAlgoStructureTovixLogoParkMan(tTovixAlgCore
     pGrid->addWidget(m_pSeverity, 4, 1, 1, 3);
     pGrid->addWidget(m_pOk, 5, 3);
     pGrid->setRowStretch(6, 1);
-    pInput->setMinimumWidth(350);
+    // At least 350 wide, and never narrower than its labels need.
+    pInput->setMinimumWidth(qMax(350, pInput->minimumSizeHint().width()));
 
-    auto* pColumn = new QVBoxLayout(this);
+    // Control, input and the list side by side in a scroll area: a narrow
+    // tab scrolls rather than squeezing the form.
+    auto* pScroll = new QScrollArea(this);
+    pScroll->setWidgetResizable(true);
+    pScroll->setFrameShape(QFrame::NoFrame);
+    auto* pContent = new QWidget(pScroll);
+    pScroll->setWidget(pContent);
+    auto* pOuter = new QHBoxLayout(this);
+    pOuter->setContentsMargins(0, 0, 0, 0);
+    pOuter->addWidget(pScroll);
+    m_pEval = new EvalManager(psMan, pContent);
+    auto* pRow = new QHBoxLayout(pContent);
+    auto* pColumn = new QVBoxLayout();
     pColumn->addWidget(m_pControl, 0, Qt::AlignLeft);
     pColumn->addWidget(pInput, 1, Qt::AlignLeft);
+    pRow->addLayout(pColumn);
+    pRow->addWidget(m_pEval->tree(), 1);
     setMinimumWidth(400);
     connect(m_pOk, &QPushButton::clicked, this, &TabAlgoStructureTovixLogoParkMan::inputOkButtonClicked);
+    connect(m_pControl, &ControlManager::onStartPressed, m_pEval, &EvalManager::startNextEval);
+    connect(m_pEval, &EvalManager::onSetProgressBarValue, m_pControl, &ControlManager::setProgressBar);
 }
 
 void TabAlgoStructureTovixLogoParkMan::inputOkButtonClicked()
@@ -147,11 +167,25 @@ void TabAlgoStructureTovixLogoParkMan::inputOkButtonClicked()
 void TabAlgoStructureTovixLogoParkMan::handleUpdateRequest(const QString& qModulePath)
 {
     (void)qModulePath;
+    m_pEval->updateItemStatus();
 }
 
 void TabAlgoStructureTovixLogoParkMan::onProcessingStarted()
 {
     m_pOk->setEnabled(true);
+    m_pEval->beginEvaluation();
+    m_pControl->setMaxNumberOfTests(m_pEval->getMaxNumberofTests());
+    // The task window (a QObject) bound by the core: the sender is made once
+    // and writes each announced measurement.  Without a window nothing is
+    // written: the sequence needs it.
+    void* pvWindow = m_psMan->pExoWindow;
+    if (pvWindow != nullptr && m_pSender == nullptr)
+    {
+        m_pSender = new ExoSender(m_psMan, m_pWriter, static_cast<QObject*>(pvWindow), this);
+        connect(m_pEval, &EvalManager::onNextScenario, m_pSender, &ExoSender::setNextScenario);
+        connect(m_pEval, &EvalManager::onNextGroup, m_pSender, &ExoSender::setNextGroup);
+        connect(m_pEval, &EvalManager::onNextMeas, m_pSender, &ExoSender::setNextMeas);
+    }
     if (TovixAlgCoreFieldLoad(&m_psMan->bActiveOnStartup))
         m_pOk->click();
 }
@@ -166,6 +200,7 @@ void TabAlgoStructureTovixLogoParkMan::onProcessingStopped()
         TovixAlgCoreLogoParkManProcess(m_psMan);
     }
     m_pOk->setEnabled(false);
+    m_pEval->resetEvaluation();
     m_pControl->startButton()->setEnabled(false);
     m_pControl->stopButton()->setEnabled(false);
     m_pControl->progressBar()->reset();

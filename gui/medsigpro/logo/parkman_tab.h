@@ -13,6 +13,8 @@
 
 #include <QString>
 
+class EvalManager;
+class ExoSender;
 class ParkManWriter;
 class QLabel;
 class QLineEdit;
@@ -59,6 +61,9 @@ public:
 
     ControlManager* controlManager() const { return m_pControl; }
     ParkManWriter* writer() const { return m_pWriter; }
+    EvalManager* evalManager() const { return m_pEval; }
+    // Null until processing starts with a task window bound.
+    ExoSender* exoSender() const { return m_pSender; }
     QLineEdit* nameEdit() const { return m_pName; }
     QLineEdit* ageEdit() const { return m_pAge; }
     QLineEdit* genderEdit() const { return m_pGender; }
@@ -72,6 +77,8 @@ private:
     tTovixAlgCoreLogoParkMan* m_psMan;
     ParkManWriter* m_pWriter;
     ControlManager* m_pControl;
+    EvalManager* m_pEval;
+    ExoSender* m_pSender = nullptr;
     QLineEdit* m_pName;
     QLineEdit* m_pAge;
     QLineEdit* m_pGender;

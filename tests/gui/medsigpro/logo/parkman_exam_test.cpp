@@ -8,6 +8,8 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/profiler.h"
+#include "core/medsigpro/logo/parkman_table.h"
+#include "gui/medsigpro/logo/parkman_eval.h"
 #include "gui/medsigpro/logo/parkman_exam.h"
 #include "scoped_globals.h"
 #include "test_support.h"
@@ -15,12 +17,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTreeWidget>
+#include <QWidget>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace gui_medsigpro_logo_parkman_exam_test {
 
@@ -244,6 +249,214 @@ TEST_F(ParkManExam, WriterWaitsForTheLockAndGivesUp)
     writer.poll();
     EXPECT_EQ(order, "ab");
     EXPECT_EQ(written, 2);
+}
+
+TEST_F(ParkManExam, SenderWritesTheAnnouncedMeasurement)
+{
+    ParkManWriter writer(man);
+    QObject window;
+    ExoSender sender(man, &writer, &window);
+    EXPECT_EQ(sender.exoWindow(), &window);
+    int prepared = 0;
+    QObject::connect(&sender, &ExoSender::onNextMeas, [&] {
+        prepared++;
+        EXPECT_EQ(man->bGuiWriting, 1);  // still under the lock
+    });
+
+    // Announced as the list walks: group, test, then the scenario writes.
+    man->pcTestName[0] = '\0';
+    sender.setNextGroup(QStringLiteral("Practice"));
+    sender.setNextMeas(QStringLiteral("Vowel"));
+    EXPECT_EQ(prepared, 0);
+    EXPECT_STREQ(man->pcTestName, "");
+    sender.setNextScenario(QStringLiteral("Silence"));
+    EXPECT_EQ(prepared, 1);
+    EXPECT_STREQ(man->pcGroupName, "Practice");
+    EXPECT_STREQ(man->pcTestName, "Vowel");
+    EXPECT_EQ(man->iTaskCode, 8);
+    EXPECT_EQ(man->iNoiseScenarioIndex, -1);
+    EXPECT_EQ(man->bScenarioReady, 1);
+    EXPECT_EQ(man->bGuiWriting, 0);
+
+    // A scenario the test does not know: nothing written, no signal.
+    sender.setNextScenario(QStringLiteral("Rain"));
+    EXPECT_EQ(prepared, 1);
+    EXPECT_STREQ(man->pcNoiseScenarioName, "Silence");
+
+    // The core holds the lock: the write waits with the names announced at
+    // the time; a later announcement does not change it.
+    ASSERT_TRUE(TovixAlgCoreLogoParkManCoreTryLock(man));
+    sender.setNextGroup(QStringLiteral("Speech"));
+    sender.setNextMeas(QStringLiteral("Pataka"));
+    sender.setNextScenario(QStringLiteral("Silence"));
+    sender.setNextGroup(QStringLiteral("Practice"));
+    sender.setNextMeas(QStringLiteral("Talk"));
+    writer.poll();
+    EXPECT_EQ(prepared, 1);
+    EXPECT_STREQ(man->pcTestName, "Vowel");
+    TovixAlgCoreLogoParkManCoreUnlock(man);
+    writer.poll();
+    EXPECT_EQ(prepared, 2);
+    EXPECT_STREQ(man->pcGroupName, "Speech");
+    EXPECT_STREQ(man->pcTestName, "Pataka");
+    EXPECT_EQ(man->iTaskCode, 5);
+    EXPECT_EQ(man->bGuiWriting, 0);
+}
+
+TEST_F(ParkManExam, EvaluationListWritesBackAndWalks)
+{
+    ASSERT_EQ(man->iNumNoiseScenarios, 1);
+    for (int g = 0; g < 2; g++)
+        for (int t = 0; t < 2; t++)
+            man->psGroupInfo[g].psTestInfo[t].pbScenarioInfo[0] = 1;
+    man->psGroupInfo[1].psTestInfo[1].pbScenarioInfo[0] = 0;  // Practice / Talk off
+    QWidget parent;
+    EvalManager eval(man, &parent);
+    QTreeWidget* tree = eval.tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    QTreeWidgetItem* speech = tree->topLevelItem(0);
+    QTreeWidgetItem* practice = tree->topLevelItem(1);
+    EXPECT_EQ(speech->text(0), QStringLiteral("Speech"));
+    EXPECT_EQ(practice->child(1)->text(0), QStringLiteral("Talk"));
+    EXPECT_EQ(practice->child(1)->child(0)->text(0), QStringLiteral("Silence"));
+    EXPECT_EQ(practice->child(1)->checkState(1), Qt::Checked);
+    EXPECT_EQ(practice->child(1)->child(0)->checkState(1), Qt::Unchecked);
+    EXPECT_EQ(eval.getMaxNumberofTests(), 3);
+
+    // Column 0 of a group switches to its tab; column 1 copies the check down
+    // and writes every leaf back into the plan.
+    std::string log;
+    QObject::connect(&eval, &EvalManager::switchToTabSpeechAnalysisIntern, [&] { log += "A"; });
+    QObject::connect(&eval, &EvalManager::switchToTabTrainingIntern, [&] { log += "T"; });
+    eval.clickOnModules(speech, 0);
+    eval.clickOnModules(practice, 0);
+    eval.clickOnModules(speech->child(0), 0);
+    EXPECT_EQ(log, "AT");
+    speech->child(1)->setCheckState(1, Qt::Unchecked);  // Pataka
+    eval.clickOnModules(speech->child(1), 1);
+    EXPECT_EQ(speech->child(1)->child(0)->checkState(1), Qt::Unchecked);
+    EXPECT_EQ(man->psGroupInfo[0].psTestInfo[1].pbScenarioInfo[0], 0);
+    EXPECT_EQ(man->psGroupInfo[0].psTestInfo[0].pbScenarioInfo[0], 1);
+    practice->setCheckState(1, Qt::Checked);
+    eval.clickOnModules(practice, 1);
+    EXPECT_EQ(man->psGroupInfo[1].psTestInfo[1].pbScenarioInfo[0], 1);
+    practice->child(1)->setCheckState(1, Qt::Unchecked);
+    eval.clickOnModules(practice->child(1), 1);
+    EXPECT_EQ(man->psGroupInfo[1].psTestInfo[1].pbScenarioInfo[0], 0);
+    EXPECT_EQ(eval.getMaxNumberofTests(), 2);
+
+    // Locked while processing runs: a click writes nothing.
+    eval.beginEvaluation();
+    EXPECT_EQ(man->bItemsEnabled, 0);
+    EXPECT_FALSE(speech->flags() & Qt::ItemIsUserCheckable);
+    practice->child(1)->child(0)->setCheckState(1, Qt::Checked);
+    eval.clickOnModules(practice->child(1)->child(0), 1);
+    EXPECT_EQ(man->psGroupInfo[1].psTestInfo[1].pbScenarioInfo[0], 0);
+    practice->child(1)->child(0)->setCheckState(1, Qt::Unchecked);
+
+    // The walk announces group, test and scenario of each checked leaf.
+    std::string walk;
+    std::vector<int> progress;
+    int finished = 0;
+    QObject::connect(&eval, &EvalManager::onNextGroup, [&](const QString& n) { walk += "G:" + n.toStdString() + " "; });
+    QObject::connect(&eval, &EvalManager::onNextMeas, [&](const QString& n) { walk += "M:" + n.toStdString() + " "; });
+    QObject::connect(&eval, &EvalManager::onNextScenario,
+                     [&](const QString& n) { walk += "S:" + n.toStdString() + " "; });
+    QObject::connect(&eval, &EvalManager::onSetProgressBarValue, [&](int v) { progress.push_back(v); });
+    QObject::connect(&eval, &EvalManager::onTestsFinished, [&] { finished++; });
+    const auto status = [&](QTreeWidgetItem* p) { return p->text(2).toStdString(); };
+    QTreeWidgetItem* first = speech->child(0)->child(0);
+    QTreeWidgetItem* second = practice->child(0)->child(0);
+
+    man->iState = PARKMAN_STATE_IDLE;
+    eval.startNextEval();
+    EXPECT_EQ(walk, "G:Speech M:Vowel S:Silence ");
+    EXPECT_EQ(man->bNewMeasRequested, 1);
+    man->iState = PARKMAN_STATE_READY;
+    eval.updateItemStatus();
+    EXPECT_EQ(status(first), "Ready");
+    man->iCommand = PARKMAN_EVENT_NONE;
+    eval.startExoProgress();
+    EXPECT_EQ(man->iCommand, PARKMAN_EVENT_START);
+    man->iState = PARKMAN_STATE_RUNNING;
+    eval.updateItemStatus();
+    EXPECT_EQ(status(first), "In progress...");
+
+    // The window's Stop: the next one is announced, then the finished one is
+    // done and the next one prepares.
+    walk.clear();
+    eval.startNextEval();
+    eval.stopExoProgress();
+    EXPECT_EQ(walk, "G:Practice M:Vowel S:Silence ");  // Pataka passed over
+    EXPECT_EQ(man->iCommand, PARKMAN_EVENT_TEST_DONE);
+    EXPECT_EQ(status(first), "Done");
+    EXPECT_EQ(status(second), "Preparation...");
+    EXPECT_EQ(progress, std::vector<int>({1}));
+    eval.stopExoProgress();  // a second Stop counts nothing
+    EXPECT_EQ(progress, std::vector<int>({1}));
+
+    man->iState = PARKMAN_STATE_READY;
+    eval.updateItemStatus();
+    EXPECT_EQ(status(second), "Ready");
+    man->iState = PARKMAN_STATE_RUNNING;
+    eval.updateItemStatus();
+
+    // Last Stop: the list ends while the task still runs; the end waits on
+    // polls through states 3 and 4 and then stops the examination from 2.
+    man->iCommand = PARKMAN_EVENT_NONE;
+    walk.clear();
+    eval.startNextEval();
+    eval.stopExoProgress();
+    EXPECT_EQ(walk, "");
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(man->iCommand, PARKMAN_EVENT_TEST_DONE);
+    EXPECT_EQ(status(second), "Done");
+    EXPECT_EQ(progress, std::vector<int>({1, 2}));
+    EXPECT_TRUE(eval.waitingForEnd());
+    eval.pollEnd();
+    man->iState = PARKMAN_STATE_FINISHED;
+    for (int i = 0; i < 10; i++)
+        eval.pollEnd();
+    EXPECT_TRUE(eval.waitingForEnd());
+    EXPECT_EQ(man->iCommand, PARKMAN_EVENT_TEST_DONE);
+    man->iState = PARKMAN_STATE_READY;
+    eval.pollEnd();
+    EXPECT_FALSE(eval.waitingForEnd());
+    EXPECT_EQ(man->iCommand, PARKMAN_EVENT_STOP);
+
+    // End of the examination: unlocked, statuses and count cleared.
+    eval.resetEvaluation();
+    EXPECT_EQ(man->bItemsEnabled, 1);
+    EXPECT_TRUE(speech->flags() & Qt::ItemIsUserCheckable);
+    EXPECT_EQ(status(first), "");
+    EXPECT_EQ(eval.finishedCount(), 0);
+}
+
+TEST_F(ParkManExam, EndOfListGivesUpOnAStuckCore)
+{
+    for (int g = 0; g < 2; g++)
+        for (int t = 0; t < 2; t++)
+            man->psGroupInfo[g].psTestInfo[t].pbScenarioInfo[0] = 0;
+    QWidget parent;
+    EvalManager eval(man, &parent);
+    int finished = 0, timedOut = 0;
+    QObject::connect(&eval, &EvalManager::onTestsFinished, [&] { finished++; });
+    QObject::connect(&eval, &EvalManager::endTimedOut, [&] { timedOut++; });
+    eval.beginEvaluation();
+    man->iState = PARKMAN_STATE_FINISHED;
+    man->iCommand = PARKMAN_EVENT_NONE;
+    MessageCapture capture;
+    eval.startNextEval();  // nothing checked: the list ends at once
+    EXPECT_EQ(finished, 1);
+    for (int i = 1; i < EvalManager::kMaxPolls; i++)
+    {
+        ASSERT_EQ(timedOut, 0) << i;
+        eval.pollEnd();
+    }
+    EXPECT_EQ(timedOut, 1);
+    EXPECT_FALSE(eval.waitingForEnd());
+    EXPECT_EQ(man->iCommand, PARKMAN_EVENT_STOP);
+    EXPECT_EQ(capture.count("5 s", TOVIX_MESSAGE_WARNING), 1) << capture.dump();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/medsigpro/logo/parkman_table.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
+#include "gui/medsigpro/logo/parkman_eval.h"
 #include "gui/medsigpro/logo/parkman_exam.h"
 #include "gui/medsigpro/logo/parkman_tab.h"
 #include "layout_checks.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <cstring>
@@ -48,6 +50,12 @@ protected:
         writeFileBytes(folder + "patient_data.ini",
                        "PatientName = \"Ann\"\r\nPatientAge = \"60\"\r\nPatientGender = \"f\"\r\n"
                        "PatientStatus = \"mild\"\r\n");
+        writeFileBytes(folder + "parksigpro_manager.ini",
+                       "iNumGroups = 1\r\niNumTestsGroup0 = 2\r\nGroup0Name = \"Speech\"\r\n"
+                       "Group0Type = \"Analysis\"\r\nGroup0Test0Type = \"Sustained Vowel\"\r\n"
+                       "Group0Test0Name = \"Vowel\"\r\nGroup0Test1Type = \"Read Text\"\r\n"
+                       "Group0Test1Name = \"Text\"\r\n"
+                       "Group0Test1NoiseScenarioSilenceNoiseScenEnabled = 1\r\n");
         root = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
         profiler = TovixAlgCoreProfilerInit(nullptr, root, "Tovix", "ToVIX", 1, 1.0f);
         man = TovixAlgCoreLogoParkManInit(root, profiler, 64, 44100.0f, 0, nullptr);
@@ -88,8 +96,15 @@ TEST_F(ParkManTab, FormAndButtonsDriveTheManager)
     EXPECT_FALSE(control->stopButton()->isEnabled());
 
     TovixAlgCoreLogoParkManReset(man);
+    QObject window;  // the bound task window
+    man->pExoWindow = &window;
     tab.onProcessingStarted();
     ASSERT_TRUE(tab.okButton()->isEnabled());
+    ASSERT_NE(tab.exoSender(), nullptr);
+    EXPECT_EQ(tab.exoSender()->exoWindow(), &window);
+    EXPECT_EQ(man->bItemsEnabled, 0);  // the list is locked while processing runs
+    const int checkedLeaves = tab.evalManager()->getMaxNumberofTests();
+    ASSERT_EQ(checkedLeaves, 1);  // Text under silence; Vowel's silence is off
 
     // Ok while the core's frame holds the lock: nothing is taken yet.
     retype(tab.nameEdit(), QStringLiteral("Über Öl"));
@@ -115,13 +130,26 @@ TEST_F(ParkManTab, FormAndButtonsDriveTheManager)
     EXPECT_TRUE(QDir(evalDir).exists(QStringLiteral("info.txt")));
     EXPECT_TRUE(control->startButton()->isEnabled());
 
-    // Start: advance; Stop: abort, and the stop is remembered.
-    control->setMaxNumberOfTests(5);
+    // Start: the first checked item is made current, advance; the progress
+    // counts checked leaves; a refresh in state 2 shows the item "Ready".
     QTest::mouseClick(control->startButton(), Qt::LeftButton);
     EXPECT_EQ(man->iCommand, int(PARKMAN_EVENT_START));
     EXPECT_FALSE(control->startButton()->isEnabled());
     EXPECT_TRUE(control->stopButton()->isEnabled());
-    EXPECT_EQ(control->progressBar()->maximum(), 5);
+    EXPECT_EQ(control->progressBar()->maximum(), checkedLeaves);
+    QTreeWidgetItem* current = tab.evalManager()->tree()->currentItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->childCount(), 0);
+    EXPECT_EQ(current->parent()->text(0), QStringLiteral("Text"));
+    // The announced measurement was written through the sender.
+    EXPECT_STREQ(man->pcGroupName, "Speech");
+    EXPECT_STREQ(man->pcTestName, "Text");
+    EXPECT_EQ(man->iTaskCode, 2);
+    EXPECT_EQ(man->iNoiseScenarioIndex, -1);
+    man->iState = PARKMAN_STATE_READY;
+    tab.handleUpdateRequest(QStringLiteral("Man"));
+    EXPECT_EQ(current->text(2), QStringLiteral("Ready"));
+    // Stop: abort, and the stop is remembered.
     QTest::mouseClick(control->stopButton(), Qt::LeftButton);
     EXPECT_EQ(man->iCommand, int(PARKMAN_EVENT_STOP));
     EXPECT_EQ(man->bStopRequested, 1);
@@ -129,6 +157,9 @@ TEST_F(ParkManTab, FormAndButtonsDriveTheManager)
     EXPECT_FALSE(control->stopButton()->isEnabled());
 
     tab.onProcessingStopped();
+    man->pExoWindow = nullptr;
+    EXPECT_EQ(man->bItemsEnabled, 1);
+    EXPECT_EQ(current->text(2), QString());
     EXPECT_FALSE(tab.okButton()->isEnabled());
     EXPECT_FALSE(control->startButton()->isEnabled());
     EXPECT_FALSE(control->stopButton()->isEnabled());
