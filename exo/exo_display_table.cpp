@@ -9,6 +9,7 @@
 #include "exo/exo_webpage.h"
 #include "exo/exo_window.h"
 #include "exo/exo_sonar_settings.h"
+#include "exo/medical/exo_me.h"
 
 #include "core/runtime/message.h"
 
@@ -61,6 +62,13 @@ QWidget* makeWebpageTab(void* pvSettings, TovixWidget* pParent)
     return new TabTovixExoWebpage(&static_cast<TovixExoWebpageSettings*>(pvSettings)->ShowControls, pParent);
 }
 
+// The ME window reads the cardiology averaging (without it the window is
+// built empty); its settings record is the slot for its exo.ini text.
+QWidget* makeMe(tTovixAlgCore* psCore, void* pvSettings, bool*, TovixExoWindow* pWindow)
+{
+    return new TovixExoMe(psCore, static_cast<TovixAlgstructConfigIni**>(pvSettings), pWindow);
+}
+
 template <class Display, void (Display::*pf)()>
 void call(QWidget* pDisplay)
 {
@@ -82,6 +90,8 @@ const TovixExoDisplayFactory kTovixExoDisplayFactories[] = {
      &call<TovixExoSonarOperator, &TovixExoSonarOperator::onProcessingStopped>,
      &call<TovixExoSonarOperator, &TovixExoSonarOperator::applySettings>, nullptr, "Sonar operator",
      &makeSonarOperatorTab},
+    {TOVIX_EXO_KIND_ME, &makeMe, &call<TovixExoMe, &TovixExoMe::onProcessingStarted>,
+     &call<TovixExoMe, &TovixExoMe::onProcessingStopped>, nullptr, nullptr, "ME sensor", nullptr},
 };
 const int iTovixExoNumDisplayFactories =
     static_cast<int>(sizeof(kTovixExoDisplayFactories) / sizeof(kTovixExoDisplayFactories[0]));
