@@ -69,6 +69,11 @@ QWidget* makeMe(tTovixAlgCore* psCore, void* pvSettings, bool*, TovixExoWindow* 
     return new TovixExoMe(psCore, static_cast<TovixAlgstructConfigIni**>(pvSettings), pWindow);
 }
 
+QWidget* makeMeTab(void* pvSettings, TovixWidget* pParent)
+{
+    return new TabTovixExoMe(pvSettings, pParent);
+}
+
 template <class Display, void (Display::*pf)()>
 void call(QWidget* pDisplay)
 {
@@ -91,7 +96,7 @@ const TovixExoDisplayFactory kTovixExoDisplayFactories[] = {
      &call<TovixExoSonarOperator, &TovixExoSonarOperator::applySettings>, nullptr, "Sonar operator",
      &makeSonarOperatorTab},
     {TOVIX_EXO_KIND_ME, &makeMe, &call<TovixExoMe, &TovixExoMe::onProcessingStarted>,
-     &call<TovixExoMe, &TovixExoMe::onProcessingStopped>, nullptr, nullptr, "ME sensor", nullptr},
+     &call<TovixExoMe, &TovixExoMe::onProcessingStopped>, nullptr, nullptr, "ME sensor", &makeMeTab},
 };
 const int iTovixExoNumDisplayFactories =
     static_cast<int>(sizeof(kTovixExoDisplayFactories) / sizeof(kTovixExoDisplayFactories[0]));

@@ -12,6 +12,7 @@
 #include "exo/medical/exo_me_msa_mapping.h"
 #include "ini/ini_text.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -139,4 +140,22 @@ void TovixExoMe::mouseDoubleClickEvent(QMouseEvent* pEvent)
 {
     emit toggleFullscreen();
     QWidget::mouseDoubleClickEvent(pEvent);
+}
+
+TabTovixExoMe::TabTovixExoMe(void* pvSettings, TovixWidget* pParentTovixWidget, QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_exo_levelmeter_overview.html")),
+      mpvSettings(pvSettings)
+{
+    auto* pLayout = new QHBoxLayout(this);
+    auto* pBox = new QGroupBox(tr("ME sensor preferences"), this);
+    pBox->setMinimumHeight(200);
+    pBox->setFixedWidth(300);
+    auto* pGrid = new QGridLayout(pBox);
+    pGrid->addWidget(new QLabel(QStringLiteral("DUMMY:"), pBox), 0, 0);
+    pGrid->addWidget(new QLabel(QStringLiteral("DUMMY2:"), pBox), 1, 0);
+    pGrid->addWidget(new QLabel(QStringLiteral("DUMMY3"), pBox), 0, 1);
+    pGrid->addWidget(new QLabel(QStringLiteral("DUMMY4"), pBox), 1, 1);
+    pGrid->setRowStretch(2, 1);
+    pLayout->addWidget(pBox, 0, Qt::AlignLeft | Qt::AlignTop);
+    pLayout->addStretch(1);
 }

@@ -8,12 +8,12 @@
 #include <QString>
 #include <QWidget>
 
+#include "app/widgets/tovix_widget.h"
 #include "ini/config_ini.h"
 
 class QMouseEvent;
 class QPushButton;
 class TovixExoMeMsa;
-class TovixTabWidget;
 struct tTovixAlgCore;
 struct tTovixAlgCoreCardioAveraging;
 
@@ -54,6 +54,24 @@ public slots:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+};
+
+// The ME window's page in the extra-window settings: it has no settings
+// yet, only a placeholder group.
+class TabTovixExoMe : public TovixWidget
+{
+    Q_OBJECT
+public:
+    // pvSettings is kept for the settings to come.
+    TabTovixExoMe(void* pvSettings, TovixWidget* pParentTovixWidget, QWidget* pParent = nullptr);
+
+    void* mpvSettings;
+
+signals:
+    void paramsChanged();
+
+public slots:
+    void slotParamsChanged() { emit paramsChanged(); }
 };
 
 #endif

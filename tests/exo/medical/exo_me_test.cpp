@@ -22,10 +22,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <vector>
 
 namespace
@@ -155,5 +158,28 @@ TEST_F(MeWindowTest, OpensThroughTheHost)
     const QStringList faults = layoutFaultsAt(pMe, 1280, 960);
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     pMe->grab().save(reviewPicture(QStringLiteral("exo_me_window.png")));
+}
+TEST_F(MeWindowTest, PreferencesPage)
+{
+    const TovixExoDisplayFactory* psFactory = exoDisplayFactory(TOVIX_EXO_KIND_ME);
+    ASSERT_NE(psFactory->pfPreferences, nullptr);
+    EXPECT_STREQ(psFactory->pcPreferencesTitle, "ME sensor");
+    TovixAlgstructConfigIni* pSlot = nullptr;
+    std::unique_ptr<QWidget> pPage(psFactory->pfPreferences(&pSlot, nullptr));
+    auto* pTab = qobject_cast<TabTovixExoMe*>(pPage.get());
+    ASSERT_NE(pTab, nullptr);
+    EXPECT_EQ(pTab->mpvSettings, &pSlot);
+    QSignalSpy changed(pTab, SIGNAL(paramsChanged()));
+    pTab->slotParamsChanged();
+    EXPECT_EQ(changed.count(), 1);
+    auto* pBox = pTab->findChild<QGroupBox*>();
+    ASSERT_NE(pBox, nullptr);
+    EXPECT_EQ(pBox->minimumHeight(), 200);
+    EXPECT_EQ(pBox->maximumWidth(), 300);
+    pTab->resize(600, 400);
+    pTab->show();
+    const QStringList faults = layoutFaultsAt(pTab, 600, 400);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    pTab->grab().save(reviewPicture(QStringLiteral("exo_me_preferences.png")));
 }
 }  // namespace
