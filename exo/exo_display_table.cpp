@@ -10,6 +10,7 @@
 #include "exo/exo_webpage.h"
 #include "exo/exo_window.h"
 #include "exo/exo_sonar_settings.h"
+#include "exo/medical/exo_me.h"
 
 #include "core/runtime/message.h"
 
@@ -72,6 +73,18 @@ QWidget* makeVideoPlayerTab(void* pvSettings, TovixWidget* pParent)
     return new TabTovixExoVideoPlayer(static_cast<TovixExoVideoSettings*>(pvSettings), pParent);
 }
 
+// The ME window reads the cardiology averaging (without it the window is
+// built empty); its settings record is the slot for its exo.ini text.
+QWidget* makeMe(tTovixAlgCore* psCore, void* pvSettings, bool*, TovixExoWindow* pWindow)
+{
+    return new TovixExoMe(psCore, static_cast<TovixAlgstructConfigIni**>(pvSettings), pWindow);
+}
+
+QWidget* makeMeTab(void* pvSettings, TovixWidget* pParent)
+{
+    return new TabTovixExoMe(pvSettings, pParent);
+}
+
 template <class Display, void (Display::*pf)()>
 void call(QWidget* pDisplay)
 {
@@ -96,6 +109,8 @@ const TovixExoDisplayFactory kTovixExoDisplayFactories[] = {
      &call<TovixExoSonarOperator, &TovixExoSonarOperator::onProcessingStopped>,
      &call<TovixExoSonarOperator, &TovixExoSonarOperator::applySettings>, nullptr, "Sonar operator",
      &makeSonarOperatorTab},
+    {TOVIX_EXO_KIND_ME, &makeMe, &call<TovixExoMe, &TovixExoMe::onProcessingStarted>,
+     &call<TovixExoMe, &TovixExoMe::onProcessingStopped>, nullptr, nullptr, "ME sensor", &makeMeTab},
 };
 const int iTovixExoNumDisplayFactories =
     static_cast<int>(sizeof(kTovixExoDisplayFactories) / sizeof(kTovixExoDisplayFactories[0]));

@@ -1,0 +1,77 @@
+#ifndef TOVIX_EXO_MEDICAL_EXO_ME_H
+#define TOVIX_EXO_MEDICAL_EXO_ME_H
+// The ME sensor window: the logo and the global controls (start and stop of
+// processing, reset of the averaging) beside the multi-sensor analysis.  It
+// reads the averaging module of the cardiology chain; without it the window
+// stays empty.  GUI thread only.
+
+#include <QString>
+#include <QWidget>
+
+#include "app/widgets/tovix_widget.h"
+#include "ini/config_ini.h"
+
+class QMouseEvent;
+class QPushButton;
+class TovixExoMeMsa;
+struct tTovixAlgCore;
+struct tTovixAlgCoreCardioAveraging;
+
+// The averaging module behind the medical family, cardiology, its signal
+// processing and feature extraction, or null where a switch is off.
+tTovixAlgCoreCardioAveraging* exoMeFindAveraging(const tTovixAlgCore* psCore);
+
+class TovixExoMe : public QWidget, public TovixAlgstructConfigIni
+{
+    Q_OBJECT
+public:
+    // ppWindowSlot (the host's slot for the window's exo.ini text, may be
+    // null) receives the window once it is built and is cleared again by
+    // the destructor.
+    TovixExoMe(tTovixAlgCore* psCore, TovixAlgstructConfigIni** ppWindowSlot, QWidget* pParent = nullptr);
+    ~TovixExoMe() override;
+
+    // The window's section of exo.ini; empty for an empty window.
+    QString generateIniText() const override;
+
+    void onProcessingStarted();
+    void onProcessingStopped();
+
+    TovixAlgstructConfigIni** mppWindowSlot;
+    tTovixAlgCoreCardioAveraging* mpCore;
+    TovixExoMeMsa* mpMsa = nullptr;
+    TovixTabWidget* mpTabs = nullptr;
+    QPushButton* mpStart = nullptr;
+    QPushButton* mpStop = nullptr;
+    QPushButton* mpReset = nullptr;
+
+signals:
+    void toggleFullscreen();
+
+public slots:
+    void startTovixProcessing();
+    void stopTovixProcessing();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+};
+
+// The ME window's page in the extra-window settings: it has no settings
+// yet, only a placeholder group.
+class TabTovixExoMe : public TovixWidget
+{
+    Q_OBJECT
+public:
+    // pvSettings is kept for the settings to come.
+    TabTovixExoMe(void* pvSettings, TovixWidget* pParentTovixWidget, QWidget* pParent = nullptr);
+
+    void* mpvSettings;
+
+signals:
+    void paramsChanged();
+
+public slots:
+    void slotParamsChanged() { emit paramsChanged(); }
+};
+
+#endif
