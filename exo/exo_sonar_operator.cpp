@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSlider>
 #include <QSpacerItem>
 #include <QTimerEvent>
 #include <QVBoxLayout>
@@ -217,13 +218,19 @@ void TovixExoSonarOperator::buildPages(QVBoxLayout* pRight)
             {
                 QGroupBox* pSlot = new QGroupBox(tr("MPPI ") + QString::number(k), pPlotBox);
                 pSlot->setCheckable(true);
-                pSlot->setChecked(k < iNumSpreads);
+                pqMultiPpiGroupBox[k] = pSlot;
                 QGridLayout* pSlotGrid = new QGridLayout(pSlot);
                 qMultiPpiPlot[k] = makePpiPlot(true);
                 pSlotGrid->addWidget(qMultiPpiPlot[k], 0, 0);
                 pqMultiPpiColorMapScale[k] = new TovixPlotPolarSpectrogramColorMapScale(qMultiPpiPlot[k]);
                 pSlotGrid->addWidget(pqMultiPpiColorMapScale[k], 0, 1);
+                pqMultiPpiDisabledLabel[k] = new QLabel(tr("Plot is currently disabled."), pSlot);
+                pqMultiPpiDisabledLabel[k]->setAlignment(Qt::AlignCenter);
+                pSlotGrid->addWidget(pqMultiPpiDisabledLabel[k], 0, 0, 1, 2);
                 pPlotGrid->addWidget(pSlot, k / 2, k % 2);
+                connect(pSlot, &QGroupBox::clicked, this,
+                        [this, k](bool bChecked) { updateVisibilityMultiPpiGroupboxContent(k, bChecked); });
+                updateVisibilityMultiPpiGroupboxContent(k, k < iNumSpreads);
             }
         if (i == 3 && pDisplayCopy != nullptr)
         {
@@ -239,11 +246,102 @@ void TovixExoSonarOperator::buildPages(QVBoxLayout* pRight)
         }
         QGroupBox* pSpecific = new QGroupBox(tr("Specific controls"));
         pSpecific->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Expanding);
+        if (i == 0 && qPpiPlot != nullptr)
+            buildPpiControls(pSpecific);
+        if (i == 1 && qMultiPpiPlot[0] != nullptr)
+            buildMultiPpiControls(pSpecific);
         if (i == 3 && qPredPlot2D != nullptr)
             buildPredictorControls(pSpecific);
         pLayout->addWidget(pPlotBox);
         pLayout->addWidget(pSpecific);
     }
+}
+
+// The overlay switches of a PPI page: tracking and contact markers, each a
+// caption over a check box, from row iRow on.  Returns the next free row.
+static int addMarkerRows(QGridLayout* pGrid, QWidget* pParent, int iRow, QCheckBox** pqTarget, QCheckBox** pqDet,
+                         bool bTargetOn, bool bDetOn)
+{
+    pGrid->addWidget(new QLabel(QObject::tr("Target markers (Tracking):"), pParent), iRow, 0, 1, 4);
+    *pqTarget = new QCheckBox(QObject::tr("enable Marker"), pParent);
+    (*pqTarget)->setChecked(bTargetOn);
+    pGrid->addWidget(*pqTarget, iRow + 1, 0, 1, 4, Qt::AlignLeft);
+    pGrid->addWidget(new QLabel(QObject::tr("Contact markers (Detection):"), pParent), iRow + 2, 0, 1, 4);
+    *pqDet = new QCheckBox(QObject::tr("enable Marker"), pParent);
+    (*pqDet)->setChecked(bDetOn);
+    pGrid->addWidget(*pqDet, iRow + 3, 0, 1, 4, Qt::AlignLeft);
+    return iRow + 4;
+}
+
+void TovixExoSonarOperator::buildPpiControls(QGroupBox* pSpecific)
+{
+    QGridLayout* pGrid = new QGridLayout(pSpecific);
+    pGrid->addItem(new QSpacerItem(5, 10), 0, 0, 1, 4);
+    int iRow = addMarkerRows(pGrid, pSpecific, 1, &qTargetMarkerCheckBox, &qDetMarkerCheckBox,
+                             psSettings->TrackingPPIShowTargetMarker, psSettings->PPIEnableDetMarkers);
+    connect(qTargetMarkerCheckBox, &QCheckBox::stateChanged, this, &TovixExoSonarOperator::setTargetMarketEnabled);
+    connect(qDetMarkerCheckBox, &QCheckBox::stateChanged, this, &TovixExoSonarOperator::setDetMarkersEnabled);
+    pGrid->addWidget(new QLabel(tr("Transparency:"), pSpecific), iRow, 0, 1, 4);
+    qTransparencySlider = new QSlider(Qt::Horizontal, pSpecific);
+    qTransparencySlider->setRange(0, 255);
+    qTransparencySlider->setValue(0);
+    pGrid->addWidget(qTransparencySlider, iRow + 1, 0, 1, 4);
+    connect(qTransparencySlider, &QSlider::valueChanged, this, [this](int v) {
+        qPpiPlot->setColorMapTransparency(v);
+        psSettings->PPIGeneralTransparencyinpercent = static_cast<float>(v) / 2.55f;
+    });
+    // Connected first, so that a stored transparency reaches the plot.
+    qTransparencySlider->setValue(static_cast<int>(psSettings->PPIGeneralTransparencyinpercent * 2.55f));
+    pGrid->addItem(new QSpacerItem(5, 20, QSizePolicy::Minimum, QSizePolicy::Expanding), iRow + 2, 0, 1, 4);
+}
+
+void TovixExoSonarOperator::buildMultiPpiControls(QGroupBox* pSpecific)
+{
+    QGridLayout* pGrid = new QGridLayout(pSpecific);
+    pGrid->addItem(new QSpacerItem(5, 10), 0, 0, 1, 4);
+    const int iRow = addMarkerRows(pGrid, pSpecific, 1, &qMultiPpiTargetMarkerCheckBox, &qMultiPpiDetMarkerCheckBox,
+                                   psSettings->TrackingMultiPPIShowTargetMarker, psSettings->MultiPPIEnableDetMarkers);
+    connect(qMultiPpiTargetMarkerCheckBox, &QCheckBox::stateChanged, this,
+            &TovixExoSonarOperator::setMultiPpiTargetMarketEnabled);
+    connect(qMultiPpiDetMarkerCheckBox, &QCheckBox::stateChanged, this,
+            &TovixExoSonarOperator::setMultiPpiDetMarkersEnabled);
+    pGrid->addItem(new QSpacerItem(5, 20, QSizePolicy::Minimum, QSizePolicy::Expanding), iRow, 0, 1, 4);
+}
+
+void TovixExoSonarOperator::setTargetMarketEnabled(int iValue)
+{
+    // Stored only: the plots draw no tracking markers.
+    psSettings->TrackingPPIShowTargetMarker = iValue != 0;
+    qPpiPlot->bShowTrackingMarkers = iValue != 0;
+}
+
+void TovixExoSonarOperator::setDetMarkersEnabled(int iValue)
+{
+    psSettings->PPIEnableDetMarkers = iValue != 0;
+    qPpiPlot->setShowContacts(iValue != 0);
+}
+
+void TovixExoSonarOperator::setMultiPpiTargetMarketEnabled(int iValue)
+{
+    psSettings->TrackingMultiPPIShowTargetMarker = iValue != 0;
+    for (int k = 0; k < iNumMultiPpi; ++k)
+        qMultiPpiPlot[k]->bShowTrackingMarkers = iValue != 0;
+}
+
+void TovixExoSonarOperator::setMultiPpiDetMarkersEnabled(int iValue)
+{
+    psSettings->MultiPPIEnableDetMarkers = iValue != 0;
+    TovixPlotPolarSpectrogram::setShowDetMarkersAll(iValue != 0, nullptr, qMultiPpiPlot, iNumMultiPpi);
+}
+
+void TovixExoSonarOperator::updateVisibilityMultiPpiGroupboxContent(int iIndex, bool bChecked)
+{
+    if (iIndex < 0 || iIndex >= iNumMultiPpi || qMultiPpiPlot[iIndex] == nullptr)
+        return;
+    qMultiPpiPlot[iIndex]->setVisible(bChecked);
+    pqMultiPpiColorMapScale[iIndex]->setVisible(bChecked);
+    pqMultiPpiGroupBox[iIndex]->setChecked(bChecked);
+    pqMultiPpiDisabledLabel[iIndex]->setVisible(!bChecked);
 }
 
 void TovixExoSonarOperator::buildPredictorControls(QGroupBox* pSpecific)
@@ -382,6 +480,7 @@ TovixPlotPolarSpectrogram* TovixExoSonarOperator::makePpiPlot(bool bMulti)
         pDisplayCopy->numRangeCells(), pDisplayCopy->numBeams(), psSonar->fRxBfFanWidth, psSonar->fDetectionRange,
         S.GlobalPPIInitialIntensityMax, S.GlobalPPIGridLineWidth);
     pPlot->setShowContacts(bMulti ? S.MultiPPIEnableDetMarkers : S.PPIEnableDetMarkers);
+    pPlot->bShowTrackingMarkers = bMulti ? S.TrackingMultiPPIShowTargetMarker : S.TrackingPPIShowTargetMarker;
     if (bMulti)
         pPlot->setAxesVisible(S.MultiPPIGeneralAxisLeftEnabled, S.MultiPPIGeneralAxisRightEnabled,
                               S.MultiPPIGeneralAxisTopEnabled);

@@ -31,6 +31,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QSlider;
 class QTimerEvent;
 class TovixTabWidget;
 class TovixPlotPolarSpectrogram;
@@ -99,6 +100,15 @@ public:
     QRadioButton* typeButton(int iType) const { return pqTypeButtons[iType]; }
     QCheckBox* cognitiveModeCheckBox() const { return qCognitiveModeCheckBox; }
     QWidget* rxGroup() const { return qRxGroup; }
+    // The PPI pages' overlay and transparency controls and the multiple
+    // PPI page's slots (null while their page is not built).
+    QCheckBox* targetMarkerCheckBox() const { return qTargetMarkerCheckBox; }
+    QCheckBox* detMarkerCheckBox() const { return qDetMarkerCheckBox; }
+    QCheckBox* multiPpiTargetMarkerCheckBox() const { return qMultiPpiTargetMarkerCheckBox; }
+    QCheckBox* multiPpiDetMarkerCheckBox() const { return qMultiPpiDetMarkerCheckBox; }
+    QSlider* transparencySlider() const { return qTransparencySlider; }
+    QGroupBox* multiPpiGroupBox(int i) const { return pqMultiPpiGroupBox[i]; }
+    QLabel* multiPpiDisabledLabel(int i) const { return pqMultiPpiDisabledLabel[i]; }
 
 signals:
     void toggleFullscreen();
@@ -130,6 +140,11 @@ public slots:
     void clearWholeScene();
     void updatePredictor2DRangeAzimuth();
     void showMapPredictor2D(int iValue);
+    void setTargetMarketEnabled(int iValue);
+    void setDetMarkersEnabled(int iValue);
+    void setMultiPpiTargetMarketEnabled(int iValue);
+    void setMultiPpiDetMarkersEnabled(int iValue);
+    void updateVisibilityMultiPpiGroupboxContent(int iIndex, bool bChecked);
     void updateinformationPointAndTrack(tTovixAlgCoreSonarTrackSnapshotList sList,
                                         tTovixAlgCoreSonarTrackSnapshotContact sContact);
 
@@ -142,6 +157,8 @@ private:
     void buildPages(class QVBoxLayout* pRight);
     TovixPlotPolarSpectrogram* makePpiPlot(bool bMulti);
     void buildPredictorControls(QGroupBox* pSpecific);
+    void buildPpiControls(QGroupBox* pSpecific);
+    void buildMultiPpiControls(QGroupBox* pSpecific);
     void connectControls();
     // The resolution the steering dial snaps to (1 when the module's is
     // below 1, with one warning per window).
@@ -207,6 +224,13 @@ private:
     QDoubleSpinBox* qTimeDisplayContactsSpinBox = nullptr;
     QDoubleSpinBox* qTimeStampIntervalSpinBox = nullptr;
     QLabel* pqInfoLabels[iNumInfoLabels] = {};
+    QCheckBox* qTargetMarkerCheckBox = nullptr;
+    QCheckBox* qDetMarkerCheckBox = nullptr;
+    QSlider* qTransparencySlider = nullptr;
+    QCheckBox* qMultiPpiTargetMarkerCheckBox = nullptr;
+    QCheckBox* qMultiPpiDetMarkerCheckBox = nullptr;
+    QGroupBox* pqMultiPpiGroupBox[iNumMultiPpi] = {};
+    QLabel* pqMultiPpiDisabledLabel[iNumMultiPpi] = {};
 };
 
 #endif

@@ -38,10 +38,13 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QGroupBox>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <qwt_interval.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -730,6 +733,101 @@ TEST_F(ExoSonarOperatorTest, GlobalColumnWhileFramesRead)
     EXPECT_EQ(c.txbf.fAngularResolution, float(1 + iLast % 20));
 }
 
+TEST_F(ExoSonarOperatorTest, PpiOverlaySwitchesTransparencyAndSlotsWriteSettingsAndPlots)
+{
+    OperatorCore c;
+    settings.PPIGeneralTransparencyinpercent = 40.0f;  // 40 x 2.55 = 102
+    settings.MultiPPIEnableDetMarkers = true;
+    auto w = open(c);
+    ASSERT_NE(w->ppiPlot(), nullptr);
+    ASSERT_NE(w->multiPpiPlot(0), nullptr);
+    TovixPlotPolarSpectrogram* pPpi = w->ppiPlot();
+    auto alphaOf = [](TovixPlotPolarSpectrogram* p) { return qAlpha(p->qColorMap->rgb(QwtInterval(0, 1), 1.0)); };
+
+    // A stored transparency reaches the plot through the slider at opening.
+    EXPECT_EQ(w->transparencySlider()->value(), 102);
+    EXPECT_EQ(alphaOf(pPpi), 255 - 102);
+    const struct
+    {
+        int iValue;
+        float fPercent;
+    } aTransparency[] = {{255, 100.0f}, {0, 0.0f}, {51, 20.0f}};
+    for (const auto& t : aTransparency)
+    {
+        w->transparencySlider()->setValue(t.iValue);
+        EXPECT_NEAR(settings.PPIGeneralTransparencyinpercent, t.fPercent, 1e-4f) << t.iValue;
+        EXPECT_EQ(alphaOf(pPpi), 255 - t.iValue);
+    }
+
+    // Marker switches start from the settings and write settings and plots.
+    EXPECT_FALSE(w->targetMarkerCheckBox()->isChecked());
+    EXPECT_FALSE(w->detMarkerCheckBox()->isChecked());
+    EXPECT_FALSE(w->multiPpiTargetMarkerCheckBox()->isChecked());
+    EXPECT_TRUE(w->multiPpiDetMarkerCheckBox()->isChecked());
+    const struct
+    {
+        QCheckBox* pBox;
+        bool TovixExoSonarSettings::*pbSetting;
+        bool TovixPlotPolarSpectrogram::*pbFlag;
+        bool bMulti;
+    } aSwitches[] = {
+        {w->targetMarkerCheckBox(), &TovixExoSonarSettings::TrackingPPIShowTargetMarker,
+         &TovixPlotPolarSpectrogram::bShowTrackingMarkers, false},
+        {w->detMarkerCheckBox(), &TovixExoSonarSettings::PPIEnableDetMarkers,
+         &TovixPlotPolarSpectrogram::bShowDetMarkers, false},
+        {w->multiPpiTargetMarkerCheckBox(), &TovixExoSonarSettings::TrackingMultiPPIShowTargetMarker,
+         &TovixPlotPolarSpectrogram::bShowTrackingMarkers, true},
+        {w->multiPpiDetMarkerCheckBox(), &TovixExoSonarSettings::MultiPPIEnableDetMarkers,
+         &TovixPlotPolarSpectrogram::bShowDetMarkers, true},
+    };
+    for (const auto& k : aSwitches)
+        for (bool bOn : {true, false, true})
+        {
+            SCOPED_TRACE(::testing::Message() << k.pBox->text().toStdString() << k.bMulti << bOn);
+            k.pBox->setChecked(bOn);
+            EXPECT_EQ(settings.*k.pbSetting, bOn);
+            if (!k.bMulti)
+                EXPECT_EQ(pPpi->*k.pbFlag, bOn);
+            for (int i = 0; k.bMulti && i < 4; ++i)
+                EXPECT_EQ(w->multiPpiPlot(i)->*k.pbFlag, bOn) << i;
+        }
+    // The single page's switches leave the multiple plots alone and back.
+    w->detMarkerCheckBox()->setChecked(false);
+    EXPECT_TRUE(w->multiPpiPlot(3)->bShowDetMarkers);
+    w->multiPpiDetMarkerCheckBox()->setChecked(false);
+    w->detMarkerCheckBox()->setChecked(true);
+    EXPECT_TRUE(pPpi->bShowDetMarkers);
+    EXPECT_FALSE(w->multiPpiPlot(0)->bShowDetMarkers);
+
+    // Slots: two spreads make slots 0 and 1 shown, 2 and 3 disabled.  A
+    // click on a slot's box shows or hides its plot and colour bar.
+    w->pages()->setCurrentIndex(1);
+    w->resize(1200, 800);
+    w->show();
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        const bool bOn = i < 2;
+        EXPECT_EQ(w->multiPpiGroupBox(i)->isChecked(), bOn);
+        EXPECT_EQ(w->multiPpiPlot(i)->isVisible(), bOn);
+        EXPECT_EQ(w->multiPpiDisabledLabel(i)->isVisible(), !bOn);
+        EXPECT_EQ(w->multiPpiDisabledLabel(i)->text(), QStringLiteral("Plot is currently disabled."));
+    }
+    // The box's own click (as its title check box sends it).
+    emit w->multiPpiGroupBox(2)->clicked(true);
+    emit w->multiPpiGroupBox(1)->clicked(false);
+    EXPECT_TRUE(w->multiPpiGroupBox(2)->isChecked());
+    EXPECT_TRUE(w->multiPpiPlot(2)->isVisible());
+    EXPECT_FALSE(w->multiPpiDisabledLabel(2)->isVisible());
+    EXPECT_FALSE(w->multiPpiGroupBox(1)->isChecked());
+    EXPECT_FALSE(w->multiPpiPlot(1)->isVisible());
+    EXPECT_TRUE(w->multiPpiDisabledLabel(1)->isVisible());
+    // An index outside the four slots changes nothing.
+    w->updateVisibilityMultiPpiGroupboxContent(4, false);
+    w->updateVisibilityMultiPpiGroupboxContent(-1, false);
+    EXPECT_TRUE(w->multiPpiPlot(0)->isVisible());
+}
+
 TEST_F(ExoSonarOperatorTest, FitsTheWindowAndIsPicturedForReview)
 {
     OperatorCore c;
@@ -750,6 +848,15 @@ TEST_F(ExoSonarOperatorTest, FitsTheWindowAndIsPicturedForReview)
     }
     w->resize(1280, 720);
     EXPECT_TRUE(w->grab().save(reviewPicture("exo_sonar_operator_predictor.png")));
+    // The multiple PPI page with two slots shown and two disabled.
+    w->pages()->setCurrentIndex(1);
+    for (const int iWidth : {1280, 1600})
+    {
+        const QStringList faults = layoutFaultsAt(w.get(), iWidth, 720);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    }
+    w->resize(1280, 720);
+    EXPECT_TRUE(w->grab().save(reviewPicture("exo_sonar_operator_mppi.png")));
 }
 
 }  // namespace exo_sonar_operator_test
