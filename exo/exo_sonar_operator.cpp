@@ -7,7 +7,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -277,7 +279,8 @@ void TovixExoSonarOperator::buildPpiControls(QGroupBox* pSpecific)
 {
     QGridLayout* pGrid = new QGridLayout(pSpecific);
     pGrid->addItem(new QSpacerItem(5, 10), 0, 0, 1, 4);
-    int iRow = addMarkerRows(pGrid, pSpecific, 1, &qTargetMarkerCheckBox, &qDetMarkerCheckBox,
+    int iRow = buildIntensityControls(pGrid, pSpecific, 1, false);
+    iRow = addMarkerRows(pGrid, pSpecific, iRow, &qTargetMarkerCheckBox, &qDetMarkerCheckBox,
                              psSettings->TrackingPPIShowTargetMarker, psSettings->PPIEnableDetMarkers);
     connect(qTargetMarkerCheckBox, &QCheckBox::stateChanged, this, &TovixExoSonarOperator::setTargetMarketEnabled);
     connect(qDetMarkerCheckBox, &QCheckBox::stateChanged, this, &TovixExoSonarOperator::setDetMarkersEnabled);
@@ -299,13 +302,126 @@ void TovixExoSonarOperator::buildMultiPpiControls(QGroupBox* pSpecific)
 {
     QGridLayout* pGrid = new QGridLayout(pSpecific);
     pGrid->addItem(new QSpacerItem(5, 10), 0, 0, 1, 4);
-    const int iRow = addMarkerRows(pGrid, pSpecific, 1, &qMultiPpiTargetMarkerCheckBox, &qMultiPpiDetMarkerCheckBox,
+    int iRow = buildIntensityControls(pGrid, pSpecific, 1, true);
+    iRow = addMarkerRows(pGrid, pSpecific, iRow, &qMultiPpiTargetMarkerCheckBox, &qMultiPpiDetMarkerCheckBox,
                                    psSettings->TrackingMultiPPIShowTargetMarker, psSettings->MultiPPIEnableDetMarkers);
     connect(qMultiPpiTargetMarkerCheckBox, &QCheckBox::stateChanged, this,
             &TovixExoSonarOperator::setMultiPpiTargetMarketEnabled);
     connect(qMultiPpiDetMarkerCheckBox, &QCheckBox::stateChanged, this,
             &TovixExoSonarOperator::setMultiPpiDetMarkersEnabled);
     pGrid->addItem(new QSpacerItem(5, 20, QSizePolicy::Minimum, QSizePolicy::Expanding), iRow, 0, 1, 4);
+}
+
+// The automatic scaling check box, then the minimum's caption, slider and
+// bounds, then the maximum's, from row iRow on.  Returns the next free row.
+int TovixExoSonarOperator::buildIntensityControls(QGridLayout* pGrid, QWidget* pParent, int iRow, bool bMultiPpiCase)
+{
+    const TovixExoSonarSettings& S = *psSettings;
+    TovixExoSonarIntensityControls& C = bMultiPpiCase ? sMultiPpiIntensity : sPpiIntensity;
+    TovixPlotPolarSpectrogram** pPlots = bMultiPpiCase ? qMultiPpiPlot : &qPpiPlot;
+    TovixPlotPolarSpectrogramColorMapScale** pBars = bMultiPpiCase ? pqMultiPpiColorMapScale : &qPpiColorMapScale;
+    const int n = bMultiPpiCase ? int(iNumMultiPpi) : 1;
+    // The multiple page truncates the initial maximum where the single page
+    // rounds it up; both start the maximum slider at the rounded value.
+    const int iInitialMax = static_cast<int>(std::ceil(S.GlobalPPIInitialIntensityMax));
+    const int iMinSliderMax =
+        (bMultiPpiCase ? static_cast<int>(S.GlobalPPIInitialIntensityMax) : iInitialMax) - 1;
+    // Only whole numbers reach the bounds; a garbled edit is not finished.
+    QIntValidator* pValidator = new QIntValidator(pParent);
+
+    C.qAutoCheckBox = new QCheckBox(tr("Auto intensity scaling"), pParent);
+    C.qAutoCheckBox->setChecked(pPlots[n - 1]->autoIntensityScaling());
+    pGrid->addWidget(C.qAutoCheckBox, iRow, 0, 1, 4);
+    C.qMinLabel = new QLabel(bMultiPpiCase ? tr("Minimum intensity [lin.]:") : tr("Minimum intensity [lin.]: "),
+                             pParent);
+    pGrid->addWidget(C.qMinLabel, iRow + 1, 0, 1, 4);
+    C.qMinSlider = new QSlider(Qt::Horizontal, pParent);
+    C.qMinSlider->setRange(S.GlobalPPIIntensityTotalMin, iMinSliderMax);
+    C.qMinSlider->setValue(S.GlobalPPIInitialIntensityMin);
+    pGrid->addWidget(C.qMinSlider, iRow + 2, 0, 1, 4);
+    C.qMinMinEdit = new QLineEdit(QString::number(C.qMinSlider->minimum()), pParent);
+    // Wide enough for seven digits and a sign at the font in use (a fixed
+    // 25 x 15 or 50 x 15 box would cut the number).
+    const int iEditWidth = pParent->fontMetrics().horizontalAdvance(QStringLiteral("-0000000")) + 16;
+    C.qMinMinEdit->setMaximumWidth(iEditWidth);
+    C.qMinMinEdit->setValidator(pValidator);
+    pGrid->addWidget(C.qMinMinEdit, iRow + 3, 0);
+    C.qMinMaxLabel = new QLabel(QString::number(C.qMinSlider->maximum()), pParent);
+    C.qMinMaxLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    pGrid->addWidget(C.qMinMaxLabel, iRow + 3, 3);
+    pGrid->addItem(new QSpacerItem(5, 20), iRow + 4, 0, 1, 4);
+    C.qMaxLabel = new QLabel(bMultiPpiCase ? tr("Maximum intensity [lin.]:") : tr("Maximum intensity [lin.]: "),
+                             pParent);
+    pGrid->addWidget(C.qMaxLabel, iRow + 5, 0, 1, 4);
+    C.qMaxSlider = new QSlider(Qt::Horizontal, pParent);
+    C.qMaxSlider->setRange(S.GlobalPPIIntensityTotalMin + 1, S.GlobalPPIIntensityTotalMax);
+    C.qMaxSlider->setValue(iInitialMax);
+    pGrid->addWidget(C.qMaxSlider, iRow + 6, 0, 1, 4);
+    C.qMaxMinLabel = new QLabel(QString::number(C.qMaxSlider->minimum()), pParent);
+    C.qMaxMinLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    pGrid->addWidget(C.qMaxMinLabel, iRow + 7, 0);
+    C.qMaxMaxEdit = new QLineEdit(QString::number(C.qMaxSlider->maximum()), pParent);
+    C.qMaxMaxEdit->setMaximumWidth(iEditWidth);
+    C.qMaxMaxEdit->setAlignment(Qt::AlignRight);
+    C.qMaxMaxEdit->setValidator(pValidator);
+    pGrid->addWidget(C.qMaxMaxEdit, iRow + 7, 3);
+    pGrid->addItem(new QSpacerItem(5, 20), iRow + 8, 0, 1, 4);
+
+    connect(C.qAutoCheckBox, &QCheckBox::stateChanged, this,
+            [this, bMultiPpiCase](int iState) { updateAutoIntensityscalingState(iState, bMultiPpiCase); });
+    connect(C.qMinSlider, &QSlider::valueChanged, this, [&C, pPlots, pBars, n](int) {
+        TovixPlotPolarSpectrogram::onIntensityMinSlider(pPlots, pBars, C.qMinSlider, C.qMaxSlider, C.qMaxMinLabel, n);
+    });
+    connect(C.qMaxSlider, &QSlider::valueChanged, this, [&C, pPlots, pBars, n](int) {
+        TovixPlotPolarSpectrogram::onIntensityMaxSlider(pPlots, pBars, C.qMinSlider, C.qMaxSlider, C.qMinMaxLabel, n);
+    });
+    connect(C.qMinMinEdit, &QLineEdit::editingFinished, this,
+            [&C]() { TovixPlotPolarSpectrogram::setSliderMinimumFromText(C.qMinSlider, C.qMinMinEdit); });
+    connect(C.qMaxMaxEdit, &QLineEdit::editingFinished, this,
+            [&C]() { TovixPlotPolarSpectrogram::setSliderMaximumFromText(C.qMaxSlider, C.qMaxMaxEdit); });
+    enableDisableIntensityWidgets(!pPlots[0]->autoIntensityScaling(), bMultiPpiCase);
+    return iRow + 9;
+}
+
+void TovixExoSonarOperator::enableDisableIntensityWidgets(bool bEnableState, bool bMultiPpiCase)
+{
+    TovixExoSonarIntensityControls& C = bMultiPpiCase ? sMultiPpiIntensity : sPpiIntensity;
+    QWidget* const apWidgets[] = {C.qMinSlider, C.qMinMinEdit, C.qMinMaxLabel, C.qMinLabel,
+                                  C.qMaxSlider, C.qMaxMinLabel, C.qMaxMaxEdit, C.qMaxLabel};
+    for (QWidget* pWidget : apWidgets)
+        pWidget->setEnabled(bEnableState);
+    if (!bEnableState)
+        return;
+    const int iMin = bMultiPpiCase ? qMultiPpiPlot[0]->dataIntensityMinMultiPpi() : qPpiPlot->dataIntensityMin();
+    const int iMax = bMultiPpiCase ? qMultiPpiPlot[0]->dataIntensityMaxMultiPpi() : qPpiPlot->dataIntensityMax();
+    // Widen the bounds so that the measured range fits.
+    if (C.qMaxMaxEdit->text().toInt() < iMax)
+    {
+        C.qMaxMaxEdit->setText(QString::number(iMax));
+        emit C.qMaxMaxEdit->editingFinished();
+    }
+    if (iMin < C.qMinMinEdit->text().toInt())
+    {
+        C.qMinMinEdit->setText(QString::number(iMin));
+        emit C.qMinMinEdit->editingFinished();
+    }
+    C.qMinSlider->setValue(iMin < -500 ? 0 : iMin);
+    C.qMaxSlider->setValue(iMax);
+}
+
+void TovixExoSonarOperator::updateAutoIntensityscalingState(int iState, bool bMultiPpiCase)
+{
+    const bool bAuto = iState > 0;
+    TovixExoSonarIntensityControls& C = bMultiPpiCase ? sMultiPpiIntensity : sPpiIntensity;
+    C.qAutoCheckBox->setChecked(bAuto);  // the same state again emits nothing
+    if (bMultiPpiCase)
+        for (int k = 0; k < iNumMultiPpi; ++k)
+            qMultiPpiPlot[k]->setAutoIntensityScaling(bAuto);
+    else
+        qPpiPlot->setAutoIntensityScaling(bAuto);
+    enableDisableIntensityWidgets(!bAuto, bMultiPpiCase);
+    if (bAuto && !bMultiPpiCase)
+        TovixPlotPolarSpectrogram::applyDataIntensityRange(qPpiPlot, qPpiColorMapScale, false);
 }
 
 void TovixExoSonarOperator::setTargetMarketEnabled(int iValue)

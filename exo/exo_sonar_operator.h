@@ -29,6 +29,7 @@ class QDial;
 class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSlider;
@@ -41,6 +42,21 @@ class TovixSonarDisplaySnapshot;
 
 // Why the window cannot open on this core, or null when it can.
 const char* exoSonarOperatorRefusal(const tTovixAlgCore* psCore);
+
+// The manual and automatic intensity controls of one PPI page: the caption,
+// slider and bound widgets of the minimum and of the maximum.
+struct TovixExoSonarIntensityControls
+{
+    QCheckBox* qAutoCheckBox = nullptr;
+    QLabel* qMinLabel = nullptr;
+    QSlider* qMinSlider = nullptr;
+    QLineEdit* qMinMinEdit = nullptr;  // the minimum slider's lower bound
+    QLabel* qMinMaxLabel = nullptr;    // the minimum slider's upper bound
+    QLabel* qMaxLabel = nullptr;
+    QSlider* qMaxSlider = nullptr;
+    QLabel* qMaxMinLabel = nullptr;    // the maximum slider's lower bound
+    QLineEdit* qMaxMaxEdit = nullptr;  // the maximum slider's upper bound
+};
 
 class TovixExoSonarOperator : public QWidget
 {
@@ -107,6 +123,12 @@ public:
     QCheckBox* multiPpiTargetMarkerCheckBox() const { return qMultiPpiTargetMarkerCheckBox; }
     QCheckBox* multiPpiDetMarkerCheckBox() const { return qMultiPpiDetMarkerCheckBox; }
     QSlider* transparencySlider() const { return qTransparencySlider; }
+    // The intensity controls of the PPI page (false) or the multiple PPI
+    // page (true).
+    const TovixExoSonarIntensityControls& intensityControls(bool bMultiPpiCase) const
+    {
+        return bMultiPpiCase ? sMultiPpiIntensity : sPpiIntensity;
+    }
     QGroupBox* multiPpiGroupBox(int i) const { return pqMultiPpiGroupBox[i]; }
     QLabel* multiPpiDisabledLabel(int i) const { return pqMultiPpiDisabledLabel[i]; }
 
@@ -145,6 +167,7 @@ public slots:
     void setMultiPpiTargetMarketEnabled(int iValue);
     void setMultiPpiDetMarkersEnabled(int iValue);
     void updateVisibilityMultiPpiGroupboxContent(int iIndex, bool bChecked);
+    void updateAutoIntensityscalingState(int iState, bool bMultiPpiCase);
     void updateinformationPointAndTrack(tTovixAlgCoreSonarTrackSnapshotList sList,
                                         tTovixAlgCoreSonarTrackSnapshotContact sContact);
 
@@ -159,6 +182,8 @@ private:
     void buildPredictorControls(QGroupBox* pSpecific);
     void buildPpiControls(QGroupBox* pSpecific);
     void buildMultiPpiControls(QGroupBox* pSpecific);
+    int buildIntensityControls(class QGridLayout* pGrid, QWidget* pParent, int iRow, bool bMultiPpiCase);
+    void enableDisableIntensityWidgets(bool bEnableState, bool bMultiPpiCase);
     void connectControls();
     // The resolution the steering dial snaps to (1 when the module's is
     // below 1, with one warning per window).
@@ -227,6 +252,8 @@ private:
     QCheckBox* qTargetMarkerCheckBox = nullptr;
     QCheckBox* qDetMarkerCheckBox = nullptr;
     QSlider* qTransparencySlider = nullptr;
+    TovixExoSonarIntensityControls sPpiIntensity;
+    TovixExoSonarIntensityControls sMultiPpiIntensity;
     QCheckBox* qMultiPpiTargetMarkerCheckBox = nullptr;
     QCheckBox* qMultiPpiDetMarkerCheckBox = nullptr;
     QGroupBox* pqMultiPpiGroupBox[iNumMultiPpi] = {};

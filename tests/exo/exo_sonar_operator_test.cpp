@@ -37,6 +37,7 @@
 #include <QDial>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QGroupBox>
 #include <QRadioButton>
@@ -44,6 +45,7 @@
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <qwt_interval.h>
 
 #include <atomic>
@@ -826,6 +828,113 @@ TEST_F(ExoSonarOperatorTest, PpiOverlaySwitchesTransparencyAndSlotsWriteSettings
     w->updateVisibilityMultiPpiGroupboxContent(4, false);
     w->updateVisibilityMultiPpiGroupboxContent(-1, false);
     EXPECT_TRUE(w->multiPpiPlot(0)->isVisible());
+}
+
+TEST_F(ExoSonarOperatorTest, IntensityControlsBoundTheSlidersAndFollowTheMeasuredRange)
+{
+    OperatorCore c;
+    settings.GlobalPPIInitialIntensityMax = 25000.5f;  // the pages round it differently
+    settings.GlobalPPIInitialIntensityMin = 3;
+    auto w = open(c);
+    ASSERT_NE(w->ppiPlot(), nullptr);
+    TovixPlotPolarSpectrogram* apPpi[1] = {w->ppiPlot()};
+    TovixPlotPolarSpectrogram* apMulti[4] = {w->multiPpiPlot(0), w->multiPpiPlot(1), w->multiPpiPlot(2),
+                                             w->multiPpiPlot(3)};
+    const struct
+    {
+        bool bMulti;
+        TovixPlotPolarSpectrogram** pPlots;
+        int n;
+        int iMinSliderMax;
+        const char* pcMinCaption;
+    } aPages[] = {{false, apPpi, 1, 25000, "Minimum intensity [lin.]: "},
+                  {true, apMulti, 4, 24999, "Minimum intensity [lin.]:"}};
+    for (const auto& p : aPages)
+    {
+        SCOPED_TRACE(p.bMulti);
+        const TovixExoSonarIntensityControls& C = w->intensityControls(p.bMulti);
+        // Opening state: automatic scaling on, manual widgets unusable.
+        EXPECT_TRUE(C.qAutoCheckBox->isChecked());
+        EXPECT_EQ(C.qAutoCheckBox->text(), QStringLiteral("Auto intensity scaling"));
+        EXPECT_EQ(C.qMinLabel->text(), QString::fromLatin1(p.pcMinCaption));
+        EXPECT_EQ(C.qMinSlider->minimum(), 0);
+        EXPECT_EQ(C.qMinSlider->maximum(), p.iMinSliderMax);
+        EXPECT_EQ(C.qMinSlider->value(), 3);
+        EXPECT_EQ(C.qMinMinEdit->text(), QStringLiteral("0"));
+        EXPECT_EQ(C.qMinMaxLabel->text(), QString::number(p.iMinSliderMax));
+        EXPECT_EQ(C.qMaxSlider->minimum(), 1);
+        EXPECT_EQ(C.qMaxSlider->maximum(), 100000);
+        EXPECT_EQ(C.qMaxSlider->value(), 25001);
+        EXPECT_EQ(C.qMaxMinLabel->text(), QStringLiteral("1"));
+        EXPECT_EQ(C.qMaxMaxEdit->text(), QStringLiteral("100000"));
+        for (QWidget* pW : std::initializer_list<QWidget*>{C.qMinSlider, C.qMinMinEdit, C.qMinMaxLabel, C.qMinLabel,
+                                                           C.qMaxSlider, C.qMaxMinLabel, C.qMaxMaxEdit, C.qMaxLabel})
+            EXPECT_FALSE(pW->isEnabled());
+
+        // Automatic scaling off: the measured range widens the bounds first
+        // (maximum above the upper-bound edit, minimum below the lower one),
+        // then loads the sliders; a minimum below -500 loads 0.
+        for (int i = 0; i < p.n; ++i)
+        {
+            p.pPlots[i]->qData->iDataMin = -700;
+            p.pPlots[i]->qData->iDataMax = 900;
+            p.pPlots[i]->qData->iDataMinMultiPpi = -600;
+            p.pPlots[i]->qData->iDataMaxMultiPpi = 200000;
+        }
+        if (!p.bMulti)
+        {
+            p.pPlots[0]->qData->iDataMin = -600;
+            p.pPlots[0]->qData->iDataMax = 200000;
+        }
+        C.qAutoCheckBox->setChecked(false);
+        for (int i = 0; i < p.n; ++i)
+            EXPECT_FALSE(p.pPlots[i]->autoIntensityScaling()) << i;
+        EXPECT_TRUE(C.qMinSlider->isEnabled());
+        EXPECT_TRUE(C.qMaxMaxEdit->isEnabled());
+        EXPECT_EQ(C.qMaxMaxEdit->text(), QStringLiteral("200000"));
+        EXPECT_EQ(C.qMaxSlider->maximum(), 200000);
+        EXPECT_EQ(C.qMinMinEdit->text(), QStringLiteral("-600"));
+        EXPECT_EQ(C.qMinSlider->minimum(), -600);
+        EXPECT_EQ(C.qMinSlider->value(), 0);
+        EXPECT_EQ(C.qMaxSlider->value(), 200000);
+
+        // The sliders bound each other and set every plot's interval.
+        C.qMinSlider->setValue(40);
+        EXPECT_EQ(C.qMaxSlider->minimum(), 41);
+        EXPECT_EQ(C.qMaxMinLabel->text(), QStringLiteral("41"));
+        C.qMaxSlider->setValue(500);
+        EXPECT_EQ(C.qMinSlider->maximum(), 499);
+        EXPECT_EQ(C.qMinMaxLabel->text(), QStringLiteral("499"));
+        for (int i = 0; i < p.n; ++i)
+        {
+            EXPECT_EQ(p.pPlots[i]->intensityInterval().minValue(), 40.0) << i;
+            EXPECT_EQ(p.pPlots[i]->intensityInterval().maxValue(), 500.0) << i;
+        }
+
+        // A finished bound edit moves the slider's bound; letters never get in.
+        C.qMinMinEdit->clear();
+        QTest::keyClicks(C.qMinMinEdit, "-5x0");
+        QTest::keyClick(C.qMinMinEdit, Qt::Key_Return);
+        EXPECT_EQ(C.qMinMinEdit->text(), QStringLiteral("-50"));
+        EXPECT_EQ(C.qMinSlider->minimum(), -50);
+        C.qMaxMaxEdit->clear();
+        QTest::keyClicks(C.qMaxMaxEdit, "7000");
+        QTest::keyClick(C.qMaxMaxEdit, Qt::Key_Return);
+        EXPECT_EQ(C.qMaxSlider->maximum(), 7000);
+
+        // Back to automatic: the manual widgets lock; the single page shows
+        // the measured range at once.
+        C.qAutoCheckBox->setChecked(true);
+        EXPECT_FALSE(C.qMaxSlider->isEnabled());
+        EXPECT_FALSE(C.qMinMinEdit->isEnabled());
+        for (int i = 0; i < p.n; ++i)
+            EXPECT_TRUE(p.pPlots[i]->autoIntensityScaling()) << i;
+        if (!p.bMulti)
+        {
+            EXPECT_EQ(p.pPlots[0]->intensityInterval().minValue(), -600.0);
+            EXPECT_EQ(p.pPlots[0]->intensityInterval().maxValue(), 200000.0);
+        }
+    }
 }
 
 TEST_F(ExoSonarOperatorTest, FitsTheWindowAndIsPicturedForReview)
