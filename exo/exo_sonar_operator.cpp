@@ -279,7 +279,18 @@ void TovixExoSonarOperator::buildPpiControls(QGroupBox* pSpecific)
 {
     QGridLayout* pGrid = new QGridLayout(pSpecific);
     pGrid->addItem(new QSpacerItem(5, 10), 0, 0, 1, 4);
-    int iRow = buildIntensityControls(pGrid, pSpecific, 1, false);
+    pGrid->addWidget(new QLabel(tr("Active spread:"), pSpecific), 1, 0);
+    qActiveSpreadComboBox = new QComboBox(pSpecific);
+    for (int k = 0; k < iNumSpreads; ++k)
+        qActiveSpreadComboBox->addItem(QStringLiteral("-"));
+    qActiveSpreadComboBox->addItem(tr("Combined"));
+    TovixPlotPolarSpectrogram::updateSpreadComboBox(psSonar, qActiveSpreadComboBox, QString());
+    qActiveSpreadComboBox->setCurrentIndex(0);
+    pGrid->addWidget(qActiveSpreadComboBox, 2, 0, 1, 4);
+    connect(qActiveSpreadComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int iIndex) { selectSpreadOf(qPpiPlot, iIndex); });
+    pGrid->addItem(new QSpacerItem(5, 20), 3, 0, 1, 4);
+    int iRow = buildIntensityControls(pGrid, pSpecific, 4, false);
     iRow = addMarkerRows(pGrid, pSpecific, iRow, &qTargetMarkerCheckBox, &qDetMarkerCheckBox,
                              psSettings->TrackingPPIShowTargetMarker, psSettings->PPIEnableDetMarkers);
     connect(qTargetMarkerCheckBox, &QCheckBox::stateChanged, this, &TovixExoSonarOperator::setTargetMarketEnabled);
@@ -302,7 +313,28 @@ void TovixExoSonarOperator::buildMultiPpiControls(QGroupBox* pSpecific)
 {
     QGridLayout* pGrid = new QGridLayout(pSpecific);
     pGrid->addItem(new QSpacerItem(5, 10), 0, 0, 1, 4);
-    int iRow = buildIntensityControls(pGrid, pSpecific, 1, true);
+    pGrid->addWidget(new QLabel(tr("Active spread:"), pSpecific), 1, 0);
+    for (int i = 0; i < iNumMultiPpi; ++i)
+    {
+        QComboBox* pCombo = new QComboBox(pSpecific);
+        for (int k = 0; k < iNumSpreads; ++k)
+            pCombo->addItem(QStringLiteral("MPPI") + QString::number(i) + QStringLiteral("-"));
+        TovixPlotPolarSpectrogram::updateSpreadComboBox(psSonar, pCombo,
+                                                        QStringLiteral("MPPI") + QString::number(i) + QLatin1Char(' '));
+        if (i < iNumSpreads)
+        {
+            pCombo->setCurrentIndex(i);
+            selectSpreadOf(qMultiPpiPlot[i], i);
+        }
+        pGrid->addWidget(pCombo, 2 + i, 0, 1, 4);
+        pqMultiPpiSpreadComboBox[i] = pCombo;
+        TovixPlotPolarSpectrogram* pPlot = qMultiPpiPlot[i];
+        connect(pCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                [this, pPlot](int iIndex) { selectSpreadOf(pPlot, iIndex); });
+        pCombo->setEnabled(pqMultiPpiGroupBox[i]->isChecked());
+    }
+    pGrid->addItem(new QSpacerItem(5, 20), 6, 0, 1, 4);
+    int iRow = buildIntensityControls(pGrid, pSpecific, 7, true);
     iRow = addMarkerRows(pGrid, pSpecific, iRow, &qMultiPpiTargetMarkerCheckBox, &qMultiPpiDetMarkerCheckBox,
                                    psSettings->TrackingMultiPPIShowTargetMarker, psSettings->MultiPPIEnableDetMarkers);
     connect(qMultiPpiTargetMarkerCheckBox, &QCheckBox::stateChanged, this,
@@ -458,6 +490,15 @@ void TovixExoSonarOperator::updateVisibilityMultiPpiGroupboxContent(int iIndex, 
     pqMultiPpiColorMapScale[iIndex]->setVisible(bChecked);
     pqMultiPpiGroupBox[iIndex]->setChecked(bChecked);
     pqMultiPpiDisabledLabel[iIndex]->setVisible(!bChecked);
+    if (pqMultiPpiSpreadComboBox[iIndex] != nullptr)
+        pqMultiPpiSpreadComboBox[iIndex]->setEnabled(bChecked);
+}
+
+void TovixExoSonarOperator::selectSpreadOf(TovixPlotPolarSpectrogram* pPlot, int iIndex)
+{
+    if (pPlot == nullptr || pDisplayCopy == nullptr || iIndex < 0 || iIndex >= pDisplayCopy->numFrames())
+        return;
+    pPlot->selectSpread(iIndex);
 }
 
 void TovixExoSonarOperator::buildPredictorControls(QGroupBox* pSpecific)

@@ -130,6 +130,8 @@ public:
         return bMultiPpiCase ? sMultiPpiIntensity : sPpiIntensity;
     }
     QGroupBox* multiPpiGroupBox(int i) const { return pqMultiPpiGroupBox[i]; }
+    QComboBox* activeSpreadComboBox() const { return qActiveSpreadComboBox; }
+    QComboBox* multiPpiSpreadComboBox(int i) const { return pqMultiPpiSpreadComboBox[i]; }
     QLabel* multiPpiDisabledLabel(int i) const { return pqMultiPpiDisabledLabel[i]; }
 
 signals:
@@ -168,6 +170,9 @@ public slots:
     void setMultiPpiDetMarkersEnabled(int iValue);
     void updateVisibilityMultiPpiGroupboxContent(int iIndex, bool bChecked);
     void updateAutoIntensityscalingState(int iState, bool bMultiPpiCase);
+    // Shows spread (or combined frame) iIndex in the plot; indices outside
+    // the display copy's frames are ignored.
+    void selectSpreadOf(TovixPlotPolarSpectrogram* pPlot, int iIndex);
     void updateinformationPointAndTrack(tTovixAlgCoreSonarTrackSnapshotList sList,
                                         tTovixAlgCoreSonarTrackSnapshotContact sContact);
 
@@ -253,6 +258,8 @@ private:
     QCheckBox* qDetMarkerCheckBox = nullptr;
     QSlider* qTransparencySlider = nullptr;
     TovixExoSonarIntensityControls sPpiIntensity;
+    QComboBox* qActiveSpreadComboBox = nullptr;
+    QComboBox* pqMultiPpiSpreadComboBox[iNumMultiPpi] = {};
     TovixExoSonarIntensityControls sMultiPpiIntensity;
     QCheckBox* qMultiPpiTargetMarkerCheckBox = nullptr;
     QCheckBox* qMultiPpiDetMarkerCheckBox = nullptr;

@@ -937,6 +937,57 @@ TEST_F(ExoSonarOperatorTest, IntensityControlsBoundTheSlidersAndFollowTheMeasure
     }
 }
 
+TEST_F(ExoSonarOperatorTest, SpreadSelectorsPickTheFrameEachPlotShowsAndFollowTheSlots)
+{
+    OperatorCore c;
+    auto w = open(c);
+    ASSERT_NE(w->ppiPlot(), nullptr);
+    auto shownFrame = [](TovixPlotPolarSpectrogram* p) {
+        for (int f = 0; f < 3; ++f)
+            if (p->qData->ppfPpi == p->qData->pppfPpi[f])
+                return f;
+        return -1;
+    };
+    // The single page: two spreads and the combined frame.
+    QComboBox* pActive = w->activeSpreadComboBox();
+    ASSERT_EQ(pActive->count(), 3);
+    EXPECT_TRUE(pActive->itemText(0).startsWith(QStringLiteral("Spread No.1 ["))) << pActive->itemText(0).toStdString();
+    EXPECT_TRUE(pActive->itemText(1).startsWith(QStringLiteral("Spread No.2 [")));
+    EXPECT_EQ(pActive->itemText(2), QStringLiteral("Combined"));
+    EXPECT_EQ(pActive->currentIndex(), 0);
+    EXPECT_EQ(shownFrame(w->ppiPlot()), 0);
+    for (int i : {2, 1, 0})
+    {
+        pActive->setCurrentIndex(i);
+        EXPECT_EQ(shownFrame(w->ppiPlot()), i);
+    }
+    // Out-of-range requests leave the shown frame alone.
+    w->selectSpreadOf(w->ppiPlot(), 3);
+    w->selectSpreadOf(w->ppiPlot(), -1);
+    EXPECT_EQ(shownFrame(w->ppiPlot()), 0);
+
+    // The multiple page: slot i shows spread i where there is one; the
+    // selectors of disabled slots are disabled until their slot is shown.
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        QComboBox* pCombo = w->multiPpiSpreadComboBox(i);
+        ASSERT_EQ(pCombo->count(), 2);
+        EXPECT_TRUE(pCombo->itemText(1).startsWith(QStringLiteral("MPPI") + QString::number(i) +
+                                                   QStringLiteral(" Spread No.2 [")))
+            << pCombo->itemText(1).toStdString();
+        EXPECT_EQ(pCombo->isEnabled(), i < 2);
+        EXPECT_EQ(shownFrame(w->multiPpiPlot(i)), i < 2 ? i : 0);
+    }
+    emit w->multiPpiGroupBox(3)->clicked(true);
+    EXPECT_TRUE(w->multiPpiSpreadComboBox(3)->isEnabled());
+    w->multiPpiSpreadComboBox(3)->setCurrentIndex(1);
+    EXPECT_EQ(shownFrame(w->multiPpiPlot(3)), 1);
+    EXPECT_EQ(shownFrame(w->multiPpiPlot(1)), 1);
+    emit w->multiPpiGroupBox(0)->clicked(false);
+    EXPECT_FALSE(w->multiPpiSpreadComboBox(0)->isEnabled());
+}
+
 TEST_F(ExoSonarOperatorTest, FitsTheWindowAndIsPicturedForReview)
 {
     OperatorCore c;
