@@ -129,6 +129,9 @@ struct OperatorCore
         sonar.iAllocCells = kCells;
         sonar.iAllocBeams = kBeams;
         sonar.fDetectionRange = 200.0f;
+        sonar.fSoundVelocity = 1500.0f;
+        sonar.fDopplerFactorMin = 0.99f;
+        sonar.fDopplerFactorMax = 1.01f;
     }
     static const int kCells = 8, kBeams = 6;
 };
@@ -953,6 +956,8 @@ TEST_F(ExoSonarOperatorTest, SpreadSelectorsPickTheFrameEachPlotShowsAndFollowTh
     ASSERT_EQ(pActive->count(), 3);
     EXPECT_TRUE(pActive->itemText(0).startsWith(QStringLiteral("Spread No.1 ["))) << pActive->itemText(0).toStdString();
     EXPECT_TRUE(pActive->itemText(1).startsWith(QStringLiteral("Spread No.2 [")));
+    // Factor 0.99 at 1500 m/s, sonar at rest: 1500 x 0.01 / 1.99 = 7.54 m/s.
+    EXPECT_EQ(pActive->itemText(0), QStringLiteral("Spread No.1 [7.54m/s]"));
     EXPECT_EQ(pActive->itemText(2), QStringLiteral("Combined"));
     EXPECT_EQ(pActive->currentIndex(), 0);
     EXPECT_EQ(shownFrame(w->ppiPlot()), 0);
