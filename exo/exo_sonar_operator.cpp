@@ -293,6 +293,7 @@ void TovixExoSonarOperator::buildPpiControls(QGroupBox* pSpecific)
     int iRow = buildIntensityControls(pGrid, pSpecific, 4, false);
     iRow = addMarkerRows(pGrid, pSpecific, iRow, &qTargetMarkerCheckBox, &qDetMarkerCheckBox,
                              psSettings->TrackingPPIShowTargetMarker, psSettings->PPIEnableDetMarkers);
+    iRow = buildSimulationControls(pGrid, pSpecific, iRow, false);
     connect(qTargetMarkerCheckBox, &QCheckBox::stateChanged, this, &TovixExoSonarOperator::setTargetMarketEnabled);
     connect(qDetMarkerCheckBox, &QCheckBox::stateChanged, this, &TovixExoSonarOperator::setDetMarkersEnabled);
     pGrid->addWidget(new QLabel(tr("Transparency:"), pSpecific), iRow, 0, 1, 4);
@@ -335,6 +336,7 @@ void TovixExoSonarOperator::buildMultiPpiControls(QGroupBox* pSpecific)
     }
     pGrid->addItem(new QSpacerItem(5, 20), 6, 0, 1, 4);
     int iRow = buildIntensityControls(pGrid, pSpecific, 7, true);
+    iRow = buildSimulationControls(pGrid, pSpecific, iRow, true);
     iRow = addMarkerRows(pGrid, pSpecific, iRow, &qMultiPpiTargetMarkerCheckBox, &qMultiPpiDetMarkerCheckBox,
                                    psSettings->TrackingMultiPPIShowTargetMarker, psSettings->MultiPPIEnableDetMarkers);
     connect(qMultiPpiTargetMarkerCheckBox, &QCheckBox::stateChanged, this,
@@ -413,6 +415,53 @@ int TovixExoSonarOperator::buildIntensityControls(QGridLayout* pGrid, QWidget* p
             [&C]() { TovixPlotPolarSpectrogram::setSliderMaximumFromText(C.qMaxSlider, C.qMaxMaxEdit); });
     enableDisableIntensityWidgets(!pPlots[0]->autoIntensityScaling(), bMultiPpiCase);
     return iRow + 9;
+}
+
+// With the sonar simulation: a caption and the five switches of the
+// simulated targets, each writing its setting and the page's plots; the
+// marker switch also enables the other four.  Returns the next free row.
+int TovixExoSonarOperator::buildSimulationControls(QGridLayout* pGrid, QWidget* pParent, int iRow, bool bMultiPpiCase)
+{
+    if (!bSonarSimulationActive)
+        return iRow;
+    TovixExoSonarSettings& S = *psSettings;
+    bool* const apbSetting[iNumSimSwitches] = {
+        bMultiPpiCase ? &S.MultiPPISimMarkersEnabled : &S.PPISimMarkersEnabled,
+        bMultiPpiCase ? &S.MultiPPISimLabelsEnabled : &S.PPISimLabelsEnabled,
+        bMultiPpiCase ? &S.MultiPPISimLabelsBoxEnabled : &S.PPISimLabelsBoxEnabled,
+        bMultiPpiCase ? &S.MultiPPISimHeadingEnabled : &S.PPISimHeadingEnabled,
+        bMultiPpiCase ? &S.MultiPPISimTargetPathsEnabled : &S.PPISimTargetPathsEnabled};
+    static const char* const apcText[iNumSimSwitches] = {"enable Marker", "enable Label", "enable Label Box",
+                                                         "enable Heading", "enable Paths"};
+    QCheckBox** pqBoxes = pqSimCheckBoxes[bMultiPpiCase ? 1 : 0];
+    TovixPlotPolarSpectrogram** pPlots = bMultiPpiCase ? qMultiPpiPlot : &qPpiPlot;
+    const int n = bMultiPpiCase ? int(iNumMultiPpi) : 1;
+    pGrid->addWidget(new QLabel(tr("Target markers (Simulation):"), pParent), iRow, 0, 1, 4);
+    for (int i = 0; i < iNumSimSwitches; ++i)
+    {
+        pqBoxes[i] = new QCheckBox(tr(apcText[i]), pParent);
+        pqBoxes[i]->setChecked(*apbSetting[i]);
+        pqBoxes[i]->setEnabled(i == 0 || *apbSetting[0]);
+        pGrid->addWidget(pqBoxes[i], iRow + 1 + i, 0, 1, 4, Qt::AlignLeft);
+    }
+    using Op = void (*)(bool, uint8_t*, TovixPlotPolarSpectrogram**, int);
+    static const Op apOp[iNumSimSwitches] = {nullptr, &TovixPlotPolarSpectrogram::setShowSimLabelsAll,
+                                             &TovixPlotPolarSpectrogram::setShowSimLabelBoxesAll,
+                                             &TovixPlotPolarSpectrogram::setShowSimHeadingsAll,
+                                             &TovixPlotPolarSpectrogram::setShowSimTargetPathsAll};
+    for (int i = 0; i < iNumSimSwitches; ++i)
+    {
+        bool* pbSetting = apbSetting[i];
+        connect(pqBoxes[i], &QCheckBox::stateChanged, this, [pqBoxes, pPlots, n, pbSetting, i](int iState) {
+            *pbSetting = iState != 0;
+            if (i == 0)
+                TovixPlotPolarSpectrogram::setShowSimTargetsAll(iState != 0, nullptr, pPlots, pqBoxes[1], pqBoxes[2],
+                                                                pqBoxes[3], pqBoxes[4], n);
+            else
+                apOp[i](iState != 0, nullptr, pPlots, n);
+        });
+    }
+    return iRow + 1 + iNumSimSwitches;
 }
 
 void TovixExoSonarOperator::enableDisableIntensityWidgets(bool bEnableState, bool bMultiPpiCase)
@@ -638,6 +687,11 @@ TovixPlotPolarSpectrogram* TovixExoSonarOperator::makePpiPlot(bool bMulti)
         S.GlobalPPIInitialIntensityMax, S.GlobalPPIGridLineWidth);
     pPlot->setShowContacts(bMulti ? S.MultiPPIEnableDetMarkers : S.PPIEnableDetMarkers);
     pPlot->bShowTrackingMarkers = bMulti ? S.TrackingMultiPPIShowTargetMarker : S.TrackingPPIShowTargetMarker;
+    pPlot->setShowSimulationTargets(bMulti ? S.MultiPPISimMarkersEnabled : S.PPISimMarkersEnabled);
+    pPlot->setShowTargetLabels(bMulti ? S.MultiPPISimLabelsEnabled : S.PPISimLabelsEnabled);
+    pPlot->setShowTargetLabelBoxes(bMulti ? S.MultiPPISimLabelsBoxEnabled : S.PPISimLabelsBoxEnabled);
+    pPlot->setShowTargetHeadings(bMulti ? S.MultiPPISimHeadingEnabled : S.PPISimHeadingEnabled);
+    pPlot->setShowTargetPaths(bMulti ? S.MultiPPISimTargetPathsEnabled : S.PPISimTargetPathsEnabled);
     if (bMulti)
         pPlot->setAxesVisible(S.MultiPPIGeneralAxisLeftEnabled, S.MultiPPIGeneralAxisRightEnabled,
                               S.MultiPPIGeneralAxisTopEnabled);

@@ -131,6 +131,14 @@ public:
     }
     QGroupBox* multiPpiGroupBox(int i) const { return pqMultiPpiGroupBox[i]; }
     QComboBox* activeSpreadComboBox() const { return qActiveSpreadComboBox; }
+    // The simulated targets' switches of the PPI page (false) or the
+    // multiple PPI page (true), in order: marker, label, label box, heading,
+    // paths (null without simulation).
+    enum
+    {
+        iNumSimSwitches = 5
+    };
+    QCheckBox* simCheckBox(bool bMultiPpiCase, int i) const { return pqSimCheckBoxes[bMultiPpiCase ? 1 : 0][i]; }
     QComboBox* multiPpiSpreadComboBox(int i) const { return pqMultiPpiSpreadComboBox[i]; }
     QLabel* multiPpiDisabledLabel(int i) const { return pqMultiPpiDisabledLabel[i]; }
 
@@ -189,6 +197,7 @@ private:
     void buildMultiPpiControls(QGroupBox* pSpecific);
     int buildIntensityControls(class QGridLayout* pGrid, QWidget* pParent, int iRow, bool bMultiPpiCase);
     void enableDisableIntensityWidgets(bool bEnableState, bool bMultiPpiCase);
+    int buildSimulationControls(class QGridLayout* pGrid, QWidget* pParent, int iRow, bool bMultiPpiCase);
     void connectControls();
     // The resolution the steering dial snaps to (1 when the module's is
     // below 1, with one warning per window).
@@ -259,6 +268,7 @@ private:
     QSlider* qTransparencySlider = nullptr;
     TovixExoSonarIntensityControls sPpiIntensity;
     QComboBox* qActiveSpreadComboBox = nullptr;
+    QCheckBox* pqSimCheckBoxes[2][iNumSimSwitches] = {};
     QComboBox* pqMultiPpiSpreadComboBox[iNumMultiPpi] = {};
     TovixExoSonarIntensityControls sMultiPpiIntensity;
     QCheckBox* qMultiPpiTargetMarkerCheckBox = nullptr;

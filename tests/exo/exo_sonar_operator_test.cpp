@@ -15,6 +15,7 @@
 #include "app/widgets/tovix_widget.h"
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
+#include "core/syssim/syssim.h"
 #include "core/top/algcore.h"
 #include "core/uwsigpro/sonar.h"
 #include "core/uwsigpro/sonar/detection.h"
@@ -991,6 +992,73 @@ TEST_F(ExoSonarOperatorTest, SpreadSelectorsPickTheFrameEachPlotShowsAndFollowTh
     EXPECT_EQ(shownFrame(w->multiPpiPlot(1)), 1);
     emit w->multiPpiGroupBox(0)->clicked(false);
     EXPECT_FALSE(w->multiPpiSpreadComboBox(0)->isEnabled());
+}
+
+TEST_F(ExoSonarOperatorTest, SimulationSwitchesWriteSettingsAndPlotsAndTheMarkerGatesTheRest)
+{
+    OperatorCore c;
+    tTovixAlgCoreSyssim syssim{};
+    c.core->sMainParams.bSyssimEnabled = 1;
+    c.core->psSyssim = &syssim;
+    syssim.bSimSonarEnabled = 1;
+    settings.PPISimMarkersEnabled = false;  // the others stay on
+    auto w = open(c);
+    ASSERT_NE(w->simCheckBox(false, 0), nullptr);
+    bool TovixPlotPolarSpectrogram::*const apFlag[5] = {
+        &TovixPlotPolarSpectrogram::bShowSimTargets, &TovixPlotPolarSpectrogram::bShowSimLabels,
+        &TovixPlotPolarSpectrogram::bShowSimLabelBoxes, &TovixPlotPolarSpectrogram::bShowSimHeadings,
+        &TovixPlotPolarSpectrogram::bShowSimTargetPaths};
+    bool TovixExoSonarSettings::*const apSingle[5] = {
+        &TovixExoSonarSettings::PPISimMarkersEnabled, &TovixExoSonarSettings::PPISimLabelsEnabled,
+        &TovixExoSonarSettings::PPISimLabelsBoxEnabled, &TovixExoSonarSettings::PPISimHeadingEnabled,
+        &TovixExoSonarSettings::PPISimTargetPathsEnabled};
+    bool TovixExoSonarSettings::*const apMulti[5] = {
+        &TovixExoSonarSettings::MultiPPISimMarkersEnabled, &TovixExoSonarSettings::MultiPPISimLabelsEnabled,
+        &TovixExoSonarSettings::MultiPPISimLabelsBoxEnabled, &TovixExoSonarSettings::MultiPPISimHeadingEnabled,
+        &TovixExoSonarSettings::MultiPPISimTargetPathsEnabled};
+    const char* const apcText[5] = {"enable Marker", "enable Label", "enable Label Box", "enable Heading",
+                                    "enable Paths"};
+    for (bool bMulti : {false, true})
+    {
+        SCOPED_TRACE(bMulti);
+        const int n = bMulti ? 4 : 1;
+        auto plot = [&](int k) { return bMulti ? w->multiPpiPlot(k) : w->ppiPlot(); };
+        bool TovixExoSonarSettings::*const* apSetting = bMulti ? apMulti : apSingle;
+        // Opening: the single page's marker is off, so its other four are
+        // disabled; the plots start from the settings.
+        for (int i = 0; i < 5; ++i)
+        {
+            QCheckBox* pBox = w->simCheckBox(bMulti, i);
+            EXPECT_EQ(pBox->text(), QString::fromLatin1(apcText[i]));
+            EXPECT_EQ(pBox->isChecked(), settings.*apSetting[i]) << i;
+            EXPECT_EQ(pBox->isEnabled(), i == 0 || bMulti) << i;
+            for (int k = 0; k < n; ++k)
+                EXPECT_EQ(plot(k)->*apFlag[i], settings.*apSetting[i]) << i << k;
+        }
+        for (bool bOn : {true, false, true})
+            for (int i = 4; i >= 0; --i)
+            {
+                SCOPED_TRACE(::testing::Message() << i << bOn);
+                w->simCheckBox(bMulti, i)->setChecked(bOn);
+                EXPECT_EQ(settings.*apSetting[i], bOn);
+                for (int k = 0; k < n; ++k)
+                    EXPECT_EQ(plot(k)->*apFlag[i], bOn) << k;
+                if (i == 0)
+                    for (int j = 1; j < 5; ++j)
+                        EXPECT_EQ(w->simCheckBox(bMulti, j)->isEnabled(), bOn) << j;
+            }
+    }
+    // The two pages keep their own settings.
+    w->simCheckBox(true, 2)->setChecked(false);
+    EXPECT_TRUE(settings.PPISimLabelsBoxEnabled);
+    EXPECT_TRUE(w->ppiPlot()->bShowSimLabelBoxes);
+    // The longer pages still fit.
+    for (int iPage : {0, 1})
+    {
+        w->pages()->setCurrentIndex(iPage);
+        const QStringList faults = layoutFaultsAt(w.get(), 1280, 720);
+        EXPECT_TRUE(faults.isEmpty()) << iPage << faults.join("\n").toStdString();
+    }
 }
 
 TEST_F(ExoSonarOperatorTest, FitsTheWindowAndIsPicturedForReview)
