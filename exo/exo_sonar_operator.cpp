@@ -214,6 +214,9 @@ void TovixExoSonarOperator::buildPages(QVBoxLayout* pRight)
             pPlotGrid->addWidget(qPpiPlot, 0, 0);
             qPpiColorMapScale = new TovixPlotPolarSpectrogramColorMapScale(qPpiPlot);
             pPlotGrid->addWidget(qPpiColorMapScale, 0, 1);
+            // The colour bar follows each step of the automatic scaling.
+            connect(qPpiPlot, &TovixPlotPolarSpectrogram::autoIntensityUpdateDone, this,
+                    [this]() { TovixPlotPolarSpectrogram::updateColorMapScale(qPpiColorMapScale); });
         }
         if (i == 1 && pDisplayCopy != nullptr)
             for (int k = 0; k < iNumMultiPpi; ++k)
@@ -226,6 +229,8 @@ void TovixExoSonarOperator::buildPages(QVBoxLayout* pRight)
                 pSlotGrid->addWidget(qMultiPpiPlot[k], 0, 0);
                 pqMultiPpiColorMapScale[k] = new TovixPlotPolarSpectrogramColorMapScale(qMultiPpiPlot[k]);
                 pSlotGrid->addWidget(pqMultiPpiColorMapScale[k], 0, 1);
+                connect(qMultiPpiPlot[k], &TovixPlotPolarSpectrogram::autoIntensityUpdateDoneMultiPpi, this,
+                        [this, k]() { TovixPlotPolarSpectrogram::updateColorMapScaleAt(pqMultiPpiColorMapScale, k); });
                 pqMultiPpiDisabledLabel[k] = new QLabel(tr("Plot is currently disabled."), pSlot);
                 pqMultiPpiDisabledLabel[k]->setAlignment(Qt::AlignCenter);
                 pSlotGrid->addWidget(pqMultiPpiDisabledLabel[k], 0, 0, 1, 2);

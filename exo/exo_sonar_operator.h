@@ -84,6 +84,8 @@ public:
     // the sonar's result they show.
     TovixPlotPolarSpectrogram* ppiPlot() const { return qPpiPlot; }
     TovixPlotPolarSpectrogram* multiPpiPlot(int i) const { return qMultiPpiPlot[i]; }
+    TovixPlotPolarSpectrogramColorMapScale* ppiColorMapScale() const { return qPpiColorMapScale; }
+    TovixPlotPolarSpectrogramColorMapScale* multiPpiColorMapScale(int i) const { return pqMultiPpiColorMapScale[i]; }
     const TovixSonarDisplaySnapshot* displayCopy() const { return pDisplayCopy.get(); }
     // The predictor's bird's-eye view (null while its page is not built).
     TovixPredPlot2DWidget* predPlot2D() const { return qPredPlot2D; }

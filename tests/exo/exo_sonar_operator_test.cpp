@@ -926,6 +926,17 @@ TEST_F(ExoSonarOperatorTest, IntensityControlsBoundTheSlidersAndFollowTheMeasure
         QTest::keyClick(C.qMaxMaxEdit, Qt::Key_Return);
         EXPECT_EQ(C.qMaxSlider->maximum(), 7000);
 
+        // A step of the automatic scaling carries the interval to the bar.
+        p.pPlots[p.n - 1]->setIntensityInterval(-20, 640);
+        if (p.bMulti)
+            emit p.pPlots[p.n - 1]->autoIntensityUpdateDoneMultiPpi();
+        else
+            emit p.pPlots[0]->autoIntensityUpdateDone();
+        const TovixPlotPolarSpectrogramColorMapScale* pBar = p.bMulti ? w->multiPpiColorMapScale(p.n - 1)
+                                                                      : w->ppiColorMapScale();
+        EXPECT_EQ(pBar->colorBarInterval().minValue(), -20.0);
+        EXPECT_EQ(pBar->colorBarInterval().maxValue(), 640.0);
+
         // Back to automatic: the manual widgets lock; the single page shows
         // the measured range at once.
         C.qAutoCheckBox->setChecked(true);
