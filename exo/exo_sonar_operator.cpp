@@ -7,11 +7,14 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSlider>
 #include <QSpacerItem>
 #include <QTimerEvent>
 #include <QVBoxLayout>
@@ -211,19 +214,30 @@ void TovixExoSonarOperator::buildPages(QVBoxLayout* pRight)
             pPlotGrid->addWidget(qPpiPlot, 0, 0);
             qPpiColorMapScale = new TovixPlotPolarSpectrogramColorMapScale(qPpiPlot);
             pPlotGrid->addWidget(qPpiColorMapScale, 0, 1);
+            // The colour bar follows each step of the automatic scaling.
+            connect(qPpiPlot, &TovixPlotPolarSpectrogram::autoIntensityUpdateDone, this,
+                    [this]() { TovixPlotPolarSpectrogram::updateColorMapScale(qPpiColorMapScale); });
         }
         if (i == 1 && pDisplayCopy != nullptr)
             for (int k = 0; k < iNumMultiPpi; ++k)
             {
                 QGroupBox* pSlot = new QGroupBox(tr("MPPI ") + QString::number(k), pPlotBox);
                 pSlot->setCheckable(true);
-                pSlot->setChecked(k < iNumSpreads);
+                pqMultiPpiGroupBox[k] = pSlot;
                 QGridLayout* pSlotGrid = new QGridLayout(pSlot);
                 qMultiPpiPlot[k] = makePpiPlot(true);
                 pSlotGrid->addWidget(qMultiPpiPlot[k], 0, 0);
                 pqMultiPpiColorMapScale[k] = new TovixPlotPolarSpectrogramColorMapScale(qMultiPpiPlot[k]);
                 pSlotGrid->addWidget(pqMultiPpiColorMapScale[k], 0, 1);
+                connect(qMultiPpiPlot[k], &TovixPlotPolarSpectrogram::autoIntensityUpdateDoneMultiPpi, this,
+                        [this, k]() { TovixPlotPolarSpectrogram::updateColorMapScaleAt(pqMultiPpiColorMapScale, k); });
+                pqMultiPpiDisabledLabel[k] = new QLabel(tr("Plot is currently disabled."), pSlot);
+                pqMultiPpiDisabledLabel[k]->setAlignment(Qt::AlignCenter);
+                pSlotGrid->addWidget(pqMultiPpiDisabledLabel[k], 0, 0, 1, 2);
                 pPlotGrid->addWidget(pSlot, k / 2, k % 2);
+                connect(pSlot, &QGroupBox::clicked, this,
+                        [this, k](bool bChecked) { updateVisibilityMultiPpiGroupboxContent(k, bChecked); });
+                updateVisibilityMultiPpiGroupboxContent(k, k < iNumSpreads);
             }
         if (i == 3 && pDisplayCopy != nullptr)
         {
@@ -239,11 +253,306 @@ void TovixExoSonarOperator::buildPages(QVBoxLayout* pRight)
         }
         QGroupBox* pSpecific = new QGroupBox(tr("Specific controls"));
         pSpecific->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Expanding);
+        if (i == 0 && qPpiPlot != nullptr)
+            buildPpiControls(pSpecific);
+        if (i == 1 && qMultiPpiPlot[0] != nullptr)
+            buildMultiPpiControls(pSpecific);
         if (i == 3 && qPredPlot2D != nullptr)
             buildPredictorControls(pSpecific);
         pLayout->addWidget(pPlotBox);
         pLayout->addWidget(pSpecific);
     }
+}
+
+// The overlay switches of a PPI page: tracking and contact markers, each a
+// caption over a check box, from row iRow on.  Returns the next free row.
+static int addMarkerRows(QGridLayout* pGrid, QWidget* pParent, int iRow, QCheckBox** pqTarget, QCheckBox** pqDet,
+                         bool bTargetOn, bool bDetOn)
+{
+    pGrid->addWidget(new QLabel(QObject::tr("Target markers (Tracking):"), pParent), iRow, 0, 1, 4);
+    *pqTarget = new QCheckBox(QObject::tr("enable Marker"), pParent);
+    (*pqTarget)->setChecked(bTargetOn);
+    pGrid->addWidget(*pqTarget, iRow + 1, 0, 1, 4, Qt::AlignLeft);
+    pGrid->addWidget(new QLabel(QObject::tr("Contact markers (Detection):"), pParent), iRow + 2, 0, 1, 4);
+    *pqDet = new QCheckBox(QObject::tr("enable Marker"), pParent);
+    (*pqDet)->setChecked(bDetOn);
+    pGrid->addWidget(*pqDet, iRow + 3, 0, 1, 4, Qt::AlignLeft);
+    return iRow + 4;
+}
+
+void TovixExoSonarOperator::buildPpiControls(QGroupBox* pSpecific)
+{
+    QGridLayout* pGrid = new QGridLayout(pSpecific);
+    pGrid->addItem(new QSpacerItem(5, 10), 0, 0, 1, 4);
+    pGrid->addWidget(new QLabel(tr("Active spread:"), pSpecific), 1, 0);
+    qActiveSpreadComboBox = new QComboBox(pSpecific);
+    for (int k = 0; k < iNumSpreads; ++k)
+        qActiveSpreadComboBox->addItem(QStringLiteral("-"));
+    qActiveSpreadComboBox->addItem(tr("Combined"));
+    TovixPlotPolarSpectrogram::updateSpreadComboBox(psSonar, qActiveSpreadComboBox, QString());
+    qActiveSpreadComboBox->setCurrentIndex(0);
+    pGrid->addWidget(qActiveSpreadComboBox, 2, 0, 1, 4);
+    connect(qActiveSpreadComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int iIndex) { selectSpreadOf(qPpiPlot, iIndex); });
+    pGrid->addItem(new QSpacerItem(5, 20), 3, 0, 1, 4);
+    int iRow = buildIntensityControls(pGrid, pSpecific, 4, false);
+    iRow = addMarkerRows(pGrid, pSpecific, iRow, &qTargetMarkerCheckBox, &qDetMarkerCheckBox,
+                             psSettings->TrackingPPIShowTargetMarker, psSettings->PPIEnableDetMarkers);
+    iRow = buildSimulationControls(pGrid, pSpecific, iRow, false);
+    connect(qTargetMarkerCheckBox, &QCheckBox::stateChanged, this, &TovixExoSonarOperator::setTargetMarketEnabled);
+    connect(qDetMarkerCheckBox, &QCheckBox::stateChanged, this, &TovixExoSonarOperator::setDetMarkersEnabled);
+    pGrid->addWidget(new QLabel(tr("Transparency:"), pSpecific), iRow, 0, 1, 4);
+    qTransparencySlider = new QSlider(Qt::Horizontal, pSpecific);
+    qTransparencySlider->setRange(0, 255);
+    qTransparencySlider->setValue(0);
+    pGrid->addWidget(qTransparencySlider, iRow + 1, 0, 1, 4);
+    connect(qTransparencySlider, &QSlider::valueChanged, this, [this](int v) {
+        qPpiPlot->setColorMapTransparency(v);
+        psSettings->PPIGeneralTransparencyinpercent = static_cast<float>(v) / 2.55f;
+    });
+    // Connected first, so that a stored transparency reaches the plot.
+    qTransparencySlider->setValue(static_cast<int>(psSettings->PPIGeneralTransparencyinpercent * 2.55f));
+    pGrid->addItem(new QSpacerItem(5, 20, QSizePolicy::Minimum, QSizePolicy::Expanding), iRow + 2, 0, 1, 4);
+}
+
+void TovixExoSonarOperator::buildMultiPpiControls(QGroupBox* pSpecific)
+{
+    QGridLayout* pGrid = new QGridLayout(pSpecific);
+    pGrid->addItem(new QSpacerItem(5, 10), 0, 0, 1, 4);
+    pGrid->addWidget(new QLabel(tr("Active spread:"), pSpecific), 1, 0);
+    for (int i = 0; i < iNumMultiPpi; ++i)
+    {
+        QComboBox* pCombo = new QComboBox(pSpecific);
+        for (int k = 0; k < iNumSpreads; ++k)
+            pCombo->addItem(QStringLiteral("MPPI") + QString::number(i) + QStringLiteral("-"));
+        TovixPlotPolarSpectrogram::updateSpreadComboBox(psSonar, pCombo,
+                                                        QStringLiteral("MPPI") + QString::number(i) + QLatin1Char(' '));
+        if (i < iNumSpreads)
+        {
+            pCombo->setCurrentIndex(i);
+            selectSpreadOf(qMultiPpiPlot[i], i);
+        }
+        pGrid->addWidget(pCombo, 2 + i, 0, 1, 4);
+        pqMultiPpiSpreadComboBox[i] = pCombo;
+        TovixPlotPolarSpectrogram* pPlot = qMultiPpiPlot[i];
+        connect(pCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                [this, pPlot](int iIndex) { selectSpreadOf(pPlot, iIndex); });
+        pCombo->setEnabled(pqMultiPpiGroupBox[i]->isChecked());
+    }
+    pGrid->addItem(new QSpacerItem(5, 20), 6, 0, 1, 4);
+    int iRow = buildIntensityControls(pGrid, pSpecific, 7, true);
+    iRow = buildSimulationControls(pGrid, pSpecific, iRow, true);
+    iRow = addMarkerRows(pGrid, pSpecific, iRow, &qMultiPpiTargetMarkerCheckBox, &qMultiPpiDetMarkerCheckBox,
+                                   psSettings->TrackingMultiPPIShowTargetMarker, psSettings->MultiPPIEnableDetMarkers);
+    connect(qMultiPpiTargetMarkerCheckBox, &QCheckBox::stateChanged, this,
+            &TovixExoSonarOperator::setMultiPpiTargetMarketEnabled);
+    connect(qMultiPpiDetMarkerCheckBox, &QCheckBox::stateChanged, this,
+            &TovixExoSonarOperator::setMultiPpiDetMarkersEnabled);
+    pGrid->addItem(new QSpacerItem(5, 20, QSizePolicy::Minimum, QSizePolicy::Expanding), iRow, 0, 1, 4);
+}
+
+// The automatic scaling check box, then the minimum's caption, slider and
+// bounds, then the maximum's, from row iRow on.  Returns the next free row.
+int TovixExoSonarOperator::buildIntensityControls(QGridLayout* pGrid, QWidget* pParent, int iRow, bool bMultiPpiCase)
+{
+    const TovixExoSonarSettings& S = *psSettings;
+    TovixExoSonarIntensityControls& C = bMultiPpiCase ? sMultiPpiIntensity : sPpiIntensity;
+    TovixPlotPolarSpectrogram** pPlots = bMultiPpiCase ? qMultiPpiPlot : &qPpiPlot;
+    TovixPlotPolarSpectrogramColorMapScale** pBars = bMultiPpiCase ? pqMultiPpiColorMapScale : &qPpiColorMapScale;
+    const int n = bMultiPpiCase ? int(iNumMultiPpi) : 1;
+    // The multiple page truncates the initial maximum where the single page
+    // rounds it up; both start the maximum slider at the rounded value.
+    const int iInitialMax = static_cast<int>(std::ceil(S.GlobalPPIInitialIntensityMax));
+    const int iMinSliderMax =
+        (bMultiPpiCase ? static_cast<int>(S.GlobalPPIInitialIntensityMax) : iInitialMax) - 1;
+    // Only whole numbers reach the bounds; a garbled edit is not finished.
+    QIntValidator* pValidator = new QIntValidator(pParent);
+
+    C.qAutoCheckBox = new QCheckBox(tr("Auto intensity scaling"), pParent);
+    C.qAutoCheckBox->setChecked(pPlots[n - 1]->autoIntensityScaling());
+    pGrid->addWidget(C.qAutoCheckBox, iRow, 0, 1, 4);
+    C.qMinLabel = new QLabel(bMultiPpiCase ? tr("Minimum intensity [lin.]:") : tr("Minimum intensity [lin.]: "),
+                             pParent);
+    pGrid->addWidget(C.qMinLabel, iRow + 1, 0, 1, 4);
+    C.qMinSlider = new QSlider(Qt::Horizontal, pParent);
+    C.qMinSlider->setRange(S.GlobalPPIIntensityTotalMin, iMinSliderMax);
+    C.qMinSlider->setValue(S.GlobalPPIInitialIntensityMin);
+    pGrid->addWidget(C.qMinSlider, iRow + 2, 0, 1, 4);
+    C.qMinMinEdit = new QLineEdit(QString::number(C.qMinSlider->minimum()), pParent);
+    // Wide enough for seven digits and a sign at the font in use (a fixed
+    // 25 x 15 or 50 x 15 box would cut the number).
+    const int iEditWidth = pParent->fontMetrics().horizontalAdvance(QStringLiteral("-0000000")) + 16;
+    C.qMinMinEdit->setMaximumWidth(iEditWidth);
+    C.qMinMinEdit->setValidator(pValidator);
+    pGrid->addWidget(C.qMinMinEdit, iRow + 3, 0);
+    C.qMinMaxLabel = new QLabel(QString::number(C.qMinSlider->maximum()), pParent);
+    C.qMinMaxLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    pGrid->addWidget(C.qMinMaxLabel, iRow + 3, 3);
+    pGrid->addItem(new QSpacerItem(5, 20), iRow + 4, 0, 1, 4);
+    C.qMaxLabel = new QLabel(bMultiPpiCase ? tr("Maximum intensity [lin.]:") : tr("Maximum intensity [lin.]: "),
+                             pParent);
+    pGrid->addWidget(C.qMaxLabel, iRow + 5, 0, 1, 4);
+    C.qMaxSlider = new QSlider(Qt::Horizontal, pParent);
+    C.qMaxSlider->setRange(S.GlobalPPIIntensityTotalMin + 1, S.GlobalPPIIntensityTotalMax);
+    C.qMaxSlider->setValue(iInitialMax);
+    pGrid->addWidget(C.qMaxSlider, iRow + 6, 0, 1, 4);
+    C.qMaxMinLabel = new QLabel(QString::number(C.qMaxSlider->minimum()), pParent);
+    C.qMaxMinLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    pGrid->addWidget(C.qMaxMinLabel, iRow + 7, 0);
+    C.qMaxMaxEdit = new QLineEdit(QString::number(C.qMaxSlider->maximum()), pParent);
+    C.qMaxMaxEdit->setMaximumWidth(iEditWidth);
+    C.qMaxMaxEdit->setAlignment(Qt::AlignRight);
+    C.qMaxMaxEdit->setValidator(pValidator);
+    pGrid->addWidget(C.qMaxMaxEdit, iRow + 7, 3);
+    pGrid->addItem(new QSpacerItem(5, 20), iRow + 8, 0, 1, 4);
+
+    connect(C.qAutoCheckBox, &QCheckBox::stateChanged, this,
+            [this, bMultiPpiCase](int iState) { updateAutoIntensityscalingState(iState, bMultiPpiCase); });
+    connect(C.qMinSlider, &QSlider::valueChanged, this, [&C, pPlots, pBars, n](int) {
+        TovixPlotPolarSpectrogram::onIntensityMinSlider(pPlots, pBars, C.qMinSlider, C.qMaxSlider, C.qMaxMinLabel, n);
+    });
+    connect(C.qMaxSlider, &QSlider::valueChanged, this, [&C, pPlots, pBars, n](int) {
+        TovixPlotPolarSpectrogram::onIntensityMaxSlider(pPlots, pBars, C.qMinSlider, C.qMaxSlider, C.qMinMaxLabel, n);
+    });
+    connect(C.qMinMinEdit, &QLineEdit::editingFinished, this,
+            [&C]() { TovixPlotPolarSpectrogram::setSliderMinimumFromText(C.qMinSlider, C.qMinMinEdit); });
+    connect(C.qMaxMaxEdit, &QLineEdit::editingFinished, this,
+            [&C]() { TovixPlotPolarSpectrogram::setSliderMaximumFromText(C.qMaxSlider, C.qMaxMaxEdit); });
+    enableDisableIntensityWidgets(!pPlots[0]->autoIntensityScaling(), bMultiPpiCase);
+    return iRow + 9;
+}
+
+// With the sonar simulation: a caption and the five switches of the
+// simulated targets, each writing its setting and the page's plots; the
+// marker switch also enables the other four.  Returns the next free row.
+int TovixExoSonarOperator::buildSimulationControls(QGridLayout* pGrid, QWidget* pParent, int iRow, bool bMultiPpiCase)
+{
+    if (!bSonarSimulationActive)
+        return iRow;
+    TovixExoSonarSettings& S = *psSettings;
+    bool* const apbSetting[iNumSimSwitches] = {
+        bMultiPpiCase ? &S.MultiPPISimMarkersEnabled : &S.PPISimMarkersEnabled,
+        bMultiPpiCase ? &S.MultiPPISimLabelsEnabled : &S.PPISimLabelsEnabled,
+        bMultiPpiCase ? &S.MultiPPISimLabelsBoxEnabled : &S.PPISimLabelsBoxEnabled,
+        bMultiPpiCase ? &S.MultiPPISimHeadingEnabled : &S.PPISimHeadingEnabled,
+        bMultiPpiCase ? &S.MultiPPISimTargetPathsEnabled : &S.PPISimTargetPathsEnabled};
+    static const char* const apcText[iNumSimSwitches] = {"enable Marker", "enable Label", "enable Label Box",
+                                                         "enable Heading", "enable Paths"};
+    QCheckBox** pqBoxes = pqSimCheckBoxes[bMultiPpiCase ? 1 : 0];
+    TovixPlotPolarSpectrogram** pPlots = bMultiPpiCase ? qMultiPpiPlot : &qPpiPlot;
+    const int n = bMultiPpiCase ? int(iNumMultiPpi) : 1;
+    pGrid->addWidget(new QLabel(tr("Target markers (Simulation):"), pParent), iRow, 0, 1, 4);
+    for (int i = 0; i < iNumSimSwitches; ++i)
+    {
+        pqBoxes[i] = new QCheckBox(tr(apcText[i]), pParent);
+        pqBoxes[i]->setChecked(*apbSetting[i]);
+        pqBoxes[i]->setEnabled(i == 0 || *apbSetting[0]);
+        pGrid->addWidget(pqBoxes[i], iRow + 1 + i, 0, 1, 4, Qt::AlignLeft);
+    }
+    using Op = void (*)(bool, uint8_t*, TovixPlotPolarSpectrogram**, int);
+    static const Op apOp[iNumSimSwitches] = {nullptr, &TovixPlotPolarSpectrogram::setShowSimLabelsAll,
+                                             &TovixPlotPolarSpectrogram::setShowSimLabelBoxesAll,
+                                             &TovixPlotPolarSpectrogram::setShowSimHeadingsAll,
+                                             &TovixPlotPolarSpectrogram::setShowSimTargetPathsAll};
+    for (int i = 0; i < iNumSimSwitches; ++i)
+    {
+        bool* pbSetting = apbSetting[i];
+        connect(pqBoxes[i], &QCheckBox::stateChanged, this, [pqBoxes, pPlots, n, pbSetting, i](int iState) {
+            *pbSetting = iState != 0;
+            if (i == 0)
+                TovixPlotPolarSpectrogram::setShowSimTargetsAll(iState != 0, nullptr, pPlots, pqBoxes[1], pqBoxes[2],
+                                                                pqBoxes[3], pqBoxes[4], n);
+            else
+                apOp[i](iState != 0, nullptr, pPlots, n);
+        });
+    }
+    return iRow + 1 + iNumSimSwitches;
+}
+
+void TovixExoSonarOperator::enableDisableIntensityWidgets(bool bEnableState, bool bMultiPpiCase)
+{
+    TovixExoSonarIntensityControls& C = bMultiPpiCase ? sMultiPpiIntensity : sPpiIntensity;
+    QWidget* const apWidgets[] = {C.qMinSlider, C.qMinMinEdit, C.qMinMaxLabel, C.qMinLabel,
+                                  C.qMaxSlider, C.qMaxMinLabel, C.qMaxMaxEdit, C.qMaxLabel};
+    for (QWidget* pWidget : apWidgets)
+        pWidget->setEnabled(bEnableState);
+    if (!bEnableState)
+        return;
+    const int iMin = bMultiPpiCase ? qMultiPpiPlot[0]->dataIntensityMinMultiPpi() : qPpiPlot->dataIntensityMin();
+    const int iMax = bMultiPpiCase ? qMultiPpiPlot[0]->dataIntensityMaxMultiPpi() : qPpiPlot->dataIntensityMax();
+    // Widen the bounds so that the measured range fits.
+    if (C.qMaxMaxEdit->text().toInt() < iMax)
+    {
+        C.qMaxMaxEdit->setText(QString::number(iMax));
+        emit C.qMaxMaxEdit->editingFinished();
+    }
+    if (iMin < C.qMinMinEdit->text().toInt())
+    {
+        C.qMinMinEdit->setText(QString::number(iMin));
+        emit C.qMinMinEdit->editingFinished();
+    }
+    C.qMinSlider->setValue(iMin < -500 ? 0 : iMin);
+    C.qMaxSlider->setValue(iMax);
+}
+
+void TovixExoSonarOperator::updateAutoIntensityscalingState(int iState, bool bMultiPpiCase)
+{
+    const bool bAuto = iState > 0;
+    TovixExoSonarIntensityControls& C = bMultiPpiCase ? sMultiPpiIntensity : sPpiIntensity;
+    C.qAutoCheckBox->setChecked(bAuto);  // the same state again emits nothing
+    if (bMultiPpiCase)
+        for (int k = 0; k < iNumMultiPpi; ++k)
+            qMultiPpiPlot[k]->setAutoIntensityScaling(bAuto);
+    else
+        qPpiPlot->setAutoIntensityScaling(bAuto);
+    enableDisableIntensityWidgets(!bAuto, bMultiPpiCase);
+    if (bAuto && !bMultiPpiCase)
+        TovixPlotPolarSpectrogram::applyDataIntensityRange(qPpiPlot, qPpiColorMapScale, false);
+}
+
+void TovixExoSonarOperator::setTargetMarketEnabled(int iValue)
+{
+    // Stored only: the plots draw no tracking markers.
+    psSettings->TrackingPPIShowTargetMarker = iValue != 0;
+    qPpiPlot->bShowTrackingMarkers = iValue != 0;
+}
+
+void TovixExoSonarOperator::setDetMarkersEnabled(int iValue)
+{
+    psSettings->PPIEnableDetMarkers = iValue != 0;
+    qPpiPlot->setShowContacts(iValue != 0);
+}
+
+void TovixExoSonarOperator::setMultiPpiTargetMarketEnabled(int iValue)
+{
+    psSettings->TrackingMultiPPIShowTargetMarker = iValue != 0;
+    for (int k = 0; k < iNumMultiPpi; ++k)
+        qMultiPpiPlot[k]->bShowTrackingMarkers = iValue != 0;
+}
+
+void TovixExoSonarOperator::setMultiPpiDetMarkersEnabled(int iValue)
+{
+    psSettings->MultiPPIEnableDetMarkers = iValue != 0;
+    TovixPlotPolarSpectrogram::setShowDetMarkersAll(iValue != 0, nullptr, qMultiPpiPlot, iNumMultiPpi);
+}
+
+void TovixExoSonarOperator::updateVisibilityMultiPpiGroupboxContent(int iIndex, bool bChecked)
+{
+    if (iIndex < 0 || iIndex >= iNumMultiPpi || qMultiPpiPlot[iIndex] == nullptr)
+        return;
+    qMultiPpiPlot[iIndex]->setVisible(bChecked);
+    pqMultiPpiColorMapScale[iIndex]->setVisible(bChecked);
+    pqMultiPpiGroupBox[iIndex]->setChecked(bChecked);
+    pqMultiPpiDisabledLabel[iIndex]->setVisible(!bChecked);
+    if (pqMultiPpiSpreadComboBox[iIndex] != nullptr)
+        pqMultiPpiSpreadComboBox[iIndex]->setEnabled(bChecked);
+}
+
+void TovixExoSonarOperator::selectSpreadOf(TovixPlotPolarSpectrogram* pPlot, int iIndex)
+{
+    if (pPlot == nullptr || pDisplayCopy == nullptr || iIndex < 0 || iIndex >= pDisplayCopy->numFrames())
+        return;
+    pPlot->selectSpread(iIndex);
 }
 
 void TovixExoSonarOperator::buildPredictorControls(QGroupBox* pSpecific)
@@ -382,6 +691,12 @@ TovixPlotPolarSpectrogram* TovixExoSonarOperator::makePpiPlot(bool bMulti)
         pDisplayCopy->numRangeCells(), pDisplayCopy->numBeams(), psSonar->fRxBfFanWidth, psSonar->fDetectionRange,
         S.GlobalPPIInitialIntensityMax, S.GlobalPPIGridLineWidth);
     pPlot->setShowContacts(bMulti ? S.MultiPPIEnableDetMarkers : S.PPIEnableDetMarkers);
+    pPlot->bShowTrackingMarkers = bMulti ? S.TrackingMultiPPIShowTargetMarker : S.TrackingPPIShowTargetMarker;
+    pPlot->setShowSimulationTargets(bMulti ? S.MultiPPISimMarkersEnabled : S.PPISimMarkersEnabled);
+    pPlot->setShowTargetLabels(bMulti ? S.MultiPPISimLabelsEnabled : S.PPISimLabelsEnabled);
+    pPlot->setShowTargetLabelBoxes(bMulti ? S.MultiPPISimLabelsBoxEnabled : S.PPISimLabelsBoxEnabled);
+    pPlot->setShowTargetHeadings(bMulti ? S.MultiPPISimHeadingEnabled : S.PPISimHeadingEnabled);
+    pPlot->setShowTargetPaths(bMulti ? S.MultiPPISimTargetPathsEnabled : S.PPISimTargetPathsEnabled);
     if (bMulti)
         pPlot->setAxesVisible(S.MultiPPIGeneralAxisLeftEnabled, S.MultiPPIGeneralAxisRightEnabled,
                               S.MultiPPIGeneralAxisTopEnabled);

@@ -29,8 +29,10 @@ class QDial;
 class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSlider;
 class QTimerEvent;
 class TovixTabWidget;
 class TovixPlotPolarSpectrogram;
@@ -40,6 +42,21 @@ class TovixSonarDisplaySnapshot;
 
 // Why the window cannot open on this core, or null when it can.
 const char* exoSonarOperatorRefusal(const tTovixAlgCore* psCore);
+
+// The manual and automatic intensity controls of one PPI page: the caption,
+// slider and bound widgets of the minimum and of the maximum.
+struct TovixExoSonarIntensityControls
+{
+    QCheckBox* qAutoCheckBox = nullptr;
+    QLabel* qMinLabel = nullptr;
+    QSlider* qMinSlider = nullptr;
+    QLineEdit* qMinMinEdit = nullptr;  // the minimum slider's lower bound
+    QLabel* qMinMaxLabel = nullptr;    // the minimum slider's upper bound
+    QLabel* qMaxLabel = nullptr;
+    QSlider* qMaxSlider = nullptr;
+    QLabel* qMaxMinLabel = nullptr;    // the maximum slider's lower bound
+    QLineEdit* qMaxMaxEdit = nullptr;  // the maximum slider's upper bound
+};
 
 class TovixExoSonarOperator : public QWidget
 {
@@ -67,6 +84,8 @@ public:
     // the sonar's result they show.
     TovixPlotPolarSpectrogram* ppiPlot() const { return qPpiPlot; }
     TovixPlotPolarSpectrogram* multiPpiPlot(int i) const { return qMultiPpiPlot[i]; }
+    TovixPlotPolarSpectrogramColorMapScale* ppiColorMapScale() const { return qPpiColorMapScale; }
+    TovixPlotPolarSpectrogramColorMapScale* multiPpiColorMapScale(int i) const { return pqMultiPpiColorMapScale[i]; }
     const TovixSonarDisplaySnapshot* displayCopy() const { return pDisplayCopy.get(); }
     // The predictor's bird's-eye view (null while its page is not built).
     TovixPredPlot2DWidget* predPlot2D() const { return qPredPlot2D; }
@@ -99,6 +118,31 @@ public:
     QRadioButton* typeButton(int iType) const { return pqTypeButtons[iType]; }
     QCheckBox* cognitiveModeCheckBox() const { return qCognitiveModeCheckBox; }
     QWidget* rxGroup() const { return qRxGroup; }
+    // The PPI pages' overlay and transparency controls and the multiple
+    // PPI page's slots (null while their page is not built).
+    QCheckBox* targetMarkerCheckBox() const { return qTargetMarkerCheckBox; }
+    QCheckBox* detMarkerCheckBox() const { return qDetMarkerCheckBox; }
+    QCheckBox* multiPpiTargetMarkerCheckBox() const { return qMultiPpiTargetMarkerCheckBox; }
+    QCheckBox* multiPpiDetMarkerCheckBox() const { return qMultiPpiDetMarkerCheckBox; }
+    QSlider* transparencySlider() const { return qTransparencySlider; }
+    // The intensity controls of the PPI page (false) or the multiple PPI
+    // page (true).
+    const TovixExoSonarIntensityControls& intensityControls(bool bMultiPpiCase) const
+    {
+        return bMultiPpiCase ? sMultiPpiIntensity : sPpiIntensity;
+    }
+    QGroupBox* multiPpiGroupBox(int i) const { return pqMultiPpiGroupBox[i]; }
+    QComboBox* activeSpreadComboBox() const { return qActiveSpreadComboBox; }
+    // The simulated targets' switches of the PPI page (false) or the
+    // multiple PPI page (true), in order: marker, label, label box, heading,
+    // paths (null without simulation).
+    enum
+    {
+        iNumSimSwitches = 5
+    };
+    QCheckBox* simCheckBox(bool bMultiPpiCase, int i) const { return pqSimCheckBoxes[bMultiPpiCase ? 1 : 0][i]; }
+    QComboBox* multiPpiSpreadComboBox(int i) const { return pqMultiPpiSpreadComboBox[i]; }
+    QLabel* multiPpiDisabledLabel(int i) const { return pqMultiPpiDisabledLabel[i]; }
 
 signals:
     void toggleFullscreen();
@@ -130,6 +174,15 @@ public slots:
     void clearWholeScene();
     void updatePredictor2DRangeAzimuth();
     void showMapPredictor2D(int iValue);
+    void setTargetMarketEnabled(int iValue);
+    void setDetMarkersEnabled(int iValue);
+    void setMultiPpiTargetMarketEnabled(int iValue);
+    void setMultiPpiDetMarkersEnabled(int iValue);
+    void updateVisibilityMultiPpiGroupboxContent(int iIndex, bool bChecked);
+    void updateAutoIntensityscalingState(int iState, bool bMultiPpiCase);
+    // Shows spread (or combined frame) iIndex in the plot; indices outside
+    // the display copy's frames are ignored.
+    void selectSpreadOf(TovixPlotPolarSpectrogram* pPlot, int iIndex);
     void updateinformationPointAndTrack(tTovixAlgCoreSonarTrackSnapshotList sList,
                                         tTovixAlgCoreSonarTrackSnapshotContact sContact);
 
@@ -142,6 +195,11 @@ private:
     void buildPages(class QVBoxLayout* pRight);
     TovixPlotPolarSpectrogram* makePpiPlot(bool bMulti);
     void buildPredictorControls(QGroupBox* pSpecific);
+    void buildPpiControls(QGroupBox* pSpecific);
+    void buildMultiPpiControls(QGroupBox* pSpecific);
+    int buildIntensityControls(class QGridLayout* pGrid, QWidget* pParent, int iRow, bool bMultiPpiCase);
+    void enableDisableIntensityWidgets(bool bEnableState, bool bMultiPpiCase);
+    int buildSimulationControls(class QGridLayout* pGrid, QWidget* pParent, int iRow, bool bMultiPpiCase);
     void connectControls();
     // The resolution the steering dial snaps to (1 when the module's is
     // below 1, with one warning per window).
@@ -207,6 +265,18 @@ private:
     QDoubleSpinBox* qTimeDisplayContactsSpinBox = nullptr;
     QDoubleSpinBox* qTimeStampIntervalSpinBox = nullptr;
     QLabel* pqInfoLabels[iNumInfoLabels] = {};
+    QCheckBox* qTargetMarkerCheckBox = nullptr;
+    QCheckBox* qDetMarkerCheckBox = nullptr;
+    QSlider* qTransparencySlider = nullptr;
+    TovixExoSonarIntensityControls sPpiIntensity;
+    QComboBox* qActiveSpreadComboBox = nullptr;
+    QCheckBox* pqSimCheckBoxes[2][iNumSimSwitches] = {};
+    QComboBox* pqMultiPpiSpreadComboBox[iNumMultiPpi] = {};
+    TovixExoSonarIntensityControls sMultiPpiIntensity;
+    QCheckBox* qMultiPpiTargetMarkerCheckBox = nullptr;
+    QCheckBox* qMultiPpiDetMarkerCheckBox = nullptr;
+    QGroupBox* pqMultiPpiGroupBox[iNumMultiPpi] = {};
+    QLabel* pqMultiPpiDisabledLabel[iNumMultiPpi] = {};
 };
 
 #endif

@@ -15,6 +15,7 @@
 #include "app/widgets/tovix_widget.h"
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
+#include "core/syssim/syssim.h"
 #include "core/top/algcore.h"
 #include "core/uwsigpro/sonar.h"
 #include "core/uwsigpro/sonar/detection.h"
@@ -37,11 +38,16 @@
 #include <QDial>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QGroupBox>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+#include <qwt_interval.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -124,6 +130,9 @@ struct OperatorCore
         sonar.iAllocCells = kCells;
         sonar.iAllocBeams = kBeams;
         sonar.fDetectionRange = 200.0f;
+        sonar.fSoundVelocity = 1500.0f;
+        sonar.fDopplerFactorMin = 0.99f;
+        sonar.fDopplerFactorMax = 1.01f;
     }
     static const int kCells = 8, kBeams = 6;
 };
@@ -730,6 +739,339 @@ TEST_F(ExoSonarOperatorTest, GlobalColumnWhileFramesRead)
     EXPECT_EQ(c.txbf.fAngularResolution, float(1 + iLast % 20));
 }
 
+TEST_F(ExoSonarOperatorTest, PpiOverlaySwitchesTransparencyAndSlotsWriteSettingsAndPlots)
+{
+    OperatorCore c;
+    settings.PPIGeneralTransparencyinpercent = 40.0f;  // 40 x 2.55 = 102
+    settings.MultiPPIEnableDetMarkers = true;
+    auto w = open(c);
+    ASSERT_NE(w->ppiPlot(), nullptr);
+    ASSERT_NE(w->multiPpiPlot(0), nullptr);
+    TovixPlotPolarSpectrogram* pPpi = w->ppiPlot();
+    auto alphaOf = [](TovixPlotPolarSpectrogram* p) { return qAlpha(p->qColorMap->rgb(QwtInterval(0, 1), 1.0)); };
+
+    // A stored transparency reaches the plot through the slider at opening.
+    EXPECT_EQ(w->transparencySlider()->value(), 102);
+    EXPECT_EQ(alphaOf(pPpi), 255 - 102);
+    const struct
+    {
+        int iValue;
+        float fPercent;
+    } aTransparency[] = {{255, 100.0f}, {0, 0.0f}, {51, 20.0f}};
+    for (const auto& t : aTransparency)
+    {
+        w->transparencySlider()->setValue(t.iValue);
+        EXPECT_NEAR(settings.PPIGeneralTransparencyinpercent, t.fPercent, 1e-4f) << t.iValue;
+        EXPECT_EQ(alphaOf(pPpi), 255 - t.iValue);
+    }
+
+    // Marker switches start from the settings and write settings and plots.
+    EXPECT_FALSE(w->targetMarkerCheckBox()->isChecked());
+    EXPECT_FALSE(w->detMarkerCheckBox()->isChecked());
+    EXPECT_FALSE(w->multiPpiTargetMarkerCheckBox()->isChecked());
+    EXPECT_TRUE(w->multiPpiDetMarkerCheckBox()->isChecked());
+    const struct
+    {
+        QCheckBox* pBox;
+        bool TovixExoSonarSettings::*pbSetting;
+        bool TovixPlotPolarSpectrogram::*pbFlag;
+        bool bMulti;
+    } aSwitches[] = {
+        {w->targetMarkerCheckBox(), &TovixExoSonarSettings::TrackingPPIShowTargetMarker,
+         &TovixPlotPolarSpectrogram::bShowTrackingMarkers, false},
+        {w->detMarkerCheckBox(), &TovixExoSonarSettings::PPIEnableDetMarkers,
+         &TovixPlotPolarSpectrogram::bShowDetMarkers, false},
+        {w->multiPpiTargetMarkerCheckBox(), &TovixExoSonarSettings::TrackingMultiPPIShowTargetMarker,
+         &TovixPlotPolarSpectrogram::bShowTrackingMarkers, true},
+        {w->multiPpiDetMarkerCheckBox(), &TovixExoSonarSettings::MultiPPIEnableDetMarkers,
+         &TovixPlotPolarSpectrogram::bShowDetMarkers, true},
+    };
+    for (const auto& k : aSwitches)
+        for (bool bOn : {true, false, true})
+        {
+            SCOPED_TRACE(::testing::Message() << k.pBox->text().toStdString() << k.bMulti << bOn);
+            k.pBox->setChecked(bOn);
+            EXPECT_EQ(settings.*k.pbSetting, bOn);
+            if (!k.bMulti)
+                EXPECT_EQ(pPpi->*k.pbFlag, bOn);
+            for (int i = 0; k.bMulti && i < 4; ++i)
+                EXPECT_EQ(w->multiPpiPlot(i)->*k.pbFlag, bOn) << i;
+        }
+    // The single page's switches leave the multiple plots alone and back.
+    w->detMarkerCheckBox()->setChecked(false);
+    EXPECT_TRUE(w->multiPpiPlot(3)->bShowDetMarkers);
+    w->multiPpiDetMarkerCheckBox()->setChecked(false);
+    w->detMarkerCheckBox()->setChecked(true);
+    EXPECT_TRUE(pPpi->bShowDetMarkers);
+    EXPECT_FALSE(w->multiPpiPlot(0)->bShowDetMarkers);
+
+    // Slots: two spreads make slots 0 and 1 shown, 2 and 3 disabled.  A
+    // click on a slot's box shows or hides its plot and colour bar.
+    w->pages()->setCurrentIndex(1);
+    w->resize(1200, 800);
+    w->show();
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        const bool bOn = i < 2;
+        EXPECT_EQ(w->multiPpiGroupBox(i)->isChecked(), bOn);
+        EXPECT_EQ(w->multiPpiPlot(i)->isVisible(), bOn);
+        EXPECT_EQ(w->multiPpiDisabledLabel(i)->isVisible(), !bOn);
+        EXPECT_EQ(w->multiPpiDisabledLabel(i)->text(), QStringLiteral("Plot is currently disabled."));
+    }
+    // The box's own click (as its title check box sends it).
+    emit w->multiPpiGroupBox(2)->clicked(true);
+    emit w->multiPpiGroupBox(1)->clicked(false);
+    EXPECT_TRUE(w->multiPpiGroupBox(2)->isChecked());
+    EXPECT_TRUE(w->multiPpiPlot(2)->isVisible());
+    EXPECT_FALSE(w->multiPpiDisabledLabel(2)->isVisible());
+    EXPECT_FALSE(w->multiPpiGroupBox(1)->isChecked());
+    EXPECT_FALSE(w->multiPpiPlot(1)->isVisible());
+    EXPECT_TRUE(w->multiPpiDisabledLabel(1)->isVisible());
+    // An index outside the four slots changes nothing.
+    w->updateVisibilityMultiPpiGroupboxContent(4, false);
+    w->updateVisibilityMultiPpiGroupboxContent(-1, false);
+    EXPECT_TRUE(w->multiPpiPlot(0)->isVisible());
+}
+
+TEST_F(ExoSonarOperatorTest, IntensityControlsBoundTheSlidersAndFollowTheMeasuredRange)
+{
+    OperatorCore c;
+    settings.GlobalPPIInitialIntensityMax = 25000.5f;  // the pages round it differently
+    settings.GlobalPPIInitialIntensityMin = 3;
+    auto w = open(c);
+    ASSERT_NE(w->ppiPlot(), nullptr);
+    TovixPlotPolarSpectrogram* apPpi[1] = {w->ppiPlot()};
+    TovixPlotPolarSpectrogram* apMulti[4] = {w->multiPpiPlot(0), w->multiPpiPlot(1), w->multiPpiPlot(2),
+                                             w->multiPpiPlot(3)};
+    const struct
+    {
+        bool bMulti;
+        TovixPlotPolarSpectrogram** pPlots;
+        int n;
+        int iMinSliderMax;
+        const char* pcMinCaption;
+    } aPages[] = {{false, apPpi, 1, 25000, "Minimum intensity [lin.]: "},
+                  {true, apMulti, 4, 24999, "Minimum intensity [lin.]:"}};
+    for (const auto& p : aPages)
+    {
+        SCOPED_TRACE(p.bMulti);
+        const TovixExoSonarIntensityControls& C = w->intensityControls(p.bMulti);
+        // Opening state: automatic scaling on, manual widgets unusable.
+        EXPECT_TRUE(C.qAutoCheckBox->isChecked());
+        EXPECT_EQ(C.qAutoCheckBox->text(), QStringLiteral("Auto intensity scaling"));
+        EXPECT_EQ(C.qMinLabel->text(), QString::fromLatin1(p.pcMinCaption));
+        EXPECT_EQ(C.qMinSlider->minimum(), 0);
+        EXPECT_EQ(C.qMinSlider->maximum(), p.iMinSliderMax);
+        EXPECT_EQ(C.qMinSlider->value(), 3);
+        EXPECT_EQ(C.qMinMinEdit->text(), QStringLiteral("0"));
+        EXPECT_EQ(C.qMinMaxLabel->text(), QString::number(p.iMinSliderMax));
+        EXPECT_EQ(C.qMaxSlider->minimum(), 1);
+        EXPECT_EQ(C.qMaxSlider->maximum(), 100000);
+        EXPECT_EQ(C.qMaxSlider->value(), 25001);
+        EXPECT_EQ(C.qMaxMinLabel->text(), QStringLiteral("1"));
+        EXPECT_EQ(C.qMaxMaxEdit->text(), QStringLiteral("100000"));
+        for (QWidget* pW : std::initializer_list<QWidget*>{C.qMinSlider, C.qMinMinEdit, C.qMinMaxLabel, C.qMinLabel,
+                                                           C.qMaxSlider, C.qMaxMinLabel, C.qMaxMaxEdit, C.qMaxLabel})
+            EXPECT_FALSE(pW->isEnabled());
+
+        // Automatic scaling off: the measured range widens the bounds first
+        // (maximum above the upper-bound edit, minimum below the lower one),
+        // then loads the sliders; a minimum below -500 loads 0.
+        for (int i = 0; i < p.n; ++i)
+        {
+            p.pPlots[i]->qData->iDataMin = -700;
+            p.pPlots[i]->qData->iDataMax = 900;
+            p.pPlots[i]->qData->iDataMinMultiPpi = -600;
+            p.pPlots[i]->qData->iDataMaxMultiPpi = 200000;
+        }
+        if (!p.bMulti)
+        {
+            p.pPlots[0]->qData->iDataMin = -600;
+            p.pPlots[0]->qData->iDataMax = 200000;
+        }
+        C.qAutoCheckBox->setChecked(false);
+        for (int i = 0; i < p.n; ++i)
+            EXPECT_FALSE(p.pPlots[i]->autoIntensityScaling()) << i;
+        EXPECT_TRUE(C.qMinSlider->isEnabled());
+        EXPECT_TRUE(C.qMaxMaxEdit->isEnabled());
+        EXPECT_EQ(C.qMaxMaxEdit->text(), QStringLiteral("200000"));
+        EXPECT_EQ(C.qMaxSlider->maximum(), 200000);
+        EXPECT_EQ(C.qMinMinEdit->text(), QStringLiteral("-600"));
+        EXPECT_EQ(C.qMinSlider->minimum(), -600);
+        EXPECT_EQ(C.qMinSlider->value(), 0);
+        EXPECT_EQ(C.qMaxSlider->value(), 200000);
+
+        // The sliders bound each other and set every plot's interval.
+        C.qMinSlider->setValue(40);
+        EXPECT_EQ(C.qMaxSlider->minimum(), 41);
+        EXPECT_EQ(C.qMaxMinLabel->text(), QStringLiteral("41"));
+        C.qMaxSlider->setValue(500);
+        EXPECT_EQ(C.qMinSlider->maximum(), 499);
+        EXPECT_EQ(C.qMinMaxLabel->text(), QStringLiteral("499"));
+        for (int i = 0; i < p.n; ++i)
+        {
+            EXPECT_EQ(p.pPlots[i]->intensityInterval().minValue(), 40.0) << i;
+            EXPECT_EQ(p.pPlots[i]->intensityInterval().maxValue(), 500.0) << i;
+        }
+
+        // A finished bound edit moves the slider's bound; letters never get in.
+        C.qMinMinEdit->clear();
+        QTest::keyClicks(C.qMinMinEdit, "-5x0");
+        QTest::keyClick(C.qMinMinEdit, Qt::Key_Return);
+        EXPECT_EQ(C.qMinMinEdit->text(), QStringLiteral("-50"));
+        EXPECT_EQ(C.qMinSlider->minimum(), -50);
+        C.qMaxMaxEdit->clear();
+        QTest::keyClicks(C.qMaxMaxEdit, "7000");
+        QTest::keyClick(C.qMaxMaxEdit, Qt::Key_Return);
+        EXPECT_EQ(C.qMaxSlider->maximum(), 7000);
+
+        // A step of the automatic scaling carries the interval to the bar.
+        p.pPlots[p.n - 1]->setIntensityInterval(-20, 640);
+        if (p.bMulti)
+            emit p.pPlots[p.n - 1]->autoIntensityUpdateDoneMultiPpi();
+        else
+            emit p.pPlots[0]->autoIntensityUpdateDone();
+        const TovixPlotPolarSpectrogramColorMapScale* pBar = p.bMulti ? w->multiPpiColorMapScale(p.n - 1)
+                                                                      : w->ppiColorMapScale();
+        EXPECT_EQ(pBar->colorBarInterval().minValue(), -20.0);
+        EXPECT_EQ(pBar->colorBarInterval().maxValue(), 640.0);
+
+        // Back to automatic: the manual widgets lock; the single page shows
+        // the measured range at once.
+        C.qAutoCheckBox->setChecked(true);
+        EXPECT_FALSE(C.qMaxSlider->isEnabled());
+        EXPECT_FALSE(C.qMinMinEdit->isEnabled());
+        for (int i = 0; i < p.n; ++i)
+            EXPECT_TRUE(p.pPlots[i]->autoIntensityScaling()) << i;
+        if (!p.bMulti)
+        {
+            EXPECT_EQ(p.pPlots[0]->intensityInterval().minValue(), -600.0);
+            EXPECT_EQ(p.pPlots[0]->intensityInterval().maxValue(), 200000.0);
+        }
+    }
+}
+
+TEST_F(ExoSonarOperatorTest, SpreadSelectorsPickTheFrameEachPlotShowsAndFollowTheSlots)
+{
+    OperatorCore c;
+    auto w = open(c);
+    ASSERT_NE(w->ppiPlot(), nullptr);
+    auto shownFrame = [](TovixPlotPolarSpectrogram* p) {
+        for (int f = 0; f < 3; ++f)
+            if (p->qData->ppfPpi == p->qData->pppfPpi[f])
+                return f;
+        return -1;
+    };
+    // The single page: two spreads and the combined frame.
+    QComboBox* pActive = w->activeSpreadComboBox();
+    ASSERT_EQ(pActive->count(), 3);
+    EXPECT_TRUE(pActive->itemText(0).startsWith(QStringLiteral("Spread No.1 ["))) << pActive->itemText(0).toStdString();
+    EXPECT_TRUE(pActive->itemText(1).startsWith(QStringLiteral("Spread No.2 [")));
+    // Factor 0.99 at 1500 m/s, sonar at rest: 1500 x 0.01 / 1.99 = 7.54 m/s.
+    EXPECT_EQ(pActive->itemText(0), QStringLiteral("Spread No.1 [7.54m/s]"));
+    EXPECT_EQ(pActive->itemText(2), QStringLiteral("Combined"));
+    EXPECT_EQ(pActive->currentIndex(), 0);
+    EXPECT_EQ(shownFrame(w->ppiPlot()), 0);
+    for (int i : {2, 1, 0})
+    {
+        pActive->setCurrentIndex(i);
+        EXPECT_EQ(shownFrame(w->ppiPlot()), i);
+    }
+    // Out-of-range requests leave the shown frame alone.
+    w->selectSpreadOf(w->ppiPlot(), 3);
+    w->selectSpreadOf(w->ppiPlot(), -1);
+    EXPECT_EQ(shownFrame(w->ppiPlot()), 0);
+
+    // The multiple page: slot i shows spread i where there is one; the
+    // selectors of disabled slots are disabled until their slot is shown.
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        QComboBox* pCombo = w->multiPpiSpreadComboBox(i);
+        ASSERT_EQ(pCombo->count(), 2);
+        EXPECT_TRUE(pCombo->itemText(1).startsWith(QStringLiteral("MPPI") + QString::number(i) +
+                                                   QStringLiteral(" Spread No.2 [")))
+            << pCombo->itemText(1).toStdString();
+        EXPECT_EQ(pCombo->isEnabled(), i < 2);
+        EXPECT_EQ(shownFrame(w->multiPpiPlot(i)), i < 2 ? i : 0);
+    }
+    emit w->multiPpiGroupBox(3)->clicked(true);
+    EXPECT_TRUE(w->multiPpiSpreadComboBox(3)->isEnabled());
+    w->multiPpiSpreadComboBox(3)->setCurrentIndex(1);
+    EXPECT_EQ(shownFrame(w->multiPpiPlot(3)), 1);
+    EXPECT_EQ(shownFrame(w->multiPpiPlot(1)), 1);
+    emit w->multiPpiGroupBox(0)->clicked(false);
+    EXPECT_FALSE(w->multiPpiSpreadComboBox(0)->isEnabled());
+}
+
+TEST_F(ExoSonarOperatorTest, SimulationSwitchesWriteSettingsAndPlotsAndTheMarkerGatesTheRest)
+{
+    OperatorCore c;
+    tTovixAlgCoreSyssim syssim{};
+    c.core->sMainParams.bSyssimEnabled = 1;
+    c.core->psSyssim = &syssim;
+    syssim.bSimSonarEnabled = 1;
+    settings.PPISimMarkersEnabled = false;  // the others stay on
+    auto w = open(c);
+    ASSERT_NE(w->simCheckBox(false, 0), nullptr);
+    bool TovixPlotPolarSpectrogram::*const apFlag[5] = {
+        &TovixPlotPolarSpectrogram::bShowSimTargets, &TovixPlotPolarSpectrogram::bShowSimLabels,
+        &TovixPlotPolarSpectrogram::bShowSimLabelBoxes, &TovixPlotPolarSpectrogram::bShowSimHeadings,
+        &TovixPlotPolarSpectrogram::bShowSimTargetPaths};
+    bool TovixExoSonarSettings::*const apSingle[5] = {
+        &TovixExoSonarSettings::PPISimMarkersEnabled, &TovixExoSonarSettings::PPISimLabelsEnabled,
+        &TovixExoSonarSettings::PPISimLabelsBoxEnabled, &TovixExoSonarSettings::PPISimHeadingEnabled,
+        &TovixExoSonarSettings::PPISimTargetPathsEnabled};
+    bool TovixExoSonarSettings::*const apMulti[5] = {
+        &TovixExoSonarSettings::MultiPPISimMarkersEnabled, &TovixExoSonarSettings::MultiPPISimLabelsEnabled,
+        &TovixExoSonarSettings::MultiPPISimLabelsBoxEnabled, &TovixExoSonarSettings::MultiPPISimHeadingEnabled,
+        &TovixExoSonarSettings::MultiPPISimTargetPathsEnabled};
+    const char* const apcText[5] = {"enable Marker", "enable Label", "enable Label Box", "enable Heading",
+                                    "enable Paths"};
+    for (bool bMulti : {false, true})
+    {
+        SCOPED_TRACE(bMulti);
+        const int n = bMulti ? 4 : 1;
+        auto plot = [&](int k) { return bMulti ? w->multiPpiPlot(k) : w->ppiPlot(); };
+        bool TovixExoSonarSettings::*const* apSetting = bMulti ? apMulti : apSingle;
+        // Opening: the single page's marker is off, so its other four are
+        // disabled; the plots start from the settings.
+        for (int i = 0; i < 5; ++i)
+        {
+            QCheckBox* pBox = w->simCheckBox(bMulti, i);
+            EXPECT_EQ(pBox->text(), QString::fromLatin1(apcText[i]));
+            EXPECT_EQ(pBox->isChecked(), settings.*apSetting[i]) << i;
+            EXPECT_EQ(pBox->isEnabled(), i == 0 || bMulti) << i;
+            for (int k = 0; k < n; ++k)
+                EXPECT_EQ(plot(k)->*apFlag[i], settings.*apSetting[i]) << i << k;
+        }
+        for (bool bOn : {true, false, true})
+            for (int i = 4; i >= 0; --i)
+            {
+                SCOPED_TRACE(::testing::Message() << i << bOn);
+                w->simCheckBox(bMulti, i)->setChecked(bOn);
+                EXPECT_EQ(settings.*apSetting[i], bOn);
+                for (int k = 0; k < n; ++k)
+                    EXPECT_EQ(plot(k)->*apFlag[i], bOn) << k;
+                if (i == 0)
+                    for (int j = 1; j < 5; ++j)
+                        EXPECT_EQ(w->simCheckBox(bMulti, j)->isEnabled(), bOn) << j;
+            }
+    }
+    // The two pages keep their own settings.
+    w->simCheckBox(true, 2)->setChecked(false);
+    EXPECT_TRUE(settings.PPISimLabelsBoxEnabled);
+    EXPECT_TRUE(w->ppiPlot()->bShowSimLabelBoxes);
+    // The longer pages still fit.
+    for (int iPage : {0, 1})
+    {
+        w->pages()->setCurrentIndex(iPage);
+        const QStringList faults = layoutFaultsAt(w.get(), 1280, 720);
+        EXPECT_TRUE(faults.isEmpty()) << iPage << faults.join("\n").toStdString();
+    }
+}
+
 TEST_F(ExoSonarOperatorTest, FitsTheWindowAndIsPicturedForReview)
 {
     OperatorCore c;
@@ -750,6 +1092,15 @@ TEST_F(ExoSonarOperatorTest, FitsTheWindowAndIsPicturedForReview)
     }
     w->resize(1280, 720);
     EXPECT_TRUE(w->grab().save(reviewPicture("exo_sonar_operator_predictor.png")));
+    // The multiple PPI page with two slots shown and two disabled.
+    w->pages()->setCurrentIndex(1);
+    for (const int iWidth : {1280, 1600})
+    {
+        const QStringList faults = layoutFaultsAt(w.get(), iWidth, 720);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    }
+    w->resize(1280, 720);
+    EXPECT_TRUE(w->grab().save(reviewPicture("exo_sonar_operator_mppi.png")));
 }
 
 }  // namespace exo_sonar_operator_test
