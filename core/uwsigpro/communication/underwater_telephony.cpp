@@ -1,5 +1,7 @@
 #include "core/uwsigpro/communication/underwater_telephony.h"
 
+#include <cstdio>
+
 #include "core/pal/pal_nd.h"
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
@@ -59,6 +61,7 @@ const tTovixAlgCoreModuleArray kTelArrays[] = {
     TOVIX_MODULE_ARRAY(tTel, ppcHydDeModToNele, telLspRows(ps), ps->iNumBins),
     TOVIX_MODULE_ARRAY(tTel, ppcHydNeleToSynFb, telLspRows(ps), ps->iNumBins),
     TOVIX_MODULE_ARRAY(tTel, ppbTalkInttoOutput, telMicRows(ps)),
+    TOVIX_MODULE_ARRAY_OF_POINTERS(tTel, ppsUnderwaterTelephonyBpHyd, telLspRows(ps)),
 };
 const tTovixAlgCoreModuleType kTelType =
     TOVIX_MODULE_TYPE(tTel, "UnderwaterTelephony", "Underwater Telephony", TOVIX_MODULE_PROFILER_ALWAYS, kTelArrays,
@@ -97,6 +100,17 @@ int telCreateStages(tTel* ps, const tTovixAlgCoreConfig* psList)
         }
         TovixAlgCoreMessage("Analysis filterbank uw. telephone mic. initialization successful.", TOVIX_MESSAGE_DEBUG);
         telReadStageSwitch(&ps->psFbAnaMic->bActive, "FbAnaMicActive", psList);
+    }
+    if (ps->MicBandpassEnabled)
+    {
+        ps->psMicBandpass = TovixAlgCoreUnderwaterTelephonyBandpassInit(ps->psMemManagement, ps->psProfiler, psList,
+                                                                        "MicBandpass", R, fs, N, ps->iNumMicChannels);
+        if (ps->psMicBandpass == nullptr)
+        {
+            TovixAlgCoreMessage("Bandpass for Microphon initialization failed!", TOVIX_MESSAGE_ERROR);
+            return 1;
+        }
+        TovixAlgCoreMessage("Bandpass for Microphon initialization successful.", TOVIX_MESSAGE_DEBUG);
     }
     if (ps->ModulatorEnabled)
     {
@@ -137,6 +151,29 @@ int telCreateStages(tTel* ps, const tTovixAlgCoreConfig* psList)
         TovixAlgCoreMessage("Analysis filterbank uw. telephone hydro. initialization successful.",
                             TOVIX_MESSAGE_DEBUG);
         telReadStageSwitch(&ps->psFbAnaHyd->bActive, "FbAnaHydroActive", psList);
+    }
+    if (ps->HydroBandpassEnabled)
+    {
+        int iFailed = 0;
+        char acPrefix[32];
+        char acText[TOVIX_MESSAGE_TEXT_SIZE];
+        for (int c = 0; c < ps->iNumLspChannels; c++)
+        {
+            if (!iFailed)
+            {
+                std::snprintf(acPrefix, sizeof acPrefix, "HydBandpassCh%d", c);
+                ps->ppsUnderwaterTelephonyBpHyd[c] = TovixAlgCoreUnderwaterTelephonyBandpassInit(
+                    ps->psMemManagement, ps->psProfiler, psList, acPrefix, R, fs, N, 1);
+                iFailed = ps->ppsUnderwaterTelephonyBpHyd[c] == nullptr;
+            }
+            std::snprintf(acText, sizeof acText,
+                          iFailed ? "Bandpass for Hydrophon Signal extraction Channel %d initialization failed."
+                                  : "Bandpass for Hydrophon Signal extraction Channel %d initialization successful.",
+                          c);
+            TovixAlgCoreMessage(acText, iFailed ? TOVIX_MESSAGE_ERROR : TOVIX_MESSAGE_DEBUG);
+        }
+        if (iFailed)
+            return 1;
     }
     if (ps->PostprocessingEnabled)
     {
@@ -218,7 +255,7 @@ tTel* TovixAlgCoreUnderwaterTelephonyInit(tTovixAlgCoreMemManagement* psMemParen
         ps->PostprocessingEnabled = 0;
     if (iNumLspChannels <= 0)
         ps->FbSynMicEnabled = 0;
-    const int iFailed = telCreateStages(ps, psList) != 0 || TovixAlgCoreModuleAllocArrays(&kTelType, ps) != 0;
+    const int iFailed = TovixAlgCoreModuleAllocArrays(&kTelType, ps) != 0 || telCreateStages(ps, psList) != 0;
     if (psList != nullptr)
         TovixAlgCoreConfigFree(psList);
     if (iFailed)
@@ -258,14 +295,24 @@ void TovixAlgCoreUnderwaterTelephonyProcess(tTel* ps, T_FLOAT** ppfHydIn, T_FLOA
     const T_BOOL bTx = ps->bMicPathActive;
     if (ps->psFbAnaHyd != nullptr && ps->psFbAnaHyd->bActive && bRx)
         TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psFbAnaHyd, ppfHydIn, ps->ppcHydAnaFbToBp);
-    // Hydrophone bandpasses not built yet: every loudspeaker row gets the
-    // first hydrophone channel.
-    if (ps->iNumHydChannels > 0)
-        for (int c = 0; c < iLsp; c++)
+    // Every loudspeaker row gets the first hydrophone channel, band-limited
+    // by its own bandpass.
+    for (int c = 0; c < iLsp; c++)
+    {
+        tTovixAlgCoreUnderwaterTelephonyBandpass* psBp =
+            ps->ppsUnderwaterTelephonyBpHyd != nullptr ? ps->ppsUnderwaterTelephonyBpHyd[c] : nullptr;
+        if (psBp != nullptr)
+            psBp->bActive = ps->HydroBandpassActive;
+        if (psBp != nullptr && ps->HydroBandpassEnabled && psBp->bActive && bRx)
+            TovixAlgCoreUnderwaterTelephonyBandpassProcess(psBp, ps->ppcHydAnaFbToBp, &ps->ppcHydBpToDeMod[c]);
+        else
             for (int k = 0; k < K; k++)
                 ps->ppcHydBpToDeMod[c][k] = ps->ppcHydAnaFbToBp[0][k];
-    // Microphone bandpass not built yet: a copy.
-    telCopyRows(ps->ppcMicSpeechEnhOut, ps->ppcMicBpToMod, iMic, K);
+    }
+    if (ps->psMicBandpass != nullptr && ps->psMicBandpass->bActive && bTx)
+        TovixAlgCoreUnderwaterTelephonyBandpassProcess(ps->psMicBandpass, ps->ppcMicSpeechEnhOut, ps->ppcMicBpToMod);
+    else
+        telCopyRows(ps->ppcMicSpeechEnhOut, ps->ppcMicBpToMod, iMic, K);
     if (ps->psDemodulation != nullptr && ps->psDemodulation->bActive && bRx)
         TovixAlgCoreCommonFreqshiftbasicProcess(ps->psDemodulation, ps->ppcHydBpToDeMod, ps->ppcHydDeModToNele);
     else
@@ -332,6 +379,15 @@ int TovixAlgCoreUnderwaterTelephonyFree(tTel* ps)
     if ((iResult = TovixAlgCoreCommonFilterbankSynthesisFree(ps->psFbSynLsp)) != 0)
         return iResult;
     ps->psFbSynLsp = nullptr;
+    for (int c = 0; ps->ppsUnderwaterTelephonyBpHyd != nullptr && c < telLspRows(ps); c++)
+    {
+        if ((iResult = TovixAlgCoreUnderwaterTelephonyBandpassFree(ps->ppsUnderwaterTelephonyBpHyd[c])) != 0)
+            return iResult;
+        ps->ppsUnderwaterTelephonyBpHyd[c] = nullptr;
+    }
+    if ((iResult = TovixAlgCoreUnderwaterTelephonyBandpassFree(ps->psMicBandpass)) != 0)
+        return iResult;
+    ps->psMicBandpass = nullptr;
     if ((iResult = TovixAlgCoreCommonFreqshiftbasicFree(ps->psModulation)) != 0)
         return iResult;
     ps->psModulation = nullptr;

@@ -8,8 +8,9 @@
 // flags choose the path every frame (anybody talking: transmit, else
 // receive); the test mode runs both.
 //
-// Built so far: the filterbanks and both frequency shifts.  The speech
-// enhancement, bandpasses, near-end listening enhancement and talk intention
+// Built so far: the filterbanks, the bandpasses ("MicBandpass",
+// "HydBandpassCh<c>") and both frequency shifts.  The speech
+// enhancement, near-end listening enhancement and talk intention
 // are not created yet: their stages pass the spectrum on unchanged and every
 // talk flag is 1.  The projector synthesis stands where the post-processing
 // (synthesis plus limiter) will go.
@@ -20,6 +21,7 @@
 #include "core/common/filterbank_analysis.h"
 #include "core/common/filterbank_synthesis.h"
 #include "core/common/freqshiftbasic.h"
+#include "core/uwsigpro/communication/underwater_telephony_bandpass.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/profiler.h"
@@ -66,6 +68,8 @@ typedef struct tTovixAlgCoreUnderwaterTelephony
     tTovixAlgCoreCommonFilterbankSynthesis* psFbSynLsp;
     tTovixAlgCoreCommonFilterbankAnalysis* psFbAnaMic;
     tTovixAlgCoreCommonFilterbankAnalysis* psFbAnaHyd;
+    tTovixAlgCoreUnderwaterTelephonyBandpass** ppsUnderwaterTelephonyBpHyd;  // [lsp]
+    tTovixAlgCoreUnderwaterTelephonyBandpass* psMicBandpass;
     tTovixAlgCoreCommonFreqshiftbasic* psModulation;
     tTovixAlgCoreCommonFreqshiftbasic* psDemodulation;
     tTovixAlgCoreCommonFilterbankSynthesis* psFbSynProj;  // projector output

@@ -145,14 +145,16 @@ TEST_F(UnderwaterCommunicationTest, TheNodeRunsTheModemAndKeepsTheTelephonyOutpu
     EXPECT_EQ(proj, std::vector<float>(kUwcFrame, 0.0f));
 }
 
-// The speech node runs the analog telephony: with the modulator off the two
+// The speech node runs the analog telephony: with the modulator and the band
+// limit off the two
 // microphones' sum reaches the projector after the filterbank pair's
 // N - R samples; the talk flags are all set, so the loudspeakers stay silent.
 TEST_F(UnderwaterCommunicationTest, TheSpeechNodeRunsTheAnalogTelephony)
 {
     writeConfigFile("sonar_processing_underwatercommunication.ini",
                     "bUnderwaterSpeechCommEnabled = true\nbMadCommEnabled = false\n");
-    writeConfigFile("sonar_processing_underwatertelephony.ini", "ModulatorEnabled = false\n");
+    writeConfigFile("sonar_processing_underwatertelephony.ini",
+                    "ModulatorEnabled = false\nMicBandpassEnabled = false\n");
     ASSERT_NE(start(), nullptr);
     ASSERT_NE(ps->psSpeechComm->psAnalogTelephony, nullptr);
     std::vector<float> hyd(kUwcFrame, 0.5f), mic0(kUwcFrame), mic1(kUwcFrame);

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "core/runtime/config.h"
 #include "core/runtime/message.h"
 #include "core/uwsigpro/communication/underwater_telephony.h"
+#include "core/uwsigpro/communication/underwater_telephony_bandpass.h"
 #include "core_root_fixture.h"
 #include "test_support.h"
 
@@ -106,7 +109,9 @@ const char kShiftKeys[] =
     "ModulationFreqShiftPMShiftFreqLimitChan0PMSbb0=4000\n"
     "DemodulationFreqShiftNumPMShiftSubbands=1\n"
     "DemodulationFreqShiftPMShiftCenterChan0PMSbb0=-8000\n"
-    "DemodulationFreqShiftPMShiftFreqLimitChan0PMSbb0=16000\n";
+    "DemodulationFreqShiftPMShiftFreqLimitChan0PMSbb0=16000\n"
+    "HydBandpassCh0LowCutOffFrequency=8000\n"
+    "HydBandpassCh0HighCutOffFrequency=12000\n";
 
 // Test mode: a 1 kHz microphone tone leaves the projector at 9 kHz (within
 // one bin, 187.5 Hz) at its level; the projector fed back to the hydrophone
@@ -151,12 +156,12 @@ TEST_F(UnderwaterTelephonyTest, TestModeShiftsAToneUpAndBackDown)
     EXPECT_GT(sLsp.dSnrDb, 40.0);
 }
 
-// Shifts off: the transmit chain is analysis + synthesis, so an impulse
+// Shifts and band limit off: the transmit chain is analysis + synthesis, so an impulse
 // reaches the projector N - R samples later with unit height; two
 // microphones are summed into the one projector.
 TEST_F(UnderwaterTelephonyTest, TransmitChainDelaysByTheFilterbankPair)
 {
-    ASSERT_NE(start("ModulatorEnabled=0\n", 2, 1, 1, 1), nullptr);
+    ASSERT_NE(start("ModulatorEnabled=0\nMicBandpassEnabled=0\n", 2, 1, 1, 1), nullptr);
     const int kFrames = 8;
     std::vector<float> proj(kTelR), lsp(kTelR), hyd(kTelR, 0.0f);
     std::vector<float> mic0(kTelR), mic1(kTelR), projAll;
@@ -215,6 +220,95 @@ TEST_F(UnderwaterTelephonyTest, InitChecksChannelsAndSizes)
     }
     ps = TovixAlgCoreUnderwaterTelephonyInit(psRoot, psRootProfiler, 0, kTelFs, 1, 1, 1, 1, kTelN);
     EXPECT_EQ(ps, nullptr);
+}
+
+// The band mask: bins round(f / df) (halves away from zero) inclusive;
+// low >= high blocks all silently; a high cut-off beyond the last bin passes
+// everything with a warning.  Process = input x mask, bin by bin.
+TEST_F(UnderwaterTelephonyTest, BandpassMaskFollowsTheCutOffs)
+{
+    struct Case
+    {
+        const char* pcWhat;
+        const char* pcKeys;
+        int N;
+        int iFrom, iTo;  // passed bins, inclusive (iFrom > iTo: none)
+        bool bWarning;
+    };
+    const Case cases[] = {
+        {"defaults 0 .. 3100 Hz, df 187.5", "", 256, 0, 17, false},
+        {"halves away from zero, df 500", "BpLowCutOffFrequency=250\nBpHighCutOffFrequency=750\n", 96, 1, 2, false},
+        {"low at the high cut-off blocks all", "BpLowCutOffFrequency=3000\nBpHighCutOffFrequency=3000\n", 256, 1, 0,
+         false},
+        {"high at the last bin", "BpHighCutOffFrequency=24000\n", 256, 0, 128, false},
+        {"high beyond the last bin passes all", "BpHighCutOffFrequency=24500\n", 256, 0, 128, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pcWhat);
+        writeConfigFile("telephony_bandpass_case.ini", c.pcKeys);
+        tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("telephony_bandpass_case.ini");
+        MessageCapture capture;
+        tTovixAlgCoreUnderwaterTelephonyBandpass* psBp =
+            TovixAlgCoreUnderwaterTelephonyBandpassInit(psRoot, psRootProfiler, psList, "Bp", kTelR, kTelFs, c.N, 2);
+        if (psList != nullptr)
+            TovixAlgCoreConfigFree(psList);
+        ASSERT_NE(psBp, nullptr);
+        EXPECT_EQ(capture.contains("Bandpass disabled", TOVIX_MESSAGE_WARNING), c.bWarning);
+        const int K = c.N / 2 + 1;
+        std::vector<tTovixAlgCoreComplex> in0(K), in1(K), out0(K), out1(K);
+        for (int k = 0; k < K; k++)
+        {
+            in0[k] = {float(k + 1), -0.5f * float(k)};
+            in1[k] = {-2.0f, float(k) * 0.25f};
+        }
+        tTovixAlgCoreComplex* ppIn[] = {in0.data(), in1.data()};
+        tTovixAlgCoreComplex* ppOut[] = {out0.data(), out1.data()};
+        TovixAlgCoreUnderwaterTelephonyBandpassProcess(psBp, ppIn, ppOut);
+        for (int k = 0; k < K; k++)
+        {
+            const bool bPass = k >= c.iFrom && k <= c.iTo;
+            EXPECT_EQ(psBp->pfBp[k], bPass ? 1.0f : 0.0f) << "bin " << k;
+            EXPECT_EQ(out0[k].re, bPass ? in0[k].re : 0.0f) << "bin " << k;
+            EXPECT_EQ(out1[k].im, bPass ? in1[k].im : 0.0f) << "bin " << k;
+        }
+        EXPECT_EQ(TovixAlgCoreUnderwaterTelephonyBandpassFree(psBp), 0);
+        std::remove((m_folder + "telephony_bandpass_case.ini").c_str());
+    }
+}
+
+// The receive path's band limit: with the hydrophone bandpass (default
+// 0 .. 3100 Hz) a 9 kHz hydrophone tone is blocked; with HydroBandpassActive
+// off it passes (shifts off, test mode).
+TEST_F(UnderwaterTelephonyTest, HydrophoneBandpassFollowsItsSwitch)
+{
+    ASSERT_NE(start("TestmodeActive=1\nDemodulatorEnabled=0\nModulatorEnabled=0\n", 1, 1, 1, 2), nullptr);
+    ASSERT_NE(ps->ppsUnderwaterTelephonyBpHyd[1], nullptr);
+    for (int iActive = 1; iActive >= 0; iActive--)
+    {
+        SCOPED_TRACE(iActive);
+        ps->HydroBandpassActive = T_BOOL(iActive);
+        std::vector<float> mic(kTelR, 0.0f), hyd(kTelR), proj(kTelR), lsp0(kTelR), lsp1(kTelR), lspAll;
+        for (int f = 0; f < 40; f++)
+        {
+            for (int n = 0; n < kTelR; n++)
+                hyd[n] = float(0.5 * std::sin(2.0 * kTelPi * 9000.0 * double(f * kTelR + n) / kTelFs));
+            T_FLOAT* pMic = mic.data();
+            T_FLOAT* pHyd = hyd.data();
+            T_FLOAT* pProj = proj.data();
+            T_FLOAT* ppLsp[] = {lsp0.data(), lsp1.data()};
+            TovixAlgCoreUnderwaterTelephonyProcess(ps, &pHyd, &pMic, &pProj, ppLsp);
+            EXPECT_EQ(ps->ppsUnderwaterTelephonyBpHyd[0]->bActive, iActive);
+            EXPECT_EQ(lsp0, lsp1);
+            if (f >= 20)
+                lspAll.insert(lspAll.end(), lsp0.begin(), lsp0.end());
+        }
+        const double dLevelDb = 20.0 * std::log10(telFitTone(lspAll, 9000.0).dAmplitude / 0.5 + 1e-12);
+        if (iActive)
+            EXPECT_LT(dLevelDb, -60.0);
+        else
+            EXPECT_NEAR(dLevelDb, 0.0, 0.1);
+    }
 }
 
 }  // namespace
