@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
@@ -76,9 +77,7 @@ void telReadStageSwitch(T_BOOL* pbActive, const char* pcKey, const tTovixAlgCore
 
 void telCopyRows(tTovixAlgCoreComplex** ppcIn, tTovixAlgCoreComplex** ppcOut, int iRows, int iBins)
 {
-    for (int r = 0; r < iRows; r++)
-        for (int k = 0; k < iBins; k++)
-            ppcOut[r][k] = ppcIn[r][k];
+    TovixPalCopy2DComplex(ppcIn, ppcOut, iRows, iBins);
 }
 
 // Creates the enabled stages in their order; 0, or 1 after the first failure
@@ -306,8 +305,7 @@ void TovixAlgCoreUnderwaterTelephonyProcess(tTel* ps, T_FLOAT** ppfHydIn, T_FLOA
         if (psBp != nullptr && ps->HydroBandpassEnabled && psBp->bActive && bRx)
             TovixAlgCoreUnderwaterTelephonyBandpassProcess(psBp, ps->ppcHydAnaFbToBp, &ps->ppcHydBpToDeMod[c]);
         else
-            for (int k = 0; k < K; k++)
-                ps->ppcHydBpToDeMod[c][k] = ps->ppcHydAnaFbToBp[0][k];
+            TovixPalCopy1DComplex(ps->ppcHydAnaFbToBp[0], ps->ppcHydBpToDeMod[c], K);
     }
     if (ps->psMicBandpass != nullptr && ps->psMicBandpass->bActive && bTx)
         TovixAlgCoreUnderwaterTelephonyBandpassProcess(ps->psMicBandpass, ps->ppcMicSpeechEnhOut, ps->ppcMicBpToMod);
