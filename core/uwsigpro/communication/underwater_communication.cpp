@@ -79,46 +79,61 @@ tUwcSpeech* TovixAlgCoreUwcSpeechCommInit(tTovixAlgCoreMemManagement* psMemParen
     TovixAlgCoreParamTableSetDefaults(&kSpeechTable, ps, iFrameshift, fSampleRate);
     if (psList != nullptr)
         TovixAlgCoreParamTableRead(&kSpeechTable, ps, "", psList, iFrameshift, fSampleRate);
-    // The two telephony variants are not part of this build yet: a branch
-    // that asks for one fails here, naming it.
     if (ps->bAnalogCommEnabled)
     {
-        TovixAlgCoreMessage("Analog underwater telephony initialization failed! (bAnalogCommEnabled: the analog "
-                            "underwater telephony is not available in this build)",
-                            TOVIX_MESSAGE_ERROR);
-        TovixAlgCoreModuleDestroy(&kSpeechType, ps);
-        return nullptr;
+        ps->psAnalogTelephony =
+            TovixAlgCoreUnderwaterTelephonyInit(ps->psMemManagement, ps->psProfiler, iFrameshift, fSampleRate,
+                                                iNumMicChannels, iNumHydChannels, iNumProjChannels, iNumLspChannels,
+                                                iFftSize);
+        if (ps->psAnalogTelephony == nullptr)
+        {
+            TovixAlgCoreMessage("Analog underwater telephony initialization failed!", TOVIX_MESSAGE_ERROR);
+            TovixAlgCoreUwcSpeechCommFree(ps);
+            return nullptr;
+        }
     }
     TovixAlgCoreMessage("Analog underwater telephony initialization successful.", TOVIX_MESSAGE_DEBUG);
+    // The MAD telephony is not part of this build yet: asking for it fails
+    // here, naming it.
     if (ps->bMadCommEnabled)
     {
         TovixAlgCoreMessage("MAD underwater telephony initialization failed! (bMadCommEnabled: the MAD underwater "
                             "telephony is not available in this build)",
                             TOVIX_MESSAGE_ERROR);
-        TovixAlgCoreModuleDestroy(&kSpeechType, ps);
+        TovixAlgCoreUwcSpeechCommFree(ps);
         return nullptr;
     }
     TovixAlgCoreMessage("MAD underwater telephony initialization successful.", TOVIX_MESSAGE_DEBUG);
     return ps;
 }
 
-void TovixAlgCoreUwcSpeechCommProcess(tUwcSpeech* ps, T_FLOAT**, T_FLOAT**, T_FLOAT** ppfProjOut, T_FLOAT** ppfLspOut)
+void TovixAlgCoreUwcSpeechCommProcess(tUwcSpeech* ps, T_FLOAT** ppfHydIn, T_FLOAT** ppfMicIn, T_FLOAT** ppfProjOut,
+                                      T_FLOAT** ppfLspOut)
 {
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
+    if (ps->psAnalogTelephony != nullptr)
+    {
+        TovixAlgCoreUnderwaterTelephonyProcess(ps->psAnalogTelephony, ppfHydIn, ppfMicIn, ppfProjOut, ppfLspOut);
+        return;
+    }
     // No telephony runs: the outputs stay silent.
     TovixPalSet2DFloatToZero(ppfProjOut, ps->iNumProjChannels, ps->iFrameshift);
     TovixPalSet2DFloatToZero(ppfLspOut, ps->iNumLspChannels, ps->iFrameshift);
 }
 
-int TovixAlgCoreUwcSpeechCommReset(tUwcSpeech*)
+int TovixAlgCoreUwcSpeechCommReset(tUwcSpeech* ps)
 {
-    return 0;
+    return ps->psAnalogTelephony != nullptr ? TovixAlgCoreUnderwaterTelephonyReset(ps->psAnalogTelephony) : 0;
 }
 
 int TovixAlgCoreUwcSpeechCommFree(tUwcSpeech* ps)
 {
     if (ps == nullptr)
         return 0;
+    const int iResult = TovixAlgCoreUnderwaterTelephonyFree(ps->psAnalogTelephony);
+    if (iResult != 0)
+        return iResult;
+    ps->psAnalogTelephony = nullptr;
     TovixAlgCoreMemmanSetLeakReport(ps->psMemManagement, 0);
     return TovixAlgCoreModuleDestroy(&kSpeechType, ps);
 }

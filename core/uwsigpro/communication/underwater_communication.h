@@ -9,6 +9,7 @@
 #include "core/runtime/param_table.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/uwsigpro/communication/underwater_telephony.h"
 #include "core/uwsigpro/communication/uwd.h"
 
 struct tTovixAlgCoreConfig;
@@ -23,7 +24,7 @@ typedef struct tTovixAlgCoreUwcSpeechComm
     T_BOOL bMadCommEnabled;     // "bMadCommEnabled", default 1
     tTovixAlgCoreMemManagement* psMemManagement;
     tTovixAlgCoreProfiler* psProfiler;
-    void* psAnalogTelephony;  // the analog telephony, not built yet: always null
+    tTovixAlgCoreUnderwaterTelephony* psAnalogTelephony;  // null when not created
     void* psMadComm;          // the MAD telephony, not built yet: always null
 } tTovixAlgCoreUwcSpeechComm;
 

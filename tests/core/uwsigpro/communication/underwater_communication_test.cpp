@@ -59,9 +59,12 @@ TEST_F(UnderwaterCommunicationTest, TheFileDecidesWhichBranchesExist)
         {"data modem", "bUnderwaterDataCommEnabled = true\n", true, true, false, true, {}, 2},
         {"data modem without its file", "bUnderwaterDataCommEnabled = true\n", false, false, false, false,
          {"Underwater data comm inititialization failed!", "iHoppingSending"}, 1},
-        {"speech with the analog telephony (not built): null, modem not tried",
+        {"speech with both telephonies: the MAD one (not built) fails, modem not tried",
          "bUnderwaterSpeechCommEnabled = true\nbUnderwaterDataCommEnabled = true\n", true, false, false, false,
-         {"Underwater speech comm inititialization failed!", "bAnalogCommEnabled"}, 0},
+         {"Underwater speech comm inititialization failed!", "bMadCommEnabled"}, 0},
+        {"speech with the analog telephony and the modem",
+         "bUnderwaterSpeechCommEnabled = true\nbMadCommEnabled = false\nbUnderwaterDataCommEnabled = true\n", true,
+         true, true, true, {}, 2},
         {"speech with the MAD telephony (not built)",
          "bUnderwaterSpeechCommEnabled = true\nbAnalogCommEnabled = false\n", false, false, false, false,
          {"Underwater speech comm inititialization failed!", "bMadCommEnabled"}, 0},
@@ -140,6 +143,43 @@ TEST_F(UnderwaterCommunicationTest, TheNodeRunsTheModemAndKeepsTheTelephonyOutpu
     proj.assign(kUwcFrame, 9.0f);
     TovixAlgCoreUnderwaterCommunicationProcess(ps, apHyd, apMic, apProj, apLsp);
     EXPECT_EQ(proj, std::vector<float>(kUwcFrame, 0.0f));
+}
+
+// The speech node runs the analog telephony: with the modulator and the band
+// limit off the two
+// microphones' sum reaches the projector after the filterbank pair's
+// N - R samples; the talk flags are all set, so the loudspeakers stay silent.
+TEST_F(UnderwaterCommunicationTest, TheSpeechNodeRunsTheAnalogTelephony)
+{
+    writeConfigFile("sonar_processing_underwatercommunication.ini",
+                    "bUnderwaterSpeechCommEnabled = true\nbMadCommEnabled = false\n");
+    writeConfigFile("sonar_processing_underwatertelephony.ini",
+                    "ModulatorEnabled = false\nMicBandpassEnabled = false\n");
+    ASSERT_NE(start(), nullptr);
+    ASSERT_NE(ps->psSpeechComm->psAnalogTelephony, nullptr);
+    std::vector<float> hyd(kUwcFrame, 0.5f), mic0(kUwcFrame), mic1(kUwcFrame);
+    std::vector<float> proj(kUwcFrame), lsp0(kUwcFrame), lsp1(kUwcFrame), projAll;
+    float* apHyd[] = {hyd.data()};
+    float* apMic[] = {mic0.data(), mic1.data()};
+    float* apProj[] = {proj.data()};
+    float* apLsp[] = {lsp0.data(), lsp1.data()};
+    for (int f = 0; f < 8; ++f)
+    {
+        for (int n = 0; n < kUwcFrame; n++)
+        {
+            mic0[n] = (f * kUwcFrame + n == 7) ? 1.0f : 0.0f;
+            mic1[n] = (f * kUwcFrame + n == 9) ? -0.5f : 0.0f;
+        }
+        TovixAlgCoreUnderwaterCommunicationProcess(ps, apHyd, apMic, apProj, apLsp);
+        EXPECT_EQ(lsp0, std::vector<float>(kUwcFrame, 0.0f));
+        EXPECT_EQ(lsp1, std::vector<float>(kUwcFrame, 0.0f));
+        projAll.insert(projAll.end(), proj.begin(), proj.end());
+    }
+    const int D = 4 * kUwcFrame - kUwcFrame;
+    for (int n = 0; n < int(projAll.size()); n++)
+        ASSERT_NEAR(projAll[n], n == 7 + D ? 1.0f : (n == 9 + D ? -0.5f : 0.0f), 1e-4f) << "sample " << n;
+    std::remove((m_folder + "sonar_processing_underwatercommunication.ini").c_str());
+    std::remove((m_folder + "sonar_processing_underwatertelephony.ini").c_str());
 }
 
 }  // namespace

@@ -1,0 +1,399 @@
+#include "core/uwsigpro/communication/underwater_telephony.h"
+
+#include <cstdio>
+
+#include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_nd.h"
+#include "core/runtime/config.h"
+#include "core/runtime/message.h"
+#include "core/runtime/module_type.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreUnderwaterTelephony tTel;
+
+const char kTelFileName[] = "sonar_processing_underwatertelephony.ini";
+
+const tTovixAlgCoreParam kTelParams[] = {
+    TOVIX_PARAM(tTel, bActive, "bActive").byDefault(1),
+    TOVIX_PARAM(tTel, TestmodeActive, "TestmodeActive").byDefault(0),
+    TOVIX_PARAM(tTel, FbAnaMicEnabled, "FbAnaMicEnabled").byDefault(1).shape(),
+    TOVIX_PARAM(tTel, FbAnaHydroEnabled, "FbAnaHydroEnabled").byDefault(1).shape(),
+    TOVIX_PARAM(tTel, MicBandpassEnabled, "MicBandpassEnabled").byDefault(1).shape(),
+    TOVIX_PARAM(tTel, HydroBandpassEnabled, "HydroBandpassEnabled").byDefault(1).shape(),
+    TOVIX_PARAM(tTel, SpeechEnhEnabled, "SpeechEnhEnabled").byDefault(1).shape(),
+    TOVIX_PARAM(tTel, NeleEnabled, "NeleEnabled").byDefault(1).shape(),
+    TOVIX_PARAM(tTel, ModulatorEnabled, "ModulatorEnabled").byDefault(1).shape(),
+    TOVIX_PARAM(tTel, DemodulatorEnabled, "DemodulatorEnabled").byDefault(1).shape(),
+    TOVIX_PARAM(tTel, FbSynMicEnabled, "FbSynMicEnabled").byDefault(1).shape(),
+    TOVIX_PARAM(tTel, PostprocessingEnabled, "PostprocessingEnabled").byDefault(1).shape(),
+    TOVIX_PARAM(tTel, TalkIntEnabled, "TalkIntEnabled").byDefault(1).shape(),
+    TOVIX_PARAM(tTel, HydroBandpassActive, "HydroBandpassActive").byDefault(1),
+};
+const tTovixAlgCoreParamTable kTelTable = TOVIX_PARAM_TABLE("Underwater telephony", kTelParams);
+const tTovixAlgCoreParamTable* const kTelTables[] = {&kTelTable};
+
+int telMicRows(const tTel* ps)
+{
+    return TovixAlgCoreAtLeastOne(ps->iNumMicChannels);
+}
+int telHydRows(const tTel* ps)
+{
+    return TovixAlgCoreAtLeastOne(ps->iNumHydChannels);
+}
+int telLspRows(const tTel* ps)
+{
+    return TovixAlgCoreAtLeastOne(ps->iNumLspChannels);
+}
+int telProjRows(const tTel* ps)
+{
+    return TovixAlgCoreAtLeastOne(ps->iNumProjChannels);
+}
+
+const tTovixAlgCoreModuleArray kTelArrays[] = {
+    TOVIX_MODULE_ARRAY(tTel, ppcMicAnaFbToBp, telMicRows(ps), ps->iNumBins),
+    TOVIX_MODULE_ARRAY(tTel, ppcMicSpeechEnhOut, telMicRows(ps), ps->iNumBins),
+    TOVIX_MODULE_ARRAY(tTel, ppcMicBpToMod, telMicRows(ps), ps->iNumBins),
+    TOVIX_MODULE_ARRAY(tTel, ppcMicModOut, telMicRows(ps), ps->iNumBins),
+    TOVIX_MODULE_ARRAY(tTel, ppcMicModToSynFb, telProjRows(ps), ps->iNumBins),
+    TOVIX_MODULE_ARRAY(tTel, ppcHydAnaFbToBp, telHydRows(ps), ps->iNumBins),
+    TOVIX_MODULE_ARRAY(tTel, ppcHydBpToDeMod, telLspRows(ps), ps->iNumBins),
+    TOVIX_MODULE_ARRAY(tTel, ppcHydDeModToNele, telLspRows(ps), ps->iNumBins),
+    TOVIX_MODULE_ARRAY(tTel, ppcHydNeleToSynFb, telLspRows(ps), ps->iNumBins),
+    TOVIX_MODULE_ARRAY(tTel, ppbTalkInttoOutput, telMicRows(ps)),
+    TOVIX_MODULE_ARRAY_OF_POINTERS(tTel, ppsUnderwaterTelephonyBpHyd, telLspRows(ps)),
+};
+const tTovixAlgCoreModuleType kTelType =
+    TOVIX_MODULE_TYPE(tTel, "UnderwaterTelephony", "Underwater Telephony", TOVIX_MODULE_PROFILER_ALWAYS, kTelArrays,
+                      TOVIX_MODULE_COUNT(kTelArrays), kTelTables, TOVIX_MODULE_COUNT(kTelTables));
+
+// A created stage reads its own switch from the telephony's file.
+void telReadStageSwitch(T_BOOL* pbActive, const char* pcKey, const tTovixAlgCoreConfig* psList)
+{
+    if (psList != nullptr)
+        TovixAlgCoreConfigGetBool("", pcKey, pbActive, psList);
+}
+
+void telCopyRows(tTovixAlgCoreComplex** ppcIn, tTovixAlgCoreComplex** ppcOut, int iRows, int iBins)
+{
+    TovixPalCopy2DComplex(ppcIn, ppcOut, iRows, iBins);
+}
+
+// Creates the enabled stages in their order; 0, or 1 after the first failure
+// (printed).  The stages not built yet create nothing and pass their input on.
+int telCreateStages(tTel* ps, const tTovixAlgCoreConfig* psList)
+{
+    const int N = ps->iFftSize;
+    const int R = ps->iFrameshift;
+    const T_FLOAT fs = ps->fSampleRate;
+    if (ps->FbAnaMicEnabled)
+    {
+        ps->psFbAnaMic = TovixAlgCoreCommonFilterbankAnalysisInit(ps->psMemManagement, ps->psProfiler, nullptr, "",
+                                                                  nullptr, "Tel. mic. input", 0, N, R, fs,
+                                                                  ps->iNumMicChannels, 0);
+        if (ps->psFbAnaMic == nullptr)
+        {
+            TovixAlgCoreMessage("Analysis filterbank uw. telephone mic. initialization failed!", TOVIX_MESSAGE_ERROR);
+            return 1;
+        }
+        TovixAlgCoreMessage("Analysis filterbank uw. telephone mic. initialization successful.", TOVIX_MESSAGE_DEBUG);
+        telReadStageSwitch(&ps->psFbAnaMic->bActive, "FbAnaMicActive", psList);
+    }
+    if (ps->MicBandpassEnabled)
+    {
+        ps->psMicBandpass = TovixAlgCoreUnderwaterTelephonyBandpassInit(ps->psMemManagement, ps->psProfiler, psList,
+                                                                        "MicBandpass", R, fs, N, ps->iNumMicChannels);
+        if (ps->psMicBandpass == nullptr)
+        {
+            TovixAlgCoreMessage("Bandpass for Microphon initialization failed!", TOVIX_MESSAGE_ERROR);
+            return 1;
+        }
+        TovixAlgCoreMessage("Bandpass for Microphon initialization successful.", TOVIX_MESSAGE_DEBUG);
+    }
+    if (ps->ModulatorEnabled)
+    {
+        ps->psModulation = TovixAlgCoreCommonFreqshiftbasicInit(psList, "Modulation", ps->psMemManagement,
+                                                                ps->psProfiler, ps->iNumMicChannels, N, ps->iNumBins,
+                                                                fs, R);
+        if (ps->psModulation == nullptr)
+        {
+            TovixAlgCoreMessage("Modulation initialization failed!", TOVIX_MESSAGE_ERROR);
+            return 1;
+        }
+        TovixAlgCoreMessage("Modulation initialization successful.", TOVIX_MESSAGE_DEBUG);
+        telReadStageSwitch(&ps->psModulation->bActive, "ModulatorActive", psList);
+    }
+    if (ps->FbSynMicEnabled)
+    {
+        ps->psFbSynLsp = TovixAlgCoreCommonFilterbankSynthesisInit(ps->psMemManagement, ps->psProfiler, nullptr, "",
+                                                                   nullptr, "Tel. Lsp. output", 0, N, N, R, fs,
+                                                                   ps->iNumLspChannels, 0);
+        if (ps->psFbSynLsp == nullptr)
+        {
+            TovixAlgCoreMessage("Synthesis filterbank initialization failed!", TOVIX_MESSAGE_ERROR);
+            return 1;
+        }
+        TovixAlgCoreMessage("Synthesis filterbank initialization successful.", TOVIX_MESSAGE_DEBUG);
+        telReadStageSwitch(&ps->psFbSynLsp->bActive, "FbSynMicActive", psList);
+    }
+    if (ps->FbAnaHydroEnabled)
+    {
+        ps->psFbAnaHyd = TovixAlgCoreCommonFilterbankAnalysisInit(ps->psMemManagement, ps->psProfiler, nullptr, "",
+                                                                  nullptr, "Tel. hyd. input", 0, N, R, fs,
+                                                                  ps->iNumHydChannels, 0);
+        if (ps->psFbAnaHyd == nullptr)
+        {
+            TovixAlgCoreMessage("Analysis filterbank uw. telephone hydro. initialization failed!", TOVIX_MESSAGE_ERROR);
+            return 1;
+        }
+        TovixAlgCoreMessage("Analysis filterbank uw. telephone hydro. initialization successful.",
+                            TOVIX_MESSAGE_DEBUG);
+        telReadStageSwitch(&ps->psFbAnaHyd->bActive, "FbAnaHydroActive", psList);
+    }
+    if (ps->HydroBandpassEnabled)
+    {
+        int iFailed = 0;
+        char acPrefix[32];
+        char acText[TOVIX_MESSAGE_TEXT_SIZE];
+        for (int c = 0; c < ps->iNumLspChannels; c++)
+        {
+            if (!iFailed)
+            {
+                std::snprintf(acPrefix, sizeof acPrefix, "HydBandpassCh%d", c);
+                ps->ppsUnderwaterTelephonyBpHyd[c] = TovixAlgCoreUnderwaterTelephonyBandpassInit(
+                    ps->psMemManagement, ps->psProfiler, psList, acPrefix, R, fs, N, 1);
+                iFailed = ps->ppsUnderwaterTelephonyBpHyd[c] == nullptr;
+            }
+            std::snprintf(acText, sizeof acText,
+                          iFailed ? "Bandpass for Hydrophon Signal extraction Channel %d initialization failed."
+                                  : "Bandpass for Hydrophon Signal extraction Channel %d initialization successful.",
+                          c);
+            TovixAlgCoreMessage(acText, iFailed ? TOVIX_MESSAGE_ERROR : TOVIX_MESSAGE_DEBUG);
+        }
+        if (iFailed)
+            return 1;
+    }
+    if (ps->PostprocessingEnabled)
+    {
+        // Projector synthesis; a failure here leaves the projector silent
+        // but does not fail the telephony.
+        ps->psFbSynProj = TovixAlgCoreCommonFilterbankSynthesisInit(ps->psMemManagement, ps->psProfiler, nullptr, "",
+                                                                    nullptr, "Tel. proj. output", 0, N, N, R, fs,
+                                                                    ps->iNumProjChannels, 0);
+        if (ps->psFbSynProj == nullptr)
+            TovixAlgCoreMessage("Projector synthesis of the uw. telephone initialization failed!",
+                                TOVIX_MESSAGE_WARNING);
+    }
+    if (ps->DemodulatorEnabled)
+    {
+        ps->psDemodulation = TovixAlgCoreCommonFreqshiftbasicInit(psList, "Demodulation", ps->psMemManagement,
+                                                                  ps->psProfiler, ps->iNumLspChannels, N,
+                                                                  ps->iNumBins, fs, R);
+        if (ps->psDemodulation == nullptr)
+        {
+            TovixAlgCoreMessage("Demodulation initialization failed!", TOVIX_MESSAGE_ERROR);
+            return 1;
+        }
+        TovixAlgCoreMessage("Demodulation initialization successful.", TOVIX_MESSAGE_DEBUG);
+        telReadStageSwitch(&ps->psDemodulation->bActive, "DemodulatorActive", psList);
+    }
+    return 0;
+}
+
+}  // namespace
+
+const tTovixAlgCoreParamTable* TovixAlgCoreUnderwaterTelephonyTable()
+{
+    return &kTelTable;
+}
+
+tTel* TovixAlgCoreUnderwaterTelephonyInit(tTovixAlgCoreMemManagement* psMemParent,
+                                          tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
+                                          T_FLOAT fSampleRate, T_INT iNumMicChannels, T_INT iNumHydChannels,
+                                          T_INT iNumProjChannels, T_INT iNumLspChannels, T_INT iFftSize)
+{
+    TovixAlgCoreMessage("Initialization of the underewater telephony processing module...", TOVIX_MESSAGE_DEBUG);
+    if (iFrameshift < 1 || iFftSize < 2 || !(fSampleRate > 0.0f))
+        return nullptr;
+    tTel* ps = TovixAlgCoreModuleCreate<tTel>(&kTelType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iFrameshift = iFrameshift;
+    ps->iNumHydChannels = iNumHydChannels;
+    ps->iNumMicChannels = iNumMicChannels;
+    ps->iNumLspChannels = iNumLspChannels;
+    ps->iNumProjChannels = iNumProjChannels;
+    ps->fSampleRate = fSampleRate;
+    ps->iFftSize = iFftSize;
+    ps->iNumBins = iFftSize / 2 + 1;
+    ps->bMicPathActive = 1;
+    ps->bHydPathActive = 0;
+    TovixAlgCoreParamTableSetDefaults(&kTelTable, ps, iFrameshift, fSampleRate);
+    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kTelFileName);
+    if (psList != nullptr)
+        TovixAlgCoreParamTableRead(&kTelTable, ps, "", psList, iFrameshift, fSampleRate);
+    if (iNumMicChannels <= 0)
+    {
+        ps->FbAnaMicEnabled = ps->PostprocessingEnabled = ps->MicBandpassEnabled = 0;
+        ps->SpeechEnhEnabled = ps->ModulatorEnabled = ps->TalkIntEnabled = 0;
+    }
+    if (iNumHydChannels <= 0)
+    {
+        ps->FbAnaHydroEnabled = ps->FbSynMicEnabled = ps->HydroBandpassEnabled = 0;
+        ps->DemodulatorEnabled = ps->NeleEnabled = 0;
+    }
+    if (iNumLspChannels < iNumHydChannels && ps->DemodulatorEnabled)
+    {
+        ps->DemodulatorEnabled = 0;
+        TovixAlgCoreMessage("Underwatertelephony demodulator disabled, number of loudspeaker must must be at least "
+                            "number of hydrophones",
+                            TOVIX_MESSAGE_WARNING);
+    }
+    if (iNumProjChannels <= 0)
+        ps->PostprocessingEnabled = 0;
+    if (iNumLspChannels <= 0)
+        ps->FbSynMicEnabled = 0;
+    const int iFailed = TovixAlgCoreModuleAllocArrays(&kTelType, ps) != 0 || telCreateStages(ps, psList) != 0;
+    if (psList != nullptr)
+        TovixAlgCoreConfigFree(psList);
+    if (iFailed)
+    {
+        TovixAlgCoreUnderwaterTelephonyFree(ps);
+        return nullptr;
+    }
+    for (int m = 0; m < telMicRows(ps); m++)
+        ps->ppbTalkInttoOutput[m] = 1;
+    return ps;
+}
+
+void TovixAlgCoreUnderwaterTelephonyProcess(tTel* ps, T_FLOAT** ppfHydIn, T_FLOAT** ppfMicIn, T_FLOAT** ppfProjOut,
+                                            T_FLOAT** ppfLspOut)
+{
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
+    const int K = ps->iNumBins;
+    const int iMic = ps->iNumMicChannels > 0 ? ps->iNumMicChannels : 0;
+    const int iLsp = ps->iNumLspChannels > 0 ? ps->iNumLspChannels : 0;
+    TovixPalSet2DFloatToZero(ppfLspOut, iLsp, ps->iFrameshift);
+    TovixPalSet2DFloatToZero(ppfProjOut, ps->iNumProjChannels > 0 ? ps->iNumProjChannels : 0, ps->iFrameshift);
+    if (!ps->bActive)
+        return;
+    if (ps->psFbAnaMic != nullptr && ps->psFbAnaMic->bActive)
+        TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psFbAnaMic, ppfMicIn, ps->ppcMicAnaFbToBp);
+    // Speech enhancement not built yet: a copy.
+    telCopyRows(ps->ppcMicAnaFbToBp, ps->ppcMicSpeechEnhOut, iMic, K);
+    // Talk intention not built yet: every flag stays 1 (set at init).
+    T_BOOL bTalk = 0;
+    for (int m = 0; m < iMic; m++)
+        bTalk |= ps->ppbTalkInttoOutput[m] != 0;
+    ps->bMicPathActive = bTalk ? 1 : 0;
+    ps->bHydPathActive = ps->TestmodeActive ? 1 : (T_BOOL)!ps->bMicPathActive;
+    if (ps->TestmodeActive)
+        ps->bMicPathActive = 1;
+    const T_BOOL bRx = ps->bHydPathActive;
+    const T_BOOL bTx = ps->bMicPathActive;
+    if (ps->psFbAnaHyd != nullptr && ps->psFbAnaHyd->bActive && bRx)
+        TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psFbAnaHyd, ppfHydIn, ps->ppcHydAnaFbToBp);
+    // Every loudspeaker row gets the first hydrophone channel, band-limited
+    // by its own bandpass.
+    for (int c = 0; c < iLsp; c++)
+    {
+        tTovixAlgCoreUnderwaterTelephonyBandpass* psBp =
+            ps->ppsUnderwaterTelephonyBpHyd != nullptr ? ps->ppsUnderwaterTelephonyBpHyd[c] : nullptr;
+        if (psBp != nullptr)
+            psBp->bActive = ps->HydroBandpassActive;
+        if (psBp != nullptr && ps->HydroBandpassEnabled && psBp->bActive && bRx)
+            TovixAlgCoreUnderwaterTelephonyBandpassProcess(psBp, ps->ppcHydAnaFbToBp, &ps->ppcHydBpToDeMod[c]);
+        else
+            TovixPalCopy1DComplex(ps->ppcHydAnaFbToBp[0], ps->ppcHydBpToDeMod[c], K);
+    }
+    if (ps->psMicBandpass != nullptr && ps->psMicBandpass->bActive && bTx)
+        TovixAlgCoreUnderwaterTelephonyBandpassProcess(ps->psMicBandpass, ps->ppcMicSpeechEnhOut, ps->ppcMicBpToMod);
+    else
+        telCopyRows(ps->ppcMicSpeechEnhOut, ps->ppcMicBpToMod, iMic, K);
+    if (ps->psDemodulation != nullptr && ps->psDemodulation->bActive && bRx)
+        TovixAlgCoreCommonFreqshiftbasicProcess(ps->psDemodulation, ps->ppcHydBpToDeMod, ps->ppcHydDeModToNele);
+    else
+        telCopyRows(ps->ppcHydBpToDeMod, ps->ppcHydDeModToNele, iLsp, K);
+    if (ps->psModulation != nullptr && ps->psModulation->bActive && bTx)
+        TovixAlgCoreCommonFreqshiftbasicProcess(ps->psModulation, ps->ppcMicBpToMod, ps->ppcMicModOut);
+    else
+        telCopyRows(ps->ppcMicBpToMod, ps->ppcMicModOut, iMic, K);
+    for (int k = 0; k < K; k++)
+    {
+        tTovixAlgCoreComplex cSum = {0.0f, 0.0f};
+        for (int m = 0; m < iMic; m++)
+        {
+            cSum.re += ps->ppcMicModOut[m][k].re;
+            cSum.im += ps->ppcMicModOut[m][k].im;
+        }
+        ps->ppcMicModToSynFb[0][k] = cSum;
+    }
+    // Near-end listening enhancement not built yet: a copy.
+    telCopyRows(ps->ppcHydDeModToNele, ps->ppcHydNeleToSynFb, iLsp, K);
+    if (bRx && ps->psFbSynLsp != nullptr)
+        TovixAlgCoreCommonFilterbankSynthesisProcess(ps->psFbSynLsp, ps->ppcHydNeleToSynFb, ppfLspOut);
+    if (bTx && ps->psFbSynProj != nullptr && ps->psFbSynProj->bActive)
+        TovixAlgCoreCommonFilterbankSynthesisProcess(ps->psFbSynProj, ps->ppcMicModToSynFb, ppfProjOut);
+}
+
+int TovixAlgCoreUnderwaterTelephonyReset(tTel* ps)
+{
+    int iResult = 0;
+    if (ps->psFbAnaHyd != nullptr && (iResult = TovixAlgCoreCommonFilterbankAnalysisReset(ps->psFbAnaHyd)) != 0)
+        return iResult;
+    if (ps->psFbAnaMic != nullptr && (iResult = TovixAlgCoreCommonFilterbankAnalysisReset(ps->psFbAnaMic)) != 0)
+        return iResult;
+    if (ps->psFbSynProj != nullptr && (iResult = TovixAlgCoreCommonFilterbankSynthesisReset(ps->psFbSynProj)) != 0)
+        return iResult;
+    if (ps->psFbSynLsp != nullptr && (iResult = TovixAlgCoreCommonFilterbankSynthesisReset(ps->psFbSynLsp)) != 0)
+        return iResult;
+    tTovixAlgCoreComplex** const pppcRows[] = {ps->ppcMicAnaFbToBp, ps->ppcMicSpeechEnhOut, ps->ppcMicBpToMod,
+                                               ps->ppcMicModOut};
+    for (tTovixAlgCoreComplex** ppc : pppcRows)
+        TovixPalSet2DComplexToZero(ppc, telMicRows(ps), ps->iNumBins);
+    TovixPalSet2DComplexToZero(ps->ppcMicModToSynFb, telProjRows(ps), ps->iNumBins);
+    TovixPalSet2DComplexToZero(ps->ppcHydAnaFbToBp, telHydRows(ps), ps->iNumBins);
+    TovixPalSet2DComplexToZero(ps->ppcHydBpToDeMod, telLspRows(ps), ps->iNumBins);
+    TovixPalSet2DComplexToZero(ps->ppcHydDeModToNele, telLspRows(ps), ps->iNumBins);
+    TovixPalSet2DComplexToZero(ps->ppcHydNeleToSynFb, telLspRows(ps), ps->iNumBins);
+    // Without a talk intention the flags stay 1 (its disabled state).
+    for (int m = 0; m < telMicRows(ps); m++)
+        ps->ppbTalkInttoOutput[m] = 1;
+    return 0;
+}
+
+int TovixAlgCoreUnderwaterTelephonyFree(tTel* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    int iResult = 0;
+    if ((iResult = TovixAlgCoreCommonFilterbankAnalysisFree(ps->psFbAnaHyd)) != 0)
+        return iResult;
+    ps->psFbAnaHyd = nullptr;
+    if ((iResult = TovixAlgCoreCommonFilterbankAnalysisFree(ps->psFbAnaMic)) != 0)
+        return iResult;
+    ps->psFbAnaMic = nullptr;
+    if ((iResult = TovixAlgCoreCommonFilterbankSynthesisFree(ps->psFbSynLsp)) != 0)
+        return iResult;
+    ps->psFbSynLsp = nullptr;
+    for (int c = 0; ps->ppsUnderwaterTelephonyBpHyd != nullptr && c < telLspRows(ps); c++)
+    {
+        if ((iResult = TovixAlgCoreUnderwaterTelephonyBandpassFree(ps->ppsUnderwaterTelephonyBpHyd[c])) != 0)
+            return iResult;
+        ps->ppsUnderwaterTelephonyBpHyd[c] = nullptr;
+    }
+    if ((iResult = TovixAlgCoreUnderwaterTelephonyBandpassFree(ps->psMicBandpass)) != 0)
+        return iResult;
+    ps->psMicBandpass = nullptr;
+    if ((iResult = TovixAlgCoreCommonFreqshiftbasicFree(ps->psModulation)) != 0)
+        return iResult;
+    ps->psModulation = nullptr;
+    if ((iResult = TovixAlgCoreCommonFreqshiftbasicFree(ps->psDemodulation)) != 0)
+        return iResult;
+    ps->psDemodulation = nullptr;
+    if ((iResult = TovixAlgCoreCommonFilterbankSynthesisFree(ps->psFbSynProj)) != 0)
+        return iResult;
+    ps->psFbSynProj = nullptr;
+    return TovixAlgCoreModuleDestroy(&kTelType, ps);
+}

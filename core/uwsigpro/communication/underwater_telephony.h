@@ -1,0 +1,94 @@
+#ifndef TOVIX_CORE_UWSIGPRO_COMMUNICATION_UNDERWATER_TELEPHONY_H
+#define TOVIX_CORE_UWSIGPRO_COMMUNICATION_UNDERWATER_TELEPHONY_H
+// Analog underwater telephony: a half-duplex speech link worked in the
+// short-time spectral domain.  Transmit path: microphone analysis, band
+// limit, shift up into the transmission band, all microphones summed into one
+// projector spectrum, synthesis.  Receive path: hydrophone analysis, the first
+// hydrophone channel to every loudspeaker, shift down, synthesis.  The talk
+// flags choose the path every frame (anybody talking: transmit, else
+// receive); the test mode runs both.
+//
+// Built so far: the filterbanks, the bandpasses ("MicBandpass",
+// "HydBandpassCh<c>") and both frequency shifts.  The speech
+// enhancement, near-end listening enhancement and talk intention
+// are not created yet: their stages pass the spectrum on unchanged and every
+// talk flag is 1.  The projector synthesis stands where the post-processing
+// (synthesis plus limiter) will go.
+//
+// Keys, file "sonar_processing_underwatertelephony.ini", no prefix: the
+// enables and switches of TovixAlgCoreUnderwaterTelephonyTable(); the frequency
+// shifts read their keys behind "Modulation" and "Demodulation".
+#include "core/common/filterbank_analysis.h"
+#include "core/common/filterbank_synthesis.h"
+#include "core/common/freqshiftbasic.h"
+#include "core/uwsigpro/communication/underwater_telephony_bandpass.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/profiler.h"
+#include "core/runtime/types.h"
+
+typedef struct tTovixAlgCoreUnderwaterTelephony
+{
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
+    T_INT iFrameshift;
+    T_INT iNumHydChannels;
+    T_INT iNumMicChannels;
+    T_INT iNumLspChannels;
+    T_INT iNumProjChannels;
+    T_FLOAT fSampleRate;
+    T_BOOL PostprocessingEnabled;
+    T_BOOL FbSynMicEnabled;
+    T_BOOL FbAnaHydroEnabled;
+    T_BOOL FbAnaMicEnabled;
+    T_BOOL HydroBandpassEnabled;
+    T_BOOL MicBandpassEnabled;
+    T_BOOL SpeechEnhEnabled;
+    T_BOOL NeleEnabled;
+    T_BOOL DemodulatorEnabled;
+    T_BOOL ModulatorEnabled;
+    T_BOOL TalkIntEnabled;
+    T_INT iFftSize;
+    T_INT iNumBins;                          // K = N/2 + 1
+    T_BOOL HydroBandpassActive;
+    T_BOOL bMicPathActive;                   // transmit path on in this frame
+    T_BOOL bHydPathActive;                   // receive path on in this frame
+    T_BOOL TestmodeActive;                   // both paths every frame
+    tTovixAlgCoreComplex** ppcMicAnaFbToBp;    // [mic][K]
+    tTovixAlgCoreComplex** ppcMicSpeechEnhOut; // [mic][K]
+    tTovixAlgCoreComplex** ppcMicBpToMod;      // [mic][K]
+    tTovixAlgCoreComplex** ppcMicModOut;       // [mic][K]
+    tTovixAlgCoreComplex** ppcMicModToSynFb;   // [proj][K], row 0 used
+    tTovixAlgCoreComplex** ppcHydAnaFbToBp;    // [hyd][K]
+    tTovixAlgCoreComplex** ppcHydBpToDeMod;    // [lsp][K]
+    tTovixAlgCoreComplex** ppcHydDeModToNele;  // [lsp][K]
+    tTovixAlgCoreComplex** ppcHydNeleToSynFb;  // [lsp][K]
+    T_BOOL* ppbTalkInttoOutput;                // [mic] talk flag per microphone
+    tTovixAlgCoreCommonFilterbankSynthesis* psFbSynLsp;
+    tTovixAlgCoreCommonFilterbankAnalysis* psFbAnaMic;
+    tTovixAlgCoreCommonFilterbankAnalysis* psFbAnaHyd;
+    tTovixAlgCoreUnderwaterTelephonyBandpass** ppsUnderwaterTelephonyBpHyd;  // [lsp]
+    tTovixAlgCoreUnderwaterTelephonyBandpass* psMicBandpass;
+    tTovixAlgCoreCommonFreqshiftbasic* psModulation;
+    tTovixAlgCoreCommonFreqshiftbasic* psDemodulation;
+    tTovixAlgCoreCommonFilterbankSynthesis* psFbSynProj;  // projector output
+} tTovixAlgCoreUnderwaterTelephony;
+
+const tTovixAlgCoreParamTable* TovixAlgCoreUnderwaterTelephonyTable();
+
+// Null on failure (each failure printed at level 3).
+tTovixAlgCoreUnderwaterTelephony* TovixAlgCoreUnderwaterTelephonyInit(tTovixAlgCoreMemManagement* psMemParent,
+                                                                      tTovixAlgCoreProfiler* psProfilerParent,
+                                                                      T_INT iFrameshift, T_FLOAT fSampleRate,
+                                                                      T_INT iNumMicChannels, T_INT iNumHydChannels,
+                                                                      T_INT iNumProjChannels, T_INT iNumLspChannels,
+                                                                      T_INT iFftSize);
+// Frames of iFrameshift samples: ppfHydIn [hyd], ppfMicIn [mic] (both may be
+// filtered in place), ppfProjOut [proj], ppfLspOut [lsp], written.
+void TovixAlgCoreUnderwaterTelephonyProcess(tTovixAlgCoreUnderwaterTelephony* ps, T_FLOAT** ppfHydIn,
+                                            T_FLOAT** ppfMicIn, T_FLOAT** ppfProjOut, T_FLOAT** ppfLspOut);
+int TovixAlgCoreUnderwaterTelephonyReset(tTovixAlgCoreUnderwaterTelephony* ps);
+int TovixAlgCoreUnderwaterTelephonyFree(tTovixAlgCoreUnderwaterTelephony* ps);
+
+#endif
