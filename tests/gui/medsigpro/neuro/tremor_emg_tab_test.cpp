@@ -5,6 +5,7 @@
 // page, and the page lays out without clipping or overlap.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStringList>
 
 #include <memory>
@@ -128,6 +129,13 @@ TEST_F(TremorEmgTabTest, PagesAndBoxesFollowTheStagesAtConstruction)
         EXPECT_EQ(TovixAlgCoreNeuroTremorAnalysisEmgpreprocessingFree(ps), 0);
         m_ps = nullptr;
     }
+}
+
+// The information pages the tab and its response pages name are compiled in.
+TEST(TremorEmgTabPages, InfoPagesExist)
+{
+    for (const char* pcPage : {"gui_pc_tremor_analysis_overview.html", "gui_pc_common_biquad.html"})
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/res/") + QString::fromLatin1(pcPage))) << pcPage;
 }
 
 // The tab with every stage at a narrow and a wide size: nothing clipped or
