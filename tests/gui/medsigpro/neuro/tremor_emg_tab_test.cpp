@@ -8,8 +8,13 @@
 #include <QFile>
 #include <QStringList>
 
+#include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include <qwt_plot_curve.h>
 
 #include "app/widgets/overview_page.h"
 #include "core/medsigpro/neuro/tremor_analysis_emgpreprocessing.h"
@@ -19,6 +24,8 @@
 #include "gui/medsigpro/neuro/tremor_analysis_emgpreprocessing_tab.h"
 #include "gui/medsigpro/overview_test_helpers.h"
 #include "layout_checks.h"
+#include "plotter/static_plot_vector.h"
+#include "test_support.h"
 #include "test_support_gui.h"
 
 namespace
@@ -155,5 +162,59 @@ TEST_F(TremorEmgTabTest, LaysOutAtNarrowAndWideSizes)
         const QString file = reviewPicture(QStringLiteral("neuro_tremor_emg_%1.png").arg(iWidth));
         if (!file.isEmpty())
             pTab->grab().save(file);
+    }
+}
+
+// The response pages of both cascades show the magnitude of the 4th-order
+// Butterworth designs (high-pass 50 Hz, low-pass 30 Hz at the tremor rate)
+// that scipy computes at the plotted frequencies, within 0.01 dB down to
+// -60 dB (float coefficients; the plot holds doubles).
+TEST_F(TremorEmgTabTest, ResponsePagesShowTheButterworthDesigns)
+{
+    tEmgTab* ps = make(true, true, true);
+    ASSERT_NE(ps, nullptr);
+    TabAlgoStructureTovixTremorAnalysisEmgpreprocessing tab(ps, nullptr, nullptr);
+    const char kScript[] = R"(
+import sys, numpy as np, scipy.signal as s
+fs, fc, kind = float(sys.argv[1]), float(sys.argv[2]), sys.argv[3]
+f = np.array([float(v) for v in sys.argv[4:]])
+_, h = s.sosfreqz(s.butter(4, fc, kind, fs=fs, output='sos'), worN=f, fs=fs)
+print(*(20 * np.log10(np.maximum(np.abs(h), 1e-300))))
+)";
+    struct Page
+    {
+        TabAlgoStructureTovixCommonBiquadPlot* pPage;
+        const char* pcKind;
+        float fCutoff;
+    } pages[] = {{tab.highpassPage(), "highpass", 50.0f}, {tab.lowpassPage(), "lowpass", 30.0f}};
+    for (const Page& p : pages)
+    {
+        SCOPED_TRACE(p.pcKind);
+        ASSERT_NE(p.pPage, nullptr);
+        const QwtPlotCurve* pCurve = p.pPage->responsePlot()->curve(0);
+        ASSERT_GT(pCurve->dataSize(), 100u);
+        std::string args = std::to_string(double(44100.0f / 32.0f)) + " " + std::to_string(double(p.fCutoff)) +
+                           " " + p.pcKind;
+        std::vector<size_t> picked;
+        for (size_t i = 1; i < pCurve->dataSize(); i += pCurve->dataSize() / 40)
+        {
+            picked.push_back(i);
+            char ac[64];
+            std::snprintf(ac, sizeof(ac), " %.17g", pCurve->sample(int(i)).x());
+            args += ac;
+        }
+        const std::string out = runPythonScript(kScript, m_folder + "emg_response.py", args);
+        std::istringstream in(out);
+        int iCompared = 0;
+        for (size_t i : picked)
+        {
+            double dModel = 0.0;
+            ASSERT_TRUE(in >> dModel) << out;
+            if (dModel < -60.0)
+                continue;
+            EXPECT_NEAR(pCurve->sample(int(i)).y(), dModel, 0.01) << pCurve->sample(int(i)).x() << " Hz";
+            ++iCompared;
+        }
+        EXPECT_GT(iCompared, 10);
     }
 }
