@@ -134,6 +134,39 @@ struct LogoRig
     long k = 0;
 };
 
+// Times one frame per iteration (after the wait the caller passes, if any)
+// and writes mean, maximum and percentiles as counters.  Percentiles tell a
+// frame that is always slow from the scheduler's rare interruptions of a
+// shared machine.
+template <class Wait>
+void timeFrames(benchmark::State& state, LogoRig& rig, Wait wait)
+{
+    double sumUs = 0.0, maxUs = 0.0;
+    long frames = 0;
+    std::vector<double> times;
+    times.reserve(size_t(state.max_iterations));
+    for (auto _ : state)
+    {
+        wait();
+        const auto t0 = std::chrono::steady_clock::now();
+        rig.frame();
+        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        sumUs += us;
+        maxUs = std::max(maxUs, us);
+        times.push_back(us);
+        frames++;
+    }
+    std::sort(times.begin(), times.end());
+    auto percentile = [&](double p) { return times.empty() ? 0.0 : times[size_t(p * double(times.size() - 1))]; };
+    state.counters["p99_us"] = percentile(0.99);
+    state.counters["p999_us"] = percentile(0.999);
+    const double meanUs = sumUs / double(frames > 0 ? frames : 1);
+    state.counters["mean_us"] = meanUs;
+    state.counters["max_us"] = maxUs;
+    state.counters["mean_pct_of_frame"] = 100.0 * meanUs / kFrameUs;
+    state.counters["max_pct_of_frame"] = 100.0 * maxUs / kFrameUs;
+}
+
 void BM_LogoParkinsonRunning(benchmark::State& state)
 {
     const int factor = int(state.range(0));
@@ -145,31 +178,7 @@ void BM_LogoParkinsonRunning(benchmark::State& state)
         state.SkipWithError("the Parkinson task did not start");
         return;
     }
-    double sumUs = 0.0, maxUs = 0.0;
-    long frames = 0;
-    std::vector<double> times;
-    times.reserve(size_t(state.max_iterations));
-    for (auto _ : state)
-    {
-        const auto t0 = std::chrono::steady_clock::now();
-        rig.frame();
-        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-        sumUs += us;
-        maxUs = std::max(maxUs, us);
-        times.push_back(us);
-        frames++;
-    }
-    // Percentiles tell a frame that is always slow from the scheduler's
-    // rare interruptions of a shared machine.
-    std::sort(times.begin(), times.end());
-    auto percentile = [&](double p) { return times.empty() ? 0.0 : times[size_t(p * double(times.size() - 1))]; };
-    state.counters["p99_us"] = percentile(0.99);
-    state.counters["p999_us"] = percentile(0.999);
-    const double meanUs = sumUs / double(frames > 0 ? frames : 1);
-    state.counters["mean_us"] = meanUs;
-    state.counters["max_us"] = maxUs;
-    state.counters["mean_pct_of_frame"] = 100.0 * meanUs / kFrameUs;
-    state.counters["max_pct_of_frame"] = 100.0 * maxUs / kFrameUs;
+    timeFrames(state, rig, [] {});
     state.counters["frame_at_top"] = rig.logo->iFrameshiftParkMicLsp;
 }
 
@@ -195,33 +204,15 @@ void BM_LogoParkinsonPaced(benchmark::State& state)
     const bool raised = pthread_setschedparam(pthread_self(), SCHED_FIFO, &fifo) == 0;
     const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double, std::micro>(kFrameUs));
-    double sumUs = 0.0, maxUs = 0.0;
-    long frames = 0;
-    std::vector<double> times;
-    times.reserve(size_t(state.max_iterations));
     auto next = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
+    timeFrames(state, rig, [&] {
         next += period;
         std::this_thread::sleep_until(next);
-        const auto t0 = std::chrono::steady_clock::now();
-        rig.frame();
-        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-        sumUs += us;
-        maxUs = std::max(maxUs, us);
-        times.push_back(us);
-        frames++;
-    }
+    });
     if (raised)
         pthread_setschedparam(pthread_self(), policy, &previous);
-    std::sort(times.begin(), times.end());
-    auto percentile = [&](double p) { return times.empty() ? 0.0 : times[size_t(p * double(times.size() - 1))]; };
-    const double meanUs = sumUs / double(frames > 0 ? frames : 1);
-    state.counters["p999_us"] = percentile(0.999);
-    state.counters["mean_us"] = meanUs;
-    state.counters["max_us"] = maxUs;
-    state.counters["mean_pct_of_frame"] = 100.0 * meanUs / kFrameUs;
-    state.counters["max_pct_of_frame"] = 100.0 * maxUs / kFrameUs;
+    const double meanUs = state.counters["mean_us"];
+    const double maxUs = state.counters["max_us"];
     state.counters["realtime"] = raised ? 1 : 0;
     state.SetLabel(maxUs <= 0.25 * kFrameUs && meanUs <= 0.25 * kFrameUs ? "target met" : "TARGET MISSED");
 }
