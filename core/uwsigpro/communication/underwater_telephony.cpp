@@ -7,6 +7,7 @@
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
+#include "core/runtime/shared_field.h"
 
 namespace
 {
@@ -100,6 +101,17 @@ int telCreateStages(tTel* ps, const tTovixAlgCoreConfig* psList)
         TovixAlgCoreMessage("Analysis filterbank uw. telephone mic. initialization successful.", TOVIX_MESSAGE_DEBUG);
         telReadStageSwitch(&ps->psFbAnaMic->bActive, "FbAnaMicActive", psList);
     }
+    if (ps->SpeechEnhEnabled)
+    {
+        ps->psSpeechEnh = TovixAlgCoreUnderwaterTelephonySpeechEnhInit(
+            ps->psMemManagement, ps->psProfiler, psList, "SpeechEnh", R, fs, N, ps->iNumBins, ps->iNumMicChannels);
+        if (ps->psSpeechEnh == nullptr)
+        {
+            TovixAlgCoreMessage("Speech enhancement uw. telephone initialization failed!", TOVIX_MESSAGE_ERROR);
+            return 1;
+        }
+        TovixAlgCoreMessage("Speech enhancement uw. telephone initialization successful.", TOVIX_MESSAGE_DEBUG);
+    }
     if (ps->MicBandpassEnabled)
     {
         ps->psMicBandpass = TovixAlgCoreUnderwaterTelephonyBandpassInit(ps->psMemManagement, ps->psProfiler, psList,
@@ -174,17 +186,11 @@ int telCreateStages(tTel* ps, const tTovixAlgCoreConfig* psList)
         if (iFailed)
             return 1;
     }
+    // A failed post-processing leaves the projector silent but does not
+    // fail the telephony (its own texts say what failed).
     if (ps->PostprocessingEnabled)
-    {
-        // Projector synthesis; a failure here leaves the projector silent
-        // but does not fail the telephony.
-        ps->psFbSynProj = TovixAlgCoreCommonFilterbankSynthesisInit(ps->psMemManagement, ps->psProfiler, nullptr, "",
-                                                                    nullptr, "Tel. proj. output", 0, N, N, R, fs,
-                                                                    ps->iNumProjChannels, 0);
-        if (ps->psFbSynProj == nullptr)
-            TovixAlgCoreMessage("Projector synthesis of the uw. telephone initialization failed!",
-                                TOVIX_MESSAGE_WARNING);
-    }
+        ps->psPostproc = TovixAlgCoreUnderwaterTelephonyPostprocInit(ps->psMemManagement, ps->psProfiler, R, fs,
+                                                                     ps->iNumProjChannels, N, ps->iNumBins);
     if (ps->DemodulatorEnabled)
     {
         ps->psDemodulation = TovixAlgCoreCommonFreqshiftbasicInit(psList, "Demodulation", ps->psMemManagement,
@@ -198,6 +204,41 @@ int telCreateStages(tTel* ps, const tTovixAlgCoreConfig* psList)
         TovixAlgCoreMessage("Demodulation initialization successful.", TOVIX_MESSAGE_DEBUG);
         telReadStageSwitch(&ps->psDemodulation->bActive, "DemodulatorActive", psList);
     }
+    if (ps->NeleEnabled)
+    {
+        ps->psNele = TovixAlgCoreUnderwaterTelephonyNeleInit(ps->psMemManagement, ps->psProfiler, psList, "Nele", R,
+                                                             fs, N, ps->iNumBins, ps->iNumLspChannels,
+                                                             ps->iNumMicChannels);
+        if (ps->psNele == nullptr)
+        {
+            TovixAlgCoreMessage("Near end listening enhancement uw. telephone initialization failed!",
+                                TOVIX_MESSAGE_ERROR);
+            return 1;
+        }
+        TovixAlgCoreMessage("Near end listening enhancement uw. telephone initialization successful.",
+                            TOVIX_MESSAGE_DEBUG);
+    }
+    if (ps->TalkIntEnabled)
+    {
+        ps->psTalkInt = TovixAlgCoreUnderwaterTelephonyTalkIntInit(ps->psMemManagement, ps->psProfiler, psList,
+                                                                   "TalkInt", R, fs, N, ps->iNumBins,
+                                                                   ps->iNumMicChannels);
+        if (ps->psTalkInt == nullptr)
+        {
+            TovixAlgCoreMessage("Talk intention uw. telephone initialization failed!", TOVIX_MESSAGE_ERROR);
+            return 1;
+        }
+        TovixAlgCoreMessage("Talk intention uw. telephone initialization successful.", TOVIX_MESSAGE_DEBUG);
+    }
+    const bool bNoiseEstimate = TovixAlgCoreUnderwaterTelephonySpeechEnhNoiseEst(ps->psSpeechEnh) != nullptr;
+    if (!bNoiseEstimate && ps->psNele != nullptr && ps->psNele->psNdgc != nullptr)
+        TovixAlgCoreMessage("Underwater telephony: no noise estimate of the speech enhancement; the noise dependent "
+                            "gain control is left out.",
+                            TOVIX_MESSAGE_WARNING);
+    if (!bNoiseEstimate && ps->psTalkInt != nullptr && ps->psTalkInt->Voiceactivitydetectionactive)
+        TovixAlgCoreMessage("Underwater telephony: no noise estimate of the speech enhancement; the voice activity "
+                            "detection finds nobody talking.",
+                            TOVIX_MESSAGE_WARNING);
     return 0;
 }
 
@@ -276,46 +317,55 @@ void TovixAlgCoreUnderwaterTelephonyProcess(tTel* ps, T_FLOAT** ppfHydIn, T_FLOA
     const int iLsp = ps->iNumLspChannels > 0 ? ps->iNumLspChannels : 0;
     TovixPalSet2DFloatToZero(ppfLspOut, iLsp, ps->iFrameshift);
     TovixPalSet2DFloatToZero(ppfProjOut, ps->iNumProjChannels > 0 ? ps->iNumProjChannels : 0, ps->iFrameshift);
-    if (!ps->bActive)
+    if (!TovixAlgCoreFieldLoad(&ps->bActive))
         return;
-    if (ps->psFbAnaMic != nullptr && ps->psFbAnaMic->bActive)
+    const tTovixAlgCoreCommonNoiseestAdvancedRobust* psNoiseEst =
+        TovixAlgCoreUnderwaterTelephonySpeechEnhNoiseEst(ps->psSpeechEnh);
+    if (ps->psFbAnaMic != nullptr && TovixAlgCoreFieldLoad(&ps->psFbAnaMic->bActive))
         TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psFbAnaMic, ppfMicIn, ps->ppcMicAnaFbToBp);
-    // Speech enhancement not built yet: a copy.
-    telCopyRows(ps->ppcMicAnaFbToBp, ps->ppcMicSpeechEnhOut, iMic, K);
-    // Talk intention not built yet: every flag stays 1 (set at init).
+    if (ps->psSpeechEnh != nullptr && TovixAlgCoreFieldLoad(&ps->psSpeechEnh->bActive))
+        TovixAlgCoreUnderwaterTelephonySpeechEnhProcess(ps->psSpeechEnh, ps->ppcMicAnaFbToBp, ps->ppcMicSpeechEnhOut);
+    else
+        telCopyRows(ps->ppcMicAnaFbToBp, ps->ppcMicSpeechEnhOut, iMic, K);
+    if (ps->psTalkInt != nullptr && TovixAlgCoreFieldLoad(&ps->psTalkInt->bActive))
+        TovixAlgCoreUnderwaterTelephonyTalkIntProcess(ps->psTalkInt, psNoiseEst, ps->ppbTalkInttoOutput);
+    else
+        for (int m = 0; m < iMic; m++)
+            ps->ppbTalkInttoOutput[m] = 1;
     T_BOOL bTalk = 0;
     for (int m = 0; m < iMic; m++)
         bTalk |= ps->ppbTalkInttoOutput[m] != 0;
-    ps->bMicPathActive = bTalk ? 1 : 0;
-    ps->bHydPathActive = ps->TestmodeActive ? 1 : (T_BOOL)!ps->bMicPathActive;
-    if (ps->TestmodeActive)
-        ps->bMicPathActive = 1;
+    const T_BOOL bTest = TovixAlgCoreFieldLoad(&ps->TestmodeActive);
+    ps->bMicPathActive = bTalk || bTest ? 1 : 0;
+    ps->bHydPathActive = bTest ? 1 : (T_BOOL)!bTalk;
     const T_BOOL bRx = ps->bHydPathActive;
     const T_BOOL bTx = ps->bMicPathActive;
-    if (ps->psFbAnaHyd != nullptr && ps->psFbAnaHyd->bActive && bRx)
+    if (ps->psFbAnaHyd != nullptr && TovixAlgCoreFieldLoad(&ps->psFbAnaHyd->bActive) && bRx)
         TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psFbAnaHyd, ppfHydIn, ps->ppcHydAnaFbToBp);
     // Every loudspeaker row gets the first hydrophone channel, band-limited
     // by its own bandpass.
+    const T_BOOL bHydBpActive = TovixAlgCoreFieldLoad(&ps->HydroBandpassActive);
+    const T_BOOL bHydBpEnabled = TovixAlgCoreFieldLoad(&ps->HydroBandpassEnabled);
     for (int c = 0; c < iLsp; c++)
     {
         tTovixAlgCoreUnderwaterTelephonyBandpass* psBp =
             ps->ppsUnderwaterTelephonyBpHyd != nullptr ? ps->ppsUnderwaterTelephonyBpHyd[c] : nullptr;
         if (psBp != nullptr)
-            psBp->bActive = ps->HydroBandpassActive;
-        if (psBp != nullptr && ps->HydroBandpassEnabled && psBp->bActive && bRx)
+            TovixAlgCoreFieldStore(&psBp->bActive, bHydBpActive);
+        if (psBp != nullptr && bHydBpEnabled && bHydBpActive && bRx)
             TovixAlgCoreUnderwaterTelephonyBandpassProcess(psBp, ps->ppcHydAnaFbToBp, &ps->ppcHydBpToDeMod[c]);
         else
             TovixPalCopy1DComplex(ps->ppcHydAnaFbToBp[0], ps->ppcHydBpToDeMod[c], K);
     }
-    if (ps->psMicBandpass != nullptr && ps->psMicBandpass->bActive && bTx)
+    if (ps->psMicBandpass != nullptr && TovixAlgCoreFieldLoad(&ps->psMicBandpass->bActive) && bTx)
         TovixAlgCoreUnderwaterTelephonyBandpassProcess(ps->psMicBandpass, ps->ppcMicSpeechEnhOut, ps->ppcMicBpToMod);
     else
         telCopyRows(ps->ppcMicSpeechEnhOut, ps->ppcMicBpToMod, iMic, K);
-    if (ps->psDemodulation != nullptr && ps->psDemodulation->bActive && bRx)
+    if (ps->psDemodulation != nullptr && TovixAlgCoreFieldLoad(&ps->psDemodulation->bActive) && bRx)
         TovixAlgCoreCommonFreqshiftbasicProcess(ps->psDemodulation, ps->ppcHydBpToDeMod, ps->ppcHydDeModToNele);
     else
         telCopyRows(ps->ppcHydBpToDeMod, ps->ppcHydDeModToNele, iLsp, K);
-    if (ps->psModulation != nullptr && ps->psModulation->bActive && bTx)
+    if (ps->psModulation != nullptr && TovixAlgCoreFieldLoad(&ps->psModulation->bActive) && bTx)
         TovixAlgCoreCommonFreqshiftbasicProcess(ps->psModulation, ps->ppcMicBpToMod, ps->ppcMicModOut);
     else
         telCopyRows(ps->ppcMicBpToMod, ps->ppcMicModOut, iMic, K);
@@ -329,12 +379,15 @@ void TovixAlgCoreUnderwaterTelephonyProcess(tTel* ps, T_FLOAT** ppfHydIn, T_FLOA
         }
         ps->ppcMicModToSynFb[0][k] = cSum;
     }
-    // Near-end listening enhancement not built yet: a copy.
-    telCopyRows(ps->ppcHydDeModToNele, ps->ppcHydNeleToSynFb, iLsp, K);
+    if (ps->psNele != nullptr && TovixAlgCoreFieldLoad(&ps->psNele->bActive) && bRx)
+        TovixAlgCoreUnderwaterTelephonyNeleProcess(ps->psNele, psNoiseEst, ps->ppcHydDeModToNele,
+                                                   ps->ppcHydNeleToSynFb);
+    else
+        telCopyRows(ps->ppcHydDeModToNele, ps->ppcHydNeleToSynFb, iLsp, K);
     if (bRx && ps->psFbSynLsp != nullptr)
         TovixAlgCoreCommonFilterbankSynthesisProcess(ps->psFbSynLsp, ps->ppcHydNeleToSynFb, ppfLspOut);
-    if (bTx && ps->psFbSynProj != nullptr && ps->psFbSynProj->bActive)
-        TovixAlgCoreCommonFilterbankSynthesisProcess(ps->psFbSynProj, ps->ppcMicModToSynFb, ppfProjOut);
+    if (bTx && ps->psPostproc != nullptr && TovixAlgCoreFieldLoad(&ps->psPostproc->bActive))
+        TovixAlgCoreUnderwaterTelephonyPostprocProcess(ps->psPostproc, ps->ppcMicModToSynFb, ppfProjOut);
 }
 
 int TovixAlgCoreUnderwaterTelephonyReset(tTel* ps)
@@ -344,9 +397,16 @@ int TovixAlgCoreUnderwaterTelephonyReset(tTel* ps)
         return iResult;
     if (ps->psFbAnaMic != nullptr && (iResult = TovixAlgCoreCommonFilterbankAnalysisReset(ps->psFbAnaMic)) != 0)
         return iResult;
-    if (ps->psFbSynProj != nullptr && (iResult = TovixAlgCoreCommonFilterbankSynthesisReset(ps->psFbSynProj)) != 0)
+    if (ps->psPostproc != nullptr && (iResult = TovixAlgCoreUnderwaterTelephonyPostprocReset(ps->psPostproc)) != 0)
         return iResult;
     if (ps->psFbSynLsp != nullptr && (iResult = TovixAlgCoreCommonFilterbankSynthesisReset(ps->psFbSynLsp)) != 0)
+        return iResult;
+    if (ps->psSpeechEnh != nullptr &&
+        (iResult = TovixAlgCoreUnderwaterTelephonySpeechEnhReset(ps->psSpeechEnh)) != 0)
+        return iResult;
+    if (ps->psTalkInt != nullptr && (iResult = TovixAlgCoreUnderwaterTelephonyTalkIntReset(ps->psTalkInt)) != 0)
+        return iResult;
+    if (ps->psNele != nullptr && (iResult = TovixAlgCoreUnderwaterTelephonyNeleReset(ps->psNele)) != 0)
         return iResult;
     tTovixAlgCoreComplex** const pppcRows[] = {ps->ppcMicAnaFbToBp, ps->ppcMicSpeechEnhOut, ps->ppcMicBpToMod,
                                                ps->ppcMicModOut};
@@ -357,9 +417,9 @@ int TovixAlgCoreUnderwaterTelephonyReset(tTel* ps)
     TovixPalSet2DComplexToZero(ps->ppcHydBpToDeMod, telLspRows(ps), ps->iNumBins);
     TovixPalSet2DComplexToZero(ps->ppcHydDeModToNele, telLspRows(ps), ps->iNumBins);
     TovixPalSet2DComplexToZero(ps->ppcHydNeleToSynFb, telLspRows(ps), ps->iNumBins);
-    // Without a talk intention the flags stay 1 (its disabled state).
+    // Until the next frame nobody talks; the frame sets the flags again.
     for (int m = 0; m < telMicRows(ps); m++)
-        ps->ppbTalkInttoOutput[m] = 1;
+        ps->ppbTalkInttoOutput[m] = 0;
     return 0;
 }
 
@@ -386,14 +446,23 @@ int TovixAlgCoreUnderwaterTelephonyFree(tTel* ps)
     if ((iResult = TovixAlgCoreUnderwaterTelephonyBandpassFree(ps->psMicBandpass)) != 0)
         return iResult;
     ps->psMicBandpass = nullptr;
+    if ((iResult = TovixAlgCoreUnderwaterTelephonySpeechEnhFree(ps->psSpeechEnh)) != 0)
+        return iResult;
+    ps->psSpeechEnh = nullptr;
+    if ((iResult = TovixAlgCoreUnderwaterTelephonyNeleFree(ps->psNele)) != 0)
+        return iResult;
+    ps->psNele = nullptr;
     if ((iResult = TovixAlgCoreCommonFreqshiftbasicFree(ps->psModulation)) != 0)
         return iResult;
     ps->psModulation = nullptr;
     if ((iResult = TovixAlgCoreCommonFreqshiftbasicFree(ps->psDemodulation)) != 0)
         return iResult;
     ps->psDemodulation = nullptr;
-    if ((iResult = TovixAlgCoreCommonFilterbankSynthesisFree(ps->psFbSynProj)) != 0)
+    if ((iResult = TovixAlgCoreUnderwaterTelephonyPostprocFree(ps->psPostproc)) != 0)
         return iResult;
-    ps->psFbSynProj = nullptr;
+    ps->psPostproc = nullptr;
+    if ((iResult = TovixAlgCoreUnderwaterTelephonyTalkIntFree(ps->psTalkInt)) != 0)
+        return iResult;
+    ps->psTalkInt = nullptr;
     return TovixAlgCoreModuleDestroy(&kTelType, ps);
 }

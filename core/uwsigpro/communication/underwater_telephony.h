@@ -8,12 +8,16 @@
 // flags choose the path every frame (anybody talking: transmit, else
 // receive); the test mode runs both.
 //
-// Built so far: the filterbanks, the bandpasses ("MicBandpass",
-// "HydBandpassCh<c>") and both frequency shifts.  The speech
-// enhancement, near-end listening enhancement and talk intention
-// are not created yet: their stages pass the spectrum on unchanged and every
-// talk flag is 1.  The projector synthesis stands where the post-processing
-// (synthesis plus limiter) will go.
+// Stages (each created when its enable is set, the others pass the
+// spectrum on): filterbanks, speech enhancement ("SpeechEnh"), bandpasses
+// ("MicBandpass", "HydBandpassCh<c>"), frequency shifts ("Modulation",
+// "Demodulation"), near-end listening enhancement ("Nele"), talk intention
+// ("TalkInt"; without it every talk flag is 1) and the post-processing
+// (projector synthesis and limiter).  The near-end listening enhancement's
+// noise-dependent gain and the talk intention's voice detection read the
+// noise estimate of the speech enhancement; without it (speech enhancement
+// or its noise suppression not created) the gain is left out and the voice
+// detection finds nobody talking, with a warning at init.
 //
 // Keys, file "sonar_processing_underwatertelephony.ini", no prefix: the
 // enables and switches of TovixAlgCoreUnderwaterTelephonyTable(); the frequency
@@ -22,6 +26,10 @@
 #include "core/common/filterbank_synthesis.h"
 #include "core/common/freqshiftbasic.h"
 #include "core/uwsigpro/communication/underwater_telephony_bandpass.h"
+#include "core/uwsigpro/communication/underwater_telephony_nele.h"
+#include "core/uwsigpro/communication/underwater_telephony_postproc.h"
+#include "core/uwsigpro/communication/underwater_telephony_speechenh.h"
+#include "core/uwsigpro/communication/underwater_telephony_talkint.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/profiler.h"
@@ -70,9 +78,12 @@ typedef struct tTovixAlgCoreUnderwaterTelephony
     tTovixAlgCoreCommonFilterbankAnalysis* psFbAnaHyd;
     tTovixAlgCoreUnderwaterTelephonyBandpass** ppsUnderwaterTelephonyBpHyd;  // [lsp]
     tTovixAlgCoreUnderwaterTelephonyBandpass* psMicBandpass;
+    tTovixAlgCoreUnderwaterTelephonySpeechEnh* psSpeechEnh;
+    tTovixAlgCoreUnderwaterTelephonyNele* psNele;
     tTovixAlgCoreCommonFreqshiftbasic* psModulation;
     tTovixAlgCoreCommonFreqshiftbasic* psDemodulation;
-    tTovixAlgCoreCommonFilterbankSynthesis* psFbSynProj;  // projector output
+    tTovixAlgCoreUnderwaterTelephonyTalkInt* psTalkInt;
+    tTovixAlgCoreUnderwaterTelephonyPostproc* psPostproc;  // projector output
 } tTovixAlgCoreUnderwaterTelephony;
 
 const tTovixAlgCoreParamTable* TovixAlgCoreUnderwaterTelephonyTable();

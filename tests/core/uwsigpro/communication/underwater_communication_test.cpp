@@ -148,15 +148,18 @@ TEST_F(UnderwaterCommunicationTest, TheNodeRunsTheModemAndKeepsTheTelephonyOutpu
 // The speech node runs the analog telephony: with the modulator and the band
 // limit off the two
 // microphones' sum reaches the projector after the filterbank pair's
-// N - R samples; the talk flags are all set, so the loudspeakers stay silent.
+// N - R samples; without a talk intention the talk flags are all set, so the
+// loudspeakers stay silent.
 TEST_F(UnderwaterCommunicationTest, TheSpeechNodeRunsTheAnalogTelephony)
 {
     writeConfigFile("sonar_processing_underwatercommunication.ini",
                     "bUnderwaterSpeechCommEnabled = true\nbMadCommEnabled = false\n");
     writeConfigFile("sonar_processing_underwatertelephony.ini",
-                    "ModulatorEnabled = false\nMicBandpassEnabled = false\n");
+                    "ModulatorEnabled = false\nMicBandpassEnabled = false\nSpeechEnhEnabled = false\n"
+                    "TalkIntEnabled = false\n");
     ASSERT_NE(start(), nullptr);
     ASSERT_NE(ps->psSpeechComm->psAnalogTelephony, nullptr);
+    ps->psSpeechComm->psAnalogTelephony->psPostproc->psLimiter->bActive = 0;
     std::vector<float> hyd(kUwcFrame, 0.5f), mic0(kUwcFrame), mic1(kUwcFrame);
     std::vector<float> proj(kUwcFrame), lsp0(kUwcFrame), lsp1(kUwcFrame), projAll;
     float* apHyd[] = {hyd.data()};

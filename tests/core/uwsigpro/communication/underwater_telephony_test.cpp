@@ -118,7 +118,15 @@ const char kShiftKeys[] =
 // one frame later reaches the loudspeaker at 1 kHz within 1 dB.
 TEST_F(UnderwaterTelephonyTest, TestModeShiftsAToneUpAndBackDown)
 {
-    ASSERT_NE(start(std::string("TestmodeActive=1\n") + kShiftKeys), nullptr);
+    // The noise estimate runs (the Wiener filter is off: it would take the
+    // steady tone for noise) and drives the noise-dependent gain; the
+    // automatic gain control is off, so the expected level is the tone's
+    // times that gain.
+    ASSERT_NE(start(std::string("TestmodeActive=1\nSpeechEnhNoiseSupWienerActive=0\n"
+                                "NeleAutomaticgaincontrolenabled=0\n") +
+                    kShiftKeys),
+              nullptr);
+    ASSERT_NE(ps->psNele->psNdgc, nullptr);
     const int kFrames = 300, kSettle = 100;
     const double dAmp = 0.5;
     std::vector<float> mic(kTelR), hyd(kTelR, 0.0f), proj(kTelR), lsp(kTelR);
@@ -141,6 +149,11 @@ TEST_F(UnderwaterTelephonyTest, TestModeShiftsAToneUpAndBackDown)
             lspAll.insert(lspAll.end(), lsp.begin(), lsp.end());
         }
     }
+    const double dNdgcDb = ps->psNele->psNdgc->fGaindB;
+    std::printf("noise-dependent gain %.3f dB at a noise level of %.2f dB\n", dNdgcDb,
+                ps->psNele->psNdgc->fNoiseLevelSmootheddB);
+    EXPECT_GE(dNdgcDb, 0.0);
+    EXPECT_LE(dNdgcDb, 15.0);
     const double dBin = kTelFs / kTelN;
     EXPECT_NEAR(telPeakFrequency(projAll), 9000.0, dBin);
     EXPECT_NEAR(telPeakFrequency(lspAll), 1000.0, dBin);
@@ -148,10 +161,11 @@ TEST_F(UnderwaterTelephonyTest, TestModeShiftsAToneUpAndBackDown)
     const tTelToneFit sLsp = telFitTone(lspAll, 1000.0);
     std::printf("projector 9 kHz: level error %.3f dB, SNR %.1f dB; loudspeaker 1 kHz: level error %.3f dB, "
                 "SNR %.1f dB\n",
-                20.0 * std::log10(sProj.dAmplitude / dAmp), sProj.dSnrDb, 20.0 * std::log10(sLsp.dAmplitude / dAmp),
+                20.0 * std::log10(sProj.dAmplitude / dAmp), sProj.dSnrDb,
+                20.0 * std::log10(sLsp.dAmplitude / dAmp) - dNdgcDb,
                 sLsp.dSnrDb);
     EXPECT_NEAR(20.0 * std::log10(sProj.dAmplitude / dAmp), 0.0, 1.0);
-    EXPECT_NEAR(20.0 * std::log10(sLsp.dAmplitude / dAmp), 0.0, 1.0);
+    EXPECT_NEAR(20.0 * std::log10(sLsp.dAmplitude / dAmp), dNdgcDb, 1.0);
     EXPECT_GT(sProj.dSnrDb, 40.0);
     EXPECT_GT(sLsp.dSnrDb, 40.0);
 }
@@ -161,7 +175,9 @@ TEST_F(UnderwaterTelephonyTest, TestModeShiftsAToneUpAndBackDown)
 // microphones are summed into the one projector.
 TEST_F(UnderwaterTelephonyTest, TransmitChainDelaysByTheFilterbankPair)
 {
-    ASSERT_NE(start("ModulatorEnabled=0\nMicBandpassEnabled=0\n", 2, 1, 1, 1), nullptr);
+    ASSERT_NE(start("ModulatorEnabled=0\nMicBandpassEnabled=0\nSpeechEnhEnabled=0\nTalkIntEnabled=0\n", 2, 1, 1, 1),
+              nullptr);
+    ps->psPostproc->psLimiter->bActive = 0;
     const int kFrames = 8;
     std::vector<float> proj(kTelR), lsp(kTelR), hyd(kTelR, 0.0f);
     std::vector<float> mic0(kTelR), mic1(kTelR), projAll;
@@ -206,7 +222,7 @@ TEST_F(UnderwaterTelephonyTest, InitChecksChannelsAndSizes)
         ASSERT_NE(start("", 0, 1, 1, 1), nullptr);
         EXPECT_EQ(ps->psFbAnaMic, nullptr);
         EXPECT_EQ(ps->psModulation, nullptr);
-        EXPECT_EQ(ps->psFbSynProj, nullptr);
+        EXPECT_EQ(ps->psPostproc, nullptr);
         // No microphone: nobody talks, the receive path runs.
         std::vector<float> hyd(kTelR, 0.25f), proj(kTelR), lsp(kTelR);
         T_FLOAT* pHyd = hyd.data();
@@ -282,7 +298,8 @@ TEST_F(UnderwaterTelephonyTest, BandpassMaskFollowsTheCutOffs)
 // off it passes (shifts off, test mode).
 TEST_F(UnderwaterTelephonyTest, HydrophoneBandpassFollowsItsSwitch)
 {
-    ASSERT_NE(start("TestmodeActive=1\nDemodulatorEnabled=0\nModulatorEnabled=0\n", 1, 1, 1, 2), nullptr);
+    ASSERT_NE(start("TestmodeActive=1\nDemodulatorEnabled=0\nModulatorEnabled=0\nNeleEnabled=0\n", 1, 1, 1, 2),
+              nullptr);
     ASSERT_NE(ps->ppsUnderwaterTelephonyBpHyd[1], nullptr);
     for (int iActive = 1; iActive >= 0; iActive--)
     {
