@@ -1,5 +1,7 @@
 // sonar_processing_underwatertelephony.ini as the analog underwater telephony
-// reads it (its switches, the bandpasses and both frequency shifts).  Each
+// reads it (its switches and the keys of its stages: speech enhancement,
+// bandpasses, frequency shifts, near-end listening enhancement with AGC and
+// noise-dependent gain, talk intention).  Each
 // input creates the telephony with two microphones, one hydrophone and
 // projector and two loudspeakers (or is refused with a message), runs 10
 // frames of a tone through both paths, resets and frees it.

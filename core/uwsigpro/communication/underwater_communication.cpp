@@ -93,17 +93,22 @@ tUwcSpeech* TovixAlgCoreUwcSpeechCommInit(tTovixAlgCoreMemManagement* psMemParen
         }
     }
     TovixAlgCoreMessage("Analog underwater telephony initialization successful.", TOVIX_MESSAGE_DEBUG);
-    // The MAD telephony is not part of this build yet: asking for it fails
-    // here, naming it.
     if (ps->bMadCommEnabled)
     {
-        TovixAlgCoreMessage("MAD underwater telephony initialization failed! (bMadCommEnabled: the MAD underwater "
-                            "telephony is not available in this build)",
-                            TOVIX_MESSAGE_ERROR);
-        TovixAlgCoreUwcSpeechCommFree(ps);
-        return nullptr;
+        ps->psMadComm = TovixAlgCoreUwcMadCommInit(ps->psMemManagement, ps->psProfiler, iFrameshift, fSampleRate);
+        if (ps->psMadComm == nullptr)
+        {
+            TovixAlgCoreMessage("MAD underwater telephony initialization failed!", TOVIX_MESSAGE_ERROR);
+            TovixAlgCoreUwcSpeechCommFree(ps);
+            return nullptr;
+        }
     }
     TovixAlgCoreMessage("MAD underwater telephony initialization successful.", TOVIX_MESSAGE_DEBUG);
+    if (ps->psAnalogTelephony != nullptr && ps->psMadComm != nullptr)
+        TovixAlgCoreMessage("Underwater speech communication: both the analog and the MAD telephony are enabled; "
+                            "the MAD telephony runs second and its projector and loudspeaker frames replace the "
+                            "analog ones.",
+                            TOVIX_MESSAGE_WARNING);
     return ps;
 }
 
@@ -111,11 +116,26 @@ void TovixAlgCoreUwcSpeechCommProcess(tUwcSpeech* ps, T_FLOAT** ppfHydIn, T_FLOA
                                       T_FLOAT** ppfLspOut)
 {
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
-    if (ps->psAnalogTelephony != nullptr)
+    bool bRan = false;
+    if (ps->psAnalogTelephony != nullptr && TovixAlgCoreFieldLoad(&ps->psAnalogTelephony->bActive))
     {
         TovixAlgCoreUnderwaterTelephonyProcess(ps->psAnalogTelephony, ppfHydIn, ppfMicIn, ppfProjOut, ppfLspOut);
-        return;
+        bRan = true;
     }
+    // The MAD telephony needs a first row of each of the four signals.
+    if (ps->psMadComm != nullptr && TovixAlgCoreFieldLoad(&ps->psMadComm->bMadCommActive) &&
+        ps->iNumMicChannels > 0 && ps->iNumHydChannels > 0 && ps->iNumProjChannels > 0 && ps->iNumLspChannels > 0)
+    {
+        if (!bRan)
+        {
+            TovixPalSet2DFloatToZero(ppfProjOut, ps->iNumProjChannels, ps->iFrameshift);
+            TovixPalSet2DFloatToZero(ppfLspOut, ps->iNumLspChannels, ps->iFrameshift);
+        }
+        TovixAlgCoreUwcMadCommProcess(ps->psMadComm, ppfHydIn, ppfMicIn, ppfProjOut, ppfLspOut);
+        bRan = true;
+    }
+    if (bRan)
+        return;
     // No telephony runs: the outputs stay silent.
     TovixPalSet2DFloatToZero(ppfProjOut, ps->iNumProjChannels, ps->iFrameshift);
     TovixPalSet2DFloatToZero(ppfLspOut, ps->iNumLspChannels, ps->iFrameshift);
@@ -123,17 +143,24 @@ void TovixAlgCoreUwcSpeechCommProcess(tUwcSpeech* ps, T_FLOAT** ppfHydIn, T_FLOA
 
 int TovixAlgCoreUwcSpeechCommReset(tUwcSpeech* ps)
 {
-    return ps->psAnalogTelephony != nullptr ? TovixAlgCoreUnderwaterTelephonyReset(ps->psAnalogTelephony) : 0;
+    int iResult = 0;
+    if (ps->psAnalogTelephony != nullptr &&
+        (iResult = TovixAlgCoreUnderwaterTelephonyReset(ps->psAnalogTelephony)) != 0)
+        return iResult;
+    return ps->psMadComm != nullptr ? TovixAlgCoreUwcMadCommReset(ps->psMadComm) : 0;
 }
 
 int TovixAlgCoreUwcSpeechCommFree(tUwcSpeech* ps)
 {
     if (ps == nullptr)
         return 0;
-    const int iResult = TovixAlgCoreUnderwaterTelephonyFree(ps->psAnalogTelephony);
+    int iResult = TovixAlgCoreUnderwaterTelephonyFree(ps->psAnalogTelephony);
     if (iResult != 0)
         return iResult;
     ps->psAnalogTelephony = nullptr;
+    if ((iResult = TovixAlgCoreUwcMadCommFree(ps->psMadComm)) != 0)
+        return iResult;
+    ps->psMadComm = nullptr;
     TovixAlgCoreMemmanSetLeakReport(ps->psMemManagement, 0);
     return TovixAlgCoreModuleDestroy(&kSpeechType, ps);
 }

@@ -10,6 +10,7 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 #include "core/uwsigpro/communication/underwater_telephony.h"
+#include "core/uwsigpro/communication/uwc_mad_comm.h"
 #include "core/uwsigpro/communication/uwd.h"
 
 struct tTovixAlgCoreConfig;
@@ -25,7 +26,9 @@ typedef struct tTovixAlgCoreUwcSpeechComm
     tTovixAlgCoreMemManagement* psMemManagement;
     tTovixAlgCoreProfiler* psProfiler;
     tTovixAlgCoreUnderwaterTelephony* psAnalogTelephony;  // null when not created
-    void* psMadComm;          // the MAD telephony, not built yet: always null
+    // Null when not created.  With both telephonies it runs second on the
+    // same outputs, so its frames replace the analog ones (init warns).
+    tTovixAlgCoreUwcMadComm* psMadComm;
 } tTovixAlgCoreUwcSpeechComm;
 
 typedef struct tTovixAlgCoreUnderwaterCommunication

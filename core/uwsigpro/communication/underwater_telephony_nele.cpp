@@ -32,9 +32,9 @@ const tTovixAlgCoreModuleType kTelNeleType =
 
 const tTovixAlgCoreParam kTelNdgcParams[] = {
     TOVIX_PARAM(tTelNdgc, bActive, "Active").byDefault(1),
-    TOVIX_PARAM(tTelNdgc, MinimumNoisedB, "MinimumNoisedB").byDefault(-50.0).unit("dB"),
-    TOVIX_PARAM(tTelNdgc, MaximumNoisedB, "MaximumNoisedB").byDefault(-35.0).unit("dB"),
-    TOVIX_PARAM(tTelNdgc, MaximumGaindB, "MaximumGaindB").byDefault(15.0).unit("dB"),
+    TOVIX_PARAM(tTelNdgc, MinimumNoisedB, "MinimumNoisedB").byDefault(-50.0).range(-200.0, 100.0).unit("dB"),
+    TOVIX_PARAM(tTelNdgc, MaximumNoisedB, "MaximumNoisedB").byDefault(-35.0).range(-200.0, 100.0).unit("dB"),
+    TOVIX_PARAM(tTelNdgc, MaximumGaindB, "MaximumGaindB").byDefault(15.0).range(0.0, 60.0).unit("dB"),
     TOVIX_PARAM(tTelNdgc, alpha, "alpha").byDefault(0.95).range(0.0, 1.0),
 };
 const tTovixAlgCoreParamTable kTelNdgcTable = TOVIX_PARAM_TABLE("Telephony noise-dependent gain control",

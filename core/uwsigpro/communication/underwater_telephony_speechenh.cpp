@@ -37,8 +37,8 @@ const tTovixAlgCoreParamTable kTelNsTable = TOVIX_PARAM_TABLE("Telephony noise s
 // Read behind the prefix + "Wiener" once the Wiener filter exists.
 const tTovixAlgCoreParam kTelNsWienerParams[] = {
     TOVIX_PARAM_CHILD(tTelNs, psWiener, bActive, "Active").byDefault(1),
-    TOVIX_PARAM(tTelNs, fOverestimationdB, "Overestimation[dB]").byDefault(1.5).unit("dB"),
-    TOVIX_PARAM(tTelNs, fNoisefloordB, "Noisefloor[dB]").byDefault(-9.0).unit("dB"),
+    TOVIX_PARAM(tTelNs, fOverestimationdB, "Overestimation[dB]").byDefault(1.5).range(-60.0, 40.0).unit("dB"),
+    TOVIX_PARAM(tTelNs, fNoisefloordB, "Noisefloor[dB]").byDefault(-9.0).range(-200.0, 0.0).unit("dB"),
 };
 const tTovixAlgCoreParamTable kTelNsWienerTable =
     TOVIX_PARAM_TABLE("Telephony noise suppression Wiener filter", kTelNsWienerParams);

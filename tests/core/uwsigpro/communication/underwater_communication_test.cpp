@@ -51,6 +51,7 @@ TEST_F(UnderwaterCommunicationTest, TheFileDecidesWhichBranchesExist)
         bool bCreated, bSpeech, bData;
         std::vector<const char*> errors;   // the level-3 messages, one each
         int iSuccessMessages;              // "... comm inititialization successful."
+        bool bMad = false, bAnalog = false;  // telephonies created
     };
     const Case cases[] = {
         {"no file: communication on, both branches off", nullptr, false, true, false, false, {}, 2},
@@ -59,15 +60,14 @@ TEST_F(UnderwaterCommunicationTest, TheFileDecidesWhichBranchesExist)
         {"data modem", "bUnderwaterDataCommEnabled = true\n", true, true, false, true, {}, 2},
         {"data modem without its file", "bUnderwaterDataCommEnabled = true\n", false, false, false, false,
          {"Underwater data comm inititialization failed!", "iHoppingSending"}, 1},
-        {"speech with both telephonies: the MAD one (not built) fails, modem not tried",
-         "bUnderwaterSpeechCommEnabled = true\nbUnderwaterDataCommEnabled = true\n", true, false, false, false,
-         {"Underwater speech comm inititialization failed!", "bMadCommEnabled"}, 0},
+        {"speech with both telephonies (the MAD one replaces the analog outputs) and the modem",
+         "bUnderwaterSpeechCommEnabled = true\nbUnderwaterDataCommEnabled = true\n", true, true, true, true, {}, 2,
+         true, true},
         {"speech with the analog telephony and the modem",
          "bUnderwaterSpeechCommEnabled = true\nbMadCommEnabled = false\nbUnderwaterDataCommEnabled = true\n", true,
-         true, true, true, {}, 2},
-        {"speech with the MAD telephony (not built)",
-         "bUnderwaterSpeechCommEnabled = true\nbAnalogCommEnabled = false\n", false, false, false, false,
-         {"Underwater speech comm inititialization failed!", "bMadCommEnabled"}, 0},
+         true, true, true, {}, 2, false, true},
+        {"speech with the MAD telephony", "bUnderwaterSpeechCommEnabled = true\nbAnalogCommEnabled = false\n", false,
+         true, true, false, {}, 2, true, false},
         {"speech without telephony and the modem",
          "bUnderwaterSpeechCommEnabled = true\nbAnalogCommEnabled = false\nbMadCommEnabled = false\n"
          "bUnderwaterDataCommEnabled = true\n",
@@ -88,6 +88,11 @@ TEST_F(UnderwaterCommunicationTest, TheFileDecidesWhichBranchesExist)
             EXPECT_EQ(ps->psSpeechComm != nullptr, c.bSpeech);
             EXPECT_EQ(ps->psDataComm != nullptr, c.bData);
             EXPECT_EQ(ps->iFftSize, 4 * kUwcFrame);
+            if (ps->psSpeechComm != nullptr)
+            {
+                EXPECT_EQ(ps->psSpeechComm->psMadComm != nullptr, c.bMad);
+                EXPECT_EQ(ps->psSpeechComm->psAnalogTelephony != nullptr, c.bAnalog);
+            }
             EXPECT_EQ(TovixAlgCoreUnderwaterCommunicationReset(ps), 0);
             EXPECT_EQ(TovixAlgCoreUnderwaterCommunicationFree(ps), 0);
             ps = nullptr;
@@ -101,6 +106,10 @@ TEST_F(UnderwaterCommunicationTest, TheFileDecidesWhichBranchesExist)
             EXPECT_EQ(messages.count(pc, TOVIX_MESSAGE_ERROR), 1) << pc << "\n" << messages.dump();
         EXPECT_EQ(messages.count("comm inititialization successful.", TOVIX_MESSAGE_DEBUG), c.iSuccessMessages)
             << messages.dump();
+        // Both telephonies: a warning that the MAD frames replace the
+        // analog ones; the MAD carrier at 48 kHz: an alias warning.
+        EXPECT_EQ(messages.count("frames replace the analog ones", TOVIX_MESSAGE_WARNING), c.bMad && c.bAnalog ? 1 : 0);
+        EXPECT_EQ(messages.count("lie above half the sample rate and alias", TOVIX_MESSAGE_WARNING), c.bMad ? 1 : 0);
         std::remove((m_folder + "sonar_processing_underwatercommunication.ini").c_str());
         std::remove((m_folder + "sonar_processing_underwater_data_comm.ini").c_str());
     }

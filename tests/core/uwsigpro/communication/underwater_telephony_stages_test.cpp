@@ -225,6 +225,18 @@ TEST_F(TelephonyStagesTest, NoiseDependentGainFollowsItsClosedFormInDb)
     EXPECT_TRUE(capture.contains("maximum noise level must lie above the minimum", TOVIX_MESSAGE_WARNING));
     EXPECT_EQ(TovixAlgCoreUnderwaterTelephonyNdgcGaindB(ps, 1.0f), 0.0f);
     EXPECT_EQ(TovixAlgCoreUnderwaterTelephonyNdgcFree(ps), 0);
+    // A gain no loudspeaker survives (the fuzzer's 1e30 dB made the outputs
+    // infinite): refused with a message naming the key, the default kept.
+    psList = load("NeleNdgcMaximumGaindB=1e30\n");
+    MessageCapture captureGain;
+    ps = TovixAlgCoreUnderwaterTelephonyNdgcInit(psRoot, psRootProfiler, psList, "NeleNdgc", kStR, kStFs, kStN, kStK,
+                                                 1, 1);
+    TovixAlgCoreConfigFree(psList);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_TRUE(captureGain.contains("NeleNdgcMaximumGaindB")) << captureGain.dump();
+    EXPECT_EQ(ps->MaximumGaindB, 15.0f);
+    EXPECT_EQ(TovixAlgCoreUnderwaterTelephonyNdgcGaindB(ps, 1.0f), 15.0f);
+    EXPECT_EQ(TovixAlgCoreUnderwaterTelephonyNdgcFree(ps), 0);
 }
 
 // The talk intention over its three modes, the button and the voice
