@@ -25,6 +25,7 @@
 #include "core/runtime/shared_field.h"
 #include "core/uwsigpro/sonar/signal_generation.h"
 #include "core/uwsigpro/uwsigpro.h"
+#include "core/uwsigpro/communication/underwater_communication.h"
 
 #include "alloc_counter.h"
 #include "test_support.h"
@@ -572,4 +573,41 @@ TEST_F(UwsigproNoAlloc, SonarTrackingAllocatesNothing)
     EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
     TovixAlgCoreMessageSetClock(nullptr);
     EXPECT_EQ(TovixAlgCoreSonarTrackingFree(ps), 0);
+}
+
+// The speech node with both telephonies, every stage of the analog one
+// created (speech enhancement, NELE with AGC and noise-dependent gain, talk
+// intention with voice detection, post-processing with limiter): frames in
+// every path choice (receive, push to talk, test mode) allocate nothing.
+TEST_F(UwsigproNoAlloc, TelephonyFramesAllocateNothing)
+{
+    writeFileBytes(m_folder + "sonar_processing_underwatercommunication.ini", "bUnderwaterSpeechCommEnabled = true\n");
+    writeFileBytes(m_folder + "sonar_processing_underwatertelephony.ini",
+                   "TalkIntVoiceactivitydetectionactive = true\n");
+    tTovixAlgCoreUnderwaterCommunication* ps =
+        TovixAlgCoreUnderwaterCommunicationInit(psRoot, psProfiler, 64, 96000.0f, 2, 1, 1, 1, 256);
+    ASSERT_NE(ps, nullptr);
+    tTovixAlgCoreUnderwaterTelephony* psTel = ps->psSpeechComm->psAnalogTelephony;
+    ASSERT_NE(psTel, nullptr);
+    ASSERT_NE(psTel->psTalkInt, nullptr);
+    ASSERT_NE(ps->psSpeechComm->psMadComm, nullptr);
+    TestRows<float> mic(2, 64), hyd(1, 64), proj(1, 64), lsp(1, 64);
+    for (int n = 0; n < 64; ++n)
+    {
+        mic.data[0][n] = mic.data[1][n] = 0.3f * std::sin(0.2f * n);
+        hyd.data[0][n] = 0.2f * std::sin(1.1f * n);
+    }
+    TovixAlgCoreUnderwaterCommunicationProcess(ps, hyd.ptr(), mic.ptr(), proj.ptr(), lsp.ptr());
+    const long lBefore = tovixTestThreadAllocations();
+    const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
+    for (int i = 0; i < 300; ++i)
+    {
+        TovixAlgCoreFieldStore(&psTel->psTalkInt->bPushToTalkPressed, T_BOOL(i / 50 % 2));
+        TovixAlgCoreFieldStore(&psTel->TestmodeActive, T_BOOL(i >= 200));
+        TovixAlgCoreUnderwaterCommunicationProcess(ps, hyd.ptr(), mic.ptr(), proj.ptr(), lsp.ptr());
+    }
+    EXPECT_EQ(tovixTestThreadAllocations(), lBefore);
+    EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
+    EXPECT_EQ(TovixAlgCoreUnderwaterCommunicationReset(ps), 0);
+    EXPECT_EQ(TovixAlgCoreUnderwaterCommunicationFree(ps), 0);
 }

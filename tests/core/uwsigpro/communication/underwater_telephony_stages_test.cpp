@@ -6,9 +6,11 @@
 // scipy.signal.hilbert).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -377,6 +379,67 @@ TEST_F(TelephonyStagesTest, PushToTalkSwitchesThePathInTheNextFrame)
             }
         }
     }
+}
+
+// The talk-intention tab's writes (button, modes, thresholds) and the test
+// mode from another thread while frames run (ThreadSanitizer clean): every
+// frame chooses its path from one consistent reading, so only the path's
+// output carries signal; once the writer is done, the next frame follows
+// its last values.
+TEST_F(TelephonyStagesTest, TabWritesWhileFramesRunKeepEveryFrameConsistent)
+{
+    ASSERT_NE(startTelephony("ModulatorEnabled=0\nDemodulatorEnabled=0\nNeleAutomaticgaincontrolenabled=0\n"), nullptr);
+    tTovixAlgCoreUnderwaterTelephonyTalkInt* psTalk = psTel->psTalkInt;
+    ASSERT_NE(psTalk, nullptr);
+    std::vector<float> mic(kStR), hyd(kStR), proj, lsp;
+    for (int n = 0; n < kStR; n++)
+    {
+        mic[n] = float(0.3 * std::sin(0.21 * n));
+        hyd[n] = float(0.3 * std::sin(0.37 * n));
+    }
+    const int kWrites = 20000;
+    std::atomic<int> written{0};
+    std::thread tab([&] {
+        for (int i = 0; i < kWrites; i++)
+        {
+            TovixAlgCoreFieldStore(&psTalk->bPushToTalkPressed, T_BOOL(i % 3 == 0));
+            TovixAlgCoreFieldStore(&psTalk->Voiceactivitydetectionactive, T_BOOL(i % 5 == 0));
+            TovixAlgCoreFieldStore(&psTalk->Voiceactivitythresh, 0.5f + 0.001f * float(i % 100));
+            TovixAlgCoreFieldStore(&psTalk->Subbandswithvoicethresh, 1 + i % 20);
+            TovixAlgCoreFieldStore(&psTel->TestmodeActive, T_BOOL(i % 7 == 0));
+            TovixAlgCoreFieldStore(&psTel->HydroBandpassActive, T_BOOL(i % 2));
+            written.store(i + 1, std::memory_order_release);
+        }
+        // Last: push to talk alone, button held, no test mode.
+        TovixAlgCoreFieldStore(&psTalk->Voiceactivitydetectionactive, T_BOOL(0));
+        TovixAlgCoreFieldStore(&psTel->TestmodeActive, T_BOOL(0));
+        TovixAlgCoreFieldStore(&psTalk->bPushToTalkPressed, T_BOOL(1));
+        written.store(kWrites + 1, std::memory_order_release);
+    });
+    int iFrames = 0;
+    while (written.load(std::memory_order_acquire) <= kWrites || iFrames < 50)
+    {
+        frame(mic, hyd, &proj, &lsp);
+        ++iFrames;
+        ASSERT_TRUE(psTel->bMicPathActive || psTel->bHydPathActive) << "frame " << iFrames;
+        if (!psTel->bMicPathActive)
+        {
+            ASSERT_EQ(stRms(proj), 0.0) << "frame " << iFrames;
+        }
+        if (!psTel->bHydPathActive)
+        {
+            ASSERT_EQ(stRms(lsp), 0.0) << "frame " << iFrames;
+        }
+        for (float v : proj)
+            ASSERT_TRUE(std::isfinite(v));
+        for (float v : lsp)
+            ASSERT_TRUE(std::isfinite(v));
+    }
+    tab.join();
+    frame(mic, hyd, &proj, &lsp);
+    EXPECT_EQ(psTel->bMicPathActive, 1);
+    EXPECT_EQ(psTel->bHydPathActive, 0);
+    EXPECT_EQ(stRms(lsp), 0.0);
 }
 
 // The projector limiter: a tone of amplitude 4 leaves the projector bounded
