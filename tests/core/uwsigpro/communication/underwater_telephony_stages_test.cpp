@@ -416,17 +416,23 @@ TEST_F(TelephonyStagesTest, TabWritesWhileFramesRunKeepEveryFrameConsistent)
         TovixAlgCoreFieldStore(&psTalk->bPushToTalkPressed, T_BOOL(1));
         written.store(kWrites + 1, std::memory_order_release);
     });
-    int iFrames = 0;
+    int iFrames = 0, iTxFrames = 0, iRxFrames = 0;
     while (written.load(std::memory_order_acquire) <= kWrites || iFrames < 50)
     {
         frame(mic, hyd, &proj, &lsp);
         ++iFrames;
-        ASSERT_TRUE(psTel->bMicPathActive || psTel->bHydPathActive) << "frame " << iFrames;
-        if (!psTel->bMicPathActive)
+        // Byte loads: the path flags sit next to the test mode the other
+        // thread writes, and a plain read of both may be one wider load.
+        const T_BOOL bTx = TovixAlgCoreFieldLoad(&psTel->bMicPathActive);
+        const T_BOOL bRx = TovixAlgCoreFieldLoad(&psTel->bHydPathActive);
+        ASSERT_TRUE(bTx || bRx) << "frame " << iFrames;
+        iTxFrames += bTx;
+        iRxFrames += bRx;
+        if (!bTx)
         {
             ASSERT_EQ(stRms(proj), 0.0) << "frame " << iFrames;
         }
-        if (!psTel->bHydPathActive)
+        if (!bRx)
         {
             ASSERT_EQ(stRms(lsp), 0.0) << "frame " << iFrames;
         }
@@ -436,6 +442,7 @@ TEST_F(TelephonyStagesTest, TabWritesWhileFramesRunKeepEveryFrameConsistent)
             ASSERT_TRUE(std::isfinite(v));
     }
     tab.join();
+    std::printf("%d frames while the tab wrote: %d transmitting, %d receiving\n", iFrames, iTxFrames, iRxFrames);
     frame(mic, hyd, &proj, &lsp);
     EXPECT_EQ(psTel->bMicPathActive, 1);
     EXPECT_EQ(psTel->bHydPathActive, 0);
