@@ -16,6 +16,7 @@
 #include "io/io_manager.h"
 #include "core_fixture.h"
 #include "test_support.h"
+#include "jack_test_server.h"
 
 #include <pa_jack.h>
 #include <QTest>
@@ -87,24 +88,6 @@ void roomestCore(tTovixAlgCore* psCore)
 
 const char* const kClient = "tovix_roomest_loop";
 
-// The server the test script started, or "" with the reason.
-std::string jackServer(std::string* pReason)
-{
-    const char* name = std::getenv("JACK_DEFAULT_SERVER");
-    if (name == nullptr || name[0] == '\0')
-    {
-        *pReason = "JACK_DEFAULT_SERVER is not set (the test script starts the JACK dummy servers)";
-        return "";
-    }
-    std::string out;
-    if (runCommand(std::string("JACK_DEFAULT_SERVER='") + name + "' jack_lsp 2>/dev/null", &out) != 0)
-    {
-        *pReason = std::string("no JACK server named ") + name + " is reachable";
-        return "";
-    }
-    return name;
-}
-
 // The lag in samples (0 .. iMaxLag) at which the input matches the played
 // sum best (largest cross-correlation over the recorded stretch).
 int loopbackLatency(const std::vector<float>& played, const std::vector<float>& heard, size_t n, int iMaxLag)
@@ -130,7 +113,7 @@ int loopbackLatency(const std::vector<float>& played, const std::vector<float>& 
 TEST(AmbsimRoomestJack, FiltersHoldTheLoopbackLatency)
 {
     std::string reason;
-    const std::string server = jackServer(&reason);
+    const std::string server = jackTestServer(&reason);
     if (server.empty())
         GTEST_SKIP() << reason;
     TestCore test;

@@ -13,6 +13,7 @@
 #include "core_fixture.h"
 #include "scoped_env.h"
 #include "test_support.h"
+#include "jack_test_server.h"
 
 #include <QTest>
 
@@ -212,25 +213,6 @@ void patternCore(tTovixAlgCore* psCore)
     g_coreFrames.store(k + 1, std::memory_order_relaxed);
 }
 
-// The server the test script started and named in the variable, or "" with
-// the reason.
-std::string jackServer(std::string* pReason, const char* variable = "JACK_DEFAULT_SERVER")
-{
-    const char* name = std::getenv(variable);
-    if (name == nullptr || name[0] == '\0')
-    {
-        *pReason = std::string(variable) + " is not set (the test script starts the JACK dummy servers)";
-        return "";
-    }
-    std::string out;
-    if (runCommand(std::string("JACK_DEFAULT_SERVER='") + name + "' jack_lsp 2>/dev/null", &out) != 0)
-    {
-        *pReason = std::string("no JACK server named ") + name + " is reachable";
-        return "";
-    }
-    return name;
-}
-
 }  // namespace
 
 // Ten seconds of real-time processing with the sound card as master on the
@@ -241,7 +223,7 @@ std::string jackServer(std::string* pReason, const char* variable = "JACK_DEFAUL
 TEST(IOPortaudioJack, RealTimeRunWithLoopback)
 {
     std::string reason;
-    const std::string server = jackServer(&reason);
+    const std::string server = jackTestServer(&reason);
     if (server.empty())
         GTEST_SKIP() << reason;
     ScopedEnv noStart("JACK_NO_START_SERVER", "1");
@@ -353,7 +335,7 @@ TEST(IOPortaudioJack, RealTimeRunWithLoopback)
 TEST(IOPortaudioJack, OutputOnlyCardRunsWithoutInput)
 {
     std::string reason;
-    const std::string server = jackServer(&reason, "TOVIX_JACK_OUTPUT_ONLY_SERVER");
+    const std::string server = jackTestServer(&reason, "TOVIX_JACK_OUTPUT_ONLY_SERVER");
     if (server.empty())
         GTEST_SKIP() << reason;
     ScopedEnv useServer("JACK_DEFAULT_SERVER", server);

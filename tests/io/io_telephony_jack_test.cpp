@@ -12,6 +12,7 @@
 #include "io/io_manager.h"
 #include "core_fixture.h"
 #include "test_support.h"
+#include "jack_test_server.h"
 
 #include <pa_jack.h>
 #include <QTest>
@@ -73,24 +74,6 @@ void telephonyCore(tTovixAlgCore* psCore)
 
 const char* const kTelJackClient = "tovix_telephony_loop";
 
-// The server the test script started, or "" with the reason.
-std::string telJackServer(std::string* pReason)
-{
-    const char* name = std::getenv("JACK_DEFAULT_SERVER");
-    if (name == nullptr || name[0] == '\0')
-    {
-        *pReason = "JACK_DEFAULT_SERVER is not set (the test script starts the JACK dummy servers)";
-        return "";
-    }
-    std::string out;
-    if (runCommand(std::string("JACK_DEFAULT_SERVER='") + name + "' jack_lsp 2>/dev/null", &out) != 0)
-    {
-        *pReason = std::string("no JACK server named ") + name + " is reachable";
-        return "";
-    }
-    return name;
-}
-
 // Amplitude of the best-fitting sinusoid at f over x.
 double telJackAmplitude(const float* x, size_t n, double f)
 {
@@ -115,7 +98,7 @@ double telJackAmplitude(const float* x, size_t n, double f)
 TEST(UnderwaterTelephonyJack, TestModeToneReturnsOverTheLoopback)
 {
     std::string reason;
-    const std::string server = telJackServer(&reason);
+    const std::string server = jackTestServer(&reason);
     if (server.empty())
         GTEST_SKIP() << reason;
     TestCore test;

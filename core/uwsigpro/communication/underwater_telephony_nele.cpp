@@ -7,6 +7,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/shared_field.h"
+#include "core/uwsigpro/communication/underwater_telephony_stage.h"
 
 namespace
 {
@@ -70,19 +71,12 @@ tTelNdgc* TovixAlgCoreUnderwaterTelephonyNdgcInit(tTovixAlgCoreMemManagement* ps
                         TOVIX_MESSAGE_DEBUG);
     if (iFrameshift < 1 || iNumBins < 1 || iNumChannels < 0 || iNumNoiseChannels < 0 || !(fSampleRate > 0.0f))
         return nullptr;
-    tTelNdgc* ps =
-        TovixAlgCoreModuleCreate<tTelNdgc>(&kTelNdgcType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tTelNdgc* ps = TovixAlgCoreUnderwaterTelephonyStageCreate<tTelNdgc>(
+        &kTelNdgcType, &kTelNdgcTable, psMemParent, psProfilerParent, psList, pcPrefix, iFrameshift, fSampleRate,
+        iFftSize, iNumBins, iNumChannels);
     if (ps == nullptr)
         return nullptr;
-    ps->iFrameshift = iFrameshift;
-    ps->fSampleRate = fSampleRate;
-    ps->iFftSize = iFftSize;
-    ps->iNumBins = iNumBins;
-    ps->iNumChannels = iNumChannels;
     ps->iNumNoiseChannels = iNumNoiseChannels;
-    TovixAlgCoreParamTableSetDefaults(&kTelNdgcTable, ps, iFrameshift, fSampleRate);
-    if (psList != nullptr)
-        TovixAlgCoreParamTableRead(&kTelNdgcTable, ps, pcPrefix, psList, iFrameshift, fSampleRate);
     if (ps->MaximumNoisedB > ps->MinimumNoisedB)
         ps->fSlope = ps->MaximumGaindB / (ps->MaximumNoisedB - ps->MinimumNoisedB);
     else
@@ -155,19 +149,12 @@ tTelNele* TovixAlgCoreUnderwaterTelephonyNeleInit(tTovixAlgCoreMemManagement* ps
                         TOVIX_MESSAGE_DEBUG);
     if (iFrameshift < 1 || iNumBins < 1 || iNumLspChannels < 1 || !(fSampleRate > 0.0f))
         return nullptr;
-    tTelNele* ps =
-        TovixAlgCoreModuleCreate<tTelNele>(&kTelNeleType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tTelNele* ps = TovixAlgCoreUnderwaterTelephonyStageCreate<tTelNele>(
+        &kTelNeleType, &kTelNeleTable, psMemParent, psProfilerParent, psList, pcPrefix, iFrameshift, fSampleRate,
+        iFftSize, iNumBins, iNumLspChannels);
     if (ps == nullptr)
         return nullptr;
-    ps->iFrameshift = iFrameshift;
-    ps->fSampleRate = fSampleRate;
-    ps->iFftSize = iFftSize;
-    ps->iNumBins = iNumBins;
-    ps->iNumChannels = iNumLspChannels;
     ps->iNumMicChannels = iNumMicChannels > 0 ? iNumMicChannels : 0;
-    TovixAlgCoreParamTableSetDefaults(&kTelNeleTable, ps, iFrameshift, fSampleRate);
-    if (psList != nullptr)
-        TovixAlgCoreParamTableRead(&kTelNeleTable, ps, pcPrefix, psList, iFrameshift, fSampleRate);
     if (ps->Automaticgaincontrolenabled)
     {
         ps->psAgc = TovixAlgCoreCommonAgcInit(ps->psMemManagement, ps->psProfiler, psList, pcPrefix, nullptr,

@@ -8,6 +8,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/shared_field.h"
+#include "core/uwsigpro/communication/underwater_telephony_stage.h"
 
 namespace
 {
@@ -91,17 +92,11 @@ tTelNs* TovixAlgCoreUnderwaterTelephonyNoiseSupInit(tTovixAlgCoreMemManagement* 
                         TOVIX_MESSAGE_DEBUG);
     if (!telSizesValid(iFrameshift, fSampleRate, iFftSize, iNumBins, iNumChannels))
         return nullptr;
-    tTelNs* ps = TovixAlgCoreModuleCreate<tTelNs>(&kTelNsType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tTelNs* ps = TovixAlgCoreUnderwaterTelephonyStageCreate<tTelNs>(&kTelNsType, &kTelNsTable, psMemParent,
+                                                                    psProfilerParent, psList, pcPrefix, iFrameshift,
+                                                                    fSampleRate, iFftSize, iNumBins, iNumChannels);
     if (ps == nullptr)
         return nullptr;
-    ps->iFrameshift = iFrameshift;
-    ps->fSampleRate = fSampleRate;
-    ps->iFftSize = iFftSize;
-    ps->iNumBins = iNumBins;
-    ps->iNumChannels = iNumChannels;
-    TovixAlgCoreParamTableSetDefaults(&kTelNsTable, ps, iFrameshift, fSampleRate);
-    if (psList != nullptr)
-        TovixAlgCoreParamTableRead(&kTelNsTable, ps, pcPrefix, psList, iFrameshift, fSampleRate);
     char acPrefix[160];
     std::snprintf(acPrefix, sizeof acPrefix, "%sNoiseEst", pcPrefix);
     if (TovixAlgCoreModuleAllocArrays(&kTelNsType, ps) != 0 ||
@@ -184,17 +179,11 @@ tTelSe* TovixAlgCoreUnderwaterTelephonySpeechEnhInit(tTovixAlgCoreMemManagement*
                         TOVIX_MESSAGE_DEBUG);
     if (!telSizesValid(iFrameshift, fSampleRate, iFftSize, iNumBins, iNumChannels))
         return nullptr;
-    tTelSe* ps = TovixAlgCoreModuleCreate<tTelSe>(&kTelSeType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tTelSe* ps = TovixAlgCoreUnderwaterTelephonyStageCreate<tTelSe>(&kTelSeType, &kTelSeTable, psMemParent,
+                                                                    psProfilerParent, psList, pcPrefix, iFrameshift,
+                                                                    fSampleRate, iFftSize, iNumBins, iNumChannels);
     if (ps == nullptr)
         return nullptr;
-    ps->iFrameshift = iFrameshift;
-    ps->fSampleRate = fSampleRate;
-    ps->iFftSize = iFftSize;
-    ps->iNumBins = iNumBins;
-    ps->iNumChannels = iNumChannels;
-    TovixAlgCoreParamTableSetDefaults(&kTelSeTable, ps, iFrameshift, fSampleRate);
-    if (psList != nullptr)
-        TovixAlgCoreParamTableRead(&kTelSeTable, ps, pcPrefix, psList, iFrameshift, fSampleRate);
     if (TovixAlgCoreModuleAllocArrays(&kTelSeType, ps) != 0)
     {
         TovixAlgCoreUnderwaterTelephonySpeechEnhFree(ps);

@@ -3,6 +3,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/shared_field.h"
+#include "core/uwsigpro/communication/underwater_telephony_stage.h"
 
 namespace
 {
@@ -63,18 +64,11 @@ tTelTalk* TovixAlgCoreUnderwaterTelephonyTalkIntInit(tTovixAlgCoreMemManagement*
                         TOVIX_MESSAGE_DEBUG);
     if (iFrameshift < 1 || iNumBins < 1 || iNumChannels < 1 || !(fSampleRate > 0.0f))
         return nullptr;
-    tTelTalk* ps =
-        TovixAlgCoreModuleCreate<tTelTalk>(&kTelTalkType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tTelTalk* ps = TovixAlgCoreUnderwaterTelephonyStageCreate<tTelTalk>(
+        &kTelTalkType, &kTelTalkTable, psMemParent, psProfilerParent, psList, pcPrefix, iFrameshift, fSampleRate,
+        iFftSize, iNumBins, iNumChannels);
     if (ps == nullptr)
         return nullptr;
-    ps->iFrameshift = iFrameshift;
-    ps->fSampleRate = fSampleRate;
-    ps->iFftSize = iFftSize;
-    ps->iNumBins = iNumBins;
-    ps->iNumChannels = iNumChannels;
-    TovixAlgCoreParamTableSetDefaults(&kTelTalkTable, ps, iFrameshift, fSampleRate);
-    if (psList != nullptr)
-        TovixAlgCoreParamTableRead(&kTelTalkTable, ps, pcPrefix, psList, iFrameshift, fSampleRate);
     if (TovixAlgCoreModuleAllocArrays(&kTelTalkType, ps) != 0)
     {
         TovixAlgCoreUnderwaterTelephonyTalkIntFree(ps);
