@@ -449,6 +449,60 @@ TEST_F(TelephonyStagesTest, TabWritesWhileFramesRunKeepEveryFrameConsistent)
     EXPECT_EQ(stRms(lsp), 0.0);
 }
 
+// Without the speech enhancement's noise estimate (enhancement or its noise
+// suppression not created) the noise-dependent gain is left out and the
+// voice detection finds nobody talking, each with a warning at init; with
+// the estimate neither warning is given.
+TEST_F(TelephonyStagesTest, WithoutANoiseEstimateTheDependentStagesStandAside)
+{
+    struct Case
+    {
+        const char* pcKeys;
+        bool bEstimate;
+    };
+    const Case cases[] = {
+        {"SpeechEnhEnabled=0\n", false},
+        {"SpeechEnhNoisesuppressionenabled=0\n", false},
+        {"", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pcKeys);
+        MessageCapture capture;
+        ASSERT_NE(startTelephony(std::string(c.pcKeys) +
+                                 "TalkIntPushtotalkactive=0\nTalkIntVoiceactivitydetectionactive=1\n"
+                                 "NeleAutomaticgaincontrolenabled=0\nModulatorEnabled=0\nDemodulatorEnabled=0\n"),
+                  nullptr);
+        EXPECT_EQ(capture.count("the noise dependent gain control is left out", TOVIX_MESSAGE_WARNING),
+                  c.bEstimate ? 0 : 1);
+        EXPECT_EQ(capture.count("the voice activity detection finds nobody talking", TOVIX_MESSAGE_WARNING),
+                  c.bEstimate ? 0 : 1);
+        ASSERT_NE(psTel->psNele->psNdgc, nullptr);
+        std::vector<float> mic(kStR), hyd(kStR), proj, lsp;
+        for (int f = 0; f < 60; f++)
+        {
+            for (int n = 0; n < kStR; n++)
+            {
+                mic[n] = float(0.5 * std::sin(2.0 * kStPi * 700.0 * (f * kStR + n) / kStFs));
+                hyd[n] = float(0.1 * std::sin(2.0 * kStPi * 1500.0 * (f * kStR + n) / kStFs));
+            }
+            frame(mic, hyd, &proj, &lsp);
+            if (!c.bEstimate)
+            {
+                ASSERT_EQ(psTel->bHydPathActive, 1) << "frame " << f;
+                ASSERT_EQ(psTel->psNele->psNdgc->fGain, 1.0f);
+            }
+        }
+        if (!c.bEstimate)
+        {
+            // The loudspeaker carries the hydrophone at its own level.
+            EXPECT_NEAR(20.0 * std::log10(stRms(lsp) / (0.1 / std::sqrt(2.0))), 0.0, 0.5);
+        }
+        EXPECT_EQ(TovixAlgCoreUnderwaterTelephonyFree(psTel), 0);
+        psTel = nullptr;
+    }
+}
+
 // The projector limiter: a tone of amplitude 4 leaves the projector bounded
 // by the limiter; with the limiter switched off it passes at its level.
 TEST_F(TelephonyStagesTest, ProjectorOutputIsLimited)
