@@ -47,10 +47,10 @@ def lsd(args):
     t = np.arange(len(x)) / fs
     ideal = np.real(scipy.signal.hilbert(x) * np.exp(2j * np.pi * shift * t))
     win = np.hanning(n)
-    def spec(s):
+    def power_frames(s):
         frames = [s[i:i + n] * win for i in range(0, len(s) - n + 1, n // 2)]
         return np.abs(np.fft.rfft(np.array(frames), axis=1)) ** 2
-    P, Q = spec(ideal), spec(y)
+    P, Q = power_frames(ideal), power_frames(y)
     # Bins that hold the shifted signal: within 40 dB of the strongest.
     mean = P.mean(axis=0)
     band = mean > mean.max() * 1e-4

@@ -114,7 +114,7 @@ TEST_F(TelephonyStagesTest, WienerGainsFollowTheRecursiveRuleOfNumpy)
         EXPECT_FLOAT_EQ(ps->psWiener->pfSpectralFloor[7], float(std::pow(10.0, c.dFloorDb / 20.0)));
         std::mt19937 gen(7);
         std::normal_distribution<float> noise(0.0f, 1.0f);
-        TestRows<tTovixAlgCoreComplex> spec(C, kStK);
+        TestRows<tTovixAlgCoreComplex> spectra(C, kStK);
         std::vector<float> xs, ns, gs;
         int iAttenuated = 0;
         for (int f = 0; f < F; f++)
@@ -123,10 +123,10 @@ TEST_F(TelephonyStagesTest, WienerGainsFollowTheRecursiveRuleOfNumpy)
                 for (int k = 0; k < kStK; k++)
                 {
                     const float fBurst = ((f / 10) % 2 == 1 && k % 7 == ch) ? 20.0f : 1.0f;
-                    spec.data[ch][k] = {0.1f * fBurst * noise(gen), 0.1f * fBurst * noise(gen)};
+                    spectra.data[ch][k] = {0.1f * fBurst * noise(gen), 0.1f * fBurst * noise(gen)};
                 }
-            const std::vector<std::vector<tTovixAlgCoreComplex>> in = spec.data;
-            TovixAlgCoreUnderwaterTelephonyNoiseSupProcess(ps, spec.ptr());
+            const std::vector<std::vector<tTovixAlgCoreComplex>> in = spectra.data;
+            TovixAlgCoreUnderwaterTelephonyNoiseSupProcess(ps, spectra.ptr());
             for (int ch = 0; ch < C; ch++)
                 for (int k = 0; k < kStK; k++)
                 {
@@ -134,8 +134,8 @@ TEST_F(TelephonyStagesTest, WienerGainsFollowTheRecursiveRuleOfNumpy)
                     xs.push_back(ps->ppfInputMag[ch][k]);
                     ns.push_back(ps->psNoiseEst->ppfNoiseEstMag[ch][k]);
                     gs.push_back(g);
-                    ASSERT_EQ(spec.data[ch][k].re, in[ch][k].re * g);
-                    ASSERT_EQ(spec.data[ch][k].im, in[ch][k].im * g);
+                    ASSERT_EQ(spectra.data[ch][k].re, in[ch][k].re * g);
+                    ASSERT_EQ(spectra.data[ch][k].im, in[ch][k].im * g);
                     iAttenuated += g < 0.99f;
                 }
         }
@@ -195,13 +195,13 @@ TEST_F(TelephonyStagesTest, NoiseDependentGainFollowsItsClosedFormInDb)
         const double dMean = std::pow(10.0, c.dLevelDb / 20.0);
         TestRows<float> noise(iNoiseRows, kStK, float(dMean * kStK / (kStK - 1)));
         noise.data[0][0] = noise.data[1][0] = 1e6f;
-        TestRows<tTovixAlgCoreComplex> spec(1, kStK, {1.0f, -2.0f});
+        TestRows<tTovixAlgCoreComplex> spectra(1, kStK, {1.0f, -2.0f});
         double dSmoothed = 0.0;
         for (int f = 0; f < 400; f++)
         {
             for (int k = 0; k < kStK; k++)
-                spec.data[0][k] = {1.0f, -2.0f};
-            TovixAlgCoreUnderwaterTelephonyNdgcProcess(ps, spec.ptr(), noise.ptr());
+                spectra.data[0][k] = {1.0f, -2.0f};
+            TovixAlgCoreUnderwaterTelephonyNdgcProcess(ps, spectra.ptr(), noise.ptr());
             dSmoothed = 0.05 * dMean + 0.95 * dSmoothed;
             const double dSlope = ps->MaximumGaindB / (ps->MaximumNoisedB - ps->MinimumNoisedB);
             double dGain = dSlope * (20.0 * std::log10(dSmoothed) - ps->MinimumNoisedB);
@@ -209,8 +209,8 @@ TEST_F(TelephonyStagesTest, NoiseDependentGainFollowsItsClosedFormInDb)
             ASSERT_NEAR(ps->fNoiseLevel, dMean, dMean * 1e-5) << "frame " << f;
             ASSERT_NEAR(ps->fGaindB, dGain, 1e-3) << "frame " << f;
             const float fLin = float(std::pow(10.0, ps->fGaindB / 20.0));
-            ASSERT_NEAR(spec.data[0][kStK - 1].re, fLin, 1e-5f * fLin);
-            ASSERT_NEAR(spec.data[0][0].im, -2.0f * fLin, 2e-5f * fLin);
+            ASSERT_NEAR(spectra.data[0][kStK - 1].re, fLin, 1e-5f * fLin);
+            ASSERT_NEAR(spectra.data[0][0].im, -2.0f * fLin, 2e-5f * fLin);
         }
         EXPECT_NEAR(ps->fGaindB, c.dGainDb, 1e-3);
         EXPECT_EQ(TovixAlgCoreUnderwaterTelephonyNdgcReset(ps), 0);
