@@ -336,10 +336,11 @@ void TovixAlgCoreUnderwaterTelephonyProcess(tTel* ps, T_FLOAT** ppfHydIn, T_FLOA
     for (int m = 0; m < iMic; m++)
         bTalk |= ps->ppbTalkInttoOutput[m] != 0;
     const T_BOOL bTest = TovixAlgCoreFieldLoad(&ps->TestmodeActive);
-    ps->bMicPathActive = bTalk || bTest ? 1 : 0;
-    ps->bHydPathActive = bTest ? 1 : (T_BOOL)!bTalk;
-    const T_BOOL bRx = ps->bHydPathActive;
-    const T_BOOL bTx = ps->bMicPathActive;
+    // Stored as single bytes: the tabs show the path while frames run.
+    const T_BOOL bTx = bTalk || bTest ? 1 : 0;
+    const T_BOOL bRx = bTest ? 1 : (T_BOOL)!bTalk;
+    TovixAlgCoreFieldStore(&ps->bMicPathActive, bTx);
+    TovixAlgCoreFieldStore(&ps->bHydPathActive, bRx);
     if (ps->psFbAnaHyd != nullptr && TovixAlgCoreFieldLoad(&ps->psFbAnaHyd->bActive) && bRx)
         TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psFbAnaHyd, ppfHydIn, ps->ppcHydAnaFbToBp);
     // Every loudspeaker row gets the first hydrophone channel, band-limited

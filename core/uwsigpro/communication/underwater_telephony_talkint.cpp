@@ -90,7 +90,7 @@ void TovixAlgCoreUnderwaterTelephonyTalkIntProcess(tTelTalk* ps,
     if (bPermanent)
     {
         for (int c = 0; c < C; c++)
-            ps->ppbOut[c] = 1;
+            TovixAlgCoreFieldStore(&ps->ppbOut[c], T_BOOL(1));
     }
     else if (bVad && (!bPtt || bPressed))
     {
@@ -99,12 +99,12 @@ void TovixAlgCoreUnderwaterTelephonyTalkIntProcess(tTelTalk* ps,
         const bool bEstimate = psNoiseEst != nullptr && psNoiseEst->iNumSubbands >= ps->iNumBins;
         for (int c = 0; c < C; c++)
         {
-            ps->ppbOut[c] = 0;
+            TovixAlgCoreFieldStore(&ps->ppbOut[c], T_BOOL(0));
             if (!bEstimate || c >= psNoiseEst->iNumChannels)
                 continue;
             ps->iNumVoiceSubbands = telTalkVoiceBins(psNoiseEst, c, ps->iNumBins, fThresh);
             if (ps->iNumVoiceSubbands >= iNeeded)
-                ps->ppbOut[c] = 1;
+                TovixAlgCoreFieldStore(&ps->ppbOut[c], T_BOOL(1));
         }
     }
     else
@@ -113,16 +113,17 @@ void TovixAlgCoreUnderwaterTelephonyTalkIntProcess(tTelTalk* ps,
         // mode at all, gives nobody talking.
         const T_BOOL bFlag = (bPtt && !bVad) ? (bPressed ? 1 : 0) : 0;
         for (int c = 0; c < C; c++)
-            ps->ppbOut[c] = bFlag;
+            TovixAlgCoreFieldStore(&ps->ppbOut[c], T_BOOL(bFlag));
     }
+    // The flags as single bytes: the tab's lamps read them while frames run.
     for (int c = 0; c < C; c++)
-        pbTalkFlags[c] = ps->ppbOut[c];
+        TovixAlgCoreFieldStore(&pbTalkFlags[c], ps->ppbOut[c]);
 }
 
 int TovixAlgCoreUnderwaterTelephonyTalkIntReset(tTelTalk* ps)
 {
     for (int c = 0; c < ps->iNumChannels; c++)
-        ps->ppbOut[c] = 1;
+        TovixAlgCoreFieldStore(&ps->ppbOut[c], T_BOOL(1));
     TovixAlgCoreFieldStore(&ps->bPushToTalkPressed, 0);
     return 0;
 }
