@@ -159,6 +159,49 @@ TEST_F(TelephonyStagesTest, WienerGainsFollowTheRecursiveRuleOfNumpy)
     }
 }
 
+// The speech enhancement on the telephony's transmit path (shift, band
+// limit and limiter off): steady microphone noise is lowered towards the
+// Wiener floor (9 dB) once the estimate has settled, while a tone burst
+// standing 20 dB above it passes within 1 dB.
+TEST_F(TelephonyStagesTest, SpeechEnhancementLowersSteadyNoiseAndKeepsSpeech)
+{
+    ASSERT_NE(startTelephony("ModulatorEnabled=0\nMicBandpassEnabled=0\nTalkIntEnabled=0\n"), nullptr);
+    TovixAlgCoreFieldStore(&psTel->psPostproc->psLimiter->bActive, T_BOOL(0));
+    ASSERT_NE(psTel->psSpeechEnh, nullptr);
+    std::mt19937 gen(11);
+    std::normal_distribution<float> noise(0.0f, 0.01f);
+    std::vector<float> mic(kStR), hyd(kStR, 0.0f), proj, lsp, inNoise, outNoise, outBurst, toneBurst;
+    const int kNoiseFrames = 1500, kBurstFrames = 40;  // 2 s of noise, then a burst
+    const int D = kStN - kStR;
+    std::vector<float> tone, projAll;
+    for (int f = 0; f < kNoiseFrames + kBurstFrames; f++)
+    {
+        for (int n = 0; n < kStR; n++)
+        {
+            const float t = f >= kNoiseFrames ? float(0.1 * std::sqrt(2.0) *
+                                                      std::sin(2.0 * kStPi * 1000.0 * (f * kStR + n) / kStFs))
+                                              : 0.0f;
+            tone.push_back(t);
+            mic[n] = noise(gen) + t;
+        }
+        frame(mic, hyd, &proj, &lsp);
+        projAll.insert(projAll.end(), proj.begin(), proj.end());
+        if (f >= kNoiseFrames - 200 && f < kNoiseFrames - 20)
+            inNoise.insert(inNoise.end(), mic.begin(), mic.end());
+    }
+    const size_t iNoiseEnd = size_t(kNoiseFrames - 20) * kStR;
+    outNoise.assign(projAll.begin() + long(iNoiseEnd - 180 * kStR + D), projAll.begin() + long(iNoiseEnd + D));
+    const size_t iBurst = size_t(kNoiseFrames + 10) * kStR;
+    std::vector<float> burstIn(tone.begin() + long(iBurst), tone.end() - D);
+    outBurst.assign(projAll.begin() + long(iBurst + D), projAll.end());
+    const double dNoiseDb = 20.0 * std::log10(stRms(outNoise) / stRms(inNoise));
+    const double dBurstDb = 20.0 * std::log10(stRms(outBurst) / stRms(burstIn));
+    std::printf("speech enhancement: steady noise %.2f dB, tone burst 20 dB above it %.2f dB\n", dNoiseDb, dBurstDb);
+    EXPECT_LT(dNoiseDb, -6.0);
+    EXPECT_GE(dNoiseDb, -9.5);
+    EXPECT_NEAR(dBurstDb, 0.0, 1.0);
+}
+
 // The noise-dependent gain against its closed form in dB: the mean of the
 // noise rows' bins 1 .. K-1 divided by K x rows, smoothed, taken as
 // 20 log10 and mapped to clamp(slope (level - min), 0, max gain); the
