@@ -42,6 +42,9 @@ public slots:
     void stopProcessing() {}
     // The window's "Reset": the same request as the averaging view's button.
     void performFadingReset();
+    // A sensor of the grid was routed to another channel: the averaging
+    // view's sensor markers of that grid follow.
+    void newChannelRouting(int gridType);
 };
 
 #endif
