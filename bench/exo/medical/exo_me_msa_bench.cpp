@@ -181,8 +181,10 @@ void BM_ResultsViewsReplayTick(benchmark::State& state)
 {
     TovixExoMeMsaResultsCurrent flux(setup().params.get(), nullptr, false, false, nullptr);
     TovixExoMeMsaResultsCurrent arrows(setup().params.get(), nullptr, false, true, nullptr);
-    arrows.mpFactor->setValue(5);
-    arrows.mpAdditionalFactor->setValue(5);
+    // Second argument: the arrow map's interpolation and background factor
+    // (5: 961 arrows and 16,129 cells; 1, the default: 49 of each).
+    arrows.mpFactor->setValue(static_cast<int>(state.range(1)));
+    arrows.mpAdditionalFactor->setValue(static_cast<int>(state.range(1)));
     arrows.mpArrowLength->setValue(0.5);
     for (int v = 0; v < 3; ++v)
     {
@@ -202,7 +204,7 @@ void BM_ResultsViewsReplayTick(benchmark::State& state)
         p->mpStart->click();
     }
     QCoreApplication::processEvents();
-    // Argument: which views take part (1 the flux maps, 2 the arrow map, 3
+    // First argument: which views take part (1 the flux maps, 2 the arrow map, 3
     // both), 4 added: the ticks only, without rendering the views.
     const int64_t iWhich = state.range(0);
     std::vector<TovixExoMeMsaResultsCurrent*> views;
@@ -224,6 +226,14 @@ void BM_ResultsViewsReplayTick(benchmark::State& state)
     }
     state.counters["views"] = double(flux.mvViews.size() + arrows.mvViews.size());
     state.counters["arrows"] = double(arrows.mpCamMap->mvArrows.size());
+    state.counters["cells"] = double(arrows.mpCamMap->mvCells.size());
 }
-BENCHMARK(BM_ResultsViewsReplayTick)->Arg(3)->Arg(1)->Arg(2)->Arg(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResultsViewsReplayTick)
+    ->Args({3, 5})
+    ->Args({1, 5})
+    ->Args({2, 5})
+    ->Args({7, 5})
+    ->Args({3, 1})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond);
 }  // namespace
