@@ -7,6 +7,7 @@
 #include "exo/medical/exo_me_msa_result.h"
 
 #include <QLayout>
+#include <QMouseEvent>
 
 TovixExoMeMsa::TovixExoMeMsa(tTovixAlgCoreCardioAveraging* psCore, TovixExoMe** ppWindowSlot, QWidget* pParent)
     : QWidget(pParent), mpCore(psCore), mppWindowSlot(ppWindowSlot)
@@ -68,4 +69,10 @@ void TovixExoMeMsa::newChannelRouting(int gridType)
                              mpMapping->getGridNumSensorX(gridType), mpMapping->getGridNumSensorY(gridType),
                              gridType);
     mpFading->performNewGridPos(mpMapping->getGridCentreX(gridType), mpMapping->getGridCentreY(gridType), gridType);
+}
+
+void TovixExoMeMsa::mouseDoubleClickEvent(QMouseEvent* pEvent)
+{
+    emit toggleFullscreen();
+    QWidget::mouseDoubleClickEvent(pEvent);
 }

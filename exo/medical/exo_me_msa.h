@@ -10,6 +10,7 @@
 
 #include "ini/config_ini.h"
 
+class QMouseEvent;
 class TovixExoMe;
 class TovixExoMeMsaFading;
 class TovixExoMeMsaMapping;
@@ -37,6 +38,9 @@ public:
     TovixExoMeMsaFading* mpFading = nullptr;
     TovixTabWidget* mpTabs = nullptr;
 
+signals:
+    void toggleFullscreen();
+
 public slots:
     void startProcessing() {}
     void stopProcessing() {}
@@ -45,6 +49,9 @@ public slots:
     // A sensor of the grid was routed to another channel: the averaging
     // view's sensor markers of that grid follow.
     void newChannelRouting(int gridType);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
 };
 
 #endif

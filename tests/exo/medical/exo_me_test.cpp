@@ -128,6 +128,8 @@ TEST_F(MeWindowTest, AnySwitchOffLeavesTheWindowEmpty)
         EXPECT_EQ(window.layout(), nullptr);
         EXPECT_TRUE(window.children().isEmpty());
         EXPECT_TRUE(window.generateIniText().isEmpty());
+        window.resetTovixProcessing();  // nothing to reset
+        EXPECT_EQ(TovixAlgCoreFieldLoad(&chain.avg.bReset), 0);
     }
     EXPECT_EQ(exoMeFindAveraging(nullptr), nullptr);
 }
@@ -318,6 +320,13 @@ TEST_F(MeWindowTest, MeWindowLive)
     EXPECT_EQ(TovixAlgCoreFieldLoad(&live.chain.avg.bReset), 0);
     pMe->mpReset->click();
     EXPECT_EQ(TovixAlgCoreFieldLoad(&live.chain.avg.bReset), 1);
+    TovixAlgCoreFieldStore(&live.chain.avg.bReset, 0);  // served by a frame
+    pMe->resetTovixProcessing();
+    EXPECT_EQ(TovixAlgCoreFieldLoad(&live.chain.avg.bReset), 1);
+    // A double click in the container asks for full screen.
+    QSignalSpy fullscreen(pMsa, &TovixExoMeMsa::toggleFullscreen);
+    QTest::mouseDClick(pMsa, Qt::LeftButton);
+    EXPECT_EQ(fullscreen.count(), 1);
 
     // Closing: the window's section as the host appends it to exo.ini.
     p2D->mpStopTime->setValue(25);
