@@ -13,7 +13,9 @@
 #include "exo/medical/exo_me_msa_params.h"
 #include "exo/medical/exo_me_msa_result.h"
 #include "exo/medical/exo_me_msa_results_current.h"
+#include "layout_checks.h"
 #include "test_support.h"
+#include "test_support_gui.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +176,11 @@ TEST_F(ExoMeMsaContainerTest, MappingSignalsAndChannelRoutingReachTheViews)
         ASSERT_NE(pFading->channelBackground(i), nullptr);
         EXPECT_EQ(pFading->channelView(i)->size(), QSize(180, 180));
     }
+
+    msa.mpTabs->setCurrentWidget(pFading);
+    const QStringList faults = layoutFaultsAt(&msa, 1280, 960);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    pFading->grab().save(reviewPicture(QStringLiteral("exo_me_msa_fading_sensors.png")));
 
     // Removing the Z grid removes its marks and maps.
     msa.mpMapping->deleteGrids();
