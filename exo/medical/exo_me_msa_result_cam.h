@@ -10,6 +10,9 @@
 // the vectors; mode 1 (no control in the window offers it) resamples the
 // field on the fine grid first, then differentiates: (nX - 1)(F) x
 // (nY - 1)(F) arrows.
+// Arrows and cells remain scene items (place, turn, scale, colour) but are
+// drawn by their two groups in one pass each; the cells are filled without
+// antialiasing, so neighbours meet without seams.
 
 #include <QBrush>
 #include <QGraphicsItem>
