@@ -136,6 +136,12 @@ void TovixExoMe::startTovixProcessing() { TovixAlgCoreNotifyGui("Tovix.System.St
 
 void TovixExoMe::stopTovixProcessing() { TovixAlgCoreNotifyGui("Tovix.System.Stop"); }
 
+void TovixExoMe::resetTovixProcessing()
+{
+    if (mpMsa != nullptr)
+        mpMsa->performFadingReset();
+}
+
 void TovixExoMe::mouseDoubleClickEvent(QMouseEvent* pEvent)
 {
     emit toggleFullscreen();

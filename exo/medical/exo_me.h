@@ -51,6 +51,8 @@ signals:
 public slots:
     void startTovixProcessing();
     void stopTovixProcessing();
+    // The same request as "Reset"; nothing in an empty window.
+    void resetTovixProcessing();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;

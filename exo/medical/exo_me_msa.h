@@ -10,6 +10,7 @@
 
 #include "ini/config_ini.h"
 
+class QMouseEvent;
 class TovixExoMe;
 class TovixExoMeMsaFading;
 class TovixExoMeMsaMapping;
@@ -37,11 +38,20 @@ public:
     TovixExoMeMsaFading* mpFading = nullptr;
     TovixTabWidget* mpTabs = nullptr;
 
+signals:
+    void toggleFullscreen();
+
 public slots:
     void startProcessing() {}
     void stopProcessing() {}
     // The window's "Reset": the same request as the averaging view's button.
     void performFadingReset();
+    // A sensor of the grid was routed to another channel: the averaging
+    // view's sensor markers of that grid follow.
+    void newChannelRouting(int gridType);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
 };
 
 #endif

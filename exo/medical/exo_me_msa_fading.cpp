@@ -7,7 +7,14 @@
 
 #include <QColor>
 #include <QFont>
+#include <QDebug>
+#include <QGraphicsEllipseItem>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QGridLayout>
+#include <QPixmap>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,14 +38,6 @@
 
 namespace
 {
-QPen exoMsaFadingPen(bool bEcg, int iAlpha)
-{
-    QPen pen(bEcg ? QColor(255, 0, 0, iAlpha) : QColor(0, 0, 255, iAlpha));
-    pen.setWidth(0);
-    pen.setStyle(Qt::SolidLine);
-    return pen;
-}
-
 // Grid lines of one direction as markers kept in pvMarkers.
 void exoMsaFadingAddLines(QwtPlot* pPlot, QwtPlotMarker::LineStyle eStyle, const double* pdLines, int n,
                           const QPen& pen, std::vector<QwtPlotMarker*>* pvMarkers)
@@ -54,7 +53,42 @@ void exoMsaFadingAddLines(QwtPlot* pPlot, QwtPlotMarker::LineStyle eStyle, const
         pvMarkers->push_back(pMarker);
     }
 }
+
+QPen exoMsaFadingPen(bool bEcg, int iAlpha)
+{
+    QPen pen(bEcg ? QColor(255, 0, 0, iAlpha) : QColor(0, 0, 255, iAlpha));
+    pen.setWidth(0);
+    pen.setStyle(Qt::SolidLine);
+    return pen;
+}
+
 }  // namespace
+
+void exoMeMsaAddGridLines(QwtPlot* pPlot, double dLow, double dHigh, int iStep, std::vector<QwtPlotMarker*>* pvVertical,
+                          std::vector<QwtPlotMarker*>* pvHorizontal)
+{
+    QPen pen(Qt::gray);
+    pen.setStyle(Qt::DashLine);
+    pen.setWidth(0);
+    static double s_dLines[TOVIX_EXO_MSA_MAX_GRID_LINES];  // GUI thread only
+    const int nV = exoMeMsaGridLines(dLow, dHigh, exoMeMsaGridSampleStep(iStep), s_dLines,
+                                     TOVIX_EXO_MSA_MAX_GRID_LINES);
+    exoMsaFadingAddLines(pPlot, QwtPlotMarker::VLine, s_dLines, nV, pen, pvVertical);
+    const QwtInterval range = pPlot->axisScaleDiv(QwtPlot::yLeft).interval().normalized();
+    const int nH = exoMeMsaGridLines(range.minValue(), range.maxValue(), range.width() / 5, s_dLines,
+                                     TOVIX_EXO_MSA_MAX_GRID_LINES);
+    exoMsaFadingAddLines(pPlot, QwtPlotMarker::HLine, s_dLines, nH, pen, pvHorizontal);
+}
+
+void exoMeMsaDeleteGridLines(std::vector<QwtPlotMarker*>* pvVertical, std::vector<QwtPlotMarker*>* pvHorizontal)
+{
+    for (QwtPlotMarker* p : *pvVertical)
+        delete p;
+    for (QwtPlotMarker* p : *pvHorizontal)
+        delete p;
+    pvVertical->clear();
+    pvHorizontal->clear();
+}
 
 FadingPlot::FadingPlot(int iChannel, bool bEcg, tTovixAlgCoreCardioAveraging* psCore, TovixExoMe** ppWindowSlot,
                        TovixExoMeMsaParams* pParams, QWidget* pParent)
@@ -115,27 +149,12 @@ void FadingPlot::developBackground()
     // apart), five bands on the amplitude axis.
     const int iEcgLength =
         (mpParams && mpParams->mpEcgDataHandler) ? mpParams->mpEcgDataHandler->getDataLength() : miLength;
-    QPen pen(Qt::gray);
-    pen.setStyle(Qt::DashLine);
-    pen.setWidth(0);
-    static double s_dLines[TOVIX_EXO_MSA_MAX_GRID_LINES];  // GUI thread only
-    const int nV = exoMeMsaGridLines(-(miLength / 2), miLength / 2, exoMeMsaGridSampleStep(iEcgLength / 15),
-                                     s_dLines, TOVIX_EXO_MSA_MAX_GRID_LINES);
-    exoMsaFadingAddLines(mpPlot, QwtPlotMarker::VLine, s_dLines, nV, pen, &mvVertical);
-    const QwtInterval range = mpPlot->axisScaleDiv(QwtPlot::yLeft).interval().normalized();
-    const int nH = exoMeMsaGridLines(range.minValue(), range.maxValue(), range.width() / 5, s_dLines,
-                                     TOVIX_EXO_MSA_MAX_GRID_LINES);
-    exoMsaFadingAddLines(mpPlot, QwtPlotMarker::HLine, s_dLines, nH, pen, &mvHorizontal);
+    exoMeMsaAddGridLines(mpPlot, -(miLength / 2), miLength / 2, iEcgLength / 15, &mvVertical, &mvHorizontal);
 }
 
 void FadingPlot::deleteBackground()
 {
-    for (QwtPlotMarker* p : mvVertical)
-        delete p;
-    for (QwtPlotMarker* p : mvHorizontal)
-        delete p;
-    mvVertical.clear();
-    mvHorizontal.clear();
+    exoMeMsaDeleteGridLines(&mvVertical, &mvHorizontal);
 }
 
 void FadingPlot::updatePlot()
@@ -241,6 +260,7 @@ TovixExoMeMsaFading::TovixExoMeMsaFading(tTovixAlgCoreCardioAveraging* psCore, T
         mpLastPlot = pPlot;
     }
     pChannels->setColumnMinimumWidth(1, 200);
+    mpChannels = pChannels;
     pScroll->setWidget(pInner);
     pMcgRow->addWidget(pScroll);
     pMcg->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -257,7 +277,140 @@ TovixExoMeMsaFading::TovixExoMeMsaFading(tTovixAlgCoreCardioAveraging* psCore, T
     }
     connect(mpTimer, &QTimer::timeout, this, &TovixExoMeMsaFading::updateWidgets);
     connect(mpLastPlot, &FadingPlot::updateLimits, this, &TovixExoMeMsaFading::updateLimits);
+
+    // A small view per magnetic channel, shown beside its plot while a grid
+    // sensor is routed to it.
+    QColor lightBlue = QColor(Qt::blue).lighter(195);
+    for (int i = 0; i < iNumMe; ++i)
+    {
+        QGraphicsScene* pScene = new QGraphicsScene(this);
+        QGraphicsView* pView = new QGraphicsView(pScene, pInner);
+        pView->setRenderHint(QPainter::Antialiasing, true);
+        pView->setRenderHint(QPainter::SmoothPixmapTransform, true);
+        pView->setBackgroundBrush(lightBlue);
+        pView->scale(0.25, 0.25);
+        pView->hide();
+        mvScenes.push_back(pScene);
+        mvViews.push_back(pView);
+        mvBackgrounds.push_back(nullptr);
+    }
+    performNewBackground();
+    for (auto& items : mvGridItems)
+        items.assign(static_cast<size_t>(iNumMe), nullptr);
     mpTimer->start();
+}
+
+TovixExoMeMsaFadingMappingGrid::TovixExoMeMsaFadingMappingGrid(int iLX, int iLY, int iNSenX, int iNSenY,
+                                                               int iGridType, int iSensor)
+    : miSensor(iSensor), miGridType(iGridType)
+{
+    mpGridScene = new QGraphicsScene();
+    mpView = new QGraphicsView(mpGridScene);
+    mpGridScene->setParent(mpView);
+    const int iWidth = iLX * iNSenX, iHeight = iLY * iNSenY;
+    mpFrame = mpGridScene->addRect(0, 0, iWidth, iHeight, QPen(Qt::black, 4), QBrush(QColor(0, 0, 0, 100)));
+    mpFrame->setOpacity(0.4);
+    static const Qt::GlobalColor kFrameColours[3] = {Qt::green, Qt::blue, Qt::yellow};
+    if (iGridType >= 0 && iGridType <= 2)
+        mpFrame->setBrush(QBrush(kFrameColours[iGridType], Qt::SolidPattern));
+    else
+        qDebug() << "undefined Grid";
+    const int iNum = iNSenX > 0 && iNSenY > 0 ? iNSenX * iNSenY : 0;
+    for (int k = 0; k < iNum; ++k)
+    {
+        // Sensor k in column k mod nX, row k div nX counted from the bottom.
+        const double dCx = (k % iNSenX + 0.5) * iLX;
+        const double dCy = (iNSenY - 1 - k / iNSenX + 0.5) * iLY;
+        const bool bMarked = k == iSensor;
+        mvDots.push_back(mpGridScene->addEllipse(dCx - miDotSize / 2.0, dCy - miDotSize / 2.0, miDotSize, miDotSize,
+                                                 bMarked ? QPen(Qt::black, 4) : QPen(Qt::gray),
+                                                 bMarked ? QBrush(Qt::black) : QBrush(QColor(0, 0, 0, 100))));
+    }
+    mpView->setStyleSheet(QStringLiteral("background: transparent"));
+    mpView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    mpView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mpView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidget(mpView);
+    setMinimumSize(iWidth + 10, iHeight + 10);
+    setMaximumSize(iWidth + 10, iHeight + 10);
+    resize(iWidth + 10, iHeight + 10);
+    setFlag(QGraphicsItem::ItemIsMovable, false);
+}
+
+void TovixExoMeMsaFading::performNewGrid(int iLX, int iLY, int iNSenX, int iNSenY, int gridType)
+{
+    if (gridType >= 0 && gridType <= 2)
+    {
+        std::vector<TovixExoMeMsaFadingMappingGrid*>& items = mvGridItems[gridType];
+        for (TovixExoMeMsaFadingMappingGrid*& pItem : items)
+        {
+            delete pItem;  // leaves its scene
+            pItem = nullptr;
+        }
+        for (size_t i = 0; i < items.size() && mpParams != nullptr; ++i)
+        {
+            const int iSensor = mpParams->getSensorOfChannel(gridType, static_cast<int>(i));
+            if (iSensor < 0 || iNSenX <= 0 || iNSenY <= 0)
+                continue;
+            items[i] = new TovixExoMeMsaFadingMappingGrid(iLX, iLY, iNSenX, iNSenY, gridType, iSensor);
+            mvScenes[i]->addItem(items[i]);
+        }
+    }
+    updateChannelViews();
+}
+
+void TovixExoMeMsaFading::performNewAngle(int, int) {}
+
+void TovixExoMeMsaFading::performNewGridPos(int iX, int iY, int gridType)
+{
+    if (gridType < 0 || gridType > 2)
+        return;
+    for (TovixExoMeMsaFadingMappingGrid* pItem : mvGridItems[gridType])
+        if (pItem != nullptr)
+            pItem->setPos(iX - pItem->size().width() / 2, iY - pItem->size().height() / 2);
+}
+
+void TovixExoMeMsaFading::performNewBackground()
+{
+    if (mpParams == nullptr || mpParams->mpImageLoad == nullptr || mpParams->mpImageLoad->mpBackgroundImage == nullptr)
+        return;
+    for (size_t i = 0; i < mvScenes.size(); ++i)
+    {
+        delete mvBackgrounds[i];
+        mvBackgrounds[i] = mvScenes[i]->addPixmap(*mpParams->mpImageLoad->mpBackgroundImage);
+        mvBackgrounds[i]->setTransformationMode(Qt::SmoothTransformation);
+        mvBackgrounds[i]->setZValue(0);
+        mvViews[i]->setFixedSize(180, 180);
+        mvViews[i]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        mvViews[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+}
+
+bool TovixExoMeMsaFading::channelViewListed(int i) const
+{
+    return mpChannels->indexOf(mvViews[static_cast<size_t>(i)]) >= 0;
+}
+
+void TovixExoMeMsaFading::updateChannelViews()
+{
+    for (size_t i = 0; i < mvViews.size(); ++i)
+    {
+        bool bAny = false;
+        for (const auto& items : mvGridItems)
+            bAny = bAny || (i < items.size() && items[i] != nullptr);
+        QGraphicsView* pView = mvViews[i];
+        const bool bListed = mpChannels->indexOf(pView) >= 0;
+        if (bAny && !bListed)
+        {
+            mpChannels->addWidget(pView, static_cast<int>(i), 1);
+            pView->show();
+        }
+        else if (!bAny && bListed)
+        {
+            mpChannels->removeWidget(pView);
+            pView->hide();
+        }
+    }
 }
 
 void TovixExoMeMsaFading::performAveragingReset()

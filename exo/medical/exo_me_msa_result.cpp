@@ -46,6 +46,10 @@ TovixExoMeMsaResult::TovixExoMeMsaResult(tTovixAlgCoreCardioAveraging*, TovixExo
     {
         if (pView == nullptr)
             continue;
+        connect(this, &TovixExoMeMsaResult::newGridPos, pView, &TovixExoMeMsaResultsCurrent::performNewGridPos);
+        connect(this, &TovixExoMeMsaResult::newAngle, pView, &TovixExoMeMsaResultsCurrent::performNewAngle);
+        connect(this, &TovixExoMeMsaResult::newBackgroundImage, pView,
+                &TovixExoMeMsaResultsCurrent::performNewBackground);
         connect(this, &TovixExoMeMsaResult::newGrid, pView, &TovixExoMeMsaResultsCurrent::performNewGrid);
         connect(this, &TovixExoMeMsaResult::updateData, pView, &TovixExoMeMsaResultsCurrent::updateData);
         connect(pView, &TovixExoMeMsaResultsCurrent::newResult, mpStorage,

@@ -50,6 +50,9 @@ public:
     TovixTabWidget* mpTabs = nullptr;
 
 signals:
+    void newGridPos(int iX, int iY, int gridType);
+    void newAngle(int iAngle, int gridType);
+    void newBackgroundImage();
     void newGrid(int iLX, int iLY, int iNSenX, int iNSenY, int gridType);
     void updateData();
 };

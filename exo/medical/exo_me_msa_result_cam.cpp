@@ -57,6 +57,35 @@ void denRect::setColor(const QColor& colour)
     mPen.setColor(colour);
 }
 
+void denRect::paintInParent(QPainter* pPainter) const
+{
+    pPainter->fillRect(mRect.translated(pos()), mBrush.color());
+}
+
+void TovixExoMeMsaResultCAMCells::paint(QPainter* pPainter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    pPainter->setRenderHint(QPainter::Antialiasing, false);
+    for (const denRect* pCell : *mpvCells)
+        pCell->paintInParent(pPainter);
+}
+
+void TovixExoMeMsaResultCAMArrows::paint(QPainter* pPainter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    const QTransform base = pPainter->transform();
+    for (TovixExoMeMsaResultCAMArrow* pArrow : *mpvArrows)
+    {
+        if (pArrow->scale() == 0.0)
+            continue;  // nothing to see
+        QTransform t = base;
+        t.translate(pArrow->pos().x(), pArrow->pos().y());
+        t.rotate(pArrow->rotation());
+        t.scale(pArrow->scale(), pArrow->scale());
+        pPainter->setTransform(t);
+        pArrow->paint(pPainter, nullptr, nullptr);
+    }
+    pPainter->setTransform(base);
+}
+
 void denRect::paint(QPainter* pPainter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     pPainter->setPen(mPen);
@@ -78,8 +107,8 @@ TovixExoMeMsaResultCAM::TovixExoMeMsaResultCAM(const TovixExoMeMsaParams* pParam
     // Every redraw turns and scales every arrow: an index of item positions
     // would be rebuilt at each tick for nothing.
     setItemIndexMethod(QGraphicsScene::NoIndex);
-    mpArrowGroup = new QGraphicsItemGroup();
-    mpBackgroundGroup = new QGraphicsItemGroup();
+    mpArrowGroup = new TovixExoMeMsaResultCAMArrows(&mvArrows);
+    mpBackgroundGroup = new TovixExoMeMsaResultCAMCells(&mvCells);
     mpMapGroup = new QGraphicsItemGroup();
     mpMapGroup->addToGroup(mpBackgroundGroup);
     mpMapGroup->addToGroup(mpArrowGroup);
@@ -118,6 +147,7 @@ void TovixExoMeMsaResultCAM::buildGrid(int nX, int nY, int iLX, int iLY)
     while (mvArrows.size() < nArrows)
     {
         auto* pArrow = new TovixExoMeMsaResultCAMArrow(mdCellWidth);
+        pArrow->setFlag(QGraphicsItem::ItemHasNoContents, true);  // drawn by the group
         mpArrowGroup->addToGroup(pArrow);
         mvArrows.push_back(pArrow);
     }
@@ -139,6 +169,7 @@ void TovixExoMeMsaResultCAM::buildGrid(int nX, int nY, int iLX, int iLY)
             for (int j = 0; j < miBgCols; ++j)
             {
                 auto* pCell = new denRect(cw, ch);
+                pCell->setFlag(QGraphicsItem::ItemHasNoContents, true);  // drawn by the group
                 mpBackgroundGroup->addToGroup(pCell);
                 pCell->setPos(j * cw, -(i + 1) * ch);
                 mvCells.push_back(pCell);
@@ -179,6 +210,7 @@ void TovixExoMeMsaResultCAM::redraw(float f)
         mvArrowJx.clear(), mvArrowJy.clear();
         for (auto* pArrow : mvArrows)
             pArrow->setScale(0.0);
+        mpArrowGroup->update();
         return;
     }
     for (size_t k = 0; k < mvArrows.size(); ++k)
@@ -194,8 +226,10 @@ void TovixExoMeMsaResultCAM::redraw(float f)
             for (size_t k = 0; k < mvCells.size(); ++k)
                 setCellColor(mvCells[k], mvBgJx[k], mvBgJy[k]);
     }
+    // The layers repaint their whole area once.
     if (!mvCells.empty())
-        update(mpBackgroundGroup->sceneBoundingRect());
+        mpBackgroundGroup->update();
+    mpArrowGroup->update();
 }
 
 int TovixExoMeMsaResultCAM::countOf(int n, int p) const

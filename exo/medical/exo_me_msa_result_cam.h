@@ -10,16 +10,19 @@
 // the vectors; mode 1 (no control in the window offers it) resamples the
 // field on the fine grid first, then differentiates: (nX - 1)(F) x
 // (nY - 1)(F) arrows.
+// Arrows and cells remain scene items (place, turn, scale, colour) but are
+// drawn by their two groups in one pass each; the cells are filled without
+// antialiasing, so neighbours meet without seams.
 
 #include <QBrush>
 #include <QGraphicsItem>
+#include <QGraphicsItemGroup>
 #include <QGraphicsScene>
 #include <QPen>
 #include <QPolygonF>
 
 #include <vector>
 
-class QGraphicsItemGroup;
 class QGraphicsPixmapItem;
 class TovixExoMeMsaParams;
 
@@ -51,11 +54,42 @@ public:
     // Takes the colour; the owner requests the repaint.
     void setColor(const QColor& colour);
     QColor color() const { return mBrush.color(); }
+    // Paints the cell at its position in its parent's coordinates (the
+    // cell layer paints all cells in one pass).
+    void paintInParent(QPainter* pPainter) const;
 
 private:
     QRectF mRect;
     QBrush mBrush;
     QPen mPen;
+};
+
+// The background cells as one scene item: thousands of cells drawn in one
+// paint call instead of one item paint each (the cells stay items of the
+// group, holding their place and colour, but are not drawn one by one).
+class TovixExoMeMsaResultCAMCells : public QGraphicsItemGroup
+{
+public:
+    explicit TovixExoMeMsaResultCAMCells(const std::vector<denRect*>* pvCells) : mpvCells(pvCells) {}
+    void paint(QPainter* pPainter, const QStyleOptionGraphicsItem* pOption, QWidget* pWidget) override;
+
+private:
+    const std::vector<denRect*>* mpvCells;
+};
+
+// The arrows likewise: each arrow item keeps its place, turn and scale; the
+// layer draws them all in one paint call.
+class TovixExoMeMsaResultCAMArrows : public QGraphicsItemGroup
+{
+public:
+    explicit TovixExoMeMsaResultCAMArrows(const std::vector<TovixExoMeMsaResultCAMArrow*>* pvArrows)
+        : mpvArrows(pvArrows)
+    {
+    }
+    void paint(QPainter* pPainter, const QStyleOptionGraphicsItem* pOption, QWidget* pWidget) override;
+
+private:
+    const std::vector<TovixExoMeMsaResultCAMArrow*>* mpvArrows;
 };
 
 class TovixExoMeMsaResultCAM : public QGraphicsScene

@@ -1,7 +1,11 @@
 #include "exo/medical/exo_me_msa_results_current.h"
 
+#include "exo/medical/exo_me_msa_fading.h"
+#include "exo/medical/exo_me_msa_mapping.h"
 #include "exo/medical/exo_me_msa_params.h"
 #include "exo/medical/exo_me_msa_replay.h"
+#include "exo/medical/exo_me_msa_result_cam.h"
+#include "exo/medical/exo_me_msa_result_xyc.h"
 #include "ini/ini_param_text.h"
 #include "plotter/plot_qwt_xyc.h"
 
@@ -10,22 +14,60 @@
 #include <QPen>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFont>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QLabel>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 #include <qwt_interval.h>
+#include <qwt_plot_legenditem.h>
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_marker.h>
 #include <qwt_plot_shapeitem.h>
 #include <qwt_scale_div.h>
+#include <qwt_text.h>
+
+namespace
+{
+// Takes an item out of the scene it stands in (the caller then owns it).
+void exoMsaResultsTakeOut(QGraphicsItem* pItem)
+{
+    if (pItem != nullptr && pItem->scene() != nullptr)
+        pItem->scene()->removeItem(pItem);
+}
+
+void exoMsaResultsPutIn(QGraphicsScene* pScene, QGraphicsItem* pItem)
+{
+    if (pItem != nullptr && pItem->scene() != pScene)
+    {
+        exoMsaResultsTakeOut(pItem);
+        pScene->addItem(pItem);
+    }
+}
+
+template <typename T>
+void exoMsaResultsDelete(T** ppItem)
+{
+    exoMsaResultsTakeOut(*ppItem);
+    delete *ppItem;
+    *ppItem = nullptr;
+}
+}  // namespace
 
 QString exoMeMsaResultsIniText(const TovixExoMeMsaResultsSettings* ps, const char* pcMode, bool bCam)
 {
@@ -59,6 +101,7 @@ TovixExoMeMsaResultsCurrent::TovixExoMeMsaResultsCurrent(TovixExoMeMsaParams* pP
     TovixExoMeMsaResultsSettings s;
     exoMeMsaReadResultsSettings(psList, msMode.toLatin1().constData(), &s);
     mdZoomFactor = s.fZoomFactor;
+    const int iN = dataLength();
     const int iD = 2147483647;
 
     auto* pGrid = new QGridLayout(this);
@@ -117,8 +160,51 @@ TovixExoMeMsaResultsCurrent::TovixExoMeMsaResultsCurrent(TovixExoMeMsaParams* pP
         pC->addWidget(mpArrowLength, 1, iColumn);
         ++iColumn;
     }
+    if (!mb3D && !mbCam)
+    {
+        mpGrids = new QCheckBox(QStringLiteral("Grids"), pControl);
+        pC->addWidget(mpGrids, 0, iColumn);
+        ++iColumn;
+        connect(mpGrids, &QCheckBox::clicked, this, &TovixExoMeMsaResultsCurrent::updateView);
+    }
+    if (mb3D)
+    {
+        auto* pHeight = new QSlider(Qt::Horizontal, pControl);
+        pHeight->setRange(0, 100);
+        pHeight->setSingleStep(1);
+        pHeight->setEnabled(false);
+        pC->addWidget(new QLabel(QStringLiteral("Height:"), pControl), 0, iColumn);
+        pC->addWidget(pHeight, 1, iColumn);
+        ++iColumn;
+        const char* const pcDirections[4] = {"Left", "Up", "Right", "Down"};
+        const int iRows[4] = {1, 0, 1, 1};
+        const int iColumns[4] = {0, 1, 2, 1};
+        for (int i = 0; i < 4; ++i)
+        {
+            auto* pButton = new QPushButton(QString::fromLatin1(pcDirections[i]), pControl);
+            pButton->setFixedWidth(std::max(40, pButton->minimumSizeHint().width()));
+            pC->addWidget(pButton, iRows[i], iColumn + iColumns[i]);
+        }
+        iColumn += 3;
+    }
     pC->addWidget(mpSave, 0, iColumn);
     pC->setColumnStretch(iColumn + 1, 1);
+    if (!mb3D && !mbCam)
+    {
+        auto* pDimension = new QGroupBox(QStringLiteral("Dimension"), pControl);
+        pDimension->setMaximumWidth(400);
+        auto* pD = new QGridLayout(pDimension);
+        const char* const pcAxes[3] = {"X", "Y", "Z"};
+        for (int v = 0; v < 3; ++v)
+        {
+            mpDimension[v] = new QCheckBox(QString::fromLatin1(pcAxes[v]), pDimension);
+            mpDimension[v]->setEnabled(false);
+            pD->addWidget(mpDimension[v], 0, v);
+            connect(mpDimension[v], &QCheckBox::clicked, this, &TovixExoMeMsaResultsCurrent::updateView);
+        }
+        pC->addWidget(pDimension, 0, iColumn + 2, 2, 1);
+        ++iColumn;
+    }
     if (!mb3D)
     {
         auto* pInterpolation = new QGroupBox(QStringLiteral("Interpolation"), pControl);
@@ -149,20 +235,43 @@ TovixExoMeMsaResultsCurrent::TovixExoMeMsaResultsCurrent(TovixExoMeMsaParams* pP
     auto* pT = new QGridLayout(pTime);
     mpTimePlot = new QwtPlot(pTime);
     mpTimePlot->setCanvasBackground(Qt::white);
-    mpTimePlot->setMinimumHeight(100);
+    mpTimePlot->setMinimumHeight(200);
+    mpTimePlot->setMaximumHeight(600);
+    mpTimePlot->setMouseTracking(true);
     pT->addWidget(mpTimePlot, 0, 0);
+    const QFont titleFont(font().family(), 8);
+    const char* const pcTitles[3] = {"Amplitude (a.u.)", "Amplitude in pT", "Time in seconds"};
+    const int iAxes[3] = {QwtPlot::yLeft, QwtPlot::yRight, QwtPlot::xBottom};
+    for (int i = 0; i < 3; ++i)
+    {
+        QwtText title(QString::fromLatin1(pcTitles[i]));
+        title.setFont(titleFont);
+        mpTimePlot->setAxisTitle(iAxes[i], title);
+    }
+    mpTimePlot->enableAxis(QwtPlot::yRight, true);
     mpEcgCurve = new QwtPlotCurve(QStringLiteral("ECG"));
-    mpEcgCurve->setPen(QPen(Qt::red));
+    mpEcgCurve->setPen(QPen(Qt::black, 2));
     mpEcgCurve->attach(mpTimePlot);
     mpMcgCurve = new QwtPlotCurve(QStringLiteral("MCG"));
-    mpMcgCurve->setPen(QPen(Qt::blue));
+    mpMcgCurve->setPen(QPen(Qt::red, 2));
+    mpMcgCurve->setYAxis(QwtPlot::yRight);
     mpMcgCurve->attach(mpTimePlot);
-    mpMarker = new QwtPlotMarker();
+    auto* pLegend = new QwtPlotLegendItem();
+    pLegend->setAlignment(Qt::AlignTop | Qt::AlignRight);
+    pLegend->setBackgroundBrush(QColor(255, 255, 255, 200));
+    pLegend->attach(mpTimePlot);
+    mpMarker = new QwtPlotMarker(QStringLiteral("Current pos."));
     mpMarker->setLineStyle(QwtPlotMarker::VLine);
-    mpMarker->setLinePen(QPen(Qt::black));
+    mpMarker->setLinePen(QPen(Qt::blue, 2, Qt::DashDotLine));
+    mpMarker->setLabel(QwtText(QStringLiteral("Current pos.")));
+    mpMarker->setLabelAlignment(Qt::AlignTop | Qt::AlignRight);
+    mpMarker->setLabelOrientation(Qt::Horizontal);
     mpMarker->setXValue(0.0);
     mpMarker->attach(mpTimePlot);
-    new QGridLayout(pSpace);
+    if (iN > 0)
+        mpEcgCurve->setSamples(pParams->mpEcgDataHandler->getXData(), pParams->mpEcgDataHandler->getYData(), iN);
+    developBackground();
+    buildSpaceDomain(pSpace);
 
     connect(mpStart, &QPushButton::released, this, &TovixExoMeMsaResultsCurrent::startClickedButton);
     connect(mpStop, &QPushButton::released, this, &TovixExoMeMsaResultsCurrent::stopClickedButton);
@@ -178,12 +287,57 @@ TovixExoMeMsaResultsCurrent::TovixExoMeMsaResultsCurrent(TovixExoMeMsaParams* pP
     connect(mpReference, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &TovixExoMeMsaResultsCurrent::updateTimeDomain);
     updateTimeDomain();
+    performNewBackground();
 }
 
 TovixExoMeMsaResultsCurrent::~TovixExoMeMsaResultsCurrent()
 {
     if (mbReplayRunning)
         killTimer(miTimerId);
+    // Items out of their scenes are ours; those in a scene go with it.
+    for (int v = 0; v < 3; ++v)
+    {
+        exoMsaResultsDelete(&mpMaps[v]);
+        exoMsaResultsDelete(&mpOverlays[v]);
+        exoMsaResultsDelete(&mpBackgrounds[v]);
+    }
+    exoMeMsaDeleteGridLines(&mvVerticalLines, &mvHorizontalLines);
+}
+
+void TovixExoMeMsaResultsCurrent::buildSpaceDomain(QWidget* pSpace)
+{
+    auto* pS = new QGridLayout(pSpace);
+    mpSplitter = new QSplitter(pSpace);
+    pS->addWidget(mpSplitter, 0, 0);
+    if (mb3D || mbCam)
+        return;
+    miNumViews = 3;
+    for (int v = 0; v < 3; ++v)
+    {
+        mpScenes[v] = new QGraphicsScene(pSpace);
+        mpViews[v] = new QGraphicsView(mpScenes[v]);
+        QGraphicsView* pView = mpViews[v];
+        pView->setMinimumHeight(20);
+        pView->scale(mdZoomFactor, mdZoomFactor);
+        pView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        pView->setRenderHint(QPainter::Antialiasing, true);
+        pView->setRenderHint(QPainter::SmoothPixmapTransform, true);
+        // The views stand in the splitter in X, Y, Z order, each shown
+        // while its map is.
+        mpSplitter->addWidget(pView);
+        pView->hide();
+        mvViews.push_back(pView);
+    }
+    // The three views scroll together.
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b)
+            if (a != b)
+            {
+                connect(mpViews[a]->horizontalScrollBar(), &QScrollBar::valueChanged,
+                        mpViews[b]->horizontalScrollBar(), &QScrollBar::setValue);
+                connect(mpViews[a]->verticalScrollBar(), &QScrollBar::valueChanged, mpViews[b]->verticalScrollBar(),
+                        &QScrollBar::setValue);
+            }
 }
 
 TovixExoMeMsaResultsSettings TovixExoMeMsaResultsCurrent::settings() const
@@ -248,18 +402,38 @@ void TovixExoMeMsaResultsCurrent::updateTimeDomain()
         pLabels->factor = static_cast<float>(1.0 / dFs);
         mpTimePlot->setAxisScaleDraw(QwtPlot::xBottom, pLabels);
         mpTimePlot->replot();
+        updateBackground();
+        mpTimePlot->replot();
     }
     updateActiveRange();
 }
 
+void TovixExoMeMsaResultsCurrent::developBackground()
+{
+    // One vertical line every 0.2 s (at least one sample apart), five bands
+    // on the left axis.
+    const int iN = dataLength();
+    exoMeMsaAddGridLines(mpTimePlot, -(iN / 2), iN / 2, static_cast<int>(sampleRate() / 5.0), &mvVerticalLines,
+                         &mvHorizontalLines);
+}
+
+void TovixExoMeMsaResultsCurrent::deleteBackground()
+{
+    exoMeMsaDeleteGridLines(&mvVerticalLines, &mvHorizontalLines);
+}
+
+void TovixExoMeMsaResultsCurrent::updateBackground()
+{
+    deleteBackground();
+    developBackground();
+}
+
 void TovixExoMeMsaResultsCurrent::performNewGrid(int iLX, int iLY, int iNSenX, int iNSenY, int gridType)
 {
-    Q_UNUSED(iLX);
-    Q_UNUSED(iLY);
-    Q_UNUSED(iNSenX);
-    Q_UNUSED(iNSenY);
     stopClickedButton();
-    if (gridType >= 0 && gridType < 3 && !mbAxisListed[gridType])
+    if (gridType < 0 || gridType > 2)
+        return;
+    if (!mbAxisListed[gridType])
     {
         static const char* const kAxisNames[3] = {"X", "Y", "Z"};
         int iIndex = 0;
@@ -268,7 +442,153 @@ void TovixExoMeMsaResultsCurrent::performNewGrid(int iLX, int iLY, int iNSenX, i
         mbAxisListed[gridType] = true;
         mpAxis->insertItem(iIndex, QString::fromLatin1(kAxisNames[gridType]));
     }
+    const bool bSensors = iNSenX > 0 && iNSenY > 0;
+    if (miNumViews == 3)
+    {
+        for (int v = 0; v < 3; ++v)
+            if (mpMaps[v] == nullptr)
+                mpDimension[v]->setChecked(false);
+        const int v = gridType;
+        if (mpMaps[v] != nullptr)
+        {
+            exoMsaResultsDelete(&mpMaps[v]);
+            exoMsaResultsTakeOut(mpBackgrounds[v]);
+            mpViews[v]->hide();
+            mpDimension[v]->setChecked(false);
+            mpDimension[v]->setEnabled(false);
+            exoMsaResultsDelete(&mpOverlays[v]);
+        }
+        if (bSensors)
+        {
+            mpMaps[v] = new TovixExoMeMsaResultXYC(&miInterpolation, mpParams, iLX, iLY, iNSenX, iNSenY, gridType);
+            mpMaps[v]->setZValue(1);
+            mpDimension[v]->setEnabled(true);
+            mpOverlays[v] = new TovixExoMeMsaMappingGrid(false, iLX, iLY, iNSenX, iNSenY, gridType);
+            mpOverlays[v]->setZValue(2);
+        }
+    }
+    if (mbCam && gridType == 2)
+    {
+        if (mpCamView != nullptr)
+        {
+            mvViews.erase(std::remove(mvViews.begin(), mvViews.end(), mpCamView), mvViews.end());
+            delete mpCamView;
+            mpCamView = nullptr;
+        }
+        delete mpCamMap;
+        mpCamMap = nullptr;
+        if (bSensors)
+        {
+            mpCamMap = new TovixExoMeMsaResultCAM(mpParams, iLX, iLY, mpFactor->value(), mpAdditionalFactor->value(),
+                                                  mpArrowLength->value(), this);
+            mpCamView = new QGraphicsView(mpCamMap);
+            mpCamView->scale(mdZoomFactor, mdZoomFactor);
+            mvViews.insert(mvViews.begin(), mpCamView);
+            mpCamMap->buildGrid(iNSenX, iNSenY, iLX, iLY);
+            connect(mpFactor, QOverload<int>::of(&QSpinBox::valueChanged), mpCamMap,
+                    &TovixExoMeMsaResultCAM::changeIp);
+            connect(mpAdditionalFactor, QOverload<int>::of(&QSpinBox::valueChanged), mpCamMap,
+                    &TovixExoMeMsaResultCAM::changeDensityFactor);
+            connect(mpArrowLength, QOverload<double>::of(&QDoubleSpinBox::valueChanged), mpCamMap,
+                    &TovixExoMeMsaResultCAM::changeArrowLength);
+            updateView();
+            updateSpaceDomain();
+        }
+    }
     updateTimeDomain();
+}
+
+void TovixExoMeMsaResultsCurrent::performNewGridPos(int iX, int iY, int gridType)
+{
+    if (gridType < 0 || gridType > 2)
+        return;
+    if (miNumViews == 3 && mpMaps[gridType] != nullptr)
+    {
+        const double w = mpMaps[gridType]->size().width();
+        const double h = mpMaps[gridType]->size().height();
+        mpMaps[gridType]->setPos(iX - w / 2 + 40, iY - h / 2);
+        if (mpOverlays[gridType] != nullptr)
+            mpOverlays[gridType]->setPos(iX - w / 2 + 39, iY - h / 2 - 5);
+    }
+    if (mpCamMap != nullptr)
+        mpCamMap->setMapPos(iX, iY, gridType);
+}
+
+void TovixExoMeMsaResultsCurrent::performNewAngle(int, int gridType)
+{
+    // The mapping announces every 15 degree turn on its own.
+    if (miNumViews != 3 || gridType < 0 || gridType > 2 || mpMaps[gridType] == nullptr)
+        return;
+    mpMaps[gridType]->setRotation(mpMaps[gridType]->rotation() + 15.0);
+    if (mpOverlays[gridType] != nullptr)
+        mpOverlays[gridType]->setRotation(mpOverlays[gridType]->rotation() + 15.0);
+}
+
+void TovixExoMeMsaResultsCurrent::performNewBackground()
+{
+    if (miNumViews != 3 || mpParams == nullptr || mpParams->mpImageLoad == nullptr ||
+        mpParams->mpImageLoad->mpBackgroundImage == nullptr)
+        return;
+    for (int v = 0; v < 3; ++v)
+    {
+        exoMsaResultsDelete(&mpBackgrounds[v]);
+        mpBackgrounds[v] = new QGraphicsPixmapItem(*mpParams->mpImageLoad->mpBackgroundImage);
+        mpBackgrounds[v]->setTransformationMode(Qt::SmoothTransformation);
+        mpBackgrounds[v]->setZValue(0);
+    }
+    // A shown map gets its new picture at once.
+    updateView();
+}
+
+void TovixExoMeMsaResultsCurrent::updateView()
+{
+    if (mbCam)
+    {
+        if (mpCamView == nullptr)
+            return;
+        if (mpSplitter->indexOf(mpCamView) < 0)
+            mpSplitter->insertWidget(0, mpCamView);
+        mpCamView->setInteractive(false);
+        mpCamView->setDragMode(QGraphicsView::NoDrag);
+        mpCamView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        mpCamView->show();
+        return;
+    }
+    if (miNumViews != 3)
+        return;
+    for (int v = 0; v < 3; ++v)
+    {
+        if (mpMaps[v] == nullptr)
+            continue;
+        if (mpDimension[v]->isChecked())
+        {
+            exoMsaResultsPutIn(mpScenes[v], mpMaps[v]);
+            if (mpGrids->isChecked())
+                exoMsaResultsPutIn(mpScenes[v], mpOverlays[v]);
+            else
+                exoMsaResultsTakeOut(mpOverlays[v]);
+            exoMsaResultsPutIn(mpScenes[v], mpBackgrounds[v]);
+            mpViews[v]->show();
+        }
+        else
+        {
+            mpViews[v]->hide();
+            exoMsaResultsTakeOut(mpMaps[v]);
+            exoMsaResultsTakeOut(mpOverlays[v]);
+            exoMsaResultsTakeOut(mpBackgrounds[v]);
+        }
+    }
+}
+
+void TovixExoMeMsaResultsCurrent::updateSpaceDomain()
+{
+    const float f = timeFraction();
+    for (TovixExoMeMsaResultXYC* pMap : mpMaps)
+        if (pMap != nullptr)
+            pMap->setTime(f);
+    if (mpCamMap != nullptr)
+        mpCamMap->redraw(f);
+    emit newPosition(f);
 }
 
 void TovixExoMeMsaResultsCurrent::updateActiveRange()
@@ -305,7 +625,8 @@ void TovixExoMeMsaResultsCurrent::advance(double dSamples)
                                          mpStopTime->value());
     mpMarker->setXValue(mdCurrentPos);
     mpTimePlot->replot();
-    emit newPosition(timeFraction());
+    updateTimeDomain();
+    updateSpaceDomain();
 }
 
 void TovixExoMeMsaResultsCurrent::startClickedButton()
@@ -349,7 +670,13 @@ void TovixExoMeMsaResultsCurrent::stepBackwardClickedButton()
 
 void TovixExoMeMsaResultsCurrent::wheelEvent(QWheelEvent* pEvent)
 {
-    mdZoomFactor *= pEvent->angleDelta().y() > 0 ? 1.15 : 0.8695652173913044;
+    const double dFactor = pEvent->angleDelta().y() > 0 ? 1.15 : 0.8695652173913044;
+    for (QGraphicsView* pView : mvViews)
+    {
+        pView->setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+        pView->scale(dFactor, dFactor);
+    }
+    mdZoomFactor *= dFactor;
     pEvent->accept();
 }
 
@@ -363,7 +690,7 @@ void TovixExoMeMsaResultsCurrent::performSaveResult()
 void TovixExoMeMsaResultsCurrent::updateData()
 {
     updateTimeDomain();
-    emit newPosition(timeFraction());
+    updateSpaceDomain();
 }
 
 void TovixExoMeMsaResultsCurrent::handleBiLinearInterpolationCheckBox()

@@ -10,12 +10,18 @@
 #include <QString>
 #include <QWidget>
 
+#include <vector>
+
 #include "exo/medical/exo_me_msa_files.h"
 #include "ini/config_ini.h"
 
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QGraphicsPixmapItem;
+class QGraphicsScene;
+class QGraphicsView;
+class QSplitter;
 class QPushButton;
 class QSpinBox;
 class QTimerEvent;
@@ -24,7 +30,10 @@ class QwtPlot;
 class QwtPlotCurve;
 class QwtPlotMarker;
 class QwtPlotShapeItem;
+class TovixExoMeMsaMappingGrid;
 class TovixExoMeMsaParams;
+class TovixExoMeMsaResultCAM;
+class TovixExoMeMsaResultXYC;
 struct tTovixAlgCoreConfig;
 
 // The exo.ini text of one view with mode prefix pcMode ("1D", "3D", "CAM"):
@@ -81,6 +90,26 @@ public:
     QwtPlotCurve* mpMcgCurve;
     QwtPlotMarker* mpMarker;
     QwtPlotShapeItem* mpActiveRange = nullptr;
+    std::vector<QwtPlotMarker*> mvVerticalLines;
+    std::vector<QwtPlotMarker*> mvHorizontalLines;
+
+    // Space domain.  1D: per grid type (X, Y, Z) a scene and its view, the
+    // background picture, the flux map and the grid overlay (each null until
+    // it exists) and the "Dimension" check box.  Items that are out of their
+    // scene are owned by this view.  CAM: the arrow map and its view.
+    int miNumViews = 0;
+    QSplitter* mpSplitter = nullptr;
+    QGraphicsScene* mpScenes[3] = {};
+    QGraphicsView* mpViews[3] = {};
+    QGraphicsPixmapItem* mpBackgrounds[3] = {};
+    TovixExoMeMsaResultXYC* mpMaps[3] = {};
+    TovixExoMeMsaMappingGrid* mpOverlays[3] = {};
+    QCheckBox* mpDimension[3] = {};
+    QCheckBox* mpGrids = nullptr;
+    TovixExoMeMsaResultCAM* mpCamMap = nullptr;
+    QGraphicsView* mpCamView = nullptr;
+    // The views the wheel zooms (1D: the three; CAM: the arrow map's).
+    std::vector<QGraphicsView*> mvViews;
 
 signals:
     void newResult(QPixmap qImage);
@@ -97,6 +126,12 @@ public slots:
     // A grid arrived (or was removed, counts 0): a running replay stops, the
     // grid's axis entry is listed (X, Y, Z order), the time domain redrawn.
     void performNewGrid(int iLX, int iLY, int iNSenX, int iNSenY, int gridType);
+    // The grid's centre moved on the mapping (scene pixels).
+    void performNewGridPos(int iX, int iY, int gridType);
+    // The grid turned by a further 15 degrees on the mapping.
+    void performNewAngle(int iAngle, int gridType);
+    // The parameters hold a new background picture.
+    void performNewBackground();
 
 protected:
     void timerEvent(QTimerEvent* pEvent) override;
@@ -107,8 +142,15 @@ private slots:
     void handleNoneInterpolationCheckBox();
     void updateTimeDomain();
     void updateActiveRange();
+    void updateView();
+    void developBackground();
+    void deleteBackground();
+    void updateBackground();
 
 private:
+    // Every flux map and the arrow map at the current time fraction.
+    void updateSpaceDomain();
+    void buildSpaceDomain(QWidget* pSpace);
     void advance(double dSamples);
     int dataLength() const;
     double sampleRate() const;

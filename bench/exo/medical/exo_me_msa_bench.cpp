@@ -5,13 +5,23 @@
 // from the sensor grid through the same colour map; the arrow map's redraw
 // of the 8 x 8 Z grid at interpolation factor 5 and additional factor 5 (961
 // arrows, 16,129 cells); and a whole tick: three flux maps and the arrow
-// map.  Target: a whole tick below 15 ms.  Interleave the runs with
-// --benchmark_enable_random_interleaving=true.
+// map.  Target: a whole tick below 15 ms.  The same tick through the
+// results views themselves: the 1D view with its three maps shown and the
+// arrow-map view, each ticked by its replay timer (time plot, markers and
+// maps), then their views rendered as the screen would.  Interleave the
+// runs with --benchmark_enable_random_interleaving=true.
 
 #include <benchmark/benchmark.h>
 
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGraphicsView>
 #include <QImage>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimerEvent>
 
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_spectrogram.h>
@@ -20,6 +30,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/medsigpro/cardio_averaging.h"
 #include "core/runtime/datafile.h"
@@ -28,6 +39,7 @@
 #include "exo/medical/exo_me_msa_params.h"
 #include "exo/medical/exo_me_msa_result_cam.h"
 #include "exo/medical/exo_me_msa_result_xyc.h"
+#include "exo/medical/exo_me_msa_results_current.h"
 
 namespace
 {
@@ -162,4 +174,66 @@ void BM_WholeReplayTick(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WholeReplayTick)->Unit(benchmark::kMillisecond);
+
+// The whole tick through the views: each view's timer event, then every
+// shown space-domain view rendered.
+void BM_ResultsViewsReplayTick(benchmark::State& state)
+{
+    TovixExoMeMsaResultsCurrent flux(setup().params.get(), nullptr, false, false, nullptr);
+    TovixExoMeMsaResultsCurrent arrows(setup().params.get(), nullptr, false, true, nullptr);
+    // Second argument: the arrow map's interpolation and background factor
+    // (5: 961 arrows and 16,129 cells; 1, the default: 49 of each).
+    arrows.mpFactor->setValue(static_cast<int>(state.range(1)));
+    arrows.mpAdditionalFactor->setValue(static_cast<int>(state.range(1)));
+    arrows.mpArrowLength->setValue(0.5);
+    for (int v = 0; v < 3; ++v)
+    {
+        flux.performNewGrid(50, 37, kN, kN, v);
+        flux.performNewGridPos(300, 250, v);
+        flux.mpDimension[v]->click();
+    }
+    arrows.performNewGrid(50, 37, kN, kN, 2);
+    arrows.performNewGridPos(300, 250, 2);
+    for (TovixExoMeMsaResultsCurrent* p : {&flux, &arrows})
+    {
+        p->mpSpeed->setValue(100);
+        p->mpStartTime->setValue(-1000);
+        p->mpStopTime->setValue(1000);
+        p->resize(1280, 900);
+        p->show();
+        p->mpStart->click();
+    }
+    QCoreApplication::processEvents();
+    // First argument: which views take part (1 the flux maps, 2 the arrow map, 3
+    // both), 4 added: the ticks only, without rendering the views.
+    const int64_t iWhich = state.range(0);
+    std::vector<TovixExoMeMsaResultsCurrent*> views;
+    if (iWhich & 1)
+        views.push_back(&flux);
+    if (iWhich & 2)
+        views.push_back(&arrows);
+    const bool bRender = (iWhich & 4) == 0;
+    for (auto _ : state)
+    {
+        for (TovixExoMeMsaResultsCurrent* p : views)
+        {
+            QTimerEvent tick(p->miTimerId);
+            QCoreApplication::sendEvent(p, &tick);
+            for (QGraphicsView* pView : p->mvViews)
+                if (bRender && pView->isVisible())
+                    benchmark::DoNotOptimize(pView->viewport()->grab());
+        }
+    }
+    state.counters["views"] = double(flux.mvViews.size() + arrows.mvViews.size());
+    state.counters["arrows"] = double(arrows.mpCamMap->mvArrows.size());
+    state.counters["cells"] = double(arrows.mpCamMap->mvCells.size());
+}
+BENCHMARK(BM_ResultsViewsReplayTick)
+    ->Args({3, 5})
+    ->Args({1, 5})
+    ->Args({2, 5})
+    ->Args({7, 5})
+    ->Args({3, 1})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -7,10 +7,20 @@
 #include "core/medsigpro/cardio_averaging.h"
 #include "core/runtime/shared_field.h"
 #include "core_root_fixture.h"
+#include "exo/medical/exo_me_msa.h"
+#include "exo/medical/exo_me_msa_mapping.h"
+#include "exo/medical/exo_me_msa_params.h"
+#include "exo/medical/exo_me_msa_result.h"
+#include "exo/medical/exo_me_msa_results_current.h"
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimerEvent>
 
 #include <atomic>
 #include <cmath>
@@ -91,6 +101,67 @@ TEST_F(ExoMeMsaFadingThreadsTest, SnapshotsAndResetsWhileFramesRun)
     fadingRunFrame(ps, llFrame, me, ecg, marker, out);
     EXPECT_EQ(TovixAlgCoreFieldLoad(&ps->bReset), 0);
     EXPECT_LE(ps->iNumAveraged, 1);
+    EXPECT_EQ(TovixAlgCoreCardioAveragingFree(ps), 0);
+}
+
+// The whole analysis in live mode against a running averaging: the sensors'
+// live copies, replay ticks of every result view, the averaging view's
+// snapshots and the window's Reset, all on the GUI thread while frames run.
+TEST_F(ExoMeMsaFadingThreadsTest, LiveCopiesRepliesAndResetsWhileFramesRun)
+{
+    writeConfigFile("medsigpro_cardio.ini", "");
+    tTovixAlgCoreCardioAveraging* ps =
+        TovixAlgCoreCardioAveragingInit(psRoot, psRootProfiler, "FeatExtMcgaveraging", kFadingF, 1000.0f, 4, 1);
+    ASSERT_NE(ps, nullptr);
+    const int A = ps->iAveragedBufferLength;
+    std::vector<std::vector<float>> me(4, std::vector<float>(kFadingF)), out(4, std::vector<float>(
+                                                                                  static_cast<size_t>(A)));
+    std::vector<float> ecg(kFadingF), marker(kFadingF);
+    {
+        TovixExoMeMsa msa(ps, nullptr);
+        msa.mpFading->timer()->stop();
+        msa.mpParams->mpLiveBox->setChecked(true);
+        msa.mpMapping->createGrid(2, 60, 60, 2, 2);  // sensor n on channel n + 1
+        std::vector<TovixExoMeMsaResultsCurrent*> views;
+        for (TovixExoMeMsaResultsCurrent* p : {msa.mpResult->mp2D, msa.mpResult->mp3D, msa.mpResult->mpCam})
+        {
+            QTest::mouseClick(p->mpStart, Qt::LeftButton);
+            views.push_back(p);
+        }
+        std::atomic<bool> bStop{false};
+        std::atomic<int> iFrames{0};
+        std::thread processing([&] {
+            long long llFrame = 0;
+            while (!bStop.load())
+            {
+                fadingRunFrame(ps, llFrame, me, ecg, marker, out);
+                iFrames.fetch_add(1);
+            }
+        });
+        for (int k = 0; k < 200; ++k)
+        {
+            msa.mpParams->performLiveDataUpdate();
+            for (TovixExoMeMsaResultsCurrent* p : views)
+            {
+                QTimerEvent tick(p->miTimerId);
+                QCoreApplication::sendEvent(p, &tick);
+            }
+            for (FadingPlot* p : msa.mpFading->channelPlots())
+                p->updatePlot();
+            if (k % 40 == 39)
+                msa.performFadingReset();
+        }
+        while (iFrames.load() < 32)
+            std::this_thread::yield();
+        bStop.store(true);
+        processing.join();
+        // With the frames stopped a live copy is the averaged beat itself.
+        msa.mpParams->performLiveDataUpdate();
+        TovixExoMeMsaParamsDataHandler* pSensor = msa.mpParams->handlers(2)[0];
+        ASSERT_EQ(pSensor->getDataLength(), A);
+        for (int i = 0; i < A; ++i)
+            ASSERT_EQ(pSensor->getYData()[i], static_cast<double>(ps->ppfAverageBufferMe[1][i])) << i;
+    }
     EXPECT_EQ(TovixAlgCoreCardioAveragingFree(ps), 0);
 }
 }  // namespace

@@ -16,6 +16,15 @@
 #include "exo/exo_host.h"
 #include "exo/exo_window.h"
 #include "exo/medical/exo_me_msa.h"
+#include "exo/medical/exo_me_msa_fading.h"
+#include "exo/medical/exo_me_msa_mapping.h"
+#include "exo/medical/exo_me_msa_params.h"
+#include "exo/medical/exo_me_msa_result.h"
+#include "exo/medical/exo_me_msa_result_cam.h"
+#include "exo/medical/exo_me_msa_result_xyc.h"
+#include "exo/medical/exo_me_msa_results_current.h"
+#include "exo/medical/exo_me_msa_results_storage.h"
+#include "app/widgets/file_chooser.h"
 #include "layout_checks.h"
 #include "test_support.h"
 #include "test_support_gui.h"
@@ -26,7 +35,16 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStringList>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimerEvent>
+
+#include <cmath>
 
 #include <memory>
 #include <vector>
@@ -110,6 +128,8 @@ TEST_F(MeWindowTest, AnySwitchOffLeavesTheWindowEmpty)
         EXPECT_EQ(window.layout(), nullptr);
         EXPECT_TRUE(window.children().isEmpty());
         EXPECT_TRUE(window.generateIniText().isEmpty());
+        window.resetTovixProcessing();  // nothing to reset
+        EXPECT_EQ(TovixAlgCoreFieldLoad(&chain.avg.bReset), 0);
     }
     EXPECT_EQ(exoMeFindAveraging(nullptr), nullptr);
 }
@@ -181,5 +201,225 @@ TEST_F(MeWindowTest, PreferencesPage)
     const QStringList faults = layoutFaultsAt(pTab, 600, 400);
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     pTab->grab().save(reviewPicture(QStringLiteral("exo_me_preferences.png")));
+}
+
+// A horizontal current element 75 pixels below the centre of a 3 x 3 Z
+// grid spaced 100 pixels, along 30 degrees: Bz of sensor k from Biot-Savart
+// (u x r)_z / |r|^3, scaled to 40 pT at its largest, times a beat that peaks
+// at the middle sample.  Sensor k is routed to channel k + 1 (the default).
+struct MeLiveDipole
+{
+    static constexpr int kLength = 64;
+    MeLiveDipole()
+    {
+        chain.avg.iAveragedBufferLength = kLength;
+        chain.avg.iNumMeChannels = 10;
+        const double dPhi = 30.0 * M_PI / 180.0, ux = std::cos(dPhi), uy = std::sin(dPhi);
+        double dMax = 0.0;
+        for (int k = 0; k < 9; ++k)
+        {
+            const double rx = (k % 3 - 1) * 100.0, ry = (k / 3 - 1) * 100.0;
+            bz[k] = (ux * ry - uy * rx) / std::pow(rx * rx + ry * ry + 75.0 * 75.0, 1.5);
+            dMax = std::max(dMax, std::abs(bz[k]));
+        }
+        me.assign(10, std::vector<float>(kLength, 0.0f));
+        ecg.assign(kLength, 0.0f);
+        for (int i = 0; i < kLength; ++i)
+        {
+            const double dShape = std::exp(-0.5 * std::pow((i - kLength / 2) / 4.0, 2));
+            ecg[static_cast<size_t>(i)] = static_cast<float>(dShape);
+            for (int k = 0; k < 9; ++k)
+                me[static_cast<size_t>(k + 1)][static_cast<size_t>(i)] = static_cast<float>(40.0 * bz[k] / dMax * dShape);
+        }
+        for (auto& row : me)
+            rowsMe.push_back(row.data());
+        rowsEcg = {ecg.data()};
+        chain.avg.ppfAverageBufferMe = rowsMe.data();
+        chain.avg.ppfAverageBufferEcg = rowsEcg.data();
+    }
+    MeWindowChain chain;
+    double bz[9];
+    std::vector<std::vector<float>> me;
+    std::vector<float> ecg;
+    std::vector<float*> rowsMe, rowsEcg;
+};
+
+TEST_F(MeWindowTest, MeWindowLive)
+{
+    setTovixChooser([this](const TovixChoiceRequest&) { return dir.filePath(QStringLiteral("pictures")); });
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("pictures")));
+    MeLiveDipole live;
+    TovixAlgstructConfigIni* pSlot = nullptr;
+    auto pMe = std::make_unique<TovixExoMe>(&live.chain.core, &pSlot, nullptr);
+    ASSERT_NE(pMe->mpMsa, nullptr);
+    TovixExoMeMsa* pMsa = pMe->mpMsa;
+    pMsa->mpParams->mpLiveBox->setChecked(true);
+    pMsa->mpMapping->createGrid(2, 100, 100, 3, 3);
+    pMsa->mpMapping->createGrid(0, 100, 100, 2, 1);
+    TovixExoMeMsaResultsCurrent* p2D = pMsa->mpResult->mp2D;
+    TovixExoMeMsaResultsCurrent* pCam = pMsa->mpResult->mpCam;
+    ASSERT_NE(p2D->mpMaps[2], nullptr);
+    ASSERT_NE(pCam->mpCamMap, nullptr);
+    QTest::mouseClick(p2D->mpDimension[2], Qt::LeftButton);
+    QTest::mouseClick(p2D->mpNone, Qt::LeftButton);  // flat cells: a cell shows its sensor
+    p2D->mpSpeed->setValue(20);  // 7 samples a tick at 1 kHz
+    p2D->mpStartTime->setValue(-20);
+    p2D->mpStopTime->setValue(20);
+    QTest::mouseClick(p2D->mpStart, Qt::LeftButton);
+    QTest::mouseClick(pCam->mpStart, Qt::LeftButton);
+    ASSERT_TRUE(p2D->mbReplayRunning);
+
+    // 50 ticks; the averaging counts one more beat at each.
+    TovixExoMeMsaFading* pFading = pMsa->mpFading;
+    std::vector<double> positions;
+    for (int t = 0; t < 50; ++t)
+    {
+        TovixAlgCoreFieldStore(&live.chain.avg.iNumAveraged, t + 1);
+        pMsa->mpParams->performLiveDataUpdate();
+        for (TovixExoMeMsaResultsCurrent* pView : {p2D, pCam})
+        {
+            QTimerEvent tick(pView->miTimerId);
+            QCoreApplication::sendEvent(pView, &tick);
+        }
+        pFading->ecgPlot()->updatePlot();
+        for (FadingPlot* p : pFading->channelPlots())
+            p->updatePlot();
+        positions.push_back(p2D->mdCurrentPos);
+        // The maps show the tick's position: cell (c, r) is sensor c + 3 r
+        // at sample round(64 f).
+        const float f = p2D->timeFraction();
+        ASSERT_FLOAT_EQ(p2D->mpMaps[2]->plot()->data()->time(), f) << t;
+        ASSERT_FLOAT_EQ(pCam->mpCamMap->mfTime, pCam->timeFraction()) << t;
+        const int iIndex = static_cast<int>(std::lround(64.0 * f));
+        for (int k = 0; k < 9; ++k)
+            ASSERT_NEAR(p2D->mpMaps[2]->plot()->data()->value(k % 3, k / 3),
+                        live.me[static_cast<size_t>(k + 1)][static_cast<size_t>(std::min(63, iIndex))], 1e-5)
+                << t << " " << k;
+    }
+    // The replay stays inside the active range -20 .. 20 and wraps.
+    for (double d : positions)
+    {
+        EXPECT_GE(d, -20.0);
+        EXPECT_LE(d, 20.0);
+    }
+    EXPECT_LT(*std::min_element(positions.begin(), positions.end()), -10.0);
+    // Counts 1 .. 50: snapshots at 2, 3, 5, 9, 17, 33.
+    EXPECT_EQ(pFading->ecgPlot()->threshold(), 64);
+    EXPECT_EQ(pFading->ecgPlot()->currentCurve(), 6);
+
+    // Save: one archive entry; "Save all" writes 0.png through the chooser.
+    TovixExoMeMsaResultsStorage* pStorage = pMsa->mpResult->mpStorage;
+    QTest::mouseClick(p2D->mpSave, Qt::LeftButton);
+    EXPECT_EQ(pStorage->itemCount(), 1);
+    pStorage->saveAllItems();
+    const QImage saved(dir.filePath(QStringLiteral("pictures/0.png")));
+    EXPECT_FALSE(saved.isNull());
+    EXPECT_GT(saved.width(), 0);
+
+    // Reset asks the averaging for a reset.
+    EXPECT_EQ(TovixAlgCoreFieldLoad(&live.chain.avg.bReset), 0);
+    pMe->mpReset->click();
+    EXPECT_EQ(TovixAlgCoreFieldLoad(&live.chain.avg.bReset), 1);
+    TovixAlgCoreFieldStore(&live.chain.avg.bReset, 0);  // served by a frame
+    pMe->resetTovixProcessing();
+    EXPECT_EQ(TovixAlgCoreFieldLoad(&live.chain.avg.bReset), 1);
+    // A double click in the container asks for full screen.
+    QSignalSpy fullscreen(pMsa, &TovixExoMeMsa::toggleFullscreen);
+    QTest::mouseDClick(pMsa, Qt::LeftButton);
+    EXPECT_EQ(fullscreen.count(), 1);
+
+    // Closing: the window's section as the host appends it to exo.ini.
+    p2D->mpStopTime->setValue(25);
+    pCam->mpArrowLength->setValue(0.5);
+    const QString text = pMe->generateIniText();
+    // The golden section, @D@ standing for the configuration folder.
+    QString golden = QString::fromLatin1(
+        "%-----------------------------------------------------------------------------------------------------------------\r\n"
+        "% ME exo window - MCG\r\n"
+        "%-----------------------------------------------------------------------------------------------------------------\r\n"
+        "\r\n"
+        "Filename Image = \"@D@/me_sensors/ecg_mcg/test_exo/images/thorax.png\"\r\n"
+        "\r\n"
+        "File fSampleRate = 689.063\r\n"
+        "File iDataLength = 2080\r\n"
+        "\r\n"
+        "Filename ECG = \"@D@/me_sensors/ecg_mcg/meas_ecg_mcg_fluxgatearray_12_file_demo/signals/averaged_ecg/tovix_ecg.tvb\"\r\n"
+        "\r\n"
+        "Filename MCG X-direction Ch 0 = \"@D@/me_sensors/ecg_mcg/meas_ecg_mcg_fluxgatearray_12_file_demo/signals/averaged_x/tovix_0.tvb\"\r\n"
+        "Filename MCG X-direction Ch 1 = \"@D@/me_sensors/ecg_mcg/meas_ecg_mcg_fluxgatearray_12_file_demo/signals/averaged_x/tovix_1.tvb\"\r\n"
+        "\r\n"
+        "\r\n"
+        "Filename MCG Z-direction Ch 0 = \"@D@/me_sensors/ecg_mcg/meas_ecg_mcg_fluxgatearray_12_file_demo/signals/averaged_z/tovix_0.tvb\"\r\n"
+        "Filename MCG Z-direction Ch 1 = \"@D@/me_sensors/ecg_mcg/meas_ecg_mcg_fluxgatearray_12_file_demo/signals/averaged_z/tovix_1.tvb\"\r\n"
+        "Filename MCG Z-direction Ch 2 = \"@D@/me_sensors/ecg_mcg/meas_ecg_mcg_fluxgatearray_12_file_demo/signals/averaged_z/tovix_2.tvb\"\r\n"
+        "Filename MCG Z-direction Ch 3 = \"@D@/me_sensors/ecg_mcg/meas_ecg_mcg_fluxgatearray_12_file_demo/signals/averaged_z/tovix_3.tvb\"\r\n"
+        "Filename MCG Z-direction Ch 4 = \"@D@/me_sensors/ecg_mcg/meas_ecg_mcg_fluxgatearray_12_file_demo/signals/averaged_z/tovix_4.tvb\"\r\n"
+        "Filename MCG Z-direction Ch 5 = \"@D@/me_sensors/ecg_mcg/meas_ecg_mcg_fluxgatearray_12_file_demo/signals/averaged_z/tovix_5.tvb\"\r\n"
+        "Filename MCG Z-direction Ch 6 = \"@D@/me_sensors/ecg_mcg/meas_ecg_mcg_fluxgatearray_12_file_demo/signals/averaged_z/tovix_6.tvb\"\r\n"
+        "Filename MCG Z-direction Ch 7 = \"@D@/me_sensors/ecg_mcg/meas_ecg_mcg_fluxgatearray_12_file_demo/signals/averaged_z/tovix_7.tvb\"\r\n"
+        "Filename MCG Z-direction Ch 8 = \"@D@/me_sensors/ecg_mcg/meas_ecg_mcg_fluxgatearray_12_file_demo/signals/averaged_z/tovix_8.tvb\"\r\n"
+        "\r\n"
+        "iXNumSensorX = 2\r\n"
+        "iXNumSensorY = 1\r\n"
+        "iXDistanceX  = 100\r\n"
+        "iXDistanceY  = 100\r\n"
+        "iXPosX       = 105\r\n"
+        "iXPosY       = 55\r\n"
+        "\r\n"
+        "iZNumSensorX = 3\r\n"
+        "iZNumSensorY = 3\r\n"
+        "iZDistanceX  = 100\r\n"
+        "iZDistanceY  = 100\r\n"
+        "iZPosX       = 155\r\n"
+        "iZPosY       = 155\r\n"
+        "\r\n"
+        "mb3DVisualization = true\r\n"
+        "mbPCAM            = true\r\n"
+        "\r\n"
+        "1D Start time  = -20   % ms\r\n"
+        "1D Stop time   = 25   % ms\r\n"
+        "1D Speed       = 20   % x0.01 realtime\r\n"
+        "1D Step        = 1   % ms\r\n"
+        "1D Zoomfactor  = 1\r\n"
+        "1D ME reference channel  = 1\r\n"
+        "\r\n"
+        "3D Start time  = -100   % ms\r\n"
+        "3D Stop time   = 100   % ms\r\n"
+        "3D Speed       = 1   % x0.01 realtime\r\n"
+        "3D Step        = 1   % ms\r\n"
+        "3D Zoomfactor  = 1\r\n"
+        "3D ME reference channel  = 1\r\n"
+        "\r\n"
+        "CAM Start time  = -100   % ms\r\n"
+        "CAM Stop time   = 100   % ms\r\n"
+        "CAM Speed       = 1   % x0.01 realtime\r\n"
+        "CAM Step        = 1   % ms\r\n"
+        "CAM Zoomfactor  = 1\r\n"
+        "CAM ME reference channel  = 1\r\n"
+        "\r\n"
+        "CAM Arrow length                                 = 0.5\r\n"
+        "CAM Interpolation factor                         = 1\r\n"
+        "CAM Interpolation additional factor (background) = 1\r\n"
+        "\r\n");
+    golden.replace(QStringLiteral("@D@"), dir.path());
+    ASSERT_EQ(text.toStdString(), golden.toStdString());
+    writeFileBytes(dir.filePath("exo.ini").toStdString(), text.toStdString());
+    pMe.reset();
+    setTovixChooser(TovixChooser());
+
+    // A new window reads back the same grids, files and replay keys.
+    TovixAlgstructConfigIni* pSlot2 = nullptr;
+    TovixExoMe again(&live.chain.core, &pSlot2, nullptr);
+    ASSERT_NE(again.mpMsa, nullptr);
+    EXPECT_EQ(again.generateIniText().toStdString(), golden.toStdString());
+    TovixExoMeMsaMapping* pMapping = again.mpMsa->mpMapping;
+    ASSERT_NE(pMapping->mvGrids[2], nullptr);
+    EXPECT_EQ(pMapping->getGridNumSensorX(2), 3);
+    EXPECT_EQ(pMapping->getGridCentreX(2), 155);
+    EXPECT_EQ(again.mpMsa->mpParams->handlers(2).size(), 9u);
+    EXPECT_EQ(again.mpMsa->mpParams->handlers(0).size(), 2u);
+    EXPECT_EQ(again.mpMsa->mpResult->mp2D->mpStopTime->value(), 25);
+    EXPECT_EQ(again.mpMsa->mpResult->mp2D->mpSpeed->value(), 20);
+    EXPECT_DOUBLE_EQ(again.mpMsa->mpResult->mpCam->mpArrowLength->value(), 0.5);
 }
 }  // namespace
