@@ -19,16 +19,13 @@
 #include <QUrl>
 
 #include "app/widgets/tovix_widget.h"
-#include "gui/uwsigpro/gps_marker_models.h"
+#include "plotter/gps_marker_models.h"
 
 class QLCDNumber;
 class QQuickWidget;
 class QTimer;
 class QwtCompass;
-class QwtCompassMagnetNeedle;
 class QwtDial;
-class QwtDialSimpleNeedle;
-class QwtSimpleCompassRose;
 struct tTovixAlgCoreUwsigpro;
 struct tTovixAlgCoreUwsigproGps;
 
@@ -71,10 +68,7 @@ private:
     QQuickWidget* qMapQuickWidget = nullptr;
     QObject* qMainMap = nullptr;
     QwtCompass* qCompass = nullptr;
-    QwtSimpleCompassRose* qCompassRose = nullptr;      // owned by the compass
-    QwtCompassMagnetNeedle* qCompassNeedle = nullptr;  // owned by the compass
     QwtDial* qSpeedDial = nullptr;
-    QwtDialSimpleNeedle* qSpeedDialNeedle = nullptr;   // owned by the dial
     QLCDNumber* qSpeedLcd = nullptr;
     QTimer* qTimer = nullptr;
     QString qMapFolder;
