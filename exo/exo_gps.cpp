@@ -5,7 +5,6 @@
 
 #include "core/runtime/message.h"
 #include "core/top/algcore.h"
-#include "core/uwsigpro/common/kalmanlin6d.h"
 #include "core/uwsigpro/gps.h"
 #include "core/uwsigpro/uwsigpro.h"
 #include "plotter/gps_gauges.h"
@@ -371,22 +370,18 @@ void TovixExoGps::importTableFromCsv()
         m_pRoute->importTableFromCsv();
 }
 
-bool TovixExoGps::hasPosition() const
-{
-    return m_pTabs != nullptr && m_psGps != nullptr && m_psGps->psKalman != nullptr;
-}
-
 void TovixExoGps::updatePlot()
 {
     // Without the module or its filter nothing moves: the map keeps its
     // default centre.
-    if (!hasPosition())
+    float fLat = 0.0f, fLon = 0.0f;
+    if (m_pTabs == nullptr || !gpsFilteredPosition(m_psGps, &fLat, &fLon))
         return;
     const tTovixAlgCoreUwsigproGps* psGps = m_psGps;
     m_fLatitudePrev = m_fLatitude;
     m_fLongitudePrev = m_fLongitude;
-    m_fLatitude = float(TovixAlgCoreUwsigproCommonKalmanLin6DLatitude(psGps->psKalman));
-    m_fLongitude = float(TovixAlgCoreUwsigproCommonKalmanLin6DLongitude(psGps->psKalman));
+    m_fLatitude = fLat;
+    m_fLongitude = fLon;
 
     gpsMapShowPosition(m_pMainMap, m_fLatitude, m_fLongitude, psGps->bFixValid, int(psGps->iPlotPathLength));
 
@@ -429,12 +424,10 @@ QString TovixExoGps::logFileName() const
 
 void TovixExoGps::logToCSV()
 {
-    if (!m_bLogging || !hasPosition())
+    float fLat = 0.0f, fLon = 0.0f;
+    if (!m_bLogging || m_pTabs == nullptr || !gpsFilteredPosition(m_psGps, &fLat, &fLon))
         return;
-    const tTovixAlgCoreUwsigproGps* psGps = m_psGps;
-    const QString line = exoGpsLogLine(float(TovixAlgCoreUwsigproCommonKalmanLin6DLatitude(psGps->psKalman)),
-                                       float(TovixAlgCoreUwsigproCommonKalmanLin6DLongitude(psGps->psKalman)),
-                                       psGps->fSpeed, psGps->fCourse, m_clock().toSecsSinceEpoch());
+    const QString line = exoGpsLogLine(fLat, fLon, m_psGps->fSpeed, m_psGps->fCourse, m_clock().toSecsSinceEpoch());
     QString error;
     if (exoGpsLogAppend(logFileName(), line, &error) != 0)
         TovixAlgCoreMessageLimited(&m_logLimiter, error.toUtf8().constData(), TOVIX_MESSAGE_WARNING);

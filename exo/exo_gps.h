@@ -127,7 +127,6 @@ protected:
 private:
     class SceneRouteMap;
 
-    bool hasPosition() const;
     QWidget* buildMainPage();
     void setRunButtons(bool bRunning);
 

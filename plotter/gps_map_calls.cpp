@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "core/runtime/message.h"
+#include "core/uwsigpro/common/kalmanlin6d.h"
 #include "core/uwsigpro/gps.h"
 
 void gpsMapInitResources()
@@ -81,6 +82,16 @@ void gpsMapCall(QObject* pMap, const char* pcFunction, const QVariant& a, const 
     if (pMap != nullptr)
         QMetaObject::invokeMethod(pMap, pcFunction, Q_ARG(QVariant, a), Q_ARG(QVariant, b), Q_ARG(QVariant, c),
                                   Q_ARG(QVariant, d));
+}
+
+bool gpsFilteredPosition(const tTovixAlgCoreUwsigproGps* psGps, float* pfLatitude, float* pfLongitude)
+{
+    if (psGps == nullptr || psGps->psKalman == nullptr)
+        return false;
+    // The filter keeps its positions as offsets from an origin.
+    *pfLatitude = float(TovixAlgCoreUwsigproCommonKalmanLin6DLatitude(psGps->psKalman));
+    *pfLongitude = float(TovixAlgCoreUwsigproCommonKalmanLin6DLongitude(psGps->psKalman));
+    return true;
 }
 
 void gpsMapShowPosition(QObject* pMap, float fLatitude, float fLongitude, bool bFixValid, int iPlotPathLength)

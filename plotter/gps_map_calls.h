@@ -35,6 +35,10 @@ void gpsMapCall(QObject* pMap, const char* pcFunction, const QVariant& a, const 
 void gpsMapCall(QObject* pMap, const char* pcFunction, const QVariant& a, const QVariant& b, const QVariant& c,
                 const QVariant& d);
 
+// The filtered position of the module (absolute degrees): false, nothing
+// written, without the module or its filter.
+bool gpsFilteredPosition(const tTovixAlgCoreUwsigproGps* psGps, float* pfLatitude, float* pfLongitude);
+
 // Both position markers to the position, the active one while the fix is
 // valid (else the inactive one), and the point appended to the trail, which
 // keeps at most iPlotPathLength points.

@@ -104,13 +104,9 @@ TabAlgStructTovixUwsigproGps::~TabAlgStructTovixUwsigproGps()
 
 void TabAlgStructTovixUwsigproGps::updatePlot()
 {
-    if (psGps == nullptr || psGps->psKalman == nullptr)
+    float fLat = 0.0f, fLon = 0.0f;
+    if (!gpsFilteredPosition(psGps, &fLat, &fLon))
         return;
-    const tTovixAlgCoreUwsigproCommonKalmanLin6D* psFilter = psGps->psKalman;
-    // The filter keeps its positions as offsets from an origin; the map
-    // takes the absolute position.
-    const float fLon = float(TovixAlgCoreUwsigproCommonKalmanLin6DLongitude(psFilter));
-    const float fLat = float(TovixAlgCoreUwsigproCommonKalmanLin6DLatitude(psFilter));
     fLatitudePrev = fLatitude;
     fLongitudePrev = fLongitude;
     fLongitude = fLon;

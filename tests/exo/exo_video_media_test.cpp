@@ -60,16 +60,32 @@ QMediaPlayer* playerOf(VideoPlayerRig& rig)
     return exoVideoPlayerOf(&rig.settings);
 }
 
+// Each test's video, made in a folder of its own; the test is skipped when
+// the tool is missing.
+class ExoVideoMedia : public ::testing::Test
+{
+protected:
+    // The file, or "" after a skip or a failure (the test then returns).
+    void video(int iSeconds, QString* pPath)
+    {
+        QString why;
+        *pPath = makeTheoraFile(m_dir, iSeconds, &why);
+        if (pPath->isEmpty() && why.startsWith(QStringLiteral("gst-launch-1.0 is not")))
+            GTEST_SKIP() << why.toStdString();
+        EXPECT_FALSE(pPath->isEmpty()) << why.toStdString();
+    }
+
+    QTemporaryDir m_dir;
+};
+
 // The ambience requests 5, 0, 2, 2, 6, 6, 5 on a real file: stopped, loaded,
 // playing, paused, picture hidden and shown again, stopped.
-TEST(ExoVideoMedia, TheoraFileFollowsTheAmbienceWords)
+TEST_F(ExoVideoMedia, TheoraFileFollowsTheAmbienceWords)
 {
-    QTemporaryDir dir;
-    QString why;
-    const QString path = makeTheoraFile(dir, 125, &why);
-    if (path.isEmpty() && why.startsWith(QStringLiteral("gst-launch-1.0 is not")))
-        GTEST_SKIP() << why.toStdString();
-    ASSERT_FALSE(path.isEmpty()) << why.toStdString();
+    QString path;
+    video(125, &path);
+    if (path.isEmpty())
+        return;
 
     VideoPlayerRig rig(true);
     rig.pVid->iPosAinSeconds = 2;  // the ambient loop: 2 s .. 12 s of the video
@@ -127,14 +143,12 @@ TEST(ExoVideoMedia, TheoraFileFollowsTheAmbienceWords)
 
 // A 30 s ambient loop on a 20 s video: the start's seek reports it at level 3
 // and stops the player.
-TEST(ExoVideoMedia, SegmentLongerThanTheVideoIsReported)
+TEST_F(ExoVideoMedia, SegmentLongerThanTheVideoIsReported)
 {
-    QTemporaryDir dir;
-    QString why;
-    const QString path = makeTheoraFile(dir, 20, &why);
-    if (path.isEmpty() && why.startsWith(QStringLiteral("gst-launch-1.0 is not")))
-        GTEST_SKIP() << why.toStdString();
-    ASSERT_FALSE(path.isEmpty()) << why.toStdString();
+    QString path;
+    video(20, &path);
+    if (path.isEmpty())
+        return;
 
     VideoPlayerRig rig(true);
     rig.pVid->iPosAinSeconds = 0;
