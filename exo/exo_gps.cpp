@@ -148,7 +148,10 @@ TovixExoGps::TovixExoGps(tTovixAlgCore* psCore, void* pvSettings, QWidget* pPare
 
 TovixExoGps::~TovixExoGps()
 {
-    // The views' contexts name the marker models: the views go first.
+    // The table's map and the views' marker models go before the widgets
+    // that name them.
+    if (m_pRoute != nullptr)
+        m_pRoute->setMap(nullptr);
     delete m_pMapView;
     delete m_pOrientationView;
     m_pMainMap = m_pPathArea = m_pRootScene = nullptr;
