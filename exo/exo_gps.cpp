@@ -377,32 +377,14 @@ void TovixExoGps::updatePlot()
 {
     // Without the module or its filter nothing moves: the map keeps its
     // default centre.
-    float fLat = 0.0f, fLon = 0.0f;
-    if (m_pTabs == nullptr || !gpsFilteredPosition(m_psGps, &fLat, &fLon))
+    if (m_pTabs == nullptr ||
+        !gpsViewTick(m_psGps, m_pMainMap, m_pLcd, m_pDial, m_pCompass, &m_track, &m_speedText))
         return;
-    const tTovixAlgCoreUwsigproGps* psGps = m_psGps;
-    m_fLatitudePrev = m_fLatitude;
-    m_fLongitudePrev = m_fLongitude;
-    m_fLatitude = fLat;
-    m_fLongitude = fLon;
-
-    gpsMapShowPosition(m_pMainMap, m_fLatitude, m_fLongitude, psGps->bFixValid, int(psGps->iPlotPathLength));
-
-    const float fSpeed = psGps->fSpeed;
-    m_speedText = gpsSpeedText(fSpeed);
-    m_pLcd->display(m_speedText);
-    m_pDial->setValue(fSpeed);
-
-    // A NaN compares unequal, so it counts as a move.
-    if (m_fLatitude != m_fLatitudePrev || m_fLongitude != m_fLongitudePrev)
-        m_pCompass->setValue(psGps->fCourse);
-
-    const TovixExoGpsRotation r = exoGpsRotation(psGps->fRoll, psGps->fPitch, psGps->fHeading);
+    const TovixExoGpsRotation r = exoGpsRotation(m_psGps->fRoll, m_psGps->fPitch, m_psGps->fHeading);
     gpsMapCall(m_pRootScene, "rotate", QVariant(float(r.x)), QVariant(float(r.y)), QVariant(float(r.z)),
                QVariant(float(r.dAngle)));
-
     if (m_bKeepCentred)
-        gpsMapRecenter(m_pMainMap, m_fLatitude, m_fLongitude);
+        gpsMapRecenter(m_pMainMap, m_track.fLatitude, m_track.fLongitude);
 }
 
 void TovixExoGps::updateCenterPolicy()

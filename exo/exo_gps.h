@@ -17,6 +17,7 @@
 #include "app/widgets/tovix_widget.h"
 #include "core/runtime/message.h"
 #include "exo/exo_route_table.h"
+#include "plotter/gps_gauges.h"
 
 #include <QDateTime>
 #include <QString>
@@ -139,8 +140,7 @@ private:
     std::unique_ptr<MarkerModelPri> m_pMarkerPri;
     std::unique_ptr<MarkerModelPost> m_pMarkerPost;
     std::unique_ptr<SceneRouteMap> m_pRouteMap;
-    float m_fLatitude = 0.0f, m_fLongitude = 0.0f;
-    float m_fLatitudePrev = 0.0f, m_fLongitudePrev = 0.0f;
+    TovixGpsTrack m_track;
     std::function<QDateTime()> m_clock;
     tTovixAlgCoreMessageLimiter m_logLimiter{0, 0, 10000};
     QString m_mapFolder;

@@ -104,24 +104,7 @@ TabAlgStructTovixUwsigproGps::~TabAlgStructTovixUwsigproGps()
 
 void TabAlgStructTovixUwsigproGps::updatePlot()
 {
-    float fLat = 0.0f, fLon = 0.0f;
-    if (!gpsFilteredPosition(psGps, &fLat, &fLon))
+    if (!gpsViewTick(psGps, qMainMap, qSpeedLcd, qSpeedDial, qCompass, &sTrack, &qSpeedText))
         return;
-    fLatitudePrev = fLatitude;
-    fLongitudePrev = fLongitude;
-    fLongitude = fLon;
-    fLatitude = fLat;
-
-    gpsMapShowPosition(qMainMap, fLatitude, fLongitude, psGps->bFixValid, int(psGps->iPlotPathLength));
-
-    const float fSpeed = psGps->fSpeed;
-    qSpeedText = gpsSpeedText(fSpeed);
-    qSpeedLcd->display(qSpeedText);
-    qSpeedDial->setValue(fSpeed);
-
-    // A NaN compares unequal, so it counts as a move.
-    if (fLatitude != fLatitudePrev || fLongitude != fLongitudePrev)
-        qCompass->setValue(psGps->fCourse);
-
-    gpsMapRecenter(qMainMap, fLatitude, fLongitude);
+    gpsMapRecenter(qMainMap, sTrack.fLatitude, sTrack.fLongitude);
 }

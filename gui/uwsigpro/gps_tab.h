@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include "app/widgets/tovix_widget.h"
+#include "plotter/gps_gauges.h"
 #include "plotter/gps_marker_models.h"
 
 class QLCDNumber;
@@ -62,8 +63,7 @@ private:
     tTovixAlgCoreUwsigproGps* psGps;  // not owned
     MarkerModelPri qMarkerModelPri;
     MarkerModelPost qMarkerModelPost;
-    float fLatitude = 0.0f, fLongitude = 0.0f;          // degrees, current filtered position
-    float fLatitudePrev = 0.0f, fLongitudePrev = 0.0f;  // of the tick before
+    TovixGpsTrack sTrack;
     TovixTabWidget* qTabWidget = nullptr;
     QQuickWidget* qMapQuickWidget = nullptr;
     QObject* qMainMap = nullptr;
