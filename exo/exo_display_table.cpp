@@ -1,6 +1,7 @@
 // The displays the extra window can show: one row per display built into
 // the program.  A kind without a row is offered disabled.
 #include "exo/exo_displays.h"
+#include "exo/exo_gps.h"
 #include "exo/exo_icc.h"
 #include "exo/exo_levelmeter.h"
 #include "exo/exo_settings.h"
@@ -85,6 +86,17 @@ QWidget* makeMeTab(void* pvSettings, TovixWidget* pParent)
     return new TabTovixExoMe(pvSettings, pParent);
 }
 
+// The GPS window has no settings record; its tab gets none either.
+QWidget* makeGps(tTovixAlgCore* psCore, void* pvSettings, bool*, TovixExoWindow* pWindow)
+{
+    return new TovixExoGps(psCore, pvSettings, pWindow);
+}
+
+QWidget* makeGpsTab(void* pvSettings, TovixWidget* pParent)
+{
+    return new TabTovixExoGps(static_cast<float*>(pvSettings), pParent);
+}
+
 template <class Display, void (Display::*pf)()>
 void call(QWidget* pDisplay)
 {
@@ -111,6 +123,9 @@ const TovixExoDisplayFactory kTovixExoDisplayFactories[] = {
      &makeSonarOperatorTab},
     {TOVIX_EXO_KIND_ME, &makeMe, &call<TovixExoMe, &TovixExoMe::onProcessingStarted>,
      &call<TovixExoMe, &TovixExoMe::onProcessingStopped>, nullptr, nullptr, "ME sensor", &makeMeTab},
+    {TOVIX_EXO_KIND_GPS, &makeGps, &call<TovixExoGps, &TovixExoGps::onProcessingStarted>,
+     &call<TovixExoGps, &TovixExoGps::onProcessingStopped>, &call<TovixExoGps, &TovixExoGps::applySettings>, nullptr,
+     "GPS", &makeGpsTab},
 };
 const int iTovixExoNumDisplayFactories =
     static_cast<int>(sizeof(kTovixExoDisplayFactories) / sizeof(kTovixExoDisplayFactories[0]));

@@ -16,7 +16,7 @@ const TovixExoKind kKinds[TOVIX_EXO_NUM_KINDS] = {
     {"Me localization", "Localization", "MeLocalization", true, true, true, 1, 1},
     {"Cardio", "Cardio", "Cardio", true, true, false, 1, 1},
     {"Npuzzle", "Npuzzle", "Npuzzle", true, true, true, 1, 1},
-    {"Gps", "GPS", "Gps", true, true, true, 1, 1},
+    {"Gps", "GPS", "Gps", true, true, true, 1080, 720},
     {"Tremor", "Tremor", "Tremor", true, true, true, 1280, 960},
 };
 }  // namespace

@@ -3,14 +3,13 @@
 #include "exo/exo_gps_values.h"
 
 #include "exo/exo_route.h"
+#include "plotter/gps_gauges.h"
 
 #include <cmath>
 
 QString exoGpsSpeedText(float fSpeed)
 {
-    if (!(fSpeed <= 99.99f))
-        return QStringLiteral("HIGH");
-    return QString::number(double(fSpeed), 'f', 2);
+    return gpsSpeedText(fSpeed);
 }
 
 TovixExoGpsRotation exoGpsRotation(float fRoll, float fPitch, float fYaw)

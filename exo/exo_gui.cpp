@@ -319,8 +319,10 @@ QString TovixExoGui::generateIniTextAt(const QDateTime& when) const
     if (pb[TOVIX_EXO_KIND_WEBPAGE])
     {
         header("Webpage parameters");
-        IniParamWriter(exoWebpageSettingsTable(), &m_webpage, QStringLiteral("Webpage"))
-            .appendLine(t, kGuiIndent3, &m_webpage.ShowControls);
+        const IniParamWriter w(exoWebpageSettingsTable(), &m_webpage, QStringLiteral("Webpage"));
+        w.appendLine(t, kGuiIndent3, &m_webpage.ShowControls);
+        w.appendLine(t, kGuiIndent3, &m_webpage.StartPage);
+        w.appendLine(t, kGuiIndent3, &m_webpage.AllowedHosts);
         t += QStringLiteral("\r\n");
     }
     if (pb[TOVIX_EXO_KIND_LEVELMETER])

@@ -71,6 +71,8 @@ const tTovixAlgCoreParamTable* exoWebpageSettingsTable()
     typedef TovixExoWebpageSettings T;
     static const tTovixAlgCoreParam kParams[] = {
         TOVIX_PARAM(T, ShowControls, "ShowControls").column(34),
+        TOVIX_PARAM_CUSTOM(T, StartPage, "StartPage", iniParseQString, iniFormatQString).column(34),
+        TOVIX_PARAM_CUSTOM(T, AllowedHosts, "AllowedHosts", iniParseQString, iniFormatQString).column(34),
     };
     static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("Web page window settings", kParams);
     return &kTable;

@@ -41,9 +41,18 @@ struct TovixExoVideoSettings
     tTovixAlgCoreAmbsimVidplay* psVidplay = nullptr;
 };
 
+// The web page window's compiled-in start page.
+inline constexpr char kExoWebpageDefaultStartPage[] = ":/res/exo_webpage_start.html";
+
 struct TovixExoWebpageSettings
 {
     bool ShowControls = true;
+    // The start page: a local path (relative ones in the configuration
+    // folder), ":/res/..." or an address; by default the compiled-in page.
+    QString StartPage = QString::fromLatin1(kExoWebpageDefaultStartPage);
+    // Outside hosts the view may reach (blanks, commas or semicolons between
+    // them); empty: none.
+    QString AllowedHosts;
 };
 
 struct TovixExoLevelMeterSettings

@@ -22,9 +22,6 @@
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineView>
 
-const char* const TovixExoWebpage::kDefaultStartPage = ":/res/exo_webpage_start.html";
-QString TovixExoWebpage::startPageAddress = QString::fromLatin1(TovixExoWebpage::kDefaultStartPage);
-QString TovixExoWebpage::allowedHostsText;
 
 TovixExoWebInterceptor::TovixExoWebInterceptor(const QStringList& allowedHosts, QObject* pParent)
     : QWebEngineUrlRequestInterceptor(pParent), m_allowedHosts(allowedHosts)
@@ -48,7 +45,7 @@ TovixExoWebpage::TovixExoWebpage(TovixExoWebpageSettings* psSettings, TovixExoWi
     // A profile of our own (off the record): its request rule and settings
     // stay with this window.
     m_pProfile = new QWebEngineProfile(this);
-    m_pInterceptor = new TovixExoWebInterceptor(exoWebHostList(allowedHostsText), m_pProfile);
+    m_pInterceptor = new TovixExoWebInterceptor(exoWebHostList(m_psSettings->AllowedHosts), m_pProfile);
     m_pProfile->setUrlRequestInterceptor(m_pInterceptor);
 
     QGroupBox* pWebBox = new QGroupBox(tr("Webpage"), this);
@@ -96,7 +93,7 @@ TovixExoWebpage::TovixExoWebpage(TovixExoWebpageSettings* psSettings, TovixExoWi
     m_pPanel->setVisible(m_psSettings->ShowControls);
     labelFullscreenButton();
 
-    const QUrl start = tovixWebPageUrl(startPageAddress);
+    const QUrl start = tovixWebPageUrl(m_psSettings->StartPage);
     if (start.isValid() && !start.isEmpty())
         m_pView->setUrl(start);
 }

@@ -4,10 +4,12 @@
 // panel of navigation buttons (back, reload, forward, fullscreen).
 //
 // Nothing outside is fetched unless the user asked for it: the start page is
-// a setting whose default is a page compiled into the program, plug-ins are
+// a setting ("Webpage StartPage") whose default is a page compiled into the
+// program, plug-ins are
 // off, and every request of the view (pages, pictures, scripts, frames) goes
 // through an interceptor that lets only file:, qrc: and the hosts listed in
-// a setting pass (exoWebUrlAllowed).  The view has a profile of its own, so
+// a setting ("Webpage AllowedHosts", empty by default) pass
+// (exoWebUrlAllowed).  The view has a profile of its own, so
 // the rule does not reach the main window's web views.  GUI thread only.
 
 #include "exo/exo_show_controls_tab.h"
@@ -50,13 +52,6 @@ public:
     TovixExoWebpage(TovixExoWebpageSettings* psSettings, TovixExoWindow* pParent);
     ~TovixExoWebpage() override;
 
-    // The start page (a local path, relative ones in the configuration
-    // folder, ":/res/..." or a URL); by default the compiled-in page.
-    static QString startPageAddress;
-    // Outside hosts the view may reach (blanks, commas or semicolons between
-    // them); empty: none.
-    static QString allowedHostsText;
-    static const char* const kDefaultStartPage;
 
     void applySettings();
 

@@ -20,7 +20,7 @@
 #include <cstring>
 
 #include "fuzz_support.h"
-#include "gui/uwsigpro/gps_map_folder.h"
+#include "plotter/gps_map_folder.h"
 
 namespace
 {

@@ -40,6 +40,9 @@ PACKAGES=(
   # Packaged peers of the OSC connection and the GPS tracks: an OSC receiver
   # that prints what it decodes, and two GPX/NMEA readers.
   liblo-tools gpsbabel python3-gpxpy
+  # The video player window's test makes its Theora file with GStreamer's
+  # command-line tool and plays it through Qt Multimedia's GStreamer plug-in.
+  gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
 
 # Builds with clang (TOVIX_CMAKE_ARGS naming clang or TOVIX_FUZZ=ON) need the

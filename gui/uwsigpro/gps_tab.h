@@ -19,16 +19,14 @@
 #include <QUrl>
 
 #include "app/widgets/tovix_widget.h"
-#include "gui/uwsigpro/gps_marker_models.h"
+#include "plotter/gps_gauges.h"
+#include "plotter/gps_marker_models.h"
 
 class QLCDNumber;
 class QQuickWidget;
 class QTimer;
 class QwtCompass;
-class QwtCompassMagnetNeedle;
 class QwtDial;
-class QwtDialSimpleNeedle;
-class QwtSimpleCompassRose;
 struct tTovixAlgCoreUwsigpro;
 struct tTovixAlgCoreUwsigproGps;
 
@@ -65,16 +63,12 @@ private:
     tTovixAlgCoreUwsigproGps* psGps;  // not owned
     MarkerModelPri qMarkerModelPri;
     MarkerModelPost qMarkerModelPost;
-    float fLatitude = 0.0f, fLongitude = 0.0f;          // degrees, current filtered position
-    float fLatitudePrev = 0.0f, fLongitudePrev = 0.0f;  // of the tick before
+    TovixGpsTrack sTrack;
     TovixTabWidget* qTabWidget = nullptr;
     QQuickWidget* qMapQuickWidget = nullptr;
     QObject* qMainMap = nullptr;
     QwtCompass* qCompass = nullptr;
-    QwtSimpleCompassRose* qCompassRose = nullptr;      // owned by the compass
-    QwtCompassMagnetNeedle* qCompassNeedle = nullptr;  // owned by the compass
     QwtDial* qSpeedDial = nullptr;
-    QwtDialSimpleNeedle* qSpeedDialNeedle = nullptr;   // owned by the dial
     QLCDNumber* qSpeedLcd = nullptr;
     QTimer* qTimer = nullptr;
     QString qMapFolder;

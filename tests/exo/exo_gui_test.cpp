@@ -257,7 +257,8 @@ TEST_F(ExoGuiTest, WriteReadWriteIdentical)
 {
     QString ini = "LaunchFullScreenActive = false\r\nOpenDefaultModuleOnStartup = false\r\nDefaultModule = Tremor\r\n"
                   "pcLayoutFileName = \"/a b/exo.qss\"\r\nVidPlay Vidfile = \"/videos/road 1.mp4\"\r\n"
-                  "Webpage ShowControls = false\r\nLevelMeter DesiredFps = 7\r\nLevelMeter LevelFloor = -45.5\r\n"
+                  "Webpage ShowControls = false\r\nWebpage StartPage = \"/srv/a b.html\"\r\n"
+                  "Webpage AllowedHosts = \"10.0.0.5, intranet.local\"\r\nLevelMeter DesiredFps = 7\r\nLevelMeter LevelFloor = -45.5\r\n"
                   "ICC PostprocGainCorrectionMax = 4.5\r\nMeLocalization q3DObjPath = \"/obj/coil.obj\"\r\n"
                   "SonarOperator PPIGeneralLatitude = 12.5\r\nSonarSimulator PPISimLabelsBoxColor = #11223344\r\n";
     for (const char* pc : {"MedInt", "MedInt3D", "VidPlay", "Webpage", "LevelMeter", "ICC", "SonarOperator",
@@ -278,6 +279,70 @@ TEST_F(ExoGuiTest, WriteReadWriteIdentical)
     writeExoIni(first);
     const QString second = make()->generateIniTextAt(when);
     EXPECT_EQ(second.toStdString(), first.toStdString());
+}
+
+// The web page window's start page and host list: local page and no host by
+// default, written with the window's other keys and read back, also when
+// the texts try to add keys.
+TEST_F(ExoGuiTest, WebpageStartPageAndHostsRoundTrip)
+{
+    writeExoIni("WebpageEnabled = true\r\n");
+    const QDateTime when(QDate(2026, 1, 2), QTime(3, 4));
+    {
+        auto gui = make();
+        const auto* pWeb = static_cast<TovixExoWebpageSettings*>(gui->exoSettings(TOVIX_EXO_KIND_WEBPAGE));
+        ASSERT_NE(pWeb, nullptr);
+        EXPECT_EQ(pWeb->StartPage, ":/res/exo_webpage_start.html");
+        EXPECT_TRUE(pWeb->AllowedHosts.isEmpty());
+        const QString text = gui->generateIniTextAt(when);
+        EXPECT_TRUE(text.contains("   Webpage ShowControls         = true\r\n"
+                                  "   Webpage StartPage            = \":/res/exo_webpage_start.html\"\r\n"
+                                  "   Webpage AllowedHosts         = \"\"\r\n"))
+            << text.toStdString();
+    }
+    struct Case
+    {
+        const char* pcStart;
+        const char* pcHosts;
+    };
+    const Case cases[] = {
+        {"/srv/pages/start page.html", "127.0.0.1 intranet.local;maps.intranet.local"},
+        {"https://intranet.local/index.html", "intranet.local"},
+        {"/p.html\r\nWebpage ShowControls = false", "a.local\"\r\nICCEnabled = true\r\n\""},
+    };
+    for (const Case& c : cases)
+    {
+        freeIniFileList();
+        writeExoIni("WebpageEnabled = true\r\n");
+        QString first;
+        {
+            auto gui = make();
+            auto* pWeb = static_cast<TovixExoWebpageSettings*>(gui->exoSettings(TOVIX_EXO_KIND_WEBPAGE));
+            pWeb->StartPage = QString::fromUtf8(c.pcStart);
+            pWeb->AllowedHosts = QString::fromUtf8(c.pcHosts);
+            MessageCapture messages;
+            first = gui->generateIniTextAt(when);
+        }
+        freeIniFileList();
+        writeExoIni(first);
+        auto back = make();
+        const auto* pWeb = static_cast<TovixExoWebpageSettings*>(back->exoSettings(TOVIX_EXO_KIND_WEBPAGE));
+        EXPECT_TRUE(pWeb->ShowControls) << c.pcStart;
+        EXPECT_FALSE(back->mainSettings().abEnabled[TOVIX_EXO_KIND_ICC]) << c.pcHosts;
+        const QString start = QString::fromUtf8(c.pcStart);
+        const QString hosts = QString::fromUtf8(c.pcHosts);
+        if (!start.contains('\r'))
+        {
+            EXPECT_EQ(pWeb->StartPage, start);
+            EXPECT_EQ(pWeb->AllowedHosts, hosts);
+        }
+        else
+        {
+            EXPECT_FALSE(pWeb->StartPage.contains('\n'));
+            EXPECT_FALSE(pWeb->AllowedHosts.contains('\n') || pWeb->AllowedHosts.contains('"'));
+        }
+        EXPECT_EQ(back->generateIniTextAt(when).toStdString(), first.toStdString()) << c.pcStart;
+    }
 }
 
 // The ME display's section comes from the display in the ME slot, between

@@ -212,7 +212,7 @@ TEST_F(ExoHostTest, KindsAndTheirWindows)
     } const cases[] = {
         {0, "", QSize(1, 1)},          {1, "", QSize(1, 1)},
         {4, "Level meter", QSize(1, 1)}, {9, "ME sensor", QSize(1280, 960)},
-        {14, "Tremor", QSize(1280, 960)}, {13, "GPS", QSize(1, 1)},
+        {14, "Tremor", QSize(1280, 960)}, {13, "GPS", QSize(1080, 720)},
         {15, "", QSize(1, 1)},         {-3, "", QSize(1, 1)},
     };
     for (const Case& c : cases)

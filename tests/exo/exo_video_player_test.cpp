@@ -17,6 +17,7 @@
 #include "layout_checks.h"
 #include "test_support.h"
 #include "test_support_gui.h"
+#include "exo_video_rig_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,50 +34,6 @@
 #include <cstring>
 #include <memory>
 
-namespace
-{
-
-// A core record whose ambience simulation has only a video control, and the
-// window and tab wired as the settings tab and the host wire them.
-struct VideoPlayerRig
-{
-    std::unique_ptr<tTovixAlgCoreAmbsimVidplay> pVid{new tTovixAlgCoreAmbsimVidplay()};
-    std::unique_ptr<tTovixAlgCoreAmbsim> pAmbsim{new tTovixAlgCoreAmbsim()};
-    std::unique_ptr<tTovixAlgCore> pCore{new tTovixAlgCore()};
-    TovixExoVideoSettings settings;
-    std::unique_ptr<TabTovixExoVideoPlayer> pTab;
-    std::unique_ptr<TovixExoVideoPlayer> pWindow;
-    bool bFullscreen = false;
-
-    explicit VideoPlayerRig(bool bAmbience)
-    {
-        pVid->fSampleRate = 16000.0f;
-        pVid->iFrameshift = 128;
-        pAmbsim->iFftSize = 512;
-        pAmbsim->psVidplay = pVid.get();
-        pCore->psAmbsim = bAmbience ? pAmbsim.get() : nullptr;
-        pTab.reset(new TabTovixExoVideoPlayer(&settings, nullptr));
-        pWindow.reset(new TovixExoVideoPlayer(pCore.get(), &settings, &bFullscreen, nullptr));
-        QObject::connect(pTab.get(), &TabTovixExoVideoPlayer::paramsChanged, pWindow.get(),
-                         &TovixExoVideoPlayer::updateParams);
-    }
-    ~VideoPlayerRig()
-    {
-        pWindow.reset();
-        pTab.reset();
-    }
-    int word() const { return TovixAlgCoreFieldLoad(&pVid->iVideoPlayerState); }
-    // The ambience side writes its word (and a path) and posts its request.
-    void request(int iWord, const char* pcPath = nullptr)
-    {
-        if (pcPath != nullptr)
-            std::strncpy(pVid->pcFileName, pcPath, TOVIX_VIDPLAY_NAME_SIZE - 1);
-        TovixAlgCoreFieldStore(&pVid->iVideoPlayerState, iWord);
-        pTab->handleUpdateRequest(QString());
-    }
-};
-
-}  // namespace
 
 // The protocol's sequences: stop, open without a name, open a file, start,
 // hide and show.  No video can be decoded here, so the player stays stopped

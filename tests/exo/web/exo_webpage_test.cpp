@@ -29,21 +29,6 @@ namespace
 
 const int kWaitMs = 60000;
 
-// Sets the window's start page and host list for one test.
-struct WebpageSetup
-{
-    WebpageSetup(const QString& start, const QString& hosts)
-    {
-        TovixExoWebpage::startPageAddress = start;
-        TovixExoWebpage::allowedHostsText = hosts;
-    }
-    ~WebpageSetup()
-    {
-        TovixExoWebpage::startPageAddress = QString::fromLatin1(TovixExoWebpage::kDefaultStartPage);
-        TovixExoWebpage::allowedHostsText.clear();
-    }
-};
-
 class ExoWebpageTest : public ::testing::Test
 {
 protected:
@@ -59,7 +44,9 @@ bool waitForLoad(QSignalSpy& loaded)
 
 TEST_F(ExoWebpageTest, DefaultStartPageIsLocalAndLoads)
 {
-    WebpageSetup setup(QString::fromLatin1(TovixExoWebpage::kDefaultStartPage), QString());
+    // The settings' defaults: the compiled-in page, no outside host.
+    ASSERT_EQ(settings.StartPage, QString::fromLatin1(kExoWebpageDefaultStartPage));
+    ASSERT_TRUE(settings.AllowedHosts.isEmpty());
     TovixExoWebpage page(&settings, &window);
     QSignalSpy loaded(page.view(), SIGNAL(loadFinished(bool)));
     ASSERT_TRUE(waitForLoad(loaded));
@@ -103,7 +90,8 @@ TEST_F(ExoWebpageTest, OnlyListedHostsAreReached)
                                  .arg(server.url(QStringLiteral("/ok.gif")).toString());
         ASSERT_GT(file.write(html.toUtf8()), 0);
     }
-    WebpageSetup setup(path, QStringLiteral("127.0.0.1"));
+    settings.StartPage = path;
+    settings.AllowedHosts = QStringLiteral("127.0.0.1");
     TovixExoWebpage page(&settings, &window);
     QSignalSpy loaded(page.view(), SIGNAL(loadFinished(bool)));
     ASSERT_TRUE(waitForLoad(loaded));

@@ -1,4 +1,4 @@
-#include "gui/uwsigpro/gps_map_folder.h"
+#include "plotter/gps_map_folder.h"
 
 #include <QDir>
 #include <QFileInfo>

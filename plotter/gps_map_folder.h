@@ -1,5 +1,5 @@
-#ifndef TOVIX_GUI_UWSIGPRO_GPS_MAP_FOLDER_H
-#define TOVIX_GUI_UWSIGPRO_GPS_MAP_FOLDER_H
+#ifndef TOVIX_PLOTTER_GPS_MAP_FOLDER_H
+#define TOVIX_PLOTTER_GPS_MAP_FOLDER_H
 // Folder of the offline map tiles the GPS map views read, from the GPS
 // module's configured text ("gps_asynch.ini", outside input).  Qt Core only,
 // so the fuzz target builds it alone.

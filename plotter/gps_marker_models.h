@@ -1,5 +1,5 @@
-#ifndef TOVIX_GUI_UWSIGPRO_GPS_MARKER_MODELS_H
-#define TOVIX_GUI_UWSIGPRO_GPS_MARKER_MODELS_H
+#ifndef TOVIX_PLOTTER_GPS_MARKER_MODELS_H
+#define TOVIX_PLOTTER_GPS_MARKER_MODELS_H
 // Marker layers of the GPS map view, exposed to gps.qml as "markerModelPri"
 // and "markerModelPost": MarkerModelPri keeps 1 marker and MarkerModelPost 11
 // (the shared model: plotter/map_marker_model.h).  GUI thread.
