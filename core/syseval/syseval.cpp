@@ -309,6 +309,11 @@ void processSpchcomsysPath(tSyseval* ps, T_FLOAT** ppfStdMic, T_FLOAT** ppfAuxMi
 
 }  // namespace
 
+const tTovixAlgCoreParamTable* TovixAlgCoreSysevalGetTable()
+{
+    return &kSysevalTable;
+}
+
 int TovixAlgCoreSysevalRateFactors(T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iFrameshiftSpchcomsys,
                                    T_FLOAT fSampleRateSpchcomsys, T_INT* piFactor, T_INT* piSlotLength)
 {

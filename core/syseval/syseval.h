@@ -16,6 +16,7 @@
 
 #include "core/common/sigsel.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 #include "core/syseval/comsys.h"
@@ -96,6 +97,8 @@ tTovixAlgCoreSyseval* TovixAlgCoreSysevalInit(tTovixAlgCoreMemManagement* psMem,
 // buffer, which the core adds to the auxiliary loudspeakers.
 void TovixAlgCoreSysevalProcess(tTovixAlgCoreSyseval* ps, T_FLOAT** ppfStdMic, T_FLOAT** ppfAuxMic,
                                 T_FLOAT** ppfStdLsp, T_FLOAT** ppfPhoneDown, T_FLOAT** ppfPhoneUp, T_FLOAT** ppfOut);
+// The keys of "syseval.ini" (the writer takes its keys from here).
+const tTovixAlgCoreParamTable* TovixAlgCoreSysevalGetTable();
 // Rate factors of one frame of the evaluated system against the core's:
 // with P = iFrameshift * fSampleRateSpchcomsys and Q = iFrameshiftSpchcomsys *
 // fSampleRate, equal products give factor 1 and slot length
