@@ -7,6 +7,7 @@
 #include "core/top/algcore.h"
 #include "core/top/family.h"
 #include "gui/syseval/syseval_algstruct.h"
+#include "gui/syseval/syseval_tab.h"
 
 namespace
 {
@@ -15,7 +16,7 @@ const TovixFamilyRow kSysevalRow = {
     TOVIX_FAMILY_SYSEVAL,
     {7, tovixFamilyParams<TovixAlgstructSyseval, &tTovixAlgCore::psSyseval>},
     {3, "Automatic system evaluation", "GUI: Initializing algorithmic layout - Automatic system evaluation...",
-     nullptr, true, true},
+     tovixFamilyTab<TabAlgoStructureTovixSysEval, &tTovixAlgCore::psSyseval>, true, true},
     {0, nullptr, nullptr},
     {0, nullptr},
     {6, "Auto. system\nevaluation", "Aut. sys.\neval.", 4, 8, 1, 0, 0, "switchToTabSyseval"},

@@ -20,7 +20,7 @@
 #include "core/runtime/shared_field.h"
 #include "core/syseval/spchcomsys.h"
 #include "core/syseval/syseval.h"
-#include "core_root_fixture.h"
+#include "syseval_gui_fixture.h"
 #include "ini/ini_registry.h"
 #include "plotter/plotter_category.h"
 
@@ -29,45 +29,9 @@ namespace
 
 const QDateTime kSysevalWhen(QDate(2026, 1, 2), QTime(3, 4));
 
-class SysevalIniTest : public CoreRootTest
+class SysevalIniTest : public SysevalGuiTest
 {
 protected:
-    void SetUp() override
-    {
-        CoreRootTest::SetUp();
-        m_savedRecordings = TovixAlgCoreGetGlobals()->pcRecordingsPath;
-        QDir().mkpath(QString::fromStdString(m_folder + "recordings/evaluation"));
-        std::snprintf(m_recBuffer, sizeof(m_recBuffer), "%srecordings/", m_folder.c_str());
-        TovixAlgCoreGetGlobals()->pcRecordingsPath = m_recBuffer;
-    }
-    void TearDown() override
-    {
-        release();
-        TovixAlgCoreGetGlobals()->pcRecordingsPath = m_savedRecordings;
-        CoreRootTest::TearDown();
-    }
-    void release()
-    {
-        EXPECT_EQ(TovixAlgCoreSysevalFree(ps), 0);
-        ps = nullptr;
-        EXPECT_EQ(TovixAlgCoreAmbsimFree(psAmbsim), 0);
-        psAmbsim = nullptr;
-    }
-    // A family on a rig with 2 standard and 1 auxiliary microphones, 3
-    // phone channels each way, 2 auxiliary and 2 standard loudspeakers and
-    // a real ambience simulation.
-    tTovixAlgCoreSyseval* make(const std::string& syseval, const std::string& spchcomsys)
-    {
-        release();
-        writeConfigFile("ambsim.ini", "AmbsimiNumScenarios = 1\n");
-        psAmbsim = TovixAlgCoreAmbsimInit(psRoot, psRootProfiler, 64, 16000.0f, 1, 2);
-        if (psAmbsim == nullptr)
-            return nullptr;
-        writeConfigFile("syseval.ini", syseval);
-        writeConfigFile("syseval_spchcomsys.ini", spchcomsys);
-        ps = TovixAlgCoreSysevalInit(psRoot, psRootProfiler, 64, 16000.0f, 2, 1, 3, 3, 2, 2, psAmbsim);
-        return ps;
-    }
     // The texts of both writers (the plot tree they build removed again).
     void texts(QString* pSyseval, QString* pSpchcomsys)
     {
@@ -77,10 +41,6 @@ protected:
         delete o.category();
     }
 
-    tTovixAlgCoreSyseval* ps = nullptr;
-    tTovixAlgCoreAmbsim* psAmbsim = nullptr;
-    char* m_savedRecordings = nullptr;
-    char m_recBuffer[512];
 };
 
 QString sysevalRule()
