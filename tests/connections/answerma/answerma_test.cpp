@@ -17,7 +17,9 @@
 #include <QProcess>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -241,6 +243,71 @@ TEST_F(AnswermaTest, WholeCallAgainstAPeerOnASerialLine)
     // The peer's transcript, without the rest of its "open" line.
     const QByteArray received = peer.readAll().trimmed();
     EXPECT_EQ(received.toStdString(), std::string("b'RESET\\r\\n'\nb'PICKUP\\r\\n'\nb'HANGUP\\r\\n'\nb'RESET\\r\\n'"));
+}
+
+// The call state under all three of its writers at once: a worker runs the
+// real evaluation's frames (its own compare-and-swap moves, re-posted
+// requests), the serial thread applies the peer's status lines, and this
+// thread gives the page's commands.  The state stays one of the five call
+// states and the peer receives every command once (run under TSan as well).
+TEST_F(AnswermaTest, CallStateUnderFramesLinesAndCommandsAtOnce)
+{
+    SocatPair pair(false);
+    ASSERT_TRUE(pair.linksExist());
+    const int kRounds = 40;
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral(TOVIX_SOURCE_DIR "/tests/connections/answerma/answerma_peer.py"), pair.peer,
+                QString::number(1 + 2 * kRounds)});
+    ASSERT_TRUE(peer.waitForReadyRead(10000));
+    ASSERT_TRUE(peer.readLine().startsWith("open"));
+
+    writeConfigFile("comsys.ini", "iFftSize = 256\r\nbRecEnabled = false\r\nbPlayEnabled = false\r\n");
+    tTovixAlgCoreSysevalComsys* ps = TovixAlgCoreSysevalComsysInit(psRoot, psRootProfiler, 64, 8192.0f, 1);
+    ASSERT_NE(ps, nullptr);
+    {
+        WatchedAnswerma m(psRoot, ps);
+        m.serialModule()->setWaitms(0);
+        m.serialModule()->openSerialPort(pair.device);
+        ASSERT_TRUE(m.waitFor([&] { return m.serialModule()->isConnected(); }));
+
+        std::atomic<bool> bStop{false};
+        std::atomic<int> iBadStates{0};
+        std::thread frames([&] {
+            float in[64] = {}, out[64] = {};
+            float* ppfIn[1] = {in};
+            float* ppfOut[1] = {out};
+            while (!bStop.load())
+            {
+                TovixAlgCoreSysevalComsysProcess(ps, ppfIn, ppfOut);
+                const int iState = TovixAlgCoreFlagLoad(&ps->iCallState);
+                if (iState < TOVIX_COMSYS_CALL_INACTIVE || iState > TOVIX_COMSYS_CALL_HUNG_UP)
+                    iBadStates.fetch_add(1);
+            }
+        });
+        m.activate();
+        for (int r = 0; r < kRounds; r++)
+        {
+            m.pickUp();
+            m.hangUp();
+            m.activate();  // active: writes 0, sends nothing
+        }
+        // The peer ends once it has every command.
+        ASSERT_TRUE(peer.waitForFinished(20000));
+        bStop.store(true);
+        frames.join();
+        EXPECT_EQ(iBadStates.load(), 0);
+        const int iState = TovixAlgCoreFlagLoad(&ps->iCallState);
+        EXPECT_GE(iState, int(TOVIX_COMSYS_CALL_INACTIVE));
+        EXPECT_LE(iState, int(TOVIX_COMSYS_CALL_HUNG_UP));
+        m.stopSerialThread();
+    }
+    const QList<QByteArray> lines = peer.readAll().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 1 + 2 * kRounds);
+    EXPECT_EQ(lines.front().toStdString(), "b'RESET\\r\\n'");
+    EXPECT_EQ(lines.back().toStdString(), "b'HANGUP\\r\\n'");
+    EXPECT_EQ(TovixAlgCoreSysevalComsysFree(ps), 0);
 }
 
 // The module's "connections.ini" section: its heading, an empty line, then
