@@ -197,6 +197,16 @@ bool createComsysPath(tSyseval* ps, const tTovixAlgCoreConfig* psList)
            TovixAlgCoreModuleAllocArray(&kSysevalType, ps, "ppfComsysOut") == 0;
 }
 
+// The part pointers of a buffer of the path's rows: standard microphones,
+// auxiliary microphones, standard loudspeakers.
+void setParts(const tSyseval* ps, T_FLOAT** ppfAll, T_FLOAT*** pppfStdMic, T_FLOAT*** pppfAuxMic,
+              T_FLOAT*** pppfStdLsp)
+{
+    *pppfStdMic = ppfAll;
+    *pppfAuxMic = ppfAll + ps->iNumStdMicToSpchcomsys;
+    *pppfStdLsp = *pppfAuxMic + ps->iNumAuxMicToSpchcomsys;
+}
+
 // Rate-conversion context, factors, the converter when the rates differ and
 // the buffers of the speech-communication path.
 bool createConversion(tSyseval* ps)
@@ -227,12 +237,10 @@ bool createConversion(tSyseval* ps)
                                 "ppfSpchComSysConvertedToAuxLsp"})
         if (TovixAlgCoreModuleAllocArray(&kSysevalType, ps, pcArray) != 0)
             return false;
-    ps->ppfAllSelectedStdMic = ps->ppfAllSelectedToSpchComSys;
-    ps->ppfAllSelectedAuxMic = ps->ppfAllSelectedStdMic + ps->iNumStdMicToSpchcomsys;
-    ps->ppfAllSelectedStdLsp = ps->ppfAllSelectedAuxMic + ps->iNumAuxMicToSpchcomsys;
-    ps->ppfAllConvertedStdMic = ps->ppfAllConvertedToICC;
-    ps->ppfAllConvertedAuxMic = ps->ppfAllConvertedStdMic + ps->iNumStdMicToSpchcomsys;
-    ps->ppfAllConvertedStdLsp = ps->ppfAllConvertedAuxMic + ps->iNumAuxMicToSpchcomsys;
+    setParts(ps, ps->ppfAllSelectedToSpchComSys, &ps->ppfAllSelectedStdMic, &ps->ppfAllSelectedAuxMic,
+             &ps->ppfAllSelectedStdLsp);
+    setParts(ps, ps->ppfAllConvertedToICC, &ps->ppfAllConvertedStdMic, &ps->ppfAllConvertedAuxMic,
+             &ps->ppfAllConvertedStdLsp);
     return true;
 }
 

@@ -4,10 +4,14 @@
 
 #include "connections/answerma/answerma.h"
 #include "connections/answerma/answerma_lines.h"
+#include "connections/manager/connections.h"
 #include "connections/serial/serial_module.h"
+#include "connections/serial/serial_ports.h"
 
 #include "core/runtime/shared_field.h"
 #include "core/syseval/comsys.h"
+#include "core/syseval/syseval.h"
+#include "core/top/algcore.h"
 #include "core_root_fixture.h"
 #include "socat_pair.h"
 
@@ -22,6 +26,7 @@
 #include <thread>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -59,6 +64,13 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_iEvents++;
         m_changed.notify_all();
+    }
+    // Ends the serial thread; afterwards everything its last callbacks did
+    // is seen here (they ran under the lock).
+    void stop()
+    {
+        stopSerialThread();
+        std::lock_guard<std::mutex> lock(m_mutex);
     }
     // True when the condition held within 10 s (tested after each line and
     // each change of the port's status).
@@ -205,14 +217,14 @@ TEST_F(AnswermaTest, WholeCallAgainstAPeerOnASerialLine)
         rec.bRequestPending = 1;
         m.activate();
         states.push_back(rec.iCallState);
-        EXPECT_EQ(rec.bRequestPending, 0);
+        EXPECT_EQ(TovixAlgCoreFieldLoad(&rec.bRequestPending), 0);
         ASSERT_TRUE(m.waitFor([&] { return TovixAlgCoreFieldLoad(&rec.bRinging) == 1; }));
         EXPECT_TRUE(m.isRinging());
 
         rec.bRequestPending = 1;
         m.pickUp();
-        states.push_back(rec.iCallState);
-        EXPECT_EQ(rec.bRinging, 0);
+        states.push_back(TovixAlgCoreFlagLoad(&rec.iCallState));
+        EXPECT_EQ(TovixAlgCoreFieldLoad(&rec.bRinging), 0);
         ASSERT_TRUE(m.waitFor([&] { return m.isPickedUp(); }));
         EXPECT_FALSE(m.isRinging());
         EXPECT_EQ(TovixAlgCoreFieldLoad(&rec.bRinging), 0);
@@ -238,6 +250,7 @@ TEST_F(AnswermaTest, WholeCallAgainstAPeerOnASerialLine)
 
         m.reset();
         ASSERT_TRUE(peer.waitForFinished(10000));
+        m.stop();
     }
     EXPECT_EQ(states, (std::vector<int>{-1, 0, 1, 2, 3, 0}));
     // The peer's transcript, without the rest of its "open" line.
@@ -301,13 +314,42 @@ TEST_F(AnswermaTest, CallStateUnderFramesLinesAndCommandsAtOnce)
         const int iState = TovixAlgCoreFlagLoad(&ps->iCallState);
         EXPECT_GE(iState, int(TOVIX_COMSYS_CALL_INACTIVE));
         EXPECT_LE(iState, int(TOVIX_COMSYS_CALL_HUNG_UP));
-        m.stopSerialThread();
+        m.stop();
     }
     const QList<QByteArray> lines = peer.readAll().trimmed().split('\n');
     ASSERT_EQ(lines.size(), 1 + 2 * kRounds);
     EXPECT_EQ(lines.front().toStdString(), "b'RESET\\r\\n'");
     EXPECT_EQ(lines.back().toStdString(), "b'HANGUP\\r\\n'");
     EXPECT_EQ(TovixAlgCoreSysevalComsysFree(ps), 0);
+}
+
+// The connections manager hands the machine the communication evaluation of
+// the core's system evaluation when it creates it; the machine lets go of
+// it when it goes, before the core.
+TEST_F(AnswermaTest, ManagerGivesTheMachineTheCoresCommunicationEvaluation)
+{
+    writeConfigFile("syseval.ini", "Syseval bComsysEvalEnabled = true\r\n");
+    writeConfigFile("comsys.ini", "iFftSize = 256\r\nbRecEnabled = false\r\nbPlayEnabled = false\r\n");
+    tTovixAlgCoreSyseval* psSyseval =
+        TovixAlgCoreSysevalInit(psRoot, psRootProfiler, 64, 16000.0f, 1, 1, 1, 1, 1, 1, nullptr);
+    ASSERT_NE(psSyseval, nullptr);
+    ASSERT_NE(psSyseval->psComsys, nullptr);
+    std::unique_ptr<tTovixAlgCore> psCore(new tTovixAlgCore());
+    psCore->psSyseval = psSyseval;
+    writeConfigFile("connections.ini", "bAnswermaEnabled = true\r\nANSWERMASerialPort = \"/dev/tovix-no-such-port\"\r\n");
+    TovixSerialPortList ports{QStringList{QStringLiteral("/dev/tovix-no-such-port")}};
+    {
+        TovixConnections manager(psRoot, psRootProfiler, psCore.get(), 64, 16000.0f, &ports);
+        ASSERT_TRUE(manager.bAnswermaEnabled());
+        QObject* pMachine = manager.module(TovixConnections::ANSWERMA);
+        ASSERT_NE(pMachine, nullptr);
+        EXPECT_EQ(psSyseval->psComsys->pvAnswerma, static_cast<void*>(static_cast<TovixConnectionsAnswerma*>(pMachine)));
+        // A command from its page reaches the evaluation's call state.
+        static_cast<TovixConnectionsAnswerma*>(pMachine)->activate();
+        EXPECT_EQ(TovixAlgCoreFlagLoad(&psSyseval->psComsys->iCallState), int(TOVIX_COMSYS_CALL_WAITING));
+    }
+    EXPECT_EQ(psSyseval->psComsys->pvAnswerma, nullptr);
+    EXPECT_EQ(TovixAlgCoreSysevalFree(psSyseval), 0);
 }
 
 // The module's "connections.ini" section: its heading, an empty line, then

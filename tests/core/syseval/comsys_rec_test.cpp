@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@
 #include "core/runtime/message.h"
 #include "core/runtime/sal.h"
 #include "core/runtime/shared_field.h"
+#include "comsys_call_support.h"
 #include "core_root_fixture.h"
+#include "scoped_globals.h"
 #include "test_support.h"
 
 namespace
@@ -61,11 +64,9 @@ protected:
     void SetUp() override
     {
         CoreRootTest::SetUp();
-        m_savedRecordings = TovixAlgCoreGetGlobals()->pcRecordingsPath;
-        m_recordings = m_folder + "recordings/";
-        QDir().mkpath(QString::fromStdString(m_recordings));
-        std::snprintf(m_recBuffer, sizeof(m_recBuffer), "%s", m_recordings.c_str());
-        TovixAlgCoreGetGlobals()->pcRecordingsPath = m_recBuffer;
+        // Configuration and recordings in the test's folder.
+        m_recordings = m_folder;
+        m_globals.reset(new ScopedGlobals(m_recordings));
     }
     void TearDown() override
     {
@@ -73,25 +74,21 @@ protected:
         ps = nullptr;
         EXPECT_EQ(TovixAlgCoreMeasrecRecFree(psRec), 0);
         psRec = nullptr;
-        TovixAlgCoreGetGlobals()->pcRecordingsPath = m_savedRecordings;
+        m_globals.reset();
         CoreRootTest::TearDown();
     }
 
-    // One frame of key `code` (-1: silence) through the evaluation, then the
-    // recordings module's step, as the core orders them.
+    // One frame of key `code` (-1: a quiet line, never all zeros) through
+    // the evaluation, then the recordings module's step, as the core orders
+    // them.
     void frame(int code)
     {
-        static const int low[4] = {697, 770, 852, 941}, high[4] = {1209, 1336, 1477, 1633};
-        static const int row[13] = {3, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3};
-        static const int col[13] = {3, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2};
         float in[F], out[F];
-        for (int n = 0; n < F; n++, m_t++)
-        {
-            const double t = double(m_t) / kFs;
-            in[n] = code < 0 ? float(1e-3 * std::sin(0.01 * double(m_t)))  // a quiet line, never all zeros
-                             : float(0.3 * std::sin(2 * 3.14159265358979 * low[row[code]] * t) +
-                                     0.3 * std::sin(2 * 3.14159265358979 * high[col[code]] * t));
-        }
+        const long t0 = m_t;
+        comsysKeyFrame(in, F, code, &m_t, kFs);
+        if (code < 0)
+            for (int n = 0; n < F; n++)
+                in[n] = float(1e-3 * std::sin(0.01 * double(t0 + n)));
         float* ppfIn[1] = {in};
         float* ppfOut[1] = {out};
         TovixAlgCoreSysevalComsysProcess(ps, ppfIn, ppfOut);
@@ -105,21 +102,9 @@ protected:
     }
     bool press(int code)
     {
-        for (int j = 0; j < 40; j++)
-        {
-            frame(code);
-            if (ps->piDtmfOut[0] == code)
-                return true;
-        }
-        return false;
+        return comsysPress(ps, code, [this](int c) { frame(c); });
     }
-    void machineActs(int state)
-    {
-        TovixAlgCoreFieldStore(&ps->iCallState, state);
-        TovixAlgCoreFieldStore(&ps->bRequestPending, 0);
-        if (state == TOVIX_COMSYS_CALL_PICKED_UP || state == TOVIX_COMSYS_CALL_HUNG_UP)
-            TovixAlgCoreFieldStore(&ps->bRinging, 0);
-    }
+    void machineActs(int state) { comsysMachineActs(ps, state); }
 
     tTovixAlgCoreSysevalComsys* ps = nullptr;
     tTovixAlgCoreMeasrecRec* psRec = nullptr;
@@ -127,8 +112,7 @@ protected:
     long m_t = 0;
     int m_iRecordedFrames = 0;
     std::string m_recordings;
-    char* m_savedRecordings = nullptr;
-    char m_recBuffer[512];
+    std::unique_ptr<ScopedGlobals> m_globals;
 };
 
 TEST_F(ComsysRecordingTest, RecordKeysMakeOneRecordingOfTheCall)
