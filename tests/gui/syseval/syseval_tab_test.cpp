@@ -14,6 +14,7 @@
 
 #include "app/widgets/overview_page.h"
 #include "app/widgets/tovix_widget.h"
+#include "core/ambsim/ambsim.h"
 #include "core/common/sigsel.h"
 #include "core/runtime/shared_field.h"
 #include "core/syseval/comsys.h"
@@ -264,6 +265,62 @@ TEST_F(SysevalTabTest, ControlPageFollowsTheEvaluationState)
     tab.handleUpdateRequest(QStringLiteral("Spchcomsyseval"));
     EXPECT_FALSE(c->preparationButton()->isEnabled());
     EXPECT_FALSE(c->runButton()->isEnabled());
+}
+
+// The evaluated system's side as a test stands it in: answers "scene ready"
+// by reporting "ready to start", counts the runs.
+struct SysevalTabSide
+{
+    tTovixAlgCoreSysevalSpchcomsysExternalControl sControl;
+    tTovixAlgCoreSysevalSpchcomsys* ps = nullptr;
+    int iReady = 0, iRuns = 0;
+};
+void sysevalTabSideReady(void* pv, int)
+{
+    SysevalTabSide* p = static_cast<SysevalTabSide*>(pv);
+    p->iReady++;
+    TovixAlgCoreFieldStore(&p->ps->iEvaluationState, int(TOVIX_SPCHCOMSYS_READY_TO_START));
+}
+void sysevalTabSideRun(void* pv, int)
+{
+    static_cast<SysevalTabSide*>(pv)->iRuns++;
+}
+
+// One test driven from the control page with the evaluated side attached:
+// the scene becomes ready for preparation, Preparation prepares it (the
+// side is told and reports ready), Run runs the scene and the side.
+TEST_F(SysevalTabTest, ControlPageDrivesATestWithTheEvaluatedSide)
+{
+    ASSERT_NE(make(kSysevalBoth, "Spchcomsyseval iProceedProcessing = 1\r\nSpchcomsyseval bHtmlOutputEnabled = false\r\n"),
+              nullptr);
+    tTovixAlgCoreSysevalSpchcomsys* psSpch = ps->psSpchcomsys;
+    ASSERT_NE(psSpch, nullptr);
+    SysevalTabSide side;
+    side.ps = psSpch;
+    side.sControl = {1, sysevalTabSideReady, sysevalTabSideRun, &side};
+    psSpch->psExternalControl = &side.sControl;
+    TabAlgoStructureTovixSysEval tab(ps, nullptr, nullptr);
+    TabAlgstructSysEvalSpchcomsysControl* c = tab.spchcomsysTab()->controlPage();
+
+    ASSERT_EQ(TovixAlgCoreAmbsimPauseAndReinit(psAmbsim, 1), 0);
+    tab.handleUpdateRequest(QStringLiteral("Spchcomsyseval"));
+    EXPECT_EQ(TovixAlgCoreFieldLoad(&psSpch->iEvaluationState), int(TOVIX_SPCHCOMSYS_READY_FOR_PREP));
+    ASSERT_TRUE(c->preparationButton()->isEnabled());
+    EXPECT_EQ(side.iReady, 0);  // nothing prepared before the button
+
+    c->preparationButton()->click();
+    EXPECT_EQ(side.iReady, 1);
+    EXPECT_EQ(TovixAlgCoreFlagLoad(&psAmbsim->iControlState), 3);  // scene ready for running
+    tab.handleUpdateRequest(QStringLiteral("Spchcomsyseval"));
+    EXPECT_FALSE(c->preparationButton()->isEnabled());
+    ASSERT_TRUE(c->runButton()->isEnabled());
+
+    c->runButton()->click();
+    EXPECT_EQ(side.iRuns, 1);
+    EXPECT_EQ(TovixAlgCoreFieldLoad(&psSpch->iEvaluationState), int(TOVIX_SPCHCOMSYS_RUNNING));
+    tab.handleUpdateRequest(QStringLiteral("Spchcomsyseval"));
+    EXPECT_FALSE(c->runButton()->isEnabled());
+    psSpch->psExternalControl = nullptr;
 }
 
 // Nothing clipped or overlapping at the widths the block diagrams are made
