@@ -93,7 +93,7 @@ TovixAlgstructSyseval::TovixAlgstructSyseval(tTovixAlgCoreSyseval* psSyseval) : 
     if (ps == nullptr)
         return;
     if (ps->bComsysEvalEnabled && ps->psComsys != nullptr)
-        m_pComsys = std::make_unique<TovixAlgstructSysevalComsys>(ps->psComsys);
+        m_pComsys = std::make_unique<TovixAlgstructSysevalComsys>(ps->psComsys, m_pCategory);
     if (ps->bSpchcomsysEvalEnabled && ps->psSpchcomsys != nullptr)
         m_pSpchcomsys = std::make_unique<TovixAlgstructSysevalSpchcomsys>(ps->psSpchcomsys, m_pCategory);
     if (ps->bSigselPhoneDownEnabled && ps->psSigselPhoneDown != nullptr)

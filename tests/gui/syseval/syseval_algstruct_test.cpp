@@ -17,6 +17,7 @@
 #include "core/common/sigsel.h"
 #include "core/runtime/globals.h"
 #include "core/runtime/report_html.h"
+#include "core/runtime/sal.h"
 #include "core/runtime/shared_field.h"
 #include "core/syseval/spchcomsys.h"
 #include "core/syseval/syseval.h"
@@ -214,12 +215,18 @@ TEST_F(SysevalIniTest, RegistrationsFollowTheEvaluations)
     ASSERT_NE(make("Syseval bSpchcomsysEvalEnabled = true\r\nSyseval bComsysEvalEnabled = true\r\n", ""), nullptr);
     {
         TovixAlgstructSyseval o(ps);
-        EXPECT_NE(o.comsys(), nullptr);
+        ASSERT_NE(o.comsys(), nullptr);
         EXPECT_NE(o.spchcomsys(), nullptr);
+        // The communication evaluation's scenario with its three signals.
+        ASSERT_NE(o.comsys()->scenario(), nullptr);
+        EXPECT_EQ(o.comsys()->signalCount(), 3);
+        for (const char* pcName : {"ppfIn", "pfPlayOut", "piDtmfOut"})
+            EXPECT_NE(TovixAlgCoreSalFindInContext(ps->psComsys->psMemManagement, pcName), nullptr) << pcName;
         const QStringList l = names();
         EXPECT_TRUE(l.contains(QStringLiteral("syseval.ini|System evaluation"))) << l.join(",").toStdString();
         EXPECT_TRUE(l.contains(QStringLiteral("syseval_spchcomsys.ini|   Spchcomsys evaluation")))
             << l.join(",").toStdString();
+        EXPECT_TRUE(l.contains(QStringLiteral("comsys.ini|Comsys evaluation"))) << l.join(",").toStdString();
         EXPECT_EQ(l.size(), 3) << l.join(",").toStdString();
         delete o.category();
     }
