@@ -103,7 +103,10 @@ void TovixConnectionsAnswerma::newSerialInput()
 
 void TovixConnectionsAnswerma::stopSerialThread()
 {
+    // Ended before it returns: no line and no status reaches this object
+    // while its owner tears it down (the thread calls back into it).
     m_pSerial->requestStop();
+    m_pSerial->wait();
 }
 
 QString TovixConnectionsAnswerma::writeIniSection() const

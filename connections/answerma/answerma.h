@@ -51,6 +51,8 @@ public:
     void reset();
 
     void newSerialInput() override;
+    // Ends the serial thread and waits for it (the port is closed); call
+    // before the machine goes.
     void stopSerialThread();
     // The module's "connections.ini" section (CRLF line ends).
     QString writeIniSection() const;

@@ -14,6 +14,8 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/profiler.h"
+#include "core/syseval/syseval.h"
+#include "core/top/algcore.h"
 #include "ini/ini_line_break.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
@@ -84,12 +86,16 @@ QObject* createQuspinopm(TovixConnections* pManager)
     return new TovixConnectionsQuspinopm(pManager->memoryContext());
 }
 
-// The answering machine.  The evaluation record it reports to comes with
-// the system-evaluation top, which the core does not carry yet: until then
-// the machine runs from its page alone.
+// The answering machine, reporting to the communication evaluation of the
+// core's system evaluation when there is one (taken once, here; the core
+// goes after the connections).  Without it the machine runs from its page
+// alone.
 QObject* createAnswerma(TovixConnections* pManager)
 {
-    return new TovixConnectionsAnswerma(pManager->memoryContext(), nullptr, kIniFile);
+    const tTovixAlgCore* psCore = pManager->core();
+    tTovixAlgCoreSysevalComsys* psComsys =
+        psCore != nullptr && psCore->psSyseval != nullptr ? psCore->psSyseval->psComsys : nullptr;
+    return new TovixConnectionsAnswerma(pManager->memoryContext(), psComsys, kIniFile);
 }
 
 void answermaStopSerial(QObject* pModule)

@@ -8,21 +8,25 @@
 // DTMF keys, its output written over phone-uplink row 0).  Reads
 // "syseval.ini" (keys under the prefix "Syseval").
 //
-// The speech-communication evaluation module is not part of this build yet:
-// its enable is accepted from the file but the evaluation is not created, so
-// its flags and counts end at 0 (the init still succeeds).
+// The auxiliary-loudspeaker selection reads the standard-loudspeaker keys
+// ("SigselSpchcomsysInputStdLsp...", as stored files hold them) but its
+// context has a key of its own ("SigselSpchcomsysOutputAuxLsp"), so that
+// both selections have distinct dotted paths; its channels are clamped to
+// its own group.
 
 #include "core/common/sigsel.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 #include "core/syseval/comsys.h"
+#include "core/syseval/spchcomsys.h"
 
 struct tTovixAlgCoreAmbsim;
-struct tTovixAlgCoreSysevalSpchcomsys;
 struct tTovixAlgCoreCommonSampleratecon;
 
 extern const char* const kTovixSysevalIniFile;  // "syseval.ini"
+extern const char* const kTovixSysevalAuxLspContextKey;  // "SigselSpchcomsysOutputAuxLsp"
 
 typedef struct tTovixAlgCoreSyseval
 {
@@ -56,9 +60,19 @@ typedef struct tTovixAlgCoreSyseval
     T_INT iNumAuxLspFromSpchcomsys;
     T_INT iNumComsysIn;   // 1
     T_INT iNumComsysOut;  // 1
+    T_FLOAT** ppfAllSelectedToSpchComSys;      // [R][iFrameshift], R = std mic + aux mic + std lsp rows
+    T_FLOAT** ppfAllSelectedStdMic;            // part pointers into ppfAllSelectedToSpchComSys
+    T_FLOAT** ppfAllSelectedAuxMic;
+    T_FLOAT** ppfAllSelectedStdLsp;
+    T_FLOAT** ppfAllConvertedToICC;            // [R][iFrameshiftSpchcomsys]
+    T_FLOAT** ppfAllConvertedStdMic;           // part pointers into ppfAllConvertedToICC
+    T_FLOAT** ppfAllConvertedAuxMic;
+    T_FLOAT** ppfAllConvertedStdLsp;
+    T_FLOAT** ppfSpchComSysToAuxLsp;           // [iNumAuxLspFromSpchcomsys][iFrameshiftSpchcomsys]
+    T_FLOAT** ppfSpchComSysConvertedToAuxLsp;  // [iNumAuxLspFromSpchcomsys][iFrameshift]
     T_FLOAT** ppfComsysIn;   // [1][iFrameshift] phone-downlink channel selected for the evaluation
     T_FLOAT** ppfComsysOut;  // [1][iFrameshift]
-    struct tTovixAlgCoreSysevalSpchcomsys* psSpchcomsys;  // null while not created
+    struct tTovixAlgCoreSysevalSpchcomsys* psSpchcomsys;  // null when off
     tTovixAlgCoreSysevalComsys* psComsys;                 // null when off
     tTovixAlgCoreCommonSigsel* psSigselStdMic;
     tTovixAlgCoreCommonSigsel* psSigselAuxMic;
@@ -83,6 +97,16 @@ tTovixAlgCoreSyseval* TovixAlgCoreSysevalInit(tTovixAlgCoreMemManagement* psMem,
 // buffer, which the core adds to the auxiliary loudspeakers.
 void TovixAlgCoreSysevalProcess(tTovixAlgCoreSyseval* ps, T_FLOAT** ppfStdMic, T_FLOAT** ppfAuxMic,
                                 T_FLOAT** ppfStdLsp, T_FLOAT** ppfPhoneDown, T_FLOAT** ppfPhoneUp, T_FLOAT** ppfOut);
+// The keys of "syseval.ini" (the writer takes its keys from here).
+const tTovixAlgCoreParamTable* TovixAlgCoreSysevalGetTable();
+// Rate factors of one frame of the evaluated system against the core's:
+// with P = iFrameshift * fSampleRateSpchcomsys and Q = iFrameshiftSpchcomsys *
+// fSampleRate, equal products give factor 1 and slot length
+// iFrameshiftSpchcomsys; otherwise the factor is Q / P and the slot length
+// P / fSampleRate.  0, or 1 when Q is no whole multiple of P (outputs
+// untouched).
+int TovixAlgCoreSysevalRateFactors(T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iFrameshiftSpchcomsys,
+                                   T_FLOAT fSampleRateSpchcomsys, T_INT* piFactor, T_INT* piSlotLength);
 // 0 or the first error of an evaluation.
 int TovixAlgCoreSysevalReset(tTovixAlgCoreSyseval* ps);
 // 0 or the first error; null accepted.

@@ -9,6 +9,9 @@
 #include "core/syseval/comsys_dtmf.h"
 #include "gui/common/siggen.h"
 #include "core/runtime/param_table.h"
+#include "core/runtime/sal.h"
+#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
 #include "ini/ini_line_break.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
@@ -42,12 +45,47 @@ QString emphasisSwitchLine(const tTovixAlgCoreCommonBiquad* psEmphasis)
 
 }  // namespace
 
-TovixAlgstructSysevalComsys::TovixAlgstructSysevalComsys(tTovixAlgCoreSysevalComsys* psComsys)
+TovixAlgstructSysevalComsys::TovixAlgstructSysevalComsys(tTovixAlgCoreSysevalComsys* psComsys,
+                                                         TovixPlotterCategory* pCategory)
     : m_psComsys(psComsys)
 {
-    registerIniFile(this, QStringLiteral("Communication system evaluation"), QString::fromLatin1(kTovixComsysIniFile));
-    if (psComsys != nullptr && psComsys->psPlay != nullptr && psComsys->psPlay->psSiggen != nullptr)
+    registerIniFile(this, QStringLiteral("Comsys evaluation"), QString::fromLatin1(kTovixComsysIniFile));
+    if (psComsys == nullptr)
+        return;
+    if (psComsys->psPlay != nullptr && psComsys->psPlay->psSiggen != nullptr)
         m_pSiggen.reset(new TovixAlgstructCommonSiggen(psComsys->psPlay->psSiggen, nullptr));
+    if (pCategory == nullptr)
+        return;
+    tTovixAlgCoreSysevalComsys* ps = psComsys;
+    m_pScenario = new TovixPlotterScenario(QStringLiteral("Communication system evaluation"), pCategory, true, nullptr);
+    const tTovixAlgCoreSalDim asIn[2] = {{TOVIX_SAL_AXIS_CHANNEL, ps->iNumChannelsIn},
+                                         {TOVIX_SAL_AXIS_SAMPLE, ps->iFrameshift}};
+    const tTovixAlgCoreSalDim sPlay = {TOVIX_SAL_AXIS_SAMPLE, ps->iFrameshift};
+    const tTovixAlgCoreSalDim sSteer = {TOVIX_SAL_AXIS_NONE, 1};
+    struct Signal
+    {
+        void* pvData;
+        const char* pcName;
+        const char* pcDescription;
+        TovixAlgCoreSalKind eKind;
+        TovixAlgCoreSalDataType eType;
+        int iNumDims;
+        const tTovixAlgCoreSalDim* psDims;
+    };
+    const Signal aSignals[] = {
+        {ps->ppfIn, "ppfIn", "Input signals", TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, 2, asIn},
+        {ps->pfPlayOut, "pfPlayOut", "Played signals", TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, 1, &sPlay},
+        {ps->piDtmfOut, "piDtmfOut", "Steering signal", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_INT, 1, &sSteer},
+    };
+    for (const Signal& s : aSignals)
+    {
+        if (TovixAlgCoreSalAddSignal(s.pvData, ps->psMemManagement, s.pcName, s.pcDescription, ps->fSampleRate,
+                                     ps->iFrameshift, s.eKind, s.eType, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME,
+                                     s.iNumDims, s.psDims) != 0 ||
+            m_pScenario->addSignalByName(ps->psMemManagement, s.pcName) < 0)
+            return;
+        m_iSignals++;
+    }
 }
 
 TovixAlgstructSysevalComsys::~TovixAlgstructSysevalComsys()

@@ -751,7 +751,9 @@ TEST(LayoutCheck, EveryTabAtBothSizesHasOnlyTheListedFaults)
                              {"gui.ini", fileText("gui.ini")},
                              {"connections.ini", fileText("connections.ini")},
                              {"exo.ini", fileText("exo.ini")},
-                             {"ambsim.ini", fileText("ambsim.ini")}}));
+                             {"ambsim.ini", fileText("ambsim.ini")},
+                             {"syseval.ini", fileText("syseval.ini")},
+                             {"syseval_spchcomsys.ini", fileText("syseval_spchcomsys.ini")}}));
     // The connections tab with its overview and the UDP/IP audio page (its
     // stream not started).
     std::unique_ptr<TovixConnections> connections(

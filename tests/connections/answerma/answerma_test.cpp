@@ -4,10 +4,14 @@
 
 #include "connections/answerma/answerma.h"
 #include "connections/answerma/answerma_lines.h"
+#include "connections/manager/connections.h"
 #include "connections/serial/serial_module.h"
+#include "connections/serial/serial_ports.h"
 
 #include "core/runtime/shared_field.h"
 #include "core/syseval/comsys.h"
+#include "core/syseval/syseval.h"
+#include "core/top/algcore.h"
 #include "core_root_fixture.h"
 #include "socat_pair.h"
 
@@ -17,9 +21,12 @@
 #include <QProcess>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -57,6 +64,13 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_iEvents++;
         m_changed.notify_all();
+    }
+    // Ends the serial thread; afterwards everything its last callbacks did
+    // is seen here (they ran under the lock).
+    void stop()
+    {
+        stopSerialThread();
+        std::lock_guard<std::mutex> lock(m_mutex);
     }
     // True when the condition held within 10 s (tested after each line and
     // each change of the port's status).
@@ -203,14 +217,14 @@ TEST_F(AnswermaTest, WholeCallAgainstAPeerOnASerialLine)
         rec.bRequestPending = 1;
         m.activate();
         states.push_back(rec.iCallState);
-        EXPECT_EQ(rec.bRequestPending, 0);
+        EXPECT_EQ(TovixAlgCoreFieldLoad(&rec.bRequestPending), 0);
         ASSERT_TRUE(m.waitFor([&] { return TovixAlgCoreFieldLoad(&rec.bRinging) == 1; }));
         EXPECT_TRUE(m.isRinging());
 
         rec.bRequestPending = 1;
         m.pickUp();
-        states.push_back(rec.iCallState);
-        EXPECT_EQ(rec.bRinging, 0);
+        states.push_back(TovixAlgCoreFlagLoad(&rec.iCallState));
+        EXPECT_EQ(TovixAlgCoreFieldLoad(&rec.bRinging), 0);
         ASSERT_TRUE(m.waitFor([&] { return m.isPickedUp(); }));
         EXPECT_FALSE(m.isRinging());
         EXPECT_EQ(TovixAlgCoreFieldLoad(&rec.bRinging), 0);
@@ -236,11 +250,106 @@ TEST_F(AnswermaTest, WholeCallAgainstAPeerOnASerialLine)
 
         m.reset();
         ASSERT_TRUE(peer.waitForFinished(10000));
+        m.stop();
     }
     EXPECT_EQ(states, (std::vector<int>{-1, 0, 1, 2, 3, 0}));
     // The peer's transcript, without the rest of its "open" line.
     const QByteArray received = peer.readAll().trimmed();
     EXPECT_EQ(received.toStdString(), std::string("b'RESET\\r\\n'\nb'PICKUP\\r\\n'\nb'HANGUP\\r\\n'\nb'RESET\\r\\n'"));
+}
+
+// The call state under all three of its writers at once: a worker runs the
+// real evaluation's frames (its own compare-and-swap moves, re-posted
+// requests), the serial thread applies the peer's status lines, and this
+// thread gives the page's commands.  The state stays one of the five call
+// states and the peer receives every command once (run under TSan as well).
+TEST_F(AnswermaTest, CallStateUnderFramesLinesAndCommandsAtOnce)
+{
+    SocatPair pair(false);
+    ASSERT_TRUE(pair.linksExist());
+    const int kRounds = 40;
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral(TOVIX_SOURCE_DIR "/tests/connections/answerma/answerma_peer.py"), pair.peer,
+                QString::number(1 + 2 * kRounds)});
+    ASSERT_TRUE(peer.waitForReadyRead(10000));
+    ASSERT_TRUE(peer.readLine().startsWith("open"));
+
+    writeConfigFile("comsys.ini", "iFftSize = 256\r\nbRecEnabled = false\r\nbPlayEnabled = false\r\n");
+    tTovixAlgCoreSysevalComsys* ps = TovixAlgCoreSysevalComsysInit(psRoot, psRootProfiler, 64, 8192.0f, 1);
+    ASSERT_NE(ps, nullptr);
+    {
+        WatchedAnswerma m(psRoot, ps);
+        m.serialModule()->setWaitms(0);
+        m.serialModule()->openSerialPort(pair.device);
+        ASSERT_TRUE(m.waitFor([&] { return m.serialModule()->isConnected(); }));
+
+        std::atomic<bool> bStop{false};
+        std::atomic<int> iBadStates{0};
+        std::thread frames([&] {
+            float in[64] = {}, out[64] = {};
+            float* ppfIn[1] = {in};
+            float* ppfOut[1] = {out};
+            while (!bStop.load())
+            {
+                TovixAlgCoreSysevalComsysProcess(ps, ppfIn, ppfOut);
+                const int iState = TovixAlgCoreFlagLoad(&ps->iCallState);
+                if (iState < TOVIX_COMSYS_CALL_INACTIVE || iState > TOVIX_COMSYS_CALL_HUNG_UP)
+                    iBadStates.fetch_add(1);
+            }
+        });
+        m.activate();
+        for (int r = 0; r < kRounds; r++)
+        {
+            m.pickUp();
+            m.hangUp();
+            m.activate();  // active: writes 0, sends nothing
+        }
+        // The peer ends once it has every command.
+        ASSERT_TRUE(peer.waitForFinished(20000));
+        bStop.store(true);
+        frames.join();
+        EXPECT_EQ(iBadStates.load(), 0);
+        const int iState = TovixAlgCoreFlagLoad(&ps->iCallState);
+        EXPECT_GE(iState, int(TOVIX_COMSYS_CALL_INACTIVE));
+        EXPECT_LE(iState, int(TOVIX_COMSYS_CALL_HUNG_UP));
+        m.stop();
+    }
+    const QList<QByteArray> lines = peer.readAll().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 1 + 2 * kRounds);
+    EXPECT_EQ(lines.front().toStdString(), "b'RESET\\r\\n'");
+    EXPECT_EQ(lines.back().toStdString(), "b'HANGUP\\r\\n'");
+    EXPECT_EQ(TovixAlgCoreSysevalComsysFree(ps), 0);
+}
+
+// The connections manager hands the machine the communication evaluation of
+// the core's system evaluation when it creates it; the machine lets go of
+// it when it goes, before the core.
+TEST_F(AnswermaTest, ManagerGivesTheMachineTheCoresCommunicationEvaluation)
+{
+    writeConfigFile("syseval.ini", "Syseval bComsysEvalEnabled = true\r\n");
+    writeConfigFile("comsys.ini", "iFftSize = 256\r\nbRecEnabled = false\r\nbPlayEnabled = false\r\n");
+    tTovixAlgCoreSyseval* psSyseval =
+        TovixAlgCoreSysevalInit(psRoot, psRootProfiler, 64, 16000.0f, 1, 1, 1, 1, 1, 1, nullptr);
+    ASSERT_NE(psSyseval, nullptr);
+    ASSERT_NE(psSyseval->psComsys, nullptr);
+    std::unique_ptr<tTovixAlgCore> psCore(new tTovixAlgCore());
+    psCore->psSyseval = psSyseval;
+    writeConfigFile("connections.ini", "bAnswermaEnabled = true\r\nANSWERMASerialPort = \"/dev/tovix-no-such-port\"\r\n");
+    TovixSerialPortList ports{QStringList{QStringLiteral("/dev/tovix-no-such-port")}};
+    {
+        TovixConnections manager(psRoot, psRootProfiler, psCore.get(), 64, 16000.0f, &ports);
+        ASSERT_TRUE(manager.bAnswermaEnabled());
+        QObject* pMachine = manager.module(TovixConnections::ANSWERMA);
+        ASSERT_NE(pMachine, nullptr);
+        EXPECT_EQ(psSyseval->psComsys->pvAnswerma, static_cast<void*>(static_cast<TovixConnectionsAnswerma*>(pMachine)));
+        // A command from its page reaches the evaluation's call state.
+        static_cast<TovixConnectionsAnswerma*>(pMachine)->activate();
+        EXPECT_EQ(TovixAlgCoreFlagLoad(&psSyseval->psComsys->iCallState), int(TOVIX_COMSYS_CALL_WAITING));
+    }
+    EXPECT_EQ(psSyseval->psComsys->pvAnswerma, nullptr);
+    EXPECT_EQ(TovixAlgCoreSysevalFree(psSyseval), 0);
 }
 
 // The module's "connections.ini" section: its heading, an empty line, then

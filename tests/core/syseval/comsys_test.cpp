@@ -10,6 +10,7 @@
 #include "core/common/siggen.h"
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
+#include "comsys_call_support.h"
 #include "core_root_fixture.h"
 #include "test_support.h"
 
@@ -54,15 +55,7 @@ protected:
     // One frame of key `code` (-1: silence); the output row.
     void frame(int code)
     {
-        static const int low[4] = {697, 770, 852, 941}, high[4] = {1209, 1336, 1477, 1633};
-        static const int row[13] = {3, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3}, col[13] = {3, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2};
-        for (int n = 0; n < F; n++, m_t++)
-        {
-            const double t = double(m_t) / kFs;
-            in[n] = code < 0 ? 0.0f
-                             : float(0.3 * std::sin(2 * kComsysPi * low[row[code]] * t) +
-                                     0.3 * std::sin(2 * kComsysPi * high[col[code]] * t));
-        }
+        comsysKeyFrame(in, F, code, &m_t, kFs);
         float* ppfIn[1] = {in};
         float* ppfOut[1] = {out};
         TovixAlgCoreSysevalComsysProcess(ps, ppfIn, ppfOut);
@@ -71,13 +64,7 @@ protected:
     // Frames of a key until the detector reports it (at most 40).
     bool press(int code)
     {
-        for (int j = 0; j < 40; j++)
-        {
-            frame(code);
-            if (ps->piDtmfOut[0] == code)
-                return true;
-        }
-        return false;
+        return comsysPress(ps, code, [this](int c) { frame(c); });
     }
 
     int count(const char* pcRequest) const
@@ -89,13 +76,7 @@ protected:
     }
 
     // What the answering machine writes when it acts on a request.
-    void machineActs(int state)
-    {
-        TovixAlgCoreFieldStore(&ps->iCallState, state);
-        TovixAlgCoreFieldStore(&ps->bRequestPending, 0);
-        if (state == TOVIX_COMSYS_CALL_PICKED_UP || state == TOVIX_COMSYS_CALL_HUNG_UP)
-            TovixAlgCoreFieldStore(&ps->bRinging, 0);
-    }
+    void machineActs(int state) { comsysMachineActs(ps, state); }
 
     tTovixAlgCoreSysevalComsys* ps = nullptr;
     float in[F] = {}, out[F] = {};

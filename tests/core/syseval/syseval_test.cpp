@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "core/ambsim/ambsim.h"
+#include "core/common/sampleratecon.h"
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
 #include "core_root_fixture.h"
@@ -134,9 +138,8 @@ TEST_F(SysevalTopTest, SelectedDownlinkInUplinkRowZeroOut)
     EXPECT_EQ(TovixAlgCoreSysevalReset(ps), 0);
 }
 
-// The speech-communication evaluation is refused without auxiliary
-// loudspeakers or microphones and, while its module is not built, always:
-// its flags and counts end at 0, the init succeeds.
+// Without the ambience simulation the speech-communication evaluation is
+// not created: its flags and counts end at 0, the init succeeds.
 TEST_F(SysevalTopTest, SpeechCommunicationEvaluationNotCreatedLeavesItsFlagsOff)
 {
     ASSERT_NE(make("Syseval bSpchcomsysEvalEnabled = true\r\n"), nullptr);
@@ -149,6 +152,265 @@ TEST_F(SysevalTopTest, SpeechCommunicationEvaluationNotCreatedLeavesItsFlagsOff)
               0);
     EXPECT_EQ(ps->psSigselStdMic, nullptr);
     EXPECT_EQ(ps->psSpchcomsys, nullptr);
+}
+
+// ------------------------------------------------ speech-communication path
+
+// The rig of the speech-communication path: counts per group, a real
+// ambience simulation (two scenarios) unless told otherwise.
+struct SysevalRig
+{
+    int iStdMic = 2, iAuxMic = 1, iStdLsp = 3, iAuxLsp = 2;
+    bool bAmbsim = true;
+};
+
+class SysevalSpchPathTest : public CoreRootTest
+{
+protected:
+    static constexpr int F = 64;
+    static constexpr float kFs = 16000.0f;
+
+    void TearDown() override
+    {
+        release();
+        CoreRootTest::TearDown();
+    }
+    void release()
+    {
+        EXPECT_EQ(TovixAlgCoreSysevalFree(ps), 0);
+        ps = nullptr;
+        EXPECT_EQ(TovixAlgCoreAmbsimFree(psAmbsim), 0);
+        psAmbsim = nullptr;
+    }
+
+    tTovixAlgCoreSyseval* make(const std::string& ini, const SysevalRig& rig = SysevalRig())
+    {
+        m_rig = rig;
+        writeConfigFile("ambsim.ini", "AmbsimiNumScenarios = 2\n");
+        writeConfigFile("scenario_0.ini", "AmbsimScenario0Name = Kitchen\n");
+        writeConfigFile("scenario_1.ini", "AmbsimScenario1Name = Motorway\n");
+        if (rig.bAmbsim)
+        {
+            psAmbsim = TovixAlgCoreAmbsimInit(psRoot, psRootProfiler, F, kFs, rig.iAuxMic, rig.iAuxLsp);
+            if (psAmbsim == nullptr)
+                return nullptr;
+        }
+        writeConfigFile("syseval.ini", "Syseval bSpchcomsysEvalEnabled = true\r\n" + ini);
+        ps = TovixAlgCoreSysevalInit(psRoot, psRootProfiler, F, kFs, rig.iStdMic, rig.iAuxMic, 1, 1, rig.iAuxLsp,
+                                     rig.iStdLsp, psAmbsim);
+        return ps;
+    }
+
+    // Random inputs on every group, the output preset to garbage, then one
+    // frame.
+    void frame(std::mt19937& rng)
+    {
+        std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+        for (int r = 0; r < 4; r++)
+            for (int n = 0; n < F; n++)
+            {
+                stdMic[r][n] = u(rng);
+                auxMic[r][n] = u(rng);
+                stdLsp[r][n] = u(rng);
+                out[r][n] = 99.0f;
+            }
+        float* ppfStdMic[4] = {stdMic[0], stdMic[1], stdMic[2], stdMic[3]};
+        float* ppfAuxMic[4] = {auxMic[0], auxMic[1], auxMic[2], auxMic[3]};
+        float* ppfStdLsp[4] = {stdLsp[0], stdLsp[1], stdLsp[2], stdLsp[3]};
+        float* ppfOut[4] = {out[0], out[1], out[2], out[3]};
+        float fDown[F] = {}, fUp[F] = {};
+        float* ppfDown[1] = {fDown};
+        float* ppfUp[1] = {fUp};
+        TovixAlgCoreSysevalProcess(ps, ppfStdMic, ppfAuxMic, ppfStdLsp, ppfDown, ppfUp, ppfOut);
+    }
+
+    static bool rowEqual(const float* a, const float* b, int n) { return std::memcmp(a, b, sizeof(float) * n) == 0; }
+
+    tTovixAlgCoreSyseval* ps = nullptr;
+    tTovixAlgCoreAmbsim* psAmbsim = nullptr;
+    SysevalRig m_rig;
+    float stdMic[4][F] = {}, auxMic[4][F] = {}, stdLsp[4][F] = {}, out[4][F] = {};
+};
+
+// Which parts of the path are created for which rig: without auxiliary
+// loudspeakers, auxiliary microphones or the ambience simulation nothing
+// (init succeeds); a group without channels loses only its selection and
+// its rows.  At the core's rate there is never a converter, the factor is 1
+// and the rate-conversion context exists.
+TEST_F(SysevalSpchPathTest, CreatedPartsFollowTheRig)
+{
+    struct Case
+    {
+        const char* pcName;
+        SysevalRig rig;
+        bool bCreated;
+        int iRows;                     // R
+        bool bStdMic, bStdLsp;         // selections beside the two always there
+    };
+    const Case cases[] = {
+        {"full rig", {2, 1, 3, 2, true}, true, 6, true, true},
+        {"no aux loudspeakers", {2, 1, 3, 0, true}, false, 0, false, false},
+        {"no aux microphones", {2, 0, 3, 2, true}, false, 0, false, false},
+        {"no ambience simulation", {2, 1, 3, 2, false}, false, 0, false, false},
+        {"no std microphones", {0, 1, 3, 2, true}, true, 4, false, true},
+        {"no std loudspeakers", {2, 1, 0, 2, true}, true, 3, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pcName);
+        ASSERT_NE(make("", c.rig), nullptr);
+        EXPECT_EQ(ps->bSpchcomsysEvalEnabled, c.bCreated ? 1 : 0);
+        EXPECT_EQ(ps->psSpchcomsys != nullptr, c.bCreated);
+        EXPECT_EQ(ps->bSigselAuxMicEnabled, c.bCreated ? 1 : 0);
+        EXPECT_EQ(ps->bSigselAuxLspEnabled, c.bCreated ? 1 : 0);
+        EXPECT_EQ(ps->psSigselAuxMic != nullptr, c.bCreated);
+        EXPECT_EQ(ps->psSigselAuxLsp != nullptr, c.bCreated);
+        EXPECT_EQ(ps->bSigselStdMicEnabled, c.bStdMic ? 1 : 0);
+        EXPECT_EQ(ps->psSigselStdMic != nullptr, c.bStdMic);
+        EXPECT_EQ(ps->bSigselStdLspEnabled, c.bStdLsp ? 1 : 0);
+        EXPECT_EQ(ps->psSigselStdLsp != nullptr, c.bStdLsp);
+        EXPECT_EQ(ps->iNumStdMicToSpchcomsys + ps->iNumAuxMicToSpchcomsys + ps->iNumStdLspToSpchcomsys, c.iRows);
+        EXPECT_EQ(ps->iNumAuxLspFromSpchcomsys, c.bCreated ? c.rig.iAuxLsp : 0);
+        EXPECT_EQ(ps->bSampleratconEnabled, 0);
+        EXPECT_EQ(ps->psSampleratecon, nullptr);
+        EXPECT_EQ(ps->iSampleratconFactor, 1);
+        EXPECT_EQ(ps->iSampleratconSlotLength, F);
+        EXPECT_EQ(ps->iFrameshiftSpchcomsys, F);
+        EXPECT_EQ(ps->fSampleRateSpchcomsys, kFs);
+        ASSERT_NE(ps->psMemSampleratecon, nullptr);
+        EXPECT_STREQ(TovixAlgCoreMemmanGetModuleKey(ps->psMemSampleratecon), "Sampleratecon");
+        EXPECT_STREQ(TovixAlgCoreMemmanGetModuleName(ps->psMemSampleratecon), "Sample rate conversion");
+        EXPECT_EQ(ps->ppfAllSelectedToSpchComSys != nullptr, c.bCreated);
+        if (c.bCreated)
+        {
+            // The part pointers split the rows in the group order.
+            EXPECT_EQ(ps->ppfAllSelectedAuxMic - ps->ppfAllSelectedStdMic, ps->iNumStdMicToSpchcomsys);
+            EXPECT_EQ(ps->ppfAllSelectedStdLsp - ps->ppfAllSelectedAuxMic, ps->iNumAuxMicToSpchcomsys);
+            EXPECT_EQ(ps->ppfAllConvertedStdLsp - ps->ppfAllConvertedAuxMic, ps->iNumAuxMicToSpchcomsys);
+            EXPECT_EQ(ps->psSpchcomsys->iNumScenarios, 2);
+        }
+        release();
+    }
+}
+
+// At equal rates selection -> evaluation -> auxiliary loudspeakers is a
+// bit-exact copy: every row the evaluation is handed equals the input
+// channel its selection names, every loudspeaker row the channel of the
+// evaluation's output its selection names (no conversion touches a bit).
+// The same with the selections switched off: rows copied one to one, extra
+// rows zero.
+TEST_F(SysevalSpchPathTest, EqualRatesCopyEveryBitThroughThePath)
+{
+    ASSERT_NE(make("SigselSpchcomsysInputStdMic SelectChannel0_0 = 1\r\n"
+                   "SigselSpchcomsysInputStdMic SelectChannel0_1 = 0\r\n"
+                   "SigselSpchcomsysInputStdLsp SelectChannel0_0 = 1\r\n"
+                   "SigselSpchcomsysInputStdLsp SelectChannel0_1 = 0\r\n"
+                   "SigselSpchcomsysInputStdLsp SelectChannel0_2 = 0\r\n"),
+              nullptr);
+    ASSERT_NE(ps->psSpchcomsys, nullptr);
+    std::mt19937 rng(137);
+    for (int k = 0; k < 5; k++)
+    {
+        SCOPED_TRACE("frame " + std::to_string(k));
+        // What the evaluated system gives back this frame (the evaluation
+        // itself writes nothing into it).
+        std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+        for (int r = 0; r < ps->iNumAuxLspFromSpchcomsys; r++)
+            for (int n = 0; n < F; n++)
+                ps->ppfSpchComSysToAuxLsp[r][n] = u(rng);
+        frame(rng);
+        ASSERT_TRUE(rowEqual(ps->ppfAllConvertedStdMic[0], stdMic[1], F));
+        ASSERT_TRUE(rowEqual(ps->ppfAllConvertedStdMic[1], stdMic[0], F));
+        ASSERT_TRUE(rowEqual(ps->ppfAllConvertedAuxMic[0], auxMic[0], F));
+        ASSERT_TRUE(rowEqual(ps->ppfAllConvertedStdLsp[0], stdLsp[1], F));
+        ASSERT_TRUE(rowEqual(ps->ppfAllConvertedStdLsp[1], stdLsp[0], F));
+        ASSERT_TRUE(rowEqual(ps->ppfAllConvertedStdLsp[2], stdLsp[0], F));
+        ASSERT_TRUE(rowEqual(ps->ppfSpchComSysConvertedToAuxLsp[0], ps->ppfSpchComSysToAuxLsp[0], F));
+        ASSERT_TRUE(rowEqual(ps->ppfSpchComSysConvertedToAuxLsp[1], ps->ppfSpchComSysToAuxLsp[1], F));
+        // The loudspeaker selection read the standard loudspeakers' keys,
+        // channel 1 then 0, clamped to its own two channels.
+        ASSERT_TRUE(rowEqual(out[0], ps->ppfSpchComSysToAuxLsp[1], F));
+        ASSERT_TRUE(rowEqual(out[1], ps->ppfSpchComSysToAuxLsp[0], F));
+    }
+
+    for (tTovixAlgCoreCommonSigsel* p : {ps->psSigselStdMic, ps->psSigselAuxMic, ps->psSigselStdLsp, ps->psSigselAuxLsp})
+        TovixAlgCoreFieldStore(&p->bActive, 0);
+    frame(rng);
+    for (int r = 0; r < 2; r++)
+    {
+        ASSERT_TRUE(rowEqual(ps->ppfAllConvertedStdMic[r], stdMic[r], F));
+        ASSERT_TRUE(rowEqual(out[r], ps->ppfSpchComSysToAuxLsp[r], F));
+    }
+    for (int r = 0; r < 3; r++)
+        ASSERT_TRUE(rowEqual(ps->ppfAllConvertedStdLsp[r], stdLsp[r], F));
+
+    // The evaluation switched off gives back silence.
+    TovixAlgCoreFieldStore(&ps->psSpchcomsys->bActive, 0);
+    frame(rng);
+    for (int r = 0; r < 2; r++)
+        for (int n = 0; n < F; n++)
+            ASSERT_EQ(out[r][n], 0.0f);
+    EXPECT_EQ(TovixAlgCoreSysevalReset(ps), 0);
+}
+
+// The auxiliary-loudspeaker selection keeps the keys stored files hold (the
+// standard loudspeakers' prefix) but clamps their channels to its own group
+// and has a dotted path of its own; each path finds its own context.
+TEST_F(SysevalSpchPathTest, AuxLoudspeakerSelectionReadsSharedKeysWithItsOwnPath)
+{
+    ASSERT_NE(make("SigselSpchcomsysInputStdLsp SelectChannel0_0 = 2\r\n"
+                   "SigselSpchcomsysInputStdLsp SelectChannel0_1 = 2\r\n"),
+              nullptr);
+    ASSERT_NE(ps->psSigselStdLsp, nullptr);
+    ASSERT_NE(ps->psSigselAuxLsp, nullptr);
+    // Standard loudspeakers: 3 channels, channel 2 exists.
+    EXPECT_EQ(ps->psSigselStdLsp->ppiChannelMapping[0][0], 2);
+    EXPECT_EQ(ps->psSigselStdLsp->ppiChannelMapping[0][1], 2);
+    // Auxiliary loudspeakers: the evaluated side's 2 channels.
+    EXPECT_EQ(ps->psSigselAuxLsp->piNumChannelsIn[0], 2);
+    EXPECT_EQ(ps->psSigselAuxLsp->ppiChannelMapping[0][0], 1);
+    EXPECT_EQ(ps->psSigselAuxLsp->ppiChannelMapping[0][1], 1);
+
+    char acStd[256], acAux[256];
+    TovixAlgCoreMemmanGetModulePath(ps->psSigselStdLsp->psMemManagement, acStd, sizeof(acStd));
+    TovixAlgCoreMemmanGetModulePath(ps->psSigselAuxLsp->psMemManagement, acAux, sizeof(acAux));
+    EXPECT_STRNE(acStd, acAux);
+    EXPECT_NE(std::string(acAux).find(kTovixSysevalAuxLspContextKey), std::string::npos) << acAux;
+    EXPECT_EQ(TovixAlgCoreMemmanFindByPath(psRoot, acStd, false), ps->psSigselStdLsp->psMemManagement);
+    EXPECT_EQ(TovixAlgCoreMemmanFindByPath(psRoot, acAux, false), ps->psSigselAuxLsp->psMemManagement);
+    EXPECT_STREQ(TovixAlgCoreMemmanGetModuleName(ps->psSigselAuxLsp->psMemManagement),
+                 "Signal selection (Signal selection to speech communication system aux lsp)");
+}
+
+// Rate factors of the evaluated system's frame against the core's (checked
+// by hand: P = F * fs', Q = F' * fs).
+TEST(SysevalRateFactors, WholeMultiplesOnly)
+{
+    struct Case
+    {
+        int F;
+        float fs;
+        int F2;
+        float fs2;
+        int iResult, iFactor, iSlot;
+    };
+    const Case cases[] = {
+        {128, 16000.0f, 128, 16000.0f, 0, 1, 128},  // equal
+        {64, 48000.0f, 32, 24000.0f, 0, 1, 32},     // same frame duration
+        {128, 16000.0f, 128, 8000.0f, 0, 2, 64},    // 8 kHz frame twice as long
+        {32, 48000.0f, 128, 16000.0f, 0, 12, 10},   // 10 samples per core frame, 12 frames
+        {128, 16000.0f, 96, 8000.0f, 1, -7, -7},    // 1.5 frames
+        {128, 16000.0f, 32, 8000.0f, 1, -7, -7},    // shorter than a core frame
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.F) + " @ " + std::to_string(c.fs) + " vs " + std::to_string(c.F2) + " @ " +
+                     std::to_string(c.fs2));
+        int iFactor = -7, iSlot = -7;
+        EXPECT_EQ(TovixAlgCoreSysevalRateFactors(c.F, c.fs, c.F2, c.fs2, &iFactor, &iSlot), c.iResult);
+        EXPECT_EQ(iFactor, c.iFactor);
+        EXPECT_EQ(iSlot, c.iSlot);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/runtime/module.h"
 #include "core/runtime/resman.h"
 #include "core/runtime/sal.h"
+#include "core/syseval/syseval.h"
 #include "core/top/empty_families.h"
 #include "fake_family_fixture.h"
 #include "test_support.h"
@@ -816,6 +817,32 @@ TEST_F(AlgCoreTest, MixerGroupsFitTheRowsTheCoreHandsOver)
 // The system evaluation in the core: with "syseval.ini" asking for the
 // communication evaluation and phone rows on both sides, the evaluation is
 // created and the selected downlink channel reaches it.
+// With the ambience simulation on, the system evaluation carries the rig's
+// microphones to the speech-communication evaluation and what it returns to
+// the auxiliary loudspeakers, unchanged at the core's rate.
+TEST_F(AlgCoreTest, SystemEvaluationCarriesTheSpeechCommunicationPath)
+{
+    writeParameters("bSysevalEnabled = true\nbAmbsimEnabled = true\niNumStdMicIn = 2\niNumAuxMicIn = 1\n"
+                    "iNumStdLspOut = 1\niNumAuxLspOut = 2\n");
+    writeFileBytes(m_dir.path().toStdString() + "/syseval.ini", "Syseval bSpchcomsysEvalEnabled = true\r\n");
+    init();
+    ASSERT_EQ(core->iInitResult, 0);
+    tTovixAlgCoreSyseval* ps = core->psSyseval;
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psSpchcomsys, nullptr);
+    EXPECT_EQ(ps->iNumStdMicToSpchcomsys + ps->iNumAuxMicToSpchcomsys + ps->iNumStdLspToSpchcomsys, 4);
+    TovixAlgCoreReset(core.get());
+    const tTovixAlgCoreMainSignals& s = core->sMainSignals;
+    const int F = core->sMainParams.iFrameshift;
+    fillRows(s.ppfStdMicIn, 2, F, 0.5f);
+    fillRows(s.ppfAuxMicIn, 1, F, 0.125f);
+    fillRows(ps->ppfSpchComSysToAuxLsp, 2, F, 0.75f);  // what the evaluated side gives back
+    TovixAlgCoreProcess(core.get());
+    EXPECT_TRUE(rowsEqual(ps->ppfAllConvertedStdMic, 2, F, 0.5f));
+    EXPECT_TRUE(rowsEqual(ps->ppfAllConvertedAuxMic, 1, F, 0.125f));
+    EXPECT_TRUE(rowsEqual(s.ppfSysevalToAuxLspInternal, 2, F, 0.75f));
+}
+
 TEST_F(AlgCoreTest, SystemEvaluationWatchesTheSelectedPhoneDownlink)
 {
     writeParameters("bSysevalEnabled = true\niNumPhoneIn = 2\niNumPhoneToCtcPre = 2\niNumPhoneOut = 2\n"
