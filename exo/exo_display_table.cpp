@@ -11,6 +11,7 @@
 #include "exo/exo_window.h"
 #include "exo/exo_sonar_settings.h"
 #include "exo/medical/exo_me.h"
+#include "exo/medical/exo_parkinson.h"
 
 #include "core/runtime/message.h"
 
@@ -85,6 +86,18 @@ QWidget* makeMeTab(void* pvSettings, TovixWidget* pParent)
     return new TabTovixExoMe(pvSettings, pParent);
 }
 
+// The Parkinson task window binds to the test manager of the Parkinson
+// chain; without it the window is built empty.
+QWidget* makeParkinson(tTovixAlgCore* psCore, void* pvSettings, bool*, TovixExoWindow* pWindow)
+{
+    return new TovixExoParkinson(psCore, static_cast<TovixExoParkinsonValue*>(pvSettings), pWindow);
+}
+
+QWidget* makeParkinsonTab(void* pvSettings, TovixWidget* pParent)
+{
+    return new TabTovixExoParkinson(static_cast<TovixExoParkinsonValue*>(pvSettings), pParent);
+}
+
 template <class Display, void (Display::*pf)()>
 void call(QWidget* pDisplay)
 {
@@ -109,6 +122,9 @@ const TovixExoDisplayFactory kTovixExoDisplayFactories[] = {
      &call<TovixExoSonarOperator, &TovixExoSonarOperator::onProcessingStopped>,
      &call<TovixExoSonarOperator, &TovixExoSonarOperator::applySettings>, nullptr, "Sonar operator",
      &makeSonarOperatorTab},
+    {TOVIX_EXO_KIND_PARKINSON, &makeParkinson, nullptr,
+     &call<TovixExoParkinson, &TovixExoParkinson::onProcessingStopped>,
+     &call<TovixExoParkinson, &TovixExoParkinson::applySettings>, nullptr, "Parkinson", &makeParkinsonTab},
     {TOVIX_EXO_KIND_ME, &makeMe, &call<TovixExoMe, &TovixExoMe::onProcessingStarted>,
      &call<TovixExoMe, &TovixExoMe::onProcessingStopped>, nullptr, nullptr, "ME sensor", &makeMeTab},
 };
