@@ -19,7 +19,7 @@ bool TovixLocalOnlyInterceptor::allowed(const QUrl& url)
 void TovixLocalOnlyInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info)
 {
     const QUrl url = info.requestUrl();
-    const bool bAllowed = allowed(url);
+    const bool bAllowed = allows(url);
     (bAllowed ? m_passed : m_refused).append(url);
     if (!bAllowed)
         info.block(true);

@@ -20,7 +20,8 @@ class QWebEngineView;
 class QWidget;
 
 // Lets file: and qrc: requests pass and blocks every other; keeps what it
-// passed and what it blocked for inspection.
+// passed and what it blocked for inspection.  A view with a wider rule
+// derives and answers allows() itself.
 class TovixLocalOnlyInterceptor : public QWebEngineUrlRequestInterceptor
 {
 public:
@@ -28,6 +29,7 @@ public:
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
 
     static bool allowed(const QUrl& url);
+    virtual bool allows(const QUrl& url) const { return allowed(url); }
     const QList<QUrl>& refused() const { return m_refused; }
     const QList<QUrl>& passed() const { return m_passed; }
 

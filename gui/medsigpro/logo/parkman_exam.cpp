@@ -4,6 +4,7 @@
 
 #include "core/medsigpro/logo/parkman.h"
 #include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -84,7 +85,7 @@ bool parkWriteNextMeas(tTovixAlgCoreLogoParkMan* ps, const QString& groupName, c
                 ps->iNoiseScenarioIndex = si.iIndex;
                 if (si.iIndex == -1)
                 {
-                    ps->bScenarioReady = 1;
+                    TovixAlgCoreFieldStore(&ps->bScenarioReady, 1);
                     ps->bLoadScenario = 0;
                 }
                 else
