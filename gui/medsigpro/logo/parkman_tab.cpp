@@ -130,8 +130,14 @@ TabAlgoStructureTovixLogoParkMan::TabAlgoStructureTovixLogoParkMan(tTovixAlgCore
     pGrid->addWidget(m_pSeverity, 4, 1, 1, 3);
     pGrid->addWidget(m_pOk, 5, 3);
     pGrid->setRowStretch(6, 1);
-    // At least 350 wide, and never narrower than its labels need.
-    pInput->setMinimumWidth(qMax(350, pInput->minimumSizeHint().width()));
+    // At least 350 wide through its layout (a zero-high row over the four
+    // columns), so that the labels' needs in the font the tab ends up with
+    // still count: an explicit minimum would let the box be squeezed below
+    // them when the list and the "Exo view" share the width.
+    const QMargins margins = pGrid->contentsMargins();
+    pGrid->addItem(new QSpacerItem(350 - margins.left() - margins.right() - 2, 0, QSizePolicy::Fixed,
+                                   QSizePolicy::Fixed),
+                   0, 0, 1, 4);
 
     // Control, input and the list side by side in a scroll area: a narrow
     // tab scrolls rather than squeezing the form.
