@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -216,6 +217,9 @@ TEST_F(ParkWindowTest, ResultsOpensOnlyAnExistingReportPageBelowTheResults)
     writeFileBytes(report, "<html><title>r</title></html>");
     writeFileBytes(std::string(results) + "eval 1/run.sh", "#!/bin/sh\n");
     writeFileBytes(folder + "outside.html", "<html></html>");
+    // A page-named link below the results that leads outside them.
+    ASSERT_TRUE(QFile::link(QString::fromStdString(folder + "outside.html"),
+                            QString::fromUtf8(results) + QStringLiteral("eval 1/link.html")));
     TovixExoParkinson window(&chain.core, nullptr);
     struct Case
     {
@@ -228,6 +232,7 @@ TEST_F(ParkWindowTest, ResultsOpensOnlyAnExistingReportPageBelowTheResults)
         {std::string(results) + "eval 1/missing.html", false},
         {std::string(results) + "eval 1/../../outside.html", false},
         {folder + "outside.html", false},
+        {std::string(results) + "eval 1/link.html", false},
         {std::string(results) + "eval 1", false},
         {"", false},
     };
