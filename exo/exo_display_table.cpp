@@ -12,6 +12,7 @@
 #include "exo/exo_window.h"
 #include "exo/exo_sonar_settings.h"
 #include "exo/medical/exo_me.h"
+#include "exo/medical/exo_parkinson.h"
 
 #include "core/runtime/message.h"
 
@@ -97,6 +98,18 @@ QWidget* makeGpsTab(void* pvSettings, TovixWidget* pParent)
     return new TabTovixExoGps(static_cast<float*>(pvSettings), pParent);
 }
 
+// The Parkinson task window binds to the test manager of the Parkinson
+// chain; without it the window is built empty.
+QWidget* makeParkinson(tTovixAlgCore* psCore, void* pvSettings, bool*, TovixExoWindow* pWindow)
+{
+    return new TovixExoParkinson(psCore, static_cast<TovixExoParkinsonValue*>(pvSettings), pWindow);
+}
+
+QWidget* makeParkinsonTab(void* pvSettings, TovixWidget* pParent)
+{
+    return new TabTovixExoParkinson(static_cast<TovixExoParkinsonValue*>(pvSettings), pParent);
+}
+
 template <class Display, void (Display::*pf)()>
 void call(QWidget* pDisplay)
 {
@@ -121,6 +134,9 @@ const TovixExoDisplayFactory kTovixExoDisplayFactories[] = {
      &call<TovixExoSonarOperator, &TovixExoSonarOperator::onProcessingStopped>,
      &call<TovixExoSonarOperator, &TovixExoSonarOperator::applySettings>, nullptr, "Sonar operator",
      &makeSonarOperatorTab},
+    {TOVIX_EXO_KIND_PARKINSON, &makeParkinson, nullptr,
+     &call<TovixExoParkinson, &TovixExoParkinson::onProcessingStopped>,
+     &call<TovixExoParkinson, &TovixExoParkinson::applySettings>, nullptr, "Parkinson", &makeParkinsonTab},
     {TOVIX_EXO_KIND_ME, &makeMe, &call<TovixExoMe, &TovixExoMe::onProcessingStarted>,
      &call<TovixExoMe, &TovixExoMe::onProcessingStopped>, nullptr, nullptr, "ME sensor", &makeMeTab},
     {TOVIX_EXO_KIND_GPS, &makeGps, &call<TovixExoGps, &TovixExoGps::onProcessingStarted>,

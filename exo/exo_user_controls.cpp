@@ -20,7 +20,7 @@ void tovixExoUserControlsService(void* pvWindow, bool bEnabled)
         return;
     gCallsInFlight.fetch_add(1, std::memory_order_seq_cst);
     TovixExoUserControls* pWindow = gBoundWindow.load(std::memory_order_seq_cst);
-    if (pWindow != nullptr && static_cast<void*>(pWindow) == pvWindow)
+    if (pWindow != nullptr && pWindow->m_pvWindow == pvWindow)
     {
         if (bEnabled)
             emit pWindow->onEnableUserControls();
@@ -40,12 +40,13 @@ TovixExoUserControls::~TovixExoUserControls()
     unbind();
 }
 
-void TovixExoUserControls::bind(void** ppvModuleSlot)
+void TovixExoUserControls::bind(void** ppvModuleSlot, void* pvWindow)
 {
     m_ppvModuleSlot = ppvModuleSlot;
+    m_pvWindow = pvWindow != nullptr ? pvWindow : static_cast<void*>(this);
     gBoundWindow.store(this, std::memory_order_seq_cst);
     if (ppvModuleSlot != nullptr)
-        TovixAlgCoreFieldStore(ppvModuleSlot, static_cast<void*>(this));
+        TovixAlgCoreFieldStore(ppvModuleSlot, m_pvWindow);
 }
 
 void TovixExoUserControls::unbind()

@@ -27,9 +27,12 @@ public:
     // Unbinds and waits for a call in flight (see above).
     ~TovixExoUserControls() override;
 
-    // Makes this the bound window and stores it where the module reads it
-    // (e.g. the test manager's pExoWindow); null binds no module slot.
-    void bind(void** ppvModuleSlot);
+    // Makes this the bound window and stores pvWindow (this object when
+    // null) where the module reads it (e.g. the test manager's pExoWindow);
+    // the service then answers calls naming pvWindow.  A window widget that
+    // holds these controls passes itself, so that the module's pointer names
+    // the window.  A null slot binds no module slot.
+    void bind(void** ppvModuleSlot, void* pvWindow = nullptr);
     // Clears the module's pointer and the registration, then waits for a
     // call in flight.  Called by the destructor; harmless twice.
     void unbind();
@@ -42,6 +45,7 @@ signals:
 private:
     friend void tovixExoUserControlsService(void* pvWindow, bool bEnabled);
     void** m_ppvModuleSlot = nullptr;
+    void* m_pvWindow = nullptr;  // the pointer calls name; set before the registration
 };
 
 // The service the windows install (app_services.h): emits the signal of the

@@ -24,17 +24,13 @@
 
 
 TovixExoWebInterceptor::TovixExoWebInterceptor(const QStringList& allowedHosts, QObject* pParent)
-    : QWebEngineUrlRequestInterceptor(pParent), m_allowedHosts(allowedHosts)
+    : TovixLocalOnlyInterceptor(pParent), m_allowedHosts(allowedHosts)
 {
 }
 
-void TovixExoWebInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info)
+bool TovixExoWebInterceptor::allows(const QUrl& url) const
 {
-    const QUrl url = info.requestUrl();
-    const bool bAllowed = exoWebUrlAllowed(url, m_allowedHosts);
-    (bAllowed ? m_passed : m_refused).append(url);
-    if (!bAllowed)
-        info.block(true);
+    return exoWebUrlAllowed(url, m_allowedHosts);
 }
 
 TovixExoWebpage::TovixExoWebpage(TovixExoWebpageSettings* psSettings, TovixExoWindow* pParent)

@@ -12,6 +12,7 @@
 // (exoWebUrlAllowed).  The view has a profile of its own, so
 // the rule does not reach the main window's web views.  GUI thread only.
 
+#include "app/tabs/local_web_view.h"
 #include "exo/exo_show_controls_tab.h"
 
 #include <QString>
@@ -30,19 +31,14 @@ struct TovixExoWebpageSettings;
 
 // Refuses every request whose address the navigation rule does not allow,
 // and keeps the refused and the passed addresses for inspection.
-class TovixExoWebInterceptor : public QWebEngineUrlRequestInterceptor
+class TovixExoWebInterceptor : public TovixLocalOnlyInterceptor
 {
 public:
     explicit TovixExoWebInterceptor(const QStringList& allowedHosts, QObject* pParent = nullptr);
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override;
-
-    const QList<QUrl>& refused() const { return m_refused; }
-    const QList<QUrl>& passed() const { return m_passed; }
+    bool allows(const QUrl& url) const override;
 
 private:
     QStringList m_allowedHosts;
-    QList<QUrl> m_refused;
-    QList<QUrl> m_passed;
 };
 
 class TovixExoWebpage : public QWidget

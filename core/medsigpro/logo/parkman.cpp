@@ -341,12 +341,12 @@ void TovixAlgCoreLogoParkManProcess(tTovixAlgCoreLogoParkMan* ps)
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     if (TovixAlgCoreFieldLoad(&ps->iState) == PARKMAN_STATE_READY)
     {
-        if (ps->bLoadScenario && !ps->bScenarioReady)
+        if (ps->bLoadScenario && !TovixAlgCoreFieldLoad(&ps->bScenarioReady))
         {
             ps->bLoadScenario = 0;
             ps->bScenarioJobStarted = 1;
             if (ps->psAmbsim == nullptr || ps->pfScenarioLoader == nullptr)
-                ps->bScenarioReady = 1;  // nothing to load: the silence plays
+                TovixAlgCoreFieldStore(&ps->bScenarioReady, 1);  // nothing to load: the silence plays
             else
             {
                 ps->sJob = TovixAlgCoreJobmanAddJob(ps->pfScenarioLoader, ps->psAmbsim, ps->iNoiseScenarioIndex,
@@ -354,7 +354,7 @@ void TovixAlgCoreLogoParkManProcess(tTovixAlgCoreLogoParkMan* ps)
                 // Without a pool the loader has run already.
                 ps->bJobPending = ps->sJob.psRecord != nullptr;
                 if (!ps->bJobPending)
-                    ps->bScenarioReady = 1;
+                    TovixAlgCoreFieldStore(&ps->bScenarioReady, 1);
             }
         }
         else if (ps->bJobPending && TovixAlgCoreJobmanIsDone(ps->sJob))
@@ -363,7 +363,7 @@ void TovixAlgCoreLogoParkManProcess(tTovixAlgCoreLogoParkMan* ps)
             // a later measurement.
             ps->bJobPending = 0;
             ps->sJob = tTovixAlgCoreJob{nullptr, 0};
-            ps->bScenarioReady = 1;
+            TovixAlgCoreFieldStore(&ps->bScenarioReady, 1);
         }
     }
     TovixAlgCoreLogoParkManHandleEvent(ps);
@@ -379,7 +379,7 @@ int TovixAlgCoreLogoParkManReset(tTovixAlgCoreLogoParkMan* ps)
         ps->iGroupKind = 1;
         ps->iTaskCode = 1;
         TovixAlgCoreFieldStore(&ps->bStateChanged, 0);
-        ps->bNewMeasRequested = 0;
+        TovixAlgCoreFieldStore(&ps->bNewMeasRequested, 0);
     }
     TovixAlgCoreFlagStore(&ps->bGuiWriting, 0);
     if (ps->bJobPending)
@@ -391,7 +391,7 @@ int TovixAlgCoreLogoParkManReset(tTovixAlgCoreLogoParkMan* ps)
     TovixAlgCoreFlagStore(&ps->bCoreBusy, 0);
     ps->bStopRequested = 0;
     ps->bLoadScenario = 0;
-    ps->bScenarioReady = 0;
+    TovixAlgCoreFieldStore(&ps->bScenarioReady, 0);
     return 0;
 }
 

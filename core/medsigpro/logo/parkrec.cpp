@@ -210,9 +210,9 @@ void TovixAlgCoreLogoParkRecProcess(tTovixAlgCoreLogoParkRec* ps, struct tTovixA
     ps->ppfTmpSRCIn[0] = pfPreproc;
     ps->ppfTmpSRCOut[0] = ps->pfPreprocOutTmp;
     std::memcpy(ps->ppfAuxMicIn[0], ppfMic[0], sizeof(T_FLOAT) * size_t(F));
-    if (ps->bNewRecordingFolder)
+    if (TovixAlgCoreFieldLoad(&ps->bNewRecordingFolder))
     {
-        ps->bNewRecordingFolder = 0;
+        TovixAlgCoreFieldStore(&ps->bNewRecordingFolder, 0);
         startWavRecording(ps, psMan);
     }
     if (ps->psSrcAmbsim != nullptr && ppfAmbsim != nullptr)

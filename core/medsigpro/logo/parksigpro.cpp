@@ -284,7 +284,8 @@ bool parkRecordingRuns(const tPark* ps)
 void parkTaskStart(tPark* ps, tTovixAlgCoreLogoParkMan* psMan)
 {
     if (!parkRecordingRuns(ps) || TovixAlgCoreFieldLoad(&psMan->iState) != PARKMAN_STATE_READY ||
-        !TovixAlgCoreFieldLoad(&psMan->bStateChanged) || !psMan->bNewMeasRequested || !psMan->bScenarioReady)
+        !TovixAlgCoreFieldLoad(&psMan->bStateChanged) || !TovixAlgCoreFieldLoad(&psMan->bNewMeasRequested) ||
+        !TovixAlgCoreFieldLoad(&psMan->bScenarioReady))
         return;
     // The last task's vowel-duration scan reads the recording: the reset
     // waits for it in whole frames.
@@ -294,7 +295,7 @@ void parkTaskStart(tPark* ps, tTovixAlgCoreLogoParkMan* psMan)
     if (TovixAlgCoreFieldLoad(&psMan->bExoConnected))
         enableUserControls(TovixAlgCoreFieldLoad(&psMan->pExoWindow));
     parkNotify(ps);
-    psMan->bNewMeasRequested = 0;
+    TovixAlgCoreFieldStore(&psMan->bNewMeasRequested, 0);
     TovixAlgCoreLogoParkRecReset(ps->psRec);
     if (ps->psHtmlout != nullptr)
         TovixAlgCoreLogoParkFillReportTexts(psMan);
@@ -307,13 +308,13 @@ void parkTaskEnd(tPark* ps, tTovixAlgCoreLogoParkMan* psMan)
         TovixAlgCoreLogoParkRecSubmitVowelDuration(ps->psRec, &ps->pfAnaResults[2]);
     if (ps->psRec != nullptr)
         TovixAlgCoreLogoParkRecEndTask(ps->psRec);
-    if (ps->psAmbsim != nullptr && psMan->bScenarioReady && psMan->bScenarioJobStarted)
+    if (ps->psAmbsim != nullptr && TovixAlgCoreFieldLoad(&psMan->bScenarioReady) && psMan->bScenarioJobStarted)
     {
         ps->pfStartFadeOut(ps->psAmbsim);
         psMan->iFadeOutFrames = ps->pfFadeOutFrames(ps->psAmbsim);
         psMan->iFadeOutWaitCounter = 1;
         psMan->bScenarioJobStarted = 0;
-        psMan->bScenarioReady = 0;
+        TovixAlgCoreFieldStore(&psMan->bScenarioReady, 0);
     }
     if (TovixAlgCoreFieldLoad(&psMan->bExoConnected))
         disableUserControls(TovixAlgCoreFieldLoad(&psMan->pExoWindow));

@@ -1,7 +1,10 @@
 #include "gui/medsigpro/logo/parkman_exam.h"
 
+#include "app/tabs/local_web_view.h"
+
 #include "core/medsigpro/logo/parkman.h"
 #include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -82,7 +85,7 @@ bool parkWriteNextMeas(tTovixAlgCoreLogoParkMan* ps, const QString& groupName, c
                 ps->iNoiseScenarioIndex = si.iIndex;
                 if (si.iIndex == -1)
                 {
-                    ps->bScenarioReady = 1;
+                    TovixAlgCoreFieldStore(&ps->bScenarioReady, 1);
                     ps->bLoadScenario = 0;
                 }
                 else
@@ -96,21 +99,13 @@ bool parkWriteNextMeas(tTovixAlgCoreLogoParkMan* ps, const QString& groupName, c
 
 QUrl parkTaskPageUrl(const QString& configFolder, const char* pcPage)
 {
-    QString page = QString::fromUtf8(pcPage);
-    page.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString root = QDir::cleanPath(QDir(configFolder).absolutePath());
-    const QString path = QDir::cleanPath(root + QLatin1Char('/') + page);
-    const bool htmlName = page.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) ||
-                          page.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive);
-    if (page.isEmpty() || QDir::isAbsolutePath(page) || page.contains(QLatin1Char(':')) || !htmlName ||
-        !path.startsWith(root + QLatin1Char('/')))
-    {
+    const QString page = QString::fromUtf8(pcPage);
+    const QUrl url = tovixLocalPageBelow(configFolder, page);
+    if (url.isEmpty())
         parkExamWarn(QStringLiteral("Test manager: the task page \"%1\" is not an HTML file below the configuration "
                                     "folder; it is not shown.")
-                         .arg(page));
-        return QUrl();
-    }
-    return QUrl::fromLocalFile(path);
+                         .arg(QString(page).replace(QLatin1Char('\\'), QLatin1Char('/'))));
+    return url;
 }
 
 ParkManWriter::ParkManWriter(tTovixAlgCoreLogoParkMan* psMan, QObject* parent) : QObject(parent), m_psMan(psMan)
