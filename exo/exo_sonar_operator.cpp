@@ -27,6 +27,8 @@
 #include "core/syssim/syssim.h"
 #include "core/top/algcore.h"
 #include "core/uwsigpro/sonar.h"
+#include "core/uwsigpro/sonar/cfar.h"
+#include "core/uwsigpro/sonar/detection.h"
 #include "core/uwsigpro/sonar/mctrl_unit.h"
 #include "core/uwsigpro/sonar/tracking.h"
 #include "core/uwsigpro/sonar/signal_generation.h"
@@ -70,6 +72,26 @@ tTovixAlgCoreSonarTransmitBeamformer* operatorTxbf(tTovixAlgCoreSonar* psSonar)
     if (psSonar == nullptr || psSonar->psSignalGeneration == nullptr)
         return nullptr;
     return psSonar->psSignalGeneration->psTransmitBeamformer;
+}
+
+// The detection's CFAR module, or null.
+tTovixAlgCoreSonarCfar* operatorCfar(tTovixAlgCoreSonar* psSonar)
+{
+    if (psSonar == nullptr || psSonar->psDetection == nullptr)
+        return nullptr;
+    return psSonar->psDetection->psCfar;
+}
+
+// The "Data to plot:" items in the order of the detection's display modes.
+const char* const kOperatorDataToPlot[4] = {"Correlated sonar data [lin.]", "Correlated sonar data [dB]",
+                                            "CFAR filtered data [dB]", "Modified squared input data [dB]"};
+
+// The selector's index of the detection's display mode: any mode outside
+// 0 ... 2 shows the CFAR's display curve, as the detection treats it.
+int operatorDataIndex(const tTovixAlgCoreSonarDetection* psDetection)
+{
+    const int iMode = TovixAlgCoreFieldLoad(&psDetection->iDisplayMode);
+    return iMode >= 0 && iMode <= 2 ? iMode : 3;
 }
 
 // The detector's missing module is reported at most once a second.
@@ -153,6 +175,7 @@ TovixExoSonarOperator::TovixExoSonarOperator(tTovixAlgCore* psAlgCoreIn, TovixEx
             qTxAngleResDial->setEnabled(true);
     }
     connectControls();
+    connectDataToPlot();
     registerWithSonarTab(true);
 }
 
@@ -296,6 +319,7 @@ void TovixExoSonarOperator::buildPpiControls(QGroupBox* pSpecific)
             [this](int iIndex) { selectSpreadOf(qPpiPlot, iIndex); });
     pGrid->addItem(new QSpacerItem(5, 20), 3, 0, 1, 4);
     int iRow = buildIntensityControls(pGrid, pSpecific, 4, false);
+    iRow = buildDataToPlotRows(pGrid, pSpecific, iRow, false);
     iRow = addMarkerRows(pGrid, pSpecific, iRow, &qTargetMarkerCheckBox, &qDetMarkerCheckBox,
                              psSettings->TrackingPPIShowTargetMarker, psSettings->PPIEnableDetMarkers);
     iRow = buildSimulationControls(pGrid, pSpecific, iRow, false);
@@ -341,6 +365,7 @@ void TovixExoSonarOperator::buildMultiPpiControls(QGroupBox* pSpecific)
     }
     pGrid->addItem(new QSpacerItem(5, 20), 6, 0, 1, 4);
     int iRow = buildIntensityControls(pGrid, pSpecific, 7, true);
+    iRow = buildDataToPlotRows(pGrid, pSpecific, iRow, true);
     iRow = buildSimulationControls(pGrid, pSpecific, iRow, true);
     iRow = addMarkerRows(pGrid, pSpecific, iRow, &qMultiPpiTargetMarkerCheckBox, &qMultiPpiDetMarkerCheckBox,
                                    psSettings->TrackingMultiPPIShowTargetMarker, psSettings->MultiPPIEnableDetMarkers);
@@ -420,6 +445,123 @@ int TovixExoSonarOperator::buildIntensityControls(QGridLayout* pGrid, QWidget* p
             [&C]() { TovixPlotPolarSpectrogram::setSliderMaximumFromText(C.qMaxSlider, C.qMaxMaxEdit); });
     enableDisableIntensityWidgets(!pPlots[0]->autoIntensityScaling(), bMultiPpiCase);
     return iRow + 9;
+}
+
+int TovixExoSonarOperator::buildDataToPlotRows(QGridLayout* pGrid, QWidget* pParent, int iRow, bool bMultiPpiCase)
+{
+    tTovixAlgCoreSonarCfar* psCfar = operatorCfar(psSonar);
+    if (psCfar == nullptr)
+        return iRow;
+    QComboBox* pCombo = new QComboBox(pParent);
+    for (int i = 0; i < 4; ++i)
+        pCombo->addItem(tr(kOperatorDataToPlot[i]), i);
+    const int iIndex = operatorDataIndex(psSonar->psDetection);
+    pCombo->setCurrentIndex(iIndex);
+    QCheckBox* pSetMin = new QCheckBox(tr("Set min. value to plot:"), pParent);
+    pSetMin->setLayoutDirection(Qt::LeftToRight);
+    pSetMin->setChecked(TovixAlgCoreFieldLoad(&psCfar->bClipDisplay) != 0);
+    pSetMin->setEnabled(iIndex == 3);
+    pGrid->addWidget(new QLabel(tr("Data to plot:"), pParent), iRow, 0, 1, 4);
+    pGrid->addWidget(pCombo, iRow + 1, 0, 1, 4);
+    pGrid->addWidget(pSetMin, iRow + 2, 0, 1, 4, Qt::AlignLeft);
+    pGrid->addItem(new QSpacerItem(5, 20), iRow + 3, 0, 1, 4);
+    (bMultiPpiCase ? qMultiPpiDataToPlotComboBox : qDataToPlotComboBox) = pCombo;
+    (bMultiPpiCase ? qMultiPpiSetMinValueCheckBox : qSetMinValueCheckBox) = pSetMin;
+    return iRow + 4;
+}
+
+// Both pages' selections and clamps stay in step: a box set to the value it
+// already has emits nothing, so each change makes one round.
+void TovixExoSonarOperator::connectDataToPlot()
+{
+    tTovixAlgCoreSonarCfar* psCfar = operatorCfar(psSonar);
+    if (psCfar == nullptr || (qDataToPlotComboBox == nullptr && qMultiPpiDataToPlotComboBox == nullptr))
+        return;
+    // Titles and captions match the data shown from the start (the
+    // constructor's texts are the linear ones).
+    if (operatorDataIndex(psSonar->psDetection) != 0)
+        applyDataScaleTexts(operatorDataIndex(psSonar->psDetection));
+    if (qDataToPlotComboBox != nullptr)
+    {
+        connect(qDataToPlotComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                &TovixExoSonarOperator::plottedDataChanged);
+        if (qMultiPpiDataToPlotComboBox != nullptr)
+            connect(qDataToPlotComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                    [this](int i) { chooseSameDataForTabs(i, qMultiPpiDataToPlotComboBox); });
+    }
+    if (qMultiPpiDataToPlotComboBox != nullptr)
+        connect(qMultiPpiDataToPlotComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
+            if (qDataToPlotComboBox != nullptr)
+                chooseSameDataForTabs(i, qDataToPlotComboBox);  // runs plottedDataChanged
+            else
+                plottedDataChanged();
+        });
+    for (QCheckBox* pBox : {qSetMinValueCheckBox, qMultiPpiSetMinValueCheckBox})
+    {
+        if (pBox == nullptr)
+            continue;
+        QCheckBox* pOther = pBox == qSetMinValueCheckBox ? qMultiPpiSetMinValueCheckBox : qSetMinValueCheckBox;
+        connect(pBox, &QCheckBox::stateChanged, this, [psCfar, pOther](int iState) {
+            TovixAlgCoreFieldStore(&psCfar->bClipDisplay, iState != 0 ? 1 : 0);
+            if (pOther != nullptr)
+                TovixPlotPolarSpectrogram::setButtonChecked(iState != 0, pOther);
+        });
+    }
+}
+
+void TovixExoSonarOperator::chooseSameDataForTabs(int iCurrentIndex, QComboBox* mToChangeComboBox)
+{
+    if (mToChangeComboBox != nullptr)
+        mToChangeComboBox->setCurrentIndex(iCurrentIndex);
+}
+
+void TovixExoSonarOperator::plottedDataChanged()
+{
+    tTovixAlgCoreSonarCfar* psCfar = operatorCfar(psSonar);
+    QComboBox* pCombo = qDataToPlotComboBox != nullptr ? qDataToPlotComboBox : qMultiPpiDataToPlotComboBox;
+    if (psCfar == nullptr || pCombo == nullptr)
+        return;
+    const int i = pCombo->currentIndex();
+    if (i < 0)
+        return;
+    TovixAlgCoreFieldStore(&psSonar->psDetection->iDisplayMode, i);
+    if (qPpiPlot != nullptr)
+        qPpiPlot->resetAutoIntensityScaling();
+    for (int k = 0; k < iNumMultiPpi; ++k)
+        if (qMultiPpiPlot[k] != nullptr)
+            qMultiPpiPlot[k]->resetAutoIntensityScaling();
+    TovixAlgCoreFieldStore(&psCfar->bMakeDisplayData, i == 3 ? 1 : 0);
+    // Both pages' clamps: the multiple page's box would otherwise never
+    // become usable after opening on other data.
+    for (QCheckBox* pBox : {qSetMinValueCheckBox, qMultiPpiSetMinValueCheckBox})
+        if (pBox != nullptr)
+            pBox->setEnabled(i == 3);
+    applyDataScaleTexts(i);
+}
+
+void TovixExoSonarOperator::applyDataScaleTexts(int iIndex)
+{
+    const bool bLinear = iIndex <= 0;
+    const QString qTitle = bLinear ? tr("Intensity [linear]") : tr("Intensity [dB]");
+    const QString qMax = bLinear ? tr("Maximum intensity [lin.]") : tr("Maximum intensity [dB]");
+    const QString qMin = bLinear ? tr("Minimum intensity [lin.]") : tr("Minimum intensity [dB]");
+    if (qPpiColorMapScale != nullptr)
+        TovixPlotPolarSpectrogram::setColorMapScaleTitle(qPpiColorMapScale, qTitle);
+    for (int k = 0; k < iNumMultiPpi; ++k)
+        if (pqMultiPpiColorMapScale[k] != nullptr)
+            TovixPlotPolarSpectrogram::setColorMapScaleTitle(pqMultiPpiColorMapScale[k], qTitle);
+    for (TovixExoSonarIntensityControls* pC : {&sPpiIntensity, &sMultiPpiIntensity})
+    {
+        if (pC->qMaxLabel != nullptr)
+            pC->qMaxLabel->setText(qMax);
+        if (pC->qMinLabel != nullptr)
+            pC->qMinLabel->setText(qMin);
+    }
+    if (qPpiPlot != nullptr)
+        qPpiPlot->setIntensityMinFollowsMax(!bLinear);
+    for (int k = 0; k < iNumMultiPpi; ++k)
+        if (qMultiPpiPlot[k] != nullptr)
+            qMultiPpiPlot[k]->setIntensityMinFollowsMax(!bLinear);
 }
 
 // With the sonar simulation: a caption and the five switches of the

@@ -142,6 +142,16 @@ public:
     };
     QCheckBox* simCheckBox(bool bMultiPpiCase, int i) const { return pqSimCheckBoxes[bMultiPpiCase ? 1 : 0][i]; }
     QComboBox* multiPpiSpreadComboBox(int i) const { return pqMultiPpiSpreadComboBox[i]; }
+    // The data selection and the minimum clamp of the PPI page (false) or
+    // the multiple PPI page (true); null without the detection's CFAR.
+    QComboBox* dataToPlotComboBox(bool bMultiPpiCase) const
+    {
+        return bMultiPpiCase ? qMultiPpiDataToPlotComboBox : qDataToPlotComboBox;
+    }
+    QCheckBox* setMinValueCheckBox(bool bMultiPpiCase) const
+    {
+        return bMultiPpiCase ? qMultiPpiSetMinValueCheckBox : qSetMinValueCheckBox;
+    }
     QLabel* multiPpiDisabledLabel(int i) const { return pqMultiPpiDisabledLabel[i]; }
 
 signals:
@@ -180,6 +190,11 @@ public slots:
     void setMultiPpiDetMarkersEnabled(int iValue);
     void updateVisibilityMultiPpiGroupboxContent(int iIndex, bool bChecked);
     void updateAutoIntensityscalingState(int iState, bool bMultiPpiCase);
+    // The detection's display mode from the PPI page's selection, the CFAR's
+    // display curve on for "Modified squared input data [dB]", titles and
+    // scaling for linear or dB data.
+    void plottedDataChanged();
+    void chooseSameDataForTabs(int iCurrentIndex, QComboBox* mToChangeComboBox);
     // Shows spread (or combined frame) iIndex in the plot; indices outside
     // the display copy's frames are ignored.
     void selectSpreadOf(TovixPlotPolarSpectrogram* pPlot, int iIndex);
@@ -199,6 +214,13 @@ private:
     void buildMultiPpiControls(QGroupBox* pSpecific);
     int buildIntensityControls(class QGridLayout* pGrid, QWidget* pParent, int iRow, bool bMultiPpiCase);
     void enableDisableIntensityWidgets(bool bEnableState, bool bMultiPpiCase);
+    // "Data to plot:" and "Set min. value to plot:" from row iRow on (only
+    // with the detection's CFAR).  Returns the next free row.
+    int buildDataToPlotRows(class QGridLayout* pGrid, QWidget* pParent, int iRow, bool bMultiPpiCase);
+    void connectDataToPlot();
+    // Titles, captions and the plots' min-follows-max for linear (index 0)
+    // or dB data.
+    void applyDataScaleTexts(int iIndex);
     int buildSimulationControls(class QGridLayout* pGrid, QWidget* pParent, int iRow, bool bMultiPpiCase);
     void connectControls();
     // The resolution the steering dial snaps to (1 when the module's is
@@ -273,6 +295,10 @@ private:
     QCheckBox* pqSimCheckBoxes[2][iNumSimSwitches] = {};
     QComboBox* pqMultiPpiSpreadComboBox[iNumMultiPpi] = {};
     TovixExoSonarIntensityControls sMultiPpiIntensity;
+    QComboBox* qDataToPlotComboBox = nullptr;
+    QCheckBox* qSetMinValueCheckBox = nullptr;
+    QComboBox* qMultiPpiDataToPlotComboBox = nullptr;
+    QCheckBox* qMultiPpiSetMinValueCheckBox = nullptr;
     QCheckBox* qMultiPpiTargetMarkerCheckBox = nullptr;
     QCheckBox* qMultiPpiDetMarkerCheckBox = nullptr;
     QGroupBox* pqMultiPpiGroupBox[iNumMultiPpi] = {};

@@ -18,6 +18,7 @@
 #include "core/syssim/syssim.h"
 #include "core/top/algcore.h"
 #include "core/uwsigpro/sonar.h"
+#include "core/uwsigpro/sonar/cfar.h"
 #include "core/uwsigpro/sonar/detection.h"
 #include "core/uwsigpro/sonar/signal_generation.h"
 #include "core/uwsigpro/sonar/tracking.h"
@@ -97,6 +98,7 @@ struct OperatorCore
     tTovixAlgCoreSonarSignalGeneration siggen{};
     tTovixAlgCoreSonarTransmitBeamformer txbf{};
     tTovixAlgCoreSonarDetection detection{};
+    tTovixAlgCoreSonarCfar cfar{};
     int aiSteer[3] = {12, -7, 30};
     SonarTopStandIn top;
 
@@ -121,6 +123,8 @@ struct OperatorCore
         sonar.psSignalGeneration = &siggen;
         siggen.psTransmitBeamformer = &txbf;
         sonar.psDetection = &detection;
+        detection.psCfar = &cfar;
+        cfar.bClipDisplay = 1;  // as after the CFAR's init
         txbf.fAngularResolution = 5.0f;
         txbf.fFanWidth = 120.0f;
         sonar.pTabSonar = static_cast<QObject*>(&top);
@@ -949,6 +953,128 @@ TEST_F(ExoSonarOperatorTest, IntensityControlsBoundTheSlidersAndFollowTheMeasure
             EXPECT_EQ(p.pPlots[0]->intensityInterval().minValue(), -600.0);
             EXPECT_EQ(p.pPlots[0]->intensityInterval().maxValue(), 200000.0);
         }
+    }
+}
+
+// "Data to plot:" on both pages: the detection's display mode, the CFAR's
+// display curve and clamp, titles and captions for linear or dB data, and
+// the two pages in step whichever one is changed.
+TEST_F(ExoSonarOperatorTest, DataToPlotSelectsTheDetectionsDisplayAndTheScaleTitlesOnBothPages)
+{
+    OperatorCore c;
+    c.detection.iDisplayMode = 1;
+    c.cfar.bClipDisplay = 0;
+    auto w = open(c);
+    ASSERT_NE(w->dataToPlotComboBox(false), nullptr);
+    ASSERT_NE(w->dataToPlotComboBox(true), nullptr);
+    const QStringList items = {"Correlated sonar data [lin.]", "Correlated sonar data [dB]", "CFAR filtered data [dB]",
+                               "Modified squared input data [dB]"};
+    auto barTitle = [](TovixPlotPolarSpectrogramColorMapScale* p) { return p->title().text(); };
+    std::vector<TovixPlotPolarSpectrogram*> plots = {w->ppiPlot()};
+    std::vector<TovixPlotPolarSpectrogramColorMapScale*> bars = {w->ppiColorMapScale()};
+    for (int k = 0; k < 4; ++k)
+    {
+        plots.push_back(w->multiPpiPlot(k));
+        bars.push_back(w->multiPpiColorMapScale(k));
+    }
+    // Opening: the stored mode on both pages, clamp unchecked and unusable
+    // (mode 1 is not the display curve), dB titles for the dB data.
+    for (bool bMulti : {false, true})
+    {
+        SCOPED_TRACE(bMulti);
+        QComboBox* pCombo = w->dataToPlotComboBox(bMulti);
+        ASSERT_EQ(pCombo->count(), 4);
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(pCombo->itemText(i), items[i]);
+            EXPECT_EQ(pCombo->itemData(i).toInt(), i);
+        }
+        EXPECT_EQ(pCombo->currentIndex(), 1);
+        EXPECT_EQ(w->setMinValueCheckBox(bMulti)->text(), QStringLiteral("Set min. value to plot:"));
+        EXPECT_FALSE(w->setMinValueCheckBox(bMulti)->isChecked());
+        EXPECT_FALSE(w->setMinValueCheckBox(bMulti)->isEnabled());
+        EXPECT_EQ(w->intensityControls(bMulti).qMaxLabel->text(), QStringLiteral("Maximum intensity [dB]"));
+    }
+    for (auto* pBar : bars)
+        EXPECT_EQ(barTitle(pBar), QStringLiteral("Intensity [dB]"));
+
+    // Each choice, made on alternating pages, reaches the other page, the
+    // detection and the CFAR; running bounds of every plot start again.
+    const struct
+    {
+        int iIndex;
+        bool bMulti;
+    } aSteps[] = {{3, false}, {0, true}, {2, false}, {3, true}, {1, true}, {0, false}};
+    for (const auto& st : aSteps)
+    {
+        SCOPED_TRACE(::testing::Message() << st.iIndex << " on " << st.bMulti);
+        for (auto* p : plots)
+        {
+            p->iIntensityMin = 5;
+            p->iIntensityMax = 7;
+            p->iCountThreshold = 0;
+        }
+        w->dataToPlotComboBox(st.bMulti)->setCurrentIndex(st.iIndex);
+        const bool bLinear = st.iIndex == 0, bCurve = st.iIndex == 3;
+        EXPECT_EQ(w->dataToPlotComboBox(!st.bMulti)->currentIndex(), st.iIndex);
+        EXPECT_EQ(c.detection.iDisplayMode, st.iIndex);
+        EXPECT_EQ(c.cfar.bMakeDisplayData, bCurve ? 1 : 0);
+        for (bool bMulti : {false, true})
+        {
+            EXPECT_EQ(w->setMinValueCheckBox(bMulti)->isEnabled(), bCurve) << bMulti;
+            const TovixExoSonarIntensityControls& C = w->intensityControls(bMulti);
+            EXPECT_EQ(C.qMaxLabel->text(),
+                      bLinear ? QStringLiteral("Maximum intensity [lin.]") : QStringLiteral("Maximum intensity [dB]"));
+            EXPECT_EQ(C.qMinLabel->text(),
+                      bLinear ? QStringLiteral("Minimum intensity [lin.]") : QStringLiteral("Minimum intensity [dB]"));
+        }
+        for (auto* pBar : bars)
+            EXPECT_EQ(barTitle(pBar), bLinear ? QStringLiteral("Intensity [linear]") : QStringLiteral("Intensity [dB]"));
+        for (auto* p : plots)
+        {
+            EXPECT_EQ(p->bIntensityMinFollowsMax, !bLinear);
+            EXPECT_EQ(p->iIntensityMin, 10000);
+            EXPECT_EQ(p->iIntensityMax, -10000);
+            EXPECT_EQ(p->iCountThreshold, 4);
+        }
+    }
+
+    // The clamp: either page's box writes the CFAR and checks the other.
+    w->dataToPlotComboBox(false)->setCurrentIndex(3);
+    for (const auto& st : {std::make_pair(true, false), std::make_pair(false, true), std::make_pair(true, true),
+                           std::make_pair(false, false)})
+    {
+        SCOPED_TRACE(::testing::Message() << st.first << " on " << st.second);
+        w->setMinValueCheckBox(st.second)->setChecked(st.first);
+        EXPECT_EQ(c.cfar.bClipDisplay, st.first ? 1 : 0);
+        EXPECT_EQ(w->setMinValueCheckBox(!st.second)->isChecked(), st.first);
+    }
+}
+
+// A display mode outside the four items shows the display curve (as the
+// detection treats it); without the CFAR module the rows are missing.
+TEST_F(ExoSonarOperatorTest, DataToPlotRowsNeedTheCfarAndShowAnUnknownModeAsTheDisplayCurve)
+{
+    {
+        OperatorCore c;
+        c.detection.iDisplayMode = 7;
+        auto w = open(c);
+        for (bool bMulti : {false, true})
+        {
+            EXPECT_EQ(w->dataToPlotComboBox(bMulti)->currentIndex(), 3) << bMulti;
+            EXPECT_TRUE(w->setMinValueCheckBox(bMulti)->isChecked()) << bMulti;
+            EXPECT_TRUE(w->setMinValueCheckBox(bMulti)->isEnabled()) << bMulti;
+        }
+        EXPECT_EQ(c.detection.iDisplayMode, 7);  // opening writes nothing
+    }
+    {
+        OperatorCore c;
+        c.detection.psCfar = nullptr;
+        auto w = open(c);
+        EXPECT_EQ(w->dataToPlotComboBox(false), nullptr);
+        EXPECT_EQ(w->dataToPlotComboBox(true), nullptr);
+        EXPECT_EQ(w->setMinValueCheckBox(false), nullptr);
+        EXPECT_EQ(w->intensityControls(false).qMaxLabel->text(), QStringLiteral("Maximum intensity [lin.]: "));
     }
 }
 
