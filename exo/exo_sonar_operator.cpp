@@ -832,13 +832,31 @@ TovixPlotPolarSpectrogram* TovixExoSonarOperator::makePpiPlot(bool bMulti)
         nullptr, pDisplayCopy->frames(), pDisplayCopy->contacts(), pDisplayCopy->numContactsAddress(),
         pDisplayCopy->numRangeCells(), pDisplayCopy->numBeams(), psSonar->fRxBfFanWidth, psSonar->fDetectionRange,
         S.GlobalPPIInitialIntensityMax, S.GlobalPPIGridLineWidth);
-    pPlot->setShowContacts(bMulti ? S.MultiPPIEnableDetMarkers : S.PPIEnableDetMarkers);
+    // The overlay settings in the order the plot takes them; the multiple
+    // plots take the "MultiPPI" fields.
     pPlot->bShowTrackingMarkers = bMulti ? S.TrackingMultiPPIShowTargetMarker : S.TrackingPPIShowTargetMarker;
-    pPlot->setShowSimulationTargets(bMulti ? S.MultiPPISimMarkersEnabled : S.PPISimMarkersEnabled);
+    pPlot->setShowContacts(bMulti ? S.MultiPPIEnableDetMarkers : S.PPIEnableDetMarkers);
+    pPlot->setContactMarkerSize(bMulti ? S.MultiPPIDetMarkersWidth : S.PPIDetMarkersWidth,
+                                bMulti ? S.MultiPPIDetMarkersHeigth : S.PPIDetMarkersHeigth);
     pPlot->setShowTargetLabels(bMulti ? S.MultiPPISimLabelsEnabled : S.PPISimLabelsEnabled);
     pPlot->setShowTargetLabelBoxes(bMulti ? S.MultiPPISimLabelsBoxEnabled : S.PPISimLabelsBoxEnabled);
     pPlot->setShowTargetHeadings(bMulti ? S.MultiPPISimHeadingEnabled : S.PPISimHeadingEnabled);
     pPlot->setShowTargetPaths(bMulti ? S.MultiPPISimTargetPathsEnabled : S.PPISimTargetPathsEnabled);
+    pPlot->setShowSimulationTargets(bMulti ? S.MultiPPISimMarkersEnabled : S.PPISimMarkersEnabled);
+    pPlot->qSimLabelsTextColor = bMulti ? S.MultiPPISimLabelsTextColor : S.PPISimLabelsTextColor;
+    pPlot->setTargetLabelBoxColor(bMulti ? S.MultiPPISimLabelsBoxColor : S.PPISimLabelsBoxColor);
+    pPlot->setTargetLabelBackgroundColor(bMulti ? S.MultiPPISimLabelBackgroundColor : S.PPISimLabelBackgroundColor);
+    pPlot->setTargetHeadingVelColor(bMulti ? S.MultiPPISimHeadingVelColor : S.PPISimHeadingVelColor);
+    pPlot->setTargetHeadingLongColor(bMulti ? S.MultiPPISimHeadingLongColor : S.PPISimHeadingLongColor);
+    pPlot->setTargetPathColor(bMulti ? S.MultiPPISimTargetPathsColor : S.PPISimTargetPathsColor);
+    pPlot->setTargetMarkerSize(bMulti ? S.MultiPPISimMarkersWidth : S.PPISimMarkersWidth,
+                               bMulti ? S.MultiPPISimMarkersHeigth : S.PPISimMarkersHeigth);
+    pPlot->setTargetLabelBoxWidth(bMulti ? S.MultiPPISimLabelsBoxWidth : S.PPISimLabelsBoxWidth);
+    pPlot->setTargetHeadingVelWidth(bMulti ? S.MultiPPISimHeadingVelWidth : S.PPISimHeadingVelWidth);
+    pPlot->setTargetHeadingLongWidth(bMulti ? S.MultiPPISimHeadingLongWidth : S.PPISimHeadingLongWidth);
+    pPlot->setTargetPathWidth(bMulti ? S.MultiPPISimTargetPathsWidth : S.PPISimTargetPathsWidth);
+    // The record's further width is the paths' pen style (2, dashed).
+    pPlot->setTargetPathStyle(bMulti ? S.iFurtherMultiWidth : S.iFurtherSingleWidth);
     if (bMulti)
         pPlot->setAxesVisible(S.MultiPPIGeneralAxisLeftEnabled, S.MultiPPIGeneralAxisRightEnabled,
                               S.MultiPPIGeneralAxisTopEnabled);

@@ -1078,6 +1078,78 @@ TEST_F(ExoSonarOperatorTest, DataToPlotRowsNeedTheCfarAndShowAnUnknownModeAsTheD
     }
 }
 
+// Every overlay setting reaches its page's plots at opening: the single
+// plot the "PPI" fields, the four multiple plots the "MultiPPI" fields (set
+// to other values, so a crossed field shows).
+TEST_F(ExoSonarOperatorTest, PlotsTakeEveryOverlaySettingOfTheirPageAtOpening)
+{
+    OperatorCore c;
+    TovixExoSonarSettings& S = settings;
+    S.TrackingPPIShowTargetMarker = true;
+    S.PPIEnableDetMarkers = true;
+    S.PPIDetMarkersWidth = 11, S.PPIDetMarkersHeigth = 12;
+    S.PPISimLabelsEnabled = false, S.PPISimLabelsBoxEnabled = true, S.PPISimHeadingEnabled = false;
+    S.PPISimTargetPathsEnabled = true, S.PPISimMarkersEnabled = false;
+    S.PPISimLabelsTextColor = QColor(1, 2, 3), S.PPISimLabelsBoxColor = QColor(4, 5, 6);
+    S.PPISimLabelBackgroundColor = QColor(7, 8, 9, 10), S.PPISimHeadingVelColor = QColor(11, 12, 13);
+    S.PPISimHeadingLongColor = QColor(14, 15, 16), S.PPISimTargetPathsColor = QColor(17, 18, 19);
+    S.PPISimMarkersWidth = 31, S.PPISimMarkersHeigth = 32;
+    S.PPISimLabelsBoxWidth = 3, S.PPISimHeadingVelWidth = 5, S.PPISimHeadingLongWidth = 6;
+    S.PPISimTargetPathsWidth = 7, S.iFurtherSingleWidth = Qt::DotLine;
+    S.PPIGeneralAxisLeftEnabled = true, S.PPIGeneralAxisRightEnabled = false, S.PPIGeneralAxisTopEnabled = true;
+    S.GlobalPPIAutoIntensityScale = false;
+    S.TrackingMultiPPIShowTargetMarker = false;
+    S.MultiPPIEnableDetMarkers = false;
+    S.MultiPPIDetMarkersWidth = 21, S.MultiPPIDetMarkersHeigth = 22;
+    S.MultiPPISimLabelsEnabled = true, S.MultiPPISimLabelsBoxEnabled = false, S.MultiPPISimHeadingEnabled = true;
+    S.MultiPPISimTargetPathsEnabled = false, S.MultiPPISimMarkersEnabled = true;
+    S.MultiPPISimLabelsTextColor = QColor(101, 2, 3), S.MultiPPISimLabelsBoxColor = QColor(104, 5, 6);
+    S.MultiPPISimLabelBackgroundColor = QColor(107, 8, 9, 110), S.MultiPPISimHeadingVelColor = QColor(111, 12, 13);
+    S.MultiPPISimHeadingLongColor = QColor(114, 15, 16), S.MultiPPISimTargetPathsColor = QColor(117, 18, 19);
+    S.MultiPPISimMarkersWidth = 41, S.MultiPPISimMarkersHeigth = 42;
+    S.MultiPPISimLabelsBoxWidth = 8, S.MultiPPISimHeadingVelWidth = 9, S.MultiPPISimHeadingLongWidth = 10;
+    S.MultiPPISimTargetPathsWidth = 13, S.iFurtherMultiWidth = Qt::DashDotLine;
+    S.MultiPPIGeneralAxisLeftEnabled = false, S.MultiPPIGeneralAxisRightEnabled = true;
+    S.MultiPPIGeneralAxisTopEnabled = false;
+    auto w = open(c);
+    std::vector<std::pair<TovixPlotPolarSpectrogram*, bool>> plots = {{w->ppiPlot(), false}};
+    for (int k = 0; k < 4; ++k)
+        plots.push_back({w->multiPpiPlot(k), true});
+    for (const auto& pm : plots)
+    {
+        const TovixPlotPolarSpectrogram& P = *pm.first;
+        const bool m = pm.second;
+        SCOPED_TRACE(m);
+        EXPECT_EQ(P.bShowTrackingMarkers, m ? S.TrackingMultiPPIShowTargetMarker : S.TrackingPPIShowTargetMarker);
+        EXPECT_EQ(P.bShowDetMarkers, m ? S.MultiPPIEnableDetMarkers : S.PPIEnableDetMarkers);
+        EXPECT_EQ(P.cDetMarkersWidth, m ? 21 : 11);
+        EXPECT_EQ(P.cDetMarkersHeight, m ? 22 : 12);
+        EXPECT_EQ(P.bShowSimLabels, m);
+        EXPECT_EQ(P.bShowSimLabelBoxes, !m);
+        EXPECT_EQ(P.bShowSimHeadings, m);
+        EXPECT_EQ(P.bShowSimTargetPaths, !m);
+        EXPECT_EQ(P.bShowSimTargets, m);
+        EXPECT_EQ(P.qSimLabelsTextColor, m ? S.MultiPPISimLabelsTextColor : S.PPISimLabelsTextColor);
+        EXPECT_EQ(P.qSimLabelsBoxColor, m ? S.MultiPPISimLabelsBoxColor : S.PPISimLabelsBoxColor);
+        EXPECT_EQ(P.qSimLabelBackgroundColor, m ? S.MultiPPISimLabelBackgroundColor : S.PPISimLabelBackgroundColor);
+        EXPECT_EQ(P.qSimHeadingVelColor, m ? S.MultiPPISimHeadingVelColor : S.PPISimHeadingVelColor);
+        EXPECT_EQ(P.qSimHeadingLongColor, m ? S.MultiPPISimHeadingLongColor : S.PPISimHeadingLongColor);
+        EXPECT_EQ(P.qSimTargetPathsColor, m ? S.MultiPPISimTargetPathsColor : S.PPISimTargetPathsColor);
+        EXPECT_EQ(P.iSimMarkersWidth, m ? 41 : 31);
+        EXPECT_EQ(P.iSimMarkersHeight, m ? 42 : 32);
+        EXPECT_EQ(P.iSimLabelsBoxWidth, m ? 8 : 3);
+        EXPECT_EQ(P.iSimHeadingVelWidth, m ? 9 : 5);
+        EXPECT_EQ(P.iSimHeadingLongWidth, m ? 10 : 6);
+        EXPECT_EQ(P.iSimTargetPathsWidth, m ? 13 : 7);
+        EXPECT_EQ(P.iSimTargetPathsStyle, m ? int(Qt::DashDotLine) : int(Qt::DotLine));
+        EXPECT_EQ(P.bAxisLeftEnabled, !m);
+        EXPECT_EQ(P.bAxisRightEnabled, m);
+        EXPECT_EQ(P.bAxisTopEnabled, !m);
+        // Only the single plot takes the automatic scaling switch.
+        EXPECT_EQ(P.autoIntensityScaling(), m);
+    }
+}
+
 TEST_F(ExoSonarOperatorTest, SpreadSelectorsPickTheFrameEachPlotShowsAndFollowTheSlots)
 {
     OperatorCore c;
