@@ -1,5 +1,6 @@
 #include "exo/exo_sonar_operator.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDial>
@@ -10,7 +11,12 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaEnum>
 #include <QMouseEvent>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -18,6 +24,9 @@
 #include <QSpacerItem>
 #include <QTimerEvent>
 #include <QVBoxLayout>
+
+#include <QtDataVisualization/Q3DSurface>
+#include <QtDataVisualization/Q3DTheme>
 
 #include <cmath>
 
@@ -35,6 +44,7 @@
 #include "core/uwsigpro/sonar/tx_beamformer.h"
 #include "core/uwsigpro/uwsigpro.h"
 #include "exo/exo_sonar_settings.h"
+#include "plotter/decision_plot.h"
 #include "plotter/plot_polar_spectrogram.h"
 #include "plotter/pred_plot_2d.h"
 #include "plotter/sonar_display_snapshot.h"
@@ -98,6 +108,20 @@ int operatorDataIndex(const tTovixAlgCoreSonarDetection* psDetection)
 tTovixAlgCoreMessageLimiter sOperatorPlotLimiter = {0, 0, 1000};
 
 }  // namespace
+
+bool exoSonarOperatorOpenGlAvailable()
+{
+    QOpenGLContext qContext;
+    if (!qContext.create())
+        return false;
+    QOffscreenSurface qSurface;
+    qSurface.setFormat(qContext.format());
+    qSurface.create();
+    if (!qSurface.isValid() || !qContext.makeCurrent(&qSurface))
+        return false;
+    qContext.doneCurrent();
+    return true;
+}
 
 const char* exoSonarOperatorRefusal(const tTovixAlgCore* psCore)
 {
@@ -186,6 +210,11 @@ TovixExoSonarOperator::~TovixExoSonarOperator()
         killTimer(iTimerId);
     // The plots read the display copy: they go before it.
     delete qPredPlot2D;
+    // The plot owns the surface; without a plot the surface goes alone.
+    if (qDecisionPlot != nullptr)
+        delete qDecisionPlot;
+    else
+        delete qDecisionSurface;
     delete qPpiColorMapScale;
     delete qPpiPlot;
     for (int k = 0; k < iNumMultiPpi; ++k)
@@ -262,6 +291,8 @@ void TovixExoSonarOperator::buildPages(QVBoxLayout* pRight)
                         [this, k](bool bChecked) { updateVisibilityMultiPpiGroupboxContent(k, bChecked); });
                 updateVisibilityMultiPpiGroupboxContent(k, k < iNumSpreads);
             }
+        if (i == 5)
+            buildDecisionPlot(pPlotGrid, pPlotBox);
         if (i == 3 && pDisplayCopy != nullptr)
         {
             const TovixExoSonarSettings& S = *psSettings;
@@ -280,6 +311,10 @@ void TovixExoSonarOperator::buildPages(QVBoxLayout* pRight)
             buildPpiControls(pSpecific);
         if (i == 1 && qMultiPpiPlot[0] != nullptr)
             buildMultiPpiControls(pSpecific);
+        if (i == 2)
+            buildTrackerControls(pSpecific);
+        if (i == 5)
+            buildDecisionControls(pSpecific);
         if (i == 3 && qPredPlot2D != nullptr)
             buildPredictorControls(pSpecific);
         pLayout->addWidget(pPlotBox);
@@ -765,6 +800,225 @@ void TovixExoSonarOperator::buildPredictorControls(QGroupBox* pSpecific)
                 &TovixExoSonarOperator::updatePredictor2DRangeAzimuth);
 }
 
+void TovixExoSonarOperator::buildDecisionPlot(QGridLayout* pPlotGrid, QGroupBox* pPlotBox)
+{
+    // The surface needs OpenGL: without it the page says so instead of
+    // failing inside the graph.
+    if (!exoSonarOperatorOpenGlAvailable())
+    {
+        TovixAlgCoreMessage("Sonar operator: no OpenGL on this display, the decision plot is not shown.", 2);
+        qDecisionNoOpenGlLabel =
+            new QLabel(tr("The decision plot needs OpenGL, which this display does not offer."), pPlotBox);
+        qDecisionNoOpenGlLabel->setAlignment(Qt::AlignCenter);
+        qDecisionNoOpenGlLabel->setWordWrap(true);
+        pPlotGrid->addWidget(qDecisionNoOpenGlLabel, 0, 0);
+        return;
+    }
+    qDecisionSurface = new QtDataVisualization::Q3DSurface();
+    qDecisionContainer = QWidget::createWindowContainer(qDecisionSurface, pPlotBox);
+    qDecisionContainer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    qDecisionContainer->setMinimumSize(200, 200);
+    pPlotGrid->addWidget(qDecisionContainer, 0, 0);
+    pDecisionCopy.reset(new TovixDecisionDisplayCopy());
+    // The axes follow the unit's geometry: the plot is made with its first
+    // published set (now, or at the first tick that finds one).
+    if (pDecisionCopy->take(psSonar->psMctrlUnit))
+        makeDecisionPlot();
+}
+
+void TovixExoSonarOperator::makeDecisionPlot()
+{
+    qDecisionPlot = new TovixDecisionPlotWidget(qDecisionSurface, pDecisionCopy.get());
+    // The controls may have changed before the first set came.
+    if (qDecisionModelGroup != nullptr)
+    {
+        qDecisionPlot->showDecisionMap(qDecisionModelGroup->checkedId(), true);
+        applyDecisionSelection();
+        qDecisionPlot->changeTheme(qDecisionThemeComboBox->currentIndex());
+        qDecisionPlot->viewAbove(qDecisionViewAboveCheckBox->isChecked());
+    }
+}
+
+void TovixExoSonarOperator::applyDecisionSelection()
+{
+    if (qDecisionPlot == nullptr)
+        return;
+    if (pqDecisionSelection[1]->isChecked())
+        qDecisionPlot->useSelectionItem();
+    else if (pqDecisionSelection[2]->isChecked())
+        qDecisionPlot->useSelectionRowSlice();
+    else if (pqDecisionSelection[3]->isChecked())
+        qDecisionPlot->useSelectionColumnSlice();
+    else
+        qDecisionPlot->qGraph->setSelectionMode(QtDataVisualization::QAbstract3DGraph::SelectionNone);
+}
+
+void TovixExoSonarOperator::refreshDecision()
+{
+    if (pDecisionCopy == nullptr)
+        return;
+    const int iBuild = pDecisionCopy->iBuild;
+    if (!pDecisionCopy->take(psSonar->psMctrlUnit))
+        return;
+    if (qDecisionPlot == nullptr)
+        makeDecisionPlot();
+    else if (pDecisionCopy->iBuild != iBuild)
+        qDecisionPlot->refreshDecisionMap();
+}
+
+void TovixExoSonarOperator::buildDecisionControls(QGroupBox* pSpecific)
+{
+    QGridLayout* pGrid = new QGridLayout(pSpecific);
+    QGroupBox* pModel = new QGroupBox(tr("Model"), pSpecific);
+    QVBoxLayout* pModelLayout = new QVBoxLayout(pModel);
+    qDecisionModelGroup = new QButtonGroup(this);
+    const char* const apcModels[4] = {"Main Decision Map", "Prediction Decision Map", "Mode Offset Decision Map",
+                                      "Reduction Map"};
+    for (int k = 0; k < 4; ++k)
+    {
+        QRadioButton* pButton = new QRadioButton(tr(apcModels[k]), pModel);
+        pButton->setChecked(k == 0);
+        pModelLayout->addWidget(pButton);
+        qDecisionModelGroup->addButton(pButton, k);
+    }
+    pGrid->addWidget(pModel, 0, 0, 1, 4);
+    QGroupBox* pSelection = new QGroupBox(tr("Selection Mode"), pSpecific);
+    QVBoxLayout* pSelectionLayout = new QVBoxLayout(pSelection);
+    const char* const apcSelections[4] = {"No selection", "Item", "Row Slice", "Column Slice"};
+    for (int k = 0; k < 4; ++k)
+    {
+        pqDecisionSelection[k] = new QRadioButton(tr(apcSelections[k]), pSelection);
+        pqDecisionSelection[k]->setChecked(k == 0);
+        pSelectionLayout->addWidget(pqDecisionSelection[k]);
+    }
+    pGrid->addWidget(pSelection, 1, 0, 1, 4);
+    pGrid->addWidget(new QLabel(tr("Theme"), pSpecific), 2, 0, 1, 4);
+    // One item per built-in theme, named as the graph library names it
+    // ("PrimaryColors" shown as "Primary Colors").
+    qDecisionThemeComboBox = new QComboBox(pSpecific);
+    const QMetaObject& qMeta = QtDataVisualization::Q3DTheme::staticMetaObject;
+    const QMetaEnum qThemes = qMeta.enumerator(qMeta.indexOfEnumerator("Theme"));
+    for (int k = 0; k < qThemes.keyCount(); ++k)
+    {
+        if (qThemes.value(k) == QtDataVisualization::Q3DTheme::ThemeUserDefined)
+            continue;
+        QString qName = QString::fromLatin1(qThemes.key(k));
+        if (qName.startsWith(QLatin1String("Theme")))
+            qName.remove(0, 5);
+        for (int c = qName.size() - 1; c > 0; --c)
+            if (qName.at(c).isUpper())
+                qName.insert(c, QLatin1Char(' '));
+        qDecisionThemeComboBox->addItem(qName);
+    }
+    pGrid->addWidget(qDecisionThemeComboBox, 3, 0, 1, 4);
+    QGroupBox* pGradient = new QGroupBox(tr("Custom gradient"), pSpecific);
+    QHBoxLayout* pGradientLayout = new QHBoxLayout(pGradient);
+    QPixmap qPixmap(24, 100);
+    auto paintGradient = [&qPixmap](const QLinearGradient& qGradient) {
+        QPainter qPainter(&qPixmap);
+        qPainter.setPen(Qt::NoPen);
+        qPainter.setBrush(QBrush(qGradient));
+        qPainter.drawRect(0, 0, 24, 100);
+    };
+    QLinearGradient qBlue(0, 0, 1, 100);
+    qBlue.setColorAt(0.0, Qt::darkRed);
+    qBlue.setColorAt(0.2, Qt::red);
+    qBlue.setColorAt(0.4, Qt::yellow);
+    qBlue.setColorAt(0.6, Qt::cyan);
+    qBlue.setColorAt(0.9, Qt::blue);
+    qBlue.setColorAt(1.0, Qt::darkBlue);
+    QLinearGradient qGreen(0, 0, 1, 100);
+    qGreen.setColorAt(1.0, Qt::darkGreen);
+    qGreen.setColorAt(0.5, Qt::yellow);
+    qGreen.setColorAt(0.2, Qt::red);
+    qGreen.setColorAt(0.0, Qt::darkRed);
+    int k = 0;
+    for (const QLinearGradient* pGradientStops : {&qBlue, &qGreen})
+    {
+        paintGradient(*pGradientStops);
+        pqDecisionGradient[k] = new QPushButton(pGradient);
+        pqDecisionGradient[k]->setIcon(QIcon(qPixmap));
+        pqDecisionGradient[k]->setIconSize(QSize(24, 100));
+        pGradientLayout->addWidget(pqDecisionGradient[k]);
+        ++k;
+    }
+    pGrid->addWidget(pGradient, 4, 0, 1, 4);
+    pGrid->addWidget(new QLabel(tr("View from above:"), pSpecific), 5, 0, 1, 2);
+    qDecisionViewAboveCheckBox = new QCheckBox(pSpecific);
+    pGrid->addWidget(qDecisionViewAboveCheckBox, 5, 2, 1, 2);
+    qDecisionSaveButton = new QPushButton(tr("Save as image"), pSpecific);
+    pGrid->addWidget(qDecisionSaveButton, 6, 0, 1, 4);
+    pGrid->addItem(new QSpacerItem(5, 20, QSizePolicy::Minimum, QSizePolicy::Expanding), 7, 0, 1, 4);
+
+    // Every control reaches the plot once it exists (makeDecisionPlot takes
+    // their state over when it comes later).
+    connect(qDecisionModelGroup, &QButtonGroup::idToggled, this,
+            [this](int iId, bool bChecked) {
+                if (qDecisionPlot != nullptr)
+                    qDecisionPlot->showDecisionMap(iId, bChecked);
+            });
+    // The button switched on decides (an unchecked "Item" must not select
+    // items again while "No selection" is chosen).
+    for (QRadioButton* pButton : pqDecisionSelection)
+        connect(pButton, &QRadioButton::toggled, this, [this](bool bChecked) {
+            if (bChecked)
+                applyDecisionSelection();
+        });
+    connect(qDecisionThemeComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int iTheme) {
+        if (qDecisionPlot != nullptr)
+            qDecisionPlot->changeTheme(iTheme);
+    });
+    connect(pqDecisionGradient[0], &QPushButton::pressed, this, [this]() {
+        if (qDecisionPlot != nullptr)
+            qDecisionPlot->useGradientBlueToDarkRed();
+    });
+    connect(pqDecisionGradient[1], &QPushButton::pressed, this, [this]() {
+        if (qDecisionPlot != nullptr)
+            qDecisionPlot->useGradientGreenToDarkRed();
+    });
+    connect(qDecisionViewAboveCheckBox, &QCheckBox::stateChanged, this, [this](int iState) {
+        if (qDecisionPlot != nullptr)
+            qDecisionPlot->viewAbove(iState != 0);
+    });
+    connect(qDecisionSaveButton, &QPushButton::pressed, this, [this]() {
+        if (qDecisionPlot != nullptr)
+            qDecisionPlot->saveSurface(this);
+    });
+    // Set after the connections, so that the plot takes the third theme.
+    qDecisionThemeComboBox->setCurrentIndex(2);
+}
+
+void TovixExoSonarOperator::buildTrackerControls(QGroupBox* pSpecific)
+{
+    QGridLayout* pOuter = new QGridLayout(pSpecific);
+    pOuter->addItem(new QSpacerItem(5, 10), 0, 0, 1, 4);
+    QGroupBox* pProperties = new QGroupBox(tr("Modify Plot Properties"), pSpecific);
+    pOuter->addWidget(pProperties, 1, 0, 1, 4);
+    pOuter->addItem(new QSpacerItem(5, 20, QSizePolicy::Minimum, QSizePolicy::Expanding), 10, 0, 1, 4);
+    QGridLayout* pGrid = new QGridLayout(pProperties);
+    pGrid->addWidget(new QLabel(tr("Scale Grid:"), pProperties), 1, 0);
+    qScaleGridComboBox = new QComboBox(pProperties);
+    qScaleGridComboBox->setCurrentIndex(0);
+    pGrid->addWidget(qScaleGridComboBox, 2, 0);
+    pGrid->addWidget(new QLabel(tr("Prediction Visible:"), pProperties), 3, 0);
+    qPredictionVisibleCheckBox = new QCheckBox(pProperties);
+    pGrid->addWidget(qPredictionVisibleCheckBox, 4, 0);
+    qClearSceneButton = new QPushButton(tr("Clear Scene"), pProperties);
+    pGrid->addWidget(qClearSceneButton, 5, 0);
+    pGrid->addWidget(new QLabel(tr("Number of confirmed Tracks:"), pProperties), 6, 0);
+    qConfirmedTracksEdit = new QLineEdit(pProperties);
+    qConfirmedTracksEdit->setEnabled(false);
+    pGrid->addWidget(qConfirmedTracksEdit, 7, 0);
+    pGrid->addWidget(new QLabel(tr("Number of active Tracks:"), pProperties), 8, 0);
+    qActiveTracksEdit = new QLineEdit(pProperties);
+    qActiveTracksEdit->setEnabled(false);
+    pGrid->addWidget(qActiveTracksEdit, 9, 0);
+    connect(qPredictionVisibleCheckBox, &QCheckBox::stateChanged, this, &TovixExoSonarOperator::updatePredVisibility);
+    connect(qClearSceneButton, &QPushButton::clicked, this, &TovixExoSonarOperator::clearWholeScene);
+}
+
+void TovixExoSonarOperator::updatePredVisibility(int) {}
+
 void TovixExoSonarOperator::updatePredictor2DRangeAzimuth()
 {
     if (!bPredictor2DEnabled || qPredPlot2D == nullptr)
@@ -1132,6 +1386,7 @@ void TovixExoSonarOperator::refreshTick()
     ++iTicks;
     // The time-stamp interval has no signal of its own: the tick carries it.
     updatePredictor2DRangeAzimuth();
+    refreshDecision();
     if (pDisplayCopy == nullptr)
         return;
     // The prediction cones come from the unit's own published set.

@@ -38,7 +38,17 @@ class TovixTabWidget;
 class TovixPlotPolarSpectrogram;
 class TovixPlotPolarSpectrogramColorMapScale;
 class TovixPredPlot2DWidget;
+class TovixDecisionPlotWidget;
+struct TovixDecisionDisplayCopy;
+class QButtonGroup;
+namespace QtDataVisualization
+{
+class Q3DSurface;
+}
 class TovixSonarDisplaySnapshot;
+
+// Whether this display can give the decision plot an OpenGL context.
+bool exoSonarOperatorOpenGlAvailable();
 
 // Why the window cannot open on this core, or null when it can.
 const char* exoSonarOperatorRefusal(const tTovixAlgCore* psCore);
@@ -105,6 +115,25 @@ public:
         iNumInfoLabels = 10
     };
     QLabel* infoLabel(int i) const { return pqInfoLabels[i]; }
+    // The decision page: the plot (null without OpenGL and until the unit
+    // has published its first decision set), the label shown without
+    // OpenGL, and its controls (null while the page is not built).
+    TovixDecisionPlotWidget* decisionPlot() const { return qDecisionPlot; }
+    const TovixDecisionDisplayCopy* decisionCopy() const { return pDecisionCopy.get(); }
+    QLabel* decisionNoOpenGlLabel() const { return qDecisionNoOpenGlLabel; }
+    QButtonGroup* decisionModelGroup() const { return qDecisionModelGroup; }
+    // "No selection", "Item", "Row Slice", "Column Slice".
+    QRadioButton* decisionSelectionButton(int i) const { return pqDecisionSelection[i]; }
+    QComboBox* decisionThemeComboBox() const { return qDecisionThemeComboBox; }
+    QPushButton* decisionGradientButton(int i) const { return pqDecisionGradient[i]; }
+    QCheckBox* decisionViewAboveCheckBox() const { return qDecisionViewAboveCheckBox; }
+    QPushButton* decisionSaveButton() const { return qDecisionSaveButton; }
+    // The tracker page's controls (null while the page is not built).
+    QComboBox* scaleGridComboBox() const { return qScaleGridComboBox; }
+    QCheckBox* predictionVisibleCheckBox() const { return qPredictionVisibleCheckBox; }
+    QPushButton* clearSceneButton() const { return qClearSceneButton; }
+    QLineEdit* confirmedTracksEdit() const { return qConfirmedTracksEdit; }
+    QLineEdit* activeTracksEdit() const { return qActiveTracksEdit; }
 
     TovixTabWidget* pages() const { return qTabWidget; }
     QPushButton* startButton() const { return qStartButton; }
@@ -182,6 +211,7 @@ public slots:
     void emitSignalTxbfSteerTypeChanged(int iBfType);
     void emitSignalTxbfActiveSignalChanged(int iIndex);
     void clearWholeScene();
+    void updatePredVisibility(int iState);
     void updatePredictor2DRangeAzimuth();
     void showMapPredictor2D(int iValue);
     void setTargetMarketEnabled(int iValue);
@@ -210,6 +240,15 @@ private:
     void buildPages(class QVBoxLayout* pRight);
     TovixPlotPolarSpectrogram* makePpiPlot(bool bMulti);
     void buildPredictorControls(QGroupBox* pSpecific);
+    void buildTrackerControls(QGroupBox* pSpecific);
+    void buildDecisionPlot(class QGridLayout* pPlotGrid, QGroupBox* pPlotBox);
+    void buildDecisionControls(QGroupBox* pSpecific);
+    // The unit's latest decision set into the copy; the plot is made with
+    // the first set and redrawn with every new one.
+    void refreshDecision();
+    void makeDecisionPlot();
+    // The graph's selection mode from the checked "Selection Mode" button.
+    void applyDecisionSelection();
     void buildPpiControls(QGroupBox* pSpecific);
     void buildMultiPpiControls(QGroupBox* pSpecific);
     int buildIntensityControls(class QGridLayout* pGrid, QWidget* pParent, int iRow, bool bMultiPpiCase);
@@ -287,6 +326,22 @@ private:
     QDoubleSpinBox* qTimeDisplayContactsSpinBox = nullptr;
     QDoubleSpinBox* qTimeStampIntervalSpinBox = nullptr;
     QLabel* pqInfoLabels[iNumInfoLabels] = {};
+    std::unique_ptr<TovixDecisionDisplayCopy> pDecisionCopy;
+    QtDataVisualization::Q3DSurface* qDecisionSurface = nullptr;  // owned by the plot once it exists
+    QWidget* qDecisionContainer = nullptr;
+    TovixDecisionPlotWidget* qDecisionPlot = nullptr;
+    QLabel* qDecisionNoOpenGlLabel = nullptr;
+    QButtonGroup* qDecisionModelGroup = nullptr;
+    QRadioButton* pqDecisionSelection[4] = {};
+    QComboBox* qDecisionThemeComboBox = nullptr;
+    QPushButton* pqDecisionGradient[2] = {};
+    QCheckBox* qDecisionViewAboveCheckBox = nullptr;
+    QPushButton* qDecisionSaveButton = nullptr;
+    QComboBox* qScaleGridComboBox = nullptr;
+    QCheckBox* qPredictionVisibleCheckBox = nullptr;
+    QPushButton* qClearSceneButton = nullptr;
+    QLineEdit* qConfirmedTracksEdit = nullptr;
+    QLineEdit* qActiveTracksEdit = nullptr;
     QCheckBox* qTargetMarkerCheckBox = nullptr;
     QCheckBox* qDetMarkerCheckBox = nullptr;
     QSlider* qTransparencySlider = nullptr;

@@ -42,6 +42,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QGroupBox>
+#include <QButtonGroup>
+#include <QImage>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSignalSpy>
@@ -1270,6 +1272,116 @@ TEST_F(ExoSonarOperatorTest, SimulationSwitchesWriteSettingsAndPlotsAndTheMarker
     }
 }
 
+// The tracker page: "Modify Plot Properties" with its controls as built,
+// "Clear Scene" hands processing control back, the prediction switch has
+// no effect; without tracking the page and its controls are not built.
+TEST_F(ExoSonarOperatorTest, TrackerPageControlsAndClearScene)
+{
+    {
+        OperatorCore c;
+        auto w = open(c);
+        ASSERT_NE(w->scaleGridComboBox(), nullptr);
+        EXPECT_EQ(w->scaleGridComboBox()->count(), 0);
+        EXPECT_FALSE(w->predictionVisibleCheckBox()->isChecked());
+        EXPECT_TRUE(w->predictionVisibleCheckBox()->text().isEmpty());
+        EXPECT_EQ(w->clearSceneButton()->text(), QStringLiteral("Clear Scene"));
+        EXPECT_FALSE(w->confirmedTracksEdit()->isEnabled());
+        EXPECT_FALSE(w->activeTracksEdit()->isEnabled());
+        auto* pBox = qobject_cast<QGroupBox*>(w->clearSceneButton()->parentWidget());
+        ASSERT_NE(pBox, nullptr);
+        EXPECT_EQ(pBox->title(), QStringLiteral("Modify Plot Properties"));
+        QStringList captions;
+        for (QLabel* pLabel : pBox->findChildren<QLabel*>())
+            captions << pLabel->text();
+        EXPECT_EQ(captions, (QStringList{"Scale Grid:", "Prediction Visible:", "Number of confirmed Tracks:",
+                                         "Number of active Tracks:"}));
+        w->predictionVisibleCheckBox()->setChecked(true);
+        w->onProcessingStarted();
+        ASSERT_FALSE(w->startButton()->isEnabled());
+        w->clearSceneButton()->click();
+        EXPECT_TRUE(w->startButton()->isEnabled());
+        EXPECT_FALSE(w->stopButton()->isEnabled());
+        EXPECT_TRUE(gRequests.isEmpty());  // nothing posted
+    }
+    {
+        OperatorCore c;
+        c.sonar.bEnableTracking = 0;
+        auto w = open(c);
+        EXPECT_FALSE(w->pages()->isTabEnabled(2));
+        EXPECT_EQ(w->clearSceneButton(), nullptr);
+    }
+}
+
+// The decision page's controls as built.  Without OpenGL (the offscreen
+// display) the plot is replaced by a notice and every control works
+// without a plot; the plot itself is tested on an X server.
+TEST_F(ExoSonarOperatorTest, DecisionPageControlsAndTheNoticeWithoutOpenGl)
+{
+    OperatorCore c;
+    auto w = open(c);
+    ASSERT_NE(w->decisionModelGroup(), nullptr);
+    const QStringList models = {"Main Decision Map", "Prediction Decision Map", "Mode Offset Decision Map",
+                                "Reduction Map"};
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ(w->decisionModelGroup()->button(k)->text(), models[k]);
+        EXPECT_EQ(w->decisionModelGroup()->button(k)->isChecked(), k == 0);
+    }
+    const QStringList selections = {"No selection", "Item", "Row Slice", "Column Slice"};
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ(w->decisionSelectionButton(k)->text(), selections[k]);
+        EXPECT_EQ(w->decisionSelectionButton(k)->isChecked(), k == 0);
+    }
+    QComboBox* pTheme = w->decisionThemeComboBox();
+    ASSERT_EQ(pTheme->count(), 8);
+    EXPECT_EQ(pTheme->itemText(0), QStringLiteral("Qt"));
+    EXPECT_EQ(pTheme->itemText(1), QStringLiteral("Primary Colors"));
+    EXPECT_FALSE(pTheme->itemText(2).isEmpty());
+    EXPECT_EQ(pTheme->itemText(3), QStringLiteral("Stone Moss"));
+    EXPECT_EQ(pTheme->itemText(4), QStringLiteral("Army Blue"));
+    EXPECT_EQ(pTheme->itemText(5), QStringLiteral("Retro"));
+    EXPECT_EQ(pTheme->itemText(6), QStringLiteral("Ebony"));
+    EXPECT_EQ(pTheme->itemText(7), QStringLiteral("Isabelle"));
+    EXPECT_EQ(pTheme->currentIndex(), 2);
+    for (int k = 0; k < 2; ++k)
+    {
+        EXPECT_TRUE(w->decisionGradientButton(k)->text().isEmpty());
+        EXPECT_EQ(w->decisionGradientButton(k)->iconSize(), QSize(24, 100));
+        EXPECT_FALSE(w->decisionGradientButton(k)->icon().isNull());
+    }
+    // The icons: dark red (128, 0, 0) at the top of both, dark blue or dark
+    // green (128 in their channel) at the bottom.  A pixel row's centre lies
+    // half a row (t = 0.005) inside the gradient: at most 127 x 0.005 / 0.1
+    // = 6.4 towards the next stop.
+    const QImage qBlueIcon = w->decisionGradientButton(0)->icon().pixmap(24, 100).toImage();
+    const QImage qGreenIcon = w->decisionGradientButton(1)->icon().pixmap(24, 100).toImage();
+    auto expectChannel = [](QRgb c, int iRed, int iGreen, int iBlue) {
+        EXPECT_NEAR(qRed(c), iRed, 7);
+        EXPECT_NEAR(qGreen(c), iGreen, 7);
+        EXPECT_NEAR(qBlue(c), iBlue, 7);
+    };
+    expectChannel(qBlueIcon.pixel(12, 0), 128, 0, 0);
+    expectChannel(qGreenIcon.pixel(12, 0), 128, 0, 0);
+    expectChannel(qBlueIcon.pixel(12, 99), 0, 0, 128);
+    expectChannel(qGreenIcon.pixel(12, 99), 0, 128, 0);
+    EXPECT_FALSE(w->decisionViewAboveCheckBox()->isChecked());
+    EXPECT_EQ(w->decisionSaveButton()->text(), QStringLiteral("Save as image"));
+    if (exoSonarOperatorOpenGlAvailable())
+        GTEST_SKIP() << "this display offers OpenGL";
+    ASSERT_NE(w->decisionNoOpenGlLabel(), nullptr);
+    EXPECT_EQ(w->decisionPlot(), nullptr);
+    // Every control without a plot: nothing happens, nothing breaks.
+    w->decisionModelGroup()->button(3)->click();
+    w->decisionSelectionButton(2)->click();
+    pTheme->setCurrentIndex(5);
+    emit w->decisionGradientButton(1)->pressed();
+    w->decisionViewAboveCheckBox()->setChecked(true);
+    emit w->decisionSaveButton()->pressed();
+    w->refreshTick();
+    EXPECT_EQ(w->decisionPlot(), nullptr);
+}
+
 TEST_F(ExoSonarOperatorTest, FitsTheWindowAndIsPicturedForReview)
 {
     OperatorCore c;
@@ -1299,6 +1411,19 @@ TEST_F(ExoSonarOperatorTest, FitsTheWindowAndIsPicturedForReview)
     }
     w->resize(1280, 720);
     EXPECT_TRUE(w->grab().save(reviewPicture("exo_sonar_operator_mppi.png")));
+    // The tracker and the decision page (the notice without OpenGL).
+    for (const auto& page : {std::make_pair(2, "exo_sonar_operator_tracker.png"),
+                             std::make_pair(5, "exo_sonar_operator_decision.png")})
+    {
+        w->pages()->setCurrentIndex(page.first);
+        for (const int iWidth : {1280, 1600})
+        {
+            const QStringList faults = layoutFaultsAt(w.get(), iWidth, 720);
+            EXPECT_TRUE(faults.isEmpty()) << page.first << faults.join("\n").toStdString();
+        }
+        w->resize(1280, 720);
+        EXPECT_TRUE(w->grab().save(reviewPicture(page.second)));
+    }
 }
 
 }  // namespace exo_sonar_operator_test
