@@ -984,8 +984,10 @@ void TovixExoSonarOperator::buildDecisionControls(QGroupBox* pSpecific)
         if (qDecisionPlot != nullptr)
             qDecisionPlot->saveSurface(this);
     });
-    // Set after the connections, so that the plot takes the third theme.
+    // Set after the connections, so that the plot takes the third theme;
+    // a plot made before the controls starts with "No selection".
     qDecisionThemeComboBox->setCurrentIndex(2);
+    applyDecisionSelection();
 }
 
 void TovixExoSonarOperator::buildTrackerControls(QGroupBox* pSpecific)
