@@ -24,6 +24,7 @@
 #include <QSpacerItem>
 #include <QTimerEvent>
 #include <QVBoxLayout>
+#include <QVariant>
 
 #include <QtDataVisualization/Q3DSurface>
 #include <QtDataVisualization/Q3DTheme>
@@ -296,8 +297,20 @@ void TovixExoSonarOperator::buildPages(QVBoxLayout* pRight)
         if (i == 3 && pDisplayCopy != nullptr)
         {
             const TovixExoSonarSettings& S = *psSettings;
+            // The street map lies under the view in the same cell, hidden
+            // until "Show map"; its marker layer has no model.
+            if (!exoSonarMapViewBuild(&sPredictor2DMap, nullptr, S, pPlotBox))
+            {
+                delete sPredictor2DMap.pWidget;
+                sPredictor2DMap = TovixExoSonarMapView();
+            }
+            if (sPredictor2DMap.pWidget != nullptr)
+            {
+                sPredictor2DMap.pWidget->hide();
+                pPlotGrid->addWidget(sPredictor2DMap.pWidget, 0, 0);
+            }
             qPredPlot2D = new TovixPredPlot2DWidget(
-                pDisplayCopy.get(), nullptr, S.PredictorRangeStart, S.PredictorRangeStop, S.PredictorRangeMaximum,
+                pDisplayCopy.get(), sPredictor2DMap.pMainMap, S.PredictorRangeStart, S.PredictorRangeStop, S.PredictorRangeMaximum,
                 S.PredictorAzimuthStart, S.PredictorAzimuthStop, S.PredictorNumberRangeLines,
                 S.PredictorNumberSegments, S.PredictorGridLineWidth, false, S.PredictorTimeDisplayContacts,
                 S.PredictorBearing, S.PredictorLatitude, S.PredictorLongitude, S.PredictorTimeDisplayTimeStamps);
@@ -1044,6 +1057,15 @@ void TovixExoSonarOperator::updatePredictor2DRangeAzimuth()
     V.bShowMap = qPredictor2DShowMapCheckBox->isChecked();
     V.dLatitude = S.PPIGeneralLatitude;
     V.dLongitude = S.PPIGeneralLongitude;
+    if (QObject* pMap = sPredictor2DMap.pMainMap)
+    {
+        const double dZoom = V.fMapZoomLevel;
+        QMetaObject::invokeMethod(pMap, "recenter", Q_ARG(QVariant, V.dLatitude), Q_ARG(QVariant, V.dLongitude),
+                                  Q_ARG(QVariant, dZoom));
+        QMetaObject::invokeMethod(pMap, "bearingOfMap", Q_ARG(QVariant, double(S.PredictorBearing)));
+        QMetaObject::invokeMethod(pMap, "panMap", Q_ARG(QVariant, V.qPan.x() / V.fScale),
+                                  Q_ARG(QVariant, V.qPan.y() / V.fScale), Q_ARG(QVariant, dZoom));
+    }
     V.update();
 }
 
@@ -1073,10 +1095,14 @@ void TovixExoSonarOperator::updateinformationPointAndTrack(tTovixAlgCoreSonarTra
     pqInfoLabels[9]->setText(fixed(sContact.fPosZ, " m"));
 }
 
-void TovixExoSonarOperator::showMapPredictor2D(int)
+void TovixExoSonarOperator::showMapPredictor2D(int iValue)
 {
     if (!bPredictor2DEnabled || qPredPlot2D == nullptr)
         return;
+    if (sPredictor2DMap.pMainMap != nullptr)
+        QMetaObject::invokeMethod(sPredictor2DMap.pMainMap, "showMap", Q_ARG(QVariant, iValue != 0));
+    if (sPredictor2DMap.pWidget != nullptr)
+        sPredictor2DMap.pWidget->setVisible(iValue != 0);
     updatePredictor2DRangeAzimuth();
     qPredPlot2D->updateMapZoom();
 }

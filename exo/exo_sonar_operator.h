@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "core/uwsigpro/sonar/contacts.h"
+#include "exo/exo_sonar_map.h"
 #include "exo/exo_sonar_settings.h"
 
 struct tTovixAlgCore;
@@ -99,6 +100,9 @@ public:
     const TovixSonarDisplaySnapshot* displayCopy() const { return pDisplayCopy.get(); }
     // The predictor's bird's-eye view (null while its page is not built).
     TovixPredPlot2DWidget* predPlot2D() const { return qPredPlot2D; }
+    // The predictor page's street map under the view (null while the page
+    // is not built or the map view did not load).
+    const TovixExoSonarMapView& predictor2DMap() const { return sPredictor2DMap; }
     // The predictor page's controls (null while the page is not built).
     QCheckBox* predictor2DShowMapCheckBox() const { return qPredictor2DShowMapCheckBox; }
     QDoubleSpinBox* minRangeSpinBox() const { return qMinRangeSpinBox; }
@@ -317,6 +321,7 @@ private:
     TovixPlotPolarSpectrogram* qMultiPpiPlot[iNumMultiPpi] = {};
     TovixPlotPolarSpectrogramColorMapScale* pqMultiPpiColorMapScale[iNumMultiPpi] = {};
     TovixPredPlot2DWidget* qPredPlot2D = nullptr;
+    TovixExoSonarMapView sPredictor2DMap;
     QCheckBox* qPredictor2DShowMapCheckBox = nullptr;
     QDoubleSpinBox* qMinRangeSpinBox = nullptr;
     QDoubleSpinBox* qMaxRangeSpinBox = nullptr;

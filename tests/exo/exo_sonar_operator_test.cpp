@@ -38,6 +38,8 @@
 #include <QComboBox>
 #include <QDial>
 #include <QDoubleSpinBox>
+#include <QGeoCoordinate>
+#include <QQuickWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -572,6 +574,50 @@ TEST_F(ExoSonarOperatorTest, PredictorPageDrawsTheTracksOfTheTicksCopy)
         EXPECT_EQ(pView->iDrawnStamps, 0);
         EXPECT_EQ(iPoints, 1);
     }
+}
+
+// The predictor page's street map: under the view in the same cell, handed
+// to the view, hidden until "Show map"; each update recentres it on the
+// general position, turns it to the bearing and pans it with the view.
+TEST_F(ExoSonarOperatorTest, PredictorMapFollowsShowMapPositionBearingAndPan)
+{
+    OperatorCore c;
+    settings.PPIGeneralLatitude = 54.5;
+    settings.PPIGeneralLongitude = 10.25;
+    settings.PredictorBearing = 12.0f;
+    auto w = open(c);
+    const TovixExoSonarMapView& map = w->predictor2DMap();
+    ASSERT_NE(map.pWidget, nullptr);
+    ASSERT_NE(map.pMainMap, nullptr);
+    TovixPredPlot2DWidget* pView = w->predPlot2D();
+    EXPECT_EQ(pView->qMapObject, map.pMainMap);
+    EXPECT_EQ(map.pWidget->parentWidget(), pView->parentWidget());
+    w->pages()->setCurrentIndex(3);
+    w->resize(1280, 720);
+    w->show();
+    EXPECT_FALSE(map.pWidget->isVisible());
+    EXPECT_FALSE(map.pMainMap->property("visible").toBool());
+
+    w->predictor2DShowMapCheckBox()->setChecked(true);
+    EXPECT_TRUE(map.pWidget->isVisible());
+    EXPECT_TRUE(map.pMainMap->property("visible").toBool());
+    auto centre = [&map]() { return map.pMainMap->property("center").value<QGeoCoordinate>(); };
+    EXPECT_NEAR(centre().latitude(), 54.5, 1e-6);
+    EXPECT_NEAR(centre().longitude(), 10.25, 1e-6);
+    EXPECT_NEAR(map.pMainMap->property("bearing").toDouble(), 12.0, 1e-6);
+    EXPECT_NEAR(map.pMainMap->property("zoomLevel").toDouble(), double(pView->fMapZoomLevel), 1e-6);
+
+    // A new bearing turns the map; a new position recentres it on the next
+    // update (here the tick's).
+    w->bearingSpinBox()->setValue(-40.0);
+    EXPECT_NEAR(map.pMainMap->property("bearing").toDouble(), 320.0, 1e-6);  // the map keeps 0 ... 360
+    settings.PPIGeneralLatitude = 54.0;
+    w->refreshTick();
+    EXPECT_NEAR(centre().latitude(), 54.0, 1e-6);
+
+    w->predictor2DShowMapCheckBox()->setChecked(false);
+    EXPECT_FALSE(map.pWidget->isVisible());
+    EXPECT_FALSE(map.pMainMap->property("visible").toBool());
 }
 
 // The predictor page's boxes start from the settings and write the settings
