@@ -760,6 +760,11 @@ TEST_F(ExoSonarOperatorTest, GlobalColumnWhileFramesRead)
                 const int iDir = TovixAlgCoreFieldLoad(&c.aiSteer[i]);
                 bOk = bOk && iDir >= -60 && iDir <= 60;
             }
+            // The detection's and the CFAR's display switches.
+            const int iMode = TovixAlgCoreFieldLoad(&c.detection.iDisplayMode);
+            const int bCurve = TovixAlgCoreFieldLoad(&c.cfar.bMakeDisplayData);
+            const int bClip = TovixAlgCoreFieldLoad(&c.cfar.bClipDisplay);
+            bOk = bOk && iMode >= 0 && iMode <= 3 && (bCurve == 0 || bCurve == 1) && (bClip == 0 || bClip == 1);
             if (!bOk)
                 bValid.store(false);
             {
@@ -781,6 +786,8 @@ TEST_F(ExoSonarOperatorTest, GlobalColumnWhileFramesRead)
         w->txSignalComboBox()->setCurrentIndex(i % 3);
         w->txSteerDirDial()->setValue(-60 + (7 * i) % 121);
         w->cognitiveModeCheckBox()->setChecked(i % 2 == 0);
+        w->dataToPlotComboBox(i % 2 == 1)->setCurrentIndex((i + 3) % 4);
+        w->setMinValueCheckBox(i % 3 == 0)->setChecked(i % 2 == 1);
     }
     bStop.store(true);
     frames.join();
@@ -789,6 +796,9 @@ TEST_F(ExoSonarOperatorTest, GlobalColumnWhileFramesRead)
     EXPECT_EQ(c.sonar.iBeamformerType, iLast % 4);
     EXPECT_EQ(c.sonar.bEnableCognitiveMode, iLast % 2 == 0 ? 1 : 0);
     EXPECT_EQ(c.txbf.fAngularResolution, float(1 + iLast % 20));
+    EXPECT_EQ(c.detection.iDisplayMode, (iLast + 3) % 4);
+    EXPECT_EQ(c.cfar.bMakeDisplayData, (iLast + 3) % 4 == 3 ? 1 : 0);
+    EXPECT_EQ(c.cfar.bClipDisplay, iLast % 2 == 1 ? 1 : 0);
 }
 
 TEST_F(ExoSonarOperatorTest, PpiOverlaySwitchesTransparencyAndSlotsWriteSettingsAndPlots)
