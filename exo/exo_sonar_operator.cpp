@@ -297,20 +297,9 @@ void TovixExoSonarOperator::buildPages(QVBoxLayout* pRight)
         if (i == 3 && pDisplayCopy != nullptr)
         {
             const TovixExoSonarSettings& S = *psSettings;
-            // The street map lies under the view in the same cell, hidden
-            // until "Show map"; its marker layer has no model.
-            if (!exoSonarMapViewBuild(&sPredictor2DMap, nullptr, S, pPlotBox))
-            {
-                delete sPredictor2DMap.pWidget;
-                sPredictor2DMap = TovixExoSonarMapView();
-            }
-            if (sPredictor2DMap.pWidget != nullptr)
-            {
-                sPredictor2DMap.pWidget->hide();
-                pPlotGrid->addWidget(sPredictor2DMap.pWidget, 0, 0);
-            }
+            qPredictorGrid = pPlotGrid;
             qPredPlot2D = new TovixPredPlot2DWidget(
-                pDisplayCopy.get(), sPredictor2DMap.pMainMap, S.PredictorRangeStart, S.PredictorRangeStop, S.PredictorRangeMaximum,
+                pDisplayCopy.get(), nullptr, S.PredictorRangeStart, S.PredictorRangeStop, S.PredictorRangeMaximum,
                 S.PredictorAzimuthStart, S.PredictorAzimuthStop, S.PredictorNumberRangeLines,
                 S.PredictorNumberSegments, S.PredictorGridLineWidth, false, S.PredictorTimeDisplayContacts,
                 S.PredictorBearing, S.PredictorLatitude, S.PredictorLongitude, S.PredictorTimeDisplayTimeStamps);
@@ -1095,10 +1084,33 @@ void TovixExoSonarOperator::updateinformationPointAndTrack(tTovixAlgCoreSonarTra
     pqInfoLabels[9]->setText(fixed(sContact.fPosZ, " m"));
 }
 
+// The street map lies under the view in the same cell; its marker layer has
+// no model.  Made when it is first shown (a window whose map stays off
+// starts no QML engine); a view that does not load is not tried again.
+void TovixExoSonarOperator::buildPredictor2DMap()
+{
+    if (bPredictor2DMapTried || qPredictorGrid == nullptr)
+        return;
+    bPredictor2DMapTried = true;
+    QWidget* pBox = qPredPlot2D->parentWidget();
+    if (!exoSonarMapViewBuild(&sPredictor2DMap, nullptr, *psSettings, pBox))
+    {
+        delete sPredictor2DMap.pWidget;
+        sPredictor2DMap = TovixExoSonarMapView();
+        return;
+    }
+    sPredictor2DMap.pWidget->hide();
+    qPredictorGrid->addWidget(sPredictor2DMap.pWidget, 0, 0);
+    qPredPlot2D->raise();  // the view is drawn over the map
+    qPredPlot2D->qMapObject = sPredictor2DMap.pMainMap;
+}
+
 void TovixExoSonarOperator::showMapPredictor2D(int iValue)
 {
     if (!bPredictor2DEnabled || qPredPlot2D == nullptr)
         return;
+    if (iValue != 0)
+        buildPredictor2DMap();
     if (sPredictor2DMap.pMainMap != nullptr)
         QMetaObject::invokeMethod(sPredictor2DMap.pMainMap, "showMap", Q_ARG(QVariant, iValue != 0));
     if (sPredictor2DMap.pWidget != nullptr)

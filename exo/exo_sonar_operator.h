@@ -100,8 +100,8 @@ public:
     const TovixSonarDisplaySnapshot* displayCopy() const { return pDisplayCopy.get(); }
     // The predictor's bird's-eye view (null while its page is not built).
     TovixPredPlot2DWidget* predPlot2D() const { return qPredPlot2D; }
-    // The predictor page's street map under the view (null while the page
-    // is not built or the map view did not load).
+    // The predictor page's street map under the view (null until "Show
+    // map" is first checked, or when the map view did not load).
     const TovixExoSonarMapView& predictor2DMap() const { return sPredictor2DMap; }
     // The predictor page's controls (null while the page is not built).
     QCheckBox* predictor2DShowMapCheckBox() const { return qPredictor2DShowMapCheckBox; }
@@ -244,6 +244,7 @@ private:
     void buildPages(class QVBoxLayout* pRight);
     TovixPlotPolarSpectrogram* makePpiPlot(bool bMulti);
     void buildPredictorControls(QGroupBox* pSpecific);
+    void buildPredictor2DMap();
     void buildTrackerControls(QGroupBox* pSpecific);
     void buildDecisionPlot(class QGridLayout* pPlotGrid, QGroupBox* pPlotBox);
     void buildDecisionControls(QGroupBox* pSpecific);
@@ -322,6 +323,8 @@ private:
     TovixPlotPolarSpectrogramColorMapScale* pqMultiPpiColorMapScale[iNumMultiPpi] = {};
     TovixPredPlot2DWidget* qPredPlot2D = nullptr;
     TovixExoSonarMapView sPredictor2DMap;
+    class QGridLayout* qPredictorGrid = nullptr;
+    bool bPredictor2DMapTried = false;
     QCheckBox* qPredictor2DShowMapCheckBox = nullptr;
     QDoubleSpinBox* qMinRangeSpinBox = nullptr;
     QDoubleSpinBox* qMaxRangeSpinBox = nullptr;

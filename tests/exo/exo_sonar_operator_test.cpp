@@ -587,18 +587,23 @@ TEST_F(ExoSonarOperatorTest, PredictorMapFollowsShowMapPositionBearingAndPan)
     settings.PredictorBearing = 12.0f;
     auto w = open(c);
     const TovixExoSonarMapView& map = w->predictor2DMap();
-    ASSERT_NE(map.pWidget, nullptr);
-    ASSERT_NE(map.pMainMap, nullptr);
     TovixPredPlot2DWidget* pView = w->predPlot2D();
-    EXPECT_EQ(pView->qMapObject, map.pMainMap);
-    EXPECT_EQ(map.pWidget->parentWidget(), pView->parentWidget());
     w->pages()->setCurrentIndex(3);
     w->resize(1280, 720);
     w->show();
-    EXPECT_FALSE(map.pWidget->isVisible());
-    EXPECT_FALSE(map.pMainMap->property("visible").toBool());
+    // No map (and no QML engine) until it is first shown.
+    EXPECT_EQ(map.pWidget, nullptr);
+    EXPECT_EQ(pView->qMapObject, nullptr);
 
     w->predictor2DShowMapCheckBox()->setChecked(true);
+    ASSERT_NE(map.pWidget, nullptr);
+    ASSERT_NE(map.pMainMap, nullptr);
+    EXPECT_EQ(pView->qMapObject, map.pMainMap);
+    EXPECT_EQ(map.pWidget->parentWidget(), pView->parentWidget());
+    // Under the view, in the same place.
+    const QWidgetList siblings = pView->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    EXPECT_LT(siblings.indexOf(map.pWidget), siblings.indexOf(pView));
+    EXPECT_EQ(map.pWidget->geometry(), pView->geometry());
     EXPECT_TRUE(map.pWidget->isVisible());
     EXPECT_TRUE(map.pMainMap->property("visible").toBool());
     auto centre = [&map]() { return map.pMainMap->property("center").value<QGeoCoordinate>(); };
@@ -618,6 +623,11 @@ TEST_F(ExoSonarOperatorTest, PredictorMapFollowsShowMapPositionBearingAndPan)
     w->predictor2DShowMapCheckBox()->setChecked(false);
     EXPECT_FALSE(map.pWidget->isVisible());
     EXPECT_FALSE(map.pMainMap->property("visible").toBool());
+    // Shown again: the same map.
+    QObject* pFirst = map.pMainMap;
+    w->predictor2DShowMapCheckBox()->setChecked(true);
+    EXPECT_EQ(map.pMainMap, pFirst);
+    EXPECT_TRUE(map.pMainMap->property("visible").toBool());
 }
 
 // The predictor page's boxes start from the settings and write the settings
