@@ -836,8 +836,8 @@ void TovixExoSonarOperator::makeDecisionPlot()
     {
         qDecisionPlot->showDecisionMap(qDecisionModelGroup->checkedId(), true);
         applyDecisionSelection();
-        qDecisionPlot->changeTheme(qDecisionThemeComboBox->currentIndex());
         qDecisionPlot->viewAbove(qDecisionViewAboveCheckBox->isChecked());
+        applyDecisionTheme();
     }
 }
 
@@ -853,6 +853,28 @@ void TovixExoSonarOperator::applyDecisionSelection()
         qDecisionPlot->useSelectionColumnSlice();
     else
         qDecisionPlot->qGraph->setSelectionMode(QtDataVisualization::QAbstract3DGraph::SelectionNone);
+}
+
+// A new theme resets the series' colours: the chosen gradient and the area
+// of interest's colour are laid on again (the surface would otherwise lose
+// them with the theme set at opening).
+void TovixExoSonarOperator::applyDecisionTheme()
+{
+    if (qDecisionPlot == nullptr)
+        return;
+    qDecisionPlot->changeTheme(qDecisionThemeComboBox->currentIndex());
+    applyDecisionGradient();
+    qDecisionPlot->highlightAreaOfInterest(qDecisionPlot->qSelectedCell);  // its magenta too
+}
+
+void TovixExoSonarOperator::applyDecisionGradient()
+{
+    if (qDecisionPlot == nullptr)
+        return;
+    if (iDecisionGradient == 1)
+        qDecisionPlot->useGradientGreenToDarkRed();
+    else
+        qDecisionPlot->useGradientBlueToDarkRed();
 }
 
 void TovixExoSonarOperator::refreshDecision()
@@ -966,18 +988,13 @@ void TovixExoSonarOperator::buildDecisionControls(QGroupBox* pSpecific)
             if (bChecked)
                 applyDecisionSelection();
         });
-    connect(qDecisionThemeComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int iTheme) {
-        if (qDecisionPlot != nullptr)
-            qDecisionPlot->changeTheme(iTheme);
-    });
-    connect(pqDecisionGradient[0], &QPushButton::pressed, this, [this]() {
-        if (qDecisionPlot != nullptr)
-            qDecisionPlot->useGradientBlueToDarkRed();
-    });
-    connect(pqDecisionGradient[1], &QPushButton::pressed, this, [this]() {
-        if (qDecisionPlot != nullptr)
-            qDecisionPlot->useGradientGreenToDarkRed();
-    });
+    connect(qDecisionThemeComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int) { applyDecisionTheme(); });
+    for (int g = 0; g < 2; ++g)
+        connect(pqDecisionGradient[g], &QPushButton::pressed, this, [this, g]() {
+            iDecisionGradient = g;
+            applyDecisionGradient();
+        });
     connect(qDecisionViewAboveCheckBox, &QCheckBox::stateChanged, this, [this](int iState) {
         if (qDecisionPlot != nullptr)
             qDecisionPlot->viewAbove(iState != 0);

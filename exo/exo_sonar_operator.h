@@ -254,6 +254,8 @@ private:
     void makeDecisionPlot();
     // The graph's selection mode from the checked "Selection Mode" button.
     void applyDecisionSelection();
+    void applyDecisionTheme();
+    void applyDecisionGradient();
     void buildPpiControls(QGroupBox* pSpecific);
     void buildMultiPpiControls(QGroupBox* pSpecific);
     int buildIntensityControls(class QGridLayout* pGrid, QWidget* pParent, int iRow, bool bMultiPpiCase);
@@ -344,6 +346,7 @@ private:
     QComboBox* qDecisionThemeComboBox = nullptr;
     QPushButton* pqDecisionGradient[2] = {};
     QCheckBox* qDecisionViewAboveCheckBox = nullptr;
+    int iDecisionGradient = 0;  // the gradient button last pressed
     QPushButton* qDecisionSaveButton = nullptr;
     QComboBox* qScaleGridComboBox = nullptr;
     QCheckBox* qPredictionVisibleCheckBox = nullptr;

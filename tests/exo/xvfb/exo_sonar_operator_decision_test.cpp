@@ -138,8 +138,15 @@ TEST_F(ExoSonarOperatorDecision, SurfaceFromThePublishedSetFollowsThePagesContro
     for (int r : {0, 4, 9})
         for (int a : {0, 6, 11})
             EXPECT_FLOAT_EQ(shown(p, r, a), DecisionCore::value(1, 0, r, a)) << r << " " << a;
-    // The third theme, set after the connections; no selection.
+    // The third theme, set after the connections, with the surface still in
+    // the first gradient; no selection.
     EXPECT_EQ(p->qGraph->activeTheme()->type(), Q3DTheme::Theme(2));
+    auto firstStop = [p]() { return p->qGraph->seriesList().at(0)->baseGradient().stops().first().second; };
+    EXPECT_EQ(p->qGraph->seriesList().at(0)->colorStyle(), Q3DTheme::ColorStyleRangeGradient);
+    EXPECT_EQ(firstStop(), QColor(Qt::darkBlue));
+    auto areaStop = [p]() { return p->qGraph->seriesList().at(1)->baseGradient().stops().first().second; };
+    EXPECT_EQ(areaStop(), QColor(Qt::magenta));
+    EXPECT_EQ(p->qGraph->seriesList().at(1)->colorStyle(), Q3DTheme::ColorStyleRangeGradient);
     EXPECT_EQ(p->qGraph->selectionMode(), QAbstract3DGraph::SelectionFlags(QAbstract3DGraph::SelectionNone));
 
     // The model buttons show their map.
@@ -178,9 +185,15 @@ TEST_F(ExoSonarOperatorDecision, SurfaceFromThePublishedSetFollowsThePagesContro
     w->decisionViewAboveCheckBox()->setChecked(false);
     EXPECT_FALSE(p->qGraph->isOrthoProjection());
     emit w->decisionGradientButton(1)->pressed();
-    EXPECT_EQ(p->qGraph->seriesList().at(0)->baseGradient().stops().first().second, QColor(Qt::darkGreen));
+    EXPECT_EQ(firstStop(), QColor(Qt::darkGreen));
+    // A theme change keeps the chosen gradient.
+    w->decisionThemeComboBox()->setCurrentIndex(4);
+    EXPECT_EQ(p->qGraph->seriesList().at(0)->colorStyle(), Q3DTheme::ColorStyleRangeGradient);
+    EXPECT_EQ(firstStop(), QColor(Qt::darkGreen));
+    EXPECT_EQ(areaStop(), QColor(Qt::magenta));
+    EXPECT_EQ(p->qGraph->seriesList().at(1)->colorStyle(), Q3DTheme::ColorStyleRangeGradient);
     emit w->decisionGradientButton(0)->pressed();
-    EXPECT_EQ(p->qGraph->seriesList().at(0)->baseGradient().stops().first().second, QColor(Qt::darkBlue));
+    EXPECT_EQ(firstStop(), QColor(Qt::darkBlue));
 
     // "Save as image" asks with the window as parent and writes the picture.
     QTemporaryDir dir;
