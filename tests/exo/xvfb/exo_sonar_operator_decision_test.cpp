@@ -14,6 +14,8 @@
 #include "core/uwsigpro/sonar/mctrl_unit.h"
 #include "core/uwsigpro/uwsigpro.h"
 #include "plotter/decision_plot.h"
+#include "plotter/plot_polar_spectrogram.h"
+#include "plotter/sonar_display_snapshot.h"
 #include "layout_checks.h"
 #include "test_support_gui.h"
 
@@ -245,6 +247,65 @@ TEST_F(ExoSonarOperatorDecision, WaitsForTheFirstSetAndATickRedrawsOnlyANewBuild
     EXPECT_FLOAT_EQ(shown(p, 2, 5), DecisionCore::value(2, 2, 2, 5));
     EXPECT_EQ(w->decisionCopy()->iBuild, 2);
     EXPECT_EQ(c.sets[0].iReaders.load(), 0);
+}
+
+// One direct tick with a new detection result and a new decision set
+// refreshes all five PPIs (each reports its first automatic scaling step)
+// and the decision surface.
+TEST_F(ExoSonarOperatorDecision, OneTickRefreshesTheFivePpisAndTheDecisionSurface)
+{
+    ASSERT_TRUE(exoSonarOperatorOpenGlAvailable());
+    DecisionCore c;
+    const int S = 2, R = 8, B = 6;
+    c.sonar.bEnableMultichannelCorrelation = 1;
+    c.sonar.iNumberSpreads = S;
+    c.sonar.iNumRangeCells = R;
+    c.sonar.iNumBeams = B;
+    c.sonar.iAllocSpreads = S;
+    c.sonar.iAllocCells = R;
+    c.sonar.iAllocBeams = B;
+    c.sonar.fDetectionRange = 200.0f;
+    c.sonar.fRxBfFanWidth = 90.0f;
+    c.sonar.fSoundVelocity = 1500.0f;
+    c.publish(1);
+    auto w = open(c);
+    ASSERT_NE(w->decisionPlot(), nullptr);
+    ASSERT_NE(w->ppiPlot(), nullptr);
+    QSignalSpy ppiSpy(w->ppiPlot(), &TovixPlotPolarSpectrogram::autoIntensityUpdateDone);
+    std::vector<std::unique_ptr<QSignalSpy>> multiSpies;
+    for (int k = 0; k < 4; ++k)
+    {
+        ASSERT_NE(w->multiPpiPlot(k), nullptr);
+        multiSpies.emplace_back(
+            new QSignalSpy(w->multiPpiPlot(k), &TovixPlotPolarSpectrogram::autoIntensityUpdateDoneMultiPpi));
+    }
+    QSignalSpy decisionSpy(w->decisionPlot()->qMapProxy, &QSurfaceDataProxy::arrayReset);
+
+    // The frame: map value 100 f + 10 r + b + 1.
+    std::vector<float> values(size_t(S + 1) * R * B);
+    for (int f = 0; f <= S; ++f)
+        for (int r = 0; r < R; ++r)
+            for (int b = 0; b < B; ++b)
+                values[(size_t(f) * R + r) * B + b] = 100.0f * f + 10.0f * r + b + 1.0f;
+    std::vector<float*> rows;
+    for (int i = 0; i < (S + 1) * R; ++i)
+        rows.push_back(&values[size_t(i) * B]);
+    std::vector<float**> frames;
+    for (int f = 0; f <= S; ++f)
+        frames.push_back(&rows[size_t(f) * R]);
+    tTovixAlgCoreSonarDetectionSet set{};
+    set.iPingNumber = 3;
+    set.pppfDetectorMap = frames.data();
+    c.sonar.psPublishedSet = &set;
+    c.publish(2);
+    w->refreshTick();
+    EXPECT_EQ(w->displayCopy()->pingNumber(), 3);
+    EXPECT_GE(ppiSpy.count(), 1);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_GE(multiSpies[size_t(k)]->count(), 1) << k;
+    EXPECT_EQ(decisionSpy.count(), 1);
+    EXPECT_FLOAT_EQ(shown(w->decisionPlot(), 5, 7), DecisionCore::value(2, 0, 5, 7));
+    c.sonar.psPublishedSet = nullptr;
 }
 
 TEST_F(ExoSonarOperatorDecision, PageFitsWithTheSurfaceAndIsPicturedForReview)
