@@ -58,3 +58,16 @@ bool exoSonarMapViewBuild(TovixExoSonarMapView* psView, QAbstractItemModel* pMar
     QMetaObject::invokeMethod(psView->pMainMap, "changeMapType", Q_ARG(QVariant, QVariant(s.MapTypeIndex)));
     return true;
 }
+
+bool exoSonarMapViewSetCache(TovixExoSonarMapView* psView, const TovixExoSonarCommonSettings& s, double dSizeTiles)
+{
+    if (psView == nullptr || psView->pOsmPlugin == nullptr)
+        return false;
+    QObject* pCacheDir = psView->pOsmPlugin->findChild<QObject*>(QStringLiteral("cacheDir"));
+    QObject* pCacheSize = psView->pOsmPlugin->findChild<QObject*>(QStringLiteral("cacheSize"));
+    if (pCacheDir == nullptr || pCacheSize == nullptr)
+        return false;
+    pCacheDir->setProperty("value", s.MapCacheDirectory);
+    pCacheSize->setProperty("value", dSizeTiles);
+    return true;
+}

@@ -37,4 +37,10 @@ QString exoSonarMapTileFolder(const TovixExoSonarCommonSettings& s);
 bool exoSonarMapViewBuild(TovixExoSonarMapView* psView, QAbstractItemModel* pMarkers,
                           const TovixExoSonarCommonSettings& s, QWidget* pParent);
 
+// The tile cache's folder (the settings') and size (dSizeTiles tiles) into
+// the plugin, before the map is first shown.  The plugin starts only once
+// every one of its parameters has a value: until this call the map has no
+// map types and loads no tiles.  False when the view has no cache objects.
+bool exoSonarMapViewSetCache(TovixExoSonarMapView* psView, const TovixExoSonarCommonSettings& s, double dSizeTiles);
+
 #endif

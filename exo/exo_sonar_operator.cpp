@@ -1,5 +1,6 @@
 #include "exo/exo_sonar_operator.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDial>
@@ -10,7 +11,12 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaEnum>
 #include <QMouseEvent>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -18,6 +24,10 @@
 #include <QSpacerItem>
 #include <QTimerEvent>
 #include <QVBoxLayout>
+#include <QVariant>
+
+#include <QtDataVisualization/Q3DSurface>
+#include <QtDataVisualization/Q3DTheme>
 
 #include <cmath>
 
@@ -27,12 +37,15 @@
 #include "core/syssim/syssim.h"
 #include "core/top/algcore.h"
 #include "core/uwsigpro/sonar.h"
+#include "core/uwsigpro/sonar/cfar.h"
+#include "core/uwsigpro/sonar/detection.h"
 #include "core/uwsigpro/sonar/mctrl_unit.h"
 #include "core/uwsigpro/sonar/tracking.h"
 #include "core/uwsigpro/sonar/signal_generation.h"
 #include "core/uwsigpro/sonar/tx_beamformer.h"
 #include "core/uwsigpro/uwsigpro.h"
 #include "exo/exo_sonar_settings.h"
+#include "plotter/decision_plot.h"
 #include "plotter/plot_polar_spectrogram.h"
 #include "plotter/pred_plot_2d.h"
 #include "plotter/sonar_display_snapshot.h"
@@ -72,10 +85,44 @@ tTovixAlgCoreSonarTransmitBeamformer* operatorTxbf(tTovixAlgCoreSonar* psSonar)
     return psSonar->psSignalGeneration->psTransmitBeamformer;
 }
 
+// The detection's CFAR module, or null.
+tTovixAlgCoreSonarCfar* operatorCfar(tTovixAlgCoreSonar* psSonar)
+{
+    if (psSonar == nullptr || psSonar->psDetection == nullptr)
+        return nullptr;
+    return psSonar->psDetection->psCfar;
+}
+
+// The "Data to plot:" items in the order of the detection's display modes.
+const char* const kOperatorDataToPlot[4] = {"Correlated sonar data [lin.]", "Correlated sonar data [dB]",
+                                            "CFAR filtered data [dB]", "Modified squared input data [dB]"};
+
+// The selector's index of the detection's display mode: any mode outside
+// 0 ... 2 shows the CFAR's display curve, as the detection treats it.
+int operatorDataIndex(const tTovixAlgCoreSonarDetection* psDetection)
+{
+    const int iMode = TovixAlgCoreFieldLoad(&psDetection->iDisplayMode);
+    return iMode >= 0 && iMode <= 2 ? iMode : 3;
+}
+
 // The detector's missing module is reported at most once a second.
 tTovixAlgCoreMessageLimiter sOperatorPlotLimiter = {0, 0, 1000};
 
 }  // namespace
+
+bool exoSonarOperatorOpenGlAvailable()
+{
+    QOpenGLContext qContext;
+    if (!qContext.create())
+        return false;
+    QOffscreenSurface qSurface;
+    qSurface.setFormat(qContext.format());
+    qSurface.create();
+    if (!qSurface.isValid() || !qContext.makeCurrent(&qSurface))
+        return false;
+    qContext.doneCurrent();
+    return true;
+}
 
 const char* exoSonarOperatorRefusal(const tTovixAlgCore* psCore)
 {
@@ -153,6 +200,7 @@ TovixExoSonarOperator::TovixExoSonarOperator(tTovixAlgCore* psAlgCoreIn, TovixEx
             qTxAngleResDial->setEnabled(true);
     }
     connectControls();
+    connectDataToPlot();
     registerWithSonarTab(true);
 }
 
@@ -163,6 +211,11 @@ TovixExoSonarOperator::~TovixExoSonarOperator()
         killTimer(iTimerId);
     // The plots read the display copy: they go before it.
     delete qPredPlot2D;
+    // The plot owns the surface; without a plot the surface goes alone.
+    if (qDecisionPlot != nullptr)
+        delete qDecisionPlot;
+    else
+        delete qDecisionSurface;
     delete qPpiColorMapScale;
     delete qPpiPlot;
     for (int k = 0; k < iNumMultiPpi; ++k)
@@ -239,9 +292,12 @@ void TovixExoSonarOperator::buildPages(QVBoxLayout* pRight)
                         [this, k](bool bChecked) { updateVisibilityMultiPpiGroupboxContent(k, bChecked); });
                 updateVisibilityMultiPpiGroupboxContent(k, k < iNumSpreads);
             }
+        if (i == 5)
+            buildDecisionPlot(pPlotGrid, pPlotBox);
         if (i == 3 && pDisplayCopy != nullptr)
         {
             const TovixExoSonarSettings& S = *psSettings;
+            qPredictorGrid = pPlotGrid;
             qPredPlot2D = new TovixPredPlot2DWidget(
                 pDisplayCopy.get(), nullptr, S.PredictorRangeStart, S.PredictorRangeStop, S.PredictorRangeMaximum,
                 S.PredictorAzimuthStart, S.PredictorAzimuthStop, S.PredictorNumberRangeLines,
@@ -257,6 +313,10 @@ void TovixExoSonarOperator::buildPages(QVBoxLayout* pRight)
             buildPpiControls(pSpecific);
         if (i == 1 && qMultiPpiPlot[0] != nullptr)
             buildMultiPpiControls(pSpecific);
+        if (i == 2)
+            buildTrackerControls(pSpecific);
+        if (i == 5)
+            buildDecisionControls(pSpecific);
         if (i == 3 && qPredPlot2D != nullptr)
             buildPredictorControls(pSpecific);
         pLayout->addWidget(pPlotBox);
@@ -296,6 +356,7 @@ void TovixExoSonarOperator::buildPpiControls(QGroupBox* pSpecific)
             [this](int iIndex) { selectSpreadOf(qPpiPlot, iIndex); });
     pGrid->addItem(new QSpacerItem(5, 20), 3, 0, 1, 4);
     int iRow = buildIntensityControls(pGrid, pSpecific, 4, false);
+    iRow = buildDataToPlotRows(pGrid, pSpecific, iRow, false);
     iRow = addMarkerRows(pGrid, pSpecific, iRow, &qTargetMarkerCheckBox, &qDetMarkerCheckBox,
                              psSettings->TrackingPPIShowTargetMarker, psSettings->PPIEnableDetMarkers);
     iRow = buildSimulationControls(pGrid, pSpecific, iRow, false);
@@ -341,6 +402,7 @@ void TovixExoSonarOperator::buildMultiPpiControls(QGroupBox* pSpecific)
     }
     pGrid->addItem(new QSpacerItem(5, 20), 6, 0, 1, 4);
     int iRow = buildIntensityControls(pGrid, pSpecific, 7, true);
+    iRow = buildDataToPlotRows(pGrid, pSpecific, iRow, true);
     iRow = buildSimulationControls(pGrid, pSpecific, iRow, true);
     iRow = addMarkerRows(pGrid, pSpecific, iRow, &qMultiPpiTargetMarkerCheckBox, &qMultiPpiDetMarkerCheckBox,
                                    psSettings->TrackingMultiPPIShowTargetMarker, psSettings->MultiPPIEnableDetMarkers);
@@ -420,6 +482,123 @@ int TovixExoSonarOperator::buildIntensityControls(QGridLayout* pGrid, QWidget* p
             [&C]() { TovixPlotPolarSpectrogram::setSliderMaximumFromText(C.qMaxSlider, C.qMaxMaxEdit); });
     enableDisableIntensityWidgets(!pPlots[0]->autoIntensityScaling(), bMultiPpiCase);
     return iRow + 9;
+}
+
+int TovixExoSonarOperator::buildDataToPlotRows(QGridLayout* pGrid, QWidget* pParent, int iRow, bool bMultiPpiCase)
+{
+    tTovixAlgCoreSonarCfar* psCfar = operatorCfar(psSonar);
+    if (psCfar == nullptr)
+        return iRow;
+    QComboBox* pCombo = new QComboBox(pParent);
+    for (int i = 0; i < 4; ++i)
+        pCombo->addItem(tr(kOperatorDataToPlot[i]), i);
+    const int iIndex = operatorDataIndex(psSonar->psDetection);
+    pCombo->setCurrentIndex(iIndex);
+    QCheckBox* pSetMin = new QCheckBox(tr("Set min. value to plot:"), pParent);
+    pSetMin->setLayoutDirection(Qt::LeftToRight);
+    pSetMin->setChecked(TovixAlgCoreFieldLoad(&psCfar->bClipDisplay) != 0);
+    pSetMin->setEnabled(iIndex == 3);
+    pGrid->addWidget(new QLabel(tr("Data to plot:"), pParent), iRow, 0, 1, 4);
+    pGrid->addWidget(pCombo, iRow + 1, 0, 1, 4);
+    pGrid->addWidget(pSetMin, iRow + 2, 0, 1, 4, Qt::AlignLeft);
+    pGrid->addItem(new QSpacerItem(5, 20), iRow + 3, 0, 1, 4);
+    (bMultiPpiCase ? qMultiPpiDataToPlotComboBox : qDataToPlotComboBox) = pCombo;
+    (bMultiPpiCase ? qMultiPpiSetMinValueCheckBox : qSetMinValueCheckBox) = pSetMin;
+    return iRow + 4;
+}
+
+// Both pages' selections and clamps stay in step: a box set to the value it
+// already has emits nothing, so each change makes one round.
+void TovixExoSonarOperator::connectDataToPlot()
+{
+    tTovixAlgCoreSonarCfar* psCfar = operatorCfar(psSonar);
+    if (psCfar == nullptr || (qDataToPlotComboBox == nullptr && qMultiPpiDataToPlotComboBox == nullptr))
+        return;
+    // Titles and captions match the data shown from the start (the
+    // constructor's texts are the linear ones).
+    if (operatorDataIndex(psSonar->psDetection) != 0)
+        applyDataScaleTexts(operatorDataIndex(psSonar->psDetection));
+    if (qDataToPlotComboBox != nullptr)
+    {
+        connect(qDataToPlotComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                &TovixExoSonarOperator::plottedDataChanged);
+        if (qMultiPpiDataToPlotComboBox != nullptr)
+            connect(qDataToPlotComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                    [this](int i) { chooseSameDataForTabs(i, qMultiPpiDataToPlotComboBox); });
+    }
+    if (qMultiPpiDataToPlotComboBox != nullptr)
+        connect(qMultiPpiDataToPlotComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
+            if (qDataToPlotComboBox != nullptr)
+                chooseSameDataForTabs(i, qDataToPlotComboBox);  // runs plottedDataChanged
+            else
+                plottedDataChanged();
+        });
+    for (QCheckBox* pBox : {qSetMinValueCheckBox, qMultiPpiSetMinValueCheckBox})
+    {
+        if (pBox == nullptr)
+            continue;
+        QCheckBox* pOther = pBox == qSetMinValueCheckBox ? qMultiPpiSetMinValueCheckBox : qSetMinValueCheckBox;
+        connect(pBox, &QCheckBox::stateChanged, this, [psCfar, pOther](int iState) {
+            TovixAlgCoreFieldStore(&psCfar->bClipDisplay, iState != 0 ? 1 : 0);
+            if (pOther != nullptr)
+                TovixPlotPolarSpectrogram::setButtonChecked(iState != 0, pOther);
+        });
+    }
+}
+
+void TovixExoSonarOperator::chooseSameDataForTabs(int iCurrentIndex, QComboBox* mToChangeComboBox)
+{
+    if (mToChangeComboBox != nullptr)
+        mToChangeComboBox->setCurrentIndex(iCurrentIndex);
+}
+
+void TovixExoSonarOperator::plottedDataChanged()
+{
+    tTovixAlgCoreSonarCfar* psCfar = operatorCfar(psSonar);
+    QComboBox* pCombo = qDataToPlotComboBox != nullptr ? qDataToPlotComboBox : qMultiPpiDataToPlotComboBox;
+    if (psCfar == nullptr || pCombo == nullptr)
+        return;
+    const int i = pCombo->currentIndex();
+    if (i < 0)
+        return;
+    TovixAlgCoreFieldStore(&psSonar->psDetection->iDisplayMode, i);
+    if (qPpiPlot != nullptr)
+        qPpiPlot->resetAutoIntensityScaling();
+    for (int k = 0; k < iNumMultiPpi; ++k)
+        if (qMultiPpiPlot[k] != nullptr)
+            qMultiPpiPlot[k]->resetAutoIntensityScaling();
+    TovixAlgCoreFieldStore(&psCfar->bMakeDisplayData, i == 3 ? 1 : 0);
+    // Both pages' clamps: the multiple page's box would otherwise never
+    // become usable after opening on other data.
+    for (QCheckBox* pBox : {qSetMinValueCheckBox, qMultiPpiSetMinValueCheckBox})
+        if (pBox != nullptr)
+            pBox->setEnabled(i == 3);
+    applyDataScaleTexts(i);
+}
+
+void TovixExoSonarOperator::applyDataScaleTexts(int iIndex)
+{
+    const bool bLinear = iIndex <= 0;
+    const QString qTitle = bLinear ? tr("Intensity [linear]") : tr("Intensity [dB]");
+    const QString qMax = bLinear ? tr("Maximum intensity [lin.]") : tr("Maximum intensity [dB]");
+    const QString qMin = bLinear ? tr("Minimum intensity [lin.]") : tr("Minimum intensity [dB]");
+    if (qPpiColorMapScale != nullptr)
+        TovixPlotPolarSpectrogram::setColorMapScaleTitle(qPpiColorMapScale, qTitle);
+    for (int k = 0; k < iNumMultiPpi; ++k)
+        if (pqMultiPpiColorMapScale[k] != nullptr)
+            TovixPlotPolarSpectrogram::setColorMapScaleTitle(pqMultiPpiColorMapScale[k], qTitle);
+    for (TovixExoSonarIntensityControls* pC : {&sPpiIntensity, &sMultiPpiIntensity})
+    {
+        if (pC->qMaxLabel != nullptr)
+            pC->qMaxLabel->setText(qMax);
+        if (pC->qMinLabel != nullptr)
+            pC->qMinLabel->setText(qMin);
+    }
+    if (qPpiPlot != nullptr)
+        qPpiPlot->setIntensityMinFollowsMax(!bLinear);
+    for (int k = 0; k < iNumMultiPpi; ++k)
+        if (qMultiPpiPlot[k] != nullptr)
+            qMultiPpiPlot[k]->setIntensityMinFollowsMax(!bLinear);
 }
 
 // With the sonar simulation: a caption and the five switches of the
@@ -623,6 +802,244 @@ void TovixExoSonarOperator::buildPredictorControls(QGroupBox* pSpecific)
                 &TovixExoSonarOperator::updatePredictor2DRangeAzimuth);
 }
 
+void TovixExoSonarOperator::buildDecisionPlot(QGridLayout* pPlotGrid, QGroupBox* pPlotBox)
+{
+    // The surface needs OpenGL: without it the page says so instead of
+    // failing inside the graph.
+    if (!exoSonarOperatorOpenGlAvailable())
+    {
+        TovixAlgCoreMessage("Sonar operator: no OpenGL on this display, the decision plot is not shown.", 2);
+        qDecisionNoOpenGlLabel =
+            new QLabel(tr("The decision plot needs OpenGL, which this display does not offer."), pPlotBox);
+        qDecisionNoOpenGlLabel->setAlignment(Qt::AlignCenter);
+        qDecisionNoOpenGlLabel->setWordWrap(true);
+        pPlotGrid->addWidget(qDecisionNoOpenGlLabel, 0, 0);
+        return;
+    }
+    qDecisionSurface = new QtDataVisualization::Q3DSurface();
+    qDecisionContainer = QWidget::createWindowContainer(qDecisionSurface, pPlotBox);
+    qDecisionContainer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    qDecisionContainer->setMinimumSize(200, 200);
+    pPlotGrid->addWidget(qDecisionContainer, 0, 0);
+    pDecisionCopy.reset(new TovixDecisionDisplayCopy());
+    // The axes follow the unit's geometry: the plot is made with its first
+    // published set (now, or at the first tick that finds one).
+    if (pDecisionCopy->take(psSonar->psMctrlUnit))
+        makeDecisionPlot();
+}
+
+void TovixExoSonarOperator::makeDecisionPlot()
+{
+    qDecisionPlot = new TovixDecisionPlotWidget(qDecisionSurface, pDecisionCopy.get());
+    // The controls may have changed before the first set came.
+    if (qDecisionModelGroup != nullptr)
+    {
+        qDecisionPlot->showDecisionMap(qDecisionModelGroup->checkedId(), true);
+        applyDecisionSelection();
+        qDecisionPlot->viewAbove(qDecisionViewAboveCheckBox->isChecked());
+        applyDecisionTheme();
+    }
+}
+
+void TovixExoSonarOperator::applyDecisionSelection()
+{
+    if (qDecisionPlot == nullptr)
+        return;
+    if (pqDecisionSelection[1]->isChecked())
+        qDecisionPlot->useSelectionItem();
+    else if (pqDecisionSelection[2]->isChecked())
+        qDecisionPlot->useSelectionRowSlice();
+    else if (pqDecisionSelection[3]->isChecked())
+        qDecisionPlot->useSelectionColumnSlice();
+    else
+        qDecisionPlot->qGraph->setSelectionMode(QtDataVisualization::QAbstract3DGraph::SelectionNone);
+}
+
+// A new theme resets the series' colours: the chosen gradient and the area
+// of interest's colour are laid on again (the surface would otherwise lose
+// them with the theme set at opening).
+void TovixExoSonarOperator::applyDecisionTheme()
+{
+    if (qDecisionPlot == nullptr)
+        return;
+    qDecisionPlot->changeTheme(qDecisionThemeComboBox->currentIndex());
+    applyDecisionGradient();
+    qDecisionPlot->highlightAreaOfInterest(qDecisionPlot->qSelectedCell);  // its magenta too
+}
+
+void TovixExoSonarOperator::applyDecisionGradient()
+{
+    if (qDecisionPlot == nullptr)
+        return;
+    if (iDecisionGradient == 1)
+        qDecisionPlot->useGradientGreenToDarkRed();
+    else
+        qDecisionPlot->useGradientBlueToDarkRed();
+}
+
+void TovixExoSonarOperator::refreshDecision()
+{
+    if (pDecisionCopy == nullptr)
+        return;
+    const int iBuild = pDecisionCopy->iBuild;
+    if (!pDecisionCopy->take(psSonar->psMctrlUnit))
+        return;
+    if (qDecisionPlot == nullptr)
+        makeDecisionPlot();
+    else if (pDecisionCopy->iBuild != iBuild)
+        qDecisionPlot->refreshDecisionMap();
+}
+
+void TovixExoSonarOperator::buildDecisionControls(QGroupBox* pSpecific)
+{
+    QGridLayout* pGrid = new QGridLayout(pSpecific);
+    QGroupBox* pModel = new QGroupBox(tr("Model"), pSpecific);
+    QVBoxLayout* pModelLayout = new QVBoxLayout(pModel);
+    qDecisionModelGroup = new QButtonGroup(this);
+    const char* const apcModels[4] = {"Main Decision Map", "Prediction Decision Map", "Mode Offset Decision Map",
+                                      "Reduction Map"};
+    for (int k = 0; k < 4; ++k)
+    {
+        QRadioButton* pButton = new QRadioButton(tr(apcModels[k]), pModel);
+        pButton->setChecked(k == 0);
+        pModelLayout->addWidget(pButton);
+        qDecisionModelGroup->addButton(pButton, k);
+    }
+    pGrid->addWidget(pModel, 0, 0, 1, 4);
+    QGroupBox* pSelection = new QGroupBox(tr("Selection Mode"), pSpecific);
+    QVBoxLayout* pSelectionLayout = new QVBoxLayout(pSelection);
+    const char* const apcSelections[4] = {"No selection", "Item", "Row Slice", "Column Slice"};
+    for (int k = 0; k < 4; ++k)
+    {
+        pqDecisionSelection[k] = new QRadioButton(tr(apcSelections[k]), pSelection);
+        pqDecisionSelection[k]->setChecked(k == 0);
+        pSelectionLayout->addWidget(pqDecisionSelection[k]);
+    }
+    pGrid->addWidget(pSelection, 1, 0, 1, 4);
+    pGrid->addWidget(new QLabel(tr("Theme"), pSpecific), 2, 0, 1, 4);
+    // One item per built-in theme, named as the graph library names it
+    // ("PrimaryColors" shown as "Primary Colors").
+    qDecisionThemeComboBox = new QComboBox(pSpecific);
+    const QMetaObject& qMeta = QtDataVisualization::Q3DTheme::staticMetaObject;
+    const QMetaEnum qThemes = qMeta.enumerator(qMeta.indexOfEnumerator("Theme"));
+    for (int k = 0; k < qThemes.keyCount(); ++k)
+    {
+        if (qThemes.value(k) == QtDataVisualization::Q3DTheme::ThemeUserDefined)
+            continue;
+        QString qName = QString::fromLatin1(qThemes.key(k));
+        if (qName.startsWith(QLatin1String("Theme")))
+            qName.remove(0, 5);
+        for (int c = qName.size() - 1; c > 0; --c)
+            if (qName.at(c).isUpper())
+                qName.insert(c, QLatin1Char(' '));
+        qDecisionThemeComboBox->addItem(qName);
+    }
+    pGrid->addWidget(qDecisionThemeComboBox, 3, 0, 1, 4);
+    QGroupBox* pGradient = new QGroupBox(tr("Custom gradient"), pSpecific);
+    QHBoxLayout* pGradientLayout = new QHBoxLayout(pGradient);
+    QPixmap qPixmap(24, 100);
+    auto paintGradient = [&qPixmap](const QLinearGradient& qGradient) {
+        QPainter qPainter(&qPixmap);
+        qPainter.setPen(Qt::NoPen);
+        qPainter.setBrush(QBrush(qGradient));
+        qPainter.drawRect(0, 0, 24, 100);
+    };
+    QLinearGradient qBlue(0, 0, 1, 100);
+    qBlue.setColorAt(0.0, Qt::darkRed);
+    qBlue.setColorAt(0.2, Qt::red);
+    qBlue.setColorAt(0.4, Qt::yellow);
+    qBlue.setColorAt(0.6, Qt::cyan);
+    qBlue.setColorAt(0.9, Qt::blue);
+    qBlue.setColorAt(1.0, Qt::darkBlue);
+    QLinearGradient qGreen(0, 0, 1, 100);
+    qGreen.setColorAt(1.0, Qt::darkGreen);
+    qGreen.setColorAt(0.5, Qt::yellow);
+    qGreen.setColorAt(0.2, Qt::red);
+    qGreen.setColorAt(0.0, Qt::darkRed);
+    int k = 0;
+    for (const QLinearGradient* pGradientStops : {&qBlue, &qGreen})
+    {
+        paintGradient(*pGradientStops);
+        pqDecisionGradient[k] = new QPushButton(pGradient);
+        pqDecisionGradient[k]->setIcon(QIcon(qPixmap));
+        pqDecisionGradient[k]->setIconSize(QSize(24, 100));
+        pGradientLayout->addWidget(pqDecisionGradient[k]);
+        ++k;
+    }
+    pGrid->addWidget(pGradient, 4, 0, 1, 4);
+    pGrid->addWidget(new QLabel(tr("View from above:"), pSpecific), 5, 0, 1, 2);
+    qDecisionViewAboveCheckBox = new QCheckBox(pSpecific);
+    pGrid->addWidget(qDecisionViewAboveCheckBox, 5, 2, 1, 2);
+    qDecisionSaveButton = new QPushButton(tr("Save as image"), pSpecific);
+    pGrid->addWidget(qDecisionSaveButton, 6, 0, 1, 4);
+    pGrid->addItem(new QSpacerItem(5, 20, QSizePolicy::Minimum, QSizePolicy::Expanding), 7, 0, 1, 4);
+
+    // Every control reaches the plot once it exists (makeDecisionPlot takes
+    // their state over when it comes later).
+    connect(qDecisionModelGroup, &QButtonGroup::idToggled, this,
+            [this](int iId, bool bChecked) {
+                if (qDecisionPlot != nullptr)
+                    qDecisionPlot->showDecisionMap(iId, bChecked);
+            });
+    // The button switched on decides (an unchecked "Item" must not select
+    // items again while "No selection" is chosen).
+    for (QRadioButton* pButton : pqDecisionSelection)
+        connect(pButton, &QRadioButton::toggled, this, [this](bool bChecked) {
+            if (bChecked)
+                applyDecisionSelection();
+        });
+    connect(qDecisionThemeComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int) { applyDecisionTheme(); });
+    for (int g = 0; g < 2; ++g)
+        connect(pqDecisionGradient[g], &QPushButton::pressed, this, [this, g]() {
+            iDecisionGradient = g;
+            applyDecisionGradient();
+        });
+    connect(qDecisionViewAboveCheckBox, &QCheckBox::stateChanged, this, [this](int iState) {
+        if (qDecisionPlot != nullptr)
+            qDecisionPlot->viewAbove(iState != 0);
+    });
+    connect(qDecisionSaveButton, &QPushButton::pressed, this, [this]() {
+        if (qDecisionPlot != nullptr)
+            qDecisionPlot->saveSurface(this);
+    });
+    // Set after the connections, so that the plot takes the third theme;
+    // a plot made before the controls starts with "No selection".
+    qDecisionThemeComboBox->setCurrentIndex(2);
+    applyDecisionSelection();
+}
+
+void TovixExoSonarOperator::buildTrackerControls(QGroupBox* pSpecific)
+{
+    QGridLayout* pOuter = new QGridLayout(pSpecific);
+    pOuter->addItem(new QSpacerItem(5, 10), 0, 0, 1, 4);
+    QGroupBox* pProperties = new QGroupBox(tr("Modify Plot Properties"), pSpecific);
+    pOuter->addWidget(pProperties, 1, 0, 1, 4);
+    pOuter->addItem(new QSpacerItem(5, 20, QSizePolicy::Minimum, QSizePolicy::Expanding), 10, 0, 1, 4);
+    QGridLayout* pGrid = new QGridLayout(pProperties);
+    pGrid->addWidget(new QLabel(tr("Scale Grid:"), pProperties), 1, 0);
+    qScaleGridComboBox = new QComboBox(pProperties);
+    qScaleGridComboBox->setCurrentIndex(0);
+    pGrid->addWidget(qScaleGridComboBox, 2, 0);
+    pGrid->addWidget(new QLabel(tr("Prediction Visible:"), pProperties), 3, 0);
+    qPredictionVisibleCheckBox = new QCheckBox(pProperties);
+    pGrid->addWidget(qPredictionVisibleCheckBox, 4, 0);
+    qClearSceneButton = new QPushButton(tr("Clear Scene"), pProperties);
+    pGrid->addWidget(qClearSceneButton, 5, 0);
+    pGrid->addWidget(new QLabel(tr("Number of confirmed Tracks:"), pProperties), 6, 0);
+    qConfirmedTracksEdit = new QLineEdit(pProperties);
+    qConfirmedTracksEdit->setEnabled(false);
+    pGrid->addWidget(qConfirmedTracksEdit, 7, 0);
+    pGrid->addWidget(new QLabel(tr("Number of active Tracks:"), pProperties), 8, 0);
+    qActiveTracksEdit = new QLineEdit(pProperties);
+    qActiveTracksEdit->setEnabled(false);
+    pGrid->addWidget(qActiveTracksEdit, 9, 0);
+    connect(qPredictionVisibleCheckBox, &QCheckBox::stateChanged, this, &TovixExoSonarOperator::updatePredVisibility);
+    connect(qClearSceneButton, &QPushButton::clicked, this, &TovixExoSonarOperator::clearWholeScene);
+}
+
+void TovixExoSonarOperator::updatePredVisibility(int) {}
+
 void TovixExoSonarOperator::updatePredictor2DRangeAzimuth()
 {
     if (!bPredictor2DEnabled || qPredPlot2D == nullptr)
@@ -646,6 +1063,15 @@ void TovixExoSonarOperator::updatePredictor2DRangeAzimuth()
     V.bShowMap = qPredictor2DShowMapCheckBox->isChecked();
     V.dLatitude = S.PPIGeneralLatitude;
     V.dLongitude = S.PPIGeneralLongitude;
+    if (QObject* pMap = sPredictor2DMap.pMainMap)
+    {
+        const double dZoom = V.fMapZoomLevel;
+        QMetaObject::invokeMethod(pMap, "recenter", Q_ARG(QVariant, V.dLatitude), Q_ARG(QVariant, V.dLongitude),
+                                  Q_ARG(QVariant, dZoom));
+        QMetaObject::invokeMethod(pMap, "bearingOfMap", Q_ARG(QVariant, double(S.PredictorBearing)));
+        QMetaObject::invokeMethod(pMap, "panMap", Q_ARG(QVariant, V.qPan.x() / V.fScale),
+                                  Q_ARG(QVariant, V.qPan.y() / V.fScale), Q_ARG(QVariant, dZoom));
+    }
     V.update();
 }
 
@@ -675,10 +1101,37 @@ void TovixExoSonarOperator::updateinformationPointAndTrack(tTovixAlgCoreSonarTra
     pqInfoLabels[9]->setText(fixed(sContact.fPosZ, " m"));
 }
 
-void TovixExoSonarOperator::showMapPredictor2D(int)
+// The street map lies under the view in the same cell; its marker layer has
+// no model.  Made when it is first shown (a window whose map stays off
+// starts no QML engine); a view that does not load is not tried again.
+void TovixExoSonarOperator::buildPredictor2DMap()
+{
+    if (bPredictor2DMapTried || qPredictorGrid == nullptr)
+        return;
+    bPredictor2DMapTried = true;
+    QWidget* pBox = qPredPlot2D->parentWidget();
+    if (!exoSonarMapViewBuild(&sPredictor2DMap, nullptr, *psSettings, pBox))
+    {
+        delete sPredictor2DMap.pWidget;
+        sPredictor2DMap = TovixExoSonarMapView();
+        return;
+    }
+    sPredictor2DMap.pWidget->hide();
+    qPredictorGrid->addWidget(sPredictor2DMap.pWidget, 0, 0);
+    qPredPlot2D->raise();  // the view is drawn over the map
+    qPredPlot2D->qMapObject = sPredictor2DMap.pMainMap;
+}
+
+void TovixExoSonarOperator::showMapPredictor2D(int iValue)
 {
     if (!bPredictor2DEnabled || qPredPlot2D == nullptr)
         return;
+    if (iValue != 0)
+        buildPredictor2DMap();
+    if (sPredictor2DMap.pMainMap != nullptr)
+        QMetaObject::invokeMethod(sPredictor2DMap.pMainMap, "showMap", Q_ARG(QVariant, iValue != 0));
+    if (sPredictor2DMap.pWidget != nullptr)
+        sPredictor2DMap.pWidget->setVisible(iValue != 0);
     updatePredictor2DRangeAzimuth();
     qPredPlot2D->updateMapZoom();
 }
@@ -690,13 +1143,31 @@ TovixPlotPolarSpectrogram* TovixExoSonarOperator::makePpiPlot(bool bMulti)
         nullptr, pDisplayCopy->frames(), pDisplayCopy->contacts(), pDisplayCopy->numContactsAddress(),
         pDisplayCopy->numRangeCells(), pDisplayCopy->numBeams(), psSonar->fRxBfFanWidth, psSonar->fDetectionRange,
         S.GlobalPPIInitialIntensityMax, S.GlobalPPIGridLineWidth);
-    pPlot->setShowContacts(bMulti ? S.MultiPPIEnableDetMarkers : S.PPIEnableDetMarkers);
+    // The overlay settings in the order the plot takes them; the multiple
+    // plots take the "MultiPPI" fields.
     pPlot->bShowTrackingMarkers = bMulti ? S.TrackingMultiPPIShowTargetMarker : S.TrackingPPIShowTargetMarker;
-    pPlot->setShowSimulationTargets(bMulti ? S.MultiPPISimMarkersEnabled : S.PPISimMarkersEnabled);
+    pPlot->setShowContacts(bMulti ? S.MultiPPIEnableDetMarkers : S.PPIEnableDetMarkers);
+    pPlot->setContactMarkerSize(bMulti ? S.MultiPPIDetMarkersWidth : S.PPIDetMarkersWidth,
+                                bMulti ? S.MultiPPIDetMarkersHeigth : S.PPIDetMarkersHeigth);
     pPlot->setShowTargetLabels(bMulti ? S.MultiPPISimLabelsEnabled : S.PPISimLabelsEnabled);
     pPlot->setShowTargetLabelBoxes(bMulti ? S.MultiPPISimLabelsBoxEnabled : S.PPISimLabelsBoxEnabled);
     pPlot->setShowTargetHeadings(bMulti ? S.MultiPPISimHeadingEnabled : S.PPISimHeadingEnabled);
     pPlot->setShowTargetPaths(bMulti ? S.MultiPPISimTargetPathsEnabled : S.PPISimTargetPathsEnabled);
+    pPlot->setShowSimulationTargets(bMulti ? S.MultiPPISimMarkersEnabled : S.PPISimMarkersEnabled);
+    pPlot->qSimLabelsTextColor = bMulti ? S.MultiPPISimLabelsTextColor : S.PPISimLabelsTextColor;
+    pPlot->setTargetLabelBoxColor(bMulti ? S.MultiPPISimLabelsBoxColor : S.PPISimLabelsBoxColor);
+    pPlot->setTargetLabelBackgroundColor(bMulti ? S.MultiPPISimLabelBackgroundColor : S.PPISimLabelBackgroundColor);
+    pPlot->setTargetHeadingVelColor(bMulti ? S.MultiPPISimHeadingVelColor : S.PPISimHeadingVelColor);
+    pPlot->setTargetHeadingLongColor(bMulti ? S.MultiPPISimHeadingLongColor : S.PPISimHeadingLongColor);
+    pPlot->setTargetPathColor(bMulti ? S.MultiPPISimTargetPathsColor : S.PPISimTargetPathsColor);
+    pPlot->setTargetMarkerSize(bMulti ? S.MultiPPISimMarkersWidth : S.PPISimMarkersWidth,
+                               bMulti ? S.MultiPPISimMarkersHeigth : S.PPISimMarkersHeigth);
+    pPlot->setTargetLabelBoxWidth(bMulti ? S.MultiPPISimLabelsBoxWidth : S.PPISimLabelsBoxWidth);
+    pPlot->setTargetHeadingVelWidth(bMulti ? S.MultiPPISimHeadingVelWidth : S.PPISimHeadingVelWidth);
+    pPlot->setTargetHeadingLongWidth(bMulti ? S.MultiPPISimHeadingLongWidth : S.PPISimHeadingLongWidth);
+    pPlot->setTargetPathWidth(bMulti ? S.MultiPPISimTargetPathsWidth : S.PPISimTargetPathsWidth);
+    // The record's further width is the paths' pen style (2, dashed).
+    pPlot->setTargetPathStyle(bMulti ? S.iFurtherMultiWidth : S.iFurtherSingleWidth);
     if (bMulti)
         pPlot->setAxesVisible(S.MultiPPIGeneralAxisLeftEnabled, S.MultiPPIGeneralAxisRightEnabled,
                               S.MultiPPIGeneralAxisTopEnabled);
@@ -972,6 +1443,7 @@ void TovixExoSonarOperator::refreshTick()
     ++iTicks;
     // The time-stamp interval has no signal of its own: the tick carries it.
     updatePredictor2DRangeAzimuth();
+    refreshDecision();
     if (pDisplayCopy == nullptr)
         return;
     // The prediction cones come from the unit's own published set.

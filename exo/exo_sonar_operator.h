@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "core/uwsigpro/sonar/contacts.h"
+#include "exo/exo_sonar_map.h"
 #include "exo/exo_sonar_settings.h"
 
 struct tTovixAlgCore;
@@ -38,7 +39,17 @@ class TovixTabWidget;
 class TovixPlotPolarSpectrogram;
 class TovixPlotPolarSpectrogramColorMapScale;
 class TovixPredPlot2DWidget;
+class TovixDecisionPlotWidget;
+struct TovixDecisionDisplayCopy;
+class QButtonGroup;
+namespace QtDataVisualization
+{
+class Q3DSurface;
+}
 class TovixSonarDisplaySnapshot;
+
+// Whether this display can give the decision plot an OpenGL context.
+bool exoSonarOperatorOpenGlAvailable();
 
 // Why the window cannot open on this core, or null when it can.
 const char* exoSonarOperatorRefusal(const tTovixAlgCore* psCore);
@@ -89,6 +100,9 @@ public:
     const TovixSonarDisplaySnapshot* displayCopy() const { return pDisplayCopy.get(); }
     // The predictor's bird's-eye view (null while its page is not built).
     TovixPredPlot2DWidget* predPlot2D() const { return qPredPlot2D; }
+    // The predictor page's street map under the view (null until "Show
+    // map" is first checked, or when the map view did not load).
+    const TovixExoSonarMapView& predictor2DMap() const { return sPredictor2DMap; }
     // The predictor page's controls (null while the page is not built).
     QCheckBox* predictor2DShowMapCheckBox() const { return qPredictor2DShowMapCheckBox; }
     QDoubleSpinBox* minRangeSpinBox() const { return qMinRangeSpinBox; }
@@ -105,6 +119,25 @@ public:
         iNumInfoLabels = 10
     };
     QLabel* infoLabel(int i) const { return pqInfoLabels[i]; }
+    // The decision page: the plot (null without OpenGL and until the unit
+    // has published its first decision set), the label shown without
+    // OpenGL, and its controls (null while the page is not built).
+    TovixDecisionPlotWidget* decisionPlot() const { return qDecisionPlot; }
+    const TovixDecisionDisplayCopy* decisionCopy() const { return pDecisionCopy.get(); }
+    QLabel* decisionNoOpenGlLabel() const { return qDecisionNoOpenGlLabel; }
+    QButtonGroup* decisionModelGroup() const { return qDecisionModelGroup; }
+    // "No selection", "Item", "Row Slice", "Column Slice".
+    QRadioButton* decisionSelectionButton(int i) const { return pqDecisionSelection[i]; }
+    QComboBox* decisionThemeComboBox() const { return qDecisionThemeComboBox; }
+    QPushButton* decisionGradientButton(int i) const { return pqDecisionGradient[i]; }
+    QCheckBox* decisionViewAboveCheckBox() const { return qDecisionViewAboveCheckBox; }
+    QPushButton* decisionSaveButton() const { return qDecisionSaveButton; }
+    // The tracker page's controls (null while the page is not built).
+    QComboBox* scaleGridComboBox() const { return qScaleGridComboBox; }
+    QCheckBox* predictionVisibleCheckBox() const { return qPredictionVisibleCheckBox; }
+    QPushButton* clearSceneButton() const { return qClearSceneButton; }
+    QLineEdit* confirmedTracksEdit() const { return qConfirmedTracksEdit; }
+    QLineEdit* activeTracksEdit() const { return qActiveTracksEdit; }
 
     TovixTabWidget* pages() const { return qTabWidget; }
     QPushButton* startButton() const { return qStartButton; }
@@ -142,6 +175,16 @@ public:
     };
     QCheckBox* simCheckBox(bool bMultiPpiCase, int i) const { return pqSimCheckBoxes[bMultiPpiCase ? 1 : 0][i]; }
     QComboBox* multiPpiSpreadComboBox(int i) const { return pqMultiPpiSpreadComboBox[i]; }
+    // The data selection and the minimum clamp of the PPI page (false) or
+    // the multiple PPI page (true); null without the detection's CFAR.
+    QComboBox* dataToPlotComboBox(bool bMultiPpiCase) const
+    {
+        return bMultiPpiCase ? qMultiPpiDataToPlotComboBox : qDataToPlotComboBox;
+    }
+    QCheckBox* setMinValueCheckBox(bool bMultiPpiCase) const
+    {
+        return bMultiPpiCase ? qMultiPpiSetMinValueCheckBox : qSetMinValueCheckBox;
+    }
     QLabel* multiPpiDisabledLabel(int i) const { return pqMultiPpiDisabledLabel[i]; }
 
 signals:
@@ -172,6 +215,7 @@ public slots:
     void emitSignalTxbfSteerTypeChanged(int iBfType);
     void emitSignalTxbfActiveSignalChanged(int iIndex);
     void clearWholeScene();
+    void updatePredVisibility(int iState);
     void updatePredictor2DRangeAzimuth();
     void showMapPredictor2D(int iValue);
     void setTargetMarketEnabled(int iValue);
@@ -180,6 +224,11 @@ public slots:
     void setMultiPpiDetMarkersEnabled(int iValue);
     void updateVisibilityMultiPpiGroupboxContent(int iIndex, bool bChecked);
     void updateAutoIntensityscalingState(int iState, bool bMultiPpiCase);
+    // The detection's display mode from the PPI page's selection, the CFAR's
+    // display curve on for "Modified squared input data [dB]", titles and
+    // scaling for linear or dB data.
+    void plottedDataChanged();
+    void chooseSameDataForTabs(int iCurrentIndex, QComboBox* mToChangeComboBox);
     // Shows spread (or combined frame) iIndex in the plot; indices outside
     // the display copy's frames are ignored.
     void selectSpreadOf(TovixPlotPolarSpectrogram* pPlot, int iIndex);
@@ -195,10 +244,29 @@ private:
     void buildPages(class QVBoxLayout* pRight);
     TovixPlotPolarSpectrogram* makePpiPlot(bool bMulti);
     void buildPredictorControls(QGroupBox* pSpecific);
+    void buildPredictor2DMap();
+    void buildTrackerControls(QGroupBox* pSpecific);
+    void buildDecisionPlot(class QGridLayout* pPlotGrid, QGroupBox* pPlotBox);
+    void buildDecisionControls(QGroupBox* pSpecific);
+    // The unit's latest decision set into the copy; the plot is made with
+    // the first set and redrawn with every new one.
+    void refreshDecision();
+    void makeDecisionPlot();
+    // The graph's selection mode from the checked "Selection Mode" button.
+    void applyDecisionSelection();
+    void applyDecisionTheme();
+    void applyDecisionGradient();
     void buildPpiControls(QGroupBox* pSpecific);
     void buildMultiPpiControls(QGroupBox* pSpecific);
     int buildIntensityControls(class QGridLayout* pGrid, QWidget* pParent, int iRow, bool bMultiPpiCase);
     void enableDisableIntensityWidgets(bool bEnableState, bool bMultiPpiCase);
+    // "Data to plot:" and "Set min. value to plot:" from row iRow on (only
+    // with the detection's CFAR).  Returns the next free row.
+    int buildDataToPlotRows(class QGridLayout* pGrid, QWidget* pParent, int iRow, bool bMultiPpiCase);
+    void connectDataToPlot();
+    // Titles, captions and the plots' min-follows-max for linear (index 0)
+    // or dB data.
+    void applyDataScaleTexts(int iIndex);
     int buildSimulationControls(class QGridLayout* pGrid, QWidget* pParent, int iRow, bool bMultiPpiCase);
     void connectControls();
     // The resolution the steering dial snaps to (1 when the module's is
@@ -256,6 +324,9 @@ private:
     TovixPlotPolarSpectrogram* qMultiPpiPlot[iNumMultiPpi] = {};
     TovixPlotPolarSpectrogramColorMapScale* pqMultiPpiColorMapScale[iNumMultiPpi] = {};
     TovixPredPlot2DWidget* qPredPlot2D = nullptr;
+    TovixExoSonarMapView sPredictor2DMap;
+    class QGridLayout* qPredictorGrid = nullptr;
+    bool bPredictor2DMapTried = false;
     QCheckBox* qPredictor2DShowMapCheckBox = nullptr;
     QDoubleSpinBox* qMinRangeSpinBox = nullptr;
     QDoubleSpinBox* qMaxRangeSpinBox = nullptr;
@@ -265,6 +336,23 @@ private:
     QDoubleSpinBox* qTimeDisplayContactsSpinBox = nullptr;
     QDoubleSpinBox* qTimeStampIntervalSpinBox = nullptr;
     QLabel* pqInfoLabels[iNumInfoLabels] = {};
+    std::unique_ptr<TovixDecisionDisplayCopy> pDecisionCopy;
+    QtDataVisualization::Q3DSurface* qDecisionSurface = nullptr;  // owned by the plot once it exists
+    QWidget* qDecisionContainer = nullptr;
+    TovixDecisionPlotWidget* qDecisionPlot = nullptr;
+    QLabel* qDecisionNoOpenGlLabel = nullptr;
+    QButtonGroup* qDecisionModelGroup = nullptr;
+    QRadioButton* pqDecisionSelection[4] = {};
+    QComboBox* qDecisionThemeComboBox = nullptr;
+    QPushButton* pqDecisionGradient[2] = {};
+    QCheckBox* qDecisionViewAboveCheckBox = nullptr;
+    int iDecisionGradient = 0;  // the gradient button last pressed
+    QPushButton* qDecisionSaveButton = nullptr;
+    QComboBox* qScaleGridComboBox = nullptr;
+    QCheckBox* qPredictionVisibleCheckBox = nullptr;
+    QPushButton* qClearSceneButton = nullptr;
+    QLineEdit* qConfirmedTracksEdit = nullptr;
+    QLineEdit* qActiveTracksEdit = nullptr;
     QCheckBox* qTargetMarkerCheckBox = nullptr;
     QCheckBox* qDetMarkerCheckBox = nullptr;
     QSlider* qTransparencySlider = nullptr;
@@ -273,6 +361,10 @@ private:
     QCheckBox* pqSimCheckBoxes[2][iNumSimSwitches] = {};
     QComboBox* pqMultiPpiSpreadComboBox[iNumMultiPpi] = {};
     TovixExoSonarIntensityControls sMultiPpiIntensity;
+    QComboBox* qDataToPlotComboBox = nullptr;
+    QCheckBox* qSetMinValueCheckBox = nullptr;
+    QComboBox* qMultiPpiDataToPlotComboBox = nullptr;
+    QCheckBox* qMultiPpiSetMinValueCheckBox = nullptr;
     QCheckBox* qMultiPpiTargetMarkerCheckBox = nullptr;
     QCheckBox* qMultiPpiDetMarkerCheckBox = nullptr;
     QGroupBox* pqMultiPpiGroupBox[iNumMultiPpi] = {};

@@ -910,7 +910,10 @@ void TovixPlotPolarSpectrogram::updateSpreadComboBox(const tTovixAlgCoreSonar* p
                                        (ps->fDopplerFactorMax - ps->fDopplerFactorMin) * float(i) / float(spreads - 1)
                                  : ps->fDopplerFactorMin;
         const float v = TovixAlgCoreSonarDopplerFactorToSpeed(ps, factor);
+        // No speed follows from a sound velocity of 0 (or one the sonar
+        // itself moves at): the item says so instead of "nan".
+        const QString speed = std::isfinite(v) ? QString::number(v, 'f', 2) : QStringLiteral("-");
         combo->setItemText(i, prefix + QStringLiteral("Spread No.") + QString::number(i + 1) + QStringLiteral(" [") +
-                                  QString::number(v, 'f', 2) + QStringLiteral("m/s]"));
+                                  speed + QStringLiteral("m/s]"));
     }
 }

@@ -77,6 +77,10 @@ extern "C" const char* __tsan_default_suppressions()
         // manager watches D-Bus on another.
         "called_from_lib:libQt5Network.so\n"
         "called_from_lib:libQt5DBus.so\n"
+        // The QML engine compiles and loads a view's types on its type
+        // loader thread and hands them to the GUI thread, which frees them,
+        // under Qt's own locks (the street map views of the sonar windows).
+        "called_from_lib:libQt5Qml.so\n"
         // A file dialog's file-system model gathers file information on a
         // thread of Qt Widgets and hands it to the GUI thread under its own
         // locks.

@@ -18,6 +18,7 @@
 #include "core/syssim/syssim.h"
 #include "core/top/algcore.h"
 #include "core/uwsigpro/sonar.h"
+#include "core/uwsigpro/sonar/cfar.h"
 #include "core/uwsigpro/sonar/detection.h"
 #include "core/uwsigpro/sonar/signal_generation.h"
 #include "core/uwsigpro/sonar/tracking.h"
@@ -37,10 +38,14 @@
 #include <QComboBox>
 #include <QDial>
 #include <QDoubleSpinBox>
+#include <QGeoCoordinate>
+#include <QQuickWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QGroupBox>
+#include <QButtonGroup>
+#include <QImage>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSignalSpy>
@@ -97,6 +102,7 @@ struct OperatorCore
     tTovixAlgCoreSonarSignalGeneration siggen{};
     tTovixAlgCoreSonarTransmitBeamformer txbf{};
     tTovixAlgCoreSonarDetection detection{};
+    tTovixAlgCoreSonarCfar cfar{};
     int aiSteer[3] = {12, -7, 30};
     SonarTopStandIn top;
 
@@ -121,6 +127,8 @@ struct OperatorCore
         sonar.psSignalGeneration = &siggen;
         siggen.psTransmitBeamformer = &txbf;
         sonar.psDetection = &detection;
+        detection.psCfar = &cfar;
+        cfar.bClipDisplay = 1;  // as after the CFAR's init
         txbf.fAngularResolution = 5.0f;
         txbf.fFanWidth = 120.0f;
         sonar.pTabSonar = static_cast<QObject*>(&top);
@@ -568,6 +576,60 @@ TEST_F(ExoSonarOperatorTest, PredictorPageDrawsTheTracksOfTheTicksCopy)
     }
 }
 
+// The predictor page's street map: under the view in the same cell, handed
+// to the view, hidden until "Show map"; each update recentres it on the
+// general position, turns it to the bearing and pans it with the view.
+TEST_F(ExoSonarOperatorTest, PredictorMapFollowsShowMapPositionBearingAndPan)
+{
+    OperatorCore c;
+    settings.PPIGeneralLatitude = 54.5;
+    settings.PPIGeneralLongitude = 10.25;
+    settings.PredictorBearing = 12.0f;
+    auto w = open(c);
+    const TovixExoSonarMapView& map = w->predictor2DMap();
+    TovixPredPlot2DWidget* pView = w->predPlot2D();
+    w->pages()->setCurrentIndex(3);
+    w->resize(1280, 720);
+    w->show();
+    // No map (and no QML engine) until it is first shown.
+    EXPECT_EQ(map.pWidget, nullptr);
+    EXPECT_EQ(pView->qMapObject, nullptr);
+
+    w->predictor2DShowMapCheckBox()->setChecked(true);
+    ASSERT_NE(map.pWidget, nullptr);
+    ASSERT_NE(map.pMainMap, nullptr);
+    EXPECT_EQ(pView->qMapObject, map.pMainMap);
+    EXPECT_EQ(map.pWidget->parentWidget(), pView->parentWidget());
+    // Under the view, in the same place.
+    const QWidgetList siblings = pView->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    EXPECT_LT(siblings.indexOf(map.pWidget), siblings.indexOf(pView));
+    EXPECT_EQ(map.pWidget->geometry(), pView->geometry());
+    EXPECT_TRUE(map.pWidget->isVisible());
+    EXPECT_TRUE(map.pMainMap->property("visible").toBool());
+    auto centre = [&map]() { return map.pMainMap->property("center").value<QGeoCoordinate>(); };
+    EXPECT_NEAR(centre().latitude(), 54.5, 1e-6);
+    EXPECT_NEAR(centre().longitude(), 10.25, 1e-6);
+    EXPECT_NEAR(map.pMainMap->property("bearing").toDouble(), 12.0, 1e-6);
+    EXPECT_NEAR(map.pMainMap->property("zoomLevel").toDouble(), double(pView->fMapZoomLevel), 1e-6);
+
+    // A new bearing turns the map; a new position recentres it on the next
+    // update (here the tick's).
+    w->bearingSpinBox()->setValue(-40.0);
+    EXPECT_NEAR(map.pMainMap->property("bearing").toDouble(), 320.0, 1e-6);  // the map keeps 0 ... 360
+    settings.PPIGeneralLatitude = 54.0;
+    w->refreshTick();
+    EXPECT_NEAR(centre().latitude(), 54.0, 1e-6);
+
+    w->predictor2DShowMapCheckBox()->setChecked(false);
+    EXPECT_FALSE(map.pWidget->isVisible());
+    EXPECT_FALSE(map.pMainMap->property("visible").toBool());
+    // Shown again: the same map.
+    QObject* pFirst = map.pMainMap;
+    w->predictor2DShowMapCheckBox()->setChecked(true);
+    EXPECT_EQ(map.pMainMap, pFirst);
+    EXPECT_TRUE(map.pMainMap->property("visible").toBool());
+}
+
 // The predictor page's boxes start from the settings and write the settings
 // and the view; the time-stamp interval waits for another box or the tick.
 TEST_F(ExoSonarOperatorTest, PredictorControlsWriteTheSettingsAndTheView)
@@ -708,6 +770,11 @@ TEST_F(ExoSonarOperatorTest, GlobalColumnWhileFramesRead)
                 const int iDir = TovixAlgCoreFieldLoad(&c.aiSteer[i]);
                 bOk = bOk && iDir >= -60 && iDir <= 60;
             }
+            // The detection's and the CFAR's display switches.
+            const int iMode = TovixAlgCoreFieldLoad(&c.detection.iDisplayMode);
+            const int bCurve = TovixAlgCoreFieldLoad(&c.cfar.bMakeDisplayData);
+            const int bClip = TovixAlgCoreFieldLoad(&c.cfar.bClipDisplay);
+            bOk = bOk && iMode >= 0 && iMode <= 3 && (bCurve == 0 || bCurve == 1) && (bClip == 0 || bClip == 1);
             if (!bOk)
                 bValid.store(false);
             {
@@ -729,6 +796,8 @@ TEST_F(ExoSonarOperatorTest, GlobalColumnWhileFramesRead)
         w->txSignalComboBox()->setCurrentIndex(i % 3);
         w->txSteerDirDial()->setValue(-60 + (7 * i) % 121);
         w->cognitiveModeCheckBox()->setChecked(i % 2 == 0);
+        w->dataToPlotComboBox(i % 2 == 1)->setCurrentIndex((i + 3) % 4);
+        w->setMinValueCheckBox(i % 3 == 0)->setChecked(i % 2 == 1);
     }
     bStop.store(true);
     frames.join();
@@ -737,6 +806,9 @@ TEST_F(ExoSonarOperatorTest, GlobalColumnWhileFramesRead)
     EXPECT_EQ(c.sonar.iBeamformerType, iLast % 4);
     EXPECT_EQ(c.sonar.bEnableCognitiveMode, iLast % 2 == 0 ? 1 : 0);
     EXPECT_EQ(c.txbf.fAngularResolution, float(1 + iLast % 20));
+    EXPECT_EQ(c.detection.iDisplayMode, (iLast + 3) % 4);
+    EXPECT_EQ(c.cfar.bMakeDisplayData, (iLast + 3) % 4 == 3 ? 1 : 0);
+    EXPECT_EQ(c.cfar.bClipDisplay, iLast % 2 == 1 ? 1 : 0);
 }
 
 TEST_F(ExoSonarOperatorTest, PpiOverlaySwitchesTransparencyAndSlotsWriteSettingsAndPlots)
@@ -952,6 +1024,200 @@ TEST_F(ExoSonarOperatorTest, IntensityControlsBoundTheSlidersAndFollowTheMeasure
     }
 }
 
+// "Data to plot:" on both pages: the detection's display mode, the CFAR's
+// display curve and clamp, titles and captions for linear or dB data, and
+// the two pages in step whichever one is changed.
+TEST_F(ExoSonarOperatorTest, DataToPlotSelectsTheDetectionsDisplayAndTheScaleTitlesOnBothPages)
+{
+    OperatorCore c;
+    c.detection.iDisplayMode = 1;
+    c.cfar.bClipDisplay = 0;
+    auto w = open(c);
+    ASSERT_NE(w->dataToPlotComboBox(false), nullptr);
+    ASSERT_NE(w->dataToPlotComboBox(true), nullptr);
+    const QStringList items = {"Correlated sonar data [lin.]", "Correlated sonar data [dB]", "CFAR filtered data [dB]",
+                               "Modified squared input data [dB]"};
+    auto barTitle = [](TovixPlotPolarSpectrogramColorMapScale* p) { return p->title().text(); };
+    std::vector<TovixPlotPolarSpectrogram*> plots = {w->ppiPlot()};
+    std::vector<TovixPlotPolarSpectrogramColorMapScale*> bars = {w->ppiColorMapScale()};
+    for (int k = 0; k < 4; ++k)
+    {
+        plots.push_back(w->multiPpiPlot(k));
+        bars.push_back(w->multiPpiColorMapScale(k));
+    }
+    // Opening: the stored mode on both pages, clamp unchecked and unusable
+    // (mode 1 is not the display curve), dB titles for the dB data.
+    for (bool bMulti : {false, true})
+    {
+        SCOPED_TRACE(bMulti);
+        QComboBox* pCombo = w->dataToPlotComboBox(bMulti);
+        ASSERT_EQ(pCombo->count(), 4);
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(pCombo->itemText(i), items[i]);
+            EXPECT_EQ(pCombo->itemData(i).toInt(), i);
+        }
+        EXPECT_EQ(pCombo->currentIndex(), 1);
+        EXPECT_EQ(w->setMinValueCheckBox(bMulti)->text(), QStringLiteral("Set min. value to plot:"));
+        EXPECT_FALSE(w->setMinValueCheckBox(bMulti)->isChecked());
+        EXPECT_FALSE(w->setMinValueCheckBox(bMulti)->isEnabled());
+        EXPECT_EQ(w->intensityControls(bMulti).qMaxLabel->text(), QStringLiteral("Maximum intensity [dB]"));
+    }
+    for (auto* pBar : bars)
+        EXPECT_EQ(barTitle(pBar), QStringLiteral("Intensity [dB]"));
+
+    // Each choice, made on alternating pages, reaches the other page, the
+    // detection and the CFAR; running bounds of every plot start again.
+    const struct
+    {
+        int iIndex;
+        bool bMulti;
+    } aSteps[] = {{3, false}, {0, true}, {2, false}, {3, true}, {1, true}, {0, false}};
+    for (const auto& st : aSteps)
+    {
+        SCOPED_TRACE(::testing::Message() << st.iIndex << " on " << st.bMulti);
+        for (auto* p : plots)
+        {
+            p->iIntensityMin = 5;
+            p->iIntensityMax = 7;
+            p->iCountThreshold = 0;
+        }
+        w->dataToPlotComboBox(st.bMulti)->setCurrentIndex(st.iIndex);
+        const bool bLinear = st.iIndex == 0, bCurve = st.iIndex == 3;
+        EXPECT_EQ(w->dataToPlotComboBox(!st.bMulti)->currentIndex(), st.iIndex);
+        EXPECT_EQ(c.detection.iDisplayMode, st.iIndex);
+        EXPECT_EQ(c.cfar.bMakeDisplayData, bCurve ? 1 : 0);
+        for (bool bMulti : {false, true})
+        {
+            EXPECT_EQ(w->setMinValueCheckBox(bMulti)->isEnabled(), bCurve) << bMulti;
+            const TovixExoSonarIntensityControls& C = w->intensityControls(bMulti);
+            EXPECT_EQ(C.qMaxLabel->text(),
+                      bLinear ? QStringLiteral("Maximum intensity [lin.]") : QStringLiteral("Maximum intensity [dB]"));
+            EXPECT_EQ(C.qMinLabel->text(),
+                      bLinear ? QStringLiteral("Minimum intensity [lin.]") : QStringLiteral("Minimum intensity [dB]"));
+        }
+        for (auto* pBar : bars)
+            EXPECT_EQ(barTitle(pBar), bLinear ? QStringLiteral("Intensity [linear]") : QStringLiteral("Intensity [dB]"));
+        for (auto* p : plots)
+        {
+            EXPECT_EQ(p->bIntensityMinFollowsMax, !bLinear);
+            EXPECT_EQ(p->iIntensityMin, 10000);
+            EXPECT_EQ(p->iIntensityMax, -10000);
+            EXPECT_EQ(p->iCountThreshold, 4);
+        }
+    }
+
+    // The clamp: either page's box writes the CFAR and checks the other.
+    w->dataToPlotComboBox(false)->setCurrentIndex(3);
+    for (const auto& st : {std::make_pair(true, false), std::make_pair(false, true), std::make_pair(true, true),
+                           std::make_pair(false, false)})
+    {
+        SCOPED_TRACE(::testing::Message() << st.first << " on " << st.second);
+        w->setMinValueCheckBox(st.second)->setChecked(st.first);
+        EXPECT_EQ(c.cfar.bClipDisplay, st.first ? 1 : 0);
+        EXPECT_EQ(w->setMinValueCheckBox(!st.second)->isChecked(), st.first);
+    }
+}
+
+// A display mode outside the four items shows the display curve (as the
+// detection treats it); without the CFAR module the rows are missing.
+TEST_F(ExoSonarOperatorTest, DataToPlotRowsNeedTheCfarAndShowAnUnknownModeAsTheDisplayCurve)
+{
+    {
+        OperatorCore c;
+        c.detection.iDisplayMode = 7;
+        auto w = open(c);
+        for (bool bMulti : {false, true})
+        {
+            EXPECT_EQ(w->dataToPlotComboBox(bMulti)->currentIndex(), 3) << bMulti;
+            EXPECT_TRUE(w->setMinValueCheckBox(bMulti)->isChecked()) << bMulti;
+            EXPECT_TRUE(w->setMinValueCheckBox(bMulti)->isEnabled()) << bMulti;
+        }
+        EXPECT_EQ(c.detection.iDisplayMode, 7);  // opening writes nothing
+    }
+    {
+        OperatorCore c;
+        c.detection.psCfar = nullptr;
+        auto w = open(c);
+        EXPECT_EQ(w->dataToPlotComboBox(false), nullptr);
+        EXPECT_EQ(w->dataToPlotComboBox(true), nullptr);
+        EXPECT_EQ(w->setMinValueCheckBox(false), nullptr);
+        EXPECT_EQ(w->intensityControls(false).qMaxLabel->text(), QStringLiteral("Maximum intensity [lin.]: "));
+    }
+}
+
+// Every overlay setting reaches its page's plots at opening: the single
+// plot the "PPI" fields, the four multiple plots the "MultiPPI" fields (set
+// to other values, so a crossed field shows).
+TEST_F(ExoSonarOperatorTest, PlotsTakeEveryOverlaySettingOfTheirPageAtOpening)
+{
+    OperatorCore c;
+    TovixExoSonarSettings& S = settings;
+    S.TrackingPPIShowTargetMarker = true;
+    S.PPIEnableDetMarkers = true;
+    S.PPIDetMarkersWidth = 11, S.PPIDetMarkersHeigth = 12;
+    S.PPISimLabelsEnabled = false, S.PPISimLabelsBoxEnabled = true, S.PPISimHeadingEnabled = false;
+    S.PPISimTargetPathsEnabled = true, S.PPISimMarkersEnabled = false;
+    S.PPISimLabelsTextColor = QColor(1, 2, 3), S.PPISimLabelsBoxColor = QColor(4, 5, 6);
+    S.PPISimLabelBackgroundColor = QColor(7, 8, 9, 10), S.PPISimHeadingVelColor = QColor(11, 12, 13);
+    S.PPISimHeadingLongColor = QColor(14, 15, 16), S.PPISimTargetPathsColor = QColor(17, 18, 19);
+    S.PPISimMarkersWidth = 31, S.PPISimMarkersHeigth = 32;
+    S.PPISimLabelsBoxWidth = 3, S.PPISimHeadingVelWidth = 5, S.PPISimHeadingLongWidth = 6;
+    S.PPISimTargetPathsWidth = 7, S.iFurtherSingleWidth = Qt::DotLine;
+    S.PPIGeneralAxisLeftEnabled = true, S.PPIGeneralAxisRightEnabled = false, S.PPIGeneralAxisTopEnabled = true;
+    S.GlobalPPIAutoIntensityScale = false;
+    S.TrackingMultiPPIShowTargetMarker = false;
+    S.MultiPPIEnableDetMarkers = false;
+    S.MultiPPIDetMarkersWidth = 21, S.MultiPPIDetMarkersHeigth = 22;
+    S.MultiPPISimLabelsEnabled = true, S.MultiPPISimLabelsBoxEnabled = false, S.MultiPPISimHeadingEnabled = true;
+    S.MultiPPISimTargetPathsEnabled = false, S.MultiPPISimMarkersEnabled = true;
+    S.MultiPPISimLabelsTextColor = QColor(101, 2, 3), S.MultiPPISimLabelsBoxColor = QColor(104, 5, 6);
+    S.MultiPPISimLabelBackgroundColor = QColor(107, 8, 9, 110), S.MultiPPISimHeadingVelColor = QColor(111, 12, 13);
+    S.MultiPPISimHeadingLongColor = QColor(114, 15, 16), S.MultiPPISimTargetPathsColor = QColor(117, 18, 19);
+    S.MultiPPISimMarkersWidth = 41, S.MultiPPISimMarkersHeigth = 42;
+    S.MultiPPISimLabelsBoxWidth = 8, S.MultiPPISimHeadingVelWidth = 9, S.MultiPPISimHeadingLongWidth = 10;
+    S.MultiPPISimTargetPathsWidth = 13, S.iFurtherMultiWidth = Qt::DashDotLine;
+    S.MultiPPIGeneralAxisLeftEnabled = false, S.MultiPPIGeneralAxisRightEnabled = true;
+    S.MultiPPIGeneralAxisTopEnabled = false;
+    auto w = open(c);
+    std::vector<std::pair<TovixPlotPolarSpectrogram*, bool>> plots = {{w->ppiPlot(), false}};
+    for (int k = 0; k < 4; ++k)
+        plots.push_back({w->multiPpiPlot(k), true});
+    for (const auto& pm : plots)
+    {
+        const TovixPlotPolarSpectrogram& P = *pm.first;
+        const bool m = pm.second;
+        SCOPED_TRACE(m);
+        EXPECT_EQ(P.bShowTrackingMarkers, m ? S.TrackingMultiPPIShowTargetMarker : S.TrackingPPIShowTargetMarker);
+        EXPECT_EQ(P.bShowDetMarkers, m ? S.MultiPPIEnableDetMarkers : S.PPIEnableDetMarkers);
+        EXPECT_EQ(P.cDetMarkersWidth, m ? 21 : 11);
+        EXPECT_EQ(P.cDetMarkersHeight, m ? 22 : 12);
+        EXPECT_EQ(P.bShowSimLabels, m);
+        EXPECT_EQ(P.bShowSimLabelBoxes, !m);
+        EXPECT_EQ(P.bShowSimHeadings, m);
+        EXPECT_EQ(P.bShowSimTargetPaths, !m);
+        EXPECT_EQ(P.bShowSimTargets, m);
+        EXPECT_EQ(P.qSimLabelsTextColor, m ? S.MultiPPISimLabelsTextColor : S.PPISimLabelsTextColor);
+        EXPECT_EQ(P.qSimLabelsBoxColor, m ? S.MultiPPISimLabelsBoxColor : S.PPISimLabelsBoxColor);
+        EXPECT_EQ(P.qSimLabelBackgroundColor, m ? S.MultiPPISimLabelBackgroundColor : S.PPISimLabelBackgroundColor);
+        EXPECT_EQ(P.qSimHeadingVelColor, m ? S.MultiPPISimHeadingVelColor : S.PPISimHeadingVelColor);
+        EXPECT_EQ(P.qSimHeadingLongColor, m ? S.MultiPPISimHeadingLongColor : S.PPISimHeadingLongColor);
+        EXPECT_EQ(P.qSimTargetPathsColor, m ? S.MultiPPISimTargetPathsColor : S.PPISimTargetPathsColor);
+        EXPECT_EQ(P.iSimMarkersWidth, m ? 41 : 31);
+        EXPECT_EQ(P.iSimMarkersHeight, m ? 42 : 32);
+        EXPECT_EQ(P.iSimLabelsBoxWidth, m ? 8 : 3);
+        EXPECT_EQ(P.iSimHeadingVelWidth, m ? 9 : 5);
+        EXPECT_EQ(P.iSimHeadingLongWidth, m ? 10 : 6);
+        EXPECT_EQ(P.iSimTargetPathsWidth, m ? 13 : 7);
+        EXPECT_EQ(P.iSimTargetPathsStyle, m ? int(Qt::DashDotLine) : int(Qt::DotLine));
+        EXPECT_EQ(P.bAxisLeftEnabled, !m);
+        EXPECT_EQ(P.bAxisRightEnabled, m);
+        EXPECT_EQ(P.bAxisTopEnabled, !m);
+        // Only the single plot takes the automatic scaling switch.
+        EXPECT_EQ(P.autoIntensityScaling(), m);
+    }
+}
+
 TEST_F(ExoSonarOperatorTest, SpreadSelectorsPickTheFrameEachPlotShowsAndFollowTheSlots)
 {
     OperatorCore c;
@@ -1072,6 +1338,116 @@ TEST_F(ExoSonarOperatorTest, SimulationSwitchesWriteSettingsAndPlotsAndTheMarker
     }
 }
 
+// The tracker page: "Modify Plot Properties" with its controls as built,
+// "Clear Scene" hands processing control back, the prediction switch has
+// no effect; without tracking the page and its controls are not built.
+TEST_F(ExoSonarOperatorTest, TrackerPageControlsAndClearScene)
+{
+    {
+        OperatorCore c;
+        auto w = open(c);
+        ASSERT_NE(w->scaleGridComboBox(), nullptr);
+        EXPECT_EQ(w->scaleGridComboBox()->count(), 0);
+        EXPECT_FALSE(w->predictionVisibleCheckBox()->isChecked());
+        EXPECT_TRUE(w->predictionVisibleCheckBox()->text().isEmpty());
+        EXPECT_EQ(w->clearSceneButton()->text(), QStringLiteral("Clear Scene"));
+        EXPECT_FALSE(w->confirmedTracksEdit()->isEnabled());
+        EXPECT_FALSE(w->activeTracksEdit()->isEnabled());
+        auto* pBox = qobject_cast<QGroupBox*>(w->clearSceneButton()->parentWidget());
+        ASSERT_NE(pBox, nullptr);
+        EXPECT_EQ(pBox->title(), QStringLiteral("Modify Plot Properties"));
+        QStringList captions;
+        for (QLabel* pLabel : pBox->findChildren<QLabel*>())
+            captions << pLabel->text();
+        EXPECT_EQ(captions, (QStringList{"Scale Grid:", "Prediction Visible:", "Number of confirmed Tracks:",
+                                         "Number of active Tracks:"}));
+        w->predictionVisibleCheckBox()->setChecked(true);
+        w->onProcessingStarted();
+        ASSERT_FALSE(w->startButton()->isEnabled());
+        w->clearSceneButton()->click();
+        EXPECT_TRUE(w->startButton()->isEnabled());
+        EXPECT_FALSE(w->stopButton()->isEnabled());
+        EXPECT_TRUE(gRequests.isEmpty());  // nothing posted
+    }
+    {
+        OperatorCore c;
+        c.sonar.bEnableTracking = 0;
+        auto w = open(c);
+        EXPECT_FALSE(w->pages()->isTabEnabled(2));
+        EXPECT_EQ(w->clearSceneButton(), nullptr);
+    }
+}
+
+// The decision page's controls as built.  Without OpenGL (the offscreen
+// display) the plot is replaced by a notice and every control works
+// without a plot; the plot itself is tested on an X server.
+TEST_F(ExoSonarOperatorTest, DecisionPageControlsAndTheNoticeWithoutOpenGl)
+{
+    OperatorCore c;
+    auto w = open(c);
+    ASSERT_NE(w->decisionModelGroup(), nullptr);
+    const QStringList models = {"Main Decision Map", "Prediction Decision Map", "Mode Offset Decision Map",
+                                "Reduction Map"};
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ(w->decisionModelGroup()->button(k)->text(), models[k]);
+        EXPECT_EQ(w->decisionModelGroup()->button(k)->isChecked(), k == 0);
+    }
+    const QStringList selections = {"No selection", "Item", "Row Slice", "Column Slice"};
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ(w->decisionSelectionButton(k)->text(), selections[k]);
+        EXPECT_EQ(w->decisionSelectionButton(k)->isChecked(), k == 0);
+    }
+    QComboBox* pTheme = w->decisionThemeComboBox();
+    ASSERT_EQ(pTheme->count(), 8);
+    EXPECT_EQ(pTheme->itemText(0), QStringLiteral("Qt"));
+    EXPECT_EQ(pTheme->itemText(1), QStringLiteral("Primary Colors"));
+    EXPECT_FALSE(pTheme->itemText(2).isEmpty());
+    EXPECT_EQ(pTheme->itemText(3), QStringLiteral("Stone Moss"));
+    EXPECT_EQ(pTheme->itemText(4), QStringLiteral("Army Blue"));
+    EXPECT_EQ(pTheme->itemText(5), QStringLiteral("Retro"));
+    EXPECT_EQ(pTheme->itemText(6), QStringLiteral("Ebony"));
+    EXPECT_EQ(pTheme->itemText(7), QStringLiteral("Isabelle"));
+    EXPECT_EQ(pTheme->currentIndex(), 2);
+    for (int k = 0; k < 2; ++k)
+    {
+        EXPECT_TRUE(w->decisionGradientButton(k)->text().isEmpty());
+        EXPECT_EQ(w->decisionGradientButton(k)->iconSize(), QSize(24, 100));
+        EXPECT_FALSE(w->decisionGradientButton(k)->icon().isNull());
+    }
+    // The icons: dark red (128, 0, 0) at the top of both, dark blue or dark
+    // green (128 in their channel) at the bottom.  A pixel row's centre lies
+    // half a row (t = 0.005) inside the gradient: at most 127 x 0.005 / 0.1
+    // = 6.4 towards the next stop.
+    const QImage qBlueIcon = w->decisionGradientButton(0)->icon().pixmap(24, 100).toImage();
+    const QImage qGreenIcon = w->decisionGradientButton(1)->icon().pixmap(24, 100).toImage();
+    auto expectChannel = [](QRgb c, int iRed, int iGreen, int iBlue) {
+        EXPECT_NEAR(qRed(c), iRed, 7);
+        EXPECT_NEAR(qGreen(c), iGreen, 7);
+        EXPECT_NEAR(qBlue(c), iBlue, 7);
+    };
+    expectChannel(qBlueIcon.pixel(12, 0), 128, 0, 0);
+    expectChannel(qGreenIcon.pixel(12, 0), 128, 0, 0);
+    expectChannel(qBlueIcon.pixel(12, 99), 0, 0, 128);
+    expectChannel(qGreenIcon.pixel(12, 99), 0, 128, 0);
+    EXPECT_FALSE(w->decisionViewAboveCheckBox()->isChecked());
+    EXPECT_EQ(w->decisionSaveButton()->text(), QStringLiteral("Save as image"));
+    if (exoSonarOperatorOpenGlAvailable())
+        GTEST_SKIP() << "this display offers OpenGL";
+    ASSERT_NE(w->decisionNoOpenGlLabel(), nullptr);
+    EXPECT_EQ(w->decisionPlot(), nullptr);
+    // Every control without a plot: nothing happens, nothing breaks.
+    w->decisionModelGroup()->button(3)->click();
+    w->decisionSelectionButton(2)->click();
+    pTheme->setCurrentIndex(5);
+    emit w->decisionGradientButton(1)->pressed();
+    w->decisionViewAboveCheckBox()->setChecked(true);
+    emit w->decisionSaveButton()->pressed();
+    w->refreshTick();
+    EXPECT_EQ(w->decisionPlot(), nullptr);
+}
+
 TEST_F(ExoSonarOperatorTest, FitsTheWindowAndIsPicturedForReview)
 {
     OperatorCore c;
@@ -1101,6 +1477,19 @@ TEST_F(ExoSonarOperatorTest, FitsTheWindowAndIsPicturedForReview)
     }
     w->resize(1280, 720);
     EXPECT_TRUE(w->grab().save(reviewPicture("exo_sonar_operator_mppi.png")));
+    // The tracker and the decision page (the notice without OpenGL).
+    for (const auto& page : {std::make_pair(2, "exo_sonar_operator_tracker.png"),
+                             std::make_pair(5, "exo_sonar_operator_decision.png")})
+    {
+        w->pages()->setCurrentIndex(page.first);
+        for (const int iWidth : {1280, 1600})
+        {
+            const QStringList faults = layoutFaultsAt(w.get(), iWidth, 720);
+            EXPECT_TRUE(faults.isEmpty()) << page.first << faults.join("\n").toStdString();
+        }
+        w->resize(1280, 720);
+        EXPECT_TRUE(w->grab().save(reviewPicture(page.second)));
+    }
 }
 
 }  // namespace exo_sonar_operator_test

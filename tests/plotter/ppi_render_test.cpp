@@ -281,4 +281,28 @@ TEST(PpiRender, SpreadSelectorTextsCarryTheSpreadSpeeds)
     EXPECT_EQ(combo.itemText(0), QStringLiteral("PPI 1: Spread No.1 [7.54m/s]"));
 }
 
+// Without a speed to show (sound velocity 0, the sonar as fast as sound, a
+// factor of -1) the item carries "-", never "nan" or "inf".
+TEST(PpiRender, SpreadSelectorShowsNoSpeedWhereNoneFollows)
+{
+    const struct
+    {
+        float fSound, fOwn, fFactor;
+    } cases[] = {{0.0f, 0.0f, 0.99f}, {1500.0f, 1500.0f, 0.99f}, {1500.0f, 0.0f, -1.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.fSound << " " << c.fOwn << " " << c.fFactor);
+        tTovixAlgCoreSonar sonar = {};
+        sonar.iNumberSpreads = 1;
+        sonar.fSoundVelocity = c.fSound;
+        sonar.fSpeedOfSonar = c.fOwn;
+        sonar.fDopplerFactorMin = c.fFactor;
+        sonar.fDopplerFactorMax = c.fFactor;
+        QComboBox combo;
+        combo.addItem(QStringLiteral("x"));
+        TovixPlotPolarSpectrogram::updateSpreadComboBox(&sonar, &combo, QString());
+        EXPECT_EQ(combo.itemText(0), QStringLiteral("Spread No.1 [-m/s]"));
+    }
+}
+
 #include "ppi_render_test.moc"

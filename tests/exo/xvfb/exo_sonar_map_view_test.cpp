@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QGeoCoordinate>
+#include <QNetworkInterface>
+#include <QTemporaryDir>
 #include <QQmlError>
 #include <QQuickWidget>
 #include <QTest>
@@ -59,6 +61,47 @@ TEST(ExoSonarMapView, LoadsWithItsObjectsAndFollowsTheWindowsCalls)
         markers.addMarker(QGeoCoordinate(43.3 + 0.01 * i, 5.1));
     QCoreApplication::processEvents();
     EXPECT_EQ(markers.rowCount(), 3);
+    delete view.pWidget;
+}
+
+// True when no network interface but loopback is up (inside the network
+// namespace CTest runs this program in).
+bool onlyLoopback()
+{
+    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces())
+        if ((i.flags() & QNetworkInterface::IsUp) && !(i.flags() & QNetworkInterface::IsLoopBack))
+            return false;
+    return true;
+}
+
+// The osm plugin starts only once every one of its parameters has a value:
+// without the tile cache's folder and size the map has no map types (and
+// loads nothing); with them it reports its types.  A started plugin may ask
+// its built-in providers for missing tiles, so this runs only where no host
+// outside can be reached.
+TEST(ExoSonarMapView, PluginStartsOnlyWithTheTileCacheSet)
+{
+    if (!onlyLoopback())
+        GTEST_SKIP() << "runs inside the network namespace only";
+    QTemporaryDir dir;
+    TovixExoSonarSettings settings;
+    settings.UseOfflineMaps = true;
+    settings.MapOfflineDirectory = dir.filePath("offline");
+    settings.MapCacheDirectory = dir.filePath("cache");
+    TovixExoSonarMapView view;
+    ASSERT_TRUE(exoSonarMapViewBuild(&view, nullptr, settings, nullptr));
+    view.pWidget->resize(400, 300);
+    view.pWidget->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.pWidget));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.pMainMap->property("numberMapTypes").toInt(), 0);
+    EXPECT_FALSE(view.pOsmPlugin->property("isAttached").toBool());
+    ASSERT_TRUE(exoSonarMapViewSetCache(&view, settings, 250.0));
+    QTRY_VERIFY_WITH_TIMEOUT(view.pOsmPlugin->property("isAttached").toBool(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(view.pMainMap->property("numberMapTypes").toInt() > 0, 10000);
+    EXPECT_EQ(view.pOsmPlugin->findChild<QObject*>(QStringLiteral("cacheDir"))->property("value").toString(),
+              settings.MapCacheDirectory);
+    EXPECT_EQ(view.pOsmPlugin->findChild<QObject*>(QStringLiteral("cacheSize"))->property("value").toDouble(), 250.0);
     delete view.pWidget;
 }
 
