@@ -1,0 +1,51 @@
+#ifndef TOVIX_GUI_MEDSIGPRO_NEURO_NEURO_OVERVIEW_PARTS_H
+#define TOVIX_GUI_MEDSIGPRO_NEURO_NEURO_OVERVIEW_PARTS_H
+// Pieces the neurology family's block diagrams share: a block with its "On"
+// box, an arrow, and a two-line label (top and bottom of one cell).
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include "app/widgets/overview_page.h"
+#include "core/runtime/message.h"
+#include "core/runtime/types.h"
+
+inline constexpr int kNeuroLabelTop = Qt::AlignTop | Qt::AlignHCenter;
+inline constexpr int kNeuroLabelBottom = Qt::AlignBottom | Qt::AlignHCenter;
+// Width below which the family's diagrams show their narrow texts.
+inline constexpr int kNeuroNarrowThreshold = 1325;
+
+// A progress text while the tabs are built: "GUI: Initializing algorithmic
+// layout - " pcPath pcPart, at level 1.
+inline void neuroProgress(const char* pcPath, const char* pcPart)
+{
+    const QByteArray text = QByteArray("GUI: Initializing algorithmic layout - ") + pcPath + pcPart;
+    TovixAlgCoreMessage(text.constData(), TOVIX_MESSAGE_INFO);
+}
+
+// A block at (x, y) of w x h cells, enabled when bEnabled, switching to pPage
+// (null: no page), with its "On" box at (xBox, yBox).  The box is bound to
+// pbFlag only when the flag is given; otherwise it is shown disabled.
+inline void neuroBlock(TabAlgoStructureCommonOverviewGui* o, const QString& wide, const QString& narrow,
+                       bool bEnabled, QWidget* pPage, T_BOOL* pbFlag, double x, double y, double w, double h,
+                       double xBox, double yBox)
+{
+    o->addPushButton(o, wide, narrow, bEnabled, pPage, x, y, 0, 0, w, h);
+    TovixGuiCommonOverviewCheckBox* pBox = o->addCheckBox(o, pbFlag, xBox, yBox, 0, 0, QObject::tr("On"), QString());
+    if (pbFlag == nullptr && pBox != nullptr)
+        pBox->setEnabled(false);
+}
+
+inline void neuroArrow(TabAlgoStructureCommonOverviewGui* o, double x1, double y1, double x2, double y2)
+{
+    o->addConnector(0, 6, x1, y1, 0, 0, x2, y2, 0, 0, true);
+}
+
+inline void neuroLabels(TabAlgoStructureCommonOverviewGui* o, const QString& topWide, const QString& topNarrow,
+                        const QString& bottomWide, const QString& bottomNarrow, double x, double y)
+{
+    o->addLabel(topWide, topNarrow, kNeuroLabelTop, x, y, 0, 0);
+    o->addLabel(bottomWide, bottomNarrow, kNeuroLabelBottom, x, y, 0, 0);
+}
+
+#endif
