@@ -1,7 +1,8 @@
 #ifndef TOVIX_GUI_MEDSIGPRO_NEURO_NEURO_OVERVIEW_PARTS_H
 #define TOVIX_GUI_MEDSIGPRO_NEURO_NEURO_OVERVIEW_PARTS_H
-// Pieces the neurology family's block diagrams share: a block with its "On"
-// box, an arrow, and a two-line label (top and bottom of one cell).
+// Pieces the neurology family's block diagrams share besides the medical
+// diagrams' lines and labels (loc_overview.h): the progress text and a block
+// whose "On" box may sit anywhere (below it, in these diagrams).
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -9,11 +10,7 @@
 #include "app/widgets/overview_page.h"
 #include "core/runtime/message.h"
 #include "core/runtime/types.h"
-
-inline constexpr int kNeuroLabelTop = Qt::AlignTop | Qt::AlignHCenter;
-inline constexpr int kNeuroLabelBottom = Qt::AlignBottom | Qt::AlignHCenter;
-// Width below which the family's diagrams show their narrow texts.
-inline constexpr int kNeuroNarrowThreshold = 1325;
+#include "gui/medsigpro/loc_overview.h"
 
 // A progress text while the tabs are built: "GUI: Initializing algorithmic
 // layout - " pcPath pcPart, at level 1.
@@ -34,18 +31,6 @@ inline void neuroBlock(TabAlgoStructureCommonOverviewGui* o, const QString& wide
     TovixGuiCommonOverviewCheckBox* pBox = o->addCheckBox(o, pbFlag, xBox, yBox, 0, 0, QObject::tr("On"), QString());
     if (pbFlag == nullptr && pBox != nullptr)
         pBox->setEnabled(false);
-}
-
-inline void neuroArrow(TabAlgoStructureCommonOverviewGui* o, double x1, double y1, double x2, double y2)
-{
-    o->addConnector(0, 6, x1, y1, 0, 0, x2, y2, 0, 0, true);
-}
-
-inline void neuroLabels(TabAlgoStructureCommonOverviewGui* o, const QString& topWide, const QString& topNarrow,
-                        const QString& bottomWide, const QString& bottomNarrow, double x, double y)
-{
-    o->addLabel(topWide, topNarrow, kNeuroLabelTop, x, y, 0, 0);
-    o->addLabel(bottomWide, bottomNarrow, kNeuroLabelBottom, x, y, 0, 0);
 }
 
 #endif

@@ -120,10 +120,10 @@ TabAlgoStructureTovixTremorAnalysisSignaltest::TabAlgoStructureTovixTremorAnalys
     // Both inputs reach every test over one bus; the tests feed the combiner.
     TabAlgoStructureCommonOverviewGui* o =
         new TabAlgoStructureCommonOverviewGui(2, 6, m_pTabs, kSignaltestInfoPage, this, nullptr);
-    o->setNarrowWidthThreshold(kNeuroNarrowThreshold);
+    o->setNarrowWidthThreshold(kLocNarrowThreshold);
     m_pOverview = o;
-    neuroLabels(o, tr("Accelerometer"), tr("Acc"), tr("signals"), tr("sig."), -1, 2.5);
-    neuroLabels(o, tr("EMG"), tr("EMG"), tr("signals"), tr("sig."), -1, 6.5);
+    locOverviewLabels(o, tr("Accelerometer"), tr("Acc"), tr("signals"), tr("sig."), -1, 2.5);
+    locOverviewLabels(o, tr("EMG"), tr("EMG"), tr("signals"), tr("sig."), -1, 6.5);
     struct Test
     {
         QString wide, narrow;
@@ -142,19 +142,18 @@ TabAlgoStructureTovixTremorAnalysisSignaltest::TabAlgoStructureTovixTremorAnalys
         const bool bOn = *t.pbFlag != 0;
         neuroBlock(o, t.wide, t.narrow, bOn, t.pPage, bOn ? t.pbFlag : nullptr, t.x, t.y, 1, 1, t.x, t.y + 1);
     }
-    const int kLine = 8;
-    o->addConnector(0, kLine, -1, 2.5, 0, 0, -0.5, 2.5, 0, 0, true);
-    o->addConnector(0, kLine, -1, 6.5, 0, 0, -0.5, 6.5, 0, 0, true);
-    o->addConnector(1, kLine, -0.5, 0.5, 0, 0, -0.5, 8.5, 0, 0, true);
-    o->addConnector(1, kLine, 1.5, 0.5, 0, 0, 1.5, 8.5, 0, 0, true);
+    locOverviewLine(o, -1, 2.5, -0.5, 2.5);
+    locOverviewLine(o, -1, 6.5, -0.5, 6.5);
+    locOverviewLine(o, -0.5, 0.5, -0.5, 8.5);
+    locOverviewLine(o, 1.5, 0.5, 1.5, 8.5);
     for (double y : {0.5, 4.5, 8.5})
     {
-        neuroArrow(o, -0.5, y, 0, y);
-        o->addConnector(0, kLine, 1, y, 0, 0, 1.5, y, 0, 0, true);
+        locOverviewArrow(o, -0.5, y, 0, y);
+        locOverviewLine(o, 1, y, 1.5, y);
     }
-    neuroArrow(o, 1.5, 4.5, 2, 4.5);
-    neuroArrow(o, 3, 4.5, 4, 4.5);
-    neuroLabels(o, tr("Testoutput"), tr("Testout."), tr("signal"), tr("sig."), 4, 4.5);
+    locOverviewArrow(o, 1.5, 4.5, 2, 4.5);
+    locOverviewArrow(o, 3, 4.5, 4, 4.5);
+    locOverviewLabels(o, tr("Testoutput"), tr("Testout."), tr("signal"), tr("sig."), 4, 4.5);
     o->updateConnectorGeometry();
     o->updateConnectorJunctions();
     m_pTabs->insertTab(0, o, tr("Main"));

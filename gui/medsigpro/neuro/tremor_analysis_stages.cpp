@@ -46,9 +46,9 @@ TovixTremorStageTab::TovixTremorStageTab(TovixWidget* pParentTovixWidget, QWidge
     m_pTabs = new TovixTabWidget(this);
     TabAlgoStructureCommonOverviewGui* o =
         new TabAlgoStructureCommonOverviewGui(4, 6, m_pTabs, QString(), this, this);
-    o->setNarrowWidthThreshold(kNeuroNarrowThreshold);
-    neuroLabels(o, tr("Accelerometer"), tr("Acc"), tr("signals"), tr("sig."), -1, 0.5);
-    neuroArrow(o, -1, 0.5, 0, 0.5);
+    o->setNarrowWidthThreshold(kLocNarrowThreshold);
+    locOverviewLabels(o, tr("Accelerometer"), tr("Acc"), tr("signals"), tr("sig."), -1, 0.5);
+    locOverviewArrow(o, -1, 0.5, 0, 0.5);
     o->updateConnectorGeometry();
     o->updateConnectorJunctions();
     // The diagram is not one of the (empty) pages: it stays hidden.

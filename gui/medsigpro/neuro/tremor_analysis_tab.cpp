@@ -60,24 +60,24 @@ TabAlgoStructureTovixTremorAnalysis::TabAlgoStructureTovixTremorAnalysis(tTovixA
     // columns 1 to 3: signal test, feature extraction and classification
     // over rows 0 to 2.  Each "On" box sits below its block.
     TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(4, 4, m_pTabs, QString(), this, nullptr);
-    o->setNarrowWidthThreshold(kNeuroNarrowThreshold);
+    o->setNarrowWidthThreshold(kLocNarrowThreshold);
     m_pOverview = o;
-    neuroLabels(o, tr("Accelerometer"), tr("Acc"), tr("signals"), tr("sig."), -1, 0.5);
-    neuroLabels(o, tr("EMG"), tr("EMG"), tr("signals"), tr("sig."), -1, 4.5);
-    neuroArrow(o, -1, 0.5, 0, 0.5);
-    neuroArrow(o, -1, 4.5, 0, 4.5);
+    locOverviewLabels(o, tr("Accelerometer"), tr("Acc"), tr("signals"), tr("sig."), -1, 0.5);
+    locOverviewLabels(o, tr("EMG"), tr("EMG"), tr("signals"), tr("sig."), -1, 4.5);
+    locOverviewArrow(o, -1, 0.5, 0, 0.5);
+    locOverviewArrow(o, -1, 4.5, 0, 4.5);
     neuroBlock(o, tr("Accelerom.\nprepro."), tr("Acc\nprepr."), m_pAcc != nullptr, m_pAcc,
                tremorActive(ps->psAccpreprocessing), 0, 0, 1, 1, 0, 1);
     neuroBlock(o, tr("EMG\nprepro."), tr("EMG\nprepr."), m_pEmg != nullptr, m_pEmg,
                tremorActive(ps->psEmgpreprocessing), 0, 4, 1, 1, 0, 5);
-    neuroArrow(o, 1, 0.5, 2, 0.5);
-    neuroArrow(o, 1, 4.5, 2, 4.5);
+    locOverviewArrow(o, 1, 0.5, 2, 0.5);
+    locOverviewArrow(o, 1, 4.5, 2, 4.5);
     neuroBlock(o, tr("Signal\ntest"), tr("Sig.\ntest"), m_pSignaltest != nullptr, m_pSignaltest,
                tremorActive(ps->psSignaltest), 2, 0, 1, 5, 2, 5);
-    neuroArrow(o, 3, 2.5, 4, 2.5);
+    locOverviewArrow(o, 3, 2.5, 4, 2.5);
     neuroBlock(o, tr("Feature\nextraction"), tr("Feat.\nextr."), m_pFeature != nullptr, m_pFeature,
                tremorActive(ps->psFeatureextraction), 4, 0, 1, 5, 4, 5);
-    neuroArrow(o, 5, 2.5, 6, 2.5);
+    locOverviewArrow(o, 5, 2.5, 6, 2.5);
     neuroBlock(o, tr("Classification"), tr("Clas."), m_pClassification != nullptr, m_pClassification,
                tremorActive(ps->psClassification), 6, 0, 1, 5, 6, 5);
     o->updateConnectorGeometry();
