@@ -102,13 +102,16 @@ TabAlgoStructureTovixNeuro::TabAlgoStructureTovixNeuro(tTovixAlgCoreNeuro* ps, T
 void TabAlgoStructureTovixNeuro::buildOverview()
 {
     tTovixAlgCoreNeuro* ps = m_ps;
-    TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(8, 5, m_pTabs, QString(), this, nullptr);
+    TabAlgoStructureCommonOverviewGui* o =
+        new TabAlgoStructureCommonOverviewGui(10, 5, m_pTabs, QString(), this, nullptr);
     o->setNarrowWidthThreshold(kLocNarrowThreshold);
     m_pOverview = o;
     // Rows (centre lines): microphone 0.5, ENG 2.5, MNG 4.5, EMG 6.5,
     // accelerometer 8.5; loudspeaker output 0.5, medical output 4.5.
-    // Columns: selections 0, converters 4, analyses 6, output converters 10,
-    // output selections 12; each "On" box right of its block.
+    // Columns: selections 0, converters 4, analyses 8, output converters 12,
+    // output selections 16, each "On" box right of its block; the column
+    // after a boxed block stays free of blocks, so that a box never lies on
+    // a block however narrow the page.
     locOverviewLabels(o, tr("Aux. microphone"), tr("Aux. mic."), tr("signals"), tr("sig."), -1, 0.5);
     locOverviewLabels(o, tr("Enh. medical"), tr("Enh. med."), tr("input signals"), tr("i. sig."), -1, 5.5);
     locOverviewArrow(o, -1, 0.5, 0, 0.5);
@@ -127,8 +130,10 @@ void TabAlgoStructureTovixNeuro::buildOverview()
     {
         locOverviewArrow(o, 1, y, 4, y);
         if (y > 1)
-            locOverviewArrow(o, 5, y, 6, y);
+            locOverviewArrow(o, 5, y, 8, y);
     }
+    // The converters run while their switches are on whatever their
+    // direction flags say: their boxes are shown disabled.
     const QString src = tr("Sample rate\nconversion"), srcNarrow = tr("SRC");
     locOverviewBlock(o, src, srcNarrow, ps->bSamplerateconAuxMicToNerveAnalysisEnabled != 0, m_apSrc[2], nullptr, 4, 0,
                      1, 1);
@@ -137,32 +142,32 @@ void TabAlgoStructureTovixNeuro::buildOverview()
     locOverviewBlock(o, src, srcNarrow, ps->bSamplerateconMedToTremorAnalysisEnabled != 0, m_apSrc[0], nullptr, 4, 6,
                      1, 3);
     // The microphone path reaches the nerve analysis from above.
-    locOverviewLine(o, 5, 0.5, 6.5, 0.5);
-    o->addConnector(1, 2, 6.5, 0.5, 0, 0, 6.5, 2, 0, 0, true);
+    locOverviewLine(o, 5, 0.5, 8.5, 0.5);
+    o->addConnector(1, 2, 8.5, 0.5, 0, 0, 8.5, 2, 0, 0, true);
     locOverviewBlock(o, tr("Nerve\nanalysis"), tr("Nerve\nana."), ps->bNeuroNerveAnalysis != 0, m_pNerve,
-                     neuroActive(m_pNerve, ps->psNerveAnalysis), 6, 2, 1, 3);
+                     neuroActive(m_pNerve, ps->psNerveAnalysis), 8, 2, 1, 3);
     locOverviewBlock(o, tr("Tremor\nanalysis"), tr("Tremor\nana."), ps->bNeuroTremorAnalysisEnabled != 0, m_pTremor,
-                     neuroActive(m_pTremor, ps->psTremorAnalysis), 6, 6, 1, 3);
+                     neuroActive(m_pTremor, ps->psTremorAnalysis), 8, 6, 1, 3);
     // The nerve analysis feeds both outputs.
-    locOverviewLine(o, 7, 3.5, 8.5, 3.5);
-    locOverviewLine(o, 8.5, 0.5, 8.5, 3.5);
-    locOverviewArrow(o, 8.5, 0.5, 10, 0.5);
-    locOverviewArrow(o, 7, 4.5, 10, 4.5);
-    locOverviewLabels(o, tr("Loudspk."), tr("Lsp."), tr("signals"), tr("sig."), 9.25, 0.5);
-    locOverviewLabels(o, tr("Medical out."), tr("Med. out."), tr("signals"), tr("sig."), 9.25, 4.5);
-    locOverviewBlock(o, src, srcNarrow, ps->bSamplerateconNeuroAuxLspEnabled != 0, m_apSrc[3], nullptr, 10, 0, 1, 1);
-    locOverviewBlock(o, src, srcNarrow, ps->bSamplerateconNeuroMedOutEnabled != 0, m_apSrc[4], nullptr, 10, 4, 1, 1);
+    locOverviewLine(o, 9, 3.5, 9.5, 3.5);
+    locOverviewLine(o, 9.5, 0.5, 9.5, 3.5);
+    locOverviewArrow(o, 9.5, 0.5, 12, 0.5);
+    locOverviewArrow(o, 9, 4.5, 12, 4.5);
+    locOverviewLabels(o, tr("Loudspk."), tr("Lsp."), tr("signals"), tr("sig."), 10.5, 0.5);
+    locOverviewLabels(o, tr("Medical out."), tr("Med. out."), tr("signals"), tr("sig."), 10.5, 4.5);
+    locOverviewBlock(o, src, srcNarrow, ps->bSamplerateconNeuroAuxLspEnabled != 0, m_apSrc[3], nullptr, 12, 0, 1, 1);
+    locOverviewBlock(o, src, srcNarrow, ps->bSamplerateconNeuroMedOutEnabled != 0, m_apSrc[4], nullptr, 12, 4, 1, 1);
     locOverviewBlock(o, sel, selNarrow, ps->bSignalselNerveAnalysisToAuxLspEnabled != 0, m_apSigsel[2],
-                     neuroActive(m_apSigsel[2], ps->psSigselLspOut), 12, 0, 1, 1);
+                     neuroActive(m_apSigsel[2], ps->psSigselLspOut), 16, 0, 1, 1);
     locOverviewBlock(o, sel, selNarrow, ps->bSignalselNerveAnalysisToMedOutEnabled != 0, m_apSigsel[3],
-                     neuroActive(m_apSigsel[3], ps->psSigselMedOut), 12, 4, 1, 1);
+                     neuroActive(m_apSigsel[3], ps->psSigselMedOut), 16, 4, 1, 1);
     for (double y : {0.5, 4.5})
     {
-        locOverviewArrow(o, 11, y, 12, y);
-        locOverviewArrow(o, 13, y, 14.5, y);
+        locOverviewArrow(o, 13, y, 16, y);
+        locOverviewArrow(o, 17, y, 19, y);
     }
-    locOverviewLabels(o, tr("Aux. loud-"), tr("Aux. Lsp."), tr("speaker signals"), tr("sig."), 14.5, 0.5);
-    locOverviewLabels(o, tr("Medical out."), tr("Med."), tr("output signals"), tr("sig."), 14.5, 4.5);
+    locOverviewLabels(o, tr("Aux. loud-"), tr("Aux. Lsp."), tr("speaker signals"), tr("sig."), 19, 0.5);
+    locOverviewLabels(o, tr("Medical out."), tr("Med."), tr("output signals"), tr("sig."), 19, 4.5);
     o->updateConnectorGeometry();
     o->updateConnectorJunctions();
 }
