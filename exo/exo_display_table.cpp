@@ -11,6 +11,7 @@
 #include "exo/exo_window.h"
 #include "exo/exo_sonar_settings.h"
 #include "exo/medical/exo_me.h"
+#include "exo/medical/exo_tremor.h"
 
 #include "core/runtime/message.h"
 
@@ -85,6 +86,18 @@ QWidget* makeMeTab(void* pvSettings, TovixWidget* pParent)
     return new TabTovixExoMe(pvSettings, pParent);
 }
 
+// The tremor window reads the tremor analysis of the neurology (without it
+// the window is built empty).
+QWidget* makeTremor(tTovixAlgCore* psCore, void* pvSettings, bool*, TovixExoWindow* pWindow)
+{
+    return new TovixExoTremor(psCore, static_cast<TovixExoTremorSettings*>(pvSettings), pWindow);
+}
+
+QWidget* makeTremorTab(void* pvSettings, TovixWidget* pParent)
+{
+    return new TabTovixExoTremor(static_cast<TovixExoTremorSettings*>(pvSettings), pParent);
+}
+
 template <class Display, void (Display::*pf)()>
 void call(QWidget* pDisplay)
 {
@@ -111,6 +124,8 @@ const TovixExoDisplayFactory kTovixExoDisplayFactories[] = {
      &makeSonarOperatorTab},
     {TOVIX_EXO_KIND_ME, &makeMe, &call<TovixExoMe, &TovixExoMe::onProcessingStarted>,
      &call<TovixExoMe, &TovixExoMe::onProcessingStopped>, nullptr, nullptr, "ME sensor", &makeMeTab},
+    {TOVIX_EXO_KIND_TREMOR, &makeTremor, &call<TovixExoTremor, &TovixExoTremor::onProcessingStarted>,
+     &call<TovixExoTremor, &TovixExoTremor::onProcessingStopped>, nullptr, nullptr, "Tremor", &makeTremorTab},
 };
 const int iTovixExoNumDisplayFactories =
     static_cast<int>(sizeof(kTovixExoDisplayFactories) / sizeof(kTovixExoDisplayFactories[0]));
