@@ -163,3 +163,24 @@ TEST_F(NeuroTabTest, PagesLayOutAtNarrowAndWideSizes)
             tab.grab().save(file);
     }
 }
+
+// In the main window's look (bold texts, a larger font) the diagram fits the
+// room the main window gives it three tab levels deep (about 1,300 px at
+// 1600 x 1000) without scrolling: no "On" box lies on a neighbouring block.
+TEST_F(NeuroTabTest, DiagramFitsWithoutScrollingInTheMainWindowLook)
+{
+    tNeuroTab* ps = make(kNeuroTabAllOn);
+    ASSERT_NE(ps, nullptr);
+    TabAlgoStructureTovixNeuro tab(ps, nullptr, nullptr);
+    tab.setStyleSheet(QStringLiteral(
+        "QPushButton { font-weight: bold; } QLabel { font-weight: bold; } QCheckBox { font-weight: bold; }"));
+    QFont font = tab.font();
+    font.setPointSizeF(font.pointSizeF() * 1.25);
+    tab.setFont(font);
+    for (int iWidth : {1200, 1300, 1400, 1600})
+    {
+        SCOPED_TRACE(iWidth);
+        layoutFaultsAt(&tab, iWidth, 800);
+        EXPECT_FALSE(tab.overview()->isScrolling());
+    }
+}
