@@ -9,10 +9,9 @@
 
 #include "app/widgets/tovix_widget.h"
 #include "core/runtime/types.h"
+#include "gui/medsigpro/neuro/tremor_analysis_stages.h"
 
 class TabAlgoStructureCommonOverviewGui;
-class TabAlgoStructureTovixTremorAnalysisSignaltestKstest;
-class TabAlgoStructureTovixTremorAnalysisSignaltestZerotest;
 class TovixGuiSpinBox;
 struct tTovixAlgCoreNeuroTremorAnalysisSignaltest;
 struct tTovixAlgCoreNeuroTremorAnalysisSignaltestCombiner;

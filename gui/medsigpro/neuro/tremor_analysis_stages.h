@@ -36,76 +36,32 @@ private:
     TabAlgoStructureCommonOverviewGui* m_pOverview = nullptr;
 };
 
-class TabAlgoStructureTovixTremorAnalysisAccpreprocessing : public TovixTremorStageTab
+// A stage's tab on its core struct; iTag tells apart stages that share a
+// struct (the zero and KS tests).
+template <typename Core, int iTag = 0>
+class TovixTremorStageTabOf : public TovixTremorStageTab
 {
-    Q_OBJECT
 public:
-    TabAlgoStructureTovixTremorAnalysisAccpreprocessing(tTovixAlgCoreNeuroTremorAnalysisAccpreprocessing* ps,
-                                                        TovixWidget* pParentTovixWidget, QWidget* pParent)
+    TovixTremorStageTabOf(Core* ps, TovixWidget* pParentTovixWidget, QWidget* pParent)
         : TovixTremorStageTab(pParentTovixWidget, pParent), m_ps(ps)
     {
     }
+    Core* core() const { return m_ps; }
 
 private:
-    tTovixAlgCoreNeuroTremorAnalysisAccpreprocessing* m_ps;  // not owned
+    Core* m_ps;  // not owned
 };
 
-class TabAlgoStructureTovixTremorAnalysisClassification : public TovixTremorStageTab
-{
-    Q_OBJECT
-public:
-    TabAlgoStructureTovixTremorAnalysisClassification(tTovixAlgCoreNeuroTremorAnalysisClassification* ps,
-                                                      TovixWidget* pParentTovixWidget, QWidget* pParent)
-        : TovixTremorStageTab(pParentTovixWidget, pParent), m_ps(ps)
-    {
-    }
-
-private:
-    tTovixAlgCoreNeuroTremorAnalysisClassification* m_ps;  // not owned
-};
-
-class TabAlgoStructureTovixTremorAnalysisFeatureextraction : public TovixTremorStageTab
-{
-    Q_OBJECT
-public:
-    TabAlgoStructureTovixTremorAnalysisFeatureextraction(tTovixAlgCoreNeuroTremorAnalysisFeatureextraction* ps,
-                                                         TovixWidget* pParentTovixWidget, QWidget* pParent)
-        : TovixTremorStageTab(pParentTovixWidget, pParent), m_ps(ps)
-    {
-    }
-
-private:
-    tTovixAlgCoreNeuroTremorAnalysisFeatureextraction* m_ps;  // not owned
-};
-
-// The zero test and the KS test share their core struct.
-class TabAlgoStructureTovixTremorAnalysisSignaltestZerotest : public TovixTremorStageTab
-{
-    Q_OBJECT
-public:
-    TabAlgoStructureTovixTremorAnalysisSignaltestZerotest(tTovixAlgCoreNeuroTremorAnalysisSignaltestZerotest* ps,
-                                                          TovixWidget* pParentTovixWidget, QWidget* pParent)
-        : TovixTremorStageTab(pParentTovixWidget, pParent), m_ps(ps)
-    {
-    }
-
-private:
-    tTovixAlgCoreNeuroTremorAnalysisSignaltestZerotest* m_ps;  // not owned
-};
-
-class TabAlgoStructureTovixTremorAnalysisSignaltestKstest : public TovixTremorStageTab
-{
-    Q_OBJECT
-public:
-    TabAlgoStructureTovixTremorAnalysisSignaltestKstest(tTovixAlgCoreNeuroTremorAnalysisSignaltestZerotest* ps,
-                                                        TovixWidget* pParentTovixWidget, QWidget* pParent)
-        : TovixTremorStageTab(pParentTovixWidget, pParent), m_ps(ps)
-    {
-    }
-
-private:
-    tTovixAlgCoreNeuroTremorAnalysisSignaltestZerotest* m_ps;  // not owned
-};
+using TabAlgoStructureTovixTremorAnalysisAccpreprocessing =
+    TovixTremorStageTabOf<tTovixAlgCoreNeuroTremorAnalysisAccpreprocessing>;
+using TabAlgoStructureTovixTremorAnalysisClassification =
+    TovixTremorStageTabOf<tTovixAlgCoreNeuroTremorAnalysisClassification>;
+using TabAlgoStructureTovixTremorAnalysisFeatureextraction =
+    TovixTremorStageTabOf<tTovixAlgCoreNeuroTremorAnalysisFeatureextraction>;
+using TabAlgoStructureTovixTremorAnalysisSignaltestZerotest =
+    TovixTremorStageTabOf<tTovixAlgCoreNeuroTremorAnalysisSignaltestZerotest, 0>;
+using TabAlgoStructureTovixTremorAnalysisSignaltestKstest =
+    TovixTremorStageTabOf<tTovixAlgCoreNeuroTremorAnalysisSignaltestZerotest, 1>;
 
 // ------------------------------------------------------------ parameter objects
 

@@ -5,12 +5,10 @@
 // bActive (relaxed atomic stores; the processing runs a sub-module only
 // while its byte is set).  GUI thread; the struct must outlive the tab.
 #include "app/widgets/tovix_widget.h"
+#include "gui/medsigpro/neuro/tremor_analysis_stages.h"
 
 class TabAlgoStructureCommonOverviewGui;
-class TabAlgoStructureTovixTremorAnalysisAccpreprocessing;
-class TabAlgoStructureTovixTremorAnalysisClassification;
 class TabAlgoStructureTovixTremorAnalysisEmgpreprocessing;
-class TabAlgoStructureTovixTremorAnalysisFeatureextraction;
 class TabAlgoStructureTovixTremorAnalysisSignaltest;
 struct tTovixAlgCoreNeuroTremorAnalysis;
 
