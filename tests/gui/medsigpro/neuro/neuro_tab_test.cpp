@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/widgets/info_tab.h"
 #include "app/widgets/overview_page.h"
+#include "app/widgets/tovix_widget.h"
 #include "core/medsigpro/neuro/nerve_analysis_ini.h"
 #include "core/medsigpro/neuro/neuro.h"
 #include "core/medsigpro/neuro/neuro_ini.h"
@@ -183,4 +185,31 @@ TEST_F(NeuroTabTest, DiagramFitsWithoutScrollingInTheMainWindowLook)
         layoutFaultsAt(&tab, iWidth, 800);
         EXPECT_FALSE(tab.overview()->isScrolling());
     }
+}
+
+// Every information page the neurology tree names (nerve and tremor pages,
+// the common selection, conversion and filter pages) exists.
+TEST_F(NeuroTabTest, EveryNamedInfoPageExists)
+{
+    tNeuroTab* ps = make(kNeuroTabAllOn);
+    ASSERT_NE(ps, nullptr);
+    const bool bPagesWere = TovixWidget::infoTabsEnabled();
+    TovixWidget::setInfoTabsEnabled(true);
+    {
+        TabAlgoStructureTovixNeuro tab(ps, nullptr, nullptr);
+        int iNamed = 0;
+        QStringList urls;
+        for (const TovixWidget* w : tab.findChildren<TovixWidget*>())
+            if (const InfoTab* pInfo = w->infoTab())
+            {
+                ++iNamed;
+                EXPECT_TRUE(pInfo->isAvailable()) << pInfo->url().toStdString();
+                if (!urls.contains(pInfo->url()))
+                    urls << pInfo->url();
+            }
+        EXPECT_GE(iNamed, 15);
+        EXPECT_TRUE(urls.contains(QStringLiteral("qrc:/res/gui_pc_tremor_analysis_overview.html")));
+        RecordProperty("pages", urls.join(QLatin1Char(' ')).toStdString());
+    }
+    TovixWidget::setInfoTabsEnabled(bPagesWere);
 }
