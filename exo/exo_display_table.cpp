@@ -13,6 +13,7 @@
 #include "exo/exo_sonar_settings.h"
 #include "exo/medical/exo_me.h"
 #include "exo/medical/exo_parkinson.h"
+#include "exo/medical/exo_tremor.h"
 
 #include "core/runtime/message.h"
 
@@ -110,6 +111,18 @@ QWidget* makeParkinsonTab(void* pvSettings, TovixWidget* pParent)
     return new TabTovixExoParkinson(static_cast<TovixExoParkinsonValue*>(pvSettings), pParent);
 }
 
+// The tremor window reads the tremor analysis of the neurology (without it
+// the window is built empty).
+QWidget* makeTremor(tTovixAlgCore* psCore, void* pvSettings, bool*, TovixExoWindow* pWindow)
+{
+    return new TovixExoTremor(psCore, static_cast<TovixExoTremorSettings*>(pvSettings), pWindow);
+}
+
+QWidget* makeTremorTab(void* pvSettings, TovixWidget* pParent)
+{
+    return new TabTovixExoTremor(static_cast<TovixExoTremorSettings*>(pvSettings), pParent);
+}
+
 template <class Display, void (Display::*pf)()>
 void call(QWidget* pDisplay)
 {
@@ -142,6 +155,8 @@ const TovixExoDisplayFactory kTovixExoDisplayFactories[] = {
     {TOVIX_EXO_KIND_GPS, &makeGps, &call<TovixExoGps, &TovixExoGps::onProcessingStarted>,
      &call<TovixExoGps, &TovixExoGps::onProcessingStopped>, &call<TovixExoGps, &TovixExoGps::applySettings>, nullptr,
      "GPS", &makeGpsTab},
+    {TOVIX_EXO_KIND_TREMOR, &makeTremor, &call<TovixExoTremor, &TovixExoTremor::onProcessingStarted>,
+     &call<TovixExoTremor, &TovixExoTremor::onProcessingStopped>, nullptr, nullptr, "Tremor", &makeTremorTab},
 };
 const int iTovixExoNumDisplayFactories =
     static_cast<int>(sizeof(kTovixExoDisplayFactories) / sizeof(kTovixExoDisplayFactories[0]));

@@ -15,6 +15,7 @@
 #include "exo/exo_displays.h"
 #include "exo/exo_settings.h"
 #include "exo/exo_sonar_settings.h"
+#include "exo/medical/exo_tremor.h"
 #include "ini/config_ini.h"
 
 class QButtonGroup;
@@ -108,6 +109,7 @@ private:
     // exo.ini.
     TovixAlgstructConfigIni* m_pMeSlot = nullptr;
     TovixAlgstructConfigIni* m_pCardioSlot = nullptr;
+    TovixExoTremorSettings m_tremor;
 };
 
 // The tab for the main window's tab factory.

@@ -6,6 +6,7 @@
 #include "core/runtime/param_table.h"
 #include "core/medsigpro/logo/logo.h"
 #include "core/medsigpro/medsigpro_child.h"
+#include "core/medsigpro/neuro/neuro.h"
 #include "core/runtime/shared_field.h"
 
 namespace
@@ -197,8 +198,17 @@ bool createChild(tMs* ps, const tTovixAlgCoreConfig* psList, int c, tTovixAlgCor
         bCreated = ps->psSigselLspOut != nullptr;
         break;
     }
+    case kNeuro:
+    {
+        tTovixAlgCoreNeuro* psNeuro = TovixAlgCoreNeuroInit(ps->psMemManagement, ps->psProfiler, F, fs,
+                                                            ps->iNumAuxMicIn, ps->iNumMedIn, ps->iNumAuxLspOut,
+                                                            ps->iNumMedOut);
+        ps->pvNeuro = psNeuro;
+        bCreated = psNeuro != nullptr &&
+                   switchOn(&psNeuro->bActive, "Neuro signal processing inititialization successful.");
+        break;
+    }
     default:
-        // The neurology is not part of this build: switched on, it fails.
         bCreated = false;
         break;
     }
@@ -283,7 +293,15 @@ void TovixAlgCoreMedsigproProcess(tTovixAlgCoreMedsigpro* ps, T_FLOAT** ppfAuxMi
         TovixAlgCoreCardioProcess(ps->psCardio, ppfAuxMicIn, ps->ppfMedInEnh, ps->ppfCardioLspOut,
                                   ps->ppfCardioMedOut);
 
-    // Neurology runs here once it exists.
+    tTovixAlgCoreNeuro* psNeuro = static_cast<tTovixAlgCoreNeuro*>(ps->pvNeuro);
+    if (TovixMedsigproChildRuns(&ps->bNeuroEnabled, psNeuro))
+        TovixAlgCoreNeuroProcess(psNeuro, ppfAuxMicIn, ps->ppfMedInEnh, ps->ppfNeuroLspOut, ps->ppfNeuroMedOut);
+    else if (psNeuro != nullptr)
+    {
+        // Bypassed: its outputs fall silent rather than repeat the last frame.
+        TovixPalSet2DFloatToZero(ps->ppfNeuroMedOut, iMedOut, F);
+        TovixPalSet2DFloatToZero(ps->ppfNeuroLspOut, iLsp, F);
+    }
 
     if (TovixMedsigproChildRuns(&ps->bSiggenEnabled, ps->psSiggen))
         TovixAlgCoreCommonSiggenProcess(ps->psSiggen, nullptr, ps->ppfSiggenOut);
@@ -362,6 +380,12 @@ int TovixAlgCoreMedsigproReset(tTovixAlgCoreMedsigpro* ps)
         if (iResult != 0)
             return iResult;
     }
+    if (ps->pvNeuro != nullptr && ps->bNeuroEnabled)
+    {
+        const int iResult = TovixAlgCoreNeuroReset(static_cast<tTovixAlgCoreNeuro*>(ps->pvNeuro));
+        if (iResult != 0)
+            return iResult;
+    }
     if (ps->psSiggen != nullptr && ps->bSiggenEnabled)
     {
         const int iResult = TovixAlgCoreCommonSiggenReset(ps->psSiggen);
@@ -393,6 +417,12 @@ int TovixAlgCoreMedsigproFree(tTovixAlgCoreMedsigpro* ps)
             ps->pvLogo = nullptr;
     }
     TovixMedsigproFreeChild(&iResult, &ps->psCardio, TovixAlgCoreCardioFree);
+    if (iResult == 0 && ps->pvNeuro != nullptr)
+    {
+        iResult = TovixAlgCoreNeuroFree(static_cast<tTovixAlgCoreNeuro*>(ps->pvNeuro));
+        if (iResult == 0)
+            ps->pvNeuro = nullptr;
+    }
     TovixMedsigproFreeChild(&iResult, &ps->psSiggen, TovixAlgCoreCommonSiggenFree);
     for (tTovixAlgCoreCommonSigsel** pps : {&ps->psSigselExcOut, &ps->psSigselMedOut, &ps->psSigselLspOut})
         TovixMedsigproFreeChild(&iResult, pps, TovixAlgCoreCommonSigselFree);

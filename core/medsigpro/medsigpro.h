@@ -11,12 +11,12 @@
 // excitation equaliser ("ExcSigEqualizer"), medical output selection
 // ("Inputsignalsel(m)"), loudspeaker selection ("Inputsignalsel(l)").  A
 // child that fails clears its switch and every later one; the top still
-// succeeds.  The neurology is not part of this build yet: switched on, it
-// fails with its message.  The logopedic child (core/medsigpro/logo/logo.h)
+// succeeds.  The logopedic child (core/medsigpro/logo/logo.h)
 // gets the ambience module handed to the init.
 //
-// The cardiology reads the enhanced medical inputs and writes its own
-// medical and loudspeaker outputs; the localisation reads the enhanced
+// The cardiology and the neurology (core/medsigpro/neuro/neuro.h) read the
+// enhanced medical inputs and write their own medical and loudspeaker
+// outputs; the localisation reads the enhanced
 // medical inputs and the excitation before equalisation.
 //
 // Configuration "medsigpro.ini" (empty prefix): "MedicalSignalProcessingActive"
@@ -69,8 +69,8 @@ typedef struct tTovixAlgCoreMedsigpro
     T_FLOAT** ppfSiggenOut;      // [iNumMedOut]
     T_FLOAT** ppfSigselExcOut;   // [iNumMedOut]
     T_FLOAT** ppfEqOut;          // [iNumMedOut]
-    // Children (null when absent).  pvLogo is the tTovixAlgCoreLogo; the
-    // neurologic slot stays empty until that child is built.
+    // Children (null when absent).  pvLogo is the tTovixAlgCoreLogo, pvNeuro
+    // the tTovixAlgCoreNeuro.
     tTovixAlgCoreMedsigproSigenh* psSigenh;
     void* pvLogo;
     tTovixAlgCoreCardio* psCardio;

@@ -5,11 +5,14 @@
 #include "app/family/family_row.h"
 #include "core/medsigpro/logo/logo.h"
 #include "core/medsigpro/medsigpro.h"
+#include "core/medsigpro/neuro/neuro.h"
 #include "core/top/algcore.h"
 #include "core/top/family.h"
 #include "gui/medsigpro/medsigpro_algstruct.h"
 #include "gui/medsigpro/logo/logo_tab.h"
 #include "gui/medsigpro/medsigpro_tab.h"
+#include "gui/medsigpro/neuro/neuro_algstruct.h"
+#include "gui/medsigpro/neuro/neuro_tab.h"
 
 namespace
 {
@@ -31,6 +34,22 @@ const bool kLogoTabFactoryInstalled = [] {
                                                     [](void* pvLogo, TovixWidget* pOwner) -> QWidget* {
                                                         return new TabAlgoStructureTovixLogo(
                                                             static_cast<tTovixAlgCoreLogo*>(pvLogo), pOwner, nullptr);
+                                                    });
+    return true;
+}();
+
+// The neurology module's object and pages, built by the medical object and
+// tab when the module exists.
+const bool kNeuroFactoriesInstalled = [] {
+    TovixAlgstructMedsigpro::setChildFactory(
+        TovixAlgstructMedsigpro::Child::Neuro,
+        [](void* pvNeuro, TovixPlotterCategory* pTop) -> std::shared_ptr<TovixAlgstructConfigIni> {
+            return std::make_shared<TovixAlgstructNeuro>(static_cast<tTovixAlgCoreNeuro*>(pvNeuro), pTop);
+        });
+    TabAlgoStructureTovixMedsigpro::setChildFactory(TabAlgoStructureTovixMedsigpro::Child::Neuro,
+                                                    [](void* pvNeuro, TovixWidget* pOwner) -> QWidget* {
+                                                        return new TabAlgoStructureTovixNeuro(
+                                                            static_cast<tTovixAlgCoreNeuro*>(pvNeuro), pOwner, nullptr);
                                                     });
     return true;
 }();

@@ -2,6 +2,7 @@
 
 #include "core/medsigpro/medsigpro_child.h"
 #include "core/medsigpro/neuro/neuro_ini.h"
+#include "core/medsigpro/neuro/tremor_analysis_child.h"
 #include "core/medsigpro/neuro/tremor_analysis_ini.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
@@ -331,7 +332,8 @@ int initAnalyses(tNeuro* ps)
             return -1;
         }
         TovixAlgCoreMessage("Tremor signal processing initialization successful.", TOVIX_MESSAGE_DEBUG);
-        TovixAlgCoreFieldStore(&ps->psTremorAnalysis->bActive, static_cast<T_BOOL>(1));
+        TovixAlgCoreFieldStore(&ps->psTremorAnalysis->bActive,
+                               TovixAlgCoreNeuroTremorNodeActive(ps->psTremorAnalysis->psMemManagement));
     }
     return 0;
 }

@@ -142,6 +142,20 @@ const tTovixAlgCoreModuleType* TovixAlgCoreNeuroTremorAnalysisGetType()
     return &kType;
 }
 
+T_BOOL TovixAlgCoreNeuroTremorNodeActive(tTovixAlgCoreMemManagement* psMem)
+{
+    T_BOOL bActive = 1;
+    const tTremor sProbe{};
+    const tTovixAlgCoreParam* psEntry =
+        TovixAlgCoreParamFindElement(&kSettingsTable, &sProbe, &sProbe.bActive, nullptr, nullptr);
+    const char* pcNode = TovixAlgCoreMemmanGetModuleKey(psMem);
+    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kTovixTremorAnalysisIniFile);
+    if (psEntry != nullptr && pcNode != nullptr && psList != nullptr)
+        TovixAlgCoreConfigGetBool(pcNode, psEntry->pcKey, &bActive, psList);
+    TovixAlgCoreConfigFree(psList);
+    return bActive;
+}
+
 const tTovixAlgCoreParamTable* TovixAlgCoreNeuroTremorAnalysisSettings()
 {
     return &kSettingsTable;

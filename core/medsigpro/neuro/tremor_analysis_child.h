@@ -4,8 +4,20 @@
 // "<name> initialization successful." (level 0) and sets the child's bActive,
 // or logs "<name> initialization failed!" (level 3), which ends the parent's
 // init.
+//
+// bActive comes from the node's line under "Module activation" of
+// "neuro_tremor_analysis.ini", "<node key> bActive" (the reader drops the
+// blank: "<node key>bActive"), so that a bypass saved from the diagram's
+// "On" box survives a restart; without that line it is true.  The bare
+// "bActive" every module of the tree reads is one key for all of them and
+// decides nothing.
+#include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/types.h"
+
+// The node's saved switch (true without a line for it); defined with the
+// tremor analysis, whose table spells the key.
+T_BOOL TovixAlgCoreNeuroTremorNodeActive(tTovixAlgCoreMemManagement* psMem);
 
 // True when the child was made.
 template <typename T>
@@ -17,7 +29,7 @@ inline bool TovixAlgCoreNeuroTremorChildMade(T* psChild, const char* pcName)
         return false;
     }
     TovixAlgCoreMessagef(TOVIX_MESSAGE_DEBUG, "%s initialization successful.", pcName);
-    psChild->bActive = 1;
+    psChild->bActive = TovixAlgCoreNeuroTremorNodeActive(psChild->psMemManagement);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/medsigpro/neuro/tremor_analysis_signaltest.h"
 #include "core/runtime/memman.h"
+#include "gui/medsigpro/neuro/tremor_analysis_stages.h"
 #include "gui/medsigpro/neuro/tremor_ini_section.h"
 #include "ini/ini_line_break.h"
 #include "plotter/plotter_category.h"
@@ -11,7 +12,15 @@ TovixAlgstructTremorAnalysisSignaltest::TovixAlgstructTremorAnalysisSignaltest(
     : m_ps(ps)
 {
     m_pCategory = new TovixPlotterCategory(QStringLiteral("Signal test processing"), pParent, true, nullptr);
+    if (ps->bZerotestEnabled && ps->psZerotest != nullptr)
+        m_pZerotest = std::make_unique<TovixAlgstructTremorAnalysisSignaltestZerotest>(ps->psZerotest);
+    if (ps->bKStestEnabled && ps->psKstest != nullptr)
+        m_pKstest = std::make_unique<TovixAlgstructTremorAnalysisSignaltestKstest>(ps->psKstest);
+    if (ps->bPowertestEnabled && ps->psPowertest != nullptr)
+        m_pPowertest = std::make_unique<TovixAlgstructTremorAnalysisSignaltestPowertest>(ps->psPowertest);
 }
+
+TovixAlgstructTremorAnalysisSignaltest::~TovixAlgstructTremorAnalysisSignaltest() = default;
 
 QString TovixAlgstructTremorAnalysisSignaltest::generateIniText() const
 {

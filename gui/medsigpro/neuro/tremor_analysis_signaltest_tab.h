@@ -9,8 +9,11 @@
 
 #include "app/widgets/tovix_widget.h"
 #include "core/runtime/types.h"
+#include "gui/medsigpro/neuro/tremor_analysis_stages.h"
 
+class TabAlgoStructureCommonOverviewGui;
 class TovixGuiSpinBox;
+struct tTovixAlgCoreNeuroTremorAnalysisSignaltest;
 struct tTovixAlgCoreNeuroTremorAnalysisSignaltestCombiner;
 struct tTovixAlgCoreNeuroTremorAnalysisSignaltestPowertest;
 
@@ -54,6 +57,30 @@ public:
 private:
     tTovixAlgCoreNeuroTremorAnalysisSignaltestCombiner* m_ps;  // not owned
     TabAlgoStructureTovixCombinerComboBox* m_pType = nullptr;
+};
+
+// The signal test: a page per test enabled at construction and the "Main"
+// diagram whose "On" boxes switch the tests in the running core (their
+// enable flags, relaxed atomic stores; the processing reads them per frame).
+class TabAlgoStructureTovixTremorAnalysisSignaltest : public TovixWidget
+{
+    Q_OBJECT
+public:
+    TabAlgoStructureTovixTremorAnalysisSignaltest(tTovixAlgCoreNeuroTremorAnalysisSignaltest* ps,
+                                                  TovixWidget* pParentTovixWidget, QWidget* pParent);
+    TovixTabWidget* tabs() const { return m_pTabs; }
+    TabAlgoStructureCommonOverviewGui* overview() const { return m_pOverview; }
+    TabAlgoStructureTovixTremorAnalysisSignaltestPowertest* powertestPage() const { return m_pPowertest; }
+    TabAlgoStructureTovixTremorAnalysisSignaltestCombiner* combinerPage() const { return m_pCombiner; }
+
+private:
+    tTovixAlgCoreNeuroTremorAnalysisSignaltest* m_ps;  // not owned
+    TovixTabWidget* m_pTabs = nullptr;
+    TabAlgoStructureCommonOverviewGui* m_pOverview = nullptr;
+    TabAlgoStructureTovixTremorAnalysisSignaltestZerotest* m_pZerotest = nullptr;
+    TabAlgoStructureTovixTremorAnalysisSignaltestKstest* m_pKstest = nullptr;
+    TabAlgoStructureTovixTremorAnalysisSignaltestPowertest* m_pPowertest = nullptr;
+    TabAlgoStructureTovixTremorAnalysisSignaltestCombiner* m_pCombiner = nullptr;
 };
 
 #endif

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/medsigpro/medsigpro.h"
+#include "core/medsigpro/neuro/neuro.h"
 #include "core/pal/pal_nd.h"
 #include "core/pal/random.h"
 #include "core/runtime/message.h"
@@ -146,7 +147,6 @@ TEST_F(MedsigproTopTest, AChildFailureClearsItAndEveryLaterChild)
         // The logopedic module refuses a negative channel count of its own.
         {"bLogoEnabled", "Logopedic signal processing inititialization failed!", "", false,
          "LOGO bParkinsonEnabled = 1\nLOGO iNumMicToPark = -1\n"},
-        {"bNeuroEnabled", "Neuro signal processing inititialization failed!", "", false},
         {"bLocEnabled", "Localization inititialization failed!",
          "piResPoints0 = 1000\npiResPoints1 = 1000\npiResPoints2 = 1000\n", true},
     };
@@ -195,6 +195,41 @@ TEST_F(MedsigproTopTest, AChildFailureClearsItAndEveryLaterChild)
         EXPECT_EQ(TovixAlgCoreMedsigproReset(ps), 0);
         EXPECT_EQ(TovixAlgCoreMedsigproFree(ps), 0);
     }
+}
+
+// The neurology is created after the cardiology when its switch is set
+// (its bActive set by the top), runs every frame on the enhanced inputs
+// (its tremor analysis counts the frames), is reset with the top, stops and
+// silences its outputs when its switch goes off at run time, and is freed.
+TEST_F(MedsigproTopTest, NeurologyIsCreatedRunResetAndFreed)
+{
+    writeConfigFile("medsigpro.ini", "bNeuroEnabled = 1\nbCardioEnabled = 1\n");
+    writeConfigFile("medsigpro_neuro.ini", "iNumENGIn = 1\niNumEMGIn = 1\niNumAccIn = 1\n"
+                                           "bNeuroNerveAnalysis = 1\nbNeuroTremorAnalysisEnabled = 1\n");
+    writeConfigFile("neuro_nerve_analysis.ini", "bNeuroSiggen = 1\n");
+    MessageCapture capture;
+    tTop* ps = init(1, 3, 1, 2);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(capture.count("Neuro signal processing inititialization successful.", TOVIX_MESSAGE_DEBUG), 1)
+        << capture.dump();
+    tTovixAlgCoreNeuro* psNeuro = static_cast<tTovixAlgCoreNeuro*>(ps->pvNeuro);
+    ASSERT_NE(psNeuro, nullptr);
+    EXPECT_EQ(psNeuro->bActive, 1);
+    EXPECT_NE(ps->psCardio, nullptr);
+    ASSERT_NE(psNeuro->psTremorAnalysis, nullptr);
+    Rows in = ramps(3), lsp(1, kTopF), out(2, kTopF);
+    for (int f = 0; f < 3; ++f)
+        frame(ps, in, lsp, out);
+    EXPECT_EQ(psNeuro->psTremorAnalysis->iFrameCount, 3);
+    EXPECT_EQ(TovixAlgCoreMedsigproReset(ps), 0);
+    TovixPalSet2DFloatToValue(ps->ppfNeuroMedOut, 2, kTopF, 7.0f);
+    ps->bNeuroEnabled = 0;
+    frame(ps, in, lsp, out);
+    EXPECT_EQ(psNeuro->psTremorAnalysis->iFrameCount, 3) << "not run while switched off";
+    for (int i = 0; i < 2; ++i)
+        for (int n = 0; n < kTopF; ++n)
+            ASSERT_EQ(ps->ppfNeuroMedOut[i][n], 0.0f);
+    EXPECT_EQ(TovixAlgCoreMedsigproFree(ps), 0);
 }
 
 // The selections need outputs to select into; without them the sum paths.

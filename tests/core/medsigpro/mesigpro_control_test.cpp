@@ -201,8 +201,12 @@ TEST_F(MeControlTest, BothPathsCarryTheFrame)
                 }
             }
         }
-        // The carrier compensation's error window is bin 40 of channel 1.
-        EXPECT_EQ(ps->psCarcan->ppfSpec[0][0], std::hypot(ps->ppcSpectrum[1][40].re, ps->ppcSpectrum[1][40].im));
+        // The carrier compensation's error window is bin 40 of channel 1
+        // (its single-precision magnitude within 4 ulps of the double one:
+        // without the selection the bin holds only the filterbank's guard
+        // trace, whose value depends on the frames processed before).
+        EXPECT_FLOAT_EQ(ps->psCarcan->ppfSpec[0][0],
+                        float(std::hypot(ps->ppcSpectrum[1][40].re, ps->ppcSpectrum[1][40].im)));
         EXPECT_EQ(gen.sineOn[0], 1);
         EXPECT_EQ(gen.sineFreq[0], 860.0f);
         EXPECT_EQ(gen.dcOn, std::vector<T_BOOL>({1, 1}));

@@ -295,3 +295,20 @@ TEST_F(NeuroTest, OfflineMinuteThroughTheTop)
     EXPECT_EQ(iHigh, 44 * starts.size());
     EXPECT_EQ(TovixAlgCoreNeuroFree(ps), 0);
 }
+
+// The tremor analysis's saved switch, "Tremorana bActive" in its own file,
+// is what the neurology module sets after its init (on without the line).
+TEST_F(NeuroTest, TremorAnalysisTakesItsSavedSwitch)
+{
+    for (const char* pcLine : {"", "    Tremorana bActive            = false\r\n", "    Tremorana bActive = true\r\n"})
+    {
+        SCOPED_TRACE(pcLine);
+        writeNeuroIni("iNumEMGIn = 1\r\niNumAccIn = 1\r\nbNeuroTremorAnalysisEnabled = true\r\n");
+        writeTremorIni(std::string("bActive = true\r\n") + pcLine);
+        tNeuro* ps = TovixAlgCoreNeuroInit(psRoot, psRootProfiler, 64, 44100.0f, 0, 2, 0, 1);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_NE(ps->psTremorAnalysis, nullptr);
+        EXPECT_EQ(ps->psTremorAnalysis->bActive, std::string(pcLine).find("false") == std::string::npos ? 1 : 0);
+        EXPECT_EQ(TovixAlgCoreNeuroFree(ps), 0);
+    }
+}

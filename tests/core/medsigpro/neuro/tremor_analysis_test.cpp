@@ -403,3 +403,47 @@ TEST_F(TremorTest, WindowRequestsWhileFramesRun)
     EXPECT_EQ(ps->iPaused, 0);
     EXPECT_EQ(TovixAlgCoreNeuroTremorAnalysisFree(ps), 0);
 }
+
+// Each node's saved switch, "<node key> bActive" under "Module activation"
+// (the reader drops the blank), is what its parent sets after init; a node
+// without such a line is on, and the bare "bActive" every module reads
+// decides nothing.
+TEST_F(TremorTest, SavedNodeSwitchesAreReadBack)
+{
+    const std::string allOn = "bEmgpreprocessingEnabled = true\r\nbAccpreprocessingEnabled = true\r\n"
+                              "bSignaltestEnabled = true\r\nbFeatureextractionEnabled = true\r\n"
+                              "bClassificationEnabled = true\r\nbZerotestEnabled = true\r\nbKStestEnabled = true\r\n"
+                              "bPowertestEnabled = true\r\nbCombinerEnabled = true\r\n";
+    const struct
+    {
+        const char* pcLines;
+        int emg, acc, sig, feat, cls, zero, ks, power, comb;
+    } cases[] = {
+        {"", 1, 1, 1, 1, 1, 1, 1, 1, 1},
+        {"bActive = false\r\n", 1, 1, 1, 1, 1, 1, 1, 1, 1},
+        {"    EMGpre bActive = false\r\n    Featextr bActive = false\r\n    KStest bActive = false\r\n", 0, 1, 1,
+         0, 1, 1, 0, 1, 1},
+        {"    ACCpre bActive = false\r\n    Class bActive = false\r\n    Sigtest bActive = true\r\n"
+         "    Pwrtest bActive = false\r\n    Comb bActive = false\r\n    Zerotest bActive = false\r\n",
+         1, 0, 1, 1, 0, 0, 1, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pcLines);
+        writeConfigFile("neuro_tremor_analysis.ini", allOn + c.pcLines);
+        tTremor* ps = TovixAlgCoreNeuroTremorAnalysisInit(psRoot, psRootProfiler, 32, 1000.0f, 1, 1);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_NE(ps->psSignaltest, nullptr);
+        const tTovixAlgCoreNeuroTremorAnalysisSignaltest* psSig = ps->psSignaltest;
+        EXPECT_EQ(ps->psEmgpreprocessing->bActive, c.emg);
+        EXPECT_EQ(ps->psAccpreprocessing->bActive, c.acc);
+        EXPECT_EQ(psSig->bActive, c.sig);
+        EXPECT_EQ(ps->psFeatureextraction->bActive, c.feat);
+        EXPECT_EQ(ps->psClassification->bActive, c.cls);
+        EXPECT_EQ(psSig->psZerotest->bActive, c.zero);
+        EXPECT_EQ(psSig->psKstest->bActive, c.ks);
+        EXPECT_EQ(psSig->psPowertest->bActive, c.power);
+        EXPECT_EQ(psSig->psCombiner->bActive, c.comb);
+        EXPECT_EQ(TovixAlgCoreNeuroTremorAnalysisFree(ps), 0);
+    }
+}
