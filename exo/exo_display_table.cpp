@@ -10,6 +10,7 @@
 #include "exo/exo_webpage.h"
 #include "exo/exo_window.h"
 #include "exo/exo_sonar_settings.h"
+#include "exo/medical/exo_cardio.h"
 #include "exo/medical/exo_me.h"
 
 #include "core/runtime/message.h"
@@ -85,6 +86,19 @@ QWidget* makeMeTab(void* pvSettings, TovixWidget* pParent)
     return new TabTovixExoMe(pvSettings, pParent);
 }
 
+// The cardio window reads the R-wave analysis of the cardiology chain
+// (without it the window is built empty); its settings record is the slot
+// for its exo.ini text.
+QWidget* makeCardio(tTovixAlgCore* psCore, void* pvSettings, bool*, TovixExoWindow* pWindow)
+{
+    return new TovixExoCardio(psCore, static_cast<TovixAlgstructConfigIni**>(pvSettings), pWindow);
+}
+
+QWidget* makeCardioTab(void* pvSettings, TovixWidget* pParent)
+{
+    return new TabTovixExoCardio(pvSettings, pParent);
+}
+
 template <class Display, void (Display::*pf)()>
 void call(QWidget* pDisplay)
 {
@@ -111,6 +125,9 @@ const TovixExoDisplayFactory kTovixExoDisplayFactories[] = {
      &makeSonarOperatorTab},
     {TOVIX_EXO_KIND_ME, &makeMe, &call<TovixExoMe, &TovixExoMe::onProcessingStarted>,
      &call<TovixExoMe, &TovixExoMe::onProcessingStopped>, nullptr, nullptr, "ME sensor", &makeMeTab},
+    {TOVIX_EXO_KIND_CARDIO, &makeCardio, &call<TovixExoCardio, &TovixExoCardio::onProcessingStarted>,
+     &call<TovixExoCardio, &TovixExoCardio::onProcessingStopped>, nullptr,
+     &call<TovixExoCardio, &TovixExoCardio::restoreDockLayout>, "HRV analysis", &makeCardioTab},
 };
 const int iTovixExoNumDisplayFactories =
     static_cast<int>(sizeof(kTovixExoDisplayFactories) / sizeof(kTovixExoDisplayFactories[0]));
