@@ -425,6 +425,7 @@ TabTovixExoCardio::TabTovixExoCardio(void* pvSettings, TovixWidget* pParentTovix
     auto* pInfo = new QGroupBox(QStringLiteral("Information"), this);
     auto* pInfoLayout = new QGridLayout(pInfo);
     auto* pView = new QWebEngineView(pInfo);
+    mpInfoView = pView;
     auto* pPage = new ExoCardioInfoPage(pView);
     // A local page: no plug-ins.
     pPage->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);

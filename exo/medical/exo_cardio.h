@@ -27,6 +27,7 @@ class QPushButton;
 class QScrollArea;
 class QTimerEvent;
 class QUrl;
+class QWebEngineView;
 class TovixBPMControl;
 class TovixPlotterGui;
 struct tTovixAlgCore;
@@ -120,6 +121,8 @@ public:
     TabTovixExoCardio(void* pvSettings, TovixWidget* pParentTovixWidget, QWidget* pParent = nullptr);
 
     void* mpvSettings;
+    // The information page; it loads only the program's own resources.
+    QWebEngineView* mpInfoView = nullptr;
 
 signals:
     void paramsChanged();

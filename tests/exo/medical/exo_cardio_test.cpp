@@ -367,11 +367,21 @@ TEST_F(CardioWindowHrv, TwoThousandBeatsThroughTheChain)
     EXPECT_TRUE(QFile::exists(configFile("plotter_cardio_liveview.ini")));
     EXPECT_TRUE(QFile::exists(configFile("window_settings_exo_cardio.ini")));
     {
+        // A new window restores the arrangement; a rearrangement lasts until
+        // the host window is resized.
         TovixAlgstructConfigIni* pSlot = nullptr;
-        TovixExoCardio again(&chain.core, &pSlot, nullptr);
-        const QList<QDockWidget*> tabbed = again.mpInner->tabifiedDockWidgets(again.mDocks[2]);
+        TovixExo host(nullptr, TOVIX_EXO_KIND_CARDIO, false, &chain.core, &pSlot, QString(), &screens);
+        auto* pAgain = qobject_cast<TovixExoCardio*>(host.display());
+        ASSERT_NE(pAgain, nullptr);
+        QList<QDockWidget*> tabbed = pAgain->mpInner->tabifiedDockWidgets(pAgain->mDocks[2]);
         ASSERT_EQ(tabbed.size(), 1);
-        EXPECT_EQ(tabbed[0], again.mDocks[3]);
+        EXPECT_EQ(tabbed[0], pAgain->mDocks[3]);
+        pAgain->mpInner->splitDockWidget(pAgain->mDocks[2], pAgain->mDocks[3], Qt::Horizontal);
+        EXPECT_TRUE(pAgain->mpInner->tabifiedDockWidgets(pAgain->mDocks[2]).isEmpty());
+        host.resizeExoWidgets();
+        tabbed = pAgain->mpInner->tabifiedDockWidgets(pAgain->mDocks[2]);
+        ASSERT_EQ(tabbed.size(), 1);
+        EXPECT_EQ(tabbed[0], pAgain->mDocks[3]);
     }
 }
 
@@ -408,6 +418,25 @@ TEST_F(CardioWindowHrv, ClosingWritesThePlotterFileFirst)
     QFile plotter(s_plotterPath);
     ASSERT_TRUE(plotter.open(QIODevice::ReadOnly));
     EXPECT_FALSE(plotter.readAll().isEmpty());
+}
+
+// A plotter file that cannot be written is reported at level 3 and the
+// layout is saved all the same.
+TEST_F(CardioWindowHrv, UnwritablePlotterFileIsReported)
+{
+    writeCardioIni("");
+    CardioChain chain(psRoot, psRootProfiler);
+    ASSERT_NE(chain.psRwave, nullptr);
+    const QString plotter = configFile("plotter_cardio_liveview.ini");
+    ASSERT_TRUE(QDir().mkpath(plotter));  // a folder in the file's place
+    MessageCapture capture;
+    {
+        TovixExoCardio window(&chain.core, nullptr, nullptr);
+    }
+    const std::string text = "Ini file \"" + plotter.toStdString() +
+                             "\"could not be saved. Please check write-permissions for this directory.";
+    EXPECT_EQ(capture.count(text, TOVIX_MESSAGE_ERROR), 1);
+    EXPECT_TRUE(QFile::exists(configFile("window_settings_exo_cardio.ini")));
 }
 
 // Any switch or part off: an empty window that writes nothing on closing.
