@@ -12,6 +12,7 @@
 #include "exo/exo_sonar_settings.h"
 #include "exo/medical/exo_cardio.h"
 #include "exo/medical/exo_me.h"
+#include "exo/medical/exo_me_localization.h"
 
 #include "core/runtime/message.h"
 
@@ -99,6 +100,18 @@ QWidget* makeCardioTab(void* pvSettings, TovixWidget* pParent)
     return new TabTovixExoCardio(pvSettings, pParent);
 }
 
+// The localisation window reads the module of the medical family (without
+// it the window is built empty) with its 3-D object folder and rate.
+QWidget* makeLocalization(tTovixAlgCore* psCore, void* pvSettings, bool*, TovixExoWindow* pWindow)
+{
+    return new TovixExoMeLocalization(psCore, static_cast<TovixExoLocalizationSettings*>(pvSettings), pWindow);
+}
+
+QWidget* makeLocalizationTab(void* pvSettings, TovixWidget* pParent)
+{
+    return new TabTovixExoMeLocalization(static_cast<TovixExoLocalizationSettings*>(pvSettings), pParent);
+}
+
 template <class Display, void (Display::*pf)()>
 void call(QWidget* pDisplay)
 {
@@ -125,6 +138,10 @@ const TovixExoDisplayFactory kTovixExoDisplayFactories[] = {
      &makeSonarOperatorTab},
     {TOVIX_EXO_KIND_ME, &makeMe, &call<TovixExoMe, &TovixExoMe::onProcessingStarted>,
      &call<TovixExoMe, &TovixExoMe::onProcessingStopped>, nullptr, nullptr, "ME sensor", &makeMeTab},
+    {TOVIX_EXO_KIND_LOCALIZATION, &makeLocalization,
+     &call<TovixExoMeLocalization, &TovixExoMeLocalization::onProcessingStarted>,
+     &call<TovixExoMeLocalization, &TovixExoMeLocalization::onProcessingStopped>, nullptr, nullptr, "Localization",
+     &makeLocalizationTab},
     {TOVIX_EXO_KIND_CARDIO, &makeCardio, &call<TovixExoCardio, &TovixExoCardio::onProcessingStarted>,
      &call<TovixExoCardio, &TovixExoCardio::onProcessingStopped>, nullptr,
      &call<TovixExoCardio, &TovixExoCardio::restoreDockLayout>, "HRV analysis", &makeCardioTab},

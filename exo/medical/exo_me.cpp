@@ -146,8 +146,13 @@ TabTovixExoMe::TabTovixExoMe(void* pvSettings, TovixWidget* pParentTovixWidget, 
     : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_exo_levelmeter_overview.html")),
       mpvSettings(pvSettings)
 {
-    auto* pLayout = new QHBoxLayout(this);
-    auto* pBox = new QGroupBox(tr("ME sensor preferences"), this);
+    exoPlaceholderPreferences(this, tr("ME sensor preferences"));
+}
+
+void exoPlaceholderPreferences(QWidget* pTab, const QString& qTitle)
+{
+    auto* pLayout = new QHBoxLayout(pTab);
+    auto* pBox = new QGroupBox(qTitle, pTab);
     pBox->setMinimumHeight(200);
     pBox->setFixedWidth(300);
     auto* pGrid = new QGridLayout(pBox);

@@ -56,6 +56,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
 };
 
+// The page of a window without settings yet: a group with placeholder
+// labels at the top left.
+void exoPlaceholderPreferences(QWidget* pTab, const QString& qTitle);
+
 // The ME window's page in the extra-window settings: it has no settings
 // yet, only a placeholder group.
 class TabTovixExoMe : public TovixWidget
