@@ -390,7 +390,11 @@ TovixBPMPoincare::TovixBPMPoincare(const QString& title, QMainWindow* pParent,
         auto* pCurve = exoCardioCurve(k, mK);
         pCurve->setStyle(QwtPlotCurve::NoCurve);
         const QColor color = exoCardioIntervalColor(k, mK, 240);
-        pCurve->setSymbol(new QwtSymbol(QwtSymbol::XCross, QBrush(color), QPen(color, 3), QSize(6, 6)));
+        auto* pSymbol = new QwtSymbol(QwtSymbol::XCross, QBrush(color), QPen(color, 3), QSize(6, 6));
+        // Up to 9,000 crosses per tick: drawn once and copied, not stroked
+        // one by one.
+        pSymbol->setCachePolicy(QwtSymbol::Cache);
+        pCurve->setSymbol(pSymbol);
         if (mppdXY != nullptr)
         {
             const int n = TovixCardioPoincarePoints(mpsRR, TovixCardioIntervalLength(mpsRR, k), mppdXY[0], mppdXY[1]);
