@@ -14,6 +14,7 @@
 #include "core/runtime/report_html.h"
 #include "core/top/algcore.h"
 #include "exo/medical/exo_cardio_panels.h"
+#include "exo/medical/exo_me.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_gui.h"
 #include "plotter/plotter_gui_control.h"
@@ -232,8 +233,7 @@ TovixExoCardio::TovixExoCardio(tTovixAlgCore* psCore, TovixAlgstructConfigIni** 
         connect(mpShowReport, &QPushButton::clicked, this, &TovixExoCardio::showHtmlReport);
         connect(mpShowPrevious, &QPushButton::clicked, this, &TovixExoCardio::showPreviousHtmlReports);
     }
-    mpStart->setEnabled(true);
-    mpStop->setEnabled(false);
+    exoShowProcessingState(mpStart, mpStop, false);
     addDock(QStringLiteral("Global controls"), QStringLiteral("CardioControl"), pButtons);
 
     // 7. Saved layout, the slot, the one refresh timer.
@@ -298,21 +298,9 @@ QStringList TovixExoCardio::patientValues() const
     return values;
 }
 
-void TovixExoCardio::onProcessingStarted()
-{
-    if (mpStart == nullptr)
-        return;
-    mpStart->setEnabled(false);
-    mpStop->setEnabled(true);
-}
+void TovixExoCardio::onProcessingStarted() { exoShowProcessingState(mpStart, mpStop, true); }
 
-void TovixExoCardio::onProcessingStopped()
-{
-    if (mpStart == nullptr)
-        return;
-    mpStart->setEnabled(true);
-    mpStop->setEnabled(false);
-}
+void TovixExoCardio::onProcessingStopped() { exoShowProcessingState(mpStart, mpStop, false); }
 
 void TovixExoCardio::restoreDockLayout()
 {

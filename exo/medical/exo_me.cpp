@@ -116,21 +116,17 @@ QString TovixExoMe::generateIniText() const
            mpMsa->generateIniText();
 }
 
-void TovixExoMe::onProcessingStarted()
+void exoShowProcessingState(QPushButton* pStart, QPushButton* pStop, bool bRunning)
 {
-    if (mpStart == nullptr)
+    if (pStart == nullptr || pStop == nullptr)
         return;
-    mpStart->setEnabled(false);
-    mpStop->setEnabled(true);
+    pStart->setEnabled(!bRunning);
+    pStop->setEnabled(bRunning);
 }
 
-void TovixExoMe::onProcessingStopped()
-{
-    if (mpStart == nullptr)
-        return;
-    mpStart->setEnabled(true);
-    mpStop->setEnabled(false);
-}
+void TovixExoMe::onProcessingStarted() { exoShowProcessingState(mpStart, mpStop, true); }
+
+void TovixExoMe::onProcessingStopped() { exoShowProcessingState(mpStart, mpStop, false); }
 
 void TovixExoMe::startTovixProcessing() { TovixAlgCoreNotifyGui("Tovix.System.Start"); }
 

@@ -190,8 +190,7 @@ void TovixExoMeLocalization::onProcessingStarted()
     if (mpsLoc == nullptr)
         return;
     startRefresh();
-    mpStart->setEnabled(false);
-    mpStop->setEnabled(true);
+    exoShowProcessingState(mpStart, mpStop, true);
 }
 
 void TovixExoMeLocalization::onProcessingStopped()
@@ -199,22 +198,19 @@ void TovixExoMeLocalization::onProcessingStopped()
     if (mpsLoc == nullptr)
         return;
     stopRefresh();
-    mpStart->setEnabled(true);
-    mpStop->setEnabled(false);
+    exoShowProcessingState(mpStart, mpStop, false);
 }
 
 void TovixExoMeLocalization::startTovixProcessing()
 {
     TovixAlgCoreNotifyGui("Tovix.System.Start");
-    mpStart->setEnabled(false);
-    mpStop->setEnabled(true);
+    exoShowProcessingState(mpStart, mpStop, true);
 }
 
 void TovixExoMeLocalization::stopTovixProcessing()
 {
     TovixAlgCoreNotifyGui("Tovix.System.Stop");
-    mpStart->setEnabled(true);
-    mpStop->setEnabled(false);
+    exoShowProcessingState(mpStart, mpStop, false);
 }
 
 void TovixExoMeLocalization::resetTovixProcessing() { TovixAlgCoreNotifyGui("Tovix.System.Reset"); }
