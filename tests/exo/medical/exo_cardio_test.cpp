@@ -598,6 +598,42 @@ TEST_F(CardioWindowHrv, ReportButtonsOpenOnlyPagesBelowTheRoot)
     EXPECT_EQ(window.patientValues()[0].toStdString(), "Erika Muster");
 }
 
+// The tachogram's unit follows the time its largest checked interval spans:
+// seconds up to 300 s, minutes below 7,200 s, hours beyond.
+TEST_F(CardioWindowHrv, TachogramUnitFollowsTheSpan)
+{
+    struct Case
+    {
+        int iLength;
+        double dRr;
+        const char* pcTitle;
+        double dFactor;
+    } const cases[] = {
+        {300, 0.8, "Time in seconds", 1.0},
+        {300, 1.9, "Time in minutes", 60.0},
+        {4000, 1.9, "Time in hours", 3600.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pcTitle);
+        writeCardioIni(std::string(kCardioKey) + "iNumIntervalsHist = 1\n" + kCardioKey +
+                       "iLengthBuffer = " + std::to_string(c.iLength) + "\n");
+        CardioChain chain(psRoot, psRootProfiler);
+        ASSERT_NE(chain.psRwave, nullptr);
+        feedBeats(chain.psRwave, std::vector<double>(size_t(c.iLength) + 1, c.dRr));
+        TovixExoCardio window(&chain.core, nullptr, nullptr);
+        emit window.updatePlots();
+        auto* pTacho = dockOf<TovixBPMTachogram>(&window, "BPM Tachogram");
+        ASSERT_NE(pTacho, nullptr);
+        EXPECT_EQ(axisTitle(pTacho->mpPlot, QwtPlot::xBottom).toStdString(), c.pcTitle);
+        const QwtSeriesData<QPointF>* pTimes = pTacho->mCurves[0]->data();
+        ASSERT_EQ(int(pTimes->size()), c.iLength);
+        // Whole samples at 1 kHz: each duration is the rounded RR.
+        const double dSpan = double(c.iLength - 1) * std::round(c.dRr * 1000.0) / 1000.0;
+        EXPECT_NEAR(pTimes->sample(size_t(c.iLength - 1)).x(), -dSpan / c.dFactor, 1e-3 * dSpan / c.dFactor);
+    }
+}
+
 // One interval (K = 1: hue 120), equal RR values (SDNN 0) and a heart-rate
 // histogram with twice the bins of the RR one, in density mode with the
 // heart rate shown: every panel renders (run under ASan as well).
