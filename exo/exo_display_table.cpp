@@ -144,7 +144,7 @@ const TovixExoDisplayFactory kTovixExoDisplayFactories[] = {
      &makeLocalizationTab},
     {TOVIX_EXO_KIND_CARDIO, &makeCardio, &call<TovixExoCardio, &TovixExoCardio::onProcessingStarted>,
      &call<TovixExoCardio, &TovixExoCardio::onProcessingStopped>, nullptr,
-     &call<TovixExoCardio, &TovixExoCardio::restoreDockLayout>, "HRV analysis", &makeCardioTab},
+     &call<TovixExoCardio, &TovixExoCardio::restoreDockLocations>, "HRV analysis", &makeCardioTab},
 };
 const int iTovixExoNumDisplayFactories =
     static_cast<int>(sizeof(kTovixExoDisplayFactories) / sizeof(kTovixExoDisplayFactories[0]));

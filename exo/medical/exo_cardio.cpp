@@ -237,7 +237,7 @@ TovixExoCardio::TovixExoCardio(tTovixAlgCore* psCore, TovixAlgstructConfigIni** 
     addDock(QStringLiteral("Global controls"), QStringLiteral("CardioControl"), pButtons);
 
     // 7. Saved layout, the slot, the one refresh timer.
-    restoreDockLayout();
+    restoreDockLocations();
     if (mppWindowSlot != nullptr)
         *mppWindowSlot = this;
     miTimer = startTimer(RefreshMs, Qt::CoarseTimer);
@@ -302,7 +302,7 @@ void TovixExoCardio::onProcessingStarted() { exoShowProcessingState(mpStart, mpS
 
 void TovixExoCardio::onProcessingStopped() { exoShowProcessingState(mpStart, mpStop, false); }
 
-void TovixExoCardio::restoreDockLayout()
+void TovixExoCardio::restoreDockLocations()
 {
     if (mpInner == nullptr)
         return;

@@ -64,7 +64,7 @@ public:
 
     void onProcessingStarted();
     void onProcessingStopped();
-    void restoreDockLayout();
+    void restoreDockLocations();
     void saveDockLayout();
     // The shown text of the patient record (right column), in row order.
     QStringList patientValues() const;

@@ -471,7 +471,7 @@ TEST_F(CardioWindowHrv, IncompleteChainGivesAnEmptyWindow)
             EXPECT_EQ(window.layout(), nullptr);
             EXPECT_TRUE(window.mDocks.isEmpty());
             window.onProcessingStarted();
-            window.restoreDockLayout();
+            window.restoreDockLocations();
         }
         EXPECT_FALSE(QFile::exists(configFile("plotter_cardio_liveview.ini")));
         EXPECT_FALSE(QFile::exists(configFile("window_settings_exo_cardio.ini")));
