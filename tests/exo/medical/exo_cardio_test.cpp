@@ -21,6 +21,8 @@
 #include "exo/exo_host.h"
 #include "exo/exo_window.h"
 #include "exo/medical/exo_cardio_panels.h"
+#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
 #include "core_root_fixture.h"
 #include "layout_checks.h"
 #include "test_support.h"
@@ -399,6 +401,10 @@ TEST_F(CardioWindowHrv, ClosingWritesThePlotterFileFirst)
     s_plotterPath = configFile("plotter_cardio_liveview.ini");
     s_seen = 0;
     s_plotterFirst = false;
+    // A scenario whose name is not ASCII becomes the live plot's current one.
+    ASSERT_EQ(getPlotterCategoryRoot(), nullptr);
+    auto* pModule = new TovixPlotterCategory(QStringLiteral("Herzfrequenz"), nullptr, true, nullptr);
+    new TovixPlotterScenario(QStringLiteral("Größe µV"), pModule, true, nullptr);
     {
         TovixExoCardio window(&chain.core, nullptr, nullptr);
         QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
@@ -413,11 +419,12 @@ TEST_F(CardioWindowHrv, ClosingWritesThePlotterFileFirst)
     qInstallMessageHandler(nullptr);
     EXPECT_EQ(s_seen, 1);
     EXPECT_TRUE(s_plotterFirst);
-    // The plotter text is UTF-8 and reads back through the plotter reader's
-    // file: it starts with the plotter's own header.
+    delete getPlotterCategoryRoot();
+    // The plotter text is written in UTF-8: the scenario's name survives.
     QFile plotter(s_plotterPath);
     ASSERT_TRUE(plotter.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(plotter.readAll().isEmpty());
+    const QByteArray bytes = plotter.readAll();
+    EXPECT_TRUE(bytes.contains(QStringLiteral("Herzfrequenz.Größe µV").toUtf8())) << bytes.left(2000).toStdString();
 }
 
 // A plotter file that cannot be written is reported at level 3 and the
