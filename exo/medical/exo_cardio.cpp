@@ -37,6 +37,7 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QSpacerItem>
+#include <QStyle>
 #include <QTextDocument>
 #include <QTimerEvent>
 #include <QUrl>
@@ -149,6 +150,9 @@ TovixExoCardio::TovixExoCardio(tTovixAlgCore* psCore, TovixAlgstructConfigIni** 
     mpInner = new QMainWindow();
     mpInner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     mpInner->setDockNestingEnabled(true);
+    // The layout is re-applied on every resize of the host window: the docks
+    // jump to their places instead of sliding there each time.
+    mpInner->setAnimated(false);
     mpScroll->setWidget(mpInner);
 
     // 2. The panels; the control panel is refreshed first on every tick.
@@ -235,6 +239,14 @@ TovixExoCardio::TovixExoCardio(tTovixAlgCore* psCore, TovixAlgstructConfigIni** 
     }
     exoShowProcessingState(mpStart, mpStop, false);
     addDock(QStringLiteral("Global controls"), QStringLiteral("CardioControl"), pButtons);
+
+    // The docks start in one column: the inner window is at least as high as
+    // that column, so the scroll area scrolls instead of the dock layout
+    // dropping docks it has no room for.
+    int iColumn = 0;
+    for (QDockWidget* pDock : mDocks)
+        iColumn += pDock->minimumSizeHint().height() + mpInner->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent);
+    mpInner->setMinimumHeight(iColumn);
 
     // 7. Saved layout, the slot, the one refresh timer.
     restoreDockLocations();

@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -242,6 +243,12 @@ TEST_F(CardioWindowHrv, TwoThousandBeatsThroughTheChain)
         EXPECT_EQ(pSlot, static_cast<TovixAlgstructConfigIni*>(pWin));
         EXPECT_EQ(pWin->psRwaveAnalysis, chain.psRwave);
         ASSERT_EQ(pWin->mDocks.size(), 21);
+        // Every dock of the first arrangement has its place in the inner
+        // window (none is dropped for want of room).
+        QApplication::processEvents();
+        for (QDockWidget* pDock : pWin->mDocks)
+            EXPECT_TRUE(pWin->mpInner->rect().contains(pDock->geometry()))
+                << pDock->objectName().toStdString() << " at " << pDock->x() << "," << pDock->y();
         QStringList names;
         for (QDockWidget* pDock : pWin->mDocks)
         {
@@ -359,7 +366,7 @@ TEST_F(CardioWindowHrv, TwoThousandBeatsThroughTheChain)
         pWin->resize(1400, 900);
         const QString review = reviewPicture(QStringLiteral("exo_cardio_window.png"));
         if (!review.isEmpty())
-            pWin->grab().save(review);
+            pWin->mpInner->grab().save(review);  // every dock, beyond the scrolled view
         // The docks' float buttons are Qt's own, drawn at the style's size.
         QStringList faults = layoutFaultsAt(pWin, 1400, 900);
         faults = faults.filter(QRegularExpression(QStringLiteral("^(?!QDockWidgetTitleButton 'qt_dockwidget_)")));
