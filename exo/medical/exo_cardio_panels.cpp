@@ -274,11 +274,27 @@ TovixBPMMedicalvalues::TovixBPMMedicalvalues(const QString& title, QMainWindow* 
     setWidget(pWidget);
 }
 
+// An unchanged text is not drawn again.
 void TovixBPMMedicalvalues::show(int k, const QString& qText)
 {
+    if (mTexts[k] == qText)
+        return;
     mLcds[k]->display(qText);
     mTexts[k] = qText;
 }
+
+namespace
+{
+// Sets the LCD's text colour; an unchanged colour costs no repaint.
+void exoCardioLcdColor(QLCDNumber* pLcd, const QColor& color)
+{
+    if (pLcd->palette().color(QPalette::WindowText) == color)
+        return;
+    QPalette palette = pLcd->palette();
+    palette.setColor(QPalette::WindowText, color);
+    pLcd->setPalette(palette);
+}
+}  // namespace
 
 void TovixBPMMedicalvalues::updatePlot()
 {
@@ -288,12 +304,10 @@ void TovixBPMMedicalvalues::updatePlot()
     {
         QLCDNumber* pLcd = mLcds[k];
         const bool bFull = TovixCardioIntervalFull(mpsRR, k) != 0;
-        QPalette palette = pLcd->palette();
         if (mpControl->checked(k))
         {
             pLcd->setEnabled(true);
-            palette.setColor(QPalette::WindowText, exoCardioIntervalColor(k, mK, 239));
-            pLcd->setPalette(palette);
+            exoCardioLcdColor(pLcd, exoCardioIntervalColor(k, mK, 239));
             if (bFull)
             {
                 // LF, HF and LF/HF count only while the box is enabled (the
@@ -313,8 +327,7 @@ void TovixBPMMedicalvalues::updatePlot()
         else
         {
             pLcd->setEnabled(false);
-            palette.setColor(QPalette::WindowText, QColor(QStringLiteral("lightGray")));
-            pLcd->setPalette(palette);
+            exoCardioLcdColor(pLcd, QColor(QStringLiteral("lightGray")));
             if (bFull)
             {
                 show(k, QStringLiteral("-"));
