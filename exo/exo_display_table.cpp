@@ -11,9 +11,11 @@
 #include "exo/exo_webpage.h"
 #include "exo/exo_window.h"
 #include "exo/exo_sonar_settings.h"
+#include "exo/medical/exo_cardio.h"
 #include "exo/medical/exo_me.h"
 #include "exo/medical/exo_parkinson.h"
 #include "exo/medical/exo_tremor.h"
+#include "exo/medical/exo_me_localization.h"
 
 #include "core/runtime/message.h"
 
@@ -123,6 +125,31 @@ QWidget* makeTremorTab(void* pvSettings, TovixWidget* pParent)
     return new TabTovixExoTremor(static_cast<TovixExoTremorSettings*>(pvSettings), pParent);
 }
 
+// The cardio window reads the R-wave analysis of the cardiology chain
+// (without it the window is built empty); its settings record is the slot
+// for its exo.ini text.
+QWidget* makeCardio(tTovixAlgCore* psCore, void* pvSettings, bool*, TovixExoWindow* pWindow)
+{
+    return new TovixExoCardio(psCore, static_cast<TovixAlgstructConfigIni**>(pvSettings), pWindow);
+}
+
+QWidget* makeCardioTab(void* pvSettings, TovixWidget* pParent)
+{
+    return new TabTovixExoCardio(pvSettings, pParent);
+}
+
+// The localisation window reads the module of the medical family (without
+// it the window is built empty) with its 3-D object folder and rate.
+QWidget* makeLocalization(tTovixAlgCore* psCore, void* pvSettings, bool*, TovixExoWindow* pWindow)
+{
+    return new TovixExoMeLocalization(psCore, static_cast<TovixExoLocalizationSettings*>(pvSettings), pWindow);
+}
+
+QWidget* makeLocalizationTab(void* pvSettings, TovixWidget* pParent)
+{
+    return new TabTovixExoMeLocalization(static_cast<TovixExoLocalizationSettings*>(pvSettings), pParent);
+}
+
 template <class Display, void (Display::*pf)()>
 void call(QWidget* pDisplay)
 {
@@ -157,6 +184,13 @@ const TovixExoDisplayFactory kTovixExoDisplayFactories[] = {
      "GPS", &makeGpsTab},
     {TOVIX_EXO_KIND_TREMOR, &makeTremor, &call<TovixExoTremor, &TovixExoTremor::onProcessingStarted>,
      &call<TovixExoTremor, &TovixExoTremor::onProcessingStopped>, nullptr, nullptr, "Tremor", &makeTremorTab},
+    {TOVIX_EXO_KIND_LOCALIZATION, &makeLocalization,
+     &call<TovixExoMeLocalization, &TovixExoMeLocalization::onProcessingStarted>,
+     &call<TovixExoMeLocalization, &TovixExoMeLocalization::onProcessingStopped>, nullptr, nullptr, "Localization",
+     &makeLocalizationTab},
+    {TOVIX_EXO_KIND_CARDIO, &makeCardio, &call<TovixExoCardio, &TovixExoCardio::onProcessingStarted>,
+     &call<TovixExoCardio, &TovixExoCardio::onProcessingStopped>, nullptr,
+     &call<TovixExoCardio, &TovixExoCardio::restoreDockLocations>, "HRV analysis", &makeCardioTab},
 };
 const int iTovixExoNumDisplayFactories =
     static_cast<int>(sizeof(kTovixExoDisplayFactories) / sizeof(kTovixExoDisplayFactories[0]));

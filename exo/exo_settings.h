@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QObject;
+
 #include <cstdint>
 #include <memory>
 
@@ -91,6 +93,9 @@ struct TovixExoLocalizationSettings
 {
     QString q3DObjPath;
     int iDesiredFps = 30;
+    // The open localisation window, written by the window once it is built
+    // and cleared when it goes (not a setting).
+    QObject* pWindow = nullptr;
 };
 
 // Tables: the top-level keys (no prefix) and one table per record, read

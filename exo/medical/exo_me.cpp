@@ -116,21 +116,17 @@ QString TovixExoMe::generateIniText() const
            mpMsa->generateIniText();
 }
 
-void TovixExoMe::onProcessingStarted()
+void exoShowProcessingState(QPushButton* pStart, QPushButton* pStop, bool bRunning)
 {
-    if (mpStart == nullptr)
+    if (pStart == nullptr || pStop == nullptr)
         return;
-    mpStart->setEnabled(false);
-    mpStop->setEnabled(true);
+    pStart->setEnabled(!bRunning);
+    pStop->setEnabled(bRunning);
 }
 
-void TovixExoMe::onProcessingStopped()
-{
-    if (mpStart == nullptr)
-        return;
-    mpStart->setEnabled(true);
-    mpStop->setEnabled(false);
-}
+void TovixExoMe::onProcessingStarted() { exoShowProcessingState(mpStart, mpStop, true); }
+
+void TovixExoMe::onProcessingStopped() { exoShowProcessingState(mpStart, mpStop, false); }
 
 void TovixExoMe::startTovixProcessing() { TovixAlgCoreNotifyGui("Tovix.System.Start"); }
 
@@ -152,8 +148,13 @@ TabTovixExoMe::TabTovixExoMe(void* pvSettings, TovixWidget* pParentTovixWidget, 
     : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_exo_levelmeter_overview.html")),
       mpvSettings(pvSettings)
 {
-    auto* pLayout = new QHBoxLayout(this);
-    auto* pBox = new QGroupBox(tr("ME sensor preferences"), this);
+    exoPlaceholderPreferences(this, tr("ME sensor preferences"));
+}
+
+void exoPlaceholderPreferences(QWidget* pTab, const QString& qTitle)
+{
+    auto* pLayout = new QHBoxLayout(pTab);
+    auto* pBox = new QGroupBox(qTitle, pTab);
     pBox->setMinimumHeight(200);
     pBox->setFixedWidth(300);
     auto* pGrid = new QGridLayout(pBox);

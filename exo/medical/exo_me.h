@@ -58,6 +58,15 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
 };
 
+// The global controls of a medical window follow the processing state:
+// Start is enabled while processing stands, Stop while it runs (nothing for
+// an empty window, whose buttons are null).
+void exoShowProcessingState(QPushButton* pStart, QPushButton* pStop, bool bRunning);
+
+// The page of a window without settings yet: a group with placeholder
+// labels at the top left.
+void exoPlaceholderPreferences(QWidget* pTab, const QString& qTitle);
+
 // The ME window's page in the extra-window settings: it has no settings
 // yet, only a placeholder group.
 class TabTovixExoMe : public TovixWidget
