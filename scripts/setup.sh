@@ -37,6 +37,8 @@ PACKAGES=(
   # network namespace with loopback only.
   qtlocation5-dev qml-module-qtlocation qml-module-qtpositioning libqt5location5-plugins
   qml-module-qtquick2 qml-module-qtquick-window2 python3-pyproj util-linux iproute2
+  # The GPS map window's attitude scene: Qt 3D inside a Qt Quick view.
+  qml-module-qtquick-scene3d qml-module-qt3d
   # Packaged peers of the OSC connection and the GPS tracks: an OSC receiver
   # that prints what it decodes, and two GPX/NMEA readers.
   liblo-tools gpsbabel python3-gpxpy

@@ -18,6 +18,12 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:QScreen::QScreen\n"
            "leak:libfontconfig.so\n"
            "leak:libdbus-1.so\n"
+           // Qt Location's street-map plugin: tile replies still in flight
+           // when a map goes away lose their owner, the tile fetcher; the
+           // reply, its tile and its connections stay.
+           "leak:libqtgeoservices_osm.so\n"
+           "leak:QGeoTiledMapReply::QGeoTiledMapReply\n"
+           "leak:QGeoTileSpec::QGeoTileSpec\n"
 #ifdef TOVIX_SANITIZE_WEB_ENGINE
            // Only in the programs that show web pages: the web engine leaves
            // its browser-side objects, and the device monitor it starts

@@ -30,12 +30,17 @@
 #include <QFile>
 #include <QGeoCoordinate>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLCDNumber>
+#include <QLibraryInfo>
+#include <QMatrix4x4>
 #include <QPushButton>
 #include <QQmlError>
 #include <QQuaternion>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +50,7 @@
 #include <qwt_compass.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -53,7 +59,8 @@ namespace exo_xvfb_gps_window_test
 {
 
 // A 3-D scene with the window's object name whose rotate() keeps what it
-// was given (the real scene needs Qt 3D's declarative modules).
+// was given: the arguments as passed, the axis unnormalised (the real scene
+// normalises it into its rotation).
 const char kRecordingScene[] =
     "import QtQuick 2.0\n"
     "Item {\n"
@@ -280,39 +287,160 @@ TEST_F(ExoGpsWindowTest, AttitudeTurnsTheSceneByTheFormula)
     }
 }
 
-// The window's own attitude scene: with Qt 3D's declarative modules its
-// transform turns by the axis and angle handed over; without them the scene
-// does not load, and the window goes on without it.
+// The Debian packages of the attitude scene's declarative modules, found by
+// their module definitions in the import folder.
+QStringList missingScenePackages()
+{
+    const QString imports = QLibraryInfo::location(QLibraryInfo::Qml2ImportsPath);
+    QStringList missing;
+    if (!QFile::exists(imports + QStringLiteral("/QtQuick/Scene3D/qmldir")))
+        missing << QStringLiteral("qml-module-qtquick-scene3d");
+    for (const char* pcModule : {"Core", "Render", "Input", "Extras"})
+        if (!QFile::exists(imports + QStringLiteral("/Qt3D/") + QLatin1String(pcModule) + QStringLiteral("/qmldir")))
+        {
+            missing << QStringLiteral("qml-module-qt3d");
+            break;
+        }
+    return missing;
+}
+
+// Rotation matrix of a unit quaternion (w, x, y, z), row by row.
+void quaternionMatrix(const double q[4], double m[3][3])
+{
+    const double w = q[0], x = q[1], y = q[2], z = q[3];
+    const double rows[3][3] = {
+        {1 - 2 * (y * y + z * z), 2 * (x * y - w * z), 2 * (x * z + w * y)},
+        {2 * (x * y + w * z), 1 - 2 * (x * x + z * z), 2 * (y * z - w * x)},
+        {2 * (x * z - w * y), 2 * (y * z + w * x), 1 - 2 * (x * x + y * y)},
+    };
+    std::memcpy(m, rows, sizeof(rows));
+}
+
+// Pixels of a picture of the attitude view that are not its light-blue
+// background (173, 216, 230): the vehicle as drawn.
+int vehiclePixels(const QImage& image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < rgb.height(); ++y)
+    {
+        const QRgb* pLine = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            if (std::abs(qRed(pLine[x]) - 173) + std::abs(qGreen(pLine[x]) - 216) + std::abs(qBlue(pLine[x]) - 230) > 60)
+                ++n;
+    }
+    return n;
+}
+
+// Whether a quick view draws through OpenGL, the only way Qt 3D draws: not
+// on Qt Quick's software renderer (the test entry's default).
+bool drawsThroughOpenGL(QQuickWidget* pView)
+{
+    const QSGRendererInterface* pRenderer = pView->quickWindow()->rendererInterface();
+    return pRenderer != nullptr && pRenderer->graphicsApi() == QSGRendererInterface::OpenGL;
+}
+
+// The window's own attitude scene on Qt 3D: "rootscene" found, and its
+// vehicle transform turned by the attitude: the three worked examples and
+// angles drawn at random (numpy seed 139), the reference being
+// scipy.spatial.transform.Rotation.from_euler("ZYX", [-yaw, pitch, roll - 90])
+// as the quaternion (w, qx, qz, -qy) with w >= 0.  Tolerance 1e-4: the
+// angles and the axis go through floats (about 1e-6 of a unit), and Qt 3D
+// builds the rotation in floats.  The scene draws the vehicle, and draws it
+// anew when it turns.  Without the declarative modules the test is skipped,
+// naming the packages.
 TEST_F(ExoGpsWindowTest, OwnAttitudeSceneTurnsItsTransform)
 {
+    const QStringList missing = missingScenePackages();
+    if (!missing.isEmpty())
+        GTEST_SKIP() << "the attitude scene needs the Debian packages " << missing.join(", ").toStdString();
     make(5);
-    if (m_pWindow->rootScene() == nullptr)
-    {
-        QStringList errors;
-        for (const QQmlError& e : m_pWindow->orientationView()->errors())
-            errors << e.toString();
-        // The rest of the window works.
-        feed(43.35, 5.1615, true, 3.5f, 10.0f);
-        m_pWindow->updatePlot();
-        EXPECT_EQ(m_pWindow->speedText(), QStringLiteral("3.50"));
-        GTEST_SKIP() << "the attitude scene did not load (Debian qml-module-qtquick-scene3d, qml-module-qt3d): "
-                     << errors.join(QStringLiteral("; ")).toStdString();
-    }
+    QStringList errors;
+    for (const QQmlError& e : m_pWindow->orientationView()->errors())
+        errors << e.toString();
+    ASSERT_NE(m_pWindow->rootScene(), nullptr) << errors.join("; ").toStdString();
+    EXPECT_EQ(m_pWindow->orientationView()->status(), QQuickWidget::Ready);
     QObject* pTransform = m_pWindow->rootScene()->findChild<QObject*>(QStringLiteral("vehicleTransform"));
     ASSERT_NE(pTransform, nullptr);
+
+    struct Case
+    {
+        float fRoll, fPitch, fYaw;
+        double q[4];  // w, x, y, z of the transform's rotation
+    };
+    const double h = std::sqrt(0.5);
+    const Case cases[] = {
+        {90.0f, 0.0f, 0.0f, {1.0, 0.0, 0.0, 0.0}},
+        {90.0f, 0.0f, 90.0f, {h, 0.0, -h, 0.0}},
+        {0.0f, 0.0f, 0.0f, {h, -h, 0.0, 0.0}},
+        {-29.9655f, 14.0528f, -128.9364f, {0.118422912, -0.425618911, 0.493670836, 0.749075204}},
+        {-153.3247f, 80.9607f, -148.5940f, {0.639997870, -0.152825130, 0.234811209, -0.715479491}},
+        {97.2905f, -48.5911f, 133.2208f, {0.385100187, -0.353865656, -0.824462476, 0.216191050}},
+        {93.1907f, -75.6138f, -134.8642f, {0.287338824, 0.574284056, 0.735847891, 0.214853681}},
+        {-131.8044f, 88.1084f, -118.2996f, {0.689154877, 0.131305562, -0.112972659, -0.703606128}},
+        {-80.0008f, 27.7766f, 173.2599f, {0.243676303, -0.035966771, -0.070398375, -0.966629360}},
+        {-145.9052f, -4.4002f, -170.1746f, {0.006326053, 0.093519782, 0.469578744, -0.877900812}},
+        {101.9248f, -38.5210f, 167.1055f, {0.139478177, -0.314993101, -0.929136044, 0.134281035}},
+        {6.0126f, 70.5647f, 96.2118f, {0.692791376, -0.045145045, -0.193563969, -0.693206336}},
+        {-169.3704f, 81.4978f, -147.7674f, {0.616875619, -0.238606727, 0.325313035, -0.675797847}},
+    };
+    for (const Case& c : cases)
+    {
+        feed(43.35, 5.1615, true);
+        m_psGps->fRoll = c.fRoll;
+        m_psGps->fPitch = c.fPitch;
+        m_psGps->fHeading = c.fYaw;
+        m_pWindow->updatePlot();
+        const std::string where =
+            std::to_string(c.fRoll) + " " + std::to_string(c.fPitch) + " " + std::to_string(c.fYaw);
+        QQuaternion got = pTransform->property("rotation").value<QQuaternion>();
+        if (got.scalar() < 0.0f)
+            got = -got;
+        EXPECT_NEAR(got.scalar(), c.q[0], 1e-4) << where;
+        EXPECT_NEAR(got.x(), c.q[1], 1e-4) << where;
+        EXPECT_NEAR(got.y(), c.q[2], 1e-4) << where;
+        EXPECT_NEAR(got.z(), c.q[3], 1e-4) << where;
+        // The transform's matrix: that rotation at scale 1, no translation.
+        const QMatrix4x4 matrix = pTransform->property("matrix").value<QMatrix4x4>();
+        double expected[3][3];
+        quaternionMatrix(c.q, expected);
+        for (int i = 0; i < 3; ++i)
+        {
+            for (int j = 0; j < 3; ++j)
+                EXPECT_NEAR(matrix(i, j), expected[i][j], 1e-4) << where << " at " << i << "," << j;
+            EXPECT_NEAR(matrix(i, 3), 0.0, 1e-6) << where;
+        }
+    }
+
+    // Drawn: the vehicle stands out of the background, and a turn changes
+    // the picture.  Qt 3D draws on its own threads: wait for the frames.
+    m_pWindow->resize(1280, 1000);
+    m_pWindow->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pWindow.get()));
+    QQuickWidget* pView = m_pWindow->orientationView();
+    if (!drawsThroughOpenGL(pView))
+        GTEST_SKIP() << "Qt Quick runs on its software renderer here (QT_QUICK_BACKEND=software): the attitude "
+                        "scene turns but is not drawn; run with QT_QUICK_BACKEND empty on an X server";
+    QImage before;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            before = pView->grabFramebuffer();
+            return vehiclePixels(before) > 100;
+        },
+        20000))
+        << "the attitude view shows no vehicle: " << vehiclePixels(before) << " pixels";
     feed(43.35, 5.1615, true);
     m_psGps->fRoll = 90.0f;
     m_psGps->fPitch = 0.0f;
     m_psGps->fHeading = 90.0f;
     m_pWindow->updatePlot();
-    const TovixExoGpsRotation r = exoGpsRotation(90.0f, 0.0f, 90.0f);
-    const QQuaternion expected =
-        QQuaternion::fromAxisAndAngle(QVector3D(float(r.x), float(r.y), float(r.z)), float(r.dAngle));
-    const QQuaternion got = pTransform->property("rotation").value<QQuaternion>();
-    EXPECT_NEAR(got.scalar(), expected.scalar(), 1e-4);
-    EXPECT_NEAR(got.x(), expected.x(), 1e-4);
-    EXPECT_NEAR(got.y(), expected.y(), 1e-4);
-    EXPECT_NEAR(got.z(), expected.z(), 1e-4);
+    QImage after;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            after = pView->grabFramebuffer();
+            return vehiclePixels(after) > 100 && after != before;
+        },
+        20000));
 }
 
 // One log line per tick while "Log Position" is ticked, into the day's file
@@ -424,6 +552,13 @@ TEST_F(ExoGpsWindowTest, ThroughTheHostWithLayoutAndPicture)
         }
         for (const QSize& s : {QSize(1080, 720), QSize(1920, 1080)})
             EXPECT_EQ(layoutFaultsAt(pGps, s.width(), s.height()).join('\n').toStdString(), "") << s.width();
+        // At full size the attitude view shows below the controls; on
+        // OpenGL wait for Qt 3D's first frames of the vehicle.
+        pGps->resize(1920, 1080);
+        if (drawsThroughOpenGL(pGps->orientationView()))
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return vehiclePixels(pGps->orientationView()->grabFramebuffer()) > 100; }, 20000));
+        EXPECT_TRUE(pGps->grab().save(reviewPicture(QStringLiteral("exo_gps_window_full.png"))));
         pGps->resize(1280, 800);
         QTest::qWait(0);
         EXPECT_TRUE(pGps->grab().save(reviewPicture(QStringLiteral("exo_gps_window.png"))));
