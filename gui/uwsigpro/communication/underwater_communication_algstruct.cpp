@@ -59,6 +59,10 @@ QString TovixAlgstructUnderwaterCommunication::iniText(const QDateTime& when) co
     {
         const IniParamWriter ws(TovixAlgCoreUwcSpeechCommTable(), ps->psSpeechComm);
         text += uwcSwitchLine(ws, &ps->psSpeechComm->bUnderwaterSpeechCommActive, 40);
+        // The two telephony switches the speech node reads from this file:
+        // written, so that a regenerated file keeps the variants it runs.
+        text += uwcSwitchLine(ws, &ps->psSpeechComm->bAnalogCommEnabled, 49);
+        text += uwcSwitchLine(ws, &ps->psSpeechComm->bMadCommEnabled, 52);
     }
     text += uwcSwitchLine(w, &ps->bUnderwaterDataCommEnabled, 44);
     if (ps->bUnderwaterDataCommEnabled && ps->psDataComm != nullptr)
