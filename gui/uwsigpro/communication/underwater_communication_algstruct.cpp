@@ -3,6 +3,7 @@
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
 #include "core/uwsigpro/communication/underwater_communication.h"
+#include "gui/uwsigpro/communication/uwc_speech_comm_algstruct.h"
 #include "ini/ini_line_break.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
@@ -28,6 +29,8 @@ TovixAlgstructUnderwaterCommunication::TovixAlgstructUnderwaterCommunication(
 {
     registerIniFile(this, QStringLiteral("Underwater communication"),
                     QStringLiteral("sonar_processing_underwatercommunication.ini"));
+    if (psComm->bUnderwaterSpeechCommEnabled && psComm->psSpeechComm != nullptr)
+        m_pSpeechComm = std::make_unique<TovixAlgstructUwcSpeechComm>(psComm->psSpeechComm);
 }
 
 TovixAlgstructUnderwaterCommunication::~TovixAlgstructUnderwaterCommunication()
