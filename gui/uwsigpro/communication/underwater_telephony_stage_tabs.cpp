@@ -26,6 +26,15 @@ const int kUwtStageBottom = 64;
 const int kUwtStageTopRight = 34;
 const int kUwtStageBottomRight = 66;
 
+// The stages' diagrams are drawn one grid step to the right of their
+// nominal places, so that a block of width 1 fills a column (from its left
+// edge, an even coordinate) rather than the narrow gap between two columns;
+// the left margin (-1) and the right border line (12) stay.
+double uwtStageX(double x)
+{
+    return x > -1 && x < 12 ? x + 1 : x;
+}
+
 TovixTabWidget* uwtStageFrame(TovixWidget* pPage)
 {
     auto* pLayout = new QVBoxLayout(pPage);
@@ -44,21 +53,21 @@ TabAlgoStructureCommonOverviewGui* uwtStageMain(TovixWidget* pPage, TovixTabWidg
 void uwtStageBlock(TabAlgoStructureCommonOverviewGui* o, const QString& wide, const QString& narrow, bool bBuilt,
                    QWidget* pTarget, double x, double y, double h, T_BOOL* pbSwitch)
 {
-    o->addPushButton(o, wide, narrow, bBuilt, bBuilt ? pTarget : nullptr, x, y, 0, 0, 1, h);
+    o->addPushButton(o, wide, narrow, bBuilt, bBuilt ? pTarget : nullptr, uwtStageX(x), y, 0, 0, 1, h);
     TovixGuiCommonOverviewCheckBox* pBox =
-        o->addCheckBox(o, bBuilt ? pbSwitch : nullptr, x + 1, y, 0, 0, QObject::tr("On"), QString());
+        o->addCheckBox(o, bBuilt ? pbSwitch : nullptr, uwtStageX(x + 1), y, 0, 0, QObject::tr("On"), QString());
     if (!bBuilt && pBox != nullptr)
         pBox->setEnabled(false);
 }
 
 void uwtStageArrow(TabAlgoStructureCommonOverviewGui* o, double x1, double y1, double x2, double y2)
 {
-    o->addConnector(0, kUwtStageArrow, x1, y1, 0, 0, x2, y2, 0, 0, true);
+    o->addConnector(0, kUwtStageArrow, uwtStageX(x1), y1, 0, 0, uwtStageX(x2), y2, 0, 0, true);
 }
 
 void uwtStageVertical(TabAlgoStructureCommonOverviewGui* o, double x, double y1, double y2)
 {
-    o->addConnector(1, kUwtStageLine, x, y1, 0, 0, x, y2, 0, 0, true);
+    o->addConnector(1, kUwtStageLine, uwtStageX(x), y1, 0, 0, uwtStageX(x), y2, 0, 0, true);
 }
 
 // "Input" over "spectrum" on the left, the given pair on the right.

@@ -90,6 +90,8 @@ TabAlgoStructureTovixSonarsigproUnderwaterTelephonyTalkInt::TabAlgoStructureTovi
     m_pSubbandsBox->setSingleStep(1);
     m_pSubbandsBox->setValue(TovixAlgCoreFieldLoad(&psTalkInt->Subbandswithvoicethresh));
     pVadGrid->addWidget(m_pSubbandsBox, 7, 0, kTalkCentred);
+    // The group is as wide as its title at least (its controls are narrower).
+    pVad->setMinimumWidth(pVad->fontMetrics().horizontalAdvance(pVad->title()) + 4 * pVadGrid->spacing() + 24);
     pGrid->addWidget(pVad, 0, 1, Qt::AlignTop);
     pGrid->addItem(new QSpacerItem(1, 1, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 2);
 

@@ -119,6 +119,11 @@ TEST_F(UnderwaterTelephonyTabTest, EveryStageOnGivesElevenBoundBlocksAndAPagePer
         const QStringList faults = overviewFaultsAt(pStage, 1100, 600);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
     }
+    {
+        const QStringList faults = overviewFaultsAt(pSe->noiseSuppression(), 900, 500);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+        EXPECT_TRUE(pSe->noiseSuppression()->grab().save(reviewPicture(QStringLiteral("uwt_noise_suppression.png"))));
+    }
 }
 
 TEST_F(UnderwaterTelephonyTabTest, StagesOffAtBuildTimeHaveGreyBlocksAndNoPage)
