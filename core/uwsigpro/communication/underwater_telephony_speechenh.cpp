@@ -10,6 +10,10 @@
 #include "core/runtime/shared_field.h"
 #include "core/uwsigpro/communication/underwater_telephony_stage.h"
 
+const char kTovixAlgCoreUwtNoiseSupKeyPart[] = "NoiseSup";
+const char kTovixAlgCoreUwtNoiseEstKeyPart[] = "NoiseEst";
+const char kTovixAlgCoreUwtWienerKeyPart[] = "Wiener";
+
 namespace
 {
 
@@ -98,7 +102,7 @@ tTelNs* TovixAlgCoreUnderwaterTelephonyNoiseSupInit(tTovixAlgCoreMemManagement* 
     if (ps == nullptr)
         return nullptr;
     char acPrefix[160];
-    std::snprintf(acPrefix, sizeof acPrefix, "%sNoiseEst", pcPrefix);
+    std::snprintf(acPrefix, sizeof acPrefix, "%s%s", pcPrefix, kTovixAlgCoreUwtNoiseEstKeyPart);
     if (TovixAlgCoreModuleAllocArrays(&kTelNsType, ps) != 0 ||
         (ps->psNoiseEst = TovixAlgCoreCommonNoiseestAdvancedRobustInit(ps->psMemManagement, ps->psProfiler, psList,
                                                                        acPrefix, fSampleRate, iNumBins, iFrameshift,
@@ -113,7 +117,7 @@ tTelNs* TovixAlgCoreUnderwaterTelephonyNoiseSupInit(tTovixAlgCoreMemManagement* 
     TovixAlgCoreParamTableSetDefaults(&kTelNsWienerTable, ps, iFrameshift, fSampleRate);
     if (psList != nullptr)
     {
-        std::snprintf(acPrefix, sizeof acPrefix, "%sWiener", pcPrefix);
+        std::snprintf(acPrefix, sizeof acPrefix, "%s%s", pcPrefix, kTovixAlgCoreUwtWienerKeyPart);
         TovixAlgCoreParamTableRead(&kTelNsWienerTable, ps, acPrefix, psList, iFrameshift, fSampleRate);
     }
     telNsApplyWienerKeys(ps);
@@ -192,7 +196,7 @@ tTelSe* TovixAlgCoreUnderwaterTelephonySpeechEnhInit(tTovixAlgCoreMemManagement*
     if (ps->Noisesuppressionenabled)
     {
         char acPrefix[128];
-        std::snprintf(acPrefix, sizeof acPrefix, "%sNoiseSup", pcPrefix);
+        std::snprintf(acPrefix, sizeof acPrefix, "%s%s", pcPrefix, kTovixAlgCoreUwtNoiseSupKeyPart);
         ps->psNoiseSup = TovixAlgCoreUnderwaterTelephonyNoiseSupInit(ps->psMemManagement, ps->psProfiler, psList,
                                                                      acPrefix, iFrameshift, fSampleRate, iFftSize,
                                                                      iNumBins, iNumChannels);

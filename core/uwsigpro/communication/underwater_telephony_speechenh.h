@@ -58,6 +58,13 @@ typedef struct tTovixAlgCoreUnderwaterTelephonySpeechEnh
     tTovixAlgCoreUnderwaterTelephonyNoiseSup* psNoiseSup;  // null when not enabled
 } tTovixAlgCoreUnderwaterTelephonySpeechEnh;
 
+// The parts the inner modules' key prefixes are made of, each behind its
+// owner's prefix ("SpeechEnh" "NoiseSup" "NoiseEst"); the writers of the
+// telephony file use the same.
+extern const char kTovixAlgCoreUwtNoiseSupKeyPart[];
+extern const char kTovixAlgCoreUwtNoiseEstKeyPart[];
+extern const char kTovixAlgCoreUwtWienerKeyPart[];
+
 const tTovixAlgCoreParamTable* TovixAlgCoreUnderwaterTelephonySpeechEnhTable();
 const tTovixAlgCoreParamTable* TovixAlgCoreUnderwaterTelephonyNoiseSupTable();
 const tTovixAlgCoreParamTable* TovixAlgCoreUnderwaterTelephonyNoiseSupWienerTable();

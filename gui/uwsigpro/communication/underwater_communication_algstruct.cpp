@@ -3,6 +3,7 @@
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
 #include "core/uwsigpro/communication/underwater_communication.h"
+#include "gui/uwsigpro/communication/uwc_speech_comm_algstruct.h"
 #include "ini/ini_line_break.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
@@ -28,6 +29,8 @@ TovixAlgstructUnderwaterCommunication::TovixAlgstructUnderwaterCommunication(
 {
     registerIniFile(this, QStringLiteral("Underwater communication"),
                     QStringLiteral("sonar_processing_underwatercommunication.ini"));
+    if (psComm->bUnderwaterSpeechCommEnabled && psComm->psSpeechComm != nullptr)
+        m_pSpeechComm = std::make_unique<TovixAlgstructUwcSpeechComm>(psComm->psSpeechComm);
 }
 
 TovixAlgstructUnderwaterCommunication::~TovixAlgstructUnderwaterCommunication()
@@ -59,6 +62,10 @@ QString TovixAlgstructUnderwaterCommunication::iniText(const QDateTime& when) co
     {
         const IniParamWriter ws(TovixAlgCoreUwcSpeechCommTable(), ps->psSpeechComm);
         text += uwcSwitchLine(ws, &ps->psSpeechComm->bUnderwaterSpeechCommActive, 40);
+        // The two telephony switches the speech node reads from this file:
+        // written, so that a regenerated file keeps the variants it runs.
+        text += uwcSwitchLine(ws, &ps->psSpeechComm->bAnalogCommEnabled, 49);
+        text += uwcSwitchLine(ws, &ps->psSpeechComm->bMadCommEnabled, 52);
     }
     text += uwcSwitchLine(w, &ps->bUnderwaterDataCommEnabled, 44);
     if (ps->bUnderwaterDataCommEnabled && ps->psDataComm != nullptr)

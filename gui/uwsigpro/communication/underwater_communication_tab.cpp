@@ -1,11 +1,11 @@
 #include "gui/uwsigpro/communication/underwater_communication_tab.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include "app/widgets/overview_page.h"
 #include "core/uwsigpro/communication/underwater_communication.h"
 #include "core/uwsigpro/uwsigpro.h"
+#include "gui/uwsigpro/communication/uwc_speech_comm_tab.h"
 #include "gui/uwsigpro/communication/uwd_tab.h"
 
 namespace
@@ -34,8 +34,7 @@ TabAlgStructTovixUnderwaterCommunication::TabAlgStructTovixUnderwaterCommunicati
     const tTovixAlgCoreUnderwaterCommunication* ps = psUwsigpro->psUnderwaterCommunication;
     if (ps != nullptr && ps->bUnderwaterSpeechCommEnabled && ps->psSpeechComm != nullptr)
     {
-        // The speech branch's own tab comes with its telephony.
-        m_pSpeechPage = new QLabel(tr("The speech communication has no settings of its own in this build."), m_pTabs);
+        m_pSpeechPage = new TabAlgStructTovixUwcSpeechComm(ps->psSpeechComm, psUwsigpro, this, nullptr);
         m_pTabs->addTab(m_pSpeechPage, tr("Speech communication"));
     }
     if (ps != nullptr && ps->bUnderwaterDataCommEnabled && ps->psDataComm != nullptr)
@@ -113,6 +112,8 @@ void TabAlgStructTovixUnderwaterCommunication::startProcessing()
 {
     if (!m_bBuilt)
         return;
+    if (m_pSpeechPage != nullptr)
+        m_pSpeechPage->startProcessing();
     if (m_pDataPage != nullptr)
         m_pDataPage->startProcessing();
 }
@@ -121,6 +122,8 @@ void TabAlgStructTovixUnderwaterCommunication::stopProcessing()
 {
     if (!m_bBuilt)
         return;
+    if (m_pSpeechPage != nullptr)
+        m_pSpeechPage->stopProcessing();
     if (m_pDataPage != nullptr)
         m_pDataPage->stopProcessing();
 }

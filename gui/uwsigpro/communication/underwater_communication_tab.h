@@ -3,11 +3,12 @@
 // The underwater communication node's page in the underwater tab: a "Main"
 // block diagram (speech and data branch, each with its "On" box) and one
 // page per branch the core created at init.  Start and stop of processing
-// are passed on to the data modem tab.  GUI thread; the boxes write the
+// are passed on to the speech and the data modem tab.  GUI thread; the boxes write the
 // branches' switch bytes while frames run (read by the frames once each).
 
 #include "app/widgets/tovix_widget.h"
 
+class TabAlgStructTovixUwcSpeechComm;
 class TabAlgStructTovixUwcUwd;
 class TabAlgoStructureCommonOverviewGui;
 class TovixTabWidget;
@@ -24,6 +25,7 @@ public:
     TovixTabWidget* pages() const { return m_pTabs; }
     TabAlgoStructureCommonOverviewGui* overview() const { return m_pMain; }
     TabAlgStructTovixUwcUwd* dataPage() const { return m_pDataPage; }
+    TabAlgStructTovixUwcSpeechComm* speechPage() const { return m_pSpeechPage; }
 
 public slots:
     // Slots: the underwater tab finds these hooks by name.
@@ -37,7 +39,7 @@ private:
     tTovixAlgCoreUwsigpro* m_psUwsigpro;  // not owned
     TabAlgoStructureCommonOverviewGui* m_pMain = nullptr;
     TovixTabWidget* m_pTabs = nullptr;
-    QWidget* m_pSpeechPage = nullptr;  // the speech branch's page (its tab is not built yet: a placeholder)
+    TabAlgStructTovixUwcSpeechComm* m_pSpeechPage = nullptr;
     TabAlgStructTovixUwcUwd* m_pDataPage = nullptr;
 };
 

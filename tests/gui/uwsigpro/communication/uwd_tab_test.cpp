@@ -275,6 +275,8 @@ TEST_F(UwdTabTest, CommunicationFileWrittenReadByAFreshNodeAndWrittenAgainIsIden
          "%-----------------------------------------------------------------------------------------------------------------\r\n"
          "bUnderwaterSpeechCommEnabled                                          = true \r\n"
          "bUnderwaterSpeechCommActive                                        = false \r\n"
+         "bAnalogCommEnabled                                                 = false \r\n"
+         "bMadCommEnabled                                                    = false \r\n"
          "bUnderwaterDataCommEnabled                                            = false \r\n"},
     };
     for (const Case& c : cases)
@@ -293,16 +295,9 @@ TEST_F(UwdTabTest, CommunicationFileWrittenReadByAFreshNodeAndWrittenAgainIsIden
                                                   "%-----------------------------------------------------------------------------------------------------------------\r\n") +
                                    QLatin1String(c.pcTail)))
             << first.toStdString();
-        // A fresh node from the written file writes it again unchanged.  (The
-        // speech node's telephony switches belong to the speech branch's own
-        // parameter object, not built yet: without them a fresh node asks
-        // for the telephony, which does not exist.)
-        if (std::string(c.pcFile).find("bUnderwaterSpeechCommEnabled") != std::string::npos)
-        {
-            EXPECT_EQ(TovixAlgCoreUnderwaterCommunicationFree(m_top->psUnderwaterCommunication), 0);
-            m_top->psUnderwaterCommunication = nullptr;
-            continue;
-        }
+        // A fresh node from the written file writes it again unchanged (the
+        // speech node's two telephony switches are in the file, so it asks
+        // for the same variants).
         writeConfigFile("sonar_processing_underwatercommunication.ini", first.toStdString());
         tTovixAlgCoreUnderwaterCommunication* psFresh =
             TovixAlgCoreUnderwaterCommunicationInit(psRoot, psRootProfiler, kTabFrame, 48000.0f, 2, 1, 1, 2, 4 * kTabFrame);
