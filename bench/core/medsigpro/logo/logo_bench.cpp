@@ -4,7 +4,10 @@
 // therapy with the n-puzzle, loudspeaker selection, both generators,
 // medical filterbank, recording, pre-processing, signal analysis).  Mean
 // and maximum frame time (thread CPU time is not used: the spikes matter)
-// against the target of 25 % of one 64-sample frame at 44.1 kHz.
+// against the target of 25 % of one 64-sample frame at 44.1 kHz.  Every
+// frame's page faults, context switches, heap allocations and thread CPU
+// time are counted, and the paced run times a fixed control work next to
+// the frames: on a shared virtual machine the host stalls both alike.
 
 #include "core/medsigpro/logo/logo.h"
 #include "core/medsigpro/logo/parkman.h"
@@ -41,6 +44,8 @@ namespace
 {
 
 const double kFrameUs = 64.0 / 44100.0 * 1e6;
+// Frames over the target listed (on stderr) per run; all are counted.
+const long kListedSlowFrames = 40;
 
 void writeText(const std::string& path, const std::string& text)
 {
@@ -270,9 +275,8 @@ void timeFrames(benchmark::State& state, LogoRig& rig, Wait wait)
             switchedFrames += cost.voluntarySwitches + cost.involuntarySwitches > 0 ? 1 : 0;
             allocatingFrames += cost.allocations > 0 ? 1 : 0;
         }
-        if (us > 0.25 * kFrameUs)
+        if (us > 0.25 * kFrameUs && slowFrames++ < kListedSlowFrames)
         {
-            slowFrames++;
             std::fprintf(stderr,
                          "slow frame %ld: %.0f us (on the CPU %.0f, runnable %.0f), faults %ld minor %ld major, switches %ld voluntary %ld "
                          "involuntary, allocations %ld, in %s\n",
