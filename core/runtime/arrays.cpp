@@ -1,6 +1,7 @@
 // N-dimensional arrays with pointer tables and heap guards, one heap block
 // per array (layout in memman.h).
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -195,6 +196,21 @@ bool nameFitsElementSize(const char* pcName, int iNumDims, int iElementSize)
     }
 }
 
+std::atomic<bool> g_bTouchPages{true};
+
+// Writes a zero (what calloc left there) into every page of a fresh block,
+// 4096 bytes apart (the smallest page size), and into its last byte.  The
+// writes are volatile so that the compiler cannot drop them as stores of
+// what calloc already gave.
+void touchPages(unsigned char* pcBlock, size_t iBytes)
+{
+    volatile unsigned char* pc = pcBlock;
+    for (size_t i = 0; i < iBytes; i += 4096)
+        pc[i] = 0;
+    if (iBytes > 0)
+        pc[iBytes - 1] = 0;
+}
+
 bool dimensionsValid(int iElementSize, int iNumDims, const int* piDims)
 {
     if (iElementSize < 1 || iNumDims < 0 || iNumDims > TOVIX_MEMMAN_MAX_DIMS)
@@ -208,6 +224,16 @@ bool dimensionsValid(int iElementSize, int iNumDims, const int* piDims)
 }
 
 }  // namespace
+
+void TovixAlgCoreMemmanSetTouchPages(bool bOn)
+{
+    g_bTouchPages.store(bOn, std::memory_order_relaxed);
+}
+
+bool TovixAlgCoreMemmanTouchesPages()
+{
+    return g_bTouchPages.load(std::memory_order_relaxed);
+}
 
 int64_t TovixAlgCoreMemmanComputeBlockSize(int iElementSize, int iNumDims, const int* piDims)
 {
@@ -277,6 +303,8 @@ int TovixAlgCoreMemmanAllocate(void** ppvOut, tTovixAlgCoreMemManagement* psMem,
     unsigned char* pcBlock = static_cast<unsigned char*>(std::calloc(1, static_cast<size_t>(iSize + iRecord)));
     if (pcBlock == nullptr)
         return 1;
+    if (g_bTouchPages.load(std::memory_order_relaxed))
+        touchPages(pcBlock, static_cast<size_t>(iSize + iRecord));
 
     unsigned char* pcData = pcBlock + iRecord + sLayout.iDataOffset;
     if (iRecord > 0)

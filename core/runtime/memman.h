@@ -182,6 +182,14 @@ int TovixAlgCoreMemmanAllocVar(void** ppvOut, const char* pcName, tTovixAlgCoreM
 int TovixAlgCoreMemmanAllocV(void** ppvOut, const char* pcName, tTovixAlgCoreMemManagement* psMem,
                              int iElementSize, int iNumDims, va_list args);
 
+// Every new block has each of its memory pages written once before the
+// allocation returns (on by default): the kernel maps a fresh page at its
+// first touch, and a first touch during a frame (a recording's ring filling
+// up, say) costs the processing thread a page fault.  Off only for
+// comparisons (benchmarks); the switch is read at each allocation.
+void TovixAlgCoreMemmanSetTouchPages(bool bOn);
+bool TovixAlgCoreMemmanTouchesPages();
+
 void TovixAlgCoreMemmanFree0D(void** ppvPtr, int iSizeInBytes, tTovixAlgCoreMemManagement* psMem);
 void TovixAlgCoreMemmanFree1D(void** ppvPtr, int iN0, int iElementSize, tTovixAlgCoreMemManagement* psMem);
 void TovixAlgCoreMemmanFree2D(void** ppvPtr, int iN0, int iN1, int iElementSize, tTovixAlgCoreMemManagement* psMem);

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace
 {
 
@@ -39,74 +41,163 @@ struct LogoNoallocRows
     std::vector<float*> ptr;
 };
 
-TEST(LogoNoAlloc, ProcessingThreadAllocatesNothingOverTwoTasks)
+// The module with every Parkinson child on, at one factor, driven as a card
+// drives it; frame() counts the frame's heap allocations and the page
+// faults the processing thread took during it.
+struct LogoNoallocRig
 {
-    setTovixJobPool(nullptr);
-    for (int factor : {1, 4})
+    LogoNoallocRig(int factor, const std::string& recLength) : globals(folderOf(dir))
     {
-        SCOPED_TRACE("factor " + std::to_string(factor));
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const std::string folder = dir.path().toStdString() + "/";
-        ScopedGlobals globals(folder);
+        const std::string folder = folderOf(dir);
         writeFileBytes(folder + "medsigpro.ini", "LOGO bParkinsonEnabled = 1\r\nLOGO iDownSampleFactorMicLsp = " +
                                                      std::to_string(factor) + "\r\nLOGO iDownSampleFactorMed = " +
                                                      std::to_string(factor) + "\r\n");
         writeFileBytes(folder + "parksigpro.ini",
                        "bManagerEnabled = 1\r\nbRecordingEnabled = 1\r\nbSigAnaEnabled = 1\r\nbFbAnaEnabled = 1\r\n"
                        "bSiggenEnabledLsp = 1\r\nbSiggenEnabledMed = 1\r\nbSigselEnabled = 1\r\n"
-                       "bSiganaPreproEnabled = 1\r\nbSpeechTherapyEnabled = 1\r\nREC fMaxRecLengthInMin = 0.1\r\n");
+                       "bSiganaPreproEnabled = 1\r\nbSpeechTherapyEnabled = 1\r\n" +
+                           (recLength.empty() ? std::string() : "REC fMaxRecLengthInMin = " + recLength + "\r\n"));
         TovixAlgCoreProfilerSetClock(&tovixTestStillClock, 1000000000);
-        tTovixAlgCoreMemManagement* root = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
-        tTovixAlgCoreProfiler* profiler = TovixAlgCoreProfilerInit(nullptr, root, "Tovix", "ToVIX", 1, 1.0f);
-        tTovixAlgCoreLogo* logo = TovixAlgCoreLogoInit(root, profiler, 64, 44100.0f, 4, 2, 2, 2, nullptr);
-        ASSERT_NE(logo, nullptr);
-        ASSERT_NE(logo->psParksigpro, nullptr);
-        tTovixAlgCoreLogoParkMan* man = logo->psParksigpro->psMan;
-        ASSERT_NE(man, nullptr);
-        ASSERT_EQ(TovixAlgCoreLogoReset(logo), 0);
-        LogoNoallocRows mic(4), med(2), amb(2), lsp(2), medOut(2);
-        long k = 0, allocations = 0, frames = 0, starts = 0;
-        auto frame = [&] {
-            for (int r = 0; r < 4; r++)
-                for (int n = 0; n < 64; n++)
-                    mic.data[size_t(r)][size_t(n)] =
-                        float(0.3 * std::sin(2 * M_PI * 180.0 * double(k * 64 + n) / 44100.0) / (1 + r));
-            k++;
-            const long before = tovixTestThreadAllocations();
-            TovixAlgCoreLogoProcess(logo, mic.ptr.data(), med.ptr.data(), amb.ptr.data(), lsp.ptr.data(),
-                                    medOut.ptr.data());
-            allocations += tovixTestThreadAllocations() - before;
-            frames++;
-        };
-        frame();
-        TovixAlgCoreLogoParkManPost(man, PARKMAN_EVENT_START);
-        for (int task = 0; task < 2; task++)
+        root = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+        profiler = TovixAlgCoreProfilerInit(nullptr, root, "Tovix", "ToVIX", 1, 1.0f);
+        logo = TovixAlgCoreLogoInit(root, profiler, 64, 44100.0f, 4, 2, 2, 2, nullptr);
+        if (logo != nullptr && logo->psParksigpro != nullptr)
+            man = logo->psParksigpro->psMan;
+    }
+    ~LogoNoallocRig()
+    {
+        if (logo != nullptr)
         {
-            frame();
-            ASSERT_EQ(man->iState, PARKMAN_STATE_READY);
-            std::snprintf(man->pcGroupName, sizeof(man->pcGroupName), "Analysis");
-            std::snprintf(man->pcTestName, sizeof(man->pcTestName), "Vowel");
-            std::snprintf(man->pcNoiseScenarioName, sizeof(man->pcNoiseScenarioName), "Silence");
-            man->iGroupKind = 1;
-            man->iTaskCode = 1;
-            man->bScenarioReady = 1;
-            man->bNewMeasRequested = 1;
-            frame();
-            starts += man->bNewMeasRequested ? 0 : 1;
-            TovixAlgCoreLogoParkManPost(man, PARKMAN_EVENT_START);
-            for (int n = 0; n < 500; n++)
-                frame();
-            EXPECT_EQ(man->iState, PARKMAN_STATE_RUNNING);
-            TovixAlgCoreLogoParkManPost(man, PARKMAN_EVENT_TEST_DONE);
-            frame();
+            EXPECT_EQ(TovixAlgCoreLogoFree(logo), 0);
         }
-        EXPECT_EQ(starts, 2);
-        EXPECT_EQ(allocations, 0) << "over " << frames << " frames";
-        EXPECT_EQ(TovixAlgCoreLogoFree(logo), 0);
         TovixAlgCoreProfilerDeinit(profiler, root);
         TovixAlgCoreMemmanDeinit(root);
         TovixAlgCoreProfilerSetClock(nullptr, 0);
+    }
+    static std::string folderOf(const QTemporaryDir& d) { return d.path().toStdString() + "/"; }
+    static long threadFaults()
+    {
+        rusage u{};
+        getrusage(RUSAGE_THREAD, &u);
+        return u.ru_minflt + u.ru_majflt;
+    }
+    void frame()
+    {
+        for (int r = 0; r < 4; r++)
+            for (int n = 0; n < 64; n++)
+                mic.data[size_t(r)][size_t(n)] =
+                    float(0.3 * std::sin(2 * M_PI * 180.0 * double(k * 64 + n) / 44100.0) / (1 + r));
+        k++;
+        const long before = tovixTestThreadAllocations();
+        const long faultsBefore = threadFaults();
+        TovixAlgCoreLogoProcess(logo, mic.ptr.data(), med.ptr.data(), amb.ptr.data(), lsp.ptr.data(),
+                                medOut.ptr.data());
+        faults += threadFaults() - faultsBefore;
+        allocations += tovixTestThreadAllocations() - before;
+        frames++;
+    }
+    // From Ready: one frame with the task's names, then the start; true when
+    // the task has begun.
+    bool startTask()
+    {
+        std::snprintf(man->pcGroupName, sizeof(man->pcGroupName), "Analysis");
+        std::snprintf(man->pcTestName, sizeof(man->pcTestName), "Vowel");
+        std::snprintf(man->pcNoiseScenarioName, sizeof(man->pcNoiseScenarioName), "Silence");
+        man->iGroupKind = 1;
+        man->iTaskCode = 1;
+        man->bScenarioReady = 1;
+        man->bNewMeasRequested = 1;
+        frame();
+        const bool started = !man->bNewMeasRequested;
+        TovixAlgCoreLogoParkManPost(man, PARKMAN_EVENT_START);
+        return started;
+    }
+    QTemporaryDir dir;
+    ScopedGlobals globals;
+    tTovixAlgCoreMemManagement* root = nullptr;
+    tTovixAlgCoreProfiler* profiler = nullptr;
+    tTovixAlgCoreLogo* logo = nullptr;
+    tTovixAlgCoreLogoParkMan* man = nullptr;
+    LogoNoallocRows mic{4}, med{2}, amb{2}, lsp{2}, medOut{2};
+    long k = 0, allocations = 0, faults = 0, frames = 0;
+};
+
+TEST(LogoNoAlloc, ProcessingThreadAllocatesNothingOverTwoTasks)
+{
+    setTovixJobPool(nullptr);
+    for (int factor : {1, 4})
+    {
+        SCOPED_TRACE("factor " + std::to_string(factor));
+        LogoNoallocRig rig(factor, "0.1");
+        ASSERT_TRUE(rig.dir.isValid());
+        ASSERT_NE(rig.logo, nullptr);
+        ASSERT_NE(rig.man, nullptr);
+        ASSERT_EQ(TovixAlgCoreLogoReset(rig.logo), 0);
+        long starts = 0;
+        rig.frame();
+        TovixAlgCoreLogoParkManPost(rig.man, PARKMAN_EVENT_START);
+        for (int task = 0; task < 2; task++)
+        {
+            rig.frame();
+            ASSERT_EQ(rig.man->iState, PARKMAN_STATE_READY);
+            starts += rig.startTask() ? 1 : 0;
+            for (int n = 0; n < 500; n++)
+                rig.frame();
+            EXPECT_EQ(rig.man->iState, PARKMAN_STATE_RUNNING);
+            TovixAlgCoreLogoParkManPost(rig.man, PARKMAN_EVENT_TEST_DONE);
+            rig.frame();
+        }
+        EXPECT_EQ(starts, 2);
+        EXPECT_EQ(rig.allocations, 0) << "over " << rig.frames << " frames";
+    }
+}
+
+// The recording's rings (two minutes by default) and every other block are
+// touched when they are made: frames of a running task take no page fault
+// once the first frames of the task have run, although the rings fill page
+// after page (about one new page every 16 frames at the factor 1).  With
+// the blocks left to the kernel's first touch, the same frames fault.
+TEST(LogoNoAlloc, RunningFramesTakeNoPageFaultAfterTheFirstOnes)
+{
+    setTovixJobPool(nullptr);
+    struct Case
+    {
+        int factor;
+        bool touched;
+    };
+    for (const Case c : {Case{1, true}, Case{4, true}, Case{1, false}})
+    {
+        SCOPED_TRACE("factor " + std::to_string(c.factor) + (c.touched ? ", blocks touched" : ", first touch"));
+        TovixAlgCoreMemmanSetTouchPages(c.touched);
+        // Untouched, a 20-minute recording: rings that large are always
+        // fresh memory from the kernel, never blocks freed (and touched) by
+        // an earlier case.
+        LogoNoallocRig rig(c.factor, c.touched ? "" : "20");
+        TovixAlgCoreMemmanSetTouchPages(true);
+        ASSERT_TRUE(rig.dir.isValid());
+        ASSERT_NE(rig.logo, nullptr);
+        ASSERT_NE(rig.man, nullptr);
+        ASSERT_EQ(TovixAlgCoreLogoReset(rig.logo), 0);
+        rig.frame();
+        TovixAlgCoreLogoParkManPost(rig.man, PARKMAN_EVENT_START);
+        rig.frame();
+        ASSERT_EQ(rig.man->iState, PARKMAN_STATE_READY);
+        ASSERT_TRUE(rig.startTask());
+        for (int n = 0; n < 50; n++)
+            rig.frame();
+        ASSERT_EQ(rig.man->iState, PARKMAN_STATE_RUNNING);
+        rig.faults = 0;
+        for (int n = 0; n < 1000; n++)
+            rig.frame();
+        EXPECT_EQ(rig.man->iState, PARKMAN_STATE_RUNNING);
+        if (c.touched)
+        {
+            EXPECT_EQ(rig.faults, 0) << "over 1000 frames";
+        }
+        else
+        {
+            EXPECT_GE(rig.faults, 20) << "over 1000 frames";
+        }
     }
 }
 

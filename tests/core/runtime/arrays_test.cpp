@@ -7,8 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace
 {
@@ -22,6 +27,23 @@ bool guardIntact(const void* pv, int iLength)
         if (pc[i] != kPattern)
             return false;
     return true;
+}
+
+// Pages of [pv, pv + iBytes) that are in memory now (mincore), and how many
+// pages the range spans.
+std::pair<long, long> residentPages(const void* pv, size_t iBytes)
+{
+    const uintptr_t iPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t iStart = reinterpret_cast<uintptr_t>(pv) & ~(iPage - 1);
+    const uintptr_t iEnd = reinterpret_cast<uintptr_t>(pv) + iBytes;
+    const size_t iPages = static_cast<size_t>((iEnd - iStart + iPage - 1) / iPage);
+    std::vector<unsigned char> vec(iPages);
+    if (mincore(reinterpret_cast<void*>(iStart), iEnd - iStart, vec.data()) != 0)
+        return {-1, long(iPages)};
+    long iResident = 0;
+    for (unsigned char c : vec)
+        iResident += (c & 1) != 0 ? 1 : 0;
+    return {iResident, long(iPages)};
 }
 
 class ArraysTest : public ModuleChainTest
@@ -124,6 +146,43 @@ void allocateEveryDimension(tTovixAlgCoreMemManagement* psMem, const char* const
 }
 
 }  // namespace
+
+// A new block is in memory page by page before the allocation returns: a
+// frame that writes into it later takes no first-touch page fault.  With
+// the switch off, a block larger than anything the C heap recycles (64 MB)
+// stays unmapped until it is used.
+TEST_F(ArraysTest, NewBlocksAreInMemoryBeforeTheirFirstUse)
+{
+    ASSERT_TRUE(TovixAlgCoreMemmanTouchesPages());  // the default
+    struct Case
+    {
+        int iFloats;
+        bool bTouch;
+    };
+    for (const Case c : {Case{3 << 20, true}, Case{16 << 20, true}, Case{16 << 20, false}})
+    {
+        SCOPED_TRACE(std::to_string(c.iFloats) + (c.bTouch ? " floats touched" : " floats left to the first touch"));
+        TovixAlgCoreMemmanSetTouchPages(c.bTouch);
+        float* pf = nullptr;
+        const int iResult = TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&pf), c.iFloats,
+                                                      static_cast<int>(sizeof(float)), "pfCase", icc());
+        TovixAlgCoreMemmanSetTouchPages(true);
+        ASSERT_EQ(iResult, 0);
+        const std::pair<long, long> pages = residentPages(pf, sizeof(float) * size_t(c.iFloats));
+        ASSERT_GE(pages.first, 0);
+        if (c.bTouch)
+        {
+            EXPECT_EQ(pages.first, pages.second);
+        }
+        else
+        {
+            EXPECT_LT(pages.first, pages.second / 2);
+        }
+        EXPECT_EQ(pf[0], 0.0f);  // still what calloc gave
+        EXPECT_EQ(pf[c.iFloats - 1], 0.0f);
+        TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&pf), c.iFloats, static_cast<int>(sizeof(float)), icc());
+    }
+}
 
 TEST_F(ArraysTest, OneDimensionalLayout)
 {
