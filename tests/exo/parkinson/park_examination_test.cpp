@@ -259,6 +259,55 @@ TEST_F(ParkExamination, WholeExaminationOverAProcessingThread)
     EXPECT_EQ(TovixAlgCoreMeasrecRecFree(psMeasrec), 0);
 }
 
+// The examiner is quicker than the processing loop: Ok and Start are
+// pressed after the core's reset but before its first frame.  The Start
+// must not merge with the reset's own: the first frame arms the manager,
+// the next takes the examiner's Start, and the first task becomes ready.
+TEST_F(ParkExamination, StartPressedBeforeTheFirstFrameIsKept)
+{
+    writeFileBytes(folder + "parksigpro_manager.ini", kPlan);
+    MedicalChainSwitches s;
+    s.parksigproLines = "bRecordingEnabled = true\r\n";
+    ASSERT_TRUE(build(s));
+    tTovixAlgCoreLogoParkMan* psMan = chain.man();
+    ASSERT_NE(psMan, nullptr);
+    psMan->bTaskPagesEnabled = 0;
+    tTovixAlgCoreMeasrecRec* psMeasrec = TovixAlgCoreMeasrecRecInit(root, profiler, nullptr, MedicalChain::kF,
+                                                                    MedicalChain::kFs, root);
+    ASSERT_NE(psMeasrec, nullptr);
+    psMeasrec->bWaitForWriter = 1;
+    auto* pWindow = new TovixExoParkinson(&chain.core, nullptr);
+    ASSERT_TRUE(pWindow->isBound());
+    {
+        TabAlgoStructureTovixLogo tab(chain.logo(), nullptr, nullptr);
+        TabAlgoStructureTovixLogoParkMan* pMan = tab.parkinsonPage()->managerPage();
+        ASSERT_NE(pMan, nullptr);
+        ASSERT_EQ(TovixAlgCoreLogoReset(chain.logo()), 0);
+        tab.startProcessing();
+        pMan->nameEdit()->setText(QStringLiteral("Früh"));
+        QTest::mouseClick(pMan->okButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor(&tab, [&] { return pMan->controlManager()->startButton()->isEnabled(); }));
+        QTest::mouseClick(pMan->controlManager()->startButton(), Qt::LeftButton);
+        EXPECT_EQ(TovixAlgCoreFieldLoad(&psMan->iState), PARKMAN_STATE_IDLE);  // no frame yet
+        EXPECT_EQ(TovixAlgCoreFlagLoad(&psMan->iCommand), PARKMAN_EVENT_START);
+
+        ParkProcessingThread processing(&chain, psMeasrec);
+        QTreeWidget* pTree = pMan->evalManager()->tree();
+        ASSERT_TRUE(waitFor(&tab, [&] { return pWindow->startButton()->isEnabled(); }))
+            << "state " << TovixAlgCoreFieldLoad(&psMan->iState);
+        ASSERT_TRUE(waitFor(&tab, [&] { return parkStatuses(pTree).value(0) == QStringLiteral("Ready"); }));
+        EXPECT_EQ(TovixAlgCoreFieldLoad(&psMan->iState), PARKMAN_STATE_READY);
+        QTest::mouseClick(pMan->controlManager()->stopButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor(&tab, [&] { return TovixAlgCoreFieldLoad(&psMan->iState) == PARKMAN_STATE_IDLE; }));
+        processing.stop();
+        pump(&tab);
+        tab.stopProcessing();
+        delete pWindow;
+        pump(&tab);
+    }
+    EXPECT_EQ(TovixAlgCoreMeasrecRecFree(psMeasrec), 0);
+}
+
 // A core that stays in state 4 at the end of the list: the tab's timer
 // polls give up after 5 s with a level-2 message and abort to idle, while
 // the event loop keeps serving other timers meanwhile.
