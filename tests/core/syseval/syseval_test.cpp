@@ -217,6 +217,12 @@ protected:
                 stdLsp[r][n] = u(rng);
                 out[r][n] = 99.0f;
             }
+        process();
+    }
+
+    // One frame of the inputs as they stand.
+    void process()
+    {
         float* ppfStdMic[4] = {stdMic[0], stdMic[1], stdMic[2], stdMic[3]};
         float* ppfAuxMic[4] = {auxMic[0], auxMic[1], auxMic[2], auxMic[3]};
         float* ppfStdLsp[4] = {stdLsp[0], stdLsp[1], stdLsp[2], stdLsp[3]};
@@ -479,14 +485,7 @@ TEST_F(SysevalSpchPathTest, HalfRateEvaluationConvertsDownAndUpKeepingATone)
                     for (int m = 0; m < F; m++)
                         ps->ppfSpchComSysToAuxLsp[r][m] =
                             float(A * std::sin(2.0 * M_PI * f * double((k / 2) * F + m) / 8000.0));
-            float* ppfStdMic[4] = {stdMic[0], stdMic[1], stdMic[2], stdMic[3]};
-            float* ppfAuxMic[4] = {auxMic[0], auxMic[1], auxMic[2], auxMic[3]};
-            float* ppfStdLsp[4] = {stdLsp[0], stdLsp[1], stdLsp[2], stdLsp[3]};
-            float* ppfOut[4] = {out[0], out[1], out[2], out[3]};
-            float fDown[F] = {}, fUp[F] = {};
-            float* ppfDown[1] = {fDown};
-            float* ppfUp[1] = {fUp};
-            TovixAlgCoreSysevalProcess(ps, ppfStdMic, ppfAuxMic, ppfStdLsp, ppfDown, ppfUp, ppfOut);
+            process();
             if (k % 2 == 1)
                 down.insert(down.end(), ps->ppfAllConvertedAuxMic[0], ps->ppfAllConvertedAuxMic[0] + F);
             if (k >= 1)

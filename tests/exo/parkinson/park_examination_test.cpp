@@ -126,6 +126,23 @@ protected:
             },
             kWaitMs);
     }
+    // The chain with the plan above and the given lines of "parksigpro.ini",
+    // the built-in task texts (the pages have their own test below) and a
+    // recordings module; false when a part is missing.
+    bool buildExamination(const char* pcParksigproLines, tTovixAlgCoreMeasrecRec** ppsMeasrec)
+    {
+        writeFileBytes(folder + "parksigpro_manager.ini", kPlan);
+        MedicalChainSwitches s;
+        s.parksigproLines = pcParksigproLines;
+        if (!build(s) || chain.man() == nullptr)
+            return false;
+        chain.man()->bTaskPagesEnabled = 0;
+        *ppsMeasrec = TovixAlgCoreMeasrecRecInit(root, profiler, nullptr, MedicalChain::kF, MedicalChain::kFs, root);
+        if (*ppsMeasrec == nullptr)
+            return false;
+        (*ppsMeasrec)->bWaitForWriter = 1;
+        return true;
+    }
     QStringList other;
 };
 
@@ -140,19 +157,10 @@ QStringList parkStatuses(QTreeWidget* pTree)
 
 TEST_F(ParkExamination, WholeExaminationOverAProcessingThread)
 {
-    writeFileBytes(folder + "parksigpro_manager.ini", kPlan);
-    MedicalChainSwitches s;
-    s.parksigproLines = "bRecordingEnabled = true\r\nbHtmlOutputActive = true\r\n";
-    ASSERT_TRUE(build(s));
+    tTovixAlgCoreMeasrecRec* psMeasrec = nullptr;
+    ASSERT_TRUE(buildExamination("bRecordingEnabled = true\r\nbHtmlOutputActive = true\r\n", &psMeasrec));
     tTovixAlgCoreLogoParkMan* psMan = chain.man();
-    ASSERT_NE(psMan, nullptr);
     ASSERT_EQ(psMan->iNumNoiseScenarios, 1);
-    // The built-in texts here; the pages have their own test below.
-    psMan->bTaskPagesEnabled = 0;
-    tTovixAlgCoreMeasrecRec* psMeasrec = TovixAlgCoreMeasrecRecInit(root, profiler, nullptr, MedicalChain::kF,
-                                                                    MedicalChain::kFs, root);
-    ASSERT_NE(psMeasrec, nullptr);
-    psMeasrec->bWaitForWriter = 1;
     {
         auto* pWindow = new TovixExoParkinson(&chain.core, nullptr);
         ASSERT_TRUE(pWindow->isBound());
@@ -265,17 +273,9 @@ TEST_F(ParkExamination, WholeExaminationOverAProcessingThread)
 // the next takes the examiner's Start, and the first task becomes ready.
 TEST_F(ParkExamination, StartPressedBeforeTheFirstFrameIsKept)
 {
-    writeFileBytes(folder + "parksigpro_manager.ini", kPlan);
-    MedicalChainSwitches s;
-    s.parksigproLines = "bRecordingEnabled = true\r\n";
-    ASSERT_TRUE(build(s));
+    tTovixAlgCoreMeasrecRec* psMeasrec = nullptr;
+    ASSERT_TRUE(buildExamination("bRecordingEnabled = true\r\n", &psMeasrec));
     tTovixAlgCoreLogoParkMan* psMan = chain.man();
-    ASSERT_NE(psMan, nullptr);
-    psMan->bTaskPagesEnabled = 0;
-    tTovixAlgCoreMeasrecRec* psMeasrec = TovixAlgCoreMeasrecRecInit(root, profiler, nullptr, MedicalChain::kF,
-                                                                    MedicalChain::kFs, root);
-    ASSERT_NE(psMeasrec, nullptr);
-    psMeasrec->bWaitForWriter = 1;
     auto* pWindow = new TovixExoParkinson(&chain.core, nullptr);
     ASSERT_TRUE(pWindow->isBound());
     {
