@@ -323,10 +323,17 @@ void TovixAlgCoreLogoParkManHandleEvent(tTovixAlgCoreLogoParkMan* ps)
     if (iState != PARKMAN_STATE_READY)
         TovixAlgCoreFieldStore(&ps->bStateChanged, 0);
     // The manager's own command goes first; a GUI command posted meanwhile
-    // waits in its own slot for the next step.
-    const int iCoreCommand = TovixAlgCoreFieldLoad(&ps->iCoreCommand);
+    // waits in its own slot for the next step.  Only an abort goes before
+    // it and ends it: the step after the end of processing must reach idle.
+    const int iGuiCommand = TovixAlgCoreFlagLoad(&ps->iCommand);
+    int iCoreCommand = TovixAlgCoreFieldLoad(&ps->iCoreCommand);
+    if (iGuiCommand == PARKMAN_EVENT_STOP && iCoreCommand != PARKMAN_EVENT_NONE)
+    {
+        TovixAlgCoreFieldStore(&ps->iCoreCommand, int(PARKMAN_EVENT_NONE));
+        iCoreCommand = PARKMAN_EVENT_NONE;
+    }
     const bool bOwn = iCoreCommand != PARKMAN_EVENT_NONE;
-    const int iCommand = bOwn ? iCoreCommand : TovixAlgCoreFlagLoad(&ps->iCommand);
+    const int iCommand = bOwn ? iCoreCommand : iGuiCommand;
     if (iCommand == PARKMAN_EVENT_NONE)
         return;
     const tTovixAlgCoreLogoParkManTransition* psRow = TovixAlgCoreLogoParkManFindTransition(iState, iCommand);

@@ -19,7 +19,8 @@
 // manager's own commands (the reset's arming Start, the advance after a
 // finished task, and their follow-ups) wait in a slot of their own,
 // iCoreCommand, written only by the side that steps the manager: they never
-// overwrite or merge with a GUI post, and the step takes them first.  iState
+// overwrite or merge with a GUI post, and the step takes them first, except
+// that a GUI Stop goes first and drops them (an abort ends the sequence).  iState
 // and bStateChanged are written by the step only and read by the GUI through
 // the field loads; everything else of a measurement is written under the
 // bGuiWriting / bCoreBusy handshake of the Parkinson top.  The scenario job

@@ -283,9 +283,9 @@ TEST_F(ParkMan, ScenarioBecomesReadyWhenItsJobIsDoneWithAndWithoutPool)
 // A GUI command posted before the first frame after a reset, or in the
 // frame in which the manager posts its own command, is neither overwritten
 // nor merged with the manager's: each is handled in a step of its own, the
-// manager's first.  Before, the GUI's Start merged with the reset's and the
-// manager stayed armed (1, 1, 1), and a Stop in the frame of the advance
-// after a task was replaced by the advance.
+// manager's first.  A Stop goes first and drops the manager's command (one
+// step after the end of processing reaches idle).  Before, the GUI's Start
+// merged with the reset's and the manager stayed armed (1, 1, 1).
 TEST_F(ParkMan, AGuiCommandPostedBeforeTheFirstFrameOrWithTheManagersOwnIsKept)
 {
     enum When
@@ -304,15 +304,16 @@ TEST_F(ParkMan, AGuiCommandPostedBeforeTheFirstFrameOrWithTheManagersOwnIsKept)
     const Case cases[] = {
         {0, kAfterReset, PARKMAN_EVENT_START, {1, 2, 2}},
         {0, kBeforeReset, PARKMAN_EVENT_START, {1, 2, 2}},
-        {0, kAfterReset, PARKMAN_EVENT_STOP, {1, 0, 0}},
-        {0, kBeforeReset, PARKMAN_EVENT_STOP, {1, 0, 0}},
+        {0, kAfterReset, PARKMAN_EVENT_STOP, {0, 0}},
+        {0, kBeforeReset, PARKMAN_EVENT_STOP, {0, 0}},
         // Unattended: the reset's Start and its follow-up reach Ready, the
         // GUI's Start then starts the task, as it does when posted later.
         {1, kAfterReset, PARKMAN_EVENT_START, {1, 2, 3, 3}},
         // Unattended with a command pending: the reset leaves it alone.
         {1, kBeforeReset, PARKMAN_EVENT_START, {1, 2, 2}},
-        {0, kWithTaskEnd, PARKMAN_EVENT_STOP, {2, 0, 0}},
-        {1, kWithTaskEnd, PARKMAN_EVENT_STOP, {2, 0, 0}},
+        {0, kWithTaskEnd, PARKMAN_EVENT_STOP, {0, 0}},
+        {1, kWithTaskEnd, PARKMAN_EVENT_STOP, {0, 0}},
+        {0, kWithTaskEnd, PARKMAN_EVENT_START, {2, 3, 3}},  // the advance, then the GUI's Start
         {0, kWithTaskEnd, PARKMAN_EVENT_TEST_DONE, {2, 2}},  // no row in 2: discarded, not lost
     };
     for (const Case& c : cases)
