@@ -77,6 +77,8 @@ void applySysevalRules(tSyseval* ps)
     ps->bSampleratconComsysEnabled = 0;
 }
 
+TovixAlgCoreSysevalSpchcomsysHook g_pfSpchcomsysHook = nullptr;
+
 // The speech-communication evaluation; its counts, rate and frame shift are
 // the evaluated side's from here on.  False when it fails.
 bool createSpchcomsys(tSyseval* ps, tTovixAlgCoreAmbsim* psAmbsim)
@@ -92,6 +94,8 @@ bool createSpchcomsys(tSyseval* ps, tTovixAlgCoreAmbsim* psAmbsim)
             clearSpchcomsysPath(ps);
             return false;
         }
+        if (g_pfSpchcomsysHook != nullptr)
+            g_pfSpchcomsysHook(ps->psSpchcomsys);
         ps->iNumStdMicToSpchcomsys = ps->psSpchcomsys->iNumStdMic;
         ps->iNumAuxMicToSpchcomsys = ps->psSpchcomsys->iNumAuxMic;
         ps->iNumStdLspToSpchcomsys = ps->psSpchcomsys->iNumStdLsp;
@@ -316,6 +320,11 @@ void processSpchcomsysPath(tSyseval* ps, T_FLOAT** ppfStdMic, T_FLOAT** ppfAuxMi
 }
 
 }  // namespace
+
+void TovixAlgCoreSysevalSetSpchcomsysHook(TovixAlgCoreSysevalSpchcomsysHook pfHook)
+{
+    g_pfSpchcomsysHook = pfHook;
+}
 
 const tTovixAlgCoreParamTable* TovixAlgCoreSysevalGetTable()
 {

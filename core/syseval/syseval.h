@@ -107,6 +107,12 @@ const tTovixAlgCoreParamTable* TovixAlgCoreSysevalGetTable();
 // untouched).
 int TovixAlgCoreSysevalRateFactors(T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iFrameshiftSpchcomsys,
                                    T_FLOAT fSampleRateSpchcomsys, T_INT* piFactor, T_INT* piSlotLength);
+// Test seam: run on the speech-communication evaluation right after it was
+// created, before its counts, frame shift and rate are taken over (so a test
+// can make the evaluated system run at another rate).  Null in the program;
+// set and cleared only while no init runs.
+typedef void (*TovixAlgCoreSysevalSpchcomsysHook)(struct tTovixAlgCoreSysevalSpchcomsys* psEval);
+void TovixAlgCoreSysevalSetSpchcomsysHook(TovixAlgCoreSysevalSpchcomsysHook pfHook);
 // 0 or the first error of an evaluation.
 int TovixAlgCoreSysevalReset(tTovixAlgCoreSyseval* ps);
 // 0 or the first error; null accepted.

@@ -60,6 +60,23 @@ void exoMsaResultsPutIn(QGraphicsScene* pScene, QGraphicsItem* pItem)
     }
 }
 
+// Bound of the time spin boxes when the record's length is not known yet
+// (no record, or no rate): one minute, far beyond any beat.  The longest
+// record is held below about 2.8 hours (seven digits).
+const int kExoMsaResultsNoRecordMs = 60000;
+const int kExoMsaResultsLongestMs = 9999999;
+
+// D of the replay controls: the record's length in milliseconds, so that
+// times stay within the beat (and the boxes only as wide as their values).
+int exoMsaResultsSpanMs(int iN, double dFs)
+{
+    if (iN <= 0 || !(dFs > 0.0))
+        return kExoMsaResultsNoRecordMs;
+    const double dMs = static_cast<double>(iN) / dFs * 1000.0;
+    return dMs >= static_cast<double>(kExoMsaResultsLongestMs) ? kExoMsaResultsLongestMs
+                                                               : std::max(1, static_cast<int>(dMs));
+}
+
 template <typename T>
 void exoMsaResultsDelete(T** ppItem)
 {
@@ -102,7 +119,7 @@ TovixExoMeMsaResultsCurrent::TovixExoMeMsaResultsCurrent(TovixExoMeMsaParams* pP
     exoMeMsaReadResultsSettings(psList, msMode.toLatin1().constData(), &s);
     mdZoomFactor = s.fZoomFactor;
     const int iN = dataLength();
-    const int iD = 2147483647;
+    const int iD = exoMsaResultsSpanMs(iN, sampleRate());
 
     auto* pGrid = new QGridLayout(this);
     pGrid->setSpacing(6);

@@ -288,6 +288,11 @@ void TovixAlgCoreLogoParkManPost(tTovixAlgCoreLogoParkMan* ps, int iCommand)
     TovixAlgCoreFlagStore(&ps->iCommand, iCommand);
 }
 
+void TovixAlgCoreLogoParkManPostCore(tTovixAlgCoreLogoParkMan* ps, int iCommand)
+{
+    TovixAlgCoreFieldStore(&ps->iCoreCommand, iCommand);
+}
+
 bool TovixAlgCoreLogoParkManGuiTryLock(tTovixAlgCoreLogoParkMan* ps)
 {
     return TovixAlgCoreFlagClaim(&ps->bGuiWriting, 0, 1);
@@ -317,18 +322,33 @@ void TovixAlgCoreLogoParkManHandleEvent(tTovixAlgCoreLogoParkMan* ps)
     const int iState = TovixAlgCoreFieldLoad(&ps->iState);
     if (iState != PARKMAN_STATE_READY)
         TovixAlgCoreFieldStore(&ps->bStateChanged, 0);
-    const int iCommand = TovixAlgCoreFlagLoad(&ps->iCommand);
+    // The manager's own command goes first; a GUI command posted meanwhile
+    // waits in its own slot for the next step.  Only an abort goes before
+    // it and ends it: the step after the end of processing must reach idle.
+    const int iGuiCommand = TovixAlgCoreFlagLoad(&ps->iCommand);
+    int iCoreCommand = TovixAlgCoreFieldLoad(&ps->iCoreCommand);
+    if (iGuiCommand == PARKMAN_EVENT_STOP && iCoreCommand != PARKMAN_EVENT_NONE)
+    {
+        TovixAlgCoreFieldStore(&ps->iCoreCommand, int(PARKMAN_EVENT_NONE));
+        iCoreCommand = PARKMAN_EVENT_NONE;
+    }
+    const bool bOwn = iCoreCommand != PARKMAN_EVENT_NONE;
+    const int iCommand = bOwn ? iCoreCommand : iGuiCommand;
     if (iCommand == PARKMAN_EVENT_NONE)
         return;
     const tTovixAlgCoreLogoParkManTransition* psRow = TovixAlgCoreLogoParkManFindTransition(iState, iCommand);
-    // The handled (or discarded) command gives way to the follow-up unless a
-    // newer command was posted meanwhile: that one stays for the next step.
+    // The handled (or discarded) command gives way to the follow-up, in the
+    // slot it came from.  A GUI command is replaced only when no newer
+    // command was posted meanwhile: that one stays for the next step.
     // The command is taken before the new state is published: a GUI that
     // sees the new state and posts the same command again (Start in Ready
     // after Start in Wait-start) must not have it cleared as the old one.
     int iNext = PARKMAN_EVENT_NONE;
     const int iNewState = psRow != nullptr ? psRow->pfHandler(ps->bActiveOnStartup, &iNext) : iState;
-    TovixAlgCoreFlagClaim(&ps->iCommand, iCommand, iNext);
+    if (bOwn)
+        TovixAlgCoreFieldStore(&ps->iCoreCommand, iNext);
+    else
+        TovixAlgCoreFlagClaim(&ps->iCommand, iCommand, iNext);
     if (psRow != nullptr)
     {
         TovixAlgCoreFlagStore(&ps->iState, iNewState);
@@ -371,11 +391,14 @@ void TovixAlgCoreLogoParkManProcess(tTovixAlgCoreLogoParkMan* ps)
 
 int TovixAlgCoreLogoParkManReset(tTovixAlgCoreLogoParkMan* ps)
 {
-    if (ps->bActiveOnStartup && TovixAlgCoreFlagLoad(&ps->iCommand) != PARKMAN_EVENT_NONE)
+    if (ps->bActiveOnStartup && (TovixAlgCoreFlagLoad(&ps->iCommand) != PARKMAN_EVENT_NONE ||
+                                 TovixAlgCoreFieldLoad(&ps->iCoreCommand) != PARKMAN_EVENT_NONE))
         return 0;
     if (TovixAlgCoreFieldLoad(&ps->iState) == PARKMAN_STATE_IDLE)
     {
-        TovixAlgCoreLogoParkManPost(ps, PARKMAN_EVENT_START);
+        // Its own slot: a GUI command already posted (a Start pressed before
+        // the first frame) is neither overwritten nor merged with this one.
+        TovixAlgCoreLogoParkManPostCore(ps, PARKMAN_EVENT_START);
         ps->iGroupKind = 1;
         ps->iTaskCode = 1;
         TovixAlgCoreFieldStore(&ps->bStateChanged, 0);

@@ -15,7 +15,12 @@
 // thread when processing has stopped).  iCommand is the one word both sides
 // write while frames run: the GUI posts with TovixAlgCoreLogoParkManPost, the
 // step replaces a handled command by its follow-up only when no newer post
-// arrived meanwhile, so a Stop posted during a step is never lost.  iState
+// arrived meanwhile, so a Stop posted during a step is never lost.  The
+// manager's own commands (the reset's arming Start, the advance after a
+// finished task, and their follow-ups) wait in a slot of their own,
+// iCoreCommand, written only by the side that steps the manager: they never
+// overwrite or merge with a GUI post, and the step takes them first, except
+// that a GUI Stop goes first and drops them (an abort ends the sequence).  iState
 // and bStateChanged are written by the step only and read by the GUI through
 // the field loads; everything else of a measurement is written under the
 // bGuiWriting / bCoreBusy handshake of the Parkinson top.  The scenario job
@@ -91,7 +96,8 @@ typedef struct tTovixAlgCoreLogoParkMan
     T_BOOL bPatientDataEntered;    // the report head is due
     T_BOOL bEvalDirCreated;        // the evaluation folder exists
     T_INT iState;                  // PARKMAN_STATE_*
-    T_INT iCommand;                // PARKMAN_EVENT_*: the one pending command
+    T_INT iCommand;                // PARKMAN_EVENT_*: the GUI's pending command
+    T_INT iCoreCommand;            // PARKMAN_EVENT_*: the manager's own pending command
     T_INT iGroupKind;              // 1 analysis, 2 training
     T_INT iTaskCode;               // 1 .. 8
     char pcNoiseScenarioName[TOVIX_TEXT_SIZE];
@@ -166,6 +172,9 @@ void TovixAlgCoreLogoParkManProcess(tTovixAlgCoreLogoParkMan* ps);
 void TovixAlgCoreLogoParkManHandleEvent(tTovixAlgCoreLogoParkMan* ps);
 // Posts a command (any thread); it overwrites one not handled yet.
 void TovixAlgCoreLogoParkManPost(tTovixAlgCoreLogoParkMan* ps, int iCommand);
+// Posts the manager's own command (the thread that steps it); a GUI command
+// pending at the same time is kept and handled one step later.
+void TovixAlgCoreLogoParkManPostCore(tTovixAlgCoreLogoParkMan* ps, int iCommand);
 // The lock word of a measurement (bGuiWriting: 0 free, 1 the GUI writes,
 // 2 the core's frame runs its manager branch).  Both sides take it with one
 // test-and-set and never wait inside: the GUI retries on its timer, the core
@@ -174,7 +183,7 @@ bool TovixAlgCoreLogoParkManGuiTryLock(tTovixAlgCoreLogoParkMan* ps);
 void TovixAlgCoreLogoParkManGuiUnlock(tTovixAlgCoreLogoParkMan* ps);
 bool TovixAlgCoreLogoParkManCoreTryLock(tTovixAlgCoreLogoParkMan* ps);
 void TovixAlgCoreLogoParkManCoreUnlock(tTovixAlgCoreLogoParkMan* ps);
-// Start of processing: 0.
+// Start of processing: arms an idle manager with its own Start; 0.
 int TovixAlgCoreLogoParkManReset(tTovixAlgCoreLogoParkMan* ps);
 int TovixAlgCoreLogoParkManFree(tTovixAlgCoreLogoParkMan* ps);
 

@@ -20,8 +20,9 @@ enum
 };
 typedef int tTovixAlgCoreLogoParkManState;
 
-// tTovixAlgCoreLogoParkManEvent: the manager's iCommand, the one pending
-// command (a new post overwrites one not handled yet).
+// tTovixAlgCoreLogoParkManEvent: the manager's iCommand (the GUI's pending
+// command; a new post overwrites one not handled yet) and iCoreCommand (the
+// manager's own).
 enum
 {
     PARKMAN_EVENT_NONE = 0,

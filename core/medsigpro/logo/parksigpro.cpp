@@ -320,7 +320,7 @@ void parkTaskEnd(tPark* ps, tTovixAlgCoreLogoParkMan* psMan)
         disableUserControls(TovixAlgCoreFieldLoad(&psMan->pExoWindow));
     if (ps->bHtmlOutputActive && psMan->bEvalDirCreated && ps->psHtmlout != nullptr)
         TovixAlgCoreLogoParkWriteTaskSection(ps->pcReportFileName, psMan, ps->iNumMedIn);
-    TovixAlgCoreLogoParkManPost(psMan, PARKMAN_EVENT_START);
+    TovixAlgCoreLogoParkManPostCore(psMan, PARKMAN_EVENT_START);
 }
 
 // Steps 6 to 13.

@@ -68,7 +68,8 @@ void ControlManager::startProgress()
     m_pProgress->setRange(0, m_iMaxNumberOfTests);
     m_pProgress->setValue(0);
     emit onStartPressed();
-    // iCommand is the one word both sides write; a post is never lost.
+    // The GUI's own slot: neither a follow-up nor the reset's Start (before
+    // the first frame) overwrites it, so the post is never lost.
     TovixAlgCoreLogoParkManPost(m_psMan, PARKMAN_EVENT_START);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
@@ -10,6 +12,7 @@
 #include "core/ambsim/ambsim.h"
 #include "core/common/sampleratecon.h"
 #include "core/runtime/message.h"
+#include "core/syseval/spchcomsys.h"
 #include "core/runtime/shared_field.h"
 #include "core_root_fixture.h"
 #include "test_support.h"
@@ -214,6 +217,12 @@ protected:
                 stdLsp[r][n] = u(rng);
                 out[r][n] = 99.0f;
             }
+        process();
+    }
+
+    // One frame of the inputs as they stand.
+    void process()
+    {
         float* ppfStdMic[4] = {stdMic[0], stdMic[1], stdMic[2], stdMic[3]};
         float* ppfAuxMic[4] = {auxMic[0], auxMic[1], auxMic[2], auxMic[3]};
         float* ppfStdLsp[4] = {stdLsp[0], stdLsp[1], stdLsp[2], stdLsp[3]};
@@ -380,6 +389,122 @@ TEST_F(SysevalSpchPathTest, AuxLoudspeakerSelectionReadsSharedKeysWithItsOwnPath
     EXPECT_EQ(TovixAlgCoreMemmanFindByPath(psRoot, acAux, false), ps->psSigselAuxLsp->psMemManagement);
     EXPECT_STREQ(TovixAlgCoreMemmanGetModuleName(ps->psSigselAuxLsp->psMemManagement),
                  "Signal selection (Signal selection to speech communication system aux lsp)");
+}
+
+// The evaluated system at half the core's rate (the seam sets the rate the
+// evaluation reports; its frame shift stays 64, so one of its frames spans
+// two core frames).
+void sysevalHalfRateEvaluation(tTovixAlgCoreSysevalSpchcomsys* psEval)
+{
+    psEval->fSampleRate = 8000.0f;
+}
+
+// Amplitude of the sinusoid at f (least squares over sin and cos) and the
+// RMS of what is left, relative to the fitted tone's RMS.
+void sysevalToneFit(const std::vector<float>& y, size_t iFrom, double f, double fs, double* pdAmp, double* pdRest)
+{
+    double ss = 0, cc = 0, sc = 0, ys = 0, yc = 0;
+    for (size_t n = iFrom; n < y.size(); n++)
+    {
+        const double s = std::sin(2.0 * M_PI * f * double(n) / fs), c = std::cos(2.0 * M_PI * f * double(n) / fs);
+        ss += s * s;
+        cc += c * c;
+        sc += s * c;
+        ys += y[n] * s;
+        yc += y[n] * c;
+    }
+    const double det = ss * cc - sc * sc;
+    const double a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
+    double rest = 0;
+    for (size_t n = iFrom; n < y.size(); n++)
+    {
+        const double e = y[n] - a * std::sin(2.0 * M_PI * f * double(n) / fs) - b * std::cos(2.0 * M_PI * f * double(n) / fs);
+        rest += e * e;
+    }
+    *pdAmp = std::hypot(a, b);
+    *pdRest = std::sqrt(rest / double(y.size() - iFrom)) / (*pdAmp / std::sqrt(2.0));
+}
+
+// When the evaluated system runs at 8 kHz beside the core's 16 kHz the
+// converter is created under the "Sampleratecon" context (rate 2, two
+// slots of 32 samples per evaluated frame), a tone on every input reaches
+// the evaluation at 8 kHz, and a tone the evaluation returns reaches the
+// auxiliary loudspeakers at 16 kHz; everything is freed with the module.
+// Tolerances: the rate-2 cascade's passband (0 .. 3.5 kHz) lies within
+// -0.5 .. 0 dB (its sections through scipy's sosfreqz); going up, the
+// repetition adds cos(pi f / 16 kHz).  The image at 8 kHz - f lies in the
+// stopband (>= 60 dB down at 7 kHz and above), so what is left beside the
+// tone stays below -40 dB: a tone at another frequency would leave it all.
+TEST_F(SysevalSpchPathTest, HalfRateEvaluationConvertsDownAndUpKeepingATone)
+{
+    const double A = 0.5;
+    for (double f : {440.0, 1000.0, 3000.0})
+    {
+        SCOPED_TRACE(f);
+        const int64_t iBytes = psRoot->i64TotalBytes;
+        TovixAlgCoreSysevalSetSpchcomsysHook(sysevalHalfRateEvaluation);
+        tTovixAlgCoreSyseval* p = make("");
+        TovixAlgCoreSysevalSetSpchcomsysHook(nullptr);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(ps->fSampleRateSpchcomsys, 8000.0f);
+        EXPECT_EQ(ps->iFrameshiftSpchcomsys, F);
+        EXPECT_EQ(ps->bSampleratconEnabled, 1);
+        EXPECT_EQ(ps->iSampleratconFactor, 2);
+        EXPECT_EQ(ps->iSampleratconSlotLength, F / 2);
+        tTovixAlgCoreCommonSampleratecon* psSrc = ps->psSampleratecon;
+        ASSERT_NE(psSrc, nullptr);
+        EXPECT_EQ(psSrc->iConversionRate, 2);
+        EXPECT_EQ(psSrc->iSubsamplingFactor, 2);
+        EXPECT_EQ(psSrc->iFrameshiftHigh, F);
+        EXPECT_EQ(psSrc->iFrameshiftLow, F / 2);
+        EXPECT_EQ(psSrc->fSampleRateHigh, kFs);
+        EXPECT_EQ(psSrc->fSampleRateLow, 8000.0f);
+        const int R = ps->iNumStdMicToSpchcomsys + ps->iNumAuxMicToSpchcomsys + ps->iNumStdLspToSpchcomsys;
+        EXPECT_EQ(psSrc->iNumChannelsDown, R);
+        EXPECT_EQ(psSrc->iNumChannelsUp, 2);
+        EXPECT_GT(psSrc->psMemManagement->i64TotalBytes, 0);
+        char acSrc[256], acCtx[256];
+        TovixAlgCoreMemmanGetModulePath(psSrc->psMemManagement, acSrc, sizeof(acSrc));
+        TovixAlgCoreMemmanGetModulePath(ps->psMemSampleratecon, acCtx, sizeof(acCtx));
+        EXPECT_EQ(std::string(acSrc).rfind(std::string(acCtx) + ".", 0), 0u) << acSrc << " under " << acCtx;
+
+        // 80 core frames: 40 evaluated frames.  Before each odd core frame
+        // the evaluation's next return frame is written (the up direction
+        // reads its first half then and its second half one frame later).
+        std::vector<float> down, up;
+        for (int k = 0; k < 80; k++)
+        {
+            for (int n = 0; n < F; n++)
+            {
+                const float x = float(A * std::sin(2.0 * M_PI * f * double(k * F + n) / 16000.0));
+                for (int r = 0; r < 4; r++)
+                    stdMic[r][n] = auxMic[r][n] = stdLsp[r][n] = x;
+            }
+            if (k % 2 == 1)
+                for (int r = 0; r < ps->iNumAuxLspFromSpchcomsys; r++)
+                    for (int m = 0; m < F; m++)
+                        ps->ppfSpchComSysToAuxLsp[r][m] =
+                            float(A * std::sin(2.0 * M_PI * f * double((k / 2) * F + m) / 8000.0));
+            process();
+            if (k % 2 == 1)
+                down.insert(down.end(), ps->ppfAllConvertedAuxMic[0], ps->ppfAllConvertedAuxMic[0] + F);
+            if (k >= 1)
+                up.insert(up.end(), out[0], out[0] + F);
+        }
+        const double droop = 20.0 * std::log10(std::cos(M_PI * f / 16000.0));
+        double amp = 0, rest = 0;
+        sysevalToneFit(down, 512, f, 8000.0, &amp, &rest);  // after 64 ms of settling
+        EXPECT_GE(20.0 * std::log10(amp / A), -0.5 - 0.01);
+        EXPECT_LE(20.0 * std::log10(amp / A), 0.0 + 0.01);
+        EXPECT_LT(rest, 0.01);
+        sysevalToneFit(up, 1024, f, 16000.0, &amp, &rest);
+        EXPECT_GE(20.0 * std::log10(amp / A), -0.5 + droop - 0.01);
+        EXPECT_LE(20.0 * std::log10(amp / A), 0.0 + droop + 0.01);
+        EXPECT_LT(rest, 0.01);
+        release();
+        EXPECT_EQ(psRoot->i64TotalBytes, iBytes);
+        EXPECT_EQ(TovixAlgCoreMemmanFindByPath(psRoot, acSrc, false), nullptr);
+    }
 }
 
 // Rate factors of the evaluated system's frame against the core's (checked

@@ -179,15 +179,20 @@ TEST_F(ExoMeMsaResultsViewTest, ReplayButtonsTimerAndActiveRange)
     QTest::mouseClick(view.mpStepForward, Qt::LeftButton);
     EXPECT_DOUBLE_EQ(view.mdCurrentPos, -100.0);
     // With the start before the beat it wraps to the beat's first sample,
-    // and a step back never leaves the beat.
+    // and a step back never leaves the beat.  The time boxes hold -D .. D,
+    // D the record's length in ms (N samples at 1 kHz).
     view.mpStartTime->setValue(-5000);
+    EXPECT_EQ(view.mpStartTime->value(), -iN);
+    EXPECT_EQ(view.mpStopTime->maximum(), iN);
+    EXPECT_EQ(view.mpStep->maximum(), iN);
+    EXPECT_EQ(view.mpSpeed->maximum(), iN);
     view.mpStopTime->setValue(0);
     for (int i = 0; i < 4; ++i)
         QTest::mouseClick(view.mpStepForward, Qt::LeftButton);
     EXPECT_DOUBLE_EQ(view.mdCurrentPos, -(iN / 2));
     QTest::mouseClick(view.mpStepBackward, Qt::LeftButton);
     EXPECT_DOUBLE_EQ(view.mdCurrentPos, -(iN / 2));
-    EXPECT_DOUBLE_EQ(view.mpActiveRange->boundingRect().left(), -5000.0);
+    EXPECT_DOUBLE_EQ(view.mpActiveRange->boundingRect().left(), double(-iN));
     view.mpStartTime->setValue(-100);
     view.mpStopTime->setValue(100);
     QTest::mouseClick(view.mpStepBackward, Qt::LeftButton);
@@ -308,6 +313,11 @@ TEST_F(ExoMeMsaResultsViewTest, LayoutOfEachMode)
         EXPECT_EQ(view.mpBiLinear != nullptr, !m.b3D && !m.bCam);
         const QStringList faults = layoutFaultsAt(&view, 1280, 800);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        // The page fits 1280 px: it keeps that width instead of growing
+        // past it (the replay boxes once held +-2^31 and made it 1,307 to
+        // 1,392 px wide).
+        EXPECT_LE(view.minimumSizeHint().width(), 1280);
+        EXPECT_EQ(view.width(), 1280);
         view.resize(1280, 800);
         view.show();
         view.grab().save(reviewPicture(QString::fromLatin1(m.pcName)));

@@ -126,6 +126,23 @@ protected:
             },
             kWaitMs);
     }
+    // The chain with the plan above and the given lines of "parksigpro.ini",
+    // the built-in task texts (the pages have their own test below) and a
+    // recordings module; false when a part is missing.
+    bool buildExamination(const char* pcParksigproLines, tTovixAlgCoreMeasrecRec** ppsMeasrec)
+    {
+        writeFileBytes(folder + "parksigpro_manager.ini", kPlan);
+        MedicalChainSwitches s;
+        s.parksigproLines = pcParksigproLines;
+        if (!build(s) || chain.man() == nullptr)
+            return false;
+        chain.man()->bTaskPagesEnabled = 0;
+        *ppsMeasrec = TovixAlgCoreMeasrecRecInit(root, profiler, nullptr, MedicalChain::kF, MedicalChain::kFs, root);
+        if (*ppsMeasrec == nullptr)
+            return false;
+        (*ppsMeasrec)->bWaitForWriter = 1;
+        return true;
+    }
     QStringList other;
 };
 
@@ -140,19 +157,10 @@ QStringList parkStatuses(QTreeWidget* pTree)
 
 TEST_F(ParkExamination, WholeExaminationOverAProcessingThread)
 {
-    writeFileBytes(folder + "parksigpro_manager.ini", kPlan);
-    MedicalChainSwitches s;
-    s.parksigproLines = "bRecordingEnabled = true\r\nbHtmlOutputActive = true\r\n";
-    ASSERT_TRUE(build(s));
+    tTovixAlgCoreMeasrecRec* psMeasrec = nullptr;
+    ASSERT_TRUE(buildExamination("bRecordingEnabled = true\r\nbHtmlOutputActive = true\r\n", &psMeasrec));
     tTovixAlgCoreLogoParkMan* psMan = chain.man();
-    ASSERT_NE(psMan, nullptr);
     ASSERT_EQ(psMan->iNumNoiseScenarios, 1);
-    // The built-in texts here; the pages have their own test below.
-    psMan->bTaskPagesEnabled = 0;
-    tTovixAlgCoreMeasrecRec* psMeasrec = TovixAlgCoreMeasrecRecInit(root, profiler, nullptr, MedicalChain::kF,
-                                                                    MedicalChain::kFs, root);
-    ASSERT_NE(psMeasrec, nullptr);
-    psMeasrec->bWaitForWriter = 1;
     {
         auto* pWindow = new TovixExoParkinson(&chain.core, nullptr);
         ASSERT_TRUE(pWindow->isBound());
@@ -255,6 +263,47 @@ TEST_F(ParkExamination, WholeExaminationOverAProcessingThread)
         EXPECT_TRUE(other.contains(QStringLiteral("Tovix.System.Exit")));
         EXPECT_EQ(psMan->pExoWindow, nullptr);
         EXPECT_EQ(pMan->exoWindow(), nullptr);
+    }
+    EXPECT_EQ(TovixAlgCoreMeasrecRecFree(psMeasrec), 0);
+}
+
+// The examiner is quicker than the processing loop: Ok and Start are
+// pressed after the core's reset but before its first frame.  The Start
+// must not merge with the reset's own: the first frame arms the manager,
+// the next takes the examiner's Start, and the first task becomes ready.
+TEST_F(ParkExamination, StartPressedBeforeTheFirstFrameIsKept)
+{
+    tTovixAlgCoreMeasrecRec* psMeasrec = nullptr;
+    ASSERT_TRUE(buildExamination("bRecordingEnabled = true\r\n", &psMeasrec));
+    tTovixAlgCoreLogoParkMan* psMan = chain.man();
+    auto* pWindow = new TovixExoParkinson(&chain.core, nullptr);
+    ASSERT_TRUE(pWindow->isBound());
+    {
+        TabAlgoStructureTovixLogo tab(chain.logo(), nullptr, nullptr);
+        TabAlgoStructureTovixLogoParkMan* pMan = tab.parkinsonPage()->managerPage();
+        ASSERT_NE(pMan, nullptr);
+        ASSERT_EQ(TovixAlgCoreLogoReset(chain.logo()), 0);
+        tab.startProcessing();
+        pMan->nameEdit()->setText(QStringLiteral("Früh"));
+        QTest::mouseClick(pMan->okButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor(&tab, [&] { return pMan->controlManager()->startButton()->isEnabled(); }));
+        QTest::mouseClick(pMan->controlManager()->startButton(), Qt::LeftButton);
+        EXPECT_EQ(TovixAlgCoreFieldLoad(&psMan->iState), PARKMAN_STATE_IDLE);  // no frame yet
+        EXPECT_EQ(TovixAlgCoreFlagLoad(&psMan->iCommand), PARKMAN_EVENT_START);
+
+        ParkProcessingThread processing(&chain, psMeasrec);
+        QTreeWidget* pTree = pMan->evalManager()->tree();
+        ASSERT_TRUE(waitFor(&tab, [&] { return pWindow->startButton()->isEnabled(); }))
+            << "state " << TovixAlgCoreFieldLoad(&psMan->iState);
+        ASSERT_TRUE(waitFor(&tab, [&] { return parkStatuses(pTree).value(0) == QStringLiteral("Ready"); }));
+        EXPECT_EQ(TovixAlgCoreFieldLoad(&psMan->iState), PARKMAN_STATE_READY);
+        QTest::mouseClick(pMan->controlManager()->stopButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor(&tab, [&] { return TovixAlgCoreFieldLoad(&psMan->iState) == PARKMAN_STATE_IDLE; }));
+        processing.stop();
+        pump(&tab);
+        tab.stopProcessing();
+        delete pWindow;
+        pump(&tab);
     }
     EXPECT_EQ(TovixAlgCoreMeasrecRecFree(psMeasrec), 0);
 }

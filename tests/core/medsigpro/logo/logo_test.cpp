@@ -256,7 +256,7 @@ TEST_F(Logo, MedicalTopCreatesRunsAndFreesIt)
     EXPECT_EQ(logo->psParksigpro->psAmbsim, &ambsim);
     EXPECT_EQ(logo->psParksigpro->psMan->psAmbsim, &ambsim);
     EXPECT_EQ(TovixAlgCoreMedsigproReset(top), 0);
-    EXPECT_EQ(logo->psParksigpro->psMan->iCommand, 1);  // the reset armed the manager
+    EXPECT_EQ(logo->psParksigpro->psMan->iCoreCommand, 1);  // the reset armed the manager
     Rows mic(3, 64, 0.5f), med(2, 64, -0.25f), amb(2, 64, 0.125f), lsp(2, 64, 9.0f), medOut(1, 64, 9.0f);
     TovixAlgCoreMedsigproProcess(top, mic.ptr.data(), med.ptr.data(), amb.ptr.data(), nullptr, lsp.ptr.data(),
                                  medOut.ptr.data());

@@ -122,7 +122,8 @@ TEST_F(ParkMan, StartOfProcessingArmsAndAnUnattendedStartGoesOnToReadyOneStepLat
         tTovixAlgCoreLogoParkMan* ps = init(c.onStartup);
         ASSERT_NE(ps, nullptr);
         EXPECT_EQ(TovixAlgCoreLogoParkManReset(ps), 0);
-        EXPECT_EQ(ps->iCommand, 1);
+        EXPECT_EQ(ps->iCoreCommand, 1);
+        EXPECT_EQ(ps->iCommand, 0);
         std::vector<int> got;
         for (size_t k = 0; k < c.states.size(); k++)
         {
@@ -130,12 +131,14 @@ TEST_F(ParkMan, StartOfProcessingArmsAndAnUnattendedStartGoesOnToReadyOneStepLat
             got.push_back(ps->iState);
         }
         EXPECT_EQ(got, c.states) << "unattended " << int(c.onStartup);
-        // An unattended manager with a command pending keeps it over a reset.
+        // A GUI command pending over a reset is kept; an unattended manager
+        // is not even armed then.
         ps->iState = 0;
         ps->iCommand = 3;
         ps->bNewMeasRequested = 1;
         TovixAlgCoreLogoParkManReset(ps);
-        EXPECT_EQ(ps->iCommand, c.onStartup ? 3 : 1);
+        EXPECT_EQ(ps->iCommand, 3);
+        EXPECT_EQ(ps->iCoreCommand, c.onStartup ? 0 : 1);
         EXPECT_EQ(ps->bNewMeasRequested, c.onStartup ? 1 : 0);
     }
 }
@@ -277,6 +280,72 @@ TEST_F(ParkMan, ScenarioBecomesReadyWhenItsJobIsDoneWithAndWithoutPool)
     }
 }
 
+// A GUI command posted before the first frame after a reset, or in the
+// frame in which the manager posts its own command, is neither overwritten
+// nor merged with the manager's: each is handled in a step of its own, the
+// manager's first.  A Stop goes first and drops the manager's command (one
+// step after the end of processing reaches idle).  Before, the GUI's Start
+// merged with the reset's and the manager stayed armed (1, 1, 1).
+TEST_F(ParkMan, AGuiCommandPostedBeforeTheFirstFrameOrWithTheManagersOwnIsKept)
+{
+    enum When
+    {
+        kBeforeReset,   // posted while processing is stopped, then the reset
+        kAfterReset,    // between the reset and the first frame
+        kWithTaskEnd    // in state 4, in the frame the manager posts its advance
+    };
+    struct Case
+    {
+        T_BOOL onStartup;
+        When when;
+        int command;
+        std::vector<int> states;  // after each step
+    };
+    const Case cases[] = {
+        {0, kAfterReset, PARKMAN_EVENT_START, {1, 2, 2}},
+        {0, kBeforeReset, PARKMAN_EVENT_START, {1, 2, 2}},
+        {0, kAfterReset, PARKMAN_EVENT_STOP, {0, 0}},
+        {0, kBeforeReset, PARKMAN_EVENT_STOP, {0, 0}},
+        // Unattended: the reset's Start and its follow-up reach Ready, the
+        // GUI's Start then starts the task, as it does when posted later.
+        {1, kAfterReset, PARKMAN_EVENT_START, {1, 2, 3, 3}},
+        // Unattended with a command pending: the reset leaves it alone.
+        {1, kBeforeReset, PARKMAN_EVENT_START, {1, 2, 2}},
+        {0, kWithTaskEnd, PARKMAN_EVENT_STOP, {0, 0}},
+        {1, kWithTaskEnd, PARKMAN_EVENT_STOP, {0, 0}},
+        {0, kWithTaskEnd, PARKMAN_EVENT_START, {2, 3, 3}},  // the advance, then the GUI's Start
+        {0, kWithTaskEnd, PARKMAN_EVENT_TEST_DONE, {2, 2}},  // no row in 2: discarded, not lost
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("unattended " + std::to_string(c.onStartup) + " when " + std::to_string(c.when) +
+                     " command " + std::to_string(c.command));
+        tTovixAlgCoreLogoParkMan* ps = init(c.onStartup);
+        ASSERT_NE(ps, nullptr);
+        if (c.when == kBeforeReset)
+            TovixAlgCoreLogoParkManPost(ps, c.command);
+        EXPECT_EQ(TovixAlgCoreLogoParkManReset(ps), 0);
+        if (c.when == kAfterReset)
+            TovixAlgCoreLogoParkManPost(ps, c.command);
+        if (c.when == kWithTaskEnd)
+        {
+            ps->iCoreCommand = PARKMAN_EVENT_NONE;
+            ps->iState = PARKMAN_STATE_FINISHED;
+            TovixAlgCoreLogoParkManPost(ps, c.command);
+            TovixAlgCoreLogoParkManPostCore(ps, PARKMAN_EVENT_START);
+        }
+        std::vector<int> got;
+        for (size_t k = 0; k < c.states.size(); k++)
+        {
+            TovixAlgCoreLogoParkManProcess(ps);
+            got.push_back(ps->iState);
+        }
+        EXPECT_EQ(got, c.states);
+        EXPECT_EQ(ps->iCommand, PARKMAN_EVENT_NONE);
+        EXPECT_EQ(ps->iCoreCommand, PARKMAN_EVENT_NONE);
+    }
+}
+
 // The GUI thread posts the commands of a two-task examination (and the
 // final Stop) while the processing thread steps the manager and, as the
 // Parkinson top does, posts the advance after each finished task.  A second
@@ -299,7 +368,7 @@ TEST_F(ParkMan, CommandsPostedFromTheGuiThreadWhileFramesRunAreNeverLost)
             if (s != trace.back())
                 trace.push_back(s);
             if (s == PARKMAN_STATE_FINISHED && ps->bStateChanged)
-                TovixAlgCoreLogoParkManPost(ps, PARKMAN_EVENT_START);
+                TovixAlgCoreLogoParkManPostCore(ps, PARKMAN_EVENT_START);
         }
     });
     std::thread second([&] {
@@ -340,6 +409,7 @@ TEST_F(ParkMan, CommandsPostedFromTheGuiThreadWhileFramesRunAreNeverLost)
     TovixAlgCoreLogoParkManHandleEvent(ps);
     EXPECT_EQ(ps->iState, 0);
     EXPECT_EQ(ps->iCommand, 0);
+    EXPECT_EQ(ps->iCoreCommand, 0);
 }
 
 }  // namespace
