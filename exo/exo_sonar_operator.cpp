@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QQuickWidget>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSlider>
