@@ -44,9 +44,10 @@ bool exoSonarMapViewBuild(TovixExoSonarMapView* psView, QAbstractItemModel* pMar
         psView->pOfflineDir = psView->pOsmPlugin->findChild<QObject*>(QStringLiteral("offlineDir"));
         psView->pRepositoryAddress = psView->pOsmPlugin->findChild<QObject*>(QStringLiteral("repositoryAddress"));
         psView->pHighDpi = psView->pOsmPlugin->findChild<QObject*>(QStringLiteral("highDpi"));
+        psView->pCustomHost = psView->pOsmPlugin->findChild<QObject*>(QStringLiteral("customHost"));
     }
     if (psView->pMainMap == nullptr || psView->pOfflineDir == nullptr || psView->pRepositoryAddress == nullptr ||
-        psView->pHighDpi == nullptr)
+        psView->pHighDpi == nullptr || psView->pCustomHost == nullptr)
     {
         TovixAlgCoreMessage("Sonar map view: the view or one of its objects did not load; the map stays empty.", 2);
         return false;
@@ -55,6 +56,7 @@ bool exoSonarMapViewBuild(TovixExoSonarMapView* psView, QAbstractItemModel* pMar
     psView->pOfflineDir->setProperty("value", folder);
     psView->pRepositoryAddress->setProperty("value", folder);
     psView->pHighDpi->setProperty("value", s.UseHighDpiMaps ? 1 : 0);
+    psView->pCustomHost->setProperty("value", QUrl::fromLocalFile(folder + QLatin1Char('/')).toString());
     QMetaObject::invokeMethod(psView->pMainMap, "changeMapType", Q_ARG(QVariant, QVariant(s.MapTypeIndex)));
     return true;
 }

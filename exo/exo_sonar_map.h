@@ -24,6 +24,7 @@ struct TovixExoSonarMapView
     QObject* pOfflineDir = nullptr;
     QObject* pRepositoryAddress = nullptr;
     QObject* pHighDpi = nullptr;
+    QObject* pCustomHost = nullptr;
 };
 
 // The tile folder the view is given.
@@ -32,7 +33,8 @@ QString exoSonarMapTileFolder(const TovixExoSonarCommonSettings& s);
 // Builds the view under pParent; pMarkers (may be null: no markers shown)
 // becomes the context property "markerModel".  Sets the offline folder, the
 // repository address and the high-DPI switch and the map type of the
-// settings.  False (with a level-2 message) when the view or one of its
+// settings; the custom map type's source is the tile folder as a file
+// address.  False (with a level-2 message) when the view or one of its
 // objects does not load.
 bool exoSonarMapViewBuild(TovixExoSonarMapView* psView, QAbstractItemModel* pMarkers,
                           const TovixExoSonarCommonSettings& s, QWidget* pParent);
