@@ -16,4 +16,14 @@ constexpr double kExoMapMetresPerDegree = 111120.0;
 bool exoMapMarkerPosition(double dLat0, double dLon0, double dMapRotation, double dRadius, double dAzimuth,
                           double* pdLat, double* pdLon);
 
+// The map centre that puts the position (dLat0, dLon0) degrees at the
+// widget pixel (centre - (dDx, dDy)) of a web map at zoom level dZoom (256
+// pixels per tile) turned to dBearing degrees (the compass direction of the
+// widget's up): the point under the pixel centre + (dDx, dDy) when the
+// position is at the centre.  Fractions of a pixel are kept, unlike a pan.
+// False, nothing written, for values that are not finite or a latitude
+// beyond 85.06 degrees.
+bool exoMapCentreForOffset(double dLat0, double dLon0, double dDx, double dDy, double dBearing, double dZoom,
+                           double* pdLat, double* pdLon);
+
 #endif

@@ -212,15 +212,21 @@ void TovixExoSonarOperator::updateMapCenter(TovixPlotPolarSpectrogram* qPlot, QW
              v == 0)
     {
         // The sonar position: the pole, in the map widget's pixels.
-        const QPointF qPole = qPlot->transform(QwtPointPolar(0.0, 0.0));
-        const QPoint qK = qMapQuickWidget->mapFrom(window(), qPlot->canvas()->mapTo(window(), qPole.toPoint()));
-        operatorMapCall(pMap, "recenter", dLat, dLon, dZoom);
+        // The map turned about the sonar: its centre goes where the sonar
+        // lies at the pole's pixel K.  Placed by coordinate, not by a pan of
+        // whole pixels, so no fraction of a pixel is lost (it would grow with
+        // every later zoom).
+        const QPoint qOffset = qMapQuickWidget->mapFrom(window(), qPlot->canvas()->mapTo(window(), QPoint(0, 0)));
+        const QPointF qK = qPlot->transform(QwtPointPolar(0.0, 0.0)) + QPointF(qOffset);
+        double dCentreLat = dLat, dCentreLon = dLon;
+        if (!exoMapCentreForOffset(dLat, dLon, W / 2.0 - qK.x(), H / 2.0 - qK.y(), psSettings->dMapRotation, dZoom,
+                                   &dCentreLat, &dCentreLon))
+        {
+            dCentreLat = dLat;
+            dCentreLon = dLon;
+        }
+        operatorMapCall(pMap, "recenter", dCentreLat, dCentreLon, dZoom);
         operatorMapCall(pMap, "bearingOfMap", psSettings->dMapRotation);
-        const int dx = W / 2 - qK.x(), dy = H / 2 - qK.y();
-        if (qK.x() >= 0 && qK.x() <= W && qK.y() >= 0 && qK.y() <= H)
-            TovixPlotPolarSpectrogram::panMapStepwise(pMap, W, H, dx, dy, dZoom);
-        else
-            operatorMapCall(pMap, "panMap", dx, dy, dZoom);
         psSettings->dMapRotationApplied = psSettings->dMapRotation;
     }
     operatorMapCall(pMap, "panMap", -h, -v, dZoom);

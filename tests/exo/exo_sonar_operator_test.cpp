@@ -65,7 +65,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -1509,15 +1511,22 @@ class RecordingMap : public QObject
     Q_OBJECT
 public:
     QStringList calls;
+    QStringList exact;  // the same calls with every digit
     static QString num(const QVariant& v) { return QString::number(v.toDouble(), 'f', 6); }
     Q_INVOKABLE void recenter(const QVariant& lat, const QVariant& lon, const QVariant& zoom)
     {
         calls << QStringLiteral("recenter %1 %2 %3").arg(num(lat), num(lon), num(zoom));
+        exact << QStringLiteral("recenter %1 %2 %3").arg(lat.toDouble(), 0, 'g', 17).arg(lon.toDouble(), 0, 'g', 17).arg(zoom.toDouble(), 0, 'g', 17);
     }
-    Q_INVOKABLE void bearingOfMap(const QVariant& b) { calls << QStringLiteral("bearingOfMap %1").arg(num(b)); }
+    Q_INVOKABLE void bearingOfMap(const QVariant& b)
+    {
+        calls << QStringLiteral("bearingOfMap %1").arg(num(b));
+        exact << QStringLiteral("bearingOfMap %1").arg(b.toDouble(), 0, 'g', 17);
+    }
     Q_INVOKABLE void panMap(const QVariant& dx, const QVariant& dy, const QVariant& zoom)
     {
         calls << QStringLiteral("panMap %1 %2 %3").arg(dx.toInt()).arg(dy.toInt()).arg(num(zoom));
+        exact << QStringLiteral("panMap %1 %2 %3").arg(dx.toInt()).arg(dy.toInt()).arg(zoom.toDouble(), 0, 'g', 17);
     }
     Q_INVOKABLE void showMap(const QVariant& on) { calls << QStringLiteral("showMap %1").arg(on.toBool()); }
 };
@@ -1593,14 +1602,16 @@ TEST_F(ExoSonarOperatorMapTest, PanZoomSyncAndRotationGiveTheExpectedMapCalls)
     for (int k : {0, 1, 3})
         EXPECT_DOUBLE_EQ(w->multiPpiPlot(k)->zoomFactor(), 0.3) << k;
 
-    // A rotation while zoomed: recentre, turn, pan the map centre onto the
-    // pole (in steps), then the zero pan; applied once.
+    // A rotation while zoomed: the map turned about the sonar, which stays
+    // under the pole's pixel (its centre set by coordinate: the registration
+    // test measures where), then the zero pan; applied once.
     map.calls.clear();
     w->rotateMapSpinBox()->setValue(30.0);
-    ASSERT_GE(map.calls.size(), 4);
-    EXPECT_EQ(map.calls[0], "recenter 54.500000 10.250000 " + z());
+    ASSERT_EQ(map.calls.size(), 3);
+    EXPECT_TRUE(map.calls[0].startsWith("recenter ") && map.calls[0].endsWith(" " + z())) << map.calls[0].toStdString();
+    EXPECT_NE(map.calls[0], "recenter 54.500000 10.250000 " + z());  // the pole is off the centre here
     EXPECT_EQ(map.calls[1], "bearingOfMap 30.000000");
-    EXPECT_EQ(map.calls.last(), "panMap 0 0 " + z());
+    EXPECT_EQ(map.calls[2], "panMap 0 0 " + z());
     EXPECT_DOUBLE_EQ(settings.dMapRotationApplied, 30.0);
     map.calls.clear();
     w->updateMapCenter(p, w->ppiMap().pWidget, 0, 0);
@@ -1619,6 +1630,76 @@ TEST_F(ExoSonarOperatorMapTest, PanZoomSyncAndRotationGiveTheExpectedMapCalls)
     w->multiPpiTopHalfViewButton()->click();
     for (int k = 0; k < 4; ++k)
         EXPECT_DOUBLE_EQ(w->multiPpiPlot(k)->zoomFactor(), 0.65) << k;
+}
+
+// Registration: the recorded map calls of 200 random sequences of pans,
+// zooms and rotations, integrated by a Web-Mercator camera model (pyproj,
+// EPSG:3857), put the sonar where the plot draws its pole.  The map lies on
+// the plot's canvas here, so canvas and map pixels coincide.
+TEST_F(ExoSonarOperatorMapTest, RegistrationOfMapAndPlotOverRandomSequences)
+{
+    OperatorCore c;
+    // A 5 km range keeps every zoom of the sequences below the map's
+    // highest level (20), where the map could no longer follow the plot.
+    c.sonar.fDetectionRange = 5000.0f;
+    settings.PPIGeneralLatitude = 54.5;
+    settings.PPIGeneralLongitude = 10.25;
+    auto w = openWithMap(c);
+    TovixPlotPolarSpectrogram* p = w->ppiPlot();
+    QWidget* pCanvas = reinterpret_cast<QWidget*>(p->canvas());
+    QWidget* pMapWidget = w->ppiMap().pWidget;
+    pMapWidget->setGeometry(QRect(pCanvas->mapTo(pMapWidget->parentWidget(), QPoint(0, 0)), pCanvas->size()));
+    std::mt19937 rng(2124);
+    std::uniform_int_distribution<int> op(0, 2), pan(-250, 250);
+    std::uniform_real_distribution<double> factor(0.02, 0.8), rotation(-180.0, 180.0);
+    std::string input;
+    for (int iSeq = 0; iSeq < 200; ++iSeq)
+    {
+        map.exact.clear();
+        p->unzoom();
+        p->unzoom();  // the map recentred however the last sequence ended
+        for (int i = 0; i < 6; ++i)
+        {
+            const int o = op(rng);
+            if (o == 0)
+                p->zoom(p->zoomPos(), factor(rng));
+            else if (o == 1)
+                p->qPanner->moveCanvas(pan(rng), pan(rng));
+            else
+                w->rotateMapSpinBox()->setValue(rotation(rng));
+        }
+        const QPointF k = p->transform(QwtPointPolar(0.0, 0.0));
+        input += std::to_string(pMapWidget->width()) + " " + std::to_string(pMapWidget->height()) + "\n";
+        for (const QString& call : map.exact)
+            input += call.toStdString() + "\n";
+        char line[160];
+        std::snprintf(line, sizeof line, "K %.17g %.17g %.17g %.17g\n", settings.PPIGeneralLatitude,
+                      settings.PPIGeneralLongitude, k.x(), k.y());
+        input += line;
+    }
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const std::string in = work.path().toStdString() + "/calls.txt";
+    {
+        std::ofstream f(in);
+        f << input;
+    }
+    std::string out;
+    runCommand("/usr/bin/python3 " + std::string(TOVIX_TEST_SOURCE_DIR) + "/map_camera_ref.py < " + in, &out);
+    std::istringstream s(out);
+    std::vector<double> errors;
+    for (double e; s >> e;)
+        errors.push_back(e);
+    ASSERT_EQ(errors.size(), 200u) << out;
+    double dMax = 0.0, dSum = 0.0;
+    for (double e : errors)
+    {
+        dMax = std::max(dMax, e);
+        dSum += e;
+    }
+    std::printf("map registration at the sonar over 200 sequences: max %.3f px, mean %.3f px (map %d x %d px)\n",
+                dMax, dSum / 200.0, pMapWidget->width(), pMapWidget->height());
+    EXPECT_LE(dMax, 1.0);
 }
 
 // A middle-click pick at azimuth pi and 1111.2 m sets a marker 0.01 degrees
