@@ -1,6 +1,7 @@
 #include "exo/exo_sonar_map.h"
 
 #include <QAbstractItemModel>
+#include <QGridLayout>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQmlError>
@@ -58,6 +59,21 @@ bool exoSonarMapViewBuild(TovixExoSonarMapView* psView, QAbstractItemModel* pMar
     psView->pHighDpi->setProperty("value", s.UseHighDpiMaps ? 1 : 0);
     psView->pCustomHost->setProperty("value", QUrl::fromLocalFile(folder + QLatin1Char('/')).toString());
     QMetaObject::invokeMethod(psView->pMainMap, "changeMapType", Q_ARG(QVariant, QVariant(s.MapTypeIndex)));
+    return true;
+}
+
+bool exoSonarMapViewBuildUnder(TovixExoSonarMapView* psView, QAbstractItemModel* pMarkers,
+                               const TovixExoSonarCommonSettings& s, QGridLayout* pGrid, QWidget* pOver)
+{
+    if (!exoSonarMapViewBuild(psView, pMarkers, s, pOver->parentWidget()))
+    {
+        delete psView->pWidget;
+        *psView = TovixExoSonarMapView();
+        return false;
+    }
+    psView->pWidget->hide();
+    pGrid->addWidget(psView->pWidget, 0, 0);
+    pOver->raise();  // drawn over the map
     return true;
 }
 

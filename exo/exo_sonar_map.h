@@ -39,6 +39,12 @@ QString exoSonarMapTileFolder(const TovixExoSonarCommonSettings& s);
 bool exoSonarMapViewBuild(TovixExoSonarMapView* psView, QAbstractItemModel* pMarkers,
                           const TovixExoSonarCommonSettings& s, QWidget* pParent);
 
+// The view built hidden under pOver, in cell (0, 0) of pGrid, which holds
+// pOver; pOver is raised over it.  False, *psView empty, when the view does
+// not load.
+bool exoSonarMapViewBuildUnder(TovixExoSonarMapView* psView, QAbstractItemModel* pMarkers,
+                               const TovixExoSonarCommonSettings& s, class QGridLayout* pGrid, QWidget* pOver);
+
 // The tile cache's folder (the settings') and size (dSizeTiles tiles) into
 // the plugin, before the map is first shown.  The plugin starts only once
 // every one of its parameters has a value: until this call the map has no

@@ -1130,17 +1130,8 @@ void TovixExoSonarOperator::buildPredictor2DMap()
     if (bPredictor2DMapTried || qPredictorGrid == nullptr)
         return;
     bPredictor2DMapTried = true;
-    QWidget* pBox = qPredPlot2D->parentWidget();
-    if (!exoSonarMapViewBuild(&sPredictor2DMap, nullptr, *psSettings, pBox))
-    {
-        delete sPredictor2DMap.pWidget;
-        sPredictor2DMap = TovixExoSonarMapView();
-        return;
-    }
-    sPredictor2DMap.pWidget->hide();
-    qPredictorGrid->addWidget(sPredictor2DMap.pWidget, 0, 0);
-    qPredPlot2D->raise();  // the view is drawn over the map
-    qPredPlot2D->qMapObject = sPredictor2DMap.pMainMap;
+    if (exoSonarMapViewBuildUnder(&sPredictor2DMap, nullptr, *psSettings, qPredictorGrid, qPredPlot2D))
+        qPredPlot2D->qMapObject = sPredictor2DMap.pMainMap;
 }
 
 void TovixExoSonarOperator::showMapPredictor2D(int iValue)

@@ -115,16 +115,7 @@ void TovixExoSonarOperator::buildPpiMap()
     if (bPpiMapTried || qPpiGridLayout == nullptr)
         return;
     bPpiMapTried = true;
-    QWidget* pBox = qPpiPlot->parentWidget();
-    if (!exoSonarMapViewBuild(&sPpiMap, qMarkerModel, *psSettings, pBox))
-    {
-        delete sPpiMap.pWidget;
-        sPpiMap = TovixExoSonarMapView();
-        return;
-    }
-    sPpiMap.pWidget->hide();
-    qPpiGridLayout->addWidget(sPpiMap.pWidget, 0, 0);
-    qPpiPlot->raise();  // the plot is drawn over the map
+    exoSonarMapViewBuildUnder(&sPpiMap, qMarkerModel, *psSettings, qPpiGridLayout, qPpiPlot);
 }
 
 void TovixExoSonarOperator::sonarPosition(double* pdLat, double* pdLon) const
