@@ -1,6 +1,7 @@
 #include "exo/exo_sonar_map.h"
 
 #include <QAbstractItemModel>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -57,7 +58,9 @@ bool exoSonarMapViewBuild(TovixExoSonarMapView* psView, QAbstractItemModel* pMar
     psView->pOfflineDir->setProperty("value", folder);
     psView->pRepositoryAddress->setProperty("value", folder);
     psView->pHighDpi->setProperty("value", s.UseHighDpiMaps ? 1 : 0);
-    psView->pCustomHost->setProperty("value", QUrl::fromLocalFile(folder + QLatin1Char('/')).toString());
+    // The plugin takes an absolute address only.
+    psView->pCustomHost->setProperty(
+        "value", QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath() + QLatin1Char('/')).toString());
     QMetaObject::invokeMethod(psView->pMainMap, "changeMapType", Q_ARG(QVariant, QVariant(s.MapTypeIndex)));
     return true;
 }

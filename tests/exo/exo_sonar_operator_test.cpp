@@ -1702,6 +1702,37 @@ TEST_F(ExoSonarOperatorMapTest, RegistrationOfMapAndPlotOverRandomSequences)
     EXPECT_LE(dMax, 1.0);
 }
 
+// "Show map" lays the real street map under the PPI plot, in the plot's
+// place, with the marker model; hidden again with the box.
+TEST_F(ExoSonarOperatorTest, ShowMapLaysTheStreetMapUnderThePpiPlot)
+{
+    OperatorCore c;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    settings.MapCacheDirectory = dir.filePath("cache");
+    auto w = open(c);
+    w->pages()->setCurrentIndex(0);
+    w->resize(1280, 800);
+    w->show();
+    EXPECT_FALSE(w->showMapCheckBox()->isChecked());
+    EXPECT_EQ(w->ppiMap().pWidget, nullptr);
+    w->showMapCheckBox()->setChecked(true);
+    const TovixExoSonarMapView& map = w->ppiMap();
+    ASSERT_NE(map.pWidget, nullptr);
+    ASSERT_NE(map.pMainMap, nullptr);
+    QWidget* pPlot = w->ppiPlot();
+    EXPECT_EQ(map.pWidget->parentWidget(), pPlot->parentWidget());
+    const QWidgetList siblings = pPlot->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    EXPECT_LT(siblings.indexOf(map.pWidget), siblings.indexOf(pPlot));
+    EXPECT_EQ(map.pWidget->geometry(), pPlot->geometry());
+    EXPECT_TRUE(map.pWidget->isVisible());
+    EXPECT_TRUE(map.pMainMap->property("visible").toBool());
+    EXPECT_EQ(map.pCustomHost->property("value").toString().left(8), QStringLiteral("file:///"));
+    w->showMapCheckBox()->setChecked(false);
+    EXPECT_FALSE(map.pWidget->isVisible());
+    EXPECT_FALSE(map.pMainMap->property("visible").toBool());
+}
+
 // A middle-click pick at azimuth pi and 1111.2 m sets a marker 0.01 degrees
 // north; the flat 111120 m per degree step against pyproj's WGS84 geodesic
 // for 100 m to 5 km at |latitude| <= 60 degrees; "Remove all" with 51
