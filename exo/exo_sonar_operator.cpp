@@ -1424,6 +1424,9 @@ void TovixExoSonarOperator::onProcessingStopped()
 void TovixExoSonarOperator::applySettings()
 {
     ++iSettingsApplied;
+    // Changed map settings reach the map, with the rotations of the page.
+    if (qRotateMapSpinBox != nullptr)
+        applyMapRotation();
     bool bClamped = false;
     const int iMs = exoSonarOperatorIntervalMs(psSettings->DesiredFps, &bClamped);
     if (bClamped)

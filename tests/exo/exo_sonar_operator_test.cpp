@@ -1622,6 +1622,13 @@ TEST_F(ExoSonarOperatorMapTest, PanZoomSyncAndRotationGiveTheExpectedMapCalls)
     w->rotateMapSpinBox()->setValue(-45.0);
     EXPECT_EQ(map.calls, QStringList({"recenter 54.500000 10.250000 " + z(), "bearingOfMap -45.000000",
                                       "panMap 0 0 " + z()}));
+    // A settings change (here a new position) reaches the map likewise.
+    settings.PPIGeneralLatitude = 54.25;
+    map.calls.clear();
+    w->applySettings();
+    EXPECT_EQ(map.calls, QStringList({"recenter 54.250000 10.250000 " + z(), "bearingOfMap -45.000000",
+                                      "panMap 0 0 " + z()}));
+    settings.PPIGeneralLatitude = 54.5;
 
     // The top-half views.
     w->topHalfViewButton()->click();
