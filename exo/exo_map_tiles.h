@@ -31,11 +31,12 @@ struct TovixExoMapTileArea
 
 enum
 {
-    // Latitudes beyond this are clamped: the web-map square ends there.
+    // Zoom levels beyond this are clamped (the map goes no further).
     TOVIX_EXO_MAP_TILE_MAX_ZOOM = 20,
     // Plot sides beyond this (pixels) are refused.
     TOVIX_EXO_MAP_TILE_MAX_PLOT_SIDE = 16384
 };
+// Latitudes beyond this are clamped: the web-map square ends there.
 constexpr double kExoMapTileMaxLatitude = 85.05;
 
 // The area for zoom level dZoom (clamped to 0 ... 20), the position (latitude
