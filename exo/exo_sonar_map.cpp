@@ -1,6 +1,8 @@
 #include "exo/exo_sonar_map.h"
 
 #include <QAbstractItemModel>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQmlError>
@@ -44,9 +46,10 @@ bool exoSonarMapViewBuild(TovixExoSonarMapView* psView, QAbstractItemModel* pMar
         psView->pOfflineDir = psView->pOsmPlugin->findChild<QObject*>(QStringLiteral("offlineDir"));
         psView->pRepositoryAddress = psView->pOsmPlugin->findChild<QObject*>(QStringLiteral("repositoryAddress"));
         psView->pHighDpi = psView->pOsmPlugin->findChild<QObject*>(QStringLiteral("highDpi"));
+        psView->pCustomHost = psView->pOsmPlugin->findChild<QObject*>(QStringLiteral("customHost"));
     }
     if (psView->pMainMap == nullptr || psView->pOfflineDir == nullptr || psView->pRepositoryAddress == nullptr ||
-        psView->pHighDpi == nullptr)
+        psView->pHighDpi == nullptr || psView->pCustomHost == nullptr)
     {
         TovixAlgCoreMessage("Sonar map view: the view or one of its objects did not load; the map stays empty.", 2);
         return false;
@@ -55,7 +58,25 @@ bool exoSonarMapViewBuild(TovixExoSonarMapView* psView, QAbstractItemModel* pMar
     psView->pOfflineDir->setProperty("value", folder);
     psView->pRepositoryAddress->setProperty("value", folder);
     psView->pHighDpi->setProperty("value", s.UseHighDpiMaps ? 1 : 0);
+    // The plugin takes an absolute address only.
+    psView->pCustomHost->setProperty(
+        "value", QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath() + QLatin1Char('/')).toString());
     QMetaObject::invokeMethod(psView->pMainMap, "changeMapType", Q_ARG(QVariant, QVariant(s.MapTypeIndex)));
+    return true;
+}
+
+bool exoSonarMapViewBuildUnder(TovixExoSonarMapView* psView, QAbstractItemModel* pMarkers,
+                               const TovixExoSonarCommonSettings& s, QGridLayout* pGrid, QWidget* pOver)
+{
+    if (!exoSonarMapViewBuild(psView, pMarkers, s, pOver->parentWidget()))
+    {
+        delete psView->pWidget;
+        *psView = TovixExoSonarMapView();
+        return false;
+    }
+    psView->pWidget->hide();
+    pGrid->addWidget(psView->pWidget, 0, 0);
+    pOver->raise();  // drawn over the map
     return true;
 }
 

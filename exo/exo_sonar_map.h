@@ -24,6 +24,7 @@ struct TovixExoSonarMapView
     QObject* pOfflineDir = nullptr;
     QObject* pRepositoryAddress = nullptr;
     QObject* pHighDpi = nullptr;
+    QObject* pCustomHost = nullptr;
 };
 
 // The tile folder the view is given.
@@ -32,10 +33,17 @@ QString exoSonarMapTileFolder(const TovixExoSonarCommonSettings& s);
 // Builds the view under pParent; pMarkers (may be null: no markers shown)
 // becomes the context property "markerModel".  Sets the offline folder, the
 // repository address and the high-DPI switch and the map type of the
-// settings.  False (with a level-2 message) when the view or one of its
+// settings; the custom map type's source is the tile folder as a file
+// address.  False (with a level-2 message) when the view or one of its
 // objects does not load.
 bool exoSonarMapViewBuild(TovixExoSonarMapView* psView, QAbstractItemModel* pMarkers,
                           const TovixExoSonarCommonSettings& s, QWidget* pParent);
+
+// The view built hidden under pOver, in cell (0, 0) of pGrid, which holds
+// pOver; pOver is raised over it.  False, *psView empty, when the view does
+// not load.
+bool exoSonarMapViewBuildUnder(TovixExoSonarMapView* psView, QAbstractItemModel* pMarkers,
+                               const TovixExoSonarCommonSettings& s, class QGridLayout* pGrid, QWidget* pOver);
 
 // The tile cache's folder (the settings') and size (dSizeTiles tiles) into
 // the plugin, before the map is first shown.  The plugin starts only once

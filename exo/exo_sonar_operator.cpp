@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QQuickWidget>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSlider>
@@ -216,6 +217,8 @@ TovixExoSonarOperator::~TovixExoSonarOperator()
         delete qDecisionPlot;
     else
         delete qDecisionSurface;
+    if (psSettings->UseOfflineMaps && psSettings->CopyTilesForStart && psSettings->bStartTilesCopied)
+        deleteStartTilesForOfflineMaps();
     delete qPpiColorMapScale;
     delete qPpiPlot;
     for (int k = 0; k < iNumMultiPpi; ++k)
@@ -265,6 +268,7 @@ void TovixExoSonarOperator::buildPages(QVBoxLayout* pRight)
             qPpiPlot = makePpiPlot(false);
             qPpiPlot->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
             pPlotGrid->addWidget(qPpiPlot, 0, 0);
+            qPpiGridLayout = pPlotGrid;
             qPpiColorMapScale = new TovixPlotPolarSpectrogramColorMapScale(qPpiPlot);
             pPlotGrid->addWidget(qPpiColorMapScale, 0, 1);
             // The colour bar follows each step of the automatic scaling.
@@ -360,6 +364,7 @@ void TovixExoSonarOperator::buildPpiControls(QGroupBox* pSpecific)
     iRow = addMarkerRows(pGrid, pSpecific, iRow, &qTargetMarkerCheckBox, &qDetMarkerCheckBox,
                              psSettings->TrackingPPIShowTargetMarker, psSettings->PPIEnableDetMarkers);
     iRow = buildSimulationControls(pGrid, pSpecific, iRow, false);
+    iRow = buildMapControls(pGrid, pSpecific, iRow);
     connect(qTargetMarkerCheckBox, &QCheckBox::stateChanged, this, &TovixExoSonarOperator::setTargetMarketEnabled);
     connect(qDetMarkerCheckBox, &QCheckBox::stateChanged, this, &TovixExoSonarOperator::setDetMarkersEnabled);
     pGrid->addWidget(new QLabel(tr("Transparency:"), pSpecific), iRow, 0, 1, 4);
@@ -373,7 +378,10 @@ void TovixExoSonarOperator::buildPpiControls(QGroupBox* pSpecific)
     });
     // Connected first, so that a stored transparency reaches the plot.
     qTransparencySlider->setValue(static_cast<int>(psSettings->PPIGeneralTransparencyinpercent * 2.55f));
-    pGrid->addItem(new QSpacerItem(5, 20, QSizePolicy::Minimum, QSizePolicy::Expanding), iRow + 2, 0, 1, 4);
+    qTopHalfViewButton = new QPushButton(tr("Set top half view"), pSpecific);
+    pGrid->addWidget(qTopHalfViewButton, iRow + 2, 0, 1, 4, Qt::AlignLeft);
+    pGrid->addItem(new QSpacerItem(5, 20, QSizePolicy::Minimum, QSizePolicy::Expanding), iRow + 3, 0, 1, 4);
+    connectMapControls();
 }
 
 void TovixExoSonarOperator::buildMultiPpiControls(QGroupBox* pSpecific)
@@ -410,7 +418,20 @@ void TovixExoSonarOperator::buildMultiPpiControls(QGroupBox* pSpecific)
             &TovixExoSonarOperator::setMultiPpiTargetMarketEnabled);
     connect(qMultiPpiDetMarkerCheckBox, &QCheckBox::stateChanged, this,
             &TovixExoSonarOperator::setMultiPpiDetMarkersEnabled);
-    pGrid->addItem(new QSpacerItem(5, 20, QSizePolicy::Minimum, QSizePolicy::Expanding), iRow, 0, 1, 4);
+    qMultiPpiTopHalfViewButton = new QPushButton(tr("Set top half view"), pSpecific);
+    pGrid->addWidget(qMultiPpiTopHalfViewButton, iRow, 0, 1, 4, Qt::AlignLeft);
+    connect(qMultiPpiTopHalfViewButton, &QPushButton::clicked, this, [this]() {
+        for (int k = 0; k < iNumMultiPpi; ++k)
+            qMultiPpiPlot[k]->zoomAtRange(psSonar->fDetectionRange * 0.5f);
+    });
+    for (int k = 0; k < iNumMultiPpi; ++k)
+    {
+        dZoomFactorOld[k] = qMultiPpiPlot[k]->zoomFactor();
+        qZoomPosOld[k] = qMultiPpiPlot[k]->zoomPos();
+        connect(qMultiPpiPlot[k], &TovixPolarPlot::layoutChanged, this,
+                [this, k]() { syncZoom(qMultiPpiPlot, k, iNumMultiPpi, dZoomFactorOld, qZoomPosOld); });
+    }
+    pGrid->addItem(new QSpacerItem(5, 20, QSizePolicy::Minimum, QSizePolicy::Expanding), iRow + 1, 0, 1, 4);
 }
 
 // The automatic scaling check box, then the minimum's caption, slider and
@@ -1109,17 +1130,8 @@ void TovixExoSonarOperator::buildPredictor2DMap()
     if (bPredictor2DMapTried || qPredictorGrid == nullptr)
         return;
     bPredictor2DMapTried = true;
-    QWidget* pBox = qPredPlot2D->parentWidget();
-    if (!exoSonarMapViewBuild(&sPredictor2DMap, nullptr, *psSettings, pBox))
-    {
-        delete sPredictor2DMap.pWidget;
-        sPredictor2DMap = TovixExoSonarMapView();
-        return;
-    }
-    sPredictor2DMap.pWidget->hide();
-    qPredictorGrid->addWidget(sPredictor2DMap.pWidget, 0, 0);
-    qPredPlot2D->raise();  // the view is drawn over the map
-    qPredPlot2D->qMapObject = sPredictor2DMap.pMainMap;
+    if (exoSonarMapViewBuildUnder(&sPredictor2DMap, nullptr, *psSettings, qPredictorGrid, qPredPlot2D))
+        qPredPlot2D->qMapObject = sPredictor2DMap.pMainMap;
 }
 
 void TovixExoSonarOperator::showMapPredictor2D(int iValue)
@@ -1412,6 +1424,9 @@ void TovixExoSonarOperator::onProcessingStopped()
 void TovixExoSonarOperator::applySettings()
 {
     ++iSettingsApplied;
+    // Changed map settings reach the map, with the rotations of the page.
+    if (qRotateMapSpinBox != nullptr)
+        applyMapRotation();
     bool bClamped = false;
     const int iMs = exoSonarOperatorIntervalMs(psSettings->DesiredFps, &bClamped);
     if (bClamped)

@@ -17,7 +17,10 @@
 
 #include <memory>
 
+#include <qwt_point_polar.h>
+
 #include "core/uwsigpro/sonar/contacts.h"
+#include "exo/exo_map_tiles.h"
 #include "exo/exo_sonar_map.h"
 #include "exo/exo_sonar_settings.h"
 
@@ -35,6 +38,7 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QTimerEvent;
+class MarkerModel;
 class TovixTabWidget;
 class TovixPlotPolarSpectrogram;
 class TovixPlotPolarSpectrogramColorMapScale;
@@ -186,6 +190,26 @@ public:
         return bMultiPpiCase ? qMultiPpiSetMinValueCheckBox : qSetMinValueCheckBox;
     }
     QLabel* multiPpiDisabledLabel(int i) const { return pqMultiPpiDisabledLabel[i]; }
+    // The PPI page's map controls (null while the page is not built; the
+    // rotation of the recorded-ping reader only while the reader is active).
+    QCheckBox* showMapCheckBox() const { return qShowMapCheckBox; }
+    QDoubleSpinBox* rotateMapSpinBox() const { return qRotateMapSpinBox; }
+    QDoubleSpinBox* pelmaronRotationSpinBox() const { return qPelmaronRotationSpinBox; }
+    QPushButton* removeMarkersButton() const { return qRemoveMarkersButton; }
+    QPushButton* topHalfViewButton() const { return qTopHalfViewButton; }
+    QPushButton* multiPpiTopHalfViewButton() const { return qMultiPpiTopHalfViewButton; }
+    MarkerModel* markerModel() const { return qMarkerModel; }
+    // The street map under the PPI plot (built when "Show map" is first
+    // checked).  useMapView replaces it, before the first showing, by
+    // another view (the tests record the calls on a map of their own).
+    const TovixExoSonarMapView& ppiMap() const { return sPpiMap; }
+    void useMapView(const TovixExoSonarMapView& sView);
+    // The start tiles this window placed in the tile cache.
+    const TovixExoStartTiles& startTiles() const { return sStartTiles; }
+    // The sonar position the map is centred on, in degrees: the recorded-ping
+    // reader's reference while it is active with a file open, else the
+    // settings' position.
+    void sonarPosition(double* pdLat, double* pdLon) const;
 
 signals:
     void toggleFullscreen();
@@ -232,6 +256,21 @@ public slots:
     // Shows spread (or combined frame) iIndex in the plot; indices outside
     // the display copy's frames are ignored.
     void selectSpreadOf(TovixPlotPolarSpectrogram* pPlot, int iIndex);
+    // The map under the PPI plot: shown or hidden; aligned with the plot
+    // after a pan (h, v pixels) or zoom; the plots' magnification limited
+    // and the multiple PPI plots kept at one zoom; markers where the
+    // operator picks in the plot.
+    void showMap(int iValue, TovixPlotPolarSpectrogram* qPlot, QWidget* qMapQuickWidget);
+    void updateMapCenter(TovixPlotPolarSpectrogram* qPlot, QWidget* qMapQuickWidget, int iHorizontalOffset,
+                         int iVerticalOffset);
+    void limitZoom(TovixPlotPolarSpectrogram* qPlot, QWidget* qMapQuickWidget);
+    void syncZoom(TovixPlotPolarSpectrogram** qPlots, int iIndex, int iNPpi, double* dFactors,
+                  QwtPointPolar* qPositions);
+    void setMarkerOnMap(const QwtPointPolar& pos);
+    void removeMarkersFromMap();
+    // The offline tiles around the sonar into the tile cache, and out again.
+    void setStartTilesForOfflineMaps(TovixPlotPolarSpectrogram* qPlot);
+    void deleteStartTilesForOfflineMaps();
     void updateinformationPointAndTrack(tTovixAlgCoreSonarTrackSnapshotList sList,
                                         tTovixAlgCoreSonarTrackSnapshotContact sContact);
 
@@ -369,6 +408,27 @@ private:
     QCheckBox* qMultiPpiDetMarkerCheckBox = nullptr;
     QGroupBox* pqMultiPpiGroupBox[iNumMultiPpi] = {};
     QLabel* pqMultiPpiDisabledLabel[iNumMultiPpi] = {};
+    // The PPI page's map.
+    int buildMapControls(class QGridLayout* pGrid, QWidget* pParent, int iRow);
+    void connectMapControls();
+    // Rotation of the map and of the recorded-ping reader from the spin
+    // boxes, then the map aligned.
+    void applyMapRotation();
+    void buildPpiMap();
+    TovixExoSonarMapView sPpiMap;
+    bool bPpiMapTried = false;
+    bool bMapInitialised = false;
+    MarkerModel* qMarkerModel = nullptr;
+    TovixExoStartTiles sStartTiles;
+    QGridLayout* qPpiGridLayout = nullptr;
+    QCheckBox* qShowMapCheckBox = nullptr;
+    QDoubleSpinBox* qRotateMapSpinBox = nullptr;
+    QDoubleSpinBox* qPelmaronRotationSpinBox = nullptr;
+    QPushButton* qRemoveMarkersButton = nullptr;
+    QPushButton* qTopHalfViewButton = nullptr;
+    QPushButton* qMultiPpiTopHalfViewButton = nullptr;
+    double dZoomFactorOld[iNumMultiPpi] = {1.0, 1.0, 1.0, 1.0};
+    QwtPointPolar qZoomPosOld[iNumMultiPpi];
 };
 
 #endif

@@ -233,8 +233,10 @@ void loadPing(void* pv, int)
 {
     tPm* ps = static_cast<tPm*>(pv);
     ps->bPingReady = 0;
+    // The compass is taken once per ping: a rotation the GUI stores meanwhile
+    // applies from the next ping on.
     const tTovixUwsigproPelmaronPingLayout sLayout = {ps->iNumHydrophones, ps->iSamplesPerHydrophonePing,
-                                                      ps->dCompass, ps->eReceiverType};
+                                                      TovixAlgCoreFieldLoad(&ps->dCompass), ps->eReceiverType};
     // Every file gets one chance per run, so a folder of unplayable files
     // ends the run.
     for (int iFiles = 0; iFiles <= TOVIX_PELMARON_MAX_FILES; ++iFiles)

@@ -3,8 +3,10 @@
 // the functions of "mainMap" and the values of the plugin parameters named
 // below; the PPI map shows the context property "markerModel".
 //
-// Tiles come from the offline folder and the tile cache the window names; the
-// plugin's built-in providers repository stays disabled.
+// Tiles come from the offline folder and the tile cache the window names, and
+// through the plugin's custom map type from a file address of the offline
+// folder ("customHost"): the map always shows that type, so the plugin's
+// built-in providers, which are hosts outside, are never asked.
 import QtQuick 2.0
 import QtQuick.Window 2.2
 import QtLocation 5.9
@@ -30,6 +32,10 @@ Item {
         PluginParameter {
             objectName: "repositoryAddress"
             name: "osm.mapping.providersrepository.address"
+        }
+        PluginParameter {
+            objectName: "customHost"
+            name: "osm.mapping.custom.host"
         }
         PluginParameter {
             objectName: "cacheDir"
@@ -62,14 +68,20 @@ Item {
         property variant namesMapTypes
 
         // The plugin may report its map types after the map is completed.
+        // The custom type is the one whose source the window gives.
         function takeMapTypes() {
             numberMapTypes = supportedMapTypes.length
-            if (supportedMapTypes.length > 0 && activeMapType !== supportedMapTypes[0]
-                    && supportedMapTypes.indexOf(activeMapType) < 0)
-                activeMapType = supportedMapTypes[0]
+            for (var i = 0; i < supportedMapTypes.length; ++i) {
+                if (supportedMapTypes[i].style === MapType.CustomMap) {
+                    if (activeMapType !== supportedMapTypes[i])
+                        activeMapType = supportedMapTypes[i]
+                    return
+                }
+            }
         }
         Component.onCompleted: takeMapTypes()
         onSupportedMapTypesChanged: takeMapTypes()
+        onActiveMapTypeChanged: takeMapTypes()
 
         function recenter(lat, lng, zoom) {
             center.latitude = lat
@@ -88,9 +100,10 @@ Item {
         function showMap(bShowMap) {
             visible = bShowMap
         }
+        // Only the custom type has a source of the window's; other types
+        // would ask hosts outside.
         function changeMapType(iMapTypeIndex) {
-            if (iMapTypeIndex >= 0 && iMapTypeIndex < supportedMapTypes.length)
-                activeMapType = supportedMapTypes[iMapTypeIndex]
+            takeMapTypes()
         }
 
         MapItemView {

@@ -25,6 +25,10 @@
 #include "core/uwsigpro/sonar/tx_beamformer.h"
 #include "core/uwsigpro/uwsigpro.h"
 #include "gui/uwsigpro/sonar_txbf_tab.h"
+#include "core/uwsigpro/pelmaron.h"
+#include "exo/exo_map_align.h"
+#include "exo/exo_map_tiles.h"
+#include "plotter/map_marker_model.h"
 #include "plotter/plot_polar_spectrogram.h"
 #include "plotter/pred_plot_2d.h"
 #include "plotter/sonar_display_snapshot.h"
@@ -54,7 +58,16 @@
 #include <QTest>
 #include <qwt_interval.h>
 
+#include <QDir>
+#include <QFile>
+
+#include <array>
 #include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -1490,6 +1503,381 @@ TEST_F(ExoSonarOperatorTest, FitsTheWindowAndIsPicturedForReview)
         w->resize(1280, 720);
         EXPECT_TRUE(w->grab().save(reviewPicture(page.second)));
     }
+}
+
+// Stands in for the QML street map: records every call the window makes.
+class RecordingMap : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList calls;
+    QStringList exact;  // the same calls with every digit
+    static QString num(const QVariant& v) { return QString::number(v.toDouble(), 'f', 6); }
+    Q_INVOKABLE void recenter(const QVariant& lat, const QVariant& lon, const QVariant& zoom)
+    {
+        calls << QStringLiteral("recenter %1 %2 %3").arg(num(lat), num(lon), num(zoom));
+        exact << QStringLiteral("recenter %1 %2 %3").arg(lat.toDouble(), 0, 'g', 17).arg(lon.toDouble(), 0, 'g', 17).arg(zoom.toDouble(), 0, 'g', 17);
+    }
+    Q_INVOKABLE void bearingOfMap(const QVariant& b)
+    {
+        calls << QStringLiteral("bearingOfMap %1").arg(num(b));
+        exact << QStringLiteral("bearingOfMap %1").arg(b.toDouble(), 0, 'g', 17);
+    }
+    Q_INVOKABLE void panMap(const QVariant& dx, const QVariant& dy, const QVariant& zoom)
+    {
+        calls << QStringLiteral("panMap %1 %2 %3").arg(dx.toInt()).arg(dy.toInt()).arg(num(zoom));
+        exact << QStringLiteral("panMap %1 %2 %3").arg(dx.toInt()).arg(dy.toInt()).arg(zoom.toDouble(), 0, 'g', 17);
+    }
+    Q_INVOKABLE void showMap(const QVariant& on) { calls << QStringLiteral("showMap %1").arg(on.toBool()); }
+};
+
+class ExoSonarOperatorMapTest : public ExoSonarOperatorTest
+{
+protected:
+    // The window shown with the PPI page and a recording map of 600 x 400
+    // pixels in place of the QML view.
+    std::unique_ptr<TovixExoSonarOperator> openWithMap(OperatorCore& c)
+    {
+        auto w = open(c);
+        w->pages()->setCurrentIndex(0);
+        w->resize(1280, 800);
+        w->show();
+        QCoreApplication::processEvents();
+        TovixExoSonarMapView v;
+        v.pWidget = new QQuickWidget(w->ppiPlot()->parentWidget());
+        const QRect plotRect = static_cast<QWidget*>(w->ppiPlot())->geometry();
+        v.pWidget->setGeometry(plotRect.x(), plotRect.y(), 600, 400);
+        v.pMainMap = &map;
+        w->useMapView(v);
+        return w;
+    }
+    QString z() const { return RecordingMap::num(settings.PPIGeneralMapZoomLevel); }
+    RecordingMap map;
+};
+
+// operator_map_run: a pan by 500 px on a 600 px map goes in two steps, a
+// zoom beyond 0.01 snaps back with the map following, the multiple PPI
+// plots keep one zoom, a rotation recentres and turns the map.
+TEST_F(ExoSonarOperatorMapTest, PanZoomSyncAndRotationGiveTheExpectedMapCalls)
+{
+    OperatorCore c;
+    settings.PPIGeneralLatitude = 54.5;
+    settings.PPIGeneralLongitude = 10.25;
+    auto w = openWithMap(c);
+    TovixPlotPolarSpectrogram* p = w->ppiPlot();
+    ASSERT_TRUE(std::isfinite(TovixPlotPolarSpectrogram::computeMapZoomLevel(p, 54.5)));
+
+    // Unzoomed: every alignment recentres and turns the map first.
+    w->updateMapCenter(p, w->ppiMap().pWidget, 0, 0);
+    EXPECT_EQ(map.calls, QStringList({"recenter 54.500000 10.250000 " + z(), "bearingOfMap 0.000000",
+                                      "panMap 0 0 " + z()}));
+
+    const double dUnzoomed = settings.PPIGeneralMapZoomLevel;
+    ASSERT_LT(dUnzoomed, 19.0);
+    p->zoom(QwtPointPolar(M_PI / 2, 50.0), 0.5);
+    EXPECT_NEAR(settings.PPIGeneralMapZoomLevel, dUnzoomed + 1.0, 1e-9);  // twice the magnification: one level
+    map.calls.clear();
+    w->updateMapCenter(p, w->ppiMap().pWidget, 500, 0);
+    EXPECT_EQ(map.calls, QStringList({"panMap -300 0 " + z(), "panMap -200 0 " + z()}));
+    map.calls.clear();
+    w->updateMapCenter(p, w->ppiMap().pWidget, -30, 450);
+    EXPECT_EQ(map.calls, QStringList({"panMap 0 -200 " + z(), "panMap 30 -250 " + z()}));
+
+    // Beyond the strongest magnification: back to 0.01, the map follows.
+    map.calls.clear();
+    p->zoom(QwtPointPolar(M_PI / 2, 50.0), 0.005);
+    EXPECT_DOUBLE_EQ(p->zoomFactor(), 0.01);
+    EXPECT_EQ(map.calls, QStringList({"panMap 0 0 " + z()}));
+
+    // Multiple PPI: plot 1 at 0.005 sets the others to 0.01 at its position.
+    const QwtPointPolar pos(M_PI / 3, 70.0);
+    w->multiPpiPlot(1)->zoom(pos, 0.005);
+    EXPECT_DOUBLE_EQ(w->multiPpiPlot(1)->zoomFactor(), 0.005);
+    for (int k : {0, 2, 3})
+    {
+        EXPECT_DOUBLE_EQ(w->multiPpiPlot(k)->zoomFactor(), 0.01) << k;
+        EXPECT_EQ(w->multiPpiPlot(k)->zoomPos(), pos) << k;
+    }
+    w->multiPpiPlot(2)->zoom(pos, 0.3);
+    for (int k : {0, 1, 3})
+        EXPECT_DOUBLE_EQ(w->multiPpiPlot(k)->zoomFactor(), 0.3) << k;
+
+    // A rotation while zoomed: the map turned about the sonar, which stays
+    // under the pole's pixel (its centre set by coordinate: the registration
+    // test measures where), then the zero pan; applied once.
+    map.calls.clear();
+    w->rotateMapSpinBox()->setValue(30.0);
+    ASSERT_EQ(map.calls.size(), 3);
+    EXPECT_TRUE(map.calls[0].startsWith("recenter ") && map.calls[0].endsWith(" " + z())) << map.calls[0].toStdString();
+    EXPECT_NE(map.calls[0], "recenter 54.500000 10.250000 " + z());  // the pole is off the centre here
+    EXPECT_EQ(map.calls[1], "bearingOfMap 30.000000");
+    EXPECT_EQ(map.calls[2], "panMap 0 0 " + z());
+    EXPECT_DOUBLE_EQ(settings.dMapRotationApplied, 30.0);
+    map.calls.clear();
+    w->updateMapCenter(p, w->ppiMap().pWidget, 0, 0);
+    EXPECT_EQ(map.calls, QStringList({"panMap 0 0 " + z()}));
+    // Unzoomed, the new rotation reaches the map at once.
+    p->unzoom();
+    map.calls.clear();
+    w->rotateMapSpinBox()->setValue(-45.0);
+    EXPECT_EQ(map.calls, QStringList({"recenter 54.500000 10.250000 " + z(), "bearingOfMap -45.000000",
+                                      "panMap 0 0 " + z()}));
+    // A settings change (here a new position) reaches the map likewise.
+    settings.PPIGeneralLatitude = 54.25;
+    map.calls.clear();
+    w->applySettings();
+    EXPECT_EQ(map.calls, QStringList({"recenter 54.250000 10.250000 " + z(), "bearingOfMap -45.000000",
+                                      "panMap 0 0 " + z()}));
+    settings.PPIGeneralLatitude = 54.5;
+
+    // The top-half views.
+    w->topHalfViewButton()->click();
+    EXPECT_DOUBLE_EQ(p->zoomFactor(), 0.65);
+    EXPECT_NEAR(p->zoomPos().radius(), 100.0, 1e-4);
+    w->multiPpiTopHalfViewButton()->click();
+    for (int k = 0; k < 4; ++k)
+        EXPECT_DOUBLE_EQ(w->multiPpiPlot(k)->zoomFactor(), 0.65) << k;
+}
+
+// Registration: the recorded map calls of 200 random sequences of pans,
+// zooms and rotations, integrated by a Web-Mercator camera model (pyproj,
+// EPSG:3857), put the sonar where the plot draws its pole.  The map lies on
+// the plot's canvas here, so canvas and map pixels coincide.
+TEST_F(ExoSonarOperatorMapTest, RegistrationOfMapAndPlotOverRandomSequences)
+{
+    OperatorCore c;
+    // A 5 km range keeps every zoom of the sequences below the map's
+    // highest level (20), where the map could no longer follow the plot.
+    c.sonar.fDetectionRange = 5000.0f;
+    settings.PPIGeneralLatitude = 54.5;
+    settings.PPIGeneralLongitude = 10.25;
+    auto w = openWithMap(c);
+    TovixPlotPolarSpectrogram* p = w->ppiPlot();
+    QWidget* pCanvas = reinterpret_cast<QWidget*>(p->canvas());
+    QWidget* pMapWidget = w->ppiMap().pWidget;
+    pMapWidget->setGeometry(QRect(pCanvas->mapTo(pMapWidget->parentWidget(), QPoint(0, 0)), pCanvas->size()));
+    std::mt19937 rng(2124);
+    std::uniform_int_distribution<int> op(0, 2), pan(-250, 250);
+    std::uniform_real_distribution<double> factor(0.02, 0.8), rotation(-180.0, 180.0);
+    std::string input;
+    for (int iSeq = 0; iSeq < 200; ++iSeq)
+    {
+        map.exact.clear();
+        p->unzoom();
+        p->unzoom();  // the map recentred however the last sequence ended
+        for (int i = 0; i < 6; ++i)
+        {
+            const int o = op(rng);
+            if (o == 0)
+                p->zoom(p->zoomPos(), factor(rng));
+            else if (o == 1)
+                p->qPanner->moveCanvas(pan(rng), pan(rng));
+            else
+                w->rotateMapSpinBox()->setValue(rotation(rng));
+        }
+        const QPointF k = p->transform(QwtPointPolar(0.0, 0.0));
+        input += std::to_string(pMapWidget->width()) + " " + std::to_string(pMapWidget->height()) + "\n";
+        for (const QString& call : map.exact)
+            input += call.toStdString() + "\n";
+        char line[160];
+        std::snprintf(line, sizeof line, "K %.17g %.17g %.17g %.17g\n", settings.PPIGeneralLatitude,
+                      settings.PPIGeneralLongitude, k.x(), k.y());
+        input += line;
+    }
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const std::string in = work.path().toStdString() + "/calls.txt";
+    {
+        std::ofstream f(in);
+        f << input;
+    }
+    std::string out;
+    runCommand("/usr/bin/python3 " + std::string(TOVIX_TEST_SOURCE_DIR) + "/map_camera_ref.py < " + in, &out);
+    std::istringstream s(out);
+    std::vector<double> errors;
+    for (double e; s >> e;)
+        errors.push_back(e);
+    ASSERT_EQ(errors.size(), 200u) << out;
+    double dMax = 0.0, dSum = 0.0;
+    for (double e : errors)
+    {
+        dMax = std::max(dMax, e);
+        dSum += e;
+    }
+    std::printf("map registration at the sonar over 200 sequences: max %.3f px, mean %.3f px (map %d x %d px)\n",
+                dMax, dSum / 200.0, pMapWidget->width(), pMapWidget->height());
+    EXPECT_LE(dMax, 1.0);
+}
+
+// "Show map" lays the real street map under the PPI plot, in the plot's
+// place, with the marker model; hidden again with the box.
+TEST_F(ExoSonarOperatorTest, ShowMapLaysTheStreetMapUnderThePpiPlot)
+{
+    OperatorCore c;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    settings.MapCacheDirectory = dir.filePath("cache");
+    auto w = open(c);
+    w->pages()->setCurrentIndex(0);
+    w->resize(1280, 800);
+    w->show();
+    EXPECT_FALSE(w->showMapCheckBox()->isChecked());
+    EXPECT_EQ(w->ppiMap().pWidget, nullptr);
+    w->showMapCheckBox()->setChecked(true);
+    const TovixExoSonarMapView& map = w->ppiMap();
+    ASSERT_NE(map.pWidget, nullptr);
+    ASSERT_NE(map.pMainMap, nullptr);
+    QWidget* pPlot = w->ppiPlot();
+    EXPECT_EQ(map.pWidget->parentWidget(), pPlot->parentWidget());
+    const QWidgetList siblings = pPlot->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    EXPECT_LT(siblings.indexOf(map.pWidget), siblings.indexOf(pPlot));
+    EXPECT_EQ(map.pWidget->geometry(), pPlot->geometry());
+    EXPECT_TRUE(map.pWidget->isVisible());
+    EXPECT_TRUE(map.pMainMap->property("visible").toBool());
+    EXPECT_EQ(map.pCustomHost->property("value").toString().left(8), QStringLiteral("file:///"));
+    w->showMapCheckBox()->setChecked(false);
+    EXPECT_FALSE(map.pWidget->isVisible());
+    EXPECT_FALSE(map.pMainMap->property("visible").toBool());
+}
+
+// A middle-click pick at azimuth pi and 1111.2 m sets a marker 0.01 degrees
+// north; the flat 111120 m per degree step against pyproj's WGS84 geodesic
+// for 100 m to 5 km at |latitude| <= 60 degrees; "Remove all" with 51
+// markers sends 51 removal notices.
+TEST_F(ExoSonarOperatorMapTest, PicksSetMarkersAndRemoveAllSendsOneNoticePerMarker)
+{
+    OperatorCore c;
+    settings.PPIGeneralLatitude = 54.5;
+    settings.PPIGeneralLongitude = 10.25;
+    auto w = openWithMap(c);
+    QAbstractItemModel* pModel = static_cast<QAbstractItemModel*>(w->markerModel());
+    emit w->ppiPlot()->qMarkerPicker->selected(QwtPointPolar(M_PI, 1111.2));
+    ASSERT_EQ(pModel->rowCount(), 1);
+    const QGeoCoordinate m = pModel->data(pModel->index(0, 0), Qt::UserRole + 1).value<QGeoCoordinate>();
+    EXPECT_NEAR(m.latitude(), 54.51, 1e-12);
+    EXPECT_NEAR(m.longitude(), 10.25, 1e-12);
+    // Rotated by 90 degrees the same pick points east.
+    w->rotateMapSpinBox()->setValue(90.0);
+    emit w->ppiPlot()->qMarkerPicker->selected(QwtPointPolar(M_PI, 1111.2));
+    const QGeoCoordinate e = pModel->data(pModel->index(1, 0), Qt::UserRole + 1).value<QGeoCoordinate>();
+    EXPECT_NEAR(e.latitude(), 54.5, 1e-12);
+    EXPECT_NEAR(e.longitude(), 10.25 + 0.01 / std::cos(54.5 * M_PI / 180.0), 1e-12);
+
+    for (int i = 0; i < 60; ++i)
+        emit w->ppiPlot()->qMarkerPicker->selected(QwtPointPolar(M_PI + 0.01 * i, 100.0 + i));
+    ASSERT_EQ(pModel->rowCount(), 51);
+    QSignalSpy removed(pModel, &QAbstractItemModel::rowsRemoved);
+    w->removeMarkersButton()->click();
+    EXPECT_EQ(removed.count(), 51);
+    EXPECT_EQ(pModel->rowCount(), 0);
+
+    // The flat step against the WGS84 geodesic.
+    std::mt19937 rng(124);
+    std::uniform_real_distribution<double> lat(-60.0, 60.0), az(0.0, 2.0 * M_PI), range(100.0, 5000.0);
+    std::string args;
+    std::vector<std::array<double, 6>> cases;
+    for (int i = 0; i < 100; ++i)
+    {
+        const double dLat0 = lat(rng), dAz = az(rng), r = range(rng);
+        double dLat = 0.0, dLon = 0.0;
+        ASSERT_TRUE(exoMapMarkerPosition(dLat0, 20.0, 0.0, r, dAz, &dLat, &dLon));
+        cases.push_back({dLat0, 20.0, r, dAz, dLat, dLon});
+        char line[256];
+        std::snprintf(line, sizeof line, " %.12f %.12f %.12f %.12f %.12f", dLat0, 20.0, dLat, dLon, r);
+        args += line;
+    }
+    std::string out;
+    runCommand("/usr/bin/python3 -c \"import sys\nfrom pyproj import Geod\ng=Geod(ellps='WGS84')\n"
+               "a=list(map(float,sys.argv[1:]))\nw=0.0\ns=0.0\nfor i in range(0,len(a),5):\n"
+               " f,b,d=g.inv(a[i+1],a[i],a[i+3],a[i+2])\n e=abs(d-a[i+4])/a[i+4]\n w=max(w,e)\n s+=e\n"
+               "print(w, s/(len(a)/5))\"" + args,
+               &out);
+    double dMax = 1.0, dMean = 1.0;
+    ASSERT_EQ(std::sscanf(out.c_str(), "%lf %lf", &dMax, &dMean), 2) << out;
+    std::printf("marker distance error against the WGS84 geodesic: max %.3f %%, mean %.3f %%\n", 100.0 * dMax,
+                100.0 * dMean);
+    EXPECT_LT(dMax, 0.02);
+}
+
+// The first showing with offline maps and start tiles fills the cache around
+// the sonar; destroying the window leaves the cache as it was.
+TEST_F(ExoSonarOperatorMapTest, FirstShowingPlacesStartTilesAndClosingTakesThemOut)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString cache = root.path() + "/cache", offline = root.path() + "/offline";
+    QDir().mkpath(cache);
+    QDir().mkpath(offline);
+    settings.UseOfflineMaps = true;
+    settings.CopyTilesForStart = true;
+    settings.MapCacheDirectory = cache;
+    settings.MapOfflineDirectory = offline;
+    settings.PPIGeneralLatitude = 0.0;
+    settings.PPIGeneralLongitude = 0.0;
+    OperatorCore c;
+    auto w = openWithMap(c);
+    double dZoom = TovixPlotPolarSpectrogram::computeMapZoomLevel(w->ppiPlot(), 0.0);
+    TovixExoMapTileArea area;
+    ASSERT_TRUE(exoMapTileArea(dZoom, 0.0, 0.0, w->ppiPlot()->width(), w->ppiPlot()->height(), &area));
+    const QStringList names = exoMapTileNames(area, false, settings.MapTypeIndex);
+    for (const QString& n : names)
+    {
+        QFile f(offline + "/" + n);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("offline");
+    }
+    {
+        QFile f(cache + "/" + names[0]);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("mine");
+    }
+    w->showMapCheckBox()->setChecked(true);
+    EXPECT_TRUE(settings.bStartTilesCopied);
+    EXPECT_EQ(settings.startTilesCopied, names);
+    EXPECT_EQ(QDir(cache).entryList(QDir::Files).size(), names.size());
+    EXPECT_TRUE(map.calls.contains("showMap 1"));
+    w->showMapCheckBox()->setChecked(false);
+    w->showMapCheckBox()->setChecked(true);  // set up once per window
+    EXPECT_EQ(w->startTiles().records.size(), size_t(names.size()));
+    w.reset();
+    EXPECT_FALSE(settings.bStartTilesCopied);
+    EXPECT_EQ(QDir(cache).entryList(QDir::Files), QStringList({names[0]}));
+    QFile mine(cache + "/" + names[0]);
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), "mine");
+}
+
+// With the recorded-ping reader active the window shows its rotation box,
+// which hands the compass to the reader, and the map centres on the
+// reader's reference position while a file is open.
+TEST_F(ExoSonarOperatorMapTest, PingReaderRotationAndReferencePosition)
+{
+    OperatorCore c;
+    tTovixAlgCoreUwsigproPelmaron reader{};
+    reader.bActive = 1;
+    reader.dCompass = 15.0;
+    reader.dReferenceLat = 12.5;
+    reader.dReferenceLong = -3.25;
+    c.uw.bPelmaronEnabled = 1;
+    c.uw.psPelmaron = &reader;
+    auto w = openWithMap(c);
+    ASSERT_NE(w->pelmaronRotationSpinBox(), nullptr);
+    EXPECT_DOUBLE_EQ(w->pelmaronRotationSpinBox()->value(), 15.0);
+    w->pelmaronRotationSpinBox()->setValue(90.0);
+    EXPECT_DOUBLE_EQ(TovixAlgCoreFieldLoad(&reader.dCompass), 90.0);
+    double dLat = 0.0, dLon = 0.0;
+    w->sonarPosition(&dLat, &dLon);
+    EXPECT_DOUBLE_EQ(dLat, settings.PPIGeneralLatitude);  // no file open
+    FILE* pFile = std::tmpfile();
+    reader.pFile = pFile;
+    w->sonarPosition(&dLat, &dLon);
+    EXPECT_DOUBLE_EQ(dLat, 12.5);
+    EXPECT_DOUBLE_EQ(dLon, -3.25);
+    reader.pFile = nullptr;
+    std::fclose(pFile);
+    OperatorCore plain;
+    auto w2 = open(plain);
+    EXPECT_EQ(w2->pelmaronRotationSpinBox(), nullptr);
 }
 
 }  // namespace exo_sonar_operator_test

@@ -10,12 +10,19 @@
 #include <gtest/gtest.h>
 
 #include <QGeoCoordinate>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QNetworkInterface>
+#include <QNetworkProxyFactory>
+#include <QMutex>
 #include <QTemporaryDir>
 #include <QQmlError>
 #include <QQuickWidget>
 #include <QTest>
 #include <QVariant>
+
+#include <cstdio>
 
 namespace
 {
@@ -62,6 +69,78 @@ TEST(ExoSonarMapView, LoadsWithItsObjectsAndFollowsTheWindowsCalls)
     QCoreApplication::processEvents();
     EXPECT_EQ(markers.rowCount(), 3);
     delete view.pWidget;
+}
+
+// Every address a network access manager of the program asks a proxy for:
+// each http(s) request passes here before it leaves.
+class ExoSonarMapRecordingProxies : public QNetworkProxyFactory
+{
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override
+    {
+        QMutexLocker lock(&mutex);
+        urls << query.url();
+        return {QNetworkProxy(QNetworkProxy::NoProxy)};
+    }
+    QList<QUrl> recorded()
+    {
+        QMutexLocker lock(&mutex);
+        return urls;
+    }
+    QMutex mutex;
+    QList<QUrl> urls;
+};
+
+// The map shows the plugin's custom type, whose tiles come from the offline
+// folder as file addresses: a tile there reaches the tile cache, and no
+// address but a file or loopback one is ever asked for.
+TEST(ExoSonarMapView, TilesComeFromTheOfflineFolderOnly)
+{
+    auto* pProxies = new ExoSonarMapRecordingProxies;
+    QNetworkProxyFactory::setApplicationProxyFactory(pProxies);  // owned by Qt from here
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TovixExoSonarSettings settings;
+    settings.UseOfflineMaps = true;
+    settings.MapOfflineDirectory = dir.filePath("offline");
+    settings.MapCacheDirectory = dir.filePath("cache");
+    // The tiles of the area at zoom 3 as "<zoom>/<x>/<y>.png".
+    QImage tile(256, 256, QImage::Format_RGB32);
+    tile.fill(Qt::darkCyan);
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y)
+        {
+            const QString folder = QStringLiteral("%1/3/%2").arg(settings.MapOfflineDirectory).arg(x);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_TRUE(tile.save(QStringLiteral("%1/%2.png").arg(folder).arg(y)));
+        }
+    TovixExoSonarMapView view;
+    ASSERT_TRUE(exoSonarMapViewBuild(&view, nullptr, settings, nullptr));
+    EXPECT_TRUE(view.pCustomHost->property("value").toString().startsWith(QStringLiteral("file:///")));
+    ASSERT_TRUE(exoSonarMapViewSetCache(&view, settings, 100.0));
+    view.pWidget->resize(400, 300);
+    view.pWidget->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.pWidget));
+    QTRY_VERIFY_WITH_TIMEOUT(view.pMainMap->property("numberMapTypes").toInt() > 0, 10000);
+    QMetaObject::invokeMethod(view.pMainMap, "showMap", Q_ARG(QVariant, QVariant(true)));
+    QMetaObject::invokeMethod(view.pMainMap, "changeMapType", Q_ARG(QVariant, QVariant(1)));
+    QMetaObject::invokeMethod(view.pMainMap, "recenter", Q_ARG(QVariant, QVariant(43.3)),
+                              Q_ARG(QVariant, QVariant(5.1)), Q_ARG(QVariant, QVariant(3.0)));
+    auto cachedTiles = [&settings]() {
+        return QDir(settings.MapCacheDirectory).entryList({QStringLiteral("osm_100-*.png")}, QDir::Files).size();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(cachedTiles() > 0, 20000);
+    for (const QUrl& url : pProxies->recorded())
+    {
+        const QString host = url.host();
+        EXPECT_TRUE(url.isLocalFile() || host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") ||
+                    host == QLatin1String("::1"))
+            << url.toString().toStdString();
+    }
+    std::printf("tiles cached from the offline folder: %d; addresses asked through the network: %d\n",
+                int(cachedTiles()), int(pProxies->recorded().size()));
+    delete view.pWidget;
+    QNetworkProxyFactory::setApplicationProxyFactory(nullptr);
 }
 
 // True when no network interface but loopback is up (inside the network
