@@ -11,6 +11,7 @@
 #include "exo/exo_window.h"
 #include "exo/exo_sonar_settings.h"
 #include "exo/medical/exo_me.h"
+#include "exo/medical/exo_npuzzle.h"
 
 #include "core/runtime/message.h"
 
@@ -85,6 +86,19 @@ QWidget* makeMeTab(void* pvSettings, TovixWidget* pParent)
     return new TabTovixExoMe(pvSettings, pParent);
 }
 
+// The puzzle game window reads the n-puzzle module (without it: a message
+// page); its settings record holds its preference value and web address.
+QWidget* makeNpuzzle(tTovixAlgCore* psCore, void* pvSettings, bool*, TovixExoWindow* pWindow)
+{
+    return new TovixExoNpuzzle(psCore, static_cast<TovixExoNpuzzleSettings*>(pvSettings), pWindow);
+}
+
+QWidget* makeNpuzzleTab(void* pvSettings, TovixWidget* pParent)
+{
+    auto* psSettings = static_cast<TovixExoNpuzzleSettings*>(pvSettings);
+    return new TabTovixExoNpuzzle(psSettings != nullptr ? &psSettings->fPreference : nullptr, pParent);
+}
+
 template <class Display, void (Display::*pf)()>
 void call(QWidget* pDisplay)
 {
@@ -111,6 +125,9 @@ const TovixExoDisplayFactory kTovixExoDisplayFactories[] = {
      &makeSonarOperatorTab},
     {TOVIX_EXO_KIND_ME, &makeMe, &call<TovixExoMe, &TovixExoMe::onProcessingStarted>,
      &call<TovixExoMe, &TovixExoMe::onProcessingStopped>, nullptr, nullptr, "ME sensor", &makeMeTab},
+    {TOVIX_EXO_KIND_NPUZZLE, &makeNpuzzle, &call<TovixExoNpuzzle, &TovixExoNpuzzle::onProcessingStarted>,
+     &call<TovixExoNpuzzle, &TovixExoNpuzzle::onProcessingStopped>,
+     &call<TovixExoNpuzzle, &TovixExoNpuzzle::applySettings>, nullptr, "Parkinson game", &makeNpuzzleTab},
 };
 const int iTovixExoNumDisplayFactories =
     static_cast<int>(sizeof(kTovixExoDisplayFactories) / sizeof(kTovixExoDisplayFactories[0]));

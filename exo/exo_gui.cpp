@@ -154,6 +154,7 @@ void* TovixExoGui::exoSettings(int iKind)
     case 9: return &m_pMeSlot;
     case 10: return &m_localization;
     case 11: return &m_pCardioSlot;
+    case TOVIX_EXO_KIND_NPUZZLE: return &m_npuzzle;
     default: return nullptr;
     }
 }

@@ -78,6 +78,15 @@ struct TovixExoParkinsonValue
     float dummy = 0.0f;
 };
 
+// The n-puzzle game window (kind 12): the value its preferences page edits
+// (set back to 0 by the window when the settings are applied) and the
+// address of its "Webpage" page, empty for none (nothing is fetched).
+struct TovixExoNpuzzleSettings
+{
+    float fPreference = 0.0f;
+    QString sWebAddress;
+};
+
 struct TovixExoLocalizationSettings
 {
     QString q3DObjPath;

@@ -22,6 +22,22 @@ void exoNpuzzleRegisterTypes()
     qRegisterMetaType<T_FLOAT>("T_FLOAT");
 }
 
+QImage exoNpuzzleBuiltInPicture()
+{
+    // Colour ramps crossing each other under rings around the centre: every
+    // piece of every cut looks different.
+    QImage picture(480, 480, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(60 + x * 180 / 480, 90 + y * 140 / 480, 200 - (x + y) * 120 / 960));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(255, 255, 255, 170), 14));
+    for (int iRadius = 40; iRadius < 340; iRadius += 60)
+        painter.drawEllipse(QPoint(240, 240), iRadius, iRadius);
+    return picture;
+}
+
 // ---------------------------------------------------------------- tile
 
 TovixExoNpuzzleTile::TovixExoNpuzzleTile(QWidget* pParent) : QPushButton(pParent), animation(this, "geometry")
@@ -162,7 +178,8 @@ TovixExoNpuzzleBoard::TovixExoNpuzzleBoard(const QString& sTitle, QWidget* pPare
         }
     connect(this, &TovixExoNpuzzleBoard::imageLoaded, this, &TovixExoNpuzzleBoard::setupBoard);
     connect(this, &TovixExoNpuzzleBoard::difficultySelected, this, &TovixExoNpuzzleBoard::setupBoard);
-    image.load(":/res/puzzle_example.jpg");
+    if (!image.load(":/res/puzzle_example.jpg"))
+        image = exoNpuzzleBuiltInPicture();
     resizeImage();
     emit imageLoaded();
 }

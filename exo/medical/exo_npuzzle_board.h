@@ -34,6 +34,10 @@ class QResizeEvent;
 // connections and signal spies); once is enough, more is harmless.
 void exoNpuzzleRegisterTypes();
 
+// The picture shown until the user picks one (where the program's own
+// example picture is not built in).
+QImage exoNpuzzleBuiltInPicture();
+
 class TovixExoNpuzzleTile : public QPushButton
 {
     Q_OBJECT
@@ -54,6 +58,9 @@ public:
     // iDurationMs 0: the piece is put at the end at once and the end of the
     // move is announced before this returns.
     void startMoveAnimation(int iDurationMs, const QRect& start, const QRect& end);
+    // A piece is exactly its part of the picture.
+    QSize sizeHint() const override { return iconSize(); }
+    QSize minimumSizeHint() const override { return iconSize(); }
 
     QPropertyAnimation animation;
     QPoint homePosition;

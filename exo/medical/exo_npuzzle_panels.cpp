@@ -97,7 +97,6 @@ TovixExoNpuzzleMenu::TovixExoNpuzzleMenu(const QString& sTitle, QWidget* pParent
     pLayout->addWidget(pExit, 1, Qt::AlignHCenter | Qt::AlignBottom);
 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setMinimumHeight(400);
 
     connect(pStart, &QPushButton::clicked, this, &TovixExoNpuzzleMenu::startProcessing);
     connect(pStop, &QPushButton::clicked, this, &TovixExoNpuzzleMenu::stopProcessing);
@@ -105,6 +104,12 @@ TovixExoNpuzzleMenu::TovixExoNpuzzleMenu(const QString& sTitle, QWidget* pParent
     connect(pImage, &QPushButton::clicked, this, &TovixExoNpuzzleMenu::selectImage);
     connect(&difficultyButtons, &QButtonGroup::idClicked, this, &TovixExoNpuzzleMenu::selectDifficulty);
     connect(pExit, &QPushButton::clicked, this, &TovixExoNpuzzleMenu::shutdownTovix);
+}
+
+QSize TovixExoNpuzzleMenu::minimumSizeHint() const
+{
+    const QSize hint = QGroupBox::minimumSizeHint();
+    return QSize(hint.width(), std::max(400, hint.height()));
 }
 
 void TovixExoNpuzzleMenu::setReady(bool bReady)
@@ -181,7 +186,9 @@ TovixExoNpuzzleStatistics::TovixExoNpuzzleStatistics(const QString& sTitle, QWid
     pEnergy->setRange(0, 1000);
     pEnergy->setValue(0);
     pEnergy->setFont(font);
-    pGrid->addWidget(pEnergy, 0, 1, 1, 3, align);
+    // The bar fills columns 1 to 3 (a bar sized from those cells in every
+    // resize could only grow: it is part of them).
+    pGrid->addWidget(pEnergy, 0, 1, 1, 3);
     label("Recognised vowel", 1, 0);
     pRecognizedVowel = label(" ", 1, 1);
     label("Active command", 1, 2);
@@ -213,15 +220,7 @@ void TovixExoNpuzzleStatistics::incrementNumberOfSolvedPuzzles()
 void TovixExoNpuzzleStatistics::setActiveVowel(QString vowel) { pActiveVowel->setText(vowel); }
 void TovixExoNpuzzleStatistics::setRecognizedVowel(QString vowel) { pRecognizedVowel->setText(vowel); }
 
-void TovixExoNpuzzleStatistics::resizeEvent(QResizeEvent* pEvent)
-{
-    QGroupBox::resizeEvent(pEvent);
-    auto* pGrid = static_cast<QGridLayout*>(layout());
-    const int iWidth =
-        pGrid->cellRect(0, 1).width() + pGrid->cellRect(0, 2).width() + pGrid->cellRect(0, 3).width();
-    if (iWidth > 0)
-        pEnergy->setMinimumWidth(iWidth);
-}
+void TovixExoNpuzzleStatistics::resizeEvent(QResizeEvent* pEvent) { QGroupBox::resizeEvent(pEvent); }
 
 // ---------------------------------------------------------------- volume
 

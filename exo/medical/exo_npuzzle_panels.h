@@ -26,6 +26,8 @@ class TovixExoNpuzzleMenu : public QGroupBox
     Q_OBJECT
 public:
     TovixExoNpuzzleMenu(const QString& sTitle, QWidget* pParent, int iSpacing);
+    // At least 400 pixels high, and never less than the buttons need.
+    QSize minimumSizeHint() const override;
 
     int iSpacing;
     const int iButtonWidth = 100;

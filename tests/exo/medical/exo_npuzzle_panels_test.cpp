@@ -24,7 +24,7 @@ TEST(NpuzzleMenu, StartStopDifficultyAndPicture)
     EXPECT_TRUE(menu.pStart->isEnabled());
     EXPECT_FALSE(menu.pStop->isEnabled());
     EXPECT_EQ(menu.pStart->size(), QSize(100, 60));
-    EXPECT_GE(menu.minimumHeight(), 400);
+    EXPECT_GE(menu.minimumSizeHint().height(), 400);
     EXPECT_TRUE(menu.apDifficulty[0]->isChecked());
 
     QSignalSpy difficulty(&menu, &TovixExoNpuzzleMenu::difficultySelected);
