@@ -229,6 +229,7 @@ TovixExoNpuzzleVolume::TovixExoNpuzzleVolume(const QString& sTitle, QWidget* pPa
     exoNpuzzleRegisterTypes();
     setMinimumHeight(50);
     repaintTimer.setSingleShot(true);
+    repaintTimer.setTimerType(Qt::PreciseTimer);
     repaintTimer.setInterval(iRepaintIntervalMs);
     connect(&repaintTimer, &QTimer::timeout, this,
             [this]

@@ -94,8 +94,9 @@ protected:
     void resizeEvent(QResizeEvent* pEvent) override;
 };
 
-// Repaints follow setActualVolume at most every 33 ms (a level that changes
-// every frame would otherwise repaint at the frame rate).
+// Repaints follow setActualVolume at most every 34 ms, under 30 per second
+// (a level that changes every frame would otherwise repaint at the frame
+// rate).
 class TovixExoNpuzzleVolume : public QGroupBox
 {
     Q_OBJECT
@@ -113,7 +114,7 @@ public:
     T_FLOAT fLowerVolumeThreshold = 40.f;
     T_FLOAT fUpperVolumeThreshold = 100.f;
     T_FLOAT fActualVolume = 0.f;
-    int iRepaintIntervalMs = 33;
+    int iRepaintIntervalMs = 34;
     int iRepaintRequests = 0;  // repaints asked of the toolkit, for the coalescing
     QTimer repaintTimer;
     bool bRepaintPending = false;

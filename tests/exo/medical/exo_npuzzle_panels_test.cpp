@@ -156,7 +156,7 @@ TEST(NpuzzleVolume, GradientColoursInAGrab)
     EXPECT_NE(high.pixelColor(bar.left() + 1, bar.center().y()), QColor(Qt::black));
 }
 
-// Levels every frame ask the toolkit for one repaint per 33 ms at most.
+// Levels every frame ask the toolkit for one repaint per 34 ms at most.
 TEST(NpuzzleVolume, RepaintsAreCoalesced)
 {
     TovixExoNpuzzleVolume volume("Volume");
@@ -165,6 +165,7 @@ TEST(NpuzzleVolume, RepaintsAreCoalesced)
         volume.setActualVolume(static_cast<float>(i));
     EXPECT_EQ(volume.iRepaintRequests - iBefore, 1);
     EXPECT_TRUE(volume.bRepaintPending);
+    EXPECT_EQ(volume.repaintTimer.interval(), 34);
     // The interval's end brings the last level in one more repaint.
     QSignalSpy done(&volume.repaintTimer, &QTimer::timeout);
     ASSERT_TRUE(done.wait(1000));

@@ -23,10 +23,12 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -279,4 +281,59 @@ TEST_F(NpuzzleRecorder, NamesThatCannotBeUsed)
     recorder.apFileName[3]->setText(QString::fromStdString(folder + "u_new.wav"));
     recorder.changeFileNameOfReferenceFileU();
     EXPECT_EQ(std::string(ps->psVowelRecognition->ppcWaveFileName[3]), folder + "u_new.wav");
+}
+
+// Frames run on a thread of their own until the stop the recorder asks for
+// is served: the training comes only after that thread has ended (the
+// host's stop hook), so it never shares the module's buffers with a frame
+// (the test is meant for the thread sanitizer as well).
+TEST_F(NpuzzleRecorder, TrainingWaitsForFramesToEnd)
+{
+    python("synth " + folder + "source_u.wav U 11025 1.0 0 inf 5");
+    std::atomic<bool> bStopAsked{false};
+    std::atomic<int> iFrames{0};
+    std::thread frames(
+        [&]
+        {
+            std::vector<float> in(64);
+            float* pIn = in.data();
+            int n = 0;
+            // At least 200 frames, then on until the stop is asked for.
+            while (n < 200 || !bStopAsked.load())
+            {
+                for (int i = 0; i < 64; ++i)
+                    in[size_t(i)] = 0.1f * std::sin(0.07f * float(n * 64 + i));
+                TovixAlgCoreLogoParkSpeechtherapyNpuzzleProcess(ps, &pIn);
+                iFrames.store(++n);
+            }
+        });
+    TovixExoNpuzzleAudiorecorder recorder("", nullptr, 15, ps,
+                                          std::unique_ptr<TovixExoNpuzzleRecorderDevice>(new FakeVowelRecorder("")),
+                                          true);
+    recorder.apFileName[3]->setText(QString::fromStdString(folder + "source_u.wav"));
+    recorder.changeFileNameOfReferenceFileU();
+    QSignalSpy updated(&recorder, &TovixExoNpuzzleAudiorecorder::codebookUpdated);
+    recorder.selectExistingFile(3);
+    ASSERT_EQ(recorderRequests(), std::vector<std::string>{"Tovix.System.Stop"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(updated.count(), 0);
+    // The stop is served: the frames end, then the host's stop hook.
+    bStopAsked.store(true);
+    frames.join();
+    EXPECT_GE(iFrames.load(), 200);
+    recorder.setProcessingRunning(false);
+    ASSERT_EQ(updated.count(), 1);
+    EXPECT_EQ(updated.at(0).at(1).toInt(), 0);
+    python("train " + folder + "source_u.wav " + folder + "entry_u.f32 16");
+    const std::vector<float> ref = readRawValues<float>(folder + "entry_u.f32");
+    ASSERT_EQ(ref.size(), 16u);
+    const std::vector<float> after = entry(3);
+    for (int b = 0; b < 16; b++)
+    {
+        const double dTol = ref[size_t(b)] >= -20.0
+                                ? kRecorderFeatureTolDb
+                                : kRecorderFeatureTolDb + 2e-4 * std::pow(10.0, -ref[size_t(b)] / 20.0);
+        EXPECT_NEAR(after[size_t(b)], ref[size_t(b)], dTol) << "band " << b;
+    }
+    EXPECT_EQ(recorderRequests(), (std::vector<std::string>{"Tovix.System.Stop", "Tovix.System.Start"}));
 }

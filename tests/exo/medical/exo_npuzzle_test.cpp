@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -257,6 +258,7 @@ TEST_F(NpuzzleWindow, PreferencesPage)
     auto* pTab = qobject_cast<TabTovixExoNpuzzle*>(pPage.get());
     ASSERT_NE(pTab, nullptr);
     EXPECT_EQ(pTab->mpfPreference, &settings.fPreference);
+    EXPECT_TRUE(QFile::exists(":/res/gui_pc_exo_parkinson_game_overview.html"));
     auto* pBox = pTab->findChild<QGroupBox*>();
     ASSERT_NE(pBox, nullptr);
     EXPECT_EQ(pBox->title(), "Parkinson preferences");
