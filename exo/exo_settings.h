@@ -102,6 +102,7 @@ const tTovixAlgCoreParamTable* exoLevelMeterSettingsTable();  // "LevelMeter"
 const tTovixAlgCoreParamTable* exoIccSettingsTable();         // "ICC"
 const tTovixAlgCoreParamTable* exoParkinsonTable();           // "Parkinson", a float
 const tTovixAlgCoreParamTable* exoLocalizationSettingsTable();  // "MeLocalization"
+const tTovixAlgCoreParamTable* exoNpuzzleSettingsTable();       // "Npuzzle"
 
 // The level meter's refresh rate as used: 1..120 per second.
 int exoLevelMeterFps(const TovixExoLevelMeterSettings& s);
