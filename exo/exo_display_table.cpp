@@ -16,6 +16,7 @@
 #include "exo/medical/exo_parkinson.h"
 #include "exo/medical/exo_tremor.h"
 #include "exo/medical/exo_me_localization.h"
+#include "exo/medical/exo_npuzzle.h"
 
 #include "core/runtime/message.h"
 
@@ -150,6 +151,19 @@ QWidget* makeLocalizationTab(void* pvSettings, TovixWidget* pParent)
     return new TabTovixExoMeLocalization(static_cast<TovixExoLocalizationSettings*>(pvSettings), pParent);
 }
 
+// The puzzle game window reads the n-puzzle module (without it: a message
+// page); its settings record holds its preference value and web address.
+QWidget* makeNpuzzle(tTovixAlgCore* psCore, void* pvSettings, bool*, TovixExoWindow* pWindow)
+{
+    return new TovixExoNpuzzle(psCore, static_cast<TovixExoNpuzzleSettings*>(pvSettings), pWindow);
+}
+
+QWidget* makeNpuzzleTab(void* pvSettings, TovixWidget* pParent)
+{
+    auto* psSettings = static_cast<TovixExoNpuzzleSettings*>(pvSettings);
+    return new TabTovixExoNpuzzle(psSettings != nullptr ? &psSettings->fPreference : nullptr, pParent);
+}
+
 template <class Display, void (Display::*pf)()>
 void call(QWidget* pDisplay)
 {
@@ -191,6 +205,9 @@ const TovixExoDisplayFactory kTovixExoDisplayFactories[] = {
     {TOVIX_EXO_KIND_CARDIO, &makeCardio, &call<TovixExoCardio, &TovixExoCardio::onProcessingStarted>,
      &call<TovixExoCardio, &TovixExoCardio::onProcessingStopped>, nullptr,
      &call<TovixExoCardio, &TovixExoCardio::restoreDockLocations>, "HRV analysis", &makeCardioTab},
+    {TOVIX_EXO_KIND_NPUZZLE, &makeNpuzzle, &call<TovixExoNpuzzle, &TovixExoNpuzzle::onProcessingStarted>,
+     &call<TovixExoNpuzzle, &TovixExoNpuzzle::onProcessingStopped>,
+     &call<TovixExoNpuzzle, &TovixExoNpuzzle::applySettings>, nullptr, "Parkinson game", &makeNpuzzleTab},
 };
 const int iTovixExoNumDisplayFactories =
     static_cast<int>(sizeof(kTovixExoDisplayFactories) / sizeof(kTovixExoDisplayFactories[0]));

@@ -63,6 +63,8 @@ void TovixExoGui::readIni(const tTovixAlgCoreConfig* psList)
         TovixAlgCoreParamTableRead(exoParkinsonTable(), &m_parkinson, "Parkinson", psList, 1, 1.0f);
     if (pb[13])
         TovixAlgCoreParamTableRead(exoParkinsonTable(), &m_gps, "Parkinson", psList, 1, 1.0f);
+    if (pb[TOVIX_EXO_KIND_NPUZZLE])
+        TovixAlgCoreParamTableRead(exoNpuzzleSettingsTable(), &m_npuzzle, "Npuzzle", psList, 1, 1.0f);
     if (pb[10])
         TovixAlgCoreParamTableRead(exoLocalizationSettingsTable(), &m_localization, "MeLocalization", psList, 1,
                                    1.0f);
@@ -155,6 +157,7 @@ void* TovixExoGui::exoSettings(int iKind)
     case 10: return &m_localization;
     case 11: return &m_pCardioSlot;
     case TOVIX_EXO_KIND_TREMOR: return &m_tremor;
+    case TOVIX_EXO_KIND_NPUZZLE: return &m_npuzzle;
     default: return nullptr;
     }
 }
@@ -370,8 +373,14 @@ QString TovixExoGui::generateIniTextAt(const QDateTime& when) const
             .appendLine(t, kGuiIndent3, &m_localization.q3DObjPath);
         t += QStringLiteral("\r\n");
     }
-    if (pb[12])
-        header("Npuzzle parameters"), t += QStringLiteral("\r\n");
+    if (pb[TOVIX_EXO_KIND_NPUZZLE])
+    {
+        header("Npuzzle parameters");
+        t += kGuiIndent3 + QStringLiteral("% --- Address of the Webpage page (empty: none) \r\n");
+        IniParamWriter(exoNpuzzleSettingsTable(), &m_npuzzle, QStringLiteral("Npuzzle"))
+            .appendLine(t, kGuiIndent3, &m_npuzzle.sWebAddress);
+        t += QStringLiteral("\r\n");
+    }
     if (pb[14])
         header("Tremor parameters"), t += QStringLiteral("\r\n");
     return t;

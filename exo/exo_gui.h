@@ -103,6 +103,7 @@ private:
     TovixExoSonarSimulatorSettings m_sonarSimulator;
     TovixExoParkinsonValue m_parkinson;
     TovixExoParkinsonValue m_gps;
+    TovixExoNpuzzleSettings m_npuzzle;
     TovixExoLocalizationSettings m_localization;
     // Where the ME and cardio displays enter themselves while they exist
     // (their settings record is this slot); the ME display's text is part of

@@ -124,6 +124,16 @@ const tTovixAlgCoreParamTable* exoParkinsonTable()
     return &kTable;
 }
 
+const tTovixAlgCoreParamTable* exoNpuzzleSettingsTable()
+{
+    typedef TovixExoNpuzzleSettings T;
+    static const tTovixAlgCoreParam kParams[] = {
+        TOVIX_PARAM_CUSTOM(T, sWebAddress, "sWebAddress", iniParseQString, iniFormatQString).column(38),
+    };
+    static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("N-puzzle window settings", kParams);
+    return &kTable;
+}
+
 const tTovixAlgCoreParamTable* exoLocalizationSettingsTable()
 {
     typedef TovixExoLocalizationSettings T;

@@ -89,6 +89,15 @@ struct TovixExoParkinsonValue
     float dummy = 0.0f;
 };
 
+// The n-puzzle game window (kind 12): the value its preferences page edits
+// (set back to 0 by the window when the settings are applied) and the
+// address of its "Webpage" page, empty for none (nothing is fetched).
+struct TovixExoNpuzzleSettings
+{
+    float fPreference = 0.0f;
+    QString sWebAddress;
+};
+
 struct TovixExoLocalizationSettings
 {
     QString q3DObjPath;
@@ -107,6 +116,7 @@ const tTovixAlgCoreParamTable* exoLevelMeterSettingsTable();  // "LevelMeter"
 const tTovixAlgCoreParamTable* exoIccSettingsTable();         // "ICC"
 const tTovixAlgCoreParamTable* exoParkinsonTable();           // "Parkinson", a float
 const tTovixAlgCoreParamTable* exoLocalizationSettingsTable();  // "MeLocalization"
+const tTovixAlgCoreParamTable* exoNpuzzleSettingsTable();       // "Npuzzle"
 
 // The level meter's refresh rate as used: 1..120 per second.
 int exoLevelMeterFps(const TovixExoLevelMeterSettings& s);

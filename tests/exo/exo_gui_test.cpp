@@ -260,6 +260,7 @@ TEST_F(ExoGuiTest, WriteReadWriteIdentical)
                   "Webpage ShowControls = false\r\nWebpage StartPage = \"/srv/a b.html\"\r\n"
                   "Webpage AllowedHosts = \"10.0.0.5, intranet.local\"\r\nLevelMeter DesiredFps = 7\r\nLevelMeter LevelFloor = -45.5\r\n"
                   "ICC PostprocGainCorrectionMax = 4.5\r\nMeLocalization q3DObjPath = \"/obj/coil.obj\"\r\n"
+                  "Npuzzle sWebAddress = \"qrc:/res/game page.html\"\r\n"
                   "SonarOperator PPIGeneralLatitude = 12.5\r\nSonarSimulator PPISimLabelsBoxColor = #11223344\r\n";
     for (const char* pc : {"MedInt", "MedInt3D", "VidPlay", "Webpage", "LevelMeter", "ICC", "SonarOperator",
                            "SonarSimulator", "Parkinson", "Me", "MeLocalization", "Cardio", "Npuzzle", "Gps",
@@ -270,6 +271,8 @@ TEST_F(ExoGuiTest, WriteReadWriteIdentical)
     const QString first = make()->generateIniTextAt(when);
     EXPECT_TRUE(first.contains("   VidPlay Vidfile       = \"/videos/road 1.mp4\"\r\n"));
     EXPECT_TRUE(first.contains("   MeLocalization q3DObjPath        = \"/obj/coil.obj\"\r\n"));
+    EXPECT_TRUE(first.contains("   Npuzzle sWebAddress              = \"qrc:/res/game page.html\"\r\n"))
+        << first.toStdString();
     EXPECT_TRUE(first.contains("DefaultModule              = Tremor\r\n"));
     EXPECT_TRUE(first.contains("#11223344   % Note: Colors in argb"));
     for (const char* pc : {"Medical interface parameters", "Medical interface 3D parameters", "Npuzzle parameters",

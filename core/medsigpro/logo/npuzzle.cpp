@@ -657,23 +657,47 @@ int TovixAlgCoreLogoParkSpeechtherapyNpuzzleAnalyseReferenceVowel(tTovixAlgCoreL
     return 0;
 }
 
+namespace
+{
+// The training of one entry; *piFirst: the result of the first attempt
+// (2 when the configured name was replaced by the default).
+int trainNpuzzleEntry(tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* ps, T_INT iVowel, int* piFirst)
+{
+    const T_BOOL bConverter = ps->bSampleRateConverterEnabled;
+    const T_FLOAT fSmoothing = ps->fSmoothingConstant;
+    ps->fSmoothingConstant = kTrainingSmoothing;
+    int iResult = TovixAlgCoreLogoParkSpeechtherapyNpuzzleAnalyseReferenceVowel(ps, iVowel);
+    *piFirst = iResult;
+    if (iResult == 2)
+        iResult = TovixAlgCoreLogoParkSpeechtherapyNpuzzleAnalyseReferenceVowel(ps, iVowel);
+    // The file's rate decided the conversion for the training only.
+    ps->bSampleRateConverterEnabled = bConverter;
+    ps->fSmoothingConstant = fSmoothing;
+    return iResult;
+}
+}  // namespace
+
+int TovixAlgCoreLogoParkSpeechtherapyNpuzzleTrainEntry(tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* ps, T_INT iVowel)
+{
+    int iFirst = 0;
+    return trainNpuzzleEntry(ps, iVowel, &iFirst);
+}
+
 void TovixAlgCoreLogoParkSpeechtherapyNpuzzleBuildCodebook(tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* ps)
 {
     tVowrec* psVr = ps->psVowelRecognition;
     if (psVr != nullptr && !psVr->bCodebookTrained)
     {
-        const T_BOOL bConverter = ps->bSampleRateConverterEnabled;
         psVr->bCodebookTrained = 1;
-        ps->fSmoothingConstant = kTrainingSmoothing;
+        // A refused file ends the run; a missing one is tried once under its
+        // default name and the run goes on.
         for (T_INT i = 0; i < psVr->iNumVowels; i++)
         {
-            int iResult = TovixAlgCoreLogoParkSpeechtherapyNpuzzleAnalyseReferenceVowel(ps, i);
-            if (iResult == 2)
-                iResult = TovixAlgCoreLogoParkSpeechtherapyNpuzzleAnalyseReferenceVowel(ps, i);
-            else if (iResult == 1)
+            int iFirst = 0;
+            trainNpuzzleEntry(ps, i, &iFirst);
+            if (iFirst == 1)
                 break;
         }
-        ps->bSampleRateConverterEnabled = bConverter;
     }
     ps->fSmoothingConstant = kRunningSmoothing;
 }

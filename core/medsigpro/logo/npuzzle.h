@@ -176,6 +176,11 @@ int TovixAlgCoreLogoParkSpeechtherapyNpuzzleFree(tTovixAlgCoreLogoParkSpeechther
 T_FLOAT TovixAlgCoreLogoParkNpuzzleLevelScaleDb(T_FLOAT fLevelOffsetInDb);
 int TovixAlgCoreLogoParkSpeechtherapyNpuzzleAnalyseReferenceVowel(tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* ps,
                                                                    T_INT iVowel);
+// One entry by the training rule (smoothing 0.9 from the first frame, a
+// missing file once more under its default name); the smoothing and the
+// converter switch are as before afterwards.  0 trained (or a read error,
+// entry untouched), 1 refused.  Only while processing is stopped.
+int TovixAlgCoreLogoParkSpeechtherapyNpuzzleTrainEntry(tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* ps, T_INT iVowel);
 void TovixAlgCoreLogoParkSpeechtherapyNpuzzleBuildCodebook(tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* ps);
 // The feature extraction on pfBeamFormedInput (process and training).
 void TovixAlgCoreLogoParkSpeechtherapyNpuzzleFeatures(tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* ps);

@@ -1,0 +1,136 @@
+#ifndef TOVIX_EXO_MEDICAL_EXO_NPUZZLE_RECORDER_H
+#define TOVIX_EXO_MEDICAL_EXO_NPUZZLE_RECORDER_H
+// The "Recorder" page of the n-puzzle game window: a new reference
+// recording of a vowel (countdown, recording) or an existing wave file, then
+// the retraining of that vowel's codebook entry in the n-puzzle module.
+//
+// The retraining uses the module's buffers, which the processing thread
+// uses while it runs: the page asks for "Tovix.System.Stop" and trains only
+// once processing has stopped (setProcessingRunning(false), from the
+// window's stop hook; at once when it was not running).  When the stop does
+// not come within iStopTimeoutMs, nothing is trained, processing is not
+// restarted and the user is told.  After the training it asks for
+// "Tovix.System.Start".  Nothing runs on the processing thread while the
+// entry is written, so the processing sees the new entry whole.
+//
+// The name typed in a vowel's line is taken over into the module when the
+// recording starts (not only on the return key), so the training reads the
+// file just recorded.  The recording goes through a small device interface:
+// Qt Multimedia's audio recorder in the program, a stand-in in tests.
+
+#include <QGroupBox>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+#include "core/runtime/types.h"
+
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QResizeEvent;
+struct tTovixAlgCoreLogoParkSpeechtherapyNpuzzle;
+struct tTovixAlgCoreLogoParkNpuzzleVowelrecognition;
+
+class TovixExoNpuzzleRecorderDevice
+{
+public:
+    virtual ~TovixExoNpuzzleRecorderDevice() = default;
+    // Starts a mono PCM recording at iSampleRate into sFile; false with a
+    // reason when it cannot start.
+    virtual bool start(const QString& sFile, int iSampleRate, QString* psError) = 0;
+    // Ends the recording and closes the file.
+    virtual void stop() = 0;
+};
+
+// The platform's audio recorder (default input, PCM, mono).
+std::unique_ptr<TovixExoNpuzzleRecorderDevice> exoNpuzzleQtRecorder();
+
+class TovixExoNpuzzleAudiorecorder : public QGroupBox
+{
+    Q_OBJECT
+public:
+    // pDevice null: the platform's recorder.
+    TovixExoNpuzzleAudiorecorder(const QString& sTitle, QWidget* pParent, int iSpacing,
+                                 tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* psNpuzzle,
+                                 std::unique_ptr<TovixExoNpuzzleRecorderDevice> pDevice = nullptr,
+                                 bool bProcessingRunning = false);
+    ~TovixExoNpuzzleAudiorecorder() override;
+
+    enum class Phase
+    {
+        Idle,
+        Preparing,
+        Recording,
+        WaitingForStop,
+    };
+
+    int iSpacing;
+    tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* psNpuzzle;
+    tTovixAlgCoreLogoParkNpuzzleVowelrecognition* psVowelRecognition;
+    std::unique_ptr<TovixExoNpuzzleRecorderDevice> device;
+    int iNumVowels = 4;
+    int iVowelIndex = 0;
+    int iCountdown = 0;
+    int iRecordingTimeMs = 0;
+    int iPreparationTimeMs = 0;
+    int iStopTimeoutMs = 10000;
+    int iSampleRate = 0;
+    Phase phase = Phase::Idle;
+    bool bProcessingRunning = false;
+    QLineEdit* apFileName[4] = {};
+    QButtonGroup* pBrowseButtons = nullptr;
+    QButtonGroup* pRecordButtons = nullptr;
+    QButtonGroup* pSelectButtons = nullptr;
+    QLabel* pPreparationStatus = nullptr;
+    QLabel* pPreparationCountdown = nullptr;
+    QLabel* pHourglass = nullptr;
+    QLabel* pRecordingStatus = nullptr;
+    QLabel* pRecordingCountdown = nullptr;
+    QLabel* pMicrophone = nullptr;
+    QTimer preparationTimer;
+    QTimer recordingTimer;
+    QTimer countdownTimer;
+    QTimer stopTimeoutTimer;
+    const QString sSelectVowel = "Please select a vowel to record.";
+    const QString sStartingIn = "Starting recording in: ";
+    const QString sStoppingIn = "Stopping recording in: ";
+
+signals:
+    // The training of vowel iVowel ended: 0 trained, 1 refused, -1 not run
+    // (processing did not stop).
+    void codebookUpdated(int iVowel, int iResult);
+
+public slots:
+    void startProcessing() {}
+    void stopProcessing() {}
+    // From the window's start and stop hooks: the state of processing.
+    void setProcessingRunning(bool bRunning);
+    // The ends of the three timers (public so that tests step through them).
+    void preparationFinished();
+    void recordingFinished();
+    void updateRecordingStatus();
+
+    void changeFileNameOfReferenceFileA();
+    void changeFileNameOfReferenceFileI();
+    void changeFileNameOfReferenceFileO();
+    void changeFileNameOfReferenceFileU();
+    // True when the name was taken over into the module.
+    bool changeFilename(QString qNewFilename, T_INT iVowel);
+    void browseReferenceFilename(int iVowel);
+    void initializeReferenceFileRecording(int iVowel);
+    void updateRecordingStatusDescription();
+    void selectExistingFile(int iVowel);
+    void stopTovixProcessing();
+    void startTovixProcessing();
+    void updateCodebook();
+
+protected:
+    void resizeEvent(QResizeEvent* pEvent) override;
+
+private:
+    void stopTimedOut();
+};
+
+#endif

@@ -1,0 +1,339 @@
+// The reference vowel recorder over a real n-puzzle module and a stand-in
+// recording device: the countdowns, the typed name taken over when the
+// recording starts, "Tovix.System.Stop" asked for, the training held back
+// until processing has stopped, the entry then equal to the independent
+// model's training of the new file (1e-3 dB on the bands that decide),
+// "Tovix.System.Start" asked for; a stop that never comes, a file at a rate
+// the module cannot train and names that cannot be used.
+#include "exo/medical/exo_npuzzle_recorder.h"
+
+#include "core/medsigpro/logo/npuzzle.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/message.h"
+#include "core/runtime/profiler.h"
+#include "scoped_globals.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+std::mutex gRecorderRequestsLock;
+std::vector<std::string> gRecorderRequests;
+
+void captureRecorderRequest(const char* pcText)
+{
+    std::lock_guard<std::mutex> lock(gRecorderRequestsLock);
+    gRecorderRequests.push_back(pcText);
+}
+
+std::vector<std::string> recorderRequests()
+{
+    std::lock_guard<std::mutex> lock(gRecorderRequestsLock);
+    return gRecorderRequests;
+}
+
+// Writes a prepared synthetic vowel where the recording was asked to go.
+class FakeVowelRecorder : public TovixExoNpuzzleRecorderDevice
+{
+public:
+    explicit FakeVowelRecorder(std::string source) : sSource(std::move(source)) {}
+    bool start(const QString& sFile, int iRate, QString*) override
+    {
+        sFileName = sFile;
+        iSampleRate = iRate;
+        bRecording = true;
+        return true;
+    }
+    void stop() override
+    {
+        bRecording = false;
+        ++iStops;
+        QFile::remove(sFileName);
+        QFile::copy(QString::fromStdString(sSource), sFileName);
+    }
+    std::string sSource;
+    QString sFileName;
+    int iSampleRate = 0;
+    int iStops = 0;
+    bool bRecording = false;
+};
+
+const double kRecorderFeatureTolDb = 1e-3;
+
+class NpuzzleRecorder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        folder = dir.path().toStdString() + "/";
+        globals.reset(new ScopedGlobals(folder));
+        root = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+        profiler = TovixAlgCoreProfilerInit(nullptr, root, "Tovix", "ToVIX", 1, 1.0f);
+        {
+            std::lock_guard<std::mutex> lock(gRecorderRequestsLock);
+            gRecorderRequests.clear();
+        }
+        TovixAlgCoreSetGuiRequestReceiver(&captureRecorderRequest);
+        python("refs " + folder + " 11025");
+        ps = TovixAlgCoreLogoParkSpeechtherapyNpuzzleInit(root, profiler, "NPuzzle", "N-puzzle",
+                                                          "ParksigproParkSpeechThera", 64, 44100.0f, 1);
+        ASSERT_NE(ps, nullptr);
+        for (int i = 0; i < 4; i++)
+            std::snprintf(ps->psVowelRecognition->ppcWaveFileName[i], TOVIX_NPUZZLE_NAME_SIZE, "%s",
+                          (folder + "audiofiles/reference_" + char(std::tolower("AIOU"[i])) + "_44k1.wav").c_str());
+        TovixAlgCoreLogoParkSpeechtherapyNpuzzleBuildCodebook(ps);
+        ASSERT_EQ(ps->psVowelRecognition->bCodebookTrained, 1);
+    }
+    void TearDown() override
+    {
+        TovixAlgCoreSetGuiRequestReceiver(nullptr);
+        if (ps != nullptr)
+            EXPECT_EQ(TovixAlgCoreLogoParkSpeechtherapyNpuzzleFree(ps), 0);
+        TovixAlgCoreProfilerDeinit(profiler, root);
+        TovixAlgCoreMemmanDeinit(root);
+        globals.reset();
+    }
+    std::string python(const std::string& args)
+    {
+        const std::string script = readFileBytes(TOVIX_SOURCE_DIR "/tests/core/medsigpro/logo/npuzzle_ref.py");
+        EXPECT_FALSE(script.empty());
+        return runPythonScript(script, folder + "npuzzle_ref.py", args);
+    }
+    std::vector<float> entry(int iVowel) const
+    {
+        const float* pf = ps->psVowelRecognition->ppfCodebook[iVowel];
+        return std::vector<float>(pf, pf + ps->iNumberOfMelBands);
+    }
+
+    QTemporaryDir dir;
+    std::string folder;
+    std::unique_ptr<ScopedGlobals> globals;
+    tTovixAlgCoreMemManagement* root = nullptr;
+    tTovixAlgCoreProfiler* profiler = nullptr;
+    tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* ps = nullptr;
+};
+}  // namespace
+
+// A new recording of A: countdowns 3 and 2 one step a second, the recording
+// at the module's input rate into the typed name, Stop asked for, no
+// training before processing has stopped, then the entry of the new file
+// and Start.
+TEST_F(NpuzzleRecorder, RecordingRetrainsAfterProcessingStopped)
+{
+    python("synth " + folder + "source_o.wav O 11025 2.0 0 inf 17");
+    auto* pDevice = new FakeVowelRecorder(folder + "source_o.wav");
+    TovixExoNpuzzleAudiorecorder recorder("", nullptr, 15, ps, std::unique_ptr<TovixExoNpuzzleRecorderDevice>(pDevice),
+                                          true);
+    EXPECT_EQ(recorder.iPreparationTimeMs, 3000);
+    EXPECT_EQ(recorder.iRecordingTimeMs, 2000);
+    EXPECT_EQ(recorder.pPreparationStatus->text(), "Please select a vowel to record.");
+    const std::vector<float> before = entry(0);
+    const std::string sNew = folder + "new_a.wav";
+    recorder.apFileName[0]->setText(QString::fromStdString(sNew));  // no return key
+    recorder.pRecordButtons->button(0)->click();
+    EXPECT_STREQ(ps->psVowelRecognition->ppcWaveFileName[0], sNew.c_str());
+    EXPECT_EQ(recorder.pPreparationStatus->text(), "Starting recording in: ");
+    EXPECT_EQ(recorder.pPreparationCountdown->text(), "3");
+    EXPECT_FALSE(recorder.pHourglass->isHidden());
+    EXPECT_TRUE(recorder.preparationTimer.isActive());
+    EXPECT_EQ(recorder.preparationTimer.interval(), 3000);
+    EXPECT_EQ(recorder.countdownTimer.interval(), 1000);
+    recorder.updateRecordingStatus();
+    EXPECT_EQ(recorder.pPreparationCountdown->text(), "2");
+    recorder.updateRecordingStatus();
+    recorder.preparationFinished();
+    EXPECT_TRUE(pDevice->bRecording);
+    EXPECT_EQ(pDevice->sFileName.toStdString(), sNew);
+    EXPECT_EQ(pDevice->iSampleRate, 44100);
+    EXPECT_EQ(recorder.pRecordingStatus->text(), "Stopping recording in: ");
+    EXPECT_EQ(recorder.pRecordingCountdown->text(), "2");
+    EXPECT_TRUE(recorder.pHourglass->isHidden());
+    EXPECT_FALSE(recorder.pMicrophone->isHidden());
+    recorder.updateRecordingStatus();
+    EXPECT_EQ(recorder.pRecordingCountdown->text(), "1");
+
+    QSignalSpy updated(&recorder, &TovixExoNpuzzleAudiorecorder::codebookUpdated);
+    recorder.recordingFinished();
+    EXPECT_EQ(pDevice->iStops, 1);
+    EXPECT_EQ(recorder.pPreparationStatus->text(), "Please select a vowel to record.");
+    EXPECT_TRUE(recorder.pMicrophone->isHidden());
+    EXPECT_EQ(recorderRequests(), std::vector<std::string>{"Tovix.System.Stop"});
+    // Processing still runs: nothing is trained yet, however long it takes.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(updated.count(), 0);
+    EXPECT_EQ(entry(0), before);
+    EXPECT_EQ(recorder.phase, TovixExoNpuzzleAudiorecorder::Phase::WaitingForStop);
+
+    recorder.setProcessingRunning(false);
+    ASSERT_EQ(updated.count(), 1);
+    EXPECT_EQ(updated.at(0).at(1).toInt(), 0);
+    EXPECT_EQ(recorderRequests(), (std::vector<std::string>{"Tovix.System.Stop", "Tovix.System.Start"}));
+    python("train " + sNew + " " + folder + "entry.f32 16");
+    const std::vector<float> ref = readRawValues<float>(folder + "entry.f32");
+    ASSERT_EQ(ref.size(), 16u);
+    const std::vector<float> after = entry(0);
+    for (int b = 0; b < 16; b++)
+    {
+        // Bands far below the band mean carry the transform's rounding
+        // (see the module's own tests); the ones within 20 dB decide.
+        const double dTol = ref[size_t(b)] >= -20.0
+                                ? kRecorderFeatureTolDb
+                                : kRecorderFeatureTolDb + 2e-4 * std::pow(10.0, -ref[size_t(b)] / 20.0);
+        EXPECT_NEAR(after[size_t(b)], ref[size_t(b)], dTol) << "band " << b;
+    }
+    EXPECT_NE(after, before);
+    // The training left the running settings as they were.
+    EXPECT_EQ(ps->bSampleRateConverterEnabled, 1);
+    EXPECT_EQ(ps->fSmoothingConstant, 0.5f);
+    EXPECT_EQ(recorder.phase, TovixExoNpuzzleAudiorecorder::Phase::Idle);
+}
+
+// "Select existing file" while processing is stopped trains at once from the
+// current name; a file at a rate the module cannot train is reported at
+// level 2 and its entry kept.
+TEST_F(NpuzzleRecorder, ExistingFilesAndUnusableRates)
+{
+    python("synth " + folder + "third_rate.wav I 22050 0.5 0 inf 3");
+    TovixExoNpuzzleAudiorecorder recorder("", nullptr, 15, ps,
+                                          std::unique_ptr<TovixExoNpuzzleRecorderDevice>(new FakeVowelRecorder("")),
+                                          false);
+    QSignalSpy updated(&recorder, &TovixExoNpuzzleAudiorecorder::codebookUpdated);
+    recorder.pSelectButtons->button(0)->click();
+    ASSERT_TRUE(updated.wait(2000));
+    EXPECT_EQ(updated.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(updated.at(0).at(1).toInt(), 0);
+
+    const std::vector<float> before = entry(1);
+    recorder.apFileName[1]->setText(QString::fromStdString(folder + "third_rate.wav"));
+    recorder.changeFileNameOfReferenceFileI();
+    MessageCapture messages;
+    recorder.pSelectButtons->button(1)->click();
+    ASSERT_TRUE(updated.wait(2000));
+    EXPECT_EQ(updated.at(1).at(1).toInt(), 1);
+    EXPECT_TRUE(messages.contains("22050 Hz", TOVIX_MESSAGE_WARNING)) << messages.dump();
+    EXPECT_TRUE(messages.contains("vowel I is not retrained", TOVIX_MESSAGE_WARNING)) << messages.dump();
+    EXPECT_EQ(entry(1), before);
+    EXPECT_EQ(recorderRequests(), (std::vector<std::string>{"Tovix.System.Stop", "Tovix.System.Start",
+                                                            "Tovix.System.Stop", "Tovix.System.Start"}));
+}
+
+// A stop that never comes: nothing is trained, Start is not asked for, the
+// user is told.
+TEST_F(NpuzzleRecorder, NoTrainingWhenProcessingDoesNotStop)
+{
+    TovixExoNpuzzleAudiorecorder recorder("", nullptr, 15, ps,
+                                          std::unique_ptr<TovixExoNpuzzleRecorderDevice>(new FakeVowelRecorder("")),
+                                          true);
+    recorder.iStopTimeoutMs = 20;
+    const std::vector<float> before = entry(2);
+    QSignalSpy updated(&recorder, &TovixExoNpuzzleAudiorecorder::codebookUpdated);
+    MessageCapture messages;
+    recorder.selectExistingFile(2);
+    ASSERT_TRUE(updated.wait(2000));
+    EXPECT_EQ(updated.at(0).at(1).toInt(), -1);
+    EXPECT_TRUE(messages.contains("did not stop", TOVIX_MESSAGE_WARNING)) << messages.dump();
+    EXPECT_EQ(entry(2), before);
+    EXPECT_EQ(recorderRequests(), std::vector<std::string>{"Tovix.System.Stop"});
+    // A late stop trains nothing any more.
+    recorder.setProcessingRunning(false);
+    EXPECT_EQ(updated.count(), 1);
+}
+
+// Names that cannot be used stay out of the module, and no recording starts
+// under them.
+TEST_F(NpuzzleRecorder, NamesThatCannotBeUsed)
+{
+    auto* pDevice = new FakeVowelRecorder("");
+    TovixExoNpuzzleAudiorecorder recorder("", nullptr, 15, ps, std::unique_ptr<TovixExoNpuzzleRecorderDevice>(pDevice),
+                                          false);
+    const std::string sKept = ps->psVowelRecognition->ppcWaveFileName[3];
+    for (const std::string& sName : {folder + "u.mp3", folder + "missing/u.wav", folder + "u\r\nbActive = 0.wav",
+                                     folder + std::string(300, 'x') + ".wav"})
+    {
+        EXPECT_FALSE(recorder.changeFilename(QString::fromStdString(sName), 3)) << sName;
+        EXPECT_EQ(std::string(ps->psVowelRecognition->ppcWaveFileName[3]), sKept);
+    }
+    MessageCapture messages;
+    recorder.apFileName[3]->setText(QString::fromStdString(folder + "u.mp3"));
+    recorder.pRecordButtons->button(3)->click();
+    EXPECT_EQ(recorder.phase, TovixExoNpuzzleAudiorecorder::Phase::Idle);
+    EXPECT_FALSE(recorder.preparationTimer.isActive());
+    EXPECT_TRUE(messages.contains("cannot be recorded", TOVIX_MESSAGE_WARNING)) << messages.dump();
+    EXPECT_TRUE(recorderRequests().empty());
+    // Return in a line with a usable name takes it over.
+    recorder.apFileName[3]->setText(QString::fromStdString(folder + "u_new.wav"));
+    recorder.changeFileNameOfReferenceFileU();
+    EXPECT_EQ(std::string(ps->psVowelRecognition->ppcWaveFileName[3]), folder + "u_new.wav");
+}
+
+// Frames run on a thread of their own until the stop the recorder asks for
+// is served: the training comes only after that thread has ended (the
+// host's stop hook), so it never shares the module's buffers with a frame
+// (the test is meant for the thread sanitizer as well).
+TEST_F(NpuzzleRecorder, TrainingWaitsForFramesToEnd)
+{
+    python("synth " + folder + "source_u.wav U 11025 1.0 0 inf 5");
+    std::atomic<bool> bStopAsked{false};
+    std::atomic<int> iFrames{0};
+    std::thread frames(
+        [&]
+        {
+            std::vector<float> in(64);
+            float* pIn = in.data();
+            int n = 0;
+            // At least 200 frames, then on until the stop is asked for.
+            while (n < 200 || !bStopAsked.load())
+            {
+                for (int i = 0; i < 64; ++i)
+                    in[size_t(i)] = 0.1f * std::sin(0.07f * float(n * 64 + i));
+                TovixAlgCoreLogoParkSpeechtherapyNpuzzleProcess(ps, &pIn);
+                iFrames.store(++n);
+            }
+        });
+    TovixExoNpuzzleAudiorecorder recorder("", nullptr, 15, ps,
+                                          std::unique_ptr<TovixExoNpuzzleRecorderDevice>(new FakeVowelRecorder("")),
+                                          true);
+    recorder.apFileName[3]->setText(QString::fromStdString(folder + "source_u.wav"));
+    recorder.changeFileNameOfReferenceFileU();
+    QSignalSpy updated(&recorder, &TovixExoNpuzzleAudiorecorder::codebookUpdated);
+    recorder.selectExistingFile(3);
+    ASSERT_EQ(recorderRequests(), std::vector<std::string>{"Tovix.System.Stop"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(updated.count(), 0);
+    // The stop is served: the frames end, then the host's stop hook.
+    bStopAsked.store(true);
+    frames.join();
+    EXPECT_GE(iFrames.load(), 200);
+    recorder.setProcessingRunning(false);
+    ASSERT_EQ(updated.count(), 1);
+    EXPECT_EQ(updated.at(0).at(1).toInt(), 0);
+    python("train " + folder + "source_u.wav " + folder + "entry_u.f32 16");
+    const std::vector<float> ref = readRawValues<float>(folder + "entry_u.f32");
+    ASSERT_EQ(ref.size(), 16u);
+    const std::vector<float> after = entry(3);
+    for (int b = 0; b < 16; b++)
+    {
+        const double dTol = ref[size_t(b)] >= -20.0
+                                ? kRecorderFeatureTolDb
+                                : kRecorderFeatureTolDb + 2e-4 * std::pow(10.0, -ref[size_t(b)] / 20.0);
+        EXPECT_NEAR(after[size_t(b)], ref[size_t(b)], dTol) << "band " << b;
+    }
+    EXPECT_EQ(recorderRequests(), (std::vector<std::string>{"Tovix.System.Stop", "Tovix.System.Start"}));
+}
