@@ -34,6 +34,14 @@
 #include "core/uwsigpro/uwsigpro.h"
 #include "exo/exo_sonar_settings.h"
 #include "exo/sonarsimulator/exo_target_panel.h"
+#include "exo/sonarsimulator/exo_sonar_scene.h"
+#include "exo/exo_sonar_operator.h"
+
+#include <QtDataVisualization/Q3DCamera>
+#include <QtDataVisualization/Q3DScene>
+#include <QtDataVisualization/Q3DSurface>
+#include <QtDataVisualization/Q3DTheme>
+#include <QtDataVisualization/QValue3DAxis>
 
 namespace
 {
@@ -177,6 +185,9 @@ TovixExoSonarSimulator::TovixExoSonarSimulator(tTovixAlgCore* psCoreIn, TovixExo
         connect(qTargetTabs, &QTabWidget::currentChanged, this, &TovixExoSonarSimulator::createNewTarget);
         connect(qTargetTabs, &QTabWidget::tabCloseRequested, this, &TovixExoSonarSimulator::removeTarget);
     }
+    if (pMainScene != nullptr)
+        connect(pMainScene, &AlgstructSyssimSonarChanFreqRespSurfaceGraph::selectedCustomItemChanged, this,
+                &TovixExoSonarSimulator::updateSelectedTab);
     bBuilding = false;
     linkEnvironmentObjects(true);
 }
@@ -186,6 +197,9 @@ TovixExoSonarSimulator::~TovixExoSonarSimulator()
     if (iTimerId != 0)
         killTimer(iTimerId);
     linkEnvironmentObjects(false);
+    for (AlgstructSyssimSonarChanFreqRespSurfaceGraph* pScene : qScenes)
+        delete pScene;
+    qScenes.clear();
 }
 
 void TovixExoSonarSimulator::linkEnvironmentObjects(bool bLink)
@@ -352,8 +366,8 @@ void TovixExoSonarSimulator::buildPages()
         QGroupBox* pGraph = new QGroupBox(tr("Environment graph"), pPage1);
         pGraph->setStyleSheet(graphStyle);
         pGraph->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        QVBoxLayout* pGraphLayout = new QVBoxLayout(pGraph);
-        pGraphLayout->addItem(new QSpacerItem(10, 10, QSizePolicy::Minimum, QSizePolicy::Expanding));
+        new QVBoxLayout(pGraph);
+        pMainScene = addScene(pGraph, 0);
         pLayout->addWidget(pGraph, 1);
         QGroupBox* pTargets = new QGroupBox(tr("Target control"), pPage1);
         pTargets->setMaximumWidth(450);
@@ -373,8 +387,8 @@ void TovixExoSonarSimulator::buildPages()
         {
             QGroupBox* pView = new QGroupBox(tr(apcViews[v]), pPage2);
             pView->setStyleSheet(graphStyle);
-            QVBoxLayout* pViewLayout = new QVBoxLayout(pView);
-            pViewLayout->addItem(new QSpacerItem(10, 10, QSizePolicy::Minimum, QSizePolicy::Expanding));
+            new QVBoxLayout(pView);
+            addScene(pView, v + 1);
             if (v == 0)
                 pGrid->addWidget(pView, 0, 0, 1, 2);
             else
@@ -400,6 +414,59 @@ void TovixExoSonarSimulator::buildPages()
     qPages->setTabEnabled(0, bPage1);
     qPages->setTabEnabled(1, bPage2);
     qPages->setTabEnabled(2, bPage3);
+}
+
+// A scene in the box (iView 0: page 1's; 1, 2, 3: global, front and top
+// view), with a small spacer below; without OpenGL the box says so.
+AlgstructSyssimSonarChanFreqRespSurfaceGraph* TovixExoSonarSimulator::addScene(QWidget* pBox, int iView)
+{
+    QBoxLayout* pLayout = static_cast<QBoxLayout*>(pBox->layout());
+    static const bool bOpenGl = exoSonarOperatorOpenGlAvailable();
+    if (!bOpenGl)
+    {
+        pLayout->addWidget(new QLabel(tr("The 3-D view needs OpenGL."), pBox), 0, Qt::AlignCenter);
+        return nullptr;
+    }
+    using namespace QtDataVisualization;
+    Q3DSurface* pGraph = new Q3DSurface();
+    QWidget* pContainer = QWidget::createWindowContainer(pGraph, pBox);
+    pContainer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    pContainer->setMinimumSize(120, 120);
+    pLayout->addWidget(pContainer, 1);
+    pLayout->addItem(new QSpacerItem(10, 5, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    AlgstructSyssimSonarChanFreqRespSurfaceGraph* pScene =
+        new AlgstructSyssimSonarChanFreqRespSurfaceGraph(psChanSim, pGraph);
+    Q3DCamera* pCamera = pGraph->scene()->activeCamera();
+    switch (iView)
+    {
+    case 1:
+        pCamera->setXRotation(-20.0f);
+        pCamera->setYRotation(15.0f);
+        pCamera->setZoomLevel(110.0f);
+        pGraph->setFlipHorizontalGrid(true);
+        pGraph->axisY()->setSegmentCount(3);
+        break;
+    case 2:
+        pCamera->setCameraPreset(Q3DCamera::CameraPresetFrontLow);
+        pCamera->setZoomLevel(105.0f);
+        pGraph->axisY()->setSegmentCount(3);
+        break;
+    case 3:
+        pGraph->setOrthoProjection(true);
+        pCamera->setCameraPreset(Q3DCamera::CameraPresetDirectlyAbove);
+        pCamera->setZoomLevel(80.0f);
+        pGraph->setReflectivity(0.0);
+        pGraph->setFlipHorizontalGrid(true);
+        pGraph->activeTheme()->setLightStrength(0.0f);
+        pGraph->activeTheme()->setAmbientLightStrength(1.0f);
+        pGraph->activeTheme()->setBackgroundEnabled(false);
+        pGraph->axisY()->setSegmentCount(0);
+        break;
+    default:
+        break;
+    }
+    qScenes.append(pScene);
+    return pScene;
 }
 
 void TovixExoSonarSimulator::buildTargetTabs(QGroupBox* pGroup)
@@ -480,6 +547,8 @@ void TovixExoSonarSimulator::onProcessingStarted()
     if (bPage1)
         for (TovixTargetControlPanel* pPanel : qPanels)
             pPanel->startProcessing();
+    for (AlgstructSyssimSonarChanFreqRespSurfaceGraph* pScene : qScenes)
+        pScene->startProcessing();
 }
 
 void TovixExoSonarSimulator::onProcessingStopped()
@@ -496,6 +565,8 @@ void TovixExoSonarSimulator::onProcessingStopped()
     if (bPage1)
         for (TovixTargetControlPanel* pPanel : qPanels)
             pPanel->stopProcessing();
+    for (AlgstructSyssimSonarChanFreqRespSurfaceGraph* pScene : qScenes)
+        pScene->stopProcessing();
 }
 
 void TovixExoSonarSimulator::applySettings() {}
@@ -534,6 +605,8 @@ void TovixExoSonarSimulator::setWindSpeed(int iSpeed)
 void TovixExoSonarSimulator::updateWindSpeedWidgets(int iSpeed)
 {
     qWindLabel->setText(QStringLiteral("Wind speed ") + QString::number(iSpeed) + QStringLiteral(" m/s"));
+    for (AlgstructSyssimSonarChanFreqRespSurfaceGraph* pScene : qScenes)
+        pScene->updateSurfaceGradient();
 }
 
 void TovixExoSonarSimulator::setShippingActivity(int iActivity)
@@ -556,16 +629,25 @@ void TovixExoSonarSimulator::setScalingFactor(int iValue)
 void TovixExoSonarSimulator::updateScalingFactorWidgets(int iValue)
 {
     qScalingLabel->setText(QStringLiteral("Scaling factor ") + QString::number(iValue));
+    for (AlgstructSyssimSonarChanFreqRespSurfaceGraph* pScene : qScenes)
+        pScene->updateSurfaceGradient();
 }
 
 void TovixExoSonarSimulator::updateSurface(bool bEnabled)
 {
     TovixAlgCoreFieldStore(&psEnvironment->bSurfaceenabled, bEnabled ? 1 : 0);
+    for (AlgstructSyssimSonarChanFreqRespSurfaceGraph* pScene : qScenes)
+        pScene->updateSurfaceGradient();
 }
 
 void TovixExoSonarSimulator::updateBottom(bool bEnabled)
 {
     TovixAlgCoreFieldStore(&psEnvironment->bBottomenabled, bEnabled ? 1 : 0);
+    for (AlgstructSyssimSonarChanFreqRespSurfaceGraph* pScene : qScenes)
+    {
+        pScene->updateBottomSurface();
+        pScene->updateSurfaceGradient();
+    }
 }
 
 void TovixExoSonarSimulator::updateNorthWall(bool bEnabled)
@@ -590,11 +672,15 @@ void TovixExoSonarSimulator::updateWestWall(bool bEnabled)
 
 void TovixExoSonarSimulator::updateHydrophones(bool bEnabled)
 {
+    for (AlgstructSyssimSonarChanFreqRespSurfaceGraph* pScene : qScenes)
+        pScene->showHydrophones(bEnabled);
     TovixAlgCoreFieldStore(&psEnvironment->bShowHydrophones, bEnabled ? 1 : 0);
 }
 
 void TovixExoSonarSimulator::updateProjectors(bool bEnabled)
 {
+    for (AlgstructSyssimSonarChanFreqRespSurfaceGraph* pScene : qScenes)
+        pScene->showProjectors(bEnabled);
     TovixAlgCoreFieldStore(&psEnvironment->bShowProjectors, bEnabled ? 1 : 0);
 }
 
@@ -667,7 +753,8 @@ void TovixExoSonarSimulator::emitSignalTargetsChanged() { emit signalTargetsChan
 
 void TovixExoSonarSimulator::updateTarType()
 {
-    // The 3-D scene of page 1 follows the type once it is built in.
+    if (pMainScene != nullptr && qTargetTabs != nullptr)
+        pMainScene->updateTargetItemType(qTargetTabs->currentIndex());
 }
 
 void TovixExoSonarSimulator::updateSelectedTab(int iIndex)
@@ -689,7 +776,11 @@ void TovixExoSonarSimulator::createNewTarget(int iIndex)
             // tab (the environment said why).
             tTovixAlgCoreSyssimSonarTarget* psNew = TovixAlgCoreSyssimSonarEnvironmentAddTarget(psEnvironment);
             if (psNew != nullptr)
+            {
+                for (AlgstructSyssimSonarChanFreqRespSurfaceGraph* pScene : qScenes)
+                    pScene->addTargetItem();
                 addTargetPanel(iIndex, psNew->iTargetIndex);
+            }
             qTargetTabs->setCurrentIndex(psEnvironment->iNumberOfTargetsGui - 1);
         }
         else
@@ -718,6 +809,8 @@ void TovixExoSonarSimulator::removeTarget(int iIndex)
             qTargetTabs->removeTab(iIndex);
             qTargetTabs->setCurrentIndex(iIndex - 1);
             delete qPanels.takeAt(iIndex);
+            for (AlgstructSyssimSonarChanFreqRespSurfaceGraph* pScene : qScenes)
+                pScene->removeTargetItem(iIndex);
             retitleTargetTabs();
         }
     }

@@ -40,6 +40,7 @@ class QTimerEvent;
 class QwtCompass;
 class TovixTabWidget;
 class TovixTargetControlPanel;
+class AlgstructSyssimSonarChanFreqRespSurfaceGraph;
 
 // Why the window cannot be opened on this core, or null when it can.
 const char* exoSonarSimulatorRefusal(const tTovixAlgCore* psCore);
@@ -88,6 +89,8 @@ public:
     TovixTabWidget* pageTabs() const { return qPages; }
     TovixTabWidget* targetTabs() const { return qTargetTabs; }
     const QList<TovixTargetControlPanel*>& targetPanels() const { return qPanels; }
+    // The scene of page 1, then the three of page 2 (none without OpenGL).
+    const QList<AlgstructSyssimSonarChanFreqRespSurfaceGraph*>& scenes() const { return qScenes; }
 
 signals:
     void toggleFullscreen();
@@ -157,6 +160,7 @@ private:
     void setGeometryEditable(bool bEditable);
     void startRefreshTimer();
     void linkEnvironmentObjects(bool bLink);
+    AlgstructSyssimSonarChanFreqRespSurfaceGraph* addScene(QWidget* pBox, int iView);
 
     TovixExoSonarSimulatorSettings* psSettings;  // not owned
     tTovixAlgCore* psAlgCore;  // not owned
@@ -191,6 +195,8 @@ private:
     TovixTabWidget* qPages = nullptr;
     TovixTabWidget* qTargetTabs = nullptr;
     QList<TovixTargetControlPanel*> qPanels;
+    QList<AlgstructSyssimSonarChanFreqRespSurfaceGraph*> qScenes;  // owned
+    AlgstructSyssimSonarChanFreqRespSurfaceGraph* pMainScene = nullptr;  // page 1's, in qScenes
 };
 
 #endif

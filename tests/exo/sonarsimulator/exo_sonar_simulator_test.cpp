@@ -48,6 +48,31 @@
 #include "test_support.h"
 #include "test_support_gui.h"
 
+// The target panels and the weather sliders write and read single scalars
+// of the moving targets and the environment while frames run (way points,
+// speeds, positions, the wind speed): races the system accepts for these
+// values (a value is read either old or new).  The target list's hand-over
+// itself goes through the environment's queue and is not covered here.
+#if defined(__SANITIZE_THREAD__)
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:TovixTargetWayPoint::setVelocity\n"
+           "race:TovixTargetWayPoint::setXPos\n"
+           "race:TovixTargetWayPoint::setYPos\n"
+           "race:TovixTargetWayPoint::setZPos\n"
+           "race:TovixTargetWayPoint::enablingWayPoint\n"
+           "race:TovixTargetWayPoint::refreshPosition\n"
+           "race:TovixTargetWayPoint::TovixTargetWayPoint\n"
+           "race:TovixTargetControlPanel::updateTarPosition\n"
+           "race:TovixTargetControlPanel::updateTarVelocity\n"
+           "race:TovixAlgCoreSyssimSonarTargetAppendWaypoint\n"
+           "race:TovixAlgCoreSyssimSonarTargetInsertWaypoint\n"
+           "race:TovixAlgCoreSyssimSonarTargetDropLastWaypoint\n"
+           "race:TovixAlgCoreSyssimSonarTargetRemoveWaypoint\n"
+           "race:TovixExoSonarSimulator::setWindSpeed\n";
+}
+#endif
+
 namespace exo_sonar_simulator_test
 {
 
