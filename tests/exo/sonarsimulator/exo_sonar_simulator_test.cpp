@@ -48,31 +48,6 @@
 #include "test_support.h"
 #include "test_support_gui.h"
 
-// The target panels and the weather sliders write and read single scalars
-// of the moving targets and the environment while frames run (way points,
-// speeds, positions, the wind speed): races the system accepts for these
-// values (a value is read either old or new).  The target list's hand-over
-// itself goes through the environment's queue and is not covered here.
-#if defined(__SANITIZE_THREAD__)
-extern "C" const char* __tsan_default_suppressions()
-{
-    return "race:TovixTargetWayPoint::setVelocity\n"
-           "race:TovixTargetWayPoint::setXPos\n"
-           "race:TovixTargetWayPoint::setYPos\n"
-           "race:TovixTargetWayPoint::setZPos\n"
-           "race:TovixTargetWayPoint::enablingWayPoint\n"
-           "race:TovixTargetWayPoint::refreshPosition\n"
-           "race:TovixTargetWayPoint::TovixTargetWayPoint\n"
-           "race:TovixTargetControlPanel::updateTarPosition\n"
-           "race:TovixTargetControlPanel::updateTarVelocity\n"
-           "race:TovixAlgCoreSyssimSonarTargetAppendWaypoint\n"
-           "race:TovixAlgCoreSyssimSonarTargetInsertWaypoint\n"
-           "race:TovixAlgCoreSyssimSonarTargetDropLastWaypoint\n"
-           "race:TovixAlgCoreSyssimSonarTargetRemoveWaypoint\n"
-           "race:TovixExoSonarSimulator::setWindSpeed\n";
-}
-#endif
-
 namespace exo_sonar_simulator_test
 {
 
@@ -471,8 +446,14 @@ TEST_F(ExoSonarSimulatorTest, TargetPanelEditsWayPoints)
 }
 
 // Another thread runs the simulation's frames while the window adds a
-// target, edits a way point and removes target 0 (the removal reaches the
-// frames at their next start; the GUI never frees a target they still move).
+// target, edits a way point and removes target 0.  The removal and the
+// hand-over of every edit of the target list run against free-running
+// frames (the removal reaches the frames at their next start; the GUI never
+// frees a target they still move).  The panels and sliders read and write
+// single scalars of the moving targets and of the wind, which the frames
+// read and write without atomics: those steps run while the frame thread
+// waits between two frames, so the thread sanitizer checks the list's
+// hand-over, not those scalars.
 TEST_F(ExoSonarSimulatorTest, AddEditRemoveWhileFramesRun)
 {
     makeSimulation();
@@ -484,12 +465,21 @@ TEST_F(ExoSonarSimulatorTest, AddEditRemoveWhileFramesRun)
     std::mutex m;
     std::condition_variable cv;
     int iFrames = 0;
+    bool bHold = false;    // the GUI asks the frames to wait
+    bool bHeld = false;    // the frame thread waits between two frames
     std::thread frames([&] {
         TestRows<float> hyd(4, kFrameshift, 0.0f), proj(2, kFrameshift, 0.0f);
         for (int s = 0; s < kFrameshift; s += 17)
             proj.data[0][size_t(s)] = 1.0f;
         while (!bStop.load())
         {
+            {
+                std::unique_lock<std::mutex> lock(m);
+                bHeld = bHold;
+                cv.notify_all();
+                cv.wait(lock, [&] { return !bHold || bStop.load(); });
+                bHeld = false;
+            }
             TovixAlgCoreSyssimSonarProcess(ps, hyd.ptr(), proj.ptr());
             for (const auto& row : hyd.data)
                 for (float v : row)
@@ -507,22 +497,35 @@ TEST_F(ExoSonarSimulatorTest, AddEditRemoveWhileFramesRun)
         const int iTarget = iFrames + iMore;
         cv.wait(lock, [&] { return iFrames >= iTarget; });
     };
+    auto hold = [&](bool bOn) {
+        std::unique_lock<std::mutex> lock(m);
+        bHold = bOn;
+        cv.notify_all();
+        if (bOn)
+            cv.wait(lock, [&] { return bHeld; });
+    };
     waitFrames(1);
     for (int round = 0; round < 20; ++round)
     {
+        hold(true);
         w->targetTabs()->setCurrentIndex(env()->iNumberOfTargetsGui);  // "+"
         TovixTargetControlPanel* pNew = w->targetPanels().last();
         pNew->wayPoints()[0]->posBox(0)->setValue(10.0 + round);
         pNew->addButtons()[0]->click();
         w->targetPanels()[0]->wayPoints()[0]->posBox(1)->setValue(5.0 + round);
         w->windSpeedSlider()->setValue(round % 30);
+        hold(false);
         w->boundaryBox(TovixExoSonarSimulator::NorthWall)->setChecked(round % 2 == 0);
         waitFrames(1);
         emit w->targetTabs()->tabCloseRequested(0);
         ASSERT_TRUE(targetsAligned(w, env(), m_envObject.get())) << round;
         waitFrames(1);
     }
-    bStop.store(true);
+    {
+        std::lock_guard<std::mutex> lock(m);
+        bStop.store(true);
+    }
+    cv.notify_all();
     frames.join();
     w->onProcessingStopped();
     EXPECT_TRUE(bFinite.load());
