@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
@@ -378,6 +379,46 @@ TEST_F(ExoSonarSimulatorTest, TargetTabsAddRemoveAndTheMaximum)
     EXPECT_EQ(env()->iNumberOfTargets, 2);
 }
 
+// Without frames the environment's queue of target edits fills up; an add
+// it refuses builds no tab and no panel, and the tabs stay aligned.
+TEST_F(ExoSonarSimulatorTest, AnAddTheEnvironmentRefusesBuildsNoPanel)
+{
+    makeSimulation();
+    TovixExoSonarSimulator* w = open();
+    bool bAddRefused = false, bRemoveRefused = false;
+    for (int i = 0; i < 64 && !bAddRefused && !bRemoveRefused; ++i)
+    {
+        QSignalSpy changed(w, SIGNAL(signalTargetsChanged()));
+        w->targetTabs()->setCurrentIndex(3);  // "+"
+        EXPECT_GE(changed.count(), 1);
+        ASSERT_TRUE(targetsAligned(w, env(), m_envObject.get())) << i;
+        if (env()->iNumberOfTargetsGui == 3)
+        {
+            bAddRefused = true;
+            EXPECT_NE(w->targetTabs()->currentIndex(), 3);  // not left on "+"
+            break;
+        }
+        emit w->targetTabs()->tabCloseRequested(3);
+        ASSERT_TRUE(targetsAligned(w, env(), m_envObject.get())) << i;
+        bRemoveRefused = env()->iNumberOfTargetsGui == 4;
+    }
+    EXPECT_TRUE(bAddRefused || bRemoveRefused);
+    if (bRemoveRefused)
+    {
+        emit w->targetTabs()->tabCloseRequested(3);
+        TovixAlgCoreSyssimSonarEnvironmentApplyTargetCommands(env());
+        TovixAlgCoreSyssimSonarEnvironmentCollectRemovedTargets(env());
+        emit w->targetTabs()->tabCloseRequested(3);
+    }
+    ASSERT_EQ(env()->iNumberOfTargetsGui, 3);
+    // Once a frame has applied the edits, "+" adds again.
+    TovixAlgCoreSyssimSonarEnvironmentApplyTargetCommands(env());
+    TovixAlgCoreSyssimSonarEnvironmentCollectRemovedTargets(env());
+    w->targetTabs()->setCurrentIndex(3);
+    EXPECT_EQ(env()->iNumberOfTargetsGui, 4);
+    EXPECT_TRUE(targetsAligned(w, env(), m_envObject.get()));
+}
+
 TEST_F(ExoSonarSimulatorTest, TargetPanelEditsWayPoints)
 {
     makeSimulation();
@@ -555,6 +596,7 @@ TEST_F(ExoSonarSimulatorTest, LayoutAndPreferencesTab)
     EXPECT_EQ(pages, (QStringList{"Environment graph", "Multiple environment graphs", "Plan position indicator plot"}));
 
     TabTovixExoSonarSimulator tab(&m_settings, nullptr);
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/res/gui_pc_exo_sonar_simulator_overview.html")));
     QSignalSpy params(&tab, SIGNAL(paramsChanged()));
     tab.slotParamsChanged();
     EXPECT_EQ(params.count(), 1);
