@@ -35,6 +35,7 @@
 #include "exo/exo_sonar_settings.h"
 #include "exo/sonarsimulator/exo_target_panel.h"
 #include "exo/sonarsimulator/exo_sonar_scene.h"
+#include "exo/sonarsimulator/exo_start_tiles.h"
 #include "exo/exo_sonar_operator.h"
 
 #include <QtDataVisualization/Q3DCamera>
@@ -196,6 +197,8 @@ TovixExoSonarSimulator::~TovixExoSonarSimulator()
 {
     if (iTimerId != 0)
         killTimer(iTimerId);
+    if (psSettings->UseOfflineMaps && psSettings->CopyTilesForStart && psSettings->bStartTilesCopied)
+        deleteStartTilesForOfflineMaps();
     linkEnvironmentObjects(false);
     for (AlgstructSyssimSonarChanFreqRespSurfaceGraph* pScene : qScenes)
         delete pScene;
@@ -582,6 +585,25 @@ void TovixExoSonarSimulator::mouseDoubleClickEvent(QMouseEvent* pEvent)
 {
     emit toggleFullscreen();
     pEvent->accept();
+}
+
+// ------------------------------------------------------------ map tiles
+
+void TovixExoSonarSimulator::setStartTilesForOfflineMaps(QWidget* qPlot)
+{
+    const QStringList names = exoStartTileNames(
+        psSettings->PPIGeneralLatitude, psSettings->PPIGeneralLongitude, psSettings->PPIGeneralMapZoomLevel,
+        qPlot != nullptr ? qPlot->width() : 0, qPlot != nullptr ? qPlot->height() : 0, psSettings->UseHighDpiMaps,
+        psSettings->MapTypeIndex);
+    psSettings->startTilesCopied = names;
+    exoCopyStartTiles(psSettings->MapOfflineDirectory, psSettings->MapCacheDirectory, names);
+    psSettings->bStartTilesCopied = true;
+}
+
+void TovixExoSonarSimulator::deleteStartTilesForOfflineMaps()
+{
+    exoRestoreStartTiles(psSettings->MapOfflineDirectory, psSettings->MapCacheDirectory, psSettings->startTilesCopied);
+    psSettings->bStartTilesCopied = false;
 }
 
 // ------------------------------------------------------- environment slots

@@ -140,6 +140,12 @@ public slots:
     void emitSignalWestWallStatusChanged(bool bEnabled);
     void emitSignalTargetsChanged();
 
+    // Offline map tiles around the start position into the map's tile cache
+    // (the plot's size and the record's zoom level choose them), and the
+    // cache put back; the window puts it back when it closes.
+    void setStartTilesForOfflineMaps(QWidget* qPlot);
+    void deleteStartTilesForOfflineMaps();
+
 private slots:
     void createNewTarget(int iIndex);
     void removeTarget(int iIndex);

@@ -8,7 +8,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
@@ -577,6 +580,55 @@ TEST_F(ExoSonarSimulatorTest, AddEditRemoveWhileFramesRun)
         EXPECT_EQ(env()->ppsTargets[i], env()->ppsTargetsGui[i]) << i;
     EXPECT_TRUE(targetsAligned(w, env(), m_envObject.get()));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The start tiles for a plot of 1280 x 600 at the equator, zoom 13: copied
+// into the cache with the user's tile backed up, and the cache given back
+// byte for byte when the window closes.
+TEST_F(ExoSonarSimulatorTest, StartTilesAreCopiedAndTheCacheRestoredOnClose)
+{
+    makeSimulation();
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    m_settings.MapOfflineDirectory = scratch.filePath("offline");
+    m_settings.MapCacheDirectory = scratch.filePath("cache");
+    m_settings.UseOfflineMaps = true;
+    m_settings.CopyTilesForStart = true;
+    m_settings.PPIGeneralLatitude = 0.0;
+    m_settings.PPIGeneralLongitude = 0.0;
+    m_settings.PPIGeneralMapZoomLevel = 13.0;
+    m_settings.MapTypeIndex = 1;
+    ASSERT_TRUE(QDir().mkpath(m_settings.MapOfflineDirectory));
+    ASSERT_TRUE(QDir().mkpath(m_settings.MapCacheDirectory));
+    for (int x = 4093; x <= 4098; ++x)
+        for (int y = 4094; y <= 4097; ++y)
+        {
+            QFile f(m_settings.MapOfflineDirectory + QStringLiteral("/osm_100-l-1-13-%1-%2.png").arg(x).arg(y));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("offline");
+        }
+    const QString users = m_settings.MapCacheDirectory + "/osm_100-l-1-13-4096-4096.png";
+    {
+        QFile f(users);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's tile");
+    }
+    TovixExoSonarSimulator* w = open();
+    QWidget plot;
+    plot.resize(1280, 600);
+    w->setStartTilesForOfflineMaps(&plot);
+    EXPECT_TRUE(m_settings.bStartTilesCopied);
+    ASSERT_EQ(m_settings.startTilesCopied.size(), 24);
+    EXPECT_EQ(m_settings.startTilesCopied.first(), QStringLiteral("osm_100-l-1-13-4093-4094.png"));
+    EXPECT_EQ(QDir(m_settings.MapCacheDirectory).entryList(QDir::Files).size(), 24);
+    EXPECT_TRUE(QFileInfo::exists(m_settings.MapOfflineDirectory + "/Temp/osm_100-l-1-13-4096-4096.png"));
+    m_window.reset();
+    EXPECT_FALSE(m_settings.bStartTilesCopied);
+    EXPECT_EQ(QDir(m_settings.MapCacheDirectory).entryList(QDir::Files), QStringList{"osm_100-l-1-13-4096-4096.png"});
+    QFile f(users);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("the user's tile"));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("C:")));
 }
 
 TEST_F(ExoSonarSimulatorTest, LayoutAndPreferencesTab)

@@ -49,7 +49,7 @@ const int kSceneFrameshift = 256;
 
 // Three targets: a mammal, an unsupported type 3, a submarine; 2 of 4 hydrophones shown.
 const char* const kpcSceneConfig =
-    "SonarSimWavereaderEnabled = 0\n"
+    "SonarSimWavereaderEnabled = 0\nSonarSimEnvSurfaceenabled = true\n"
     "SonarSimEnvEnvironmentalSizeX[m] = 60\nSonarSimEnvEnvironmentalSizeY[m] = 50\n"
     "SonarSimEnvEnvironmentalSizeZ[m] = 40\n"
     "SonarSimEnvMaximumNumberOfTargets = 5\nSonarSimEnvNumberOfTargets = 3\n"
@@ -179,7 +179,7 @@ TEST_F(ExoSonarSceneTest, SceneDataFollowsTheCore)
     const int nx = e->piSurfaceRes[0], ny = e->piSurfaceRes[1];
     ASSERT_EQ(scene->surfaceProxy()->rowCount(), ny);
     ASSERT_EQ(scene->surfaceProxy()->columnCount(), nx);
-    if (e->bSurfaceenabled && e->fSurfaceThreshold > 0.0f)
+    ASSERT_TRUE(e->bSurfaceenabled && e->fSurfaceThreshold > 0.0f && e->psSurface != nullptr);
     {
         T_FLOAT** ppfH = e->psSurface->ppfCurrentSurface;
         for (const int r : {0, ny / 2, ny - 1})
