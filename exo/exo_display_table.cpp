@@ -13,6 +13,8 @@
 #include "exo/exo_sonar_settings.h"
 #include "exo/medical/exo_cardio.h"
 #include "exo/medical/exo_me.h"
+#include "exo/sonarsimulator/exo_sonar_simulator.h"
+#include "exo/sonarsimulator/exo_sonar_simulator_tab.h"
 #include "exo/medical/exo_parkinson.h"
 #include "exo/medical/exo_tremor.h"
 #include "exo/medical/exo_me_localization.h"
@@ -57,6 +59,24 @@ QWidget* makeSonarOperator(tTovixAlgCore* psCore, void* pvSettings, bool*, Tovix
 QWidget* makeSonarOperatorTab(void* pvSettings, TovixWidget* pParent)
 {
     return new TabTovixExoSonarOperator(static_cast<TovixExoSonarSettings*>(pvSettings), pParent);
+}
+
+// The simulator window needs the running sonar simulation with its channel
+// simulation and environment (and the environment's tab and parameter
+// object): without them it is not built, and the reason is reported.
+QWidget* makeSonarSimulator(tTovixAlgCore* psCore, void* pvSettings, bool*, TovixExoWindow* pWindow)
+{
+    if (const char* pcWhy = exoSonarSimulatorRefusal(psCore))
+    {
+        TovixAlgCoreMessage(pcWhy, 2);
+        return nullptr;
+    }
+    return new TovixExoSonarSimulator(psCore, static_cast<TovixExoSonarSimulatorSettings*>(pvSettings), pWindow);
+}
+
+QWidget* makeSonarSimulatorTab(void* pvSettings, TovixWidget* pParent)
+{
+    return new TabTovixExoSonarSimulator(static_cast<TovixExoSonarSimulatorSettings*>(pvSettings), pParent);
 }
 
 QWidget* makeWebpage(tTovixAlgCore*, void* pvSettings, bool*, TovixExoWindow* pWindow)
@@ -188,6 +208,11 @@ const TovixExoDisplayFactory kTovixExoDisplayFactories[] = {
      &call<TovixExoSonarOperator, &TovixExoSonarOperator::onProcessingStopped>,
      &call<TovixExoSonarOperator, &TovixExoSonarOperator::applySettings>, nullptr, "Sonar operator",
      &makeSonarOperatorTab},
+    {TOVIX_EXO_KIND_SONAR_SIMULATOR, &makeSonarSimulator,
+     &call<TovixExoSonarSimulator, &TovixExoSonarSimulator::onProcessingStarted>,
+     &call<TovixExoSonarSimulator, &TovixExoSonarSimulator::onProcessingStopped>,
+     &call<TovixExoSonarSimulator, &TovixExoSonarSimulator::applySettings>, nullptr, "Sonar simulator",
+     &makeSonarSimulatorTab},
     {TOVIX_EXO_KIND_PARKINSON, &makeParkinson, nullptr,
      &call<TovixExoParkinson, &TovixExoParkinson::onProcessingStopped>,
      &call<TovixExoParkinson, &TovixExoParkinson::applySettings>, nullptr, "Parkinson", &makeParkinsonTab},

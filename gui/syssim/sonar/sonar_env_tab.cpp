@@ -1,4 +1,5 @@
 #include "gui/syssim/sonar/sonar_env_tab.h"
+#include "gui/syssim/sonar/sonar_env_algstruct.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,14 +62,14 @@ TabAlgstructSyssimSonarEnv::TabAlgstructSyssimSonarEnv(tTovixAlgCoreSyssimSonarE
     m_pWayPointLabels = new QList<QLabel*>;
     m_piSavedHeight = new T_INT(0);
     build();
-    m_ps->pEnvironmentTab = this;
+    m_ps->pEnvironmentTab = static_cast<QObject*>(this);
     m_bBuilt = true;
 }
 
 TabAlgstructSyssimSonarEnv::~TabAlgstructSyssimSonarEnv()
 {
     disconnectSonarSimulator();
-    if (m_ps != nullptr && m_ps->pEnvironmentTab == this)
+    if (m_ps != nullptr && m_ps->pEnvironmentTab == static_cast<QObject*>(this))
         m_ps->pEnvironmentTab = nullptr;
     delete m_pVelocityLabels;
     delete m_pWayPointCountLabels;
@@ -260,6 +261,18 @@ void TabAlgstructSyssimSonarEnv::disconnectSonarSimulator()
     for (const QMetaObject::Connection& c : m_connections)
         disconnect(c);
     m_connections.clear();
+}
+
+void TabAlgstructSyssimSonarEnv::setParameterObjectSonarSimulator(QObject* pWindow)
+{
+    if (m_ps != nullptr && m_ps->pEnvironmentParameterObject != nullptr)
+        static_cast<TovixAlgstructSyssimSonarEnv*>(m_ps->pEnvironmentParameterObject)->setSonarSimulator(pWindow);
+}
+
+void TabAlgstructSyssimSonarEnv::disconnectParameterObjectSonarSimulator()
+{
+    if (m_ps != nullptr && m_ps->pEnvironmentParameterObject != nullptr)
+        static_cast<TovixAlgstructSyssimSonarEnv*>(m_ps->pEnvironmentParameterObject)->disconnectSonarSimulator();
 }
 
 void TabAlgstructSyssimSonarEnv::windSpeedFromWindow(float fValue)

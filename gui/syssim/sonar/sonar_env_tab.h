@@ -36,9 +36,15 @@ public:
     ~TabAlgstructSyssimSonarEnv() override;
 
     // The window (any object with the window's signals and slots; null: no
-    // link).  Connections that the window does not offer are left out.
-    void setSonarSimulator(QObject* pWindow);
-    void disconnectSonarSimulator();
+    // link).  Connections that the window does not offer are left out.  The
+    // window reaches this tab through the environment's pEnvironmentTab (the
+    // tab stored as its QObject), so these are invokable by name.
+    Q_INVOKABLE void setSonarSimulator(QObject* pWindow);
+    Q_INVOKABLE void disconnectSonarSimulator();
+    // The same for the environment's parameter object (pEnvironmentParameterObject),
+    // which is no QObject: the window hands itself over through this tab.
+    Q_INVOKABLE void setParameterObjectSonarSimulator(QObject* pWindow);
+    Q_INVOKABLE void disconnectParameterObjectSonarSimulator();
     int numWindowConnections() const { return m_connections.size(); }
 
     enum Boundary
