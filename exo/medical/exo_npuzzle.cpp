@@ -193,10 +193,11 @@ QWidget* TovixExoNpuzzle::buildWebPage()
         return pBox;
     }
     // A profile of its own: the web page window's rule for every request,
-    // plug-ins off.
+    // plug-ins off; the one outside host allowed is that of the address the
+    // user set for the game.
     auto* pProfile = new QWebEngineProfile(pBox);
     pProfile->setUrlRequestInterceptor(
-        new TovixExoWebInterceptor(exoWebHostList(TovixExoWebpage::allowedHostsText), pProfile));
+        new TovixExoWebInterceptor(exoWebHostList(QUrl::fromUserInput(sAddress).host()), pProfile));
     auto* pView = new QWebEngineView(pBox);
     auto* pPage = new QWebEnginePage(pProfile, pView);
     pPage->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);

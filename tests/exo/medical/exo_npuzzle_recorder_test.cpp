@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QButtonGroup>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
