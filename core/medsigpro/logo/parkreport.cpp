@@ -56,12 +56,17 @@ void copyText(char* pcOut, const char* pcIn)
 
 int TovixAlgCoreLogoParkWritePatientSection(FILE* f, const tTovixAlgCoreLogoParkMan* ps)
 {
+    const char* const kValues[4] = {ps->pcPatientName, ps->pcPatientAge, ps->pcPatientGender, ps->pcPatientStatus};
+    return TovixAlgCoreLogoParkWritePatientTexts(f, kValues, ps);
+}
+
+int TovixAlgCoreLogoParkWritePatientTexts(FILE* f, const char* const apcPatient[4], const tTovixAlgCoreLogoParkMan* ps)
+{
     int iFailed = 0;
     put(f, &iFailed, "<H2>Patient Information</H2>\r\n<table class=\"result_overview\">\r\n");
     const char* const kLabels[4] = {"Name", "Age", "Gender", "Severity of disease"};
-    const char* const kValues[4] = {ps->pcPatientName, ps->pcPatientAge, ps->pcPatientGender, ps->pcPatientStatus};
     for (int i = 0; i < 4; i++)
-        put(f, &iFailed, "<tr><td>%s</td><td>%s</td></tr>\r\n", kLabels[i], Escaped(kValues[i]).c_str());
+        put(f, &iFailed, "<tr><td>%s</td><td>%s</td></tr>\r\n", kLabels[i], Escaped(apcPatient[i]).c_str());
     put(f, &iFailed, "</table>\r\n");
     put(f, &iFailed, "<H2>Overview of recorded Tests</H2>\r\n<table class=\"result_overview\" width=\"768\">\r\n");
     for (int j = 0; j < ps->iNumGroups; j++)

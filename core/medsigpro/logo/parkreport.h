@@ -13,7 +13,7 @@
 // the folder being the recording's <group>/<test>/<scenario> in file-name
 // form.
 //
-// Threads: the writers run in the Parkinson top's frame; a page that cannot
+// Threads: the Parkinson top runs the writers in its report jobs; a page that cannot
 // be opened is reported by a posted level-2 message naming it.
 
 #include <cstdio>
@@ -27,6 +27,10 @@ extern const char kTovixParkReportRecordingNormalized[];  // "..._normalized.wav
 
 // Appends the patient section to the open page.  0, or -1 when a write failed.
 int TovixAlgCoreLogoParkWritePatientSection(FILE* pReportFile, const struct tTovixAlgCoreLogoParkMan* psMan);
+// The same with the patient's texts given apart (name, age, gender,
+// severity), the plan taken from psMan.
+int TovixAlgCoreLogoParkWritePatientTexts(FILE* pReportFile, const char* const apcPatient[4],
+                                          const struct tTovixAlgCoreLogoParkMan* psMan);
 // Fills the task section's texts of the measurement in progress.
 void TovixAlgCoreLogoParkFillReportTexts(struct tTovixAlgCoreLogoParkMan* psMan);
 // Opens the page for appending, writes the section of the task just

@@ -16,6 +16,7 @@
 #include "core/pal/pal.h"
 #include "core/runtime/app_services.h"
 #include "core/runtime/config.h"
+#include "core/runtime/helpers.h"
 #include "core/runtime/message.h"
 #include "core/runtime/report_html.h"
 #include "core/runtime/shared_field.h"
@@ -216,29 +217,110 @@ void parkReportFailedOpen(tPark* ps)
     TovixAlgCoreMessagePost(pcText, TOVIX_MESSAGE_WARNING);
 }
 
-// Step 4: the main page's head and the patient section.
+enum { kParkReportHead = 0, kParkReportSection = 1, kParkReportFooter = 2 };
+
+thread_local int tlParkReportWrites = 0;
+
+// The main page's head and the patient section.
+void parkWriteHead(tPark* ps)
+{
+    tTovixAlgCoreHtmlout* psHtml = ps->psHtmlout;
+    TovixAlgCoreHtmloutWriteStyleSheet(psHtml);
+    TovixAlgCoreHtmloutWriteHeader(psHtml, TOVIX_HTMLOUT_MAIN_PAGE, "./styles/");
+    TovixAlgCoreHtmloutWriteSidebar(psHtml, TOVIX_HTMLOUT_MAIN_PAGE);
+    // A name cut to the buffer would name another file: not opened.
+    ps->pReportFile = ps->bReportNameCut ? nullptr : std::fopen(ps->pcReportFileName, "ab");
+    if (ps->pReportFile != nullptr)
+    {
+        const char* const apcPatient[4] = {ps->pcReportPatient[0], ps->pcReportPatient[1], ps->pcReportPatient[2],
+                                           ps->pcReportPatient[3]};
+        TovixAlgCoreLogoParkWritePatientTexts(ps->pReportFile, apcPatient, ps->psMan);
+        std::fclose(ps->pReportFile);
+        ps->pReportFile = nullptr;
+    }
+    else
+        parkReportFailedOpen(ps);
+}
+
+// One report write, on a worker (or in the frame without a pool).
+void parkReportJob(void* pvPark, int iKind)
+{
+    tPark* ps = static_cast<tPark*>(pvPark);
+    tlParkReportWrites++;
+    if (iKind == kParkReportHead)
+        parkWriteHead(ps);
+    else if (iKind == kParkReportSection)
+        TovixAlgCoreLogoParkWriteTaskSection(ps->pcReportFileName, ps->psMan, ps->iNumMedIn);
+    else
+        TovixAlgCoreHtmloutWriteFooter(ps->psHtmlout, TOVIX_HTMLOUT_MAIN_PAGE);
+}
+
+bool parkReportPending(const tPark* ps)
+{
+    return ps->bReportHeadPending || ps->bReportSectionPending || ps->bReportFooterPending;
+}
+
+// True while a report write runs or waits.
+bool parkReportBusy(const tPark* ps)
+{
+    return parkReportPending(ps) || !TovixAlgCoreJobmanIsDone(ps->sReportJob);
+}
+
+// Hands the waiting writes, oldest first, to jobs: one once the last is done
+// (all at once without a pool, their jobs running in the call).
+void parkReportDrain(tPark* ps)
+{
+    while (parkReportPending(ps) && TovixAlgCoreJobmanIsDone(ps->sReportJob))
+    {
+        int iKind = kParkReportFooter;
+        if (ps->bReportHeadPending)
+        {
+            iKind = kParkReportHead;
+            ps->bReportHeadPending = 0;
+        }
+        else if (ps->bReportSectionPending)
+        {
+            iKind = kParkReportSection;
+            ps->bReportSectionPending = 0;
+        }
+        else
+            ps->bReportFooterPending = 0;
+        ps->sReportJob = TovixAlgCoreJobmanAddJob(parkReportJob, ps, iKind, false);
+    }
+}
+
+// Waits (outside the frame) until every write asked for is on the page.
+void parkReportFinish(tPark* ps)
+{
+    for (;;)
+    {
+        TovixAlgCoreJobmanWait(ps->sReportJob);
+        if (!parkReportPending(ps))
+            break;
+        parkReportDrain(ps);
+    }
+    ps->sReportJob = tTovixAlgCoreJob{nullptr, 0};
+}
+
+// Step 4: asks for the main page's head and the patient section, once the
+// writes asked for before are done (the page's name is then free to change).
 void parkReportHead(tPark* ps, tTovixAlgCoreLogoParkMan* psMan)
 {
     tTovixAlgCoreHtmlout* psHtml = ps->psHtmlout;
     if (psHtml != nullptr && psHtml->bActive)
     {
-        TovixAlgCoreHtmloutWriteStyleSheet(psHtml);
-        TovixAlgCoreHtmloutWriteHeader(psHtml, TOVIX_HTMLOUT_MAIN_PAGE, "./styles/");
-        TovixAlgCoreHtmloutWriteSidebar(psHtml, TOVIX_HTMLOUT_MAIN_PAGE);
+        if (parkReportBusy(ps))
+            return;
         const int iLen = std::snprintf(ps->pcReportFileName, sizeof(ps->pcReportFileName), "%s%s.html",
                                        psMan->pcEvalDir, psHtml->pcMainFileName);
+        ps->bReportNameCut = iLen <= 0 || iLen >= int(sizeof(ps->pcReportFileName));
         ps->bReportOpenFailed = 0;
-        // A name cut to the buffer would name another file: not opened.
-        const bool bFits = iLen > 0 && iLen < int(sizeof(ps->pcReportFileName));
-        ps->pReportFile = bFits ? std::fopen(ps->pcReportFileName, "ab") : nullptr;
-        if (ps->pReportFile != nullptr)
-        {
-            TovixAlgCoreLogoParkWritePatientSection(ps->pReportFile, psMan);
-            std::fclose(ps->pReportFile);
-            ps->pReportFile = nullptr;
-        }
-        else
-            parkReportFailedOpen(ps);
+        const char* const apcPatient[4] = {psMan->pcPatientName, psMan->pcPatientAge, psMan->pcPatientGender,
+                                           psMan->pcPatientStatus};
+        for (int i = 0; i < 4; i++)
+            TovixAlgCoreStringCopy(apcPatient[i], ps->pcReportPatient[i], TOVIX_TEXT_SIZE);
+        ps->bReportHeadPending = 1;
+        parkReportDrain(ps);
     }
     psMan->bPatientDataEntered = 0;
 }
@@ -291,6 +373,9 @@ void parkTaskStart(tPark* ps, tTovixAlgCoreLogoParkMan* psMan)
     // waits for it in whole frames.
     if (TovixAlgCoreLogoParkRecScanRunning(ps->psRec))
         return;
+    // The last task's report section reads the texts refilled here.
+    if (parkReportBusy(ps))
+        return;
     TovixAlgCoreFieldStore(&psMan->bStateChanged, 0);
     if (TovixAlgCoreFieldLoad(&psMan->bExoConnected))
         enableUserControls(TovixAlgCoreFieldLoad(&psMan->pExoWindow));
@@ -319,7 +404,10 @@ void parkTaskEnd(tPark* ps, tTovixAlgCoreLogoParkMan* psMan)
     if (TovixAlgCoreFieldLoad(&psMan->bExoConnected))
         disableUserControls(TovixAlgCoreFieldLoad(&psMan->pExoWindow));
     if (ps->bHtmlOutputActive && psMan->bEvalDirCreated && ps->psHtmlout != nullptr)
-        TovixAlgCoreLogoParkWriteTaskSection(ps->pcReportFileName, psMan, ps->iNumMedIn);
+    {
+        ps->bReportSectionPending = 1;
+        parkReportDrain(ps);
+    }
     TovixAlgCoreLogoParkManPostCore(psMan, PARKMAN_EVENT_START);
 }
 
@@ -345,7 +433,10 @@ void parkManagerBranch(tPark* ps, tTovixAlgCoreLogoParkMan* psMan, T_FLOAT** ppf
             disableUserControls(TovixAlgCoreFieldLoad(&psMan->pExoWindow));
         parkNotify(ps);
         if (ps->bHtmlOutputActive && ps->psHtmlout != nullptr && ps->psHtmlout->bActive)
-            TovixAlgCoreHtmloutWriteFooter(ps->psHtmlout, TOVIX_HTMLOUT_MAIN_PAGE);
+        {
+            ps->bReportFooterPending = 1;
+            parkReportDrain(ps);
+        }
     }
 }
 
@@ -422,6 +513,7 @@ void TovixAlgCoreLogoParkProcess(tTovixAlgCoreLogoPark* ps, T_FLOAT** ppfMic, T_
             TovixAlgCoreLogoParkSpeechtherapyProcess(ps->psSpeechTherapy, ppfMic, ps->ppfSpeechTherapyOutput);
         if (psMan != nullptr)
         {
+            parkReportDrain(ps);
             if (psMan->bEvalDirCreated && ps->bHtmlOutputActive && psMan->bPatientDataEntered)
                 parkReportHead(ps, psMan);
             if (psMan->iFadeOutWaitCounter == 0 || psMan->iFadeOutWaitCounter > psMan->iFadeOutFrames)
@@ -437,8 +529,15 @@ void TovixAlgCoreLogoParkProcess(tTovixAlgCoreLogoPark* ps, T_FLOAT** ppfMic, T_
         TovixAlgCoreLogoParkManCoreUnlock(psMan);
 }
 
+int TovixAlgCoreLogoParkReportWritesOnThisThread()
+{
+    return tlParkReportWrites;
+}
+
 int TovixAlgCoreLogoParkReset(tTovixAlgCoreLogoPark* ps)
 {
+    // The manager's reset clears the texts a section job may still read.
+    parkReportFinish(ps);
     int iResult = 0;
     if (iResult == 0 && ps->psMan != nullptr)
         iResult = TovixAlgCoreLogoParkManReset(ps->psMan);
@@ -485,6 +584,8 @@ int TovixAlgCoreLogoParkFree(tTovixAlgCoreLogoPark* ps)
 {
     if (ps == nullptr)
         return 0;
+    // The page is whole before its writer goes.
+    parkReportFinish(ps);
     int iResult = 0;
     TovixMedsigproFreeChild(&iResult, &ps->psMan, TovixAlgCoreLogoParkManFree);
     TovixMedsigproFreeChild(&iResult, &ps->psSpeechTherapy, TovixAlgCoreLogoParkSpeechtherapyFree);

@@ -22,9 +22,20 @@
 // of the last task is done.  The task window's user controls are switched
 // through core/runtime/app_services.h; GUI refresh requests carry the
 // manager's module path.
+//
+// The report page is written by jobs (core/runtime/jobs.h), never by the
+// frame: the head with the patient section (asked for when the patient data
+// is entered), each task's section and the footer.  One write runs at a
+// time, in page order: a later one waits in whole frames until the last is
+// done, and the next task's start waits for its section (the section reads
+// the task's texts).  The patient's texts are copied when the head is asked
+// for.  Without a pool the writes run at once, in the frame.  Reset and Free
+// wait for the writes still to come, so the page is whole when the top is
+// freed.
 
 #include <cstdio>
 
+#include "core/runtime/jobs.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
@@ -114,6 +125,14 @@ typedef struct tTovixAlgCoreLogoPark
     T_FLOAT** apppfSigselOut[1];
     T_FLOAT* apfPreproRow[1];              // one-row view of pfPreproOut
     T_BOOL bReportOpenFailed;              // the page's failed open was reported in this examination
+    // Report writes waiting for the one in progress, in page order (head,
+    // task section, footer), and the job of that one.
+    T_BOOL bReportHeadPending;
+    T_BOOL bReportSectionPending;
+    T_BOOL bReportFooterPending;
+    T_BOOL bReportNameCut;                 // the page's name did not fit: not opened
+    tTovixAlgCoreJob sReportJob;
+    char pcReportPatient[4][TOVIX_TEXT_SIZE];  // name, age, gender, severity as the head was asked for
     tTovixAlgCoreMessageLimiter sLoadingLimiter;
 } tTovixAlgCoreLogoPark;
 
@@ -135,6 +154,9 @@ tTovixAlgCoreLogoPark* TovixAlgCoreLogoParkInit(tTovixAlgCoreMemManagement* psMe
 void TovixAlgCoreLogoParkProcess(tTovixAlgCoreLogoPark* ps, T_FLOAT** ppfMic, T_FLOAT** ppfMed,
                                  T_FLOAT** ppfAmbsim, T_FLOAT** ppfLspOut, T_FLOAT** ppfMedOut);
 int TovixAlgCoreLogoParkReset(tTovixAlgCoreLogoPark* ps);
+// Report writes run by the calling thread so far (the report's jobs count
+// themselves on the thread that runs them).
+int TovixAlgCoreLogoParkReportWritesOnThisThread();
 int TovixAlgCoreLogoParkFree(tTovixAlgCoreLogoPark* ps);
 
 #endif

@@ -23,6 +23,8 @@
 #include <QDir>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -390,6 +392,221 @@ TEST_F(ParkExam, GuiWriterNeverLeavesAHalfWrittenMeasurementToTheCore)
     EXPECT_EQ(seen.mixed, 0) << seen.loads << " loads in " << frames << " frames";
     EXPECT_EQ(man->iState, PARKMAN_STATE_READY);
     gStress = nullptr;
+}
+
+// The report page is written by jobs: with a pool the frame thread makes no
+// report write during the examination, and once the top is freed the page is
+// whole (footer last) and byte for byte the page written without a pool,
+// where every write runs in the frame (head, four sections, footer).  The
+// examination is driven from this thread between frames.
+TEST_F(ParkExam, ReportWritesLeaveTheFrameThreadWithAPoolAndThePageStaysTheSame)
+{
+    std::string pages[2];
+    for (int threads : {0, 2})
+    {
+        SCOPED_TRACE("pool threads " + std::to_string(threads));
+        TovixJobPool* pool = threads ? createJobPool(threads, 8) : nullptr;
+        setTovixJobPool(pool);
+        const std::string eval = folder + "report" + std::to_string(threads) + "/";
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(eval)));
+        tTovixAlgCoreLogoPark* park = makeLogo();
+        ASSERT_NE(park, nullptr);
+        tTovixAlgCoreLogoParkMan* man = park->psMan;
+        std::snprintf(man->pcEvalDir, sizeof(man->pcEvalDir), "%s", eval.c_str());
+        std::snprintf(man->pcPatientName, sizeof(man->pcPatientName), "A <Patient> & Co");
+        std::snprintf(man->pcPatientAge, sizeof(man->pcPatientAge), "71");
+        man->bEvalDirCreated = 1;
+        man->bPatientDataEntered = 1;
+        ASSERT_EQ(TovixAlgCoreLogoReset(logo), 0);
+
+        const int writesBefore = TovixAlgCoreLogoParkReportWritesOnThisThread();
+        Frame mic(4), med(2), amb(2), lsp(2), medOut(2);
+        long frames = 0;
+        auto runUntil = [&](auto condition) {
+            for (int k = 0; k < 200000 && !condition(); k++, frames++)
+                TovixAlgCoreLogoProcess(logo, mic.ptr.data(), med.ptr.data(), amb.ptr.data(), lsp.ptr.data(),
+                                        medOut.ptr.data());
+            return condition();
+        };
+        auto state = [&] { return TovixAlgCoreFieldLoad(&man->iState); };
+        ASSERT_TRUE(runUntil([&] { return state() == PARKMAN_STATE_WAIT_START; }));
+        TovixAlgCoreLogoParkManPost(man, PARKMAN_EVENT_START);
+        for (int m = 0; m < 4; m++)
+        {
+            ASSERT_TRUE(runUntil([&] { return state() == PARKMAN_STATE_READY && !man->bNewMeasRequested; }));
+            std::snprintf(man->pcGroupName, sizeof(man->pcGroupName), "%s", m / 2 ? "Second" : "First");
+            std::snprintf(man->pcTestName, sizeof(man->pcTestName), "%s", m % 2 ? "Vowel" : "Text");
+            std::snprintf(man->pcNoiseScenarioName, sizeof(man->pcNoiseScenarioName), "Silence");
+            man->iGroupKind = 1;
+            man->iTaskCode = m % 2 ? 1 : 2;
+            man->iNoiseScenarioIndex = -1;
+            man->bLoadScenario = 0;
+            man->bScenarioReady = 1;
+            man->bNewMeasRequested = 1;
+            ASSERT_TRUE(runUntil([&] { return !man->bNewMeasRequested; }));
+            TovixAlgCoreLogoParkManPost(man, PARKMAN_EVENT_START);
+            ASSERT_TRUE(runUntil([&] { return state() == PARKMAN_STATE_RUNNING; }));
+            long runUntilFrame = frames + 40;
+            runUntil([&] { return frames >= runUntilFrame; });
+            TovixAlgCoreLogoParkManPost(man, PARKMAN_EVENT_TEST_DONE);
+            ASSERT_TRUE(runUntil([&] { return state() == PARKMAN_STATE_READY; }));
+        }
+        TovixAlgCoreLogoParkManPost(man, PARKMAN_EVENT_STOP);
+        ASSERT_TRUE(runUntil([&] { return state() == PARKMAN_STATE_IDLE; }));
+        const int frameWrites = TovixAlgCoreLogoParkReportWritesOnThisThread() - writesBefore;
+        EXPECT_EQ(frameWrites, threads ? 0 : 6);
+
+        // Freed at once: the writes still to come end first.
+        EXPECT_EQ(TovixAlgCoreLogoFree(logo), 0);
+        logo = nullptr;
+        EXPECT_EQ(TovixAlgCoreLogoParkReportWritesOnThisThread() - writesBefore, threads ? 0 : 6);
+        std::string page = readFileBytes(eval + kTovixParkSigproMainPage + ".html");
+        EXPECT_NE(page.find("A &lt;Patient&gt; &amp; Co"), std::string::npos);
+        const size_t footer = page.find("screen_footer");
+        ASSERT_NE(footer, std::string::npos) << page.substr(page.size() > 400 ? page.size() - 400 : 0);
+        EXPECT_LT(page.rfind("<table width=\"720\">"), footer);
+        // The footer's time stamp (minutes) may differ between the runs.
+        const size_t stamp = page.find("Evaluation performed at:");
+        ASSERT_NE(stamp, std::string::npos);
+        page.erase(stamp, page.find(" h. ", stamp) - stamp);
+        pages[threads ? 1 : 0] = page;
+        setTovixJobPool(nullptr);
+        delete pool;
+    }
+    EXPECT_EQ(pages[0], pages[1]);
+    EXPECT_GT(pages[0].size(), 1000u);
+}
+
+// Holds every worker of a pool until opened (opened when it goes, so a
+// failed test does not leave the workers stuck).
+struct ReportWorkerGate
+{
+    ~ReportWorkerGate() { open(); }
+    void open()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            opened = true;
+        }
+        cv.notify_all();
+    }
+    void close()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        opened = false;
+    }
+    static void hold(void* pvGate, int)
+    {
+        auto* g = static_cast<ReportWorkerGate*>(pvGate);
+        std::unique_lock<std::mutex> lock(g->m);
+        g->cv.wait(lock, [&] { return g->opened; });
+    }
+    std::mutex m;
+    std::condition_variable cv;
+    bool opened = false;
+};
+
+// With the workers busy the report writes wait, in page order: the task
+// after the head waits in whole frames for the head (it refills the texts a
+// section reads), the footer stays behind the last section, and the freed
+// top leaves the page whole and in order.
+TEST_F(ParkExam, ReportWritesWaitInPageOrderWhileTheWorkersAreBusy)
+{
+    TovixJobPool* pool = createJobPool(2, 16);
+    setTovixJobPool(pool);
+    ReportWorkerGate gate;
+    const std::string eval = folder + "busy/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(eval)));
+    tTovixAlgCoreLogoPark* park = makeLogo();
+    ASSERT_NE(park, nullptr);
+    tTovixAlgCoreLogoParkMan* man = park->psMan;
+    std::snprintf(man->pcEvalDir, sizeof(man->pcEvalDir), "%s", eval.c_str());
+    std::snprintf(man->pcPatientName, sizeof(man->pcPatientName), "Held Patient");
+    man->bEvalDirCreated = 1;
+    man->bPatientDataEntered = 1;
+    ASSERT_EQ(TovixAlgCoreLogoReset(logo), 0);
+    const std::string pageName = eval + kTovixParkSigproMainPage + ".html";
+    auto page = [&] {
+        FILE* f = std::fopen(pageName.c_str(), "rb");
+        if (f == nullptr)
+            return std::string();
+        std::fclose(f);
+        return readFileBytes(pageName);
+    };
+    submitJob(ReportWorkerGate::hold, &gate, 0, false);
+    submitJob(ReportWorkerGate::hold, &gate, 0, false);
+
+    Frame mic(4), med(2), amb(2), lsp(2), medOut(2);
+    auto frame = [&] {
+        TovixAlgCoreLogoProcess(logo, mic.ptr.data(), med.ptr.data(), amb.ptr.data(), lsp.ptr.data(),
+                                medOut.ptr.data());
+    };
+    auto runUntil = [&](auto condition) {
+        for (int k = 0; k < 200000 && !condition(); k++)
+            frame();
+        return condition();
+    };
+    auto state = [&] { return TovixAlgCoreFieldLoad(&man->iState); };
+    auto announce = [&](const char* pcGroup) {
+        std::snprintf(man->pcGroupName, sizeof(man->pcGroupName), "%s", pcGroup);
+        std::snprintf(man->pcTestName, sizeof(man->pcTestName), "Text");
+        std::snprintf(man->pcNoiseScenarioName, sizeof(man->pcNoiseScenarioName), "Silence");
+        man->iGroupKind = 1;
+        man->iTaskCode = 2;
+        man->iNoiseScenarioIndex = -1;
+        man->bLoadScenario = 0;
+        man->bScenarioReady = 1;
+        man->bNewMeasRequested = 1;
+    };
+    ASSERT_TRUE(runUntil([&] { return state() == PARKMAN_STATE_WAIT_START; }));
+    EXPECT_EQ(man->bPatientDataEntered, 0);  // the head was asked for
+    TovixAlgCoreLogoParkManPost(man, PARKMAN_EVENT_START);
+    ASSERT_TRUE(runUntil([&] { return state() == PARKMAN_STATE_READY; }));
+    announce("First");
+    for (int k = 0; k < 50; k++)
+        frame();
+    // The head has not run: no page, and the task has not started.
+    EXPECT_EQ(page().find("Held Patient"), std::string::npos);
+    EXPECT_EQ(man->bNewMeasRequested, 1);
+    EXPECT_EQ(state(), PARKMAN_STATE_READY);
+
+    gate.open();
+    ASSERT_TRUE(runUntil([&] { return !man->bNewMeasRequested; }));
+    pool->waitUntilPendingAtMost(0);
+    EXPECT_NE(page().find("Held Patient"), std::string::npos);
+
+    // The section and the footer behind busy workers.
+    gate.close();
+    submitJob(ReportWorkerGate::hold, &gate, 0, false);
+    submitJob(ReportWorkerGate::hold, &gate, 0, false);
+    TovixAlgCoreLogoParkManPost(man, PARKMAN_EVENT_START);
+    ASSERT_TRUE(runUntil([&] { return state() == PARKMAN_STATE_RUNNING; }));
+    for (int k = 0; k < 40; k++)
+        frame();
+    TovixAlgCoreLogoParkManPost(man, PARKMAN_EVENT_TEST_DONE);
+    ASSERT_TRUE(runUntil([&] { return state() == PARKMAN_STATE_READY; }));
+    TovixAlgCoreLogoParkManPost(man, PARKMAN_EVENT_STOP);
+    ASSERT_TRUE(runUntil([&] { return state() == PARKMAN_STATE_IDLE; }));
+    for (int k = 0; k < 20; k++)
+        frame();
+    EXPECT_EQ(page().find("<table width=\"720\">"), std::string::npos);
+    EXPECT_EQ(page().find("screen_footer"), std::string::npos);
+
+    gate.open();
+    EXPECT_EQ(TovixAlgCoreLogoFree(logo), 0);
+    logo = nullptr;
+    const std::string whole = page();
+    const size_t patient = whole.find("Held Patient"), heading = whole.find("<H2>First</H2>"),
+                 table = whole.find("<table width=\"720\">"), footer = whole.find("screen_footer");
+    ASSERT_NE(patient, std::string::npos);
+    ASSERT_NE(heading, std::string::npos);
+    ASSERT_NE(table, std::string::npos);
+    ASSERT_NE(footer, std::string::npos);
+    EXPECT_LT(patient, heading);
+    EXPECT_LT(heading, table);
+    EXPECT_LT(table, footer);
+    setTovixJobPool(nullptr);
+    delete pool;
 }
 
 }  // namespace
