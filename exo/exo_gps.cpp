@@ -95,7 +95,7 @@ TovixExoGps::TovixExoGps(tTovixAlgCore* psCore, void* pvSettings, QWidget* pPare
         return;
 
     static const char kNone[1] = {0};
-    m_mapFolder = gpsMapFolderText(m_psGps != nullptr ? m_psGps->sMapDataDirectory : kNone,
+    m_mapFolder = gpsMapTileFolder(m_psGps != nullptr ? m_psGps->sMapDataDirectory : kNone,
                                    m_psGps != nullptr ? TOVIX_UWSIGPRO_GPS_PATH_SIZE : 0,
                                    QCoreApplication::applicationDirPath(), gpsMapFolderFallback());
 

@@ -1,5 +1,6 @@
 #include "plotter/gps_map_calls.h"
 
+#include <QDir>
 #include <QMetaObject>
 #include <QObject>
 #include <QUrl>
@@ -7,6 +8,7 @@
 #include "core/runtime/message.h"
 #include "core/uwsigpro/common/kalmanlin6d.h"
 #include "core/uwsigpro/gps.h"
+#include "plotter/gps_map_folder.h"
 
 void gpsMapInitResources()
 {
@@ -38,9 +40,13 @@ QString gpsMapTileSource(const char* pcConfigured, int iSize, const char* pcWhat
 QVector<QPair<QString, QVariant>> gpsMapSceneProperties(const tTovixAlgCoreUwsigproGps* psGps,
                                                          const QString& tileFolder)
 {
+    // The scene reads tiles through "file://" + folder: an unset or relative
+    // folder would be read against the working folder.
+    const QString folder =
+        tileFolder.isEmpty() || QDir::isRelativePath(tileFolder) ? gpsMapFolderFallback() : tileFolder;
     QVector<QPair<QString, QVariant>> properties;
-    properties.append({QStringLiteral("mapDataPath"), tileFolder});
-    properties.append({QStringLiteral("mapDataPathx"), tileFolder});
+    properties.append({QStringLiteral("mapDataPath"), folder});
+    properties.append({QStringLiteral("mapDataPathx"), folder});
     properties.append({QStringLiteral("mapTileHost"),
                        psGps != nullptr
                            ? gpsMapTileSource(psGps->sMapTileHost, TOVIX_UWSIGPRO_GPS_PATH_SIZE, "tile server")

@@ -22,7 +22,8 @@ void gpsMapInitResources();
 QString gpsMapTileSource(const char* pcConfigured, int iSize, const char* pcWhat);
 
 // The scene's text properties, set on the view's context before the scene
-// is loaded: "mapDataPath" and "mapDataPathx" (the tile folder),
+// is loaded: "mapDataPath" and "mapDataPathx" (the tile folder; an empty or
+// relative one is replaced by gpsMapFolderFallback()),
 // "mapTileHost" and "mapProvidersRepository" (the module's settings; empty
 // without a module).
 QVector<QPair<QString, QVariant>> gpsMapSceneProperties(const tTovixAlgCoreUwsigproGps* psGps,

@@ -54,6 +54,16 @@ QString gpsMapFolderText(const char* pcConfigured, int iSize, const QString& qAp
     return dir.absolutePath() + QLatin1Char('/');
 }
 
+QString gpsMapTileFolder(const char* pcConfigured, int iSize, const QString& qApplicationDir,
+                         const QString& qFallback)
+{
+    QString named = gpsMapFolderFilter(pcConfigured, iSize);
+    named.remove(QLatin1Char('/'));
+    if (named.trimmed().isEmpty())
+        return qFallback;
+    return gpsMapFolderText(pcConfigured, iSize, qApplicationDir, qFallback);
+}
+
 QString gpsMapFolderFallback()
 {
     return tovixApplicationDataFolder() + QStringLiteral("/ToVIX/offline_tiles/");

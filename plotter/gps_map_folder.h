@@ -18,6 +18,13 @@ QString gpsMapFolderFilter(const char* pcConfigured, int iSize);
 QString gpsMapFolderText(const char* pcConfigured, int iSize, const QString& qApplicationDir,
                          const QString& qFallback);
 
+// The tile folder of the map views: as gpsMapFolderText, but a configured
+// text that names no folder (empty, blanks or only "/") is unset and gives
+// the fallback, so the map never reads tiles from the application folder
+// itself (nor, where the two are one, from the working folder).
+QString gpsMapTileFolder(const char* pcConfigured, int iSize, const QString& qApplicationDir,
+                         const QString& qFallback);
+
 // "<data folder>/ToVIX/offline_tiles/" (tovixApplicationDataFolder()).
 QString gpsMapFolderFallback();
 

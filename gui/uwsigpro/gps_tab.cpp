@@ -41,7 +41,7 @@ TabAlgStructTovixUwsigproGps::TabAlgStructTovixUwsigproGps(tTovixAlgCoreUwsigpro
     qTimer->start(100);
 
     static const char kNone[1] = {0};
-    qMapFolder = gpsMapFolderText(psGps != nullptr ? psGps->sMapDataDirectory : kNone,
+    qMapFolder = gpsMapTileFolder(psGps != nullptr ? psGps->sMapDataDirectory : kNone,
                                   psGps != nullptr ? TOVIX_UWSIGPRO_GPS_PATH_SIZE : 0,
                                   QCoreApplication::applicationDirPath(), gpsMapFolderFallback());
 

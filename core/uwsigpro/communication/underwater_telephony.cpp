@@ -35,6 +35,29 @@ const tTovixAlgCoreParam kTelParams[] = {
 const tTovixAlgCoreParamTable kTelTable = TOVIX_PARAM_TABLE("Underwater telephony", kTelParams);
 const tTovixAlgCoreParamTable* const kTelTables[] = {&kTelTable};
 
+// The switches of the created filterbanks and frequency shifts, read from the
+// telephony's file (no prefix) once the stages exist; a stage not created
+// has no switch to read or write.
+const tTovixAlgCoreParam kTelStageSwitchParams[] = {
+    TOVIX_PARAM_CHILD(tTel, psFbAnaMic, bActive, "FbAnaMicActive"),
+    TOVIX_PARAM_CHILD(tTel, psFbAnaHyd, bActive, "FbAnaHydroActive"),
+    TOVIX_PARAM_CHILD(tTel, psFbSynLsp, bActive, "FbSynMicActive"),
+    TOVIX_PARAM_CHILD(tTel, psModulation, bActive, "ModulatorActive"),
+    TOVIX_PARAM_CHILD(tTel, psDemodulation, bActive, "DemodulatorActive"),
+};
+const tTovixAlgCoreParamTable kTelStageSwitchTable =
+    TOVIX_PARAM_TABLE("Underwater telephony stage switches", kTelStageSwitchParams);
+
+// The post-processing's switches as the file holds them; the telephony does
+// not read them back (the post-processing starts with all three on).
+const tTovixAlgCoreParam kTelPostprocSwitchParams[] = {
+    TOVIX_PARAM_CHILD(tTel, psPostproc, bActive, "PostprocessingActive"),
+    TOVIX_PARAM_CHILD(tTel, psPostproc, bSynthesisEnabled, "SynthesisFilterbankHydrophonEnabled"),
+    TOVIX_PARAM_CHILD(tTel, psPostproc, bLimiterEnabled, "LimiterHydrophonEnabled"),
+};
+const tTovixAlgCoreParamTable kTelPostprocSwitchTable =
+    TOVIX_PARAM_TABLE("Underwater telephony post-processing switches", kTelPostprocSwitchParams);
+
 int telMicRows(const tTel* ps)
 {
     return TovixAlgCoreAtLeastOne(ps->iNumMicChannels);
@@ -69,13 +92,6 @@ const tTovixAlgCoreModuleType kTelType =
     TOVIX_MODULE_TYPE(tTel, "UnderwaterTelephony", "Underwater Telephony", TOVIX_MODULE_PROFILER_ALWAYS, kTelArrays,
                       TOVIX_MODULE_COUNT(kTelArrays), kTelTables, TOVIX_MODULE_COUNT(kTelTables));
 
-// A created stage reads its own switch from the telephony's file.
-void telReadStageSwitch(T_BOOL* pbActive, const char* pcKey, const tTovixAlgCoreConfig* psList)
-{
-    if (psList != nullptr)
-        TovixAlgCoreConfigGetBool("", pcKey, pbActive, psList);
-}
-
 void telCopyRows(tTovixAlgCoreComplex** ppcIn, tTovixAlgCoreComplex** ppcOut, int iRows, int iBins)
 {
     TovixPalCopy2DComplex(ppcIn, ppcOut, iRows, iBins);
@@ -99,7 +115,6 @@ int telCreateStages(tTel* ps, const tTovixAlgCoreConfig* psList)
             return 1;
         }
         TovixAlgCoreMessage("Analysis filterbank uw. telephone mic. initialization successful.", TOVIX_MESSAGE_DEBUG);
-        telReadStageSwitch(&ps->psFbAnaMic->bActive, "FbAnaMicActive", psList);
     }
     if (ps->SpeechEnhEnabled)
     {
@@ -134,7 +149,6 @@ int telCreateStages(tTel* ps, const tTovixAlgCoreConfig* psList)
             return 1;
         }
         TovixAlgCoreMessage("Modulation initialization successful.", TOVIX_MESSAGE_DEBUG);
-        telReadStageSwitch(&ps->psModulation->bActive, "ModulatorActive", psList);
     }
     if (ps->FbSynMicEnabled)
     {
@@ -147,7 +161,6 @@ int telCreateStages(tTel* ps, const tTovixAlgCoreConfig* psList)
             return 1;
         }
         TovixAlgCoreMessage("Synthesis filterbank initialization successful.", TOVIX_MESSAGE_DEBUG);
-        telReadStageSwitch(&ps->psFbSynLsp->bActive, "FbSynMicActive", psList);
     }
     if (ps->FbAnaHydroEnabled)
     {
@@ -161,7 +174,6 @@ int telCreateStages(tTel* ps, const tTovixAlgCoreConfig* psList)
         }
         TovixAlgCoreMessage("Analysis filterbank uw. telephone hydro. initialization successful.",
                             TOVIX_MESSAGE_DEBUG);
-        telReadStageSwitch(&ps->psFbAnaHyd->bActive, "FbAnaHydroActive", psList);
     }
     if (ps->HydroBandpassEnabled)
     {
@@ -202,7 +214,6 @@ int telCreateStages(tTel* ps, const tTovixAlgCoreConfig* psList)
             return 1;
         }
         TovixAlgCoreMessage("Demodulation initialization successful.", TOVIX_MESSAGE_DEBUG);
-        telReadStageSwitch(&ps->psDemodulation->bActive, "DemodulatorActive", psList);
     }
     if (ps->NeleEnabled)
     {
@@ -247,6 +258,16 @@ int telCreateStages(tTel* ps, const tTovixAlgCoreConfig* psList)
 const tTovixAlgCoreParamTable* TovixAlgCoreUnderwaterTelephonyTable()
 {
     return &kTelTable;
+}
+
+const tTovixAlgCoreParamTable* TovixAlgCoreUnderwaterTelephonyStageSwitchTable()
+{
+    return &kTelStageSwitchTable;
+}
+
+const tTovixAlgCoreParamTable* TovixAlgCoreUnderwaterTelephonyPostprocSwitchTable()
+{
+    return &kTelPostprocSwitchTable;
 }
 
 tTel* TovixAlgCoreUnderwaterTelephonyInit(tTovixAlgCoreMemManagement* psMemParent,
@@ -296,6 +317,8 @@ tTel* TovixAlgCoreUnderwaterTelephonyInit(tTovixAlgCoreMemManagement* psMemParen
     if (iNumLspChannels <= 0)
         ps->FbSynMicEnabled = 0;
     const int iFailed = TovixAlgCoreModuleAllocArrays(&kTelType, ps) != 0 || telCreateStages(ps, psList) != 0;
+    if (!iFailed && psList != nullptr)
+        TovixAlgCoreParamTableRead(&kTelStageSwitchTable, ps, "", psList, iFrameshift, fSampleRate);
     if (psList != nullptr)
         TovixAlgCoreConfigFree(psList);
     if (iFailed)

@@ -20,7 +20,8 @@
 // detection finds nobody talking, with a warning at init.
 //
 // Keys, file "sonar_processing_underwatertelephony.ini", no prefix: the
-// enables and switches of TovixAlgCoreUnderwaterTelephonyTable(); the frequency
+// enables and switches of TovixAlgCoreUnderwaterTelephonyTable(), the stages'
+// switches of TovixAlgCoreUnderwaterTelephonyStageSwitchTable(); the frequency
 // shifts read their keys behind "Modulation" and "Demodulation".
 #include "core/common/filterbank_analysis.h"
 #include "core/common/filterbank_synthesis.h"
@@ -87,6 +88,11 @@ typedef struct tTovixAlgCoreUnderwaterTelephony
 } tTovixAlgCoreUnderwaterTelephony;
 
 const tTovixAlgCoreParamTable* TovixAlgCoreUnderwaterTelephonyTable();
+// The switches of the created filterbanks and frequency shifts
+// ("FbAnaMicActive", ...; read after the stages are created), and the
+// post-processing's switches as the file holds them (not read back).
+const tTovixAlgCoreParamTable* TovixAlgCoreUnderwaterTelephonyStageSwitchTable();
+const tTovixAlgCoreParamTable* TovixAlgCoreUnderwaterTelephonyPostprocSwitchTable();
 
 // Null on failure (each failure printed at level 3).
 tTovixAlgCoreUnderwaterTelephony* TovixAlgCoreUnderwaterTelephonyInit(tTovixAlgCoreMemManagement* psMemParent,

@@ -26,23 +26,25 @@ QString uwtBoolB(const T_BOOL* pb)
     return iniBoolText(TovixAlgCoreFieldLoad(pb) != 0) + QStringLiteral(" ");
 }
 
-// A fixed key the telephony reads by name for a stage's own switch.
-QString uwtSwitchLine(const QString& indent, const QString& keyAndBlanks, const T_BOOL* pb)
+// A stage's switch from the telephony's switch tables, the "=" the given
+// number of blanks after the key.
+QString uwtSwitchLine(const IniParamWriter& w, const QString& indent, const T_BOOL* pb, int iBlanks)
 {
-    return indent + keyAndBlanks + QStringLiteral("= ") + uwtBoolB(pb) + kCrLf;
+    const QString value = uwtBoolB(pb);
+    return w.paddedLine(indent, pb, iBlanks, &value);
 }
 
-// The switch, the number of shifting bands and every band's shift and
+// The switch line (written by the caller), the number of shifting bands and every band's shift and
 // upper limit of one frequency shift, under its prefix ("Modulation",
 // "Demodulation").
 QString uwtFreqShiftBlock(const tTovixAlgCoreCommonFreqshiftbasic* ps, const QString& prefix, const QString& title,
-                          const QString& switchKey, const QString& limitTitle)
+                          const QString& switchLine, const QString& limitTitle)
 {
     const tTovixAlgCoreModuleType* psType = TovixAlgCoreCommonFreqshiftbasicGetType();
     const IniParamWriter w({psType->ppsTables[0], psType->ppsTables[1]}, ps, prefix, ps->fSampleRate,
                            ps->iFrameshift);
     QString text = iniSectionHeader(kUwtIndent1, title);
-    text += uwtSwitchLine(kUwtIndent1, switchKey, &ps->bActive);
+    text += switchLine;
     // Every band is written (not only the first), so that a file read back
     // keeps the bands the shift runs with.
     const QString count = QString::number(ps->iNumPMShiftSubbands) + QStringLiteral(" ");
@@ -169,6 +171,8 @@ QString TovixAlgstructUnderwaterTelephony::iniText(const QDateTime& when) const
 {
     const tTovixAlgCoreUnderwaterTelephony* ps = m_ps;
     const IniParamWriter w(TovixAlgCoreUnderwaterTelephonyTable(), ps);
+    const IniParamWriter wStage(TovixAlgCoreUnderwaterTelephonyStageSwitchTable(), ps);
+    const IniParamWriter wPost(TovixAlgCoreUnderwaterTelephonyPostprocSwitchTable(), ps);
     auto switchLine = [&w](const QString& indent, const T_BOOL* pb, int iBlanks) {
         const QString value = uwtBoolB(pb);
         return w.paddedLine(indent, pb, iBlanks, &value);
@@ -198,40 +202,41 @@ QString TovixAlgstructUnderwaterTelephony::iniText(const QDateTime& when) const
     if (ps->FbAnaMicEnabled && ps->psFbAnaMic != nullptr)
     {
         text += iniSectionHeader(kUwtIndent1, QStringLiteral("Analyse filterbank microphon"));
-        text += uwtSwitchLine(kUwtIndent1, QStringLiteral("FbAnaMicActive       "), &ps->psFbAnaMic->bActive);
+        text += uwtSwitchLine(wStage, kUwtIndent1, &ps->psFbAnaMic->bActive, 7);
     }
     text += kCrLf;
     if (ps->FbAnaHydroEnabled && ps->psFbAnaHyd != nullptr)
     {
         text += iniSectionHeader(kUwtIndent1, QStringLiteral("Analyse filterbank hydrophon"));
-        text += uwtSwitchLine(kUwtIndent1, QStringLiteral("FbAnaHydroActive     "), &ps->psFbAnaHyd->bActive);
+        text += uwtSwitchLine(wStage, kUwtIndent1, &ps->psFbAnaHyd->bActive, 5);
     }
     text += kCrLf;
     if (ps->FbSynMicEnabled && ps->psFbSynLsp != nullptr)
     {
         text += iniSectionHeader(kUwtIndent1, QStringLiteral("Synthese filterbank microphon"));
-        text += uwtSwitchLine(kUwtIndent1, QStringLiteral("FbSynMicActive       "), &ps->psFbSynLsp->bActive);
+        text += uwtSwitchLine(wStage, kUwtIndent1, &ps->psFbSynLsp->bActive, 7);
     }
     text += kCrLf;
     if (ps->PostprocessingEnabled && ps->psPostproc != nullptr)
     {
-        // Read by no module; written as the file has always held them.
+        // Not read back; written as the file has always held them.
         text += iniSectionHeader(kUwtIndent1, QStringLiteral("Postprocessing hydrophone"));
-        text += uwtSwitchLine(kUwtIndent1, QStringLiteral("PostprocessingActive "), &ps->psPostproc->bActive);
-        text += uwtSwitchLine(kUwtIndent1, QStringLiteral("SynthesisFilterbankHydrophonEnabled "),
-                              &ps->psPostproc->bSynthesisEnabled);
-        text += uwtSwitchLine(kUwtIndent1, QStringLiteral("LimiterHydrophonEnabled "), &ps->psPostproc->bLimiterEnabled);
+        text += uwtSwitchLine(wPost, kUwtIndent1, &ps->psPostproc->bActive, 1);
+        text += uwtSwitchLine(wPost, kUwtIndent1, &ps->psPostproc->bSynthesisEnabled, 1);
+        text += uwtSwitchLine(wPost, kUwtIndent1, &ps->psPostproc->bLimiterEnabled, 1);
     }
     text += kCrLf;
     // 10., 11.
     if (ps->ModulatorEnabled && ps->psModulation != nullptr)
         text += uwtFreqShiftBlock(ps->psModulation, QStringLiteral("Modulation"),
-                                  QStringLiteral("Frequencyshift Modulator parameters"), QStringLiteral("ModulatorActive "),
+                                  QStringLiteral("Frequencyshift Modulator parameters"),
+                                  uwtSwitchLine(wStage, kUwtIndent1, &ps->psModulation->bActive, 1),
                                   QStringLiteral("Modulation band boundaries [Hz] - Channel %1"));
     if (ps->DemodulatorEnabled && ps->psDemodulation != nullptr)
         text += uwtFreqShiftBlock(ps->psDemodulation, QStringLiteral("Demodulation"),
                                   QStringLiteral("Frequencyshift Demodulator parameters"),
-                                  QStringLiteral("DemodulatorActive "), QStringLiteral("Demodulation band boundaries [Hz]%1"));
+                                  uwtSwitchLine(wStage, kUwtIndent1, &ps->psDemodulation->bActive, 1),
+                                  QStringLiteral("Demodulation band boundaries [Hz]%1"));
     // 12. to 16.
     if (ps->MicBandpassEnabled && m_pMicBandpass)
         text += m_pMicBandpass->writeUnderwaterTelephonyBandpassIniSection(kUwtIndent1);

@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGeoCoordinate>
+#include <QImage>
+#include <QStringList>
+#include <QTest>
 #include <QLCDNumber>
 #include <QQmlContext>
 #include <QQuickWidget>
@@ -26,6 +29,7 @@
 #include "core/runtime/message.h"
 #include "core/uwsigpro/common/kalmanlin6d.h"
 #include "core/uwsigpro/uwsigpro.h"
+#include "plotter/gps_map_calls.h"
 #include "plotter/gps_map_folder.h"
 #include "plotter/gps_marker_models.h"
 #include "gui/uwsigpro/gps_tab.h"
@@ -327,6 +331,111 @@ TEST(GpsMapFolder, FilterKeepsTheFolderBelowTheApplicationOrFallsBackBelowTheDat
             EXPECT_EQ(folder, QDir(appDir).absolutePath() + QString::fromLatin1(c.pcFolder));
     }
     EXPECT_EQ(gpsMapFolderFilter("a.b:c\\d-e^f/g_h i\tj", 19), QStringLiteral("abcde^f/g_h i\tj"));
+}
+
+// An unset map folder gives the fallback below the user's data folder, never
+// the application folder itself; the others as gpsMapFolderText.
+TEST(GpsMapFolder, UnsetTileFolderFallsBackBelowTheDataFolder)
+{
+    QTemporaryDir app;
+    ASSERT_TRUE(app.isValid());
+    ASSERT_TRUE(QDir(app.path()).mkpath(QStringLiteral("tiles")));
+    const QString fallback = QStringLiteral("/data/ToVIX/offline_tiles/");
+    const struct
+    {
+        const char* pcConfigured;
+        const char* pcFolder;  // "" for the fallback
+    } aCases[] = {{"", ""}, {"/", ""}, {"  ", ""}, {"//", ""}, {"./", ""}, {"..", ""}, {" / ", ""},
+                  {"tiles", "/tiles/"}, {"/tiles/", "/tiles/"}, {"/missing", ""}};
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pcConfigured);
+        char acField[TOVIX_UWSIGPRO_GPS_PATH_SIZE] = {};
+        qstrncpy(acField, c.pcConfigured, sizeof(acField));
+        const QString folder = gpsMapTileFolder(acField, int(sizeof(acField)), app.path(), fallback);
+        EXPECT_EQ(folder, *c.pcFolder == 0 ? fallback
+                                           : QDir(app.path()).absolutePath() + QString::fromLatin1(c.pcFolder));
+    }
+    // The scene never gets an unset or relative folder.
+    for (const QString& given : {QString(), QStringLiteral("tiles/")})
+        for (const auto& property : gpsMapSceneProperties(nullptr, given))
+            if (property.first.startsWith(QLatin1String("mapDataPath")))
+                EXPECT_EQ(property.second.toString(), gpsMapFolderFallback()) << given.toStdString();
+}
+
+QStringList* gpsTileMessages = nullptr;
+
+void gpsTileMessageHandler(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    if (gpsTileMessages != nullptr)
+        gpsTileMessages->append(text);
+}
+
+// The real view with the map folder unset, run from a working folder (and
+// beside an application folder) that holds the tile the plugin would ask
+// for with a relative folder: every tile the plugin opens lies below the
+// fallback folder, none in the working or the application folder.
+TEST_F(GpsTabTest, UnsetMapFolderReadsNoTileFromTheWorkingOrApplicationFolder)
+{
+    QTemporaryDir work;
+    QTemporaryDir data;
+    ASSERT_TRUE(work.isValid());
+    ASSERT_TRUE(data.isValid());
+    // The tile of the view's first centre (43.35 N, 5.1615 E) at zoom 12.
+    ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("12/2106")));
+    QImage tile(256, 256, QImage::Format_RGB32);
+    tile.fill(Qt::red);
+    ASSERT_TRUE(tile.save(work.filePath(QStringLiteral("12/2106/1499.png"))));
+    const QByteArray oldAppData = qgetenv("APPDATA");
+    const bool bHadAppData = qEnvironmentVariableIsSet("APPDATA");
+    qputenv("APPDATA", data.path().toUtf8());
+    const QString oldWorking = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    QStringList messages;
+    gpsTileMessages = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(gpsTileMessageHandler);
+
+    writeConfigFile("gps_asynch.ini", "sMapDataDirectory = \"\"\r\n");
+    m_psGps = TovixAlgCoreUwsigproGpsInit(psRoot, psRootProfiler, 64, 6400.0f);
+    ASSERT_NE(m_psGps, nullptr);
+    m_uw.psGps = m_psGps;
+    m_pTab.reset(new TabAlgStructTovixUwsigproGps(&m_uw, nullptr, nullptr));
+    m_pTab->timer()->stop();
+    const QString fallback = data.path() + QStringLiteral("/ToVIX/offline_tiles/");
+    EXPECT_EQ(m_pTab->mapFolder().toStdString(), fallback.toStdString());
+    EXPECT_EQ(
+        m_pTab->mapView()->rootContext()->contextProperty(QStringLiteral("mapDataPath")).toString().toStdString(),
+        fallback.toStdString());
+    m_pTab->resize(1100, 700);
+    m_pTab->show();
+    const auto opened = [&messages] {
+        QStringList paths;
+        for (const QString& m : messages)
+            if (m.contains(QLatin1String("Error opening")))
+                paths << m;
+        return paths;
+    };
+    // The plugin gives a tile up after a few tries spaced in time: wait for
+    // the centre tile's message, which names the folder it was asked from.
+    const QString centreTile = fallback + QStringLiteral("12/2106/1499.png");
+    QTRY_VERIFY_WITH_TIMEOUT(opened().filter(centreTile).size() == 1, 120000);
+    m_pTab.reset();
+
+    qInstallMessageHandler(previous);
+    gpsTileMessages = nullptr;
+    QDir::setCurrent(oldWorking);
+    if (bHadAppData)
+        qputenv("APPDATA", oldAppData);
+    else
+        qunsetenv("APPDATA");
+    const QString appDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    for (const QString& m : opened())
+    {
+        EXPECT_TRUE(m.contains(fallback)) << m.toStdString();
+        EXPECT_FALSE(m.contains(work.path())) << m.toStdString();
+        EXPECT_FALSE(m.contains(QStringLiteral("Error opening ") + appDir + QStringLiteral("12/")))
+            << m.toStdString();
+    }
 }
 
 }  // namespace

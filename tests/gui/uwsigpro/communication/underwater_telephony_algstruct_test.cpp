@@ -250,6 +250,49 @@ TEST_F(UnderwaterTelephonyAlgstructTest, TextFollowsTheFileOrderAndTheStagesThat
     EXPECT_EQ(text.count(QStringLiteral("\n")), text.count(QStringLiteral("\r\n")));
 }
 
+// The stages' switch lines keep the layout files have always had (the "="
+// after a fixed run of blanks), every key of the two switch tables is
+// written once, and the post-processing's switches are written but not read
+// back.
+TEST_F(UnderwaterTelephonyAlgstructTest, StageSwitchLinesKeepTheirLayoutAndComeFromTheTables)
+{
+    tTovixAlgCoreUnderwaterTelephony* ps =
+        start(0, "FbAnaHydroActive = false\nDemodulatorActive = false\nPostprocessingActive = false\n"
+                 "SynthesisFilterbankHydrophonEnabled = false\nLimiterHydrophonEnabled = false\n");
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psPostproc, nullptr);
+    EXPECT_EQ(ps->psFbAnaHyd->bActive, 0);
+    EXPECT_EQ(ps->psDemodulation->bActive, 0);
+    EXPECT_EQ(ps->psFbAnaMic->bActive, 1);
+    EXPECT_EQ(ps->psPostproc->bActive, 1);
+    EXPECT_EQ(ps->psPostproc->bSynthesisEnabled, 1);
+    EXPECT_EQ(ps->psPostproc->bLimiterEnabled, 1);
+    ps->psPostproc->bLimiterEnabled = 0;
+    TovixAlgstructUnderwaterTelephony object(ps);
+    const QString text = object.iniText(QDateTime(QDate(2024, 3, 5), QTime(9, 7)));
+    delete object.category();
+    const char* const apcLines[] = {
+        "   FbAnaMicActive       = true \r\n",
+        "   FbAnaHydroActive     = false \r\n",
+        "   FbSynMicActive       = true \r\n",
+        "   PostprocessingActive = true \r\n",
+        "   SynthesisFilterbankHydrophonEnabled = true \r\n",
+        "   LimiterHydrophonEnabled = false \r\n",
+        "   ModulatorActive = true \r\n",
+        "   DemodulatorActive = false \r\n",
+    };
+    for (const char* pc : apcLines)
+        EXPECT_EQ(text.count(QString::fromLatin1(pc)), 1) << pc;
+    for (const tTovixAlgCoreParamTable* psTable :
+         {TovixAlgCoreUnderwaterTelephonyStageSwitchTable(), TovixAlgCoreUnderwaterTelephonyPostprocSwitchTable()})
+        for (int i = 0; i < psTable->iNumParams; i++)
+        {
+            const QString key = QStringLiteral("\r\n   ") + QString::fromLatin1(psTable->psParams[i].pcKey) +
+                                QStringLiteral(" ");
+            EXPECT_EQ(text.count(key), 1) << psTable->psParams[i].pcKey;
+        }
+}
+
 TEST_F(UnderwaterTelephonyAlgstructTest, NineSignalsAreRegisteredAndTheFileIsInTheRegistry)
 {
     tTovixAlgCoreUnderwaterTelephony* ps = start(0, "bActive = true\n");
