@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cmath>
@@ -33,7 +34,9 @@ bool exoMapTileArea(double dZoom, double dLatitude, double dLongitude, int iWidt
     // precision moves tiles near a border at the higher zoom levels.
     const double phi = dLat * M_PI / 180.0;
     s.iX0 = int(n * (dLon / 180.0 + 1.0) * 0.5);
-    s.iY0 = int(n * (1.0 - std::log(std::tan(phi) + 1.0 / std::cos(phi)) / M_PI) * 0.5);
+    s.iY0 = int(std::floor(n * (1.0 - std::log(std::tan(phi) + 1.0 / std::cos(phi)) / M_PI) * 0.5));
+    s.iX0 = std::min(std::max(s.iX0, 0), s.iGridSize - 1);
+    s.iY0 = std::min(std::max(s.iY0, 0), s.iGridSize - 1);
     s.iNx = iWidth / 512;
     s.iNy = iHeight / 512;
     *ps = s;
@@ -57,6 +60,12 @@ QStringList exoMapTileNames(const TovixExoMapTileArea& s, bool bHighDpi, int iMa
         for (int j = -s.iNy - 1; j <= s.iNy; ++j)
             names.append(exoMapTileName(bHighDpi, iMapType, s.iZoomField, s.iX0 + i, s.iY0 + j));
     return names;
+}
+
+bool exoIsMapTileName(const QString& name)
+{
+    static const QRegularExpression tile(QStringLiteral("^osm_100-[lh]-\\d+-\\d+--?\\d+--?\\d+\\.png$"));
+    return tile.match(name).hasMatch();
 }
 
 bool exoIsPlainFile(const QString& path)
@@ -139,11 +148,17 @@ int exoStartTilesSetUp(TovixExoStartTiles* ps, const QStringList& names, const Q
     ps->qCacheDir = cacheDir;
     ps->qOfflineDir = offlineDir;
     ps->records.clear();
+    ps->iFailed = 0;
     const QString tempDir = offlineDir + QStringLiteral("/Temp");
     QDir().mkpath(tempDir);
     int iPlaced = 0;
     for (const QString& name : names)
     {
+        if (!exoIsMapTileName(name))
+        {
+            ++ps->iFailed;
+            continue;
+        }
         TovixExoStartTile r;
         r.qName = name;
         const QString cache = cacheDir + QLatin1Char('/') + name;
@@ -155,21 +170,28 @@ int exoStartTilesSetUp(TovixExoStartTiles* ps, const QStringList& names, const Q
             // backup of the same name is never overwritten.
             if (!exoIsPlainFile(cache) || !exoCopyRegularFileNew(cache, backup))
             {
+                ++ps->iFailed;
                 ps->records.push_back(r);
                 continue;
             }
             if (::unlink(QFile::encodeName(cache).constData()) != 0)
             {
                 ::unlink(QFile::encodeName(backup).constData());
+                ++ps->iFailed;
                 ps->records.push_back(r);
                 continue;
             }
             r.bBackedUp = true;
         }
-        if (exoIsPlainFile(offline) && exoCopyRegularFileNew(offline, cache))
+        if (exoIsPlainFile(offline))
         {
-            r.bPlaced = true;
-            ++iPlaced;
+            if (exoCopyRegularFileNew(offline, cache))
+            {
+                r.bPlaced = true;
+                ++iPlaced;
+            }
+            else
+                ++ps->iFailed;
         }
         ps->records.push_back(r);
     }

@@ -36,12 +36,14 @@ enum
     // Plot sides beyond this (pixels) are refused.
     TOVIX_EXO_MAP_TILE_MAX_PLOT_SIDE = 16384
 };
-// Latitudes beyond this are clamped: the web-map square ends there.
-constexpr double kExoMapTileMaxLatitude = 85.05;
+// Latitudes beyond this are clamped: the web-map square ends there,
+// atan(sinh(pi)) = 85.0511287798... degrees.
+constexpr double kExoMapTileMaxLatitude = 85.0511287798066;
 
 // The area for zoom level dZoom (clamped to 0 ... 20), the position (latitude
-// clamped to +-85.05 degrees, longitude wrapped into -180 ... 180) and a plot
-// of iWidth x iHeight pixels.  False, *ps untouched, when a value is not
+// clamped to +-kExoMapTileMaxLatitude, longitude wrapped into -180 ... 180)
+// and a plot of iWidth x iHeight pixels.  The centre tile lies in
+// 0 ... 2^zoom - 1 (longitude 180 is the last column, not one beyond).  False, *ps untouched, when a value is not
 // finite or a side is negative or beyond TOVIX_EXO_MAP_TILE_MAX_PLOT_SIDE.
 bool exoMapTileArea(double dZoom, double dLatitude, double dLongitude, int iWidth, int iHeight,
                     TovixExoMapTileArea* ps);
@@ -53,6 +55,9 @@ QString exoMapTileName(bool bHighDpi, int iMapType, int iZoom, int iX, int iY);
 // The (2 nx + 2) x (2 ny + 2) names of the area, column by column: x from
 // x0 - nx - 1 to x0 + nx, and within each column y from y0 - ny - 1 to y0 + ny.
 QStringList exoMapTileNames(const TovixExoMapTileArea& s, bool bHighDpi, int iMapType);
+
+// A plain tile name as exoMapTileName makes it (no folder part).
+bool exoIsMapTileName(const QString& name);
 
 // Copies a regular file to a path that does not exist yet; never follows a
 // link, never blocks on a special file, never overwrites.  A partly written
@@ -73,10 +78,15 @@ struct TovixExoStartTiles
     QString qCacheDir;
     QString qOfflineDir;
     std::vector<TovixExoStartTile> records;
+    // Names refused (not a tile name) and tiles left alone after a failure
+    // in the last set-up: a cache entry that is no regular file or could not
+    // be backed up, an offline tile that could not be copied.
+    int iFailed = 0;
 };
 
 // Fills the cache (folder cacheDir) with the named tiles of offlineDir and
-// records every step in *ps (which is reset first).  Creates
+// records every step in *ps (which is reset first).  Names that are not tile
+// names are refused and not recorded.  Creates
 // "<offlineDir>/Temp" when it is missing.  Returns the number of tiles placed.
 int exoStartTilesSetUp(TovixExoStartTiles* ps, const QStringList& names, const QString& cacheDir,
                        const QString& offlineDir);

@@ -17,6 +17,8 @@
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <qwt_compass.h>
 #include <qwt_compass_rose.h>
 #include <qwt_dial_needle.h>
@@ -32,10 +34,10 @@
 #include "core/top/algcore.h"
 #include "core/uwsigpro/sonar.h"
 #include "core/uwsigpro/uwsigpro.h"
+#include "exo/exo_map_tiles.h"
 #include "exo/exo_sonar_settings.h"
 #include "exo/sonarsimulator/exo_target_panel.h"
 #include "exo/sonarsimulator/exo_sonar_scene.h"
-#include "exo/sonarsimulator/exo_start_tiles.h"
 #include "exo/exo_sonar_operator.h"
 
 #include <QtDataVisualization/Q3DCamera>
@@ -591,18 +593,29 @@ void TovixExoSonarSimulator::mouseDoubleClickEvent(QMouseEvent* pEvent)
 
 void TovixExoSonarSimulator::setStartTilesForOfflineMaps(QWidget* qPlot)
 {
-    const QStringList names = exoStartTileNames(
-        psSettings->PPIGeneralLatitude, psSettings->PPIGeneralLongitude, psSettings->PPIGeneralMapZoomLevel,
-        qPlot != nullptr ? qPlot->width() : 0, qPlot != nullptr ? qPlot->height() : 0, psSettings->UseHighDpiMaps,
-        psSettings->MapTypeIndex);
-    psSettings->startTilesCopied = names;
-    exoCopyStartTiles(psSettings->MapOfflineDirectory, psSettings->MapCacheDirectory, names);
+    // No plot yet counts as one of no size: the 2 x 2 tiles at the position.
+    const int iWidth = qPlot != nullptr ? std::max(qPlot->width(), 0) : 0;
+    const int iHeight = qPlot != nullptr ? std::max(qPlot->height(), 0) : 0;
+    TovixExoMapTileArea sArea;
+    if (!exoMapTileArea(psSettings->PPIGeneralMapZoomLevel, psSettings->PPIGeneralLatitude,
+                        psSettings->PPIGeneralLongitude, iWidth, iHeight, &sArea))
+    {
+        TovixAlgCoreMessage("Sonar simulator: no map zoom or position for the start tiles; the map starts without them.",
+                            2);
+        return;
+    }
+    psSettings->startTilesCopied = exoMapTileNames(sArea, psSettings->UseHighDpiMaps, psSettings->MapTypeIndex);
+    exoStartTilesSetUp(&sStartTiles, psSettings->startTilesCopied, psSettings->MapCacheDirectory,
+                       psSettings->MapOfflineDirectory);
+    if (sStartTiles.iFailed > 0)
+        TovixAlgCoreMessagef(2, "Sonar simulator map tiles: %d start tiles left alone (not regular files or not copied).",
+                             sStartTiles.iFailed);
     psSettings->bStartTilesCopied = true;
 }
 
 void TovixExoSonarSimulator::deleteStartTilesForOfflineMaps()
 {
-    exoRestoreStartTiles(psSettings->MapOfflineDirectory, psSettings->MapCacheDirectory, psSettings->startTilesCopied);
+    exoStartTilesRemove(&sStartTiles);
     psSettings->bStartTilesCopied = false;
 }
 

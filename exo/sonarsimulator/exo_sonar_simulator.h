@@ -24,6 +24,7 @@
 #include <functional>
 
 #include "core/runtime/types.h"
+#include "exo/exo_map_tiles.h"
 
 struct tTovixAlgCore;
 struct tTovixAlgCoreSonar;
@@ -169,6 +170,7 @@ private:
     AlgstructSyssimSonarChanFreqRespSurfaceGraph* addScene(QWidget* pBox, int iView);
 
     TovixExoSonarSimulatorSettings* psSettings;  // not owned
+    TovixExoStartTiles sStartTiles;  // what the start-tile set-up did, undone on close
     tTovixAlgCore* psAlgCore;  // not owned
     tTovixAlgCoreSyssimSonarChannelSim* psChanSim;
     tTovixAlgCoreSyssimSonarEnvironment* psEnvironment;  // through the channel simulation
