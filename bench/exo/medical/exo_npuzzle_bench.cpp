@@ -28,54 +28,10 @@
 #include "exo/medical/exo_npuzzle_control.h"
 #include "exo/medical/exo_npuzzle_panels.h"
 #include "exo/medical/exo_npuzzle_recorder.h"
+#include "exo/medical/npuzzle_window_chain.h"
 
 namespace
 {
-struct NpuzzleBenchChain
-{
-    NpuzzleBenchChain()
-    {
-        core.sMainParams.bMedsigproEnabled = 1;
-        core.psMedsigpro = &med;
-        med.bLogoEnabled = 1;
-        med.pvLogo = &logo;
-        logo.bParkinsonEnabled = 1;
-        logo.psParksigpro = &park;
-        park.bSpeechTherapyEnabled = 1;
-        park.psSpeechTherapy = &therapy;
-        therapy.bNPuzzleEnabled = 1;
-        therapy.psNpuzzle = &npuzzle;
-        npuzzle.fSampleRate = 44100.0f;
-        npuzzle.iFrameshift = 64;
-        npuzzle.psVowelRecognition = &vowels;
-        vowels.iFrameshift = 16;
-        vowels.fSampleRate = 11025.0f;
-        vowels.iNumVowels = 4;
-        vowels.pcVowels = "AIOU";
-        vowels.fileLengthInSeconds = 2;
-        vowels.preparationTimeInSeconds = 3;
-        vowels.fMinimumVowelDurationInSeconds = 1.0f;
-        vowels.maximumSignalLevelThresholdInDb = 120.0f;
-        vowels.fSignalLevelThresholdInDb = 50.0f;
-        for (int i = 0; i < 4; ++i)
-        {
-            names[i] = std::string("reference_") + "aiou"[i] + "_44k1.wav";
-            names[i].resize(256, '\0');
-            pNames[i] = &names[i][0];
-        }
-        vowels.ppcWaveFileName = pNames;
-        vowels.ppcDefaultWaveFileName = pNames;
-    }
-    tTovixAlgCore core{};
-    tTovixAlgCoreMedsigpro med{};
-    tTovixAlgCoreLogo logo{};
-    tTovixAlgCoreLogoPark park{};
-    tTovixAlgCoreLogoParkSpeechtherapy therapy{};
-    tTovixAlgCoreLogoParkSpeechtherapyNpuzzle npuzzle{};
-    tTovixAlgCoreLogoParkNpuzzleVowelrecognition vowels{};
-    std::string names[4];
-    char* pNames[4] = {};
-};
 
 class BenchNoRecording : public TovixExoNpuzzleRecorderDevice
 {
@@ -86,7 +42,7 @@ public:
 
 void runNpuzzleTicks(benchmark::State& state, bool bCoalesced)
 {
-    NpuzzleBenchChain chain;
+    NpuzzleWindowChain chain;
     TovixExoNpuzzleSettings settings;
     int iFrame = 0;
     TovixExoNpuzzle::Options options;
