@@ -6,6 +6,7 @@
 
 #include "../medsigpro/logo/parkexam_script.h"
 
+#include "core/measrec/measrec_rec.h"
 #include "core/runtime/globals.h"
 #include "core/runtime/jobs.h"
 
@@ -53,11 +54,17 @@ TEST(ParkExamNoAlloc, ProcessingThreadAllocatesNothingOverAWholeExamination)
         {
             exam.gui();
             const long before = tovixTestThreadAllocations();
-            transitions += exam.frame() ? 1 : 0;
+            const bool bTransition = exam.frame();
+            transitions += bTransition ? 1 : 0;
             allocations += tovixTestThreadAllocations() - before;
             frames++;
-            if (scope.pool && exam.man->iState == PARKMAN_STATE_READY)
-                scope.pool->waitUntilPendingAtMost(0);  // as a paced device gives the jobs time
+            // A paced device gives the jobs a task's seconds; these frames
+            // run back to back, so the jobs a transition submits (the WAV
+            // recording's start and stop among them) are let finish before
+            // the task runs on.
+            if (scope.pool && (bTransition || TovixAlgCoreMeasrecRecBusy(TovixAlgCoreMeasrecRecGetCurrent()) ||
+                               exam.man->iState == PARKMAN_STATE_READY))
+                scope.pool->waitUntilPendingAtMost(0);
         }
         EXPECT_TRUE(exam.finished());
         EXPECT_EQ(exam.tasksDone(), 3);
