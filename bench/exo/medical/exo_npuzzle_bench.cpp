@@ -102,6 +102,7 @@ BENCHMARK(BM_NpuzzleTickEveryTick)->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 #include "core/runtime/memman.h"
 #include "core/runtime/wavfile.h"
 #include "scoped_globals.h"
+#include "wav_samples.h"
 
 #include <QTemporaryDir>
 
@@ -119,20 +120,6 @@ bool npuzzleSynth(const std::string& args)
 {
     const std::string command = "/usr/bin/python3 " + std::string(kNpuzzleScript) + " " + args;
     return std::system(command.c_str()) == 0;
-}
-
-std::vector<float> npuzzleReadWav(const std::string& path, tTovixAlgCoreMemManagement* psMem)
-{
-    tTovixAlgCoreWavefileInfo* psWav = TovixAlgCoreWavefileOpen(path.c_str(), psMem);
-    std::vector<float> x;
-    if (psWav != nullptr && TovixAlgCoreWavefileCheck(psWav) == 0)
-    {
-        x.resize(size_t(psWav->iFrames));
-        if (TovixAlgCoreWavefileRead(psWav, x.data(), 0, psWav->iFrames, 0) != 0)
-            x.clear();
-    }
-    TovixAlgCoreWavefileClose(&psWav, psMem);
-    return x;
 }
 
 // Moves of one probe: the directions sent (vowel index) and the frame of
@@ -241,7 +228,7 @@ void BM_NpuzzleMoveQuality(benchmark::State& state)
                     std::normal_distribution<float> room(0.0f, 0.0005f);
                     for (float& sample : x)
                         sample = room(quiet);
-                    const std::vector<float> vowel = npuzzleReadWav(name, root);
+                    const std::vector<float> vowel = tovixReadWavSamples(name, root);
                     x.insert(x.end(), vowel.begin(), vowel.end());
                     ProbeMoves moves = runProbe(ps, x, v);
                     const int iLeadFrames = 44100 / 64;

@@ -560,7 +560,8 @@ TEST_F(ExoGpsWindowTest, ThroughTheHostWithLayoutAndPicture)
                 [&] { return vehiclePixels(pGps->orientationView()->grabFramebuffer()) > 100; }, 20000));
         EXPECT_TRUE(pGps->grab().save(reviewPicture(QStringLiteral("exo_gps_window_full.png"))));
         pGps->resize(1280, 800);
-        QTest::qWait(0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pGps->size() == QSize(1280, 800); }, 5000));
+        QCoreApplication::sendPostedEvents();
         EXPECT_TRUE(pGps->grab().save(reviewPicture(QStringLiteral("exo_gps_window.png"))));
         pGps->tabs()->setCurrentIndex(1);
         EXPECT_TRUE(pGps->grab().save(reviewPicture(QStringLiteral("exo_gps_window_path.png"))));

@@ -22,6 +22,7 @@
 
 #include "alloc_counter.h"
 #include "scoped_globals.h"
+#include "wav_samples.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -71,20 +72,6 @@ bool python(const std::string& args)
 {
     const std::string command = "/usr/bin/python3 " + std::string(kScript) + " " + args;
     return std::system(command.c_str()) == 0;
-}
-
-std::vector<float> readWav(const std::string& path, tTovixAlgCoreMemManagement* psMem)
-{
-    tTovixAlgCoreWavefileInfo* psWav = TovixAlgCoreWavefileOpen(path.c_str(), psMem);
-    std::vector<float> x;
-    if (psWav != nullptr && TovixAlgCoreWavefileCheck(psWav) == 0)
-    {
-        x.resize(size_t(psWav->iFrames));
-        if (TovixAlgCoreWavefileRead(psWav, x.data(), 0, psWav->iFrames, 0) != 0)
-            x.clear();
-    }
-    TovixAlgCoreWavefileClose(&psWav, psMem);
-    return x;
 }
 
 void BM_NpuzzleFrame(benchmark::State& state)
@@ -199,7 +186,7 @@ void BM_NpuzzleQuality(benchmark::State& state)
                         state.SkipWithError("synthesis failed");
                         return;
                     }
-                    const std::vector<float> x = readWav(name, rig.root);
+                    const std::vector<float> x = tovixReadWavSamples(name, rig.root);
                     ps->pfReset(ps);
                     float* rows[1] = {nullptr};
                     for (size_t k = 0; k + 64 <= x.size(); k += 64)
