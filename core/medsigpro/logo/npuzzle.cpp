@@ -422,6 +422,7 @@ tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* TovixAlgCoreLogoParkSpeechtherapyNpuz
     ps->fSignalLevelInDb = 50.0f;
     ps->fSmoothingConstant = 0.0f;
     ps->bVoiced = 1;
+    ps->bNoiseEstimateCapped = 1;
     ps->pfReset = TovixAlgCoreLogoParkSpeechtherapyNpuzzleReset;
     ps->pfProcess = TovixAlgCoreLogoParkSpeechtherapyNpuzzleProcess;
     ps->pfFree = TovixAlgCoreLogoParkSpeechtherapyNpuzzleFree;
@@ -539,12 +540,19 @@ void TovixAlgCoreLogoParkSpeechtherapyNpuzzleProcess(tTovixAlgCoreLogoParkSpeech
     {
         TovixAlgCoreCommonNoiseestProcess(psNoise, &ps->pcInputSpectrum);
         const T_INT K = ps->iNumBins;
+        T_FLOAT* pfNoiseMag = psNoise->ppfNoiseEstMag[0];
+        const T_FLOAT* pfSmoothedMag = psNoise->ppfSmoothedMag[0];
+        // The estimator's own state is lowered, so that the next frame goes
+        // on from the capped value.
+        if (TovixAlgCoreFieldLoad(&ps->bNoiseEstimateCapped))
+            for (T_INT k = 0; k < K; k++)
+                pfNoiseMag[k] = pfNoiseMag[k] > pfSmoothedMag[k] ? pfSmoothedMag[k] : pfNoiseMag[k];
         T_FLOAT fNoise = 0.0f;
         T_FLOAT fSignal = 0.0f;
         for (T_INT k = 0; k < K; k++)
         {
-            fNoise += psNoise->ppfNoiseEstMag[0][k];
-            fSignal += psNoise->ppfSmoothedMag[0][k];
+            fNoise += pfNoiseMag[k];
+            fSignal += pfSmoothedMag[k];
         }
         const T_FLOAT fInvK = 1.0f / static_cast<T_FLOAT>(K);
         const T_FLOAT fOffset = TovixAlgCoreLogoParkNpuzzleLevelScaleDb(TovixAlgCoreFieldLoad(&ps->fLevelOffsetInDb));

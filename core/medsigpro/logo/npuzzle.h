@@ -26,6 +26,18 @@
 // offset of 240 dB puts a frame of samples in [-1, 1] at about 220 dB,
 // above the window: no frame would ever be valid.)
 //
+// Noise estimate: the basic estimate starts at 0.5 per bin (about 84 dB on
+// that scale, above a normal voice) and falls by only 10 dB/s, so for the
+// first seconds after a reset, or after anything loud, it lies above the
+// speech itself; a vowel held then is taken for noise and the estimate
+// tracks it (it rises while the magnitude lies above it), so the vowel
+// never clears noise + the relative threshold.  With bNoiseEstimateCapped
+// (default on) the estimate of each bin is lowered to the bin's smoothed
+// magnitude wherever it lies above it: an estimate of the noise under a
+// signal is never louder than that signal.  Rising stays as slow as before
+// (1 dB/s), so a held vowel keeps clear of the estimate of the room before
+// it.  Off, the estimate runs unchanged.
+//
 // Configuration "npuzzle.ini", keys without prefix: the eight switches,
 // iNumberOfMelBands, fLevelOffsetInDb and the vowel recognition's keys.
 // Counts and thresholds out of range keep their defaults with a warning.
@@ -143,6 +155,7 @@ typedef struct tTovixAlgCoreLogoParkSpeechtherapyNpuzzle
     tTovixAlgCoreWavefileInfo* psWaveFile;
     T_INT iPitchHistory;                 // H samples the pitch is estimated on
     T_FLOAT* pfPitchHistory;             // [H] analysis-rate samples, newest last
+    T_BOOL bNoiseEstimateCapped;         // 1 after init: noise estimate <= smoothed magnitude (see above)
     struct tTovixAlgCoreCommonSamplerateconV2* psSampleRateConverter;
     struct tTovixAlgCoreCommonNoiseest* psNoiseEstimation;
     struct tTovixAlgCoreCommonPitchest* psPitchEstimation;

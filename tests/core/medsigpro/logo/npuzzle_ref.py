@@ -1,13 +1,18 @@
 # Formant vowels and an independent model of the n-puzzle features.
 #
-#   synth <out.wav> <vowel AIOU> <fs> <seconds> <speaker> <snr dB or inf> <seed>
+#   synth <out.wav> <vowel AIOU> <fs> <seconds> <speaker> <snr dB or inf> <seed> [lead seconds]
 #     A sustained vowel, 16-bit mono WAV: a glottal pulse train (f0 of the
 #     speaker with 1 % jitter, -12 dB/octave source) through three
 #     resonators at the vowel's formants, scaled by the speaker's factor,
 #     then white noise at the given SNR.  Speaker 0 is the reference voice.
+#     With a lead, the file starts with that long of the same noise alone
+#     (the room before the patient starts); the SNR is the vowel's.
 #   refs <folder> <fs>
 #     Writes <folder>audiofiles/reference_[aiou]_44k1.wav (speaker 0, 2 s,
 #     clean) at fs.
+#   probes <folder> <fs> <seconds> <lead seconds> <snr> <seed>
+#     Writes <folder>probe_<snr>_<speaker>_<vowel>.wav, speakers 1 to 6 and
+#     vowels AIOU, as synth does with the seed + speaker.
 #   features <in.wav> <out.f32> <bands> <smoothing> <codebook.f32 or ->
 #     Frames of N = 16 samples of a file at the analysis rate (11025 Hz):
 #     Hann w[i] = (1 + cos(2 pi (i + 1) / (N + 1) - pi)) / 2, rfft, |X|^2,
@@ -19,6 +24,19 @@
 #   train <in.wav> <out.f32> <bands>
 #     The training rule: smoothing 0.9, the smoother set to the first
 #     frame, frames while start < frames - N; writes the last smoothed bands.
+#   levels <in.wav> <voiced.u8> <out.f32> <capped 0 or 1>
+#     The level window per frame of N samples at the analysis rate: the
+#     magnitude |re| + |im| of each of the K bins (same window and
+#     transform as above) plus 1e-10, smoothed from 0.5 with the weight
+#     1 - 10^(-300/20 N/fs); the noise estimate starts at 0.5 and is
+#     multiplied per frame by 10^(1/20 N/fs) while the smoothed magnitude
+#     lies strictly above it, else by 10^(-10/20 N/fs), never below 1e-10;
+#     capped, it is then lowered to the smoothed magnitude where it lies
+#     above.  Levels: 20 log10(mean over the bins) + 20 log10(32768) (the
+#     16-bit scale at the default offset of 240 dB); threshold = noise +
+#     10 dB within [50, 120]; valid = voiced (one byte per frame, given) and
+#     threshold <= signal <= 120.  Writes per frame signal, noise,
+#     threshold and valid.
 #
 # Mel weights: B bands over K bins up to fmax = fs/2 on mel(f) =
 # 2595 log10(1 + f/700).  Edges e[0] = 0, e[B+1] = K and, for j = 1..B,
@@ -66,10 +84,11 @@ def resonator(x, f, bw, fs):
     return lfilter([1 + a1 + a2], [1, a1, a2], x)
 
 
-def synth(vowel, fs, seconds, speaker, snr, seed):
+def synth(vowel, fs, seconds, speaker, snr, seed, lead=0.0):
     rng = np.random.default_rng(seed)
     scale, f0 = SPEAKERS[speaker]
     n = int(round(seconds * fs))
+    m = int(round(lead * fs))
     src = np.zeros(n)
     t = 0.0
     while t < n:
@@ -83,10 +102,11 @@ def synth(vowel, fs, seconds, speaker, snr, seed):
     for f, bw in zip(FORMANTS[vowel], BANDWIDTHS):
         y = resonator(y, min(f * scale, 0.45 * fs), bw, fs)
     y *= 0.3 / np.max(np.abs(y))
+    p = np.mean(y ** 2)
+    y = np.concatenate([np.zeros(m), y])
     if np.isfinite(snr):
-        p = np.mean(y ** 2)
-        y = y + np.sqrt(p / 10 ** (snr / 10)) * rng.standard_normal(n)
-        y *= 0.3 / np.max(np.abs(y))
+        y = y + np.sqrt(p / 10 ** (snr / 10)) * rng.standard_normal(m + n)
+        y *= 0.3 / np.max(np.abs(y[m:]))
     return y
 
 
@@ -120,17 +140,42 @@ def mel_weights(K, B, fs):
     return W[:, :K]
 
 
-def log_mel(x, fs, B):
+def spectra(x):
     frames = x[: len(x) // N * N].reshape(-1, N)
     i = np.arange(N)
     w = 0.5 * (1.0 + np.cos(2.0 * np.pi * (i + 1) / (N + 1) - np.pi))
-    X = np.fft.rfft(frames * w, axis=1)
+    return np.fft.rfft(frames * w, axis=1)
+
+
+def log_mel(x, fs, B):
+    X = spectra(x)
     K = X.shape[1]
     c = a_curve(np.arange(K) * fs / N)
     c[0] = 1e-15
     P = (np.abs(X) ** 2) * c
     M = P @ mel_weights(K, B, fs).T + 1e-15
     return 10 * np.log10(M) - 10 * np.log10(np.mean(M, axis=1, keepdims=True))
+
+
+def levels(x, fs, voiced, capped):
+    X = spectra(x)
+    mag = np.abs(X.real) + np.abs(X.imag) + 1e-10
+    a = 1.0 - 10.0 ** (-300.0 / 20.0 * N / fs)
+    up, down = 10.0 ** (1.0 / 20.0 * N / fs), 10.0 ** (-10.0 / 20.0 * N / fs)
+    scale = 20.0 * np.log10(32768.0)
+    S = np.full(X.shape[1], 0.5)
+    E = np.full(X.shape[1], 0.5)
+    out = np.zeros((X.shape[0], 4))
+    for k in range(X.shape[0]):
+        S += a * (mag[k] - S)
+        E = np.maximum(E * np.where(S > E, up, down), 1e-10)
+        if capped:
+            E = np.minimum(E, S)
+        signal = 20.0 * np.log10(np.mean(S)) + scale
+        noise = 20.0 * np.log10(np.mean(E)) + scale
+        threshold = min(max(noise + 10.0, 50.0), 120.0)
+        out[k] = signal, noise, threshold, float(voiced[k] != 0 and threshold <= signal <= 120.0)
+    return out
 
 
 def smooth(L, a, first=None):
@@ -146,12 +191,20 @@ def main():
     cmd = sys.argv[1]
     if cmd == 'synth':
         path, vowel, fs, sec, spk, snr, seed = sys.argv[2:9]
-        write_wav(path, synth(vowel, float(fs), float(sec), int(spk), float(snr), int(seed)), float(fs))
+        lead = float(sys.argv[9]) if len(sys.argv) > 9 else 0.0
+        write_wav(path, synth(vowel, float(fs), float(sec), int(spk), float(snr), int(seed), lead), float(fs))
     elif cmd == 'refs':
         folder, fs = sys.argv[2], float(sys.argv[3])
         for k, v in enumerate('AIOU'):
             write_wav(os.path.join(folder, 'audiofiles', 'reference_%s_44k1.wav' % v.lower()),
                       synth(v, fs, 2.0, 0, np.inf, 100 + k), fs)
+    elif cmd == 'probes':
+        folder, fs, sec, lead, snr, seed = sys.argv[2], float(sys.argv[3]), float(sys.argv[4]), \
+            float(sys.argv[5]), sys.argv[6], int(sys.argv[7])
+        for spk in range(1, 7):
+            for v in 'AIOU':
+                write_wav(os.path.join(folder, 'probe_%s_%d_%s.wav' % (snr, spk, v)),
+                          synth(v, fs, sec, spk, float(snr), seed + spk, lead), fs)
     elif cmd == 'features':
         path, out, B, a, cb = sys.argv[2], sys.argv[3], int(sys.argv[4]), float(sys.argv[5]), sys.argv[6]
         x, fs = read_wav(path)
@@ -170,6 +223,11 @@ def main():
         L = log_mel(x[: count * N], fs, B)
         S = smooth(L, 0.9, first=L[0])
         S[-1].astype(np.float32).tofile(out)
+    elif cmd == 'levels':
+        path, vpath, out, capped = sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5] == '1'
+        x, fs = read_wav(path)
+        voiced = np.fromfile(vpath, dtype=np.uint8)
+        levels(x, fs, voiced, capped).astype(np.float32).tofile(out)
 
 
 main()

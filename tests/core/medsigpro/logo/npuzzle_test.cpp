@@ -69,11 +69,13 @@ protected:
         TovixAlgCoreWavefileClose(&psWav, root);
         return x;
     }
-    void synth(const std::string& name, char vowel, int fs, double seconds, int speaker, const char* snr, int seed)
+    // lead: seconds of the noise alone before the vowel.
+    void synth(const std::string& name, char vowel, int fs, double seconds, int speaker, const char* snr, int seed,
+               double lead = 0.0)
     {
         python("npuzzle_ref.py", "synth " + folder + name + " " + vowel + " " + std::to_string(fs) + " " +
                                      std::to_string(seconds) + " " + std::to_string(speaker) + " " + snr + " " +
-                                     std::to_string(seed));
+                                     std::to_string(seed) + " " + std::to_string(lead));
     }
     void useReferences(const std::string& sub)
     {
@@ -567,6 +569,175 @@ TEST_F(Npuzzle, LevelsAreOnTheSixteenBitScaleAndSpeechFallsInsideTheWindow)
         EXPECT_EQ(2 * valid > on, c.valid) << valid << " of " << on << " burst frames valid, signal " << ps->fSignalLevelInDb << " dB, noise "
                                         << ps->fNoiseLevelInDb << " dB";
         EXPECT_EQ(ps->psVowelRecognition->fSignalLevelInDb, ps->fSignalLevelInDb);
+    }
+}
+
+// The level window over held vowels after a lead of room noise, frame by
+// frame at the analysis rate (the converter bypassed, as in the features
+// test), against the model's levels: the signal level within 1e-3 dB on
+// every frame; the noise level and the threshold within 1e-3 dB, and the
+// validity equal, on at least 99.9 % of frames (the estimate's up/down
+// branch compares two float32 values that the float64 model may order
+// differently when they nearly tie).  The voicing is the pitch estimator's
+// (its own tests), handed to the model frame by frame.  Capped and not.
+TEST_F(Npuzzle, LevelsNoiseEstimateAndValidityEqualTheNumpyModel)
+{
+    struct Case
+    {
+        char vowel;
+        int speaker;
+        const char* snr;
+        double lead, hold;
+        T_BOOL bCapped;
+    } cases[] = {
+        {'A', 1, "30", 1.0, 2.0, 1},
+        {'I', 3, "20", 1.0, 2.0, 1},
+        {'U', 2, "10", 0.5, 3.0, 1},
+        {'A', 1, "30", 1.0, 2.0, 0},
+        {'O', 4, "20", 0.5, 3.0, 0},
+    };
+    ASSERT_NE(init(), nullptr);
+    ps->bSampleRateConverterEnabled = 0;
+    ps->bExternalInput = 1;
+    int iCase = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(1, c.vowel) + " " + c.snr + " dB, capped " + std::to_string(c.bCapped));
+        const std::string name = "level" + std::to_string(iCase++) + ".wav";
+        synth(name, c.vowel, 11025, c.hold, c.speaker, c.snr, 40 + iCase, c.lead);
+        const std::vector<float> x = readWav(folder + name);
+        const int T = int(x.size() / 16);
+        ASSERT_GT(T, 1000);
+        ps->bNoiseEstimateCapped = c.bCapped;
+        ASSERT_EQ(ps->pfReset(ps), 0);
+        std::vector<float> level(size_t(T) * 4);
+        std::string voiced(size_t(T), '\0');
+        for (int k = 0; k < T; k++)
+        {
+            std::memcpy(ps->pfBeamFormedInput, x.data() + k * 16, 16 * sizeof(float));
+            TovixAlgCoreLogoParkSpeechtherapyNpuzzleProcess(ps, nullptr);
+            const tVowrec* psVr = ps->psVowelRecognition;
+            voiced[size_t(k)] = char(ps->bVoiced);
+            level[size_t(k) * 4] = ps->fSignalLevelInDb;
+            level[size_t(k) * 4 + 1] = ps->fNoiseLevelInDb;
+            level[size_t(k) * 4 + 2] = psVr->fSignalLevelThresholdInDb;
+            level[size_t(k) * 4 + 3] = psVr->bVowelValid;
+        }
+        write("voiced.u8", voiced);
+        python("npuzzle_ref.py", "levels " + folder + name + " " + folder + "voiced.u8 " + folder + "levels.f32 " +
+                                     std::to_string(c.bCapped));
+        const std::vector<float> model = readRawValues<float>(folder + "levels.f32");
+        ASSERT_EQ(model.size(), level.size());
+        double worst[3] = {};
+        int off[3] = {};
+        int agree = 0, valid = 0;
+        for (int k = 0; k < T; k++)
+        {
+            for (int j = 0; j < 3; j++)
+            {
+                const double d = std::fabs(double(level[size_t(k) * 4 + j]) - model[size_t(k) * 4 + j]);
+                worst[j] = std::max(worst[j], d);
+                off[j] += d > kFeatureTolDb;
+            }
+            agree += level[size_t(k) * 4 + 3] == model[size_t(k) * 4 + 3];
+            valid += level[size_t(k) * 4 + 3] != 0.0f;
+        }
+        std::printf("%c %s dB capped %d: largest difference signal %.3g dB, noise %.3g dB, threshold %.3g dB; "
+                    "noise off by more than 1e-3 dB on %d of %d frames; validity agrees on %d, valid %d\n",
+                    c.vowel, c.snr, c.bCapped, worst[0], worst[1], worst[2], off[1], T, agree, valid);
+        EXPECT_EQ(off[0], 0);
+        EXPECT_LE(off[1], T / 1000);
+        EXPECT_LE(off[2], T / 1000);
+        EXPECT_GE(agree, T - T / 1000);
+    }
+}
+
+// Held vowels through the converter at 44.1 kHz, as the program runs, each
+// after a second of its own room noise: capped, they stay valid on at least
+// 95 % of their voiced frames from 0.1 s after the onset (smoother and pitch
+// history filled), for holds of 2 s and 10 s; white noise at speech level
+// and silence give no valid frame.  Not capped (the estimate as the basic
+// scheme leaves it: 0.5 at reset, falling by 10 dB/s), the estimate stands
+// above a held vowel less the relative threshold and almost no frame of it
+// is valid.
+TEST_F(Npuzzle, HeldVowelsAreValidWhileNoiseAndSilenceAreNot)
+{
+    struct Case
+    {
+        char vowel;  // 'n' white noise, 's' silence
+        int speaker;
+        const char* snr;
+        double hold;
+        T_BOOL bCapped;
+    } cases[] = {
+        {'A', 1, "30", 2.0, 1}, {'I', 3, "30", 10.0, 1}, {'O', 5, "20", 2.0, 1}, {'U', 2, "20", 10.0, 1},
+        {'n', 0, "", 10.0, 1},  {'s', 0, "", 10.0, 1},   {'A', 1, "30", 2.0, 0}, {'U', 2, "20", 10.0, 0},
+    };
+    ASSERT_NE(init(), nullptr);
+    const double lead = 1.0;
+    int iCase = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(1, c.vowel) + " " + c.snr + " dB, " + std::to_string(c.hold) + " s, capped " +
+                     std::to_string(c.bCapped));
+        std::vector<float> x;
+        const bool bVowel = c.vowel != 'n' && c.vowel != 's';
+        if (bVowel)
+        {
+            const std::string name = "held" + std::to_string(iCase) + ".wav";
+            synth(name, c.vowel, 44100, c.hold, c.speaker, c.snr, 60 + iCase, lead);
+            x = readWav(folder + name);
+        }
+        else
+        {
+            x.assign(size_t(44100 * c.hold), 0.0f);
+            unsigned seed = 99u;
+            if (c.vowel == 'n')
+                for (float& v : x)
+                {
+                    seed = seed * 1664525u + 1013904223u;
+                    // Uniform with sigma 0.05: a voice's level here.
+                    v = (float(seed >> 8) / float(1u << 24) - 0.5f) * 0.1732f;
+                }
+        }
+        iCase++;
+        ASSERT_GT(x.size(), size_t(44100));
+        ps->bNoiseEstimateCapped = c.bCapped;
+        ASSERT_EQ(ps->pfReset(ps), 0);
+        const tVowrec* psVr = ps->psVowelRecognition;
+        const size_t onset = bVowel ? size_t((lead + 0.1) * 44100) : 0;
+        float* rows[1] = {nullptr};
+        long frames = 0, voiced = 0, valid = 0, noiseAbove = 0;
+        double signal = 0.0, noise = 0.0;
+        for (size_t k = 0; k + 64 <= x.size(); k += 64)
+        {
+            rows[0] = x.data() + k;
+            TovixAlgCoreLogoParkSpeechtherapyNpuzzleProcess(ps, rows);
+            if (k < onset)
+                continue;
+            frames++;
+            voiced += ps->bVoiced;
+            valid += psVr->bVowelValid;
+            noiseAbove += psVr->fSignalLevelThresholdInDb > psVr->fSignalLevelInDb;
+            signal += psVr->fSignalLevelInDb;
+            noise += psVr->fNoiseLevelInDb;
+        }
+        std::printf("%c %s dB %.0f s capped %d: %ld frames, %ld voiced, %ld valid; mean signal %.1f dB, noise "
+                    "%.1f dB; threshold above the signal on %ld\n",
+                    c.vowel, c.snr, c.hold, c.bCapped, frames, voiced, valid, signal / double(frames),
+                    noise / double(frames), noiseAbove);
+        if (!bVowel)
+            EXPECT_EQ(valid, 0);
+        else if (c.bCapped)
+        {
+            EXPECT_GE(voiced, frames * 9 / 10);
+            EXPECT_GE(valid, voiced * 95 / 100);
+        }
+        else
+        {
+            EXPECT_LE(valid, voiced * 5 / 100);
+            EXPECT_GE(noiseAbove, frames * 9 / 10);
+        }
     }
 }
 
