@@ -88,25 +88,21 @@ void BM_NpuzzleTickEveryTick(benchmark::State& state) { runNpuzzleTicks(state, f
 BENCHMARK(BM_NpuzzleTickCoalesced)->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NpuzzleTickEveryTick)->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 
-// Voice-move reliability: the real n-puzzle module (64 samples at 44.1 kHz,
-// codebook trained from speaker 0's references) fed held synthetic vowels of
-// 1.5 s (speakers 1 to 6, 30 and 20 dB SNR), each after 1 s of quiet room
-// noise (without it the noise estimation settles on the held vowel itself
-// and the level threshold stays above it), and, as distractors, 20 s of
-// white noise at speech level and 20 s of silence, frame by frame; the
-// controller ticked once per frame with every direction open.  Printed:
-// per SNR the vowels whose first move went the right way, the wrong way or
-// never came, the time to the first right move (mean, minimum, maximum
-// against the design's 1 s), and the moves per minute on noise and on
-// silence.  The synthesis script is the ground truth (no peer).
+// Voice-move reliability (exo/medical/npuzzle_voice_probe.h): held
+// synthetic vowels of 1.5 s (speakers 1 to 6, 30 and 20 dB SNR), each after
+// 1 s of its own room noise, and, as distractors, 20 s of white noise at
+// speech level and 20 s of silence, frame by frame through the real module
+// and the real controller.  Printed: per SNR the vowels whose first move
+// went the right way, the wrong way or never came, the time to the first
+// right move (mean, minimum, maximum against the design's 1 s), the first
+// moves per held vowel, and the moves per minute on noise and on silence;
+// the held vowels also with the noise estimate not capped (npuzzle.h).
 #include "core/runtime/memman.h"
-#include "core/runtime/wavfile.h"
+#include "exo/medical/npuzzle_voice_probe.h"
 #include "scoped_globals.h"
-#include "wav_samples.h"
 
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -122,63 +118,6 @@ bool npuzzleSynth(const std::string& args)
     return std::system(command.c_str()) == 0;
 }
 
-// Moves of one probe: the directions sent (vowel index) and the frame of
-// the first.
-struct ProbeMoves
-{
-    std::vector<int> moves;
-    int iFirstFrame = -1;
-    long iFrames = 0;
-    long iValid = 0;       // frames with a valid vowel
-    long iValidRight = 0;  // valid frames taken for the probe's vowel
-    double dLevelSum = 0.0;
-    long iVoiced = 0;
-    long iAbove = 0;    // above the level threshold
-    double dThresholdSum = 0.0;
-};
-
-ProbeMoves runProbe(tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* ps, const std::vector<float>& x, int iVowel = -1)
-{
-    int iFrame = 0;
-    TovixExoNpuzzleBoardcontrol control(nullptr, ps->psVowelRecognition, [&iFrame] { return iFrame; });
-    control.timer.stop();
-    control.setTileMovableToTheLeft(1);
-    control.setTileMovableToTheRight(1);
-    control.setTileMovableDownwards(1);
-    control.setTileMovableUpwards(1);
-    ProbeMoves result;
-    auto record = [&result, &iFrame](int iVowel)
-    {
-        if (result.moves.empty())
-            result.iFirstFrame = iFrame;
-        result.moves.push_back(iVowel);
-    };
-    QObject::connect(&control, &TovixExoNpuzzleBoardcontrol::moveTileToTheLeft, [&] { record(0); });
-    QObject::connect(&control, &TovixExoNpuzzleBoardcontrol::moveTileToTheRight, [&] { record(1); });
-    QObject::connect(&control, &TovixExoNpuzzleBoardcontrol::moveTileDownwards, [&] { record(2); });
-    QObject::connect(&control, &TovixExoNpuzzleBoardcontrol::moveTileUpwards, [&] { record(3); });
-    ps->pfReset(ps);
-    float* rows[1] = {nullptr};
-    for (size_t k = 0; k + 64 <= x.size(); k += 64)
-    {
-        rows[0] = const_cast<float*>(x.data() + k);
-        ps->pfProcess(ps, rows);
-        ++iFrame;
-        control.processVowelRecognitionData();
-        ++result.iFrames;
-        result.dLevelSum += ps->psVowelRecognition->fSignalLevelInDb;
-        result.iVoiced += ps->psVowelRecognition->bVoiced;
-        result.iAbove += ps->psVowelRecognition->bAboveThreshold;
-        result.dThresholdSum += ps->psVowelRecognition->fSignalLevelThresholdInDb;
-        if (ps->psVowelRecognition->bVowelValid)
-        {
-            ++result.iValid;
-            result.iValidRight += ps->psVowelRecognition->iRecognizedVowel == iVowel;
-        }
-    }
-    return result;
-}
-
 void BM_NpuzzleMoveQuality(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -187,7 +126,13 @@ void BM_NpuzzleMoveQuality(benchmark::State& state)
     tTovixAlgCoreMemManagement* root = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
     tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* ps = TovixAlgCoreLogoParkSpeechtherapyNpuzzleInit(
         root, nullptr, "NPuzzle", "N-puzzle", "ParksigproParkSpeechThera", 64, 44100.0f, 1);
-    if (ps == nullptr || !npuzzleSynth("refs " + folder + " 44100"))
+    const double dLeadS = 1.0;
+    const char* const snrs[2] = {"30", "20"};
+    bool bMade = ps != nullptr && npuzzleSynth("refs " + folder + " 44100");
+    for (const char* pcSnr : snrs)
+        bMade = bMade && npuzzleSynth(std::string("probes ") + folder + " 44100 1.5 " + std::to_string(dLeadS) +
+                                      " " + pcSnr + " 2000");
+    if (!bMade)
     {
         state.SkipWithError("init or synthesis failed");
         if (ps != nullptr)
@@ -199,86 +144,40 @@ void BM_NpuzzleMoveQuality(benchmark::State& state)
         std::snprintf(ps->psVowelRecognition->ppcWaveFileName[i], TOVIX_NPUZZLE_NAME_SIZE,
                       "%saudiofiles/reference_%c_44k1.wav", folder.c_str(), "aiou"[i]);
     ps->pfBuildCodebook(ps);
-    const double dFrameS = 64.0 / 44100.0;
-    const char* const snrs[2] = {"30", "20"};
     double dCorrectAt30 = 0.0;
     double dNoiseMovesPerMin = 0.0;
     for (auto _ : state)
     {
-        for (const char* pcSnr : snrs)
-        {
-            int iRight = 0, iWrong = 0, iNone = 0, iProbes = 0;
-            long iFrames = 0, iValid = 0, iValidRight = 0, iVoiced = 0, iAbove = 0;
-            double dLevelSum = 0.0, dThresholdSum = 0.0;
-            std::vector<double> times;
-            for (int speaker = 1; speaker <= 6; speaker++)
-                for (int v = 0; v < 4; v++)
+        for (T_BOOL bCapped : {T_BOOL(1), T_BOOL(0)})
+            for (const char* pcSnr : snrs)
+            {
+                ps->bNoiseEstimateCapped = bCapped;
+                NpuzzleVoiceFigures f;
+                if (!npuzzleVoiceFigures(ps, root, folder, pcSnr, dLeadS, &f))
                 {
-                    const std::string name = folder + "probe.wav";
-                    if (!npuzzleSynth(std::string("synth ") + name + " " + "AIOU"[v] + " 44100 1.5 " +
-                                      std::to_string(speaker) + " " + pcSnr + " " + std::to_string(2000 + speaker)))
-                    {
-                        state.SkipWithError("synthesis failed");
-                        break;
-                    }
-                    // One second of quiet room noise first, as before a
-                    // patient starts: the noise estimation settles on it.
-                    std::vector<float> x(size_t(44100), 0.0f);
-                    std::mt19937 quiet(static_cast<unsigned>(speaker * 4 + v));
-                    std::normal_distribution<float> room(0.0f, 0.0005f);
-                    for (float& sample : x)
-                        sample = room(quiet);
-                    const std::vector<float> vowel = tovixReadWavSamples(name, root);
-                    x.insert(x.end(), vowel.begin(), vowel.end());
-                    ProbeMoves moves = runProbe(ps, x, v);
-                    const int iLeadFrames = 44100 / 64;
-                    moves.iFirstFrame -= iLeadFrames;
-                    ++iProbes;
-                    iFrames += moves.iFrames;
-                    iValid += moves.iValid;
-                    iValidRight += moves.iValidRight;
-                    dLevelSum += moves.dLevelSum;
-                    iVoiced += moves.iVoiced;
-                    iAbove += moves.iAbove;
-                    dThresholdSum += moves.dThresholdSum;
-                    if (moves.moves.empty())
-                        ++iNone;
-                    else if (moves.moves.front() == v)
-                    {
-                        ++iRight;
-                        times.push_back(moves.iFirstFrame * dFrameS);
-                    }
-                    else
-                        ++iWrong;
+                    state.SkipWithError("a probe cannot be read");
+                    break;
                 }
-            double dMean = 0.0;
-            for (double t : times)
-                dMean += t / double(times.size());
-            std::printf("SNR %s dB: %d probes of 1.5 s: first move right %d (%.1f %%), wrong %d, none %d; "
-                        "time to move mean %.3f s, min %.3f s, max %.3f s (design 1 s)\n",
-                        pcSnr, iProbes, iRight, 100.0 * iRight / std::max(iProbes, 1), iWrong, iNone, dMean,
-                        times.empty() ? 0.0 : *std::min_element(times.begin(), times.end()),
-                        times.empty() ? 0.0 : *std::max_element(times.begin(), times.end()));
-            std::printf("  frames with a valid vowel %.1f %% (of them the probe's vowel %.1f %%), mean level "
-                        "%.1f dB\n",
-                        100.0 * double(iValid) / double(std::max(iFrames, 1L)),
-                        100.0 * double(iValidRight) / double(std::max(iValid, 1L)),
-                        dLevelSum / double(std::max(iFrames, 1L)));
-            std::printf("  voiced %.1f %%, above the level threshold %.1f %% (threshold mean %.1f dB)\n",
-                        100.0 * double(iVoiced) / double(std::max(iFrames, 1L)),
-                        100.0 * double(iAbove) / double(std::max(iFrames, 1L)),
-                        dThresholdSum / double(std::max(iFrames, 1L)));
-            if (pcSnr == snrs[0])
-                dCorrectAt30 = double(iRight) / std::max(iProbes, 1);
-        }
+                std::printf("SNR %s dB, noise estimate %s: %d probes of 1.5 s: first move right %d (%.1f %%), "
+                            "wrong %d, none %d; time to move mean %.3f s, min %.3f s, max %.3f s (design 1 s)\n",
+                            pcSnr, bCapped ? "capped" : "not capped", f.iProbes, f.iRight,
+                            100.0 * f.iRight / std::max(f.iProbes, 1), f.iWrong, f.iNone, f.meanTime(),
+                            f.minTime(), f.maxTime());
+                std::printf("  frames voiced %.1f %%, valid %.1f %%\n%s",
+                            100.0 * double(f.iVoiced) / double(std::max(f.iFrames, 1L)),
+                            100.0 * double(f.iValid) / double(std::max(f.iFrames, 1L)), f.firstMoveTable().c_str());
+                if (bCapped && pcSnr == snrs[0])
+                    dCorrectAt30 = double(f.iRight) / std::max(f.iProbes, 1);
+            }
+        ps->bNoiseEstimateCapped = 1;
         // Distractors: white noise at about speech level, and silence.
         std::mt19937 random(7);
         std::normal_distribution<float> gauss(0.0f, 0.05f);
         std::vector<float> noise(size_t(44100 * 20));
         for (float& s : noise)
             s = gauss(random);
-        const ProbeMoves onNoise = runProbe(ps, noise);
-        const ProbeMoves onSilence = runProbe(ps, std::vector<float>(size_t(44100 * 20), 0.0f));
+        const NpuzzleVoiceProbe onNoise = npuzzleVoiceProbe(ps, noise);
+        const NpuzzleVoiceProbe onSilence = npuzzleVoiceProbe(ps, std::vector<float>(size_t(44100 * 20), 0.0f));
         dNoiseMovesPerMin = onNoise.moves.size() * 3.0;
         std::printf("noise (sigma 0.05) 20 s: %zu moves (%.1f per minute); silence 20 s: %zu moves\n",
                     onNoise.moves.size(), dNoiseMovesPerMin, onSilence.moves.size());

@@ -5,14 +5,13 @@
 // FFTW transform with the 16 x 9 mel product, alternating in one run;
 // mean and maximum per frame, heap allocations per frame.
 // Quality: per-vowel accuracy on valid frames and the confusion matrix for
-// six synthetic speakers (formants scaled, f0 90 .. 250 Hz) at 30, 20, 10
-// and 5 dB SNR, the codebook trained from speaker 0's references through
-// the converter, as the program does; the regression gate: A and I kept
-// apart on at least 90 % of voiced frames at 30 dB.  The levels are on the
-// 16-bit sample scale (npuzzle.h); the level window's counts are printed,
-// the decisions are counted on voiced frames (a steady one-second vowel is
-// partly taken for noise by the noise estimation, so the window alone would
-// thin the counts out unevenly).
+// six synthetic speakers (formants scaled, f0 90 .. 250 Hz) clean and at
+// 30, 20, 10 and 5 dB SNR, each vowel held for 1 s after 1 s of its own room noise
+// (a vowel held from the first frame after a reset is taken for noise), the
+// codebook trained from speaker 0's references through the converter, as
+// the program does; the regression gate: A and I kept apart on at least
+// 90 % of valid frames at 30 dB.  The levels are on the 16-bit sample scale
+// (npuzzle.h).  The same counts on voiced frames are printed beside them.
 
 #include "core/medsigpro/logo/npuzzle.h"
 #include "core/runtime/globals.h"
@@ -149,6 +148,34 @@ void BM_NpuzzleFrame(benchmark::State& state)
 }
 BENCHMARK(BM_NpuzzleFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// A and I kept apart: the share of A and I frames not taken for the other.
+double separationAi(const long confusion[4][4])
+{
+    long rowA = 0, rowI = 0;
+    for (int r = 0; r < 4; r++)
+    {
+        rowA += confusion[0][r];
+        rowI += confusion[1][r];
+    }
+    const long apart = rowA - confusion[0][1] + rowI - confusion[1][0];
+    return rowA + rowI > 0 ? double(apart) / double(rowA + rowI) : 0.0;
+}
+
+void printConfusion(const char* pcTitle, const long confusion[4][4])
+{
+    std::printf("  %s: true\\recognised      A      I      O      U   accuracy\n", pcTitle);
+    for (int v = 0; v < 4; v++)
+    {
+        long row = 0;
+        for (int r = 0; r < 4; r++)
+            row += confusion[v][r];
+        std::printf("  %c               %6ld %6ld %6ld %6ld   %5.1f %%\n", "AIOU"[v], confusion[v][0],
+                    confusion[v][1], confusion[v][2], confusion[v][3],
+                    100.0 * double(confusion[v][v]) / double(std::max(row, 1L)));
+    }
+    std::printf("  A and I frames not taken for the other: %.1f %% (gate >= 90 %%)\n", 100.0 * separationAi(confusion));
+}
+
 void BM_NpuzzleQuality(benchmark::State& state)
 {
     Rig rig;
@@ -167,69 +194,56 @@ void BM_NpuzzleQuality(benchmark::State& state)
         state.SkipWithError("training failed");
         return;
     }
-    const char* const snrs[4] = {"30", "20", "10", "5"};
-    const char* const vowels = "AIOU";
+    const char* const snrs[5] = {"inf", "30", "20", "10", "5"};
+    const int iGateSnr = 1;
+    const double dLeadS = 1.0;
+    const size_t onset = size_t(dLeadS * 44100.0) + kSettle;
     double separationAt30 = 0.0;
     for (auto _ : state)
     {
-        for (int s = 0; s < 4; s++)
+        for (int s = 0; s < 5; s++)
         {
-            long confusion[4][4] = {};
+            if (!python(std::string("probes ") + rig.folder + " 44100 1.0 " + std::to_string(dLeadS) + " " +
+                        snrs[s] + " 1000"))
+            {
+                state.SkipWithError("synthesis failed");
+                return;
+            }
+            long onValid[4][4] = {}, onVoiced[4][4] = {};
             long frames = 0, valid = 0, voiced = 0, inWindow = 0;
             for (int speaker = 1; speaker <= 6; speaker++)
                 for (int v = 0; v < 4; v++)
                 {
-                    const std::string name = rig.folder + "probe.wav";
-                    if (!python(std::string("synth ") + name + " " + vowels[v] + " 44100 1.0 " +
-                                std::to_string(speaker) + " " + snrs[s] + " " + std::to_string(1000 + speaker)))
-                    {
-                        state.SkipWithError("synthesis failed");
-                        return;
-                    }
-                    const std::vector<float> x = tovixReadWavSamples(name, rig.root);
+                    const std::vector<float> x =
+                        tovixReadWavSamples(rig.folder + "probe_" + snrs[s] + "_" + std::to_string(speaker) + "_" +
+                                                "AIOU"[v] + ".wav",
+                                            rig.root);
                     ps->pfReset(ps);
                     float* rows[1] = {nullptr};
                     for (size_t k = 0; k + 64 <= x.size(); k += 64)
                     {
                         rows[0] = const_cast<float*>(x.data() + k);
                         ps->pfProcess(ps, rows);
+                        if (k < onset)
+                            continue;
+                        const tTovixAlgCoreLogoParkNpuzzleVowelrecognition* psVr = ps->psVowelRecognition;
                         frames++;
                         voiced += ps->bVoiced;
-                        inWindow += ps->psVowelRecognition->bLevelInRange;
-                        valid += ps->psVowelRecognition->bVowelValid;
-                        // The decision on voiced frames (see the head).
-                        if (ps->bVoiced && k >= kSettle)
-                            confusion[v][ps->psVowelRecognition->iRecognizedVowel]++;
+                        inWindow += psVr->bLevelInRange;
+                        valid += psVr->bVowelValid;
+                        if (psVr->bVowelValid)
+                            onValid[v][psVr->iRecognizedVowel]++;
+                        if (ps->bVoiced)
+                            onVoiced[v][psVr->iRecognizedVowel]++;
                     }
                 }
-            std::printf("SNR %s dB: %ld of %ld frames valid (%.1f %%), %ld voiced, %ld in the level window; "
-                        "last frame: signal %.1f dB, noise %.1f dB, pitch %.1f Hz\n",
-                        snrs[s], valid, frames, 100.0 * double(valid) / double(std::max(frames, 1L)), voiced,
-                        inWindow, ps->fSignalLevelInDb, ps->fNoiseLevelInDb, ps->fPitch);
-            std::printf("  true\\recognised      A      I      O      U   accuracy\n");
-            for (int v = 0; v < 4; v++)
-            {
-                long row = 0;
-                for (int r = 0; r < 4; r++)
-                    row += confusion[v][r];
-                std::printf("  %c               %6ld %6ld %6ld %6ld   %5.1f %%\n", vowels[v], confusion[v][0],
-                            confusion[v][1], confusion[v][2], confusion[v][3],
-                            100.0 * double(confusion[v][v]) / double(std::max(row, 1L)));
-            }
-            if (s == 0)
-            {
-                long rowA = 0, rowI = 0;
-                for (int r = 0; r < 4; r++)
-                {
-                    rowA += confusion[0][r];
-                    rowI += confusion[1][r];
-                }
-                const long apart = rowA - confusion[0][1] + rowI - confusion[1][0];
-                separationAt30 = rowA + rowI > 0 ? double(apart) / double(rowA + rowI) : 0.0;
-                std::printf("  voiced A frames not taken for I and I frames not taken for A: %.1f %% "
-                            "(gate >= 90 %%)\n",
-                            100.0 * separationAt30);
-            }
+            std::printf("SNR %s dB: of %ld vowel frames %ld valid (%.1f %%), %ld voiced, %ld in the level window\n",
+                        snrs[s], frames, valid, 100.0 * double(valid) / double(std::max(frames, 1L)), voiced,
+                        inWindow);
+            printConfusion("valid frames", onValid);
+            printConfusion("voiced frames", onVoiced);
+            if (s == iGateSnr)
+                separationAt30 = separationAi(onValid);
         }
     }
     state.counters["ai_separation_30dB"] = separationAt30;
