@@ -105,7 +105,6 @@ BENCHMARK(BM_NpuzzleTickEveryTick)->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <vector>
 
 namespace
@@ -170,17 +169,10 @@ void BM_NpuzzleMoveQuality(benchmark::State& state)
                     dCorrectAt30 = double(f.iRight) / std::max(f.iProbes, 1);
             }
         ps->bNoiseEstimateCapped = 1;
-        // Distractors: white noise at about speech level, and silence.
-        std::mt19937 random(7);
-        std::normal_distribution<float> gauss(0.0f, 0.05f);
-        std::vector<float> noise(size_t(44100 * 20));
-        for (float& s : noise)
-            s = gauss(random);
-        const NpuzzleVoiceProbe onNoise = npuzzleVoiceProbe(ps, noise);
-        const NpuzzleVoiceProbe onSilence = npuzzleVoiceProbe(ps, std::vector<float>(size_t(44100 * 20), 0.0f));
-        dNoiseMovesPerMin = onNoise.moves.size() * 3.0;
+        const NpuzzleVoiceDistractors d = npuzzleVoiceDistractors(ps);
+        dNoiseMovesPerMin = d.noiseMovesPerMinute();
         std::printf("noise (sigma 0.05) 20 s: %zu moves (%.1f per minute); silence 20 s: %zu moves\n",
-                    onNoise.moves.size(), dNoiseMovesPerMin, onSilence.moves.size());
+                    d.onNoise.moves.size(), dNoiseMovesPerMin, d.onSilence.moves.size());
     }
     state.counters["right_first_moves_30dB"] = dCorrectAt30;
     state.counters["noise_moves_per_min"] = dNoiseMovesPerMin;

@@ -8,30 +8,19 @@
 // vowels at 30 dB do move pieces the right way.
 #include "exo/medical/npuzzle_voice_probe.h"
 
-#include "core/runtime/memman.h"
-#include "scoped_globals.h"
-#include "test_support.h"
-
-#include <gtest/gtest.h>
-
-#include <QTemporaryDir>
+#include "core/medsigpro/logo/parkchain_fixture.h"
 
 #include <cstdio>
-#include <memory>
-#include <random>
 
 namespace exo_medical_npuzzle_voice_test
 {
-class NpuzzleVoice : public ::testing::Test
+class NpuzzleVoice : public ParkChainFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        folder = dir.path().toStdString() + "/";
-        globals.reset(new ScopedGlobals(folder));
-        root = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
-        ps = TovixAlgCoreLogoParkSpeechtherapyNpuzzleInit(root, nullptr, "NPuzzle", "N-puzzle",
+        ParkChainFixture::SetUp();
+        ps = TovixAlgCoreLogoParkSpeechtherapyNpuzzleInit(root, profiler, "NPuzzle", "N-puzzle",
                                                           "ParksigproParkSpeechThera", 64, 44100.0f, 1);
         ASSERT_NE(ps, nullptr);
     }
@@ -41,26 +30,23 @@ protected:
         {
             EXPECT_EQ(ps->pfFree(ps), 0);
         }
-        TovixAlgCoreMemmanDeinit(root);
-        globals.reset();
+        ps = nullptr;
+        ParkChainFixture::TearDown();
     }
-    void python(const std::string& args)
+    // The synthesiser lives with the module's tests.
+    void synth(const std::string& args)
     {
         const std::string script = readFileBytes(TOVIX_SOURCE_DIR "/tests/core/medsigpro/logo/npuzzle_ref.py");
         ASSERT_FALSE(script.empty());
         runPythonScript(script, folder + "npuzzle_ref.py", args);
     }
-    QTemporaryDir dir;
-    std::string folder;
-    std::unique_ptr<ScopedGlobals> globals;
-    tTovixAlgCoreMemManagement* root = nullptr;
     tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* ps = nullptr;
 };
 
 TEST_F(NpuzzleVoice, HeldVowelsMovePiecesAndNoiseOrSilenceDoNot)
 {
     const double dLeadS = 1.0;
-    python("refs " + folder + " 44100");
+    synth("refs " + folder + " 44100");
     for (int i = 0; i < 4; i++)
         std::snprintf(ps->psVowelRecognition->ppcWaveFileName[i], TOVIX_NPUZZLE_NAME_SIZE,
                       "%saudiofiles/reference_%c_44k1.wav", folder.c_str(), "aiou"[i]);
@@ -70,7 +56,7 @@ TEST_F(NpuzzleVoice, HeldVowelsMovePiecesAndNoiseOrSilenceDoNot)
     int iRightAt30 = 0;
     for (const char* pcSnr : {"30", "20"})
     {
-        python(std::string("probes ") + folder + " 44100 1.5 " + std::to_string(dLeadS) + " " + pcSnr + " 2000");
+        synth(std::string("probes ") + folder + " 44100 1.5 " + std::to_string(dLeadS) + " " + pcSnr + " 2000");
         NpuzzleVoiceFigures f;
         ASSERT_TRUE(npuzzleVoiceFigures(ps, root, folder, pcSnr, dLeadS, &f)) << pcSnr;
         std::printf("SNR %s dB: %d held vowels of 1.5 s: first move right %d, wrong %d, none %d (%d moves in all); "
@@ -85,19 +71,13 @@ TEST_F(NpuzzleVoice, HeldVowelsMovePiecesAndNoiseOrSilenceDoNot)
     }
     EXPECT_GT(iRightAt30, 0);
 
-    std::mt19937 random(7);
-    std::normal_distribution<float> gauss(0.0f, 0.05f);
-    std::vector<float> noise(size_t(44100 * 20));
-    for (float& s : noise)
-        s = gauss(random);
-    const NpuzzleVoiceProbe onNoise = npuzzleVoiceProbe(ps, noise);
-    const NpuzzleVoiceProbe onSilence = npuzzleVoiceProbe(ps, std::vector<float>(size_t(44100 * 20), 0.0f));
+    const NpuzzleVoiceDistractors d = npuzzleVoiceDistractors(ps);
     std::printf("white noise (sigma 0.05) 20 s: %zu moves (%.1f per minute), %ld valid frames; silence 20 s: %zu "
                 "moves, %ld valid frames\n",
-                onNoise.moves.size(), 3.0 * double(onNoise.moves.size()), onNoise.iValid, onSilence.moves.size(),
-                onSilence.iValid);
-    EXPECT_TRUE(onNoise.moves.empty());
-    EXPECT_TRUE(onSilence.moves.empty());
+                d.onNoise.moves.size(), d.noiseMovesPerMinute(), d.onNoise.iValid, d.onSilence.moves.size(),
+                d.onSilence.iValid);
+    EXPECT_TRUE(d.onNoise.moves.empty());
+    EXPECT_TRUE(d.onSilence.moves.empty());
 }
 
 }  // namespace exo_medical_npuzzle_voice_test

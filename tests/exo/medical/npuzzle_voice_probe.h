@@ -18,6 +18,7 @@
 #include <QObject>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,28 @@ inline NpuzzleVoiceProbe npuzzleVoiceProbe(tTovixAlgCoreLogoParkSpeechtherapyNpu
         result.iValid += psVr->bVowelValid;
     }
     return result;
+}
+
+// The distractors: 20 s of white noise at about a voice's level (sigma
+// 0.05), and 20 s of silence.
+struct NpuzzleVoiceDistractors
+{
+    NpuzzleVoiceProbe onNoise;
+    NpuzzleVoiceProbe onSilence;
+    double noiseMovesPerMinute() const { return 3.0 * static_cast<double>(onNoise.moves.size()); }
+};
+
+inline NpuzzleVoiceDistractors npuzzleVoiceDistractors(tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* ps)
+{
+    std::mt19937 random(7);
+    std::normal_distribution<float> gauss(0.0f, 0.05f);
+    std::vector<float> noise(size_t(44100 * 20));
+    for (float& s : noise)
+        s = gauss(random);
+    NpuzzleVoiceDistractors d;
+    d.onNoise = npuzzleVoiceProbe(ps, noise);
+    d.onSilence = npuzzleVoiceProbe(ps, std::vector<float>(size_t(44100 * 20), 0.0f));
+    return d;
 }
 
 // The first moves of the 24 probes of one SNR.
