@@ -11,7 +11,8 @@
 // codebook trained from speaker 0's references through the converter, as
 // the program does; the regression gate: A and I kept apart on at least
 // 90 % of valid frames at 30 dB.  The levels are on the 16-bit sample scale
-// (npuzzle.h).  The same counts on voiced frames are printed beside them.
+// (npuzzle.h).  The same counts on voiced frames are printed beside them,
+// and the numpy model's figures for the rule and two variants after them.
 
 #include "core/medsigpro/logo/npuzzle.h"
 #include "core/runtime/globals.h"
@@ -247,6 +248,10 @@ void BM_NpuzzleQuality(benchmark::State& state)
         }
     }
     state.counters["ai_separation_30dB"] = separationAt30;
+    // The model's figures for the same speakers: the rule as built and two
+    // variants (npuzzle_ref.py, "quality").
+    std::fflush(stdout);
+    python("quality 44100 inf,30,20,10,5");
 }
 BENCHMARK(BM_NpuzzleQuality)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -24,6 +24,19 @@
 #   train <in.wav> <out.f32> <bands>
 #     The training rule: smoothing 0.9, the smoother set to the first
 #     frame, frames while start < frames - N; writes the last smoothed bands.
+#   quality <fs> <snr>[,<snr>...]
+#     Recognition figures of the model, without the level window (every
+#     frame of a vowel from the 21st on): codebook from speaker 0's 2 s
+#     references, speakers 1 to 6 holding each vowel for 1 s (seeds as the
+#     quality benchmark's probes); files at 44100 Hz are brought to
+#     11025 Hz by scipy's polyphase decimator, a stand-in for the
+#     converter.  Prints per SNR and variant the per-vowel accuracy and the
+#     share of A and I frames not taken for the other.  Variants: "rule"
+#     as built; "bands with a bin": bands that receive no bin left out of
+#     the mean and the distance; "mean entry": each entry the mean of the
+#     reference's level-normalised frames instead of the smoother's state
+#     after the last frame (with a weight of 0.9 that state is the last
+#     one or two frames, 1.5 to 3 ms of the recording).
 #   levels <in.wav> <voiced.u8> <out.f32> <capped 0 or 1>
 #     The level window per frame of N samples at the analysis rate: the
 #     magnitude |re| + |im| of each of the K bins (same window and
@@ -147,14 +160,15 @@ def spectra(x):
     return np.fft.rfft(frames * w, axis=1)
 
 
-def log_mel(x, fs, B):
+def log_mel(x, fs, B, keep=None):
     X = spectra(x)
     K = X.shape[1]
     c = a_curve(np.arange(K) * fs / N)
     c[0] = 1e-15
     P = (np.abs(X) ** 2) * c
     M = P @ mel_weights(K, B, fs).T + 1e-15
-    return 10 * np.log10(M) - 10 * np.log10(np.mean(M, axis=1, keepdims=True))
+    keep = np.ones(B, bool) if keep is None else keep
+    return 10 * np.log10(M) - 10 * np.log10(np.mean(M[:, keep], axis=1, keepdims=True))
 
 
 def levels(x, fs, voiced, capped):
@@ -176,6 +190,48 @@ def levels(x, fs, voiced, capped):
         threshold = min(max(noise + 10.0, 50.0), 120.0)
         out[k] = signal, noise, threshold, float(voiced[k] != 0 and threshold <= signal <= 120.0)
     return out
+
+
+def quality(fs, snrs):
+    from scipy.signal import resample_poly
+    B, fa = 16, 11025.0
+
+    def at_analysis_rate(x):
+        x = np.clip(np.round(x * 32767.0), -32768, 32767) / 32768.0
+        return resample_poly(x, 1, int(round(fs / fa))) if fs != fa else x
+
+    def train_entry(x, keep, mean):
+        count = 0
+        while count * N < len(x) - N:
+            count += 1
+        L = log_mel(x[: count * N], fa, B, keep)
+        return L.mean(axis=0) if mean else smooth(L, 0.9, first=L[0])[-1]
+
+    with_bin = mel_weights(N // 2 + 1, B, fa).sum(axis=1) > 0
+    refs = [at_analysis_rate(synth(v, fs, 2.0, 0, np.inf, 100 + k)) for k, v in enumerate('AIOU')]
+    # How much an entry depends on where its recording ends: the file cut
+    # 0 to 19 frames short.
+    for k, v in enumerate('AIOU'):
+        E = np.array([train_entry(refs[k][: len(refs[k]) - N * c], np.ones(B, bool), False) for c in range(20)])
+        print('model entry %s over 20 end points: bands with a bin spread %.1f dB (max - min, mean over bands), '
+              'the other bands %.1f dB' % (v, np.mean(np.ptp(E[:, with_bin], axis=0)),
+                                            np.mean(np.ptp(E[:, ~with_bin], axis=0))))
+    variants = [('rule', np.ones(B, bool), False), ('bands with a bin', with_bin, False),
+                ('mean entry', np.ones(B, bool), True)]
+    for snr in snrs:
+        for name, keep, mean in variants:
+            C = np.array([train_entry(r, keep, mean) for r in refs])
+            conf = np.zeros((4, 4), int)
+            for spk in range(1, 7):
+                for v in range(4):
+                    S = smooth(log_mel(at_analysis_rate(synth('AIOU'[v], fs, 1.0, spk, snr, 1000 + spk)), fa, B,
+                                       keep), 0.5)[20:]
+                    d = np.argmin(((S[:, None, keep] - C[None, :, keep]) ** 2).sum(axis=2), axis=1)
+                    conf[v] += np.bincount(d, minlength=4)
+            acc = 100.0 * np.diag(conf) / conf.sum(axis=1)
+            apart = 100.0 * (conf[0].sum() - conf[0, 1] + conf[1].sum() - conf[1, 0]) / (conf[0].sum() + conf[1].sum())
+            print('model SNR %g dB, %-16s: A %5.1f %%, I %5.1f %%, O %5.1f %%, U %5.1f %%; A and I apart %5.1f %%'
+                  % (snr, name, acc[0], acc[1], acc[2], acc[3], apart))
 
 
 def smooth(L, a, first=None):
@@ -223,6 +279,8 @@ def main():
         L = log_mel(x[: count * N], fs, B)
         S = smooth(L, 0.9, first=L[0])
         S[-1].astype(np.float32).tofile(out)
+    elif cmd == 'quality':
+        quality(float(sys.argv[2]), [float(v) for v in sys.argv[3].split(',')])
     elif cmd == 'levels':
         path, vpath, out, capped = sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5] == '1'
         x, fs = read_wav(path)
