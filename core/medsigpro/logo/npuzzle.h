@@ -36,7 +36,9 @@
 // magnitude wherever it lies above it: an estimate of the noise under a
 // signal is never louder than that signal.  Rising stays as slow as before
 // (1 dB/s), so a held vowel keeps clear of the estimate of the room before
-// it.  Off, the estimate runs unchanged.
+// it (a vowel present from the first frame after a reset, with no room
+// before it, is still taken for noise).  Off, the estimate runs unchanged
+// and a vowel needs about 3 s of room before it.
 //
 // Configuration "npuzzle.ini", keys without prefix: the eight switches,
 // iNumberOfMelBands, fLevelOffsetInDb and the vowel recognition's keys.
