@@ -25,6 +25,9 @@ PACKAGES=(
   espeak-ng
   # The DTMF decoder the detector is compared with (bench/core/syseval/dtmf_compare.py).
   multimon-ng
+  # A software BFSK modem on WAV files: the data modem's whole loop is compared
+  # with it in a unit test as well as in the benchmark.
+  minimodem
   # A packaged frequency shifter and the host that runs it on a WAV file: the
   # peer of the loudspeaker decorrelation's frequency shift.
   swh-plugins ladspa-sdk
@@ -55,9 +58,10 @@ case "${TOVIX_CMAKE_ARGS:-}" in
 esac
 # Builds with the benchmarks compare the localisation's estimators with
 # OpenBLAS and LAPACK (linked into that benchmark only), and the data modem's
-# bit error rate with a software BFSK modem run on WAV files (minimodem).
+# bit error rate with a software BFSK modem run on WAV files (minimodem, in the
+# list above: a unit test runs it too).
 case "${TOVIX_CMAKE_ARGS:-}" in
-  *TOVIX_BUILD_BENCH=ON*) PACKAGES+=(libopenblas-dev liblapack-dev minimodem) ;;
+  *TOVIX_BUILD_BENCH=ON*) PACKAGES+=(libopenblas-dev liblapack-dev) ;;
 esac
 
 # One query for all packages: a package that is not installed (or unknown to
