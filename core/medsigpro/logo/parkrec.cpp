@@ -136,6 +136,19 @@ void startWavRecording(tRec* ps, const tTovixAlgCoreLogoParkMan* psMan)
     ps->bWavRecording = 1;
 }
 
+// The program's own recordings path again.
+void restoreRecordingsPath(tRec* ps)
+{
+    TovixAlgCoreMeasrecSetRecordingsPath(ps->pcSavedRecordingsPath, TOVIX_TEXT_SIZE);
+    ps->bPathRedirected = 0;
+}
+
+// The path and folder handed to the start stay until its job has read them.
+bool startHasReadTheFolder()
+{
+    return !TovixAlgCoreMeasrecRecStartPending(TovixAlgCoreMeasrecRecGetCurrent());
+}
+
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreLogoParkRecGetType()
@@ -239,12 +252,20 @@ void TovixAlgCoreLogoParkRecEndTask(tTovixAlgCoreLogoParkRec* ps)
         if (TovixAlgCoreMeasrecRecRequestStop() != 0)
             TovixAlgCoreMessagePost("Parkinson Recording: the end of the task's WAV recording was refused.",
                                     TOVIX_MESSAGE_WARNING);
+        else
+            ps->bWavStopping = 1;
     }
-    if (ps->bPathRedirected)
-    {
-        TovixAlgCoreMeasrecSetRecordingsPath(ps->pcSavedRecordingsPath, TOVIX_TEXT_SIZE);
-        ps->bPathRedirected = 0;
-    }
+    if (ps->bPathRedirected && startHasReadTheFolder())
+        restoreRecordingsPath(ps);
+}
+
+bool TovixAlgCoreLogoParkRecHoldsTaskStart(tTovixAlgCoreLogoParkRec* ps)
+{
+    if (ps->bPathRedirected && !ps->bWavRecording && startHasReadTheFolder())
+        restoreRecordingsPath(ps);
+    if (ps->bWavStopping && !TovixAlgCoreMeasrecRecBusy(TovixAlgCoreMeasrecRecGetCurrent()))
+        ps->bWavStopping = 0;
+    return TovixAlgCoreLogoParkRecScanRunning(ps) || ps->bPathRedirected || ps->bWavStopping;
 }
 
 void TovixAlgCoreLogoParkRecSubmitVowelDuration(tTovixAlgCoreLogoParkRec* ps, T_FLOAT* pfResult)
@@ -310,6 +331,10 @@ int TovixAlgCoreLogoParkRecFree(tTovixAlgCoreLogoParkRec* ps)
     if (ps->bScanPending)
         TovixAlgCoreJobmanWait(ps->sScanJob);
     TovixAlgCoreLogoParkRecEndTask(ps);
+    // No frame follows to wait in; the recordings module's own free waits
+    // for a start job still to come.
+    if (ps->bPathRedirected)
+        restoreRecordingsPath(ps);
     int iResult = 0;
     for (tSrc** ppsSrc : {&ps->psSrcMic, &ps->psSrcMed, &ps->psSrcAmbsim, &ps->psSrcPreproc})
     {
