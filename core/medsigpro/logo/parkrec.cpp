@@ -105,10 +105,8 @@ void startWavRecording(tRec* ps, const tTovixAlgCoreLogoParkMan* psMan)
     TovixAlgCoreMakeFileName(psMan->pcTestName, acTest);
     TovixAlgCoreMakeFileName(psMan->pcNoiseScenarioName, acScenario);
     char acBase[TOVIX_TEXT_SIZE];
-    const char* pcSep = TovixAlgCoreStringSize(psMan->pcEvalDir) > 0 &&
-                                psMan->pcEvalDir[TovixAlgCoreStringSize(psMan->pcEvalDir) - 1] == '/'
-                            ? ""
-                            : "/";
+    const size_t iEvalLength = strnlen(psMan->pcEvalDir, sizeof(psMan->pcEvalDir));
+    const char* pcSep = iEvalLength > 0 && psMan->pcEvalDir[iEvalLength - 1] == '/' ? "" : "/";
     const int iLen = std::snprintf(acBase, sizeof(acBase), "%s%s%s/%s/", psMan->pcEvalDir, pcSep, acGroup, acTest);
     if (iLen < 0 || iLen >= int(sizeof(acBase)) || std::strlen(acScenario) >= TOVIX_TEXT_SIZE)
     {

@@ -13,6 +13,7 @@
 #include "core/runtime/sal.h"
 #include "scoped_globals.h"
 #include "test_support.h"
+#include "worker_gate.h"
 
 #include <gtest/gtest.h>
 
@@ -517,40 +518,6 @@ TEST_F(Recordings, SingleFrameRecordsExactlyOneFrame)
     EXPECT_NE(out.find("\nOK\n"), std::string::npos) << out;
 }
 
-// Holds every worker of a pool until opened (opened when it goes, so that
-// a failed test leaves no worker stuck).
-struct WorkerGate
-{
-    explicit WorkerGate(int workers)
-    {
-        for (int i = 0; i < workers; i++)
-            submitJob(hold, this, 0, false);
-        std::unique_lock<std::mutex> lock(m);
-        cv.wait(lock, [&] { return held == workers; });
-    }
-    ~WorkerGate() { open(); }
-    void open()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m);
-            opened = true;
-        }
-        cv.notify_all();
-    }
-    static void hold(void* pv, int)
-    {
-        auto* g = static_cast<WorkerGate*>(pv);
-        std::unique_lock<std::mutex> lock(g->m);
-        g->held++;
-        g->cv.notify_all();
-        g->cv.wait(lock, [g] { return g->opened; });
-    }
-    std::mutex m;
-    std::condition_variable cv;
-    int held = 0;
-    bool opened = false;
-};
-
 // A requester on another thread asks for a start and at once for a stop,
 // while every worker is held, so the stop comes before the start job ran:
 // the stop waits for the start, and one recording opens, records the frame
@@ -568,7 +535,8 @@ TEST_F(Recordings, ARequestWaitsBehindTheJobServingTheLastOne)
     MessageCapture capture;
     long k = 0;
     {
-        WorkerGate gate(2);
+        WorkerGate gate;
+        gate.hold(2);
         int started = 1, stopped = 1;
         std::thread requester([&] {
             started = TovixAlgCoreMeasrecRecRequestStart();
@@ -612,7 +580,8 @@ TEST_F(Recordings, ARequestWaitsBehindTheJobServingTheLastOne)
             pool.drain();  // as a paced device: the write jobs keep up
     }
     {
-        WorkerGate gate(2);
+        WorkerGate gate;
+        gate.hold(2);
         ASSERT_EQ(TovixAlgCoreMeasrecRecRequestStop(), 0);
         stopFrame = k;
         frame(k++);  // serves the stop: the finish waits behind the held workers

@@ -21,6 +21,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
 #include "parkchain_fixture.h"
+#include "worker_gate.h"
 
 #include <QDir>
 
@@ -513,35 +514,6 @@ TEST_F(ParkExam, ReportWritesLeaveTheFrameThreadWithAPoolAndThePageStaysTheSame)
     EXPECT_GT(pages[0].size(), 1000u);
 }
 
-// Holds every worker of a pool until opened (opened when it goes, so a
-// failed test does not leave the workers stuck).
-struct ReportWorkerGate
-{
-    ~ReportWorkerGate() { open(); }
-    void open()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m);
-            opened = true;
-        }
-        cv.notify_all();
-    }
-    void close()
-    {
-        std::lock_guard<std::mutex> lock(m);
-        opened = false;
-    }
-    static void hold(void* pvGate, int)
-    {
-        auto* g = static_cast<ReportWorkerGate*>(pvGate);
-        std::unique_lock<std::mutex> lock(g->m);
-        g->cv.wait(lock, [&] { return g->opened; });
-    }
-    std::mutex m;
-    std::condition_variable cv;
-    bool opened = false;
-};
-
 // With the workers busy the report writes wait, in page order: the task
 // after the head waits in whole frames for the head (it refills the texts a
 // section reads), the footer stays behind the last section, and the freed
@@ -550,7 +522,7 @@ TEST_F(ParkExam, ReportWritesWaitInPageOrderWhileTheWorkersAreBusy)
 {
     TovixJobPool* pool = createJobPool(2, 16);
     setTovixJobPool(pool);
-    ReportWorkerGate gate;
+    WorkerGate gate;
     const std::string eval = folder + "busy/";
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(eval)));
     tTovixAlgCoreLogoPark* park = makeLogo();
@@ -569,8 +541,7 @@ TEST_F(ParkExam, ReportWritesWaitInPageOrderWhileTheWorkersAreBusy)
         std::fclose(f);
         return readFileBytes(pageName);
     };
-    submitJob(ReportWorkerGate::hold, &gate, 0, false);
-    submitJob(ReportWorkerGate::hold, &gate, 0, false);
+    gate.hold(2);
 
     Frame mic(4), med(2), amb(2), lsp(2), medOut(2);
     auto frame = [&] {
@@ -612,9 +583,7 @@ TEST_F(ParkExam, ReportWritesWaitInPageOrderWhileTheWorkersAreBusy)
     EXPECT_NE(page().find("Held Patient"), std::string::npos);
 
     // The section and the footer behind busy workers.
-    gate.close();
-    submitJob(ReportWorkerGate::hold, &gate, 0, false);
-    submitJob(ReportWorkerGate::hold, &gate, 0, false);
+    gate.hold(2);
     TovixAlgCoreLogoParkManPost(man, PARKMAN_EVENT_START);
     ASSERT_TRUE(runUntil([&] { return state() == PARKMAN_STATE_RUNNING; }));
     for (int k = 0; k < 40; k++)
