@@ -56,6 +56,55 @@ protected:
         std::vector<float*> ptr;
     };
     static float mic(int r, long n) { return float(0.5 * std::sin(2 * kPi * 50.0 * (r + 1) * double(n) / fs)); }
+
+    // A pool published for one scope (none for 0 threads: jobs run at once).
+    struct PublishedPool
+    {
+        explicit PublishedPool(int threads) : pool(threads ? createJobPool(threads, 64) : nullptr)
+        {
+            setTovixJobPool(pool.get());
+        }
+        ~PublishedPool()
+        {
+            if (pool)
+                pool->waitUntilPendingAtMost(0);
+            setTovixJobPool(nullptr);
+        }
+        std::unique_ptr<TovixJobPool> pool;
+    };
+
+    // A recording of two microphones with the program's recordings module
+    // (no device paces the frames: the writer sets the pace) in a core
+    // context, and a manager naming the task "Analysis", "Sustained /a:/",
+    // "Silence" below the evaluation folder.  Freed before the pool goes.
+    struct WavRig
+    {
+        WavRig(ParkRec* t, int F, const std::string& evalFolder) : eval(evalFolder)
+        {
+            core = TovixAlgCoreMemmanInit(t->root, "Algcore", "Algorithmic core");
+            measrec = TovixAlgCoreMeasrecRecInit(core, t->profiler, nullptr, F, fs, core);
+            if (measrec != nullptr)
+                measrec->bWaitForWriter = 1;
+            ps = TovixAlgCoreLogoParkRecInit(core, t->profiler, F, fs, 2, 0, 0);
+            std::snprintf(man->pcEvalDir, sizeof(man->pcEvalDir), "%s", eval.c_str());
+            std::snprintf(man->pcGroupName, sizeof(man->pcGroupName), "Analysis");
+            std::snprintf(man->pcTestName, sizeof(man->pcTestName), "Sustained /a:/");
+            std::snprintf(man->pcNoiseScenarioName, sizeof(man->pcNoiseScenarioName), "Silence");
+        }
+        ~WavRig()
+        {
+            EXPECT_EQ(TovixAlgCoreLogoParkRecFree(ps), 0);
+            EXPECT_EQ(TovixAlgCoreMeasrecRecFree(measrec), 0);
+            TovixAlgCoreMemmanDeinit(core);
+        }
+        bool made() const { return measrec != nullptr && ps != nullptr; }
+
+        std::string eval;
+        tTovixAlgCoreMemManagement* core = nullptr;
+        tTovixAlgCoreMeasrecRec* measrec = nullptr;
+        tTovixAlgCoreLogoParkRec* ps = nullptr;
+        std::unique_ptr<tTovixAlgCoreLogoParkMan> man{new tTovixAlgCoreLogoParkMan()};
+    };
 };
 
 TEST_F(ParkRec, StoresEveryFrameBitExactAndDecimatesWhatTheConvertersDeliver)
@@ -213,20 +262,12 @@ TEST_F(ParkRec, TaskWavGoesIntoItsFolderThroughTheRecordingsModule)
         const int threads = c.threads;
         const int F = c.F;
         SCOPED_TRACE("threads " + std::to_string(threads) + " frame " + std::to_string(F));
-        TovixJobPool* pool = threads ? createJobPool(threads, 64) : nullptr;
-        setTovixJobPool(pool);
-        tTovixAlgCoreMemManagement* core = TovixAlgCoreMemmanInit(root, "Algcore", "Algorithmic core");
-        tTovixAlgCoreMeasrecRec* measrec = TovixAlgCoreMeasrecRecInit(core, profiler, nullptr, F, fs, core);
-        ASSERT_NE(measrec, nullptr);
-        measrec->bWaitForWriter = 1;
-        tTovixAlgCoreLogoParkRec* ps = TovixAlgCoreLogoParkRecInit(core, profiler, F, fs, 2, 0, 0);
-        ASSERT_NE(ps, nullptr);
-        std::unique_ptr<tTovixAlgCoreLogoParkMan> man(new tTovixAlgCoreLogoParkMan());
-        const std::string eval = folder + "eval" + std::to_string(threads) + "_" + std::to_string(F) + "/";
-        std::snprintf(man->pcEvalDir, sizeof(man->pcEvalDir), "%s", eval.c_str());
-        std::snprintf(man->pcGroupName, sizeof(man->pcGroupName), "Analysis");
-        std::snprintf(man->pcTestName, sizeof(man->pcTestName), "Sustained /a:/");
-        std::snprintf(man->pcNoiseScenarioName, sizeof(man->pcNoiseScenarioName), "Silence");
+        PublishedPool published(threads);
+        TovixJobPool* pool = published.pool.get();
+        WavRig rig(this, F, folder + "eval" + std::to_string(threads) + "_" + std::to_string(F) + "/");
+        ASSERT_TRUE(rig.made());
+        tTovixAlgCoreLogoParkRec* ps = rig.ps;
+        tTovixAlgCoreMeasrecRec* measrec = rig.measrec;
         const std::string before = TovixAlgCoreGetGlobals()->pcRecordingsPath;
 
         const int frames = 300;
@@ -244,7 +285,8 @@ TEST_F(ParkRec, TaskWavGoesIntoItsFolderThroughTheRecordingsModule)
         for (int k = 0; k < frames; k++)
         {
             std::memcpy(micF.data[0].data(), signal.data() + size_t(k) * F, sizeof(float) * F);
-            TovixAlgCoreLogoParkRecProcess(ps, man.get(), results, micF.ptr.data(), nullptr, pre.data(), nullptr);
+            TovixAlgCoreLogoParkRecProcess(ps, rig.man.get(), results, micF.ptr.data(), nullptr, pre.data(),
+                                           nullptr);
             TovixAlgCoreMeasrecRecProcess(measrec);
             if (k == 0 && pool)
                 pool->waitUntilPendingAtMost(0);  // the start job opens the file before the next frame
@@ -258,16 +300,11 @@ TEST_F(ParkRec, TaskWavGoesIntoItsFolderThroughTheRecordingsModule)
         EXPECT_FALSE(capture.contains("Parkinson Recording")) << capture.dump();
         // The request of the first frame is served after it: the file holds
         // frames 1 .. 299.
-        const std::string wav = eval + "analysis/sustained_a_/silence/internal_ppfAuxMicIn_0_ch_0.wav";
+        const std::string wav = rig.eval + "analysis/sustained_a_/silence/internal_ppfAuxMicIn_0_ch_0.wav";
         const std::string out = python("parkrec_wav_check.py", wav + " " + folder + "signal.f32 " +
                                                                    std::to_string(F) + " 44100");
         EXPECT_NE(out.find("frames " + std::to_string((frames - 1) * F)), std::string::npos) << out;
         EXPECT_NE(out.find("\nOK"), std::string::npos) << out;
-        EXPECT_EQ(TovixAlgCoreLogoParkRecFree(ps), 0);
-        EXPECT_EQ(TovixAlgCoreMeasrecRecFree(measrec), 0);
-        TovixAlgCoreMemmanDeinit(core);
-        setTovixJobPool(nullptr);
-        delete pool;
     }
 }
 
@@ -280,29 +317,13 @@ TEST_F(ParkRec, TaskWavGoesIntoItsFolderThroughTheRecordingsModule)
 TEST_F(ParkRec, TaskEndingBeforeItsWavStartRanStillGetsItsOwnFile)
 {
     const int F = 64;
-    struct PoolScope
-    {
-        TovixJobPool* pool = createJobPool(2, 64);
-        PoolScope() { setTovixJobPool(pool); }
-        ~PoolScope()
-        {
-            pool->waitUntilPendingAtMost(0);
-            setTovixJobPool(nullptr);
-            delete pool;
-        }
-    } scope;
-    tTovixAlgCoreMemManagement* core = TovixAlgCoreMemmanInit(root, "Algcore", "Algorithmic core");
-    tTovixAlgCoreMeasrecRec* measrec = TovixAlgCoreMeasrecRecInit(core, profiler, nullptr, F, fs, core);
-    ASSERT_NE(measrec, nullptr);
-    measrec->bWaitForWriter = 1;
-    tTovixAlgCoreLogoParkRec* ps = TovixAlgCoreLogoParkRecInit(core, profiler, F, fs, 2, 0, 0);
-    ASSERT_NE(ps, nullptr);
-    std::unique_ptr<tTovixAlgCoreLogoParkMan> man(new tTovixAlgCoreLogoParkMan());
-    const std::string eval = folder + "eval/";
-    std::snprintf(man->pcEvalDir, sizeof(man->pcEvalDir), "%s", eval.c_str());
-    std::snprintf(man->pcGroupName, sizeof(man->pcGroupName), "Analysis");
-    std::snprintf(man->pcTestName, sizeof(man->pcTestName), "Sustained /a:/");
-    std::snprintf(man->pcNoiseScenarioName, sizeof(man->pcNoiseScenarioName), "Silence");
+    PublishedPool published(2);
+    WavRig rig(this, F, folder + "eval/");
+    ASSERT_TRUE(rig.made());
+    tTovixAlgCoreLogoParkRec* ps = rig.ps;
+    tTovixAlgCoreMeasrecRec* measrec = rig.measrec;
+    const std::string eval = rig.eval;
+    tTovixAlgCoreLogoParkMan* man = rig.man.get();
     const std::string before = TovixAlgCoreGetGlobals()->pcRecordingsPath;
     auto path = [] { return std::string(TovixAlgCoreGetGlobals()->pcRecordingsPath); };
     MessageCapture capture;
@@ -315,7 +336,7 @@ TEST_F(ParkRec, TaskEndingBeforeItsWavStartRanStillGetsItsOwnFile)
             for (int i = 0; i < F; i++)
                 micF.data[size_t(r)][size_t(i)] = mic(r, n + i);
         n += F;
-        TovixAlgCoreLogoParkRecProcess(ps, man.get(), results, micF.ptr.data(), nullptr, pre.data(), nullptr);
+        TovixAlgCoreLogoParkRecProcess(ps, man, results, micF.ptr.data(), nullptr, pre.data(), nullptr);
         TovixAlgCoreMeasrecRecProcess(measrec);
     };
     // Frames between tasks, back to back, until the next task may start (a
@@ -362,9 +383,6 @@ TEST_F(ParkRec, TaskEndingBeforeItsWavStartRanStillGetsItsOwnFile)
                                             "analysis/sustained_a_/silence/internal_ppfAuxMicIn_0_ch_0.wav " + eval +
                                             "analysis/nordwind/silence/internal_ppfAuxMicIn_0_ch_0.wav");
     EXPECT_NE(out.find("\nOK"), std::string::npos) << out;
-    EXPECT_EQ(TovixAlgCoreLogoParkRecFree(ps), 0);
-    EXPECT_EQ(TovixAlgCoreMeasrecRecFree(measrec), 0);
-    TovixAlgCoreMemmanDeinit(core);
 }
 
 }  // namespace
