@@ -3,7 +3,8 @@
 // Holds workers of the published job pool, so that the jobs submitted next
 // wait behind them: hold(n) submits n jobs that wait at the gate and returns
 // once all n are waiting there; open() lets every one held so far go.  The
-// gate opens when it goes, so a failed test leaves no worker stuck.
+// gate opens when it goes, so a failed test leaves no worker stuck, and it
+// goes only once its jobs have left it.
 
 #include "core/runtime/jobs.h"
 
@@ -16,7 +17,12 @@ public:
     WorkerGate() = default;
     WorkerGate(const WorkerGate&) = delete;
     WorkerGate& operator=(const WorkerGate&) = delete;
-    ~WorkerGate() { open(); }
+    ~WorkerGate()
+    {
+        open();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_inside == 0; });
+    }
 
     void hold(int workers)
     {
@@ -25,6 +31,7 @@ public:
             std::lock_guard<std::mutex> lock(m_mutex);
             generation = ++m_closed;
             m_arrived = 0;
+            m_inside += workers;
         }
         for (int i = 0; i < workers; i++)
             submitJob(wait, this, generation, false);
@@ -50,6 +57,10 @@ private:
             g->m_arrived++;
         g->m_changed.notify_all();
         g->m_changed.wait(lock, [&] { return g->m_opened >= generation; });
+        // The last touch of the gate, under its lock: the destructor waits
+        // for it.
+        g->m_inside--;
+        g->m_changed.notify_all();
     }
 
     std::mutex m_mutex;
@@ -57,6 +68,7 @@ private:
     int m_closed = 0;   // generation of the last hold
     int m_opened = 0;   // holds up to this generation are let go
     int m_arrived = 0;  // jobs of the last hold waiting at the gate
+    int m_inside = 0;   // jobs submitted that have not left the gate yet
 };
 
 #endif
