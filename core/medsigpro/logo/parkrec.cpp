@@ -263,7 +263,10 @@ bool TovixAlgCoreLogoParkRecHoldsTaskStart(tTovixAlgCoreLogoParkRec* ps)
         restoreRecordingsPath(ps);
     if (ps->bWavStopping && !TovixAlgCoreMeasrecRecBusy(TovixAlgCoreMeasrecRecGetCurrent()))
         ps->bWavStopping = 0;
-    return TovixAlgCoreLogoParkRecScanRunning(ps) || ps->bPathRedirected || ps->bWavStopping;
+    // A recording still running (a task that ended without its end) is
+    // ended by the task start's reset.
+    return TovixAlgCoreLogoParkRecScanRunning(ps) || (ps->bPathRedirected && !ps->bWavRecording) ||
+           ps->bWavStopping;
 }
 
 void TovixAlgCoreLogoParkRecSubmitVowelDuration(tTovixAlgCoreLogoParkRec* ps, T_FLOAT* pfResult)

@@ -432,6 +432,10 @@ void parkManagerBranch(tPark* ps, tTovixAlgCoreLogoParkMan* psMan, T_FLOAT** ppf
         parkTaskEnd(ps, psMan);
     if (iState == PARKMAN_STATE_IDLE && bChanged)
     {
+        // A task stopped while it ran has had no end: its WAV recording ends
+        // here, not at the next examination's first task.
+        if (ps->psRec != nullptr)
+            TovixAlgCoreLogoParkRecEndTask(ps->psRec);
         if (TovixAlgCoreFieldLoad(&psMan->bExoConnected))
             disableUserControls(TovixAlgCoreFieldLoad(&psMan->pExoWindow));
         parkNotify(ps);
