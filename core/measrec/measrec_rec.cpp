@@ -320,6 +320,58 @@ void finishTables(tTovixAlgCoreMeasrecRec* ps)
     ps->iFailedFiles = TovixAlgCoreMeasrecRecCloseFiles(ps);
 }
 
+// Takes bRequestPending for a request of the given kind: true when this
+// call did (the caller then serves the request or releases it).
+bool claimRequest(tRec* ps, T_INT iKind)
+{
+    if (!TovixAlgCoreFlagClaim(&ps->bRequestPending, 0, 1))
+        return false;
+    TovixAlgCoreFlagStore(&ps->iRequestServed, iKind);
+    return true;
+}
+
+// The request has been served: the kind goes first, so that whoever takes
+// bRequestPending next finds no stale kind behind it.
+void releaseRequest(tRec* ps)
+{
+    TovixAlgCoreFlagStore(&ps->iRequestServed, TOVIX_MEASREC_REC_REQUEST_NONE);
+    TovixAlgCoreFlagStore(&ps->bRequestPending, 0);
+}
+
+// A request of one kind waits behind one of the other kind being served:
+// 0, or -1 when something else is served or a request already waits.
+int queueBehind(tRec* ps, T_INT iKind, T_INT iServedKind)
+{
+    if (TovixAlgCoreFlagLoad(&ps->iRequestServed) != iServedKind ||
+        !TovixAlgCoreFlagClaim(&ps->iRequestQueued, TOVIX_MEASREC_REC_REQUEST_NONE, iKind))
+        return -1;
+    return 0;
+}
+
+// The waiting request becomes the served one (processing thread, once the
+// request before it has been served).  A stop whose start failed, or a start
+// behind a stop that found nothing recording, has nothing left to do.
+void takeQueuedRequest(tRec* ps)
+{
+    if (!TovixAlgCoreFlagClaim(&ps->bRequestPending, 0, 1))
+        return;
+    const T_INT iKind = __atomic_exchange_n(&ps->iRequestQueued, T_INT(TOVIX_MEASREC_REC_REQUEST_NONE),
+                                            __ATOMIC_SEQ_CST);
+    const bool bRecording = TovixAlgCoreFlagLoad(&ps->bRecording) != 0;
+    if (iKind == TOVIX_MEASREC_REC_REQUEST_STOP && bRecording)
+    {
+        TovixAlgCoreFlagStore(&ps->iRequestServed, iKind);
+        TovixAlgCoreFlagStore(&ps->bStopRequest, 1);
+    }
+    else if (iKind == TOVIX_MEASREC_REC_REQUEST_START && !bRecording)
+    {
+        TovixAlgCoreFlagStore(&ps->iRequestServed, iKind);
+        TovixAlgCoreFlagStore(&ps->bStartRequest, 1);
+    }
+    else
+        releaseRequest(ps);
+}
+
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreMeasrecRecGetType()
@@ -427,6 +479,12 @@ void TovixAlgCoreMeasrecRecProcess(tTovixAlgCoreMeasrecRec* ps)
     if (ps == nullptr)
         return;
     tTovixAlgCoreProfilerScope sProfileCopy(ps->psProfilerCopy);
+    // A waiting request is taken up when this frame begins with the request
+    // before it served and its job done; the frame itself is handled first,
+    // as any frame on which no request is served.
+    const bool bTakeQueued = TovixAlgCoreFlagLoad(&ps->iRequestQueued) != TOVIX_MEASREC_REC_REQUEST_NONE &&
+                             !TovixAlgCoreFlagLoad(&ps->bRequestPending) &&
+                             TovixAlgCoreJobmanIsDone(ps->sServeJob);
     const T_BOOL bRecording = TovixAlgCoreFlagLoad(&ps->bRecording);
     if (bRecording && TovixAlgCoreFlagLoad(&ps->bStopRequest))
     {
@@ -467,19 +525,24 @@ void TovixAlgCoreMeasrecRecProcess(tTovixAlgCoreMeasrecRec* ps)
             TovixAlgCoreFlagStore(&ps->bSingleFrame, 0);
             // The finish that follows is served like a requested stop: no new
             // request is taken until it has ended.
+            TovixAlgCoreFlagStore(&ps->iRequestServed, TOVIX_MEASREC_REC_REQUEST_STOP);
             TovixAlgCoreFlagStore(&ps->bRequestPending, 1);
             TovixAlgCoreFlagStore(&ps->bStopRequest, 1);
         }
     }
+    if (bTakeQueued)
+        takeQueuedRequest(ps);
 }
 
 int TovixAlgCoreMeasrecRecStart(tTovixAlgCoreMeasrecRec* ps)
 {
-    if (ps == nullptr || TovixAlgCoreFlagLoad(&ps->bRecording) || !TovixAlgCoreFlagClaim(&ps->bRequestPending, 0, 1))
+    if (ps == nullptr)
         return -1;
+    if (!claimRequest(ps, TOVIX_MEASREC_REC_REQUEST_START))
+        return queueBehind(ps, TOVIX_MEASREC_REC_REQUEST_START, TOVIX_MEASREC_REC_REQUEST_STOP);
     if (TovixAlgCoreFlagLoad(&ps->bRecording))
     {
-        TovixAlgCoreFlagStore(&ps->bRequestPending, 0);
+        releaseRequest(ps);
         return -1;
     }
     TovixAlgCoreFlagStore(&ps->bStartRequest, 1);
@@ -488,11 +551,11 @@ int TovixAlgCoreMeasrecRecStart(tTovixAlgCoreMeasrecRec* ps)
 
 int TovixAlgCoreMeasrecRecStartSingleFrame(tTovixAlgCoreMeasrecRec* ps)
 {
-    if (ps == nullptr || TovixAlgCoreFlagLoad(&ps->bRecording) || !TovixAlgCoreFlagClaim(&ps->bRequestPending, 0, 1))
+    if (ps == nullptr || TovixAlgCoreFlagLoad(&ps->bRecording) || !claimRequest(ps, TOVIX_MEASREC_REC_REQUEST_START))
         return -1;
     if (TovixAlgCoreFlagLoad(&ps->bRecording))
     {
-        TovixAlgCoreFlagStore(&ps->bRequestPending, 0);
+        releaseRequest(ps);
         return -1;
     }
     TovixAlgCoreFlagStore(&ps->bSingleFrame, 1);
@@ -502,15 +565,22 @@ int TovixAlgCoreMeasrecRecStartSingleFrame(tTovixAlgCoreMeasrecRec* ps)
 
 int TovixAlgCoreMeasrecRecStop(tTovixAlgCoreMeasrecRec* ps)
 {
-    if (ps == nullptr || !TovixAlgCoreFlagLoad(&ps->bRecording) || !TovixAlgCoreFlagClaim(&ps->bRequestPending, 0, 1))
+    if (ps == nullptr)
         return -1;
+    if (!claimRequest(ps, TOVIX_MEASREC_REC_REQUEST_STOP))
+        return queueBehind(ps, TOVIX_MEASREC_REC_REQUEST_STOP, TOVIX_MEASREC_REC_REQUEST_START);
+    if (!TovixAlgCoreFlagLoad(&ps->bRecording))
+    {
+        releaseRequest(ps);
+        return -1;
+    }
     TovixAlgCoreFlagStore(&ps->bStopRequest, 1);
     return 0;
 }
 
 int TovixAlgCoreMeasrecRecStartNow(tTovixAlgCoreMeasrecRec* ps)
 {
-    if (ps == nullptr || TovixAlgCoreFlagLoad(&ps->bRecording) || !TovixAlgCoreFlagClaim(&ps->bRequestPending, 0, 1))
+    if (ps == nullptr || TovixAlgCoreFlagLoad(&ps->bRecording) || !claimRequest(ps, TOVIX_MEASREC_REC_REQUEST_START))
         return -1;
     TovixAlgCoreMeasrecRecStartJob(ps, 0);
     return TovixAlgCoreFlagLoad(&ps->bRecording) ? 0 : -1;
@@ -518,7 +588,17 @@ int TovixAlgCoreMeasrecRecStartNow(tTovixAlgCoreMeasrecRec* ps)
 
 bool TovixAlgCoreMeasrecRecBusy(const tTovixAlgCoreMeasrecRec* ps)
 {
-    return ps != nullptr && (TovixAlgCoreFlagLoad(&ps->bRequestPending) || TovixAlgCoreFlagLoad(&ps->bStartRequest) || TovixAlgCoreFlagLoad(&ps->bStopRequest));
+    return ps != nullptr &&
+           (TovixAlgCoreFlagLoad(&ps->bRequestPending) || TovixAlgCoreFlagLoad(&ps->bStartRequest) ||
+            TovixAlgCoreFlagLoad(&ps->bStopRequest) ||
+            TovixAlgCoreFlagLoad(&ps->iRequestQueued) != TOVIX_MEASREC_REC_REQUEST_NONE);
+}
+
+bool TovixAlgCoreMeasrecRecStartPending(const tTovixAlgCoreMeasrecRec* ps)
+{
+    return ps != nullptr && (TovixAlgCoreFlagLoad(&ps->bStartRequest) ||
+                             TovixAlgCoreFlagLoad(&ps->iRequestServed) == TOVIX_MEASREC_REC_REQUEST_START ||
+                             TovixAlgCoreFlagLoad(&ps->iRequestQueued) == TOVIX_MEASREC_REC_REQUEST_START);
 }
 
 // ===================================================== current-module entries
@@ -635,7 +715,7 @@ void TovixAlgCoreMeasrecRecStartJob(void* pvModule, int)
         TovixAlgCoreFlagStore(&ps->bSingleFrame, 0);
     }
     TovixAlgCoreNotifyGuiModule(ps->psMemManagement);
-    TovixAlgCoreFlagStore(&ps->bRequestPending, 0);
+    releaseRequest(ps);
 }
 
 void TovixAlgCoreMeasrecRecWriteJob(void* pvModule, int)
@@ -668,7 +748,7 @@ void TovixAlgCoreMeasrecRecFinishJob(void* pvModule, int)
         TovixAlgCoreMessagef(TOVIX_MESSAGE_INFO, "Recorded files are in %s", ps->pcLastRecordingPath);
     }
     TovixAlgCoreNotifyGuiModule(ps->psMemManagement);
-    TovixAlgCoreFlagStore(&ps->bRequestPending, 0);
+    releaseRequest(ps);
 }
 
 int TovixAlgCoreMeasrecRecOpenFiles(tTovixAlgCoreMeasrecRec* ps)

@@ -23,6 +23,14 @@
 //    (bWriteBusy), the finishing job waits for the last one, and a request
 //    stays pending (bRequestPending) from its acceptance until the job that
 //    serves it has ended, also for a single-frame recording;
+//  - one request may wait behind the one being served: a stop asked for
+//    while a start is being served, or a start while a stop is
+//    (iRequestQueued).  The processing thread takes it up at the first frame
+//    that finds the served job done (TovixAlgCoreJobmanIsDone), after that
+//    frame's own work, and never waits for it; so a recording whose stop came
+//    before its start job ran still opens, records the frame that finds it
+//    started, and closes complete.  A queued stop whose start failed is
+//    dropped;
 //  - the request and state bytes are read and written with sequentially
 //    consistent atomic accesses (TovixAlgCoreFlagLoad / ...Store of shared_field.h);
 //  - a frame that finds its ring full is not copied (nothing is overwritten):
@@ -49,6 +57,10 @@ struct tTovixAlgCoreWavefileWriterInfo;
 
 enum
 {
+    // The request being served or queued (iRequestServed, iRequestQueued).
+    TOVIX_MEASREC_REC_REQUEST_NONE = 0,
+    TOVIX_MEASREC_REC_REQUEST_START = 1,
+    TOVIX_MEASREC_REC_REQUEST_STOP = 2,
     TOVIX_MEASREC_REC_RING_FRAMES = 256,  // frame slots per ring
     TOVIX_MEASREC_REC_BLOCK_FRAMES = 128, // frames a write job takes at most per pass
     TOVIX_MEASREC_REC_MAX_DIMS = 5        // dimensions of a recordable entry (the ring adds one)
@@ -113,6 +125,11 @@ typedef struct tTovixAlgCoreMeasrecRec
     // being dropped, so a run faster than real time records every frame.
     T_BOOL bWaitForWriter;
     T_INT iFailedFiles;      // files of the last recording that could not be written completely
+    // Request hand-over (atomic accesses): the kind of request held by
+    // bRequestPending (set by whoever took bRequestPending, cleared just
+    // before it is released), and the one request waiting behind it.
+    T_INT iRequestServed;
+    T_INT iRequestQueued;
     char pcLastRecordingPath[TOVIX_TEXT_SIZE];  // folder of the last recording that ran (for callers' reports)
 
     // Test hook: run by every write job before it writes (a test blocks it to
@@ -141,18 +158,26 @@ int TovixAlgCoreMeasrecRecFree(tTovixAlgCoreMeasrecRec* ps);
 // Per-frame step (processing thread), after the core's process function,
 // the output mapping and the plot capture of a frame.
 void TovixAlgCoreMeasrecRecProcess(tTovixAlgCoreMeasrecRec* ps);
-// 0, or -1 while recording or while a request is pending.
+// 0, or -1 while recording or while a start is being served or queued.  A
+// start asked for while a stop is being served is queued behind it (0).
 int TovixAlgCoreMeasrecRecStart(tTovixAlgCoreMeasrecRec* ps);
+// As the start, but never queued.
 int TovixAlgCoreMeasrecRecStartSingleFrame(tTovixAlgCoreMeasrecRec* ps);
-// 0, or -1 while not recording or while a request is pending.
+// 0, or -1 while neither recording nor starting, or while a stop is being
+// served or queued.  A stop asked for while a start is being served (its job
+// not yet submitted, queued or running) is queued behind it (0).
 int TovixAlgCoreMeasrecRecStop(tTovixAlgCoreMeasrecRec* ps);
 // Serves a start at once on the calling thread (never the processing thread)
 // before processing runs, so that the first processed frame is recorded:
 // 0 when the recording runs, -1 when a request was pending or the start
 // failed.  The start-up job uses it for "StartAutomatically".
 int TovixAlgCoreMeasrecRecStartNow(tTovixAlgCoreMeasrecRec* ps);
-// True while a start, stop or finish is still being served.
+// True while a start, stop or finish is still being served or queued.
 bool TovixAlgCoreMeasrecRecBusy(const tTovixAlgCoreMeasrecRec* ps);
+// True from the acceptance of a start (a queued one too) until its start job
+// has ended: until then the job may still read the recordings path and the
+// folder name, which the requester must leave as they were.
+bool TovixAlgCoreMeasrecRecStartPending(const tTovixAlgCoreMeasrecRec* ps);
 
 // --------------------------------------------- entries on the current module
 

@@ -105,10 +105,8 @@ void startWavRecording(tRec* ps, const tTovixAlgCoreLogoParkMan* psMan)
     TovixAlgCoreMakeFileName(psMan->pcTestName, acTest);
     TovixAlgCoreMakeFileName(psMan->pcNoiseScenarioName, acScenario);
     char acBase[TOVIX_TEXT_SIZE];
-    const char* pcSep = TovixAlgCoreStringSize(psMan->pcEvalDir) > 0 &&
-                                psMan->pcEvalDir[TovixAlgCoreStringSize(psMan->pcEvalDir) - 1] == '/'
-                            ? ""
-                            : "/";
+    const size_t iEvalLength = strnlen(psMan->pcEvalDir, sizeof(psMan->pcEvalDir));
+    const char* pcSep = iEvalLength > 0 && psMan->pcEvalDir[iEvalLength - 1] == '/' ? "" : "/";
     const int iLen = std::snprintf(acBase, sizeof(acBase), "%s%s%s/%s/", psMan->pcEvalDir, pcSep, acGroup, acTest);
     if (iLen < 0 || iLen >= int(sizeof(acBase)) || std::strlen(acScenario) >= TOVIX_TEXT_SIZE)
     {
@@ -134,6 +132,19 @@ void startWavRecording(tRec* ps, const tTovixAlgCoreLogoParkMan* psMan)
         return;
     }
     ps->bWavRecording = 1;
+}
+
+// The program's own recordings path again.
+void restoreRecordingsPath(tRec* ps)
+{
+    TovixAlgCoreMeasrecSetRecordingsPath(ps->pcSavedRecordingsPath, TOVIX_TEXT_SIZE);
+    ps->bPathRedirected = 0;
+}
+
+// The path and folder handed to the start stay until its job has read them.
+bool startHasReadTheFolder()
+{
+    return !TovixAlgCoreMeasrecRecStartPending(TovixAlgCoreMeasrecRecGetCurrent());
 }
 
 }  // namespace
@@ -239,12 +250,23 @@ void TovixAlgCoreLogoParkRecEndTask(tTovixAlgCoreLogoParkRec* ps)
         if (TovixAlgCoreMeasrecRecRequestStop() != 0)
             TovixAlgCoreMessagePost("Parkinson Recording: the end of the task's WAV recording was refused.",
                                     TOVIX_MESSAGE_WARNING);
+        else
+            ps->bWavStopping = 1;
     }
-    if (ps->bPathRedirected)
-    {
-        TovixAlgCoreMeasrecSetRecordingsPath(ps->pcSavedRecordingsPath, TOVIX_TEXT_SIZE);
-        ps->bPathRedirected = 0;
-    }
+    if (ps->bPathRedirected && startHasReadTheFolder())
+        restoreRecordingsPath(ps);
+}
+
+bool TovixAlgCoreLogoParkRecHoldsTaskStart(tTovixAlgCoreLogoParkRec* ps)
+{
+    if (ps->bPathRedirected && !ps->bWavRecording && startHasReadTheFolder())
+        restoreRecordingsPath(ps);
+    if (ps->bWavStopping && !TovixAlgCoreMeasrecRecBusy(TovixAlgCoreMeasrecRecGetCurrent()))
+        ps->bWavStopping = 0;
+    // A recording still running (a task that ended without its end) is
+    // ended by the task start's reset.
+    return TovixAlgCoreLogoParkRecScanRunning(ps) || (ps->bPathRedirected && !ps->bWavRecording) ||
+           ps->bWavStopping;
 }
 
 void TovixAlgCoreLogoParkRecSubmitVowelDuration(tTovixAlgCoreLogoParkRec* ps, T_FLOAT* pfResult)
@@ -310,6 +332,10 @@ int TovixAlgCoreLogoParkRecFree(tTovixAlgCoreLogoParkRec* ps)
     if (ps->bScanPending)
         TovixAlgCoreJobmanWait(ps->sScanJob);
     TovixAlgCoreLogoParkRecEndTask(ps);
+    // No frame follows to wait in; the recordings module's own free waits
+    // for a start job still to come.
+    if (ps->bPathRedirected)
+        restoreRecordingsPath(ps);
     int iResult = 0;
     for (tSrc** ppsSrc : {&ps->psSrcMic, &ps->psSrcMed, &ps->psSrcAmbsim, &ps->psSrcPreproc})
     {

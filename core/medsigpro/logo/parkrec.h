@@ -23,12 +23,17 @@
 // messages (the overflow message at most once per second).  The vowel-
 // duration scan of the full-rate microphone runs as a job
 // (TovixAlgCoreLogoParkRecSubmitVowelDuration); the next task start comes
-// after it (the owner asks TovixAlgCoreLogoParkRecScanRunning; the reset
-// waits as a last guard), so its buffers are never written while it reads
-// them.  Redirecting
-// the program's recordings path into the evaluation folder lasts one task:
-// the end of the task (TovixAlgCoreLogoParkRecEndTask, also called by reset)
-// requests the end of the WAV recording and restores the path.
+// after it (the owner asks TovixAlgCoreLogoParkRecHoldsTaskStart every frame;
+// the reset waits as a last guard), so its buffers are never written while
+// it reads them.  Redirecting the program's recordings path into the
+// evaluation folder lasts one task: the end of the task
+// (TovixAlgCoreLogoParkRecEndTask, also called by reset) requests the end of
+// the WAV recording, which the recordings module queues behind a start still
+// being served.  The recordings path and the folder name stay as the start
+// request left them until its start job has read them (the path is given
+// back at the first frame after that), and the next task starts only once
+// the stop has been served, so each task's WAV file is its own and
+// complete; the processing thread never waits for these jobs.
 
 #include "core/medsigpro/logo/parksigana.h"
 #include "core/runtime/jobs.h"
@@ -102,6 +107,7 @@ typedef struct tTovixAlgCoreLogoParkRec
     char pcSavedRecordingsPath[TOVIX_TEXT_SIZE];
     T_BOOL bPathRedirected;
     T_BOOL bWavRecording;            // a WAV recording of this task was requested
+    T_BOOL bWavStopping;             // its stop was accepted and is not yet served
     tTovixAlgCoreMessageLimiter sOverflowLimiter;
 } tTovixAlgCoreLogoParkRec;
 
@@ -124,7 +130,15 @@ int TovixAlgCoreLogoParkRecReset(tTovixAlgCoreLogoParkRec* ps);
 // True while the vowel-duration scan of the last task runs: the owner holds
 // the next task start back by a frame rather than let the reset wait.
 bool TovixAlgCoreLogoParkRecScanRunning(const tTovixAlgCoreLogoParkRec* ps);
-// Task end: the WAV recording is asked to end, the recordings path restored.
+// Every frame of the owner's task sequence (processing thread): gives the
+// recordings path back once the WAV recording's start job has read it, and
+// is true while the next task start has to wait a frame: the last task's
+// vowel-duration scan still runs, its WAV start has not yet read the task's
+// folder, or its stop has not been served.
+bool TovixAlgCoreLogoParkRecHoldsTaskStart(tTovixAlgCoreLogoParkRec* ps);
+// Task end: the WAV recording is asked to end; the recordings path is
+// restored at once when the start job has read it, else by
+// TovixAlgCoreLogoParkRecHoldsTaskStart later.
 void TovixAlgCoreLogoParkRecEndTask(tTovixAlgCoreLogoParkRec* ps);
 // Submits the vowel-duration scan of the task just recorded; the duration
 // goes to *pfResult (written with a relaxed atomic store).

@@ -362,16 +362,18 @@ bool parkRecordingRuns(const tPark* ps)
     return TovixMedsigproChildRuns(&ps->bRecordingEnabled, ps->psRec);
 }
 
-// Step 9: true when the task started.
-void parkTaskStart(tPark* ps, tTovixAlgCoreLogoParkMan* psMan)
+// Step 9: true when the task started.  bRecordingHolds: the last task's
+// jobs still use what the task start changes.
+void parkTaskStart(tPark* ps, tTovixAlgCoreLogoParkMan* psMan, bool bRecordingHolds)
 {
     if (!parkRecordingRuns(ps) || TovixAlgCoreFieldLoad(&psMan->iState) != PARKMAN_STATE_READY ||
         !TovixAlgCoreFieldLoad(&psMan->bStateChanged) || !TovixAlgCoreFieldLoad(&psMan->bNewMeasRequested) ||
         !TovixAlgCoreFieldLoad(&psMan->bScenarioReady))
         return;
-    // The last task's vowel-duration scan reads the recording: the reset
-    // waits for it in whole frames.
-    if (TovixAlgCoreLogoParkRecScanRunning(ps->psRec))
+    // The last task's vowel-duration scan reads the recording, and its WAV
+    // recording's start and stop jobs the task's folder: the reset waits for
+    // them in whole frames.
+    if (bRecordingHolds)
         return;
     // The last task's report section reads the texts refilled here.
     if (parkReportBusy(ps))
@@ -417,7 +419,8 @@ void parkManagerBranch(tPark* ps, tTovixAlgCoreLogoParkMan* psMan, T_FLOAT** ppf
 {
     TovixAlgCoreLogoParkManProcess(psMan);
     parkAnalysisChain(ps, psMan, ppfMic, ppfMed, ppfLspOut, ppfMedOut);
-    parkTaskStart(ps, psMan);
+    const bool bRecordingHolds = ps->psRec != nullptr && TovixAlgCoreLogoParkRecHoldsTaskStart(ps->psRec);
+    parkTaskStart(ps, psMan, bRecordingHolds);
     const int iState = TovixAlgCoreFieldLoad(&psMan->iState);
     const bool bChanged = TovixAlgCoreFieldLoad(&psMan->bStateChanged) != 0;
     if (iState == PARKMAN_STATE_RUNNING && bChanged)
@@ -429,6 +432,10 @@ void parkManagerBranch(tPark* ps, tTovixAlgCoreLogoParkMan* psMan, T_FLOAT** ppf
         parkTaskEnd(ps, psMan);
     if (iState == PARKMAN_STATE_IDLE && bChanged)
     {
+        // A task stopped while it ran has had no end: its WAV recording ends
+        // here, not at the next examination's first task.
+        if (ps->psRec != nullptr)
+            TovixAlgCoreLogoParkRecEndTask(ps->psRec);
         if (TovixAlgCoreFieldLoad(&psMan->bExoConnected))
             disableUserControls(TovixAlgCoreFieldLoad(&psMan->pExoWindow));
         parkNotify(ps);

@@ -13,6 +13,7 @@
 #include "core/runtime/sal.h"
 #include "scoped_globals.h"
 #include "test_support.h"
+#include "worker_gate.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -243,6 +245,27 @@ protected:
         TovixAlgCoreMeasrecRecProcess(rec);
     }
     bool recording() const { return TovixAlgCoreFlagLoad(&rec->bRecording) != 0; }
+    // Frames back to back from k on while the module is busy (a generous
+    // bound turns a hang into a failure); the next frame number.
+    long framesWhileBusy(long k)
+    {
+        for (long n = 0; n < 50000000 && TovixAlgCoreMeasrecRecBusy(rec); n++)
+            frame(k++);
+        EXPECT_FALSE(TovixAlgCoreMeasrecRecBusy(rec));
+        return k;
+    }
+    // The frame whose ramp begins the recording in the given folder.
+    long firstRecordedFrame(const std::string& recFolder) const
+    {
+        const std::string d = readFileBytes(folder + recFolder + "/internal_pfRamp.tvb");
+        uint32_t iOffset = 0;
+        float fFirst = -1.0f;
+        if (d.size() >= 12)
+            std::memcpy(&iOffset, d.data() + 8, 4);
+        if (d.size() >= size_t(iOffset) + 8)
+            std::memcpy(&fFirst, d.data() + iOffset + 4, 4);
+        return long(fFirst) / 64;
+    }
 
     std::vector<std::string> folders() const
     {
@@ -404,23 +427,53 @@ TEST_F(Recordings, RequestsFollowTheRecordingStates)
     init();
     ScopedPool pool(1);
     EXPECT_EQ(TovixAlgCoreMeasrecRecRequestStop(), -1);  // idle
+    EXPECT_FALSE(TovixAlgCoreMeasrecRecStartPending(rec));
     EXPECT_EQ(TovixAlgCoreMeasrecRecRequestStart(), 0);
     EXPECT_EQ(TovixAlgCoreMeasrecRecRequestStart(), -1);  // start requested
-    EXPECT_EQ(TovixAlgCoreMeasrecRecRequestStop(), -1);
     EXPECT_TRUE(TovixAlgCoreMeasrecRecBusy(rec));
+    EXPECT_TRUE(TovixAlgCoreMeasrecRecStartPending(rec));
     frame(0);
     pool.drain();
     EXPECT_TRUE(recording());
     EXPECT_FALSE(TovixAlgCoreMeasrecRecBusy(rec));
+    EXPECT_FALSE(TovixAlgCoreMeasrecRecStartPending(rec));
     EXPECT_EQ(TovixAlgCoreMeasrecRecRequestStart(), -1);  // recording
     EXPECT_EQ(TovixAlgCoreMeasrecRecSelectSignal(core, "Tovix.Algcore.Sig.pfRamp", 1), -1);
     EXPECT_EQ(TovixAlgCoreMeasrecRecRequestStop(), 0);
     EXPECT_EQ(TovixAlgCoreMeasrecRecRequestStop(), -1);  // stop requested
-    frame(1);
+    // A start waits behind the stop being served; one request waits at most.
+    EXPECT_EQ(TovixAlgCoreMeasrecRecRequestStart(), 0);
+    EXPECT_EQ(TovixAlgCoreMeasrecRecRequestStart(), -1);
+    EXPECT_EQ(TovixAlgCoreMeasrecRecRequestStop(), -1);
+    EXPECT_TRUE(TovixAlgCoreMeasrecRecStartPending(rec));
+    frame(1);  // serves the stop
     pool.drain();
+    EXPECT_FALSE(recording());
+    EXPECT_TRUE(TovixAlgCoreMeasrecRecBusy(rec));
+    frame(2);  // finds the stop served: takes the start up
+    frame(3);  // serves the start
+    pool.drain();
+    EXPECT_TRUE(recording());
+    EXPECT_FALSE(TovixAlgCoreMeasrecRecBusy(rec));
+    // A stop waits behind a start being served; a start behind that is
+    // refused (one request waits at most).
+    EXPECT_EQ(TovixAlgCoreMeasrecRecRequestStop(), 0);
+    frame(4);
+    pool.drain();
+    EXPECT_FALSE(recording());
+    EXPECT_EQ(TovixAlgCoreMeasrecRecRequestStart(), 0);
+    EXPECT_EQ(TovixAlgCoreMeasrecRecRequestStop(), 0);
+    EXPECT_EQ(TovixAlgCoreMeasrecRecRequestStop(), -1);
+    EXPECT_EQ(TovixAlgCoreMeasrecRecRequestStart(), -1);
+    for (long k = 5; k < 9; k++)  // start, its first frame, stop
+    {
+        frame(k);
+        pool.drain();
+    }
     EXPECT_FALSE(recording());
     EXPECT_FALSE(TovixAlgCoreMeasrecRecBusy(rec));
     EXPECT_EQ(TovixAlgCoreMeasrecRecRequestStop(), -1);
+    EXPECT_EQ(folders().size(), 3u);
     // Selection through dotted paths: unknown paths, and WAV only for the
     // time domain.
     EXPECT_EQ(TovixAlgCoreMeasrecRecSelectSignal(core, "Tovix.Algcore.Sig.pfNothing", 1), -1);
@@ -432,26 +485,138 @@ TEST_F(Recordings, RequestsFollowTheRecordingStates)
 }
 
 // A single frame: one record per file and one frame of samples per WAV
-// file; while its finish is served no new request is taken.
+// file; a start asked for while its finish is served waits for the finish
+// and records into a folder of its own.
 TEST_F(Recordings, SingleFrameRecordsExactlyOneFrame)
 {
     init();
     selectAll(true);
     rec->iWavFormat = 1;
+    ASSERT_EQ(TovixAlgCoreMeasrecRecSetFolderName("single", 6), 0);
     ASSERT_EQ(TovixAlgCoreMeasrecRecStartSingleFrame(rec), 0);
     frame(-1);  // start served (jobs at once)
     ASSERT_TRUE(recording());
     frame(0);   // copied; the stop is requested by the module itself
     EXPECT_TRUE(TovixAlgCoreMeasrecRecBusy(rec));
-    EXPECT_EQ(TovixAlgCoreMeasrecRecStart(rec), -1);
+    EXPECT_EQ(TovixAlgCoreMeasrecRecStartSingleFrame(rec), -1);
+    EXPECT_EQ(TovixAlgCoreMeasrecRecStart(rec), 0);  // waits behind the finish
     frame(1);   // finish served
     EXPECT_FALSE(recording());
+    EXPECT_TRUE(TovixAlgCoreMeasrecRecBusy(rec));
+    frame(2);   // takes the start up
+    frame(3);   // start served
+    ASSERT_TRUE(recording());
+    frame(4);
+    ASSERT_EQ(TovixAlgCoreMeasrecRecStop(rec), 0);
+    frame(5);
     EXPECT_FALSE(TovixAlgCoreMeasrecRecBusy(rec));
-    const std::vector<std::string> made = folders();
-    ASSERT_EQ(made.size(), 1u);
-    const std::string out = readBack(folder + made[0], 1, "0-0");
+    ASSERT_EQ(folders(), (std::vector<std::string>{"single", "single_2"}));
+    std::string out = readBack(folder + "single", 1, "0-0");
     EXPECT_NE(out.find("\nOK\n"), std::string::npos) << out;
     EXPECT_NE(out.find("pfRamp 2 4 (1, 64)"), std::string::npos) << out;
+    out = readBack(folder + "single_2", 1, "4-4");
+    EXPECT_NE(out.find("\nOK\n"), std::string::npos) << out;
+}
+
+// A requester on another thread asks for a start and at once for a stop,
+// while every worker is held, so the stop comes before the start job ran:
+// the stop waits for the start, and one recording opens, records the frame
+// that finds it started and closes complete, its files holding exactly the
+// frames copied (checked by the independent reader, RIFF and data sizes
+// included).  Then the other order: a start asked for while the finish of
+// the last recording waits behind held workers gives a second, complete
+// recording.
+TEST_F(Recordings, ARequestWaitsBehindTheJobServingTheLastOne)
+{
+    init();
+    selectAll(true);
+    rec->iWavFormat = 0;
+    ScopedPool pool(2);
+    MessageCapture capture;
+    long k = 0;
+    {
+        WorkerGate gate;
+        gate.hold(2);
+        int started = 1, stopped = 1;
+        std::thread requester([&] {
+            started = TovixAlgCoreMeasrecRecRequestStart();
+            stopped = TovixAlgCoreMeasrecRecRequestStop();
+        });
+        requester.join();
+        EXPECT_EQ(started, 0);
+        EXPECT_EQ(stopped, 0);
+        for (; k < 5; k++)
+            frame(k);  // the start job waits behind the held workers
+        EXPECT_FALSE(recording());
+        EXPECT_TRUE(TovixAlgCoreMeasrecRecStartPending(rec));
+        gate.open();
+        k = framesWhileBusy(k);
+    }
+    EXPECT_EQ(capture.count("Recording started. Using 4 internal signals."), 1);
+    EXPECT_EQ(capture.count("Finished recording of 4 internal signals."), 1) << capture.dump();
+    std::vector<std::string> made = folders();
+    ASSERT_EQ(made.size(), 1u);
+    // The frames after the start job set the recording going, up to the one
+    // that found the job done (at least that one).
+    const long copied = long(rec->iFramesIn);
+    const long first = firstRecordedFrame(made[0]);
+    EXPECT_GE(copied, 1);
+    EXPECT_GE(first, 5);
+    std::string out = readBack(folder + made[0], 0, std::to_string(first) + "-" + std::to_string(first + copied - 1));
+    EXPECT_NE(out.find("\nOK\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("pfRamp 2 4 (" + std::to_string(copied) + ", 64)"), std::string::npos) << out;
+
+    // Recording again; then a stop, and a start while the finish is held.
+    ASSERT_EQ(TovixAlgCoreMeasrecRecSetFolderName("again", 5), 0);
+    ASSERT_EQ(TovixAlgCoreMeasrecRecRequestStart(), 0);
+    k = framesWhileBusy(k);
+    ASSERT_TRUE(recording());
+    const long from = k;
+    long stopFrame = 0;
+    for (; k < from + 300; k++)
+    {
+        frame(k);
+        if (k % 64 == 0)
+            pool.drain();  // as a paced device: the write jobs keep up
+    }
+    {
+        WorkerGate gate;
+        gate.hold(2);
+        ASSERT_EQ(TovixAlgCoreMeasrecRecRequestStop(), 0);
+        stopFrame = k;
+        frame(k++);  // serves the stop: the finish waits behind the held workers
+        ASSERT_EQ(TovixAlgCoreMeasrecRecRequestStart(), 0);
+        EXPECT_EQ(TovixAlgCoreMeasrecRecRequestStop(), -1);  // one request waits at most
+        for (int n = 0; n < 5; n++)
+            frame(k++);
+        EXPECT_FALSE(recording());
+        EXPECT_TRUE(TovixAlgCoreMeasrecRecStartPending(rec));
+        gate.open();
+        k = framesWhileBusy(k);
+    }
+    ASSERT_TRUE(recording());
+    frame(k++);
+    ASSERT_EQ(TovixAlgCoreMeasrecRecRequestStop(), 0);
+    k = framesWhileBusy(k);
+    EXPECT_FALSE(capture.contains("Recording ended with errors."));
+    made = folders();
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(made[0], "again");
+    EXPECT_EQ(made[1], "again_2");
+    // Every frame from the first that found the recording on up to the one
+    // that served the stop.
+    const long firstOfAgain = firstRecordedFrame("again");
+    EXPECT_LE(firstOfAgain, from);
+    out = readBack(folder + "again", 0, std::to_string(firstOfAgain) + "-" + std::to_string(stopFrame - 1));
+    EXPECT_NE(out.find("\nOK\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("pfRamp 2 4 (" + std::to_string(stopFrame - firstOfAgain) + ", 64)"), std::string::npos)
+        << out;
+    const long copiedAgain = long(rec->iFramesIn);
+    const long firstAgain = firstRecordedFrame("again_2");
+    EXPECT_GE(copiedAgain, 1);
+    out = readBack(folder + "again_2", 0,
+                   std::to_string(firstAgain) + "-" + std::to_string(firstAgain + copiedAgain - 1));
+    EXPECT_NE(out.find("\nOK\n"), std::string::npos) << out;
 }
 
 // Folders: a named folder twice gives two folders; no entry selected gives

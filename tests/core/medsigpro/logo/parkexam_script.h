@@ -142,8 +142,11 @@ public:
         bool transition = false;
         TovixAlgCoreLogoParkManProcess(man);
         const int state = man->iState;
+        // As the Parkinson top: asked every frame, it also hands the
+        // recordings path back.
+        const bool recordingHolds = TovixAlgCoreLogoParkRecHoldsTaskStart(rec);
         if (state == PARKMAN_STATE_READY && man->bStateChanged && man->bNewMeasRequested && man->bScenarioReady &&
-            !TovixAlgCoreLogoParkRecScanRunning(rec))
+            !recordingHolds)
         {
             // Task start: the window's Start follows at once.
             man->bStateChanged = 0;

@@ -4,11 +4,13 @@
 // Stop, the final abort) while this thread runs frames back to back.  The
 // plan: 2 groups x 2 tests x {Silence, scenario 0} under a fake ambience
 // module (one scenario, a loader counting its calls, a 10-frame fade-out).
-// Run with the job pool and without it.  Also the GUI-writer stress: a
+// Run with the job pool and without it; the program's recordings module
+// writes each task's WAV file.  Also the GUI-writer stress: a
 // measurement rewritten as fast as the lock allows while frames run; the
 // manager branch must never see a half-written one.
 
 #include "core/ambsim/ambsim.h"
+#include "core/measrec/measrec_rec.h"
 #include "core/medsigpro/logo/logo.h"
 #include "core/medsigpro/logo/parkman.h"
 #include "core/medsigpro/logo/parkman_table.h"
@@ -19,6 +21,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
 #include "parkchain_fixture.h"
+#include "worker_gate.h"
 
 #include <QDir>
 
@@ -106,6 +109,11 @@ protected:
             EXPECT_EQ(TovixAlgCoreLogoFree(logo), 0);
         }
         logo = nullptr;
+        if (measrec != nullptr)
+        {
+            EXPECT_EQ(TovixAlgCoreMeasrecRecFree(measrec), 0);
+        }
+        measrec = nullptr;
         TovixAlgCoreSetGuiRequestReceiver(nullptr);
         TovixAppServicesInstall(nullptr);
         setTovixJobPool(nullptr);
@@ -130,6 +138,7 @@ protected:
     tTovixAlgCoreAmbsim ambsim;
     tTovixAlgCoreAmbsimScenario scenario;
     tTovixAlgCoreLogo* logo = nullptr;
+    tTovixAlgCoreMeasrecRec* measrec = nullptr;  // the program's recordings module, where a test makes one
 };
 
 // Frames of one group of signals, rows of 64.
@@ -179,6 +188,12 @@ TEST_F(ParkExam, WholeExaminationThroughTheLockWithAndWithoutPool)
             counters.fades = 0;
         const std::string eval = folder + "eval" + std::to_string(threads) + "/";
         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(eval)));
+        // The program's recordings module, writing each task's WAV file; no
+        // device paces these frames (the writer sets the pace).
+        measrec = TovixAlgCoreMeasrecRecInit(root, profiler, nullptr, 64, 44100.0f, root);
+        ASSERT_NE(measrec, nullptr);
+        measrec->bWaitForWriter = 1;
+        MessageCapture capture;
         tTovixAlgCoreLogoPark* park = makeLogo();
         ASSERT_NE(park, nullptr);
         tTovixAlgCoreLogoParkMan* man = park->psMan;
@@ -212,9 +227,11 @@ TEST_F(ParkExam, WholeExaminationThroughTheLockWithAndWithoutPool)
                     man->bNewMeasRequested = 1;
                     return true;
                 });
-                // The task window's Start once the task has started.
+                // The task window's Start once the task has started: a new
+                // recording folder, then the event.
                 guiWaitUntil(man, [&] { return !man->bNewMeasRequested; });
                 runningFrames = 0;
+                TovixAlgCoreFieldStore(&park->psRec->bNewRecordingFolder, 1);
                 TovixAlgCoreLogoParkManPost(man, PARKMAN_EVENT_START);
                 while (runningFrames.load() < kTaskFrames)
                     std::this_thread::yield();
@@ -246,6 +263,7 @@ TEST_F(ParkExam, WholeExaminationThroughTheLockWithAndWithoutPool)
                 }
             TovixAlgCoreLogoProcess(logo, mic.ptr.data(), med.ptr.data(), amb.ptr.data(), lsp.ptr.data(),
                                     medOut.ptr.data());
+            TovixAlgCoreMeasrecRecProcess(measrec);
             const int after = TovixAlgCoreFieldLoad(&man->iState);
             if (after != trace.back())
                 trace.push_back(after);
@@ -276,8 +294,24 @@ TEST_F(ParkExam, WholeExaminationThroughTheLockWithAndWithoutPool)
                 break;
         }
         gui.join();
+        // The last task's stop is served by the frames that follow.
+        for (long k = 0; k < 50000000 && TovixAlgCoreMeasrecRecBusy(measrec); k++)
+            TovixAlgCoreMeasrecRecProcess(measrec);
+        EXPECT_FALSE(TovixAlgCoreMeasrecRecBusy(measrec));
         if (pool)
             pool->waitUntilPendingAtMost(0);
+        // Every task has its own whole WAV file, and no request of the
+        // recording was refused.
+        EXPECT_FALSE(capture.contains("Parkinson Recording")) << capture.dump();
+        EXPECT_EQ(capture.count("Recording started. Using 1 internal signals."), 8);
+        EXPECT_EQ(capture.count("Finished recording of 1 internal signals."), 8);
+        std::string wavs;
+        for (const char* task : {"first/text/silence", "first/text/street", "first/vowel/silence",
+                                 "first/vowel/street", "second/text/silence", "second/text/street",
+                                 "second/vowel/silence", "second/vowel/street"})
+            wavs += " " + eval + task + "/internal_ppfAuxMicIn_0_ch_0.wav";
+        const std::string checked = python("parkexam_wav_check.py", "64" + wavs);
+        EXPECT_NE(checked.find("\nOK"), std::string::npos) << checked;
 
         std::vector<int> expected{0, 1};
         for (int m = 0; m < 8; m++)
@@ -292,7 +326,8 @@ TEST_F(ParkExam, WholeExaminationThroughTheLockWithAndWithoutPool)
         EXPECT_EQ(counters.enables.load(), 8);
         EXPECT_EQ(counters.disables.load(), 9);   // each task end and the return to idle
         EXPECT_EQ(counters.requests.load(), 17);  // task start, running, and idle
-        EXPECT_EQ(counters.otherRequests.load(), 0);
+        // The recordings module's own, after each task's start and finish.
+        EXPECT_EQ(counters.otherRequests.load(), 16);
         // The vowel of the last task: 150 frames of 64 samples.
         EXPECT_NEAR(park->pfAnaResults[2], kVowelFrames * 64 / 44100.0, 0.02);
         const std::string page = readFileBytes(eval + kTovixParkSigproMainPage + ".html");
@@ -310,6 +345,8 @@ TEST_F(ParkExam, WholeExaminationThroughTheLockWithAndWithoutPool)
         EXPECT_EQ(count("Test Patient"), 1);
         EXPECT_EQ(TovixAlgCoreLogoFree(logo), 0);
         logo = nullptr;
+        EXPECT_EQ(TovixAlgCoreMeasrecRecFree(measrec), 0);
+        measrec = nullptr;
         setTovixJobPool(nullptr);
         delete pool;
     }
@@ -477,35 +514,6 @@ TEST_F(ParkExam, ReportWritesLeaveTheFrameThreadWithAPoolAndThePageStaysTheSame)
     EXPECT_GT(pages[0].size(), 1000u);
 }
 
-// Holds every worker of a pool until opened (opened when it goes, so a
-// failed test does not leave the workers stuck).
-struct ReportWorkerGate
-{
-    ~ReportWorkerGate() { open(); }
-    void open()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m);
-            opened = true;
-        }
-        cv.notify_all();
-    }
-    void close()
-    {
-        std::lock_guard<std::mutex> lock(m);
-        opened = false;
-    }
-    static void hold(void* pvGate, int)
-    {
-        auto* g = static_cast<ReportWorkerGate*>(pvGate);
-        std::unique_lock<std::mutex> lock(g->m);
-        g->cv.wait(lock, [&] { return g->opened; });
-    }
-    std::mutex m;
-    std::condition_variable cv;
-    bool opened = false;
-};
-
 // With the workers busy the report writes wait, in page order: the task
 // after the head waits in whole frames for the head (it refills the texts a
 // section reads), the footer stays behind the last section, and the freed
@@ -514,7 +522,7 @@ TEST_F(ParkExam, ReportWritesWaitInPageOrderWhileTheWorkersAreBusy)
 {
     TovixJobPool* pool = createJobPool(2, 16);
     setTovixJobPool(pool);
-    ReportWorkerGate gate;
+    WorkerGate gate;
     const std::string eval = folder + "busy/";
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(eval)));
     tTovixAlgCoreLogoPark* park = makeLogo();
@@ -533,8 +541,7 @@ TEST_F(ParkExam, ReportWritesWaitInPageOrderWhileTheWorkersAreBusy)
         std::fclose(f);
         return readFileBytes(pageName);
     };
-    submitJob(ReportWorkerGate::hold, &gate, 0, false);
-    submitJob(ReportWorkerGate::hold, &gate, 0, false);
+    gate.hold(2);
 
     Frame mic(4), med(2), amb(2), lsp(2), medOut(2);
     auto frame = [&] {
@@ -576,9 +583,7 @@ TEST_F(ParkExam, ReportWritesWaitInPageOrderWhileTheWorkersAreBusy)
     EXPECT_NE(page().find("Held Patient"), std::string::npos);
 
     // The section and the footer behind busy workers.
-    gate.close();
-    submitJob(ReportWorkerGate::hold, &gate, 0, false);
-    submitJob(ReportWorkerGate::hold, &gate, 0, false);
+    gate.hold(2);
     TovixAlgCoreLogoParkManPost(man, PARKMAN_EVENT_START);
     ASSERT_TRUE(runUntil([&] { return state() == PARKMAN_STATE_RUNNING; }));
     for (int k = 0; k < 40; k++)

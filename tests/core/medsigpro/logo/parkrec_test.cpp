@@ -11,6 +11,7 @@
 #include "core/runtime/jobs.h"
 #include "core/runtime/message.h"
 #include "parkchain_fixture.h"
+#include "worker_gate.h"
 
 #include <QDir>
 
@@ -55,6 +56,55 @@ protected:
         std::vector<float*> ptr;
     };
     static float mic(int r, long n) { return float(0.5 * std::sin(2 * kPi * 50.0 * (r + 1) * double(n) / fs)); }
+
+    // A pool published for one scope (none for 0 threads: jobs run at once).
+    struct PublishedPool
+    {
+        explicit PublishedPool(int threads) : pool(threads ? createJobPool(threads, 64) : nullptr)
+        {
+            setTovixJobPool(pool.get());
+        }
+        ~PublishedPool()
+        {
+            if (pool)
+                pool->waitUntilPendingAtMost(0);
+            setTovixJobPool(nullptr);
+        }
+        std::unique_ptr<TovixJobPool> pool;
+    };
+
+    // A recording of two microphones with the program's recordings module
+    // (no device paces the frames: the writer sets the pace) in a core
+    // context, and a manager naming the task "Analysis", "Sustained /a:/",
+    // "Silence" below the evaluation folder.  Freed before the pool goes.
+    struct WavRig
+    {
+        WavRig(ParkRec* t, int F, const std::string& evalFolder) : eval(evalFolder)
+        {
+            core = TovixAlgCoreMemmanInit(t->root, "Algcore", "Algorithmic core");
+            measrec = TovixAlgCoreMeasrecRecInit(core, t->profiler, nullptr, F, fs, core);
+            if (measrec != nullptr)
+                measrec->bWaitForWriter = 1;
+            ps = TovixAlgCoreLogoParkRecInit(core, t->profiler, F, fs, 2, 0, 0);
+            std::snprintf(man->pcEvalDir, sizeof(man->pcEvalDir), "%s", eval.c_str());
+            std::snprintf(man->pcGroupName, sizeof(man->pcGroupName), "Analysis");
+            std::snprintf(man->pcTestName, sizeof(man->pcTestName), "Sustained /a:/");
+            std::snprintf(man->pcNoiseScenarioName, sizeof(man->pcNoiseScenarioName), "Silence");
+        }
+        ~WavRig()
+        {
+            EXPECT_EQ(TovixAlgCoreLogoParkRecFree(ps), 0);
+            EXPECT_EQ(TovixAlgCoreMeasrecRecFree(measrec), 0);
+            TovixAlgCoreMemmanDeinit(core);
+        }
+        bool made() const { return measrec != nullptr && ps != nullptr; }
+
+        std::string eval;
+        tTovixAlgCoreMemManagement* core = nullptr;
+        tTovixAlgCoreMeasrecRec* measrec = nullptr;
+        tTovixAlgCoreLogoParkRec* ps = nullptr;
+        std::unique_ptr<tTovixAlgCoreLogoParkMan> man{new tTovixAlgCoreLogoParkMan()};
+    };
 };
 
 TEST_F(ParkRec, StoresEveryFrameBitExactAndDecimatesWhatTheConvertersDeliver)
@@ -212,20 +262,12 @@ TEST_F(ParkRec, TaskWavGoesIntoItsFolderThroughTheRecordingsModule)
         const int threads = c.threads;
         const int F = c.F;
         SCOPED_TRACE("threads " + std::to_string(threads) + " frame " + std::to_string(F));
-        TovixJobPool* pool = threads ? createJobPool(threads, 64) : nullptr;
-        setTovixJobPool(pool);
-        tTovixAlgCoreMemManagement* core = TovixAlgCoreMemmanInit(root, "Algcore", "Algorithmic core");
-        tTovixAlgCoreMeasrecRec* measrec = TovixAlgCoreMeasrecRecInit(core, profiler, nullptr, F, fs, core);
-        ASSERT_NE(measrec, nullptr);
-        measrec->bWaitForWriter = 1;
-        tTovixAlgCoreLogoParkRec* ps = TovixAlgCoreLogoParkRecInit(core, profiler, F, fs, 2, 0, 0);
-        ASSERT_NE(ps, nullptr);
-        std::unique_ptr<tTovixAlgCoreLogoParkMan> man(new tTovixAlgCoreLogoParkMan());
-        const std::string eval = folder + "eval" + std::to_string(threads) + "_" + std::to_string(F) + "/";
-        std::snprintf(man->pcEvalDir, sizeof(man->pcEvalDir), "%s", eval.c_str());
-        std::snprintf(man->pcGroupName, sizeof(man->pcGroupName), "Analysis");
-        std::snprintf(man->pcTestName, sizeof(man->pcTestName), "Sustained /a:/");
-        std::snprintf(man->pcNoiseScenarioName, sizeof(man->pcNoiseScenarioName), "Silence");
+        PublishedPool published(threads);
+        TovixJobPool* pool = published.pool.get();
+        WavRig rig(this, F, folder + "eval" + std::to_string(threads) + "_" + std::to_string(F) + "/");
+        ASSERT_TRUE(rig.made());
+        tTovixAlgCoreLogoParkRec* ps = rig.ps;
+        tTovixAlgCoreMeasrecRec* measrec = rig.measrec;
         const std::string before = TovixAlgCoreGetGlobals()->pcRecordingsPath;
 
         const int frames = 300;
@@ -243,7 +285,8 @@ TEST_F(ParkRec, TaskWavGoesIntoItsFolderThroughTheRecordingsModule)
         for (int k = 0; k < frames; k++)
         {
             std::memcpy(micF.data[0].data(), signal.data() + size_t(k) * F, sizeof(float) * F);
-            TovixAlgCoreLogoParkRecProcess(ps, man.get(), results, micF.ptr.data(), nullptr, pre.data(), nullptr);
+            TovixAlgCoreLogoParkRecProcess(ps, rig.man.get(), results, micF.ptr.data(), nullptr, pre.data(),
+                                           nullptr);
             TovixAlgCoreMeasrecRecProcess(measrec);
             if (k == 0 && pool)
                 pool->waitUntilPendingAtMost(0);  // the start job opens the file before the next frame
@@ -257,17 +300,89 @@ TEST_F(ParkRec, TaskWavGoesIntoItsFolderThroughTheRecordingsModule)
         EXPECT_FALSE(capture.contains("Parkinson Recording")) << capture.dump();
         // The request of the first frame is served after it: the file holds
         // frames 1 .. 299.
-        const std::string wav = eval + "analysis/sustained_a_/silence/internal_ppfAuxMicIn_0_ch_0.wav";
+        const std::string wav = rig.eval + "analysis/sustained_a_/silence/internal_ppfAuxMicIn_0_ch_0.wav";
         const std::string out = python("parkrec_wav_check.py", wav + " " + folder + "signal.f32 " +
                                                                    std::to_string(F) + " 44100");
         EXPECT_NE(out.find("frames " + std::to_string((frames - 1) * F)), std::string::npos) << out;
         EXPECT_NE(out.find("\nOK"), std::string::npos) << out;
-        EXPECT_EQ(TovixAlgCoreLogoParkRecFree(ps), 0);
-        EXPECT_EQ(TovixAlgCoreMeasrecRecFree(measrec), 0);
-        TovixAlgCoreMemmanDeinit(core);
-        setTovixJobPool(nullptr);
-        delete pool;
     }
+}
+
+// A task that ends before its WAV recording's start job ran (every worker
+// held): the stop waits behind the start, the recordings path and the task's
+// folder stay as the start left them until its job has read them, and the
+// next task waits in frames until the stop has been served.  Each task gets
+// its own whole file, nothing is refused, and the program's recordings path
+// is its own again.
+TEST_F(ParkRec, TaskEndingBeforeItsWavStartRanStillGetsItsOwnFile)
+{
+    const int F = 64;
+    PublishedPool published(2);
+    WavRig rig(this, F, folder + "eval/");
+    ASSERT_TRUE(rig.made());
+    tTovixAlgCoreLogoParkRec* ps = rig.ps;
+    tTovixAlgCoreMeasrecRec* measrec = rig.measrec;
+    const std::string eval = rig.eval;
+    tTovixAlgCoreLogoParkMan* man = rig.man.get();
+    const std::string before = TovixAlgCoreGetGlobals()->pcRecordingsPath;
+    auto path = [] { return std::string(TovixAlgCoreGetGlobals()->pcRecordingsPath); };
+    MessageCapture capture;
+    Frame micF(2, F);
+    std::vector<float> pre(size_t(F), 0.0f);
+    const float results[3] = {0.0f, -1.0f, -1.0f};
+    long n = 0;
+    auto taskFrame = [&] {
+        for (int r = 0; r < 2; r++)
+            for (int i = 0; i < F; i++)
+                micF.data[size_t(r)][size_t(i)] = mic(r, n + i);
+        n += F;
+        TovixAlgCoreLogoParkRecProcess(ps, man, results, micF.ptr.data(), nullptr, pre.data(), nullptr);
+        TovixAlgCoreMeasrecRecProcess(measrec);
+    };
+    // Frames between tasks, back to back, until the next task may start (a
+    // generous bound turns a hang into a failure).
+    auto untilTaskMayStart = [&] {
+        for (long k = 0; k < 50000000 && TovixAlgCoreLogoParkRecHoldsTaskStart(ps); k++)
+            TovixAlgCoreMeasrecRecProcess(measrec);
+        return !TovixAlgCoreLogoParkRecHoldsTaskStart(ps);
+    };
+
+    WorkerGate gate;
+    gate.hold(2);
+    TovixAlgCoreLogoParkRecReset(ps);
+    ps->bNewRecordingFolder = 1;
+    for (int k = 0; k < 20; k++)
+        taskFrame();
+    TovixAlgCoreLogoParkRecEndTask(ps);
+    EXPECT_TRUE(TovixAlgCoreMeasrecRecStartPending(measrec));
+    for (int k = 0; k < 10; k++)
+    {
+        EXPECT_TRUE(TovixAlgCoreLogoParkRecHoldsTaskStart(ps));
+        TovixAlgCoreMeasrecRecProcess(measrec);
+    }
+    EXPECT_EQ(path(), eval + "analysis/sustained_a_/");  // still the task's, for its start job
+    gate.open();
+    ASSERT_TRUE(untilTaskMayStart());
+    EXPECT_FALSE(TovixAlgCoreMeasrecRecBusy(measrec));
+    EXPECT_EQ(path(), before);
+
+    // The next task, in a folder of its own; its jobs run while it does.
+    std::snprintf(man->pcTestName, sizeof(man->pcTestName), "Nordwind");
+    TovixAlgCoreLogoParkRecReset(ps);
+    ps->bNewRecordingFolder = 1;
+    for (int k = 0; k < 30; k++)
+        taskFrame();
+    TovixAlgCoreLogoParkRecEndTask(ps);
+    ASSERT_TRUE(untilTaskMayStart());
+    EXPECT_EQ(path(), before);
+    EXPECT_FALSE(capture.contains("Parkinson Recording")) << capture.dump();
+    EXPECT_EQ(capture.count("Recording started. Using 1 internal signals."), 2);
+    EXPECT_EQ(capture.count("Finished recording of 1 internal signals."), 2);
+    const std::string out =
+        python("parkexam_wav_check.py", std::to_string(F) + " " + eval +
+                                            "analysis/sustained_a_/silence/internal_ppfAuxMicIn_0_ch_0.wav " + eval +
+                                            "analysis/nordwind/silence/internal_ppfAuxMicIn_0_ch_0.wav");
+    EXPECT_NE(out.find("\nOK"), std::string::npos) << out;
 }
 
 }  // namespace

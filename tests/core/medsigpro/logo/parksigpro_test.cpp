@@ -3,13 +3,16 @@
 // says "Loading active" at most once a second; the loudspeaker selection
 // reads silence for the speech-therapy input when the therapy is off; the
 // next task's recording reset waits in frames for the last task's
-// vowel-duration scan; a report page that cannot be opened is reported.
+// vowel-duration scan; a task stopped while it runs ends its WAV recording
+// at idle; a report page that cannot be opened is reported.
 
 #include "core/common/sigsel.h"
+#include "core/measrec/measrec_rec.h"
 #include "core/medsigpro/logo/parkman.h"
 #include "core/medsigpro/logo/parkman_table.h"
 #include "core/medsigpro/logo/parkrec.h"
 #include "core/medsigpro/logo/parksigpro.h"
+#include "core/runtime/globals.h"
 #include "core/runtime/jobs.h"
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
@@ -52,6 +55,11 @@ protected:
             EXPECT_EQ(TovixAlgCoreLogoParkFree(ps), 0);
         }
         ps = nullptr;
+        if (measrec != nullptr)
+        {
+            EXPECT_EQ(TovixAlgCoreMeasrecRecFree(measrec), 0);
+        }
+        measrec = nullptr;
         TovixAlgCoreMessageSetClock(nullptr);
         setTovixJobPool(nullptr);
         ParkChainFixture::TearDown();
@@ -90,6 +98,7 @@ protected:
         TovixAlgCoreLogoParkManGuiUnlock(man);
     }
     tTovixAlgCoreLogoPark* ps = nullptr;
+    tTovixAlgCoreMeasrecRec* measrec = nullptr;  // the program's recordings module, where a test makes one
     ParkFrame mic{4, 0.25f}, med{2, 0.5f}, amb{2}, lsp{2, 9.0f}, medOut{2, 9.0f};
 };
 
@@ -196,6 +205,78 @@ TEST_F(ParkTop, NextTaskStartWaitsInFramesForTheVowelScan)
     EXPECT_NEAR(ps->pfAnaResults[2], -1.0f, 0.0f);  // a silent task has no vowel
     setTovixJobPool(nullptr);
     delete pool;
+}
+
+// A task stopped while it runs (the manager's Stop) has no task end: its
+// WAV recording ends when the manager goes idle, and the next
+// examination's first task records into its own folder.  Frames back to
+// back, the jobs on a pool; every file whole, nothing refused, and the
+// program's recordings path its own again.
+TEST_F(ParkTop, ATaskStoppedWhileItRunsEndsItsWavRecordingAtIdle)
+{
+    ASSERT_NE(init("bManagerEnabled = 1\r\nbRecordingEnabled = 1\r\nREC fMaxRecLengthInMin = 0.1\r\n"), nullptr);
+    struct PoolScope
+    {
+        TovixJobPool* pool = createJobPool(2, 16);
+        PoolScope() { setTovixJobPool(pool); }
+        ~PoolScope()
+        {
+            pool->waitUntilPendingAtMost(0);
+            setTovixJobPool(nullptr);
+            delete pool;
+        }
+    } scope;
+    measrec = TovixAlgCoreMeasrecRecInit(root, profiler, nullptr, 64, 44100.0f, root);
+    ASSERT_NE(measrec, nullptr);
+    measrec->bWaitForWriter = 1;
+    tTovixAlgCoreLogoParkMan* man = ps->psMan;
+    const std::string eval = folder + "eval/";
+    std::snprintf(man->pcEvalDir, sizeof(man->pcEvalDir), "%s", eval.c_str());
+    const std::string before = TovixAlgCoreGetGlobals()->pcRecordingsPath;
+    MessageCapture capture;
+    auto recordedFrame = [&] {
+        frame();
+        TovixAlgCoreMeasrecRecProcess(measrec);
+    };
+    auto runUntil = [&](auto condition) {
+        for (long k = 0; k < 50000000 && !condition(); k++)
+            recordedFrame();
+        return condition();
+    };
+    auto task = [&](const char* pcTest) {
+        announce(2);
+        std::snprintf(man->pcTestName, sizeof(man->pcTestName), "%s", pcTest);
+        ASSERT_TRUE(runUntil([&] { return man->bNewMeasRequested == 0; }));  // the task starts
+        ps->psRec->bNewRecordingFolder = 1;  // the task window's Start
+        TovixAlgCoreLogoParkManPost(man, PARKMAN_EVENT_START);
+        for (int k = 0; k < 30; k++)
+            recordedFrame();
+        ASSERT_EQ(man->iState, PARKMAN_STATE_RUNNING);
+    };
+    toReady();
+    task("Stopped");
+    TovixAlgCoreLogoParkManPost(man, PARKMAN_EVENT_STOP);
+    ASSERT_TRUE(runUntil([&] { return man->iState == PARKMAN_STATE_IDLE && !TovixAlgCoreMeasrecRecBusy(measrec); }));
+    ASSERT_TRUE(runUntil([&] { return !TovixAlgCoreLogoParkRecHoldsTaskStart(ps->psRec); }));
+    EXPECT_EQ(std::string(TovixAlgCoreGetGlobals()->pcRecordingsPath), before);
+
+    TovixAlgCoreLogoParkManPost(man, PARKMAN_EVENT_START);
+    ASSERT_TRUE(runUntil([&] { return man->iState == PARKMAN_STATE_WAIT_START; }));
+    TovixAlgCoreLogoParkManPost(man, PARKMAN_EVENT_START);
+    ASSERT_TRUE(runUntil([&] { return man->iState == PARKMAN_STATE_READY; }));
+    task("Next");
+    TovixAlgCoreLogoParkManPost(man, PARKMAN_EVENT_TEST_DONE);
+    ASSERT_TRUE(runUntil([&] {
+        return man->iState == PARKMAN_STATE_READY && !TovixAlgCoreLogoParkRecHoldsTaskStart(ps->psRec);
+    }));
+    EXPECT_EQ(std::string(TovixAlgCoreGetGlobals()->pcRecordingsPath), before);
+    EXPECT_FALSE(capture.contains("Parkinson Recording")) << capture.dump();
+    EXPECT_EQ(capture.count("Recording started. Using 1 internal signals."), 2);
+    EXPECT_EQ(capture.count("Finished recording of 1 internal signals."), 2);
+    const std::string out = python("parkexam_wav_check.py",
+                                   "64 " + eval + "analysis/stopped/silence/internal_ppfAuxMicIn_0_ch_0.wav " + eval +
+                                       "analysis/next/silence/internal_ppfAuxMicIn_0_ch_0.wav");
+    EXPECT_NE(out.find("\nOK"), std::string::npos) << out;
 }
 
 // The signal analysis writes the recording's results: without the

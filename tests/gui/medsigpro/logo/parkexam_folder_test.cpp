@@ -63,16 +63,18 @@ TEST(ParkExamFolder, ExaminationFillsItsEvaluationFolder)
         EXPECT_EQ(TovixAlgCoreLogoParkWritePatientSection(f, exam.man), 0);
         std::fclose(f);
 
+        // Frames back to back: the jobs run while the frames go on.
         long frames = 0;
-        while (!exam.finished() && frames < 20000)
+        while (!exam.finished() && frames < 200000)
         {
             exam.gui();
             exam.frame();
             frames++;
-            if (exam.man->iState == PARKMAN_STATE_READY)
-                pool->waitUntilPendingAtMost(0);  // a device would give the jobs this time
         }
         ASSERT_TRUE(exam.finished());
+        // The last task's stop is served by the frames that follow.
+        for (long k = 0; k < 50000000 && TovixAlgCoreMeasrecRecBusy(exam.measrec); k++)
+            exam.recordings();
         TovixAlgCoreHtmloutWriteFooter(html, TOVIX_HTMLOUT_MAIN_PAGE);
         TovixAlgCoreHtmloutFree(html);
         pool->waitUntilPendingAtMost(0);
