@@ -21,6 +21,7 @@
 
 #include "core/uwsigpro/sonar/contacts.h"
 #include "exo/exo_map_tiles.h"
+#include "exo/exo_ppi_map.h"
 #include "exo/exo_sonar_map.h"
 #include "exo/exo_sonar_settings.h"
 
@@ -202,10 +203,10 @@ public:
     // The street map under the PPI plot (built when "Show map" is first
     // checked).  useMapView replaces it, before the first showing, by
     // another view (the tests record the calls on a map of their own).
-    const TovixExoSonarMapView& ppiMap() const { return sPpiMap; }
+    const TovixExoSonarMapView& ppiMap() const { return sPpiMap.view(); }
     void useMapView(const TovixExoSonarMapView& sView);
     // The start tiles this window placed in the tile cache.
-    const TovixExoStartTiles& startTiles() const { return sStartTiles; }
+    const TovixExoStartTiles& startTiles() const { return sPpiMap.startTiles(); }
     // The sonar position the map is centred on, in degrees: the recorded-ping
     // reader's reference while it is active with a file open, else the
     // settings' position.
@@ -414,12 +415,8 @@ private:
     // Rotation of the map and of the recorded-ping reader from the spin
     // boxes, then the map aligned.
     void applyMapRotation();
-    void buildPpiMap();
-    TovixExoSonarMapView sPpiMap;
-    bool bPpiMapTried = false;
-    bool bMapInitialised = false;
+    TovixExoPpiMap sPpiMap{psAlgCore, psSettings, "Sonar operator"};
     MarkerModel* qMarkerModel = nullptr;
-    TovixExoStartTiles sStartTiles;
     QGridLayout* qPpiGridLayout = nullptr;
     QCheckBox* qShowMapCheckBox = nullptr;
     QDoubleSpinBox* qRotateMapSpinBox = nullptr;
