@@ -21,6 +21,7 @@
 
 #include "core/uwsigpro/sonar/contacts.h"
 #include "exo/exo_map_tiles.h"
+#include "exo/exo_ppi_controls.h"
 #include "exo/exo_ppi_map.h"
 #include "exo/exo_sonar_map.h"
 #include "exo/exo_sonar_settings.h"
@@ -58,21 +59,6 @@ bool exoSonarOperatorOpenGlAvailable();
 
 // Why the window cannot open on this core, or null when it can.
 const char* exoSonarOperatorRefusal(const tTovixAlgCore* psCore);
-
-// The manual and automatic intensity controls of one PPI page: the caption,
-// slider and bound widgets of the minimum and of the maximum.
-struct TovixExoSonarIntensityControls
-{
-    QCheckBox* qAutoCheckBox = nullptr;
-    QLabel* qMinLabel = nullptr;
-    QSlider* qMinSlider = nullptr;
-    QLineEdit* qMinMinEdit = nullptr;  // the minimum slider's lower bound
-    QLabel* qMinMaxLabel = nullptr;    // the minimum slider's upper bound
-    QLabel* qMaxLabel = nullptr;
-    QSlider* qMaxSlider = nullptr;
-    QLabel* qMaxMinLabel = nullptr;    // the maximum slider's lower bound
-    QLineEdit* qMaxMaxEdit = nullptr;  // the maximum slider's upper bound
-};
 
 class TovixExoSonarOperator : public QWidget
 {
