@@ -192,6 +192,8 @@ void TovixExoSonarSimulator::connectPpiControls()
     connect(qTopHalfViewButton, &QPushButton::clicked, this,
             [this]() { qPpiPlot->zoomAtRange(psEnvironment->pfEnvSize[0] * 0.5f); });
     updateMapCenter(qPpiPlot, sPpiMap.view().pWidget, 0, 0);
+    // The simulated targets are drawn from the start, before the first tick.
+    qPpiPlot->refreshOverlays(false, iNumberOfSpreads);
 }
 
 void TovixExoSonarSimulator::enableDisableIntensityWidgets(bool bEnableState, bool bMultiPpiCase)
