@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -12,9 +13,11 @@
 #include <cmath>
 
 #include "core/runtime/shared_field.h"
+#include "core/uwsigpro/pelmaron.h"
 #include "core/uwsigpro/sonar.h"
 #include "core/uwsigpro/sonar/cfar.h"
 #include "core/uwsigpro/sonar/detection.h"
+#include "exo/exo_ppi_map.h"
 #include "exo/exo_sonar_settings.h"
 #include "plotter/plot_polar_spectrogram.h"
 
@@ -222,6 +225,46 @@ int exoPpiBuildDataToPlotRows(QGridLayout* pGrid, QWidget* pParent, int iRow, tT
     *ppCombo = pCombo;
     *ppSetMin = pSetMin;
     return iRow + 3;
+}
+
+int exoPpiBuildSpreadRows(QGridLayout* pGrid, QWidget* pParent, const tTovixAlgCoreSonar* psSonar, int iSpreads,
+                          QComboBox** ppCombo)
+{
+    pGrid->addItem(new QSpacerItem(5, 10), 0, 0, 1, 4);
+    pGrid->addWidget(new QLabel(QObject::tr("Active spread:"), pParent), 1, 0);
+    QComboBox* pCombo = new QComboBox(pParent);
+    for (int k = 0; k < iSpreads; ++k)
+        pCombo->addItem(QStringLiteral("-"));
+    pCombo->addItem(QObject::tr("Combined"));
+    TovixPlotPolarSpectrogram::updateSpreadComboBox(psSonar, pCombo, QString());
+    pCombo->setCurrentIndex(0);
+    pGrid->addWidget(pCombo, 2, 0, 1, 4);
+    pGrid->addItem(new QSpacerItem(5, 20), 3, 0, 1, 4);
+    *ppCombo = pCombo;
+    return 4;
+}
+
+QDoubleSpinBox* exoPpiAddDegreesRows(QGridLayout* pGrid, QWidget* pParent, int iRow, const QString& caption,
+                                     double dMin, double dMax, double dValue)
+{
+    pGrid->addWidget(new QLabel(caption, pParent), iRow, 0, 1, 4);
+    QDoubleSpinBox* pBox = new QDoubleSpinBox(pParent);
+    pBox->setRange(dMin, dMax);
+    pBox->setSuffix(QStringLiteral("\u00b0"));
+    pBox->setValue(dValue);
+    pGrid->addWidget(pBox, iRow + 1, 0, 1, 4, Qt::AlignLeft);
+    return pBox;
+}
+
+int exoPpiBuildPingReaderRotation(QGridLayout* pGrid, QWidget* pParent, int iRow, tTovixAlgCore* psCore,
+                                  QDoubleSpinBox** ppBox)
+{
+    tTovixAlgCoreUwsigproPelmaron* psReader = exoSonarPingReader(psCore);
+    if (psReader == nullptr)
+        return iRow;
+    *ppBox = exoPpiAddDegreesRows(pGrid, pParent, iRow, QObject::tr("Pelmaron rotation:"), 0.0, 360.0,
+                                  TovixAlgCoreFieldLoad(&psReader->dCompass));
+    return iRow + 2;
 }
 
 QSlider* exoPpiBuildTransparency(QGridLayout* pGrid, QWidget* pParent, int iRow, QObject* pContext,

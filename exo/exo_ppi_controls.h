@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -86,6 +87,22 @@ int exoSonarDataIndex(const tTovixAlgCoreSonarDetection* psDetection);
 // (*ppCombo, *ppSetMin left null).
 int exoPpiBuildDataToPlotRows(QGridLayout* pGrid, QWidget* pParent, int iRow, tTovixAlgCoreSonar* psSonar,
                               QComboBox** ppCombo, QCheckBox** ppSetMin);
+
+// A spacer, "Active spread:", the spread combo box (one item per Doppler
+// spread, retitled with its velocity, then "Combined") and a spacer in rows
+// 0 to 3.  Returns 4.
+int exoPpiBuildSpreadRows(QGridLayout* pGrid, QWidget* pParent, const tTovixAlgCoreSonar* psSonar, int iSpreads,
+                          QComboBox** ppCombo);
+
+// A caption over a spin box of degrees (dMin ... dMax, at dValue, suffix
+// "°"); returns the box.
+QDoubleSpinBox* exoPpiAddDegreesRows(QGridLayout* pGrid, QWidget* pParent, int iRow, const QString& caption,
+                                     double dMin, double dMax, double dValue);
+
+// "Pelmaron rotation:" with the recorded-ping reader's compass (0 ... 360)
+// while the reader runs; nothing otherwise (*ppBox left null).
+int exoPpiBuildPingReaderRotation(QGridLayout* pGrid, QWidget* pParent, int iRow, struct tTovixAlgCore* psCore,
+                                  QDoubleSpinBox** ppBox);
 
 // "Transparency:" and its slider 0 ... 255: the plot's colours get alpha
 // 255 - value, the settings keep it in percent.  Starts at the settings'

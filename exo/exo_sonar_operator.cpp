@@ -312,22 +312,13 @@ void TovixExoSonarOperator::buildPages(QVBoxLayout* pRight)
 void TovixExoSonarOperator::buildPpiControls(QGroupBox* pSpecific)
 {
     QGridLayout* pGrid = new QGridLayout(pSpecific);
-    pGrid->addItem(new QSpacerItem(5, 10), 0, 0, 1, 4);
-    pGrid->addWidget(new QLabel(tr("Active spread:"), pSpecific), 1, 0);
-    qActiveSpreadComboBox = new QComboBox(pSpecific);
-    for (int k = 0; k < iNumSpreads; ++k)
-        qActiveSpreadComboBox->addItem(QStringLiteral("-"));
-    qActiveSpreadComboBox->addItem(tr("Combined"));
-    TovixPlotPolarSpectrogram::updateSpreadComboBox(psSonar, qActiveSpreadComboBox, QString());
-    qActiveSpreadComboBox->setCurrentIndex(0);
-    pGrid->addWidget(qActiveSpreadComboBox, 2, 0, 1, 4);
+    exoPpiBuildSpreadRows(pGrid, pSpecific, psSonar, iNumSpreads, &qActiveSpreadComboBox);
     connect(qActiveSpreadComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int iIndex) { selectSpreadOf(qPpiPlot, iIndex); });
-    pGrid->addItem(new QSpacerItem(5, 20), 3, 0, 1, 4);
     int iRow = buildIntensityControls(pGrid, pSpecific, 4, false);
     iRow = buildDataToPlotRows(pGrid, pSpecific, iRow, false);
     iRow = exoPpiAddMarkerRows(pGrid, pSpecific, iRow, &qTargetMarkerCheckBox, &qDetMarkerCheckBox,
-                             psSettings->TrackingPPIShowTargetMarker, psSettings->PPIEnableDetMarkers);
+                               psSettings->TrackingPPIShowTargetMarker, psSettings->PPIEnableDetMarkers);
     iRow = buildSimulationControls(pGrid, pSpecific, iRow, false);
     iRow = buildMapControls(pGrid, pSpecific, iRow);
     connect(qTargetMarkerCheckBox, &QCheckBox::stateChanged, this, &TovixExoSonarOperator::setTargetMarketEnabled);
@@ -368,7 +359,7 @@ void TovixExoSonarOperator::buildMultiPpiControls(QGroupBox* pSpecific)
     iRow = buildDataToPlotRows(pGrid, pSpecific, iRow, true);
     iRow = buildSimulationControls(pGrid, pSpecific, iRow, true);
     iRow = exoPpiAddMarkerRows(pGrid, pSpecific, iRow, &qMultiPpiTargetMarkerCheckBox, &qMultiPpiDetMarkerCheckBox,
-                                   psSettings->TrackingMultiPPIShowTargetMarker, psSettings->MultiPPIEnableDetMarkers);
+                               psSettings->TrackingMultiPPIShowTargetMarker, psSettings->MultiPPIEnableDetMarkers);
     connect(qMultiPpiTargetMarkerCheckBox, &QCheckBox::stateChanged, this,
             &TovixExoSonarOperator::setMultiPpiTargetMarketEnabled);
     connect(qMultiPpiDetMarkerCheckBox, &QCheckBox::stateChanged, this,

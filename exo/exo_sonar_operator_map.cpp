@@ -24,6 +24,7 @@
 #include "core/uwsigpro/uwsigpro.h"
 #include "exo/exo_map_align.h"
 #include "exo/exo_map_tiles.h"
+#include "exo/exo_ppi_controls.h"
 #include "exo/exo_ppi_map.h"
 #include "exo/exo_sonar_settings.h"
 #include "plotter/map_marker_model.h"
@@ -38,24 +39,8 @@ int TovixExoSonarOperator::buildMapControls(QGridLayout* pGrid, QWidget* pParent
     // Unchecked at start: no setting of its own says otherwise.
     qShowMapCheckBox = new QCheckBox(tr("Show map"), pParent);
     pGrid->addWidget(qShowMapCheckBox, iRow + 3, 0, 1, 4, Qt::AlignLeft);
-    pGrid->addWidget(new QLabel(tr("Rotate map:"), pParent), iRow + 4, 0, 1, 4);
-    qRotateMapSpinBox = new QDoubleSpinBox(pParent);
-    qRotateMapSpinBox->setRange(-360.0, 360.0);
-    qRotateMapSpinBox->setSuffix(QStringLiteral("\u00b0"));
-    qRotateMapSpinBox->setValue(0.0);
-    pGrid->addWidget(qRotateMapSpinBox, iRow + 5, 0, 1, 4, Qt::AlignLeft);
-    iRow += 6;
-    if (tTovixAlgCoreUwsigproPelmaron* psReader = exoSonarPingReader(psAlgCore))
-    {
-        pGrid->addWidget(new QLabel(tr("Pelmaron rotation:"), pParent), iRow, 0, 1, 4);
-        qPelmaronRotationSpinBox = new QDoubleSpinBox(pParent);
-        qPelmaronRotationSpinBox->setRange(0.0, 360.0);
-        qPelmaronRotationSpinBox->setSuffix(QStringLiteral("\u00b0"));
-        qPelmaronRotationSpinBox->setValue(TovixAlgCoreFieldLoad(&psReader->dCompass));
-        pGrid->addWidget(qPelmaronRotationSpinBox, iRow + 1, 0, 1, 4, Qt::AlignLeft);
-        iRow += 2;
-    }
-    return iRow;
+    qRotateMapSpinBox = exoPpiAddDegreesRows(pGrid, pParent, iRow + 4, tr("Rotate map:"), -360.0, 360.0, 0.0);
+    return exoPpiBuildPingReaderRotation(pGrid, pParent, iRow + 6, psAlgCore, &qPelmaronRotationSpinBox);
 }
 
 void TovixExoSonarOperator::connectMapControls()

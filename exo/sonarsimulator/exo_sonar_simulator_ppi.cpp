@@ -95,16 +95,8 @@ void TovixExoSonarSimulator::buildSpecificControls(QGroupBox* pGroup)
     int iRow = 0;
     if (bSonarProcessing)
     {
-        pGrid->addItem(new QSpacerItem(5, 10), 0, 0, 1, 4);
-        pGrid->addWidget(new QLabel(tr("Active spread:"), pGroup), 1, 0);
-        qSpreadComboBox = new QComboBox(pGroup);
-        for (int k = 0; k < iNumberOfSpreads; ++k)
-            qSpreadComboBox->addItem(QStringLiteral("-"));
-        qSpreadComboBox->addItem(tr("Combined"));
-        TovixPlotPolarSpectrogram::updateSpreadComboBox(psSonar, qSpreadComboBox, QString());
-        pGrid->addWidget(qSpreadComboBox, 2, 0, 1, 4);
-        pGrid->addItem(new QSpacerItem(5, 20), 3, 0, 1, 4);
-        iRow = exoPpiBuildIntensityControls(pGrid, pGroup, 4, S,
+        iRow = exoPpiBuildSpreadRows(pGrid, pGroup, psSonar, iNumberOfSpreads, &qSpreadComboBox);
+        iRow = exoPpiBuildIntensityControls(pGrid, pGroup, iRow, S,
                                             static_cast<int>(std::ceil(S.GlobalPPIInitialIntensityMax)) - 1,
                                             qPpiPlot->autoIntensityScaling(), tr("Minimum intensity [lin.]: "),
                                             tr("Maximum intensity [lin.]: "), &sIntensity, &qPpiPlot,
@@ -112,16 +104,7 @@ void TovixExoSonarSimulator::buildSpecificControls(QGroupBox* pGroup)
         iRow = exoPpiBuildDataToPlotRows(pGrid, pGroup, iRow, psSonar, &qDataToPlotComboBox, &qSetMinValueCheckBox);
         iRow = exoPpiAddMarkerRows(pGrid, pGroup, iRow, &qTrackingMarkerCheckBox, &qDetMarkerCheckBox,
                                    S.TrackingPPIShowTargetMarker, S.PPIEnableDetMarkers);
-        if (tTovixAlgCoreUwsigproPelmaron* psReader = exoSonarPingReader(psAlgCore))
-        {
-            pGrid->addWidget(new QLabel(tr("Pelmaron rotation:"), pGroup), iRow, 0, 1, 4);
-            qPelmaronRotationSpinBox = new QDoubleSpinBox(pGroup);
-            qPelmaronRotationSpinBox->setRange(0.0, 360.0);
-            qPelmaronRotationSpinBox->setSuffix(QStringLiteral("\u00b0"));
-            qPelmaronRotationSpinBox->setValue(TovixAlgCoreFieldLoad(&psReader->dCompass));
-            pGrid->addWidget(qPelmaronRotationSpinBox, iRow + 1, 0, 1, 4, Qt::AlignLeft);
-            iRow += 2;
-        }
+        iRow = exoPpiBuildPingReaderRotation(pGrid, pGroup, iRow, psAlgCore, &qPelmaronRotationSpinBox);
     }
     bool* const apbSim[5] = {&S.PPISimMarkersEnabled, &S.PPISimLabelsEnabled, &S.PPISimLabelsBoxEnabled,
                              &S.PPISimHeadingEnabled, &S.PPISimTargetPathsEnabled};
@@ -131,12 +114,7 @@ void TovixExoSonarSimulator::buildSpecificControls(QGroupBox* pGroup)
     // The box shows the record's state; the map itself waits for a click.
     qShowMapCheckBox->setChecked(S.bShowMap);
     pGrid->addWidget(qShowMapCheckBox, iRow + 1, 0, 1, 4, Qt::AlignLeft);
-    pGrid->addWidget(new QLabel(tr("Rotate map:"), pGroup), iRow + 2, 0, 1, 4);
-    qRotateMapSpinBox = new QDoubleSpinBox(pGroup);
-    qRotateMapSpinBox->setRange(-360.0, 360.0);
-    qRotateMapSpinBox->setSuffix(QStringLiteral("\u00b0"));
-    qRotateMapSpinBox->setValue(0.0);
-    pGrid->addWidget(qRotateMapSpinBox, iRow + 3, 0, 1, 4, Qt::AlignLeft);
+    qRotateMapSpinBox = exoPpiAddDegreesRows(pGrid, pGroup, iRow + 2, tr("Rotate map:"), -360.0, 360.0, 0.0);
     pGrid->addWidget(new QLabel(tr("Map marker:"), pGroup), iRow + 4, 0, 1, 4);
     qRemoveMarkersButton = new QPushButton(tr("Remove all"), pGroup);
     pGrid->addWidget(qRemoveMarkersButton, iRow + 5, 0, 1, 4, Qt::AlignLeft);

@@ -29,6 +29,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -45,6 +46,8 @@
 #include "core/syssim/sonar/target.h"
 #include "core/syssim/syssim.h"
 #include "core/top/algcore.h"
+#include "core/runtime/shared_field.h"
+#include "core/uwsigpro/pelmaron.h"
 #include "core/uwsigpro/sonar.h"
 #include "core/uwsigpro/sonar/cfar.h"
 #include "core/uwsigpro/sonar/detection.h"
@@ -1022,6 +1025,43 @@ TEST_F(ExoSonarSimulatorTest, MapFollowsPansZoomsRotationsAndSettings)
     w->applySettings();
     EXPECT_EQ(m_map.calls, QStringList({"recenter 54.250000 10.250000 " + z(), "bearingOfMap 30.000000",
                                         "panMap 0 0 " + z()}));
+}
+
+// With the recorded-ping reader running: "Pelmaron rotation:" after the
+// marker rows hands its value to the reader's compass, and the map centres
+// on the reader's reference position while it has a file open.
+TEST_F(ExoSonarSimulatorTest, PingReaderRotationAndReferencePosition)
+{
+    SonarStandIn s;
+    s.plugInto(m_core.get());
+    tTovixAlgCoreUwsigproPelmaron reader{};
+    reader.bActive = 1;
+    reader.dCompass = 15.0;
+    reader.dReferenceLat = 12.5;
+    reader.dReferenceLong = -3.25;
+    s.uw.bPelmaronEnabled = 1;
+    s.uw.psPelmaron = &reader;
+    makeSimulation();
+    m_settings.PPIGeneralLatitude = 54.5;
+    m_settings.PPIGeneralLongitude = 10.25;
+    TovixExoSonarSimulator* w = openWithMap();
+    ASSERT_NE(w->pelmaronRotationSpinBox(), nullptr);
+    EXPECT_DOUBLE_EQ(w->pelmaronRotationSpinBox()->value(), 15.0);
+    QGridLayout* pGrid = qobject_cast<QGridLayout*>(w->specificControls()->layout());
+    QLabel* pCaption = qobject_cast<QLabel*>(pGrid->itemAtPosition(20, 0)->widget());
+    ASSERT_NE(pCaption, nullptr);
+    EXPECT_EQ(pCaption->text(), QStringLiteral("Pelmaron rotation:"));
+    w->pelmaronRotationSpinBox()->setValue(90.0);
+    EXPECT_DOUBLE_EQ(TovixAlgCoreFieldLoad(&reader.dCompass), 90.0);
+    EXPECT_EQ(m_map.calls.first(), "recenter 54.500000 10.250000 " + z());  // no file open
+    FILE* pFile = std::tmpfile();
+    ASSERT_NE(pFile, nullptr);
+    reader.pFile = pFile;
+    m_map.calls.clear();
+    w->applySettings();
+    EXPECT_EQ(m_map.calls.first(), "recenter 12.500000 -3.250000 " + z());
+    reader.pFile = nullptr;
+    std::fclose(pFile);
 }
 
 TEST_F(ExoSonarSimulatorTest, LayoutAndPreferencesTab)
