@@ -54,6 +54,7 @@
 #include "core/uwsigpro/uwsigpro.h"
 #include "core_root_fixture.h"
 #include "exo/exo_map_tiles.h"
+#include "exo/exo_sonar_operator.h"
 #include "plotter/sonar_display_snapshot.h"
 #include "exo/exo_displays.h"
 #include "exo/exo_sonar_settings.h"
@@ -103,15 +104,23 @@ class RecordingMap : public QObject
     Q_OBJECT
 public:
     QStringList calls;
+    QStringList exact;  // the same calls with every digit
     static QString num(const QVariant& v) { return QString::number(v.toDouble(), 'f', 6); }
+    static QString all(const QVariant& v) { return QString::number(v.toDouble(), 'g', 17); }
     Q_INVOKABLE void recenter(const QVariant& lat, const QVariant& lon, const QVariant& zoom)
     {
         calls << QStringLiteral("recenter %1 %2 %3").arg(num(lat), num(lon), num(zoom));
+        exact << QStringLiteral("recenter %1 %2 %3").arg(all(lat), all(lon), all(zoom));
     }
-    Q_INVOKABLE void bearingOfMap(const QVariant& b) { calls << QStringLiteral("bearingOfMap %1").arg(num(b)); }
+    Q_INVOKABLE void bearingOfMap(const QVariant& b)
+    {
+        calls << QStringLiteral("bearingOfMap %1").arg(num(b));
+        exact << QStringLiteral("bearingOfMap %1").arg(all(b));
+    }
     Q_INVOKABLE void panMap(const QVariant& dx, const QVariant& dy, const QVariant& zoom)
     {
         calls << QStringLiteral("panMap %1 %2 %3").arg(dx.toInt()).arg(dy.toInt()).arg(num(zoom));
+        exact << QStringLiteral("panMap %1 %2 %3").arg(dx.toInt()).arg(dy.toInt()).arg(all(zoom));
     }
     Q_INVOKABLE void showMap(const QVariant& on) { calls << QStringLiteral("showMap %1").arg(on.toBool()); }
 };
@@ -1062,6 +1071,85 @@ TEST_F(ExoSonarSimulatorTest, PingReaderRotationAndReferencePosition)
     EXPECT_EQ(m_map.calls.first(), "recenter 12.500000 -3.250000 " + z());
     reader.pFile = nullptr;
     std::fclose(pFile);
+}
+
+// The same pans, zooms and rotations on the sonar operator's PPI and on
+// the simulator's, both plots 520 x 420 pixels over the same sonar, each
+// with a recording map on its plot: the two maps receive the same calls to
+// the last digit.
+TEST_F(ExoSonarSimulatorTest, MapCallsEqualTheOperatorWindowsForTheSameInputs)
+{
+    SonarStandIn s;
+    s.sonar.bEnableMultichannelCorrelation = 1;  // the operator's PPI pages
+    s.plugInto(m_core.get());
+    makeSimulation();
+    m_settings.PPIGeneralLatitude = 54.5;
+    m_settings.PPIGeneralLongitude = 10.25;
+    TovixExoSonarSettings operatorSettings;
+    operatorSettings.PPIGeneralLatitude = 54.5;
+    operatorSettings.PPIGeneralLongitude = 10.25;
+    TovixExoSonarOperator op(m_core.get(), &operatorSettings, nullptr);
+    TovixExoSonarSimulator* sim = open();
+    RecordingMap opMap;
+    struct Side
+    {
+        QWidget* pWindow;
+        TovixPlotPolarSpectrogram* pPlot;
+        RecordingMap* pMap;
+        std::function<void(const TovixExoSonarMapView&)> use;
+        std::function<void(double)> rotate;
+        QWidget* pMapWidget = nullptr;
+    };
+    Side sides[2] = {
+        {&op, op.ppiPlot(), &opMap, [&op](const TovixExoSonarMapView& v) { op.useMapView(v); },
+         [&op](double d) { op.rotateMapSpinBox()->setValue(d); }},
+        {sim, sim->ppiPlot(), &m_map, [sim](const TovixExoSonarMapView& v) { sim->useMapView(v); },
+         [sim](double d) { sim->rotateMapSpinBox()->setValue(d); }},
+    };
+    op.pages()->setCurrentIndex(0);
+    sim->pageTabs()->setCurrentIndex(2);
+    for (Side& side : sides)
+    {
+        ASSERT_NE(side.pPlot, nullptr);
+        side.pPlot->setFixedSize(520, 420);
+        side.pWindow->resize(1400, 900);
+        side.pWindow->show();
+    }
+    QCoreApplication::processEvents();
+    for (Side& side : sides)
+    {
+        ASSERT_EQ(side.pPlot->size(), QSize(520, 420));
+        TovixExoSonarMapView v;
+        v.pWidget = new QQuickWidget(side.pPlot->parentWidget());
+        v.pWidget->setGeometry(static_cast<QWidget*>(side.pPlot)->geometry());
+        v.pMainMap = side.pMap;
+        side.use(v);
+        side.pMapWidget = v.pWidget;
+        side.pMap->calls.clear();
+    }
+    const std::vector<std::function<void(Side&)>> steps = {
+        [](Side& x) { x.pPlot->zoom(QwtPointPolar(M_PI / 2, 60.0), 0.5); },
+        [](Side& x) { x.pPlot->qPanner->moveCanvas(300, -40); },
+        [](Side& x) { x.rotate(30.0); },
+        [](Side& x) { x.pPlot->zoom(x.pPlot->zoomPos(), 0.004); },
+        [](Side& x) { x.pPlot->qPanner->moveCanvas(-700, 500); },
+        [](Side& x) { x.pPlot->unzoom(); },
+        [](Side& x) { x.rotate(-45.0); },
+    };
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        for (Side& side : sides)
+        {
+            side.pMap->exact.clear();
+            steps[i](side);
+        }
+        EXPECT_FALSE(sides[1].pMap->exact.isEmpty());
+        EXPECT_EQ(sides[1].pMap->exact, sides[0].pMap->exact);
+        EXPECT_DOUBLE_EQ(sides[1].pPlot->zoomFactor(), sides[0].pPlot->zoomFactor());
+    }
+    EXPECT_DOUBLE_EQ(m_settings.PPIGeneralMapZoomLevel, operatorSettings.PPIGeneralMapZoomLevel);
+    m_window.reset();
 }
 
 TEST_F(ExoSonarSimulatorTest, LayoutAndPreferencesTab)
