@@ -1,5 +1,6 @@
 #include "exo/exo_ppi_map.h"
 
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QQuickWidget>
 #include <QVariant>
@@ -182,15 +183,15 @@ void TovixExoPpiMap::limitZoom(TovixPlotPolarSpectrogram* qPlot, QWidget* qMapWi
         updateCenter(qPlot, qMapWidget, 0, 0);
 }
 
-void TovixExoPpiMap::applyRotation(double dRotation, const double* pdCompass)
+void TovixExoPpiMap::applyRotation(const QDoubleSpinBox* pRotation, const QDoubleSpinBox* pCompass)
 {
-    psSettings->dMapRotation = dRotation;
+    psSettings->dMapRotation = pRotation->value();
     // The reader takes the rotation with its next ping: it reads the
     // compass once when a ping starts, so a ping is never read half with
     // the old rotation.
-    if (pdCompass != nullptr)
+    if (pCompass != nullptr)
         if (tTovixAlgCoreUwsigproPelmaron* psReader = exoSonarPingReader(psCore))
-            TovixAlgCoreFieldStore(&psReader->dCompass, *pdCompass);
+            TovixAlgCoreFieldStore(&psReader->dCompass, pCompass->value());
     updateCenter(pPlot, sView.pWidget, 0, 0);
 }
 

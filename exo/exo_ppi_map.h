@@ -14,6 +14,7 @@
 #include "exo/exo_sonar_map.h"
 
 class QAbstractItemModel;
+class QDoubleSpinBox;
 class QGridLayout;
 class QWidget;
 class TovixPlotPolarSpectrogram;
@@ -55,9 +56,10 @@ public:
     // A zoom beyond the settings' smallest factor snaps back to it (the
     // plot's layoutChanged then comes back here once and aligns the map).
     void limitZoom(TovixPlotPolarSpectrogram* qPlot, QWidget* qMapWidget);
-    // The map's rotation in degrees, and the ping reader's compass (degrees,
-    // null: left alone) while the reader runs; then the map aligned.
-    void applyRotation(double dRotation, const double* pdCompass);
+    // The map's rotation from its spin box (degrees), and the ping reader's
+    // compass from its box (null: left alone) while the reader runs; then
+    // the map aligned.
+    void applyRotation(const QDoubleSpinBox* pRotation, const QDoubleSpinBox* pCompass);
 
     // The offline tiles around the sonar into the tile cache, and out again.
     void setStartTiles(TovixPlotPolarSpectrogram* qPlot);

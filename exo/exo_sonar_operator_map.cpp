@@ -113,8 +113,7 @@ void TovixExoSonarOperator::syncZoom(TovixPlotPolarSpectrogram** qPlots, int iIn
 
 void TovixExoSonarOperator::applyMapRotation()
 {
-    const double dCompass = qPelmaronRotationSpinBox != nullptr ? qPelmaronRotationSpinBox->value() : 0.0;
-    sPpiMap.applyRotation(qRotateMapSpinBox->value(), qPelmaronRotationSpinBox != nullptr ? &dCompass : nullptr);
+    sPpiMap.applyRotation(qRotateMapSpinBox, qPelmaronRotationSpinBox);
 }
 
 void TovixExoSonarOperator::setMarkerOnMap(const QwtPointPolar& pos)

@@ -1,7 +1,6 @@
 #include "exo/sonarsimulator/exo_sonar_simulator.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -35,10 +34,7 @@
 #include "core/syssim/sonar/target.h"
 #include "core/syssim/syssim.h"
 #include "core/top/algcore.h"
-#include "core/syssim/sonar/system.h"
-#include "core/uwsigpro/pelmaron.h"
 #include "core/uwsigpro/sonar.h"
-#include "core/uwsigpro/sonar/cfar.h"
 #include "core/uwsigpro/uwsigpro.h"
 #include "exo/exo_map_tiles.h"
 #include "exo/exo_sonar_settings.h"
@@ -581,10 +577,8 @@ void TovixExoSonarSimulator::onProcessingStopped()
 
 void TovixExoSonarSimulator::applySettings()
 {
-    if (qRotateMapSpinBox == nullptr)
-        return;
-    const double dCompass = qPelmaronRotationSpinBox != nullptr ? qPelmaronRotationSpinBox->value() : 0.0;
-    sPpiMap.applyRotation(qRotateMapSpinBox->value(), qPelmaronRotationSpinBox != nullptr ? &dCompass : nullptr);
+    if (qRotateMapSpinBox != nullptr)
+        sPpiMap.applyRotation(qRotateMapSpinBox, qPelmaronRotationSpinBox);
 }
 
 // The scenes and target panels refresh on their own timers.
