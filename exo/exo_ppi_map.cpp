@@ -1,5 +1,6 @@
 #include "exo/exo_ppi_map.h"
 
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QQuickWidget>
@@ -193,6 +194,20 @@ void TovixExoPpiMap::applyRotation(const QDoubleSpinBox* pRotation, const QDoubl
         if (tTovixAlgCoreUwsigproPelmaron* psReader = exoSonarPingReader(psCore))
             TovixAlgCoreFieldStore(&psReader->dCompass, pCompass->value());
     updateCenter(pPlot, sView.pWidget, 0, 0);
+}
+
+void TovixExoPpiMap::connectControls(QObject* pContext, QCheckBox* pShowMap, QDoubleSpinBox* pRotation,
+                                     QDoubleSpinBox* pCompass, const std::function<void()>& applyRotations)
+{
+    QObject::connect(pPlot->qPanner, &TovixPolarPanner::panned, pContext,
+                     [this](int dx, int dy) { updateCenter(pPlot, sView.pWidget, dx, dy); });
+    QObject::connect(pPlot, &TovixPolarPlot::layoutChanged, pContext, [this]() { limitZoom(pPlot, sView.pWidget); });
+    QObject::connect(pShowMap, &QCheckBox::stateChanged, pContext,
+                     [this](int iState) { show(iState, pPlot, sView.pWidget); });
+    for (QDoubleSpinBox* pBox : {pRotation, pCompass})
+        if (pBox != nullptr)
+            QObject::connect(pBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), pContext,
+                             [applyRotations](double) { applyRotations(); });
 }
 
 void TovixExoPpiMap::setStartTiles(TovixPlotPolarSpectrogram* qPlot)

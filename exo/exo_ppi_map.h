@@ -10,11 +10,15 @@
 //
 // Not a QObject: the windows keep their slots and call through.  GUI thread.
 
+#include <functional>
+
 #include "exo/exo_map_tiles.h"
 #include "exo/exo_sonar_map.h"
 
 class QAbstractItemModel;
+class QCheckBox;
 class QDoubleSpinBox;
+class QObject;
 class QGridLayout;
 class QWidget;
 class TovixPlotPolarSpectrogram;
@@ -60,6 +64,13 @@ public:
     // compass from its box (null: left alone) while the reader runs; then
     // the map aligned.
     void applyRotation(const QDoubleSpinBox* pRotation, const QDoubleSpinBox* pCompass);
+
+    // The plot's pans and zooms, "Show map" and the rotation boxes (the
+    // compass box may be null) drive the map; a changed rotation runs
+    // applyRotations (the window's settings update).  The connections end
+    // with pContext.
+    void connectControls(QObject* pContext, QCheckBox* pShowMap, QDoubleSpinBox* pRotation, QDoubleSpinBox* pCompass,
+                         const std::function<void()>& applyRotations);
 
     // The offline tiles around the sonar into the tile cache, and out again.
     void setStartTiles(TovixPlotPolarSpectrogram* qPlot);

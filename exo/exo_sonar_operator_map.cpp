@@ -47,19 +47,11 @@ void TovixExoSonarOperator::connectMapControls()
 {
     qMarkerModel = new MarkerModel(this);
     sPpiMap.attach(qPpiPlot, qPpiGridLayout, qMarkerModel);
-    connect(qShowMapCheckBox, &QCheckBox::stateChanged, this,
-            [this](int iState) { showMap(iState, qPpiPlot, sPpiMap.view().pWidget); });
-    connect(qRotateMapSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-            [this](double) { applyMapRotation(); });
-    if (qPelmaronRotationSpinBox != nullptr)
-        connect(qPelmaronRotationSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-                [this](double) { applyMapRotation(); });
+    sPpiMap.connectControls(this, qShowMapCheckBox, qRotateMapSpinBox, qPelmaronRotationSpinBox,
+                            [this]() { applyMapRotation(); });
     connect(qRemoveMarkersButton, &QPushButton::clicked, this, &TovixExoSonarOperator::removeMarkersFromMap);
     connect(qTopHalfViewButton, &QPushButton::clicked, this,
             [this]() { qPpiPlot->zoomAtRange(psSonar->fDetectionRange * 0.5f); });
-    connect(qPpiPlot->qPanner, &TovixPolarPanner::panned, this,
-            [this](int dx, int dy) { updateMapCenter(qPpiPlot, sPpiMap.view().pWidget, dx, dy); });
-    connect(qPpiPlot, &TovixPolarPlot::layoutChanged, this, [this]() { limitZoom(qPpiPlot, sPpiMap.view().pWidget); });
     connect(qPpiPlot->qMarkerPicker, &TovixPolarPicker::selected, this, &TovixExoSonarOperator::setMarkerOnMap);
     updateMapCenter(qPpiPlot, sPpiMap.view().pWidget, 0, 0);
 }

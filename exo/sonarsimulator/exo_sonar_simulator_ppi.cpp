@@ -156,16 +156,8 @@ void TovixExoSonarSimulator::connectPpiControls()
     }
     connect(qPpiPlot, &TovixPlotPolarSpectrogram::autoIntensityUpdateDone, this,
             [this]() { TovixPlotPolarSpectrogram::updateColorMapScale(qPpiColorMapScale); });
-    connect(qPpiPlot, &TovixPolarPlot::layoutChanged, this, [this]() { limitZoom(qPpiPlot, sPpiMap.view().pWidget); });
-    connect(qPpiPlot->qPanner, &TovixPolarPanner::panned, this,
-            [this](int dx, int dy) { updateMapCenter(qPpiPlot, sPpiMap.view().pWidget, dx, dy); });
-    connect(qShowMapCheckBox, &QCheckBox::stateChanged, this,
-            [this](int iState) { showMap(iState, qPpiPlot, sPpiMap.view().pWidget); });
-    connect(qRotateMapSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-            [this](double) { applySettings(); });
-    if (qPelmaronRotationSpinBox != nullptr)
-        connect(qPelmaronRotationSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-                [this](double) { applySettings(); });
+    sPpiMap.connectControls(this, qShowMapCheckBox, qRotateMapSpinBox, qPelmaronRotationSpinBox,
+                            [this]() { applySettings(); });
     connect(qRemoveMarkersButton, &QPushButton::clicked, qMarkerModel, &MarkerModel::removeAllMarkers);
     connect(qTopHalfViewButton, &QPushButton::clicked, this,
             [this]() { qPpiPlot->zoomAtRange(psEnvironment->pfEnvSize[0] * 0.5f); });

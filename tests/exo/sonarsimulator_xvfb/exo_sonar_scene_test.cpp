@@ -11,8 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QMutex>
-#include <QNetworkProxyFactory>
 #include <QQuickWidget>
 #include <QTest>
 #include <QGeoCoordinate>
@@ -44,6 +42,7 @@
 #include "exo/sonarsimulator/exo_target_panel.h"
 #include "gui/syssim/sonar/sonar_env_algstruct.h"
 #include "gui/syssim/sonar/sonar_env_tab.h"
+#include "map_proxy_recorder.h"
 #include "test_support.h"
 #include "test_support_gui.h"
 #include "plotter/plot_polar_spectrogram.h"
@@ -299,33 +298,12 @@ TEST_F(ExoSonarSceneTest, WindowScenesFollowTheTargetTabs)
     EXPECT_TRUE(w->grab().save(reviewPicture("exo_sonar_simulator_scene.png")));
 }
 
-// Every address a network access manager of the program asks a proxy for
-// (the map plugin's tile fetches among them): each http(s) request passes
-// here before it leaves.
-class RecordingProxies : public QNetworkProxyFactory
-{
-public:
-    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override
-    {
-        QMutexLocker lock(&mutex);
-        urls << query.url();
-        return {QNetworkProxy(QNetworkProxy::NoProxy)};
-    }
-    QList<QUrl> recorded()
-    {
-        QMutexLocker lock(&mutex);
-        return urls;
-    }
-    QMutex mutex;
-    QList<QUrl> urls;
-};
-
 // "Show map" builds the real map view under the plot once, shows and hides
 // it, and the map takes the plot's position, zoom and bearing; tiles come
 // from the offline folder as file addresses only: no other address is asked.
 TEST_F(ExoSonarSceneTest, ShowMapBuildsTheRealMapOnceAndAsksNoHost)
 {
-    auto* pProxies = new RecordingProxies;
+    auto* pProxies = new MapProxyRecorder;
     QNetworkProxyFactory::setApplicationProxyFactory(pProxies);  // owned by Qt from here
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -367,13 +345,8 @@ TEST_F(ExoSonarSceneTest, ShowMapBuildsTheRealMapOnceAndAsksNoHost)
     w->rotateMapSpinBox()->setValue(25.0);
     EXPECT_NEAR(view.pMainMap->property("bearing").toDouble(), 25.0, 1e-6);
     EXPECT_TRUE(w->grab().save(reviewPicture("exo_sonar_simulator_map.png")));
-    for (const QUrl& url : pProxies->recorded())
-    {
-        const QString host = url.host();
-        EXPECT_TRUE(url.isLocalFile() || host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") ||
-                    host == QLatin1String("::1"))
-            << url.toString().toStdString();
-    }
+    for (const QUrl& url : pProxies->outside())
+        ADD_FAILURE() << url.toString().toStdString();
     std::printf("addresses asked through the network: %d\n", int(pProxies->recorded().size()));
     m_window.reset();
     QNetworkProxyFactory::setApplicationProxyFactory(nullptr);
