@@ -96,13 +96,14 @@ void TovixExoPpiMap::show(int iValue, TovixPlotPolarSpectrogram* qPlot, QWidget*
         return;
     if (!bInitialised)
     {
-        double dCacheSize = psSettings->MapCacheSize;
+        // The cache holds at least every start tile, or the plugin would
+        // evict some before they are shown.
         if (psSettings->UseOfflineMaps && psSettings->CopyTilesForStart)
         {
             setStartTiles(pPlot);
-            dCacheSize = std::max(dCacheSize, double(psSettings->startTilesCopied.size()));
+            psSettings->MapCacheSize = std::max(psSettings->MapCacheSize, double(psSettings->startTilesCopied.size()));
         }
-        exoSonarMapViewSetCache(&sView, *psSettings, dCacheSize);
+        exoSonarMapViewSetCache(&sView, *psSettings, psSettings->MapCacheSize);
         bInitialised = true;
     }
     ppiMapCall(sView.pMainMap, "showMap", QVariant(bOn));

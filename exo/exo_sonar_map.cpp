@@ -1,8 +1,10 @@
 #include "exo/exo_sonar_map.h"
 
 #include <QAbstractItemModel>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHostAddress>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQmlError>
@@ -22,6 +24,33 @@ static void initSonarMapResources()
 QString exoSonarMapTileFolder(const TovixExoSonarCommonSettings& s)
 {
     return s.UseOfflineMaps ? s.MapOfflineDirectory : exoDefaultMapFolder("TovixMapOffline");
+}
+
+QString exoSonarMapTileHost(const TovixExoSonarCommonSettings& s)
+{
+    // The plugin takes an absolute address only.
+    const QString folderAddress =
+        QUrl::fromLocalFile(QFileInfo(exoSonarMapTileFolder(s)).absoluteFilePath() + QLatin1Char('/')).toString();
+    const QString text = s.MapTileHost.trimmed();
+    if (text.isEmpty())
+        return folderAddress;
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme();
+    if (url.isValid() && scheme == QLatin1String("file") && url.host().isEmpty() &&
+        QDir::isAbsolutePath(url.toLocalFile()))
+        return url.toString();
+    const QHostAddress address(url.host());
+    const bool bLoopback =
+        url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || address.isLoopback();
+    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && bLoopback)
+        return url.toString();
+    TovixAlgCoreMessage(QStringLiteral("Sonar map view: the tile host \"%1\" is no file or loopback address; the map "
+                                       "takes its tiles from the offline directory.")
+                            .arg(text)
+                            .toUtf8()
+                            .constData(),
+                        2);
+    return folderAddress;
 }
 
 bool exoSonarMapViewBuild(TovixExoSonarMapView* psView, QAbstractItemModel* pMarkers,
@@ -58,9 +87,7 @@ bool exoSonarMapViewBuild(TovixExoSonarMapView* psView, QAbstractItemModel* pMar
     psView->pOfflineDir->setProperty("value", folder);
     psView->pRepositoryAddress->setProperty("value", folder);
     psView->pHighDpi->setProperty("value", s.UseHighDpiMaps ? 1 : 0);
-    // The plugin takes an absolute address only.
-    psView->pCustomHost->setProperty(
-        "value", QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath() + QLatin1Char('/')).toString());
+    psView->pCustomHost->setProperty("value", exoSonarMapTileHost(s));
     QMetaObject::invokeMethod(psView->pMainMap, "changeMapType", Q_ARG(QVariant, QVariant(s.MapTypeIndex)));
     return true;
 }

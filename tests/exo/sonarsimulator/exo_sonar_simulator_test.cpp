@@ -741,6 +741,7 @@ TEST_F(ExoSonarSimulatorTest, StartTilesAreCopiedOnFirstShowingAndTheCacheRestor
     EXPECT_EQ(QDir(m_settings.MapCacheDirectory).entryList(QDir::Files).size(), names.size());
     EXPECT_TRUE(QFileInfo::exists(m_settings.MapOfflineDirectory + "/Temp/" + names[3]));
     EXPECT_TRUE(m_map.calls.contains("showMap 1"));
+    EXPECT_DOUBLE_EQ(m_settings.MapCacheSize, double(names.size()));  // raised to hold every start tile
     w->showMapCheckBox()->setChecked(false);
     w->showMapCheckBox()->setChecked(true);
     EXPECT_EQ(m_map.calls.filter("showMap").size(), 3);
