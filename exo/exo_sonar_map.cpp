@@ -1,10 +1,8 @@
 #include "exo/exo_sonar_map.h"
 
 #include <QAbstractItemModel>
-#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHostAddress>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQmlError>
@@ -13,6 +11,7 @@
 #include <QVariant>
 
 #include "core/runtime/message.h"
+#include "exo/exo_map_tiles.h"
 #include "exo/exo_sonar_settings.h"
 
 // The resource's registration (outside any namespace, as Qt asks).
@@ -31,26 +30,16 @@ QString exoSonarMapTileHost(const TovixExoSonarCommonSettings& s)
     // The plugin takes an absolute address only.
     const QString folderAddress =
         QUrl::fromLocalFile(QFileInfo(exoSonarMapTileFolder(s)).absoluteFilePath() + QLatin1Char('/')).toString();
-    const QString text = s.MapTileHost.trimmed();
-    if (text.isEmpty())
-        return folderAddress;
-    const QUrl url(text, QUrl::StrictMode);
-    const QString scheme = url.scheme();
-    if (url.isValid() && scheme == QLatin1String("file") && url.host().isEmpty() &&
-        QDir::isAbsolutePath(url.toLocalFile()))
-        return url.toString();
-    const QHostAddress address(url.host());
-    const bool bLoopback =
-        url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || address.isLoopback();
-    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && bLoopback)
-        return url.toString();
-    TovixAlgCoreMessage(QStringLiteral("Sonar map view: the tile host \"%1\" is no file or loopback address; the map "
-                                       "takes its tiles from the offline directory.")
-                            .arg(text)
-                            .toUtf8()
-                            .constData(),
-                        2);
-    return folderAddress;
+    bool bRefused = false;
+    const QString address = exoMapTileHostAddress(s.MapTileHost, folderAddress, &bRefused);
+    if (bRefused)
+        TovixAlgCoreMessage(QStringLiteral("Sonar map view: the tile host \"%1\" is no file or loopback address; the "
+                                           "map takes its tiles from the offline directory.")
+                                .arg(s.MapTileHost.trimmed())
+                                .toUtf8()
+                                .constData(),
+                            2);
+    return address;
 }
 
 bool exoSonarMapViewBuild(TovixExoSonarMapView* psView, QAbstractItemModel* pMarkers,
