@@ -4,7 +4,10 @@
 // underwater channel simulation.  Start and Stop post the system requests;
 // the left column holds the environment (wind, shipping, wave scaling), the
 // six reflecting boundaries and the sensor display switches; page 1 holds
-// one editor tab per target and a "+" tab that adds a target.  Every control
+// one editor tab per target and a "+" tab that adds a target; page 3 holds
+// the plan position indicator over a street map (the operator window's plot,
+// map helper and controls), drawn on the refresh timer from a copy of the
+// sonar's published result and of the simulated targets.  Every control
 // writes the live environment struct on the GUI thread: scalars as whole
 // stores (shared_field.h), target additions and removals through the
 // environment's queue, which the processing side applies at a frame start.
