@@ -162,8 +162,12 @@ void TovixExoSonarSimulator::connectPpiControls()
     connect(qTopHalfViewButton, &QPushButton::clicked, this,
             [this]() { qPpiPlot->zoomAtRange(psEnvironment->pfEnvSize[0] * 0.5f); });
     updateMapCenter(qPpiPlot, sPpiMap.view().pWidget, 0, 0);
-    // The simulated targets are drawn from the start, before the first tick.
+    // The simulated targets are drawn from the start, before the first tick;
+    // the picture, empty until then, is not measured for the colour scale.
+    const bool bAuto = qPpiPlot->bAutoIntensityScale;
+    qPpiPlot->bAutoIntensityScale = false;
     qPpiPlot->refreshOverlays(false, iNumberOfSpreads);
+    qPpiPlot->bAutoIntensityScale = bAuto;
 }
 
 void TovixExoSonarSimulator::enableDisableIntensityWidgets(bool bEnableState, bool bMultiPpiCase)

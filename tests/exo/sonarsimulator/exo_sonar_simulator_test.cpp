@@ -865,6 +865,10 @@ TEST_F(ExoSonarSimulatorTest, PageThreeShowsTheSonarsPublishedResult)
     ASSERT_NE(pSim, nullptr);
     EXPECT_EQ(pSim->text(), QStringLiteral("Target markers (Simulation):"));
     EXPECT_EQ(w->pelmaronRotationSpinBox(), nullptr);
+    // The colour scale starts at the record's initial range: the empty
+    // picture before the first ping is not measured.
+    EXPECT_TRUE(p->autoIntensityScaling());
+    EXPECT_DOUBLE_EQ(p->intensityInterval().maxValue(), 25000.0);
 
     w->refreshTick();  // nothing published yet
     EXPECT_EQ(w->displayCopy()->copies(), 0);
@@ -1151,6 +1155,28 @@ TEST_F(ExoSonarSimulatorTest, MapCallsEqualTheOperatorWindowsForTheSameInputs)
     }
     EXPECT_DOUBLE_EQ(m_settings.PPIGeneralMapZoomLevel, operatorSettings.PPIGeneralMapZoomLevel);
     m_window.reset();
+}
+
+// Page 3 with the sonar processing's longer "Specific controls" (spread,
+// intensity, data selection, marker rows and the ping reader's rotation).
+TEST_F(ExoSonarSimulatorTest, LayoutOfPageThreeWithSonarProcessing)
+{
+    SonarStandIn s;
+    s.plugInto(m_core.get());
+    tTovixAlgCoreUwsigproPelmaron reader{};
+    reader.bActive = 1;
+    s.uw.bPelmaronEnabled = 1;
+    s.uw.psPelmaron = &reader;
+    makeSimulation();
+    TovixExoSonarSimulator* w = open();
+    w->pageTabs()->setCurrentIndex(2);
+    for (const QSize size : {QSize(1280, 720), QSize(1600, 900)})
+    {
+        const QStringList faults = layoutFaultsAt(w, size.width(), size.height());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    }
+    w->resize(1600, 900);
+    EXPECT_TRUE(w->grab().save(reviewPicture("exo_sonar_simulator_ppi_sonar.png")));
 }
 
 TEST_F(ExoSonarSimulatorTest, LayoutAndPreferencesTab)
