@@ -229,7 +229,8 @@ bool exoIsLoopbackHost(const QString& host)
     {
         bool bOk = false;
         const int iValue = part.toInt(&bOk, 10);
-        if (!bOk || part.isEmpty() || part.size() > 3 || iValue < 0 || iValue > 255 || part.startsWith(QLatin1Char('+')))
+        if (!bOk || part.isEmpty() || part.size() > 3 || iValue < 0 || iValue > 255 ||
+            part.startsWith(QLatin1Char('+')))
             return false;
     }
     return parts[0] == QLatin1String("127");

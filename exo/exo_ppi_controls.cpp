@@ -177,14 +177,16 @@ int exoPpiBuildSimSwitches(QGridLayout* pGrid, QWidget* pParent, int iRow, QObje
     for (int i = 0; i < 5; ++i)
     {
         bool* pbSetting = apbSetting[i];
-        QObject::connect(pqBoxes[i], &QCheckBox::stateChanged, pContext, [pqBoxes, pPlots, n, pbSetting, i](int iState) {
-            *pbSetting = iState != 0;
-            if (i == 0)
-                TovixPlotPolarSpectrogram::setShowSimTargetsAll(iState != 0, nullptr, pPlots, pqBoxes[1], pqBoxes[2],
-                                                                pqBoxes[3], pqBoxes[4], n);
-            else
-                apOp[i](iState != 0, nullptr, pPlots, n);
-        });
+        QObject::connect(pqBoxes[i], &QCheckBox::stateChanged, pContext,
+                         [pqBoxes, pPlots, n, pbSetting, i](int iState) {
+                             *pbSetting = iState != 0;
+                             if (i == 0)
+                                 TovixPlotPolarSpectrogram::setShowSimTargetsAll(iState != 0, nullptr, pPlots,
+                                                                                 pqBoxes[1], pqBoxes[2], pqBoxes[3],
+                                                                                 pqBoxes[4], n);
+                             else
+                                 apOp[i](iState != 0, nullptr, pPlots, n);
+                         });
     }
     return iRow + 6;
 }

@@ -39,8 +39,9 @@ QString exoSonarMapTileHost(const TovixExoSonarCommonSettings& s);
 // Builds the view under pParent; pMarkers (may be null: no markers shown)
 // becomes the context property "markerModel".  Sets the offline folder, the
 // repository address and the high-DPI switch and the map type of the
-// settings; the custom map type's source is exoSonarMapTileHost.  False (with a level-2 message) when the view or one of its
-// objects does not load.
+// settings; the custom map type's source is exoSonarMapTileHost.  False
+// (with a level-2 message) when the view or one of its objects does not
+// load.
 bool exoSonarMapViewBuild(TovixExoSonarMapView* psView, QAbstractItemModel* pMarkers,
                           const TovixExoSonarCommonSettings& s, QWidget* pParent);
 

@@ -526,8 +526,9 @@ int TovixExoSonarOperator::buildSimulationControls(QGridLayout* pGrid, QWidget* 
     static const char* const apcText[iNumSimSwitches] = {"enable Marker", "enable Label", "enable Label Box",
                                                          "enable Heading", "enable Paths"};
     TovixPlotPolarSpectrogram** pPlots = bMultiPpiCase ? qMultiPpiPlot : &qPpiPlot;
-    return exoPpiBuildSimSwitches(pGrid, pParent, iRow, this, apbSetting, apcText,
-                                  pqSimCheckBoxes[bMultiPpiCase ? 1 : 0], pPlots, bMultiPpiCase ? int(iNumMultiPpi) : 1);
+    QCheckBox** pqBoxes = pqSimCheckBoxes[bMultiPpiCase ? 1 : 0];
+    return exoPpiBuildSimSwitches(pGrid, pParent, iRow, this, apbSetting, apcText, pqBoxes, pPlots,
+                                  bMultiPpiCase ? int(iNumMultiPpi) : 1);
 }
 
 void TovixExoSonarOperator::enableDisableIntensityWidgets(bool bEnableState, bool bMultiPpiCase)

@@ -75,8 +75,8 @@ void TovixExoSonarSimulator::buildPpiPlot(QGridLayout* pGrid)
         afEmptyValues.assign(8, 0.0f);
         apfEmptyRows = {&afEmptyValues[0], &afEmptyValues[2], &afEmptyValues[4], &afEmptyValues[6]};
         appfEmptyFrames = {&apfEmptyRows[0], &apfEmptyRows[2]};
-        const float fRange = bSonarProcessing ? psSonar->fDetectionRange
-                                              : *std::max_element(psEnvironment->pfEnvSize, psEnvironment->pfEnvSize + 3);
+        const float* pfSize = psEnvironment->pfEnvSize;
+        const float fRange = bSonarProcessing ? psSonar->fDetectionRange : *std::max_element(pfSize, pfSize + 3);
         qPpiPlot = new TovixPlotPolarSpectrogram(&sSimScene, appfEmptyFrames.data(), nullptr, nullptr, 0, 0, 0.0f,
                                                  fRange, S.GlobalPPIInitialIntensityMax, S.GlobalPPIGridLineWidth);
     }

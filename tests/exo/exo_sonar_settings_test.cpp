@@ -153,8 +153,8 @@ TEST_F(ExoSonarSettingsTest, GoldenLines)
     const char* const simLines[] = {
         "   SonarSimulator DesiredFps                             = 1",
         "      SonarSimulator Map Cache Directory                 = \"/maps/cache\"",
-        "      SonarSimulator Map Tile Host                       = \"\"\t\t %File or loopback address only; empty: the "
-        "offline directory",
+        "      SonarSimulator Map Tile Host                       = \"\"\t\t %File or loopback address only; "
+        "empty: the offline directory",
         "      SonarSimulator PPI Sim Target Paths Color          = #ff00bfff   % Note: Colors in argb",
         "      SonarSimulator Tracking PPI Show Target Marker     = false",
         "      SonarSimulator PPI Detection Markers Heigth        = 10",
