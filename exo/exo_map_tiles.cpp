@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <cerrno>
 #include <cmath>
@@ -211,4 +212,47 @@ void exoStartTilesRemove(TovixExoStartTiles* ps)
             exoMapTileRemovePlain(backup);
     }
     ps->records.clear();
+}
+
+namespace
+{
+// localhost, ::1 or a dotted IPv4 address of 127.0.0.0/8 (QUrl has given
+// the host its normal form).
+bool exoIsLoopbackHost(const QString& host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || host == QLatin1String("::1"))
+        return true;
+    const QStringList parts = host.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    for (const QString& part : parts)
+    {
+        bool bOk = false;
+        const int iValue = part.toInt(&bOk, 10);
+        if (!bOk || part.isEmpty() || part.size() > 3 || iValue < 0 || iValue > 255 ||
+            part.startsWith(QLatin1Char('+')))
+            return false;
+    }
+    return parts[0] == QLatin1String("127");
+}
+}  // namespace
+
+QString exoMapTileHostAddress(const QString& configured, const QString& folderAddress, bool* pbRefused)
+{
+    if (pbRefused != nullptr)
+        *pbRefused = false;
+    const QString text = configured.trimmed();
+    if (text.isEmpty())
+        return folderAddress;
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme();
+    if (url.isValid() && scheme == QLatin1String("file") && url.host().isEmpty() &&
+        QDir::isAbsolutePath(url.toLocalFile()))
+        return url.toString();
+    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+        exoIsLoopbackHost(url.host()))
+        return url.toString();
+    if (pbRefused != nullptr)
+        *pbRefused = true;
+    return folderAddress;
 }

@@ -96,4 +96,11 @@ int exoStartTilesSetUp(TovixExoStartTiles* ps, const QStringList& names, const Q
 // in "Temp".
 void exoStartTilesRemove(TovixExoStartTiles* ps);
 
+// The address a street map's custom type loads its tiles from: the
+// configured address when it is a file address (absolute path, no host) or
+// an http(s) address of this machine's loopback (localhost, 127.0.0.0/8,
+// ::1); else folderAddress, with *pbRefused (may be null) set for a
+// configured address that was not empty.  Nothing is fetched from outside.
+QString exoMapTileHostAddress(const QString& configured, const QString& folderAddress, bool* pbRefused);
+
 #endif

@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include "core/runtime/message.h"
+#include "exo/exo_map_tiles.h"
 #include "exo/exo_sonar_settings.h"
 
 // The resource's registration (outside any namespace, as Qt asks).
@@ -22,6 +23,23 @@ static void initSonarMapResources()
 QString exoSonarMapTileFolder(const TovixExoSonarCommonSettings& s)
 {
     return s.UseOfflineMaps ? s.MapOfflineDirectory : exoDefaultMapFolder("TovixMapOffline");
+}
+
+QString exoSonarMapTileHost(const TovixExoSonarCommonSettings& s)
+{
+    // The plugin takes an absolute address only.
+    const QString folderAddress =
+        QUrl::fromLocalFile(QFileInfo(exoSonarMapTileFolder(s)).absoluteFilePath() + QLatin1Char('/')).toString();
+    bool bRefused = false;
+    const QString address = exoMapTileHostAddress(s.MapTileHost, folderAddress, &bRefused);
+    if (bRefused)
+        TovixAlgCoreMessage(QStringLiteral("Sonar map view: the tile host \"%1\" is no file or loopback address; the "
+                                           "map takes its tiles from the offline directory.")
+                                .arg(s.MapTileHost.trimmed())
+                                .toUtf8()
+                                .constData(),
+                            2);
+    return address;
 }
 
 bool exoSonarMapViewBuild(TovixExoSonarMapView* psView, QAbstractItemModel* pMarkers,
@@ -58,9 +76,7 @@ bool exoSonarMapViewBuild(TovixExoSonarMapView* psView, QAbstractItemModel* pMar
     psView->pOfflineDir->setProperty("value", folder);
     psView->pRepositoryAddress->setProperty("value", folder);
     psView->pHighDpi->setProperty("value", s.UseHighDpiMaps ? 1 : 0);
-    // The plugin takes an absolute address only.
-    psView->pCustomHost->setProperty(
-        "value", QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath() + QLatin1Char('/')).toString());
+    psView->pCustomHost->setProperty("value", exoSonarMapTileHost(s));
     QMetaObject::invokeMethod(psView->pMainMap, "changeMapType", Q_ARG(QVariant, QVariant(s.MapTypeIndex)));
     return true;
 }

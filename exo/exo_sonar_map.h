@@ -30,12 +30,18 @@ struct TovixExoSonarMapView
 // The tile folder the view is given.
 QString exoSonarMapTileFolder(const TovixExoSonarCommonSettings& s);
 
+// The address the map's custom type loads its tiles from: the settings'
+// tile host when it is a file address or an http(s) address of this
+// machine's loopback, else (with a level-2 message for a host refused) the
+// tile folder as a file address.  Nothing is ever fetched from outside.
+QString exoSonarMapTileHost(const TovixExoSonarCommonSettings& s);
+
 // Builds the view under pParent; pMarkers (may be null: no markers shown)
 // becomes the context property "markerModel".  Sets the offline folder, the
 // repository address and the high-DPI switch and the map type of the
-// settings; the custom map type's source is the tile folder as a file
-// address.  False (with a level-2 message) when the view or one of its
-// objects does not load.
+// settings; the custom map type's source is exoSonarMapTileHost.  False
+// (with a level-2 message) when the view or one of its objects does not
+// load.
 bool exoSonarMapViewBuild(TovixExoSonarMapView* psView, QAbstractItemModel* pMarkers,
                           const TovixExoSonarCommonSettings& s, QWidget* pParent);
 

@@ -45,6 +45,7 @@
 #include "core/uwsigpro/sonar/signal_generation.h"
 #include "core/uwsigpro/sonar/tx_beamformer.h"
 #include "core/uwsigpro/uwsigpro.h"
+#include "exo/exo_ppi_controls.h"
 #include "exo/exo_sonar_settings.h"
 #include "plotter/decision_plot.h"
 #include "plotter/plot_polar_spectrogram.h"
@@ -84,26 +85,6 @@ tTovixAlgCoreSonarTransmitBeamformer* operatorTxbf(tTovixAlgCoreSonar* psSonar)
     if (psSonar == nullptr || psSonar->psSignalGeneration == nullptr)
         return nullptr;
     return psSonar->psSignalGeneration->psTransmitBeamformer;
-}
-
-// The detection's CFAR module, or null.
-tTovixAlgCoreSonarCfar* operatorCfar(tTovixAlgCoreSonar* psSonar)
-{
-    if (psSonar == nullptr || psSonar->psDetection == nullptr)
-        return nullptr;
-    return psSonar->psDetection->psCfar;
-}
-
-// The "Data to plot:" items in the order of the detection's display modes.
-const char* const kOperatorDataToPlot[4] = {"Correlated sonar data [lin.]", "Correlated sonar data [dB]",
-                                            "CFAR filtered data [dB]", "Modified squared input data [dB]"};
-
-// The selector's index of the detection's display mode: any mode outside
-// 0 ... 2 shows the CFAR's display curve, as the detection treats it.
-int operatorDataIndex(const tTovixAlgCoreSonarDetection* psDetection)
-{
-    const int iMode = TovixAlgCoreFieldLoad(&psDetection->iDisplayMode);
-    return iMode >= 0 && iMode <= 2 ? iMode : 3;
 }
 
 // The detector's missing module is reported at most once a second.
@@ -328,56 +309,21 @@ void TovixExoSonarOperator::buildPages(QVBoxLayout* pRight)
     }
 }
 
-// The overlay switches of a PPI page: tracking and contact markers, each a
-// caption over a check box, from row iRow on.  Returns the next free row.
-static int addMarkerRows(QGridLayout* pGrid, QWidget* pParent, int iRow, QCheckBox** pqTarget, QCheckBox** pqDet,
-                         bool bTargetOn, bool bDetOn)
-{
-    pGrid->addWidget(new QLabel(QObject::tr("Target markers (Tracking):"), pParent), iRow, 0, 1, 4);
-    *pqTarget = new QCheckBox(QObject::tr("enable Marker"), pParent);
-    (*pqTarget)->setChecked(bTargetOn);
-    pGrid->addWidget(*pqTarget, iRow + 1, 0, 1, 4, Qt::AlignLeft);
-    pGrid->addWidget(new QLabel(QObject::tr("Contact markers (Detection):"), pParent), iRow + 2, 0, 1, 4);
-    *pqDet = new QCheckBox(QObject::tr("enable Marker"), pParent);
-    (*pqDet)->setChecked(bDetOn);
-    pGrid->addWidget(*pqDet, iRow + 3, 0, 1, 4, Qt::AlignLeft);
-    return iRow + 4;
-}
-
 void TovixExoSonarOperator::buildPpiControls(QGroupBox* pSpecific)
 {
     QGridLayout* pGrid = new QGridLayout(pSpecific);
-    pGrid->addItem(new QSpacerItem(5, 10), 0, 0, 1, 4);
-    pGrid->addWidget(new QLabel(tr("Active spread:"), pSpecific), 1, 0);
-    qActiveSpreadComboBox = new QComboBox(pSpecific);
-    for (int k = 0; k < iNumSpreads; ++k)
-        qActiveSpreadComboBox->addItem(QStringLiteral("-"));
-    qActiveSpreadComboBox->addItem(tr("Combined"));
-    TovixPlotPolarSpectrogram::updateSpreadComboBox(psSonar, qActiveSpreadComboBox, QString());
-    qActiveSpreadComboBox->setCurrentIndex(0);
-    pGrid->addWidget(qActiveSpreadComboBox, 2, 0, 1, 4);
+    exoPpiBuildSpreadRows(pGrid, pSpecific, psSonar, iNumSpreads, &qActiveSpreadComboBox);
     connect(qActiveSpreadComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int iIndex) { selectSpreadOf(qPpiPlot, iIndex); });
-    pGrid->addItem(new QSpacerItem(5, 20), 3, 0, 1, 4);
     int iRow = buildIntensityControls(pGrid, pSpecific, 4, false);
     iRow = buildDataToPlotRows(pGrid, pSpecific, iRow, false);
-    iRow = addMarkerRows(pGrid, pSpecific, iRow, &qTargetMarkerCheckBox, &qDetMarkerCheckBox,
-                             psSettings->TrackingPPIShowTargetMarker, psSettings->PPIEnableDetMarkers);
+    iRow = exoPpiAddMarkerRows(pGrid, pSpecific, iRow, &qTargetMarkerCheckBox, &qDetMarkerCheckBox,
+                               psSettings->TrackingPPIShowTargetMarker, psSettings->PPIEnableDetMarkers);
     iRow = buildSimulationControls(pGrid, pSpecific, iRow, false);
     iRow = buildMapControls(pGrid, pSpecific, iRow);
     connect(qTargetMarkerCheckBox, &QCheckBox::stateChanged, this, &TovixExoSonarOperator::setTargetMarketEnabled);
     connect(qDetMarkerCheckBox, &QCheckBox::stateChanged, this, &TovixExoSonarOperator::setDetMarkersEnabled);
-    pGrid->addWidget(new QLabel(tr("Transparency:"), pSpecific), iRow, 0, 1, 4);
-    qTransparencySlider = new QSlider(Qt::Horizontal, pSpecific);
-    qTransparencySlider->setRange(0, 255);
-    qTransparencySlider->setValue(0);
-    pGrid->addWidget(qTransparencySlider, iRow + 1, 0, 1, 4);
-    connect(qTransparencySlider, &QSlider::valueChanged, this, [this](int v) {
-        qPpiPlot->setColorMapTransparency(v);
-        psSettings->PPIGeneralTransparencyinpercent = static_cast<float>(v) / 2.55f;
-    });
-    // Connected first, so that a stored transparency reaches the plot.
-    qTransparencySlider->setValue(static_cast<int>(psSettings->PPIGeneralTransparencyinpercent * 2.55f));
+    qTransparencySlider = exoPpiBuildTransparency(pGrid, pSpecific, iRow, this, qPpiPlot, psSettings);
     qTopHalfViewButton = new QPushButton(tr("Set top half view"), pSpecific);
     pGrid->addWidget(qTopHalfViewButton, iRow + 2, 0, 1, 4, Qt::AlignLeft);
     pGrid->addItem(new QSpacerItem(5, 20, QSizePolicy::Minimum, QSizePolicy::Expanding), iRow + 3, 0, 1, 4);
@@ -412,8 +358,8 @@ void TovixExoSonarOperator::buildMultiPpiControls(QGroupBox* pSpecific)
     int iRow = buildIntensityControls(pGrid, pSpecific, 7, true);
     iRow = buildDataToPlotRows(pGrid, pSpecific, iRow, true);
     iRow = buildSimulationControls(pGrid, pSpecific, iRow, true);
-    iRow = addMarkerRows(pGrid, pSpecific, iRow, &qMultiPpiTargetMarkerCheckBox, &qMultiPpiDetMarkerCheckBox,
-                                   psSettings->TrackingMultiPPIShowTargetMarker, psSettings->MultiPPIEnableDetMarkers);
+    iRow = exoPpiAddMarkerRows(pGrid, pSpecific, iRow, &qMultiPpiTargetMarkerCheckBox, &qMultiPpiDetMarkerCheckBox,
+                               psSettings->TrackingMultiPPIShowTargetMarker, psSettings->MultiPPIEnableDetMarkers);
     connect(qMultiPpiTargetMarkerCheckBox, &QCheckBox::stateChanged, this,
             &TovixExoSonarOperator::setMultiPpiTargetMarketEnabled);
     connect(qMultiPpiDetMarkerCheckBox, &QCheckBox::stateChanged, this,
@@ -448,97 +394,38 @@ int TovixExoSonarOperator::buildIntensityControls(QGridLayout* pGrid, QWidget* p
     const int iInitialMax = static_cast<int>(std::ceil(S.GlobalPPIInitialIntensityMax));
     const int iMinSliderMax =
         (bMultiPpiCase ? static_cast<int>(S.GlobalPPIInitialIntensityMax) : iInitialMax) - 1;
-    // Only whole numbers reach the bounds; a garbled edit is not finished.
-    QIntValidator* pValidator = new QIntValidator(pParent);
-
-    C.qAutoCheckBox = new QCheckBox(tr("Auto intensity scaling"), pParent);
-    C.qAutoCheckBox->setChecked(pPlots[n - 1]->autoIntensityScaling());
-    pGrid->addWidget(C.qAutoCheckBox, iRow, 0, 1, 4);
-    C.qMinLabel = new QLabel(bMultiPpiCase ? tr("Minimum intensity [lin.]:") : tr("Minimum intensity [lin.]: "),
-                             pParent);
-    pGrid->addWidget(C.qMinLabel, iRow + 1, 0, 1, 4);
-    C.qMinSlider = new QSlider(Qt::Horizontal, pParent);
-    C.qMinSlider->setRange(S.GlobalPPIIntensityTotalMin, iMinSliderMax);
-    C.qMinSlider->setValue(S.GlobalPPIInitialIntensityMin);
-    pGrid->addWidget(C.qMinSlider, iRow + 2, 0, 1, 4);
-    C.qMinMinEdit = new QLineEdit(QString::number(C.qMinSlider->minimum()), pParent);
-    // Wide enough for seven digits and a sign at the font in use (a fixed
-    // 25 x 15 or 50 x 15 box would cut the number).
-    const int iEditWidth = pParent->fontMetrics().horizontalAdvance(QStringLiteral("-0000000")) + 16;
-    C.qMinMinEdit->setMaximumWidth(iEditWidth);
-    C.qMinMinEdit->setValidator(pValidator);
-    pGrid->addWidget(C.qMinMinEdit, iRow + 3, 0);
-    C.qMinMaxLabel = new QLabel(QString::number(C.qMinSlider->maximum()), pParent);
-    C.qMinMaxLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    pGrid->addWidget(C.qMinMaxLabel, iRow + 3, 3);
-    pGrid->addItem(new QSpacerItem(5, 20), iRow + 4, 0, 1, 4);
-    C.qMaxLabel = new QLabel(bMultiPpiCase ? tr("Maximum intensity [lin.]:") : tr("Maximum intensity [lin.]: "),
-                             pParent);
-    pGrid->addWidget(C.qMaxLabel, iRow + 5, 0, 1, 4);
-    C.qMaxSlider = new QSlider(Qt::Horizontal, pParent);
-    C.qMaxSlider->setRange(S.GlobalPPIIntensityTotalMin + 1, S.GlobalPPIIntensityTotalMax);
-    C.qMaxSlider->setValue(iInitialMax);
-    pGrid->addWidget(C.qMaxSlider, iRow + 6, 0, 1, 4);
-    C.qMaxMinLabel = new QLabel(QString::number(C.qMaxSlider->minimum()), pParent);
-    C.qMaxMinLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    pGrid->addWidget(C.qMaxMinLabel, iRow + 7, 0);
-    C.qMaxMaxEdit = new QLineEdit(QString::number(C.qMaxSlider->maximum()), pParent);
-    C.qMaxMaxEdit->setMaximumWidth(iEditWidth);
-    C.qMaxMaxEdit->setAlignment(Qt::AlignRight);
-    C.qMaxMaxEdit->setValidator(pValidator);
-    pGrid->addWidget(C.qMaxMaxEdit, iRow + 7, 3);
-    pGrid->addItem(new QSpacerItem(5, 20), iRow + 8, 0, 1, 4);
-
+    const int iNext = exoPpiBuildIntensityControls(
+        pGrid, pParent, iRow, S, iMinSliderMax, pPlots[n - 1]->autoIntensityScaling(),
+        bMultiPpiCase ? tr("Minimum intensity [lin.]:") : tr("Minimum intensity [lin.]: "),
+        bMultiPpiCase ? tr("Maximum intensity [lin.]:") : tr("Maximum intensity [lin.]: "), &C, pPlots, pBars, n);
     connect(C.qAutoCheckBox, &QCheckBox::stateChanged, this,
             [this, bMultiPpiCase](int iState) { updateAutoIntensityscalingState(iState, bMultiPpiCase); });
-    connect(C.qMinSlider, &QSlider::valueChanged, this, [&C, pPlots, pBars, n](int) {
-        TovixPlotPolarSpectrogram::onIntensityMinSlider(pPlots, pBars, C.qMinSlider, C.qMaxSlider, C.qMaxMinLabel, n);
-    });
-    connect(C.qMaxSlider, &QSlider::valueChanged, this, [&C, pPlots, pBars, n](int) {
-        TovixPlotPolarSpectrogram::onIntensityMaxSlider(pPlots, pBars, C.qMinSlider, C.qMaxSlider, C.qMinMaxLabel, n);
-    });
-    connect(C.qMinMinEdit, &QLineEdit::editingFinished, this,
-            [&C]() { TovixPlotPolarSpectrogram::setSliderMinimumFromText(C.qMinSlider, C.qMinMinEdit); });
-    connect(C.qMaxMaxEdit, &QLineEdit::editingFinished, this,
-            [&C]() { TovixPlotPolarSpectrogram::setSliderMaximumFromText(C.qMaxSlider, C.qMaxMaxEdit); });
     enableDisableIntensityWidgets(!pPlots[0]->autoIntensityScaling(), bMultiPpiCase);
-    return iRow + 9;
+    return iNext;
 }
 
 int TovixExoSonarOperator::buildDataToPlotRows(QGridLayout* pGrid, QWidget* pParent, int iRow, bool bMultiPpiCase)
 {
-    tTovixAlgCoreSonarCfar* psCfar = operatorCfar(psSonar);
-    if (psCfar == nullptr)
+    const int iNext = exoPpiBuildDataToPlotRows(pGrid, pParent, iRow, psSonar,
+                                                bMultiPpiCase ? &qMultiPpiDataToPlotComboBox : &qDataToPlotComboBox,
+                                                bMultiPpiCase ? &qMultiPpiSetMinValueCheckBox : &qSetMinValueCheckBox);
+    if (iNext == iRow)
         return iRow;
-    QComboBox* pCombo = new QComboBox(pParent);
-    for (int i = 0; i < 4; ++i)
-        pCombo->addItem(tr(kOperatorDataToPlot[i]), i);
-    const int iIndex = operatorDataIndex(psSonar->psDetection);
-    pCombo->setCurrentIndex(iIndex);
-    QCheckBox* pSetMin = new QCheckBox(tr("Set min. value to plot:"), pParent);
-    pSetMin->setLayoutDirection(Qt::LeftToRight);
-    pSetMin->setChecked(TovixAlgCoreFieldLoad(&psCfar->bClipDisplay) != 0);
-    pSetMin->setEnabled(iIndex == 3);
-    pGrid->addWidget(new QLabel(tr("Data to plot:"), pParent), iRow, 0, 1, 4);
-    pGrid->addWidget(pCombo, iRow + 1, 0, 1, 4);
-    pGrid->addWidget(pSetMin, iRow + 2, 0, 1, 4, Qt::AlignLeft);
-    pGrid->addItem(new QSpacerItem(5, 20), iRow + 3, 0, 1, 4);
-    (bMultiPpiCase ? qMultiPpiDataToPlotComboBox : qDataToPlotComboBox) = pCombo;
-    (bMultiPpiCase ? qMultiPpiSetMinValueCheckBox : qSetMinValueCheckBox) = pSetMin;
-    return iRow + 4;
+    pGrid->addItem(new QSpacerItem(5, 20), iNext, 0, 1, 4);
+    return iNext + 1;
 }
 
 // Both pages' selections and clamps stay in step: a box set to the value it
 // already has emits nothing, so each change makes one round.
 void TovixExoSonarOperator::connectDataToPlot()
 {
-    tTovixAlgCoreSonarCfar* psCfar = operatorCfar(psSonar);
+    tTovixAlgCoreSonarCfar* psCfar = exoSonarCfar(psSonar);
     if (psCfar == nullptr || (qDataToPlotComboBox == nullptr && qMultiPpiDataToPlotComboBox == nullptr))
         return;
     // Titles and captions match the data shown from the start (the
     // constructor's texts are the linear ones).
-    if (operatorDataIndex(psSonar->psDetection) != 0)
-        applyDataScaleTexts(operatorDataIndex(psSonar->psDetection));
+    if (exoSonarDataIndex(psSonar->psDetection) != 0)
+        applyDataScaleTexts(exoSonarDataIndex(psSonar->psDetection));
     if (qDataToPlotComboBox != nullptr)
     {
         connect(qDataToPlotComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -575,7 +462,7 @@ void TovixExoSonarOperator::chooseSameDataForTabs(int iCurrentIndex, QComboBox* 
 
 void TovixExoSonarOperator::plottedDataChanged()
 {
-    tTovixAlgCoreSonarCfar* psCfar = operatorCfar(psSonar);
+    tTovixAlgCoreSonarCfar* psCfar = exoSonarCfar(psSonar);
     QComboBox* pCombo = qDataToPlotComboBox != nullptr ? qDataToPlotComboBox : qMultiPpiDataToPlotComboBox;
     if (psCfar == nullptr || pCombo == nullptr)
         return;
@@ -638,61 +525,17 @@ int TovixExoSonarOperator::buildSimulationControls(QGridLayout* pGrid, QWidget* 
         bMultiPpiCase ? &S.MultiPPISimTargetPathsEnabled : &S.PPISimTargetPathsEnabled};
     static const char* const apcText[iNumSimSwitches] = {"enable Marker", "enable Label", "enable Label Box",
                                                          "enable Heading", "enable Paths"};
-    QCheckBox** pqBoxes = pqSimCheckBoxes[bMultiPpiCase ? 1 : 0];
     TovixPlotPolarSpectrogram** pPlots = bMultiPpiCase ? qMultiPpiPlot : &qPpiPlot;
-    const int n = bMultiPpiCase ? int(iNumMultiPpi) : 1;
-    pGrid->addWidget(new QLabel(tr("Target markers (Simulation):"), pParent), iRow, 0, 1, 4);
-    for (int i = 0; i < iNumSimSwitches; ++i)
-    {
-        pqBoxes[i] = new QCheckBox(tr(apcText[i]), pParent);
-        pqBoxes[i]->setChecked(*apbSetting[i]);
-        pqBoxes[i]->setEnabled(i == 0 || *apbSetting[0]);
-        pGrid->addWidget(pqBoxes[i], iRow + 1 + i, 0, 1, 4, Qt::AlignLeft);
-    }
-    using Op = void (*)(bool, uint8_t*, TovixPlotPolarSpectrogram**, int);
-    static const Op apOp[iNumSimSwitches] = {nullptr, &TovixPlotPolarSpectrogram::setShowSimLabelsAll,
-                                             &TovixPlotPolarSpectrogram::setShowSimLabelBoxesAll,
-                                             &TovixPlotPolarSpectrogram::setShowSimHeadingsAll,
-                                             &TovixPlotPolarSpectrogram::setShowSimTargetPathsAll};
-    for (int i = 0; i < iNumSimSwitches; ++i)
-    {
-        bool* pbSetting = apbSetting[i];
-        connect(pqBoxes[i], &QCheckBox::stateChanged, this, [pqBoxes, pPlots, n, pbSetting, i](int iState) {
-            *pbSetting = iState != 0;
-            if (i == 0)
-                TovixPlotPolarSpectrogram::setShowSimTargetsAll(iState != 0, nullptr, pPlots, pqBoxes[1], pqBoxes[2],
-                                                                pqBoxes[3], pqBoxes[4], n);
-            else
-                apOp[i](iState != 0, nullptr, pPlots, n);
-        });
-    }
-    return iRow + 1 + iNumSimSwitches;
+    QCheckBox** pqBoxes = pqSimCheckBoxes[bMultiPpiCase ? 1 : 0];
+    return exoPpiBuildSimSwitches(pGrid, pParent, iRow, this, apbSetting, apcText, pqBoxes, pPlots,
+                                  bMultiPpiCase ? int(iNumMultiPpi) : 1);
 }
 
 void TovixExoSonarOperator::enableDisableIntensityWidgets(bool bEnableState, bool bMultiPpiCase)
 {
-    TovixExoSonarIntensityControls& C = bMultiPpiCase ? sMultiPpiIntensity : sPpiIntensity;
-    QWidget* const apWidgets[] = {C.qMinSlider, C.qMinMinEdit, C.qMinMaxLabel, C.qMinLabel,
-                                  C.qMaxSlider, C.qMaxMinLabel, C.qMaxMaxEdit, C.qMaxLabel};
-    for (QWidget* pWidget : apWidgets)
-        pWidget->setEnabled(bEnableState);
-    if (!bEnableState)
-        return;
     const int iMin = bMultiPpiCase ? qMultiPpiPlot[0]->dataIntensityMinMultiPpi() : qPpiPlot->dataIntensityMin();
     const int iMax = bMultiPpiCase ? qMultiPpiPlot[0]->dataIntensityMaxMultiPpi() : qPpiPlot->dataIntensityMax();
-    // Widen the bounds so that the measured range fits.
-    if (C.qMaxMaxEdit->text().toInt() < iMax)
-    {
-        C.qMaxMaxEdit->setText(QString::number(iMax));
-        emit C.qMaxMaxEdit->editingFinished();
-    }
-    if (iMin < C.qMinMinEdit->text().toInt())
-    {
-        C.qMinMinEdit->setText(QString::number(iMin));
-        emit C.qMinMinEdit->editingFinished();
-    }
-    C.qMinSlider->setValue(iMin < -500 ? 0 : iMin);
-    C.qMaxSlider->setValue(iMax);
+    exoPpiEnableIntensityControls(bMultiPpiCase ? sMultiPpiIntensity : sPpiIntensity, bEnableState, iMin, iMax);
 }
 
 void TovixExoSonarOperator::updateAutoIntensityscalingState(int iState, bool bMultiPpiCase)
@@ -1155,39 +998,34 @@ TovixPlotPolarSpectrogram* TovixExoSonarOperator::makePpiPlot(bool bMulti)
         nullptr, pDisplayCopy->frames(), pDisplayCopy->contacts(), pDisplayCopy->numContactsAddress(),
         pDisplayCopy->numRangeCells(), pDisplayCopy->numBeams(), psSonar->fRxBfFanWidth, psSonar->fDetectionRange,
         S.GlobalPPIInitialIntensityMax, S.GlobalPPIGridLineWidth);
-    // The overlay settings in the order the plot takes them; the multiple
-    // plots take the "MultiPPI" fields.
-    pPlot->bShowTrackingMarkers = bMulti ? S.TrackingMultiPPIShowTargetMarker : S.TrackingPPIShowTargetMarker;
-    pPlot->setShowContacts(bMulti ? S.MultiPPIEnableDetMarkers : S.PPIEnableDetMarkers);
-    pPlot->setContactMarkerSize(bMulti ? S.MultiPPIDetMarkersWidth : S.PPIDetMarkersWidth,
-                                bMulti ? S.MultiPPIDetMarkersHeigth : S.PPIDetMarkersHeigth);
-    pPlot->setShowTargetLabels(bMulti ? S.MultiPPISimLabelsEnabled : S.PPISimLabelsEnabled);
-    pPlot->setShowTargetLabelBoxes(bMulti ? S.MultiPPISimLabelsBoxEnabled : S.PPISimLabelsBoxEnabled);
-    pPlot->setShowTargetHeadings(bMulti ? S.MultiPPISimHeadingEnabled : S.PPISimHeadingEnabled);
-    pPlot->setShowTargetPaths(bMulti ? S.MultiPPISimTargetPathsEnabled : S.PPISimTargetPathsEnabled);
-    pPlot->setShowSimulationTargets(bMulti ? S.MultiPPISimMarkersEnabled : S.PPISimMarkersEnabled);
-    pPlot->qSimLabelsTextColor = bMulti ? S.MultiPPISimLabelsTextColor : S.PPISimLabelsTextColor;
-    pPlot->setTargetLabelBoxColor(bMulti ? S.MultiPPISimLabelsBoxColor : S.PPISimLabelsBoxColor);
-    pPlot->setTargetLabelBackgroundColor(bMulti ? S.MultiPPISimLabelBackgroundColor : S.PPISimLabelBackgroundColor);
-    pPlot->setTargetHeadingVelColor(bMulti ? S.MultiPPISimHeadingVelColor : S.PPISimHeadingVelColor);
-    pPlot->setTargetHeadingLongColor(bMulti ? S.MultiPPISimHeadingLongColor : S.PPISimHeadingLongColor);
-    pPlot->setTargetPathColor(bMulti ? S.MultiPPISimTargetPathsColor : S.PPISimTargetPathsColor);
-    pPlot->setTargetMarkerSize(bMulti ? S.MultiPPISimMarkersWidth : S.PPISimMarkersWidth,
-                               bMulti ? S.MultiPPISimMarkersHeigth : S.PPISimMarkersHeigth);
-    pPlot->setTargetLabelBoxWidth(bMulti ? S.MultiPPISimLabelsBoxWidth : S.PPISimLabelsBoxWidth);
-    pPlot->setTargetHeadingVelWidth(bMulti ? S.MultiPPISimHeadingVelWidth : S.PPISimHeadingVelWidth);
-    pPlot->setTargetHeadingLongWidth(bMulti ? S.MultiPPISimHeadingLongWidth : S.PPISimHeadingLongWidth);
-    pPlot->setTargetPathWidth(bMulti ? S.MultiPPISimTargetPathsWidth : S.PPISimTargetPathsWidth);
-    // The record's further width is the paths' pen style (2, dashed).
-    pPlot->setTargetPathStyle(bMulti ? S.iFurtherMultiWidth : S.iFurtherSingleWidth);
-    if (bMulti)
-        pPlot->setAxesVisible(S.MultiPPIGeneralAxisLeftEnabled, S.MultiPPIGeneralAxisRightEnabled,
-                              S.MultiPPIGeneralAxisTopEnabled);
-    else
+    if (!bMulti)
     {
-        pPlot->setAxesVisible(S.PPIGeneralAxisLeftEnabled, S.PPIGeneralAxisRightEnabled, S.PPIGeneralAxisTopEnabled);
-        pPlot->setAutoIntensityScaling(S.GlobalPPIAutoIntensityScale);
+        exoPpiConfigurePlot(pPlot, S, S.iFurtherSingleWidth);
+        return pPlot;
     }
+    // The multiple plots take the "MultiPPI" fields, in the same order.
+    pPlot->bShowTrackingMarkers = S.TrackingMultiPPIShowTargetMarker;
+    pPlot->setShowContacts(S.MultiPPIEnableDetMarkers);
+    pPlot->setContactMarkerSize(S.MultiPPIDetMarkersWidth, S.MultiPPIDetMarkersHeigth);
+    pPlot->setShowTargetLabels(S.MultiPPISimLabelsEnabled);
+    pPlot->setShowTargetLabelBoxes(S.MultiPPISimLabelsBoxEnabled);
+    pPlot->setShowTargetHeadings(S.MultiPPISimHeadingEnabled);
+    pPlot->setShowTargetPaths(S.MultiPPISimTargetPathsEnabled);
+    pPlot->setShowSimulationTargets(S.MultiPPISimMarkersEnabled);
+    pPlot->qSimLabelsTextColor = S.MultiPPISimLabelsTextColor;
+    pPlot->setTargetLabelBoxColor(S.MultiPPISimLabelsBoxColor);
+    pPlot->setTargetLabelBackgroundColor(S.MultiPPISimLabelBackgroundColor);
+    pPlot->setTargetHeadingVelColor(S.MultiPPISimHeadingVelColor);
+    pPlot->setTargetHeadingLongColor(S.MultiPPISimHeadingLongColor);
+    pPlot->setTargetPathColor(S.MultiPPISimTargetPathsColor);
+    pPlot->setTargetMarkerSize(S.MultiPPISimMarkersWidth, S.MultiPPISimMarkersHeigth);
+    pPlot->setTargetLabelBoxWidth(S.MultiPPISimLabelsBoxWidth);
+    pPlot->setTargetHeadingVelWidth(S.MultiPPISimHeadingVelWidth);
+    pPlot->setTargetHeadingLongWidth(S.MultiPPISimHeadingLongWidth);
+    pPlot->setTargetPathWidth(S.MultiPPISimTargetPathsWidth);
+    pPlot->setTargetPathStyle(S.iFurtherMultiWidth);
+    pPlot->setAxesVisible(S.MultiPPIGeneralAxisLeftEnabled, S.MultiPPIGeneralAxisRightEnabled,
+                          S.MultiPPIGeneralAxisTopEnabled);
     return pPlot;
 }
 

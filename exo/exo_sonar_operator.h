@@ -21,6 +21,8 @@
 
 #include "core/uwsigpro/sonar/contacts.h"
 #include "exo/exo_map_tiles.h"
+#include "exo/exo_ppi_controls.h"
+#include "exo/exo_ppi_map.h"
 #include "exo/exo_sonar_map.h"
 #include "exo/exo_sonar_settings.h"
 
@@ -57,21 +59,6 @@ bool exoSonarOperatorOpenGlAvailable();
 
 // Why the window cannot open on this core, or null when it can.
 const char* exoSonarOperatorRefusal(const tTovixAlgCore* psCore);
-
-// The manual and automatic intensity controls of one PPI page: the caption,
-// slider and bound widgets of the minimum and of the maximum.
-struct TovixExoSonarIntensityControls
-{
-    QCheckBox* qAutoCheckBox = nullptr;
-    QLabel* qMinLabel = nullptr;
-    QSlider* qMinSlider = nullptr;
-    QLineEdit* qMinMinEdit = nullptr;  // the minimum slider's lower bound
-    QLabel* qMinMaxLabel = nullptr;    // the minimum slider's upper bound
-    QLabel* qMaxLabel = nullptr;
-    QSlider* qMaxSlider = nullptr;
-    QLabel* qMaxMinLabel = nullptr;    // the maximum slider's lower bound
-    QLineEdit* qMaxMaxEdit = nullptr;  // the maximum slider's upper bound
-};
 
 class TovixExoSonarOperator : public QWidget
 {
@@ -202,10 +189,10 @@ public:
     // The street map under the PPI plot (built when "Show map" is first
     // checked).  useMapView replaces it, before the first showing, by
     // another view (the tests record the calls on a map of their own).
-    const TovixExoSonarMapView& ppiMap() const { return sPpiMap; }
+    const TovixExoSonarMapView& ppiMap() const { return sPpiMap.view(); }
     void useMapView(const TovixExoSonarMapView& sView);
     // The start tiles this window placed in the tile cache.
-    const TovixExoStartTiles& startTiles() const { return sStartTiles; }
+    const TovixExoStartTiles& startTiles() const { return sPpiMap.startTiles(); }
     // The sonar position the map is centred on, in degrees: the recorded-ping
     // reader's reference while it is active with a file open, else the
     // settings' position.
@@ -414,12 +401,8 @@ private:
     // Rotation of the map and of the recorded-ping reader from the spin
     // boxes, then the map aligned.
     void applyMapRotation();
-    void buildPpiMap();
-    TovixExoSonarMapView sPpiMap;
-    bool bPpiMapTried = false;
-    bool bMapInitialised = false;
+    TovixExoPpiMap sPpiMap{psAlgCore, psSettings, "Sonar operator"};
     MarkerModel* qMarkerModel = nullptr;
-    TovixExoStartTiles sStartTiles;
     QGridLayout* qPpiGridLayout = nullptr;
     QCheckBox* qShowMapCheckBox = nullptr;
     QDoubleSpinBox* qRotateMapSpinBox = nullptr;

@@ -24,34 +24,11 @@
 #include "core/uwsigpro/uwsigpro.h"
 #include "exo/exo_map_align.h"
 #include "exo/exo_map_tiles.h"
+#include "exo/exo_ppi_controls.h"
+#include "exo/exo_ppi_map.h"
 #include "exo/exo_sonar_settings.h"
 #include "plotter/map_marker_model.h"
 #include "plotter/plot_polar_spectrogram.h"
-
-namespace
-{
-// The recorded-ping reader while the underwater family runs it, else null.
-tTovixAlgCoreUwsigproPelmaron* operatorMapPingReader(tTovixAlgCore* psCore)
-{
-    tTovixAlgCoreUwsigpro* psUw = psCore != nullptr ? psCore->psUwsigpro : nullptr;
-    if (psUw == nullptr || !psUw->bPelmaronEnabled || psUw->psPelmaron == nullptr ||
-        !TovixAlgCoreFieldLoad(&psUw->psPelmaron->bActive))
-        return nullptr;
-    return psUw->psPelmaron;
-}
-
-void operatorMapCall(QObject* pMap, const char* pcFunction, const QVariant& a)
-{
-    if (pMap != nullptr)
-        QMetaObject::invokeMethod(pMap, pcFunction, Q_ARG(QVariant, a));
-}
-
-void operatorMapCall(QObject* pMap, const char* pcFunction, const QVariant& a, const QVariant& b, const QVariant& c)
-{
-    if (pMap != nullptr)
-        QMetaObject::invokeMethod(pMap, pcFunction, Q_ARG(QVariant, a), Q_ARG(QVariant, b), Q_ARG(QVariant, c));
-}
-}  // namespace
 
 int TovixExoSonarOperator::buildMapControls(QGridLayout* pGrid, QWidget* pParent, int iRow)
 {
@@ -62,175 +39,47 @@ int TovixExoSonarOperator::buildMapControls(QGridLayout* pGrid, QWidget* pParent
     // Unchecked at start: no setting of its own says otherwise.
     qShowMapCheckBox = new QCheckBox(tr("Show map"), pParent);
     pGrid->addWidget(qShowMapCheckBox, iRow + 3, 0, 1, 4, Qt::AlignLeft);
-    pGrid->addWidget(new QLabel(tr("Rotate map:"), pParent), iRow + 4, 0, 1, 4);
-    qRotateMapSpinBox = new QDoubleSpinBox(pParent);
-    qRotateMapSpinBox->setRange(-360.0, 360.0);
-    qRotateMapSpinBox->setSuffix(QStringLiteral("\u00b0"));
-    qRotateMapSpinBox->setValue(0.0);
-    pGrid->addWidget(qRotateMapSpinBox, iRow + 5, 0, 1, 4, Qt::AlignLeft);
-    iRow += 6;
-    if (tTovixAlgCoreUwsigproPelmaron* psReader = operatorMapPingReader(psAlgCore))
-    {
-        pGrid->addWidget(new QLabel(tr("Pelmaron rotation:"), pParent), iRow, 0, 1, 4);
-        qPelmaronRotationSpinBox = new QDoubleSpinBox(pParent);
-        qPelmaronRotationSpinBox->setRange(0.0, 360.0);
-        qPelmaronRotationSpinBox->setSuffix(QStringLiteral("\u00b0"));
-        qPelmaronRotationSpinBox->setValue(TovixAlgCoreFieldLoad(&psReader->dCompass));
-        pGrid->addWidget(qPelmaronRotationSpinBox, iRow + 1, 0, 1, 4, Qt::AlignLeft);
-        iRow += 2;
-    }
-    return iRow;
+    qRotateMapSpinBox = exoPpiAddDegreesRows(pGrid, pParent, iRow + 4, tr("Rotate map:"), -360.0, 360.0, 0.0);
+    return exoPpiBuildPingReaderRotation(pGrid, pParent, iRow + 6, psAlgCore, &qPelmaronRotationSpinBox);
 }
 
 void TovixExoSonarOperator::connectMapControls()
 {
     qMarkerModel = new MarkerModel(this);
-    connect(qShowMapCheckBox, &QCheckBox::stateChanged, this,
-            [this](int iState) { showMap(iState, qPpiPlot, sPpiMap.pWidget); });
-    connect(qRotateMapSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-            [this](double) { applyMapRotation(); });
-    if (qPelmaronRotationSpinBox != nullptr)
-        connect(qPelmaronRotationSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-                [this](double) { applyMapRotation(); });
+    sPpiMap.attach(qPpiPlot, qPpiGridLayout, qMarkerModel);
+    sPpiMap.connectControls(this, qShowMapCheckBox, qRotateMapSpinBox, qPelmaronRotationSpinBox,
+                            [this]() { applyMapRotation(); });
     connect(qRemoveMarkersButton, &QPushButton::clicked, this, &TovixExoSonarOperator::removeMarkersFromMap);
     connect(qTopHalfViewButton, &QPushButton::clicked, this,
             [this]() { qPpiPlot->zoomAtRange(psSonar->fDetectionRange * 0.5f); });
-    connect(qPpiPlot->qPanner, &TovixPolarPanner::panned, this,
-            [this](int dx, int dy) { updateMapCenter(qPpiPlot, sPpiMap.pWidget, dx, dy); });
-    connect(qPpiPlot, &TovixPolarPlot::layoutChanged, this, [this]() { limitZoom(qPpiPlot, sPpiMap.pWidget); });
     connect(qPpiPlot->qMarkerPicker, &TovixPolarPicker::selected, this, &TovixExoSonarOperator::setMarkerOnMap);
-    updateMapCenter(qPpiPlot, sPpiMap.pWidget, 0, 0);
+    updateMapCenter(qPpiPlot, sPpiMap.view().pWidget, 0, 0);
 }
 
 void TovixExoSonarOperator::useMapView(const TovixExoSonarMapView& sView)
 {
-    sPpiMap = sView;
-    bPpiMapTried = true;
-}
-
-// Under the plot in its cell, with the marker model; made when the map is
-// first shown (a window whose map stays off loads no map view).
-void TovixExoSonarOperator::buildPpiMap()
-{
-    if (bPpiMapTried || qPpiGridLayout == nullptr)
-        return;
-    bPpiMapTried = true;
-    exoSonarMapViewBuildUnder(&sPpiMap, qMarkerModel, *psSettings, qPpiGridLayout, qPpiPlot);
+    sPpiMap.useView(sView);
 }
 
 void TovixExoSonarOperator::sonarPosition(double* pdLat, double* pdLon) const
 {
-    const tTovixAlgCoreUwsigproPelmaron* psReader = operatorMapPingReader(psAlgCore);
-    if (psReader != nullptr && TovixAlgCoreFieldLoad(&psReader->pFile) != nullptr)
-    {
-        *pdLat = TovixAlgCoreFieldLoad(&psReader->dReferenceLat);
-        *pdLon = TovixAlgCoreFieldLoad(&psReader->dReferenceLong);
-        return;
-    }
-    *pdLat = psSettings->PPIGeneralLatitude;
-    *pdLon = psSettings->PPIGeneralLongitude;
+    sPpiMap.position(pdLat, pdLon);
 }
 
 void TovixExoSonarOperator::showMap(int iValue, TovixPlotPolarSpectrogram* qPlot, QWidget* qMapQuickWidget)
 {
-    const bool bOn = iValue != 0;
-    qPlot->showMap(bOn);
-    if (bOn && qMapQuickWidget == nullptr)
-    {
-        buildPpiMap();
-        qMapQuickWidget = sPpiMap.pWidget;
-    }
-    if (qMapQuickWidget != nullptr)
-        qMapQuickWidget->setVisible(bOn);
-    if (sPpiMap.pMainMap == nullptr)
-        return;
-    if (!bMapInitialised)
-    {
-        double dCacheSize = psSettings->MapCacheSize;
-        if (psSettings->UseOfflineMaps && psSettings->CopyTilesForStart)
-        {
-            setStartTilesForOfflineMaps(qPpiPlot);
-            dCacheSize = std::max(dCacheSize, double(psSettings->startTilesCopied.size()));
-        }
-        exoSonarMapViewSetCache(&sPpiMap, *psSettings, dCacheSize);
-        bMapInitialised = true;
-    }
-    operatorMapCall(sPpiMap.pMainMap, "showMap", QVariant(bOn));
-    if (bOn)
-        updateMapCenter(qPlot, qMapQuickWidget, 0, 0);
+    sPpiMap.show(iValue, qPlot, qMapQuickWidget);
 }
 
 void TovixExoSonarOperator::updateMapCenter(TovixPlotPolarSpectrogram* qPlot, QWidget* qMapQuickWidget, int h,
                                             int v)
 {
-    if (qPlot == nullptr)
-        return;
-    const int W = qMapQuickWidget != nullptr ? qMapQuickWidget->width() : 0;
-    const int H = qMapQuickWidget != nullptr ? qMapQuickWidget->height() : 0;
-    // A pan larger than half the map goes in two steps: the map only pans
-    // by what it shows.
-    if (W > 0 && std::abs(h) > W / 2)
-    {
-        const int iStep = h > 0 ? W / 2 : -(W / 2);
-        updateMapCenter(qPlot, qMapQuickWidget, iStep, 0);
-        h -= iStep;
-    }
-    if (H > 0 && std::abs(v) > H / 2)
-    {
-        const int iStep = v > 0 ? H / 2 : -(H / 2);
-        updateMapCenter(qPlot, qMapQuickWidget, 0, iStep);
-        v -= iStep;
-    }
-    if (qMapQuickWidget != sPpiMap.pWidget)
-        return;
-    double dLat = 0.0, dLon = 0.0;
-    sonarPosition(&dLat, &dLon);
-    const double dZoom = TovixPlotPolarSpectrogram::computeMapZoomLevel(qPlot, dLat);
-    // A plot without a scale yet, or a latitude at a pole, gives no zoom:
-    // nothing reaches the map then.
-    if (!std::isfinite(dZoom))
-        return;
-    psSettings->PPIGeneralMapZoomLevel = dZoom;
-    QObject* pMap = sPpiMap.pMainMap;
-    if (pMap == nullptr || qMapQuickWidget == nullptr)
-        return;
-    if (qPlot->zoomFactor() == 1.0)
-    {
-        operatorMapCall(pMap, "recenter", dLat, dLon, dZoom);
-        operatorMapCall(pMap, "bearingOfMap", psSettings->dMapRotation);
-    }
-    else if (float((psSettings->dMapRotation - psSettings->dMapRotationApplied) * M_PI / 180.0) != 0.0f && h == 0 &&
-             v == 0)
-    {
-        // The sonar position: the pole, in the map widget's pixels.
-        // The map turned about the sonar: its centre goes where the sonar
-        // lies at the pole's pixel K.  Placed by coordinate, not by a pan of
-        // whole pixels, so no fraction of a pixel is lost (it would grow with
-        // every later zoom).
-        const QPoint qOffset = qMapQuickWidget->mapFrom(window(), qPlot->canvas()->mapTo(window(), QPoint(0, 0)));
-        const QPointF qK = qPlot->transform(QwtPointPolar(0.0, 0.0)) + QPointF(qOffset);
-        double dCentreLat = dLat, dCentreLon = dLon;
-        if (!exoMapCentreForOffset(dLat, dLon, W / 2.0 - qK.x(), H / 2.0 - qK.y(), psSettings->dMapRotation, dZoom,
-                                   &dCentreLat, &dCentreLon))
-        {
-            dCentreLat = dLat;
-            dCentreLon = dLon;
-        }
-        operatorMapCall(pMap, "recenter", dCentreLat, dCentreLon, dZoom);
-        operatorMapCall(pMap, "bearingOfMap", psSettings->dMapRotation);
-        psSettings->dMapRotationApplied = psSettings->dMapRotation;
-    }
-    operatorMapCall(pMap, "panMap", -h, -v, dZoom);
+    sPpiMap.updateCenter(qPlot, qMapQuickWidget, h, v);
 }
 
 void TovixExoSonarOperator::limitZoom(TovixPlotPolarSpectrogram* qPlot, QWidget* qMapQuickWidget)
 {
-    // Strictly below: zooming to the factor a plot has already would only
-    // announce the same layout again.
-    if (qPlot->zoomFactor() < psSettings->dSmallestZoomFactor)
-        qPlot->zoom(qPlot->zoomPos(), psSettings->dSmallestZoomFactor);
-    else
-        updateMapCenter(qPlot, qMapQuickWidget, 0, 0);
+    sPpiMap.limitZoom(qPlot, qMapQuickWidget);
 }
 
 void TovixExoSonarOperator::syncZoom(TovixPlotPolarSpectrogram** qPlots, int iIndex, int iNPpi, double* dFactors,
@@ -256,14 +105,7 @@ void TovixExoSonarOperator::syncZoom(TovixPlotPolarSpectrogram** qPlots, int iIn
 
 void TovixExoSonarOperator::applyMapRotation()
 {
-    psSettings->dMapRotation = qRotateMapSpinBox->value();
-    // The reader takes the rotation with its next ping: it reads the
-    // compass once when a ping starts, so a ping is never read half with
-    // the old rotation.
-    if (qPelmaronRotationSpinBox != nullptr)
-        if (tTovixAlgCoreUwsigproPelmaron* psReader = operatorMapPingReader(psAlgCore))
-            TovixAlgCoreFieldStore(&psReader->dCompass, qPelmaronRotationSpinBox->value());
-    updateMapCenter(qPpiPlot, sPpiMap.pWidget, 0, 0);
+    sPpiMap.applyRotation(qRotateMapSpinBox, qPelmaronRotationSpinBox);
 }
 
 void TovixExoSonarOperator::setMarkerOnMap(const QwtPointPolar& pos)
@@ -283,21 +125,10 @@ void TovixExoSonarOperator::removeMarkersFromMap()
 
 void TovixExoSonarOperator::setStartTilesForOfflineMaps(TovixPlotPolarSpectrogram* qPlot)
 {
-    TovixExoSonarCommonSettings& S = *psSettings;
-    const double dZoom = TovixPlotPolarSpectrogram::computeMapZoomLevel(qPlot, S.PPIGeneralLatitude);
-    TovixExoMapTileArea sArea;
-    if (!exoMapTileArea(dZoom, S.PPIGeneralLatitude, S.PPIGeneralLongitude, qPlot->width(), qPlot->height(), &sArea))
-    {
-        TovixAlgCoreMessage("Sonar operator: no map zoom for the start tiles yet; the map starts without them.", 2);
-        return;
-    }
-    S.startTilesCopied = exoMapTileNames(sArea, S.UseHighDpiMaps, S.MapTypeIndex);
-    exoStartTilesSetUp(&sStartTiles, S.startTilesCopied, S.MapCacheDirectory, S.MapOfflineDirectory);
-    S.bStartTilesCopied = true;
+    sPpiMap.setStartTiles(qPlot);
 }
 
 void TovixExoSonarOperator::deleteStartTilesForOfflineMaps()
 {
-    exoStartTilesRemove(&sStartTiles);
-    psSettings->bStartTilesCopied = false;
+    sPpiMap.deleteStartTiles();
 }

@@ -52,6 +52,7 @@ const tTovixAlgCoreParamTable* commonTable()
         TOVIX_PARAM(T, MapTypeIndex, "MapTypeIndex").written("Map Type Index").column(59).comment("\t\t %Change of Maptype is not possible yet"),
         TOVIX_PARAM(T, UseOfflineMaps, "MapUseOfflineMaps").written("Map Use Offline Maps").column(59).alias("UseOfflineMaps").comment("\t\t %Use tiles from directory. There may be problems for too large directories because of the plugin "),
         TOVIX_PARAM(T, CopyTilesForStart, "MapCopyTilesForStart").written("Map Copy Tiles For Start").column(59).alias("CopyTilesForStart").comment("\t\t %Copy tiles to cache for faster start if offline maps"),
+        TOVIX_PARAM_CUSTOM(T, MapTileHost, "MapTileHost", iniParseQString, iniFormatQString).written("Map Tile Host").column(59).comment("\t\t %File or loopback address only; empty: the offline directory"),
         TOVIX_PARAM(T, TrackingPPIShowTargetMarker, "TrackingPPIShowTargetMarker").written("Tracking PPI Show Target Marker").column(59),
         TOVIX_PARAM(T, PPISimMarkersEnabled, "PPISimMarkersEnabled").written("PPI Sim Markers Enabled").column(59),
         TOVIX_PARAM(T, PPISimLabelsEnabled, "PPISimLabelsEnabled").written("PPI Sim Labels Enabled").column(59),
@@ -101,6 +102,7 @@ void appendGlobalAndMap(QString& text, const IniParamWriter& w, const T& s)
     w.appendLine(text, kIndent6, &s.MapTypeIndex);
     w.appendLine(text, kIndent6, &s.UseOfflineMaps);
     w.appendLine(text, kIndent6, &s.CopyTilesForStart);
+    w.appendLine(text, kIndent6, &s.MapTileHost);
     text += QStringLiteral("\r\n");
 }
 

@@ -38,6 +38,7 @@ struct TovixExoSonarCommonSettings
     int MapTypeIndex{1};
     bool UseOfflineMaps{false};
     bool CopyTilesForStart{true};
+    QString MapTileHost;  // where the map's custom type loads tiles: a file or loopback address; empty: the tile folder
     bool bStartTilesCopied{false};  // start tiles copied (no key): set when map tiles were copied into the cache for a faster start, cleared when they are deleted again
     QStringList startTilesCopied;  // copied start tiles (no key): the tile files copied for the start, deleted again by the display
     bool TrackingPPIShowTargetMarker{false};

@@ -1,6 +1,7 @@
 #include "exo/sonarsimulator/exo_sonar_simulator.h"
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QQuickWidget>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -39,6 +41,8 @@
 #include "exo/sonarsimulator/exo_target_panel.h"
 #include "exo/sonarsimulator/exo_sonar_scene.h"
 #include "exo/exo_sonar_operator.h"
+#include "plotter/map_marker_model.h"
+#include "plotter/sonar_display_snapshot.h"
 
 #include <QtDataVisualization/Q3DCamera>
 #include <QtDataVisualization/Q3DScene>
@@ -104,6 +108,7 @@ TovixExoSonarSimulator::TovixExoSonarSimulator(tTovixAlgCore* psCoreIn, TovixExo
                                                QWidget* pParent)
     : QWidget(pParent), psSettings(psSettingsIn), psAlgCore(psCoreIn)
 {
+    qMarkerModel = new MarkerModel(this);
     bool bClamped = false;
     iTimerIntervalMs = exoSonarOperatorIntervalMs(psSettings->DesiredFps, &bClamped);
     fTimerIntervalMs = static_cast<float>(iTimerIntervalMs);
@@ -191,6 +196,8 @@ TovixExoSonarSimulator::TovixExoSonarSimulator(tTovixAlgCore* psCoreIn, TovixExo
     if (pMainScene != nullptr)
         connect(pMainScene, &AlgstructSyssimSonarChanFreqRespSurfaceGraph::selectedCustomItemChanged, this,
                 &TovixExoSonarSimulator::updateSelectedTab);
+    if (qPpiPlot != nullptr)
+        connectPpiControls();
     bBuilding = false;
     linkEnvironmentObjects(true);
 }
@@ -205,6 +212,11 @@ TovixExoSonarSimulator::~TovixExoSonarSimulator()
     for (AlgstructSyssimSonarChanFreqRespSurfaceGraph* pScene : qScenes)
         delete pScene;
     qScenes.clear();
+    // The map shows the marker model: it goes first.  The plot reads the
+    // display copy and the simulated sea: it goes before them.
+    delete sPpiMap.view().pWidget;
+    delete qPpiColorMapScale;
+    delete qPpiPlot;
 }
 
 void TovixExoSonarSimulator::linkEnvironmentObjects(bool bLink)
@@ -403,18 +415,7 @@ void TovixExoSonarSimulator::buildPages()
     qPages->addTab(pPage2, tr("Multiple environment graphs"));
     QWidget* pPage3 = new QWidget(qPages);
     if (bPage3)
-    {
-        QHBoxLayout* pLayout = new QHBoxLayout(pPage3);
-        pLayout->setSpacing(6);
-        pLayout->setContentsMargins(0, 0, 0, 0);
-        QGroupBox* pPpi = new QGroupBox(tr("Plan position indicator (PPI) plot"), pPage3);
-        pPpi->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        new QGridLayout(pPpi);
-        pLayout->addWidget(pPpi, 1);
-        QGroupBox* pSpecific = new QGroupBox(tr("Specific controls"), pPage3);
-        pSpecific->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Expanding);
-        pLayout->addWidget(pSpecific);
-    }
+        buildPpiPage(pPage3);
     qPages->addTab(pPage3, tr("Plan position indicator plot"));
     qPages->setTabEnabled(0, bPage1);
     qPages->setTabEnabled(1, bPage2);
@@ -574,13 +575,31 @@ void TovixExoSonarSimulator::onProcessingStopped()
         pScene->stopProcessing();
 }
 
-void TovixExoSonarSimulator::applySettings() {}
+void TovixExoSonarSimulator::applySettings()
+{
+    if (qRotateMapSpinBox != nullptr)
+        sPpiMap.applyRotation(qRotateMapSpinBox, qPelmaronRotationSpinBox);
+}
 
+// The scenes and target panels refresh on their own timers.
 void TovixExoSonarSimulator::timerEvent(QTimerEvent* pEvent)
 {
-    // The plan position indicator's overlays follow here once page 3 has
-    // its plot; the scenes and target panels refresh on their own timers.
-    QWidget::timerEvent(pEvent);
+    if (pEvent->timerId() == iTimerId)
+        refreshTick();
+    else
+        QWidget::timerEvent(pEvent);
+}
+
+void TovixExoSonarSimulator::refreshTick()
+{
+    if (qPpiPlot == nullptr)
+        return;
+    ++iTicks;
+    // The plot shows the sonar's latest published result, copied whole.
+    if (pDisplayCopy != nullptr)
+        pDisplayCopy->take(psSonar);
+    fillSimScene();
+    qPpiPlot->refreshOverlays(false, iNumberOfSpreads);
 }
 
 void TovixExoSonarSimulator::mouseDoubleClickEvent(QMouseEvent* pEvent)
@@ -591,32 +610,30 @@ void TovixExoSonarSimulator::mouseDoubleClickEvent(QMouseEvent* pEvent)
 
 // ------------------------------------------------------------ map tiles
 
-void TovixExoSonarSimulator::setStartTilesForOfflineMaps(QWidget* qPlot)
+void TovixExoSonarSimulator::setStartTilesForOfflineMaps(TovixPlotPolarSpectrogram* qPlot)
 {
-    // No plot yet counts as one of no size: the 2 x 2 tiles at the position.
-    const int iWidth = qPlot != nullptr ? std::max(qPlot->width(), 0) : 0;
-    const int iHeight = qPlot != nullptr ? std::max(qPlot->height(), 0) : 0;
-    TovixExoMapTileArea sArea;
-    if (!exoMapTileArea(psSettings->PPIGeneralMapZoomLevel, psSettings->PPIGeneralLatitude,
-                        psSettings->PPIGeneralLongitude, iWidth, iHeight, &sArea))
-    {
-        TovixAlgCoreMessage("Sonar simulator: no map zoom or position for the start tiles; the map starts without them.",
-                            2);
-        return;
-    }
-    psSettings->startTilesCopied = exoMapTileNames(sArea, psSettings->UseHighDpiMaps, psSettings->MapTypeIndex);
-    exoStartTilesSetUp(&sStartTiles, psSettings->startTilesCopied, psSettings->MapCacheDirectory,
-                       psSettings->MapOfflineDirectory);
-    if (sStartTiles.iFailed > 0)
-        TovixAlgCoreMessagef(2, "Sonar simulator map tiles: %d start tiles left alone (not regular files or not copied).",
-                             sStartTiles.iFailed);
-    psSettings->bStartTilesCopied = true;
+    sPpiMap.setStartTiles(qPlot);
 }
 
 void TovixExoSonarSimulator::deleteStartTilesForOfflineMaps()
 {
-    exoStartTilesRemove(&sStartTiles);
-    psSettings->bStartTilesCopied = false;
+    sPpiMap.deleteStartTiles();
+}
+
+void TovixExoSonarSimulator::updateMapCenter(TovixPlotPolarSpectrogram* qPlot, QWidget* qMapQuickWidget,
+                                             int iHorizontalOffset, int iVerticalOffset)
+{
+    sPpiMap.updateCenter(qPlot, qMapQuickWidget, iHorizontalOffset, iVerticalOffset);
+}
+
+void TovixExoSonarSimulator::limitZoom(TovixPlotPolarSpectrogram* qPlot, QWidget* qMapQuickWidget)
+{
+    sPpiMap.limitZoom(qPlot, qMapQuickWidget);
+}
+
+void TovixExoSonarSimulator::showMap(int iValue, TovixPlotPolarSpectrogram* qPlot, QWidget* qMapQuickWidget)
+{
+    sPpiMap.show(iValue, qPlot, qMapQuickWidget);
 }
 
 // ------------------------------------------------------- environment slots

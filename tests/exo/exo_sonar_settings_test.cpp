@@ -153,6 +153,8 @@ TEST_F(ExoSonarSettingsTest, GoldenLines)
     const char* const simLines[] = {
         "   SonarSimulator DesiredFps                             = 1",
         "      SonarSimulator Map Cache Directory                 = \"/maps/cache\"",
+        "      SonarSimulator Map Tile Host                       = \"\"\t\t %File or loopback address only; "
+        "empty: the offline directory",
         "      SonarSimulator PPI Sim Target Paths Color          = #ff00bfff   % Note: Colors in argb",
         "      SonarSimulator Tracking PPI Show Target Marker     = false",
         "      SonarSimulator PPI Detection Markers Heigth        = 10",
@@ -186,6 +188,7 @@ TEST_F(ExoSonarSettingsTest, WriteReadWrite)
     const std::map<std::string, std::string> texts = {
         {"MapOfflineDirectory", "/data/tiles offline"},
         {"MapCacheDirectory", "/data/cache"},
+        {"MapTileHost", "http://127.0.0.1:8080/tiles/"},
         {"PPISimLabelsTextColor", "#40102030"},
         {"PPISimLabelsBoxColor", "darkMagenta"},
         {"MultiPPISimHeadingVelColor", "#ff0a0b0c"},
@@ -212,10 +215,11 @@ TEST_F(ExoSonarSettingsTest, WriteReadWrite)
     for (const tTovixAlgCoreParamTable* p : {exoSonarCommonTable(&sim), exoSonarSimulatorSettingsTable()})
         EXPECT_EQ(paramDifferences(p, &sim, &sim2, 1.0f, 1).join("\n").toStdString(), "");
     // Every keyed field is in one of the two tables.
-    EXPECT_EQ(paramElementCount(exoSonarCommonTable(&op), &op) + paramElementCount(exoSonarSettingsTable(), &op), 84);
+    EXPECT_EQ(paramElementCount(exoSonarCommonTable(&op), &op) + paramElementCount(exoSonarSettingsTable(), &op), 85);
     EXPECT_EQ(paramElementCount(exoSonarCommonTable(&sim), &sim) +
                   paramElementCount(exoSonarSimulatorSettingsTable(), &sim),
-              46);
+              47);
+    EXPECT_EQ(sim2.MapTileHost, "http://127.0.0.1:8080/tiles/");
     EXPECT_EQ(op2.PPISimLabelsTextColor.rgba(), QColor(0x10, 0x20, 0x30, 0x40).rgba());
     EXPECT_EQ(op2.MapOfflineDirectory, "/data/tiles offline");
     EXPECT_EQ((exoSonarSettingsText(op2) + exoSonarSimulatorSettingsText(sim2)).toStdString(), text.toStdString());

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimerEvent>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
@@ -21,10 +22,16 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QQuickWidget>
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,8 +46,16 @@
 #include "core/syssim/sonar/target.h"
 #include "core/syssim/syssim.h"
 #include "core/top/algcore.h"
+#include "core/runtime/shared_field.h"
+#include "core/uwsigpro/pelmaron.h"
+#include "core/uwsigpro/sonar.h"
+#include "core/uwsigpro/sonar/cfar.h"
+#include "core/uwsigpro/sonar/detection.h"
 #include "core/uwsigpro/uwsigpro.h"
 #include "core_root_fixture.h"
+#include "exo/exo_map_tiles.h"
+#include "exo/exo_sonar_operator.h"
+#include "plotter/sonar_display_snapshot.h"
 #include "exo/exo_displays.h"
 #include "exo/exo_sonar_settings.h"
 #include "exo/sonarsimulator/exo_sonar_simulator.h"
@@ -82,6 +97,88 @@ const char* const kpcConfig =
     "SonarSimEnvTarget1Wp0PosX[m] = 30\nSonarSimEnvTarget1Wp1PosX[m] = 50\n"
     "SonarSimEnvTarget2NumberOfWaypoints = 1\nSonarSimEnvTarget2TargetType = 2\n"
     "SonarSimEnvTarget2Wp0PosX[m] = 5\n";
+
+// Stands in for the QML street map: records every call the window makes.
+class RecordingMap : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList calls;
+    QStringList exact;  // the same calls with every digit
+    static QString num(const QVariant& v) { return QString::number(v.toDouble(), 'f', 6); }
+    static QString all(const QVariant& v) { return QString::number(v.toDouble(), 'g', 17); }
+    Q_INVOKABLE void recenter(const QVariant& lat, const QVariant& lon, const QVariant& zoom)
+    {
+        calls << QStringLiteral("recenter %1 %2 %3").arg(num(lat), num(lon), num(zoom));
+        exact << QStringLiteral("recenter %1 %2 %3").arg(all(lat), all(lon), all(zoom));
+    }
+    Q_INVOKABLE void bearingOfMap(const QVariant& b)
+    {
+        calls << QStringLiteral("bearingOfMap %1").arg(num(b));
+        exact << QStringLiteral("bearingOfMap %1").arg(all(b));
+    }
+    Q_INVOKABLE void panMap(const QVariant& dx, const QVariant& dy, const QVariant& zoom)
+    {
+        calls << QStringLiteral("panMap %1 %2 %3").arg(dx.toInt()).arg(dy.toInt()).arg(num(zoom));
+        exact << QStringLiteral("panMap %1 %2 %3").arg(dx.toInt()).arg(dy.toInt()).arg(all(zoom));
+    }
+    Q_INVOKABLE void showMap(const QVariant& on) { calls << QStringLiteral("showMap %1").arg(on.toBool()); }
+};
+
+// The underwater family's sonar as far as page 3 reads it: 2 spreads, 8
+// range cells by 6 beams over 200 m and 90 degrees, detection with CFAR.
+struct SonarStandIn
+{
+    tTovixAlgCoreUwsigpro uw{};
+    tTovixAlgCoreSonar sonar{};
+    tTovixAlgCoreSonarDetection detection{};
+    tTovixAlgCoreSonarCfar cfar{};
+    static const int kSpreads = 2, kCells = 8, kBeams = 6;
+    // A published result: map value 1000 f + 10 r + b.
+    std::vector<float> values;
+    std::vector<float*> rows;
+    std::vector<float**> frames;
+    tTovixAlgCoreSonarDetectionSet set{};
+
+    void plugInto(tTovixAlgCore* psCore)
+    {
+        psCore->sMainParams.bUwsigproEnabled = 1;
+        psCore->psUwsigpro = &uw;
+        uw.bSonarEnabled = 1;
+        uw.psSonar = &sonar;
+        sonar.iNumberSpreads = kSpreads;
+        sonar.iNumRangeCells = kCells;
+        sonar.iNumBeams = kBeams;
+        sonar.iAllocSpreads = kSpreads;
+        sonar.iAllocCells = kCells;
+        sonar.iAllocBeams = kBeams;
+        sonar.fRxBfFanWidth = 90.0f;
+        sonar.fDetectionRange = 200.0f;
+        sonar.fSoundVelocity = 1500.0f;
+        sonar.fDopplerFactorMin = 0.99f;
+        sonar.fDopplerFactorMax = 1.01f;
+        sonar.psDetection = &detection;
+        detection.psCfar = &cfar;
+    }
+    void publish(int iPing)
+    {
+        const int F = kSpreads + 1;
+        values.resize(size_t(F) * kCells * kBeams);
+        for (int f = 0; f < F; ++f)
+            for (int r = 0; r < kCells; ++r)
+                for (int b = 0; b < kBeams; ++b)
+                    values[(size_t(f) * kCells + r) * kBeams + b] = 1000.0f * f + 10.0f * r + b;
+        rows.clear();
+        frames.clear();
+        for (int i = 0; i < F * kCells; ++i)
+            rows.push_back(&values[size_t(i) * kBeams]);
+        for (int f = 0; f < F; ++f)
+            frames.push_back(&rows[size_t(f) * kCells]);
+        set.iPingNumber = iPing;
+        set.pppfDetectorMap = frames.data();
+        sonar.psPublishedSet = &set;
+    }
+};
 
 class ExoSonarSimulatorTest : public CoreRootTest
 {
@@ -133,6 +230,25 @@ protected:
         return m_window.get();
     }
     tTovixAlgCoreSyssimSonarEnvironment* env() const { return m_ps->psEnvironment; }
+    // The window shown on page 3 with a recording map of 600 x 400 pixels
+    // in place of the QML view, on the plot's corner.
+    TovixExoSonarSimulator* openWithMap()
+    {
+        TovixExoSonarSimulator* w = open();
+        w->pageTabs()->setCurrentIndex(2);
+        w->resize(1280, 800);
+        w->show();
+        QCoreApplication::processEvents();
+        TovixExoSonarMapView v;
+        QWidget* pPlot = w->ppiPlot();
+        v.pWidget = new QQuickWidget(pPlot->parentWidget());
+        v.pWidget->setGeometry(pPlot->geometry().x(), pPlot->geometry().y(), 600, 400);
+        v.pMainMap = &m_map;
+        w->useMapView(v);
+        return w;
+    }
+    QString z() const { return RecordingMap::num(m_settings.PPIGeneralMapZoomLevel); }
+    RecordingMap m_map;
 
     tTovixAlgCoreSyssimSonar* m_ps = nullptr;
     std::unique_ptr<tTovixAlgCore> m_core{new tTovixAlgCore()};
@@ -582,10 +698,11 @@ TEST_F(ExoSonarSimulatorTest, AddEditRemoveWhileFramesRun)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The start tiles for a plot of 1280 x 600 at the equator, zoom 13: copied
-// into the cache with the user's tile backed up, and the cache given back
-// byte for byte when the window closes.
-TEST_F(ExoSonarSimulatorTest, StartTilesAreCopiedAndTheCacheRestoredOnClose)
+// Ticking "Show map" the first time places the start tiles around the
+// sonar for the plot's size and scale, with the user's tile backed up; the
+// map is set up once per window, and closing the window gives the cache
+// back byte for byte.
+TEST_F(ExoSonarSimulatorTest, StartTilesAreCopiedOnFirstShowingAndTheCacheRestoredOnClose)
 {
     makeSimulation();
     QTemporaryDir scratch;
@@ -596,39 +713,470 @@ TEST_F(ExoSonarSimulatorTest, StartTilesAreCopiedAndTheCacheRestoredOnClose)
     m_settings.CopyTilesForStart = true;
     m_settings.PPIGeneralLatitude = 0.0;
     m_settings.PPIGeneralLongitude = 0.0;
-    m_settings.PPIGeneralMapZoomLevel = 13.0;
-    m_settings.MapTypeIndex = 1;
+    m_settings.MapCacheSize = 10.0;
     ASSERT_TRUE(QDir().mkpath(m_settings.MapOfflineDirectory));
     ASSERT_TRUE(QDir().mkpath(m_settings.MapCacheDirectory));
-    for (int x = 4093; x <= 4098; ++x)
-        for (int y = 4094; y <= 4097; ++y)
-        {
-            QFile f(m_settings.MapOfflineDirectory + QStringLiteral("/osm_100-l-1-13-%1-%2.png").arg(x).arg(y));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("offline");
-        }
-    const QString users = m_settings.MapCacheDirectory + "/osm_100-l-1-13-4096-4096.png";
+    TovixExoSonarSimulator* w = openWithMap();
+    TovixPlotPolarSpectrogram* p = w->ppiPlot();
+    TovixExoMapTileArea area;
+    ASSERT_TRUE(exoMapTileArea(TovixPlotPolarSpectrogram::computeMapZoomLevel(p, 0.0), 0.0, 0.0, p->width(),
+                               p->height(), &area));
+    const QStringList names = exoMapTileNames(area, false, m_settings.MapTypeIndex);
+    ASSERT_GT(names.size(), 10);
+    for (const QString& n : names)
+    {
+        QFile f(m_settings.MapOfflineDirectory + "/" + n);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("offline");
+    }
+    const QString users = m_settings.MapCacheDirectory + "/" + names[3];
     {
         QFile f(users);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("the user's tile");
     }
-    TovixExoSonarSimulator* w = open();
-    QWidget plot;
-    plot.resize(1280, 600);
-    w->setStartTilesForOfflineMaps(&plot);
+    w->showMapCheckBox()->setChecked(true);
     EXPECT_TRUE(m_settings.bStartTilesCopied);
-    ASSERT_EQ(m_settings.startTilesCopied.size(), 24);
-    EXPECT_EQ(m_settings.startTilesCopied.first(), QStringLiteral("osm_100-l-1-13-4093-4094.png"));
-    EXPECT_EQ(QDir(m_settings.MapCacheDirectory).entryList(QDir::Files).size(), 24);
-    EXPECT_TRUE(QFileInfo::exists(m_settings.MapOfflineDirectory + "/Temp/osm_100-l-1-13-4096-4096.png"));
+    EXPECT_EQ(m_settings.startTilesCopied, names);
+    EXPECT_EQ(QDir(m_settings.MapCacheDirectory).entryList(QDir::Files).size(), names.size());
+    EXPECT_TRUE(QFileInfo::exists(m_settings.MapOfflineDirectory + "/Temp/" + names[3]));
+    EXPECT_TRUE(m_map.calls.contains("showMap 1"));
+    EXPECT_DOUBLE_EQ(m_settings.MapCacheSize, double(names.size()));  // raised to hold every start tile
+    w->showMapCheckBox()->setChecked(false);
+    w->showMapCheckBox()->setChecked(true);
+    EXPECT_EQ(m_map.calls.filter("showMap").size(), 3);
     m_window.reset();
     EXPECT_FALSE(m_settings.bStartTilesCopied);
-    EXPECT_EQ(QDir(m_settings.MapCacheDirectory).entryList(QDir::Files), QStringList{"osm_100-l-1-13-4096-4096.png"});
+    EXPECT_EQ(QDir(m_settings.MapCacheDirectory).entryList(QDir::Files), QStringList{names[3]});
     QFile f(users);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("the user's tile"));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("C:")));
+}
+
+// Without the underwater family: the plot spans the largest side of the sea
+// and shows only the simulated targets; "Specific controls" starts with
+// their switches; the stored transparency reaches the plot.
+TEST_F(ExoSonarSimulatorTest, PageThreeWithoutSonarProcessing)
+{
+    makeSimulation();
+    m_settings.TrackingPPIShowTargetMarker = true;
+    m_settings.PPIGeneralTransparencyinpercent = 40.0f;
+    TovixExoSonarSimulator* w = open();
+    EXPECT_FALSE(m_settings.TrackingPPIShowTargetMarker);
+    TovixPlotPolarSpectrogram* p = w->ppiPlot();
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(w->ppiColorMapScale(), nullptr);
+    EXPECT_EQ(w->displayCopy(), nullptr);
+    EXPECT_EQ(w->spreadComboBox(), nullptr);
+    EXPECT_EQ(w->intensityControls().qMinSlider, nullptr);
+    EXPECT_DOUBLE_EQ(p->scaleDiv(TOVIX_POLAR_SCALE_RADIUS).upperBound(), 60.0);
+    QGridLayout* pGrid = qobject_cast<QGridLayout*>(w->specificControls()->layout());
+    ASSERT_NE(pGrid, nullptr);
+    QLabel* pFirst = qobject_cast<QLabel*>(pGrid->itemAtPosition(0, 0)->widget());
+    ASSERT_NE(pFirst, nullptr);
+    EXPECT_EQ(pFirst->text(), QStringLiteral("Target markers (Simulation):"));
+    QStringList texts;
+    for (int i = 0; i < 5; ++i)
+        texts << w->simCheckBox(i)->text();
+    EXPECT_EQ(texts, (QStringList{"enable Marker", "enable Label", "enable Label Boxes", "enable Heading",
+                                  "enable Paths"}));
+    EXPECT_FALSE(w->showMapCheckBox()->isChecked());
+    EXPECT_EQ(w->ppiMap().pWidget, nullptr);  // no map view before the first showing
+    EXPECT_DOUBLE_EQ(w->rotateMapSpinBox()->minimum(), -360.0);
+    EXPECT_DOUBLE_EQ(w->rotateMapSpinBox()->maximum(), 360.0);
+    EXPECT_EQ(w->transparencySlider()->value(), 102);
+    w->transparencySlider()->setValue(255);
+    EXPECT_FLOAT_EQ(m_settings.PPIGeneralTransparencyinpercent, 100.0f);
+
+    // The simulated-target switches write the record and the plot; the
+    // marker switch enables the other four.
+    w->simCheckBox(0)->setChecked(false);
+    EXPECT_FALSE(m_settings.PPISimMarkersEnabled);
+    EXPECT_FALSE(p->bShowSimTargets);
+    for (int i = 1; i < 5; ++i)
+        EXPECT_FALSE(w->simCheckBox(i)->isEnabled()) << i;
+    w->simCheckBox(0)->setChecked(true);
+    w->simCheckBox(4)->setChecked(false);
+    EXPECT_FALSE(m_settings.PPISimTargetPathsEnabled);
+    EXPECT_FALSE(p->bShowSimTargetPaths);
+
+    // The simulated sea: the three targets with their way points.
+    const TovixSonarSimScene& sea = w->simScene();
+    ASSERT_EQ(sea.targets.size(), 3u);
+    EXPECT_EQ(sea.targets[0].afWaypoints, (std::vector<float>{10, 10, 20, 20, 30, 20, 40, 30, 25}));
+    EXPECT_EQ(sea.targets[1].afWaypoints.size(), 6u);
+    EXPECT_EQ(sea.afHydrophones.size(), size_t(3 * m_ps->psChannelSim->psSystem->iNumHydrophones));
+
+    // "Set top half view": zoomed by 0.65 around half the sea's x size.
+    w->topHalfViewButton()->click();
+    EXPECT_DOUBLE_EQ(p->zoomFactor(), 0.65);
+    EXPECT_NEAR(p->zoomPos().radius(), 30.0, 1e-4);
+    EXPECT_NEAR(p->zoomPos().azimuth(), M_PI / 2, 1e-6);
+}
+
+// The refresh timer's tick copies the target positions and redraws the
+// overlays; it runs only while processing runs.
+TEST_F(ExoSonarSimulatorTest, RefreshTickFollowsTheTargets)
+{
+    makeSimulation();
+    TovixExoSonarSimulator* w = open();
+    w->onProcessingStarted();
+    ASSERT_NE(w->timerId(), 0);
+    env()->ppsTargetsGui[2]->pfCurrPos[0] = 33.0f;
+    env()->ppsTargetsGui[2]->pfCurrPos[1] = 44.0f;
+    QTimerEvent tick(w->timerId());
+    QCoreApplication::sendEvent(w, &tick);
+    EXPECT_EQ(w->ticks(), 1);
+    EXPECT_FLOAT_EQ(w->simScene().targets[2].afPosition[0], 33.0f);
+    EXPECT_FLOAT_EQ(w->simScene().targets[2].afPosition[1], 44.0f);
+    // Another timer's event is no tick.
+    QTimerEvent other(w->timerId() + 1000);
+    QCoreApplication::sendEvent(w, &other);
+    EXPECT_EQ(w->ticks(), 1);
+    w->onProcessingStopped();
+    EXPECT_EQ(w->timerId(), 0);
+}
+
+// With the sonar processing: the spread list, the intensity controls, the
+// data selection and the marker rows, then the simulated targets' switches
+// at row 20; each tick shows the sonar's published result, whose value
+// 1000 f + 10 r + b is linear in the cells, so the bilinear picture at any
+// inner point is that plane (here 200 m range over 8 cells, beams centred
+// straight ahead).
+TEST_F(ExoSonarSimulatorTest, PageThreeShowsTheSonarsPublishedResult)
+{
+    SonarStandIn s;
+    s.plugInto(m_core.get());
+    makeSimulation();
+    TovixExoSonarSimulator* w = open();
+    TovixPlotPolarSpectrogram* p = w->ppiPlot();
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(w->displayCopy(), nullptr);
+    ASSERT_NE(w->spreadComboBox(), nullptr);
+    EXPECT_EQ(w->spreadComboBox()->count(), 3);
+    EXPECT_EQ(w->spreadComboBox()->itemText(2), QStringLiteral("Combined"));
+    EXPECT_DOUBLE_EQ(p->scaleDiv(TOVIX_POLAR_SCALE_RADIUS).upperBound(), 200.0);
+    ASSERT_NE(w->dataToPlotComboBox(), nullptr);
+    ASSERT_NE(w->setMinValueCheckBox(), nullptr);
+    EXPECT_FALSE(w->setMinValueCheckBox()->isEnabled());  // selection 0 at construction
+    QGridLayout* pGrid = qobject_cast<QGridLayout*>(w->specificControls()->layout());
+    QLabel* pSim = qobject_cast<QLabel*>(pGrid->itemAtPosition(20, 0)->widget());
+    ASSERT_NE(pSim, nullptr);
+    EXPECT_EQ(pSim->text(), QStringLiteral("Target markers (Simulation):"));
+    EXPECT_EQ(w->pelmaronRotationSpinBox(), nullptr);
+    // The colour scale starts at the record's initial range: the empty
+    // picture before the first ping is not measured.
+    EXPECT_TRUE(p->autoIntensityScaling());
+    EXPECT_DOUBLE_EQ(p->intensityInterval().maxValue(), 25000.0);
+
+    w->refreshTick();  // nothing published yet
+    EXPECT_EQ(w->displayCopy()->copies(), 0);
+    s.publish(7);
+    w->refreshTick();
+    EXPECT_EQ(w->displayCopy()->copies(), 1);
+    EXPECT_EQ(s.set.iReaders, 0);  // given back
+    // Radius 100 m: cell coordinate 100 / 25 - 0.5 = 3.5; straight ahead:
+    // beam coordinate 2.5.  Radius 60 m, 10 degrees to either side (15
+    // degrees per beam): 1.9 and 2.5 -+ 10 / 15.
+    EXPECT_NEAR(p->data()->value(M_PI, 100.0), 37.5, 1e-3);
+    const double dLeft = p->data()->value(M_PI + 10.0 / 180.0 * M_PI, 60.0);
+    const double dRight = p->data()->value(M_PI - 10.0 / 180.0 * M_PI, 60.0);
+    EXPECT_NEAR(dLeft + dRight, 2 * (19.0 + 2.5), 1e-3);
+    EXPECT_NEAR(std::fabs(dLeft - dRight), 2 * 10.0 / 15.0, 1e-3);
+    w->spreadComboBox()->setCurrentIndex(2);
+    EXPECT_NEAR(p->data()->value(M_PI, 100.0), 2037.5, 1e-3);
+
+    // "Set min. value to plot:" writes the CFAR's clamp; the contact
+    // markers' switch the record and the plot.
+    s.cfar.bClipDisplay = 0;
+    w->setMinValueCheckBox()->setChecked(true);
+    EXPECT_EQ(s.cfar.bClipDisplay, 1);
+    w->detMarkerCheckBox()->setChecked(true);
+    EXPECT_TRUE(m_settings.PPIEnableDetMarkers);
+    EXPECT_TRUE(p->bShowDetMarkers);
+}
+
+// The intensity widgets with the record's defaults (automatic scaling on):
+// one table of cases, each on a freshly opened window.
+TEST_F(ExoSonarSimulatorTest, IntensitySlidersAndTheirBounds)
+{
+    SonarStandIn s;
+    s.plugInto(m_core.get());
+    makeSimulation();
+    typedef const TovixExoSonarIntensityControls& C;
+    struct Case
+    {
+        const char* pcName;
+        std::function<void(TovixExoSonarSimulator*)> act;
+        std::function<void(TovixExoSonarSimulator*, C)> check;
+    };
+    const Case cases[] = {
+        {"defaults", [](TovixExoSonarSimulator*) {},
+         [](TovixExoSonarSimulator*, C c) {
+             EXPECT_EQ(c.qMinSlider->minimum(), 0);
+             EXPECT_EQ(c.qMinSlider->maximum(), 24999);
+             EXPECT_EQ(c.qMinSlider->value(), 0);
+             EXPECT_EQ(c.qMaxSlider->minimum(), 1);
+             EXPECT_EQ(c.qMaxSlider->maximum(), 100000);
+             EXPECT_EQ(c.qMaxSlider->value(), 25000);
+             EXPECT_EQ(c.qMinMinEdit->text(), QStringLiteral("0"));
+             EXPECT_EQ(c.qMaxMaxEdit->text(), QStringLiteral("100000"));
+             EXPECT_TRUE(c.qAutoCheckBox->isChecked());
+             for (QWidget* pW : {static_cast<QWidget*>(c.qMinSlider), static_cast<QWidget*>(c.qMaxSlider),
+                                 static_cast<QWidget*>(c.qMinMinEdit), static_cast<QWidget*>(c.qMaxMaxEdit),
+                                 static_cast<QWidget*>(c.qMinLabel), static_cast<QWidget*>(c.qMaxLabel),
+                                 static_cast<QWidget*>(c.qMinMaxLabel), static_cast<QWidget*>(c.qMaxMinLabel)})
+                 EXPECT_FALSE(pW->isEnabled());
+         }},
+        {"minimum to 300", [](TovixExoSonarSimulator* w) { w->intensityControls().qMinSlider->setValue(300); },
+         [](TovixExoSonarSimulator*, C c) {
+             EXPECT_EQ(c.qMaxSlider->minimum(), 301);
+             EXPECT_EQ(c.qMaxMinLabel->text(), QStringLiteral("301"));
+         }},
+        {"maximum to 20000", [](TovixExoSonarSimulator* w) { w->intensityControls().qMaxSlider->setValue(20000); },
+         [](TovixExoSonarSimulator* w, C c) {
+             EXPECT_EQ(c.qMinSlider->maximum(), 19999);
+             EXPECT_EQ(c.qMinMaxLabel->text(), QStringLiteral("19999"));
+             EXPECT_DOUBLE_EQ(w->ppiPlot()->intensityInterval().maxValue(), 20000.0);
+         }},
+        {"minimum bound 50",
+         [](TovixExoSonarSimulator* w) {
+             w->intensityControls().qMinMinEdit->setText(QStringLiteral("50"));
+             emit w->intensityControls().qMinMinEdit->editingFinished();
+         },
+         [](TovixExoSonarSimulator*, C c) {
+             EXPECT_EQ(c.qMinSlider->minimum(), 50);
+             EXPECT_EQ(c.qMinSlider->value(), 50);
+         }},
+        {"automatic off after a ping",
+         [&s](TovixExoSonarSimulator* w) {
+             s.publish(3);
+             w->refreshTick();
+             w->intensityControls().qAutoCheckBox->setChecked(false);
+         },
+         [](TovixExoSonarSimulator* w, C c) {
+             EXPECT_FALSE(w->ppiPlot()->autoIntensityScaling());
+             EXPECT_TRUE(c.qMinSlider->isEnabled());
+             EXPECT_TRUE(c.qMaxMaxEdit->isEnabled());
+             EXPECT_EQ(c.qMinSlider->value(), std::max(0, w->ppiPlot()->dataIntensityMin()));
+             EXPECT_EQ(c.qMaxSlider->value(), std::max(c.qMaxSlider->minimum(), w->ppiPlot()->dataIntensityMax()));
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pcName);
+        s.sonar.psPublishedSet = nullptr;
+        TovixExoSonarSimulator* w = open();
+        c.act(w);
+        c.check(w, w->intensityControls());
+    }
+}
+
+// operator_map_run over the simulator's page: the same inputs give the map
+// calls the operator window gives (a pan beyond half the map in two steps,
+// a zoom beyond 0.01 held there once, a rotation recentring and turning the
+// map), and the map follows applySettings.
+TEST_F(ExoSonarSimulatorTest, MapFollowsPansZoomsRotationsAndSettings)
+{
+    makeSimulation();
+    m_settings.PPIGeneralLatitude = 54.5;
+    m_settings.PPIGeneralLongitude = 10.25;
+    TovixExoSonarSimulator* w = openWithMap();
+    TovixPlotPolarSpectrogram* p = w->ppiPlot();
+    QWidget* pMap = w->ppiMap().pWidget;
+    ASSERT_TRUE(std::isfinite(TovixPlotPolarSpectrogram::computeMapZoomLevel(p, 54.5)));
+    w->updateMapCenter(p, pMap, 0, 0);
+    EXPECT_EQ(m_map.calls, QStringList({"recenter 54.500000 10.250000 " + z(), "bearingOfMap 0.000000",
+                                        "panMap 0 0 " + z()}));
+    const double dUnzoomed = m_settings.PPIGeneralMapZoomLevel;
+    ASSERT_LT(dUnzoomed, 19.0);
+    p->zoom(QwtPointPolar(M_PI / 2, 20.0), 0.5);
+    EXPECT_NEAR(m_settings.PPIGeneralMapZoomLevel, dUnzoomed + 1.0, 1e-9);
+    m_map.calls.clear();
+    w->updateMapCenter(p, pMap, 500, 0);
+    EXPECT_EQ(m_map.calls, QStringList({"panMap -300 0 " + z(), "panMap -200 0 " + z()}));
+    m_map.calls.clear();
+    w->updateMapCenter(p, pMap, -30, 450);
+    EXPECT_EQ(m_map.calls, QStringList({"panMap 0 -200 " + z(), "panMap 30 -250 " + z()}));
+    // A pan of the plot's panner reaches the map in the opposite direction.
+    m_map.calls.clear();
+    p->qPanner->moveCanvas(40, -25);
+    ASSERT_FALSE(m_map.calls.isEmpty());
+    EXPECT_EQ(m_map.calls.last(), "panMap -40 25 " + z());
+
+    // Beyond the strongest magnification: back to 0.01 once, the map follows.
+    m_map.calls.clear();
+    QSignalSpy layouts(p, SIGNAL(layoutChanged()));
+    p->zoom(QwtPointPolar(M_PI / 2, 20.0), 0.005);
+    EXPECT_DOUBLE_EQ(p->zoomFactor(), 0.01);
+    EXPECT_EQ(layouts.count(), 2);  // the zoom and the one snap back
+    EXPECT_EQ(m_map.calls, QStringList({"panMap 0 0 " + z()}));
+    // At exactly the smallest factor nothing more happens.
+    m_map.calls.clear();
+    w->limitZoom(p, pMap);
+    EXPECT_DOUBLE_EQ(p->zoomFactor(), 0.01);
+    EXPECT_EQ(layouts.count(), 2);
+    EXPECT_EQ(m_map.calls, QStringList({"panMap 0 0 " + z()}));
+
+    // A rotation while zoomed: recentred about the sonar off the centre,
+    // turned, applied once.
+    m_map.calls.clear();
+    w->rotateMapSpinBox()->setValue(30.0);
+    ASSERT_EQ(m_map.calls.size(), 3);
+    EXPECT_TRUE(m_map.calls[0].startsWith("recenter ")) << m_map.calls[0].toStdString();
+    EXPECT_NE(m_map.calls[0], "recenter 54.500000 10.250000 " + z());
+    EXPECT_EQ(m_map.calls[1], "bearingOfMap 30.000000");
+    EXPECT_EQ(m_map.calls[2], "panMap 0 0 " + z());
+    EXPECT_DOUBLE_EQ(m_settings.dMapRotationApplied, 30.0);
+    m_map.calls.clear();
+    w->applySettings();
+    EXPECT_EQ(m_map.calls, QStringList({"panMap 0 0 " + z()}));
+    // Unzoomed, a new position from the preferences reaches the map.
+    p->unzoom();
+    m_settings.PPIGeneralLatitude = 54.25;
+    m_map.calls.clear();
+    w->applySettings();
+    EXPECT_EQ(m_map.calls, QStringList({"recenter 54.250000 10.250000 " + z(), "bearingOfMap 30.000000",
+                                        "panMap 0 0 " + z()}));
+}
+
+// With the recorded-ping reader running: "Pelmaron rotation:" after the
+// marker rows hands its value to the reader's compass, and the map centres
+// on the reader's reference position while it has a file open.
+TEST_F(ExoSonarSimulatorTest, PingReaderRotationAndReferencePosition)
+{
+    SonarStandIn s;
+    s.plugInto(m_core.get());
+    tTovixAlgCoreUwsigproPelmaron reader{};
+    reader.bActive = 1;
+    reader.dCompass = 15.0;
+    reader.dReferenceLat = 12.5;
+    reader.dReferenceLong = -3.25;
+    s.uw.bPelmaronEnabled = 1;
+    s.uw.psPelmaron = &reader;
+    makeSimulation();
+    m_settings.PPIGeneralLatitude = 54.5;
+    m_settings.PPIGeneralLongitude = 10.25;
+    TovixExoSonarSimulator* w = openWithMap();
+    ASSERT_NE(w->pelmaronRotationSpinBox(), nullptr);
+    EXPECT_DOUBLE_EQ(w->pelmaronRotationSpinBox()->value(), 15.0);
+    QGridLayout* pGrid = qobject_cast<QGridLayout*>(w->specificControls()->layout());
+    QLabel* pCaption = qobject_cast<QLabel*>(pGrid->itemAtPosition(20, 0)->widget());
+    ASSERT_NE(pCaption, nullptr);
+    EXPECT_EQ(pCaption->text(), QStringLiteral("Pelmaron rotation:"));
+    w->pelmaronRotationSpinBox()->setValue(90.0);
+    EXPECT_DOUBLE_EQ(TovixAlgCoreFieldLoad(&reader.dCompass), 90.0);
+    EXPECT_EQ(m_map.calls.first(), "recenter 54.500000 10.250000 " + z());  // no file open
+    FILE* pFile = std::tmpfile();
+    ASSERT_NE(pFile, nullptr);
+    reader.pFile = pFile;
+    m_map.calls.clear();
+    w->applySettings();
+    EXPECT_EQ(m_map.calls.first(), "recenter 12.500000 -3.250000 " + z());
+    reader.pFile = nullptr;
+    std::fclose(pFile);
+}
+
+// The same pans, zooms and rotations on the sonar operator's PPI and on
+// the simulator's, both plots 520 x 420 pixels over the same sonar, each
+// with a recording map on its plot: the two maps receive the same calls to
+// the last digit.
+TEST_F(ExoSonarSimulatorTest, MapCallsEqualTheOperatorWindowsForTheSameInputs)
+{
+    SonarStandIn s;
+    s.sonar.bEnableMultichannelCorrelation = 1;  // the operator's PPI pages
+    s.plugInto(m_core.get());
+    makeSimulation();
+    m_settings.PPIGeneralLatitude = 54.5;
+    m_settings.PPIGeneralLongitude = 10.25;
+    TovixExoSonarSettings operatorSettings;
+    operatorSettings.PPIGeneralLatitude = 54.5;
+    operatorSettings.PPIGeneralLongitude = 10.25;
+    TovixExoSonarOperator op(m_core.get(), &operatorSettings, nullptr);
+    TovixExoSonarSimulator* sim = open();
+    RecordingMap opMap;
+    struct Side
+    {
+        QWidget* pWindow;
+        TovixPlotPolarSpectrogram* pPlot;
+        RecordingMap* pMap;
+        std::function<void(const TovixExoSonarMapView&)> use;
+        std::function<void(double)> rotate;
+        QWidget* pMapWidget = nullptr;
+    };
+    Side sides[2] = {
+        {&op, op.ppiPlot(), &opMap, [&op](const TovixExoSonarMapView& v) { op.useMapView(v); },
+         [&op](double d) { op.rotateMapSpinBox()->setValue(d); }},
+        {sim, sim->ppiPlot(), &m_map, [sim](const TovixExoSonarMapView& v) { sim->useMapView(v); },
+         [sim](double d) { sim->rotateMapSpinBox()->setValue(d); }},
+    };
+    op.pages()->setCurrentIndex(0);
+    sim->pageTabs()->setCurrentIndex(2);
+    for (Side& side : sides)
+    {
+        ASSERT_NE(side.pPlot, nullptr);
+        side.pPlot->setFixedSize(520, 420);
+        side.pWindow->resize(1400, 900);
+        side.pWindow->show();
+    }
+    QCoreApplication::processEvents();
+    for (Side& side : sides)
+    {
+        ASSERT_EQ(side.pPlot->size(), QSize(520, 420));
+        TovixExoSonarMapView v;
+        v.pWidget = new QQuickWidget(side.pPlot->parentWidget());
+        v.pWidget->setGeometry(static_cast<QWidget*>(side.pPlot)->geometry());
+        v.pMainMap = side.pMap;
+        side.use(v);
+        side.pMapWidget = v.pWidget;
+        side.pMap->calls.clear();
+    }
+    const std::vector<std::function<void(Side&)>> steps = {
+        [](Side& x) { x.pPlot->zoom(QwtPointPolar(M_PI / 2, 60.0), 0.5); },
+        [](Side& x) { x.pPlot->qPanner->moveCanvas(300, -40); },
+        [](Side& x) { x.rotate(30.0); },
+        [](Side& x) { x.pPlot->zoom(x.pPlot->zoomPos(), 0.004); },
+        [](Side& x) { x.pPlot->qPanner->moveCanvas(-700, 500); },
+        [](Side& x) { x.pPlot->unzoom(); },
+        [](Side& x) { x.rotate(-45.0); },
+    };
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        for (Side& side : sides)
+        {
+            side.pMap->exact.clear();
+            steps[i](side);
+        }
+        EXPECT_FALSE(sides[1].pMap->exact.isEmpty());
+        EXPECT_EQ(sides[1].pMap->exact, sides[0].pMap->exact);
+        EXPECT_DOUBLE_EQ(sides[1].pPlot->zoomFactor(), sides[0].pPlot->zoomFactor());
+    }
+    EXPECT_DOUBLE_EQ(m_settings.PPIGeneralMapZoomLevel, operatorSettings.PPIGeneralMapZoomLevel);
+    m_window.reset();
+}
+
+// Page 3 with the sonar processing's longer "Specific controls" (spread,
+// intensity, data selection, marker rows and the ping reader's rotation).
+TEST_F(ExoSonarSimulatorTest, LayoutOfPageThreeWithSonarProcessing)
+{
+    SonarStandIn s;
+    s.plugInto(m_core.get());
+    tTovixAlgCoreUwsigproPelmaron reader{};
+    reader.bActive = 1;
+    s.uw.bPelmaronEnabled = 1;
+    s.uw.psPelmaron = &reader;
+    makeSimulation();
+    TovixExoSonarSimulator* w = open();
+    w->pageTabs()->setCurrentIndex(2);
+    for (const QSize size : {QSize(1280, 720), QSize(1600, 900)})
+    {
+        const QStringList faults = layoutFaultsAt(w, size.width(), size.height());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    }
+    w->resize(1600, 900);
+    EXPECT_TRUE(w->grab().save(reviewPicture("exo_sonar_simulator_ppi_sonar.png")));
 }
 
 TEST_F(ExoSonarSimulatorTest, LayoutAndPreferencesTab)
@@ -642,6 +1190,15 @@ TEST_F(ExoSonarSimulatorTest, LayoutAndPreferencesTab)
     }
     w->resize(1280, 720);
     EXPECT_TRUE(w->grab().save(reviewPicture("exo_sonar_simulator.png")));
+    // Page 3, the plan position indicator with its controls.
+    w->pageTabs()->setCurrentIndex(2);
+    for (const QSize size : {QSize(1280, 720), QSize(1600, 900)})
+    {
+        const QStringList faults = layoutFaultsAt(w, size.width(), size.height());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    }
+    w->resize(1280, 720);
+    EXPECT_TRUE(w->grab().save(reviewPicture("exo_sonar_simulator_ppi.png")));
     QStringList pages;
     for (int i = 0; i < w->pageTabs()->count(); ++i)
         pages << w->pageTabs()->tabText(i);
@@ -657,3 +1214,5 @@ TEST_F(ExoSonarSimulatorTest, LayoutAndPreferencesTab)
 }
 
 }  // namespace exo_sonar_simulator_test
+
+#include "exo_sonar_simulator_test.moc"

@@ -3,11 +3,17 @@
 // (series rows and items, item positions and rotations, mesh and texture
 // files), the empty entry of an unsupported target type, the sensor cubes,
 // the update that skips an unchanged sea surface, and the window with its
-// four scenes adding and removing targets.
+// four scenes adding and removing targets; the street map under the
+// window's plan position indicator.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QQuickWidget>
+#include <QTest>
+#include <QGeoCoordinate>
 #include <QQuaternion>
 #include <QTemporaryDir>
 
@@ -36,8 +42,10 @@
 #include "exo/sonarsimulator/exo_target_panel.h"
 #include "gui/syssim/sonar/sonar_env_algstruct.h"
 #include "gui/syssim/sonar/sonar_env_tab.h"
+#include "map_proxy_recorder.h"
 #include "test_support.h"
 #include "test_support_gui.h"
+#include "plotter/plot_polar_spectrogram.h"
 
 namespace exo_sonar_scene_test
 {
@@ -86,6 +94,20 @@ protected:
         ASSERT_NE(m_ps->psChannelSim, nullptr);
     }
     tTovixAlgCoreSyssimSonarEnvironment* env() const { return m_ps->psEnvironment; }
+    // The window over the simulation, with the environment's tab and
+    // parameter object it links to.
+    TovixExoSonarSimulator* openWindow()
+    {
+        m_core->sMainParams.bSyssimEnabled = 1;
+        m_core->psSyssim = &m_syssim;
+        m_syssim.bSimSonarEnabled = 1;
+        m_syssim.psSimSonar = m_ps;
+        m_envTab.reset(new TabAlgstructSyssimSonarEnv(env(), nullptr, nullptr));
+        m_envObject.reset(new TovixAlgstructSyssimSonarEnv(env()));
+        EXPECT_EQ(exoSonarSimulatorRefusal(m_core.get()), nullptr);
+        m_window.reset(new TovixExoSonarSimulator(m_core.get(), &m_settings, nullptr));
+        return m_window.get();
+    }
     void step(int iFrames)
     {
         TestRows<float> hyd(4, kSceneFrameshift, 0.0f), proj(2, kSceneFrameshift, 0.0f);
@@ -253,15 +275,7 @@ TEST_F(ExoSonarSceneTest, ATooLargeTextureIsNotDecoded)
 TEST_F(ExoSonarSceneTest, WindowScenesFollowTheTargetTabs)
 {
     makeSimulation();
-    m_core->sMainParams.bSyssimEnabled = 1;
-    m_core->psSyssim = &m_syssim;
-    m_syssim.bSimSonarEnabled = 1;
-    m_syssim.psSimSonar = m_ps;
-    m_envTab.reset(new TabAlgstructSyssimSonarEnv(env(), nullptr, nullptr));
-    m_envObject.reset(new TovixAlgstructSyssimSonarEnv(env()));
-    ASSERT_EQ(exoSonarSimulatorRefusal(m_core.get()), nullptr);
-    m_window.reset(new TovixExoSonarSimulator(m_core.get(), &m_settings, nullptr));
-    TovixExoSonarSimulator* w = m_window.get();
+    TovixExoSonarSimulator* w = openWindow();
     ASSERT_EQ(w->scenes().size(), 4);
     w->targetTabs()->setCurrentIndex(3);  // "+"
     ASSERT_EQ(env()->iNumberOfTargetsGui, 4);
@@ -282,6 +296,60 @@ TEST_F(ExoSonarSceneTest, WindowScenesFollowTheTargetTabs)
     w->resize(1280, 720);
     w->show();
     EXPECT_TRUE(w->grab().save(reviewPicture("exo_sonar_simulator_scene.png")));
+}
+
+// "Show map" builds the real map view under the plot once, shows and hides
+// it, and the map takes the plot's position, zoom and bearing; tiles come
+// from the offline folder as file addresses only: no other address is asked.
+TEST_F(ExoSonarSceneTest, ShowMapBuildsTheRealMapOnceAndAsksNoHost)
+{
+    auto* pProxies = new MapProxyRecorder;
+    QNetworkProxyFactory::setApplicationProxyFactory(pProxies);  // owned by Qt from here
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    m_settings.UseOfflineMaps = true;
+    m_settings.CopyTilesForStart = false;
+    m_settings.MapOfflineDirectory = dir.filePath("offline");
+    m_settings.MapCacheDirectory = dir.filePath("cache");
+    m_settings.PPIGeneralLatitude = 43.3;
+    m_settings.PPIGeneralLongitude = 5.1;
+    ASSERT_TRUE(QDir().mkpath(m_settings.MapOfflineDirectory));
+    makeSimulation();
+    TovixExoSonarSimulator* w = openWindow();
+    w->pageTabs()->setCurrentIndex(2);
+    w->resize(1280, 720);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    EXPECT_TRUE(w->findChildren<QQuickWidget*>().isEmpty());
+    w->showMapCheckBox()->setChecked(true);
+    const TovixExoSonarMapView view = w->ppiMap();
+    ASSERT_NE(view.pWidget, nullptr);
+    ASSERT_NE(view.pMainMap, nullptr);
+    EXPECT_TRUE(view.pWidget->isVisible());
+    EXPECT_TRUE(view.pMainMap->property("visible").toBool());
+    EXPECT_EQ(view.pOsmPlugin->findChild<QObject*>(QStringLiteral("cacheDir"))->property("value").toString(),
+              m_settings.MapCacheDirectory);
+    w->showMapCheckBox()->setChecked(false);
+    EXPECT_FALSE(view.pWidget->isVisible());
+    EXPECT_FALSE(view.pMainMap->property("visible").toBool());
+    w->showMapCheckBox()->setChecked(true);
+    EXPECT_EQ(w->ppiMap().pWidget, view.pWidget);
+    EXPECT_EQ(w->findChildren<QQuickWidget*>().size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(view.pMainMap->property("numberMapTypes").toInt() > 0, 10000);
+    // Centred on the sonar at the plot's scale.
+    w->updateMapCenter(w->ppiPlot(), view.pWidget, 0, 0);
+    EXPECT_NEAR(view.pMainMap->property("zoomLevel").toDouble(), m_settings.PPIGeneralMapZoomLevel, 1e-6);
+    const QVariant centre = view.pMainMap->property("center");
+    EXPECT_NEAR(centre.value<QGeoCoordinate>().latitude(), 43.3, 1e-6);
+    EXPECT_NEAR(centre.value<QGeoCoordinate>().longitude(), 5.1, 1e-6);
+    w->rotateMapSpinBox()->setValue(25.0);
+    EXPECT_NEAR(view.pMainMap->property("bearing").toDouble(), 25.0, 1e-6);
+    EXPECT_TRUE(w->grab().save(reviewPicture("exo_sonar_simulator_map.png")));
+    for (const QUrl& url : pProxies->outside())
+        ADD_FAILURE() << url.toString().toStdString();
+    std::printf("addresses asked through the network: %d\n", int(pProxies->recorded().size()));
+    m_window.reset();
+    QNetworkProxyFactory::setApplicationProxyFactory(nullptr);
 }
 
 }  // namespace exo_sonar_scene_test

@@ -5,6 +5,7 @@
 
 #include "exo/exo_sonar_map.h"
 #include "exo/exo_sonar_settings.h"
+#include "map_proxy_recorder.h"
 #include "plotter/map_marker_model.h"
 
 #include <gtest/gtest.h>
@@ -71,32 +72,12 @@ TEST(ExoSonarMapView, LoadsWithItsObjectsAndFollowsTheWindowsCalls)
     delete view.pWidget;
 }
 
-// Every address a network access manager of the program asks a proxy for:
-// each http(s) request passes here before it leaves.
-class ExoSonarMapRecordingProxies : public QNetworkProxyFactory
-{
-public:
-    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override
-    {
-        QMutexLocker lock(&mutex);
-        urls << query.url();
-        return {QNetworkProxy(QNetworkProxy::NoProxy)};
-    }
-    QList<QUrl> recorded()
-    {
-        QMutexLocker lock(&mutex);
-        return urls;
-    }
-    QMutex mutex;
-    QList<QUrl> urls;
-};
-
 // The map shows the plugin's custom type, whose tiles come from the offline
 // folder as file addresses: a tile there reaches the tile cache, and no
 // address but a file or loopback one is ever asked for.
 TEST(ExoSonarMapView, TilesComeFromTheOfflineFolderOnly)
 {
-    auto* pProxies = new ExoSonarMapRecordingProxies;
+    auto* pProxies = new MapProxyRecorder;
     QNetworkProxyFactory::setApplicationProxyFactory(pProxies);  // owned by Qt from here
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -130,13 +111,8 @@ TEST(ExoSonarMapView, TilesComeFromTheOfflineFolderOnly)
         return QDir(settings.MapCacheDirectory).entryList({QStringLiteral("osm_100-*.png")}, QDir::Files).size();
     };
     QTRY_VERIFY_WITH_TIMEOUT(cachedTiles() > 0, 20000);
-    for (const QUrl& url : pProxies->recorded())
-    {
-        const QString host = url.host();
-        EXPECT_TRUE(url.isLocalFile() || host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") ||
-                    host == QLatin1String("::1"))
-            << url.toString().toStdString();
-    }
+    for (const QUrl& url : pProxies->outside())
+        ADD_FAILURE() << url.toString().toStdString();
     std::printf("tiles cached from the offline folder: %d; addresses asked through the network: %d\n",
                 int(cachedTiles()), int(pProxies->recorded().size()));
     delete view.pWidget;
