@@ -75,6 +75,7 @@ struct tIoHandOffCounts
     unsigned long long uSleeps = 0;  // waits that blocked in the kernel
     unsigned long long uWakes = 0;   // wake-ups released to a sleeping acquirer
     unsigned long long uPartnerSpinsLost = 0;  // spins for an awake partner that ran out
+    unsigned long long uTimeouts = 0;          // sleeps that ended by their time-out, not a wake-up
 };
 
 // The counting semaphore of a hand-off: one thread releases, one acquires.
@@ -106,6 +107,7 @@ public:
         s.uSleeps = m_uSleeps.load(std::memory_order_relaxed);
         s.uWakes = m_uWakes.load(std::memory_order_relaxed);
         s.uPartnerSpinsLost = m_uPartnerSpinsLost.load(std::memory_order_relaxed);
+        s.uTimeouts = m_uTimeouts.load(std::memory_order_relaxed);
         return s;
     }
 
@@ -191,6 +193,8 @@ public:
         {
             m_uSleeps.fetch_add(1, std::memory_order_relaxed);
             bWoken = m_wake.tryAcquire(1, iTimeoutMs);
+            if (!bWoken)
+                m_uTimeouts.fetch_add(1, std::memory_order_relaxed);
         }
         // A releaser that took the announcement releases one wake-up; it is
         // consumed here so the next sleep does not end at once.
@@ -246,6 +250,7 @@ private:
     const IoHandOffSemaphore* m_pPartner = nullptr;  // where the releasing thread sleeps
     std::atomic<bool> m_bAcquirerIdle{false};
     std::atomic<unsigned long long> m_uPartnerSpinsLost{0};  // partner spins that ran out
+    std::atomic<unsigned long long> m_uTimeouts{0};
     std::atomic<unsigned long long> m_uSleeps{0};
     std::atomic<unsigned long long> m_uWakes{0};
 };

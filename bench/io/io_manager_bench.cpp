@@ -124,6 +124,7 @@ void roadBenchmark(benchmark::State& state, bool bMultiThreaded, int iMinLatency
             state.counters["sleeps_per_frame_device"] = static_cast<double>(sDevice.uSleeps) / dFrames;
             state.counters["wakes_per_frame"] =
                 static_cast<double>(sProcessing.uWakes + sDevice.uWakes) / dFrames;
+            state.counters["sleeps_timed_out"] = static_cast<double>(sProcessing.uTimeouts + sDevice.uTimeouts);
             state.counters["partner_spins_lost_per_frame"] =
                 static_cast<double>(sProcessing.uPartnerSpinsLost + sDevice.uPartnerSpinsLost) / dFrames;
             state.SetItemsProcessed(frames);

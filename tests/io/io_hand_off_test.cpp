@@ -42,6 +42,10 @@ TEST(IoHandOffSemaphore, ASleepThatRunsOutLeavesNoWakeUpBehind)
     EXPECT_TRUE(s.sleepAcquire(1, kNoTimeoutMs));
     EXPECT_FALSE(s.sleepAcquire(1, 0));
     EXPECT_EQ(s.available(), 0);
+    // Two sleeps that ran out; the one that found its count did not sleep.
+    EXPECT_EQ(s.counts().uSleeps, 2u);
+    EXPECT_EQ(s.counts().uTimeouts, 2u);
+    EXPECT_EQ(s.counts().uWakes, 0u);
 }
 
 namespace
