@@ -49,7 +49,7 @@ ROWS = [
      {"0": 20.0, "1": 60.0}, []),
     ("file road multithreaded, x real time", "bench_io", "BM_FileRoadMultiThreaded/", "x realtime", ">=",
      {None: 500.0}, ["sleeps_per_frame_processing", "sleeps_per_frame_device", "wakes_per_frame",
-                     "partner_spins_lost_per_frame"]),
+                     "partner_spins_lost_per_frame", "sleeps_timed_out"]),
 ]
 ROAD_PROGRAM = "bench_io"
 TO_US = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
