@@ -44,8 +44,9 @@ enum
     // core, several frames of the road's own work, so it runs out when the
     // other thread has lost its core (a loaded machine) or works on a long
     // frame; then the wait sleeps.  Longer spins cost the partner its core
-    // where both share one: measured on two cores busy with two other
-    // threads, 1024 rounds made the road three times slower than sleeping.
+    // where both share one: on two cores busy with two other threads, 1024
+    // rounds made the file road about three times slower than sleeping at
+    // once did.
     IO_HAND_OFF_PARTNER_ROUNDS = 128,
     IO_HAND_OFF_MAX_ROUNDS = 512,  // some 25 us on a server core, where a pause takes some 45 ns
     IO_HAND_OFF_MIN_ROUNDS = 64,  // the budget a successful spin grows from
