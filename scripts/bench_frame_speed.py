@@ -25,6 +25,7 @@ repeatable evidence on a shared machine.
     scripts/bench_frame_speed.py                        # build-bench, core 2 (and 3 for the road), 9 repetitions
     scripts/bench_frame_speed.py --build build-bench --core 5 --repetitions 15
     scripts/bench_frame_speed.py --skip-ratios          # without scripts/bench_ratios.py
+    scripts/bench_frame_speed.py --only road --road-hogs 2 --skip-ratios   # the road on two busy cores
 """
 
 import argparse
@@ -117,6 +118,10 @@ def main():
     parser.add_argument("--idle-load", type=float, default=1.0,
                         help="1-minute load average above which the machine counts as loaded (default 1.0)")
     parser.add_argument("--skip-ratios", action="store_true", help="do not run scripts/bench_ratios.py")
+    parser.add_argument("--only", default="", help="only the figures whose name contains this text (e.g. road)")
+    parser.add_argument("--road-hogs", type=int, default=0,
+                        help="busy loops run on the road's two cores while it runs (the loaded-core case: the "
+                             "road must slow down with its share of the cores, not collapse); default 0")
     args = parser.parse_args()
 
     available = sorted(os.sched_getaffinity(0))
@@ -131,26 +136,45 @@ def main():
 
     lines, over, missing = [], 0, []
     for what, program, flt, counter, relation, targets, extra in ROWS:
+        if args.only not in what:
+            continue
         path = os.path.join(args.build, "bench", program)
         if not os.access(path, os.X_OK):
             missing.append(program)
             continue
         cores = two if program == ROAD_PROGRAM else one
-        sys.stderr.write("%s on core(s) %s\n" % (program, sorted(cores)))
-        document = run(path, cores, flt, args.repetitions, args.min_time)
+        hogs = args.road_hogs if program == ROAD_PROGRAM else 0
+        sys.stderr.write("%s on core(s) %s%s\n" % (program, sorted(cores), ", %d busy loops beside it" % hogs
+                                                     if hogs else ""))
+        busy = [subprocess.Popen([sys.executable, "-c", "while True: pass"],
+                                 preexec_fn=lambda: os.sched_setaffinity(0, cores)) for _ in range(hogs)]
+        try:
+            document = run(path, cores, flt, args.repetitions, args.min_time)
+        finally:
+            for p in busy:
+                p.kill()
+                p.wait()
+        if hogs:
+            what = "%s, %d busy loops on its cores" % (what, hogs)
         found = medians(document, flt, counter, extra)
         for a, (value, low, high, count, ex) in sorted(found.items(), key=lambda item: arg_key(item[0])):
             target = targets.get(a, targets.get(None))
             met = value <= target if relation == "<=" else value >= target
-            over += 0 if met else 1
+            if hogs:
+                met = None  # a target for idle cores
+            over += 0 if met or met is None else 1
             extra_text = "  " + " ".join("%s=%.4g" % (k, v) for k, v in sorted(ex.items())) if ex else ""
             lines.append((what, a, value, low, high, count, relation, target, met, extra_text))
 
     load_after = os.getloadavg()
     loaded = max(load_before[0], load_after[0]) > args.idle_load
     print("%-38s %-22s %10s  %-24s %s" % ("figure", "args", "median", "(min ... max, runs)", "target"))
+    if args.road_hogs:
+        print("(the road's target holds for idle cores; with busy loops beside it the figure shows only that it "
+              "does not collapse)")
     for what, a, value, low, high, count, relation, target, met, extra_text in lines:
-        verdict = "not judged (loaded)" if loaded else ("ok" if met else "MISSED")
+        verdict = ("not judged (loaded)" if loaded else "not judged (busy loops)" if met is None
+                   else "ok" if met else "MISSED")
         print("%-38s %-22s %10.4g  (%.4g ... %.4g, %d)  %s %g: %s%s" % (
             what, a or "-", value, low, high, count, relation, target, verdict, extra_text))
     print("load average after: %.2f %.2f %.2f" % load_after)

@@ -3,7 +3,8 @@
 results: each figure is the median of its repetitions in numeric argument
 order, judged against its target in the right direction, the road's
 hand-over counters are shown beside it, the programs run on the core asked
-for, and on a machine counted as loaded no target is judged."""
+for, and on a machine counted as loaded (or with busy loops beside the
+road) no target is judged."""
 
 import json
 import os
@@ -52,7 +53,7 @@ RESULTS = {
 }
 
 
-def run(idle_load):
+def run(idle_load, extra=()):
     with tempfile.TemporaryDirectory() as build:
         os.makedirs(os.path.join(build, 'bench'))
         for program, results in RESULTS.items():
@@ -62,7 +63,7 @@ def run(idle_load):
             os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
         core = sorted(os.sched_getaffinity(0))[0]
         result = subprocess.run([sys.executable, SCRIPT, '--build', build, '--core', str(core), '--skip-ratios',
-                                 '--idle-load', str(idle_load), '--repetitions', '3'],
+                                 '--idle-load', str(idle_load), '--repetitions', '3'] + list(extra),
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, universal_newlines=True)
         with open(os.path.join(build, 'bench', 'bench_core_pal.cores'), encoding='utf-8') as f:
             cores = f.read()
@@ -102,6 +103,15 @@ class FrameSpeed(unittest.TestCase):
         self.assertNotIn(': MISSED', out)
         self.assertIn('not judged (loaded)', line_of(out, 'combined / feedback canceller', '0/1'))
         self.assertIn('LOADED MACHINE', out)
+
+    def test_busy_loops_beside_the_road_leave_its_target_unjudged(self):
+        code, out, _, _ = run(1e9, ['--road-hogs', '1'])
+        self.assertEqual(code, 0, out)
+        road = [line for line in out.splitlines() if line.startswith('file road')]
+        self.assertEqual(len(road), 1, out)
+        self.assertIn('1 busy loops on its cores', road[0])
+        self.assertIn('not judged (busy loops)', road[0])
+        self.assertIn('2 figure(s) miss their target', out)
 
 
 if __name__ == '__main__':
