@@ -179,6 +179,8 @@ int IOFile::initDevice()
 {
     delete pFrameSemaphore;
     pFrameSemaphore = new IoHandOffSemaphore(1);
+    // Idle until the loop runs: the processing does not spin for it.
+    pFrameSemaphore->setAcquirerIdle(true);
     m_iFrameLead = 1;
     rewind();
     for (int i = 0; i < iNumInputs; i++)
@@ -503,7 +505,23 @@ void IOFile::requestStep()
     m_stepSemaphore.release();
 }
 
+void IOFile::setIdle(bool on)
+{
+    if (pFrameSemaphore != nullptr)
+        pFrameSemaphore->setAcquirerIdle(on);
+}
+
 void IOFile::paceMaster()
+{
+    if (!TovixAlgCoreFieldLoad(&bTimeSimulation) && !TovixAlgCoreFieldLoad(&bStepwise))
+        return;
+    // Sleeping here, the processing should not spin for the next frame.
+    setIdle(true);
+    pacedWait();
+    setIdle(false);
+}
+
+void IOFile::pacedWait()
 {
     if (TovixAlgCoreFieldLoad(&bTimeSimulation))
     {
@@ -529,6 +547,7 @@ void IOFile::paceMaster()
 void IOFile::process()
 {
     rewind();
+    setIdle(false);
     while (!bStopRequested.load())
     {
         if (isProcessingActive())
@@ -543,10 +562,10 @@ void IOFile::process()
             if (pFrameSemaphore != nullptr && !pFrameSemaphore->tryAcquire(1))
             {
                 wakeProcessing();
-                while (!bStopRequested.load() &&
-                       !pFrameSemaphore->acquire(1, kWaitSliceMs, &m_frameSpin, m_iFrameLead))
-                {
-                }
+                if (!pFrameSemaphore->spinAcquire(1, &m_frameSpin))
+                    while (!bStopRequested.load() && !pFrameSemaphore->sleepAcquire(1, kWaitSliceMs, m_iFrameLead))
+                    {
+                    }
             }
             if (bStopRequested.load())
                 break;
@@ -555,7 +574,9 @@ void IOFile::process()
         else
         {
             wakeProcessing();
+            setIdle(true);
             QThread::usleep(1000);
+            setIdle(false);
             if (iMeasurePosition.exchange(0) != 0)
                 emit newFactor();
             if (!bIsMaster)
@@ -569,10 +590,13 @@ void IOFile::process()
         if (!isProcessingActive())
         {
             wakeProcessing();
+            setIdle(true);
             QThread::usleep(1000);
+            setIdle(false);
             rewind();
         }
     }
+    setIdle(true);
     emit finished();
     bThreadFinished.store(true);
 }

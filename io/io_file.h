@@ -116,6 +116,9 @@ public:
     std::atomic<int> iMeasurePosition{0};
     T_BOOL bStepRequested = 0;
 
+    // The master's wait for processed frames (null before init); owned here.
+    IoHandOffSemaphore* frameSemaphore() const { return pFrameSemaphore; }
+
 public slots:
     void process();
     void onFrameProcessed() override;
@@ -132,6 +135,10 @@ private:
     void readFrameFromFiles();
     void endOfIteration();
     void paceMaster();
+    void pacedWait();
+    // The master's loop tells the processing whether it is about to be idle
+    // (pacing, paused, ended), so that the processing does not spin for it.
+    void setIdle(bool on);
     void wakeProcessing();
 
     std::vector<char> pbFileLoaded;

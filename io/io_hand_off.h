@@ -39,6 +39,15 @@
 
 enum
 {
+    // Rounds an acquirer spins while the releasing thread is known to be
+    // awake (see IoHandOffSemaphore::setPartner): some 7 us on a server
+    // core, several frames of the road's own work, so it runs out when the
+    // other thread has lost its core (a loaded machine) or works on a long
+    // frame; then the wait sleeps.  Longer spins cost the partner its core
+    // where both share one: on two cores busy with two other threads, 1024
+    // rounds made the file road about three times slower than sleeping at
+    // once did.
+    IO_HAND_OFF_PARTNER_ROUNDS = 128,
     IO_HAND_OFF_MAX_ROUNDS = 512,  // some 25 us on a server core, where a pause takes some 45 ns
     IO_HAND_OFF_MIN_ROUNDS = 64,  // the budget a successful spin grows from
     IO_HAND_OFF_PROBE_PERIOD = 256
@@ -59,6 +68,16 @@ inline void ioHandOffPause()
     asm volatile("yield" ::: "memory");
 #endif
 }
+
+// How often the acquirer of a hand-off slept and was woken (kernel entries
+// each); counted on the sleeping path only, for the road's benchmark.
+struct tIoHandOffCounts
+{
+    unsigned long long uSleeps = 0;  // waits that blocked in the kernel
+    unsigned long long uWakes = 0;   // wake-ups released to a sleeping acquirer
+    unsigned long long uPartnerSpinsLost = 0;  // spins for an awake partner that ran out
+    unsigned long long uTimeouts = 0;          // sleeps that ended by their time-out, not a wake-up
+};
 
 // The counting semaphore of a hand-off: one thread releases, one acquires.
 //
@@ -82,6 +101,16 @@ public:
     IoHandOffSemaphore& operator=(const IoHandOffSemaphore&) = delete;
 
     int available() const { return m_iCount.load(std::memory_order_acquire); }
+
+    tIoHandOffCounts counts() const
+    {
+        tIoHandOffCounts s;
+        s.uSleeps = m_uSleeps.load(std::memory_order_relaxed);
+        s.uWakes = m_uWakes.load(std::memory_order_relaxed);
+        s.uPartnerSpinsLost = m_uPartnerSpinsLost.load(std::memory_order_relaxed);
+        s.uTimeouts = m_uTimeouts.load(std::memory_order_relaxed);
+        return s;
+    }
 
     // Takes n when available; never waits.
     bool tryAcquire(int n)
@@ -108,7 +137,34 @@ public:
         int iWakeAt = m_iWakeAt.load(std::memory_order_seq_cst);
         if (iWakeAt != 0 && m_iCount.load(std::memory_order_seq_cst) >= iWakeAt &&
             m_iWakeAt.compare_exchange_strong(iWakeAt, 0, std::memory_order_seq_cst))
+        {
+            m_uWakes.fetch_add(1, std::memory_order_relaxed);
             m_wake.release(1);
+        }
+    }
+
+    // Two threads that wait for each other (the file master for processed
+    // frames, the processing loop for input) each name the semaphore the
+    // other one sleeps on.  While that thread is awake and not idle its next
+    // release is near (it works on a frame, or waits for one of ours, which
+    // we are about to hand over), so a wait here spins up to
+    // IO_HAND_OFF_PARTNER_ROUNDS for it before sleeping; while it sleeps or
+    // is idle nothing arrives before this thread hands it something, so the
+    // wait sleeps at once.  (The spin budget, which serves unpaired waits,
+    // would settle into both threads sleeping in turn: each sleep makes the
+    // other's spin fail, which halves its budget.)  Set before the threads
+    // start; the partner outlives the waits on this one.
+    void setPartner(const IoHandOffSemaphore* pPartner) { m_pPartner = pPartner; }
+
+    // The acquirer says that it is idle for a while although it does not
+    // sleep here (a file master pacing itself, a loop that ended), so that
+    // its partner does not spin for it.
+    void setAcquirerIdle(bool on) { m_bAcquirerIdle.store(on, std::memory_order_seq_cst); }
+
+    // The acquiring thread neither sleeps here nor is idle.
+    bool acquirerAwake() const
+    {
+        return m_iWakeAt.load(std::memory_order_relaxed) == 0 && !m_bAcquirerIdle.load(std::memory_order_relaxed);
     }
 
     // Acquires n: at once when available, after the spin when the count
@@ -135,7 +191,12 @@ public:
         m_iWakeAt.store(iWakeAt, std::memory_order_seq_cst);
         bool bWoken = false;
         if (m_iCount.load(std::memory_order_seq_cst) < iWakeAt)
+        {
+            m_uSleeps.fetch_add(1, std::memory_order_relaxed);
             bWoken = m_wake.tryAcquire(1, iTimeoutMs);
+            if (!bWoken)
+                m_uTimeouts.fetch_add(1, std::memory_order_relaxed);
+        }
         // A releaser that took the announcement releases one wake-up; it is
         // consumed here so the next sleep does not end at once.
         if (!bWoken && m_iWakeAt.exchange(0, std::memory_order_seq_cst) == 0)
@@ -146,6 +207,21 @@ public:
 private:
     bool spin(int n, tIoHandOffSpin* psSpin)
     {
+        if (m_pPartner != nullptr)
+        {
+            if (!m_pPartner->acquirerAwake())
+                return false;
+            for (int i = 0; i < IO_HAND_OFF_PARTNER_ROUNDS; i++)
+            {
+                ioHandOffPause();
+                if (available() >= n && tryAcquire(n))
+                    return true;
+                if (!m_pPartner->acquirerAwake())
+                    break;
+            }
+            m_uPartnerSpinsLost.fetch_add(1, std::memory_order_relaxed);
+            return tryAcquire(n);
+        }
         int iRounds = psSpin->iRounds;
         if (iRounds == 0 && ++psSpin->uWaitsWithoutSpin >= IO_HAND_OFF_PROBE_PERIOD)
         {
@@ -172,6 +248,12 @@ private:
     std::atomic<int> m_iCount;
     std::atomic<int> m_iWakeAt{0};  // 0, or the count the sleeping acquirer waits for
     QSemaphore m_wake;              // the acquirer sleeps here
+    const IoHandOffSemaphore* m_pPartner = nullptr;  // where the releasing thread sleeps
+    std::atomic<bool> m_bAcquirerIdle{false};
+    std::atomic<unsigned long long> m_uPartnerSpinsLost{0};  // partner spins that ran out
+    std::atomic<unsigned long long> m_uTimeouts{0};
+    std::atomic<unsigned long long> m_uSleeps{0};
+    std::atomic<unsigned long long> m_uWakes{0};
 };
 
 #endif

@@ -355,6 +355,8 @@ void Worker::process()
         processOne();
     }
     TovixAlgCoreMessagef(TOVIX_MESSAGE_DEBUG, "%s thread ending.", objectName().toUtf8().constData());
+    if (m_pSemIn != nullptr)
+        m_pSemIn->setAcquirerIdle(true);  // a device waiting for frames no longer spins for them
     m_bLoopEnded.store(true);
     emit finished();
 }
@@ -683,6 +685,7 @@ int IOManager::init()
             // the loop starts, see startIOs).
             Worker* pWorker = m_pWorker;
             pFile->wakeCallback = [pWorker] { pWorker->wakeProcessing(); };
+            m_pWorker->pairWithDeviceWait(pFile->frameSemaphore());
         }
         m_pProcessingThread->setObjectName(QStringLiteral("Algcore processing"));
         m_pWorker->moveToThread(m_pProcessingThread);
@@ -693,6 +696,15 @@ int IOManager::init()
     }
     m_bInitialised = true;
     return 0;
+}
+
+void IOManager::handOffCounts(tIoHandOffCounts* psProcessing, tIoHandOffCounts* psDevice) const
+{
+    *psProcessing = m_pWorker != nullptr ? m_pWorker->inputHandOffCounts() : tIoHandOffCounts();
+    *psDevice = tIoHandOffCounts();
+    if (const IOFile* pFile = dynamic_cast<const IOFile*>(m_pMaster))
+        if (m_pWorker != nullptr && pFile->frameSemaphore() != nullptr)
+            *psDevice = pFile->frameSemaphore()->counts();
 }
 
 void IOManager::startIOs()

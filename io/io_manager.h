@@ -85,6 +85,18 @@ public:
     static int ringLength(int iRequested, int iIoFrame, int iCoreFrameshift);
 
     bool isAllocated() const { return m_pSemIn != nullptr; }
+    // The loop's wait for input and a device thread that waits for processed
+    // frames (the file master) spin for each other while the other is awake
+    // (IoHandOffSemaphore::setPartner).  Before the threads start.
+    void pairWithDeviceWait(IoHandOffSemaphore* pDeviceWait)
+    {
+        if (m_pSemIn == nullptr || pDeviceWait == nullptr)
+            return;
+        m_pSemIn->setPartner(pDeviceWait);
+        pDeviceWait->setPartner(m_pSemIn);
+    }
+    // Sleeps and wake-ups of the processing loop's wait for input.
+    tIoHandOffCounts inputHandOffCounts() const { return m_pSemIn != nullptr ? m_pSemIn->counts() : tIoHandOffCounts(); }
     int ringLength() const { return m_iRingLength; }
     int currentLatency() const { return m_iCurrentLatency; }
     int minLatency() const { return m_iMinLatency; }
@@ -214,6 +226,10 @@ public:
     // Frames the processing side has run, processed or (processing off)
     // silent; held frames do not count.
     long long framesRun() const { return m_framesRun.load(std::memory_order_acquire); }
+    // Sleeps and wake-ups of the multithreaded road's two waits so far: the
+    // processing loop's for input (processing) and the file master's for a
+    // processed frame (device); zeros where there is no such wait.
+    void handOffCounts(tIoHandOffCounts* psProcessing, tIoHandOffCounts* psDevice) const;
     // The devices stop delivering frames for processing (as at a stop, but
     // nothing is reset or reported).
     void deactivateDevices();

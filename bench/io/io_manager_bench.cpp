@@ -115,6 +115,18 @@ void roadBenchmark(benchmark::State& state, bool bMultiThreaded, int iMinLatency
                 frames += manager.framesRun() - first;
             }
             manager.setRealtimeProcessing(false);
+            // Kernel entries of the hand-over: sleeps of each side's wait and
+            // the wake-ups they needed, per frame run.
+            tIoHandOffCounts sProcessing, sDevice;
+            manager.handOffCounts(&sProcessing, &sDevice);
+            const double dFrames = static_cast<double>(manager.framesRun() > 0 ? manager.framesRun() : 1);
+            state.counters["sleeps_per_frame_processing"] = static_cast<double>(sProcessing.uSleeps) / dFrames;
+            state.counters["sleeps_per_frame_device"] = static_cast<double>(sDevice.uSleeps) / dFrames;
+            state.counters["wakes_per_frame"] =
+                static_cast<double>(sProcessing.uWakes + sDevice.uWakes) / dFrames;
+            state.counters["sleeps_timed_out"] = static_cast<double>(sProcessing.uTimeouts + sDevice.uTimeouts);
+            state.counters["partner_spins_lost_per_frame"] =
+                static_cast<double>(sProcessing.uPartnerSpinsLost + sDevice.uPartnerSpinsLost) / dFrames;
             state.SetItemsProcessed(frames);
             state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
             state.counters["x realtime"] = benchmark::Counter(static_cast<double>(frames) * kF / kRate,

@@ -42,6 +42,10 @@ TEST(IoHandOffSemaphore, ASleepThatRunsOutLeavesNoWakeUpBehind)
     EXPECT_TRUE(s.sleepAcquire(1, kNoTimeoutMs));
     EXPECT_FALSE(s.sleepAcquire(1, 0));
     EXPECT_EQ(s.available(), 0);
+    // Two sleeps that ran out; the one that found its count did not sleep.
+    EXPECT_EQ(s.counts().uSleeps, 2u);
+    EXPECT_EQ(s.counts().uTimeouts, 2u);
+    EXPECT_EQ(s.counts().uWakes, 0u);
 }
 
 namespace
@@ -51,15 +55,21 @@ namespace
 // free slots go back through one semaphore, filled slots forward through the
 // other.  bBatched: the producer releases filled slots without a wake-up and
 // wakes the consumer only before it waits itself; the consumer's sleep for
-// free slots wakes at all kSlots, as the file master's does.  Returns the
-// items in the order the consumer got them; piTimedOut counts waits that
-// ran out (lost wake-ups).
-std::vector<int> handOver(int iItems, bool bBatched, int* piTimedOut)
+// free slots wakes at all kSlots, as the file master's does.  bPaired: each
+// side's wait names the other's (setPartner), as the file road's do.
+// Returns the items in the order the consumer got them; piTimedOut counts
+// waits that ran out (lost wake-ups).
+std::vector<int> handOver(int iItems, bool bBatched, bool bPaired, int* piTimedOut)
 {
     const int kSlots = 3;
     std::vector<int> ring(kSlots, -1);
     IoHandOffSemaphore freeSlots(kSlots);
     IoHandOffSemaphore filledSlots(0);
+    if (bPaired)
+    {
+        freeSlots.setPartner(&filledSlots);
+        filledSlots.setPartner(&freeSlots);
+    }
     std::vector<int> received;
     received.reserve(static_cast<size_t>(iItems));
     int iProducerTimedOut = 0;
@@ -98,12 +108,18 @@ std::vector<int> handOver(int iItems, bool bBatched, int* piTimedOut)
 
 TEST(IoHandOffSemaphore, EveryItemArrivesOnceAndInOrder)
 {
-    for (bool bBatched : {false, true})
+    struct Case
     {
-        SCOPED_TRACE(bBatched ? "batched wake-ups" : "a wake-up per item");
+        bool bBatched, bPaired;
+        const char* pcName;
+    };
+    for (const Case& c : {Case{false, false, "a wake-up per item"}, Case{true, false, "batched wake-ups"},
+                          Case{true, true, "batched wake-ups, waits paired"}})
+    {
+        SCOPED_TRACE(c.pcName);
         const int kItems = 20000;
         int iTimedOut = -1;
-        const std::vector<int> received = handOver(kItems, bBatched, &iTimedOut);
+        const std::vector<int> received = handOver(kItems, c.bBatched, c.bPaired, &iTimedOut);
         ASSERT_EQ(received.size(), static_cast<size_t>(kItems));
         int iOutOfOrder = 0;
         for (int i = 0; i < kItems; i++)
@@ -112,4 +128,38 @@ TEST(IoHandOffSemaphore, EveryItemArrivesOnceAndInOrder)
         EXPECT_EQ(iOutOfOrder, 0);
         EXPECT_EQ(iTimedOut, 0);
     }
+}
+
+// A paired wait spins only while the other side is awake: with the partner
+// asleep or idle it gives up at once (no spin counted), with the partner
+// awake and nothing arriving it spins its bounded rounds once and then
+// leaves the wait to sleep.
+TEST(IoHandOffSemaphore, APairedWaitSpinsOnlyWhileThePartnerIsAwake)
+{
+    IoHandOffSemaphore mine(0);
+    IoHandOffSemaphore partners(0);
+    mine.setPartner(&partners);
+    tIoHandOffSpin spin;
+
+    partners.setAcquirerIdle(true);
+    EXPECT_FALSE(partners.acquirerAwake());
+    EXPECT_FALSE(mine.spinAcquire(1, &spin));
+    EXPECT_EQ(mine.counts().uPartnerSpinsLost, 0u);
+
+    partners.setAcquirerIdle(false);
+    EXPECT_TRUE(partners.acquirerAwake());
+    EXPECT_FALSE(mine.spinAcquire(1, &spin));
+    EXPECT_EQ(mine.counts().uPartnerSpinsLost, 1u);
+
+    // A partner asleep in its own wait (announced, nothing released).
+    std::thread sleeper([&] { EXPECT_TRUE(partners.sleepAcquire(1, kNoTimeoutMs)); });
+    while (partners.acquirerAwake())
+        std::this_thread::yield();
+    EXPECT_FALSE(mine.spinAcquire(1, &spin));
+    EXPECT_EQ(mine.counts().uPartnerSpinsLost, 1u);
+    partners.release(1);
+    sleeper.join();
+
+    mine.release(1, false);
+    EXPECT_TRUE(mine.spinAcquire(1, &spin));
 }

@@ -15,8 +15,9 @@
 // (FFTW's in-process wisdom), so the ratios show the layer's own cost.
 //
 // BM_FftAlternating/<job>/<N>/<aligned> runs the layer and the peers on the
-// same rows in turns of 16 transforms within one loop, so that a machine
-// busy with other work slows all alike; counters "ratio_fftw_measure" and
+// same rows (the layer's) in turns of 16 transforms within one loop, each in
+// the first place in turn, so that a machine busy with other work slows all
+// alike; counters "ratio_fftw_measure" and
 // "ratio_fftw_measure_rows" are ours / peer.  Its time is
 // that of 16 transforms of ours.
 //
@@ -59,6 +60,9 @@ public:
     LayerJob(const LayerJob&) = delete;
     LayerJob& operator=(const LayerJob&) = delete;
     bool ok() const { return m_psFft != nullptr; }
+    float* in() { return x.p; }
+    float* spectrum() { return X.p; }
+    float* out() { return y.p; }
     void run()
     {
         tTovixAlgCoreComplex* pcX = reinterpret_cast<tTovixAlgCoreComplex*>(X.p);
@@ -95,36 +99,47 @@ void alternating(benchmark::State& state, bool bComplex, bool bInverse)
         state.SkipWithError("init failed");
         return;
     }
+    // The peers run on the layer's rows (same addresses, same alignment, same
+    // plans through the planner's wisdom), and the three take turns in the
+    // first place of an iteration, so that none always finds the caches as
+    // another left them.
     using Clock = std::chrono::steady_clock;
     const int kBatch = 16;
-    double dOurs = 0.0, dMeasure = 0.0, dRows = 0.0;
-    for (auto _ : state)
-    {
+    float* const px = ours.in();
+    float* const pX = ours.spectrum();
+    float* const py = ours.out();
+    double adTime[3] = {0.0, 0.0, 0.0};  // ours, measure, rows
+    auto runBatch = [&](int iWho) {
         const Clock::time_point t0 = Clock::now();
         for (int k = 0; k < kBatch; ++k)
         {
-            ours.run();
+            if (iWho == 0)
+                ours.run();
+            else if (iWho == 1)
+                measure.run(px, pX, py);
+            else
+                rows.run(px, pX, py);
             benchmark::ClobberMemory();
         }
-        const Clock::time_point t1 = Clock::now();
-        for (int k = 0; k < kBatch; ++k)
+        const double d = std::chrono::duration<double>(Clock::now() - t0).count();
+        adTime[iWho] += d;
+        return d;
+    };
+    int iFirst = 0;
+    for (auto _ : state)
+    {
+        double dThis = 0.0;
+        for (int i = 0; i < 3; ++i)
         {
-            measure.run();
-            benchmark::ClobberMemory();
+            const int iWho = (iFirst + i) % 3;
+            const double d = runBatch(iWho);
+            if (iWho == 0)
+                dThis = d;
         }
-        const Clock::time_point t2 = Clock::now();
-        for (int k = 0; k < kBatch; ++k)
-        {
-            rows.run();
-            benchmark::ClobberMemory();
-        }
-        const Clock::time_point t3 = Clock::now();
-        const double dThis = std::chrono::duration<double>(t1 - t0).count();
-        dOurs += dThis;
-        dMeasure += std::chrono::duration<double>(t2 - t1).count();
-        dRows += std::chrono::duration<double>(t3 - t2).count();
+        iFirst = (iFirst + 1) % 3;
         state.SetIterationTime(dThis);  // one iteration: a turn of 16
     }
+    const double dOurs = adTime[0], dMeasure = adTime[1], dRows = adTime[2];
     state.counters["ratio_fftw_measure"] = dMeasure > 0.0 ? dOurs / dMeasure : 0.0;
     state.counters["ratio_fftw_measure_rows"] = dRows > 0.0 ? dOurs / dRows : 0.0;
 }

@@ -149,46 +149,52 @@ public:
     Job(const Job&) = delete;
     Job& operator=(const Job&) = delete;
 
-    void run()
+    void run() { run(x.p, X.p, y.p); }
+
+    // The same job on rows of the caller (the same sizes and the same
+    // alignment as this job's own): the alternating benchmark runs the layer
+    // and the peers on one set of rows, so that cache state and the rows'
+    // addresses are alike for all and the ratio measures only the layer.
+    void run(float* px, float* pX, float* py)
     {
         const size_t iOut = m_bComplex ? 2 * size_t(m_n) : size_t(m_n);
         const float s = 1.0f / float(m_n);
         if (!m_bCopy)
         {
             if (m_bComplex)
-                fftwf_execute_dft(m_forward, c(x.p), c(X.p));
+                fftwf_execute_dft(m_forward, c(px), c(pX));
             else
-                fftwf_execute_dft_r2c(m_forward, x.p, c(X.p));
+                fftwf_execute_dft_r2c(m_forward, px, c(pX));
             if (m_bInverse)
             {
                 if (m_bCopyInverse)
                 {
-                    std::memcpy(a.p, X.p, m_iFloats * sizeof(float));
-                    fftwf_execute_dft_c2r(m_inverse, c(a.p), y.p);
+                    std::memcpy(a.p, pX, m_iFloats * sizeof(float));
+                    fftwf_execute_dft_c2r(m_inverse, c(a.p), py);
                 }
                 else if (m_bComplex)
-                    fftwf_execute_dft(m_inverse, c(X.p), c(y.p));
+                    fftwf_execute_dft(m_inverse, c(pX), c(py));
                 else
-                    fftwf_execute_dft_c2r(m_inverse, c(X.p), y.p);
-                scale(y.p, iOut, s);
+                    fftwf_execute_dft_c2r(m_inverse, c(pX), py);
+                scale(py, iOut, s);
             }
             return;
         }
         const size_t iIn = m_bComplex ? 2 * size_t(m_n) : size_t(m_n);
-        std::memcpy(a.p, x.p, iIn * sizeof(float));
+        std::memcpy(a.p, px, iIn * sizeof(float));
         if (m_bComplex)
             fftwf_execute_dft(m_forward, c(a.p), c(b.p));
         else
             fftwf_execute_dft_r2c(m_forward, a.p, c(b.p));
-        std::memcpy(X.p, b.p, m_iFloats * sizeof(float));
+        std::memcpy(pX, b.p, m_iFloats * sizeof(float));
         if (m_bInverse)
         {
-            std::memcpy(a.p, X.p, m_iFloats * sizeof(float));
+            std::memcpy(a.p, pX, m_iFloats * sizeof(float));
             if (m_bComplex)
                 fftwf_execute_dft(m_inverse, c(a.p), c(b.p));
             else
                 fftwf_execute_dft_c2r(m_inverse, c(a.p), b.p);
-            scaleCopy(y.p, b.p, iOut, s);
+            scaleCopy(py, b.p, iOut, s);
         }
     }
 

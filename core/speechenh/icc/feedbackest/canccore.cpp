@@ -12,6 +12,10 @@
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace
 {
 
@@ -741,9 +745,8 @@ constexpr tNoiseJumps noiseJumps()
 constexpr tNoiseJumps kNoiseJumps = noiseJumps();
 
 // n values of tiny noise from the generator state x; the state after them.
-// Compiled once per instruction set below (the lanes' products and the
-// conversions of unsigned values take twice the values per instruction with
-// AVX2).
+// The plain loop below; the AVX2 one keeps its sixteen lanes' states in two
+// registers.
 #define TOVIX_ICC_TINY_NOISE_FILL                                                                 \
     uint32_t fill(T_FLOAT* __restrict pf, int n, uint32_t x)                                     \
     {                                                                                            \
@@ -772,17 +775,58 @@ namespace noise_plain
 TOVIX_ICC_TINY_NOISE_FILL
 }  // namespace noise_plain
 
+#undef TOVIX_ICC_TINY_NOISE_FILL
+
 #if defined(__GNUC__) && defined(__x86_64__)
 #define TOVIX_ICC_NOISE_X86 1
-#pragma GCC push_options
-#pragma GCC target("avx2")
 namespace noise_avx2
 {
-TOVIX_ICC_TINY_NOISE_FILL
+
+// Lane j of a block holds the state j + 1 steps on; every lane jumps by
+// kNoiseLanes steps per block (x <- uBlockA x + uBlockC, modulo 2^32 in
+// each lane), so the values come out in the generator's order.  An unsigned
+// state becomes a float as float(x >> 16) * 65536 + float(x & 0xFFFF): both
+// terms exact, the sum rounded once, the same value as the scalar
+// conversion.  Then * 2^-31 (exact) - 1 and * 1e-10, each rounded as the
+// plain loop rounds them (no fused operations: the same bits).
+__attribute__((target("avx2"))) inline __m256 tinyNoiseOf(__m256i vState)
+{
+    const __m256 vHigh = _mm256_cvtepi32_ps(_mm256_srli_epi32(vState, 16));
+    const __m256 vLow = _mm256_cvtepi32_ps(_mm256_and_si256(vState, _mm256_set1_epi32(0xFFFF)));
+    const __m256 vValue = _mm256_add_ps(_mm256_mul_ps(vHigh, _mm256_set1_ps(65536.0f)), vLow);
+    const __m256 vCentred =
+        _mm256_sub_ps(_mm256_mul_ps(vValue, _mm256_set1_ps(4.6566128730773926e-10f)), _mm256_set1_ps(1.0f));
+    return _mm256_mul_ps(vCentred, _mm256_set1_ps(1e-10f));
+}
+
+__attribute__((target("avx2"))) uint32_t fill(T_FLOAT* __restrict pf, int n, uint32_t x)
+{
+    int i = 0;
+    if (n >= kNoiseLanes)
+    {
+        const __m256i* pvA = reinterpret_cast<const __m256i*>(kNoiseJumps.A);
+        const __m256i* pvC = reinterpret_cast<const __m256i*>(kNoiseJumps.C);
+        const __m256i vX = _mm256_set1_epi32(static_cast<int>(x));
+        __m256i v0 = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_loadu_si256(pvA), vX), _mm256_loadu_si256(pvC));
+        __m256i v1 =
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_loadu_si256(pvA + 1), vX), _mm256_loadu_si256(pvC + 1));
+        const __m256i vBlockA = _mm256_set1_epi32(static_cast<int>(kNoiseJumps.uBlockA));
+        const __m256i vBlockC = _mm256_set1_epi32(static_cast<int>(kNoiseJumps.uBlockC));
+        for (; i + kNoiseLanes <= n; i += kNoiseLanes)
+        {
+            _mm256_storeu_ps(pf + i, tinyNoiseOf(v0));
+            _mm256_storeu_ps(pf + i + 8, tinyNoiseOf(v1));
+            v0 = _mm256_add_epi32(_mm256_mullo_epi32(v0, vBlockA), vBlockC);
+            v1 = _mm256_add_epi32(_mm256_mullo_epi32(v1, vBlockA), vBlockC);
+            x = kNoiseJumps.uBlockA * x + kNoiseJumps.uBlockC;
+        }
+    }
+    // The last values (fewer than a block) one step at a time.
+    return noise_plain::fill(pf + i, n - i, x);
+}
+
 }  // namespace noise_avx2
-#pragma GCC pop_options
 #endif
-#undef TOVIX_ICC_TINY_NOISE_FILL
 
 }  // namespace
 

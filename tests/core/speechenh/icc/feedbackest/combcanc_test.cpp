@@ -562,7 +562,8 @@ TEST(CancTinyNoise, MatchesTheSharedGeneratorBitForBit)
         uint32_t uState;
     };
     const Case kCases[] = {{1, 1, 1u},    {1, 3, 7u},         {1, 8, 0u},          {3, 9, 0xFFFFFFFFu},
-                           {2, 17, 99u},  {4, 129, 123456789u}, {2, 257, 0x80000000u}};
+                           {2, 17, 99u},  {4, 129, 123456789u}, {2, 257, 0x80000000u},
+                           {5, 64, 42u},  {1, 1000, 0xDEADBEEFu}};
     const uint32_t uKept = TovixPalGetRandomUniformState();
     for (int iIsa : {TOVIX_PAL_ISA_PLAIN, TOVIX_PAL_ISA_AVX2})
     {
