@@ -503,7 +503,7 @@ void copyJobInputs(tChan* ps)
     tTovixAlgCoreSyssimSonarChannelReflections* r = &ps->sJobReflections;
     r->iBottomType = TovixAlgCoreFieldLoad(&e->iBottomType);
     r->iSurfacemodelType = TovixAlgCoreFieldLoad(&e->iSurfacemodelType);
-    r->fWindSpeed = e->fCurrentWindSpeed;
+    r->fWindSpeed = TovixAlgCoreFieldLoad(&e->sFrame.fWindSpeed);
     r->fRoughnessRms = e->fSurfaceRoughnessRms;
     r->fRoughnessMeanAbs = e->fSurfaceRoughnessMeanAbs;
     r->acWalls[0] = e->cReflectionCoeffEast;
@@ -557,7 +557,7 @@ void computeRayTracedResponses(tChan* ps, bool bOnPool)
         ps->iJobFrame = ps->iFrameCount;
         const int iBack = 1 - ps->iPathSlot;
         const tTovixAlgCoreSyssimSonarEnvironment* e = ps->psEnvironment;
-        if (bOnPool && !TovixAlgCoreFieldLoad(&e->bSurfaceenabled))
+        if (bOnPool && !TovixAlgCoreFieldLoad(&e->sFrame.bSurface))
         {
             ps->sJob = TovixAlgCoreJobmanAddJob(&TovixAlgCoreSyssimSonarChannelSimTraceJob, ps, iBack, false);
             ps->bJobPending = 1;
