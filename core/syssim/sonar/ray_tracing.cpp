@@ -93,6 +93,8 @@ bool inBox(const tRay* ps, T_FLOAT x, T_FLOAT y)
 
 T_FLOAT surfaceAt(const tRay* ps, T_FLOAT x, T_FLOAT y)
 {
+    if (ps->bSurfaceOffForRun)
+        return 0.0f;
     return inBox(ps, x, y) ? TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(ps->psEnvironment, x, y, 'S') : 0.0f;
 }
 
