@@ -40,14 +40,15 @@ QString xyzText(float fX, float fY, float fZ)
 QSize atLeast(const QSize& designed, const QSize& needed) { return designed.expandedTo(needed); }
 
 // Posts one way-point edit of psTarget; without frames running it is applied
-// at once.
-void postEdit(tTovixAlgCoreSyssimSonarTarget* psTarget, tTovixAlgCoreSyssimSonarWaypointEdit sEdit, bool bFramesRun)
+// at once.  False when the environment refused it (too many edits waiting
+// for the next frame; it says so).
+bool postEdit(tTovixAlgCoreSyssimSonarTarget* psTarget, tTovixAlgCoreSyssimSonarWaypointEdit sEdit, bool bFramesRun)
 {
     sEdit.psTarget = psTarget;
     if (psTarget->psEnvironment != nullptr)
-        TovixAlgCoreSyssimSonarEnvironmentPostWaypointEdit(psTarget->psEnvironment, &sEdit, !bFramesRun);
-    else
-        TovixAlgCoreSyssimSonarTargetApplyWaypointEdit(psTarget, &sEdit);
+        return TovixAlgCoreSyssimSonarEnvironmentPostWaypointEdit(psTarget->psEnvironment, &sEdit, !bFramesRun) == 0;
+    TovixAlgCoreSyssimSonarTargetApplyWaypointEdit(psTarget, &sEdit);
+    return true;
 }
 
 tTovixAlgCoreSyssimSonarWaypointEdit edit(T_INT iOp, T_INT iIndex)
@@ -344,13 +345,15 @@ void TovixTargetControlPanel::createNewWayPoint()
     const int m = psTarget->iMaximumNumberOfWaypoints;
     if (p == n && p < m)
     {
-        postEdit(psTarget, edit(TOVIX_SONAR_WAYPOINT_APPEND, p), bFramesRun);
+        if (!postEdit(psTarget, edit(TOVIX_SONAR_WAYPOINT_APPEND, p), bFramesRun))
+            return;
         addRow(p);
         placeRows(p);
     }
     else if (p < n && n < m)
     {
-        postEdit(psTarget, edit(TOVIX_SONAR_WAYPOINT_INSERT, p), bFramesRun);
+        if (!postEdit(psTarget, edit(TOVIX_SONAR_WAYPOINT_INSERT, p), bFramesRun))
+            return;
         addRow(p);
         qWayPoints[p]->showInserted();
         placeRows(p);
@@ -365,7 +368,9 @@ void TovixTargetControlPanel::removeWayPoint()
     const int n = qWayPoints.size();
     if (k < 0 || n <= 1 || k >= n)
         return;
-    postEdit(psTarget, edit(k == n - 1 ? TOVIX_SONAR_WAYPOINT_DROP_LAST : TOVIX_SONAR_WAYPOINT_REMOVE, k), bFramesRun);
+    if (!postEdit(psTarget, edit(k == n - 1 ? TOVIX_SONAR_WAYPOINT_DROP_LAST : TOVIX_SONAR_WAYPOINT_REMOVE, k),
+                  bFramesRun))
+        return;
     for (int i = k; i < qWayPoints.size(); ++i)
     {
         qWayPointGrid->removeWidget(qWayPoints[i]);

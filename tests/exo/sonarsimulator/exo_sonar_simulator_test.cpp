@@ -492,6 +492,40 @@ TEST_F(ExoSonarSimulatorTest, TargetPanelEditsWayPoints)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// While frames run, "+" and "X" post their edits; when the edits waiting
+// for the next frame fill the environment's mailbox, the next click is
+// refused as a whole: the rows stay as they are, a message says why, and
+// once a frame has taken the edits the rows and the core's way points agree.
+TEST_F(ExoSonarSimulatorTest, RefusedWayPointEditLeavesTheRows)
+{
+    makeSimulation();
+    TovixExoSonarSimulator* w = open();
+    w->onProcessingStarted();  // frames would run: nothing is applied at once
+    TovixTargetControlPanel* p = w->targetPanels()[2];
+    tTovixAlgCoreSyssimSonarTarget* t = env()->ppsTargetsGui[2];
+    ASSERT_EQ(p->wayPoints().size(), 1);
+    MessageCapture messages;
+    bool bRefused = false;
+    for (int i = 0; i < 1000 && !bRefused; ++i)
+    {
+        const int iRows = p->wayPoints().size(), iPosted = env()->iTargetCommandsPosted;
+        if (iRows == 1)
+            p->addButtons()[0]->click();
+        else
+            p->removeButtons()[iRows - 1]->click();
+        bRefused = env()->iTargetCommandsPosted == iPosted;
+        EXPECT_EQ(p->wayPoints().size(), bRefused ? iRows : (iRows == 1 ? 2 : 1)) << i;
+        EXPECT_TRUE(TovixAlgCoreSyssimSonarEnvironmentEditsPending(env()));
+    }
+    ASSERT_TRUE(bRefused);
+    EXPECT_EQ(messages.count("Way-point edit not applied: earlier edits still wait for the next frame.", 2), 1);
+    TovixAlgCoreSyssimSonarEnvironmentApplyTargetCommands(env());
+    EXPECT_FALSE(TovixAlgCoreSyssimSonarEnvironmentEditsPending(env()));
+    EXPECT_EQ(t->iNumberOfWaypoints, p->wayPoints().size());
+    w->onProcessingStopped();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // What one frame left in the environment, as bits: every live target's
 // motion state and way points, the surface's current grid and state.  Equal
 // fingerprints frame by frame mean bit-equal runs.
