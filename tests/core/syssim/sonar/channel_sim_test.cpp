@@ -55,6 +55,29 @@ double thorp(double l, int k, double fs, int n)
     return std::pow(10.0, -a * l / 1000.0 / 10.0);
 }
 
+// A 100 x 100 x 50 m isovelocity box without targets, a projector and a
+// hydrophone 70 m apart at 20 m and 28 m depth, and only the direct tracer,
+// with a polar fan wide enough for the surface and bottom bounces.
+const char* const kDirectTracerOnly =
+    "SonarSimEnvEnvironmentalSizeX[m] = 100\nSonarSimEnvEnvironmentalSizeY[m] = 100\n"
+    "SonarSimEnvEnvironmentalSizeZ[m] = 50\nSonarSimEnvSoundProfileType = 0\nSonarSimEnvNumberOfTargets = 0\n"
+    // The Rayleigh roughness factor (model 0): the default model's factor
+    // of a few per cent would leave the surface paths below the leakage
+    // of the strong ones.
+    "SonarSimEnvSurfacemodelType = 0\n"
+    "SonarSimSysProj0PosX[m] = 20\nSonarSimSysProj0PosY[m] = 35\nSonarSimSysProj0PosZ[m] = 20\n"
+    "SonarSimSysHyd0PosX[m] = 85\nSonarSimSysHyd0PosY[m] = 60\nSonarSimSysHyd0PosZ[m] = 28\n"
+    "SonarSimChanRespSimpleChannelSimulationEnabled = 0\n"
+    "SonarSimChanRespRayTracingtransmittertotargetEnabled = 0\n"
+    "SonarSimChanRespRayTracingtargettoreceiverEnabled = 0\n"
+    "SonarSimChanRespRayTracTrTRMinimuminitialpolarangle[deg] = -44\n"
+    "SonarSimChanRespRayTracTrTRMaximuminitialpolarangle[deg] = 44\n"
+    "SonarSimChanRespRayTracTrTRPolaranglestepsize[deg] = 1\n"
+    "SonarSimChanRespRayTracTrTROrderazimuth = 2\n"
+    "SonarSimChanRespRayTracTrTRMaxnumberofazimutheigenrays = 40\n"
+    "SonarSimChanRespRayTracTrTRMaxnumberofpolareigenrays = 120\n"
+    "SonarSimChanRespRayTracTrTREnableRayTracesPlot = 0\n";
+
 class ChannelSimTest : public SonarChannelTest
 {
 protected:
@@ -413,26 +436,7 @@ TEST_F(ChannelSimTest, EndToEndEchoThroughTheTop)
 // arrive clear of the others.
 TEST_F(ChannelSimTest, RayTracedClickArrivesAtTheImageTimes)
 {
-    const std::string keys =
-        "SonarSimEnvEnvironmentalSizeX[m] = 100\nSonarSimEnvEnvironmentalSizeY[m] = 100\n"
-        "SonarSimEnvEnvironmentalSizeZ[m] = 50\nSonarSimEnvSoundProfileType = 0\nSonarSimEnvNumberOfTargets = 0\n"
-        // The Rayleigh roughness factor (model 0): the default model's factor
-        // of a few per cent would leave the surface paths below the leakage
-        // of the strong ones.
-        "SonarSimEnvSurfacemodelType = 0\n"
-        "SonarSimSysProj0PosX[m] = 20\nSonarSimSysProj0PosY[m] = 35\nSonarSimSysProj0PosZ[m] = 20\n"
-        "SonarSimSysHyd0PosX[m] = 85\nSonarSimSysHyd0PosY[m] = 60\nSonarSimSysHyd0PosZ[m] = 28\n"
-        "SonarSimChanRespSimpleChannelSimulationEnabled = 0\n"
-        "SonarSimChanRespRayTracingtransmittertotargetEnabled = 0\n"
-        "SonarSimChanRespRayTracingtargettoreceiverEnabled = 0\n"
-        "SonarSimChanRespRayTracTrTRMinimuminitialpolarangle[deg] = -44\n"
-        "SonarSimChanRespRayTracTrTRMaximuminitialpolarangle[deg] = 44\n"
-        "SonarSimChanRespRayTracTrTRPolaranglestepsize[deg] = 1\n"
-        "SonarSimChanRespRayTracTrTROrderazimuth = 2\n"
-        "SonarSimChanRespRayTracTrTRMaxnumberofazimutheigenrays = 40\n"
-        "SonarSimChanRespRayTracTrTRMaxnumberofpolareigenrays = 120\n"
-        "SonarSimChanRespRayTracTrTREnableRayTracesPlot = 0\n";
-    ASSERT_NE(make(keys), nullptr);
+    ASSERT_NE(make(kDirectTracerOnly), nullptr);
     ASSERT_NE(psChan->psRayTracTrTR, nullptr);
     EXPECT_EQ(psChan->psRayTracTTR, nullptr);
     EXPECT_EQ(psChan->bSimpleChannelSimulationEnabled, 0);
@@ -804,24 +808,7 @@ TEST_F(ChannelJobTest, MovingSurfaceKeepsTheTracingInline)
 // being written (clean under the thread sanitizer).
 TEST_F(ChannelJobTest, SurfaceSwitchedOnDuringAJobLeavesTheJobsSurfaceOff)
 {
-    // The direct tracer with a fan wide enough for surface bounces between
-    // a projector and a hydrophone 25 m apart at 20 m and 28 m depth.
-    const std::string keys =
-        "SonarSimEnvEnvironmentalSizeX[m] = 100\nSonarSimEnvEnvironmentalSizeY[m] = 100\n"
-        "SonarSimEnvEnvironmentalSizeZ[m] = 50\nSonarSimEnvSoundProfileType = 0\nSonarSimEnvNumberOfTargets = 0\n"
-        "SonarSimSysProj0PosX[m] = 20\nSonarSimSysProj0PosY[m] = 35\nSonarSimSysProj0PosZ[m] = 20\n"
-        "SonarSimSysHyd0PosX[m] = 40\nSonarSimSysHyd0PosY[m] = 50\nSonarSimSysHyd0PosZ[m] = 28\n"
-        "SonarSimChanRespSimpleChannelSimulationEnabled = 0\n"
-        "SonarSimChanRespRayTracingtransmittertotargetEnabled = 0\n"
-        "SonarSimChanRespRayTracingtargettoreceiverEnabled = 0\n"
-        "SonarSimChanRespRayTracTrTRMinimuminitialpolarangle[deg] = -60\n"
-        "SonarSimChanRespRayTracTrTRMaximuminitialpolarangle[deg] = 60\n"
-        "SonarSimChanRespRayTracTrTRPolaranglestepsize[deg] = 1\n"
-        "SonarSimChanRespRayTracTrTROrderazimuth = 2\n"
-        "SonarSimChanRespRayTracTrTRMaxnumberofazimutheigenrays = 40\n"
-        "SonarSimChanRespRayTracTrTRMaxnumberofpolareigenrays = 120\n"
-        "SonarSimChanRespRayTracTrTREnableRayTracesPlot = 0\n";
-    ASSERT_NE(make(keys), nullptr);
+    ASSERT_NE(make(kDirectTracerOnly), nullptr);
     ASSERT_NE(makeInline(), nullptr);
     ASSERT_EQ(psEnv->sFrame.bSurface, 0);
     BlockablePool pool;
