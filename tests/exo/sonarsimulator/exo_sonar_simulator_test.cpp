@@ -568,7 +568,9 @@ uint64_t frameFingerprint(const tTovixAlgCoreSyssimSonarEnvironment* e)
 // Another thread runs the simulation's frames freely while the window
 // changes the wind (slider and compass), shipping and wave scaling, switches
 // boundaries and sensors, edits and inserts way points, adds a target and
-// removes target 0, round after round; each change is followed by a
+// removes target 0, round after round (the panels' read-outs and the
+// environment's INI section read the moving targets meanwhile); each change
+// is followed by a
 // handshake on the frame counter (the GUI waits until frames have run past
 // it), never by holding the frames.  Under the thread sanitizer the whole
 // run is clean.  The frame thread notes after every frame how many posted
@@ -588,6 +590,8 @@ TEST_F(ExoSonarSimulatorTest, WindowEditsWhileFramesRunFreelyMatchASequentialRun
         250000.0f, 4, 2);
     TovixAlgCoreConfigFree(psList);
     ASSERT_NE(psReplay, nullptr);
+    const std::unique_ptr<tTovixAlgCoreSyssimSonar, int (*)(tTovixAlgCoreSyssimSonar*)> replayOwner(
+        psReplay, TovixAlgCoreSyssimSonarFree);
     tTovixAlgCoreSyssimSonarEnvironment* e2 = psReplay->psEnvironment;
     {
         tTovixAlgCoreSyssimSonarSurface* s1 = env()->psSurface;
@@ -641,6 +645,17 @@ TEST_F(ExoSonarSimulatorTest, WindowEditsWhileFramesRunFreelyMatchASequentialRun
             cv.notify_all();
         }
     });
+    // Stops the frames (also when an assertion ends the test early).
+    auto stopFrames = [&] {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            bStop.store(true);
+        }
+        cv.notify_all();
+        if (frames.joinable())
+            frames.join();
+    };
+    const std::unique_ptr<void, std::function<void(void*)>> framesOwner(&frames, [&](void*) { stopFrames(); });
     // The handshake: a change made now is taken by the frame after next at
     // the latest.
     auto passFrames = [&](int iMore) {
@@ -724,12 +739,15 @@ TEST_F(ExoSonarSimulatorTest, WindowEditsWhileFramesRunFreelyMatchASequentialRun
                 ASSERT_EQ(TovixAlgCoreSyssimSonarEnvironmentPostWaypointEdit(e, &sEdit, false), 0);
             });
         }
-        // The panels' read-outs read the moving targets.
+        // The panels' read-outs and the environment's section read the
+        // moving targets and their way points.
         for (TovixTargetControlPanel* p : w->targetPanels())
         {
             p->updateTarPosition();
             p->updateTarVelocity();
         }
+        EXPECT_TRUE(m_envObject->writeSyssimSonarEnvIniSection(QString(), QStringLiteral("SonarSim"))
+                        .contains(QStringLiteral("Wp0")));
         passFrames(1);
         iBefore = e1->iTargetCommandsPosted;
         emit w->targetTabs()->tabCloseRequested(0);
@@ -739,12 +757,7 @@ TEST_F(ExoSonarSimulatorTest, WindowEditsWhileFramesRunFreelyMatchASequentialRun
         ASSERT_TRUE(targetsAligned(w, env(), m_envObject.get())) << round;
         passFrames(2);
     }
-    {
-        std::lock_guard<std::mutex> lock(m);
-        bStop.store(true);
-    }
-    cv.notify_all();
-    frames.join();
+    stopFrames();
     w->onProcessingStopped();
     EXPECT_TRUE(bFinite.load());
     ASSERT_FALSE(notes.empty());
@@ -787,7 +800,6 @@ TEST_F(ExoSonarSimulatorTest, WindowEditsWhileFramesRunFreelyMatchASequentialRun
     EXPECT_EQ(iNextEdit, posted.size());
     RecordProperty("frames", static_cast<int>(notes.size()));
     RecordProperty("edits", static_cast<int>(posted.size()));
-    EXPECT_EQ(TovixAlgCoreSyssimSonarFree(psReplay), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
