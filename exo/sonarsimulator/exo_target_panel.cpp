@@ -89,8 +89,8 @@ TovixTargetWayPoint::TovixTargetWayPoint(tTovixAlgCoreSyssimSonarTarget* psTarge
     for (int a = 0; a < 3; ++a)
     {
         const double dMax = pfSize != nullptr ? static_cast<double>(pfSize[a]) : 1.0e6;
-        aqPos[a] = makeWayPointBox(dMax, static_cast<double>(TovixAlgCoreFieldLoad(&psTarget->ppfWaypointPos[iIndex][a])),
-                                   this);
+        const float fPos = TovixAlgCoreFieldLoad(&psTarget->ppfWaypointPos[iIndex][a]);
+        aqPos[a] = makeWayPointBox(dMax, static_cast<double>(fPos), this);
         qLayout->addWidget(aqPos[a], 1, 4 + a);
     }
     // The flag already holds the box's state: only the boxes follow it.
@@ -396,8 +396,8 @@ void TovixTargetControlPanel::updateTarPosition()
 
 void TovixTargetControlPanel::updateTarVelocity()
 {
-    qVelocityLabel->setText(
-        QStringLiteral("%1 m/s").arg(static_cast<double>(TovixAlgCoreFieldLoad(&psTarget->fCurrentVelocity)), 0, 'f', 1));
+    const float fSpeed = TovixAlgCoreFieldLoad(&psTarget->fCurrentVelocity);
+    qVelocityLabel->setText(QStringLiteral("%1 m/s").arg(static_cast<double>(fSpeed), 0, 'f', 1));
 }
 
 void TovixTargetControlPanel::updateWayPoints()

@@ -957,7 +957,8 @@ int TovixAlgCoreSyssimSonarRayTracingTraceRZ(tTovixAlgCoreSyssimSonarRayTracing*
             // ray's angle there would bend the two apart by a tenth of their
             // separation and spoil g).
             auto auxReflect = [&](T_FLOAT zOld, T_FLOAT* pzNew, T_FLOAT* pTh, int* piCount) {
-                if (*pzNew <= TovixAlgCoreFieldLoad(&e->sFrame.fSurfaceThreshold) && *pzNew - surfChord().h1 <= 0.0f && zOld - sSurf.h0 >= 0.0f)
+                if (*pzNew <= TovixAlgCoreFieldLoad(&e->sFrame.fSurfaceThreshold) && *pzNew - surfChord().h1 <= 0.0f &&
+                    zOld - sSurf.h0 >= 0.0f)
                 {
                     const T_FLOAT Kb = -std::atan2(sSurf.h1 - sSurf.h0, rn - r);
                     T_FLOAT ri = 0.0f, zi = 0.0f;

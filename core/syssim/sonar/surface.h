@@ -17,8 +17,9 @@
 // spectrum, the wave field and three depth grids: the one published last
 // (the current surface), one a view of the GUI thread may hold while it
 // draws, and the one the frame writes, so that neither the frame's readers
-// nor the view ever read a grid being written.  Frame after frame the shifted spectrum itself
-// rotates by one complex product per point (exp(j w dt)); it is taken afresh
+// nor the view ever read a grid being written.  Frame after frame the
+// shifted spectrum itself rotates by one complex product per point
+// (exp(j w dt)); it is taken afresh
 // from cos and sin every TOVIX_SONAR_SURFACE_REANCHOR frames, after a
 // spectrum or direction change and after a reset, so that rounding cannot
 // build up.  The shifted spectrum and the wave field are 64-byte aligned
@@ -74,8 +75,8 @@ typedef struct tTovixAlgCoreSyssimSonarSurface
 
 // Reads from the environment: pfEnvSize (x, y), piSurfaceRes, the spread of
 // the wind direction, and the frame's copy of wind speed, direction and
-// surface threshold (sFrame).  Null when the box is so small
-// that twice its diagonal at 1500 m/s is shorter than the FFT length less
+// surface threshold (sFrame).  Null when the box is so small that twice its
+// diagonal at 1500 m/s is shorter than the FFT length less
 // one frame (level-3 message), or on an allocation or FFT failure; all that
 // was made is freed then.
 tTovixAlgCoreSyssimSonarSurface* TovixAlgCoreSyssimSonarSurfaceInit(

@@ -691,8 +691,9 @@ TEST_F(ExoSonarSimulatorTest, WindowEditsWhileFramesRunFreelyMatchASequentialRun
         w->scalingSlider()->setValue(1 + round % 5);
         w->boundaryBox(TovixExoSonarSimulator::NorthWall)->setChecked(round % 2 == 0);
         w->boundaryBox(TovixExoSonarSimulator::Bottom)->setChecked(round % 3 == 0);
+        QCheckBox* pSurface = w->boundaryBox(TovixExoSonarSimulator::Surface);
         if (round % 4 == 3)
-            w->boundaryBox(TovixExoSonarSimulator::Surface)->setChecked(!w->boundaryBox(TovixExoSonarSimulator::Surface)->isChecked());
+            pSurface->setChecked(!pSurface->isChecked());
         w->hydrophonesBox()->setChecked(round % 2 == 1);
         passFrames(2);
 
