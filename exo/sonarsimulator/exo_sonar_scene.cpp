@@ -22,6 +22,7 @@
 #include <cstdio>
 
 #include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
 #include "core/syssim/sonar/channel_sim.h"
 #include "core/syssim/sonar/environment.h"
 #include "core/syssim/sonar/surface.h"
@@ -214,11 +215,18 @@ void AlgstructSyssimSonarChanFreqRespSurfaceGraph::placeTargetItem(QCustom3DItem
                                                                    const tTovixAlgCoreSyssimSonarTarget* psTarget,
                                                                    bool bRotated)
 {
-    pItem->setPosition(graphPosition(psTarget->pfCurrPos));
+    // The frames move the target meanwhile: each coordinate is one whole load.
+    float pfPos[3], pfDir[3];
+    for (int a = 0; a < 3; ++a)
+    {
+        pfPos[a] = TovixAlgCoreFieldLoad(&psTarget->pfCurrPos[a]);
+        pfDir[a] = TovixAlgCoreFieldLoad(&psTarget->pfMovementDirection[a]);
+    }
+    pItem->setPosition(graphPosition(pfPos));
     if (bRotated)
     {
         float fYaw = 0.0f, fRoll = 0.0f;
-        exoSonarSceneHeading(psTarget->pfMovementDirection, &fYaw, &fRoll);
+        exoSonarSceneHeading(pfDir, &fYaw, &fRoll);
         pItem->setRotation(QQuaternion::fromEulerAngles(0.0f, fYaw, fRoll));
     }
 }
@@ -264,14 +272,18 @@ void AlgstructSyssimSonarChanFreqRespSurfaceGraph::fillSurface(bool bForce)
     const int ny = psEnv->piSurfaceRes[1];
     const float fX = psEnv->pfEnvSize[0];
     const float fY = psEnv->pfEnvSize[1];
-    const bool bWaves = psEnv->bSurfaceenabled && psEnv->fSurfaceThreshold > 0.0f && psEnv->psSurface != nullptr &&
-                        psEnv->psSurface->ppfCurrentSurface != nullptr;
-    T_FLOAT** ppfH = bWaves ? psEnv->psSurface->ppfCurrentSurface : nullptr;
-    const float fScale = psEnv->fWavesScalingFactor;
+    const bool bWaves = TovixAlgCoreFieldLoad(&psEnv->bSurfaceenabled) &&
+                        TovixAlgCoreFieldLoad(&psEnv->fSurfaceThreshold) > 0.0f && psEnv->psSurface != nullptr;
+    // The frames write the next grids meanwhile: the current one is held
+    // (never written) while it is copied.
+    const T_FLOAT* const* ppfH = bWaves ? TovixAlgCoreSyssimSonarSurfaceHoldGrid(psEnv->psSurface) : nullptr;
+    const float fScale = TovixAlgCoreFieldLoad(&psEnv->fWavesScalingFactor);
     QVector<float> heights(nx * ny);
     for (int r = 0; r < ny; ++r)
         for (int j = 0; j < nx; ++j)
             heights[r * nx + j] = ppfH != nullptr ? -ppfH[j][r] * fScale : 1.0f;
+    if (ppfH != nullptr)
+        TovixAlgCoreSyssimSonarSurfaceReleaseGrid(psEnv->psSurface);
     // An unchanged grid is not drawn again.
     if (!bForce && heights == qLastHeights)
         return;

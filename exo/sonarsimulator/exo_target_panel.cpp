@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/runtime/shared_field.h"
 #include "core/syssim/sonar/environment.h"
 #include "core/syssim/sonar/target.h"
 
@@ -38,6 +39,26 @@ QString xyzText(float fX, float fY, float fZ)
 // texts need with the font in use when that is more.
 QSize atLeast(const QSize& designed, const QSize& needed) { return designed.expandedTo(needed); }
 
+// Posts one way-point edit of psTarget; without frames running it is applied
+// at once.  False when the environment refused it (too many edits waiting
+// for the next frame; it says so).
+bool postEdit(tTovixAlgCoreSyssimSonarTarget* psTarget, tTovixAlgCoreSyssimSonarWaypointEdit sEdit, bool bFramesRun)
+{
+    sEdit.psTarget = psTarget;
+    if (psTarget->psEnvironment != nullptr)
+        return TovixAlgCoreSyssimSonarEnvironmentPostWaypointEdit(psTarget->psEnvironment, &sEdit, !bFramesRun) == 0;
+    TovixAlgCoreSyssimSonarTargetApplyWaypointEdit(psTarget, &sEdit);
+    return true;
+}
+
+tTovixAlgCoreSyssimSonarWaypointEdit edit(T_INT iOp, T_INT iIndex)
+{
+    tTovixAlgCoreSyssimSonarWaypointEdit sEdit{};
+    sEdit.iOp = iOp;
+    sEdit.iIndex = iIndex;
+    return sEdit;
+}
+
 QDoubleSpinBox* makeWayPointBox(double dMax, double dValue, QWidget* pParent)
 {
     QDoubleSpinBox* pBox = new QDoubleSpinBox(pParent);
@@ -60,18 +81,20 @@ TovixTargetWayPoint::TovixTargetWayPoint(tTovixAlgCoreSyssimSonarTarget* psTarge
     qIndexLabel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
     qLayout->addWidget(qIndexLabel, 1, 0);
     qEnable = new QCheckBox(this);
-    qEnable->setChecked(psTarget->pbWayPointEnabled[iIndex] != 0);
+    qEnable->setChecked(TovixAlgCoreFieldLoad(&psTarget->pbWayPointEnabled[iIndex]) != 0);
     qLayout->addWidget(qEnable, 1, 2, Qt::AlignRight);
     const float* pfSize = psTarget->psEnvironment != nullptr ? psTarget->psEnvironment->pfEnvSize : nullptr;
-    qSpeed = makeWayPointBox(100.0, static_cast<double>(psTarget->pfVelocity[iIndex]), this);
+    qSpeed = makeWayPointBox(100.0, static_cast<double>(TovixAlgCoreFieldLoad(&psTarget->pfVelocity[iIndex])), this);
     qLayout->addWidget(qSpeed, 1, 3);
     for (int a = 0; a < 3; ++a)
     {
         const double dMax = pfSize != nullptr ? static_cast<double>(pfSize[a]) : 1.0e6;
-        aqPos[a] = makeWayPointBox(dMax, static_cast<double>(psTarget->ppfWaypointPos[iIndex][a]), this);
+        const float fPos = TovixAlgCoreFieldLoad(&psTarget->ppfWaypointPos[iIndex][a]);
+        aqPos[a] = makeWayPointBox(dMax, static_cast<double>(fPos), this);
         qLayout->addWidget(aqPos[a], 1, 4 + a);
     }
-    enablingWayPoint(qEnable->isChecked());
+    // The flag already holds the box's state: only the boxes follow it.
+    showEnabled(qEnable->isChecked());
     connect(qEnable, &QCheckBox::toggled, this, &TovixTargetWayPoint::enablingWayPoint);
     connect(qSpeed, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &TovixTargetWayPoint::setVelocity);
     connect(aqPos[0], QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &TovixTargetWayPoint::setXPos);
@@ -89,10 +112,43 @@ void TovixTargetWayPoint::setIndex(T_INT iIndex)
 
 void TovixTargetWayPoint::refreshPosition()
 {
-    if (iWayPointIndex >= psTarget->iNumberOfWaypoints)
+    if (iWayPointIndex >= TovixAlgCoreFieldLoad(&psTarget->iNumberOfWaypoints))
         return;
     for (int a = 0; a < 3; ++a)
-        aqPos[a]->setValue(static_cast<double>(psTarget->ppfWaypointPos[iWayPointIndex][a]));
+        aqPos[a]->setValue(static_cast<double>(TovixAlgCoreFieldLoad(&psTarget->ppfWaypointPos[iWayPointIndex][a])));
+}
+
+void TovixTargetWayPoint::showInserted()
+{
+    const QSignalBlocker blockEnable(qEnable), blockSpeed(qSpeed);
+    qEnable->setChecked(true);
+    qSpeed->setValue(0.0);
+    for (QDoubleSpinBox* pBox : aqPos)
+    {
+        const QSignalBlocker block(pBox);
+        pBox->setValue(0.0);
+    }
+    showEnabled(true);
+}
+
+void TovixTargetWayPoint::showEnabled(bool bEnabled)
+{
+    qSpeed->setEnabled(bEnabled);
+    for (QDoubleSpinBox* pBox : aqPos)
+        pBox->setEnabled(bEnabled);
+}
+
+void TovixTargetWayPoint::post(T_INT iFields, int iAxis, double dValue, bool bEnabled)
+{
+    if (iWayPointIndex >= psTarget->iMaximumNumberOfWaypoints)
+        return;
+    tTovixAlgCoreSyssimSonarWaypointEdit sEdit = edit(TOVIX_SONAR_WAYPOINT_SET, iWayPointIndex);
+    sEdit.iFields = iFields;
+    if (iAxis >= 0)
+        sEdit.pfPos[iAxis] = static_cast<float>(dValue);
+    sEdit.fSpeed = static_cast<float>(dValue);
+    sEdit.bEnabled = bEnabled ? 1 : 0;
+    postEdit(psTarget, sEdit, bFramesRun);
 }
 
 void TovixTargetWayPoint::setEditable(bool bEditable)
@@ -106,36 +162,17 @@ void TovixTargetWayPoint::setEditable(bool bEditable)
 
 void TovixTargetWayPoint::enablingWayPoint(bool bEnabled)
 {
-    qSpeed->setEnabled(bEnabled);
-    for (QDoubleSpinBox* pBox : aqPos)
-        pBox->setEnabled(bEnabled);
-    if (iWayPointIndex < psTarget->iMaximumNumberOfWaypoints)
-        psTarget->pbWayPointEnabled[iWayPointIndex] = bEnabled ? 1 : 0;
+    showEnabled(bEnabled);
+    post(TOVIX_SONAR_WAYPOINT_ENABLED, -1, 0.0, bEnabled);
 }
 
-void TovixTargetWayPoint::setVelocity(double dValue)
-{
-    if (iWayPointIndex < psTarget->iMaximumNumberOfWaypoints)
-        psTarget->pfVelocity[iWayPointIndex] = static_cast<float>(dValue);
-}
+void TovixTargetWayPoint::setVelocity(double dValue) { post(TOVIX_SONAR_WAYPOINT_SPEED, -1, dValue, false); }
 
-void TovixTargetWayPoint::setXPos(double dValue)
-{
-    if (iWayPointIndex < psTarget->iMaximumNumberOfWaypoints)
-        psTarget->ppfWaypointPos[iWayPointIndex][0] = static_cast<float>(dValue);
-}
+void TovixTargetWayPoint::setXPos(double dValue) { post(TOVIX_SONAR_WAYPOINT_X, 0, dValue, false); }
 
-void TovixTargetWayPoint::setYPos(double dValue)
-{
-    if (iWayPointIndex < psTarget->iMaximumNumberOfWaypoints)
-        psTarget->ppfWaypointPos[iWayPointIndex][1] = static_cast<float>(dValue);
-}
+void TovixTargetWayPoint::setYPos(double dValue) { post(TOVIX_SONAR_WAYPOINT_Y, 1, dValue, false); }
 
-void TovixTargetWayPoint::setZPos(double dValue)
-{
-    if (iWayPointIndex < psTarget->iMaximumNumberOfWaypoints)
-        psTarget->ppfWaypointPos[iWayPointIndex][2] = static_cast<float>(dValue);
-}
+void TovixTargetWayPoint::setZPos(double dValue) { post(TOVIX_SONAR_WAYPOINT_Z, 2, dValue, false); }
 
 // ------------------------------------------------------------------- panel
 
@@ -235,6 +272,7 @@ bool TovixTargetControlPanel::refreshRunning() const { return qRefreshTimer->isA
 void TovixTargetControlPanel::addRow(int iIndex)
 {
     TovixTargetWayPoint* pRow = new TovixTargetWayPoint(psTarget, iIndex, qWayPointGroup);
+    pRow->setFramesRun(bFramesRun);
     QToolButton* pAdd = new QToolButton(qWayPointGroup);
     pAdd->setText(QStringLiteral("+"));
     pAdd->setFixedSize(atLeast(QSize(24, 24), pAdd->minimumSizeHint()));
@@ -270,8 +308,12 @@ void TovixTargetControlPanel::placeRows(int iFrom)
 
 void TovixTargetControlPanel::startProcessing()
 {
+    bFramesRun = true;
     for (TovixTargetWayPoint* pRow : qWayPoints)
+    {
+        pRow->setFramesRun(true);
         pRow->setEditable(false);
+    }
     qTypeBox->setEnabled(false);
     qLoopBox->setEnabled(false);
     if (!qRefreshTimer->isActive())
@@ -280,8 +322,12 @@ void TovixTargetControlPanel::startProcessing()
 
 void TovixTargetControlPanel::stopProcessing()
 {
+    bFramesRun = false;
     for (TovixTargetWayPoint* pRow : qWayPoints)
+    {
+        pRow->setFramesRun(false);
         pRow->setEditable(true);
+    }
     qTypeBox->setEnabled(true);
     qLoopBox->setEnabled(true);
     if (qRefreshTimer->isActive())
@@ -293,19 +339,23 @@ void TovixTargetControlPanel::createNewWayPoint()
     const int k = qAddButtons.indexOf(qobject_cast<QToolButton*>(sender()));
     if (k < 0)
         return;
+    // The rows are the GUI's count: edits posted to the frames may still wait.
     const int p = k + 1;
-    const int n = psTarget->iNumberOfWaypoints;
+    const int n = qWayPoints.size();
     const int m = psTarget->iMaximumNumberOfWaypoints;
     if (p == n && p < m)
     {
-        TovixAlgCoreSyssimSonarTargetAppendWaypoint(psTarget);
+        if (!postEdit(psTarget, edit(TOVIX_SONAR_WAYPOINT_APPEND, p), bFramesRun))
+            return;
         addRow(p);
         placeRows(p);
     }
     else if (p < n && n < m)
     {
-        TovixAlgCoreSyssimSonarTargetInsertWaypoint(psTarget, p);
+        if (!postEdit(psTarget, edit(TOVIX_SONAR_WAYPOINT_INSERT, p), bFramesRun))
+            return;
         addRow(p);
+        qWayPoints[p]->showInserted();
         placeRows(p);
     }
     else
@@ -315,13 +365,12 @@ void TovixTargetControlPanel::createNewWayPoint()
 void TovixTargetControlPanel::removeWayPoint()
 {
     const int k = qRemoveButtons.indexOf(qobject_cast<QToolButton*>(sender()));
-    const int n = psTarget->iNumberOfWaypoints;
-    if (k < 0 || n <= 1 || k >= qWayPoints.size())
+    const int n = qWayPoints.size();
+    if (k < 0 || n <= 1 || k >= n)
         return;
-    if (k == n - 1)
-        TovixAlgCoreSyssimSonarTargetDropLastWaypoint(psTarget);
-    else
-        TovixAlgCoreSyssimSonarTargetRemoveWaypoint(psTarget, k);
+    if (!postEdit(psTarget, edit(k == n - 1 ? TOVIX_SONAR_WAYPOINT_DROP_LAST : TOVIX_SONAR_WAYPOINT_REMOVE, k),
+                  bFramesRun))
+        return;
     for (int i = k; i < qWayPoints.size(); ++i)
     {
         qWayPointGrid->removeWidget(qWayPoints[i]);
@@ -340,21 +389,27 @@ void TovixTargetControlPanel::removeWayPoint()
 
 void TovixTargetControlPanel::updateTarPosition()
 {
-    qPositionLabel->setText(xyzText(psTarget->pfCurrPos[0], psTarget->pfCurrPos[1], -psTarget->pfCurrPos[2]));
+    const float* pf = psTarget->pfCurrPos;
+    qPositionLabel->setText(
+        xyzText(TovixAlgCoreFieldLoad(&pf[0]), TovixAlgCoreFieldLoad(&pf[1]), -TovixAlgCoreFieldLoad(&pf[2])));
 }
 
 void TovixTargetControlPanel::updateTarVelocity()
 {
-    qVelocityLabel->setText(
-        QStringLiteral("%1 m/s").arg(static_cast<double>(psTarget->fCurrentVelocity), 0, 'f', 1));
+    const float fSpeed = TovixAlgCoreFieldLoad(&psTarget->fCurrentVelocity);
+    qVelocityLabel->setText(QStringLiteral("%1 m/s").arg(static_cast<double>(fSpeed), 0, 'f', 1));
 }
 
 void TovixTargetControlPanel::updateWayPoints()
 {
+    // While posted edits wait, the core's slots are not yet where the rows
+    // are: the next refresh shows them.
+    if (psTarget->psEnvironment != nullptr && TovixAlgCoreSyssimSonarEnvironmentEditsPending(psTarget->psEnvironment))
+        return;
     for (TovixTargetWayPoint* pRow : qWayPoints)
         pRow->refreshPosition();
 }
 
-void TovixTargetControlPanel::updateTarType(int iIndex) { psTarget->iTargetType = iIndex; }
+void TovixTargetControlPanel::updateTarType(int iIndex) { TovixAlgCoreFieldStore(&psTarget->iTargetType, iIndex); }
 
-void TovixTargetControlPanel::updateTarLoopType(int iIndex) { psTarget->iLoopType = iIndex; }
+void TovixTargetControlPanel::updateTarLoopType(int iIndex) { TovixAlgCoreFieldStore(&psTarget->iLoopType, iIndex); }

@@ -4,9 +4,11 @@
 // simulator window's target tabs: type, loop type and one row per way point
 // (enable, speed, position), with "+" (insert after the row) and "X"
 // (remove the row) buttons, and the target's speed, size and position,
-// refreshed every 500 ms.  The rows write the target struct directly, on
-// the GUI thread and without locks; the core keeps every index the motion
-// derives within the current way-point count.
+// refreshed every 500 ms.  While frames run, every way-point edit is posted
+// to the environment and reaches the target whole at the next frame start
+// (without frames it is applied at once); type and loop type are single
+// stores the frames load once each.  The rows are the GUI's view of the
+// way-point list, ahead of the core by the edits still waiting.
 #include <QList>
 #include <QScrollArea>
 #include <QWidget>
@@ -40,6 +42,11 @@ public:
     // shown value is written back).
     void refreshPosition();
     void setEditable(bool bEditable);
+    // Frames run: edits wait for the next frame start.
+    void setFramesRun(bool bRun) { bFramesRun = bRun; }
+    // The row of an inserted way point: 0, 0, 0, speed 0, enabled (shown
+    // before the frames have applied the insertion).
+    void showInserted();
 
     QLabel* indexLabel() const { return qIndexLabel; }
     QCheckBox* enableBox() const { return qEnable; }
@@ -54,8 +61,14 @@ public slots:
     void setZPos(double dValue);
 
 private:
+    void showEnabled(bool bEnabled);
+    // Posts a set of the row's way point: iFields of TOVIX_SONAR_WAYPOINT_*,
+    // dValue for the axis iAxis (or the speed), bEnabled for the flag.
+    void post(T_INT iFields, int iAxis, double dValue, bool bEnabled);
+
     tTovixAlgCoreSyssimSonarTarget* psTarget;  // not owned
     T_INT iWayPointIndex;
+    bool bFramesRun = false;
     QGridLayout* qLayout;
     QLabel* qIndexLabel;
     QCheckBox* qEnable;
@@ -121,6 +134,7 @@ private:
     QList<QToolButton*> qAddButtons;
     QList<QToolButton*> qRemoveButtons;
     QTimer* qRefreshTimer;
+    bool bFramesRun = false;  // between startProcessing and stopProcessing
 };
 
 #endif

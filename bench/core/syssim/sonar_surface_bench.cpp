@@ -45,6 +45,7 @@ void BM_SonarSurfaceOurs(benchmark::State& state)
     sEnv.fWindDirection = 60.0f;
     sEnv.fWindDirectionStandardDeviation = 40.0f;
     sEnv.fSurfaceThreshold = 10.0f;
+    TovixAlgCoreSyssimSonarEnvironmentTakeSettings(&sEnv);  // the frame's copy the surface reads
     tTovixAlgCoreSyssimSonarSurface* ps = TovixAlgCoreSyssimSonarSurfaceInit(
         psRoot, psProfiler, &sEnv, "EnvSurface", "Environment Surface", "SonarSimEnv", 1024, 48000.0f, 2048);
     if (ps == nullptr)

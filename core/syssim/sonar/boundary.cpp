@@ -10,7 +10,8 @@ T_FLOAT TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(const struct tTovixAl
     if (cSelector == 'B')
     {
         const T_FLOAT fSizeZ = ps->pfEnvSize != nullptr ? ps->pfEnvSize[2] : 0.0f;
-        if (!TovixAlgCoreFieldLoad(&ps->bBottomenabled) || ps->ppfBottomReliefZ == nullptr || ps->piBottomRes == nullptr)
+        if (!TovixAlgCoreFieldLoad(&ps->sFrame.bBottom) || ps->ppfBottomReliefZ == nullptr ||
+            ps->piBottomRes == nullptr)
             return fSizeZ;
         return TovixPalInterpolateBilinear2DFloat(ps->ppfBottomReliefZ, ps->fBottomGridStepX, ps->fBottomGridStepY,
                                                   ps->piBottomRes[0], ps->piBottomRes[1], fX, fY);
@@ -18,7 +19,8 @@ T_FLOAT TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(const struct tTovixAl
     if (cSelector == 'S')
     {
         const struct tTovixAlgCoreSyssimSonarSurface* psSurface = ps->psSurface;
-        if (!TovixAlgCoreFieldLoad(&ps->bSurfaceenabled) || psSurface == nullptr || psSurface->ppfCurrentSurface == nullptr)
+        if (!TovixAlgCoreFieldLoad(&ps->sFrame.bSurface) || psSurface == nullptr ||
+            psSurface->ppfCurrentSurface == nullptr)
             return 0.0f;
         return TovixPalInterpolateBilinear2DFloat(psSurface->ppfCurrentSurface, ps->fSurfaceGridStepX,
                                                   ps->fSurfaceGridStepY, psSurface->iRx, psSurface->iRy, fX, fY);

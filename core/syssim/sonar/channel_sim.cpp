@@ -503,7 +503,7 @@ void copyJobInputs(tChan* ps)
     tTovixAlgCoreSyssimSonarChannelReflections* r = &ps->sJobReflections;
     r->iBottomType = TovixAlgCoreFieldLoad(&e->iBottomType);
     r->iSurfacemodelType = TovixAlgCoreFieldLoad(&e->iSurfacemodelType);
-    r->fWindSpeed = e->fCurrentWindSpeed;
+    r->fWindSpeed = TovixAlgCoreFieldLoad(&e->sFrame.fWindSpeed);
     r->fRoughnessRms = e->fSurfaceRoughnessRms;
     r->fRoughnessMeanAbs = e->fSurfaceRoughnessMeanAbs;
     r->acWalls[0] = e->cReflectionCoeffEast;
@@ -557,7 +557,11 @@ void computeRayTracedResponses(tChan* ps, bool bOnPool)
         ps->iJobFrame = ps->iFrameCount;
         const int iBack = 1 - ps->iPathSlot;
         const tTovixAlgCoreSyssimSonarEnvironment* e = ps->psEnvironment;
-        if (bOnPool && !TovixAlgCoreFieldLoad(&e->bSurfaceenabled))
+        const bool bJob = bOnPool && !TovixAlgCoreFieldLoad(&e->sFrame.bSurface);
+        for (tTovixAlgCoreSyssimSonarRayTracing* psTracer : {ps->psRayTracTrTT, ps->psRayTracTTR, ps->psRayTracTrTR})
+            if (psTracer != nullptr)
+                psTracer->bSurfaceOffForRun = bJob ? 1 : 0;
+        if (bJob)
         {
             ps->sJob = TovixAlgCoreJobmanAddJob(&TovixAlgCoreSyssimSonarChannelSimTraceJob, ps, iBack, false);
             ps->bJobPending = 1;

@@ -230,8 +230,20 @@ void reliefFailed(tEnv* ps, const char* pcReason)
 enum
 {
     kAddTarget = 1,
-    kRemoveTarget = 2
+    kRemoveTarget = 2,
+    kWaypointEdit = 3  // payload: a tTovixAlgCoreSyssimSonarWaypointEdit
 };
+// Mailbox slots for way-point edits beyond the list edits (the frames take
+// them every few milliseconds; a full mailbox refuses an edit with a message).
+const T_INT kWaypointEditSlots = 64;
+
+bool isLive(const tEnv* ps, const tTovixAlgCoreSyssimSonarTarget* psTarget)
+{
+    for (T_INT i = 0; i < ps->iNumberOfTargets; ++i)
+        if (ps->ppsTargets[i] == psTarget)
+            return true;
+    return false;
+}
 
 // Processing side: one posted edit of the list the frames move.
 void applyTargetCommand(void* pvOwner, T_INT iCode, const void* pvPayload, T_INT iBytes)
@@ -241,7 +253,16 @@ void applyTargetCommand(void* pvOwner, T_INT iCode, const void* pvPayload, T_INT
     if (iBytes == static_cast<T_INT>(sizeof(psTarget)))
         std::memcpy(&psTarget, pvPayload, sizeof(psTarget));
     const T_INT n = ps->iNumberOfTargets;
-    if (iCode == kAddTarget && psTarget != nullptr && n < ps->iMaximumNumberOfTargets)
+    if (iCode == kWaypointEdit && iBytes == static_cast<T_INT>(sizeof(tTovixAlgCoreSyssimSonarWaypointEdit)))
+    {
+        tTovixAlgCoreSyssimSonarWaypointEdit sEdit;
+        std::memcpy(&sEdit, pvPayload, sizeof(sEdit));
+        // Only a target the frames hold: an edit never reaches one already
+        // handed back for freeing.
+        if (isLive(ps, sEdit.psTarget))
+            TovixAlgCoreSyssimSonarTargetApplyWaypointEdit(sEdit.psTarget, &sEdit);
+    }
+    else if (iCode == kAddTarget && psTarget != nullptr && n < ps->iMaximumNumberOfTargets)
     {
         ps->ppsTargets[n] = psTarget;
         TovixAlgCoreFieldStore(&ps->iNumberOfTargets, n + 1);
@@ -269,6 +290,41 @@ void applyTargetCommand(void* pvOwner, T_INT iCode, const void* pvPayload, T_INT
 int TovixAlgCoreSyssimSonarEnvironmentApplyTargetCommands(tTovixAlgCoreSyssimSonarEnvironment* ps)
 {
     return TovixAlgCoreCommandMailboxRun(&ps->sTargetCommands, applyTargetCommand, ps);
+}
+
+int TovixAlgCoreSyssimSonarEnvironmentPostWaypointEdit(tTovixAlgCoreSyssimSonarEnvironment* ps,
+                                                      const tTovixAlgCoreSyssimSonarWaypointEdit* psEdit,
+                                                      bool bApplyNow)
+{
+    const int r = TovixAlgCoreCommandMailboxPost(&ps->sTargetCommands, kWaypointEdit, *psEdit);
+    if (r != 0)
+    {
+        TovixAlgCoreMessage("Way-point edit not applied: earlier edits still wait for the next frame.", 2);
+        return r;
+    }
+    ++ps->iTargetCommandsPosted;
+    if (bApplyNow)
+        TovixAlgCoreSyssimSonarEnvironmentApplyTargetCommands(ps);
+    return 0;
+}
+
+bool TovixAlgCoreSyssimSonarEnvironmentEditsPending(const tTovixAlgCoreSyssimSonarEnvironment* ps)
+{
+    return TovixAlgCoreFlagLoad(&ps->iTargetCommandsApplied) != ps->iTargetCommandsPosted;
+}
+
+void TovixAlgCoreSyssimSonarEnvironmentTakeSettings(tTovixAlgCoreSyssimSonarEnvironment* ps)
+{
+    tTovixAlgCoreSyssimSonarEnvironmentSettings* f = &ps->sFrame;
+    TovixAlgCoreFieldStore(&f->fWindSpeed, TovixAlgCoreFieldLoad(&ps->fCurrentWindSpeed));
+    TovixAlgCoreFieldStore(&f->fWindDirection, TovixAlgCoreFieldLoad(&ps->fWindDirection));
+    TovixAlgCoreFieldStore(&f->fSurfaceThreshold, TovixAlgCoreFieldLoad(&ps->fSurfaceThreshold));
+    TovixAlgCoreFieldStore(&f->bSurface, TovixAlgCoreFieldLoad(&ps->bSurfaceenabled));
+    TovixAlgCoreFieldStore(&f->bBottom, TovixAlgCoreFieldLoad(&ps->bBottomenabled));
+    TovixAlgCoreFieldStore(&f->bEastWall, TovixAlgCoreFieldLoad(&ps->bEastwallenabled));
+    TovixAlgCoreFieldStore(&f->bWestWall, TovixAlgCoreFieldLoad(&ps->bWestwallenabled));
+    TovixAlgCoreFieldStore(&f->bNorthWall, TovixAlgCoreFieldLoad(&ps->bNorthwallenabled));
+    TovixAlgCoreFieldStore(&f->bSouthWall, TovixAlgCoreFieldLoad(&ps->bSouthwallenabled));
 }
 
 int TovixAlgCoreSyssimSonarEnvironmentCollectRemovedTargets(tTovixAlgCoreSyssimSonarEnvironment* ps)
@@ -464,6 +520,7 @@ tTovixAlgCoreSyssimSonarEnvironment* TovixAlgCoreSyssimSonarEnvironmentInit(
                                 : 0.0f;
     ps->fPreviousWindSpeed = ps->fCurrentWindSpeed;
     ps->fPreviousWindDirection = ps->fWindDirection;
+    TovixAlgCoreSyssimSonarEnvironmentTakeSettings(ps);
     ps->iNumProfileDepths = ps->iNumGradientDepths = static_cast<T_INT>(ps->pfEnvSize[2]) + 1;
     ps->fProfileDepthStep = ps->fGradientDepthStep =
         ps->pfEnvSize[2] / static_cast<T_FLOAT>(ps->iNumProfileDepths - 1);
@@ -495,8 +552,9 @@ tTovixAlgCoreSyssimSonarEnvironment* TovixAlgCoreSyssimSonarEnvironmentInit(
         iFail |= alloc1D(&ps->ppsTargets, ps->iMaximumNumberOfTargets, "ppsTargets", psMem);
         iFail |= alloc1D(&ps->ppsTargetsGui, ps->iMaximumNumberOfTargets, "ppsTargetsGui", psMem);
         // Room for an add and a removal of every target at once.
-        iFail |= TovixAlgCoreCommandMailboxInit(&ps->sTargetCommands, psMem, 2 * ps->iMaximumNumberOfTargets + 2,
-                                                static_cast<T_INT>(sizeof(tTovixAlgCoreSyssimSonarTarget*)));
+        iFail |= TovixAlgCoreCommandMailboxInit(&ps->sTargetCommands, psMem,
+                                                2 * ps->iMaximumNumberOfTargets + 2 + kWaypointEditSlots,
+                                                static_cast<T_INT>(sizeof(tTovixAlgCoreSyssimSonarWaypointEdit)));
     }
     if (iFail == 0)
     {
@@ -545,33 +603,36 @@ void TovixAlgCoreSyssimSonarEnvironmentProcess(tTovixAlgCoreSyssimSonarEnvironme
 {
     TovixAlgCoreProfilerStart(ps->psProfiler);
     TovixAlgCoreSyssimSonarEnvironmentApplyTargetCommands(ps);
+    TovixAlgCoreSyssimSonarEnvironmentTakeSettings(ps);
+    const tTovixAlgCoreSyssimSonarEnvironmentSettings* f = &ps->sFrame;
+    const bool bSurface = f->bSurface && ps->psSurface != nullptr;
     // Wind edits reach the surface once the value has stopped changing: a
     // slider being dragged asks for one new spectrum at its end.
-    if (ps->fCurrentWindSpeed != ps->fPreviousWindSpeed)
+    if (f->fWindSpeed != ps->fPreviousWindSpeed)
     {
-        ps->fPreviousWindSpeed = ps->fCurrentWindSpeed;
+        ps->fPreviousWindSpeed = f->fWindSpeed;
         ps->bWindSpeedChanged = 1;
     }
-    else if (ps->bWindSpeedChanged && TovixAlgCoreFieldLoad(&ps->bSurfaceenabled) && ps->psSurface != nullptr)
+    else if (ps->bWindSpeedChanged && bSurface)
     {
         TovixAlgCoreSyssimSonarSurfaceComputeSpectrum(ps->psSurface);
         ps->bWindSpeedChanged = 0;
     }
-    if (ps->fWindDirection != ps->fPreviousWindDirection)
+    if (f->fWindDirection != ps->fPreviousWindDirection)
     {
-        ps->fPreviousWindDirection = ps->fWindDirection;
+        ps->fPreviousWindDirection = f->fWindDirection;
         ps->bWindDirectionChanged = 1;
     }
-    else if (ps->bWindDirectionChanged && TovixAlgCoreFieldLoad(&ps->bSurfaceenabled) && ps->psSurface != nullptr)
+    else if (ps->bWindDirectionChanged && bSurface)
     {
         TovixAlgCoreSyssimSonarSurfaceApplyDirection(ps->psSurface);
         ps->bWindDirectionChanged = 0;
     }
-    if (TovixAlgCoreFieldLoad(&ps->bSurfaceenabled) && ps->psSurface != nullptr)
+    if (bSurface)
     {
         TovixAlgCoreSyssimSonarSurfaceProcess(ps->psSurface);
         // Roughness of the current surface about its mean level (m).
-        ps->fMeanSurfaceLevel = ps->fSurfaceThreshold * 0.5f;
+        ps->fMeanSurfaceLevel = f->fSurfaceThreshold * 0.5f;
         const T_FLOAT* const* ppfH = ps->psSurface->ppfCurrentSurface;
         double dAbs = 0.0, dSquare = 0.0;
         for (T_INT x = 0; x < ps->piSurfaceRes[0]; ++x)
@@ -593,7 +654,8 @@ void TovixAlgCoreSyssimSonarEnvironmentProcess(tTovixAlgCoreSyssimSonarEnvironme
 void TovixAlgCoreSyssimSonarEnvironmentReset(tTovixAlgCoreSyssimSonarEnvironment* ps)
 {
     TovixAlgCoreSyssimSonarEnvironmentApplyTargetCommands(ps);
-    if (TovixAlgCoreFieldLoad(&ps->bSurfaceenabled) && ps->psSurface != nullptr)
+    TovixAlgCoreSyssimSonarEnvironmentTakeSettings(ps);
+    if (ps->sFrame.bSurface && ps->psSurface != nullptr)
         TovixAlgCoreSyssimSonarSurfaceReset(ps->psSurface);
     for (T_INT i = 0; i < ps->iNumberOfTargets; ++i)
         TovixAlgCoreSyssimSonarTargetReset(ps->ppsTargets[i]);

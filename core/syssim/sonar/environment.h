@@ -42,6 +42,26 @@ enum
     TOVIX_SONAR_MAX_WAYPOINTS = 4096
 };
 
+// The GUI-written settings one frame works with.  The environment's process
+// loads each GUI field once at its start (relaxed atomic loads) and stores
+// the copy here; everything the frame does (surface, targets, boundary
+// depths, ray tracing, channel reflections) reads this copy, so that a value
+// the GUI changes meanwhile takes effect at the next frame as a whole.  The
+// copy is written with relaxed stores too: a tracing job on the job pool may
+// read it while the next frame replaces it.
+typedef struct tTovixAlgCoreSyssimSonarEnvironmentSettings
+{
+    T_FLOAT fWindSpeed;  // m/s
+    T_FLOAT fWindDirection;  // degrees
+    T_FLOAT fSurfaceThreshold;  // m
+    T_BOOL bSurface;
+    T_BOOL bBottom;
+    T_BOOL bEastWall;
+    T_BOOL bWestWall;
+    T_BOOL bNorthWall;
+    T_BOOL bSouthWall;
+} tTovixAlgCoreSyssimSonarEnvironmentSettings;
+
 typedef struct tTovixAlgCoreSyssimSonarEnvironment
 {
     T_BOOL bActive;
@@ -124,6 +144,7 @@ typedef struct tTovixAlgCoreSyssimSonarEnvironment
     T_INT iNumRemovedSlots;
     T_INT iNumRemoved;
     T_INT iNumRemovedFreed;  // GUI thread: removed targets freed so far, by whichever call collected them
+    tTovixAlgCoreSyssimSonarEnvironmentSettings sFrame;  // this frame's copy of the GUI-written settings
 } tTovixAlgCoreSyssimSonarEnvironment;
 
 // pcParentPrefix + pcKey is the key prefix ("SonarSim" + "Env").  Sizes,
@@ -135,8 +156,9 @@ tTovixAlgCoreSyssimSonarEnvironment* TovixAlgCoreSyssimSonarEnvironmentInit(
     tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, const tTovixAlgCoreConfig* psConfig,
     const char* pcKey, const char* pcLongName, const char* pcParentPrefix, T_INT iFrameshift, T_FLOAT fSampleRate,
     T_INT iFftOrder);
-// One frame: posted target edits applied, wind changes handed to the
-// surface once they settle, the surface advanced (when enabled) with its
+// One frame: posted target and way-point edits applied, the GUI-written
+// settings loaded once into sFrame, wind changes handed to the surface once
+// they settle, the surface advanced (when enabled) with its
 // roughness, every live target moved.
 void TovixAlgCoreSyssimSonarEnvironmentProcess(tTovixAlgCoreSyssimSonarEnvironment* ps);
 // Posted target edits applied, every live target back on its first way point.
@@ -165,6 +187,50 @@ struct tTovixAlgCoreSyssimSonarTarget* TovixAlgCoreSyssimSonarEnvironmentAddTarg
 // their new iTargetIndex.  0, -1 for an index outside the list, or
 // TOVIX_COMMAND_MAILBOX_FULL (nothing changed).
 int TovixAlgCoreSyssimSonarEnvironmentRemoveTarget(tTovixAlgCoreSyssimSonarEnvironment* ps, T_INT iIndex);
+// Way-point edits of a live target (target panel, GUI thread), posted like
+// the list edits and applied at the next frame start, so a frame never sees
+// half a point nor a shift of the arrays half done.  iOp selects the edit;
+// for a set, iFields says which of position axes, speed and enable flag
+// change (the others keep what the frames left there, such as a depth the
+// depth rules corrected).
+enum TovixSyssimSonarWaypointOp
+{
+    TOVIX_SONAR_WAYPOINT_SET = 0,
+    TOVIX_SONAR_WAYPOINT_APPEND = 1,
+    TOVIX_SONAR_WAYPOINT_INSERT = 2,
+    TOVIX_SONAR_WAYPOINT_DROP_LAST = 3,
+    TOVIX_SONAR_WAYPOINT_REMOVE = 4
+};
+enum
+{
+    TOVIX_SONAR_WAYPOINT_X = 1,
+    TOVIX_SONAR_WAYPOINT_Y = 2,
+    TOVIX_SONAR_WAYPOINT_Z = 4,
+    TOVIX_SONAR_WAYPOINT_SPEED = 8,
+    TOVIX_SONAR_WAYPOINT_ENABLED = 16
+};
+typedef struct tTovixAlgCoreSyssimSonarWaypointEdit
+{
+    struct tTovixAlgCoreSyssimSonarTarget* psTarget;
+    T_INT iOp;  // TovixSyssimSonarWaypointOp
+    T_INT iIndex;  // way point (set, insert, remove)
+    T_INT iFields;  // set: TOVIX_SONAR_WAYPOINT_* bits
+    T_FLOAT pfPos[3];  // m
+    T_FLOAT fSpeed;  // m/s
+    T_BOOL bEnabled;
+} tTovixAlgCoreSyssimSonarWaypointEdit;
+// Posts one way-point edit.  With bApplyNow (no frames run: before start,
+// after stop) the posted edits are applied at once on the calling thread.
+// 0, or TOVIX_COMMAND_MAILBOX_FULL (nothing posted; a message says so).
+int TovixAlgCoreSyssimSonarEnvironmentPostWaypointEdit(tTovixAlgCoreSyssimSonarEnvironment* ps,
+                                                      const tTovixAlgCoreSyssimSonarWaypointEdit* psEdit,
+                                                      bool bApplyNow);
+// GUI thread: true while edits it posted wait for a frame start.
+bool TovixAlgCoreSyssimSonarEnvironmentEditsPending(const tTovixAlgCoreSyssimSonarEnvironment* ps);
+// Processing thread (or the owner while no frame runs): loads the GUI-written
+// settings into sFrame.
+void TovixAlgCoreSyssimSonarEnvironmentTakeSettings(tTovixAlgCoreSyssimSonarEnvironment* ps);
+
 // GUI thread: frees the removed targets whose removal has been applied;
 // returns how many.
 int TovixAlgCoreSyssimSonarEnvironmentCollectRemovedTargets(tTovixAlgCoreSyssimSonarEnvironment* ps);

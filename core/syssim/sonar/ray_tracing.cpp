@@ -93,6 +93,8 @@ bool inBox(const tRay* ps, T_FLOAT x, T_FLOAT y)
 
 T_FLOAT surfaceAt(const tRay* ps, T_FLOAT x, T_FLOAT y)
 {
+    if (ps->bSurfaceOffForRun)
+        return 0.0f;
     return inBox(ps, x, y) ? TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(ps->psEnvironment, x, y, 'S') : 0.0f;
 }
 
@@ -192,11 +194,12 @@ T_FLOAT reflectedAzimuth(T_FLOAT phi, int iWalls)
 bool wallsEnabled(const tRay* ps, int iWalls)
 {
     const tTovixAlgCoreSyssimSonarEnvironment* e = ps->psEnvironment;
-    // The environment page switches the walls while frames run.
-    return (!(iWalls & (1 << kEast)) || TovixAlgCoreFieldLoad(&e->bEastwallenabled)) &&
-           (!(iWalls & (1 << kWest)) || TovixAlgCoreFieldLoad(&e->bWestwallenabled)) &&
-           (!(iWalls & (1 << kNorth)) || TovixAlgCoreFieldLoad(&e->bNorthwallenabled)) &&
-           (!(iWalls & (1 << kSouth)) || TovixAlgCoreFieldLoad(&e->bSouthwallenabled));
+    // The GUI switches the walls while frames run: the frame's copy.
+    const tTovixAlgCoreSyssimSonarEnvironmentSettings* f = &e->sFrame;
+    return (!(iWalls & (1 << kEast)) || TovixAlgCoreFieldLoad(&f->bEastWall)) &&
+           (!(iWalls & (1 << kWest)) || TovixAlgCoreFieldLoad(&f->bWestWall)) &&
+           (!(iWalls & (1 << kNorth)) || TovixAlgCoreFieldLoad(&f->bNorthWall)) &&
+           (!(iWalls & (1 << kSouth)) || TovixAlgCoreFieldLoad(&f->bSouthWall));
 }
 
 long flat(long i0, long n1, long i1)
@@ -779,7 +782,7 @@ int TovixAlgCoreSyssimSonarRayTracingTraceRZ(tTovixAlgCoreSyssimSonarRayTracing*
             // Boundary depths are looked up only where a boundary can be met.
             tChord sSurf0 = {r, rn, 0.0f, 0.0f}, sBot0 = {r, rn, 0.0f, 0.0f};
             const tChord* psHit = nullptr;
-            if (zn <= e->fSurfaceThreshold)
+            if (zn <= TovixAlgCoreFieldLoad(&e->sFrame.fSurfaceThreshold))
             {
                 sSurf0.h0 = surfaceAt(ps, x, y);
                 sSurf0.h1 = surfaceAt(ps, xn, yn);
@@ -954,7 +957,8 @@ int TovixAlgCoreSyssimSonarRayTracingTraceRZ(tTovixAlgCoreSyssimSonarRayTracing*
             // ray's angle there would bend the two apart by a tenth of their
             // separation and spoil g).
             auto auxReflect = [&](T_FLOAT zOld, T_FLOAT* pzNew, T_FLOAT* pTh, int* piCount) {
-                if (*pzNew <= e->fSurfaceThreshold && *pzNew - surfChord().h1 <= 0.0f && zOld - sSurf.h0 >= 0.0f)
+                if (*pzNew <= TovixAlgCoreFieldLoad(&e->sFrame.fSurfaceThreshold) && *pzNew - surfChord().h1 <= 0.0f &&
+                    zOld - sSurf.h0 >= 0.0f)
                 {
                     const T_FLOAT Kb = -std::atan2(sSurf.h1 - sSurf.h0, rn - r);
                     T_FLOAT ri = 0.0f, zi = 0.0f;

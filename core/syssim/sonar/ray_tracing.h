@@ -107,6 +107,11 @@ typedef struct tTovixAlgCoreSyssimSonarRayTracing
     std::atomic<int> iPlotSlot;  // slot the plots read; the tracer writes the other
     std::atomic<uint32_t> uTraceSequence;  // swaps so far
     tTovixAlgCoreSyssimSonarEnvironment* psEnvironment;
+    // Set by the channel simulation for a run on the job pool, which it
+    // submits only while the surface is off: the run keeps the surface at
+    // depth 0 throughout, as the frames may switch it on and write its grids
+    // meanwhile.
+    T_BOOL bSurfaceOffForRun;
     // Allocated sizes (Free releases with these).
     T_INT iAllocTrans, iAllocRec, iAllocAngles, iAllocRows, iAllocAzEig, iAllocOrderAz, iAllocPolar, iAllocPolarEig,
         iAllocOrderPolar, iAllocStepsXY, iAllocStepsRZ;

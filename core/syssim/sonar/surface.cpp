@@ -4,6 +4,7 @@
 #include "core/pal/random.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
+#include "core/runtime/shared_field.h"
 #include "core/syssim/sonar/environment.h"
 #include "core/syssim/sonar/sonar_alloc.h"
 
@@ -115,7 +116,7 @@ void writeDepths(tSurface* ps, T_INT g)
 #if defined(TOVIX_SURFACE_AVX2)
     const bool bAvx2 = TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2;
 #endif
-    const T_FLOAT fHalf = 0.5f * ps->psEnvironment->fSurfaceThreshold;
+    const T_FLOAT fHalf = 0.5f * ps->psEnvironment->sFrame.fSurfaceThreshold;
     const T_FLOAT fH = 2.0f * fHalf;
     const T_FLOAT fScale = ps->fWaveScale;
     T_FLOAT** ppf = ps->pppfSurfaceGrids[g];
@@ -244,7 +245,7 @@ T_FLOAT TovixAlgCoreSyssimSonarSurfaceDirectionalSpreading(const tTovixAlgCoreSy
     T_FLOAT a = static_cast<T_FLOAT>(std::atan2(static_cast<double>(fKy), static_cast<double>(fKx)) * 180.0 / kPi);
     if (a < 0.0f)
         a += 360.0f;
-    const T_FLOAT d = ps->psEnvironment->fWindDirection;
+    const T_FLOAT d = ps->psEnvironment->sFrame.fWindDirection;
     const T_FLOAT s = ps->psEnvironment->fWindDirectionStandardDeviation;
     // The angle difference wraps at +-180 degrees.
     if (d < 180.0f)
@@ -297,7 +298,7 @@ void TovixAlgCoreSyssimSonarSurfaceComputeSpectrum(tTovixAlgCoreSyssimSonarSurfa
 {
     const double dX = ps->psEnvironment->pfEnvSize[0];
     const double dY = ps->psEnvironment->pfEnvSize[1];
-    const double dV = ps->psEnvironment->fCurrentWindSpeed;
+    const double dV = ps->psEnvironment->sFrame.fWindSpeed;
     // Largest wave supported by the wind (m).
     const double dL = dV * dV / kGravity;
     for (T_INT s = 0; s < ps->iRx; ++s)
@@ -326,7 +327,7 @@ void TovixAlgCoreSyssimSonarSurfaceComputeSpectrum(tTovixAlgCoreSyssimSonarSurfa
 void TovixAlgCoreSyssimSonarSurfaceInverseFft(tTovixAlgCoreSyssimSonarSurface* ps)
 {
     const size_t n = static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy);
-    if (ps->psEnvironment->fCurrentWindSpeed > 0.0f)
+    if (ps->psEnvironment->sFrame.fWindSpeed > 0.0f)
     {
         TovixAlgCorePalFft2DComplex(ps->psFft2D, ps->pcTimeShiftSurfaceSpectrum, ps->pcSurfaceWaves, -1);
         return;
@@ -474,15 +475,36 @@ tTovixAlgCoreSyssimSonarSurface* TovixAlgCoreSyssimSonarSurfaceInit(
     TovixAlgCoreSyssimSonarSurfaceShiftInTime(ps, 0.0f);
     writeDepths(ps, 0);
     ps->ppfCurrentSurface = ps->pppfSurfaceGrids[0];
-    ps->iPlotSlot = 1;
+    ps->iPublishedGrid = 0;
+    ps->iViewGrid = -1;
+    ps->iPlotSlot = 0;
     return ps;
 }
+
+namespace
+{
+// The grid the next frame writes: neither the one published last (the
+// frame's own readers and a view about to hold it) nor the one a view holds.
+// A view stores its hold before it checks that the grid is still the
+// published one, and the frame publishes before it looks at the hold, so a
+// grid the view may read is never chosen.
+T_INT gridToWrite(const tSurface* ps)
+{
+    const T_INT iPublished = ps->iPublishedGrid;
+    const T_INT iHeld = TovixAlgCoreFlagLoad(&ps->iViewGrid);
+    for (T_INT g = 0; g < TOVIX_SONAR_SURFACE_GRIDS; ++g)
+        if (g != iPublished && g != iHeld)
+            return g;
+    return (iPublished + 1) % TOVIX_SONAR_SURFACE_GRIDS;  // not reached with three grids
+}
+}  // namespace
 
 T_FLOAT TovixAlgCoreSyssimSonarSurfaceProcess(tTovixAlgCoreSyssimSonarSurface* ps)
 {
     TovixAlgCoreProfilerStart(ps->psProfiler);
-    const T_INT g = ps->iPlotSlot;
-    if (ps->psEnvironment->fCurrentWindSpeed >= 1.0f)
+    const T_INT g = gridToWrite(ps);
+    ps->iPlotSlot = g;
+    if (ps->psEnvironment->sFrame.fWindSpeed >= 1.0f)
     {
         const T_INT n = ps->iFrameCounter;
         if (n % TOVIX_SONAR_SURFACE_REANCHOR != 0 && ps->iPhasorFrame == n - 1)
@@ -507,21 +529,37 @@ T_FLOAT TovixAlgCoreSyssimSonarSurfaceProcess(tTovixAlgCoreSyssimSonarSurface* p
         ps->iFrameCounter = 1;
     }
     ps->ppfCurrentSurface = ps->pppfSurfaceGrids[g];
-    ps->iPlotSlot = (g + 1) % TOVIX_SONAR_SURFACE_GRIDS;
+    TovixAlgCoreFlagStore(&ps->iPublishedGrid, g);
     ++ps->iFrameCounter;
     return TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSyssimSonarSurfaceReset(tTovixAlgCoreSyssimSonarSurface* ps)
 {
-    ps->iPlotSlot = 0;
     ps->iFrameCounter = 0;
     std::memset(ps->pcSurfaceWaves, 0,
                 static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy) * sizeof(tTovixAlgCoreComplex));
-    // The grid last written stays current; the next frame writes the other.
-    if (ps->ppfCurrentSurface == ps->pppfSurfaceGrids[0])
-        ps->iPlotSlot = 1;
+    // The grid last written stays current; the next frame writes another.
     return 0;
+}
+
+const T_FLOAT* const* TovixAlgCoreSyssimSonarSurfaceHoldGrid(tTovixAlgCoreSyssimSonarSurface* ps)
+{
+    for (;;)
+    {
+        const T_INT g = TovixAlgCoreFlagLoad(&ps->iPublishedGrid);
+        TovixAlgCoreFlagStore(&ps->iViewGrid, g);
+        // Still the published grid after the hold was stored: every frame
+        // from here on sees the hold and writes another grid.  A frame that
+        // published meanwhile may have chosen g: try the newer grid.
+        if (TovixAlgCoreFlagLoad(&ps->iPublishedGrid) == g)
+            return ps->pppfSurfaceGrids[g];
+    }
+}
+
+void TovixAlgCoreSyssimSonarSurfaceReleaseGrid(tTovixAlgCoreSyssimSonarSurface* ps)
+{
+    TovixAlgCoreFlagStore(&ps->iViewGrid, -1);
 }
 
 int TovixAlgCoreSyssimSonarSurfaceFree(tTovixAlgCoreSyssimSonarSurface* ps)

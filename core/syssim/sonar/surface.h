@@ -14,9 +14,12 @@
 //
 // Only what is read is kept: the spectrum and its directional product (wind
 // changes), the angular frequencies, the drawn Gaussian numbers, the shifted
-// spectrum, the wave field and two depth grids, so that the current grid is
-// never the one being written.  Frame after frame the shifted spectrum itself
-// rotates by one complex product per point (exp(j w dt)); it is taken afresh
+// spectrum, the wave field and three depth grids: the one published last
+// (the current surface), one a view of the GUI thread may hold while it
+// draws, and the one the frame writes, so that neither the frame's readers
+// nor the view ever read a grid being written.  Frame after frame the
+// shifted spectrum itself rotates by one complex product per point
+// (exp(j w dt)); it is taken afresh
 // from cos and sin every TOVIX_SONAR_SURFACE_REANCHOR frames, after a
 // spectrum or direction change and after a reset, so that rounding cannot
 // build up.  The shifted spectrum and the wave field are 64-byte aligned
@@ -30,7 +33,7 @@ struct tTovixAlgCoreSyssimSonarEnvironment;
 
 enum
 {
-    TOVIX_SONAR_SURFACE_GRIDS = 2,
+    TOVIX_SONAR_SURFACE_GRIDS = 3,
     TOVIX_SONAR_SURFACE_REANCHOR = 256,
     TOVIX_SONAR_SURFACE_ALIGN_PAD = 8  // complex values: room for a 64-byte aligned start
 };
@@ -61,16 +64,19 @@ typedef struct tTovixAlgCoreSyssimSonarSurface
     tTovixAlgCoreComplex* pcTimeShiftBlock;  // [Rx * Ry + TOVIX_SONAR_SURFACE_ALIGN_PAD] owns the view above
     tTovixAlgCoreComplex* pcSurfaceWavesBlock;  // [Rx * Ry + TOVIX_SONAR_SURFACE_ALIGN_PAD]
     T_FLOAT*** pppfSurfaceGrids;  // [TOVIX_SONAR_SURFACE_GRIDS][Rx][Ry] depths in m
-    T_FLOAT** ppfCurrentSurface;  // the grid written last
-    T_INT iPlotSlot;  // next grid to write
+    T_FLOAT** ppfCurrentSurface;  // the grid written last (processing thread; views use HoldGrid)
+    T_INT iPlotSlot;  // grid written by the last frame
+    T_INT iPublishedGrid;  // index of ppfCurrentSurface (written by the frames, flag access)
+    T_INT iViewGrid;  // grid a view holds, -1 none (written by the view, flag access)
     T_INT iSpectrumCount;  // spectrum rebuilds since init (for tests and the profiler view)
     tTovixAlgCorePalFft2D* psFft2D;
     struct tTovixAlgCoreSyssimSonarEnvironment* psEnvironment;
 } tTovixAlgCoreSyssimSonarSurface;
 
-// Reads from the environment: pfEnvSize (x, y), piSurfaceRes, wind speed,
-// direction and spread, fSurfaceThreshold.  Null when the box is so small
-// that twice its diagonal at 1500 m/s is shorter than the FFT length less
+// Reads from the environment: pfEnvSize (x, y), piSurfaceRes, the spread of
+// the wind direction, and the frame's copy of wind speed, direction and
+// surface threshold (sFrame).  Null when the box is so small that twice its
+// diagonal at 1500 m/s is shorter than the FFT length less
 // one frame (level-3 message), or on an allocation or FFT failure; all that
 // was made is freed then.
 tTovixAlgCoreSyssimSonarSurface* TovixAlgCoreSyssimSonarSurfaceInit(
@@ -82,6 +88,12 @@ tTovixAlgCoreSyssimSonarSurface* TovixAlgCoreSyssimSonarSurfaceInit(
 // restarts.  Returns the profiler's time.
 T_FLOAT TovixAlgCoreSyssimSonarSurfaceProcess(tTovixAlgCoreSyssimSonarSurface* ps);
 int TovixAlgCoreSyssimSonarSurfaceReset(tTovixAlgCoreSyssimSonarSurface* ps);
+// A view on another thread (the 3-D scene) holds the current grid while it
+// reads it: the frames write the other grids meanwhile and publish them, and
+// the held grid stays as it is until ReleaseGrid.  One holder at a time; the
+// grid is [x index][y index] in m.
+const T_FLOAT* const* TovixAlgCoreSyssimSonarSurfaceHoldGrid(tTovixAlgCoreSyssimSonarSurface* ps);
+void TovixAlgCoreSyssimSonarSurfaceReleaseGrid(tTovixAlgCoreSyssimSonarSurface* ps);
 int TovixAlgCoreSyssimSonarSurfaceFree(tTovixAlgCoreSyssimSonarSurface* ps);
 // Angular frequencies, spectrum and directional product for the current
 // wind speed (after a wind-speed change).

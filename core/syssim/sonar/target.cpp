@@ -4,6 +4,7 @@
 #include "core/runtime/helpers.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
+#include "core/runtime/shared_field.h"
 #include "core/syssim/sonar/environment.h"
 #include "core/syssim/sonar/sonar_alloc.h"
 
@@ -38,11 +39,22 @@ T_FLOAT distance(const T_FLOAT* a, const T_FLOAT* b)
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+// Fields the GUI reads while frames run (position, direction, speed, way
+// points) are written with whole stores (shared_field.h); the processing
+// thread, their only writer then, reads them plainly.
 void copy3(const T_FLOAT* pfFrom, T_FLOAT* pfTo)
 {
-    pfTo[0] = pfFrom[0];
-    pfTo[1] = pfFrom[1];
-    pfTo[2] = pfFrom[2];
+    TovixAlgCoreFieldStore(&pfTo[0], pfFrom[0]);
+    TovixAlgCoreFieldStore(&pfTo[1], pfFrom[1]);
+    TovixAlgCoreFieldStore(&pfTo[2], pfFrom[2]);
+}
+
+// Way point i takes the place of way point j (position, speed, enable).
+void moveWaypoint(tTarget* ps, T_INT j, T_INT i)
+{
+    copy3(ps->ppfWaypointPos[j], ps->ppfWaypointPos[i]);
+    TovixAlgCoreFieldStore(&ps->pfVelocity[i], ps->pfVelocity[j]);
+    TovixAlgCoreFieldStore(&ps->pbWayPointEnabled[i], ps->pbWayPointEnabled[j]);
 }
 
 T_FLOAT boundary(const tTarget* ps, T_FLOAT x, T_FLOAT y, char cWhich)
@@ -75,29 +87,29 @@ void readFinite(const char* pcPrefix, const char* pcKey, T_FLOAT* pfValue, const
                              static_cast<double>(*pfValue));
 }
 
-void applyDepthRules(tTarget* ps, T_FLOAT* pfPos, T_INT iNext)
+void applyDepthRules(tTarget* ps, T_INT iTargetType, T_FLOAT* pfPos, T_INT iNext)
 {
     T_FLOAT* pfNext = ps->ppfWaypointPos[iNext];
     const T_FLOAT fS = boundary(ps, pfPos[0], pfPos[1], 'S');
     const T_FLOAT fSNext = boundary(ps, pfNext[0], pfNext[1], 'S');
-    if (ps->iTargetType == TOVIX_SONAR_TARGET_SHIP)
+    if (iTargetType == TOVIX_SONAR_TARGET_SHIP)
     {
         if (pfPos[2] != fS + kShipDepth)
         {
-            pfPos[2] = fS + kShipDepth;
+            TovixAlgCoreFieldStore(&pfPos[2], fS + kShipDepth);
             if (pfNext[2] != fSNext + kShipDepth)
-                pfNext[2] = fSNext + kShipDepth;
+                TovixAlgCoreFieldStore(&pfNext[2], fSNext + kShipDepth);
             TovixAlgCoreSyssimSonarTargetUpdateDirection(ps);
         }
         return;
     }
     const T_FLOAT fMargin =
-        ps->iTargetType == TOVIX_SONAR_TARGET_SUBMARINE ? kSubmarineBottomMargin : kMammalBottomMargin;
+        iTargetType == TOVIX_SONAR_TARGET_SUBMARINE ? kSubmarineBottomMargin : kMammalBottomMargin;
     if (pfPos[2] < fS + kSurfaceMargin)
     {
-        pfPos[2] = fS + kSurfaceMargin;
+        TovixAlgCoreFieldStore(&pfPos[2], fS + kSurfaceMargin);
         if (pfNext[2] < fSNext + kSurfaceMargin)
-            pfNext[2] = fSNext + kSurfaceMargin;
+            TovixAlgCoreFieldStore(&pfNext[2], fSNext + kSurfaceMargin);
         TovixAlgCoreSyssimSonarTargetUpdateDirection(ps);
     }
     else
@@ -105,10 +117,10 @@ void applyDepthRules(tTarget* ps, T_FLOAT* pfPos, T_INT iNext)
         const T_FLOAT fB = boundary(ps, pfPos[0], pfPos[1], 'B');
         if (pfPos[2] > fB - fMargin)
         {
-            pfPos[2] = fB - fMargin;
+            TovixAlgCoreFieldStore(&pfPos[2], fB - fMargin);
             const T_FLOAT fBNext = boundary(ps, pfNext[0], pfNext[1], 'B');
             if (pfNext[2] > fBNext - fMargin)
-                pfNext[2] = fBNext - fMargin;
+                TovixAlgCoreFieldStore(&pfNext[2], fBNext - fMargin);
             TovixAlgCoreSyssimSonarTargetUpdateDirection(ps);
         }
     }
@@ -248,18 +260,18 @@ int TovixAlgCoreSyssimSonarTargetReadConfig(tTovixAlgCoreSyssimSonarTarget* ps, 
 int TovixAlgCoreSyssimSonarTargetUpdateDirection(tTovixAlgCoreSyssimSonarTarget* ps)
 {
     const T_INT iNext = ps->iCurrentWaypoint + ps->iDirection;
-    T_FLOAT* pfDir = ps->pfMovementDirection;
-    pfDir[0] = pfDir[1] = pfDir[2] = 0.0f;
-    if (ps->iNumberOfWaypoints < 2 || !validIndex(ps, iNext))
-        return 0;
-    const T_FLOAT* pfTo = ps->ppfWaypointPos[iNext];
-    const T_FLOAT fLength = distance(pfTo, ps->pfCurrPos);
-    // A leg of no length (or one that is not a number) has no direction;
-    // the reach test then passes at once and the leg is skipped.
-    if (!(fLength > kMinimumLeg) || !std::isfinite(fLength))
-        return 0;
-    for (int a = 0; a < 3; ++a)
-        pfDir[a] = (pfTo[a] - ps->pfCurrPos[a]) / fLength;
+    T_FLOAT pfDir[3] = {0.0f, 0.0f, 0.0f};
+    if (ps->iNumberOfWaypoints >= 2 && validIndex(ps, iNext))
+    {
+        const T_FLOAT* pfTo = ps->ppfWaypointPos[iNext];
+        const T_FLOAT fLength = distance(pfTo, ps->pfCurrPos);
+        // A leg of no length (or one that is not a number) has no direction;
+        // the reach test then passes at once and the leg is skipped.
+        if (fLength > kMinimumLeg && std::isfinite(fLength))
+            for (int a = 0; a < 3; ++a)
+                pfDir[a] = (pfTo[a] - ps->pfCurrPos[a]) / fLength;
+    }
+    copy3(pfDir, ps->pfMovementDirection);
     return 0;
 }
 
@@ -272,15 +284,19 @@ void TovixAlgCoreSyssimSonarTargetUpdateVelocity(tTovixAlgCoreSyssimSonarTarget*
     const T_FLOAT fLeg = distance(ps->ppfWaypointPos[iNext], ps->ppfWaypointPos[iCur]);
     if (!(fLeg > kMinimumLeg))
     {
-        ps->fCurrentVelocity = ps->pfVelocity[iCur];
+        TovixAlgCoreFieldStore(&ps->fCurrentVelocity, ps->pfVelocity[iCur]);
         return;
     }
-    ps->fCurrentVelocity = ps->pfVelocity[iCur] + (ps->pfVelocity[iNext] - ps->pfVelocity[iCur]) *
-                                                      distance(ps->pfCurrPos, ps->ppfWaypointPos[iCur]) / fLeg;
+    TovixAlgCoreFieldStore(&ps->fCurrentVelocity,
+                           ps->pfVelocity[iCur] + (ps->pfVelocity[iNext] - ps->pfVelocity[iCur]) *
+                                                      distance(ps->pfCurrPos, ps->ppfWaypointPos[iCur]) / fLeg);
 }
 
 int TovixAlgCoreSyssimSonarTargetProcess(tTovixAlgCoreSyssimSonarTarget* ps)
 {
+    // Type and loop type are set by the target panel: read once per frame.
+    const T_INT iTargetType = TovixAlgCoreFieldLoad(&ps->iTargetType);
+    const T_INT iLoopType = TovixAlgCoreFieldLoad(&ps->iLoopType);
     clampCurrentWaypoint(ps);
     TovixAlgCoreSyssimSonarTargetUpdateVelocity(ps);
     const T_INT iCount = ps->iNumberOfWaypoints;
@@ -302,12 +318,12 @@ int TovixAlgCoreSyssimSonarTargetProcess(tTovixAlgCoreSyssimSonarTarget* ps)
     }
     if (ps->iCurrentWaypoint >= iCount - 1)
     {
-        if (ps->iLoopType == TOVIX_SONAR_LOOP_ONCE)
+        if (iLoopType == TOVIX_SONAR_LOOP_ONCE)
             return 0;
-        if (ps->iLoopType == TOVIX_SONAR_LOOP_INF_FW)
+        if (iLoopType == TOVIX_SONAR_LOOP_INF_FW)
             return TovixAlgCoreSyssimSonarTargetReset(ps);
     }
-    if (ps->iLoopType == TOVIX_SONAR_LOOP_INF_BW &&
+    if (iLoopType == TOVIX_SONAR_LOOP_INF_BW &&
         ((ps->iCurrentWaypoint >= iCount - 1 && ps->iDirection > 0) ||
          (ps->iCurrentWaypoint <= 0 && ps->iDirection < 0)))
     {
@@ -319,10 +335,10 @@ int TovixAlgCoreSyssimSonarTargetProcess(tTovixAlgCoreSyssimSonarTarget* ps)
         return 0;
     const T_FLOAT d = static_cast<T_FLOAT>(ps->iFrameshift) * ps->fCurrentVelocity / ps->fSampleRate;
     const T_FLOAT* pfDir = ps->pfMovementDirection;
-    pfPos[2] += d * pfDir[2];
-    applyDepthRules(ps, pfPos, iNext);
-    pfPos[0] += d * pfDir[0];
-    pfPos[1] += d * pfDir[1];
+    TovixAlgCoreFieldStore(&pfPos[2], pfPos[2] + d * pfDir[2]);
+    applyDepthRules(ps, iTargetType, pfPos, iNext);
+    TovixAlgCoreFieldStore(&pfPos[0], pfPos[0] + d * pfDir[0]);
+    TovixAlgCoreFieldStore(&pfPos[1], pfPos[1] + d * pfDir[1]);
     // Reached when what is left of the leg along the direction is at most
     // half a step: the same on both sides of every axis, so a component that
     // is negative only by rounding cannot make the target overshoot.
@@ -372,7 +388,7 @@ int TovixAlgCoreSyssimSonarTargetFree(tTovixAlgCoreSyssimSonarTarget* ps)
 void TovixAlgCoreSyssimSonarTargetAppendWaypoint(tTovixAlgCoreSyssimSonarTarget* ps)
 {
     if (ps->iNumberOfWaypoints < ps->iMaximumNumberOfWaypoints)
-        ++ps->iNumberOfWaypoints;
+        TovixAlgCoreFieldStore(&ps->iNumberOfWaypoints, ps->iNumberOfWaypoints + 1);
 }
 
 void TovixAlgCoreSyssimSonarTargetInsertWaypoint(tTovixAlgCoreSyssimSonarTarget* ps, T_INT iPosition)
@@ -381,22 +397,19 @@ void TovixAlgCoreSyssimSonarTargetInsertWaypoint(tTovixAlgCoreSyssimSonarTarget*
         iPosition > ps->iNumberOfWaypoints)
         return;
     for (T_INT i = ps->iNumberOfWaypoints; i > iPosition; --i)
-    {
-        copy3(ps->ppfWaypointPos[i - 1], ps->ppfWaypointPos[i]);
-        ps->pfVelocity[i] = ps->pfVelocity[i - 1];
-        ps->pbWayPointEnabled[i] = ps->pbWayPointEnabled[i - 1];
-    }
-    ps->ppfWaypointPos[iPosition][0] = ps->ppfWaypointPos[iPosition][1] = ps->ppfWaypointPos[iPosition][2] = 0.0f;
-    ps->pfVelocity[iPosition] = 0.0f;
-    ps->pbWayPointEnabled[iPosition] = 1;
-    ++ps->iNumberOfWaypoints;
+        moveWaypoint(ps, i - 1, i);
+    const T_FLOAT pfZero[3] = {0.0f, 0.0f, 0.0f};
+    copy3(pfZero, ps->ppfWaypointPos[iPosition]);
+    TovixAlgCoreFieldStore(&ps->pfVelocity[iPosition], 0.0f);
+    TovixAlgCoreFieldStore(&ps->pbWayPointEnabled[iPosition], 1);
+    TovixAlgCoreFieldStore(&ps->iNumberOfWaypoints, ps->iNumberOfWaypoints + 1);
 }
 
 void TovixAlgCoreSyssimSonarTargetDropLastWaypoint(tTovixAlgCoreSyssimSonarTarget* ps)
 {
     // The only way point stays: a target without one has no position.
     if (ps->iNumberOfWaypoints > 1)
-        --ps->iNumberOfWaypoints;
+        TovixAlgCoreFieldStore(&ps->iNumberOfWaypoints, ps->iNumberOfWaypoints - 1);
 }
 
 void TovixAlgCoreSyssimSonarTargetRemoveWaypoint(tTovixAlgCoreSyssimSonarTarget* ps, T_INT iPosition)
@@ -404,10 +417,41 @@ void TovixAlgCoreSyssimSonarTargetRemoveWaypoint(tTovixAlgCoreSyssimSonarTarget*
     if (iPosition < 0 || iPosition >= ps->iNumberOfWaypoints || ps->iNumberOfWaypoints <= 1)
         return;
     for (T_INT i = iPosition; i + 1 < ps->iNumberOfWaypoints; ++i)
+        moveWaypoint(ps, i + 1, i);
+    TovixAlgCoreFieldStore(&ps->iNumberOfWaypoints, ps->iNumberOfWaypoints - 1);
+}
+
+void TovixAlgCoreSyssimSonarTargetApplyWaypointEdit(tTovixAlgCoreSyssimSonarTarget* ps,
+                                                    const tTovixAlgCoreSyssimSonarWaypointEdit* psEdit)
+{
+    const T_INT i = psEdit->iIndex;
+    switch (psEdit->iOp)
     {
-        copy3(ps->ppfWaypointPos[i + 1], ps->ppfWaypointPos[i]);
-        ps->pfVelocity[i] = ps->pfVelocity[i + 1];
-        ps->pbWayPointEnabled[i] = ps->pbWayPointEnabled[i + 1];
+    case TOVIX_SONAR_WAYPOINT_SET:
+        // Any slot of the capacity: a row may show a slot beyond the count.
+        if (i < 0 || i >= ps->iMaximumNumberOfWaypoints)
+            return;
+        for (int a = 0; a < 3; ++a)
+            if (psEdit->iFields & (TOVIX_SONAR_WAYPOINT_X << a))
+                TovixAlgCoreFieldStore(&ps->ppfWaypointPos[i][a], psEdit->pfPos[a]);
+        if (psEdit->iFields & TOVIX_SONAR_WAYPOINT_SPEED)
+            TovixAlgCoreFieldStore(&ps->pfVelocity[i], psEdit->fSpeed);
+        if (psEdit->iFields & TOVIX_SONAR_WAYPOINT_ENABLED)
+            TovixAlgCoreFieldStore(&ps->pbWayPointEnabled[i], psEdit->bEnabled);
+        return;
+    case TOVIX_SONAR_WAYPOINT_APPEND:
+        TovixAlgCoreSyssimSonarTargetAppendWaypoint(ps);
+        return;
+    case TOVIX_SONAR_WAYPOINT_INSERT:
+        TovixAlgCoreSyssimSonarTargetInsertWaypoint(ps, i);
+        return;
+    case TOVIX_SONAR_WAYPOINT_DROP_LAST:
+        TovixAlgCoreSyssimSonarTargetDropLastWaypoint(ps);
+        return;
+    case TOVIX_SONAR_WAYPOINT_REMOVE:
+        TovixAlgCoreSyssimSonarTargetRemoveWaypoint(ps, i);
+        return;
+    default:
+        return;
     }
-    --ps->iNumberOfWaypoints;
 }

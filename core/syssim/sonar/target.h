@@ -7,8 +7,8 @@
 // loops once, forward or back and forth.  The environment owns the targets,
 // moves each once per frame and puts them back on way point 0 at reset.
 //
-// Way-point edits from the target panel change the fixed-capacity arrays in
-// place; every index the motion derives from iCurrentWaypoint is checked
+// Way-point edits from the target panel reach the arrays at a frame start;
+// every index the motion derives from iCurrentWaypoint is checked
 // against the current count, so an edit never makes it read outside them.
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
@@ -76,10 +76,17 @@ int TovixAlgCoreSyssimSonarTargetFree(tTovixAlgCoreSyssimSonarTarget* ps);
 int TovixAlgCoreSyssimSonarTargetUpdateDirection(tTovixAlgCoreSyssimSonarTarget* ps);
 void TovixAlgCoreSyssimSonarTargetUpdateVelocity(tTovixAlgCoreSyssimSonarTarget* ps);
 
-// Way-point editing (target panel).
+// Way-point editing.  While frames run, the target panel posts its edits
+// through the environment (TovixAlgCoreSyssimSonarEnvironmentPostWaypointEdit)
+// and the frame applies them at its start with ApplyWaypointEdit; the
+// arrays, the count and the position, direction and speed are written with
+// whole stores, so the GUI reads them with TovixAlgCoreFieldLoad.
 void TovixAlgCoreSyssimSonarTargetAppendWaypoint(tTovixAlgCoreSyssimSonarTarget* ps);
 void TovixAlgCoreSyssimSonarTargetInsertWaypoint(tTovixAlgCoreSyssimSonarTarget* ps, T_INT iPosition);
 void TovixAlgCoreSyssimSonarTargetDropLastWaypoint(tTovixAlgCoreSyssimSonarTarget* ps);
 void TovixAlgCoreSyssimSonarTargetRemoveWaypoint(tTovixAlgCoreSyssimSonarTarget* ps, T_INT iPosition);
+struct tTovixAlgCoreSyssimSonarWaypointEdit;
+void TovixAlgCoreSyssimSonarTargetApplyWaypointEdit(tTovixAlgCoreSyssimSonarTarget* ps,
+                                                    const struct tTovixAlgCoreSyssimSonarWaypointEdit* psEdit);
 
 #endif

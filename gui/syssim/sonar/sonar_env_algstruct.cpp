@@ -1,5 +1,6 @@
 #include "gui/syssim/sonar/sonar_env_algstruct.h"
 
+#include "core/runtime/shared_field.h"
 #include "core/syssim/sonar/environment.h"
 #include "core/syssim/sonar/target.h"
 #include "gui/syssim/sonar/sonar_ini_lines.h"
@@ -36,16 +37,23 @@ QString TovixAlgstructSyssimSonarTarget::writeSyssimSonarTargetIniSection(const 
             QStringLiteral(" % Once=0 / InfFw=1 / InfBw=2") + sonarEol();
     text += I1 + P + QStringLiteral(" Target Type         = ") + QString::number(ps->iTargetType) +
             QStringLiteral(" % MarineMammal=0 / Ship=1 / Submarine=2") + sonarEol();
-    text += I1 + P + QStringLiteral(" Number Of Waypoints = ") + QString::number(ps->iNumberOfWaypoints) + sonarEol();
-    for (T_INT i = 0; i < ps->iNumberOfWaypoints && i < ps->iMaximumNumberOfWaypoints; ++i)
+    // The frames write the way points (depth rules, posted edits) while a
+    // section may be written: each value is one whole load.
+    const T_INT iCount = TovixAlgCoreFieldLoad(&ps->iNumberOfWaypoints);
+    text += I1 + P + QStringLiteral(" Number Of Waypoints = ") + QString::number(iCount) + sonarEol();
+    for (T_INT i = 0; i < iCount && i < ps->iMaximumNumberOfWaypoints; ++i)
     {
         const QString wp = I2 + P + QStringLiteral(" Wp") + QString::number(i);
         text += I2 + QStringLiteral("% --- Waypoint ") + QString::number(i) + sonarEol();
-        text += wp + QStringLiteral(" Enabled   = ") + envBool(ps->pbWayPointEnabled[i]) + sonarEol();
-        text += wp + QStringLiteral(" Vel [m/s] = ") + envF2(ps->pfVelocity[i]) + sonarEol();
-        text += wp + QStringLiteral(" Pos X [m] = ") + envF2(ps->ppfWaypointPos[i][0]) + sonarEol();
-        text += wp + QStringLiteral(" Pos Y [m] = ") + envF2(ps->ppfWaypointPos[i][1]) + sonarEol();
-        text += wp + QStringLiteral(" Pos Z [m] = ") + envF2(ps->ppfWaypointPos[i][2]) + sonarEol();
+        text += wp + QStringLiteral(" Enabled   = ") + envBool(TovixAlgCoreFieldLoad(&ps->pbWayPointEnabled[i])) +
+                sonarEol();
+        text += wp + QStringLiteral(" Vel [m/s] = ") + envF2(TovixAlgCoreFieldLoad(&ps->pfVelocity[i])) + sonarEol();
+        text += wp + QStringLiteral(" Pos X [m] = ") + envF2(TovixAlgCoreFieldLoad(&ps->ppfWaypointPos[i][0])) +
+                sonarEol();
+        text += wp + QStringLiteral(" Pos Y [m] = ") + envF2(TovixAlgCoreFieldLoad(&ps->ppfWaypointPos[i][1])) +
+                sonarEol();
+        text += wp + QStringLiteral(" Pos Z [m] = ") + envF2(TovixAlgCoreFieldLoad(&ps->ppfWaypointPos[i][2])) +
+                sonarEol();
     }
     return text + sonarEol();
 }

@@ -2,8 +2,8 @@
 // three targets) with the real environment tab and parameter object:
 // refusals, Start/Stop, the environment controls and their mirroring with
 // the environment tab, the target tabs with "+" and close, the target
-// panel's way-point editing, and adding and removing targets while another
-// thread runs the frames.
+// panel's way-point editing, and the window's edits while another thread
+// runs the frames freely, checked against a sequential run.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstdio>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -43,6 +44,7 @@
 #include "core/syssim/sonar/channel_sim.h"
 #include "core/syssim/sonar/environment.h"
 #include "core/syssim/sonar/sonar_sim.h"
+#include "core/syssim/sonar/surface.h"
 #include "core/syssim/sonar/target.h"
 #include "core/syssim/syssim.h"
 #include "core/top/algcore.h"
@@ -505,7 +507,7 @@ TEST_F(ExoSonarSimulatorTest, AnAddTheEnvironmentRefusesBuildsNoPanel)
     makeSimulation();
     TovixExoSonarSimulator* w = open();
     bool bAddRefused = false, bRemoveRefused = false;
-    for (int i = 0; i < 64 && !bAddRefused && !bRemoveRefused; ++i)
+    for (int i = 0; i < 256 && !bAddRefused && !bRemoveRefused; ++i)
     {
         QSignalSpy changed(w, SIGNAL(signalTargetsChanged()));
         w->targetTabs()->setCurrentIndex(3);  // "+"
@@ -605,96 +607,315 @@ TEST_F(ExoSonarSimulatorTest, TargetPanelEditsWayPoints)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Another thread runs the simulation's frames while the window adds a
-// target, edits a way point and removes target 0.  The removal and the
-// hand-over of every edit of the target list run against free-running
-// frames (the removal reaches the frames at their next start; the GUI never
-// frees a target they still move).  The panels and sliders read and write
-// single scalars of the moving targets and of the wind, which the frames
-// read and write without atomics: those steps run while the frame thread
-// waits between two frames, so the thread sanitizer checks the list's
-// hand-over, not those scalars.
-TEST_F(ExoSonarSimulatorTest, AddEditRemoveWhileFramesRun)
+// While frames run, "+" and "X" post their edits; when the edits waiting
+// for the next frame fill the environment's mailbox, the next click is
+// refused as a whole: the rows stay as they are, a message says why, and
+// once a frame has taken the edits the rows and the core's way points agree.
+TEST_F(ExoSonarSimulatorTest, RefusedWayPointEditLeavesTheRows)
 {
     makeSimulation();
     TovixExoSonarSimulator* w = open();
+    w->onProcessingStarted();  // frames would run: nothing is applied at once
+    TovixTargetControlPanel* p = w->targetPanels()[2];
+    tTovixAlgCoreSyssimSonarTarget* t = env()->ppsTargetsGui[2];
+    ASSERT_EQ(p->wayPoints().size(), 1);
+    MessageCapture messages;
+    bool bRefused = false;
+    for (int i = 0; i < 1000 && !bRefused; ++i)
+    {
+        const int iRows = p->wayPoints().size(), iPosted = env()->iTargetCommandsPosted;
+        if (iRows == 1)
+            p->addButtons()[0]->click();
+        else
+            p->removeButtons()[iRows - 1]->click();
+        bRefused = env()->iTargetCommandsPosted == iPosted;
+        EXPECT_EQ(p->wayPoints().size(), bRefused ? iRows : (iRows == 1 ? 2 : 1)) << i;
+        EXPECT_TRUE(TovixAlgCoreSyssimSonarEnvironmentEditsPending(env()));
+    }
+    ASSERT_TRUE(bRefused);
+    EXPECT_EQ(messages.count("Way-point edit not applied: earlier edits still wait for the next frame.", 2), 1);
+    TovixAlgCoreSyssimSonarEnvironmentApplyTargetCommands(env());
+    EXPECT_FALSE(TovixAlgCoreSyssimSonarEnvironmentEditsPending(env()));
+    EXPECT_EQ(t->iNumberOfWaypoints, p->wayPoints().size());
+    w->onProcessingStopped();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// What one frame left in the environment, as bits: every live target's
+// motion state and way points, the surface's current grid and state.  Equal
+// fingerprints frame by frame mean bit-equal runs.
+uint64_t frameFingerprint(const tTovixAlgCoreSyssimSonarEnvironment* e)
+{
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* pv, size_t n) {
+        const unsigned char* pb = static_cast<const unsigned char*>(pv);
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ pb[i]) * 1099511628211ull;
+    };
+    mix(&e->iNumberOfTargets, sizeof(e->iNumberOfTargets));
+    for (int i = 0; i < e->iNumberOfTargets; ++i)
+    {
+        const tTovixAlgCoreSyssimSonarTarget* t = e->ppsTargets[i];
+        mix(t->pfCurrPos, 3 * sizeof(float));
+        mix(t->pfMovementDirection, 3 * sizeof(float));
+        mix(&t->fCurrentVelocity, sizeof(float));
+        mix(&t->iCurrentWaypoint, sizeof(T_INT));
+        mix(&t->iDirection, sizeof(T_INT));
+        mix(&t->iNumberOfWaypoints, sizeof(T_INT));
+        for (int k = 0; k < t->iNumberOfWaypoints; ++k)
+        {
+            mix(t->ppfWaypointPos[k], 3 * sizeof(float));
+            mix(&t->pfVelocity[k], sizeof(float));
+            mix(&t->pbWayPointEnabled[k], sizeof(T_BOOL));
+        }
+    }
+    const tTovixAlgCoreSyssimSonarSurface* s = e->psSurface;
+    for (int x = 0; x < s->iRx; ++x)
+        mix(s->ppfCurrentSurface[x], size_t(s->iRy) * sizeof(float));
+    mix(&s->iFrameCounter, sizeof(T_INT));
+    mix(&s->iSpectrumCount, sizeof(T_INT));
+    mix(&e->fSurfaceRoughnessRms, sizeof(float));
+    mix(&e->bWindSpeedChanged, sizeof(T_BOOL));
+    mix(&e->bWindDirectionChanged, sizeof(T_BOOL));
+    return h;
+}
+
+// Another thread runs the simulation's frames freely while the window
+// changes the wind (slider and compass), shipping and wave scaling, switches
+// boundaries and sensors, edits and inserts way points, adds a target and
+// removes target 0, round after round (the panels' read-outs and the
+// environment's INI section read the moving targets meanwhile); each change
+// is followed by a
+// handshake on the frame counter (the GUI waits until frames have run past
+// it), never by holding the frames.  Under the thread sanitizer the whole
+// run is clean.  The frame thread notes after every frame how many posted
+// edits the frames have applied and the settings the frame loaded; a second
+// simulation then runs the same frames one by one with the same edits posted
+// before the frame that applied them and the same settings, and every frame
+// of both runs leaves the same bits.
+TEST_F(ExoSonarSimulatorTest, WindowEditsWhileFramesRunFreelyMatchASequentialRun)
+{
+    makeSimulation("SonarSimEnvSurfaceenabled = 1\nSonarSimEnvSurfaceGraphResolutionX = 32\n"
+                   "SonarSimEnvSurfaceGraphResolutionY = 32\n");
+    // A second simulation of the same file for the sequential run, on the
+    // same sea (the Gaussian numbers are drawn once per init).
+    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("syssim.ini");
+    tTovixAlgCoreSyssimSonar* psReplay = TovixAlgCoreSyssimSonarInit(
+        psRoot, psRootProfiler, psList, "SonarSim", "Sonar system simulation", kFrameshift, 2 * kFrameshift,
+        250000.0f, 4, 2);
+    TovixAlgCoreConfigFree(psList);
+    ASSERT_NE(psReplay, nullptr);
+    const std::unique_ptr<tTovixAlgCoreSyssimSonar, int (*)(tTovixAlgCoreSyssimSonar*)> replayOwner(
+        psReplay, TovixAlgCoreSyssimSonarFree);
+    tTovixAlgCoreSyssimSonarEnvironment* e2 = psReplay->psEnvironment;
+    {
+        tTovixAlgCoreSyssimSonarSurface* s1 = env()->psSurface;
+        const std::vector<tTovixAlgCoreComplex> xi(s1->pcGaussianRandNumber,
+                                                   s1->pcGaussianRandNumber + size_t(s1->iRx) * s1->iRy);
+        for (tTovixAlgCoreSyssimSonarEnvironment* e : {env(), e2})
+        {
+            TovixAlgCoreSyssimSonarSurfaceSetGaussianNumbers(e->psSurface, xi.data());
+            TovixAlgCoreSyssimSonarSurfaceComputeSpectrum(e->psSurface);
+            TovixAlgCoreSyssimSonarSurfaceProcess(e->psSurface);
+            TovixAlgCoreSyssimSonarEnvironmentReset(e);
+        }
+    }
+    TovixExoSonarSimulator* w = open();
     w->onProcessingStarted();
     tTovixAlgCoreSyssimSonar* ps = m_ps;
+    tTovixAlgCoreSyssimSonarEnvironment* e1 = env();
+
+    struct FrameNote
+    {
+        int iApplied;
+        tTovixAlgCoreSyssimSonarEnvironmentSettings sSettings;
+        uint64_t uFingerprint;
+    };
+    std::vector<FrameNote> notes;
+    notes.reserve(100000);
     std::atomic<bool> bStop{false};
     std::atomic<bool> bFinite{true};
     std::mutex m;
     std::condition_variable cv;
     int iFrames = 0;
-    bool bHold = false;    // the GUI asks the frames to wait
-    bool bHeld = false;    // the frame thread waits between two frames
+    const int iPostedAtStart = e1->iTargetCommandsPosted;
     std::thread frames([&] {
         TestRows<float> hyd(4, kFrameshift, 0.0f), proj(2, kFrameshift, 0.0f);
         for (int s = 0; s < kFrameshift; s += 17)
             proj.data[0][size_t(s)] = 1.0f;
         while (!bStop.load())
         {
-            {
-                std::unique_lock<std::mutex> lock(m);
-                bHeld = bHold;
-                cv.notify_all();
-                cv.wait(lock, [&] { return !bHold || bStop.load(); });
-                bHeld = false;
-            }
             TovixAlgCoreSyssimSonarProcess(ps, hyd.ptr(), proj.ptr());
             for (const auto& row : hyd.data)
                 for (float v : row)
                     if (!std::isfinite(v))
                         bFinite.store(false);
+            // This thread wrote all of it: plain reads.
+            const FrameNote note{e1->iTargetCommandsApplied, e1->sFrame, frameFingerprint(e1)};
             {
                 std::lock_guard<std::mutex> lock(m);
+                notes.push_back(note);
                 ++iFrames;
             }
             cv.notify_all();
         }
     });
-    auto waitFrames = [&](int iMore) {
+    // Stops the frames (also when an assertion ends the test early).
+    auto stopFrames = [&] {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            bStop.store(true);
+        }
+        cv.notify_all();
+        if (frames.joinable())
+            frames.join();
+    };
+    const std::unique_ptr<void, std::function<void(void*)>> framesOwner(&frames, [&](void*) { stopFrames(); });
+    // The handshake: a change made now is taken by the frame after next at
+    // the latest.
+    auto passFrames = [&](int iMore) {
         std::unique_lock<std::mutex> lock(m);
         const int iTarget = iFrames + iMore;
         cv.wait(lock, [&] { return iFrames >= iTarget; });
     };
-    auto hold = [&](bool bOn) {
-        std::unique_lock<std::mutex> lock(m);
-        bHold = bOn;
-        cv.notify_all();
-        if (bOn)
-            cv.wait(lock, [&] { return bHeld; });
+    // Every edit the window posts, with what the sequential run posts for it.
+    std::vector<std::function<void(tTovixAlgCoreSyssimSonarEnvironment*)>> posted;
+    auto expectPosted = [&](int iBefore, std::function<void(tTovixAlgCoreSyssimSonarEnvironment*)> replay) {
+        ASSERT_EQ(e1->iTargetCommandsPosted, iBefore + 1);
+        posted.push_back(std::move(replay));
     };
-    waitFrames(1);
-    for (int round = 0; round < 20; ++round)
+    auto setEdit = [](int iTarget, int iWayPoint, int iAxis, double dValue) {
+        return [=](tTovixAlgCoreSyssimSonarEnvironment* e) {
+            tTovixAlgCoreSyssimSonarWaypointEdit sEdit{};
+            sEdit.psTarget = e->ppsTargetsGui[iTarget];
+            sEdit.iOp = TOVIX_SONAR_WAYPOINT_SET;
+            sEdit.iIndex = iWayPoint;
+            sEdit.iFields = TOVIX_SONAR_WAYPOINT_X << iAxis;
+            sEdit.pfPos[iAxis] = static_cast<float>(dValue);
+            ASSERT_EQ(TovixAlgCoreSyssimSonarEnvironmentPostWaypointEdit(e, &sEdit, false), 0);
+        };
+    };
+    passFrames(1);
+    const int kRounds = 12;
+    for (int round = 0; round < kRounds; ++round)
     {
-        hold(true);
-        w->targetTabs()->setCurrentIndex(env()->iNumberOfTargetsGui);  // "+"
-        TovixTargetControlPanel* pNew = w->targetPanels().last();
-        pNew->wayPoints()[0]->posBox(0)->setValue(10.0 + round);
-        pNew->addButtons()[0]->click();
-        w->targetPanels()[0]->wayPoints()[0]->posBox(1)->setValue(5.0 + round);
-        w->windSpeedSlider()->setValue(round % 30);
-        hold(false);
+        w->windSpeedSlider()->setValue(1 + (round * 7) % 29);
+        passFrames(1);
+        w->setWindDirection(15.0 * round);
+        w->shippingSlider()->setValue(round % 10);
+        w->scalingSlider()->setValue(1 + round % 5);
         w->boundaryBox(TovixExoSonarSimulator::NorthWall)->setChecked(round % 2 == 0);
-        waitFrames(1);
+        w->boundaryBox(TovixExoSonarSimulator::Bottom)->setChecked(round % 3 == 0);
+        QCheckBox* pSurface = w->boundaryBox(TovixExoSonarSimulator::Surface);
+        if (round % 4 == 3)
+            pSurface->setChecked(!pSurface->isChecked());
+        w->hydrophonesBox()->setChecked(round % 2 == 1);
+        passFrames(2);
+
+        // Add a target; edit its first way point, give it a second one.
+        int iBefore = e1->iTargetCommandsPosted;
+        w->targetTabs()->setCurrentIndex(e1->iNumberOfTargetsGui);  // "+"
+        expectPosted(iBefore, [](tTovixAlgCoreSyssimSonarEnvironment* e) {
+            ASSERT_NE(TovixAlgCoreSyssimSonarEnvironmentAddTarget(e), nullptr);
+        });
+        const int iNew = e1->iNumberOfTargetsGui - 1;
+        TovixTargetControlPanel* pNew = w->targetPanels().last();
+        iBefore = e1->iTargetCommandsPosted;
+        pNew->wayPoints()[0]->posBox(0)->setValue(10.0 + round);
+        expectPosted(iBefore, setEdit(iNew, 0, 0, pNew->wayPoints()[0]->posBox(0)->value()));
+        iBefore = e1->iTargetCommandsPosted;
+        pNew->addButtons()[0]->click();
+        expectPosted(iBefore, [iNew](tTovixAlgCoreSyssimSonarEnvironment* e) {
+            tTovixAlgCoreSyssimSonarWaypointEdit sEdit{};
+            sEdit.psTarget = e->ppsTargetsGui[iNew];
+            sEdit.iOp = TOVIX_SONAR_WAYPOINT_APPEND;
+            sEdit.iIndex = 1;
+            ASSERT_EQ(TovixAlgCoreSyssimSonarEnvironmentPostWaypointEdit(e, &sEdit, false), 0);
+        });
+        passFrames(1);
+        // The first target: a way point's y, and one inserted after row 0.
+        TovixTargetControlPanel* p0 = w->targetPanels()[0];
+        if (p0->wayPoints().size() > 1)
+        {
+            iBefore = e1->iTargetCommandsPosted;
+            p0->wayPoints()[1]->posBox(1)->setValue(5.0 + round);
+            expectPosted(iBefore, setEdit(0, 1, 1, p0->wayPoints()[1]->posBox(1)->value()));
+        }
+        if (p0->wayPoints().size() < e1->iMaximumNumberOfWaypoints)
+        {
+            // After the only row "+" appends, else it inserts.
+            const int iOp = p0->wayPoints().size() == 1 ? TOVIX_SONAR_WAYPOINT_APPEND : TOVIX_SONAR_WAYPOINT_INSERT;
+            iBefore = e1->iTargetCommandsPosted;
+            p0->addButtons()[0]->click();
+            expectPosted(iBefore, [iOp](tTovixAlgCoreSyssimSonarEnvironment* e) {
+                tTovixAlgCoreSyssimSonarWaypointEdit sEdit{};
+                sEdit.psTarget = e->ppsTargetsGui[0];
+                sEdit.iOp = iOp;
+                sEdit.iIndex = 1;
+                ASSERT_EQ(TovixAlgCoreSyssimSonarEnvironmentPostWaypointEdit(e, &sEdit, false), 0);
+            });
+        }
+        // The panels' read-outs and the environment's section read the
+        // moving targets and their way points.
+        for (TovixTargetControlPanel* p : w->targetPanels())
+        {
+            p->updateTarPosition();
+            p->updateTarVelocity();
+        }
+        EXPECT_TRUE(m_envObject->writeSyssimSonarEnvIniSection(QString(), QStringLiteral("SonarSim"))
+                        .contains(QStringLiteral("Wp0")));
+        passFrames(1);
+        iBefore = e1->iTargetCommandsPosted;
         emit w->targetTabs()->tabCloseRequested(0);
+        expectPosted(iBefore, [](tTovixAlgCoreSyssimSonarEnvironment* e) {
+            ASSERT_EQ(TovixAlgCoreSyssimSonarEnvironmentRemoveTarget(e, 0), 0);
+        });
         ASSERT_TRUE(targetsAligned(w, env(), m_envObject.get())) << round;
-        waitFrames(1);
+        passFrames(2);
     }
-    {
-        std::lock_guard<std::mutex> lock(m);
-        bStop.store(true);
-    }
-    cv.notify_all();
-    frames.join();
+    stopFrames();
     w->onProcessingStopped();
     EXPECT_TRUE(bFinite.load());
-    TovixAlgCoreSyssimSonarEnvironmentApplyTargetCommands(env());
-    TovixAlgCoreSyssimSonarEnvironmentCollectRemovedTargets(env());
-    EXPECT_EQ(env()->iNumberOfTargets, env()->iNumberOfTargetsGui);
-    for (int i = 0; i < env()->iNumberOfTargets; ++i)
-        EXPECT_EQ(env()->ppsTargets[i], env()->ppsTargetsGui[i]) << i;
+    ASSERT_FALSE(notes.empty());
+    // Every edit was taken by a frame.
+    EXPECT_EQ(notes.back().iApplied, e1->iTargetCommandsPosted);
+    EXPECT_EQ(e1->iNumberOfTargets, e1->iNumberOfTargetsGui);
+    for (int i = 0; i < e1->iNumberOfTargets; ++i)
+        EXPECT_EQ(e1->ppsTargets[i], e1->ppsTargetsGui[i]) << i;
     EXPECT_TRUE(targetsAligned(w, env(), m_envObject.get()));
+
+    // The sequential run: before frame f, the edits frame f applied, and the
+    // settings it loaded.
+    TestRows<float> hyd(4, kFrameshift, 0.0f), proj(2, kFrameshift, 0.0f);
+    for (int s = 0; s < kFrameshift; s += 17)
+        proj.data[0][size_t(s)] = 1.0f;
+    size_t iNextEdit = 0;
+    int iMismatch = -1;
+    for (size_t f = 0; f < notes.size(); ++f)
+    {
+        const FrameNote& n = notes[f];
+        while (iNextEdit < posted.size() && iPostedAtStart + static_cast<int>(iNextEdit) < n.iApplied)
+            posted[iNextEdit++](e2);
+        e2->fCurrentWindSpeed = n.sSettings.fWindSpeed;
+        e2->fWindDirection = n.sSettings.fWindDirection;
+        e2->fSurfaceThreshold = n.sSettings.fSurfaceThreshold;
+        e2->bSurfaceenabled = n.sSettings.bSurface;
+        e2->bBottomenabled = n.sSettings.bBottom;
+        e2->bEastwallenabled = n.sSettings.bEastWall;
+        e2->bWestwallenabled = n.sSettings.bWestWall;
+        e2->bNorthwallenabled = n.sSettings.bNorthWall;
+        e2->bSouthwallenabled = n.sSettings.bSouthWall;
+        TovixAlgCoreSyssimSonarProcess(psReplay, hyd.ptr(), proj.ptr());
+        if (frameFingerprint(e2) != n.uFingerprint)
+        {
+            iMismatch = static_cast<int>(f);
+            break;
+        }
+    }
+    EXPECT_EQ(iMismatch, -1) << "of " << notes.size() << " frames";
+    EXPECT_EQ(iNextEdit, posted.size());
+    RecordProperty("frames", static_cast<int>(notes.size()));
+    RecordProperty("edits", static_cast<int>(posted.size()));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/runtime/config.h"
+#include "core/runtime/shared_field.h"
 #include "core/runtime/jobs.h"
 #include "core/syssim/sonar/channel_sim.h"
 #include "core/syssim/sonar/ray_tracing.h"
@@ -53,6 +54,29 @@ double thorp(double l, int k, double fs, int n)
     const double a = 0.11 * f2 / (1 + f2) + 44 * f2 / (4100 + f2) + 0.0003 * f2 + 0.0033;
     return std::pow(10.0, -a * l / 1000.0 / 10.0);
 }
+
+// A 100 x 100 x 50 m isovelocity box without targets, a projector and a
+// hydrophone 70 m apart at 20 m and 28 m depth, and only the direct tracer,
+// with a polar fan wide enough for the surface and bottom bounces.
+const char* const kDirectTracerOnly =
+    "SonarSimEnvEnvironmentalSizeX[m] = 100\nSonarSimEnvEnvironmentalSizeY[m] = 100\n"
+    "SonarSimEnvEnvironmentalSizeZ[m] = 50\nSonarSimEnvSoundProfileType = 0\nSonarSimEnvNumberOfTargets = 0\n"
+    // The Rayleigh roughness factor (model 0): the default model's factor
+    // of a few per cent would leave the surface paths below the leakage
+    // of the strong ones.
+    "SonarSimEnvSurfacemodelType = 0\n"
+    "SonarSimSysProj0PosX[m] = 20\nSonarSimSysProj0PosY[m] = 35\nSonarSimSysProj0PosZ[m] = 20\n"
+    "SonarSimSysHyd0PosX[m] = 85\nSonarSimSysHyd0PosY[m] = 60\nSonarSimSysHyd0PosZ[m] = 28\n"
+    "SonarSimChanRespSimpleChannelSimulationEnabled = 0\n"
+    "SonarSimChanRespRayTracingtransmittertotargetEnabled = 0\n"
+    "SonarSimChanRespRayTracingtargettoreceiverEnabled = 0\n"
+    "SonarSimChanRespRayTracTrTRMinimuminitialpolarangle[deg] = -44\n"
+    "SonarSimChanRespRayTracTrTRMaximuminitialpolarangle[deg] = 44\n"
+    "SonarSimChanRespRayTracTrTRPolaranglestepsize[deg] = 1\n"
+    "SonarSimChanRespRayTracTrTROrderazimuth = 2\n"
+    "SonarSimChanRespRayTracTrTRMaxnumberofazimutheigenrays = 40\n"
+    "SonarSimChanRespRayTracTrTRMaxnumberofpolareigenrays = 120\n"
+    "SonarSimChanRespRayTracTrTREnableRayTracesPlot = 0\n";
 
 class ChannelSimTest : public SonarChannelTest
 {
@@ -412,26 +436,7 @@ TEST_F(ChannelSimTest, EndToEndEchoThroughTheTop)
 // arrive clear of the others.
 TEST_F(ChannelSimTest, RayTracedClickArrivesAtTheImageTimes)
 {
-    const std::string keys =
-        "SonarSimEnvEnvironmentalSizeX[m] = 100\nSonarSimEnvEnvironmentalSizeY[m] = 100\n"
-        "SonarSimEnvEnvironmentalSizeZ[m] = 50\nSonarSimEnvSoundProfileType = 0\nSonarSimEnvNumberOfTargets = 0\n"
-        // The Rayleigh roughness factor (model 0): the default model's factor
-        // of a few per cent would leave the surface paths below the leakage
-        // of the strong ones.
-        "SonarSimEnvSurfacemodelType = 0\n"
-        "SonarSimSysProj0PosX[m] = 20\nSonarSimSysProj0PosY[m] = 35\nSonarSimSysProj0PosZ[m] = 20\n"
-        "SonarSimSysHyd0PosX[m] = 85\nSonarSimSysHyd0PosY[m] = 60\nSonarSimSysHyd0PosZ[m] = 28\n"
-        "SonarSimChanRespSimpleChannelSimulationEnabled = 0\n"
-        "SonarSimChanRespRayTracingtransmittertotargetEnabled = 0\n"
-        "SonarSimChanRespRayTracingtargettoreceiverEnabled = 0\n"
-        "SonarSimChanRespRayTracTrTRMinimuminitialpolarangle[deg] = -44\n"
-        "SonarSimChanRespRayTracTrTRMaximuminitialpolarangle[deg] = 44\n"
-        "SonarSimChanRespRayTracTrTRPolaranglestepsize[deg] = 1\n"
-        "SonarSimChanRespRayTracTrTROrderazimuth = 2\n"
-        "SonarSimChanRespRayTracTrTRMaxnumberofazimutheigenrays = 40\n"
-        "SonarSimChanRespRayTracTrTRMaxnumberofpolareigenrays = 120\n"
-        "SonarSimChanRespRayTracTrTREnableRayTracesPlot = 0\n";
-    ASSERT_NE(make(keys), nullptr);
+    ASSERT_NE(make(kDirectTracerOnly), nullptr);
     ASSERT_NE(psChan->psRayTracTrTR, nullptr);
     EXPECT_EQ(psChan->psRayTracTTR, nullptr);
     EXPECT_EQ(psChan->bSimpleChannelSimulationEnabled, 0);
@@ -793,6 +798,35 @@ TEST_F(ChannelJobTest, MovingSurfaceKeepsTheTracingInline)
         EXPECT_EQ(psChan->iPlacedFrame, f);
     }
     EXPECT_EQ(psChan->sJob.psRecord, nullptr);
+}
+
+// A job traces only while the surface is off.  When the GUI switches the
+// surface on while such a job still waits, the frames take the switch and
+// write surface grids; the job keeps the surface it was submitted with (off,
+// depth 0) for its whole run: its set equals the inline trace of the same
+// geometry with the surface off, bit for bit, and it never reads a grid
+// being written (clean under the thread sanitizer).
+TEST_F(ChannelJobTest, SurfaceSwitchedOnDuringAJobLeavesTheJobsSurfaceOff)
+{
+    ASSERT_NE(make(kDirectTracerOnly), nullptr);
+    ASSERT_NE(makeInline(), nullptr);
+    ASSERT_EQ(psEnv->sFrame.bSurface, 0);
+    BlockablePool pool;
+    EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimComputeResponses(psInline), 0);
+    const PathSet sFlat = frontSet(psInline);
+    pool.close();
+    frame();
+    ASSERT_EQ(psChan->bJobPending, 1);
+    // The switch, and frames that take it and move the waves.
+    TovixAlgCoreFieldStore(&psEnv->bSurfaceenabled, 1);
+    TovixAlgCoreSyssimSonarEnvironmentProcess(psEnv);
+    ASSERT_EQ(psEnv->sFrame.bSurface, 1);
+    pool.open();
+    for (int f = 0; f < 3; ++f)
+        TovixAlgCoreSyssimSonarEnvironmentProcess(psEnv);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimFinishJob(psChan), 0);
+    EXPECT_GT(sFlat.size(), 4u);
+    EXPECT_TRUE(sameBits(frontSet(psChan), sFlat)) << frontSet(psChan).size() << " paths against " << sFlat.size();
 }
 
 // The ray-traced channel end to end through the top (hardware on both

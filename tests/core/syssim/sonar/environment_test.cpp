@@ -410,6 +410,80 @@ TEST_F(EnvironmentTest, TargetEditsWaitingForAFrameAreKeptUntilTheMailboxIsFull)
     EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentFree(ps), 0);
 }
 
+// Way-point edits posted from the GUI thread reach the target at the next
+// frame start, each whole: a set changes only the fields it names (a depth
+// the frames corrected stays), an insertion shifts the arrays in one go; an
+// edit posted after its target's removal is dropped; without frames an edit
+// may be applied at once.
+TEST_F(EnvironmentTest, WayPointEditsReachTheTargetWholeAtTheNextFrame)
+{
+    const std::string text =
+        "SonarSimEnvNumberOfTargets = 2\nSonarSimEnvMaximumNumberOfWaypoints = 5\n"
+        "SonarSimEnvTarget0NumberOfWaypoints = 3\nSonarSimEnvTarget0Wp0Vel[m/s] = 0\n"
+        "SonarSimEnvTarget0Wp1PosX[m] = 10\nSonarSimEnvTarget0Wp1PosY[m] = 20\nSonarSimEnvTarget0Wp1PosZ[m] = 30\n"
+        "SonarSimEnvTarget0Wp1Vel[m/s] = 4\n"
+        "SonarSimEnvTarget0Wp2PosX[m] = 40\nSonarSimEnvTarget0Wp2PosY[m] = 50\nSonarSimEnvTarget0Wp2PosZ[m] = 60\n";
+    tEnv* ps = init(text);
+    ASSERT_NE(ps, nullptr);
+    tTovixAlgCoreSyssimSonarTarget* t = ps->ppsTargets[0];
+    auto edit = [t](T_INT iOp, T_INT iIndex) {
+        tTovixAlgCoreSyssimSonarWaypointEdit s{};
+        s.psTarget = t;
+        s.iOp = iOp;
+        s.iIndex = iIndex;
+        return s;
+    };
+    tTovixAlgCoreSyssimSonarWaypointEdit sSet = edit(TOVIX_SONAR_WAYPOINT_SET, 1);
+    sSet.iFields = TOVIX_SONAR_WAYPOINT_X | TOVIX_SONAR_WAYPOINT_Y | TOVIX_SONAR_WAYPOINT_SPEED;
+    sSet.pfPos[0] = 11.0f;
+    sSet.pfPos[1] = 21.0f;
+    sSet.pfPos[2] = 99.0f;  // not named: stays
+    sSet.fSpeed = 7.0f;
+    EXPECT_FALSE(TovixAlgCoreSyssimSonarEnvironmentEditsPending(ps));
+    ASSERT_EQ(TovixAlgCoreSyssimSonarEnvironmentPostWaypointEdit(ps, &sSet, false), 0);
+    const tTovixAlgCoreSyssimSonarWaypointEdit sInsert = edit(TOVIX_SONAR_WAYPOINT_INSERT, 1);
+    ASSERT_EQ(TovixAlgCoreSyssimSonarEnvironmentPostWaypointEdit(ps, &sInsert, false), 0);
+    EXPECT_TRUE(TovixAlgCoreSyssimSonarEnvironmentEditsPending(ps));
+    // Nothing has reached the target before the frame.
+    EXPECT_EQ(t->iNumberOfWaypoints, 3);
+    EXPECT_EQ(t->ppfWaypointPos[1][0], 10.0f);
+    TovixAlgCoreSyssimSonarEnvironmentProcess(ps);
+    EXPECT_FALSE(TovixAlgCoreSyssimSonarEnvironmentEditsPending(ps));
+    ASSERT_EQ(t->iNumberOfWaypoints, 4);
+    const float afExpected[4][4] = {
+        {t->ppfWaypointPos[0][0], t->ppfWaypointPos[0][1], t->ppfWaypointPos[0][2], 0.0f},
+        {0.0f, 0.0f, 0.0f, 0.0f},  // inserted
+        {11.0f, 21.0f, 30.0f, 7.0f},
+        {40.0f, 50.0f, 60.0f, 5.0f}};
+    for (int i = 0; i < 4; ++i)
+    {
+        for (int a = 0; a < 3; ++a)
+            EXPECT_EQ(t->ppfWaypointPos[i][a], afExpected[i][a]) << i << ", " << a;
+        EXPECT_EQ(t->pfVelocity[i], afExpected[i][3]) << i;
+    }
+
+    // Removed, then edited: the frame drops the edit (the target is no
+    // longer its to touch).
+    tTovixAlgCoreSyssimSonarTarget* psGone = ps->ppsTargets[1];
+    const float fX = psGone->ppfWaypointPos[0][0];
+    ASSERT_EQ(TovixAlgCoreSyssimSonarEnvironmentRemoveTarget(ps, 1), 0);
+    tTovixAlgCoreSyssimSonarWaypointEdit sLate = edit(TOVIX_SONAR_WAYPOINT_SET, 0);
+    sLate.psTarget = psGone;
+    sLate.iFields = TOVIX_SONAR_WAYPOINT_X;
+    sLate.pfPos[0] = fX + 1.0f;
+    ASSERT_EQ(TovixAlgCoreSyssimSonarEnvironmentPostWaypointEdit(ps, &sLate, false), 0);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentApplyTargetCommands(ps), 2);
+    EXPECT_EQ(psGone->ppfWaypointPos[0][0], fX);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentCollectRemovedTargets(ps), 1);
+
+    // No frames: applied at once.
+    const tTovixAlgCoreSyssimSonarWaypointEdit sDrop = edit(TOVIX_SONAR_WAYPOINT_DROP_LAST, 0);
+    ASSERT_EQ(TovixAlgCoreSyssimSonarEnvironmentPostWaypointEdit(ps, &sDrop, true), 0);
+    EXPECT_EQ(t->iNumberOfWaypoints, 3);
+    EXPECT_FALSE(TovixAlgCoreSyssimSonarEnvironmentEditsPending(ps));
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentFree(ps), 0);
+}
+
 // A frame shift or rate it cannot use refuses the environment; nothing is
 // left behind (the fixture's teardown checks the memory).
 TEST_F(EnvironmentTest, UnusableSetUpIsRefused)

@@ -4,19 +4,23 @@
 // direction of the waves (5 degrees), depths within [0, H], the roughness
 // figures against the grid's own statistics (1e-5 m), one spectrum rebuild
 // per settled wind change, the surface depth query, and the edge cases (no
-// wind, light wind, a box too small for the FFT).
+// wind, light wind, a box too small for the FFT), and the grid a view holds
+// while frames run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/pal/pal_primitives.h"
 #include "core/runtime/config.h"
+#include "core/runtime/shared_field.h"
 #include "core/syssim/sonar/environment.h"
 #include "core/syssim/sonar/surface.h"
 #include "core_root_fixture.h"
@@ -168,8 +172,11 @@ TEST_P(SurfaceModelTest, MatchesTheNumpyModel)
     const float q = TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(ps, 3.25f * sx, 5.5f * sy, 'S');
     const double e = 0.75 * 0.5 * (ppf[3][5] + ppf[3][6]) + 0.25 * 0.5 * (ppf[4][5] + ppf[4][6]);
     EXPECT_NEAR(q, e, 1e-5 * fH);
-    // Switched off, the surface is the mean plane.
+    // Switched off, the surface is the mean plane (from the next frame's
+    // copy of the switches on).
     ps->bSurfaceenabled = 0;
+    EXPECT_NEAR(TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(ps, 3 * sx, 5 * sy, 'S'), ppf[3][5], 1e-5 * fH);
+    TovixAlgCoreSyssimSonarEnvironmentTakeSettings(ps);
     EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(ps, 3 * sx, 5 * sy, 'S'), 0.0f);
     EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentFree(ps), 0);
 }
@@ -383,6 +390,62 @@ TEST_F(SurfaceTest, EdgeCases)
         EXPECT_EQ(psRoot->psAllocList, psAllocBefore);
         EXPECT_EQ(psRoot->psNext, psNextBefore);
     }
+}
+
+// The view's hand-over: a thread runs frames freely, each with a surface
+// threshold of its own, on a sea of zero Gaussian numbers, so that every
+// grid a frame writes holds one value (half that threshold) at every point.
+// Meanwhile the test holds the current grid, reads it whole and lets it go,
+// again and again: every grid it reads is one value throughout (never a mix
+// of two frames' grids), and the values it sees never go back (it always gets
+// the newest grid).  Under the thread sanitizer the run is clean.
+TEST_F(SurfaceTest, HeldGridIsNeverWrittenWhileFramesRun)
+{
+    tEnv* ps = init(Sea{128, 128, 500.0f, 500.0f, 15.0f, 60.0f, 40.0f});
+    ASSERT_NE(ps, nullptr);
+    tTovixAlgCoreSyssimSonarSurface* psS = ps->psSurface;
+    feed(ps, std::vector<tTovixAlgCoreComplex>(size_t(128) * 128, tTovixAlgCoreComplex{0.0f, 0.0f}));
+    // The grid of init holds waves of the drawn numbers: one frame first.
+    ps->fSurfaceThreshold = 2.0f;
+    TovixAlgCoreSyssimSonarEnvironmentProcess(ps);
+    std::atomic<bool> bStop{false};
+    std::atomic<int> iFrames{0};
+    std::thread frames([&] {
+        for (int f = 2; !bStop.load(); ++f)
+        {
+            // The GUI's store of the threshold; the frame loads it once.
+            TovixAlgCoreFieldStore(&ps->fSurfaceThreshold, 2.0f * static_cast<float>(f));
+            TovixAlgCoreSyssimSonarEnvironmentProcess(ps);
+            iFrames.store(f);
+        }
+    });
+    int iTorn = 0, iBackwards = 0, iDistinct = 0;
+    float fLast = -1.0f;
+    const int kReads = 3000;
+    for (int r = 0; r < kReads || iDistinct < 20; ++r)
+    {
+        const T_FLOAT* const* ppf = TovixAlgCoreSyssimSonarSurfaceHoldGrid(psS);
+        const float fFirst = ppf[0][0];
+        bool bTorn = false;
+        for (int x = 0; x < 128; ++x)
+            for (int y = 0; y < 128; ++y)
+                bTorn = bTorn || ppf[x][y] != fFirst;
+        // Still the same after the whole read: nothing wrote it meanwhile.
+        bTorn = bTorn || ppf[127][127] != fFirst || ppf[0][0] != fFirst;
+        TovixAlgCoreSyssimSonarSurfaceReleaseGrid(psS);
+        iTorn += bTorn ? 1 : 0;
+        iBackwards += fFirst < fLast ? 1 : 0;
+        iDistinct += fFirst != fLast ? 1 : 0;
+        fLast = fFirst;
+    }
+    bStop.store(true);
+    frames.join();
+    EXPECT_EQ(iTorn, 0);
+    EXPECT_EQ(iBackwards, 0);
+    EXPECT_GE(iDistinct, 20);  // the frames did run while the grids were read
+    RecordProperty("frames", iFrames.load());
+    RecordProperty("distinct_grids_read", iDistinct);
+    EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentFree(ps), 0);
 }
 
 }  // namespace
