@@ -16,21 +16,57 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QUrl>
+#include <QVideoEncoderSettings>
 
 #include <cstring>
 
 namespace
 {
+// The platform's name of uncompressed PCM: "audio/pcm" where the back end
+// knows it, the caps name "audio/x-raw" on GStreamer (which refuses
+// "audio/pcm": "Not compatible codecs and container format").
+QString npuzzlePcmCodec(const QStringList& codecs)
+{
+    for (const char* pcName : {"audio/pcm", "audio/x-raw"})
+        if (codecs.contains(QString::fromLatin1(pcName)))
+            return QString::fromLatin1(pcName);
+    return QString();
+}
+
 class NpuzzleQtRecorder : public TovixExoNpuzzleRecorderDevice
 {
 public:
+    NpuzzleQtRecorder()
+    {
+        QObject::connect(&recorder, &QMediaRecorder::statusChanged, &recorder,
+                         [this](QMediaRecorder::Status) { reportClosed(); });
+        QObject::connect(&recorder, QOverload<QMediaRecorder::Error>::of(&QMediaRecorder::error), &recorder,
+                         [this](QMediaRecorder::Error) {
+                             bFailed = true;
+                             reportClosed();
+                         });
+    }
     bool start(const QString& sFile, int iSampleRate, QString* psError) override
     {
+        onClosed = nullptr;
+        bFailed = false;
+        const QString sCodec = npuzzlePcmCodec(recorder.supportedAudioCodecs());
+        if (sCodec.isEmpty())
+        {
+            if (psError != nullptr)
+                *psError = recorder.isAvailable() ? QString("the audio recorder offers no uncompressed PCM")
+                                                  : QString("no audio recorder");
+            return false;
+        }
         QAudioEncoderSettings settings;
-        settings.setCodec("audio/pcm");
+        settings.setCodec(sCodec);
         settings.setSampleRate(iSampleRate);
         settings.setChannelCount(1);
-        recorder.setEncodingSettings(settings);
+        // The training reads WAV files; the platform's default container
+        // may be another one.
+        const QString sWav("audio/x-wav");
+        recorder.setEncodingSettings(settings, QVideoEncoderSettings(),
+                                     recorder.supportedContainers().contains(sWav) ? sWav : QString());
         recorder.setOutputLocation(QUrl::fromLocalFile(sFile));
         recorder.record();
         if (recorder.error() != QMediaRecorder::NoError || recorder.state() != QMediaRecorder::RecordingState)
@@ -43,9 +79,33 @@ public:
         return true;
     }
     void stop() override { recorder.stop(); }
+    void notifyWhenClosed(std::function<void(bool)> onGivenClosed) override
+    {
+        onClosed = std::move(onGivenClosed);
+        reportClosed();
+    }
 
 private:
+    // The file is complete once the recorder has stopped and left its
+    // finalizing status; an error on the way means it is not.
+    void reportClosed()
+    {
+        if (!onClosed)
+            return;
+        const QMediaRecorder::Status status = recorder.status();
+        const bool bClosed = recorder.state() == QMediaRecorder::StoppedState &&
+                             (status == QMediaRecorder::LoadedStatus || status == QMediaRecorder::UnloadedStatus ||
+                              status == QMediaRecorder::UnavailableStatus);
+        if (!bClosed && !bFailed)
+            return;
+        const std::function<void(bool)> f = std::move(onClosed);
+        onClosed = nullptr;
+        f(!bFailed);
+    }
+
     QAudioRecorder recorder;
+    std::function<void(bool)> onClosed;
+    bool bFailed = false;
 };
 
 void setNpuzzleLabelPicture(QLabel* pLabel, const QString& sPicture)
@@ -279,7 +339,28 @@ void TovixExoNpuzzleAudiorecorder::recordingFinished()
     device->stop();
     countdownTimer.stop();
     updateRecordingStatusDescription();
-    stopTovixProcessing();
+    // The training reads the file: processing is asked to stop only once
+    // the device has finished it.
+    phase = Phase::Closing;
+    stopTimeoutTimer.start(iStopTimeoutMs);
+    device->notifyWhenClosed([this](bool bComplete) { recordingClosed(bComplete); });
+}
+
+void TovixExoNpuzzleAudiorecorder::recordingClosed(bool bComplete)
+{
+    if (phase != Phase::Closing)
+        return;
+    stopTimeoutTimer.stop();
+    if (bComplete)
+    {
+        stopTovixProcessing();
+        return;
+    }
+    phase = Phase::Idle;
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                         "N-puzzle recorder: the recording of vowel %c could not be finished; it is not trained.",
+                         "AIOU"[iVowelIndex]);
+    emit codebookUpdated(iVowelIndex, -1);
 }
 
 void TovixExoNpuzzleAudiorecorder::selectExistingFile(int iVowel)
@@ -316,6 +397,16 @@ void TovixExoNpuzzleAudiorecorder::setProcessingRunning(bool bRunning)
 
 void TovixExoNpuzzleAudiorecorder::stopTimedOut()
 {
+    if (phase == Phase::Closing)
+    {
+        phase = Phase::Idle;
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "N-puzzle recorder: the recording of vowel %c was not finished within %d s; it is not "
+                             "trained.",
+                             "AIOU"[iVowelIndex], iStopTimeoutMs / 1000);
+        emit codebookUpdated(iVowelIndex, -1);
+        return;
+    }
     if (phase != Phase::WaitingForStop)
         return;
     phase = Phase::Idle;

@@ -4,13 +4,19 @@
 // until processing has stopped, the entry then equal to the independent
 // model's training of the new file (1e-3 dB on the bands that decide),
 // "Tovix.System.Start" asked for; a stop that never comes, a file at a rate
-// the module cannot train and names that cannot be used.
+// the module cannot train and names that cannot be used; a device that
+// finishes its file late, or not at.  And the program's own device (Qt
+// Multimedia's recorder on its GStreamer back end) recording from the JACK
+// dummy server a tone a JACK client of the test plays.
 #include "exo/medical/exo_npuzzle_recorder.h"
 
+#include "app/widgets/file_chooser.h"
 #include "core/medsigpro/logo/npuzzle.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/profiler.h"
+#include "io/jack_test_server.h"
+#include "scoped_env.h"
 #include "scoped_globals.h"
 #include "test_support.h"
 
@@ -23,11 +29,16 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <jack/jack.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,6 +84,80 @@ public:
     int iSampleRate = 0;
     int iStops = 0;
     bool bRecording = false;
+};
+
+// A device that finishes its file only when the test says so (as a
+// recorder that writes the header's sizes at the end of the stream).
+class LateClosingRecorder : public FakeVowelRecorder
+{
+public:
+    using FakeVowelRecorder::FakeVowelRecorder;
+    void notifyWhenClosed(std::function<void(bool)> onGivenClosed) override { onClosed = std::move(onGivenClosed); }
+    std::function<void(bool)> onClosed;
+};
+
+// A JACK client that plays a sine of fAmplitude at fFrequencyHz on its one
+// output, and connects it to the inputs of the recorder's JACK source.
+class JackTone
+{
+public:
+    JackTone(const std::string& server, float fGivenAmplitude, float fGivenFrequencyHz)
+        : fAmplitude(fGivenAmplitude), fFrequencyHz(fGivenFrequencyHz)
+    {
+        jack_status_t status;
+        psClient = jack_client_open("tovix_npuzzle_tone", jack_options_t(JackNoStartServer | JackServerName), &status,
+                                    server.c_str());
+        if (psClient == nullptr)
+            return;
+        fRate = float(jack_get_sample_rate(psClient));
+        psPort = jack_port_register(psClient, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        jack_set_process_callback(psClient, &JackTone::process, this);
+        if (psPort == nullptr || jack_activate(psClient) != 0)
+        {
+            jack_client_close(psClient);
+            psClient = nullptr;
+        }
+    }
+    ~JackTone()
+    {
+        if (psClient != nullptr)
+            jack_client_close(psClient);
+    }
+    bool isOpen() const { return psClient != nullptr; }
+    // Connects the tone to every input of a GStreamer JACK source ("...:in_
+    // audio_src..."); the number of inputs it now feeds.
+    int connectToRecorder()
+    {
+        int iConnected = 0;
+        const char** ppcPorts = jack_get_ports(psClient, "audio_src", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput);
+        for (int i = 0; ppcPorts != nullptr && ppcPorts[i] != nullptr; ++i)
+        {
+            const int iResult = jack_connect(psClient, jack_port_name(psPort), ppcPorts[i]);
+            iConnected += (iResult == 0 || iResult == EEXIST) ? 1 : 0;
+        }
+        jack_free(ppcPorts);
+        return iConnected;
+    }
+    float fRate = 0.0f;
+
+private:
+    static int process(jack_nframes_t n, void* pvTone)
+    {
+        auto* pTone = static_cast<JackTone*>(pvTone);
+        auto* pf = static_cast<float*>(jack_port_get_buffer(pTone->psPort, n));
+        const double dStep = 2.0 * M_PI * double(pTone->fFrequencyHz) / double(pTone->fRate);
+        for (jack_nframes_t i = 0; i < n; ++i)
+        {
+            pf[i] = pTone->fAmplitude * float(std::sin(pTone->dPhase));
+            pTone->dPhase = std::fmod(pTone->dPhase + dStep, 2.0 * M_PI);
+        }
+        return 0;
+    }
+    jack_client_t* psClient = nullptr;
+    jack_port_t* psPort = nullptr;
+    float fAmplitude;
+    float fFrequencyHz;
+    double dPhase = 0.0;
 };
 
 const double kRecorderFeatureTolDb = 1e-3;
@@ -336,5 +421,189 @@ TEST_F(NpuzzleRecorder, TrainingWaitsForFramesToEnd)
                                 : kRecorderFeatureTolDb + 2e-4 * std::pow(10.0, -ref[size_t(b)] / 20.0);
         EXPECT_NEAR(after[size_t(b)], ref[size_t(b)], dTol) << "band " << b;
     }
+    EXPECT_EQ(recorderRequests(), (std::vector<std::string>{"Tovix.System.Stop", "Tovix.System.Start"}));
+}
+
+// "Browse" asks for a file to save under "Select File", starting in the
+// folder of the line's current name, and takes a chosen name over into the
+// line and the module; a cancelled choice changes nothing.  The Return key
+// in a line takes its name over.  A second recording while one runs is not
+// started (its timers are not restarted).
+TEST_F(NpuzzleRecorder, BrowseReturnKeyAndASecondRecording)
+{
+    auto* pDevice = new FakeVowelRecorder("");
+    TovixExoNpuzzleAudiorecorder recorder("", nullptr, 15, ps, std::unique_ptr<TovixExoNpuzzleRecorderDevice>(pDevice),
+                                          false);
+    std::vector<TovixChoiceRequest> requests;
+    QString sAnswer;
+    setTovixChooser(
+        [&](const TovixChoiceRequest& request)
+        {
+            requests.push_back(request);
+            return sAnswer;
+        });
+    const std::string sKept = ps->psVowelRecognition->ppcWaveFileName[2];
+    recorder.pBrowseButtons->button(2)->click();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, TovixChoiceKind::SaveFile);
+    EXPECT_EQ(requests[0].title, "Select File");
+    EXPECT_EQ(requests[0].filter, "Audio File (*.wav)");
+    EXPECT_EQ(requests[0].start.toStdString(), folder + "audiofiles");
+    EXPECT_EQ(recorder.apFileName[2]->text().toStdString(), sKept);
+    EXPECT_EQ(std::string(ps->psVowelRecognition->ppcWaveFileName[2]), sKept);
+    sAnswer = QString::fromStdString(folder + "chosen_o.wav");
+    recorder.pBrowseButtons->button(2)->click();
+    EXPECT_EQ(recorder.apFileName[2]->text(), sAnswer);
+    EXPECT_EQ(std::string(ps->psVowelRecognition->ppcWaveFileName[2]), folder + "chosen_o.wav");
+    sAnswer.clear();
+    recorder.pBrowseButtons->button(2)->click();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[2].start.toStdString(), dir.path().toStdString());
+    setTovixChooser(TovixChooser());
+
+    recorder.apFileName[0]->setText(QString::fromStdString(folder + "typed_a.wav"));
+    QTest::keyClick(recorder.apFileName[0], Qt::Key_Return);
+    EXPECT_EQ(std::string(ps->psVowelRecognition->ppcWaveFileName[0]), folder + "typed_a.wav");
+
+    recorder.pRecordButtons->button(0)->click();
+    ASSERT_EQ(recorder.phase, TovixExoNpuzzleAudiorecorder::Phase::Preparing);
+    recorder.updateRecordingStatus();
+    EXPECT_EQ(recorder.pPreparationCountdown->text(), "2");
+    recorder.apFileName[3]->setText(QString::fromStdString(folder + "second_u.wav"));
+    recorder.pRecordButtons->button(3)->click();
+    recorder.pSelectButtons->button(3)->click();
+    EXPECT_EQ(recorder.iVowelIndex, 0);
+    EXPECT_EQ(recorder.pPreparationCountdown->text(), "2");
+    EXPECT_EQ(recorder.phase, TovixExoNpuzzleAudiorecorder::Phase::Preparing);
+    EXPECT_NE(std::string(ps->psVowelRecognition->ppcWaveFileName[3]), folder + "second_u.wav");
+    EXPECT_TRUE(recorderRequests().empty());
+}
+
+// The device finishes its file after stop() has returned: Stop is asked for
+// only then.  A file that could not be finished, or that is not finished in
+// time, is not trained and processing is not stopped.
+TEST_F(NpuzzleRecorder, TrainingWaitsForTheRecordingToBeFinished)
+{
+    python("synth " + folder + "source_i.wav I 11025 1.0 0 inf 9");
+    struct Case
+    {
+        const char* pcName;
+        int iClose;  // 1 finished, 0 failed, -1 never
+    };
+    for (const Case& c : {Case{"finished late", 1}, Case{"failed", 0}, Case{"never finished", -1}})
+    {
+        SCOPED_TRACE(c.pcName);
+        {
+            std::lock_guard<std::mutex> lock(gRecorderRequestsLock);
+            gRecorderRequests.clear();
+        }
+        auto* pDevice = new LateClosingRecorder(folder + "source_i.wav");
+        TovixExoNpuzzleAudiorecorder recorder("", nullptr, 15, ps,
+                                              std::unique_ptr<TovixExoNpuzzleRecorderDevice>(pDevice), false);
+        recorder.iStopTimeoutMs = 20;
+        const std::vector<float> before = entry(1);
+        recorder.apFileName[1]->setText(QString::fromStdString(folder + "late_i.wav"));
+        QSignalSpy updated(&recorder, &TovixExoNpuzzleAudiorecorder::codebookUpdated);
+        MessageCapture messages;
+        recorder.initializeReferenceFileRecording(1);
+        recorder.preparationFinished();
+        recorder.recordingFinished();
+        EXPECT_EQ(pDevice->iStops, 1);
+        EXPECT_EQ(recorder.phase, TovixExoNpuzzleAudiorecorder::Phase::Closing);
+        EXPECT_TRUE(recorderRequests().empty());
+        EXPECT_EQ(recorder.pPreparationStatus->text(), "Please select a vowel to record.");
+        if (c.iClose >= 0)
+            pDevice->onClosed(c.iClose == 1);
+        ASSERT_TRUE(updated.count() > 0 || updated.wait(2000));
+        if (c.iClose == 1)
+        {
+            EXPECT_EQ(updated.at(0).at(1).toInt(), 0);
+            EXPECT_NE(entry(1), before);
+            EXPECT_EQ(recorderRequests(), (std::vector<std::string>{"Tovix.System.Stop", "Tovix.System.Start"}));
+            continue;
+        }
+        EXPECT_EQ(updated.at(0).at(1).toInt(), -1);
+        EXPECT_EQ(entry(1), before);
+        EXPECT_TRUE(recorderRequests().empty());
+        EXPECT_TRUE(messages.contains("it is not trained", TOVIX_MESSAGE_WARNING)) << messages.dump();
+        EXPECT_EQ(recorder.phase, TovixExoNpuzzleAudiorecorder::Phase::Idle);
+        // A late report changes nothing.
+        if (c.iClose < 0)
+            pDevice->onClosed(true);
+        EXPECT_EQ(updated.count(), 1);
+        EXPECT_TRUE(recorderRequests().empty());
+    }
+}
+
+// The program's own device records here: Qt Multimedia's recorder on its
+// GStreamer back end takes the JACK source when a JACK server is reachable,
+// and a JACK client of the test plays a 440 Hz tone of amplitude 0.5 into it.
+// The page runs on its own timers through the event loop (1 s countdown, 1 s
+// recording).  When it asks for the stop of processing the file is already
+// finished; an independent reader finds a WAV at the window's rate, mono,
+// about 1 s long, holding the tone (RMS 0.5/sqrt 2 within 1 %, 440 Hz within
+// 2 Hz); then the entry is retrained from it.
+TEST_F(NpuzzleRecorder, RealDeviceRecordsAToneFromJack)
+{
+    std::string sReason;
+    const std::string server = jackTestServer(&sReason);
+    if (server.empty())
+        GTEST_SKIP() << sReason;
+    std::string sOut;
+    if (runCommand("gst-inspect-1.0 jackaudiosrc >/dev/null 2>&1", &sOut) != 0)
+        GTEST_SKIP() << "GStreamer's JACK source is not available (gst-inspect-1.0 jackaudiosrc failed)";
+    ScopedEnv noServerStart("JACK_NO_START_SERVER", "1");
+    JackTone tone(server, 0.5f, 440.0f);
+    ASSERT_TRUE(tone.isOpen()) << "the tone's JACK client could not open on " << server;
+    ps->psVowelRecognition->preparationTimeInSeconds = 1;
+    ps->psVowelRecognition->fileLengthInSeconds = 1;
+    TovixExoNpuzzleAudiorecorder recorder("", nullptr, 15, ps, nullptr, true);
+    const std::string sFile = folder + "recorded_a.wav";
+    recorder.apFileName[0]->setText(QString::fromStdString(sFile));
+    const std::vector<float> before = entry(0);
+    QSignalSpy updated(&recorder, &TovixExoNpuzzleAudiorecorder::codebookUpdated);
+    MessageCapture messages;
+    recorder.pRecordButtons->button(0)->click();
+    EXPECT_EQ(recorder.pPreparationCountdown->text(), "1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.phase != TovixExoNpuzzleAudiorecorder::Phase::Preparing; },
+                                10000));
+    ASSERT_EQ(recorder.phase, TovixExoNpuzzleAudiorecorder::Phase::Recording) << messages.dump();
+    EXPECT_EQ(recorder.pRecordingStatus->text(), "Stopping recording in: ");
+    EXPECT_FALSE(recorder.pMicrophone->isHidden());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tone.connectToRecorder() > 0; }, 10000))
+        << "no JACK input of the recorder appeared: its source is not JACK";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return recorder.phase == TovixExoNpuzzleAudiorecorder::Phase::WaitingForStop; }, 10000))
+        << messages.dump();
+    EXPECT_EQ(recorderRequests(), std::vector<std::string>{"Tovix.System.Stop"});
+
+    // The file as it is when the stop of processing is asked for.
+    const std::string script = readFileBytes(TOVIX_SOURCE_DIR "/tests/exo/medical/recorded_wav_check.py");
+    ASSERT_FALSE(script.empty());
+    std::istringstream line(runPythonScript(script, folder + "recorded_wav_check.py", sFile));
+    int iTag = 0, iChannels = 0, iRate = 0, iBits = 0, iFrames = 0, bSizesFinal = 0, iOnset = -1;
+    double dRms = 0.0, dFrequency = 0.0;
+    line >> iTag >> iChannels >> iRate >> iBits >> iFrames >> bSizesFinal >> iOnset >> dRms >> dFrequency;
+    std::printf("recorded: format %d, %d channel(s), %d Hz, %d bit, %d frames, tone from frame %d, RMS %.5f, "
+                "peak %.2f Hz\n",
+                iTag, iChannels, iRate, iBits, iFrames, iOnset, dRms, dFrequency);
+    EXPECT_TRUE((iTag == 1 && (iBits == 16 || iBits == 32)) || (iTag == 3 && iBits == 32)) << iTag << " " << iBits;
+    EXPECT_EQ(iChannels, 1);
+    EXPECT_EQ(iRate, 44100);
+    EXPECT_EQ(bSizesFinal, 1);
+    EXPECT_GT(iFrames, 44100 / 2);
+    EXPECT_LT(iFrames, 44100 * 6 / 5);
+    EXPECT_GE(iOnset, 0);
+    EXPECT_LT(iOnset, 44100 / 4);
+    EXPECT_NEAR(dRms, 0.5 / std::sqrt(2.0), 0.01 * 0.5 / std::sqrt(2.0));
+    EXPECT_NEAR(dFrequency, 440.0, 2.0);
+
+    // The host's stop hook: the entry is trained from the recording.
+    recorder.setProcessingRunning(false);
+    ASSERT_EQ(updated.count(), 1);
+    EXPECT_EQ(updated.at(0).at(1).toInt(), 0) << messages.dump();
+    EXPECT_NE(entry(0), before);
+    for (float f : entry(0))
+        EXPECT_TRUE(std::isfinite(f));
     EXPECT_EQ(recorderRequests(), (std::vector<std::string>{"Tovix.System.Stop", "Tovix.System.Start"}));
 }
