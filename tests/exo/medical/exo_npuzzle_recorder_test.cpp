@@ -54,6 +54,18 @@ void captureRecorderRequest(const char* pcText)
     gRecorderRequests.push_back(pcText);
 }
 
+// The recorded file as it is at the moment the stop of processing is asked
+// for (the training may read it from then on).
+std::string gStopSnapshotSource;
+std::string gStopSnapshotCopy;
+
+void captureRecorderRequestWithSnapshot(const char* pcText)
+{
+    if (std::string(pcText) == "Tovix.System.Stop")
+        QFile::copy(QString::fromStdString(gStopSnapshotSource), QString::fromStdString(gStopSnapshotCopy));
+    captureRecorderRequest(pcText);
+}
+
 std::vector<std::string> recorderRequests()
 {
     std::lock_guard<std::mutex> lock(gRecorderRequestsLock);
@@ -539,8 +551,9 @@ TEST_F(NpuzzleRecorder, TrainingWaitsForTheRecordingToBeFinished)
 // GStreamer back end takes the JACK source when a JACK server is reachable,
 // and a JACK client of the test plays a 440 Hz tone of amplitude 0.5 into it.
 // The page runs on its own timers through the event loop (1 s countdown, 1 s
-// recording).  When it asks for the stop of processing the file is already
-// finished; an independent reader finds a WAV at the window's rate, mono,
+// recording).  The file as it is when the page asks for the stop of
+// processing is already finished; an independent reader finds a WAV at the
+// window's rate, mono,
 // about 1 s long, holding the tone (RMS 0.5/sqrt 2 within 1 %, 440 Hz within
 // 2 Hz); then the entry is retrained from it.
 TEST_F(NpuzzleRecorder, RealDeviceRecordsAToneFromJack)
@@ -559,6 +572,9 @@ TEST_F(NpuzzleRecorder, RealDeviceRecordsAToneFromJack)
     ps->psVowelRecognition->fileLengthInSeconds = 1;
     TovixExoNpuzzleAudiorecorder recorder("", nullptr, 15, ps, nullptr, true);
     const std::string sFile = folder + "recorded_a.wav";
+    gStopSnapshotSource = sFile;
+    gStopSnapshotCopy = folder + "recorded_a_at_stop.wav";
+    TovixAlgCoreSetGuiRequestReceiver(&captureRecorderRequestWithSnapshot);
     recorder.apFileName[0]->setText(QString::fromStdString(sFile));
     const std::vector<float> before = entry(0);
     QSignalSpy updated(&recorder, &TovixExoNpuzzleAudiorecorder::codebookUpdated);
@@ -577,10 +593,10 @@ TEST_F(NpuzzleRecorder, RealDeviceRecordsAToneFromJack)
         << messages.dump();
     EXPECT_EQ(recorderRequests(), std::vector<std::string>{"Tovix.System.Stop"});
 
-    // The file as it is when the stop of processing is asked for.
+    // The file as it was when the stop of processing was asked for.
     const std::string script = readFileBytes(TOVIX_SOURCE_DIR "/tests/exo/medical/recorded_wav_check.py");
     ASSERT_FALSE(script.empty());
-    std::istringstream line(runPythonScript(script, folder + "recorded_wav_check.py", sFile));
+    std::istringstream line(runPythonScript(script, folder + "recorded_wav_check.py", gStopSnapshotCopy));
     int iTag = 0, iChannels = 0, iRate = 0, iBits = 0, iFrames = 0, bSizesFinal = 0, iOnset = -1;
     double dRms = 0.0, dFrequency = 0.0;
     line >> iTag >> iChannels >> iRate >> iBits >> iFrames >> bSizesFinal >> iOnset >> dRms >> dFrequency;
