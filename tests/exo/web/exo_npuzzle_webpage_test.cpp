@@ -2,8 +2,9 @@
 // HTTP servers: the page at the address of the settings loads, a picture
 // from the same host is fetched, a picture and a frame from another host
 // (127.0.0.2: the rule compares hosts, not ports) are refused and never reach
-// that host's server; plug-ins are off; the window closes without the web
-// engine's warning about a profile that went before its page.
+// that host's server; plug-ins are off; the window's layout holds with the
+// page shown; the window closes without the web engine's warning about a
+// profile that went before its page.
 
 #include "exo/exo_settings.h"
 #include "exo/exo_webpage.h"
@@ -12,11 +13,13 @@
 #include "exo/medical/npuzzle_window_chain.h"
 
 #include "app/tabs/http_server_fixture.h"
+#include "layout_checks.h"
 #include "test_support.h"
 #include "test_support_gui.h"
 
 #include <QHostAddress>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
@@ -122,6 +125,17 @@ TEST(NpuzzleWebpage, SetAddressLoadsAndOtherHostsAreRefused)
         EXPECT_EQ(url.host(), QStringLiteral("127.0.0.1")) << url.toString().toStdString();
     for (const QUrl& url : pRule->refused())
         EXPECT_EQ(url.host(), QStringLiteral("127.0.0.2")) << url.toString().toStdString();
+
+    // The page among the window's tabs at the host's size, for a person to
+    // look at.
+    pWindow->mpTabs->setCurrentIndex(2);
+    pWindow->resize(1280, 960);
+    pWindow->show();
+    const QStringList faults = layoutFaultsAt(pWindow, 1280, 960);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    const QString review = reviewPicture(QStringLiteral("exo_npuzzle_webpage.png"));
+    if (!review.isEmpty())
+        pWindow->grab().save(review);
 
     // Closing the window takes the page down before its profile.
     gNpuzzleWebPreviousHandler = qInstallMessageHandler(captureNpuzzleWebWarning);
