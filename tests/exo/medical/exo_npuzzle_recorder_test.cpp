@@ -550,12 +550,13 @@ TEST_F(NpuzzleRecorder, TrainingWaitsForTheRecordingToBeFinished)
 // The program's own device records here: Qt Multimedia's recorder on its
 // GStreamer back end takes the JACK source when a JACK server is reachable,
 // and a JACK client of the test plays a 440 Hz tone of amplitude 0.5 into it.
-// The page runs on its own timers through the event loop (1 s countdown, 1 s
-// recording).  The file as it is when the page asks for the stop of
+// The page runs with the module's defaults on its own timers through the
+// event loop: the countdown shows 3, 2, 1 before the recording and 2, 1
+// during it.  The file as it is when the page asks for the stop of
 // processing is already finished; an independent reader finds a WAV at the
-// window's rate, mono,
-// about 1 s long, holding the tone (RMS 0.5/sqrt 2 within 1 %, 440 Hz within
-// 2 Hz); then the entry is retrained from it.
+// window's rate (44,100 Hz), mono, about 2 s long (less the recorder's
+// start, at most 15 %), holding the tone (RMS 0.5/sqrt 2 within 1 %, 440 Hz
+// within 2 Hz); then the entry is retrained from it.
 TEST_F(NpuzzleRecorder, RealDeviceRecordsAToneFromJack)
 {
     std::string sReason;
@@ -568,9 +569,16 @@ TEST_F(NpuzzleRecorder, RealDeviceRecordsAToneFromJack)
     ScopedEnv noServerStart("JACK_NO_START_SERVER", "1");
     JackTone tone(server, 0.5f, 440.0f);
     ASSERT_TRUE(tone.isOpen()) << "the tone's JACK client could not open on " << server;
-    ps->psVowelRecognition->preparationTimeInSeconds = 1;
-    ps->psVowelRecognition->fileLengthInSeconds = 1;
+    ASSERT_EQ(ps->psVowelRecognition->preparationTimeInSeconds, 3);
+    ASSERT_EQ(ps->psVowelRecognition->fileLengthInSeconds, 2);
     TovixExoNpuzzleAudiorecorder recorder("", nullptr, 15, ps, nullptr, true);
+    // What each tick of the countdown shows (after the page's own slot).
+    QStringList ticks;
+    QObject::connect(&recorder.countdownTimer, &QTimer::timeout, [&] {
+        ticks << (recorder.phase == TovixExoNpuzzleAudiorecorder::Phase::Preparing
+                      ? "p" + recorder.pPreparationCountdown->text()
+                      : "r" + recorder.pRecordingCountdown->text());
+    });
     const std::string sFile = folder + "recorded_a.wav";
     gStopSnapshotSource = sFile;
     gStopSnapshotCopy = folder + "recorded_a_at_stop.wav";
@@ -580,11 +588,12 @@ TEST_F(NpuzzleRecorder, RealDeviceRecordsAToneFromJack)
     QSignalSpy updated(&recorder, &TovixExoNpuzzleAudiorecorder::codebookUpdated);
     MessageCapture messages;
     recorder.pRecordButtons->button(0)->click();
-    EXPECT_EQ(recorder.pPreparationCountdown->text(), "1");
+    EXPECT_EQ(recorder.pPreparationCountdown->text(), "3");
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.phase != TovixExoNpuzzleAudiorecorder::Phase::Preparing; },
                                 10000));
     ASSERT_EQ(recorder.phase, TovixExoNpuzzleAudiorecorder::Phase::Recording) << messages.dump();
     EXPECT_EQ(recorder.pRecordingStatus->text(), "Stopping recording in: ");
+    EXPECT_EQ(recorder.pRecordingCountdown->text(), "2");
     EXPECT_FALSE(recorder.pMicrophone->isHidden());
     EXPECT_TRUE(QTest::qWaitFor([&] { return tone.connectToRecorder() > 0; }, 10000))
         << "no JACK input of the recorder appeared: its source is not JACK";
@@ -592,6 +601,11 @@ TEST_F(NpuzzleRecorder, RealDeviceRecordsAToneFromJack)
         [&] { return recorder.phase == TovixExoNpuzzleAudiorecorder::Phase::WaitingForStop; }, 10000))
         << messages.dump();
     EXPECT_EQ(recorderRequests(), std::vector<std::string>{"Tovix.System.Stop"});
+    // The two ticks of each phase; a tick at the very end of a phase, when
+    // the phase's own timer comes first, shows nothing new.
+    ASSERT_GE(ticks.size(), 3) << ticks.join(' ').toStdString();
+    EXPECT_EQ(ticks.mid(0, 2).join(' '), "p2 p1") << ticks.join(' ').toStdString();
+    EXPECT_TRUE(ticks.contains("r1")) << ticks.join(' ').toStdString();
 
     // The file as it was when the stop of processing was asked for.
     const std::string script = readFileBytes(TOVIX_SOURCE_DIR "/tests/exo/medical/recorded_wav_check.py");
@@ -607,8 +621,8 @@ TEST_F(NpuzzleRecorder, RealDeviceRecordsAToneFromJack)
     EXPECT_EQ(iChannels, 1);
     EXPECT_EQ(iRate, 44100);
     EXPECT_EQ(bSizesFinal, 1);
-    EXPECT_GT(iFrames, 44100 / 2);
-    EXPECT_LT(iFrames, 44100 * 6 / 5);
+    EXPECT_GT(iFrames, 2 * 44100 * 85 / 100);
+    EXPECT_LE(iFrames, 2 * 44100 * 105 / 100);
     EXPECT_GE(iOnset, 0);
     EXPECT_LT(iOnset, 44100 / 4);
     EXPECT_NEAR(dRms, 0.5 / std::sqrt(2.0), 0.01 * 0.5 / std::sqrt(2.0));
