@@ -219,6 +219,23 @@ protected:
         const float* pf = ps->psVowelRecognition->ppfCodebook[iVowel];
         return std::vector<float>(pf, pf + ps->iNumberOfMelBands);
     }
+    // Entry iVowel against the independent model's training of sWav.
+    void expectEntryOfModel(int iVowel, const std::string& sWav)
+    {
+        python("train " + sWav + " " + folder + "entry.f32 16");
+        const std::vector<float> ref = readRawValues<float>(folder + "entry.f32");
+        ASSERT_EQ(ref.size(), 16u);
+        const std::vector<float> after = entry(iVowel);
+        for (int b = 0; b < 16; b++)
+        {
+            // Bands far below the band mean carry the transform's rounding
+            // (see the module's own tests); the ones within 20 dB decide.
+            const double dTol = ref[size_t(b)] >= -20.0
+                                    ? kRecorderFeatureTolDb
+                                    : kRecorderFeatureTolDb + 2e-4 * std::pow(10.0, -ref[size_t(b)] / 20.0);
+            EXPECT_NEAR(after[size_t(b)], ref[size_t(b)], dTol) << "band " << b;
+        }
+    }
 
     QTemporaryDir dir;
     std::string folder;
@@ -283,20 +300,8 @@ TEST_F(NpuzzleRecorder, RecordingRetrainsAfterProcessingStopped)
     ASSERT_EQ(updated.count(), 1);
     EXPECT_EQ(updated.at(0).at(1).toInt(), 0);
     EXPECT_EQ(recorderRequests(), (std::vector<std::string>{"Tovix.System.Stop", "Tovix.System.Start"}));
-    python("train " + sNew + " " + folder + "entry.f32 16");
-    const std::vector<float> ref = readRawValues<float>(folder + "entry.f32");
-    ASSERT_EQ(ref.size(), 16u);
-    const std::vector<float> after = entry(0);
-    for (int b = 0; b < 16; b++)
-    {
-        // Bands far below the band mean carry the transform's rounding
-        // (see the module's own tests); the ones within 20 dB decide.
-        const double dTol = ref[size_t(b)] >= -20.0
-                                ? kRecorderFeatureTolDb
-                                : kRecorderFeatureTolDb + 2e-4 * std::pow(10.0, -ref[size_t(b)] / 20.0);
-        EXPECT_NEAR(after[size_t(b)], ref[size_t(b)], dTol) << "band " << b;
-    }
-    EXPECT_NE(after, before);
+    expectEntryOfModel(0, sNew);
+    EXPECT_NE(entry(0), before);
     // The training left the running settings as they were.
     EXPECT_EQ(ps->bSampleRateConverterEnabled, 1);
     EXPECT_EQ(ps->fSmoothingConstant, 0.5f);
@@ -422,18 +427,51 @@ TEST_F(NpuzzleRecorder, TrainingWaitsForFramesToEnd)
     recorder.setProcessingRunning(false);
     ASSERT_EQ(updated.count(), 1);
     EXPECT_EQ(updated.at(0).at(1).toInt(), 0);
-    python("train " + folder + "source_u.wav " + folder + "entry_u.f32 16");
-    const std::vector<float> ref = readRawValues<float>(folder + "entry_u.f32");
-    ASSERT_EQ(ref.size(), 16u);
-    const std::vector<float> after = entry(3);
-    for (int b = 0; b < 16; b++)
-    {
-        const double dTol = ref[size_t(b)] >= -20.0
-                                ? kRecorderFeatureTolDb
-                                : kRecorderFeatureTolDb + 2e-4 * std::pow(10.0, -ref[size_t(b)] / 20.0);
-        EXPECT_NEAR(after[size_t(b)], ref[size_t(b)], dTol) << "band " << b;
-    }
+    expectEntryOfModel(3, folder + "source_u.wav");
     EXPECT_EQ(recorderRequests(), (std::vector<std::string>{"Tovix.System.Stop", "Tovix.System.Start"}));
+}
+
+// A recording its device left unfinished (the header's sizes still the
+// placeholders GStreamer writes first, the tail not yet written) trains from
+// the samples present, as a whole file of those samples would; a file cut
+// inside its header is not read, and the module goes back to the vowel's
+// default file.
+TEST_F(NpuzzleRecorder, UnfinishedRecordingsAreReadSafely)
+{
+    python("synth " + folder + "whole_o.wav O 11025 1.0 0 inf 21");
+    const std::string bytes = readFileBytes(folder + "whole_o.wav");
+    ASSERT_GT(bytes.size(), 44u + 4000u);
+    ASSERT_EQ(bytes.substr(36, 4), "data");
+    const std::string present = bytes.substr(0, bytes.size() - 3000);
+    std::string unfinished = present;
+    unfinished.replace(4, 4, littleEndian32(0x7fff0000u));
+    unfinished.replace(40, 4, littleEndian32(0x7fff0000u));
+    writeFileBytes(folder + "unfinished_o.wav", unfinished);
+    std::string whole = present;
+    whole.replace(4, 4, littleEndian32(uint32_t(present.size() - 8)));
+    whole.replace(40, 4, littleEndian32(uint32_t(present.size() - 44)));
+    writeFileBytes(folder + "present_o.wav", whole);
+    writeFileBytes(folder + "cut_o.wav", bytes.substr(0, 30));
+
+    TovixExoNpuzzleAudiorecorder recorder("", nullptr, 15, ps,
+                                          std::unique_ptr<TovixExoNpuzzleRecorderDevice>(new FakeVowelRecorder("")),
+                                          false);
+    QSignalSpy updated(&recorder, &TovixExoNpuzzleAudiorecorder::codebookUpdated);
+    recorder.apFileName[2]->setText(QString::fromStdString(folder + "unfinished_o.wav"));
+    recorder.changeFileNameOfReferenceFileO();
+    recorder.selectExistingFile(2);
+    ASSERT_TRUE(updated.wait(2000));
+    EXPECT_EQ(updated.at(0).at(1).toInt(), 0);
+    expectEntryOfModel(2, folder + "present_o.wav");
+
+    recorder.apFileName[2]->setText(QString::fromStdString(folder + "cut_o.wav"));
+    recorder.changeFileNameOfReferenceFileO();
+    MessageCapture messages;
+    recorder.selectExistingFile(2);
+    ASSERT_TRUE(updated.wait(2000));
+    EXPECT_STREQ(ps->psVowelRecognition->ppcWaveFileName[2], ps->psVowelRecognition->ppcDefaultWaveFileName[2]);
+    for (float f : entry(2))
+        EXPECT_TRUE(std::isfinite(f));
 }
 
 // "Browse" asks for a file to save under "Select File", starting in the
