@@ -10,7 +10,7 @@
 // dummy server a tone a JACK client of the test plays.
 #include "exo/medical/exo_npuzzle_recorder.h"
 
-#include "app/widgets/file_chooser.h"
+#include "app/tabs/chooser_fixture.h"
 #include "core/medsigpro/logo/npuzzle.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
@@ -484,14 +484,9 @@ TEST_F(NpuzzleRecorder, BrowseReturnKeyAndASecondRecording)
     auto* pDevice = new FakeVowelRecorder("");
     TovixExoNpuzzleAudiorecorder recorder("", nullptr, 15, ps, std::unique_ptr<TovixExoNpuzzleRecorderDevice>(pDevice),
                                           false);
-    std::vector<TovixChoiceRequest> requests;
-    QString sAnswer;
-    setTovixChooser(
-        [&](const TovixChoiceRequest& request)
-        {
-            requests.push_back(request);
-            return sAnswer;
-        });
+    auto chooser = std::make_unique<ScopedChooser>();
+    const std::vector<TovixChoiceRequest>& requests = chooser->requests;
+    QString& sAnswer = chooser->answer;
     const std::string sKept = ps->psVowelRecognition->ppcWaveFileName[2];
     recorder.pBrowseButtons->button(2)->click();
     ASSERT_EQ(requests.size(), 1u);
@@ -509,7 +504,7 @@ TEST_F(NpuzzleRecorder, BrowseReturnKeyAndASecondRecording)
     recorder.pBrowseButtons->button(2)->click();
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[2].start.toStdString(), dir.path().toStdString());
-    setTovixChooser(TovixChooser());
+    chooser.reset();
 
     recorder.apFileName[0]->setText(QString::fromStdString(folder + "typed_a.wav"));
     QTest::keyClick(recorder.apFileName[0], Qt::Key_Return);

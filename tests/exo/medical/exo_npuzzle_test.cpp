@@ -23,7 +23,7 @@
 #include "exo/medical/exo_npuzzle_control.h"
 #include "exo/medical/exo_npuzzle_panels.h"
 #include "exo/medical/exo_npuzzle_recorder.h"
-#include "app/widgets/file_chooser.h"
+#include "app/tabs/chooser_fixture.h"
 #include "layout_checks.h"
 #include "npuzzle_solver.h"
 #include "test_support.h"
@@ -247,9 +247,11 @@ TEST_F(NpuzzleWindow, MenuAndMetersAreWired)
     picture.fill(Qt::darkGreen);
     const QString sPicture = dir.filePath(QStringLiteral("green.png"));
     ASSERT_TRUE(picture.save(sPicture));
-    setTovixChooser([&sPicture](const TovixChoiceRequest&) { return sPicture; });
-    window.mpMenu->pImage->click();
-    setTovixChooser(TovixChooser());
+    {
+        ScopedChooser chooser;
+        chooser.answer = sPicture;
+        window.mpMenu->pImage->click();
+    }
     ASSERT_FALSE(window.mpBoard->image.isNull());
     EXPECT_EQ(window.mpBoard->image.pixel(window.mpBoard->image.width() / 2, window.mpBoard->image.height() / 2),
               QColor(Qt::darkGreen).rgb());
