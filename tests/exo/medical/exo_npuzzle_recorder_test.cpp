@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAudioRecorder>
 #include <QButtonGroup>
 #include <QFile>
 #include <QLabel>
@@ -596,9 +597,17 @@ TEST_F(NpuzzleRecorder, RealDeviceRecordsAToneFromJack)
     const std::string server = jackTestServer(&sReason);
     if (server.empty())
         GTEST_SKIP() << sReason;
+    if (!QAudioRecorder().isAvailable())
+        GTEST_SKIP() << "Qt Multimedia offers no audio recorder here (its GStreamer back end, "
+                        "libqt5multimedia5-plugins, is missing)";
+    // GStreamer's JACK source (gst-plugins-good), asked of GStreamer where
+    // its inspector is installed, else looked for among its plug-ins.
     std::string sOut;
-    if (runCommand("gst-inspect-1.0 jackaudiosrc >/dev/null 2>&1", &sOut) != 0)
-        GTEST_SKIP() << "GStreamer's JACK source is not available (gst-inspect-1.0 jackaudiosrc failed)";
+    if (runCommand("if command -v gst-inspect-1.0 >/dev/null 2>&1; then gst-inspect-1.0 jackaudiosrc >/dev/null 2>&1; "
+                   "else ls /usr/lib/*/gstreamer-1.0/libgstjack.so /usr/lib/gstreamer-1.0/libgstjack.so "
+                   "2>/dev/null | grep -q .; fi",
+                   &sOut) != 0)
+        GTEST_SKIP() << "GStreamer's JACK source jackaudiosrc (gst-plugins-good) is not available";
     ScopedEnv noServerStart("JACK_NO_START_SERVER", "1");
     JackTone tone(server, 0.5f, 440.0f);
     ASSERT_TRUE(tone.isOpen()) << "the tone's JACK client could not open on " << server;
