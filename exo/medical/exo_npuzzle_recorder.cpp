@@ -38,13 +38,19 @@ class NpuzzleQtRecorder : public TovixExoNpuzzleRecorderDevice
 public:
     NpuzzleQtRecorder()
     {
-        QObject::connect(&recorder, &QMediaRecorder::statusChanged, &recorder,
-                         [this](QMediaRecorder::Status) { reportClosed(); });
-        QObject::connect(&recorder, QOverload<QMediaRecorder::Error>::of(&QMediaRecorder::error), &recorder,
-                         [this](QMediaRecorder::Error) {
-                             bFailed = true;
-                             reportClosed();
-                         });
+        statusConnection = QObject::connect(&recorder, &QMediaRecorder::statusChanged, &recorder,
+                                            [this](QMediaRecorder::Status) { reportClosed(); });
+        errorConnection = QObject::connect(&recorder, QOverload<QMediaRecorder::Error>::of(&QMediaRecorder::error),
+                                           &recorder, [this](QMediaRecorder::Error) {
+                                               bFailed = true;
+                                               reportClosed();
+                                           });
+    }
+    ~NpuzzleQtRecorder() override
+    {
+        // What the recorder reports while it is taken down reaches no one.
+        QObject::disconnect(statusConnection);
+        QObject::disconnect(errorConnection);
     }
     bool start(const QString& sFile, int iSampleRate, QString* psError) override
     {
@@ -106,6 +112,8 @@ private:
     QAudioRecorder recorder;
     std::function<void(bool)> onClosed;
     bool bFailed = false;
+    QMetaObject::Connection statusConnection;
+    QMetaObject::Connection errorConnection;
 };
 
 void setNpuzzleLabelPicture(QLabel* pLabel, const QString& sPicture)
@@ -219,6 +227,10 @@ TovixExoNpuzzleAudiorecorder::~TovixExoNpuzzleAudiorecorder()
 {
     if (phase == Phase::Recording)
         device->stop();
+    // The device goes first, while all that a late report of it could reach
+    // is still here; nothing is trained any more.
+    phase = Phase::Idle;
+    device.reset();
 }
 
 void TovixExoNpuzzleAudiorecorder::changeFileNameOfReferenceFileA() { changeFilename(apFileName[0]->text(), 0); }

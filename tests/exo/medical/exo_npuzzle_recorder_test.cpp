@@ -25,6 +25,7 @@
 #include <QAudioRecorder>
 #include <QButtonGroup>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -219,6 +220,33 @@ protected:
     {
         const float* pf = ps->psVowelRecognition->ppfCodebook[iVowel];
         return std::vector<float>(pf, pf + ps->iNumberOfMelBands);
+    }
+    // The JACK server the platform's recorder can record from here, or ""
+    // and the reason.
+    static std::string realDeviceServer(std::string* psReason)
+    {
+        const std::string server = jackTestServer(psReason);
+        if (server.empty())
+            return "";
+        if (!QAudioRecorder().isAvailable())
+        {
+            *psReason = "Qt Multimedia offers no audio recorder here (its GStreamer back end, "
+                        "libqt5multimedia5-plugins, is missing)";
+            return "";
+        }
+        // GStreamer's JACK source (gst-plugins-good), asked of GStreamer
+        // where its inspector is installed, else looked for among its
+        // plug-ins.
+        std::string sOut;
+        if (runCommand("if command -v gst-inspect-1.0 >/dev/null 2>&1; then gst-inspect-1.0 jackaudiosrc "
+                       ">/dev/null 2>&1; else ls /usr/lib/*/gstreamer-1.0/libgstjack.so "
+                       "/usr/lib/gstreamer-1.0/libgstjack.so 2>/dev/null | grep -q .; fi",
+                       &sOut) != 0)
+        {
+            *psReason = "GStreamer's JACK source jackaudiosrc (gst-plugins-good) is not available";
+            return "";
+        }
+        return server;
     }
     // Entry iVowel against the independent model's training of sWav.
     void expectEntryOfModel(int iVowel, const std::string& sWav)
@@ -594,20 +622,9 @@ TEST_F(NpuzzleRecorder, TrainingWaitsForTheRecordingToBeFinished)
 TEST_F(NpuzzleRecorder, RealDeviceRecordsAToneFromJack)
 {
     std::string sReason;
-    const std::string server = jackTestServer(&sReason);
+    const std::string server = realDeviceServer(&sReason);
     if (server.empty())
         GTEST_SKIP() << sReason;
-    if (!QAudioRecorder().isAvailable())
-        GTEST_SKIP() << "Qt Multimedia offers no audio recorder here (its GStreamer back end, "
-                        "libqt5multimedia5-plugins, is missing)";
-    // GStreamer's JACK source (gst-plugins-good), asked of GStreamer where
-    // its inspector is installed, else looked for among its plug-ins.
-    std::string sOut;
-    if (runCommand("if command -v gst-inspect-1.0 >/dev/null 2>&1; then gst-inspect-1.0 jackaudiosrc >/dev/null 2>&1; "
-                   "else ls /usr/lib/*/gstreamer-1.0/libgstjack.so /usr/lib/gstreamer-1.0/libgstjack.so "
-                   "2>/dev/null | grep -q .; fi",
-                   &sOut) != 0)
-        GTEST_SKIP() << "GStreamer's JACK source jackaudiosrc (gst-plugins-good) is not available";
     ScopedEnv noServerStart("JACK_NO_START_SERVER", "1");
     JackTone tone(server, 0.5f, 440.0f);
     ASSERT_TRUE(tone.isOpen()) << "the tone's JACK client could not open on " << server;
@@ -678,4 +695,48 @@ TEST_F(NpuzzleRecorder, RealDeviceRecordsAToneFromJack)
     for (float f : entry(0))
         EXPECT_TRUE(std::isfinite(f));
     EXPECT_EQ(recorderRequests(), (std::vector<std::string>{"Tovix.System.Stop", "Tovix.System.Start"}));
+}
+
+// The page closed while the platform's recorder records, and while it
+// finishes its file: nothing is asked of the system, nothing is trained, and
+// the recorder is taken down without harm.
+TEST_F(NpuzzleRecorder, RealDeviceClosedWhileRecordingOrFinishing)
+{
+    std::string sReason;
+    const std::string server = realDeviceServer(&sReason);
+    if (server.empty())
+        GTEST_SKIP() << sReason;
+    ScopedEnv noServerStart("JACK_NO_START_SERVER", "1");
+    ps->psVowelRecognition->preparationTimeInSeconds = 1;
+    for (const bool bFinishing : {true, false})
+    {
+        SCOPED_TRACE(bFinishing ? "finishing" : "recording");
+        {
+            std::lock_guard<std::mutex> lock(gRecorderRequestsLock);
+            gRecorderRequests.clear();
+        }
+        const std::vector<float> before = entry(1);
+        auto recorder = std::make_unique<TovixExoNpuzzleAudiorecorder>("", nullptr, 15, ps, nullptr, false);
+        QSignalSpy updated(recorder.get(), &TovixExoNpuzzleAudiorecorder::codebookUpdated);
+        const QString sFile = QString::fromStdString(folder + (bFinishing ? "closing_i.wav" : "open_i.wav"));
+        recorder->apFileName[1]->setText(sFile);
+        recorder->pRecordButtons->button(1)->click();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return recorder->phase != TovixExoNpuzzleAudiorecorder::Phase::Preparing; }, 10000));
+        ASSERT_EQ(recorder->phase, TovixExoNpuzzleAudiorecorder::Phase::Recording);
+        if (bFinishing)
+        {
+            // The recorder runs: two blocks of samples (64 KiB each) have
+            // reached the file, so its state has come back from GStreamer.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(sFile).size() > 2 * 65536; }, 1900));
+            recorder->recordingFinished();
+            // The recorder writes the end of its file from the event loop.
+            EXPECT_EQ(recorder->phase, TovixExoNpuzzleAudiorecorder::Phase::Closing);
+        }
+        recorder.reset();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(updated.count(), 0);
+        EXPECT_TRUE(recorderRequests().empty());
+        EXPECT_EQ(entry(1), before);
+    }
 }
