@@ -18,7 +18,8 @@
 // file just recorded.  The recording goes through a small device interface:
 // Qt Multimedia's audio recorder in the program, a stand-in in tests.  A
 // recorder may finish its file after stop() has returned (GStreamer writes
-// the WAV header's sizes at the end of the stream, on the event loop): the
+// the last samples and the WAV header's sizes once the end of the stream
+// has passed through its pipeline, and reports it on the event loop): the
 // page asks for the stop of processing only once the device reports the
 // file closed, and trains nothing from a file that was not finished.
 
