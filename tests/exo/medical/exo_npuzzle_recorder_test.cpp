@@ -513,6 +513,8 @@ TEST_F(NpuzzleRecorder, BrowseReturnKeyAndASecondRecording)
     auto* pDevice = new FakeVowelRecorder("");
     TovixExoNpuzzleAudiorecorder recorder("", nullptr, 15, ps, std::unique_ptr<TovixExoNpuzzleRecorderDevice>(pDevice),
                                           false);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(recorder.apFileName[i]->maxLength(), 255);
     auto chooser = std::make_unique<ScopedChooser>();
     const std::vector<TovixChoiceRequest>& requests = chooser->requests;
     QString& sAnswer = chooser->answer;

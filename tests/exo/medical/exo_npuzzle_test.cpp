@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -189,6 +190,8 @@ TEST_F(NpuzzleWindow, OpensThroughTheHostAsKindTwelve)
 
     pWindow->resize(1280, 960);
     pWindow->show();
+    // The scroll area covers the whole window.
+    EXPECT_EQ(pWindow->mpScrollArea->geometry(), QRect(0, 0, 1280, 960));
     const QStringList faults = layoutFaultsAt(pWindow, 1280, 960);
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     // The picture at the size checked (the host keeps the display at its
@@ -221,6 +224,7 @@ TEST_F(NpuzzleWindow, PreferencesPage)
     ASSERT_NE(pSpin, nullptr);
     EXPECT_EQ(pSpin->minimum(), -150.0);
     EXPECT_EQ(pSpin->maximum(), 0.0);
+    EXPECT_EQ(pSpin->singleStep(), 5.0);
     QSignalSpy changed(pTab, SIGNAL(paramsChanged()));
     pSpin->setValue(-45.0);
     EXPECT_EQ(settings.fPreference, -45.0f);
