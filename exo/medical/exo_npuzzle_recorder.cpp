@@ -8,6 +8,7 @@
 #include <QAudioRecorder>
 #include <QButtonGroup>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QUrl>
+#include <QtEndian>
 #include <QVideoEncoderSettings>
 
 #include <cstring>
@@ -33,11 +35,30 @@ QString npuzzlePcmCodec(const QStringList& codecs)
     return QString();
 }
 
+// True when the file is a RIFF/WAVE file whose RIFF size covers the whole
+// file: the writer has put its final sizes into the header.
+bool npuzzleWavComplete(const QString& sFile)
+{
+    QFile file(sFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(12);
+    if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
+        return false;
+    return qint64(qFromLittleEndian<quint32>(head.constData() + 4)) + 8 == file.size();
+}
+
 class NpuzzleQtRecorder : public TovixExoNpuzzleRecorderDevice
 {
 public:
     NpuzzleQtRecorder()
     {
+        // GStreamer may report a recording stopped early as closed before the
+        // end of the stream has reached the file: the header is looked at
+        // every 10 ms until its sizes are final, at most for 10 s.
+        headerPoll.setInterval(10);
+        headerPoll.setSingleShot(true);
+        QObject::connect(&headerPoll, &QTimer::timeout, &recorder, [this] { reportClosed(); });
         statusConnection = QObject::connect(&recorder, &QMediaRecorder::statusChanged, &recorder,
                                             [this](QMediaRecorder::Status) { reportClosed(); });
         errorConnection = QObject::connect(&recorder, QOverload<QMediaRecorder::Error>::of(&QMediaRecorder::error),
@@ -56,6 +77,8 @@ public:
     {
         onClosed = nullptr;
         bFailed = false;
+        sFileName = sFile;
+        headerPoll.stop();
         const QString sCodec = npuzzlePcmCodec(recorder.supportedAudioCodecs());
         if (sCodec.isEmpty())
         {
@@ -88,12 +111,14 @@ public:
     void notifyWhenClosed(std::function<void(bool)> onGivenClosed) override
     {
         onClosed = std::move(onGivenClosed);
+        iHeaderPolls = 0;
         reportClosed();
     }
 
 private:
-    // The file is complete once the recorder has stopped and left its
-    // finalizing status; an error on the way means it is not.
+    // The file is complete once the recorder has stopped, has left its
+    // finalizing status and the file's header holds its final sizes; an
+    // error on the way, or a header not final within 10 s, means it is not.
     void reportClosed()
     {
         if (!onClosed)
@@ -104,16 +129,32 @@ private:
                               status == QMediaRecorder::UnavailableStatus);
         if (!bClosed && !bFailed)
             return;
+        bool bComplete = !bFailed;
+        if (bComplete && !npuzzleWavComplete(sFileName))
+        {
+            if (++iHeaderPolls <= kMaxHeaderPolls)
+            {
+                headerPoll.start();
+                return;
+            }
+            bComplete = false;
+        }
+        headerPoll.stop();
         const std::function<void(bool)> f = std::move(onClosed);
         onClosed = nullptr;
-        f(!bFailed);
+        f(bComplete);
     }
+
+    static constexpr int kMaxHeaderPolls = 1000;
 
     QAudioRecorder recorder;
     std::function<void(bool)> onClosed;
     bool bFailed = false;
     QMetaObject::Connection statusConnection;
     QMetaObject::Connection errorConnection;
+    QString sFileName;
+    QTimer headerPoll;
+    int iHeaderPolls = 0;
 };
 
 void setNpuzzleLabelPicture(QLabel* pLabel, const QString& sPicture)

@@ -742,3 +742,39 @@ TEST_F(NpuzzleRecorder, RealDeviceClosedWhileRecordingOrFinishing)
         EXPECT_EQ(entry(1), before);
     }
 }
+
+// A recording stopped early, as soon as its first samples are in the file:
+// GStreamer then reports the recorder stopped before the end of the stream
+// has reached the file, and the page still asks for the stop of processing
+// only once the file's header holds its final sizes.
+TEST_F(NpuzzleRecorder, RealDeviceStoppedEarlyFinishesItsFile)
+{
+    std::string sReason;
+    const std::string server = realDeviceServer(&sReason);
+    if (server.empty())
+        GTEST_SKIP() << sReason;
+    ScopedEnv noServerStart("JACK_NO_START_SERVER", "1");
+    ps->psVowelRecognition->preparationTimeInSeconds = 1;
+    TovixExoNpuzzleAudiorecorder recorder("", nullptr, 15, ps, nullptr, true);
+    const std::string sFile = folder + "early_u.wav";
+    gStopSnapshotSource = sFile;
+    gStopSnapshotCopy = folder + "early_u_at_stop.wav";
+    TovixAlgCoreSetGuiRequestReceiver(&captureRecorderRequestWithSnapshot);
+    recorder.apFileName[3]->setText(QString::fromStdString(sFile));
+    recorder.pRecordButtons->button(3)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.phase != TovixExoNpuzzleAudiorecorder::Phase::Preparing; },
+                                10000));
+    ASSERT_EQ(recorder.phase, TovixExoNpuzzleAudiorecorder::Phase::Recording);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(QString::fromStdString(sFile)).size() > 44; }, 1900));
+    recorder.recordingFinished();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return recorder.phase == TovixExoNpuzzleAudiorecorder::Phase::WaitingForStop; }, 10000));
+    ASSERT_EQ(recorderRequests(), std::vector<std::string>{"Tovix.System.Stop"});
+    const std::string script = readFileBytes(TOVIX_SOURCE_DIR "/tests/exo/medical/recorded_wav_check.py");
+    std::istringstream line(runPythonScript(script, folder + "recorded_wav_check.py", gStopSnapshotCopy));
+    int iTag = 0, iChannels = 0, iRate = 0, iBits = 0, iFrames = 0, bSizesFinal = 0;
+    line >> iTag >> iChannels >> iRate >> iBits >> iFrames >> bSizesFinal;
+    EXPECT_EQ(bSizesFinal, 1);
+    EXPECT_GT(iFrames, 0);
+    EXPECT_EQ(iRate, 44100);
+}
