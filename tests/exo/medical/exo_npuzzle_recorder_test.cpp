@@ -222,9 +222,11 @@ protected:
         return std::vector<float>(pf, pf + ps->iNumberOfMelBands);
     }
     // The JACK server the platform's recorder can record from here, or ""
-    // and the reason.
-    static std::string realDeviceServer(std::string* psReason)
+    // and the reason.  JACK clients do not start a server of their own for
+    // the rest of the test.
+    std::string realDeviceServer(std::string* psReason)
     {
+        noServerStart.reset(new ScopedEnv("JACK_NO_START_SERVER", "1"));
         const std::string server = jackTestServer(psReason);
         if (server.empty())
             return "";
@@ -248,6 +250,40 @@ protected:
         }
         return server;
     }
+    // Records vowel iVowel into sFile with the page's own timers; true once
+    // the platform's recorder runs.
+    static bool startRealRecording(TovixExoNpuzzleAudiorecorder& recorder, int iVowel, const std::string& sFile)
+    {
+        recorder.apFileName[iVowel]->setText(QString::fromStdString(sFile));
+        recorder.pRecordButtons->button(iVowel)->click();
+        return QTest::qWaitFor([&] { return recorder.phase != TovixExoNpuzzleAudiorecorder::Phase::Preparing; },
+                               10000) &&
+               recorder.phase == TovixExoNpuzzleAudiorecorder::Phase::Recording;
+    }
+    // From now on sFile is copied to sCopy when "Tovix.System.Stop" is
+    // asked for.
+    static void copyAtStopRequest(const std::string& sFile, const std::string& sCopy)
+    {
+        gStopSnapshotSource = sFile;
+        gStopSnapshotCopy = sCopy;
+        TovixAlgCoreSetGuiRequestReceiver(&captureRecorderRequestWithSnapshot);
+    }
+    // What the independent reader finds in a recorded file.
+    struct RecordedWav
+    {
+        int iTag = 0, iChannels = 0, iRate = 0, iBits = 0, iFrames = 0, bSizesFinal = 0, iOnset = -1;
+        double dRms = 0.0, dFrequency = 0.0;
+    };
+    RecordedWav readRecordedWav(const std::string& sFile)
+    {
+        const std::string script = readFileBytes(TOVIX_SOURCE_DIR "/tests/exo/medical/recorded_wav_check.py");
+        EXPECT_FALSE(script.empty());
+        std::istringstream line(runPythonScript(script, folder + "recorded_wav_check.py", sFile));
+        RecordedWav wav;
+        line >> wav.iTag >> wav.iChannels >> wav.iRate >> wav.iBits >> wav.iFrames >> wav.bSizesFinal >> wav.iOnset >>
+            wav.dRms >> wav.dFrequency;
+        return wav;
+    }
     // Entry iVowel against the independent model's training of sWav.
     void expectEntryOfModel(int iVowel, const std::string& sWav)
     {
@@ -269,6 +305,7 @@ protected:
     QTemporaryDir dir;
     std::string folder;
     std::unique_ptr<ScopedGlobals> globals;
+    std::unique_ptr<ScopedEnv> noServerStart;
     tTovixAlgCoreMemManagement* root = nullptr;
     tTovixAlgCoreProfiler* profiler = nullptr;
     tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* ps = nullptr;
@@ -627,7 +664,6 @@ TEST_F(NpuzzleRecorder, RealDeviceRecordsAToneFromJack)
     const std::string server = realDeviceServer(&sReason);
     if (server.empty())
         GTEST_SKIP() << sReason;
-    ScopedEnv noServerStart("JACK_NO_START_SERVER", "1");
     JackTone tone(server, 0.5f, 440.0f);
     ASSERT_TRUE(tone.isOpen()) << "the tone's JACK client could not open on " << server;
     ASSERT_EQ(ps->psVowelRecognition->preparationTimeInSeconds, 3);
@@ -641,18 +677,16 @@ TEST_F(NpuzzleRecorder, RealDeviceRecordsAToneFromJack)
                       : "r" + recorder.pRecordingCountdown->text());
     });
     const std::string sFile = folder + "recorded_a.wav";
-    gStopSnapshotSource = sFile;
-    gStopSnapshotCopy = folder + "recorded_a_at_stop.wav";
-    TovixAlgCoreSetGuiRequestReceiver(&captureRecorderRequestWithSnapshot);
-    recorder.apFileName[0]->setText(QString::fromStdString(sFile));
+    copyAtStopRequest(sFile, folder + "recorded_a_at_stop.wav");
     const std::vector<float> before = entry(0);
     QSignalSpy updated(&recorder, &TovixExoNpuzzleAudiorecorder::codebookUpdated);
     MessageCapture messages;
-    recorder.pRecordButtons->button(0)->click();
-    EXPECT_EQ(recorder.pPreparationCountdown->text(), "3");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.phase != TovixExoNpuzzleAudiorecorder::Phase::Preparing; },
-                                10000));
-    ASSERT_EQ(recorder.phase, TovixExoNpuzzleAudiorecorder::Phase::Recording) << messages.dump();
+    // The countdown as the click leaves it (after the page's own slot).
+    QString sFirstCount;
+    QObject::connect(recorder.pRecordButtons, &QButtonGroup::idClicked,
+                     [&] { sFirstCount = recorder.pPreparationCountdown->text(); });
+    ASSERT_TRUE(startRealRecording(recorder, 0, sFile)) << messages.dump();
+    EXPECT_EQ(sFirstCount, "3");
     EXPECT_EQ(recorder.pRecordingStatus->text(), "Stopping recording in: ");
     EXPECT_EQ(recorder.pRecordingCountdown->text(), "2");
     EXPECT_FALSE(recorder.pMicrophone->isHidden());
@@ -669,25 +703,21 @@ TEST_F(NpuzzleRecorder, RealDeviceRecordsAToneFromJack)
     EXPECT_TRUE(ticks.contains("r1")) << ticks.join(' ').toStdString();
 
     // The file as it was when the stop of processing was asked for.
-    const std::string script = readFileBytes(TOVIX_SOURCE_DIR "/tests/exo/medical/recorded_wav_check.py");
-    ASSERT_FALSE(script.empty());
-    std::istringstream line(runPythonScript(script, folder + "recorded_wav_check.py", gStopSnapshotCopy));
-    int iTag = 0, iChannels = 0, iRate = 0, iBits = 0, iFrames = 0, bSizesFinal = 0, iOnset = -1;
-    double dRms = 0.0, dFrequency = 0.0;
-    line >> iTag >> iChannels >> iRate >> iBits >> iFrames >> bSizesFinal >> iOnset >> dRms >> dFrequency;
+    const RecordedWav wav = readRecordedWav(gStopSnapshotCopy);
     std::printf("recorded: format %d, %d channel(s), %d Hz, %d bit, %d frames, tone from frame %d, RMS %.5f, "
                 "peak %.2f Hz\n",
-                iTag, iChannels, iRate, iBits, iFrames, iOnset, dRms, dFrequency);
-    EXPECT_TRUE((iTag == 1 && (iBits == 16 || iBits == 32)) || (iTag == 3 && iBits == 32)) << iTag << " " << iBits;
-    EXPECT_EQ(iChannels, 1);
-    EXPECT_EQ(iRate, 44100);
-    EXPECT_EQ(bSizesFinal, 1);
-    EXPECT_GT(iFrames, 2 * 44100 * 85 / 100);
-    EXPECT_LE(iFrames, 2 * 44100 * 105 / 100);
-    EXPECT_GE(iOnset, 0);
-    EXPECT_LT(iOnset, 44100 / 4);
-    EXPECT_NEAR(dRms, 0.5 / std::sqrt(2.0), 0.01 * 0.5 / std::sqrt(2.0));
-    EXPECT_NEAR(dFrequency, 440.0, 2.0);
+                wav.iTag, wav.iChannels, wav.iRate, wav.iBits, wav.iFrames, wav.iOnset, wav.dRms, wav.dFrequency);
+    EXPECT_TRUE((wav.iTag == 1 && (wav.iBits == 16 || wav.iBits == 32)) || (wav.iTag == 3 && wav.iBits == 32))
+        << wav.iTag << " " << wav.iBits;
+    EXPECT_EQ(wav.iChannels, 1);
+    EXPECT_EQ(wav.iRate, 44100);
+    EXPECT_EQ(wav.bSizesFinal, 1);
+    EXPECT_GT(wav.iFrames, 2 * 44100 * 85 / 100);
+    EXPECT_LE(wav.iFrames, 2 * 44100 * 105 / 100);
+    EXPECT_GE(wav.iOnset, 0);
+    EXPECT_LT(wav.iOnset, 44100 / 4);
+    EXPECT_NEAR(wav.dRms, 0.5 / std::sqrt(2.0), 0.01 * 0.5 / std::sqrt(2.0));
+    EXPECT_NEAR(wav.dFrequency, 440.0, 2.0);
 
     // The host's stop hook: the entry is trained from the recording.
     recorder.setProcessingRunning(false);
@@ -705,10 +735,8 @@ TEST_F(NpuzzleRecorder, RealDeviceRecordsAToneFromJack)
 TEST_F(NpuzzleRecorder, RealDeviceClosedWhileRecordingOrFinishing)
 {
     std::string sReason;
-    const std::string server = realDeviceServer(&sReason);
-    if (server.empty())
+    if (realDeviceServer(&sReason).empty())
         GTEST_SKIP() << sReason;
-    ScopedEnv noServerStart("JACK_NO_START_SERVER", "1");
     ps->psVowelRecognition->preparationTimeInSeconds = 1;
     for (const bool bFinishing : {true, false})
     {
@@ -721,11 +749,7 @@ TEST_F(NpuzzleRecorder, RealDeviceClosedWhileRecordingOrFinishing)
         auto recorder = std::make_unique<TovixExoNpuzzleAudiorecorder>("", nullptr, 15, ps, nullptr, false);
         QSignalSpy updated(recorder.get(), &TovixExoNpuzzleAudiorecorder::codebookUpdated);
         const QString sFile = QString::fromStdString(folder + (bFinishing ? "closing_i.wav" : "open_i.wav"));
-        recorder->apFileName[1]->setText(sFile);
-        recorder->pRecordButtons->button(1)->click();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return recorder->phase != TovixExoNpuzzleAudiorecorder::Phase::Preparing; }, 10000));
-        ASSERT_EQ(recorder->phase, TovixExoNpuzzleAudiorecorder::Phase::Recording);
+        ASSERT_TRUE(startRealRecording(*recorder, 1, sFile.toStdString()));
         if (bFinishing)
         {
             // The recorder runs: two blocks of samples (64 KiB each) have
@@ -750,31 +774,20 @@ TEST_F(NpuzzleRecorder, RealDeviceClosedWhileRecordingOrFinishing)
 TEST_F(NpuzzleRecorder, RealDeviceStoppedEarlyFinishesItsFile)
 {
     std::string sReason;
-    const std::string server = realDeviceServer(&sReason);
-    if (server.empty())
+    if (realDeviceServer(&sReason).empty())
         GTEST_SKIP() << sReason;
-    ScopedEnv noServerStart("JACK_NO_START_SERVER", "1");
     ps->psVowelRecognition->preparationTimeInSeconds = 1;
     TovixExoNpuzzleAudiorecorder recorder("", nullptr, 15, ps, nullptr, true);
     const std::string sFile = folder + "early_u.wav";
-    gStopSnapshotSource = sFile;
-    gStopSnapshotCopy = folder + "early_u_at_stop.wav";
-    TovixAlgCoreSetGuiRequestReceiver(&captureRecorderRequestWithSnapshot);
-    recorder.apFileName[3]->setText(QString::fromStdString(sFile));
-    recorder.pRecordButtons->button(3)->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.phase != TovixExoNpuzzleAudiorecorder::Phase::Preparing; },
-                                10000));
-    ASSERT_EQ(recorder.phase, TovixExoNpuzzleAudiorecorder::Phase::Recording);
+    copyAtStopRequest(sFile, folder + "early_u_at_stop.wav");
+    ASSERT_TRUE(startRealRecording(recorder, 3, sFile));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(QString::fromStdString(sFile)).size() > 44; }, 1900));
     recorder.recordingFinished();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return recorder.phase == TovixExoNpuzzleAudiorecorder::Phase::WaitingForStop; }, 10000));
     ASSERT_EQ(recorderRequests(), std::vector<std::string>{"Tovix.System.Stop"});
-    const std::string script = readFileBytes(TOVIX_SOURCE_DIR "/tests/exo/medical/recorded_wav_check.py");
-    std::istringstream line(runPythonScript(script, folder + "recorded_wav_check.py", gStopSnapshotCopy));
-    int iTag = 0, iChannels = 0, iRate = 0, iBits = 0, iFrames = 0, bSizesFinal = 0;
-    line >> iTag >> iChannels >> iRate >> iBits >> iFrames >> bSizesFinal;
-    EXPECT_EQ(bSizesFinal, 1);
-    EXPECT_GT(iFrames, 0);
-    EXPECT_EQ(iRate, 44100);
+    const RecordedWav wav = readRecordedWav(gStopSnapshotCopy);
+    EXPECT_EQ(wav.bSizesFinal, 1);
+    EXPECT_GT(wav.iFrames, 0);
+    EXPECT_EQ(wav.iRate, 44100);
 }
