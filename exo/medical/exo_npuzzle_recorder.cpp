@@ -61,11 +61,16 @@ public:
         QObject::connect(&headerPoll, &QTimer::timeout, &recorder, [this] { reportClosed(); });
         statusConnection = QObject::connect(&recorder, &QMediaRecorder::statusChanged, &recorder,
                                             [this](QMediaRecorder::Status) { reportClosed(); });
-        errorConnection = QObject::connect(&recorder, QOverload<QMediaRecorder::Error>::of(&QMediaRecorder::error),
-                                           &recorder, [this](QMediaRecorder::Error) {
-                                               bFailed = true;
-                                               reportClosed();
-                                           });
+        errorConnection = QObject::connect(
+            &recorder, QOverload<QMediaRecorder::Error>::of(&QMediaRecorder::error), &recorder,
+            [this](QMediaRecorder::Error) {
+                // (A recording that cannot start says so to the page.)
+                if (bStarted && !bFailed)
+                    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "N-puzzle recorder: the audio recorder failed (%s).",
+                                         recorder.errorString().toLocal8Bit().constData());
+                bFailed = true;
+                reportClosed();
+            });
     }
     ~NpuzzleQtRecorder() override
     {
@@ -77,6 +82,7 @@ public:
     {
         onClosed = nullptr;
         bFailed = false;
+        bStarted = false;
         sFileName = sFile;
         headerPoll.stop();
         const QString sCodec = npuzzlePcmCodec(recorder.supportedAudioCodecs());
@@ -105,6 +111,7 @@ public:
             recorder.stop();
             return false;
         }
+        bStarted = true;
         return true;
     }
     void stop() override { recorder.stop(); }
@@ -150,6 +157,7 @@ private:
     QAudioRecorder recorder;
     std::function<void(bool)> onClosed;
     bool bFailed = false;
+    bool bStarted = false;
     QMetaObject::Connection statusConnection;
     QMetaObject::Connection errorConnection;
     QString sFileName;

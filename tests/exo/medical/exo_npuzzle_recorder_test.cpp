@@ -791,3 +791,34 @@ TEST_F(NpuzzleRecorder, RealDeviceStoppedEarlyFinishesItsFile)
     EXPECT_GT(wav.iFrames, 0);
     EXPECT_EQ(wav.iRate, 44100);
 }
+
+// On a card whose rate is not the one the page asks for (a JACK server at
+// 48 kHz), the platform's recorder fails: the user is told why, nothing is
+// trained and processing is not stopped.
+TEST_F(NpuzzleRecorder, RealDeviceOnACardAtAnotherRate)
+{
+    std::string sReason;
+    if (realDeviceServer(&sReason).empty())
+        GTEST_SKIP() << sReason;
+    const std::string server = jackTestServer(&sReason, "TOVIX_JACK_48K_SERVER");
+    if (server.empty())
+        GTEST_SKIP() << sReason;
+    ScopedEnv serverName("JACK_DEFAULT_SERVER", server);
+    ps->psVowelRecognition->preparationTimeInSeconds = 1;
+    ps->psVowelRecognition->fileLengthInSeconds = 1;
+    TovixExoNpuzzleAudiorecorder recorder("", nullptr, 15, ps, nullptr, false);
+    const std::vector<float> before = entry(2);
+    QSignalSpy updated(&recorder, &TovixExoNpuzzleAudiorecorder::codebookUpdated);
+    MessageCapture messages;
+    recorder.apFileName[2]->setText(QString::fromStdString(folder + "at_48k_o.wav"));
+    recorder.pRecordButtons->button(2)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return updated.count() > 0; }, 10000));
+    EXPECT_EQ(updated.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(updated.at(0).at(1).toInt(), -1);
+    EXPECT_EQ(recorder.phase, TovixExoNpuzzleAudiorecorder::Phase::Idle);
+    EXPECT_TRUE(messages.contains("the audio recorder failed", TOVIX_MESSAGE_WARNING)) << messages.dump();
+    EXPECT_TRUE(messages.contains("it is not trained", TOVIX_MESSAGE_WARNING)) << messages.dump();
+    EXPECT_TRUE(recorderRequests().empty());
+    EXPECT_EQ(entry(2), before);
+    EXPECT_EQ(recorder.pPreparationStatus->text(), "Please select a vowel to record.");
+}
