@@ -5,9 +5,11 @@
 // model's training of the new file (1e-3 dB on the bands that decide),
 // "Tovix.System.Start" asked for; a stop that never comes, a file at a rate
 // the module cannot train and names that cannot be used; a device that
-// finishes its file late, or not at.  And the program's own device (Qt
-// Multimedia's recorder on its GStreamer back end) recording from the JACK
-// dummy server a tone a JACK client of the test plays.
+// finishes its file late, or not at all; unfinished and cut files; Browse,
+// the Return key and a second recording while one runs.  And the program's
+// own device (Qt Multimedia's recorder on its GStreamer back end) recording
+// from the JACK dummy server a tone a JACK client of the test plays, closed
+// while it records or finishes, stopped early, and on a 48 kHz server.
 #include "exo/medical/exo_npuzzle_recorder.h"
 
 #include "app/tabs/chooser_fixture.h"
