@@ -141,7 +141,9 @@ public:
     }
     bool isOpen() const { return psClient != nullptr; }
     // Connects the tone to every input of a GStreamer JACK source ("...:in_
-    // audio_src..."); the number of inputs it now feeds.
+    // audio_src...") on the server, ours and those of other test processes
+    // recording there (their tests do not look at what they record); the
+    // number of inputs it now feeds.
     int connectToRecorder()
     {
         int iConnected = 0;
@@ -692,6 +694,12 @@ TEST_F(NpuzzleRecorder, RealDeviceRecordsAToneFromJack)
     EXPECT_EQ(recorder.pRecordingStatus->text(), "Stopping recording in: ");
     EXPECT_EQ(recorder.pRecordingCountdown->text(), "2");
     EXPECT_FALSE(recorder.pMicrophone->isHidden());
+    // Every recorder input on the server is fed as soon as it appears (the
+    // first one seen may be another process's).
+    QTimer connector;
+    connector.setInterval(5);
+    QObject::connect(&connector, &QTimer::timeout, [&] { tone.connectToRecorder(); });
+    connector.start();
     EXPECT_TRUE(QTest::qWaitFor([&] { return tone.connectToRecorder() > 0; }, 10000))
         << "no JACK input of the recorder appeared: its source is not JACK";
     ASSERT_TRUE(QTest::qWaitFor(
