@@ -30,9 +30,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# start_jackd NAME CAPTURE PLAYBACK: a dummy server at 44.1 kHz, period 256.
+# start_jackd NAME CAPTURE PLAYBACK [RATE]: a dummy server at 44.1 kHz (or
+# RATE), period 256.
 start_jackd() {
-  jackd --no-realtime --name "$1" -d dummy -r 44100 -p 256 -C "$2" -P "$3" >"$RUNTIME_DIR/jackd_$1.log" 2>&1 &
+  jackd --no-realtime --name "$1" -d dummy -r "${4:-44100}" -p 256 -C "$2" -P "$3" >"$RUNTIME_DIR/jackd_$1.log" 2>&1 &
   JACKD_PIDS+=($!)
   for _ in $(seq 100); do
     JACK_DEFAULT_SERVER="$1" jack_lsp >/dev/null 2>&1 && return 0
@@ -51,6 +52,10 @@ if command -v jackd >/dev/null 2>&1 && command -v jack_lsp >/dev/null 2>&1; then
   # A card with eight inputs (the mixer control's gains of eight channels).
   export TOVIX_JACK_EIGHT_INPUT_SERVER="tovix_test_in8_$$"
   start_jackd "$TOVIX_JACK_EIGHT_INPUT_SERVER" 8 2
+  # A card at 48 kHz (the puzzle recorder on a card whose rate is not the
+  # one it asks for).
+  export TOVIX_JACK_48K_SERVER="tovix_test_48k_$$"
+  start_jackd "$TOVIX_JACK_48K_SERVER" 2 2 48000
 fi
 
 cd "$BUILD_DIR"

@@ -18,6 +18,10 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:QScreen::QScreen\n"
            "leak:libfontconfig.so\n"
            "leak:libdbus-1.so\n"
+           // JACK's client library keeps a block of 16 KiB for each client
+           // GStreamer's JACK source opened (the puzzle recorder's platform
+           // recorder on a JACK server) to the end of the process.
+           "leak:libjack.so\n"
            // Qt Location's street-map plugin: tile replies still in flight
            // when a map goes away lose their owner, the tile fetcher; the
            // reply, its tile and its connections stay.

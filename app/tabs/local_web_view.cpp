@@ -41,16 +41,23 @@ public:
 
 QWebEngineView* tovixLocalWebView(QWidget* pParent, TovixLocalOnlyInterceptor** ppInterceptor)
 {
+    auto* pInterceptor = new TovixLocalOnlyInterceptor();
+    QWebEngineView* pView = tovixRuledWebView(pParent, pInterceptor);
+    if (ppInterceptor != nullptr)
+        *ppInterceptor = pInterceptor;
+    return pView;
+}
+
+QWebEngineView* tovixRuledWebView(QWidget* pParent, TovixLocalOnlyInterceptor* pRule)
+{
     auto* pView = new TovixLocalWebView(pParent);
     auto* pProfile = new QWebEngineProfile(pView);
-    auto* pInterceptor = new TovixLocalOnlyInterceptor(pProfile);
-    pProfile->setUrlRequestInterceptor(pInterceptor);
+    pRule->setParent(pProfile);
+    pProfile->setUrlRequestInterceptor(pRule);
     auto* pPage = new QWebEnginePage(pProfile, pView);
     pPage->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     pPage->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     pView->setPage(pPage);
-    if (ppInterceptor != nullptr)
-        *ppInterceptor = pInterceptor;
     return pView;
 }
 

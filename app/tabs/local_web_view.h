@@ -42,6 +42,8 @@ private:
 // of the view and outlives its page (the page is deleted first).  The
 // interceptor is returned through ppInterceptor when that is not null.
 QWebEngineView* tovixLocalWebView(QWidget* pParent, TovixLocalOnlyInterceptor** ppInterceptor = nullptr);
+// The same view under a wider rule; the view's profile takes pRule over.
+QWebEngineView* tovixRuledWebView(QWidget* pParent, TovixLocalOnlyInterceptor* pRule);
 
 // The page pcPage names relative to folder ('\' taken as '/') as a
 // local-file URL; an empty URL for an empty or absolute name, a name with a

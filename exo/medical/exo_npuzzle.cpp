@@ -1,5 +1,6 @@
 #include "exo/medical/exo_npuzzle.h"
 
+#include "app/tabs/local_web_view.h"
 #include "app/widgets/bound_controls.h"
 #include "core/medsigpro/logo/logo.h"
 #include "core/medsigpro/logo/npuzzle.h"
@@ -29,9 +30,6 @@
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* exoNpuzzleFindModule(const tTovixAlgCore* psCore)
@@ -192,16 +190,12 @@ QWidget* TovixExoNpuzzle::buildWebPage()
         pLayout->addWidget(pLabel);
         return pBox;
     }
-    // A profile of its own: the web page window's rule for every request,
-    // plug-ins off; the one outside host allowed is that of the address the
-    // user set for the game.
-    auto* pProfile = new QWebEngineProfile(pBox);
-    pProfile->setUrlRequestInterceptor(
-        new TovixExoWebInterceptor(exoWebHostList(QUrl::fromUserInput(sAddress).host()), pProfile));
-    auto* pView = new QWebEngineView(pBox);
-    auto* pPage = new QWebEnginePage(pProfile, pView);
-    pPage->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    pView->setPage(pPage);
+    // A profile of its own under the web page window's rule for every
+    // request, plug-ins off; the one outside host allowed is that of the
+    // address the user set for the game.  The view takes its page down
+    // before the profile.
+    QWebEngineView* pView = tovixRuledWebView(
+        pBox, new TovixExoWebInterceptor(exoWebHostList(QUrl::fromUserInput(sAddress).host())));
     pView->setZoomFactor(1.0);
     pView->load(QUrl::fromUserInput(sAddress));
     pLayout->addWidget(pView);

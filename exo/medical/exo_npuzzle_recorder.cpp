@@ -8,6 +8,7 @@
 #include <QAudioRecorder>
 #include <QButtonGroup>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -16,21 +17,91 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QUrl>
+#include <QtEndian>
+#include <QVideoEncoderSettings>
 
 #include <cstring>
 
 namespace
 {
+// The platform's name of uncompressed PCM: "audio/pcm" where the back end
+// knows it, the caps name "audio/x-raw" on GStreamer (which refuses
+// "audio/pcm": "Not compatible codecs and container format").
+QString npuzzlePcmCodec(const QStringList& codecs)
+{
+    for (const char* pcName : {"audio/pcm", "audio/x-raw"})
+        if (codecs.contains(QString::fromLatin1(pcName)))
+            return QString::fromLatin1(pcName);
+    return QString();
+}
+
+// True when the file is a RIFF/WAVE file whose RIFF size covers the whole
+// file: the writer has put its final sizes into the header.
+bool npuzzleWavComplete(const QString& sFile)
+{
+    QFile file(sFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(12);
+    if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
+        return false;
+    return qint64(qFromLittleEndian<quint32>(head.constData() + 4)) + 8 == file.size();
+}
+
 class NpuzzleQtRecorder : public TovixExoNpuzzleRecorderDevice
 {
 public:
+    NpuzzleQtRecorder()
+    {
+        // GStreamer may report a recording stopped early as closed before the
+        // end of the stream has reached the file: the header is looked at
+        // every 10 ms until its sizes are final, at most for 10 s.
+        headerPoll.setInterval(10);
+        headerPoll.setSingleShot(true);
+        QObject::connect(&headerPoll, &QTimer::timeout, &recorder, [this] { reportClosed(); });
+        statusConnection = QObject::connect(&recorder, &QMediaRecorder::statusChanged, &recorder,
+                                            [this](QMediaRecorder::Status) { reportClosed(); });
+        errorConnection = QObject::connect(
+            &recorder, QOverload<QMediaRecorder::Error>::of(&QMediaRecorder::error), &recorder,
+            [this](QMediaRecorder::Error) {
+                // (A recording that cannot start says so to the page.)
+                if (bStarted && !bFailed)
+                    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "N-puzzle recorder: the audio recorder failed (%s).",
+                                         recorder.errorString().toLocal8Bit().constData());
+                bFailed = true;
+                reportClosed();
+            });
+    }
+    ~NpuzzleQtRecorder() override
+    {
+        // What the recorder reports while it is taken down reaches no one.
+        QObject::disconnect(statusConnection);
+        QObject::disconnect(errorConnection);
+    }
     bool start(const QString& sFile, int iSampleRate, QString* psError) override
     {
+        onClosed = nullptr;
+        bFailed = false;
+        bStarted = false;
+        sFileName = sFile;
+        headerPoll.stop();
+        const QString sCodec = npuzzlePcmCodec(recorder.supportedAudioCodecs());
+        if (sCodec.isEmpty())
+        {
+            if (psError != nullptr)
+                *psError = recorder.isAvailable() ? QString("the audio recorder offers no uncompressed PCM")
+                                                  : QString("no audio recorder");
+            return false;
+        }
         QAudioEncoderSettings settings;
-        settings.setCodec("audio/pcm");
+        settings.setCodec(sCodec);
         settings.setSampleRate(iSampleRate);
         settings.setChannelCount(1);
-        recorder.setEncodingSettings(settings);
+        // The training reads WAV files; the platform's default container
+        // may be another one.
+        const QString sWav("audio/x-wav");
+        recorder.setEncodingSettings(settings, QVideoEncoderSettings(),
+                                     recorder.supportedContainers().contains(sWav) ? sWav : QString());
         recorder.setOutputLocation(QUrl::fromLocalFile(sFile));
         recorder.record();
         if (recorder.error() != QMediaRecorder::NoError || recorder.state() != QMediaRecorder::RecordingState)
@@ -40,12 +111,58 @@ public:
             recorder.stop();
             return false;
         }
+        bStarted = true;
         return true;
     }
     void stop() override { recorder.stop(); }
+    void notifyWhenClosed(std::function<void(bool)> onGivenClosed) override
+    {
+        onClosed = std::move(onGivenClosed);
+        iHeaderPolls = 0;
+        reportClosed();
+    }
 
 private:
+    // The file is complete once the recorder has stopped, has left its
+    // finalizing status and the file's header holds its final sizes; an
+    // error on the way, or a header not final within 10 s, means it is not.
+    void reportClosed()
+    {
+        if (!onClosed)
+            return;
+        const QMediaRecorder::Status status = recorder.status();
+        const bool bClosed = recorder.state() == QMediaRecorder::StoppedState &&
+                             (status == QMediaRecorder::LoadedStatus || status == QMediaRecorder::UnloadedStatus ||
+                              status == QMediaRecorder::UnavailableStatus);
+        if (!bClosed && !bFailed)
+            return;
+        bool bComplete = !bFailed;
+        if (bComplete && !npuzzleWavComplete(sFileName))
+        {
+            if (++iHeaderPolls <= kMaxHeaderPolls)
+            {
+                headerPoll.start();
+                return;
+            }
+            bComplete = false;
+        }
+        headerPoll.stop();
+        const std::function<void(bool)> f = std::move(onClosed);
+        onClosed = nullptr;
+        f(bComplete);
+    }
+
+    static constexpr int kMaxHeaderPolls = 1000;
+
     QAudioRecorder recorder;
+    std::function<void(bool)> onClosed;
+    bool bFailed = false;
+    bool bStarted = false;
+    QMetaObject::Connection statusConnection;
+    QMetaObject::Connection errorConnection;
+    QString sFileName;
+    QTimer headerPoll;
+    int iHeaderPolls = 0;
 };
 
 void setNpuzzleLabelPicture(QLabel* pLabel, const QString& sPicture)
@@ -159,6 +276,10 @@ TovixExoNpuzzleAudiorecorder::~TovixExoNpuzzleAudiorecorder()
 {
     if (phase == Phase::Recording)
         device->stop();
+    // The device goes first, while all that a late report of it could reach
+    // is still here; nothing is trained any more.
+    phase = Phase::Idle;
+    device.reset();
 }
 
 void TovixExoNpuzzleAudiorecorder::changeFileNameOfReferenceFileA() { changeFilename(apFileName[0]->text(), 0); }
@@ -279,7 +400,28 @@ void TovixExoNpuzzleAudiorecorder::recordingFinished()
     device->stop();
     countdownTimer.stop();
     updateRecordingStatusDescription();
-    stopTovixProcessing();
+    // The training reads the file: processing is asked to stop only once
+    // the device has finished it.
+    phase = Phase::Closing;
+    stopTimeoutTimer.start(iStopTimeoutMs);
+    device->notifyWhenClosed([this](bool bComplete) { recordingClosed(bComplete); });
+}
+
+void TovixExoNpuzzleAudiorecorder::recordingClosed(bool bComplete)
+{
+    if (phase != Phase::Closing)
+        return;
+    stopTimeoutTimer.stop();
+    if (bComplete)
+    {
+        stopTovixProcessing();
+        return;
+    }
+    phase = Phase::Idle;
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                         "N-puzzle recorder: the recording of vowel %c could not be finished; it is not trained.",
+                         "AIOU"[iVowelIndex]);
+    emit codebookUpdated(iVowelIndex, -1);
 }
 
 void TovixExoNpuzzleAudiorecorder::selectExistingFile(int iVowel)
@@ -316,6 +458,16 @@ void TovixExoNpuzzleAudiorecorder::setProcessingRunning(bool bRunning)
 
 void TovixExoNpuzzleAudiorecorder::stopTimedOut()
 {
+    if (phase == Phase::Closing)
+    {
+        phase = Phase::Idle;
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "N-puzzle recorder: the recording of vowel %c was not finished within %d s; it is not "
+                             "trained.",
+                             "AIOU"[iVowelIndex], iStopTimeoutMs / 1000);
+        emit codebookUpdated(iVowelIndex, -1);
+        return;
+    }
     if (phase != Phase::WaitingForStop)
         return;
     phase = Phase::Idle;

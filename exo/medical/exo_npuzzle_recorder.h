@@ -16,12 +16,18 @@
 // The name typed in a vowel's line is taken over into the module when the
 // recording starts (not only on the return key), so the training reads the
 // file just recorded.  The recording goes through a small device interface:
-// Qt Multimedia's audio recorder in the program, a stand-in in tests.
+// Qt Multimedia's audio recorder in the program, a stand-in in tests.  A
+// recorder may finish its file after stop() has returned (GStreamer writes
+// the last samples and the WAV header's sizes once the end of the stream
+// has passed through its pipeline, and reports it on the event loop): the
+// page asks for the stop of processing only once the device reports the
+// file closed, and trains nothing from a file that was not finished.
 
 #include <QGroupBox>
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 #include "core/runtime/types.h"
@@ -40,11 +46,16 @@ public:
     // Starts a mono PCM recording at iSampleRate into sFile; false with a
     // reason when it cannot start.
     virtual bool start(const QString& sFile, int iSampleRate, QString* psError) = 0;
-    // Ends the recording and closes the file.
+    // Ends the recording.
     virtual void stop() = 0;
+    // After stop(): onClosed(true) once the file is complete, onClosed(false)
+    // when it could not be finished.  It runs on the GUI thread, at once when
+    // stop() closed the file itself (the default), else from the event loop.
+    virtual void notifyWhenClosed(std::function<void(bool bComplete)> onClosed) { onClosed(true); }
 };
 
-// The platform's audio recorder (default input, PCM, mono).
+// The platform's audio recorder (default input, mono, uncompressed PCM in a
+// WAV container; the sample size is the platform's).
 std::unique_ptr<TovixExoNpuzzleRecorderDevice> exoNpuzzleQtRecorder();
 
 class TovixExoNpuzzleAudiorecorder : public QGroupBox
@@ -63,6 +74,7 @@ public:
         Idle,
         Preparing,
         Recording,
+        Closing,  // the device finishes the file
         WaitingForStop,
     };
 
@@ -92,14 +104,14 @@ public:
     QTimer preparationTimer;
     QTimer recordingTimer;
     QTimer countdownTimer;
-    QTimer stopTimeoutTimer;
+    QTimer stopTimeoutTimer;  // also bounds the wait for the file to be closed
     const QString sSelectVowel = "Please select a vowel to record.";
     const QString sStartingIn = "Starting recording in: ";
     const QString sStoppingIn = "Stopping recording in: ";
 
 signals:
     // The training of vowel iVowel ended: 0 trained, 1 refused, -1 not run
-    // (processing did not stop).
+    // (processing did not stop, or the recording was not finished).
     void codebookUpdated(int iVowel, int iResult);
 
 public slots:
@@ -131,6 +143,7 @@ protected:
 
 private:
     void stopTimedOut();
+    void recordingClosed(bool bComplete);
 };
 
 #endif

@@ -3,7 +3,7 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
-LoopbackHttpServer::LoopbackHttpServer()
+LoopbackHttpServer::LoopbackHttpServer(const QHostAddress& address)
 {
     QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
         while (QTcpSocket* pSocket = m_server.nextPendingConnection())
@@ -21,12 +21,15 @@ LoopbackHttpServer::LoopbackHttpServer()
             });
         }
     });
-    m_server.listen(QHostAddress::LocalHost, 0);
+    m_server.listen(address, 0);
 }
 
 QUrl LoopbackHttpServer::url(const QString& path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    return QUrl(QStringLiteral("http://%1:%2%3")
+                    .arg(m_server.serverAddress().toString())
+                    .arg(m_server.serverPort())
+                    .arg(path));
 }
 
 void LoopbackHttpServer::answer(QTcpSocket* pSocket, const QByteArray& request)

@@ -1,10 +1,12 @@
 #ifndef TOVIX_TESTS_APP_TABS_HTTP_SERVER_FIXTURE_H
 #define TOVIX_TESTS_APP_TABS_HTTP_SERVER_FIXTURE_H
-// A small HTTP/1.1 server on 127.0.0.1 (a free port), served by the test's
-// own event loop: each path answers with its status and body.  One request
-// per connection ("Connection: close").  Unknown paths get 404.
+// A small HTTP/1.1 server on 127.0.0.1 (a free port), or on another loopback
+// address given, served by the test's own event loop: each path answers
+// with its status and body.  One request per connection ("Connection:
+// close").  Unknown paths get 404.
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QMap>
 #include <QString>
 #include <QTcpServer>
@@ -23,7 +25,7 @@ public:
         int sentBytes = -1;
     };
 
-    LoopbackHttpServer();
+    explicit LoopbackHttpServer(const QHostAddress& address = QHostAddress(QHostAddress::LocalHost));
     bool isListening() const { return m_server.isListening(); }
     void route(const QString& path, const Reply& reply) { m_routes[path] = reply; }
     QUrl url(const QString& path) const;

@@ -23,6 +23,7 @@
 #include "exo/medical/exo_npuzzle_control.h"
 #include "exo/medical/exo_npuzzle_panels.h"
 #include "exo/medical/exo_npuzzle_recorder.h"
+#include "app/tabs/chooser_fixture.h"
 #include "layout_checks.h"
 #include "npuzzle_solver.h"
 #include "test_support.h"
@@ -36,9 +37,11 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <memory>
 #include <mutex>
@@ -187,6 +190,8 @@ TEST_F(NpuzzleWindow, OpensThroughTheHostAsKindTwelve)
 
     pWindow->resize(1280, 960);
     pWindow->show();
+    // The scroll area covers the whole window.
+    EXPECT_EQ(pWindow->mpScrollArea->geometry(), QRect(0, 0, 1280, 960));
     const QStringList faults = layoutFaultsAt(pWindow, 1280, 960);
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     // The picture at the size checked (the host keeps the display at its
@@ -219,6 +224,7 @@ TEST_F(NpuzzleWindow, PreferencesPage)
     ASSERT_NE(pSpin, nullptr);
     EXPECT_EQ(pSpin->minimum(), -150.0);
     EXPECT_EQ(pSpin->maximum(), 0.0);
+    EXPECT_EQ(pSpin->singleStep(), 5.0);
     QSignalSpy changed(pTab, SIGNAL(paramsChanged()));
     pSpin->setValue(-45.0);
     EXPECT_EQ(settings.fPreference, -45.0f);
@@ -228,6 +234,73 @@ TEST_F(NpuzzleWindow, PreferencesPage)
     const QStringList faults = layoutFaultsAt(pTab, 600, 400);
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     pTab->grab().save(reviewPicture(QStringLiteral("exo_npuzzle_preferences.png")));
+}
+
+// The rest of the window's wiring: the menu's picture and difficulty reach
+// the board, the menu's Stop ends a game half-way (held vowels move nothing
+// after it), and every tick of the move controller reaches the volume meter
+// (level window and level) and the statistics (energy, recognised and
+// active vowel).
+TEST_F(NpuzzleWindow, MenuAndMetersAreWired)
+{
+    NpuzzleWindowChain chain;
+    TovixExoNpuzzleSettings settings;
+    TovixExoNpuzzle window(&chain.core, &settings, nullptr, options());
+    ASSERT_TRUE(window.mbModulePresent);
+    QImage picture(120, 90, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString sPicture = dir.filePath(QStringLiteral("green.png"));
+    ASSERT_TRUE(picture.save(sPicture));
+    {
+        ScopedChooser chooser;
+        chooser.answer = sPicture;
+        window.mpMenu->pImage->click();
+    }
+    ASSERT_FALSE(window.mpBoard->image.isNull());
+    EXPECT_EQ(window.mpBoard->image.pixel(window.mpBoard->image.width() / 2, window.mpBoard->image.height() / 2),
+              QColor(Qt::darkGreen).rgb());
+    struct Size
+    {
+        int iButton, iRows, iColumns;
+    };
+    for (const Size& size : {Size{3, 4, 4}, Size{1, 3, 4}, Size{2, 4, 3}, Size{0, 3, 3}})
+    {
+        window.mpMenu->apDifficulty[size.iButton]->click();
+        EXPECT_EQ(window.mpBoard->iNumberOfRows, size.iRows) << size.iButton;
+        EXPECT_EQ(window.mpBoard->iNumberOfColumns, size.iColumns) << size.iButton;
+    }
+
+    window.mpBoard->setInstantMoves(true);
+    window.mpBoard->setScrambleSeed(7);
+    window.mpMenu->pStart->click();
+    ASSERT_TRUE(window.mpBoard->gameRunning());
+    // One tick with a valid vowel at 100 dB.
+    const int iMovable = window.mpControl->bTileMovableToTheLeft ? 0 : window.mpControl->bTileMovableToTheRight ? 1
+                         : window.mpControl->bTileMovableDownwards ? 2 : 3;
+    chain.vowels.iRecognizedVowel = iMovable;
+    chain.vowels.bVowelValid = 1;
+    chain.vowels.fSignalLevelInDb = 100.0f;
+    ++iFrame;
+    window.mpControl->processVowelRecognitionData();
+    EXPECT_EQ(window.mpVolume->fLowerVolumeThreshold, 50.0f);
+    EXPECT_EQ(window.mpVolume->fUpperVolumeThreshold, 120.0f);
+    EXPECT_EQ(window.mpVolume->fActualVolume, 100.0f);
+    const QString sVowel = QString(QChar("AIOU"[iMovable]));
+    EXPECT_EQ(window.mpStatistics->pRecognizedVowel->text(), sVowel);
+    EXPECT_EQ(window.mpStatistics->pActiveVowel->text(), sVowel);
+    // 100 of the threshold 58,570.3, in thousandths.
+    EXPECT_EQ(window.mpStatistics->pEnergy->value(), 1);
+
+    window.mpMenu->pStop->click();
+    EXPECT_FALSE(window.mpBoard->gameRunning());
+    EXPECT_TRUE(window.mpMenu->pStart->isEnabled());
+    for (int i = 0; i < 1200; ++i)
+    {
+        ++iFrame;
+        window.mpControl->processVowelRecognitionData();
+    }
+    EXPECT_EQ(window.mpBoard->iNumberOfMoves, 0);
+    EXPECT_EQ(window.mpStatistics->pMoves->text(), "0");
 }
 
 // A seeded 3 x 3 game solved by voice: each vowel of the shortest path is
