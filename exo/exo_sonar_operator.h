@@ -415,6 +415,8 @@ private:
     // boxes, then the map aligned.
     void applyMapRotation();
     void buildPpiMap();
+    // The tile cache's size in tiles handed to each map's plugin.
+    double mapCacheSizeTiles() const;
     TovixExoSonarMapView sPpiMap;
     bool bPpiMapTried = false;
     bool bMapInitialised = false;

@@ -120,15 +120,27 @@ void TovixExoSonarOperator::buildPpiMap()
 
 void TovixExoSonarOperator::sonarPosition(double* pdLat, double* pdLon) const
 {
-    const tTovixAlgCoreUwsigproPelmaron* psReader = operatorMapPingReader(psAlgCore);
-    if (psReader != nullptr && TovixAlgCoreFieldLoad(&psReader->pFile) != nullptr)
+    // The reader's file and position as one set it published: never the
+    // position of one file with another file open.
+    tTovixUwsigproPelmaronPosition sReader;
+    tTovixAlgCoreUwsigproPelmaron* psReader = operatorMapPingReader(psAlgCore);
+    if (psReader != nullptr && TovixAlgCoreUwsigproPelmaronPosition(psReader, &sReader) && sReader.bFileOpen)
     {
-        *pdLat = TovixAlgCoreFieldLoad(&psReader->dReferenceLat);
-        *pdLon = TovixAlgCoreFieldLoad(&psReader->dReferenceLong);
+        *pdLat = sReader.dReferenceLat;
+        *pdLon = sReader.dReferenceLong;
         return;
     }
     *pdLat = psSettings->PPIGeneralLatitude;
     *pdLon = psSettings->PPIGeneralLongitude;
+}
+
+// With start tiles placed the cache holds at least all of them, so that
+// none is evicted.
+double TovixExoSonarOperator::mapCacheSizeTiles() const
+{
+    if (!psSettings->bStartTilesCopied)
+        return psSettings->MapCacheSize;
+    return std::max(psSettings->MapCacheSize, double(psSettings->startTilesCopied.size()));
 }
 
 void TovixExoSonarOperator::showMap(int iValue, TovixPlotPolarSpectrogram* qPlot, QWidget* qMapQuickWidget)
@@ -146,13 +158,9 @@ void TovixExoSonarOperator::showMap(int iValue, TovixPlotPolarSpectrogram* qPlot
         return;
     if (!bMapInitialised)
     {
-        double dCacheSize = psSettings->MapCacheSize;
         if (psSettings->UseOfflineMaps && psSettings->CopyTilesForStart)
-        {
             setStartTilesForOfflineMaps(qPpiPlot);
-            dCacheSize = std::max(dCacheSize, double(psSettings->startTilesCopied.size()));
-        }
-        exoSonarMapViewSetCache(&sPpiMap, *psSettings, dCacheSize);
+        exoSonarMapViewSetCache(&sPpiMap, *psSettings, mapCacheSizeTiles());
         bMapInitialised = true;
     }
     operatorMapCall(sPpiMap.pMainMap, "showMap", QVariant(bOn));

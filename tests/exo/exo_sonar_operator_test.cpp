@@ -14,6 +14,7 @@
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/tovix_widget.h"
 #include "core/runtime/message.h"
+#include "core/runtime/published_set.h"
 #include "core/runtime/shared_field.h"
 #include "core/syssim/syssim.h"
 #include "core/top/algcore.h"
@@ -590,11 +591,18 @@ TEST_F(ExoSonarOperatorTest, PredictorPageDrawsTheTracksOfTheTicksCopy)
 }
 
 // The predictor page's street map: under the view in the same cell, handed
-// to the view, hidden until "Show map"; each update recentres it on the
-// general position, turns it to the bearing and pans it with the view.
+// to the view, hidden until "Show map", with the tile cache of the settings
+// (its plugin starts); each update recentres it on the general position,
+// turns it to the bearing and pans it with the view.  The view is not
+// painted before the map is first shown: the map still gets the view's zoom
+// with the first centre.
 TEST_F(ExoSonarOperatorTest, PredictorMapFollowsShowMapPositionBearingAndPan)
 {
     OperatorCore c;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    settings.MapCacheDirectory = dir.filePath("cache");
+    settings.MapCacheSize = 123.0;
     settings.PPIGeneralLatitude = 54.5;
     settings.PPIGeneralLongitude = 10.25;
     settings.PredictorBearing = 12.0f;
@@ -619,6 +627,9 @@ TEST_F(ExoSonarOperatorTest, PredictorMapFollowsShowMapPositionBearingAndPan)
     EXPECT_EQ(map.pWidget->geometry(), pView->geometry());
     EXPECT_TRUE(map.pWidget->isVisible());
     EXPECT_TRUE(map.pMainMap->property("visible").toBool());
+    EXPECT_EQ(map.pOsmPlugin->findChild<QObject*>(QStringLiteral("cacheDir"))->property("value").toString(),
+              settings.MapCacheDirectory);
+    EXPECT_EQ(map.pOsmPlugin->findChild<QObject*>(QStringLiteral("cacheSize"))->property("value").toDouble(), 123.0);
     auto centre = [&map]() { return map.pMainMap->property("center").value<QGeoCoordinate>(); };
     EXPECT_NEAR(centre().latitude(), 54.5, 1e-6);
     EXPECT_NEAR(centre().longitude(), 10.25, 1e-6);
@@ -1868,13 +1879,23 @@ TEST_F(ExoSonarOperatorMapTest, PingReaderRotationAndReferencePosition)
     double dLat = 0.0, dLon = 0.0;
     w->sonarPosition(&dLat, &dLon);
     EXPECT_DOUBLE_EQ(dLat, settings.PPIGeneralLatitude);  // no file open
-    FILE* pFile = std::tmpfile();
-    reader.pFile = pFile;
+    // The reader publishes its file and position as one set.
+    auto publish = [&reader](int iSet, bool bOpen, double dSetLat, double dSetLon) {
+        tTovixUwsigproPelmaronPosition& s = reader.asPositionSets[iSet].sPosition;
+        s.bFileOpen = bOpen;
+        std::snprintf(s.acFileName, sizeof(s.acFileName), "%s", bOpen ? "ping.sig" : "");
+        s.dReferenceLat = dSetLat;
+        s.dReferenceLong = dSetLon;
+        TovixAlgCorePublishedSetPublish(&reader.psPublishedPosition, &reader.asPositionSets[iSet]);
+    };
+    publish(0, false, 12.5, -3.25);
+    w->sonarPosition(&dLat, &dLon);
+    EXPECT_DOUBLE_EQ(dLat, settings.PPIGeneralLatitude);
+    publish(1, true, 12.5, -3.25);
     w->sonarPosition(&dLat, &dLon);
     EXPECT_DOUBLE_EQ(dLat, 12.5);
     EXPECT_DOUBLE_EQ(dLon, -3.25);
-    reader.pFile = nullptr;
-    std::fclose(pFile);
+    publish(0, false, 12.5, -3.25);
     OperatorCore plain;
     auto w2 = open(plain);
     EXPECT_EQ(w2->pelmaronRotationSpinBox(), nullptr);
