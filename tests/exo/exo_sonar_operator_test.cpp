@@ -13,8 +13,12 @@
 
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/tovix_widget.h"
+#include "core/runtime/jobs.h"
+#include "core/runtime/memman.h"
 #include "core/runtime/message.h"
+#include "core/runtime/profiler.h"
 #include "core/runtime/published_set.h"
+#include "core/runtime/resman.h"
 #include "core/runtime/shared_field.h"
 #include "core/syssim/syssim.h"
 #include "core/top/algcore.h"
@@ -61,6 +65,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <array>
 #include <atomic>
@@ -1899,6 +1904,85 @@ TEST_F(ExoSonarOperatorMapTest, PingReaderRotationAndReferencePosition)
     OperatorCore plain;
     auto w2 = open(plain);
     EXPECT_EQ(w2->pelmaronRotationSpinBox(), nullptr);
+}
+
+// The window with the real recorded-ping reader running on a processing
+// thread of its own, a job pool of two loading its pings: the GUI thread
+// turns "Pelmaron rotation:" many times (each turn stores the compass and
+// recentres the unzoomed map on the sonar) while the reader plays three
+// files, each with its own reference position.  The map is only ever
+// centred on a file's position or on the settings' one, and the reader
+// keeps the last rotation.  Clean under the thread sanitizer.
+TEST_F(ExoSonarOperatorMapTest, PingReaderRunsWhileTheWindowTurnsItAndCentresOnIt)
+{
+    TovixAlgCoreResmanSetDefaults();
+    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+    ASSERT_NE(psRoot, nullptr);
+    tTovixAlgCoreProfiler* psProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const std::string folder = config.path().toStdString() + "/";
+    ScopedConfigPath configPath(folder);
+    writeFileBytes(folder + "pelmaron.ini", "NumberofHydrophons = 4\nSamplesperHydrophonPing = 100\n"
+                                            "CurentSamplerate = 60000\nDesiredSamplerate = 240000\n");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "pelmaron")));
+    QStringList positions{QStringLiteral("54.500000 10.250000")};  // the settings'
+    for (int k = 0; k < 3; ++k)
+    {
+        const double dLat = 10.5 + k, dLon = -20.25 - k;
+        positions << QStringLiteral("%1 %2").arg(dLat, 0, 'f', 6).arg(dLon, 0, 'f', 6);
+        // Two pings of silence: 4 hydrophones x 100 samples x 4 bytes each.
+        const std::string ping = "$DATA\n" + std::string(4 * 100 * 4, '\0');
+        writeFileBytes(folder + "pelmaron/p" + std::to_string(k) + ".sig",
+                       "$SIGNAL_FILE\nSampleRate = 60000\nArray Size = 4 * 100\nPelm Reference Lat = " +
+                           std::to_string(dLat) + "\nPelm Reference Long = " + std::to_string(dLon) + "\n" + ping +
+                           ping);
+    }
+    std::unique_ptr<TovixJobPool> pool(createJobPool(2, 16));
+    setTovixJobPool(pool.get());
+    tTovixAlgCoreUwsigproPelmaron* psReader = TovixAlgCoreUwsigproPelmaronInit(psRoot, psProfiler, 64, 240000.0f);
+    ASSERT_NE(psReader, nullptr);
+
+    OperatorCore c;
+    c.uw.bPelmaronEnabled = 1;
+    c.uw.psPelmaron = psReader;
+    settings.PPIGeneralLatitude = 54.5;
+    settings.PPIGeneralLongitude = 10.25;
+    auto w = openWithMap(c);
+    ASSERT_NE(w->pelmaronRotationSpinBox(), nullptr);
+    std::atomic<bool> bStop{false};
+    std::atomic<int> iPings{0};
+    std::thread processing([&]() {
+        while (!bStop.load())
+        {
+            TovixAlgCoreUwsigproPelmaronProcess(psReader);
+            iPings.store(psReader->iPingCount);
+        }
+    });
+    int iTurns = 0;
+    while (iPings.load() < 30)
+        w->pelmaronRotationSpinBox()->setValue(double(1 + iTurns++ % 359));
+    bStop.store(true);
+    processing.join();
+    int iCentres = 0;
+    QSet<QString> seen;
+    for (const QString& call : map.calls)
+        if (call.startsWith(QStringLiteral("recenter ")))
+        {
+            ++iCentres;
+            const QString position = call.section(QLatin1Char(' '), 1, 2);
+            EXPECT_TRUE(positions.contains(position)) << call.toStdString();
+            seen.insert(position);
+        }
+    std::printf("%d turns, %d pings, %d centres on %d positions\n", iTurns, iPings.load(), iCentres, int(seen.size()));
+    EXPECT_EQ(iCentres, iTurns);
+    EXPECT_GE(seen.size(), 2);
+    EXPECT_EQ(TovixAlgCoreFieldLoad(&psReader->dCompass), double(1 + (iTurns - 1) % 359));
+    w.reset();
+    EXPECT_EQ(TovixAlgCoreUwsigproPelmaronFree(psReader), 0);
+    setTovixJobPool(nullptr);
+    TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
+    EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
 }
 
 }  // namespace exo_sonar_operator_test
