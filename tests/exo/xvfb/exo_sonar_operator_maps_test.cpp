@@ -14,13 +14,13 @@
 #include "core/uwsigpro/sonar/detection.h"
 #include "core/uwsigpro/uwsigpro.h"
 #include "plotter/pred_plot_2d.h"
+#include "exo_network_namespace.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QGeoCoordinate>
-#include <QNetworkInterface>
 #include <QQuickWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,14 +73,31 @@ struct MapsCore
     }
 };
 
-// True when no network interface but loopback is up.
-bool onlyLoopback()
+// A window on the core with offline maps on, the tile folders in a
+// folder of its own and the sonar at 54.5 N, 10.25 E; shown on page iPage.
+struct OfflineMapWindow
 {
-    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces())
-        if ((i.flags() & QNetworkInterface::IsUp) && !(i.flags() & QNetworkInterface::IsLoopBack))
-            return false;
-    return true;
-}
+    QTemporaryDir dir;
+    TovixExoSonarSettings settings;
+    MapsCore c;
+    std::unique_ptr<TovixExoSonarOperator> w;
+    OfflineMapWindow()
+    {
+        settings.UseOfflineMaps = true;
+        settings.MapOfflineDirectory = dir.filePath("offline");
+        settings.MapCacheDirectory = dir.filePath("cache");
+        settings.PPIGeneralLatitude = 54.5;
+        settings.PPIGeneralLongitude = 10.25;
+    }
+    bool open(int iPage)
+    {
+        w = std::make_unique<TovixExoSonarOperator>(c.core.get(), &settings, nullptr);
+        w->pages()->setCurrentIndex(iPage);
+        w->resize(1280, 720);
+        w->show();
+        return dir.isValid() && QTest::qWaitForWindowExposed(w.get());
+    }
+};
 
 QGeoCoordinate centre(const TovixExoSonarMapView& map)
 {
@@ -93,26 +110,16 @@ QGeoCoordinate centre(const TovixExoSonarMapView& map)
 // new position.
 TEST(ExoSonarMapView, PredictorMapStartsWithTheTileCacheAndFollowsTheView)
 {
-    if (!onlyLoopback())
+    if (!exoOnlyLoopback())
         GTEST_SKIP() << "runs inside the network namespace only";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    TovixExoSonarSettings settings;
-    settings.UseOfflineMaps = true;
-    settings.MapOfflineDirectory = dir.filePath("offline");
-    settings.MapCacheDirectory = dir.filePath("cache");
+    OfflineMapWindow o;
+    TovixExoSonarSettings& settings = o.settings;
     settings.MapCacheSize = 321.0;
-    settings.PPIGeneralLatitude = 54.5;
-    settings.PPIGeneralLongitude = 10.25;
     settings.PredictorBearing = 12.0f;
-    MapsCore c;
-    auto w = std::make_unique<TovixExoSonarOperator>(c.core.get(), &settings, nullptr);
+    ASSERT_TRUE(o.open(3));
+    TovixExoSonarOperator* w = o.w.get();
     TovixPredPlot2DWidget* pView = w->predPlot2D();
     ASSERT_NE(pView, nullptr);
-    w->pages()->setCurrentIndex(3);
-    w->resize(1280, 720);
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
 
     w->predictor2DShowMapCheckBox()->setChecked(true);
     const TovixExoSonarMapView& map = w->predictor2DMap();
@@ -165,24 +172,14 @@ TEST(ExoSonarMapView, PredictorMapStartsWithTheTileCacheAndFollowsTheView)
 // plugin starts.
 TEST(ExoSonarMapView, PpiMapCacheHoldsEveryStartTile)
 {
-    if (!onlyLoopback())
+    if (!exoOnlyLoopback())
         GTEST_SKIP() << "runs inside the network namespace only";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    TovixExoSonarSettings settings;
-    settings.UseOfflineMaps = true;
+    OfflineMapWindow o;
+    TovixExoSonarSettings& settings = o.settings;
     settings.CopyTilesForStart = true;
-    settings.MapOfflineDirectory = dir.filePath("offline");
-    settings.MapCacheDirectory = dir.filePath("cache");
     settings.MapCacheSize = 3.0;
-    settings.PPIGeneralLatitude = 54.5;
-    settings.PPIGeneralLongitude = 10.25;
-    MapsCore c;
-    auto w = std::make_unique<TovixExoSonarOperator>(c.core.get(), &settings, nullptr);
-    w->pages()->setCurrentIndex(0);
-    w->resize(1280, 720);
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_TRUE(o.open(0));
+    TovixExoSonarOperator* w = o.w.get();
     w->showMapCheckBox()->setChecked(true);
     const TovixExoSonarMapView& map = w->ppiMap();
     ASSERT_NE(map.pMainMap, nullptr);
@@ -202,7 +199,7 @@ TEST(ExoSonarMapView, PpiMapCacheHoldsEveryStartTile)
                   ->property("value")
                   .toDouble(),
               double(iTiles));
-    w.reset();
+    o.w.reset();
     EXPECT_FALSE(settings.bStartTilesCopied);
 }
 
