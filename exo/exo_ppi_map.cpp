@@ -65,11 +65,14 @@ void TovixExoPpiMap::useView(const TovixExoSonarMapView& s)
 
 void TovixExoPpiMap::position(double* pdLat, double* pdLon) const
 {
-    const tTovixAlgCoreUwsigproPelmaron* psReader = exoSonarPingReader(psCore);
-    if (psReader != nullptr && TovixAlgCoreFieldLoad(&psReader->pFile) != nullptr)
+    // The reader's file and position as one set it published: never the
+    // position of one file with another file open.
+    tTovixUwsigproPelmaronPosition sReader;
+    tTovixAlgCoreUwsigproPelmaron* psReader = exoSonarPingReader(psCore);
+    if (psReader != nullptr && TovixAlgCoreUwsigproPelmaronPosition(psReader, &sReader) && sReader.bFileOpen)
     {
-        *pdLat = TovixAlgCoreFieldLoad(&psReader->dReferenceLat);
-        *pdLon = TovixAlgCoreFieldLoad(&psReader->dReferenceLong);
+        *pdLat = sReader.dReferenceLat;
+        *pdLon = sReader.dReferenceLong;
         return;
     }
     *pdLat = psSettings->PPIGeneralLatitude;

@@ -973,8 +973,13 @@ void TovixExoSonarOperator::buildPredictor2DMap()
     if (bPredictor2DMapTried || qPredictorGrid == nullptr)
         return;
     bPredictor2DMapTried = true;
-    if (exoSonarMapViewBuildUnder(&sPredictor2DMap, nullptr, *psSettings, qPredictorGrid, qPredPlot2D))
-        qPredPlot2D->qMapObject = sPredictor2DMap.pMainMap;
+    if (!exoSonarMapViewBuildUnder(&sPredictor2DMap, nullptr, *psSettings, qPredictorGrid, qPredPlot2D))
+        return;
+    // The same tile cache as the PPI map's (raised in the settings to hold
+    // every start tile once they are placed): without it the plugin never
+    // starts and the map stays empty.
+    exoSonarMapViewSetCache(&sPredictor2DMap, *psSettings, psSettings->MapCacheSize);
+    qPredPlot2D->qMapObject = sPredictor2DMap.pMainMap;
 }
 
 void TovixExoSonarOperator::showMapPredictor2D(int iValue)
@@ -982,7 +987,13 @@ void TovixExoSonarOperator::showMapPredictor2D(int iValue)
     if (!bPredictor2DEnabled || qPredPlot2D == nullptr)
         return;
     if (iValue != 0)
+    {
         buildPredictor2DMap();
+        // The view's map zoom before the map is recentred: a view not yet
+        // painted has none, and a centre given at a zoom that shows the
+        // whole world is put on the equator by the map.
+        qPredPlot2D->updateMapZoom();
+    }
     if (sPredictor2DMap.pMainMap != nullptr)
         QMetaObject::invokeMethod(sPredictor2DMap.pMainMap, "showMap", Q_ARG(QVariant, iValue != 0));
     if (sPredictor2DMap.pWidget != nullptr)

@@ -227,6 +227,7 @@ tTovixAlgCoreCommonSamplerateconV2* TovixAlgCoreCommonSamplerateconV2Init(
         return nullptr;
     ps->psProfiler = TovixAlgCoreProfilerInit(psProfilerParent, ps->psMemManagement, "Sample rate conversion 2",
                                               "Sample rate conversion 2", iFrameshift, fSampleRateIn);
+    TovixPalRandomStateSeed(&ps->sNoise, TOVIX_PAL_RANDOM_UNIFORM_START, TOVIX_PAL_RANDOM_GAUSSIAN_START);
     bool bFail = false;
     const int iDesign = TovixAlgCoreCommonSamplerateconV2Design(fSampleRateOut, fSampleRateIn, iFrameshift,
                                                                 iNumChannels, bOutputMargin, bDcRemoval, ps);
@@ -333,7 +334,7 @@ int TovixAlgCoreCommonSamplerateconV2ProcessUp(tTovixAlgCoreCommonSamplerateconV
     {
         if (TovixPalIsZero1DFloat(ppfIn[c], iCount))
         {
-            TovixPalSet1DFloatToRandomUniform(ps->iTempLength, ppfOut[c], 1e-10f);
+            TovixPalRandomStateSet1DFloatUniform(&ps->sNoise, ps->iTempLength, ppfOut[c], 1e-10f);
             continue;
         }
         asLanes[iLanes++] = laneOf(ps, psCoefficients, c, ppfIn[c], ppfOut[c]);
@@ -372,7 +373,7 @@ int TovixAlgCoreCommonSamplerateconV2ProcessDown(tTovixAlgCoreCommonSamplerateco
     {
         if (TovixPalIsZero1DFloat(ppfIn[c], iCount))
         {
-            TovixPalSet1DFloatToRandomUniform(R, ppfOut[c], 1e-10f);
+            TovixPalRandomStateSet1DFloatUniform(&ps->sNoise, R, ppfOut[c], 1e-10f);
             continue;
         }
         asLanes[iLanes++] = laneOf(ps, psCoefficients, c, ppfIn[c], ppfOut[c]);
@@ -535,6 +536,7 @@ int TovixAlgCoreCommonSamplerateconV2Reset(tTovixAlgCoreCommonSamplerateconV2* p
         TovixPalSet1DFloatToZero(ps->pfRecMean, C);
     }
     ps->iDecimationPhase = 0;
+    TovixPalRandomStateSeed(&ps->sNoise, TOVIX_PAL_RANDOM_UNIFORM_START, TOVIX_PAL_RANDOM_GAUSSIAN_START);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 // drops samples.  Each call converts up to iFrameshiftIn samples per channel
 // and returns the number of output samples, at most iFrameshiftOut.
 #include "core/common/sampleratecon.h"
+#include "core/pal/random.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
@@ -62,6 +63,10 @@ typedef struct tTovixAlgCoreCommonSamplerateconV2
     T_FLOAT* pfDcVec;            // [iTempLength]
     T_FLOAT* pfRecMean;          // [channels]
     tTovixAlgCoreCommonSrcCoefficientSwap sCoefficientSwap;  // what the cascade runs with
+    // The tiny noise that stands for a silent channel's output: drawn from a
+    // state of the converter's own, as converters run in pool jobs side by
+    // side; seeded at init and reset, so silence converts the same each time.
+    tTovixPalRandomState sNoise;
 } tTovixAlgCoreCommonSamplerateconV2;
 
 // Key and arrays of the converter (it reads no configuration keys).

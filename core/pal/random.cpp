@@ -33,7 +33,11 @@ const T_FLOAT TWO_POW_M31 = 4.6566128730773926e-10f;  // 2^-31, exact
 const T_FLOAT BELOW_ONE = 0.99999994f;
 
 // Value in [-1, 1) of one step.
-inline T_FLOAT symmetricStep() { return static_cast<T_FLOAT>(uniformStep()) * TWO_POW_M31 - 1.0f; }
+inline T_FLOAT symmetricStep(tTovixPalRandomState& s)
+{
+    return static_cast<T_FLOAT>(uniformStep(s)) * TWO_POW_M31 - 1.0f;
+}
+inline T_FLOAT symmetricStep() { return symmetricStep(g_sShared); }
 
 inline T_FLOAT unitValue(uint32_t u)
 {
@@ -147,8 +151,7 @@ T_FLOAT TovixPalGetRandomUniform() { return unitValue(uniformStep()); }
 
 void TovixPalSet1DFloatToRandomUniform(int iCount, T_FLOAT* pfVector, T_FLOAT fAmplitude)
 {
-    for (int i = 0; i < iCount; i++)
-        pfVector[i] = symmetricStep() * fAmplitude;
+    TovixPalRandomStateSet1DFloatUniform(&g_sShared, iCount, pfVector, fAmplitude);
 }
 
 void TovixPalSet1DComplexToRandomUniform(int iCount, tTovixAlgCoreComplex* pcVector, T_FLOAT fA, T_FLOAT fB)
@@ -227,5 +230,11 @@ void TovixPalRandomStateSeed(tTovixPalRandomState* ps, uint32_t uUniformState, u
 }
 
 T_FLOAT TovixPalRandomStateUniform(tTovixPalRandomState* ps) { return unitValue(uniformStep(*ps)); }
+
+void TovixPalRandomStateSet1DFloatUniform(tTovixPalRandomState* ps, int iCount, T_FLOAT* pfVector, T_FLOAT fAmplitude)
+{
+    for (int i = 0; i < iCount; i++)
+        pfVector[i] = symmetricStep(*ps) * fAmplitude;
+}
 
 T_FLOAT TovixPalRandomStateGaussian(tTovixPalRandomState* ps) { return gaussian(*ps, tables()); }

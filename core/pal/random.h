@@ -60,6 +60,8 @@ void TovixPalRandomStateSeed(tTovixPalRandomState* ps, uint32_t uUniformState, u
 // TovixPalGetRandomUniform and TovixPalGetRandomGaussian on this state.
 T_FLOAT TovixPalRandomStateUniform(tTovixPalRandomState* ps);
 T_FLOAT TovixPalRandomStateGaussian(tTovixPalRandomState* ps);
+// A noise vector as TovixPalSet1DFloatToRandomUniform, on this state.
+void TovixPalRandomStateSet1DFloatUniform(tTovixPalRandomState* ps, int iCount, T_FLOAT* pfVector, T_FLOAT fAmplitude);
 
 // State access for tests and reproducible runs.
 uint32_t TovixPalGetRandomUniformState();

@@ -10,6 +10,7 @@
 #include "core/runtime/helpers.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
+#include "core/runtime/published_set.h"
 #include "core/runtime/shared_field.h"
 
 namespace
@@ -102,11 +103,33 @@ void startCounters(tPm* ps)
     ps->iIntFrameCount = ps->iIntFramesAvailable = int(ps->fDesiredSamplerate / ps->fCurentSamplerate);
 }
 
+// The open file (pcName, or null while none is open) and the reference
+// position as one set for readers on other threads.
+void publishPosition(tPm* ps, const char* pcName)
+{
+    tTovixUwsigproPelmaronPositionSet* psSet = TovixAlgCorePublishedSetFree(
+        ps->asPositionSets, int(TOVIX_PELMARON_NUM_POSITION_SETS), &ps->psPublishedPosition);
+    if (psSet == nullptr)
+    {
+        ++ps->iUnpublishedPositions;
+        return;
+    }
+    tTovixUwsigproPelmaronPosition& s = psSet->sPosition;
+    s.bFileOpen = pcName != nullptr;
+    std::snprintf(s.acFileName, sizeof(s.acFileName), "%s", pcName != nullptr ? pcName : "");
+    s.dReferenceLat = ps->dReferenceLat;
+    s.dReferenceLong = ps->dReferenceLong;
+    TovixAlgCorePublishedSetPublish(&ps->psPublishedPosition, psSet);
+}
+
 void closeFile(tPm* ps)
 {
     if (ps->pFile != nullptr)
+    {
         std::fclose(ps->pFile);
-    ps->pFile = nullptr;
+        ps->pFile = nullptr;
+        publishPosition(ps, nullptr);
+    }
     ps->iFileSize = ps->iFilePos = 0;
 }
 
@@ -221,7 +244,10 @@ bool openNextFile(tPm* ps)
         ps->iFileSize = std::ftell(ps->pFile);
         std::rewind(ps->pFile);
         if (takeHeader(ps, pcName))
+        {
+            publishPosition(ps, pcName);
             return true;
+        }
         closeFile(ps);
     }
     return false;
@@ -345,6 +371,7 @@ tTovixAlgCoreUwsigproPelmaron* TovixAlgCoreUwsigproPelmaronInit(tTovixAlgCoreMem
     ps->iBlockColumns = iFrameshift > ps->iInputSamplesPerFrame ? iFrameshift : ps->iInputSamplesPerFrame;
     ps->iIntRingLength = (ratioCeil(ps) + 1) * iFrameshift;
     startCounters(ps);
+    publishPosition(ps, nullptr);
     const float fFramesPerSecond = fSampleRate / float(iFrameshift);
     ps->iGuiRequestFrames = fFramesPerSecond > 10.0f ? int(std::ceil(fFramesPerSecond / 10.0f)) : 1;
 
@@ -491,6 +518,19 @@ int TovixAlgCoreUwsigproPelmaronReset(tTovixAlgCoreUwsigproPelmaron* ps)
     closeFile(ps);
     startCounters(ps);
     return iResult;
+}
+
+bool TovixAlgCoreUwsigproPelmaronPosition(tTovixAlgCoreUwsigproPelmaron* ps, tTovixUwsigproPelmaronPosition* psPosition)
+{
+    const tTovixUwsigproPelmaronPositionSet* psSet = TovixAlgCorePublishedSetAcquire(&ps->psPublishedPosition);
+    if (psSet == nullptr)
+    {
+        *psPosition = tTovixUwsigproPelmaronPosition();
+        return false;
+    }
+    *psPosition = psSet->sPosition;
+    TovixAlgCorePublishedSetRelease(psSet);
+    return true;
 }
 
 int TovixAlgCoreUwsigproPelmaronFree(tTovixAlgCoreUwsigproPelmaron* ps)

@@ -21,6 +21,7 @@
 // "NumberofHydrophons", "SamplesperHydrophonPing", "CurentSamplerate",
 // "DesiredSamplerate", "StartFrequency", "StopFrequency",
 // "CentreFrequency", "Compass", "ResetEnabled".
+#include <atomic>
 #include <cstdio>
 
 #include "core/common/sampleratecon_v2.h"
@@ -30,6 +31,30 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 #include "core/uwsigpro/pelmaron_file.h"
+
+// The file the reader has open and the reference position it took from the
+// headers, as one set: the loader publishes a new set whenever it opens or
+// closes a file (core/runtime/published_set.h), so that a reader on another
+// thread never pairs the position of one file with another file.
+typedef struct tTovixUwsigproPelmaronPosition
+{
+    T_BOOL bFileOpen;
+    char acFileName[TOVIX_PELMARON_NAME_SIZE];  // the open file's name in the folder, "" while none is open
+    double dReferenceLat, dReferenceLong;       // degrees
+} tTovixUwsigproPelmaronPosition;
+
+typedef struct tTovixUwsigproPelmaronPositionSet
+{
+    std::atomic<int> iReaders;
+    tTovixUwsigproPelmaronPosition sPosition;
+} tTovixUwsigproPelmaronPositionSet;
+
+enum
+{
+    // The published set, the one being filled and one held by each of two
+    // reader threads: a new set always finds a free one.
+    TOVIX_PELMARON_NUM_POSITION_SETS = 4
+};
 
 typedef struct tTovixAlgCoreUwsigproPelmaron
 {
@@ -88,6 +113,10 @@ typedef struct tTovixAlgCoreUwsigproPelmaron
     T_INT iLoaderRetryFrames;              // frames until a loader run that found nothing is tried again
     T_INT iOpenedOnProcessingThread;       // files opened by loader runs on the processing thread (tests)
     tTovixAlgCoreJob asConversion[2];
+    // Written by the loader (or by reset and free, while no loader runs).
+    tTovixUwsigproPelmaronPositionSet asPositionSets[TOVIX_PELMARON_NUM_POSITION_SETS];
+    std::atomic<tTovixUwsigproPelmaronPositionSet*> psPublishedPosition;
+    T_INT iUnpublishedPositions;  // sets dropped because every set was held (more readers than planned)
 } tTovixAlgCoreUwsigproPelmaron;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreUwsigproPelmaronGetType();
@@ -103,6 +132,10 @@ void TovixAlgCoreUwsigproPelmaronProcess(tTovixAlgCoreUwsigproPelmaron* ps);
 // Back to the first file of a fresh scan, buffers zeroed.  0 or the first
 // converter's error.
 int TovixAlgCoreUwsigproPelmaronReset(tTovixAlgCoreUwsigproPelmaron* ps);
+// The open-file state and reference position as the reader last published
+// them, copied whole; any thread, at most two reading at once.  False (and
+// *psPosition a closed file at 0, 0) before the first publication.
+bool TovixAlgCoreUwsigproPelmaronPosition(tTovixAlgCoreUwsigproPelmaron* ps, tTovixUwsigproPelmaronPosition* psPosition);
 // 0 or the first error; null accepted.
 int TovixAlgCoreUwsigproPelmaronFree(tTovixAlgCoreUwsigproPelmaron* ps);
 

@@ -83,10 +83,13 @@ Item {
         onSupportedMapTypesChanged: takeMapTypes()
         onActiveMapTypeChanged: takeMapTypes()
 
+        // The zoom first: the map bounds its centre's latitude by what its
+        // zoom and size show, taking the bounds when the zoom changes, so a
+        // centre given before a new zoom could be cut to the bounds of the
+        // old one.  The centre is set whole, never half old and half new.
         function recenter(lat, lng, zoom) {
-            center.latitude = lat
-            center.longitude = lng
             zoomLevel = zoom
+            center = QtPositioning.coordinate(lat, lng)
             update()
         }
         function bearingOfMap(bear) {

@@ -61,7 +61,11 @@ TabAlgStructPelmaron::TabAlgStructPelmaron(tTovixAlgCoreUwsigpro* psUwsigproIn, 
 
     qFileListGroupBox = new QGroupBox(QStringLiteral("Pelmaron file list"), pContent);
     qFileListLayout = new QVBoxLayout(qFileListGroupBox);
-    const tTovixAlgCoreUwsigproPelmaron* ps = psUwsigpro->psPelmaron;
+    tTovixAlgCoreUwsigproPelmaron* ps = psUwsigpro->psPelmaron;
+    // The reference position as the reader published it: its loader changes
+    // it on a pool thread while processing runs.
+    tTovixUwsigproPelmaronPosition sPosition;
+    TovixAlgCoreUwsigproPelmaronPosition(ps, &sPosition);
     const tTovixUwsigproPelmaronFileList* psList = shownList(ps);
     for (int i = 0; i < numFiles(psList); ++i)
     {
@@ -112,7 +116,11 @@ QString TabAlgStructPelmaron::fileLabelText(int i, const char* pcName, bool bRea
 
 void TabAlgStructPelmaron::setFileLabel(QLabel* pLabel, int i, bool bRefresh)
 {
-    const tTovixAlgCoreUwsigproPelmaron* ps = psUwsigpro->psPelmaron;
+    tTovixAlgCoreUwsigproPelmaron* ps = psUwsigpro->psPelmaron;
+    // The reference position as the reader published it: its loader changes
+    // it on a pool thread while processing runs.
+    tTovixUwsigproPelmaronPosition sPosition;
+    TovixAlgCoreUwsigproPelmaronPosition(ps, &sPosition);
     const tTovixUwsigproPelmaronFileList* psList = shownList(ps);
     // The reader's index of the file it opens next; it is 0 again while the
     // last file is read, and 0 before the first file is opened.
@@ -126,7 +134,11 @@ void TabAlgStructPelmaron::setFileLabel(QLabel* pLabel, int i, bool bRefresh)
 
 void TabAlgStructPelmaron::updateWidgets()
 {
-    const tTovixAlgCoreUwsigproPelmaron* ps = psUwsigpro->psPelmaron;
+    tTovixAlgCoreUwsigproPelmaron* ps = psUwsigpro->psPelmaron;
+    // The reference position as the reader published it: its loader changes
+    // it on a pool thread while processing runs.
+    tTovixUwsigproPelmaronPosition sPosition;
+    TovixAlgCoreUwsigproPelmaronPosition(ps, &sPosition);
     const tTovixUwsigproPelmaronFileList* psList = shownList(ps);
     for (int i = 0; i < numFiles(psList); ++i)
     {
@@ -148,7 +160,11 @@ void TabAlgStructPelmaron::updateWidgets()
 
 void TabAlgStructPelmaron::setInfoTexts()
 {
-    const tTovixAlgCoreUwsigproPelmaron* ps = psUwsigpro->psPelmaron;
+    tTovixAlgCoreUwsigproPelmaron* ps = psUwsigpro->psPelmaron;
+    // The reference position as the reader published it: its loader changes
+    // it on a pool thread while processing runs.
+    tTovixUwsigproPelmaronPosition sPosition;
+    TovixAlgCoreUwsigproPelmaronPosition(ps, &sPosition);
     const tTovixAlgCoreSonar* psSonar = psUwsigpro->psSonar;
     // Without a sonar there is no sound velocity: the range reads 0.
     const float fSoundVelocity = psSonar != nullptr ? psSonar->fSoundVelocity : 0.0f;
@@ -163,8 +179,8 @@ void TabAlgStructPelmaron::setInfoTexts()
         iniFloatText(ps->fStartFrequency) + QStringLiteral(" Hz"),
         iniFloatText(ps->fCentreFrequency) + QStringLiteral(" Hz"),
         iniFloatText(ps->fStopFrequency) + QStringLiteral(" Hz"),
-        iniFloatText(float(ps->dReferenceLat)) + QStringLiteral(" N"),
-        iniFloatText(float(ps->dReferenceLong)) + QStringLiteral(" E"),
+        iniFloatText(float(sPosition.dReferenceLat)) + QStringLiteral(" N"),
+        iniFloatText(float(sPosition.dReferenceLong)) + QStringLiteral(" E"),
         iniFloatText(float(ps->dCompass)) + QStringLiteral(" \u00B0"),
     };
     for (int i = 0; i < kNumInfoLabels; ++i)

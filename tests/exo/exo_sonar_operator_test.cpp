@@ -13,7 +13,12 @@
 
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/tovix_widget.h"
+#include "core/runtime/jobs.h"
+#include "core/runtime/memman.h"
 #include "core/runtime/message.h"
+#include "core/runtime/profiler.h"
+#include "core/runtime/published_set.h"
+#include "core/runtime/resman.h"
 #include "core/runtime/shared_field.h"
 #include "core/syssim/syssim.h"
 #include "core/top/algcore.h"
@@ -60,6 +65,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <array>
 #include <atomic>
@@ -590,11 +596,18 @@ TEST_F(ExoSonarOperatorTest, PredictorPageDrawsTheTracksOfTheTicksCopy)
 }
 
 // The predictor page's street map: under the view in the same cell, handed
-// to the view, hidden until "Show map"; each update recentres it on the
-// general position, turns it to the bearing and pans it with the view.
+// to the view, hidden until "Show map", with the tile cache of the settings
+// (its plugin starts); each update recentres it on the general position,
+// turns it to the bearing and pans it with the view.  The view is not
+// painted before the map is first shown: the map still gets the view's zoom
+// with the first centre.
 TEST_F(ExoSonarOperatorTest, PredictorMapFollowsShowMapPositionBearingAndPan)
 {
     OperatorCore c;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    settings.MapCacheDirectory = dir.filePath("cache");
+    settings.MapCacheSize = 123.0;
     settings.PPIGeneralLatitude = 54.5;
     settings.PPIGeneralLongitude = 10.25;
     settings.PredictorBearing = 12.0f;
@@ -619,6 +632,9 @@ TEST_F(ExoSonarOperatorTest, PredictorMapFollowsShowMapPositionBearingAndPan)
     EXPECT_EQ(map.pWidget->geometry(), pView->geometry());
     EXPECT_TRUE(map.pWidget->isVisible());
     EXPECT_TRUE(map.pMainMap->property("visible").toBool());
+    EXPECT_EQ(map.pOsmPlugin->findChild<QObject*>(QStringLiteral("cacheDir"))->property("value").toString(),
+              settings.MapCacheDirectory);
+    EXPECT_EQ(map.pOsmPlugin->findChild<QObject*>(QStringLiteral("cacheSize"))->property("value").toDouble(), 123.0);
     auto centre = [&map]() { return map.pMainMap->property("center").value<QGeoCoordinate>(); };
     EXPECT_NEAR(centre().latitude(), 54.5, 1e-6);
     EXPECT_NEAR(centre().longitude(), 10.25, 1e-6);
@@ -1868,16 +1884,105 @@ TEST_F(ExoSonarOperatorMapTest, PingReaderRotationAndReferencePosition)
     double dLat = 0.0, dLon = 0.0;
     w->sonarPosition(&dLat, &dLon);
     EXPECT_DOUBLE_EQ(dLat, settings.PPIGeneralLatitude);  // no file open
-    FILE* pFile = std::tmpfile();
-    reader.pFile = pFile;
+    // The reader publishes its file and position as one set.
+    auto publish = [&reader](int iSet, bool bOpen, double dSetLat, double dSetLon) {
+        tTovixUwsigproPelmaronPosition& s = reader.asPositionSets[iSet].sPosition;
+        s.bFileOpen = bOpen;
+        std::snprintf(s.acFileName, sizeof(s.acFileName), "%s", bOpen ? "ping.sig" : "");
+        s.dReferenceLat = dSetLat;
+        s.dReferenceLong = dSetLon;
+        TovixAlgCorePublishedSetPublish(&reader.psPublishedPosition, &reader.asPositionSets[iSet]);
+    };
+    publish(0, false, 12.5, -3.25);
+    w->sonarPosition(&dLat, &dLon);
+    EXPECT_DOUBLE_EQ(dLat, settings.PPIGeneralLatitude);
+    publish(1, true, 12.5, -3.25);
     w->sonarPosition(&dLat, &dLon);
     EXPECT_DOUBLE_EQ(dLat, 12.5);
     EXPECT_DOUBLE_EQ(dLon, -3.25);
-    reader.pFile = nullptr;
-    std::fclose(pFile);
+    publish(0, false, 12.5, -3.25);
     OperatorCore plain;
     auto w2 = open(plain);
     EXPECT_EQ(w2->pelmaronRotationSpinBox(), nullptr);
+}
+
+// The window with the real recorded-ping reader running on a processing
+// thread of its own, a job pool of two loading its pings: the GUI thread
+// turns "Pelmaron rotation:" many times (each turn stores the compass and
+// recentres the unzoomed map on the sonar) while the reader plays three
+// files, each with its own reference position.  The map is only ever
+// centred on a file's position or on the settings' one, and the reader
+// keeps the last rotation.  Clean under the thread sanitizer.
+TEST_F(ExoSonarOperatorMapTest, PingReaderRunsWhileTheWindowTurnsItAndCentresOnIt)
+{
+    TovixAlgCoreResmanSetDefaults();
+    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+    ASSERT_NE(psRoot, nullptr);
+    tTovixAlgCoreProfiler* psProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const std::string folder = config.path().toStdString() + "/";
+    ScopedConfigPath configPath(folder);
+    writeFileBytes(folder + "pelmaron.ini", "NumberofHydrophons = 4\nSamplesperHydrophonPing = 100\n"
+                                            "CurentSamplerate = 60000\nDesiredSamplerate = 240000\n");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "pelmaron")));
+    QStringList positions{QStringLiteral("54.500000 10.250000")};  // the settings'
+    for (int k = 0; k < 3; ++k)
+    {
+        const double dLat = 10.5 + k, dLon = -20.25 - k;
+        positions << QStringLiteral("%1 %2").arg(dLat, 0, 'f', 6).arg(dLon, 0, 'f', 6);
+        // Two pings of silence: 4 hydrophones x 100 samples x 4 bytes each.
+        const std::string ping = "$DATA\n" + std::string(4 * 100 * 4, '\0');
+        writeFileBytes(folder + "pelmaron/p" + std::to_string(k) + ".sig",
+                       "$SIGNAL_FILE\nSampleRate = 60000\nArray Size = 4 * 100\nPelm Reference Lat = " +
+                           std::to_string(dLat) + "\nPelm Reference Long = " + std::to_string(dLon) + "\n" + ping +
+                           ping);
+    }
+    std::unique_ptr<TovixJobPool> pool(createJobPool(2, 16));
+    setTovixJobPool(pool.get());
+    tTovixAlgCoreUwsigproPelmaron* psReader = TovixAlgCoreUwsigproPelmaronInit(psRoot, psProfiler, 64, 240000.0f);
+    ASSERT_NE(psReader, nullptr);
+
+    OperatorCore c;
+    c.uw.bPelmaronEnabled = 1;
+    c.uw.psPelmaron = psReader;
+    settings.PPIGeneralLatitude = 54.5;
+    settings.PPIGeneralLongitude = 10.25;
+    auto w = openWithMap(c);
+    ASSERT_NE(w->pelmaronRotationSpinBox(), nullptr);
+    std::atomic<bool> bStop{false};
+    std::atomic<int> iPings{0};
+    std::thread processing([&]() {
+        while (!bStop.load())
+        {
+            TovixAlgCoreUwsigproPelmaronProcess(psReader);
+            iPings.store(psReader->iPingCount);
+        }
+    });
+    int iTurns = 0;
+    while (iPings.load() < 30)
+        w->pelmaronRotationSpinBox()->setValue(double(1 + iTurns++ % 359));
+    bStop.store(true);
+    processing.join();
+    int iCentres = 0;
+    QSet<QString> seen;
+    for (const QString& call : map.calls)
+        if (call.startsWith(QStringLiteral("recenter ")))
+        {
+            ++iCentres;
+            const QString position = call.section(QLatin1Char(' '), 1, 2);
+            EXPECT_TRUE(positions.contains(position)) << call.toStdString();
+            seen.insert(position);
+        }
+    std::printf("%d turns, %d pings, %d centres on %d positions\n", iTurns, iPings.load(), iCentres, int(seen.size()));
+    EXPECT_EQ(iCentres, iTurns);
+    EXPECT_GE(seen.size(), 2);
+    EXPECT_EQ(TovixAlgCoreFieldLoad(&psReader->dCompass), double(1 + (iTurns - 1) % 359));
+    w.reset();
+    EXPECT_EQ(TovixAlgCoreUwsigproPelmaronFree(psReader), 0);
+    setTovixJobPool(nullptr);
+    TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
+    EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
 }
 
 }  // namespace exo_sonar_operator_test

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <numeric>
+#include <thread>
+#include <vector>
 
 #include "filter_fixture.h"
 #include "test_support.h"
@@ -162,6 +164,51 @@ TEST_F(SamplerateconV2Test, FractionalKeepsToneAndCounts)
     const std::vector<float> seg(y.begin() + 1000, y.begin() + 1000 + 8192);
     EXPECT_NEAR(toneFrequency(seg, 48000.0, 950.0, 1050.0), 1000.0, 0.5);
     TovixAlgCoreCommonSamplerateconV2Free(ps);
+}
+
+// Silent channels put out tiny noise from each converter's own generator:
+// two converters converting silence on two threads at once (as the
+// recorded-ping reader's two conversion jobs do) give the same output as
+// one converting alone, within +-1e-10, and after a reset the same again.
+// Clean under the thread sanitizer.
+TEST_F(SamplerateconV2Test, SilentChannelsDrawNoiseFromTheConvertersOwnGenerator)
+{
+    const int kCalls = 40;
+    auto run = [](tTovixAlgCoreCommonSamplerateconV2* ps) {
+        Frames in(2, 64), out(2, 192);
+        std::vector<float> y;
+        for (int i = 0; i < kCalls; ++i)
+        {
+            const int n = TovixAlgCoreCommonSamplerateconV2Process(ps, 64, in.ptr(), out.ptr());
+            for (int c = 0; c < 2; ++c)
+                y.insert(y.end(), out.data[c].begin(), out.data[c].begin() + n);
+        }
+        return y;
+    };
+    tTovixAlgCoreCommonSamplerateconV2* aps[2];
+    for (auto& ps : aps)
+    {
+        ps = TovixAlgCoreCommonSamplerateconV2Init(psRoot, nullptr, 16000.0f, 48000.0f, 64, 2, 1, 0);
+        ASSERT_NE(ps, nullptr);
+    }
+    const std::vector<float> alone = run(aps[0]);
+    ASSERT_EQ(alone.size(), size_t(kCalls) * 2 * 192);
+    bool bNoise = false;
+    for (float f : alone)
+    {
+        ASSERT_LE(std::fabs(f), 1e-10f);
+        bNoise = bNoise || f != 0.0f;
+    }
+    EXPECT_TRUE(bNoise);
+    EXPECT_EQ(TovixAlgCoreCommonSamplerateconV2Reset(aps[0]), 0);
+    std::vector<float> side[2];
+    std::thread other([&]() { side[1] = run(aps[1]); });
+    side[0] = run(aps[0]);
+    other.join();
+    EXPECT_EQ(side[0], alone);
+    EXPECT_EQ(side[1], alone);
+    for (auto* ps : aps)
+        TovixAlgCoreCommonSamplerateconV2Free(ps);
 }
 
 }  // namespace core_common_sampleratecon_v2_test

@@ -4,6 +4,7 @@
 // network namespace with loopback only, where no tile can come from outside.
 
 #include "exo/exo_sonar_map.h"
+#include "exo_network_namespace.h"
 #include "exo/exo_sonar_settings.h"
 #include "map_proxy_recorder.h"
 #include "plotter/map_marker_model.h"
@@ -119,16 +120,6 @@ TEST(ExoSonarMapView, TilesComeFromTheOfflineFolderOnly)
     QNetworkProxyFactory::setApplicationProxyFactory(nullptr);
 }
 
-// True when no network interface but loopback is up (inside the network
-// namespace CTest runs this program in).
-bool onlyLoopback()
-{
-    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces())
-        if ((i.flags() & QNetworkInterface::IsUp) && !(i.flags() & QNetworkInterface::IsLoopBack))
-            return false;
-    return true;
-}
-
 // The osm plugin starts only once every one of its parameters has a value:
 // without the tile cache's folder and size the map has no map types (and
 // loads nothing); with them it reports its types.  A started plugin may ask
@@ -136,7 +127,7 @@ bool onlyLoopback()
 // outside can be reached.
 TEST(ExoSonarMapView, PluginStartsOnlyWithTheTileCacheSet)
 {
-    if (!onlyLoopback())
+    if (!exoOnlyLoopback())
         GTEST_SKIP() << "runs inside the network namespace only";
     QTemporaryDir dir;
     TovixExoSonarSettings settings;

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/runtime/published_set.h"
+#include "core/uwsigpro/pelmaron.h"
 #include "core/uwsigpro/uwsigpro.h"
 #include "gui/uwsigpro/pelmaron_tab.h"
 #include "layout_checks.h"
@@ -188,8 +190,12 @@ TEST_F(PelmaronTabTest, FiguresEqualTheirClosedForms)
         m_pm.fStartFrequency = 5000.0f;
         m_pm.fCentreFrequency = 10000.0f;
         m_pm.fStopFrequency = 15000.0f;
-        m_pm.dReferenceLat = 54.3291234;
-        m_pm.dReferenceLong = 10.1498765;
+        // The position as the reader publishes it with a file open.
+        tTovixUwsigproPelmaronPosition& sPosition = m_pm.asPositionSets[0].sPosition;
+        sPosition.bFileOpen = 1;
+        sPosition.dReferenceLat = 54.3291234;
+        sPosition.dReferenceLong = 10.1498765;
+        TovixAlgCorePublishedSetPublish(&m_pm.psPublishedPosition, &m_pm.asPositionSets[0]);
         m_pm.dCompass = -12.5;
         TabAlgStructPelmaron tab(&m_uw, nullptr, nullptr);
         ASSERT_EQ(tab.infoLabels().size(), 10);
