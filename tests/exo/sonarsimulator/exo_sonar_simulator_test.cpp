@@ -41,6 +41,7 @@
 #include "app/widgets/tovix_widget.h"
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
+#include "core/runtime/published_set.h"
 #include "core/syssim/sonar/channel_sim.h"
 #include "core/syssim/sonar/environment.h"
 #include "core/syssim/sonar/sonar_sim.h"
@@ -1272,8 +1273,6 @@ TEST_F(ExoSonarSimulatorTest, PingReaderRotationAndReferencePosition)
     tTovixAlgCoreUwsigproPelmaron reader{};
     reader.bActive = 1;
     reader.dCompass = 15.0;
-    reader.dReferenceLat = 12.5;
-    reader.dReferenceLong = -3.25;
     s.uw.bPelmaronEnabled = 1;
     s.uw.psPelmaron = &reader;
     makeSimulation();
@@ -1289,14 +1288,16 @@ TEST_F(ExoSonarSimulatorTest, PingReaderRotationAndReferencePosition)
     w->pelmaronRotationSpinBox()->setValue(90.0);
     EXPECT_DOUBLE_EQ(TovixAlgCoreFieldLoad(&reader.dCompass), 90.0);
     EXPECT_EQ(m_map.calls.first(), "recenter 54.500000 10.250000 " + z());  // no file open
-    FILE* pFile = std::tmpfile();
-    ASSERT_NE(pFile, nullptr);
-    reader.pFile = pFile;
+    // The reader publishes its open file and position as one set.
+    tTovixUwsigproPelmaronPosition& sSet = reader.asPositionSets[0].sPosition;
+    sSet.bFileOpen = 1;
+    std::snprintf(sSet.acFileName, sizeof(sSet.acFileName), "%s", "ping.sig");
+    sSet.dReferenceLat = 12.5;
+    sSet.dReferenceLong = -3.25;
+    TovixAlgCorePublishedSetPublish(&reader.psPublishedPosition, &reader.asPositionSets[0]);
     m_map.calls.clear();
     w->applySettings();
     EXPECT_EQ(m_map.calls.first(), "recenter 12.500000 -3.250000 " + z());
-    reader.pFile = nullptr;
-    std::fclose(pFile);
 }
 
 // The same pans, zooms and rotations on the sonar operator's PPI and on
