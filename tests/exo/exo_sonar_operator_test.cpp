@@ -9,6 +9,7 @@
 #include "exo/exo_host.h"
 #include "exo/exo_sonar_operator_tab.h"
 #include "exo/exo_sonar_operator.h"
+#include "recording_map_fixture.h"
 #include "exo/exo_sonar_settings.h"
 
 #include "app/widgets/bound_controls.h"
@@ -1520,32 +1521,6 @@ TEST_F(ExoSonarOperatorTest, FitsTheWindowAndIsPicturedForReview)
         EXPECT_TRUE(w->grab().save(reviewPicture(page.second)));
     }
 }
-
-// Stands in for the QML street map: records every call the window makes.
-class RecordingMap : public QObject
-{
-    Q_OBJECT
-public:
-    QStringList calls;
-    QStringList exact;  // the same calls with every digit
-    static QString num(const QVariant& v) { return QString::number(v.toDouble(), 'f', 6); }
-    Q_INVOKABLE void recenter(const QVariant& lat, const QVariant& lon, const QVariant& zoom)
-    {
-        calls << QStringLiteral("recenter %1 %2 %3").arg(num(lat), num(lon), num(zoom));
-        exact << QStringLiteral("recenter %1 %2 %3").arg(lat.toDouble(), 0, 'g', 17).arg(lon.toDouble(), 0, 'g', 17).arg(zoom.toDouble(), 0, 'g', 17);
-    }
-    Q_INVOKABLE void bearingOfMap(const QVariant& b)
-    {
-        calls << QStringLiteral("bearingOfMap %1").arg(num(b));
-        exact << QStringLiteral("bearingOfMap %1").arg(b.toDouble(), 0, 'g', 17);
-    }
-    Q_INVOKABLE void panMap(const QVariant& dx, const QVariant& dy, const QVariant& zoom)
-    {
-        calls << QStringLiteral("panMap %1 %2 %3").arg(dx.toInt()).arg(dy.toInt()).arg(num(zoom));
-        exact << QStringLiteral("panMap %1 %2 %3").arg(dx.toInt()).arg(dy.toInt()).arg(zoom.toDouble(), 0, 'g', 17);
-    }
-    Q_INVOKABLE void showMap(const QVariant& on) { calls << QStringLiteral("showMap %1").arg(on.toBool()); }
-};
 
 class ExoSonarOperatorMapTest : public ExoSonarOperatorTest
 {

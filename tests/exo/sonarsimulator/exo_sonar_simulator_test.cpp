@@ -56,6 +56,7 @@
 #include "core/uwsigpro/sonar/detection.h"
 #include "core/uwsigpro/uwsigpro.h"
 #include "core_root_fixture.h"
+#include "exo/recording_map_fixture.h"
 #include "exo/exo_map_tiles.h"
 #include "exo/exo_sonar_operator.h"
 #include "plotter/sonar_display_snapshot.h"
@@ -100,33 +101,6 @@ const char* const kpcConfig =
     "SonarSimEnvTarget1Wp0PosX[m] = 30\nSonarSimEnvTarget1Wp1PosX[m] = 50\n"
     "SonarSimEnvTarget2NumberOfWaypoints = 1\nSonarSimEnvTarget2TargetType = 2\n"
     "SonarSimEnvTarget2Wp0PosX[m] = 5\n";
-
-// Stands in for the QML street map: records every call the window makes.
-class RecordingMap : public QObject
-{
-    Q_OBJECT
-public:
-    QStringList calls;
-    QStringList exact;  // the same calls with every digit
-    static QString num(const QVariant& v) { return QString::number(v.toDouble(), 'f', 6); }
-    static QString all(const QVariant& v) { return QString::number(v.toDouble(), 'g', 17); }
-    Q_INVOKABLE void recenter(const QVariant& lat, const QVariant& lon, const QVariant& zoom)
-    {
-        calls << QStringLiteral("recenter %1 %2 %3").arg(num(lat), num(lon), num(zoom));
-        exact << QStringLiteral("recenter %1 %2 %3").arg(all(lat), all(lon), all(zoom));
-    }
-    Q_INVOKABLE void bearingOfMap(const QVariant& b)
-    {
-        calls << QStringLiteral("bearingOfMap %1").arg(num(b));
-        exact << QStringLiteral("bearingOfMap %1").arg(all(b));
-    }
-    Q_INVOKABLE void panMap(const QVariant& dx, const QVariant& dy, const QVariant& zoom)
-    {
-        calls << QStringLiteral("panMap %1 %2 %3").arg(dx.toInt()).arg(dy.toInt()).arg(num(zoom));
-        exact << QStringLiteral("panMap %1 %2 %3").arg(dx.toInt()).arg(dy.toInt()).arg(all(zoom));
-    }
-    Q_INVOKABLE void showMap(const QVariant& on) { calls << QStringLiteral("showMap %1").arg(on.toBool()); }
-};
 
 // The underwater family's sonar as far as page 3 reads it: 2 spreads, 8
 // range cells by 6 beams over 200 m and 90 degrees, detection with CFAR.
@@ -1437,4 +1411,3 @@ TEST_F(ExoSonarSimulatorTest, LayoutAndPreferencesTab)
 
 }  // namespace exo_sonar_simulator_test
 
-#include "exo_sonar_simulator_test.moc"
