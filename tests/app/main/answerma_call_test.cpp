@@ -141,7 +141,12 @@ TEST_F(AnswermaCall, RequestsTravelFromTheEvaluationToTheDeviceAndBack)
 
     // The processing side: frames of silence, of "#" while the call runs.
     // A posted request is answered before the next frame (a real frame
-    // clock gives the GUI about a second before the re-post).
+    // clock gives the GUI about a second before the re-post).  Frames of a
+    // call that waits for the device cost a fraction of a microsecond, and
+    // the device's ring comes back only after the serial module's pause of
+    // 150 ms after each command: the bound on frames must outlast that by
+    // far on a fast machine (2 million frames did not), so it is a bound
+    // that only a call that never moves on reaches.
     std::vector<int> states = {TovixAlgCoreFlagLoad(&ps->iCallState)};
     std::atomic<bool> bDone{false};
     std::thread worker([&] {
@@ -149,7 +154,7 @@ TEST_F(AnswermaCall, RequestsTravelFromTheEvaluationToTheDeviceAndBack)
         float* ppfIn[1] = {in};
         float* ppfOut[1] = {out};
         long t = 0;
-        for (long j = 0; j < 2000000 && !(states.size() >= 6 && states.back() == 0); j++)
+        for (long j = 0; j < 200000000 && !(states.size() >= 6 && states.back() == 0); j++)
         {
             const int iState = TovixAlgCoreFlagLoad(&ps->iCallState);
             for (int n = 0; n < kCallF; n++, t++)
