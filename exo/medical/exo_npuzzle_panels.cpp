@@ -270,7 +270,8 @@ void TovixExoNpuzzleVolume::requestRepaint()
     repaintTimer.start();
 }
 
-QRect TovixExoNpuzzleVolume::barRect() const { return rect().adjusted(9, 13, -9, -9); }
+// Below the group box's title line, whatever the font.
+QRect TovixExoNpuzzleVolume::barRect() const { return rect().adjusted(9, fontMetrics().height() + 3, -9, -9); }
 
 T_FLOAT TovixExoNpuzzleVolume::scaleFraction(T_FLOAT fLevel) const
 {

@@ -130,7 +130,12 @@ TEST(NpuzzleVolume, GradientColoursInAGrab)
     volume.setActualVolume(0.f);
     const QImage picture = volume.grab().toImage();
     const QRect bar = volume.barRect();
-    EXPECT_EQ(bar, QRect(9, 13, 498 - 18, 60 - 22));
+    // The bar leaves the group box's title line free (it covered the
+    // title's lower half at a 13 px offset).
+    EXPECT_GE(bar.top(), volume.fontMetrics().height());
+    EXPECT_EQ(bar.left(), 9);
+    EXPECT_EQ(bar.width(), 498 - 18);
+    EXPECT_EQ(bar.bottom(), 60 - 10);
     struct Stop
     {
         double dFraction;
