@@ -590,6 +590,84 @@ TEST(CancTinyNoise, MatchesTheSharedGeneratorBitForBit)
     TovixPalSetRandomUniformState(uKept);
 }
 
+// A digest of every frame's output and of the filters and step sizes the
+// frames leave: 64-bit FNV-1a over the bytes.
+struct Digest
+{
+    uint64_t u = 1469598103934665603ull;
+    void add(const void* pv, size_t n)
+    {
+        const unsigned char* p = static_cast<const unsigned char*>(pv);
+        for (size_t i = 0; i < n; ++i)
+            u = (u ^ p[i]) * 1099511628211ull;
+    }
+};
+
+// The canceller's results at the sizes it runs with (every feature on,
+// the external adaptation alone or both), 80 frames of uniform noise from a
+// fixed generator state, on each instruction set: the digests recorded from
+// the straightforward update (two whole passes over the filters, step sizes
+// one component at a time).  Any change in a result bit changes them.
+TEST_F(CombCancTest, ResultsKeepTheirRecordedBitsOnEveryInstructionSet)
+{
+    struct Case
+    {
+        int M, L, iFft;
+        float fs;
+        bool bIcc;
+        uint64_t uDigest;
+    };
+    const Case kCases[] = {{4, 4, 256, 16000.0f, false, 0xad4acf4439b7ce1aull},
+                           {4, 4, 256, 16000.0f, true, 0x861dddce15d84687ull},
+                           {4, 8, 512, 44100.0f, false, 0x14cb974ded2ffebaull},
+                           {4, 8, 512, 44100.0f, true, 0x0d15691c62be24a1ull}};
+    const uint32_t uKept = TovixPalGetRandomUniformState();
+    for (int iIsa : {TOVIX_PAL_ISA_PLAIN, TOVIX_PAL_ISA_SSE2, TOVIX_PAL_ISA_AVX2})
+    {
+        const int iInForce = TovixPalLimitIsa(iIsa);
+        for (const Case& t : kCases)
+        {
+            TovixPalSetRandomUniformState(12345u);
+            tTovixAlgCoreSpeechenhIccCombCanc* ps = make("ActiveFCFcSubtraction = 1\n", t.M, t.L, t.iFft, t.fs);
+            ASSERT_NE(ps, nullptr);
+            ps->bActiveIccAdaptation = t.bIcc ? 1 : 0;
+            const int K = ps->iNumSubbands;
+            Frame f(t.M, t.L, K);
+            std::mt19937 rng(7u);
+            std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+            Digest d;
+            for (int n = 0; n < 80; ++n)
+            {
+                for (auto* s : {&f.y, &f.xe, &f.xi})
+                    for (auto& row : s->data)
+                        for (auto& v : row)
+                            v = {u(rng), u(rng)};
+                for (int l = 0; l < t.L; ++l)
+                    for (int k = 0; k < K; ++k)
+                        f.x.data[l][k] = {f.xe.data[l][k].re + f.xi.data[l][k].re,
+                                          f.xe.data[l][k].im + f.xi.data[l][k].im};
+                f.run(ps);
+                for (const auto& row : f.out.data)
+                    d.add(row.data(), row.size() * sizeof(row[0]));
+            }
+            for (int m = 0; m < t.M; ++m)
+            {
+                d.add(ps->ppfStepSizeMatrixExternal[m], sizeof(float) * size_t(K));
+                d.add(ps->pppfStepSizeMatrixIcc[m], sizeof(float) * size_t(K));
+                for (int l = 0; l < t.L; ++l)
+                    for (int p = 0; p < ps->ppiImpRespLengthInFrames[m][l]; ++p)
+                        d.add(ps->ppppcEstimatedFrequencyResponse[m][l][p], sizeof(tTovixAlgCoreComplex) * size_t(K));
+            }
+            EXPECT_EQ(d.u, t.uDigest) << "set " << iInForce << ", M " << t.M << ", L " << t.L << ", K " << K
+                                      << (t.bIcc ? ", both adaptations" : ", external adaptation") << ": 0x"
+                                      << std::hex << d.u;
+            EXPECT_EQ(TovixAlgCoreSpeechenhIccCombCancFree(ps), 0);
+        }
+    }
+    TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+    TovixPalSetRandomUniformState(uKept);
+}
+
 }  // namespace
 
 // Resets requested from another thread while frames run (5 s of frames at
