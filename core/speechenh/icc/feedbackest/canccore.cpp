@@ -1081,3 +1081,214 @@ void TovixAlgCoreSpeechenhIccCancNlmsUpdatePerPath(Cx*** pppcHistory, Cx**** ppp
             }
         }
 }
+
+namespace
+{
+
+// w[k] += x1[k] g1[k], then w[k] += x2[k] g2[k], for k from k0 on (the
+// weightings' parts g1.re, g1.im, g2.re, g2.im taken from pcRep): each
+// product (x.re g.re - x.im g.im, x.im g.re + x.re g.im) rounded before it
+// is added, as the vector layer's complex products.
+void pairRowPlain(Cx* __restrict w, const Cx* __restrict x1, const Cx* __restrict x2, const Cx* __restrict pcRep,
+                  int k0, int K)
+{
+    for (int k = k0; k < K; ++k)
+    {
+        const Cx a = x1[k], b = x2[k];
+        const Cx c = {pcRep[k].re, pcRep[K + k].re}, d = {pcRep[2 * K + k].re, pcRep[3 * K + k].re};
+        Cx v = w[k];
+        v.re = v.re + (a.re * c.re - a.im * c.im);
+        v.im = v.im + (a.im * c.re + a.re * c.im);
+        v.re = v.re + (b.re * d.re - b.im * d.im);
+        v.im = v.im + (b.im * d.re + b.re * d.im);
+        w[k] = v;
+    }
+}
+
+#if defined(TOVIX_ICC_NOISE_X86)
+// Four values per register.  With the weighting's real part repeated (r)
+// and its imaginary part repeated (i), x r = (x.re g.re, x.im g.re) and
+// swap(x) i = (x.im g.im, x.re g.im); addsub gives the product with the
+// plain loop's roundings (no fused operations).
+__attribute__((target("avx2"))) inline __m256 pairProduct(const Cx* x, const Cx* r, const Cx* i)
+{
+    const __m256 v = _mm256_loadu_ps(&x->re);
+    return _mm256_addsub_ps(_mm256_mul_ps(v, _mm256_loadu_ps(&r->re)),
+                            _mm256_mul_ps(_mm256_permute_ps(v, _MM_SHUFFLE(2, 3, 0, 1)), _mm256_loadu_ps(&i->re)));
+}
+
+__attribute__((target("avx2"))) inline void pairBlock(Cx* w, const Cx* x1, const Cx* x2, const Cx* pcRep, int K,
+                                                      int k)
+{
+    const __m256 v = _mm256_add_ps(_mm256_loadu_ps(&w[k].re), pairProduct(x1 + k, pcRep + k, pcRep + K + k));
+    _mm256_storeu_ps(&w[k].re, _mm256_add_ps(v, pairProduct(x2 + k, pcRep + 2 * K + k, pcRep + 3 * K + k)));
+}
+
+__attribute__((target("avx2"))) void pairRowAvx2(Cx* w, const Cx* x1, const Cx* x2, const Cx* pcRep, int K)
+{
+    int k = 0;
+    for (; k + 8 <= K; k += 8)
+    {
+        pairBlock(w, x1, x2, pcRep, K, k);
+        pairBlock(w, x1, x2, pcRep, K, k + 4);
+    }
+    for (; k + 4 <= K; k += 4)
+        pairBlock(w, x1, x2, pcRep, K, k);
+    pairRowPlain(w, x1, x2, pcRep, k, K);
+}
+#endif
+
+// The two weightings of microphone m over one sum of the norms, subbands
+// k0 .. K - 1: Q = the norms summed over the loudspeakers in order,
+// 1 / (Q + 1e-15) (0 below 1e-5, NaN kept), times each step size, times
+// conj(e).
+void pairWeightings(T_FLOAT*** pppfNorms, const Cx* __restrict pcE, const T_FLOAT* __restrict pfMu1,
+                    const T_FLOAT* __restrict pfMu2, int m, int L, int K, Cx* __restrict pcG1, Cx* __restrict pcG2,
+                    T_FLOAT* __restrict pfQ, Cx* __restrict pcRep, int k0)
+{
+    for (int k = k0; k < K; ++k)
+        pfQ[k] = 0.0f;
+    for (int l = 0; l < L; ++l)
+    {
+        const T_FLOAT* __restrict pfNorm = pppfNorms[m][l];
+        for (int k = k0; k < K; ++k)
+            pfQ[k] += pfNorm[k];
+    }
+    for (int k = k0; k < K; ++k)
+    {
+        const T_FLOAT q = pfQ[k];
+        const T_FLOAT inv = q < 1e-5f ? 0.0f : 1.0f / (q + 1e-15f);
+        const T_FLOAT f1 = pfMu1[k] * inv;
+        const T_FLOAT f2 = pfMu2[k] * inv;
+        const Cx g1 = {pcE[k].re * f1, -pcE[k].im * f1};
+        const Cx g2 = {pcE[k].re * f2, -pcE[k].im * f2};
+        pfQ[k] = f2;
+        pcG1[k] = g1;
+        pcG2[k] = g2;
+        pcRep[k] = Cx{g1.re, g1.re};
+        pcRep[K + k] = Cx{g1.im, g1.im};
+        pcRep[2 * K + k] = Cx{g2.re, g2.re};
+        pcRep[3 * K + k] = Cx{g2.im, g2.im};
+    }
+}
+
+#if defined(TOVIX_ICC_NOISE_X86)
+// pairWeightings eight subbands at a time (a division, comparisons,
+// products and sign flips: the plain loop's bits); the rest through it.
+__attribute__((target("avx2"))) void pairWeightingsAvx2(T_FLOAT*** pppfNorms, const Cx* __restrict pcE,
+                                                        const T_FLOAT* __restrict pfMu1,
+                                                        const T_FLOAT* __restrict pfMu2, int m, int L, int K,
+                                                        Cx* __restrict pcG1, Cx* __restrict pcG2,
+                                                        T_FLOAT* __restrict pfQ, Cx* __restrict pcRep)
+{
+    const __m256 vSignIm = _mm256_castsi256_ps(_mm256_set_epi32(INT32_MIN, 0, INT32_MIN, 0, INT32_MIN, 0, INT32_MIN, 0));
+    const __m256i vLow = _mm256_set_epi32(3, 3, 2, 2, 1, 1, 0, 0);
+    const __m256i vHigh = _mm256_set_epi32(7, 7, 6, 6, 5, 5, 4, 4);
+    int k = 0;
+    for (; k + 8 <= K; k += 8)
+    {
+        __m256 q = _mm256_setzero_ps();
+        for (int l = 0; l < L; ++l)
+            q = _mm256_add_ps(q, _mm256_loadu_ps(pppfNorms[m][l] + k));
+        const __m256 r = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_add_ps(q, _mm256_set1_ps(1e-15f)));
+        const __m256 inv = _mm256_andnot_ps(_mm256_cmp_ps(q, _mm256_set1_ps(1e-5f), _CMP_LT_OQ), r);
+        const __m256 f1 = _mm256_mul_ps(_mm256_loadu_ps(pfMu1 + k), inv);
+        const __m256 f2 = _mm256_mul_ps(_mm256_loadu_ps(pfMu2 + k), inv);
+        _mm256_storeu_ps(pfQ + k, f2);
+        for (int half = 0; half < 2; ++half)
+        {
+            const int j = k + 4 * half;
+            const __m256i vIdx = half == 0 ? vLow : vHigh;
+            const __m256 e = _mm256_loadu_ps(&pcE[j].re);
+            const __m256 g1 = _mm256_xor_ps(_mm256_mul_ps(e, _mm256_permutevar8x32_ps(f1, vIdx)), vSignIm);
+            const __m256 g2 = _mm256_xor_ps(_mm256_mul_ps(e, _mm256_permutevar8x32_ps(f2, vIdx)), vSignIm);
+            _mm256_storeu_ps(&pcG1[j].re, g1);
+            _mm256_storeu_ps(&pcG2[j].re, g2);
+            _mm256_storeu_ps(&pcRep[j].re, _mm256_moveldup_ps(g1));
+            _mm256_storeu_ps(&pcRep[K + j].re, _mm256_movehdup_ps(g1));
+            _mm256_storeu_ps(&pcRep[2 * K + j].re, _mm256_moveldup_ps(g2));
+            _mm256_storeu_ps(&pcRep[3 * K + j].re, _mm256_movehdup_ps(g2));
+        }
+    }
+    if (k < K)
+        pairWeightings(pppfNorms, pcE, pfMu1, pfMu2, m, L, K, pcG1, pcG2, pfQ, pcRep, k);
+}
+#endif
+
+}  // namespace
+
+void TovixAlgCoreSpeechenhIccCancNlmsUpdatePair(Cx*** pppcHistory, Cx*** pppcHistory2, Cx**** ppppcFilters,
+                                                Cx** ppcError, T_FLOAT** ppfStepSizes, T_FLOAT** ppfStepSizes2,
+                                                T_INT L, T_INT M, T_INT K, T_FLOAT*** pppfNorms,
+                                                T_INT** ppiPartitions, const T_INT* piWriteIndex,
+                                                const T_INT* piHistoryLengths, Cx* pcWork, Cx* pcWork2,
+                                                T_FLOAT* pfWork, Cx* pcRepeated, T_BOOL** ppbActive)
+{
+#if defined(TOVIX_ICC_NOISE_X86)
+    const bool bAvx2 = TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2;
+#endif
+    // Every microphone's weightings first (the work rows end with the last
+    // one's), then the filters loudspeaker by loudspeaker and partition by
+    // partition: the two history rows of a slot are read from memory once
+    // and serve every microphone's filter from the first-level cache.  The
+    // filter values are independent of each other, so the order of the
+    // walk leaves every bit as it was.
+    for (int m = 0; m < M; ++m)
+    {
+        Cx* pcRep = pcRepeated + static_cast<size_t>(4 * m) * K;
+#if defined(TOVIX_ICC_NOISE_X86)
+        if (bAvx2)
+        {
+            pairWeightingsAvx2(pppfNorms, ppcError[m], ppfStepSizes[m], ppfStepSizes2[m], m, L, K, pcWork2, pcWork,
+                               pfWork, pcRep);
+            continue;
+        }
+#endif
+        pairWeightings(pppfNorms, ppcError[m], ppfStepSizes[m], ppfStepSizes2[m], m, L, K, pcWork2, pcWork, pfWork,
+                       pcRep, 0);
+    }
+    // Microphones in groups, each pair's switch read once per frame.
+    enum { kGroup = 16 };
+    int piParts[kGroup];
+    for (int l = 0; l < L; ++l)
+    {
+        const int H = piHistoryLengths[l];
+        if (H < 1)
+            continue;
+        for (int m0 = 0; m0 < M; m0 += kGroup)
+        {
+            const int n = M - m0 < kGroup ? M - m0 : kGroup;
+            int iMost = 0;
+            for (int j = 0; j < n; ++j)
+            {
+                const int m = m0 + j;
+                const int P = ppiPartitions[m][l] < 0 ? 0 : (ppiPartitions[m][l] > H ? H : ppiPartitions[m][l]);
+                piParts[j] = ppbActive != nullptr && !TovixAlgCoreFieldLoad(&ppbActive[m][l]) ? 0 : P;
+                iMost = piParts[j] > iMost ? piParts[j] : iMost;
+            }
+            int h = piWriteIndex[l];
+            for (int p = 0; p < iMost; ++p, --h)
+            {
+                while (h < 0)
+                    h += H;
+                const Cx* pcX1 = pppcHistory[l][h];
+                const Cx* pcX2 = pppcHistory2[l][h];
+                for (int j = 0; j < n; ++j)
+                {
+                    if (p >= piParts[j])
+                        continue;
+                    const int m = m0 + j;
+                    const Cx* pcRep = pcRepeated + static_cast<size_t>(4 * m) * K;
+#if defined(TOVIX_ICC_NOISE_X86)
+                    if (bAvx2)
+                    {
+                        pairRowAvx2(ppppcFilters[m][l][p], pcX1, pcX2, pcRep, K);
+                        continue;
+                    }
+#endif
+                    pairRowPlain(ppppcFilters[m][l][p], pcX1, pcX2, pcRep, 0, K);
+                }
+            }
+        }
+    }
+}

@@ -338,5 +338,23 @@ void TovixAlgCoreSpeechenhIccCancNlmsUpdatePerPath(
     T_INT** ppiPartitions, const T_INT* piWriteIndex, const T_INT* piHistoryLengths, tTovixAlgCoreComplex* pcWork,
     T_FLOAT* pfWork, T_BOOL** ppbActive, T_INT iSubsampling, T_BOOL bRegularization, T_FLOAT fOverest,
     T_FLOAT** ppfNoise);
+// The combined canceller's two updates in one walk over the filters (no
+// subsampling): the update with pppcHistory and ppfStepSizes
+// (TovixAlgCoreCommonNlmsUpdateFilters, stride 1), then the update with
+// pppcHistory2 and ppfStepSizes2 on the filters the first left.  Each
+// filter value is loaded once, gets the first product added, then the
+// second, and is stored: the bits of the two updates in turn.  Both
+// weightings divide by the same sum of the norms.  pcWork2 ends with the
+// first weighting, pcWork with the second and pfWork with the second step
+// sizes over the sum (as after the two updates, of the last microphone);
+// pcRepeated [M][4 K] is scratch (every microphone's weighting parts, each
+// repeated in both halves of a value, as the vector loop multiplies by
+// them).
+void TovixAlgCoreSpeechenhIccCancNlmsUpdatePair(
+    tTovixAlgCoreComplex*** pppcHistory, tTovixAlgCoreComplex*** pppcHistory2, tTovixAlgCoreComplex**** ppppcFilters,
+    tTovixAlgCoreComplex** ppcError, T_FLOAT** ppfStepSizes, T_FLOAT** ppfStepSizes2, T_INT iNumLsps,
+    T_INT iNumMics, T_INT iNumSubbands, T_FLOAT*** pppfNorms, T_INT** ppiPartitions, const T_INT* piWriteIndex,
+    const T_INT* piHistoryLengths, tTovixAlgCoreComplex* pcWork, tTovixAlgCoreComplex* pcWork2, T_FLOAT* pfWork,
+    tTovixAlgCoreComplex* pcRepeated, T_BOOL** ppbActive);
 
 #endif

@@ -52,6 +52,7 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tCc, pppfSmoothedDelayedExternalLspOut, TOVIX_ICC_CANC_M, TOVIX_ICC_CANC_L, TOVIX_ICC_CANC_K),
     TOVIX_MODULE_ARRAY(tCc, pppfSmoothedEstEcho, TOVIX_ICC_CANC_M, TOVIX_ICC_CANC_L, TOVIX_ICC_CANC_K),
     TOVIX_MODULE_ARRAY(tCc, pcNlmsSubbandFactorExternal, TOVIX_ICC_CANC_K),
+    TOVIX_MODULE_ARRAY(tCc, pcNlmsPairRepeated, 4 * TOVIX_ICC_CANC_M * TOVIX_ICC_CANC_K),
 };
 const char* const kLengthArrays[] = {TOVIX_ICC_CANC_CORE_LENGTH_NAMES};
 const tTovixAlgCoreModuleType kType =
@@ -447,9 +448,12 @@ void TovixAlgCoreSpeechenhIccCombCancProcess(tTovixAlgCoreSpeechenhIccCombCanc* 
     for (int m = 0; m < M; ++m)
         TovixAlgCoreSpeechenhIccCancTinyNoise(ps->ppcFilteredSignalUncorr[m], L, K);
     TovixAlgCoreSpeechenhIccCancTinyNoise(ps->ppcFilteredSignalPerMIc, M, K);
+    // Loudspeaker by loudspeaker, so that its history serves every
+    // microphone from the cache; each microphone's sum still takes the
+    // loudspeakers in order.
     if (w.bConvolution)
-        for (int m = 0; m < M; ++m)
-            for (int l = 0; l < L; ++l)
+        for (int l = 0; l < L; ++l)
+            for (int m = 0; m < M; ++m)
                 if (TovixAlgCoreFieldLoad(&ps->ppbActiveConvolution[m][l]))
                 {
                     TovixAlgCoreCommonConvAccumulatePartitionsStep(
@@ -542,12 +546,12 @@ void TovixAlgCoreSpeechenhIccCombCancProcess(tTovixAlgCoreSpeechenhIccCombCanc* 
     if (w.bAdaptation)
     {
         if (bExternal && bIcc)
-            TovixAlgCoreCommonNlmsUpdateFiltersPair(
+            TovixAlgCoreSpeechenhIccCancNlmsUpdatePair(
                 ps->pppcExternalLspOutBuffer, ps->pppcIccLspOutBuffer, ps->ppppcEstimatedFrequencyResponse,
                 ps->ppcCompensatedUncorr, ps->ppfStepSizeFrameExternal, ps->pppfStepSizeMatrixIcc, L, M, K,
                 ps->pppfSignalNorm, ps->ppiImpRespLengthInFrames, ps->piSignalMatrixTimeFrameIndex,
                 ps->piMaxImpRespLengthInFrames, ps->pcNlmsSubbandFactor, ps->pcNlmsSubbandFactorExternal,
-                ps->pfNormInverse, ps->ppbActiveAdaptation, 1);
+                ps->pfNormInverse, ps->pcNlmsPairRepeated, ps->ppbActiveAdaptation);
         else if (bExternal)
             TovixAlgCoreCommonNlmsUpdateFilters(ps->pppcExternalLspOutBuffer, ps->ppppcEstimatedFrequencyResponse,
                                                 ps->ppcCompensatedUncorr, ps->ppfStepSizeFrameExternal, L, M, K,

@@ -66,6 +66,9 @@ typedef struct tTovixAlgCoreSpeechenhIccCombCanc : tTovixAlgCoreSpeechenhIccCanc
     // The external weighting while both adaptations run in one walk over
     // the filters (pcNlmsSubbandFactor holds the ICC one).
     tTovixAlgCoreComplex* pcNlmsSubbandFactorExternal;  // [K] scratch
+    // Both weightings' parts of every microphone, each repeated in a value
+    // (the walk's vector loop multiplies by them).
+    tTovixAlgCoreComplex* pcNlmsPairRepeated;  // [M][4 K] scratch
 } tTovixAlgCoreSpeechenhIccCombCanc;
 
 // Key "CombCanc", long name "combined_cancellation".
