@@ -1008,6 +1008,104 @@ void TovixAlgCoreSpeechenhIccCancStepsizeLimited(T_FLOAT** ppfMu, T_FLOAT** ppfE
     }
 }
 
+namespace
+{
+
+inline T_FLOAT limitedStep(T_FLOAT u, T_FLOAT e, T_FLOAT fMax)
+{
+    const T_FLOAT q = u / e;
+    const T_FLOAT mu = q * q;
+    // NaN (0/0) stops the adaptation.
+    return !(mu >= 0.0f) ? 0.0f : (mu > fMax ? fMax : mu);
+}
+
+// One microphone's step sizes of both components, subbands k0 .. K - 1:
+// each sum over the loudspeakers in order, as stepsizeRow.
+void stepsizePairRow(T_FLOAT* __restrict pfMu1, T_FLOAT* __restrict pfMu2, const T_FLOAT* __restrict pfErr,
+                     T_FLOAT* __restrict pfU, T_FLOAT* const* ppfLsp1, T_FLOAT* const* ppfLsp2,
+                     T_FLOAT* const* ppfC, int L, int K, T_FLOAT fMax, int k0)
+{
+    for (int k = k0; k < K; ++k)
+    {
+        T_FLOAT u1 = 0.0f, u2 = 0.0f;
+        for (int l = 0; l < L; ++l)
+        {
+            const T_FLOAT c = ppfC[l][k];
+            u1 += ppfLsp1[l][k] * c;
+            u2 += ppfLsp2[l][k] * c;
+        }
+        pfU[k] = u2;
+        pfMu1[k] = limitedStep(u1, pfErr[k], fMax);
+        pfMu2[k] = limitedStep(u2, pfErr[k], fMax);
+    }
+}
+
+#if defined(TOVIX_ICC_NOISE_X86)
+__attribute__((target("avx2"))) inline __m256 limitedStepAvx2(__m256 u, __m256 e, __m256 vMax)
+{
+    const __m256 q = _mm256_div_ps(u, e);
+    const __m256 mu = _mm256_mul_ps(q, q);
+    const __m256 vLimited = _mm256_blendv_ps(mu, vMax, _mm256_cmp_ps(mu, vMax, _CMP_GT_OQ));
+    return _mm256_and_ps(vLimited, _mm256_cmp_ps(mu, _mm256_setzero_ps(), _CMP_GE_OQ));
+}
+
+// stepsizePairRow eight subbands at a time, the sums in registers.
+__attribute__((target("avx2"))) void stepsizePairRowAvx2(T_FLOAT* __restrict pfMu1, T_FLOAT* __restrict pfMu2,
+                                                         const T_FLOAT* __restrict pfErr, T_FLOAT* __restrict pfU,
+                                                         T_FLOAT* const* ppfLsp1, T_FLOAT* const* ppfLsp2,
+                                                         T_FLOAT* const* ppfC, int L, int K, T_FLOAT fMax)
+{
+    const __m256 vMax = _mm256_set1_ps(fMax);
+    int k = 0;
+    for (; k + 8 <= K; k += 8)
+    {
+        __m256 u1 = _mm256_setzero_ps(), u2 = _mm256_setzero_ps();
+        for (int l = 0; l < L; ++l)
+        {
+            const __m256 c = _mm256_loadu_ps(ppfC[l] + k);
+            u1 = _mm256_add_ps(u1, _mm256_mul_ps(_mm256_loadu_ps(ppfLsp1[l] + k), c));
+            u2 = _mm256_add_ps(u2, _mm256_mul_ps(_mm256_loadu_ps(ppfLsp2[l] + k), c));
+        }
+        const __m256 e = _mm256_loadu_ps(pfErr + k);
+        _mm256_storeu_ps(pfU + k, u2);
+        _mm256_storeu_ps(pfMu1 + k, limitedStepAvx2(u1, e, vMax));
+        _mm256_storeu_ps(pfMu2 + k, limitedStepAvx2(u2, e, vMax));
+    }
+    stepsizePairRow(pfMu1, pfMu2, pfErr, pfU, ppfLsp1, ppfLsp2, ppfC, L, K, fMax, k);
+}
+#endif
+
+}  // namespace
+
+void TovixAlgCoreSpeechenhIccCancStepsizeLimitedPair(T_FLOAT** ppfMu1, T_FLOAT** ppfMu2, T_FLOAT** ppfErr,
+                                                     T_FLOAT*** pppfLsp1, T_FLOAT*** pppfLsp2, T_FLOAT** ppfU,
+                                                     T_FLOAT*** pppfC, T_INT M, T_INT L, T_INT K, T_BOOL bFixed,
+                                                     T_FLOAT fFixed, T_FLOAT fMax)
+{
+    if (bFixed)
+    {
+        TovixPalSet2DFloatToZero(ppfU, M, K);
+        TovixPalSet2DFloatToValue(ppfMu1, M, K, fFixed);
+        TovixPalSet2DFloatToValue(ppfMu2, M, K, fFixed);
+        return;
+    }
+#if defined(TOVIX_ICC_NOISE_X86)
+    const bool bAvx2 = TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2;
+#endif
+    for (int m = 0; m < M; ++m)
+    {
+#if defined(TOVIX_ICC_NOISE_X86)
+        if (bAvx2)
+        {
+            stepsizePairRowAvx2(ppfMu1[m], ppfMu2[m], ppfErr[m], ppfU[m], pppfLsp1[m], pppfLsp2[m], pppfC[m], L, K,
+                                fMax);
+            continue;
+        }
+#endif
+        stepsizePairRow(ppfMu1[m], ppfMu2[m], ppfErr[m], ppfU[m], pppfLsp1[m], pppfLsp2[m], pppfC[m], L, K, fMax, 0);
+    }
+}
+
 void TovixAlgCoreSpeechenhIccCancStepsize(T_FLOAT** ppfMu, T_FLOAT** ppfErr, T_FLOAT*** pppfLsp, T_FLOAT** ppfU,
                                           T_FLOAT*** pppfC, T_INT M, T_INT L, T_INT K, T_BOOL bFixed, T_FLOAT fFixed)
 {

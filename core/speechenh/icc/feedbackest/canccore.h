@@ -322,6 +322,15 @@ void TovixAlgCoreSpeechenhIccCancStepsizeLimited(T_FLOAT** ppfStepSizes, T_FLOAT
                                                  T_FLOAT** ppfUndistortedError, T_FLOAT*** pppfCoupling,
                                                  T_INT iNumMics, T_INT iNumLsps, T_INT iNumSubbands, T_BOOL bFixed,
                                                  T_FLOAT fFixed, T_FLOAT fMax);
+// Both components of the combined canceller at once (mu1 from pppfLspMag1,
+// mu2 from pppfLspMag2, the same coupling factors and error): the bits of
+// StepsizeLimited for the first, then for the second (U ends with the
+// second's sums).
+void TovixAlgCoreSpeechenhIccCancStepsizeLimitedPair(T_FLOAT** ppfStepSizes1, T_FLOAT** ppfStepSizes2,
+                                                     T_FLOAT** ppfErrMag, T_FLOAT*** pppfLspMag1,
+                                                     T_FLOAT*** pppfLspMag2, T_FLOAT** ppfUndistortedError,
+                                                     T_FLOAT*** pppfCoupling, T_INT iNumMics, T_INT iNumLsps,
+                                                     T_INT iNumSubbands, T_BOOL bFixed, T_FLOAT fFixed, T_FLOAT fMax);
 // As above limited to [0, 1].
 void TovixAlgCoreSpeechenhIccCancStepsize(T_FLOAT** ppfStepSizes, T_FLOAT** ppfErrMag, T_FLOAT*** pppfLspMag,
                                           T_FLOAT** ppfUndistortedError, T_FLOAT*** pppfCoupling, T_INT iNumMics,

@@ -511,11 +511,16 @@ void TovixAlgCoreSpeechenhIccCombCancProcess(tTovixAlgCoreSpeechenhIccCombCanc* 
             const T_FLOAT fFixed = TovixAlgCoreFieldLoad(&ps->fFixedStepSize);
             const T_FLOAT fMax = TovixAlgCoreFieldLoad(&ps->fMaxStepSize);
             T_FLOAT** ppfErr = ps->psNoiseestErrMic->ppfSmoothedMag1;
-            if (bExternal)
+            if (bExternal && bIcc)
+                TovixAlgCoreSpeechenhIccCancStepsizeLimitedPair(
+                    ps->ppfStepSizeMatrixExternal, ps->pppfStepSizeMatrixIcc, ppfErr,
+                    ps->pppfSmoothedDelayedExternalLspOut, ps->pppfSmoothedDelayedIccLspOut,
+                    ps->ppfUndistortedErrorSignal, ps->pppfCouplingFactors, M, L, K, w.bFixed, fFixed, fMax);
+            else if (bExternal)
                 TovixAlgCoreSpeechenhIccCancStepsizeLimited(
                     ps->ppfStepSizeMatrixExternal, ppfErr, ps->pppfSmoothedDelayedExternalLspOut,
                     ps->ppfUndistortedErrorSignal, ps->pppfCouplingFactors, M, L, K, w.bFixed, fFixed, fMax);
-            if (bIcc)
+            else if (bIcc)
                 TovixAlgCoreSpeechenhIccCancStepsizeLimited(
                     ps->pppfStepSizeMatrixIcc, ppfErr, ps->pppfSmoothedDelayedIccLspOut, ps->ppfUndistortedErrorSignal,
                     ps->pppfCouplingFactors, M, L, K, w.bFixed, fFixed, fMax);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -136,6 +137,62 @@ TEST(CancNlmsUpdatePair, MatchesTheTwoUpdatesInTurnBitForBit)
             EXPECT_TRUE(sameBits(fwork1.data(), fworkB.data(), fwork1.size() * sizeof(float)));
             // The walk did update filters.
             EXPECT_FALSE(sameBits(initial.data(), w2.data.data(), initial.size() * sizeof(Cx)));
+        }
+    }
+    TovixPalLimitIsa(iKept);
+}
+
+// Both components' step sizes at once against StepsizeLimited for each in
+// turn: step sizes and the sums left in U with the same bits, on every
+// instruction set.  Subbands where the error is 0 and the sum is 0 (0/0:
+// the adaptation stops), sums far above the error (limited to fMax), fixed
+// step sizes, subband counts around the vector width.
+TEST(CancStepsizeLimitedPair, MatchesEachComponentInTurnBitForBit)
+{
+    struct Case
+    {
+        int M, L, K;
+        bool bFixed;
+        float fMax;
+    };
+    const Case kCases[] = {{1, 1, 1, false, 1.0f},  {2, 3, 7, false, 0.5f}, {4, 4, 129, false, 1.0f},
+                           {3, 8, 257, false, 0.25f}, {2, 2, 17, true, 1.0f}};
+    const int iKept = TovixPalGetIsa();
+    for (int iIsa : {TOVIX_PAL_ISA_PLAIN, TOVIX_PAL_ISA_AVX2})
+    {
+        const int iInForce = TovixPalLimitIsa(iIsa);
+        int iCase = 0;
+        for (const Case& t : kCases)
+        {
+            SCOPED_TRACE(testing::Message() << "set " << iInForce << ", case " << iCase++);
+            const int M = t.M, L = t.L, K = t.K;
+            std::mt19937 rng(static_cast<unsigned>(23 + iCase));
+            std::uniform_real_distribution<float> u(0.0f, 1.0f);
+            Block<float> s1(M * L, K), s2(M * L, K), c(M * L, K), e(M, K);
+            for (auto* pb : {&s1, &s2, &c})
+                for (auto& v : pb->data)
+                    v = u(rng);
+            for (size_t i = 0; i < e.data.size(); ++i)
+                e.data[i] = i % 6 == 1 ? 0.01f * u(rng) : 0.5f + 4.0f * u(rng);
+            // Subband 0 of the first microphone: every product 0 and no error.
+            for (int l = 0; l < L; ++l)
+                s1.data[static_cast<size_t>(l) * K] = s2.data[static_cast<size_t>(l) * K] = 0.0f;
+            e.data[0] = 0.0f;
+            Block<float> a1(M, K), a2(M, K), aU(M, K), b1(M, K), b2(M, K), bU(M, K);
+            TovixAlgCoreSpeechenhIccCancStepsizeLimited(a1.ptr(), e.ptr(), s1.tables(L), aU.ptr(), c.tables(L), M, L,
+                                                        K, t.bFixed, 0.3f, t.fMax);
+            TovixAlgCoreSpeechenhIccCancStepsizeLimited(a2.ptr(), e.ptr(), s2.tables(L), aU.ptr(), c.tables(L), M, L,
+                                                        K, t.bFixed, 0.3f, t.fMax);
+            TovixAlgCoreSpeechenhIccCancStepsizeLimitedPair(b1.ptr(), b2.ptr(), e.ptr(), s1.tables(L), s2.tables(L),
+                                                            bU.ptr(), c.tables(L), M, L, K, t.bFixed, 0.3f, t.fMax);
+            EXPECT_TRUE(sameBits(a1.data.data(), b1.data.data(), a1.data.size() * sizeof(float)));
+            EXPECT_TRUE(sameBits(a2.data.data(), b2.data.data(), a2.data.size() * sizeof(float)));
+            EXPECT_TRUE(sameBits(aU.data.data(), bU.data.data(), aU.data.size() * sizeof(float)));
+            if (!t.bFixed && K > 1)
+            {
+                EXPECT_EQ(b1.data[0], 0.0f);
+                EXPECT_EQ(*std::max_element(b2.data.begin(), b2.data.end()), t.fMax);
+            }
         }
     }
     TovixPalLimitIsa(iKept);
