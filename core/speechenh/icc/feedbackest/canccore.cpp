@@ -1234,6 +1234,46 @@ __attribute__((target("avx2"))) void pairRowAvx2(Cx* w, const Cx* x1, const Cx* 
         pairBlock(w, x1, x2, pcRep, K, k);
     pairRowPlain(w, x1, x2, pcRep, k, K);
 }
+
+// pairRowAvx2 for four microphones' filters on the same history slot: the
+// slot's values and their swapped copies are loaded once for the four (each
+// filter value still gets its own products, in the same order).
+__attribute__((target("avx2"))) inline void pairQuadBlock(Cx* w, const Cx* pcRep, int K, int k, __m256 a, __m256 aSwap,
+                                                          __m256 b, __m256 bSwap)
+{
+    const __m256 p1 = _mm256_addsub_ps(_mm256_mul_ps(a, _mm256_loadu_ps(&pcRep[k].re)),
+                                       _mm256_mul_ps(aSwap, _mm256_loadu_ps(&pcRep[K + k].re)));
+    const __m256 p2 = _mm256_addsub_ps(_mm256_mul_ps(b, _mm256_loadu_ps(&pcRep[2 * K + k].re)),
+                                       _mm256_mul_ps(bSwap, _mm256_loadu_ps(&pcRep[3 * K + k].re)));
+    _mm256_storeu_ps(&w[k].re, _mm256_add_ps(_mm256_add_ps(_mm256_loadu_ps(&w[k].re), p1), p2));
+}
+
+__attribute__((target("avx2"))) void pairQuadAvx2(Cx* const* ppcW, const Cx* x1, const Cx* x2,
+                                                  const Cx* const* ppcRep, int K)
+{
+    Cx* const w0 = ppcW[0];
+    Cx* const w1 = ppcW[1];
+    Cx* const w2 = ppcW[2];
+    Cx* const w3 = ppcW[3];
+    const Cx* const r0 = ppcRep[0];
+    const Cx* const r1 = ppcRep[1];
+    const Cx* const r2 = ppcRep[2];
+    const Cx* const r3 = ppcRep[3];
+    int k = 0;
+    for (; k + 4 <= K; k += 4)
+    {
+        const __m256 a = _mm256_loadu_ps(&x1[k].re);
+        const __m256 b = _mm256_loadu_ps(&x2[k].re);
+        const __m256 aSwap = _mm256_permute_ps(a, _MM_SHUFFLE(2, 3, 0, 1));
+        const __m256 bSwap = _mm256_permute_ps(b, _MM_SHUFFLE(2, 3, 0, 1));
+        pairQuadBlock(w0, r0, K, k, a, aSwap, b, bSwap);
+        pairQuadBlock(w1, r1, K, k, a, aSwap, b, bSwap);
+        pairQuadBlock(w2, r2, K, k, a, aSwap, b, bSwap);
+        pairQuadBlock(w3, r3, K, k, a, aSwap, b, bSwap);
+    }
+    for (int j = 0; j < 4; ++j)
+        pairRowPlain(ppcW[j], x1, x2, ppcRep[j], k, K);
+}
 #endif
 
 // The two weightings of microphone m over one sum of the norms, subbands
@@ -1348,6 +1388,8 @@ void TovixAlgCoreSpeechenhIccCancNlmsUpdatePair(Cx*** pppcHistory, Cx*** pppcHis
     // Microphones in groups, each pair's switch read once per frame.
     enum { kGroup = 16 };
     int piParts[kGroup];
+    Cx* ppcRows[kGroup];
+    const Cx* ppcReps[kGroup];
     for (int l = 0; l < L; ++l)
     {
         const int H = piHistoryLengths[l];
@@ -1371,21 +1413,30 @@ void TovixAlgCoreSpeechenhIccCancNlmsUpdatePair(Cx*** pppcHistory, Cx*** pppcHis
                     h += H;
                 const Cx* pcX1 = pppcHistory[l][h];
                 const Cx* pcX2 = pppcHistory2[l][h];
+                // The filters of this slot, four at a time where the vector
+                // loop runs.
+                int iRows = 0;
                 for (int j = 0; j < n; ++j)
                 {
                     if (p >= piParts[j])
                         continue;
                     const int m = m0 + j;
-                    const Cx* pcRep = pcRepeated + static_cast<size_t>(4 * m) * K;
-#if defined(TOVIX_ICC_NOISE_X86)
-                    if (bAvx2)
-                    {
-                        pairRowAvx2(ppppcFilters[m][l][p], pcX1, pcX2, pcRep, K);
-                        continue;
-                    }
-#endif
-                    pairRowPlain(ppppcFilters[m][l][p], pcX1, pcX2, pcRep, 0, K);
+                    ppcRows[iRows] = ppppcFilters[m][l][p];
+                    ppcReps[iRows] = pcRepeated + static_cast<size_t>(4 * m) * K;
+                    ++iRows;
                 }
+                int r = 0;
+#if defined(TOVIX_ICC_NOISE_X86)
+                if (bAvx2)
+                {
+                    for (; r + 4 <= iRows; r += 4)
+                        pairQuadAvx2(ppcRows + r, pcX1, pcX2, ppcReps + r, K);
+                    for (; r < iRows; ++r)
+                        pairRowAvx2(ppcRows[r], pcX1, pcX2, ppcReps[r], K);
+                }
+#endif
+                for (; r < iRows; ++r)
+                    pairRowPlain(ppcRows[r], pcX1, pcX2, ppcReps[r], 0, K);
             }
         }
     }
