@@ -940,6 +940,15 @@ void TovixAlgCoreSpeechenhIccCancDelayEstimation(T_FLOAT** ppfDelays, Cx**** ppp
 namespace
 {
 
+// mu = (u / e)^2 limited to [0, fMax].
+inline T_FLOAT limitedStep(T_FLOAT u, T_FLOAT e, T_FLOAT fMax)
+{
+    const T_FLOAT q = u / e;
+    const T_FLOAT mu = q * q;
+    // NaN (0/0) stops the adaptation.
+    return !(mu >= 0.0f) ? 0.0f : (mu > fMax ? fMax : mu);
+}
+
 // One microphone's step sizes: U = sum over the loudspeakers in order of
 // s c, mu = (U / e)^2 limited to [0, fMax]; pfU starts at 0.  Compiled once
 // per instruction set below (products, sums in the same order, a division
@@ -956,12 +965,7 @@ namespace
                 pfU[k] += pfS[k] * pfC[k];                                                               \
         }                                                                                                \
         for (int k = 0; k < K; ++k)                                                                      \
-        {                                                                                                \
-            const T_FLOAT q = pfU[k] / pfErr[k];                                                         \
-            const T_FLOAT mu = q * q;                                                                    \
-            /* NaN (0/0) stops the adaptation. */                                                        \
-            pfMu[k] = !(mu >= 0.0f) ? 0.0f : (mu > fMax ? fMax : mu);                                    \
-        }                                                                                                \
+            pfMu[k] = limitedStep(pfU[k], pfErr[k], fMax);                                               \
     }
 
 namespace stepsize_plain
@@ -1010,14 +1014,6 @@ void TovixAlgCoreSpeechenhIccCancStepsizeLimited(T_FLOAT** ppfMu, T_FLOAT** ppfE
 
 namespace
 {
-
-inline T_FLOAT limitedStep(T_FLOAT u, T_FLOAT e, T_FLOAT fMax)
-{
-    const T_FLOAT q = u / e;
-    const T_FLOAT mu = q * q;
-    // NaN (0/0) stops the adaptation.
-    return !(mu >= 0.0f) ? 0.0f : (mu > fMax ? fMax : mu);
-}
 
 // One microphone's step sizes of both components, subbands k0 .. K - 1:
 // each sum over the loudspeakers in order, as stepsizeRow.
