@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
@@ -151,15 +152,35 @@ void TovixAlgCoreCommonFreqdelayProcess(tTovixAlgCoreCommonFreqdelay* ps, tTovix
         }
         const T_INT* piFrames = ps->ppiDelayInFrames[c];
         const tTovixAlgCoreComplex* pcPhase = ps->ppcPhaseFactors[c];
-        for (int k = 0; k < K; ++k)
+        // Neighbouring bins mostly share their whole frames: each run of
+        // equal frames is one product of a stored row with the phase
+        // factors, by the vector layer (products rounded before their sum,
+        // re = xr pr - xi pi, im = xi pr + xr pi); runs shorter than a
+        // vector register's four bins are multiplied here, alike.
+        enum { kShortRun = 4 };
+        for (int k = 0; k < K;)
         {
-            int iSlot = iNow - piFrames[k];
+            const T_INT iFrames = piFrames[k];
+            int e = k + 1;
+            while (e < K && piFrames[e] == iFrames)
+                ++e;
+            int iSlot = iNow - iFrames;
             if (iSlot < 0)
                 iSlot += M;
-            const tTovixAlgCoreComplex x = ps->pppcSignalBuffer[iSlot][c][k];
-            const tTovixAlgCoreComplex p = pcPhase[k];
-            pcOut[k].re = x.re * p.re - x.im * p.im;
-            pcOut[k].im = x.im * p.re + x.re * p.im;
+            const tTovixAlgCoreComplex* pcRow = ps->pppcSignalBuffer[iSlot][c];
+            if (e - k >= kShortRun)
+            {
+                TovixPalMult1DComplexWith1DComplexToDest(pcRow + k, pcPhase + k, pcOut + k, e - k);
+                k = e;
+                continue;
+            }
+            for (; k < e; ++k)
+            {
+                const tTovixAlgCoreComplex x = pcRow[k];
+                const tTovixAlgCoreComplex p = pcPhase[k];
+                pcOut[k].re = x.re * p.re - x.im * p.im;
+                pcOut[k].im = x.im * p.re + x.re * p.im;
+            }
         }
     }
     ps->iBufferIndex = iNow + 1 < M ? iNow + 1 : 0;

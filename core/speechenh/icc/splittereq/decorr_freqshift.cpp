@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/pal/pal_arith.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
@@ -488,33 +489,34 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftProcess(tTovixAlgCoreSpeec
     case PFC_FreqShift:
     {
         TovixPalRngSet2DComplexToTinyNoise(&ps->sRng, ppcOut, L, K);
+        // Each bin's product in . f is formed block by block by the vector
+        // layer (its products are rounded before their sum, as here), then
+        // added to its target bin in the order of the source bins.
+        enum { kBlock = 64 };
+        tTovixAlgCoreComplex pcProduct[kBlock];
         for (T_INT i = 0; i < L; ++i)
         {
             const tTovixAlgCoreComplex* in = ppcIn[i];
             tTovixAlgCoreComplex* out = ppcOut[i];
             const tTovixAlgCoreComplex* f = ps->ppcShiftFactors[i];
             const T_INT* piTarget = psCurves->ppiShiftTarget[i];
-            for (T_INT k = 0; k < K; ++k)
+            for (T_INT k0 = 0; k0 < K; k0 += kBlock)
             {
-                const T_INT t = piTarget[k];
-                if (t < 0)
-                    continue;
-                out[t].re += in[k].re * f[k].re - in[k].im * f[k].im;
-                out[t].im += in[k].re * f[k].im + in[k].im * f[k].re;
+                const T_INT n = K - k0 < kBlock ? K - k0 : kBlock;
+                TovixPalMult1DComplexWith1DComplexToDest(in + k0, f + k0, pcProduct, n);
+                for (T_INT k = 0; k < n; ++k)
+                {
+                    const T_INT t = piTarget[k0 + k];
+                    if (t < 0)
+                        continue;
+                    out[t].re += pcProduct[k].re;
+                    out[t].im += pcProduct[k].im;
+                }
             }
         }
+        // Every factor turns by its step: f = f . u.
         for (T_INT i = 0; i < L; ++i)
-        {
-            tTovixAlgCoreComplex* f = ps->ppcShiftFactors[i];
-            const tTovixAlgCoreComplex* u = psCurves->ppcShiftFactorUpdate[i];
-            for (T_INT k = 0; k < K; ++k)
-            {
-                const T_FLOAT re = f[k].re * u[k].re - f[k].im * u[k].im;
-                const T_FLOAT im = f[k].re * u[k].im + f[k].im * u[k].re;
-                f[k].re = re;
-                f[k].im = im;
-            }
-        }
+            TovixPalMult1DComplexWith1DComplex(psCurves->ppcShiftFactorUpdate[i], ps->ppcShiftFactors[i], K);
         // At most every factor once per frame: more visits change nothing
         // and a huge configured step count would stall the frame.
         const T_INT iAll = L * K;

@@ -1,11 +1,18 @@
 #include "core/speechenh/icc/splittereq/decorr_mixer.h"
 
 #include <cmath>
+#include <cstring>
 
+#include "core/pal/pal_primitives.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define TOVIX_MIXER_X86 1
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -324,18 +331,14 @@ inline T_INT bandEdge(const tMx* ps, const tMxBands* psBands, T_INT i, T_INT j)
                               : TovixAlgCoreFieldLoad(&ps->ppiFreqselFreqlimits[i][j]);
 }
 
-// out1 += x and out2 += g x in the bins the VAD mode selects (0: VAD on,
-// 1: VAD off, 2: all, others: none).  Without a branch per bin: the VAD
-// changes from bin to bin, and a bin not selected keeps its values.
-void addVadSelected(tTovixAlgCoreComplex* __restrict out1, tTovixAlgCoreComplex* __restrict out2,
-                    const tTovixAlgCoreComplex* __restrict x, const T_BOOL* __restrict vad, T_INT iMode, T_FLOAT g,
-                    T_INT K)
+// out1 += x and out2 += g x in bins k0 .. K-1 where bSel(vad) holds; a bin
+// not selected keeps its values.  Without a branch per bin: the VAD changes
+// from bin to bin.
+void addVadSelectedPlain(tTovixAlgCoreComplex* __restrict out1, tTovixAlgCoreComplex* __restrict out2,
+                         const tTovixAlgCoreComplex* __restrict x, const T_BOOL* __restrict vad, bool bAll,
+                         bool bOnVad, T_FLOAT g, T_INT k0, T_INT K)
 {
-    if (iMode < 0 || iMode > 2)
-        return;
-    const bool bAll = iMode == 2;
-    const bool bOnVad = iMode == 0;
-    for (T_INT k = 0; k < K; ++k)
+    for (T_INT k = k0; k < K; ++k)
     {
         const bool bSel = bAll | ((vad[k] != 0) == bOnVad);
         const T_FLOAT r1 = out1[k].re + x[k].re, i1 = out1[k].im + x[k].im;
@@ -345,6 +348,60 @@ void addVadSelected(tTovixAlgCoreComplex* __restrict out1, tTovixAlgCoreComplex*
         out2[k].re = bSel ? r2 : out2[k].re;
         out2[k].im = bSel ? i2 : out2[k].im;
     }
+}
+
+#if defined(TOVIX_MIXER_X86)
+// Four bins per register, the same sums and products as the plain loop (no
+// fused multiply-add): each bin's flag widened to a 64-bit lane mask that
+// covers its real and imaginary part.
+__attribute__((target("avx2"))) void addVadSelectedAvx2(tTovixAlgCoreComplex* __restrict out1,
+                                                        tTovixAlgCoreComplex* __restrict out2,
+                                                        const tTovixAlgCoreComplex* __restrict x,
+                                                        const T_BOOL* __restrict vad, bool bAll, bool bOnVad,
+                                                        T_FLOAT g, T_INT K)
+{
+    const __m256i vZero = _mm256_setzero_si256();
+    const __m256i vOnes = _mm256_set1_epi64x(-1);
+    const __m256i vAll = bAll ? vOnes : vZero;
+    const __m256i vOnVad = bOnVad ? vOnes : vZero;
+    const __m256 vG = _mm256_set1_ps(g);
+    T_INT k = 0;
+    for (; k + 4 <= K; k += 4)
+    {
+        int32_t iFlags;
+        std::memcpy(&iFlags, vad + k, sizeof iFlags);
+        const __m256i vOff = _mm256_cmpeq_epi64(_mm256_cvtepu8_epi64(_mm_cvtsi32_si128(iFlags)), vZero);
+        const __m256 vSel = _mm256_castsi256_ps(_mm256_or_si256(_mm256_xor_si256(vOff, vOnVad), vAll));
+        float* pf1 = &out1[k].re;
+        float* pf2 = &out2[k].re;
+        const __m256 o1 = _mm256_loadu_ps(pf1);
+        const __m256 o2 = _mm256_loadu_ps(pf2);
+        const __m256 vx = _mm256_loadu_ps(&x[k].re);
+        _mm256_storeu_ps(pf1, _mm256_blendv_ps(o1, _mm256_add_ps(o1, vx), vSel));
+        _mm256_storeu_ps(pf2, _mm256_blendv_ps(o2, _mm256_add_ps(o2, _mm256_mul_ps(vG, vx)), vSel));
+    }
+    addVadSelectedPlain(out1, out2, x, vad, bAll, bOnVad, g, k, K);
+}
+#endif
+
+// out1 += x and out2 += g x in the bins the VAD mode selects (0: VAD on,
+// 1: VAD off, 2: all, others: none).
+void addVadSelected(tTovixAlgCoreComplex* __restrict out1, tTovixAlgCoreComplex* __restrict out2,
+                    const tTovixAlgCoreComplex* __restrict x, const T_BOOL* __restrict vad, T_INT iMode, T_FLOAT g,
+                    T_INT K)
+{
+    if (iMode < 0 || iMode > 2)
+        return;
+    const bool bAll = iMode == 2;
+    const bool bOnVad = iMode == 0;
+#if defined(TOVIX_MIXER_X86)
+    if (TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2)
+    {
+        addVadSelectedAvx2(out1, out2, x, vad, bAll, bOnVad, g, K);
+        return;
+    }
+#endif
+    addVadSelectedPlain(out1, out2, x, vad, bAll, bOnVad, g, 0, K);
 }
 }  // namespace
 
