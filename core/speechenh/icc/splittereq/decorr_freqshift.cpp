@@ -489,28 +489,42 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftProcess(tTovixAlgCoreSpeec
     case PFC_FreqShift:
     {
         TovixPalRngSet2DComplexToTinyNoise(&ps->sRng, ppcOut, L, K);
-        // Each bin's product in . f is formed block by block by the vector
-        // layer (its products are rounded before their sum, as here), then
-        // added to its target bin in the order of the source bins.
-        enum { kBlock = 64 };
-        tTovixAlgCoreComplex pcProduct[kBlock];
+        // out[t(k)] += in[k] . f[k] in the order of the source bins k.  Bins
+        // whose targets follow each other (a run of one move) go to the
+        // vector layer as one multiply-accumulate (each product rounded
+        // before its sum, then added to the target, as below); the targets
+        // of a run are distinct, and runs are taken in source order, so
+        // every target receives its sums in the same order.
+        enum { kShortRun = 4 };
         for (T_INT i = 0; i < L; ++i)
         {
             const tTovixAlgCoreComplex* in = ppcIn[i];
             tTovixAlgCoreComplex* out = ppcOut[i];
             const tTovixAlgCoreComplex* f = ps->ppcShiftFactors[i];
             const T_INT* piTarget = psCurves->ppiShiftTarget[i];
-            for (T_INT k0 = 0; k0 < K; k0 += kBlock)
+            for (T_INT k = 0; k < K;)
             {
-                const T_INT n = K - k0 < kBlock ? K - k0 : kBlock;
-                TovixPalMult1DComplexWith1DComplexToDest(in + k0, f + k0, pcProduct, n);
-                for (T_INT k = 0; k < n; ++k)
+                const T_INT t = piTarget[k];
+                T_INT e = k + 1;
+                if (t < 0)
                 {
-                    const T_INT t = piTarget[k0 + k];
-                    if (t < 0)
-                        continue;
-                    out[t].re += pcProduct[k].re;
-                    out[t].im += pcProduct[k].im;
+                    while (e < K && piTarget[e] < 0)
+                        ++e;
+                    k = e;
+                    continue;
+                }
+                while (e < K && piTarget[e] == t + (e - k))
+                    ++e;
+                if (e - k >= kShortRun)
+                {
+                    TovixPalMultAcc1DComplexWith1DComplex(in + k, f + k, out + t, e - k);
+                    k = e;
+                    continue;
+                }
+                for (tTovixAlgCoreComplex* o = out + t; k < e; ++k, ++o)
+                {
+                    o->re += in[k].re * f[k].re - in[k].im * f[k].im;
+                    o->im += in[k].re * f[k].im + in[k].im * f[k].re;
                 }
             }
         }

@@ -237,8 +237,10 @@ TEST_F(DecorrTest, EveryMixingAndShiftTypeKeepsItsRecordedBits)
     // A noise estimate that falls fast (to the quiet level within a few
     // frames) and rises slowly.
     const std::string sVad = "DecorrelationVadNoiseestDecrease = 1000\n";
-    const std::string sAll = "EnabledDecorrelationFrequencyShiftExtended = 1\nEnabledDecorrelationNonlinearProcessing = 1\n"
-                             "EnabledDecorrelationNoiseGenerator = 1\nEnabledDecorrelationNoiseEstVad = 1\n" + sVad;
+    const std::string sAll =
+        "EnabledDecorrelationFrequencyShiftExtended = 1\nEnabledDecorrelationNonlinearProcessing = 1\n"
+        "EnabledDecorrelationNoiseGenerator = 1\nEnabledDecorrelationNoiseEstVad = 1\n" +
+        sVad;
     const std::string pIni[] = {
         sAll + "DecorrelationNoiseGenMaskingType = 3\nDecorrelationMixType = 4\n",
         sAll + "DecorrelationNoiseGenMaskingType = 3\nDecorrelationMixType = 4\n"
