@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/pal/pal_arith.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
@@ -101,13 +102,11 @@ tNg* fail(tNg* ps)
     return nullptr;
 }
 
+// Both parts of each bin times its gain (the vector layer's products, the
+// same as re * g and im * g written out).
 void scaleRow(tTovixAlgCoreComplex* pc, const T_FLOAT* pf, T_INT n)
 {
-    for (T_INT k = 0; k < n; ++k)
-    {
-        pc[k].re *= pf[k];
-        pc[k].im *= pf[k];
-    }
+    TovixPalMult1DComplexWith1DFloat(pf, pc, n);
 }
 }  // namespace
 
@@ -235,15 +234,19 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegenProcess(tTovixAlgCoreSpeech
             T_FLOAT* pfMel = ps->ppfPeMelSpec[i];
             T_FLOAT* pfSpread = ps->ppfPeMelSpread[i];
             TovixAlgCoreCommonMelFilterbankProcess(ps->psMelFilterbank, ppfLspSmoothedMag[i], pfMel);
+            // Band j collects bands j - k + Sneg with 0 < j - k + Sneg < B
+            // (band 0 is left out), in ascending k: the taps' range is
+            // worked out per band instead of tested per tap.
+            const T_INT S = ps->iSpreadFunctionLength;
+            const T_INT iSfNeg = ps->iPeNumSfNeg;
+            const T_FLOAT* pfSf = ps->pfSpreadFunction;
             for (T_INT j = 0; j < B; ++j)
             {
+                const T_INT kFirst = j + iSfNeg - B + 1 > 0 ? j + iSfNeg - B + 1 : 0;
+                const T_INT kEnd = j + iSfNeg < S ? j + iSfNeg : S;
                 T_FLOAT fAcc = 0.0f;
-                for (T_INT k = 0; k < ps->iSpreadFunctionLength; ++k)
-                {
-                    const T_INT iSrc = j - k + ps->iPeNumSfNeg;
-                    if (iSrc > 0 && iSrc < B)
-                        fAcc += pfMel[iSrc] * ps->pfSpreadFunction[k];
-                }
+                for (T_INT k = kFirst; k < kEnd; ++k)
+                    fAcc += pfMel[j - k + iSfNeg] * pfSf[k];
                 pfSpread[j] = fAcc;
             }
             T_FLOAT* pfSpec = ps->ppfPeSpreadSpec[i];
