@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
@@ -9,6 +13,23 @@
 
 namespace
 {
+// First index from e on (below K) whose frames differ from iFrames: four
+// bins per comparison where SSE2 is there (every x86-64 processor).
+int runEnd(const T_INT* piFrames, int e, int K, T_INT iFrames)
+{
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(iFrames);
+    for (; e + 4 <= K; e += 4)
+    {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(piFrames + e));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(x, v)) != 0xFFFF)
+            break;
+    }
+#endif
+    while (e < K && piFrames[e] == iFrames)
+        ++e;
+    return e;
+}
 
 typedef tTovixAlgCoreCommonFreqdelay tFreqdelay;
 
@@ -161,9 +182,7 @@ void TovixAlgCoreCommonFreqdelayProcess(tTovixAlgCoreCommonFreqdelay* ps, tTovix
         for (int k = 0; k < K;)
         {
             const T_INT iFrames = piFrames[k];
-            int e = k + 1;
-            while (e < K && piFrames[e] == iFrames)
-                ++e;
+            const int e = runEnd(piFrames, k + 1, K, iFrames);
             int iSlot = iNow - iFrames;
             if (iSlot < 0)
                 iSlot += M;

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/pal/pal_arith.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
@@ -346,6 +350,27 @@ const tCurves* takeOverCurves(tFs* ps)
     return psCurves;
 }
 
+// First index from e on (below K) whose target is not iBase + index: four
+// targets per comparison where SSE2 is there (every x86-64 processor).
+T_INT consecutiveEnd(const T_INT* piTarget, T_INT e, T_INT K, T_INT iBase)
+{
+#if defined(__SSE2__)
+    const __m128i vBase = _mm_set1_epi32(iBase);
+    const __m128i vFour = _mm_set1_epi32(4);
+    __m128i vIndex = _mm_setr_epi32(e, e + 1, e + 2, e + 3);
+    for (; e + 4 <= K; e += 4)
+    {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(piTarget + e));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_sub_epi32(x, vIndex), vBase)) != 0xFFFF)
+            break;
+        vIndex = _mm_add_epi32(vIndex, vFour);
+    }
+#endif
+    while (e < K && piTarget[e] == iBase + e)
+        ++e;
+    return e;
+}
+
 inline T_INT limitSubband(const tFs* ps, T_FLOAT fLimit)
 {
     return static_cast<T_INT>(std::ceil(static_cast<T_FLOAT>(ps->iFftOrder) * fLimit / ps->fSampleRate));
@@ -513,8 +538,7 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftProcess(tTovixAlgCoreSpeec
                     k = e;
                     continue;
                 }
-                while (e < K && piTarget[e] == t + (e - k))
-                    ++e;
+                e = consecutiveEnd(piTarget, e, K, t - k);
                 if (e - k >= kShortRun)
                 {
                     TovixPalMultAcc1DComplexWith1DComplex(in + k, f + k, out + t, e - k);

@@ -221,13 +221,14 @@ void hashRows(uint64_t* pu, tTovixAlgCoreComplex* const* pp, int L, int K)
 TEST_F(DecorrTest, EveryMixingAndShiftTypeKeepsItsRecordedBits)
 {
     // 70 frames of a fixed input through a table of configurations (every
-    // mixing type, every VAD mode of the VAD-controlled mix, every shift and
-    // masking type, the whole splitter frame's size with every branch), from
-    // a fixed seed, under every instruction set: both outputs hashed frame
-    // by frame.  After 20 quiet frames the input's level swings by 40 dB
-    // every 8 frames and from band to band, so the VAD flags change from
-    // frame to frame and from bin to bin.  The hashes were recorded from the per-bin loops as first
-    // written; any change of a value's arithmetic changes them.
+    // mixing type, every VAD mode of the VAD-controlled mix (3: no bins),
+    // every shift and masking type, the whole splitter frame's size with
+    // every branch), from a fixed seed, under every instruction set: both
+    // outputs hashed frame by frame.  After 20 quiet frames the input's
+    // level swings by 40 dB every 8 frames and from band to band, so the VAD
+    // flags change from frame to frame and from bin to bin.  The hashes were
+    // recorded from the per-bin loops as first written; any change of a
+    // value's arithmetic changes them.
     struct Case
     {
         const char* pcIni;
@@ -261,6 +262,9 @@ TEST_F(DecorrTest, EveryMixingAndShiftTypeKeepsItsRecordedBits)
                "DecorrelationMixerUnweightedAddSignalOnlyWhenVad = 1\nDecorrelationMixerUnweightedAddSignalType = 1\n",
         "EnabledDecorrelationNoiseGenerator = 1\nEnabledDecorrelationNoiseEstVad = 1\nDecorrelationMixType = 4\n"
         "DecorrelationMixerVadControlledModeFreqshift = 0\n" + sVad,
+        sAll + "DecorrelationMixType = 4\nDecorrelationMixerVadControlledModeNoise = 3\n"
+               "DecorrelationMixerVadControlledModeFreqshift = 2\n"
+               "DecorrelationMixerVadControlledUncorrOverestFreqshift = 4\n",
     };
     const Case pCases[] = {
         {pIni[0].c_str(), 8, 257, 512, 0x6db6f3d314536ac4ull},  // the splitter frame's size (b)
@@ -271,6 +275,7 @@ TEST_F(DecorrTest, EveryMixingAndShiftTypeKeepsItsRecordedBits)
         {pIni[5].c_str(), 3, 33, 64, 0xdd20c93f4e77e005ull},
         {pIni[6].c_str(), 2, 129, 256, 0x9d1619823881d37dull},
         {pIni[7].c_str(), 3, 71, 140, 0x88a9f8abe57dc404ull},
+        {pIni[8].c_str(), 2, 98, 196, 0x5acf4b4ecd9b36f4ull},
     };
     const int kQuiet = 20;  // frames at the low level first: the noise estimates settle there
     const int iBest = TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
