@@ -235,19 +235,25 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegenProcess(tTovixAlgCoreSpeech
             T_FLOAT* pfSpread = ps->ppfPeMelSpread[i];
             TovixAlgCoreCommonMelFilterbankProcess(ps->psMelFilterbank, ppfLspSmoothedMag[i], pfMel);
             // Band j collects bands j - k + Sneg with 0 < j - k + Sneg < B
-            // (band 0 is left out), in ascending k: the taps' range is
-            // worked out per band instead of tested per tap.
+            // (band 0 is left out) in ascending k.  Tap by tap over all
+            // bands: each band still sums its taps in that order, and the
+            // bands of one tap are independent (a vectorised loop instead
+            // of one long chain of additions per band).
             const T_INT S = ps->iSpreadFunctionLength;
             const T_INT iSfNeg = ps->iPeNumSfNeg;
             const T_FLOAT* pfSf = ps->pfSpreadFunction;
             for (T_INT j = 0; j < B; ++j)
+                pfSpread[j] = 0.0f;
+            for (T_INT k = 0; k < S; ++k)
             {
-                const T_INT kFirst = j + iSfNeg - B + 1 > 0 ? j + iSfNeg - B + 1 : 0;
-                const T_INT kEnd = j + iSfNeg < S ? j + iSfNeg : S;
-                T_FLOAT fAcc = 0.0f;
-                for (T_INT k = kFirst; k < kEnd; ++k)
-                    fAcc += pfMel[j - k + iSfNeg] * pfSf[k];
-                pfSpread[j] = fAcc;
+                const T_INT iShift = iSfNeg - k;  // source band of band j: j + iShift
+                const T_INT jFirst = 1 - iShift > 0 ? 1 - iShift : 0;
+                const T_INT jEnd = B - iShift < B ? B - iShift : B;
+                const T_FLOAT fTap = pfSf[k];
+                const T_FLOAT* __restrict pfSrc = pfMel;
+                T_FLOAT* __restrict pfDst = pfSpread;
+                for (T_INT j = jFirst; j < jEnd; ++j)
+                    pfDst[j] += pfSrc[j + iShift] * fTap;
             }
             T_FLOAT* pfSpec = ps->ppfPeSpreadSpec[i];
             TovixAlgCoreCommonInvMelFilterbankProcess(ps->psInvMelFilterbank, pfSpread, pfSpec);

@@ -265,6 +265,9 @@ TEST_F(DecorrTest, EveryMixingAndShiftTypeKeepsItsRecordedBits)
         sAll + "DecorrelationMixType = 4\nDecorrelationMixerVadControlledModeNoise = 3\n"
                "DecorrelationMixerVadControlledModeFreqshift = 2\n"
                "DecorrelationMixerVadControlledUncorrOverestFreqshift = 4\n",
+        sAll + "DecorrelationNoiseGenMaskingType = 3\nDecorrelationMixType = 4\n"
+               "DecorrelationNoiseGenPeNumMelbands = 9\nDecorrelationNoiseGenPeNumSfNeg = 3\n"
+               "DecorrelationNoiseGenPeNumSfPos = 2\n",
     };
     const Case pCases[] = {
         {pIni[0].c_str(), 8, 257, 512, 0x6db6f3d314536ac4ull},  // the splitter frame's size (b)
@@ -276,6 +279,7 @@ TEST_F(DecorrTest, EveryMixingAndShiftTypeKeepsItsRecordedBits)
         {pIni[6].c_str(), 2, 129, 256, 0x9d1619823881d37dull},
         {pIni[7].c_str(), 3, 71, 140, 0x88a9f8abe57dc404ull},
         {pIni[8].c_str(), 2, 98, 196, 0x5acf4b4ecd9b36f4ull},
+        {pIni[9].c_str(), 2, 129, 256, 0x6eb2e40eddbcbf24ull},
     };
     const int kQuiet = 20;  // frames at the low level first: the noise estimates settle there
     const int iBest = TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
@@ -289,6 +293,7 @@ TEST_F(DecorrTest, EveryMixingAndShiftTypeKeepsItsRecordedBits)
             MessageCapture messages;
             tDc* ps = make(c.pcIni, c.L, c.K, c.N);
             ASSERT_NE(ps, nullptr);
+            EXPECT_EQ(messages.count("", TOVIX_MESSAGE_WARNING), 0) << messages.dump();  // used as written
             TovixAlgCoreSpeechenhIccSplitterEqDecorrSeed(ps, 11);
             Frame f(c.L, c.K);
             for (int k = 0; k < c.K; k += 5)
