@@ -60,14 +60,22 @@ typedef void (*LanesFn)(uint32_t (*l)[8], T_FLOAT* pf, int iSteps, T_FLOAT fEven
 
 void lanesPlain(uint32_t (*l)[8], T_FLOAT* pf, int iSteps, T_FLOAT fEven, T_FLOAT fOdd)
 {
-    for (int j = 0; j < 8; ++j)
+    // An even and an odd lane at a time: two independent chains of updates
+    // overlap in the processor.
+    for (int j = 0; j < 8; j += 2)
     {
-        uint32_t w[4] = {l[0][j], l[1][j], l[2][j], l[3][j]};
-        const T_FLOAT fScale = (j & 1) != 0 ? fOdd : fEven;
+        uint32_t a[4] = {l[0][j], l[1][j], l[2][j], l[3][j]};
+        uint32_t b[4] = {l[0][j + 1], l[1][j + 1], l[2][j + 1], l[3][j + 1]};
         for (int i = 0; i < iSteps; ++i)
-            pf[8 * i + j] = TovixPalRngSymmetricOf(w) * fScale;
+        {
+            pf[8 * i + j] = TovixPalRngSymmetricOf(a) * fEven;
+            pf[8 * i + j + 1] = TovixPalRngSymmetricOf(b) * fOdd;
+        }
         for (int k = 0; k < 4; ++k)
-            l[k][j] = w[k];
+        {
+            l[k][j] = a[k];
+            l[k][j + 1] = b[k];
+        }
     }
 }
 
