@@ -2,12 +2,34 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
 
 namespace
 {
+// First index from e on (below K) whose frames differ from iFrames: four
+// bins per comparison where SSE2 is there (every x86-64 processor).
+int runEnd(const T_INT* piFrames, int e, int K, T_INT iFrames)
+{
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(iFrames);
+    for (; e + 4 <= K; e += 4)
+    {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(piFrames + e));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(x, v)) != 0xFFFF)
+            break;
+    }
+#endif
+    while (e < K && piFrames[e] == iFrames)
+        ++e;
+    return e;
+}
 
 typedef tTovixAlgCoreCommonFreqdelay tFreqdelay;
 
@@ -151,15 +173,33 @@ void TovixAlgCoreCommonFreqdelayProcess(tTovixAlgCoreCommonFreqdelay* ps, tTovix
         }
         const T_INT* piFrames = ps->ppiDelayInFrames[c];
         const tTovixAlgCoreComplex* pcPhase = ps->ppcPhaseFactors[c];
-        for (int k = 0; k < K; ++k)
+        // Neighbouring bins mostly share their whole frames: each run of
+        // equal frames is one product of a stored row with the phase
+        // factors, by the vector layer (products rounded before their sum,
+        // re = xr pr - xi pi, im = xi pr + xr pi); runs shorter than a
+        // vector register's four bins are multiplied here, alike.
+        enum { kShortRun = 4 };
+        for (int k = 0; k < K;)
         {
-            int iSlot = iNow - piFrames[k];
+            const T_INT iFrames = piFrames[k];
+            const int e = runEnd(piFrames, k + 1, K, iFrames);
+            int iSlot = iNow - iFrames;
             if (iSlot < 0)
                 iSlot += M;
-            const tTovixAlgCoreComplex x = ps->pppcSignalBuffer[iSlot][c][k];
-            const tTovixAlgCoreComplex p = pcPhase[k];
-            pcOut[k].re = x.re * p.re - x.im * p.im;
-            pcOut[k].im = x.im * p.re + x.re * p.im;
+            const tTovixAlgCoreComplex* pcRow = ps->pppcSignalBuffer[iSlot][c];
+            if (e - k >= kShortRun)
+            {
+                TovixPalMult1DComplexWith1DComplexToDest(pcRow + k, pcPhase + k, pcOut + k, e - k);
+                k = e;
+                continue;
+            }
+            for (; k < e; ++k)
+            {
+                const tTovixAlgCoreComplex x = pcRow[k];
+                const tTovixAlgCoreComplex p = pcPhase[k];
+                pcOut[k].re = x.re * p.re - x.im * p.im;
+                pcOut[k].im = x.im * p.re + x.re * p.im;
+            }
         }
     }
     ps->iBufferIndex = iNow + 1 < M ? iNow + 1 : 0;

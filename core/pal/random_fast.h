@@ -6,17 +6,25 @@
 // tens of thousands of values per frame (noise fills, random spectra) keeps
 // its own state instead, which also makes its output reproducible for tests:
 // seed it with TovixPalRngSeed.  Nothing here allocates or locks.
+//
+// Single draws come from one stream.  The fills draw from eight further
+// streams side by side ("lanes"): float f of a fill (real part of bin f / 2
+// for even f, imaginary part for odd f) is the next draw of lane f mod 8, and
+// a fill of K bins steps every lane ceil(2K / 8) times, dropping the draws
+// past its end.  The eight lanes step together in one vector register where
+// the processor has AVX2; the plain loop gives the same bits.
 #include <cstdint>
 
 #include "core/runtime/types.h"
 
 typedef struct tTovixPalRng
 {
-    uint32_t s[4];  // the stream of single draws, and the first stream of the fills
-    uint32_t t[4];  // second stream of the fills (run beside the first, so that their updates overlap)
+    uint32_t s[4];     // the stream of single draws
+    uint32_t l[4][8];  // the fills' lanes: word w of lane j in l[w][j] (one vector register per word)
 } tTovixPalRng;
 
-// Expands a 64-bit seed into both streams (splitmix64), never all zero.
+// Expands a 64-bit seed into the single stream, then lanes 0 to 7
+// (splitmix64), none of them all zero.
 void TovixPalRngSeed(tTovixPalRng* psRng, uint64_t uSeed);
 // A seed that differs for every call in this process (a counter through a
 // mixing function), so that modules made one after another draw different
@@ -52,7 +60,8 @@ inline T_FLOAT TovixPalRngSymmetric(tTovixPalRng* psRng)
     return TovixPalRngSymmetricOf(psRng->s);
 }
 
-// Uniform noise in [-1e-10, 1e-10) in both parts of iCount bins.
+// Uniform noise in [-1e-10, 1e-10) in both parts of iCount bins.  Count <= 0
+// does nothing.
 void TovixPalRngSet1DComplexToTinyNoise(tTovixPalRng* psRng, tTovixAlgCoreComplex* pcVector, int iCount);
 void TovixPalRngSet2DComplexToTinyNoise(tTovixPalRng* psRng, tTovixAlgCoreComplex** ppcMatrix, int iRows,
                                         int iCount);

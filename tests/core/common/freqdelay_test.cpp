@@ -9,10 +9,12 @@
 #include <complex>
 #include <cstdio>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "core/common/filterbank_analysis.h"
 #include "core/common/filterbank_synthesis.h"
+#include "core/pal/pal_primitives.h"
 #include "core/runtime/message.h"
 #include "filter_fixture.h"
 #include "test_support.h"
@@ -247,6 +249,78 @@ TEST_F(FreqdelayTest, WhiteNoiseEndToEndIsDelayedByTheRequestedDelay)
                     pdDelays[n], dSamples, lag[2 * n + 1] - dBase);
         EXPECT_NEAR(lag[2 * n + 1] - dBase, dSamples, 1.0) << pdDelays[n] << " ms";
     }
+}
+
+// Delays that change from bin to bin in runs of every length (1 to 40 bins,
+// whole frames 0 to 5, each run with its own remainder), 257 bins and 3
+// channels, in place and out of place, under every instruction set: each
+// output bin is the stored spectrum of its frame times its phase factor,
+// with the product's own rounding (re = xr pr - xi pi, im = xi pr + xr pi),
+// equal to the bit.
+TEST_F(FreqdelayTest, EveryBinIsItsDelayedValueTimesItsPhaseFactorToTheBit)
+{
+    const int R = 64, N = 512, K = 257, C = 3, T = 16;
+    const float fs = 16000.0f;
+    tTovixAlgCoreCommonFreqdelay* ps = make(R, K, fs, N, C, 30.0f);
+    ASSERT_NE(ps, nullptr);
+    std::vector<std::vector<int>> frames(C, std::vector<int>(K));
+    for (int c = 0; c < C; ++c)
+    {
+        int k = 0, iRun = 0;
+        while (k < K)
+        {
+            const int iLen = 1 + (iRun * 7 + c * 3) % 40;
+            const int iFrames = (iRun + c) % 6;
+            // Remainders of -1.5 to 1.5 samples (not negative without a whole frame).
+            const float fRest = 0.37f * float(iFrames > 0 ? iRun % 9 - 4 : iRun % 5);
+            const float fMs = (float(iFrames * R) + fRest) * 1000.0f / fs;
+            for (int e = k; e < K && e < k + iLen; ++e)
+            {
+                ASSERT_EQ(TovixAlgCoreCommonFreqdelaySetDelay(ps, c, e, fMs), 0);
+                ASSERT_EQ(ps->ppiDelayInFrames[c][e], iFrames) << c << ' ' << e;
+                frames[size_t(c)][size_t(e)] = iFrames;
+            }
+            k += iLen;
+            ++iRun;
+        }
+    }
+    const int iBest = TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+    for (int iIsa = TOVIX_PAL_ISA_PLAIN; iIsa <= iBest; ++iIsa)
+    {
+        SCOPED_TRACE("isa " + std::to_string(iIsa));
+        ASSERT_EQ(TovixPalLimitIsa(iIsa), iIsa);
+        EXPECT_EQ(TovixAlgCoreCommonFreqdelayReset(ps), 0);
+        std::vector<SpectraRows> inputs;
+        for (int t = 0; t < T; ++t)
+        {
+            SpectraRows in(C, K);
+            for (int c = 0; c < C; ++c)
+                for (int k = 0; k < K; ++k)
+                    in.data[c][k] = Cx{std::sin(0.1f * float(t * K + k) + float(c)), 0.5f - 0.003f * float(k + t)};
+            inputs.push_back(in);
+            SpectraRows out(C, K);
+            if (t % 2 == 0)
+                TovixAlgCoreCommonFreqdelayProcess(ps, in.ptr(), out.ptr());
+            else
+            {
+                out = in;
+                TovixAlgCoreCommonFreqdelayProcess(ps, out.ptr(), out.ptr());
+            }
+            for (int c = 0; c < C; ++c)
+                for (int k = 0; k < K; ++k)
+                {
+                    const int d = frames[size_t(c)][size_t(k)];
+                    const Cx x = t >= d ? inputs[size_t(t - d)].data[c][k] : Cx{0.0f, 0.0f};
+                    const Cx p = ps->ppcPhaseFactors[c][k];
+                    const float re = x.re * p.re - x.im * p.im;
+                    const float im = x.im * p.re + x.re * p.im;
+                    ASSERT_EQ(out.data[c][k].re, re) << "t " << t << " c " << c << " k " << k;
+                    ASSERT_EQ(out.data[c][k].im, im) << "t " << t << " c " << c << " k " << k;
+                }
+        }
+    }
+    TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+    EXPECT_EQ(TovixAlgCoreCommonFreqdelayFree(ps), 0);
 }
 
 }  // namespace core_common_freqdelay_test

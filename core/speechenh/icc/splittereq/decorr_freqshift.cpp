@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "core/pal/pal_arith.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
@@ -345,6 +350,27 @@ const tCurves* takeOverCurves(tFs* ps)
     return psCurves;
 }
 
+// First index from e on (below K) whose target is not iBase + index: four
+// targets per comparison where SSE2 is there (every x86-64 processor).
+T_INT consecutiveEnd(const T_INT* piTarget, T_INT e, T_INT K, T_INT iBase)
+{
+#if defined(__SSE2__)
+    const __m128i vBase = _mm_set1_epi32(iBase);
+    const __m128i vFour = _mm_set1_epi32(4);
+    __m128i vIndex = _mm_setr_epi32(e, e + 1, e + 2, e + 3);
+    for (; e + 4 <= K; e += 4)
+    {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(piTarget + e));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_sub_epi32(x, vIndex), vBase)) != 0xFFFF)
+            break;
+        vIndex = _mm_add_epi32(vIndex, vFour);
+    }
+#endif
+    while (e < K && piTarget[e] == iBase + e)
+        ++e;
+    return e;
+}
+
 inline T_INT limitSubband(const tFs* ps, T_FLOAT fLimit)
 {
     return static_cast<T_INT>(std::ceil(static_cast<T_FLOAT>(ps->iFftOrder) * fLimit / ps->fSampleRate));
@@ -488,33 +514,47 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftProcess(tTovixAlgCoreSpeec
     case PFC_FreqShift:
     {
         TovixPalRngSet2DComplexToTinyNoise(&ps->sRng, ppcOut, L, K);
+        // out[t(k)] += in[k] . f[k] in the order of the source bins k.  Bins
+        // whose targets follow each other (a run of one move) go to the
+        // vector layer as one multiply-accumulate (each product rounded
+        // before its sum, then added to the target, as below); the targets
+        // of a run are distinct, and runs are taken in source order, so
+        // every target receives its sums in the same order.
+        enum { kShortRun = 4 };
         for (T_INT i = 0; i < L; ++i)
         {
             const tTovixAlgCoreComplex* in = ppcIn[i];
             tTovixAlgCoreComplex* out = ppcOut[i];
             const tTovixAlgCoreComplex* f = ps->ppcShiftFactors[i];
             const T_INT* piTarget = psCurves->ppiShiftTarget[i];
-            for (T_INT k = 0; k < K; ++k)
+            for (T_INT k = 0; k < K;)
             {
                 const T_INT t = piTarget[k];
+                T_INT e = k + 1;
                 if (t < 0)
+                {
+                    while (e < K && piTarget[e] < 0)
+                        ++e;
+                    k = e;
                     continue;
-                out[t].re += in[k].re * f[k].re - in[k].im * f[k].im;
-                out[t].im += in[k].re * f[k].im + in[k].im * f[k].re;
+                }
+                e = consecutiveEnd(piTarget, e, K, t - k);
+                if (e - k >= kShortRun)
+                {
+                    TovixPalMultAcc1DComplexWith1DComplex(in + k, f + k, out + t, e - k);
+                    k = e;
+                    continue;
+                }
+                for (tTovixAlgCoreComplex* o = out + t; k < e; ++k, ++o)
+                {
+                    o->re += in[k].re * f[k].re - in[k].im * f[k].im;
+                    o->im += in[k].re * f[k].im + in[k].im * f[k].re;
+                }
             }
         }
+        // Every factor turns by its step: f = f . u.
         for (T_INT i = 0; i < L; ++i)
-        {
-            tTovixAlgCoreComplex* f = ps->ppcShiftFactors[i];
-            const tTovixAlgCoreComplex* u = psCurves->ppcShiftFactorUpdate[i];
-            for (T_INT k = 0; k < K; ++k)
-            {
-                const T_FLOAT re = f[k].re * u[k].re - f[k].im * u[k].im;
-                const T_FLOAT im = f[k].re * u[k].im + f[k].im * u[k].re;
-                f[k].re = re;
-                f[k].im = im;
-            }
-        }
+            TovixPalMult1DComplexWith1DComplex(psCurves->ppcShiftFactorUpdate[i], ps->ppcShiftFactors[i], K);
         // At most every factor once per frame: more visits change nothing
         // and a huge configured step count would stall the frame.
         const T_INT iAll = L * K;

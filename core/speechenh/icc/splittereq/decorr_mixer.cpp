@@ -1,11 +1,18 @@
 #include "core/speechenh/icc/splittereq/decorr_mixer.h"
 
 #include <cmath>
+#include <cstring>
 
+#include "core/pal/pal_primitives.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define TOVIX_MIXER_X86 1
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -324,18 +331,27 @@ inline T_INT bandEdge(const tMx* ps, const tMxBands* psBands, T_INT i, T_INT j)
                               : TovixAlgCoreFieldLoad(&ps->ppiFreqselFreqlimits[i][j]);
 }
 
-// out1 += x and out2 += g x in the bins the VAD mode selects (0: VAD on,
-// 1: VAD off, 2: all, others: none).  Without a branch per bin: the VAD
-// changes from bin to bin, and a bin not selected keeps its values.
-void addVadSelected(tTovixAlgCoreComplex* __restrict out1, tTovixAlgCoreComplex* __restrict out2,
-                    const tTovixAlgCoreComplex* __restrict x, const T_BOOL* __restrict vad, T_INT iMode, T_FLOAT g,
-                    T_INT K)
+// One term of the VAD-controlled mix: out1 += x and out2 += g x in the bins
+// its mode selects (0: VAD on, 1: VAD off, 2: all, others: none).
+struct VadTerm
 {
-    if (iMode < 0 || iMode > 2)
+    const tTovixAlgCoreComplex* x;
+    T_INT iMode;
+    T_FLOAT g;
+};
+
+// One term in bins k0 .. K-1; a bin not selected keeps its values.  Without
+// a branch per bin: the VAD changes from bin to bin.
+void addVadSelectedPlain(tTovixAlgCoreComplex* __restrict out1, tTovixAlgCoreComplex* __restrict out2,
+                         const T_BOOL* __restrict vad, const VadTerm& term, T_INT k0, T_INT K)
+{
+    if (term.iMode < 0 || term.iMode > 2)
         return;
-    const bool bAll = iMode == 2;
-    const bool bOnVad = iMode == 0;
-    for (T_INT k = 0; k < K; ++k)
+    const bool bAll = term.iMode == 2;
+    const bool bOnVad = term.iMode == 0;
+    const tTovixAlgCoreComplex* __restrict x = term.x;
+    const T_FLOAT g = term.g;
+    for (T_INT k = k0; k < K; ++k)
     {
         const bool bSel = bAll | ((vad[k] != 0) == bOnVad);
         const T_FLOAT r1 = out1[k].re + x[k].re, i1 = out1[k].im + x[k].im;
@@ -345,6 +361,76 @@ void addVadSelected(tTovixAlgCoreComplex* __restrict out1, tTovixAlgCoreComplex*
         out2[k].re = bSel ? r2 : out2[k].re;
         out2[k].im = bSel ? i2 : out2[k].im;
     }
+}
+
+#if defined(TOVIX_MIXER_X86)
+// Selection mask of a term's bins from their flags' "off" mask: its VAD
+// sense, or every bin, or none.
+struct VadMask
+{
+    __m256i vOnVad, vAll, vAny;
+};
+
+__attribute__((target("avx2"))) inline VadMask vadMaskOf(const VadTerm& term)
+{
+    const __m256i vOnes = _mm256_set1_epi64x(-1), vZero = _mm256_setzero_si256();
+    const bool bAny = term.iMode >= 0 && term.iMode <= 2;
+    return VadMask{term.iMode == 0 ? vOnes : vZero, term.iMode == 2 ? vOnes : vZero, bAny ? vOnes : vZero};
+}
+
+__attribute__((target("avx2"))) inline __m256 vadSelection(const VadMask& m, __m256i vOff)
+{
+    return _mm256_castsi256_ps(_mm256_and_si256(_mm256_or_si256(_mm256_xor_si256(vOff, m.vOnVad), m.vAll), m.vAny));
+}
+
+// Both terms in one pass, four bins per register, with the sums and
+// products of the plain loop in its order (the first term, then the second;
+// no fused multiply-add): each bin's flag widened to a 64-bit lane mask
+// that covers its real and imaginary part.
+__attribute__((target("avx2"))) void addVadSelectedAvx2(tTovixAlgCoreComplex* __restrict out1,
+                                                        tTovixAlgCoreComplex* __restrict out2,
+                                                        const T_BOOL* __restrict vad, const VadTerm& a,
+                                                        const VadTerm& b, T_INT K)
+{
+    const __m256i vZero = _mm256_setzero_si256();
+    const VadMask ma = vadMaskOf(a), mb = vadMaskOf(b);
+    const __m256 vGa = _mm256_set1_ps(a.g), vGb = _mm256_set1_ps(b.g);
+    T_INT k = 0;
+    for (; k + 4 <= K; k += 4)
+    {
+        int32_t iFlags;
+        std::memcpy(&iFlags, vad + k, sizeof iFlags);
+        const __m256i vOff = _mm256_cmpeq_epi64(_mm256_cvtepu8_epi64(_mm_cvtsi32_si128(iFlags)), vZero);
+        const __m256 vSa = vadSelection(ma, vOff), vSb = vadSelection(mb, vOff);
+        float* pf1 = &out1[k].re;
+        float* pf2 = &out2[k].re;
+        const __m256 xa = _mm256_loadu_ps(&a.x[k].re), xb = _mm256_loadu_ps(&b.x[k].re);
+        __m256 o1 = _mm256_loadu_ps(pf1), o2 = _mm256_loadu_ps(pf2);
+        o1 = _mm256_blendv_ps(o1, _mm256_add_ps(o1, xa), vSa);
+        o2 = _mm256_blendv_ps(o2, _mm256_add_ps(o2, _mm256_mul_ps(vGa, xa)), vSa);
+        o1 = _mm256_blendv_ps(o1, _mm256_add_ps(o1, xb), vSb);
+        o2 = _mm256_blendv_ps(o2, _mm256_add_ps(o2, _mm256_mul_ps(vGb, xb)), vSb);
+        _mm256_storeu_ps(pf1, o1);
+        _mm256_storeu_ps(pf2, o2);
+    }
+    addVadSelectedPlain(out1, out2, vad, a, k, K);
+    addVadSelectedPlain(out1, out2, vad, b, k, K);
+}
+#endif
+
+// Term a, then term b, over the whole row.
+void addVadSelected(tTovixAlgCoreComplex* __restrict out1, tTovixAlgCoreComplex* __restrict out2,
+                    const T_BOOL* __restrict vad, const VadTerm& a, const VadTerm& b, T_INT K)
+{
+#if defined(TOVIX_MIXER_X86)
+    if (TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2)
+    {
+        addVadSelectedAvx2(out1, out2, vad, a, b, K);
+        return;
+    }
+#endif
+    addVadSelectedPlain(out1, out2, vad, a, 0, K);
+    addVadSelectedPlain(out1, out2, vad, b, 0, K);
 }
 }  // namespace
 
@@ -598,8 +684,7 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerProcess(
             const tTovixAlgCoreComplex* fs = ppcDecorrFreqshiftOut[i];
             TovixPalRngSet1DComplexToTinyNoise(&ps->sRng, out1, K);
             TovixPalRngSet1DComplexToTinyNoise(&ps->sRng, out2, K);
-            addVadSelected(out1, out2, nz, vad, iModeNoise, fOvNoise, K);
-            addVadSelected(out1, out2, fs, vad, iModeFs, fOvFs, K);
+            addVadSelected(out1, out2, vad, VadTerm{nz, iModeNoise, fOvNoise}, VadTerm{fs, iModeFs, fOvFs}, K);
         }
         break;
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/pal/pal_arith.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
@@ -101,13 +102,11 @@ tNg* fail(tNg* ps)
     return nullptr;
 }
 
+// Both parts of each bin times its gain (the vector layer's products, the
+// same as re * g and im * g written out).
 void scaleRow(tTovixAlgCoreComplex* pc, const T_FLOAT* pf, T_INT n)
 {
-    for (T_INT k = 0; k < n; ++k)
-    {
-        pc[k].re *= pf[k];
-        pc[k].im *= pf[k];
-    }
+    TovixPalMult1DComplexWith1DFloat(pf, pc, n);
 }
 }  // namespace
 
@@ -235,16 +234,26 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegenProcess(tTovixAlgCoreSpeech
             T_FLOAT* pfMel = ps->ppfPeMelSpec[i];
             T_FLOAT* pfSpread = ps->ppfPeMelSpread[i];
             TovixAlgCoreCommonMelFilterbankProcess(ps->psMelFilterbank, ppfLspSmoothedMag[i], pfMel);
+            // Band j collects bands j - k + Sneg with 0 < j - k + Sneg < B
+            // (band 0 is left out) in ascending k.  Tap by tap over all
+            // bands: each band still sums its taps in that order, and the
+            // bands of one tap are independent (a vectorised loop instead
+            // of one long chain of additions per band).
+            const T_INT S = ps->iSpreadFunctionLength;
+            const T_INT iSfNeg = ps->iPeNumSfNeg;
+            const T_FLOAT* pfSf = ps->pfSpreadFunction;
             for (T_INT j = 0; j < B; ++j)
+                pfSpread[j] = 0.0f;
+            for (T_INT k = 0; k < S; ++k)
             {
-                T_FLOAT fAcc = 0.0f;
-                for (T_INT k = 0; k < ps->iSpreadFunctionLength; ++k)
-                {
-                    const T_INT iSrc = j - k + ps->iPeNumSfNeg;
-                    if (iSrc > 0 && iSrc < B)
-                        fAcc += pfMel[iSrc] * ps->pfSpreadFunction[k];
-                }
-                pfSpread[j] = fAcc;
+                const T_INT iShift = iSfNeg - k;  // source band of band j: j + iShift
+                const T_INT jFirst = 1 - iShift > 0 ? 1 - iShift : 0;
+                const T_INT jEnd = B - iShift < B ? B - iShift : B;
+                const T_FLOAT fTap = pfSf[k];
+                const T_FLOAT* __restrict pfSrc = pfMel;
+                T_FLOAT* __restrict pfDst = pfSpread;
+                for (T_INT j = jFirst; j < jEnd; ++j)
+                    pfDst[j] += pfSrc[j + iShift] * fTap;
             }
             T_FLOAT* pfSpec = ps->ppfPeSpreadSpec[i];
             TovixAlgCoreCommonInvMelFilterbankProcess(ps->psInvMelFilterbank, pfSpread, pfSpec);

@@ -69,12 +69,17 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseestProcess(
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     TovixAlgCoreCommonNoiseestBasicProcessComplex(ps->psNoiseEst, ppcLspIn);
     const T_FLOAT fSnr = TovixAlgCoreFieldLoad(&ps->fMinimumSnr);
-    for (T_INT i = 0; i < ps->iNumLoudspeakers; ++i)
+    // Counts in locals: the flags are bytes, which may alias anything, so a
+    // count read through ps would be read again per bin and keep the loop
+    // from being vectorised.
+    const T_INT K = ps->iNumSubbands;
+    const T_INT L = ps->iNumLoudspeakers;
+    for (T_INT i = 0; i < L; ++i)
     {
         const T_FLOAT* pfS = ps->psNoiseEst->ppfSmoothedMag[i];
         const T_FLOAT* pfN = ps->psNoiseEst->ppfNoiseEstMag[i];
         T_BOOL* pb = ppbDecorrVadOut[i];
-        for (T_INT k = 0; k < ps->iNumSubbands; ++k)
+        for (T_INT k = 0; k < K; ++k)
             pb[k] = pfS[k] > fSnr * pfN[k] ? 1 : 0;
     }
 }

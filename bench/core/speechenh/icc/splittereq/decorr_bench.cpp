@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/pal/pal_primitives.h"
 #include "core/pal/random.h"
 #include "core/pal/random_fast.h"
 #include "core/runtime/config.h"
@@ -91,13 +92,19 @@ void BM_DecorrAllBranchesSizeB(benchmark::State& state)
 }
 BENCHMARK(BM_DecorrAllBranchesSizeB)->Unit(benchmark::kMicrosecond);
 
-// 15,000 complex values = 30,000 uniform draws, both generators in turn.
+// 15,000 complex values = 30,000 uniform draws, both generators in turn;
+// the module generator on its vector path and on its plain loop (the same
+// bits).
 void BM_NoiseDraws(benchmark::State& state)
 {
     std::vector<tTovixAlgCoreComplex> v(15000);
     tTovixPalRng rng;
     TovixPalRngSeed(&rng, 1);
     const bool bOwn = state.range(0) != 0;
+    const bool bPlain = state.range(0) == 2;
+    const int iBest = TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+    if (bPlain)
+        TovixPalLimitIsa(TOVIX_PAL_ISA_PLAIN);
     for (auto _ : state)
     {
         if (bOwn)
@@ -107,9 +114,10 @@ void BM_NoiseDraws(benchmark::State& state)
         benchmark::DoNotOptimize(v.data());
         benchmark::ClobberMemory();
     }
-    state.SetLabel(bOwn ? "module generator" : "process-wide generator");
+    TovixPalLimitIsa(iBest);
+    state.SetLabel(!bOwn ? "process-wide generator" : bPlain ? "module generator, plain loop" : "module generator");
 }
-BENCHMARK(BM_NoiseDraws)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NoiseDraws)->Arg(0)->Arg(1)->Arg(2)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // Mode 2 of the extended shift: the module (sincosf per subband) and a
 // phasor peer.  The applied characteristic is a whole number m[k] of steps

@@ -5,8 +5,11 @@
 
 #include <cmath>
 #include <sstream>
+#include <string>
 #include <vector>
 
+#include "core/pal/pal_primitives.h"
+#include "core/pal/random_fast.h"
 #include "core/runtime/message.h"
 #include "core/speechenh/icc/splittereq/decorr_freqshift.h"
 #include "core/speechenh/icc/splittereq/decorr_freqshiftbasic.h"
@@ -386,6 +389,86 @@ TEST_F(DecorrFreqshiftTest, RecomputedCharacteristicsApplyFromTheCommit)
     TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftReset(ps);
     EXPECT_EQ(ps->ppcShiftFactors[0][5].im, ps->ppcShiftFactorUpdate[0][5].im);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftFree(psRef), 0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftFree(ps), 0);
+}
+
+}  // namespace core_speechenh_icc_splittereq_decorr_freqshift_test
+
+namespace core_speechenh_icc_splittereq_decorr_freqshift_test {
+
+// Moves that change every few bins (runs of 1 to 6 bins, moves -3 to +3
+// bins, so that some targets receive two sources and some sources leave the
+// row), committed, then one frame under every instruction set against a
+// scalar model: the tiny noise from a copy of the generator, then
+// out[t] += in[k] f[k] bin by bin in source order, with the rounding of
+// each product before its sum.  Equal to the bit, and the factors turned by
+// their steps alike.
+TEST_F(DecorrFreqshiftTest, ShiftedBinsCollectTheirProductsInSourceOrderToTheBit)
+{
+    const int L = 2, K = 129;
+    tFs* ps = make("", L, K, 256);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(ps->ePfcType, PFC_FreqShift);
+    for (int i = 0; i < L; ++i)
+        for (int k = 0; k < K; ++k)
+        {
+            const int iRun = (k + 3 * i) / (1 + (k + i) % 6);
+            const int iMove = iRun % 7 - 3;
+            ps->ppfShiftFactorCharacteristics[i][k] = (float(iMove) + (iMove < 0 ? -0.25f : 0.25f)) / ps->fBinsPerHz;
+            const float w = 0.01f * float(k + i);
+            ps->ppcShiftFactorUpdate[i][k] = tTovixAlgCoreComplex{std::cos(w), std::sin(w)};
+            ps->ppcShiftFactors[i][k] = tTovixAlgCoreComplex{std::cos(0.2f * float(k)), std::sin(0.3f * float(k + i))};
+        }
+    ASSERT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftCommit(ps), 0);
+    Spectra in(L, K), out(L, K);
+    for (int i = 0; i < L; ++i)
+        for (int k = 0; k < K; ++k)
+            in.data[i][k] = tTovixAlgCoreComplex{0.5f + std::sin(0.7f * float(k + 11 * i)), std::cos(1.3f * float(k))};
+    const int iBest = TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+    for (int iIsa = TOVIX_PAL_ISA_PLAIN; iIsa <= iBest; ++iIsa)
+    {
+        SCOPED_TRACE("isa " + std::to_string(iIsa));
+        ASSERT_EQ(TovixPalLimitIsa(iIsa), iIsa);
+        tTovixPalRng sRng = ps->sRng;
+        Spectra want(L, K), wantF(L, K);
+        TovixPalRngSet2DComplexToTinyNoise(&sRng, want.ptr(), L, K);
+        int iShared = 0, iLeaving = 0;
+        for (int i = 0; i < L; ++i)
+        {
+            std::vector<int> hits(K, 0);
+            for (int k = 0; k < K; ++k)
+            {
+                const tTovixAlgCoreComplex x = in.data[i][k], f = ps->ppcShiftFactors[i][k];
+                const tTovixAlgCoreComplex u = ps->ppcShiftFactorUpdate[i][k];
+                wantF.data[i][k] = tTovixAlgCoreComplex{f.re * u.re - f.im * u.im, f.re * u.im + f.im * u.re};
+                const int iRun = (k + 3 * i) / (1 + (k + i) % 6);
+                const int t = k + iRun % 7 - 3;
+                if (t < 0 || t >= K)
+                {
+                    ++iLeaving;
+                    continue;
+                }
+                iShared += hits[size_t(t)]++ == 1 ? 1 : 0;
+                want.data[i][t].re += x.re * f.re - x.im * f.im;
+                want.data[i][t].im += x.re * f.im + x.im * f.re;
+            }
+        }
+        EXPECT_GT(iShared, 5);
+        EXPECT_GT(iLeaving, 1);
+        const int iSteps = ps->iShiftControlStepsize;
+        ps->iShiftControlStepsize = 0;  // no renormalisation in this frame
+        TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftProcess(ps, in.ptr(), out.ptr());
+        ps->iShiftControlStepsize = iSteps;
+        for (int i = 0; i < L; ++i)
+            for (int k = 0; k < K; ++k)
+            {
+                ASSERT_EQ(out.data[i][k].re, want.data[i][k].re) << i << ' ' << k;
+                ASSERT_EQ(out.data[i][k].im, want.data[i][k].im) << i << ' ' << k;
+                ASSERT_EQ(ps->ppcShiftFactors[i][k].re, wantF.data[i][k].re) << i << ' ' << k;
+                ASSERT_EQ(ps->ppcShiftFactors[i][k].im, wantF.data[i][k].im) << i << ' ' << k;
+            }
+    }
+    TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftFree(ps), 0);
 }
 

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <vector>
 
+#include "core/pal/pal_primitives.h"
 #include "core/runtime/message.h"
 #include "core/speechenh/icc/splittereq/decorr.h"
 #include "splittereq_fixture.h"
@@ -199,4 +202,129 @@ TEST_F(DecorrTest, EveryBranchAtTheLimitsRunsCleanly)
             EXPECT_EQ(f.out1.data[l][40].re, 55.0f);
         EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFree(ps), 0);
     }
+}
+
+namespace
+{
+// FNV-1a over the bytes of the first K bins of every row.
+void hashRows(uint64_t* pu, tTovixAlgCoreComplex* const* pp, int L, int K)
+{
+    for (int l = 0; l < L; ++l)
+    {
+        const unsigned char* pb = reinterpret_cast<const unsigned char*>(pp[l]);
+        for (size_t i = 0; i < size_t(K) * sizeof(tTovixAlgCoreComplex); ++i)
+            *pu = (*pu ^ pb[i]) * 0x100000001B3ull;
+    }
+}
+}  // namespace
+
+TEST_F(DecorrTest, EveryMixingAndShiftTypeKeepsItsRecordedBits)
+{
+    // 70 frames of a fixed input through a table of configurations (every
+    // mixing type, every VAD mode of the VAD-controlled mix (3: no bins),
+    // every shift and masking type, the whole splitter frame's size with
+    // every branch), from a fixed seed, under every instruction set: both
+    // outputs hashed frame by frame.  After 20 quiet frames the input's
+    // level swings by 40 dB every 8 frames and from band to band, so the VAD
+    // flags change from frame to frame and from bin to bin.  The hashes were
+    // recorded from the per-bin loops as first written; any change of a
+    // value's arithmetic changes them.
+    struct Case
+    {
+        const char* pcIni;
+        int L, K, N;
+        uint64_t uHash;
+    };
+    // A noise estimate that falls fast (to the quiet level within a few
+    // frames) and rises slowly.
+    const std::string sVad = "DecorrelationVadNoiseestDecrease = 1000\n";
+    const std::string sAll =
+        "EnabledDecorrelationFrequencyShiftExtended = 1\nEnabledDecorrelationNonlinearProcessing = 1\n"
+        "EnabledDecorrelationNoiseGenerator = 1\nEnabledDecorrelationNoiseEstVad = 1\n" +
+        sVad;
+    const std::string pIni[] = {
+        sAll + "DecorrelationNoiseGenMaskingType = 3\nDecorrelationMixType = 4\n",
+        sAll + "DecorrelationNoiseGenMaskingType = 3\nDecorrelationMixType = 4\n"
+               "DecorrelationMixerVadControlledModeNoise = 0\nDecorrelationMixerVadControlledModeFreqshift = 1\n"
+               "DecorrelationMixerVadControlledUncorrOverestNoise = 3\n"
+               "DecorrelationMixerVadControlledUncorrOverestFreqshift = -2\n",
+        sAll + "DecorrelationNoiseGenMaskingType = 2\nDecorrelationMixType = 4\n"
+               "DecorrelationMixerVadControlledModeNoise = 2\nDecorrelationMixerVadControlledModeFreqshift = 2\n",
+        sAll + "DecorrelationNoiseGenMaskingType = 0\nDecorrelationMixType = 0\nPFCType = 1\n"
+               "DecorrelationMixerActiveDivDetNoiseInjection = 1\nDecorrelationTypeLsp0MSbb1 = 1\n"
+               "DecorrelationTypeLsp0MSbb2 = 2\nDecorrelationTypeLsp1MSbb3 = 3\nDecorrelationTypeLsp1MSbb0 = 1\n",
+        sAll + "DecorrelationNoiseGenMaskingType = 1\nDecorrelationMixType = 1\nPFCType = 2\n"
+               "DecorrelationGainFreqshiftLsp0 = 0.25\nDecorrelationGainNonlinLsp0 = 0.25\n"
+               "DecorrelationGainNoiseLsp1 = 0.5\n",
+        sAll + "DecorrelationNoiseGenMaskingType = 3\nDecorrelationMixType = 2\nDecorrelationCopyTypeLsp0 = 1\n"
+               "DecorrelationCopyTypeLsp1 = 2\nDecorrelationCopyTypeLsp2 = 3\n",
+        sAll + "DecorrelationMixType = 3\nDecorrelationMixerUnweightedAddSignal = 1\n"
+               "DecorrelationMixerUnweightedAddSignalOnlyWhenVad = 1\nDecorrelationMixerUnweightedAddSignalType = 1\n",
+        "EnabledDecorrelationNoiseGenerator = 1\nEnabledDecorrelationNoiseEstVad = 1\nDecorrelationMixType = 4\n"
+        "DecorrelationMixerVadControlledModeFreqshift = 0\n" + sVad,
+        sAll + "DecorrelationMixType = 4\nDecorrelationMixerVadControlledModeNoise = 3\n"
+               "DecorrelationMixerVadControlledModeFreqshift = 2\n"
+               "DecorrelationMixerVadControlledUncorrOverestFreqshift = 4\n",
+        sAll + "DecorrelationNoiseGenMaskingType = 3\nDecorrelationMixType = 4\n"
+               "DecorrelationNoiseGenPeNumMelbands = 9\nDecorrelationNoiseGenPeNumSfNeg = 3\n"
+               "DecorrelationNoiseGenPeNumSfPos = 2\n",
+    };
+    const Case pCases[] = {
+        {pIni[0].c_str(), 8, 257, 512, 0x6db6f3d314536ac4ull},  // the splitter frame's size (b)
+        {pIni[1].c_str(), 3, 257, 512, 0xda3a4830e8306c65ull},
+        {pIni[2].c_str(), 2, 40, 128, 0x8e4aeba188c45c64ull},
+        {pIni[3].c_str(), 2, 129, 256, 0xc335551b953881b1ull},
+        {pIni[4].c_str(), 2, 65, 128, 0x9a19236dccc4fc15ull},
+        {pIni[5].c_str(), 3, 33, 64, 0xdd20c93f4e77e005ull},
+        {pIni[6].c_str(), 2, 129, 256, 0x9d1619823881d37dull},
+        {pIni[7].c_str(), 3, 71, 140, 0x88a9f8abe57dc404ull},
+        {pIni[8].c_str(), 2, 98, 196, 0x5acf4b4ecd9b36f4ull},
+        {pIni[9].c_str(), 2, 129, 256, 0x6eb2e40eddbcbf24ull},
+    };
+    const int kQuiet = 20;  // frames at the low level first: the noise estimates settle there
+    const int iBest = TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+    for (int iIsa = TOVIX_PAL_ISA_PLAIN; iIsa <= iBest; ++iIsa)
+    {
+        ASSERT_EQ(TovixPalLimitIsa(iIsa), iIsa);
+        int iCase = 0;
+        for (const Case& c : pCases)
+        {
+            SCOPED_TRACE("isa " + std::to_string(iIsa) + " case " + std::to_string(iCase++));
+            MessageCapture messages;
+            tDc* ps = make(c.pcIni, c.L, c.K, c.N);
+            ASSERT_NE(ps, nullptr);
+            EXPECT_EQ(messages.count("", TOVIX_MESSAGE_WARNING), 0) << messages.dump();  // used as written
+            TovixAlgCoreSpeechenhIccSplitterEqDecorrSeed(ps, 11);
+            Frame f(c.L, c.K);
+            for (int k = 0; k < c.K; k += 5)
+                f.inj[size_t(k)] = 1;
+            unsigned u = 7;
+            uint64_t uHash = 0xCBF29CE484222325ull;
+            int iVadOn = 0, iVadOff = 0;
+            for (int n = 0; n < kQuiet + 50; ++n)
+            {
+                for (int l = 0; l < c.L; ++l)
+                    for (int k = 0; k < c.K; ++k)
+                    {
+                        const float fLevel = n >= kQuiet && ((n / 8 + k / 16 + l) % 3) == 0 ? 1.0f : 0.01f;
+                        u = u * 1664525u + 1013904223u;
+                        const float a = float(u >> 8) / 8388608.0f - 1.0f;
+                        u = u * 1664525u + 1013904223u;
+                        const float b = float(u >> 8) / 8388608.0f - 1.0f;
+                        f.in.data[size_t(l)][size_t(k)] = tTovixAlgCoreComplex{fLevel * a, fLevel * b};
+                    }
+                f.run(ps);
+                hashRows(&uHash, f.out1.ptr(), c.L, c.K);
+                hashRows(&uHash, f.out2.ptr(), c.L, c.K);
+                for (int l = 0; l < c.L; ++l)
+                    for (int k = 0; k < c.K; ++k)
+                        (ps->ppbDecorrVadOut[l][k] != 0 ? iVadOn : iVadOff) += 1;
+            }
+            EXPECT_GT(iVadOn, c.L * c.K) << "the VAD must change from bin to bin";
+            EXPECT_GT(iVadOff, c.L * c.K);
+            EXPECT_EQ(uHash, c.uHash) << std::hex << "0x" << uHash;
+            EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFree(ps), 0);
+        }
+    }
+    TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
 }
