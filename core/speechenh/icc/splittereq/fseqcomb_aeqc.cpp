@@ -140,7 +140,7 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tAq, piMaWinLen, TovixAlgCoreAtLeastOne(ps->iNumSubbands)),
     TOVIX_MODULE_ARRAY(tAq, pfEqFilterInst, ps->iNumSubbands + 4),
     TOVIX_MODULE_ARRAY(tAq, pfAeqcInAbs, TovixAlgCoreAtLeastOne(ps->iNumSubbands)),
-    TOVIX_MODULE_ARRAY(tAq, pbPeakCandidate, ps->iNumSubbands + 8),
+    TOVIX_MODULE_ARRAY(tAq, puPeakCandidate, ps->iNumSubbands / 64 + 1),
     TOVIX_MODULE_ARRAY(tAq, pfNotchCentre, TovixAlgCoreAtLeastOne(ps->iNumSubbands)),
     TOVIX_MODULE_ARRAY(tAq, piNotchFirst, TovixAlgCoreAtLeastOne(ps->iNumSubbands)),
     TOVIX_MODULE_ARRAY(tAq, piNotchLast, TovixAlgCoreAtLeastOne(ps->iNumSubbands)),
@@ -373,10 +373,23 @@ inline void sumSmoothRecover(T_FLOAT* __restrict N, T_FLOAT Q, T_INT K, const T_
     const __m128 flush = _mm_set1_ps(kFastFlush), zero = _mm_setzero_ps();
     for (; k + 4 <= K; k += 4)
     {
-        for (T_INT m = k < 2 ? 2 : k; m < k + 4; ++m)
+        if (k == 0)
         {
-            Q += N[m];
-            N[m] = Q;
+            Q += N[2];
+            N[2] = Q;
+            Q += N[3];
+            N[3] = Q;
+        }
+        else
+        {
+            Q += N[k];
+            N[k] = Q;
+            Q += N[k + 1];
+            N[k + 1] = Q;
+            Q += N[k + 2];
+            N[k + 2] = Q;
+            Q += N[k + 3];
+            N[k + 3] = Q;
         }
         const __m128 sf = _mm_loadu_ps(Sf + k);
         const __m128 v = _mm_add_ps(sf, _mm_mul_ps(va, _mm_sub_ps(_mm_loadu_ps(A + k), sf)));
@@ -517,24 +530,90 @@ inline void cutFastNotch(const tAqSet* psSet, T_FLOAT* I, T_INT m0, T_INT m1, T_
 #endif
 }
 
-// First marked subband in [l, end), or end.  Unmarked stretches are
-// skipped eight at a time (the mask has eight spare bytes at its end).
-inline T_INT nextCandidate(const T_BOOL* C, T_INT l, T_INT end)
+// Candidate marks: bit l % 64 of word l / 64 stands for subband l.
+inline void markCandidate(uint64_t* C, T_INT l, bool b)
 {
-    while (l < end)
+    C[l >> 6] |= static_cast<uint64_t>(b) << (l & 63);
+}
+
+// Slow detector: local maxima of N at or above the lower threshold among
+// subbands 1 .. K - 1 (the last one against its lower neighbour only).
+inline void markSlowCandidates(const T_FLOAT* __restrict N, T_INT K, T_FLOAT thLow, uint64_t* __restrict C)
+{
+    T_INT l = 1;
+#if defined(__SSE2__)
+    // Lanes of four from subband 4 on, so that a block's bits stay inside one word.
+    for (; l < 4 && l < K - 1; ++l)
+        markCandidate(C, l, (N[l] >= thLow) & (N[l] > N[l - 1]) & (N[l] > N[l + 1]));
+    const __m128 th = _mm_set1_ps(thLow);
+    for (; l + 4 <= K - 1; l += 4)
     {
-        uint64_t u;
-        std::memcpy(&u, C + l, sizeof u);
-        if (u == 0)
-        {
-            l += 8;
-            continue;
-        }
-        while (C[l] == 0)
-            ++l;
-        return l < end ? l : end;
+        const __m128 n = _mm_loadu_ps(N + l);
+        const __m128 c = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(n, th), _mm_cmpgt_ps(n, _mm_loadu_ps(N + l - 1))),
+                                    _mm_cmpgt_ps(n, _mm_loadu_ps(N + l + 1)));
+        C[l >> 6] |= static_cast<uint64_t>(_mm_movemask_ps(c)) << (l & 63);
     }
-    return end;
+#endif
+    for (; l < K - 1; ++l)
+        markCandidate(C, l, (N[l] >= thLow) & (N[l] > N[l - 1]) & (N[l] > N[l + 1]));
+    if (K >= 2)
+        markCandidate(C, K - 1, (N[K - 1] >= thLow) & (N[K - 1] > N[K - 2]));
+}
+
+// Fast detector: subbands 2 .. K - 3 that are local maxima of Sf and lie
+// more than the threshold above the mean of their four neighbours.
+inline bool fastCandidate(const T_FLOAT* Sf, T_INT l, T_FLOAT thFast)
+{
+    const T_FLOAT fMean = (Sf[l - 2] + Sf[l - 1] + Sf[l + 1] + Sf[l + 2]) * 0.25f;
+    return (Sf[l] - fMean > thFast) & (Sf[l] > Sf[l + 1]) & (Sf[l] > Sf[l - 1]);
+}
+
+inline void markFastCandidates(const T_FLOAT* __restrict Sf, T_INT K, T_FLOAT thFast, uint64_t* __restrict C)
+{
+    T_INT l = 2;
+#if defined(__SSE2__)
+    for (; l < 4 && l < K - 2; ++l)
+        markCandidate(C, l, fastCandidate(Sf, l, thFast));
+    const __m128 th = _mm_set1_ps(thFast), quarter = _mm_set1_ps(0.25f);
+    for (; l + 4 <= K - 2; l += 4)
+    {
+        const __m128 s = _mm_loadu_ps(Sf + l), sl = _mm_loadu_ps(Sf + l - 1), sh = _mm_loadu_ps(Sf + l + 1);
+        const __m128 mean = _mm_mul_ps(
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_loadu_ps(Sf + l - 2), sl), sh), _mm_loadu_ps(Sf + l + 2)), quarter);
+        const __m128 c = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(_mm_sub_ps(s, mean), th), _mm_cmpgt_ps(s, sh)),
+                                    _mm_cmpgt_ps(s, sl));
+        C[l >> 6] |= static_cast<uint64_t>(_mm_movemask_ps(c)) << (l & 63);
+    }
+#endif
+    for (; l < K - 2; ++l)
+        markCandidate(C, l, fastCandidate(Sf, l, thFast));
+}
+
+inline T_INT lowestBit(uint64_t u)
+{
+    return static_cast<T_INT>(__builtin_ctzll(u));
+}
+
+// Y = X I, the gain of a subband on both parts.
+inline void filterSpectrum(const tTovixAlgCoreComplex* __restrict X, const T_FLOAT* __restrict I,
+                           tTovixAlgCoreComplex* __restrict Y, T_INT K)
+{
+    T_INT k = 0;
+#if defined(__SSE2__)
+    for (; k + 4 <= K; k += 4)
+    {
+        const __m128 i = _mm_loadu_ps(I + k);
+        const float* x = &X[k].re;
+        float* y = &Y[k].re;
+        _mm_storeu_ps(y, _mm_mul_ps(_mm_loadu_ps(x), _mm_unpacklo_ps(i, i)));
+        _mm_storeu_ps(y + 4, _mm_mul_ps(_mm_loadu_ps(x + 4), _mm_unpackhi_ps(i, i)));
+    }
+#endif
+    for (; k < K; ++k)
+    {
+        Y[k].re = X[k].re * I[k];
+        Y[k].im = X[k].im * I[k];
+    }
 }
 
 // The seat's rows are distinct arrays (restrict lets the passes vectorise).
@@ -584,50 +663,43 @@ void processSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* __res
     placeNotches(psSet, N, K, B, M0, M1);
     const T_FLOAT thLow = psSet->fPeakThresholdLow, thHigh = psSet->fPeakThresholdHigh;
     const T_FLOAT fMinGain = psSet->fMinFilterGain;
-    T_BOOL* __restrict C = ps->pbPeakCandidate;
-    std::memset(C, 0, static_cast<size_t>(K) + 8);
-    for (T_INT l = 1; l < K - 1; ++l)
-        C[l] = static_cast<T_BOOL>((N[l] >= thLow) & (N[l] > N[l - 1]) & (N[l] > N[l + 1]));
-    if (K >= 2)
-        C[K - 1] = static_cast<T_BOOL>((N[K - 1] >= thLow) & (N[K - 1] > N[K - 2]));
-    for (T_INT l = nextCandidate(C, 1, K); l < K; l = nextCandidate(C, l + 1, K))
-    {
-        if (!(I[l] > fMinGain))
-            continue;
-        // A peak at the last subband is taken there, without interpolation.
-        const T_FLOAT b = B[l];
-        D[l] = 1;
-        // Equal thresholds have no interpolation interval: the high depth.
-        const T_FLOAT d = (N[l] > thHigh || !(thHigh > thLow))
-                              ? psSet->fNotchDepthHigh
-                              : psSet->fNotchDepthLow + (N[l] - thLow) * psSet->fNotchDepthSlope;
-        const T_FLOAT fFloor = fMinGain / I[l];
-        T_FLOAT e = (d > fFloor ? d : fFloor) - 1.0f;
-        e = e < 0.0f ? e : 0.0f;
-        cutSlowNotch(psSet, I, M0[l], M1[l], b, e);
-    }
+    uint64_t* __restrict C = ps->puPeakCandidate;
+    const T_INT iWords = K / 64 + 1;
+    std::memset(C, 0, static_cast<size_t>(iWords) * sizeof(uint64_t));
+    markSlowCandidates(N, K, thLow, C);
+    for (T_INT w = 0; w < iWords; ++w)
+        for (uint64_t u = C[w]; u != 0; u &= u - 1)
+        {
+            const T_INT l = 64 * w + lowestBit(u);
+            if (!(I[l] > fMinGain))
+                continue;
+            // A peak at the last subband is taken there, without interpolation.
+            const T_FLOAT b = B[l];
+            D[l] = 1;
+            // Equal thresholds have no interpolation interval: the high depth.
+            const T_FLOAT d = (N[l] > thHigh || !(thHigh > thLow))
+                                  ? psSet->fNotchDepthHigh
+                                  : psSet->fNotchDepthLow + (N[l] - thLow) * psSet->fNotchDepthSlope;
+            const T_FLOAT fFloor = fMinGain / I[l];
+            T_FLOAT e = (d > fFloor ? d : fFloor) - 1.0f;
+            e = e < 0.0f ? e : 0.0f;
+            cutSlowNotch(psSet, I, M0[l], M1[l], b, e);
+        }
     // Fast detection: two neighbours on each side needed; candidates from
     // the fast magnitudes first, as above.
-    const T_FLOAT thFast = psSet->fPeakThresholdFast;
-    std::memset(C, 0, static_cast<size_t>(K) + 8);
-    for (T_INT l = 2; l < K - 2; ++l)
-    {
-        const T_FLOAT fMean = (Sf[l - 2] + Sf[l - 1] + Sf[l + 1] + Sf[l + 2]) * 0.25f;
-        C[l] = static_cast<T_BOOL>((Sf[l] - fMean > thFast) & (Sf[l] > Sf[l + 1]) & (Sf[l] > Sf[l - 1]));
-    }
-    for (T_INT l = nextCandidate(C, 2, K - 2); l < K - 2; l = nextCandidate(C, l + 1, K - 2))
-    {
-        if (!(I[l] > fMinGain))
-            continue;
-        D[l] = 1;
-        cutFastNotch(psSet, I, M0[l], M1[l], B[l]);
-    }
-    for (T_INT k = 0; k < K; ++k)
-    {
-        G[k] = I[k];
-        Y[k].re = X[k].re * I[k];
-        Y[k].im = X[k].im * I[k];
-    }
+    std::memset(C, 0, static_cast<size_t>(iWords) * sizeof(uint64_t));
+    markFastCandidates(Sf, K, psSet->fPeakThresholdFast, C);
+    for (T_INT w = 0; w < iWords; ++w)
+        for (uint64_t u = C[w]; u != 0; u &= u - 1)
+        {
+            const T_INT l = 64 * w + lowestBit(u);
+            if (!(I[l] > fMinGain))
+                continue;
+            D[l] = 1;
+            cutFastNotch(psSet, I, M0[l], M1[l], B[l]);
+        }
+    std::memcpy(G, I, static_cast<size_t>(K) * sizeof(T_FLOAT));
+    filterSpectrum(X, I, Y, K);
 }
 }  // namespace
 
