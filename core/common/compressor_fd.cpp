@@ -117,13 +117,12 @@ void TovixAlgCoreCommonCompressorFdLevels(const tTovixAlgCoreComplex* __restrict
                                           T_FLOAT* __restrict pfLevel, int iLen)
 {
     // sqrt of a non-negative value: the vector instruction, no errno path.
+    // One pass: the magnitude goes straight into the logarithm.
     for (int k = 0; k < iLen; ++k)
     {
         const float p = pcSpectrum[k].re * pcSpectrum[k].re + pcSpectrum[k].im * pcSpectrum[k].im;
-        pfLevel[k] = __builtin_sqrtf(p) + 1e-15f;
+        pfLevel[k] = tenLog10(__builtin_sqrtf(p) + 1e-15f);
     }
-    for (int k = 0; k < iLen; ++k)
-        pfLevel[k] = tenLog10(pfLevel[k]);
 }
 
 tTovixAlgCoreCommonCompressorFd* TovixAlgCoreCommonCompressorFdInit(tTovixAlgCoreMemManagement* psMemParent,
