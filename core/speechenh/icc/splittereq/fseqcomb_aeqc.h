@@ -99,7 +99,7 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc
     T_FLOAT*** pppfSigInSmoothSlow;   // [R][S_i][K] Ss, starts at 0.01
     T_FLOAT*** pppfSigInSmoothFast;   // [R][S_i][K] Sf, starts at 0
     T_FLOAT*** pppfSigInSmoothNorm;   // [R][S_i][K] N, subband 0 stays 0
-    T_FLOAT* pfEqFilterInst;          // [K + 4] work: filter of the seat in hand (notch blocks)
+    T_FLOAT* pfEqFilterInst;          // [K + 8] work: filter of the seat in hand (notch blocks)
     T_FLOAT* pfAeqcInAbs;             // [K] work: input magnitudes of the seat in hand
     uint64_t* puPeakCandidate;        // [K / 64 + 1] work: bit k % 64 of word k / 64 marks a subband a detector may take
     T_FLOAT* pfNotchCentre;           // [K] work: centre of the notch a peak at k would cut
@@ -121,6 +121,16 @@ void TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcProcess(tTovixAlgCoreSpeechen
                                                            tTovixAlgCoreComplex*** pppcIn,
                                                            tTovixAlgCoreComplex*** pppcFiltered,
                                                            T_FLOAT*** pppfEqFilter, T_BOOL*** pppbPeakDec);
+// Instruction sets of the per-subband passes (same results to the bit in
+// each): the best one of the processor is used unless limited.  Limiting is
+// for tests and benchmarks, not while another thread processes frames;
+// returns the set in force afterwards.
+enum
+{
+    TOVIX_AEQC_ISA_PLAIN = 0,  // every x86-64 (SSE2), or plain code elsewhere
+    TOVIX_AEQC_ISA_AVX2 = 1
+};
+int TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcLimitIsa(int iMaxIsa);
 // Ss back to 0.01, Sf to 0; returns 0.
 int TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcReset(tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc* ps);
 int TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcFree(tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc* ps);
