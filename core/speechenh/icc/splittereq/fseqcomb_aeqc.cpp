@@ -3,17 +3,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
-#include "core/pal/pal_isa.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/icc/splittereq/fseqcomb_lanes.h"
 #include "core/speechenh/icc/splittereq/fseqcomb_rows.h"
 
 namespace
@@ -300,58 +297,21 @@ inline void notchRange(const tAqSet* psSet, T_INT K, T_FLOAT b, T_INT* pm0, T_IN
     *pm1 = static_cast<T_INT>(hi);
 }
 
-// The per-subband passes run eight subbands at a time in lanes of the
-// compiler's vector types, with the same float operations per subband as
-// the plain loops of the tails (no fused multiply-add, no reordering), so
-// every result is the same to the bit whatever the width.  The seat's
-// processing is compiled twice: for every x86-64 (the eight lanes become
-// two SSE2 registers) and for AVX2 (one register), chosen at run time.
-// Everything it calls is forced inline so that each copy carries its own
-// instructions.  A choice of lanes m ? a : b is a blend, a < b ? a : b is
-// the minimum instruction, a > b ? a : b the maximum.
-#define TOVIX_AEQC_INLINE inline __attribute__((always_inline))
-typedef float tLanes __attribute__((vector_size(32)));
-typedef T_INT tLaneInts __attribute__((vector_size(32)));
-// The same, at any float's address.
-typedef float tLanesAt __attribute__((vector_size(32), aligned(4), may_alias));
-typedef T_INT tLaneIntsAt __attribute__((vector_size(32), aligned(4), may_alias));
-const T_INT kLanes = 8;
-#define TOVIX_AEQC_LOAD(p) (*reinterpret_cast<const tLanesAt*>(p))
-#define TOVIX_AEQC_STORE(p, v) (*reinterpret_cast<tLanesAt*>(p) = (v))
-#define TOVIX_AEQC_STORE_INTS(p, v) (*reinterpret_cast<tLaneIntsAt*>(p) = (v))
-#define TOVIX_AEQC_SPLAT(x) tLanes{x, x, x, x, x, x, x, x}
-#define TOVIX_AEQC_SPLAT_INTS(x) tLaneInts{x, x, x, x, x, x, x, x}
-#define TOVIX_AEQC_IOTA tLaneInts{0, 1, 2, 3, 4, 5, 6, 7}
-
-// Bit i set for each lane i whose mask is set.
-TOVIX_AEQC_INLINE uint64_t laneBits(const tLaneInts& m)
-{
-#if defined(__SSE2__)
-    __m128 lo, hi;
-    std::memcpy(&lo, &m, sizeof lo);
-    std::memcpy(&hi, reinterpret_cast<const char*>(&m) + sizeof lo, sizeof hi);
-    return static_cast<uint64_t>(_mm_movemask_ps(lo) | (_mm_movemask_ps(hi) << 4));
-#else
-    uint64_t u = 0;
-    for (int i = 0; i < kLanes; ++i)
-        u |= static_cast<uint64_t>(m[i] != 0) << i;
-    return u;
-#endif
-}
+// The per-subband passes: lanes of eight subbands (fseqcomb_lanes.h).
 
 // Slow smoothing: rises at the up constant, falls geometrically, floored.
 // Both candidates are formed and one is chosen.
-TOVIX_AEQC_INLINE void smoothSlow(const T_FLOAT* __restrict A, T_FLOAT* __restrict Ss, T_INT K, T_FLOAT fUp,
+TOVIX_FSEQCOMB_INLINE void smoothSlow(const T_FLOAT* __restrict A, T_FLOAT* __restrict Ss, T_INT K, T_FLOAT fUp,
                                   T_FLOAT fDown)
 {
     T_INT k = 0;
-    const tLanes up = TOVIX_AEQC_SPLAT(fUp), down = TOVIX_AEQC_SPLAT(fDown);
-    const tLanes floor = TOVIX_AEQC_SPLAT(kSlowFloor);
+    const tLanes up = TOVIX_LANES_SPLAT(fUp), down = TOVIX_LANES_SPLAT(fDown);
+    const tLanes floor = TOVIX_LANES_SPLAT(kSlowFloor);
     for (; k + kLanes <= K; k += kLanes)
     {
-        const tLanes s = TOVIX_AEQC_LOAD(Ss + k), a = TOVIX_AEQC_LOAD(A + k);
+        const tLanes s = TOVIX_LANES_LOAD(Ss + k), a = TOVIX_LANES_LOAD(A + k);
         const tLanes v = a > s ? s + up * (a - s) : s * down;
-        TOVIX_AEQC_STORE(Ss + k, v > floor ? v : floor);
+        TOVIX_LANES_STORE(Ss + k, v > floor ? v : floor);
     }
     for (; k < K; ++k)
     {
@@ -367,12 +327,12 @@ TOVIX_AEQC_INLINE void smoothSlow(const T_FLOAT* __restrict A, T_FLOAT* __restri
 // 1e-20) and the recovery of the attenuation, I = 1 - (1 - G) c.  The sum is
 // one addition after the other; a block of the other two passes fills the
 // time that the block's additions wait for each other.
-TOVIX_AEQC_INLINE void sumSmoothRecover(T_FLOAT* __restrict N, T_FLOAT Q, T_INT K, const T_FLOAT* __restrict A,
+TOVIX_FSEQCOMB_INLINE void sumSmoothRecover(T_FLOAT* __restrict N, T_FLOAT Q, T_INT K, const T_FLOAT* __restrict A,
                                         T_FLOAT* __restrict Sf, T_FLOAT a, const T_FLOAT* __restrict G,
                                         T_FLOAT* __restrict I, T_FLOAT c)
 {
-    const tLanes va = TOVIX_AEQC_SPLAT(a), vc = TOVIX_AEQC_SPLAT(c), one = TOVIX_AEQC_SPLAT(1.0f);
-    const tLanes flush = TOVIX_AEQC_SPLAT(kFastFlush), zero = TOVIX_AEQC_SPLAT(0.0f);
+    const tLanes va = TOVIX_LANES_SPLAT(a), vc = TOVIX_LANES_SPLAT(c), one = TOVIX_LANES_SPLAT(1.0f);
+    const tLanes flush = TOVIX_LANES_SPLAT(kFastFlush), zero = TOVIX_LANES_SPLAT(0.0f);
     T_INT k = 0;
     for (; k + kLanes <= K; k += kLanes)
     {
@@ -382,10 +342,10 @@ TOVIX_AEQC_INLINE void sumSmoothRecover(T_FLOAT* __restrict N, T_FLOAT Q, T_INT 
             Q += N[m];
             N[m] = Q;
         }
-        const tLanes sf = TOVIX_AEQC_LOAD(Sf + k);
-        const tLanes v = sf + va * (TOVIX_AEQC_LOAD(A + k) - sf);
-        TOVIX_AEQC_STORE(Sf + k, v < flush ? zero : v);
-        TOVIX_AEQC_STORE(I + k, one - (one - TOVIX_AEQC_LOAD(G + k)) * vc);
+        const tLanes sf = TOVIX_LANES_LOAD(Sf + k);
+        const tLanes v = sf + va * (TOVIX_LANES_LOAD(A + k) - sf);
+        TOVIX_LANES_STORE(Sf + k, v < flush ? zero : v);
+        TOVIX_LANES_STORE(I + k, one - (one - TOVIX_LANES_LOAD(G + k)) * vc);
     }
     for (; k < K; ++k)
     {
@@ -403,19 +363,19 @@ TOVIX_AEQC_INLINE void sumSmoothRecover(T_FLOAT* __restrict N, T_FLOAT Q, T_INT 
 // N[k] from the neighbourhood sums N[k] for k = 1 .. K - 1: the smoothed
 // magnitude against the mean of its neighbours, weighted by the filter's
 // remaining attenuation; 1 where the sum is too small or the value below 1.
-TOVIX_AEQC_INLINE void normalise(const T_FLOAT* __restrict G, const T_FLOAT* __restrict Ss,
+TOVIX_FSEQCOMB_INLINE void normalise(const T_FLOAT* __restrict G, const T_FLOAT* __restrict Ss,
                                  const T_FLOAT* __restrict pfWin, T_FLOAT* __restrict N, T_INT K, T_FLOAT fFactor)
 {
     T_INT k = 1;
-    const tLanes one = TOVIX_AEQC_SPLAT(1.0f), factor = TOVIX_AEQC_SPLAT(fFactor);
-    const tLanes sumFloor = TOVIX_AEQC_SPLAT(kSumFloor);
+    const tLanes one = TOVIX_LANES_SPLAT(1.0f), factor = TOVIX_LANES_SPLAT(fFactor);
+    const tLanes sumFloor = TOVIX_LANES_SPLAT(kSumFloor);
     for (; k + kLanes <= K; k += kLanes)
     {
-        const tLanes q = TOVIX_AEQC_LOAD(N + k);
+        const tLanes q = TOVIX_LANES_LOAD(N + k);
         const tLaneInts bSum = q > sumFloor;
-        const tLanes w = one - (one - TOVIX_AEQC_LOAD(G + k)) * factor;
-        const tLanes v = w * TOVIX_AEQC_LOAD(pfWin + k) * TOVIX_AEQC_LOAD(Ss + k) / (bSum ? q : one);
-        TOVIX_AEQC_STORE(N + k, (bSum & (v > one)) ? v : one);
+        const tLanes w = one - (one - TOVIX_LANES_LOAD(G + k)) * factor;
+        const tLanes v = w * TOVIX_LANES_LOAD(pfWin + k) * TOVIX_LANES_LOAD(Ss + k) / (bSum ? q : one);
+        TOVIX_LANES_STORE(N + k, (bSum & (v > one)) ? v : one);
     }
     for (; k < K; ++k)
     {
@@ -431,30 +391,30 @@ TOVIX_AEQC_INLINE void normalise(const T_FLOAT* __restrict G, const T_FLOAT* __r
 // centres from N, which no notch changes): the candidates then only look
 // them up.  A notch at the last subband is centred there, without
 // interpolation.  The lanes repeat peakPosition and notchRange.
-TOVIX_AEQC_INLINE void placeNotches(const tAqSet* psSet, const T_FLOAT* __restrict N, T_INT K,
+TOVIX_FSEQCOMB_INLINE void placeNotches(const tAqSet* psSet, const T_FLOAT* __restrict N, T_INT K,
                                     T_FLOAT* __restrict B, T_INT* __restrict M0, T_INT* __restrict M1)
 {
     if (K < 2)
         return;
     T_INT l = 1;
-    const tLanes one = TOVIX_AEQC_SPLAT(1.0f), two = TOVIX_AEQC_SPLAT(2.0f), four = TOVIX_AEQC_SPLAT(4.0f);
-    const tLanes width = TOVIX_AEQC_SPLAT(psSet->fNotchWidth), zero = TOVIX_AEQC_SPLAT(0.0f);
-    const tLanes last = TOVIX_AEQC_SPLAT(static_cast<T_FLOAT>(K - 1));
+    const tLanes one = TOVIX_LANES_SPLAT(1.0f), two = TOVIX_LANES_SPLAT(2.0f), four = TOVIX_LANES_SPLAT(4.0f);
+    const tLanes width = TOVIX_LANES_SPLAT(psSet->fNotchWidth), zero = TOVIX_LANES_SPLAT(0.0f);
+    const tLanes last = TOVIX_LANES_SPLAT(static_cast<T_FLOAT>(K - 1));
     for (; l + kLanes <= K - 1; l += kLanes)
     {
-        const tLanes fl = __builtin_convertvector(TOVIX_AEQC_SPLAT_INTS(l) + TOVIX_AEQC_IOTA, tLanes);
-        const tLanes lo = TOVIX_AEQC_LOAD(N + l - 1), mid = TOVIX_AEQC_LOAD(N + l), hi = TOVIX_AEQC_LOAD(N + l + 1);
+        const tLanes fl = __builtin_convertvector(TOVIX_LANES_SPLAT_INTS(l) + TOVIX_LANES_IOTA, tLanes);
+        const tLanes lo = TOVIX_LANES_LOAD(N + l - 1), mid = TOVIX_LANES_LOAD(N + l), hi = TOVIX_LANES_LOAD(N + l + 1);
         const tLanes v = fl + (lo - hi) / (two * lo - four * mid + two * hi);
         const tLanes b = ((v >= fl - one) & (v <= fl + one)) ? v : fl;
-        TOVIX_AEQC_STORE(B + l, b);
+        TOVIX_LANES_STORE(B + l, b);
         const tLanes below = b - width, above = b + width;
         const tLanes from = below > zero ? below : zero;
         const tLanes to = above < last ? above : last;
         const tLaneInts m0 = __builtin_convertvector(from, tLaneInts);
         // ceil of a value >= 0: one more where the truncation lies below
         // (the comparison's lanes are -1)
-        TOVIX_AEQC_STORE_INTS(M0 + l, m0 - (__builtin_convertvector(m0, tLanes) < from));
-        TOVIX_AEQC_STORE_INTS(M1 + l, __builtin_convertvector(to, tLaneInts));
+        TOVIX_LANES_STORE_INTS(M0 + l, m0 - (__builtin_convertvector(m0, tLanes) < from));
+        TOVIX_LANES_STORE_INTS(M1 + l, __builtin_convertvector(to, tLaneInts));
     }
     for (; l < K; ++l)
     {
@@ -474,61 +434,61 @@ TOVIX_AEQC_INLINE void placeNotches(const tAqSet* psSet, const T_FLOAT* __restri
 // spare room).  h is the squared distance from the centre relative to the
 // width, inside marks the lanes in m0 .. m1.
 #define TOVIX_AEQC_NOTCH_BLOCK(m, m0, m1, b, fInv)                                                           \
-    const tLaneInts mi = TOVIX_AEQC_SPLAT_INTS(m) + TOVIX_AEQC_IOTA;                                          \
-    const tLanes dist = (__builtin_convertvector(mi, tLanes) - TOVIX_AEQC_SPLAT(b)) * TOVIX_AEQC_SPLAT(fInv); \
+    const tLaneInts mi = TOVIX_LANES_SPLAT_INTS(m) + TOVIX_LANES_IOTA;                                          \
+    const tLanes dist = (__builtin_convertvector(mi, tLanes) - TOVIX_LANES_SPLAT(b)) * TOVIX_LANES_SPLAT(fInv); \
     const tLanes h = dist * dist;                                                                             \
-    const tLaneInts inside = (mi > TOVIX_AEQC_SPLAT_INTS(m0 - 1)) & (mi < TOVIX_AEQC_SPLAT_INTS(m1 + 1))
+    const tLaneInts inside = (mi > TOVIX_LANES_SPLAT_INTS(m0 - 1)) & (mi < TOVIX_LANES_SPLAT_INTS(m1 + 1))
 
 // Multiplies the parabolic notch of relative depth e centred at b into I
 // (slow detector: e fixed for the notch).
-TOVIX_AEQC_INLINE void cutSlowNotch(const tAqSet* psSet, T_FLOAT* I, T_INT m0, T_INT m1, T_FLOAT b, T_FLOAT e)
+TOVIX_FSEQCOMB_INLINE void cutSlowNotch(const tAqSet* psSet, T_FLOAT* I, T_INT m0, T_INT m1, T_FLOAT b, T_FLOAT e)
 {
-    const tLanes one = TOVIX_AEQC_SPLAT(1.0f), ve = TOVIX_AEQC_SPLAT(e);
+    const tLanes one = TOVIX_LANES_SPLAT(1.0f), ve = TOVIX_LANES_SPLAT(e);
     for (T_INT m = m0 & ~(kLanes - 1); m <= m1; m += kLanes)
     {
         TOVIX_AEQC_NOTCH_BLOCK(m, m0, m1, b, psSet->fNotchWidthInv);
-        const tLanes i = TOVIX_AEQC_LOAD(I + m);
+        const tLanes i = TOVIX_LANES_LOAD(I + m);
         const tLanes v = i * (one + ve * (one - h));
-        TOVIX_AEQC_STORE(I + m, inside ? (v < one ? v : one) : i);
+        TOVIX_LANES_STORE(I + m, inside ? (v < one ? v : one) : i);
     }
 }
 
 // Fast detector: each subband above the fast depth D is pulled toward it,
 // I (1 + (D / I - 1)(1 - h)) written without the division as
 // I + (D - I)(1 - h); subbands at or below D (also I = 0) stay.
-TOVIX_AEQC_INLINE void cutFastNotch(const tAqSet* psSet, T_FLOAT* I, T_INT m0, T_INT m1, T_FLOAT b)
+TOVIX_FSEQCOMB_INLINE void cutFastNotch(const tAqSet* psSet, T_FLOAT* I, T_INT m0, T_INT m1, T_FLOAT b)
 {
-    const tLanes one = TOVIX_AEQC_SPLAT(1.0f), depth = TOVIX_AEQC_SPLAT(psSet->fMaxNotchDepthFast);
+    const tLanes one = TOVIX_LANES_SPLAT(1.0f), depth = TOVIX_LANES_SPLAT(psSet->fMaxNotchDepthFast);
     for (T_INT m = m0 & ~(kLanes - 1); m <= m1; m += kLanes)
     {
         TOVIX_AEQC_NOTCH_BLOCK(m, m0, m1, b, psSet->fNotchWidthInv);
-        const tLanes i = TOVIX_AEQC_LOAD(I + m);
+        const tLanes i = TOVIX_LANES_LOAD(I + m);
         const tLanes v = i + (depth - i) * (one - h);
-        TOVIX_AEQC_STORE(I + m, (inside & (depth < i)) ? (v < one ? v : one) : i);
+        TOVIX_LANES_STORE(I + m, (inside & (depth < i)) ? (v < one ? v : one) : i);
     }
 }
 
 // Candidate marks: bit l % 64 of word l / 64 stands for subband l.  The
 // blocks start at a multiple of eight, so that a block's bits stay inside
 // one word.
-TOVIX_AEQC_INLINE void markCandidate(uint64_t* C, T_INT l, bool b)
+TOVIX_FSEQCOMB_INLINE void markCandidate(uint64_t* C, T_INT l, bool b)
 {
     C[l >> 6] |= static_cast<uint64_t>(b) << (l & 63);
 }
 
 // Slow detector: local maxima of N at or above the lower threshold among
 // subbands 1 .. K - 1 (the last one against its lower neighbour only).
-TOVIX_AEQC_INLINE void markSlowCandidates(const T_FLOAT* __restrict N, T_INT K, T_FLOAT thLow,
+TOVIX_FSEQCOMB_INLINE void markSlowCandidates(const T_FLOAT* __restrict N, T_INT K, T_FLOAT thLow,
                                           uint64_t* __restrict C)
 {
     T_INT l = 1;
     for (; l < kLanes && l < K - 1; ++l)
         markCandidate(C, l, (N[l] >= thLow) & (N[l] > N[l - 1]) & (N[l] > N[l + 1]));
-    const tLanes th = TOVIX_AEQC_SPLAT(thLow);
+    const tLanes th = TOVIX_LANES_SPLAT(thLow);
     for (; l + kLanes <= K - 1; l += kLanes)
     {
-        const tLanes n = TOVIX_AEQC_LOAD(N + l);
-        C[l >> 6] |= laneBits((n >= th) & (n > TOVIX_AEQC_LOAD(N + l - 1)) & (n > TOVIX_AEQC_LOAD(N + l + 1)))
+        const tLanes n = TOVIX_LANES_LOAD(N + l);
+        C[l >> 6] |= laneBits((n >= th) & (n > TOVIX_LANES_LOAD(N + l - 1)) & (n > TOVIX_LANES_LOAD(N + l + 1)))
                      << (l & 63);
     }
     for (; l < K - 1; ++l)
@@ -539,23 +499,23 @@ TOVIX_AEQC_INLINE void markSlowCandidates(const T_FLOAT* __restrict N, T_INT K, 
 
 // Fast detector: subbands 2 .. K - 3 that are local maxima of Sf and lie
 // more than the threshold above the mean of their four neighbours.
-TOVIX_AEQC_INLINE bool fastCandidate(const T_FLOAT* Sf, T_INT l, T_FLOAT thFast)
+TOVIX_FSEQCOMB_INLINE bool fastCandidate(const T_FLOAT* Sf, T_INT l, T_FLOAT thFast)
 {
     const T_FLOAT fMean = (Sf[l - 2] + Sf[l - 1] + Sf[l + 1] + Sf[l + 2]) * 0.25f;
     return (Sf[l] - fMean > thFast) & (Sf[l] > Sf[l + 1]) & (Sf[l] > Sf[l - 1]);
 }
 
-TOVIX_AEQC_INLINE void markFastCandidates(const T_FLOAT* __restrict Sf, T_INT K, T_FLOAT thFast,
+TOVIX_FSEQCOMB_INLINE void markFastCandidates(const T_FLOAT* __restrict Sf, T_INT K, T_FLOAT thFast,
                                           uint64_t* __restrict C)
 {
     T_INT l = 2;
     for (; l < kLanes && l < K - 2; ++l)
         markCandidate(C, l, fastCandidate(Sf, l, thFast));
-    const tLanes th = TOVIX_AEQC_SPLAT(thFast), quarter = TOVIX_AEQC_SPLAT(0.25f);
+    const tLanes th = TOVIX_LANES_SPLAT(thFast), quarter = TOVIX_LANES_SPLAT(0.25f);
     for (; l + kLanes <= K - 2; l += kLanes)
     {
-        const tLanes s = TOVIX_AEQC_LOAD(Sf + l), sl = TOVIX_AEQC_LOAD(Sf + l - 1), sh = TOVIX_AEQC_LOAD(Sf + l + 1);
-        const tLanes mean = (TOVIX_AEQC_LOAD(Sf + l - 2) + sl + sh + TOVIX_AEQC_LOAD(Sf + l + 2)) * quarter;
+        const tLanes s = TOVIX_LANES_LOAD(Sf + l), sl = TOVIX_LANES_LOAD(Sf + l - 1), sh = TOVIX_LANES_LOAD(Sf + l + 1);
+        const tLanes mean = (TOVIX_LANES_LOAD(Sf + l - 2) + sl + sh + TOVIX_LANES_LOAD(Sf + l + 2)) * quarter;
         C[l >> 6] |= laneBits((s - mean > th) & (s > sh) & (s > sl)) << (l & 63);
     }
     for (; l < K - 2; ++l)
@@ -563,17 +523,17 @@ TOVIX_AEQC_INLINE void markFastCandidates(const T_FLOAT* __restrict Sf, T_INT K,
 }
 
 // Y = X I, the gain of a subband on both parts.
-TOVIX_AEQC_INLINE void filterSpectrum(const tTovixAlgCoreComplex* __restrict X, const T_FLOAT* __restrict I,
+TOVIX_FSEQCOMB_INLINE void filterSpectrum(const tTovixAlgCoreComplex* __restrict X, const T_FLOAT* __restrict I,
                                       tTovixAlgCoreComplex* __restrict Y, T_INT K)
 {
     T_INT k = 0;
     for (; k + kLanes <= K; k += kLanes)
     {
-        const tLanes i = TOVIX_AEQC_LOAD(I + k);
+        const tLanes i = TOVIX_LANES_LOAD(I + k);
         const float* x = reinterpret_cast<const float*>(X + k);
         float* y = reinterpret_cast<float*>(Y + k);
-        TOVIX_AEQC_STORE(y, TOVIX_AEQC_LOAD(x) * __builtin_shuffle(i, tLaneInts{0, 0, 1, 1, 2, 2, 3, 3}));
-        TOVIX_AEQC_STORE(y + kLanes, TOVIX_AEQC_LOAD(x + kLanes) * __builtin_shuffle(i, tLaneInts{4, 4, 5, 5, 6, 6, 7, 7}));
+        TOVIX_LANES_STORE(y, TOVIX_LANES_LOAD(x) * __builtin_shuffle(i, tLaneInts{0, 0, 1, 1, 2, 2, 3, 3}));
+        TOVIX_LANES_STORE(y + kLanes, TOVIX_LANES_LOAD(x + kLanes) * __builtin_shuffle(i, tLaneInts{4, 4, 5, 5, 6, 6, 7, 7}));
     }
     for (; k < K; ++k)
     {
@@ -583,7 +543,7 @@ TOVIX_AEQC_INLINE void filterSpectrum(const tTovixAlgCoreComplex* __restrict X, 
 }
 
 // The seat's rows are distinct arrays (restrict lets the passes vectorise).
-TOVIX_AEQC_INLINE void processSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* __restrict X,
+TOVIX_FSEQCOMB_INLINE void processSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* __restrict X,
                                    tTovixAlgCoreComplex* __restrict Y, T_FLOAT* __restrict G,
                                    T_BOOL* __restrict D, T_FLOAT* __restrict Ss, T_FLOAT* __restrict Sf,
                                    T_FLOAT* __restrict N)
@@ -670,7 +630,7 @@ TOVIX_AEQC_INLINE void processSeat(tAq* ps, const tAqSet* psSet, const tTovixAlg
 }
 
 // Every seat of the frame, in the lanes of one instruction set.
-TOVIX_AEQC_INLINE void processSeats(tAq* ps, const tAqSet* psSet, tTovixAlgCoreComplex*** pppcIn,
+TOVIX_FSEQCOMB_INLINE void processSeats(tAq* ps, const tAqSet* psSet, tTovixAlgCoreComplex*** pppcIn,
                                     tTovixAlgCoreComplex*** pppcFiltered, T_FLOAT*** pppfEqFilter,
                                     T_BOOL*** pppbPeakDec)
 {
@@ -701,12 +661,6 @@ __attribute__((target("avx2"))) void processSeatsAvx2(tAq* ps, const tAqSet* psS
 }
 #endif
 
-int bestIsa()
-{
-    return (TovixPalCpuFeatures() & TOVIX_PAL_CPU_AVX2) != 0 ? TOVIX_AEQC_ISA_AVX2 : TOVIX_AEQC_ISA_PLAIN;
-}
-
-tTovixPalIsaChoice g_sIsa{bestIsa, {TOVIX_AEQC_ISA_AVX2}, {0}};
 }  // namespace
 
 T_FLOAT TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcSlope(T_FLOAT fDepthLow, T_FLOAT fDepthHigh,
@@ -831,18 +785,13 @@ void TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcProcess(tTovixAlgCoreSpeechen
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const tAqSet* psSet = takeOver(ps);
 #if defined(__x86_64__)
-    if (TovixPalIsaInForce(&g_sIsa) == TOVIX_AEQC_ISA_AVX2)
+    if (TovixAlgCoreSpeechenhIccSplitterEqFseqcombIsa() == TOVIX_FSEQCOMB_ISA_AVX2)
     {
         processSeatsAvx2(ps, psSet, pppcIn, pppcFiltered, pppfEqFilter, pppbPeakDec);
         return;
     }
 #endif
     processSeatsPlain(ps, psSet, pppcIn, pppcFiltered, pppfEqFilter, pppbPeakDec);
-}
-
-int TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcLimitIsa(int iMaxIsa)
-{
-    return TovixPalIsaLimit(&g_sIsa, iMaxIsa);
 }
 
 int TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcReset(tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc* ps)

@@ -121,16 +121,6 @@ void TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcProcess(tTovixAlgCoreSpeechen
                                                            tTovixAlgCoreComplex*** pppcIn,
                                                            tTovixAlgCoreComplex*** pppcFiltered,
                                                            T_FLOAT*** pppfEqFilter, T_BOOL*** pppbPeakDec);
-// Instruction sets of the per-subband passes (same results to the bit in
-// each): the best one of the processor is used unless limited.  Limiting is
-// for tests and benchmarks, not while another thread processes frames;
-// returns the set in force afterwards.
-enum
-{
-    TOVIX_AEQC_ISA_PLAIN = 0,  // every x86-64 (SSE2), or plain code elsewhere
-    TOVIX_AEQC_ISA_AVX2 = 1
-};
-int TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcLimitIsa(int iMaxIsa);
 // Ss back to 0.01, Sf to 0; returns 0.
 int TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcReset(tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc* ps);
 int TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcFree(tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc* ps);

@@ -3,7 +3,8 @@
 // sub-module and every decorrelation branch on) over 50 frames of fixed
 // inputs, pinned bit for bit: hashes of each stage's output over the frames,
 // taken from the plain per-bin code before its loops were reworked for speed.
-// A change of any element's arithmetic or order shows here.
+// A change of any element's arithmetic or order shows here.  The frequency-
+// shift equaliser combination runs once in each of its instruction sets.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 #include <xmmintrin.h>
 
+#include "core/speechenh/icc/splittereq/fseqcomb_lanes.h"
 #include "splittereq_fixture.h"
 
 namespace
@@ -99,72 +101,76 @@ TEST_F(SplitterEqTest, WholeFrameOfTheBenchmarkSceneGivesThePinnedOutputsOverFif
         "EnabledDecorrelationNoiseGenerator = 1\nEnabledDecorrelationNoiseEstVad = 1\n"
         "DecorrelationNoiseGenMaskingType = 3\nDecorrelationMixType = 4\n" +
         seatText();
-    IccHarness h({3, 3}, {2, 2}, kLsp, kK, 2 * (kK - 1));
-    tTovixAlgCoreSpeechenhIccSplitterEq* ps = make(ini.c_str(), h);
-    ASSERT_NE(ps, nullptr);
-    ASSERT_TRUE(ps->psFseqcomb != nullptr && ps->psNdgc != nullptr && ps->psSplitter != nullptr &&
-                ps->psFreqEq != nullptr && ps->psDeEsserFd != nullptr && ps->psDecorr != nullptr);
-    TovixAlgCoreSpeechenhIccSplitterEqDecorrSeed(ps->psDecorr, 1);
-    for (int k = 0; k < kK; k += 7)
-        h.noiseInjection[size_t(k)] = 1;
-    h.voiceData[1].assign(3, 0);
-
-    Fnv fseqcomb, ndgc, internal, outputs;
-    int iPeaks = 0;
-    unsigned u = 11;
-    auto uniform = [&u]() {
-        u = u * 1664525u + 1013904223u;
-        return float(u >> 8) / 16777216.0f;
-    };
-    for (int n = 0; n < kFrames; ++n)
+    for (const int iIsa : {TOVIX_FSEQCOMB_ISA_PLAIN, TOVIX_FSEQCOMB_ISA_AVX2})
     {
-        // Noise-like talkers with a whistle per seat that grows over the
-        // frames (both detectors cut notches), a stretch of digital silence
-        // in the middle (floors and flushes), changing microphone levels.
-        h.fillTalkersRandom(unsigned(n) + 1u);
-        for (int r = 0; r < 2; ++r)
-            for (int t = 0; t < 3; ++t)
-            {
-                tTovixAlgCoreComplex& c = h.talkerData[r][t][size_t(31 + 17 * (3 * r + t))];
-                c.re *= 2.0f + float(n);
-                c.im *= 2.0f + float(n);
-                if (n >= 20 && n < 25)
-                    for (auto& z : h.talkerData[r][t])
-                        z = tTovixAlgCoreComplex{0.0f, 0.0f};
-            }
-        for (auto& m : h.micData)
-            for (auto& f : m)
-                f = 0.01f + 0.1f * uniform();
-        for (auto& c : h.refData[0])
-            c = tTovixAlgCoreComplex{0.1f * uniform(), 0.1f * uniform()};
-        h.process(ps);
+        SCOPED_TRACE("instruction set " + std::to_string(TovixAlgCoreSpeechenhIccSplitterEqFseqcombLimitIsa(iIsa)));
+        IccHarness h({3, 3}, {2, 2}, kLsp, kK, 2 * (kK - 1));
+        tTovixAlgCoreSpeechenhIccSplitterEq* ps = make(ini.c_str(), h);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_TRUE(ps->psFseqcomb != nullptr && ps->psNdgc != nullptr && ps->psSplitter != nullptr &&
+                    ps->psFreqEq != nullptr && ps->psDeEsserFd != nullptr && ps->psDecorr != nullptr);
+        TovixAlgCoreSpeechenhIccSplitterEqDecorrSeed(ps->psDecorr, 1);
+        for (int k = 0; k < kK; k += 7)
+            h.noiseInjection[size_t(k)] = 1;
+        h.voiceData[1].assign(3, 0);
 
-        const tTovixAlgCoreSpeechenhIccSplitterEqFseqcomb* psF = ps->psFseqcomb;
-        for (int r = 0; r < 2; ++r)
-            for (int t = 0; t < 3; ++t)
-            {
-                fseqcomb.add(ps->pppcFseqcombOutSpec[r][t], sizeof(tTovixAlgCoreComplex) * kK);
-                fseqcomb.add(psF->pppfEqFilter[r][t], sizeof(T_FLOAT) * kK);
-                fseqcomb.add(psF->pppbPeakDec[r][t], sizeof(T_BOOL) * kK);
-                for (int k = 0; k < kK; ++k)
-                    iPeaks += psF->pppbPeakDec[r][t][k] != 0;
-            }
-        for (int r = 0; r < 2; ++r)
-            for (int p = 0; p < 2; ++p)
-                for (int i = 0; i < kSlots; ++i)
-                    ndgc.add(ps->ppppfNdgcGain[r][p][i], sizeof(T_FLOAT) * kK);
-        for (int l = 0; l < kLsp; ++l)
+        Fnv fseqcomb, ndgc, internal, outputs;
+        int iPeaks = 0;
+        unsigned u = 11;
+        auto uniform = [&u]() {
+            u = u * 1664525u + 1013904223u;
+            return float(u >> 8) / 16777216.0f;
+        };
+        for (int n = 0; n < kFrames; ++n)
         {
-            internal.add(ps->ppcSplitterEqLspInternal[l], sizeof(tTovixAlgCoreComplex) * kK);
-            outputs.add(h.lspEqData[size_t(l)].data(), sizeof(tTovixAlgCoreComplex) * kK);
-            outputs.add(h.uncorrData[size_t(l)].data(), sizeof(tTovixAlgCoreComplex) * kK);
+            // Noise-like talkers with a whistle per seat that grows over the
+            // frames (both detectors cut notches), a stretch of digital silence
+            // in the middle (floors and flushes), changing microphone levels.
+            h.fillTalkersRandom(unsigned(n) + 1u);
+            for (int r = 0; r < 2; ++r)
+                for (int t = 0; t < 3; ++t)
+                {
+                    tTovixAlgCoreComplex& c = h.talkerData[r][t][size_t(31 + 17 * (3 * r + t))];
+                    c.re *= 2.0f + float(n);
+                    c.im *= 2.0f + float(n);
+                    if (n >= 20 && n < 25)
+                        for (auto& z : h.talkerData[r][t])
+                            z = tTovixAlgCoreComplex{0.0f, 0.0f};
+                }
+            for (auto& m : h.micData)
+                for (auto& f : m)
+                    f = 0.01f + 0.1f * uniform();
+            for (auto& c : h.refData[0])
+                c = tTovixAlgCoreComplex{0.1f * uniform(), 0.1f * uniform()};
+            h.process(ps);
+
+            const tTovixAlgCoreSpeechenhIccSplitterEqFseqcomb* psF = ps->psFseqcomb;
+            for (int r = 0; r < 2; ++r)
+                for (int t = 0; t < 3; ++t)
+                {
+                    fseqcomb.add(ps->pppcFseqcombOutSpec[r][t], sizeof(tTovixAlgCoreComplex) * kK);
+                    fseqcomb.add(psF->pppfEqFilter[r][t], sizeof(T_FLOAT) * kK);
+                    fseqcomb.add(psF->pppbPeakDec[r][t], sizeof(T_BOOL) * kK);
+                    for (int k = 0; k < kK; ++k)
+                        iPeaks += psF->pppbPeakDec[r][t][k] != 0;
+                }
+            for (int r = 0; r < 2; ++r)
+                for (int p = 0; p < 2; ++p)
+                    for (int i = 0; i < kSlots; ++i)
+                        ndgc.add(ps->ppppfNdgcGain[r][p][i], sizeof(T_FLOAT) * kK);
+            for (int l = 0; l < kLsp; ++l)
+            {
+                internal.add(ps->ppcSplitterEqLspInternal[l], sizeof(tTovixAlgCoreComplex) * kK);
+                outputs.add(h.lspEqData[size_t(l)].data(), sizeof(tTovixAlgCoreComplex) * kK);
+                outputs.add(h.uncorrData[size_t(l)].data(), sizeof(tTovixAlgCoreComplex) * kK);
+            }
         }
+        // The scene reaches the notch paths.
+        EXPECT_GT(iPeaks, 0);
+        EXPECT_EQ(fseqcomb.h, 0xf6cd213815730f3full) << std::hex << fseqcomb.h;
+        EXPECT_EQ(ndgc.h, 0xdf57371616ead733ull) << std::hex << ndgc.h;
+        EXPECT_EQ(internal.h, 0x0f35af8281c127d3ull) << std::hex << internal.h;
+        EXPECT_EQ(outputs.h, 0x13d8ec8615c44de2ull) << std::hex << outputs.h;
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqFree(ps), 0);
     }
-    // The scene reaches the notch paths.
-    EXPECT_GT(iPeaks, 0);
-    EXPECT_EQ(fseqcomb.h, 0xf6cd213815730f3full) << std::hex << fseqcomb.h;
-    EXPECT_EQ(ndgc.h, 0xdf57371616ead733ull) << std::hex << ndgc.h;
-    EXPECT_EQ(internal.h, 0x0f35af8281c127d3ull) << std::hex << internal.h;
-    EXPECT_EQ(outputs.h, 0x13d8ec8615c44de2ull) << std::hex << outputs.h;
-    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqFree(ps), 0);
 }
