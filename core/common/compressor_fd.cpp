@@ -6,6 +6,7 @@
 
 #include "core/common/compressor_settings.h"
 #include "core/pal/pal_arith.h"
+#include "core/pal/pal_lanes.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
@@ -66,7 +67,7 @@ inline bool takeRequest(T_BOOL* pbFlag)
 // the caller), written so that the compiler vectorises it: x = m 2^e with m
 // in [sqrt(1/2), sqrt(2)), ln m = 2 atanh(t), t = (m - 1)/(m + 1), |t| < 0.172,
 // by its odd series up to t^9 (truncation below 4e-10 relative).
-inline float tenLog10(float x)
+TOVIX_PAL_LANES_INLINE float tenLog10(float x)
 {
     std::uint32_t u;
     std::memcpy(&u, &x, sizeof(u));
@@ -89,7 +90,7 @@ inline float tenLog10(float x)
 // 7th power (truncation below 2e-9 relative); 2^n put into the exponent
 // bits.  y is held in [-126, 0] (results from 1.2e-38 to 1, no subnormals);
 // n comes from a truncating conversion (SSE2 has no vector rounding).
-inline float expNonPositive(float x)
+TOVIX_PAL_LANES_INLINE float expNonPositive(float x)
 {
     float y = x * 1.44269504f;
     y = y < -126.0f ? -126.0f : y;
@@ -106,6 +107,102 @@ inline float expNonPositive(float x)
     return p * fScale;
 }
 
+// Level in dB of each subband (the magnitude floored at 1e-15 before the
+// logarithm), in one pass.  sqrt of a non-negative value: the vector
+// instruction, no errno path.
+TOVIX_PAL_LANES_INLINE void levels(const tTovixAlgCoreComplex* __restrict pcSpectrum, T_FLOAT* __restrict pfLevel,
+                                   int iLen)
+{
+    for (int k = 0; k < iLen; ++k)
+    {
+        const float p = pcSpectrum[k].re * pcSpectrum[k].re + pcSpectrum[k].im * pcSpectrum[k].im;
+        pfLevel[k] = tenLog10(__builtin_sqrtf(p) + 1e-15f);
+    }
+}
+
+// Every channel of a frame: plain loops the compiler vectorises, compiled
+// for every x86-64 and for AVX2 (pal_lanes.h).
+TOVIX_PAL_LANES_INLINE void processChannels(tComp* ps, tTovixAlgCoreComplex** ppcSignal,
+                                            tTovixAlgCoreComplex** ppcSideChain)
+{
+    const int S = ps->iNumSubbands;
+    const T_FLOAT fMinimum = ps->fMinimumLevel;
+    T_FLOAT* __restrict pfLevel = ps->pfTmpMag;
+    for (int c = 0; c < ps->iNumChannels; ++c)
+    {
+        // A tab's requests, before this frame moves the side chain.
+        if (takeRequest(&ps->pbThresholdRowRequest[c]))
+        {
+            const T_FLOAT fThreshold = TovixAlgCoreFieldLoad(&ps->pfThresholdChannel[c]);
+            for (int k = 0; k < S; ++k)
+                ps->ppfThreshold[c][k] = fThreshold;
+        }
+        if (takeRequest(&ps->pbAutoSeedRequest[c]))
+            for (int k = 0; k < S; ++k)
+                ps->ppfAutoThreshold[c][k] = std::fmax(ps->ppfSideChaindB[c][k], fMinimum);
+        levels(ppcSideChain[c], pfLevel, S);
+        const T_FLOAT fAttack = TovixAlgCoreFieldLoad(&ps->pfAttack[c]);
+        const T_FLOAT fRelease = TovixAlgCoreFieldLoad(&ps->pfRelease[c]);
+        const T_FLOAT fRatio = TovixAlgCoreFieldLoad(&ps->pfRatio[c]);
+        T_FLOAT* __restrict pfSide = ps->ppfSideChaindB[c];
+        T_FLOAT* __restrict pfThreshold = ps->ppfThreshold[c];
+        T_FLOAT* __restrict pfReduction = ps->ppfReduction[c];
+        for (int k = 0; k < S; ++k)
+        {
+            const float L = pfLevel[k], s = pfSide[k];
+            const float a = s + fAttack, r = s - fRelease;
+            const float fUp = a < L ? a : L;
+            const float fDown = r > L ? r : L;
+            pfSide[k] = L > s ? fUp : fDown;
+        }
+        if (TovixAlgCoreFieldLoad(&ps->pbAutoThreshold[c]))
+        {
+            const T_FLOAT fSmooth = TovixAlgCoreFieldLoad(&ps->pfSmooth[c]);
+            const T_FLOAT fOffset = TovixAlgCoreFieldLoad(&ps->pfThresholdOffset[c]);
+            T_FLOAT* __restrict pfAuto = ps->ppfAutoThreshold[c];
+            for (int k = 0; k < S; ++k)
+            {
+                const float L = pfLevel[k];
+                const bool bMove = L > fMinimum;
+                const float a = pfAuto[k] + (L - pfAuto[k]) * fSmooth;
+                pfAuto[k] = bMove ? a : pfAuto[k];
+                pfThreshold[k] = bMove ? a + fOffset : pfThreshold[k];
+            }
+        }
+        // 10^(-(1 - 1/R)(S - T)/20) where the side chain is above its
+        // threshold, 1 elsewhere; a ratio of at least 1 keeps the exponent
+        // at or below 0.
+        const float fSlope = -(1.0f - fRatio) * 0.11512925f;  // ln 10 / 20
+        for (int k = 0; k < S; ++k)
+        {
+            const float d = pfSide[k] - pfThreshold[k];
+            const float g = expNonPositive(fSlope * d);
+            pfReduction[k] = d > 0.0f ? g : 1.0f;
+        }
+        // The reduction, then the make-up gain, in one pass: (x r) g per part.
+        const T_FLOAT fMakeUp = TovixAlgCoreFieldLoad(&ps->pfMakeUpGain[c]);
+        tTovixAlgCoreComplex* __restrict pcSignal = ppcSignal[c];
+        for (int k = 0; k < S; ++k)
+        {
+            pcSignal[k].re = pcSignal[k].re * pfReduction[k] * fMakeUp;
+            pcSignal[k].im = pcSignal[k].im * pfReduction[k] * fMakeUp;
+        }
+    }
+}
+
+void processChannelsPlain(tComp* ps, tTovixAlgCoreComplex** ppcSignal, tTovixAlgCoreComplex** ppcSideChain)
+{
+    processChannels(ps, ppcSignal, ppcSideChain);
+}
+
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+TOVIX_PAL_LANES_AVX2_FN void processChannelsAvx2(tComp* ps, tTovixAlgCoreComplex** ppcSignal,
+                                                 tTovixAlgCoreComplex** ppcSideChain)
+{
+    processChannels(ps, ppcSignal, ppcSideChain);
+}
+#endif
+
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonCompressorFdGetType()
@@ -116,13 +213,7 @@ const tTovixAlgCoreModuleType* TovixAlgCoreCommonCompressorFdGetType()
 void TovixAlgCoreCommonCompressorFdLevels(const tTovixAlgCoreComplex* __restrict pcSpectrum,
                                           T_FLOAT* __restrict pfLevel, int iLen)
 {
-    // sqrt of a non-negative value: the vector instruction, no errno path.
-    // One pass: the magnitude goes straight into the logarithm.
-    for (int k = 0; k < iLen; ++k)
-    {
-        const float p = pcSpectrum[k].re * pcSpectrum[k].re + pcSpectrum[k].im * pcSpectrum[k].im;
-        pfLevel[k] = tenLog10(__builtin_sqrtf(p) + 1e-15f);
-    }
+    levels(pcSpectrum, pfLevel, iLen);
 }
 
 tTovixAlgCoreCommonCompressorFd* TovixAlgCoreCommonCompressorFdInit(tTovixAlgCoreMemManagement* psMemParent,
@@ -170,65 +261,15 @@ tTovixAlgCoreCommonCompressorFd* TovixAlgCoreCommonCompressorFdInit(tTovixAlgCor
 void TovixAlgCoreCommonCompressorFdProcess(tTovixAlgCoreCommonCompressorFd* ps, tTovixAlgCoreComplex** ppcSignal,
                                            tTovixAlgCoreComplex** ppcSideChain)
 {
-    tTovixAlgCoreProfiler* psProfiler = ps->psProfiler;
-    tTovixAlgCoreProfilerScope sProfile(psProfiler);
-    const int S = ps->iNumSubbands;
-    const T_FLOAT fMinimum = ps->fMinimumLevel;
-    T_FLOAT* __restrict pfLevel = ps->pfTmpMag;
-    for (int c = 0; c < ps->iNumChannels; ++c)
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+    if (TovixPalLanesIsa() == TOVIX_PAL_LANES_AVX2)
     {
-        // A tab's requests, before this frame moves the side chain.
-        if (takeRequest(&ps->pbThresholdRowRequest[c]))
-        {
-            const T_FLOAT fThreshold = TovixAlgCoreFieldLoad(&ps->pfThresholdChannel[c]);
-            for (int k = 0; k < S; ++k)
-                ps->ppfThreshold[c][k] = fThreshold;
-        }
-        if (takeRequest(&ps->pbAutoSeedRequest[c]))
-            for (int k = 0; k < S; ++k)
-                ps->ppfAutoThreshold[c][k] = std::fmax(ps->ppfSideChaindB[c][k], fMinimum);
-        TovixAlgCoreCommonCompressorFdLevels(ppcSideChain[c], pfLevel, S);
-        const T_FLOAT fAttack = TovixAlgCoreFieldLoad(&ps->pfAttack[c]);
-        const T_FLOAT fRelease = TovixAlgCoreFieldLoad(&ps->pfRelease[c]);
-        const T_FLOAT fRatio = TovixAlgCoreFieldLoad(&ps->pfRatio[c]);
-        T_FLOAT* __restrict pfSide = ps->ppfSideChaindB[c];
-        T_FLOAT* __restrict pfThreshold = ps->ppfThreshold[c];
-        T_FLOAT* __restrict pfReduction = ps->ppfReduction[c];
-        for (int k = 0; k < S; ++k)
-        {
-            const float L = pfLevel[k], s = pfSide[k];
-            const float a = s + fAttack, r = s - fRelease;
-            const float fUp = a < L ? a : L;
-            const float fDown = r > L ? r : L;
-            pfSide[k] = L > s ? fUp : fDown;
-        }
-        if (TovixAlgCoreFieldLoad(&ps->pbAutoThreshold[c]))
-        {
-            const T_FLOAT fSmooth = TovixAlgCoreFieldLoad(&ps->pfSmooth[c]);
-            const T_FLOAT fOffset = TovixAlgCoreFieldLoad(&ps->pfThresholdOffset[c]);
-            T_FLOAT* __restrict pfAuto = ps->ppfAutoThreshold[c];
-            for (int k = 0; k < S; ++k)
-            {
-                const float L = pfLevel[k];
-                const bool bMove = L > fMinimum;
-                const float a = pfAuto[k] + (L - pfAuto[k]) * fSmooth;
-                pfAuto[k] = bMove ? a : pfAuto[k];
-                pfThreshold[k] = bMove ? a + fOffset : pfThreshold[k];
-            }
-        }
-        // 10^(-(1 - 1/R)(S - T)/20) where the side chain is above its
-        // threshold, 1 elsewhere; a ratio of at least 1 keeps the exponent
-        // at or below 0.
-        const float fSlope = -(1.0f - fRatio) * 0.11512925f;  // ln 10 / 20
-        for (int k = 0; k < S; ++k)
-        {
-            const float d = pfSide[k] - pfThreshold[k];
-            const float g = expNonPositive(fSlope * d);
-            pfReduction[k] = d > 0.0f ? g : 1.0f;
-        }
-        TovixPalMult1DComplexWith1DFloat(pfReduction, ppcSignal[c], S);
-        TovixPalMult1DComplexWithScalar(ppcSignal[c], TovixAlgCoreFieldLoad(&ps->pfMakeUpGain[c]), S);
+        processChannelsAvx2(ps, ppcSignal, ppcSideChain);
+        return;
     }
+#endif
+    processChannelsPlain(ps, ppcSignal, ppcSideChain);
 }
 
 void TovixAlgCoreCommonCompressorFdRequestThreshold(tTovixAlgCoreCommonCompressorFd* ps, T_INT iChannel,

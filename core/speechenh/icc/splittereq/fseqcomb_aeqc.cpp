@@ -10,7 +10,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
-#include "core/speechenh/icc/splittereq/fseqcomb_lanes.h"
+#include "core/pal/pal_lanes.h"
 #include "core/speechenh/icc/splittereq/fseqcomb_rows.h"
 
 namespace
@@ -297,11 +297,11 @@ inline void notchRange(const tAqSet* psSet, T_INT K, T_FLOAT b, T_INT* pm0, T_IN
     *pm1 = static_cast<T_INT>(hi);
 }
 
-// The per-subband passes: lanes of eight subbands (fseqcomb_lanes.h).
+// The per-subband passes: lanes of eight subbands (pal_lanes.h).
 
 // Slow smoothing: rises at the up constant, falls geometrically, floored.
 // Both candidates are formed and one is chosen.
-TOVIX_FSEQCOMB_INLINE void smoothSlow(const T_FLOAT* __restrict A, T_FLOAT* __restrict Ss, T_INT K, T_FLOAT fUp,
+TOVIX_PAL_LANES_INLINE void smoothSlow(const T_FLOAT* __restrict A, T_FLOAT* __restrict Ss, T_INT K, T_FLOAT fUp,
                                   T_FLOAT fDown)
 {
     T_INT k = 0;
@@ -327,7 +327,7 @@ TOVIX_FSEQCOMB_INLINE void smoothSlow(const T_FLOAT* __restrict A, T_FLOAT* __re
 // 1e-20) and the recovery of the attenuation, I = 1 - (1 - G) c.  The sum is
 // one addition after the other; a block of the other two passes fills the
 // time that the block's additions wait for each other.
-TOVIX_FSEQCOMB_INLINE void sumSmoothRecover(T_FLOAT* __restrict N, T_FLOAT Q, T_INT K, const T_FLOAT* __restrict A,
+TOVIX_PAL_LANES_INLINE void sumSmoothRecover(T_FLOAT* __restrict N, T_FLOAT Q, T_INT K, const T_FLOAT* __restrict A,
                                         T_FLOAT* __restrict Sf, T_FLOAT a, const T_FLOAT* __restrict G,
                                         T_FLOAT* __restrict I, T_FLOAT c)
 {
@@ -363,7 +363,7 @@ TOVIX_FSEQCOMB_INLINE void sumSmoothRecover(T_FLOAT* __restrict N, T_FLOAT Q, T_
 // N[k] from the neighbourhood sums N[k] for k = 1 .. K - 1: the smoothed
 // magnitude against the mean of its neighbours, weighted by the filter's
 // remaining attenuation; 1 where the sum is too small or the value below 1.
-TOVIX_FSEQCOMB_INLINE void normalise(const T_FLOAT* __restrict G, const T_FLOAT* __restrict Ss,
+TOVIX_PAL_LANES_INLINE void normalise(const T_FLOAT* __restrict G, const T_FLOAT* __restrict Ss,
                                  const T_FLOAT* __restrict pfWin, T_FLOAT* __restrict N, T_INT K, T_FLOAT fFactor)
 {
     T_INT k = 1;
@@ -391,7 +391,7 @@ TOVIX_FSEQCOMB_INLINE void normalise(const T_FLOAT* __restrict G, const T_FLOAT*
 // centres from N, which no notch changes): the candidates then only look
 // them up.  A notch at the last subband is centred there, without
 // interpolation.  The lanes repeat peakPosition and notchRange.
-TOVIX_FSEQCOMB_INLINE void placeNotches(const tAqSet* psSet, const T_FLOAT* __restrict N, T_INT K,
+TOVIX_PAL_LANES_INLINE void placeNotches(const tAqSet* psSet, const T_FLOAT* __restrict N, T_INT K,
                                     T_FLOAT* __restrict B, T_INT* __restrict M0, T_INT* __restrict M1)
 {
     if (K < 2)
@@ -441,7 +441,7 @@ TOVIX_FSEQCOMB_INLINE void placeNotches(const tAqSet* psSet, const T_FLOAT* __re
 
 // Multiplies the parabolic notch of relative depth e centred at b into I
 // (slow detector: e fixed for the notch).
-TOVIX_FSEQCOMB_INLINE void cutSlowNotch(const tAqSet* psSet, T_FLOAT* I, T_INT m0, T_INT m1, T_FLOAT b, T_FLOAT e)
+TOVIX_PAL_LANES_INLINE void cutSlowNotch(const tAqSet* psSet, T_FLOAT* I, T_INT m0, T_INT m1, T_FLOAT b, T_FLOAT e)
 {
     const tLanes one = TOVIX_LANES_SPLAT(1.0f), ve = TOVIX_LANES_SPLAT(e);
     for (T_INT m = m0 & ~(kLanes - 1); m <= m1; m += kLanes)
@@ -456,7 +456,7 @@ TOVIX_FSEQCOMB_INLINE void cutSlowNotch(const tAqSet* psSet, T_FLOAT* I, T_INT m
 // Fast detector: each subband above the fast depth D is pulled toward it,
 // I (1 + (D / I - 1)(1 - h)) written without the division as
 // I + (D - I)(1 - h); subbands at or below D (also I = 0) stay.
-TOVIX_FSEQCOMB_INLINE void cutFastNotch(const tAqSet* psSet, T_FLOAT* I, T_INT m0, T_INT m1, T_FLOAT b)
+TOVIX_PAL_LANES_INLINE void cutFastNotch(const tAqSet* psSet, T_FLOAT* I, T_INT m0, T_INT m1, T_FLOAT b)
 {
     const tLanes one = TOVIX_LANES_SPLAT(1.0f), depth = TOVIX_LANES_SPLAT(psSet->fMaxNotchDepthFast);
     for (T_INT m = m0 & ~(kLanes - 1); m <= m1; m += kLanes)
@@ -471,14 +471,14 @@ TOVIX_FSEQCOMB_INLINE void cutFastNotch(const tAqSet* psSet, T_FLOAT* I, T_INT m
 // Candidate marks: bit l % 64 of word l / 64 stands for subband l.  The
 // blocks start at a multiple of eight, so that a block's bits stay inside
 // one word.
-TOVIX_FSEQCOMB_INLINE void markCandidate(uint64_t* C, T_INT l, bool b)
+TOVIX_PAL_LANES_INLINE void markCandidate(uint64_t* C, T_INT l, bool b)
 {
     C[l >> 6] |= static_cast<uint64_t>(b) << (l & 63);
 }
 
 // Slow detector: local maxima of N at or above the lower threshold among
 // subbands 1 .. K - 1 (the last one against its lower neighbour only).
-TOVIX_FSEQCOMB_INLINE void markSlowCandidates(const T_FLOAT* __restrict N, T_INT K, T_FLOAT thLow,
+TOVIX_PAL_LANES_INLINE void markSlowCandidates(const T_FLOAT* __restrict N, T_INT K, T_FLOAT thLow,
                                           uint64_t* __restrict C)
 {
     T_INT l = 1;
@@ -499,13 +499,13 @@ TOVIX_FSEQCOMB_INLINE void markSlowCandidates(const T_FLOAT* __restrict N, T_INT
 
 // Fast detector: subbands 2 .. K - 3 that are local maxima of Sf and lie
 // more than the threshold above the mean of their four neighbours.
-TOVIX_FSEQCOMB_INLINE bool fastCandidate(const T_FLOAT* Sf, T_INT l, T_FLOAT thFast)
+TOVIX_PAL_LANES_INLINE bool fastCandidate(const T_FLOAT* Sf, T_INT l, T_FLOAT thFast)
 {
     const T_FLOAT fMean = (Sf[l - 2] + Sf[l - 1] + Sf[l + 1] + Sf[l + 2]) * 0.25f;
     return (Sf[l] - fMean > thFast) & (Sf[l] > Sf[l + 1]) & (Sf[l] > Sf[l - 1]);
 }
 
-TOVIX_FSEQCOMB_INLINE void markFastCandidates(const T_FLOAT* __restrict Sf, T_INT K, T_FLOAT thFast,
+TOVIX_PAL_LANES_INLINE void markFastCandidates(const T_FLOAT* __restrict Sf, T_INT K, T_FLOAT thFast,
                                           uint64_t* __restrict C)
 {
     T_INT l = 2;
@@ -523,7 +523,7 @@ TOVIX_FSEQCOMB_INLINE void markFastCandidates(const T_FLOAT* __restrict Sf, T_IN
 }
 
 // Y = X I, the gain of a subband on both parts.
-TOVIX_FSEQCOMB_INLINE void filterSpectrum(const tTovixAlgCoreComplex* __restrict X, const T_FLOAT* __restrict I,
+TOVIX_PAL_LANES_INLINE void filterSpectrum(const tTovixAlgCoreComplex* __restrict X, const T_FLOAT* __restrict I,
                                       tTovixAlgCoreComplex* __restrict Y, T_INT K)
 {
     T_INT k = 0;
@@ -543,7 +543,7 @@ TOVIX_FSEQCOMB_INLINE void filterSpectrum(const tTovixAlgCoreComplex* __restrict
 }
 
 // The seat's rows are distinct arrays (restrict lets the passes vectorise).
-TOVIX_FSEQCOMB_INLINE void processSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* __restrict X,
+TOVIX_PAL_LANES_INLINE void processSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* __restrict X,
                                    tTovixAlgCoreComplex* __restrict Y, T_FLOAT* __restrict G,
                                    T_BOOL* __restrict D, T_FLOAT* __restrict Ss, T_FLOAT* __restrict Sf,
                                    T_FLOAT* __restrict N)
@@ -630,7 +630,7 @@ TOVIX_FSEQCOMB_INLINE void processSeat(tAq* ps, const tAqSet* psSet, const tTovi
 }
 
 // Every seat of the frame, in the lanes of one instruction set.
-TOVIX_FSEQCOMB_INLINE void processSeats(tAq* ps, const tAqSet* psSet, tTovixAlgCoreComplex*** pppcIn,
+TOVIX_PAL_LANES_INLINE void processSeats(tAq* ps, const tAqSet* psSet, tTovixAlgCoreComplex*** pppcIn,
                                     tTovixAlgCoreComplex*** pppcFiltered, T_FLOAT*** pppfEqFilter,
                                     T_BOOL*** pppbPeakDec)
 {
@@ -652,8 +652,8 @@ void processSeatsPlain(tAq* ps, const tAqSet* psSet, tTovixAlgCoreComplex*** ppp
     processSeats(ps, psSet, pppcIn, pppcFiltered, pppfEqFilter, pppbPeakDec);
 }
 
-#if defined(__x86_64__)
-__attribute__((target("avx2"))) void processSeatsAvx2(tAq* ps, const tAqSet* psSet, tTovixAlgCoreComplex*** pppcIn,
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+TOVIX_PAL_LANES_AVX2_FN void processSeatsAvx2(tAq* ps, const tAqSet* psSet, tTovixAlgCoreComplex*** pppcIn,
                                                       tTovixAlgCoreComplex*** pppcFiltered, T_FLOAT*** pppfEqFilter,
                                                       T_BOOL*** pppbPeakDec)
 {
@@ -784,8 +784,8 @@ void TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcProcess(tTovixAlgCoreSpeechen
 {
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const tAqSet* psSet = takeOver(ps);
-#if defined(__x86_64__)
-    if (TovixAlgCoreSpeechenhIccSplitterEqFseqcombIsa() == TOVIX_FSEQCOMB_ISA_AVX2)
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+    if (TovixPalLanesIsa() == TOVIX_PAL_LANES_AVX2)
     {
         processSeatsAvx2(ps, psSet, pppcIn, pppcFiltered, pppfEqFilter, pppbPeakDec);
         return;

@@ -5,7 +5,7 @@
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
-#include "core/speechenh/icc/splittereq/fseqcomb_lanes.h"
+#include "core/pal/pal_lanes.h"
 
 namespace
 {
@@ -177,7 +177,7 @@ namespace
 {
 // Output floats [0, n) of a stretch without fill-in: Y + 0 w, as the
 // targets with a fill-in of 0 (the sum keeps a -0 from staying -0).
-TOVIX_FSEQCOMB_INLINE void passFloats(const float* __restrict y, float* __restrict o, T_INT n, T_FLOAT fWeight)
+TOVIX_PAL_LANES_INLINE void passFloats(const float* __restrict y, float* __restrict o, T_INT n, T_FLOAT fWeight)
 {
     const float fNone = 0.0f * fWeight;
     const tLanes none = TOVIX_LANES_SPLAT(fNone);
@@ -197,7 +197,7 @@ struct tShiftLanes
 {
     tLanes pr, pi, zero, weight;
 };
-TOVIX_FSEQCOMB_INLINE void shiftFour(const tShiftLanes& c, const float* xs, const float* ys, const float* y, float* o,
+TOVIX_PAL_LANES_INLINE void shiftFour(const tShiftLanes& c, const float* xs, const float* ys, const float* y, float* o,
                                      const tLaneInts& dd, const tLanes& ww)
 {
     const tLanes x = dd ? TOVIX_LANES_LOAD(ys) : TOVIX_LANES_LOAD(xs);
@@ -208,7 +208,7 @@ TOVIX_FSEQCOMB_INLINE void shiftFour(const tShiftLanes& c, const float* xs, cons
 
 // One seat: targets a = k + iShift of the sources k in [kFrom, kTo) get the
 // fill-in, the others pass Y.
-TOVIX_FSEQCOMB_INLINE void shiftSeat(T_INT K, T_INT iShift, T_INT kFrom, T_INT kTo, tTovixAlgCoreComplex P,
+TOVIX_PAL_LANES_INLINE void shiftSeat(T_INT K, T_INT iShift, T_INT kFrom, T_INT kTo, tTovixAlgCoreComplex P,
                                      T_FLOAT fWeight, const tTovixAlgCoreComplex* __restrict X,
                                      const tTovixAlgCoreComplex* __restrict Y, tTovixAlgCoreComplex* __restrict O,
                                      const T_FLOAT* __restrict G, const T_BOOL* __restrict D)
@@ -253,7 +253,7 @@ TOVIX_FSEQCOMB_INLINE void shiftSeat(T_INT K, T_INT iShift, T_INT kFrom, T_INT k
     passFloats(y + 2 * aTo, o + 2 * aTo, 2 * (K - aTo), fWeight);
 }
 
-TOVIX_FSEQCOMB_INLINE void shiftSeats(tEb* ps, const tEbSet* psSet, tTovixAlgCoreComplex*** pppcIn,
+TOVIX_PAL_LANES_INLINE void shiftSeats(tEb* ps, const tEbSet* psSet, tTovixAlgCoreComplex*** pppcIn,
                                       tTovixAlgCoreComplex*** pppcFiltered, tTovixAlgCoreComplex*** pppcOut,
                                       T_FLOAT*** pppfEqFilter, T_BOOL*** pppbPeakDec)
 {
@@ -292,8 +292,8 @@ void shiftSeatsPlain(tEb* ps, const tEbSet* psSet, tTovixAlgCoreComplex*** pppcI
     shiftSeats(ps, psSet, pppcIn, pppcFiltered, pppcOut, pppfEqFilter, pppbPeakDec);
 }
 
-#if defined(__x86_64__)
-__attribute__((target("avx2"))) void shiftSeatsAvx2(tEb* ps, const tEbSet* psSet, tTovixAlgCoreComplex*** pppcIn,
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+TOVIX_PAL_LANES_AVX2_FN void shiftSeatsAvx2(tEb* ps, const tEbSet* psSet, tTovixAlgCoreComplex*** pppcIn,
                                                     tTovixAlgCoreComplex*** pppcFiltered,
                                                     tTovixAlgCoreComplex*** pppcOut, T_FLOAT*** pppfEqFilter,
                                                     T_BOOL*** pppbPeakDec)
@@ -311,8 +311,8 @@ void TovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsProcess(tTovixAlgCoreSpeeche
 {
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const tEbSet* psSet = takeOver(ps);
-#if defined(__x86_64__)
-    if (TovixAlgCoreSpeechenhIccSplitterEqFseqcombIsa() == TOVIX_FSEQCOMB_ISA_AVX2)
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+    if (TovixPalLanesIsa() == TOVIX_PAL_LANES_AVX2)
     {
         shiftSeatsAvx2(ps, psSet, pppcIn, pppcFiltered, pppcOut, pppfEqFilter, pppbPeakDec);
         return;

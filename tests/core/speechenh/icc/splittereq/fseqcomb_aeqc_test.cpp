@@ -20,7 +20,7 @@
 
 #include "core/runtime/message.h"
 #include "core/speechenh/icc/splittereq/fseqcomb_aeqc.h"
-#include "core/speechenh/icc/splittereq/fseqcomb_lanes.h"
+#include "core/pal/pal_lanes.h"
 #include "fseqcomb_fixture.h"
 #include "splittereq_fixture.h"
 
@@ -686,8 +686,8 @@ TEST_F(AeqcTest, BothInstructionSetsGiveTheSameBitsOverSizesWidthsAndInputs)
         {7, 12, {1}, "", true},
         {4, 6, {1}, "", false},
     };
-    const int iBest = TovixAlgCoreSpeechenhIccSplitterEqFseqcombLimitIsa(TOVIX_FSEQCOMB_ISA_AVX2);
-    if (iBest == TOVIX_FSEQCOMB_ISA_PLAIN)
+    const int iBest = TovixPalLanesLimitIsa(TOVIX_PAL_LANES_AVX2);
+    if (iBest == TOVIX_PAL_LANES_PLAIN)
         std::printf("This processor has no AVX2: both modules run the plain lanes.\n");
     uint32_t u = 11;
     for (const Case& c : cases)
@@ -720,11 +720,11 @@ TEST_F(AeqcTest, BothInstructionSetsGiveTheSameBitsOverSizesWidthsAndInputs)
                         const double ph = 0.7 * k + 0.3 * s;
                         xIn.at(int(r), s)[size_t(k)] = {float(mag * std::cos(ph)), float(mag * std::sin(ph))};
                     }
-            EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqFseqcombLimitIsa(TOVIX_FSEQCOMB_ISA_PLAIN),
-                      TOVIX_FSEQCOMB_ISA_PLAIN);
+            EXPECT_EQ(TovixPalLanesLimitIsa(TOVIX_PAL_LANES_PLAIN),
+                      TOVIX_PAL_LANES_PLAIN);
             TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcProcess(psPlain, xIn.ptr(), yPlain.ptr(), gPlain.ptr(),
                                                                   dPlain.ptr());
-            TovixAlgCoreSpeechenhIccSplitterEqFseqcombLimitIsa(TOVIX_FSEQCOMB_ISA_AVX2);
+            TovixPalLanesLimitIsa(TOVIX_PAL_LANES_AVX2);
             TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcProcess(psWide, xIn.ptr(), yWide.ptr(), gWide.ptr(),
                                                                   dWide.ptr());
             for (size_t r = 0; r < c.talkers.size(); ++r)

@@ -3,8 +3,8 @@
 // sub-module and every decorrelation branch on) over 50 frames of fixed
 // inputs, pinned bit for bit: hashes of each stage's output over the frames,
 // taken from the plain per-bin code before its loops were reworked for speed.
-// A change of any element's arithmetic or order shows here.  The frequency-
-// shift equaliser combination runs once in each of its instruction sets.
+// A change of any element's arithmetic or order shows here.  The modules'
+// per-subband passes run once in each instruction set of their lanes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include <vector>
 #include <xmmintrin.h>
 
-#include "core/speechenh/icc/splittereq/fseqcomb_lanes.h"
+#include "core/pal/pal_lanes.h"
 #include "splittereq_fixture.h"
 
 namespace
@@ -101,9 +101,9 @@ TEST_F(SplitterEqTest, WholeFrameOfTheBenchmarkSceneGivesThePinnedOutputsOverFif
         "EnabledDecorrelationNoiseGenerator = 1\nEnabledDecorrelationNoiseEstVad = 1\n"
         "DecorrelationNoiseGenMaskingType = 3\nDecorrelationMixType = 4\n" +
         seatText();
-    for (const int iIsa : {TOVIX_FSEQCOMB_ISA_PLAIN, TOVIX_FSEQCOMB_ISA_AVX2})
+    for (const int iIsa : {TOVIX_PAL_LANES_PLAIN, TOVIX_PAL_LANES_AVX2})
     {
-        SCOPED_TRACE("instruction set " + std::to_string(TovixAlgCoreSpeechenhIccSplitterEqFseqcombLimitIsa(iIsa)));
+        SCOPED_TRACE("instruction set " + std::to_string(TovixPalLanesLimitIsa(iIsa)));
         IccHarness h({3, 3}, {2, 2}, kLsp, kK, 2 * (kK - 1));
         tTovixAlgCoreSpeechenhIccSplitterEq* ps = make(ini.c_str(), h);
         ASSERT_NE(ps, nullptr);
