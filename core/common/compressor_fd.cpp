@@ -107,6 +107,29 @@ TOVIX_PAL_LANES_INLINE float expNonPositive(float x)
     return p * fScale;
 }
 
+// expNonPositive in lanes: the same operations on eight values.
+TOVIX_PAL_LANES_INLINE void expNonPositiveLanes(const tLanes& x, tLanes& g)
+{
+    typedef uint32_t tLaneUints __attribute__((vector_size(32)));
+    tLanes y = x * TOVIX_LANES_SPLAT(1.44269504f);
+    y = y < TOVIX_LANES_SPLAT(-126.0f) ? TOVIX_LANES_SPLAT(-126.0f) : y;
+    y = y > TOVIX_LANES_SPLAT(0.0f) ? TOVIX_LANES_SPLAT(0.0f) : y;
+    const tLaneInts i = __builtin_convertvector(y - TOVIX_LANES_SPLAT(0.5f), tLaneInts);
+    const tLanes n = __builtin_convertvector(i, tLanes);
+    const tLanes f = (y - n) * TOVIX_LANES_SPLAT(0.69314718f);
+    const tLanes p =
+        TOVIX_LANES_SPLAT(1.0f) +
+        f * (TOVIX_LANES_SPLAT(1.0f) +
+             f * (TOVIX_LANES_SPLAT(0.5f) +
+                  f * (TOVIX_LANES_SPLAT(1.0f / 6.0f) +
+                       f * (TOVIX_LANES_SPLAT(1.0f / 24.0f) +
+                            f * (TOVIX_LANES_SPLAT(1.0f / 120.0f) +
+                                 f * (TOVIX_LANES_SPLAT(1.0f / 720.0f) + f * TOVIX_LANES_SPLAT(1.0f / 5040.0f)))))));
+    // A cast between vectors of one size keeps the bits.
+    const tLaneUints uScale = (tLaneUints)i + 127u;
+    g = p * (tLanes)(uScale << 23);
+}
+
 // Level in dB of each subband (the magnitude floored at 1e-15 before the
 // logarithm), in one pass.  sqrt of a non-negative value: the vector
 // instruction, no errno path.
@@ -147,7 +170,19 @@ TOVIX_PAL_LANES_INLINE void processChannels(tComp* ps, tTovixAlgCoreComplex** pp
         T_FLOAT* __restrict pfSide = ps->ppfSideChaindB[c];
         T_FLOAT* __restrict pfThreshold = ps->ppfThreshold[c];
         T_FLOAT* __restrict pfReduction = ps->ppfReduction[c];
-        for (int k = 0; k < S; ++k)
+        // Side chain: up by at most the attack step, down by at most the
+        // release step.
+        int k = 0;
+        const tLanes attack = TOVIX_LANES_SPLAT(fAttack), release = TOVIX_LANES_SPLAT(fRelease);
+        for (; k + kLanes <= S; k += kLanes)
+        {
+            const tLanes L = TOVIX_LANES_LOAD(pfLevel + k), s = TOVIX_LANES_LOAD(pfSide + k);
+            const tLanes a = s + attack, r = s - release;
+            const tLanes fUp = a < L ? a : L;
+            const tLanes fDown = r > L ? r : L;
+            TOVIX_LANES_STORE(pfSide + k, L > s ? fUp : fDown);
+        }
+        for (; k < S; ++k)
         {
             const float L = pfLevel[k], s = pfSide[k];
             const float a = s + fAttack, r = s - fRelease;
@@ -160,7 +195,17 @@ TOVIX_PAL_LANES_INLINE void processChannels(tComp* ps, tTovixAlgCoreComplex** pp
             const T_FLOAT fSmooth = TovixAlgCoreFieldLoad(&ps->pfSmooth[c]);
             const T_FLOAT fOffset = TovixAlgCoreFieldLoad(&ps->pfThresholdOffset[c]);
             T_FLOAT* __restrict pfAuto = ps->ppfAutoThreshold[c];
-            for (int k = 0; k < S; ++k)
+            const tLanes smooth = TOVIX_LANES_SPLAT(fSmooth), offset = TOVIX_LANES_SPLAT(fOffset);
+            const tLanes minimum = TOVIX_LANES_SPLAT(fMinimum);
+            for (k = 0; k + kLanes <= S; k += kLanes)
+            {
+                const tLanes L = TOVIX_LANES_LOAD(pfLevel + k), u = TOVIX_LANES_LOAD(pfAuto + k);
+                const tLaneInts bMove = L > minimum;
+                const tLanes a = u + (L - u) * smooth;
+                TOVIX_LANES_STORE(pfAuto + k, bMove ? a : u);
+                TOVIX_LANES_STORE(pfThreshold + k, bMove ? a + offset : TOVIX_LANES_LOAD(pfThreshold + k));
+            }
+            for (; k < S; ++k)
             {
                 const float L = pfLevel[k];
                 const bool bMove = L > fMinimum;
@@ -171,21 +216,32 @@ TOVIX_PAL_LANES_INLINE void processChannels(tComp* ps, tTovixAlgCoreComplex** pp
         }
         // 10^(-(1 - 1/R)(S - T)/20) where the side chain is above its
         // threshold, 1 elsewhere; a ratio of at least 1 keeps the exponent
-        // at or below 0.
+        // at or below 0.  Then the reduction and the make-up gain, (x r) g
+        // per part.
         const float fSlope = -(1.0f - fRatio) * 0.11512925f;  // ln 10 / 20
-        for (int k = 0; k < S; ++k)
+        const T_FLOAT fMakeUp = TovixAlgCoreFieldLoad(&ps->pfMakeUpGain[c]);
+        float* __restrict x = reinterpret_cast<float*>(ppcSignal[c]);
+        const tLanes slope = TOVIX_LANES_SPLAT(fSlope), makeUp = TOVIX_LANES_SPLAT(fMakeUp);
+        const tLanes zero = TOVIX_LANES_SPLAT(0.0f), one = TOVIX_LANES_SPLAT(1.0f);
+        for (k = 0; k + kLanes <= S; k += kLanes)
+        {
+            const tLanes d = TOVIX_LANES_LOAD(pfSide + k) - TOVIX_LANES_LOAD(pfThreshold + k);
+            tLanes g;
+            expNonPositiveLanes(slope * d, g);
+            const tLanes r = d > zero ? g : one;
+            TOVIX_LANES_STORE(pfReduction + k, r);
+            const tLanes rLo = __builtin_shuffle(r, tLaneInts{0, 0, 1, 1, 2, 2, 3, 3});
+            const tLanes rHi = __builtin_shuffle(r, tLaneInts{4, 4, 5, 5, 6, 6, 7, 7});
+            TOVIX_LANES_STORE(x + 2 * k, TOVIX_LANES_LOAD(x + 2 * k) * rLo * makeUp);
+            TOVIX_LANES_STORE(x + 2 * k + kLanes, TOVIX_LANES_LOAD(x + 2 * k + kLanes) * rHi * makeUp);
+        }
+        for (; k < S; ++k)
         {
             const float d = pfSide[k] - pfThreshold[k];
             const float g = expNonPositive(fSlope * d);
             pfReduction[k] = d > 0.0f ? g : 1.0f;
-        }
-        // The reduction, then the make-up gain, in one pass: (x r) g per part.
-        const T_FLOAT fMakeUp = TovixAlgCoreFieldLoad(&ps->pfMakeUpGain[c]);
-        tTovixAlgCoreComplex* __restrict pcSignal = ppcSignal[c];
-        for (int k = 0; k < S; ++k)
-        {
-            pcSignal[k].re = pcSignal[k].re * pfReduction[k] * fMakeUp;
-            pcSignal[k].im = pcSignal[k].im * pfReduction[k] * fMakeUp;
+            x[2 * k] = x[2 * k] * pfReduction[k] * fMakeUp;
+            x[2 * k + 1] = x[2 * k + 1] * pfReduction[k] * fMakeUp;
         }
     }
 }
