@@ -576,6 +576,23 @@ void referenceSeat(const tAq* ps, const tTovixAlgCoreSpeechenhIccSplitterEqFseqc
         r->Y[size_t(k)] = {X[size_t(k)].re * I[size_t(k)], X[size_t(k)].im * I[size_t(k)]};
 }
 
+// A scene of the frame tests: size, seats, settings and input kind.
+struct Scene
+{
+    int K, iFft;
+    std::vector<T_INT> talkers;
+    const char* ini;
+    bool bComb;
+};
+
+// Magnitude of subband k in frame n: a peak in every other subband (the
+// most notches), or a noise floor with peaks that grow from frame to frame.
+double sceneMagnitude(bool bComb, int k, int n, uint32_t* pu)
+{
+    return bComb ? ((k % 2) == 1 ? 5.0 : 0.01) * (0.9 + 0.2 * uniform(pu))
+                 : 1e-3 * (0.5 + uniform(pu)) + ((k % 11) == 5 ? 0.2 * (n + 1) * uniform(pu) : 0.0);
+}
+
 void expectClose(float got, float want, double rel, const std::string& what)
 {
     EXPECT_NEAR(got, want, rel * std::max(1e-12, std::fabs(double(want)))) << what;
@@ -587,14 +604,7 @@ TEST_F(AeqcTest, EveryFrameFollowsTheFormulasOverSizesWidthsAndInputs)
     // widths from under one subband to about ten, a peak in every other
     // subband (the most notches), and peaks on a noise floor that moves from
     // frame to frame; each frame starts from the module's state.
-    struct Case
-    {
-        int K, iFft;
-        std::vector<T_INT> talkers;
-        const char* ini;
-        bool bComb;
-    };
-    const Case cases[] = {
+    const Scene cases[] = {
         {257, 512, {3, 3}, "", true},
         {129, 256, {2}, "AeqcNotchWidthHz = 300\nAeqcSmoothConstSlowUpdBs = 1\n", false},
         {33, 64, {1}, "AeqcNotchWidthHz = 20\n", true},
@@ -603,7 +613,7 @@ TEST_F(AeqcTest, EveryFrameFollowsTheFormulasOverSizesWidthsAndInputs)
          false},
     };
     uint32_t u = 7;
-    for (const Case& c : cases)
+    for (const Scene& c : cases)
     {
         const std::string label = std::to_string(c.K) + " " + c.ini;
         tAq* ps = makeAeqc(c.ini, c.talkers, c.K, c.iFft);
@@ -619,9 +629,7 @@ TEST_F(AeqcTest, EveryFrameFollowsTheFormulasOverSizesWidthsAndInputs)
                 {
                     std::vector<double> mag(size_t(c.K));
                     for (int k = 0; k < c.K; ++k)
-                        mag[size_t(k)] = c.bComb ? ((k % 2) == 1 ? 5.0 : 0.01) * (0.9 + 0.2 * uniform(&u))
-                                                 : 1e-3 * (0.5 + uniform(&u)) +
-                                                       ((k % 11) == 5 ? 0.2 * (n + 1) * uniform(&u) : 0.0);
+                        mag[size_t(k)] = sceneMagnitude(c.bComb, k, n, &u);
                     setMagnitudes(int(r), s, mag);
                     RefSeat seat;
                     seat.Ss.assign(ps->pppfSigInSmoothSlow[r][s], ps->pppfSigInSmoothSlow[r][s] + c.K);
@@ -668,14 +676,7 @@ TEST_F(AeqcTest, BothInstructionSetsGiveTheSameBitsOverSizesWidthsAndInputs)
     // with every remainder of K - 1 by eight (the tails), narrow and wide
     // notches, the comb (most notches), a noise floor with moving peaks, and
     // silence in the middle (floors and flushes).
-    struct Case
-    {
-        int K, iFft;
-        std::vector<T_INT> talkers;
-        const char* ini;
-        bool bComb;
-    };
-    const Case cases[] = {
+    const Scene cases[] = {
         {257, 512, {3, 3}, "", true},
         {257, 512, {2}, "AeqcPeakThresholdFastdB = -40\n", false},
         {129, 256, {2}, "AeqcNotchWidthHz = 300\nAeqcSmoothConstSlowUpdBs = 1\n", true},
@@ -690,7 +691,7 @@ TEST_F(AeqcTest, BothInstructionSetsGiveTheSameBitsOverSizesWidthsAndInputs)
     if (iBest == TOVIX_PAL_LANES_PLAIN)
         std::printf("This processor has no AVX2: both modules run the plain lanes.\n");
     uint32_t u = 11;
-    for (const Case& c : cases)
+    for (const Scene& c : cases)
     {
         const std::string label = std::to_string(c.K) + " " + c.ini;
         tTovixAlgCoreConfig* psConfig = loadIni(c.ini);
@@ -711,12 +712,7 @@ TEST_F(AeqcTest, BothInstructionSetsGiveTheSameBitsOverSizesWidthsAndInputs)
                 for (int s = 0; s < c.talkers[r]; ++s)
                     for (int k = 0; k < c.K; ++k)
                     {
-                        const double mag =
-                            n >= 40 && n < 44
-                                ? 0.0
-                                : c.bComb ? ((k % 2) == 1 ? 5.0 : 0.01) * (0.9 + 0.2 * uniform(&u))
-                                          : 1e-3 * (0.5 + uniform(&u)) +
-                                                ((k % 11) == 5 ? 0.2 * (n + 1) * uniform(&u) : 0.0);
+                        const double mag = n >= 40 && n < 44 ? 0.0 : sceneMagnitude(c.bComb, k, n, &u);
                         const double ph = 0.7 * k + 0.3 * s;
                         xIn.at(int(r), s)[size_t(k)] = {float(mag * std::cos(ph)), float(mag * std::sin(ph))};
                     }
