@@ -146,8 +146,8 @@ namespace
 // a register, so the seat is written once instead of once per talker; the
 // additions per float are the same and in the same order.
 const int kMaxSources = 64;
-void sumListener(const tTovixAlgCoreSpeechenhIccSplitterEqSplitter* ps, T_INT lr, T_INT lp,
-                 tTovixAlgCoreComplex* pcListener)
+TOVIX_PAL_LANES_INLINE void sumListener(const tTovixAlgCoreSpeechenhIccSplitterEqSplitter* ps, T_INT lr, T_INT lp,
+                                        tTovixAlgCoreComplex* pcListener)
 {
     const T_INT K = ps->iNumSubbands;
     const float* apSrc[kMaxSources];
@@ -199,6 +199,26 @@ void sumListener(const tTovixAlgCoreSpeechenhIccSplitterEqSplitter* ps, T_INT lr
         y[i] = acc;
     }
 }
+
+// Every listener seat, compiled for every x86-64 and for AVX2 (pal_lanes.h).
+TOVIX_PAL_LANES_INLINE void sumListeners(const tTovixAlgCoreSpeechenhIccSplitterEqSplitter* ps)
+{
+    for (T_INT r = 0; r < ps->iNumRows; ++r)
+        for (T_INT p = 0; p < ps->piNumListenersPerRow[r]; ++p)
+            sumListener(ps, r, p, ps->pppcListenerSpec[r][p]);
+}
+
+void sumListenersPlain(const tTovixAlgCoreSpeechenhIccSplitterEqSplitter* ps)
+{
+    sumListeners(ps);
+}
+
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+TOVIX_PAL_LANES_AVX2_FN void sumListenersAvx2(const tTovixAlgCoreSpeechenhIccSplitterEqSplitter* ps)
+{
+    sumListeners(ps);
+}
+#endif
 }  // namespace
 
 void TovixAlgCoreSpeechenhIccSplitterEqSplitterProcess(tTovixAlgCoreSpeechenhIccSplitterEqSplitter* ps,
@@ -258,9 +278,12 @@ void TovixAlgCoreSpeechenhIccSplitterEqSplitterProcess(tTovixAlgCoreSpeechenhIcc
     }
     if (bMapI)
     {
-        for (T_INT r = 0; r < R; ++r)
-            for (T_INT p = 0; p < piListeners[r]; ++p)
-                sumListener(ps, r, p, ps->pppcListenerSpec[r][p]);
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+        if (TovixPalLanesIsa() == TOVIX_PAL_LANES_AVX2)
+            sumListenersAvx2(ps);
+        else
+#endif
+            sumListenersPlain(ps);
     }
     if (!bMapI)
     {

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/pal/pal_lanes.h"
 #include "core/runtime/message.h"
 #include "splittereq_fixture.h"
 
@@ -146,12 +147,16 @@ TEST_F(SplitterEqTest, SplitterWithBothStagesOffFeedsTalkersTimesTheirLossFactor
 // Each listener seat of distribution I is 0 plus its talkers' attenuated
 // spectra in the order of the talkers and their lists, to the bit: a few
 // talkers with one listing the seat twice, and more talkers than the
-// one-pass sum takes (the pass per talker), with K leaving tails.
+// one-pass sum takes (the pass per talker), with K leaving tails, in each
+// instruction set.
 TEST_F(SplitterEqTest, ListenerSeatsSumTheirTalkersInOrderToTheBit)
 {
-    for (const int iTalkers : {5, 70})
+    for (const int iCase : {0, 1, 2, 3})
     {
-        SCOPED_TRACE(iTalkers);
+        // Both instruction sets of the one-pass sum.
+        const int iTalkers = iCase % 2 == 0 ? 5 : 70;
+        SCOPED_TRACE(std::to_string(iTalkers) + " talkers, instruction set " +
+                     std::to_string(TovixPalLanesLimitIsa(iCase < 2 ? TOVIX_PAL_LANES_PLAIN : TOVIX_PAL_LANES_AVX2)));
         std::string ini = "EnabledFreqEqualizer = 0\nActiveLossControl = 0\nEnabledFreqshiftEqComb = 0\n"
                           "ListenerRow0Pos1NumLoudspeakers = 1\nListenerRow0Pos1Loudspeaker0 = 1\n";
         for (int t = 0; t < iTalkers; ++t)
