@@ -611,6 +611,8 @@ TEST_F(AeqcTest, EveryFrameFollowsTheFormulasOverSizesWidthsAndInputs)
         {130, 258, {1, 1}, "AeqcPeakThresholdFastdB = -40\nAeqcMaSizeHz = 200\n", false},
         {68, 134, {2}, "AeqcNotchWidthHz = 150\nAeqcPeakThresholdLowdB = 1\nAeqcSmoothConstSlowDowndBs = 40\n",
          false},
+        // An odd number of seats before an empty row: the seats go in pairs.
+        {20, 38, {2, 1, 0}, "", true},
     };
     uint32_t u = 7;
     for (const Scene& c : cases)
