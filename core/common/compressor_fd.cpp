@@ -6,6 +6,7 @@
 
 #include "core/common/compressor_settings.h"
 #include "core/pal/pal_arith.h"
+#include "core/pal/pal_lanes.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
@@ -66,7 +67,7 @@ inline bool takeRequest(T_BOOL* pbFlag)
 // the caller), written so that the compiler vectorises it: x = m 2^e with m
 // in [sqrt(1/2), sqrt(2)), ln m = 2 atanh(t), t = (m - 1)/(m + 1), |t| < 0.172,
 // by its odd series up to t^9 (truncation below 4e-10 relative).
-inline float tenLog10(float x)
+TOVIX_PAL_LANES_INLINE float tenLog10(float x)
 {
     std::uint32_t u;
     std::memcpy(&u, &x, sizeof(u));
@@ -89,7 +90,7 @@ inline float tenLog10(float x)
 // 7th power (truncation below 2e-9 relative); 2^n put into the exponent
 // bits.  y is held in [-126, 0] (results from 1.2e-38 to 1, no subnormals);
 // n comes from a truncating conversion (SSE2 has no vector rounding).
-inline float expNonPositive(float x)
+TOVIX_PAL_LANES_INLINE float expNonPositive(float x)
 {
     float y = x * 1.44269504f;
     y = y < -126.0f ? -126.0f : y;
@@ -106,6 +107,158 @@ inline float expNonPositive(float x)
     return p * fScale;
 }
 
+// expNonPositive in lanes: the same operations on eight values.
+TOVIX_PAL_LANES_INLINE void expNonPositiveLanes(const tLanes& x, tLanes& g)
+{
+    typedef uint32_t tLaneUints __attribute__((vector_size(32)));
+    tLanes y = x * TOVIX_LANES_SPLAT(1.44269504f);
+    y = y < TOVIX_LANES_SPLAT(-126.0f) ? TOVIX_LANES_SPLAT(-126.0f) : y;
+    y = y > TOVIX_LANES_SPLAT(0.0f) ? TOVIX_LANES_SPLAT(0.0f) : y;
+    const tLaneInts i = __builtin_convertvector(y - TOVIX_LANES_SPLAT(0.5f), tLaneInts);
+    const tLanes n = __builtin_convertvector(i, tLanes);
+    const tLanes f = (y - n) * TOVIX_LANES_SPLAT(0.69314718f);
+    const tLanes p =
+        TOVIX_LANES_SPLAT(1.0f) +
+        f * (TOVIX_LANES_SPLAT(1.0f) +
+             f * (TOVIX_LANES_SPLAT(0.5f) +
+                  f * (TOVIX_LANES_SPLAT(1.0f / 6.0f) +
+                       f * (TOVIX_LANES_SPLAT(1.0f / 24.0f) +
+                            f * (TOVIX_LANES_SPLAT(1.0f / 120.0f) +
+                                 f * (TOVIX_LANES_SPLAT(1.0f / 720.0f) + f * TOVIX_LANES_SPLAT(1.0f / 5040.0f)))))));
+    // A cast between vectors of one size keeps the bits.
+    const tLaneUints uScale = (tLaneUints)i + 127u;
+    g = p * (tLanes)(uScale << 23);
+}
+
+// Level in dB of each subband (the magnitude floored at 1e-15 before the
+// logarithm), in one pass.  sqrt of a non-negative value: the vector
+// instruction, no errno path.
+TOVIX_PAL_LANES_INLINE void levels(const tTovixAlgCoreComplex* __restrict pcSpectrum, T_FLOAT* __restrict pfLevel,
+                                   int iLen)
+{
+    for (int k = 0; k < iLen; ++k)
+    {
+        const float p = pcSpectrum[k].re * pcSpectrum[k].re + pcSpectrum[k].im * pcSpectrum[k].im;
+        pfLevel[k] = tenLog10(__builtin_sqrtf(p) + 1e-15f);
+    }
+}
+
+// Every channel of a frame: plain loops the compiler vectorises, compiled
+// for every x86-64 and for AVX2 (pal_lanes.h).
+TOVIX_PAL_LANES_INLINE void processChannels(tComp* ps, tTovixAlgCoreComplex** ppcSignal,
+                                            tTovixAlgCoreComplex** ppcSideChain)
+{
+    const int S = ps->iNumSubbands;
+    const T_FLOAT fMinimum = ps->fMinimumLevel;
+    T_FLOAT* __restrict pfLevel = ps->pfTmpMag;
+    for (int c = 0; c < ps->iNumChannels; ++c)
+    {
+        // A tab's requests, before this frame moves the side chain.
+        if (takeRequest(&ps->pbThresholdRowRequest[c]))
+        {
+            const T_FLOAT fThreshold = TovixAlgCoreFieldLoad(&ps->pfThresholdChannel[c]);
+            for (int k = 0; k < S; ++k)
+                ps->ppfThreshold[c][k] = fThreshold;
+        }
+        if (takeRequest(&ps->pbAutoSeedRequest[c]))
+            for (int k = 0; k < S; ++k)
+                ps->ppfAutoThreshold[c][k] = std::fmax(ps->ppfSideChaindB[c][k], fMinimum);
+        levels(ppcSideChain[c], pfLevel, S);
+        const T_FLOAT fAttack = TovixAlgCoreFieldLoad(&ps->pfAttack[c]);
+        const T_FLOAT fRelease = TovixAlgCoreFieldLoad(&ps->pfRelease[c]);
+        const T_FLOAT fRatio = TovixAlgCoreFieldLoad(&ps->pfRatio[c]);
+        T_FLOAT* __restrict pfSide = ps->ppfSideChaindB[c];
+        T_FLOAT* __restrict pfThreshold = ps->ppfThreshold[c];
+        T_FLOAT* __restrict pfReduction = ps->ppfReduction[c];
+        // Side chain: up by at most the attack step, down by at most the
+        // release step.
+        int k = 0;
+        const tLanes attack = TOVIX_LANES_SPLAT(fAttack), release = TOVIX_LANES_SPLAT(fRelease);
+        for (; k + kLanes <= S; k += kLanes)
+        {
+            const tLanes L = TOVIX_LANES_LOAD(pfLevel + k), s = TOVIX_LANES_LOAD(pfSide + k);
+            const tLanes a = s + attack, r = s - release;
+            const tLanes fUp = a < L ? a : L;
+            const tLanes fDown = r > L ? r : L;
+            TOVIX_LANES_STORE(pfSide + k, L > s ? fUp : fDown);
+        }
+        for (; k < S; ++k)
+        {
+            const float L = pfLevel[k], s = pfSide[k];
+            const float a = s + fAttack, r = s - fRelease;
+            const float fUp = a < L ? a : L;
+            const float fDown = r > L ? r : L;
+            pfSide[k] = L > s ? fUp : fDown;
+        }
+        if (TovixAlgCoreFieldLoad(&ps->pbAutoThreshold[c]))
+        {
+            const T_FLOAT fSmooth = TovixAlgCoreFieldLoad(&ps->pfSmooth[c]);
+            const T_FLOAT fOffset = TovixAlgCoreFieldLoad(&ps->pfThresholdOffset[c]);
+            T_FLOAT* __restrict pfAuto = ps->ppfAutoThreshold[c];
+            const tLanes smooth = TOVIX_LANES_SPLAT(fSmooth), offset = TOVIX_LANES_SPLAT(fOffset);
+            const tLanes minimum = TOVIX_LANES_SPLAT(fMinimum);
+            for (k = 0; k + kLanes <= S; k += kLanes)
+            {
+                const tLanes L = TOVIX_LANES_LOAD(pfLevel + k), u = TOVIX_LANES_LOAD(pfAuto + k);
+                const tLaneInts bMove = L > minimum;
+                const tLanes a = u + (L - u) * smooth;
+                TOVIX_LANES_STORE(pfAuto + k, bMove ? a : u);
+                TOVIX_LANES_STORE(pfThreshold + k, bMove ? a + offset : TOVIX_LANES_LOAD(pfThreshold + k));
+            }
+            for (; k < S; ++k)
+            {
+                const float L = pfLevel[k];
+                const bool bMove = L > fMinimum;
+                const float a = pfAuto[k] + (L - pfAuto[k]) * fSmooth;
+                pfAuto[k] = bMove ? a : pfAuto[k];
+                pfThreshold[k] = bMove ? a + fOffset : pfThreshold[k];
+            }
+        }
+        // 10^(-(1 - 1/R)(S - T)/20) where the side chain is above its
+        // threshold, 1 elsewhere; a ratio of at least 1 keeps the exponent
+        // at or below 0.  Then the reduction and the make-up gain, (x r) g
+        // per part.
+        const float fSlope = -(1.0f - fRatio) * 0.11512925f;  // ln 10 / 20
+        const T_FLOAT fMakeUp = TovixAlgCoreFieldLoad(&ps->pfMakeUpGain[c]);
+        float* __restrict x = reinterpret_cast<float*>(ppcSignal[c]);
+        const tLanes slope = TOVIX_LANES_SPLAT(fSlope), makeUp = TOVIX_LANES_SPLAT(fMakeUp);
+        const tLanes zero = TOVIX_LANES_SPLAT(0.0f), one = TOVIX_LANES_SPLAT(1.0f);
+        for (k = 0; k + kLanes <= S; k += kLanes)
+        {
+            const tLanes d = TOVIX_LANES_LOAD(pfSide + k) - TOVIX_LANES_LOAD(pfThreshold + k);
+            tLanes g;
+            expNonPositiveLanes(slope * d, g);
+            const tLanes r = d > zero ? g : one;
+            TOVIX_LANES_STORE(pfReduction + k, r);
+            const tLanes rLo = __builtin_shuffle(r, tLaneInts{0, 0, 1, 1, 2, 2, 3, 3});
+            const tLanes rHi = __builtin_shuffle(r, tLaneInts{4, 4, 5, 5, 6, 6, 7, 7});
+            TOVIX_LANES_STORE(x + 2 * k, TOVIX_LANES_LOAD(x + 2 * k) * rLo * makeUp);
+            TOVIX_LANES_STORE(x + 2 * k + kLanes, TOVIX_LANES_LOAD(x + 2 * k + kLanes) * rHi * makeUp);
+        }
+        for (; k < S; ++k)
+        {
+            const float d = pfSide[k] - pfThreshold[k];
+            const float g = expNonPositive(fSlope * d);
+            pfReduction[k] = d > 0.0f ? g : 1.0f;
+            x[2 * k] = x[2 * k] * pfReduction[k] * fMakeUp;
+            x[2 * k + 1] = x[2 * k + 1] * pfReduction[k] * fMakeUp;
+        }
+    }
+}
+
+void processChannelsPlain(tComp* ps, tTovixAlgCoreComplex** ppcSignal, tTovixAlgCoreComplex** ppcSideChain)
+{
+    processChannels(ps, ppcSignal, ppcSideChain);
+}
+
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+TOVIX_PAL_LANES_AVX2_FN void processChannelsAvx2(tComp* ps, tTovixAlgCoreComplex** ppcSignal,
+                                                 tTovixAlgCoreComplex** ppcSideChain)
+{
+    processChannels(ps, ppcSignal, ppcSideChain);
+}
+#endif
+
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonCompressorFdGetType()
@@ -116,14 +269,7 @@ const tTovixAlgCoreModuleType* TovixAlgCoreCommonCompressorFdGetType()
 void TovixAlgCoreCommonCompressorFdLevels(const tTovixAlgCoreComplex* __restrict pcSpectrum,
                                           T_FLOAT* __restrict pfLevel, int iLen)
 {
-    // sqrt of a non-negative value: the vector instruction, no errno path.
-    for (int k = 0; k < iLen; ++k)
-    {
-        const float p = pcSpectrum[k].re * pcSpectrum[k].re + pcSpectrum[k].im * pcSpectrum[k].im;
-        pfLevel[k] = __builtin_sqrtf(p) + 1e-15f;
-    }
-    for (int k = 0; k < iLen; ++k)
-        pfLevel[k] = tenLog10(pfLevel[k]);
+    levels(pcSpectrum, pfLevel, iLen);
 }
 
 tTovixAlgCoreCommonCompressorFd* TovixAlgCoreCommonCompressorFdInit(tTovixAlgCoreMemManagement* psMemParent,
@@ -171,65 +317,15 @@ tTovixAlgCoreCommonCompressorFd* TovixAlgCoreCommonCompressorFdInit(tTovixAlgCor
 void TovixAlgCoreCommonCompressorFdProcess(tTovixAlgCoreCommonCompressorFd* ps, tTovixAlgCoreComplex** ppcSignal,
                                            tTovixAlgCoreComplex** ppcSideChain)
 {
-    tTovixAlgCoreProfiler* psProfiler = ps->psProfiler;
-    tTovixAlgCoreProfilerScope sProfile(psProfiler);
-    const int S = ps->iNumSubbands;
-    const T_FLOAT fMinimum = ps->fMinimumLevel;
-    T_FLOAT* __restrict pfLevel = ps->pfTmpMag;
-    for (int c = 0; c < ps->iNumChannels; ++c)
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+    if (TovixPalLanesIsa() == TOVIX_PAL_LANES_AVX2)
     {
-        // A tab's requests, before this frame moves the side chain.
-        if (takeRequest(&ps->pbThresholdRowRequest[c]))
-        {
-            const T_FLOAT fThreshold = TovixAlgCoreFieldLoad(&ps->pfThresholdChannel[c]);
-            for (int k = 0; k < S; ++k)
-                ps->ppfThreshold[c][k] = fThreshold;
-        }
-        if (takeRequest(&ps->pbAutoSeedRequest[c]))
-            for (int k = 0; k < S; ++k)
-                ps->ppfAutoThreshold[c][k] = std::fmax(ps->ppfSideChaindB[c][k], fMinimum);
-        TovixAlgCoreCommonCompressorFdLevels(ppcSideChain[c], pfLevel, S);
-        const T_FLOAT fAttack = TovixAlgCoreFieldLoad(&ps->pfAttack[c]);
-        const T_FLOAT fRelease = TovixAlgCoreFieldLoad(&ps->pfRelease[c]);
-        const T_FLOAT fRatio = TovixAlgCoreFieldLoad(&ps->pfRatio[c]);
-        T_FLOAT* __restrict pfSide = ps->ppfSideChaindB[c];
-        T_FLOAT* __restrict pfThreshold = ps->ppfThreshold[c];
-        T_FLOAT* __restrict pfReduction = ps->ppfReduction[c];
-        for (int k = 0; k < S; ++k)
-        {
-            const float L = pfLevel[k], s = pfSide[k];
-            const float a = s + fAttack, r = s - fRelease;
-            const float fUp = a < L ? a : L;
-            const float fDown = r > L ? r : L;
-            pfSide[k] = L > s ? fUp : fDown;
-        }
-        if (TovixAlgCoreFieldLoad(&ps->pbAutoThreshold[c]))
-        {
-            const T_FLOAT fSmooth = TovixAlgCoreFieldLoad(&ps->pfSmooth[c]);
-            const T_FLOAT fOffset = TovixAlgCoreFieldLoad(&ps->pfThresholdOffset[c]);
-            T_FLOAT* __restrict pfAuto = ps->ppfAutoThreshold[c];
-            for (int k = 0; k < S; ++k)
-            {
-                const float L = pfLevel[k];
-                const bool bMove = L > fMinimum;
-                const float a = pfAuto[k] + (L - pfAuto[k]) * fSmooth;
-                pfAuto[k] = bMove ? a : pfAuto[k];
-                pfThreshold[k] = bMove ? a + fOffset : pfThreshold[k];
-            }
-        }
-        // 10^(-(1 - 1/R)(S - T)/20) where the side chain is above its
-        // threshold, 1 elsewhere; a ratio of at least 1 keeps the exponent
-        // at or below 0.
-        const float fSlope = -(1.0f - fRatio) * 0.11512925f;  // ln 10 / 20
-        for (int k = 0; k < S; ++k)
-        {
-            const float d = pfSide[k] - pfThreshold[k];
-            const float g = expNonPositive(fSlope * d);
-            pfReduction[k] = d > 0.0f ? g : 1.0f;
-        }
-        TovixPalMult1DComplexWith1DFloat(pfReduction, ppcSignal[c], S);
-        TovixPalMult1DComplexWithScalar(ppcSignal[c], TovixAlgCoreFieldLoad(&ps->pfMakeUpGain[c]), S);
+        processChannelsAvx2(ps, ppcSignal, ppcSideChain);
+        return;
     }
+#endif
+    processChannelsPlain(ps, ppcSignal, ppcSideChain);
 }
 
 void TovixAlgCoreCommonCompressorFdRequestThreshold(tTovixAlgCoreCommonCompressorFd* ps, T_INT iChannel,

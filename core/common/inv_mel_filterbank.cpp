@@ -2,6 +2,7 @@
 
 #include "core/common/mel_bands.h"
 #include "core/pal/pal.h"
+#include "core/pal/pal_lanes.h"
 
 namespace
 {
@@ -36,18 +37,56 @@ tTovixAlgCoreCommonInvMelFilterbank* TovixAlgCoreCommonInvMelFilterbankInit(tTov
     return psInv;
 }
 
+namespace
+{
+// The bands' weighted contributions added band after band, eight bins at a
+// time (y + w b per bin, as in the tail), compiled for every x86-64 and for
+// AVX2 (pal_lanes.h).  The filter rows are the module's own, never the
+// output.
+TOVIX_PAL_LANES_INLINE void addBands(const tTovixAlgCoreCommonInvMelFilterbank* psInvMel, const T_FLOAT* pfBands,
+                                     T_FLOAT* pfBins)
+{
+    for (T_INT k = 0; k < psInvMel->iNumMelBands; k++)
+    {
+        const T_FLOAT* __restrict pfW = psInvMel->ppfMelFilters[k];
+        T_FLOAT* __restrict pfY = pfBins + psInvMel->piMelBandEdges[k];
+        const T_FLOAT fBand = pfBands[k];
+        const tLanes band = TOVIX_LANES_SPLAT(fBand);
+        const T_INT n = psInvMel->piMelBandLengths[k];
+        T_INT i = 0;
+        for (; i + kLanes <= n; i += kLanes)
+            TOVIX_LANES_STORE(pfY + i, TOVIX_LANES_LOAD(pfY + i) + TOVIX_LANES_LOAD(pfW + i) * band);
+        for (; i < n; i++)
+            pfY[i] += pfW[i] * fBand;
+    }
+}
+
+void addBandsPlain(const tTovixAlgCoreCommonInvMelFilterbank* psInvMel, const T_FLOAT* pfBands, T_FLOAT* pfBins)
+{
+    addBands(psInvMel, pfBands, pfBins);
+}
+
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+TOVIX_PAL_LANES_AVX2_FN void addBandsAvx2(const tTovixAlgCoreCommonInvMelFilterbank* psInvMel,
+                                          const T_FLOAT* pfBands, T_FLOAT* pfBins)
+{
+    addBands(psInvMel, pfBands, pfBins);
+}
+#endif
+}  // namespace
+
 void TovixAlgCoreCommonInvMelFilterbankProcess(const tTovixAlgCoreCommonInvMelFilterbank* psInvMel,
                                                const T_FLOAT* pfBands, T_FLOAT* pfBins)
 {
     TovixPalSet1DFloatToZero(pfBins, psInvMel->iNumBins);
-    for (T_INT k = 0; k < psInvMel->iNumMelBands; k++)
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+    if (TovixPalLanesIsa() == TOVIX_PAL_LANES_AVX2)
     {
-        const T_FLOAT* pfW = psInvMel->ppfMelFilters[k];
-        T_FLOAT* pfY = pfBins + psInvMel->piMelBandEdges[k];
-        const T_FLOAT fBand = pfBands[k];
-        for (T_INT i = 0; i < psInvMel->piMelBandLengths[k]; i++)
-            pfY[i] += pfW[i] * fBand;
+        addBandsAvx2(psInvMel, pfBands, pfBins);
+        return;
     }
+#endif
+    addBandsPlain(psInvMel, pfBands, pfBins);
 }
 
 int TovixAlgCoreCommonInvMelFilterbankFree(tTovixAlgCoreCommonInvMelFilterbank* psInvMel)

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/pal/pal_primitives.h"
 
@@ -400,23 +403,44 @@ void TovixPalMultConj1DComplexWith1DComplexToDest(Cx* pcDst, const Cx* pcB, cons
     TovixPalMult1DComplexWithConj1DComplexToDest(pcA, pcB, pcDst, iLen);
 }
 
+namespace
+{
+// pcDst[i] = pcSrc[i] g[i] on both parts (pcSrc may be pcDst).  The SSE2
+// lanes take two values of a gain for the two parts of a complex, four
+// complex values a step, with the one multiplication per part of the plain
+// loop, which the compiler left scalar because of the interleaved parts.
+inline void scaleComplexByGains(const T_FLOAT* __restrict pfGains, const Cx* pcSrc, Cx* pcDst, int iLen)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= iLen; i += 4)
+    {
+        const __m128 g = _mm_loadu_ps(pfGains + i);
+        const float* x = reinterpret_cast<const float*>(pcSrc + i);
+        float* y = reinterpret_cast<float*>(pcDst + i);
+        const __m128 lo = _mm_mul_ps(_mm_loadu_ps(x), _mm_unpacklo_ps(g, g));
+        const __m128 hi = _mm_mul_ps(_mm_loadu_ps(x + 4), _mm_unpackhi_ps(g, g));
+        _mm_storeu_ps(y, lo);
+        _mm_storeu_ps(y + 4, hi);
+    }
+#endif
+    for (; i < iLen; i++)
+    {
+        pcDst[i].re = pcSrc[i].re * pfGains[i];
+        pcDst[i].im = pcSrc[i].im * pfGains[i];
+    }
+}
+}  // namespace
+
 void TovixPalMult1DComplexWith1DFloat(const T_FLOAT* __restrict pfGains, Cx* __restrict pcVector, int iLen)
 {
-    for (int i = 0; i < iLen; i++)
-    {
-        pcVector[i].re *= pfGains[i];
-        pcVector[i].im *= pfGains[i];
-    }
+    scaleComplexByGains(pfGains, pcVector, pcVector, iLen);
 }
 
 void TovixPalMult1DComplexWith1DFloatToDest(const T_FLOAT* __restrict pfGains, const Cx* __restrict pcSrc,
                                             Cx* __restrict pcDst, int iLen)
 {
-    for (int i = 0; i < iLen; i++)
-    {
-        pcDst[i].re = pcSrc[i].re * pfGains[i];
-        pcDst[i].im = pcSrc[i].im * pfGains[i];
-    }
+    scaleComplexByGains(pfGains, pcSrc, pcDst, iLen);
 }
 
 void TovixPalMultConj1DComplexWith1DFloatToDest(const Cx* __restrict pcSrc, const T_FLOAT* __restrict pfGains,

@@ -1,7 +1,10 @@
 #include "core/common/compressor_fd.h"
 
+#include "core/pal/pal_lanes.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -127,6 +130,50 @@ TEST_F(CompressorFdTest, PerBinFactorsMatchTheClosedForm)
         EXPECT_GT(iCompressed, S * frames / 10) << ini;
         TovixAlgCoreCommonCompressorFdFree(ps);
     }
+}
+
+// The frame in the plain lanes and in the widest set of this processor on
+// the same random spectra (levels from -100 to +20 dB, every channel its own
+// settings, a subband count with a tail): reductions, side chains,
+// thresholds and outputs the same to the bit every frame.
+TEST_F(CompressorFdTest, BothInstructionSetsGiveTheSameBits)
+{
+    const std::string ini =
+        "Fd AttackChannel1 = 10\nFd ReleaseChannel1 = 60\nFd RatioChannel1 = 2.5\nFd ThresholdChannel1 = -20\n"
+        "Fd AutoThresholdChannel2 = true\nFd SmoothingdBpsChannel2 = 300\nFd ThresholdOffsetChannel2 = 2\n"
+        "Fd AttackChannel2 = 30\nFd MinimumLevel = -50\n";
+    const int C = 3, S = 133, frames = 30;
+    tTovixAlgCoreCommonCompressorFd* psPlain = make(ini, C, S);
+    tTovixAlgCoreCommonCompressorFd* psWide = make(ini, C, S);
+    ASSERT_TRUE(psPlain != nullptr && psWide != nullptr);
+    const std::vector<float> n = noise(2 * C * S * frames, 21);
+    const std::vector<float> u = noise(C * S * frames, 22);
+    SpectraRows plain(C, S), wide(C, S);
+    size_t i = 0;
+    for (int fr = 0; fr < frames; ++fr)
+    {
+        for (int c = 0; c < C; ++c)
+            for (int b = 0; b < S; ++b, ++i)
+            {
+                const double mag = std::pow(10.0, (-100.0 + 60.0 * (u[i] + 1.0)) / 10.0);
+                plain.data[c][b] = wide.data[c][b] = {float(mag * n[2 * i]), float(mag * n[2 * i + 1])};
+            }
+        EXPECT_EQ(TovixPalLanesLimitIsa(TOVIX_PAL_LANES_PLAIN), TOVIX_PAL_LANES_PLAIN);
+        TovixAlgCoreCommonCompressorFdProcess(psPlain, plain.ptr(), plain.ptr());
+        TovixPalLanesLimitIsa(TOVIX_PAL_LANES_AVX2);
+        TovixAlgCoreCommonCompressorFdProcess(psWide, wide.ptr(), wide.ptr());
+        for (int c = 0; c < C; ++c)
+        {
+            const size_t nf = sizeof(T_FLOAT) * size_t(S);
+            EXPECT_EQ(std::memcmp(psPlain->ppfReduction[c], psWide->ppfReduction[c], nf), 0) << fr << " " << c;
+            EXPECT_EQ(std::memcmp(psPlain->ppfSideChaindB[c], psWide->ppfSideChaindB[c], nf), 0) << fr << " " << c;
+            EXPECT_EQ(std::memcmp(psPlain->ppfThreshold[c], psWide->ppfThreshold[c], nf), 0) << fr << " " << c;
+            EXPECT_EQ(std::memcmp(psPlain->ppfAutoThreshold[c], psWide->ppfAutoThreshold[c], nf), 0) << fr << " " << c;
+            EXPECT_EQ(std::memcmp(plain.data[c].data(), wide.data[c].data(), 2 * nf), 0) << fr << " " << c;
+        }
+    }
+    TovixAlgCoreCommonCompressorFdFree(psWide);
+    TovixAlgCoreCommonCompressorFdFree(psPlain);
 }
 
 // Keys: the threshold of channel 1 sets only row 1 (all subbands); a ratio

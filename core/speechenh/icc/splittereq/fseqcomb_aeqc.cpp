@@ -3,9 +3,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
@@ -13,6 +10,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/pal/pal_lanes.h"
 #include "core/speechenh/icc/splittereq/fseqcomb_rows.h"
 
 namespace
@@ -138,9 +136,9 @@ const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tAq, piMaWinLen, TovixAlgCoreAtLeastOne(ps->iNumSubbands)),
-    TOVIX_MODULE_ARRAY(tAq, pfEqFilterInst, ps->iNumSubbands + 4),
+    TOVIX_MODULE_ARRAY(tAq, pfEqFilterInst, ps->iNumSubbands + 8),
     TOVIX_MODULE_ARRAY(tAq, pfAeqcInAbs, TovixAlgCoreAtLeastOne(ps->iNumSubbands)),
-    TOVIX_MODULE_ARRAY(tAq, pbPeakCandidate, ps->iNumSubbands + 8),
+    TOVIX_MODULE_ARRAY(tAq, puPeakCandidate, ps->iNumSubbands / 64 + 1),
     TOVIX_MODULE_ARRAY(tAq, pfNotchCentre, TovixAlgCoreAtLeastOne(ps->iNumSubbands)),
     TOVIX_MODULE_ARRAY(tAq, piNotchFirst, TovixAlgCoreAtLeastOne(ps->iNumSubbands)),
     TOVIX_MODULE_ARRAY(tAq, piNotchLast, TovixAlgCoreAtLeastOne(ps->iNumSubbands)),
@@ -299,56 +297,22 @@ inline void notchRange(const tAqSet* psSet, T_INT K, T_FLOAT b, T_INT* pm0, T_IN
     *pm1 = static_cast<T_INT>(hi);
 }
 
-// The notches are cut four subbands at a time where SSE2 is there (every
-// x86-64): a subband's value is formed by the same float operations as in
-// the plain loop and lanes outside the notch keep their value, so the filter
-// is the same to the bit.  The blocks lie on a grid of four from the start
-// of I: notches follow each other closely (one every other subband at
-// worst) and overlap, and a block read where an earlier notch wrote the same
-// block comes straight from the store, which a block straddling two earlier
-// stores would not.  The last block may read and write back up to three
-// values past the end of I (the work array has that spare room).
-#if defined(__SSE2__)
-struct NotchBlock
-{
-    __m128 h;       // squared relative distance from the centre
-    __m128 inside;  // lanes in m0 .. m1
-};
-
-inline NotchBlock notchBlock(T_INT m, T_INT m0, T_INT m1, T_FLOAT b, T_FLOAT fInv)
-{
-    const __m128i mi = _mm_add_epi32(_mm_set1_epi32(m), _mm_setr_epi32(0, 1, 2, 3));
-    const __m128 d = _mm_mul_ps(_mm_sub_ps(_mm_cvtepi32_ps(mi), _mm_set1_ps(b)), _mm_set1_ps(fInv));
-    NotchBlock s;
-    s.h = _mm_mul_ps(d, d);
-    s.inside = _mm_castsi128_ps(
-        _mm_and_si128(_mm_cmpgt_epi32(mi, _mm_set1_epi32(m0 - 1)), _mm_cmplt_epi32(mi, _mm_set1_epi32(m1 + 1))));
-    return s;
-}
-
-inline __m128 selectLanes(__m128 mask, __m128 a, __m128 b)
-{
-    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
-}
-#endif
+// The per-subband passes: lanes of eight subbands (pal_lanes.h).
 
 // Slow smoothing: rises at the up constant, falls geometrically, floored.
-// Both candidates are formed and one is chosen; the SSE2 lanes do the same
-// float operations as the plain loop (which the compiler keeps scalar: it
-// does not turn a float comparison into a choice without fast maths).
-inline void smoothSlow(const T_FLOAT* __restrict A, T_FLOAT* __restrict Ss, T_INT K, T_FLOAT fUp, T_FLOAT fDown)
+// Both candidates are formed and one is chosen.
+TOVIX_PAL_LANES_INLINE void smoothSlow(const T_FLOAT* __restrict A, T_FLOAT* __restrict Ss, T_INT K, T_FLOAT fUp,
+                                  T_FLOAT fDown)
 {
     T_INT k = 0;
-#if defined(__SSE2__)
-    const __m128 up = _mm_set1_ps(fUp), down = _mm_set1_ps(fDown), floor = _mm_set1_ps(kSlowFloor);
-    for (; k + 4 <= K; k += 4)
+    const tLanes up = TOVIX_LANES_SPLAT(fUp), down = TOVIX_LANES_SPLAT(fDown);
+    const tLanes floor = TOVIX_LANES_SPLAT(kSlowFloor);
+    for (; k + kLanes <= K; k += kLanes)
     {
-        const __m128 s = _mm_loadu_ps(Ss + k), a = _mm_loadu_ps(A + k);
-        const __m128 v = selectLanes(_mm_cmpgt_ps(a, s), _mm_add_ps(s, _mm_mul_ps(up, _mm_sub_ps(a, s))),
-                                     _mm_mul_ps(s, down));
-        _mm_storeu_ps(Ss + k, _mm_max_ps(v, floor));
+        const tLanes s = TOVIX_LANES_LOAD(Ss + k), a = TOVIX_LANES_LOAD(A + k);
+        const tLanes v = a > s ? s + up * (a - s) : s * down;
+        TOVIX_LANES_STORE(Ss + k, v > floor ? v : floor);
     }
-#endif
     for (; k < K; ++k)
     {
         const T_FLOAT s = Ss[k];
@@ -361,29 +325,28 @@ inline void smoothSlow(const T_FLOAT* __restrict A, T_FLOAT* __restrict Ss, T_IN
 // its changes, Q the sum at subband 1), and beside it two passes that do
 // not depend on it: the fast smoothing of the magnitudes (flushed to 0 below
 // 1e-20) and the recovery of the attenuation, I = 1 - (1 - G) c.  The sum is
-// one addition after the other; four subbands of the other two passes fill
-// the time that four additions wait for each other.
-inline void sumSmoothRecover(T_FLOAT* __restrict N, T_FLOAT Q, T_INT K, const T_FLOAT* __restrict A,
-                             T_FLOAT* __restrict Sf, T_FLOAT a, const T_FLOAT* __restrict G, T_FLOAT* __restrict I,
-                             T_FLOAT c)
+// one addition after the other; a block of the other two passes fills the
+// time that the block's additions wait for each other.
+TOVIX_PAL_LANES_INLINE void sumSmoothRecover(T_FLOAT* __restrict N, T_FLOAT Q, T_INT K, const T_FLOAT* __restrict A,
+                                        T_FLOAT* __restrict Sf, T_FLOAT a, const T_FLOAT* __restrict G,
+                                        T_FLOAT* __restrict I, T_FLOAT c)
 {
+    const tLanes va = TOVIX_LANES_SPLAT(a), vc = TOVIX_LANES_SPLAT(c), one = TOVIX_LANES_SPLAT(1.0f);
+    const tLanes flush = TOVIX_LANES_SPLAT(kFastFlush), zero = TOVIX_LANES_SPLAT(0.0f);
     T_INT k = 0;
-#if defined(__SSE2__)
-    const __m128 va = _mm_set1_ps(a), vc = _mm_set1_ps(c), one = _mm_set1_ps(1.0f);
-    const __m128 flush = _mm_set1_ps(kFastFlush), zero = _mm_setzero_ps();
-    for (; k + 4 <= K; k += 4)
+    for (; k + kLanes <= K; k += kLanes)
     {
-        for (T_INT m = k < 2 ? 2 : k; m < k + 4; ++m)
+        // The first block's sum starts at subband 2.
+        for (T_INT m = k == 0 ? 2 : k; m < k + kLanes; ++m)
         {
             Q += N[m];
             N[m] = Q;
         }
-        const __m128 sf = _mm_loadu_ps(Sf + k);
-        const __m128 v = _mm_add_ps(sf, _mm_mul_ps(va, _mm_sub_ps(_mm_loadu_ps(A + k), sf)));
-        _mm_storeu_ps(Sf + k, selectLanes(_mm_cmplt_ps(v, flush), zero, v));
-        _mm_storeu_ps(I + k, _mm_sub_ps(one, _mm_mul_ps(_mm_sub_ps(one, _mm_loadu_ps(G + k)), vc)));
+        const tLanes sf = TOVIX_LANES_LOAD(Sf + k);
+        const tLanes v = sf + va * (TOVIX_LANES_LOAD(A + k) - sf);
+        TOVIX_LANES_STORE(Sf + k, v < flush ? zero : v);
+        TOVIX_LANES_STORE(I + k, one - (one - TOVIX_LANES_LOAD(G + k)) * vc);
     }
-#endif
     for (; k < K; ++k)
     {
         if (k >= 2)
@@ -400,22 +363,20 @@ inline void sumSmoothRecover(T_FLOAT* __restrict N, T_FLOAT Q, T_INT K, const T_
 // N[k] from the neighbourhood sums N[k] for k = 1 .. K - 1: the smoothed
 // magnitude against the mean of its neighbours, weighted by the filter's
 // remaining attenuation; 1 where the sum is too small or the value below 1.
-inline void normalise(const T_FLOAT* __restrict G, const T_FLOAT* __restrict Ss, const T_FLOAT* __restrict pfWin,
-                      T_FLOAT* __restrict N, T_INT K, T_FLOAT fFactor)
+TOVIX_PAL_LANES_INLINE void normalise(const T_FLOAT* __restrict G, const T_FLOAT* __restrict Ss,
+                                 const T_FLOAT* __restrict pfWin, T_FLOAT* __restrict N, T_INT K, T_FLOAT fFactor)
 {
     T_INT k = 1;
-#if defined(__SSE2__)
-    const __m128 one = _mm_set1_ps(1.0f), factor = _mm_set1_ps(fFactor), sumFloor = _mm_set1_ps(kSumFloor);
-    for (; k + 4 <= K; k += 4)
+    const tLanes one = TOVIX_LANES_SPLAT(1.0f), factor = TOVIX_LANES_SPLAT(fFactor);
+    const tLanes sumFloor = TOVIX_LANES_SPLAT(kSumFloor);
+    for (; k + kLanes <= K; k += kLanes)
     {
-        const __m128 q = _mm_loadu_ps(N + k);
-        const __m128 bSum = _mm_cmpgt_ps(q, sumFloor);
-        const __m128 w = _mm_sub_ps(one, _mm_mul_ps(_mm_sub_ps(one, _mm_loadu_ps(G + k)), factor));
-        const __m128 v = _mm_div_ps(_mm_mul_ps(_mm_mul_ps(w, _mm_loadu_ps(pfWin + k)), _mm_loadu_ps(Ss + k)),
-                                    selectLanes(bSum, q, one));
-        _mm_storeu_ps(N + k, selectLanes(_mm_and_ps(bSum, _mm_cmpgt_ps(v, one)), v, one));
+        const tLanes q = TOVIX_LANES_LOAD(N + k);
+        const tLaneInts bSum = q > sumFloor;
+        const tLanes w = one - (one - TOVIX_LANES_LOAD(G + k)) * factor;
+        const tLanes v = w * TOVIX_LANES_LOAD(pfWin + k) * TOVIX_LANES_LOAD(Ss + k) / (bSum ? q : one);
+        TOVIX_LANES_STORE(N + k, (bSum & (v > one)) ? v : one);
     }
-#endif
     for (; k < K; ++k)
     {
         const T_FLOAT q = N[k];
@@ -429,36 +390,32 @@ inline void normalise(const T_FLOAT* __restrict G, const T_FLOAT* __restrict Ss,
 // l = 1 .. K - 1, formed for all subbands at once (both detectors take their
 // centres from N, which no notch changes): the candidates then only look
 // them up.  A notch at the last subband is centred there, without
-// interpolation.  The SSE2 lanes repeat peakPosition and notchRange.
-void placeNotches(const tAqSet* psSet, const T_FLOAT* __restrict N, T_INT K, T_FLOAT* __restrict B,
-                  T_INT* __restrict M0, T_INT* __restrict M1)
+// interpolation.  The lanes repeat peakPosition and notchRange.
+TOVIX_PAL_LANES_INLINE void placeNotches(const tAqSet* psSet, const T_FLOAT* __restrict N, T_INT K,
+                                    T_FLOAT* __restrict B, T_INT* __restrict M0, T_INT* __restrict M1)
 {
     if (K < 2)
         return;
     T_INT l = 1;
-#if defined(__SSE2__)
-    const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f), four = _mm_set1_ps(4.0f);
-    const __m128 width = _mm_set1_ps(psSet->fNotchWidth), zero = _mm_setzero_ps();
-    const __m128 last = _mm_set1_ps(static_cast<T_FLOAT>(K - 1));
-    for (; l + 4 <= K - 1; l += 4)
+    const tLanes one = TOVIX_LANES_SPLAT(1.0f), two = TOVIX_LANES_SPLAT(2.0f), four = TOVIX_LANES_SPLAT(4.0f);
+    const tLanes width = TOVIX_LANES_SPLAT(psSet->fNotchWidth), zero = TOVIX_LANES_SPLAT(0.0f);
+    const tLanes last = TOVIX_LANES_SPLAT(static_cast<T_FLOAT>(K - 1));
+    for (; l + kLanes <= K - 1; l += kLanes)
     {
-        const __m128 fl = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(l), _mm_setr_epi32(0, 1, 2, 3)));
-        const __m128 lo = _mm_loadu_ps(N + l - 1), mid = _mm_loadu_ps(N + l), hi = _mm_loadu_ps(N + l + 1);
-        const __m128 den =
-            _mm_add_ps(_mm_sub_ps(_mm_mul_ps(two, lo), _mm_mul_ps(four, mid)), _mm_mul_ps(two, hi));
-        const __m128 v = _mm_add_ps(fl, _mm_div_ps(_mm_sub_ps(lo, hi), den));
-        const __m128 ok = _mm_and_ps(_mm_cmpge_ps(v, _mm_sub_ps(fl, one)), _mm_cmple_ps(v, _mm_add_ps(fl, one)));
-        const __m128 b = selectLanes(ok, v, fl);
-        _mm_storeu_ps(B + l, b);
-        const __m128 from = _mm_max_ps(_mm_sub_ps(b, width), zero);
-        const __m128 to = _mm_min_ps(_mm_add_ps(b, width), last);
-        const __m128i m0 = _mm_cvttps_epi32(from);
+        const tLanes fl = __builtin_convertvector(TOVIX_LANES_SPLAT_INTS(l) + TOVIX_LANES_IOTA, tLanes);
+        const tLanes lo = TOVIX_LANES_LOAD(N + l - 1), mid = TOVIX_LANES_LOAD(N + l), hi = TOVIX_LANES_LOAD(N + l + 1);
+        const tLanes v = fl + (lo - hi) / (two * lo - four * mid + two * hi);
+        const tLanes b = ((v >= fl - one) & (v <= fl + one)) ? v : fl;
+        TOVIX_LANES_STORE(B + l, b);
+        const tLanes below = b - width, above = b + width;
+        const tLanes from = below > zero ? below : zero;
+        const tLanes to = above < last ? above : last;
+        const tLaneInts m0 = __builtin_convertvector(from, tLaneInts);
         // ceil of a value >= 0: one more where the truncation lies below
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(M0 + l),
-                         _mm_sub_epi32(m0, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(m0), from))));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(M1 + l), _mm_cvttps_epi32(to));
+        // (the comparison's lanes are -1)
+        TOVIX_LANES_STORE_INTS(M0 + l, m0 - (__builtin_convertvector(m0, tLanes) < from));
+        TOVIX_LANES_STORE_INTS(M1 + l, __builtin_convertvector(to, tLaneInts));
     }
-#endif
     for (; l < K; ++l)
     {
         B[l] = l == K - 1 ? static_cast<T_FLOAT>(l) : peakPosition(N, l);
@@ -466,81 +423,130 @@ void placeNotches(const tAqSet* psSet, const T_FLOAT* __restrict N, T_INT K, T_F
     }
 }
 
+// The notches are cut a block of lanes at a time: a subband's value is
+// formed by the same float operations as in the plain formula and lanes
+// outside the notch keep their value.  The blocks lie on a grid of eight
+// from the start of I: notches follow each other closely (one every other
+// subband at worst) and overlap, and a block read where an earlier notch
+// wrote the same block comes straight from the store, which a block
+// straddling two earlier stores would not.  The last block may read and
+// write back up to seven values past the end of I (the work array has that
+// spare room).  h is the squared distance from the centre relative to the
+// width, inside marks the lanes in m0 .. m1.
+#define TOVIX_AEQC_NOTCH_BLOCK(m, m0, m1, b, fInv)                                                           \
+    const tLaneInts mi = TOVIX_LANES_SPLAT_INTS(m) + TOVIX_LANES_IOTA;                                          \
+    const tLanes dist = (__builtin_convertvector(mi, tLanes) - TOVIX_LANES_SPLAT(b)) * TOVIX_LANES_SPLAT(fInv); \
+    const tLanes h = dist * dist;                                                                             \
+    const tLaneInts inside = (mi > TOVIX_LANES_SPLAT_INTS(m0 - 1)) & (mi < TOVIX_LANES_SPLAT_INTS(m1 + 1))
+
 // Multiplies the parabolic notch of relative depth e centred at b into I
 // (slow detector: e fixed for the notch).
-inline void cutSlowNotch(const tAqSet* psSet, T_FLOAT* I, T_INT m0, T_INT m1, T_FLOAT b, T_FLOAT e)
+TOVIX_PAL_LANES_INLINE void cutSlowNotch(const tAqSet* psSet, T_FLOAT* I, T_INT m0, T_INT m1, T_FLOAT b, T_FLOAT e)
 {
-#if defined(__SSE2__)
-    const __m128 one = _mm_set1_ps(1.0f), ve = _mm_set1_ps(e);
-    for (T_INT m = m0 & ~3; m <= m1; m += 4)
+    const tLanes one = TOVIX_LANES_SPLAT(1.0f), ve = TOVIX_LANES_SPLAT(e);
+    for (T_INT m = m0 & ~(kLanes - 1); m <= m1; m += kLanes)
     {
-        const NotchBlock s = notchBlock(m, m0, m1, b, psSet->fNotchWidthInv);
-        const __m128 i = _mm_loadu_ps(I + m);
-        const __m128 v = _mm_mul_ps(i, _mm_add_ps(one, _mm_mul_ps(ve, _mm_sub_ps(one, s.h))));
-        _mm_storeu_ps(I + m, selectLanes(s.inside, _mm_min_ps(v, one), i));
+        TOVIX_AEQC_NOTCH_BLOCK(m, m0, m1, b, psSet->fNotchWidthInv);
+        const tLanes i = TOVIX_LANES_LOAD(I + m);
+        const tLanes v = i * (one + ve * (one - h));
+        TOVIX_LANES_STORE(I + m, inside ? (v < one ? v : one) : i);
     }
-#else
-    for (T_INT m = m0; m <= m1; ++m)
-    {
-        const T_FLOAT d = (static_cast<T_FLOAT>(m) - b) * psSet->fNotchWidthInv;
-        const T_FLOAT h = d * d;
-        const T_FLOAT v = I[m] * (1.0f + e * (1.0f - h));
-        I[m] = v < 1.0f ? v : 1.0f;
-    }
-#endif
 }
 
 // Fast detector: each subband above the fast depth D is pulled toward it,
 // I (1 + (D / I - 1)(1 - h)) written without the division as
 // I + (D - I)(1 - h); subbands at or below D (also I = 0) stay.
-inline void cutFastNotch(const tAqSet* psSet, T_FLOAT* I, T_INT m0, T_INT m1, T_FLOAT b)
+TOVIX_PAL_LANES_INLINE void cutFastNotch(const tAqSet* psSet, T_FLOAT* I, T_INT m0, T_INT m1, T_FLOAT b)
 {
-    const T_FLOAT fDepth = psSet->fMaxNotchDepthFast;
-#if defined(__SSE2__)
-    const __m128 one = _mm_set1_ps(1.0f), depth = _mm_set1_ps(fDepth);
-    for (T_INT m = m0 & ~3; m <= m1; m += 4)
+    const tLanes one = TOVIX_LANES_SPLAT(1.0f), depth = TOVIX_LANES_SPLAT(psSet->fMaxNotchDepthFast);
+    for (T_INT m = m0 & ~(kLanes - 1); m <= m1; m += kLanes)
     {
-        const NotchBlock s = notchBlock(m, m0, m1, b, psSet->fNotchWidthInv);
-        const __m128 i = _mm_loadu_ps(I + m);
-        const __m128 v = _mm_add_ps(i, _mm_mul_ps(_mm_sub_ps(depth, i), _mm_sub_ps(one, s.h)));
-        const __m128 take = _mm_and_ps(s.inside, _mm_cmplt_ps(depth, i));
-        _mm_storeu_ps(I + m, selectLanes(take, _mm_min_ps(v, one), i));
+        TOVIX_AEQC_NOTCH_BLOCK(m, m0, m1, b, psSet->fNotchWidthInv);
+        const tLanes i = TOVIX_LANES_LOAD(I + m);
+        const tLanes v = i + (depth - i) * (one - h);
+        TOVIX_LANES_STORE(I + m, (inside & (depth < i)) ? (v < one ? v : one) : i);
     }
-#else
-    for (T_INT m = m0; m <= m1; ++m)
-    {
-        const T_FLOAT d = (static_cast<T_FLOAT>(m) - b) * psSet->fNotchWidthInv;
-        const T_FLOAT h = d * d;
-        const T_FLOAT v = I[m] + (fDepth - I[m]) * (1.0f - h);
-        I[m] = fDepth < I[m] ? (v < 1.0f ? v : 1.0f) : I[m];
-    }
-#endif
 }
 
-// First marked subband in [l, end), or end.  Unmarked stretches are
-// skipped eight at a time (the mask has eight spare bytes at its end).
-inline T_INT nextCandidate(const T_BOOL* C, T_INT l, T_INT end)
+// Candidate marks: bit l % 64 of word l / 64 stands for subband l.  The
+// blocks start at a multiple of eight, so that a block's bits stay inside
+// one word.
+TOVIX_PAL_LANES_INLINE void markCandidate(uint64_t* C, T_INT l, bool b)
 {
-    while (l < end)
+    C[l >> 6] |= static_cast<uint64_t>(b) << (l & 63);
+}
+
+// Slow detector: local maxima of N at or above the lower threshold among
+// subbands 1 .. K - 1 (the last one against its lower neighbour only).
+TOVIX_PAL_LANES_INLINE void markSlowCandidates(const T_FLOAT* __restrict N, T_INT K, T_FLOAT thLow,
+                                          uint64_t* __restrict C)
+{
+    T_INT l = 1;
+    for (; l < kLanes && l < K - 1; ++l)
+        markCandidate(C, l, (N[l] >= thLow) & (N[l] > N[l - 1]) & (N[l] > N[l + 1]));
+    const tLanes th = TOVIX_LANES_SPLAT(thLow);
+    for (; l + kLanes <= K - 1; l += kLanes)
     {
-        uint64_t u;
-        std::memcpy(&u, C + l, sizeof u);
-        if (u == 0)
-        {
-            l += 8;
-            continue;
-        }
-        while (C[l] == 0)
-            ++l;
-        return l < end ? l : end;
+        const tLanes n = TOVIX_LANES_LOAD(N + l);
+        C[l >> 6] |= laneBits((n >= th) & (n > TOVIX_LANES_LOAD(N + l - 1)) & (n > TOVIX_LANES_LOAD(N + l + 1)))
+                     << (l & 63);
     }
-    return end;
+    for (; l < K - 1; ++l)
+        markCandidate(C, l, (N[l] >= thLow) & (N[l] > N[l - 1]) & (N[l] > N[l + 1]));
+    if (K >= 2)
+        markCandidate(C, K - 1, (N[K - 1] >= thLow) & (N[K - 1] > N[K - 2]));
+}
+
+// Fast detector: subbands 2 .. K - 3 that are local maxima of Sf and lie
+// more than the threshold above the mean of their four neighbours.
+TOVIX_PAL_LANES_INLINE bool fastCandidate(const T_FLOAT* Sf, T_INT l, T_FLOAT thFast)
+{
+    const T_FLOAT fMean = (Sf[l - 2] + Sf[l - 1] + Sf[l + 1] + Sf[l + 2]) * 0.25f;
+    return (Sf[l] - fMean > thFast) & (Sf[l] > Sf[l + 1]) & (Sf[l] > Sf[l - 1]);
+}
+
+TOVIX_PAL_LANES_INLINE void markFastCandidates(const T_FLOAT* __restrict Sf, T_INT K, T_FLOAT thFast,
+                                          uint64_t* __restrict C)
+{
+    T_INT l = 2;
+    for (; l < kLanes && l < K - 2; ++l)
+        markCandidate(C, l, fastCandidate(Sf, l, thFast));
+    const tLanes th = TOVIX_LANES_SPLAT(thFast), quarter = TOVIX_LANES_SPLAT(0.25f);
+    for (; l + kLanes <= K - 2; l += kLanes)
+    {
+        const tLanes s = TOVIX_LANES_LOAD(Sf + l), sl = TOVIX_LANES_LOAD(Sf + l - 1), sh = TOVIX_LANES_LOAD(Sf + l + 1);
+        const tLanes mean = (TOVIX_LANES_LOAD(Sf + l - 2) + sl + sh + TOVIX_LANES_LOAD(Sf + l + 2)) * quarter;
+        C[l >> 6] |= laneBits((s - mean > th) & (s > sh) & (s > sl)) << (l & 63);
+    }
+    for (; l < K - 2; ++l)
+        markCandidate(C, l, fastCandidate(Sf, l, thFast));
+}
+
+// Y = X I, the gain of a subband on both parts.
+TOVIX_PAL_LANES_INLINE void filterSpectrum(const tTovixAlgCoreComplex* __restrict X, const T_FLOAT* __restrict I,
+                                      tTovixAlgCoreComplex* __restrict Y, T_INT K)
+{
+    T_INT k = 0;
+    for (; k + kLanes <= K; k += kLanes)
+    {
+        const tLanes i = TOVIX_LANES_LOAD(I + k);
+        const float* x = reinterpret_cast<const float*>(X + k);
+        float* y = reinterpret_cast<float*>(Y + k);
+        TOVIX_LANES_STORE(y, TOVIX_LANES_LOAD(x) * __builtin_shuffle(i, tLaneInts{0, 0, 1, 1, 2, 2, 3, 3}));
+        TOVIX_LANES_STORE(y + kLanes, TOVIX_LANES_LOAD(x + kLanes) * __builtin_shuffle(i, tLaneInts{4, 4, 5, 5, 6, 6, 7, 7}));
+    }
+    for (; k < K; ++k)
+    {
+        Y[k].re = X[k].re * I[k];
+        Y[k].im = X[k].im * I[k];
+    }
 }
 
 // The seat's rows are distinct arrays (restrict lets the passes vectorise).
-void processSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* __restrict X,
-                 tTovixAlgCoreComplex* __restrict Y, T_FLOAT* __restrict G, T_BOOL* __restrict D,
-                 T_FLOAT* __restrict Ss, T_FLOAT* __restrict Sf, T_FLOAT* __restrict N)
+TOVIX_PAL_LANES_INLINE void processSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* __restrict X,
+                                   tTovixAlgCoreComplex* __restrict Y, T_FLOAT* __restrict G,
+                                   T_BOOL* __restrict D, T_FLOAT* __restrict Ss, T_FLOAT* __restrict Sf,
+                                   T_FLOAT* __restrict N)
 {
     const T_INT K = ps->iNumSubbands;
     const T_INT M = psSet->iMaSize;
@@ -584,51 +590,77 @@ void processSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* __res
     placeNotches(psSet, N, K, B, M0, M1);
     const T_FLOAT thLow = psSet->fPeakThresholdLow, thHigh = psSet->fPeakThresholdHigh;
     const T_FLOAT fMinGain = psSet->fMinFilterGain;
-    T_BOOL* __restrict C = ps->pbPeakCandidate;
-    std::memset(C, 0, static_cast<size_t>(K) + 8);
-    for (T_INT l = 1; l < K - 1; ++l)
-        C[l] = static_cast<T_BOOL>((N[l] >= thLow) & (N[l] > N[l - 1]) & (N[l] > N[l + 1]));
-    if (K >= 2)
-        C[K - 1] = static_cast<T_BOOL>((N[K - 1] >= thLow) & (N[K - 1] > N[K - 2]));
-    for (T_INT l = nextCandidate(C, 1, K); l < K; l = nextCandidate(C, l + 1, K))
-    {
-        if (!(I[l] > fMinGain))
-            continue;
-        // A peak at the last subband is taken there, without interpolation.
-        const T_FLOAT b = B[l];
-        D[l] = 1;
-        // Equal thresholds have no interpolation interval: the high depth.
-        const T_FLOAT d = (N[l] > thHigh || !(thHigh > thLow))
-                              ? psSet->fNotchDepthHigh
-                              : psSet->fNotchDepthLow + (N[l] - thLow) * psSet->fNotchDepthSlope;
-        const T_FLOAT fFloor = fMinGain / I[l];
-        T_FLOAT e = (d > fFloor ? d : fFloor) - 1.0f;
-        e = e < 0.0f ? e : 0.0f;
-        cutSlowNotch(psSet, I, M0[l], M1[l], b, e);
-    }
+    uint64_t* __restrict C = ps->puPeakCandidate;
+    const T_INT iWords = K / 64 + 1;
+    std::memset(C, 0, static_cast<size_t>(iWords) * sizeof(uint64_t));
+    markSlowCandidates(N, K, thLow, C);
+    for (T_INT w = 0; w < iWords; ++w)
+        for (uint64_t u = C[w]; u != 0; u &= u - 1)
+        {
+            const T_INT l = 64 * w + static_cast<T_INT>(__builtin_ctzll(u));
+            if (!(I[l] > fMinGain))
+                continue;
+            // A peak at the last subband is taken there, without interpolation.
+            const T_FLOAT b = B[l];
+            D[l] = 1;
+            // Equal thresholds have no interpolation interval: the high depth.
+            const T_FLOAT d = (N[l] > thHigh || !(thHigh > thLow))
+                                  ? psSet->fNotchDepthHigh
+                                  : psSet->fNotchDepthLow + (N[l] - thLow) * psSet->fNotchDepthSlope;
+            const T_FLOAT fFloor = fMinGain / I[l];
+            T_FLOAT e = (d > fFloor ? d : fFloor) - 1.0f;
+            e = e < 0.0f ? e : 0.0f;
+            cutSlowNotch(psSet, I, M0[l], M1[l], b, e);
+        }
     // Fast detection: two neighbours on each side needed; candidates from
     // the fast magnitudes first, as above.
-    const T_FLOAT thFast = psSet->fPeakThresholdFast;
-    std::memset(C, 0, static_cast<size_t>(K) + 8);
-    for (T_INT l = 2; l < K - 2; ++l)
+    std::memset(C, 0, static_cast<size_t>(iWords) * sizeof(uint64_t));
+    markFastCandidates(Sf, K, psSet->fPeakThresholdFast, C);
+    for (T_INT w = 0; w < iWords; ++w)
+        for (uint64_t u = C[w]; u != 0; u &= u - 1)
+        {
+            const T_INT l = 64 * w + static_cast<T_INT>(__builtin_ctzll(u));
+            if (!(I[l] > fMinGain))
+                continue;
+            D[l] = 1;
+            cutFastNotch(psSet, I, M0[l], M1[l], B[l]);
+        }
+    std::memcpy(G, I, static_cast<size_t>(K) * sizeof(T_FLOAT));
+    filterSpectrum(X, I, Y, K);
+}
+
+// Every seat of the frame, in the lanes of one instruction set.
+TOVIX_PAL_LANES_INLINE void processSeats(tAq* ps, const tAqSet* psSet, tTovixAlgCoreComplex*** pppcIn,
+                                    tTovixAlgCoreComplex*** pppcFiltered, T_FLOAT*** pppfEqFilter,
+                                    T_BOOL*** pppbPeakDec)
+{
+    const T_INT K = ps->iNumSubbands;
+    for (T_INT r = 0; r < ps->iNumRows; ++r)
     {
-        const T_FLOAT fMean = (Sf[l - 2] + Sf[l - 1] + Sf[l + 1] + Sf[l + 2]) * 0.25f;
-        C[l] = static_cast<T_BOOL>((Sf[l] - fMean > thFast) & (Sf[l] > Sf[l + 1]) & (Sf[l] > Sf[l - 1]));
-    }
-    for (T_INT l = nextCandidate(C, 2, K - 2); l < K - 2; l = nextCandidate(C, l + 1, K - 2))
-    {
-        if (!(I[l] > fMinGain))
-            continue;
-        D[l] = 1;
-        cutFastNotch(psSet, I, M0[l], M1[l], B[l]);
-    }
-    for (T_INT k = 0; k < K; ++k)
-    {
-        G[k] = I[k];
-        Y[k].re = X[k].re * I[k];
-        Y[k].im = X[k].im * I[k];
+        const T_INT S = ps->piNumTalkersPerRow[r];
+        for (T_INT s = 0; s < S; ++s)
+            std::memset(pppbPeakDec[r][s], 0, static_cast<size_t>(K) * sizeof(T_BOOL));
+        for (T_INT s = 0; s < S; ++s)
+            processSeat(ps, psSet, pppcIn[r][s], pppcFiltered[r][s], pppfEqFilter[r][s], pppbPeakDec[r][s],
+                        ps->pppfSigInSmoothSlow[r][s], ps->pppfSigInSmoothFast[r][s], ps->pppfSigInSmoothNorm[r][s]);
     }
 }
+
+void processSeatsPlain(tAq* ps, const tAqSet* psSet, tTovixAlgCoreComplex*** pppcIn,
+                       tTovixAlgCoreComplex*** pppcFiltered, T_FLOAT*** pppfEqFilter, T_BOOL*** pppbPeakDec)
+{
+    processSeats(ps, psSet, pppcIn, pppcFiltered, pppfEqFilter, pppbPeakDec);
+}
+
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+TOVIX_PAL_LANES_AVX2_FN void processSeatsAvx2(tAq* ps, const tAqSet* psSet, tTovixAlgCoreComplex*** pppcIn,
+                                                      tTovixAlgCoreComplex*** pppcFiltered, T_FLOAT*** pppfEqFilter,
+                                                      T_BOOL*** pppbPeakDec)
+{
+    processSeats(ps, psSet, pppcIn, pppcFiltered, pppfEqFilter, pppbPeakDec);
+}
+#endif
+
 }  // namespace
 
 T_FLOAT TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcSlope(T_FLOAT fDepthLow, T_FLOAT fDepthHigh,
@@ -741,7 +773,7 @@ tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc* TovixAlgCoreSpeechenhIccSplitte
     }
     // The notch blocks read the spare values past the end of the filter and
     // write them back unchanged: give them a value.
-    TovixPalSet1DFloatToValue(ps->pfEqFilterInst, K + 4, 1.0f);
+    TovixPalSet1DFloatToValue(ps->pfEqFilterInst, K + 8, 1.0f);
     return ps;
 }
 
@@ -752,16 +784,14 @@ void TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcProcess(tTovixAlgCoreSpeechen
 {
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const tAqSet* psSet = takeOver(ps);
-    const T_INT K = ps->iNumSubbands;
-    for (T_INT r = 0; r < ps->iNumRows; ++r)
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+    if (TovixPalLanesIsa() == TOVIX_PAL_LANES_AVX2)
     {
-        const T_INT S = ps->piNumTalkersPerRow[r];
-        for (T_INT s = 0; s < S; ++s)
-            std::memset(pppbPeakDec[r][s], 0, static_cast<size_t>(K) * sizeof(T_BOOL));
-        for (T_INT s = 0; s < S; ++s)
-            processSeat(ps, psSet, pppcIn[r][s], pppcFiltered[r][s], pppfEqFilter[r][s], pppbPeakDec[r][s],
-                        ps->pppfSigInSmoothSlow[r][s], ps->pppfSigInSmoothFast[r][s], ps->pppfSigInSmoothNorm[r][s]);
+        processSeatsAvx2(ps, psSet, pppcIn, pppcFiltered, pppfEqFilter, pppbPeakDec);
+        return;
     }
+#endif
+    processSeatsPlain(ps, psSet, pppcIn, pppcFiltered, pppfEqFilter, pppbPeakDec);
 }
 
 int TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcReset(tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc* ps)

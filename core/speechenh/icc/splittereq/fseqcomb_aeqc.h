@@ -21,6 +21,8 @@
 // below 1e-20 gives the normalised value 1, and the smoothed magnitudes are
 // floored (slow at 1e-10, fast flushed to 0 below 1e-20) so that silence
 // produces no denormals.
+#include <cstdint>
+
 #include "core/runtime/config.h"
 #include "core/runtime/frame_swap.h"
 #include "core/runtime/memman.h"
@@ -97,9 +99,9 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc
     T_FLOAT*** pppfSigInSmoothSlow;   // [R][S_i][K] Ss, starts at 0.01
     T_FLOAT*** pppfSigInSmoothFast;   // [R][S_i][K] Sf, starts at 0
     T_FLOAT*** pppfSigInSmoothNorm;   // [R][S_i][K] N, subband 0 stays 0
-    T_FLOAT* pfEqFilterInst;          // [K + 4] work: filter of the seat in hand (notch blocks)
+    T_FLOAT* pfEqFilterInst;          // [K + 8] work: filter of the seat in hand (notch blocks)
     T_FLOAT* pfAeqcInAbs;             // [K] work: input magnitudes of the seat in hand
-    T_BOOL* pbPeakCandidate;          // [K + 8] work: subbands a detector may take
+    uint64_t* puPeakCandidate;        // [K / 64 + 1] work: bit k % 64 of word k / 64 marks a subband a detector may take
     T_FLOAT* pfNotchCentre;           // [K] work: centre of the notch a peak at k would cut
     T_INT* piNotchFirst;              // [K] work: its first subband
     T_INT* piNotchLast;               // [K] work: its last subband

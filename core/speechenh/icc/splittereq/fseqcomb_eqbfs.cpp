@@ -1,13 +1,11 @@
 #include "core/speechenh/icc/splittereq/fseqcomb_eqbfs.h"
 
 #include <cmath>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
+#include "core/pal/pal_lanes.h"
 
 namespace
 {
@@ -44,13 +42,9 @@ const tTovixAlgCoreParamTable kSettingsTable =
     TOVIX_PARAM_TABLE("Equalizer based frequency shift settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 
-const tTovixAlgCoreModuleArray kArrays[] = {
-    TOVIX_MODULE_ARRAY(tEb, pfEqFilterShift, TovixAlgCoreAtLeastOne(ps->iNumSubbands)),
-    TOVIX_MODULE_ARRAY(tEb, pcFreqShiftEqOut, TovixAlgCoreAtLeastOne(ps->iNumSubbands)),
-};
 const tTovixAlgCoreModuleType kType =
-    TOVIX_MODULE_TYPE(tEb, "Eqbfs", "Equalizer based freqshift", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
-                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+    TOVIX_MODULE_TYPE(tEb, "Eqbfs", "Equalizer based freqshift", TOVIX_MODULE_PROFILER_UNDER_PARENT, nullptr, 0,
+                      kTables, TOVIX_MODULE_COUNT(kTables));
 
 const tTovixAlgCoreRecordType kSetType = TOVIX_RECORD_TYPE_PLAIN(tEbSet, "psEqbfsSet");
 
@@ -85,18 +79,6 @@ void readKeys(tEb* ps, const tTovixAlgCoreConfig* psConfig)
         ps->fEqualizerWeightFactor = 1.0f;
     }
 }
-
-#if defined(__SSE2__)
-inline __m128 loadTwo(const tTovixAlgCoreComplex* p)
-{
-    return _mm_loadu_ps(&p->re);
-}
-
-inline __m128 selectLanes(__m128 mask, __m128 a, __m128 b)
-{
-    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
-}
-#endif
 
 const tEbSet* takeOver(tEb* ps)
 {
@@ -191,76 +173,104 @@ tTovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfs* TovixAlgCoreSpeechenhIccSplitt
     return ps;
 }
 
-void TovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsProcess(tTovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfs* ps,
-                                                            tTovixAlgCoreComplex*** pppcIn,
-                                                            tTovixAlgCoreComplex*** pppcFiltered,
-                                                            tTovixAlgCoreComplex*** pppcOut, T_FLOAT*** pppfEqFilter,
-                                                            T_BOOL*** pppbPeakDec)
+namespace
 {
-    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
-    const tEbSet* psSet = takeOver(ps);
+// Output floats [0, n) of a stretch without fill-in: Y + 0 w, as the
+// targets with a fill-in of 0 (the sum keeps a -0 from staying -0).
+TOVIX_PAL_LANES_INLINE void passFloats(const float* __restrict y, float* __restrict o, T_INT n, T_FLOAT fWeight)
+{
+    const float fNone = 0.0f * fWeight;
+    const tLanes none = TOVIX_LANES_SPLAT(fNone);
+    T_INT i = 0;
+    for (; i + kLanes <= n; i += kLanes)
+        TOVIX_LANES_STORE(o + i, TOVIX_LANES_LOAD(y + i) + none);
+    for (; i < n; ++i)
+        o[i] = y[i] + fNone;
+}
+
+// Four complex targets from y / o on: the source x (its notched value Y
+// where it is itself a detected peak, else X) turned by the phasor, added to
+// the target's empty fill-in and weighted by its attenuation w where that is
+// positive (0 elsewhere), then O = Y + Z fWeight.  dd and ww hold each
+// target's flag and attenuation twice (both parts).
+struct tShiftLanes
+{
+    tLanes pr, pi, zero, weight;
+};
+TOVIX_PAL_LANES_INLINE void shiftFour(const tShiftLanes& c, const float* xs, const float* ys, const float* y, float* o,
+                                     const tLaneInts& dd, const tLanes& ww)
+{
+    const tLanes x = dd ? TOVIX_LANES_LOAD(ys) : TOVIX_LANES_LOAD(xs);
+    const tLanes p = x * c.pr + __builtin_shuffle(x, tLaneInts{1, 0, 3, 2, 5, 4, 7, 6}) * c.pi;
+    const tLanes z = ww > c.zero ? (c.zero + p) * ww : c.zero;
+    TOVIX_LANES_STORE(o, TOVIX_LANES_LOAD(y) + z * c.weight);
+}
+
+// One seat: targets a = k + iShift of the sources k in [kFrom, kTo) get the
+// fill-in, the others pass Y.
+TOVIX_PAL_LANES_INLINE void shiftSeat(T_INT K, T_INT iShift, T_INT kFrom, T_INT kTo, tTovixAlgCoreComplex P,
+                                     T_FLOAT fWeight, const tTovixAlgCoreComplex* __restrict X,
+                                     const tTovixAlgCoreComplex* __restrict Y, tTovixAlgCoreComplex* __restrict O,
+                                     const T_FLOAT* __restrict G, const T_BOOL* __restrict D)
+{
+    const T_INT aFrom = kFrom < kTo ? kFrom + iShift : K;
+    const T_INT aTo = kFrom < kTo ? kTo + iShift : K;
+    const float* y = reinterpret_cast<const float*>(Y);
+    float* o = reinterpret_cast<float*>(O);
+    passFloats(y, o, 2 * aFrom, fWeight);
+    const tShiftLanes c = {TOVIX_LANES_SPLAT(P.re), tLanes{-P.im, P.im, -P.im, P.im, -P.im, P.im, -P.im, P.im},
+                           TOVIX_LANES_SPLAT(0.0f), TOVIX_LANES_SPLAT(fWeight)};
+    const tLanes one = TOVIX_LANES_SPLAT(1.0f);
+    const float* x = reinterpret_cast<const float*>(X);
+    T_INT a = aFrom;
+    for (; a + kLanes <= aTo; a += kLanes)
+    {
+        const T_INT k = a - iShift;
+        tLaneInts d;
+        flagLanes(D + k, d);
+        const tLanes w = one - TOVIX_LANES_LOAD(G + a);
+        const tLaneInts lo = {0, 0, 1, 1, 2, 2, 3, 3}, hi = {4, 4, 5, 5, 6, 6, 7, 7};
+        shiftFour(c, x + 2 * k, y + 2 * k, y + 2 * a, o + 2 * a, __builtin_shuffle(d, lo), __builtin_shuffle(w, lo));
+        shiftFour(c, x + 2 * k + kLanes, y + 2 * k + kLanes, y + 2 * a + kLanes, o + 2 * a + kLanes,
+                  __builtin_shuffle(d, hi), __builtin_shuffle(w, hi));
+    }
+    for (; a < aTo; ++a)
+    {
+        const T_INT k = a - iShift;
+        const T_FLOAT w = 1.0f - G[a];
+        T_FLOAT zr = 0.0f, zi = 0.0f;
+        if (w > 0.0f)
+        {
+            // A source that is itself a detected peak contributes its
+            // notched value.
+            const tTovixAlgCoreComplex s = D[k] != 0 ? Y[k] : X[k];
+            zr = (0.0f + (s.re * P.re - s.im * P.im)) * w;
+            zi = (0.0f + (s.im * P.re + s.re * P.im)) * w;
+        }
+        O[a].re = Y[a].re + zr * fWeight;
+        O[a].im = Y[a].im + zi * fWeight;
+    }
+    passFloats(y + 2 * aTo, o + 2 * aTo, 2 * (K - aTo), fWeight);
+}
+
+TOVIX_PAL_LANES_INLINE void shiftSeats(tEb* ps, const tEbSet* psSet, tTovixAlgCoreComplex*** pppcIn,
+                                      tTovixAlgCoreComplex*** pppcFiltered, tTovixAlgCoreComplex*** pppcOut,
+                                      T_FLOAT*** pppfEqFilter, T_BOOL*** pppbPeakDec)
+{
     const T_INT K = ps->iNumSubbands;
     const T_INT iShift = psSet->iShift;
     // Sources k with a target a = k + iShift inside [0, K).
     T_INT kFrom = psSet->iShiftLimit > -iShift ? psSet->iShiftLimit : -iShift;
     kFrom = kFrom > 0 ? kFrom : 0;
     const T_INT kTo = K - iShift < K ? K - iShift : K;
-    T_FLOAT* W = ps->pfEqFilterShift;
-    tTovixAlgCoreComplex* Z = ps->pcFreqShiftEqOut;
-    const T_FLOAT fWeight = psSet->fEqualizerWeightFactor;
     const tTovixAlgCoreComplex cStep = psSet->cPhaseStep;
     for (T_INT r = 0; r < ps->iNumRows; ++r)
     {
         for (T_INT s = 0; s < ps->piNumTalkersPerRow[r]; ++s)
         {
-            const tTovixAlgCoreComplex* X = pppcIn[r][s];
-            const tTovixAlgCoreComplex* Y = pppcFiltered[r][s];
-            tTovixAlgCoreComplex* O = pppcOut[r][s];
-            const T_FLOAT* G = pppfEqFilter[r][s];
-            const T_BOOL* D = pppbPeakDec[r][s];
             const tTovixAlgCoreComplex P = ps->cPhasor;
-            for (T_INT k = 0; k < K; ++k)
-            {
-                Z[k].re = Z[k].im = 0.0f;
-                W[k] = 1.0f - G[k];
-            }
-            T_INT k = kFrom;
-#if defined(__SSE2__)
-            // Two values at a time, without a branch: the same products and
-            // sums as the loop below, a source chosen by its decision, a
-            // target left at 0 where its attenuation is not positive.
-            const __m128 zero = _mm_setzero_ps(), pr = _mm_set1_ps(P.re), pi = _mm_setr_ps(-P.im, P.im, -P.im, P.im);
-            for (; k + 2 <= kTo; k += 2)
-            {
-                const T_INT a = k + iShift;
-                const int d0 = -static_cast<int>(D[k] != 0), d1 = -static_cast<int>(D[k + 1] != 0);
-                const __m128 x = selectLanes(_mm_castsi128_ps(_mm_setr_epi32(d0, d0, d1, d1)), loadTwo(Y + k),
-                                             loadTwo(X + k));
-                const __m128 p = _mm_add_ps(_mm_mul_ps(x, pr), _mm_mul_ps(_mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 3, 0, 1)), pi));
-                // The two attenuations by one unaligned 8-byte load (the
-                // array holds floats, so no double may be read from it).
-                const __m128 w2 = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(W + a)));
-                const __m128 w = _mm_unpacklo_ps(w2, w2);
-                const __m128 z = _mm_mul_ps(_mm_add_ps(loadTwo(Z + a), p), w);
-                _mm_storeu_ps(&Z[a].re, selectLanes(_mm_cmpgt_ps(w, zero), z, loadTwo(Z + a)));
-            }
-#endif
-            for (; k < kTo; ++k)
-            {
-                const T_INT a = k + iShift;
-                if (!(W[a] > 0.0f))
-                    continue;
-                // A source that is itself a detected peak contributes its
-                // notched value.
-                const tTovixAlgCoreComplex x = D[k] != 0 ? Y[k] : X[k];
-                Z[a].re = (Z[a].re + (x.re * P.re - x.im * P.im)) * W[a];
-                Z[a].im = (Z[a].im + (x.im * P.re + x.re * P.im)) * W[a];
-            }
-            for (T_INT k = 0; k < K; ++k)
-            {
-                O[k].re = Y[k].re + Z[k].re * fWeight;
-                O[k].im = Y[k].im + Z[k].im * fWeight;
-            }
+            shiftSeat(K, iShift, kFrom, kTo, P, psSet->fEqualizerWeightFactor, pppcIn[r][s], pppcFiltered[r][s],
+                      pppcOut[r][s], pppfEqFilter[r][s], pppbPeakDec[r][s]);
             tTovixAlgCoreComplex Pn;
             Pn.re = P.re * cStep.re - P.im * cStep.im;
             Pn.im = P.im * cStep.re + P.re * cStep.im;
@@ -273,6 +283,42 @@ void TovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsProcess(tTovixAlgCoreSpeeche
             ps->cPhasor = Pn;
         }
     }
+}
+
+void shiftSeatsPlain(tEb* ps, const tEbSet* psSet, tTovixAlgCoreComplex*** pppcIn,
+                     tTovixAlgCoreComplex*** pppcFiltered, tTovixAlgCoreComplex*** pppcOut, T_FLOAT*** pppfEqFilter,
+                     T_BOOL*** pppbPeakDec)
+{
+    shiftSeats(ps, psSet, pppcIn, pppcFiltered, pppcOut, pppfEqFilter, pppbPeakDec);
+}
+
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+TOVIX_PAL_LANES_AVX2_FN void shiftSeatsAvx2(tEb* ps, const tEbSet* psSet, tTovixAlgCoreComplex*** pppcIn,
+                                                    tTovixAlgCoreComplex*** pppcFiltered,
+                                                    tTovixAlgCoreComplex*** pppcOut, T_FLOAT*** pppfEqFilter,
+                                                    T_BOOL*** pppbPeakDec)
+{
+    shiftSeats(ps, psSet, pppcIn, pppcFiltered, pppcOut, pppfEqFilter, pppbPeakDec);
+}
+#endif
+}  // namespace
+
+void TovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsProcess(tTovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfs* ps,
+                                                            tTovixAlgCoreComplex*** pppcIn,
+                                                            tTovixAlgCoreComplex*** pppcFiltered,
+                                                            tTovixAlgCoreComplex*** pppcOut, T_FLOAT*** pppfEqFilter,
+                                                            T_BOOL*** pppbPeakDec)
+{
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
+    const tEbSet* psSet = takeOver(ps);
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+    if (TovixPalLanesIsa() == TOVIX_PAL_LANES_AVX2)
+    {
+        shiftSeatsAvx2(ps, psSet, pppcIn, pppcFiltered, pppcOut, pppfEqFilter, pppbPeakDec);
+        return;
+    }
+#endif
+    shiftSeatsPlain(ps, psSet, pppcIn, pppcFiltered, pppcOut, pppfEqFilter, pppbPeakDec);
 }
 
 int TovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsReset(tTovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfs* ps)

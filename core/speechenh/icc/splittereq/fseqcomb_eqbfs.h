@@ -49,8 +49,6 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfs
     T_FLOAT fEqualizerWeightFactor;
     tTovixAlgCoreComplex cPhaseStep;  // (cos, sin)(2 pi fShiftHz T)
     tTovixAlgCoreComplex cPhasor;     // processing state
-    T_FLOAT* pfEqFilterShift;         // [K] work: 1 - G of the seat in hand
-    tTovixAlgCoreComplex* pcFreqShiftEqOut;  // [K] work: fill-in of the seat in hand
     tTovixAlgCoreFrameSwapOf<tTovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsSet> sSwap;
 } tTovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfs;
 

@@ -2,6 +2,7 @@
 
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_lanes.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
@@ -136,6 +137,90 @@ tTovixAlgCoreSpeechenhIccSplitterEqSplitter* TovixAlgCoreSpeechenhIccSplitterEqS
     return ps;
 }
 
+namespace
+{
+// Listener seat (lr, lp) of distribution I: 0 plus the attenuated spectrum of
+// every talker that lists the seat, added in the order of the talkers and
+// of their lists (a talker listing the seat twice counts twice).  Up to
+// kMaxSources sources are summed eight floats at a time with the sum kept in
+// a register, so the seat is written once instead of once per talker; the
+// additions per float are the same and in the same order.
+const int kMaxSources = 64;
+TOVIX_PAL_LANES_INLINE void sumListener(const tTovixAlgCoreSpeechenhIccSplitterEqSplitter* ps, T_INT lr, T_INT lp,
+                                        tTovixAlgCoreComplex* pcListener)
+{
+    const T_INT K = ps->iNumSubbands;
+    const float* apSrc[kMaxSources];
+    int n = 0;
+    bool bAll = true;
+    for (T_INT r = 0; r < ps->iNumRows; ++r)
+        for (T_INT t = 0; t < ps->piNumTalkersPerRow[r]; ++t)
+        {
+            const tTovixAlgCoreSpeechenhIccListenersForTalker* psT = &ps->ppsListenersForTalker[r][t];
+            for (T_INT e = 0; e < psT->iNumListeners; ++e)
+            {
+                if (psT->piListenerRow[e] != lr || psT->piListenerPos[e] != lp)
+                    continue;
+                if (n < kMaxSources)
+                    apSrc[n++] = reinterpret_cast<const float*>(ps->pppcSplitterInSpecAtt[r][t]);
+                else
+                    bAll = false;
+            }
+        }
+    if (!bAll)
+    {
+        // More sources than the list holds: one pass per source.
+        TovixPalSet1DComplexToZero(pcListener, K);
+        for (T_INT r = 0; r < ps->iNumRows; ++r)
+            for (T_INT t = 0; t < ps->piNumTalkersPerRow[r]; ++t)
+            {
+                const tTovixAlgCoreSpeechenhIccListenersForTalker* psT = &ps->ppsListenersForTalker[r][t];
+                for (T_INT e = 0; e < psT->iNumListeners; ++e)
+                    if (psT->piListenerRow[e] == lr && psT->piListenerPos[e] == lp)
+                        TovixPalAdd1DComplexTo1DComplex(ps->pppcSplitterInSpecAtt[r][t], pcListener, K);
+            }
+        return;
+    }
+    float* y = reinterpret_cast<float*>(pcListener);
+    const T_INT iFloats = 2 * K;
+    T_INT i = 0;
+    for (; i + kLanes <= iFloats; i += kLanes)
+    {
+        tLanes acc = TOVIX_LANES_SPLAT(0.0f);
+        for (int j = 0; j < n; ++j)
+            acc += TOVIX_LANES_LOAD(apSrc[j] + i);
+        TOVIX_LANES_STORE(y + i, acc);
+    }
+    for (; i < iFloats; ++i)
+    {
+        float acc = 0.0f;
+        for (int j = 0; j < n; ++j)
+            acc += apSrc[j][i];
+        y[i] = acc;
+    }
+}
+
+// Every listener seat, compiled for every x86-64 and for AVX2 (pal_lanes.h).
+TOVIX_PAL_LANES_INLINE void sumListeners(const tTovixAlgCoreSpeechenhIccSplitterEqSplitter* ps)
+{
+    for (T_INT r = 0; r < ps->iNumRows; ++r)
+        for (T_INT p = 0; p < ps->piNumListenersPerRow[r]; ++p)
+            sumListener(ps, r, p, ps->pppcListenerSpec[r][p]);
+}
+
+void sumListenersPlain(const tTovixAlgCoreSpeechenhIccSplitterEqSplitter* ps)
+{
+    sumListeners(ps);
+}
+
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+TOVIX_PAL_LANES_AVX2_FN void sumListenersAvx2(const tTovixAlgCoreSpeechenhIccSplitterEqSplitter* ps)
+{
+    sumListeners(ps);
+}
+#endif
+}  // namespace
+
 void TovixAlgCoreSpeechenhIccSplitterEqSplitterProcess(tTovixAlgCoreSpeechenhIccSplitterEqSplitter* ps,
                                                        T_BOOL** ppbVoiceActive, T_FLOAT**** ppppfNdgcGain,
                                                        const T_FLOAT* pfExtraAttInDb,
@@ -155,9 +240,11 @@ void TovixAlgCoreSpeechenhIccSplitterEqSplitterProcess(tTovixAlgCoreSpeechenhIcc
     const bool bMapII =
         ps->bEnabledMapListenerSpeaker != 0 && TovixAlgCoreFieldLoad(&ps->bActiveMapListenerSpeaker) != 0;
 
-    for (T_INT r = 0; r < R; ++r)
-        for (T_INT p = 0; p < piListeners[r]; ++p)
-            TovixPalSet1DComplexToZero(ps->pppcListenerSpec[r][p], K);
+    // With distribution I each listener seat is written whole below.
+    if (!bMapI)
+        for (T_INT r = 0; r < R; ++r)
+            for (T_INT p = 0; p < piListeners[r]; ++p)
+                TovixPalSet1DComplexToZero(ps->pppcListenerSpec[r][p], K);
     for (T_INT k = 0; k < ps->iNumLspOut; ++k)
         TovixPalSet1DComplexToZero(ppcLspSpec[k], K);
 
@@ -187,15 +274,16 @@ void TovixAlgCoreSpeechenhIccSplitterEqSplitterProcess(tTovixAlgCoreSpeechenhIcc
                 TovixPalMult1DComplexWithScalarToDest(pppcTalkerSpec[r][t], pcAtt, ps->ppfLossControlAtt[r][t], K);
             else
                 TovixPalCopy1DComplex(pppcTalkerSpec[r][t], pcAtt, K);
-            if (bMapI)
-            {
-                const tTovixAlgCoreSpeechenhIccListenersForTalker* psT = &ps->ppsListenersForTalker[r][t];
-                for (T_INT e = 0; e < psT->iNumListeners; ++e)
-                    TovixPalAdd1DComplexTo1DComplex(pcAtt, ps->pppcListenerSpec[psT->piListenerRow[e]]
-                                                                               [psT->piListenerPos[e]],
-                                                    K);
-            }
         }
+    }
+    if (bMapI)
+    {
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+        if (TovixPalLanesIsa() == TOVIX_PAL_LANES_AVX2)
+            sumListenersAvx2(ps);
+        else
+#endif
+            sumListenersPlain(ps);
     }
     if (!bMapI)
     {

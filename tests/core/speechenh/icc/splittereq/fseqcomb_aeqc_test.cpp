@@ -13,12 +13,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/runtime/message.h"
 #include "core/speechenh/icc/splittereq/fseqcomb_aeqc.h"
+#include "core/pal/pal_lanes.h"
 #include "fseqcomb_fixture.h"
 #include "splittereq_fixture.h"
 
@@ -574,6 +576,23 @@ void referenceSeat(const tAq* ps, const tTovixAlgCoreSpeechenhIccSplitterEqFseqc
         r->Y[size_t(k)] = {X[size_t(k)].re * I[size_t(k)], X[size_t(k)].im * I[size_t(k)]};
 }
 
+// A scene of the frame tests: size, seats, settings and input kind.
+struct Scene
+{
+    int K, iFft;
+    std::vector<T_INT> talkers;
+    const char* ini;
+    bool bComb;
+};
+
+// Magnitude of subband k in frame n: a peak in every other subband (the
+// most notches), or a noise floor with peaks that grow from frame to frame.
+double sceneMagnitude(bool bComb, int k, int n, uint32_t* pu)
+{
+    return bComb ? ((k % 2) == 1 ? 5.0 : 0.01) * (0.9 + 0.2 * uniform(pu))
+                 : 1e-3 * (0.5 + uniform(pu)) + ((k % 11) == 5 ? 0.2 * (n + 1) * uniform(pu) : 0.0);
+}
+
 void expectClose(float got, float want, double rel, const std::string& what)
 {
     EXPECT_NEAR(got, want, rel * std::max(1e-12, std::fabs(double(want)))) << what;
@@ -585,23 +604,18 @@ TEST_F(AeqcTest, EveryFrameFollowsTheFormulasOverSizesWidthsAndInputs)
     // widths from under one subband to about ten, a peak in every other
     // subband (the most notches), and peaks on a noise floor that moves from
     // frame to frame; each frame starts from the module's state.
-    struct Case
-    {
-        int K, iFft;
-        std::vector<T_INT> talkers;
-        const char* ini;
-        bool bComb;
-    };
-    const Case cases[] = {
+    const Scene cases[] = {
         {257, 512, {3, 3}, "", true},
         {129, 256, {2}, "AeqcNotchWidthHz = 300\nAeqcSmoothConstSlowUpdBs = 1\n", false},
         {33, 64, {1}, "AeqcNotchWidthHz = 20\n", true},
         {130, 258, {1, 1}, "AeqcPeakThresholdFastdB = -40\nAeqcMaSizeHz = 200\n", false},
         {68, 134, {2}, "AeqcNotchWidthHz = 150\nAeqcPeakThresholdLowdB = 1\nAeqcSmoothConstSlowDowndBs = 40\n",
          false},
+        // An odd number of seats before an empty row: the seats go in pairs.
+        {20, 38, {2, 1, 0}, "", true},
     };
     uint32_t u = 7;
-    for (const Case& c : cases)
+    for (const Scene& c : cases)
     {
         const std::string label = std::to_string(c.K) + " " + c.ini;
         tAq* ps = makeAeqc(c.ini, c.talkers, c.K, c.iFft);
@@ -617,9 +631,7 @@ TEST_F(AeqcTest, EveryFrameFollowsTheFormulasOverSizesWidthsAndInputs)
                 {
                     std::vector<double> mag(size_t(c.K));
                     for (int k = 0; k < c.K; ++k)
-                        mag[size_t(k)] = c.bComb ? ((k % 2) == 1 ? 5.0 : 0.01) * (0.9 + 0.2 * uniform(&u))
-                                                 : 1e-3 * (0.5 + uniform(&u)) +
-                                                       ((k % 11) == 5 ? 0.2 * (n + 1) * uniform(&u) : 0.0);
+                        mag[size_t(k)] = sceneMagnitude(c.bComb, k, n, &u);
                     setMagnitudes(int(r), s, mag);
                     RefSeat seat;
                     seat.Ss.assign(ps->pppfSigInSmoothSlow[r][s], ps->pppfSigInSmoothSlow[r][s] + c.K);
@@ -656,6 +668,98 @@ TEST_F(AeqcTest, EveryFrameFollowsTheFormulasOverSizesWidthsAndInputs)
         }
         EXPECT_GT(iNotches, 60) << label;
         EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcFree(ps), 0);
+    }
+}
+
+TEST_F(AeqcTest, BothInstructionSetsGiveTheSameBitsOverSizesWidthsAndInputs)
+{
+    // Two modules on the same inputs, one in the plain lanes and one in the
+    // widest set of this processor, compared to the bit every frame: sizes
+    // with every remainder of K - 1 by eight (the tails), narrow and wide
+    // notches, the comb (most notches), a noise floor with moving peaks, and
+    // silence in the middle (floors and flushes).
+    const Scene cases[] = {
+        {257, 512, {3, 3}, "", true},
+        {257, 512, {2}, "AeqcPeakThresholdFastdB = -40\n", false},
+        {129, 256, {2}, "AeqcNotchWidthHz = 300\nAeqcSmoothConstSlowUpdBs = 1\n", true},
+        {33, 64, {1}, "AeqcNotchWidthHz = 20\n", true},
+        {130, 258, {1, 1}, "AeqcPeakThresholdFastdB = -40\nAeqcMaSizeHz = 200\n", false},
+        {68, 134, {2}, "AeqcNotchWidthHz = 150\nAeqcPeakThresholdLowdB = 1\nAeqcSmoothConstSlowDowndBs = 40\n", true},
+        {12, 22, {1}, "AeqcNotchWidthHz = 2000\n", true},
+        {7, 12, {1}, "", true},
+        {4, 6, {1}, "", false},
+    };
+    const int iBest = TovixPalLanesLimitIsa(TOVIX_PAL_LANES_AVX2);
+    if (iBest == TOVIX_PAL_LANES_PLAIN)
+        std::printf("This processor has no AVX2: both modules run the plain lanes.\n");
+    uint32_t u = 11;
+    for (const Scene& c : cases)
+    {
+        const std::string label = std::to_string(c.K) + " " + c.ini;
+        tTovixAlgCoreConfig* psConfig = loadIni(c.ini);
+        const T_INT R = static_cast<T_INT>(c.talkers.size());
+        tAq* psPlain = TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcInit(psConfig, psRoot, psRootProfiler, R,
+                                                                          c.talkers.data(), c.iFft, c.K, kFs, kR);
+        tAq* psWide = TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcInit(psConfig, psRoot, psRootProfiler, R,
+                                                                         c.talkers.data(), c.iFft, c.K, kFs, kR);
+        TovixAlgCoreConfigFree(psConfig);
+        ASSERT_TRUE(psPlain != nullptr && psWide != nullptr) << label;
+        SeatSpectra xIn(c.talkers, c.K), yPlain(c.talkers, c.K), yWide(c.talkers, c.K);
+        SeatArrays<T_FLOAT> gPlain(c.talkers, c.K, 1.0f), gWide(c.talkers, c.K, 1.0f);
+        SeatArrays<T_BOOL> dPlain(c.talkers, c.K, 0), dWide(c.talkers, c.K, 0);
+        int iNotches = 0;
+        for (int n = 0; n < 80; ++n)
+        {
+            for (size_t r = 0; r < c.talkers.size(); ++r)
+                for (int s = 0; s < c.talkers[r]; ++s)
+                    for (int k = 0; k < c.K; ++k)
+                    {
+                        const double mag = n >= 40 && n < 44 ? 0.0 : sceneMagnitude(c.bComb, k, n, &u);
+                        const double ph = 0.7 * k + 0.3 * s;
+                        xIn.at(int(r), s)[size_t(k)] = {float(mag * std::cos(ph)), float(mag * std::sin(ph))};
+                    }
+            EXPECT_EQ(TovixPalLanesLimitIsa(TOVIX_PAL_LANES_PLAIN),
+                      TOVIX_PAL_LANES_PLAIN);
+            TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcProcess(psPlain, xIn.ptr(), yPlain.ptr(), gPlain.ptr(),
+                                                                  dPlain.ptr());
+            TovixPalLanesLimitIsa(TOVIX_PAL_LANES_AVX2);
+            TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcProcess(psWide, xIn.ptr(), yWide.ptr(), gWide.ptr(),
+                                                                  dWide.ptr());
+            for (size_t r = 0; r < c.talkers.size(); ++r)
+                for (int s = 0; s < c.talkers[r]; ++s)
+                {
+                    const std::string at = label + " frame " + std::to_string(n) + " seat " + std::to_string(r) +
+                                           "/" + std::to_string(s);
+                    const size_t K = size_t(c.K);
+                    const auto same = [K](const void* a, const void* b, size_t size) {
+                        return std::memcmp(a, b, K * size) == 0;
+                    };
+                    EXPECT_TRUE(same(gPlain.at(int(r), s).data(), gWide.at(int(r), s).data(), sizeof(T_FLOAT))) << at;
+                    EXPECT_TRUE(same(dPlain.at(int(r), s).data(), dWide.at(int(r), s).data(), sizeof(T_BOOL))) << at;
+                    EXPECT_TRUE(same(yPlain.at(int(r), s).data(), yWide.at(int(r), s).data(),
+                                     sizeof(tTovixAlgCoreComplex)))
+                        << at;
+                    EXPECT_TRUE(same(psPlain->pppfSigInSmoothSlow[r][s], psWide->pppfSigInSmoothSlow[r][s],
+                                     sizeof(T_FLOAT)))
+                        << at;
+                    EXPECT_TRUE(same(psPlain->pppfSigInSmoothFast[r][s], psWide->pppfSigInSmoothFast[r][s],
+                                     sizeof(T_FLOAT)))
+                        << at;
+                    EXPECT_TRUE(same(psPlain->pppfSigInSmoothNorm[r][s], psWide->pppfSigInSmoothNorm[r][s],
+                                     sizeof(T_FLOAT)))
+                        << at;
+                    for (int k = 0; k < c.K; ++k)
+                        iNotches += dWide.at(int(r), s)[size_t(k)];
+                }
+            if (::testing::Test::HasFailure())
+                break;
+        }
+        if (c.K >= 12)
+        {
+            EXPECT_GT(iNotches, 0) << label;
+        }
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcFree(psWide), 0);
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcFree(psPlain), 0);
     }
 }
 

@@ -7,11 +7,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
+#include "core/pal/pal_lanes.h"
 #include "core/runtime/message.h"
 #include "splittereq_fixture.h"
 
@@ -139,4 +142,66 @@ TEST_F(SplitterEqTest, SplitterWithBothStagesOffFeedsTalkersTimesTheirLossFactor
     EXPECT_EQ(ps->psSplitter->ppfLossControlAtt[0][1], 1.0f);
     EXPECT_EQ(h.lspEqData[1][3].re, h.talkerData[0][1][3].re);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqFree(ps), 0);
+}
+
+// Each listener seat of distribution I is 0 plus its talkers' attenuated
+// spectra in the order of the talkers and their lists, to the bit: a few
+// talkers with one listing the seat twice, and more talkers than the
+// one-pass sum takes (the pass per talker), with K leaving tails, in each
+// instruction set.
+TEST_F(SplitterEqTest, ListenerSeatsSumTheirTalkersInOrderToTheBit)
+{
+    for (const int iCase : {0, 1, 2, 3})
+    {
+        // Both instruction sets of the one-pass sum.
+        const int iTalkers = iCase % 2 == 0 ? 5 : 70;
+        SCOPED_TRACE(std::to_string(iTalkers) + " talkers, instruction set " +
+                     std::to_string(TovixPalLanesLimitIsa(iCase < 2 ? TOVIX_PAL_LANES_PLAIN : TOVIX_PAL_LANES_AVX2)));
+        std::string ini = "EnabledFreqEqualizer = 0\nActiveLossControl = 0\nEnabledFreqshiftEqComb = 0\n"
+                          "ListenerRow0Pos1NumLoudspeakers = 1\nListenerRow0Pos1Loudspeaker0 = 1\n";
+        for (int t = 0; t < iTalkers; ++t)
+        {
+            const std::string seat = "TalkerRow0Pos" + std::to_string(t);
+            // Talker 2 lists seat 0 twice; every third talker also feeds seat 1.
+            const int n = t == 2 ? 2 : (t % 3 == 0 ? 2 : 1);
+            ini += seat + "NumListeners = " + std::to_string(n) + "\n";
+            for (int e = 0; e < n; ++e)
+                ini += seat + "Listener" + std::to_string(e) + "Row = 0\n" + seat + "Listener" + std::to_string(e) +
+                       "Pos = " + std::to_string(t == 2 || e == 0 ? 0 : 1) + "\n";
+        }
+        IccHarness h({iTalkers}, {2}, 2, 21, 40);
+        MessageCapture messages;
+        tTovixAlgCoreSpeechenhIccSplitterEq* ps = make(ini.c_str(), h);
+        ASSERT_NE(ps, nullptr) << messages.dump();
+        ASSERT_NE(ps->psSplitter, nullptr);
+        for (int n = 0; n < 3; ++n)
+        {
+            h.fillTalkersRandom(unsigned(n) + 5u);
+            // Signed zeros and a wide range of magnitudes, where the order
+            // of the additions shows in the last bits.
+            h.talkerData[0][1][3] = {-0.0f, -0.0f};
+            h.talkerData[0][4][5].re = 3e7f;
+            h.process(ps);
+            const tTovixAlgCoreSpeechenhIccSplitterEqSplitter* psS = ps->psSplitter;
+            for (int p = 0; p < 2; ++p)
+            {
+                std::vector<tTovixAlgCoreComplex> want(size_t(h.K), tTovixAlgCoreComplex{0.0f, 0.0f});
+                for (int t = 0; t < iTalkers; ++t)
+                {
+                    const tTovixAlgCoreSpeechenhIccListenersForTalker& l = ps->ppsListenersForTalker[0][t];
+                    for (int e = 0; e < l.iNumListeners; ++e)
+                        if (l.piListenerRow[e] == 0 && l.piListenerPos[e] == p)
+                            for (int k = 0; k < h.K; ++k)
+                            {
+                                want[size_t(k)].re += psS->pppcSplitterInSpecAtt[0][t][k].re;
+                                want[size_t(k)].im += psS->pppcSplitterInSpecAtt[0][t][k].im;
+                            }
+                }
+                EXPECT_EQ(std::memcmp(want.data(), psS->pppcListenerSpec[0][p], sizeof(tTovixAlgCoreComplex) * h.K),
+                          0)
+                    << "seat " << p << " frame " << n;
+            }
+        }
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqFree(ps), 0);
+    }
 }
