@@ -3,7 +3,10 @@
 // sub-module and every decorrelation branch on) over 50 frames of fixed
 // inputs, pinned bit for bit: hashes of each stage's output over the frames,
 // taken from the plain per-bin code before its loops were reworked for speed.
-// A change of any element's arithmetic or order shows here.  The modules'
+// A change of any element's arithmetic or order shows here.  The outputs'
+// hash was taken with the generator fills drawing from eight lanes (the
+// decorrelation's tiny noise and random spectra), before the decorrelation's
+// own loops were reworked.  The modules'
 // per-subband passes run once in each instruction set of their lanes.
 #include <gtest/gtest.h>
 
@@ -170,7 +173,7 @@ TEST_F(SplitterEqTest, WholeFrameOfTheBenchmarkSceneGivesThePinnedOutputsOverFif
         EXPECT_EQ(fseqcomb.h, 0xf6cd213815730f3full) << std::hex << fseqcomb.h;
         EXPECT_EQ(ndgc.h, 0xdf57371616ead733ull) << std::hex << ndgc.h;
         EXPECT_EQ(internal.h, 0x0f35af8281c127d3ull) << std::hex << internal.h;
-        EXPECT_EQ(outputs.h, 0x13d8ec8615c44de2ull) << std::hex << outputs.h;
+        EXPECT_EQ(outputs.h, 0x4d662356331cac15ull) << std::hex << outputs.h;
         EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqFree(ps), 0);
     }
 }
