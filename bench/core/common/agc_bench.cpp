@@ -2,12 +2,18 @@
 // speexdsp's preprocessor with only its AGC on.  Both do the whole job from
 // time signal to time signal: ours a 256-point real FFT every 128 samples,
 // the gain control on its 129 bins (own noise estimator) and the inverse
-// FFT; speexdsp its own analysis, AGC and synthesis on 128-sample frames.
+// FFT; speexdsp its own analysis, AGC and synthesis on 128-sample frames
+// (its AGC cannot run without them, so the whole jobs are compared).
 // One iteration is one second of audio, so the time per iteration is the
-// share of real time.  Run with --benchmark_enable_random_interleaving to
-// alternate the peers.
+// share of real time.
+//   BM_Agc/ours                the whole job, ours
+//   BM_Agc/speexdsp_agc_only   the peer: speexdsp's preprocessor, AGC only
+//   BM_Agc/ours_stage          the gain control alone on the spectra (no
+//                              FFTs): what the AGC stage itself costs
+// Run with --benchmark_enable_random_interleaving to alternate the peers.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -70,6 +76,41 @@ void BM_Agc_ours(benchmark::State& state)
     TovixAlgCoreCommonAgcFree(ps);
 }
 
+// The gain control alone, on the spectra of the same second of audio
+// (computed once before timing).
+void BM_Agc_ours_stage(benchmark::State& state)
+{
+    tTovixAlgCoreCommonAgc* ps =
+        TovixAlgCoreCommonAgcInit(nullptr, nullptr, nullptr, "", "", kHop, kFs, kBins, 1, 0, 0);
+    tTovixAlgCorePalFft* psFft = TovixAlgCorePalFftInit(nullptr, kFft, 1);
+    if (ps == nullptr || psFft == nullptr)
+    {
+        state.SkipWithError("init failed");
+        return;
+    }
+    const std::vector<float> x = signal();
+    std::vector<float> frame(kFft, 0.0f);
+    std::vector<tTovixAlgCoreComplex> spectra(size_t(kBins) * kFrames), spec(kBins);
+    for (int f = 0; f < kFrames; ++f)
+    {
+        std::copy(frame.begin() + kHop, frame.end(), frame.begin());
+        std::copy(x.begin() + f * kHop, x.begin() + (f + 1) * kHop, frame.begin() + kHop);
+        TovixAlgCorePalFftForwardReal(psFft, frame.data(), spectra.data() + size_t(f) * kBins);
+    }
+    tTovixAlgCoreComplex* pcRow = spec.data();
+    for (auto _ : state)
+    {
+        for (int f = 0; f < kFrames; ++f)
+        {
+            std::copy(spectra.begin() + f * kBins, spectra.begin() + (f + 1) * kBins, spec.begin());
+            TovixAlgCoreCommonAgcProcess(ps, &pcRow, nullptr, nullptr);
+            benchmark::DoNotOptimize(spec.data());
+        }
+    }
+    TovixAlgCorePalFftFree(psFft);
+    TovixAlgCoreCommonAgcFree(ps);
+}
+
 void BM_Agc_speexdsp(benchmark::State& state)
 {
     SpeexPreprocessState* ps = speex_preprocess_state_init(kHop, int(kFs));
@@ -95,5 +136,6 @@ void BM_Agc_speexdsp(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_Agc_ours)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Agc_speexdsp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Agc_ours)->Name("BM_Agc/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Agc_ours_stage)->Name("BM_Agc/ours_stage")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Agc_speexdsp)->Name("BM_Agc/speexdsp_agc_only")->Unit(benchmark::kMicrosecond);
