@@ -46,16 +46,34 @@ std::vector<float> signal()
     return x;
 }
 
-void BM_Agc_ours(benchmark::State& state)
+// The gain control and its 256-point real FFT, as a module sets them up.
+struct AgcSetup
 {
     tTovixAlgCoreCommonAgc* ps =
         TovixAlgCoreCommonAgcInit(nullptr, nullptr, nullptr, "", "", kHop, kFs, kBins, 1, 0, 0);
     tTovixAlgCorePalFft* psFft = TovixAlgCorePalFftInit(nullptr, kFft, 1);
-    if (ps == nullptr || psFft == nullptr)
+    AgcSetup() = default;
+    AgcSetup(const AgcSetup&) = delete;
+    AgcSetup& operator=(const AgcSetup&) = delete;
+    ~AgcSetup()
     {
-        state.SkipWithError("init failed");
-        return;
+        TovixAlgCorePalFftFree(psFft);
+        TovixAlgCoreCommonAgcFree(ps);
     }
+    bool ok(benchmark::State& state) const
+    {
+        if (ps != nullptr && psFft != nullptr)
+            return true;
+        state.SkipWithError("init failed");
+        return false;
+    }
+};
+
+void BM_Agc_ours(benchmark::State& state)
+{
+    AgcSetup agc;
+    if (!agc.ok(state))
+        return;
     const std::vector<float> x = signal();
     std::vector<float> frame(kFft, 0.0f), out(kFft, 0.0f);
     std::vector<tTovixAlgCoreComplex> spec(kBins);
@@ -66,28 +84,21 @@ void BM_Agc_ours(benchmark::State& state)
         {
             std::copy(frame.begin() + kHop, frame.end(), frame.begin());
             std::copy(x.begin() + f * kHop, x.begin() + (f + 1) * kHop, frame.begin() + kHop);
-            TovixAlgCorePalFftForwardReal(psFft, frame.data(), spec.data());
-            TovixAlgCoreCommonAgcProcess(ps, &pcRow, nullptr, nullptr);
-            TovixAlgCorePalFftInverseReal(psFft, spec.data(), out.data());
+            TovixAlgCorePalFftForwardReal(agc.psFft, frame.data(), spec.data());
+            TovixAlgCoreCommonAgcProcess(agc.ps, &pcRow, nullptr, nullptr);
+            TovixAlgCorePalFftInverseReal(agc.psFft, spec.data(), out.data());
             benchmark::DoNotOptimize(out.data());
         }
     }
-    TovixAlgCorePalFftFree(psFft);
-    TovixAlgCoreCommonAgcFree(ps);
 }
 
 // The gain control alone, on the spectra of the same second of audio
 // (computed once before timing).
 void BM_Agc_ours_stage(benchmark::State& state)
 {
-    tTovixAlgCoreCommonAgc* ps =
-        TovixAlgCoreCommonAgcInit(nullptr, nullptr, nullptr, "", "", kHop, kFs, kBins, 1, 0, 0);
-    tTovixAlgCorePalFft* psFft = TovixAlgCorePalFftInit(nullptr, kFft, 1);
-    if (ps == nullptr || psFft == nullptr)
-    {
-        state.SkipWithError("init failed");
+    AgcSetup agc;
+    if (!agc.ok(state))
         return;
-    }
     const std::vector<float> x = signal();
     std::vector<float> frame(kFft, 0.0f);
     std::vector<tTovixAlgCoreComplex> spectra(size_t(kBins) * kFrames), spec(kBins);
@@ -95,7 +106,7 @@ void BM_Agc_ours_stage(benchmark::State& state)
     {
         std::copy(frame.begin() + kHop, frame.end(), frame.begin());
         std::copy(x.begin() + f * kHop, x.begin() + (f + 1) * kHop, frame.begin() + kHop);
-        TovixAlgCorePalFftForwardReal(psFft, frame.data(), spectra.data() + size_t(f) * kBins);
+        TovixAlgCorePalFftForwardReal(agc.psFft, frame.data(), spectra.data() + size_t(f) * kBins);
     }
     tTovixAlgCoreComplex* pcRow = spec.data();
     for (auto _ : state)
@@ -103,12 +114,10 @@ void BM_Agc_ours_stage(benchmark::State& state)
         for (int f = 0; f < kFrames; ++f)
         {
             std::copy(spectra.begin() + f * kBins, spectra.begin() + (f + 1) * kBins, spec.begin());
-            TovixAlgCoreCommonAgcProcess(ps, &pcRow, nullptr, nullptr);
+            TovixAlgCoreCommonAgcProcess(agc.ps, &pcRow, nullptr, nullptr);
             benchmark::DoNotOptimize(spec.data());
         }
     }
-    TovixAlgCorePalFftFree(psFft);
-    TovixAlgCoreCommonAgcFree(ps);
 }
 
 void BM_Agc_speexdsp(benchmark::State& state)
