@@ -10,6 +10,7 @@ one process:
   combined / feedback canceller   BM_CombCancAgainstFeedbcanc  counter ratio               <= 1.0
   FFT layer / FFTW, same rows      BM_FftAlternating            counter ratio_fftw_measure  <= 1.05
   splitter/equaliser frame         BM_SplitterEqWholeFrame      time per frame (a) < 20 us, (b) < 60 us
+  freq.-shift equaliser comb       BM_Fseqcomb/input:2          time per frame (peak in every other band) < 15 us
   file road, multithreaded         BM_FileRoadMultiThreaded     counter "x realtime"        >= 500
 
 with the hand-over's sleeps, wake-ups and lost spins per frame beside the
@@ -48,6 +49,8 @@ ROWS = [
      {None: 1.05}, []),
     ("splitter/equaliser frame, us", "bench_core_splittereq_frame", "BM_SplitterEqWholeFrame", "time_us", "<=",
      {"0": 20.0, "1": 60.0}, []),
+    ("frequency-shift eq. comb, us", "bench_core_splittereq", "BM_Fseqcomb/input:2", "time_us", "<=",
+     {None: 15.0}, []),
     ("file road multithreaded, x real time", "bench_io", "BM_FileRoadMultiThreaded/", "x realtime", ">=",
      {None: 500.0}, ["sleeps_per_frame_processing", "sleeps_per_frame_device", "wakes_per_frame",
                      "partner_spins_lost_per_frame", "sleeps_timed_out"]),

@@ -46,6 +46,8 @@ RESULTS = {
         'BM_FftAlternating/FftComplexFwdInv/128/1/manual_time': [{'ratio_fftw_measure': 1.04}] * 3}},
     'bench_core_splittereq_frame': {'BM_SplitterEqWholeFrame': {
         'BM_SplitterEqWholeFrame/1': [{'cpu_time': 55.0}, {'cpu_time': 70.0}, {'cpu_time': 62.0}]}},
+    'bench_core_splittereq': {'BM_Fseqcomb/input:2': {
+        'BM_Fseqcomb/input:2': [{'cpu_time': 14.0}, {'cpu_time': 13.0}, {'cpu_time': 21.0}]}},
     'bench_io': {'BM_FileRoadMultiThreaded/': {
         'BM_FileRoadMultiThreaded/min_time:1.000/real_time': [
             {'x realtime': 450.0, 'wakes_per_frame': 0.01}, {'x realtime': 650.0, 'wakes_per_frame': 0.03},
@@ -87,6 +89,9 @@ class FrameSpeed(unittest.TestCase):
         self.assertIn(' 1.1 ', line_of(out, 'combined / feedback canceller', '1/1'))
         self.assertTrue(line_of(out, 'combined / feedback canceller', '1/1').endswith(': MISSED'))
         self.assertIn('<= 60: MISSED', line_of(out, 'splitter/equaliser frame, us', '1'))
+        comb = line_of(out, 'frequency-shift eq. comb, us', '-')
+        self.assertIn(' 14 ', comb)
+        self.assertIn('<= 15: ok', comb)
         road = line_of(out, 'file road multithreaded, x real time', '-')
         self.assertIn(' 650 ', road)
         self.assertIn('>= 500: ok', road)

@@ -31,7 +31,9 @@ their medians are printed as they are.
 
 Every ratio is printed with its target from TARGETS below (or --limit), or
 "no target" where none is set; benchmarks that pair with nothing are listed at
-the end, so that none is left out silently.  The figures are ratios measured
+the end, so that none is left out silently.  Every program run also gets a
+line with its exit status in each round (target: 0 in every round; a crash
+on the way out counts, even when the results were written).  The figures are ratios measured
 on the machine as it is; on a loaded machine they say how the contenders
 compare, not whether an absolute budget is met.
 
@@ -70,6 +72,15 @@ TARGETS = [
     ("BM_Fft*", "*fftw_estimate*", 1.05, "measured plans are never slower than estimated ones"),
     ("BM_FilterbankPair*", "*fftw*", 1.3, "the filterbank pair within 1.3 times its bare transforms"),
     ("BM_FilterbankPairAlternating", "ratio", 1.3, "the filterbank pair within 1.3 times its bare transforms"),
+    ("BM_BiquadCascade", "plain_isa", 1.0,
+     "not slower than a lanes loop in transposed direct form II built for the kernel's instruction set"),
+    ("BM_ComplexMult*", "plain_isa", 1.0, "not slower than a plain loop built for the kernel's instruction set"),
+    ("BM_Src48to16x8", "soxr_mq", 1.0, "no slower per output sample than soxr's medium quality"),
+    ("BM_Src48to16x8", "soxr_*", None, "soxr's low and high qualities beside it: information"),
+    ("BM_Crosscorrelation", "fftw_measure", None,
+     "the same correlation by FFTW directly: information, no target set for it"),
+    ("BM_Agc", "speexdsp_agc_only", 1.0,
+     "the whole job (analysis, gain, synthesis) not slower than speexdsp's preprocessor with only its AGC on"),
     ("BM_PosestBeamformerProduct", "openblas", 1.2, "the beamformer's frame product within 1.2 times OpenBLAS's sgemm"),
     ("BM_PosestSvd", "lapack_sgesvd", None, "MUSIC's decomposition beside LAPACK's: information"),
     ("*", "plain*", 1.0, "a vector kernel is not slower than a plain loop"),
@@ -115,6 +126,7 @@ def run_program(path, args, out_file):
     if args.filter:
         command.append("--benchmark_filter=" + args.filter)
     result = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    run_program.exits.setdefault(os.path.basename(path), []).append(result.returncode)
     document = None
     try:
         with open(out_file, encoding="utf-8") as f:
@@ -126,6 +138,28 @@ def run_program(path, args, out_file):
             path, result.returncode, "" if document is None else " after writing its results (used)",
             result.stderr[-2000:]))
     return document
+
+
+# program -> its exit status in every round (negative: the signal that ended it).
+run_program.exits = {}
+
+
+def exit_text(code):
+    return "%d" % code if code >= 0 else "signal %d" % -code
+
+
+def exit_lines(exits):
+    """One line per program run, with the target that it exits 0 in every round; and the
+    count of programs that did not."""
+    lines, bad = [], 0
+    for program in sorted(exits):
+        codes = exits[program]
+        failed = [c for c in codes if c != 0]
+        bad += 1 if failed else 0
+        lines.append("%-28s %-22s exit status %-18s  target: exits 0 in every round: %s" % (
+            "program exit", program, ", ".join(exit_text(c) for c in codes),
+            "OVER (%d of %d rounds)" % (len(failed), len(codes)) if failed else "ok"))
+    return lines, bad
 
 
 def collect(documents):
@@ -292,14 +326,21 @@ def main():
             over += bad
             lines.append("%-28s %-22s %-30s %6.3f  %-6s (median of %d, %.3f ... %.3f)  %s" % (
                 family, a, key, value, "alt", len(values), min(values), max(values), text))
+    status_lines, crashed = exit_lines(run_program.exits)
     if not lines:
         sys.stderr.write("no pairs found: names must read BM_<Name>/<impl>/<args> with an impl named %s\n"
                          % "/".join(sorted(ours)))
+        for line in status_lines:
+            print(line)
         return 1
     print("%-28s %-22s %-30s %6s  %-6s" % ("benchmark", "args", "ours/peer", "ratio", "time"))
     for line in lines:
         print(line)
     print("%d ratio(s) above their target" % over)
+    for line in status_lines:
+        print(line)
+    if status_lines:
+        print("%d program(s) did not exit 0" % crashed)
     alone = sorted(n for n in measures if n not in paired)
     if alone:
         print("not compared (no ours/peer pair, no ratio counter): %d benchmark(s)" % len(alone))

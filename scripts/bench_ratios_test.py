@@ -55,6 +55,14 @@ class BenchRatiosTest(unittest.TestCase):
             bench('BM_Biquad/plain_isa/8', 80.0, 80.0),
             bench('BM_FftRealFwd/ours/64/0', 100.0, 100.0),
             bench('BM_FftRealFwd/fftw_measure_rows/64/0', 300.0, 300.0),
+            bench('BM_Src48to16x8/ours', 500.0, 500.0, ns_per_output=3e-9),
+            bench('BM_Src48to16x8/soxr_mq', 300.0, 300.0, ns_per_output=1.2e-8),
+            bench('BM_Src48to16x8/soxr_lq', 300.0, 300.0, ns_per_output=1e-8),
+            bench('BM_Agc/ours', 100.0, 100.0),
+            bench('BM_Agc/ours_stage', 50.0, 50.0),
+            bench('BM_Agc/speexdsp_agc_only', 1000.0, 1000.0),
+            bench('BM_Crosscorrelation/ours/64', 150.0, 150.0),
+            bench('BM_Crosscorrelation/fftw_measure/64', 100.0, 100.0),
             bench('BM_Scene/60', 5.0, 5.0, ours_over_plain=2.5),
             bench('BM_Alone/ours', 1.0, 1.0),
         ])
@@ -70,6 +78,11 @@ class BenchRatiosTest(unittest.TestCase):
             ('BM_Biquad', 'ours/plain_isa', '1.250', 'cpu', 'target <= 1: OVER'),
             ('BM_FftRealFwd', 'ours/fftw_measure_rows', '0.333', 'cpu', 'target: none (FFTW_UNALIGNED'),
             ('BM_Scene', 'ours_over_plain', '2.500', 'alt', 'target <= 1: OVER'),
+            ('BM_Src48to16x8', 'ours/soxr_mq', '0.250', 'unit', "target <= 1: ok (no slower per output sample "
+                                                                 "than soxr's medium quality)"),
+            ('BM_Src48to16x8', 'ours/soxr_lq', '0.300', 'unit', 'target: none'),
+            ('BM_Agc', 'ours/speexdsp_agc_only', '0.100', 'cpu', 'target <= 1: ok (the whole job'),
+            ('BM_Crosscorrelation', 'ours/fftw_measure', '1.500', 'cpu', 'target: none (the same correlation'),
         ]
         for family, pair, ratio, time, target in cases:
             with self.subTest(family=family, pair=pair):
@@ -90,6 +103,55 @@ class BenchRatiosTest(unittest.TestCase):
 
     def test_count_of_ratios_over_target(self):
         self.assertIn('3 ratio(s) above their target', self.out)
+
+    def test_saved_results_show_no_exit_status(self):
+        self.assertNotIn('program exit', self.out)
+
+
+# A stand-in benchmark program: writes one result where --benchmark_out says,
+# then ends as asked (an exit status, or a signal after the results).
+FAKE = r'''#!/usr/bin/python3
+import json, os, signal, sys
+args = dict(a[2:].split("=", 1) for a in sys.argv[1:] if "=" in a)
+with open(args["benchmark_out"], "w") as f:
+    json.dump({"benchmarks": [{"name": "BM_%s/" + impl, "run_name": "BM_%s/" + impl, "run_type": "iteration",
+                               "time_unit": "ns", "cpu_time": 1.0, "real_time": 1.0}
+                              for impl in ("ours", "peer")]}, f)
+ending = %r
+if ending == "segv":
+    os.kill(os.getpid(), signal.SIGSEGV)
+sys.exit(int(ending))
+'''
+
+
+class ExitStatus(unittest.TestCase):
+    def test_every_program_gets_its_exit_status_in_every_round(self):
+        with tempfile.TemporaryDirectory() as folder:
+            paths = []
+            for name, ending in (('bench_fine', '0'), ('bench_crashing', 'segv'), ('bench_failing', '3')):
+                path = os.path.join(folder, name)
+                with open(path, 'w', encoding='utf-8') as f:
+                    f.write(FAKE % (name, name, ending))
+                os.chmod(path, 0o755)
+                paths.append(path)
+            result = subprocess.run([sys.executable, SCRIPT, '--programs', ','.join(paths), '--rounds', '2',
+                                     '--repetitions', '1'], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                    universal_newlines=True)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        cases = [
+            ('bench_fine', 'exit status 0, 0', 'target: exits 0 in every round: ok'),
+            ('bench_crashing', 'exit status signal 11, signal 11', 'OVER (2 of 2 rounds)'),
+            ('bench_failing', 'exit status 3, 3', 'OVER (2 of 2 rounds)'),
+        ]
+        for program, status, verdict in cases:
+            with self.subTest(program=program):
+                lines = [l for l in result.stdout.splitlines() if l.startswith('program exit') and program in l]
+                self.assertEqual(len(lines), 1, result.stdout)
+                self.assertIn(status, lines[0])
+                self.assertIn(verdict, lines[0])
+        self.assertIn('2 program(s) did not exit 0', result.stdout)
+        # The crashed program's results were written and are used.
+        self.assertIn('BM_bench_crashing', result.stdout)
 
 
 if __name__ == '__main__':

@@ -208,6 +208,16 @@ inline bool direct(const tTovixAlgCorePalFft* psFft, const void* pvIn, size_t iI
     return ((a | b) & static_cast<uintptr_t>(psFft->iRowAlignMask)) == 0 && (a >= b + iOutBytes || b >= a + iInBytes);
 }
 
+// Source and destination of iBytes each, apart, and neither aligned like the
+// plans: both go through the stages.
+inline bool bothUnalignedApart(const tTovixAlgCorePalFft* psFft, const void* pvIn, const void* pvOut, size_t iBytes)
+{
+    const uintptr_t a = reinterpret_cast<uintptr_t>(pvIn);
+    const uintptr_t b = reinterpret_cast<uintptr_t>(pvOut);
+    const uintptr_t m = static_cast<uintptr_t>(psFft->iRowAlignMask);
+    return (a & m) != 0 && (b & m) != 0 && (a >= b + iBytes || b >= a + iBytes);
+}
+
 inline bool overlap(const void* pvA, size_t iBytesA, const void* pvB, size_t iBytesB)
 {
     const uintptr_t a = reinterpret_cast<uintptr_t>(pvA);
@@ -592,6 +602,31 @@ __attribute__((noinline)) void complexStaged(const tTovixAlgCorePalFft* psFft, c
         scaleInPlace(pfDst, iFloats, psFft->fInverseScale);
 }
 
+// Both rows unaligned and apart, the usual case for rows of the core's
+// arrays: what complexStaged does for them, with nothing to decide, so that
+// the fixed cost per call stays a few instructions above FFTW's own.
+__attribute__((noinline)) void complexStagedForward(const tTovixAlgCorePalFft* psFft, const tTovixAlgCoreComplex* pcSrc,
+                                                    tTovixAlgCoreComplex* pcDst)
+{
+    const size_t iBytes = 2 * sizeof(float) * static_cast<size_t>(psFft->iLength);
+    std::memcpy(psFft->pfStageIn, pcSrc, iBytes);
+    fftwf_execute_dft(static_cast<tFftPlans*>(psFft->pvComplexSpec)->psForward,
+                      reinterpret_cast<fftwf_complex*>(psFft->pfStageIn),
+                      reinterpret_cast<fftwf_complex*>(psFft->pfStageOut));
+    std::memcpy(pcDst, psFft->pfStageOut, iBytes);
+}
+
+__attribute__((noinline)) void complexStagedInverse(const tTovixAlgCorePalFft* psFft, const tTovixAlgCoreComplex* pcSrc,
+                                                    tTovixAlgCoreComplex* pcDst)
+{
+    const size_t iFloats = 2 * static_cast<size_t>(psFft->iLength);
+    std::memcpy(psFft->pfStageIn, pcSrc, iFloats * sizeof(float));
+    fftwf_execute_dft(static_cast<tFftPlans*>(psFft->pvComplexSpec)->psInverse,
+                      reinterpret_cast<fftwf_complex*>(psFft->pfStageIn),
+                      reinterpret_cast<fftwf_complex*>(psFft->pfStageOut));
+    scaleCopy(reinterpret_cast<float*>(pcDst), psFft->pfStageOut, iFloats, psFft->fInverseScale);
+}
+
 // The inverse on rows FFTW can use as they are.  Out of line, so that the
 // forward transform runs through TovixAlgCorePalFftComplex without saving a
 // register (both end in calls it jumps to).
@@ -616,6 +651,14 @@ void TovixAlgCorePalFftComplex(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreCo
     const size_t iBytes = 2 * sizeof(float) * static_cast<size_t>(psFft->iLength);
     if (!direct(psFft, pcSrc, iBytes, pcDst, iBytes))
     {
+        if (bothUnalignedApart(psFft, pcSrc, pcDst, iBytes))
+        {
+            if (iDirection == 1)
+                complexStagedForward(psFft, pcSrc, pcDst);
+            else
+                complexStagedInverse(psFft, pcSrc, pcDst);
+            return;
+        }
         complexStaged(psFft, pcSrc, pcDst, iDirection);
         return;
     }

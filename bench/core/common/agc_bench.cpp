@@ -2,12 +2,18 @@
 // speexdsp's preprocessor with only its AGC on.  Both do the whole job from
 // time signal to time signal: ours a 256-point real FFT every 128 samples,
 // the gain control on its 129 bins (own noise estimator) and the inverse
-// FFT; speexdsp its own analysis, AGC and synthesis on 128-sample frames.
+// FFT; speexdsp its own analysis, AGC and synthesis on 128-sample frames
+// (its AGC cannot run without them, so the whole jobs are compared).
 // One iteration is one second of audio, so the time per iteration is the
-// share of real time.  Run with --benchmark_enable_random_interleaving to
-// alternate the peers.
+// share of real time.
+//   BM_Agc/ours                the whole job, ours
+//   BM_Agc/speexdsp_agc_only   the peer: speexdsp's preprocessor, AGC only
+//   BM_Agc/ours_stage          the gain control alone on the spectra (no
+//                              FFTs): what the AGC stage itself costs
+// Run with --benchmark_enable_random_interleaving to alternate the peers.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -40,16 +46,34 @@ std::vector<float> signal()
     return x;
 }
 
-void BM_Agc_ours(benchmark::State& state)
+// The gain control and its 256-point real FFT, as a module sets them up.
+struct AgcSetup
 {
     tTovixAlgCoreCommonAgc* ps =
         TovixAlgCoreCommonAgcInit(nullptr, nullptr, nullptr, "", "", kHop, kFs, kBins, 1, 0, 0);
     tTovixAlgCorePalFft* psFft = TovixAlgCorePalFftInit(nullptr, kFft, 1);
-    if (ps == nullptr || psFft == nullptr)
+    AgcSetup() = default;
+    AgcSetup(const AgcSetup&) = delete;
+    AgcSetup& operator=(const AgcSetup&) = delete;
+    ~AgcSetup()
     {
-        state.SkipWithError("init failed");
-        return;
+        TovixAlgCorePalFftFree(psFft);
+        TovixAlgCoreCommonAgcFree(ps);
     }
+    bool ok(benchmark::State& state) const
+    {
+        if (ps != nullptr && psFft != nullptr)
+            return true;
+        state.SkipWithError("init failed");
+        return false;
+    }
+};
+
+void BM_Agc_ours(benchmark::State& state)
+{
+    AgcSetup agc;
+    if (!agc.ok(state))
+        return;
     const std::vector<float> x = signal();
     std::vector<float> frame(kFft, 0.0f), out(kFft, 0.0f);
     std::vector<tTovixAlgCoreComplex> spec(kBins);
@@ -60,14 +84,40 @@ void BM_Agc_ours(benchmark::State& state)
         {
             std::copy(frame.begin() + kHop, frame.end(), frame.begin());
             std::copy(x.begin() + f * kHop, x.begin() + (f + 1) * kHop, frame.begin() + kHop);
-            TovixAlgCorePalFftForwardReal(psFft, frame.data(), spec.data());
-            TovixAlgCoreCommonAgcProcess(ps, &pcRow, nullptr, nullptr);
-            TovixAlgCorePalFftInverseReal(psFft, spec.data(), out.data());
+            TovixAlgCorePalFftForwardReal(agc.psFft, frame.data(), spec.data());
+            TovixAlgCoreCommonAgcProcess(agc.ps, &pcRow, nullptr, nullptr);
+            TovixAlgCorePalFftInverseReal(agc.psFft, spec.data(), out.data());
             benchmark::DoNotOptimize(out.data());
         }
     }
-    TovixAlgCorePalFftFree(psFft);
-    TovixAlgCoreCommonAgcFree(ps);
+}
+
+// The gain control alone, on the spectra of the same second of audio
+// (computed once before timing).
+void BM_Agc_ours_stage(benchmark::State& state)
+{
+    AgcSetup agc;
+    if (!agc.ok(state))
+        return;
+    const std::vector<float> x = signal();
+    std::vector<float> frame(kFft, 0.0f);
+    std::vector<tTovixAlgCoreComplex> spectra(size_t(kBins) * kFrames), spec(kBins);
+    for (int f = 0; f < kFrames; ++f)
+    {
+        std::copy(frame.begin() + kHop, frame.end(), frame.begin());
+        std::copy(x.begin() + f * kHop, x.begin() + (f + 1) * kHop, frame.begin() + kHop);
+        TovixAlgCorePalFftForwardReal(agc.psFft, frame.data(), spectra.data() + size_t(f) * kBins);
+    }
+    tTovixAlgCoreComplex* pcRow = spec.data();
+    for (auto _ : state)
+    {
+        for (int f = 0; f < kFrames; ++f)
+        {
+            std::copy(spectra.begin() + f * kBins, spectra.begin() + (f + 1) * kBins, spec.begin());
+            TovixAlgCoreCommonAgcProcess(agc.ps, &pcRow, nullptr, nullptr);
+            benchmark::DoNotOptimize(spec.data());
+        }
+    }
 }
 
 void BM_Agc_speexdsp(benchmark::State& state)
@@ -95,5 +145,6 @@ void BM_Agc_speexdsp(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_Agc_ours)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Agc_speexdsp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Agc_ours)->Name("BM_Agc/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Agc_ours_stage)->Name("BM_Agc/ours_stage")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Agc_speexdsp)->Name("BM_Agc/speexdsp_agc_only")->Unit(benchmark::kMicrosecond);

@@ -18,6 +18,7 @@
 #include <complex>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <set>
 #include <string>
@@ -309,6 +310,55 @@ TEST_F(FftTest, ComplexTransformMatchesDftAndRoundTrips)
             EXPECT_LT(relativeError(got, ref, n), kTolerance) << n << (bAligned ? " aligned" : " unaligned");
             TovixAlgCorePalFftComplex(psFft, inPlace.c(), inPlace.c(), -1);
             EXPECT_LT(relativeError(inPlace.p, inputs[0].p, 2 * n), kTolerance) << n;
+        }
+        TovixAlgCorePalFftFree(psFft);
+    }
+}
+
+// Where the rows lie decides only how they reach the plans (directly, or
+// through the stages): every placement gives the bits of the plans run on
+// aligned rows directly, forward and inverse.
+TEST_F(FftTest, ComplexResultsAreBitIdenticalForEveryRowPlacement)
+{
+    struct Placement
+    {
+        const char* pcName;
+        bool bSrcAligned, bDstAligned, bInPlace;
+    };
+    const Placement kPlacements[] = {{"both unaligned, apart", false, false, false},
+                                     {"source unaligned, destination aligned", false, true, false},
+                                     {"source aligned, destination unaligned", true, false, false},
+                                     {"in place, unaligned", false, false, true},
+                                     {"in place, aligned", true, true, true}};
+    std::mt19937 gen(23);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    for (int n : {64, 100, 1024})
+    {
+        tTovixAlgCorePalFft* psFft = TovixAlgCorePalFftInit(psMem, n, TOVIX_PAL_FFT_COMPLEX);
+        ASSERT_NE(psFft, nullptr) << n;
+        std::vector<float> input(2 * static_cast<size_t>(n));
+        for (float& v : input)
+            v = dist(gen);
+        const size_t iBytes = input.size() * sizeof(float);
+        for (int iDirection : {1, -1})
+        {
+            // Reference: both rows 64-byte aligned and apart, no staging.
+            Row refIn(2 * n, true, psMem), refOut(2 * n, true, psMem);
+            std::memcpy(refIn.p, input.data(), iBytes);
+            TovixAlgCorePalFftComplex(psFft, refIn.c(), refOut.c(), iDirection);
+            for (const Placement& c : kPlacements)
+            {
+                SCOPED_TRACE(testing::Message() << "N " << n << ", direction " << iDirection << ", " << c.pcName);
+                Row src(2 * n, c.bSrcAligned, psMem), dst(2 * n, c.bDstAligned, psMem);
+                std::memcpy(src.p, input.data(), iBytes);
+                Row& out = c.bInPlace ? src : dst;
+                TovixAlgCorePalFftComplex(psFft, src.c(), out.c(), iDirection);
+                EXPECT_EQ(std::memcmp(out.p, refOut.p, iBytes), 0);
+                if (!c.bInPlace)
+                {
+                    EXPECT_EQ(std::memcmp(src.p, input.data(), iBytes), 0) << "source changed";
+                }
+            }
         }
         TovixAlgCorePalFftFree(psFft);
     }
