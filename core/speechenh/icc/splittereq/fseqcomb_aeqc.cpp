@@ -431,41 +431,58 @@ TOVIX_PAL_LANES_INLINE void placeNotches(const tAqSet* psSet, const T_FLOAT* __r
 // wrote the same block comes straight from the store, which a block
 // straddling two earlier stores would not.  The last block may read and
 // write back up to seven values past the end of I (the work array has that
-// spare room).  h is the squared distance from the centre relative to the
-// width, inside marks the lanes in m0 .. m1.
-#define TOVIX_AEQC_NOTCH_BLOCK(m, m0, m1, b, fInv)                                                           \
-    const tLaneInts mi = TOVIX_LANES_SPLAT_INTS(m) + TOVIX_LANES_IOTA;                                          \
-    const tLanes dist = (__builtin_convertvector(mi, tLanes) - TOVIX_LANES_SPLAT(b)) * TOVIX_LANES_SPLAT(fInv); \
-    const tLanes h = dist * dist;                                                                             \
-    const tLaneInts inside = (mi > TOVIX_LANES_SPLAT_INTS(m0 - 1)) & (mi < TOVIX_LANES_SPLAT_INTS(m1 + 1))
+// spare room).  The lanes' subband numbers fm are floats (exact for any K
+// a frame has); inside marks the lanes in m0 .. m1, h is the squared
+// distance from the centre relative to the width.  The width's inverse comes
+// in the lanes vinv, read once per frame: I might alias the set's fields as
+// far as the compiler knows.  Most notches cover one or two blocks: the
+// loop ends on the lanes' first subband number, which spares the count of
+// blocks the compiler would otherwise form for each notch.
+template <typename tCut>
+TOVIX_PAL_LANES_INLINE void cutNotchBlocks(T_INT m0, T_INT m1, T_FLOAT b, const tLanes& vinv, const tCut& cut)
+{
+    const T_INT mStart = m0 & ~(kLanes - 1);
+    if (mStart > m1)
+        return;
+    const tLanes vb = TOVIX_LANES_SPLAT(b), vstep = TOVIX_LANES_SPLAT(8.0f);
+    const tLanes vfirst = TOVIX_LANES_SPLAT(static_cast<T_FLOAT>(m0));
+    const tLanes vlast = TOVIX_LANES_SPLAT(static_cast<T_FLOAT>(m1));
+    tLanes fm = __builtin_convertvector(TOVIX_LANES_SPLAT_INTS(mStart) + TOVIX_LANES_IOTA, tLanes);
+    T_INT m = mStart;
+    do
+    {
+        const tLanes dist = (fm - vb) * vinv;
+        const tLaneInts inside = (fm >= vfirst) & (fm <= vlast);
+        cut(m, dist * dist, inside);
+        m += kLanes;
+        fm += vstep;
+    } while (fm[0] <= vlast[0]);  // m <= m1, tested on the floats
+}
 
 // Multiplies the parabolic notch of relative depth e centred at b into I
 // (slow detector: e fixed for the notch).
-TOVIX_PAL_LANES_INLINE void cutSlowNotch(const tAqSet* psSet, T_FLOAT* I, T_INT m0, T_INT m1, T_FLOAT b, T_FLOAT e)
+TOVIX_PAL_LANES_INLINE void cutSlowNotch(T_FLOAT* I, T_INT m0, T_INT m1, T_FLOAT b, T_FLOAT e, const tLanes& vinv)
 {
     const tLanes one = TOVIX_LANES_SPLAT(1.0f), ve = TOVIX_LANES_SPLAT(e);
-    for (T_INT m = m0 & ~(kLanes - 1); m <= m1; m += kLanes)
-    {
-        TOVIX_AEQC_NOTCH_BLOCK(m, m0, m1, b, psSet->fNotchWidthInv);
+    cutNotchBlocks(m0, m1, b, vinv, [&](T_INT m, const tLanes& h, const tLaneInts& inside) {
         const tLanes i = TOVIX_LANES_LOAD(I + m);
         const tLanes v = i * (one + ve * (one - h));
         TOVIX_LANES_STORE(I + m, inside ? (v < one ? v : one) : i);
-    }
+    });
 }
 
 // Fast detector: each subband above the fast depth D is pulled toward it,
 // I (1 + (D / I - 1)(1 - h)) written without the division as
 // I + (D - I)(1 - h); subbands at or below D (also I = 0) stay.
-TOVIX_PAL_LANES_INLINE void cutFastNotch(const tAqSet* psSet, T_FLOAT* I, T_INT m0, T_INT m1, T_FLOAT b)
+TOVIX_PAL_LANES_INLINE void cutFastNotch(T_FLOAT* I, T_INT m0, T_INT m1, T_FLOAT b, const tLanes& vinv,
+                                         const tLanes& depth)
 {
-    const tLanes one = TOVIX_LANES_SPLAT(1.0f), depth = TOVIX_LANES_SPLAT(psSet->fMaxNotchDepthFast);
-    for (T_INT m = m0 & ~(kLanes - 1); m <= m1; m += kLanes)
-    {
-        TOVIX_AEQC_NOTCH_BLOCK(m, m0, m1, b, psSet->fNotchWidthInv);
+    const tLanes one = TOVIX_LANES_SPLAT(1.0f);
+    cutNotchBlocks(m0, m1, b, vinv, [&](T_INT m, const tLanes& h, const tLaneInts& inside) {
         const tLanes i = TOVIX_LANES_LOAD(I + m);
         const tLanes v = i + (depth - i) * (one - h);
         TOVIX_LANES_STORE(I + m, (inside & (depth < i)) ? (v < one ? v : one) : i);
-    }
+    });
 }
 
 // Candidate marks: bit l % 64 of word l / 64 stands for subband l.  The
@@ -590,6 +607,8 @@ TOVIX_PAL_LANES_INLINE void processSeat(tAq* ps, const tAqSet* psSet, const tTov
     placeNotches(psSet, N, K, B, M0, M1);
     const T_FLOAT thLow = psSet->fPeakThresholdLow, thHigh = psSet->fPeakThresholdHigh;
     const T_FLOAT fMinGain = psSet->fMinFilterGain;
+    const tLanes vinv = TOVIX_LANES_SPLAT(psSet->fNotchWidthInv);
+    const tLanes vdepth = TOVIX_LANES_SPLAT(psSet->fMaxNotchDepthFast);
     uint64_t* __restrict C = ps->puPeakCandidate;
     const T_INT iWords = K / 64 + 1;
     std::memset(C, 0, static_cast<size_t>(iWords) * sizeof(uint64_t));
@@ -610,7 +629,7 @@ TOVIX_PAL_LANES_INLINE void processSeat(tAq* ps, const tAqSet* psSet, const tTov
             const T_FLOAT fFloor = fMinGain / I[l];
             T_FLOAT e = (d > fFloor ? d : fFloor) - 1.0f;
             e = e < 0.0f ? e : 0.0f;
-            cutSlowNotch(psSet, I, M0[l], M1[l], b, e);
+            cutSlowNotch(I, M0[l], M1[l], b, e, vinv);
         }
     // Fast detection: two neighbours on each side needed; candidates from
     // the fast magnitudes first, as above.
@@ -623,7 +642,7 @@ TOVIX_PAL_LANES_INLINE void processSeat(tAq* ps, const tAqSet* psSet, const tTov
             if (!(I[l] > fMinGain))
                 continue;
             D[l] = 1;
-            cutFastNotch(psSet, I, M0[l], M1[l], B[l]);
+            cutFastNotch(I, M0[l], M1[l], B[l], vinv, vdepth);
         }
     std::memcpy(G, I, static_cast<size_t>(K) * sizeof(T_FLOAT));
     filterSpectrum(X, I, Y, K);
