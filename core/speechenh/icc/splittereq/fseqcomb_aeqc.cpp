@@ -321,43 +321,56 @@ TOVIX_PAL_LANES_INLINE void smoothSlow(const T_FLOAT* __restrict A, T_FLOAT* __r
     }
 }
 
-// The running sum N[k] = Q + N[2] + ... + N[k] for k = 2 .. K - 1 (N holds
-// its changes, Q the sum at subband 1), and beside it two passes that do
-// not depend on it: the fast smoothing of the magnitudes (flushed to 0 below
-// 1e-20) and the recovery of the attenuation, I = 1 - (1 - G) c.  The sum is
-// one addition after the other; a block of the other two passes fills the
-// time that the block's additions wait for each other.
-TOVIX_PAL_LANES_INLINE void sumSmoothRecover(T_FLOAT* __restrict N, T_FLOAT Q, T_INT K, const T_FLOAT* __restrict A,
-                                        T_FLOAT* __restrict Sf, T_FLOAT a, const T_FLOAT* __restrict G,
-                                        T_FLOAT* __restrict I, T_FLOAT c)
+// Fast smoothing of the magnitudes, flushed to 0 below 1e-20.
+TOVIX_PAL_LANES_INLINE void smoothFast(const T_FLOAT* __restrict A, T_FLOAT* __restrict Sf, T_INT K, T_FLOAT a)
 {
-    const tLanes va = TOVIX_LANES_SPLAT(a), vc = TOVIX_LANES_SPLAT(c), one = TOVIX_LANES_SPLAT(1.0f);
-    const tLanes flush = TOVIX_LANES_SPLAT(kFastFlush), zero = TOVIX_LANES_SPLAT(0.0f);
+    const tLanes va = TOVIX_LANES_SPLAT(a), flush = TOVIX_LANES_SPLAT(kFastFlush), zero = TOVIX_LANES_SPLAT(0.0f);
     T_INT k = 0;
     for (; k + kLanes <= K; k += kLanes)
     {
-        // The first block's sum starts at subband 2.
-        for (T_INT m = k == 0 ? 2 : k; m < k + kLanes; ++m)
-        {
-            Q += N[m];
-            N[m] = Q;
-        }
         const tLanes sf = TOVIX_LANES_LOAD(Sf + k);
         const tLanes v = sf + va * (TOVIX_LANES_LOAD(A + k) - sf);
         TOVIX_LANES_STORE(Sf + k, v < flush ? zero : v);
-        TOVIX_LANES_STORE(I + k, one - (one - TOVIX_LANES_LOAD(G + k)) * vc);
     }
     for (; k < K; ++k)
     {
-        if (k >= 2)
-        {
-            Q += N[k];
-            N[k] = Q;
-        }
         const T_FLOAT v = Sf[k] + a * (A[k] - Sf[k]);
         Sf[k] = v < kFastFlush ? 0.0f : v;
-        I[k] = 1.0f - (1.0f - G[k]) * c;
     }
+}
+
+// Recovery of the attenuation, I = 1 - (1 - G) c.
+TOVIX_PAL_LANES_INLINE void recover(const T_FLOAT* __restrict G, T_FLOAT* __restrict I, T_INT K, T_FLOAT c)
+{
+    const tLanes vc = TOVIX_LANES_SPLAT(c), one = TOVIX_LANES_SPLAT(1.0f);
+    T_INT k = 0;
+    for (; k + kLanes <= K; k += kLanes)
+        TOVIX_LANES_STORE(I + k, one - (one - TOVIX_LANES_LOAD(G + k)) * vc);
+    for (; k < K; ++k)
+        I[k] = 1.0f - (1.0f - G[k]) * c;
+}
+
+// The running sums N[k] = Q + N[2] + ... + N[k] for k = 2 .. K - 1 (N holds
+// their changes, Q the sum at subband 1) of S seats side by side.  Each sum
+// is one addition after the other; the seats' sums do not depend on each
+// other, so S of them advance together in the time one addition waits for
+// the one before.
+template <int S>
+TOVIX_PAL_LANES_INLINE void runningSums(T_FLOAT* const* ppN, const T_FLOAT* pQ, T_INT K)
+{
+    T_FLOAT* N[S];
+    T_FLOAT Q[S];
+    for (int s = 0; s < S; ++s)
+    {
+        N[s] = ppN[s];
+        Q[s] = pQ[s];
+    }
+    for (T_INT k = 2; k < K; ++k)
+        for (int s = 0; s < S; ++s)
+        {
+            Q[s] += N[s][k];
+            N[s][k] = Q[s];
+        }
 }
 
 // N[k] from the neighbourhood sums N[k] for k = 1 .. K - 1: the smoothed
@@ -560,18 +573,18 @@ TOVIX_PAL_LANES_INLINE void filterSpectrum(const tTovixAlgCoreComplex* __restric
 }
 
 // The seat's rows are distinct arrays (restrict lets the passes vectorise).
-TOVIX_PAL_LANES_INLINE void processSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* __restrict X,
-                                   tTovixAlgCoreComplex* __restrict Y, T_FLOAT* __restrict G,
-                                   T_BOOL* __restrict D, T_FLOAT* __restrict Ss, T_FLOAT* __restrict Sf,
-                                   T_FLOAT* __restrict N)
+// The first part of a seat: the magnitudes, both smoothings and the changes
+// of the neighbourhood sum; returns the sum at subband 1.
+TOVIX_PAL_LANES_INLINE T_FLOAT prepareSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* __restrict X,
+                                           T_FLOAT* __restrict Ss, T_FLOAT* __restrict Sf, T_FLOAT* __restrict N)
 {
     const T_INT K = ps->iNumSubbands;
     const T_INT M = psSet->iMaSize;
     T_FLOAT* __restrict A = ps->pfAeqcInAbs;
-    T_FLOAT* __restrict I = ps->pfEqFilterInst;
     TovixPal1DComplexAbsToDest(X, A, K);
     // Slow smoothing: rises at the up constant, falls geometrically.
     smoothSlow(A, Ss, K, psSet->fSmoothConstSlowUp, psSet->fSmoothConstSlowDown);
+    smoothFast(A, Sf, K, psSet->fSmoothConstFast);
     // Normalisation against the running neighbourhood sum Q (subband 0
     // excluded from the sum, k itself excluded).  The sum's change from k - 1
     // to k, ((Ss[k - 1] - Ss[k]) + Ss[k + M]) - Ss[k - M - 1] with the terms
@@ -592,8 +605,19 @@ TOVIX_PAL_LANES_INLINE void processSeat(tAq* ps, const tAqSet* psSet, const tTov
         for (T_INT k = M + 2 > 2 ? M + 2 : 2; k < K; ++k)
             N[k] -= Ss[k - M - 1];
     }
-    // The running sum, the fast smoothing and the recovery of the attenuation.
-    sumSmoothRecover(N, Q, K, A, Sf, psSet->fSmoothConstFast, G, I, psSet->fFilterSmoothConst);
+    return Q;
+}
+
+// The rest of a seat once its running sum is formed: the recovery of the
+// attenuation, the detectors and their notches, and the filtered spectrum.
+TOVIX_PAL_LANES_INLINE void finishSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* __restrict X,
+                                       tTovixAlgCoreComplex* __restrict Y, T_FLOAT* __restrict G,
+                                       T_BOOL* __restrict D, T_FLOAT* __restrict Ss, T_FLOAT* __restrict Sf,
+                                       T_FLOAT* __restrict N)
+{
+    const T_INT K = ps->iNumSubbands;
+    T_FLOAT* __restrict I = ps->pfEqFilterInst;
+    recover(G, I, K, psSet->fFilterSmoothConst);
     if (K >= 2)
         normalise(G, Ss, psSet->pfMaWinLen, N, K, psSet->fSmoothedNormFilterFactor);
     // Slow detection.  Whether a subband is a local maximum of N above the
@@ -648,20 +672,65 @@ TOVIX_PAL_LANES_INLINE void processSeat(tAq* ps, const tAqSet* psSet, const tTov
     filterSpectrum(X, I, Y, K);
 }
 
-// Every seat of the frame, in the lanes of one instruction set.
+// Every seat of the frame, in the lanes of one instruction set, in groups
+// of up to four seats whose running sums are formed side by side.
 TOVIX_PAL_LANES_INLINE void processSeats(tAq* ps, const tAqSet* psSet, tTovixAlgCoreComplex*** pppcIn,
                                     tTovixAlgCoreComplex*** pppcFiltered, T_FLOAT*** pppfEqFilter,
                                     T_BOOL*** pppbPeakDec)
 {
     const T_INT K = ps->iNumSubbands;
     for (T_INT r = 0; r < ps->iNumRows; ++r)
-    {
-        const T_INT S = ps->piNumTalkersPerRow[r];
-        for (T_INT s = 0; s < S; ++s)
+        for (T_INT s = 0; s < ps->piNumTalkersPerRow[r]; ++s)
             std::memset(pppbPeakDec[r][s], 0, static_cast<size_t>(K) * sizeof(T_BOOL));
-        for (T_INT s = 0; s < S; ++s)
-            processSeat(ps, psSet, pppcIn[r][s], pppcFiltered[r][s], pppfEqFilter[r][s], pppbPeakDec[r][s],
-                        ps->pppfSigInSmoothSlow[r][s], ps->pppfSigInSmoothFast[r][s], ps->pppfSigInSmoothNorm[r][s]);
+    enum
+    {
+        kGroup = 4
+    };
+    T_INT rows[kGroup], seats[kGroup];
+    T_FLOAT* N[kGroup];
+    T_FLOAT Q[kGroup];
+    T_INT r = 0, s = 0;
+    for (;;)
+    {
+        T_INT n = 0;
+        for (; n < kGroup && r < ps->iNumRows; ++s)
+        {
+            if (s >= ps->piNumTalkersPerRow[r])
+            {
+                ++r;
+                s = -1;
+                continue;
+            }
+            rows[n] = r;
+            seats[n] = s;
+            N[n] = ps->pppfSigInSmoothNorm[r][s];
+            Q[n] = prepareSeat(ps, psSet, pppcIn[r][s], ps->pppfSigInSmoothSlow[r][s], ps->pppfSigInSmoothFast[r][s],
+                               N[n]);
+            ++n;
+        }
+        if (n == 0)
+            break;
+        switch (n)
+        {
+        case 1:
+            runningSums<1>(N, Q, K);
+            break;
+        case 2:
+            runningSums<2>(N, Q, K);
+            break;
+        case 3:
+            runningSums<3>(N, Q, K);
+            break;
+        default:
+            runningSums<4>(N, Q, K);
+            break;
+        }
+        for (T_INT i = 0; i < n; ++i)
+        {
+            const T_INT rr = rows[i], ss = seats[i];
+            finishSeat(ps, psSet, pppcIn[rr][ss], pppcFiltered[rr][ss], pppfEqFilter[rr][ss], pppbPeakDec[rr][ss],
+                       ps->pppfSigInSmoothSlow[rr][ss], ps->pppfSigInSmoothFast[rr][ss], N[i]);
+        }
     }
 }
 
