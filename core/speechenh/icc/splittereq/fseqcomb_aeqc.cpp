@@ -474,9 +474,10 @@ TOVIX_PAL_LANES_INLINE void cutNotchBlocks(T_INT m0, T_INT m1, T_FLOAT b, const 
 
 // Multiplies the parabolic notch of relative depth e centred at b into I
 // (slow detector: e fixed for the notch).
-TOVIX_PAL_LANES_INLINE void cutSlowNotch(T_FLOAT* I, T_INT m0, T_INT m1, T_FLOAT b, T_FLOAT e, const tLanes& vinv)
+TOVIX_PAL_LANES_INLINE void cutSlowNotch(T_FLOAT* I, T_INT m0, T_INT m1, T_FLOAT b, T_FLOAT e, const tLanes& vinv,
+                                         const tLanes& one)
 {
-    const tLanes one = TOVIX_LANES_SPLAT(1.0f), ve = TOVIX_LANES_SPLAT(e);
+    const tLanes ve = TOVIX_LANES_SPLAT(e);
     cutNotchBlocks(m0, m1, b, vinv, [&](T_INT m, const tLanes& h, const tLaneInts& inside) {
         const tLanes i = TOVIX_LANES_LOAD(I + m);
         const tLanes v = i * (one + ve * (one - h));
@@ -488,9 +489,8 @@ TOVIX_PAL_LANES_INLINE void cutSlowNotch(T_FLOAT* I, T_INT m0, T_INT m1, T_FLOAT
 // I (1 + (D / I - 1)(1 - h)) written without the division as
 // I + (D - I)(1 - h); subbands at or below D (also I = 0) stay.
 TOVIX_PAL_LANES_INLINE void cutFastNotch(T_FLOAT* I, T_INT m0, T_INT m1, T_FLOAT b, const tLanes& vinv,
-                                         const tLanes& depth)
+                                         const tLanes& depth, const tLanes& one)
 {
-    const tLanes one = TOVIX_LANES_SPLAT(1.0f);
     cutNotchBlocks(m0, m1, b, vinv, [&](T_INT m, const tLanes& h, const tLaneInts& inside) {
         const tLanes i = TOVIX_LANES_LOAD(I + m);
         const tLanes v = i + (depth - i) * (one - h);
@@ -633,6 +633,13 @@ TOVIX_PAL_LANES_INLINE void finishSeat(tAq* ps, const tAqSet* psSet, const tTovi
     const T_FLOAT fMinGain = psSet->fMinFilterGain;
     const tLanes vinv = TOVIX_LANES_SPLAT(psSet->fNotchWidthInv);
     const tLanes vdepth = TOVIX_LANES_SPLAT(psSet->fMaxNotchDepthFast);
+    // The notches' 1 in lanes the compiler cannot see as a constant: with a
+    // constant it forms the AVX2 copy's minimum with 1 as a comparison and a
+    // blend, with this one as the minimum instruction (the same value, one
+    // step less on the path from one notch's store to the next).
+    T_FLOAT fOne = 1.0f;
+    __asm__("" : "+m"(fOne));
+    const tLanes vone = TOVIX_LANES_SPLAT(fOne);
     uint64_t* __restrict C = ps->puPeakCandidate;
     const T_INT iWords = K / 64 + 1;
     std::memset(C, 0, static_cast<size_t>(iWords) * sizeof(uint64_t));
@@ -653,7 +660,7 @@ TOVIX_PAL_LANES_INLINE void finishSeat(tAq* ps, const tAqSet* psSet, const tTovi
             const T_FLOAT fFloor = fMinGain / I[l];
             T_FLOAT e = (d > fFloor ? d : fFloor) - 1.0f;
             e = e < 0.0f ? e : 0.0f;
-            cutSlowNotch(I, M0[l], M1[l], b, e, vinv);
+            cutSlowNotch(I, M0[l], M1[l], b, e, vinv, vone);
         }
     // Fast detection: two neighbours on each side needed; candidates from
     // the fast magnitudes first, as above.
@@ -666,7 +673,7 @@ TOVIX_PAL_LANES_INLINE void finishSeat(tAq* ps, const tAqSet* psSet, const tTovi
             if (!(I[l] > fMinGain))
                 continue;
             D[l] = 1;
-            cutFastNotch(I, M0[l], M1[l], B[l], vinv, vdepth);
+            cutFastNotch(I, M0[l], M1[l], B[l], vinv, vdepth, vone);
         }
     std::memcpy(G, I, static_cast<size_t>(K) * sizeof(T_FLOAT));
     filterSpectrum(X, I, Y, K);
