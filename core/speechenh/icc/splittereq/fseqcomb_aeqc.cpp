@@ -680,7 +680,9 @@ TOVIX_PAL_LANES_INLINE void finishSeat(tAq* ps, const tAqSet* psSet, const tTovi
 }
 
 // Every seat of the frame, in the lanes of one instruction set, in groups
-// of up to four seats whose running sums are formed side by side.
+// of up to eight seats whose running sums are formed side by side (eight
+// additions with their loads and stores take about as long as one addition
+// waits for the one before).
 TOVIX_PAL_LANES_INLINE void processSeats(tAq* ps, const tAqSet* psSet, tTovixAlgCoreComplex*** pppcIn,
                                     tTovixAlgCoreComplex*** pppcFiltered, T_FLOAT*** pppfEqFilter,
                                     T_BOOL*** pppbPeakDec)
@@ -691,7 +693,7 @@ TOVIX_PAL_LANES_INLINE void processSeats(tAq* ps, const tAqSet* psSet, tTovixAlg
             std::memset(pppbPeakDec[r][s], 0, static_cast<size_t>(K) * sizeof(T_BOOL));
     enum
     {
-        kGroup = 4
+        kGroup = 8
     };
     T_INT rows[kGroup], seats[kGroup];
     T_FLOAT* N[kGroup];
@@ -728,8 +730,20 @@ TOVIX_PAL_LANES_INLINE void processSeats(tAq* ps, const tAqSet* psSet, tTovixAlg
         case 3:
             runningSums<3>(N, Q, K);
             break;
-        default:
+        case 4:
             runningSums<4>(N, Q, K);
+            break;
+        case 5:
+            runningSums<5>(N, Q, K);
+            break;
+        case 6:
+            runningSums<6>(N, Q, K);
+            break;
+        case 7:
+            runningSums<7>(N, Q, K);
+            break;
+        default:
+            runningSums<8>(N, Q, K);
             break;
         }
         for (T_INT i = 0; i < n; ++i)
