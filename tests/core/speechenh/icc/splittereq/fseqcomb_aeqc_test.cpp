@@ -613,6 +613,9 @@ TEST_F(AeqcTest, EveryFrameFollowsTheFormulasOverSizesWidthsAndInputs)
          false},
         // An odd number of seats before an empty row: the seats go in pairs.
         {20, 38, {2, 1, 0}, "", true},
+        // More seats than go side by side at once, the group ending inside a
+        // row.
+        {33, 64, {5, 0, 6}, "", true},
     };
     uint32_t u = 7;
     for (const Scene& c : cases)
