@@ -771,8 +771,8 @@ TEST_F(AeqcTest, CombsAndMovingPeaksStayTheSameToTheBitInBothInstructionSets)
     // Every output and state of every seat over 60 frames, hashed and pinned
     // to the values of the plain per-subband code: the comb at the benchmark's
     // size (overlapping notches every other subband, each over two blocks at
-    // most), wide notches over several blocks, deep slow notches held at the
-    // lowest gain, and moving peaks with a low fast threshold.
+    // most), wide notches over several blocks, slow notches with a lowest
+    // gain of -4 dB, and moving peaks with a low fast threshold.
     struct Case
     {
         Scene scene;
