@@ -321,43 +321,56 @@ TOVIX_PAL_LANES_INLINE void smoothSlow(const T_FLOAT* __restrict A, T_FLOAT* __r
     }
 }
 
-// The running sum N[k] = Q + N[2] + ... + N[k] for k = 2 .. K - 1 (N holds
-// its changes, Q the sum at subband 1), and beside it two passes that do
-// not depend on it: the fast smoothing of the magnitudes (flushed to 0 below
-// 1e-20) and the recovery of the attenuation, I = 1 - (1 - G) c.  The sum is
-// one addition after the other; a block of the other two passes fills the
-// time that the block's additions wait for each other.
-TOVIX_PAL_LANES_INLINE void sumSmoothRecover(T_FLOAT* __restrict N, T_FLOAT Q, T_INT K, const T_FLOAT* __restrict A,
-                                        T_FLOAT* __restrict Sf, T_FLOAT a, const T_FLOAT* __restrict G,
-                                        T_FLOAT* __restrict I, T_FLOAT c)
+// Fast smoothing of the magnitudes, flushed to 0 below 1e-20.
+TOVIX_PAL_LANES_INLINE void smoothFast(const T_FLOAT* __restrict A, T_FLOAT* __restrict Sf, T_INT K, T_FLOAT a)
 {
-    const tLanes va = TOVIX_LANES_SPLAT(a), vc = TOVIX_LANES_SPLAT(c), one = TOVIX_LANES_SPLAT(1.0f);
-    const tLanes flush = TOVIX_LANES_SPLAT(kFastFlush), zero = TOVIX_LANES_SPLAT(0.0f);
+    const tLanes va = TOVIX_LANES_SPLAT(a), flush = TOVIX_LANES_SPLAT(kFastFlush), zero = TOVIX_LANES_SPLAT(0.0f);
     T_INT k = 0;
     for (; k + kLanes <= K; k += kLanes)
     {
-        // The first block's sum starts at subband 2.
-        for (T_INT m = k == 0 ? 2 : k; m < k + kLanes; ++m)
-        {
-            Q += N[m];
-            N[m] = Q;
-        }
         const tLanes sf = TOVIX_LANES_LOAD(Sf + k);
         const tLanes v = sf + va * (TOVIX_LANES_LOAD(A + k) - sf);
         TOVIX_LANES_STORE(Sf + k, v < flush ? zero : v);
-        TOVIX_LANES_STORE(I + k, one - (one - TOVIX_LANES_LOAD(G + k)) * vc);
     }
     for (; k < K; ++k)
     {
-        if (k >= 2)
-        {
-            Q += N[k];
-            N[k] = Q;
-        }
         const T_FLOAT v = Sf[k] + a * (A[k] - Sf[k]);
         Sf[k] = v < kFastFlush ? 0.0f : v;
-        I[k] = 1.0f - (1.0f - G[k]) * c;
     }
+}
+
+// Recovery of the attenuation, I = 1 - (1 - G) c.
+TOVIX_PAL_LANES_INLINE void recover(const T_FLOAT* __restrict G, T_FLOAT* __restrict I, T_INT K, T_FLOAT c)
+{
+    const tLanes vc = TOVIX_LANES_SPLAT(c), one = TOVIX_LANES_SPLAT(1.0f);
+    T_INT k = 0;
+    for (; k + kLanes <= K; k += kLanes)
+        TOVIX_LANES_STORE(I + k, one - (one - TOVIX_LANES_LOAD(G + k)) * vc);
+    for (; k < K; ++k)
+        I[k] = 1.0f - (1.0f - G[k]) * c;
+}
+
+// The running sums N[k] = Q + N[2] + ... + N[k] for k = 2 .. K - 1 (N holds
+// their changes, Q the sum at subband 1) of S seats side by side.  Each sum
+// is one addition after the other; the seats' sums do not depend on each
+// other, so S of them advance together in the time one addition waits for
+// the one before.
+template <int S>
+TOVIX_PAL_LANES_INLINE void runningSums(T_FLOAT* const* ppN, const T_FLOAT* pQ, T_INT K)
+{
+    T_FLOAT* N[S];
+    T_FLOAT Q[S];
+    for (int s = 0; s < S; ++s)
+    {
+        N[s] = ppN[s];
+        Q[s] = pQ[s];
+    }
+    for (T_INT k = 2; k < K; ++k)
+        for (int s = 0; s < S; ++s)
+        {
+            Q[s] += N[s][k];
+            N[s][k] = Q[s];
+        }
 }
 
 // N[k] from the neighbourhood sums N[k] for k = 1 .. K - 1: the smoothed
@@ -431,41 +444,58 @@ TOVIX_PAL_LANES_INLINE void placeNotches(const tAqSet* psSet, const T_FLOAT* __r
 // wrote the same block comes straight from the store, which a block
 // straddling two earlier stores would not.  The last block may read and
 // write back up to seven values past the end of I (the work array has that
-// spare room).  h is the squared distance from the centre relative to the
-// width, inside marks the lanes in m0 .. m1.
-#define TOVIX_AEQC_NOTCH_BLOCK(m, m0, m1, b, fInv)                                                           \
-    const tLaneInts mi = TOVIX_LANES_SPLAT_INTS(m) + TOVIX_LANES_IOTA;                                          \
-    const tLanes dist = (__builtin_convertvector(mi, tLanes) - TOVIX_LANES_SPLAT(b)) * TOVIX_LANES_SPLAT(fInv); \
-    const tLanes h = dist * dist;                                                                             \
-    const tLaneInts inside = (mi > TOVIX_LANES_SPLAT_INTS(m0 - 1)) & (mi < TOVIX_LANES_SPLAT_INTS(m1 + 1))
+// spare room).  The lanes' subband numbers fm are floats (exact for any K
+// a frame has); inside marks the lanes in m0 .. m1, h is the squared
+// distance from the centre relative to the width.  The width's inverse comes
+// in the lanes vinv, read once per frame: I might alias the set's fields as
+// far as the compiler knows.  Most notches cover one or two blocks: the
+// loop ends on the lanes' first subband number, which spares the count of
+// blocks the compiler would otherwise form for each notch.
+template <typename tCut>
+TOVIX_PAL_LANES_INLINE void cutNotchBlocks(T_INT m0, T_INT m1, T_FLOAT b, const tLanes& vinv, const tCut& cut)
+{
+    const T_INT mStart = m0 & ~(kLanes - 1);
+    if (mStart > m1)
+        return;
+    const tLanes vb = TOVIX_LANES_SPLAT(b), vstep = TOVIX_LANES_SPLAT(8.0f);
+    const tLanes vfirst = TOVIX_LANES_SPLAT(static_cast<T_FLOAT>(m0));
+    const tLanes vlast = TOVIX_LANES_SPLAT(static_cast<T_FLOAT>(m1));
+    tLanes fm = __builtin_convertvector(TOVIX_LANES_SPLAT_INTS(mStart) + TOVIX_LANES_IOTA, tLanes);
+    T_INT m = mStart;
+    do
+    {
+        const tLanes dist = (fm - vb) * vinv;
+        const tLaneInts inside = (fm >= vfirst) & (fm <= vlast);
+        cut(m, dist * dist, inside);
+        m += kLanes;
+        fm += vstep;
+    } while (fm[0] <= vlast[0]);  // m <= m1, tested on the floats
+}
 
 // Multiplies the parabolic notch of relative depth e centred at b into I
 // (slow detector: e fixed for the notch).
-TOVIX_PAL_LANES_INLINE void cutSlowNotch(const tAqSet* psSet, T_FLOAT* I, T_INT m0, T_INT m1, T_FLOAT b, T_FLOAT e)
+TOVIX_PAL_LANES_INLINE void cutSlowNotch(T_FLOAT* I, T_INT m0, T_INT m1, T_FLOAT b, T_FLOAT e, const tLanes& vinv,
+                                         const tLanes& one)
 {
-    const tLanes one = TOVIX_LANES_SPLAT(1.0f), ve = TOVIX_LANES_SPLAT(e);
-    for (T_INT m = m0 & ~(kLanes - 1); m <= m1; m += kLanes)
-    {
-        TOVIX_AEQC_NOTCH_BLOCK(m, m0, m1, b, psSet->fNotchWidthInv);
+    const tLanes ve = TOVIX_LANES_SPLAT(e);
+    cutNotchBlocks(m0, m1, b, vinv, [&](T_INT m, const tLanes& h, const tLaneInts& inside) {
         const tLanes i = TOVIX_LANES_LOAD(I + m);
         const tLanes v = i * (one + ve * (one - h));
         TOVIX_LANES_STORE(I + m, inside ? (v < one ? v : one) : i);
-    }
+    });
 }
 
 // Fast detector: each subband above the fast depth D is pulled toward it,
 // I (1 + (D / I - 1)(1 - h)) written without the division as
 // I + (D - I)(1 - h); subbands at or below D (also I = 0) stay.
-TOVIX_PAL_LANES_INLINE void cutFastNotch(const tAqSet* psSet, T_FLOAT* I, T_INT m0, T_INT m1, T_FLOAT b)
+TOVIX_PAL_LANES_INLINE void cutFastNotch(T_FLOAT* I, T_INT m0, T_INT m1, T_FLOAT b, const tLanes& vinv,
+                                         const tLanes& depth, const tLanes& one)
 {
-    const tLanes one = TOVIX_LANES_SPLAT(1.0f), depth = TOVIX_LANES_SPLAT(psSet->fMaxNotchDepthFast);
-    for (T_INT m = m0 & ~(kLanes - 1); m <= m1; m += kLanes)
-    {
-        TOVIX_AEQC_NOTCH_BLOCK(m, m0, m1, b, psSet->fNotchWidthInv);
+    cutNotchBlocks(m0, m1, b, vinv, [&](T_INT m, const tLanes& h, const tLaneInts& inside) {
         const tLanes i = TOVIX_LANES_LOAD(I + m);
         const tLanes v = i + (depth - i) * (one - h);
         TOVIX_LANES_STORE(I + m, (inside & (depth < i)) ? (v < one ? v : one) : i);
-    }
+    });
 }
 
 // Candidate marks: bit l % 64 of word l / 64 stands for subband l.  The
@@ -543,18 +573,18 @@ TOVIX_PAL_LANES_INLINE void filterSpectrum(const tTovixAlgCoreComplex* __restric
 }
 
 // The seat's rows are distinct arrays (restrict lets the passes vectorise).
-TOVIX_PAL_LANES_INLINE void processSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* __restrict X,
-                                   tTovixAlgCoreComplex* __restrict Y, T_FLOAT* __restrict G,
-                                   T_BOOL* __restrict D, T_FLOAT* __restrict Ss, T_FLOAT* __restrict Sf,
-                                   T_FLOAT* __restrict N)
+// The first part of a seat: the magnitudes, both smoothings and the changes
+// of the neighbourhood sum; returns the sum at subband 1.
+TOVIX_PAL_LANES_INLINE T_FLOAT prepareSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* __restrict X,
+                                           T_FLOAT* __restrict Ss, T_FLOAT* __restrict Sf, T_FLOAT* __restrict N)
 {
     const T_INT K = ps->iNumSubbands;
     const T_INT M = psSet->iMaSize;
     T_FLOAT* __restrict A = ps->pfAeqcInAbs;
-    T_FLOAT* __restrict I = ps->pfEqFilterInst;
     TovixPal1DComplexAbsToDest(X, A, K);
     // Slow smoothing: rises at the up constant, falls geometrically.
     smoothSlow(A, Ss, K, psSet->fSmoothConstSlowUp, psSet->fSmoothConstSlowDown);
+    smoothFast(A, Sf, K, psSet->fSmoothConstFast);
     // Normalisation against the running neighbourhood sum Q (subband 0
     // excluded from the sum, k itself excluded).  The sum's change from k - 1
     // to k, ((Ss[k - 1] - Ss[k]) + Ss[k + M]) - Ss[k - M - 1] with the terms
@@ -575,8 +605,19 @@ TOVIX_PAL_LANES_INLINE void processSeat(tAq* ps, const tAqSet* psSet, const tTov
         for (T_INT k = M + 2 > 2 ? M + 2 : 2; k < K; ++k)
             N[k] -= Ss[k - M - 1];
     }
-    // The running sum, the fast smoothing and the recovery of the attenuation.
-    sumSmoothRecover(N, Q, K, A, Sf, psSet->fSmoothConstFast, G, I, psSet->fFilterSmoothConst);
+    return Q;
+}
+
+// The rest of a seat once its running sum is formed: the recovery of the
+// attenuation, the detectors and their notches, and the filtered spectrum.
+TOVIX_PAL_LANES_INLINE void finishSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* __restrict X,
+                                       tTovixAlgCoreComplex* __restrict Y, T_FLOAT* __restrict G,
+                                       T_BOOL* __restrict D, T_FLOAT* __restrict Ss, T_FLOAT* __restrict Sf,
+                                       T_FLOAT* __restrict N)
+{
+    const T_INT K = ps->iNumSubbands;
+    T_FLOAT* __restrict I = ps->pfEqFilterInst;
+    recover(G, I, K, psSet->fFilterSmoothConst);
     if (K >= 2)
         normalise(G, Ss, psSet->pfMaWinLen, N, K, psSet->fSmoothedNormFilterFactor);
     // Slow detection.  Whether a subband is a local maximum of N above the
@@ -590,6 +631,15 @@ TOVIX_PAL_LANES_INLINE void processSeat(tAq* ps, const tAqSet* psSet, const tTov
     placeNotches(psSet, N, K, B, M0, M1);
     const T_FLOAT thLow = psSet->fPeakThresholdLow, thHigh = psSet->fPeakThresholdHigh;
     const T_FLOAT fMinGain = psSet->fMinFilterGain;
+    const tLanes vinv = TOVIX_LANES_SPLAT(psSet->fNotchWidthInv);
+    const tLanes vdepth = TOVIX_LANES_SPLAT(psSet->fMaxNotchDepthFast);
+    // The notches' 1 in lanes the compiler cannot see as a constant: with a
+    // constant it forms the AVX2 copy's minimum with 1 as a comparison and a
+    // blend, with this one as the minimum instruction (the same value, one
+    // step less on the path from one notch's store to the next).
+    T_FLOAT fOne = 1.0f;
+    __asm__("" : "+m"(fOne));
+    const tLanes vone = TOVIX_LANES_SPLAT(fOne);
     uint64_t* __restrict C = ps->puPeakCandidate;
     const T_INT iWords = K / 64 + 1;
     std::memset(C, 0, static_cast<size_t>(iWords) * sizeof(uint64_t));
@@ -610,7 +660,7 @@ TOVIX_PAL_LANES_INLINE void processSeat(tAq* ps, const tAqSet* psSet, const tTov
             const T_FLOAT fFloor = fMinGain / I[l];
             T_FLOAT e = (d > fFloor ? d : fFloor) - 1.0f;
             e = e < 0.0f ? e : 0.0f;
-            cutSlowNotch(psSet, I, M0[l], M1[l], b, e);
+            cutSlowNotch(I, M0[l], M1[l], b, e, vinv, vone);
         }
     // Fast detection: two neighbours on each side needed; candidates from
     // the fast magnitudes first, as above.
@@ -623,26 +673,85 @@ TOVIX_PAL_LANES_INLINE void processSeat(tAq* ps, const tAqSet* psSet, const tTov
             if (!(I[l] > fMinGain))
                 continue;
             D[l] = 1;
-            cutFastNotch(psSet, I, M0[l], M1[l], B[l]);
+            cutFastNotch(I, M0[l], M1[l], B[l], vinv, vdepth, vone);
         }
     std::memcpy(G, I, static_cast<size_t>(K) * sizeof(T_FLOAT));
     filterSpectrum(X, I, Y, K);
 }
 
-// Every seat of the frame, in the lanes of one instruction set.
+// Every seat of the frame, in the lanes of one instruction set, in groups
+// of up to eight seats whose running sums are formed side by side (eight
+// additions with their loads and stores take about as long as one addition
+// waits for the one before).
 TOVIX_PAL_LANES_INLINE void processSeats(tAq* ps, const tAqSet* psSet, tTovixAlgCoreComplex*** pppcIn,
                                     tTovixAlgCoreComplex*** pppcFiltered, T_FLOAT*** pppfEqFilter,
                                     T_BOOL*** pppbPeakDec)
 {
     const T_INT K = ps->iNumSubbands;
     for (T_INT r = 0; r < ps->iNumRows; ++r)
-    {
-        const T_INT S = ps->piNumTalkersPerRow[r];
-        for (T_INT s = 0; s < S; ++s)
+        for (T_INT s = 0; s < ps->piNumTalkersPerRow[r]; ++s)
             std::memset(pppbPeakDec[r][s], 0, static_cast<size_t>(K) * sizeof(T_BOOL));
-        for (T_INT s = 0; s < S; ++s)
-            processSeat(ps, psSet, pppcIn[r][s], pppcFiltered[r][s], pppfEqFilter[r][s], pppbPeakDec[r][s],
-                        ps->pppfSigInSmoothSlow[r][s], ps->pppfSigInSmoothFast[r][s], ps->pppfSigInSmoothNorm[r][s]);
+    enum
+    {
+        kGroup = 8
+    };
+    T_INT rows[kGroup], seats[kGroup];
+    T_FLOAT* N[kGroup];
+    T_FLOAT Q[kGroup];
+    T_INT r = 0, s = 0;
+    for (;;)
+    {
+        T_INT n = 0;
+        for (; n < kGroup && r < ps->iNumRows; ++s)
+        {
+            if (s >= ps->piNumTalkersPerRow[r])
+            {
+                ++r;
+                s = -1;
+                continue;
+            }
+            rows[n] = r;
+            seats[n] = s;
+            N[n] = ps->pppfSigInSmoothNorm[r][s];
+            Q[n] = prepareSeat(ps, psSet, pppcIn[r][s], ps->pppfSigInSmoothSlow[r][s], ps->pppfSigInSmoothFast[r][s],
+                               N[n]);
+            ++n;
+        }
+        if (n == 0)
+            break;
+        switch (n)
+        {
+        case 1:
+            runningSums<1>(N, Q, K);
+            break;
+        case 2:
+            runningSums<2>(N, Q, K);
+            break;
+        case 3:
+            runningSums<3>(N, Q, K);
+            break;
+        case 4:
+            runningSums<4>(N, Q, K);
+            break;
+        case 5:
+            runningSums<5>(N, Q, K);
+            break;
+        case 6:
+            runningSums<6>(N, Q, K);
+            break;
+        case 7:
+            runningSums<7>(N, Q, K);
+            break;
+        default:
+            runningSums<8>(N, Q, K);
+            break;
+        }
+        for (T_INT i = 0; i < n; ++i)
+        {
+            const T_INT rr = rows[i], ss = seats[i];
+            finishSeat(ps, psSet, pppcIn[rr][ss], pppcFiltered[rr][ss], pppfEqFilter[rr][ss], pppbPeakDec[rr][ss],
+                       ps->pppfSigInSmoothSlow[rr][ss], ps->pppfSigInSmoothFast[rr][ss], N[i]);
+        }
     }
 }
 

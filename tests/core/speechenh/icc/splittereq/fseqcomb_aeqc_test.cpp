@@ -613,6 +613,9 @@ TEST_F(AeqcTest, EveryFrameFollowsTheFormulasOverSizesWidthsAndInputs)
          false},
         // An odd number of seats before an empty row: the seats go in pairs.
         {20, 38, {2, 1, 0}, "", true},
+        // More seats than go side by side at once, the group ending inside a
+        // row.
+        {33, 64, {5, 0, 6}, "", true},
     };
     uint32_t u = 7;
     for (const Scene& c : cases)
@@ -761,6 +764,67 @@ TEST_F(AeqcTest, BothInstructionSetsGiveTheSameBitsOverSizesWidthsAndInputs)
         EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcFree(psWide), 0);
         EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcFree(psPlain), 0);
     }
+}
+
+TEST_F(AeqcTest, CombsAndMovingPeaksStayTheSameToTheBitInBothInstructionSets)
+{
+    // Every output and state of every seat over 60 frames, hashed and pinned
+    // to the values of the plain per-subband code: the comb at the benchmark's
+    // size (overlapping notches every other subband, each over two blocks at
+    // most), wide notches over several blocks, slow notches with a lowest
+    // gain of -4 dB, and moving peaks with a low fast threshold.
+    struct Case
+    {
+        Scene scene;
+        uint64_t uHash;
+    };
+    const Case cases[] = {
+        {{257, 512, {3, 3}, "", true}, 0x08a6281e06874572ull},
+        {{129, 256, {2}, "AeqcNotchWidthHz = 300\n", true}, 0x27c88851d5bcd450ull},
+        {{68, 134, {2}, "AeqcMaxNotchAttdB = 4\nAeqcPeakThresholdLowdB = 1\n", true}, 0xdc5aa4ed6da3200full},
+        {{130, 258, {1, 1}, "AeqcPeakThresholdFastdB = -40\n", false}, 0xdc57f816920f2a89ull},
+    };
+    const int iBest = TovixPalLanesLimitIsa(TOVIX_PAL_LANES_AVX2);
+    for (const Case& c : cases)
+        for (const int iIsa : {int(TOVIX_PAL_LANES_PLAIN), iBest})
+        {
+            const std::string label = "K " + std::to_string(c.scene.K) + " set " + std::to_string(iIsa);
+            TovixPalLanesLimitIsa(iIsa);
+            tAq* ps = makeAeqc(c.scene.ini, c.scene.talkers, c.scene.K, c.scene.iFft);
+            ASSERT_NE(ps, nullptr) << label;
+            const size_t K = size_t(c.scene.K);
+            uint32_t u = 5;
+            Fnv hash;
+            int iNotches = 0;
+            for (int n = 0; n < 60; ++n)
+            {
+                for (size_t r = 0; r < c.scene.talkers.size(); ++r)
+                    for (int s = 0; s < c.scene.talkers[r]; ++s)
+                    {
+                        std::vector<double> mag(K);
+                        for (size_t k = 0; k < K; ++k)
+                            mag[k] = sceneMagnitude(c.scene.bComb, int(k), n, &u);
+                        setMagnitudes(int(r), s, mag);
+                    }
+                frame(ps);
+                for (size_t r = 0; r < c.scene.talkers.size(); ++r)
+                    for (int s = 0; s < c.scene.talkers[r]; ++s)
+                    {
+                        hash.add(y->at(int(r), s).data(), K * sizeof(tTovixAlgCoreComplex));
+                        hash.add(g->at(int(r), s).data(), K * sizeof(T_FLOAT));
+                        hash.add(d->at(int(r), s).data(), K * sizeof(T_BOOL));
+                        hash.add(ps->pppfSigInSmoothSlow[r][s], K * sizeof(T_FLOAT));
+                        hash.add(ps->pppfSigInSmoothFast[r][s], K * sizeof(T_FLOAT));
+                        hash.add(ps->pppfSigInSmoothNorm[r][s], K * sizeof(T_FLOAT));
+                        for (size_t k = 0; k < K; ++k)
+                            iNotches += d->at(int(r), s)[k];
+                    }
+            }
+            EXPECT_GT(iNotches, 60) << label;
+            EXPECT_EQ(hash.h, c.uHash) << label << std::hex << " 0x" << hash.h;
+            EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcFree(ps), 0);
+        }
+    TovixPalLanesLimitIsa(TOVIX_PAL_LANES_AVX2);
 }
 
 TEST_F(AeqcTest, ResetRestartsTheSmoothedSpectraAndKeepsTheFilter)

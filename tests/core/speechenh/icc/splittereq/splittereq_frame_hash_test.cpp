@@ -27,21 +27,6 @@ const int kLsp = 8;
 const int kSlots = 2;
 const int kFrames = 50;
 
-// FNV-1a over the bytes of a run of values.
-struct Fnv
-{
-    uint64_t h = 1469598103934665603ull;
-    void add(const void* p, size_t n)
-    {
-        const unsigned char* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i)
-        {
-            h ^= b[i];
-            h *= 1099511628211ull;
-        }
-    }
-};
-
 // Each listener seat on its own two loudspeakers, every talker heard by every
 // listener seat.
 std::string seatText()
