@@ -40,6 +40,16 @@ def line_of(output, family, pair):
     raise AssertionError('no line for %s %s in:\n%s' % (family, pair, output))
 
 
+def check_lines(test, output, cases):
+    """cases: (family, pair or counter, value, kind of figure, target text) per line."""
+    for family, pair, value, kind, target in cases:
+        with test.subTest(family=family, pair=pair):
+            fields, line = line_of(output, family, pair)
+            test.assertIn(value, fields)
+            test.assertEqual(fields[fields.index(value) + 1], kind)
+            test.assertIn(target, line)
+
+
 class BenchRatiosTest(unittest.TestCase):
     def setUp(self):
         self.code, self.out = summarise([
@@ -84,12 +94,7 @@ class BenchRatiosTest(unittest.TestCase):
             ('BM_Agc', 'ours/speexdsp_agc_only', '0.100', 'cpu', 'target <= 1: ok (the whole job'),
             ('BM_Crosscorrelation', 'ours/fftw_measure', '1.500', 'cpu', 'target: none (the same correlation'),
         ]
-        for family, pair, ratio, time, target in cases:
-            with self.subTest(family=family, pair=pair):
-                fields, line = line_of(self.out, family, pair)
-                self.assertIn(ratio, fields)
-                self.assertEqual(fields[fields.index(ratio) + 1], time)
-                self.assertIn(target, line)
+        check_lines(self, self.out, cases)
 
     def test_variants_of_ours_are_no_peers(self):
         self.assertNotIn('ours/ours_sse2', self.out)
@@ -162,12 +167,7 @@ class AlternatingCarriesTheTarget(unittest.TestCase):
             ('BM_FilterbankPair', 'ours/fftw_estimate', '1.400', 'cpu', 'target <= 1.3: OVER'),
             ('BM_Mixer', 'ours/plain_vec', '1.100', 'cpu', 'target <= 1: OVER ' + plain),
         ]
-        for family, pair, value, kind, target in cases:
-            with self.subTest(family=family, pair=pair):
-                fields, line = line_of(self.out, family, pair)
-                self.assertIn(value, fields)
-                self.assertEqual(fields[fields.index(value) + 1], kind)
-                self.assertIn(target, line)
+        check_lines(self, self.out, cases)
 
     def test_count_of_ratios_over_target(self):
         # Add and biquad alternating, FFT alternating and estimate, filterbank estimate, mixer.

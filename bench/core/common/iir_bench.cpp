@@ -29,7 +29,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -42,6 +41,7 @@
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_iir.h"
 #include "core/runtime/memman.h"
+#include "../../alternating_turns.h"
 
 void tovixBenchPlainCascadeVec(float* const* rows, int C, int L, int S, const float (*num)[3], const float (*den)[2],
                                float* state, float* work);
@@ -314,34 +314,10 @@ void biquadCascadeAlternating(benchmark::State& state, int C)
     };
     // About 16k sample-sections per turn, so that a turn lasts well beyond
     // the clock's resolution.
-    const int iFrames = std::max(4, 64 / C);
-    using Clock = std::chrono::steady_clock;
-    double adTime[kCount] = {0.0, 0.0, 0.0, 0.0};
-    int iFirst = 0;
-    for (auto _ : state)
-    {
-        double dOurs = 0.0;
-        for (int i = 0; i < kCount; ++i)
-        {
-            const int iWho = (iFirst + i) % kCount;
-            const Clock::time_point t0 = Clock::now();
-            for (int f = 0; f < iFrames; ++f)
-                frame(iWho);
-            const double d = std::chrono::duration<double>(Clock::now() - t0).count();
-            adTime[iWho] += d;
-            if (iWho == 0)
-                dOurs = d;
-        }
-        iFirst = (iFirst + 1) % kCount;
-        state.SetIterationTime(dOurs);
-    }
-    const double dFrames = double(state.iterations()) * iFrames;
-    for (int i = 0; i < kCount; ++i)
-    {
-        state.counters[std::string("ns_") + apcName[i]] = dFrames > 0.0 ? adTime[i] / dFrames * 1e9 : 0.0;
-        if (i > 0)
-            state.counters[std::string("ratio_") + apcName[i]] = adTime[i] > 0.0 ? adTime[0] / adTime[i] : 0.0;
-    }
+    bench_turns::timeInTurns(state, apcName, kCount, std::max(4, 64 / C), [&frame](int iWho, int iFrames) {
+        for (int f = 0; f < iFrames; ++f)
+            frame(iWho);
+    });
     TovixAlgCoreCommonBiquadFree(ps);
 }
 

@@ -21,14 +21,14 @@
 #include "core/pal/pal.h"
 #include "core/runtime/memman.h"
 #include "pal_reference_bench.h"
+#include "../../alternating_turns.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <random>
-#include <string>
+#include <vector>
 
 namespace {
 
@@ -118,38 +118,14 @@ int callsPerTurn(int n)
     return n >= 4096 ? 8 : std::max(8, 32768 / n);
 }
 
-// Times the contenders (ours first in the list) in turns within every
-// iteration; reports ratio_<peer> = ours / peer and ns_<impl> per call.
+// The contenders (ours first) in turns of calls on the same buffers.
 void alternate(benchmark::State& state, int n, const Contender* pContenders, int iCount)
 {
-    using Clock = std::chrono::steady_clock;
-    const int iCalls = callsPerTurn(n);
-    double adTime[4] = {0.0, 0.0, 0.0, 0.0};
-    int iFirst = 0;
-    for (auto _ : state)
-    {
-        double dOurs = 0.0;
-        for (int i = 0; i < iCount; ++i)
-        {
-            const int iWho = (iFirst + i) % iCount;
-            const Clock::time_point t0 = Clock::now();
-            pContenders[iWho].turn(iCalls);
-            const double d = std::chrono::duration<double>(Clock::now() - t0).count();
-            adTime[iWho] += d;
-            if (iWho == 0)
-                dOurs = d;
-        }
-        iFirst = (iFirst + 1) % iCount;
-        state.SetIterationTime(dOurs);
-    }
-    const double dCalls = double(state.iterations()) * iCalls;
+    std::vector<const char*> names;
     for (int i = 0; i < iCount; ++i)
-    {
-        state.counters[std::string("ns_") + pContenders[i].pcName] = dCalls > 0.0 ? adTime[i] / dCalls * 1e9 : 0.0;
-        if (i > 0)
-            state.counters[std::string("ratio_") + pContenders[i].pcName] =
-                adTime[i] > 0.0 ? adTime[0] / adTime[i] : 0.0;
-    }
+        names.push_back(pContenders[i].pcName);
+    bench_turns::timeInTurns(state, names.data(), iCount, callsPerTurn(n),
+                             [pContenders](int iWho, int iCalls) { pContenders[iWho].turn(iCalls); });
 }
 
 // A turn: the call iCalls times, memory clobbered after each as in the
