@@ -27,7 +27,12 @@ GUI rendering) and CPU time of the main thread elsewhere.
 Benchmarks may also report user counters named "ratio", "ratio_<peer>" or
 "ours_over_<peer>"
 (measured alternately inside one benchmark, e.g. BM_FilterbankPairAlternating);
-their medians are printed as they are.
+their medians are printed as they are.  Where a comparison runs both ways
+(BM_<Name>Alternating beside the separately timed BM_<Name>/ours and its
+peers: the vector layer's members and the biquad cascade against their plain
+loops, the FFT and the filterbank pair against FFTW's measured plans), the
+alternating counter carries the target and the separate pair is printed as
+information, since on a loaded machine separately timed rows scatter.
 
 Every ratio is printed with its target from TARGETS below (or --limit), or
 "no target" where none is set; benchmarks that pair with nothing are listed at
@@ -63,18 +68,30 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_PROGRAMS = ["bench_core_pal", "bench_core_fft_estimate", "bench_core_common", "bench_plotter"]
 
+# The comparisons that also run alternately inside one benchmark
+# (BM_<Name>Alternating, counters "ratio" or "ratio_<peer>"): the alternating
+# row carries the target, the separately timed pair is shown for information.
+TIMED_APART = "timed apart; the alternating row carries the target"
+PLAIN_LOOP = "a vector kernel is not slower than a plain loop"
+# The vector-layer members of bench_core_pal and the biquad cascade, timed
+# against their plain loops both ways.
+ALTERNATED_PLAIN = ["BM_Copy", "BM_Add", "BM_Mult", "BM_MultAcc", "BM_ComplexMult", "BM_ComplexMultAcc",
+                    "BM_ComplexMultAccConj", "BM_Magnitude", "BM_SquaredMagnitude", "BM_Sum", "BM_MaxWithIndex",
+                    "BM_ThresholdGreaterThan", "BM_BiquadCascade"]
+
 # (benchmark glob, peer or counter glob, target ratio ours / peer, where the
 # target comes from).  The first match counts; --limit entries come first.
 TARGETS = [
+    ("*Alternating", "ratio_plain_*", 1.0, PLAIN_LOOP),
     ("BM_Fft*", "ratio_fftw_measure_rows", None, "FFTW_UNALIGNED plans on the rows: another method, information"),
     ("BM_Fft*", "*_rows", None, "FFTW_UNALIGNED plans on the rows: another method, information"),
-    ("BM_Fft*", "*fftw_measure*", 1.05, "the layer adds at most 5 % to FFTW's measured plans"),
+    ("BM_FftAlternating", "ratio_fftw_measure", 1.05, "the layer adds at most 5 % to FFTW's measured plans"),
+    ("BM_Fft*", "fftw_measure", None, TIMED_APART),
     ("BM_Fft*", "*fftw_estimate*", 1.05, "measured plans are never slower than estimated ones"),
-    ("BM_FilterbankPair*", "*fftw*", 1.3, "the filterbank pair within 1.3 times its bare transforms"),
     ("BM_FilterbankPairAlternating", "ratio", 1.3, "the filterbank pair within 1.3 times its bare transforms"),
-    ("BM_BiquadCascade", "plain_isa", 1.0,
-     "not slower than a lanes loop in transposed direct form II built for the kernel's instruction set"),
-    ("BM_ComplexMult*", "plain_isa", 1.0, "not slower than a plain loop built for the kernel's instruction set"),
+    ("BM_FilterbankPair", "fftw_measure", None, TIMED_APART),
+    ("BM_FilterbankPair*", "*fftw*", 1.3, "the filterbank pair within 1.3 times its bare transforms"),
+] + [(family, "plain*", None, TIMED_APART) for family in ALTERNATED_PLAIN] + [
     ("BM_Src48to16x8", "soxr_mq", 1.0, "no slower per output sample than soxr's medium quality"),
     ("BM_Src48to16x8", "soxr_*", None, "soxr's low and high qualities beside it: information"),
     ("BM_Crosscorrelation", "fftw_measure", None,
@@ -83,7 +100,7 @@ TARGETS = [
      "the whole job (analysis, gain, synthesis) not slower than speexdsp's preprocessor with only its AGC on"),
     ("BM_PosestBeamformerProduct", "openblas", 1.2, "the beamformer's frame product within 1.2 times OpenBLAS's sgemm"),
     ("BM_PosestSvd", "lapack_sgesvd", None, "MUSIC's decomposition beside LAPACK's: information"),
-    ("*", "plain*", 1.0, "a vector kernel is not slower than a plain loop"),
+    ("*", "plain*", 1.0, PLAIN_LOOP),
     ("*", "old", 1.0, "not slower than the code it replaced"),
     ("*", "direct_loop", 1.0, "the FFT method beats the direct sums"),
     ("*", "soxr_quick", None, "cubic interpolation without anti-alias filter: no peer of equal quality"),
@@ -91,7 +108,7 @@ TARGETS = [
     ("*", "replot_only", None, "a floor (the replot without the display copy), not a peer"),
     ("*", "direct_image_fill", None, "a floor (the pixels straight from the matrices), not a peer"),
     ("BM_TrackScene*", "ours_over_plain", None, "the plain peer keeps no scene: a floor, not a peer"),
-    ("*", "ours_over_plain", 1.0, "a vector kernel is not slower than a plain loop"),
+    ("*", "ours_over_plain", 1.0, PLAIN_LOOP),
 ]
 
 NAME = re.compile(r"^(BM_[^/]+)/([^/]+)(?:/(.*))?$")

@@ -40,6 +40,16 @@ def line_of(output, family, pair):
     raise AssertionError('no line for %s %s in:\n%s' % (family, pair, output))
 
 
+def check_lines(test, output, cases):
+    """cases: (family, pair or counter, value, kind of figure, target text) per line."""
+    for family, pair, value, kind, target in cases:
+        with test.subTest(family=family, pair=pair):
+            fields, line = line_of(output, family, pair)
+            test.assertIn(value, fields)
+            test.assertEqual(fields[fields.index(value) + 1], kind)
+            test.assertIn(target, line)
+
+
 class BenchRatiosTest(unittest.TestCase):
     def setUp(self):
         self.code, self.out = summarise([
@@ -84,12 +94,7 @@ class BenchRatiosTest(unittest.TestCase):
             ('BM_Agc', 'ours/speexdsp_agc_only', '0.100', 'cpu', 'target <= 1: ok (the whole job'),
             ('BM_Crosscorrelation', 'ours/fftw_measure', '1.500', 'cpu', 'target: none (the same correlation'),
         ]
-        for family, pair, ratio, time, target in cases:
-            with self.subTest(family=family, pair=pair):
-                fields, line = line_of(self.out, family, pair)
-                self.assertIn(ratio, fields)
-                self.assertEqual(fields[fields.index(ratio) + 1], time)
-                self.assertIn(target, line)
+        check_lines(self, self.out, cases)
 
     def test_variants_of_ours_are_no_peers(self):
         self.assertNotIn('ours/ours_sse2', self.out)
@@ -106,6 +111,71 @@ class BenchRatiosTest(unittest.TestCase):
 
     def test_saved_results_show_no_exit_status(self):
         self.assertNotIn('program exit', self.out)
+
+
+class AlternatingCarriesTheTarget(unittest.TestCase):
+    """Where ours and a peer are timed both alternately and apart, the alternating counter is judged and the
+    separately timed pair is information; peers timed only apart keep their targets."""
+
+    def setUp(self):
+        self.code, self.out = summarise([
+            bench('BM_AddAlternating/64/manual_time', 20.0, 20.0, ns_ours=24.0, ns_plain_vec=20.0,
+                  ns_plain_novec=60.0, ratio_plain_vec=1.2, ratio_plain_novec=0.4),
+            bench('BM_Add/ours/64', 121.0, 121.0),
+            bench('BM_Add/plain_vec/64', 100.0, 100.0),
+            bench('BM_ComplexMultAlternating/257/manual_time', 20.0, 20.0, ratio_plain_isa=0.9),
+            bench('BM_ComplexMult/ours/257', 145.0, 145.0),
+            bench('BM_ComplexMult/plain_isa/257', 100.0, 100.0),
+            bench('BM_BiquadCascadeAlternating/17/manual_time', 20.0, 20.0, ratio_plain_isa=1.13,
+                  ratio_plain_vec=0.3),
+            bench('BM_BiquadCascade/ours/17', 113.0, 113.0),
+            bench('BM_BiquadCascade/plain_isa/17', 100.0, 100.0),
+            bench('BM_BiquadCascade/old/17', 200.0, 200.0),
+            bench('BM_FftAlternating/RealFwd/64/0/manual_time', 20.0, 20.0, ratio_fftw_measure=1.1,
+                  ratio_fftw_measure_rows=0.5),
+            bench('BM_FftRealFwd/ours/64/0', 120.0, 120.0),
+            bench('BM_FftRealFwd/fftw_measure/64/0', 100.0, 100.0),
+            bench('BM_FftRealFwd/fftw_estimate/64/0', 100.0, 100.0),
+            bench('BM_FilterbankPairAlternating/512/manual_time', 20.0, 20.0, ratio=1.2),
+            bench('BM_FilterbankPair/ours/512', 140.0, 140.0),
+            bench('BM_FilterbankPair/fftw_measure/512', 100.0, 100.0),
+            bench('BM_FilterbankPair/fftw_estimate/512', 100.0, 100.0),
+            bench('BM_Mixer/ours/8', 110.0, 110.0),
+            bench('BM_Mixer/plain_vec/8', 100.0, 100.0),
+        ])
+
+    def test_each_comparison_is_judged_once(self):
+        plain = '(a vector kernel is not slower than a plain loop)'
+        apart = 'target: none (timed apart; the alternating row carries the target)'
+        cases = [
+            # family, pair or counter, value, kind, target text
+            ('BM_AddAlternating', 'ratio_plain_vec', '1.200', 'alt', 'target <= 1: OVER ' + plain),
+            ('BM_AddAlternating', 'ratio_plain_novec', '0.400', 'alt', 'target <= 1: ok ' + plain),
+            ('BM_Add', 'ours/plain_vec', '1.210', 'cpu', apart),
+            ('BM_ComplexMultAlternating', 'ratio_plain_isa', '0.900', 'alt', 'target <= 1: ok ' + plain),
+            ('BM_ComplexMult', 'ours/plain_isa', '1.450', 'cpu', apart),
+            ('BM_BiquadCascadeAlternating', 'ratio_plain_isa', '1.130', 'alt', 'target <= 1: OVER ' + plain),
+            ('BM_BiquadCascadeAlternating', 'ratio_plain_vec', '0.300', 'alt', 'target <= 1: ok ' + plain),
+            ('BM_BiquadCascade', 'ours/plain_isa', '1.130', 'cpu', apart),
+            ('BM_BiquadCascade', 'ours/old', '0.565', 'cpu', 'target <= 1: ok (not slower than the code'),
+            ('BM_FftAlternating', 'ratio_fftw_measure', '1.100', 'alt', 'target <= 1.05: OVER'),
+            ('BM_FftAlternating', 'ratio_fftw_measure_rows', '0.500', 'alt', 'target: none (FFTW_UNALIGNED'),
+            ('BM_FftRealFwd', 'ours/fftw_measure', '1.200', 'cpu', apart),
+            ('BM_FftRealFwd', 'ours/fftw_estimate', '1.200', 'cpu', 'target <= 1.05: OVER (measured plans'),
+            ('BM_FilterbankPairAlternating', 'ratio', '1.200', 'alt', 'target <= 1.3: ok'),
+            ('BM_FilterbankPair', 'ours/fftw_measure', '1.400', 'cpu', apart),
+            ('BM_FilterbankPair', 'ours/fftw_estimate', '1.400', 'cpu', 'target <= 1.3: OVER'),
+            ('BM_Mixer', 'ours/plain_vec', '1.100', 'cpu', 'target <= 1: OVER ' + plain),
+        ]
+        check_lines(self, self.out, cases)
+
+    def test_count_of_ratios_over_target(self):
+        # Add and biquad alternating, FFT alternating and estimate, filterbank estimate, mixer.
+        self.assertIn('6 ratio(s) above their target', self.out)
+        self.assertEqual(self.code, 0, self.out)
+
+    def test_alternating_rows_are_compared(self):
+        self.assertNotIn('not compared', self.out)
 
 
 # A stand-in benchmark program: writes one result where --benchmark_out says,

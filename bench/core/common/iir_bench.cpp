@@ -15,6 +15,10 @@
 //       plainnovec   the same loop, vectoriser off
 //       ours_sse2, ours_avx2, ours_avx512        the module on that set (exact)
 //       ours_avx2fma, ours_avx512fma             the same in fused arithmetic
+//   BM_BiquadCascadeAlternating/<channels>   ours, plain_isa, plainvec and
+//     plainnovec on the same rows in turns of frames within one loop, the
+//     first place rotating; counters ratio_plain_isa, ratio_plain_vec,
+//     ratio_plain_novec (ours / peer) and ns_<impl> per frame.
 //   BM_Src48to16x8/<impl>   48 -> 16 kHz, 8 channels, 96 input samples per
 //     call; counter ns_per_output (per channel and output sample).  impl:
 //       ours         the integer-rate converter (lanes, kept samples only)
@@ -37,6 +41,7 @@
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_iir.h"
 #include "core/runtime/memman.h"
+#include "../../alternating_turns.h"
 
 void tovixBenchPlainCascadeVec(float* const* rows, int C, int L, int S, const float (*num)[3], const float (*den)[2],
                                float* state, float* work);
@@ -173,45 +178,77 @@ bool plainIsaCascade(float* const* rows, int C, const float (*num)[3], const flo
     return true;
 }
 
+tTovixAlgCoreCommonBiquad* initCascade(int C)
+{
+    return TovixAlgCoreCommonBiquadInit(nullptr, nullptr, nullptr, "", kFrame, 48000.0f, C, kSections, 1, 1000.0f,
+                                        0.0f);
+}
+
+// The module's coefficients, for the peers.
+struct Coefficients
+{
+    explicit Coefficients(const tTovixAlgCoreCommonBiquad* ps)
+    {
+        for (int k = 0; k < kSections; ++k)
+        {
+            for (int j = 0; j < 3; ++j)
+                num[k][j] = ps->ppfBiquadNumerator[k][j];
+            for (int j = 0; j < 2; ++j)
+                den[k][j] = ps->ppfBiquadDenominator[k][j];
+        }
+    }
+    float num[kSections][3], den[kSections][2];
+};
+
+// State and work rows for the lanes peers: channels padded to 16 lanes.
+struct PeerState
+{
+    explicit PeerState(int C)
+        : mem(size_t(4) * padded(C) * kSections, 0.0f), work(size_t(kFrame) * padded(C))
+    {
+    }
+    static size_t padded(int C) { return size_t(C + 15) / 16 * 16; }
+    std::vector<float> mem, work;
+};
+
+// Whether the plain peer for the module's set filters as the module does
+// (three frames from rest, on a module and peer state of their own).
+bool plainIsaMatchesModule(int C, const Coefficients& co)
+{
+    tTovixAlgCoreCommonBiquad* ps = initCascade(C);
+    PeerState peer(C);
+    Rows mine(C, kFrame), ref(C, kFrame);
+    float fMaxError = 0.0f;
+    for (int f = 0; f < 3; ++f)
+    {
+        mine.refill();
+        ref.refill();
+        plainIsaCascade(mine.pp, C, co.num, co.den, peer.mem.data(), peer.work.data());
+        TovixAlgCoreCommonBiquadProcess(ps, ref.pp);
+        for (int c = 0; c < C; ++c)
+            for (int n = 0; n < kFrame; ++n)
+                fMaxError = std::fmax(fMaxError, std::fabs(mine.pp[c][n] - ref.pp[c][n]));
+    }
+    TovixAlgCoreCommonBiquadFree(ps);
+    return fMaxError < 1e-3f;
+}
+
 void biquadCascade(benchmark::State& state, int impl, int isa, bool fused, int C)
 {
-    tTovixAlgCoreCommonBiquad* ps = TovixAlgCoreCommonBiquadInit(nullptr, nullptr, nullptr, "", kFrame, 48000.0f, C,
-                                                                 kSections, 1, 1000.0f, 0.0f);
-    float num[kSections][3], den[kSections][2];
-    for (int k = 0; k < kSections; ++k)
-    {
-        for (int j = 0; j < 3; ++j)
-            num[k][j] = ps->ppfBiquadNumerator[k][j];
-        for (int j = 0; j < 2; ++j)
-            den[k][j] = ps->ppfBiquadDenominator[k][j];
-    }
+    tTovixAlgCoreCommonBiquad* ps = initCascade(C);
+    const Coefficients co(ps);
+    const float(*num)[3] = co.num;
+    const float(*den)[2] = co.den;
     Rows rows(C, kFrame);
-    // Room for the lanes peers too: channels padded to 16 lanes.
-    const size_t iPadded = size_t(C + 15) / 16 * 16;
-    std::vector<float> mem(size_t(4) * iPadded * kSections, 0.0f), work(size_t(kFrame) * iPadded), tA(kFrame),
-        tB(kFrame);
-    if (impl == kPlainIsa)
+    PeerState peer(C);
+    std::vector<float>& mem = peer.mem;
+    std::vector<float>& work = peer.work;
+    std::vector<float> tA(kFrame), tB(kFrame);
+    if (impl == kPlainIsa && !plainIsaMatchesModule(C, co))
     {
-        // The peer filters as the module does (three frames from rest).
-        Rows mine(C, kFrame), ref(C, kFrame);
-        float fMaxError = 0.0f;
-        for (int f = 0; f < 3; ++f)
-        {
-            mine.refill();
-            ref.refill();
-            plainIsaCascade(mine.pp, C, num, den, mem.data(), work.data());
-            TovixAlgCoreCommonBiquadProcess(ps, ref.pp);
-            for (int c = 0; c < C; ++c)
-                for (int n = 0; n < kFrame; ++n)
-                    fMaxError = std::fmax(fMaxError, std::fabs(mine.pp[c][n] - ref.pp[c][n]));
-        }
-        std::fill(mem.begin(), mem.end(), 0.0f);
-        if (!(fMaxError < 1e-3f))
-        {
-            state.SkipWithError("the plain peer's output differs from the module's");
-            TovixAlgCoreCommonBiquadFree(ps);
-            return;
-        }
+        state.SkipWithError("the plain peer's output differs from the module's");
+        TovixAlgCoreCommonBiquadFree(ps);
+        return;
     }
     if (impl == kModule && isa >= 0 && !selectIsa(state, isa, fused))
     {
@@ -237,6 +274,50 @@ void biquadCascade(benchmark::State& state, int impl, int isa, bool fused, int C
     }
     setCounter(state, "ns_per_sample_section", double(state.iterations()) * kFrame * C * kSections);
     restoreIsa();
+    TovixAlgCoreCommonBiquadFree(ps);
+}
+
+// The module as it runs and the plain peers (each with a state of its own)
+// on the same rows, in turns of frames within every iteration, the first
+// place rotating; counters ratio_<peer> = ours / peer and ns_<impl> per
+// frame.  Its time is that of one turn of ours.
+void biquadCascadeAlternating(benchmark::State& state, int C)
+{
+    tTovixAlgCoreCommonBiquad* ps = initCascade(C);
+    const Coefficients co(ps);
+    if (!plainIsaMatchesModule(C, co))
+    {
+        state.SkipWithError("the plain peer's output differs from the module's");
+        TovixAlgCoreCommonBiquadFree(ps);
+        return;
+    }
+    Rows rows(C, kFrame);
+    PeerState isa(C), vec(C), novec(C);
+    const char* const apcName[] = {"ours", "plain_isa", "plain_vec", "plain_novec"};
+    const int kCount = 4;
+    auto frame = [&](int iWho) {
+        rows.refill();
+        switch (iWho)
+        {
+        case 0: TovixAlgCoreCommonBiquadProcess(ps, rows.pp); break;
+        case 1: plainIsaCascade(rows.pp, C, co.num, co.den, isa.mem.data(), isa.work.data()); break;
+        case 2:
+            tovixBenchPlainCascadeVec(rows.pp, C, kFrame, kSections, co.num, co.den, vec.mem.data(),
+                                      vec.work.data());
+            break;
+        default:
+            tovixBenchPlainCascadeNovec(rows.pp, C, kFrame, kSections, co.num, co.den, novec.mem.data(),
+                                        novec.work.data());
+            break;
+        }
+        benchmark::ClobberMemory();
+    };
+    // About 16k sample-sections per turn, so that a turn lasts well beyond
+    // the clock's resolution.
+    bench_turns::timeInTurns(state, apcName, kCount, std::max(4, 64 / C), [&frame](int iWho, int iFrames) {
+        for (int f = 0; f < iFrames; ++f)
+            frame(iWho);
+    });
     TovixAlgCoreCommonBiquadFree(ps);
 }
 
@@ -341,6 +422,10 @@ bool registerAll()
         for (const Entry& e : entries)
             benchmark::RegisterBenchmark(("BM_BiquadCascade/" + std::string(e.name) + "/" + std::to_string(C)).c_str(),
                                          biquadCascade, e.impl, e.isa, e.fused, C);
+    for (int C : {1, 8, 17, 64})
+        benchmark::RegisterBenchmark(("BM_BiquadCascadeAlternating/" + std::to_string(C)).c_str(),
+                                     biquadCascadeAlternating, C)
+            ->UseManualTime();
     struct SrcEntry
     {
         const char* name;

@@ -11,14 +11,24 @@
 // else the baseline build), chosen by the layer's own CPU check.  The real
 // members are baseline loops in the layer, so plain_vec is their peer of the
 // same instruction set.
+//
+// BM_<Member>Alternating/<n> runs ours and each peer on the same buffers in
+// turns of calls within one loop (the first place rotating), so that a
+// machine busy with other work slows all alike; counters ratio_<peer> are
+// ours / peer, ns_<impl> the ns per call of each.  Its time is that of one
+// turn of ours.
 
 #include "core/pal/pal.h"
 #include "core/runtime/memman.h"
 #include "pal_reference_bench.h"
+#include "../../alternating_turns.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -67,7 +77,10 @@ void lengths(benchmark::internal::Benchmark* b)
 #define PAL_BENCH_PAIR(name, setup, member, ref)                            \
     PAL_BENCH_ONE(name, ours, (setup), member)                              \
     PAL_BENCH_ONE(name, plain_novec, (setup), palref::ref)                  \
-    PAL_BENCH_ONE(name, plain_vec, (setup), palrefvec::ref)
+    PAL_BENCH_ONE(name, plain_vec, (setup), palrefvec::ref)                 \
+    PAL_BENCH_ALT(name, (setup), {"ours", PAL_TURN(member)},                \
+                  {"plain_vec", PAL_TURN(palrefvec::ref)},                  \
+                  {"plain_novec", PAL_TURN(palref::ref)})
 
 // The complex members and the same loop built for the layer's instruction set.
 #define PAL_BENCH_PAIR_ISA(name, setup, member, ref)                        \
@@ -75,7 +88,12 @@ void lengths(benchmark::internal::Benchmark* b)
     PAL_BENCH_ONE(name, plain_novec, (setup), palref::ref)                  \
     PAL_BENCH_ONE(name, plain_vec, (setup), palrefvec::ref)                 \
     PAL_BENCH_ONE(name, plain_isa, (setup; const bool bV3 = layerRunsAvx2()), \
-                  if (bV3) palrefv3::ref; else palrefvec::ref)
+                  if (bV3) palrefv3::ref; else palrefvec::ref)                \
+    PAL_BENCH_ALT(name, (setup; const bool bV3 = layerRunsAvx2()),          \
+                  {"ours", PAL_TURN(member)},                               \
+                  {"plain_isa", PAL_TURN(if (bV3) palrefv3::ref; else palrefvec::ref)}, \
+                  {"plain_vec", PAL_TURN(palrefvec::ref)},                  \
+                  {"plain_novec", PAL_TURN(palref::ref)})
 
 bool layerRunsAvx2()
 {
@@ -85,6 +103,51 @@ bool layerRunsAvx2()
     return false;
 #endif
 }
+
+// A contender of an alternating benchmark: its name and a turn of calls.
+struct Contender
+{
+    const char* pcName;
+    std::function<void(int)> turn;
+};
+
+// Enough calls per turn that a turn lasts well beyond the clock's resolution
+// (about 32k elements).
+int callsPerTurn(int n)
+{
+    return n >= 4096 ? 8 : std::max(8, 32768 / n);
+}
+
+// The contenders (ours first) in turns of calls on the same buffers.
+void alternate(benchmark::State& state, int n, const Contender* pContenders, int iCount)
+{
+    std::vector<const char*> names;
+    for (int i = 0; i < iCount; ++i)
+        names.push_back(pContenders[i].pcName);
+    bench_turns::timeInTurns(state, names.data(), iCount, callsPerTurn(n),
+                             [pContenders](int iWho, int iCalls) { pContenders[iWho].turn(iCalls); });
+}
+
+// A turn: the call iCalls times, memory clobbered after each as in the
+// separate benchmarks.
+#define PAL_TURN(call)                                                      \
+    [&](int iCalls) {                                                       \
+        for (int k = 0; k < iCalls; ++k)                                    \
+        {                                                                   \
+            call;                                                           \
+            benchmark::ClobberMemory();                                     \
+        }                                                                   \
+    }
+
+#define PAL_BENCH_ALT(name, setup, ...)                                     \
+    static void BM_##name##Alternating(benchmark::State& state)             \
+    {                                                                       \
+        const int n = static_cast<int>(state.range(0));                     \
+        PAL_UNPAREN setup;                                                  \
+        const Contender contenders[] = {__VA_ARGS__};                       \
+        alternate(state, n, contenders, int(sizeof contenders / sizeof contenders[0])); \
+    }                                                                       \
+    BENCHMARK(BM_##name##Alternating)->Apply(lengths)->UseManualTime();
 
 #define FLOATS2 BenchRow<float> a(n), b(n)
 #define FLOATS3 BenchRow<float> a(n), b(n), d(n)
