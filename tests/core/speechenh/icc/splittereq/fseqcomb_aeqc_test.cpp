@@ -772,7 +772,8 @@ TEST_F(AeqcTest, CombsAndMovingPeaksStayTheSameToTheBitInBothInstructionSets)
     // to the values of the plain per-subband code: the comb at the benchmark's
     // size (overlapping notches every other subband, each over two blocks at
     // most), wide notches over several blocks, slow notches with a lowest
-    // gain of -4 dB, and moving peaks with a low fast threshold.
+    // gain of -4 dB, moving peaks with a low fast threshold, and fast notches
+    // deeper than the lowest gain that leave later peaks under it.
     struct Case
     {
         Scene scene;
@@ -783,6 +784,9 @@ TEST_F(AeqcTest, CombsAndMovingPeaksStayTheSameToTheBitInBothInstructionSets)
         {{129, 256, {2}, "AeqcNotchWidthHz = 300\n", true}, 0x27c88851d5bcd450ull},
         {{68, 134, {2}, "AeqcMaxNotchAttdB = 4\nAeqcPeakThresholdLowdB = 1\n", true}, 0xdc5aa4ed6da3200full},
         {{130, 258, {1, 1}, "AeqcPeakThresholdFastdB = -40\n", false}, 0xdc57f816920f2a89ull},
+        {{257, 512, {2, 1}, "AeqcMaxNotchDepthFastdB = -40\nAeqcNotchWidthHz = 400\nAeqcPeakThresholdFastdB = -40\n",
+          true},
+         0xd791caeaa110cf84ull},
     };
     const int iBest = TovixPalLanesLimitIsa(TOVIX_PAL_LANES_AVX2);
     for (const Case& c : cases)
