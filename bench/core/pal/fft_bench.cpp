@@ -18,7 +18,8 @@
 // same rows (the layer's) in turns of 16 transforms within one loop, each in
 // the first place in turn, so that a machine busy with other work slows all
 // alike; counters "ratio_fftw_measure" and
-// "ratio_fftw_measure_rows" are ours / peer.  Its time is
+// "ratio_fftw_measure_rows" are ours / peer (bench/alternating_turns.h, with
+// ns per transform of each).  Its time is
 // that of 16 transforms of ours.
 //
 // Start-up: BM_FftStartup/<way> times Init of a typical set of set-ups
@@ -32,13 +33,13 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "core/pal/fft.h"
+#include "../../alternating_turns.h"
 #include "fft_peer_jobs.h"
 
 namespace
@@ -103,15 +104,12 @@ void alternating(benchmark::State& state, bool bComplex, bool bInverse)
     // plans through the planner's wisdom), and the three take turns in the
     // first place of an iteration, so that none always finds the caches as
     // another left them.
-    using Clock = std::chrono::steady_clock;
-    const int kBatch = 16;
     float* const px = ours.in();
     float* const pX = ours.spectrum();
     float* const py = ours.out();
-    double adTime[3] = {0.0, 0.0, 0.0};  // ours, measure, rows
-    auto runBatch = [&](int iWho) {
-        const Clock::time_point t0 = Clock::now();
-        for (int k = 0; k < kBatch; ++k)
+    static const char* const kNames[] = {"ours", "fftw_measure", "fftw_measure_rows"};
+    bench_turns::timeInTurns(state, kNames, 3, 16, [&](int iWho, int iCalls) {  // one iteration: a turn of 16
+        for (int k = 0; k < iCalls; ++k)
         {
             if (iWho == 0)
                 ours.run();
@@ -121,27 +119,7 @@ void alternating(benchmark::State& state, bool bComplex, bool bInverse)
                 rows.run(px, pX, py);
             benchmark::ClobberMemory();
         }
-        const double d = std::chrono::duration<double>(Clock::now() - t0).count();
-        adTime[iWho] += d;
-        return d;
-    };
-    int iFirst = 0;
-    for (auto _ : state)
-    {
-        double dThis = 0.0;
-        for (int i = 0; i < 3; ++i)
-        {
-            const int iWho = (iFirst + i) % 3;
-            const double d = runBatch(iWho);
-            if (iWho == 0)
-                dThis = d;
-        }
-        iFirst = (iFirst + 1) % 3;
-        state.SetIterationTime(dThis);  // one iteration: a turn of 16
-    }
-    const double dOurs = adTime[0], dMeasure = adTime[1], dRows = adTime[2];
-    state.counters["ratio_fftw_measure"] = dMeasure > 0.0 ? dOurs / dMeasure : 0.0;
-    state.counters["ratio_fftw_measure_rows"] = dRows > 0.0 ? dOurs / dRows : 0.0;
+    });
 }
 
 void layerJob(benchmark::State& state, bool bComplex, bool bInverse)
