@@ -17,10 +17,14 @@ with the hand-over's sleeps, wake-ups and lost spins per frame beside the
 road.  Afterwards scripts/bench_ratios.py runs on the same core and its table
 follows.
 
-The load average is printed before and after.  Above --idle-load (1-minute
-average) the machine counts as loaded: the figures are printed, but no target
-is judged from them, since other work on the machine decides them as much as
-the code does.  Instruction counts (valgrind --tool=callgrind) are the
+The load average is printed before and after.  The machine counts as loaded
+when the 1-minute load average before the first benchmark, or the other work
+while they ran (the busy cores of the whole machine, from /proc/stat, less
+the CPU time of this script's own benchmark programs, over the time they
+took), is above --idle-load: the figures are printed, but no target is judged
+from them, since other work on the machine decides them as much as the code
+does.  (The load average after the run counts the benchmarks' own busy core,
+so it is shown, not judged.)  Instruction counts (valgrind --tool=callgrind) are the
 repeatable evidence on a shared machine.
 
     scripts/bench_frame_speed.py                        # build-bench, core 2 (and 3 for the road), 9 repetitions
@@ -32,10 +36,12 @@ repeatable evidence on a shared machine.
 import argparse
 import json
 import os
+import resource
 import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
@@ -64,6 +70,26 @@ def args_of(name, family):
     rest = name[len(family):].strip("/")
     parts = [p for p in rest.split("/") if p and ":" not in p and p not in ("real_time", "manual_time")]
     return "/".join(parts)
+
+
+def machine_busy_seconds():
+    """CPU seconds all cores have spent on work since boot (None where /proc/stat is not there)."""
+    try:
+        with open("/proc/stat", encoding="ascii") as f:
+            fields = f.readline().split()
+    except OSError:
+        return None
+    if not fields or fields[0] != "cpu":
+        return None
+    # user nice system idle iowait irq softirq steal ...: everything but idle and iowait
+    ticks = [int(x) for x in fields[1:9]]
+    busy = sum(ticks) - ticks[3] - (ticks[4] if len(ticks) > 4 else 0)
+    return busy / os.sysconf("SC_CLK_TCK")
+
+
+def own_children_seconds():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
 
 
 def run(path, cores, flt, repetitions, min_time):
@@ -137,6 +163,7 @@ def main():
     load_before = os.getloadavg()
     print("load average before: %.2f %.2f %.2f (%d cores)" % (load_before + (os.cpu_count(),)))
 
+    busy_before, own_before, clock_before = machine_busy_seconds(), own_children_seconds(), time.monotonic()
     lines, over, missing = [], 0, []
     for what, program, flt, counter, relation, targets, extra in ROWS:
         if args.only not in what:
@@ -170,7 +197,12 @@ def main():
             lines.append((what, a, value, low, high, count, relation, target, met, extra_text))
 
     load_after = os.getloadavg()
-    loaded = max(load_before[0], load_after[0]) > args.idle_load
+    busy_after, own_after, clock_after = machine_busy_seconds(), own_children_seconds(), time.monotonic()
+    other = None
+    # (/proc/stat counts in ticks: over less than a few seconds the figure says nothing)
+    if busy_before is not None and busy_after is not None and clock_after - clock_before >= 5.0:
+        other = max(0.0, (busy_after - busy_before) - (own_after - own_before)) / (clock_after - clock_before)
+    loaded = load_before[0] > args.idle_load or (other is not None and other > args.idle_load)
     print("%-38s %-22s %10s  %-24s %s" % ("figure", "args", "median", "(min ... max, runs)", "target"))
     if args.road_hogs:
         print("(the road's target holds for idle cores; with busy loops beside it the figure shows only that it "
@@ -180,9 +212,11 @@ def main():
                    else "ok" if met else "MISSED")
         print("%-38s %-22s %10.4g  (%.4g ... %.4g, %d)  %s %g: %s%s" % (
             what, a or "-", value, low, high, count, relation, target, verdict, extra_text))
-    print("load average after: %.2f %.2f %.2f" % load_after)
+    print("load average after: %.2f %.2f %.2f (counts the benchmarks' own busy core)" % load_after)
+    if other is not None:
+        print("other work while the benchmarks ran: %.2f busy cores" % other)
     if loaded:
-        print("LOADED MACHINE (1-minute load above %g): the figures are not idle-machine figures; "
+        print("LOADED MACHINE (load before or other work above %g): the figures are not idle-machine figures; "
               "no target is judged from them" % args.idle_load)
     else:
         print("%d figure(s) miss their target" % over)
