@@ -136,10 +136,12 @@ class AlternatingCarriesTheTarget(unittest.TestCase):
             bench('BM_FftRealFwd/ours/64/0', 120.0, 120.0),
             bench('BM_FftRealFwd/fftw_measure/64/0', 100.0, 100.0),
             bench('BM_FftRealFwd/fftw_estimate/64/0', 100.0, 100.0),
+            bench('BM_FftEstimateAlternating/RealFwd/64/0/manual_time', 20.0, 20.0, ratio_fftw_estimate=1.07),
             bench('BM_FilterbankPairAlternating/512/manual_time', 20.0, 20.0, ratio=1.2),
             bench('BM_FilterbankPair/ours/512', 140.0, 140.0),
             bench('BM_FilterbankPair/fftw_measure/512', 100.0, 100.0),
             bench('BM_FilterbankPair/fftw_estimate/512', 100.0, 100.0),
+            bench('BM_FilterbankPairEstimateAlternating/512/manual_time', 20.0, 20.0, ratio_fftw_estimate=1.35),
             bench('BM_Mixer/ours/8', 110.0, 110.0),
             bench('BM_Mixer/plain_vec/8', 100.0, 100.0),
         ])
@@ -161,16 +163,20 @@ class AlternatingCarriesTheTarget(unittest.TestCase):
             ('BM_FftAlternating', 'ratio_fftw_measure', '1.100', 'alt', 'target <= 1.05: OVER'),
             ('BM_FftAlternating', 'ratio_fftw_measure_rows', '0.500', 'alt', 'target: none (FFTW_UNALIGNED'),
             ('BM_FftRealFwd', 'ours/fftw_measure', '1.200', 'cpu', apart),
-            ('BM_FftRealFwd', 'ours/fftw_estimate', '1.200', 'cpu', 'target <= 1.05: OVER (measured plans'),
+            ('BM_FftRealFwd', 'ours/fftw_estimate', '1.200', 'cpu', apart),
+            ('BM_FftEstimateAlternating', 'ratio_fftw_estimate', '1.070', 'alt',
+             'target <= 1.05: OVER (measured plans'),
             ('BM_FilterbankPairAlternating', 'ratio', '1.200', 'alt', 'target <= 1.3: ok'),
             ('BM_FilterbankPair', 'ours/fftw_measure', '1.400', 'cpu', apart),
-            ('BM_FilterbankPair', 'ours/fftw_estimate', '1.400', 'cpu', 'target <= 1.3: OVER'),
+            ('BM_FilterbankPair', 'ours/fftw_estimate', '1.400', 'cpu', apart),
+            ('BM_FilterbankPairEstimateAlternating', 'ratio_fftw_estimate', '1.350', 'alt', 'target <= 1.3: OVER'),
             ('BM_Mixer', 'ours/plain_vec', '1.100', 'cpu', 'target <= 1: OVER ' + plain),
         ]
         check_lines(self, self.out, cases)
 
     def test_count_of_ratios_over_target(self):
-        # Add and biquad alternating, FFT alternating and estimate, filterbank estimate, mixer.
+        # Add and biquad alternating, FFT alternating and estimate alternating, filterbank estimate
+        # alternating, mixer.
         self.assertIn('6 ratio(s) above their target', self.out)
         self.assertEqual(self.code, 0, self.out)
 

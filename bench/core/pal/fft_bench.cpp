@@ -40,53 +40,13 @@
 
 #include "core/pal/fft.h"
 #include "../../alternating_turns.h"
+#include "fft_layer_job.h"
 #include "fft_peer_jobs.h"
 
 namespace
 {
 
-using fftpeer::Buffer;
-
-// The layer's job on its rows.
-class LayerJob
-{
-public:
-    LayerJob(int n, bool bComplex, bool bInverse, bool bAligned)
-        : m_bComplex(bComplex), m_bInverse(bInverse), m_iFloats(bComplex ? 2 * size_t(n) : size_t(n) + 2),
-          x(m_iFloats, bAligned), X(m_iFloats, bAligned), y(m_iFloats, bAligned),
-          m_psFft(TovixAlgCorePalFftInit(nullptr, n, bComplex ? TOVIX_PAL_FFT_COMPLEX : TOVIX_PAL_FFT_REAL))
-    {
-    }
-    ~LayerJob() { TovixAlgCorePalFftFree(m_psFft); }
-    LayerJob(const LayerJob&) = delete;
-    LayerJob& operator=(const LayerJob&) = delete;
-    bool ok() const { return m_psFft != nullptr; }
-    float* in() { return x.p; }
-    float* spectrum() { return X.p; }
-    float* out() { return y.p; }
-    void run()
-    {
-        tTovixAlgCoreComplex* pcX = reinterpret_cast<tTovixAlgCoreComplex*>(X.p);
-        if (m_bComplex)
-        {
-            TovixAlgCorePalFftComplex(m_psFft, reinterpret_cast<tTovixAlgCoreComplex*>(x.p), pcX, 1);
-            if (m_bInverse)
-                TovixAlgCorePalFftComplex(m_psFft, pcX, reinterpret_cast<tTovixAlgCoreComplex*>(y.p), -1);
-        }
-        else
-        {
-            TovixAlgCorePalFftForwardReal(m_psFft, x.p, pcX);
-            if (m_bInverse)
-                TovixAlgCorePalFftInverseReal(m_psFft, pcX, y.p);
-        }
-    }
-
-private:
-    bool m_bComplex, m_bInverse;
-    size_t m_iFloats;
-    Buffer x, X, y;
-    tTovixAlgCorePalFft* m_psFft;
-};
+using fftpeer::LayerJob;
 
 void alternating(benchmark::State& state, bool bComplex, bool bInverse)
 {
