@@ -88,10 +88,9 @@ class BenchRatiosTest(unittest.TestCase):
             ('BM_Biquad', 'ours/plain_isa', '1.250', 'cpu', 'target <= 1: OVER'),
             ('BM_FftRealFwd', 'ours/fftw_measure_rows', '0.333', 'cpu', 'target: none (FFTW_UNALIGNED'),
             ('BM_Scene', 'ours_over_plain', '2.500', 'alt', 'target <= 1: OVER'),
-            ('BM_Src48to16x8', 'ours/soxr_mq', '0.250', 'unit', "target <= 1: ok (no slower per output sample "
-                                                                 "than soxr's medium quality)"),
+            ('BM_Src48to16x8', 'ours/soxr_mq', '0.250', 'unit', 'target: none (timed apart'),
             ('BM_Src48to16x8', 'ours/soxr_lq', '0.300', 'unit', 'target: none'),
-            ('BM_Agc', 'ours/speexdsp_agc_only', '0.100', 'cpu', 'target <= 1: ok (the whole job'),
+            ('BM_Agc', 'ours/speexdsp_agc_only', '0.100', 'cpu', 'target: none (timed apart'),
             ('BM_Crosscorrelation', 'ours/fftw_measure', '1.500', 'cpu', 'target: none (the same correlation'),
         ]
         check_lines(self, self.out, cases)
@@ -131,6 +130,13 @@ class AlternatingCarriesTheTarget(unittest.TestCase):
             bench('BM_BiquadCascade/ours/17', 113.0, 113.0),
             bench('BM_BiquadCascade/plain_isa/17', 100.0, 100.0),
             bench('BM_BiquadCascade/old/17', 200.0, 200.0),
+            bench('BM_BiquadCascadeAlternating/8/manual_time', 20.0, 20.0, ratio_old=1.02),
+            bench('BM_Src48to16x8Alternating/manual_time', 20.0, 20.0, ratio_soxr_mq=0.6, ratio_old=0.9),
+            bench('BM_Src48to16x8/ours', 60.0, 60.0),
+            bench('BM_Src48to16x8/soxr_mq', 100.0, 100.0),
+            bench('BM_AgcAlternating/manual_time', 20.0, 20.0, ratio_speexdsp_agc_only=1.1),
+            bench('BM_Agc/ours', 90.0, 90.0),
+            bench('BM_Agc/speexdsp_agc_only', 100.0, 100.0),
             bench('BM_FftAlternating/RealFwd/64/0/manual_time', 20.0, 20.0, ratio_fftw_measure=1.1,
                   ratio_fftw_measure_rows=0.5),
             bench('BM_FftRealFwd/ours/64/0', 120.0, 120.0),
@@ -159,7 +165,13 @@ class AlternatingCarriesTheTarget(unittest.TestCase):
             ('BM_BiquadCascadeAlternating', 'ratio_plain_isa', '1.130', 'alt', 'target <= 1: OVER ' + plain),
             ('BM_BiquadCascadeAlternating', 'ratio_plain_vec', '0.300', 'alt', 'target <= 1: ok ' + plain),
             ('BM_BiquadCascade', 'ours/plain_isa', '1.130', 'cpu', apart),
-            ('BM_BiquadCascade', 'ours/old', '0.565', 'cpu', 'target <= 1: ok (not slower than the code'),
+            ('BM_BiquadCascade', 'ours/old', '0.565', 'cpu', apart),
+            ('BM_BiquadCascadeAlternating', 'ratio_old', '1.020', 'alt', 'target <= 1: OVER (not slower than the code'),
+            ('BM_Src48to16x8Alternating', 'ratio_soxr_mq', '0.600', 'alt', "target <= 1: ok (no slower per output"),
+            ('BM_Src48to16x8Alternating', 'ratio_old', '0.900', 'alt', 'target <= 1: ok (not slower than the code'),
+            ('BM_Src48to16x8', 'ours/soxr_mq', '0.600', 'cpu', apart),
+            ('BM_AgcAlternating', 'ratio_speexdsp_agc_only', '1.100', 'alt', 'target <= 1: OVER (the whole job'),
+            ('BM_Agc', 'ours/speexdsp_agc_only', '0.900', 'cpu', apart),
             ('BM_FftAlternating', 'ratio_fftw_measure', '1.100', 'alt', 'target <= 1.05: OVER'),
             ('BM_FftAlternating', 'ratio_fftw_measure_rows', '0.500', 'alt', 'target: none (FFTW_UNALIGNED'),
             ('BM_FftRealFwd', 'ours/fftw_measure', '1.200', 'cpu', apart),
@@ -175,9 +187,9 @@ class AlternatingCarriesTheTarget(unittest.TestCase):
         check_lines(self, self.out, cases)
 
     def test_count_of_ratios_over_target(self):
-        # Add and biquad alternating, FFT alternating and estimate alternating, filterbank estimate
-        # alternating, mixer.
-        self.assertIn('6 ratio(s) above their target', self.out)
+        # Add and biquad alternating, biquad against its old code, FFT alternating and estimate
+        # alternating, filterbank estimate alternating, AGC alternating, mixer.
+        self.assertIn('8 ratio(s) above their target', self.out)
         self.assertEqual(self.code, 0, self.out)
 
     def test_alternating_rows_are_compared(self):

@@ -10,7 +10,9 @@
 //   BM_Agc/speexdsp_agc_only   the peer: speexdsp's preprocessor, AGC only
 //   BM_Agc/ours_stage          the gain control alone on the spectra (no
 //                              FFTs): what the AGC stage itself costs
-// Run with --benchmark_enable_random_interleaving to alternate the peers.
+//   BM_AgcAlternating          ours and the peer in turns of one second each
+//                              within one loop (bench/alternating_turns.h):
+//                              counter ratio_speexdsp_agc_only = ours / peer
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 
 #include "core/common/agc.h"
 #include "core/pal/fft.h"
+#include "../../alternating_turns.h"
 
 namespace
 {
@@ -69,27 +72,71 @@ struct AgcSetup
     }
 };
 
-void BM_Agc_ours(benchmark::State& state)
+// Ours, one second of audio per call.
+class OursJob
 {
-    AgcSetup agc;
-    if (!agc.ok(state))
-        return;
-    const std::vector<float> x = signal();
-    std::vector<float> frame(kFft, 0.0f), out(kFft, 0.0f);
-    std::vector<tTovixAlgCoreComplex> spec(kBins);
-    tTovixAlgCoreComplex* pcRow = spec.data();
-    for (auto _ : state)
+public:
+    bool ok(benchmark::State& state) const { return m_agc.ok(state); }
+    void second()
+    {
+        tTovixAlgCoreComplex* pcRow = m_spec.data();
+        for (int f = 0; f < kFrames; ++f)
+        {
+            std::copy(m_frame.begin() + kHop, m_frame.end(), m_frame.begin());
+            std::copy(m_x.begin() + f * kHop, m_x.begin() + (f + 1) * kHop, m_frame.begin() + kHop);
+            TovixAlgCorePalFftForwardReal(m_agc.psFft, m_frame.data(), m_spec.data());
+            TovixAlgCoreCommonAgcProcess(m_agc.ps, &pcRow, nullptr, nullptr);
+            TovixAlgCorePalFftInverseReal(m_agc.psFft, m_spec.data(), m_out.data());
+            benchmark::DoNotOptimize(m_out.data());
+        }
+    }
+
+private:
+    AgcSetup m_agc;
+    const std::vector<float> m_x = signal();
+    std::vector<float> m_frame = std::vector<float>(kFft, 0.0f), m_out = std::vector<float>(kFft, 0.0f);
+    std::vector<tTovixAlgCoreComplex> m_spec = std::vector<tTovixAlgCoreComplex>(kBins);
+};
+
+// The peer, one second of audio per call.
+class SpeexJob
+{
+public:
+    SpeexJob() : m_ps(speex_preprocess_state_init(kHop, int(kFs)))
+    {
+        int iOn = 1, iOff = 0;
+        speex_preprocess_ctl(m_ps, SPEEX_PREPROCESS_SET_DENOISE, &iOff);
+        speex_preprocess_ctl(m_ps, SPEEX_PREPROCESS_SET_DEREVERB, &iOff);
+        speex_preprocess_ctl(m_ps, SPEEX_PREPROCESS_SET_VAD, &iOff);
+        speex_preprocess_ctl(m_ps, SPEEX_PREPROCESS_SET_AGC, &iOn);
+    }
+    ~SpeexJob() { speex_preprocess_state_destroy(m_ps); }
+    SpeexJob(const SpeexJob&) = delete;
+    SpeexJob& operator=(const SpeexJob&) = delete;
+    void second()
     {
         for (int f = 0; f < kFrames; ++f)
         {
-            std::copy(frame.begin() + kHop, frame.end(), frame.begin());
-            std::copy(x.begin() + f * kHop, x.begin() + (f + 1) * kHop, frame.begin() + kHop);
-            TovixAlgCorePalFftForwardReal(agc.psFft, frame.data(), spec.data());
-            TovixAlgCoreCommonAgcProcess(agc.ps, &pcRow, nullptr, nullptr);
-            TovixAlgCorePalFftInverseReal(agc.psFft, spec.data(), out.data());
-            benchmark::DoNotOptimize(out.data());
+            for (int n = 0; n < kHop; ++n)
+                m_pcm[size_t(n)] = spx_int16_t(32767.0f * m_x[size_t(f * kHop + n)]);
+            speex_preprocess_run(m_ps, m_pcm.data());
+            benchmark::DoNotOptimize(m_pcm.data());
         }
     }
+
+private:
+    SpeexPreprocessState* m_ps;
+    const std::vector<float> m_x = signal();
+    std::vector<spx_int16_t> m_pcm = std::vector<spx_int16_t>(kHop);
+};
+
+void BM_Agc_ours(benchmark::State& state)
+{
+    OursJob ours;
+    if (!ours.ok(state))
+        return;
+    for (auto _ : state)
+        ours.second();
 }
 
 // The gain control alone, on the spectra of the same second of audio
@@ -122,25 +169,28 @@ void BM_Agc_ours_stage(benchmark::State& state)
 
 void BM_Agc_speexdsp(benchmark::State& state)
 {
-    SpeexPreprocessState* ps = speex_preprocess_state_init(kHop, int(kFs));
-    int iOn = 1, iOff = 0;
-    speex_preprocess_ctl(ps, SPEEX_PREPROCESS_SET_DENOISE, &iOff);
-    speex_preprocess_ctl(ps, SPEEX_PREPROCESS_SET_DEREVERB, &iOff);
-    speex_preprocess_ctl(ps, SPEEX_PREPROCESS_SET_VAD, &iOff);
-    speex_preprocess_ctl(ps, SPEEX_PREPROCESS_SET_AGC, &iOn);
-    const std::vector<float> x = signal();
-    std::vector<spx_int16_t> pcm(kHop);
+    SpeexJob peer;
     for (auto _ : state)
-    {
-        for (int f = 0; f < kFrames; ++f)
+        peer.second();
+}
+
+// Both in turns of one second each, the first place rotating.
+void BM_AgcAlternating(benchmark::State& state)
+{
+    OursJob ours;
+    SpeexJob peer;
+    if (!ours.ok(state))
+        return;
+    static const char* const kNames[] = {"ours", "speexdsp_agc_only"};
+    bench_turns::timeInTurns(state, kNames, 2, 1, [&](int iWho, int iCalls) {
+        for (int k = 0; k < iCalls; ++k)
         {
-            for (int n = 0; n < kHop; ++n)
-                pcm[size_t(n)] = spx_int16_t(32767.0f * x[size_t(f * kHop + n)]);
-            speex_preprocess_run(ps, pcm.data());
-            benchmark::DoNotOptimize(pcm.data());
+            if (iWho == 0)
+                ours.second();
+            else
+                peer.second();
         }
-    }
-    speex_preprocess_state_destroy(ps);
+    });
 }
 
 }  // namespace
@@ -148,3 +198,4 @@ void BM_Agc_speexdsp(benchmark::State& state)
 BENCHMARK(BM_Agc_ours)->Name("BM_Agc/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Agc_ours_stage)->Name("BM_Agc/ours_stage")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Agc_speexdsp)->Name("BM_Agc/speexdsp_agc_only")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AgcAlternating)->UseManualTime()->Unit(benchmark::kMicrosecond);

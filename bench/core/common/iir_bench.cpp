@@ -15,16 +15,19 @@
 //       plainnovec   the same loop, vectoriser off
 //       ours_sse2, ours_avx2, ours_avx512        the module on that set (exact)
 //       ours_avx2fma, ours_avx512fma             the same in fused arithmetic
-//   BM_BiquadCascadeAlternating/<channels>   ours, plain_isa, plainvec and
-//     plainnovec on the same rows in turns of frames within one loop, the
-//     first place rotating; counters ratio_plain_isa, ratio_plain_vec,
-//     ratio_plain_novec (ours / peer) and ns_<impl> per frame.
+//   BM_BiquadCascadeAlternating/<channels>   ours, plain_isa, plainvec,
+//     plainnovec and old on the same rows in turns of frames within one loop,
+//     the first place rotating; counters ratio_plain_isa, ratio_plain_vec,
+//     ratio_plain_novec, ratio_old (ours / peer) and ns_<impl> per frame.
 //   BM_Src48to16x8/<impl>   48 -> 16 kHz, 8 channels, 96 input samples per
 //     call; counter ns_per_output (per channel and output sample).  impl:
 //       ours         the integer-rate converter (lanes, kept samples only)
 //       ours_fractional   the converter with fractional stage (integer path)
 //       old          the former per-channel cascade of the integer converter
 //       soxr_lq, soxr_mq, soxr_hq    soxr at its low, medium, high quality
+//   BM_Src48to16x8Alternating   ours, soxr_mq and old in turns of 32 calls within
+//     one loop, the first place rotating; counters ratio_soxr_mq, ratio_old
+//     per output sample.
 // An instruction set the machine lacks is reported as an error row.
 #include <benchmark/benchmark.h>
 
@@ -292,9 +295,10 @@ void biquadCascadeAlternating(benchmark::State& state, int C)
         return;
     }
     Rows rows(C, kFrame);
-    PeerState isa(C), vec(C), novec(C);
-    const char* const apcName[] = {"ours", "plain_isa", "plain_vec", "plain_novec"};
-    const int kCount = 4;
+    PeerState isa(C), vec(C), novec(C), old(C);
+    std::vector<float> tA(kFrame), tB(kFrame);
+    const char* const apcName[] = {"ours", "plain_isa", "plain_vec", "plain_novec", "old"};
+    const int kCount = 5;
     auto frame = [&](int iWho) {
         rows.refill();
         switch (iWho)
@@ -305,10 +309,11 @@ void biquadCascadeAlternating(benchmark::State& state, int C)
             tovixBenchPlainCascadeVec(rows.pp, C, kFrame, kSections, co.num, co.den, vec.mem.data(),
                                       vec.work.data());
             break;
-        default:
+        case 3:
             tovixBenchPlainCascadeNovec(rows.pp, C, kFrame, kSections, co.num, co.den, novec.mem.data(),
                                         novec.work.data());
             break;
+        default: oldCascade(rows.pp, C, kFrame, kSections, co.num, co.den, old.mem, tA.data(), tB.data()); break;
         }
         benchmark::ClobberMemory();
     };
@@ -332,69 +337,132 @@ enum SrcImpl
 const int kSrcChannels = 8;
 const int kSrcIn = 96;
 
+// One converter of the 48 to 16 kHz comparison on 8 channels; call() converts
+// one block of kSrcIn input samples per channel and returns the output
+// samples per channel it gave.
+class SrcJob
+{
+public:
+    SrcJob(int impl, unsigned long quality) : m_impl(impl), m_in(kSrcChannels, kSrcIn), m_out(kSrcChannels, 4 * kSrcIn)
+    {
+        m_in.refill();
+        if (impl == kInteger || impl == kOldSrc)
+            m_psInteger = TovixAlgCoreCommonSamplerateconInit(nullptr, nullptr, kSrcIn, kSrcIn / 3, 48000.0f,
+                                                              16000.0f, kSrcChannels, 0, 3);
+        else if (impl == kFractional)
+            m_psFractional = TovixAlgCoreCommonSamplerateconV2Init(nullptr, nullptr, 48000.0f, 16000.0f, kSrcIn,
+                                                                   kSrcChannels, 0, 0);
+        else
+        {
+            soxr_error_t err = nullptr;
+            soxr_quality_spec_t q = soxr_quality_spec(quality, 0);
+            soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_S, SOXR_FLOAT32_S);
+            m_soxr = soxr_create(48000.0, 16000.0, kSrcChannels, &err, &io, &q, nullptr);
+            if (err != nullptr && m_soxr != nullptr)
+            {
+                soxr_delete(m_soxr);
+                m_soxr = nullptr;
+            }
+        }
+    }
+    ~SrcJob()
+    {
+        if (m_psInteger != nullptr)
+            TovixAlgCoreCommonSamplerateconFree(m_psInteger);
+        if (m_psFractional != nullptr)
+            TovixAlgCoreCommonSamplerateconV2Free(m_psFractional);
+        if (m_soxr != nullptr)
+            soxr_delete(m_soxr);
+    }
+    SrcJob(const SrcJob&) = delete;
+    SrcJob& operator=(const SrcJob&) = delete;
+    bool ok() const { return m_psInteger != nullptr || m_psFractional != nullptr || m_soxr != nullptr; }
+    double call()
+    {
+        if (m_impl == kInteger)
+        {
+            TovixAlgCoreCommonSamplerateconProcessDown(m_psInteger, m_in.pp, m_out.pp);
+            benchmark::ClobberMemory();
+            return kSrcIn / 3;
+        }
+        if (m_impl == kOldSrc)
+        {
+            tTovixAlgCoreCommonSampleratecon* ps = m_psInteger;
+            for (int c = 0; c < kSrcChannels; ++c)
+            {
+                if (TovixPalIsZero1DFloat(m_in.pp[c], kSrcIn))
+                    continue;
+                TovixAlgCoreCommonSamplerateconCascade(m_in.pp[c], m_w1.data(), kSrcIn, ps->iNumBiquads,
+                                                       ps->ppfFilterNumerator, ps->ppfFilterDenominator,
+                                                       ps->pppfInputPrevDown[c], ps->pppfOutputPrevDown[c],
+                                                       m_w2.data(), m_w2.data());
+                for (int k = 0; k < kSrcIn / 3; ++k)
+                    m_out.pp[c][k] = m_w1[size_t(k) * 3];
+            }
+            benchmark::ClobberMemory();
+            return kSrcIn / 3;
+        }
+        if (m_impl == kFractional)
+        {
+            const double d = TovixAlgCoreCommonSamplerateconV2Process(m_psFractional, kSrcIn, m_in.pp, m_out.pp);
+            benchmark::ClobberMemory();
+            return d;
+        }
+        size_t idone = 0, odone = 0;
+        soxr_process(m_soxr, reinterpret_cast<soxr_in_t>(m_in.pp), kSrcIn, &idone,
+                     reinterpret_cast<soxr_out_t>(m_out.pp), size_t(4 * kSrcIn), &odone);
+        return double(odone);
+    }
+
+private:
+    int m_impl;
+    Rows m_in, m_out;
+    std::vector<float> m_w1 = std::vector<float>(kSrcIn), m_w2 = std::vector<float>(kSrcIn);
+    tTovixAlgCoreCommonSampleratecon* m_psInteger = nullptr;
+    tTovixAlgCoreCommonSamplerateconV2* m_psFractional = nullptr;
+    soxr_t m_soxr = nullptr;
+};
+
 void src48to16(benchmark::State& state, int impl, unsigned long quality)
 {
-    Rows in(kSrcChannels, kSrcIn), out(kSrcChannels, 4 * kSrcIn);
-    in.refill();
+    SrcJob job(impl, quality);
+    if (!job.ok())
+    {
+        state.SkipWithError("init failed");
+        return;
+    }
     double outputs = 0;
-    if (impl == kInteger || impl == kOldSrc)
-    {
-        tTovixAlgCoreCommonSampleratecon* ps = TovixAlgCoreCommonSamplerateconInit(
-            nullptr, nullptr, kSrcIn, kSrcIn / 3, 48000.0f, 16000.0f, kSrcChannels, 0, 3);
-        std::vector<float> w1(kSrcIn), w2(kSrcIn);
-        for (auto _ : state)
-        {
-            if (impl == kInteger)
-                TovixAlgCoreCommonSamplerateconProcessDown(ps, in.pp, out.pp);
-            else
-                for (int c = 0; c < kSrcChannels; ++c)
-                {
-                    if (TovixPalIsZero1DFloat(in.pp[c], kSrcIn))
-                        continue;
-                    TovixAlgCoreCommonSamplerateconCascade(in.pp[c], w1.data(), kSrcIn, ps->iNumBiquads,
-                                                           ps->ppfFilterNumerator, ps->ppfFilterDenominator,
-                                                           ps->pppfInputPrevDown[c], ps->pppfOutputPrevDown[c],
-                                                           w2.data(), w2.data());
-                    for (int k = 0; k < kSrcIn / 3; ++k)
-                        out.pp[c][k] = w1[size_t(k) * 3];
-                }
-            benchmark::ClobberMemory();
-            outputs += kSrcIn / 3;
-        }
-        TovixAlgCoreCommonSamplerateconFree(ps);
-    }
-    else if (impl == kFractional)
-    {
-        tTovixAlgCoreCommonSamplerateconV2* ps =
-            TovixAlgCoreCommonSamplerateconV2Init(nullptr, nullptr, 48000.0f, 16000.0f, kSrcIn, kSrcChannels, 0, 0);
-        for (auto _ : state)
-        {
-            outputs += TovixAlgCoreCommonSamplerateconV2Process(ps, kSrcIn, in.pp, out.pp);
-            benchmark::ClobberMemory();
-        }
-        TovixAlgCoreCommonSamplerateconV2Free(ps);
-    }
-    else
-    {
-        soxr_error_t err = nullptr;
-        soxr_quality_spec_t q = soxr_quality_spec(quality, 0);
-        soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_S, SOXR_FLOAT32_S);
-        soxr_t s = soxr_create(48000.0, 16000.0, kSrcChannels, &err, &io, &q, nullptr);
-        if (s == nullptr || err != nullptr)
-        {
-            state.SkipWithError("soxr_create failed");
-            return;
-        }
-        for (auto _ : state)
-        {
-            size_t idone = 0, odone = 0;
-            soxr_process(s, reinterpret_cast<soxr_in_t>(in.pp), kSrcIn, &idone, reinterpret_cast<soxr_out_t>(out.pp),
-                         size_t(4 * kSrcIn), &odone);
-            outputs += double(odone);
-        }
-        soxr_delete(s);
-    }
+    for (auto _ : state)
+        outputs += job.call();
     setCounter(state, "ns_per_output", outputs * kSrcChannels);
+}
+
+// Ours, soxr's medium quality and the old cascade in turns of 32 blocks, the
+// first place rotating; counters ratio_soxr_mq and ratio_old compare the time
+// per output sample (the converters give their outputs in different blocks).
+void src48to16Alternating(benchmark::State& state)
+{
+    SrcJob ours(kInteger, 0), soxr(kSoxr, SOXR_MQ), old(kOldSrc, 0);
+    if (!ours.ok() || !soxr.ok() || !old.ok())
+    {
+        state.SkipWithError("init failed");
+        return;
+    }
+    SrcJob* const apJob[] = {&ours, &soxr, &old};
+    double adOutputs[3] = {0.0, 0.0, 0.0};
+    static const char* const kNames[] = {"ours", "soxr_mq", "old"};
+    bench_turns::timeInTurns(state, kNames, 3, 32, [&](int iWho, int iCalls) {
+        for (int k = 0; k < iCalls; ++k)
+            adOutputs[iWho] += apJob[iWho]->call();
+    });
+    // timeInTurns' ratios are per call; per output sample each is scaled by
+    // the peer's outputs over ours.
+    for (int i = 1; i < 3; ++i)
+    {
+        const std::string name = std::string("ratio_") + kNames[i];
+        if (adOutputs[0] > 0.0)
+            state.counters[name] = double(state.counters[name]) * adOutputs[i] / adOutputs[0];
+    }
 }
 
 bool registerAll()
@@ -437,6 +505,7 @@ bool registerAll()
                             {"soxr_mq", kSoxr, SOXR_MQ},        {"soxr_hq", kSoxr, SOXR_HQ}};
     for (const SrcEntry& e : src)
         benchmark::RegisterBenchmark(("BM_Src48to16x8/" + std::string(e.name)).c_str(), src48to16, e.impl, e.quality);
+    benchmark::RegisterBenchmark("BM_Src48to16x8Alternating", src48to16Alternating)->UseManualTime();
     return true;
 }
 
