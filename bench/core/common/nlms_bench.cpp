@@ -13,6 +13,9 @@
 //       plain_vec     the same algorithm as plain loops over contiguous
 //                     arrays, vectoriser on
 //       plain_novec   the same loops, vectoriser off
+//   BM_NlmsProcessAndAdaptAlternating/<O>x<I>   ours, plain_vec and plain_novec
+//     in turns of 8 frames within one loop, the first place rotating;
+//     counters ratio_plain_vec, ratio_plain_novec (ours / peer).
 //   BM_EchoReduction/<impl>/1024   12 s of white noise at 16 kHz through a
 //     synthetic echo path (a 50 ms decaying room response after a 40-sample
 //     delay, -60 dB noise), cancelled with a tail of 1024 samples; counters
@@ -38,6 +41,7 @@
 #include "core/common/filterbank_synthesis.h"
 #include "core/common/nlms.h"
 #include "core/pal/pal_primitives.h"
+#include "../../alternating_turns.h"
 #include "core/runtime/message_list.h"
 
 void tovixBenchPlainNlmsVec(int I, int O, int K, int P, int iNow, float* hist, float* W, float* norm, const float* mu,
@@ -86,55 +90,118 @@ struct Signals
     std::vector<std::vector<float>> x, d;
 };
 
+// One contender of the frame benchmark: the module on the instruction set in
+// force or a plain peer, each with its own state, on the same signals.
+class NlmsJob
+{
+public:
+    NlmsJob(int iImpl, const Signals& s, int O, int I)
+        : m_iImpl(iImpl), m_s(s), m_O(O), m_I(I), m_K(kBins), m_P(kPartitions)
+    {
+        if (iImpl == kModule)
+        {
+            m_ps = TovixAlgCoreCommonNlmsInit(nullptr, nullptr, 128, 16000.0f, 512, m_K, I, O, m_P, 0);
+            TovixAlgCoreCommonNlmsSetStepSize(m_ps, 0.05f);
+            m_xr.resize(size_t(s.kFrames));
+            m_dr.resize(size_t(s.kFrames));
+            for (int f = 0; f < s.kFrames; ++f)
+            {
+                for (int i = 0; i < I; ++i)
+                    m_xr[size_t(f)].push_back(reinterpret_cast<Cx*>(const_cast<float*>(s.x[size_t(f)].data())) +
+                                              size_t(i) * m_K);
+                for (int o = 0; o < O; ++o)
+                    m_dr[size_t(f)].push_back(reinterpret_cast<Cx*>(const_cast<float*>(s.d[size_t(f)].data())) +
+                                              size_t(o) * m_K);
+            }
+        }
+        else
+        {
+            const size_t K = size_t(m_K), P = size_t(m_P);
+            m_hist.assign(size_t(I) * P * K * 2, 0.0f);
+            m_W.assign(size_t(O) * size_t(I) * P * K * 2, 0.0f);
+            m_norm.assign(size_t(O) * size_t(I) * K, 0.0f);
+            m_mu.assign(size_t(O) * K, 0.05f);
+            m_y.assign(size_t(O) * K * 2, 0.0f);
+            m_e.assign(size_t(O) * K * 2, 0.0f);
+            m_q.assign(K, 0.0f);
+            m_g.assign(2 * K, 0.0f);
+        }
+    }
+    ~NlmsJob()
+    {
+        if (m_ps != nullptr)
+            TovixAlgCoreCommonNlmsFree(m_ps);
+    }
+    NlmsJob(const NlmsJob&) = delete;
+    NlmsJob& operator=(const NlmsJob&) = delete;
+    bool ok() const { return m_iImpl != kModule || m_ps != nullptr; }
+    void frame()
+    {
+        if (m_iImpl == kModule)
+            TovixAlgCoreCommonNlmsProcessAndAdapt(m_ps, m_xr[size_t(m_f)].data(), m_dr[size_t(m_f)].data());
+        else
+        {
+            auto run = m_iImpl == kPlainVec ? tovixBenchPlainNlmsVec : tovixBenchPlainNlmsNovec;
+            run(m_I, m_O, m_K, m_P, m_iNow, m_hist.data(), m_W.data(), m_norm.data(), m_mu.data(),
+                m_s.x[size_t(m_f)].data(), m_s.d[size_t(m_f)].data(), m_y.data(), m_e.data(), m_q.data(),
+                m_g.data());
+            m_iNow = (m_iNow + 1) % m_P;
+        }
+        benchmark::ClobberMemory();
+        m_f = (m_f + 1) % m_s.kFrames;
+    }
+
+private:
+    int m_iImpl;
+    const Signals& m_s;
+    int m_O, m_I, m_K, m_P;
+    tTovixAlgCoreCommonNlms* m_ps = nullptr;
+    std::vector<std::vector<Cx*>> m_xr, m_dr;
+    std::vector<float> m_hist, m_W, m_norm, m_mu, m_y, m_e, m_q, m_g;
+    int m_f = 0, m_iNow = 0;
+};
+
 void nlmsFrame(benchmark::State& state, int iImpl, int iIsa, int O, int I)
 {
-    const int K = kBins, P = kPartitions;
-    Signals s(I, O, K);
-    const double dUnits = double(O) * I * P * K;
-    if (iImpl == kModule)
+    Signals s(I, O, kBins);
+    const double dUnits = double(O) * I * kPartitions * kBins;
+    if (iImpl == kModule && TovixPalLimitIsa(iIsa) != iIsa)
     {
-        if (TovixPalLimitIsa(iIsa) != iIsa)
-        {
-            state.SkipWithError("instruction set not available");
-            return;
-        }
-        tTovixAlgCoreCommonNlms* ps = TovixAlgCoreCommonNlmsInit(nullptr, nullptr, 128, 16000.0f, 512, K, I, O, P, 0);
-        TovixAlgCoreCommonNlmsSetStepSize(ps, 0.05f);
-        std::vector<std::vector<Cx*>> xr(size_t(s.kFrames)), dr(size_t(s.kFrames));
-        for (int f = 0; f < s.kFrames; ++f)
-        {
-            for (int i = 0; i < I; ++i)
-                xr[size_t(f)].push_back(reinterpret_cast<Cx*>(s.x[size_t(f)].data()) + size_t(i) * K);
-            for (int o = 0; o < O; ++o)
-                dr[size_t(f)].push_back(reinterpret_cast<Cx*>(s.d[size_t(f)].data()) + size_t(o) * K);
-        }
-        int f = 0;
-        for (auto _ : state)
-        {
-            TovixAlgCoreCommonNlmsProcessAndAdapt(ps, xr[size_t(f)].data(), dr[size_t(f)].data());
-            benchmark::ClobberMemory();
-            f = (f + 1) % s.kFrames;
-        }
-        TovixAlgCoreCommonNlmsFree(ps);
+        state.SkipWithError("instruction set not available");
         TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+        return;
     }
-    else
     {
-        std::vector<float> hist(size_t(I) * P * K * 2), W(size_t(O) * I * P * K * 2), norm(size_t(O) * I * K),
-            mu(size_t(O) * K, 0.05f), y(size_t(O) * K * 2), e(size_t(O) * K * 2), q(static_cast<size_t>(K)),
-            g(static_cast<size_t>(2 * K));
-        auto run = iImpl == kPlainVec ? tovixBenchPlainNlmsVec : tovixBenchPlainNlmsNovec;
-        int f = 0, iNow = 0;
-        for (auto _ : state)
-        {
-            run(I, O, K, P, iNow, hist.data(), W.data(), norm.data(), mu.data(), s.x[size_t(f)].data(),
-                s.d[size_t(f)].data(), y.data(), e.data(), q.data(), g.data());
-            benchmark::ClobberMemory();
-            f = (f + 1) % s.kFrames;
-            iNow = (iNow + 1) % P;
-        }
+        NlmsJob job(iImpl, s, O, I);
+        if (!job.ok())
+            state.SkipWithError("init failed");
+        else
+            for (auto _ : state)
+                job.frame();
     }
+    if (iImpl == kModule)
+        TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
     perUnit(state, "ns_per_bin_partition_update", double(state.iterations()) * dUnits);
+}
+
+// The module (best instruction set) and the plain peers in turns of 8
+// frames within one loop, the first place rotating (bench/alternating_turns.h):
+// counters ratio_plain_vec, ratio_plain_novec (ours / peer) and ns_<impl>.
+void nlmsFrameAlternating(benchmark::State& state, int O, int I)
+{
+    Signals s(I, O, kBins);
+    NlmsJob ours(kModule, s, O, I), vec(kPlainVec, s, O, I), novec(kPlainNovec, s, O, I);
+    if (!ours.ok())
+    {
+        state.SkipWithError("init failed");
+        return;
+    }
+    NlmsJob* const apJob[] = {&ours, &vec, &novec};
+    static const char* const kNames[] = {"ours", "plain_vec", "plain_novec"};
+    bench_turns::timeInTurns(state, kNames, 3, 8, [&](int iWho, int iCalls) {
+        for (int k = 0; k < iCalls; ++k)
+            apJob[iWho]->frame();
+    });
 }
 
 // ------------------------------------------------------- echo reduction
@@ -324,6 +391,12 @@ bool registerAll()
                                           std::to_string(size[0]) + "x" + std::to_string(size[1]))
                                              .c_str(),
                                          nlmsFrame, e.impl, e.isa, size[0], size[1]);
+    for (const auto& size : ppiSizes)
+        benchmark::RegisterBenchmark(("BM_NlmsProcessAndAdaptAlternating/" + std::to_string(size[0]) + "x" +
+                                      std::to_string(size[1]))
+                                         .c_str(),
+                                     nlmsFrameAlternating, size[0], size[1])
+            ->UseManualTime();
     const std::string tail = "/" + std::to_string(kTail);
     benchmark::RegisterBenchmark(("BM_EchoReduction/ours" + tail).c_str(), echoOurs, 0.5f)
         ->Unit(benchmark::kMillisecond);
