@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -80,26 +78,6 @@ std::vector<double> runReferenceScript(const std::string& script, const std::str
 
 // Writes INI text into a temporary file and loads it with the reader.
 tTovixAlgCoreConfig* loadConfigText(const std::string& text);
-
-// FNV-1a over the bytes of runs of values: pins outputs bit for bit.
-struct Fnv
-{
-    uint64_t h = 1469598103934665603ull;
-    void add(const void* p, size_t n)
-    {
-        const unsigned char* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i)
-        {
-            h ^= b[i];
-            h *= 1099511628211ull;
-        }
-    }
-    template <typename T>
-    void value(const T& v)
-    {
-        add(&v, sizeof(v));
-    }
-};
 
 // Deterministic white noise in [-1, 1).
 std::vector<float> noise(int iCount, unsigned uSeed);
