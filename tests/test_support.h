@@ -7,12 +7,33 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 struct TovixMessage;
+
+// FNV-1a over the bytes of runs of values: pins outputs bit for bit.
+struct Fnv
+{
+    uint64_t h = 1469598103934665603ull;
+    void add(const void* p, size_t n)
+    {
+        const unsigned char* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i)
+        {
+            h ^= b[i];
+            h *= 1099511628211ull;
+        }
+    }
+    template <typename T>
+    void value(const T& v)
+    {
+        add(&v, sizeof(v));
+    }
+};
 
 // Collects the messages stored after its construction.
 class MessageCapture

@@ -9,6 +9,12 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/pal/pal.h"
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define TOVIX_DISTMEAS_AVX2 1
+#endif
 
 namespace
 {
@@ -90,6 +96,16 @@ T_INT others(const tDist* ps)
 {
     return TovixAlgCoreAtLeastOne(ps->iNumChannels - 1);
 }
+// Lags of the correlation update are processed in vectors of 8.
+const T_INT kLanes = 8;
+T_INT paddedLags(const tDist* ps)
+{
+    return (lags(ps) + kLanes - 1) / kLanes * kLanes;
+}
+T_INT historyLength(const tDist* ps)
+{
+    return ps->iFrameshift + 2 * ps->iMaxLag + kLanes;
+}
 
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY_MANAGED(tDist, ppfPosition, ps->iNumChannels, ps->iNumDim),
@@ -107,20 +123,140 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tDist, pfMaxAcfLag, others(ps)),
     TOVIX_MODULE_ARRAY(tDist, pfTimeDiff, others(ps)),
     TOVIX_MODULE_ARRAY(tDist, pfPathDiff, others(ps)),
+    TOVIX_MODULE_ARRAY(tDist, ppfHistory, ps->iNumChannels, historyLength(ps)),
+    TOVIX_MODULE_ARRAY(tDist, pfCorrRow, paddedLags(ps)),
 };
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tDist, "Distmeas", "Distance measurement", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
+// Smoothed correlation of one pair over a frame, for 8 V lags:
+// pfC[i] += (pfG[i - n] * pfRef[-n] - pfC[i]) * a for n = 0 ... N - 1 in
+// turn, each lag kept in a register for the whole frame.  The same
+// operations in the same order as one sample at a time.
+template <int V>
+void updateLagsPlain(T_FLOAT* __restrict pfC, const T_FLOAT* pfG, const T_FLOAT* pfRef, T_INT N, T_FLOAT a)
+{
+    T_FLOAT c[kLanes * V];
+    for (int i = 0; i < kLanes * V; i++)
+        c[i] = pfC[i];
+    for (T_INT n = 0; n < N; n++)
+    {
+        const T_FLOAT r = pfRef[-n];
+        const T_FLOAT* g = pfG - n;
+        for (int i = 0; i < kLanes * V; i++)
+            c[i] += (g[i] * r - c[i]) * a;
+    }
+    for (int i = 0; i < kLanes * V; i++)
+        pfC[i] = c[i];
+}
+
+#if defined(TOVIX_DISTMEAS_AVX2)
+// The same with AVX2 registers (multiplies and adds, no fused forms).
+template <int V>
+__attribute__((target("avx2"))) void updateLagsAvx2(T_FLOAT* __restrict pfC, const T_FLOAT* pfG,
+                                                    const T_FLOAT* pfRef, T_INT N, T_FLOAT a)
+{
+    __m256 c[V];
+    for (int v = 0; v < V; v++)
+        c[v] = _mm256_loadu_ps(pfC + kLanes * v);
+    const __m256 va = _mm256_set1_ps(a);
+    for (T_INT n = 0; n < N; n++)
+    {
+        const __m256 r = _mm256_broadcast_ss(pfRef - n);
+        const T_FLOAT* g = pfG - n;
+        for (int v = 0; v < V; v++)
+            c[v] = _mm256_add_ps(
+                c[v], _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_loadu_ps(g + kLanes * v), r), c[v]), va));
+    }
+    for (int v = 0; v < V; v++)
+        _mm256_storeu_ps(pfC + kLanes * v, c[v]);
+}
+#endif
+
+typedef void (*tUpdateLags)(T_FLOAT*, const T_FLOAT*, const T_FLOAT*, T_INT, T_FLOAT);
+
+// Up to this many vectors of lags stay in registers at once: enough
+// independent chains to hide the latency of an update.
+const int kMaxVectors = 6;
+
+tUpdateLags updateLagsFor(int V, bool bAvx2)
+{
+#if defined(TOVIX_DISTMEAS_AVX2)
+    static const tUpdateLags kAvx2[kMaxVectors] = {updateLagsAvx2<1>, updateLagsAvx2<2>, updateLagsAvx2<3>,
+                                                   updateLagsAvx2<4>, updateLagsAvx2<5>, updateLagsAvx2<6>};
+    if (bAvx2)
+        return kAvx2[V - 1];
+#else
+    (void)bAvx2;
+#endif
+    static const tUpdateLags kPlain[kMaxVectors] = {updateLagsPlain<1>, updateLagsPlain<2>, updateLagsPlain<3>,
+                                                    updateLagsPlain<4>, updateLagsPlain<5>, updateLagsPlain<6>};
+    return kPlain[V - 1];
+}
+
+// The correlation update of an active frame.  Channel j delayed by l at
+// sample n of the frame is history entry N - 1 - n + l (0 <= l <= 2L), and
+// the reference (channel m delayed by L) entry N - 1 - n + L.  Afterwards
+// the ring holds the last 2L + 1 samples as if written one at a time.
+void updateCorrelations(tDist* ps, T_FLOAT a)
+{
+    const T_INT M = ps->iNumChannels, N = ps->iFrameshift, L = ps->iMaxLag, W = 2 * L + 1;
+    const T_INT idx0 = ps->iCorrMemIndex;
+    for (T_INT j = 0; j < M; j++)
+    {
+        const T_FLOAT* pfX = ps->ppfInputFiltered[j];
+        const T_FLOAT* pfRing = ps->ppfCorrMem[j];
+        T_FLOAT* pfH = ps->ppfHistory[j];
+        for (T_INT s = 0; s < N; s++)
+            pfH[s] = pfX[N - 1 - s];
+        // The 2L samples before the frame, newest first: ring slots idx0
+        // down to 0, then W - 1 downwards.
+        T_INT k = 0;
+        for (T_INT r = idx0; r >= 0 && k < 2 * L; r--, k++)
+            pfH[N + k] = pfRing[r];
+        for (T_INT r = W - 1; k < 2 * L; r--, k++)
+            pfH[N + k] = pfRing[r];
+    }
+    const bool bAvx2 = TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2;
+    const T_INT iVectors = (W + kLanes - 1) / kLanes;
+    const T_INT iChunks = (iVectors + kMaxVectors - 1) / kMaxVectors;
+    T_FLOAT* pfRow = ps->pfCorrRow;
+    for (T_INT j = 0; j < M; j++)
+        for (T_INT m = j; m < M; m++)
+        {
+            T_FLOAT* pfCorr = ps->pppfCorr[j][m];
+            std::memcpy(pfRow, pfCorr, sizeof(T_FLOAT) * static_cast<size_t>(W));
+            std::memset(pfRow + W, 0, sizeof(T_FLOAT) * static_cast<size_t>(iVectors * kLanes - W));
+            const T_FLOAT* pfG = ps->ppfHistory[j] + N - 1;
+            const T_FLOAT* pfRef = ps->ppfHistory[m] + N - 1 + L;
+            T_INT o = 0;
+            for (T_INT c = 0; c < iChunks; c++)
+            {
+                const T_INT V = iVectors / iChunks + (c < iVectors % iChunks ? 1 : 0);
+                updateLagsFor(V, bAvx2)(pfRow + kLanes * o, pfG + kLanes * o, pfRef, N, a);
+                o += V;
+            }
+            std::memcpy(pfCorr, pfRow, sizeof(T_FLOAT) * static_cast<size_t>(W));
+        }
+    // The ring: slot idxEnd - k gets the sample k back (history entry k).
+    const T_INT idxEnd = (idx0 + N) % W;
+    for (T_INT j = 0; j < M; j++)
+    {
+        T_FLOAT* pfRing = ps->ppfCorrMem[j];
+        const T_FLOAT* pfH = ps->ppfHistory[j];
+        T_INT k = 0;
+        for (T_INT r = idxEnd; r >= 0; r--, k++)
+            pfRing[r] = pfH[k];
+        for (T_INT r = W - 1; r > idxEnd; r--, k++)
+            pfRing[r] = pfH[k];
+    }
+    ps->iCorrMemIndex = idxEnd;
+}
+
 T_FLOAT perFrame(T_FLOAT fDbPerSecond, T_INT N, T_FLOAT fs)
 {
     return 1.0f - std::pow(10.0f, -fDbPerSecond / 20.0f * static_cast<T_FLOAT>(N) / fs);
-}
-
-T_INT wrap(T_INT a, T_INT n)
-{
-    const T_INT r = a % n;
-    return r < 0 ? r + n : r;
 }
 
 T_FLOAT distance3(const T_FLOAT* a, const T_FLOAT* b)
@@ -406,37 +542,7 @@ void TovixAlgCoreCommonDistmeasProcess(tTovixAlgCoreCommonDistmeas* ps, T_FLOAT*
     // Correlations: entry l pairs channel j delayed by l with channel m
     // delayed by L, so lag l - L > 0 means m hears the sound later.
     if (bAct)
-    {
-        const T_FLOAT a = ps->fSmCorrDuringActivity;
-        for (T_INT n = 0; n < N; n++)
-        {
-            T_INT idx = ps->iCorrMemIndex + 1;
-            if (idx >= iLags)
-                idx = 0;
-            ps->iCorrMemIndex = idx;
-            for (T_INT j = 0; j < M; j++)
-                ps->ppfCorrMem[j][idx] = ps->ppfInputFiltered[j][n];
-            const T_INT d = wrap(idx - L, iLags);
-            for (T_INT j = 0; j < M; j++)
-            {
-                const T_FLOAT* pfMemJ = ps->ppfCorrMem[j];
-                for (T_INT m = j; m < M; m++)
-                {
-                    const T_FLOAT fRef = ps->ppfCorrMem[m][d];
-                    T_FLOAT* pfCorr = ps->pppfCorr[j][m];
-                    // Channel j delayed by l sits at ring slot idx - l: first
-                    // the slots idx ... 0, then iLags - 1 ... idx + 1, two
-                    // runs without a wrap test, so the loops vectorise.
-                    const T_FLOAT* pfNewest = pfMemJ + idx;
-                    for (T_INT l = 0; l <= idx; l++)
-                        pfCorr[l] += (pfNewest[-l] * fRef - pfCorr[l]) * a;
-                    const T_FLOAT* pfWrapped = pfMemJ + idx + iLags;
-                    for (T_INT l = idx + 1; l < iLags; l++)
-                        pfCorr[l] += (pfWrapped[-l] * fRef - pfCorr[l]) * a;
-                }
-            }
-        }
-    }
+        updateCorrelations(ps, ps->fSmCorrDuringActivity);
     else
     {
         const T_FLOAT g = 1.0f - ps->fDecreaseCorrDuringNoActivity;

@@ -108,6 +108,12 @@ typedef struct tTovixAlgCoreCommonDistmeas
     T_FLOAT* pfMaxAcfLag;         // [M-1]
     T_FLOAT* pfTimeDiff;          // [M-1]
     T_FLOAT* pfPathDiff;          // [M-1]
+    // Scratch of the correlation update, rebuilt from the ring in every
+    // active frame: per channel the frame newest first, then the 2L samples
+    // before it (newest first), then zeros, so that the lags of a pair read
+    // one ascending run.
+    T_FLOAT** ppfHistory;         // [M][N + 2L + 8]
+    T_FLOAT* pfCorrRow;           // [2L+1 rounded up to 8] one pair's lags, padded
     tTovixAlgCoreMemManagement* psMemManagement;
     tTovixAlgCoreProfiler* psProfiler;
     struct tTovixAlgCoreCommonBiquad* psBandpass;      // null unless enabled at init

@@ -162,6 +162,147 @@ int TovixAlgCoreCommonSmoothingAddGroup(tTovixAlgCoreCommonSmoothing* psSmoothin
     return iResult;
 }
 
+namespace
+{
+
+// The constants of one frame.
+struct tFrameConstants
+{
+    T_FLOAT fBeta;
+    T_FLOAT fFactor;
+    T_FLOAT fInvFactor;
+    T_BOOL bFrequency;
+    T_BOOL bFrequencyVariable;
+    T_BOOL bIncdec;
+    T_FLOAT fBetaFixed;
+    T_FLOAT fBetaLower;
+    T_FLOAT fBetaUpper;
+};
+
+// One signal's rows.
+struct tSignalRows
+{
+    const tTovixAlgCoreComplex* pcX;
+    T_FLOAT* pfT;
+    T_FLOAT* pfF;
+    T_FLOAT* pfI;
+    T_FLOAT* pfOut;
+};
+
+// Time smoothing of bin k.
+inline T_FLOAT timeSmoothed(const tSignalRows& r, T_INT k, T_FLOAT fBeta)
+{
+    r.pfT[k] += fBeta * (std::fabs(r.pcX[k].re) + std::fabs(r.pcX[k].im) - r.pfT[k]);
+    return r.pfT[k];
+}
+
+// Rise/fall limit and output of bin k, once its frequency-smoothed value is
+// final.  Multiplying by 1 leaves a value as it is, so the choice of the
+// factor needs no branch.
+inline void limited(const tSignalRows& r, T_INT k, T_FLOAT fF, const tFrameConstants& c)
+{
+    if (c.bIncdec)
+    {
+        const T_FLOAT fI = r.pfI[k];
+        const T_FLOAT g = fI < fF ? c.fFactor : (fI > 1e-10f ? c.fInvFactor : 1.0f);
+        r.pfI[k] = fI * g;
+    }
+    else
+        r.pfI[k] = fF;
+    r.pfOut[k] = r.pfI[k];
+}
+
+// The three stages for S signals in lockstep, bin by bin: the recursions
+// along frequency of different signals are independent chains, so they
+// overlap.  Each value is computed with the operations, in the order, of the
+// stages run one after the other (forward pass b F[k-1] + a T[k], the last
+// bin 0.5 T + 0.5 F, backward pass b F[k+1] + a F[k]; the ramped constant
+// stepped from the lower end forwards and from the upper end backwards).
+template <int S>
+void smoothSignals(const tSignalRows* r, T_INT K, const tFrameConstants& c)
+{
+    if (!c.bFrequency)
+    {
+        for (T_INT k = 0; k < K; k++)
+            for (int s = 0; s < S; s++)
+            {
+                const T_FLOAT fT = timeSmoothed(r[s], k, c.fBeta);
+                r[s].pfF[k] = fT;
+                limited(r[s], k, fT, c);
+            }
+        return;
+    }
+    T_FLOAT prev[S];
+    for (int s = 0; s < S; s++)
+    {
+        prev[s] = timeSmoothed(r[s], 0, c.fBeta);
+        r[s].pfF[0] = prev[s];
+    }
+    if (c.bFrequencyVariable)
+    {
+        if (K == 1)
+        {
+            for (int s = 0; s < S; s++)
+                limited(r[s], 0, prev[s], c);
+            return;
+        }
+        const T_FLOAT step = (c.fBetaUpper - c.fBetaLower) / static_cast<T_FLOAT>(K - 1);
+        T_FLOAT a = c.fBetaLower;
+        for (T_INT k = 1; k < K; k++)
+        {
+            a += step;
+            for (int s = 0; s < S; s++)
+            {
+                prev[s] = (1.0f - a) * prev[s] + a * timeSmoothed(r[s], k, c.fBeta);
+                r[s].pfF[k] = prev[s];
+            }
+        }
+        for (int s = 0; s < S; s++)
+        {
+            prev[s] = 0.5f * r[s].pfT[K - 1] + 0.5f * prev[s];
+            r[s].pfF[K - 1] = prev[s];
+            limited(r[s], K - 1, prev[s], c);
+        }
+        a = c.fBetaUpper;
+        for (T_INT k = K - 2; k >= 0; k--)
+        {
+            a -= step;
+            for (int s = 0; s < S; s++)
+            {
+                prev[s] = (1.0f - a) * prev[s] + a * r[s].pfF[k];
+                r[s].pfF[k] = prev[s];
+                limited(r[s], k, prev[s], c);
+            }
+        }
+        return;
+    }
+    const T_FLOAT a = c.fBetaFixed, b = 1.0f - a;
+    for (T_INT k = 1; k < K; k++)
+        for (int s = 0; s < S; s++)
+        {
+            prev[s] = b * prev[s] + a * timeSmoothed(r[s], k, c.fBeta);
+            r[s].pfF[k] = prev[s];
+        }
+    for (int s = 0; s < S; s++)
+    {
+        prev[s] = 0.5f * r[s].pfT[K - 1] + 0.5f * prev[s];
+        r[s].pfF[K - 1] = prev[s];
+        limited(r[s], K - 1, prev[s], c);
+    }
+    for (T_INT k = K - 2; k >= 0; k--)
+        for (int s = 0; s < S; s++)
+        {
+            prev[s] = b * prev[s] + a * r[s].pfF[k];
+            r[s].pfF[k] = prev[s];
+            limited(r[s], k, prev[s], c);
+        }
+}
+
+// Signals smoothed in lockstep at most.
+const int kLockstep = 4;
+
+}  // namespace
+
 void TovixAlgCoreCommonSmoothingProcess(tTovixAlgCoreCommonSmoothing* psSmoothing, T_INT iGroup,
                                         tTovixAlgCoreComplex** ppcInput, T_FLOAT** ppfOutput)
 {
@@ -173,42 +314,30 @@ void TovixAlgCoreCommonSmoothingProcess(tTovixAlgCoreCommonSmoothing* psSmoothin
     tTovixAlgCoreProfilerScope sProfileGroup(psGroup->psProfiler);
     // The constants and switches a tab may change: read once for the frame.
     const T_INT K = psSmoothing->iNumBins;
-    const T_FLOAT fBeta = TovixAlgCoreFieldLoad(&psSmoothing->fBetaTime);
-    const T_FLOAT fFactor = TovixAlgCoreFieldLoad(&psSmoothing->fIncdecFactor);
-    const T_FLOAT fInvFactor = 1.0f / fFactor;
-    const T_BOOL bFrequency = TovixAlgCoreFieldLoad(&psSmoothing->bFrequencyActive);
-    const T_BOOL bFrequencyVariable = TovixAlgCoreFieldLoad(&psSmoothing->bFrequencyVariableActive);
-    const T_BOOL bIncdec = TovixAlgCoreFieldLoad(&psSmoothing->bIncdecActive);
-    const T_FLOAT fBetaFixed = TovixAlgCoreFieldLoad(&psSmoothing->fBetaFreqFixed);
-    const T_FLOAT fBetaLower = TovixAlgCoreFieldLoad(&psSmoothing->fBetaFreqVariableLower);
-    const T_FLOAT fBetaUpper = TovixAlgCoreFieldLoad(&psSmoothing->fBetaFreqVariableUpper);
-    for (T_INT s = 0; s < psGroup->iNumSignals; s++)
+    tFrameConstants c;
+    c.fBeta = TovixAlgCoreFieldLoad(&psSmoothing->fBetaTime);
+    c.fFactor = TovixAlgCoreFieldLoad(&psSmoothing->fIncdecFactor);
+    c.fInvFactor = 1.0f / c.fFactor;
+    c.bFrequency = TovixAlgCoreFieldLoad(&psSmoothing->bFrequencyActive);
+    c.bFrequencyVariable = TovixAlgCoreFieldLoad(&psSmoothing->bFrequencyVariableActive);
+    c.bIncdec = TovixAlgCoreFieldLoad(&psSmoothing->bIncdecActive);
+    c.fBetaFixed = TovixAlgCoreFieldLoad(&psSmoothing->fBetaFreqFixed);
+    c.fBetaLower = TovixAlgCoreFieldLoad(&psSmoothing->fBetaFreqVariableLower);
+    c.fBetaUpper = TovixAlgCoreFieldLoad(&psSmoothing->fBetaFreqVariableUpper);
+    for (T_INT s0 = 0; s0 < psGroup->iNumSignals; s0 += kLockstep)
     {
-        const tTovixAlgCoreComplex* pcX = ppcInput[s];
-        T_FLOAT* pfT = psGroup->ppfSmoothedTime[s];
-        T_FLOAT* pfF = psGroup->ppfSmoothedFreq[s];
-        T_FLOAT* pfI = psGroup->ppfSmoothedIncdec[s];
-        for (T_INT k = 0; k < K; k++)
-            pfT[k] += fBeta * (std::fabs(pcX[k].re) + std::fabs(pcX[k].im) - pfT[k]);
-        if (!bFrequency)
-            TovixPalCopy1DFloat(pfT, pfF, K);
-        else if (bFrequencyVariable)
-            TovixPalSmoothForwardBackwardRamped1DFloat(pfT, pfF, K, fBetaLower, fBetaUpper);
-        else
-            TovixPalSmoothForwardBackward1DFloat(pfT, pfF, K, fBetaFixed);
-        if (bIncdec)
+        const T_INT S = psGroup->iNumSignals - s0 < kLockstep ? psGroup->iNumSignals - s0 : kLockstep;
+        tSignalRows rows[kLockstep];
+        for (T_INT s = 0; s < S; s++)
+            rows[s] = tSignalRows{ppcInput[s0 + s], psGroup->ppfSmoothedTime[s0 + s], psGroup->ppfSmoothedFreq[s0 + s],
+                                  psGroup->ppfSmoothedIncdec[s0 + s], ppfOutput[s0 + s]};
+        switch (S)
         {
-            for (T_INT k = 0; k < K; k++)
-            {
-                if (pfI[k] < pfF[k])
-                    pfI[k] *= fFactor;
-                else if (pfI[k] > 1e-10f)
-                    pfI[k] *= fInvFactor;
-            }
+        case 1: smoothSignals<1>(rows, K, c); break;
+        case 2: smoothSignals<2>(rows, K, c); break;
+        case 3: smoothSignals<3>(rows, K, c); break;
+        default: smoothSignals<4>(rows, K, c); break;
         }
-        else
-            TovixPalCopy1DFloat(pfF, pfI, K);
-        TovixPalCopy1DFloat(pfI, ppfOutput[s], K);
     }
 }
 

@@ -152,22 +152,35 @@ void TovixAlgCoreCommonSnrestCalcProcess(tTovixAlgCoreCommonSnrestCalc* ps, tTov
     TovixAlgCoreCommonSmoothingProcess(ps->psSmoothing, 0, ppcSpeech, ps->ppfSpeechSmoothedMag);
     TovixAlgCoreCommonSmoothingProcess(ps->psSmoothing, 1, ppcNoise, ps->ppfNoiseSmoothedMag);
     const T_FLOAT fThreshold = TovixAlgCoreFieldLoad(&ps->fSpeechActivityThreshold);
-    const T_INT K = ps->iNumBins;
-    for (T_INT i = 0; i < ps->iNumChannels; i++)
+    const T_INT K = ps->iNumBins, C = ps->iNumChannels;
+    for (T_INT i = 0; i < C; i++)
     {
-        const T_FLOAT* pfS = ps->ppfSpeechSmoothedMag[i];
-        const T_FLOAT* pfN = ps->ppfNoiseSmoothedMag[i];
-        T_FLOAT* pfSnr = ps->ppfSnrEst[i];
-        T_FLOAT fSum = 0.0f;
+        const T_FLOAT* __restrict pfS = ps->ppfSpeechSmoothedMag[i];
+        const T_FLOAT* __restrict pfN = ps->ppfNoiseSmoothedMag[i];
+        T_FLOAT* __restrict pfSnr = ps->ppfSnrEst[i];
+        // The ratio is formed in every bin and kept where the speech is
+        // active, so the loop has no branch.  A silent noise bin still
+        // gives a finite (large) ratio.
         for (T_INT j = 0; j < K; j++)
         {
-            const T_FLOAT S = pfS[j];
-            // A silent noise bin still gives a finite (large) ratio.
             const T_FLOAT fNoise = pfN[j] > kNoiseFloor ? pfN[j] : kNoiseFloor;
-            pfSnr[j] = S > fThreshold ? S / fNoise : 1.0f;
-            fSum += pfSnr[j];
+            const T_FLOAT fRatio = pfS[j] / fNoise;
+            pfSnr[j] = pfS[j] > fThreshold ? fRatio : 1.0f;
         }
-        ps->pfSnrEstMean[i] = fSum / static_cast<T_FLOAT>(K);
+    }
+    // The means: each channel's sum in bin order; up to four channels side
+    // by side, so that their sums overlap.
+    const T_INT kSide = 4;
+    for (T_INT i0 = 0; i0 < C; i0 += kSide)
+    {
+        const T_INT B = C - i0 < kSide ? C - i0 : kSide;
+        T_FLOAT fSum[kSide] = {0.0f, 0.0f, 0.0f, 0.0f};
+        T_FLOAT* const* ppfSnr = ps->ppfSnrEst + i0;
+        for (T_INT j = 0; j < K; j++)
+            for (T_INT b = 0; b < B; b++)
+                fSum[b] += ppfSnr[b][j];
+        for (T_INT b = 0; b < B; b++)
+            ps->pfSnrEstMean[i0 + b] = fSum[b] / static_cast<T_FLOAT>(K);
     }
 }
 

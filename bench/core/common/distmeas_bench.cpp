@@ -3,8 +3,9 @@
 // per-sample update of the smoothed cross-correlations of all pairs,
 // M (M + 1) / 2 (2L + 1) multiply-adds per sample in active frames.  The
 // module keeps the last 2L + 1 samples of each channel in a ring (as its
-// data model has it); the peer keeps each channel's last 2L samples in front
-// of the frame, so the lags of a pair are one contiguous run, then
+// data model has it) and lays them out newest first behind each active
+// frame for the update; the peer keeps each channel's last 2L samples in
+// front of the frame, so the lags of a pair are one contiguous run, then
 // normalises and smooths the lags the same way.  Both run on the same frames
 // and update only in frames the module finds active.  The band-pass is off
 // (the peer has none).  Sizes: arrays of 0.3 m (L = 39) and 0.74 m (L = 95)

@@ -1,12 +1,14 @@
 #include "core/common/distmeas.h"
 
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/common/noiseest.h"
+#include "core/pal/pal.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 #include "filter_fixture.h"
@@ -229,6 +231,144 @@ TEST_F(DistmeasTest, RefusedSettingsAndFallbacks)
             EXPECT_EQ(TovixAlgCoreCommonDistmeasFree(ps), 0);
         }
     }
+}
+
+}  // namespace core_common_distmeas_test
+
+namespace core_common_distmeas_test {
+
+namespace
+{
+
+// Everything a frame leaves behind, hashed: the output, the closest
+// microphone, the smoothed lags, every correlation row (smoothed, normalised,
+// maximum marks), the sample ring with its index and the level state.
+void hashFrame(Fnv& h, const tTovixAlgCoreCommonDistmeas* ps, float fDistance, int iClosest)
+{
+    const int M = ps->iNumChannels, W = 2 * ps->iMaxLag + 1;
+    h.value(fDistance);
+    h.value(iClosest);
+    h.value(ps->bSpeechAct);
+    h.value(ps->iIndexFarestMic);
+    h.value(ps->fEstDistMetBasic);
+    h.value(ps->fEstDistMetGps);
+    h.value(ps->iCorrMemIndex);
+    for (int i = 0; i < M; i++)
+    {
+        h.add(ps->ppfCorrArgMaxLag[i], sizeof(float) * size_t(M));
+        h.add(ps->ppfCorrMem[i], sizeof(float) * size_t(W));
+        h.value(ps->pfPowerDuringActivity[i]);
+        for (int j = 0; j < M; j++)
+        {
+            h.add(ps->pppfCorr[i][j], sizeof(float) * size_t(W));
+            h.add(ps->pppfCorrNorm[i][j], sizeof(float) * size_t(W));
+            h.add(ps->pppfCorrMax[i][j], sizeof(float) * size_t(W));
+        }
+    }
+}
+
+struct DigestCase
+{
+    int mics;
+    int frame;
+    double span;        // m, 0: no configuration
+    const char* extra;  // further settings
+    uint64_t digest;
+};
+
+// Microphones on rays from the first one; the second and the third are the
+// span apart.
+std::string spanIni(int M, double span, const char* extra)
+{
+    const double dirs[5][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.5, 0.5, 0.5}, {0.2, 0.6, 0.1}};
+    std::ostringstream s;
+    s.precision(9);
+    s << "DISTMEASNoiseestBasic NoiseestDecrease = 100\nDISTMEASNoiseestBasic NoiseestIncrease = 1\n";
+    s << "DISTMEAS iNumDim = 3\n" << extra;
+    for (int i = 0; i < M; i++)
+        for (int c = 0; c < 3; c++)
+            s << "DISTMEAS ppfPosition " << i << " " << c << " = " << span / std::sqrt(2.0) * dirs[i][c] << "\n";
+    return s.str();
+}
+
+// Runs 300 frames of delayed noise bursts and returns the digest of every
+// frame's state; *piActive counts the active frames.  Activity is set
+// through the noise floor before each frame (far below or far above the
+// signal), so active and pause frames alternate in runs of different
+// lengths; a reset comes after two thirds.
+uint64_t digestRun(tTovixAlgCoreCommonDistmeas* ps, int* piActive)
+{
+    const int M = ps->iNumChannels, N = ps->iFrameshift, kFrames = 300;
+    const int delays[5] = {0, 5, 9, 14, 3};
+    const int iTotal = kFrames * N + 32;
+    std::vector<float> src = noise(iTotal, 77), bg = noise(iTotal * M, 78);
+    for (int n = 0; n < iTotal; n++)
+        src[size_t(n)] *= (n % 3500) < 2000 ? 0.5f : 0.0f;
+    Frames f(M, N);
+    Fnv h;
+    float fDistance = 0.4f;
+    int iClosest = -1;
+    *piActive = 0;
+    for (int k = 0; k < kFrames; k++)
+    {
+        if (k == 2 * kFrames / 3)
+            TovixAlgCoreCommonDistmeasReset(ps);
+        for (int i = 0; i < M; i++)
+            for (int n = 0; n < N; n++)
+            {
+                const int t = k * N + n + 16 - delays[i];
+                f.data[size_t(i)][size_t(n)] = src[size_t(t)] / float(1 + i) + 1e-3f * bg[size_t(i * iTotal + t)];
+            }
+        const float fFloor = (k % 11) < 7 ? 1e-6f : 1e6f;
+        for (int i = 0; i < M; i++)
+            ps->psNoiseest->ppfNoiseEstMag[i][0] = fFloor;
+        TovixAlgCoreCommonDistmeasProcess(ps, f.ptr(), &fDistance, &iClosest);
+        *piActive += ps->bSpeechAct ? 1 : 0;
+        hashFrame(h, ps, fDistance, iClosest);
+    }
+    return h.h;
+}
+
+}  // namespace
+
+// Every output and state of the frame, bit for bit, over arrays of two to
+// five microphones, frame lengths shorter and longer than the lag window,
+// odd sizes, with and without band-pass and configuration, and in each
+// instruction set the machine offers: digests of the results as they were
+// first computed.  A change of arithmetic order anywhere shows here.
+TEST_F(DistmeasTest, ResultsStayBitForBitTheSame)
+{
+    const DigestCase cases[] = {
+        {4, 64, 0.7444058, "", 0x4483855b9ccb1436ull},
+        {4, 256, 0.30, "DISTMEAS bBandpassFilterEnabled = false\n", 0xdf524a504439b73eull},
+        {4, 64, 0.74, "DISTMEAS bBandpassFilterEnabled = false\nDISTMEAS bLevelAlgorithmEnabled = false\n", 0x431cdde8790c0681ull},
+        {2, 100, 0.05, "DISTMEAS bGpsAlgorithmEnabled = false\n", 0x6d9a51ff873f0d47ull},
+        {5, 17, 0.20, "DISTMEAS fWeightingGpsAlgorithm = 0.5\nDISTMEAS fWeightingLevelAlgorithm = 0.5\n", 0x83c1c1e65b037f63ull},
+        {3, 64, 0.0, "", 0x5533e6b5b5e6cf51ull},
+    };
+    const int iBest = TovixPalGetIsa();
+    for (int isa = iBest; isa >= TOVIX_PAL_ISA_PLAIN; isa--)
+    {
+        TovixPalLimitIsa(isa);
+        for (const DigestCase& c : cases)
+        {
+            SCOPED_TRACE(::testing::Message() << "isa " << isa << ", " << c.mics << " mics, frame " << c.frame
+                                              << ", span " << c.span << ", " << c.extra);
+            tTovixAlgCoreConfig* psConfig = c.span > 0.0 ? loadConfigText(spanIni(c.mics, c.span, c.extra)) : nullptr;
+            tTovixAlgCoreCommonDistmeas* ps =
+                TovixAlgCoreCommonDistmeasInitWith(psRoot, psRootProfiler, psConfig, c.frame, kFs, c.mics);
+            TovixAlgCoreConfigFree(psConfig);
+            ASSERT_NE(ps, nullptr);
+            TovixAlgCoreCommonDistmeasReset(ps);
+            int iActive = 0;
+            const uint64_t uDigest = digestRun(ps, &iActive);
+            EXPECT_GT(iActive, 20);
+            EXPECT_LT(iActive, 280);
+            EXPECT_EQ(uDigest, c.digest) << "0x" << std::hex << uDigest << std::dec << "ull, lags " << 2 * ps->iMaxLag + 1;
+            EXPECT_EQ(TovixAlgCoreCommonDistmeasFree(ps), 0);
+        }
+    }
+    TovixPalLimitIsa(iBest);
 }
 
 }  // namespace core_common_distmeas_test

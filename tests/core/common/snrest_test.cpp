@@ -1,10 +1,12 @@
 #include "core/common/snrest.h"
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "core/common/filterbank_analysis.h"
 #include "core/common/smoothing.h"
+#include "core/pal/pal.h"
 #include "core/runtime/message.h"
 #include "filter_fixture.h"
 #include "test_support.h"
@@ -147,4 +149,91 @@ TEST_F(SnrestTest, ConfigurationSwitches)
         EXPECT_EQ(TovixAlgCoreCommonSnrestReset(ps), 0);
         EXPECT_EQ(TovixAlgCoreCommonSnrestFree(ps), 0);
     }
+}
+
+namespace
+{
+
+// Speech spectra whose level wanders over bins and frames (some bins below
+// the activity threshold), noise spectra with a few silent bins.
+void fillSpectra(SpectraRows& sp, SpectraRows& nz, int f)
+{
+    const int C = int(sp.data.size()), K = int(sp.data[0].size());
+    for (int c = 0; c < C; c++)
+    {
+        const std::vector<float> a = noise(4 * K, unsigned(9000 + 31 * f + c));
+        for (int k = 0; k < K; k++)
+        {
+            const float level = 0.5f + 0.49f * std::sin(0.05f * float(k) + 0.3f * float(f) + float(c));
+            sp.data[size_t(c)][size_t(k)] = tTovixAlgCoreComplex{level * a[size_t(4 * k)], level * a[size_t(4 * k + 1)]};
+            const float g = (k % 37) == 5 ? 0.0f : 0.01f;
+            nz.data[size_t(c)][size_t(k)] = tTovixAlgCoreComplex{g * a[size_t(4 * k + 2)], g * a[size_t(4 * k + 3)]};
+        }
+    }
+}
+
+}  // namespace
+
+// Every output and state of the calculation, bit for bit, over sizes of the
+// benchmarks and odd ones and every combination of the smoothing stages, in
+// each instruction set the machine offers: digests of the estimates, means,
+// smoothed magnitudes and the smoothing's stage arrays of every frame as
+// they were first computed.  A change of arithmetic order shows here.
+TEST_F(SnrestTest, ResultsStayBitForBitTheSame)
+{
+    struct Case
+    {
+        int bins, channels;
+        bool freq, variable, incdec;
+        uint64_t digest;
+    };
+    const Case cases[] = {
+        {513, 2, true, false, true, 0x2c5812e6b970de2aull},   {1025, 4, true, false, true, 0x386f3fe66ff88d52ull},
+        {257, 3, true, true, true, 0x1f3ad369701423b4ull},    {100, 1, false, false, false, 0x2613b4f7ec8c9a42ull},
+        {33, 2, true, false, false, 0xddba3c441fc5a9c1ull},   {31, 2, false, true, true, 0xc0d4f5ce6d92b727ull},
+    };
+    const int iBest = TovixPalGetIsa();
+    for (int isa = iBest; isa >= TOVIX_PAL_ISA_PLAIN; isa--)
+    {
+        TovixPalLimitIsa(isa);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(::testing::Message() << "isa " << isa << ", " << c.bins << " bins, " << c.channels
+                                              << " channels, stages " << c.freq << c.variable << c.incdec);
+            const int K = c.bins, C = c.channels;
+            tTovixAlgCoreCommonSnrestCalc* ps =
+                TovixAlgCoreCommonSnrestCalcInit(psRoot, psRootProfiler, nullptr, 256, C, 16000.0f, K, "Snrest");
+            ASSERT_NE(ps, nullptr);
+            tTovixAlgCoreCommonSmoothing* psSm = ps->psSmoothing;
+            psSm->bFrequencyActive = c.freq ? 1 : 0;
+            psSm->bFrequencyVariableActive = c.variable ? 1 : 0;
+            psSm->bIncdecActive = c.incdec ? 1 : 0;
+            ps->fSpeechActivityThreshold = 0.05f;
+            SpectraRows sp(C, K), nz(C, K);
+            Fnv h;
+            for (int f = 0; f < 60; f++)
+            {
+                if (f == 40)
+                    TovixAlgCoreCommonSnrestCalcReset(ps);
+                fillSpectra(sp, nz, f);
+                TovixAlgCoreCommonSnrestCalcProcess(ps, sp.ptr(), nz.ptr());
+                h.add(ps->pfSnrEstMean, sizeof(float) * size_t(C));
+                for (int i = 0; i < C; i++)
+                {
+                    h.add(ps->ppfSnrEst[i], sizeof(float) * size_t(K));
+                    h.add(ps->ppfSpeechSmoothedMag[i], sizeof(float) * size_t(K));
+                    h.add(ps->ppfNoiseSmoothedMag[i], sizeof(float) * size_t(K));
+                    for (int g = 0; g < 2; g++)
+                    {
+                        h.add(psSm->pSignals[g].ppfSmoothedTime[i], sizeof(float) * size_t(K));
+                        h.add(psSm->pSignals[g].ppfSmoothedFreq[i], sizeof(float) * size_t(K));
+                        h.add(psSm->pSignals[g].ppfSmoothedIncdec[i], sizeof(float) * size_t(K));
+                    }
+                }
+            }
+            EXPECT_EQ(h.h, c.digest) << "0x" << std::hex << h.h << std::dec << "ull";
+            EXPECT_EQ(TovixAlgCoreCommonSnrestCalcFree(ps), 0);
+        }
+    }
+    TovixPalLimitIsa(iBest);
 }
