@@ -80,6 +80,25 @@ TEST_F(LimiterCubicTest, NonFiniteSamplesAndAZeroInputScale)
     EXPECT_NEAR(f.data[0][2], -2.0 / 3.0, 1e-7);
     EXPECT_EQ(f.data[0][3], 0.0f);
     EXPECT_EQ(TovixAlgCoreCommonLimiterCubicFree(ps), 0);
+
+    // A NaN inside a vector-wide stretch of a longer frame, in every
+    // instruction set: 0 out and reported.
+    const int iBest = TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+    for (int iIsa = TOVIX_PAL_ISA_PLAIN; iIsa <= iBest; ++iIsa)
+    {
+        ASSERT_EQ(TovixPalLimitIsa(iIsa), iIsa);
+        ps = TovixAlgCoreCommonLimiterCubicInit(psRoot, 64, 1, 48000.0f);
+        Frames g(1, 64);
+        g.data[0].assign(64, 0.5f);
+        g.data[0][13] = kNaN;
+        MessageCapture nan;
+        TovixAlgCoreCommonLimiterCubicProcess(ps, g.ptr());
+        EXPECT_EQ(g.data[0][13], 0.0f) << "isa " << iIsa;
+        EXPECT_EQ(g.data[0][12], TovixAlgCoreCommonLimiterCubicCurve(0.5f, 1.0f, 1.0f)) << "isa " << iIsa;
+        EXPECT_EQ(nan.count("Limiter: detected undefined number", 2), 1) << "isa " << iIsa;
+        EXPECT_EQ(TovixAlgCoreCommonLimiterCubicFree(ps), 0);
+    }
+    TovixPalLimitIsa(iBest);
 }
 
 namespace
