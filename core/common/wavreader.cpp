@@ -8,6 +8,14 @@
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
 #endif
+#if defined(__linux__)
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#if defined(__NR_membarrier)
+#define TOVIX_WAVREADER_MEMBARRIER 1
+#endif
+#endif
 
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_primitives.h"
@@ -73,12 +81,38 @@ const tTovixAlgCoreModuleType kType =
 
 // Load, reset and the position operations take the reader: set bLoading,
 // then wait until no process call runs.  Process sets bProcessing, then
-// tests bLoading.  Both sides store before they load, in one total order, so
-// at most one of them goes on.  Returns the previous bLoading (a reader left
-// held after a sample-rate mismatch stays held).
+// tests bLoading.  Both sides store before they load, and each store is
+// ordered before its side's load, so at most one of them goes on.
+//
+// The processing side pays no barrier of its own where the kernel offers
+// membarrier: the holding side then issues it between its store and its
+// load, which makes every running thread of the program pass a full
+// barrier, so a compiler barrier is all the process needs (the pair acts
+// as a full barrier on both sides).  Elsewhere the process stores with a
+// full barrier.  Decided once, on the first reader's init.
+bool asymmetricHandover()
+{
+    static const bool s_bAsymmetric = [] {
+#if defined(TOVIX_WAVREADER_MEMBARRIER)
+        const long lCommands = syscall(__NR_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
+        return lCommands > 0 && (lCommands & MEMBARRIER_CMD_PRIVATE_EXPEDITED) != 0 &&
+               syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+#else
+        return false;
+#endif
+    }();
+    return s_bAsymmetric;
+}
+
+// Returns the previous bLoading (a reader left held after a sample-rate
+// mismatch stays held).
 T_BOOL holdReader(tReader* ps)
 {
     const T_BOOL bWas = __atomic_exchange_n(&ps->bLoading, T_BOOL(1), __ATOMIC_SEQ_CST);
+#if defined(TOVIX_WAVREADER_MEMBARRIER)
+    if (asymmetricHandover())
+        syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+#endif
     while (__atomic_load_n(&ps->bProcessing, __ATOMIC_SEQ_CST) != 0)
         std::this_thread::yield();
     return bWas;
@@ -438,6 +472,9 @@ tTovixAlgCoreCommonWavreader* TovixAlgCoreCommonWavreaderInit(tTovixAlgCoreMemMa
     ps->iNumChannels = iNumChannels;
     ps->bLoading = 0;
     ps->bProcessing = 0;
+    // The hand-over's kind is settled (and membarrier registered) before any
+    // frame is processed.
+    asymmetricHandover();
     ps->bSamplerateControlActive = 0;
     ps->iSequentialBlockSize = TOVIX_WAVREADER_SEQUENTIAL_BLOCK;
     // Each ring half a whole number of frames, so the refills start exactly
@@ -627,7 +664,15 @@ void TovixAlgCoreCommonWavreaderLoadBlock(tTovixAlgCoreCommonWavreader* ps, int 
 
 void TovixAlgCoreCommonWavreaderProcess(tTovixAlgCoreCommonWavreader* ps, T_FLOAT** ppfOut)
 {
-    __atomic_store_n(&ps->bProcessing, T_BOOL(1), __ATOMIC_SEQ_CST);
+    if (asymmetricHandover())
+    {
+        // The holder's membarrier stands in for this side's full barrier;
+        // the compiler keeps the store before the test.
+        __atomic_store_n(&ps->bProcessing, T_BOOL(1), __ATOMIC_RELAXED);
+        __atomic_signal_fence(__ATOMIC_SEQ_CST);
+    }
+    else
+        __atomic_store_n(&ps->bProcessing, T_BOOL(1), __ATOMIC_SEQ_CST);
     if (__atomic_load_n(&ps->bLoading, __ATOMIC_SEQ_CST) != 0)
     {
         for (int i = 0; i < ps->iNumChannels; ++i)
