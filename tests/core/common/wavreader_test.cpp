@@ -715,6 +715,73 @@ TEST_F(WavreaderTest, LoadRewindAndProcessExcludeEachOther)
 
 }  // namespace
 
+// While a load holds the reader no frame runs its body.  The load marks the
+// stretch between its two files' reports (both made inside its hold); every
+// frame, its fade-in re-armed before it, reports the fade-in's start from
+// inside its body and looks at the mark.  Many loads, frames running all the
+// while on another thread.
+namespace
+{
+
+struct HoldWatch
+{
+    std::atomic<int> iLoaded{0};
+    std::atomic<bool> bHeld{false};
+    std::atomic<long> lFrames{0};
+    std::atomic<long> lOverlaps{0};
+    static void callback(void* pv, int iState)
+    {
+        auto* w = static_cast<HoldWatch*>(pv);
+        if (iState == TOVIX_WAVREADER_FILE_LOADED)
+            w->bHeld = w->iLoaded++ % 2 == 0;
+        else if (iState == TOVIX_WAVREADER_FADE_IN_STARTED)
+        {
+            if (w->bHeld.load())
+                ++w->lOverlaps;
+            ++w->lFrames;
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(WavreaderTest, NoFrameRunsWhileALoadHoldsTheReader)
+{
+    const std::string a = fixture("hold_a.wav", 4000, 1, 8000, kPcm16);
+    const std::string b = fixture("hold_b.wav", 4000, 1, 8000, kPcm16);
+    tTovixAlgCoreCommonWavreader* ps = reader(64, 8000.0f, 2);
+    HoldWatch w;
+    TovixAlgCoreCommonWavreaderSetCallback(ps, &HoldWatch::callback, &w);
+    ps->bSignalsFadeIn = 1;
+    ps->iFadeInFrames = 1;
+    std::atomic<bool> stop{false};
+    std::thread processing([&] {
+        Frames out(2, 64);
+        while (!stop.load())
+        {
+            TovixAlgCoreCommonWavreaderStart(ps);
+            TovixAlgCoreCommonWavreaderProcess(ps, out.ptr());
+        }
+    });
+    const int kRounds = 300;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        // A few frames between loads, so that loads meet running frames.
+        const long until = w.lFrames.load() + 3;
+        while (w.lFrames.load() < until)
+            std::this_thread::yield();
+        TovixAlgCoreCommonWavreaderSetFileName(ps, 0, a.c_str());
+        TovixAlgCoreCommonWavreaderSetFileName(ps, 1, b.c_str());
+        ASSERT_EQ(TovixAlgCoreCommonWavreaderLoadFiles(ps), 0);
+    }
+    stop = true;
+    processing.join();
+    EXPECT_EQ(w.iLoaded.load(), 2 * kRounds);
+    EXPECT_GE(w.lFrames.load(), 3L * kRounds);
+    EXPECT_EQ(w.lOverlaps.load(), 0);
+    TovixAlgCoreCommonWavreaderFree(ps);
+}
+
 namespace
 {
 
