@@ -73,16 +73,18 @@ DEFAULT_PROGRAMS = ["bench_core_pal", "bench_core_fft_estimate", "bench_core_com
 # row carries the target, the separately timed pair is shown for information.
 TIMED_APART = "timed apart; the alternating row carries the target"
 PLAIN_LOOP = "a vector kernel is not slower than a plain loop"
-# The vector-layer members of bench_core_pal and the biquad cascade, timed
-# against their plain loops both ways.
+# The vector-layer members of bench_core_pal, the biquad cascade, the two
+# limiters and the wave player, timed against their plain loops both ways
+# (the player's peer is named "plain": its counter is ratio_plain).
 ALTERNATED_PLAIN = ["BM_Copy", "BM_Add", "BM_Mult", "BM_MultAcc", "BM_ComplexMult", "BM_ComplexMultAcc",
                     "BM_ComplexMultAccConj", "BM_Magnitude", "BM_SquaredMagnitude", "BM_Sum", "BM_MaxWithIndex",
-                    "BM_ThresholdGreaterThan", "BM_BiquadCascade", "BM_NlmsProcessAndAdapt"]
+                    "BM_ThresholdGreaterThan", "BM_BiquadCascade", "BM_NlmsProcessAndAdapt",
+                    "BM_LimiterHybrid", "BM_LimiterCubic", "BM_WavPlay"]
 
 # (benchmark glob, peer or counter glob, target ratio ours / peer, where the
 # target comes from).  The first match counts; --limit entries come first.
 TARGETS = [
-    ("*Alternating", "ratio_plain_*", 1.0, PLAIN_LOOP),
+    ("*Alternating", "ratio_plain*", 1.0, PLAIN_LOOP),
     ("BM_Fft*", "ratio_fftw_measure_rows", None, "FFTW_UNALIGNED plans on the rows: another method, information"),
     ("BM_Fft*", "*_rows", None, "FFTW_UNALIGNED plans on the rows: another method, information"),
     ("BM_FftAlternating", "ratio_fftw_measure", 1.05, "the layer adds at most 5 % to FFTW's measured plans"),

@@ -152,6 +152,15 @@ class AlternatingCarriesTheTarget(unittest.TestCase):
             bench('BM_FilterbankPair/fftw_measure/512', 100.0, 100.0),
             bench('BM_FilterbankPair/fftw_estimate/512', 100.0, 100.0),
             bench('BM_FilterbankPairEstimateAlternating/512/manual_time', 20.0, 20.0, ratio_fftw_estimate=1.35),
+            bench('BM_LimiterHybridAlternating/2/manual_time', 20.0, 20.0, ratio_plain_loop=0.8),
+            bench('BM_LimiterHybrid/ours/2', 120.0, 120.0),
+            bench('BM_LimiterHybrid/plain_loop/2', 100.0, 100.0),
+            bench('BM_LimiterCubicAlternating/8/manual_time', 20.0, 20.0, ratio_plain_loop=0.9),
+            bench('BM_LimiterCubic/ours/8', 130.0, 130.0),
+            bench('BM_LimiterCubic/plain_loop/8', 100.0, 100.0),
+            bench('BM_WavPlayAlternating/1/manual_time', 20.0, 20.0, ratio_plain=1.1),
+            bench('BM_WavPlay/ours/1', 90.0, 90.0),
+            bench('BM_WavPlay/plain/1', 100.0, 100.0),
             bench('BM_Mixer/ours/8', 110.0, 110.0),
             bench('BM_Mixer/plain_vec/8', 100.0, 100.0),
         ])
@@ -189,14 +198,21 @@ class AlternatingCarriesTheTarget(unittest.TestCase):
             ('BM_FilterbankPair', 'ours/fftw_measure', '1.400', 'cpu', apart),
             ('BM_FilterbankPair', 'ours/fftw_estimate', '1.400', 'cpu', apart),
             ('BM_FilterbankPairEstimateAlternating', 'ratio_fftw_estimate', '1.350', 'alt', 'target <= 1.3: OVER'),
+            ('BM_LimiterHybridAlternating', 'ratio_plain_loop', '0.800', 'alt', 'target <= 1: ok ' + plain),
+            ('BM_LimiterHybrid', 'ours/plain_loop', '1.200', 'cpu', apart),
+            ('BM_LimiterCubicAlternating', 'ratio_plain_loop', '0.900', 'alt', 'target <= 1: ok ' + plain),
+            ('BM_LimiterCubic', 'ours/plain_loop', '1.300', 'cpu', apart),
+            # The player's peer is named "plain": its counter is ratio_plain.
+            ('BM_WavPlayAlternating', 'ratio_plain', '1.100', 'alt', 'target <= 1: OVER ' + plain),
+            ('BM_WavPlay', 'ours/plain', '0.900', 'cpu', apart),
             ('BM_Mixer', 'ours/plain_vec', '1.100', 'cpu', 'target <= 1: OVER ' + plain),
         ]
         check_lines(self, self.out, cases)
 
     def test_count_of_ratios_over_target(self):
         # Add and biquad alternating, biquad against its old code, FFT alternating and estimate
-        # alternating, filterbank estimate alternating, AGC alternating, mixer.
-        self.assertIn('8 ratio(s) above their target', self.out)
+        # alternating, filterbank estimate alternating, AGC alternating, player alternating, mixer.
+        self.assertIn('9 ratio(s) above their target', self.out)
         self.assertEqual(self.code, 0, self.out)
 
     def test_alternating_rows_are_compared(self):

@@ -2,9 +2,15 @@
 
 #include <cmath>
 
+#include "core/pal/pal_primitives.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define TOVIX_CUBIC_X86 1
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -70,24 +76,86 @@ tTovixAlgCoreCommonLimiterCubic* TovixAlgCoreCommonLimiterCubicInit(tTovixAlgCor
     return ps;
 }
 
+namespace
+{
+
+// One row in place; returns the count of NaN samples (they leave as 0).
+int cubicRow(T_FLOAT* pf, int n, T_FLOAT I, T_FLOAT O)
+{
+    int iUndefined = 0;
+    for (int k = 0; k < n; ++k)
+    {
+        if (std::isnan(pf[k]))
+        {
+            ++iUndefined;
+            pf[k] = 0.0f;
+            continue;
+        }
+        pf[k] = curve(pf[k], I, O);
+    }
+    return iUndefined;
+}
+
+#if defined(TOVIX_CUBIC_X86)
+// The same row eight samples at a time (AVX2, no fused multiply-add): every
+// sample takes each case's value, worked out exactly as the scalar curve
+// does (x / I in float, the cube and its third in double, the product with O
+// in float), and the case that the scalar branches would pick is selected.
+// An input scale of 1 divides nothing (x / 1 is x, bit for bit).
+__attribute__((target("avx2"))) int cubicRowAvx2(T_FLOAT* pf, int n, T_FLOAT I, T_FLOAT O)
+{
+    const T_FLOAT fSaturation = 2.0f / 3.0f * O;
+    const bool bDivide = I != 1.0f;
+    const bool bCurve = I > 0.0f;
+    const __m256 vI = _mm256_set1_ps(I), vNegI = _mm256_set1_ps(-I);
+    const __m256 vSat = _mm256_set1_ps(fSaturation), vNegSat = _mm256_set1_ps(-fSaturation);
+    const __m256 vO = _mm256_set1_ps(O);
+    const __m256d vThree = _mm256_set1_pd(3.0);
+    int iUndefined = 0;
+    int k = 0;
+    for (; k + 8 <= n; k += 8)
+    {
+        const __m256 x = _mm256_loadu_ps(pf + k);
+        __m256 y = _mm256_setzero_ps();
+        if (bCurve)
+        {
+            const __m256 u = bDivide ? _mm256_div_ps(x, vI) : x;
+            __m256d lo = _mm256_cvtps_pd(_mm256_castps256_ps128(u));
+            __m256d hi = _mm256_cvtps_pd(_mm256_extractf128_ps(u, 1));
+            lo = _mm256_sub_pd(lo, _mm256_div_pd(_mm256_mul_pd(_mm256_mul_pd(lo, lo), lo), vThree));
+            hi = _mm256_sub_pd(hi, _mm256_div_pd(_mm256_mul_pd(_mm256_mul_pd(hi, hi), hi), vThree));
+            const __m256 v = _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo));
+            y = _mm256_mul_ps(vO, v);
+        }
+        y = _mm256_blendv_ps(y, vSat, _mm256_cmp_ps(x, vI, _CMP_GT_OQ));
+        y = _mm256_blendv_ps(y, vNegSat, _mm256_cmp_ps(x, vNegI, _CMP_LT_OQ));
+        const __m256 vNaN = _mm256_cmp_ps(x, x, _CMP_UNORD_Q);
+        y = _mm256_andnot_ps(vNaN, y);
+        iUndefined += __builtin_popcount(static_cast<unsigned>(_mm256_movemask_ps(vNaN)));
+        _mm256_storeu_ps(pf + k, y);
+    }
+    return iUndefined + cubicRow(pf + k, n - k, I, O);
+}
+#endif
+
+}  // namespace
+
 void TovixAlgCoreCommonLimiterCubicProcess(tTovixAlgCoreCommonLimiterCubic* ps, T_FLOAT** ppfFrames)
 {
     const T_FLOAT I = TovixAlgCoreFieldLoad(&ps->fMaxInputScale);
     const T_FLOAT O = TovixAlgCoreFieldLoad(&ps->fMaxOutputScale);
     int iUndefined = 0;
-    for (int c = 0; c < ps->iNumChannels; ++c)
+#if defined(TOVIX_CUBIC_X86)
+    if (TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2)
     {
-        T_FLOAT* pf = ppfFrames[c];
-        for (int n = 0; n < ps->iFrameshift; ++n)
-        {
-            if (std::isnan(pf[n]))
-            {
-                ++iUndefined;
-                pf[n] = 0.0f;
-                continue;
-            }
-            pf[n] = curve(pf[n], I, O);
-        }
+        for (int c = 0; c < ps->iNumChannels; ++c)
+            iUndefined += cubicRowAvx2(ppfFrames[c], ps->iFrameshift, I, O);
+    }
+    else
+#endif
+    {
+        for (int c = 0; c < ps->iNumChannels; ++c)
+            iUndefined += cubicRow(ppfFrames[c], ps->iFrameshift, I, O);
     }
     if (iUndefined > 0)
         TovixAlgCoreMessageLimited(&ps->sUndefinedLimiter, "Limiter: detected undefined number",

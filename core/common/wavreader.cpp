@@ -5,8 +5,20 @@
 #include <cstring>
 #include <thread>
 
-#include "core/pal/pal_arith.h"
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
+#if defined(__linux__)
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#if defined(__NR_membarrier)
+#define TOVIX_WAVREADER_MEMBARRIER 1
+#endif
+#endif
+
 #include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_primitives.h"
 #include "core/runtime/globals.h"
 #include "core/runtime/helpers.h"
 #include "core/runtime/param_table.h"
@@ -69,12 +81,38 @@ const tTovixAlgCoreModuleType kType =
 
 // Load, reset and the position operations take the reader: set bLoading,
 // then wait until no process call runs.  Process sets bProcessing, then
-// tests bLoading.  Both sides store before they load, in one total order, so
-// at most one of them goes on.  Returns the previous bLoading (a reader left
-// held after a sample-rate mismatch stays held).
+// tests bLoading.  Both sides store before they load, and each store is
+// ordered before its side's load, so at most one of them goes on.
+//
+// The processing side pays no barrier of its own where the kernel offers
+// membarrier: the holding side then issues it between its store and its
+// load, which makes every running thread of the program pass a full
+// barrier, so a compiler barrier is all the process needs (the pair acts
+// as a full barrier on both sides).  Elsewhere the process stores with a
+// full barrier.  Decided once, on the first reader's init.
+bool asymmetricHandover()
+{
+    static const bool s_bAsymmetric = [] {
+#if defined(TOVIX_WAVREADER_MEMBARRIER)
+        const long lCommands = syscall(__NR_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
+        return lCommands > 0 && (lCommands & MEMBARRIER_CMD_PRIVATE_EXPEDITED) != 0 &&
+               syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+#else
+        return false;
+#endif
+    }();
+    return s_bAsymmetric;
+}
+
+// Returns the previous bLoading (a reader left held after a sample-rate
+// mismatch stays held).
 T_BOOL holdReader(tReader* ps)
 {
     const T_BOOL bWas = __atomic_exchange_n(&ps->bLoading, T_BOOL(1), __ATOMIC_SEQ_CST);
+#if defined(TOVIX_WAVREADER_MEMBARRIER)
+    if (asymmetricHandover())
+        syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+#endif
     while (__atomic_load_n(&ps->bProcessing, __ATOMIC_SEQ_CST) != 0)
         std::this_thread::yield();
     return bWas;
@@ -118,6 +156,53 @@ void freeChannelBuffer(tReader* ps, tChannel* psCh)
     psCh->pfSignalBuffer = nullptr;
 }
 
+// The frame's scaled copy, dst[k] = g * src[k], inline: one frame of a few
+// dozen samples costs less than a call through the vector layer's checks.
+// AVX2 where the vector layer chose it (bAvx2, decided once per frame), the
+// plain loop (vectorised for the baseline set) elsewhere; both give the same
+// bits.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define TOVIX_WAVREADER_X86 1
+__attribute__((target("avx2"))) void scaledCopyAvx2(const T_FLOAT* pfSrc, T_FLOAT* pfDst, T_FLOAT fGain, int n)
+{
+    const __m256 vGain = _mm256_set1_ps(fGain);
+    int k = 0;
+    for (; k + 8 <= n; k += 8)
+        _mm256_storeu_ps(pfDst + k, _mm256_mul_ps(vGain, _mm256_loadu_ps(pfSrc + k)));
+    for (; k < n; ++k)
+        pfDst[k] = fGain * pfSrc[k];
+}
+#endif
+
+void scaledCopyPlain(const T_FLOAT* __restrict pfSrc, T_FLOAT* __restrict pfDst, T_FLOAT fGain, int n)
+{
+    for (int k = 0; k < n; ++k)
+        pfDst[k] = fGain * pfSrc[k];
+}
+
+inline bool useAvx2()
+{
+#if defined(TOVIX_WAVREADER_X86)
+    return TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2;
+#else
+    return false;
+#endif
+}
+
+inline void scaledCopy(bool bAvx2, const T_FLOAT* pfSrc, T_FLOAT* pfDst, T_FLOAT fGain, int n)
+{
+#if defined(TOVIX_WAVREADER_X86)
+    if (bAvx2)
+    {
+        scaledCopyAvx2(pfSrc, pfDst, fGain, n);
+        return;
+    }
+#else
+    (void)bAvx2;
+#endif
+    scaledCopyPlain(pfSrc, pfDst, fGain, n);
+}
+
 // Section the channel plays: [start, end).
 void sectionOf(const tReader* ps, const tChannel* psCh, int* piStart, int* piEnd)
 {
@@ -137,7 +222,7 @@ void sectionOf(const tReader* ps, const tChannel* psCh, int* piStart, int* piEnd
 // the read position is the play position, wrapped into the section so that
 // a frame that crosses the section end continues at its start (as the ring
 // of a streamed channel does).
-void playBuffered(const tReader* ps, const tChannel* psCh, T_FLOAT fGain, T_FLOAT* pfOut)
+void playBuffered(const tReader* ps, const tChannel* psCh, bool bAvx2, T_FLOAT fGain, T_FLOAT* pfOut)
 {
     int iStart = 0;
     int iEnd = 0;
@@ -156,7 +241,7 @@ void playBuffered(const tReader* ps, const tChannel* psCh, T_FLOAT fGain, T_FLOA
         iPos = iStart + (iPos - iEnd) % iSpan;
     if (iPos + n <= iEnd)
     {
-        TovixPalMult1DFloatWithScalarToDest(psCh->pfSignalBuffer + iPos, pfOut, fGain, n);
+        scaledCopy(bAvx2, psCh->pfSignalBuffer + iPos, pfOut, fGain, n);
         return;
     }
     for (int k = 0; k < n; ++k)
@@ -387,6 +472,9 @@ tTovixAlgCoreCommonWavreader* TovixAlgCoreCommonWavreaderInit(tTovixAlgCoreMemMa
     ps->iNumChannels = iNumChannels;
     ps->bLoading = 0;
     ps->bProcessing = 0;
+    // The hand-over's kind is settled (and membarrier registered) before any
+    // frame is processed.
+    asymmetricHandover();
     ps->bSamplerateControlActive = 0;
     ps->iSequentialBlockSize = TOVIX_WAVREADER_SEQUENTIAL_BLOCK;
     // Each ring half a whole number of frames, so the refills start exactly
@@ -576,15 +664,27 @@ void TovixAlgCoreCommonWavreaderLoadBlock(tTovixAlgCoreCommonWavreader* ps, int 
 
 void TovixAlgCoreCommonWavreaderProcess(tTovixAlgCoreCommonWavreader* ps, T_FLOAT** ppfOut)
 {
-    __atomic_store_n(&ps->bProcessing, T_BOOL(1), __ATOMIC_SEQ_CST);
+    if (asymmetricHandover())
+    {
+        // The holder's membarrier stands in for this side's full barrier;
+        // the compiler keeps the store before the test.
+        __atomic_store_n(&ps->bProcessing, T_BOOL(1), __ATOMIC_RELAXED);
+        __atomic_signal_fence(__ATOMIC_SEQ_CST);
+    }
+    else
+        __atomic_store_n(&ps->bProcessing, T_BOOL(1), __ATOMIC_SEQ_CST);
     if (__atomic_load_n(&ps->bLoading, __ATOMIC_SEQ_CST) != 0)
     {
         for (int i = 0; i < ps->iNumChannels; ++i)
             TovixPalSet1DFloatToValue(ppfOut[i], ps->iFrameshift, 0.0f);
-        __atomic_store_n(&ps->bProcessing, T_BOOL(0), __ATOMIC_SEQ_CST);
+        __atomic_store_n(&ps->bProcessing, T_BOOL(0), __ATOMIC_RELEASE);
         return;
     }
-    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
+    // Started and stopped here only when there is a profiler (no call for a
+    // reader made without one); nothing returns in between.
+    tTovixAlgCoreProfiler* const psProfiler = ps->psProfiler;
+    if (psProfiler != nullptr)
+        TovixAlgCoreProfilerStart(psProfiler);
 
     const int R = ps->iFrameshift;
     float f = 1.0f;
@@ -618,6 +718,7 @@ void TovixAlgCoreCommonWavreaderProcess(tTovixAlgCoreCommonWavreader* ps, T_FLOA
     }
     const float g = TovixAlgCoreFieldLoad(&ps->fGlobalGain) * f;
     const T_BOOL bLoop = TovixAlgCoreFieldLoad(&ps->bSignalsLoop);
+    const bool bAvx2 = useAvx2();
 
     for (int i = 0; i < ps->iNumChannels; ++i)
     {
@@ -663,9 +764,9 @@ void TovixAlgCoreCommonWavreaderProcess(tTovixAlgCoreCommonWavreader* ps, T_FLOA
         if (!bOn || bHalfBusy)
             TovixPalSet1DFloatToValue(pfOut, R, 0.0f);
         else if (psCh->bSequential)
-            TovixPalMult1DFloatWithScalarToDest(psCh->pfSignalBuffer + psCh->iBufferPos, pfOut, fGain, R);
+            scaledCopy(bAvx2, psCh->pfSignalBuffer + psCh->iBufferPos, pfOut, fGain, R);
         else
-            playBuffered(ps, psCh, fGain, pfOut);
+            playBuffered(ps, psCh, bAvx2, fGain, pfOut);
 
         if (psCh->bSequential)
         {
@@ -691,8 +792,11 @@ void TovixAlgCoreCommonWavreaderProcess(tTovixAlgCoreCommonWavreader* ps, T_FLOA
         psCh->iPlayPos += R;
     }
 
-    sProfile.Stop();
-    __atomic_store_n(&ps->bProcessing, T_BOOL(0), __ATOMIC_SEQ_CST);
+    if (psProfiler != nullptr)
+        TovixAlgCoreProfilerStop(psProfiler);
+    // Only the flag's set and the test of bLoading need the total order; its
+    // clearing publishes the frame's writes to a waiting load (release).
+    __atomic_store_n(&ps->bProcessing, T_BOOL(0), __ATOMIC_RELEASE);
 }
 
 int TovixAlgCoreCommonWavreaderReset(tTovixAlgCoreCommonWavreader* ps)

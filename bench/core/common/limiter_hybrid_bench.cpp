@@ -1,17 +1,26 @@
-// Cost per sample of the hybrid limiter beside a plain loop of the bare
-// per-sample recursion (no finiteness test, no per-frame loads), and of the
-// cubic limiter beside a plain loop of its curve.  Frames of 64 samples at
-// 48 kHz (frame budget 1.33 ms), 1, 2 and 8 channels; the input alternates
-// between loud and quiet stretches so that both branches run; each call
-// copies its frame in first, ours and the peer alike.
+// Cost per sample of the hybrid limiter and of the cubic limiter, each
+// beside a plain loop of the same job.  Frames of 64 samples at 48 kHz
+// (frame budget 1.33 ms), 1, 2 and 8 channels; the input alternates between
+// loud and quiet stretches so that every branch runs; each call copies its
+// frame in first, ours and the peer alike.
+//   BM_LimiterHybrid/<impl>/<channels>, BM_LimiterCubic/<impl>/<channels>:
+//     ours and plain_loop timed apart.
+//   BM_LimiterHybridAlternating/<channels>, BM_LimiterCubicAlternating/...:
+//     both on the same rows in turns within one loop (bench/alternating_turns.h);
+//     counters ratio_plain_loop (ours / peer) and ns_ours, ns_plain_loop per
+//     call.  The peer's output is first compared with ours bit for bit.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "core/common/limiter_cubic.h"
 #include "core/common/limiter_hybrid.h"
+#include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
+#include "../../alternating_turns.h"
 
 namespace
 {
@@ -66,34 +75,68 @@ void BM_LimiterHybrid_ours(benchmark::State& state)
     TovixAlgCoreCommonLimiterHybridFree(ps);
 }
 
+// The plain peer of the hybrid limiter: the per-sample recursion with the
+// coefficients and thresholds read once per frame, the envelope carried
+// across frames, and the test that no sample leaves as a NaN or an infinity
+// (0 instead, counted and reported at most once a second).  Its coefficients
+// and thresholds are the module's (the same values from the same defaults).
+struct PlainHybrid
+{
+    explicit PlainHybrid(const tTovixAlgCoreCommonLimiterHybrid* ps)
+        : fAttack(ps->fAttackCoeff), fRelease(ps->fReleaseCoeff), fSoft(ps->fSoftThresholdLin),
+          fHard(ps->fHardThresholdLin), env(size_t(ps->iNumChannels), 0.0f)
+    {
+    }
+    float fAttack, fRelease, fSoft, fHard;
+    std::vector<float> env;
+    tTovixAlgCoreMessageLimiter sUndefined{}, sInfinite{};
+};
+
+void plainHybrid(PlainHybrid& p, float* const* rows)
+{
+    const float fAttack = TovixAlgCoreFieldLoad(&p.fAttack), fRelease = TovixAlgCoreFieldLoad(&p.fRelease);
+    const float fSoft = TovixAlgCoreFieldLoad(&p.fSoft), fHard = TovixAlgCoreFieldLoad(&p.fHard);
+    int iUndefined = 0, iInfinite = 0;
+    for (size_t c = 0; c < p.env.size(); ++c)
+    {
+        float e = p.env[c];
+        float* pf = rows[c];
+        for (int n = 0; n < kLength; ++n)
+        {
+            float x = pf[n];
+            if (!std::isfinite(x))
+            {
+                iUndefined += std::isnan(x) ? 1 : 0;
+                iInfinite += std::isnan(x) ? 0 : 1;
+                x = 0.0f;
+            }
+            const float g = std::fabs(x) + 1e-10f;
+            e += (g - e) * (g > e ? fAttack : fRelease);
+            if (e > fSoft)
+                x = fSoft / e * x;
+            x = x > fHard ? fHard : (x < -fHard ? -fHard : x);
+            pf[n] = std::isfinite(x) ? x : 0.0f;
+        }
+        p.env[c] = e;
+    }
+    if (iUndefined > 0)
+        TovixAlgCoreMessageLimited(&p.sUndefined, "Limiter: detected undefined number", TOVIX_MESSAGE_WARNING);
+    if (iInfinite > 0)
+        TovixAlgCoreMessageLimited(&p.sInfinite, "Limiter: detected infinite number", TOVIX_MESSAGE_WARNING);
+}
+
 void BM_LimiterHybrid_plain_loop(benchmark::State& state)
 {
     const int iChannels = int(state.range(0));
-    const float fAttack = 1.0f - std::pow(10.0f, -40000.0f / 20.0f / kFs);
-    const float fRelease = 1.0f - std::pow(10.0f, -1000.0f / 20.0f / kFs);
-    const float fSoft = std::pow(10.0f, -4.0f / 20.0f), fHard = std::pow(10.0f, -0.1f / 20.0f);
-    std::vector<float> env(size_t(iChannels), 0.0f);
+    tTovixAlgCoreCommonLimiterHybrid* ps = TovixAlgCoreCommonLimiterHybridInit(nullptr, kLength, iChannels, kFs);
+    PlainHybrid p(ps);
+    TovixAlgCoreCommonLimiterHybridFree(ps);
     Signal s(iChannels);
     long k = 0;
     for (auto _ : state)
     {
         s.fill(k++);
-        for (int c = 0; c < iChannels; ++c)
-        {
-            float e = env[size_t(c)];
-            float* pf = s.rows[size_t(c)];
-            for (int n = 0; n < kLength; ++n)
-            {
-                float x = pf[n];
-                const float g = std::fabs(x) + 1e-10f;
-                e += (g - e) * (g > e ? fAttack : fRelease);
-                if (e > fSoft)
-                    x = fSoft / e * x;
-                x = x > fHard ? fHard : (x < -fHard ? -fHard : x);
-                pf[n] = x;
-            }
-            env[size_t(c)] = e;
-        }
+        plainHybrid(p, s.rows.data());
         benchmark::ClobberMemory();
     }
     setCounters(state, iChannels);
@@ -115,23 +158,120 @@ void BM_LimiterCubic_ours(benchmark::State& state)
     TovixAlgCoreCommonLimiterCubicFree(ps);
 }
 
+// The plain peer of the cubic limiter: the scales read once per frame, the
+// curve per sample as written (the cube in double precision, saturation
+// outside -I .. I, 0 for a zero input scale) and a NaN input replaced by 0,
+// counted and reported at most once a second.
+struct PlainCubic
+{
+    float fInputScale = 1.0f, fOutputScale = 1.0f;
+    tTovixAlgCoreMessageLimiter sUndefined{};
+};
+
+void plainCubic(PlainCubic& p, float* const* rows, int iChannels)
+{
+    const float I = TovixAlgCoreFieldLoad(&p.fInputScale), O = TovixAlgCoreFieldLoad(&p.fOutputScale);
+    const float fSaturation = 2.0f / 3.0f * O;
+    int iUndefined = 0;
+    for (int c = 0; c < iChannels; ++c)
+    {
+        float* pf = rows[c];
+        for (int n = 0; n < kLength; ++n)
+        {
+            const float x = pf[n];
+            if (std::isnan(x))
+            {
+                ++iUndefined;
+                pf[n] = 0.0f;
+            }
+            else if (x < -I)
+                pf[n] = -fSaturation;
+            else if (x > I)
+                pf[n] = fSaturation;
+            else if (!(I > 0.0f))
+                pf[n] = 0.0f;
+            else
+            {
+                const double u = double(x / I);
+                pf[n] = O * float(u - u * u * u / 3.0);
+            }
+        }
+    }
+    if (iUndefined > 0)
+        TovixAlgCoreMessageLimited(&p.sUndefined, "Limiter: detected undefined number", TOVIX_MESSAGE_WARNING);
+}
+
 void BM_LimiterCubic_plain_loop(benchmark::State& state)
 {
     const int iChannels = int(state.range(0));
+    PlainCubic p;
     Signal s(iChannels);
     long k = 0;
     for (auto _ : state)
     {
         s.fill(k++);
-        for (float* pf : s.rows)
-            for (int n = 0; n < kLength; ++n)
-            {
-                const float x = pf[n];
-                pf[n] = x < -1.0f ? -2.0f / 3.0f : (x > 1.0f ? 2.0f / 3.0f : x - x * x * x / 3.0f);
-            }
+        plainCubic(p, s.rows.data(), iChannels);
         benchmark::ClobberMemory();
     }
     setCounters(state, iChannels);
+}
+
+// Ours and the peer on the same rows in turns.  ours(rows) and peer(rows)
+// process one frame in place; both must give the same bits on a hundred
+// frames (which also warms both up) before anything is timed.
+template <typename Ours, typename Peer>
+void alternate(benchmark::State& state, int iChannels, Ours ours, Peer peer)
+{
+    Signal a(iChannels), b(iChannels);
+    for (long k = 0; k < 100; ++k)
+    {
+        a.fill(k);
+        b.fill(k);
+        ours(a.rows.data());
+        peer(b.rows.data());
+        for (int c = 0; c < iChannels; ++c)
+            if (std::memcmp(a.rows[size_t(c)], b.rows[size_t(c)], sizeof(float) * kLength) != 0)
+            {
+                state.SkipWithError("the plain peer's output differs from the module's");
+                return;
+            }
+    }
+    const char* const apcName[] = {"ours", "plain_loop"};
+    long k = 0;
+    // Well beyond the clock's resolution per turn.
+    bench_turns::timeInTurns(state, apcName, 2, std::max(16, 256 / iChannels), [&](int iWho, int iCalls) {
+        for (int i = 0; i < iCalls; ++i)
+        {
+            a.fill(k++);
+            if (iWho == 0)
+                ours(a.rows.data());
+            else
+                peer(a.rows.data());
+            benchmark::ClobberMemory();
+        }
+    });
+}
+
+void BM_LimiterHybridAlternating(benchmark::State& state)
+{
+    const int iChannels = int(state.range(0));
+    tTovixAlgCoreCommonLimiterHybrid* ps = TovixAlgCoreCommonLimiterHybridInit(nullptr, kLength, iChannels, kFs);
+    PlainHybrid p(ps);
+    alternate(
+        state, iChannels, [ps](float** rows) { TovixAlgCoreCommonLimiterHybridProcess(ps, rows); },
+        [&p](float** rows) { plainHybrid(p, rows); });
+    TovixAlgCoreCommonLimiterHybridFree(ps);
+}
+
+void BM_LimiterCubicAlternating(benchmark::State& state)
+{
+    const int iChannels = int(state.range(0));
+    tTovixAlgCoreCommonLimiterCubic* ps = TovixAlgCoreCommonLimiterCubicInit(nullptr, kLength, iChannels, kFs);
+    PlainCubic p;
+    alternate(
+        state, iChannels, [ps](float** rows) { TovixAlgCoreCommonLimiterCubicProcess(ps, rows); },
+        [&p, iChannels](float** rows) { plainCubic(p, rows, iChannels); });
+    TovixAlgCoreCommonLimiterCubicFree(ps);
 }
 
 }  // namespace
@@ -141,3 +281,6 @@ BENCHMARK(BM_LimiterHybrid_ours)->Name("BM_LimiterHybrid/ours")->Arg(1)->Arg(2)-
 BENCHMARK(BM_LimiterHybrid_plain_loop)->Name("BM_LimiterHybrid/plain_loop")->Arg(1)->Arg(2)->Arg(8);
 BENCHMARK(BM_LimiterCubic_ours)->Name("BM_LimiterCubic/ours")->Arg(1)->Arg(2)->Arg(8);
 BENCHMARK(BM_LimiterCubic_plain_loop)->Name("BM_LimiterCubic/plain_loop")->Arg(1)->Arg(2)->Arg(8);
+// Both in turns within one loop.
+BENCHMARK(BM_LimiterHybridAlternating)->Arg(1)->Arg(2)->Arg(8)->UseManualTime();
+BENCHMARK(BM_LimiterCubicAlternating)->Arg(1)->Arg(2)->Arg(8)->UseManualTime();

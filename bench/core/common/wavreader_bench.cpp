@@ -1,8 +1,10 @@
 // The wave reader beside libsndfile, the usual way to read WAV files, on the
 // same files (16-bit mono, read from the page cache): loading a buffered
 // file of 262,144 frames whole, one ring refill of 65,536 samples of a
-// streamed file, and playing one frame per channel against a plain scaled
-// copy.  Then the conversion of a 2 s file from 48 to 44.1 kHz, file to
+// streamed file, and playing one frame per channel beside a plain loop of
+// the same job (BM_WavPlay/ours and /plain timed apart; BM_WavPlayAlternating
+// both in turns within one loop, counters ratio_plain = ours / plain and
+// ns_ours, ns_plain per frame).  Then the conversion of a 2 s file from 48 to 44.1 kHz, file to
 // file, beside libsndfile with soxr (the same resampler and quality) and
 // with libsamplerate's medium sinc converter.  Run with
 // --benchmark_enable_random_interleaving to alternate the peers.
@@ -13,6 +15,7 @@
 #include <soxr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -21,7 +24,9 @@
 
 #include "core/common/wavreader.h"
 #include "core/common/wavreader_sampleratecon.h"
+#include "core/runtime/shared_field.h"
 #include "core/runtime/wavfile.h"
+#include "../../alternating_turns.h"
 
 namespace
 {
@@ -127,11 +132,10 @@ void BM_Refill_sndfile(benchmark::State& state)
     std::remove(name.c_str());
 }
 
-// One frame of 64 samples per channel from buffered files.
-void BM_Play_wavreader(benchmark::State& state)
+// One frame of 64 samples per channel from buffered files: the reader with
+// every channel on the same file at channel gain 0.5.
+tTovixAlgCoreCommonWavreader* playingReader(int C, const std::string& name)
 {
-    const int C = int(state.range(0));
-    const std::string name = makeFile("play", 48000, 48000);
     tTovixAlgCoreCommonWavreader* ps =
         TovixAlgCoreCommonWavreaderInit(nullptr, nullptr, nullptr, "", "", "", 64, 48000.0f, C);
     for (int c = 0; c < C; ++c)
@@ -140,46 +144,203 @@ void BM_Play_wavreader(benchmark::State& state)
         ps->psWaveAbstraction[c].fGain = 0.5f;
     }
     TovixAlgCoreCommonWavreaderLoadFiles(ps);
-    std::vector<std::vector<float>> out(size_t(C), std::vector<float>(64));
-    std::vector<float*> rows;
-    for (auto& r : out)
-        rows.push_back(r.data());
-    for (auto _ : state)
+    return ps;
+}
+
+struct OutRows
+{
+    explicit OutRows(int C) : data(size_t(C), std::vector<float>(64))
     {
-        TovixAlgCoreCommonWavreaderProcess(ps, rows.data());
-        benchmark::ClobberMemory();
+        for (auto& r : data)
+            rows.push_back(r.data());
     }
+    std::vector<std::vector<float>> data;
+    std::vector<float*> rows;
+};
+
+void setPlayCounters(benchmark::State& state, int C)
+{
     state.counters["ns_per_sample"] = benchmark::Counter(double(state.iterations()) * C * 64,
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_Play_wavreader(benchmark::State& state)
+{
+    const int C = int(state.range(0));
+    const std::string name = makeFile("play", 48000, 48000);
+    tTovixAlgCoreCommonWavreader* ps = playingReader(C, name);
+    OutRows out(C);
+    for (auto _ : state)
+    {
+        TovixAlgCoreCommonWavreaderProcess(ps, out.rows.data());
+        benchmark::ClobberMemory();
+    }
+    setPlayCounters(state, C);
     TovixAlgCoreCommonWavreaderFree(ps);
     std::remove(name.c_str());
 }
 
-// The plain peer: the same scaled copy with the wrap at the end of the
-// buffer, nothing else.
+// The plain peer: the frame's work that the player must do for buffered
+// channels, written out plainly.  The hand-over with a load (a flag set
+// with a full barrier, the load's flag tested, the flag cleared with a
+// release), the fade-in and fade-out tests and factors, the global gain and
+// loop switch read once per frame; per channel the end-of-file or
+// end-of-section test, the channel's on flag and gain, a scaled copy from
+// the play position (wrapped within the section where a frame crosses its
+// end) and the position's advance.  It plays the reader's own buffers.
+struct PlainChannel
+{
+    T_BOOL bLoaded, bActive, bLoopSection;
+    float fGain;
+    int iPlayPos, iLength;
+    const float* pf;
+};
+
+struct PlainPlayer
+{
+    explicit PlainPlayer(const tTovixAlgCoreCommonWavreader* ps) : R(ps->iFrameshift)
+    {
+        iFadeInFrames = ps->iFadeInFrames;
+        iFadeOutFrames = ps->iFadeOutFrames;
+        for (int c = 0; c < ps->iNumChannels; ++c)
+        {
+            const tTovixAlgCoreCommonWavreaderWaveAbstraction& s = ps->psWaveAbstraction[c];
+            ch.push_back({s.bLoaded, s.bActive, s.bLoopSection, s.fGain, 0, s.iLength, s.pfSignalBuffer});
+        }
+    }
+    T_BOOL bProcessing = 0, bLoading = 0, bSignalsFadeIn = 0, bFadeOutRequest = 0, bSignalsLoop = 1;
+    int iFadeInFrames = 0, iFadeInCounter = 0, iFadeOutFrames = 0, iFadeOutCounter = 0;
+    int iLoopStart = 0, iLoopStop = 0;
+    float fGlobalGain = 1.0f;
+    int R;
+    std::vector<PlainChannel> ch;
+};
+
+void plainPlay(PlainPlayer& p, float* const* out)
+{
+    const int R = p.R;
+    __atomic_store_n(&p.bProcessing, T_BOOL(1), __ATOMIC_SEQ_CST);
+    if (__atomic_load_n(&p.bLoading, __ATOMIC_SEQ_CST) != 0)
+    {
+        for (size_t c = 0; c < p.ch.size(); ++c)
+            std::memset(out[c], 0, sizeof(float) * size_t(R));
+        __atomic_store_n(&p.bProcessing, T_BOOL(0), __ATOMIC_RELEASE);
+        return;
+    }
+    float f = 1.0f;
+    const int iInFrames = TovixAlgCoreFieldLoad(&p.iFadeInFrames);
+    const int iOutFrames = TovixAlgCoreFieldLoad(&p.iFadeOutFrames);
+    const int iInCounter = TovixAlgCoreFieldLoad(&p.iFadeInCounter);
+    if (TovixAlgCoreFieldLoad(&p.bSignalsFadeIn) && iInCounter != 0 && iInFrames != 0)
+    {
+        f = 1.0f - float(iInCounter) / float(iInFrames);
+        TovixAlgCoreFieldStore(&p.iFadeInCounter, iInCounter - 1);
+    }
+    else if (TovixAlgCoreFieldLoad(&p.bFadeOutRequest) && iOutFrames != 0)
+    {
+        const int n = p.iFadeOutCounter;
+        p.iFadeOutCounter = n + 1;
+        f = 1.0f - float(n) / float(iOutFrames);
+        if (n + 1 >= iOutFrames)
+        {
+            TovixAlgCoreFieldStore(&p.bFadeOutRequest, 0);
+            p.iFadeOutCounter = 0;
+            for (PlainChannel& c : p.ch)
+                TovixAlgCoreFieldStore(&c.bActive, 0);
+        }
+    }
+    const float g = TovixAlgCoreFieldLoad(&p.fGlobalGain) * f;
+    const bool bLoop = TovixAlgCoreFieldLoad(&p.bSignalsLoop) != 0;
+    for (size_t c = 0; c < p.ch.size(); ++c)
+    {
+        PlainChannel& h = p.ch[c];
+        float* o = out[c];
+        if (!h.bLoaded)
+        {
+            std::memset(o, 0, sizeof(float) * size_t(R));
+            continue;
+        }
+        const int iStart = h.bLoopSection ? p.iLoopStart : 0;
+        const int iEnd = h.bLoopSection ? p.iLoopStop : h.iLength;
+        if (h.iPlayPos >= iEnd)
+        {
+            if (bLoop)
+                h.iPlayPos += iStart - iEnd;
+            else if (TovixAlgCoreFieldLoad(&h.bActive))
+            {
+                if (!h.bLoopSection)
+                    h.iPlayPos -= h.iLength;
+                TovixAlgCoreFieldStore(&h.bActive, 0);
+            }
+        }
+        const float fGain = g * TovixAlgCoreFieldLoad(&h.fGain);
+        if (!TovixAlgCoreFieldLoad(&h.bActive))
+            std::memset(o, 0, sizeof(float) * size_t(R));
+        else if (h.iPlayPos + R <= iEnd)
+        {
+            const float* src = h.pf + h.iPlayPos;
+            for (int k = 0; k < R; ++k)
+                o[k] = fGain * src[k];
+        }
+        else
+            for (int k = 0, i = h.iPlayPos; k < R; ++k, i = i + 1 < iEnd ? i + 1 : iStart)
+                o[k] = fGain * h.pf[i];
+        h.iPlayPos += R;
+    }
+    __atomic_store_n(&p.bProcessing, T_BOOL(0), __ATOMIC_RELEASE);
+}
+
 void BM_Play_plain(benchmark::State& state)
 {
     const int C = int(state.range(0));
-    const int L = 48000 / 64 * 64;
-    std::vector<std::vector<float>> buffers(size_t(C), std::vector<float>(size_t(L), 0.25f));
-    std::vector<std::vector<float>> out(size_t(C), std::vector<float>(64));
-    std::vector<int> pos(size_t(C), 0);
-    volatile float fGlobal = 1.0f;
+    const std::string name = makeFile("play_plain", 48000, 48000);
+    tTovixAlgCoreCommonWavreader* ps = playingReader(C, name);
+    PlainPlayer p(ps);
+    OutRows out(C);
     for (auto _ : state)
     {
-        for (int c = 0; c < C; ++c)
-        {
-            const float g = 0.5f * fGlobal;
-            const float* src = buffers[size_t(c)].data() + pos[size_t(c)];
-            float* dst = out[size_t(c)].data();
-            for (int k = 0; k < 64; ++k)
-                dst[k] = g * src[k];
-            pos[size_t(c)] = (pos[size_t(c)] + 64) % L;
-        }
+        plainPlay(p, out.rows.data());
         benchmark::ClobberMemory();
     }
-    state.counters["ns_per_sample"] = benchmark::Counter(double(state.iterations()) * C * 64,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    setPlayCounters(state, C);
+    TovixAlgCoreCommonWavreaderFree(ps);
+    std::remove(name.c_str());
+}
+
+// Ours and the plain peer on the same buffers in turns of frames; first
+// both play two passes of the file (with its wrap) and must give the same
+// bits.
+void BM_Play_alternating(benchmark::State& state)
+{
+    const int C = int(state.range(0));
+    const std::string name = makeFile("play_alt", 48000, 48000);
+    tTovixAlgCoreCommonWavreader* ps = playingReader(C, name);
+    PlainPlayer p(ps);
+    OutRows a(C), b(C);
+    for (int f = 0; f < 2 * 48000 / 64 + 3; ++f)
+    {
+        TovixAlgCoreCommonWavreaderProcess(ps, a.rows.data());
+        plainPlay(p, b.rows.data());
+        if (a.data != b.data)
+        {
+            state.SkipWithError("the plain peer's output differs from the module's");
+            break;
+        }
+    }
+    const char* const apcName[] = {"ours", "plain"};
+    if (!state.error_occurred())
+        bench_turns::timeInTurns(state, apcName, 2, std::max(32, 512 / C), [&](int iWho, int iCalls) {
+            for (int i = 0; i < iCalls; ++i)
+            {
+                if (iWho == 0)
+                    TovixAlgCoreCommonWavreaderProcess(ps, a.rows.data());
+                else
+                    plainPlay(p, a.rows.data());
+                benchmark::ClobberMemory();
+            }
+        });
+    TovixAlgCoreCommonWavreaderFree(ps);
+    std::remove(name.c_str());
 }
 
 const int kConvFrames = 96000;
@@ -300,6 +461,7 @@ BENCHMARK(BM_Refill_wavreader)->Name("BM_WavRefill/ours");
 BENCHMARK(BM_Refill_sndfile)->Name("BM_WavRefill/sndfile");
 BENCHMARK(BM_Play_wavreader)->Name("BM_WavPlay/ours")->Arg(1)->Arg(8);
 BENCHMARK(BM_Play_plain)->Name("BM_WavPlay/plain")->Arg(1)->Arg(8);
+BENCHMARK(BM_Play_alternating)->Name("BM_WavPlayAlternating")->Arg(1)->Arg(8)->UseManualTime();
 BENCHMARK(BM_Convert_module)->Name("BM_WavConvert48to44/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Convert_sndfile_soxr)->Name("BM_WavConvert48to44/sndfile_soxr")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Convert_sndfile_libsamplerate)

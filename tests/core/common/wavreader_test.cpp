@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/pal/pal_primitives.h"
 #include "core/runtime/jobs.h"
 #include "filter_fixture.h"
 #include "test_support.h"
@@ -713,3 +714,152 @@ TEST_F(WavreaderTest, LoadRewindAndProcessExcludeEachOther)
 }
 
 }  // namespace
+
+// While a load holds the reader no frame runs its body.  The load marks the
+// stretch between its two files' reports (both made inside its hold); every
+// frame, its fade-in re-armed before it, reports the fade-in's start from
+// inside its body and looks at the mark.  Many loads, frames running all the
+// while on another thread.
+namespace
+{
+
+struct HoldWatch
+{
+    std::atomic<int> iLoaded{0};
+    std::atomic<bool> bHeld{false};
+    std::atomic<long> lFrames{0};
+    std::atomic<long> lOverlaps{0};
+    static void callback(void* pv, int iState)
+    {
+        auto* w = static_cast<HoldWatch*>(pv);
+        if (iState == TOVIX_WAVREADER_FILE_LOADED)
+            w->bHeld = w->iLoaded++ % 2 == 0;
+        else if (iState == TOVIX_WAVREADER_FADE_IN_STARTED)
+        {
+            if (w->bHeld.load())
+                ++w->lOverlaps;
+            ++w->lFrames;
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(WavreaderTest, NoFrameRunsWhileALoadHoldsTheReader)
+{
+    const std::string a = fixture("hold_a.wav", 4000, 1, 8000, kPcm16);
+    const std::string b = fixture("hold_b.wav", 4000, 1, 8000, kPcm16);
+    tTovixAlgCoreCommonWavreader* ps = reader(64, 8000.0f, 2);
+    HoldWatch w;
+    TovixAlgCoreCommonWavreaderSetCallback(ps, &HoldWatch::callback, &w);
+    ps->bSignalsFadeIn = 1;
+    ps->iFadeInFrames = 1;
+    std::atomic<bool> stop{false};
+    std::thread processing([&] {
+        Frames out(2, 64);
+        while (!stop.load())
+        {
+            TovixAlgCoreCommonWavreaderStart(ps);
+            TovixAlgCoreCommonWavreaderProcess(ps, out.ptr());
+        }
+    });
+    const int kRounds = 300;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        // A few frames between loads, so that loads meet running frames.
+        const long until = w.lFrames.load() + 3;
+        while (w.lFrames.load() < until)
+            std::this_thread::yield();
+        TovixAlgCoreCommonWavreaderSetFileName(ps, 0, a.c_str());
+        TovixAlgCoreCommonWavreaderSetFileName(ps, 1, b.c_str());
+        ASSERT_EQ(TovixAlgCoreCommonWavreaderLoadFiles(ps), 0);
+    }
+    stop = true;
+    processing.join();
+    EXPECT_EQ(w.iLoaded.load(), 2 * kRounds);
+    EXPECT_GE(w.lFrames.load(), 3L * kRounds);
+    EXPECT_EQ(w.lOverlaps.load(), 0);
+    TovixAlgCoreCommonWavreaderFree(ps);
+}
+
+namespace
+{
+
+// FNV-1a over the bytes of the rows of one frame.
+uint64_t digestFrame(uint64_t h, const Frames& out)
+{
+    for (const auto& row : out.data)
+    {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(row.data());
+        for (size_t i = 0; i < row.size() * sizeof(float); ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
+    }
+    return h;
+}
+
+}  // namespace
+
+// Every output row of many frames, over buffered and streamed channels,
+// gains, fades, a loop section, playback without loop, channels that are off
+// or hold no file and frame lengths of several vector widths, hashes to the
+// values the playback gave when this test was written, in every instruction
+// set the machine offers.
+TEST_F(WavreaderTest, OutputsKeepTheirDigestsInEveryInstructionSet)
+{
+    const std::string shortMono = fixture("digest_short.wav", 1000, 1, 8000, kPcm16);
+    const std::string stereo = fixture("digest_stereo.wav", 5003, 2, 8000, kPcm24);
+    const std::string longMono = fixture("digest_long.wav", 270000, 1, 8000, kPcm16);
+    struct Case
+    {
+        int R, iChannels;
+        bool bLoop, bFadeIn, bSection;
+        uint64_t u64Digest;
+    };
+    const Case kCases[] = {
+        {64, 3, true, true, false, 0xfa28ab72d3d793b7ull},  {48, 3, false, false, false, 0xe8d0b9e7310085beull}, {64, 3, true, false, true, 0x5d09d487af89d20dull},
+        {37, 4, true, true, true, 0x673c2334ef4aef98ull},   {100, 1, true, false, false, 0x35e5dee2cfb37ef2ull}, {8, 2, false, true, false, 0x2562ebca0c641b19ull},
+    };
+    const int iBest = TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+    for (int iIsa = TOVIX_PAL_ISA_PLAIN; iIsa <= iBest; ++iIsa)
+    {
+        ASSERT_EQ(TovixPalLimitIsa(iIsa), iIsa);
+        for (const Case& c : kCases)
+        {
+            tTovixAlgCoreCommonWavreader* ps = reader(c.R, 8000.0f, c.iChannels);
+            const std::string* names[] = {&stereo, &longMono, &shortMono};
+            // The last channel of four holds no file.
+            for (int i = 0; i < c.iChannels && i < 3; ++i)
+                TovixAlgCoreCommonWavreaderSetFileName(ps, i, names[(i + c.R) % 3]->c_str());
+            ASSERT_EQ(TovixAlgCoreCommonWavreaderLoadFiles(ps), 0);
+            for (int i = 0; i < c.iChannels; ++i)
+                ps->psWaveAbstraction[i].fGain = 0.3f + 0.45f * float(i);
+            TovixAlgCoreCommonWavreaderSetGlobalGainDb(ps, -3.5f);
+            ps->bSignalsLoop = c.bLoop ? 1 : 0;
+            ps->bSignalsFadeIn = c.bFadeIn ? 1 : 0;
+            ps->iFadeInFrames = 13;
+            ps->iFadeOutFrames = 11;
+            if (c.bSection)
+                TovixAlgCoreCommonWavreaderSetLoopPositions(ps, 0.05f, 0.1f + 0.01f * float(c.R % 7));
+            ASSERT_EQ(TovixAlgCoreCommonWavreaderReset(ps), 0);
+            Frames out(c.iChannels, c.R);
+            uint64_t h = 14695981039346656037ull;
+            // Enough frames to pass more than two ring halves at R = 64.
+            const int frames = 140000 / c.R;
+            for (int f = 0; f < frames; ++f)
+            {
+                if (f == frames / 3)
+                    TovixAlgCoreCommonWavreaderStartFadeOut(ps);
+                if (f == frames / 3 + 20)
+                    TovixAlgCoreCommonWavreaderStart(ps);
+                if (f == frames / 2 && c.iChannels > 1)
+                    ps->psWaveAbstraction[1].bActive = 0;
+                TovixAlgCoreCommonWavreaderProcess(ps, out.ptr());
+                h = digestFrame(h, out);
+            }
+            EXPECT_EQ(h, c.u64Digest) << std::hex << "0x" << h << std::dec << " R " << c.R << " channels "
+                                      << c.iChannels << " isa " << iIsa;
+            TovixAlgCoreCommonWavreaderFree(ps);
+        }
+    }
+    TovixPalLimitIsa(iBest);
+}
