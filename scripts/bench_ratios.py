@@ -73,7 +73,7 @@ DEFAULT_PROGRAMS = ["bench_core_pal", "bench_core_fft_estimate", "bench_core_com
 # row carries the target, the separately timed pair is shown for information.
 TIMED_APART = "timed apart; the alternating row carries the target"
 PLAIN_LOOP = "a vector kernel is not slower than a plain loop"
-# The vector-layer members of bench_core_pal, the biquad cascade, the two
+# The vector-layer members of bench_core_pal, the biquad cascade, the NLMS frame, the two
 # limiters and the wave player, timed against their plain loops both ways
 # (the player's peer is named "plain": its counter is ratio_plain).
 ALTERNATED_PLAIN = ["BM_Copy", "BM_Add", "BM_Mult", "BM_MultAcc", "BM_ComplexMult", "BM_ComplexMultAcc",
