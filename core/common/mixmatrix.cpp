@@ -1,7 +1,13 @@
 #include "core/common/mixmatrix.h"
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define TOVIX_MIXMATRIX_X86 1
+#endif
+
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_primitives.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
@@ -35,10 +41,83 @@ const tTovixAlgCoreModuleArray kArrays[] = {
                        TovixAlgCoreAtLeastOne(ps->iNumOutputs)),
     TOVIX_MODULE_ARRAY(tMix, ppfGainMatrix, TovixAlgCoreAtLeastOne(ps->iNumInputs),
                        TovixAlgCoreAtLeastOne(ps->iNumOutputs)),
+    TOVIX_MODULE_ARRAY_OF_POINTERS(tMix, ppfPairInput, TovixAlgCoreAtLeastOne(ps->iNumInputs)),
+    TOVIX_MODULE_ARRAY(tMix, pfPairGain, TovixAlgCoreAtLeastOne(ps->iNumInputs)),
 };
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tMix, "Mixmatrix", "Mixing matrix", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
+// pfOut[k] = sum over the pairs p, in input order, of pfGain[p] ppfIn[p][k],
+// each sum starting at +0: the bits of zeroing the output and accumulating
+// the pairs one after another.  The sums of a block of outputs stay in
+// registers across the pairs, so each output is written once and never
+// read.  No fused multiply-add in any copy.
+inline void mixTail(const T_FLOAT* const* ppfIn, const T_FLOAT* pfGain, int iPairs, T_FLOAT* pfOut, int k, int N)
+{
+    for (; k < N; ++k)
+    {
+        T_FLOAT fAcc = 0.0f;
+        for (int p = 0; p < iPairs; ++p)
+            fAcc = fAcc + pfGain[p] * ppfIn[p][k];
+        pfOut[k] = fAcc;
+    }
+}
+
+#if defined(TOVIX_MIXMATRIX_X86)
+// Eight outputs per step in two SSE registers (every x86-64 processor),
+// from output k on.
+void mixRowSse2(const T_FLOAT* const* ppfIn, const T_FLOAT* pfGain, int iPairs, T_FLOAT* pfOut, int k, int N)
+{
+    for (; k + 8 <= N; k += 8)
+    {
+        __m128 acc0 = _mm_setzero_ps(), acc1 = _mm_setzero_ps();
+        for (int p = 0; p < iPairs; ++p)
+        {
+            const __m128 g = _mm_set1_ps(pfGain[p]);
+            const T_FLOAT* pf = ppfIn[p] + k;
+            acc0 = _mm_add_ps(acc0, _mm_mul_ps(g, _mm_loadu_ps(pf)));
+            acc1 = _mm_add_ps(acc1, _mm_mul_ps(g, _mm_loadu_ps(pf + 4)));
+        }
+        _mm_storeu_ps(pfOut + k, acc0);
+        _mm_storeu_ps(pfOut + k + 4, acc1);
+    }
+    mixTail(ppfIn, pfGain, iPairs, pfOut, k, N);
+}
+
+// Sixteen outputs per step in two AVX registers.
+__attribute__((target("avx2"))) void mixRowAvx2(const T_FLOAT* const* ppfIn, const T_FLOAT* pfGain, int iPairs,
+                                                T_FLOAT* pfOut, int N)
+{
+    int k = 0;
+    for (; k + 16 <= N; k += 16)
+    {
+        __m256 acc0 = _mm256_setzero_ps(), acc1 = _mm256_setzero_ps();
+        for (int p = 0; p < iPairs; ++p)
+        {
+            const __m256 g = _mm256_set1_ps(pfGain[p]);
+            const T_FLOAT* pf = ppfIn[p] + k;
+            acc0 = _mm256_add_ps(acc0, _mm256_mul_ps(g, _mm256_loadu_ps(pf)));
+            acc1 = _mm256_add_ps(acc1, _mm256_mul_ps(g, _mm256_loadu_ps(pf + 8)));
+        }
+        _mm256_storeu_ps(pfOut + k, acc0);
+        _mm256_storeu_ps(pfOut + k + 8, acc1);
+    }
+    mixRowSse2(ppfIn, pfGain, iPairs, pfOut, k, N);
+}
+#endif
+
+void mixRow(const T_FLOAT* const* ppfIn, const T_FLOAT* pfGain, int iPairs, T_FLOAT* pfOut, int N)
+{
+#if defined(TOVIX_MIXMATRIX_X86)
+    if (TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2)
+        mixRowAvx2(ppfIn, pfGain, iPairs, pfOut, N);
+    else
+        mixRowSse2(ppfIn, pfGain, iPairs, pfOut, 0, N);
+#else
+    mixTail(ppfIn, pfGain, iPairs, pfOut, 0, N);
+#endif
+}
 
 }  // namespace
 
@@ -82,12 +161,20 @@ int TovixAlgCoreCommonMixmatrixProcess(tTovixAlgCoreCommonMixmatrix* ps, T_FLOAT
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int N = ps->iFrameshift;
     for (int j = 0; j < ps->iNumOutputs; ++j)
-        TovixPalSet1DFloatToZero(ppfOutput[j], N);
-    for (int i = 0; i < ps->iNumInputs; ++i)
-        for (int j = 0; j < ps->iNumOutputs; ++j)
+    {
+        int iPairs = 0;
+        for (int i = 0; i < ps->iNumInputs; ++i)
             if (TovixAlgCoreFieldLoad(&ps->ppbActivationMatrix[i][j]))
-                TovixPalMultAcc1DFloatWithScalar(ppfInput[i], TovixAlgCoreFieldLoad(&ps->ppfGainMatrix[i][j]),
-                                                 ppfOutput[j], N);
+            {
+                ps->ppfPairInput[iPairs] = ppfInput[i];
+                ps->pfPairGain[iPairs] = TovixAlgCoreFieldLoad(&ps->ppfGainMatrix[i][j]);
+                ++iPairs;
+            }
+        if (iPairs == 0)
+            TovixPalSet1DFloatToZero(ppfOutput[j], N);
+        else
+            mixRow(ps->ppfPairInput, ps->pfPairGain, iPairs, ppfOutput[j], N);
+    }
     return 0;
 }
 
