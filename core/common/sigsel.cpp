@@ -1,7 +1,15 @@
 #include "core/common/sigsel.h"
 
+#include <cstring>
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define TOVIX_SIGSEL_X86 1
+#endif
+
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_primitives.h"
 #include "core/pal/random.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
@@ -144,6 +152,138 @@ void readSelection(tSigsel* ps, const tTovixAlgCoreConfig* psConfig, const char*
         }
 }
 
+// What a negative code does to an output channel of a copy variant: float
+// signals take zeros or noise, complex and double signals zeros only; "do
+// nothing" (and noise for the latter two) leaves the channel.
+void fillByCode(int m, T_FLOAT* pfOut, int L)
+{
+    if (m == TOVIX_SIGSEL_ZEROS)
+        TovixPalSet1DFloatToZero(pfOut, L);
+    else if (m != TOVIX_SIGSEL_DO_NOTHING)
+        TovixPalSet1DFloatToRandomUniform(L, pfOut, TovixAlgCoreCommonSigselNoiseAmplitude(m));
+}
+void fillByCode(int m, tTovixAlgCoreComplex* pcOut, int L)
+{
+    if (m == TOVIX_SIGSEL_ZEROS)
+        TovixPalSet1DComplexToZero(pcOut, L);
+}
+void fillByCode(int m, double* pdOut, int L)
+{
+    if (m == TOVIX_SIGSEL_ZEROS)
+        TovixPalSet1DDoubleToZero(pdOut, L);
+}
+
+// The vector layer's copies: they also report a missing row.
+void layerCopy(const T_FLOAT* pIn, T_FLOAT* pOut, int iLen)
+{
+    TovixPalCopy1DFloat(pIn, pOut, iLen);
+}
+void layerCopy(const tTovixAlgCoreComplex* pIn, tTovixAlgCoreComplex* pOut, int iLen)
+{
+    TovixPalCopy1DComplex(pIn, pOut, iLen);
+}
+void layerCopy(const double* pIn, double* pOut, int iLen)
+{
+    TovixPalCopy1DDouble(pIn, pOut, iLen);
+}
+
+namespace baseline
+{
+inline void copyRow(const void* pvSrc, void* pvDst, size_t uBytes)
+{
+    std::memcpy(pvDst, pvSrc, uBytes);
+}
+#include "core/common/sigsel_routes.h"
+}  // namespace baseline
+
+#if defined(TOVIX_SIGSEL_X86)
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace avx2
+{
+__attribute__((always_inline)) inline __m256i load32(const char* pc)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pc));
+}
+__attribute__((always_inline)) inline void store32(char* pc, __m256i v)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pc), v);
+}
+
+// Rows of 32 to 256 bytes in straight lines of 32-byte moves from the start
+// and from the end (bytes in the middle may be written twice, with the same
+// values); longer rows in blocks of 128 bytes, ending with the last 128;
+// rows shorter than 32 bytes by the library.  All loads of a line come
+// before its stores.  Kept out of line: a leaf without spills, so the route
+// loop needs no aligned frame for vector registers.
+__attribute__((noinline)) void copyRow(const void* pvSrc, void* pvDst, size_t n)
+{
+    const char* s = static_cast<const char*>(pvSrc);
+    char* d = static_cast<char*>(pvDst);
+    if (n < 32)
+    {
+        std::memcpy(d, s, n);
+        return;
+    }
+    if (n <= 64)
+    {
+        const __m256i a = load32(s), b = load32(s + n - 32);
+        store32(d, a);
+        store32(d + n - 32, b);
+        return;
+    }
+    if (n <= 128)
+    {
+        const __m256i a = load32(s), b = load32(s + 32), c = load32(s + n - 64), e = load32(s + n - 32);
+        store32(d, a);
+        store32(d + 32, b);
+        store32(d + n - 64, c);
+        store32(d + n - 32, e);
+        return;
+    }
+    size_t i = 0;
+    for (; i + 256 < n; i += 128)
+    {
+        const __m256i a = load32(s + i), b = load32(s + i + 32), c = load32(s + i + 64), e = load32(s + i + 96);
+        store32(d + i, a);
+        store32(d + i + 32, b);
+        store32(d + i + 64, c);
+        store32(d + i + 96, e);
+    }
+    // 128 < n - i <= 256: the first 128 and the last 128.
+    const char* sEnd = s + n - 128;
+    char* dEnd = d + n - 128;
+    const __m256i a = load32(s + i), b = load32(s + i + 32), c = load32(s + i + 64), e = load32(s + i + 96);
+    const __m256i f = load32(sEnd), g = load32(sEnd + 32), h = load32(sEnd + 64), k = load32(sEnd + 96);
+    store32(d + i, a);
+    store32(d + i + 32, b);
+    store32(d + i + 64, c);
+    store32(d + i + 96, e);
+    store32(dEnd, f);
+    store32(dEnd + 32, g);
+    store32(dEnd + 64, h);
+    store32(dEnd + 96, k);
+}
+#include "core/common/sigsel_routes.h"
+}  // namespace avx2
+#pragma GCC pop_options
+#endif
+
+// The copy variants on the instruction set in force.
+template <typename T>
+void copyVariant(tSigsel* ps, T*** pppIn, T*** pppOut)
+{
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
+#if defined(TOVIX_SIGSEL_X86)
+    if (TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2)
+    {
+        avx2::copyRoutes(ps, pppIn, pppOut);
+        return;
+    }
+#endif
+    baseline::copyRoutes(ps, pppIn, pppOut);
+}
+
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonSigselGetType()
@@ -243,29 +383,7 @@ int TovixAlgCoreCommonSigselSetSelection(tTovixAlgCoreCommonSigsel* ps, T_INT iO
 
 void TovixAlgCoreCommonSigselProcess(tTovixAlgCoreCommonSigsel* ps, T_FLOAT*** pppfIn, T_FLOAT*** pppfOut)
 {
-    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
-    const int L = ps->iFrameLength;
-    for (int i = 0; i < ps->iNumSignalsOut; ++i)
-        for (int j = 0; j < ps->piNumChannelsOut[i]; ++j)
-        {
-            const int64_t i64Route = TovixAlgCoreFieldLoad(&ps->ppi64Route[i][j]);
-            const int m = routeSignal(i64Route);
-            T_FLOAT* pfOut = pppfOut[i][j];
-            if (m >= 0)
-            {
-                const T_FLOAT* pfIn = pppfIn[m][routeChannel(i64Route)];
-                if (pfIn != pfOut)
-                    TovixPalCopy1DFloat(pfIn, pfOut, L);
-            }
-            else if (m == TOVIX_SIGSEL_ZEROS)
-            {
-                TovixPalSet1DFloatToZero(pfOut, L);
-            }
-            else if (m != TOVIX_SIGSEL_DO_NOTHING)
-            {
-                TovixPalSet1DFloatToRandomUniform(L, pfOut, TovixAlgCoreCommonSigselNoiseAmplitude(m));
-            }
-        }
+    copyVariant(ps, pppfIn, pppfOut);
 }
 
 void TovixAlgCoreCommonSigselProcessAdd(tTovixAlgCoreCommonSigsel* ps, T_FLOAT*** pppfIn, T_FLOAT*** pppfOut)
@@ -292,46 +410,10 @@ void TovixAlgCoreCommonSigselProcessAdd(tTovixAlgCoreCommonSigsel* ps, T_FLOAT**
 void TovixAlgCoreCommonSigselProcessComplex(tTovixAlgCoreCommonSigsel* ps, tTovixAlgCoreComplex*** pppcIn,
                                             tTovixAlgCoreComplex*** pppcOut)
 {
-    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
-    const int L = ps->iFrameLength;
-    for (int i = 0; i < ps->iNumSignalsOut; ++i)
-        for (int j = 0; j < ps->piNumChannelsOut[i]; ++j)
-        {
-            const int64_t i64Route = TovixAlgCoreFieldLoad(&ps->ppi64Route[i][j]);
-            const int m = routeSignal(i64Route);
-            tTovixAlgCoreComplex* pcOut = pppcOut[i][j];
-            if (m >= 0)
-            {
-                const tTovixAlgCoreComplex* pcIn = pppcIn[m][routeChannel(i64Route)];
-                if (pcIn != pcOut)
-                    TovixPalCopy1DComplex(pcIn, pcOut, L);
-            }
-            else if (m == TOVIX_SIGSEL_ZEROS)
-            {
-                TovixPalSet1DComplexToZero(pcOut, L);
-            }
-        }
+    copyVariant(ps, pppcIn, pppcOut);
 }
 
 void TovixAlgCoreCommonSigselProcessDouble(tTovixAlgCoreCommonSigsel* ps, double*** pppdIn, double*** pppdOut)
 {
-    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
-    const int L = ps->iFrameLength;
-    for (int i = 0; i < ps->iNumSignalsOut; ++i)
-        for (int j = 0; j < ps->piNumChannelsOut[i]; ++j)
-        {
-            const int64_t i64Route = TovixAlgCoreFieldLoad(&ps->ppi64Route[i][j]);
-            const int m = routeSignal(i64Route);
-            double* pdOut = pppdOut[i][j];
-            if (m >= 0)
-            {
-                const double* pdIn = pppdIn[m][routeChannel(i64Route)];
-                if (pdIn != pdOut)
-                    TovixPalCopy1DDouble(pdIn, pdOut, L);
-            }
-            else if (m == TOVIX_SIGSEL_ZEROS)
-            {
-                TovixPalSet1DDoubleToZero(pdOut, L);
-            }
-        }
+    copyVariant(ps, pppdIn, pppdOut);
 }
