@@ -2,7 +2,13 @@
 
 #include <cmath>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define TOVIX_DELAY_X86 1
+#endif
+
 #include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_primitives.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
@@ -102,15 +108,103 @@ int TovixAlgCoreCommonDelaySetParameters(tTovixAlgCoreCommonDelay* ps, const tTo
     return 0;
 }
 
-void TovixAlgCoreCommonDelayProcess(tTovixAlgCoreCommonDelay* ps, T_FLOAT** ppfFrames)
+namespace
+{
+
+#if defined(TOVIX_DELAY_X86)
+// The frame into its ring slot and the delayed samples out, eight at a
+// time: frames are short, and the library's copy with its checks and size
+// dispatch costs as much as the move.  Scaling is one rounded product per
+// sample, as anywhere else.
+__attribute__((target("avx2"))) void moveAvx2(const float* __restrict pfSrc, float* __restrict pfDst, int n)
+{
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+    {
+        const __m256 a = _mm256_loadu_ps(pfSrc + i), b = _mm256_loadu_ps(pfSrc + i + 8);
+        _mm256_storeu_ps(pfDst + i, a);
+        _mm256_storeu_ps(pfDst + i + 8, b);
+    }
+    for (; i < n; ++i)
+        pfDst[i] = pfSrc[i];
+}
+
+__attribute__((target("avx2"))) void scaleAvx2(const float* __restrict pfSrc, float* __restrict pfDst, int n,
+                                               float g)
+{
+    const __m256 vg = _mm256_set1_ps(g);
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+    {
+        const __m256 a = _mm256_mul_ps(_mm256_loadu_ps(pfSrc + i), vg);
+        const __m256 b = _mm256_mul_ps(_mm256_loadu_ps(pfSrc + i + 8), vg);
+        _mm256_storeu_ps(pfDst + i, a);
+        _mm256_storeu_ps(pfDst + i + 8, b);
+    }
+    for (; i < n; ++i)
+        pfDst[i] = pfSrc[i] * g;
+}
+#endif
+
+// n samples from one row to another (distinct rows; the library's copy
+// reports a missing frame row).
+inline void move(const float* pfSrc, float* pfDst, int n, bool bAvx2)
+{
+#if defined(TOVIX_DELAY_X86)
+    if (bAvx2 && pfSrc != nullptr && pfDst != nullptr)
+    {
+        moveAvx2(pfSrc, pfDst, n);
+        return;
+    }
+#endif
+    (void)bAvx2;
+    TovixPalCopy1DFloat(pfSrc, pfDst, n);
+}
+
+// Reads n delayed samples from the ring into the frame: copied, or each
+// multiplied by the channel's gain (the product a gain stage after the
+// delay line would make of the copy).
+inline void readOut(const float* __restrict pfRing, float* __restrict pfFrame, int n, const T_FLOAT* pfGain,
+                    bool bAvx2)
+{
+    if (pfGain == nullptr)
+    {
+        move(pfRing, pfFrame, n, bAvx2);
+        return;
+    }
+    const float g = *pfGain;
+    if (pfFrame == nullptr)
+    {
+        move(pfRing, pfFrame, n, bAvx2);
+        return;
+    }
+#if defined(TOVIX_DELAY_X86)
+    if (bAvx2)
+    {
+        scaleAvx2(pfRing, pfFrame, n, g);
+        return;
+    }
+#endif
+    for (int i = 0; i < n; ++i)
+        pfFrame[i] = pfRing[i] * g;
+}
+
+// pfGains null: the delay line alone; else the frame leaves scaled by the
+// channel's gain, each gain read once per channel and frame.
+void delayFrames(tTovixAlgCoreCommonDelay* ps, T_FLOAT** ppfFrames, const T_FLOAT* pfGains)
 {
     const int N = ps->iFrameshift;
     const int D = ps->iMaxDelay;
     const int k = ps->iWriteFrameIndex;
     const T_BOOL bMinMax = TovixAlgCoreFieldLoad(&ps->bMinMaxEnabled);
+#if defined(TOVIX_DELAY_X86)
+    const bool bAvx2 = TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2;
+#else
+    const bool bAvx2 = false;
+#endif
     for (int c = 0; c < ps->iNumChannels; ++c)
     {
-        TovixPalCopy1DFloat(ppfFrames[c], ps->ppfRingBuffer[c] + k * N, N);
+        move(ppfFrames[c], ps->ppfRingBuffer[c] + k * N, N, bAvx2);
         if (bMinMax)
         {
             float fMin = 0.0f, fMax = 0.0f;
@@ -134,17 +228,36 @@ void TovixAlgCoreCommonDelayProcess(tTovixAlgCoreCommonDelay* ps, T_FLOAT** ppfF
         if (iStart < 0)
             iStart += iRing;
         const float* pfRing = ps->ppfRingBuffer[c];
+        T_FLOAT fGain = 0.0f;
+        const T_FLOAT* pfGain = nullptr;
+        if (pfGains != nullptr)
+        {
+            fGain = TovixAlgCoreFieldLoad(&pfGains[c]);
+            pfGain = &fGain;
+        }
         if (iStart + N <= iRing)
         {
-            TovixPalCopy1DFloat(pfRing + iStart, ppfFrames[c], N);
+            readOut(pfRing + iStart, ppfFrames[c], N, pfGain, bAvx2);
         }
         else
         {
             const int iFirst = iRing - iStart;
-            TovixPalCopy1DFloat(pfRing + iStart, ppfFrames[c], iFirst);
-            TovixPalCopy1DFloat(pfRing, ppfFrames[c] + iFirst, N - iFirst);
+            readOut(pfRing + iStart, ppfFrames[c], iFirst, pfGain, bAvx2);
+            readOut(pfRing, ppfFrames[c] + iFirst, N - iFirst, pfGain, bAvx2);
         }
     }
+}
+
+}  // namespace
+
+void TovixAlgCoreCommonDelayProcess(tTovixAlgCoreCommonDelay* ps, T_FLOAT** ppfFrames)
+{
+    delayFrames(ps, ppfFrames, nullptr);
+}
+
+void TovixAlgCoreCommonDelayProcessScaled(tTovixAlgCoreCommonDelay* ps, T_FLOAT** ppfFrames, const T_FLOAT* pfGains)
+{
+    delayFrames(ps, ppfFrames, pfGains);
 }
 
 int TovixAlgCoreCommonDelayReset(tTovixAlgCoreCommonDelay* ps)
