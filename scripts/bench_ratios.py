@@ -77,7 +77,8 @@ PLAIN_LOOP = "a vector kernel is not slower than a plain loop"
 # against their plain loops both ways.
 ALTERNATED_PLAIN = ["BM_Copy", "BM_Add", "BM_Mult", "BM_MultAcc", "BM_ComplexMult", "BM_ComplexMultAcc",
                     "BM_ComplexMultAccConj", "BM_Magnitude", "BM_SquaredMagnitude", "BM_Sum", "BM_MaxWithIndex",
-                    "BM_ThresholdGreaterThan", "BM_BiquadCascade"]
+                    "BM_ThresholdGreaterThan", "BM_BiquadCascade", "BM_FixedbfFrame", "BM_Mixmatrix",
+                    "BM_SigselRoutes", "BM_GainDelay"]
 
 # (benchmark glob, peer or counter glob, target ratio ours / peer, where the
 # target comes from).  The first match counts; --limit entries come first.
