@@ -111,13 +111,47 @@ int TovixAlgCoreCommonDelaySetParameters(tTovixAlgCoreCommonDelay* ps, const tTo
 namespace
 {
 
-#if defined(TOVIX_DELAY_X86)
-// The frame into its ring slot and the delayed samples out, eight at a
-// time: frames are short, and the library's copy with its checks and size
-// dispatch costs as much as the move.  Scaling is one rounded product per
-// sample, as anywhere else.
-__attribute__((target("avx2"))) void moveAvx2(const float* __restrict pfSrc, float* __restrict pfDst, int n)
+// Frames with a missing row go to the vector layer, which reports them.
+bool rowsPresent(const float* pfSrc, const float* pfDst)
 {
+    return pfSrc != nullptr && pfDst != nullptr;
+}
+
+namespace baseline
+{
+inline void move(const float* pfSrc, float* pfDst, int n)
+{
+    TovixPalCopy1DFloat(pfSrc, pfDst, n);
+}
+
+inline void scale(const float* pfSrc, float* pfDst, int n, float g)
+{
+    if (!rowsPresent(pfSrc, pfDst))
+    {
+        TovixPalCopy1DFloat(pfSrc, pfDst, n);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        pfDst[i] = pfSrc[i] * g;
+}
+#include "core/common/delay_loops.h"
+}  // namespace baseline
+
+#if defined(TOVIX_DELAY_X86)
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace avx2
+{
+// Sixteen samples per step: frames are short, and the library's copy with
+// its checks and size dispatch costs as much as the move.  Scaling is one
+// rounded product per sample, as anywhere else.
+inline void move(const float* pfSrc, float* pfDst, int n)
+{
+    if (!rowsPresent(pfSrc, pfDst))
+    {
+        TovixPalCopy1DFloat(pfSrc, pfDst, n);
+        return;
+    }
     int i = 0;
     for (; i + 16 <= n; i += 16)
     {
@@ -129,9 +163,13 @@ __attribute__((target("avx2"))) void moveAvx2(const float* __restrict pfSrc, flo
         pfDst[i] = pfSrc[i];
 }
 
-__attribute__((target("avx2"))) void scaleAvx2(const float* __restrict pfSrc, float* __restrict pfDst, int n,
-                                               float g)
+inline void scale(const float* pfSrc, float* pfDst, int n, float g)
 {
+    if (!rowsPresent(pfSrc, pfDst))
+    {
+        TovixPalCopy1DFloat(pfSrc, pfDst, n);
+        return;
+    }
     const __m256 vg = _mm256_set1_ps(g);
     int i = 0;
     for (; i + 16 <= n; i += 16)
@@ -144,108 +182,21 @@ __attribute__((target("avx2"))) void scaleAvx2(const float* __restrict pfSrc, fl
     for (; i < n; ++i)
         pfDst[i] = pfSrc[i] * g;
 }
+#include "core/common/delay_loops.h"
+}  // namespace avx2
+#pragma GCC pop_options
 #endif
 
-// n samples from one row to another (distinct rows; the library's copy
-// reports a missing frame row).
-inline void move(const float* pfSrc, float* pfDst, int n, bool bAvx2)
-{
-#if defined(TOVIX_DELAY_X86)
-    if (bAvx2 && pfSrc != nullptr && pfDst != nullptr)
-    {
-        moveAvx2(pfSrc, pfDst, n);
-        return;
-    }
-#endif
-    (void)bAvx2;
-    TovixPalCopy1DFloat(pfSrc, pfDst, n);
-}
-
-// Reads n delayed samples from the ring into the frame: copied, or each
-// multiplied by the channel's gain (the product a gain stage after the
-// delay line would make of the copy).
-inline void readOut(const float* __restrict pfRing, float* __restrict pfFrame, int n, const T_FLOAT* pfGain,
-                    bool bAvx2)
-{
-    if (pfGain == nullptr)
-    {
-        move(pfRing, pfFrame, n, bAvx2);
-        return;
-    }
-    const float g = *pfGain;
-    if (pfFrame == nullptr)
-    {
-        move(pfRing, pfFrame, n, bAvx2);
-        return;
-    }
-#if defined(TOVIX_DELAY_X86)
-    if (bAvx2)
-    {
-        scaleAvx2(pfRing, pfFrame, n, g);
-        return;
-    }
-#endif
-    for (int i = 0; i < n; ++i)
-        pfFrame[i] = pfRing[i] * g;
-}
-
-// pfGains null: the delay line alone; else the frame leaves scaled by the
-// channel's gain, each gain read once per channel and frame.
 void delayFrames(tTovixAlgCoreCommonDelay* ps, T_FLOAT** ppfFrames, const T_FLOAT* pfGains)
 {
-    const int N = ps->iFrameshift;
-    const int D = ps->iMaxDelay;
-    const int k = ps->iWriteFrameIndex;
-    const T_BOOL bMinMax = TovixAlgCoreFieldLoad(&ps->bMinMaxEnabled);
 #if defined(TOVIX_DELAY_X86)
-    const bool bAvx2 = TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2;
-#else
-    const bool bAvx2 = false;
+    if (TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2)
+    {
+        avx2::delayFrames(ps, ppfFrames, pfGains);
+        return;
+    }
 #endif
-    for (int c = 0; c < ps->iNumChannels; ++c)
-    {
-        move(ppfFrames[c], ps->ppfRingBuffer[c] + k * N, N, bAvx2);
-        if (bMinMax)
-        {
-            float fMin = 0.0f, fMax = 0.0f;
-            for (int n = 0; n < N; ++n)
-            {
-                fMin = ppfFrames[c][n] < fMin ? ppfFrames[c][n] : fMin;
-                fMax = ppfFrames[c][n] > fMax ? ppfFrames[c][n] : fMax;
-            }
-            ps->ppfMinValueOfEachFrame[c][k] = fMin;
-            ps->ppfMaxValueOfEachFrame[c][k] = fMax;
-        }
-    }
-    const int iNew = (k * N < D) ? k + 1 : 0;
-    ps->iWriteFrameIndex = iNew;
-    const int iRing = D + N;
-    for (int c = 0; c < ps->iNumChannels; ++c)
-    {
-        // Clamped at the point of use too: the field may be written by a tab.
-        const int d = clampDelay(TovixAlgCoreFieldLoad(&ps->piChannelSpecDelayInSamples[c]), D);
-        int iStart = N * (iNew - 1) - d;
-        if (iStart < 0)
-            iStart += iRing;
-        const float* pfRing = ps->ppfRingBuffer[c];
-        T_FLOAT fGain = 0.0f;
-        const T_FLOAT* pfGain = nullptr;
-        if (pfGains != nullptr)
-        {
-            fGain = TovixAlgCoreFieldLoad(&pfGains[c]);
-            pfGain = &fGain;
-        }
-        if (iStart + N <= iRing)
-        {
-            readOut(pfRing + iStart, ppfFrames[c], N, pfGain, bAvx2);
-        }
-        else
-        {
-            const int iFirst = iRing - iStart;
-            readOut(pfRing + iStart, ppfFrames[c], iFirst, pfGain, bAvx2);
-            readOut(pfRing, ppfFrames[c] + iFirst, N - iFirst, pfGain, bAvx2);
-        }
-    }
+    baseline::delayFrames(ps, ppfFrames, pfGains);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/common/gain_delay.h"
+#include "core/runtime/memman.h"
 #include "../../alternating_turns.h"
 
 namespace
@@ -94,26 +95,28 @@ __attribute__((noinline)) int plainGainDelay(float* const* ppfFrames, float* con
     return (iWrite + N) % iRing;
 }
 
+// The peer's rings come from the memory manager as the module's do (rows
+// packed at 4-byte alignment), so that both move through memory alike.
 struct PlainLoop
 {
-    explicit PlainLoop(int iChannels)
-        : n(iChannels), ring(size_t(n), std::vector<float>(size_t(kRing), 0.0f)), delay(size_t(n)), gain(size_t(n))
+    explicit PlainLoop(int iChannels) : n(iChannels), delay(size_t(n)), gain(size_t(n))
     {
+        TovixAlgCoreMemmanAlloc2D(&ppfRing, n, kRing, int(sizeof(float)), nullptr, nullptr);
         for (int c = 0; c < n; ++c)
         {
+            std::fill(ppfRing[c], ppfRing[c] + kRing, 0.0f);
             delay[size_t(c)] = channelDelay(c);
             gain[size_t(c)] = kGain;
-            ringRows.push_back(ring[size_t(c)].data());
         }
     }
+    ~PlainLoop() { TovixAlgCoreMemmanFree2D(&ppfRing, n, kRing, int(sizeof(float)), nullptr); }
     void run(Buffers& b)
     {
-        iWrite = plainGainDelay(b.rows.data(), ringRows.data(), delay.data(), gain.data(), n, kLength, kRing, iWrite);
+        iWrite = plainGainDelay(b.rows.data(), ppfRing, delay.data(), gain.data(), n, kLength, kRing, iWrite);
     }
     static const int kRing = kCapacity + kLength;
     int n;
-    std::vector<std::vector<float>> ring;
-    std::vector<float*> ringRows;
+    float** ppfRing = nullptr;
     std::vector<int> delay;
     std::vector<float> gain;
     int iWrite = 0;
