@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -91,6 +92,20 @@ struct TestRows
     T** ptr() { return rows.data(); }
     std::vector<std::vector<T>> data;
     std::vector<T*> rows;
+};
+
+// 64-bit FNV-1a over the bytes of a module's results: the recorded value of
+// many frames pins every result bit, so a faster loop that rounds or orders
+// anything differently shows at once.
+struct ResultDigest
+{
+    uint64_t u = 1469598103934665603ull;
+    void add(const void* pv, size_t n)
+    {
+        const unsigned char* p = static_cast<const unsigned char*>(pv);
+        for (size_t i = 0; i < n; ++i)
+            u = (u ^ p[i]) * 1099511628211ull;
+    }
 };
 
 #endif

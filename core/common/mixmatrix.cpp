@@ -48,44 +48,12 @@ const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tMix, "Mixmatrix", "Mixing matrix", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
+#if defined(TOVIX_MIXMATRIX_X86)
 // pfOut[k] = sum over the pairs p, in input order, of pfGain[p] ppfIn[p][k],
 // each sum starting at +0: the bits of zeroing the output and accumulating
-// the pairs one after another.  The sums of a block of outputs stay in
-// registers across the pairs, so each output is written once and never
-// read.  No fused multiply-add in any copy.
-inline void mixTail(const T_FLOAT* const* ppfIn, const T_FLOAT* pfGain, int iPairs, T_FLOAT* pfOut, int k, int N)
-{
-    for (; k < N; ++k)
-    {
-        T_FLOAT fAcc = 0.0f;
-        for (int p = 0; p < iPairs; ++p)
-            fAcc = fAcc + pfGain[p] * ppfIn[p][k];
-        pfOut[k] = fAcc;
-    }
-}
-
-#if defined(TOVIX_MIXMATRIX_X86)
-// Eight outputs per step in two SSE registers (every x86-64 processor),
-// from output k on.
-void mixRowSse2(const T_FLOAT* const* ppfIn, const T_FLOAT* pfGain, int iPairs, T_FLOAT* pfOut, int k, int N)
-{
-    for (; k + 8 <= N; k += 8)
-    {
-        __m128 acc0 = _mm_setzero_ps(), acc1 = _mm_setzero_ps();
-        for (int p = 0; p < iPairs; ++p)
-        {
-            const __m128 g = _mm_set1_ps(pfGain[p]);
-            const T_FLOAT* pf = ppfIn[p] + k;
-            acc0 = _mm_add_ps(acc0, _mm_mul_ps(g, _mm_loadu_ps(pf)));
-            acc1 = _mm_add_ps(acc1, _mm_mul_ps(g, _mm_loadu_ps(pf + 4)));
-        }
-        _mm_storeu_ps(pfOut + k, acc0);
-        _mm_storeu_ps(pfOut + k + 4, acc1);
-    }
-    mixTail(ppfIn, pfGain, iPairs, pfOut, k, N);
-}
-
-// Sixteen outputs per step in two AVX registers.
+// the pairs one after another.  Sixteen sums stay in two registers across
+// the pairs, so each output is written once and never read.  No fused
+// multiply-add.
 __attribute__((target("avx2"))) void mixRowAvx2(const T_FLOAT* const* ppfIn, const T_FLOAT* pfGain, int iPairs,
                                                 T_FLOAT* pfOut, int N)
 {
@@ -103,20 +71,30 @@ __attribute__((target("avx2"))) void mixRowAvx2(const T_FLOAT* const* ppfIn, con
         _mm256_storeu_ps(pfOut + k, acc0);
         _mm256_storeu_ps(pfOut + k + 8, acc1);
     }
-    mixRowSse2(ppfIn, pfGain, iPairs, pfOut, k, N);
+    for (; k < N; ++k)
+    {
+        T_FLOAT fAcc = 0.0f;
+        for (int p = 0; p < iPairs; ++p)
+            fAcc = fAcc + pfGain[p] * ppfIn[p][k];
+        pfOut[k] = fAcc;
+    }
 }
 #endif
 
-void mixRow(const T_FLOAT* const* ppfIn, const T_FLOAT* pfGain, int iPairs, T_FLOAT* pfOut, int N)
+// One output from its active pairs: on AVX2 in one pass, elsewhere zeroed
+// and accumulated pair by pair through the vector layer.
+void mixRow(T_FLOAT* const* ppfIn, const T_FLOAT* pfGain, int iPairs, T_FLOAT* pfOut, int N)
 {
 #if defined(TOVIX_MIXMATRIX_X86)
     if (TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2)
+    {
         mixRowAvx2(ppfIn, pfGain, iPairs, pfOut, N);
-    else
-        mixRowSse2(ppfIn, pfGain, iPairs, pfOut, 0, N);
-#else
-    mixTail(ppfIn, pfGain, iPairs, pfOut, 0, N);
+        return;
+    }
 #endif
+    TovixPalSet1DFloatToZero(pfOut, N);
+    for (int p = 0; p < iPairs; ++p)
+        TovixPalMultAcc1DFloatWithScalar(ppfIn[p], pfGain[p], pfOut, N);
 }
 
 }  // namespace

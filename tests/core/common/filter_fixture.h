@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -19,6 +17,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "test_support.h"
 
 class FilterTest : public ::testing::Test
 {
@@ -155,19 +154,5 @@ std::function<void(int, float**)> framesFrom(const std::vector<float>& x, int iC
 // bit for bit and at least one frame differs from its input.
 ::testing::AssertionResult builderThreadMatchesSequentialRun(const EditSchedule& sequential,
                                                              const EditSchedule& threaded);
-
-// 64-bit FNV-1a over the bytes of a module's results: the recorded value of
-// many frames pins every result bit, so a faster loop that rounds or orders
-// anything differently shows at once.
-struct ResultDigest
-{
-    uint64_t u = 1469598103934665603ull;
-    void add(const void* pv, size_t n)
-    {
-        const unsigned char* p = static_cast<const unsigned char*>(pv);
-        for (size_t i = 0; i < n; ++i)
-            u = (u ^ p[i]) * 1099511628211ull;
-    }
-};
 
 #endif
