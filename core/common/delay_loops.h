@@ -23,6 +23,9 @@ void delayFrames(tTovixAlgCoreCommonDelay* ps, T_FLOAT** ppfFrames, const T_FLOA
     const int D = ps->iMaxDelay;
     const int k = ps->iWriteFrameIndex;
     const T_BOOL bMinMax = TovixAlgCoreFieldLoad(&ps->bMinMaxEnabled);
+    const int iNew = (k * N < D) ? k + 1 : 0;
+    ps->iWriteFrameIndex = iNew;
+    const int iRing = D + N;
     for (int c = 0; c < ps->iNumChannels; ++c)
     {
         move(ppfFrames[c], ps->ppfRingBuffer[c] + k * N, N);
@@ -37,12 +40,6 @@ void delayFrames(tTovixAlgCoreCommonDelay* ps, T_FLOAT** ppfFrames, const T_FLOA
             ps->ppfMinValueOfEachFrame[c][k] = fMin;
             ps->ppfMaxValueOfEachFrame[c][k] = fMax;
         }
-    }
-    const int iNew = (k * N < D) ? k + 1 : 0;
-    ps->iWriteFrameIndex = iNew;
-    const int iRing = D + N;
-    for (int c = 0; c < ps->iNumChannels; ++c)
-    {
         // Clamped at the point of use too: the field may be written by a tab.
         const int d = clampDelay(TovixAlgCoreFieldLoad(&ps->piChannelSpecDelayInSamples[c]), D);
         int iStart = N * (iNew - 1) - d;
