@@ -2,14 +2,8 @@
 
 #include <cstring>
 
-#if defined(__GNUC__) && defined(__x86_64__)
-#include <immintrin.h>
-#define TOVIX_SIGSEL_X86 1
-#endif
-
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
-#include "core/pal/pal_primitives.h"
 #include "core/pal/random.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
@@ -187,101 +181,41 @@ void layerCopy(const double* pIn, double* pOut, int iLen)
     TovixPalCopy1DDouble(pIn, pOut, iLen);
 }
 
-namespace baseline
-{
-inline void copyRow(const void* pvSrc, void* pvDst, size_t uBytes)
-{
-    std::memcpy(pvDst, pvSrc, uBytes);
-}
-#include "core/common/sigsel_routes.h"
-}  // namespace baseline
-
-#if defined(TOVIX_SIGSEL_X86)
-#pragma GCC push_options
-#pragma GCC target("avx2")
-namespace avx2
-{
-__attribute__((always_inline)) inline __m256i load32(const char* pc)
-{
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pc));
-}
-__attribute__((always_inline)) inline void store32(char* pc, __m256i v)
-{
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pc), v);
-}
-
-// Rows of 32 to 256 bytes in straight lines of 32-byte moves from the start
-// and from the end (bytes in the middle may be written twice, with the same
-// values); longer rows in blocks of 128 bytes, ending with the last 128;
-// rows shorter than 32 bytes by the library.  All loads of a line come
-// before its stores.  Kept out of line: a leaf without spills, so the route
-// loop needs no aligned frame for vector registers.
-__attribute__((noinline)) void copyRow(const void* pvSrc, void* pvDst, size_t n)
-{
-    const char* s = static_cast<const char*>(pvSrc);
-    char* d = static_cast<char*>(pvDst);
-    if (n < 32)
-    {
-        std::memcpy(d, s, n);
-        return;
-    }
-    if (n <= 64)
-    {
-        const __m256i a = load32(s), b = load32(s + n - 32);
-        store32(d, a);
-        store32(d + n - 32, b);
-        return;
-    }
-    if (n <= 128)
-    {
-        const __m256i a = load32(s), b = load32(s + 32), c = load32(s + n - 64), e = load32(s + n - 32);
-        store32(d, a);
-        store32(d + 32, b);
-        store32(d + n - 64, c);
-        store32(d + n - 32, e);
-        return;
-    }
-    size_t i = 0;
-    for (; i + 256 < n; i += 128)
-    {
-        const __m256i a = load32(s + i), b = load32(s + i + 32), c = load32(s + i + 64), e = load32(s + i + 96);
-        store32(d + i, a);
-        store32(d + i + 32, b);
-        store32(d + i + 64, c);
-        store32(d + i + 96, e);
-    }
-    // 128 < n - i <= 256: the first 128 and the last 128.
-    const char* sEnd = s + n - 128;
-    char* dEnd = d + n - 128;
-    const __m256i a = load32(s + i), b = load32(s + i + 32), c = load32(s + i + 64), e = load32(s + i + 96);
-    const __m256i f = load32(sEnd), g = load32(sEnd + 32), h = load32(sEnd + 64), k = load32(sEnd + 96);
-    store32(d + i, a);
-    store32(d + i + 32, b);
-    store32(d + i + 64, c);
-    store32(d + i + 96, e);
-    store32(dEnd, f);
-    store32(dEnd + 32, g);
-    store32(dEnd + 64, h);
-    store32(dEnd + 96, k);
-}
-#include "core/common/sigsel_routes.h"
-}  // namespace avx2
-#pragma GCC pop_options
-#endif
-
-// The copy variants on the instruction set in force.
+// Every output channel of a copy variant from its route: one load of the
+// route, its row copied straight by the C library (the vector layer's copy
+// adds its checks and failure counting per route); a route onto its own row
+// has nothing to do.
 template <typename T>
 void copyVariant(tSigsel* ps, T*** pppIn, T*** pppOut)
 {
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
-#if defined(TOVIX_SIGSEL_X86)
-    if (TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2)
-    {
-        avx2::copyRoutes(ps, pppIn, pppOut);
+    const int L = ps->iFrameLength;
+    if (L <= 0)
         return;
+    for (int i = 0; i < ps->iNumSignalsOut; ++i)
+    {
+        const int iChannels = ps->piNumChannelsOut[i];
+        const int64_t* pi64Route = ps->ppi64Route[i];
+        T** ppOut = pppOut[i];
+        for (int j = 0; j < iChannels; ++j)
+        {
+            const int64_t i64Route = TovixAlgCoreFieldLoad(&pi64Route[j]);
+            const int m = routeSignal(i64Route);
+            T* pOut = ppOut[j];
+            if (m < 0)
+            {
+                fillByCode(m, pOut, L);
+                continue;
+            }
+            const T* pIn = pppIn[m][routeChannel(i64Route)];
+            if (pIn == pOut)
+                continue;
+            if (pIn == nullptr || pOut == nullptr)
+                layerCopy(pIn, pOut, L);
+            else
+                std::memcpy(pOut, pIn, sizeof(T) * size_t(L));
+        }
     }
-#endif
-    baseline::copyRoutes(ps, pppIn, pppOut);
 }
 
 }  // namespace
