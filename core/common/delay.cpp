@@ -1,6 +1,7 @@
 #include "core/common/delay.h"
 
 #include <cmath>
+#include <cstring>
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
@@ -117,13 +118,21 @@ bool rowsPresent(const float* pfSrc, const float* pfDst)
     return pfSrc != nullptr && pfDst != nullptr;
 }
 
-namespace baseline
-{
+// A frame into its ring slot, or a delayed frame out, copied straight by the
+// C library: frames are short, and the vector layer's copy adds its checks
+// and failure counting per row.  The same in both sets of loops below.
 inline void move(const float* pfSrc, float* pfDst, int n)
 {
-    TovixPalCopy1DFloat(pfSrc, pfDst, n);
+    if (!rowsPresent(pfSrc, pfDst))
+    {
+        TovixPalCopy1DFloat(pfSrc, pfDst, n);
+        return;
+    }
+    std::memcpy(pfDst, pfSrc, sizeof(float) * size_t(n));
 }
 
+namespace baseline
+{
 inline void scale(const float* pfSrc, float* pfDst, int n, float g)
 {
     if (!rowsPresent(pfSrc, pfDst))
@@ -142,27 +151,8 @@ inline void scale(const float* pfSrc, float* pfDst, int n, float g)
 #pragma GCC target("avx2")
 namespace avx2
 {
-// Sixteen samples per step: frames are short, and the library's copy with
-// its checks and size dispatch costs as much as the move.  Scaling is one
-// rounded product per sample, as anywhere else.
-inline void move(const float* pfSrc, float* pfDst, int n)
-{
-    if (!rowsPresent(pfSrc, pfDst))
-    {
-        TovixPalCopy1DFloat(pfSrc, pfDst, n);
-        return;
-    }
-    int i = 0;
-    for (; i + 16 <= n; i += 16)
-    {
-        const __m256 a = _mm256_loadu_ps(pfSrc + i), b = _mm256_loadu_ps(pfSrc + i + 8);
-        _mm256_storeu_ps(pfDst + i, a);
-        _mm256_storeu_ps(pfDst + i + 8, b);
-    }
-    for (; i < n; ++i)
-        pfDst[i] = pfSrc[i];
-}
-
+// Sixteen delayed samples per step, each one rounded product as anywhere
+// else.
 inline void scale(const float* pfSrc, float* pfDst, int n, float g)
 {
     if (!rowsPresent(pfSrc, pfDst))
