@@ -74,12 +74,14 @@ DEFAULT_PROGRAMS = ["bench_core_pal", "bench_core_fft_estimate", "bench_core_com
 TIMED_APART = "timed apart; the alternating row carries the target"
 PLAIN_LOOP = "a vector kernel is not slower than a plain loop"
 # The vector-layer members of bench_core_pal, the biquad cascade, the NLMS frame, the two
-# limiters and the wave player, timed against their plain loops both ways
+# limiters, the wave player, the fixed beamformer, the mixing matrix, the signal
+# selection and gain/delay, timed against their plain loops both ways
 # (the player's peer is named "plain": its counter is ratio_plain).
 ALTERNATED_PLAIN = ["BM_Copy", "BM_Add", "BM_Mult", "BM_MultAcc", "BM_ComplexMult", "BM_ComplexMultAcc",
                     "BM_ComplexMultAccConj", "BM_Magnitude", "BM_SquaredMagnitude", "BM_Sum", "BM_MaxWithIndex",
                     "BM_ThresholdGreaterThan", "BM_BiquadCascade", "BM_NlmsProcessAndAdapt",
-                    "BM_LimiterHybrid", "BM_LimiterCubic", "BM_WavPlay"]
+                    "BM_LimiterHybrid", "BM_LimiterCubic", "BM_WavPlay", "BM_FixedbfFrame", "BM_Mixmatrix",
+                    "BM_SigselRoutes", "BM_GainDelay"]
 
 # (benchmark glob, peer or counter glob, target ratio ours / peer, where the
 # target comes from).  The first match counts; --limit entries come first.

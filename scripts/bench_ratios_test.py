@@ -163,6 +163,18 @@ class AlternatingCarriesTheTarget(unittest.TestCase):
             bench('BM_WavPlay/plain/1', 100.0, 100.0),
             bench('BM_Mixer/ours/8', 110.0, 110.0),
             bench('BM_Mixer/plain_vec/8', 100.0, 100.0),
+            bench('BM_FixedbfFrameAlternating/8/manual_time', 20.0, 20.0, ratio_plain_loop=0.8),
+            bench('BM_FixedbfFrame/ours/8', 120.0, 120.0),
+            bench('BM_FixedbfFrame/plain_loop/8', 100.0, 100.0),
+            bench('BM_MixmatrixAlternating/8/manual_time', 20.0, 20.0, ratio_plain_loop=0.7),
+            bench('BM_Mixmatrix/ours/8', 130.0, 130.0),
+            bench('BM_Mixmatrix/plain_loop/8', 100.0, 100.0),
+            bench('BM_SigselRoutesAlternating/32/manual_time', 20.0, 20.0, ratio_plain_loop=0.95),
+            bench('BM_SigselRoutes/ours/32', 140.0, 140.0),
+            bench('BM_SigselRoutes/plain_loop/32', 100.0, 100.0),
+            bench('BM_GainDelayAlternating/2/manual_time', 20.0, 20.0, ratio_plain_loop=0.9),
+            bench('BM_GainDelay/ours/2', 150.0, 150.0),
+            bench('BM_GainDelay/plain_loop/2', 100.0, 100.0),
         ])
 
     def test_each_comparison_is_judged_once(self):
@@ -206,6 +218,14 @@ class AlternatingCarriesTheTarget(unittest.TestCase):
             ('BM_WavPlayAlternating', 'ratio_plain', '1.100', 'alt', 'target <= 1: OVER ' + plain),
             ('BM_WavPlay', 'ours/plain', '0.900', 'cpu', apart),
             ('BM_Mixer', 'ours/plain_vec', '1.100', 'cpu', 'target <= 1: OVER ' + plain),
+            ('BM_FixedbfFrameAlternating', 'ratio_plain_loop', '0.800', 'alt', 'target <= 1: ok ' + plain),
+            ('BM_FixedbfFrame', 'ours/plain_loop', '1.200', 'cpu', apart),
+            ('BM_MixmatrixAlternating', 'ratio_plain_loop', '0.700', 'alt', 'target <= 1: ok ' + plain),
+            ('BM_Mixmatrix', 'ours/plain_loop', '1.300', 'cpu', apart),
+            ('BM_SigselRoutesAlternating', 'ratio_plain_loop', '0.950', 'alt', 'target <= 1: ok ' + plain),
+            ('BM_SigselRoutes', 'ours/plain_loop', '1.400', 'cpu', apart),
+            ('BM_GainDelayAlternating', 'ratio_plain_loop', '0.900', 'alt', 'target <= 1: ok ' + plain),
+            ('BM_GainDelay', 'ours/plain_loop', '1.500', 'cpu', apart),
         ]
         check_lines(self, self.out, cases)
 

@@ -39,6 +39,11 @@ tTovixAlgCoreCommonDelay* TovixAlgCoreCommonDelayInit(tTovixAlgCoreMemManagement
 int TovixAlgCoreCommonDelaySetParameters(tTovixAlgCoreCommonDelay* psDelay, const tTovixAlgCoreConfig* psConfig,
                                          T_FLOAT fDefaultDelayInMs, const char* pcPrefix);
 void TovixAlgCoreCommonDelayProcess(tTovixAlgCoreCommonDelay* psDelay, T_FLOAT** ppfFrames);
+// The same, each channel leaving multiplied by its linear gain pfGains[c]
+// (read once per channel and frame): the bits of the delay line followed
+// by a gain stage, in one pass over the delayed samples.
+void TovixAlgCoreCommonDelayProcessScaled(tTovixAlgCoreCommonDelay* psDelay, T_FLOAT** ppfFrames,
+                                          const T_FLOAT* pfGains);
 int TovixAlgCoreCommonDelayReset(tTovixAlgCoreCommonDelay* psDelay);
 void TovixAlgCoreCommonDelayEnableMinMax(tTovixAlgCoreCommonDelay* psDelay, T_BOOL bOn);
 T_FLOAT TovixAlgCoreCommonDelayGetMaxValue(tTovixAlgCoreCommonDelay* psDelay, T_INT iChannel);

@@ -2,8 +2,14 @@
 
 #include <cmath>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define TOVIX_FIXEDBF_X86 1
+#endif
+
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_primitives.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
@@ -189,6 +195,68 @@ void zeroOutputs(tBf* ps, tTovixAlgCoreComplex*** pppcOut)
         for (int b = 0; b < ps->piNumBeams[a]; ++b)
             TovixPalSet1DComplexToZero(pppcOut[a][b], ps->iNumBins);
 }
+
+#if defined(TOVIX_FIXEDBF_X86)
+// One beam in one pass over the bins: for every four bins the steered
+// spectra S_m = X_m D_m are stored (the scratch table keeps them) and
+// weighted into a sum that stays in a register across the microphones, so
+// the beam is written once instead of being read and written per
+// microphone.  Each value is rounded as in the vector layer's two calls
+// (product, then acc + S w with acc starting at +0, microphones in order),
+// and there is no fused multiply-add: the bits are those of the other sets.
+__attribute__((target("avx2"))) inline __m256 steeredProduct(__m256 x, __m256 d)
+{
+    // (xr dr - xi di, xi dr + xr di) per bin.
+    const __m256 p = _mm256_mul_ps(x, _mm256_moveldup_ps(d));
+    const __m256 q = _mm256_mul_ps(_mm256_permute_ps(x, _MM_SHUFFLE(2, 3, 0, 1)), _mm256_movehdup_ps(d));
+    return _mm256_addsub_ps(p, q);
+}
+
+__attribute__((target("avx2"))) void steerAndSumAvx2(tTovixAlgCoreComplex* const* ppcX,
+                                                     tTovixAlgCoreComplex* const* ppcD, T_FLOAT* const* ppfW,
+                                                     tTovixAlgCoreComplex* const* ppcS, int M,
+                                                     tTovixAlgCoreComplex* pcY, int K)
+{
+    // Each bin's weight in both parts of its complex value.
+    const __m256i vPairs = _mm256_set_epi32(3, 3, 2, 2, 1, 1, 0, 0);
+    int k = 0;
+    for (; k + 8 <= K; k += 8)
+    {
+        __m256 acc0 = _mm256_setzero_ps(), acc1 = _mm256_setzero_ps();
+        for (int m = 0; m < M; ++m)
+        {
+            float* pfX = &ppcX[m][k].re;
+            float* pfD = &ppcD[m][k].re;
+            float* pfS = &ppcS[m][k].re;
+            const float* pfW = ppfW[m] + k;
+            const __m256 s0 = steeredProduct(_mm256_loadu_ps(pfX), _mm256_loadu_ps(pfD));
+            const __m256 s1 = steeredProduct(_mm256_loadu_ps(pfX + 8), _mm256_loadu_ps(pfD + 8));
+            _mm256_storeu_ps(pfS, s0);
+            _mm256_storeu_ps(pfS + 8, s1);
+            const __m256 w0 = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(_mm_loadu_ps(pfW)), vPairs);
+            const __m256 w1 = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(_mm_loadu_ps(pfW + 4)), vPairs);
+            acc0 = _mm256_add_ps(acc0, _mm256_mul_ps(s0, w0));
+            acc1 = _mm256_add_ps(acc1, _mm256_mul_ps(s1, w1));
+        }
+        _mm256_storeu_ps(&pcY[k].re, acc0);
+        _mm256_storeu_ps(&pcY[k].re + 8, acc1);
+    }
+    for (; k < K; ++k)
+    {
+        T_FLOAT fRe = 0.0f, fIm = 0.0f;
+        for (int m = 0; m < M; ++m)
+        {
+            const tTovixAlgCoreComplex x = ppcX[m][k], d = ppcD[m][k];
+            const tTovixAlgCoreComplex sv = {x.re * d.re - x.im * d.im, x.im * d.re + x.re * d.im};
+            ppcS[m][k] = sv;
+            fRe = fRe + sv.re * ppfW[m][k];
+            fIm = fIm + sv.im * ppfW[m][k];
+        }
+        pcY[k].re = fRe;
+        pcY[k].im = fIm;
+    }
+}
+#endif
 
 }  // namespace
 
@@ -420,14 +488,25 @@ void TovixAlgCoreCommonFixedbfProcess(tTovixAlgCoreCommonFixedbf* ps, tTovixAlgC
     tTovixAlgCoreProfiler* psProfiler = ps->psProfiler;
     tTovixAlgCoreProfilerScope sProfile(psProfiler);
     const int K = ps->iNumBins;
+#if defined(TOVIX_FIXEDBF_X86)
+    const bool bAvx2 = TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2;
+#endif
     for (int a = 0; a < ps->iNumArrays; ++a)
     {
+        const int M = ps->piNumSensors[a];
         for (int b = 0; b < ps->piNumBeams[a]; ++b)
         {
             tTovixAlgCoreComplex* pcY = pppcOut[a][b];
-            TovixPalSet1DComplexToZero(pcY, K);
             tTovixAlgCoreComplex** ppcSteered = ps->ppppcDelayOut[a][b];
-            for (int m = 0; m < ps->piNumSensors[a]; ++m)
+#if defined(TOVIX_FIXEDBF_X86)
+            if (bAvx2)
+            {
+                steerAndSumAvx2(pppcIn[a], psSet->ppppcDelay[a][b], ps->pppfCoefficients[a], ppcSteered, M, pcY, K);
+                continue;
+            }
+#endif
+            TovixPalSet1DComplexToZero(pcY, K);
+            for (int m = 0; m < M; ++m)
             {
                 TovixPalMult1DComplexWith1DComplexToDest(pppcIn[a][m], psSet->ppppcDelay[a][b][m], ppcSteered[m], K);
                 TovixPalMultAcc1DComplexWith1DFloat(ppcSteered[m], ps->pppfCoefficients[a][m], pcY, K);

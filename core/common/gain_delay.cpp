@@ -128,9 +128,15 @@ void TovixAlgCoreCommonGainDelayProcess(tTovixAlgCoreCommonGainDelay* ps, T_FLOA
 {
     // No record without a parent record (the owner's profiling is off).
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
-    if (ps->psDelay != nullptr && TovixAlgCoreFieldLoad(&ps->psDelay->bActive))
+    const bool bDelay = ps->psDelay != nullptr && TovixAlgCoreFieldLoad(&ps->psDelay->bActive);
+    const bool bGain = TovixAlgCoreFieldLoad(&ps->psGain->bActive);
+    // Delay line and gain together scale the delayed samples as they leave
+    // the ring: one pass over the frame instead of two.
+    if (bDelay && bGain)
+        TovixAlgCoreCommonDelayProcessScaled(ps->psDelay, ppfFrames, ps->psGain->pfGains);
+    else if (bDelay)
         TovixAlgCoreCommonDelayProcess(ps->psDelay, ppfFrames);
-    if (TovixAlgCoreFieldLoad(&ps->psGain->bActive))
+    else if (bGain)
         TovixAlgCoreCommonGainProcess(ps->psGain, ppfFrames);
     if (ps->bInversionEnabled)
         for (int c = 0; c < ps->iNumChannels; ++c)

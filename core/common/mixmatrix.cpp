@@ -1,7 +1,13 @@
 #include "core/common/mixmatrix.h"
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define TOVIX_MIXMATRIX_X86 1
+#endif
+
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_primitives.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
@@ -35,10 +41,61 @@ const tTovixAlgCoreModuleArray kArrays[] = {
                        TovixAlgCoreAtLeastOne(ps->iNumOutputs)),
     TOVIX_MODULE_ARRAY(tMix, ppfGainMatrix, TovixAlgCoreAtLeastOne(ps->iNumInputs),
                        TovixAlgCoreAtLeastOne(ps->iNumOutputs)),
+    TOVIX_MODULE_ARRAY_OF_POINTERS(tMix, ppfPairInput, TovixAlgCoreAtLeastOne(ps->iNumInputs)),
+    TOVIX_MODULE_ARRAY(tMix, pfPairGain, TovixAlgCoreAtLeastOne(ps->iNumInputs)),
 };
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tMix, "Mixmatrix", "Mixing matrix", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
+#if defined(TOVIX_MIXMATRIX_X86)
+// pfOut[k] = sum over the pairs p, in input order, of pfGain[p] ppfIn[p][k],
+// each sum starting at +0: the bits of zeroing the output and accumulating
+// the pairs one after another.  Sixteen sums stay in two registers across
+// the pairs, so each output is written once and never read.  No fused
+// multiply-add.
+__attribute__((target("avx2"))) void mixRowAvx2(const T_FLOAT* const* ppfIn, const T_FLOAT* pfGain, int iPairs,
+                                                T_FLOAT* pfOut, int N)
+{
+    int k = 0;
+    for (; k + 16 <= N; k += 16)
+    {
+        __m256 acc0 = _mm256_setzero_ps(), acc1 = _mm256_setzero_ps();
+        for (int p = 0; p < iPairs; ++p)
+        {
+            const __m256 g = _mm256_set1_ps(pfGain[p]);
+            const T_FLOAT* pf = ppfIn[p] + k;
+            acc0 = _mm256_add_ps(acc0, _mm256_mul_ps(g, _mm256_loadu_ps(pf)));
+            acc1 = _mm256_add_ps(acc1, _mm256_mul_ps(g, _mm256_loadu_ps(pf + 8)));
+        }
+        _mm256_storeu_ps(pfOut + k, acc0);
+        _mm256_storeu_ps(pfOut + k + 8, acc1);
+    }
+    for (; k < N; ++k)
+    {
+        T_FLOAT fAcc = 0.0f;
+        for (int p = 0; p < iPairs; ++p)
+            fAcc = fAcc + pfGain[p] * ppfIn[p][k];
+        pfOut[k] = fAcc;
+    }
+}
+#endif
+
+// One output from its active pairs: on AVX2 in one pass, elsewhere zeroed
+// and accumulated pair by pair through the vector layer.
+void mixRow(T_FLOAT* const* ppfIn, const T_FLOAT* pfGain, int iPairs, T_FLOAT* pfOut, int N)
+{
+#if defined(TOVIX_MIXMATRIX_X86)
+    if (TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2)
+    {
+        mixRowAvx2(ppfIn, pfGain, iPairs, pfOut, N);
+        return;
+    }
+#endif
+    TovixPalSet1DFloatToZero(pfOut, N);
+    for (int p = 0; p < iPairs; ++p)
+        TovixPalMultAcc1DFloatWithScalar(ppfIn[p], pfGain[p], pfOut, N);
+}
 
 }  // namespace
 
@@ -82,12 +139,20 @@ int TovixAlgCoreCommonMixmatrixProcess(tTovixAlgCoreCommonMixmatrix* ps, T_FLOAT
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int N = ps->iFrameshift;
     for (int j = 0; j < ps->iNumOutputs; ++j)
-        TovixPalSet1DFloatToZero(ppfOutput[j], N);
-    for (int i = 0; i < ps->iNumInputs; ++i)
-        for (int j = 0; j < ps->iNumOutputs; ++j)
+    {
+        int iPairs = 0;
+        for (int i = 0; i < ps->iNumInputs; ++i)
             if (TovixAlgCoreFieldLoad(&ps->ppbActivationMatrix[i][j]))
-                TovixPalMultAcc1DFloatWithScalar(ppfInput[i], TovixAlgCoreFieldLoad(&ps->ppfGainMatrix[i][j]),
-                                                 ppfOutput[j], N);
+            {
+                ps->ppfPairInput[iPairs] = ppfInput[i];
+                ps->pfPairGain[iPairs] = TovixAlgCoreFieldLoad(&ps->ppfGainMatrix[i][j]);
+                ++iPairs;
+            }
+        if (iPairs == 0)
+            TovixPalSet1DFloatToZero(ppfOutput[j], N);
+        else
+            mixRow(ps->ppfPairInput, ps->pfPairGain, iPairs, ppfOutput[j], N);
+    }
     return 0;
 }
 

@@ -25,6 +25,10 @@ typedef struct tTovixAlgCoreCommonMixmatrix
     T_INT iNumOutputs;                            // columns
     T_BOOL** ppbActivationMatrix;                 // [inputs][outputs]
     T_FLOAT** ppfGainMatrix;                      // [inputs][outputs], linear
+    // Processing side's work lists, refilled for every output of a frame:
+    // the rows and gains of the pairs switched on, in input order.
+    T_FLOAT** ppfPairInput;                       // [inputs] borrowed input rows
+    T_FLOAT* pfPairGain;                          // [inputs]
 } tTovixAlgCoreCommonMixmatrix;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonMixmatrixGetType();

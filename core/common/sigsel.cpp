@@ -1,5 +1,7 @@
 #include "core/common/sigsel.h"
 
+#include <cstring>
+
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/random.h"
@@ -144,6 +146,78 @@ void readSelection(tSigsel* ps, const tTovixAlgCoreConfig* psConfig, const char*
         }
 }
 
+// What a negative code does to an output channel of a copy variant: float
+// signals take zeros or noise, complex and double signals zeros only; "do
+// nothing" (and noise for the latter two) leaves the channel.
+void fillByCode(int m, T_FLOAT* pfOut, int L)
+{
+    if (m == TOVIX_SIGSEL_ZEROS)
+        TovixPalSet1DFloatToZero(pfOut, L);
+    else if (m != TOVIX_SIGSEL_DO_NOTHING)
+        TovixPalSet1DFloatToRandomUniform(L, pfOut, TovixAlgCoreCommonSigselNoiseAmplitude(m));
+}
+void fillByCode(int m, tTovixAlgCoreComplex* pcOut, int L)
+{
+    if (m == TOVIX_SIGSEL_ZEROS)
+        TovixPalSet1DComplexToZero(pcOut, L);
+}
+void fillByCode(int m, double* pdOut, int L)
+{
+    if (m == TOVIX_SIGSEL_ZEROS)
+        TovixPalSet1DDoubleToZero(pdOut, L);
+}
+
+// The vector layer's copies: they also report a missing row.
+void layerCopy(const T_FLOAT* pIn, T_FLOAT* pOut, int iLen)
+{
+    TovixPalCopy1DFloat(pIn, pOut, iLen);
+}
+void layerCopy(const tTovixAlgCoreComplex* pIn, tTovixAlgCoreComplex* pOut, int iLen)
+{
+    TovixPalCopy1DComplex(pIn, pOut, iLen);
+}
+void layerCopy(const double* pIn, double* pOut, int iLen)
+{
+    TovixPalCopy1DDouble(pIn, pOut, iLen);
+}
+
+// Every output channel of a copy variant from its route: one load of the
+// route, its row copied straight by the C library (the vector layer's copy
+// adds its checks and failure counting per route); a route onto its own row
+// has nothing to do.
+template <typename T>
+void copyVariant(tSigsel* ps, T*** pppIn, T*** pppOut)
+{
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
+    const int L = ps->iFrameLength;
+    if (L <= 0)
+        return;
+    for (int i = 0; i < ps->iNumSignalsOut; ++i)
+    {
+        const int iChannels = ps->piNumChannelsOut[i];
+        const int64_t* pi64Route = ps->ppi64Route[i];
+        T** ppOut = pppOut[i];
+        for (int j = 0; j < iChannels; ++j)
+        {
+            const int64_t i64Route = TovixAlgCoreFieldLoad(&pi64Route[j]);
+            const int m = routeSignal(i64Route);
+            T* pOut = ppOut[j];
+            if (m < 0)
+            {
+                fillByCode(m, pOut, L);
+                continue;
+            }
+            const T* pIn = pppIn[m][routeChannel(i64Route)];
+            if (pIn == pOut)
+                continue;
+            if (pIn == nullptr || pOut == nullptr)
+                layerCopy(pIn, pOut, L);
+            else
+                std::memcpy(pOut, pIn, sizeof(T) * size_t(L));
+        }
+    }
+}
+
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonSigselGetType()
@@ -243,29 +317,7 @@ int TovixAlgCoreCommonSigselSetSelection(tTovixAlgCoreCommonSigsel* ps, T_INT iO
 
 void TovixAlgCoreCommonSigselProcess(tTovixAlgCoreCommonSigsel* ps, T_FLOAT*** pppfIn, T_FLOAT*** pppfOut)
 {
-    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
-    const int L = ps->iFrameLength;
-    for (int i = 0; i < ps->iNumSignalsOut; ++i)
-        for (int j = 0; j < ps->piNumChannelsOut[i]; ++j)
-        {
-            const int64_t i64Route = TovixAlgCoreFieldLoad(&ps->ppi64Route[i][j]);
-            const int m = routeSignal(i64Route);
-            T_FLOAT* pfOut = pppfOut[i][j];
-            if (m >= 0)
-            {
-                const T_FLOAT* pfIn = pppfIn[m][routeChannel(i64Route)];
-                if (pfIn != pfOut)
-                    TovixPalCopy1DFloat(pfIn, pfOut, L);
-            }
-            else if (m == TOVIX_SIGSEL_ZEROS)
-            {
-                TovixPalSet1DFloatToZero(pfOut, L);
-            }
-            else if (m != TOVIX_SIGSEL_DO_NOTHING)
-            {
-                TovixPalSet1DFloatToRandomUniform(L, pfOut, TovixAlgCoreCommonSigselNoiseAmplitude(m));
-            }
-        }
+    copyVariant(ps, pppfIn, pppfOut);
 }
 
 void TovixAlgCoreCommonSigselProcessAdd(tTovixAlgCoreCommonSigsel* ps, T_FLOAT*** pppfIn, T_FLOAT*** pppfOut)
@@ -292,46 +344,10 @@ void TovixAlgCoreCommonSigselProcessAdd(tTovixAlgCoreCommonSigsel* ps, T_FLOAT**
 void TovixAlgCoreCommonSigselProcessComplex(tTovixAlgCoreCommonSigsel* ps, tTovixAlgCoreComplex*** pppcIn,
                                             tTovixAlgCoreComplex*** pppcOut)
 {
-    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
-    const int L = ps->iFrameLength;
-    for (int i = 0; i < ps->iNumSignalsOut; ++i)
-        for (int j = 0; j < ps->piNumChannelsOut[i]; ++j)
-        {
-            const int64_t i64Route = TovixAlgCoreFieldLoad(&ps->ppi64Route[i][j]);
-            const int m = routeSignal(i64Route);
-            tTovixAlgCoreComplex* pcOut = pppcOut[i][j];
-            if (m >= 0)
-            {
-                const tTovixAlgCoreComplex* pcIn = pppcIn[m][routeChannel(i64Route)];
-                if (pcIn != pcOut)
-                    TovixPalCopy1DComplex(pcIn, pcOut, L);
-            }
-            else if (m == TOVIX_SIGSEL_ZEROS)
-            {
-                TovixPalSet1DComplexToZero(pcOut, L);
-            }
-        }
+    copyVariant(ps, pppcIn, pppcOut);
 }
 
 void TovixAlgCoreCommonSigselProcessDouble(tTovixAlgCoreCommonSigsel* ps, double*** pppdIn, double*** pppdOut)
 {
-    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
-    const int L = ps->iFrameLength;
-    for (int i = 0; i < ps->iNumSignalsOut; ++i)
-        for (int j = 0; j < ps->piNumChannelsOut[i]; ++j)
-        {
-            const int64_t i64Route = TovixAlgCoreFieldLoad(&ps->ppi64Route[i][j]);
-            const int m = routeSignal(i64Route);
-            double* pdOut = pppdOut[i][j];
-            if (m >= 0)
-            {
-                const double* pdIn = pppdIn[m][routeChannel(i64Route)];
-                if (pdIn != pdOut)
-                    TovixPalCopy1DDouble(pdIn, pdOut, L);
-            }
-            else if (m == TOVIX_SIGSEL_ZEROS)
-            {
-                TovixPalSet1DDoubleToZero(pdOut, L);
-            }
-        }
+    copyVariant(ps, pppdIn, pppdOut);
 }

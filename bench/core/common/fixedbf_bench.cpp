@@ -9,6 +9,14 @@
 //   BM_FixedbfFrame/plain_loop/<M>  Y_b[k] = sum_m w_m[k] D_bm[k] X_m[k] as
 //                                   one fused loop over contiguous (re, im)
 //                                   pairs, vectoriser on
+//   BM_FixedbfFrameAlternating/<M>  ours (best set) and plain_loop on the
+//                                   same spectra in turns within one loop
+//                                   (bench/alternating_turns.h): counters
+//                                   ratio_plain_loop (ours / peer) and
+//                                   ns_ours, ns_plain_loop per frame.  The
+//                                   peer keeps no steered spectra; the
+//                                   module also stores them (its scratch
+//                                   table) on the way.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -18,6 +26,7 @@
 #include "core/common/fixedbf.h"
 #include "core/pal/pal_primitives.h"
 #include "core/runtime/message_list.h"
+#include "../../alternating_turns.h"
 
 namespace
 {
@@ -44,46 +53,42 @@ void perBeamMicBin(benchmark::State& state, int M)
                                                                    benchmark::Counter::kInvert);
 }
 
-void moduleFrame(benchmark::State& state, int iIsa, int M)
+// The module on one array of M microphones and its per-array row tables.
+struct ModuleFrame
 {
-    if (TovixPalLimitIsa(iIsa) != iIsa)
+    explicit ModuleFrame(int M)
+        : x(noise(size_t(M) * kBins * 2, 3)), y(size_t(kBeams) * kBins * 2)
     {
-        state.SkipWithError("instruction set not available");
-        return;
+        const T_INT piSensors[] = {M};
+        const T_INT piBeams[] = {kBeams};
+        ps = TovixAlgCoreCommonFixedbfInit(nullptr, nullptr, nullptr, "", 128, 16000.0f, 343.0f, kBins, 512, M, 1,
+                                           piSensors, kBeams, piBeams);
+        for (int m = 0; m < M; ++m)
+            mics.push_back(reinterpret_cast<Cx*>(x.data()) + size_t(m) * kBins);
+        for (int b = 0; b < kBeams; ++b)
+            beams.push_back(reinterpret_cast<Cx*>(y.data()) + size_t(b) * kBins);
+        ppcIn = mics.data();
+        ppcOut = beams.data();
     }
-    const T_INT piSensors[] = {M};
-    const T_INT piBeams[] = {kBeams};
-    tTovixAlgCoreCommonFixedbf* ps = TovixAlgCoreCommonFixedbfInit(nullptr, nullptr, nullptr, "", 128, 16000.0f,
-                                                                   343.0f, kBins, 512, M, 1, piSensors, kBeams,
-                                                                   piBeams);
-    std::vector<float> x = noise(size_t(M) * kBins * 2, 3);
-    std::vector<float> y(size_t(kBeams) * kBins * 2);
+    ~ModuleFrame() { TovixAlgCoreCommonFixedbfFree(ps); }
+    void run() { TovixAlgCoreCommonFixedbfProcess(ps, &ppcIn, &ppcOut); }
+    tTovixAlgCoreCommonFixedbf* ps = nullptr;
+    std::vector<float> x, y;
     std::vector<Cx*> mics, beams;
-    for (int m = 0; m < M; ++m)
-        mics.push_back(reinterpret_cast<Cx*>(x.data()) + size_t(m) * kBins);
-    for (int b = 0; b < kBeams; ++b)
-        beams.push_back(reinterpret_cast<Cx*>(y.data()) + size_t(b) * kBins);
-    Cx** ppcIn = mics.data();
-    Cx** ppcOut = beams.data();
-    for (auto _ : state)
-    {
-        TovixAlgCoreCommonFixedbfProcess(ps, &ppcIn, &ppcOut);
-        benchmark::ClobberMemory();
-    }
-    TovixAlgCoreCommonFixedbfFree(ps);
-    TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
-    perBeamMicBin(state, M);
-}
+    Cx** ppcIn = nullptr;
+    Cx** ppcOut = nullptr;
+};
 
-void plainFrame(benchmark::State& state, int M)
+// Y_b[k] = sum_m w_m[k] D_bm[k] X_m[k] as one fused loop; steering factors
+// and weights of the same sizes (their values do not change the cost).
+struct PlainFrame
 {
-    // Steering factors and weights of the same sizes (their values do not
-    // change the cost).
-    const std::vector<float> x = noise(size_t(M) * kBins * 2, 3);
-    const std::vector<float> d = noise(size_t(kBeams) * M * kBins * 2, 5);
-    const std::vector<float> w(size_t(M) * kBins, 1.0f / float(M));
-    std::vector<float> y(size_t(kBeams) * kBins * 2);
-    for (auto _ : state)
+    explicit PlainFrame(int iMics)
+        : M(iMics), x(noise(size_t(M) * kBins * 2, 3)), d(noise(size_t(kBeams) * M * kBins * 2, 5)),
+          w(size_t(M) * kBins, 1.0f / float(M)), y(size_t(kBeams) * kBins * 2)
+    {
+    }
+    void run()
     {
         for (int b = 0; b < kBeams; ++b)
         {
@@ -104,9 +109,57 @@ void plainFrame(benchmark::State& state, int M)
                 }
             }
         }
+    }
+    int M;
+    std::vector<float> x, d, w, y;
+};
+
+void moduleFrame(benchmark::State& state, int iIsa, int M)
+{
+    if (TovixPalLimitIsa(iIsa) != iIsa)
+    {
+        state.SkipWithError("instruction set not available");
+        return;
+    }
+    {
+        ModuleFrame f(M);
+        for (auto _ : state)
+        {
+            f.run();
+            benchmark::ClobberMemory();
+        }
+    }
+    TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+    perBeamMicBin(state, M);
+}
+
+void plainFrame(benchmark::State& state, int M)
+{
+    PlainFrame f(M);
+    for (auto _ : state)
+    {
+        f.run();
         benchmark::ClobberMemory();
     }
     perBeamMicBin(state, M);
+}
+
+void frameAlternating(benchmark::State& state, int M)
+{
+    ModuleFrame ours(M);
+    PlainFrame plain(M);
+    const char* const apcName[] = {"ours", "plain_loop"};
+    // About 100 us per turn.
+    bench_turns::timeInTurns(state, apcName, 2, 32 / M * 4, [&](int iWho, int iCalls) {
+        for (int i = 0; i < iCalls; ++i)
+        {
+            if (iWho == 0)
+                ours.run();
+            else
+                plain.run();
+            benchmark::ClobberMemory();
+        }
+    });
 }
 
 bool registerAll()
@@ -120,6 +173,8 @@ bool registerAll()
         benchmark::RegisterBenchmark(("BM_FixedbfFrame/ours_plain" + size).c_str(), moduleFrame,
                                      int(TOVIX_PAL_ISA_PLAIN), M);
         benchmark::RegisterBenchmark(("BM_FixedbfFrame/plain_loop" + size).c_str(), plainFrame, M);
+        benchmark::RegisterBenchmark(("BM_FixedbfFrameAlternating" + size).c_str(), frameAlternating, M)
+            ->UseManualTime();
     }
     return true;
 }

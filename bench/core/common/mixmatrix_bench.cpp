@@ -1,17 +1,32 @@
 // Cost per output sample of the mixing matrix beside a plain loop that
 // zeroes the outputs and accumulates the active pairs.  Frames of 64
 // samples, square matrices of 2, 4 and 8 channels with every other pair on.
+//   BM_Mixmatrix/ours/<n>, BM_Mixmatrix/plain_loop/<n>   each timed apart
+//   BM_MixmatrixAlternating/<n>   both on the same rows in turns within one
+//     loop (bench/alternating_turns.h): counters ratio_plain_loop (ours /
+//     peer) and ns_ours, ns_plain_loop per frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "core/common/mixmatrix.h"
+#include "../../alternating_turns.h"
 
 namespace
 {
 
 const int kLength = 64;
+
+bool pairOn(int i, int j)
+{
+    return (i + j) % 2 == 0;
+}
+
+float pairGain(int i, int j)
+{
+    return 0.5f + 0.01f * float(i + j);
+}
 
 struct Buffers
 {
@@ -27,46 +42,34 @@ struct Buffers
     std::vector<float*> inRows, outRows;
 };
 
-void setCounters(benchmark::State& state, int n)
+struct Ours
 {
-    state.counters["ns_per_output_sample"] = benchmark::Counter(
-        double(state.iterations()) * n * kLength, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-void BM_Mixmatrix_ours(benchmark::State& state)
-{
-    const int n = int(state.range(0));
-    tTovixAlgCoreCommonMixmatrix* ps = TovixAlgCoreCommonMixmatrixInit(nullptr, nullptr, nullptr, "", kLength,
-                                                                       48000.0f, n, n);
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-        {
-            ps->ppbActivationMatrix[i][j] = (i + j) % 2 == 0;
-            ps->ppfGainMatrix[i][j] = 0.5f + 0.01f * float(i + j);
-        }
-    Buffers b(n);
-    for (auto _ : state)
+    explicit Ours(int n) : ps(TovixAlgCoreCommonMixmatrixInit(nullptr, nullptr, nullptr, "", kLength, 48000.0f, n, n))
     {
-        TovixAlgCoreCommonMixmatrixProcess(ps, b.inRows.data(), b.outRows.data());
-        benchmark::ClobberMemory();
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+            {
+                ps->ppbActivationMatrix[i][j] = pairOn(i, j);
+                ps->ppfGainMatrix[i][j] = pairGain(i, j);
+            }
     }
-    setCounters(state, n);
-    TovixAlgCoreCommonMixmatrixFree(ps);
-}
+    ~Ours() { TovixAlgCoreCommonMixmatrixFree(ps); }
+    void run(Buffers& b) { TovixAlgCoreCommonMixmatrixProcess(ps, b.inRows.data(), b.outRows.data()); }
+    tTovixAlgCoreCommonMixmatrix* ps;
+};
 
-void BM_Mixmatrix_plain_loop(benchmark::State& state)
+struct PlainLoop
 {
-    const int n = int(state.range(0));
-    std::vector<unsigned char> act(size_t(n * n));
-    std::vector<float> gain(size_t(n * n));
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-        {
-            act[size_t(i * n + j)] = (i + j) % 2 == 0;
-            gain[size_t(i * n + j)] = 0.5f + 0.01f * float(i + j);
-        }
-    Buffers b(n);
-    for (auto _ : state)
+    explicit PlainLoop(int iChannels) : n(iChannels), act(size_t(n * n)), gain(size_t(n * n))
+    {
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+            {
+                act[size_t(i * n + j)] = pairOn(i, j);
+                gain[size_t(i * n + j)] = pairGain(i, j);
+            }
+    }
+    void run(Buffers& b)
     {
         for (float* pf : b.outRows)
             std::fill(pf, pf + kLength, 0.0f);
@@ -80,12 +83,54 @@ void BM_Mixmatrix_plain_loop(benchmark::State& state)
                     for (int k = 0; k < kLength; ++k)
                         pfOut[k] += g * pfIn[k];
                 }
+    }
+    int n;
+    std::vector<unsigned char> act;
+    std::vector<float> gain;
+};
+
+void setCounters(benchmark::State& state, int n)
+{
+    state.counters["ns_per_output_sample"] = benchmark::Counter(
+        double(state.iterations()) * n * kLength, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+template <class Impl>
+void BM_Mixmatrix(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    Impl impl(n);
+    Buffers b(n);
+    for (auto _ : state)
+    {
+        impl.run(b);
         benchmark::ClobberMemory();
     }
     setCounters(state, n);
 }
 
+void BM_MixmatrixAlternating(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    Ours ours(n);
+    PlainLoop plain(n);
+    Buffers b(n);
+    const char* const apcName[] = {"ours", "plain_loop"};
+    // Some 20 us per turn.
+    bench_turns::timeInTurns(state, apcName, 2, 2048 / (n * n), [&](int iWho, int iCalls) {
+        for (int i = 0; i < iCalls; ++i)
+        {
+            if (iWho == 0)
+                ours.run(b);
+            else
+                plain.run(b);
+            benchmark::ClobberMemory();
+        }
+    });
+}
+
 }  // namespace
 
-BENCHMARK(BM_Mixmatrix_ours)->Name("BM_Mixmatrix/ours")->Arg(2)->Arg(4)->Arg(8);
-BENCHMARK(BM_Mixmatrix_plain_loop)->Name("BM_Mixmatrix/plain_loop")->Arg(2)->Arg(4)->Arg(8);
+BENCHMARK_TEMPLATE(BM_Mixmatrix, Ours)->Name("BM_Mixmatrix/ours")->Arg(2)->Arg(4)->Arg(8);
+BENCHMARK_TEMPLATE(BM_Mixmatrix, PlainLoop)->Name("BM_Mixmatrix/plain_loop")->Arg(2)->Arg(4)->Arg(8);
+BENCHMARK(BM_MixmatrixAlternating)->Arg(2)->Arg(4)->Arg(8)->UseManualTime();

@@ -1,18 +1,34 @@
 // Cost of the signal selection per route (one output channel of one frame):
 // the module's copy variant beside a plain loop that copies through a table
 // of (signal, channel) pairs, the least any routing can do.  Frames of 64
-// samples, 2, 8 and 32 output channels fed from two 16-channel inputs.
+// samples, 2, 8 and 32 output channels fed from two 16-channel inputs.  The
+// plain loop is called as a function per frame, as the module is.
+//   BM_SigselRoutes/ours/<n>, BM_SigselRoutes/plain_loop/<n>   timed apart
+//   BM_SigselRoutesAlternating/<n>   both on the same rows in turns within
+//     one loop (bench/alternating_turns.h): counters ratio_plain_loop (ours
+//     / peer) and ns_ours, ns_plain_loop per frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "core/common/sigsel.h"
+#include "../../alternating_turns.h"
 
 namespace
 {
 
 const int kLength = 64;
+
+int routeSignal(int j)
+{
+    return (j * 7) % 2;
+}
+
+int routeChannel(int j)
+{
+    return (j * 5) % 16;
+}
 
 struct Routing
 {
@@ -32,46 +48,82 @@ struct Routing
     std::vector<float**> inTable, outTable;
 };
 
-void BM_SigselRoutes_ours(benchmark::State& state)
+struct Ours
 {
-    const int iChannels = int(state.range(0));
-    const int piIn[] = {16, 16};
-    tTovixAlgCoreCommonSigsel* ps = TovixAlgCoreCommonSigselInit(nullptr, nullptr, nullptr, "", "", kLength,
-                                                                 48000.0f, kLength, 2, piIn, 1, &iChannels);
-    for (int j = 0; j < iChannels; ++j)
-        TovixAlgCoreCommonSigselSetSelection(ps, 0, j, (j * 7) % 2, (j * 5) % 16);
-    Routing r(iChannels);
-    for (auto _ : state)
+    explicit Ours(int n)
     {
-        TovixAlgCoreCommonSigselProcess(ps, r.inTable.data(), r.outTable.data());
-        benchmark::ClobberMemory();
+        const int piIn[] = {16, 16};
+        ps = TovixAlgCoreCommonSigselInit(nullptr, nullptr, nullptr, "", "", kLength, 48000.0f, kLength, 2, piIn, 1,
+                                          &n);
+        for (int j = 0; j < n; ++j)
+            TovixAlgCoreCommonSigselSetSelection(ps, 0, j, routeSignal(j), routeChannel(j));
     }
-    state.counters["ns_per_route"] = benchmark::Counter(double(state.iterations()) * iChannels,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    TovixAlgCoreCommonSigselFree(ps);
+    ~Ours() { TovixAlgCoreCommonSigselFree(ps); }
+    void run(Routing& r) { TovixAlgCoreCommonSigselProcess(ps, r.inTable.data(), r.outTable.data()); }
+    tTovixAlgCoreCommonSigsel* ps;
+};
+
+// The peer is a function of its own, called once per frame with the routes,
+// rows and frame length as the module gets them (not inlined into the timing
+// loop, where the compiler would see the routes and the length).
+__attribute__((noinline)) void plainRoutes(const std::pair<int, int>* pRoutes, int iRoutes, float* const* const* pppfIn,
+                                           float* const* ppfOut, int iLength)
+{
+    for (int j = 0; j < iRoutes; ++j)
+    {
+        const float* pfIn = pppfIn[pRoutes[j].first][pRoutes[j].second];
+        std::copy(pfIn, pfIn + iLength, ppfOut[j]);
+    }
 }
 
-void BM_SigselRoutes_plain_loop(benchmark::State& state)
+struct PlainLoop
+{
+    explicit PlainLoop(int n)
+    {
+        for (int j = 0; j < n; ++j)
+            routes.emplace_back(routeSignal(j), routeChannel(j));
+    }
+    void run(Routing& r) { plainRoutes(routes.data(), int(routes.size()), r.inTable.data(), r.outRow.data(), kLength); }
+    std::vector<std::pair<int, int>> routes;
+};
+
+template <class Impl>
+void BM_SigselRoutes(benchmark::State& state)
 {
     const int iChannels = int(state.range(0));
-    std::vector<std::pair<int, int>> routes;
-    for (int j = 0; j < iChannels; ++j)
-        routes.emplace_back((j * 7) % 2, (j * 5) % 16);
+    Impl impl(iChannels);
     Routing r(iChannels);
     for (auto _ : state)
     {
-        for (int j = 0; j < iChannels; ++j)
-        {
-            const float* pfIn = r.inTable[size_t(routes[size_t(j)].first)][routes[size_t(j)].second];
-            std::copy(pfIn, pfIn + kLength, r.outRow[size_t(j)]);
-        }
+        impl.run(r);
         benchmark::ClobberMemory();
     }
     state.counters["ns_per_route"] = benchmark::Counter(double(state.iterations()) * iChannels,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_SigselRoutesAlternating(benchmark::State& state)
+{
+    const int iChannels = int(state.range(0));
+    Ours ours(iChannels);
+    PlainLoop plain(iChannels);
+    Routing r(iChannels);
+    const char* const apcName[] = {"ours", "plain_loop"};
+    // Some 20 us per turn.
+    bench_turns::timeInTurns(state, apcName, 2, 4096 / iChannels, [&](int iWho, int iCalls) {
+        for (int i = 0; i < iCalls; ++i)
+        {
+            if (iWho == 0)
+                ours.run(r);
+            else
+                plain.run(r);
+            benchmark::ClobberMemory();
+        }
+    });
 }
 
 }  // namespace
 
-BENCHMARK(BM_SigselRoutes_ours)->Name("BM_SigselRoutes/ours")->Arg(2)->Arg(8)->Arg(32);
-BENCHMARK(BM_SigselRoutes_plain_loop)->Name("BM_SigselRoutes/plain_loop")->Arg(2)->Arg(8)->Arg(32);
+BENCHMARK_TEMPLATE(BM_SigselRoutes, Ours)->Name("BM_SigselRoutes/ours")->Arg(2)->Arg(8)->Arg(32);
+BENCHMARK_TEMPLATE(BM_SigselRoutes, PlainLoop)->Name("BM_SigselRoutes/plain_loop")->Arg(2)->Arg(8)->Arg(32);
+BENCHMARK(BM_SigselRoutesAlternating)->Arg(2)->Arg(8)->Arg(32)->UseManualTime();

@@ -17,6 +17,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "test_support.h"
 
 class FilterTest : public ::testing::Test
 {

@@ -9,10 +9,13 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "core/pal/pal_primitives.h"
 #include "core/runtime/message.h"
 #include "filter_fixture.h"
 #include "test_support.h"
@@ -432,6 +435,68 @@ TEST_F(FixedbfTest, GeometryChangesFromABuilderThreadMatchASequentialRun)
     EXPECT_TRUE(builderThreadMatchesSequentialRun(scheduleFor(psSequential), scheduleFor(psThreaded)));
     EXPECT_EQ(TovixAlgCoreCommonFixedbfFree(psSequential), 0);
     EXPECT_EQ(TovixAlgCoreCommonFixedbfFree(psThreaded), 0);
+}
+
+// Beams and steered spectra of 24 frames of uniform noise at the sizes the
+// beamformer runs with (one and two arrays, odd bin counts that leave vector
+// remainders, every window, microphones and steering points moved off the
+// defaults), on every instruction set: the digests recorded from the
+// two-pass loop (steering product, then the weighted sum into the beam).
+TEST_F(FixedbfTest, ResultsKeepTheirRecordedBitsOnEveryInstructionSet)
+{
+    struct Case
+    {
+        std::vector<int> sensors, beams;
+        int K, N, iWindow;
+        uint64_t uDigest;
+    };
+    const Case kCases[] = {{{4}, {3}, 257, 512, 0, 0x46c5b2bb4d125ce4ull},
+                           {{8}, {3}, 257, 512, 3, 0xe720920d58af5da3ull},
+                           {{3, 5}, {2, 1}, 17, 32, 4, 0xfb64f34bd13ffc4aull},
+                           {{1, 6}, {2, 4}, 33, 64, 1, 0x9c07580c2d8fff40ull},
+                           {{7}, {1}, 130, 256, 2, 0xfd872a2cd6cdff13ull}};
+    for (int iIsa : {TOVIX_PAL_ISA_PLAIN, TOVIX_PAL_ISA_SSE2, TOVIX_PAL_ISA_AVX2})
+    {
+        const int iInForce = TovixPalLimitIsa(iIsa);
+        for (const Case& t : kCases)
+        {
+            tTovixAlgCoreCommonFixedbf* ps =
+                make("IccFixedbfWindow = " + std::to_string(t.iWindow) + "\nIccFixedbfSideLobeLevel = 25\n",
+                     t.sensors, t.beams, t.K, t.N);
+            ASSERT_NE(ps, nullptr);
+            const int A = int(t.sensors.size());
+            for (int a = 0; a < A; ++a)
+            {
+                for (int m = 0; m < t.sensors[size_t(a)]; ++m)
+                    ASSERT_EQ(TovixAlgCoreCommonFixedbfSetSensorPosition(ps, a, m, m % 3, 0.013f * float(m + a)), 0);
+                for (int b = 0; b < t.beams[size_t(a)]; ++b)
+                    ASSERT_EQ(TovixAlgCoreCommonFixedbfSetSourcePosition(ps, a, b, b % 2, 0.3f - 0.2f * float(b)), 0);
+            }
+            ArrayRows in(t.sensors, t.K), out(t.beams, t.K);
+            std::mt19937 rng(11u);
+            std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+            Fnv d;
+            for (int n = 0; n < 24; ++n)
+            {
+                for (auto& r : in.rows)
+                    for (auto& row : r.data)
+                        for (Cx& c : row)
+                            c = {u(rng), u(rng)};
+                TovixAlgCoreCommonFixedbfProcess(ps, in.ptr(), out.ptr());
+                for (auto& r : out.rows)
+                    for (auto& row : r.data)
+                        d.add(row.data(), row.size() * sizeof(Cx));
+                for (int a = 0; a < A; ++a)
+                    for (int b = 0; b < t.beams[size_t(a)]; ++b)
+                        for (int m = 0; m < t.sensors[size_t(a)]; ++m)
+                            d.add(ps->ppppcDelayOut[a][b][m], sizeof(Cx) * size_t(t.K));
+            }
+            EXPECT_EQ(d.h, t.uDigest) << "set " << iInForce << ", arrays " << A << ", K " << t.K << ", window "
+                                      << t.iWindow << ": 0x" << std::hex << d.h;
+            EXPECT_EQ(TovixAlgCoreCommonFixedbfFree(ps), 0);
+        }
+    }
+    TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
 }
 
 }  // namespace core_common_fixedbf_test

@@ -1,8 +1,11 @@
 #include "core/common/gain_delay.h"
 
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
 
+#include "core/pal/pal_primitives.h"
 #include "core/runtime/shared_field.h"
 #include "filter_fixture.h"
 #include "test_support.h"
@@ -220,4 +223,68 @@ TEST_F(GainDelayTest, EditsWhileProcessingMatchASequentialRun)
     EXPECT_TRUE(builderThreadMatchesSequentialRun(scheduleFor(psSequential), scheduleFor(psThreaded)));
     EXPECT_EQ(TovixAlgCoreCommonGainDelayFree(psSequential), 0);
     EXPECT_EQ(TovixAlgCoreCommonGainDelayFree(psThreaded), 0);
+}
+
+// Frames of 40 blocks of uniform noise through every combination the module
+// runs in (delay line with or without gain, inversion on some channels,
+// delay line or gain switched off, delays of 0, within a frame, across the
+// ring's end and beyond the capacity, gains of 0 and below 0), one to eight
+// channels at frame lengths that leave vector remainders, on every
+// instruction set: the digests recorded from the three passes (delay line,
+// gain, inversion) one after another.
+TEST_F(GainDelayTest, FramesKeepTheirRecordedBitsOnEveryInstructionSet)
+{
+    struct Case
+    {
+        const char* text;
+        int N, iChannels;
+        bool bDelayOn, bGainOn;
+        uint64_t uDigest;
+    };
+    const char* const pcInvert =
+        "GaindelayInversionEnabled = true\nGaindelayInversionActive0 = true\nGaindelayInversionActive2 = true\n";
+    const Case kCases[] = {{"", 64, 1, true, true, 0x10cb9dc2cd8e092full},
+                           {"", 64, 2, true, true, 0xadf4d2633ba60510ull},
+                           {"", 64, 8, true, true, 0xb30478e3ca4f5b8dull},
+                           {pcInvert, 37, 3, true, true, 0x8879371e266b748eull},
+                           {pcInvert, 16, 5, false, true, 0x10d2aec63ed0d4b7ull},
+                           {pcInvert, 16, 5, true, false, 0xcbb53e6baaa6e604ull},
+                           {"GaindelayDelayEnabled = false\n", 21, 2, true, true, 0xc9a6134ba2acb4bfull},
+                           {"GaindelayMaxDelayInMs = 1\n", 7, 4, true, true, 0x257f33b8a3594003ull}};
+    for (int iIsa : {TOVIX_PAL_ISA_PLAIN, TOVIX_PAL_ISA_SSE2, TOVIX_PAL_ISA_AVX2})
+    {
+        const int iInForce = TovixPalLimitIsa(iIsa);
+        for (const Case& t : kCases)
+        {
+            tTovixAlgCoreCommonGainDelay* ps = make(t.text, "", "", "", t.N, 16000.0f, t.iChannels);
+            ASSERT_NE(ps, nullptr);
+            std::mt19937 rng(9u);
+            std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+            for (int c = 0; c < t.iChannels; ++c)
+            {
+                ps->psGain->pfGains[c] = c % 3 == 1 ? 0.0f : 1.7f * u(rng);
+                if (ps->psDelay != nullptr)
+                    ps->psDelay->piChannelSpecDelayInSamples[c] = (c * 53 + 5 * (c % 2)) % (ps->psDelay->iMaxDelay + 9);
+            }
+            if (ps->psDelay != nullptr)
+                ps->psDelay->bActive = t.bDelayOn;
+            ps->psGain->bActive = t.bGainOn;
+            Frames f(t.iChannels, t.N);
+            Fnv d;
+            for (int n = 0; n < 40; ++n)
+            {
+                for (auto& row : f.data)
+                    for (float& v : row)
+                        v = (n % 5 == 2) ? 0.0f : u(rng);
+                TovixAlgCoreCommonGainDelayProcess(ps, f.ptr());
+                for (const auto& row : f.data)
+                    d.add(row.data(), row.size() * sizeof(float));
+            }
+            EXPECT_EQ(d.h, t.uDigest) << "set " << iInForce << ", N " << t.N << ", channels " << t.iChannels
+                                      << ", delay " << t.bDelayOn << ", gain " << t.bGainOn << ": 0x" << std::hex
+                                      << d.h;
+            EXPECT_EQ(TovixAlgCoreCommonGainDelayFree(ps), 0);
+        }
+    }
+    TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
 }

@@ -1,8 +1,12 @@
 #include "core/common/mixmatrix.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
 #include <sstream>
 
+#include "core/pal/pal_primitives.h"
 #include "core/runtime/shared_field.h"
 #include "filter_fixture.h"
 #include "test_support.h"
@@ -173,4 +177,56 @@ TEST_F(MixmatrixTest, EditsWhileProcessingMatchASequentialRun)
     EXPECT_TRUE(builderThreadMatchesSequentialRun(scheduleFor(psSequential), scheduleFor(psThreaded)));
     EXPECT_EQ(TovixAlgCoreCommonMixmatrixFree(psSequential), 0);
     EXPECT_EQ(TovixAlgCoreCommonMixmatrixFree(psThreaded), 0);
+}
+
+// Outputs of 20 frames at the shapes the matrix runs with (square and not,
+// frame lengths that leave vector remainders, outputs no pair feeds, zero
+// and negative gains on silent inputs whose products are -0), written over
+// rows that held NaN, on every instruction set: the digests recorded from
+// the loop that zeroes every output and then accumulates the active pairs
+// one after another.
+TEST_F(MixmatrixTest, OutputsKeepTheirRecordedBitsOnEveryInstructionSet)
+{
+    struct Case
+    {
+        int iIn, iOut, N;
+        uint64_t uDigest;
+    };
+    const Case kCases[] = {{2, 2, 64, 0xfb90d2630560145full}, {4, 4, 64, 0xcfeb0bbe968449acull}, {8, 8, 64, 0xf008898387c68a3eull},
+                           {3, 5, 37, 0x2ba4d3a351df67c7ull}, {6, 2, 130, 0xea28c703a807a902ull}, {1, 3, 1, 0x29f8d208747f6564ull}};
+    for (int iIsa : {TOVIX_PAL_ISA_PLAIN, TOVIX_PAL_ISA_SSE2, TOVIX_PAL_ISA_AVX2})
+    {
+        const int iInForce = TovixPalLimitIsa(iIsa);
+        for (const Case& t : kCases)
+        {
+            tTovixAlgCoreCommonMixmatrix* ps = make("", t.iIn, t.iOut, t.N);
+            ASSERT_NE(ps, nullptr);
+            std::mt19937 rng(5u);
+            std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+            for (int i = 0; i < t.iIn; ++i)
+                for (int j = 0; j < t.iOut; ++j)
+                {
+                    // The last output stays unfed when there are several.
+                    ps->ppbActivationMatrix[i][j] = (j < t.iOut - 1 || t.iOut == 1) && (i * 7 + j * 3) % 5 != 0;
+                    ps->ppfGainMatrix[i][j] = (i + j) % 4 == 0 ? 0.0f : 2.0f * u(rng);
+                }
+            Frames in(t.iIn, t.N), out(t.iOut, t.N);
+            Fnv d;
+            for (int n = 0; n < 20; ++n)
+            {
+                for (int i = 0; i < t.iIn; ++i)
+                    for (float& f : in.data[size_t(i)])
+                        f = (n + i) % 3 == 0 ? 0.0f : u(rng);
+                for (auto& row : out.data)
+                    std::fill(row.begin(), row.end(), std::numeric_limits<float>::quiet_NaN());
+                EXPECT_EQ(TovixAlgCoreCommonMixmatrixProcess(ps, in.ptr(), out.ptr()), 0);
+                for (const auto& row : out.data)
+                    d.add(row.data(), row.size() * sizeof(float));
+            }
+            EXPECT_EQ(d.h, t.uDigest) << "set " << iInForce << ", " << t.iIn << " x " << t.iOut << ", N " << t.N
+                                      << ": 0x" << std::hex << d.h;
+            EXPECT_EQ(TovixAlgCoreCommonMixmatrixFree(ps), 0);
+        }
+    }
+    TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
 }

@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 #include <vector>
 
+#include "core/pal/pal_primitives.h"
 #include "core/pal/random.h"
 #include "core/runtime/message.h"
 #include "filter_fixture.h"
@@ -445,6 +447,68 @@ TEST_F(SigselTest, EmptySignalsAreSkipped)
     Signals<float> in0({1}, 0), out0({1}, 0);
     TovixAlgCoreCommonSigselProcess(ps, in0.ptr(), out0.ptr());
     TovixAlgCoreCommonSigselFree(ps);
+}
+
+// Every variant over 12 frames, routes of every kind (channels of both
+// inputs, zeros, "do nothing", the three noise levels) at frame lengths that
+// leave vector remainders, noise from a fixed generator state, on every
+// instruction set: the digests recorded from the route-by-route loop that
+// calls the vector layer for each output channel.
+TEST_F(SigselTest, ResultsKeepTheirRecordedBitsOnEveryInstructionSet)
+{
+    struct Case
+    {
+        int L, iOutChannels;
+        uint64_t uDigest;
+    };
+    const Case kCases[] = {{64, 2, 0x371ad0c00f51af5ull}, {64, 32, 0xe7bfc191ec296bd2ull}, {37, 9, 0xaa491c38735aa022ull}, {1, 7, 0xe527ab3a8def881ull}};
+    const uint32_t uKept = TovixPalGetRandomUniformState();
+    for (int iIsa : {TOVIX_PAL_ISA_PLAIN, TOVIX_PAL_ISA_SSE2, TOVIX_PAL_ISA_AVX2})
+    {
+        const int iInForce = TovixPalLimitIsa(iIsa);
+        for (const Case& t : kCases)
+        {
+            TovixPalSetRandomUniformState(777u);
+            const std::vector<int> in = {16, 16}, out = {t.iOutChannels, 3};
+            tTovixAlgCoreCommonSigsel* ps = create(in, out, t.L);
+            ASSERT_NE(ps, nullptr);
+            for (int j = 0; j < t.iOutChannels; ++j)
+            {
+                // Codes -1 .. -5 on every fourth channel, input channels elsewhere.
+                const int iSignal = j % 4 == 3 ? -1 - (j / 4) % 5 : (j * 7) % 2;
+                ASSERT_EQ(TovixAlgCoreCommonSigselSetSelection(ps, 0, j, iSignal, iSignal < 0 ? -1 : (j * 5) % 16), 0);
+            }
+            Fnv d;
+            auto run = [&](auto tag, auto process) {
+                using T = decltype(tag);
+                Signals<T> sin(in, t.L), sout(out, t.L);
+                for (int n = 0; n < 12; ++n)
+                {
+                    fill(sin);
+                    for (auto& channel : sin.data[size_t(n % 2)])
+                        for (T& v : channel)
+                            v = testValue<T>(n, 3, int(&v - channel.data()));
+                    for (auto& sig : sout.data)
+                        for (auto& channel : sig)
+                            for (size_t k = 0; k < channel.size(); ++k)
+                                channel[k] = testValue<T>(5, n, int(k));
+                    process(ps, sin.ptr(), sout.ptr());
+                    for (const auto& sig : sout.data)
+                        for (const auto& channel : sig)
+                            d.add(channel.data(), channel.size() * sizeof(T));
+                }
+            };
+            run(0.0f, TovixAlgCoreCommonSigselProcess);
+            run(0.0f, TovixAlgCoreCommonSigselProcessAdd);
+            run(tTovixAlgCoreComplex{0.0f, 0.0f}, TovixAlgCoreCommonSigselProcessComplex);
+            run(0.0, TovixAlgCoreCommonSigselProcessDouble);
+            EXPECT_EQ(d.h, t.uDigest) << "set " << iInForce << ", L " << t.L << ", " << t.iOutChannels
+                                      << " channels: 0x" << std::hex << d.h;
+            TovixAlgCoreCommonSigselFree(ps);
+        }
+    }
+    TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+    TovixPalSetRandomUniformState(uKept);
 }
 
 }  // namespace core_common_sigsel_test

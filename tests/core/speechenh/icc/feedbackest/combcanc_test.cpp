@@ -590,19 +590,6 @@ TEST(CancTinyNoise, MatchesTheSharedGeneratorBitForBit)
     TovixPalSetRandomUniformState(uKept);
 }
 
-// A digest of every frame's output and of the filters and step sizes the
-// frames leave: 64-bit FNV-1a over the bytes.
-struct Digest
-{
-    uint64_t u = 1469598103934665603ull;
-    void add(const void* pv, size_t n)
-    {
-        const unsigned char* p = static_cast<const unsigned char*>(pv);
-        for (size_t i = 0; i < n; ++i)
-            u = (u ^ p[i]) * 1099511628211ull;
-    }
-};
-
 // The canceller's results at the sizes it runs with (every feature on,
 // the external adaptation alone or both), 80 frames of uniform noise from a
 // fixed generator state, on each instruction set: the digests recorded from
@@ -635,7 +622,7 @@ TEST_F(CombCancTest, ResultsKeepTheirRecordedBitsOnEveryInstructionSet)
             Frame f(t.M, t.L, K);
             std::mt19937 rng(7u);
             std::uniform_real_distribution<float> u(-1.0f, 1.0f);
-            Digest d;
+            Fnv d;
             for (int n = 0; n < 80; ++n)
             {
                 for (auto* s : {&f.y, &f.xe, &f.xi})
@@ -658,9 +645,9 @@ TEST_F(CombCancTest, ResultsKeepTheirRecordedBitsOnEveryInstructionSet)
                     for (int p = 0; p < ps->ppiImpRespLengthInFrames[m][l]; ++p)
                         d.add(ps->ppppcEstimatedFrequencyResponse[m][l][p], sizeof(tTovixAlgCoreComplex) * size_t(K));
             }
-            EXPECT_EQ(d.u, t.uDigest) << "set " << iInForce << ", M " << t.M << ", L " << t.L << ", K " << K
+            EXPECT_EQ(d.h, t.uDigest) << "set " << iInForce << ", M " << t.M << ", L " << t.L << ", K " << K
                                       << (t.bIcc ? ", both adaptations" : ", external adaptation") << ": 0x"
-                                      << std::hex << d.u;
+                                      << std::hex << d.h;
             EXPECT_EQ(TovixAlgCoreSpeechenhIccCombCancFree(ps), 0);
         }
     }
