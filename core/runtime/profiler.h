@@ -68,7 +68,9 @@ struct tTovixAlgCoreProfilerScope
 {
     explicit tTovixAlgCoreProfilerScope(tTovixAlgCoreProfiler* psProfiler) : psRecord(psProfiler)
     {
-        TovixAlgCoreProfilerStart(psRecord);
+        // Small modules run without a record: no call then.
+        if (psRecord != nullptr)
+            TovixAlgCoreProfilerStart(psRecord);
     }
     ~tTovixAlgCoreProfilerScope() { Stop(); }
     float Stop()
