@@ -497,22 +497,43 @@ tTovixAlgCorePalFft* TovixAlgCorePalFftInit(tTovixAlgCoreMemManagement* psMem, T
     return psFft;
 }
 
+namespace
+{
+
+// The calls TovixAlgCorePalFftForwardReal hands on: out of line, so that
+// its common case (rows FFTW can use as they are) saves and restores no
+// registers and ends in a jump to FFTW, as the complex transform does.
+__attribute__((noinline)) void forwardRealRefused()
+{
+    reportFailure("ippsFFTFwd_RToCCS_32f");
+}
+
+__attribute__((noinline)) void forwardRealStaged(const tTovixAlgCorePalFft* psFft, const T_FLOAT* pfSrc,
+                                                 tTovixAlgCoreComplex* pcDst)
+{
+    const size_t n = static_cast<size_t>(psFft->iLength);
+    runPlan(psFft, static_cast<tFftPlans*>(psFft->pvRealSpec)->psForward, FFT_R2C, pfSrc, n,
+            reinterpret_cast<float*>(pcDst), 2 * (n / 2 + 1), false);
+}
+
+}  // namespace
+
 void TovixAlgCorePalFftForwardReal(tTovixAlgCorePalFft* psFft, const T_FLOAT* pfSrc, tTovixAlgCoreComplex* pcDst)
 {
     if (psFft == nullptr || psFft->pvRealSpec == nullptr || pfSrc == nullptr || pcDst == nullptr)
     {
-        reportFailure("ippsFFTFwd_RToCCS_32f");
+        forwardRealRefused();
         return;
     }
     const size_t n = static_cast<size_t>(psFft->iLength);
-    fftwf_plan psPlan = static_cast<tFftPlans*>(psFft->pvRealSpec)->psForward;
-    if (direct(psFft, pfSrc, n * sizeof(float), pcDst, (n / 2 + 1) * sizeof(tTovixAlgCoreComplex)))
+    if (!direct(psFft, pfSrc, n * sizeof(float), pcDst, (n / 2 + 1) * sizeof(tTovixAlgCoreComplex)))
     {
-        // Out-of-place r2c only reads its input.
-        fftwf_execute_dft_r2c(psPlan, const_cast<float*>(pfSrc), reinterpret_cast<fftwf_complex*>(pcDst));
+        forwardRealStaged(psFft, pfSrc, pcDst);
         return;
     }
-    runPlan(psFft, psPlan, FFT_R2C, pfSrc, n, reinterpret_cast<float*>(pcDst), 2 * (n / 2 + 1), false);
+    // Out-of-place r2c only reads its input.
+    fftwf_execute_dft_r2c(static_cast<tFftPlans*>(psFft->pvRealSpec)->psForward, const_cast<float*>(pfSrc),
+                          reinterpret_cast<fftwf_complex*>(pcDst));
 }
 
 void TovixAlgCorePalFftInverseReal(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreComplex* pcSrc, T_FLOAT* pfDst)

@@ -364,6 +364,74 @@ TEST_F(FftTest, ComplexResultsAreBitIdenticalForEveryRowPlacement)
     }
 }
 
+// The same for the real transforms: forward (N samples to N/2 + 1 bins) and
+// inverse (bins to samples) give the bits of the aligned, apart call
+// wherever the rows lie, and only the destination changes.
+TEST_F(FftTest, RealResultsAreBitIdenticalForEveryRowPlacement)
+{
+    struct Placement
+    {
+        const char* pcName;
+        bool bSrcAligned, bDstAligned, bSameRow;
+    };
+    const Placement kPlacements[] = {{"both unaligned, apart", false, false, false},
+                                     {"source unaligned, destination aligned", false, true, false},
+                                     {"source aligned, destination unaligned", true, false, false},
+                                     {"one row, unaligned", false, false, true},
+                                     {"one row, aligned", true, true, true}};
+    std::mt19937 gen(29);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    for (int n : {64, 100, 1024})
+    {
+        tTovixAlgCorePalFft* psFft = TovixAlgCorePalFftInit(psMem, n, TOVIX_PAL_FFT_REAL);
+        ASSERT_NE(psFft, nullptr) << n;
+        const int iBinFloats = 2 * (n / 2 + 1);
+        for (bool bForward : {true, false})
+        {
+            // Forward: n samples in, n/2 + 1 bins out; inverse the other way.
+            const int iInFloats = bForward ? n : iBinFloats;
+            const int iOutFloats = bForward ? iBinFloats : n;
+            std::vector<float> input(static_cast<size_t>(iInFloats));
+            for (float& v : input)
+                v = dist(gen);
+            if (!bForward)
+            {
+                // The bins of a real row: no imaginary part at 0 and N/2.
+                input[1] = 0.0f;
+                if (n % 2 == 0)
+                    input[static_cast<size_t>(n) + 1] = 0.0f;
+            }
+            const size_t iInBytes = input.size() * sizeof(float);
+            const size_t iOutBytes = static_cast<size_t>(iOutFloats) * sizeof(float);
+            auto run = [&](Row& src, Row& dst) {
+                if (bForward)
+                    TovixAlgCorePalFftForwardReal(psFft, src.p, dst.c());
+                else
+                    TovixAlgCorePalFftInverseReal(psFft, src.c(), dst.p);
+            };
+            Row refIn(iInFloats, true, psMem), refOut(iOutFloats, true, psMem);
+            std::memcpy(refIn.p, input.data(), iInBytes);
+            run(refIn, refOut);
+            for (const Placement& c : kPlacements)
+            {
+                SCOPED_TRACE(testing::Message() << "N " << n << (bForward ? ", forward, " : ", inverse, ") << c.pcName);
+                // A shared row holds the larger of both sides.
+                Row src(c.bSameRow ? iBinFloats : iInFloats, c.bSrcAligned, psMem);
+                Row dst(iOutFloats, c.bDstAligned, psMem);
+                std::memcpy(src.p, input.data(), iInBytes);
+                Row& out = c.bSameRow ? src : dst;
+                run(src, out);
+                EXPECT_EQ(std::memcmp(out.p, refOut.p, iOutBytes), 0);
+                if (!c.bSameRow)
+                {
+                    EXPECT_EQ(std::memcmp(src.p, input.data(), iInBytes), 0) << "source changed";
+                }
+            }
+        }
+        TovixAlgCorePalFftFree(psFft);
+    }
+}
+
 TEST_F(FftTest, InverseComplexMatchesDoublePrecisionInverseDft)
 {
     const int n = 96;
