@@ -208,14 +208,13 @@ inline bool direct(const tTovixAlgCorePalFft* psFft, const void* pvIn, size_t iI
     return ((a | b) & static_cast<uintptr_t>(psFft->iRowAlignMask)) == 0 && (a >= b + iOutBytes || b >= a + iInBytes);
 }
 
-// Source and destination of iBytes each, apart, and neither aligned like the
-// plans: both go through the stages.
-inline bool bothUnalignedApart(const tTovixAlgCorePalFft* psFft, const void* pvIn, const void* pvOut, size_t iBytes)
+// Neither source nor destination aligned like the plans: both go through the
+// stages, whether the rows overlap or not (the whole source is copied to the
+// input stage before anything is written to the destination).
+inline bool bothUnaligned(const tTovixAlgCorePalFft* psFft, const void* pvIn, const void* pvOut)
 {
-    const uintptr_t a = reinterpret_cast<uintptr_t>(pvIn);
-    const uintptr_t b = reinterpret_cast<uintptr_t>(pvOut);
     const uintptr_t m = static_cast<uintptr_t>(psFft->iRowAlignMask);
-    return (a & m) != 0 && (b & m) != 0 && (a >= b + iBytes || b >= a + iBytes);
+    return (reinterpret_cast<uintptr_t>(pvIn) & m) != 0 && (reinterpret_cast<uintptr_t>(pvOut) & m) != 0;
 }
 
 inline bool overlap(const void* pvA, size_t iBytesA, const void* pvB, size_t iBytesB)
@@ -623,9 +622,10 @@ __attribute__((noinline)) void complexStaged(const tTovixAlgCorePalFft* psFft, c
         scaleInPlace(pfDst, iFloats, psFft->fInverseScale);
 }
 
-// Both rows unaligned and apart, the usual case for rows of the core's
-// arrays: what complexStaged does for them, with nothing to decide, so that
-// the fixed cost per call stays a few instructions above FFTW's own.
+// Both rows unaligned, the usual case for rows of the core's arrays (also
+// one row in place): copy in, transform between the stages, copy out, with
+// nothing to decide, so that the fixed cost per call stays a few
+// instructions above FFTW's own.
 __attribute__((noinline)) void complexStagedForward(const tTovixAlgCorePalFft* psFft, const tTovixAlgCoreComplex* pcSrc,
                                                     tTovixAlgCoreComplex* pcDst)
 {
@@ -672,7 +672,7 @@ void TovixAlgCorePalFftComplex(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreCo
     const size_t iBytes = 2 * sizeof(float) * static_cast<size_t>(psFft->iLength);
     if (!direct(psFft, pcSrc, iBytes, pcDst, iBytes))
     {
-        if (bothUnalignedApart(psFft, pcSrc, pcDst, iBytes))
+        if (bothUnaligned(psFft, pcSrc, pcDst))
         {
             if (iDirection == 1)
                 complexStagedForward(psFft, pcSrc, pcDst);
