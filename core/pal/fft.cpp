@@ -663,8 +663,22 @@ __attribute__((noinline)) void complexInverseDirect(const tTovixAlgCorePalFft* p
 void TovixAlgCorePalFftComplex(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreComplex* pcSrc,
                                tTovixAlgCoreComplex* pcDst, T_INT iDirection)
 {
-    if (psFft == nullptr || psFft->pvComplexSpec == nullptr || pcSrc == nullptr || pcDst == nullptr ||
-        (iDirection != 1 && iDirection != -1))
+    if (psFft == nullptr || psFft->pvComplexSpec == nullptr || (iDirection != 1 && iDirection != -1))
+    {
+        complexRefused(psFft, pcSrc, pcDst, iDirection);
+        return;
+    }
+    // Rows of the core's arrays: neither aligned like the plans (and so
+    // neither null).
+    if (bothUnaligned(psFft, pcSrc, pcDst))
+    {
+        if (iDirection == 1)
+            complexStagedForward(psFft, pcSrc, pcDst);
+        else
+            complexStagedInverse(psFft, pcSrc, pcDst);
+        return;
+    }
+    if (pcSrc == nullptr || pcDst == nullptr)
     {
         complexRefused(psFft, pcSrc, pcDst, iDirection);
         return;
@@ -672,14 +686,6 @@ void TovixAlgCorePalFftComplex(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreCo
     const size_t iBytes = 2 * sizeof(float) * static_cast<size_t>(psFft->iLength);
     if (!direct(psFft, pcSrc, iBytes, pcDst, iBytes))
     {
-        if (bothUnaligned(psFft, pcSrc, pcDst))
-        {
-            if (iDirection == 1)
-                complexStagedForward(psFft, pcSrc, pcDst);
-            else
-                complexStagedInverse(psFft, pcSrc, pcDst);
-            return;
-        }
         complexStaged(psFft, pcSrc, pcDst, iDirection);
         return;
     }
