@@ -134,16 +134,18 @@ void alternating(benchmark::State& state, bool bComplex, bool bInverse)
         state.SkipWithError("init failed");
         return;
     }
-    printPlans(state, bComplex ? (bInverse ? "complex fwd+inv" : "complex fwd") : (bInverse ? "real fwd+inv" : "real fwd"),
-               ours, measure);
+    const char* const pcJob =
+        bComplex ? (bInverse ? "complex fwd+inv" : "complex fwd") : (bInverse ? "real fwd+inv" : "real fwd");
+    printPlans(state, pcJob, ours, measure);
     // The peer runs on the layer's rows (same addresses, same alignment, same
     // plans through the planner's wisdom).  Only these two take turns: with
     // two, the rotation of the first place gives each the other and itself
     // as the one before it equally often.  A third contender (FFTW_UNALIGNED
     // plans on the rows: scalar code, some 4 times slower) came before the
-    // layer in two turns of three and before the peer in one; the turn after
-    // it starts on cold 256-bit units and caches, which made even an
-    // identical copy of the peer in the layer's place look up to 17 % slower.
+    // layer in two turns of three and before the peer in one, and the turn
+    // after it runs slower (the scalar code leaves the 256-bit units idle and
+    // the caches holding its own state): an identical copy of the peer in the
+    // layer's place measured up to 17 % slower than the peer.
     // That method is timed apart (BM_<job>/fftw_measure_rows).
     float* const px = ours.in();
     float* const pX = ours.spectrum();
