@@ -208,14 +208,13 @@ inline bool direct(const tTovixAlgCorePalFft* psFft, const void* pvIn, size_t iI
     return ((a | b) & static_cast<uintptr_t>(psFft->iRowAlignMask)) == 0 && (a >= b + iOutBytes || b >= a + iInBytes);
 }
 
-// Source and destination of iBytes each, apart, and neither aligned like the
-// plans: both go through the stages.
-inline bool bothUnalignedApart(const tTovixAlgCorePalFft* psFft, const void* pvIn, const void* pvOut, size_t iBytes)
+// Neither source nor destination aligned like the plans: both go through the
+// stages, whether the rows overlap or not (the whole source is copied to the
+// input stage before anything is written to the destination).
+inline bool bothUnaligned(const tTovixAlgCorePalFft* psFft, const void* pvIn, const void* pvOut)
 {
-    const uintptr_t a = reinterpret_cast<uintptr_t>(pvIn);
-    const uintptr_t b = reinterpret_cast<uintptr_t>(pvOut);
     const uintptr_t m = static_cast<uintptr_t>(psFft->iRowAlignMask);
-    return (a & m) != 0 && (b & m) != 0 && (a >= b + iBytes || b >= a + iBytes);
+    return (reinterpret_cast<uintptr_t>(pvIn) & m) != 0 && (reinterpret_cast<uintptr_t>(pvOut) & m) != 0;
 }
 
 inline bool overlap(const void* pvA, size_t iBytesA, const void* pvB, size_t iBytesB)
@@ -497,22 +496,43 @@ tTovixAlgCorePalFft* TovixAlgCorePalFftInit(tTovixAlgCoreMemManagement* psMem, T
     return psFft;
 }
 
+namespace
+{
+
+// The calls TovixAlgCorePalFftForwardReal hands on: out of line, so that
+// its common case (rows FFTW can use as they are) saves and restores no
+// registers and ends in a jump to FFTW, as the complex transform does.
+__attribute__((noinline)) void forwardRealRefused()
+{
+    reportFailure("ippsFFTFwd_RToCCS_32f");
+}
+
+__attribute__((noinline)) void forwardRealStaged(const tTovixAlgCorePalFft* psFft, const T_FLOAT* pfSrc,
+                                                 tTovixAlgCoreComplex* pcDst)
+{
+    const size_t n = static_cast<size_t>(psFft->iLength);
+    runPlan(psFft, static_cast<tFftPlans*>(psFft->pvRealSpec)->psForward, FFT_R2C, pfSrc, n,
+            reinterpret_cast<float*>(pcDst), 2 * (n / 2 + 1), false);
+}
+
+}  // namespace
+
 void TovixAlgCorePalFftForwardReal(tTovixAlgCorePalFft* psFft, const T_FLOAT* pfSrc, tTovixAlgCoreComplex* pcDst)
 {
     if (psFft == nullptr || psFft->pvRealSpec == nullptr || pfSrc == nullptr || pcDst == nullptr)
     {
-        reportFailure("ippsFFTFwd_RToCCS_32f");
+        forwardRealRefused();
         return;
     }
     const size_t n = static_cast<size_t>(psFft->iLength);
-    fftwf_plan psPlan = static_cast<tFftPlans*>(psFft->pvRealSpec)->psForward;
-    if (direct(psFft, pfSrc, n * sizeof(float), pcDst, (n / 2 + 1) * sizeof(tTovixAlgCoreComplex)))
+    if (!direct(psFft, pfSrc, n * sizeof(float), pcDst, (n / 2 + 1) * sizeof(tTovixAlgCoreComplex)))
     {
-        // Out-of-place r2c only reads its input.
-        fftwf_execute_dft_r2c(psPlan, const_cast<float*>(pfSrc), reinterpret_cast<fftwf_complex*>(pcDst));
+        forwardRealStaged(psFft, pfSrc, pcDst);
         return;
     }
-    runPlan(psFft, psPlan, FFT_R2C, pfSrc, n, reinterpret_cast<float*>(pcDst), 2 * (n / 2 + 1), false);
+    // Out-of-place r2c only reads its input.
+    fftwf_execute_dft_r2c(static_cast<tFftPlans*>(psFft->pvRealSpec)->psForward, const_cast<float*>(pfSrc),
+                          reinterpret_cast<fftwf_complex*>(pcDst));
 }
 
 void TovixAlgCorePalFftInverseReal(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreComplex* pcSrc, T_FLOAT* pfDst)
@@ -602,9 +622,10 @@ __attribute__((noinline)) void complexStaged(const tTovixAlgCorePalFft* psFft, c
         scaleInPlace(pfDst, iFloats, psFft->fInverseScale);
 }
 
-// Both rows unaligned and apart, the usual case for rows of the core's
-// arrays: what complexStaged does for them, with nothing to decide, so that
-// the fixed cost per call stays a few instructions above FFTW's own.
+// Both rows unaligned, the usual case for rows of the core's arrays (also
+// one row in place): copy in, transform between the stages, copy out, with
+// nothing to decide, so that the fixed cost per call stays a few
+// instructions above FFTW's own.
 __attribute__((noinline)) void complexStagedForward(const tTovixAlgCorePalFft* psFft, const tTovixAlgCoreComplex* pcSrc,
                                                     tTovixAlgCoreComplex* pcDst)
 {
@@ -642,8 +663,22 @@ __attribute__((noinline)) void complexInverseDirect(const tTovixAlgCorePalFft* p
 void TovixAlgCorePalFftComplex(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreComplex* pcSrc,
                                tTovixAlgCoreComplex* pcDst, T_INT iDirection)
 {
-    if (psFft == nullptr || psFft->pvComplexSpec == nullptr || pcSrc == nullptr || pcDst == nullptr ||
-        (iDirection != 1 && iDirection != -1))
+    if (psFft == nullptr || psFft->pvComplexSpec == nullptr || (iDirection != 1 && iDirection != -1))
+    {
+        complexRefused(psFft, pcSrc, pcDst, iDirection);
+        return;
+    }
+    // Rows of the core's arrays: neither aligned like the plans (and so
+    // neither null).
+    if (bothUnaligned(psFft, pcSrc, pcDst))
+    {
+        if (iDirection == 1)
+            complexStagedForward(psFft, pcSrc, pcDst);
+        else
+            complexStagedInverse(psFft, pcSrc, pcDst);
+        return;
+    }
+    if (pcSrc == nullptr || pcDst == nullptr)
     {
         complexRefused(psFft, pcSrc, pcDst, iDirection);
         return;
@@ -651,14 +686,6 @@ void TovixAlgCorePalFftComplex(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreCo
     const size_t iBytes = 2 * sizeof(float) * static_cast<size_t>(psFft->iLength);
     if (!direct(psFft, pcSrc, iBytes, pcDst, iBytes))
     {
-        if (bothUnalignedApart(psFft, pcSrc, pcDst, iBytes))
-        {
-            if (iDirection == 1)
-                complexStagedForward(psFft, pcSrc, pcDst);
-            else
-                complexStagedInverse(psFft, pcSrc, pcDst);
-            return;
-        }
         complexStaged(psFft, pcSrc, pcDst, iDirection);
         return;
     }

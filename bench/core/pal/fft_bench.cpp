@@ -14,13 +14,13 @@
 // The layer and FFTW's measured plans of the same size are the same plans
 // (FFTW's in-process wisdom), so the ratios show the layer's own cost.
 //
-// BM_FftAlternating/<job>/<N>/<aligned> runs the layer and the peers on the
-// same rows (the layer's) in turns of 16 transforms within one loop, each in
-// the first place in turn, so that a machine busy with other work slows all
-// alike; counters "ratio_fftw_measure" and
-// "ratio_fftw_measure_rows" are ours / peer (bench/alternating_turns.h, with
-// ns per transform of each).  Its time is
-// that of 16 transforms of ours.
+// BM_FftAlternating/<job>/<N>/<aligned> runs the layer and the like-for-like
+// peer (fftw_measure) on the same rows (the layer's) in turns of 16
+// transforms within one loop, each in the first place in turn, so that a
+// machine busy with other work slows both alike; counter "ratio_fftw_measure"
+// is ours / peer (bench/alternating_turns.h, with ns per transform of each).
+// Its time is that of 16 transforms of ours.  With TOVIX_FFT_BENCH_PLANS set
+// in the environment it prints the plans and row addresses of both sides.
 //
 // Start-up: BM_FftStartup/<way> times Init of a typical set of set-ups
 // (real 256 ... 4096, complex 256 and 1024) as a start of the program does
@@ -33,6 +33,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -48,35 +49,67 @@ namespace
 
 using fftpeer::LayerJob;
 
+// With TOVIX_FFT_BENCH_PLANS set, the plans of the layer and of the
+// like-for-like peer go to stderr, with the addresses of the rows and of
+// both sides' staging buffers, so that a run shows whether both execute the
+// same algorithm and how their buffers lie.
+void printPlans(const benchmark::State& state, const char* pcJob, const LayerJob& ours, const fftpeer::Job& peer)
+{
+    if (std::getenv("TOVIX_FFT_BENCH_PLANS") == nullptr)
+        return;
+    const long iN = static_cast<long>(state.range(0));
+    const long iAligned = static_cast<long>(state.range(1));
+    const fftwf_plan apsPlans[4] = {ours.plan(0), peer.forwardPlan(), ours.plan(1), peer.inversePlan()};
+    static const char* const kPlans[4] = {"ours forward", "peer forward", "ours inverse", "peer inverse"};
+    for (int i = 0; i < 4; ++i)
+    {
+        char* pcPlan = fftwf_sprint_plan(apsPlans[i]);
+        std::fprintf(stderr, "%s %ld/%ld %s: %s\n", pcJob, iN, iAligned, kPlans[i], pcPlan != nullptr ? pcPlan : "?");
+        std::free(pcPlan);
+    }
+    const void* const apvRows[7] = {ours.in(),       ours.spectrum(), ours.out(),     ours.stageIn(),
+                                    ours.stageOut(), peer.stageIn(),  peer.stageOut()};
+    static const char* const kRows[7] = {"x", "X", "y", "ours in", "ours out", "peer in", "peer out"};
+    for (int i = 0; i < 7; ++i)
+        std::fprintf(stderr, "%s %ld/%ld %s at %p (%lu mod 4096)\n", pcJob, iN, iAligned, kRows[i], apvRows[i],
+                     static_cast<unsigned long>(reinterpret_cast<uintptr_t>(apvRows[i]) % 4096));
+}
+
 void alternating(benchmark::State& state, bool bComplex, bool bInverse)
 {
     const int n = static_cast<int>(state.range(0));
     const bool bAligned = state.range(1) != 0;
     LayerJob ours(n, bComplex, bInverse, bAligned);
     fftpeer::Job measure(n, bComplex, bInverse, bAligned, true, FFTW_MEASURE);
-    fftpeer::Job rows(n, bComplex, bInverse, bAligned, false, FFTW_MEASURE);
     if (!ours.ok())
     {
         state.SkipWithError("init failed");
         return;
     }
-    // The peers run on the layer's rows (same addresses, same alignment, same
-    // plans through the planner's wisdom), and the three take turns in the
-    // first place of an iteration, so that none always finds the caches as
-    // another left them.
+    const char* const pcJob =
+        bComplex ? (bInverse ? "complex fwd+inv" : "complex fwd") : (bInverse ? "real fwd+inv" : "real fwd");
+    printPlans(state, pcJob, ours, measure);
+    // The peer runs on the layer's rows (same addresses, same alignment, same
+    // plans through the planner's wisdom).  Only these two take turns: with
+    // two, the rotation of the first place gives each the other and itself
+    // as the one before it equally often.  A third contender (FFTW_UNALIGNED
+    // plans on the rows: scalar code, some 4 times slower) came before the
+    // layer in two turns of three and before the peer in one, and the turn
+    // after it runs slower (the scalar code leaves the 256-bit units idle and
+    // the caches holding its own state): an identical copy of the peer in the
+    // layer's place measured up to 17 % slower than the peer.
+    // That method is timed apart (BM_<job>/fftw_measure_rows).
     float* const px = ours.in();
     float* const pX = ours.spectrum();
     float* const py = ours.out();
-    static const char* const kNames[] = {"ours", "fftw_measure", "fftw_measure_rows"};
-    bench_turns::timeInTurns(state, kNames, 3, 16, [&](int iWho, int iCalls) {  // one iteration: a turn of 16
+    static const char* const kNames[] = {"ours", "fftw_measure"};
+    bench_turns::timeInTurns(state, kNames, 2, 16, [&](int iWho, int iCalls) {  // one iteration: a turn of 16
         for (int k = 0; k < iCalls; ++k)
         {
             if (iWho == 0)
                 ours.run();
-            else if (iWho == 1)
-                measure.run(px, pX, py);
             else
-                rows.run(px, pX, py);
+                measure.run(px, pX, py);
             benchmark::ClobberMemory();
         }
     });

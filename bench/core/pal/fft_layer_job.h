@@ -24,9 +24,17 @@ public:
     LayerJob(const LayerJob&) = delete;
     LayerJob& operator=(const LayerJob&) = delete;
     bool ok() const { return m_psFft != nullptr; }
-    float* in() { return x.p; }
-    float* spectrum() { return X.p; }
-    float* out() { return y.p; }
+    float* in() const { return x.p; }
+    float* spectrum() const { return X.p; }
+    float* out() const { return y.p; }
+    const float* stageIn() const { return m_psFft->pfStageIn; }
+    const float* stageOut() const { return m_psFft->pfStageOut; }
+    // The set-up's two plans (its spec area holds forward, then inverse).
+    fftwf_plan plan(int iWhich) const
+    {
+        const void* pvSpec = m_bComplex ? m_psFft->pvComplexSpec : m_psFft->pvRealSpec;
+        return static_cast<const fftwf_plan*>(pvSpec)[iWhich];
+    }
     void run()
     {
         tTovixAlgCoreComplex* pcX = reinterpret_cast<tTovixAlgCoreComplex*>(X.p);

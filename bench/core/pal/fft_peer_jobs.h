@@ -150,6 +150,10 @@ public:
     Job& operator=(const Job&) = delete;
 
     void run() { run(x.p, X.p, y.p); }
+    fftwf_plan forwardPlan() const { return m_forward; }
+    fftwf_plan inversePlan() const { return m_inverse; }
+    const float* stageIn() const { return a.p; }
+    const float* stageOut() const { return b.p; }
 
     // The same job on rows of the caller (the same sizes and the same
     // alignment as this job's own): the alternating benchmark runs the layer

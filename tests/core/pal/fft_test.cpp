@@ -315,21 +315,53 @@ TEST_F(FftTest, ComplexTransformMatchesDftAndRoundTrips)
     }
 }
 
+// Where the rows of a transform lie, for the bit-identity tests below.
+struct RowPlacement
+{
+    const char* pcName;
+    bool bSrcAligned, bDstAligned, bInPlace;  // in place: the destination is the source row
+};
+const RowPlacement kRowPlacements[] = {{"both unaligned, apart", false, false, false},
+                                       {"source unaligned, destination aligned", false, true, false},
+                                       {"source aligned, destination unaligned", true, false, false},
+                                       {"in place, unaligned", false, false, true},
+                                       {"in place, aligned", true, true, true}};
+
+// Runs transform(source row, destination row) on the input in every
+// placement and expects the bits it gives on aligned rows apart, with the
+// source unchanged where it is not the destination.  A row used in place has
+// iInPlaceFloats (the larger side).
+template <typename Transform>
+void expectTheSameBitsInEveryPlacement(tTovixAlgCoreMemManagement* psMem, const std::vector<float>& input,
+                                       int iOutFloats, int iInPlaceFloats, Transform transform)
+{
+    const int iInFloats = static_cast<int>(input.size());
+    const size_t iInBytes = input.size() * sizeof(float);
+    const size_t iOutBytes = static_cast<size_t>(iOutFloats) * sizeof(float);
+    Row refIn(iInFloats, true, psMem), refOut(iOutFloats, true, psMem);
+    std::memcpy(refIn.p, input.data(), iInBytes);
+    transform(refIn, refOut);
+    for (const RowPlacement& c : kRowPlacements)
+    {
+        SCOPED_TRACE(c.pcName);
+        Row src(c.bInPlace ? iInPlaceFloats : iInFloats, c.bSrcAligned, psMem);
+        Row dst(iOutFloats, c.bDstAligned, psMem);
+        std::memcpy(src.p, input.data(), iInBytes);
+        Row& out = c.bInPlace ? src : dst;
+        transform(src, out);
+        EXPECT_EQ(std::memcmp(out.p, refOut.p, iOutBytes), 0);
+        if (!c.bInPlace)
+        {
+            EXPECT_EQ(std::memcmp(src.p, input.data(), iInBytes), 0) << "source changed";
+        }
+    }
+}
+
 // Where the rows lie decides only how they reach the plans (directly, or
 // through the stages): every placement gives the bits of the plans run on
 // aligned rows directly, forward and inverse.
 TEST_F(FftTest, ComplexResultsAreBitIdenticalForEveryRowPlacement)
 {
-    struct Placement
-    {
-        const char* pcName;
-        bool bSrcAligned, bDstAligned, bInPlace;
-    };
-    const Placement kPlacements[] = {{"both unaligned, apart", false, false, false},
-                                     {"source unaligned, destination aligned", false, true, false},
-                                     {"source aligned, destination unaligned", true, false, false},
-                                     {"in place, unaligned", false, false, true},
-                                     {"in place, aligned", true, true, true}};
     std::mt19937 gen(23);
     std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
     for (int n : {64, 100, 1024})
@@ -339,26 +371,48 @@ TEST_F(FftTest, ComplexResultsAreBitIdenticalForEveryRowPlacement)
         std::vector<float> input(2 * static_cast<size_t>(n));
         for (float& v : input)
             v = dist(gen);
-        const size_t iBytes = input.size() * sizeof(float);
         for (int iDirection : {1, -1})
         {
-            // Reference: both rows 64-byte aligned and apart, no staging.
-            Row refIn(2 * n, true, psMem), refOut(2 * n, true, psMem);
-            std::memcpy(refIn.p, input.data(), iBytes);
-            TovixAlgCorePalFftComplex(psFft, refIn.c(), refOut.c(), iDirection);
-            for (const Placement& c : kPlacements)
-            {
-                SCOPED_TRACE(testing::Message() << "N " << n << ", direction " << iDirection << ", " << c.pcName);
-                Row src(2 * n, c.bSrcAligned, psMem), dst(2 * n, c.bDstAligned, psMem);
-                std::memcpy(src.p, input.data(), iBytes);
-                Row& out = c.bInPlace ? src : dst;
-                TovixAlgCorePalFftComplex(psFft, src.c(), out.c(), iDirection);
-                EXPECT_EQ(std::memcmp(out.p, refOut.p, iBytes), 0);
-                if (!c.bInPlace)
-                {
-                    EXPECT_EQ(std::memcmp(src.p, input.data(), iBytes), 0) << "source changed";
-                }
-            }
+            SCOPED_TRACE(testing::Message() << "N " << n << ", direction " << iDirection);
+            expectTheSameBitsInEveryPlacement(psMem, input, 2 * n, 2 * n, [&](Row& src, Row& dst) {
+                TovixAlgCorePalFftComplex(psFft, src.c(), dst.c(), iDirection);
+            });
+        }
+        TovixAlgCorePalFftFree(psFft);
+    }
+}
+
+// The same for the real transforms: forward (N samples to N/2 + 1 bins) and
+// inverse (bins to samples).
+TEST_F(FftTest, RealResultsAreBitIdenticalForEveryRowPlacement)
+{
+    std::mt19937 gen(29);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    for (int n : {64, 100, 1024})
+    {
+        tTovixAlgCorePalFft* psFft = TovixAlgCorePalFftInit(psMem, n, TOVIX_PAL_FFT_REAL);
+        ASSERT_NE(psFft, nullptr) << n;
+        const int iBinFloats = 2 * (n / 2 + 1);
+        std::vector<float> samples(static_cast<size_t>(n)), bins(static_cast<size_t>(iBinFloats));
+        for (float& v : samples)
+            v = dist(gen);
+        for (float& v : bins)
+            v = dist(gen);
+        // The bins of a real row: no imaginary part at 0 and N/2.
+        bins[1] = 0.0f;
+        if (n % 2 == 0)
+            bins[static_cast<size_t>(n) + 1] = 0.0f;
+        {
+            SCOPED_TRACE(testing::Message() << "N " << n << ", forward");
+            expectTheSameBitsInEveryPlacement(psMem, samples, iBinFloats, iBinFloats, [&](Row& src, Row& dst) {
+                TovixAlgCorePalFftForwardReal(psFft, src.p, dst.c());
+            });
+        }
+        {
+            SCOPED_TRACE(testing::Message() << "N " << n << ", inverse");
+            expectTheSameBitsInEveryPlacement(psMem, bins, n, iBinFloats, [&](Row& src, Row& dst) {
+                TovixAlgCorePalFftInverseReal(psFft, src.c(), dst.p);
+            });
         }
         TovixAlgCorePalFftFree(psFft);
     }
