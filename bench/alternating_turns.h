@@ -1,14 +1,20 @@
 #ifndef TOVIX_BENCH_ALTERNATING_TURNS_H
 #define TOVIX_BENCH_ALTERNATING_TURNS_H
 // Times contenders on the same data in turns within every iteration of one
-// benchmark, the first place rotating from iteration to iteration, so that
-// a machine busy with other work slows all alike and none always finds the
-// caches as another left them.  Contender 0 is ours.  Counters:
-// ratio_<name> = ours / that contender (total times), ns_<name> = ns per
-// call of each.  The iteration's (manual) time is that of ours' turn.
+// benchmark, in an order drawn anew for every iteration (a fixed seed, so
+// runs repeat), so that a machine busy with other work slows all alike and
+// each contender follows each other one equally often: a turn can run
+// slower after a particular contender (a scalar one, say), and a rotating
+// order would put the same contender before ours in most turns.  Contender
+// 0 is ours.  Counters: ratio_<name> = ours / that contender (total times),
+// ns_<name> = ns per call of each.  The iteration's (manual) time is that of
+// ours' turn.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,13 +27,16 @@ void timeInTurns(benchmark::State& state, const char* const* ppcNames, int iCoun
 {
     using Clock = std::chrono::steady_clock;
     std::vector<double> adTime(size_t(iCount), 0.0);
-    int iFirst = 0;
+    std::vector<int> aiOrder(static_cast<size_t>(iCount));
+    std::iota(aiOrder.begin(), aiOrder.end(), 0);
+    std::mt19937 gen(0x746f7669u);
     for (auto _ : state)
     {
+        std::shuffle(aiOrder.begin(), aiOrder.end(), gen);
         double dOurs = 0.0;
         for (int i = 0; i < iCount; ++i)
         {
-            const int iWho = (iFirst + i) % iCount;
+            const int iWho = aiOrder[size_t(i)];
             const Clock::time_point t0 = Clock::now();
             turn(iWho, iCalls);
             const double d = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -35,7 +44,6 @@ void timeInTurns(benchmark::State& state, const char* const* ppcNames, int iCoun
             if (iWho == 0)
                 dOurs = d;
         }
-        iFirst = (iFirst + 1) % iCount;
         state.SetIterationTime(dOurs);
     }
     const double dCalls = double(state.iterations()) * iCalls;

@@ -174,7 +174,7 @@ void BM_Agc_speexdsp(benchmark::State& state)
         peer.second();
 }
 
-// Both in turns of one second each, the first place rotating.
+// Both in turns of one second each, in an order drawn anew each iteration.
 void BM_AgcAlternating(benchmark::State& state)
 {
     OursJob ours;

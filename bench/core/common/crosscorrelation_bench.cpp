@@ -226,7 +226,7 @@ void BM_Crosscorrelation_fftw(benchmark::State& state)
         state.SkipWithError("the FFTW peer differs from the direct sums");
 }
 
-// The three in turns of calls within one loop, the first place rotating.
+// The three in turns of calls within one loop, in an order drawn anew each iteration.
 void BM_CrosscorrelationAlternating(benchmark::State& state)
 {
     const int N = int(state.range(0));

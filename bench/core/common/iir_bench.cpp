@@ -17,7 +17,7 @@
 //       ours_avx2fma, ours_avx512fma             the same in fused arithmetic
 //   BM_BiquadCascadeAlternating/<channels>   ours, plain_isa, plainvec,
 //     plainnovec and old on the same rows in turns of frames within one loop,
-//     the first place rotating; counters ratio_plain_isa, ratio_plain_vec,
+//     in an order drawn anew each iteration; counters ratio_plain_isa, ratio_plain_vec,
 //     ratio_plain_novec, ratio_old (ours / peer) and ns_<impl> per frame.
 //   BM_Src48to16x8/<impl>   48 -> 16 kHz, 8 channels, 96 input samples per
 //     call; counter ns_per_output (per channel and output sample).  impl:
@@ -26,7 +26,7 @@
 //       old          the former per-channel cascade of the integer converter
 //       soxr_lq, soxr_mq, soxr_hq    soxr at its low, medium, high quality
 //   BM_Src48to16x8Alternating   ours, soxr_mq and old in turns of 32 calls within
-//     one loop, the first place rotating; counters ratio_soxr_mq, ratio_old
+//     one loop, in an order drawn anew each iteration; counters ratio_soxr_mq, ratio_old
 //     per output sample.
 // An instruction set the machine lacks is reported as an error row.
 #include <benchmark/benchmark.h>
@@ -281,8 +281,8 @@ void biquadCascade(benchmark::State& state, int impl, int isa, bool fused, int C
 }
 
 // The module as it runs and the plain peers (each with a state of its own)
-// on the same rows, in turns of frames within every iteration, the first
-// place rotating; counters ratio_<peer> = ours / peer and ns_<impl> per
+// on the same rows, in turns of frames within every iteration, in an order
+// drawn anew each iteration; counters ratio_<peer> = ours / peer and ns_<impl> per
 // frame.  Its time is that of one turn of ours.
 void biquadCascadeAlternating(benchmark::State& state, int C)
 {
@@ -437,8 +437,8 @@ void src48to16(benchmark::State& state, int impl, unsigned long quality)
     setCounter(state, "ns_per_output", outputs * kSrcChannels);
 }
 
-// Ours, soxr's medium quality and the old cascade in turns of 32 blocks, the
-// first place rotating; counters ratio_soxr_mq and ratio_old compare the time
+// Ours, soxr's medium quality and the old cascade in turns of 32 blocks, in
+// an order drawn anew each iteration; counters ratio_soxr_mq and ratio_old compare the time
 // per output sample (the converters give their outputs in different blocks).
 void src48to16Alternating(benchmark::State& state)
 {

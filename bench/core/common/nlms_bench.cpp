@@ -14,7 +14,7 @@
 //                     arrays, vectoriser on
 //       plain_novec   the same loops, vectoriser off
 //   BM_NlmsProcessAndAdaptAlternating/<O>x<I>   ours, plain_vec and plain_novec
-//     in turns of 8 frames within one loop, the first place rotating;
+//     in turns of 8 frames within one loop, in an order drawn anew each iteration;
 //     counters ratio_plain_vec, ratio_plain_novec (ours / peer).
 //   BM_EchoReduction/<impl>/1024   12 s of white noise at 16 kHz through a
 //     synthetic echo path (a 50 ms decaying room response after a 40-sample
@@ -185,7 +185,7 @@ void nlmsFrame(benchmark::State& state, int iImpl, int iIsa, int O, int I)
 }
 
 // The module (best instruction set) and the plain peers in turns of 8
-// frames within one loop, the first place rotating (bench/alternating_turns.h):
+// frames within one loop, in an order drawn anew each iteration (bench/alternating_turns.h):
 // counters ratio_plain_vec, ratio_plain_novec (ours / peer) and ns_<impl>.
 void nlmsFrameAlternating(benchmark::State& state, int O, int I)
 {

@@ -16,7 +16,7 @@
 //
 // BM_FftAlternating/<job>/<N>/<aligned> runs the layer and the like-for-like
 // peer (fftw_measure) on the same rows (the layer's) in turns of 16
-// transforms within one loop, each in the first place in turn, so that a
+// transforms within one loop, in an order drawn anew each iteration, so that a
 // machine busy with other work slows both alike; counter "ratio_fftw_measure"
 // is ours / peer (bench/alternating_turns.h, with ns per transform of each).
 // Its time is that of 16 transforms of ours.  With TOVIX_FFT_BENCH_PLANS set
@@ -90,9 +90,8 @@ void alternating(benchmark::State& state, bool bComplex, bool bInverse)
         bComplex ? (bInverse ? "complex fwd+inv" : "complex fwd") : (bInverse ? "real fwd+inv" : "real fwd");
     printPlans(state, pcJob, ours, measure);
     // The peer runs on the layer's rows (same addresses, same alignment, same
-    // plans through the planner's wisdom).  Only these two take turns: with
-    // two, the rotation of the first place gives each the other and itself
-    // as the one before it equally often.  A third contender (FFTW_UNALIGNED
+    // plans through the planner's wisdom).  Only these two take turns, each
+    // the other's and its own predecessor equally often.  A third contender (FFTW_UNALIGNED
     // plans on the rows: scalar code, some 4 times slower) came before the
     // layer in two turns of three and before the peer in one, and the turn
     // after it runs slower (the scalar code leaves the 256-bit units idle and

@@ -13,7 +13,7 @@
 // same instruction set.
 //
 // BM_<Member>Alternating/<n> runs ours and each peer on the same buffers in
-// turns of calls within one loop (the first place rotating), so that a
+// turns of calls within one loop (in an order drawn anew each iteration), so that a
 // machine busy with other work slows all alike; counters ratio_<peer> are
 // ours / peer, ns_<impl> the ns per call of each.  Its time is that of one
 // turn of ours.
