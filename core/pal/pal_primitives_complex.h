@@ -243,4 +243,5 @@ const ComplexKernelSet kKernels = {
     {macRowsSumConjKernel<false>, macRowsSumConjKernel<true>},
     {macRowsKernel<false>, macRowsKernel<true>},
     macRowsSumConjAbsKernel,
+    {powerKernel<false>, powerKernel<true>},
 };
