@@ -562,6 +562,7 @@ struct Plain
     typedef Cx R;
     enum { kWidth = 1 };
     static TOVIX_PAL_INLINE R load(const Cx* p) { return *p; }
+    static TOVIX_PAL_INLINE R loadOnce(const Cx* p) { return *p; }
     static TOVIX_PAL_INLINE R loadMapped(const Cx* a, const T_INT* map) { return a[*map]; }
     static TOVIX_PAL_INLINE void store(Cx* p, R v) { *p = v; }
     static TOVIX_PAL_INLINE R set1(T_FLOAT s) { return R{s, s}; }
@@ -611,6 +612,7 @@ struct Sse2
     typedef __m128 R;
     enum { kWidth = 2 };
     static TOVIX_PAL_INLINE R load(const Cx* p) { return _mm_loadu_ps(flt(p)); }
+    static TOVIX_PAL_INLINE R loadOnce(const Cx* p) { return load(p); }
     static TOVIX_PAL_INLINE R loadMapped(const Cx* a, const T_INT* map)
     {
         const __m128 lo = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + map[0])));
@@ -669,6 +671,16 @@ struct Avx2
     typedef __m256 R;
     enum { kWidth = 4 };
     static TOVIX_PAL_INLINE TOVIX_PAL_AVX2 R load(const Cx* p) { return _mm256_loadu_ps(flt(p)); }
+    // A register the product reads twice (as is and with its parts swapped):
+    // loaded once into a register, where g++ would fold the load into both
+    // instructions.  Rows are only 4-byte aligned, so half of the 32-byte
+    // loads cross a cache line and cost two; the load ports are the limit.
+    static TOVIX_PAL_INLINE TOVIX_PAL_AVX2 R loadOnce(const Cx* p)
+    {
+        R v = load(p);
+        __asm__("" : "+x"(v));
+        return v;
+    }
     static TOVIX_PAL_INLINE TOVIX_PAL_AVX2 R loadMapped(const Cx* a, const T_INT* map)
     {
         const __m128 lo = _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + map[0]))),
