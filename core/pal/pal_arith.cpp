@@ -69,34 +69,34 @@ struct AddProductOp
     enum { kInputs = 3 };
 };
 
-// d[i] = Op(x[i], y[i], z[i]) (z only for three-input operations), eight
-// values per register, four registers a step, then one register, half a
-// register and single values.  Each result is stored after its inputs are
-// loaded, so d may be x, y or z (the in-place members); other overlaps are
-// not allowed.
+// Op on the eight values from i on.
 template <class Op>
-TOVIX_PAL_AVX2 void elementwiseAvx2(const T_FLOAT* x, const T_FLOAT* y, const T_FLOAT* z, T_FLOAT* d, int n)
+TOVIX_PAL_INLINE TOVIX_PAL_AVX2 __m256 opAt(const T_FLOAT* x, const T_FLOAT* y, const T_FLOAT* z, int i)
+{
+    return Op::v8(_mm256_loadu_ps(x + i), _mm256_loadu_ps(y + i),
+                  Op::kInputs == 3 ? _mm256_loadu_ps(z + i) : _mm256_setzero_ps());
+}
+
+// Four registers from i on, all loaded before the first store; d + i
+// 32-byte aligned with kAligned.
+template <class Op, bool kAligned>
+TOVIX_PAL_INLINE TOVIX_PAL_AVX2 void fourAt(const T_FLOAT* x, const T_FLOAT* y, const T_FLOAT* z, T_FLOAT* d, int i)
+{
+    const __m256 r[4] = {opAt<Op>(x, y, z, i), opAt<Op>(x, y, z, i + 8), opAt<Op>(x, y, z, i + 16),
+                         opAt<Op>(x, y, z, i + 24)};
+    for (int k = 0; k < 4; k++)
+        kAligned ? _mm256_store_ps(d + i + 8 * k, r[k]) : _mm256_storeu_ps(d + i + 8 * k, r[k]);
+}
+
+// The values from i to n: one register at a time, then half a register and
+// single values.
+template <class Op>
+TOVIX_PAL_INLINE TOVIX_PAL_AVX2 void restFrom(const T_FLOAT* x, const T_FLOAT* y, const T_FLOAT* z, T_FLOAT* d,
+                                              int i, int n)
 {
     const bool k3 = Op::kInputs == 3;
-    int i = 0;
-    for (; i + 32 <= n; i += 32)
-    {
-        const __m256 r0 = Op::v8(_mm256_loadu_ps(x + i), _mm256_loadu_ps(y + i),
-                                 k3 ? _mm256_loadu_ps(z + i) : _mm256_setzero_ps());
-        const __m256 r1 = Op::v8(_mm256_loadu_ps(x + i + 8), _mm256_loadu_ps(y + i + 8),
-                                 k3 ? _mm256_loadu_ps(z + i + 8) : _mm256_setzero_ps());
-        const __m256 r2 = Op::v8(_mm256_loadu_ps(x + i + 16), _mm256_loadu_ps(y + i + 16),
-                                 k3 ? _mm256_loadu_ps(z + i + 16) : _mm256_setzero_ps());
-        const __m256 r3 = Op::v8(_mm256_loadu_ps(x + i + 24), _mm256_loadu_ps(y + i + 24),
-                                 k3 ? _mm256_loadu_ps(z + i + 24) : _mm256_setzero_ps());
-        _mm256_storeu_ps(d + i, r0);
-        _mm256_storeu_ps(d + i + 8, r1);
-        _mm256_storeu_ps(d + i + 16, r2);
-        _mm256_storeu_ps(d + i + 24, r3);
-    }
     for (; i + 8 <= n; i += 8)
-        _mm256_storeu_ps(d + i, Op::v8(_mm256_loadu_ps(x + i), _mm256_loadu_ps(y + i),
-                                       k3 ? _mm256_loadu_ps(z + i) : _mm256_setzero_ps()));
+        _mm256_storeu_ps(d + i, opAt<Op>(x, y, z, i));
     if (i + 4 <= n)
     {
         _mm_storeu_ps(d + i, Op::v4(_mm_loadu_ps(x + i), _mm_loadu_ps(y + i),
@@ -115,6 +115,45 @@ TOVIX_PAL_AVX2 void elementwiseAvx2(const T_FLOAT* x, const T_FLOAT* y, const T_
                 d[i + 2] = Op::v1(x[i + 2], y[i + 2], k3 ? z[i + 2] : 0.0f);
         }
     }
+}
+
+// As elementwiseAvx2 below for n >= 16, with the stores aligned to 32 bytes:
+// rows are only 4-byte aligned, and a store across a cache line costs far
+// more than a load.  The first register is stored unaligned together with
+// the first aligned one after it (both computed before either is stored, so
+// the values they share are the same), then aligned stores follow.
+template <class Op>
+__attribute__((noinline)) TOVIX_PAL_AVX2 void elementwiseAlignedAvx2(const T_FLOAT* x, const T_FLOAT* y,
+                                                                     const T_FLOAT* z, T_FLOAT* d, int n)
+{
+    // 1..8 floats to the first 32-byte boundary of d after d[0]
+    const int k = 8 - static_cast<int>((reinterpret_cast<uintptr_t>(d) / sizeof(T_FLOAT)) & 7);
+    const __m256 head = opAt<Op>(x, y, z, 0);
+    const __m256 first = opAt<Op>(x, y, z, k);
+    _mm256_storeu_ps(d, head);
+    _mm256_store_ps(d + k, first);
+    int i = k + 8;
+    for (; i + 32 <= n; i += 32)
+        fourAt<Op, true>(x, y, z, d, i);
+    restFrom<Op>(x, y, z, d, i, n);
+}
+
+// d[i] = Op(x[i], y[i], z[i]) (z only for three-input operations), eight
+// values per register, four registers a step, then the rest.  Every result
+// is computed from inputs loaded before any result over them is stored, so
+// d may be x, y or z (the in-place members); other overlaps are not allowed.
+// Longer vectors take the aligned stores; below kAlignFrom values their
+// extra head and tail steps cost more than they save (measured at 64).
+template <class Op>
+TOVIX_PAL_AVX2 void elementwiseAvx2(const T_FLOAT* x, const T_FLOAT* y, const T_FLOAT* z, T_FLOAT* d, int n)
+{
+    const int kAlignFrom = 128;
+    if (n >= kAlignFrom)
+        return elementwiseAlignedAvx2<Op>(x, y, z, d, n);
+    int i = 0;
+    for (; i + 32 <= n; i += 32)
+        fourAt<Op, false>(x, y, z, d, i);
+    restFrom<Op>(x, y, z, d, i, n);
 }
 #endif
 
