@@ -578,9 +578,9 @@ struct Plain
 };
 
 // dst[i] = re^2 + im^2 (its square root with kRoot); g++ vectorises this for
-// SSE2 itself.
+// SSE2 itself.  The plain and SSE2 sets use it; the AVX2 set has its own.
 template <bool kRoot>
-void powerPlain(const Cx* __restrict s, T_FLOAT* __restrict d, int n)
+void powerKernel(const Cx* __restrict s, T_FLOAT* __restrict d, int n)
 {
     for (int i = 0; i < n; i++)
     {
@@ -592,12 +592,6 @@ void powerPlain(const Cx* __restrict s, T_FLOAT* __restrict d, int n)
 #define TOVIX_PAL_KERNEL
 namespace plainKernels {
 typedef Plain V;
-// The power loop of the plain and SSE2 sets.
-template <bool kRoot>
-void powerKernel(const Cx* s, T_FLOAT* d, int n)
-{
-    powerPlain<kRoot>(s, d, n);
-}
 #include "core/pal/pal_primitives_complex.h"
 } // namespace plainKernels
 #undef TOVIX_PAL_KERNEL
@@ -651,12 +645,6 @@ struct Sse2
 #define TOVIX_PAL_KERNEL
 namespace sse2Kernels {
 typedef Sse2 V;
-// The power loop of the plain and SSE2 sets.
-template <bool kRoot>
-void powerKernel(const Cx* s, T_FLOAT* d, int n)
-{
-    powerPlain<kRoot>(s, d, n);
-}
 #include "core/pal/pal_primitives_complex.h"
 } // namespace sse2Kernels
 #undef TOVIX_PAL_KERNEL
