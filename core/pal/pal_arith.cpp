@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#define TOVIX_PAL_ARITH_X86 1
+#include <immintrin.h>
+#endif
 
 #include "core/pal/pal_primitives.h"
 
@@ -32,6 +36,176 @@ inline T_FLOAT laneSum(int n, F f)
 }
 
 inline T_FLOAT power(const Cx& c) { return c.re * c.re + c.im * c.im; }
+
+#if defined(TOVIX_PAL_ARITH_X86)
+// Element-wise operations of the real members for the AVX2 kernel below:
+// the same arithmetic per element in every width (x * y; x + y; x + y * z
+// with the product rounded first, as in the plain loops: no FMA).
+struct AddOp
+{
+    static TOVIX_PAL_INLINE TOVIX_PAL_AVX2 __m256 v8(__m256 x, __m256 y, __m256) { return _mm256_add_ps(x, y); }
+    static TOVIX_PAL_INLINE TOVIX_PAL_AVX2 __m128 v4(__m128 x, __m128 y, __m128) { return _mm_add_ps(x, y); }
+    static TOVIX_PAL_INLINE TOVIX_PAL_AVX2 T_FLOAT v1(T_FLOAT x, T_FLOAT y, T_FLOAT) { return x + y; }
+    enum { kInputs = 2 };
+};
+struct MulOp
+{
+    static TOVIX_PAL_INLINE TOVIX_PAL_AVX2 __m256 v8(__m256 x, __m256 y, __m256) { return _mm256_mul_ps(x, y); }
+    static TOVIX_PAL_INLINE TOVIX_PAL_AVX2 __m128 v4(__m128 x, __m128 y, __m128) { return _mm_mul_ps(x, y); }
+    static TOVIX_PAL_INLINE TOVIX_PAL_AVX2 T_FLOAT v1(T_FLOAT x, T_FLOAT y, T_FLOAT) { return x * y; }
+    enum { kInputs = 2 };
+};
+struct AddProductOp
+{
+    static TOVIX_PAL_INLINE TOVIX_PAL_AVX2 __m256 v8(__m256 x, __m256 y, __m256 z)
+    {
+        return _mm256_add_ps(x, _mm256_mul_ps(y, z));
+    }
+    static TOVIX_PAL_INLINE TOVIX_PAL_AVX2 __m128 v4(__m128 x, __m128 y, __m128 z)
+    {
+        return _mm_add_ps(x, _mm_mul_ps(y, z));
+    }
+    static TOVIX_PAL_INLINE TOVIX_PAL_AVX2 T_FLOAT v1(T_FLOAT x, T_FLOAT y, T_FLOAT z) { return x + y * z; }
+    enum { kInputs = 3 };
+};
+
+// Op on the eight values from i on.
+template <class Op>
+TOVIX_PAL_INLINE TOVIX_PAL_AVX2 __m256 opAt(const T_FLOAT* x, const T_FLOAT* y, const T_FLOAT* z, int i)
+{
+    return Op::v8(_mm256_loadu_ps(x + i), _mm256_loadu_ps(y + i),
+                  Op::kInputs == 3 ? _mm256_loadu_ps(z + i) : _mm256_setzero_ps());
+}
+
+// Four registers from i on, all loaded before the first store; d + i
+// 32-byte aligned with kAligned.
+template <class Op, bool kAligned>
+TOVIX_PAL_INLINE TOVIX_PAL_AVX2 void fourAt(const T_FLOAT* x, const T_FLOAT* y, const T_FLOAT* z, T_FLOAT* d, int i)
+{
+    const __m256 r[4] = {opAt<Op>(x, y, z, i), opAt<Op>(x, y, z, i + 8), opAt<Op>(x, y, z, i + 16),
+                         opAt<Op>(x, y, z, i + 24)};
+    for (int k = 0; k < 4; k++)
+        kAligned ? _mm256_store_ps(d + i + 8 * k, r[k]) : _mm256_storeu_ps(d + i + 8 * k, r[k]);
+}
+
+// The values from i to n: one register at a time, then half a register and
+// single values.
+template <class Op>
+TOVIX_PAL_INLINE TOVIX_PAL_AVX2 void restFrom(const T_FLOAT* x, const T_FLOAT* y, const T_FLOAT* z, T_FLOAT* d,
+                                              int i, int n)
+{
+    const bool k3 = Op::kInputs == 3;
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_ps(d + i, opAt<Op>(x, y, z, i));
+    if (i + 4 <= n)
+    {
+        _mm_storeu_ps(d + i, Op::v4(_mm_loadu_ps(x + i), _mm_loadu_ps(y + i),
+                                    k3 ? _mm_loadu_ps(z + i) : _mm_setzero_ps()));
+        i += 4;
+    }
+    // At most three values: written out so that g++ does not build a
+    // vectorised loop with overlap checks for them.
+    if (i < n)
+    {
+        d[i] = Op::v1(x[i], y[i], k3 ? z[i] : 0.0f);
+        if (i + 1 < n)
+        {
+            d[i + 1] = Op::v1(x[i + 1], y[i + 1], k3 ? z[i + 1] : 0.0f);
+            if (i + 2 < n)
+                d[i + 2] = Op::v1(x[i + 2], y[i + 2], k3 ? z[i + 2] : 0.0f);
+        }
+    }
+}
+
+// As elementwiseAvx2 below for n >= 16, with the stores aligned to 32 bytes:
+// rows are only 4-byte aligned, and a store across a cache line costs far
+// more than a load.  The first register is stored unaligned together with
+// the first aligned one after it (both computed before either is stored, so
+// the values they share are the same), then aligned stores follow.
+template <class Op>
+__attribute__((noinline)) TOVIX_PAL_AVX2 void elementwiseAlignedAvx2(const T_FLOAT* x, const T_FLOAT* y,
+                                                                     const T_FLOAT* z, T_FLOAT* d, int n)
+{
+    // 1..8 floats to the first 32-byte boundary of d after d[0]
+    const int k = 8 - static_cast<int>((reinterpret_cast<uintptr_t>(d) / sizeof(T_FLOAT)) & 7);
+    const __m256 head = opAt<Op>(x, y, z, 0);
+    const __m256 first = opAt<Op>(x, y, z, k);
+    _mm256_storeu_ps(d, head);
+    _mm256_store_ps(d + k, first);
+    int i = k + 8;
+    for (; i + 32 <= n; i += 32)
+        fourAt<Op, true>(x, y, z, d, i);
+    restFrom<Op>(x, y, z, d, i, n);
+}
+
+// d[i] = Op(x[i], y[i], z[i]) (z only for three-input operations), eight
+// values per register, four registers a step, then the rest.  Every result
+// is computed from inputs loaded before any result over them is stored, so
+// d may be x, y or z (the in-place members); other overlaps are not allowed.
+// Longer vectors take the aligned stores; below kAlignFrom values their
+// extra head and tail steps cost more than they save (measured at 64).
+template <class Op>
+TOVIX_PAL_AVX2 void elementwiseAvx2(const T_FLOAT* x, const T_FLOAT* y, const T_FLOAT* z, T_FLOAT* d, int n)
+{
+    const int kAlignFrom = 128;
+    if (n >= kAlignFrom)
+        return elementwiseAlignedAvx2<Op>(x, y, z, d, n);
+    int i = 0;
+    for (; i + 32 <= n; i += 32)
+        fourAt<Op, false>(x, y, z, d, i);
+    restFrom<Op>(x, y, z, d, i, n);
+}
+#endif
+
+// The members' paths other than AVX2, out of line so that the common case
+// needs no stack frame.  x[i] += src[i] (src is not x).
+__attribute__((noinline)) void addOther(const T_FLOAT* pfSrc, T_FLOAT* pfX, int iLen)
+{
+    addLoop(pfSrc, pfX, iLen);
+}
+
+// d[i] = x[i] * y[i]; d may be x (and y may then be x too).
+__attribute__((noinline)) void mulOther(const T_FLOAT* pfX, const T_FLOAT* pfY, T_FLOAT* pfDst, int iLen)
+{
+    if (pfDst == pfX)
+        mul32f_I(pfY, pfDst, iLen);
+    else
+        mulLoop(pfX, pfY, pfDst, iLen);
+}
+
+// acc[i] += a[i] * b[i].
+__attribute__((noinline)) void addProductOther(const T_FLOAT* pfA, const T_FLOAT* pfB, T_FLOAT* pfAcc, int iLen)
+{
+    addProductLoop(pfA, pfB, pfAcc, iLen);
+}
+
+// The real members' kernels in the instruction set in force.
+inline void addFast(const T_FLOAT* pfSrc, T_FLOAT* pfX, int iLen)
+{
+#if defined(TOVIX_PAL_ARITH_X86)
+    if (avx2InForce())
+        return elementwiseAvx2<AddOp>(pfX, pfSrc, nullptr, pfX, iLen);
+#endif
+    addOther(pfSrc, pfX, iLen);
+}
+
+inline void mulFast(const T_FLOAT* pfX, const T_FLOAT* pfY, T_FLOAT* pfDst, int iLen)
+{
+#if defined(TOVIX_PAL_ARITH_X86)
+    if (avx2InForce())
+        return elementwiseAvx2<MulOp>(pfX, pfY, nullptr, pfDst, iLen);
+#endif
+    mulOther(pfX, pfY, pfDst, iLen);
+}
+
+inline void addProductFast(const T_FLOAT* pfA, const T_FLOAT* pfB, T_FLOAT* pfAcc, int iLen)
+{
+#if defined(TOVIX_PAL_ARITH_X86)
+    if (avx2InForce())
+        return elementwiseAvx2<AddProductOp>(pfAcc, pfA, pfB, pfAcc, iLen);
+#endif
+    addProductOther(pfA, pfB, pfAcc, iLen);
+}
 
 } // namespace
 
@@ -195,6 +369,10 @@ void TovixPalMult1DDoubleWithScalarToDest(const double* pdSrc, double* pdDst, do
 
 void TovixPalAdd1DFloatTo1DFloat(const T_FLOAT* pfSrc, T_FLOAT* pfDst, int iLen)
 {
+    // The common case straight to the kernel; the doubling (src == dst) and
+    // refused arguments through the primitive and its report.
+    if (__builtin_expect(iLen > 0 && pfSrc && pfDst && pfSrc != pfDst, 1))
+        return addFast(pfSrc, pfDst, iLen);
     if (iLen != 0)
         TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "ippsAdd_32f_I", add32f_I(pfSrc, pfDst, iLen));
 }
@@ -266,6 +444,9 @@ void TovixPalMult1DFloatWith1DFloat(const T_FLOAT* pfSrc, T_FLOAT* pfVector, int
 
 void TovixPalMult1DFloatWith1DFloatToDest(const T_FLOAT* pfA, const T_FLOAT* pfB, T_FLOAT* pfDst, int iLen)
 {
+    // In place (dst is a or b) the product keeps dst as its first factor.
+    if (__builtin_expect(iLen > 0 && pfA && pfB && pfDst, 1))
+        return pfDst == pfB ? mulFast(pfDst, pfA, pfDst, iLen) : mulFast(pfA, pfB, pfDst, iLen);
     if (iLen == 0)
         return;
     // Copy a to dst, then multiply by b: each step is reported on its own.
@@ -311,6 +492,8 @@ void TovixPalDivide1DFloatBy1DFloatToDest(const T_FLOAT* pfDivisors, const T_FLO
 
 void TovixPalMultAcc1DFloatWith1DFloat(const T_FLOAT* pfA, const T_FLOAT* pfB, T_FLOAT* pfAcc, int iLen)
 {
+    if (__builtin_expect(iLen > 0 && pfA && pfB && pfAcc, 1))
+        return addProductFast(pfA, pfB, pfAcc, iLen);
     if (iLen != 0)
         TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_C, "ippsAddProduct_32f", addProduct32f(pfA, pfB, pfAcc, iLen));
 }
@@ -382,6 +565,8 @@ void TovixPalMult1DComplexWith1DComplex(const Cx* pcSrc, Cx* pcVector, int iLen)
 
 void TovixPalMult1DComplexWith1DComplexToDest(const Cx* pcA, const Cx* pcB, Cx* pcDst, int iLen)
 {
+    if (__builtin_expect(iLen > 0 && pcA && pcB && pcDst, 1))
+        return complexMul(pcA, pcB, pcDst, iLen, nullptr, false);
     if (iLen != 0)
         TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_B, "TovixPalMult1DComplexWith1DComplexToDest", mul32fc(pcA, pcB, pcDst, iLen));
 }
@@ -559,6 +744,8 @@ void TovixPalSmoothCrossSpectrum1DComplex(const Cx* __restrict pcA, const Cx* __
 
 void TovixPal1DComplexAbsToDest(const Cx* pcSrc, T_FLOAT* pfDst, int iLen)
 {
+    if (__builtin_expect(iLen > 0 && pcSrc && pfDst, 1))
+        return complexPower(pcSrc, pfDst, iLen, true);
     if (iLen != 0)
         TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_C, "TovixPal1DComplexAbsToDest", magnitude32fc(pcSrc, pfDst, iLen));
 }

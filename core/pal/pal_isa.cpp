@@ -33,11 +33,8 @@ int TovixPalCpuFeatures()
 #endif
 }
 
-int TovixPalIsaInForce(tTovixPalIsaChoice* psChoice)
+int TovixPalIsaDecide(tTovixPalIsaChoice* psChoice)
 {
-    const int iStored = psChoice->iInForce.load(std::memory_order_relaxed);
-    if (iStored != 0)
-        return iStored - 1;
     const int iBest = psChoice->pfBest();
     const int iLimit = psChoice->iLimit.load(std::memory_order_relaxed);
     const int iIsa = iBest < iLimit ? iBest : iLimit;

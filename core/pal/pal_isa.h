@@ -31,9 +31,24 @@ typedef struct tTovixPalIsaChoice
     std::atomic<int> iInForce;  // set + 1; 0 until the first call decides
 } tTovixPalIsaChoice;
 
+// Decides the set in force on the first call (or after a limit) and keeps it.
+int TovixPalIsaDecide(tTovixPalIsaChoice* psChoice);
+
 // The set in force: min(best, limit).  Relaxed atomics: threads racing on
-// the first call all store the same value.
-int TovixPalIsaInForce(tTovixPalIsaChoice* psChoice);
+// the first call all store the same value.  Inline so that a member pays
+// one load for its choice once decided.
+inline int TovixPalIsaInForce(tTovixPalIsaChoice* psChoice)
+{
+    const int iStored = psChoice->iInForce.load(std::memory_order_relaxed);
+    return __builtin_expect(iStored != 0, 1) ? iStored - 1 : TovixPalIsaDecide(psChoice);
+}
+// The stored state without deciding: 0 before the first decision, else the
+// set in force + 1.  For kernel tables indexed without a branch.
+inline int TovixPalIsaState(const tTovixPalIsaChoice* psChoice)
+{
+    return psChoice->iInForce.load(std::memory_order_relaxed);
+}
+
 // Caps the choice (tests, benchmarks) and returns the set now in force.
 int TovixPalIsaLimit(tTovixPalIsaChoice* psChoice, int iMaxIsa);
 

@@ -68,14 +68,6 @@ void TovixPalResetFailureLimiters()
 
 // ------------------------------------------------------------ the loops
 
-// Local helpers shared by several members are forced inline, so that each
-// member compiles to the loop it had when written out on its own.
-#define TOVIX_PAL_INLINE inline __attribute__((always_inline))
-// Functions compiled for AVX2 carry this attribute (g++ and clang alike); the
-// rest of the program targets the x86-64 baseline, and these run only after
-// the CPU check.  No FMA: see the complex kernels below.
-#define TOVIX_PAL_AVX2 __attribute__((target("avx2")))
-
 namespace tovixpal {
 
 namespace {
@@ -249,10 +241,7 @@ int add32f_I(const T_FLOAT* pSrc, T_FLOAT* pSrcDst, int iLen)
         return s;
     if (pSrc == pSrcDst)
         return mulC32f(pSrcDst, 2.0f, pSrcDst, iLen);
-    const T_FLOAT* __restrict src = pSrc;
-    T_FLOAT* __restrict x = pSrcDst;
-    for (int i = 0; i < iLen; i++)
-        x[i] += src[i];
+    addLoop(pSrc, pSrcDst, iLen);
     return TOVIX_PAL_STS_NO_ERR;
 }
 
@@ -315,19 +304,15 @@ int mul32f_I(const T_FLOAT* pSrc, T_FLOAT* pSrcDst, int iLen)
             x[i] *= x[i];
         return TOVIX_PAL_STS_NO_ERR;
     }
-    const T_FLOAT* __restrict src = pSrc;
-    T_FLOAT* __restrict x = pSrcDst;
-    for (int i = 0; i < iLen; i++)
-        x[i] *= src[i];
+    mulInPlaceLoop(pSrc, pSrcDst, iLen);
     return TOVIX_PAL_STS_NO_ERR;
 }
 
-int mul32f(const T_FLOAT* __restrict pA, const T_FLOAT* __restrict pB, T_FLOAT* __restrict pDst, int iLen)
+int mul32f(const T_FLOAT* pA, const T_FLOAT* pB, T_FLOAT* pDst, int iLen)
 {
     if (const int s = check(iLen, pA, pB, pDst))
         return s;
-    for (int i = 0; i < iLen; i++)
-        pDst[i] = pA[i] * pB[i];
+    mulLoop(pA, pB, pDst, iLen);
     return TOVIX_PAL_STS_NO_ERR;
 }
 
@@ -359,12 +344,11 @@ int div32f(const T_FLOAT* pDivisors, const T_FLOAT* pDividends, T_FLOAT* pDst, i
     return TOVIX_PAL_STS_NO_ERR;
 }
 
-int addProduct32f(const T_FLOAT* __restrict pA, const T_FLOAT* __restrict pB, T_FLOAT* __restrict pAcc, int iLen)
+int addProduct32f(const T_FLOAT* pA, const T_FLOAT* pB, T_FLOAT* pAcc, int iLen)
 {
     if (const int s = check(iLen, pA, pB, pAcc))
         return s;
-    for (int i = 0; i < iLen; i++)
-        pAcc[i] += pA[i] * pB[i];
+    addProductLoop(pA, pB, pAcc, iLen);
     return TOVIX_PAL_STS_NO_ERR;
 }
 
@@ -572,32 +556,13 @@ namespace {
 
 typedef tTovixAlgCoreComplex Cx;
 
-typedef void (*ComplexMulFn)(const Cx* a, const Cx* b, Cx* d, int n, const T_INT* map);
-typedef void (*ComplexMacFn)(const Cx* a, const Cx* b, Cx* acc, int n, const T_INT* map, T_FLOAT scale);
-typedef void (*ComplexSmoothFn)(const Cx* a, const Cx* b, Cx* acc, int n, T_FLOAT decay, T_FLOAT weight);
-typedef void (*ComplexMacRowsSumFn)(const Cx* const* a, const Cx* const* b, int rows, Cx* acc, int n,
-                                    const T_INT* map);
-typedef void (*ComplexMacRowsFn)(const Cx* const* a, const Cx* b, Cx* const* acc, int rows, int n, const T_INT* map);
-typedef void (*ComplexMacRowsSumAbsFn)(const Cx* const* a, const Cx* const* b, int rows, Cx* acc, Cx* mag, int n);
-
-// One instruction set's kernels: mul[conj][mapped], mac[conj][mapped].
-struct ComplexKernelSet
-{
-    ComplexMulFn mul[2][2];
-    ComplexMacFn mac[2][2];
-    ComplexMacFn macScaled;
-    ComplexSmoothFn smooth;
-    ComplexMacRowsSumFn macRowsSumConj[2];  // [mapped]
-    ComplexMacRowsFn macRows[2];            // [mapped]
-    ComplexMacRowsSumAbsFn macRowsSumConjAbs;
-};
-
 // One complex value per "register": the formulas of the plain loops.
 struct Plain
 {
     typedef Cx R;
     enum { kWidth = 1 };
     static TOVIX_PAL_INLINE R load(const Cx* p) { return *p; }
+    static TOVIX_PAL_INLINE R loadOnce(const Cx* p) { return *p; }
     static TOVIX_PAL_INLINE R loadMapped(const Cx* a, const T_INT* map) { return a[*map]; }
     static TOVIX_PAL_INLINE void store(Cx* p, R v) { *p = v; }
     static TOVIX_PAL_INLINE R set1(T_FLOAT s) { return R{s, s}; }
@@ -612,17 +577,10 @@ struct Plain
     }
 };
 
-#define TOVIX_PAL_KERNEL
-namespace plainKernels {
-typedef Plain V;
-#include "core/pal/pal_primitives_complex.h"
-} // namespace plainKernels
-#undef TOVIX_PAL_KERNEL
-
 // dst[i] = re^2 + im^2 (its square root with kRoot); g++ vectorises this for
-// SSE2 itself.
+// SSE2 itself.  The plain and SSE2 sets use it; the AVX2 set has its own.
 template <bool kRoot>
-void powerPlain(const Cx* __restrict s, T_FLOAT* __restrict d, int n)
+void powerKernel(const Cx* __restrict s, T_FLOAT* __restrict d, int n)
 {
     for (int i = 0; i < n; i++)
     {
@@ -630,6 +588,13 @@ void powerPlain(const Cx* __restrict s, T_FLOAT* __restrict d, int n)
         d[i] = kRoot ? std::sqrt(p) : p;
     }
 }
+
+#define TOVIX_PAL_KERNEL
+namespace plainKernels {
+typedef Plain V;
+#include "core/pal/pal_primitives_complex.h"
+} // namespace plainKernels
+#undef TOVIX_PAL_KERNEL
 
 #if defined(TOVIX_PAL_X86)
 // Two complex values per register.  With x = a * (br, br) = (ar br, ai br)
@@ -641,6 +606,7 @@ struct Sse2
     typedef __m128 R;
     enum { kWidth = 2 };
     static TOVIX_PAL_INLINE R load(const Cx* p) { return _mm_loadu_ps(flt(p)); }
+    static TOVIX_PAL_INLINE R loadOnce(const Cx* p) { return load(p); }
     static TOVIX_PAL_INLINE R loadMapped(const Cx* a, const T_INT* map)
     {
         const __m128 lo = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + map[0])));
@@ -693,6 +659,16 @@ struct Avx2
     typedef __m256 R;
     enum { kWidth = 4 };
     static TOVIX_PAL_INLINE TOVIX_PAL_AVX2 R load(const Cx* p) { return _mm256_loadu_ps(flt(p)); }
+    // A register the product reads twice (as is and with its parts swapped):
+    // loaded once into a register, where g++ would fold the load into both
+    // instructions.  Rows are only 4-byte aligned, so half of the 32-byte
+    // loads cross a cache line and cost two; the load ports are the limit.
+    static TOVIX_PAL_INLINE TOVIX_PAL_AVX2 R loadOnce(const Cx* p)
+    {
+        R v = load(p);
+        __asm__("" : "+x"(v));
+        return v;
+    }
     static TOVIX_PAL_INLINE TOVIX_PAL_AVX2 R loadMapped(const Cx* a, const T_INT* map)
     {
         const __m128 lo = _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + map[0]))),
@@ -729,15 +705,10 @@ struct Avx2
 #define TOVIX_PAL_KERNEL TOVIX_PAL_AVX2
 namespace avx2Kernels {
 typedef Avx2 V;
-#include "core/pal/pal_primitives_complex.h"
-} // namespace avx2Kernels
-#undef TOVIX_PAL_KERNEL
-
-namespace avx2Kernels {
 // Eight values per step: the squares of two registers summed pairwise
 // (re^2 + im^2, as in the plain loop), then put back in order.
 template <bool kRoot>
-TOVIX_PAL_AVX2 void powerAvx2(const Cx* s, T_FLOAT* d, int n)
+TOVIX_PAL_AVX2 void powerKernel(const Cx* s, T_FLOAT* d, int n)
 {
     int i = 0;
     for (; i + 8 <= n; i += 8)
@@ -757,7 +728,10 @@ TOVIX_PAL_AVX2 void powerAvx2(const Cx* s, T_FLOAT* d, int n)
         d[i] = kRoot ? std::sqrt(p) : p;
     }
 }
+#include "core/pal/pal_primitives_complex.h"
 } // namespace avx2Kernels
+#undef TOVIX_PAL_KERNEL
+
 #endif
 
 int bestIsa()
@@ -767,102 +741,32 @@ int bestIsa()
     return (TovixPalCpuFeatures() & TOVIX_PAL_CPU_AVX2) != 0 ? TOVIX_PAL_ISA_AVX2 : TOVIX_PAL_ISA_SSE2;
 }
 
-tTovixPalIsaChoice g_sIsa{bestIsa, {TOVIX_PAL_ISA_AVX2}, {0}};
-
-int isaInForce()
-{
-    return TovixPalIsaInForce(&g_sIsa);
-}
-
-const ComplexKernelSet& kernels()
-{
-#if defined(TOVIX_PAL_X86)
-    switch (isaInForce())
-    {
-    case TOVIX_PAL_ISA_AVX2:
-        return avx2Kernels::kKernels;
-    case TOVIX_PAL_ISA_SSE2:
-        return sse2Kernels::kKernels;
-    default:
-        break;
-    }
-#endif
-    return plainKernels::kKernels;
-}
-
 } // namespace
 
-void complexPower(const tTovixAlgCoreComplex* pSrc, T_FLOAT* pDst, int iLen, bool bRoot)
-{
-    if (iLen <= 0)
-        return;
+tTovixPalIsaChoice g_sKernelIsa{bestIsa, {TOVIX_PAL_ISA_AVX2}, {0}};
+
 #if defined(TOVIX_PAL_X86)
-    if (isaInForce() == TOVIX_PAL_ISA_AVX2)
-    {
-        (bRoot ? avx2Kernels::powerAvx2<true> : avx2Kernels::powerAvx2<false>)(pSrc, pDst, iLen);
-        return;
-    }
+const ComplexKernelSet* const g_apComplexKernels[4] = {&plainKernels::kKernels, &plainKernels::kKernels,
+                                                       &sse2Kernels::kKernels, &avx2Kernels::kKernels};
+#else
+const ComplexKernelSet* const g_apComplexKernels[4] = {&plainKernels::kKernels, &plainKernels::kKernels,
+                                                       &plainKernels::kKernels, &plainKernels::kKernels};
 #endif
-    (bRoot ? powerPlain<true> : powerPlain<false>)(pSrc, pDst, iLen);
-}
 
-void complexMul(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, tTovixAlgCoreComplex* pDst, int iLen,
-                const T_INT* piMap, bool bConj)
-{
-    if (iLen > 0)
-        kernels().mul[bConj][piMap != nullptr](pA, pB, pDst, iLen, piMap);
-}
-
-void complexMulAcc(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, tTovixAlgCoreComplex* pAcc,
-                   int iLen, const T_INT* piMap, bool bConj)
-{
-    if (iLen > 0)
-        kernels().mac[bConj][piMap != nullptr](pA, pB, pAcc, iLen, piMap, 1.0f);
-}
-
-void complexMulAccScaled(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, T_FLOAT fScale,
-                         tTovixAlgCoreComplex* pAcc, int iLen)
-{
-    if (iLen > 0)
-        kernels().macScaled(pA, pB, pAcc, iLen, nullptr, fScale);
-}
-
-void complexMulAccRowsConj(const tTovixAlgCoreComplex* const* ppA, const tTovixAlgCoreComplex* const* ppB, int iRows,
-                           tTovixAlgCoreComplex* pAcc, int iLen, const T_INT* piMap)
-{
-    if (iLen > 0 && iRows > 0)
-        kernels().macRowsSumConj[piMap != nullptr](ppA, ppB, iRows, pAcc, iLen, piMap);
-}
-
-void complexMulAccRowsConjAbs(const tTovixAlgCoreComplex* const* ppA, const tTovixAlgCoreComplex* const* ppB,
-                              int iRows, tTovixAlgCoreComplex* pAcc, tTovixAlgCoreComplex* pMag, int iLen)
-{
-    if (iLen > 0 && iRows > 0)
-        kernels().macRowsSumConjAbs(ppA, ppB, iRows, pAcc, pMag, iLen);
-}
-
-void complexMulAccRows(const tTovixAlgCoreComplex* const* ppA, const tTovixAlgCoreComplex* pB,
-                       tTovixAlgCoreComplex* const* ppAcc, int iRows, int iLen, const T_INT* piMap)
-{
-    if (iLen > 0 && iRows > 0)
-        kernels().macRows[piMap != nullptr](ppA, pB, ppAcc, iRows, iLen, piMap);
-}
-
-void complexSmoothConj(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, tTovixAlgCoreComplex* pAcc,
-                       int iLen, T_FLOAT fDecay, T_FLOAT fWeight)
-{
-    if (iLen > 0)
-        kernels().smooth(pA, pB, pAcc, iLen, fDecay, fWeight);
-}
+namespace {
+// The choice is made as the program starts (CPUID only), so that the
+// members' tables and checks never need to make it.
+[[maybe_unused]] const int s_iIsaAtStart = isa();
+} // namespace
 
 } // namespace tovixpal
 
 int TovixPalGetIsa()
 {
-    return tovixpal::isaInForce();
+    return tovixpal::isa();
 }
 
 int TovixPalLimitIsa(int iMaxIsa)
 {
-    return TovixPalIsaLimit(&tovixpal::g_sIsa, iMaxIsa);
+    return TovixPalIsaLimit(&tovixpal::g_sKernelIsa, iMaxIsa);
 }

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "core/pal/pal_isa.h"
 #include "core/runtime/message.h"
 #include "core/runtime/types.h"
 
@@ -85,6 +86,15 @@ int TovixPalLimitIsa(int iMaxIsa);
 
 // ------------------------------------------------------------ the loops
 
+// Local helpers shared by several members are forced inline, so that each
+// member compiles to the loop it had when written out on its own.
+#define TOVIX_PAL_INLINE inline __attribute__((always_inline))
+// Functions compiled for AVX2 carry this attribute (g++ and clang alike); the
+// rest of the program targets the x86-64 baseline, and these run only after
+// the CPU check.  No FMA: every set rounds each product before the sum, as
+// the plain loops do, so every set gives the same bits.
+#define TOVIX_PAL_AVX2 __attribute__((target("avx2")))
+
 namespace tovixpal {
 
 inline int check(int iLen, const void* pv0)
@@ -131,6 +141,30 @@ inline int copy(const T* __restrict pSrc, T* __restrict pDst, int iLen)
     return TOVIX_PAL_STS_NO_ERR;
 }
 
+// Element-wise loops without checks, vectorised by g++ at the baseline; the
+// members inline them for their common case.  No vector may overlap another.
+inline void addLoop(const T_FLOAT* __restrict pSrc, T_FLOAT* __restrict pSrcDst, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+        pSrcDst[i] += pSrc[i];
+}
+inline void mulLoop(const T_FLOAT* __restrict pA, const T_FLOAT* __restrict pB, T_FLOAT* __restrict pDst, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+        pDst[i] = pA[i] * pB[i];
+}
+inline void mulInPlaceLoop(const T_FLOAT* __restrict pSrc, T_FLOAT* __restrict pSrcDst, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+        pSrcDst[i] *= pSrc[i];
+}
+inline void addProductLoop(const T_FLOAT* __restrict pA, const T_FLOAT* __restrict pB, T_FLOAT* __restrict pAcc,
+                           int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+        pAcc[i] += pA[i] * pB[i];
+}
+
 int setComplex(tTovixAlgCoreComplex* pDst, int iLen, T_FLOAT re, T_FLOAT im);
 int move32f(const T_FLOAT* pSrc, T_FLOAT* pDst, int iLen);
 int flip32f(const T_FLOAT* pSrc, T_FLOAT* pDst, int iLen);
@@ -161,34 +195,114 @@ int mul32fc(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, tTov
             int iLen);  // dst = a * b; pDst may be pA or pB
 int addProduct32fc(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, tTovixAlgCoreComplex* pAcc,
                    int iLen);
-// Per-bin complex kernels without checks: a length <= 0 does nothing.
+// ------------------------------------------------ kernels chosen at run time
+
+// The instruction set in force for the layer's kernels (one relaxed load once
+// decided).  The choice itself lives in pal_primitives.cpp, which makes it
+// when the program starts.
+extern tTovixPalIsaChoice g_sKernelIsa;
+inline int isa() { return TovixPalIsaInForce(&g_sKernelIsa); }
+// True when the AVX2 kernels are in force; false before the choice is made,
+// when the plain loops (the same bits) run.  One load and no call, so that a
+// member's common case needs no stack frame.
+inline bool avx2InForce() { return TovixPalIsaState(&g_sKernelIsa) == TOVIX_PAL_ISA_AVX2 + 1; }
+
+typedef void (*ComplexMulFn)(const tTovixAlgCoreComplex* a, const tTovixAlgCoreComplex* b, tTovixAlgCoreComplex* d,
+                             int n, const T_INT* map);
+typedef void (*ComplexMacFn)(const tTovixAlgCoreComplex* a, const tTovixAlgCoreComplex* b, tTovixAlgCoreComplex* acc,
+                             int n, const T_INT* map, T_FLOAT scale);
+typedef void (*ComplexSmoothFn)(const tTovixAlgCoreComplex* a, const tTovixAlgCoreComplex* b,
+                                tTovixAlgCoreComplex* acc, int n, T_FLOAT decay, T_FLOAT weight);
+typedef void (*ComplexMacRowsSumFn)(const tTovixAlgCoreComplex* const* a, const tTovixAlgCoreComplex* const* b,
+                                    int rows, tTovixAlgCoreComplex* acc, int n, const T_INT* map);
+typedef void (*ComplexMacRowsFn)(const tTovixAlgCoreComplex* const* a, const tTovixAlgCoreComplex* b,
+                                 tTovixAlgCoreComplex* const* acc, int rows, int n, const T_INT* map);
+typedef void (*ComplexMacRowsSumAbsFn)(const tTovixAlgCoreComplex* const* a, const tTovixAlgCoreComplex* const* b,
+                                       int rows, tTovixAlgCoreComplex* acc, tTovixAlgCoreComplex* mag, int n);
+typedef void (*ComplexPowerFn)(const tTovixAlgCoreComplex* s, T_FLOAT* d, int n);
+
+// One instruction set's complex kernels: mul[conj][mapped], mac[conj][mapped].
+struct ComplexKernelSet
+{
+    ComplexMulFn mul[2][2];
+    ComplexMacFn mac[2][2];
+    ComplexMacFn macScaled;
+    ComplexSmoothFn smooth;
+    ComplexMacRowsSumFn macRowsSumConj[2];  // [mapped]
+    ComplexMacRowsFn macRows[2];            // [mapped]
+    ComplexMacRowsSumAbsFn macRowsSumConjAbs;
+    ComplexPowerFn power[2];                // [root]
+};
+
+// The kernels by the stored state of the choice (TovixPalIsaState): the
+// plain ones before the choice is made (every set gives the same bits), then
+// those of each TOVIX_PAL_ISA_* set (sets this processor family lacks hold
+// the plain kernels).
+extern const ComplexKernelSet* const g_apComplexKernels[4];
+
+inline const ComplexKernelSet& complexKernels() { return *g_apComplexKernels[TovixPalIsaState(&g_sKernelIsa)]; }
+
+// Per-bin complex kernels without checks: a length <= 0 does nothing.  Inline
+// so that a member reaches its kernel in one indirect jump.
 // dst[i] = a[map ? map[i] : i] * b[i], or * conj(b[i]) with bConj; without a
 // map, dst may be a or b.
-void complexMul(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, tTovixAlgCoreComplex* pDst, int iLen,
-                const T_INT* piMap, bool bConj);
+inline void complexMul(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, tTovixAlgCoreComplex* pDst,
+                       int iLen, const T_INT* piMap, bool bConj)
+{
+    if (iLen > 0)
+        complexKernels().mul[bConj][piMap != nullptr](pA, pB, pDst, iLen, piMap);
+}
 // acc[i] += a[map ? map[i] : i] * b[i], or * conj(b[i]) with bConj.
-void complexMulAcc(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, tTovixAlgCoreComplex* pAcc,
-                   int iLen, const T_INT* piMap, bool bConj);
+inline void complexMulAcc(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, tTovixAlgCoreComplex* pAcc,
+                          int iLen, const T_INT* piMap, bool bConj)
+{
+    if (iLen > 0)
+        complexKernels().mac[bConj][piMap != nullptr](pA, pB, pAcc, iLen, piMap, 1.0f);
+}
 // acc[i] += scale * (a[i] * b[i]).
-void complexMulAccScaled(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, T_FLOAT fScale,
-                         tTovixAlgCoreComplex* pAcc, int iLen);
+inline void complexMulAccScaled(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, T_FLOAT fScale,
+                                tTovixAlgCoreComplex* pAcc, int iLen)
+{
+    if (iLen > 0)
+        complexKernels().macScaled(pA, pB, pAcc, iLen, nullptr, fScale);
+}
 // acc[i] += a_r[map ? map[i] : i] * conj(b_r[i]) summed over the rows r =
 // 0 .. rows-1 in order: the bits of one complexMulAcc call per row.
-void complexMulAccRowsConj(const tTovixAlgCoreComplex* const* ppA, const tTovixAlgCoreComplex* const* ppB, int iRows,
-                           tTovixAlgCoreComplex* pAcc, int iLen, const T_INT* piMap);
+inline void complexMulAccRowsConj(const tTovixAlgCoreComplex* const* ppA, const tTovixAlgCoreComplex* const* ppB,
+                                  int iRows, tTovixAlgCoreComplex* pAcc, int iLen, const T_INT* piMap)
+{
+    if (iLen > 0 && iRows > 0)
+        complexKernels().macRowsSumConj[piMap != nullptr](ppA, ppB, iRows, pAcc, iLen, piMap);
+}
 // As complexMulAccRowsConj without a map, and mag[i] += |re| + |im| of b_r[i]
 // summed over the rows in order (the same value in both parts of mag[i]).
-void complexMulAccRowsConjAbs(const tTovixAlgCoreComplex* const* ppA, const tTovixAlgCoreComplex* const* ppB,
-                              int iRows, tTovixAlgCoreComplex* pAcc, tTovixAlgCoreComplex* pMag, int iLen);
+inline void complexMulAccRowsConjAbs(const tTovixAlgCoreComplex* const* ppA, const tTovixAlgCoreComplex* const* ppB,
+                                     int iRows, tTovixAlgCoreComplex* pAcc, tTovixAlgCoreComplex* pMag, int iLen)
+{
+    if (iLen > 0 && iRows > 0)
+        complexKernels().macRowsSumConjAbs(ppA, ppB, iRows, pAcc, pMag, iLen);
+}
 // acc_r[i] += a_r[map ? map[i] : i] * b[i] for every row r: the bits of one
 // complexMulAcc call per row.  No acc row may overlap another row or b.
-void complexMulAccRows(const tTovixAlgCoreComplex* const* ppA, const tTovixAlgCoreComplex* pB,
-                       tTovixAlgCoreComplex* const* ppAcc, int iRows, int iLen, const T_INT* piMap);
+inline void complexMulAccRows(const tTovixAlgCoreComplex* const* ppA, const tTovixAlgCoreComplex* pB,
+                              tTovixAlgCoreComplex* const* ppAcc, int iRows, int iLen, const T_INT* piMap)
+{
+    if (iLen > 0 && iRows > 0)
+        complexKernels().macRows[piMap != nullptr](ppA, pB, ppAcc, iRows, iLen, piMap);
+}
 // acc[i] = decay * acc[i] + weight * (a[i] * conj(b[i])).
-void complexSmoothConj(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, tTovixAlgCoreComplex* pAcc,
-                       int iLen, T_FLOAT fDecay, T_FLOAT fWeight);
+inline void complexSmoothConj(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB,
+                              tTovixAlgCoreComplex* pAcc, int iLen, T_FLOAT fDecay, T_FLOAT fWeight)
+{
+    if (iLen > 0)
+        complexKernels().smooth(pA, pB, pAcc, iLen, fDecay, fWeight);
+}
 // dst[i] = re^2 + im^2 of src[i], or its square root with bRoot.
-void complexPower(const tTovixAlgCoreComplex* pSrc, T_FLOAT* pDst, int iLen, bool bRoot);
+inline void complexPower(const tTovixAlgCoreComplex* pSrc, T_FLOAT* pDst, int iLen, bool bRoot)
+{
+    if (iLen > 0)
+        complexKernels().power[bRoot](pSrc, pDst, iLen);
+}
 int magnitude32fc(const tTovixAlgCoreComplex* pSrc, T_FLOAT* pDst, int iLen);
 int sum32f(const T_FLOAT* pSrc, int iLen, T_FLOAT* pfSum);
 int max32f(const T_FLOAT* pSrc, int iLen, T_FLOAT* pfMax);

@@ -7,7 +7,8 @@
 // include only from pal_primitives.cpp.
 //
 // V offers: typedef R (a register of kWidth complex values), load/store
-// (unaligned: rows are only 4-byte aligned), loadMapped (the values at
+// (unaligned: rows are only 4-byte aligned), loadOnce (a load kept in a
+// register for several uses), loadMapped (the values at
 // map[0..kWidth-1]), add, mul, set1, product (a * b) and productConj
 // (a * conj(b)).  Each product is rounded, then their sum or difference, then
 // the scaling and the accumulation, as in the scalar formulas: every policy
@@ -23,7 +24,7 @@ TOVIX_PAL_INLINE TOVIX_PAL_KERNEL typename P::R productOf(typename P::R a, typen
 template <class P, bool kMapped>
 TOVIX_PAL_INLINE TOVIX_PAL_KERNEL typename P::R loadA(const tTovixAlgCoreComplex* a, const T_INT* map, int i)
 {
-    return kMapped ? P::loadMapped(a, map + i) : P::load(a + i);
+    return kMapped ? P::loadMapped(a, map + i) : P::loadOnce(a + i);
 }
 
 // d = a * b for kWidth values from i on.  All loads come before the store,
@@ -243,4 +244,5 @@ const ComplexKernelSet kKernels = {
     {macRowsSumConjKernel<false>, macRowsSumConjKernel<true>},
     {macRowsKernel<false>, macRowsKernel<true>},
     macRowsSumConjAbsKernel,
+    {powerKernel<false>, powerKernel<true>},
 };

@@ -5,10 +5,11 @@
 // they are 4-byte aligned as in the program.  Names follow the pairing
 // convention of scripts/bench_ratios.py:
 //   BM_<Member>/ours/<n>, BM_<Member>/plain_novec/<n>, BM_<Member>/plain_vec/<n>
-// and, for the complex members whose kernels pick their instruction set at
-// run time, BM_<Member>/plain_isa/<n>: the plain loop built for the set the
-// layer's kernel runs on this processor (x86-64-v3 where the layer runs AVX2,
-// else the baseline build), chosen by the layer's own CPU check.  The real
+// and, for the members whose kernels pick their instruction set at run time
+// (the complex ones, and Add, Mult and MultAcc among the real ones),
+// BM_<Member>/plain_isa/<n>: the plain loop built for the set the layer's
+// kernel runs on this processor (x86-64-v3 where the layer runs AVX2, else
+// the baseline build), chosen by the layer's own CPU check.  The other real
 // members are baseline loops in the layer, so plain_vec is their peer of the
 // same instruction set.
 //
@@ -82,7 +83,8 @@ void lengths(benchmark::internal::Benchmark* b)
                   {"plain_vec", PAL_TURN(palrefvec::ref)},                  \
                   {"plain_novec", PAL_TURN(palref::ref)})
 
-// The complex members and the same loop built for the layer's instruction set.
+// The members with kernels per instruction set and the same loop built for
+// the layer's set.
 #define PAL_BENCH_PAIR_ISA(name, setup, member, ref)                        \
     PAL_BENCH_ONE(name, ours, (setup), member)                              \
     PAL_BENCH_ONE(name, plain_novec, (setup), palref::ref)                  \
@@ -157,9 +159,9 @@ void alternate(benchmark::State& state, int n, const Contender* pContenders, int
 } // namespace
 
 PAL_BENCH_PAIR(Copy, FLOATS2, TovixPalCopy1DFloat(a.p, b.p, n), copy(a.p, b.p, n))
-PAL_BENCH_PAIR(Add, FLOATS2, TovixPalAdd1DFloatTo1DFloat(a.p, b.p, n), add(a.p, b.p, n))
-PAL_BENCH_PAIR(Mult, FLOATS3, TovixPalMult1DFloatWith1DFloatToDest(a.p, b.p, d.p, n), mul(a.p, b.p, d.p, n))
-PAL_BENCH_PAIR(MultAcc, FLOATS3, TovixPalMultAcc1DFloatWith1DFloat(a.p, b.p, d.p, n),
+PAL_BENCH_PAIR_ISA(Add, FLOATS2, TovixPalAdd1DFloatTo1DFloat(a.p, b.p, n), add(a.p, b.p, n))
+PAL_BENCH_PAIR_ISA(Mult, FLOATS3, TovixPalMult1DFloatWith1DFloatToDest(a.p, b.p, d.p, n), mul(a.p, b.p, d.p, n))
+PAL_BENCH_PAIR_ISA(MultAcc, FLOATS3, TovixPalMultAcc1DFloatWith1DFloat(a.p, b.p, d.p, n),
                multAcc(a.p, b.p, d.p, n))
 PAL_BENCH_PAIR_ISA(ComplexMult, CPLX3, TovixPalMult1DComplexWith1DComplexToDest(a.p, b.p, d.p, n),
                cmul(a.p, b.p, d.p, n))

@@ -276,4 +276,144 @@ TEST(PalSimd, RowMembersGiveTheBitsOfOneCallPerRow)
     }
 }
 
+
+// The element-wise members with kernels per instruction set: each call, the
+// in-place ones included, leaves the bits of a plain loop (written here) on
+// every path, at lengths around the register widths and the unrolled step,
+// with the vectors starting 0..3 floats into their rows; the floats around
+// the vectors stay untouched.
+namespace {
+
+void plainAdd(const float* src, float* x, int n)
+{
+    for (int i = 0; i < n; i++)
+        x[i] = x[i] + src[i];
+}
+void plainMul(const float* a, const float* b, float* d, int n)
+{
+    for (int i = 0; i < n; i++)
+        d[i] = a[i] * b[i];
+}
+void plainMulAcc(const float* a, const float* b, float* acc, int n)
+{
+    for (int i = 0; i < n; i++)
+        acc[i] = acc[i] + a[i] * b[i];
+}
+void plainComplexMul(const Cx* a, const Cx* b, Cx* d, int n)
+{
+    for (int i = 0; i < n; i++)
+    {
+        const float re = a[i].re * b[i].re - a[i].im * b[i].im;
+        const float im = a[i].re * b[i].im + a[i].im * b[i].re;
+        d[i].re = re;
+        d[i].im = im;
+    }
+}
+void plainMagnitude(const Cx* s, float* d, int n)
+{
+    for (int i = 0; i < n; i++)
+        d[i] = std::sqrt(s[i].re * s[i].re + s[i].im * s[i].im);
+}
+
+// Three float rows of 2 n + 8 floats (room for complex vectors and the
+// offsets), random values with special ones mixed in (infinities make NaNs;
+// their sign may differ between paths, as in the test above).
+struct ElementRows
+{
+    ElementRows(int n, int seed) : size(2 * n + 8)
+    {
+        Values values(static_cast<unsigned>(seed));
+        const float inf = std::numeric_limits<float>::infinity();
+        const float special[] = {0.0f, -0.0f, 1e-40f, -1e-39f, inf, -inf, 3e38f, -3e38f, 1e-30f};
+        for (auto* row : {&a, &b, &c})
+        {
+            row->resize(size);
+            values.fill(row->data(), size, -4.0f, 4.0f);
+        }
+        for (int k = 0; k < 9; k++)
+        {
+            a[(7 * k + seed) % size] = special[k];
+            b[(5 * k + 3) % size] = special[8 - k];
+            c[(11 * k + 1) % size] = special[(k + 4) % 9];
+        }
+    }
+    int size;
+    std::vector<float> a, b, c;
+};
+
+struct ElementCase
+{
+    const char* name;
+    // member and plain loop on rows a, b, c with the vectors starting at off
+    std::function<void(float* a, float* b, float* c, int n)> member, plain;
+};
+
+Cx* cxAt(float* p) { return reinterpret_cast<Cx*>(p); }
+
+Bits rowBits(const float* p, int count)
+{
+    Bits bits;
+    addBits(bits, p, count);
+    return bits;
+}
+
+const std::vector<ElementCase>& elementCases()
+{
+    static const std::vector<ElementCase> list = {
+        {"Add", [](float* a, float* b, float*, int n) { TovixPalAdd1DFloatTo1DFloat(a, b, n); },
+         [](float* a, float* b, float*, int n) { plainAdd(a, b, n); }},
+        {"Add (src is dst)", [](float* a, float*, float*, int n) { TovixPalAdd1DFloatTo1DFloat(a, a, n); },
+         [](float* a, float*, float*, int n) { plainAdd(a, a, n); }},
+        {"Mult", [](float* a, float* b, float* c, int n) { TovixPalMult1DFloatWith1DFloatToDest(a, b, c, n); },
+         [](float* a, float* b, float* c, int n) { plainMul(a, b, c, n); }},
+        {"Mult (dst is a)", [](float* a, float* b, float*, int n) { TovixPalMult1DFloatWith1DFloatToDest(a, b, a, n); },
+         [](float* a, float* b, float*, int n) { plainMul(a, b, a, n); }},
+        {"Mult (dst is b)", [](float* a, float* b, float*, int n) { TovixPalMult1DFloatWith1DFloatToDest(a, b, b, n); },
+         [](float* a, float* b, float*, int n) { plainMul(a, b, b, n); }},
+        {"Mult (all one vector)", [](float* a, float*, float*, int n) { TovixPalMult1DFloatWith1DFloatToDest(a, a, a, n); },
+         [](float* a, float*, float*, int n) { plainMul(a, a, a, n); }},
+        {"MultAcc", [](float* a, float* b, float* c, int n) { TovixPalMultAcc1DFloatWith1DFloat(a, b, c, n); },
+         [](float* a, float* b, float* c, int n) { plainMulAcc(a, b, c, n); }},
+        {"MultAcc (a is b)", [](float* a, float*, float* c, int n) { TovixPalMultAcc1DFloatWith1DFloat(a, a, c, n); },
+         [](float* a, float*, float* c, int n) { plainMulAcc(a, a, c, n); }},
+        {"ComplexMult", [](float* a, float* b, float* c, int n) {
+             TovixPalMult1DComplexWith1DComplexToDest(cxAt(a), cxAt(b), cxAt(c), n); },
+         [](float* a, float* b, float* c, int n) { plainComplexMul(cxAt(a), cxAt(b), cxAt(c), n); }},
+        {"ComplexMult (dst is a)", [](float* a, float* b, float*, int n) {
+             TovixPalMult1DComplexWith1DComplexToDest(cxAt(a), cxAt(b), cxAt(a), n); },
+         [](float* a, float* b, float*, int n) { plainComplexMul(cxAt(a), cxAt(b), cxAt(a), n); }},
+        {"ComplexMult (dst is b)", [](float* a, float* b, float*, int n) {
+             TovixPalMult1DComplexWith1DComplexToDest(cxAt(a), cxAt(b), cxAt(b), n); },
+         [](float* a, float* b, float*, int n) { plainComplexMul(cxAt(a), cxAt(b), cxAt(b), n); }},
+        {"Magnitude", [](float* a, float*, float* c, int n) { TovixPal1DComplexAbsToDest(cxAt(a), c, n); },
+         [](float* a, float*, float* c, int n) { plainMagnitude(cxAt(a), c, n); }},
+    };
+    return list;
+}
+
+} // namespace
+
+TEST(PalSimd, ElementwiseMembersGiveTheBitsOfPlainLoopsOnEveryPath)
+{
+    IsaGuard guard;
+    for (const ElementCase& c : elementCases())
+        for (int n : {0, 1, 7, 8, 9, 63, 64, 65, 257, 1024})
+            for (int off = 0; off < 4; off++)
+                for (int isa = TOVIX_PAL_ISA_PLAIN; isa <= guard.best(); isa++)
+                {
+                    SCOPED_TRACE(::testing::Message() << c.name << " n=" << n << " offset=" << off << " isa=" << isa);
+                    ASSERT_EQ(TovixPalLimitIsa(isa), isa);
+                    ElementRows want(n, n + off), got(n, n + off);
+                    Row<float> a(got.size), b(got.size), d(got.size);  // rows of the memory manager
+                    std::memcpy(a.p(), got.a.data(), sizeof(float) * size_t(got.size));
+                    std::memcpy(b.p(), got.b.data(), sizeof(float) * size_t(got.size));
+                    std::memcpy(d.p(), got.c.data(), sizeof(float) * size_t(got.size));
+                    c.plain(want.a.data() + off, want.b.data() + off, want.c.data() + off, n);
+                    c.member(a.p() + off, b.p() + off, d.p() + off, n);
+                    ASSERT_EQ(rowBits(a.p(), got.size), rowBits(want.a.data(), got.size));
+                    ASSERT_EQ(rowBits(b.p(), got.size), rowBits(want.b.data(), got.size));
+                    ASSERT_EQ(rowBits(d.p(), got.size), rowBits(want.c.data(), got.size));
+                }
+}
+
 }  // namespace core_pal_pal_primitives_test
