@@ -9,7 +9,9 @@
 // (the complex ones, and Add, Mult and MultAcc among the real ones),
 // BM_<Member>/plain_isa/<n>: the plain loop built for the set the layer's
 // kernel runs on this processor (x86-64-v3 where the layer runs AVX2, else
-// the baseline build), chosen by the layer's own CPU check.  The other real
+// the baseline build), chosen by the layer's own CPU check, with every
+// product and sum rounded as written like the layer's (no fused
+// multiply-adds: the layer gives the same bits on every set).  The other real
 // members are baseline loops in the layer, so plain_vec is their peer of the
 // same instruction set.
 //
@@ -17,7 +19,9 @@
 // turns of calls within one loop (in an order drawn anew each iteration), so that a
 // machine busy with other work slows all alike; counters ratio_<peer> are
 // ours / peer, ns_<impl> the ns per call of each.  Its time is that of one
-// turn of ours.
+// turn of ours.  Where plain_isa is a peer, the same loop with fused
+// multiply-adds takes turns too (ratio_plain_isa_fused: another arithmetic,
+// shown for information).
 
 #include "core/pal/pal.h"
 #include "core/runtime/memman.h"
@@ -95,7 +99,8 @@ void lengths(benchmark::internal::Benchmark* b)
                   {"ours", PAL_TURN(member)},                               \
                   {"plain_isa", PAL_TURN(if (bV3) palrefv3::ref; else palrefvec::ref)}, \
                   {"plain_vec", PAL_TURN(palrefvec::ref)},                  \
-                  {"plain_novec", PAL_TURN(palref::ref)})
+                  {"plain_novec", PAL_TURN(palref::ref)},                   \
+                  {"plain_isa_fused", PAL_TURN(if (bV3) palrefv3fused::ref; else palrefvec::ref)})
 
 bool layerRunsAvx2()
 {

@@ -25,7 +25,9 @@
 
 PALREF_DECLARE(palref)     // vectoriser off
 PALREF_DECLARE(palrefvec)  // vectoriser on
-PALREF_DECLARE(palrefv3)   // vectoriser on, x86-64-v3 (AVX2, FMA): call only where the CPU has them
+PALREF_DECLARE(palrefv3)   // vectoriser on, x86-64-v3 (AVX2, FMA) without fused multiply-adds: call only where
+                           // the CPU has them
+PALREF_DECLARE(palrefv3fused)  // the same with fused multiply-adds (another arithmetic)
 
 
 #endif
