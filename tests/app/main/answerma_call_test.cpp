@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QProcess>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -133,10 +134,16 @@ TEST_F(AnswermaCall, RequestsTravelFromTheEvaluationToTheDeviceAndBack)
     machine = pMachine;
     pMachine->setEvaluationRecord(ps);
 
-    // The port opens; its status reaches the page on the GUI thread.
+    // The port opens; its status reaches the page on the GUI thread.  The
+    // loop sleeps until an event comes (a busy machine may take long to run
+    // the port's thread); the guard only ends a wait for a status that never
+    // comes.
     pMachine->serialModule()->openSerialPort(pair.device);
-    for (int k = 0; k < 100000 && !pPage->controlBox()->isEnabled(); k++)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QTimer guard;
+    guard.setSingleShot(true);
+    guard.start(60000);
+    while (!pPage->controlBox()->isEnabled() && guard.isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     ASSERT_TRUE(pPage->controlBox()->isEnabled());
 
     // The processing side: frames of silence, of "#" while the call runs.
