@@ -5,9 +5,6 @@
 #include <cstring>
 #include <thread>
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#include <immintrin.h>
-#endif
 #if defined(__linux__)
 #include <linux/membarrier.h>
 #include <sys/syscall.h>
@@ -18,7 +15,7 @@
 #endif
 
 #include "core/pal/pal_fill_copy.h"
-#include "core/pal/pal_primitives.h"
+#include "core/pal/pal_arith.h"
 #include "core/runtime/globals.h"
 #include "core/runtime/helpers.h"
 #include "core/runtime/param_table.h"
@@ -156,53 +153,6 @@ void freeChannelBuffer(tReader* ps, tChannel* psCh)
     psCh->pfSignalBuffer = nullptr;
 }
 
-// The frame's scaled copy, dst[k] = g * src[k], inline: one frame of a few
-// dozen samples costs less than a call through the vector layer's checks.
-// AVX2 where the vector layer chose it (bAvx2, decided once per frame), the
-// plain loop (vectorised for the baseline set) elsewhere; both give the same
-// bits.
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define TOVIX_WAVREADER_X86 1
-__attribute__((target("avx2"))) void scaledCopyAvx2(const T_FLOAT* pfSrc, T_FLOAT* pfDst, T_FLOAT fGain, int n)
-{
-    const __m256 vGain = _mm256_set1_ps(fGain);
-    int k = 0;
-    for (; k + 8 <= n; k += 8)
-        _mm256_storeu_ps(pfDst + k, _mm256_mul_ps(vGain, _mm256_loadu_ps(pfSrc + k)));
-    for (; k < n; ++k)
-        pfDst[k] = fGain * pfSrc[k];
-}
-#endif
-
-void scaledCopyPlain(const T_FLOAT* __restrict pfSrc, T_FLOAT* __restrict pfDst, T_FLOAT fGain, int n)
-{
-    for (int k = 0; k < n; ++k)
-        pfDst[k] = fGain * pfSrc[k];
-}
-
-inline bool useAvx2()
-{
-#if defined(TOVIX_WAVREADER_X86)
-    return TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2;
-#else
-    return false;
-#endif
-}
-
-inline void scaledCopy(bool bAvx2, const T_FLOAT* pfSrc, T_FLOAT* pfDst, T_FLOAT fGain, int n)
-{
-#if defined(TOVIX_WAVREADER_X86)
-    if (bAvx2)
-    {
-        scaledCopyAvx2(pfSrc, pfDst, fGain, n);
-        return;
-    }
-#else
-    (void)bAvx2;
-#endif
-    scaledCopyPlain(pfSrc, pfDst, fGain, n);
-}
-
 // Section the channel plays: [start, end).
 void sectionOf(const tReader* ps, const tChannel* psCh, int* piStart, int* piEnd)
 {
@@ -222,7 +172,7 @@ void sectionOf(const tReader* ps, const tChannel* psCh, int* piStart, int* piEnd
 // the read position is the play position, wrapped into the section so that
 // a frame that crosses the section end continues at its start (as the ring
 // of a streamed channel does).
-void playBuffered(const tReader* ps, const tChannel* psCh, bool bAvx2, T_FLOAT fGain, T_FLOAT* pfOut)
+void playBuffered(const tReader* ps, const tChannel* psCh, T_FLOAT fGain, T_FLOAT* pfOut)
 {
     int iStart = 0;
     int iEnd = 0;
@@ -241,7 +191,7 @@ void playBuffered(const tReader* ps, const tChannel* psCh, bool bAvx2, T_FLOAT f
         iPos = iStart + (iPos - iEnd) % iSpan;
     if (iPos + n <= iEnd)
     {
-        scaledCopy(bAvx2, psCh->pfSignalBuffer + iPos, pfOut, fGain, n);
+        TovixPalMult1DFloatWithScalarToDest(psCh->pfSignalBuffer + iPos, pfOut, fGain, n);
         return;
     }
     for (int k = 0; k < n; ++k)
@@ -718,7 +668,6 @@ void TovixAlgCoreCommonWavreaderProcess(tTovixAlgCoreCommonWavreader* ps, T_FLOA
     }
     const float g = TovixAlgCoreFieldLoad(&ps->fGlobalGain) * f;
     const T_BOOL bLoop = TovixAlgCoreFieldLoad(&ps->bSignalsLoop);
-    const bool bAvx2 = useAvx2();
 
     for (int i = 0; i < ps->iNumChannels; ++i)
     {
@@ -764,9 +713,9 @@ void TovixAlgCoreCommonWavreaderProcess(tTovixAlgCoreCommonWavreader* ps, T_FLOA
         if (!bOn || bHalfBusy)
             TovixPalSet1DFloatToValue(pfOut, R, 0.0f);
         else if (psCh->bSequential)
-            scaledCopy(bAvx2, psCh->pfSignalBuffer + psCh->iBufferPos, pfOut, fGain, R);
+            TovixPalMult1DFloatWithScalarToDest(psCh->pfSignalBuffer + psCh->iBufferPos, pfOut, fGain, R);
         else
-            playBuffered(ps, psCh, bAvx2, fGain, pfOut);
+            playBuffered(ps, psCh, fGain, pfOut);
 
         if (psCh->bSequential)
         {

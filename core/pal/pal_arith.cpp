@@ -157,6 +157,19 @@ TOVIX_PAL_AVX2 void elementwiseAvx2(const T_FLOAT* x, const T_FLOAT* y, const T_
 }
 #endif
 
+#if defined(TOVIX_PAL_ARITH_X86)
+// d[i] = g * s[i], eight values per register; d may be s.
+TOVIX_PAL_AVX2 void scaleAvx2(const T_FLOAT* s, T_FLOAT* d, T_FLOAT g, int n)
+{
+    const __m256 vg = _mm256_set1_ps(g);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_ps(d + i, _mm256_mul_ps(vg, _mm256_loadu_ps(s + i)));
+    for (; i < n; i++)
+        d[i] = g * s[i];
+}
+#endif
+
 // The members' paths other than AVX2, out of line so that the common case
 // needs no stack frame.  x[i] += src[i] (src is not x).
 __attribute__((noinline)) void addOther(const T_FLOAT* pfSrc, T_FLOAT* pfX, int iLen)
@@ -336,12 +349,17 @@ void TovixPalSubtract1DFloatFromScalarToDest(T_FLOAT* __restrict pfDst, const T_
 
 void TovixPalMult1DFloatWithScalar(T_FLOAT* pfVector, T_FLOAT fScalar, int iLen)
 {
-    if (iLen != 0)
-        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "ippsMulC_32f", mulC32f(pfVector, fScalar, pfVector, iLen));
+    TovixPalMult1DFloatWithScalarToDest(pfVector, pfVector, fScalar, iLen);
 }
 
 void TovixPalMult1DFloatWithScalarToDest(const T_FLOAT* pfSrc, T_FLOAT* pfDst, T_FLOAT fScalar, int iLen)
 {
+#if defined(TOVIX_PAL_ARITH_X86)
+    // The common case straight to the kernel (frames of a few dozen values
+    // are scaled per channel); refused arguments through the primitive.
+    if (__builtin_expect(iLen > 0 && pfSrc && pfDst && avx2InForce(), 1))
+        return scaleAvx2(pfSrc, pfDst, fScalar, iLen);
+#endif
     if (iLen != 0)
         TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "ippsMulC_32f", mulC32f(pfSrc, fScalar, pfDst, iLen));
 }
