@@ -3,13 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__GNUC__) && defined(__x86_64__)
-#include <immintrin.h>
-#define TOVIX_DELAY_X86 1
-#endif
-
+#include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
-#include "core/pal/pal_primitives.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
@@ -112,18 +107,13 @@ int TovixAlgCoreCommonDelaySetParameters(tTovixAlgCoreCommonDelay* ps, const tTo
 namespace
 {
 
-// Frames with a missing row go to the vector layer, which reports them.
-bool rowsPresent(const float* pfSrc, const float* pfDst)
-{
-    return pfSrc != nullptr && pfDst != nullptr;
-}
-
 // A frame into its ring slot, or a delayed frame out, copied straight by the
 // C library: frames are short, and the vector layer's copy adds its checks
-// and failure counting per row.  The same in both sets of loops below.
+// and failure counting per row.  A missing row goes to the vector layer,
+// which reports it.
 inline void move(const float* pfSrc, float* pfDst, int n)
 {
-    if (!rowsPresent(pfSrc, pfDst))
+    if (pfSrc == nullptr || pfDst == nullptr)
     {
         TovixPalCopy1DFloat(pfSrc, pfDst, n);
         return;
@@ -131,63 +121,68 @@ inline void move(const float* pfSrc, float* pfDst, int n)
     std::memcpy(pfDst, pfSrc, sizeof(float) * size_t(n));
 }
 
-namespace baseline
+// Reads n delayed samples from the ring into the frame: copied, or each
+// multiplied by the channel's gain (the product a gain stage after the
+// delay line would make of the copy).
+inline void readOut(const float* pfRing, float* pfFrame, int n, const T_FLOAT* pfGain)
 {
-inline void scale(const float* pfSrc, float* pfDst, int n, float g)
-{
-    if (!rowsPresent(pfSrc, pfDst))
-    {
-        TovixPalCopy1DFloat(pfSrc, pfDst, n);
-        return;
-    }
-    for (int i = 0; i < n; ++i)
-        pfDst[i] = pfSrc[i] * g;
+    if (pfGain == nullptr)
+        move(pfRing, pfFrame, n);
+    else
+        TovixPalMult1DFloatWithScalarToDest(pfRing, pfFrame, *pfGain, n);
 }
-#include "core/common/delay_loops.h"
-}  // namespace baseline
 
-#if defined(TOVIX_DELAY_X86)
-#pragma GCC push_options
-#pragma GCC target("avx2")
-namespace avx2
-{
-// Sixteen delayed samples per step, each one rounded product as anywhere
-// else.
-inline void scale(const float* pfSrc, float* pfDst, int n, float g)
-{
-    if (!rowsPresent(pfSrc, pfDst))
-    {
-        TovixPalCopy1DFloat(pfSrc, pfDst, n);
-        return;
-    }
-    const __m256 vg = _mm256_set1_ps(g);
-    int i = 0;
-    for (; i + 16 <= n; i += 16)
-    {
-        const __m256 a = _mm256_mul_ps(_mm256_loadu_ps(pfSrc + i), vg);
-        const __m256 b = _mm256_mul_ps(_mm256_loadu_ps(pfSrc + i + 8), vg);
-        _mm256_storeu_ps(pfDst + i, a);
-        _mm256_storeu_ps(pfDst + i + 8, b);
-    }
-    for (; i < n; ++i)
-        pfDst[i] = pfSrc[i] * g;
-}
-#include "core/common/delay_loops.h"
-}  // namespace avx2
-#pragma GCC pop_options
-#endif
-
+// pfGains null: the delay line alone; else the frame leaves scaled by the
+// channel's gain, each gain read once per channel and frame.
 void delayFrames(tTovixAlgCoreCommonDelay* ps, T_FLOAT** ppfFrames, const T_FLOAT* pfGains)
 {
-#if defined(TOVIX_DELAY_X86)
-    if (TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2)
+    const int N = ps->iFrameshift;
+    const int D = ps->iMaxDelay;
+    const int k = ps->iWriteFrameIndex;
+    const T_BOOL bMinMax = TovixAlgCoreFieldLoad(&ps->bMinMaxEnabled);
+    const int iNew = (k * N < D) ? k + 1 : 0;
+    ps->iWriteFrameIndex = iNew;
+    const int iRing = D + N;
+    for (int c = 0; c < ps->iNumChannels; ++c)
     {
-        avx2::delayFrames(ps, ppfFrames, pfGains);
-        return;
+        move(ppfFrames[c], ps->ppfRingBuffer[c] + k * N, N);
+        if (bMinMax)
+        {
+            float fMin = 0.0f, fMax = 0.0f;
+            for (int n = 0; n < N; ++n)
+            {
+                fMin = ppfFrames[c][n] < fMin ? ppfFrames[c][n] : fMin;
+                fMax = ppfFrames[c][n] > fMax ? ppfFrames[c][n] : fMax;
+            }
+            ps->ppfMinValueOfEachFrame[c][k] = fMin;
+            ps->ppfMaxValueOfEachFrame[c][k] = fMax;
+        }
+        // Clamped at the point of use too: the field may be written by a tab.
+        const int d = clampDelay(TovixAlgCoreFieldLoad(&ps->piChannelSpecDelayInSamples[c]), D);
+        int iStart = N * (iNew - 1) - d;
+        if (iStart < 0)
+            iStart += iRing;
+        const float* pfRing = ps->ppfRingBuffer[c];
+        T_FLOAT fGain = 0.0f;
+        const T_FLOAT* pfGain = nullptr;
+        if (pfGains != nullptr)
+        {
+            fGain = TovixAlgCoreFieldLoad(&pfGains[c]);
+            pfGain = &fGain;
+        }
+        if (iStart + N <= iRing)
+        {
+            readOut(pfRing + iStart, ppfFrames[c], N, pfGain);
+        }
+        else
+        {
+            const int iFirst = iRing - iStart;
+            readOut(pfRing + iStart, ppfFrames[c], iFirst, pfGain);
+            readOut(pfRing, ppfFrames[c] + iFirst, N - iFirst, pfGain);
+        }
     }
-#endif
-    baseline::delayFrames(ps, ppfFrames, pfGains);
 }
+
 
 }  // namespace
 
