@@ -423,8 +423,8 @@ tTovixAlgCoreCommonWavreader* TovixAlgCoreCommonWavreaderInit(tTovixAlgCoreMemMa
     ps->bLoading = 0;
     ps->bProcessing = 0;
     // The hand-over's kind is settled (and membarrier registered) before any
-    // frame is processed.
-    asymmetricHandover();
+    // frame is processed; process reads the reader's copy.
+    ps->bAsymmetricHandover = asymmetricHandover() ? 1 : 0;
     ps->bSamplerateControlActive = 0;
     ps->iSequentialBlockSize = TOVIX_WAVREADER_SEQUENTIAL_BLOCK;
     // Each ring half a whole number of frames, so the refills start exactly
@@ -612,9 +612,119 @@ void TovixAlgCoreCommonWavreaderLoadBlock(tTovixAlgCoreCommonWavreader* ps, int 
     }
 }
 
+namespace
+{
+
+// Every row silent: a load holds the reader.  Out of line, like the other
+// rare parts of a frame below, so that the common frame (buffered channels,
+// no fade running) needs few registers and a small stack frame.
+__attribute__((noinline)) void silenceAll(const tReader* ps, T_FLOAT** ppfOut)
+{
+    for (int i = 0; i < ps->iNumChannels; ++i)
+        TovixPalSet1DFloatToValue(ppfOut[i], ps->iFrameshift, 0.0f);
+}
+
+// One frame of a running fade: its factor, the counters advanced and the
+// states reported.  Takes the frame's copies of the shared fields, so the
+// frame decides on the values it tested.  bFadeIn: the fade-in runs;
+// otherwise a fade-out was requested and iFadeOutFrames is not 0.
+__attribute__((noinline)) float fadeStep(tReader* ps, bool bFadeIn, T_INT iFadeInCounter, T_INT iFadeInFrames,
+                                         T_INT iFadeOutFrames)
+{
+    if (bFadeIn)
+    {
+        if (iFadeInCounter == iFadeInFrames)
+            report(ps, TOVIX_WAVREADER_FADE_IN_STARTED);
+        const float f = 1.0f - static_cast<float>(iFadeInCounter) / static_cast<float>(iFadeInFrames);
+        TovixAlgCoreFieldStore(&ps->iFadeInCounter, iFadeInCounter - 1);
+        if (iFadeInCounter - 1 == 0)
+            report(ps, TOVIX_WAVREADER_FADE_IN_ENDED);
+        return f;
+    }
+    const int n = ps->iFadeOutCounter;
+    if (n == 0)
+        report(ps, TOVIX_WAVREADER_FADE_OUT_STARTED);
+    ps->iFadeOutCounter = n + 1;
+    const float f = 1.0f - static_cast<float>(n) / static_cast<float>(iFadeOutFrames);
+    if (n + 1 >= iFadeOutFrames)
+    {
+        TovixAlgCoreFieldStore(&ps->bFadeOutRequest, 0);
+        ps->iFadeOutCounter = 0;
+        for (int i = 0; i < ps->iNumChannels; ++i)
+            TovixAlgCoreFieldStore(&ps->psWaveAbstraction[i].bActive, 0);
+        report(ps, TOVIX_WAVREADER_PLAYBACK_STOPPED);
+    }
+    return f;
+}
+
+// The channel reached its section end without loop: it stops (a channel
+// without section rewinds), and the last channel reports.
+__attribute__((noinline)) void stopAtEnd(tReader* ps, tChannel* psCh, int iChannel)
+{
+    if (!TovixAlgCoreFieldLoad(&psCh->bActive))
+        return;
+    if (!psCh->bLoopSection)
+        psCh->iPlayPos -= psCh->iLength;
+    TovixAlgCoreFieldStore(&psCh->bActive, 0);
+    if (iChannel == ps->iNumChannels - 1)
+        report(ps, TOVIX_WAVREADER_PLAYBACK_STOPPED);
+}
+
+// Frame of a streamed channel: its ring from the ring position (silence
+// while a refill still writes the half due now), the next refill started
+// at a half boundary, and the ring position advanced.
+__attribute__((noinline)) void playStreamed(tReader* ps, tChannel* psCh, int iChannel, bool bOn, T_FLOAT fGain,
+                                            T_FLOAT* pfOut)
+{
+    const int R = ps->iFrameshift;
+    const int h = psCh->iBufferSize / 2;
+    // A refill that is still writing the half due now (it came too late)
+    // gives silence rather than samples torn between old and new.
+    const bool bHalfBusy = psCh->iBufferPos >= psCh->iRefillHalf && psCh->iBufferPos < psCh->iRefillHalf + h &&
+                           !TovixAlgCoreJobmanIsDone(psCh->sJob);
+    if (!bOn || bHalfBusy)
+        TovixPalSet1DFloatToValue(pfOut, R, 0.0f);
+    else
+        TovixPalMult1DFloatWithScalarToDest(psCh->pfSignalBuffer + psCh->iBufferPos, pfOut, fGain, R);
+
+    if (psCh->iBufferPos == 0 || psCh->iBufferPos == h)
+    {
+        if (!TovixAlgCoreJobmanIsDone(psCh->sJob))
+            TovixAlgCoreMessageLimited(&ps->sSlowLimiter, "Wavreader: File access seems to be too slow!",
+                                       TOVIX_MESSAGE_ERROR);
+        else
+        {
+            psCh->iRefillHalf = psCh->iBufferPos == 0 ? h : 0;
+            // The job fills the half held busy above, also after a refill
+            // that came too late was not followed by one.
+            psCh->iFillOffset = psCh->iRefillHalf;
+            psCh->sJob = TovixAlgCoreJobmanAddJob(&refillJob, ps, iChannel, false);
+        }
+    }
+    psCh->iBufferPos += R;
+    if (psCh->iBufferPos >= psCh->iBufferSize)
+        psCh->iBufferPos = 0;
+}
+
+// Every frame that is not a plain scaled copy from a buffer: streamed
+// channels, channels that are off, frames that wrap at the section end or
+// start outside the buffer.
+__attribute__((noinline)) void playOther(tReader* ps, tChannel* psCh, int iChannel, bool bOn, T_FLOAT fGain,
+                                         T_FLOAT* pfOut)
+{
+    if (psCh->bSequential)
+        playStreamed(ps, psCh, iChannel, bOn, fGain, pfOut);
+    else if (!bOn)
+        TovixPalSet1DFloatToValue(pfOut, ps->iFrameshift, 0.0f);
+    else
+        playBuffered(ps, psCh, fGain, pfOut);
+}
+
+}  // namespace
+
 void TovixAlgCoreCommonWavreaderProcess(tTovixAlgCoreCommonWavreader* ps, T_FLOAT** ppfOut)
 {
-    if (asymmetricHandover())
+    if (ps->bAsymmetricHandover)
     {
         // The holder's membarrier stands in for this side's full barrier;
         // the compiler keeps the store before the test.
@@ -625,8 +735,7 @@ void TovixAlgCoreCommonWavreaderProcess(tTovixAlgCoreCommonWavreader* ps, T_FLOA
         __atomic_store_n(&ps->bProcessing, T_BOOL(1), __ATOMIC_SEQ_CST);
     if (__atomic_load_n(&ps->bLoading, __ATOMIC_SEQ_CST) != 0)
     {
-        for (int i = 0; i < ps->iNumChannels; ++i)
-            TovixPalSet1DFloatToValue(ppfOut[i], ps->iFrameshift, 0.0f);
+        silenceAll(ps, ppfOut);
         __atomic_store_n(&ps->bProcessing, T_BOOL(0), __ATOMIC_RELEASE);
         return;
     }
@@ -636,108 +745,48 @@ void TovixAlgCoreCommonWavreaderProcess(tTovixAlgCoreCommonWavreader* ps, T_FLOA
     if (psProfiler != nullptr)
         TovixAlgCoreProfilerStart(psProfiler);
 
-    const int R = ps->iFrameshift;
-    float f = 1.0f;
     const T_INT iFadeInFrames = TovixAlgCoreFieldLoad(&ps->iFadeInFrames);
     const T_INT iFadeOutFrames = TovixAlgCoreFieldLoad(&ps->iFadeOutFrames);
     const T_INT iFadeInCounter = TovixAlgCoreFieldLoad(&ps->iFadeInCounter);
-    if (TovixAlgCoreFieldLoad(&ps->bSignalsFadeIn) && iFadeInCounter != 0 && iFadeInFrames != 0)
-    {
-        if (iFadeInCounter == iFadeInFrames)
-            report(ps, TOVIX_WAVREADER_FADE_IN_STARTED);
-        f = 1.0f - static_cast<float>(iFadeInCounter) / static_cast<float>(iFadeInFrames);
-        TovixAlgCoreFieldStore(&ps->iFadeInCounter, iFadeInCounter - 1);
-        if (iFadeInCounter - 1 == 0)
-            report(ps, TOVIX_WAVREADER_FADE_IN_ENDED);
-    }
-    else if (TovixAlgCoreFieldLoad(&ps->bFadeOutRequest) && iFadeOutFrames != 0)
-    {
-        const int n = ps->iFadeOutCounter;
-        if (n == 0)
-            report(ps, TOVIX_WAVREADER_FADE_OUT_STARTED);
-        ps->iFadeOutCounter = n + 1;
-        f = 1.0f - static_cast<float>(n) / static_cast<float>(iFadeOutFrames);
-        if (n + 1 >= iFadeOutFrames)
-        {
-            TovixAlgCoreFieldStore(&ps->bFadeOutRequest, 0);
-            ps->iFadeOutCounter = 0;
-            for (int i = 0; i < ps->iNumChannels; ++i)
-                TovixAlgCoreFieldStore(&ps->psWaveAbstraction[i].bActive, 0);
-            report(ps, TOVIX_WAVREADER_PLAYBACK_STOPPED);
-        }
-    }
-    const float g = TovixAlgCoreFieldLoad(&ps->fGlobalGain) * f;
+    const bool bFadeIn = TovixAlgCoreFieldLoad(&ps->bSignalsFadeIn) && iFadeInCounter != 0 && iFadeInFrames != 0;
+    float g = TovixAlgCoreFieldLoad(&ps->fGlobalGain);
+    if (__builtin_expect(bFadeIn || (TovixAlgCoreFieldLoad(&ps->bFadeOutRequest) && iFadeOutFrames != 0), 0))
+        g *= fadeStep(ps, bFadeIn, iFadeInCounter, iFadeInFrames, iFadeOutFrames);
     const T_BOOL bLoop = TovixAlgCoreFieldLoad(&ps->bSignalsLoop);
 
     for (int i = 0; i < ps->iNumChannels; ++i)
     {
         tChannel* psCh = &ps->psWaveAbstraction[i];
         T_FLOAT* pfOut = ppfOut[i];
+        const int R = ps->iFrameshift;
         if (!psCh->bLoaded)
         {
             TovixPalSet1DFloatToValue(pfOut, R, 0.0f);
             continue;
         }
-        const bool bLast = i == ps->iNumChannels - 1;
-        if (psCh->bLoopSection && psCh->iPlayPos >= ps->iLoopStop)
+        // The section the channel plays: [iStart, iEnd).
+        const bool bSection = psCh->bLoopSection != 0;
+        const int iStart = bSection ? ps->iLoopStart : 0;
+        const int iEnd = bSection ? ps->iLoopStop : psCh->iLength;
+        if (psCh->iPlayPos >= iEnd)
         {
             if (bLoop)
-                psCh->iPlayPos += ps->iLoopStart - ps->iLoopStop;
-            else if (TovixAlgCoreFieldLoad(&psCh->bActive))
-            {
-                TovixAlgCoreFieldStore(&psCh->bActive, 0);
-                if (bLast)
-                    report(ps, TOVIX_WAVREADER_PLAYBACK_STOPPED);
-            }
-        }
-        else if (!psCh->bLoopSection && psCh->iPlayPos >= psCh->iLength)
-        {
-            if (bLoop)
-                psCh->iPlayPos -= psCh->iLength;
-            else if (TovixAlgCoreFieldLoad(&psCh->bActive))
-            {
-                psCh->iPlayPos -= psCh->iLength;
-                TovixAlgCoreFieldStore(&psCh->bActive, 0);
-                if (bLast)
-                    report(ps, TOVIX_WAVREADER_PLAYBACK_STOPPED);
-            }
+                psCh->iPlayPos += iStart - iEnd;
+            else
+                stopAtEnd(ps, psCh, i);
         }
 
         const bool bOn = TovixAlgCoreFieldLoad(&psCh->bActive) != 0;
         const float fGain = g * TovixAlgCoreFieldLoad(&psCh->fGain);
-        // A refill that is still writing the half due now (it came too late)
-        // gives silence rather than samples torn between old and new.
-        const bool bHalfBusy = psCh->bSequential && psCh->iBufferPos >= psCh->iRefillHalf &&
-                               psCh->iBufferPos < psCh->iRefillHalf + psCh->iBufferSize / 2 &&
-                               !TovixAlgCoreJobmanIsDone(psCh->sJob);
-        if (!bOn || bHalfBusy)
-            TovixPalSet1DFloatToValue(pfOut, R, 0.0f);
-        else if (psCh->bSequential)
-            TovixPalMult1DFloatWithScalarToDest(psCh->pfSignalBuffer + psCh->iBufferPos, pfOut, fGain, R);
+        const int iPos = psCh->iPlayPos;
+        // The common frame: a buffered channel that plays, from a position
+        // whose whole frame lies in its section and buffer (else playBuffered
+        // wraps it or gives silence).
+        if (bOn && !psCh->bSequential && iPos >= 0 && iPos <= iEnd - R && iEnd <= psCh->iBufferSize &&
+            iStart < iEnd)
+            TovixPalMult1DFloatWithScalarToDest(psCh->pfSignalBuffer + iPos, pfOut, fGain, R);
         else
-            playBuffered(ps, psCh, fGain, pfOut);
-
-        if (psCh->bSequential)
-        {
-            const int h = psCh->iBufferSize / 2;
-            if (psCh->iBufferPos == 0 || psCh->iBufferPos == h)
-            {
-                if (!TovixAlgCoreJobmanIsDone(psCh->sJob))
-                    TovixAlgCoreMessageLimited(&ps->sSlowLimiter, "Wavreader: File access seems to be too slow!",
-                                               TOVIX_MESSAGE_ERROR);
-                else
-                {
-                    psCh->iRefillHalf = psCh->iBufferPos == 0 ? h : 0;
-                    // The job fills the half held busy above, also after a
-                    // refill that came too late was not followed by one.
-                    psCh->iFillOffset = psCh->iRefillHalf;
-                    psCh->sJob = TovixAlgCoreJobmanAddJob(&refillJob, ps, i, false);
-                }
-            }
-            psCh->iBufferPos += R;
-            if (psCh->iBufferPos >= psCh->iBufferSize)
-                psCh->iBufferPos = 0;
-        }
+            playOther(ps, psCh, i, bOn, fGain, pfOut);
         psCh->iPlayPos += R;
     }
 

@@ -112,6 +112,7 @@ typedef struct tTovixAlgCoreCommonWavreader
     T_FLOAT fLoopStopAtSecond;
     T_BOOL bLoading;                  // a load (or rewind) holds the reader; atomic access
     T_BOOL bProcessing;               // a process call runs; atomic access
+    T_BOOL bAsymmetricHandover;       // the holder issues membarrier (set at init, same for every reader)
     tTovixAlgCoreMessageLimiter sSlowLimiter;  // "File access seems to be too slow!"
     char pcCommonPath[TOVIX_WAVREADER_NAME_SIZE];  // folder of relative file names, ends in a separator
     tTovixAlgCoreCommonWavreaderWaveAbstraction* psWaveAbstraction;  // [iNumChannels]
