@@ -308,6 +308,56 @@ TEST_F(WavreaderTest, LoopSectionRepeatsExactlyStreamedAndBuffered)
     }
 }
 
+// A buffered channel played from positions around its section end (or the
+// file end without a section): a frame that ends exactly at the end, one
+// that crosses it by a sample, starts before the section, past its end, and
+// a frame length that does not divide the section.  The output is the file
+// read on from the position and continued at the section start whenever it
+// reaches the end (a position past the end is taken back by whole sections),
+// scaled by the gain: one product per sample, so exactly equal.
+TEST_F(WavreaderTest, BufferedFramesAroundTheSectionEndPlayTheWrappedFile)
+{
+    const int fs = 8192;  // positions k / 8192 s are exact in float
+    const std::string name = fixture("wrap.wav", 5000, 1, fs, kPcm16);
+    struct Case
+    {
+        int R;
+        bool bSection;   // section [1024, 2048); else the whole file
+        int iPosition;   // sample the playback is set to
+    };
+    const Case kCases[] = {
+        {64, true, 2048 - 64}, {64, true, 2048 - 63}, {64, true, 2047}, {64, true, 1000},
+        {64, true, 3000},      {37, true, 1024},      {37, true, 2040}, {64, false, 4992 - 64},
+        {64, false, 4990},     {37, false, 4990 - 37}, {37, false, 0},
+    };
+    for (const Case& c : kCases)
+    {
+        tTovixAlgCoreCommonWavreader* ps = reader(c.R, float(fs), 1);
+        TovixAlgCoreCommonWavreaderSetFileName(ps, 0, name.c_str());
+        ASSERT_EQ(TovixAlgCoreCommonWavreaderLoadFiles(ps), 0);
+        ASSERT_EQ(ps->psWaveAbstraction[0].bSequential, 0);
+        const int iLength = 5000 / c.R * c.R;
+        ASSERT_EQ(TovixAlgCoreCommonWavreaderGetChannelLength(ps, 0), iLength);
+        if (c.bSection)
+            TovixAlgCoreCommonWavreaderSetLoopPositions(ps, 1024.0f / fs, 2048.0f / fs);
+        ASSERT_EQ(TovixAlgCoreCommonWavreaderGotoFilePosition(ps, float(c.iPosition) / fs), 0);
+        ps->psWaveAbstraction[0].fGain = 0.3f;
+        const int iStart = c.bSection ? 1024 : 0;
+        const int iEnd = c.bSection ? 2048 : iLength;
+        const std::vector<float> got = play(ps, 3 * 1024 / c.R + 2);
+        long bad = -1;
+        for (size_t k = 0; k < got.size() && bad < 0; ++k)
+        {
+            const long s = c.iPosition + long(k);
+            const long p = s < iEnd ? s : iStart + (s - iStart) % (iEnd - iStart);
+            if (got[k] != 0.3f * expectedValue(int(p), 0, kPcm16))
+                bad = long(k);
+        }
+        EXPECT_EQ(bad, -1) << "R " << c.R << " section " << c.bSection << " from " << c.iPosition;
+        TovixAlgCoreCommonWavreaderFree(ps);
+    }
+}
+
 // Fade-in of L frames: factors 0, 1/L, ..., (L-1)/L, states 0 and 1 in the
 // first and last of them.  Fade-out of L frames: 1, (L-1)/L, ..., 2/L and a
 // silent L-th frame (channels off), states 2 and 3.  A DC file makes each
