@@ -764,10 +764,9 @@ void TovixAlgCoreCommonWavreaderProcess(tTovixAlgCoreCommonWavreader* ps, T_FLOA
             TovixPalSet1DFloatToValue(pfOut, R, 0.0f);
             continue;
         }
-        // The section the channel plays: [iStart, iEnd).
-        const bool bSection = psCh->bLoopSection != 0;
-        const int iStart = bSection ? ps->iLoopStart : 0;
-        const int iEnd = bSection ? ps->iLoopStop : psCh->iLength;
+        int iStart = 0;
+        int iEnd = 0;
+        sectionOf(ps, psCh, &iStart, &iEnd);
         if (psCh->iPlayPos >= iEnd)
         {
             if (bLoop)
