@@ -617,7 +617,8 @@ namespace
 
 // Every row silent: a load holds the reader.  Out of line, like the other
 // rare parts of a frame below, so that the common frame (buffered channels,
-// no fade running) needs few registers and a small stack frame.
+// no fade running) is short straight-line code that keeps its values in
+// registers rather than on the stack.
 __attribute__((noinline)) void silenceAll(const tReader* ps, T_FLOAT** ppfOut)
 {
     for (int i = 0; i < ps->iNumChannels; ++i)
