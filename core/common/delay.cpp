@@ -256,19 +256,33 @@ TOVIX_DELAY_AVX2 inline __m256 out(__m256 vg, __m256 x)
     return kScaled ? _mm256_mul_ps(vg, x) : x;
 }
 
-// n samples from pfSrc to pfDst, scaled when kScaled; the last 1 .. 7
+// n samples from pfSrc to pfDst, scaled when kScaled: iWhole of them (a
+// multiple of eight, at most n) in whole registers, the last 1 .. 7
 // through a masked load and store.
+template <bool kScaled>
+TOVIX_DELAY_AVX2 inline void runAvx2(const T_FLOAT* pfSrc, T_FLOAT* pfDst, __m256 vg, int iWhole, int n)
+{
+    int i = 0;
+    // Two registers a step, each stored before the next load: both loads
+    // first measured slower with eight channels.
+    for (; i + 16 <= iWhole; i += 16)
+    {
+        _mm256_storeu_ps(pfDst + i, out<kScaled>(vg, _mm256_loadu_ps(pfSrc + i)));
+        _mm256_storeu_ps(pfDst + i + 8, out<kScaled>(vg, _mm256_loadu_ps(pfSrc + i + 8)));
+    }
+    if (i < iWhole)
+        _mm256_storeu_ps(pfDst + i, out<kScaled>(vg, _mm256_loadu_ps(pfSrc + i)));
+    if (iWhole < n)
+    {
+        const __m256i m = headMask(n - iWhole);
+        _mm256_maskstore_ps(pfDst + iWhole, m, out<kScaled>(vg, _mm256_maskload_ps(pfSrc + iWhole, m)));
+    }
+}
+
 template <bool kScaled>
 TOVIX_DELAY_AVX2 inline void runAvx2(const T_FLOAT* pfSrc, T_FLOAT* pfDst, __m256 vg, int n)
 {
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
-        _mm256_storeu_ps(pfDst + i, out<kScaled>(vg, _mm256_loadu_ps(pfSrc + i)));
-    if (i < n)
-    {
-        const __m256i m = headMask(n - i);
-        _mm256_maskstore_ps(pfDst + i, m, out<kScaled>(vg, _mm256_maskload_ps(pfSrc + i, m)));
-    }
+    runAvx2<kScaled>(pfSrc, pfDst, vg, n & ~7, n);
 }
 
 // The same frame on AVX2, eight samples per register.
@@ -280,6 +294,7 @@ TOVIX_DELAY_AVX2 void delayFrameAvx2(tTovixAlgCoreCommonDelay* ps, T_FLOAT* cons
     if (TovixAlgCoreFieldLoad(&ps->bMinMaxEnabled))
         return delayChannelsChecked(ps, ppfFrames, kScaled ? pfGains : nullptr, iSlot, 0);
     const int N = ps->iFrameshift;
+    const int iWhole = N & ~7;
     const int D = ps->iMaxDelay;
     for (int c = 0; c < ps->iNumChannels; ++c)
     {
@@ -289,16 +304,15 @@ TOVIX_DELAY_AVX2 void delayFrameAvx2(tTovixAlgCoreCommonDelay* ps, T_FLOAT* cons
             return delayChannelsChecked(ps, ppfFrames, kScaled ? pfGains : nullptr, iSlot, c);
         const __m256 vg = kScaled ? _mm256_set1_ps(TovixAlgCoreFieldLoad(&pfGains[c])) : __m256();
         const int iStart = iSlot - clampDelay(TovixAlgCoreFieldLoad(&ps->piChannelSpecDelayInSamples[c]), D);
-        T_FLOAT* pfSlot = pfRing + iSlot;
+        runAvx2<false>(pf, pfRing + iSlot, vg, iWhole, N);
         if (iStart >= 0)
         {
-            runAvx2<false>(pf, pfSlot, vg, N);
-            runAvx2<kScaled>(pfRing + iStart, pf, vg, N);
+            runAvx2<kScaled>(pfRing + iStart, pf, vg, iWhole, N);
         }
         else
         {
+            // Wrapped round the ring's end (iStart + D + N in the ring).
             const int iFirst = -iStart < N ? -iStart : N;
-            runAvx2<false>(pf, pfSlot, vg, N);
             runAvx2<kScaled>(pfRing + iStart + D + N, pf, vg, iFirst);
             if (iFirst < N)
                 runAvx2<kScaled>(pfRing, pf + iFirst, vg, N - iFirst);
