@@ -206,15 +206,14 @@ __attribute__((noinline)) void delayChannelsChecked(tTovixAlgCoreCommonDelay* ps
 // here; a missing row or the minimum and maximum hand the rest of the frame
 // to delayChannelsChecked.
 //
-// The delayed frame starts d samples before the slot.  When that is inside
-// the ring (iStart >= 0) each step of eight samples stores the new samples
-// into the slot before it loads the delayed ones: a delay below the frame
-// length then reads in the slot only samples stored by this or an earlier
-// step, as a copy of the whole frame followed by the read-out would.  Else
-// the read wraps round the ring's end: the frame goes in first, the read-out
-// follows in two straight runs.
+// The frame goes into its slot first; the delayed frame, which starts d
+// samples before the slot, then comes out in at most two straight runs: from
+// its start (wrapped round the ring's end when d reaches back past the
+// ring's start) and, when it wraps, the rest from the ring's start.  A delay
+// below the frame length reads samples of the slot just written.
 template <bool kScaled>
-__attribute__((noinline)) void delayFramePlain(tTovixAlgCoreCommonDelay* ps, T_FLOAT* const* ppfFrames, const T_FLOAT* pfGains)
+__attribute__((noinline)) void delayFramePlain(tTovixAlgCoreCommonDelay* ps, T_FLOAT* const* ppfFrames,
+                                               const T_FLOAT* pfGains)
 {
     const int iSlot = takeSlot(ps);
     if (TovixAlgCoreFieldLoad(&ps->bMinMaxEnabled))
