@@ -258,7 +258,7 @@ TOVIX_DELAY_AVX2 inline __m256 out(__m256 vg, __m256 x)
 // n samples from pfSrc to pfDst, scaled when kScaled: iWhole of them (a
 // multiple of eight, at most n) in whole registers, the last 1 .. 7
 // through a masked load and store.
-template <bool kScaled>
+template <bool kScaled, bool kPairs = false>
 TOVIX_DELAY_AVX2 inline void runAvx2(const T_FLOAT* pfSrc, T_FLOAT* pfDst, __m256 vg, int iWhole, int n)
 {
     int i = 0;
@@ -269,6 +269,8 @@ TOVIX_DELAY_AVX2 inline void runAvx2(const T_FLOAT* pfSrc, T_FLOAT* pfDst, __m25
         _mm256_storeu_ps(pfDst + i, out<kScaled>(vg, _mm256_loadu_ps(pfSrc + i)));
         _mm256_storeu_ps(pfDst + i + 8, out<kScaled>(vg, _mm256_loadu_ps(pfSrc + i + 8)));
     }
+    if (kPairs)
+        return;
     if (i < iWhole)
         _mm256_storeu_ps(pfDst + i, out<kScaled>(vg, _mm256_loadu_ps(pfSrc + i)));
     if (iWhole < n)
@@ -284,8 +286,9 @@ TOVIX_DELAY_AVX2 inline void runAvx2(const T_FLOAT* pfSrc, T_FLOAT* pfDst, __m25
     runAvx2<kScaled>(pfSrc, pfDst, vg, n & ~7, n);
 }
 
-// The same frame on AVX2, eight samples per register.
-template <bool kScaled>
+// The same frame on AVX2, eight samples per register.  kPairs: frames of a
+// multiple of sixteen samples, without a rest.
+template <bool kScaled, bool kPairs>
 TOVIX_DELAY_AVX2 void delayFrameAvx2(tTovixAlgCoreCommonDelay* ps, T_FLOAT* const* ppfFrames,
                                      const T_FLOAT* pfGains)
 {
@@ -303,10 +306,10 @@ TOVIX_DELAY_AVX2 void delayFrameAvx2(tTovixAlgCoreCommonDelay* ps, T_FLOAT* cons
             return delayChannelsChecked(ps, ppfFrames, kScaled ? pfGains : nullptr, iSlot, c);
         const __m256 vg = kScaled ? _mm256_set1_ps(TovixAlgCoreFieldLoad(&pfGains[c])) : __m256();
         const int iStart = iSlot - clampDelay(TovixAlgCoreFieldLoad(&ps->piChannelSpecDelayInSamples[c]), D);
-        runAvx2<false>(pf, pfRing + iSlot, vg, iWhole, N);
+        runAvx2<false, kPairs>(pf, pfRing + iSlot, vg, iWhole, N);
         if (iStart >= 0)
         {
-            runAvx2<kScaled>(pfRing + iStart, pf, vg, iWhole, N);
+            runAvx2<kScaled, kPairs>(pfRing + iStart, pf, vg, iWhole, N);
         }
         else
         {
@@ -326,7 +329,8 @@ inline void delayFrame(tTovixAlgCoreCommonDelay* ps, T_FLOAT* const* ppfFrames, 
 {
 #if defined(TOVIX_DELAY_X86)
     if (tovixpal::avx2InForce())
-        return delayFrameAvx2<kScaled>(ps, ppfFrames, pfGains);
+        return (ps->iFrameshift & 15) == 0 ? delayFrameAvx2<kScaled, true>(ps, ppfFrames, pfGains)
+                                           : delayFrameAvx2<kScaled, false>(ps, ppfFrames, pfGains);
 #endif
     delayFramePlain<kScaled>(ps, ppfFrames, pfGains);
 }

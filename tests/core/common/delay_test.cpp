@@ -75,13 +75,13 @@ TEST_F(DelayTest, MinMaxRecording)
 
 // Sample t of channel c leaves as g_c x_c[t - d] (x before the first frame
 // 0), d the channel's delay limited to 0 .. D at the frame that reads it: on
-// every instruction set, plain and scaled, at frame lengths with and without
-// a rest below eight samples or a single register after pairs, with the
-// minimum and maximum kept or not, and with a row missing now and then.  The
-// delays change every few frames as a tab stores them and cover no delay,
-// delays within one frame, delays across the ring's end, the capacity and
-// values beyond it.  A missing row is reported and leaves the other channels
-// as they would be.
+// every instruction set, plain and scaled, at frame lengths of whole pairs of
+// registers and with a rest below eight samples or a single register after
+// pairs, with the minimum and maximum kept or not, and with a row missing
+// now and then.  The delays change every few frames as a tab stores them and
+// cover no delay, delays within one frame, delays across the ring's end, the
+// capacity and values beyond it.  A missing row is reported and leaves the
+// other channels as they would be.
 TEST_F(DelayTest, EveryPathGivesTheDelayedScaledFrameOnEveryInstructionSet)
 {
     const int C = 4, iFrames = 23;
