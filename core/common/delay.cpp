@@ -1,10 +1,16 @@
 #include "core/common/delay.h"
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define TOVIX_DELAY_X86 1
+#endif
+
 #include <cmath>
 #include <cstring>
 
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_primitives.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
@@ -108,9 +114,7 @@ namespace
 {
 
 // A frame into its ring slot, or a delayed frame out, copied straight by the
-// C library: frames are short, and the vector layer's copy adds its checks
-// and failure counting per row.  A missing row goes to the vector layer,
-// which reports it.
+// C library.  A missing row goes to the vector layer, which reports it.
 inline void move(const float* pfSrc, float* pfDst, int n)
 {
     if (pfSrc == nullptr || pfDst == nullptr)
@@ -132,34 +136,47 @@ inline void readOut(const float* pfRing, float* pfFrame, int n, const T_FLOAT* p
         TovixPalMult1DFloatWithScalarToDest(pfRing, pfFrame, *pfGain, n);
 }
 
-// pfGains null: the delay line alone; else the frame leaves scaled by the
-// channel's gain, each gain read once per channel and frame.
-void delayFrames(tTovixAlgCoreCommonDelay* ps, T_FLOAT** ppfFrames, const T_FLOAT* pfGains)
+// Advances the write position: the slot of this frame (samples from the
+// ring's start); the next frame takes the following one.
+inline int takeSlot(tTovixAlgCoreCommonDelay* ps)
+{
+    const int k = ps->iWriteFrameIndex;
+    const int iSlot = k * ps->iFrameshift;
+    ps->iWriteFrameIndex = iSlot < ps->iMaxDelay ? k + 1 : 0;
+    return iSlot;
+}
+
+// Channels c and on of a frame whose slot starts at iSlot, with every case
+// the line knows: missing rows (reported by the vector layer) and the
+// per-frame minimum and maximum.  pfGains null: the delay line alone.  Out
+// of line: the frame loops below hand channels over to it only in those
+// cases.
+__attribute__((noinline)) void delayChannelsChecked(tTovixAlgCoreCommonDelay* ps, T_FLOAT* const* ppfFrames,
+                                                    const T_FLOAT* pfGains, int iSlot, int c)
 {
     const int N = ps->iFrameshift;
     const int D = ps->iMaxDelay;
-    const int k = ps->iWriteFrameIndex;
-    const T_BOOL bMinMax = TovixAlgCoreFieldLoad(&ps->bMinMaxEnabled);
-    const int iNew = (k * N < D) ? k + 1 : 0;
-    ps->iWriteFrameIndex = iNew;
     const int iRing = D + N;
-    for (int c = 0; c < ps->iNumChannels; ++c)
+    const int k = iSlot / N;
+    const bool bMinMax = TovixAlgCoreFieldLoad(&ps->bMinMaxEnabled) != 0;
+    for (; c < ps->iNumChannels; ++c)
     {
-        move(ppfFrames[c], ps->ppfRingBuffer[c] + k * N, N);
-        if (bMinMax)
+        T_FLOAT* pf = ppfFrames[c];
+        move(pf, ps->ppfRingBuffer[c] + iSlot, N);
+        if (bMinMax && pf != nullptr)
         {
             float fMin = 0.0f, fMax = 0.0f;
             for (int n = 0; n < N; ++n)
             {
-                fMin = ppfFrames[c][n] < fMin ? ppfFrames[c][n] : fMin;
-                fMax = ppfFrames[c][n] > fMax ? ppfFrames[c][n] : fMax;
+                fMin = pf[n] < fMin ? pf[n] : fMin;
+                fMax = pf[n] > fMax ? pf[n] : fMax;
             }
             ps->ppfMinValueOfEachFrame[c][k] = fMin;
             ps->ppfMaxValueOfEachFrame[c][k] = fMax;
         }
         // Clamped at the point of use too: the field may be written by a tab.
         const int d = clampDelay(TovixAlgCoreFieldLoad(&ps->piChannelSpecDelayInSamples[c]), D);
-        int iStart = N * (iNew - 1) - d;
+        int iStart = iSlot - d;
         if (iStart < 0)
             iStart += iRing;
         const float* pfRing = ps->ppfRingBuffer[c];
@@ -172,28 +189,162 @@ void delayFrames(tTovixAlgCoreCommonDelay* ps, T_FLOAT** ppfFrames, const T_FLOA
         }
         if (iStart + N <= iRing)
         {
-            readOut(pfRing + iStart, ppfFrames[c], N, pfGain);
+            readOut(pfRing + iStart, pf, N, pfGain);
         }
         else
         {
             const int iFirst = iRing - iStart;
-            readOut(pfRing + iStart, ppfFrames[c], iFirst, pfGain);
-            readOut(pfRing, ppfFrames[c] + iFirst, N - iFirst, pfGain);
+            readOut(pfRing + iStart, pf, iFirst, pfGain);
+            readOut(pfRing, pf + iFirst, N - iFirst, pfGain);
         }
     }
 }
 
+// One frame through the line: per channel the frame into its slot and the
+// delayed frame out, scaled by the channel's gain when kScaled (g * x,
+// rounded once, as the vector layer's scaling does).  The common case runs
+// here; a missing row or the minimum and maximum hand the rest of the frame
+// to delayChannelsChecked.
+//
+// The frame goes into its slot first; the delayed frame, which starts d
+// samples before the slot, then comes out in at most two straight runs: from
+// its start (wrapped round the ring's end when d reaches back past the
+// ring's start) and, when it wraps, the rest from the ring's start.  A delay
+// below the frame length reads samples of the slot just written.
+template <bool kScaled>
+__attribute__((noinline)) void delayFramePlain(tTovixAlgCoreCommonDelay* ps, T_FLOAT* const* ppfFrames,
+                                               const T_FLOAT* pfGains)
+{
+    const int iSlot = takeSlot(ps);
+    if (TovixAlgCoreFieldLoad(&ps->bMinMaxEnabled))
+        return delayChannelsChecked(ps, ppfFrames, kScaled ? pfGains : nullptr, iSlot, 0);
+    const int N = ps->iFrameshift;
+    const int D = ps->iMaxDelay;
+    const int iRing = D + N;
+    for (int c = 0; c < ps->iNumChannels; ++c)
+    {
+        T_FLOAT* pf = ppfFrames[c];
+        T_FLOAT* pfRing = ps->ppfRingBuffer[c];
+        if (pf == nullptr || pfRing == nullptr)
+            return delayChannelsChecked(ps, ppfFrames, kScaled ? pfGains : nullptr, iSlot, c);
+        const T_FLOAT g = kScaled ? TovixAlgCoreFieldLoad(&pfGains[c]) : 1.0f;
+        const int iStart = iSlot - clampDelay(TovixAlgCoreFieldLoad(&ps->piChannelSpecDelayInSamples[c]), D);
+        const int iFirst = iStart >= 0 || -iStart >= N ? N : -iStart;
+        const T_FLOAT* pfFrom = pfRing + (iStart >= 0 ? iStart : iStart + iRing);
+        for (int i = 0; i < N; ++i)
+            pfRing[iSlot + i] = pf[i];
+        for (int i = 0; i < iFirst; ++i)
+            pf[i] = kScaled ? g * pfFrom[i] : pfFrom[i];
+        for (int i = iFirst; i < N; ++i)
+            pf[i] = kScaled ? g * pfRing[i - iFirst] : pfRing[i - iFirst];
+    }
+}
+
+#if defined(TOVIX_DELAY_X86)
+#define TOVIX_DELAY_AVX2 __attribute__((target("avx2")))
+
+// Lanes below n set (n from 1 to 7).
+TOVIX_DELAY_AVX2 inline __m256i headMask(int n)
+{
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+template <bool kScaled>
+TOVIX_DELAY_AVX2 inline __m256 out(__m256 vg, __m256 x)
+{
+    return kScaled ? _mm256_mul_ps(vg, x) : x;
+}
+
+// n samples from pfSrc to pfDst, scaled when kScaled: iWhole of them (a
+// multiple of eight, at most n) in whole registers, the last 1 .. 7
+// through a masked load and store.
+template <bool kScaled, bool kPairs = false>
+TOVIX_DELAY_AVX2 inline void runAvx2(const T_FLOAT* pfSrc, T_FLOAT* pfDst, __m256 vg, int iWhole, int n)
+{
+    int i = 0;
+    // Two registers a step, each stored before the next load: both loads
+    // first measured slower with eight channels.
+    for (; i + 16 <= iWhole; i += 16)
+    {
+        _mm256_storeu_ps(pfDst + i, out<kScaled>(vg, _mm256_loadu_ps(pfSrc + i)));
+        _mm256_storeu_ps(pfDst + i + 8, out<kScaled>(vg, _mm256_loadu_ps(pfSrc + i + 8)));
+    }
+    if (kPairs)
+        return;
+    if (i < iWhole)
+        _mm256_storeu_ps(pfDst + i, out<kScaled>(vg, _mm256_loadu_ps(pfSrc + i)));
+    if (iWhole < n)
+    {
+        const __m256i m = headMask(n - iWhole);
+        _mm256_maskstore_ps(pfDst + iWhole, m, out<kScaled>(vg, _mm256_maskload_ps(pfSrc + iWhole, m)));
+    }
+}
+
+template <bool kScaled>
+TOVIX_DELAY_AVX2 inline void runAvx2(const T_FLOAT* pfSrc, T_FLOAT* pfDst, __m256 vg, int n)
+{
+    runAvx2<kScaled>(pfSrc, pfDst, vg, n & ~7, n);
+}
+
+// The same frame on AVX2, eight samples per register.  kPairs: frames of a
+// multiple of sixteen samples, without a rest.
+template <bool kScaled, bool kPairs>
+TOVIX_DELAY_AVX2 void delayFrameAvx2(tTovixAlgCoreCommonDelay* ps, T_FLOAT* const* ppfFrames,
+                                     const T_FLOAT* pfGains)
+{
+    const int iSlot = takeSlot(ps);
+    if (TovixAlgCoreFieldLoad(&ps->bMinMaxEnabled))
+        return delayChannelsChecked(ps, ppfFrames, kScaled ? pfGains : nullptr, iSlot, 0);
+    const int N = ps->iFrameshift;
+    const int iWhole = N & ~7;
+    const int D = ps->iMaxDelay;
+    for (int c = 0; c < ps->iNumChannels; ++c)
+    {
+        T_FLOAT* pf = ppfFrames[c];
+        T_FLOAT* pfRing = ps->ppfRingBuffer[c];
+        if (pf == nullptr || pfRing == nullptr)
+            return delayChannelsChecked(ps, ppfFrames, kScaled ? pfGains : nullptr, iSlot, c);
+        const __m256 vg = kScaled ? _mm256_set1_ps(TovixAlgCoreFieldLoad(&pfGains[c])) : __m256();
+        const int iStart = iSlot - clampDelay(TovixAlgCoreFieldLoad(&ps->piChannelSpecDelayInSamples[c]), D);
+        runAvx2<false, kPairs>(pf, pfRing + iSlot, vg, iWhole, N);
+        if (iStart >= 0)
+        {
+            runAvx2<kScaled, kPairs>(pfRing + iStart, pf, vg, iWhole, N);
+        }
+        else
+        {
+            // Wrapped round the ring's end (iStart + D + N in the ring).
+            const int iFirst = -iStart < N ? -iStart : N;
+            runAvx2<kScaled>(pfRing + iStart + D + N, pf, vg, iFirst);
+            if (iFirst < N)
+                runAvx2<kScaled>(pfRing, pf + iFirst, vg, N - iFirst);
+        }
+    }
+}
+#endif
+
+// Both kernels out of line, so that choosing one is a load and a jump.
+template <bool kScaled>
+inline void delayFrame(tTovixAlgCoreCommonDelay* ps, T_FLOAT* const* ppfFrames, const T_FLOAT* pfGains)
+{
+#if defined(TOVIX_DELAY_X86)
+    if (tovixpal::avx2InForce())
+        return (ps->iFrameshift & 15) == 0 ? delayFrameAvx2<kScaled, true>(ps, ppfFrames, pfGains)
+                                           : delayFrameAvx2<kScaled, false>(ps, ppfFrames, pfGains);
+#endif
+    delayFramePlain<kScaled>(ps, ppfFrames, pfGains);
+}
 
 }  // namespace
 
 void TovixAlgCoreCommonDelayProcess(tTovixAlgCoreCommonDelay* ps, T_FLOAT** ppfFrames)
 {
-    delayFrames(ps, ppfFrames, nullptr);
+    delayFrame<false>(ps, ppfFrames, nullptr);
 }
 
 void TovixAlgCoreCommonDelayProcessScaled(tTovixAlgCoreCommonDelay* ps, T_FLOAT** ppfFrames, const T_FLOAT* pfGains)
 {
-    delayFrames(ps, ppfFrames, pfGains);
+    delayFrame<true>(ps, ppfFrames, pfGains);
 }
 
 int TovixAlgCoreCommonDelayReset(tTovixAlgCoreCommonDelay* ps)

@@ -124,10 +124,12 @@ tTovixAlgCoreCommonGainDelay* TovixAlgCoreCommonGainDelayInit(tTovixAlgCoreMemMa
     return ps;
 }
 
-void TovixAlgCoreCommonGainDelayProcess(tTovixAlgCoreCommonGainDelay* ps, T_FLOAT** ppfFrames)
+namespace
 {
-    // No record without a parent record (the owner's profiling is off).
-    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
+
+// Delay line, gain and inversion on one frame.
+__attribute__((noinline)) void processFrame(tTovixAlgCoreCommonGainDelay* ps, T_FLOAT** ppfFrames)
+{
     const bool bDelay = ps->psDelay != nullptr && TovixAlgCoreFieldLoad(&ps->psDelay->bActive);
     const bool bGain = TovixAlgCoreFieldLoad(&ps->psGain->bActive);
     // Delay line and gain together scale the delayed samples as they leave
@@ -142,6 +144,29 @@ void TovixAlgCoreCommonGainDelayProcess(tTovixAlgCoreCommonGainDelay* ps, T_FLOA
         for (int c = 0; c < ps->iNumChannels; ++c)
             if (TovixAlgCoreFieldLoad(&ps->pbInversionActive[c]))
                 TovixPalMult1DFloatWithScalar(ppfFrames[c], -1.0f, ps->iFrameshift);
+}
+
+__attribute__((noinline)) void processProfiled(tTovixAlgCoreCommonGainDelay* ps, T_FLOAT** ppfFrames)
+{
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
+    processFrame(ps, ppfFrames);
+}
+
+}  // namespace
+
+void TovixAlgCoreCommonGainDelayProcess(tTovixAlgCoreCommonGainDelay* ps, T_FLOAT** ppfFrames)
+{
+    // No record without a parent record (the owner's profiling is off).
+    if (ps->psProfiler != nullptr)
+        return processProfiled(ps, ppfFrames);
+    // The common case, delay line and gain on and no inversion, goes
+    // straight to the delay line's scaled read-out, which returns to the
+    // caller itself.
+    tTovixAlgCoreCommonDelay* psDelay = ps->psDelay;
+    if (!ps->bInversionEnabled && psDelay != nullptr && TovixAlgCoreFieldLoad(&psDelay->bActive) &&
+        TovixAlgCoreFieldLoad(&ps->psGain->bActive))
+        return TovixAlgCoreCommonDelayProcessScaled(psDelay, ppfFrames, ps->psGain->pfGains);
+    processFrame(ps, ppfFrames);
 }
 
 int TovixAlgCoreCommonGainDelayReset(tTovixAlgCoreCommonGainDelay* ps)

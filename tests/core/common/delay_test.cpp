@@ -1,7 +1,11 @@
 #include "core/common/delay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "core/pal/pal_primitives.h"
+#include "core/runtime/shared_field.h"
 #include "filter_fixture.h"
 #include "test_support.h"
 
@@ -67,4 +71,86 @@ TEST_F(DelayTest, MinMaxRecording)
     TovixAlgCoreCommonDelayProcess(ps, f.ptr());
     EXPECT_EQ(TovixAlgCoreCommonDelayGetMinValue(ps, 0), -4.0f);
     TovixAlgCoreCommonDelayFree(ps);
+}
+
+// Sample t of channel c leaves as g_c x_c[t - d] (x before the first frame
+// 0), d the channel's delay limited to 0 .. D at the frame that reads it: on
+// every instruction set, plain and scaled, at frame lengths of whole pairs of
+// registers and with a rest below eight samples or a single register after
+// pairs, with the minimum and maximum kept or not, and with a row missing
+// now and then.  The delays change every few frames as a tab stores them and
+// cover no delay, delays within one frame, delays across the ring's end, the
+// capacity and values beyond it.  A missing row is reported and leaves the
+// other channels as they would be.
+TEST_F(DelayTest, EveryPathGivesTheDelayedScaledFrameOnEveryInstructionSet)
+{
+    const int C = 4, iFrames = 23;
+    const float afGain[C] = {0.7f, -1.3f, 0.0f, 2.5f};
+    for (int iIsa : {TOVIX_PAL_ISA_PLAIN, TOVIX_PAL_ISA_SSE2, TOVIX_PAL_ISA_AVX2})
+        for (int N : {64, 45, 37, 5})
+            for (int iVariant = 0; iVariant < 8; ++iVariant)
+            {
+                const bool bScaled = (iVariant & 1) != 0;
+                const bool bMinMax = (iVariant & 2) != 0;
+                const bool bMissing = (iVariant & 4) != 0;
+                const int iInForce = TovixPalLimitIsa(iIsa);
+                SCOPED_TRACE("set " + std::to_string(iInForce) + ", N " + std::to_string(N) + ", scaled " +
+                             std::to_string(bScaled) + ", min/max " + std::to_string(bMinMax) + ", missing row " +
+                             std::to_string(bMissing));
+                tTovixAlgCoreCommonDelay* ps = TovixAlgCoreCommonDelayInit(psRoot, N, 16000.0f, C, 3 * N);
+                ASSERT_NE(ps, nullptr);
+                const int D = ps->iMaxDelay;
+                ASSERT_EQ(D, 3 * N);
+                const int aiDelay[] = {0, 1, 7, N - 1, N, N + 1, 2 * N + 3, D, D + 50, -4};
+                const int iDelays = int(sizeof(aiDelay) / sizeof(aiDelay[0]));
+                TovixAlgCoreCommonDelayEnableMinMax(ps, bMinMax);
+                std::vector<std::vector<float>> x;
+                for (int c = 0; c < C; ++c)
+                    x.push_back(noise(N * iFrames, unsigned(31 * c + N)));
+                Frames f(C, N);
+                MessageCapture cap;
+                TovixPalResetFailureLimiters();
+                for (int k = 0; k < iFrames; ++k)
+                {
+                    int aiUsed[C];
+                    for (int c = 0; c < C; ++c)
+                    {
+                        const int d = aiDelay[(c + k / 3) % iDelays];
+                        TovixAlgCoreFieldStore(&ps->piChannelSpecDelayInSamples[c], d);
+                        aiUsed[c] = std::min(std::max(d, 0), D);
+                        std::copy(x[c].begin() + k * N, x[c].begin() + (k + 1) * N, f.data[c].begin());
+                    }
+                    const bool bGap = bMissing && k % 4 == 2;
+                    f.rows[1] = bGap ? nullptr : f.data[1].data();
+                    if (bScaled)
+                        TovixAlgCoreCommonDelayProcessScaled(ps, f.ptr(), afGain);
+                    else
+                        TovixAlgCoreCommonDelayProcess(ps, f.ptr());
+                    for (int c = 0; c < C; ++c)
+                    {
+                        // A channel whose row was missing has a gap in its history.
+                        if (bMissing && c == 1)
+                            continue;
+                        for (int j = 0; j < N; ++j)
+                        {
+                            const int n = k * N + j - aiUsed[c];
+                            const float fIn = n >= 0 ? x[c][n] : 0.0f;
+                            ASSERT_EQ(f.data[c][j], bScaled ? afGain[c] * fIn : fIn)
+                                << "channel " << c << ", frame " << k << ", sample " << j << ", delay " << aiUsed[c];
+                        }
+                    }
+                }
+                EXPECT_EQ(cap.count("Using Intel Integrated Performance Primitives failed", 3) > 0, bMissing)
+                    << cap.dump();
+                if (bMinMax)
+                {
+                    // The last D/N + 1 frames, each extreme starting from 0.
+                    float fMax = 0.0f;
+                    for (int n = (iFrames - ps->iNumFrameSlots) * N; n < iFrames * N; ++n)
+                        fMax = std::max(fMax, x[0][n]);
+                    EXPECT_EQ(TovixAlgCoreCommonDelayGetMaxValue(ps, 0), fMax);
+                }
+                TovixAlgCoreCommonDelayFree(ps);
+            }
+    TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
 }

@@ -15,11 +15,12 @@ class GainDelayTest : public FilterTest
 protected:
     tTovixAlgCoreCommonGainDelay* make(const char* pcText, const char* pcNodeKey = "", const char* pcDescription = "",
                                        const char* pcPrefix = "", int iFrameshift = 64, float fs = 48000.0f,
-                                       int iChannels = 2)
+                                       int iChannels = 2, bool bProfiled = true)
     {
         tTovixAlgCoreConfig* psConfig = pcText != nullptr ? loadConfigText(pcText) : nullptr;
-        tTovixAlgCoreCommonGainDelay* ps = TovixAlgCoreCommonGainDelayInit(
-            psRoot, psRootProfiler, psConfig, pcNodeKey, pcDescription, pcPrefix, iFrameshift, fs, iChannels);
+        tTovixAlgCoreCommonGainDelay* ps =
+            TovixAlgCoreCommonGainDelayInit(psRoot, bProfiled ? psRootProfiler : nullptr, psConfig, pcNodeKey,
+                                            pcDescription, pcPrefix, iFrameshift, fs, iChannels);
         if (psConfig != nullptr)
             TovixAlgCoreConfigFree(psConfig);
         return ps;
@@ -230,8 +231,9 @@ TEST_F(GainDelayTest, EditsWhileProcessingMatchASequentialRun)
 // delay line or gain switched off, delays of 0, within a frame, across the
 // ring's end and beyond the capacity, gains of 0 and below 0), one to eight
 // channels at frame lengths that leave vector remainders, on every
-// instruction set: the digests recorded from the three passes (delay line,
-// gain, inversion) one after another.
+// instruction set, with the owner's profiling on and off (a module without a
+// record takes its shortest way through process): the digests recorded from
+// the three passes (delay line, gain, inversion) one after another.
 TEST_F(GainDelayTest, FramesKeepTheirRecordedBitsOnEveryInstructionSet)
 {
     struct Case
@@ -255,36 +257,38 @@ TEST_F(GainDelayTest, FramesKeepTheirRecordedBitsOnEveryInstructionSet)
     {
         const int iInForce = TovixPalLimitIsa(iIsa);
         for (const Case& t : kCases)
-        {
-            tTovixAlgCoreCommonGainDelay* ps = make(t.text, "", "", "", t.N, 16000.0f, t.iChannels);
-            ASSERT_NE(ps, nullptr);
-            std::mt19937 rng(9u);
-            std::uniform_real_distribution<float> u(-1.0f, 1.0f);
-            for (int c = 0; c < t.iChannels; ++c)
+            for (bool bProfiled : {true, false})
             {
-                ps->psGain->pfGains[c] = c % 3 == 1 ? 0.0f : 1.7f * u(rng);
+                tTovixAlgCoreCommonGainDelay* ps = make(t.text, "", "", "", t.N, 16000.0f, t.iChannels, bProfiled);
+                ASSERT_NE(ps, nullptr);
+                EXPECT_EQ(ps->psProfiler != nullptr, bProfiled);
+                std::mt19937 rng(9u);
+                std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+                for (int c = 0; c < t.iChannels; ++c)
+                {
+                    ps->psGain->pfGains[c] = c % 3 == 1 ? 0.0f : 1.7f * u(rng);
+                    if (ps->psDelay != nullptr)
+                        ps->psDelay->piChannelSpecDelayInSamples[c] = (c * 53 + 5 * (c % 2)) % (ps->psDelay->iMaxDelay + 9);
+                }
                 if (ps->psDelay != nullptr)
-                    ps->psDelay->piChannelSpecDelayInSamples[c] = (c * 53 + 5 * (c % 2)) % (ps->psDelay->iMaxDelay + 9);
+                    ps->psDelay->bActive = t.bDelayOn;
+                ps->psGain->bActive = t.bGainOn;
+                Frames f(t.iChannels, t.N);
+                Fnv d;
+                for (int n = 0; n < 40; ++n)
+                {
+                    for (auto& row : f.data)
+                        for (float& v : row)
+                            v = (n % 5 == 2) ? 0.0f : u(rng);
+                    TovixAlgCoreCommonGainDelayProcess(ps, f.ptr());
+                    for (const auto& row : f.data)
+                        d.add(row.data(), row.size() * sizeof(float));
+                }
+                EXPECT_EQ(d.h, t.uDigest) << "set " << iInForce << ", N " << t.N << ", channels " << t.iChannels
+                                          << ", delay " << t.bDelayOn << ", gain " << t.bGainOn << ", profiled "
+                                          << bProfiled << ": 0x" << std::hex << d.h;
+                EXPECT_EQ(TovixAlgCoreCommonGainDelayFree(ps), 0);
             }
-            if (ps->psDelay != nullptr)
-                ps->psDelay->bActive = t.bDelayOn;
-            ps->psGain->bActive = t.bGainOn;
-            Frames f(t.iChannels, t.N);
-            Fnv d;
-            for (int n = 0; n < 40; ++n)
-            {
-                for (auto& row : f.data)
-                    for (float& v : row)
-                        v = (n % 5 == 2) ? 0.0f : u(rng);
-                TovixAlgCoreCommonGainDelayProcess(ps, f.ptr());
-                for (const auto& row : f.data)
-                    d.add(row.data(), row.size() * sizeof(float));
-            }
-            EXPECT_EQ(d.h, t.uDigest) << "set " << iInForce << ", N " << t.N << ", channels " << t.iChannels
-                                      << ", delay " << t.bDelayOn << ", gain " << t.bGainOn << ": 0x" << std::hex
-                                      << d.h;
-            EXPECT_EQ(TovixAlgCoreCommonGainDelayFree(ps), 0);
-        }
     }
     TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
 }
