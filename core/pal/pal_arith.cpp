@@ -69,6 +69,8 @@ struct AddProductOp
     enum { kInputs = 3 };
 };
 
+// Keeps the stores on either side in program order (no instruction is
+// emitted).
 #define TOVIX_PAL_STORE_ORDER() __asm__ volatile("" ::: "memory")
 
 // Op on the eight values from i on.
@@ -109,16 +111,17 @@ TOVIX_PAL_INLINE TOVIX_PAL_AVX2 void fourAt(const T_FLOAT* x, const T_FLOAT* y, 
     storeAt<kAligned>(d + i + 24, r3);
 }
 
-// The values from i to n (n - i >= 0): four registers a step, then single
-// registers; what is left (fewer than eight values) is covered by the last
-// register of the row, stored last from `last`, which the caller computed
-// before any store (bTail).  Its values that earlier stores wrote again are
-// rewritten with the same bits, also in place: every result, there too, was
-// computed from the inputs as they were before the call.  Without a rest
-// the caller passes bTail false and `last` is not used.
-template <class Op, bool kAligned>
-TOVIX_PAL_INLINE TOVIX_PAL_AVX2 void stepsFrom(const T_FLOAT* x, const T_FLOAT* y, const T_FLOAT* z, T_FLOAT* d,
-                                               long i, long n, bool bTail, __m256 last)
+// The values from i to n (n - i >= 0) of a long row, d + i 32-byte
+// aligned: four registers a step, then single registers; what is left
+// (fewer than eight values) is covered by the last register of the row,
+// stored last from `last`, which the caller computed before any store
+// (bTail).  Its values that earlier stores wrote again are rewritten with
+// the same bits, also in place: every result, there too, was computed from
+// the inputs as they were before the call.  Without a rest the caller
+// passes bTail false and `last` is not used.
+template <class Op>
+TOVIX_PAL_INLINE TOVIX_PAL_AVX2 void alignedStepsFrom(const T_FLOAT* x, const T_FLOAT* y, const T_FLOAT* z,
+                                                      T_FLOAT* d, long i, long n, bool bTail, __m256 last)
 {
     // Counted in advance: the loop's end is then one shift and add away
     // (g++ otherwise works out where the loop ended in a dozen instructions
@@ -126,19 +129,19 @@ TOVIX_PAL_INLINE TOVIX_PAL_AVX2 void stepsFrom(const T_FLOAT* x, const T_FLOAT* 
     const long iRegs = (n - i) >> 3;  // whole registers from i
 #pragma GCC unroll 1
     for (long k = iRegs >> 2; k > 0; --k, i += 32)
-        fourAt<Op, kAligned>(x, y, z, d, i);
+        fourAt<Op, true>(x, y, z, d, i);
     switch (iRegs & 3)
     {
     case 3:
-        storeAt<kAligned>(d + i, opAt<Op>(x, y, z, i));
+        storeAt<true>(d + i, opAt<Op>(x, y, z, i));
         i += 8;
         // fall through
     case 2:
-        storeAt<kAligned>(d + i, opAt<Op>(x, y, z, i));
+        storeAt<true>(d + i, opAt<Op>(x, y, z, i));
         i += 8;
         // fall through
     case 1:
-        storeAt<kAligned>(d + i, opAt<Op>(x, y, z, i));
+        storeAt<true>(d + i, opAt<Op>(x, y, z, i));
         break;
     default:
         break;
@@ -196,7 +199,7 @@ __attribute__((noinline)) TOVIX_PAL_AVX2 void elementwiseAlignedAvx2(const T_FLO
     const __m256 last = bTail ? opAt<Op>(x, y, z, n - 8) : head;
     _mm256_storeu_ps(d, head);
     _mm256_store_ps(d + k, first);
-    stepsFrom<Op, true>(x, y, z, d, k + 8, n, bTail, last);
+    alignedStepsFrom<Op>(x, y, z, d, k + 8, n, bTail, last);
 }
 
 // d[i] = Op(x[i], y[i], z[i]) (z only for three-input operations), eight
@@ -220,8 +223,8 @@ TOVIX_PAL_INLINE TOVIX_PAL_AVX2 void elementwiseAvx2(const T_FLOAT* x, const T_F
     restFrom<Op>(x, y, z, d, i, n);
 }
 
-// The kernels with the members' arguments in the members' order, so that a
-// member reaches its kernel with a plain jump (no argument moved).
+// The kernels with the members' arguments in the members' order: a member
+// only checks and jumps, and the arguments are arranged once, in the kernel.
 // x[i] += src[i] (src is not x).
 TOVIX_PAL_AVX2 void addAvx2(const T_FLOAT* pfSrc, T_FLOAT* pfX, int iLen)
 {
