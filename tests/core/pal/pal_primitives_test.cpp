@@ -402,7 +402,7 @@ TEST(PalSimd, ElementwiseMembersGiveTheBitsOfPlainLoopsOnEveryPath)
         // aligned stores from 128 on) and eight offsets, so that the rows
         // start and end at every position within 32 bytes.
         for (int n : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 40, 56, 63, 64, 65, 72, 96, 100, 127, 128,
-                      129, 135, 136, 143, 160, 257, 263, 1024, 1031})
+                      129, 135, 136, 143, 152, 160, 257, 263, 1024, 1031})
             for (int off = 0; off < 8; off++)
                 for (int isa = TOVIX_PAL_ISA_PLAIN; isa <= guard.best(); isa++)
                 {
