@@ -69,27 +69,89 @@ struct AddProductOp
     enum { kInputs = 3 };
 };
 
+// Keeps the stores on either side in program order (no instruction is
+// emitted).
+#define TOVIX_PAL_STORE_ORDER() __asm__ volatile("" ::: "memory")
+
 // Op on the eight values from i on.
 template <class Op>
-TOVIX_PAL_INLINE TOVIX_PAL_AVX2 __m256 opAt(const T_FLOAT* x, const T_FLOAT* y, const T_FLOAT* z, int i)
+TOVIX_PAL_INLINE TOVIX_PAL_AVX2 __m256 opAt(const T_FLOAT* x, const T_FLOAT* y, const T_FLOAT* z, long i)
 {
     return Op::v8(_mm256_loadu_ps(x + i), _mm256_loadu_ps(y + i),
                   Op::kInputs == 3 ? _mm256_loadu_ps(z + i) : _mm256_setzero_ps());
 }
 
-// Four registers from i on, all loaded before the first store; d + i
-// 32-byte aligned with kAligned.
-template <class Op, bool kAligned>
-TOVIX_PAL_INLINE TOVIX_PAL_AVX2 void fourAt(const T_FLOAT* x, const T_FLOAT* y, const T_FLOAT* z, T_FLOAT* d, int i)
+template <bool kAligned>
+TOVIX_PAL_INLINE TOVIX_PAL_AVX2 void storeAt(T_FLOAT* d, __m256 r)
 {
-    const __m256 r[4] = {opAt<Op>(x, y, z, i), opAt<Op>(x, y, z, i + 8), opAt<Op>(x, y, z, i + 16),
-                         opAt<Op>(x, y, z, i + 24)};
-    for (int k = 0; k < 4; k++)
-        kAligned ? _mm256_store_ps(d + i + 8 * k, r[k]) : _mm256_storeu_ps(d + i + 8 * k, r[k]);
+    kAligned ? _mm256_store_ps(d, r) : _mm256_storeu_ps(d, r);
 }
 
-// The values from i to n: one register at a time, then half a register and
-// single values.
+// Four registers from i on, all loaded before the first store; d + i
+// 32-byte aligned with kAligned.  Four named values, not an array: an array
+// of 32-byte registers makes g++ realign the stack (a frame) even when it
+// keeps them in registers.  The aligned stores keep their order (an empty
+// asm between them; the scheduler would otherwise interleave them), which
+// measured faster for the long rows; the short rows' unaligned stores
+// measured faster as scheduled.
+template <class Op, bool kAligned>
+TOVIX_PAL_INLINE TOVIX_PAL_AVX2 void fourAt(const T_FLOAT* x, const T_FLOAT* y, const T_FLOAT* z, T_FLOAT* d, long i)
+{
+    const __m256 r0 = opAt<Op>(x, y, z, i), r1 = opAt<Op>(x, y, z, i + 8), r2 = opAt<Op>(x, y, z, i + 16),
+                 r3 = opAt<Op>(x, y, z, i + 24);
+    storeAt<kAligned>(d + i, r0);
+    if (kAligned)
+        TOVIX_PAL_STORE_ORDER();
+    storeAt<kAligned>(d + i + 8, r1);
+    if (kAligned)
+        TOVIX_PAL_STORE_ORDER();
+    storeAt<kAligned>(d + i + 16, r2);
+    if (kAligned)
+        TOVIX_PAL_STORE_ORDER();
+    storeAt<kAligned>(d + i + 24, r3);
+}
+
+// The values from i to n (n - i >= 0) of a long row, d + i 32-byte
+// aligned: four registers a step, then single registers; what is left
+// (fewer than eight values) is covered by the last register of the row,
+// stored last from `last`, which the caller computed before any store
+// (bTail).  Its values that earlier stores wrote again are rewritten with
+// the same bits, also in place: every result, there too, was computed from
+// the inputs as they were before the call.  Without a rest the caller
+// passes bTail false and `last` is not used.
+template <class Op>
+TOVIX_PAL_INLINE TOVIX_PAL_AVX2 void alignedStepsFrom(const T_FLOAT* x, const T_FLOAT* y, const T_FLOAT* z,
+                                                      T_FLOAT* d, long i, long n, bool bTail, __m256 last)
+{
+    // Counted in advance: the loop's end is then one shift and add away
+    // (g++ otherwise works out where the loop ended in a dozen instructions
+    // and three branches).
+    const long iRegs = (n - i) >> 3;  // whole registers from i
+#pragma GCC unroll 1
+    for (long k = iRegs >> 2; k > 0; --k, i += 32)
+        fourAt<Op, true>(x, y, z, d, i);
+    switch (iRegs & 3)
+    {
+    case 3:
+        storeAt<true>(d + i, opAt<Op>(x, y, z, i));
+        i += 8;
+        // fall through
+    case 2:
+        storeAt<true>(d + i, opAt<Op>(x, y, z, i));
+        i += 8;
+        // fall through
+    case 1:
+        storeAt<true>(d + i, opAt<Op>(x, y, z, i));
+        break;
+    default:
+        break;
+    }
+    if (bTail)
+        _mm256_storeu_ps(d + n - 8, last);
+}
+
+// The values from i to n of a short row: one register at a time, then half
+// a register and single values.
 template <class Op>
 TOVIX_PAL_INLINE TOVIX_PAL_AVX2 void restFrom(const T_FLOAT* x, const T_FLOAT* y, const T_FLOAT* z, T_FLOAT* d,
                                               int i, int n)
@@ -121,21 +183,23 @@ TOVIX_PAL_INLINE TOVIX_PAL_AVX2 void restFrom(const T_FLOAT* x, const T_FLOAT* y
 // rows are only 4-byte aligned, and a store across a cache line costs far
 // more than a load.  The first register is stored unaligned together with
 // the first aligned one after it (both computed before either is stored, so
-// the values they share are the same), then aligned stores follow.
+// the values they share are the same), then aligned stores follow up to the
+// last 32-byte boundary of the row, and the last register of the row covers
+// what is left.
 template <class Op>
 __attribute__((noinline)) TOVIX_PAL_AVX2 void elementwiseAlignedAvx2(const T_FLOAT* x, const T_FLOAT* y,
                                                                      const T_FLOAT* z, T_FLOAT* d, int n)
 {
     // 1..8 floats to the first 32-byte boundary of d after d[0]
     const int k = 8 - static_cast<int>((reinterpret_cast<uintptr_t>(d) / sizeof(T_FLOAT)) & 7);
+    // the row does not end on a boundary
+    const bool bTail = ((reinterpret_cast<uintptr_t>(d + n) / sizeof(T_FLOAT)) & 7) != 0;
     const __m256 head = opAt<Op>(x, y, z, 0);
     const __m256 first = opAt<Op>(x, y, z, k);
+    const __m256 last = bTail ? opAt<Op>(x, y, z, n - 8) : head;
     _mm256_storeu_ps(d, head);
     _mm256_store_ps(d + k, first);
-    int i = k + 8;
-    for (; i + 32 <= n; i += 32)
-        fourAt<Op, true>(x, y, z, d, i);
-    restFrom<Op>(x, y, z, d, i, n);
+    alignedStepsFrom<Op>(x, y, z, d, k + 8, n, bTail, last);
 }
 
 // d[i] = Op(x[i], y[i], z[i]) (z only for three-input operations), eight
@@ -144,8 +208,11 @@ __attribute__((noinline)) TOVIX_PAL_AVX2 void elementwiseAlignedAvx2(const T_FLO
 // d may be x, y or z (the in-place members); other overlaps are not allowed.
 // Longer vectors take the aligned stores; below kAlignFrom values their
 // extra head and tail steps cost more than they save (measured at 64).
+// Short rows keep their loop fully unrolled by g++ (at most three steps of
+// four registers), which measured faster at 64 than a counted loop.
 template <class Op>
-TOVIX_PAL_AVX2 void elementwiseAvx2(const T_FLOAT* x, const T_FLOAT* y, const T_FLOAT* z, T_FLOAT* d, int n)
+TOVIX_PAL_INLINE TOVIX_PAL_AVX2 void elementwiseAvx2(const T_FLOAT* x, const T_FLOAT* y, const T_FLOAT* z, T_FLOAT* d,
+                                                     int n)
 {
     const int kAlignFrom = 128;
     if (n >= kAlignFrom)
@@ -154,6 +221,26 @@ TOVIX_PAL_AVX2 void elementwiseAvx2(const T_FLOAT* x, const T_FLOAT* y, const T_
     for (; i + 32 <= n; i += 32)
         fourAt<Op, false>(x, y, z, d, i);
     restFrom<Op>(x, y, z, d, i, n);
+}
+
+// The kernels with the members' arguments in the members' order: a member
+// only checks and jumps, and the arguments are arranged once, in the kernel.
+// x[i] += src[i] (src is not x).
+TOVIX_PAL_AVX2 void addAvx2(const T_FLOAT* pfSrc, T_FLOAT* pfX, int iLen)
+{
+    elementwiseAvx2<AddOp>(pfX, pfSrc, nullptr, pfX, iLen);
+}
+
+// d[i] = x[i] * y[i]; d may be x.
+TOVIX_PAL_AVX2 void mulAvx2(const T_FLOAT* pfX, const T_FLOAT* pfY, T_FLOAT* pfDst, int iLen)
+{
+    elementwiseAvx2<MulOp>(pfX, pfY, nullptr, pfDst, iLen);
+}
+
+// acc[i] += a[i] * b[i].
+TOVIX_PAL_AVX2 void addProductAvx2(const T_FLOAT* pfA, const T_FLOAT* pfB, T_FLOAT* pfAcc, int iLen)
+{
+    elementwiseAvx2<AddProductOp>(pfAcc, pfA, pfB, pfAcc, iLen);
 }
 #endif
 
@@ -196,8 +283,8 @@ __attribute__((noinline)) void addProductOther(const T_FLOAT* pfA, const T_FLOAT
 inline void addFast(const T_FLOAT* pfSrc, T_FLOAT* pfX, int iLen)
 {
 #if defined(TOVIX_PAL_ARITH_X86)
-    if (avx2InForce())
-        return elementwiseAvx2<AddOp>(pfX, pfSrc, nullptr, pfX, iLen);
+    if (__builtin_expect(avx2InForce(), 1))
+        return addAvx2(pfSrc, pfX, iLen);
 #endif
     addOther(pfSrc, pfX, iLen);
 }
@@ -205,8 +292,8 @@ inline void addFast(const T_FLOAT* pfSrc, T_FLOAT* pfX, int iLen)
 inline void mulFast(const T_FLOAT* pfX, const T_FLOAT* pfY, T_FLOAT* pfDst, int iLen)
 {
 #if defined(TOVIX_PAL_ARITH_X86)
-    if (avx2InForce())
-        return elementwiseAvx2<MulOp>(pfX, pfY, nullptr, pfDst, iLen);
+    if (__builtin_expect(avx2InForce(), 1))
+        return mulAvx2(pfX, pfY, pfDst, iLen);
 #endif
     mulOther(pfX, pfY, pfDst, iLen);
 }
@@ -214,8 +301,8 @@ inline void mulFast(const T_FLOAT* pfX, const T_FLOAT* pfY, T_FLOAT* pfDst, int 
 inline void addProductFast(const T_FLOAT* pfA, const T_FLOAT* pfB, T_FLOAT* pfAcc, int iLen)
 {
 #if defined(TOVIX_PAL_ARITH_X86)
-    if (avx2InForce())
-        return elementwiseAvx2<AddProductOp>(pfAcc, pfA, pfB, pfAcc, iLen);
+    if (__builtin_expect(avx2InForce(), 1))
+        return addProductAvx2(pfA, pfB, pfAcc, iLen);
 #endif
     addProductOther(pfA, pfB, pfAcc, iLen);
 }

@@ -397,8 +397,13 @@ TEST(PalSimd, ElementwiseMembersGiveTheBitsOfPlainLoopsOnEveryPath)
 {
     IsaGuard guard;
     for (const ElementCase& c : elementCases())
-        for (int n : {0, 1, 7, 8, 9, 63, 64, 65, 257, 1024})
-            for (int off = 0; off < 4; off++)
+        // Lengths around every step of the kernels (half registers, single
+        // registers, four-register steps, the overlapping last register, the
+        // aligned stores from 128 on) and eight offsets, so that the rows
+        // start and end at every position within 32 bytes.
+        for (int n : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 40, 56, 63, 64, 65, 72, 96, 100, 127, 128,
+                      129, 135, 136, 143, 152, 160, 257, 263, 1024, 1031})
+            for (int off = 0; off < 8; off++)
                 for (int isa = TOVIX_PAL_ISA_PLAIN; isa <= guard.best(); isa++)
                 {
                     SCOPED_TRACE(::testing::Message() << c.name << " n=" << n << " offset=" << off << " isa=" << isa);
