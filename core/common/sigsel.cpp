@@ -194,11 +194,24 @@ void layerCopy(const double* pIn, double* pOut, int iLen)
     TovixPalCopy1DDouble(pIn, pOut, iLen);
 }
 
+// A place word holds two 32-bit halves in memory order: the output signal,
+// then its channel (read as two loads, nothing to unpack).
+int64_t packPlace(int iSignal, int iChannel)
+{
+    const int32_t ai[2] = {iSignal, iChannel};
+    int64_t i64Place;
+    std::memcpy(&i64Place, ai, sizeof i64Place);
+    return i64Place;
+}
+
 // The output row of a route from its place word.
 template <typename T>
-inline T* placeRow(T*** pppOut, int64_t i64Place)
+inline T* placeRow(T*** pppOut, const int64_t* pi64Place)
 {
-    return pppOut[routeSignal(i64Place)][routeChannel(i64Place)];
+    int32_t iSignal, iChannel;
+    std::memcpy(&iSignal, reinterpret_cast<const char*>(pi64Place), sizeof iSignal);
+    std::memcpy(&iChannel, reinterpret_cast<const char*>(pi64Place) + sizeof iSignal, sizeof iChannel);
+    return pppOut[iSignal][iChannel];
 }
 
 // One route of a copy variant, whatever it is: a code fills or leaves the
@@ -229,7 +242,7 @@ __attribute__((noinline)) void copyFramePlain(const tSigsel* ps, T*** pppIn, T**
         return;
     const int64_t* pi64Route = ps->pllRoutes;
     for (const int64_t* pEnd = ps->pllRoutesEnd; pi64Route != pEnd; pi64Route += 2)
-        copyRoute(TovixAlgCoreFieldLoad(pi64Route), pppIn, placeRow(pppOut, pi64Route[1]), L);
+        copyRoute(TovixAlgCoreFieldLoad(pi64Route), pppIn, placeRow(pppOut, pi64Route + 1), L);
 }
 
 #if defined(TOVIX_SIGSEL_X86)
@@ -262,30 +275,36 @@ TOVIX_PAL_AVX2 TOVIX_PAL_INLINE void copyEndsAvx2(const char* s, char* d, const 
     }
 }
 
-// Copies iBytes (a multiple of 4) between rows that do not overlap.  A row
-// of up to 256 bytes (64 samples) is copied as its first and last pieces,
-// overlapping in the middle, without a loop; a longer one 128 bytes at a
-// time and then its last 128 bytes.  In line, so that a frame calls
-// nothing.
+// Length classes of the rows of a frame, chosen once per frame.
+enum
+{
+    kRowsUpTo128,  // bytes
+    kRowsUpTo256,
+    kRowsLonger
+};
+
+// Copies iBytes (a multiple of 4, in the class) between rows that do not
+// overlap.  A row of up to 256 bytes (64 samples) is copied as its first and
+// last pieces, overlapping in the middle, without a loop; a longer one 128
+// bytes at a time and then its last 128 bytes.  In line, so that a frame
+// calls nothing.
+template <int iClass>
 TOVIX_PAL_AVX2 TOVIX_PAL_INLINE void copyRowAvx2(const void* pvSrc, void* pvDst, size_t iBytes)
 {
     const char* s = static_cast<const char*>(pvSrc);
     char* d = static_cast<char*>(pvDst);
     const char* sEnd = s + iBytes;
     char* dEnd = d + iBytes;
-    if (iBytes > 128)
+    if (iClass == kRowsUpTo256)
     {
-        if (__builtin_expect(iBytes > 256, 0))
-        {
-            // Offsets from the end, so that the loop needs one register.
-            for (ptrdiff_t k = -ptrdiff_t(iBytes); k < -128; k += 128)
-                copyEndsAvx2<2>(sEnd + k, dEnd + k, sEnd + k + 128, dEnd + k + 128);
-            copyEndsAvx2<2>(sEnd - 128, dEnd - 128, sEnd, dEnd);
-        }
-        else
-        {
-            copyEndsAvx2<4>(s, d, sEnd, dEnd);
-        }
+        copyEndsAvx2<4>(s, d, sEnd, dEnd);
+    }
+    else if (iClass == kRowsLonger)
+    {
+        // Offsets from the end, so that the loop needs one register.
+        for (ptrdiff_t k = -ptrdiff_t(iBytes); k < -128; k += 128)
+            copyEndsAvx2<2>(sEnd + k, dEnd + k, sEnd + k + 128, dEnd + k + 128);
+        copyEndsAvx2<2>(sEnd - 128, dEnd - 128, sEnd, dEnd);
     }
     else if (iBytes > 64)
     {
@@ -317,41 +336,54 @@ TOVIX_PAL_AVX2 TOVIX_PAL_INLINE void copyRowAvx2(const void* pvSrc, void* pvDst,
 }
 
 // The frame from the route at pi64Route up to pEnd with rows of iBytes > 0
-// bytes (the module itself is not needed in the loop, which leaves every
-// register it uses free to change).
-template <typename T>
-TOVIX_PAL_AVX2 void copyFrameAvx2(const int64_t* pi64Route, T*** pppIn, T*** pppOut, const int64_t* pEnd,
-                                  size_t iBytes);
+// bytes of the class iClass (the module itself is not needed in the loop,
+// which leaves every register it uses free to change).
+template <typename T, int iClass>
+TOVIX_PAL_AVX2 void copyRoutesAvx2(const int64_t* pi64Route, T*** pppIn, T*** pppOut, const int64_t* pEnd,
+                                   size_t iBytes);
 
-// The route at pi64Route is one of the rare ones (a code, a row onto
-// itself, a missing row): done here, and the frame goes on with the next
-// route.  Out of line, so that the frame's loop keeps its state in
-// registers that need no saving.
+// The same for rows of any length: the class is chosen here.
 template <typename T>
+TOVIX_PAL_INLINE void copyFrameAvx2(const int64_t* pi64Route, T*** pppIn, T*** pppOut, const int64_t* pEnd,
+                                    size_t iBytes)
+{
+    if (iBytes > 256)
+        return copyRoutesAvx2<T, kRowsLonger>(pi64Route, pppIn, pppOut, pEnd, iBytes);
+    if (iBytes > 128)
+        return copyRoutesAvx2<T, kRowsUpTo256>(pi64Route, pppIn, pppOut, pEnd, iBytes);
+    copyRoutesAvx2<T, kRowsUpTo128>(pi64Route, pppIn, pppOut, pEnd, iBytes);
+}
+
+// The route at pi64Route is one of the rare ones (a code, a missing row):
+// done here, and the frame goes on with the next route.  Out of line, so
+// that the frame's loop keeps its state in registers that need no saving.
+template <typename T, int iClass>
 __attribute__((noinline)) void rareRouteAvx2(const int64_t* pi64Route, T*** pppIn, T*** pppOut, const int64_t* pEnd,
                                              size_t iBytes)
 {
-    copyRoute(TovixAlgCoreFieldLoad(pi64Route), pppIn, placeRow(pppOut, pi64Route[1]), int(iBytes / sizeof(T)));
-    copyFrameAvx2(pi64Route + 2, pppIn, pppOut, pEnd, iBytes);
+    copyRoute(TovixAlgCoreFieldLoad(pi64Route), pppIn, placeRow(pppOut, pi64Route + 1), int(iBytes / sizeof(T)));
+    copyRoutesAvx2<T, iClass>(pi64Route + 2, pppIn, pppOut, pEnd, iBytes);
 }
 
 // Every copy in line; the first rare route hands the rest of the frame to
 // rareRouteAvx2.
-template <typename T>
-TOVIX_PAL_AVX2 void copyFrameAvx2(const int64_t* pi64Route, T*** pppIn, T*** pppOut, const int64_t* pEnd,
-                                  size_t iBytes)
+template <typename T, int iClass>
+TOVIX_PAL_AVX2 void copyRoutesAvx2(const int64_t* pi64Route, T*** pppIn, T*** pppOut, const int64_t* pEnd,
+                                   size_t iBytes)
 {
     for (; pi64Route != pEnd; pi64Route += 2)
     {
         const int64_t i64Route = TovixAlgCoreFieldLoad(pi64Route);
         const int m = routeSignal(i64Route);
         if (__builtin_expect(m < 0, 0))
-            return rareRouteAvx2(pi64Route, pppIn, pppOut, pEnd, iBytes);
+            return rareRouteAvx2<T, iClass>(pi64Route, pppIn, pppOut, pEnd, iBytes);
         const T* pIn = pppIn[m][routeChannel(i64Route)];
-        T* pOut = placeRow(pppOut, pi64Route[1]);
-        if (__builtin_expect(pIn == pOut || pIn == nullptr || pOut == nullptr, 0))
-            return rareRouteAvx2(pi64Route, pppIn, pppOut, pEnd, iBytes);
-        copyRowAvx2(pIn, pOut, iBytes);
+        T* pOut = placeRow(pppOut, pi64Route + 1);
+        if (__builtin_expect(pIn == nullptr || pOut == nullptr, 0))
+            return rareRouteAvx2<T, iClass>(pi64Route, pppIn, pppOut, pEnd, iBytes);
+        // A route onto its own row is copied here too: every piece is
+        // loaded before it is stored, so the row keeps its bits.
+        copyRowAvx2<iClass>(pIn, pOut, iBytes);
     }
 }
 #endif
@@ -464,7 +496,7 @@ tTovixAlgCoreCommonSigsel* TovixAlgCoreCommonSigselInit(tTovixAlgCoreMemManageme
         for (int j = 0; j < ps->piNumChannelsOut[i]; ++j)
         {
             *pi64Route++ = packRoute(ps->ppiSignalMapping[i][j], ps->ppiChannelMapping[i][j]);
-            *pi64Route++ = packRoute(i, j);
+            *pi64Route++ = packPlace(i, j);
         }
     }
     ps->pllRoutesEnd = pi64Route;
@@ -507,12 +539,12 @@ void TovixAlgCoreCommonSigselProcessAdd(tTovixAlgCoreCommonSigsel* ps, T_FLOAT**
         const int m = routeSignal(i64Route);
         if (m >= 0)
         {
-            TovixPalAdd1DFloatTo1DFloat(pppfIn[m][routeChannel(i64Route)], placeRow(pppfOut, pi64Route[1]), L);
+            TovixPalAdd1DFloatTo1DFloat(pppfIn[m][routeChannel(i64Route)], placeRow(pppfOut, pi64Route + 1), L);
         }
         else if (m != TOVIX_SIGSEL_ZEROS && m != TOVIX_SIGSEL_DO_NOTHING)
         {
             TovixPalSet1DFloatToRandomUniform(L, ps->pfNoiseBuffer, TovixAlgCoreCommonSigselNoiseAmplitude(m));
-            TovixPalAdd1DFloatTo1DFloat(ps->pfNoiseBuffer, placeRow(pppfOut, pi64Route[1]), L);
+            TovixPalAdd1DFloatTo1DFloat(ps->pfNoiseBuffer, placeRow(pppfOut, pi64Route + 1), L);
         }
     }
 }
