@@ -194,24 +194,12 @@ void layerCopy(const double* pIn, double* pOut, int iLen)
     TovixPalCopy1DDouble(pIn, pOut, iLen);
 }
 
-// A place word holds two 32-bit halves in memory order: the output signal,
-// then its channel (read as two loads, nothing to unpack).
-int64_t packPlace(int iSignal, int iChannel)
-{
-    const int32_t ai[2] = {iSignal, iChannel};
-    int64_t i64Place;
-    std::memcpy(&i64Place, ai, sizeof i64Place);
-    return i64Place;
-}
-
-// The output row of a route from its place word.
+// The output row of a route from its place word (packed as a route: the
+// output signal in the lower, its channel in the upper 32 bits).
 template <typename T>
 inline T* placeRow(T*** pppOut, const int64_t* pi64Place)
 {
-    int32_t iSignal, iChannel;
-    std::memcpy(&iSignal, reinterpret_cast<const char*>(pi64Place), sizeof iSignal);
-    std::memcpy(&iChannel, reinterpret_cast<const char*>(pi64Place) + sizeof iSignal, sizeof iChannel);
-    return pppOut[iSignal][iChannel];
+    return pppOut[routeSignal(*pi64Place)][routeChannel(*pi64Place)];
 }
 
 // One route of a copy variant, whatever it is: a code fills or leaves the
@@ -268,11 +256,12 @@ TOVIX_PAL_AVX2 TOVIX_PAL_INLINE void copyEndsAvx2(const char* s, char* d, const 
         aFirst[k] = load32(s + 32 * k);
         aLast[k] = load32(sEnd - 32 * (iPieces - k));
     }
+    // Stores in address order: neighbours in one cache line can be
+    // written together.
     for (int k = 0; k < iPieces; ++k)
-    {
         store32(d + 32 * k, aFirst[k]);
+    for (int k = 0; k < iPieces; ++k)
         store32(dEnd - 32 * (iPieces - k), aLast[k]);
-    }
 }
 
 // Length classes of the rows of a frame, chosen once per frame.
@@ -371,6 +360,10 @@ template <typename T, int iClass>
 TOVIX_PAL_AVX2 void copyRoutesAvx2(const int64_t* pi64Route, T*** pppIn, T*** pppOut, const int64_t* pEnd,
                                    size_t iBytes)
 {
+    // The row table of the output signal of the last route: routes of one
+    // output follow each other, so it is loaded once per output.
+    int iOut = -1;
+    T** ppOut = nullptr;
     for (; pi64Route != pEnd; pi64Route += 2)
     {
         const int64_t i64Route = TovixAlgCoreFieldLoad(pi64Route);
@@ -378,7 +371,13 @@ TOVIX_PAL_AVX2 void copyRoutesAvx2(const int64_t* pi64Route, T*** pppIn, T*** pp
         if (__builtin_expect(m < 0, 0))
             return rareRouteAvx2<T, iClass>(pi64Route, pppIn, pppOut, pEnd, iBytes);
         const T* pIn = pppIn[m][routeChannel(i64Route)];
-        T* pOut = placeRow(pppOut, pi64Route + 1);
+        const int64_t i64Place = pi64Route[1];
+        if (__builtin_expect(routeSignal(i64Place) != iOut, 0))
+        {
+            iOut = routeSignal(i64Place);
+            ppOut = pppOut[iOut];
+        }
+        T* pOut = ppOut[routeChannel(i64Place)];
         if (__builtin_expect(pIn == nullptr || pOut == nullptr, 0))
             return rareRouteAvx2<T, iClass>(pi64Route, pppIn, pppOut, pEnd, iBytes);
         // A route onto its own row is copied here too: every piece is
@@ -496,7 +495,7 @@ tTovixAlgCoreCommonSigsel* TovixAlgCoreCommonSigselInit(tTovixAlgCoreMemManageme
         for (int j = 0; j < ps->piNumChannelsOut[i]; ++j)
         {
             *pi64Route++ = packRoute(ps->ppiSignalMapping[i][j], ps->ppiChannelMapping[i][j]);
-            *pi64Route++ = packPlace(i, j);
+            *pi64Route++ = packRoute(i, j);
         }
     }
     ps->pllRoutesEnd = pi64Route;
