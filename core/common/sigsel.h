@@ -60,8 +60,8 @@ typedef struct tTovixAlgCoreCommonSigsel
     // the channel counts: its channel in the upper 32 bits, its signal in the
     // lower 32 bits.  A frame walks all routes with one pointer.
     T_INT iNumRoutes;                     // channels of all outputs
-    int64_t* pllRoutes;                  // [2 * iNumRoutes]
-    const int64_t* pllRoutesEnd;         // pllRoutes + 2 * iNumRoutes
+    int64_t* pllRoutes;                   // [2 * iNumRoutes]
+    const int64_t* pllRoutesEnd;          // pllRoutes + 2 * iNumRoutes
     T_INT* piFirstRoute;                  // [iNumSignalsOut] index of each output's first route
 } tTovixAlgCoreCommonSigsel;
 
