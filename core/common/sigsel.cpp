@@ -1,9 +1,14 @@
 #include "core/common/sigsel.h"
 
 #include <cstring>
+#if defined(__GNUC__) && defined(__x86_64__)
+#define TOVIX_SIGSEL_X86 1
+#include <immintrin.h>
+#endif
 
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_primitives.h"
 #include "core/pal/random.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
@@ -25,6 +30,14 @@ const T_FLOAT kNoiseM50dB = 0.0054815025f;
 int outputChannels(const tSigsel* ps, int iRow)
 {
     return iRow < ps->iNumSignalsOut ? ps->piNumChannelsOut[iRow] : 0;
+}
+
+int allOutputChannels(const tSigsel* ps)
+{
+    int n = 0;
+    for (int i = 0; i < ps->iNumSignalsOut; ++i)
+        n += ps->piNumChannelsOut[i];
+    return n;
 }
 
 const tTovixAlgCoreParam kSettings[] = {
@@ -59,8 +72,8 @@ const tTovixAlgCoreModuleArray kArrays[] = {
                             TovixAlgCoreAtLeastOne(outputChannels(ps, row))),
     TOVIX_MODULE_ARRAY_ROWS(tSigsel, ppiChannelMapping, TovixAlgCoreAtLeastOne(ps->iNumSignalsOut),
                             TovixAlgCoreAtLeastOne(outputChannels(ps, row))),
-    TOVIX_MODULE_ARRAY_ROWS(tSigsel, ppi64Route, TovixAlgCoreAtLeastOne(ps->iNumSignalsOut),
-                            TovixAlgCoreAtLeastOne(outputChannels(ps, row))),
+    TOVIX_MODULE_ARRAY(tSigsel, pllRoutes, TovixAlgCoreAtLeastOne(2 * ps->iNumRoutes)),
+    TOVIX_MODULE_ARRAY(tSigsel, piFirstRoute, TovixAlgCoreAtLeastOne(ps->iNumSignalsOut)),
     TOVIX_MODULE_ARRAY(tSigsel, pfNoiseBuffer, TovixAlgCoreAtLeastOne(ps->iFrameLength)),
 };
 const tTovixAlgCoreModuleType kType =
@@ -181,41 +194,226 @@ void layerCopy(const double* pIn, double* pOut, int iLen)
     TovixPalCopy1DDouble(pIn, pOut, iLen);
 }
 
-// Every output channel of a copy variant from its route: one load of the
-// route, its row copied straight by the C library (the vector layer's copy
-// adds its checks and failure counting per route); a route onto its own row
-// has nothing to do.
+// The output row of a route from its place word (packed as a route: the
+// output signal in the lower, its channel in the upper 32 bits).
 template <typename T>
-void copyVariant(tSigsel* ps, T*** pppIn, T*** pppOut)
+inline T* placeRow(T*** pppOut, const int64_t* pi64Place)
 {
-    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
+    return pppOut[routeSignal(*pi64Place)][routeChannel(*pi64Place)];
+}
+
+// One route of a copy variant, whatever it is: a code fills or leaves the
+// output, a route onto its own row has nothing to do, a missing row goes to
+// the vector layer (which reports it), anything else is copied by the C
+// library.
+template <typename T>
+void copyRoute(int64_t i64Route, T*** pppIn, T* pOut, int L)
+{
+    const int m = routeSignal(i64Route);
+    if (m < 0)
+        return fillByCode(m, pOut, L);
+    const T* pIn = pppIn[m][routeChannel(i64Route)];
+    if (pIn == pOut)
+        return;
+    if (pIn == nullptr || pOut == nullptr)
+        layerCopy(pIn, pOut, L);
+    else
+        std::memcpy(pOut, pIn, sizeof(T) * size_t(L));
+}
+
+// Every route of a frame, one after the other (processors without AVX2).
+template <typename T>
+__attribute__((noinline)) void copyFramePlain(const tSigsel* ps, T*** pppIn, T*** pppOut)
+{
     const int L = ps->iFrameLength;
     if (L <= 0)
         return;
-    for (int i = 0; i < ps->iNumSignalsOut; ++i)
+    const int64_t* pi64Route = ps->pllRoutes;
+    for (const int64_t* pEnd = ps->pllRoutesEnd; pi64Route != pEnd; pi64Route += 2)
+        copyRoute(TovixAlgCoreFieldLoad(pi64Route), pppIn, placeRow(pppOut, pi64Route + 1), L);
+}
+
+#if defined(TOVIX_SIGSEL_X86)
+// Rows of any element type are copied as bytes: the same bits, NaNs included.
+TOVIX_PAL_AVX2 TOVIX_PAL_INLINE __m256i load32(const char* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+TOVIX_PAL_AVX2 TOVIX_PAL_INLINE void store32(char* p, __m256i v)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+// The first and the last iPieces * 32 bytes of a row of at least that many
+// bytes (the two may overlap), the last ones addressed from the row's end:
+// every load before the first store.
+template <int iPieces>
+TOVIX_PAL_AVX2 TOVIX_PAL_INLINE void copyEndsAvx2(const char* s, char* d, const char* sEnd, char* dEnd)
+{
+    __m256i aFirst[iPieces], aLast[iPieces];
+    for (int k = 0; k < iPieces; ++k)
     {
-        const int iChannels = ps->piNumChannelsOut[i];
-        const int64_t* pi64Route = ps->ppi64Route[i];
-        T** ppOut = pppOut[i];
-        for (int j = 0; j < iChannels; ++j)
-        {
-            const int64_t i64Route = TovixAlgCoreFieldLoad(&pi64Route[j]);
-            const int m = routeSignal(i64Route);
-            T* pOut = ppOut[j];
-            if (m < 0)
-            {
-                fillByCode(m, pOut, L);
-                continue;
-            }
-            const T* pIn = pppIn[m][routeChannel(i64Route)];
-            if (pIn == pOut)
-                continue;
-            if (pIn == nullptr || pOut == nullptr)
-                layerCopy(pIn, pOut, L);
-            else
-                std::memcpy(pOut, pIn, sizeof(T) * size_t(L));
-        }
+        aFirst[k] = load32(s + 32 * k);
+        aLast[k] = load32(sEnd - 32 * (iPieces - k));
     }
+    // Stores in address order: neighbours in one cache line can be
+    // written together.
+    for (int k = 0; k < iPieces; ++k)
+        store32(d + 32 * k, aFirst[k]);
+    for (int k = 0; k < iPieces; ++k)
+        store32(dEnd - 32 * (iPieces - k), aLast[k]);
+}
+
+// Length classes of the rows of a frame, chosen once per frame.
+enum
+{
+    kRowsUpTo128,  // bytes
+    kRowsUpTo256,
+    kRowsLonger
+};
+
+// Copies iBytes (a multiple of 4, in the class) between rows that do not
+// overlap.  A row of up to 256 bytes (64 samples) is copied as its first and
+// last pieces, overlapping in the middle, without a loop; a longer one 128
+// bytes at a time and then its last 128 bytes.  In line, so that a frame
+// calls nothing.
+template <int iClass>
+TOVIX_PAL_AVX2 TOVIX_PAL_INLINE void copyRowAvx2(const void* pvSrc, void* pvDst, size_t iBytes)
+{
+    const char* s = static_cast<const char*>(pvSrc);
+    char* d = static_cast<char*>(pvDst);
+    const char* sEnd = s + iBytes;
+    char* dEnd = d + iBytes;
+    if (iClass == kRowsUpTo256)
+    {
+        copyEndsAvx2<4>(s, d, sEnd, dEnd);
+    }
+    else if (iClass == kRowsLonger)
+    {
+        // Offsets from the end, so that the loop needs one register.
+        for (ptrdiff_t k = -ptrdiff_t(iBytes); k < -128; k += 128)
+            copyEndsAvx2<2>(sEnd + k, dEnd + k, sEnd + k + 128, dEnd + k + 128);
+        copyEndsAvx2<2>(sEnd - 128, dEnd - 128, sEnd, dEnd);
+    }
+    else if (iBytes > 64)
+    {
+        copyEndsAvx2<2>(s, d, sEnd, dEnd);
+    }
+    else if (iBytes >= 32)
+    {
+        copyEndsAvx2<1>(s, d, sEnd, dEnd);
+    }
+    else if (iBytes >= 16)
+    {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sEnd - 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dEnd - 16), b);
+    }
+    else if (iBytes >= 8)
+    {
+        // Through vector registers too, which leaves the general ones free.
+        const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(sEnd - 8));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), a);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dEnd - 8), b);
+    }
+    else if (iBytes >= 4)
+    {
+        _mm_store_ss(reinterpret_cast<float*>(d), _mm_load_ss(reinterpret_cast<const float*>(s)));
+    }
+}
+
+// The frame from the route at pi64Route up to pEnd with rows of iBytes > 0
+// bytes of the class iClass (the module itself is not needed in the loop,
+// which leaves every register it uses free to change).
+template <typename T, int iClass>
+TOVIX_PAL_AVX2 void copyRoutesAvx2(const int64_t* pi64Route, T*** pppIn, T*** pppOut, const int64_t* pEnd,
+                                   size_t iBytes);
+
+// The same for rows of any length: the class is chosen here.
+template <typename T>
+TOVIX_PAL_INLINE void copyFrameAvx2(const int64_t* pi64Route, T*** pppIn, T*** pppOut, const int64_t* pEnd,
+                                    size_t iBytes)
+{
+    if (iBytes > 256)
+        return copyRoutesAvx2<T, kRowsLonger>(pi64Route, pppIn, pppOut, pEnd, iBytes);
+    if (iBytes > 128)
+        return copyRoutesAvx2<T, kRowsUpTo256>(pi64Route, pppIn, pppOut, pEnd, iBytes);
+    copyRoutesAvx2<T, kRowsUpTo128>(pi64Route, pppIn, pppOut, pEnd, iBytes);
+}
+
+// The route at pi64Route is one of the rare ones (a code, a missing row):
+// done here, and the frame goes on with the next route.  Out of line, so
+// that the frame's loop keeps its state in registers that need no saving.
+template <typename T, int iClass>
+__attribute__((noinline)) void rareRouteAvx2(const int64_t* pi64Route, T*** pppIn, T*** pppOut, const int64_t* pEnd,
+                                             size_t iBytes)
+{
+    copyRoute(TovixAlgCoreFieldLoad(pi64Route), pppIn, placeRow(pppOut, pi64Route + 1), int(iBytes / sizeof(T)));
+    copyRoutesAvx2<T, iClass>(pi64Route + 2, pppIn, pppOut, pEnd, iBytes);
+}
+
+// Every copy in line; the first rare route hands the rest of the frame to
+// rareRouteAvx2.
+template <typename T, int iClass>
+TOVIX_PAL_AVX2 void copyRoutesAvx2(const int64_t* pi64Route, T*** pppIn, T*** pppOut, const int64_t* pEnd,
+                                   size_t iBytes)
+{
+    // The row table of the output signal of the last route: routes of one
+    // output follow each other, so it is loaded once per output.
+    int iOut = -1;
+    T** ppOut = nullptr;
+    for (; pi64Route != pEnd; pi64Route += 2)
+    {
+        const int64_t i64Route = TovixAlgCoreFieldLoad(pi64Route);
+        const int m = routeSignal(i64Route);
+        if (__builtin_expect(m < 0, 0))
+            return rareRouteAvx2<T, iClass>(pi64Route, pppIn, pppOut, pEnd, iBytes);
+        const T* pIn = pppIn[m][routeChannel(i64Route)];
+        const int64_t i64Place = pi64Route[1];
+        if (__builtin_expect(routeSignal(i64Place) != iOut, 0))
+        {
+            iOut = routeSignal(i64Place);
+            ppOut = pppOut[iOut];
+        }
+        T* pOut = ppOut[routeChannel(i64Place)];
+        if (__builtin_expect(pIn == nullptr || pOut == nullptr, 0))
+            return rareRouteAvx2<T, iClass>(pi64Route, pppIn, pppOut, pEnd, iBytes);
+        // A route onto its own row is copied here too: every piece is
+        // loaded before it is stored, so the row keeps its bits.
+        copyRowAvx2<iClass>(pIn, pOut, iBytes);
+    }
+}
+#endif
+
+// One frame of a copy variant on the instruction set in force.
+template <typename T>
+TOVIX_PAL_INLINE void copyFrame(const tSigsel* ps, T*** pppIn, T*** pppOut)
+{
+#if defined(TOVIX_SIGSEL_X86)
+    if (tovixpal::avx2InForce() && ps->iFrameLength > 0)
+        return copyFrameAvx2(ps->pllRoutes, pppIn, pppOut, ps->pllRoutesEnd, sizeof(T) * size_t(ps->iFrameLength));
+#endif
+    copyFramePlain(ps, pppIn, pppOut);
+}
+
+// A frame measured by the module's profiler record.
+template <typename T>
+__attribute__((noinline)) void copyFrameProfiled(const tSigsel* ps, T*** pppIn, T*** pppOut)
+{
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
+    copyFrame(ps, pppIn, pppOut);
+}
+
+// Small modules run without a profiler record: the frame is then a tail
+// call.
+template <typename T>
+inline void copyVariant(tSigsel* ps, T*** pppIn, T*** pppOut)
+{
+    if (__builtin_expect(ps->psProfiler != nullptr, 0))
+        return copyFrameProfiled(ps, pppIn, pppOut);
+    copyFrame(ps, pppIn, pppOut);
 }
 
 }  // namespace
@@ -281,6 +479,7 @@ tTovixAlgCoreCommonSigsel* TovixAlgCoreCommonSigselInit(tTovixAlgCoreMemManageme
         ps->piNumChannelsIn[k] = piNumChannelsIn[k];
     for (int k = 0; k < iNumSignalsOut; ++k)
         ps->piNumChannelsOut[k] = piNumChannelsOut[k];
+    ps->iNumRoutes = allOutputChannels(ps);
     if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
     {
         TovixAlgCoreCommonSigselFree(ps);
@@ -289,9 +488,17 @@ tTovixAlgCoreCommonSigsel* TovixAlgCoreCommonSigselInit(tTovixAlgCoreMemManageme
     setDefaultMapping(ps);
     if (psConfig != nullptr)
         readSelection(ps, psConfig, pcPrefix, pcCaller, iFrameshift, fSampleRate);
+    int64_t* pi64Route = ps->pllRoutes;
     for (int i = 0; i < ps->iNumSignalsOut; ++i)
+    {
+        ps->piFirstRoute[i] = int(pi64Route - ps->pllRoutes) / 2;
         for (int j = 0; j < ps->piNumChannelsOut[i]; ++j)
-            ps->ppi64Route[i][j] = packRoute(ps->ppiSignalMapping[i][j], ps->ppiChannelMapping[i][j]);
+        {
+            *pi64Route++ = packRoute(ps->ppiSignalMapping[i][j], ps->ppiChannelMapping[i][j]);
+            *pi64Route++ = packRoute(i, j);
+        }
+    }
+    ps->pllRoutesEnd = pi64Route;
     return ps;
 }
 
@@ -311,7 +518,7 @@ int TovixAlgCoreCommonSigselSetSelection(tTovixAlgCoreCommonSigsel* ps, T_INT iO
         return 1;
     ps->ppiSignalMapping[iOut][iOutChannel] = iSignal;
     ps->ppiChannelMapping[iOut][iOutChannel] = iInChannel;
-    TovixAlgCoreFieldStore(&ps->ppi64Route[iOut][iOutChannel], packRoute(iSignal, iInChannel));
+    TovixAlgCoreFieldStore(&ps->pllRoutes[2 * (ps->piFirstRoute[iOut] + iOutChannel)], packRoute(iSignal, iInChannel));
     return 0;
 }
 
@@ -324,21 +531,21 @@ void TovixAlgCoreCommonSigselProcessAdd(tTovixAlgCoreCommonSigsel* ps, T_FLOAT**
 {
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int L = ps->iFrameLength;
-    for (int i = 0; i < ps->iNumSignalsOut; ++i)
-        for (int j = 0; j < ps->piNumChannelsOut[i]; ++j)
+    const int64_t* pi64Route = ps->pllRoutes;
+    for (const int64_t* pEnd = ps->pllRoutesEnd; pi64Route != pEnd; pi64Route += 2)
+    {
+        const int64_t i64Route = TovixAlgCoreFieldLoad(pi64Route);
+        const int m = routeSignal(i64Route);
+        if (m >= 0)
         {
-            const int64_t i64Route = TovixAlgCoreFieldLoad(&ps->ppi64Route[i][j]);
-            const int m = routeSignal(i64Route);
-            if (m >= 0)
-            {
-                TovixPalAdd1DFloatTo1DFloat(pppfIn[m][routeChannel(i64Route)], pppfOut[i][j], L);
-            }
-            else if (m != TOVIX_SIGSEL_ZEROS && m != TOVIX_SIGSEL_DO_NOTHING)
-            {
-                TovixPalSet1DFloatToRandomUniform(L, ps->pfNoiseBuffer, TovixAlgCoreCommonSigselNoiseAmplitude(m));
-                TovixPalAdd1DFloatTo1DFloat(ps->pfNoiseBuffer, pppfOut[i][j], L);
-            }
+            TovixPalAdd1DFloatTo1DFloat(pppfIn[m][routeChannel(i64Route)], placeRow(pppfOut, pi64Route + 1), L);
         }
+        else if (m != TOVIX_SIGSEL_ZEROS && m != TOVIX_SIGSEL_DO_NOTHING)
+        {
+            TovixPalSet1DFloatToRandomUniform(L, ps->pfNoiseBuffer, TovixAlgCoreCommonSigselNoiseAmplitude(m));
+            TovixPalAdd1DFloatTo1DFloat(ps->pfNoiseBuffer, placeRow(pppfOut, pi64Route + 1), L);
+        }
+    }
 }
 
 void TovixAlgCoreCommonSigselProcessComplex(tTovixAlgCoreCommonSigsel* ps, tTovixAlgCoreComplex*** pppcIn,

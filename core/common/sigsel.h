@@ -17,7 +17,7 @@
 // Threads.  The two mapping tables are the pair as configured and shown: the
 // tab and the section writer read them, init and SetSelection write them,
 // all on the builder side (init, GUI).  The processing functions read the
-// pair from ppi64Route only, where SetSelection stores signal and channel
+// pair from pllRoutes only, where SetSelection stores signal and channel
 // together as one word (relaxed atomic store, one load per output channel
 // and frame).  A frame therefore never combines a new signal with the
 // channel of the previous choice, and a channel outside its signal can never
@@ -54,9 +54,15 @@ typedef struct tTovixAlgCoreCommonSigsel
     T_INT** ppiSignalMapping;             // [iNumSignalsOut][channels of the output]
     T_INT** ppiChannelMapping;            // [iNumSignalsOut][channels of the output]
     T_FLOAT* pfNoiseBuffer;               // [iFrameLength] noise of the adding variant
-    // Processing side's copy of each pair: the channel in the upper 32 bits,
-    // the signal or code in the lower 32 bits.
-    int64_t** ppi64Route;                 // [iNumSignalsOut][channels of the output]
+    // Processing side: two words per output channel, output channels in
+    // order.  First the pair: the channel in the upper 32 bits, the signal or
+    // code in the lower 32 bits.  Then the output channel's place, fixed by
+    // the channel counts: its channel in the upper 32 bits, its signal in the
+    // lower 32 bits.  A frame walks all routes with one pointer.
+    T_INT iNumRoutes;                     // channels of all outputs
+    int64_t* pllRoutes;                   // [2 * iNumRoutes]
+    const int64_t* pllRoutesEnd;          // pllRoutes + 2 * iNumRoutes
+    T_INT* piFirstRoute;                  // [iNumSignalsOut] index of each output's first route
 } tTovixAlgCoreCommonSigsel;
 
 // Key, arrays and parameters: "Active", "SelectSignal%d_%d" and

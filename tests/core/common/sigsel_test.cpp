@@ -449,6 +449,131 @@ TEST_F(SigselTest, EmptySignalsAreSkipped)
     TovixAlgCoreCommonSigselFree(ps);
 }
 
+// Rows of every length class the copies treat apart (a few bytes, up to
+// one, two, four and eight vector registers, longer ones with a remainder),
+// at every alignment within a vector register, on every instruction set:
+// each output row holds the bits of its input row, and the elements just
+// before and after it keep their guard value.
+TEST_F(SigselTest, RowsOfEveryLengthAreCopiedExactlyAndNothingBeside)
+{
+    const int kLengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 48, 63, 64, 65, 96, 127, 128, 129, 200};
+    const int kGuard = 9;  // elements before and after each output row
+    auto check = [&](auto tag, auto process, int L, int iOffset) {
+        using T = decltype(tag);
+        Signals<T> in({2, 3}, L + iOffset);
+        fill(in);
+        // Output rows start iOffset elements into buffers with guards.
+        const T guard = testValue<T>(13, 13, 13);
+        std::vector<std::vector<T>> buffers(4, std::vector<T>(size_t(L + 2 * kGuard), guard));
+        std::vector<T*> rows, inRows0, inRows1;
+        for (auto& b : buffers)
+            rows.push_back(b.data() + kGuard);
+        for (auto& r : in.data[0])
+            inRows0.push_back(r.data() + iOffset);
+        for (auto& r : in.data[1])
+            inRows1.push_back(r.data() + iOffset);
+        T** pppIn[] = {inRows0.data(), inRows1.data()};
+        T** pppOut[] = {rows.data(), rows.data() + 3};
+        process(pppIn, pppOut);
+        const int piSignal[] = {1, 0, 1, 0}, piChannel[] = {2, 1, 0, 0};
+        for (int j = 0; j < 4; ++j)
+        {
+            const T* pIn = in.data[size_t(piSignal[j])][size_t(piChannel[j])].data() + iOffset;
+            const std::vector<T>& b = buffers[size_t(j)];
+            EXPECT_EQ(std::memcmp(b.data() + kGuard, pIn, sizeof(T) * size_t(L)), 0) << j;
+            for (int k = 0; k < kGuard; ++k)
+            {
+                EXPECT_EQ(std::memcmp(&b[size_t(k)], &guard, sizeof(T)), 0) << j << " before " << k;
+                EXPECT_EQ(std::memcmp(&b[size_t(L + kGuard + k)], &guard, sizeof(T)), 0) << j << " after " << k;
+            }
+        }
+    };
+    for (int iIsa : {TOVIX_PAL_ISA_PLAIN, TOVIX_PAL_ISA_SSE2, TOVIX_PAL_ISA_AVX2})
+    {
+        const int iInForce = TovixPalLimitIsa(iIsa);
+        for (int L : kLengths)
+        {
+            tTovixAlgCoreCommonSigsel* ps = create({2, 3}, {3, 1}, L);
+            ASSERT_NE(ps, nullptr);
+            ASSERT_EQ(TovixAlgCoreCommonSigselSetSelection(ps, 0, 0, 1, 2), 0);
+            ASSERT_EQ(TovixAlgCoreCommonSigselSetSelection(ps, 0, 1, 0, 1), 0);
+            ASSERT_EQ(TovixAlgCoreCommonSigselSetSelection(ps, 0, 2, 1, 0), 0);
+            ASSERT_EQ(TovixAlgCoreCommonSigselSetSelection(ps, 1, 0, 0, 0), 0);
+            for (int iOffset = 0; iOffset < 8; ++iOffset)
+            {
+                SCOPED_TRACE(testing::Message() << "set " << iInForce << ", L " << L << ", offset " << iOffset);
+                check(0.0f, [ps](float*** i, float*** o) { TovixAlgCoreCommonSigselProcess(ps, i, o); }, L, iOffset);
+                check(0.0, [ps](double*** i, double*** o) { TovixAlgCoreCommonSigselProcessDouble(ps, i, o); }, L,
+                      iOffset);
+                check(tTovixAlgCoreComplex{0.0f, 0.0f},
+                      [ps](tTovixAlgCoreComplex*** i, tTovixAlgCoreComplex*** o) {
+                          TovixAlgCoreCommonSigselProcessComplex(ps, i, o);
+                      },
+                      L, iOffset);
+            }
+            TovixAlgCoreCommonSigselFree(ps);
+        }
+    }
+    TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+}
+
+// Rare routes between copies, on every instruction set and in every copy
+// variant: a route onto its own row leaves it, a missing input row is
+// reported by the vector layer and leaves the output, a missing output row
+// is reported too, zeros zero, and every copy before and after them is
+// made.
+TEST_F(SigselTest, RareRoutesBetweenCopiesKeepTheirBehaviour)
+{
+    const int L = 64;
+    auto run = [&](auto tag, auto process) {
+        using T = decltype(tag);
+        Signals<T> in({2, 3}, L), out({6}, L);
+        fill(in);
+        const T marker = testValue<T>(9, 9, 1);
+        for (auto& channel : out.data[0])
+            channel.assign(size_t(L), marker);
+        // Output 0 channel 1 is input 1 channel 0 itself; input 0 channel 1
+        // and output channel 4 are missing.
+        std::vector<T*> inRows0 = in.rows[0], inRows1 = in.rows[1], outRows = out.rows[0];
+        outRows[1] = inRows1[0];
+        inRows0[1] = nullptr;
+        outRows[4] = nullptr;
+        T** pppIn[] = {inRows0.data(), inRows1.data()};
+        T** pppOut[] = {outRows.data()};
+        const std::vector<T> ownRow = in.data[1][0];
+        MessageCapture capture;
+        TovixPalResetFailureLimiters();
+        process(pppIn, pppOut);
+        EXPECT_TRUE(sameBits(out.data[0][0], in.data[1][2]));
+        EXPECT_TRUE(sameBits(in.data[1][0], ownRow));
+        EXPECT_TRUE(sameBits(out.data[0][2], std::vector<T>(size_t(L), marker)));  // missing input row
+        EXPECT_TRUE(sameBits(out.data[0][3], std::vector<T>(size_t(L), T{})));     // zeros
+        EXPECT_TRUE(sameBits(out.data[0][4], std::vector<T>(size_t(L), marker)));  // missing output row
+        EXPECT_TRUE(sameBits(out.data[0][5], in.data[0][0]));
+        // Both go through one call site of the layer, whose messages are
+        // rate-limited: at least one is shown.
+        EXPECT_GE(capture.count("", TOVIX_MESSAGE_ERROR), 1) << capture.dump();
+    };
+    for (int iIsa : {TOVIX_PAL_ISA_PLAIN, TOVIX_PAL_ISA_AVX2})
+    {
+        const int iInForce = TovixPalLimitIsa(iIsa);
+        SCOPED_TRACE(testing::Message() << "set " << iInForce);
+        tTovixAlgCoreCommonSigsel* ps = create({2, 3}, {6}, L);
+        ASSERT_NE(ps, nullptr);
+        const int piSignal[] = {1, 1, 0, TOVIX_SIGSEL_ZEROS, 1, 0}, piChannel[] = {2, 0, 1, -1, 1, 0};
+        for (int j = 0; j < 6; ++j)
+            ASSERT_EQ(TovixAlgCoreCommonSigselSetSelection(ps, 0, j, piSignal[j], piChannel[j]), 0);
+        run(0.0f, [ps](float*** i, float*** o) { TovixAlgCoreCommonSigselProcess(ps, i, o); });
+        run(0.0, [ps](double*** i, double*** o) { TovixAlgCoreCommonSigselProcessDouble(ps, i, o); });
+        run(tTovixAlgCoreComplex{0.0f, 0.0f}, [ps](tTovixAlgCoreComplex*** i, tTovixAlgCoreComplex*** o) {
+            TovixAlgCoreCommonSigselProcessComplex(ps, i, o);
+        });
+        TovixAlgCoreCommonSigselFree(ps);
+    }
+    TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+    TovixPalResetFailureLimiters();
+}
+
 // Every variant over 12 frames, routes of every kind (channels of both
 // inputs, zeros, "do nothing", the three noise levels) at frame lengths that
 // leave vector remainders, noise from a fixed generator state, on every
