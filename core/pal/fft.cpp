@@ -13,6 +13,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "core/pal/pal_arith.h"
 #include "core/pal/pal_primitives.h"
 #include "core/runtime/app_services.h"
 #include "core/runtime/memman.h"
@@ -225,64 +226,18 @@ inline bool overlap(const void* pvA, size_t iBytesA, const void* pvB, size_t iBy
 }
 
 // The inverse scaling by 1 / N: a multiplication per value, so every width
-// gives the same bits.  The AVX2 copies run where the vector layer chose AVX2
-// (twice the values per instruction of the SSE2 code the core is built for).
-#if defined(__GNUC__) && defined(__x86_64__)
-#define TOVIX_FFT_X86 1
-#endif
-
-// The two loops, compiled once per instruction set below.
-#define TOVIX_FFT_SCALING_LOOPS                                                                    \
-    void scaleInPlace(float* __restrict pf, size_t n, float fScale)                                \
-    {                                                                                              \
-        for (size_t k = 0; k < n; k++)                                                             \
-            pf[k] *= fScale;                                                                       \
-    }                                                                                              \
-    void scaleCopy(float* __restrict pfDst, const float* __restrict pfSrc, size_t n, float fScale) \
-    {                                                                                              \
-        for (size_t k = 0; k < n; k++)                                                             \
-            pfDst[k] = pfSrc[k] * fScale;                                                          \
-    }
-
-namespace scaling
-{
-TOVIX_FFT_SCALING_LOOPS
-}  // namespace scaling
-
-#if defined(TOVIX_FFT_X86)
-#pragma GCC push_options
-#pragma GCC target("avx2")
-namespace scaling_avx2
-{
-TOVIX_FFT_SCALING_LOOPS
-}  // namespace scaling_avx2
-#pragma GCC pop_options
-#endif
-#undef TOVIX_FFT_SCALING_LOOPS
-
+// gives the same bits.  The vector layer's scaling members run it on the
+// widest instruction set in force (four AVX2 registers a step where chosen).
+// n is at most twice the transform length, which fits the members' int.
 void scaleInPlace(float* pf, size_t n, float fScale)
 {
-#if defined(TOVIX_FFT_X86)
-    if (TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2)
-    {
-        scaling_avx2::scaleInPlace(pf, n, fScale);
-        return;
-    }
-#endif
-    scaling::scaleInPlace(pf, n, fScale);
+    TovixPalMult1DFloatWithScalar(pf, fScale, static_cast<int>(n));
 }
 
 // pfDst and pfSrc do not overlap (pfSrc is the output stage).
 void scaleCopy(float* pfDst, const float* pfSrc, size_t n, float fScale)
 {
-#if defined(TOVIX_FFT_X86)
-    if (TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2)
-    {
-        scaling_avx2::scaleCopy(pfDst, pfSrc, n, fScale);
-        return;
-    }
-#endif
-    scaling::scaleCopy(pfDst, pfSrc, n, fScale);
+    TovixPalMult1DFloatWithScalarToDest(pfSrc, pfDst, fScale, static_cast<int>(n));
 }
 
 enum tFftKind

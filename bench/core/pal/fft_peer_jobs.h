@@ -50,9 +50,10 @@ struct Buffer
     fftwf_complex* c() { return reinterpret_cast<fftwf_complex*>(p); }
 };
 
-// The inverse scaling by 1 / N, built for the instruction set the layer's
-// own scaling runs on (its AVX2 loops where the vector layer chose AVX2,
-// SSE2 otherwise), so that the peer and the layer scale alike.
+// The inverse scaling by 1 / N: a plain loop built for the instruction set
+// the layer runs on (AVX2 where the vector layer chose AVX2, SSE2
+// otherwise).  The layer scales through the vector layer's scaling members:
+// the same multiplications, the same bits.
 #define TOVIX_FFT_PEER_SCALING_LOOPS                                                                 \
     inline void scaleInPlace(float* __restrict p, size_t count, float s)                             \
     {                                                                                                \
