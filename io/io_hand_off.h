@@ -21,17 +21,27 @@
 // waits for a core of a loaded machine, or a sound card delivers a frame
 // every millisecond or so) every round is lost time, taken from the thread
 // that is to deliver.  So the number of rounds adapts, per waiter: a wait
-// that the spin served doubles the budget (up to IO_HAND_OFF_MAX_ROUNDS), a
+// that the spin served doubles the budget (up to IO_HAND_OFF_MAX_NS), a
 // wait that had to block halves it, down to none.  A waiter without budget
 // spins a full budget once every IO_HAND_OFF_PROBE_PERIOD waits, to find out
 // whether spinning pays again.  Bounded by rounds, not by time (no clock on
-// the frame path): a full budget is some 25 microseconds, far below a frame
+// the frame path): a full budget is some 23 microseconds, far below a frame
 // of a real-time device (1.45 ms at 64 samples and 44.1 kHz), and a device
 // that paces the road costs one such spin every few hundred frames.
+//
+// The budgets are set in nanoseconds and turned into rounds once, from the
+// time a pause takes on this processor, measured when the first spin budget
+// is made (a thread's budget, made with the device or the manager, before
+// any frame runs).  A pause takes some 45 ns on recent Intel server cores
+// and some 20 ns on recent AMD ones; with rounds fixed for the former, the
+// spins on the latter ran out before a frame of the partner's work was done:
+// one paired wait in ten slept, and the file road ran at some 60 % of its
+// speed.
 
 #include <QSemaphore>
 
 #include <atomic>
+#include <chrono>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -39,25 +49,17 @@
 
 enum
 {
-    // Rounds an acquirer spins while the releasing thread is known to be
-    // awake (see IoHandOffSemaphore::setPartner): some 7 us on a server
-    // core, several frames of the road's own work, so it runs out when the
-    // other thread has lost its core (a loaded machine) or works on a long
-    // frame; then the wait sleeps.  Longer spins cost the partner its core
-    // where both share one: on two cores busy with two other threads, 1024
-    // rounds made the file road about three times slower than sleeping at
-    // once did.
-    IO_HAND_OFF_PARTNER_ROUNDS = 128,
-    IO_HAND_OFF_MAX_ROUNDS = 512,  // some 25 us on a server core, where a pause takes some 45 ns
-    IO_HAND_OFF_MIN_ROUNDS = 64,  // the budget a successful spin grows from
+    // How long an acquirer spins while the releasing thread is known to be
+    // awake (see IoHandOffSemaphore::setPartner): several frames of the
+    // road's own work, so it runs out when the other thread has lost its
+    // core (a loaded machine) or works on a long frame; then the wait
+    // sleeps.  Longer spins cost the partner its core where both share one:
+    // on two cores busy with two other threads, spins eight times as long
+    // made the file road about three times slower than sleeping at once did.
+    IO_HAND_OFF_PARTNER_NS = 5800,
+    IO_HAND_OFF_MAX_NS = 23000,  // the longest unpaired spin
+    IO_HAND_OFF_MIN_NS = 2900,   // the budget a successful spin grows from
     IO_HAND_OFF_PROBE_PERIOD = 256
-};
-
-// The spin budget of one waiting thread; only that thread touches it.
-struct tIoHandOffSpin
-{
-    int iRounds = IO_HAND_OFF_MAX_ROUNDS;
-    unsigned uWaitsWithoutSpin = 0;
 };
 
 inline void ioHandOffPause()
@@ -68,6 +70,58 @@ inline void ioHandOffPause()
     asm volatile("yield" ::: "memory");
 #endif
 }
+
+// The spin budgets in rounds of one pause each, for this processor.
+struct tIoHandOffRounds
+{
+    int iPartner;
+    int iMax;
+    int iMin;
+};
+
+// The time of one pause in nanoseconds: the shortest of a few timed runs (a
+// run that lost its core only takes longer), kept between 1 and 200 ns so
+// that a clock without resolution cannot make the spins vanish or endless.
+inline double ioHandOffMeasurePauseNs()
+{
+    using Clock = std::chrono::steady_clock;
+    const int kPauses = 256;
+    double dBest = 200.0;
+    for (int iRun = 0; iRun < 5; iRun++)
+    {
+        const Clock::time_point t0 = Clock::now();
+        for (int i = 0; i < kPauses; i++)
+            ioHandOffPause();
+        const double dNs = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / kPauses;
+        if (dNs < dBest)
+            dBest = dNs;
+    }
+    return dBest < 1.0 ? 1.0 : dBest;
+}
+
+inline tIoHandOffRounds ioHandOffRoundsFor(double dPauseNs)
+{
+    auto rounds = [dPauseNs](int iNs) {
+        const double d = iNs / dPauseNs;
+        return d < 1.0 ? 1 : static_cast<int>(d + 0.5);
+    };
+    return tIoHandOffRounds{rounds(IO_HAND_OFF_PARTNER_NS), rounds(IO_HAND_OFF_MAX_NS), rounds(IO_HAND_OFF_MIN_NS)};
+}
+
+// Measured on the first call (some 30 microseconds), then kept.
+inline const tIoHandOffRounds& ioHandOffRounds()
+{
+    static const tIoHandOffRounds s_sRounds = ioHandOffRoundsFor(ioHandOffMeasurePauseNs());
+    return s_sRounds;
+}
+
+// The spin budget of one waiting thread; only that thread touches it.
+struct tIoHandOffSpin
+{
+    tIoHandOffRounds sLimits = ioHandOffRounds();
+    int iRounds = sLimits.iMax;
+    unsigned uWaitsWithoutSpin = 0;
+};
 
 // How often the acquirer of a hand-off slept and was woken (kernel entries
 // each); counted on the sleeping path only, for the road's benchmark.
@@ -148,7 +202,7 @@ public:
     // other one sleeps on.  While that thread is awake and not idle its next
     // release is near (it works on a frame, or waits for one of ours, which
     // we are about to hand over), so a wait here spins up to
-    // IO_HAND_OFF_PARTNER_ROUNDS for it before sleeping; while it sleeps or
+    // IO_HAND_OFF_PARTNER_NS for it before sleeping; while it sleeps or
     // is idle nothing arrives before this thread hands it something, so the
     // wait sleeps at once.  (The spin budget, which serves unpaired waits,
     // would settle into both threads sleeping in turn: each sleep makes the
@@ -211,7 +265,8 @@ private:
         {
             if (!m_pPartner->acquirerAwake())
                 return false;
-            for (int i = 0; i < IO_HAND_OFF_PARTNER_ROUNDS; i++)
+            const int iPartnerRounds = psSpin->sLimits.iPartner;
+            for (int i = 0; i < iPartnerRounds; i++)
             {
                 ioHandOffPause();
                 if (available() >= n && tryAcquire(n))
@@ -226,21 +281,21 @@ private:
         if (iRounds == 0 && ++psSpin->uWaitsWithoutSpin >= IO_HAND_OFF_PROBE_PERIOD)
         {
             psSpin->uWaitsWithoutSpin = 0;
-            iRounds = IO_HAND_OFF_MAX_ROUNDS;
+            iRounds = psSpin->sLimits.iMax;
         }
         for (int i = 0; i < iRounds; i++)
         {
             ioHandOffPause();
             if (available() >= n && tryAcquire(n))
             {
-                const int iGrown =
-                    psSpin->iRounds < IO_HAND_OFF_MIN_ROUNDS ? IO_HAND_OFF_MIN_ROUNDS : 2 * psSpin->iRounds;
-                psSpin->iRounds = iGrown < IO_HAND_OFF_MAX_ROUNDS ? iGrown : IO_HAND_OFF_MAX_ROUNDS;
+                const tIoHandOffRounds& sLimits = psSpin->sLimits;
+                const int iGrown = psSpin->iRounds < sLimits.iMin ? sLimits.iMin : 2 * psSpin->iRounds;
+                psSpin->iRounds = iGrown < sLimits.iMax ? iGrown : sLimits.iMax;
                 return true;
             }
         }
         psSpin->iRounds /= 2;
-        if (psSpin->iRounds < IO_HAND_OFF_MIN_ROUNDS / 2)
+        if (psSpin->iRounds < psSpin->sLimits.iMin / 2)
             psSpin->iRounds = 0;
         return false;
     }

@@ -163,3 +163,29 @@ TEST(IoHandOffSemaphore, APairedWaitSpinsOnlyWhileThePartnerIsAwake)
     mine.release(1, false);
     EXPECT_TRUE(mine.spinAcquire(1, &spin));
 }
+
+// The spin budgets are times turned into rounds of one pause: a processor
+// whose pause is shorter spins more rounds for the same time, and no budget
+// becomes zero or negative whatever the measured pause time was.
+TEST(IoHandOffSemaphore, SpinBudgetsAreTimesTurnedIntoRounds)
+{
+    const tIoHandOffRounds sSlowPause = ioHandOffRoundsFor(45.0);
+    EXPECT_EQ(sSlowPause.iPartner, 129);
+    EXPECT_EQ(sSlowPause.iMax, 511);
+    EXPECT_EQ(sSlowPause.iMin, 64);
+    const tIoHandOffRounds sFastPause = ioHandOffRoundsFor(20.0);
+    EXPECT_EQ(sFastPause.iPartner, 290);
+    EXPECT_EQ(sFastPause.iMax, 1150);
+    EXPECT_EQ(sFastPause.iMin, 145);
+    const tIoHandOffRounds sEndless = ioHandOffRoundsFor(1e9);
+    EXPECT_EQ(sEndless.iPartner, 1);
+    EXPECT_EQ(sEndless.iMax, 1);
+    EXPECT_EQ(sEndless.iMin, 1);
+
+    const tIoHandOffRounds& sHere = ioHandOffRounds();
+    EXPECT_GE(sHere.iMin, 1);
+    EXPECT_LT(sHere.iMin, sHere.iPartner);
+    EXPECT_LT(sHere.iPartner, sHere.iMax);
+    tIoHandOffSpin spin;
+    EXPECT_EQ(spin.iRounds, sHere.iMax);
+}
