@@ -728,8 +728,9 @@ TOVIX_PAL_INLINE TOVIX_PAL_AVX2 __m128 addInOrder(__m128 x, __m128 y)
 template <bool kRoot>
 TOVIX_PAL_INLINE TOVIX_PAL_AVX2 __m256 powerOf8(const Cx* s)
 {
-    const __m256 v0 = _mm256_loadu_ps(flt(s));
-    const __m256 v1 = _mm256_loadu_ps(flt(s + 4));
+    // each register loaded once (g++ would fold the load into both shufps)
+    const __m256 v0 = Avx2::loadOnce(s);
+    const __m256 v1 = Avx2::loadOnce(s + 4);
     const __m256 re = _mm256_shuffle_ps(v0, v1, _MM_SHUFFLE(2, 0, 2, 0));
     const __m256 im = _mm256_shuffle_ps(v0, v1, _MM_SHUFFLE(3, 1, 3, 1));
     const __m256 mixed = addInOrder(_mm256_mul_ps(re, re), _mm256_mul_ps(im, im));
@@ -741,8 +742,8 @@ TOVIX_PAL_INLINE TOVIX_PAL_AVX2 __m256 powerOf8(const Cx* s)
 template <bool kRoot>
 TOVIX_PAL_INLINE TOVIX_PAL_AVX2 __m128 powerOf4(const Cx* s)
 {
-    const __m128 v0 = _mm_loadu_ps(flt(s));
-    const __m128 v1 = _mm_loadu_ps(flt(s + 2));
+    __m128 v0 = _mm_loadu_ps(flt(s)), v1 = _mm_loadu_ps(flt(s + 2));
+    __asm__("" : "+x"(v0), "+x"(v1));
     const __m128 re = _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(2, 0, 2, 0));
     const __m128 im = _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(3, 1, 3, 1));
     const __m128 p = addInOrder(_mm_mul_ps(re, re), _mm_mul_ps(im, im));
