@@ -547,14 +547,13 @@ void TovixPalMult1DFloatWith1DFloat(const T_FLOAT* pfSrc, T_FLOAT* pfVector, int
         TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "ippsMul_32f_I", mul32f_I(pfSrc, pfVector, iLen));
 }
 
-void TovixPalMult1DFloatWith1DFloatToDest(const T_FLOAT* pfA, const T_FLOAT* pfB, T_FLOAT* pfDst, int iLen)
+namespace {
+// The refused arguments of TovixPalMult1DFloatWith1DFloatToDest (iLen < 0 or
+// a null row), out of line so that the member's common path needs no stack
+// frame: copy a to dst, then multiply by b, each step reported on its own.
+__attribute__((noinline, cold)) void mulToDestRefused(const T_FLOAT* pfA, const T_FLOAT* pfB, T_FLOAT* pfDst,
+                                                      int iLen)
 {
-    // In place (dst is a or b) the product keeps dst as its first factor.
-    if (__builtin_expect(iLen > 0 && pfA && pfB && pfDst, 1))
-        return pfDst == pfB ? mulFast(pfDst, pfA, pfDst, iLen) : mulFast(pfA, pfB, pfDst, iLen);
-    if (iLen == 0)
-        return;
-    // Copy a to dst, then multiply by b: each step is reported on its own.
     const int copyStatus = check(iLen, pfA, pfDst);
     TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A2, "ippsCopy_32f", copyStatus);
     const int mulStatus = check(iLen, pfB, pfDst);
@@ -565,6 +564,16 @@ void TovixPalMult1DFloatWith1DFloatToDest(const T_FLOAT* pfA, const T_FLOAT* pfB
         mul32f_I(pfDst == pfA ? pfB : pfA, pfDst, iLen);
     else
         mul32f(pfA, pfB, pfDst, iLen);
+}
+} // namespace
+
+void TovixPalMult1DFloatWith1DFloatToDest(const T_FLOAT* pfA, const T_FLOAT* pfB, T_FLOAT* pfDst, int iLen)
+{
+    // In place (dst is a or b) the product keeps dst as its first factor.
+    if (__builtin_expect(iLen > 0 && pfA && pfB && pfDst, 1))
+        return pfDst == pfB ? mulFast(pfDst, pfA, pfDst, iLen) : mulFast(pfA, pfB, pfDst, iLen);
+    if (iLen != 0)
+        mulToDestRefused(pfA, pfB, pfDst, iLen);
 }
 
 void TovixPalMult1DFloatWith1DFloatMapped(const T_FLOAT* __restrict pfGains, T_FLOAT* __restrict pfVector, int iLen,

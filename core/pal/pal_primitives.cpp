@@ -705,27 +705,113 @@ struct Avx2
 #define TOVIX_PAL_KERNEL TOVIX_PAL_AVX2
 namespace avx2Kernels {
 typedef Avx2 V;
-// Eight values per step: the squares of two registers summed pairwise
-// (re^2 + im^2, as in the plain loop), then put back in order.
+// x + y with x as the first operand, as the plain loops compute re^2 + im^2:
+// g++ may swap the operands of an addition, and where both are NaNs the
+// result is the first one's, so the order decides its bits.
+TOVIX_PAL_INLINE TOVIX_PAL_AVX2 __m256 addInOrder(__m256 x, __m256 y)
+{
+    __m256 r;
+    __asm__("vaddps %2, %1, %0" : "=x"(r) : "x"(x), "x"(y));
+    return r;
+}
+TOVIX_PAL_INLINE TOVIX_PAL_AVX2 __m128 addInOrder(__m128 x, __m128 y)
+{
+    __m128 r;
+    __asm__("vaddps %2, %1, %0" : "=x"(r) : "x"(x), "x"(y));
+    return r;
+}
+
+// re^2 + im^2 (its square root with kRoot) of the eight values from s:
+// two shufps split the parts per 128-bit half, both squared and summed in
+// the order of the plain loop, and one lane-crossing permute puts
+// (p0 p1 p4 p5 | p2 p3 p6 p7) back in order.
+template <bool kRoot>
+TOVIX_PAL_INLINE TOVIX_PAL_AVX2 __m256 powerOf8(const Cx* s)
+{
+    // each register loaded once (g++ would fold the load into both shufps)
+    const __m256 v0 = Avx2::loadOnce(s);
+    const __m256 v1 = Avx2::loadOnce(s + 4);
+    const __m256 re = _mm256_shuffle_ps(v0, v1, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256 im = _mm256_shuffle_ps(v0, v1, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m256 mixed = addInOrder(_mm256_mul_ps(re, re), _mm256_mul_ps(im, im));
+    const __m256 p = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(mixed), _MM_SHUFFLE(3, 1, 2, 0)));
+    return kRoot ? _mm256_sqrt_ps(p) : p;
+}
+
+// The same for four values (already in order in a 128-bit register).
+template <bool kRoot>
+TOVIX_PAL_INLINE TOVIX_PAL_AVX2 __m128 powerOf4(const Cx* s)
+{
+    __m128 v0 = _mm_loadu_ps(flt(s)), v1 = _mm_loadu_ps(flt(s + 2));
+    __asm__("" : "+x"(v0), "+x"(v1));
+    const __m128 re = _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 im = _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m128 p = addInOrder(_mm_mul_ps(re, re), _mm_mul_ps(im, im));
+    return kRoot ? _mm_sqrt_ps(p) : p;
+}
+
+template <bool kRoot>
+TOVIX_PAL_INLINE TOVIX_PAL_AVX2 T_FLOAT powerOf1(const Cx* s)
+{
+    const T_FLOAT p = s->re * s->re + s->im * s->im;
+    return kRoot ? std::sqrt(p) : p;
+}
+
+// Sixteen values per step (two independent registers), then one register;
+// the rest of a row of eight values or more is covered by the row's last
+// register, rows of four to seven by their first and last four values, and
+// shorter rows value by value.  Every overlapping register is computed before
+// the first store, so a destination over the source (in place, d the floats
+// of s) still gets every value from the source as it was: the steps only
+// ever store below what they and later steps read.
 template <bool kRoot>
 TOVIX_PAL_AVX2 void powerKernel(const Cx* s, T_FLOAT* d, int n)
 {
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
+    if (__builtin_expect(n >= 8, 1))
     {
-        const __m256 v0 = _mm256_loadu_ps(flt(s + i));
-        const __m256 v1 = _mm256_loadu_ps(flt(s + i + 4));
-        // per 128-bit half: (p0 p1 p4 p5 | p2 p3 p6 p7)
-        const __m256 mixed = _mm256_hadd_ps(_mm256_mul_ps(v0, v0), _mm256_mul_ps(v1, v1));
-        __m256 p = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(mixed), _MM_SHUFFLE(3, 1, 2, 0)));
-        if (kRoot)
-            p = _mm256_sqrt_ps(p);
-        _mm256_storeu_ps(d + i, p);
+        const long iLen = n;
+        const bool bRest = (n & 7) != 0;
+        const __m256 last = bRest ? powerOf8<kRoot>(s + iLen - 8) : _mm256_setzero_ps();
+        long i = 0;
+        for (; i + 16 <= iLen; i += 16)
+        {
+            const __m256 p0 = powerOf8<kRoot>(s + i);
+            const __m256 p1 = powerOf8<kRoot>(s + i + 8);
+            _mm256_storeu_ps(d + i, p0);
+            _mm256_storeu_ps(d + i + 8, p1);
+        }
+        if (i + 8 <= iLen)
+        {
+            _mm256_storeu_ps(d + i, powerOf8<kRoot>(s + i));
+            i += 8;
+        }
+        if (bRest)
+            _mm256_storeu_ps(d + iLen - 8, last);
+        return;
     }
-    for (; i < n; i++)
+    if (n >= 4)
     {
-        const T_FLOAT p = s[i].re * s[i].re + s[i].im * s[i].im;
-        d[i] = kRoot ? std::sqrt(p) : p;
+        const __m128 first = powerOf4<kRoot>(s);
+        const __m128 last = powerOf4<kRoot>(s + n - 4);
+        _mm_storeu_ps(d, first);
+        _mm_storeu_ps(d + n - 4, last);
+        return;
+    }
+    // At most three values, written out so that g++ builds no loop for them.
+    if (n > 0)
+    {
+        const T_FLOAT p0 = powerOf1<kRoot>(s);
+        if (n > 1)
+        {
+            const T_FLOAT p1 = powerOf1<kRoot>(s + 1);
+            if (n > 2)
+            {
+                const T_FLOAT p2 = powerOf1<kRoot>(s + 2);
+                d[2] = p2;
+            }
+            d[1] = p1;
+        }
+        d[0] = p0;
     }
 }
 #include "core/pal/pal_primitives_complex.h"

@@ -314,6 +314,11 @@ void plainMagnitude(const Cx* s, float* d, int n)
     for (int i = 0; i < n; i++)
         d[i] = std::sqrt(s[i].re * s[i].re + s[i].im * s[i].im);
 }
+void plainSquaredMagnitude(const Cx* s, float* d, int n)
+{
+    for (int i = 0; i < n; i++)
+        d[i] = s[i].re * s[i].re + s[i].im * s[i].im;
+}
 
 // Three float rows of 2 n + 8 floats (room for complex vectors and the
 // offsets), random values with special ones mixed in (infinities make NaNs;
@@ -336,6 +341,8 @@ struct ElementRows
             b[(5 * k + 3) % size] = special[8 - k];
             c[(11 * k + 1) % size] = special[(k + 4) % 9];
         }
+        // and a NaN in a, which every member passes on
+        a[(13 * seed + 2) % size] = std::numeric_limits<float>::quiet_NaN();
     }
     int size;
     std::vector<float> a, b, c;
@@ -387,6 +394,11 @@ const std::vector<ElementCase>& elementCases()
          [](float* a, float* b, float*, int n) { plainComplexMul(cxAt(a), cxAt(b), cxAt(b), n); }},
         {"Magnitude", [](float* a, float*, float* c, int n) { TovixPal1DComplexAbsToDest(cxAt(a), c, n); },
          [](float* a, float*, float* c, int n) { plainMagnitude(cxAt(a), c, n); }},
+        {"Magnitude (dst over src)", [](float* a, float*, float*, int n) { TovixPal1DComplexAbsToDest(cxAt(a), a, n); },
+         [](float* a, float*, float*, int n) { plainMagnitude(cxAt(a), a, n); }},
+        {"SquaredMagnitude", [](float* a, float*, float* c, int n) {
+             TovixPal1DComplexAbsSquaredToDest(cxAt(a), c, n); },
+         [](float* a, float*, float* c, int n) { plainSquaredMagnitude(cxAt(a), c, n); }},
     };
     return list;
 }
@@ -399,10 +411,12 @@ TEST(PalSimd, ElementwiseMembersGiveTheBitsOfPlainLoopsOnEveryPath)
     for (const ElementCase& c : elementCases())
         // Lengths around every step of the kernels (half registers, single
         // registers, four-register steps, the overlapping last register, the
-        // aligned stores from 128 on) and eight offsets, so that the rows
+        // aligned stores from 128 on; for the magnitudes single values, the
+        // two overlapping halves of 4..7, two-register steps, one register
+        // and the row's last register) and eight offsets, so that the rows
         // start and end at every position within 32 bytes.
-        for (int n : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 40, 56, 63, 64, 65, 72, 96, 100, 127, 128,
-                      129, 135, 136, 143, 152, 160, 257, 263, 1024, 1031})
+        for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 32, 33, 40, 56, 63, 64, 65, 72, 96,
+                      100, 127, 128, 129, 135, 136, 143, 152, 160, 257, 263, 1024, 1031})
             for (int off = 0; off < 8; off++)
                 for (int isa = TOVIX_PAL_ISA_PLAIN; isa <= guard.best(); isa++)
                 {
