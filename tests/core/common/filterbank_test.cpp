@@ -1,4 +1,5 @@
 #include "core/common/filterbank_analysis.h"
+#include "core/common/filterbank_kernels.h"
 #include "core/common/filterbank_synthesis.h"
 
 #include <algorithm>
@@ -69,6 +70,28 @@ std::vector<std::complex<double>> dft(const std::vector<double>& x)
     }
     return X;
 }
+
+// A copy of the filterbank loops: the vector layer's instruction set and
+// the widest loops allowed under it.
+struct LoopSet
+{
+    int iIsa, iKernels;
+    // Selects the copy; false where the machine does not offer it.
+    bool select() const
+    {
+        return TovixPalLimitIsa(iIsa) == iIsa && TovixAlgCoreCommonFilterbankLimitKernels(iKernels) == iKernels;
+    }
+    // Back to the widest copies.
+    static void restore()
+    {
+        TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+        TovixAlgCoreCommonFilterbankLimitKernels(TOVIX_FB_KERNELS_AVX512);
+    }
+};
+const LoopSet kLoopSets[] = {{TOVIX_PAL_ISA_PLAIN, TOVIX_FB_KERNELS_BASELINE},
+                             {TOVIX_PAL_ISA_SSE2, TOVIX_FB_KERNELS_BASELINE},
+                             {TOVIX_PAL_ISA_AVX2, TOVIX_FB_KERNELS_AVX2},
+                             {TOVIX_PAL_ISA_AVX2, TOVIX_FB_KERNELS_AVX512}};
 
 }  // namespace
 
@@ -705,13 +728,14 @@ TEST_F(FilterbankTest, AnalysisRingEqualsShiftedHistoryBitForBit)
     {
         int N, R, iChannels;
     };
-    const Case cases[] = {{256, 64, 1}, {256, 96, 3}, {200, 64, 2}, {128, 128, 1}, {512, 500, 1}, {64, 1, 1}};
-    // Every instruction set the machine offers (the AVX2 loops too).
-    for (int iIsa : {TOVIX_PAL_ISA_PLAIN, TOVIX_PAL_ISA_SSE2, TOVIX_PAL_ISA_AVX2})
+    const Case cases[] = {{256, 64, 1}, {256, 96, 3}, {200, 64, 2}, {128, 128, 1}, {512, 500, 1}, {64, 1, 1},
+                          {2048, 512, 1}, {248, 40, 2}};
+    // Every copy of the loops the machine offers (AVX2 and AVX-512 too).
+    for (const LoopSet& set : kLoopSets)
     {
-        if (TovixPalLimitIsa(iIsa) != iIsa)
+        if (!set.select())
             continue;
-        SCOPED_TRACE(testing::Message() << "instruction set " << iIsa);
+        SCOPED_TRACE(testing::Message() << "instruction set " << set.iIsa << ", loops " << set.iKernels);
         for (const Case& c : cases)
         {
             SCOPED_TRACE(testing::Message() << "N=" << c.N << " R=" << c.R << " channels=" << c.iChannels);
@@ -773,7 +797,7 @@ TEST_F(FilterbankTest, AnalysisRingEqualsShiftedHistoryBitForBit)
             EXPECT_EQ(TovixAlgCoreCommonFilterbankAnalysisFree(ps), 0);
         }
     }
-    TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+    LoopSet::restore();
 }
 
 // The one-pass overlap-add equals, bit for bit, the plain one: zero the
@@ -790,13 +814,14 @@ TEST_F(FilterbankTest, OverlapAddEqualsPlainRingBitForBit)
         int iChannels;
     };
     const Case cases[] = {{256, 256, 64, false, 2}, {512, 256, 64, true, 1}, {256, 250, 50, false, 1},
-                          {128, 64, 64, false, 1},  {256, 256, 128, false, 3}, {100, 100, 25, false, 1}};
-    // Every instruction set the machine offers (the AVX2 loops too).
-    for (int iIsa : {TOVIX_PAL_ISA_PLAIN, TOVIX_PAL_ISA_SSE2, TOVIX_PAL_ISA_AVX2})
+                          {128, 64, 64, false, 1},  {256, 256, 128, false, 3}, {100, 100, 25, false, 1},
+                          {2048, 2048, 512, false, 1}, {248, 240, 40, false, 2}};
+    // Every copy of the loops the machine offers (AVX2 and AVX-512 too).
+    for (const LoopSet& set : kLoopSets)
     {
-        if (TovixPalLimitIsa(iIsa) != iIsa)
+        if (!set.select())
             continue;
-        SCOPED_TRACE(testing::Message() << "instruction set " << iIsa);
+        SCOPED_TRACE(testing::Message() << "instruction set " << set.iIsa << ", loops " << set.iKernels);
         for (const Case& c : cases)
         {
             SCOPED_TRACE(testing::Message() << "N=" << c.N << " L=" << c.L << " R=" << c.R);
@@ -855,7 +880,7 @@ TEST_F(FilterbankTest, OverlapAddEqualsPlainRingBitForBit)
             EXPECT_EQ(TovixAlgCoreCommonFilterbankSynthesisFree(ps), 0);
         }
     }
-    TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+    LoopSet::restore();
 }
 
 }  // namespace core_common_filterbank_test
