@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -69,6 +70,11 @@ std::vector<std::complex<double>> dft(const std::vector<double>& x)
         X[k] = acc;
     }
     return X;
+}
+
+bool aligned64(const void* pv)
+{
+    return reinterpret_cast<uintptr_t>(pv) % 64u == 0;
 }
 
 // A copy of the filterbank loops: the vector layer's instruction set and
@@ -741,6 +747,10 @@ TEST_F(FilterbankTest, AnalysisRingEqualsShiftedHistoryBitForBit)
             SCOPED_TRACE(testing::Message() << "N=" << c.N << " R=" << c.R << " channels=" << c.iChannels);
             Ana* ps = makeAna(c.N, c.R, false, c.iChannels);
             ASSERT_NE(ps, nullptr);
+            // The loops read window and history rows from 64-byte boundaries.
+            EXPECT_TRUE(aligned64(ps->pfWindow));
+            for (int ch = 0; ch < c.iChannels; ++ch)
+                EXPECT_TRUE(aligned64(ps->ppfBuffer[ch])) << ch;
             const int iBins = c.N / 2 + 1;
             std::vector<std::vector<float>> history(c.iChannels, std::vector<float>(c.N, 0.0f));
             std::vector<float> windowed(c.N);
@@ -830,6 +840,11 @@ TEST_F(FilterbankTest, OverlapAddEqualsPlainRingBitForBit)
             const int L = ps->iWindowLength;
             const int iBins = c.N / 2 + 1;
             const float* pfWindow = ps->pfWindowScaled != nullptr ? ps->pfWindowScaled : ps->pfWindow;
+            // Scaled window (where there is one) and rings start on 64-byte
+            // boundaries.
+            EXPECT_TRUE(ps->pfWindowScaled == nullptr || aligned64(ps->pfWindowScaled));
+            for (int ch = 0; ch < c.iChannels; ++ch)
+                EXPECT_TRUE(aligned64(ps->ppfBuffer[ch])) << ch;
             std::vector<std::vector<float>> ring(c.iChannels, std::vector<float>(L, 0.0f));
             std::vector<float> ifft(c.N);
             Spectra spec(c.iChannels, iBins), copy(c.iChannels, iBins);
