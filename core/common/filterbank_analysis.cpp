@@ -26,8 +26,9 @@ const tTovixAlgCoreParamTable* const kTables[] = {TovixAlgCoreCommonFilterbankDe
 // The grid and the full-spectrum buffer exist only with decimation.
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY_MANAGED(tFbAna, piDecGrid, ps->iDecGridSize),
-    TOVIX_MODULE_ARRAY(tFbAna, pfWindow, ps->iFftSize),
-    TOVIX_MODULE_ARRAY(tFbAna, ppfBuffer, ps->iNumChannels, ps->iFftSize),
+    TOVIX_MODULE_ARRAY(tFbAna, pfWindowBlock, ps->iFftSize + TOVIX_FB_ALIGN_PAD),
+    TOVIX_MODULE_ARRAY(tFbAna, ppfBufferBlock, ps->iNumChannels, ps->iFftSize + TOVIX_FB_ALIGN_PAD),
+    TOVIX_MODULE_ARRAY_OF_POINTERS(tFbAna, ppfBuffer, ps->iNumChannels),
     TOVIX_MODULE_ARRAY(tFbAna, pfBufferWindowedBlock, ps->iFftSize + TOVIX_FB_ALIGN_PAD),
     TOVIX_MODULE_ARRAY_MANAGED(tFbAna, pcFftBuffer, ps->iFftSize),
 };
@@ -314,6 +315,9 @@ tTovixAlgCoreCommonFilterbankAnalysis* TovixAlgCoreCommonFilterbankAnalysisInit(
         return nullptr;
     }
     psFb->pfBufferWindowed = TovixAlgCoreCommonFilterbankAlign64(psFb->pfBufferWindowedBlock);
+    psFb->pfWindow = TovixAlgCoreCommonFilterbankAlign64(psFb->pfWindowBlock);
+    for (int c = 0; c < iNumChannels; c++)
+        psFb->ppfBuffer[c] = TovixAlgCoreCommonFilterbankAlign64(psFb->ppfBufferBlock[c]);
     TovixPalSet1DFloatToHannWindow(psFb->pfWindow, iFftSize);
     if (iFftSize == 2 * iFrameshift)
         TovixPal1DFloatSqrtToDest(psFb->pfWindow, psFb->pfWindow, iFftSize);

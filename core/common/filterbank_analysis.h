@@ -43,8 +43,8 @@ typedef struct tTovixAlgCoreCommonFilterbankAnalysis
     T_INT iNumChannels;
     T_INT iNumOldSamples;        // N - R
     T_INT iNumBiquads;           // sections of the pre-emphasis cascade
-    T_FLOAT* pfWindow;           // [N] analysis window
-    T_FLOAT** ppfBuffer;         // [channels][N] history ring, oldest sample at iHistoryStart
+    T_FLOAT* pfWindow;           // [N] analysis window, 64-byte aligned start in pfWindowBlock
+    T_FLOAT** ppfBuffer;         // [channels][N] history ring, oldest sample at iHistoryStart; rows in ppfBufferBlock
     T_FLOAT* pfBufferWindowed;   // [N] scratch: window x history; 64-byte aligned start in pfBufferWindowedBlock
     T_BOOL bFbDecEnabled;        // frequency decimation on
     T_BOOL bDemoMode;            // as read: full spectra leave (the synthesis decimates them), no decimation here
@@ -74,6 +74,12 @@ typedef struct tTovixAlgCoreCommonFilterbankAnalysis
     // R oldest ones instead of moving N - R samples.  Any value is right for
     // an all-zero history, so init's zeroed struct and Reset need no care.
     T_INT iHistoryStart;
+    // Allocations behind pfWindow ([N + TOVIX_FB_ALIGN_PAD]) and the rows of
+    // ppfBuffer ([channels][N + TOVIX_FB_ALIGN_PAD]): window and history
+    // start on 64-byte boundaries, so that the windowing loop reads whole
+    // cache lines.
+    T_FLOAT* pfWindowBlock;
+    T_FLOAT** ppfBufferBlock;
 } tTovixAlgCoreCommonFilterbankAnalysis;
 
 // Key, arrays and parameters of the analysis filterbank: the decimation

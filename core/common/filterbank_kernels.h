@@ -1,12 +1,25 @@
 #ifndef TOVIX_CORE_COMMON_FILTERBANK_KERNELS_H
 #define TOVIX_CORE_COMMON_FILTERBANK_KERNELS_H
 
-// Per-frame loops of the analysis and synthesis filterbanks, on AVX2 where
-// the vector layer's instruction set (TovixPalGetIsa) allows it and on the
-// x86-64 baseline otherwise; every path gives the same bits.  Nothing is
-// allocated, locked or logged.
+// Per-frame loops of the analysis and synthesis filterbanks, on AVX2 or
+// AVX-512 where the vector layer's instruction set (TovixPalGetIsa) is AVX2
+// and the processor has them, on the x86-64 baseline otherwise; every path
+// gives the same bits.  Nothing is allocated, locked or logged.
 
 #include "core/runtime/types.h"
+
+// Copies of the loops, ascending with register width.
+enum
+{
+    TOVIX_FB_KERNELS_BASELINE = 0,  // x86-64 baseline (also any vector layer below AVX2)
+    TOVIX_FB_KERNELS_AVX2 = 1,      // eight floats per register
+    TOVIX_FB_KERNELS_AVX512 = 2     // sixteen floats per register
+};
+
+// Caps the copy used (tests and benchmarks run the narrower ones) and returns
+// the copy now in force, which is also limited by the vector layer's set and
+// by the processor.  Not while a filterbank processes.
+int TovixAlgCoreCommonFilterbankLimitKernels(int iMax);
 
 // pfOut[i] = pfWindow[i] * history[i], i < N, the history being the ring
 // pfRing of N samples read from iStart on (oldest first), wrapping at N.

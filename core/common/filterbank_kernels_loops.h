@@ -2,8 +2,8 @@
 // filterbank_kernels.cpp once per instruction set (no include guard): plain
 // loops that g++ vectorises for the instruction set of the enclosing
 // namespace.  Only multiplications and additions, never contracted into FMA
-// (no instruction set here has it enabled), so every copy gives the same
-// bits.
+// (the file is compiled with -ffp-contract=off; the AVX-512 target has FMA),
+// so every copy gives the same bits.
 
 // pfOut[i] = pfWindow[i] * history[i] for i < N, where the history is the
 // ring pfRing read from iStart on (oldest sample first) and wrapping at N.

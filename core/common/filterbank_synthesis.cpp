@@ -31,13 +31,14 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY_MANAGED(tFbSyn, piCenterBinsGrid, ps->iNumCenterBins),
     TOVIX_MODULE_ARRAY(tFbSyn, ppiOLAAddresses, 3, ps->iNumOlaBlocks),
     TOVIX_MODULE_ARRAY(tFbSyn, pfWindow, ps->iWindowLength),
-    TOVIX_MODULE_ARRAY(tFbSyn, ppfBuffer, ps->iNumChannels, ps->iWindowLength),
+    TOVIX_MODULE_ARRAY(tFbSyn, ppfBufferBlock, ps->iNumChannels, ps->iWindowLength + TOVIX_FB_ALIGN_PAD),
+    TOVIX_MODULE_ARRAY_OF_POINTERS(tFbSyn, ppfBuffer, ps->iNumChannels),
     TOVIX_MODULE_ARRAY(tFbSyn, pfIfftVectorBlock, ps->iFftSize + TOVIX_FB_ALIGN_PAD),
     TOVIX_MODULE_ARRAY_MANAGED(tFbSyn, piInterpGrid, ps->iFftSize / 2 + 1),
     TOVIX_MODULE_ARRAY_MANAGED(tFbSyn, pcInterpResultBuffer, ps->iFftSize / 2 + 1),
     TOVIX_MODULE_ARRAY_MANAGED(tFbSyn, pcInputMeanedWithNB, ps->iNumCenterBins),
     TOVIX_MODULE_ARRAY_MANAGED(tFbSyn, pcComplexNoise, ps->iFftSize / 2 + 1),
-    TOVIX_MODULE_ARRAY_MANAGED(tFbSyn, pfWindowScaled, ps->iWindowLength),
+    TOVIX_MODULE_ARRAY_MANAGED(tFbSyn, pfWindowScaledBlock, ps->iWindowLength + TOVIX_FB_ALIGN_PAD),
 };
 const char* const kDecimationGrids[] = {"piDecGrid", "piCenterBinsPos", "piCenterBinsGrid"};
 const char* const kExpansionBuffers[] = {"piInterpGrid", "pcInterpResultBuffer", "pcInputMeanedWithNB",
@@ -263,7 +264,8 @@ tTovixAlgCoreCommonFilterbankSynthesis* TovixAlgCoreCommonFilterbankSynthesisIni
     }
     if (TovixAlgCoreModuleAllocArrays(&kType, psFb) != 0 ||
         (psFb->bFbDecEnabled && !allocNamed(psFb, kExpansionBuffers, TOVIX_MODULE_COUNT(kExpansionBuffers))) ||
-        ((iFftSize & (iFftSize - 1)) == 0 && TovixAlgCoreModuleAllocArray(&kType, psFb, "pfWindowScaled") != 0) ||
+        ((iFftSize & (iFftSize - 1)) == 0 &&
+         TovixAlgCoreModuleAllocArray(&kType, psFb, "pfWindowScaledBlock") != 0) ||
         TovixAlgCoreCommonFilterbankMakeParts(psFb, &tFbSyn::psDeEmphasis, psConfig, pcPrefix, "DeEmphase") != 0)
     {
         TovixAlgCoreCommonFilterbankSynthesisFree(psFb);
@@ -277,6 +279,10 @@ tTovixAlgCoreCommonFilterbankSynthesis* TovixAlgCoreCommonFilterbankSynthesisIni
     }
     psFb->ppiOLAAddresses[1][0] = iFrameshift * (iBlocks - 1);
     psFb->pfIfftVector = TovixAlgCoreCommonFilterbankAlign64(psFb->pfIfftVectorBlock);
+    if (psFb->pfWindowScaledBlock != nullptr)
+        psFb->pfWindowScaled = TovixAlgCoreCommonFilterbankAlign64(psFb->pfWindowScaledBlock);
+    for (T_INT ch = 0; ch < iNumChannels; ch++)
+        psFb->ppfBuffer[ch] = TovixAlgCoreCommonFilterbankAlign64(psFb->ppfBufferBlock[ch]);
     if (psFb->bFbDecEnabled)
         for (T_INT i = 0; i < iBins; i++)
             psFb->piInterpGrid[i] = i;

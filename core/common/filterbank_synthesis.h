@@ -41,7 +41,7 @@ typedef struct tTovixAlgCoreCommonFilterbankSynthesis
     T_INT** ppiOLAAddresses;    // [3][blocks]: read position, previous block, samples to the ring end
     T_INT iNumBiquads;          // sections of the de-emphasis cascade
     T_FLOAT* pfWindow;          // [L]
-    T_FLOAT** ppfBuffer;        // [channels][L] overlap-add rings
+    T_FLOAT** ppfBuffer;        // [channels][L] overlap-add rings, 64-byte aligned starts in ppfBufferBlock
     T_FLOAT* pfIfftVector;      // [N] 64-byte aligned start in pfIfftVectorBlock
     T_BOOL bFbDecEnabled;       // input spectra are decimated (a tab may clear and set it between frames)
     T_BOOL bDemoMode;           // decimate full input spectra here first (likewise)
@@ -74,8 +74,14 @@ typedef struct tTovixAlgCoreCommonFilterbankSynthesis
     T_FLOAT* pfIfftVectorBlock;
     // [L] pfWindow / N when N is a power of two (else null): the inverse
     // transform then runs unscaled and its 1/N rides on the window, exactly
-    // (a power-of-two factor), saving one pass over the transform.
+    // (a power-of-two factor), saving one pass over the transform.  64-byte
+    // aligned start in pfWindowScaledBlock.
     T_FLOAT* pfWindowScaled;
+    // Allocations behind pfWindowScaled ([L + TOVIX_FB_ALIGN_PAD]) and the
+    // rows of ppfBuffer ([channels][L + TOVIX_FB_ALIGN_PAD]): the overlap-add
+    // loop reads whole cache lines of window and ring.
+    T_FLOAT* pfWindowScaledBlock;
+    T_FLOAT** ppfBufferBlock;
 } tTovixAlgCoreCommonFilterbankSynthesis;
 
 // Key, arrays and parameters of the synthesis filterbank: the decimation

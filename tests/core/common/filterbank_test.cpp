@@ -1,9 +1,11 @@
 #include "core/common/filterbank_analysis.h"
+#include "core/common/filterbank_kernels.h"
 #include "core/common/filterbank_synthesis.h"
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -69,6 +71,33 @@ std::vector<std::complex<double>> dft(const std::vector<double>& x)
     }
     return X;
 }
+
+bool aligned64(const void* pv)
+{
+    return reinterpret_cast<uintptr_t>(pv) % 64u == 0;
+}
+
+// A copy of the filterbank loops: the vector layer's instruction set and
+// the widest loops allowed under it.
+struct LoopSet
+{
+    int iIsa, iKernels;
+    // Selects the copy; false where the machine does not offer it.
+    bool select() const
+    {
+        return TovixPalLimitIsa(iIsa) == iIsa && TovixAlgCoreCommonFilterbankLimitKernels(iKernels) == iKernels;
+    }
+    // Back to the widest copies.
+    static void restore()
+    {
+        TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+        TovixAlgCoreCommonFilterbankLimitKernels(TOVIX_FB_KERNELS_AVX512);
+    }
+};
+const LoopSet kLoopSets[] = {{TOVIX_PAL_ISA_PLAIN, TOVIX_FB_KERNELS_BASELINE},
+                             {TOVIX_PAL_ISA_SSE2, TOVIX_FB_KERNELS_BASELINE},
+                             {TOVIX_PAL_ISA_AVX2, TOVIX_FB_KERNELS_AVX2},
+                             {TOVIX_PAL_ISA_AVX2, TOVIX_FB_KERNELS_AVX512}};
 
 }  // namespace
 
@@ -705,18 +734,23 @@ TEST_F(FilterbankTest, AnalysisRingEqualsShiftedHistoryBitForBit)
     {
         int N, R, iChannels;
     };
-    const Case cases[] = {{256, 64, 1}, {256, 96, 3}, {200, 64, 2}, {128, 128, 1}, {512, 500, 1}, {64, 1, 1}};
-    // Every instruction set the machine offers (the AVX2 loops too).
-    for (int iIsa : {TOVIX_PAL_ISA_PLAIN, TOVIX_PAL_ISA_SSE2, TOVIX_PAL_ISA_AVX2})
+    const Case cases[] = {{256, 64, 1}, {256, 96, 3}, {200, 64, 2}, {128, 128, 1}, {512, 500, 1}, {64, 1, 1},
+                          {2048, 512, 1}, {248, 40, 2}};
+    // Every copy of the loops the machine offers (AVX2 and AVX-512 too).
+    for (const LoopSet& set : kLoopSets)
     {
-        if (TovixPalLimitIsa(iIsa) != iIsa)
+        if (!set.select())
             continue;
-        SCOPED_TRACE(testing::Message() << "instruction set " << iIsa);
+        SCOPED_TRACE(testing::Message() << "instruction set " << set.iIsa << ", loops " << set.iKernels);
         for (const Case& c : cases)
         {
             SCOPED_TRACE(testing::Message() << "N=" << c.N << " R=" << c.R << " channels=" << c.iChannels);
             Ana* ps = makeAna(c.N, c.R, false, c.iChannels);
             ASSERT_NE(ps, nullptr);
+            // The loops read window and history rows from 64-byte boundaries.
+            EXPECT_TRUE(aligned64(ps->pfWindow));
+            for (int ch = 0; ch < c.iChannels; ++ch)
+                EXPECT_TRUE(aligned64(ps->ppfBuffer[ch])) << ch;
             const int iBins = c.N / 2 + 1;
             std::vector<std::vector<float>> history(c.iChannels, std::vector<float>(c.N, 0.0f));
             std::vector<float> windowed(c.N);
@@ -773,7 +807,7 @@ TEST_F(FilterbankTest, AnalysisRingEqualsShiftedHistoryBitForBit)
             EXPECT_EQ(TovixAlgCoreCommonFilterbankAnalysisFree(ps), 0);
         }
     }
-    TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+    LoopSet::restore();
 }
 
 // The one-pass overlap-add equals, bit for bit, the plain one: zero the
@@ -790,13 +824,14 @@ TEST_F(FilterbankTest, OverlapAddEqualsPlainRingBitForBit)
         int iChannels;
     };
     const Case cases[] = {{256, 256, 64, false, 2}, {512, 256, 64, true, 1}, {256, 250, 50, false, 1},
-                          {128, 64, 64, false, 1},  {256, 256, 128, false, 3}, {100, 100, 25, false, 1}};
-    // Every instruction set the machine offers (the AVX2 loops too).
-    for (int iIsa : {TOVIX_PAL_ISA_PLAIN, TOVIX_PAL_ISA_SSE2, TOVIX_PAL_ISA_AVX2})
+                          {128, 64, 64, false, 1},  {256, 256, 128, false, 3}, {100, 100, 25, false, 1},
+                          {2048, 2048, 512, false, 1}, {248, 240, 40, false, 2}};
+    // Every copy of the loops the machine offers (AVX2 and AVX-512 too).
+    for (const LoopSet& set : kLoopSets)
     {
-        if (TovixPalLimitIsa(iIsa) != iIsa)
+        if (!set.select())
             continue;
-        SCOPED_TRACE(testing::Message() << "instruction set " << iIsa);
+        SCOPED_TRACE(testing::Message() << "instruction set " << set.iIsa << ", loops " << set.iKernels);
         for (const Case& c : cases)
         {
             SCOPED_TRACE(testing::Message() << "N=" << c.N << " L=" << c.L << " R=" << c.R);
@@ -805,6 +840,11 @@ TEST_F(FilterbankTest, OverlapAddEqualsPlainRingBitForBit)
             const int L = ps->iWindowLength;
             const int iBins = c.N / 2 + 1;
             const float* pfWindow = ps->pfWindowScaled != nullptr ? ps->pfWindowScaled : ps->pfWindow;
+            // Scaled window (where there is one) and rings start on 64-byte
+            // boundaries.
+            EXPECT_TRUE(ps->pfWindowScaled == nullptr || aligned64(ps->pfWindowScaled));
+            for (int ch = 0; ch < c.iChannels; ++ch)
+                EXPECT_TRUE(aligned64(ps->ppfBuffer[ch])) << ch;
             std::vector<std::vector<float>> ring(c.iChannels, std::vector<float>(L, 0.0f));
             std::vector<float> ifft(c.N);
             Spectra spec(c.iChannels, iBins), copy(c.iChannels, iBins);
@@ -855,7 +895,7 @@ TEST_F(FilterbankTest, OverlapAddEqualsPlainRingBitForBit)
             EXPECT_EQ(TovixAlgCoreCommonFilterbankSynthesisFree(ps), 0);
         }
     }
-    TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+    LoopSet::restore();
 }
 
 }  // namespace core_common_filterbank_test
