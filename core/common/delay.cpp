@@ -321,80 +321,16 @@ TOVIX_DELAY_AVX2 void delayFrameAvx2(tTovixAlgCoreCommonDelay* ps, T_FLOAT* cons
         }
     }
 }
-
-// Processors whose 64-byte loads and stores run at full width at any offset
-// (TOVIX_PAL_CPU_WIDE_STORES): sixteen samples per register.  A frame that
-// the C library has just written (the caller's refill, a copy) is read in
-// the pieces it was stored in, which lets the loads take the stored data
-// straight from the stores.
-template <bool kScaled>
-TOVIX_PAL_WIDE inline __m512 outWide(__m512 vg, __m512 x)
-{
-    return kScaled ? _mm512_mul_ps(vg, x) : x;
-}
-
-// n > 0 samples from pfSrc to pfDst, scaled when kScaled: whole registers,
-// each stored before the next load, then the last 1 .. 15 through a masked
-// load and store.
-template <bool kScaled>
-TOVIX_PAL_WIDE inline void runWide(const T_FLOAT* pfSrc, T_FLOAT* pfDst, __m512 vg, int n)
-{
-    int i = 0;
-    for (; i + 16 <= n; i += 16)
-        _mm512_storeu_ps(pfDst + i, outWide<kScaled>(vg, _mm512_loadu_ps(pfSrc + i)));
-    if (i < n)
-    {
-        const __mmask16 m = __mmask16((1u << (n - i)) - 1u);
-        _mm512_mask_storeu_ps(pfDst + i, m, outWide<kScaled>(vg, _mm512_maskz_loadu_ps(m, pfSrc + i)));
-    }
-}
-
-// delayFrameAvx2 in 64-byte registers.
-template <bool kScaled>
-TOVIX_PAL_WIDE void delayFrameWide(tTovixAlgCoreCommonDelay* ps, T_FLOAT* const* ppfFrames, const T_FLOAT* pfGains)
-{
-    const int iSlot = takeSlot(ps);
-    if (TovixAlgCoreFieldLoad(&ps->bMinMaxEnabled))
-        return delayChannelsChecked(ps, ppfFrames, kScaled ? pfGains : nullptr, iSlot, 0);
-    const int N = ps->iFrameshift;
-    const int D = ps->iMaxDelay;
-    for (int c = 0; c < ps->iNumChannels; ++c)
-    {
-        T_FLOAT* pf = ppfFrames[c];
-        T_FLOAT* pfRing = ps->ppfRingBuffer[c];
-        if (pf == nullptr || pfRing == nullptr)
-            return delayChannelsChecked(ps, ppfFrames, kScaled ? pfGains : nullptr, iSlot, c);
-        const __m512 vg = kScaled ? _mm512_set1_ps(TovixAlgCoreFieldLoad(&pfGains[c])) : __m512();
-        const int iStart = iSlot - clampDelay(TovixAlgCoreFieldLoad(&ps->piChannelSpecDelayInSamples[c]), D);
-        runWide<false>(pf, pfRing + iSlot, vg, N);
-        if (iStart >= 0)
-        {
-            runWide<kScaled>(pfRing + iStart, pf, vg, N);
-        }
-        else
-        {
-            const int iFirst = -iStart < N ? -iStart : N;
-            runWide<kScaled>(pfRing + iStart + D + N, pf, vg, iFirst);
-            if (iFirst < N)
-                runWide<kScaled>(pfRing, pf + iFirst, vg, N - iFirst);
-        }
-    }
-}
 #endif
 
-// Every kernel out of line, so that choosing one is a load or two and a
-// jump.
+// Both kernels out of line, so that choosing one is a load and a jump.
 template <bool kScaled>
 inline void delayFrame(tTovixAlgCoreCommonDelay* ps, T_FLOAT* const* ppfFrames, const T_FLOAT* pfGains)
 {
 #if defined(TOVIX_DELAY_X86)
     if (tovixpal::avx2InForce())
-    {
-        if (tovixpal::wideCopiesInForce())
-            return delayFrameWide<kScaled>(ps, ppfFrames, pfGains);
         return (ps->iFrameshift & 15) == 0 ? delayFrameAvx2<kScaled, true>(ps, ppfFrames, pfGains)
                                            : delayFrameAvx2<kScaled, false>(ps, ppfFrames, pfGains);
-    }
 #endif
     delayFramePlain<kScaled>(ps, ppfFrames, pfGains);
 }

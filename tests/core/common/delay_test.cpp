@@ -79,10 +79,10 @@ TEST_F(DelayTest, MinMaxRecording)
 // every instruction set, plain and scaled, at frame lengths of whole pairs of
 // registers and with a rest below eight samples or a single register after
 // pairs, with the minimum and maximum kept or not, and with a row missing
-// now and then.  On AVX2 both copy widths run: 32-byte registers, and
-// 64-byte ones where the processor has them (skipped with a message where it
-// has not), with rests of whole registers and masked ones of 1 .. 15
-// samples.  Frames start 0 .. 3 samples past a guard that stays as it is.
+// now and then.  On AVX2 under both copy widths (the 64-byte one skipped
+// with a message where the processor lacks it), with frames of whole
+// registers and pairs and rests of 1 .. 15 samples.  Frames start 0 .. 3
+// samples past a guard that stays as it is.
 // The delays change every few frames as a tab stores them and cover no
 // delay, delays within one frame, delays across the ring's end, the capacity
 // and values beyond it.  A missing row is reported and leaves the other
