@@ -324,65 +324,163 @@ TOVIX_PAL_AVX2 TOVIX_PAL_INLINE void copyRowAvx2(const void* pvSrc, void* pvDst,
     }
 }
 
+// Processors whose 64-byte loads and stores run at full width at any offset
+// (TOVIX_PAL_CPU_WIDE_STORES): the same rows in 64-byte pieces, half the
+// loads and stores of the 32-byte ones.
+TOVIX_PAL_WIDE TOVIX_PAL_INLINE __m512i load64(const char* p)
+{
+    return _mm512_loadu_si512(p);
+}
+TOVIX_PAL_WIDE TOVIX_PAL_INLINE void store64(char* p, __m512i v)
+{
+    _mm512_storeu_si512(p, v);
+}
+
+// copyEndsAvx2 in 64-byte pieces.
+template <int iPieces>
+TOVIX_PAL_WIDE TOVIX_PAL_INLINE void copyEndsWide(const char* s, char* d, const char* sEnd, char* dEnd)
+{
+    __m512i aFirst[iPieces], aLast[iPieces];
+    for (int k = 0; k < iPieces; ++k)
+    {
+        aFirst[k] = load64(s + 64 * k);
+        aLast[k] = load64(sEnd - 64 * (iPieces - k));
+    }
+    for (int k = 0; k < iPieces; ++k)
+        store64(d + 64 * k, aFirst[k]);
+    for (int k = 0; k < iPieces; ++k)
+        store64(dEnd - 64 * (iPieces - k), aLast[k]);
+}
+
+// copyRowAvx2 in 64-byte pieces: a row of up to 256 bytes as its first and
+// last one or two pieces, a longer one 256 bytes at a time and then its last
+// 256 bytes; rows of up to 64 bytes as on AVX2.
+template <int iClass>
+TOVIX_PAL_WIDE TOVIX_PAL_INLINE void copyRowWide(const void* pvSrc, void* pvDst, size_t iBytes)
+{
+    const char* s = static_cast<const char*>(pvSrc);
+    char* d = static_cast<char*>(pvDst);
+    const char* sEnd = s + iBytes;
+    char* dEnd = d + iBytes;
+    if (iClass == kRowsUpTo256)
+    {
+        copyEndsWide<2>(s, d, sEnd, dEnd);
+    }
+    else if (iClass == kRowsLonger)
+    {
+        for (ptrdiff_t k = -ptrdiff_t(iBytes); k < -256; k += 256)
+            copyEndsWide<2>(sEnd + k, dEnd + k, sEnd + k + 256, dEnd + k + 256);
+        copyEndsWide<2>(sEnd - 256, dEnd - 256, sEnd, dEnd);
+    }
+    else if (iBytes > 64)
+    {
+        copyEndsWide<1>(s, d, sEnd, dEnd);
+    }
+    else
+    {
+        copyRowAvx2<kRowsUpTo128>(pvSrc, pvDst, iBytes);
+    }
+}
+
+// The rows of the route at pi64Route, or false for one of the rare routes (a
+// code, a missing row).  iOut and ppOut keep the row table of the output
+// signal of the last route: routes of one output follow each other, so it is
+// loaded once per output.
+template <typename T>
+TOVIX_PAL_INLINE bool routeRows(const int64_t* pi64Route, T*** pppIn, T*** pppOut, int& iOut, T**& ppOut,
+                                const T*& pIn, T*& pOut)
+{
+    const int64_t i64Route = TovixAlgCoreFieldLoad(pi64Route);
+    const int m = routeSignal(i64Route);
+    if (__builtin_expect(m < 0, 0))
+        return false;
+    pIn = pppIn[m][routeChannel(i64Route)];
+    const int64_t i64Place = pi64Route[1];
+    if (__builtin_expect(routeSignal(i64Place) != iOut, 0))
+    {
+        iOut = routeSignal(i64Place);
+        ppOut = pppOut[iOut];
+    }
+    pOut = ppOut[routeChannel(i64Place)];
+    return __builtin_expect(pIn != nullptr && pOut != nullptr, 1);
+}
+
 // The frame from the route at pi64Route up to pEnd with rows of iBytes > 0
 // bytes of the class iClass (the module itself is not needed in the loop,
-// which leaves every register it uses free to change).
+// which leaves every register it uses free to change), in 32-byte pieces or,
+// kWide, in 64-byte ones.
 template <typename T, int iClass>
 TOVIX_PAL_AVX2 void copyRoutesAvx2(const int64_t* pi64Route, T*** pppIn, T*** pppOut, const int64_t* pEnd,
                                    size_t iBytes);
+template <typename T, int iClass>
+TOVIX_PAL_WIDE void copyRoutesWide(const int64_t* pi64Route, T*** pppIn, T*** pppOut, const int64_t* pEnd,
+                                   size_t iBytes);
+
+template <typename T, int iClass, bool kWide>
+TOVIX_PAL_INLINE void copyRoutes(const int64_t* pi64Route, T*** pppIn, T*** pppOut, const int64_t* pEnd,
+                                 size_t iBytes)
+{
+    if (kWide)
+        copyRoutesWide<T, iClass>(pi64Route, pppIn, pppOut, pEnd, iBytes);
+    else
+        copyRoutesAvx2<T, iClass>(pi64Route, pppIn, pppOut, pEnd, iBytes);
+}
 
 // The same for rows of any length: the class is chosen here.
-template <typename T>
+template <typename T, bool kWide>
 TOVIX_PAL_INLINE void copyFrameAvx2(const int64_t* pi64Route, T*** pppIn, T*** pppOut, const int64_t* pEnd,
                                     size_t iBytes)
 {
     if (iBytes > 256)
-        return copyRoutesAvx2<T, kRowsLonger>(pi64Route, pppIn, pppOut, pEnd, iBytes);
+        return copyRoutes<T, kRowsLonger, kWide>(pi64Route, pppIn, pppOut, pEnd, iBytes);
     if (iBytes > 128)
-        return copyRoutesAvx2<T, kRowsUpTo256>(pi64Route, pppIn, pppOut, pEnd, iBytes);
-    copyRoutesAvx2<T, kRowsUpTo128>(pi64Route, pppIn, pppOut, pEnd, iBytes);
+        return copyRoutes<T, kRowsUpTo256, kWide>(pi64Route, pppIn, pppOut, pEnd, iBytes);
+    copyRoutes<T, kRowsUpTo128, kWide>(pi64Route, pppIn, pppOut, pEnd, iBytes);
 }
 
 // The route at pi64Route is one of the rare ones (a code, a missing row):
 // done here, and the frame goes on with the next route.  Out of line, so
 // that the frame's loop keeps its state in registers that need no saving.
-template <typename T, int iClass>
+template <typename T, int iClass, bool kWide>
 __attribute__((noinline)) void rareRouteAvx2(const int64_t* pi64Route, T*** pppIn, T*** pppOut, const int64_t* pEnd,
                                              size_t iBytes)
 {
     copyRoute(TovixAlgCoreFieldLoad(pi64Route), pppIn, placeRow(pppOut, pi64Route + 1), int(iBytes / sizeof(T)));
-    copyRoutesAvx2<T, iClass>(pi64Route + 2, pppIn, pppOut, pEnd, iBytes);
+    copyRoutes<T, iClass, kWide>(pi64Route + 2, pppIn, pppOut, pEnd, iBytes);
 }
 
 // Every copy in line; the first rare route hands the rest of the frame to
-// rareRouteAvx2.
+// rareRouteAvx2.  A route onto its own row is copied here too: every piece
+// is loaded before it is stored, so the row keeps its bits.
 template <typename T, int iClass>
 TOVIX_PAL_AVX2 void copyRoutesAvx2(const int64_t* pi64Route, T*** pppIn, T*** pppOut, const int64_t* pEnd,
                                    size_t iBytes)
 {
-    // The row table of the output signal of the last route: routes of one
-    // output follow each other, so it is loaded once per output.
     int iOut = -1;
     T** ppOut = nullptr;
     for (; pi64Route != pEnd; pi64Route += 2)
     {
-        const int64_t i64Route = TovixAlgCoreFieldLoad(pi64Route);
-        const int m = routeSignal(i64Route);
-        if (__builtin_expect(m < 0, 0))
-            return rareRouteAvx2<T, iClass>(pi64Route, pppIn, pppOut, pEnd, iBytes);
-        const T* pIn = pppIn[m][routeChannel(i64Route)];
-        const int64_t i64Place = pi64Route[1];
-        if (__builtin_expect(routeSignal(i64Place) != iOut, 0))
-        {
-            iOut = routeSignal(i64Place);
-            ppOut = pppOut[iOut];
-        }
-        T* pOut = ppOut[routeChannel(i64Place)];
-        if (__builtin_expect(pIn == nullptr || pOut == nullptr, 0))
-            return rareRouteAvx2<T, iClass>(pi64Route, pppIn, pppOut, pEnd, iBytes);
-        // A route onto its own row is copied here too: every piece is
-        // loaded before it is stored, so the row keeps its bits.
+        const T* pIn;
+        T* pOut;
+        if (!routeRows(pi64Route, pppIn, pppOut, iOut, ppOut, pIn, pOut))
+            return rareRouteAvx2<T, iClass, false>(pi64Route, pppIn, pppOut, pEnd, iBytes);
         copyRowAvx2<iClass>(pIn, pOut, iBytes);
+    }
+}
+
+template <typename T, int iClass>
+TOVIX_PAL_WIDE void copyRoutesWide(const int64_t* pi64Route, T*** pppIn, T*** pppOut, const int64_t* pEnd,
+                                   size_t iBytes)
+{
+    int iOut = -1;
+    T** ppOut = nullptr;
+    for (; pi64Route != pEnd; pi64Route += 2)
+    {
+        const T* pIn;
+        T* pOut;
+        if (!routeRows(pi64Route, pppIn, pppOut, iOut, ppOut, pIn, pOut))
+            return rareRouteAvx2<T, iClass, true>(pi64Route, pppIn, pppOut, pEnd, iBytes);
+        copyRowWide<iClass>(pIn, pOut, iBytes);
     }
 }
 #endif
@@ -393,7 +491,12 @@ TOVIX_PAL_INLINE void copyFrame(const tSigsel* ps, T*** pppIn, T*** pppOut)
 {
 #if defined(TOVIX_SIGSEL_X86)
     if (tovixpal::avx2InForce() && ps->iFrameLength > 0)
-        return copyFrameAvx2(ps->pllRoutes, pppIn, pppOut, ps->pllRoutesEnd, sizeof(T) * size_t(ps->iFrameLength));
+    {
+        const size_t iBytes = sizeof(T) * size_t(ps->iFrameLength);
+        if (tovixpal::wideCopiesInForce())
+            return copyFrameAvx2<T, true>(ps->pllRoutes, pppIn, pppOut, ps->pllRoutesEnd, iBytes);
+        return copyFrameAvx2<T, false>(ps->pllRoutes, pppIn, pppOut, ps->pllRoutesEnd, iBytes);
+    }
 #endif
     copyFramePlain(ps, pppIn, pppOut);
 }

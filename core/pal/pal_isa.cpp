@@ -25,6 +25,8 @@ int TovixPalCpuFeatures()
             i |= TOVIX_PAL_CPU_FMA;
         if (__builtin_cpu_supports("avx512f"))
             i |= TOVIX_PAL_CPU_AVX512F;
+        if ((i & TOVIX_PAL_CPU_AVX512F) != 0 && !__builtin_cpu_is("intel"))
+            i |= TOVIX_PAL_CPU_WIDE_STORES;
         return i;
     }();
     return iFeatures;

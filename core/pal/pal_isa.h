@@ -14,7 +14,16 @@ enum
 {
     TOVIX_PAL_CPU_AVX2 = 1,
     TOVIX_PAL_CPU_FMA = 2,
-    TOVIX_PAL_CPU_AVX512F = 4
+    TOVIX_PAL_CPU_AVX512F = 4,
+    // AVX-512F, and copies through 64-byte registers pay on this processor:
+    // set where AVX-512F is present and the vendor is not Intel.  Intel's
+    // cores split a 64-byte access that crosses a cache line, so rows that
+    // start inside a line (the memory manager's rows are 4-byte aligned)
+    // copied 64 bytes a piece lost 1.2 to 1.5 times against 32-byte pieces
+    // there and gained only on line-aligned rows; AMD's cores with AVX-512
+    // (Zen 4 and later) load and store 64 bytes as one access at any
+    // offset.  The C library's copies decide the same way.
+    TOVIX_PAL_CPU_WIDE_STORES = 8
 };
 
 // TOVIX_PAL_CPU_* bits of this processor; 0 off x86 (plain loops only).

@@ -831,6 +831,15 @@ int bestIsa()
 
 tTovixPalIsaChoice g_sKernelIsa{bestIsa, {TOVIX_PAL_ISA_AVX2}, {0}};
 
+namespace {
+int bestCopyWidth()
+{
+    return (TovixPalCpuFeatures() & TOVIX_PAL_CPU_WIDE_STORES) != 0 ? TOVIX_PAL_COPY_WIDE : TOVIX_PAL_COPY_AVX2;
+}
+} // namespace
+
+tTovixPalIsaChoice g_sCopyWidth{bestCopyWidth, {TOVIX_PAL_COPY_WIDE}, {0}};
+
 #if defined(TOVIX_PAL_X86)
 const ComplexKernelSet* const g_apComplexKernels[4] = {&plainKernels::kKernels, &plainKernels::kKernels,
                                                        &sse2Kernels::kKernels, &avx2Kernels::kKernels};
@@ -843,6 +852,7 @@ namespace {
 // The choice is made as the program starts (CPUID only), so that the
 // members' tables and checks never need to make it.
 [[maybe_unused]] const int s_iIsaAtStart = isa();
+[[maybe_unused]] const int s_iCopyWidthAtStart = TovixPalIsaInForce(&g_sCopyWidth);
 } // namespace
 
 } // namespace tovixpal
@@ -855,4 +865,14 @@ int TovixPalGetIsa()
 int TovixPalLimitIsa(int iMaxIsa)
 {
     return TovixPalIsaLimit(&tovixpal::g_sKernelIsa, iMaxIsa);
+}
+
+int TovixPalGetCopyWidth()
+{
+    return TovixPalIsaInForce(&tovixpal::g_sCopyWidth);
+}
+
+int TovixPalLimitCopyWidth(int iMaxWidth)
+{
+    return TovixPalIsaLimit(&tovixpal::g_sCopyWidth, iMaxWidth);
 }

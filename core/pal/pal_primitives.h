@@ -84,6 +84,18 @@ int TovixPalGetIsa();
 // threads run members.
 int TovixPalLimitIsa(int iMaxIsa);
 
+// Register widths of the row copies (signal selection, delay lines) where
+// the AVX2 kernels are in force; decided once as the program starts.
+enum
+{
+    TOVIX_PAL_COPY_AVX2 = 0,  // 32-byte pieces
+    TOVIX_PAL_COPY_WIDE = 1   // 64-byte pieces, where TOVIX_PAL_CPU_WIDE_STORES is set
+};
+// The width in force, and a limit on it (tests, benchmarks) returning the
+// width in force afterwards.  Not for use while other threads copy.
+int TovixPalGetCopyWidth();
+int TovixPalLimitCopyWidth(int iMaxWidth);
+
 // ------------------------------------------------------------ the loops
 
 // Local helpers shared by several members are forced inline, so that each
@@ -94,6 +106,8 @@ int TovixPalLimitIsa(int iMaxIsa);
 // the CPU check.  No FMA: every set rounds each product before the sum, as
 // the plain loops do, so every set gives the same bits.
 #define TOVIX_PAL_AVX2 __attribute__((target("avx2")))
+// The 64-byte row copies (wideCopiesInForce()).
+#define TOVIX_PAL_WIDE __attribute__((target("avx2,avx512f")))
 
 namespace tovixpal {
 
@@ -206,6 +220,11 @@ inline int isa() { return TovixPalIsaInForce(&g_sKernelIsa); }
 // when the plain loops (the same bits) run.  One load and no call, so that a
 // member's common case needs no stack frame.
 inline bool avx2InForce() { return TovixPalIsaState(&g_sKernelIsa) == TOVIX_PAL_ISA_AVX2 + 1; }
+
+// Row copies through 64-byte registers: only where avx2InForce() holds too
+// (a kernel limit below AVX2 turns them off as well).
+extern tTovixPalIsaChoice g_sCopyWidth;
+inline bool wideCopiesInForce() { return TovixPalIsaState(&g_sCopyWidth) == TOVIX_PAL_COPY_WIDE + 1; }
 
 typedef void (*ComplexMulFn)(const tTovixAlgCoreComplex* a, const tTovixAlgCoreComplex* b, tTovixAlgCoreComplex* d,
                              int n, const T_INT* map);

@@ -6,6 +6,7 @@
 
 #include "core/pal/pal_primitives.h"
 #include "core/runtime/shared_field.h"
+#include "copy_paths.h"
 #include "filter_fixture.h"
 #include "test_support.h"
 
@@ -78,23 +79,33 @@ TEST_F(DelayTest, MinMaxRecording)
 // every instruction set, plain and scaled, at frame lengths of whole pairs of
 // registers and with a rest below eight samples or a single register after
 // pairs, with the minimum and maximum kept or not, and with a row missing
-// now and then.  The delays change every few frames as a tab stores them and
-// cover no delay, delays within one frame, delays across the ring's end, the
-// capacity and values beyond it.  A missing row is reported and leaves the
-// other channels as they would be.
+// now and then.  On AVX2 under both copy widths (the 64-byte one skipped
+// with a message where the processor lacks it), with frames of whole
+// registers and pairs and rests of 1 .. 15 samples.  Frames start 0 .. 3
+// samples past a guard that stays as it is.
+// The delays change every few frames as a tab stores them and cover no
+// delay, delays within one frame, delays across the ring's end, the capacity
+// and values beyond it.  A missing row is reported and leaves the other
+// channels as they would be.
 TEST_F(DelayTest, EveryPathGivesTheDelayedScaledFrameOnEveryInstructionSet)
 {
     const int C = 4, iFrames = 23;
     const float afGain[C] = {0.7f, -1.3f, 0.0f, 2.5f};
-    for (int iIsa : {TOVIX_PAL_ISA_PLAIN, TOVIX_PAL_ISA_SSE2, TOVIX_PAL_ISA_AVX2})
-        for (int N : {64, 45, 37, 5})
+    const int kGuard = 19;
+    const float fGuard = 1234.5f;
+    for (const CopyPath& path : kCopyPaths)
+    {
+        const int iInForce = TovixPalLimitIsa(path.iIsa);
+        if (!copyWidthAvailable(path))
+            continue;
+        for (int N : {64, 45, 37, 5, 16, 17, 33, 48, 79})
             for (int iVariant = 0; iVariant < 8; ++iVariant)
             {
                 const bool bScaled = (iVariant & 1) != 0;
                 const bool bMinMax = (iVariant & 2) != 0;
                 const bool bMissing = (iVariant & 4) != 0;
-                const int iInForce = TovixPalLimitIsa(iIsa);
-                SCOPED_TRACE("set " + std::to_string(iInForce) + ", N " + std::to_string(N) + ", scaled " +
+                SCOPED_TRACE(std::string(path.pcName) + ": set " + std::to_string(iInForce) + ", N " +
+                             std::to_string(N) + ", scaled " +
                              std::to_string(bScaled) + ", min/max " + std::to_string(bMinMax) + ", missing row " +
                              std::to_string(bMissing));
                 tTovixAlgCoreCommonDelay* ps = TovixAlgCoreCommonDelayInit(psRoot, N, 16000.0f, C, 3 * N);
@@ -107,7 +118,12 @@ TEST_F(DelayTest, EveryPathGivesTheDelayedScaledFrameOnEveryInstructionSet)
                 std::vector<std::vector<float>> x;
                 for (int c = 0; c < C; ++c)
                     x.push_back(noise(N * iFrames, unsigned(31 * c + N)));
-                Frames f(C, N);
+                Frames f(C, N + 2 * kGuard);
+                for (int c = 0; c < C; ++c)
+                {
+                    std::fill(f.data[c].begin(), f.data[c].end(), fGuard);
+                    f.rows[c] = f.data[c].data() + kGuard + c;
+                }
                 MessageCapture cap;
                 TovixPalResetFailureLimiters();
                 for (int k = 0; k < iFrames; ++k)
@@ -118,16 +134,24 @@ TEST_F(DelayTest, EveryPathGivesTheDelayedScaledFrameOnEveryInstructionSet)
                         const int d = aiDelay[(c + k / 3) % iDelays];
                         TovixAlgCoreFieldStore(&ps->piChannelSpecDelayInSamples[c], d);
                         aiUsed[c] = std::min(std::max(d, 0), D);
-                        std::copy(x[c].begin() + k * N, x[c].begin() + (k + 1) * N, f.data[c].begin());
+                        std::copy(x[c].begin() + k * N, x[c].begin() + (k + 1) * N, f.data[c].begin() + kGuard + c);
                     }
                     const bool bGap = bMissing && k % 4 == 2;
-                    f.rows[1] = bGap ? nullptr : f.data[1].data();
+                    f.rows[1] = bGap ? nullptr : f.data[1].data() + kGuard + 1;
                     if (bScaled)
                         TovixAlgCoreCommonDelayProcessScaled(ps, f.ptr(), afGain);
                     else
                         TovixAlgCoreCommonDelayProcess(ps, f.ptr());
                     for (int c = 0; c < C; ++c)
                     {
+                        const float* pfRow = f.data[c].data() + kGuard + c;
+                        for (int j = -kGuard - c; j < N + kGuard - c; ++j)
+                        {
+                            if (j < 0 || j >= N)
+                            {
+                                ASSERT_EQ(pfRow[j], fGuard) << "channel " << c << ", frame " << k << ", guard " << j;
+                            }
+                        }
                         // A channel whose row was missing has a gap in its history.
                         if (bMissing && c == 1)
                             continue;
@@ -135,7 +159,7 @@ TEST_F(DelayTest, EveryPathGivesTheDelayedScaledFrameOnEveryInstructionSet)
                         {
                             const int n = k * N + j - aiUsed[c];
                             const float fIn = n >= 0 ? x[c][n] : 0.0f;
-                            ASSERT_EQ(f.data[c][j], bScaled ? afGain[c] * fIn : fIn)
+                            ASSERT_EQ(pfRow[j], bScaled ? afGain[c] * fIn : fIn)
                                 << "channel " << c << ", frame " << k << ", sample " << j << ", delay " << aiUsed[c];
                         }
                     }
@@ -152,5 +176,6 @@ TEST_F(DelayTest, EveryPathGivesTheDelayedScaledFrameOnEveryInstructionSet)
                 }
                 TovixAlgCoreCommonDelayFree(ps);
             }
-    TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+    }
+    unlimitCopyPaths();
 }

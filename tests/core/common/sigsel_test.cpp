@@ -10,6 +10,7 @@
 #include "core/pal/pal_primitives.h"
 #include "core/pal/random.h"
 #include "core/runtime/message.h"
+#include "copy_paths.h"
 #include "filter_fixture.h"
 #include "test_support.h"
 
@@ -450,24 +451,29 @@ TEST_F(SigselTest, EmptySignalsAreSkipped)
 }
 
 // Rows of every length class the copies treat apart (a few bytes, up to
-// one, two, four and eight vector registers, longer ones with a remainder),
-// at every alignment within a vector register, on every instruction set:
-// each output row holds the bits of its input row, and the elements just
-// before and after it keep their guard value.
+// one, two, four and eight vector registers of 32 or 64 bytes, longer ones
+// with a remainder), at every 4-byte offset within a cache line for input
+// and output rows apart, on every instruction set and copy width: each
+// output row holds the bits of its input row, and the elements just before
+// and after it keep their guard value.
 TEST_F(SigselTest, RowsOfEveryLengthAreCopiedExactlyAndNothingBeside)
 {
-    const int kLengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 48, 63, 64, 65, 96, 127, 128, 129, 200};
-    const int kGuard = 9;  // elements before and after each output row
+    const int kLengths[] = {1,  2,  3,  4,  5,  7,   8,   9,   15,  16,  17,  24,  31,  32,  33,
+                            48, 63, 64, 65, 96, 127, 128, 129, 200, 255, 256, 257, 320, 383};
+    const int kGuard = 9;     // elements before and after each output row
+    const int kOffsets = 16;  // input and output rows start 0 .. 15 elements into their buffers
     auto check = [&](auto tag, auto process, int L, int iOffset) {
         using T = decltype(tag);
         Signals<T> in({2, 3}, L + iOffset);
         fill(in);
-        // Output rows start iOffset elements into buffers with guards.
+        // Output rows start a different number of elements into buffers
+        // with guards.
+        const int iOutOffset = (5 * iOffset + 3) % kOffsets;
         const T guard = testValue<T>(13, 13, 13);
-        std::vector<std::vector<T>> buffers(4, std::vector<T>(size_t(L + 2 * kGuard), guard));
+        std::vector<std::vector<T>> buffers(4, std::vector<T>(size_t(L + 2 * kGuard + kOffsets), guard));
         std::vector<T*> rows, inRows0, inRows1;
         for (auto& b : buffers)
-            rows.push_back(b.data() + kGuard);
+            rows.push_back(b.data() + kGuard + iOutOffset);
         for (auto& r : in.data[0])
             inRows0.push_back(r.data() + iOffset);
         for (auto& r : in.data[1])
@@ -479,18 +485,20 @@ TEST_F(SigselTest, RowsOfEveryLengthAreCopiedExactlyAndNothingBeside)
         for (int j = 0; j < 4; ++j)
         {
             const T* pIn = in.data[size_t(piSignal[j])][size_t(piChannel[j])].data() + iOffset;
-            const std::vector<T>& b = buffers[size_t(j)];
-            EXPECT_EQ(std::memcmp(b.data() + kGuard, pIn, sizeof(T) * size_t(L)), 0) << j;
-            for (int k = 0; k < kGuard; ++k)
+            const T* pOut = buffers[size_t(j)].data() + kGuard + iOutOffset;
+            EXPECT_EQ(std::memcmp(pOut, pIn, sizeof(T) * size_t(L)), 0) << j;
+            for (int k = 1; k <= kGuard; ++k)
             {
-                EXPECT_EQ(std::memcmp(&b[size_t(k)], &guard, sizeof(T)), 0) << j << " before " << k;
-                EXPECT_EQ(std::memcmp(&b[size_t(L + kGuard + k)], &guard, sizeof(T)), 0) << j << " after " << k;
+                EXPECT_EQ(std::memcmp(pOut - k, &guard, sizeof(T)), 0) << j << " before " << k;
+                EXPECT_EQ(std::memcmp(pOut + L - 1 + k, &guard, sizeof(T)), 0) << j << " after " << k;
             }
         }
     };
-    for (int iIsa : {TOVIX_PAL_ISA_PLAIN, TOVIX_PAL_ISA_SSE2, TOVIX_PAL_ISA_AVX2})
+    for (const CopyPath& path : kCopyPaths)
     {
-        const int iInForce = TovixPalLimitIsa(iIsa);
+        const int iInForce = TovixPalLimitIsa(path.iIsa);
+        if (!copyWidthAvailable(path))
+            continue;
         for (int L : kLengths)
         {
             tTovixAlgCoreCommonSigsel* ps = create({2, 3}, {3, 1}, L);
@@ -499,9 +507,10 @@ TEST_F(SigselTest, RowsOfEveryLengthAreCopiedExactlyAndNothingBeside)
             ASSERT_EQ(TovixAlgCoreCommonSigselSetSelection(ps, 0, 1, 0, 1), 0);
             ASSERT_EQ(TovixAlgCoreCommonSigselSetSelection(ps, 0, 2, 1, 0), 0);
             ASSERT_EQ(TovixAlgCoreCommonSigselSetSelection(ps, 1, 0, 0, 0), 0);
-            for (int iOffset = 0; iOffset < 8; ++iOffset)
+            for (int iOffset = 0; iOffset < kOffsets; ++iOffset)
             {
-                SCOPED_TRACE(testing::Message() << "set " << iInForce << ", L " << L << ", offset " << iOffset);
+                SCOPED_TRACE(testing::Message() << path.pcName << ": set " << iInForce << ", L " << L << ", offset "
+                                                << iOffset);
                 check(0.0f, [ps](float*** i, float*** o) { TovixAlgCoreCommonSigselProcess(ps, i, o); }, L, iOffset);
                 check(0.0, [ps](double*** i, double*** o) { TovixAlgCoreCommonSigselProcessDouble(ps, i, o); }, L,
                       iOffset);
@@ -514,7 +523,7 @@ TEST_F(SigselTest, RowsOfEveryLengthAreCopiedExactlyAndNothingBeside)
             TovixAlgCoreCommonSigselFree(ps);
         }
     }
-    TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+    unlimitCopyPaths();
 }
 
 // Rare routes between copies, on every instruction set and in every copy
@@ -554,10 +563,12 @@ TEST_F(SigselTest, RareRoutesBetweenCopiesKeepTheirBehaviour)
         // rate-limited: at least one is shown.
         EXPECT_GE(capture.count("", TOVIX_MESSAGE_ERROR), 1) << capture.dump();
     };
-    for (int iIsa : {TOVIX_PAL_ISA_PLAIN, TOVIX_PAL_ISA_AVX2})
+    for (const CopyPath& path : kCopyPaths)
     {
-        const int iInForce = TovixPalLimitIsa(iIsa);
-        SCOPED_TRACE(testing::Message() << "set " << iInForce);
+        const int iInForce = TovixPalLimitIsa(path.iIsa);
+        if (!copyWidthAvailable(path))
+            continue;
+        SCOPED_TRACE(testing::Message() << path.pcName << ": set " << iInForce);
         tTovixAlgCoreCommonSigsel* ps = create({2, 3}, {6}, L);
         ASSERT_NE(ps, nullptr);
         const int piSignal[] = {1, 1, 0, TOVIX_SIGSEL_ZEROS, 1, 0}, piChannel[] = {2, 0, 1, -1, 1, 0};
@@ -570,7 +581,7 @@ TEST_F(SigselTest, RareRoutesBetweenCopiesKeepTheirBehaviour)
         });
         TovixAlgCoreCommonSigselFree(ps);
     }
-    TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+    unlimitCopyPaths();
     TovixPalResetFailureLimiters();
 }
 
@@ -588,9 +599,11 @@ TEST_F(SigselTest, ResultsKeepTheirRecordedBitsOnEveryInstructionSet)
     };
     const Case kCases[] = {{64, 2, 0x371ad0c00f51af5ull}, {64, 32, 0xe7bfc191ec296bd2ull}, {37, 9, 0xaa491c38735aa022ull}, {1, 7, 0xe527ab3a8def881ull}};
     const uint32_t uKept = TovixPalGetRandomUniformState();
-    for (int iIsa : {TOVIX_PAL_ISA_PLAIN, TOVIX_PAL_ISA_SSE2, TOVIX_PAL_ISA_AVX2})
+    for (const CopyPath& path : kCopyPaths)
     {
-        const int iInForce = TovixPalLimitIsa(iIsa);
+        const int iInForce = TovixPalLimitIsa(path.iIsa);
+        if (!copyWidthAvailable(path))
+            continue;
         for (const Case& t : kCases)
         {
             TovixPalSetRandomUniformState(777u);
@@ -627,12 +640,12 @@ TEST_F(SigselTest, ResultsKeepTheirRecordedBitsOnEveryInstructionSet)
             run(0.0f, TovixAlgCoreCommonSigselProcessAdd);
             run(tTovixAlgCoreComplex{0.0f, 0.0f}, TovixAlgCoreCommonSigselProcessComplex);
             run(0.0, TovixAlgCoreCommonSigselProcessDouble);
-            EXPECT_EQ(d.h, t.uDigest) << "set " << iInForce << ", L " << t.L << ", " << t.iOutChannels
+            EXPECT_EQ(d.h, t.uDigest) << path.pcName << ": set " << iInForce << ", L " << t.L << ", " << t.iOutChannels
                                       << " channels: 0x" << std::hex << d.h;
             TovixAlgCoreCommonSigselFree(ps);
         }
     }
-    TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+    unlimitCopyPaths();
     TovixPalSetRandomUniformState(uKept);
 }
 
