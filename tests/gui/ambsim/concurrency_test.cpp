@@ -247,6 +247,10 @@ TEST_F(ConcurrencyGui, ChangesWhileFramesRunFreelyKeepTheOutputFinite)
             iFrames.store(n + 1);
         }
     });
+    // The changes start once frames run: on a busy machine the thread may
+    // get its core only after the GUI thread's rounds would have ended.
+    while (iFrames.load() == 0)
+        std::this_thread::yield();
     for (int k = 0; k < kRounds; ++k)
     {
         pages.change(k);

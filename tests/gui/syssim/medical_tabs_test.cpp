@@ -495,6 +495,10 @@ TEST_F(MedicalTabsTest, LowpassAndAmplifierChangeWhileFramesRun)
             iFrames.store(n + 1);
         }
     });
+    // The changes start once frames run: on a busy machine the thread may
+    // get its core only after the GUI thread's loop would have ended.
+    while (iFrames.load() == 0)
+        std::this_thread::yield();
     for (int k = 0; k < 2000; ++k)
     {
         lp.cutoffBox()->setValue(3 + k % 18);
