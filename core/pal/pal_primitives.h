@@ -84,7 +84,7 @@ int TovixPalGetIsa();
 // threads run members.
 int TovixPalLimitIsa(int iMaxIsa);
 
-// Register widths of the row copies (signal selection, delay lines) where
+// Register widths of the signal selection's row copies where
 // the AVX2 kernels are in force; decided once as the program starts.
 enum
 {
