@@ -61,7 +61,15 @@ fi
 cd "$BUILD_DIR"
 TEST_START=$SECONDS
 STATUS=0
+# A test program that dies of a signal writes a short report here
+# (tests/crash_report.h); the reports are printed after ctest's summary, so
+# that the end of the log shows them.
+export TOVIX_CRASH_LOG="$RUNTIME_DIR/crash_reports.log"
 ctest --no-tests=error --output-on-failure -j "${TOVIX_TEST_JOBS:-$(nproc)}" --timeout 600 "$@" || STATUS=$?
+if [ -s "$TOVIX_CRASH_LOG" ]; then
+  echo "Crash reports of this run (program, signal, test, backtrace):"
+  cat "$TOVIX_CRASH_LOG"
+fi
 # The durations of the two steps, for whoever asked for them (.ci/run).
 if [ -n "${TOVIX_DURATIONS_FILE:-}" ]; then
   printf 'build: %d s\ntests: %d s\n' "$BUILD_SECONDS" "$((SECONDS - TEST_START))" >"$TOVIX_DURATIONS_FILE"

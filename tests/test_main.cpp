@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 
+#include "crash_report.h"
+
 // Entry of every test program.  Compiled twice: with TOVIX_TEST_GUI for the
 // programs that build widgets (a QApplication on the offscreen platform), and
 // without it for the core's programs (a QCoreApplication, no Qt Widgets).
@@ -31,9 +33,11 @@ int main(int argc, char** argv)
     setenv("QT_QUICK_BACKEND", "software", 0);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     ::testing::InitGoogleTest(&argc, argv);
+    tovixTestInstallCrashReportFromEnvironment(argv[0]);
     QApplication app(argc, argv);
 #else
     ::testing::InitGoogleTest(&argc, argv);
+    tovixTestInstallCrashReportFromEnvironment(argv[0]);
     QCoreApplication app(argc, argv);
 #endif
     return RUN_ALL_TESTS();
