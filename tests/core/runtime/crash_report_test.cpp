@@ -2,7 +2,6 @@
 #include <QtGlobal>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -90,7 +89,9 @@ TEST(CrashReport, ADeathLeavesProgramSignalTestMessageAndBacktrace)
                   std::string::npos)
             << report;
         EXPECT_NE(report.find(c.pcExpected), std::string::npos) << report;
-        // A backtrace follows: lines of frames.
-        EXPECT_GE(std::count(report.begin(), report.end(), '\n'), 4) << report;
+        // The backtrace names the program's own frames too.
+        EXPECT_NE(report.find("CrashReport_ADeathLeavesProgramSignalTestMessageAndBacktrace_Test::TestBody()"),
+                  std::string::npos)
+            << report;
     }
 }
