@@ -46,17 +46,18 @@ void copyText(char* pcDst, size_t iSize, const char* pcSrc)
     pcDst[iSize - 1] = '\0';
 }
 
+// The test a report names: "Suite.Name", or "(after Suite.Name)" once it
+// has ended (a death at exit names the test that ran last).
+void noteTest(const testing::TestInfo& info, bool bEnded)
+{
+    std::snprintf(g_pcTest, sizeof(g_pcTest), bEnded ? "(after %s.%s)" : "%s.%s", info.test_suite_name(),
+                  info.name());
+}
+
 class CurrentTest : public testing::EmptyTestEventListener
 {
-    void OnTestStart(const testing::TestInfo& info) override
-    {
-        std::snprintf(g_pcTest, sizeof(g_pcTest), "%s.%s", info.test_suite_name(), info.name());
-    }
-    // A death after the last test (at exit) names the test that ran last.
-    void OnTestEnd(const testing::TestInfo& info) override
-    {
-        std::snprintf(g_pcTest, sizeof(g_pcTest), "(after %s.%s)", info.test_suite_name(), info.name());
-    }
+    void OnTestStart(const testing::TestInfo& info) override { noteTest(info, false); }
+    void OnTestEnd(const testing::TestInfo& info) override { noteTest(info, true); }
 };
 
 // Keeps the text of a fatal message (Qt aborts right after the handlers ran)
@@ -197,7 +198,7 @@ bool tovixTestInstallCrashReport(const char* pcFile, const char* pcProgram)
     }
     const testing::TestInfo* psRunning = testing::UnitTest::GetInstance()->current_test_info();
     if (psRunning != nullptr)
-        std::snprintf(g_pcTest, sizeof(g_pcTest), "%s.%s", psRunning->test_suite_name(), psRunning->name());
+        noteTest(*psRunning, false);
     testing::UnitTest::GetInstance()->listeners().Append(new CurrentTest);
     g_previousHandler = qInstallMessageHandler(keepFatalMessage);
     struct sigaction sAction;
