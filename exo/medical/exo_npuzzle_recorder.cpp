@@ -20,6 +20,7 @@
 #include <QtEndian>
 #include <QVideoEncoderSettings>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -115,6 +116,7 @@ public:
         return true;
     }
     void stop() override { recorder.stop(); }
+    qint64 recordedMs() const override { return recorder.duration(); }
     void notifyWhenClosed(std::function<void(bool)> onGivenClosed) override
     {
         onClosed = std::move(onGivenClosed);
@@ -263,11 +265,13 @@ TovixExoNpuzzleAudiorecorder::TovixExoNpuzzleAudiorecorder(const QString& sTitle
     preparationTimer.setSingleShot(true);
     preparationTimer.setInterval(iPreparationTimeMs);
     recordingTimer.setSingleShot(true);
+    // (A coarse timer may end 5 % late: 100 ms more of a 2 s recording.)
+    recordingTimer.setTimerType(Qt::PreciseTimer);
     recordingTimer.setInterval(iRecordingTimeMs);
     countdownTimer.setInterval(1000);
     stopTimeoutTimer.setSingleShot(true);
     connect(&preparationTimer, &QTimer::timeout, this, &TovixExoNpuzzleAudiorecorder::preparationFinished);
-    connect(&recordingTimer, &QTimer::timeout, this, &TovixExoNpuzzleAudiorecorder::recordingFinished);
+    connect(&recordingTimer, &QTimer::timeout, this, &TovixExoNpuzzleAudiorecorder::recordingTimeUp);
     connect(&countdownTimer, &QTimer::timeout, this, &TovixExoNpuzzleAudiorecorder::updateRecordingStatus);
     connect(&stopTimeoutTimer, &QTimer::timeout, this, &TovixExoNpuzzleAudiorecorder::stopTimedOut);
 }
@@ -343,7 +347,8 @@ void TovixExoNpuzzleAudiorecorder::initializeReferenceFileRecording(int iVowel)
 
 void TovixExoNpuzzleAudiorecorder::updateRecordingStatus()
 {
-    --iCountdown;
+    // (A recording that runs on past its length stays at 0.)
+    iCountdown = std::max(iCountdown - 1, 0);
     if (pPreparationStatus->text() == sStartingIn)
         pPreparationCountdown->setText(QString::number(iCountdown));
     else
@@ -377,7 +382,8 @@ void TovixExoNpuzzleAudiorecorder::preparationFinished()
         return;
     preparationTimer.stop();
     countdownTimer.start();
-    recordingTimer.start();
+    iLateStartMs = 0;
+    recordingTimer.start(iRecordingTimeMs);
     updateRecordingStatusDescription();
     phase = Phase::Recording;
     QString sError;
@@ -390,6 +396,25 @@ void TovixExoNpuzzleAudiorecorder::preparationFinished()
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "N-puzzle recorder: the recording could not start (%s).",
                              sError.toLocal8Bit().constData());
     }
+}
+
+void TovixExoNpuzzleAudiorecorder::recordingTimeUp()
+{
+    if (phase != Phase::Recording)
+        return;
+    // The platform's recorder writes its first samples some 100 ms after
+    // the start, and half a second later on a busy machine: the recording
+    // runs on until the file holds its full length, for at most one length
+    // more (a recorder that writes nothing is stopped then).
+    const qint64 iRecordedMs = device->recordedMs();
+    if (iRecordedMs >= 0 && iRecordedMs < iRecordingTimeMs && iLateStartMs < iRecordingTimeMs)
+    {
+        const int iRestMs = std::min(int(iRecordingTimeMs - iRecordedMs), iRecordingTimeMs - iLateStartMs);
+        iLateStartMs += iRestMs;
+        recordingTimer.start(iRestMs);
+        return;
+    }
+    recordingFinished();
 }
 
 void TovixExoNpuzzleAudiorecorder::recordingFinished()

@@ -48,6 +48,9 @@ public:
     virtual bool start(const QString& sFile, int iSampleRate, QString* psError) = 0;
     // Ends the recording.
     virtual void stop() = 0;
+    // How much of the recording has reached the file so far, in ms; -1 when
+    // the device cannot tell (the default).
+    virtual qint64 recordedMs() const { return -1; }
     // After stop(): onClosed(true) once the file is complete, onClosed(false)
     // when it could not be finished.  It runs on the GUI thread, at once when
     // stop() closed the file itself (the default), else from the event loop.
@@ -87,6 +90,9 @@ public:
     int iCountdown = 0;
     int iRecordingTimeMs = 0;
     int iPreparationTimeMs = 0;
+    // How long the recording ran past its length because the device began
+    // to write late; at most iRecordingTimeMs.
+    int iLateStartMs = 0;
     int iStopTimeoutMs = 10000;
     int iSampleRate = 0;
     Phase phase = Phase::Idle;
@@ -121,6 +127,10 @@ public slots:
     void setProcessingRunning(bool bRunning);
     // The ends of the three timers (public so that tests step through them).
     void preparationFinished();
+    // The recording's time is up: it ends, or runs on while the device's
+    // file does not yet hold the full length.
+    void recordingTimeUp();
+    // Ends the recording now.
     void recordingFinished();
     void updateRecordingStatus();
 

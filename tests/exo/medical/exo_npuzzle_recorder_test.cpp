@@ -596,6 +596,75 @@ TEST_F(NpuzzleRecorder, BrowseReturnKeyAndASecondRecording)
     EXPECT_TRUE(recorderRequests().empty());
 }
 
+// A device that says how much of the recording its file holds, one figure
+// per question (the last one repeated).
+class LateStartingRecorder : public FakeVowelRecorder
+{
+public:
+    LateStartingRecorder(std::string source, std::vector<qint64> recorded)
+        : FakeVowelRecorder(std::move(source)), figures(std::move(recorded))
+    {
+    }
+    qint64 recordedMs() const override
+    {
+        return figures[std::min(iAsked++, figures.size() - 1)];
+    }
+    std::vector<qint64> figures;
+    mutable size_t iAsked = 0;
+};
+
+// A recorder that begins to write late runs on at the end of the recording
+// until its file holds the full 2 s, for at most 2 s more; one that cannot
+// tell is stopped at once.  The countdown stays at 0 while it runs on.
+TEST_F(NpuzzleRecorder, ARecorderThatStartsLateRunsOnToTheFullLength)
+{
+    python("synth " + folder + "source_o.wav O 11025 1.0 0 inf 9");
+    ASSERT_EQ(ps->psVowelRecognition->fileLengthInSeconds, 2);
+    struct Case
+    {
+        const char* pcName;
+        std::vector<qint64> recorded;
+        std::vector<int> runOnMs;  // the waits before the stop
+    };
+    for (const Case& c : {Case{"cannot tell", {-1}, {}}, Case{"full length", {2000}, {}},
+                          Case{"late by 0.5 s", {1500, 2000}, {500}},
+                          Case{"late in two steps", {1900, 1990, 2004}, {100, 10}},
+                          Case{"writes slowly", {500, 600, 700}, {1500, 500}}, Case{"writes nothing", {0}, {2000}}})
+    {
+        SCOPED_TRACE(c.pcName);
+        auto* pDevice = new LateStartingRecorder(folder + "source_o.wav", c.recorded);
+        TovixExoNpuzzleAudiorecorder recorder("", nullptr, 15, ps,
+                                              std::unique_ptr<TovixExoNpuzzleRecorderDevice>(pDevice), false);
+        recorder.apFileName[2]->setText(QString::fromStdString(folder + "late_o.wav"));
+        recorder.initializeReferenceFileRecording(2);
+        recorder.preparationFinished();
+        ASSERT_EQ(recorder.phase, TovixExoNpuzzleAudiorecorder::Phase::Recording);
+        EXPECT_EQ(recorder.recordingTimer.interval(), 2000);
+        for (int iRunOnMs : c.runOnMs)
+        {
+            recorder.recordingTimeUp();
+            EXPECT_EQ(recorder.phase, TovixExoNpuzzleAudiorecorder::Phase::Recording);
+            EXPECT_EQ(pDevice->iStops, 0);
+            EXPECT_TRUE(recorder.recordingTimer.isActive());
+            EXPECT_EQ(recorder.recordingTimer.interval(), iRunOnMs);
+            EXPECT_FALSE(recorder.pMicrophone->isHidden());
+            for (int i = 0; i < 3; ++i)
+                recorder.updateRecordingStatus();
+            EXPECT_EQ(recorder.pRecordingCountdown->text(), "0");
+        }
+        recorder.recordingTimeUp();
+        EXPECT_EQ(pDevice->iStops, 1);
+        EXPECT_FALSE(recorder.recordingTimer.isActive());
+        EXPECT_NE(recorder.phase, TovixExoNpuzzleAudiorecorder::Phase::Recording);
+        EXPECT_TRUE(recorder.pMicrophone->isHidden());
+        // The next recording has its full length again.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.phase == TovixExoNpuzzleAudiorecorder::Phase::Idle; }, 5000));
+        recorder.initializeReferenceFileRecording(2);
+        recorder.preparationFinished();
+        EXPECT_EQ(recorder.recordingTimer.interval(), 2000);
+    }
+}
+
 // The device finishes its file after stop() has returned: Stop is asked for
 // only then.  A file that could not be finished, or that is not finished in
 // time, is not trained and processing is not stopped.
@@ -659,8 +728,9 @@ TEST_F(NpuzzleRecorder, TrainingWaitsForTheRecordingToBeFinished)
 // event loop: the countdown shows 3, 2, 1 before the recording and 2, 1
 // during it.  The file as it is when the page asks for the stop of
 // processing is already finished; an independent reader finds a WAV at the
-// window's rate (44,100 Hz), mono, about 2 s long (less the recorder's
-// start, at most 15 %), holding the tone (RMS 0.5/sqrt 2 within 1 %, 440 Hz
+// window's rate (44,100 Hz), mono, 2 s long (the recording runs on while
+// the recorder's late start keeps it shorter; 2 % less for the last block,
+// at most 5 % more), holding the tone (RMS 0.5/sqrt 2 within 1 %, 440 Hz
 // within 2 Hz); then the entry is retrained from it.
 TEST_F(NpuzzleRecorder, RealDeviceRecordsAToneFromJack)
 {
@@ -722,7 +792,7 @@ TEST_F(NpuzzleRecorder, RealDeviceRecordsAToneFromJack)
     EXPECT_EQ(wav.iChannels, 1);
     EXPECT_EQ(wav.iRate, 44100);
     EXPECT_EQ(wav.bSizesFinal, 1);
-    EXPECT_GT(wav.iFrames, 2 * 44100 * 85 / 100);
+    EXPECT_GE(wav.iFrames, 2 * 44100 * 98 / 100);
     EXPECT_LE(wav.iFrames, 2 * 44100 * 105 / 100);
     EXPECT_GE(wav.iOnset, 0);
     EXPECT_LT(wav.iOnset, 44100 / 4);
