@@ -209,7 +209,9 @@ protected:
     {
         TovixAlgCoreSetGuiRequestReceiver(nullptr);
         if (ps != nullptr)
+        {
             EXPECT_EQ(TovixAlgCoreLogoParkSpeechtherapyNpuzzleFree(ps), 0);
+        }
         TovixAlgCoreProfilerDeinit(profiler, root);
         TovixAlgCoreMemmanDeinit(root);
         globals.reset();

@@ -106,7 +106,9 @@ protected:
         window.reset();
         TovixAlgCoreSetGuiRequestReceiver(nullptr);
         if (ps != nullptr)
+        {
             EXPECT_EQ(TovixAlgCoreNeuroTremorAnalysisFree(ps), 0);
+        }
         CoreRootTest::TearDown();
     }
     void open()
