@@ -49,27 +49,47 @@ const tTovixAlgCoreModuleType kType =
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
 #if defined(TOVIX_MIXMATRIX_X86)
+// W registers of sums (8 samples each) from k on: every pair's gain times its
+// input added in, in pair order, then stored once.
+template <int W>
+__attribute__((target("avx2"), always_inline)) inline void mixBlockAvx2(const T_FLOAT* const* ppfIn,
+                                                                         const T_FLOAT* pfGain, int iPairs,
+                                                                         T_FLOAT* pfOut, int k)
+{
+    __m256 acc[W];
+    for (int r = 0; r < W; ++r)
+        acc[r] = _mm256_setzero_ps();
+    for (int p = 0; p < iPairs; ++p)
+    {
+        const __m256 g = _mm256_set1_ps(pfGain[p]);
+        const T_FLOAT* pf = ppfIn[p] + k;
+        for (int r = 0; r < W; ++r)
+            acc[r] = _mm256_add_ps(acc[r], _mm256_mul_ps(g, _mm256_loadu_ps(pf + 8 * r)));
+    }
+    for (int r = 0; r < W; ++r)
+        _mm256_storeu_ps(pfOut + k + 8 * r, acc[r]);
+}
+
 // pfOut[k] = sum over the pairs p, in input order, of pfGain[p] ppfIn[p][k],
 // each sum starting at +0: the bits of zeroing the output and accumulating
-// the pairs one after another.  Sixteen sums stay in two registers across
-// the pairs, so each output is written once and never read.  No fused
-// multiply-add.
-__attribute__((target("avx2"))) void mixRowAvx2(const T_FLOAT* const* ppfIn, const T_FLOAT* pfGain, int iPairs,
+// the pairs one after another.  The sums of 32 samples stay in four
+// registers across the pairs (one pass over the pair list per 32 samples),
+// so each output is written once and never read.  No fused multiply-add.
+__attribute__((target("avx2"), always_inline)) inline void mixRowAvx2(const T_FLOAT* const* ppfIn, const T_FLOAT* pfGain, int iPairs,
                                                 T_FLOAT* pfOut, int N)
 {
     int k = 0;
-    for (; k + 16 <= N; k += 16)
+    for (; k + 32 <= N; k += 32)
+        mixBlockAvx2<4>(ppfIn, pfGain, iPairs, pfOut, k);
+    if (k + 16 <= N)
     {
-        __m256 acc0 = _mm256_setzero_ps(), acc1 = _mm256_setzero_ps();
-        for (int p = 0; p < iPairs; ++p)
-        {
-            const __m256 g = _mm256_set1_ps(pfGain[p]);
-            const T_FLOAT* pf = ppfIn[p] + k;
-            acc0 = _mm256_add_ps(acc0, _mm256_mul_ps(g, _mm256_loadu_ps(pf)));
-            acc1 = _mm256_add_ps(acc1, _mm256_mul_ps(g, _mm256_loadu_ps(pf + 8)));
-        }
-        _mm256_storeu_ps(pfOut + k, acc0);
-        _mm256_storeu_ps(pfOut + k + 8, acc1);
+        mixBlockAvx2<2>(ppfIn, pfGain, iPairs, pfOut, k);
+        k += 16;
+    }
+    if (k + 8 <= N)
+    {
+        mixBlockAvx2<1>(ppfIn, pfGain, iPairs, pfOut, k);
+        k += 8;
     }
     for (; k < N; ++k)
     {
@@ -81,20 +101,50 @@ __attribute__((target("avx2"))) void mixRowAvx2(const T_FLOAT* const* ppfIn, con
 }
 #endif
 
-// One output from its active pairs: on AVX2 in one pass, elsewhere zeroed
-// and accumulated pair by pair through the vector layer.
-void mixRow(T_FLOAT* const* ppfIn, const T_FLOAT* pfGain, int iPairs, T_FLOAT* pfOut, int N)
+// The pairs switched on for output j, in input order, into the work lists;
+// returns their number.
+inline int gatherPairs(tMix* ps, T_FLOAT* const* ppfInput, int j)
 {
+    int iPairs = 0;
+    for (int i = 0; i < ps->iNumInputs; ++i)
+        if (TovixAlgCoreFieldLoad(&ps->ppbActivationMatrix[i][j]))
+        {
+            ps->ppfPairInput[iPairs] = ppfInput[i];
+            ps->pfPairGain[iPairs] = TovixAlgCoreFieldLoad(&ps->ppfGainMatrix[i][j]);
+            ++iPairs;
+        }
+    return iPairs;
+}
+
 #if defined(TOVIX_MIXMATRIX_X86)
-    if (TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2)
+// The frame on AVX2: every output in one pass over its pairs, the row
+// kernel inlined.
+__attribute__((target("avx2"))) void mixFrameAvx2(tMix* ps, T_FLOAT* const* ppfInput, T_FLOAT* const* ppfOutput)
+{
+    const int N = ps->iFrameshift;
+    for (int j = 0; j < ps->iNumOutputs; ++j)
     {
-        mixRowAvx2(ppfIn, pfGain, iPairs, pfOut, N);
-        return;
+        const int iPairs = gatherPairs(ps, ppfInput, j);
+        if (iPairs == 0)
+            TovixPalSet1DFloatToZero(ppfOutput[j], N);
+        else
+            mixRowAvx2(ps->ppfPairInput, ps->pfPairGain, iPairs, ppfOutput[j], N);
     }
+}
 #endif
-    TovixPalSet1DFloatToZero(pfOut, N);
-    for (int p = 0; p < iPairs; ++p)
-        TovixPalMultAcc1DFloatWithScalar(ppfIn[p], pfGain[p], pfOut, N);
+
+// Elsewhere each output zeroed and the pairs accumulated one by one through
+// the vector layer.
+void mixFramePlain(tMix* ps, T_FLOAT* const* ppfInput, T_FLOAT* const* ppfOutput)
+{
+    const int N = ps->iFrameshift;
+    for (int j = 0; j < ps->iNumOutputs; ++j)
+    {
+        const int iPairs = gatherPairs(ps, ppfInput, j);
+        TovixPalSet1DFloatToZero(ppfOutput[j], N);
+        for (int p = 0; p < iPairs; ++p)
+            TovixPalMultAcc1DFloatWithScalar(ps->ppfPairInput[p], ps->pfPairGain[p], ppfOutput[j], N);
+    }
 }
 
 }  // namespace
@@ -137,22 +187,15 @@ tTovixAlgCoreCommonMixmatrix* TovixAlgCoreCommonMixmatrixInit(tTovixAlgCoreMemMa
 int TovixAlgCoreCommonMixmatrixProcess(tTovixAlgCoreCommonMixmatrix* ps, T_FLOAT** ppfInput, T_FLOAT** ppfOutput)
 {
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
-    const int N = ps->iFrameshift;
-    for (int j = 0; j < ps->iNumOutputs; ++j)
+    // The vector layer's choice, read once a frame.
+#if defined(TOVIX_MIXMATRIX_X86)
+    if (tovixpal::avx2InForce())
     {
-        int iPairs = 0;
-        for (int i = 0; i < ps->iNumInputs; ++i)
-            if (TovixAlgCoreFieldLoad(&ps->ppbActivationMatrix[i][j]))
-            {
-                ps->ppfPairInput[iPairs] = ppfInput[i];
-                ps->pfPairGain[iPairs] = TovixAlgCoreFieldLoad(&ps->ppfGainMatrix[i][j]);
-                ++iPairs;
-            }
-        if (iPairs == 0)
-            TovixPalSet1DFloatToZero(ppfOutput[j], N);
-        else
-            mixRow(ps->ppfPairInput, ps->pfPairGain, iPairs, ppfOutput[j], N);
+        mixFrameAvx2(ps, ppfInput, ppfOutput);
+        return 0;
     }
+#endif
+    mixFramePlain(ps, ppfInput, ppfOutput);
     return 0;
 }
 

@@ -14,8 +14,14 @@
 #endif
 #endif
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define TOVIX_WAVREADER_X86 1
+#endif
+
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_arith.h"
+#include "core/pal/pal_primitives.h"
 #include "core/runtime/globals.h"
 #include "core/runtime/helpers.h"
 #include "core/runtime/param_table.h"
@@ -721,9 +727,59 @@ __attribute__((noinline)) void playOther(tReader* ps, tChannel* psCh, int iChann
         playBuffered(ps, psCh, fGain, pfOut);
 }
 
-}  // namespace
+// The channels of a frame.  The common frame of a channel is a scaled copy
+// from its buffer (Scale::run); every other case goes out of line.
+template <class Scale>
+inline __attribute__((always_inline)) void playChannels(tReader* ps, T_FLOAT** ppfOut, float g, T_BOOL bLoop)
+{
+    for (int i = 0; i < ps->iNumChannels; ++i)
+    {
+        tChannel* psCh = &ps->psWaveAbstraction[i];
+        T_FLOAT* pfOut = ppfOut[i];
+        const int R = ps->iFrameshift;
+        if (!psCh->bLoaded)
+        {
+            TovixPalSet1DFloatToValue(pfOut, R, 0.0f);
+            continue;
+        }
+        int iStart = 0;
+        int iEnd = 0;
+        sectionOf(ps, psCh, &iStart, &iEnd);
+        if (psCh->iPlayPos >= iEnd)
+        {
+            if (bLoop)
+                psCh->iPlayPos += iStart - iEnd;
+            else
+                stopAtEnd(ps, psCh, i);
+        }
 
-void TovixAlgCoreCommonWavreaderProcess(tTovixAlgCoreCommonWavreader* ps, T_FLOAT** ppfOut)
+        const bool bOn = TovixAlgCoreFieldLoad(&psCh->bActive) != 0;
+        const float fGain = g * TovixAlgCoreFieldLoad(&psCh->fGain);
+        const int iPos = psCh->iPlayPos;
+        // The common frame: a buffered channel that plays, from a position
+        // whose whole frame lies in its section and buffer (else playBuffered
+        // wraps it or gives silence).
+        if (bOn && !psCh->bSequential && iPos >= 0 && iPos <= iEnd - R && iEnd <= psCh->iBufferSize &&
+            iStart < iEnd)
+            Scale::run(psCh->pfSignalBuffer + iPos, pfOut, fGain, R);
+        else
+            playOther(ps, psCh, i, bOn, fGain, pfOut);
+        psCh->iPlayPos += R;
+    }
+}
+
+// The scaled copy through the vector layer.
+struct ScaleByLayer
+{
+    static void run(const T_FLOAT* pfSrc, T_FLOAT* pfDst, T_FLOAT fGain, int n)
+    {
+        TovixPalMult1DFloatWithScalarToDest(pfSrc, pfDst, fGain, n);
+    }
+};
+
+// One frame: the hand-over with a load, the fades, the channels.
+template <class Scale>
+inline __attribute__((always_inline)) void processFrame(tReader* ps, T_FLOAT** ppfOut)
 {
     if (ps->bAsymmetricHandover)
     {
@@ -755,46 +811,68 @@ void TovixAlgCoreCommonWavreaderProcess(tTovixAlgCoreCommonWavreader* ps, T_FLOA
         g *= fadeStep(ps, bFadeIn, iFadeInCounter, iFadeInFrames, iFadeOutFrames);
     const T_BOOL bLoop = TovixAlgCoreFieldLoad(&ps->bSignalsLoop);
 
-    for (int i = 0; i < ps->iNumChannels; ++i)
-    {
-        tChannel* psCh = &ps->psWaveAbstraction[i];
-        T_FLOAT* pfOut = ppfOut[i];
-        const int R = ps->iFrameshift;
-        if (!psCh->bLoaded)
-        {
-            TovixPalSet1DFloatToValue(pfOut, R, 0.0f);
-            continue;
-        }
-        int iStart = 0;
-        int iEnd = 0;
-        sectionOf(ps, psCh, &iStart, &iEnd);
-        if (psCh->iPlayPos >= iEnd)
-        {
-            if (bLoop)
-                psCh->iPlayPos += iStart - iEnd;
-            else
-                stopAtEnd(ps, psCh, i);
-        }
-
-        const bool bOn = TovixAlgCoreFieldLoad(&psCh->bActive) != 0;
-        const float fGain = g * TovixAlgCoreFieldLoad(&psCh->fGain);
-        const int iPos = psCh->iPlayPos;
-        // The common frame: a buffered channel that plays, from a position
-        // whose whole frame lies in its section and buffer (else playBuffered
-        // wraps it or gives silence).
-        if (bOn && !psCh->bSequential && iPos >= 0 && iPos <= iEnd - R && iEnd <= psCh->iBufferSize &&
-            iStart < iEnd)
-            TovixPalMult1DFloatWithScalarToDest(psCh->pfSignalBuffer + iPos, pfOut, fGain, R);
-        else
-            playOther(ps, psCh, i, bOn, fGain, pfOut);
-        psCh->iPlayPos += R;
-    }
+    playChannels<Scale>(ps, ppfOut, g, bLoop);
 
     if (psProfiler != nullptr)
         TovixAlgCoreProfilerStop(psProfiler);
     // Only the flag's set and the test of bLoading need the total order; its
     // clearing publishes the frame's writes to a waiting load (release).
     __atomic_store_n(&ps->bProcessing, T_BOOL(0), __ATOMIC_RELEASE);
+}
+
+void processPlain(tReader* ps, T_FLOAT** ppfOut)
+{
+    processFrame<ScaleByLayer>(ps, ppfOut);
+}
+
+#if defined(TOVIX_WAVREADER_X86)
+// The same copy on AVX2 in the channel loop itself (a call per channel cost
+// as much as the copy of a short frame): g * x per sample, the bits of the
+// vector layer's scaling, two registers a step and the rest masked.
+struct ScaleAvx2
+{
+    __attribute__((target("avx2"))) static inline void run(const T_FLOAT* pfSrc, T_FLOAT* pfDst, T_FLOAT fGain,
+                                                           int n)
+    {
+        const __m256 vg = _mm256_set1_ps(fGain);
+        int i = 0;
+        for (; i + 16 <= n; i += 16)
+        {
+            _mm256_storeu_ps(pfDst + i, _mm256_mul_ps(vg, _mm256_loadu_ps(pfSrc + i)));
+            _mm256_storeu_ps(pfDst + i + 8, _mm256_mul_ps(vg, _mm256_loadu_ps(pfSrc + i + 8)));
+        }
+        if (i + 8 <= n)
+        {
+            _mm256_storeu_ps(pfDst + i, _mm256_mul_ps(vg, _mm256_loadu_ps(pfSrc + i)));
+            i += 8;
+        }
+        if (i < n)
+        {
+            const __m256i m =
+                _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            _mm256_maskstore_ps(pfDst + i, m, _mm256_mul_ps(vg, _mm256_maskload_ps(pfSrc + i, m)));
+        }
+    }
+};
+
+// The whole frame in AVX2 code, so that the channel loop calls nothing in
+// its common case.  flatten: the copy inlined into the loop, which the
+// target's options allow here and not in the template on its own.
+__attribute__((target("avx2"), flatten)) void processAvx2(tReader* ps, T_FLOAT** ppfOut)
+{
+    processFrame<ScaleAvx2>(ps, ppfOut);
+}
+#endif
+
+}  // namespace
+
+void TovixAlgCoreCommonWavreaderProcess(tTovixAlgCoreCommonWavreader* ps, T_FLOAT** ppfOut)
+{
+#if defined(TOVIX_WAVREADER_X86)
+    if (tovixpal::avx2InForce())
+        return processAvx2(ps, ppfOut);
+#endif
+    processPlain(ps, ppfOut);
 }
 
 int TovixAlgCoreCommonWavreaderReset(tTovixAlgCoreCommonWavreader* ps)

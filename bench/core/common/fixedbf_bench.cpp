@@ -8,7 +8,8 @@
 //                                   layer's plain loops
 //   BM_FixedbfFrame/plain_loop/<M>  Y_b[k] = sum_m w_m[k] D_bm[k] X_m[k] as
 //                                   one fused loop over contiguous (re, im)
-//                                   pairs, vectoriser on
+//                                   pairs, vectoriser on, built for the set
+//                                   the module runs (x86-64-v3 for AVX2)
 //   BM_FixedbfFrameAlternating/<M>  ours (best set) and plain_loop on the
 //                                   same spectra in turns within one loop
 //                                   (bench/alternating_turns.h): counters
@@ -24,9 +25,9 @@
 #include <vector>
 
 #include "core/common/fixedbf.h"
-#include "core/pal/pal_primitives.h"
 #include "core/runtime/message_list.h"
 #include "../../alternating_turns.h"
+#include "../../isa_peer.h"
 
 namespace
 {
@@ -79,8 +80,48 @@ struct ModuleFrame
     Cx** ppcOut = nullptr;
 };
 
-// Y_b[k] = sum_m w_m[k] D_bm[k] X_m[k] as one fused loop; steering factors
-// and weights of the same sizes (their values do not change the cost).
+// Y_b[k] = sum_m w_m[k] D_bm[k] X_m[k] as one fused loop, built for the set
+// the module's kernels run (bench/isa_peer.h).
+TOVIX_BENCH_PEER_BODY void plainFrameBody(int M, int iBeams, int K, const float* __restrict x,
+                                          const float* __restrict d, const float* __restrict w, float* __restrict y)
+{
+    for (int b = 0; b < iBeams; ++b)
+    {
+        float* __restrict yb = y + size_t(b) * K * 2;
+        for (int k = 0; k < 2 * K; ++k)
+            yb[k] = 0.0f;
+        for (int m = 0; m < M; ++m)
+        {
+            const float* __restrict xm = x + size_t(m) * K * 2;
+            const float* __restrict dm = d + (size_t(b) * M + m) * K * 2;
+            const float* __restrict wm = w + size_t(m) * K;
+            for (int k = 0; k < K; ++k)
+            {
+                const float re = xm[2 * k] * dm[2 * k] - xm[2 * k + 1] * dm[2 * k + 1];
+                const float im = xm[2 * k] * dm[2 * k + 1] + xm[2 * k + 1] * dm[2 * k];
+                yb[2 * k] += wm[k] * re;
+                yb[2 * k + 1] += wm[k] * im;
+            }
+        }
+    }
+}
+
+TOVIX_BENCH_PEER void plainFrameLoop(int M, int iBeams, int K, const float* x, const float* d, const float* w,
+                                     float* y)
+{
+    plainFrameBody(M, iBeams, K, x, d, w, y);
+}
+
+#if defined(TOVIX_BENCH_HAVE_PEER_V3)
+TOVIX_BENCH_PEER_V3 void plainFrameLoopV3(int M, int iBeams, int K, const float* x, const float* d, const float* w,
+                                          float* y)
+{
+    plainFrameBody(M, iBeams, K, x, d, w, y);
+}
+#endif
+
+// Steering factors and weights of the same sizes as the module's (their
+// values do not change the cost).
 struct PlainFrame
 {
     explicit PlainFrame(int iMics)
@@ -90,25 +131,11 @@ struct PlainFrame
     }
     void run()
     {
-        for (int b = 0; b < kBeams; ++b)
-        {
-            float* __restrict yb = y.data() + size_t(b) * kBins * 2;
-            for (int k = 0; k < 2 * kBins; ++k)
-                yb[k] = 0.0f;
-            for (int m = 0; m < M; ++m)
-            {
-                const float* __restrict xm = x.data() + size_t(m) * kBins * 2;
-                const float* __restrict dm = d.data() + (size_t(b) * M + m) * kBins * 2;
-                const float* __restrict wm = w.data() + size_t(m) * kBins;
-                for (int k = 0; k < kBins; ++k)
-                {
-                    const float re = xm[2 * k] * dm[2 * k] - xm[2 * k + 1] * dm[2 * k + 1];
-                    const float im = xm[2 * k] * dm[2 * k + 1] + xm[2 * k + 1] * dm[2 * k];
-                    yb[2 * k] += wm[k] * re;
-                    yb[2 * k + 1] += wm[k] * im;
-                }
-            }
-        }
+#if defined(TOVIX_BENCH_HAVE_PEER_V3)
+        if (bench_peer::usePeerV3())
+            return plainFrameLoopV3(M, kBeams, kBins, x.data(), d.data(), w.data(), y.data());
+#endif
+        plainFrameLoop(M, kBeams, kBins, x.data(), d.data(), w.data(), y.data());
     }
     int M;
     std::vector<float> x, d, w, y;

@@ -1,7 +1,8 @@
 // Cost per sample of the gain and delay (delay line, gain, inversion) beside
 // a plain loop that delays through a ring of its own (whole-frame writes,
 // reads in at most two pieces) and scales, called as a function per frame
-// as the module is.
+// as the module is and built for the instruction set the module's kernel
+// runs (x86-64-v3 where that is AVX2).
 // Frames of 64 samples at 48 kHz, a capacity of 40 ms, 1, 2 and 8 channels.
 // Every frame is refilled from a fixed signal before each call, by both
 // contenders alike: frames fed back into the line would decay to the
@@ -20,6 +21,7 @@
 #include "core/common/gain_delay.h"
 #include "core/runtime/memman.h"
 #include "../../alternating_turns.h"
+#include "../../isa_peer.h"
 
 namespace
 {
@@ -71,10 +73,10 @@ struct Ours
 };
 
 // The peer is a function of its own, called once per frame with the rows,
-// delays, gains and lengths as the module holds them (not inlined into the
-// timing loop, where the compiler would see a frame length and a gain fixed
-// at compile time).  Returns the next write position.
-__attribute__((noinline)) int plainGainDelay(float* const* ppfFrames, float* const* ppfRing, const int* piDelay,
+// delays, gains and lengths as the module holds them, built for the set the
+// delay line's kernel runs (bench/isa_peer.h).  Returns the next write
+// position.
+TOVIX_BENCH_PEER_BODY int plainGainDelayBody(float* const* ppfFrames, float* const* ppfRing, const int* piDelay,
                                              const float* pfGain, int iChannels, int N, int iRing, int iWrite)
 {
     for (int c = 0; c < iChannels; ++c)
@@ -95,6 +97,30 @@ __attribute__((noinline)) int plainGainDelay(float* const* ppfFrames, float* con
     return (iWrite + N) % iRing;
 }
 
+TOVIX_BENCH_PEER int plainGainDelay(float* const* ppfFrames, float* const* ppfRing, const int* piDelay,
+                                    const float* pfGain, int iChannels, int N, int iRing, int iWrite)
+{
+    return plainGainDelayBody(ppfFrames, ppfRing, piDelay, pfGain, iChannels, N, iRing, iWrite);
+}
+
+#if defined(TOVIX_BENCH_HAVE_PEER_V3)
+TOVIX_BENCH_PEER_V3 int plainGainDelayV3(float* const* ppfFrames, float* const* ppfRing, const int* piDelay,
+                                         const float* pfGain, int iChannels, int N, int iRing, int iWrite)
+{
+    return plainGainDelayBody(ppfFrames, ppfRing, piDelay, pfGain, iChannels, N, iRing, iWrite);
+}
+#endif
+
+int plainIsaGainDelay(float* const* ppfFrames, float* const* ppfRing, const int* piDelay, const float* pfGain,
+                      int iChannels, int N, int iRing, int iWrite)
+{
+#if defined(TOVIX_BENCH_HAVE_PEER_V3)
+    if (bench_peer::usePeerV3())
+        return plainGainDelayV3(ppfFrames, ppfRing, piDelay, pfGain, iChannels, N, iRing, iWrite);
+#endif
+    return plainGainDelay(ppfFrames, ppfRing, piDelay, pfGain, iChannels, N, iRing, iWrite);
+}
+
 // The peer's rings come from the memory manager as the module's do (rows
 // packed at 4-byte alignment), so that both move through memory alike.
 struct PlainLoop
@@ -112,7 +138,7 @@ struct PlainLoop
     ~PlainLoop() { TovixAlgCoreMemmanFree2D(&ppfRing, n, kRing, int(sizeof(float)), nullptr); }
     void run(Buffers& b)
     {
-        iWrite = plainGainDelay(b.rows.data(), ppfRing, delay.data(), gain.data(), n, kLength, kRing, iWrite);
+        iWrite = plainIsaGainDelay(b.rows.data(), ppfRing, delay.data(), gain.data(), n, kLength, kRing, iWrite);
     }
     static const int kRing = kCapacity + kLength;
     int n;

@@ -12,6 +12,7 @@
 
 #include "core/common/mixmatrix.h"
 #include "../../alternating_turns.h"
+#include "../../isa_peer.h"
 
 namespace
 {
@@ -58,6 +59,39 @@ struct Ours
     tTovixAlgCoreCommonMixmatrix* ps;
 };
 
+// The peer's frame: outputs cleared, then every active pair's input scaled
+// into its output (bench/isa_peer.h).
+TOVIX_BENCH_PEER_BODY void plainMixBody(float* const* ppfIn, float* const* ppfOut, int n, const unsigned char* pbAct,
+                                        const float* pfGain, int N)
+{
+    for (int j = 0; j < n; ++j)
+        std::fill(ppfOut[j], ppfOut[j] + N, 0.0f);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            if (pbAct[i * n + j])
+            {
+                const float g = pfGain[i * n + j];
+                const float* pfIn = ppfIn[i];
+                float* pfOut = ppfOut[j];
+                for (int k = 0; k < N; ++k)
+                    pfOut[k] += g * pfIn[k];
+            }
+}
+
+TOVIX_BENCH_PEER void plainMix(float* const* ppfIn, float* const* ppfOut, int n, const unsigned char* pbAct,
+                               const float* pfGain, int N)
+{
+    plainMixBody(ppfIn, ppfOut, n, pbAct, pfGain, N);
+}
+
+#if defined(TOVIX_BENCH_HAVE_PEER_V3)
+TOVIX_BENCH_PEER_V3 void plainMixV3(float* const* ppfIn, float* const* ppfOut, int n, const unsigned char* pbAct,
+                                    const float* pfGain, int N)
+{
+    plainMixBody(ppfIn, ppfOut, n, pbAct, pfGain, N);
+}
+#endif
+
 struct PlainLoop
 {
     explicit PlainLoop(int iChannels) : n(iChannels), act(size_t(n * n)), gain(size_t(n * n))
@@ -71,18 +105,11 @@ struct PlainLoop
     }
     void run(Buffers& b)
     {
-        for (float* pf : b.outRows)
-            std::fill(pf, pf + kLength, 0.0f);
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j)
-                if (act[size_t(i * n + j)])
-                {
-                    const float g = gain[size_t(i * n + j)];
-                    const float* pfIn = b.inRows[size_t(i)];
-                    float* pfOut = b.outRows[size_t(j)];
-                    for (int k = 0; k < kLength; ++k)
-                        pfOut[k] += g * pfIn[k];
-                }
+#if defined(TOVIX_BENCH_HAVE_PEER_V3)
+        if (bench_peer::usePeerV3())
+            return plainMixV3(b.inRows.data(), b.outRows.data(), n, act.data(), gain.data(), kLength);
+#endif
+        plainMix(b.inRows.data(), b.outRows.data(), n, act.data(), gain.data(), kLength);
     }
     int n;
     std::vector<unsigned char> act;

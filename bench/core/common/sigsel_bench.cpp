@@ -64,9 +64,10 @@ struct Ours
 };
 
 // The peer is a function of its own, called once per frame with the routes,
-// rows and frame length as the module gets them (not inlined into the timing
-// loop, where the compiler would see the routes and the length).
-__attribute__((noinline)) void plainRoutes(const std::pair<int, int>* pRoutes, int iRoutes, float* const* const* pppfIn,
+// rows and frame length as the module gets them (noipa: neither inlined into
+// the timing loop nor cloned with the frame length propagated, where the
+// compiler would see the routes or the length).
+__attribute__((noipa)) void plainRoutes(const std::pair<int, int>* pRoutes, int iRoutes, float* const* const* pppfIn,
                                            float* const* ppfOut, int iLength)
 {
     for (int j = 0; j < iRoutes; ++j)

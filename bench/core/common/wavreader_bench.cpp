@@ -27,6 +27,7 @@
 #include "core/runtime/shared_field.h"
 #include "core/runtime/wavfile.h"
 #include "../../alternating_turns.h"
+#include "../../isa_peer.h"
 
 namespace
 {
@@ -187,7 +188,8 @@ void BM_Play_wavreader(benchmark::State& state)
 // loop switch read once per frame; per channel the end-of-file or
 // end-of-section test, the channel's on flag and gain, a scaled copy from
 // the play position (wrapped within the section where a frame crosses its
-// end) and the position's advance.  It plays the reader's own buffers.
+// end) and the position's advance.  It plays the reader's own buffers and is
+// built for the set the module's vector kernels run.
 struct PlainChannel
 {
     T_BOOL bLoaded, bActive, bLoopSection;
@@ -216,7 +218,7 @@ struct PlainPlayer
     std::vector<PlainChannel> ch;
 };
 
-void plainPlay(PlainPlayer& p, float* const* out)
+TOVIX_BENCH_PEER_BODY void plainPlayBody(PlainPlayer& p, float* const* out)
 {
     const int R = p.R;
     __atomic_store_n(&p.bProcessing, T_BOOL(1), __ATOMIC_SEQ_CST);
@@ -288,6 +290,29 @@ void plainPlay(PlainPlayer& p, float* const* out)
         h.iPlayPos += R;
     }
     __atomic_store_n(&p.bProcessing, T_BOOL(0), __ATOMIC_RELEASE);
+}
+
+TOVIX_BENCH_PEER void plainPlayBase(PlainPlayer& p, float* const* out)
+{
+    plainPlayBody(p, out);
+}
+
+#if defined(TOVIX_BENCH_HAVE_PEER_V3)
+TOVIX_BENCH_PEER_V3 void plainPlayV3(PlainPlayer& p, float* const* out)
+{
+    plainPlayBody(p, out);
+}
+#endif
+
+// The peer built for the set the module's vector kernels run
+// (bench/isa_peer.h).
+void plainPlay(PlainPlayer& p, float* const* out)
+{
+#if defined(TOVIX_BENCH_HAVE_PEER_V3)
+    if (bench_peer::usePeerV3())
+        return plainPlayV3(p, out);
+#endif
+    plainPlayBase(p, out);
 }
 
 void BM_Play_plain(benchmark::State& state)

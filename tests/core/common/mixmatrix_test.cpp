@@ -193,7 +193,9 @@ TEST_F(MixmatrixTest, OutputsKeepTheirRecordedBitsOnEveryInstructionSet)
         uint64_t uDigest;
     };
     const Case kCases[] = {{2, 2, 64, 0xfb90d2630560145full}, {4, 4, 64, 0xcfeb0bbe968449acull}, {8, 8, 64, 0xf008898387c68a3eull},
-                           {3, 5, 37, 0x2ba4d3a351df67c7ull}, {6, 2, 130, 0xea28c703a807a902ull}, {1, 3, 1, 0x29f8d208747f6564ull}};
+                           {3, 5, 37, 0x2ba4d3a351df67c7ull}, {6, 2, 130, 0xea28c703a807a902ull}, {1, 3, 1, 0x29f8d208747f6564ull},
+                           // 61 = 32 + 16 + 8 + 5: every block width of the one-pass kernel.
+                           {5, 3, 61, 0x7bc6b7c5c6e70bceull}};
     for (int iIsa : {TOVIX_PAL_ISA_PLAIN, TOVIX_PAL_ISA_SSE2, TOVIX_PAL_ISA_AVX2})
     {
         const int iInForce = TovixPalLimitIsa(iIsa);
