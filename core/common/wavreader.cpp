@@ -828,7 +828,9 @@ void processPlain(tReader* ps, T_FLOAT** ppfOut)
 #if defined(TOVIX_WAVREADER_X86)
 // The same copy on AVX2 in the channel loop itself (a call per channel cost
 // as much as the copy of a short frame): g * x per sample, the bits of the
-// vector layer's scaling, two registers a step and the rest masked.
+// vector layer's scaling, a register a step and the rest masked.  Two or
+// four registers a step measured no faster: eight channels stream from eight
+// buffers, and one channel spends its time around the copy.
 struct ScaleAvx2
 {
     __attribute__((target("avx2"))) static inline void run(const T_FLOAT* pfSrc, T_FLOAT* pfDst, T_FLOAT fGain,
@@ -836,16 +838,8 @@ struct ScaleAvx2
     {
         const __m256 vg = _mm256_set1_ps(fGain);
         int i = 0;
-        for (; i + 16 <= n; i += 16)
-        {
+        for (; i + 8 <= n; i += 8)
             _mm256_storeu_ps(pfDst + i, _mm256_mul_ps(vg, _mm256_loadu_ps(pfSrc + i)));
-            _mm256_storeu_ps(pfDst + i + 8, _mm256_mul_ps(vg, _mm256_loadu_ps(pfSrc + i + 8)));
-        }
-        if (i + 8 <= n)
-        {
-            _mm256_storeu_ps(pfDst + i, _mm256_mul_ps(vg, _mm256_loadu_ps(pfSrc + i)));
-            i += 8;
-        }
         if (i < n)
         {
             const __m256i m =
