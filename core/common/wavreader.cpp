@@ -732,11 +732,15 @@ __attribute__((noinline)) void playOther(tReader* ps, tChannel* psCh, int iChann
 template <class Scale>
 inline __attribute__((always_inline)) void playChannels(tReader* ps, T_FLOAT** ppfOut, float g, T_BOOL bLoop)
 {
-    for (int i = 0; i < ps->iNumChannels; ++i)
+    // Read once: the channel loop stores to the channels, which the compiler
+    // cannot tell apart from the reader's own fields.
+    const int iChannels = ps->iNumChannels;
+    const int R = ps->iFrameshift;
+    tChannel* const psChannels = ps->psWaveAbstraction;
+    for (int i = 0; i < iChannels; ++i)
     {
-        tChannel* psCh = &ps->psWaveAbstraction[i];
+        tChannel* psCh = &psChannels[i];
         T_FLOAT* pfOut = ppfOut[i];
-        const int R = ps->iFrameshift;
         if (!psCh->bLoaded)
         {
             TovixPalSet1DFloatToValue(pfOut, R, 0.0f);
