@@ -75,8 +75,9 @@ __attribute__((target("avx2"), always_inline)) inline void mixBlockAvx2(const T_
 // the pairs one after another.  The sums of 32 samples stay in four
 // registers across the pairs (one pass over the pair list per 32 samples),
 // so each output is written once and never read.  No fused multiply-add.
-__attribute__((target("avx2"), always_inline)) inline void mixRowAvx2(const T_FLOAT* const* ppfIn, const T_FLOAT* pfGain, int iPairs,
-                                                T_FLOAT* pfOut, int N)
+__attribute__((target("avx2"), always_inline)) inline void mixRowAvx2(const T_FLOAT* const* ppfIn,
+                                                                       const T_FLOAT* pfGain, int iPairs,
+                                                                       T_FLOAT* pfOut, int N)
 {
     int k = 0;
     for (; k + 32 <= N; k += 32)
