@@ -14,14 +14,13 @@
 #endif
 #endif
 
-#if defined(__GNUC__) && defined(__x86_64__)
-#include <immintrin.h>
-#define TOVIX_WAVREADER_X86 1
-#endif
-
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_primitives.h"
+#include "core/pal/pal_scale_avx2.h"
+#if defined(TOVIX_PAL_HAVE_SCALE_AVX2)
+#define TOVIX_WAVREADER_X86 1
+#endif
 #include "core/runtime/globals.h"
 #include "core/runtime/helpers.h"
 #include "core/runtime/param_table.h"
@@ -830,26 +829,14 @@ void processPlain(tReader* ps, T_FLOAT** ppfOut)
 }
 
 #if defined(TOVIX_WAVREADER_X86)
-// The same copy on AVX2 in the channel loop itself (a call per channel cost
-// as much as the copy of a short frame): g * x per sample, the bits of the
-// vector layer's scaling, a register a step and the rest masked.  Two or
-// four registers a step measured no faster: eight channels stream from eight
-// buffers, and one channel spends its time around the copy.
+// The vector layer's AVX2 scaled copy taken into the channel loop itself (a
+// call per channel cost as much as the copy of a short frame).
 struct ScaleAvx2
 {
     __attribute__((target("avx2"))) static inline void run(const T_FLOAT* pfSrc, T_FLOAT* pfDst, T_FLOAT fGain,
                                                            int n)
     {
-        const __m256 vg = _mm256_set1_ps(fGain);
-        int i = 0;
-        for (; i + 8 <= n; i += 8)
-            _mm256_storeu_ps(pfDst + i, _mm256_mul_ps(vg, _mm256_loadu_ps(pfSrc + i)));
-        if (i < n)
-        {
-            const __m256i m =
-                _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-            _mm256_maskstore_ps(pfDst + i, m, _mm256_mul_ps(vg, _mm256_maskload_ps(pfSrc + i, m)));
-        }
+        tovixpal::scaleAvx2(pfSrc, pfDst, fGain, n);
     }
 };
 

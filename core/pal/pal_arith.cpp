@@ -12,6 +12,7 @@
 #endif
 
 #include "core/pal/pal_primitives.h"
+#include "core/pal/pal_scale_avx2.h"
 
 using namespace tovixpal;
 
@@ -241,19 +242,6 @@ TOVIX_PAL_AVX2 void mulAvx2(const T_FLOAT* pfX, const T_FLOAT* pfY, T_FLOAT* pfD
 TOVIX_PAL_AVX2 void addProductAvx2(const T_FLOAT* pfA, const T_FLOAT* pfB, T_FLOAT* pfAcc, int iLen)
 {
     elementwiseAvx2<AddProductOp>(pfAcc, pfA, pfB, pfAcc, iLen);
-}
-#endif
-
-#if defined(TOVIX_PAL_ARITH_X86)
-// d[i] = g * s[i], eight values per register; d may be s.
-TOVIX_PAL_AVX2 void scaleAvx2(const T_FLOAT* s, T_FLOAT* d, T_FLOAT g, int n)
-{
-    const __m256 vg = _mm256_set1_ps(g);
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
-        _mm256_storeu_ps(d + i, _mm256_mul_ps(vg, _mm256_loadu_ps(s + i)));
-    for (; i < n; i++)
-        d[i] = g * s[i];
 }
 #endif
 
