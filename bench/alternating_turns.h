@@ -8,8 +8,7 @@
 // order would put the same contender before ours in most turns.  Contender
 // 0 is ours.  Counters: ratio_<name> = ours / that contender (total times),
 // ns_<name> = ns per call of each.  The iteration's (manual) time is that of
-// ours' turn.  Each contender has an untimed turn before the first timed
-// one.
+// ours' turn.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,11 +30,6 @@ void timeInTurns(benchmark::State& state, const char* const* ppcNames, int iCoun
     std::vector<int> aiOrder(static_cast<size_t>(iCount));
     std::iota(aiOrder.begin(), aiOrder.end(), 0);
     std::mt19937 gen(0x746f7669u);
-    // One untimed turn of each contender first: freshly made contenders
-    // start with cold caches, rows and predictors, which in a short
-    // repetition would count against whichever the first turns favour.
-    for (int i = 0; i < iCount; ++i)
-        turn(i, iCalls);
     for (auto _ : state)
     {
         std::shuffle(aiOrder.begin(), aiOrder.end(), gen);
