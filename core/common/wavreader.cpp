@@ -823,7 +823,9 @@ inline __attribute__((always_inline)) void processFrame(tReader* ps, T_FLOAT** p
     __atomic_store_n(&ps->bProcessing, T_BOOL(0), __ATOMIC_RELEASE);
 }
 
-void processPlain(tReader* ps, T_FLOAT** ppfOut)
+// Out of line: inlined into the member, its register saves would run before
+// the instruction-set test, also on the way to the AVX2 frame.
+__attribute__((noinline)) void processPlain(tReader* ps, T_FLOAT** ppfOut)
 {
     processFrame<ScaleByLayer>(ps, ppfOut);
 }
