@@ -135,8 +135,9 @@ __attribute__((target("avx2"))) void mixFrameAvx2(tMix* ps, T_FLOAT* const* ppfI
 #endif
 
 // Elsewhere each output zeroed and the pairs accumulated one by one through
-// the vector layer.
-void mixFramePlain(tMix* ps, T_FLOAT* const* ppfInput, T_FLOAT* const* ppfOutput)
+// the vector layer.  Out of line: inlined into the member, its register
+// saves would run on the way to the AVX2 frame too.
+__attribute__((noinline)) void mixFramePlain(tMix* ps, T_FLOAT* const* ppfInput, T_FLOAT* const* ppfOutput)
 {
     const int N = ps->iFrameshift;
     for (int j = 0; j < ps->iNumOutputs; ++j)
