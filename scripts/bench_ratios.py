@@ -86,6 +86,8 @@ ALTERNATED_PLAIN = ["BM_Copy", "BM_Add", "BM_Mult", "BM_MultAcc", "BM_ComplexMul
 # (benchmark glob, peer or counter glob, target ratio ours / peer, where the
 # target comes from).  The first match counts; --limit entries come first.
 TARGETS = [
+    ("*NullAlternating", "ratio_ours_again", None,
+     "ours against a second instance of ours: what the turns give two equal contenders, information"),
     ("*Alternating", "ratio_plain_isa_fused", None,
      "the v3 loop with fused multiply-adds: other results than the layer's, information"),
     ("*Alternating", "ratio_plain*", 1.0, PLAIN_LOOP),

@@ -12,6 +12,9 @@
 //   BM_GainDelayAlternating/<n>   both on the same rows in turns within one
 //     loop (bench/alternating_turns.h): counters ratio_plain_loop (ours /
 //     peer) and ns_ours, ns_plain_loop per frame.
+//   BM_GainDelayNullAlternating/<n>   ours against a second instance of ours in the
+//     same turns (counter ratio_ours_again): what the turns give two equal
+//     contenders, beside the rows with a target.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -57,6 +60,8 @@ struct Buffers
 
 struct Ours
 {
+    // Its name as the second contender of a null comparison.
+    static constexpr const char* kPeerName = "ours_again";
     // Inversion is off without a configuration; every channel delayed and
     // scaled.
     explicit Ours(int n) : ps(TovixAlgCoreCommonGainDelayInit(nullptr, nullptr, nullptr, "", "", "", kLength, kFs, n))
@@ -125,6 +130,7 @@ int plainIsaGainDelay(float* const* ppfFrames, float* const* ppfRing, const int*
 // packed at 4-byte alignment), so that both move through memory alike.
 struct PlainLoop
 {
+    static constexpr const char* kPeerName = "plain_loop";
     explicit PlainLoop(int iChannels) : n(iChannels), delay(size_t(n)), gain(size_t(n))
     {
         TovixAlgCoreMemmanAlloc2D(&ppfRing, n, kRing, int(sizeof(float)), nullptr, nullptr);
@@ -169,13 +175,14 @@ void BM_GainDelay(benchmark::State& state)
     setCounters(state, n);
 }
 
+template <class Peer>
 void BM_GainDelayAlternating(benchmark::State& state)
 {
     const int n = int(state.range(0));
     Ours ours(n);
-    PlainLoop plain(n);
+    Peer peer(n);
     Buffers b(n);
-    const char* const apcName[] = {"ours", "plain_loop"};
+    const char* const apcName[] = {"ours", Peer::kPeerName};
     // Some 20 us per turn.
     bench_turns::timeInTurns(state, apcName, 2, 512 / n, [&](int iWho, int iCalls) {
         for (int i = 0; i < iCalls; ++i)
@@ -184,7 +191,7 @@ void BM_GainDelayAlternating(benchmark::State& state)
             if (iWho == 0)
                 ours.run(b);
             else
-                plain.run(b);
+                peer.run(b);
             benchmark::ClobberMemory();
         }
     });
@@ -194,4 +201,6 @@ void BM_GainDelayAlternating(benchmark::State& state)
 
 BENCHMARK_TEMPLATE(BM_GainDelay, Ours)->Name("BM_GainDelay/ours")->Arg(1)->Arg(2)->Arg(8);
 BENCHMARK_TEMPLATE(BM_GainDelay, PlainLoop)->Name("BM_GainDelay/plain_loop")->Arg(1)->Arg(2)->Arg(8);
-BENCHMARK(BM_GainDelayAlternating)->Arg(1)->Arg(2)->Arg(8)->UseManualTime();
+BENCHMARK_TEMPLATE(BM_GainDelayAlternating, PlainLoop)->Name("BM_GainDelayAlternating")
+    ->Arg(1)->Arg(2)->Arg(8)->UseManualTime();
+BENCHMARK_TEMPLATE(BM_GainDelayAlternating, Ours)->Name("BM_GainDelayNullAlternating")->Arg(1)->UseManualTime();

@@ -5,6 +5,9 @@
 //   BM_MixmatrixAlternating/<n>   both on the same rows in turns within one
 //     loop (bench/alternating_turns.h): counters ratio_plain_loop (ours /
 //     peer) and ns_ours, ns_plain_loop per frame.
+//   BM_MixmatrixNullAlternating/<n>   ours against a second instance of ours in the
+//     same turns (counter ratio_ours_again): what the turns give two equal
+//     contenders, beside the rows with a target.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -45,6 +48,8 @@ struct Buffers
 
 struct Ours
 {
+    // Its name as the second contender of a null comparison.
+    static constexpr const char* kPeerName = "ours_again";
     explicit Ours(int n) : ps(TovixAlgCoreCommonMixmatrixInit(nullptr, nullptr, nullptr, "", kLength, 48000.0f, n, n))
     {
         for (int i = 0; i < n; ++i)
@@ -94,6 +99,7 @@ TOVIX_BENCH_PEER_V3 void plainMixV3(float* const* ppfIn, float* const* ppfOut, i
 
 struct PlainLoop
 {
+    static constexpr const char* kPeerName = "plain_loop";
     explicit PlainLoop(int iChannels) : n(iChannels), act(size_t(n * n)), gain(size_t(n * n))
     {
         for (int i = 0; i < n; ++i)
@@ -136,13 +142,14 @@ void BM_Mixmatrix(benchmark::State& state)
     setCounters(state, n);
 }
 
+template <class Peer>
 void BM_MixmatrixAlternating(benchmark::State& state)
 {
     const int n = int(state.range(0));
     Ours ours(n);
-    PlainLoop plain(n);
+    Peer peer(n);
     Buffers b(n);
-    const char* const apcName[] = {"ours", "plain_loop"};
+    const char* const apcName[] = {"ours", Peer::kPeerName};
     // Some 20 us per turn.
     bench_turns::timeInTurns(state, apcName, 2, 2048 / (n * n), [&](int iWho, int iCalls) {
         for (int i = 0; i < iCalls; ++i)
@@ -150,7 +157,7 @@ void BM_MixmatrixAlternating(benchmark::State& state)
             if (iWho == 0)
                 ours.run(b);
             else
-                plain.run(b);
+                peer.run(b);
             benchmark::ClobberMemory();
         }
     });
@@ -160,4 +167,6 @@ void BM_MixmatrixAlternating(benchmark::State& state)
 
 BENCHMARK_TEMPLATE(BM_Mixmatrix, Ours)->Name("BM_Mixmatrix/ours")->Arg(2)->Arg(4)->Arg(8);
 BENCHMARK_TEMPLATE(BM_Mixmatrix, PlainLoop)->Name("BM_Mixmatrix/plain_loop")->Arg(2)->Arg(4)->Arg(8);
-BENCHMARK(BM_MixmatrixAlternating)->Arg(2)->Arg(4)->Arg(8)->UseManualTime();
+BENCHMARK_TEMPLATE(BM_MixmatrixAlternating, PlainLoop)->Name("BM_MixmatrixAlternating")
+    ->Arg(2)->Arg(4)->Arg(8)->UseManualTime();
+BENCHMARK_TEMPLATE(BM_MixmatrixAlternating, Ours)->Name("BM_MixmatrixNullAlternating")->Arg(2)->UseManualTime();

@@ -7,6 +7,9 @@
 //   BM_SigselRoutesAlternating/<n>   both on the same rows in turns within
 //     one loop (bench/alternating_turns.h): counters ratio_plain_loop (ours
 //     / peer) and ns_ours, ns_plain_loop per frame.
+//   BM_SigselRoutesNullAlternating/<n>   ours against a second instance of ours in the
+//     same turns (counter ratio_ours_again): what the turns give two equal
+//     contenders, beside the rows with a target.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -50,6 +53,8 @@ struct Routing
 
 struct Ours
 {
+    // Its name as the second contender of a null comparison.
+    static constexpr const char* kPeerName = "ours_again";
     explicit Ours(int n)
     {
         const int piIn[] = {16, 16};
@@ -79,6 +84,7 @@ __attribute__((noipa)) void plainRoutes(const std::pair<int, int>* pRoutes, int 
 
 struct PlainLoop
 {
+    static constexpr const char* kPeerName = "plain_loop";
     explicit PlainLoop(int n)
     {
         for (int j = 0; j < n; ++j)
@@ -103,13 +109,14 @@ void BM_SigselRoutes(benchmark::State& state)
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+template <class Peer>
 void BM_SigselRoutesAlternating(benchmark::State& state)
 {
     const int iChannels = int(state.range(0));
     Ours ours(iChannels);
-    PlainLoop plain(iChannels);
+    Peer peer(iChannels);
     Routing r(iChannels);
-    const char* const apcName[] = {"ours", "plain_loop"};
+    const char* const apcName[] = {"ours", Peer::kPeerName};
     // Some 20 us per turn.
     bench_turns::timeInTurns(state, apcName, 2, 4096 / iChannels, [&](int iWho, int iCalls) {
         for (int i = 0; i < iCalls; ++i)
@@ -117,7 +124,7 @@ void BM_SigselRoutesAlternating(benchmark::State& state)
             if (iWho == 0)
                 ours.run(r);
             else
-                plain.run(r);
+                peer.run(r);
             benchmark::ClobberMemory();
         }
     });
@@ -127,4 +134,6 @@ void BM_SigselRoutesAlternating(benchmark::State& state)
 
 BENCHMARK_TEMPLATE(BM_SigselRoutes, Ours)->Name("BM_SigselRoutes/ours")->Arg(2)->Arg(8)->Arg(32);
 BENCHMARK_TEMPLATE(BM_SigselRoutes, PlainLoop)->Name("BM_SigselRoutes/plain_loop")->Arg(2)->Arg(8)->Arg(32);
-BENCHMARK(BM_SigselRoutesAlternating)->Arg(2)->Arg(8)->Arg(32)->UseManualTime();
+BENCHMARK_TEMPLATE(BM_SigselRoutesAlternating, PlainLoop)->Name("BM_SigselRoutesAlternating")
+    ->Arg(2)->Arg(8)->Arg(32)->UseManualTime();
+BENCHMARK_TEMPLATE(BM_SigselRoutesAlternating, Ours)->Name("BM_SigselRoutesNullAlternating")->Arg(2)->UseManualTime();
