@@ -312,6 +312,14 @@ protected:
         *pbProcessed = out.data[0][0] == 0.0f;
         *pbBlanked = in.data[1][kSonarF - 1] == 0.0f;
     }
+    // Waits until the fake stage has returned n times and the pool has
+    // marked the last job done: the stage counts itself finished a little
+    // before its job ends, and a ping submitted in that gap is dropped.
+    void finish(FakeDetection& f, int n)
+    {
+        f.waitFinished(n);
+        TovixAlgCoreSonarWaitForDetection(ps);
+    }
     // Runs frames [from, to) checking the trace: processed exactly in frames
     // 0..459 of each ping, input blanked in frames 0..7.
     void run(int from, int to)
@@ -353,8 +361,7 @@ TEST_F(SonarSkeleton, SonarSkeletonPingCycle)
         for (int p = 0; p < 3; ++p)
         {
             run(690 * p, 690 * (p + 1));
-            f.waitFinished(p + 1);
-            TovixAlgCoreSonarWaitForDetection(ps);
+            finish(f, p + 1);
             EXPECT_EQ(ps->iJobBufferIndex, (k0 + p + 1) % 2);  // toggled once per ping
             const tTovixAlgCoreSonarDetectionSet* psSet = TovixAlgCoreSonarAcquireDetectionSet(ps);
             ASSERT_NE(psSet, nullptr);
@@ -397,9 +404,9 @@ TEST_F(SonarSkeleton, DroppedPingAndResetWaitForTheJob)
     EXPECT_EQ(ps->iJobBufferIndex, 1);  // not toggled by the dropped ping
     EXPECT_EQ(messages.count("ping dropped", 2), 1) << messages.dump();
     fake.release();
-    fake.waitFinished(1);
+    finish(fake, 1);
     run(1380, 2070);
-    fake.waitFinished(2);
+    finish(fake, 2);
     EXPECT_EQ(fake.buffers, (std::vector<int>{0, 1}));
     EXPECT_EQ(fake.iBadBuffers, 0) << "the dropped ping was summed into the next one";
 
@@ -472,7 +479,7 @@ TEST_F(SonarSkeleton, ReadersTakePublishedSetsWhileJobsRun)
     for (int p = 0; p < 5; ++p)
     {
         run(690 * p, 690 * (p + 1));
-        fake.waitFinished(p + 1);
+        finish(fake, p + 1);
     }
     stop = true;
     reader.join();
