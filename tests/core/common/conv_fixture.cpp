@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,12 +30,34 @@ void ConvTest::TearDown()
     m_memoryReports.reset();
 }
 
+namespace
+{
+
+// The folders this process made, removed with everything in them when the
+// process ends (each test runs in a process of its own under CTest).
+struct TempFolders
+{
+    ~TempFolders()
+    {
+        for (const std::string& folder : folders)
+        {
+            std::error_code error;
+            std::filesystem::remove_all(folder, error);
+        }
+    }
+    std::vector<std::string> folders;
+};
+
+}  // namespace
+
 std::string convTempFolder(const std::string& name)
 {
     static int s_iCall = 0;
+    static TempFolders s_made;
     const std::string folder =
         ::testing::TempDir() + name + "_" + std::to_string(getpid()) + "_" + std::to_string(s_iCall++) + "/";
-    mkdir(folder.c_str(), 0700);
+    if (mkdir(folder.c_str(), 0700) == 0)
+        s_made.folders.push_back(folder);
     return folder;
 }
 

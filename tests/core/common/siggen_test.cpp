@@ -362,9 +362,10 @@ TEST_F(SiggenTest, BandLimitedNoisePowerAndBandShareMatchTheDesign)
         ASSERT_EQ(std::fwrite(x.data(), sizeof(float), x.size(), pf), x.size());
         std::fclose(pf);
     }
-    std::istringstream in(runPythonScript(kNoiseScript, folder + "siggen_noise_" + std::to_string(::getpid()) + ".py",
-                                          file));
+    const std::string script = folder + "siggen_noise_" + std::to_string(::getpid()) + ".py";
+    std::istringstream in(runPythonScript(kNoiseScript, script, file));
     std::remove(file.c_str());
+    std::remove(script.c_str());
     double var = 0.0, gain = 0.0, share = 0.0, shareRef = 0.0;
     in >> var >> gain >> share >> shareRef;
     ASSERT_GT(gain, 0.0);

@@ -30,6 +30,7 @@
 #include "ini/ini_text.h"
 #include "param_roundtrip_fixture.h"
 #include "test_support.h"
+#include "test_support_gui.h"
 
 namespace gui_common_biquad_matrix_test {
 
@@ -248,7 +249,7 @@ TEST_F(BiquadMatrixGui, OverviewPlacesButtonsAndSwitchesPerElement)
             EXPECT_TRUE(page.elementSwitches()[i]->isChecked());
             EXPECT_EQ(ps->pppsBiquadMatrix[i / 2][i % 2]->bActive, 1);
         }
-        page.grab().save(QString::fromStdString(::testing::TempDir()) + "biquad_matrix_page.png");
+        page.grab().save(reviewPicture(QStringLiteral("biquad_matrix_page.png")));
     }
     TovixAlgCoreCommonBiquadMatrixFree(ps);
 }

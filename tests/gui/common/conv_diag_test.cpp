@@ -42,6 +42,7 @@
 #include "ini/ini_text.h"
 #include "plotter/static_plot_vector.h"
 #include "test_support.h"
+#include "test_support_gui.h"
 
 namespace gui_common_conv_diag_test {
 
@@ -148,7 +149,7 @@ protected:
     void save(QWidget* pWidget, const char* pcName)
     {
         pWidget->resize(1100, 500);
-        pWidget->grab().save(QString::fromStdString(::testing::TempDir()) + pcName);
+        pWidget->grab().save(reviewPicture(QString::fromLatin1(pcName)));
     }
 
     QTemporaryDir dir;

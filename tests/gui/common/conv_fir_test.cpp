@@ -27,6 +27,7 @@
 #include "gui/common/conv_plot_row.h"
 #include "plotter/static_plot_vector.h"
 #include "test_support.h"
+#include "test_support_gui.h"
 
 namespace gui_common_conv_fir_test {
 
@@ -131,7 +132,7 @@ TEST_F(ConvFirTab, ControlsViewsAndLoads)
     }
     EXPECT_EQ(pPlot->getAxisTitle(QwtPlot::xBottom), QString("Frequency in Hz"));
     tab.resize(900, 450);
-    tab.grab().save(QString::fromStdString(::testing::TempDir()) + "conv_fir_frequency.png");
+    tab.grab().save(reviewPicture(QStringLiteral("conv_fir_frequency.png")));
 
     // A missing file: red, the plot stays; typing alone loads nothing.
     const float fShown = pPlot->getYDataOfCurve(0, 3);

@@ -36,6 +36,7 @@
 #include "ini/ini_text.h"
 #include "plotter/static_plot_vector.h"
 #include "test_support.h"
+#include "test_support_gui.h"
 
 namespace gui_common_conv_matrix_test {
 
@@ -172,7 +173,7 @@ TEST_F(ConvMatrixTab, RowsFollowThePairsAndTheChooserLoadsAPair)
             ASSERT_NEAR(dShown, dRef, 1e-4 * dSum + 1e-5 * dRef) << "bin " << k;
         }
         tab.resize(1100, 500);
-        tab.grab().save(QString::fromStdString(::testing::TempDir()) + "conv_matrix_transfer.png");
+        tab.grab().save(reviewPicture(QStringLiteral("conv_matrix_transfer.png")));
 
         tab.disableLoadWidgets();
         EXPECT_FALSE(pLoad->rows()[0]->fileBox()->isEnabled());

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,8 +135,10 @@ TEST_F(SiganaOverview, GeometryFollowsTheLayoutRules)
     std::string args;
     for (int W : widths)
         args += " " + std::to_string(W);
-    const std::string out =
-        runPythonScript(kGeometryScript, QDir::tempPath().toStdString() + "/sigana_overview_geometry.py", args);
+    const std::string script =
+        QDir::tempPath().toStdString() + "/sigana_overview_geometry_" + std::to_string(::getpid()) + ".py";
+    const std::string out = runPythonScript(kGeometryScript, script, args);
+    std::remove(script.c_str());
     ASSERT_FALSE(out.empty());
     Page page(&sa, nullptr, nullptr);
     const std::vector<QWidget*> elements = elementsInTableOrder(page);
