@@ -85,25 +85,6 @@ int subRevKernel(const T_FLOAT* __restrict a, T_FLOAT* __restrict x, int n)
     return TOVIX_PAL_STS_NO_ERR;
 }
 
-// Index of the first element equal to v, or -1; compares blocks of LANES in
-// a vectorised pass and looks inside the first block with a hit.
-int findFirstEqual(const T_FLOAT* __restrict x, int n, T_FLOAT v)
-{
-    int i = 0;
-    for (; i + 4 * LANES <= n; i += 4 * LANES)
-    {
-        int hit = 0;
-        for (int k = 0; k < 4 * LANES; k++)
-            hit |= (x[i + k] == v);
-        if (hit)
-            break;
-    }
-    for (; i < n; i++)
-        if (x[i] == v)
-            return i;
-    return -1;
-}
-
 } // namespace
 
 int setComplex(tTovixAlgCoreComplex* __restrict pDst, int iLen, T_FLOAT re, T_FLOAT im)
@@ -454,7 +435,9 @@ TOVIX_PAL_INLINE T_FLOAT pickExtreme(T_FLOAT x, T_FLOAT extreme)
 }
 
 // Maximum (kMax) or minimum, kept per lane over blocks of LANES and then
-// over the lanes and the tail.
+// over the lanes and the tail.  Every lane starts from the first element, as
+// the scalar scan does: a NaN further on loses its comparisons and hides
+// nothing behind it in its lane.
 template <bool kMax>
 TOVIX_PAL_INLINE int extreme32f(const T_FLOAT* __restrict pSrc, int iLen, T_FLOAT* pfExtreme)
 {
@@ -466,8 +449,8 @@ TOVIX_PAL_INLINE int extreme32f(const T_FLOAT* __restrict pSrc, int iLen, T_FLOA
     {
         T_FLOAT lanes[LANES];
         for (int k = 0; k < LANES; k++)
-            lanes[k] = pSrc[k];
-        for (i = LANES; i + LANES <= iLen; i += LANES)
+            lanes[k] = m;
+        for (; i + LANES <= iLen; i += LANES)
             for (int k = 0; k < LANES; k++)
                 lanes[k] = pickExtreme<kMax>(pSrc[i + k], lanes[k]);
         for (int k = 0; k < LANES; k++)
@@ -479,22 +462,124 @@ TOVIX_PAL_INLINE int extreme32f(const T_FLOAT* __restrict pSrc, int iLen, T_FLOA
     return TOVIX_PAL_STS_NO_ERR;
 }
 
-// The extreme is found in one vectorised pass, its first position in a
-// second pass that stops at the first equal element.  NaN never replaces an
-// extreme; when the first element is NaN it stays the result at index 0.
+// x beyond the extreme so far (greater for kMax, smaller otherwise); false
+// for a NaN on either side.
+template <bool kMax>
+TOVIX_PAL_INLINE bool beyond(T_FLOAT x, T_FLOAT extreme)
+{
+    if constexpr (kMax)
+        return x > extreme;
+    else
+        return x < extreme;
+}
+
+// The extreme and its first position in one pass: per lane the extreme and
+// the index where it first appeared (both starting from the first element,
+// replaced only by a value strictly beyond), then over the lanes the
+// extreme with the smallest index, then the tail.  The result is that of
+// the scalar scan: NaN never replaces an extreme, and when the first
+// element is NaN it stays the result at index 0.  The lanes run over the
+// whole blocks of LANES; *pi is left at the first element after them.
+#if defined(TOVIX_PAL_X86)
+// Two SSE2 registers of values and of indices.  max/min keep the register's
+// value on ties and NaNs, as the comparison does that picks the indices.
+// Over the lanes without a branch: the extreme of the values, then the
+// smallest index among the lanes that hold it.
+template <bool kMax>
+TOVIX_PAL_INLINE void lanesExtremeIndex(const T_FLOAT* __restrict pSrc, int iLen, int* pi, T_FLOAT* pm, int* pIndex)
+{
+    static_assert(LANES == 8, "two registers of four lanes");
+    __m128 v0 = _mm_set1_ps(pSrc[0]), v1 = v0;
+    __m128i k0 = _mm_setzero_si128(), k1 = k0;
+    __m128i c0 = _mm_setr_epi32(0, 1, 2, 3), c1 = _mm_setr_epi32(4, 5, 6, 7);
+    const __m128i step = _mm_set1_epi32(LANES);
+    int i = 0;
+    for (; i + LANES <= iLen; i += LANES)
+    {
+        const __m128 x0 = _mm_loadu_ps(pSrc + i), x1 = _mm_loadu_ps(pSrc + i + 4);
+        const __m128i b0 = _mm_castps_si128(kMax ? _mm_cmpgt_ps(x0, v0) : _mm_cmplt_ps(x0, v0));
+        const __m128i b1 = _mm_castps_si128(kMax ? _mm_cmpgt_ps(x1, v1) : _mm_cmplt_ps(x1, v1));
+        v0 = kMax ? _mm_max_ps(x0, v0) : _mm_min_ps(x0, v0);
+        v1 = kMax ? _mm_max_ps(x1, v1) : _mm_min_ps(x1, v1);
+        k0 = _mm_or_si128(_mm_and_si128(b0, c0), _mm_andnot_si128(b0, k0));
+        k1 = _mm_or_si128(_mm_and_si128(b1, c1), _mm_andnot_si128(b1, k1));
+        c0 = _mm_add_epi32(c0, step);
+        c1 = _mm_add_epi32(c1, step);
+    }
+    // No lane holds a NaN unless the first element is one; then all do.
+    __m128 v = kMax ? _mm_max_ps(v0, v1) : _mm_min_ps(v0, v1);
+    const __m128 vSwapped = _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2));
+    v = kMax ? _mm_max_ps(v, vSwapped) : _mm_min_ps(v, vSwapped);
+    const __m128 vPaired = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1));
+    v = kMax ? _mm_max_ps(v, vPaired) : _mm_min_ps(v, vPaired);
+    const __m128i none = _mm_set1_epi32(0x7fffffff);
+    const __m128i e0 = _mm_castps_si128(_mm_cmpeq_ps(v0, v)), e1 = _mm_castps_si128(_mm_cmpeq_ps(v1, v));
+    __m128i j0 = _mm_or_si128(_mm_and_si128(e0, k0), _mm_andnot_si128(e0, none));
+    const __m128i j1 = _mm_or_si128(_mm_and_si128(e1, k1), _mm_andnot_si128(e1, none));
+    const auto smaller = [](__m128i a, __m128i b) {
+        const __m128i lt = _mm_cmplt_epi32(a, b);
+        return _mm_or_si128(_mm_and_si128(lt, a), _mm_andnot_si128(lt, b));
+    };
+    j0 = smaller(j0, j1);
+    j0 = smaller(j0, _mm_shuffle_epi32(j0, _MM_SHUFFLE(1, 0, 3, 2)));
+    j0 = smaller(j0, _mm_shuffle_epi32(j0, _MM_SHUFFLE(2, 3, 0, 1)));
+    const int index = _mm_cvtsi128_si32(j0);
+    // A NaN equals nothing: the first element stays.
+    *pIndex = index == 0x7fffffff ? 0 : index;
+    *pm = pSrc[*pIndex];
+    *pi = i;
+}
+#else
+template <bool kMax>
+TOVIX_PAL_INLINE void lanesExtremeIndex(const T_FLOAT* __restrict pSrc, int iLen, int* pi, T_FLOAT* pm, int* pIndex)
+{
+    T_FLOAT values[LANES];
+    int indices[LANES];
+    for (int k = 0; k < LANES; k++)
+    {
+        values[k] = pSrc[0];
+        indices[k] = 0;
+    }
+    int i = 0;
+    for (; i + LANES <= iLen; i += LANES)
+        for (int k = 0; k < LANES; k++)
+        {
+            const bool b = beyond<kMax>(pSrc[i + k], values[k]);
+            values[k] = b ? pSrc[i + k] : values[k];
+            indices[k] = b ? i + k : indices[k];
+        }
+    T_FLOAT m = pSrc[0];
+    int index = 0;
+    for (int k = 0; k < LANES; k++)
+        if (beyond<kMax>(values[k], m) || (values[k] == m && indices[k] < index))
+        {
+            m = values[k];
+            index = indices[k];
+        }
+    *pIndex = index;
+    *pm = m;
+    *pi = i;
+}
+#endif
+
 template <bool kMax>
 TOVIX_PAL_INLINE int extremeIndx32f(const T_FLOAT* __restrict pSrc, int iLen, T_FLOAT* pfExtreme, int* piIndex)
 {
     if (const int s = check(iLen, pSrc, pfExtreme, piIndex))
         return s;
-    T_FLOAT m;
-    if (kMax)
-        max32f(pSrc, iLen, &m);
-    else
-        min32f(pSrc, iLen, &m);
-    const int index = findFirstEqual(pSrc, iLen, m);
-    *piIndex = index < 0 ? 0 : index;
-    *pfExtreme = pSrc[*piIndex];
+    T_FLOAT m = pSrc[0];
+    int index = 0;
+    int i = 0;
+    if (iLen >= LANES)
+        lanesExtremeIndex<kMax>(pSrc, iLen, &i, &m, &index);
+    for (; i < iLen; i++)
+        if (beyond<kMax>(pSrc[i], m))
+        {
+            m = pSrc[i];
+            index = i;
+        }
+    *piIndex = index;
+    *pfExtreme = pSrc[index];
     return TOVIX_PAL_STS_NO_ERR;
 }
 

@@ -5,8 +5,11 @@
 #include "core/pal/pal.h"
 #include "pal_fixture.h"
 
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
+#include <utility>
 
 namespace core_pal_pal_arith_test {
 
@@ -455,6 +458,68 @@ TEST(PalArith, FixedCasesWithUnusualOperandOrders)
     int index = -1;
     EXPECT_EQ(TovixPalGetMaxValAndIndex1DFloat(tie, 3, &index), 3.0f);
     EXPECT_EQ(index, 1);
+}
+
+// NaNs anywhere but first lose every comparison and hide nothing: the
+// extremes and their first positions are those of the scalar scan (start at
+// the first element, take a value only when it is strictly beyond), also
+// where the NaN falls into a SIMD lane whose later values hold the extreme,
+// into the tail, or among ties and signed zeros.
+TEST(PalReductions, NansAndTiesFollowTheScalarScan)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        int n;
+        std::vector<std::pair<int, float>> set;  // the rest is 0
+    };
+    const Case cases[] = {
+        {"NaN first", 40, {{0, nan}, {5, 3.0f}, {9, -3.0f}}},
+        {"NaN in a lane, extreme later in the same lane", 40, {{3, nan}, {11, 5.0f}, {19, -5.0f}}},
+        {"NaN in the last block, extreme in the tail", 37, {{34, nan}, {35, 2.0f}, {36, -2.0f}}},
+        {"NaNs in every lane of a block", 64, {{8, nan}, {9, nan}, {10, nan}, {11, nan}, {12, nan}, {13, nan},
+                                              {14, nan}, {15, nan}, {40, 7.0f}, {47, -7.0f}}},
+        {"ties in two lanes: the first wins", 64, {{21, 4.0f}, {10, 4.0f}, {50, 4.0f}, {33, -4.0f}, {17, -4.0f}}},
+        {"signed zeros and infinities", 29, {{0, -1.0f}, {4, -0.0f}, {6, inf}, {20, inf}, {7, -inf}, {25, -inf}}},
+        {"all equal but one", 257, {{256, 1.0f}}},
+        {"short rows", 5, {{2, nan}, {3, 1.0f}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Row<float> x(c.n);
+        for (int k = 0; k < c.n; k++)
+            x[k] = 0.0f;
+        for (const auto& v : c.set)
+            x[v.first] = v.second;
+        int maxIndex = 0, minIndex = 0;
+        for (int k = 1; k < c.n; k++)
+        {
+            if (x[k] > x[maxIndex])
+                maxIndex = k;
+            if (x[k] < x[minIndex])
+                minIndex = k;
+        }
+        // Bits, so that NaN equals NaN and -0 differs from +0.
+        const auto bits = [](float f) {
+            uint32_t u;
+            std::memcpy(&u, &f, 4);
+            return u;
+        };
+        int index = -1;
+        EXPECT_EQ(bits(TovixPalGetMaxValAndIndex1DFloat(x.p(), c.n, &index)), bits(x[maxIndex]));
+        EXPECT_EQ(index, maxIndex);
+        EXPECT_EQ(bits(TovixPalGetMinValAndIndex1DFloat(x.p(), c.n, &index)), bits(x[minIndex]));
+        EXPECT_EQ(index, minIndex);
+        // The values alone: equal to the extreme (either zero where zeros tie).
+        const float fMax = TovixPalGetMax1DFloat(x.p(), c.n), fMin = TovixPalGetMin1DFloat(x.p(), c.n);
+        EXPECT_TRUE(fMax == x[maxIndex] || (std::isnan(fMax) && std::isnan(x[maxIndex]))) << fMax;
+        EXPECT_TRUE(fMin == x[minIndex] || (std::isnan(fMin) && std::isnan(x[minIndex]))) << fMin;
+        const float fNoIpp = TovixPalGetMax1DFloatNoIpp(x.p(), c.n);
+        EXPECT_TRUE(fNoIpp == x[maxIndex] || (std::isnan(fNoIpp) && std::isnan(x[maxIndex]))) << fNoIpp;
+    }
 }
 
 TEST(PalArith, InPlaceCallsWithTheSameVectorTwice)
