@@ -3,6 +3,11 @@
 
 // A raw pseudo-terminal pair: the test plays the serial device on the
 // master side, the device under test opens the slave side by its path.
+//
+// The path is a link of this process's own to the slave device.  The serial
+// port locks the device under a file named after the path it opens; by its
+// /dev/pts name, a test process could find the lock of another one that has
+// just closed the same pseudo-terminal number and not yet removed its lock.
 
 #include <poll.h>
 #include <pty.h>
@@ -10,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 struct PtyPair
@@ -19,7 +25,12 @@ struct PtyPair
         char name[256] = {};
         if (openpty(&master, &slave, name, nullptr, nullptr) == 0)
         {
-            path = name;
+            static int s_iCount = 0;
+            const char* pcTemp = std::getenv("TMPDIR");
+            linkPath = std::string(pcTemp != nullptr && pcTemp[0] != '\0' ? pcTemp : "/tmp") + "/tovix_pty_" +
+                   std::to_string(getpid()) + "_" + std::to_string(s_iCount++);
+            unlink(linkPath.c_str());
+            path = symlink(name, linkPath.c_str()) == 0 ? linkPath : std::string(name);
             termios t;
             tcgetattr(slave, &t);
             cfmakeraw(&t);
@@ -30,6 +41,8 @@ struct PtyPair
     PtyPair& operator=(const PtyPair&) = delete;
     ~PtyPair()
     {
+        if (!linkPath.empty())
+            unlink(linkPath.c_str());
         if (master >= 0)
             close(master);
         if (slave >= 0)
@@ -66,6 +79,7 @@ struct PtyPair
     int master = -1;
     int slave = -1;
     std::string path;
+    std::string linkPath;
 };
 
 #endif
