@@ -16,7 +16,10 @@
 enum
 {
     kBlock = 64,  // samples per block
-    kChunk = 4    // sections kept in registers together
+    // Sections kept in registers together: two take eight state registers;
+    // four took all sixteen of SSE2 and AVX2, so that the compiler kept
+    // states on the stack and each store and reload lengthened a recursion.
+    kChunk = 2
 };
 
 template <class V>
@@ -73,8 +76,33 @@ TOVIX_IIR_INL typename V::R biquadStep(typename V::R x, typename V::R* st, const
     return y;
 }
 
-// K sections over cnt samples of the block, sample-major so that the
-// sections' recursions overlap; their states stay in registers.
+// K sections over cnt samples of the block, in place, their states in
+// registers.  Section k runs kSkew samples behind section k - 1: at step n it
+// takes sample n - kSkew k, which section k - 1 wrote kSkew steps before.
+// So the sections of one step are independent of each other and the
+// processor overlaps them within a few steps; in plain sample-major order
+// each sample's sections form one chain (x of a section is y of the one
+// before), and its out-of-order window is too small to overlap the chains
+// of the next samples.  Each lane still computes every section sample after
+// sample in the reference's arithmetic, so the bits are the same.
+// kSkew: the path from one section's y through the next section's x terms
+// (a store and a load, a product and four sums) spread over three steps is
+// shorter than a section's own recursion per step.
+enum { kSkew = 3 };
+
+template <class V, bool kFused, bool kAdd, int K, bool kCheck>
+TOVIX_IIR_INL void biquadSkewStep(T_FLOAT* blk, int cnt, int n, const T_FLOAT* coef, typename V::R (*st)[4])
+{
+    const int W = V::W;
+    for (int k = 0; k < K; ++k)
+    {
+        const int m = n - kSkew * k;
+        if (kCheck && (m < 0 || m >= cnt))
+            continue;
+        V::store(blk + m * W, biquadStep<V, kFused, kAdd>(V::load(blk + m * W), st[k], coef + 5 * k * W));
+    }
+}
+
 template <class V, bool kFused, bool kAdd, int K>
 TOVIX_IIR_INL void biquadChunk(T_FLOAT* blk, int cnt, const T_FLOAT* coef, T_FLOAT* state)
 {
@@ -84,13 +112,20 @@ TOVIX_IIR_INL void biquadChunk(T_FLOAT* blk, int cnt, const T_FLOAT* coef, T_FLO
     for (int k = 0; k < K; ++k)
         for (int j = 0; j < 4; ++j)
             st[k][j] = V::load(state + (4 * k + j) * W);
-    for (int n = 0; n < cnt; ++n)
+    // Steps [0, lag): the later sections start; [lag, cnt): all sections on
+    // samples of the block; [cnt, cnt + lag): the later sections finish.
+    const int lag = kSkew * (K - 1);
+    const int steps = cnt + lag;
+    int n = 0;
+    if (cnt > lag)
     {
-        R x = V::load(blk + n * W);
-        for (int k = 0; k < K; ++k)
-            x = biquadStep<V, kFused, kAdd>(x, st[k], coef + 5 * k * W);
-        V::store(blk + n * W, x);
+        for (; n < lag; ++n)
+            biquadSkewStep<V, kFused, kAdd, K, true>(blk, cnt, n, coef, st);
+        for (; n < cnt; ++n)
+            biquadSkewStep<V, kFused, kAdd, K, false>(blk, cnt, n, coef, st);
     }
+    for (; n < steps; ++n)
+        biquadSkewStep<V, kFused, kAdd, K, true>(blk, cnt, n, coef, st);
     for (int k = 0; k < K; ++k)
         for (int j = 0; j < 4; ++j)
             V::store(state + (4 * k + j) * W, st[k][j]);
@@ -185,13 +220,10 @@ TOVIX_IIR_FN void biquadGroup(const tTovixPalBiquadJob* job, const tTovixPalBiqu
         {
             const T_FLOAT* c = coef + 5 * s0 * W;
             T_FLOAT* st = state + 4 * s0 * W;
-            switch (S - s0 < kChunk ? S - s0 : kChunk)
-            {
-            case 1: biquadChunk<V, kFused, kAdd, 1>(blk, cnt, c, st); break;
-            case 2: biquadChunk<V, kFused, kAdd, 2>(blk, cnt, c, st); break;
-            case 3: biquadChunk<V, kFused, kAdd, 3>(blk, cnt, c, st); break;
-            default: biquadChunk<V, kFused, kAdd, 4>(blk, cnt, c, st); break;
-            }
+            if (S - s0 >= 2)
+                biquadChunk<V, kFused, kAdd, 2>(blk, cnt, c, st);
+            else
+                biquadChunk<V, kFused, kAdd, 1>(blk, cnt, c, st);
         }
         if (job->bAddDcBack)
             for (int i = 0; i < cnt; ++i)

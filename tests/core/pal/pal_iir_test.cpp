@@ -207,7 +207,7 @@ TEST(PalIir, CascadeLanesEqualReferenceOnEveryIsa)
     IsaGuard guard;
     const int L = 200;
     for (const Mode& m : modes(guard.best()))
-        for (int sections : {1, 4, 5, 17})
+        for (int sections : {1, 2, 3, 4, 5, 17})
             for (int C : kChannelCounts)
             {
                 SCOPED_TRACE(std::string(isaName(m.isa)) + (m.fused ? " fused" : " exact") + ", " +
