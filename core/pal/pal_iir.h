@@ -4,10 +4,11 @@
 //
 // A recursion is bound by its own latency when one channel runs at a time;
 // here W channels ("lanes") advance together, one vector per sample, and the
-// sections of a cascade overlap (sample-major order).  Frames are rows of the
-// memory manager: separate row pointers, only 4-byte aligned; the kernels
-// move blocks of 64 samples between the rows and a lane-interleaved stack
-// block (transposes in registers), so nothing is allocated or locked.
+// sections of a cascade overlap (each a few samples behind the one before).
+// Frames are rows of the memory manager: separate row pointers, only 4-byte
+// aligned; the kernels move blocks of 64 samples between the rows and a
+// lane-interleaved stack block (transposes in registers), so nothing is
+// allocated or locked.
 //
 // Instruction sets are chosen at run time: SSE2 (4 lanes, every x86-64 CPU),
 // AVX2 with FMA (8 lanes) and AVX-512F (16 lanes); the plain loops below

@@ -78,16 +78,14 @@ TOVIX_IIR_INL typename V::R biquadStep(typename V::R x, typename V::R* st, const
 
 // K sections over cnt samples of the block, in place, their states in
 // registers.  Section k runs kSkew samples behind section k - 1: at step n it
-// takes sample n - kSkew k, which section k - 1 wrote kSkew steps before.
-// So the sections of one step are independent of each other and the
-// processor overlaps them within a few steps; in plain sample-major order
-// each sample's sections form one chain (x of a section is y of the one
-// before), and its out-of-order window is too small to overlap the chains
-// of the next samples.  Each lane still computes every section sample after
-// sample in the reference's arithmetic, so the bits are the same.
-// kSkew: the path from one section's y through the next section's x terms
-// (a store and a load, a product and four sums) spread over three steps is
-// shorter than a section's own recursion per step.
+// takes sample n - kSkew k, which section k - 1 wrote kSkew steps before, so
+// the sections of one step do not wait for each other (in plain
+// sample-major order the second section of a sample waits for the first).
+// Each lane still computes every section sample after sample in the
+// reference's arithmetic: the bits are the same.  Three steps: the path from
+// one section's y through the next section's x terms (a store, a load, a
+// product and four sums) is then shorter per step than a section's own
+// recursion.
 enum { kSkew = 3 };
 
 template <class V, bool kFused, bool kAdd, int K, bool kCheck>
