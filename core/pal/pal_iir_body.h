@@ -218,8 +218,8 @@ TOVIX_IIR_FN void biquadGroup(const tTovixPalBiquadJob* job, const tTovixPalBiqu
         {
             const T_FLOAT* c = coef + 5 * s0 * W;
             T_FLOAT* st = state + 4 * s0 * W;
-            if (S - s0 >= 2)
-                biquadChunk<V, kFused, kAdd, 2>(blk, cnt, c, st);
+            if (S - s0 >= kChunk)
+                biquadChunk<V, kFused, kAdd, kChunk>(blk, cnt, c, st);
             else
                 biquadChunk<V, kFused, kAdd, 1>(blk, cnt, c, st);
         }

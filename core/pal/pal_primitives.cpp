@@ -423,15 +423,23 @@ int sum32f(const T_FLOAT* __restrict pSrc, int iLen, T_FLOAT* pfSum)
 
 namespace {
 
+// x beyond the extreme so far (greater for kMax, smaller otherwise); false
+// for a NaN on either side.
+template <bool kMax>
+TOVIX_PAL_INLINE bool beyond(T_FLOAT x, T_FLOAT extreme)
+{
+    if constexpr (kMax)
+        return x > extreme;
+    else
+        return x < extreme;
+}
+
 // The greater (kMax) or smaller of x and the extreme so far; a NaN x never
 // replaces it.
 template <bool kMax>
 TOVIX_PAL_INLINE T_FLOAT pickExtreme(T_FLOAT x, T_FLOAT extreme)
 {
-    if constexpr (kMax)
-        return x > extreme ? x : extreme;
-    else
-        return x < extreme ? x : extreme;
+    return beyond<kMax>(x, extreme) ? x : extreme;
 }
 
 // Maximum (kMax) or minimum, kept per lane over blocks of LANES and then
@@ -462,17 +470,6 @@ TOVIX_PAL_INLINE int extreme32f(const T_FLOAT* __restrict pSrc, int iLen, T_FLOA
     return TOVIX_PAL_STS_NO_ERR;
 }
 
-// x beyond the extreme so far (greater for kMax, smaller otherwise); false
-// for a NaN on either side.
-template <bool kMax>
-TOVIX_PAL_INLINE bool beyond(T_FLOAT x, T_FLOAT extreme)
-{
-    if constexpr (kMax)
-        return x > extreme;
-    else
-        return x < extreme;
-}
-
 // The extreme and its first position in one pass: per lane the extreme and
 // the index where it first appeared (both starting from the first element,
 // replaced only by a value strictly beyond), then over the lanes the
@@ -489,6 +486,10 @@ template <bool kMax>
 TOVIX_PAL_INLINE void lanesExtremeIndex(const T_FLOAT* __restrict pSrc, int iLen, int* pi, T_FLOAT* pm, int* pIndex)
 {
     static_assert(LANES == 8, "two registers of four lanes");
+    // a where the mask is set, b elsewhere.
+    const auto select = [](__m128i mask, __m128i a, __m128i b) {
+        return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+    };
     __m128 v0 = _mm_set1_ps(pSrc[0]), v1 = v0;
     __m128i k0 = _mm_setzero_si128(), k1 = k0;
     __m128i c0 = _mm_setr_epi32(0, 1, 2, 3), c1 = _mm_setr_epi32(4, 5, 6, 7);
@@ -501,8 +502,8 @@ TOVIX_PAL_INLINE void lanesExtremeIndex(const T_FLOAT* __restrict pSrc, int iLen
         const __m128i b1 = _mm_castps_si128(kMax ? _mm_cmpgt_ps(x1, v1) : _mm_cmplt_ps(x1, v1));
         v0 = kMax ? _mm_max_ps(x0, v0) : _mm_min_ps(x0, v0);
         v1 = kMax ? _mm_max_ps(x1, v1) : _mm_min_ps(x1, v1);
-        k0 = _mm_or_si128(_mm_and_si128(b0, c0), _mm_andnot_si128(b0, k0));
-        k1 = _mm_or_si128(_mm_and_si128(b1, c1), _mm_andnot_si128(b1, k1));
+        k0 = select(b0, c0, k0);
+        k1 = select(b1, c1, k1);
         c0 = _mm_add_epi32(c0, step);
         c1 = _mm_add_epi32(c1, step);
     }
@@ -514,12 +515,9 @@ TOVIX_PAL_INLINE void lanesExtremeIndex(const T_FLOAT* __restrict pSrc, int iLen
     v = kMax ? _mm_max_ps(v, vPaired) : _mm_min_ps(v, vPaired);
     const __m128i none = _mm_set1_epi32(0x7fffffff);
     const __m128i e0 = _mm_castps_si128(_mm_cmpeq_ps(v0, v)), e1 = _mm_castps_si128(_mm_cmpeq_ps(v1, v));
-    __m128i j0 = _mm_or_si128(_mm_and_si128(e0, k0), _mm_andnot_si128(e0, none));
-    const __m128i j1 = _mm_or_si128(_mm_and_si128(e1, k1), _mm_andnot_si128(e1, none));
-    const auto smaller = [](__m128i a, __m128i b) {
-        const __m128i lt = _mm_cmplt_epi32(a, b);
-        return _mm_or_si128(_mm_and_si128(lt, a), _mm_andnot_si128(lt, b));
-    };
+    __m128i j0 = select(e0, k0, none);
+    const __m128i j1 = select(e1, k1, none);
+    const auto smaller = [&](__m128i a, __m128i b) { return select(_mm_cmplt_epi32(a, b), a, b); };
     j0 = smaller(j0, j1);
     j0 = smaller(j0, _mm_shuffle_epi32(j0, _MM_SHUFFLE(1, 0, 3, 2)));
     j0 = smaller(j0, _mm_shuffle_epi32(j0, _MM_SHUFFLE(2, 3, 0, 1)));

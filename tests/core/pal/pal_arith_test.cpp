@@ -514,11 +514,12 @@ TEST(PalReductions, NansAndTiesFollowTheScalarScan)
         EXPECT_EQ(bits(TovixPalGetMinValAndIndex1DFloat(x.p(), c.n, &index)), bits(x[minIndex]));
         EXPECT_EQ(index, minIndex);
         // The values alone: equal to the extreme (either zero where zeros tie).
+        const auto same = [](float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); };
         const float fMax = TovixPalGetMax1DFloat(x.p(), c.n), fMin = TovixPalGetMin1DFloat(x.p(), c.n);
-        EXPECT_TRUE(fMax == x[maxIndex] || (std::isnan(fMax) && std::isnan(x[maxIndex]))) << fMax;
-        EXPECT_TRUE(fMin == x[minIndex] || (std::isnan(fMin) && std::isnan(x[minIndex]))) << fMin;
+        EXPECT_TRUE(same(fMax, x[maxIndex])) << fMax;
+        EXPECT_TRUE(same(fMin, x[minIndex])) << fMin;
         const float fNoIpp = TovixPalGetMax1DFloatNoIpp(x.p(), c.n);
-        EXPECT_TRUE(fNoIpp == x[maxIndex] || (std::isnan(fNoIpp) && std::isnan(x[maxIndex]))) << fNoIpp;
+        EXPECT_TRUE(same(fNoIpp, x[maxIndex])) << fNoIpp;
     }
 }
 
