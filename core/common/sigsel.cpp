@@ -426,15 +426,17 @@ TOVIX_PAL_INLINE void copyRoutes(const int64_t* pi64Route, T*** pppIn, T*** pppO
         copyRoutesAvx2<T, iClass>(pi64Route, pppIn, pppOut, pEnd, iBytes);
 }
 
-// The same for rows of any length: the class is chosen here.
+// The same for rows of any length: the class is chosen here.  Rows of 129
+// to 256 bytes (frames of 64 samples, the usual frame shift) come first, on
+// a path without a taken branch.
 template <typename T, bool kWide>
 TOVIX_PAL_INLINE void copyFrameAvx2(const int64_t* pi64Route, T*** pppIn, T*** pppOut, const int64_t* pEnd,
                                     size_t iBytes)
 {
+    if (__builtin_expect(iBytes > 128 && iBytes <= 256, 1))
+        return copyRoutes<T, kRowsUpTo256, kWide>(pi64Route, pppIn, pppOut, pEnd, iBytes);
     if (iBytes > 256)
         return copyRoutes<T, kRowsLonger, kWide>(pi64Route, pppIn, pppOut, pEnd, iBytes);
-    if (iBytes > 128)
-        return copyRoutes<T, kRowsUpTo256, kWide>(pi64Route, pppIn, pppOut, pEnd, iBytes);
     copyRoutes<T, kRowsUpTo128, kWide>(pi64Route, pppIn, pppOut, pEnd, iBytes);
 }
 
@@ -485,15 +487,18 @@ TOVIX_PAL_WIDE void copyRoutesWide(const int64_t* pi64Route, T*** pppIn, T*** pp
 }
 #endif
 
-// One frame of a copy variant on the instruction set in force.
+// One frame of a copy variant on the instruction set in force.  The frame
+// reaches its loop through direct jumps, the expected ones falling through:
+// a two-route frame is short enough that each taken branch on the way, or an
+// indirect jump through a table of loops, costs it several per cent.
 template <typename T>
 TOVIX_PAL_INLINE void copyFrame(const tSigsel* ps, T*** pppIn, T*** pppOut)
 {
 #if defined(TOVIX_SIGSEL_X86)
-    if (tovixpal::avx2InForce() && ps->iFrameLength > 0)
+    if (__builtin_expect(tovixpal::avx2InForce() && ps->iFrameLength > 0, 1))
     {
         const size_t iBytes = sizeof(T) * size_t(ps->iFrameLength);
-        if (tovixpal::wideCopiesInForce())
+        if (__builtin_expect(tovixpal::wideCopiesInForce(), 1))
             return copyFrameAvx2<T, true>(ps->pllRoutes, pppIn, pppOut, ps->pllRoutesEnd, iBytes);
         return copyFrameAvx2<T, false>(ps->pllRoutes, pppIn, pppOut, ps->pllRoutesEnd, iBytes);
     }
