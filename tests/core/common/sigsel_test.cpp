@@ -530,35 +530,42 @@ TEST_F(SigselTest, RowsOfEveryLengthAreCopiedExactlyAndNothingBeside)
 // variant: a route onto its own row leaves it, a missing input row is
 // reported by the vector layer and leaves the output, a missing output row
 // is reported too, zeros zero, and every copy before and after them is
-// made.
+// made.  The six routes take every place in turn, so that the frame also
+// begins and ends with each of them.
 TEST_F(SigselTest, RareRoutesBetweenCopiesKeepTheirBehaviour)
 {
     const int L = 64;
-    auto run = [&](auto tag, auto process) {
+    const int kRoutes = 6;
+    // The routes by kind: a copy, onto its own row (input 1 channel 0), from
+    // a missing input row (input 0 channel 1), zeros, to a missing output
+    // row, another copy.
+    const int piSignal[] = {1, 1, 0, TOVIX_SIGSEL_ZEROS, 1, 0}, piChannel[] = {2, 0, 1, -1, 1, 0};
+    enum { kCopy, kOwnRow, kMissingIn, kZeros, kMissingOut, kCopy2 };
+    auto run = [&](int iShift, auto tag, auto process) {
         using T = decltype(tag);
-        Signals<T> in({2, 3}, L), out({6}, L);
+        // The output channel of each kind.
+        auto at = [iShift](int iKind) { return size_t((iKind + iShift) % kRoutes); };
+        Signals<T> in({2, 3}, L), out({kRoutes}, L);
         fill(in);
         const T marker = testValue<T>(9, 9, 1);
         for (auto& channel : out.data[0])
             channel.assign(size_t(L), marker);
-        // Output 0 channel 1 is input 1 channel 0 itself; input 0 channel 1
-        // and output channel 4 are missing.
         std::vector<T*> inRows0 = in.rows[0], inRows1 = in.rows[1], outRows = out.rows[0];
-        outRows[1] = inRows1[0];
+        outRows[at(kOwnRow)] = inRows1[0];
         inRows0[1] = nullptr;
-        outRows[4] = nullptr;
+        outRows[at(kMissingOut)] = nullptr;
         T** pppIn[] = {inRows0.data(), inRows1.data()};
         T** pppOut[] = {outRows.data()};
         const std::vector<T> ownRow = in.data[1][0];
         MessageCapture capture;
         TovixPalResetFailureLimiters();
         process(pppIn, pppOut);
-        EXPECT_TRUE(sameBits(out.data[0][0], in.data[1][2]));
+        EXPECT_TRUE(sameBits(out.data[0][at(kCopy)], in.data[1][2]));
         EXPECT_TRUE(sameBits(in.data[1][0], ownRow));
-        EXPECT_TRUE(sameBits(out.data[0][2], std::vector<T>(size_t(L), marker)));  // missing input row
-        EXPECT_TRUE(sameBits(out.data[0][3], std::vector<T>(size_t(L), T{})));     // zeros
-        EXPECT_TRUE(sameBits(out.data[0][4], std::vector<T>(size_t(L), marker)));  // missing output row
-        EXPECT_TRUE(sameBits(out.data[0][5], in.data[0][0]));
+        EXPECT_TRUE(sameBits(out.data[0][at(kMissingIn)], std::vector<T>(size_t(L), marker)));
+        EXPECT_TRUE(sameBits(out.data[0][at(kZeros)], std::vector<T>(size_t(L), T{})));
+        EXPECT_TRUE(sameBits(out.data[0][at(kMissingOut)], std::vector<T>(size_t(L), marker)));
+        EXPECT_TRUE(sameBits(out.data[0][at(kCopy2)], in.data[0][0]));
         // Both go through one call site of the layer, whose messages are
         // rate-limited: at least one is shown.
         EXPECT_GE(capture.count("", TOVIX_MESSAGE_ERROR), 1) << capture.dump();
@@ -568,18 +575,24 @@ TEST_F(SigselTest, RareRoutesBetweenCopiesKeepTheirBehaviour)
         const int iInForce = TovixPalLimitIsa(path.iIsa);
         if (!copyWidthAvailable(path))
             continue;
-        SCOPED_TRACE(testing::Message() << path.pcName << ": set " << iInForce);
-        tTovixAlgCoreCommonSigsel* ps = create({2, 3}, {6}, L);
-        ASSERT_NE(ps, nullptr);
-        const int piSignal[] = {1, 1, 0, TOVIX_SIGSEL_ZEROS, 1, 0}, piChannel[] = {2, 0, 1, -1, 1, 0};
-        for (int j = 0; j < 6; ++j)
-            ASSERT_EQ(TovixAlgCoreCommonSigselSetSelection(ps, 0, j, piSignal[j], piChannel[j]), 0);
-        run(0.0f, [ps](float*** i, float*** o) { TovixAlgCoreCommonSigselProcess(ps, i, o); });
-        run(0.0, [ps](double*** i, double*** o) { TovixAlgCoreCommonSigselProcessDouble(ps, i, o); });
-        run(tTovixAlgCoreComplex{0.0f, 0.0f}, [ps](tTovixAlgCoreComplex*** i, tTovixAlgCoreComplex*** o) {
-            TovixAlgCoreCommonSigselProcessComplex(ps, i, o);
-        });
-        TovixAlgCoreCommonSigselFree(ps);
+        for (int iShift = 0; iShift < kRoutes; ++iShift)
+        {
+            SCOPED_TRACE(testing::Message() << path.pcName << ": set " << iInForce << ", routes shifted by "
+                                            << iShift);
+            tTovixAlgCoreCommonSigsel* ps = create({2, 3}, {kRoutes}, L);
+            ASSERT_NE(ps, nullptr);
+            for (int iKind = 0; iKind < kRoutes; ++iKind)
+                ASSERT_EQ(TovixAlgCoreCommonSigselSetSelection(ps, 0, (iKind + iShift) % kRoutes, piSignal[iKind],
+                                                               piChannel[iKind]),
+                          0);
+            run(iShift, 0.0f, [ps](float*** i, float*** o) { TovixAlgCoreCommonSigselProcess(ps, i, o); });
+            run(iShift, 0.0, [ps](double*** i, double*** o) { TovixAlgCoreCommonSigselProcessDouble(ps, i, o); });
+            run(iShift, tTovixAlgCoreComplex{0.0f, 0.0f},
+                [ps](tTovixAlgCoreComplex*** i, tTovixAlgCoreComplex*** o) {
+                    TovixAlgCoreCommonSigselProcessComplex(ps, i, o);
+                });
+            TovixAlgCoreCommonSigselFree(ps);
+        }
     }
     unlimitCopyPaths();
     TovixPalResetFailureLimiters();
