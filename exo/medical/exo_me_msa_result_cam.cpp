@@ -34,7 +34,6 @@ void TovixExoMeMsaResultCAMArrow::paint(QPainter* pPainter, const QStyleOptionGr
 {
     pPainter->setPen(mPen);
     pPainter->setRenderHint(QPainter::Antialiasing, true);
-    pPainter->setRenderHint(QPainter::HighQualityAntialiasing, true);
     pPainter->setBrush(mBrush);
     pPainter->drawLine(mShaft);
     pPainter->drawPolygon(mHead, Qt::OddEvenFill);
@@ -90,7 +89,7 @@ void denRect::paint(QPainter* pPainter, const QStyleOptionGraphicsItem*, QWidget
 {
     pPainter->setPen(mPen);
     pPainter->setBrush(mBrush);
-    pPainter->setRenderHint(QPainter::HighQualityAntialiasing, true);
+    pPainter->setRenderHint(QPainter::Antialiasing, true);
     pPainter->drawRect(mRect);
 }
 

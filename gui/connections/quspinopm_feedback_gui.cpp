@@ -68,7 +68,7 @@ void TovixConnectionsQuspinFeedbackBase::build(const Column* psColumns, int iCou
     for (int k = 0; k < iCount; k++)
         addHeader(psColumns[k]);
 
-    connect(m_pGroup, QOverload<int, bool>::of(&QButtonGroup::buttonToggled), this,
+    connect(m_pGroup, &QButtonGroup::idToggled, this,
             &TovixConnectionsQuspinFeedbackBase::sensorSelectionChanged);
     for (int i = 0; i < m_sensors.size(); i++)
     {

@@ -194,7 +194,9 @@ TEST(ExoMapTiles, OfflineTilesRoundTripLeavesTheCacheAsItWas)
         ASSERT_TRUE(QDir().mkpath(cache));
         ASSERT_TRUE(QDir().mkpath(offline));
         if (bTempExists)
+        {
             ASSERT_TRUE(QDir().mkpath(offline + "/Temp"));
+        }
         TovixExoMapTileArea s;
         ASSERT_TRUE(exoMapTileArea(13.4, 0.0, 0.0, 1000, 600, &s));
         const QStringList names = exoMapTileNames(s, false, 1);

@@ -895,7 +895,9 @@ TEST_F(ExoSonarOperatorTest, PpiOverlaySwitchesTransparencyAndSlotsWriteSettings
             k.pBox->setChecked(bOn);
             EXPECT_EQ(settings.*k.pbSetting, bOn);
             if (!k.bMulti)
+            {
                 EXPECT_EQ(pPpi->*k.pbFlag, bOn);
+            }
             for (int i = 0; k.bMulti && i < 4; ++i)
                 EXPECT_EQ(w->multiPpiPlot(i)->*k.pbFlag, bOn) << i;
         }
@@ -1351,8 +1353,10 @@ TEST_F(ExoSonarOperatorTest, SimulationSwitchesWriteSettingsAndPlotsAndTheMarker
                 for (int k = 0; k < n; ++k)
                     EXPECT_EQ(plot(k)->*apFlag[i], bOn) << k;
                 if (i == 0)
+                {
                     for (int j = 1; j < 5; ++j)
                         EXPECT_EQ(w->simCheckBox(bMulti, j)->isEnabled(), bOn) << j;
+                }
             }
     }
     // The two pages keep their own settings.

@@ -338,9 +338,13 @@ TEST_F(ConvSections, PerChannelTextReadBackRestoresEveryValue)
         EXPECT_EQ(psReader->bConvFirEnabled, psWriter->bConvFirEnabled);
         EXPECT_EQ(psReader->bDeviceSelectable, psWriter->bDeviceSelectable);
         if (psWriter->psConvOls != nullptr)
+        {
             EXPECT_EQ(psReader->psConvOls->bActive, psWriter->psConvOls->bActive);
+        }
         if (psWriter->psConvNonuniform != nullptr)
+        {
             EXPECT_EQ(psReader->psConvNonuniform->bActive, psWriter->psConvNonuniform->bActive);
+        }
         const tTovixAlgCoreCommonConvParams* w = psWriter->psParams;
         const tTovixAlgCoreCommonConvParams* r = psReader->psParams;
         EXPECT_EQ(r->iMaxFilterLength, w->iMaxFilterLength);
@@ -422,7 +426,9 @@ TEST_F(ConvSections, MatrixTextReadBackRestoresEveryValue)
         EXPECT_EQ(psReader->psConvOlsCpu->bActive, psWriter->psConvOlsCpu->bActive);
         EXPECT_NEAR(dB(psReader->psConvOlsCpu->fNonSparsePower), dB(psWriter->psConvOlsCpu->fNonSparsePower), 1e-3f);
         if (psWriter->psConvFir != nullptr)
+        {
             EXPECT_EQ(psReader->psConvFir->bActive, psWriter->psConvFir->bActive);
+        }
         const tTovixAlgCoreCommonConvMatrixParams* w = psWriter->psParams;
         const tTovixAlgCoreCommonConvMatrixParams* r = psReader->psParams;
         EXPECT_EQ(r->iMaxFilterLength, w->iMaxFilterLength);

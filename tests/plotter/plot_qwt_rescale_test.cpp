@@ -128,7 +128,9 @@ TEST_F(PlotQwtRescale, PopupStaysOnTheScreen)
         EXPECT_GE(frame->width(), full.width());
         EXPECT_GE(frame->height(), full.height());
         if (c.atClick)
+        {
             EXPECT_EQ(frame->pos(), c.click - QPoint(150, 75));
+        }
         popup()->cancelButton()->click();
     }
 }

@@ -130,7 +130,8 @@ void setNow(tMixer* ps, T_INT iState)
 
 void readStates(tMixer* ps, const tTovixAlgCoreConfig* psConfig)
 {
-    static_assert(TOVIX_PHONEMIXER_NAME_SIZE == TOVIX_CONFIG_TEXT_SIZE, "a name holds what the reader gives");
+    static_assert(int(TOVIX_PHONEMIXER_NAME_SIZE) == int(TOVIX_CONFIG_TEXT_SIZE),
+                  "a name holds what the reader gives");
     for (int s = 0; s < ps->iNumStates; ++s)
     {
         tState* psState = ps->ppsStates[s];

@@ -426,9 +426,13 @@ TEST_F(AlgstructTest, UtilityFamiliesRegisterTheirFilesWhileTheyRun)
             EXPECT_EQ(texts.count("mixer.ini"), c.bMixer ? 1u : 0u);
             EXPECT_EQ(texts.count("dialog.ini"), c.bDialog ? 1u : 0u);
             if (c.bMixer)
+            {
                 EXPECT_TRUE(texts["mixer.ini"].contains("\r\nActiveOutLsp1      = true\r\n"));
+            }
             if (c.bDialog)
+            {
                 EXPECT_TRUE(texts["dialog.ini"].contains("\r\nActive                                = true\r\n"));
+            }
             EXPECT_EQ(root.familyObject(TOVIX_FAMILY_HWTEST) != nullptr, c.bHwtest);
             EXPECT_EQ(root.familyObject(TOVIX_FAMILY_MIXER) != nullptr, c.bMixer);
             EXPECT_NE(root.devparams(), nullptr);

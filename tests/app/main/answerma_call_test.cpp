@@ -68,7 +68,9 @@ protected:
         if (machine != nullptr)
             machine->setEvaluationRecord(nullptr);
         if (ps != nullptr)
+        {
             EXPECT_EQ(TovixAlgCoreSysevalComsysFree(ps), 0);
+        }
         delete tab;
         connections.reset();
         gui.reset();

@@ -909,13 +909,21 @@ TEST_F(OverviewPage, HandDrawnDiagramElementsFitTheirBoxes)
         EXPECT_TRUE(g.contains(c.box));
         EXPECT_EQ(g.size(), c.box.size().expandedTo(need));
         if (c.keep & Qt::AlignTop)
+        {
             EXPECT_EQ(g.top(), c.box.top());
+        }
         if (c.keep & Qt::AlignBottom)
+        {
             EXPECT_EQ(g.bottom(), c.box.bottom());
+        }
         if (c.keep & Qt::AlignLeft)
+        {
             EXPECT_EQ(g.left(), c.box.left());
+        }
         if (c.keep & Qt::AlignRight)
+        {
             EXPECT_EQ(g.right(), c.box.right());
+        }
         if (auto* pLabel = qobject_cast<const QLabel*>(pElement))
         {
             EXPECT_TRUE(g.contains(linesOf(pLabel))) << pLabel->text().toStdString();

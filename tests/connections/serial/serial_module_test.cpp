@@ -94,9 +94,11 @@ TEST_F(SerialModuleTest, ReceivedTextIsCutIntoLinesAtLineFeeds)
             // meant to arrive apart do.
             pty.writeBytes(p);
             if (p.find('\n') != std::string::npos && !c.lines.empty() && p != c.pieces.back())
+            {
                 ASSERT_TRUE(recorder.waitFor([&](const std::vector<SerialEvent>& v) {
                     return hasOwnerLine(v, c.lines.front());
                 }));
+            }
         }
         pty.writeBytes("END\n");
         ASSERT_TRUE(recorder.waitFor([](const std::vector<SerialEvent>& v) { return hasOwnerLine(v, "END"); }));

@@ -77,7 +77,9 @@ TEST_F(CalibTest, EnablesAreCorrectedAndTheSpectraCopiedThrough)
         tCalib* ps = make(c.ini);
         ASSERT_NE(ps, nullptr);
         if (c.warning != nullptr)
+        {
             EXPECT_EQ(messages.count(c.warning, TOVIX_MESSAGE_WARNING), 1);
+        }
         EXPECT_EQ(ps->bRoomestEnabled + ps->bDelayEnabled + ps->bEqualEnabled, 0);
         EXPECT_EQ(ps->psRoomest, nullptr);
         TestRows<tTovixAlgCoreComplex> gen(1, kB), ref(1, kB), mic(1, kB), out(1, kB);

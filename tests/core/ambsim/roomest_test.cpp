@@ -84,7 +84,9 @@ TEST_F(RoomestTest, WindowPartitionsAndFramesAsTheirClosedForms)
         tRoomest* ps = make(c.ini, c.F, c.fs, c.N, 2, 2, 0);
         ASSERT_NE(ps, nullptr);
         if (c.warning != nullptr)
+        {
             EXPECT_EQ(messages.count(c.warning, TOVIX_MESSAGE_WARNING), 1);
+        }
         EXPECT_NEAR(ps->fNlmsFilterLengthMs, c.fLengthMs, 1e-4f);
         EXPECT_EQ(ps->iNumPartitions, c.P);
         EXPECT_EQ(ps->iFramesPerLsp, c.iFrames);

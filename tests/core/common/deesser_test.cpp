@@ -84,7 +84,9 @@ TEST_F(DeEsserTest, ReducesToneByTheReferenceGain)
         {
             const float x = tone(k.amplitude, k.hz, 99L * kF + n);
             if (std::fabs(x) > 0.05f)
+            {
                 EXPECT_NEAR(20.0 * std::log10(f.data[size_t(k.channel)][size_t(n)] / x), g, 0.05) << n;
+            }
         }
         EXPECT_EQ(ps->ppfOutput[size_t(k.channel)][5], f.data[size_t(k.channel)][5]);
         TovixAlgCoreCommonDeEsserFree(ps);
@@ -198,7 +200,9 @@ TEST_F(DeEsserTest, SwitchingTheBandTakesEffectNextFrame)
             f.data[0][size_t(n)] = tone(0.5, 5250.0, long(fr) * kF + n);
         TovixAlgCoreCommonDeEsserProcess(ps, f.ptr());
         if (fr == 40)
+        {
             EXPECT_LT(20.0 * std::log10(ps->psCompressor->pfReduction[0] / fFemale), -3.0);
+        }
     }
     TovixAlgCoreCommonDeEsserFree(ps);
 }

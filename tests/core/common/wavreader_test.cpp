@@ -484,9 +484,13 @@ TEST_F(WavreaderTest, MissingAndMalformedFilesAreHandled)
         EXPECT_EQ(TovixAlgCoreCommonWavreaderGetChannelLength(ps, 0), c.playable);
         EXPECT_EQ(messages.contains("Wavreader: Could not load wave file.", 3), c.failed) << messages.dump();
         if (c.warning[0] != '\0')
+        {
             EXPECT_TRUE(messages.contains(c.warning)) << messages.dump();
+        }
         if (c.missing)
+        {
             EXPECT_TRUE(messages.entries().empty() || !messages.contains("Wavreader")) << messages.dump();
+        }
         EXPECT_EQ(!log.states.empty() && log.states.back().second == TOVIX_WAVREADER_FILE_FAILED, c.failed);
         TovixAlgCoreCommonWavreaderReset(ps);
         const std::vector<float> got = play(ps, 8);

@@ -188,7 +188,9 @@ TEST_F(SigAlignTest, ManualDelaysArriveWholeAtTheNextFrame)
         const float manual[3] = {1.0f * iChange, 2.0f * iChange, 3.0f * iChange};
         ASSERT_EQ(TovixAlgCoreCtcPreCombDelayCorrectionSigAlignSetManualDelays(ps, manual, 3), 0);
         if (iChange > 0)
+        {
             EXPECT_EQ(ps->pfDelayUserDefined[2], 3.0f * (iChange - 1));
+        }
         TovixAlgCoreCtcPreCombDelayCorrectionSigAlignProcess(ps, x.ptr(), estimates);
         for (int c = 0; c < 3; ++c)
         {

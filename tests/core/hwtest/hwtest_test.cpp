@@ -157,7 +157,9 @@ TEST_F(HwtestTest, SilentPartsAreMarkedFailed)
                 if (c.A[size_t(l)][size_t(m)] != 0.0f)
                     EXPECT_NEAR(ps->ppfRuntimeLspMic[l][m] * 44100.0, 64.0, 1e-3) << "pair " << l << m;
                 else if (bSilent)
+                {
                     EXPECT_EQ(ps->ppfRuntimeLspMic[l][m], -1.0f) << "pair " << l << m;
+                }
             }
         }
         EXPECT_EQ(TovixAlgCoreHwtestFree(ps), 0);
@@ -232,9 +234,11 @@ TEST_F(HwtestTest, EvaluationRunsAsAJobOfThePool)
     {
         loop.frame(ps);
         if (++iFrames > iMeasuring)
+        {
             for (int l = 0; l < 2; ++l)
                 for (int n = 0; n < kF; ++n)
                     ASSERT_EQ(loop.lsp.data[size_t(l)][size_t(n)], 0.0f);
+        }
     }
     EXPECT_GE(iFrames, iMeasuring + 1);
     EXPECT_EQ(ps->bEvaluating, 0);

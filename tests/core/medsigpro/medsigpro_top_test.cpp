@@ -170,7 +170,9 @@ TEST_F(MedsigproTopTest, AChildFailureClearsItAndEveryLaterChild)
         EXPECT_EQ(ps->psCardio != nullptr, c.bCardio);
         EXPECT_EQ(bool(ps->bCardioEnabled), c.bCardio);
         if (!c.bCardio)
+        {
             EXPECT_FALSE(ps->bCardioEnabled);
+        }
         for (T_BOOL b : {ps->bLogoEnabled, ps->bNeuroEnabled, ps->bLocEnabled, ps->bExcSigEqEnabled,
                          ps->bSigselMedOutEnabled})
             EXPECT_FALSE(b);
@@ -190,8 +192,10 @@ TEST_F(MedsigproTopTest, AChildFailureClearsItAndEveryLaterChild)
             for (float v : std::vector<float>(ps->ppfMedInEnh[i], ps->ppfMedInEnh[i] + kTopF))
                 ASSERT_EQ(v, 0.0f);
         if (c.bCardio)  // the cardiology ran and wrote its (silent) outputs
+        {
             for (int i = 0; i < 2; ++i)
                 ASSERT_EQ(ps->ppfCardioMedOut[i][kTopF - 1], 0.0f);
+        }
         EXPECT_EQ(TovixAlgCoreMedsigproReset(ps), 0);
         EXPECT_EQ(TovixAlgCoreMedsigproFree(ps), 0);
     }

@@ -540,7 +540,7 @@ TEST_F(SigproTest, EveryStageOffEqualsTheStftModel)
 // the amplitude is read by projection over whole periods.
 TEST_F(SigproTest, AmCarrierGivesItsEnvelope)
 {
-    const int N = 256, R = 64, K = 40, o = 64, m = 4, I = 2, T = 200;
+    const int N = 256, R = 64, o = 64, m = 4, I = 2, T = 200;
     const double fs = 1000.0, fc = o * fs / N, fm = m * fs / N, A = 0.8, d = 0.5;
     writeConfigFile("medsigpro_mesigpro.ini",
                     "SigprobActive = 1\nSigprobCombinerFreqEnabled = 0\nSigprobCombinerControlEnabled = 0\n"
@@ -619,7 +619,9 @@ TEST_F(SigproTest, InitChecksCountsAndDerivesTheBins)
         EXPECT_EQ(ps->iNumSubbandsOut, c.iWantSubbands);
         EXPECT_EQ(ps->iNumFramesStartUp, c.iWantStartup);
         if (c.pcMessage != nullptr)
+        {
             EXPECT_TRUE(capture.contains(c.pcMessage, TOVIX_MESSAGE_WARNING)) << capture.dump();
+        }
         // Frames run over the derived sizes (ASan checks the rows).
         Rows me(2, 64), spp(1, 64), out(2, 64);
         TovixAlgCoreFieldStore(&ps->bActive, 1);

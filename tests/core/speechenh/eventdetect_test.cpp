@@ -32,7 +32,9 @@ protected:
     {
         ps = TovixAlgCoreSpeechenhEventdetectInit(psRoot, psRootProfiler, F, fs, iIn, iOut);
         if (ps != nullptr)
+        {
             EXPECT_EQ(TovixAlgCoreSpeechenhEventdetectReset(ps), 0);
+        }
         return ps;
     }
     tTovixAlgCoreSpeechenhEventdetect* ps = nullptr;

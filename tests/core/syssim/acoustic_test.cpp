@@ -228,7 +228,9 @@ TEST_P(AcousticRuleTest, RuleClearsItsPartsWithItsWarning)
         EXPECT_EQ(messages.count("Acoustic system simulation", TOVIX_MESSAGE_WARNING), 0) << messages.dump();
     EXPECT_EQ(ps->*rc.pbCleared, 0);
     if (rc.pbCleared2 != nullptr)
+    {
         EXPECT_EQ(ps->*rc.pbCleared2, 0);
+    }
     EXPECT_EQ(TovixAlgCoreSyssimAcousticFree(ps), 0);
 }
 

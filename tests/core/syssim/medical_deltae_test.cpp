@@ -826,7 +826,9 @@ TEST_F(DeltaeBlocksTest, ResonanceCurveFileRepeatsSensorsAndKeepsBadOnesOut)
         tRes* psBad = initRes(8, 48000.0f, {7372.0, 7372.0});
         ASSERT_NE(psBad, nullptr);
         if (*c.pcMessage != '\0')
+        {
             EXPECT_EQ(messages.count(c.pcMessage, TOVIX_MESSAGE_ERROR), 1);
+        }
         EXPECT_LE(psBad->iNumSensor, 2);
         EXPECT_FLOAT_EQ(psBad->pfBandwidth[0], 7.0f);
         Frame in(2, 8, 1.0), freq(2, 8), out(2, 8);
@@ -938,7 +940,9 @@ TEST_F(DeltaeBlocksTest, MechanicalResonancePassesThroughWithoutFilter)
         EXPECT_FLOAT_EQ(ps->pfBandwidth[0], 7.0f);
         for (int t = 0; t < 8; ++t)
             if (!bDefaults)
+            {
                 EXPECT_EQ(out.rows[0][t], in.rows[0][t]);
+            }
         EXPECT_EQ(bDefaults, out.rows[0][7] != in.rows[0][7]);
         EXPECT_EQ(TovixAlgCoreSyssimMedicalMesimDeltaeMechResFree(ps), 0);
     }

@@ -355,7 +355,9 @@ TEST_P(SyssimRuleTest, RuleClearsItsFlagsWithItsWarning)
     EXPECT_TRUE(messages.contains(rc.pcMessage, TOVIX_MESSAGE_WARNING)) << messages.dump();
     EXPECT_EQ(ps->*rc.pbCleared, 0);
     if (rc.pbCleared2 != nullptr)
+    {
         EXPECT_EQ(ps->*rc.pbCleared2, 0);
+    }
     EXPECT_EQ(TovixAlgCoreSyssimFree(ps), 0);
 }
 

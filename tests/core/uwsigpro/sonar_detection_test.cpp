@@ -305,7 +305,9 @@ TEST_F(SonarDetectionTest, DisplayModes)
                     ASSERT_FLOAT_EQ(rig.display[s][j][b], fExpected) << s << " " << j << " " << b;
                 }
         if (iMode != 1)
+        {
             EXPECT_EQ(rig.input, original);
+        }
         EXPECT_EQ(TovixAlgCoreSonarDetectionFree(rig.ps), 0);
     }
 }

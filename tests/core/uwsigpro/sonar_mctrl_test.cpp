@@ -557,9 +557,13 @@ TEST_F(SonarMctrlTest, AnUntickedChildDoesNoWorkUntilTickedAgain)
         // extraction is empty, so no area is found either).
         for (Child other : {kPrediction, kModeOffset, kReduction})
             if (other != c.eChild && c.eChild != kExtraction)
+            {
                 EXPECT_GT(work(other), 0.0) << other;
+            }
         if (c.eChild != kExtraction)
+        {
             EXPECT_GT(work(kExtraction), 0.0);
+        }
         TovixAlgCoreFieldStore(apbSwitch[c.eChild], T_BOOL(1));
         store.append(1, 112, 20, 0, 8.0);
         TovixAlgCoreSonarMctrlUnitCycle(ps, &sonar, store.publish());

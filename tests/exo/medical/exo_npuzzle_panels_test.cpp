@@ -141,8 +141,8 @@ TEST(NpuzzleVolume, GradientColoursInAGrab)
         double dFraction;
         QColor colour;
     };
-    for (const Stop stop : {Stop{0.417, Qt::red}, Stop{0.5, Qt::yellow}, Stop{0.583, Qt::green},
-                            Stop{0.70, Qt::green}, Stop{0.9, Qt::yellow}, Stop{1.0, Qt::red}})
+    for (const Stop& stop : {Stop{0.417, Qt::red}, Stop{0.5, Qt::yellow}, Stop{0.583, Qt::green},
+                             Stop{0.70, Qt::green}, Stop{0.9, Qt::yellow}, Stop{1.0, Qt::red}})
     {
         const int iX = std::min(bar.left() + static_cast<int>(stop.dFraction * bar.width()), bar.right() - 2);
         const QColor seen = picture.pixelColor(iX, bar.center().y());

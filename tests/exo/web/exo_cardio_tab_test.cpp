@@ -63,7 +63,7 @@ TEST(ExoCardioTab, ExplainsAndShowsTheLocalInformationPage)
     // A link to a file or an outside address is not followed.
     loaded.clear();
     pTab->mpInfoView->load(QUrl(QStringLiteral("file:///etc/hostname")));
-    QTest::qWaitFor([&] { return loaded.count() > 0; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loaded.count() > 0; }, 5000));
     EXPECT_EQ(pTab->mpInfoView->url().toString().toStdString(), "qrc:/res/gui_pc_exo_cardio_info.html");
 
     for (const QSize size : {QSize(900, 500), QSize(1400, 800)})

@@ -556,8 +556,10 @@ TEST_F(ExoGpsWindowTest, ThroughTheHostWithLayoutAndPicture)
         // OpenGL wait for Qt 3D's first frames of the vehicle.
         pGps->resize(1920, 1080);
         if (drawsThroughOpenGL(pGps->orientationView()))
+        {
             EXPECT_TRUE(QTest::qWaitFor(
                 [&] { return vehiclePixels(pGps->orientationView()->grabFramebuffer()) > 100; }, 20000));
+        }
         EXPECT_TRUE(pGps->grab().save(reviewPicture(QStringLiteral("exo_gps_window_full.png"))));
         pGps->resize(1280, 800);
         EXPECT_TRUE(QTest::qWaitFor([&] { return pGps->size() == QSize(1280, 800); }, 5000));

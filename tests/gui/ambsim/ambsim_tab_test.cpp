@@ -50,7 +50,9 @@ protected:
     void freeModules() override
     {
         if (ps != nullptr)
+        {
             EXPECT_EQ(TovixAlgCoreAmbsimFree(ps), 0);
+        }
         ps = nullptr;
         config.reset();
     }

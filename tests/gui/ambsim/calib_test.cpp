@@ -163,7 +163,9 @@ TEST_F(CalibGui, SectionsReadBackIntoAFreshCalibrationAndAreWrittenAgainAlike)
             EXPECT_EQ(b->eMappingSwitch, a->eMappingSwitch);
         }
         if (ps->psDelay != nullptr)
+        {
             EXPECT_EQ(psBack->psDelay->bActive, 0);
+        }
         if (const tTovixAlgCoreAmbsimCalibEqual* a = ps->psEqual)
         {
             const tTovixAlgCoreAmbsimCalibEqual* b = psBack->psEqual;

@@ -293,7 +293,9 @@ TEST_F(FamilyFilesGui, LombardFileReadsBackStateByStateIntoAFreshModule)
         EXPECT_EQ(s->iStateId, r->iStateId);
         // A deactivated state is not written: its type is not kept.
         if (s->bActive)
+        {
             EXPECT_EQ(s->iUtteranceType, r->iUtteranceType);
+        }
         EXPECT_EQ(s->iOutputChannel, r->iOutputChannel);
         ASSERT_EQ(s->iNumLombardLevel, r->iNumLombardLevel);
         for (int l = 0; l < s->iNumLombardLevel; ++l)

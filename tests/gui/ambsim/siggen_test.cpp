@@ -99,7 +99,9 @@ TEST_F(SiggenGui, SectionsReadBackIntoAFreshModuleAndAreWrittenAgainAlike)
         EXPECT_EQ(iNoise >= 0, e.bNoise);
         EXPECT_EQ(iGain >= 0, e.bGain);
         if (e.bNoise && e.bGain)
+        {
             EXPECT_LT(iNoise, iGain);
+        }
         EXPECT_EQ(text.contains("      Ambsim Siggen Noisegen bActive = false\r\n"), e.bNoise);
         EXPECT_EQ(text.contains("      Ambsim Siggen Subgain iNumCluster = 1\r\n"), e.bGain) << text.toStdString();
 
@@ -112,7 +114,9 @@ TEST_F(SiggenGui, SectionsReadBackIntoAFreshModuleAndAreWrittenAgainAlike)
         ASSERT_EQ(psBack->psNoisegen == nullptr, ps->psNoisegen == nullptr);
         ASSERT_EQ(psBack->psSubgain == nullptr, ps->psSubgain == nullptr);
         if (ps->psNoisegen != nullptr)
+        {
             EXPECT_EQ(psBack->psNoisegen->bActive, 0);
+        }
         if (const tTovixAlgCoreAmbsimSiggenSubgain* a = ps->psSubgain)
         {
             const tTovixAlgCoreAmbsimSiggenSubgain* b = psBack->psSubgain;

@@ -45,9 +45,13 @@ protected:
         for (auto* ps : sources)
             EXPECT_EQ(TovixAlgCoreAmbsimVsourcesFree(ps), 0);
         if (psPre != nullptr)
+        {
             EXPECT_EQ(TovixAlgCoreAmbsimPreprocFree(psPre), 0);
+        }
         if (psPost != nullptr)
+        {
             EXPECT_EQ(TovixAlgCoreAmbsimPostprocFree(psPost), 0);
+        }
     }
     tTovixAlgCoreAmbsimSigsplit* split(const QString& text)
     {

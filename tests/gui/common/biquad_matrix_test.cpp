@@ -100,7 +100,7 @@ TEST_F(BiquadMatrixGui, SectionOfOneElementLineByLine)
     tTovixAlgCoreCommonBiquadMatrix* ps = make(1, 1, "Cpl");
     ASSERT_NE(ps, nullptr);
     TovixAlgstructCommonBiquadMatrix section(ps);
-    for (const QString indent : {QString(), QString("   ")})
+    for (const QString& indent : {QString(), QString("   ")})
     {
         SCOPED_TRACE(s("indent '" + indent + "'"));
         TovixAlgstructCommonBiquad element(ps->pppsBiquadMatrix[0][0]);
@@ -239,7 +239,9 @@ TEST_F(BiquadMatrixGui, OverviewPlacesButtonsAndSwitchesPerElement)
             EXPECT_FALSE(page.elementButtons()[i]->isEnabled());
             EXPECT_EQ(ps->pppsBiquadMatrix[i / 2][i % 2]->bActive, 0);
             if (i != 3)
+            {
                 EXPECT_EQ(page.elementButtons()[i]->styleSheet(), QString("background-color:#ececec"));
+            }
         }
         EXPECT_EQ(page.elementButtons()[3]->styleSheet(),
                   QString(TabAlgoStructureTovixCommonBiMatrixPlot::kFocusStyleShort));

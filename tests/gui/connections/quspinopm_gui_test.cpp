@@ -305,7 +305,7 @@ TEST_F(QuspinopmPages, RowsFollowTheSensors)
     typedef TovixConnectionsQzfmFeedbackGui Z;
     typedef TovixConnectionsQtfmFeedbackGui T;
 
-    auto picture = [](const QLabel* l) { return l->pixmap()->toImage(); };
+    auto picture = [](const QLabel* l) { return l->pixmap(Qt::ReturnByValue).toImage(); };
     const QImage off = picture(z->cell(0, Z::COL_LASER));
     const QImage slave = picture(z->cell(0, Z::COL_HIERARCHY));
     EXPECT_EQ(off.width(), TovixConnectionsQuspinFeedbackBase::LAMP_WIDTH);

@@ -113,7 +113,9 @@ protected:
             check(static_cast<const RoundTrip<T>&>(r));
         for (T* ps : {r.psFirst, r.psSecond})
             if (ps != nullptr)
+            {
                 EXPECT_EQ(pfFree(ps), 0);
+            }
     }
 
     tTovixAlgCoreMemManagement* psRoot = nullptr;

@@ -94,12 +94,14 @@ TEST(IOManagerGuiTest, PagesInOrderAndTheFramePathDiagram)
     tab.resize(1100, 500);
     tab.show();
     tab.tabs()->setCurrentIndex(0);
-    QTest::qWaitForWindowExposed(&tab);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
     const QImage image = tab.grab().toImage();
     EXPECT_GT(colourCount(image), 4);
     const QString file = reviewPicture("io_manager_tab.png");
     if (!file.isEmpty())
+    {
         EXPECT_TRUE(image.save(file));
+    }
     // The file page (its parameter page) and the input mapping page.
     IOFileGui* pFile = qobject_cast<IOFileGui*>(tab.devicePages()[0]);
     pFile->showWaveformBox()->click();
@@ -117,7 +119,9 @@ TEST(IOManagerGuiTest, PagesInOrderAndTheFramePathDiagram)
         EXPECT_GT(colourCount(picture), 4) << p.name;
         const QString name = reviewPicture(p.name);
         if (!name.isEmpty())
+        {
             EXPECT_TRUE(picture.save(name));
+        }
     }
 }
 

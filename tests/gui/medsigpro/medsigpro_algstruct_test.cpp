@@ -67,14 +67,6 @@ std::vector<TovixPlotterCategory*> childrenOf(const TovixPlotterCategory* pParen
     return list;
 }
 
-TovixPlotterCategory* childNamed(const TovixPlotterCategory* pParent, const char* pcName)
-{
-    for (TovixPlotterCategory* p : childrenOf(pParent))
-        if (p->getName() == QLatin1String(pcName))
-            return p;
-    return nullptr;
-}
-
 // Every table of the module type: no field differs between the two owners.
 void expectTablesEqual(const tTovixAlgCoreModuleType* psType, const void* pvExpected, const void* pvGot, float fs,
                        int F)

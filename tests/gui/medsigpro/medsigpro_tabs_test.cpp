@@ -306,7 +306,9 @@ TEST_F(MedsigproRootTest, NarrowAndWideTextsAroundTheThreshold)
             if (!bWide)
                 EXPECT_EQ(shown, narrow) << wide.toStdString();
             else if (shown != wide)
+            {
                 EXPECT_TRUE(shown == narrow && w->toolTip() == wide) << wide.toStdString();
+            }
         };
         for (TovixGuiCommonOverviewPushButton* b : tab.overview()->pushButtons())
             expectShown(b, b->text(), b->qWideText, b->qNarrowText);
@@ -320,7 +322,9 @@ TEST_F(MedsigproRootTest, NarrowAndWideTextsAroundTheThreshold)
         }
         const QString file = reviewPicture(QStringLiteral("medsigpro_root_main_%1.png").arg(iWidth));
         if (!file.isEmpty())
+        {
             EXPECT_TRUE(tab.grab().save(file));
+        }
     }
     tab.hide();
 }

@@ -76,7 +76,9 @@ void expectSameCascade(const tTovixAlgCoreCommonBiquad* a, const tTovixAlgCoreCo
             // Coefficients are written with 10 decimals.
             EXPECT_NEAR(a->ppfBiquadNumerator[i][k], b->ppfBiquadNumerator[i][k], 1e-6f);
             if (k < 2)
+            {
                 EXPECT_NEAR(a->ppfBiquadDenominator[i][k], b->ppfBiquadDenominator[i][k], 1e-6f);
+            }
         }
 }
 
@@ -249,7 +251,9 @@ TEST_F(MesigproPreproFilterTest, CopyWithOneOrNoChannelChangesNothing)
         tab.copyButton()->click();
         EXPECT_EQ(object.generateIniText(), before);
         if (iChannels == 0)
+        {
             EXPECT_EQ(before, QStringLiteral("    PreproPreFilter bActive      = true\r\n"));
+        }
     }
 }
 

@@ -71,7 +71,9 @@ protected:
     void TearDown() override
     {
         if (psSysana != nullptr)
+        {
             EXPECT_EQ(TovixAlgCoreMedsigproMesigproSysanaFree(psSysana), 0);
+        }
         if (psGen != nullptr)
         {
             EXPECT_EQ(TovixAlgCoreCommonSiggenFreeExternalControl(psGen, psControl), 0);
@@ -107,7 +109,9 @@ protected:
     void TearDownModules()
     {
         if (psSysana != nullptr)
+        {
             EXPECT_EQ(TovixAlgCoreMedsigproMesigproSysanaFree(psSysana), 0);
+        }
         if (psGen != nullptr)
         {
             EXPECT_EQ(TovixAlgCoreCommonSiggenFreeExternalControl(psGen, psControl), 0);
@@ -250,7 +254,9 @@ TEST_F(MesigproSysanaGuiTest, FileNamesTheFileCannotHoldAreRefused)
         EXPECT_EQ(TovixAlgCoreMedsigproMesigproSysanaSetFileName(psSysana, 0, c.name.c_str()), c.iResult);
         EXPECT_EQ(std::string(psSysana->ppcFileName[0]), c.pcStored != nullptr ? std::string(c.pcStored) : c.name);
         if (c.iResult == -1)
+        {
             EXPECT_EQ(TovixAlgCoreMedsigproMesigproSysanaSetFileName(psSysana, 0, " a b.wav "), 0);
+        }
     }
     EXPECT_EQ(TovixAlgCoreMedsigproMesigproSysanaSetFileName(psSysana, 2, "x.wav"), -1);
     EXPECT_EQ(TovixAlgCoreMedsigproMesigproSysanaSetFileName(psSysana, 1, "  two blanks.wav  "), 0);

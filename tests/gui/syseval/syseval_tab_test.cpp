@@ -115,10 +115,12 @@ TEST_F(SysevalTabTest, PagesAndBlocksFollowTheEvaluations)
             EXPECT_EQ(boxes[size_t(i)]->isEnabled(), bool(c.enabled[size_t(i)])) << "box " << i;
         }
         if (tab.sigselTab() != nullptr)
+        {
             EXPECT_EQ(sysevalTitles(tab.sigselTab()->tabs()).join("|").toStdString(),
                       "Standard microphone input signals for Spchcomsys|Auxiliary microphone input signals for "
                       "Spchcomsys|Standard loudspeaker input signals for Spchcomsys|Auxiliary loudspeaker output "
                       "signals for Spchcomsys");
+        }
         if (tab.comsysTab() != nullptr)
         {
             const bool bPlay = ps->psComsys->bPlayEnabled != 0;
@@ -130,8 +132,10 @@ TEST_F(SysevalTabTest, PagesAndBlocksFollowTheEvaluations)
             EXPECT_EQ(comsysBlocks[1]->isEnabled(), bPlay);
             EXPECT_EQ(comsysBlocks[1]->pTargetPage, static_cast<QWidget*>(tab.comsysTab()->playPage()));
             if (bPlay)
+            {
                 EXPECT_EQ(sysevalTitles(tab.comsysTab()->playPage()->tabs()).join("|").toStdString(),
                           "Wave raeder|Mix matrix");
+            }
         }
         // Refresh paths of every kind change nothing and do not crash.
         for (const char* pcPath : {"", "Spchcomsyseval", "Comsys", "Comsys.x", "Other"})
@@ -202,7 +206,9 @@ TEST_F(SysevalTabTest, BoxesWriteTheModulesAndBlocksSwitchPages)
         QTest::mouseClick(blocks[size_t(t.iBlock)], Qt::LeftButton);
         EXPECT_EQ(tab.tabs()->currentWidget(), t.pPage);
         if (t.pSubPage != nullptr)
+        {
             EXPECT_EQ(tab.sigselTab()->tabs()->currentWidget(), t.pSubPage);
+        }
     }
     // The selection pages carry their own names.
     EXPECT_EQ(tab.sigselTab()->page(3)->groups().size(), 1);

@@ -360,7 +360,9 @@ TEST(GpsMapFolder, UnsetTileFolderFallsBackBelowTheDataFolder)
     for (const QString& given : {QString(), QStringLiteral("tiles/")})
         for (const auto& property : gpsMapSceneProperties(nullptr, given))
             if (property.first.startsWith(QLatin1String("mapDataPath")))
+            {
                 EXPECT_EQ(property.second.toString(), gpsMapFolderFallback()) << given.toStdString();
+            }
 }
 
 QStringList* gpsTileMessages = nullptr;

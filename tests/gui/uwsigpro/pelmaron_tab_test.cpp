@@ -233,7 +233,9 @@ TEST_F(PelmaronTabTest, FiguresEqualTheirClosedForms)
             EXPECT_LT(tab.infoNameLabels()[i]->geometry().right(), tab.infoLabels()[i]->x()) << i;
             EXPECT_EQ(tab.infoNameLabels()[i]->x(), tab.infoNameLabels()[0]->x()) << i;
             if (i > 0)
+            {
                 EXPECT_GT(tab.infoLabels()[i]->y(), tab.infoLabels()[i - 1]->y()) << i;
+            }
         }
     }
 }

@@ -163,7 +163,9 @@ TEST_F(SonarMctrlTabsTest, PagesBlocksAndBoxesFollowTheFlags)
                 EXPECT_EQ(*e.pbActive, before ? 0 : 1);
                 for (size_t k = 0; k < n; ++k)
                     if (k != i && pExpected[k].pbActive != nullptr)
+                    {
                         EXPECT_EQ(*pExpected[k].pbActive, 1);
+                    }
                 b.pBox->click();
                 EXPECT_EQ(*e.pbActive, before);
             }
@@ -462,7 +464,9 @@ TEST_F(SonarMctrlTabsTest, ParameterAdjustmentSummaryTexts)
             }
             EXPECT_EQ(tab.activeModeLabel() != nullptr, c.pcActive != nullptr);
             if (c.pcActive != nullptr)
+            {
                 EXPECT_EQ(tab.activeModeLabel()->text().toStdString(), c.pcActive);
+            }
         }
         ps->psRxArray->Params.eArrayType = iType;
         A->ptULAParams = psUla;

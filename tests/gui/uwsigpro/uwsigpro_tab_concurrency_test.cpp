@@ -107,7 +107,9 @@ TEST_F(UwsigproTabConcurrencyTest, EveryDiagramBoxToggledWhileFramesRun)
         for (const char* pcOwner : {"TabAlgStructTovixUwsigpro ", "TabAlgStructTovixSonar ",
                                     "TabAlgStructTovixSonarMainCtrl ", "TabAlgStructTovixMainCtrlExtraction "})
             if (owners[i].rfind(pcOwner, 0) == 0 && boxes[i]->flag() != &ps->psPelmaron->bActive)
+            {
                 EXPECT_EQ(*boxes[i]->flag(), 1) << owners[i];
+            }
     // So is every other box of the tree, save the two signal sources of the
     // signal generation, which exclude each other (ticking one clears the
     // other): exactly one of them is on.  The ping reader switches itself

@@ -106,7 +106,9 @@ TEST_F(NerveTest, DelayedCopyGivesDelayAndSpeedOverEveryLag)
             EXPECT_NEAR(ps->fConductionSpeed, 0.3 / (-c.D / 22050.0), 1e-4 * std::fabs(0.3 / (c.D / 22050.0)));
         }
         if (c.D == 20)
+        {
             EXPECT_NEAR(std::fabs(ps->fConductionSpeed), 330.75, 0.01);
+        }
         EXPECT_EQ(TovixAlgCoreNeuroNerveAnalysisNerveconductionspeedFree(ps), 0);
     }
 }

@@ -101,7 +101,9 @@ TEST_F(NerveTest, SwitchesDecideChildrenAndOutputs)
         MessageCapture messages;
         tNerve* ps = TovixAlgCoreNeuroNerveAnalysisInit(psRoot, psRootProfiler, F, 22050.0f, c.iEng, 0, c.iOut);
         if (c.pcMessage != nullptr)
+        {
             EXPECT_TRUE(messages.contains(c.pcMessage)) << messages.dump();
+        }
         if (!c.bCreated)
         {
             EXPECT_EQ(ps, nullptr);
@@ -109,7 +111,9 @@ TEST_F(NerveTest, SwitchesDecideChildrenAndOutputs)
         }
         ASSERT_NE(ps, nullptr);
         if (c.iEng == 0)
+        {
             EXPECT_TRUE(ps->psAveraging == nullptr && ps->psPreprocessing == nullptr);
+        }
         TestRows<float> in(std::max(c.iEng, 1), F, 0.25f), out(c.iOut, F, 7.0f);
         for (int frame = 0; frame < 2; ++frame)
         {
@@ -122,7 +126,9 @@ TEST_F(NerveTest, SwitchesDecideChildrenAndOutputs)
                 }
         }
         if (ps->psAveraging != nullptr)
+        {
             EXPECT_EQ(ps->psAveraging->iNumAverages, c.bPulses ? 1 : 0);
+        }
         EXPECT_EQ(TovixAlgCoreNeuroNerveAnalysisReset(ps), 0);
         EXPECT_EQ(TovixAlgCoreNeuroNerveAnalysisFree(ps), 0);
     }

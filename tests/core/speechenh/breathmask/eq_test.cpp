@@ -27,15 +27,6 @@ bool sameBits(const std::vector<Cx>& a, const std::vector<Cx>& b)
 {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Cx)) == 0;
 }
-bool sameBits(const std::vector<std::vector<Cx>>& a, const std::vector<std::vector<Cx>>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (!sameBits(a[i], b[i]))
-            return false;
-    return true;
-}
 
 // Curve value of equaliser e, channel c, bin k (what the .par files hold).
 double curve(int e, int c, int k)

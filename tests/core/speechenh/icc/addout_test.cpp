@@ -86,7 +86,9 @@ protected:
                                                         2, 2, kTalkers, 2, iPhone, iRecog, nullptr);
         TovixAlgCoreConfigFree(psConfig);
         if (ps != nullptr)
+        {
             EXPECT_EQ(TovixAlgCoreSpeechenhIccAddoutputReset(ps), 0);
+        }
         modules.push_back(ps);
         return ps;
     }
@@ -94,7 +96,9 @@ protected:
     {
         for (tAo* ps : modules)
             if (ps != nullptr)
+            {
                 EXPECT_EQ(TovixAlgCoreSpeechenhIccAddoutputFree(ps), 0);
+            }
         SpeechenhTest::TearDown();
     }
     std::vector<tAo*> modules;
@@ -182,7 +186,9 @@ TEST_F(AddoutTest, DeEmphasisSectionsFollowTheRateAndTheSharedKeys)
     tAo* psOff = make("", 1, 1, 129, 22050.0f, 0);
     ASSERT_NE(psOff, nullptr);
     if (psOff->psSynFbPhoneOut->psDeEmphasis != nullptr)
+    {
         EXPECT_FALSE(psOff->psSynFbPhoneOut->psDeEmphasis->bActive);
+    }
 }
 
 TEST_F(AddoutTest, MixedOutputsAreTheSelectedSumsTimesTheGain)

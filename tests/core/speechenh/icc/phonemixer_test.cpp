@@ -190,7 +190,9 @@ TEST_F(PhoneMixerTest, FadeTakes250FramesInStraightSteps)
             ASSERT_NEAR(out.data[o][K - 1].re, e, 1e-4) << "frame " << n << " output " << o;
         }
         if (n < 250)
+        {
             ASSERT_TRUE(ps->bFading) << n;
+        }
     }
     EXPECT_FALSE(ps->bFading);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccPhonesigenhMixerCurrentIndex(ps), 1);

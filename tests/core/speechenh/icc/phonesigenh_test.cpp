@@ -101,7 +101,9 @@ TEST_F(PhoneSigenhTest, PartsFollowTheEnablesAndTheInputCount)
         EXPECT_EQ(ps->bSpatialProcEnabled != 0, r.spatial) << r.ini;
         EXPECT_EQ(ps->psMixAndDec != nullptr, r.mixanddec) << r.ini;
         if (r.message != nullptr)
+        {
             EXPECT_EQ(messages.count(r.message, 0), 1) << r.ini;
+        }
         EXPECT_EQ(TovixAlgCoreSpeechenhIccPhonesigenhFree(ps), 0);
         ps = nullptr;
     }

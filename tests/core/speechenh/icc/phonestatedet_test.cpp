@@ -230,7 +230,9 @@ TEST_F(PhoneStatedetTest, GracePeriodHoldsOneFrameLessThanItsLength)
             ASSERT_LT(a, 0.5f);
             held += b;
             if (n >= r.held)
+            {
                 EXPECT_EQ(b, 0) << "grace " << r.grace << " frame " << n;
+            }
         }
         EXPECT_EQ(held, r.held) << "grace " << r.grace;
         EXPECT_EQ(TovixAlgCoreSpeechenhIccPhonesigenhStatedetVadFree(ps), 0);

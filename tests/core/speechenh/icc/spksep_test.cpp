@@ -37,13 +37,17 @@ protected:
     {
         ps = TovixAlgCoreSpeechenhIccAddoutputSpeakerSepInit(psRoot, psRootProfiler, nullptr, K, fs, R, C);
         if (ps != nullptr)
+        {
             EXPECT_EQ(TovixAlgCoreSpeechenhIccAddoutputSpeakerSepReset(ps), 0);
+        }
         return ps;
     }
     void TearDown() override
     {
         if (ps != nullptr)
+        {
             EXPECT_EQ(TovixAlgCoreSpeechenhIccAddoutputSpeakerSepFree(ps), 0);
+        }
         SpeechenhTest::TearDown();
     }
     tSs* ps = nullptr;
@@ -162,7 +166,9 @@ TEST_F(SpksepTest, WholeChannelGetsComfortNoiseAboveItsShareOfFlooredBins)
     for (const auto& c : cases)
     {
         if (ps != nullptr)
+        {
             EXPECT_EQ(TovixAlgCoreSpeechenhIccAddoutputSpeakerSepFree(ps), 0);
+        }
         ASSERT_NE(make(2, K), nullptr);
         ps->bActiveSmoothing = 0;
         Spec X(2, K);
@@ -180,7 +186,9 @@ TEST_F(SpksepTest, WholeChannelGetsComfortNoiseAboveItsShareOfFlooredBins)
             iFlagged += ps->ppbComfortNoise[0][k] != 0;
         EXPECT_EQ(iFlagged, c.iFlagged) << c.iFloored << " floored";
         if (c.iFlagged < K)
+        {
             EXPECT_EQ(X.data[0][K - 1].re, 1.0f);
+        }
     }
 }
 

@@ -90,7 +90,9 @@ void runChannelFrames(const char* pcExtra, int iFrames, bool bOnPool = false)
     EXPECT_EQ((bOnPool ? tovixTestThreadAllocations() : tovixTestAllocations()) - lBefore, 0);
     EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
     if (bOnPool)
+    {
         EXPECT_NE(ps->psChannelSim->sJob.psRecord, nullptr);  // the trace ran on the pool
+    }
     EXPECT_TRUE(bFinite);
 
     EXPECT_EQ(TovixAlgCoreSyssimSonarFree(ps), 0);

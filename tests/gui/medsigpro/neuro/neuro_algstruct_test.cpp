@@ -249,7 +249,9 @@ TEST_F(NeuroAlgstructTest, RegistersBuffersChildrenAndTheFile)
             EXPECT_EQ(TovixAlgCoreSalFindInContext(ps->psMemManagement, pc), nullptr) << pc;
         ASSERT_NE(object.scenario(), nullptr);
         if (c.iInScenario >= 0)
+        {
             EXPECT_EQ(object.scenario()->getNumSignals(), c.iInScenario);
+        }
         EXPECT_EQ(object.category()->getName(), QStringLiteral("Neurologic signal processing"));
         EXPECT_EQ(object.nerveAnalysis() != nullptr, ps->bNeuroNerveAnalysis != 0);
         EXPECT_EQ(object.tremorAnalysis() != nullptr, ps->bNeuroTremorAnalysisEnabled != 0);

@@ -87,8 +87,10 @@ TEST_F(NeuroTabTest, PagesFollowTheSwitchesInTheirOrder)
         EXPECT_EQ(overviewTitles(tab.tabs()), c.titles);
         EXPECT_EQ(tab.tabs()->currentIndex(), 0);
         if (c.titles.size() == 1)
+        {
             for (TovixGuiCommonOverviewPushButton* b : tab.overview()->pushButtons())
                 EXPECT_FALSE(b->isEnabled()) << b->qWideText.toStdString();
+        }
     }
 }
 

@@ -49,7 +49,9 @@ protected:
     void TearDown() override
     {
         if (m_ps != nullptr)
+        {
             EXPECT_EQ(TovixAlgCoreNeuroTremorAnalysisEmgpreprocessingFree(m_ps), 0);
+        }
         m_ps = nullptr;
         CoreRootTest::TearDown();
     }

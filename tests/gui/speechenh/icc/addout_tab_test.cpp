@@ -41,7 +41,9 @@ protected:
     {
         delete tab;
         if (ps != nullptr)
+        {
             EXPECT_EQ(TovixAlgCoreSpeechenhIccAddoutputFree(ps), 0);
+        }
         SpeechenhGuiTest::TearDown();
     }
     tTovixAlgCoreSpeechenhIccAddoutput* ps = nullptr;

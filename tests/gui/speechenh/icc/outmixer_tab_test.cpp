@@ -38,7 +38,9 @@ protected:
     {
         delete page;
         if (ps != nullptr)
+        {
             EXPECT_EQ(TovixAlgCoreSpeechenhIccAddoutputFree(ps), 0);
+        }
         SpeechenhGuiTest::TearDown();
     }
     WidgetInputModule* input(int n, int j) { return page->outputChannels()[n]->inputModules()[j]; }

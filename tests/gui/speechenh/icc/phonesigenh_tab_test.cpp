@@ -193,7 +193,9 @@ TEST_F(PhoneSigenhTabTest, PagesWriteValueAndPerFrameForm)
         {
             const int k = psMel->piMelBandEdges[b] + i;
             if (k < psMel->iNumBins && psMel->ppfMelFilters[b][i] > 0.0f)
+            {
                 EXPECT_EQ(curve[size_t(k)], psMel->ppfMelFilters[b][i]) << b << "/" << i;
+            }
         }
     }
 }

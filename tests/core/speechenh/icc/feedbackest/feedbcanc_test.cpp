@@ -168,7 +168,9 @@ TEST_F(FeedbcancTest, InvalidSettingsAreRepaired)
         tTovixAlgCoreSpeechenhIccFeedbcanc* ps = make(c.text);
         ASSERT_NE(ps, nullptr) << c.text;
         if (c.warning[0] != '\0')
+        {
             EXPECT_EQ(messages.count(c.warning, TOVIX_MESSAGE_WARNING), 1) << c.text << messages.dump();
+        }
         EXPECT_EQ(messages.count("", TOVIX_MESSAGE_WARNING), c.warning[0] != '\0' ? 5 : 4) << messages.dump();
         EXPECT_EQ(ps->ppiImpRespLengthInFrames[1][0], c.iFrames) << c.text;
         EXPECT_EQ(ps->ppiImpRespLengthInFramesSubsampled[1][0], c.iParts) << c.text;

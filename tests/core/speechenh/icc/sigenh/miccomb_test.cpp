@@ -247,8 +247,10 @@ TEST_F(MiccombTest, EmptyTypeThreeSeatWithAWindyMicrophoneStaysFinite)
                                                            fb.ptr(), echo.ptr(), oInstat.data(), oFb.data(),
                                                            oEcho.data(), delays.ptr(), oRes.data(), out.rows[0]);
         if (f % 1000 == 0)
+        {
             for (int k = 0; k < kK; ++k)
                 ASSERT_TRUE(std::isfinite(out.data[0][k].re) && std::isfinite(oRes[k])) << f;
+        }
     }
     for (int k = 0; k < kK; ++k)
     {

@@ -146,7 +146,9 @@ TEST_F(PostTest, FollowsTheModelOverThreeThousandFrames)
         else if (name == "flag_mismatch")
             EXPECT_EQ(value, 0.0) << output;
         else if (name == "noise_bins")
+        {
             EXPECT_GT(value, 3000.0) << output;  // flagged and echo subbands were replaced
+        }
         ++iChecked;
     }
     EXPECT_EQ(iChecked, 6) << output;

@@ -285,7 +285,9 @@ TEST_F(EchocancControl, BuildingWritesTheValuesTheBoxesShowBack)
         EXPECT_DOUBLE_EQ(c.box->value(), c.shown);
         EXPECT_FLOAT_EQ(*c.pfDb, float(c.shown));
         if (c.pfFactor != nullptr)
+        {
             EXPECT_NEAR(*c.pfFactor, rate(c.shown), kRel);
+        }
     }
     EXPECT_EQ(ps->iRadMinActiveSubbands, 15);  // trunc(0.1235 * 129)
     frame();

@@ -96,6 +96,8 @@ TEST_F(EchocancFilters, OverestimationBoxesWriteDbAndLinear)
         tab.box(c.box)->setValue(c.value);
         EXPECT_FLOAT_EQ(*c.pfDb, float(c.value));
         if (c.pfLin != nullptr)
+        {
             EXPECT_NEAR(*c.pfLin, c.expected, c.expected * 1e-6);
+        }
     }
 }

@@ -88,7 +88,9 @@ TEST_F(EchocancPlots, PairNamesReferenceInsideMicrophoneOutside)
     for (const tTovixAlgCoreSalEntry* e = TovixAlgCoreSalGetFirstEntry(ps->psMemManagement); e != nullptr;
          e = e->psNext)
         if (std::string(e->pcName) == "ppppcEstimatedFrequencyResponse_ref1_mic0")
+        {
             EXPECT_STREQ(e->pcDescription, "Estimated frequency response reference 1 to microphone 0 ");
+        }
 }
 
 TEST_F(EchocancPlots, ScenariosPerConfiguration)

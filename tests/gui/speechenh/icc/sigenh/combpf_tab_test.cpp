@@ -225,7 +225,9 @@ TEST_F(CombpfTabTest, EveryModeOfEverySeatWritesTheTypeCountsAndPostfilterFactor
                 EXPECT_EQ(M->psInterfc->iNumBlockSignals, t == 0 ? iBlockBefore : B);
                 EXPECT_EQ(M->psResinterfest->iNumBlockSignals, t == 0 ? iResBefore : B);
                 if (t != 0)
+                {
                     EXPECT_EQ(M->psResinterfest->fInvNumBlockSignals, 1.0f / static_cast<float>(B));
+                }
                 // The five linear factors from the type's dB row (beamformer
                 // row for 1 to 3); float pow against double: 1e-6 relative.
                 if (S->bEnabledPost)

@@ -121,7 +121,9 @@ TEST_F(MiccombSubtabsTest, EverySpinBoxStoresItsValueAndItsDerivedForm)
         box->setValue(c.value);
         EXPECT_EQ(*c.field, static_cast<T_FLOAT>(c.value));
         if (c.derived != nullptr)
+        {
             EXPECT_NEAR(*c.derived, c.derivedExpected, c.tolerance);
+        }
     }
 }
 

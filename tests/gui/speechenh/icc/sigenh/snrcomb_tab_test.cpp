@@ -83,9 +83,13 @@ TEST_F(SnrcombTabTest, EverySpinBoxStoresItsValueAndItsDerivedForm)
         box->setValue(c.value == box->minimum() ? box->maximum() : box->minimum());
         box->setValue(c.value);
         if (c.stored != nullptr)
+        {
             EXPECT_NEAR(*c.stored, c.storedExpected, e * std::fabs(c.storedExpected));
+        }
         if (c.derived != nullptr)
+        {
             EXPECT_NEAR(*c.derived, c.derivedExpected, c.tolerance * std::fabs(c.derivedExpected));
+        }
     }
     // The floor reaches every mel band: about 0.251.
     ASSERT_GT(N->iNumSubbands, 0);

@@ -65,7 +65,9 @@ protected:
     void TearDown() override
     {
         if (ps != nullptr)
+        {
             EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqFreqeqFree(ps), 0);
+        }
         EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
         m_path.reset();
     }

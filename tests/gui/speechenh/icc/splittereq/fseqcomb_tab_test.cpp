@@ -56,7 +56,9 @@ protected:
     void TearDown() override
     {
         if (ps != nullptr)
+        {
             EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqFseqcombFree(ps), 0);
+        }
         EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
     }
     void make(bool bAeqc = true, bool bEqbfs = true)

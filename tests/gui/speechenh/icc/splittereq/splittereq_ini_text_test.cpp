@@ -412,7 +412,9 @@ TEST_F(SplittereqIniText, WithoutAConfigurationTheTextHoldsBlocksAToEOnly)
     {
         EXPECT_FALSE(l.contains(QLatin1Char('\r')) || l.contains(QLatin1Char('\n'))) << l.toStdString();
         if (l.trimmed().startsWith(QStringLiteral("%-")))
+        {
             EXPECT_EQ(l.length(), 114) << l.toStdString();
+        }
     }
     EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
 }
