@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -32,19 +31,6 @@
 
 namespace
 {
-
-int threadCount()
-{
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/task"))
-    {
-        while (const dirent* e = readdir(d))
-            if (e->d_name[0] != '.')
-                n++;
-        closedir(d);
-    }
-    return n;
-}
 
 const int kSensors = 16;
 const int kPerKind = 8;
@@ -86,15 +72,22 @@ TEST_F(QuspinopmThreads, SixteenSensorsOpenAndCloseTheirLines)
     }
     writeConfigFile("connections.ini", ini);
 
-    const int iThreadsBefore = threadCount();
     std::unique_ptr<TovixConnectionsQuspinopm> m(new TovixConnectionsQuspinopm(psRoot));
-    // A serial thread and a watch thread per sensor.
-    EXPECT_EQ(threadCount() - iThreadsBefore, 2 * kSensors);
-
     std::vector<TovixConnectionsQuspinSensor*> sensors;
     for (int k = 0; k < kSensors; k++)
         sensors.push_back(k < kPerKind ? static_cast<TovixConnectionsQuspinSensor*>(m->qzfmSensor(k))
                                        : m->qtfmSensor(k - kPerKind));
+    // A serial thread and a watch thread per sensor, each running.  (Asked
+    // of the threads, not counted in the process: the threads of an earlier
+    // test in this process may still be leaving it, which the system shows
+    // a little after they have ended.)
+    for (TovixConnectionsQuspinSensor* p : sensors)
+    {
+        EXPECT_TRUE(p->isRunning());
+        ASSERT_NE(p->serialModule(), nullptr);
+        EXPECT_TRUE(p->serialModule()->isRunning());
+        EXPECT_NE(static_cast<QThread*>(p->serialModule()), static_cast<QThread*>(p));
+    }
     Counters counters;
     std::atomic<int> iParsed{0};
     for (TovixConnectionsQuspinSensor* p : sensors)
