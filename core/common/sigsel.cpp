@@ -360,22 +360,6 @@ TOVIX_PAL_WIDE TOVIX_PAL_INLINE void copyEndsWide(const char* s, char* d, size_t
                 : "xmm16", "xmm17", "xmm18", "xmm19", "memory");
 }
 
-// 256 bytes from s to d, as copyEndsWide<2> with the length known.
-TOVIX_PAL_WIDE TOVIX_PAL_INLINE void copy256Wide(const char* s, char* d)
-{
-    __asm__("vmovdqu64 (%[s]), %%zmm16\n\t"
-            "vmovdqu64 64(%[s]), %%zmm17\n\t"
-            "vmovdqu64 128(%[s]), %%zmm18\n\t"
-            "vmovdqu64 192(%[s]), %%zmm19\n\t"
-            "vmovdqu64 %%zmm16, (%[d])\n\t"
-            "vmovdqu64 %%zmm17, 64(%[d])\n\t"
-            "vmovdqu64 %%zmm18, 128(%[d])\n\t"
-            "vmovdqu64 %%zmm19, 192(%[d])"
-            :
-            : [s] "r"(s), [d] "r"(d)
-            : "xmm16", "xmm17", "xmm18", "xmm19", "memory");
-}
-
 // copyRowAvx2 in 64-byte pieces: a row of up to 256 bytes as its first and
 // last one or two pieces, a longer one 256 bytes at a time and then its last
 // 256 bytes; rows of up to 64 bytes as on AVX2.
@@ -393,8 +377,8 @@ TOVIX_PAL_WIDE TOVIX_PAL_INLINE void copyRowWide(const void* pvSrc, void* pvDst,
         const char* sEnd = s + iBytes;
         char* dEnd = d + iBytes;
         for (ptrdiff_t k = -ptrdiff_t(iBytes); k < -256; k += 256)
-            copy256Wide(sEnd + k, dEnd + k);
-        copy256Wide(sEnd - 256, dEnd - 256);
+            copyEndsWide<2>(sEnd + k, dEnd + k, 256);
+        copyEndsWide<2>(sEnd - 256, dEnd - 256, 256);
     }
     else if (iBytes > 64)
     {
