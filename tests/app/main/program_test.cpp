@@ -170,6 +170,24 @@ QString namedFolder(const std::string& out)
     return QString::fromStdString(out.substr(at + key.size(), out.find('\n', at) - at - key.size()));
 }
 
+// While it lives, Ctrl-C is at its default in this process, so that a program
+// started meanwhile gets it as from a terminal.  The program keeps a signal it
+// was started with ignored, as a background job of a shell starts, and so
+// would this test's child when the test itself runs as such a job.
+struct DefaultCtrlC
+{
+    DefaultCtrlC()
+    {
+        struct sigaction sDefault;
+        std::memset(&sDefault, 0, sizeof(sDefault));
+        sDefault.sa_handler = SIG_DFL;
+        sigemptyset(&sDefault.sa_mask);
+        sigaction(SIGINT, &sDefault, &sBefore);
+    }
+    ~DefaultCtrlC() { sigaction(SIGINT, &sBefore, nullptr); }
+    struct sigaction sBefore;
+};
+
 }  // namespace
 
 // Runs that cannot do what they were asked end by themselves, without a
@@ -321,8 +339,11 @@ TEST(ProgramSignals, RecordingsReadCompletelyAfterCtrlCSigtermAndKill)
         folder.write("signals/in.wav", wavBytes(1, 1, 16000, signal));
         QProcess p;
         folder.prepare(&p);
-        p.start(TOVIX_EXECUTABLE, {"config/main.ini"});
-        ASSERT_TRUE(p.waitForStarted(10000));
+        {
+            const DefaultCtrlC sDefaultCtrlC;
+            p.start(TOVIX_EXECUTABLE, {"config/main.ini"});
+            ASSERT_TRUE(p.waitForStarted(10000));
+        }
         // Once the first block is on disk (the header counts samples), the
         // recording runs.
         QString wav;
