@@ -3,6 +3,7 @@
 #include "app/main/gui_settings.h"
 #include "app/main/splash.h"
 #include "app/main/tovix_main.h"
+#include "app/main/window_pictures.h"
 #include "app/tabs/message_tab.h"
 #include "app/widgets/bound_controls.h"
 #include "core/top/algcore.h"
@@ -355,6 +356,10 @@ void TovixGuiMain::buildMainGui()
 void TovixGuiMain::deinitMainGui()
 {
     guiMessage("Deinitialize GUI...", TOVIX_MESSAGE_INFO);
+    // The windows as they stand at the end of the run, before the shut-down
+    // splash covers them or anything is hidden.
+    if (!windowPicturesFolder().isEmpty())
+        saveWindowPictures(windowPicturesFolder());
     if (layout() == 1)
     {
         if (m_pTouch)
