@@ -114,6 +114,16 @@ bool welch(tPe* ps, int iCount, float* pfPsd, double* pdPsd)
     return true;
 }
 
+// An RR duration is a whole number of samples over the rate, kept as
+// float32 seconds: a difference of exactly 50 ms (650 - 600 samples at
+// 1 kHz) can come out a hair below 0.05 s, so the difference is taken back
+// to whole samples before it is compared with 50 ms at that rate.
+bool atLeast50Ms(float fAbsDiffSec, float fSampleRate)
+{
+    const double dSamples = std::nearbyint(double(fAbsDiffSec) * double(fSampleRate));
+    return dSamples * 1000.0 >= 50.0 * double(fSampleRate);
+}
+
 void shares(const tPe* ps, const float* pfPsd, float* pfLf, float* pfHf)
 {
     const double df = ps->pdPSDFreq[1];
@@ -172,7 +182,7 @@ void extract(tPe* ps, int ch, const T_FLOAT* pfRing, int p, T_FLOAT*** ppfHist,
             pfDiff[i] = ps->pfYTachogram[i + 1] - ps->pfYTachogram[i];
             pfRow1[i] = pfDiff[i];
             pfAbs[i] = std::fabs(pfDiff[i]);
-            iNN50 += 1000.0f * pfAbs[i] >= 50.0f ? 1 : 0;
+            iNN50 += atLeast50Ms(pfAbs[i], ps->fSampleRate) ? 1 : 0;
             dSum += pfDiff[i];
         }
         ps->ppfNN50[ch][k] = float(iNN50);

@@ -212,6 +212,52 @@ TEST_F(CardioTest, RwaveanalysisHrvEqualsTheModel)
     }
 }
 
+// NN50 counts successive differences of at least 50 ms, also of exactly
+// 50 ms: beats alternating between two whole sample counts at 1 kHz, on a
+// full ring of 400, give in every window either all of its W - 1
+// differences or none, by the counts alone (the difference of the counts
+// against 50 samples), whatever float32 makes of count / rate.
+TEST_F(CardioTest, Nn50CountsDifferencesOfExactly50MsOnWholeSamples)
+{
+    struct Case
+    {
+        int iA, iB;  // RR durations in samples, alternating
+    };
+    const Case cases[] = {{600, 650}, {601, 651}, {599, 649}, {700, 750}, {600, 649}, {650, 600}, {1000, 1049}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.iA) + "/" + std::to_string(c.iB));
+        writeCardioIni("FeatExtrwavealysisiLengthBuffer = 400\n");
+        tRa* ps = TovixAlgCoreCardioRwaveanalysisInit(psRoot, psRootProfiler, kRaKey, kF, kFs, 1);
+        ASSERT_NE(ps, nullptr);
+        TovixAlgCoreCardioRwaveanalysisReset(ps);
+        // RR is the number of samples strictly between two markers.
+        std::vector<std::pair<int, float>> marks;
+        int pos = 100;
+        marks.push_back({pos, 1.0f});
+        for (int i = 0; i < 401; ++i)
+        {
+            pos += (i % 2 ? c.iB : c.iA) + 1;
+            marks.push_back({pos, 1.0f});
+        }
+        ps->psParameterExtraction->bActive = 0;
+        feedMarkers(ps, marks, framesFor(marks));
+        ps->psParameterExtraction->bActive = 1;
+        feedMarkers(ps, {}, 1);
+        const tTovixAlgCoreCardioParameterExtraction* pe = ps->psParameterExtraction;
+        const int L = ps->psRrHistogram->iLengthBuffer, K = ps->psRrHistogram->iNumIntervalsHist;
+        ASSERT_EQ(ps->psRrHistogram->piNumValues[0], L);
+        const bool bAll = std::abs(c.iB - c.iA) >= 50;
+        for (int k = 0; k < K; ++k)
+        {
+            const int W = (L / K) * (k + 1);
+            EXPECT_EQ(pe->ppfNN50[0][k], bAll ? float(W - 1) : 0.0f) << "window " << k;
+            EXPECT_NEAR(pe->ppfpNN50[0][k], bAll ? (W - 1) * 100.0 / W : 0.0, 1e-4) << "window " << k;
+        }
+        EXPECT_EQ(TovixAlgCoreCardioRwaveanalysisFree(ps), 0);
+    }
+}
+
 namespace
 {
 int g_iHrvRequests = 0;

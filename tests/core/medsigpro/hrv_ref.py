@@ -5,6 +5,7 @@
 # differences, both of the newest min(W, stored) values, the triangular index from
 # the counts given, and the Welch LF / HF shares of the 1 ms-interpolated,
 # 1 Hz-resampled tachogram (N = 256, 50 % overlap, wrapping segments).
+# Arguments: the input file and the rate of the RR counts (1000 Hz).
 # Input file (text): "L K p S span_limit", the ring, then K lines of counts.
 # Prints one line per window: SDNN SDSD NN50 pNN50 TRI LF HF.
 import sys
@@ -12,6 +13,7 @@ import numpy as np
 
 f32 = np.float32
 lines = open(sys.argv[1]).read().split("\n")
+fs = float(sys.argv[2]) if len(sys.argv) > 2 else 1000.0  # rate of the RR counts
 L, K, p, S, limit = (int(v) for v in lines[0].split())
 ring = np.array([f32(v) for v in lines[1].split()], dtype=np.float32)
 counts = [np.array([float(v) for v in lines[2 + k].split()]) for k in range(K)]
@@ -23,7 +25,9 @@ for k in range(K):
     v = ring[(p - n + np.arange(n)) % L]
     sdnn = 1000.0 * np.sqrt(np.var(v.astype(np.float64))) if n > 0 else 0.0
     d = np.diff(v.astype(np.float64))
-    nn50 = int(np.sum(1000.0 * np.abs(d) >= 50.0 - 1e-9))
+    # RR values are whole samples at fs: the differences are compared in
+    # whole samples with 50 ms at that rate.
+    nn50 = int(np.sum(np.rint(np.abs(d) * fs) * 1000.0 >= 50.0 * fs))
     pnn50 = nn50 / W * 100.0
     m = np.sum(d) / W
     sdsd = 1000.0 * np.sqrt(np.sum((m - d) ** 2) / (W - 1)) if W > 1 else 0.0
