@@ -33,10 +33,10 @@ QQuaternion exoLocShortestArc(const QVector3D& direction)
 
 QString exoLocObjectFolder(const QString& qConfigured)
 {
-    if (qConfigured.isEmpty())
-        return QString();
+    // No folder configured means the configuration folder itself, not the
+    // working folder the program happens to be started from.
     QString qFolder = qConfigured;
-    if (QDir::isRelativePath(qFolder))
+    if (qFolder.isEmpty() || QDir::isRelativePath(qFolder))
     {
         const char* pcConfig = TovixAlgCoreGetConfigPath();
         qFolder = QDir(QString::fromUtf8(pcConfig != nullptr ? pcConfig : "")).filePath(qFolder);

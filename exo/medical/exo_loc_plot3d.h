@@ -30,10 +30,9 @@ QVector3D exoLocGraphPoint(const float* pfXyz);
 // Rotation that turns +z onto the (graph) direction along the shortest arc;
 // the identity for a zero or non-finite direction.
 QQuaternion exoLocShortestArc(const QVector3D& direction);
-// The folder the mesh paths are put behind: "" stays "" (the working
-// directory, as configured), a relative folder lies in the configuration
-// folder, an absolute one stays; the result ends with a separator unless
-// empty.
+// The folder the mesh paths are put behind: "" is the configuration folder,
+// a relative folder lies in the configuration folder, an absolute one
+// stays; the result ends with a separator.
 QString exoLocObjectFolder(const QString& qConfigured);
 
 // Mesh of a scene item.

@@ -327,11 +327,23 @@ TEST_F(LocWindowTest, MissingMeshFilesFallBackToTheCompiledInMeshes)
             EXPECT_EQ(window.mpScene->mTargetItems[0]->scaling(), QVector3D(0.01f, 0.01f, 0.01f));
         }
     }
-    // Folder rules: relative in the configuration folder, absolute kept.
-    EXPECT_EQ(exoLocObjectFolder(QString()), QString());
+    // Folder rules: none and relative ones in the configuration folder (never
+    // the working folder), absolute kept.
+    EXPECT_EQ(exoLocObjectFolder(QString()), configFile(""));
     EXPECT_EQ(exoLocObjectFolder("objs"), configFile("objs/"));
     EXPECT_EQ(exoLocObjectFolder("/opt/meshes"), QString("/opt/meshes/"));
     EXPECT_EQ(exoLocShortestArc(QVector3D(0, 0, 0)), QQuaternion());
+    // With no folder configured the meshes come from the configuration
+    // folder, whatever the working folder is.
+    {
+        writeMesh("", "sensor", true);
+        LocChain chain(0);
+        TovixExoLocalizationSettings settings;
+        settings.q3DObjPath = QString();
+        TovixExoMeLocalization window(&chain.core, &settings, nullptr);
+        ASSERT_NE(window.mpScene, nullptr);
+        EXPECT_EQ(window.mpScene->mFixedItems[0]->meshFile(), configFile("sensor/sensor.obj"));
+    }
 }
 
 // Views, buttons and the one refresh timer; the export through the chooser.
