@@ -132,29 +132,44 @@ protected:
     tGen* psGen = nullptr;
 };
 
-// The densities as stored, against NL(f) in double precision (0.001 dB);
-// shipping at activity 0.5 gives 48.72 dB at 0.5 kHz and 39.23 dB at 1 kHz;
-// wind has an explicit 0 at bin 0, turbulence 10^5.35.
+// The densities as stored, against NL(f) in double precision (0.001 dB), at
+// shipping activities 0, 0.5 and 1 (the activity term 20 (s - 0.5) is 0 at
+// 0.5 only) and wind speeds 0, 6 and 20 m/s: shipping at activity 0.5 gives
+// 48.72 dB at 0.5 kHz and 39.23 dB at 1 kHz, 10 dB less at activity 0 and
+// 10 dB more at 1; wind has an explicit 0 at bin 0, turbulence 10^5.35.
 TEST_F(NoiseGenTest, DensitiesFollowTheirLevels)
 {
-    make(1, 0.0, "SonarSimEnvCurrentShippingActivity = 0.5\nSonarSimEnvCurrentWindSpeed[m/s] = 6\n");
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_EQ(psGen->iNumBins, kBins);
-    const double df = kFs / kFft / 1000.0;
-    for (int k = 1; k < kBins; ++k)
+    struct Case
     {
-        const double f = k * df;
-        ASSERT_NEAR(20 * std::log10(psGen->psShippingnoise->pfNoiseMsd[k]), nlShipping(f, 0.5), 1e-3) << k;
-        ASSERT_NEAR(20 * std::log10(psGen->psWindnoise->pfNoiseMsd[k]), nlWind(f, 6.0), 1e-3) << k;
-        ASSERT_NEAR(20 * std::log10(psGen->psTurbulencenoise->pfNoiseMsd[k]), nlTurbulence(f), 1e-3) << k;
-        ASSERT_NEAR(20 * std::log10(psGen->psThermalnoise->pfNoiseMsd[k]), nlThermal(f), 1e-3) << k;
+        double dActivity, dWind, dShipAt500Hz;
+    };
+    const Case cases[] = {{0.5, 6.0, 48.72}, {0.0, 0.0, 38.72}, {1.0, 20.0, 58.72}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("activity " + std::to_string(c.dActivity) + ", wind " + std::to_string(c.dWind));
+        make(1, 0.0,
+             "SonarSimEnvCurrentShippingActivity = " + std::to_string(c.dActivity) +
+                 "\nSonarSimEnvCurrentWindSpeed[m/s] = " + std::to_string(c.dWind) + "\n");
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(psGen->iNumBins, kBins);
+        const double df = kFs / kFft / 1000.0;
+        for (int k = 1; k < kBins; ++k)
+        {
+            const double f = k * df;
+            ASSERT_NEAR(20 * std::log10(psGen->psShippingnoise->pfNoiseMsd[k]), nlShipping(f, c.dActivity), 1e-3)
+                << k;
+            ASSERT_NEAR(20 * std::log10(psGen->psWindnoise->pfNoiseMsd[k]), nlWind(f, c.dWind), 1e-3) << k;
+            ASSERT_NEAR(20 * std::log10(psGen->psTurbulencenoise->pfNoiseMsd[k]), nlTurbulence(f), 1e-3) << k;
+            ASSERT_NEAR(20 * std::log10(psGen->psThermalnoise->pfNoiseMsd[k]), nlThermal(f), 1e-3) << k;
+        }
+        EXPECT_NEAR(nlShipping(0.5, c.dActivity), c.dShipAt500Hz, 0.005);
+        EXPECT_NEAR(nlShipping(1.0, c.dActivity), c.dShipAt500Hz - 9.49, 0.005);
+        EXPECT_EQ(psGen->psWindnoise->pfNoiseMsd[0], 0.0f);
+        EXPECT_FLOAT_EQ(psGen->psTurbulencenoise->pfNoiseMsd[0], std::pow(10.0f, 5.35f));
+        EXPECT_TRUE(std::isfinite(psGen->psShippingnoise->pfNoiseMsd[0]));
+        EXPECT_TRUE(std::isfinite(psGen->psThermalnoise->pfNoiseMsd[0]));
+        release();
     }
-    EXPECT_NEAR(nlShipping(0.5, 0.5), 48.72, 0.005);
-    EXPECT_NEAR(nlShipping(1.0, 0.5), 39.23, 0.005);
-    EXPECT_EQ(psGen->psWindnoise->pfNoiseMsd[0], 0.0f);
-    EXPECT_FLOAT_EQ(psGen->psTurbulencenoise->pfNoiseMsd[0], std::pow(10.0f, 5.35f));
-    EXPECT_TRUE(std::isfinite(psGen->psShippingnoise->pfNoiseMsd[0]));
-    EXPECT_TRUE(std::isfinite(psGen->psThermalnoise->pfNoiseMsd[0]));
 }
 
 // Each source alone, spatial correlation off: the Welch PSD of the frames
