@@ -548,6 +548,45 @@ TEST_F(ChannelSimTest, RayTracedClickArrivesAtTheImageTimes)
     EXPECT_GE(iChecked, 5);
 }
 
+// Ray-traced target echo, only the two target tracers, a target at rest
+// 30 m east of the projector and the hydrophone (same place, 30 m deep in a
+// 200 x 150 x 80 m isovelocity box): a click comes back along the straight
+// out-and-back path at l / c (+-1 sample), l = 60 m, with the amplitude of a
+// spherical wave over the whole path, alpha(l) / l (1 dB); the first
+// boundary echo arrives some 6,000 samples later.
+TEST_F(ChannelSimTest, RayTracedTargetEchoHasTheSpreadingOfTheWholePath)
+{
+    ASSERT_NE(make("SonarSimEnvSoundProfileType = 0\nSonarSimEnvTarget0Wp0PosX[m] = 80\n"
+                   "SonarSimEnvTarget0Wp0PosY[m] = 50\nSonarSimEnvTarget0Wp0PosZ[m] = 30\n"
+                   "SonarSimEnvTarget0Wp0Vel[m/s] = 0\n"
+                   "SonarSimChanRespSimpleChannelSimulationEnabled = 0\n"
+                   "SonarSimChanRespRayTracingtransmittertoreceiverEnabled = 0\n"),
+              nullptr);
+    ASSERT_NE(psChan->psRayTracTrTT, nullptr);
+    ASSERT_NE(psChan->psRayTracTTR, nullptr);
+    const T_FLOAT* pfT = psEnv->ppsTargets[0]->pfCurrPos;
+    ASSERT_NEAR(pfT[0], 80.0f, 1e-4f);
+    const double l = 60.0;
+    const double d = l / psEnv->fSpeedOfSound * kFs;
+    const int iFrames = int(d / kShift) + 4;
+    std::vector<float> x(size_t(iFrames * kShift), 0.0f);
+    x[0] = 1.0f;
+    writeY(run(x));
+    ASSERT_EQ(python("envelope " + m_folder), "ok\n");
+    const std::vector<double> env = readRawValues<double>(m_folder + "env.f64");
+    ASSERT_EQ(env.size(), x.size());
+    size_t iPeak = 0;
+    for (size_t i = 0; i < env.size(); ++i)
+        if (env[i] > env[iPeak])
+            iPeak = i;
+    const double dUnit = 2.0 * psChan->iNumBandBins / kFft;
+    const double expected = thorp(l, psChan->iCenterBin, kFs, kFft) / l;
+    const double measured = env[iPeak] / dUnit;
+    std::printf("ray-traced target echo: peak %.6g at %zu, expected %.6g at %.2f\n", measured, iPeak, expected, d);
+    EXPECT_NEAR(double(iPeak), d, 1.0);
+    EXPECT_NEAR(20 * std::log10(measured / expected), 0.0, 1.0);
+}
+
 // "RayTracingFrameInterval" k: the tracers run in every k-th response
 // computation (init's included), the paths are placed in every one.
 TEST_F(ChannelSimTest, TracersRunEveryKthFrame)
