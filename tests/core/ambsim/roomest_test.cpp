@@ -111,7 +111,7 @@ TEST_F(RoomestTest, WindowPartitionsAndFramesAsTheirClosedForms)
 }
 
 // Given filters: the energy of path (m, i) sits in one partition; the delay
-// rule (F = 4 frames per FFT: arg-max 5 -> 1, 3 -> 3; with subwoofers the
+// rule (F = 4 frames per FFT: arg-max 5 -> 1, 4 -> 0, 3 -> 3; with subwoofers the
 // two bands without correction) and the mapping tables.
 TEST_F(RoomestTest, MappingAndDelaysFromGivenFilters)
 {
@@ -119,7 +119,7 @@ TEST_F(RoomestTest, MappingAndDelaysFromGivenFilters)
     // |H|^2 of the two loudspeakers at the two microphones (bin-independent),
     // and the partition holding it.
     const float afPower[2][2] = {{4.0f, 1.0f}, {1.0f, 3.0f}};  // [lsp][mic]
-    const int aiPeak[2][2] = {{5, 3}, {0, 9}};
+    const int aiPeak[2][2] = {{5, 3}, {0, 4}};  // 4 = F: the boundary of the correction
     struct Case
     {
         int eMapping, iSub;
@@ -217,8 +217,10 @@ TEST_F(RoomestTest, LoudspeakersAreMeasuredOneAfterTheOther)
 
 // A room of pure delays (loudspeaker 0 reaches the microphone after 2
 // frames at half amplitude, loudspeaker 1 after 5 frames at 0.3) between
-// the real synthesis and analysis filterbanks: the estimated frame delays
-// are within one frame of the room's.
+// the real synthesis and analysis filterbanks: the estimated frame delay is
+// the room's less one frame, exactly.  The direct path's energy lies in
+// partition d + 3 (the filterbanks' latency of (N - F) / F = 3 frames),
+// and the delay rule takes N / F = 4 frames off.
 TEST_F(RoomestTest, ClosedLoopFindsTheDelaysOfTheRoom)
 {
     const int F = 64, N = 256, B = N / 2 + 1;
@@ -260,7 +262,7 @@ TEST_F(RoomestTest, ClosedLoopFindsTheDelaysOfTheRoom)
     {
         std::cout << "loudspeaker " << l << ": room delay " << aiDelay[l] << " frames, estimated " << delay[l][0][0]
                   << "\n";
-        EXPECT_LE(std::abs(delay[l][0][0] - aiDelay[l]), 1) << l;
+        EXPECT_EQ(delay[l][0][0], aiDelay[l] - 1) << l;
     }
     // Normalised over the loudspeakers: the two shares of a bin sum to 1,
     // and the louder loudspeaker has the larger share in most bins.
