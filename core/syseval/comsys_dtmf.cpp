@@ -33,6 +33,17 @@ const T_FLOAT kDominance = 8.0f;
 // ... and this many times the power at twice its bin stays below its own.
 const T_FLOAT kHarmonicVeto = 4.0f;
 
+// The checks a tone pair passes on top of the group rule, so that speech,
+// music and one tone of a pair in noise do not make keys:
+// the two tones together hold at least this share of the frame's power ...
+const T_FLOAT kPairShare = 0.8f;
+// ... each of them at least this share (a weaker tone 8 dB under the other
+// holds about 0.14 of the pair) ...
+const T_FLOAT kToneShare = 0.05f;
+// ... and neither is more than 10 dB above the other (twist: 8 dB either
+// way is accepted, with room for a tone that lies between bins).
+const T_FLOAT kTwist = 10.0f;
+
 const tTovixAlgCoreParam kDtmfKeys[] = {
     TOVIX_PARAM(tDtmf, iSpace, "iSpace").byDefault(2).min(0),
     // Sizes beyond 65536 points (1.5 s at 44.1 kHz) are refused by the reader.
@@ -63,6 +74,35 @@ T_INT winningTone(const T_FLOAT* pfPsd, const T_INT* piBins)
             return kHarmonicVeto * pfPsd[2 * piBins[i]] > fPower ? -1 : i;
     }
     return -1;
+}
+
+// Power of a tone: its bin and the two on either side, the main lobe of
+// the window also for a tone 1.5 % off its nominal frequency (up to 1.3
+// bins away at 2048 points and 44.1 kHz).
+T_FLOAT toneEnergy(const T_FLOAT* pfPsd, T_INT iBin, T_INT iBins)
+{
+    T_FLOAT fSum = 0.0f;
+    for (int k = iBin - 2; k <= iBin + 2; k++)
+        if (k >= 0 && k < iBins)
+            fSum += pfPsd[k];
+    return fSum;
+}
+
+// True when the two winning tones make a key: together they dominate the
+// frame's power, neither is buried, and their twist is within bounds.
+bool validPair(const tDtmf* ps, const T_FLOAT* pfPsd, T_INT iLow, T_INT iHigh)
+{
+    const int iBins = ps->iFftSize / 2 + 1;
+    T_FLOAT fFrame = 0.0f;
+    for (int k = 0; k < iBins; k++)
+        fFrame += pfPsd[k];
+    const T_FLOAT fLow = toneEnergy(pfPsd, ps->piLowBin[iLow], iBins);
+    const T_FLOAT fHigh = toneEnergy(pfPsd, ps->piHighBin[iHigh], iBins);
+    if (!(fFrame > 0.0f) || fLow + fHigh < kPairShare * fFrame)
+        return false;
+    if (fLow < kToneShare * fFrame || fHigh < kToneShare * fFrame)
+        return false;
+    return fHigh <= kTwist * fLow && fLow <= kTwist * fHigh;
 }
 
 // True when the bins tell the four tones of a group apart: none in bin 0,
@@ -191,6 +231,8 @@ void TovixAlgCoreSysevalComsysDtmfProcess(tTovixAlgCoreSysevalComsysDtmf* ps, co
     if (ps->iLowIndex >= 0)
         ps->iHighIndex = winningTone(ps->pfPsd, ps->piHighBin);
     ps->iKey = TovixAlgCoreSysevalComsysDtmfKeyCode(ps->iLowIndex, ps->iHighIndex);
+    if (ps->iKey >= 0 && !validPair(ps, ps->pfPsd, ps->iLowIndex, ps->iHighIndex))
+        ps->iKey = TOVIX_COMSYS_DTMF_NO_KEY;
 
     if (ps->iKey >= 0 && ps->iKey == ps->iPreviousKey && ps->iHoldFrames == 0)
     {

@@ -270,4 +270,110 @@ TEST_F(ComsysDtmfTest, HarmonicVetoThresholdsOfTheNumpyModel)
     }
 }
 
+// A key is a pair of tones that holds the frame: two tones at 15 dB above
+// white noise are reported whatever their twist up to 8 dB either way and
+// their offset up to 1.5 % below (the single-bin group rule misses some
+// pairs 1.5 % above, as before); one tone of a pair in noise, a pair 12 dB
+// apart, and a pair under a louder hum give no key (each case 2 s at
+// 44.1 kHz, every key of the pad in turn).
+TEST_F(ComsysDtmfTest, OnlyPairsThatHoldTheFrameMakeKeys)
+{
+    ASSERT_NE(make(64, 44100.0f), nullptr);
+    struct Case
+    {
+        const char* pcName;
+        double dLow, dHigh;  // amplitudes of the low and the high tone
+        double dOffset;      // relative frequency offset of both tones
+        double dHum;         // amplitude of a 300 Hz hum
+        bool bKey;
+    };
+    const Case cases[] = {
+        {"pair", 0.2, 0.2, 0.0, 0.0, true},
+        {"twist -8 dB", 0.2, 0.2 * std::pow(10.0, -8.0 / 20.0), 0.0, 0.0, true},
+        {"twist +8 dB", 0.2 * std::pow(10.0, -8.0 / 20.0), 0.2, 0.0, 0.0, true},
+        {"offset -1.5 %", 0.2, 0.2, -0.015, 0.0, true},
+        {"low tone alone", 0.2, 0.0, 0.0, 0.0, false},
+        {"high tone alone", 0.0, 0.2, 0.0, 0.0, false},
+        {"twist 12 dB", 0.2, 0.2 * std::pow(10.0, -12.0 / 20.0), 0.0, 0.0, false},
+        {"pair under a hum", 0.2, 0.2, 0.0, 0.3, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pcName);
+        uint32_t seed = 12345;
+        auto gauss = [&seed]() {
+            // Box-Muller on a fixed linear congruential sequence.
+            auto uniform = [&seed]() {
+                seed = seed * 1664525u + 1013904223u;
+                return (double(seed >> 8) + 0.5) / 16777216.0;
+            };
+            const double u1 = uniform(), u2 = uniform();
+            return std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * kDtmfPi * u2);
+        };
+        int iRight = 0, iWrong = 0;
+        for (int key = 0; key < 16; key++)
+        {
+            const int lo = key / 4, hi = key % 4;
+            ASSERT_EQ(TovixAlgCoreSysevalComsysDtmfReset(ps), 0);
+            // The tones' power over the noise's: 15 dB, taking the louder
+            // tone where one is missing.
+            const double dPower = 0.5 * std::max(c.dLow * c.dLow + c.dHigh * c.dHigh, 0.08);
+            const double dNoise = std::sqrt(dPower / std::pow(10.0, 1.5));
+            std::vector<float> x(size_t(44100 / 8));
+            for (size_t i = 0; i < x.size(); i++)
+            {
+                const double t = double(i) / 44100.0;
+                x[i] = float(c.dLow * std::sin(2 * kDtmfPi * kDtmfLow[lo] * (1 + c.dOffset) * t) +
+                             c.dHigh * std::sin(2 * kDtmfPi * kDtmfHigh[hi] * (1 + c.dOffset) * t + 1.0) +
+                             c.dHum * std::sin(2 * kDtmfPi * 300.0 * t) + dNoise * gauss());
+            }
+            const int code = TovixAlgCoreSysevalComsysDtmfKeyCode(lo, hi);
+            for (int k : reported(run(x)))
+                (k == code && c.bKey ? iRight : iWrong)++;
+        }
+        if (c.bKey)
+        {
+            EXPECT_GE(iRight, 16) << "every key is reported";
+        }
+        EXPECT_EQ(iWrong, 0) << "keys reported where none is, or the wrong ones";
+    }
+}
+
+// Talk-off: half a minute of synthetic speech (espeak-ng, five voices at
+// three speeds) gives no key, where the group rule alone gave several a
+// minute.  The benchmark's comparison runs ten minutes of it.
+TEST_F(ComsysDtmfTest, SpeechMakesNoKeys)
+{
+    ASSERT_NE(make(64, 44100.0f), nullptr);
+    const std::string out = runPythonScript(R"(
+import os, shutil, subprocess, sys
+import numpy as np
+folder = sys.argv[1]
+espeak, sox = shutil.which("espeak-ng"), shutil.which("sox")
+if not (espeak and sox):
+    print("skip"); sys.exit(0)
+text = ("The quick brown fox jumps over the lazy dog. Please call me back at your earliest convenience. "
+        "Numbers like one two three four five six seven eight nine zero are spoken here. ")
+parts = []
+for i, voice in enumerate(["en", "en+f3", "en+m3", "de", "fr"]):
+    wav, raw = os.path.join(folder, "s.wav"), os.path.join(folder, "s.f32")
+    subprocess.run([espeak, "-v", voice, "-s", str(140 + 20 * (i % 3)), "-p", str(30 + 15 * (i % 4)),
+                    "-w", wav, text], check=True)
+    subprocess.run([sox, wav, "-t", "raw", "-e", "floating-point", "-b", "32", "-r", "44100", "-c", "1", raw],
+                   check=True)
+    parts.append(np.fromfile(raw, dtype=np.float32))
+x = np.concatenate(parts)
+(x / max(1e-9, np.max(np.abs(x))) * 0.5).astype(np.float32).tofile(os.path.join(folder, "speech.f32"))
+print("%.1f" % (len(x) / 44100.0))
+)",
+                                            m_folder + "speech.py", m_folder);
+    if (out.rfind("skip", 0) == 0)
+        GTEST_SKIP() << "espeak-ng or sox is not installed";
+    const std::vector<float> x = readRawValues<float>(m_folder + "speech.f32");
+    ASSERT_GT(x.size(), size_t(44100 * 20)) << out;
+    const std::vector<int> keys = reported(run(x));
+    std::printf("speech %.1f s: %zu keys\n", x.size() / 44100.0, keys.size());
+    EXPECT_TRUE(keys.empty()) << keys.size() << " keys, the first " << (keys.empty() ? -1 : keys[0]);
+}
+
 }  // namespace

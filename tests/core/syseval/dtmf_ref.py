@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # Reference model of the DTMF detector in numpy: the analysis filterbank's
 # history and Hann window, the power spectrum, the group decisions with the
-# harmonic veto and the reporting rule, frame by frame.
+# harmonic veto, the pair checks (share of the frame's power, twist) and
+# the reporting rule, frame by frame.
 #
 #   dtmf_ref.py keys OUT.f32 OUT.i32 FS F N SEED     all 16 keys, 60 ms each with 60 ms gaps
 #   dtmf_ref.py burst OUT.f32 OUT.i32 FS F N KEY MS  one burst of a key
@@ -38,6 +39,21 @@ def winner(psd, bins):
     return -1
 
 
+def valid_pair(psd, nb, lb, hb):
+    """The pair checks: the two tones (each its bin and two bins either
+    side) hold at least 80 % of the frame's power, each at least 5 %, and
+    neither is more than 10 dB above the other."""
+    def energy(b):
+        return sum(psd[k] for k in range(b - 2, b + 3) if 0 <= k < nb)
+    total = np.sum(psd[:nb])
+    el, eh = energy(lb), energy(hb)
+    if total <= 0 or el + eh < 0.8 * total:
+        return False
+    if el < 0.05 * total or eh < 0.05 * total:
+        return False
+    return eh <= 10.0 * el and el <= 10.0 * eh
+
+
 def frame_keys(x, fs, f, n):
     """The key seen in every frame (before the reporting rule)."""
     w = window(n, f)
@@ -55,7 +71,8 @@ def frame_keys(x, fs, f, n):
         psd[:n // 2 + 1] = spectrum.real ** 2 + spectrum.imag ** 2
         lo = winner(psd, lb)
         hi = winner(psd, hb) if lo >= 0 else -1
-        keys.append(CODES[lo][hi] if lo >= 0 and hi >= 0 else -1)
+        ok = lo >= 0 and hi >= 0 and valid_pair(psd, n // 2 + 1, lb[lo], hb[hi])
+        keys.append(CODES[lo][hi] if ok else -1)
     return keys
 
 
