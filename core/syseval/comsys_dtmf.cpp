@@ -6,6 +6,7 @@
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -34,7 +35,10 @@ const T_FLOAT kDominance = 8.0f;
 const T_FLOAT kHarmonicVeto = 4.0f;
 
 // The checks a tone pair passes on top of the group rule, so that speech,
-// music and one tone of a pair in noise do not make keys:
+// music and one tone of a pair in noise do not make keys.  The frame's
+// power is taken in the telephone band up to this frequency (Hz), where
+// the speech and the noise of a phone line are:
+const double kBandTop = 3400.0;
 // the two tones together hold at least this share of the frame's power ...
 const T_FLOAT kPairShare = 0.8f;
 // ... each of them at least this share (a weaker tone 8 dB under the other
@@ -93,8 +97,9 @@ T_FLOAT toneEnergy(const T_FLOAT* pfPsd, T_INT iBin, T_INT iBins)
 bool validPair(const tDtmf* ps, const T_FLOAT* pfPsd, T_INT iLow, T_INT iHigh)
 {
     const int iBins = ps->iFftSize / 2 + 1;
+    const int iBandBins = std::min(iBins, int(kBandTop / double(ps->fSampleRate) * ps->iFftSize) + 1);
     T_FLOAT fFrame = 0.0f;
-    for (int k = 0; k < iBins; k++)
+    for (int k = 0; k < iBandBins; k++)
         fFrame += pfPsd[k];
     const T_FLOAT fLow = toneEnergy(pfPsd, ps->piLowBin[iLow], iBins);
     const T_FLOAT fHigh = toneEnergy(pfPsd, ps->piHighBin[iHigh], iBins);

@@ -270,7 +270,8 @@ TEST_F(ComsysDtmfTest, HarmonicVetoThresholdsOfTheNumpyModel)
     }
 }
 
-// A key is a pair of tones that holds the frame: two tones at 15 dB above
+// A key is a pair of tones that holds the frame (its telephone band): two
+// tones at 15 dB above
 // white noise are reported whatever their twist up to 8 dB either way and
 // their offset up to 1.5 % below (the single-bin group rule misses some
 // pairs 1.5 % above, as before); one tone of a pair in noise, a pair 12 dB

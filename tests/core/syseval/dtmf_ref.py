@@ -39,13 +39,13 @@ def winner(psd, bins):
     return -1
 
 
-def valid_pair(psd, nb, lb, hb):
+def valid_pair(psd, nb, lb, hb, fs, n):
     """The pair checks: the two tones (each its bin and two bins either
-    side) hold at least 80 % of the frame's power, each at least 5 %, and
-    neither is more than 10 dB above the other."""
+    side) hold at least 80 % of the frame's power up to 3.4 kHz, each at
+    least 5 %, and neither is more than 10 dB above the other."""
     def energy(b):
         return sum(psd[k] for k in range(b - 2, b + 3) if 0 <= k < nb)
-    total = np.sum(psd[:nb])
+    total = np.sum(psd[:min(nb, int(3400.0 / fs * n) + 1)])
     el, eh = energy(lb), energy(hb)
     if total <= 0 or el + eh < 0.8 * total:
         return False
@@ -71,7 +71,7 @@ def frame_keys(x, fs, f, n):
         psd[:n // 2 + 1] = spectrum.real ** 2 + spectrum.imag ** 2
         lo = winner(psd, lb)
         hi = winner(psd, hb) if lo >= 0 else -1
-        ok = lo >= 0 and hi >= 0 and valid_pair(psd, n // 2 + 1, lb[lo], hb[hi])
+        ok = lo >= 0 and hi >= 0 and valid_pair(psd, n // 2 + 1, lb[lo], hb[hi], fs, n)
         keys.append(CODES[lo][hi] if ok else -1)
     return keys
 
