@@ -271,12 +271,11 @@ TEST_F(ComsysDtmfTest, HarmonicVetoThresholdsOfTheNumpyModel)
 }
 
 // A key is a pair of tones that holds the frame (its telephone band): two
-// tones at 15 dB above
-// white noise are reported whatever their twist up to 8 dB either way and
-// their offset up to 1.5 % below (the single-bin group rule misses some
-// pairs 1.5 % above, as before); one tone of a pair in noise, a pair 12 dB
-// apart, and a pair under a louder hum give no key (each case 2 s at
-// 44.1 kHz, every key of the pad in turn).
+// tones at 15 dB above white noise are reported whatever their twist up to
+// 8 dB either way and their offset up to 1.5 % below (the single-bin group
+// rule misses some pairs 1.5 % above, as before); one tone of a pair in
+// noise, a pair 12 dB apart, and a pair under a louder hum give no key
+// (each key of the pad in turn, 125 ms each, at 44.1 kHz).
 TEST_F(ComsysDtmfTest, OnlyPairsThatHoldTheFrameMakeKeys)
 {
     ASSERT_NE(make(64, 44100.0f), nullptr);
