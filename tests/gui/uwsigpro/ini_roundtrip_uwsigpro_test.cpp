@@ -304,6 +304,36 @@ TEST_F(UwsigproIniTest, ReaderModelAndReaderAgreeOnEveryKey)
     EXPECT_EQ(pelmaron.at("Compass"), "12.5");
 }
 
+// The column layout of "sonar.ini": the key part of every key line (indent,
+// module prefix, the key with its alignment blanks, "= ") of the text
+// written for the fixture files, in order, equals sonar_ini_key_columns.txt,
+// so that a key moved by one column or a line lost fails here although the
+// reader would not mind (its round trip is checked above).
+TEST_F(UwsigproIniTest, SonarKeysStandInTheirColumns)
+{
+    writeConfigFile("uwsigpro.ini", kUwsigpro);
+    writeConfigFile("pelmaron.ini", kPelmaron);
+    writeConfigFile("sonar.ini", kSonar);
+    tTovixAlgCoreUwsigpro* ps = make();
+    ASSERT_NE(ps, nullptr);
+    TovixAlgstructUwsigpro object(ps);
+    ASSERT_NE(object.sonar(), nullptr);
+    QStringList written;
+    for (const QString& line : object.sonar()->generateIniText().split("\r\n"))
+    {
+        const QString bare = line.trimmed();
+        const int iEquals = line.indexOf('=');
+        if (!bare.isEmpty() && !bare.startsWith('%') && iEquals >= 0)
+            written << line.left(iEquals + 2);
+    }
+    QStringList expected =
+        QString::fromStdString(readFileBytes(TOVIX_TEST_SOURCE_DIR "/sonar_ini_key_columns.txt")).split('\n');
+    expected.removeAll(QString());
+    ASSERT_EQ(written.size(), expected.size());
+    for (int i = 0; i < written.size(); ++i)
+        EXPECT_EQ(written[i].toStdString(), expected[i].toStdString()) << "key line " << i;
+}
+
 // The communication's switch in the top's file: saved under the key the
 // core reads, so that a fresh family gets it back even when the
 // communication's own file says otherwise (the top's line is read last).
