@@ -449,6 +449,62 @@ TEST_F(MesigproNoiseredControlTest, CopyChangesOnlyTheTargetEditors)
     EXPECT_EQ(ownSpy.at(0).at(1).toInt(), -1);
 }
 
+// The page at the edges of its sizes: with no ME channel the grid holds no
+// channel, no reference and the three areas stay empty; with no reference
+// there is no "Ref. #" label and no reference box, and the copy of a
+// channel's own editor still reaches the other channel; with one channel
+// the copy slot changes nothing.
+TEST_F(MesigproNoiseredControlTest, NoChannelNoReferenceAndOneChannel)
+{
+    struct Case
+    {
+        int iMe, iRef;
+    };
+    for (const Case& k : {Case{0, 2}, Case{2, 0}, Case{1, 1}})
+    {
+        SCOPED_TRACE("M = " + std::to_string(k.iMe) + ", R = " + std::to_string(k.iRef));
+        tCtl* c = makeControl("", k.iMe, k.iRef);
+        ASSERT_NE(c, nullptr);
+        TabAlgoStructureTovixMedsigproMesigproSigproNoiseredControl page(c, nullptr, nullptr);
+        int iChannelLabels = 0, iRefLabels = 0;
+        for (const QLabel* l : page.findChildren<QLabel*>())
+        {
+            iChannelLabels += l->text().startsWith("ME Channel ") ? 1 : 0;
+            iRefLabels += l->text().startsWith("Ref. #") ? 1 : 0;
+        }
+        EXPECT_EQ(iChannelLabels, k.iMe);
+        EXPECT_EQ(iRefLabels, k.iMe > 0 ? k.iRef : 0);
+        EXPECT_EQ(page.channelBoxes().size(), k.iMe);
+        EXPECT_EQ(page.refBoxes().size(), k.iMe * k.iRef);
+        EXPECT_EQ(page.ownEditors().size(), k.iMe);
+        EXPECT_EQ(page.area(0)->count(), k.iMe);
+        EXPECT_EQ(page.area(1)->count(), k.iMe * k.iRef);
+        EXPECT_EQ(page.area(2)->count(), k.iMe * (2 + k.iRef));
+        if (k.iMe == 0)
+            continue;
+        c->peMENoiseEstType[0] = 5;
+        c->pfNoiseScalingFactorME[0] = 0.25f;
+        c->piMaxFreqBinMe[0] = 77;
+        const std::vector<ControlField> before = controlFields(c);
+        page.copy(0, -1);
+        if (k.iRef > 0)
+            page.copy(0, 0);
+        const std::vector<std::string> changed = changedFields(before, controlFields(c));
+        if (k.iMe == 1)
+        {
+            EXPECT_TRUE(changed.empty()) << changed.size() << " fields changed, the first " << changed[0];
+        }
+        else
+        {
+            EXPECT_EQ(c->peMENoiseEstType[1], 5);
+            EXPECT_EQ(c->pfNoiseScalingFactorME[1], 0.25f);
+            EXPECT_EQ(c->piMaxFreqBinMe[1], 77);
+            for (const std::string& name : changed)
+                EXPECT_NE(name.find("[1]"), std::string::npos) << name;
+        }
+    }
+}
+
 // The page: building it writes nothing; the smoothing boxes; one column per
 // channel and one row per reference; the detail boxes in their areas in
 // order, hidden until their toggle buttons show them; the "Active" switch
