@@ -5,6 +5,7 @@
 #include "core/medsigpro/cardio.h"
 #include "core/medsigpro/cardio_prepro.h"
 #include "core/medsigpro/cardio_sigpro.h"
+#include "core/runtime/message.h"
 #include "gui/common/biquad.h"
 #include "gui/common/offset_removal.h"
 #include "gui/common/sampleratecon.h"
@@ -207,6 +208,8 @@ TabAlgoStructureTovixCardio::TabAlgoStructureTovixCardio(tTovixAlgCoreCardio* ps
     }
     if (ps->bSignalselCardioToAuxLspEnabled && ps->psSigselLspOut != nullptr)
     {
+        TovixAlgCoreMessage("GUI: Initializing algorithmic layout - Cardiologic signal processing - Lsp SigSel out...",
+                            TOVIX_MESSAGE_INFO);
         m_pSigselLspOut = new TabAlgoStructureTovixCommonSigsel(this, nullptr, ps->psSigselLspOut,
                                                                 {tr("Analysis input")}, {tr("Lsp output")},
                                                                 {tr("Analysis input")});
@@ -214,6 +217,8 @@ TabAlgoStructureTovixCardio::TabAlgoStructureTovixCardio(tTovixAlgCoreCardio* ps
     }
     if (ps->bSignalselCardioToMedOutEnabled && ps->psSigselMedOut != nullptr)
     {
+        TovixAlgCoreMessage("GUI: Initializing algorithmic layout - Cardiologic signal processing - Med SigSel out...",
+                            TOVIX_MESSAGE_INFO);
         m_pSigselMedOut = new TabAlgoStructureTovixCommonSigsel(this, nullptr, ps->psSigselMedOut,
                                                                 {tr("Analysis input")}, {tr("Med output")},
                                                                 {tr("Analysis input")});
@@ -225,16 +230,22 @@ TabAlgoStructureTovixCardio::TabAlgoStructureTovixCardio(tTovixAlgCoreCardio* ps
         tTovixAlgCoreCommonSampleratecon* psSrc;
         TabAlgoStructureTovixSampleRateConversion** ppPage;
         const char* pcTitle;
+        const char* pcProgress;  // said while the page is built
     };
     const Src aSrcs[] = {
-        {ps->bSamplerateconCardioMedInMedOutEnabled, ps->psSrcMedDown, &m_pSrcMedDown, QT_TR_NOOP("SRC for Med in")},
-        {ps->bSamplerateconCardioAuxMicLSPEnabled, ps->psSrcMicDown, &m_pSrcMicDown, QT_TR_NOOP("SRC for Mic in")},
-        {ps->bSamplerateconCardioLspUpEnabled, ps->psSrcLspUp, &m_pSrcLspUp, QT_TR_NOOP("SRC for Lsp out")},
-        {ps->bSamplerateconCardioMedOutUpEnabled, ps->psSrcMedOutUp, &m_pSrcMedOutUp, QT_TR_NOOP("SRC for Med out")},
+        {ps->bSamplerateconCardioMedInMedOutEnabled, ps->psSrcMedDown, &m_pSrcMedDown, QT_TR_NOOP("SRC for Med in"),
+         "GUI: Initializing algorithmic layout - Cardiologic signal processing - Med SRC in..."},
+        {ps->bSamplerateconCardioAuxMicLSPEnabled, ps->psSrcMicDown, &m_pSrcMicDown, QT_TR_NOOP("SRC for Mic in"),
+         "GUI: Initializing algorithmic layout - Cardiologic signal processing - Mic SRC in..."},
+        {ps->bSamplerateconCardioLspUpEnabled, ps->psSrcLspUp, &m_pSrcLspUp, QT_TR_NOOP("SRC for Lsp out"),
+         "GUI: Initializing algorithmic layout - Cardiologic signal processing - Lsp SRC out..."},
+        {ps->bSamplerateconCardioMedOutUpEnabled, ps->psSrcMedOutUp, &m_pSrcMedOutUp, QT_TR_NOOP("SRC for Med out"),
+         "GUI: Initializing algorithmic layout - Cardiologic signal processing - Med SRC out..."},
     };
     for (const Src& s : aSrcs)
         if (s.bSwitch && s.psSrc != nullptr)
         {
+            TovixAlgCoreMessage(s.pcProgress, TOVIX_MESSAGE_INFO);
             *s.ppPage = new TabAlgoStructureTovixSampleRateConversion(s.psSrc, this, nullptr);
             m_pTabs->addTab(*s.ppPage, tr(s.pcTitle));
         }

@@ -90,6 +90,7 @@ TEST_F(CardioTreeTest, PagesPerConfiguration)
         SCOPED_TRACE("all on");
         tTovixAlgCoreCardio* ps = make(kCardioAllOn);
         ASSERT_NE(ps, nullptr);
+        MessageCapture progress;
         TabAlgoStructureTovixCardio tab(ps, nullptr, nullptr);
         QStringList expected = {"Main", "Input Med signal selection", "Input Mic signal selection",
                                 "Signal Selection LspOut", "Signal Selection MedOut", "SRC for Med in", "SRC for Mic in"};
@@ -99,6 +100,24 @@ TEST_F(CardioTreeTest, PagesPerConfiguration)
             expected << "SRC for Med out";
         expected << "Cardiologic signal processing";
         EXPECT_EQ(overviewTitles(tab.tabs()), expected);
+        // Each page that takes a while says so once while it is built.
+        const struct
+        {
+            const char* pcPage;
+            const char* pcProgress;
+        } progressOf[] = {
+            {"Signal Selection LspOut", "Cardiologic signal processing - Lsp SigSel out..."},
+            {"Signal Selection MedOut", "Cardiologic signal processing - Med SigSel out..."},
+            {"SRC for Med in", "Cardiologic signal processing - Med SRC in..."},
+            {"SRC for Mic in", "Cardiologic signal processing - Mic SRC in..."},
+            {"SRC for Lsp out", "Cardiologic signal processing - Lsp SRC out..."},
+            {"SRC for Med out", "Cardiologic signal processing - Med SRC out..."},
+        };
+        for (const auto& p : progressOf)
+            EXPECT_EQ(progress.count(std::string("GUI: Initializing algorithmic layout - ") + p.pcProgress,
+                                     TOVIX_MESSAGE_INFO),
+                      expected.contains(p.pcPage) ? 1 : 0)
+                << p.pcPage;
         TovixGuiCommonOverviewPushButton* pSrc = overviewBlock(tab.overview(), "Sample rate\nconversion", 1);
         ASSERT_NE(pSrc, nullptr);
         EXPECT_TRUE(pSrc->isEnabled());
