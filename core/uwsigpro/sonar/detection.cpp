@@ -1,5 +1,7 @@
 #include "core/uwsigpro/sonar/detection.h"
 
+#include "core/runtime/profiler.h"
+
 #include <cmath>
 
 #include "core/pal/pal_fill_copy.h"
@@ -205,6 +207,8 @@ tTovixAlgCoreSonarDetection* TovixAlgCoreSonarDetectionInit(
                                 bChildFailed ? 3 : 0);
         }
     }
+    ps->psProfilerFill = TovixAlgCoreProfilerInit(ps->psProfiler, ps->psMemManagement, "One", "Fill and acc buffer",
+                                                  iFrameshift, fSampleRate);
     if (bChildFailed || TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
     {
         TovixAlgCoreSonarDetectionFree(ps);
@@ -299,6 +303,11 @@ int TovixAlgCoreSonarDetectionFree(tTovixAlgCoreSonarDetection* ps)
         if ((iResult = TovixAlgCoreSonarCcaFree(ps->psCca)) != 0)
             return iResult;
         ps->psCca = nullptr;
+    }
+    if (ps->psProfilerFill != nullptr)
+    {
+        TovixAlgCoreProfilerDeinit(ps->psProfilerFill, ps->psMemManagement);
+        ps->psProfilerFill = nullptr;
     }
     return TovixAlgCoreModuleDestroy(&kType, ps);
 }

@@ -57,6 +57,9 @@ typedef struct tTovixAlgCoreSonarDetection
     T_INT iAllocSpreads;                           // at least 1
     tTovixAlgCoreSonarCfar* psCfar;
     tTovixAlgCoreSonarCca* psCca;
+    // "One" ("Fill and acc buffer") under the module's node: shown in the
+    // profiler tree beside the children, never started here.
+    tTovixAlgCoreProfiler* psProfilerFill;
     // A multiplier search the CFAR tab asked for (temporal: about 2e7
     // factors, longer than a ping may take) runs as a job of its own; the
     // CFAR keeps its multipliers until the search is done and the next ping

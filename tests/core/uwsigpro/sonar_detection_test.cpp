@@ -8,6 +8,8 @@
 // cases), the display modes, the CFAR switched off, a failing CFAR.
 #include <gtest/gtest.h>
 
+#include "core/runtime/profiler.h"
+
 #include <cmath>
 #include <memory>
 #include <random>
@@ -310,6 +312,28 @@ TEST_F(SonarDetectionTest, DisplayModes)
         }
         EXPECT_EQ(TovixAlgCoreSonarDetectionFree(rig.ps), 0);
     }
+}
+
+// The profiler tree: the detection's node holds its "One" node ("Fill and
+// acc buffer") beside the CFAR and CCA nodes, never started by a ping; it
+// goes with the module.
+TEST_F(SonarDetectionTest, ProfilerNodesOfTheDetection)
+{
+    DetectionRig rig(200, 5, 2);
+    ASSERT_TRUE(rig.init(psRoot, psRootProfiler));
+    const tTovixAlgCoreProfiler* psFill = rig.ps->psProfilerFill;
+    ASSERT_NE(psFill, nullptr);
+    EXPECT_STREQ(TovixAlgCoreProfilerGetName(psFill), "One");
+    EXPECT_STREQ(TovixAlgCoreProfilerGetDescription(psFill), "Fill and acc buffer");
+    EXPECT_EQ(psFill->psParent, rig.ps->psProfiler);
+    std::mt19937 rng(3);
+    for (int s = 0; s < 2; ++s)
+        fillNoise(rng, rig.inputMaps[s], rig.R, rig.B);
+    rig.process();
+    EXPECT_EQ(TovixAlgCoreProfilerGetMean(psFill), 0.0f);
+    EXPECT_EQ(TovixAlgCoreSonarDetectionFree(rig.ps), 0);
+    for (const tTovixAlgCoreProfiler* p = psRootProfiler; p != nullptr; p = TovixAlgCoreProfilerGetNext(p))
+        EXPECT_STRNE(TovixAlgCoreProfilerGetDescription(p), "Fill and acc buffer");
 }
 
 // With the CFAR off the detection map is the caller's and the CCA labels it;
