@@ -554,6 +554,18 @@ TEST_F(ExoSonarSimulatorTest, TargetPanelEditsWayPoints)
     EXPECT_EQ(t->iNumberOfWaypoints, 4);
     EXPECT_EQ(p->wayPoints().size(), 4);
     EXPECT_EQ(t->ppfWaypointPos[1][0], 20.0f);
+    // The rows after the removed one moved up: each shows and writes the way
+    // point of its new place.
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(p->wayPoints()[i]->index(), i);
+        EXPECT_EQ(p->wayPoints()[i]->indexLabel()->text(), QString::number(i));
+        EXPECT_FLOAT_EQ(float(p->wayPoints()[i]->posBox(0)->value()), t->ppfWaypointPos[i][0]);
+    }
+    p->wayPoints()[2]->posBox(1)->setValue(44.4);
+    EXPECT_FLOAT_EQ(t->ppfWaypointPos[2][1], 44.4f);
+    EXPECT_FLOAT_EQ(t->ppfWaypointPos[1][1], p->wayPoints()[1]->posBox(1)->value());
     p->removeButtons()[3]->click();
     EXPECT_EQ(t->iNumberOfWaypoints, 3);
     EXPECT_EQ(p->wayPoints().size(), 3);
