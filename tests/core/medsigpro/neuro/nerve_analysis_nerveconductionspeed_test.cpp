@@ -46,6 +46,7 @@ void feed(tNcs* ps, const std::vector<float>& a, const std::vector<float>& b)
 // -D / fs (the second channel lags), the speed 0.3 m / delay: 330.75 m/s in
 // magnitude for D = 20.  D = 0 has no speed (0, flagged, never infinite);
 // the largest lags, +-(L - 1), are found too (impulses at the window ends).
+// The first window gives no delay yet.
 TEST_F(NerveTest, DelayedCopyGivesDelayAndSpeedOverEveryLag)
 {
     const int F = 32;
@@ -91,7 +92,16 @@ TEST_F(NerveTest, DelayedCopyGivesDelayAndSpeedOverEveryLag)
                 b[t] = s[t + iMargin - c.D];
             }
         }
-        feed(ps, a, b);
+        // The first window only fills the buffer: no correlation, no
+        // delay, no speed, although its two channels are already the
+        // delayed pair.
+        const int L = ps->iBufferLength;
+        feed(ps, std::vector<float>(a.begin(), a.begin() + L), std::vector<float>(b.begin(), b.begin() + L));
+        EXPECT_EQ(ps->iNumBlocks, 1);
+        EXPECT_EQ(ps->fDelay, 0.0f);
+        EXPECT_FALSE(ps->bSpeedValid);
+        EXPECT_EQ(ps->fConductionSpeed, 0.0f);
+        feed(ps, std::vector<float>(a.begin() + L, a.end()), std::vector<float>(b.begin() + L, b.end()));
         EXPECT_EQ(ps->iNumBlocks, 2);
         EXPECT_FLOAT_EQ(ps->fDelay, -float(c.D) / fs);
         EXPECT_TRUE(std::isfinite(ps->fConductionSpeed));
