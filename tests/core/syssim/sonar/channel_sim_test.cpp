@@ -177,6 +177,16 @@ protected:
     {
         writeFileBytes(m_folder + "y.f32", std::string(reinterpret_cast<const char*>(y.data()), y.size() * sizeof(float)));
     }
+    // A unit click at sample 0 through the channel for iFrames frames: the
+    // magnitude of the output's analytic signal (numpy).
+    std::vector<double> clickEnvelope(int iFrames)
+    {
+        std::vector<float> x(size_t(iFrames * kShift), 0.0f);
+        x[0] = 1.0f;
+        writeY(run(x));
+        EXPECT_EQ(python("envelope " + m_folder), "ok\n");
+        return readRawValues<double>(m_folder + "env.f64");
+    }
 
     tTovixAlgCoreConfig* psList = nullptr;
     tTovixAlgCoreSyssimSonarEnvironment* psEnv = nullptr;
@@ -475,14 +485,8 @@ TEST_F(ChannelSimTest, RayTracedClickArrivesAtTheImageTimes)
         }
     }
     ASSERT_FALSE(model.empty());
-    // The click.
-    const int iFrames = 70;
-    std::vector<float> x(size_t(iFrames * kShift), 0.0f);
-    x[0] = 1.0f;
-    writeY(run(x));
-    ASSERT_EQ(python("envelope " + m_folder), "ok\n");
-    const std::vector<double> env = readRawValues<double>(m_folder + "env.f64");
-    ASSERT_EQ(env.size(), x.size());
+    const std::vector<double> env = clickEnvelope(70);
+    ASSERT_EQ(env.size(), size_t(70 * kShift));
     // Envelope of a unit path: 2 K / N with K band bins.
     const double dUnit = 2.0 * psChan->iNumBandBins / kFft;
     const double kLag = 0.0;  // the click enters at sample 0, no filterbank here
@@ -569,12 +573,8 @@ TEST_F(ChannelSimTest, RayTracedTargetEchoHasTheSpreadingOfTheWholePath)
     const double l = 60.0;
     const double d = l / psEnv->fSpeedOfSound * kFs;
     const int iFrames = int(d / kShift) + 4;
-    std::vector<float> x(size_t(iFrames * kShift), 0.0f);
-    x[0] = 1.0f;
-    writeY(run(x));
-    ASSERT_EQ(python("envelope " + m_folder), "ok\n");
-    const std::vector<double> env = readRawValues<double>(m_folder + "env.f64");
-    ASSERT_EQ(env.size(), x.size());
+    const std::vector<double> env = clickEnvelope(iFrames);
+    ASSERT_EQ(env.size(), size_t(iFrames * kShift));
     size_t iPeak = 0;
     for (size_t i = 0; i < env.size(); ++i)
         if (env[i] > env[iPeak])
