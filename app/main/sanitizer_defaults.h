@@ -3,8 +3,9 @@
 
 // Default suppressions of the sanitizer builds, for the libraries we link but
 // did not build with the sanitizers.  Include this header in exactly one
-// source file of each program (the program entry; the test programs compile
-// tests/sanitizer_rules.cpp into each program, tests/CMakeLists.txt).
+// source file of each program (the program entry, the fuzz replays' entry;
+// every test program compiles a source of its own that includes it,
+// tovix_sanitizer_rules in cmake/TovixTargets.cmake).
 // Nothing of ours is suppressed.
 //
 // The rules of a library only some programs load join only where one of
