@@ -8,6 +8,7 @@
 // plays and records through Qt Multimedia: those libraries' sanitizer rules
 // join.
 #define TOVIX_SANITIZE_WEB_ENGINE
+#define TOVIX_SANITIZE_WEB_PAGES
 #define TOVIX_SANITIZE_X_DISPLAY
 #define TOVIX_SANITIZE_3D_VIEW
 #define TOVIX_SANITIZE_MEDIA

@@ -10,16 +10,18 @@
 //
 // The rules of a library only some programs load join only where one of
 // these is defined before the header is included:
-//   TOVIX_SANITIZE_WEB_ENGINE  the program shows web pages (Qt WebEngine);
+//   TOVIX_SANITIZE_WEB_ENGINE  the program makes web views (Qt WebEngine),
+//                              which start the engine's threads;
+//   TOVIX_SANITIZE_WEB_PAGES   it loads pages into them and waits for them;
 //   TOVIX_SANITIZE_X_DISPLAY   it runs on an X server (Qt's xcb platform) and
 //                              draws OpenGL there through Mesa's software
 //                              driver;
 //   TOVIX_SANITIZE_3D_VIEW     it shows a Qt3D view;
 //   TOVIX_SANITIZE_MEDIA       it plays or records through Qt Multimedia,
 //                              which runs GStreamer.
-// The web engine's last rules hide string races wherever the engine runs
-// (below): a program with these rules holds only tests of web pages, never
-// a test of a processing chain or of our threads.
+// The rules of the page loads hide string races of ours too (below): a
+// program with them holds only tests of web pages, never a test of a
+// processing chain or of our threads.
 
 // LeakSanitizer: the offscreen platform plugin keeps its screen objects until
 // process exit; fontconfig caches font data behind the text of PNG figures;
@@ -183,26 +185,30 @@ extern "C" const char* __tsan_default_suppressions()
 #ifdef TOVIX_SANITIZE_WEB_ENGINE
         // The web engine runs its browser process on threads of its own
         // (device monitor, network, tasks), with its own synchronisation on
-        // top of libevent and libudev, and copies its strings between them
-        // through libstdc++ (a race with an engine frame in its stacks).
-        // Its tasks also run on the GUI thread while a test waits for a
-        // page, so this last rule would hide our own races in any other
-        // program.
+        // top of libevent and libudev, from the first web view on, and
+        // copies its strings between them through libstdc++ (a race with an
+        // engine frame in its stacks).  The last rule also hides a race of
+        // ours whose stack passes through the engine (a request
+        // interceptor, a page's overrides): programs without web views go
+        // without it.
         "called_from_lib:libQt5WebEngineCore.so\n"
         "called_from_lib:libevent-2.1.so\n"
         "called_from_lib:libudev.so\n"
         "race:libQt5WebEngineCore.so\n"
-        // The engine is built without frame pointers: where it copies and
-        // compares its strings through libstdc++, the stacks stop at the
-        // string's function, and the engine's frames are missing.  These
-        // three would hide a race on any std::string of ours as well: they
-        // are the reason the web-page programs hold web-page tests only.
-        "race:std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::_M_assign\n"
-        "race:std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::_M_mutate\n"
-        "race:std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::compare\n"
         // A worker thread that the engine starts for its first page ends
         // without being joined before the program exits.
         "thread:libQt5WebEngineCore.so\n"
+#endif
+#ifdef TOVIX_SANITIZE_WEB_PAGES
+        // The engine is built without frame pointers: where it copies and
+        // compares its strings through libstdc++ while it loads pages, the
+        // stacks stop at the string's function, and the engine's frames are
+        // missing.  These three would hide a race on any std::string of ours
+        // as well: they are the reason the programs with them hold web-page
+        // tests only.
+        "race:std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::_M_assign\n"
+        "race:std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::_M_mutate\n"
+        "race:std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::compare\n"
 #endif
         ;
 }
