@@ -172,15 +172,28 @@ extern "C" const char* __tsan_default_suppressions()
 #endif
 #ifdef TOVIX_SANITIZE_MEDIA
         // GStreamer, which Qt Multimedia runs for the video player and the
-        // puzzle recorder: its streaming threads hand buffers, events and
-        // element state to each other and to its bus under GLib's locks and
-        // GStreamer's own atomics, which the sanitizer does not see.  The
-        // pipelines are GStreamer's own elements; nothing of ours runs on
-        // their threads (Qt Multimedia hands its signals to the GUI thread).
-        "called_from_lib:libgstreamer-1.0.so\n"
-        "called_from_lib:libgstbase-1.0.so\n"
+        // puzzle recorder, with its plugins (demuxers, decoders, the JACK
+        // source) and the Ogg and Theora libraries they load: its streaming
+        // threads hand buffers, caps and element state to each other, and
+        // to the GUI thread that tears a pipeline down, under GLib's and
+        // GObject's locks and GStreamer's own atomics, and take those locks
+        // in orders of their own.  The pipelines are GStreamer's own
+        // elements: nothing of ours runs on their threads (Qt Multimedia
+        // hands its signals to the GUI thread, the video goes to a
+        // QVideoWidget).
         "race:libgstreamer-1.0.so\n"
         "race:libgstbase-1.0.so\n"
+        "race:libgstvideo-1.0.so\n"
+        "race:libgstaudio-1.0.so\n"
+        "race:/gstreamer-1.0/\n"
+        "race:libgobject-2.0.so\n"
+        "race:libogg.so\n"
+        "race:libtheoradec.so\n"
+        "deadlock:libgstreamer-1.0.so\n"
+        "deadlock:libgstvideo-1.0.so\n"
+        "deadlock:libgstaudio-1.0.so\n"
+        "deadlock:/gstreamer-1.0/\n"
+        "deadlock:libgobject-2.0.so\n"
 #endif
 #ifdef TOVIX_SANITIZE_WEB_ENGINE
         // The web engine runs its browser process on threads of its own

@@ -1,8 +1,7 @@
 // The user window control tab: what exo.ini switches on, launching and
 // replacing the window, and the exo.ini text.
 
-#include "exo/exo_gui.h"
-#include "exo/exo_host.h"
+#include "exo/exo_gui_fixture.h"
 
 #include "core/runtime/config.h"
 #include "ini/ini_registry.h"
@@ -21,31 +20,7 @@
 namespace
 {
 
-class OneScreen : public TovixExoScreenProvider
-{
-public:
-    QVector<QRect> screenRects() const override { return {QRect(0, 0, 1920, 1080)}; }
-    int primaryScreen() const override { return 0; }
-};
-
-class ExoGuiTest : public ::testing::Test
-{
-protected:
-    QTemporaryDir dir;
-    ScopedConfigPath config{(dir.path() + "/").toStdString()};
-    OneScreen screens;
-
-    ~ExoGuiTest() override { freeIniFileList(); }
-
-    void writeExoIni(const QString& text) { writeFileBytes((dir.path() + "/exo.ini").toStdString(), text.toStdString()); }
-    std::unique_ptr<TovixExoGui> make()
-    {
-        std::unique_ptr<TovixExoGui> p(new TovixExoGui(nullptr, nullptr));
-        p->setScreenProvider(&screens);
-        return p;
-    }
-    static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-};
+using exo_gui_fixture::ExoGuiTest;
 
 TEST_F(ExoGuiTest, DefaultsWithoutFile)
 {
@@ -346,38 +321,6 @@ TEST_F(ExoGuiTest, WebpageStartPageAndHostsRoundTrip)
         }
         EXPECT_EQ(back->generateIniTextAt(when).toStdString(), first.toStdString()) << c.pcStart;
     }
-}
-
-// The ME display's section comes from the display in the ME slot, between
-// the Parkinson and the localisation sections, only while one is there; the
-// cardio slot writes nothing.
-TEST_F(ExoGuiTest, MeSlotTextJoinsTheFileWhileADisplayIsThere)
-{
-    struct SlotText final : TovixAlgstructConfigIni
-    {
-        QString generateIniText() const override { return QStringLiteral("   Me Marker = 1\r\n\r\n"); }
-    } display;
-    writeExoIni("ParkinsonEnabled = true\r\nMeEnabled = true\r\nMeLocalizationEnabled = true\r\n"
-                "CardioEnabled = true\r\n");
-    auto gui = make();
-    const QDateTime when(QDate(2026, 1, 2), QTime(3, 4));
-    const QString without = gui->generateIniTextAt(when);
-    EXPECT_FALSE(without.contains("Me Marker"));
-    auto** ppMe = static_cast<TovixAlgstructConfigIni**>(gui->exoSettings(9));
-    auto** ppCardio = static_cast<TovixAlgstructConfigIni**>(gui->exoSettings(11));
-    ASSERT_NE(ppMe, nullptr);
-    ASSERT_NE(ppCardio, nullptr);
-    EXPECT_EQ(*ppMe, nullptr);
-    *ppMe = &display;
-    *ppCardio = &display;
-    const QString with = gui->generateIniTextAt(when);
-    EXPECT_EQ(with.count("Me Marker"), 1);
-    const int iMe = with.indexOf("   Me Marker = 1\r\n");
-    EXPECT_GT(iMe, with.indexOf("Parkinson parameters"));
-    EXPECT_LT(iMe, with.indexOf("Localization parameters"));
-    EXPECT_EQ(QString(with).remove("   Me Marker = 1\r\n\r\n").toStdString(), without.toStdString());
-    *ppMe = nullptr;
-    *ppCardio = nullptr;
 }
 
 // Free text from the settings cannot add keys or cut lines of exo.ini.
