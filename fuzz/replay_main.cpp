@@ -3,6 +3,7 @@
 // target once, in name order.  Exits non-zero when a name cannot be read or
 // no input was found, so a corpus that went missing fails the test.
 
+#include "app/main/sanitizer_defaults.h"
 #include "fuzz_support.h"
 
 #include <algorithm>

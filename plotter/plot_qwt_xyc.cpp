@@ -23,19 +23,7 @@
 #include "plotter/plot_signal.h"
 #include "plotter/plotter_scenario.h"
 #include "plotter/plotter_settings.h"
-
-namespace
-{
-// Render threads of a spectrogram: 0 lets Qwt use one per processor.  Qwt
-// joins them through Qt's thread pool, whose synchronisation the thread
-// sanitizer cannot see, so its build renders on the GUI thread alone and the
-// raster's reads stay visibly ordered against the refresh's copies.
-#if defined(__SANITIZE_THREAD__)
-const uint kRenderThreads = 1;
-#else
-const uint kRenderThreads = 0;
-#endif
-}  // namespace
+#include "plotter/spectrogram_threads.h"
 
 // ------------------------------------------------------------ colour maps
 
@@ -162,7 +150,7 @@ void TovixPlotterGuiPlotQwtXyc::start()
         m_layout->addWidget(plot);
         QwtPlotSpectrogram* spectrogram = new QwtPlotSpectrogram();
         spectrogram->setColorMap(new QwtLinearColorMap());
-        spectrogram->setRenderThreadCount(kRenderThreads);
+        spectrogram->setRenderThreadCount(kTovixSpectrogramRenderThreads);
         spectrogram->setCachePolicy(QwtPlotRasterItem::NoCache);
         spectrogram->attach(plot);
         QwtPlotGrid* grid = new QwtPlotGrid();

@@ -1,5 +1,3 @@
-#include "app/main/sanitizer_defaults.h"
-
 #ifdef TOVIX_TEST_GUI
 #include <QApplication>
 #else

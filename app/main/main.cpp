@@ -4,8 +4,14 @@
 
 #include "app/main/tovix_main.h"
 
-// The program shows web pages: the web engine's sanitizer rules join.
+// The program shows web pages, runs on an X server, shows 3-D views and
+// plays and records through Qt Multimedia: those libraries' sanitizer rules
+// join.
 #define TOVIX_SANITIZE_WEB_ENGINE
+#define TOVIX_SANITIZE_WEB_PAGES
+#define TOVIX_SANITIZE_X_DISPLAY
+#define TOVIX_SANITIZE_3D_VIEW
+#define TOVIX_SANITIZE_MEDIA
 #include "app/main/sanitizer_defaults.h"
 #include "app/main/termination_signals.h"
 #include "app/window/gui_pc.h"

@@ -3,8 +3,25 @@
 
 // Default suppressions of the sanitizer builds, for the libraries we link but
 // did not build with the sanitizers.  Include this header in exactly one
-// source file of each program (the program entry, the shared test entry).
+// source file of each program (the program entry, the fuzz replays' entry;
+// every test program compiles a source of its own that includes it,
+// tovix_sanitizer_rules in cmake/TovixTargets.cmake).
 // Nothing of ours is suppressed.
+//
+// The rules of a library only some programs load join only where one of
+// these is defined before the header is included:
+//   TOVIX_SANITIZE_WEB_ENGINE  the program makes web views (Qt WebEngine),
+//                              which start the engine's threads;
+//   TOVIX_SANITIZE_WEB_PAGES   it loads pages into them and waits for them;
+//   TOVIX_SANITIZE_X_DISPLAY   it runs on an X server (Qt's xcb platform) and
+//                              draws OpenGL there through Mesa's software
+//                              driver;
+//   TOVIX_SANITIZE_3D_VIEW     it shows a Qt3D view;
+//   TOVIX_SANITIZE_MEDIA       it plays or records through Qt Multimedia,
+//                              which runs GStreamer.
+// The rules of the page loads hide string races of ours too (below): a
+// program with them holds only tests of web pages, never a test of a
+// processing chain or of our threads.
 
 // LeakSanitizer: the offscreen platform plugin keeps its screen objects until
 // process exit; fontconfig caches font data behind the text of PNG figures;
@@ -29,19 +46,19 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:QGeoTiledMapReply::QGeoTiledMapReply\n"
            "leak:QGeoTileSpec::QGeoTileSpec\n"
 #ifdef TOVIX_SANITIZE_WEB_ENGINE
-           // Only in the programs that show web pages: the web engine leaves
-           // its browser-side objects, and the device monitor it starts
-           // through libudev, to the end of the process.
+           // The web engine leaves its browser-side objects, and the device
+           // monitor it starts through libudev, to the end of the process.
            "leak:libQt5WebEngineCore.so\n"
            "leak:libudev.so\n"
 #endif
-#ifdef TOVIX_SANITIZE_3D_VIEW
-           // Only in the programs that show the 3-D view: Qt3D's teardown
-           // leaves its aspect engine's services and its renderer's objects,
-           // and the OpenGL context's buffers in Mesa's software driver (kept
-           // loaded below, so that its frames have a name).  What hangs off
-           // these goes with them.
+#ifdef TOVIX_SANITIZE_X_DISPLAY
+           // The OpenGL context's buffers in Mesa's software driver (kept
+           // loaded below, so that its frames have a name).
            "leak:swrast_dri.so\n"
+#endif
+#ifdef TOVIX_SANITIZE_3D_VIEW
+           // Qt3D's teardown leaves its aspect engine's services and its
+           // renderer's objects.  What hangs off these goes with them.
            "leak:libQt53DCore.so\n"
            "leak:libQt53DRender.so\n"
            "leak:libQt53DExtras.so\n"
@@ -51,12 +68,12 @@ extern "C" const char* __lsan_default_suppressions()
         ;
 }
 
-#if defined(TOVIX_SANITIZE_3D_VIEW) && defined(__SANITIZE_ADDRESS__)
+#if defined(TOVIX_SANITIZE_X_DISPLAY) && defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
-// Mesa's software driver, which draws the 3-D view on the offscreen and Xvfb
-// displays, is unloaded with the last OpenGL context, before the leak check:
-// its allocations would then have no module name for the rule above.  Held
-// open here, it stays to the end of the process.
+// Mesa's software driver, which draws OpenGL on the Xvfb displays, is
+// unloaded with the last OpenGL context, before the leak check: its
+// allocations would then have no module name for the rule above.  Held open
+// here, it stays to the end of the process.
 namespace
 {
 [[maybe_unused]] void* const g_pvMesaSoftwareDriver =
@@ -71,6 +88,12 @@ namespace
 // access of our own code stays checked.  Where the sanitizer cannot see Qt's
 // synchronisation (a contended QMutex, QWaitCondition, QThread::wait), our
 // side uses standard mutexes and joined threads, which it does see.
+//
+// The "called_from_lib" rules for Qt's libraries were checked: run without
+// the rules of this header (only glibc's tzset rule below), the reports of
+// the I/O, connections and lifecycle programs all sit inside Qt's own
+// synchronisation (a QWaitCondition destroyed against its wakeAll, ordered
+// by futexes the sanitizer does not see), PulseAudio or the web engine.
 extern "C" const char* __tsan_default_suppressions()
 {
     return
@@ -115,10 +138,23 @@ extern "C" const char* __tsan_default_suppressions()
         // a mutex that the opening thread allocated and handed over through
         // the library's own atomics.  It calls nothing of ours.
         "race:libpulsecommon-*.so\n"
-        // Mesa's software rasteriser (the OpenGL of the 3-D view under
-        // offscreen and Xvfb) destroys its worker queue's mutex and condition
-        // while its own worker thread leaves them.
+        // glibc frees a finished thread's TLS block on whichever thread later
+        // trims its cache of thread stacks; the hand-over of the finished
+        // thread's stack is inside glibc, unseen by the sanitizer.
+        "race:_dl_deallocate_tls\n"
+#ifdef TOVIX_SANITIZE_X_DISPLAY
+        // Mesa's software rasteriser (OpenGL under Xvfb) destroys its worker
+        // queue's mutex and condition while its own worker thread leaves
+        // them.  It calls nothing of ours.
         "race:swrast_dri.so\n"
+        // The xcb platform's reader thread allocates each X event inside
+        // libxcb and hands it to the GUI thread through Qt's locked event
+        // queue; the GUI thread frees it inside Qt's xcb plugin.  Neither
+        // library calls anything of ours on the reader thread.
+        "race:libxcb.so\n"
+        "race:libQt5XcbQpa.so\n"
+#endif
+#ifdef TOVIX_SANITIZE_3D_VIEW
         // The 3-D view's libraries: Qt3D's aspect jobs allocate, copy and
         // free on its thread pool under its own locks, and its scene loader
         // builds the loaded decoration's nodes (buffers, geometry, materials)
@@ -133,36 +169,59 @@ extern "C" const char* __tsan_default_suppressions()
         "race:libopenglrenderer.so\n"
         "race:libassimpsceneimport.so\n"
         "race:libassimp.so\n"
-        // glibc frees a finished thread's TLS block on whichever thread later
-        // trims its cache of thread stacks; the hand-over of the finished
-        // thread's stack is inside glibc, unseen by the sanitizer.
-        "race:_dl_deallocate_tls\n"
-        // The xcb platform's reader thread allocates each X event inside
-        // libxcb; the GUI thread frees it inside Qt's xcb plugin after taking
-        // it from Qt's locked event queue.  libxcb calls nothing of ours.
-        "race:libxcb.so\n"
+#endif
+#ifdef TOVIX_SANITIZE_MEDIA
+        // GStreamer, which Qt Multimedia runs for the video player and the
+        // puzzle recorder, with its plugins (demuxers, decoders, the JACK
+        // source) and the Ogg and Theora libraries they load: its streaming
+        // threads hand buffers, caps and element state to each other, and
+        // to the GUI thread that tears a pipeline down, under GLib's and
+        // GObject's locks and GStreamer's own atomics, and take those locks
+        // in orders of their own.  The pipelines are GStreamer's own
+        // elements: nothing of ours runs on their threads (Qt Multimedia
+        // hands its signals to the GUI thread, the video goes to a
+        // QVideoWidget).
+        "race:libgstreamer-1.0.so\n"
+        "race:libgstbase-1.0.so\n"
+        "race:libgstvideo-1.0.so\n"
+        "race:libgstaudio-1.0.so\n"
+        "race:/gstreamer-1.0/\n"
+        "race:libgobject-2.0.so\n"
+        "race:libogg.so\n"
+        "race:libtheoradec.so\n"
+        "deadlock:libgstreamer-1.0.so\n"
+        "deadlock:libgstvideo-1.0.so\n"
+        "deadlock:libgstaudio-1.0.so\n"
+        "deadlock:/gstreamer-1.0/\n"
+        "deadlock:libgobject-2.0.so\n"
+#endif
 #ifdef TOVIX_SANITIZE_WEB_ENGINE
-        // Only in the programs that show web pages (the program itself and
-        // the web-page tests define TOVIX_SANITIZE_WEB_ENGINE): the web
-        // engine runs its browser process on threads of its own (device
-        // monitor, network, tasks), with its own synchronisation on top of
-        // libevent and libudev, and copies its strings between them through
-        // libstdc++ (a race with an engine frame in its stacks).  Its tasks
-        // also run on the GUI thread while a test waits for a page, so this
-        // last rule would hide our own races in any other program.
+        // The web engine runs its browser process on threads of its own
+        // (device monitor, network, tasks), with its own synchronisation on
+        // top of libevent and libudev, from the first web view on, and
+        // copies its strings between them through libstdc++ (a race with an
+        // engine frame in its stacks).  The last rule also hides a race of
+        // ours whose stack passes through the engine (a request
+        // interceptor, a page's overrides): programs without web views go
+        // without it.
         "called_from_lib:libQt5WebEngineCore.so\n"
         "called_from_lib:libevent-2.1.so\n"
         "called_from_lib:libudev.so\n"
         "race:libQt5WebEngineCore.so\n"
-        // The engine is built without frame pointers: where it copies and
-        // compares its strings through libstdc++, the stacks stop at the
-        // string's function, and the engine's frames are missing.
-        "race:std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::_M_assign\n"
-        "race:std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::_M_mutate\n"
-        "race:std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::compare\n"
         // A worker thread that the engine starts for its first page ends
         // without being joined before the program exits.
         "thread:libQt5WebEngineCore.so\n"
+#endif
+#ifdef TOVIX_SANITIZE_WEB_PAGES
+        // The engine is built without frame pointers: where it copies and
+        // compares its strings through libstdc++ while it loads pages, the
+        // stacks stop at the string's function, and the engine's frames are
+        // missing.  These three would hide a race on any std::string of ours
+        // as well: they are the reason the programs with them hold web-page
+        // tests only.
+        "race:std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::_M_assign\n"
+        "race:std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::_M_mutate\n"
+        "race:std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::compare\n"
 #endif
         ;
 }

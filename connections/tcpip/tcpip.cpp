@@ -169,8 +169,13 @@ void TovixConnectionsTcpip::stopServer()
 
 void TovixConnectionsTcpip::queueText(const QByteArray& text)
 {
+    // A copy of the bytes, never a share of the caller's buffer: appended
+    // to an empty queue, a QByteArray would take the caller's data with its
+    // count of owners, and the two threads would then release and grow one
+    // buffer whose hand-over happens inside Qt, out of the thread
+    // sanitizer's sight.
     std::lock_guard<std::mutex> lock(m_queueMutex);
-    m_queue += text;
+    m_queue.append(text.constData(), text.size());
 }
 
 QByteArray TovixConnectionsTcpip::queuedText() const

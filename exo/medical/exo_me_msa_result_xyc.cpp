@@ -12,6 +12,7 @@
 
 #include "exo/medical/exo_me_msa_maths.h"
 #include "exo/medical/exo_me_msa_params.h"
+#include "plotter/spectrogram_threads.h"
 
 SpectrogramDataMe::SpectrogramDataMe(const int* piInterpolation, const TovixExoMeMsaParams* pParams, int nX, int nY,
                                      int iGridType)
@@ -57,7 +58,7 @@ Plot::Plot(const int* piInterpolation, const TovixExoMeMsaParams* pParams, int /
     : QwtPlot(pParent)
 {
     mpSpectrogram = new QwtPlotSpectrogram();
-    mpSpectrogram->setRenderThreadCount(0);
+    mpSpectrogram->setRenderThreadCount(kTovixSpectrogramRenderThreads);
     mpSpectrogram->setColorMap(new ColorMapMe());
     mpData = new SpectrogramDataMe(piInterpolation, pParams, iNSenX, iNSenY, gridType);
     mpSpectrogram->setData(mpData);

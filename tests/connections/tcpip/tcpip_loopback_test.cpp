@@ -430,6 +430,24 @@ TEST_F(TcpipTest, PasswordLoginPerConnection)
 
 // Equal texts match, any difference does not; the comparison visits every
 // byte of the longer text.
+// A reply goes to the send queue as a copy of its bytes: the queue, which
+// the GUI thread's notices grow, never shares the buffer of the array the
+// server thread's request made (nor a notice's).
+TEST_F(TcpipTest, QueuedTextsAreCopiesOfTheirBytes)
+{
+    module.reset(new TovixConnectionsTcpip(core.get()));
+    const QByteArray reply = module->interpreter()->handleRequest("Disco|", QString(), nullptr);
+    ASSERT_EQ(reply, QByteArray("Disconnected|"));
+    const QByteArray queued = module->queuedText();
+    EXPECT_EQ(queued, reply);
+    EXPECT_NE(queued.constData(), reply.constData());
+    const QByteArray notice = RemoteCommandInterpreter::startedNotification();
+    TovixConnectionsTcpip other(core.get());
+    other.queueText(notice);
+    EXPECT_EQ(other.queuedText(), notice);
+    EXPECT_NE(other.queuedText().constData(), notice.constData());
+}
+
 TEST(RemoteCommandInterpreterPassword, ComparesWholeTexts)
 {
     struct Case

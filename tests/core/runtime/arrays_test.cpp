@@ -150,9 +150,15 @@ void allocateEveryDimension(tTovixAlgCoreMemManagement* psMem, const char* const
 // A new block is in memory page by page before the allocation returns: a
 // frame that writes into it later takes no first-touch page fault.  With
 // the switch off, a block larger than anything the C heap recycles (64 MB)
-// stays unmapped until it is used.
+// stays unmapped until it is used; not in the thread sanitizer's build,
+// whose calloc clears every byte of a block itself.
 TEST_F(ArraysTest, NewBlocksAreInMemoryBeforeTheirFirstUse)
 {
+#if defined(__SANITIZE_THREAD__)
+    const bool bCallocClears = true;
+#else
+    const bool bCallocClears = false;
+#endif
     ASSERT_TRUE(TovixAlgCoreMemmanTouchesPages());  // the default
     struct Case
     {
@@ -170,7 +176,7 @@ TEST_F(ArraysTest, NewBlocksAreInMemoryBeforeTheirFirstUse)
         ASSERT_EQ(iResult, 0);
         const std::pair<long, long> pages = residentPages(pf, sizeof(float) * size_t(c.iFloats));
         ASSERT_GE(pages.first, 0);
-        if (c.bTouch)
+        if (c.bTouch || bCallocClears)
         {
             EXPECT_EQ(pages.first, pages.second);
         }

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include <sys/wait.h>
+
 #include "crash_report.h"
 #include "scoped_env.h"
 
@@ -24,6 +26,14 @@ std::string fileText(const std::string& name)
     text << in.rdbuf();
     return text.str();
 }
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers take the fault signals (SIGSEGV, SIGBUS, SIGFPE) and report
+// them themselves; the reports of ours are then for aborts.
+constexpr bool kSanitizerTakesFaults = true;
+#else
+constexpr bool kSanitizerTakesFaults = false;
+#endif
 
 }  // namespace
 
@@ -75,6 +85,20 @@ TEST(CrashReport, ADeathLeavesProgramSignalTestMessageAndBacktrace)
     {
         SCOPED_TRACE(c.pcName);
         const std::string file = folder + "/crashes_" + std::to_string(iCase++) + ".log";
+        if (c.iSignal != SIGABRT && kSanitizerTakesFaults)
+        {
+            // The sanitizer's own report of the fault (with its stack), and
+            // none of ours: the handler leaves the fault signals to it.
+            EXPECT_EXIT(
+                {
+                    tovixTestInstallCrashReport(file.c_str(), "/somewhere/tovix_core_runtime_tests");
+                    c.die();
+                },
+                [](int iStatus) { return WIFEXITED(iStatus) && WEXITSTATUS(iStatus) != 0; },
+                "Sanitizer:DEADLYSIGNAL");
+            EXPECT_EQ(fileText(file), "");
+            continue;
+        }
         EXPECT_EXIT(
             {
                 tovixTestInstallCrashReport(file.c_str(), "/somewhere/tovix_core_runtime_tests");

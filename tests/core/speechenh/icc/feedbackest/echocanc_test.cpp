@@ -1374,10 +1374,16 @@ TEST_F(EchocancProcessTest, SwitchesParametersAndCommandsFromAnotherThreadAtFram
 // The reference power that normalises the adaptation, against a float64 sum
 // over the last P frames of the same float spectra, through level steps of
 // 60 dB both ways.  The frame count comes from TOVIX_ECHOCANC_SOAK_FRAMES
-// (10^6 by default, about 8 s; sanitizer builds may ask for fewer).
+// (10^6 by default, about 8 s; 10^5 in the thread sanitizer's build, where
+// every load and store is checked and 10^6 frames take more than ten
+// minutes: still 33 steps of each kind).
 TEST_F(EchocancProcessTest, ReferencePowerStaysExactAndNonNegativeOverALongRun)
 {
+#if defined(__SANITIZE_THREAD__)
+    long iFrames = 100000;
+#else
     long iFrames = 1000000;
+#endif
     if (const char* pc = std::getenv("TOVIX_ECHOCANC_SOAK_FRAMES"))
         iFrames = std::atol(pc);
     tTovixAlgCoreSpeechenhIccEchocanc* ps = makeSmall();
@@ -1388,6 +1394,7 @@ TEST_F(EchocancProcessTest, ReferencePowerStaysExactAndNonNegativeOverALongRun)
     std::mt19937 rng(77u);
     std::normal_distribution<float> g(0.0f, 0.7071f);
     std::vector<double> power(static_cast<size_t>(R * P * K), 0.0);
+    std::vector<double> exactSums(static_cast<size_t>(R * K), 0.0);
     T_BOOL bFlag = 0;
     double dWorst = 0.0;
     long iNegative = 0;
@@ -1406,13 +1413,20 @@ TEST_F(EchocancProcessTest, ReferencePowerStaysExactAndNonNegativeOverALongRun)
                     double(X.data[j][k].re) * X.data[j][k].re + double(X.data[j][k].im) * X.data[j][k].im;
             }
         TovixAlgCoreSpeechenhIccEchocancProcess(ps, Y.ptr(), X.ptr(), out.ptr(), rres.ptr(), &bFlag);
+        // The exact sums are the same for both microphones.
+        for (int j = 0; j < R; ++j)
+            for (int k = 0; k < K; ++k)
+            {
+                double dSum = 0.0;
+                for (int l = 0; l < P; ++l)
+                    dSum += power[static_cast<size_t>((j * P + l) * K + k)];
+                exactSums[static_cast<size_t>(j * K + k)] = dSum;
+            }
         for (int i = 0; i < 2; ++i)
             for (int j = 0; j < R; ++j)
                 for (int k = 0; k < K; ++k)
                 {
-                    double exact = 0.0;
-                    for (int l = 0; l < P; ++l)
-                        exact += power[static_cast<size_t>((j * P + l) * K + k)];
+                    const double exact = exactSums[static_cast<size_t>(j * K + k)];
                     const float f = ps->pppfSignalNorm[i][j][k];
                     iNegative += f < 0.0f ? 1 : 0;
                     const double dRel = exact > 0.0 ? std::fabs(f - exact) / exact : std::fabs(f);
