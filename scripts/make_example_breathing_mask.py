@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the input of the breathing-mask example,
 resources/examples/breathing_mask/signals/mask_microphone.wav: the mask
-microphone of a wearer, 16 kHz mono, 5.5 s.  1 s of the mask's steady
+microphone of a wearer, 16 kHz mono, about 6.4 s.  1 s of the mask's steady
 noise alone (white noise at -45 dBFS), then a spoken sentence at -22 dBFS
 over the same noise, then 0.5 s of noise again.
 

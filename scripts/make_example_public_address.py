@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the input of the public-address example,
 resources/examples/public_address/signals/talker.wav: the two microphones of
-a talker at a lectern, 16 kHz, two channels, about 4.6 s.  0.5 s of hall
+a talker at a lectern, 16 kHz, two channels, about 6.1 s.  0.5 s of hall
 noise alone (independent white noise at -50 dBFS on each microphone), then
 a spoken sentence at -20 dBFS on microphone 0 and 6 dB lower on microphone
 1, over the same noise.
