@@ -73,3 +73,23 @@ def logged(run, level):
             if len(parts) == 3 and parts[1] == level:
                 found.append(parts[2])
     return found
+
+
+def check_clean_run(harness, run, recordings=1):
+    """The checks every example run of these tests starts with: status 0,
+    its log written (keep_log), no error message in it, and the number of
+    recording folders.  Returns the recording folders."""
+    harness.check(run.status == 0, "the example ends by itself with status 0 (got %s)" % run.status)
+    harness.check(list((run.folder / "logs").glob("log_*.log")), "the run wrote its log")
+    errors = logged(run, "Error")
+    harness.check(not errors, "no error message (%s)" % errors[:3])
+    recs = run.recordings()
+    harness.check(len(recs) == recordings, "%d recording folder(s) (got %d)" % (recordings, len(recs)))
+    return recs
+
+
+def check_main_window(harness, run):
+    """The main window's picture was saved and shows more than a blank page."""
+    main = harness.picture(run, "")
+    harness.check(main is not None, "a window picture was saved")
+    harness.check(harness.distinct_colours(harness.read_png(main)) > 50, "the main window shows more than a blank page")

@@ -32,11 +32,7 @@ RATE = 16000
 
 h.parse_args()
 run = h.run_example("audio_enhancement", timeout=120, pictures=True, prepare=ac.keep_log)
-h.check(run.status == 0, "the example ends by itself with status 0 (got %s)" % run.status)
-h.check(list((run.folder / "logs").glob("log_*.log")), "the run wrote its log")
-h.check(not ac.logged(run, "Error"), "no error message (%s)" % ac.logged(run, "Error")[:3])
-recs = run.recordings()
-h.check(len(recs) == 1, "one recording folder (got %d)" % len(recs))
+recs = ac.check_clean_run(h, run)
 
 
 def rec(name):
@@ -85,7 +81,5 @@ above = band_db(card_up, 5000, 8000) - band_db(mic, 5000, 8000)
 h.check(abs(in_band) < 0.5, "the uplink carries the sentence's telephone band within 0.5 dB (got %+.2f dB)" % in_band)
 h.check(above < -40, "the uplink's band above 5 kHz at least 40 dB down (got %.1f dB)" % above)
 
-main = h.picture(run, "")
-h.check(main is not None, "a window picture was saved")
-h.check(h.distinct_colours(h.read_png(main)) > 50, "the main window shows more than a blank page")
+ac.check_main_window(h, run)
 h.finish(run)

@@ -23,11 +23,7 @@ FILTERBANK_DELAY = 256 - 64
 
 h.parse_args()
 run = h.run_example("breathing_mask", timeout=120, pictures=True, prepare=ac.keep_log)
-h.check(run.status == 0, "the example ends by itself with status 0 (got %s)" % run.status)
-h.check(list((run.folder / "logs").glob("log_*.log")), "the run wrote its log")
-h.check(not ac.logged(run, "Error"), "no error message (%s)" % ac.logged(run, "Error")[:3])
-recs = run.recordings()
-h.check(len(recs) == 1, "one recording folder (got %d)" % len(recs))
+recs = ac.check_clean_run(h, run)
 mic = ac.read_float_wav(recs[0] / "internal_ppfStdMicIn_0_ch_0.wav")
 lsp0 = ac.read_float_wav(recs[0] / "internal_ppfLspOut_0_ch_0.wav")
 lsp1 = ac.read_float_wav(recs[0] / "internal_ppfLspOut_1_ch_1.wav")
@@ -52,7 +48,5 @@ h.check(abs(suppression + 12.0) < 1.5, "the noise alone is 12 dB quieter +/- 1.5
 speech_loss = ac.level_db(lsp1[out_speech]) - ac.level_db(mic[speech])
 h.check(speech_loss > -3.0, "the sentence loses less than 3 dB (got %.2f dB)" % speech_loss)
 
-main = h.picture(run, "")
-h.check(main is not None, "a window picture was saved")
-h.check(h.distinct_colours(h.read_png(main)) > 50, "the main window shows more than a blank page")
+ac.check_main_window(h, run)
 h.finish(run)

@@ -38,11 +38,7 @@ def geometric_delay(j):
 
 h.parse_args()
 run = h.run_example("public_address", timeout=120, pictures=True, prepare=ac.keep_log)
-h.check(run.status == 0, "the example ends by itself with status 0 (got %s)" % run.status)
-h.check(list((run.folder / "logs").glob("log_*.log")), "the run wrote its log")
-h.check(not ac.logged(run, "Error"), "no error message (%s)" % ac.logged(run, "Error")[:3])
-recs = run.recordings()
-h.check(len(recs) == 1, "one recording folder (got %d)" % len(recs))
+recs = ac.check_clean_run(h, run)
 mic = ac.read_float_wav(recs[0] / "internal_ppfStdMicIn_0_ch_0.wav")
 source = ac.read_pcm16_wav(run.folder / "signals" / "talker.wav")
 h.check(abs(mic[:source.shape[1]] - source[0]).max() < 1e-6, "microphone 0 is the example's input")
@@ -63,7 +59,5 @@ for j in range(8):
 h.check(int(np.argmin(delays)) == 3 and int(np.argmax(delays)) == 4,
         "loudspeaker 3 speaks first and loudspeaker 4 last (delays %s)" % delays)
 
-main = h.picture(run, "")
-h.check(main is not None, "a window picture was saved")
-h.check(h.distinct_colours(h.read_png(main)) > 50, "the main window shows more than a blank page")
+ac.check_main_window(h, run)
 h.finish(run)

@@ -27,6 +27,7 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(HERE.parent.parent / "scripts"))
+import audio_checks as ac  # noqa: E402
 import example_harness as h  # noqa: E402
 import tovix_remote  # noqa: E402
 
@@ -134,9 +135,7 @@ h.check(cli.returncode == 0 and cli.stdout.strip() == START.strip(),
 first = started.finish(timeout=60)
 h.check(first.status == 0, "the run ends by itself with status 0 (got %s)" % first.status)
 h.check(not first.lines("couldn't start listening"), "the server listened")
-main = h.picture(first, "")
-h.check(main is not None, "a window picture was saved")
-h.check(h.distinct_colours(h.read_png(main)) > 50, "the main window shows more than a blank page")
+ac.check_main_window(h, first)
 h.finish(first)
 second = started2.finish(timeout=60)
 h.check(second.status == 0, "the run with a password ends by itself with status 0 (got %s)" % second.status)

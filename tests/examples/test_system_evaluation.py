@@ -101,9 +101,8 @@ machine = machines[0]
 machine.wait_for(3, timeout=5)
 machine.stop()
 uplink = receiver.stop()
-h.check(run.status == 0, "the example ends by itself with status 0 (got %s)" % run.status)
-h.check(list((run.folder / "logs").glob("log_*.log")), "the run wrote its log")
-h.check(not ac.logged(run, "Error"), "no error message (%s)" % ac.logged(run, "Error")[:3])
+# The keys 8 and 9 made the one recording.
+recs = ac.check_clean_run(h, run)
 h.check(machine.commands == ["RESET", "PICKUP", "HANGUP"],
         "the answering machine got RESET, PICKUP, HANGUP (got %s)" % machine.commands)
 h.check(receiver.bad == 0 and len(uplink) > 6 * RATE,
@@ -121,14 +120,10 @@ h.check(np.array_equal(uplink[start:start + len(prompt)], prompt),
 quiet = int((KEY_HASH + 0.3) * RATE)
 h.check(not uplink[quiet:].any(), "the uplink is silent from %.1f s on, after the hang-up" % (quiet / RATE))
 
-recs = run.recordings()
-h.check(len(recs) == 1, "the keys 8 and 9 made one recording (got %d)" % len(recs))
 rec = ac.read_float_wav(recs[0] / "internal_ppfLspOut_0_ch_0.wav")
 seconds = len(rec) / RATE
 h.check(abs(seconds - (KEY_9 - KEY_8)) < 0.2, "the recording lasts %.1f s +/- 0.2 s (got %.2f s)"
         % (KEY_9 - KEY_8, seconds))
 
-main = h.picture(run, "")
-h.check(main is not None, "a window picture was saved")
-h.check(h.distinct_colours(h.read_png(main)) > 50, "the main window shows more than a blank page")
+ac.check_main_window(h, run)
 h.finish(run)

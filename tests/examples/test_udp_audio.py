@@ -45,11 +45,7 @@ def prepare(folder):
 
 h.parse_args()
 run = h.run_example("udp_audio", timeout=120, pictures=True, prepare=prepare)
-h.check(run.status == 0, "the example ends by itself with status 0 (got %s)" % run.status)
-h.check(list((run.folder / "logs").glob("log_*.log")), "the run wrote its log")
-h.check(not ac.logged(run, "Error"), "no error message (%s)" % ac.logged(run, "Error")[:3])
-recs = run.recordings()
-h.check(len(recs) == 1, "one recording folder (got %d)" % len(recs))
+recs = ac.check_clean_run(h, run)
 lsp = ac.read_float_wav(recs[0] / "internal_ppfLspOut_0_ch_0.wav")
 mic = ac.read_float_wav(recs[0] / "internal_ppfStdMicIn_0_ch_0.wav")
 source = ac.read_pcm16_wav(run.folder / "signals" / "speech.wav")[0]
@@ -64,7 +60,5 @@ voiced = np.flatnonzero(np.abs(source) > 0.01)
 h.check(voiced[-1] + d < len(mic), "every sample of the sentence came back before the end of the run")
 h.check(not mic[:d].any(), "nothing arrived before the first datagram")
 
-main = h.picture(run, "")
-h.check(main is not None, "a window picture was saved")
-h.check(h.distinct_colours(h.read_png(main)) > 50, "the main window shows more than a blank page")
+ac.check_main_window(h, run)
 h.finish(run)
