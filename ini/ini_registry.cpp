@@ -5,6 +5,9 @@
 #include "ini/config_ini.h"
 
 #include <QByteArray>
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QSaveFile>
 
 #include <climits>
 #include <cstring>
@@ -120,6 +123,60 @@ void freeIniFileList()
     }
     iniFileListHead = nullptr;
     iniFileListTail = nullptr;
+}
+
+bool writeIniTextFile(const QString& qPath, const QByteArray& bytes, bool bOwnerOnly)
+{
+    QSaveFile file(qPath);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    if (bOwnerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    {
+        file.cancelWriting();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size())
+    {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool saveIniFileInFolder(const IniFileListEntry* entry, const QString& qFolder, QString* pqPath)
+{
+    const QString qName = getIniFileName(entry);
+    const QString qPath = qFolder + QStringLiteral("/") + qName;
+    if (pqPath)
+        *pqPath = qPath;
+    if (!entry)
+        return false;
+    // Registered names are bare file names; anything else would write
+    // outside the chosen folder.
+    if (qName.isEmpty() || QFileInfo(qName).fileName() != qName || qName.contains(QLatin1Char('\\')) ||
+        qName == QLatin1String(".") || qName == QLatin1String(".."))
+        return false;
+    QString qText = getIniFileText(entry);
+    qText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    qText.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return writeIniTextFile(qPath, qText.toUtf8(), entry->bOwnerOnly);
+}
+
+int saveAllIniFilesInFolder(const QString& qFolder)
+{
+    int iFailed = 0;
+    for (const IniFileListEntry* entry = iniFileListHead; entry; entry = entry->next)
+    {
+        QString qPath;
+        if (saveIniFileInFolder(entry, qFolder, &qPath))
+            continue;
+        ++iFailed;
+        const QString qText = QStringLiteral("Ini file \"") + qPath +
+                              QStringLiteral("\" could not be saved. Please check write-permissions for this directory.");
+        TovixAlgCoreMessage(qText.toUtf8().constData(), TOVIX_MESSAGE_ERROR);
+    }
+    return iFailed;
 }
 
 void getCommonPath(const char* const* ppcNames, char* pcOut, int n)

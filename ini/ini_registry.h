@@ -8,6 +8,7 @@
 // and readers are on the start-up job before the GUI runs, or on the GUI
 // thread.
 
+#include <QByteArray>
 #include <QString>
 
 class TovixAlgstructConfigIni;
@@ -34,6 +35,20 @@ QString getIniFileName(const IniFileListEntry* entry);
 QString getIniFileText(const IniFileListEntry* entry);
 // Deletes every node (not the objects); the registry is empty afterwards.
 void freeIniFileList();
+
+// Writes the bytes with the platform's line ends; the file is replaced only
+// when everything was written.  An owner-only file gets mode 0600 before any
+// byte is in it.  False when the file could not be written.
+bool writeIniTextFile(const QString& qPath, const QByteArray& bytes, bool bOwnerOnly = false);
+// Writes the entry's text, freshly generated, as "<folder>/<its file name>"
+// (every line end a single line feed on the way).  A registered name that
+// is not a bare file name would land outside the folder and is not written.
+// False when nothing was written; *pqPath (if given) gets the path tried.
+bool saveIniFileInFolder(const IniFileListEntry* entry, const QString& qFolder, QString* pqPath = nullptr);
+// Every registered file into the folder, as the INI tab's "save all" does;
+// each one that cannot be written is reported at level 3 with its path.
+// The number of files that could not be written.
+int saveAllIniFilesInFolder(const QString& qFolder);
 
 // Longest common folder of n file names, in "/" form and ending in "/"
 // ("" when there is none or it would not fit); pcOut holds 256 bytes.  A

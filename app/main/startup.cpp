@@ -23,6 +23,7 @@
 #include "app/ini/algstruct.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QMetaObject>
 #include <QSemaphore>
 #include <QThread>
@@ -197,6 +198,7 @@ void TovixMain::finishInitOnGuiThread()
 
 void TovixMain::finishInit()
 {
+    saveIniFilesWhenAsked();
     if (m_pGuiMain)
         connect(m_pIoManager, &IOManager::updatePlotter, m_pGuiMain, &TovixGuiMain::updatePlot, Qt::AutoConnection);
     if (m_psCore->iInitResult == 0 && m_psCore->bRun.load() && m_pIoManager)
@@ -205,6 +207,25 @@ void TovixMain::finishInit()
     m_iApplicationState.store(TOVIX_APP_RUNNING);
     QMetaObject::invokeMethod(this, "armRunLimit", Qt::QueuedConnection);
     exitIfSignalled();
+}
+
+// TOVIX_SAVE_INI_FILES=<folder>: every configuration file, as the program
+// writes it from what it has just read, goes into the folder before the
+// devices start (the INI tab's "save all" without a window; the shipped
+// examples are written this way).
+void TovixMain::saveIniFilesWhenAsked()
+{
+    const QString qFolder = qEnvironmentVariable("TOVIX_SAVE_INI_FILES");
+    if (qFolder.isEmpty())
+        return;
+    if (!QDir().mkpath(qFolder))
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Folder for the configuration files could not be made: %s",
+                             qFolder.toUtf8().constData());
+        return;
+    }
+    if (saveAllIniFilesInFolder(qFolder) == 0)
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_INFO, "Configuration files saved in %s", qFolder.toUtf8().constData());
 }
 
 void TovixMain::exitIfSignalled()

@@ -178,6 +178,7 @@ private:
     void allocateMainPaths();
     void freeMainPaths();
     void finishInit();  // connect the plot signal, start processing and devices
+    void saveIniFilesWhenAsked();  // TOVIX_SAVE_INI_FILES
 
     int m_argc;
     char** m_argv;

@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -24,28 +23,6 @@ namespace
 {
 
 const char* const kNotPossible = "The automatic ini file generation was not possible.";
-
-// Writes the bytes with the platform's line ends; the file is replaced only
-// when everything was written.  An owner-only file gets mode 0600 before any
-// byte is in it.
-bool writeTextFile(const QString& qPath, const QByteArray& bytes, bool bOwnerOnly = false)
-{
-    QSaveFile file(qPath);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return false;
-    if (bOwnerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-    {
-        file.cancelWriting();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size())
-    {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
 
 void reportNotSaved(const QString& qPath, const char* pcAfterQuote)
 {
@@ -263,7 +240,7 @@ void IniTab::saveIniFile()
     if (qPath.isEmpty())
         return;
     const IniFileListEntry* pNode = nodeAt(m_pFileCombo->currentIndex());
-    if (!writeTextFile(qPath, m_pEditor->toPlainText().toUtf8(), pNode != nullptr && pNode->bOwnerOnly))
+    if (!writeIniTextFile(qPath, m_pEditor->toPlainText().toUtf8(), pNode != nullptr && pNode->bOwnerOnly))
         reportNotSaved(qPath, "");
 }
 
@@ -280,21 +257,8 @@ void IniTab::saveAllIniFiles()
             m_pEditor->document()->setPlainText(QString::fromLatin1(kNotPossible));
             continue;
         }
-        const QString qName = getIniFileName(pNode);
-        const QString qPath = qFolder + QStringLiteral("/") + qName;
-        // Registered names are bare file names; anything else would write
-        // outside the chosen folder.
-        if (qName.isEmpty() || QFileInfo(qName).fileName() != qName || qName.contains(QLatin1Char('\\')) ||
-            qName == QLatin1String(".") || qName == QLatin1String(".."))
-        {
-            reportNotSaved(qPath, " ");
-            continue;
-        }
-        // Every line end becomes a single line feed; the file gets the
-        // platform's.
-        QTextDocument scratch;
-        scratch.setPlainText(getIniFileText(pNode));
-        if (!writeTextFile(qPath, scratch.toPlainText().toUtf8(), pNode->bOwnerOnly))
+        QString qPath;
+        if (!saveIniFileInFolder(pNode, qFolder, &qPath))
             reportNotSaved(qPath, " ");
     }
 }

@@ -81,6 +81,7 @@ const tTovixAlgCoreParamTable* TovixSerialModule::paramTable()
         TOVIX_PARAM(T, bProtocolShowSend, "ProtocolShowSend").byDefault(1),
         TOVIX_PARAM(T, bProtcolShowCom, "ProtcolShowCom").byDefault(1),
         TOVIX_PARAM(T, bProtcolShowWarning, "ProtcolShowWarning").byDefault(1),
+        TOVIX_PARAM(T, bConnectOnStartup, "ConnectOnStartup").byDefault(0),
     };
     static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("Serial module", kParams);
     return &kTable;
@@ -120,6 +121,8 @@ TovixSerialModule::TovixSerialModule(TovixConnectionsCommonModule* pOwner, tTovi
         }
     }
     start();
+    if (bConnectOnStartup && pcComport != nullptr)
+        openSerialPort(QString::fromUtf8(pcComport));
 }
 
 TovixSerialModule::~TovixSerialModule()
@@ -273,6 +276,9 @@ QString TovixSerialModule::writeIniSection(const QString& indent, const QString&
     t += iniSectionHeader(indent, QStringLiteral("Serial protocol setup"));
     for (const bool* pb : {&bProtcolShowReceive, &bProtocolShowSend, &bProtcolShowCom, &bProtcolShowWarning})
         t += padded(pb, kFlagKeyWidth, iniBoolText(*pb));
+    t += kCrLf;
+    t += indent + QStringLiteral("% --- Open the port at start-up (as the Connect button does)") + kCrLf;
+    t += padded(&bConnectOnStartup, kFlagKeyWidth, iniBoolText(bConnectOnStartup));
     t += kCrLf;
     return t;
 }

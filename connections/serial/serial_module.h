@@ -10,7 +10,10 @@
 //
 // Keys (read under the owner's prefix from the owner's INI file, written by
 // writeIniSection): SerialPort, Waitms, Baudrate, Datasize, Parity,
-// Stopbits, Flowcontrol, Errorpolicy and the four protocol filters.  The
+// Stopbits, Flowcontrol, Errorpolicy, the four protocol filters and
+// ConnectOnStartup (the port opens when the module is made, as the page's
+// Connect button opens it; a device that runs without a person at the
+// page needs it).  The
 // numeric codes are those of QSerialPort; an invalid one is reported as a
 // warning item when a port is opened and replaced for that port only.
 //
@@ -199,6 +202,7 @@ private:
     bool bProtocolShowSend = true;
     bool bProtcolShowCom = true;
     bool bProtcolShowWarning = true;
+    bool bConnectOnStartup = false;
     QSerialPort* m_pPort = nullptr;
     TovixLineAssembler m_receive{RECEIVE_CAP, true};
     QString m_qsStatusText;

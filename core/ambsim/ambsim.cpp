@@ -34,6 +34,7 @@ const tTovixAlgCoreParam kFamilyKeys[] = {
     TOVIX_PARAM(tAmbsim, iNumVsources, "iNumVsources").byDefault(0).range(0, TOVIX_AMBSIM_MAX_VSOURCES).clamp().shape(),
     TOVIX_PARAM(tAmbsim, iRestartCalib, "iRestartCalib").byDefault(0),
     TOVIX_PARAM(tAmbsim, iProceedProcessing, "iProceedProcessing").byDefault(0),
+    TOVIX_PARAM(tAmbsim, bStartOnStartup, "bStartOnStartup").byDefault(0),
     TOVIX_PARAM(tAmbsim, bPreprocEnabled, "bPreprocEnabled").byDefault(0),
     TOVIX_PARAM(tAmbsim, bAmbsigEnabled, "bAmbsigEnabled").byDefault(0),
     TOVIX_PARAM(tAmbsim, bSignalGenerationEnabled, "bSignalGenerationEnabled").byDefault(0),
@@ -427,6 +428,9 @@ void finishCalibration(tAmbsim* ps)
     setState(ps, TOVIX_AMBSIM_STATE_READY_FOR_RUNNING);
     callStateCallback(ps, TOVIX_AMBSIM_STATE_READY_FOR_RUNNING);
     refreshGui(ps);
+    // A scene started with the processing runs once it is calibrated.
+    if (TovixAlgCoreFieldLoad(&ps->bStartOnStartup))
+        TovixAlgCoreAmbsimRun(ps);
 }
 
 // Holds the processing and waits for the frame in progress.
@@ -622,6 +626,16 @@ int TovixAlgCoreAmbsimReset(tTovixAlgCoreAmbsim* ps)
     setState(ps, TOVIX_AMBSIM_STATE_READY_FOR_PREP);
     TovixAlgCoreFlagStore(&ps->bHold, 1);
     refreshGui(ps);
+    // bStartOnStartup: the scene is prepared (and calibrated, when the
+    // calibration runs) and run at every processing start, as the control
+    // tab's Preparation and Run buttons do, so that it plays without a
+    // person at the tab.  No frame runs during a reset.
+    if (iError == 0 && TovixAlgCoreFieldLoad(&ps->bStartOnStartup))
+    {
+        TovixAlgCoreAmbsimPrepare(ps);
+        if (TovixAlgCoreFlagLoad(&ps->iControlState) == TOVIX_AMBSIM_STATE_READY_FOR_RUNNING)
+            TovixAlgCoreAmbsimRun(ps);
+    }
     return iError;
 }
 

@@ -102,6 +102,7 @@ typedef struct tTovixAlgCoreAmbsim
     T_BOOL bHold;                         // 1: silence, no stage runs (sequentially consistent)
     T_INT iRestartCalib;                  // 0 restart, 1 keep the old results, 2 ask
     T_INT iProceedProcessing;             // kept and written back
+    T_BOOL bStartOnStartup;               // prepare and run the scene at every processing start (key)
     TovixAlgCoreAmbsimStateCallback pfStateCallback;  // atomic (release / acquire)
     void* pvStateCallbackData;
     tTovixAlgCoreComplex** ppcAuxMicIn;          // [iNumAuxMicIn][iNumBins]

@@ -205,6 +205,9 @@ QString TovixAlgstructAmbsim::generateIniText() const
     t += iniSectionHeader(I, QStringLiteral("Proceeding flag (0 = go on , 1 = wait for command (Running-Button, "
                                             "Process-Button GUI)"));
     t += line(I, &ps->iProceedProcessing) + kCrLf;
+    t += iniSectionHeader(I, QStringLiteral("Start flag (true = prepare and run the scene whenever the processing "
+                                            "starts, as the Preparation and Run buttons do)"));
+    t += line(I, &ps->bStartOnStartup) + kCrLf;
     t += iniSectionHeader(I, QStringLiteral("Enable ambiance simulation modules"));
     I += kAmbsimIndentStep;
     const T_BOOL* apbEnables[10] = {&ps->bPreprocEnabled,    &ps->bPostprocEnabled,         &ps->bAmbsigEnabled,

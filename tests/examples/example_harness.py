@@ -101,6 +101,57 @@ def run_example(name, *, args=(), timeout=120, xvfb=False, pictures=False, size=
     does not end by itself within timeout seconds is
     killed and reported with status None.
     """
+    return start_example(name, args=args, xvfb=xvfb, pictures=pictures, size=size, env=env, main_ini=main_ini,
+                         prepare=prepare, source=source).finish(timeout)
+
+
+class StartedExample:
+    """A run that start_example() started and that has not ended yet: the
+    test talks to the running program (over a socket, say) and then calls
+    finish(), which waits for the run to end by itself and returns its Run."""
+
+    def __init__(self, name, folder, proc, xserver, picture_dir, pictures, output):
+        self.output = output
+        self.name = name
+        self.folder = folder
+        self.proc = proc
+        self.xserver = xserver
+        self.picture_dir = picture_dir
+        self.pictures = pictures
+
+    def running(self):
+        return self.proc.poll() is None
+
+    def finish(self, timeout=120):
+        try:
+            try:
+                status = self.proc.wait(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.proc.pid, signal.SIGKILL)
+                self.proc.wait()
+                status = None
+        finally:
+            self.output.close()
+            if self.xserver:
+                self.xserver.terminate()
+                self.xserver.wait()
+        log = Path(self.output.name).read_bytes().decode("utf-8", "replace")
+        saved = []
+        if self.pictures and self.picture_dir.is_dir():
+            review = Path(ARGS.review) / "examples"
+            review.mkdir(parents=True, exist_ok=True)
+            for png in sorted(self.picture_dir.glob("*.png")):
+                target = review / ("%s_%s" % (self.name, png.name))
+                shutil.copyfile(png, target)
+                saved.append(target)
+        return Run(status, log, self.folder, saved)
+
+
+def start_example(name, *, args=(), xvfb=False, pictures=False, size="1920x1080x24", env=None, main_ini="main.ini",
+                  prepare=None, source=None):
+    """Starts the example as run_example() runs it, without waiting for its
+    end: returns a StartedExample (its folder is the copy the program runs
+    in)."""
     work = Path(tempfile.mkdtemp(prefix="tovix_example_%s_" % name))
     folder = work / name
     shutil.copytree(Path(source) if source else example_dir(name), folder, ignore=shutil.ignore_patterns("recordings", "window_settings_*.ini"))
@@ -123,30 +174,19 @@ def run_example(name, *, args=(), timeout=120, xvfb=False, pictures=False, size=
     if env:
         run_env.update(env)
     cmd = [ARGS.tovix, str(folder / main_ini)] + list(args)
+    # The program's output goes to a file, so that a long run never blocks
+    # on a full pipe while the test talks to it.
+    output = open(work / "output.log", "wb")
     try:
-        proc = subprocess.Popen(cmd, cwd=folder, env=run_env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+        proc = subprocess.Popen(cmd, cwd=folder, env=run_env, stdout=output, stderr=subprocess.STDOUT,
                                 start_new_session=True)
-        try:
-            out, _ = proc.communicate(timeout=timeout)
-            status = proc.returncode
-        except subprocess.TimeoutExpired:
-            os.killpg(proc.pid, signal.SIGKILL)
-            out, _ = proc.communicate()
-            status = None
-    finally:
+    except BaseException:
+        output.close()
         if xserver:
             xserver.terminate()
             xserver.wait()
-    log = out.decode("utf-8", "replace")
-    saved = []
-    if pictures and picture_dir.is_dir():
-        review = Path(ARGS.review) / "examples"
-        review.mkdir(parents=True, exist_ok=True)
-        for png in sorted(picture_dir.glob("*.png")):
-            target = review / ("%s_%s" % (name, png.name))
-            shutil.copyfile(png, target)
-            saved.append(target)
-    return Run(status, log, folder, saved)
+        raise
+    return StartedExample(name, folder, proc, xserver, picture_dir, pictures, output)
 
 
 def picture(run, stem):

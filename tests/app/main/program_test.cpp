@@ -472,6 +472,83 @@ TEST(ProgramFileMaster, EverySampleIsRecordedTheSameInFiftyRuns)
     EXPECT_EQ(got.size(), expected.size());
     EXPECT_TRUE(got == expected) << "the recording differs from the file with its last frame filled up";
 }
+
+// The configuration files as the program writes them (TOVIX_SAVE_INI_FILES,
+// the INI tab's "save all" without a window): a run writes every registered
+// file into the folder; a second run on the written files writes them again
+// unchanged (apart from the time of generation), and plays the file as the
+// first did.  A folder that cannot be made is reported, and the run goes on.
+TEST(ProgramSaveIni, RunWritesEveryConfigurationFileThatReadsBackTheSame)
+{
+    UserFolder folder;
+    folder.writeRunConfiguration();
+    folder.write("signals/in.wav", wavBytes(1, 1, 16000, ramp(1600)));
+    auto runSaving = [&](const QString& configFile, const QString& target) {
+        QProcess p;
+        folder.prepare(&p);
+        QProcessEnvironment env = p.processEnvironment();
+        env.insert("TOVIX_SAVE_INI_FILES", target);
+        p.setProcessEnvironment(env);
+        p.start(TOVIX_EXECUTABLE, {configFile});
+        return UserFolder::finish(&p);
+    };
+    const ProgramRun first = runSaving("config/main.ini", folder.path("saved1"));
+    ASSERT_TRUE(first.finished) << first.out;
+    ASSERT_EQ(first.status, 0) << first.out;
+    EXPECT_NE(first.out.find("Configuration files saved in " + folder.path("saved1").toStdString()), std::string::npos)
+        << first.out;
+    const QStringList names = {"main.tcf", "parameters.ini", "io.ini", "measrec.ini", "gui.ini"};
+    for (const QString& name : names)
+        EXPECT_TRUE(QFileInfo(folder.path("saved1/" + name)).isFile()) << name.toStdString();
+    // The written main settings name their configuration folder; the second
+    // run reads everything from the written files.
+    QDir().mkpath(folder.path("config2"));
+    for (const QString& name : QDir(folder.path("saved1")).entryList(QDir::Files))
+        QFile::copy(folder.path("saved1/" + name), folder.path("config2/" + (name == "main.tcf" ? "main.ini" : name)));
+    const std::string main2 = readFileBytes(folder.path("config2/main.ini").toStdString());
+    std::string redirected;
+    for (size_t at = 0; at < main2.size();)
+    {
+        const size_t end = std::min(main2.find('\n', at), main2.size());
+        const std::string line = main2.substr(at, end - at);
+        redirected += line.find("pcConfigPath") != std::string::npos
+                          ? "      pcConfigPath = \"" + folder.path("config2/").toStdString() + "\""
+                          : line;
+        redirected += "\n";
+        at = end + 1;
+    }
+    folder.write("config2/main.ini", redirected);
+    const ProgramRun second = runSaving("config2/main.ini", folder.path("saved2"));
+    ASSERT_TRUE(second.finished) << second.out;
+    ASSERT_EQ(second.status, 0) << second.out;
+    auto withoutTime = [](const std::string& text) {
+        std::string kept;
+        for (size_t at = 0; at < text.size();)
+        {
+            const size_t end = std::min(text.find('\n', at), text.size());
+            const std::string line = text.substr(at, end - at);
+            if (line.find("% Time of generation:") != 0 && line.find("% Date of generation:") != 0 &&
+                line.find("pcConfigPath") == std::string::npos)
+                kept += line + "\n";
+            at = end + 1;
+        }
+        return kept;
+    };
+    for (const QString& name : names)
+        EXPECT_EQ(withoutTime(readFileBytes(folder.path("saved2/" + name).toStdString())),
+                  withoutTime(readFileBytes(folder.path("saved1/" + name).toStdString())))
+            << name.toStdString();
+    EXPECT_EQ(folder.recordings().size(), 2);
+
+    folder.write("blocker", "a file where the folder should be");
+    const ProgramRun blocked = runSaving("config/main.ini", folder.path("blocker/saved"));
+    ASSERT_TRUE(blocked.finished) << blocked.out;
+    EXPECT_NE(blocked.out.find("Folder for the configuration files could not be made: " +
+                               folder.path("blocker/saved").toStdString()),
+              std::string::npos)
+        << blocked.out;
+    EXPECT_EQ(folder.recordings().size(), 3) << "the run goes on";
+}
 #endif
 
 

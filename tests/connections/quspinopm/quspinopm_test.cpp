@@ -73,7 +73,9 @@ std::string serialSection(const std::string& name, const std::string& port, int 
            p + "Errorpolicy =   2\r\n" +
            "\r\n" + rule("   ") + "   % Serial protocol setup\r\n" + rule("   ") +
            p + "ProtcolShowReceive = true\r\n" + p + "ProtocolShowSend   = true\r\n" + p +
-           "ProtcolShowCom     = true\r\n" + p + "ProtcolShowWarning = true\r\n" + "\r\n";
+           "ProtcolShowCom     = true\r\n" + p + "ProtcolShowWarning = true\r\n" + "\r\n" +
+           "   % --- Open the port at start-up (as the Connect button does)\r\n" + p +
+           "ConnectOnStartup   = false\r\n" + "\r\n";
 }
 
 } // namespace

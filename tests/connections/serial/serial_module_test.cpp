@@ -308,6 +308,35 @@ TEST_F(SerialModuleTest, SettingsSectionRoundTrips)
     EXPECT_EQ(fresh.writeIniSection(QStringLiteral("   "), QStringLiteral("GPS ")), text);
 }
 
+// ConnectOnStartup opens the configured port when the module is made, as
+// the page's Connect button does (a device then works without a person at
+// the page); the key round-trips.  Without it the port stays closed.
+TEST_F(SerialModuleTest, ConnectOnStartupOpensTheConfiguredPortWhenTheModuleIsMade)
+{
+    PtyPair pty;
+    writeConfigFile("connections.ini", "GPS SerialPort = \"" + pty.path + "\"\n");
+    make();
+    EXPECT_FALSE(module->isConnected());
+    const QString closedText = module->writeIniSection(QStringLiteral("   "), QStringLiteral("GPS "));
+    EXPECT_TRUE(closedText.contains(QStringLiteral("\r\n   GPS ConnectOnStartup   = false\r\n"))) << closedText.toStdString();
+    module.reset();
+
+    writeConfigFile("connections.ini", "GPS SerialPort = \"" + pty.path + "\"\nGPS ConnectOnStartup = true\n");
+    make();
+    // The status may come before the recorder is attached: the condition
+    // is the module's own state, which an event (or the first test) sees.
+    ASSERT_TRUE(recorder.waitFor([this](const std::vector<SerialEvent>&) { return module->isConnected(); }));
+    pty.writeBytes("HELLO\n");
+    ASSERT_TRUE(recorder.waitFor([](const std::vector<SerialEvent>& v) { return hasOwnerLine(v, "HELLO"); }));
+    const QString text = module->writeIniSection(QStringLiteral("   "), QStringLiteral("GPS "));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\n   GPS ConnectOnStartup   = true\r\n"))) << text.toStdString();
+    module.reset();
+    writeConfigFile("connections.ini", text.toStdString());
+    make();
+    ASSERT_TRUE(recorder.waitFor([this](const std::vector<SerialEvent>&) { return module->isConnected(); }));
+    EXPECT_EQ(module->writeIniSection(QStringLiteral("   "), QStringLiteral("GPS ")), text);
+}
+
 // The section of a module with the defaults, as a device writes it (indent
 // of three blanks, prefix "GSM ").
 TEST_F(SerialModuleTest, DefaultSectionIsTheKnownText)
@@ -339,6 +368,9 @@ TEST_F(SerialModuleTest, DefaultSectionIsTheKnownText)
         "   GSM ProtocolShowSend   = true\r\n"
         "   GSM ProtcolShowCom     = true\r\n"
         "   GSM ProtcolShowWarning = true\r\n"
+        "\r\n"
+        "   % --- Open the port at start-up (as the Connect button does)\r\n"
+        "   GSM ConnectOnStartup   = false\r\n"
         "\r\n";
     EXPECT_EQ(module->writeIniSection(QStringLiteral("   "), QStringLiteral("GSM ")).toStdString(), expected);
 }

@@ -282,6 +282,31 @@ TEST_F(AmbsimTopTest, WithoutStagesTheRowsAreSilentEveryFrame)
     EXPECT_EQ(TovixAlgCoreAmbsimFree(ps), 0);
 }
 
+// bStartOnStartup: every reset (a processing start) prepares and runs the
+// scene, as the control tab's buttons do; without it a reset leaves the
+// scene held and ready for preparation.  With the calibration on, the run
+// follows the end of the calibration.
+TEST_F(AmbsimTopTest, StartOnStartupPreparesAndRunsTheSceneAtEveryReset)
+{
+    for (const bool bStart : {false, true})
+    {
+        SCOPED_TRACE(bStart ? "bStartOnStartup" : "default");
+        tAmbsim* ps = make(std::string("AmbsimbPostprocEnabled = 1\n") +
+                               (bStart ? "AmbsimbStartOnStartup = true\n" : ""),
+                           1, 2);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(ps->bStartOnStartup, bStart ? 1 : 0);
+        for (int iRestart = 0; iRestart < 2; ++iRestart)
+        {
+            EXPECT_EQ(TovixAlgCoreAmbsimReset(ps), 0);
+            EXPECT_EQ(TovixAlgCoreFlagLoad(&ps->iControlState),
+                      bStart ? TOVIX_AMBSIM_STATE_RUNNING : TOVIX_AMBSIM_STATE_READY_FOR_PREP);
+            EXPECT_EQ(TovixAlgCoreFlagLoad(&ps->bHold), bStart ? 0 : 1);
+        }
+        EXPECT_EQ(TovixAlgCoreAmbsimFree(ps), 0);
+    }
+}
+
 // The state table, each control call run as a job, without a pool (inline)
 // and on a pool of two workers.
 TEST_F(AmbsimTopTest, StateTableWithAndWithoutAPool)

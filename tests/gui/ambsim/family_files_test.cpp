@@ -87,6 +87,7 @@ void expectSameTop(const tTovixAlgCoreAmbsim* a, const tTovixAlgCoreAmbsim* b)
     EXPECT_EQ(a->iNumVsources, b->iNumVsources);
     EXPECT_EQ(a->iRestartCalib, b->iRestartCalib);
     EXPECT_EQ(a->iProceedProcessing, b->iProceedProcessing);
+    EXPECT_EQ(a->bStartOnStartup, b->bStartOnStartup);
     const T_BOOL tTovixAlgCoreAmbsim::*apEnables[] = {
         &tTovixAlgCoreAmbsim::bPreprocEnabled,    &tTovixAlgCoreAmbsim::bPostprocEnabled,
         &tTovixAlgCoreAmbsim::bAmbsigEnabled,     &tTovixAlgCoreAmbsim::bSignalGenerationEnabled,
@@ -124,6 +125,7 @@ TEST_F(FamilyFilesGui, FamilyAndScenarioFilesReadBackIntoAFreshTopAndAreWrittenA
         SCOPED_TRACE(bMemman ? "memory manager on" : "memory manager off");
         writeConfigFile("ambsim.ini", "Ambsim bActive = false\nAmbsim FftOrder = 64\nAmbsim iNumScenarios = 3\n"
                                       "Ambsim iRestartCalib = 2\nAmbsim iProceedProcessing = 1\n"
+                                      "Ambsim bStartOnStartup = true\n"
                                       "Ambsim iNumAuxLspOut = 12\nAmbsim bVsourcesEnabled = true\n");
         std::string lsp;
         for (int k = 0; k < 12; ++k)
@@ -138,6 +140,7 @@ TEST_F(FamilyFilesGui, FamilyAndScenarioFilesReadBackIntoAFreshTopAndAreWrittenA
         tTovixAlgCoreAmbsim* psA = TovixAlgCoreAmbsimInit(psRoot, psRootProfiler, kF, kFs, 2, 12);
         ASSERT_NE(psA, nullptr);
         EXPECT_EQ(psA->iNumScenarios, 3);
+        EXPECT_EQ(psA->bStartOnStartup, 1);
         EXPECT_STREQ(psA->psScen[0].pcName, "Main hall; left");
         EXPECT_EQ(std::string(psA->psScen[0].ppcLspSignalFileName[10]), m_folder + "scene a/lsp 10.wav");
         // Switched off by the core: the ambiance signals are off.
