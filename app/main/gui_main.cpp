@@ -4,6 +4,7 @@
 #include "app/main/splash.h"
 #include "app/main/tovix_main.h"
 #include "app/main/window_pictures.h"
+#include "app/tabs/ini_tab.h"
 #include "app/tabs/message_tab.h"
 #include "app/widgets/bound_controls.h"
 #include "core/top/algcore.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QMetaObject>
 #include <QRadioButton>
 #include <QScreen>
@@ -360,6 +362,8 @@ void TovixGuiMain::deinitMainGui()
     // splash covers them or anything is hidden.
     if (!windowPicturesFolder().isEmpty())
         saveWindowPictures(windowPicturesFolder());
+    if (!iniFilesSaveFolder().isEmpty() && QDir().mkpath(iniFilesSaveFolder()))
+        saveAllIniFilesInto(iniFilesSaveFolder());
     if (layout() == 1)
     {
         if (m_pTouch)

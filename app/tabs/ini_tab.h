@@ -103,4 +103,14 @@ private:
     QString m_qConfigFolder;
 };
 
+// Saves every registered configuration file into qFolder under its own
+// name, as the tab's "Save all ini files" does; returns the number saved
+// (a file that cannot be written is reported at error level).
+int saveAllIniFilesInto(const QString& qFolder);
+
+// The folder the environment variable TOVIX_SAVE_INI_FILES names, or an
+// empty string: a run given it saves every configuration file there just
+// before it takes its GUI down (how the shipped examples are written).
+QString iniFilesSaveFolder();
+
 #endif

@@ -44,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTabBar>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDial>
@@ -278,6 +279,12 @@ TEST_F(ExoSonarOperatorTest, PagesAndControlsFollowTheSonarsSwitches)
         {
             EXPECT_EQ(pPages->tabText(i), QString::fromLatin1(titles[i]));
             EXPECT_EQ(pPages->isTabEnabled(i), abExpected[i]) << i;
+            // A disabled page's title looks disabled (the "Predictor 3D"
+            // page is never enabled).
+            if (!abExpected[i])
+                EXPECT_EQ(pPages->tabBar()->tabTextColor(i), TovixTabWidget::disabledTitleColor()) << i;
+            else
+                EXPECT_NE(pPages->tabBar()->tabTextColor(i), TovixTabWidget::disabledTitleColor()) << i;
             // A disabled page is left empty.
             EXPECT_EQ(pPages->widget(i)->layout() != nullptr, abExpected[i]) << i;
         }
