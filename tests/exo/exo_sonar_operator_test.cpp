@@ -288,6 +288,15 @@ TEST_F(ExoSonarOperatorTest, PagesAndControlsFollowTheSonarsSwitches)
             // A disabled page is left empty.
             EXPECT_EQ(pPages->widget(i)->layout() != nullptr, abExpected[i]) << i;
         }
+        // The Tracker page draws nothing: it says where the tracks are.
+        if (k.bTrack)
+        {
+            ASSERT_NE(w->trackerNote(), nullptr);
+            EXPECT_TRUE(pPages->widget(2)->isAncestorOf(w->trackerNote()));
+            EXPECT_TRUE(w->trackerNote()->text().contains(QStringLiteral("\"Target markers (Tracking)\"")));
+        }
+        else
+            EXPECT_EQ(w->trackerNote(), nullptr);
         EXPECT_EQ(w->cognitiveModeCheckBox()->isEnabled(), k.bMcu);
         EXPECT_EQ(w->cognitiveModeCheckBox()->isChecked(), k.bMcu);
         EXPECT_FALSE(w->rxGroup()->isEnabled());
