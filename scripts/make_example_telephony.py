@@ -11,10 +11,9 @@ at the start and a peak of -10.5 dBFS:
 
     python3 scripts/make_example_telephony.py
 """
-import os
-import wave
-
 import numpy as np
+
+from example_signals import write_example_wav
 
 RATE = 48000
 SECONDS = 2.0
@@ -41,14 +40,8 @@ def speech():
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    folder = os.path.join(root, "resources", "examples", "telephony", "signals")
-    os.makedirs(folder, exist_ok=True)
-    with wave.open(os.path.join(folder, "speech.wav"), "wb") as out:
-        out.setnchannels(1)
-        out.setsampwidth(2)
-        out.setframerate(RATE)
-        out.writeframes(np.floor(speech() * 32768).clip(-32768, 32767).astype("<i2").tobytes())
+    pcm = np.floor(speech() * 32768).clip(-32768, 32767).astype("<i2").tobytes()
+    write_example_wav("telephony", "speech.wav", RATE, pcm)
 
 
 if __name__ == "__main__":

@@ -173,6 +173,19 @@ def enable_log_file(folder):
     main.write_text(text)
 
 
+def read_float_wav(path):
+    """The samples of a recording (32-bit float WAV, as the program records
+    internal signals), read from its data chunk."""
+    data = Path(path).read_bytes()
+    pos = 12
+    while pos + 8 <= len(data):
+        kind, size = data[pos:pos + 4], int.from_bytes(data[pos + 4:pos + 8], "little")
+        if kind == b"data":
+            return np.frombuffer(data, dtype="<f4", count=size // 4, offset=pos + 8)
+        pos += 8 + size + (size & 1)
+    raise ValueError("no data chunk in %s" % path)
+
+
 def picture(run, stem):
     """The saved picture whose window name contains stem (None if none)."""
     for path in run.pictures:

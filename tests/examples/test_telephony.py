@@ -41,14 +41,7 @@ def ini_number(path, key):
 
 
 def read_float_wav(path):
-    data = path.read_bytes()
-    pos = 12
-    while pos + 8 <= len(data):
-        kind, size = data[pos:pos + 4], int.from_bytes(data[pos + 4:pos + 8], "little")
-        if kind == b"data":
-            return np.frombuffer(data, dtype="<f4", count=size // 4, offset=pos + 8).astype(float)
-        pos += 8 + size + (size & 1)
-    raise ValueError("no data chunk in %s" % path)
+    return h.read_float_wav(path).astype(float)
 
 
 folder = h.example_dir("telephony")
