@@ -277,6 +277,18 @@ void TovixExoSonarOperator::buildPages(QVBoxLayout* pRight)
                         [this, k](bool bChecked) { updateVisibilityMultiPpiGroupboxContent(k, bChecked); });
                 updateVisibilityMultiPpiGroupboxContent(k, k < iNumSpreads);
             }
+        if (i == 2)
+        {
+            // The tracker plot draws nothing: the page says where the
+            // tracks are shown instead of staying blank.
+            qTrackerNote = new QLabel(tr("The tracker plot draws no tracks of its own: the tracks are shown on the "
+                                         "plan position indicator plots (Specific controls: \"Target markers "
+                                         "(Tracking)\") and on the \"Predictor 2D\" page."),
+                                      pPlotBox);
+            qTrackerNote->setAlignment(Qt::AlignCenter);
+            qTrackerNote->setWordWrap(true);
+            pPlotGrid->addWidget(qTrackerNote, 0, 0);
+        }
         if (i == 5)
             buildDecisionPlot(pPlotGrid, pPlotBox);
         if (i == 3 && pDisplayCopy != nullptr)

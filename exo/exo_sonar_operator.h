@@ -131,6 +131,7 @@ public:
     QLineEdit* activeTracksEdit() const { return qActiveTracksEdit; }
 
     TovixTabWidget* pages() const { return qTabWidget; }
+    QLabel* trackerNote() const { return qTrackerNote; }
     QPushButton* startButton() const { return qStartButton; }
     QPushButton* stopButton() const { return qStopButton; }
     QComboBox* txSignalComboBox() const { return qTxSignalComboBox; }
@@ -327,6 +328,7 @@ private:
     bool bRegistered = false;
 
     TovixTabWidget* qTabWidget = nullptr;
+    QLabel* qTrackerNote = nullptr;  // the Tracker page's text (that page draws nothing)
     QPushButton* qStartButton = nullptr;
     QPushButton* qStopButton = nullptr;
     QComboBox* qTxSignalComboBox = nullptr;

@@ -63,3 +63,17 @@ def write_wav16(path, x):
         w.setframerate(RATE)
         w.writeframes(pcm.T.tobytes())
     return path
+
+
+def write_example_wav(example, name, rate, pcm):
+    """Writes pcm (little-endian 16-bit samples as bytes) as a mono WAV file
+    at rate Hz to resources/examples/<example>/signals/<name>; returns the
+    path (the underwater examples make their samples themselves)."""
+    path = example_folder(example) / "signals" / name
+    path.parent.mkdir(parents=True, exist_ok=True)
+    with wave.open(str(path), "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(rate)
+        out.writeframes(pcm)
+    return str(path)

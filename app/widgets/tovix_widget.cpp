@@ -178,13 +178,37 @@ QColor TovixTabWidget::otherTitleColor()
     return QColor(Qt::gray);
 }
 
+QColor TovixTabWidget::disabledTitleColor()
+{
+    return QColor(212, 212, 212);
+}
+
+void TovixTabWidget::recolourTitles(int iCurrent)
+{
+    for (int i = 0; i < count(); ++i)
+        tabBar()->setTabTextColor(i, !isTabEnabled(i) ? disabledTitleColor()
+                                     : i == iCurrent  ? currentTitleColor()
+                                                      : otherTitleColor());
+}
+
+void TovixTabWidget::setTabEnabled(int iIndex, bool bEnabled)
+{
+    QTabWidget::setTabEnabled(iIndex, bEnabled);
+    recolourTitles(currentIndex());
+}
+
+void TovixTabWidget::showEvent(QShowEvent* pEvent)
+{
+    recolourTitles(currentIndex());
+    QTabWidget::showEvent(pEvent);
+}
+
 int TovixTabWidget::addTab(QWidget* pPage, const QString& qTitle)
 {
     const int iIndex = QTabWidget::addTab(pPage, qTitle);
     // Tab 0 black, every other gray, whichever is current (the next tab change
     // puts it right).
-    for (int i = 0; i < count(); ++i)
-        tabBar()->setTabTextColor(i, i == 0 ? currentTitleColor() : otherTitleColor());
+    recolourTitles(0);
     return iIndex;
 }
 
@@ -262,8 +286,7 @@ QTabWidget* innermostTabWidget(QTabWidget* pTabWidget)
 
 void TovixTabWidget::changeTovixSlot(int iIndex)
 {
-    for (int i = 0; i < count(); ++i)
-        tabBar()->setTabTextColor(i, i == iIndex ? currentTitleColor() : otherTitleColor());
+    recolourTitles(iIndex);
 
     m_bAnimationEnabled = tovixGuiLayout.isAnimationEnabled();
     m_iAnimationDuration = tovixGuiLayout.animationDuration();

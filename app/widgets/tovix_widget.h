@@ -64,9 +64,16 @@ public:
     bool animationEnabled() const { return m_bAnimationEnabled; }
     int animationDuration() const { return m_iAnimationDuration; }
 
-    // Title colour of the current tab and of all others.
+    // Title colour of the current tab, of all other enabled ones and of a
+    // disabled tab (lighter than the others, so that it looks disabled).
     static QColor currentTitleColor();
     static QColor otherTitleColor();
+    static QColor disabledTitleColor();
+
+    // Enables or disables the tab and recolours the titles (the colours
+    // are also put right whenever the widget is shown, for a tab switched
+    // through the base class).
+    void setTabEnabled(int iIndex, bool bEnabled);
 
 public slots:
     // Recolours the titles with the tab as current and runs the page animation.
@@ -96,8 +103,13 @@ public:
 protected:
     // Lets the page scroll (see above) once it is complete.
     void tabInserted(int iIndex) override;
+    void showEvent(QShowEvent* pEvent) override;
 
 private:
+    // Current tab (iCurrent) black, the other enabled tabs gray, disabled
+    // tabs light gray.
+    void recolourTitles(int iCurrent);
+
     bool m_bAnimationEnabled = false;
     int m_iAnimationDuration = 300; // ms
     bool m_bPagesScroll = true;

@@ -89,9 +89,17 @@ const char* exoSonarSimulatorRefusal(const tTovixAlgCore* psCore)
 {
     const tTovixAlgCoreSyssimSonar* psSim = simulatorSonarSim(psCore);
     if (psSim == nullptr)
-        return "Sonar simulator window not opened: the system simulation and its sonar simulation are not enabled.";
+        return "Sonar simulator window not opened: the system simulation and its sonar simulation are not enabled "
+               "(\"bSyssimEnabled\" in parameters.ini, \"SimSonarEnabled\" in syssim.ini).";
+    // The wave reader is on by default and keeps the channel simulation,
+    // and with it the environment, off.
+    if (psSim->bWavereaderEnabled)
+        return "Sonar simulator window not opened: the sonar simulation has no environment, its wave reader plays "
+               "recorded hydrophone signals instead (set \"SonarSimWavereaderEnabled = false\" in syssim.ini for "
+               "the channel simulation).";
     if (!psSim->bEnvironmentEnabled || psSim->psEnvironment == nullptr)
-        return "Sonar simulator window not opened: the sonar simulation has no environment.";
+        return "Sonar simulator window not opened: the sonar simulation has no environment (set "
+               "\"SonarSimChannelsimulationEnabled = true\" in syssim.ini).";
     if (!psSim->bChannelsimulationEnabled || psSim->psChannelSim == nullptr ||
         psSim->psChannelSim->psEnvironment == nullptr)
         return "Sonar simulator window not opened: the sonar simulation has no channel simulation "

@@ -15,6 +15,7 @@ Command line of every test script (set by tests/examples/CMakeLists.txt):
 
 import argparse
 import os
+import re
 import shutil
 import signal
 import struct
@@ -63,6 +64,18 @@ class Run:
 
     def lines(self, text):
         return [line for line in self.log.splitlines() if text in line]
+
+    def messages(self, level=None):
+        """(level, text) of every message of the run's log file (written
+        when the example was prepared with enable_log_file); level one of
+        "Debug", "Info", "Warning", "Error"; only that level when given."""
+        found = []
+        for log in sorted((self.folder / "logs").glob("*.log")):
+            for line in log.read_text(errors="replace").splitlines():
+                parts = line.split("\t", 2)
+                if len(parts) == 3 and (level is None or parts[1] == level):
+                    found.append((parts[1], parts[2]))
+        return found
 
 
 def _start_xvfb(size):
@@ -189,6 +202,30 @@ def start_example(name, *, args=(), xvfb=False, pictures=False, size="1920x1080x
     return StartedExample(name, folder, proc, xserver, picture_dir, pictures, output)
 
 
+def enable_log_file(folder):
+    """For prepare=: the run also writes its log file (every message with
+    its level) into <folder>/logs/; Run.messages() reads it."""
+    main = Path(folder) / "main.ini"
+    text = main.read_text()
+    text = re.sub(r"(?m)^(\s*bLogFileEnabled\s*=\s*)false", r"\g<1>true", text)
+    if "pcLogPath" not in text:
+        text += '\npcLogPath = "logs/"\n'
+    main.write_text(text)
+
+
+def read_float_wav(path):
+    """The samples of a recording (32-bit float WAV, as the program records
+    internal signals), read from its data chunk."""
+    data = Path(path).read_bytes()
+    pos = 12
+    while pos + 8 <= len(data):
+        kind, size = data[pos:pos + 4], int.from_bytes(data[pos + 4:pos + 8], "little")
+        if kind == b"data":
+            return np.frombuffer(data, dtype="<f4", count=size // 4, offset=pos + 8)
+        pos += 8 + size + (size & 1)
+    raise ValueError("no data chunk in %s" % path)
+
+
 def picture(run, stem):
     """The saved picture whose window name contains stem (None if none)."""
     for path in run.pictures:
@@ -220,38 +257,46 @@ def read_png(path):
         raise ValueError("%s: PNG kind not read here" % path)
     raw = zlib.decompress(idat)
     stride = width * channels
-    out = np.zeros((height, stride), dtype=np.uint8)
-    prev = np.zeros(stride, dtype=np.int32)
+    out = bytearray(height * stride)
+    prev = bytes(stride)
+    # The filters run on plain byte strings (a numpy element per step would
+    # take seconds for a full window picture).
     for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = np.frombuffer(raw, dtype=np.uint8, count=stride, offset=y * (stride + 1) + 1).astype(np.int32)
+        start = y * (stride + 1)
+        kind = raw[start]
+        line = raw[start + 1:start + 1 + stride]
         if kind == 0:
-            cur = line
+            cur = bytearray(line)
         elif kind == 1:
-            cur = line.copy()
+            cur = bytearray(line)
             for x in range(channels, stride):
                 cur[x] = (cur[x] + cur[x - channels]) & 255
         elif kind == 2:
-            cur = (line + prev) & 255
+            cur = bytearray((a + b) & 255 for a, b in zip(line, prev))
         elif kind == 3:
-            cur = line.copy()
+            cur = bytearray(line)
             for x in range(stride):
                 left = cur[x - channels] if x >= channels else 0
                 cur[x] = (cur[x] + ((left + prev[x]) >> 1)) & 255
         elif kind == 4:
-            cur = line.copy()
-            for x in range(stride):
-                a = cur[x - channels] if x >= channels else 0
+            cur = bytearray(line)
+            for x in range(channels):
+                cur[x] = (cur[x] + prev[x]) & 255
+            for x in range(channels, stride):
+                a = cur[x - channels]
                 b = prev[x]
-                c = prev[x - channels] if x >= channels else 0
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                pred = a if (pa <= pb and pa <= pc) else (b if pb <= pc else c)
-                cur[x] = (cur[x] + pred) & 255
+                c = prev[x - channels]
+                pa = b - c if b > c else c - b
+                pb = a - c if a > c else c - a
+                pc = a + b - c - c
+                if pc < 0:
+                    pc = -pc
+                cur[x] = (cur[x] + (a if (pa <= pb and pa <= pc) else (b if pb <= pc else c))) & 255
         else:
             raise ValueError("%s: unknown PNG filter %d" % (path, kind))
-        out[y] = cur
+        out[y * stride:(y + 1) * stride] = cur
         prev = cur
+    out = np.frombuffer(bytes(out), dtype=np.uint8).reshape(height, stride)
     return out.reshape(height, width, channels)
 
 

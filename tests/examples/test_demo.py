@@ -22,18 +22,6 @@ recs = run.recordings()
 h.check(len(recs) == 1, "one recording folder (got %d)" % len(recs))
 
 
-def read_float_wav(path):
-    # The recordings are 32-bit float WAV files; read the data chunk directly.
-    data = path.read_bytes()
-    pos = 12
-    while pos + 8 <= len(data):
-        kind, size = data[pos:pos + 4], int.from_bytes(data[pos + 4:pos + 8], "little")
-        if kind == b"data":
-            return np.frombuffer(data, dtype="<f4", count=size // 4, offset=pos + 8)
-        pos += 8 + size + (size & 1)
-    raise ValueError("no data chunk in %s" % path)
-
-
 def level_at(x, f, fs=16000.0):
     # Amplitude of the component at f (Hann-windowed, over the steady middle).
     x = x[len(x) // 4:3 * len(x) // 4]
@@ -42,8 +30,8 @@ def level_at(x, f, fs=16000.0):
     return 2 * abs(np.sum(w * x * np.exp(-2j * np.pi * f * n / fs))) / np.sum(w)
 
 
-mic = read_float_wav(recs[0] / "internal_ppfStdMicIn_0_ch_0.wav")
-lsp = read_float_wav(recs[0] / "internal_ppfLspOut_0_ch_0.wav")
+mic = h.read_float_wav(recs[0] / "internal_ppfStdMicIn_0_ch_0.wav")
+lsp = h.read_float_wav(recs[0] / "internal_ppfLspOut_0_ch_0.wav")
 gain_db = 20 * np.log10(level_at(lsp, 440.0) / level_at(mic, 440.0))
 h.check(abs(gain_db + 6.02) < 0.2, "loudspeaker 0 carries the tone at -6 dB +/- 0.2 dB (got %.2f dB)" % gain_db)
 main = h.picture(run, "")

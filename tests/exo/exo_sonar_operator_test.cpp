@@ -44,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTabBar>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDial>
@@ -278,9 +279,24 @@ TEST_F(ExoSonarOperatorTest, PagesAndControlsFollowTheSonarsSwitches)
         {
             EXPECT_EQ(pPages->tabText(i), QString::fromLatin1(titles[i]));
             EXPECT_EQ(pPages->isTabEnabled(i), abExpected[i]) << i;
+            // A disabled page's title looks disabled (the "Predictor 3D"
+            // page is never enabled).
+            if (!abExpected[i])
+                EXPECT_EQ(pPages->tabBar()->tabTextColor(i), TovixTabWidget::disabledTitleColor()) << i;
+            else
+                EXPECT_NE(pPages->tabBar()->tabTextColor(i), TovixTabWidget::disabledTitleColor()) << i;
             // A disabled page is left empty.
             EXPECT_EQ(pPages->widget(i)->layout() != nullptr, abExpected[i]) << i;
         }
+        // The Tracker page draws nothing: it says where the tracks are.
+        if (k.bTrack)
+        {
+            ASSERT_NE(w->trackerNote(), nullptr);
+            EXPECT_TRUE(pPages->widget(2)->isAncestorOf(w->trackerNote()));
+            EXPECT_TRUE(w->trackerNote()->text().contains(QStringLiteral("\"Target markers (Tracking)\"")));
+        }
+        else
+            EXPECT_EQ(w->trackerNote(), nullptr);
         EXPECT_EQ(w->cognitiveModeCheckBox()->isEnabled(), k.bMcu);
         EXPECT_EQ(w->cognitiveModeCheckBox()->isChecked(), k.bMcu);
         EXPECT_FALSE(w->rxGroup()->isEnabled());

@@ -1,6 +1,7 @@
 #include "core/uwsigpro/communication/uwd.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "core/runtime/config.h"
@@ -60,11 +61,13 @@ struct tUwdSwitches
     T_INT iSampleSkipConv;
     T_BOOL bSenderActive;
     T_BOOL bReceiverActive;
+    char pcMessageOnStart[TOVIX_TEXT_SIZE];
 };
 const tTovixAlgCoreParam kSwitchParams[] = {
     TOVIX_PARAM(tUwdSwitches, iSampleSkipConv, "iSampleSkipConv"),
     TOVIX_PARAM(tUwdSwitches, bSenderActive, "bSenderActive").byDefault(1),
     TOVIX_PARAM(tUwdSwitches, bReceiverActive, "bReceiverActive").byDefault(1),
+    TOVIX_PARAM(tUwdSwitches, pcMessageOnStart, "pcMessageOnStart"),
 };
 const tTovixAlgCoreParamTable kSwitchTable = TOVIX_PARAM_TABLE("Data modem", kSwitchParams);
 
@@ -613,7 +616,7 @@ tUwd* TovixAlgCoreUwdInit(tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCore
     ps->bSenderEnabled = ps->bReceiverEnabled = ps->bGeneratorSendingEnabled = ps->bGeneratorReceivingEnabled =
         ps->bDecoderEnabled = ps->bCoderEnabled = 1;
     tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kUwdFileName);
-    tUwdSwitches sSwitches = {3, 1, 1};  // without the file: every fourth position searched
+    tUwdSwitches sSwitches = {3, 1, 1, ""};  // without the file: every fourth position searched
     if (psList != nullptr)
     {
         TovixAlgCoreParamTableRead(&kSetTable, &ps->sSending, "Sending", psList, iFrameshift, fSampleRate);
@@ -660,6 +663,7 @@ tUwd* TovixAlgCoreUwdInit(tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCore
         return uwdFail(ps);
     ps->psSender->bActive = sSwitches.bSenderActive;
     ps->psReceiver->bActive = sSwitches.bReceiverActive;
+    std::snprintf(ps->pcMessageOnStart, sizeof(ps->pcMessageOnStart), "%s", sSwitches.pcMessageOnStart);
     return ps;
 }
 
@@ -685,11 +689,15 @@ void TovixAlgCoreUwdProcess(tUwd* ps)
         TovixAlgCoreUwdSenderProcess(ps->psSender, ps->psGeneratorSending, ps->psCoder, ps->pfOutput);
     if (ps->bReceiverEnabled && TovixAlgCoreFieldLoad(&ps->psReceiver->bActive))
         TovixAlgCoreUwdReceiverProcess(ps->psReceiver, ps->psGeneratorReceiving, ps->psDecoder, ps->pfOutput);
+    const T_INT iFrames = TovixAlgCoreFieldLoad(&ps->iFramesSinceReset);
+    if (iFrames < 0x40000000)
+        TovixAlgCoreFieldStore(&ps->iFramesSinceReset, iFrames + 1);
 }
 
 int TovixAlgCoreUwdReset(tUwd* ps)
 {
     std::memset(ps->pfOutput, 0, sizeof(T_FLOAT) * static_cast<size_t>(ps->iFrameshift));
+    TovixAlgCoreFieldStore(&ps->iFramesSinceReset, 0);
     TovixAlgCoreUwdCoderReset(ps->psCoder, ps->psGeneratorSending);
     TovixAlgCoreUwdDecoderReset(ps->psDecoder, ps->psGeneratorReceiving);
     TovixAlgCoreUwdSenderReset(ps->psSender, ps->psGeneratorSending);

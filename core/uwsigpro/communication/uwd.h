@@ -221,6 +221,13 @@ typedef struct tTovixAlgCoreUwd
     tTovixAlgCoreUwdGenerator* psGeneratorReceiving;
     tTovixAlgCoreUwdDecoder* psDecoder;
     tTovixAlgCoreUwdCoder* psCoder;
+    // Key "pcMessageOnStart" (empty by default): a text the data modem tab
+    // sends once when processing first starts, as if typed and sent (an
+    // unattended run's message).
+    char pcMessageOnStart[TOVIX_TEXT_SIZE];
+    // Frames processed since the last reset (the tab sends the message of
+    // "pcMessageOnStart" once the reset of a start lies behind it).
+    T_INT iFramesSinceReset;
 } tTovixAlgCoreUwd;
 
 // ----------------------------------------------------------------- modem

@@ -1,6 +1,7 @@
 #include "core/uwsigpro/sonar/tracking.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "core/runtime/config.h"
@@ -608,10 +609,58 @@ int TovixAlgCoreSonarTrackingReset(tTovixAlgCoreSonarTracking* ps)
     return 0;
 }
 
+void TovixAlgCoreSonarTrackingSaySummary(const tTovixAlgCoreSonarTracking* ps)
+{
+    if (ps == nullptr || ps->iPings <= 0 || ps->psTrackList == nullptr)
+        return;
+    // A track is named when a contact of the ping was associated with it
+    // (a weight above 0, not the initialisation's contact) in at least a
+    // quarter of the pings its history holds (iMaxHistory + 1 contacts),
+    // and never fewer than two; with its newest contact.  The line ends
+    // with "..." when more tracks than fit were named.
+    const int iHeld = ps->iPings < ps->iMaxHistory + 1 ? ps->iPings : ps->iMaxHistory + 1;
+    const int iThreshold = iHeld / 4 > 2 ? (iHeld + 3) / 4 : 2;
+    char pcText[1024];
+    const size_t kSize = sizeof(pcText);
+    const int iLists = TovixAlgCoreSonarTrackingCountLists(ps->psTrackList);
+    int iLength = std::snprintf(pcText, kSize, "Sonar tracking after %d pings: %d track%s", static_cast<int>(ps->iPings),
+                                iLists, iLists == 1 ? "" : "s");
+    int iNamed = 0;
+    bool bCut = false;
+    for (const tTovixAlgCoreSonarTrackingContactList* pl = ps->psTrackList->psFirstContactList; pl != nullptr;
+         pl = pl->psNext)
+    {
+        int iAssociated = 0;
+        for (const tTovixAlgCoreSonarTrackingContact* pc = pl->psFirstContact; pc != nullptr; pc = pc->psNext)
+            if (pc->fWeight > 0.0f && !pc->bFromInitialisation)
+                iAssociated++;
+        const tTovixAlgCoreSonarTrackingContact* pc = pl->psLastContact;
+        if (iAssociated < iThreshold || pc == nullptr)
+            continue;
+        char acTrack[160];
+        const int iAdd = std::snprintf(acTrack, sizeof(acTrack), "%s track %d (contacts in %d pings%s) at %.1f m, %.1f degrees",
+                                       iNamed == 0 ? "; followed by contacts:" : ";", static_cast<int>(pl->iTrackId),
+                                       iAssociated, pl->bConfirmed ? ", confirmed" : "",
+                                       static_cast<double>(pc->fRange), static_cast<double>(pc->fAzimuth));
+        if (iAdd <= 0 || static_cast<size_t>(iLength + iAdd) + 6 > kSize)
+        {
+            bCut = true;
+            break;
+        }
+        std::memcpy(pcText + iLength, acTrack, static_cast<size_t>(iAdd) + 1);
+        iLength += iAdd;
+        iNamed++;
+    }
+    std::snprintf(pcText + iLength, kSize - static_cast<size_t>(iLength), "%s",
+                  bCut ? "; ..." : iNamed == 0 ? "; none followed by contacts in enough pings." : ".");
+    TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_INFO);
+}
+
 int TovixAlgCoreSonarTrackingFree(tTovixAlgCoreSonarTracking* ps)
 {
     if (ps == nullptr)
         return 0;
+    TovixAlgCoreSonarTrackingSaySummary(ps);
     int iResult = freeStages(ps);
     if (iResult == 0 && ps->psKalman != nullptr)
     {

@@ -186,6 +186,12 @@ void TovixAlgCoreSonarTrackingProcess(tTovixAlgCoreSonarTracking* ps, tTovixAlgC
 // The stages and the work buffers; the tracks stay.  0 or the first error.
 int TovixAlgCoreSonarTrackingReset(tTovixAlgCoreSonarTracking* ps);
 // 0 or the first error; null accepted.
+// Says at info level, once the tracking ran, how many tracks it holds and
+// names each one that contacts followed (associated with a weight above 0)
+// in a quarter of the pings its history holds or more, at least two, with
+// its newest contact's range (m) and azimuth (degrees): what a run without
+// the operator window tracked.  The free says it before the store goes.
+void TovixAlgCoreSonarTrackingSaySummary(const tTovixAlgCoreSonarTracking* ps);
 int TovixAlgCoreSonarTrackingFree(tTovixAlgCoreSonarTracking* ps);
 
 // The window's side (any thread but the job's): track iListNumber of the

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/widgets/overview_page.h"
+#include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
 #include "core/uwsigpro/communication/underwater_communication.h"
 #include "core/uwsigpro/communication/uwd.h"
@@ -237,20 +238,25 @@ tTovixAlgCoreUwd* TabAlgStructTovixUwcUwd::modem() const
     return psUwsigpro->psUnderwaterCommunication->psDataComm;
 }
 
+bool TabAlgStructTovixUwcUwd::sendText(tTovixAlgCoreUwd* ps, const QString& text)
+{
+    const QByteArray codes = latin1Codes(text);
+    if (codes.isEmpty())
+        return false;
+    std::vector<T_INT> bits(static_cast<size_t>(codes.size()) * 8);
+    for (int k = 0; k < codes.size(); ++k)
+        for (int j = 0; j < 8; ++j)
+            bits[static_cast<size_t>(8 * k + j)] = (static_cast<unsigned char>(codes[k]) >> j) & 1;
+    return TovixAlgCoreUwdWriteMessage(ps->psCoder, ps->psGeneratorSending, bits.data(),
+                                       static_cast<T_INT>(bits.size())) != -1;
+}
+
 void TabAlgStructTovixUwcUwd::writeMessageToSender()
 {
     tTovixAlgCoreUwd* ps = modem();
     if (ps == nullptr)
         return;
-    const QByteArray codes = latin1Codes(qMessageInput->toPlainText());
-    if (codes.isEmpty())
-        return;
-    std::vector<T_INT> bits(static_cast<size_t>(codes.size()) * 8);
-    for (int k = 0; k < codes.size(); ++k)
-        for (int j = 0; j < 8; ++j)
-            bits[static_cast<size_t>(8 * k + j)] = (static_cast<unsigned char>(codes[k]) >> j) & 1;
-    if (TovixAlgCoreUwdWriteMessage(ps->psCoder, ps->psGeneratorSending, bits.data(),
-                                    static_cast<T_INT>(bits.size())) != -1)
+    if (sendText(ps, qMessageInput->toPlainText()))
         qMessageInput->clear();
 }
 
@@ -286,9 +292,23 @@ void TabAlgStructTovixUwcUwd::readPackage(tTovixAlgCoreUwd* ps)
             text.chop(1);
         iCarryBits = 0;
         iCarryValue = 0;
+        // What came, said once per message; characters that are no
+        // printable Latin-1 are shown as '?'.
+        QString said = qMessage + text;
+        for (QChar& c : said)
+            if (c.unicode() < 32 || (c.unicode() >= 127 && c.unicode() < 160))
+                c = QLatin1Char('?');
+        qMessage.clear();
+        const QByteArray line = QStringLiteral("Data modem received: \"%1\"").arg(said).toUtf8();
+        TovixAlgCoreMessage(line.constData(), TOVIX_MESSAGE_INFO);
     }
     else
     {
+        // Without end marks a message never ends: only its last 4096
+        // characters are kept for the line.
+        qMessage += text;
+        if (qMessage.size() > 4096)
+            qMessage.remove(0, qMessage.size() - 4096);
         iCarryBits = iBit;
         iCarryValue = iValue;
     }
@@ -311,6 +331,7 @@ void TabAlgStructTovixUwcUwd::displayReceivedMessages()
     tTovixAlgCoreUwd* ps = modem();
     if (ps == nullptr)
         return;
+    sendStartMessage(ps);
     tTovixAlgCoreUwdDecoder* d = ps->psDecoder;
     const int iSinkPackages = d->iSinkLength / ps->psGeneratorReceiving->iPayloadLength;
     // Every package counted here is published in the sink.
@@ -390,6 +411,22 @@ void TabAlgStructTovixUwcUwd::startProcessing()
     if (ps == nullptr)
         return;
     qDisplayTimer->start(displayIntervalMs(ps->psGeneratorReceiving));
+    // Sent at the first tick after the start's reset (at start-up the
+    // hooks run before the core is reset).
+    if (!bStartMessageSent && ps->pcMessageOnStart[0] != '\0')
+        bStartMessagePending = true;
+}
+
+void TabAlgStructTovixUwcUwd::sendStartMessage(tTovixAlgCoreUwd* ps)
+{
+    if (!bStartMessagePending || TovixAlgCoreFieldLoad(&ps->iFramesSinceReset) <= 0)
+        return;
+    bStartMessagePending = false;
+    bStartMessageSent = true;
+    if (!sendText(ps, QString::fromUtf8(ps->pcMessageOnStart)))
+        TovixAlgCoreMessage("Data modem: the message of \"pcMessageOnStart\" does not fit the sender's free "
+                            "packages and is not sent.",
+                            TOVIX_MESSAGE_WARNING);
 }
 
 void TabAlgStructTovixUwcUwd::stopProcessing()
@@ -397,10 +434,12 @@ void TabAlgStructTovixUwcUwd::stopProcessing()
     if (!bConstructed)
         return;
     qDisplayTimer->stop();
+    bStartMessagePending = false;
     iCarryBits = 0;
     iCarryValue = 0;
     iPackagesRead = 0;
     iOverruns = 0;
+    qMessage.clear();
     qReceivedLabel->setText(uwdCountText("received", 0));
     qLostLabel->setText(uwdCountText("lost", 0));
     qSentLabel->setText(uwdCountText("sent", 0));

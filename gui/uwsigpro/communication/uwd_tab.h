@@ -38,6 +38,9 @@ public:
     // Processing start: the display timer with one tick per package duration
     // of the receiving set.  Stop (only after the processing thread has
     // stopped): timer off, labels to 0, the modem reset.
+    // The first start also sends the modem's "pcMessageOnStart" text, when
+    // it has one, as the Send button sends the typed text (the input stays),
+    // at the first timer tick after the modem ran a frame since its reset.
     void startProcessing();
     void stopProcessing();
 
@@ -73,6 +76,10 @@ private:
     void showLost();
     // One package of payload at the sink's read position into text.
     void readPackage(tTovixAlgCoreUwd* ps);
+    // Bits of the text to the sender; false when the message was refused.
+    bool sendText(tTovixAlgCoreUwd* ps, const QString& text);
+    // The start message, once the modem ran a frame since its reset.
+    void sendStartMessage(tTovixAlgCoreUwd* ps);
 
     tTovixAlgCoreUwsigpro* psUwsigpro;  // not owned
     bool bConstructed = false;
@@ -81,6 +88,11 @@ private:
     int iLastLost = -1, iLastCoded = -1, iLastSent = -1, iLastReceived = -1;
     int iPackagesRead = 0;  // packages taken from the sink since the modem's reset
     int iOverruns = 0;      // packages the sink lost before they were read
+    bool bStartMessageSent = false;
+    bool bStartMessagePending = false;
+    // Text of the message being received; said at info level ("Data modem
+    // received: ...") when its last package came.
+    QString qMessage;
     QPlainTextEdit* qMessageInput = nullptr;
     QPlainTextEdit* qReceivedText = nullptr;
     QPushButton* qSendButton = nullptr;

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
@@ -13,6 +14,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace app_widgets_tovix_widget_test {
 
@@ -290,6 +293,42 @@ TEST_F(TovixWidgetTest, CurrentTabTitleIsBlackAndOthersGray)
     // A user's click on the tab bar goes the same way.
     tabs.tabBar()->setCurrentIndex(3);
     EXPECT_EQ(titleColors(tabs), (std::vector<QColor>{kGray, kGray, kGray, kBlack}));
+}
+
+// A disabled tab's title is lighter than every enabled one's, whichever
+// tab is current, also when the tab was switched through the base class
+// (put right when the widget is shown); and it shows so: the darkest pixel
+// of its title on the tab bar is lighter than an enabled other tab's.
+TEST_F(TovixWidgetTest, DisabledTabTitleLooksDisabled)
+{
+    const QColor kLight = TovixTabWidget::disabledTitleColor();
+    ASSERT_GT(kLight.lightness(), kGray.lightness());
+    TovixTabWidget tabs;
+    for (const char* pcTitle : {"Plan", "Tracker", "Predictor 3D", "Decision"})
+        tabs.addTab(new QWidget, QString::fromLatin1(pcTitle));
+    tabs.setTabEnabled(2, false);
+    EXPECT_FALSE(tabs.isTabEnabled(2));
+    EXPECT_EQ(titleColors(tabs), (std::vector<QColor>{kBlack, kGray, kLight, kGray}));
+    tabs.setCurrentIndex(3);
+    EXPECT_EQ(titleColors(tabs), (std::vector<QColor>{kGray, kGray, kLight, kBlack}));
+    tabs.setTabEnabled(2, true);
+    EXPECT_EQ(titleColors(tabs), (std::vector<QColor>{kGray, kGray, kGray, kBlack}));
+    // Through the base class: the colour is put right when shown.
+    static_cast<QTabWidget&>(tabs).setTabEnabled(1, false);
+    tabs.resize(640, 200);
+    tabs.show();
+    EXPECT_EQ(titleColors(tabs), (std::vector<QColor>{kGray, kLight, kGray, kBlack}));
+    const QImage bar = tabs.tabBar()->grab().toImage();
+    auto darkest = [&bar, &tabs](int iTab) {
+        const QRect r = tabs.tabBar()->tabRect(iTab).adjusted(6, 6, -6, -6);
+        int iMin = 255;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                iMin = std::min(iMin, qGray(bar.pixel(x, y)));
+        return iMin;
+    };
+    EXPECT_GT(darkest(1), darkest(0) + 40) << "disabled " << darkest(1) << ", enabled " << darkest(0);
+    tabs.hide();
 }
 
 TEST_F(TovixWidgetTest, TabWidgetJoinsItsParentsLayout)

@@ -1245,4 +1245,105 @@ TEST_F(SonarTrackingTest, DisplayStatesFollowTheirTrack)
     EXPECT_EQ(TovixAlgCoreSonarTrackingFree(ps), 0);
 }
 
+// What the tracking says when it goes (the run's summary for a user
+// without the operator window), as a table: a track is named with its
+// newest contact when contacts were associated with it (weight above 0,
+// not the initialisation's) in a quarter of the pings its history holds or
+// more, at least two; nothing is said before a ping; a line too long for
+// its text ends with "; ...".
+TEST_F(SonarTrackingTest, SummaryNamesTheTracksContactsFollowed)
+{
+    struct ListSpec
+    {
+        std::vector<float> weights;  // oldest first; the first is the initialisation's
+        float fRange, fAzimuth;
+        bool bConfirmed;
+    };
+    struct Case
+    {
+        const char* name;
+        int iPings;
+        std::vector<ListSpec> lists;
+        std::string said;  // "" for nothing
+    };
+    const Case cases[] = {
+        {"before any ping", 0, {{{0.0f, 0.9f, 0.9f}, 100.0f, 10.0f, false}}, ""},
+        {"three associated of eight pings named, one not",
+         8,
+         {{{0.0f, 0.5f, 0.0f, 0.3f, 0.2f}, 100.0f, 10.0f, false}, {{0.0f, 0.1f, 0.0f}, 250.5f, -20.25f, false}},
+         "Sonar tracking after 8 pings: 2 tracks; followed by contacts: track 1 (contacts in 3 pings) at 100.0 m, "
+         "10.0 degrees."},
+        {"a confirmed track says so", 3, {{{0.0f, 0.9f, 0.8f}, 42.0f, -5.0f, true}},
+         "Sonar tracking after 3 pings: 1 track; followed by contacts: track 1 (contacts in 2 pings, confirmed) at "
+         "42.0 m, -5.0 degrees."},
+        {"pure predictions follow nothing", 8, {{{0.0f, 0.0f, 0.0f, 0.0f}, 300.0f, 0.0f, false}},
+         "Sonar tracking after 8 pings: 1 track; none followed by contacts in enough pings."},
+        {"forty pings: a quarter of the 21 a history holds, 6", 40,
+         {{{0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, 10.0f, 1.0f, false},
+          {{0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, 20.0f, 2.0f, false}},
+         "Sonar tracking after 40 pings: 2 tracks; followed by contacts: track 2 (contacts in 6 pings) at 20.0 m, "
+         "2.0 degrees."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MessageCapture messages;
+        tTovixAlgCoreSonarTracking* ps = make();
+        ASSERT_NE(ps, nullptr);
+        for (size_t l = 0; l < c.lists.size(); ++l)
+        {
+            for (size_t k = 0; k < c.lists[l].weights.size(); ++k)
+            {
+                tContact* pc = TovixAlgCoreSonarTrackingGetContact(ps->psTrackList, ps->psMemManagement, int(l));
+                ASSERT_NE(pc, nullptr);
+                pc->fWeight = c.lists[l].weights[k];
+                pc->bFromInitialisation = k == 0 ? 1 : 0;
+                pc->fRange = c.lists[l].fRange;
+                pc->fAzimuth = c.lists[l].fAzimuth;
+            }
+            const_cast<tList*>(listAt(ps, int(l)))->bConfirmed = c.lists[l].bConfirmed ? 1 : 0;
+        }
+        ps->iPings = c.iPings;
+        EXPECT_EQ(TovixAlgCoreSonarTrackingFree(ps), 0);
+        const std::vector<MessageCapture::Entry> said = messages.entries();
+        std::vector<std::string> summary;
+        for (const MessageCapture::Entry& e : said)
+            if (e.text.rfind("Sonar tracking after", 0) == 0)
+            {
+                summary.push_back(e.text);
+                EXPECT_EQ(e.level, TOVIX_MESSAGE_INFO);
+            }
+        if (c.said.empty())
+            EXPECT_TRUE(summary.empty()) << messages.dump();
+        else
+            EXPECT_EQ(summary, std::vector<std::string>{c.said});
+    }
+    // Sixty named tracks do not fit one line: it ends with "; ..." and
+    // every track it names is whole.
+    MessageCapture messages;
+    tTovixAlgCoreSonarTracking* ps = make();
+    ASSERT_NE(ps, nullptr);
+    for (int l = 0; l < 60; ++l)
+        for (int k = 0; k < 3; ++k)
+        {
+            tContact* pc = TovixAlgCoreSonarTrackingGetContact(ps->psTrackList, ps->psMemManagement, l);
+            ASSERT_NE(pc, nullptr);
+            pc->fWeight = k == 0 ? 0.0f : 0.5f;
+            pc->bFromInitialisation = k == 0 ? 1 : 0;
+            pc->fRange = 1000.0f + float(l);
+            pc->fAzimuth = -100.5f;
+        }
+    ps->iPings = 4;
+    EXPECT_EQ(TovixAlgCoreSonarTrackingFree(ps), 0);
+    ASSERT_EQ(messages.count("Sonar tracking after 4 pings: 60 tracks; followed by contacts: track 1 "), 1)
+        << messages.dump();
+    for (const MessageCapture::Entry& e : messages.entries())
+        if (e.text.rfind("Sonar tracking after", 0) == 0)
+        {
+            EXPECT_LT(e.text.size(), 1024u);
+            EXPECT_EQ(e.text.substr(e.text.size() - 5), "; ...");
+            EXPECT_EQ(e.text.substr(e.text.size() - 22, 17), "m, -100.5 degrees");
+        }
+}
+
 }  // namespace

@@ -268,7 +268,9 @@ TEST_F(ExoSonarSimulatorTest, RefusedWithoutItsModulesAndTheFactoryBuildsNothing
     ASSERT_NE(psFactory, nullptr);
     EXPECT_STREQ(psFactory->pcPreferencesTitle, "Sonar simulator");
     EXPECT_NE(exoSonarSimulatorRefusal(nullptr), nullptr);
-    EXPECT_NE(exoSonarSimulatorRefusal(m_core.get()), nullptr);  // no system simulation
+    const char* pcOff = exoSonarSimulatorRefusal(m_core.get());  // no system simulation
+    ASSERT_NE(pcOff, nullptr);
+    EXPECT_NE(std::string(pcOff).find("\"SimSonarEnabled\" in syssim.ini"), std::string::npos) << pcOff;
     EXPECT_EQ(psFactory->pfCreate(m_core.get(), &m_settings, nullptr, nullptr), nullptr);
 
     // The wave reader's defaults: no channel simulation.
@@ -283,10 +285,13 @@ TEST_F(ExoSonarSimulatorTest, RefusedWithoutItsModulesAndTheFactoryBuildsNothing
     m_core->psSyssim = &m_syssim;
     m_syssim.bSimSonarEnabled = 1;
     m_syssim.psSimSonar = psWave;
-    if (psWave->psChannelSim == nullptr)
-    {
-        EXPECT_NE(exoSonarSimulatorRefusal(m_core.get()), nullptr);
-    }
+    // The refusal says which key gives the window its environment.
+    EXPECT_EQ(psWave->psChannelSim, nullptr);
+    const char* pcWave = exoSonarSimulatorRefusal(m_core.get());
+    ASSERT_NE(pcWave, nullptr);
+    EXPECT_NE(std::string(pcWave).find("no environment"), std::string::npos) << pcWave;
+    EXPECT_NE(std::string(pcWave).find("\"SonarSimWavereaderEnabled = false\" in syssim.ini"), std::string::npos)
+        << pcWave;
     EXPECT_EQ(TovixAlgCoreSyssimSonarFree(psWave), 0);
     m_syssim.psSimSonar = nullptr;
 

@@ -779,4 +779,25 @@ TEST_F(UwdTest, ResetAndClearRequestReturnToAnEmptyLoop)
     EXPECT_EQ(ps->psDecoder->iNumPackagesReceived, 0);
 }
 
+// "pcMessageOnStart" is read as text (empty without it, its quotes
+// dropped), and the frames since the last reset count every process call.
+TEST_F(UwdTest, MessageOnStartIsReadAndFramesSinceResetCount)
+{
+    ASSERT_NE(start(UwdModemFile()), nullptr);
+    EXPECT_STREQ(ps->pcMessageOnStart, "");
+    EXPECT_EQ(TovixAlgCoreUwdFree(ps), 0);
+    ps = nullptr;
+    writeConfigFile(kModemFile, UwdModemFile().text() + "pcMessageOnStart = \"Hello World!\"\n");
+    ps = TovixAlgCoreUwdInit(psRoot, psRootProfiler, 256, 48000.0f);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_STREQ(ps->pcMessageOnStart, "Hello World!");
+    EXPECT_EQ(ps->iFramesSinceReset, 0);
+    for (int f = 0; f < 3; ++f)
+        TovixAlgCoreUwdProcess(ps);
+    EXPECT_EQ(ps->iFramesSinceReset, 3);
+    EXPECT_EQ(TovixAlgCoreUwdReset(ps), 0);
+    EXPECT_EQ(ps->iFramesSinceReset, 0);
+    EXPECT_STREQ(ps->pcMessageOnStart, "Hello World!");  // the reset keeps it
+}
+
 }  // namespace

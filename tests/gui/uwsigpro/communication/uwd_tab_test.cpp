@@ -115,6 +115,52 @@ TEST_F(UwdTabTest, HelloWorldTypedArrivesAsTextWithTheCountersInAgreement)
     EXPECT_EQ(TovixAlgCoreUwdFreePackages(modem()->psCoder), 7);
 }
 
+// "pcMessageOnStart": the first start sends it once the modem ran a frame
+// since its reset (at start-up the hooks come before the core's reset),
+// the typed input stays; each message received is said once at info level
+// with its control characters shown as '?'; a second start sends nothing.
+TEST_F(UwdTabTest, MessageOnStartIsSentOnceAndEveryReceivedMessageIsSaid)
+{
+    UwdModemFile file;
+    std::string text = file.text() + "pcMessageOnStart = \"Start!\"\n";
+    writeConfigFile("sonar_processing_underwatercommunication.ini", "bUnderwaterDataCommEnabled = true\n");
+    writeConfigFile("sonar_processing_underwater_data_comm.ini", text);
+    m_top.reset(new tTovixAlgCoreUwsigpro());
+    m_top->psUnderwaterCommunication =
+        TovixAlgCoreUnderwaterCommunicationInit(psRoot, psRootProfiler, kTabFrame, 48000.0f, 2, 1, 1, 2, 4 * kTabFrame);
+    ASSERT_NE(m_top->psUnderwaterCommunication, nullptr);
+    EXPECT_STREQ(modem()->pcMessageOnStart, "Start!");
+    MessageCapture messages;
+    m_tab.reset(new TabAlgStructTovixUwcUwd(m_top.get(), nullptr, nullptr));
+    m_tab->startProcessing();
+    m_tab->displayReceivedMessages();  // no frame since the reset yet
+    EXPECT_EQ(TovixAlgCoreUwdFreePackages(modem()->psCoder), 7);
+    EXPECT_EQ(TovixAlgCoreUwdReset(modem()), 0);  // the start's reset
+    m_tab->displayReceivedMessages();
+    EXPECT_EQ(TovixAlgCoreUwdFreePackages(modem()->psCoder), 7);
+    frames(1);
+    m_tab->displayReceivedMessages();
+    EXPECT_EQ(TovixAlgCoreUwdFreePackages(modem()->psCoder), 5);  // 48 bits: two packages
+    EXPECT_EQ(m_tab->messageInput()->toPlainText(), QStringLiteral("Hello World!"));
+    frames(2 * 7);
+    m_tab->displayReceivedMessages();
+    EXPECT_EQ(m_tab->receivedText()->toPlainText(), QStringLiteral("Start!"));
+    EXPECT_EQ(messages.count("Data modem received: \"Start!\"", TOVIX_MESSAGE_INFO), 1) << messages.dump();
+    // A typed message with a tab character: said with '?'.
+    m_tab->messageInput()->setPlainText(QStringLiteral("a\tb"));
+    m_tab->sendButton()->click();
+    frames(7);
+    m_tab->displayReceivedMessages();
+    EXPECT_EQ(messages.count("Data modem received: \"a?b\"", TOVIX_MESSAGE_INFO), 1) << messages.dump();
+    // Stop and start again: the start message is not sent a second time.
+    m_tab->stopProcessing();
+    m_tab->startProcessing();
+    frames(1);
+    m_tab->displayReceivedMessages();
+    EXPECT_EQ(TovixAlgCoreUwdFreePackages(modem()->psCoder), 7);
+    EXPECT_EQ(messages.count("Data modem received:"), 2);
+}
+
 TEST_F(UwdTabTest, RefusedMessageStaysAndAnOverrunSinkCountsItsPackagesAsLost)
 {
     UwdModemFile file;
