@@ -4,6 +4,7 @@
 #include "app/main/splash.h"
 #include "app/main/tovix_main.h"
 #include "app/main/window_pictures.h"
+#include "app/tabs/ini_tab.h"
 #include "app/tabs/message_tab.h"
 #include "app/widgets/bound_controls.h"
 #include "core/top/algcore.h"
@@ -360,6 +361,16 @@ void TovixGuiMain::deinitMainGui()
     // splash covers them or anything is hidden.
     if (!windowPicturesFolder().isEmpty())
         saveWindowPictures(windowPicturesFolder());
+    // Every configuration file as the program's writers write it now, the
+    // "Save all" of the INI tab without its dialog: the shipped examples are
+    // written so (TOVIX_SAVE_INI_FILES names the folder, which must exist).
+    const QString qIniFolder = qEnvironmentVariable("TOVIX_SAVE_INI_FILES");
+    if (!qIniFolder.isEmpty())
+    {
+        const int iSaved = saveRegisteredIniFiles(qIniFolder);
+        const QByteArray text = ("Configuration files saved: " + QString::number(iSaved) + " in " + qIniFolder).toUtf8();
+        guiMessage(text.constData(), TOVIX_MESSAGE_INFO);
+    }
     if (layout() == 1)
     {
         if (m_pTouch)

@@ -272,14 +272,14 @@ void IniTab::saveAllIniFiles()
     const QString qFolder = tovixChooseFolder(this, QStringLiteral("Select directory"), m_qConfigFolder);
     if (qFolder.isEmpty() || m_pFileCombo->count() == 0)
         return;
-    for (int i = 0; i < m_pFileCombo->count(); ++i)
+    saveRegisteredIniFiles(qFolder);
+}
+
+int saveRegisteredIniFiles(const QString& qFolder)
+{
+    int iSaved = 0;
+    for (IniFileListEntry* pNode = getIniFileList(); pNode; pNode = pNode->next)
     {
-        IniFileListEntry* pNode = nodeAt(i);
-        if (!pNode)
-        {
-            m_pEditor->document()->setPlainText(QString::fromLatin1(kNotPossible));
-            continue;
-        }
         const QString qName = getIniFileName(pNode);
         const QString qPath = qFolder + QStringLiteral("/") + qName;
         // Registered names are bare file names; anything else would write
@@ -294,9 +294,12 @@ void IniTab::saveAllIniFiles()
         // platform's.
         QTextDocument scratch;
         scratch.setPlainText(getIniFileText(pNode));
-        if (!writeTextFile(qPath, scratch.toPlainText().toUtf8(), pNode->bOwnerOnly))
+        if (writeTextFile(qPath, scratch.toPlainText().toUtf8(), pNode->bOwnerOnly))
+            iSaved++;
+        else
             reportNotSaved(qPath, " ");
     }
+    return iSaved;
 }
 
 void IniTab::findIniFile()

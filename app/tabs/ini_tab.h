@@ -103,4 +103,9 @@ private:
     QString m_qConfigFolder;
 };
 
+// Writes every registered file, generated afresh from the live structs, into
+// qFolder (as "Save all" does); returns the number of files written.  A file
+// that cannot be written is reported at level 3 with its path.
+int saveRegisteredIniFiles(const QString& qFolder);
+
 #endif
