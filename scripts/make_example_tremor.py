@@ -64,7 +64,7 @@ SEEDS = {
     "io.ini": 'bPortaudioEnabled = false\nbFileEnabled = true\neMasterIOType = FILE\n'
               'FILE bTimeSimulation = true\nFILE fFactorFasterThanRealtime = 4\nFILE bSingleIteration = true\n'
               'FILE bAutomaticShutdown = true\nFILE iNumChannelsIn = 2\n'
-              'FILE pcFileDir0 = "signals/"\nFILE pcFileName0 = "tremor.wav"\n',
+              + "".join('FILE pcFileDir%d = "signals/"\nFILE pcFileName%d = "tremor.wav"\n' % (k, k) for k in range(2)),
     "medsigpro.ini": "bNeuroEnabled = true\n",
     "medsigpro_neuro.ini": "bActive = true\nbNeuroTremorAnalysisEnabled = true\niNumEMGIn = 1\niNumAccIn = 1\n"
                            "bSignalselEnhMedToNerveAnalysisEnabled = true\n"
