@@ -25,6 +25,26 @@ ROOT = Path(__file__).resolve().parent.parent
 RUNTIME_FILES = ("window_settings_", "plotter_")
 
 
+def write_wav(path, x, rate):
+    """Writes x (samples, or samples x channels, full scale 1) as 16-bit
+    PCM, each sample floor(32768 x) clamped, as the program reads it."""
+    import wave
+
+    import numpy as np
+
+    x = np.asarray(x)
+    if x.ndim == 1:
+        x = x[:, None]
+    path = Path(path)
+    path.parent.mkdir(parents=True, exist_ok=True)
+    pcm = np.clip(np.floor(32768 * x), -32768, 32767).astype("<i2")
+    with wave.open(str(path), "wb") as w:
+        w.setnchannels(x.shape[1])
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(pcm.tobytes())
+
+
 def tovix_program():
     build = Path(os.environ.get("TOVIX_BUILD_DIR", ROOT / "build"))
     return build / "app" / "tovix"

@@ -19,7 +19,6 @@ program ends when it has been played once.
 """
 
 import sys
-import wave
 from pathlib import Path
 
 import numpy as np
@@ -47,16 +46,6 @@ def ecg():
     rng = np.random.default_rng(SEED)
     x += 0.05 * np.sin(2 * np.pi * 0.3 * t) + 0.01 * rng.standard_normal(len(t))
     return 0.5 * x
-
-
-def write_wav(path, x):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    pcm = np.clip(np.floor(32768 * x), -32768, 32767).astype("<i2")
-    with wave.open(str(path), "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(pcm.tobytes())
 
 
 CARDIO_SIGNAL = ("Tovix.Algcore.Medsigpro.Card.CardSigPro.CardSigProFeatExt.CardSigProFeatExtrwavealysis."
@@ -90,7 +79,7 @@ SEEDS = {
 
 def main():
     folder = example_writer.ROOT / "resources" / "examples" / "cardiology"
-    write_wav(folder / "signals" / "ecg.wav", ecg())
+    example_writer.write_wav(folder / "signals" / "ecg.wav", ecg(), RATE)
     example_writer.write_example("cardiology", SEEDS, inputs=["signals/ecg.wav"])
 
 

@@ -24,7 +24,6 @@ records the estimated position.
 """
 
 import sys
-import wave
 from pathlib import Path
 
 import numpy as np
@@ -55,16 +54,6 @@ def sensors():
     rng = np.random.default_rng(SEED)
     x = np.outer(np.sin(2 * np.pi * FREQ * t), gains)
     return x + 0.002 * rng.standard_normal(x.shape)
-
-
-def write_wav(path, x):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    pcm = np.clip(np.floor(32768 * x), -32768, 32767).astype("<i2")
-    with wave.open(str(path), "wb") as w:
-        w.setnchannels(x.shape[1])
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(pcm.tobytes())
 
 
 def geometry():
@@ -103,7 +92,7 @@ SEEDS = {
 
 def main():
     folder = example_writer.ROOT / "resources" / "examples" / "localisation"
-    write_wav(folder / "signals" / "sensors.wav", sensors())
+    example_writer.write_wav(folder / "signals" / "sensors.wav", sensors(), RATE)
     example_writer.write_example("localisation", SEEDS, inputs=["signals/sensors.wav"])
 
 

@@ -20,7 +20,6 @@ been played once.
 """
 
 import sys
-import wave
 from pathlib import Path
 
 import numpy as np
@@ -41,16 +40,6 @@ def tremor():
     envelope = 0.5 * (1 + np.cos(2 * np.pi * TREMOR_HZ * t)) ** 2 / 2
     emg = 0.25 * envelope * rng.standard_normal(len(t))
     return np.stack([acc, emg], axis=1)
-
-
-def write_wav(path, x):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    pcm = np.clip(np.floor(32768 * x), -32768, 32767).astype("<i2")
-    with wave.open(str(path), "wb") as w:
-        w.setnchannels(x.shape[1])
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(pcm.tobytes())
 
 
 TREMOR_SIGNAL = "Tovix.Algcore.Medsigpro.Neuro.Tremorana.Featextr.ppfSmoothedLogShortenedPsdAcc"
@@ -86,7 +75,7 @@ SEEDS = {
 
 def main():
     folder = example_writer.ROOT / "resources" / "examples" / "tremor"
-    write_wav(folder / "signals" / "tremor.wav", tremor())
+    example_writer.write_wav(folder / "signals" / "tremor.wav", tremor(), RATE)
     example_writer.write_example("tremor", SEEDS, inputs=["signals/tremor.wav"])
 
 
