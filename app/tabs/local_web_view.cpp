@@ -8,6 +8,11 @@
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineView>
 
+#include <cstdlib>
+#include <cstring>
+
+#include <unistd.h>
+
 TovixLocalOnlyInterceptor::TovixLocalOnlyInterceptor(QObject* pParent) : QWebEngineUrlRequestInterceptor(pParent) {}
 
 bool TovixLocalOnlyInterceptor::allowed(const QUrl& url)
@@ -88,4 +93,10 @@ QUrl tovixExistingHtmlBelow(const QString& root, const QString& pathName)
         !real.startsWith(realRoot + QLatin1Char('/')))
         return QUrl();
     return QUrl::fromLocalFile(real);
+}
+
+bool tovixWebViewsCanStart()
+{
+    const char* pcNoSandbox = std::getenv("QTWEBENGINE_DISABLE_SANDBOX");
+    return ::geteuid() != 0 || (pcNoSandbox && *pcNoSandbox && std::strcmp(pcNoSandbox, "0") != 0);
 }

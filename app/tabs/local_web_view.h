@@ -56,4 +56,11 @@ QUrl tovixLocalPageBelow(const QString& folder, const QString& page);
 // resolved) lies below root; otherwise an empty URL.
 QUrl tovixExistingHtmlBelow(const QString& root, const QString& path);
 
+// Whether a web view may be made in this process: the web views' engine
+// refuses to start its sandbox as root and then ends the whole program, so
+// as root a view is made only when the user switched the sandbox off
+// explicitly (QTWEBENGINE_DISABLE_SANDBOX set, and not to "0").  Where this
+// is false, a page shows its text or a message instead.
+bool tovixWebViewsCanStart();
+
 #endif

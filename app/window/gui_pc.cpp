@@ -5,6 +5,7 @@
 #include "app/main/gui_settings.h"
 #include "app/main/splash.h"
 #include "app/tabs/console_tab.h"
+#include "app/tabs/local_web_view.h"
 #include "app/tabs/ini_tab.h"
 #include "app/tabs/memory_tab.h"
 #include "app/tabs/message_tab.h"
@@ -192,15 +193,6 @@ int countObjects(const QObject* pObject)
     for (const QObject* pChild : pObject->children())
         n += 1 + countObjects(pChild);
     return n;
-}
-
-// The web views' engine refuses to start its sandbox as root and then ends
-// the whole program; as root the web pages are built only when the user
-// switched the sandbox off explicitly.
-bool webViewsCanStart()
-{
-    const char* pcNoSandbox = std::getenv("QTWEBENGINE_DISABLE_SANDBOX");
-    return geteuid() != 0 || (pcNoSandbox && *pcNoSandbox && std::strcmp(pcNoSandbox, "0") != 0);
 }
 
 void messageImmediately(const char* pcText) { showMessageImmediately(pcText, TOVIX_MESSAGE_INFO); }
@@ -929,7 +921,7 @@ void TovixGuiPc::buildVisualizationPages()
             m_pVisuTabs->addTab(m_pMemoryTab, tr("Memory management"));
         }
         m_pVisuTabs->addTab(new TabProfiler(c->psProfiler, this), tr("Complexity profiler"));
-        const bool bWeb = webViewsCanStart();
+        const bool bWeb = tovixWebViewsCanStart();
         if (!bWeb && s && (s->bInfoTabEnabled || s->bHtmlResultTabEnabled || s->bNewsTabEnabled || s->bAboutTabEnabled))
             TovixAlgCoreMessage("GUI: Information, HTML result, news and about pages are off: their web view cannot "
                                 "run its sandbox as root (QTWEBENGINE_DISABLE_SANDBOX=1 allows it without).",
@@ -954,7 +946,7 @@ void TovixGuiPc::buildVisualizationPages()
     m_pVisuTabs->addTab(m_pMessageTab, tr("Messages"));
     setCurrentMessageTab(m_pMessageTab);
     m_pMessageTab->setAutoRefresh(true);
-    if (bCore && webViewsCanStart() && s && s->bAboutTabEnabled)
+    if (bCore && tovixWebViewsCanStart() && s && s->bAboutTabEnabled)
         m_pVisuTabs->addTab(m_apStartPages[6] = new AboutTab(c, this), QStringLiteral("About"));
 }
 

@@ -6,6 +6,7 @@
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
+#include "core/runtime/sal.h"
 
 namespace
 {
@@ -258,7 +259,13 @@ tTovixAlgCoreCardioParameterExtraction* TovixAlgCoreCardioParameterExtractionIni
     const double dFramesPerTenth = double(fSampleRate) / iFrameshift / 10.0;
     ps->iNotifyInterval = dFramesPerTenth > 1.0 ? int(std::ceil(dFramesPerTenth)) : 1;
     ps->psFft = TovixAlgCorePalFftInit(ps->psMemManagement, kFftLength, TOVIX_PAL_FFT_REAL);
-    if (ps->psFft == nullptr || TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    // The current heart rate is registered, so that it can be plotted and
+    // recorded as the chain reports it (one value per channel and frame).
+    if (ps->psFft == nullptr || TovixAlgCoreModuleAllocArrays(&kType, ps) != 0 ||
+        TovixAlgCoreSalAddSignal(ps->pfCurentBPM, ps->psMemManagement, "pfCurentBPM",
+                                 "Heart rate of the latest beat in beats per minute", fSampleRate, iFrameshift,
+                                 TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR,
+                                 TOVIX_SAL_DOMAIN_TIME, {{TOVIX_SAL_AXIS_CHANNEL, iNumChannels}}) != 0)
     {
         TovixAlgCoreCardioParameterExtractionFree(ps);
         return nullptr;

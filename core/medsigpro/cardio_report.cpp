@@ -550,14 +550,33 @@ void readRoot(tReport* ps)
     const char* pcRoot = TovixAlgCoreGetGlobals()->pcCardioReportsPath;
     if (pcRoot == nullptr || pcRoot[0] == '\0')
         return;
+    // A relative folder is taken below the working folder, as the recordings
+    // folder is, and made there when it is missing (its parent must exist).
+    char pcBelowWorking[kText];
+    if (!TovixAlgCoreIsAbsolutePath(pcRoot))
+    {
+        char pcWorking[kText];
+        if (::getcwd(pcWorking, sizeof(pcWorking)) != nullptr &&
+            compose(pcBelowWorking, kText, "%s/%s", pcWorking, pcRoot))
+        {
+            pcRoot = pcBelowWorking;
+            struct stat sInfo;
+            if (::stat(pcRoot, &sInfo) != 0 && ::mkdir(pcRoot, 0777) != 0)
+                TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Could not create directory: %s", pcRoot);
+        }
+    }
     if (TovixAlgCoreStringSize(pcRoot) >= kText - 1 || !TovixAlgCoreIsAbsolutePath(pcRoot))
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
                              "Cardio report: the report folder \"%s\" is not usable; no report is written.", pcRoot);
         return;
     }
+    // A root that ends with its separator (as the main settings ask for)
+    // keeps it; another one gets it.
     TovixAlgCoreStringCopy(pcRoot, ps->pcReportsDirectory, kText);
-    if (!TovixAlgCoreAppendPathSeparator(ps->pcReportsDirectory, kText))
+    const size_t n = std::strlen(ps->pcReportsDirectory);
+    const char cLast = n > 0 ? ps->pcReportsDirectory[n - 1] : '\0';
+    if (cLast != '/' && cLast != '\\' && !TovixAlgCoreAppendPathSeparator(ps->pcReportsDirectory, kText))
         ps->pcReportsDirectory[0] = '\0';
 }
 

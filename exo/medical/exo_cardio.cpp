@@ -1,5 +1,6 @@
 #include "exo/medical/exo_cardio.h"
 
+#include "app/tabs/local_web_view.h"
 #include "app/widgets/file_chooser.h"
 #include "app/widgets/tovix_widget.h"
 #include "core/medsigpro/cardio.h"
@@ -38,6 +39,7 @@
 #include <QSettings>
 #include <QSpacerItem>
 #include <QStyle>
+#include <QTextBrowser>
 #include <QTextDocument>
 #include <QTimerEvent>
 #include <QUrl>
@@ -101,6 +103,24 @@ tTovixAlgCoreCardioRwaveanalysis* exoCardioFindRwave(const tTovixAlgCore* psCore
     return ps;
 }
 
+QString exoCardioRwaveGap(const tTovixAlgCore* psCore)
+{
+    const QString qGap = exoCardioChainGap(psCore);
+    if (!qGap.isEmpty() || exoCardioFindRwave(psCore) != nullptr)
+        return qGap;
+    const tTovixAlgCoreCardioFeatureextraction* psFeat =
+        psCore->psMedsigpro->psCardio->psSigpro->psFeatureextraction;
+    const auto line = exoCardioSwitchLine;
+    if (!psFeat->bRwaveanalysis || psFeat->psRwaveanalysis == nullptr)
+        return line(psFeat->psMemManagement, "bRwaveanalysis");
+    const tTovixAlgCoreCardioRwaveanalysis* ps = psFeat->psRwaveanalysis;
+    if (!ps->bRRDurationHistEnabled || ps->psRrHistogram == nullptr)
+        return line(ps->psMemManagement, "bRRDurationHistEnabled");
+    if (!ps->bBPMHistEnabled || ps->psBpmHistogram == nullptr)
+        return line(ps->psMemManagement, "bBPMHistEnabled");
+    return line(ps->psMemManagement, "bParameterExtraction");
+}
+
 tTovixAlgCoreCardioReport* exoCardioFindReport(const tTovixAlgCore* psCore)
 {
     const tTovixAlgCoreCardioSigpro* psSigpro = exoCardioSigpro(psCore);
@@ -135,7 +155,14 @@ TovixExoCardio::TovixExoCardio(tTovixAlgCore* psCore, TovixAlgstructConfigIni** 
         QMessageBox::warning(pParentWidget, QString(), qText);
     };
     if (psRwaveAnalysis == nullptr)
-        return;  // an empty window for its whole life
+    {
+        // Empty for its whole life; it says what feeds it.
+        exoShowMissingData(this,
+                           QStringLiteral("The cardio window shows the heart rate and its variability from the "
+                                          "R-wave analysis of the cardiology in the medical family."),
+                           exoCardioRwaveGap(psCore));
+        return;
+    }
     psReport = exoCardioFindReport(psCore);
 
     // 1. The scroll area with the inner main window.
@@ -424,6 +451,18 @@ TabTovixExoCardio::TabTovixExoCardio(void* pvSettings, TovixWidget* pParentTovix
 
     auto* pInfo = new QGroupBox(QStringLiteral("Information"), this);
     auto* pInfoLayout = new QGridLayout(pInfo);
+    if (!tovixWebViewsCanStart())
+    {
+        // No web view can run here (root without the sandbox switch): the
+        // page's text, as a plain rich-text view of the same resource.
+        auto* pText = new QTextBrowser(pInfo);
+        pText->setOpenLinks(false);
+        pText->setSource(QUrl(QStringLiteral("qrc:/res/gui_pc_exo_cardio_info.html")));
+        mpInfoText = pText;
+        pInfoLayout->addWidget(pText, 0, 0);
+        pLayout->addWidget(pInfo, 1);
+        return;
+    }
     auto* pView = new QWebEngineView(pInfo);
     mpInfoView = pView;
     auto* pPage = new ExoCardioInfoPage(pView);

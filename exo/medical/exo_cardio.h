@@ -26,6 +26,7 @@ class QMouseEvent;
 class QPushButton;
 class QScrollArea;
 class QTimerEvent;
+class QTextBrowser;
 class QUrl;
 class QWebEngineView;
 class TovixBPMControl;
@@ -38,6 +39,10 @@ struct tTovixAlgCoreCardioRwaveanalysis;
 // processing and feature extraction, or null where a switch is off or one of
 // its histograms or its parameter extraction is missing.
 tTovixAlgCoreCardioRwaveanalysis* exoCardioFindRwave(const tTovixAlgCore* psCore);
+// The switch that keeps the R-wave analysis from the window, as the user
+// sets it ("medsigpro_cardio.ini: CardSigPro bFeatureextractionEnabled =
+// true"); empty when the window has its data.
+QString exoCardioRwaveGap(const tTovixAlgCore* psCore);
 // The report module of the same chain when its switch is on, else null.
 tTovixAlgCoreCardioReport* exoCardioFindReport(const tTovixAlgCore* psCore);
 // A report page that may be handed to the desktop: an existing regular
@@ -123,6 +128,9 @@ public:
     void* mpvSettings;
     // The information page; it loads only the program's own resources.
     QWebEngineView* mpInfoView = nullptr;
+    // Its text instead, where no web view can run (root without the
+    // sandbox switch).
+    QTextBrowser* mpInfoText = nullptr;
 
 signals:
     void paramsChanged();

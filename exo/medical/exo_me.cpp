@@ -6,6 +6,7 @@
 #include "core/medsigpro/cardio_sigpro.h"
 #include "core/medsigpro/medsigpro.h"
 #include "core/runtime/config.h"
+#include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/top/algcore.h"
 #include "exo/medical/exo_me_msa.h"
@@ -41,11 +42,73 @@ tTovixAlgCoreCardioAveraging* exoMeFindAveraging(const tTovixAlgCore* psCore)
     return psFeat->psAveraging;
 }
 
+QString exoCardioSwitchLine(const tTovixAlgCoreMemManagement* psMem, const char* pcSwitch)
+{
+    const char* pcKey = TovixAlgCoreMemmanGetModuleKey(psMem);
+    return QStringLiteral("medsigpro_cardio.ini: ") +
+           (pcKey != nullptr && *pcKey != '\0' ? QString::fromUtf8(pcKey) + QLatin1Char(' ') : QString()) +
+           QString::fromLatin1(pcSwitch) + QStringLiteral(" = true");
+}
+
+QString exoCardioChainGap(const tTovixAlgCore* psCore)
+{
+    if (psCore == nullptr || !psCore->sMainParams.bMedsigproEnabled || psCore->psMedsigpro == nullptr)
+        return QStringLiteral("parameters.ini: bMedsigproEnabled = true");
+    const tTovixAlgCoreMedsigpro* psMed = psCore->psMedsigpro;
+    if (!psMed->bCardioEnabled || psMed->psCardio == nullptr)
+        return QStringLiteral("medsigpro.ini: bCardioEnabled = true");
+    const tTovixAlgCoreCardio* psCardio = psMed->psCardio;
+    if (!psCardio->bCardSigProEnabled || psCardio->psSigpro == nullptr)
+        return QStringLiteral("medsigpro_cardio.ini: bCardSigProEnabled = true");
+    const tTovixAlgCoreCardioSigpro* psSigpro = psCardio->psSigpro;
+    if (!psSigpro->bFeatureextractionEnabled || psSigpro->psFeatureextraction == nullptr)
+        return exoCardioSwitchLine(psSigpro->psMemManagement, "bFeatureextractionEnabled");
+    return QString();
+}
+
+QString exoMeChainGap(const tTovixAlgCore* psCore)
+{
+    const QString qGap = exoCardioChainGap(psCore);
+    if (!qGap.isEmpty() || exoMeFindAveraging(psCore) != nullptr)
+        return qGap;
+    const tTovixAlgCoreCardioFeatureextraction* psFeat =
+        psCore->psMedsigpro->psCardio->psSigpro->psFeatureextraction;
+    return exoCardioSwitchLine(psFeat->psMemManagement, "bMeaveragingEnabled");
+}
+
+QLabel* exoShowMissingData(QWidget* pWindow, const QString& qWhat, const QString& qGap)
+{
+    auto* pLayout = new QVBoxLayout(pWindow);
+    auto* pLabel = new QLabel(pWindow);
+    pLabel->setObjectName(QStringLiteral("ExoMissingData"));
+    pLabel->setWordWrap(true);
+    pLabel->setAlignment(Qt::AlignCenter);
+    pLabel->setTextFormat(Qt::PlainText);
+    QString qText = QStringLiteral("No data to show.\n\n") + qWhat;
+    if (!qGap.isEmpty())
+        qText += QStringLiteral("\n\nIt is switched off. It needs, in the configuration folder:\n") + qGap;
+    pLabel->setText(qText);
+    QFont font = pLabel->font();
+    font.setPointSizeF(font.pointSizeF() * 1.3);
+    pLabel->setFont(font);
+    pLayout->addStretch(1);
+    pLayout->addWidget(pLabel);
+    pLayout->addStretch(1);
+    return pLabel;
+}
+
 TovixExoMe::TovixExoMe(tTovixAlgCore* psCore, TovixAlgstructConfigIni** ppWindowSlot, QWidget* pParent)
     : QWidget(pParent), mppWindowSlot(ppWindowSlot), mpCore(exoMeFindAveraging(psCore))
 {
     if (mpCore == nullptr)
-        return;  // an empty window for its whole life
+    {
+        // Empty for its whole life; it says what feeds it.
+        exoShowMissingData(this,
+                           QStringLiteral("The ME sensor window shows the multi-sensor analysis of the averaged "
+                                          "heart beats: the ME averaging of the cardiology in the medical family."),
+                           exoMeChainGap(psCore));
+        return;
+    }
 
     auto* pLayout = new QHBoxLayout(this);
     pLayout->setSpacing(6);

@@ -11,15 +11,34 @@
 #include "app/widgets/tovix_widget.h"
 #include "ini/config_ini.h"
 
+class QLabel;
 class QMouseEvent;
 class QPushButton;
 class TovixExoMeMsa;
 struct tTovixAlgCore;
 struct tTovixAlgCoreCardioAveraging;
+struct tTovixAlgCoreMemManagement;
 
 // The averaging module behind the medical family, cardiology, its signal
 // processing and feature extraction, or null where a switch is off.
 tTovixAlgCoreCardioAveraging* exoMeFindAveraging(const tTovixAlgCore* psCore);
+
+// The first switch of the cardiology chain, from the medical family down to
+// its feature extraction, that keeps a medical window without data, as the
+// user sets it: the file and the line, for example
+// "medsigpro_cardio.ini: CardSigPro bFeatureextractionEnabled = true".
+// Empty when the feature extraction runs.
+QString exoCardioChainGap(const tTovixAlgCore* psCore);
+// "medsigpro_cardio.ini: <key of the module of psMem> <pcSwitch> = true".
+QString exoCardioSwitchLine(const tTovixAlgCoreMemManagement* psMem, const char* pcSwitch);
+// The same for the ME window: the chain's gap, or the averaging's switch.
+QString exoMeChainGap(const tTovixAlgCore* psCore);
+
+// What a user window without data says instead of a blank page: a
+// word-wrapped notice in the middle of the window, "No data to show." with
+// what the window shows, what feeds it and the switch that is off (qGap).
+// Returns the label (its object name is "ExoMissingData").
+QLabel* exoShowMissingData(QWidget* pWindow, const QString& qWhat, const QString& qGap);
 
 class TovixExoMe : public QWidget, public TovixAlgstructConfigIni
 {

@@ -13,6 +13,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+
+#include <initializer_list>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
@@ -34,9 +36,19 @@ TovixExoMeLocalization::TovixExoMeLocalization(tTovixAlgCore* psCore, TovixExoLo
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     const int iFps = mpsSettings != nullptr && mpsSettings->iDesiredFps > 0 ? mpsSettings->iDesiredFps : 30;
     mfIntervalMs = 1000.0f / float(iFps);
-    // 2. Only with the localisation module.
+    // 2. Only with the localisation module; without it the window says
+    // what feeds it.
     if (mpsLoc == nullptr)
+    {
+        QString qGap = QStringLiteral("parameters.ini: bMedsigproEnabled = true");
+        if (psCore != nullptr && psCore->sMainParams.bMedsigproEnabled && psCore->psMedsigpro != nullptr)
+            qGap = QStringLiteral("medsigpro.ini: bLocEnabled = true");
+        exoShowMissingData(this,
+                           QStringLiteral("The localisation window shows the estimated positions of the magnetic "
+                                          "sources: the localisation of the medical family."),
+                           qGap);
         return;
+    }
 
     // 3. The left column.
     auto* pLayout = new QHBoxLayout(this);
@@ -139,20 +151,47 @@ TovixExoMeLocalization::TovixExoMeLocalization(tTovixAlgCore* psCore, TovixExoLo
     auto* pViewGrid = new QGridLayout(pView);
     pLayout->addWidget(pView, 1);
     mpGraph = new Q3DSurface();
-    mpContainer = QWidget::createWindowContainer(mpGraph, pView);
-    mpContainer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    pViewGrid->addWidget(mpContainer, 0, 0);
-    mpScene = new TovixLocPlot3DWidget(mpGraph, psCore, mpsSettings != nullptr ? mpsSettings->q3DObjPath : QString());
+    if (mpGraph->hasContext())
+    {
+        mpContainer = QWidget::createWindowContainer(mpGraph, pView);
+        mpContainer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        pViewGrid->addWidget(mpContainer, 0, 0);
+        mpScene =
+            new TovixLocPlot3DWidget(mpGraph, psCore, mpsSettings != nullptr ? mpsSettings->q3DObjPath : QString());
+    }
+    else
+    {
+        // No OpenGL here (the offscreen platform, a display without it): the
+        // graph cannot draw, so the window goes on without its 3-D view and
+        // says so; the target list keeps showing the estimates.
+        delete mpGraph;
+        mpGraph = nullptr;
+        auto* pNote = new QLabel(QStringLiteral("The 3D view needs OpenGL, which this display does not offer. The "
+                                                "estimated positions are listed under the targets."),
+                                 pView);
+        pNote->setObjectName(QStringLiteral("ExoNo3DView"));
+        pNote->setWordWrap(true);
+        pNote->setAlignment(Qt::AlignCenter);
+        pViewGrid->addWidget(pNote, 0, 0);
+    }
 
     // 6. Connections: a change of view calls the old button's view and then
     // the new one, so the new view stays.
     connect(mpStart, &QPushButton::clicked, this, &TovixExoMeLocalization::startTovixProcessing);
     connect(mpStop, &QPushButton::clicked, this, &TovixExoMeLocalization::stopTovixProcessing);
-    connect(mpViewSpace, &QRadioButton::toggled, mpScene, &TovixLocPlot3DWidget::viewSpace);
-    connect(mpViewXY, &QRadioButton::toggled, mpScene, &TovixLocPlot3DWidget::viewXYPlane);
-    connect(mpViewXZ, &QRadioButton::toggled, mpScene, &TovixLocPlot3DWidget::viewXZPlane);
-    connect(mpViewYZ, &QRadioButton::toggled, mpScene, &TovixLocPlot3DWidget::viewYZPlane);
-    connect(mpSaveImage, &QPushButton::clicked, this, [this] { mpScene->saveSurface(this); });
+    if (mpScene != nullptr)
+    {
+        connect(mpViewSpace, &QRadioButton::toggled, mpScene, &TovixLocPlot3DWidget::viewSpace);
+        connect(mpViewXY, &QRadioButton::toggled, mpScene, &TovixLocPlot3DWidget::viewXYPlane);
+        connect(mpViewXZ, &QRadioButton::toggled, mpScene, &TovixLocPlot3DWidget::viewXZPlane);
+        connect(mpViewYZ, &QRadioButton::toggled, mpScene, &TovixLocPlot3DWidget::viewYZPlane);
+        connect(mpSaveImage, &QPushButton::clicked, this, [this] { mpScene->saveSurface(this); });
+    }
+    else
+    {
+        for (QWidget* p : std::initializer_list<QWidget*>{mpViewSpace, mpViewXY, mpViewXZ, mpViewYZ, mpSaveImage})
+            p->setEnabled(false);
+    }
     for (int i = 0; i < mTargetBoxes.size(); i++)
         connect(mTargetBoxes[i], &QCheckBox::stateChanged, this, [this, i] { checkboxTargetStateChanged(i); });
 
@@ -220,7 +259,8 @@ void TovixExoMeLocalization::checkboxTargetStateChanged(int iIdx)
     if (iIdx < 0 || iIdx >= mTargetBoxes.size())
         return;
     const bool bOn = mTargetBoxes[iIdx]->isChecked();
-    mpScene->showTarget(iIdx, bOn);
+    if (mpScene != nullptr)
+        mpScene->showTarget(iIdx, bOn);
     mPositionLabels[iIdx]->setEnabled(bOn);
     mOrientationLabels[iIdx]->setEnabled(bOn);
 }

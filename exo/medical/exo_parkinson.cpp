@@ -13,6 +13,7 @@
 #include "core/top/algcore.h"
 #include "exo/exo_settings.h"
 #include "exo/exo_user_controls.h"
+#include "exo/medical/exo_me.h"
 
 #include <QDesktopServices>
 #include <QGridLayout>
@@ -54,6 +55,22 @@ tTovixAlgCoreLogoPark* exoParkinsonFindTop(const tTovixAlgCore* psCore)
     return psLogo->psParksigpro;
 }
 
+QString exoParkinsonGap(const tTovixAlgCore* psCore)
+{
+    if (psCore == nullptr || !psCore->sMainParams.bMedsigproEnabled || psCore->psMedsigpro == nullptr)
+        return QStringLiteral("parameters.ini: bMedsigproEnabled = true");
+    const tTovixAlgCoreMedsigpro* psMed = psCore->psMedsigpro;
+    if (!psMed->bLogoEnabled || psMed->pvLogo == nullptr)
+        return QStringLiteral("medsigpro.ini: bLogoEnabled = true");
+    const auto* psLogo = static_cast<const tTovixAlgCoreLogo*>(psMed->pvLogo);
+    if (!psLogo->bParkinsonEnabled || psLogo->psParksigpro == nullptr)
+        return QStringLiteral("medsigpro.ini: LOGO bParkinsonEnabled = true");
+    const tTovixAlgCoreLogoPark* psPark = psLogo->psParksigpro;
+    if (!psPark->bManagerEnabled || psPark->psMan == nullptr)
+        return QStringLiteral("parksigpro.ini: bManagerEnabled = true");
+    return QString();
+}
+
 namespace
 {
 
@@ -77,7 +94,14 @@ TovixExoParkinson::TovixExoParkinson(tTovixAlgCore* psCore, TovixExoParkinsonVal
 {
     tTovixAlgCoreLogoPark* psPark = exoParkinsonFindTop(psCore);
     if (psPark == nullptr || !psPark->bManagerEnabled || psPark->psMan == nullptr)
-        return;  // an empty window for its whole life
+    {
+        // Empty for its whole life; it says what feeds it.
+        exoShowMissingData(this,
+                           tr("The Parkinson window guides a recording session of the Parkinson test manager: the "
+                              "logopedic module of the medical family with its Parkinson speech analysis."),
+                           exoParkinsonGap(psCore));
+        return;
+    }
     m_psPark = psPark;
     m_psMan = psPark->psMan;
 
@@ -146,8 +170,13 @@ TovixExoParkinson::TovixExoParkinson(tTovixAlgCore* psCore, TovixExoParkinsonVal
     m_pMainLabel->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_pTaskGrid->addWidget(m_pHintLabel, 0, 1, Qt::AlignCenter);
     m_pTaskGrid->addWidget(m_pMainLabel, 1, 1, Qt::AlignTop);
-    m_pView = tovixLocalWebView(m_pTask, &m_pInterceptor);
-    m_pView->hide();
+    // No web view where it cannot run (root without the sandbox switch):
+    // the task pages are then named in the text instead.
+    if (tovixWebViewsCanStart())
+    {
+        m_pView = tovixLocalWebView(m_pTask, &m_pInterceptor);
+        m_pView->hide();
+    }
     pGrid->addWidget(m_pTask, 0, 1);
     m_pScroll->setWidget(m_pInner);
     applyTaskSize();
@@ -204,6 +233,14 @@ void TovixExoParkinson::loadPage(const char* pcPage)
                              page.toUtf8().constData());
         return;
     }
+    if (m_pView == nullptr)
+    {
+        m_pMainLabel->setText(tr("The task page %1 needs a web view, which cannot run here (as root it needs "
+                                 "QTWEBENGINE_DISABLE_SANDBOX=1).").arg(page));
+        m_pMainLabel->setEnabled(true);
+        m_pMainLabel->show();
+        return;
+    }
     m_pView->load(url);
 }
 
@@ -223,7 +260,8 @@ void TovixExoParkinson::disableText()
     m_pHintLabel->show();
     if (TovixAlgCoreFieldLoad(&m_psMan->bTaskPagesEnabled))
     {
-        m_pView->show();
+        if (m_pView != nullptr)
+            m_pView->show();
         loadPage(m_psMan->pcHtmlStart);
         return;
     }
@@ -260,7 +298,8 @@ void TovixExoParkinson::stopProgress()
 {
     if (m_psMan == nullptr)
         return;
-    m_pView->hide();
+    if (m_pView != nullptr)
+        m_pView->hide();
     m_mainText = QString::fromUtf8(kWaitingText);
     m_pMainLabel->setText(m_mainText);
     m_pMainLabel->setEnabled(true);
@@ -278,7 +317,8 @@ void TovixExoParkinson::setFinalText()
         return;
     if (TovixAlgCoreFieldLoad(&m_psMan->bResultButtonEnabled))
         m_pResults->show();
-    m_pView->hide();
+    if (m_pView != nullptr)
+        m_pView->hide();
     m_pHintLabel->clear();
     m_mainText = QString::fromUtf8(kFinalText);
     m_pMainLabel->setText(m_mainText);
@@ -288,7 +328,7 @@ void TovixExoParkinson::setFinalText()
 
 void TovixExoParkinson::loadWebview()
 {
-    if (m_psMan == nullptr || !TovixAlgCoreFieldLoad(&m_psMan->bTaskPagesEnabled))
+    if (m_psMan == nullptr || m_pView == nullptr || !TovixAlgCoreFieldLoad(&m_psMan->bTaskPagesEnabled))
         return;
     if (!TovixAlgCoreFieldLoad(&m_psMan->bActiveOnStartup))
     {
@@ -355,7 +395,8 @@ void TovixExoParkinson::applyTaskSize()
     font.setPointSize(std::max(1, std::min(H / 30, W / 40)));
     m_pMainLabel->setFont(font);
     m_pHintLabel->setFont(font);
-    m_pView->setZoomFactor(std::max(0.25, std::min(H, W) / 900.0));
+    if (m_pView != nullptr)
+        m_pView->setZoomFactor(std::max(0.25, std::min(H, W) / 900.0));
 }
 
 void TovixExoParkinson::resizeEvent(QResizeEvent* pEvent)

@@ -43,6 +43,9 @@ struct tTovixAlgCoreLogoParkMan;
 // null where a switch is off; the test manager is its psMan when
 // bManagerEnabled.
 tTovixAlgCoreLogoPark* exoParkinsonFindTop(const tTovixAlgCore* psCore);
+// The switch that keeps the test manager from the window, as the user sets
+// it ("parksigpro.ini: bManagerEnabled = true"); empty when it runs.
+QString exoParkinsonGap(const tTovixAlgCore* psCore);
 
 class TovixExoParkinson : public QWidget
 {

@@ -28,6 +28,7 @@
 #include "core/runtime/shared_field.h"
 #include "core/top/algcore.h"
 #include "ini/ini_text.h"
+#include "exo/medical/exo_me.h"
 #include "plotter/plotter_gui.h"
 
 namespace
@@ -86,6 +87,19 @@ tTovixAlgCoreNeuroTremorAnalysis* exoTremorFindModule(const tTovixAlgCore* psCor
     return psNeuro->psTremorAnalysis;
 }
 
+QString exoTremorGap(const tTovixAlgCore* psCore)
+{
+    if (psCore == nullptr || !psCore->sMainParams.bMedsigproEnabled || psCore->psMedsigpro == nullptr)
+        return QStringLiteral("parameters.ini: bMedsigproEnabled = true");
+    const tTovixAlgCoreMedsigpro* psMed = psCore->psMedsigpro;
+    if (!psMed->bNeuroEnabled || psMed->pvNeuro == nullptr)
+        return QStringLiteral("medsigpro.ini: bNeuroEnabled = true");
+    const tTovixAlgCoreNeuro* psNeuro = static_cast<const tTovixAlgCoreNeuro*>(psMed->pvNeuro);
+    if (!psNeuro->bNeuroTremorAnalysisEnabled || psNeuro->psTremorAnalysis == nullptr)
+        return QStringLiteral("medsigpro_neuro.ini: bNeuroTremorAnalysisEnabled = true");
+    return QString();
+}
+
 const QStringList& TovixExoTremor::plotterFileNames()
 {
     static const QStringList names = [] {
@@ -115,7 +129,14 @@ TovixExoTremor::TovixExoTremor(tTovixAlgCore* psCore, TovixExoTremorSettings* ps
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     mpTremor = exoTremorFindModule(psCore);
     if (mpTremor == nullptr)
-        return;  // an empty window for its whole life
+    {
+        // Empty for its whole life; it says what feeds it.
+        exoShowMissingData(this,
+                           QStringLiteral("The tremor window leads a tremor examination and shows its signals: the "
+                                          "tremor analysis of the neurology in the medical family."),
+                           exoTremorGap(psCore));
+        return;
+    }
 
     buildControls();
     if (mpSettings != nullptr)

@@ -44,6 +44,10 @@ struct TovixExoTremorSettings
 // The tremor module behind the medical family and its neurology, or null
 // where a switch is off.
 tTovixAlgCoreNeuroTremorAnalysis* exoTremorFindModule(const tTovixAlgCore* psCore);
+// The switch that keeps the tremor analysis from the window, as the user
+// sets it ("medsigpro_neuro.ini: bNeuroTremorAnalysisEnabled = true");
+// empty when it runs.
+QString exoTremorGap(const tTovixAlgCore* psCore);
 
 class TovixExoTremor : public QWidget
 {

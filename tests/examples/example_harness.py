@@ -102,7 +102,7 @@ def _start_xvfb(size):
 
 
 def run_example(name, *, args=(), timeout=120, xvfb=False, pictures=False, size="1920x1080x24", env=None,
-                main_ini="main.ini", prepare=None, source=None):
+                main_ini="main.ini", prepare=None, source=None, unset=()):
     """Runs the example's main.ini from a copy of its folder.
 
     args: extra program options (for example "--run-duration-ms=5000").
@@ -110,7 +110,9 @@ def run_example(name, *, args=(), timeout=120, xvfb=False, pictures=False, size=
     on the offscreen platform.  pictures: save the windows' pictures.
     prepare(folder): called on the copy before the run (to add or change an
     input).  source: the folder to copy instead of the example's (the demo
-    passes resources/demo, whose main.ini is config/main.ini).  A run that
+    passes resources/demo, whose main.ini is config/main.ini).  unset: names
+    of environment variables the run must not have, also those the harness
+    sets itself (for example QTWEBENGINE_DISABLE_SANDBOX).  A run that
     does not end by itself within timeout seconds is
     killed and reported with status None.
     """
@@ -167,7 +169,7 @@ def start_example(name, *, args=(), xvfb=False, pictures=False, size="1920x1080x
     in)."""
     work = Path(tempfile.mkdtemp(prefix="tovix_example_%s_" % name))
     folder = work / name
-    shutil.copytree(Path(source) if source else example_dir(name), folder, ignore=shutil.ignore_patterns("recordings", "window_settings_*.ini"))
+    shutil.copytree(Path(source) if source else example_dir(name), folder, ignore=shutil.ignore_patterns("recordings", "reports", "window_settings_*.ini", "plotter_*.ini"))
     if prepare:
         prepare(folder)
     run_env = dict(os.environ)
@@ -186,6 +188,8 @@ def start_example(name, *, args=(), xvfb=False, pictures=False, size="1920x1080x
         run_env["QT_QPA_PLATFORM"] = "offscreen"
     if env:
         run_env.update(env)
+    for variable in unset:
+        run_env.pop(variable, None)
     cmd = [ARGS.tovix, str(folder / main_ini)] + list(args)
     # The program's output goes to a file, so that a long run never blocks
     # on a full pipe while the test talks to it.
@@ -224,6 +228,21 @@ def read_float_wav(path):
             return np.frombuffer(data, dtype="<f4", count=size // 4, offset=pos + 8)
         pos += 8 + size + (size & 1)
     raise ValueError("no data chunk in %s" % path)
+
+
+def read_tvb(path):
+    """Reads a binary data file (.tvb) into an array of its dimensions
+    (int32, float32 or complex64 elements)."""
+    data = Path(path).read_bytes()
+    if data[:8] != b"ToVIXdat":
+        raise ValueError("%s is no binary data file" % path)
+    offset, kind, size, dims = struct.unpack("<IBBB", data[8:15])
+    shape = struct.unpack("<%di" % dims, data[15:15 + 4 * dims])
+    if data[offset:offset + 4] != b"data":
+        raise ValueError("%s: no data marker" % path)
+    dtype = {1: "<i4", 2: "<f4", 3: "<c8"}.get(kind, "<f4")
+    count = int(np.prod(shape))
+    return np.frombuffer(data, dtype=dtype, count=count, offset=offset + 4).reshape(shape)
 
 
 def picture(run, stem):

@@ -238,6 +238,15 @@ void TabAlgoStructureTovixLogoParkMan::showTaskPage(const char* pcPage)
         pcPage);
     if (url.isEmpty())
         return;  // refused, with its message
+    if (m_pView == nullptr && !tovixWebViewsCanStart())
+    {
+        // No web view can run here (root without the sandbox switch).
+        m_pTaskLabel->setText(QStringLiteral("The task page %1 needs a web view, which cannot run here (as root it "
+                                             "needs QTWEBENGINE_DISABLE_SANDBOX=1).")
+                                  .arg(url.toLocalFile()));
+        m_pTaskLabel->show();
+        return;
+    }
     if (m_pView == nullptr)
     {
         m_pView = tovixLocalWebView(m_pExoBox, &m_pInterceptor);

@@ -537,6 +537,51 @@ TEST_F(CardioReportTest, WritesNothingWithoutARoot)
     QDir::setCurrent(cwd);
 }
 
+// The report root as the main settings give it: without a separator at its
+// end, with one (as the settings' comment asks for), or relative to the
+// working folder (like the recordings folder; made there when missing).
+// Each gets its report folder with the overview page below that root.
+TEST_F(CardioReportTest, ReportRootWithOrWithoutSeparatorOrRelative)
+{
+    writeCardioIni("");
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(m_folder)));
+    struct Case
+    {
+        const char* pcName;
+        std::string configured;  // pcCardioReportsPath
+        std::string root;        // where the report must land
+        bool bMake;              // the test makes the root first
+    } const cases[] = {
+        {"absolute", m_folder + "root_plain", m_folder + "root_plain", true},
+        {"absolute with separator", m_folder + "root_slash/", m_folder + "root_slash", true},
+        {"relative", "root_relative/", m_folder + "root_relative", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pcName);
+        if (c.bMake)
+            ASSERT_TRUE(QDir().mkpath(QString::fromStdString(c.root)));
+        char pcRoot[256];
+        std::snprintf(pcRoot, sizeof(pcRoot), "%s", c.configured.c_str());
+        tTovixAlgCoreGlobals* psGlobals = TovixAlgCoreGetGlobals();
+        char* pcPrevious = psGlobals->pcCardioReportsPath;
+        psGlobals->pcCardioReportsPath = pcRoot;
+        tReport* ps = TovixAlgCoreCardioReportInit(psRoot, psRootProfiler, nullptr, kF, kFs, 1, 0);
+        psGlobals->pcCardioReportsPath = pcPrevious;
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(std::string(ps->pcReportsDirectory), c.root + "/");
+        ps->tCurrentTime = utc(2024, 5, 6, 14, 23, 0);
+        runMinutes(ps, 1);
+        EXPECT_EQ(TovixAlgCoreCardioReportFree(ps), 0);
+        const QStringList reports = reportFolders(c.root);
+        ASSERT_EQ(reports.size(), 1) << reports.join(' ').toStdString();
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(c.root + "/" + reports[0].toStdString() +
+                                                         "/cardio_report_overview.html")));
+    }
+    QDir::setCurrent(cwd);
+}
+
 // Week's end with output (counted time from Saturday 23:20 UTC, 45 minutes
 // at 250 Hz, frameshift 50, beats of 0.8 s): the first report holds the
 // block saturday_20h_0h with time_signal_23h (40 minute figures) and four RR

@@ -15,6 +15,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/report_html.h"
 #include "core/top/algcore.h"
+#include "app/tabs/local_web_view.h"
 #include "app/widgets/file_chooser.h"
 #include "exo/exo_displays.h"
 #include "exo/exo_geometry.h"
@@ -39,13 +40,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLCDNumber>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBrowser>
 #include <QUrl>
+#include <QWebEngineView>
+
+#include <unistd.h>
 
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
@@ -454,36 +460,62 @@ TEST_F(CardioWindowHrv, UnwritablePlotterFileIsReported)
 }
 
 // Any switch or part off: an empty window that writes nothing on closing.
-TEST_F(CardioWindowHrv, IncompleteChainGivesAnEmptyWindow)
+TEST_F(CardioWindowHrv, IncompleteChainGivesAnEmptyWindowThatNamesTheSwitch)
 {
     writeCardioIni("");
     struct Case
     {
         const char* pcName;
         void (*pfBreak)(CardioChain*);
+        const char* pcFile;    // where the switch is set
+        const char* pcSwitch;  // the line that starts it
     } const cases[] = {
-        {"medical family", [](CardioChain* p) { p->core.sMainParams.bMedsigproEnabled = 0; }},
-        {"cardiology", [](CardioChain* p) { p->med.bCardioEnabled = 0; }},
-        {"signal processing", [](CardioChain* p) { p->cardio.bCardSigProEnabled = 0; }},
-        {"feature extraction", [](CardioChain* p) { p->sigpro.bFeatureextractionEnabled = 0; }},
-        {"R-wave analysis", [](CardioChain* p) { p->feat.bRwaveanalysis = 0; }},
-        {"RR histogram", [](CardioChain* p) { p->psRwave->bRRDurationHistEnabled = 0; }},
-        {"BPM histogram", [](CardioChain* p) { p->psRwave->bBPMHistEnabled = 0; }},
-        {"parameter extraction", [](CardioChain* p) { p->psRwave->bParameterExtraction = 0; }},
+        {"medical family", [](CardioChain* p) { p->core.sMainParams.bMedsigproEnabled = 0; }, "parameters.ini",
+         "bMedsigproEnabled = true"},
+        {"cardiology", [](CardioChain* p) { p->med.bCardioEnabled = 0; }, "medsigpro.ini", "bCardioEnabled = true"},
+        {"signal processing", [](CardioChain* p) { p->cardio.bCardSigProEnabled = 0; }, "medsigpro_cardio.ini",
+         "bCardSigProEnabled = true"},
+        {"feature extraction", [](CardioChain* p) { p->sigpro.bFeatureextractionEnabled = 0; },
+         "medsigpro_cardio.ini", " bFeatureextractionEnabled = true"},
+        {"R-wave analysis", [](CardioChain* p) { p->feat.bRwaveanalysis = 0; }, "medsigpro_cardio.ini",
+         " bRwaveanalysis = true"},
+        {"RR histogram", [](CardioChain* p) { p->psRwave->bRRDurationHistEnabled = 0; }, "medsigpro_cardio.ini",
+         " bRRDurationHistEnabled = true"},
+        {"BPM histogram", [](CardioChain* p) { p->psRwave->bBPMHistEnabled = 0; }, "medsigpro_cardio.ini",
+         " bBPMHistEnabled = true"},
+        {"parameter extraction", [](CardioChain* p) { p->psRwave->bParameterExtraction = 0; },
+         "medsigpro_cardio.ini", " bParameterExtraction = true"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.pcName);
         CardioChain chain(psRoot, psRootProfiler);
         ASSERT_NE(chain.psRwave, nullptr);
+        EXPECT_EQ(exoCardioRwaveGap(&chain.core), QString());
         c.pfBreak(&chain);
         EXPECT_EQ(exoCardioFindRwave(&chain.core), nullptr);
+        const QString qGap = exoCardioRwaveGap(&chain.core);
+        EXPECT_TRUE(qGap.startsWith(QString::fromLatin1(c.pcFile) + QStringLiteral(": "))) << qGap.toStdString();
+        EXPECT_TRUE(qGap.endsWith(QString::fromLatin1(c.pcSwitch))) << qGap.toStdString();
         {
             TovixAlgstructConfigIni* pSlot = nullptr;
             TovixExoCardio window(&chain.core, &pSlot, nullptr);
             EXPECT_EQ(pSlot, nullptr);
-            EXPECT_EQ(window.layout(), nullptr);
             EXPECT_TRUE(window.mDocks.isEmpty());
+            // Not a blank page: the window says what it shows and which
+            // switch is off.
+            auto* pNotice = window.findChild<QLabel*>(QStringLiteral("ExoMissingData"));
+            ASSERT_NE(pNotice, nullptr);
+            EXPECT_TRUE(pNotice->text().startsWith(QStringLiteral("No data to show."))) << pNotice->text().toStdString();
+            EXPECT_TRUE(pNotice->text().contains(QStringLiteral("cardiology"))) << pNotice->text().toStdString();
+            EXPECT_TRUE(pNotice->text().contains(qGap)) << pNotice->text().toStdString();
+            window.resize(800, 600);
+            window.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+            EXPECT_TRUE(pNotice->isVisible());
+            EXPECT_GT(pNotice->height(), pNotice->fontMetrics().height());
+            if (std::string(c.pcName) == "feature extraction" && !reviewPicture("exo_cardio_no_data.png").isEmpty())
+                window.grab().save(reviewPicture("exo_cardio_no_data.png"));
             window.onProcessingStarted();
             window.restoreDockLocations();
         }
@@ -491,6 +523,29 @@ TEST_F(CardioWindowHrv, IncompleteChainGivesAnEmptyWindow)
         EXPECT_FALSE(QFile::exists(configFile("window_settings_exo_cardio.ini")));
     }
     EXPECT_EQ(exoCardioFindRwave(nullptr), nullptr);
+    EXPECT_EQ(exoCardioRwaveGap(nullptr), QStringLiteral("parameters.ini: bMedsigproEnabled = true"));
+}
+
+// Where no web view can run (root without the sandbox switch) the
+// preferences page shows the information page's text and builds no view.
+TEST_F(CardioWindowHrv, PreferencesPageWithoutWebViewShowsThePageText)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only a root process refuses web views";
+    const QByteArray previous = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    const bool bHadPrevious = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    ASSERT_FALSE(tovixWebViewsCanStart());
+    {
+        TabTovixExoCardio tab(nullptr, nullptr, nullptr);
+        EXPECT_EQ(tab.mpInfoView, nullptr);
+        ASSERT_NE(tab.mpInfoText, nullptr);
+        EXPECT_GT(tab.mpInfoText->toPlainText().trimmed().size(), 20) << tab.mpInfoText->toPlainText().toStdString();
+        EXPECT_TRUE(tab.findChildren<QWebEngineView*>().isEmpty());
+    }
+    if (bHadPrevious)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", previous);
+    EXPECT_EQ(tovixWebViewsCanStart(), bHadPrevious && previous != "0" && !previous.isEmpty());
 }
 
 // Buttons: "Start ToVIX" only posts the request; the processing hooks swap

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStringList>
@@ -102,19 +103,26 @@ protected:
     MeWindowScreens screens;
 };
 
-TEST_F(MeWindowTest, AnySwitchOffLeavesTheWindowEmpty)
+TEST_F(MeWindowTest, AnySwitchOffLeavesTheWindowEmptyWithTheSwitchNamed)
 {
     struct Case
     {
         const char* pcName;
         void (*pfBreak)(MeWindowChain*);
+        const char* pcFile;    // where the switch is set
+        const char* pcSwitch;  // the line that starts it
     } const cases[] = {
-        {"medical family", [](MeWindowChain* p) { p->core.sMainParams.bMedsigproEnabled = 0; }},
-        {"cardiology", [](MeWindowChain* p) { p->med.bCardioEnabled = 0; }},
-        {"signal processing", [](MeWindowChain* p) { p->cardio.bCardSigProEnabled = 0; }},
-        {"feature extraction", [](MeWindowChain* p) { p->sigpro.bFeatureextractionEnabled = 0; }},
-        {"averaging", [](MeWindowChain* p) { p->feat.bMeaveragingEnabled = 0; }},
-        {"no averaging record", [](MeWindowChain* p) { p->feat.psAveraging = nullptr; }},
+        {"medical family", [](MeWindowChain* p) { p->core.sMainParams.bMedsigproEnabled = 0; }, "parameters.ini",
+         "bMedsigproEnabled = true"},
+        {"cardiology", [](MeWindowChain* p) { p->med.bCardioEnabled = 0; }, "medsigpro.ini", "bCardioEnabled = true"},
+        {"signal processing", [](MeWindowChain* p) { p->cardio.bCardSigProEnabled = 0; }, "medsigpro_cardio.ini",
+         "bCardSigProEnabled = true"},
+        {"feature extraction", [](MeWindowChain* p) { p->sigpro.bFeatureextractionEnabled = 0; },
+         "medsigpro_cardio.ini", " bFeatureextractionEnabled = true"},
+        {"averaging", [](MeWindowChain* p) { p->feat.bMeaveragingEnabled = 0; }, "medsigpro_cardio.ini",
+         " bMeaveragingEnabled = true"},
+        {"no averaging record", [](MeWindowChain* p) { p->feat.psAveraging = nullptr; }, "medsigpro_cardio.ini",
+         " bMeaveragingEnabled = true"},
     };
     for (const Case& c : cases)
     {
@@ -122,15 +130,32 @@ TEST_F(MeWindowTest, AnySwitchOffLeavesTheWindowEmpty)
         MeWindowChain chain;
         c.pfBreak(&chain);
         EXPECT_EQ(exoMeFindAveraging(&chain.core), nullptr);
+        const QString qGap = exoMeChainGap(&chain.core);
+        EXPECT_TRUE(qGap.startsWith(QString::fromLatin1(c.pcFile) + QStringLiteral(": "))) << qGap.toStdString();
+        EXPECT_TRUE(qGap.endsWith(QString::fromLatin1(c.pcSwitch))) << qGap.toStdString();
         TovixAlgstructConfigIni* pSlot = nullptr;
         TovixExoMe window(&chain.core, &pSlot, nullptr);
         EXPECT_EQ(pSlot, nullptr);
-        EXPECT_EQ(window.layout(), nullptr);
-        EXPECT_TRUE(window.children().isEmpty());
+        EXPECT_EQ(window.mpMsa, nullptr);
+        // Not a blank page: what the window shows and the switch that is off.
+        auto* pNotice = window.findChild<QLabel*>(QStringLiteral("ExoMissingData"));
+        ASSERT_NE(pNotice, nullptr);
+        EXPECT_TRUE(pNotice->text().startsWith(QStringLiteral("No data to show."))) << pNotice->text().toStdString();
+        EXPECT_TRUE(pNotice->text().contains(QStringLiteral("ME averaging"))) << pNotice->text().toStdString();
+        EXPECT_TRUE(pNotice->text().contains(qGap)) << pNotice->text().toStdString();
+        window.resize(640, 480);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(pNotice->isVisible());
         EXPECT_TRUE(window.generateIniText().isEmpty());
         window.resetTovixProcessing();  // nothing to reset
         EXPECT_EQ(TovixAlgCoreFieldLoad(&chain.avg.bReset), 0);
     }
+    {
+        MeWindowChain chain;
+        EXPECT_EQ(exoMeChainGap(&chain.core), QString());
+    }
+    EXPECT_EQ(exoMeChainGap(nullptr), QStringLiteral("parameters.ini: bMedsigproEnabled = true"));
     EXPECT_EQ(exoMeFindAveraging(nullptr), nullptr);
 }
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QFile>
@@ -406,24 +408,36 @@ TEST_F(TremorWindowExam, RefreshRateAndTimerSurviveStartStopCycles)
     }
 }
 
-// Without the tremor module (any switch on the way off) the window is
-// empty and its slots do nothing.
-TEST_F(TremorWindowExam, WithoutTheModuleTheWindowIsEmpty)
+// Without the tremor module (any switch on the way off) the window shows
+// only a notice naming the switch, and its slots do nothing.
+TEST_F(TremorWindowExam, WithoutTheModuleTheWindowNamesItsSwitch)
 {
-    const std::vector<void (*)(TremorChain*)> breaks = {
-        [](TremorChain* p) { p->core.sMainParams.bMedsigproEnabled = 0; },
-        [](TremorChain* p) { p->med.bNeuroEnabled = 0; },
-        [](TremorChain* p) { p->med.pvNeuro = nullptr; },
-        [](TremorChain* p) { p->neuro.bNeuroTremorAnalysisEnabled = 0; },
+    const std::vector<std::pair<void (*)(TremorChain*), const char*>> breaks = {
+        {[](TremorChain* p) { p->core.sMainParams.bMedsigproEnabled = 0; }, "parameters.ini: bMedsigproEnabled = true"},
+        {[](TremorChain* p) { p->med.bNeuroEnabled = 0; }, "medsigpro.ini: bNeuroEnabled = true"},
+        {[](TremorChain* p) { p->med.pvNeuro = nullptr; }, "medsigpro.ini: bNeuroEnabled = true"},
+        {[](TremorChain* p) { p->neuro.bNeuroTremorAnalysisEnabled = 0; },
+         "medsigpro_neuro.ini: bNeuroTremorAnalysisEnabled = true"},
     };
-    for (auto pfBreak : breaks)
     {
+        TremorChain whole;
+        whole.neuro.psTremorAnalysis = ps;
+        EXPECT_EQ(exoTremorGap(&whole.core), QString());
+    }
+    for (const auto& b : breaks)
+    {
+        SCOPED_TRACE(b.second);
         TremorChain broken;
         broken.neuro.psTremorAnalysis = ps;
-        pfBreak(&broken);
+        b.first(&broken);
+        EXPECT_EQ(exoTremorGap(&broken.core), QString::fromLatin1(b.second));
         TovixExoTremor empty(&broken.core, &settings, nullptr);
         EXPECT_EQ(empty.module(), nullptr);
-        EXPECT_EQ(empty.layout(), nullptr);
+        // No blank page: the window names the switch that feeds it.
+        auto* pNotice = empty.findChild<QLabel*>(QStringLiteral("ExoMissingData"));
+        ASSERT_NE(pNotice, nullptr);
+        EXPECT_TRUE(pNotice->text().startsWith(QStringLiteral("No data to show.")));
+        EXPECT_TRUE(pNotice->text().contains(QString::fromLatin1(b.second))) << pNotice->text().toStdString();
         EXPECT_EQ(empty.refreshTimerId(), 0);
         empty.onProcessingStarted();
         empty.stopTovixProcessing();

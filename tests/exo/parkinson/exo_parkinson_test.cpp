@@ -46,12 +46,13 @@ TEST_F(ParkWindowTest, TheChainDecidesWhetherTheWindowIsBound)
     {
         const char* pcName;
         bool bLogo, bParkinson, bManager, bMainSwitch, bBound;
+        const char* pcGap;  // the switch an unbound window names
     } const cases[] = {
-        {"whole chain", true, true, true, true, true},
-        {"medical family off", true, true, true, false, false},
-        {"no logopedic module", false, true, true, true, false},
-        {"no Parkinson top", true, false, true, true, false},
-        {"no test manager", true, true, false, true, false},
+        {"whole chain", true, true, true, true, true, ""},
+        {"medical family off", true, true, true, false, false, "parameters.ini: bMedsigproEnabled = true"},
+        {"no logopedic module", false, true, true, true, false, "medsigpro.ini: bLogoEnabled = true"},
+        {"no Parkinson top", true, false, true, true, false, "medsigpro.ini: LOGO bParkinsonEnabled = true"},
+        {"no test manager", true, true, false, true, false, "parksigpro.ini: bManagerEnabled = true"},
     };
     for (const Case& c : cases)
     {
@@ -65,7 +66,17 @@ TEST_F(ParkWindowTest, TheChainDecidesWhetherTheWindowIsBound)
         {
             TovixExoParkinson window(&chain.core, nullptr);
             EXPECT_EQ(window.isBound(), c.bBound);
-            EXPECT_EQ(window.layout() == nullptr && window.startButton() == nullptr, !c.bBound);
+            EXPECT_EQ(window.startButton() == nullptr, !c.bBound);
+            EXPECT_EQ(exoParkinsonGap(&chain.core), QString::fromLatin1(c.pcGap));
+            // An unbound window is no blank page: it names what feeds it.
+            auto* pNotice = window.findChild<QLabel*>(QStringLiteral("ExoMissingData"));
+            EXPECT_EQ(pNotice != nullptr, !c.bBound);
+            if (pNotice != nullptr)
+            {
+                EXPECT_TRUE(pNotice->text().startsWith(QStringLiteral("No data to show.")));
+                EXPECT_TRUE(pNotice->text().contains(QStringLiteral("Parkinson test manager")));
+                EXPECT_TRUE(pNotice->text().contains(QString::fromLatin1(c.pcGap))) << pNotice->text().toStdString();
+            }
             if (tTovixAlgCoreLogoParkMan* psMan = chain.man())
             {
                 EXPECT_EQ(psMan->bExoConnected, c.bBound ? 1 : 0);

@@ -428,7 +428,7 @@ TEST_F(LocWindowTest, ViewsTimerAndExport)
 }
 
 // Without the module: an empty window that leaves the slot alone.
-TEST_F(LocWindowTest, WithoutTheModuleTheWindowIsEmpty)
+TEST_F(LocWindowTest, WithoutTheModuleTheWindowNamesItsSwitch)
 {
     for (int iCase = 0; iCase < 2; iCase++)
     {
@@ -440,7 +440,12 @@ TEST_F(LocWindowTest, WithoutTheModuleTheWindowIsEmpty)
         TovixExoLocalizationSettings settings;
         TovixExoMeLocalization window(&chain.core, &settings, nullptr);
         EXPECT_EQ(window.mpScene, nullptr);
-        EXPECT_EQ(window.layout(), nullptr);
+        // No blank page: the window names the switch that feeds it.
+        auto* pNotice = window.findChild<QLabel*>(QStringLiteral("ExoMissingData"));
+        ASSERT_NE(pNotice, nullptr);
+        EXPECT_TRUE(pNotice->text().contains(iCase == 0 ? QStringLiteral("medsigpro.ini: bLocEnabled = true")
+                                                        : QStringLiteral("parameters.ini: bMedsigproEnabled = true")))
+            << pNotice->text().toStdString();
         EXPECT_EQ(settings.pWindow, nullptr);
         window.onProcessingStarted();
         window.onProcessingStopped();
