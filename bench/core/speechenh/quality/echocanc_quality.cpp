@@ -6,7 +6,7 @@
 // WebRTC's on the scenes that scripts/quality_scenes.py writes, and prints
 // one table.
 //
-// Usage: bench_quality_echocanc SCENES_FOLDER [--gates]
+// Usage: bench_quality_echocanc SCENES_FOLDER [--gates main|pauses|length | --sweep]
 //
 // Every scene folder holds far.wav, mic.wav, echo.wav, near.wav, noise.wav
 // (16 kHz, 16-bit mono) and scene.txt.  The echo-only ERLE compares the echo
@@ -753,17 +753,38 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::fprintf(stderr, "usage: %s SCENES_FOLDER [--gates main|pauses]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s SCENES_FOLDER [--gates main|pauses|length | --sweep]\n", argv[0]);
         return 2;
     }
     const std::string folder = argv[1];
     const char* pcGates = argc > 3 && std::strcmp(argv[2], "--gates") == 0 ? argv[3] : "";
-    // --sweep: the filter-length sweep alone (TOVIX_QUALITY_EXTRA applies).
-    if (argc > 2 && std::strcmp(argv[2], "--sweep") == 0)
+    // --sweep: the filter-length sweep alone (TOVIX_QUALITY_EXTRA applies);
+    // --gates length: the sweep and its gate (every length from the room's
+    // to four times it keeps 90 % of the matched figure in dB).
+    const bool bLengthGates = std::strcmp(pcGates, "length") == 0;
+    if ((argc > 2 && std::strcmp(argv[2], "--sweep") == 0) || bLengthGates)
     {
         const char* pcExtra = std::getenv("TOVIX_QUALITY_EXTRA");
-        printSweep(lengthSweep(folder, pcExtra != nullptr ? pcExtra : ""));
-        return 0;
+        const std::vector<SweepRow> sweep = lengthSweep(folder, pcExtra != nullptr ? pcExtra : "");
+        printSweep(sweep);
+        if (!bLengthGates)
+            return 0;
+        int iFailed = 0;
+        for (const SweepRow& r : sweep)
+        {
+            const double m = r.at(r.matched);
+            for (const auto& p : r.erle)
+            {
+                if (p.first < r.matched)
+                    continue;
+                const bool ok = p.second >= 0.9 * m;
+                std::printf("%s %s: %d ms %.1f dB, %.0f %% of the matched %.1f dB (at least 90 %%)\n",
+                            ok ? "pass:" : "FAIL:", r.scene.c_str(), p.first, p.second, 100.0 * p.second / m, m);
+                iFailed += ok ? 0 : 1;
+            }
+        }
+        std::printf("%d gate(s) failed\n", iFailed);
+        return iFailed == 0 ? 0 : 1;
     }
     const char* const kScenes[] = {"car_speech",          "office_speech",        "office_speech_white",
                                    "office_speech_babble", "car_doubletalk",       "office_doubletalk",

@@ -11,12 +11,9 @@
 // echo.  Everything is drawn from fixed seeds.  Each gate prints its figure.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,10 +25,9 @@
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
-#include "core/runtime/resman.h"
 #include "core/speechenh/icc/feedbackest/echocanc.h"
 #include "core/speechenh/icc/feedbackest/feedbackest.h"
-#include "test_support.h"
+#include "core_root_fixture.h"
 
 namespace
 {
@@ -183,29 +179,12 @@ Scene scene(const Signal& far, const std::vector<double>& h, const Signal& nearE
 
 // --------------------------------------------------------------- the chains
 
-class QualityGatesTest : public ::testing::Test
+class QualityGatesTest : public CoreRootTest
 {
 protected:
-    void SetUp() override
-    {
-        TovixAlgCoreResmanSetDefaults();
-        psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
-        ASSERT_NE(psRoot, nullptr);
-        psProf = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
-        ASSERT_NE(psProf, nullptr);
-        ASSERT_TRUE(m_dir.isValid());
-        m_folder = m_dir.path().toStdString() + "/";
-        m_config.reset(new ScopedConfigPath(m_folder));
-    }
-    void TearDown() override
-    {
-        m_config.reset();
-        TovixAlgCoreProfilerDeinit(psProf, psRoot);
-        EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
-    }
     tTovixAlgCoreConfig* settings(const std::string& text)
     {
-        writeFileBytes(m_folder + "speechenh_icc.ini", text);
+        writeConfigFile("speechenh_icc.ini", text);
         return TovixAlgCoreConfigLoad("speechenh_icc.ini");
     }
     // The scene frame by frame through two analysis filterbanks (far end,
@@ -215,11 +194,11 @@ protected:
     Signal frames(const Signal& far, const Signal& mic, F process)
     {
         tTovixAlgCoreCommonFilterbankAnalysis* psFar = TovixAlgCoreCommonFilterbankAnalysisInit(
-            psRoot, psProf, nullptr, "", "FbanaFar", "", 0, kFft, kShift, float(kRate), 1, 0);
+            psRoot, psRootProfiler, nullptr, "", "FbanaFar", "", 0, kFft, kShift, float(kRate), 1, 0);
         tTovixAlgCoreCommonFilterbankAnalysis* psMic = TovixAlgCoreCommonFilterbankAnalysisInit(
-            psRoot, psProf, nullptr, "", "FbanaMic", "", 0, kFft, kShift, float(kRate), 1, 0);
+            psRoot, psRootProfiler, nullptr, "", "FbanaMic", "", 0, kFft, kShift, float(kRate), 1, 0);
         tTovixAlgCoreCommonFilterbankSynthesis* psOut = TovixAlgCoreCommonFilterbankSynthesisInit(
-            psRoot, psProf, nullptr, "", "", "", 0, kFft, kFft, kShift, float(kRate), 1, 0);
+            psRoot, psRootProfiler, nullptr, "", "", "", 0, kFft, kFft, kShift, float(kRate), 1, 0);
         EXPECT_TRUE(psFar != nullptr && psMic != nullptr && psOut != nullptr);
         Signal out(mic.size() + kFft, 0.0f);
         if (psFar == nullptr || psMic == nullptr || psOut == nullptr)
@@ -254,7 +233,7 @@ protected:
     {
         tTovixAlgCoreConfig* psConfig = settings("ECImpRespLengthInMs = " + std::to_string(ms) + "\n");
         tTovixAlgCoreSpeechenhIccEchocanc* ps = TovixAlgCoreSpeechenhIccEchocancInit(
-            psConfig, psRoot, psProf, float(kRate), kFft, kShift, kK, 1, 1);
+            psConfig, psRoot, psRootProfiler, float(kRate), kFft, kShift, kK, 1, 1);
         TovixAlgCoreConfigFree(psConfig);
         EXPECT_NE(ps, nullptr);
         if (ps == nullptr)
@@ -276,7 +255,7 @@ protected:
             settings("EnabledEchoCancellation = false\nActiveFCFcSubtraction = true\n"
                      "FCImpRespLengthInMilliSecondsLsp0ToMic0 = " + std::to_string(ms) + "\n");
         tTovixAlgCoreSpeechenhIccFeedbackest* ps =
-            TovixAlgCoreSpeechenhIccFeedbackestInit(psRoot, psProf, psConfig, kFft, kK, float(kRate), kShift, 1, 1, 1);
+            TovixAlgCoreSpeechenhIccFeedbackestInit(psRoot, psRootProfiler, psConfig, kFft, kK, float(kRate), kShift, 1, 1, 1);
         TovixAlgCoreConfigFree(psConfig);
         EXPECT_NE(ps, nullptr);
         if (ps == nullptr)
@@ -315,12 +294,6 @@ protected:
         TovixAlgCoreCommonNoiseestBasicFree(psEst);
         return out;
     }
-
-    tTovixAlgCoreMemManagement* psRoot = nullptr;
-    tTovixAlgCoreProfiler* psProf = nullptr;
-    QTemporaryDir m_dir;
-    std::string m_folder;
-    std::unique_ptr<ScopedConfigPath> m_config;
 };
 
 // ----------------------------------------------------------------- measures
@@ -356,6 +329,16 @@ double erle(const Scene& s, const Signal& out, double t0, double t1)
 
 const double kCarRt60 = 0.16, kCarLength = 0.12;
 const int kMatchedMs = 128;
+
+// The car's room cut to 24 ms with a half-Hann fade over its second half.
+std::vector<double> shortRoom()
+{
+    std::vector<double> h = room(kCarRt60, 0.024, 5u);
+    const size_t half = h.size() / 2;
+    for (size_t i = half; i < h.size(); ++i)
+        h[i] *= 0.5 * (1.0 + std::cos(M_PI * double(i - half) / double(h.size() - half)));
+    return h;
+}
 
 // ------------------------------------------------------------------- gates
 
@@ -393,23 +376,31 @@ TEST_F(QualityGatesTest, EchoCancellerWithTwiceTheMatchedLength)
     EXPECT_GE(dTwice, 0.9 * dMatched);
 }
 
-// A far end with pauses of 1 to 3 s: the lowest echo-only ERLE over 2 s
-// windows from 4 s to the end of 20 s stays at 20 dB or more (bench: 5 s
-// windows over 60 s).
+// A far end with pauses of 1 to 4 s: the lowest echo-only ERLE over 5 s
+// windows from 10 s to the end of 40 s stays at 20 dB or more (bench: the
+// same over 60 s).
+// The same in a 24 ms room with the default 30 ms filter (the bench's short
+// room).
 TEST_F(QualityGatesTest, EchoCancellerHoldsOverPauses)
 {
-    const std::vector<double> h = room(kCarRt60, kCarLength, 5u);
-    const Scene s = scene(talker(20.0, 9u, 120.0, 1.0, 1.0, 3.0), h, {}, 11u);
-    const Signal out = echoCanceller(s, kMatchedMs);
-    double dLowest = INFINITY;
-    for (double t = 4.0; t + 2.0 <= 20.0 + 1e-9; t += 0.5)
+    for (const int iShort : {0, 1})
     {
-        const double v = erle(s, out, t, t + 2.0);
-        if (!std::isnan(v))
-            dLowest = std::min(dLowest, v);
+        const std::vector<double> h = iShort ? shortRoom() : room(kCarRt60, kCarLength, 5u);
+        const Scene s = scene(talker(40.0, 9u, 120.0, 1.0, 1.0, 4.0), h, {}, 11u);
+        const int ms = iShort ? 30 : kMatchedMs;
+        const Signal out = echoCanceller(s, ms);
+        double dLowest = INFINITY;
+        for (double t = 10.0; t + 5.0 <= 40.0 + 1e-9; t += 1.0)
+        {
+            const double v = erle(s, out, t, t + 5.0);
+            if (!std::isnan(v))
+                dLowest = std::min(dLowest, v);
+        }
+        std::printf("echo canceller over pauses, %d ms filter in a %.0f ms room: lowest echo-only ERLE over 5 s "
+                    "%.1f dB\n",
+                    ms, 1000.0 * double(h.size()) / kRate, dLowest);
+        EXPECT_GE(dLowest, 20.0) << ms;
     }
-    std::printf("echo canceller over pauses: lowest echo-only ERLE over 2 s %.1f dB\n", dLowest);
-    EXPECT_GE(dLowest, 20.0);
 }
 
 // The feedback canceller with a short filter (30 ms) on the far end through
@@ -419,10 +410,7 @@ TEST_F(QualityGatesTest, EchoCancellerHoldsOverPauses)
 // bench's scene).
 TEST_F(QualityGatesTest, FeedbackCancellerWithAShortFilter)
 {
-    std::vector<double> h = room(kCarRt60, 0.024, 5u);
-    const size_t half = h.size() / 2;
-    for (size_t i = half; i < h.size(); ++i)
-        h[i] *= 0.5 * (1.0 + std::cos(M_PI * double(i - half) / double(h.size() - half)));
+    const std::vector<double> h = shortRoom();
     const Scene s = scene(talker(60.0, 9u, 120.0, 1.0, 1.0, 4.0), h, {}, 13u);
     const double dSteady = erle(s, feedbackCanceller(s, 30), 40.0, 60.0);
     std::printf("feedback canceller, 30 ms filter in a 24 ms room: steady echo-only ERLE %.1f dB\n", dSteady);
