@@ -1731,11 +1731,13 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
         const T_INT iMax = TovixAlgCoreFieldLoad(&ps->iMaxErrors);
         const T_FLOAT fAtt = TovixAlgCoreFieldLoad(&ps->fAttenuationConstant);
         const T_FLOAT fSpan = 1.0f / static_cast<T_FLOAT>(P);
-        const T_FLOAT fStartMic = TovixAlgCoreMathDbToLinear(TovixAlgCoreFieldLoad(&ps->fCouplingMicStartValueAfterResetdB));
+        const T_FLOAT fStartMic =
+            TovixAlgCoreMathDbToLinear(TovixAlgCoreFieldLoad(&ps->fCouplingMicStartValueAfterResetdB));
         // Where the hard room-change reaction can run, the shadow filters
         // find a filter that no longer matches and start all its coupling
         // factors again; the guard does it only without them.
-        const bool bRestart = !(w.bShadow && w.bEnclosure && TovixAlgCoreFieldLoad(&ps->bActiveHardRoomChangeDetection));
+        const bool bRestart =
+            !(w.bShadow && w.bEnclosure && TovixAlgCoreFieldLoad(&ps->bActiveHardRoomChangeDetection));
         T_FLOAT** ppfEerr = ps->psNoiseestLocal->ppfSmoothedMag1;
         T_FLOAT** ppfYmag = ps->psNoiseestLocal->ppfSmoothedMag2;
         for (int i = 0; i < M; ++i)

@@ -198,7 +198,9 @@ typedef struct tTovixAlgCoreSpeechenhIccEchocanc
     T_FLOAT fMaxDeltaInputOutput;
     T_FLOAT fMaxDeltaInputOutputdB;
     T_FLOAT fCouplingLspMicStartValueAfterResetdB;  // stored only
-    T_FLOAT fCouplingMicStartValueAfterResetdB;     // error coupling of a bin the divergence guard finds worse than its microphone
+    // The error coupling of a bin that the divergence guard finds worse than
+    // its microphone over the filter's length (without the hard reaction).
+    T_FLOAT fCouplingMicStartValueAfterResetdB;
     T_FLOAT fAttenuationConstant;
     T_FLOAT fAttenuationConstantIndBperSecond;
     T_FLOAT fEmergancyThreshold;

@@ -240,7 +240,7 @@ namespace
 // there is no smoothed magnitude and nothing is held.  The threshold lies
 // 20 dB down, not 10 dB as in the echo canceller: in a closed loop the
 // ringing after a talker stops is adapted on too, and at 10 dB the added
-// stable gain of the loop test fell from 7 to 5.5 dB (at 20 dB 7.5 dB; the
+// stable gain of the loop test fell from 7 to 5.5 dB (at 20 dB 7.25 dB; the
 // 30 ms filter of the short room holds 21 dB either way).
 constexpr T_FLOAT kNormCollapseRatio = 0.01f;  // -20 dB
 

@@ -228,10 +228,11 @@ protected:
             aligned[t] = out[t + (kFft - kShift)];
         return aligned;
     }
-    // The echo canceller at its defaults with a filter of `ms`.
-    Signal echoCanceller(const Scene& s, int ms)
+    // The echo canceller at its defaults with a filter of `ms` and the extra
+    // settings.
+    Signal echoCanceller(const Scene& s, int ms, const std::string& extra = "")
     {
-        tTovixAlgCoreConfig* psConfig = settings("ECImpRespLengthInMs = " + std::to_string(ms) + "\n");
+        tTovixAlgCoreConfig* psConfig = settings("ECImpRespLengthInMs = " + std::to_string(ms) + "\n" + extra);
         tTovixAlgCoreSpeechenhIccEchocanc* ps = TovixAlgCoreSpeechenhIccEchocancInit(
             psConfig, psRoot, psRootProfiler, float(kRate), kFft, kShift, kK, 1, 1);
         TovixAlgCoreConfigFree(psConfig);
@@ -374,6 +375,35 @@ TEST_F(QualityGatesTest, EchoCancellerWithTwiceTheMatchedLength)
     std::printf("echo canceller: echo-only ERLE %.1f dB with %d ms, %.1f dB (%.0f %%) with %d ms\n", dMatched,
                 kMatchedMs, dTwice, 100.0 * dTwice / dMatched, 2 * kMatchedMs);
     EXPECT_GE(dTwice, 0.9 * dMatched);
+}
+
+// The echo path changes at 10 s (another room of the same kind) while the
+// far end talks on: with the hard room-change reaction off the canceller is
+// back at 20 dB (echo-only ERLE over 0.5 s) within 8 s of the change.
+TEST_F(QualityGatesTest, EchoCancellerReadaptsAfterAPathChangeWithoutTheHardReaction)
+{
+    const Signal far = talker(24.0, 1u, 120.0, 1.0, 0.3, 0.8);
+    Scene s = scene(far, room(kCarRt60, kCarLength, 5u), {}, 7u);
+    const Scene other = scene(far, room(kCarRt60, kCarLength, 6u), {}, 7u);
+    const size_t change = size_t(10 * kRate);
+    for (size_t t = change; t < s.mic.size(); ++t)
+    {
+        s.mic[t] += other.echo[t] - s.echo[t];
+        s.echo[t] = other.echo[t];
+    }
+    const Signal out = echoCanceller(s, kMatchedMs, "ActiveECHardRoomChangeDetection = false\n");
+    const double dBefore = erle(s, out, 5.0, 10.0);
+    double dBack = NAN;
+    for (double t = 10.0; t + 0.5 <= 24.0 + 1e-9; t += 0.1)
+        if (erle(s, out, t, t + 0.5) >= 20.0)
+        {
+            dBack = t - 10.0;
+            break;
+        }
+    std::printf("echo canceller, hard reaction off: %.1f dB before the path change, back at 20 dB %.1f s after it\n",
+                dBefore, dBack);
+    EXPECT_GE(dBefore, 25.0);
+    EXPECT_LE(dBack, 8.0);
 }
 
 // A far end with pauses of 1 to 4 s: the lowest echo-only ERLE over 5 s
