@@ -6,7 +6,7 @@
 // WebRTC's on the scenes that scripts/quality_scenes.py writes, and prints
 // one table.
 //
-// Usage: bench_quality_echocanc SCENES_FOLDER [--gates]
+// Usage: bench_quality_echocanc SCENES_FOLDER [--gates main|pauses|length | --sweep]
 //
 // Every scene folder holds far.wav, mic.wav, echo.wav, near.wav, noise.wav
 // (16 kHz, 16-bit mono) and scene.txt.  The echo-only ERLE compares the echo
@@ -690,17 +690,102 @@ int checkGates(const std::vector<Row>& rows, const std::string& set)
     return iFailed == 0 ? 0 : 1;
 }
 
+// Echo-only ERLE of our canceller (default settings) against its filter
+// length on the single-talk scenes of both rooms, over 14 to 24 s; the
+// matched length is the scene's own (the room's length).
+struct SweepRow
+{
+    std::string scene;
+    int matched = 0;
+    std::vector<std::pair<int, double>> erle;  // filter length in ms, ERLE in dB
+    double at(int ms) const
+    {
+        for (const auto& p : erle)
+            if (p.first == ms)
+                return p.second;
+        return NAN;
+    }
+};
+
+const int kSweepLengths[] = {30, 64, 128, 192, 256, 384, 512, 768, 1024};
+
+std::vector<SweepRow> lengthSweep(const std::string& folder, const std::string& extra)
+{
+    std::vector<SweepRow> rows;
+    for (const char* pcName : {"car_speech", "office_speech"})
+    {
+        Scene s;
+        if (!loadScene(folder, pcName, &s))
+            continue;
+        SweepRow row;
+        row.scene = pcName;
+        row.matched = int(s.value("filter_ms", 128));
+        for (int ms : kSweepLengths)
+        {
+            // Up to four times the room's length.
+            if (ms > 4 * row.matched)
+                continue;
+            s.info["filter_ms"] = std::to_string(ms);
+            row.erle.emplace_back(ms, erleOver(blocks(s, runOurs(s, extra)), 14.0, 24.0));
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void printSweep(const std::vector<SweepRow>& rows)
+{
+    std::printf("\nEcho-only ERLE in dB against the filter length (ours, single talk, 14 to 24 s); in brackets the\n"
+                "share of the matched length's figure (the room's length: 128 ms car, 256 ms office).\n\n");
+    for (const SweepRow& r : rows)
+    {
+        const double m = r.at(r.matched);
+        std::printf("%-15s", r.scene.c_str());
+        for (const auto& p : r.erle)
+            std::printf(" %4d ms %5.1f (%3.0f%%)", p.first, p.second, 100.0 * p.second / m);
+        std::printf("\n");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::fprintf(stderr, "usage: %s SCENES_FOLDER [--gates main|pauses]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s SCENES_FOLDER [--gates main|pauses|length | --sweep]\n", argv[0]);
         return 2;
     }
     const std::string folder = argv[1];
     const char* pcGates = argc > 3 && std::strcmp(argv[2], "--gates") == 0 ? argv[3] : "";
+    // --sweep: the filter-length sweep alone (TOVIX_QUALITY_EXTRA applies);
+    // --gates length: the sweep and its gate (every length from the room's
+    // to four times it keeps 90 % of the matched figure in dB).
+    const bool bLengthGates = std::strcmp(pcGates, "length") == 0;
+    if ((argc > 2 && std::strcmp(argv[2], "--sweep") == 0) || bLengthGates)
+    {
+        const char* pcExtra = std::getenv("TOVIX_QUALITY_EXTRA");
+        const std::vector<SweepRow> sweep = lengthSweep(folder, pcExtra != nullptr ? pcExtra : "");
+        printSweep(sweep);
+        if (!bLengthGates)
+            return 0;
+        int iFailed = 0;
+        for (const SweepRow& r : sweep)
+        {
+            const double m = r.at(r.matched);
+            for (const auto& p : r.erle)
+            {
+                if (p.first < r.matched)
+                    continue;
+                const bool ok = p.second >= 0.9 * m;
+                std::printf("%s %s: %d ms %.1f dB, %.0f %% of the matched %.1f dB (at least 90 %%)\n",
+                            ok ? "pass:" : "FAIL:", r.scene.c_str(), p.first, p.second, 100.0 * p.second / m, m);
+                iFailed += ok ? 0 : 1;
+            }
+        }
+        std::printf("%d gate(s) failed\n", iFailed);
+        return iFailed == 0 ? 0 : 1;
+    }
     const char* const kScenes[] = {"car_speech",          "office_speech",        "office_speech_white",
                                    "office_speech_babble", "car_doubletalk",       "office_doubletalk",
                                    "car_pathchange",      "office_pathchange",    "car_pauses60",
@@ -718,6 +803,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "scene %s/%s cannot be read\n", folder.c_str(), pcName);
             return 2;
         }
+        // TOVIX_QUALITY_FILTER_MS: every canceller's filter length instead
+        // of the scene's.
+        if (const char* pcMs = std::getenv("TOVIX_QUALITY_FILTER_MS"))
+            s.info["filter_ms"] = pcMs;
         // TOVIX_QUALITY_EXTRA: INI lines added to the first row's settings.
         const char* pcExtra = std::getenv("TOVIX_QUALITY_EXTRA");
         rows.push_back(measure(s, "ours", runOurs(s, pcExtra != nullptr ? pcExtra : "")));

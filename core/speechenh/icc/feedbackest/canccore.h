@@ -295,6 +295,22 @@ void TovixAlgCoreSpeechenhIccCancCoreAdvancePhasor(tTovixAlgCoreSpeechenhIccCanc
 
 // ----------------------------------------------- operations on plain arrays
 
+// The normalisation's collapse at the end of a syllable: the reference (or
+// loudspeaker) power over a filter's partitions, the NLMS norm, falls within
+// a few frames once the excitation has passed, while the smoothed magnitude
+// on which the step size rests and the echo of the excitation that has left
+// the filter fall slowly.  An update normalised by that small power throws a
+// short filter off by many dB at every syllable end.  True where the norm
+// lies below fRatio times the power that the smoothed magnitude stands for
+// over the norm's fFrames frames (fSmoothedPower: the squared smoothed
+// magnitude, summed over the signals the norm sums); the cancellers then
+// hold the step size at 0 for that frame.
+inline bool TovixAlgCoreSpeechenhIccCancNormCollapsed(T_FLOAT fNorm, T_FLOAT fSmoothedPower, T_FLOAT fFrames,
+                                                      T_FLOAT fRatio)
+{
+    return fNorm < fRatio * fFrames * fSmoothedPower;
+}
+
 // iRows rows of K subbands to tiny noise (+-1e-10 in both parts), the same
 // values from the same process-wide generator as TovixPalSet2DComplexToTinyNoise
 // (random.h), which it leaves in the same state; sixteen steps of the

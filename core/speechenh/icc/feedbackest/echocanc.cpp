@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/common/nlms.h"
+#include "core/speechenh/icc/feedbackest/canccore.h"
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
@@ -479,6 +480,8 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY_MANAGED(tEc, ppfSmoothedErrorShadowFilters, EC_M, EC_S),
     TOVIX_MODULE_ARRAY_MANAGED(tEc, pfDeltaDislocationIndicator, EC_M),
     TOVIX_MODULE_ARRAY(tEc, ppiDivergenceCounter, EC_M, EC_K),
+    TOVIX_MODULE_ARRAY(tEc, ppfGuardErrorPower, EC_M, EC_K),
+    TOVIX_MODULE_ARRAY(tEc, ppfGuardMicPower, EC_M, EC_K),
     TOVIX_MODULE_ARRAY(tEc, pppfFilterMagnitude, EC_M, EC_R, EC_K),
     TOVIX_MODULE_ARRAY_MANAGED(tEc, piSubbandShadowFilters, EC_S),
     TOVIX_MODULE_ARRAY_MANAGED(tEc, pfTempAbs, EC_K),
@@ -925,6 +928,8 @@ int TovixAlgCoreSpeechenhIccEchocancReset(tTovixAlgCoreSpeechenhIccEchocanc* ps)
         TovixPalSet2DFloatToZero(ps->ppfSmoothedErrorShadowFilters, M, ps->iNumSubbandsShadowFilters);
     }
     TovixPalSet2DFloatToZero(ps->ppfStepSizeMatrix, M, K);
+    TovixPalSet2DFloatToZero(ps->ppfGuardErrorPower, M, K);
+    TovixPalSet2DFloatToZero(ps->ppfGuardMicPower, M, K);
     TovixPalSet2DComplexToZero(ps->ppcFilteredSignal, M, K);
     TovixPalSet2DComplexToTinyNoise(ps->ppcCompensatedInternal, M, K);
     if (ps->bEnabledNoiseest)
@@ -987,6 +992,11 @@ void convolveWithMagnitude(tTovixAlgCoreComplex* const* ppcHistory, tTovixAlgCor
     for (int k = 0; k < K; ++k)
         pfMagnitude[k] = pcMag[k].re;
 }
+
+// Error and microphone powers over the filter's length below this (far
+// below any signal, far above the tiny noise of an idle bin) do not count as
+// a filter making its bin worse.
+constexpr T_FLOAT kGuardPowerFloor = 1e-12f;
 
 // Switches of one frame, each read once.
 struct FrameSwitches
@@ -1308,6 +1318,7 @@ void stepSizes(tEc* ps, T_FLOAT** ppfRres)
     const T_FLOAT fT60 = TovixAlgCoreFieldLoad(&ps->fT60Decay);
     const T_FLOAT fDecay = TovixAlgCoreFieldLoad(&ps->fFreqDecayParam);
     const bool bSmooth = TovixAlgCoreFieldLoad(&ps->bActiveFrequencySmoothingResidualEcho) != 0;
+    const T_FLOAT fInvP = 1.0f / static_cast<T_FLOAT>(ps->iImpRespLengthInFrames);
     T_FLOAT** ppfEs1 = ps->psNoiseestLocal->ppfSmoothedMag1;
     for (int i = 0; i < M; ++i)
     {
@@ -1321,9 +1332,26 @@ void stepSizes(tEc* ps, T_FLOAT** ppfRres)
             pfSm[k] = ps->ppfSmoothedEstEchocomponent[i][k] * pfCm[k];
             pfTemp[k] = 0.0f;
         }
+        // The excitation of a reference is its smoothed magnitude at its
+        // delay, but at least its RMS magnitude over the filter's partitions:
+        // what is left of the echo is spread over all of them and stays while
+        // the excitation is anywhere in the history.  With the delayed frame
+        // alone the step size fell to nothing as soon as a syllable had
+        // passed its delay, so the later partitions of a filter longer than
+        // the room were adapted only while newer excitation covered their
+        // error, and a filter of twice or four times the room's length was
+        // still far from its matched figure after 20 s.
         for (int j = 0; j < R; ++j)
+        {
+            const T_FLOAT* pfXd = ps->pppfSmoothedDelayedExcitationSignals[i][j];
+            const T_FLOAT* pfNorm = ps->pppfSignalNorm[i][j];
+            const T_FLOAT* pfC = ps->pppfCouplingFactorsLspMic[i][j];
             for (int k = 0; k < K; ++k)
-                pfTemp[k] += ps->pppfSmoothedDelayedExcitationSignals[i][j][k] * ps->pppfCouplingFactorsLspMic[i][j][k];
+            {
+                const T_FLOAT fSpan = pfNorm[k] > 0.0f ? std::sqrt(pfNorm[k] * fInvP) : 0.0f;
+                pfTemp[k] += (pfXd[k] > fSpan ? pfXd[k] : fSpan) * pfC[k];
+            }
+        }
         for (int k = 0; k < K; ++k)
         {
             T_FLOAT r = fT60 * pfInst[k];
@@ -1362,16 +1390,10 @@ void stepSizes(tEc* ps, T_FLOAT** ppfRres)
 }
 
 // The main filters' step sizes become 0 in every subband whose reference
-// power over the filter's partitions (the NLMS norm) lies more than
-// kNormCollapseRatio below the power that the smoothed reference magnitude
-// stands for over as many frames.  The step-size control bases its step on
-// the smoothed magnitudes; when a syllable ends, the norm over a few
-// partitions falls far faster, while the microphone still carries the echo
-// of the excitation that has already left the filter.  An update normalised
-// by that small power throws a short filter off by many dB at every syllable
-// end; a long filter's norm falls slowly enough that the test rarely holds.
+// power over the filter's partitions (the NLMS norm) has collapsed against
+// the smoothed reference magnitude (TovixAlgCoreSpeechenhIccCancNormCollapsed).
+// A long filter's norm falls slowly enough that the test rarely holds.
 constexpr T_FLOAT kNormCollapseRatio = 0.1f;  // -10 dB
-
 void holdWhereTheNormCollapsed(tEc* ps)
 {
     const int M = ps->iNumMics, R = ps->iNumRefs, K = ps->iNumSubbands;
@@ -1386,7 +1408,7 @@ void holdWhereTheNormCollapsed(tEc* ps)
                 fNorm += ps->pppfSignalNorm[i][j][k];
                 fSmoothed += ppfXs[j][k] * ppfXs[j][k];
             }
-            if (fNorm < kNormCollapseRatio * fFrames * fSmoothed)
+            if (TovixAlgCoreSpeechenhIccCancNormCollapsed(fNorm, fSmoothed, fFrames, kNormCollapseRatio))
                 ps->ppfStepSizeMatrix[i][k] = 0.0f;
         }
 }
@@ -1683,7 +1705,24 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
 
     // 4. Output with the divergence guard: a bin whose smoothed error stays
     // above the smoothed microphone is watched; while watched it passes the
-    // microphone, and after iMaxErrors its filters are attenuated.
+    // microphone.  Whether the filter itself has gone wrong is judged over
+    // the time it covers: the smoothed magnitudes follow a few frames, and
+    // where the room's echo has died away after a syllable a filter longer
+    // than the room still carries the small residual of its later
+    // partitions, above the quiet microphone for many frames, without any
+    // divergence.  Counting those frames attenuated a long filter over and
+    // over, and with its step sizes held low by the coupling factors it
+    // never came back (a 256 ms filter in a 128 ms room cancelled 10 dB
+    // instead of 31).  So a watched bin counts towards the attenuation only
+    // while its error power over the filter's length lies the same margin
+    // above the microphone's, and a bin whose error power over the filter's
+    // length exceeds the microphone's (the filter makes it worse, which local
+    // speech never does) has its error coupling started again from its value
+    // after a reset: the step size it holds low would keep a filter that no
+    // longer matches its echo path from adapting (without the hard
+    // room-change reaction it never got back after a path change).  Powers
+    // below kGuardPowerFloor (silence, the tiny noise of an idle bin) decide
+    // nothing.
     if (w.bEchoSubtraction)
     {
         const T_FLOAT fMaxDelta = TovixAlgCoreFieldLoad(&ps->fMaxDeltaInputOutput);
@@ -1691,22 +1730,40 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
         const T_INT iDec = TovixAlgCoreFieldLoad(&ps->iDecrementConstantErrorCounter);
         const T_INT iMax = TovixAlgCoreFieldLoad(&ps->iMaxErrors);
         const T_FLOAT fAtt = TovixAlgCoreFieldLoad(&ps->fAttenuationConstant);
+        const T_FLOAT fSpan = 1.0f / static_cast<T_FLOAT>(P);
+        const T_FLOAT fStartMic =
+            TovixAlgCoreMathDbToLinear(TovixAlgCoreFieldLoad(&ps->fCouplingMicStartValueAfterResetdB));
+        // Where the hard room-change reaction can run, the shadow filters
+        // find a filter that no longer matches and start all its coupling
+        // factors again; the guard does it only without them.
+        const bool bRestart =
+            !(w.bShadow && w.bEnclosure && TovixAlgCoreFieldLoad(&ps->bActiveHardRoomChangeDetection));
         T_FLOAT** ppfEerr = ps->psNoiseestLocal->ppfSmoothedMag1;
         T_FLOAT** ppfYmag = ps->psNoiseestLocal->ppfSmoothedMag2;
         for (int i = 0; i < M; ++i)
             for (int k = 0; k < K; ++k)
             {
+                const tTovixAlgCoreComplex& e = ps->ppcCompensatedInternal[i][k];
+                const tTovixAlgCoreComplex& y = ppcMic[i][k];
+                T_FLOAT& fErrPower = ps->ppfGuardErrorPower[i][k];
+                T_FLOAT& fMicPower = ps->ppfGuardMicPower[i][k];
+                fErrPower += fSpan * (e.re * e.re + e.im * e.im - fErrPower);
+                fMicPower += fSpan * (y.re * y.re + y.im * y.im - fMicPower);
                 T_INT& iCount = ps->ppiDivergenceCounter[i][k];
                 if (ppfEerr[i][k] / ppfYmag[i][k] <= fMaxDelta)
                 {
-                    ppcOut[i][k] = ps->ppcCompensatedInternal[i][k];
+                    ppcOut[i][k] = e;
                     iCount -= iDec;
                     if (iCount < 1)
                         iCount = 0;
                     continue;
                 }
+                ppcOut[i][k] = y;
+                if (bRestart && fErrPower > fMicPower + kGuardPowerFloor)
+                    ps->ppfCouplingFactorsMic[i][k] = fStartMic;
+                if (!(fErrPower > fMaxDelta * fMaxDelta * fMicPower + kGuardPowerFloor))
+                    continue;
                 iCount += iInc;
-                ppcOut[i][k] = ppcMic[i][k];
                 if (iCount > iMax)
                 {
                     iCount = 0;

@@ -198,7 +198,9 @@ typedef struct tTovixAlgCoreSpeechenhIccEchocanc
     T_FLOAT fMaxDeltaInputOutput;
     T_FLOAT fMaxDeltaInputOutputdB;
     T_FLOAT fCouplingLspMicStartValueAfterResetdB;  // stored only
-    T_FLOAT fCouplingMicStartValueAfterResetdB;     // stored only
+    // The error coupling of a bin that the divergence guard finds worse than
+    // its microphone over the filter's length (without the hard reaction).
+    T_FLOAT fCouplingMicStartValueAfterResetdB;
     T_FLOAT fAttenuationConstant;
     T_FLOAT fAttenuationConstantIndBperSecond;
     T_FLOAT fEmergancyThreshold;
@@ -233,6 +235,11 @@ typedef struct tTovixAlgCoreSpeechenhIccEchocanc
     T_FLOAT* pfNormalizedWeighting;                            // [M]
     T_FLOAT* pfDistanceDelta;                                  // [M] dB
     T_INT** ppiDivergenceCounter;                              // [M][K]
+    // Error and microphone power smoothed over the filter's length (1/P per
+    // frame): the divergence guard's measure of whether the filter makes a
+    // bin worse over the time it covers.
+    T_FLOAT** ppfGuardErrorPower;                              // [M][K]
+    T_FLOAT** ppfGuardMicPower;                                // [M][K]
     T_FLOAT*** pppfFilterMagnitude;                            // [M][R][K] sum of |re| + |im| over the partitions
 
     // Children.

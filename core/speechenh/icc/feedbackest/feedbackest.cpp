@@ -105,6 +105,41 @@ void childDone(const char* pcChild)
     TovixAlgCoreMessagef(TOVIX_MESSAGE_DEBUG, "Initialization of the %s has been successful", pcChild);
 }
 
+// True when some channel of selection output iOut comes from a reference.
+bool outputHasReference(const tFe* ps, int iOut)
+{
+    if (ps->psSigSel == nullptr)
+        return false;  // without the selection only output 0 carries references
+    for (int l = 0; l < ps->iNumLsps; ++l)
+        if (ps->psSigSel->ppiSignalMapping[iOut][l] >= 0)
+            return true;
+    return false;
+}
+
+// The combined canceller adapts with the selection's second output (the
+// external component of the loudspeaker signals) and, when switched on,
+// with its third (the ICC component).  The shipped selection fills only the
+// first from the references, so with one far end the canceller has nothing
+// to adapt with; and its subtraction is off by default.  Either way it
+// cancels nothing: say so, with the keys that make it cancel.
+void warnIfCombinedCancelsNothing(const tFe* ps)
+{
+    const tTovixAlgCoreSpeechenhIccCombCanc* psComb = ps->psCombCanc;
+    const bool bReference = (psComb->bActiveExternalAdaptation && outputHasReference(ps, 1)) ||
+                            (psComb->bActiveIccAdaptation && outputHasReference(ps, 2));
+    const bool bSubtraction = psComb->bActiveFeedbackSubtraction != 0;
+    if (!bReference)
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Combined cancellation has no reference: no channel of output 1 of the signal selection "
+                             "(the external loudspeaker signal) comes from a reference, so it cancels nothing. Map the "
+                             "far end onto it (\"FeedbackestSigSelSelectSignal1_0\" = 0, "
+                             "\"FeedbackestSigSelSelectChannel1_0\" = the far end's channel)%s.",
+                             bSubtraction ? "" : " and set \"ActiveFCFcSubtraction\" = true");
+    else if (!bSubtraction)
+        TovixAlgCoreMessage("Combined cancellation subtracts nothing: set \"ActiveFCFcSubtraction\" = true.",
+                            TOVIX_MESSAGE_WARNING);
+}
+
 const char* const kSigSel = "signal selection module";
 const char* const kEcho = "echo cancelation module";
 const char* const kFeedback = "feedback cancelation module";
@@ -241,6 +276,9 @@ tTovixAlgCoreSpeechenhIccFeedbackest* TovixAlgCoreSpeechenhIccFeedbackestInit(
             return childFailed(ps, kFeedback);
         readChildSwitch(psConfig, ps, kChildCombined);
         childDone(kFeedback);
+        // It runs only without the two separate cancellers.
+        if (!ps->bEnabledEchoCancellation && !ps->bEnabledFeedbackCancellation)
+            warnIfCombinedCancelsNothing(ps);
     }
     // 9.
     if (ps->bEnabledEchoResidualEstimation)

@@ -47,6 +47,7 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY_MANAGED(tFc, ppfStepSizeMatrix, TOVIX_ICC_CANC_M, TOVIX_ICC_CANC_K),
     TOVIX_MODULE_ARRAY_MANAGED(tFc, pppfStepSizeMatrix, TOVIX_ICC_CANC_M, TOVIX_ICC_CANC_L, TOVIX_ICC_CANC_K),
     TOVIX_MODULE_ARRAY_MANAGED(tFc, ppfStepSizeFrame, TOVIX_ICC_CANC_M, TOVIX_ICC_CANC_K),
+    TOVIX_MODULE_ARRAY_MANAGED(tFc, pppfStepSizePairFrame, TOVIX_ICC_CANC_M, TOVIX_ICC_CANC_L, TOVIX_ICC_CANC_K),
     TOVIX_MODULE_ARRAY(tFc, ppcFilteredSignal, TOVIX_ICC_CANC_M, TOVIX_ICC_CANC_K),
     TOVIX_MODULE_ARRAY(tFc, ppcFilteredSignalUncorr, TOVIX_ICC_CANC_M, TOVIX_ICC_CANC_K),
     TOVIX_MODULE_ARRAY(tFc, ppcCompensatedInternal, TOVIX_ICC_CANC_M, TOVIX_ICC_CANC_K),
@@ -94,6 +95,7 @@ int clearState(tFc* ps, bool bChildren)
         TovixPalSet2DFloatToZero(ps->ppfStepSizeMatrix, M, K);
         TovixPalSet3DFloatToZero(ps->pppfStepSizeMatrix, M, L, K);
         TovixPalSet2DFloatToZero(ps->ppfStepSizeFrame, M, K);
+        TovixPalSet3DFloatToZero(ps->pppfStepSizePairFrame, M, L, K);
     }
     TovixPalSet2DComplexToTinyNoise(ps->ppcFilteredSignal, M, K);
     TovixPalSet2DComplexToTinyNoise(ps->ppcFilteredSignalUncorr, M, K);
@@ -154,7 +156,8 @@ tTovixAlgCoreSpeechenhIccFeedbcanc* TovixAlgCoreSpeechenhIccFeedbcancInit(
     ps->fImpRespSubsamplingFactorInv = 1.0f / static_cast<T_FLOAT>(S);
 
     // Arrays, lengths, the coupling factors.
-    static const char* const kStepArrays[] = {"ppfStepSizeMatrix", "pppfStepSizeMatrix", "ppfStepSizeFrame"};
+    static const char* const kStepArrays[] = {"ppfStepSizeMatrix", "pppfStepSizeMatrix", "ppfStepSizeFrame",
+                                              "pppfStepSizePairFrame"};
     const tTovixAlgCoreSpeechenhIccCancArrays sArrays = {
         kLengthArrays, TOVIX_MODULE_COUNT(kLengthArrays), kStepArrays, TOVIX_MODULE_COUNT(kStepArrays), S,
         &ps->ppiImpRespLengthInFramesSubsampled, &ps->piMaxImpRespLengthInFramesSubsampled,
@@ -222,6 +225,53 @@ void convolve(tFc* ps, Cx*** pppcHistory, Cx** ppcAcc, bool bOn)
                     pppcHistory[l], ps->ppppcEstimatedFrequencyResponse[m][l], ppcAcc[m],
                     ps->piSignalMatrixTimeFrameIndex[l], ps->piMaxImpRespLengthInFrames[l],
                     ps->ppiImpRespLengthInFramesSubsampled[m][l], K, S, nullptr);
+}
+
+}  // namespace
+
+namespace
+{
+
+// This frame's step sizes of the update (per path: a copy of the stored
+// table; common: ppfStepSizeFrame, boosts applied) held at 0 where the norm
+// of the loudspeaker history has collapsed against the smoothed magnitude of
+// the uncorrelated loudspeaker signal.  A norm sums |Xu|^2 / S over the
+// H_l frames of its loudspeaker's history.  Without the noise estimators
+// there is no smoothed magnitude and nothing is held.  The threshold lies
+// 20 dB down, not 10 dB as in the echo canceller: in a closed loop the
+// ringing after a talker stops is adapted on too, and at 10 dB the added
+// stable gain of the loop test fell from 7 to 5.5 dB (at 20 dB 7.25 dB; the
+// 30 ms filter of the short room holds 21 dB either way).
+constexpr T_FLOAT kNormCollapseRatio = 0.01f;  // -20 dB
+
+void holdWhereTheNormCollapsed(tFc* ps, bool bIndividual)
+{
+    const int M = ps->iNumMics, L = ps->iNumLsps, K = ps->iNumSubbands;
+    if (bIndividual)
+        for (int m = 0; m < M; ++m)
+            TovixPalCopy2DFloat(ps->pppfStepSizeMatrix[m], ps->pppfStepSizePairFrame[m], L, K);
+    if (!ps->bEnabledNoiseest)
+        return;
+    T_FLOAT** ppfXs = ps->psNoiseestLspUncorr->ppfSmoothedMag;
+    const T_FLOAT fInvS = ps->fImpRespSubsamplingFactorInv;
+    for (int m = 0; m < M; ++m)
+        for (int k = 0; k < K; ++k)
+        {
+            T_FLOAT fNorm = 0.0f, fSmoothed = 0.0f;
+            for (int l = 0; l < L; ++l)
+            {
+                const T_FLOAT fFrames = static_cast<T_FLOAT>(ps->piMaxImpRespLengthInFrames[l]) * fInvS;
+                const T_FLOAT fPower = ppfXs[l][k] * ppfXs[l][k];
+                if (bIndividual &&
+                    TovixAlgCoreSpeechenhIccCancNormCollapsed(ps->pppfSignalNorm[m][l][k], fPower, fFrames,
+                                                              kNormCollapseRatio))
+                    ps->pppfStepSizePairFrame[m][l][k] = 0.0f;
+                fNorm += ps->pppfSignalNorm[m][l][k];
+                fSmoothed += fFrames * fPower;
+            }
+            if (!bIndividual && TovixAlgCoreSpeechenhIccCancNormCollapsed(fNorm, fSmoothed, 1.0f, kNormCollapseRatio))
+                ps->ppfStepSizeFrame[m][k] = 0.0f;
+        }
 }
 
 }  // namespace
@@ -344,13 +394,16 @@ void TovixAlgCoreSpeechenhIccFeedbcancProcess(tTovixAlgCoreSpeechenhIccFeedbcanc
         }
     }
 
+    if (ps->bEnabledStepsizeControl)
+        holdWhereTheNormCollapsed(ps, bIndividual);
+
     // 13. Adaptation.
     if (w.bAdaptation)
     {
         if (bIndividual)
             TovixAlgCoreSpeechenhIccCancNlmsUpdatePerPath(
                 ps->pppcLspOutUncorrBuffer, ps->ppppcEstimatedFrequencyResponse, ps->ppcCompensatedUncorr,
-                ps->pppfStepSizeMatrix, L, M, K, ps->pppfSignalNorm, ps->ppiImpRespLengthInFramesSubsampled,
+                ps->pppfStepSizePairFrame, L, M, K, ps->pppfSignalNorm, ps->ppiImpRespLengthInFramesSubsampled,
                 ps->piSignalMatrixTimeFrameIndex, ps->piMaxImpRespLengthInFrames, ps->pcNlmsSubbandFactor,
                 ps->pfNormInverse, ps->ppbActiveAdaptation, S,
                 ps->bEnabledNoiseest && TovixAlgCoreFieldLoad(&ps->bActiveRegularization),

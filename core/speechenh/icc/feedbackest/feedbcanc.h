@@ -72,6 +72,10 @@ typedef struct tTovixAlgCoreSpeechenhIccFeedbcanc : tTovixAlgCoreSpeechenhIccCan
     // stored table stays as the control left it).  Only with
     // bEnabledStepsizeControl.
     T_FLOAT** ppfStepSizeFrame;  // [M][K]
+    // The same for the per-path update: the stored table, held at 0 where a
+    // pair's norm has collapsed (TovixAlgCoreSpeechenhIccCancNormCollapsed).
+    // Only with bEnabledStepsizeControl.
+    T_FLOAT*** pppfStepSizePairFrame;  // [M][L][K]
     // The running power of each loudspeaker's uncorrelated history (divided
     // by S), kept in double: after a loud-to-quiet step of 60 dB a float sum
     // would keep a rounding residue of the loud frames as large as the quiet

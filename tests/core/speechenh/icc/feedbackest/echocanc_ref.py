@@ -56,6 +56,9 @@ def main():
     Hs = np.zeros((M, R, P, S), complex)
     norm = np.zeros((M, R, K))
     cnt = np.zeros((M, K), int)
+    # error and microphone power over the filter's length (the guard's)
+    GE = np.zeros((M, K))
+    GY = np.zeros((M, K))
     Sr = np.full((R, K), 0.5)
     Nr = np.full((R, K), 0.5)
     S1 = np.full((M, K), 0.5)
@@ -82,7 +85,7 @@ def main():
     branch = {n: 0 for n in ('rad_off', 'rad_zero', 'rad_flag', 'soft_and_hard', 'hard', 'hard_held', 'soft',
                              'shadow_reset',
                              'smoothing_off', 'overest_nospeech', 'overest_partial', 'overest_full', 'guard_reset',
-                             'guard_watch', 'delay_moves', 'coupling_fall', 'coupling_rise', 'mic_rise', 'mic_fall',
+                             'guard_watch', 'guard_restart', 'delay_moves', 'coupling_fall', 'coupling_rise', 'mic_rise', 'mic_fall',
                              'emergency', 'norm_hold')}
     branch_ties = [0]
     for nfr, fr in enumerate(frames):
@@ -118,15 +121,25 @@ def main():
         # 3.-4. error and guarded output
         E = Y - D
         out = np.empty((M, K), complex)
+        GE += (np.abs(E) ** 2 - GE) / P
+        GY += (np.abs(Y) ** 2 - GY) / P
         for i in range(M):
             for k in range(K):
                 if S1[i, k] / S2[i, k] <= p['maxDelta']:
                     out[i, k] = E[i, k]
                     cnt[i, k] = max(cnt[i, k] - int(p['dec']), 0)
                 else:
-                    cnt[i, k] += int(p['inc'])
                     out[i, k] = Y[i, k]
                     branch['guard_watch'] += 1
+                    # worse than the microphone over the filter's length: the
+                    # error coupling starts again (only without the hard
+                    # room-change reaction)
+                    if not bHard and GE[i, k] > GY[i, k] + 1e-12:
+                        Cm[i, k] = p['CmRestart']
+                        branch['guard_restart'] += 1
+                    if not GE[i, k] > p['maxDelta'] ** 2 * GY[i, k] + 1e-12:
+                        continue
+                    cnt[i, k] += int(p['inc'])
                     if cnt[i, k] > int(p['maxErrors']):
                         cnt[i, k] = 0
                         H[i, :, :, k] *= p['att']
@@ -268,7 +281,9 @@ def main():
         # 7.10 step sizes and residual echo
         for i in range(M):
             TSE = SE[i] * Cm[i]
-            RT = (SDX[i] * Cl[i]).sum(axis=0)
+            # excitation: delayed smoothed magnitude, at least the RMS
+            # magnitude over the filter's partitions
+            RT = (np.maximum(SDX[i], np.sqrt(norm[i] / P)) * Cl[i]).sum(axis=0)
             r = np.maximum.reduce([p['t60'] * TIE[i], TSE, l1(D[i]) * Cm[i], RT])
             TIE[i] = r.copy()
             if bSmooth:

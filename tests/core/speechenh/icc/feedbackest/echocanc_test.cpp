@@ -629,6 +629,9 @@ TEST_F(EchocancProcessTest, DivergenceGuardPassesTheMicrophoneAndResetsAfterSixF
     for (int j = 0; j < 2; ++j)
         for (int l = 0; l < ps->iImpRespLengthInFrames; ++l)
             ps->ppppcEstimatedFrequencyResponse[1][j][l][kBin] = {0.5f, -0.25f};
+    // Over the filter's length the error lies far above the microphone too.
+    ps->ppfGuardErrorPower[1][kBin] = 1e6f;
+    ps->ppfGuardMicPower[1][kBin] = 1.0f;
     EchoScene scene(2, 2, 33, ps->iImpRespLengthInFrames, 3u);
     scene.randomPaths();
     Spectra out(2, 33);
@@ -664,6 +667,70 @@ TEST_F(EchocancProcessTest, DivergenceGuardPassesTheMicrophoneAndResetsAfterSixF
         EXPECT_EQ(ps->ppiDivergenceCounter[1][kBin + 1], 0);
     }
     EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+}
+
+// A bin whose smoothed error lies above the smoothed microphone only for a
+// few frames, while over the filter's length its error stays below the
+// microphone (the residual of a filter longer than the room where the echo
+// has died away), passes the microphone but is neither counted nor
+// attenuated, and keeps its error coupling; one whose error power over the
+// filter's length exceeds the microphone's has its error coupling started
+// again from its value after a reset (without the hard room-change reaction,
+// which otherwise does it), and counts towards the attenuation only above
+// the guard's margin.
+TEST_F(EchocancProcessTest, DivergenceGuardJudgesTheFilterOverItsLength)
+{
+    struct Case
+    {
+        const char* name;
+        float fErrPower, fMicPower;  // over the filter's length, before the frame
+        bool bRestart, bCounts;
+    };
+    const Case kCases[] = {
+        {"below the microphone", 0.5f, 1.0f, false, false},
+        {"above it, within the margin", 2.0f, 1.0f, true, false},
+        {"above the margin", 1e6f, 1.0f, true, true},
+    };
+    for (const Case& c : kCases)
+    {
+        tTovixAlgCoreSpeechenhIccEchocanc* ps = makeSmall(
+            "ActiveECNoiseest = false\nActiveECAdaptation = false\nActiveECCouplingFactors = false\n"
+            "ActiveECHardRoomChangeDetection = false\nECCouplingMicStartValueAfterResetdB = -6\n");
+        ASSERT_NE(ps, nullptr) << c.name;
+        const int kBin = 5;
+        for (int i = 0; i < 2; ++i)
+            for (int k = 0; k < 33; ++k)
+            {
+                ps->psNoiseestLocal->ppfSmoothedMag1[i][k] = k == kBin && i == 1 ? 10.0f : 1.0f;
+                ps->psNoiseestLocal->ppfSmoothedMag2[i][k] = 1.0f;
+                ps->ppfCouplingFactorsMic[i][k] = 0.01f;
+            }
+        // Silent references and microphone: the frame adds nothing to the
+        // powers over the filter's length but their decay by 1 - 1/P.
+        const float fScale = 1e6f;
+        ps->ppfGuardErrorPower[1][kBin] = c.fErrPower * fScale;
+        ps->ppfGuardMicPower[1][kBin] = c.fMicPower * fScale;
+        for (int j = 0; j < 2; ++j)
+            for (int l = 0; l < ps->iImpRespLengthInFrames; ++l)
+                ps->ppppcEstimatedFrequencyResponse[1][j][l][kBin] = {0.5f, -0.25f};
+        Spectra x(2, 33), y(2, 33), out(2, 33);
+        RealRows rres(2, 33);
+        T_BOOL bFlag = 0;
+        TovixAlgCoreSpeechenhIccEchocancProcess(ps, y.ptr(), x.ptr(), out.ptr(), rres.ptr(), &bFlag);
+        const float fKeep = 1.0f - 1.0f / float(ps->iImpRespLengthInFrames);
+        EXPECT_FLOAT_EQ(ps->ppfGuardErrorPower[1][kBin], c.fErrPower * fScale * fKeep) << c.name;
+        EXPECT_FLOAT_EQ(ps->ppfGuardMicPower[1][kBin], c.fMicPower * fScale * fKeep) << c.name;
+        // Watched in every case: the microphone passes.
+        EXPECT_EQ(out.data[1][kBin].re, y.data[1][kBin].re) << c.name;
+        EXPECT_EQ(ps->ppiDivergenceCounter[1][kBin], c.bCounts ? 2 : 0) << c.name;
+        EXPECT_FLOAT_EQ(ps->ppfCouplingFactorsMic[1][kBin], c.bRestart ? std::pow(10.0f, -6.0f / 20.0f) : 0.01f)
+            << c.name;
+        // The neighbours are not watched and keep theirs.
+        EXPECT_FLOAT_EQ(ps->ppfCouplingFactorsMic[1][kBin + 1], 0.01f) << c.name;
+        EXPECT_FLOAT_EQ(ps->ppfCouplingFactorsMic[0][kBin], 0.01f) << c.name;
+        EXPECT_EQ(ps->ppiDivergenceCounter[0][kBin], 0) << c.name;
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+    }
 }
 
 TEST_F(EchocancProcessTest, SwitchesThatBypassTheCanceller)
@@ -942,6 +1009,7 @@ TEST_F(EchocancProcessTest, AgreesWithTheFloat64ModelFrameByFrame)
         {"M", M}, {"R", R}, {"K", K}, {"P", P}, {"S", S}, {"B", ps->iNumMelbands},
         {"CmIni", ps->fCouplingFactorsMicIni}, {"ClIni", ps->fCouplingFactorsLspIni},
         {"maxDelta", ps->fMaxDeltaInputOutput}, {"inc", ps->iIncrementConstantErrorCounter},
+        {"CmRestart", std::pow(10.0, ps->fCouplingMicStartValueAfterResetdB / 20.0)},
         {"dec", ps->iDecrementConstantErrorCounter}, {"maxErrors", ps->iMaxErrors},
         {"att", ps->fAttenuationConstant}, {"emergency", ps->fEmergancyThreshold},
         {"aR", ps->psNoiseestRemote->fSmoothingFactor}, {"incR", ps->psNoiseestRemote->fIncreaseFactor},
@@ -996,6 +1064,9 @@ TEST_F(EchocancProcessTest, AgreesWithTheFloat64ModelFrameByFrame)
                                       ps->pfDeltaDislocationIndicator[i] < ps->fHardEnclosureThreshold);
         ps->bActiveSoftRoomChangeDetection = n >= 10 && n < 250 && bNearHard ? 1 : 0;
         ps->bActiveFrequencySmoothingResidualEcho = (n >= 200 && n < 230) ? 0 : 1;
+        // Without the hard reaction around the divergence of frame 40 the
+        // guard starts the error coupling again.
+        ps->bActiveHardRoomChangeDetection = (n >= 30 && n < 80) ? 0 : 1;
         const bool bDoubleTalk = n >= 150 && n < 200;
         for (int i = 0; i < M; ++i)
             for (int k = 0; k < K; ++k)

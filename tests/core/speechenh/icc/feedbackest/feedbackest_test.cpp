@@ -464,6 +464,55 @@ TEST_F(FeedbackestTest, TheCombinedCancellerRemovesAFarEndMappedOntoItsExternalC
     }
 }
 
+// A combined canceller that cannot cancel (no reference on the component it
+// adapts with, or its subtraction off) says so at init with the keys to set;
+// one set up to cancel says nothing.
+TEST_F(FeedbackestTest, ACombinedCancellerThatCannotCancelSaysSo)
+{
+    const std::string kNoReference =
+        "Combined cancellation has no reference: no channel of output 1 of the signal selection (the external "
+        "loudspeaker signal) comes from a reference, so it cancels nothing. Map the far end onto it "
+        "(\"FeedbackestSigSelSelectSignal1_0\" = 0, \"FeedbackestSigSelSelectChannel1_0\" = the far end's channel)";
+    const std::string kMapping = "FeedbackestSigSelSelectSignal1_0 = 0\nFeedbackestSigSelSelectChannel1_0 = 0\n";
+    const std::string kSubtraction = "ActiveFCFcSubtraction = 1\n";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"shipped settings", "", {kNoReference + " and set \"ActiveFCFcSubtraction\" = true."}},
+        {"subtraction only", kSubtraction, {kNoReference + "."}},
+        {"selection off", "EnabledFeedbackEstSigSel = 0\n" + kSubtraction, {kNoReference + "."}},
+        {"far end mapped, no subtraction", kMapping,
+         {"Combined cancellation subtracts nothing: set \"ActiveFCFcSubtraction\" = true."}},
+        {"set up to cancel", kMapping + kSubtraction, {}},
+        {"separate cancellers on (the combined one never runs)",
+         "EnabledEchoCancellation = 1\nEnabledFeedbackCancellation = 1\n", {}},
+    };
+    for (const Case& c : cases)
+    {
+        MessageCapture messages;
+        // The first of two equal keys counts.
+        tTovixAlgCoreSpeechenhIccFeedbackest* ps =
+            make(c.text + "EnabledEchoCancellation = 0\nEnabledFeedbackCancellation = 0\n"
+                          "EnabledCombinedCancellation = 1\n",
+                 1, 1, 1);
+        ASSERT_NE(ps, nullptr) << c.name;
+        ASSERT_NE(ps->psCombCanc, nullptr) << c.name;
+        std::vector<std::string> got;
+        for (const auto& e : messages.entries())
+            if (e.text.rfind("Combined cancellation", 0) == 0)
+            {
+                got.push_back(e.text);
+                EXPECT_EQ(e.level, 2) << c.name;
+            }
+        EXPECT_EQ(got, c.warnings) << c.name;
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccFeedbackestFree(ps), 0);
+    }
+}
+
 // A child that cannot be made ends the init with its message (blanks
 // restored) at level 3, and what was made is freed.
 TEST_F(FeedbackestTest, AFailingChildEndsTheInitWithItsMessage)

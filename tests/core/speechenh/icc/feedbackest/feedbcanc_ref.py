@@ -6,7 +6,9 @@ search settings, then per frame Y, X, Xu, the module's output E, filters W
 the loudspeaker histories (H_l frames, newest at the write index), forms the
 estimate from Xu, the error Eu, adapts (individual: each pair normalised by
 its own loudspeaker's power; common: by the sum over loudspeakers; power =
-sum of |Xu|^2 over the history / S, inverse 0 below 1e-5), searches the
+sum of |Xu|^2 over the history / S, inverse 0 below 1e-5; the step size is 0
+where that power lies more than 20 dB below H_l / S times the squared
+smoothed magnitude |re| + |im| of Xu, smoothing a from 0.5), searches the
 delays on the filters before the update and forms E from X with the updated
 filters.  The module's tiny noise (1e-10) is left out.  Prints
 "err <name> <largest relative error>" for E, W and the delays.
@@ -43,6 +45,7 @@ w = [0] * L
 W = [[np.full((parts[m, l], K), 1e-15 + 1e-15j) for l in range(L)] for m in range(M)]
 delay = np.full((M, L), P["d0"])
 b_index = int(P["b0"])
+xs = np.full((L, K), 0.5)
 
 
 def estimate(hist, m):
@@ -58,6 +61,7 @@ def inverse(r):
 
 
 worst = {"E": 0.0, "W": 0.0, "delay": 0.0}
+held = [0]
 for fr in frames:
     Y = cx(fr["Y"], M, K)
     X = cx(fr["X"], L, K)
@@ -66,6 +70,9 @@ for fr in frames:
         hx[l][w[l]] = X[l]
         hu[l][w[l]] = Xu[l]
     norm = [np.sum(np.abs(hu[l]) ** 2, axis=0) / S for l in range(L)]
+    xs += P["aXs"] * (np.abs(Xu.real) + np.abs(Xu.imag) + 1e-10 - xs)
+    # what the smoothed magnitude stands for over each history
+    stands = [H[l] / S * xs[l] ** 2 for l in range(L)]
     Eu = np.array([Y[m] - estimate(hu, m) for m in range(M)])
     # Delay search on the filters before the update.
     b = b_index
@@ -83,7 +90,12 @@ for fr in frames:
     for m in range(M):
         total = sum(norm)
         for l in range(L):
-            factor = inverse(norm[l] if P["individual"] else total) * mu * np.conj(Eu[m])
+            if P["individual"]:
+                step = np.where(norm[l] < 0.01 * stands[l], 0.0, mu)
+            else:
+                step = np.where(total < 0.01 * sum(stands), 0.0, mu)
+            held[0] += int(np.sum(step == 0.0))
+            factor = inverse(norm[l] if P["individual"] else total) * step * np.conj(Eu[m])
             for p in range(parts[m, l]):
                 W[m][l][p] += hu[l][(w[l] - p * S) % H[l]] * factor
     E = np.array([Y[m] - estimate(hx, m) for m in range(M)])
@@ -100,3 +112,4 @@ for fr in frames:
 
 for name, value in worst.items():
     print("err %s %.3g" % (name, value))
+print("held %d" % held[0])

@@ -385,8 +385,9 @@ TEST_F(FeedbcancTest, AgreesWithTheFloat64ModelOfBothUpdates)
             std::fprintf(f, "P M %d\nP L %d\nP K %d\nP S %d\nP individual %d\nP mu %.9g\nP n %d\nP decay %.9g\n", M, L,
                          K, S, iIndividual, ps->fFixedStepSize, int(ps->iDelayEstNumSubbandsPerFrame),
                          ps->fDecayConstant);
-            std::fprintf(f, "P a %.9g\nP d0 %.9g\nP b0 %d\n", ps->fSmoothingConstDelay, ps->fInitialDelay,
-                         int(ps->iDelayEstSubbandIndex));
+            std::fprintf(f, "P a %.9g\nP d0 %.9g\nP b0 %d\nP aXs %.9g\n", ps->fSmoothingConstDelay,
+                         ps->fInitialDelay, int(ps->iDelayEstSubbandIndex),
+                         ps->psNoiseestLspUncorr->fSmoothingFactor);
             putRecord(f, "H", std::vector<double>(ps->piMaxImpRespLengthInFrames, ps->piMaxImpRespLengthInFrames + L));
             std::vector<double> vP;
             for (int m = 0; m < M; ++m)
@@ -400,6 +401,17 @@ TEST_F(FeedbcancTest, AgreesWithTheFloat64ModelOfBothUpdates)
             for (int n = 0; n < 100; ++n)
             {
                 scene.step(0.7);
+                // Loudspeaker pauses: frames 40 to 59 60 dB down, so that the
+                // norms collapse once the loud frames have left the histories
+                // and the step sizes are held.
+                if (n >= 40 && n < 60)
+                    for (int l = 0; l < L; ++l)
+                        for (int k = 0; k < K; ++k)
+                            for (Spectra* pS : {&scene.X, &scene.Xu})
+                            {
+                                pS->data[l][k].re *= 1e-3f;
+                                pS->data[l][k].im *= 1e-3f;
+                            }
                 TovixAlgCoreSpeechenhIccFeedbcancProcess(ps, scene.Y.ptr(), scene.X.ptr(), scene.Xu.ptr(), out.ptr(),
                                                          flags.data());
                 std::fprintf(f, "F %d\n", n);
@@ -432,13 +444,24 @@ TEST_F(FeedbcancTest, AgreesWithTheFloat64ModelOfBothUpdates)
             std::string kind, name;
             double value = 0.0;
             int iChecks = 0;
-            while (lines >> kind >> name >> value)
-                if (kind == "err")
+            double dHeld = 0.0;
+            std::string line;
+            while (std::getline(lines, line))
+            {
+                std::istringstream words(line);
+                if (!(words >> kind))
+                    continue;
+                if (kind == "err" && words >> name >> value)
                 {
                     EXPECT_LE(value, 1e-4) << name << " S " << S << " individual " << iIndividual;
                     ++iChecks;
                 }
+                else if (kind == "held")
+                    words >> dHeld;
+            }
             EXPECT_EQ(iChecks, 3);
+            // The collapsed norms held the step sizes in some frames.
+            EXPECT_GT(dHeld, 0.0) << "S " << S << " individual " << iIndividual;
         }
 }
 
