@@ -117,7 +117,7 @@ def run_example(name, *, args=(), timeout=120, xvfb=False, pictures=False, size=
     killed and reported with status None.
     """
     return start_example(name, args=args, xvfb=xvfb, pictures=pictures, size=size, env=env, main_ini=main_ini,
-                         prepare=prepare, source=source).finish(timeout)
+                         prepare=prepare, source=source, unset=unset).finish(timeout)
 
 
 class StartedExample:
@@ -163,13 +163,14 @@ class StartedExample:
 
 
 def start_example(name, *, args=(), xvfb=False, pictures=False, size="1920x1080x24", env=None, main_ini="main.ini",
-                  prepare=None, source=None):
+                  prepare=None, source=None, unset=()):
     """Starts the example as run_example() runs it, without waiting for its
     end: returns a StartedExample (its folder is the copy the program runs
     in)."""
     work = Path(tempfile.mkdtemp(prefix="tovix_example_%s_" % name))
     folder = work / name
-    shutil.copytree(Path(source) if source else example_dir(name), folder, ignore=shutil.ignore_patterns("recordings", "reports", "window_settings_*.ini", "plotter_*.ini"))
+    shutil.copytree(Path(source) if source else example_dir(name), folder,
+                    ignore=shutil.ignore_patterns("recordings", "reports", "window_settings_*.ini", "plotter_*.ini"))
     if prepare:
         prepare(folder)
     run_env = dict(os.environ)
