@@ -191,7 +191,8 @@ protected:
 };
 
 // numpy's SDNN, SDSD (ms), NN50 and pNN50 (%) of the newest W values of
-// the ring for every window, as the HRV extraction defines them.
+// the ring for every window, as the HRV extraction defines them (NN50 on
+// whole samples of the 1 kHz rate, which the RR durations are made of).
 std::vector<std::vector<double>> numpyMeasures(const tTovixAlgCoreCommonHistogram* ps, const std::string& folder)
 {
     std::ostringstream text;
@@ -211,7 +212,7 @@ std::vector<std::vector<double>> numpyMeasures(const tTovixAlgCoreCommonHistogra
         "    W = (L // K) * (k + 1)\n"
         "    v = newest[:W][::-1]\n"
         "    d = np.diff(v)\n"
-        "    nn50 = int(np.sum(1000.0 * np.abs(d) >= 50.0 - 1e-9))\n"
+        "    nn50 = int(np.sum(np.rint(np.abs(d) * 1000.0) >= 50))\n"  // whole samples at 1 kHz
         "    m = np.sum(d) / W\n"
         "    print('%.9g %.9g %d %.9g' % (1000.0 * np.std(v), 1000.0 * np.sqrt(np.sum((m - d) ** 2) / (W - 1)),\n"
         "                                nn50, nn50 / W * 100.0))\n";
