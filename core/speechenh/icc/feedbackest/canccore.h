@@ -302,13 +302,24 @@ void TovixAlgCoreSpeechenhIccCancCoreAdvancePhasor(tTovixAlgCoreSpeechenhIccCanc
 // the filter fall slowly.  An update normalised by that small power throws a
 // short filter off by many dB at every syllable end.  True where the norm
 // lies below fRatio times the power that the smoothed magnitude stands for
-// over the norm's fFrames frames (fSmoothedPower: the squared smoothed
-// magnitude, summed over the signals the norm sums); the cancellers then
-// hold the step size at 0 for that frame.
+// over the norm's fFrames frames, but at most over
+// kTovixAlgCoreSpeechenhIccCancNormCollapseFrames of them (fSmoothedPower:
+// the squared smoothed magnitude, summed over the signals the norm sums);
+// the cancellers then hold the step size at 0 for that frame.  The collapse
+// is that of the last few frames: over all the partitions of a filter much
+// longer than that, a history still holding the pause before a syllable
+// would hold the adaptation at every onset (a 1 s filter cancelled 3 dB
+// less after 20 s).
+constexpr T_FLOAT kTovixAlgCoreSpeechenhIccCancNormCollapseFrames = 8.0f;
+inline T_FLOAT TovixAlgCoreSpeechenhIccCancNormCollapseSpan(T_FLOAT fFrames)
+{
+    return fFrames < kTovixAlgCoreSpeechenhIccCancNormCollapseFrames ? fFrames
+                                                                     : kTovixAlgCoreSpeechenhIccCancNormCollapseFrames;
+}
 inline bool TovixAlgCoreSpeechenhIccCancNormCollapsed(T_FLOAT fNorm, T_FLOAT fSmoothedPower, T_FLOAT fFrames,
                                                       T_FLOAT fRatio)
 {
-    return fNorm < fRatio * fFrames * fSmoothedPower;
+    return fNorm < fRatio * TovixAlgCoreSpeechenhIccCancNormCollapseSpan(fFrames) * fSmoothedPower;
 }
 
 // iRows rows of K subbands to tiny noise (+-1e-10 in both parts), the same

@@ -1392,7 +1392,8 @@ void stepSizes(tEc* ps, T_FLOAT** ppfRres)
 // The main filters' step sizes become 0 in every subband whose reference
 // power over the filter's partitions (the NLMS norm) has collapsed against
 // the smoothed reference magnitude (TovixAlgCoreSpeechenhIccCancNormCollapsed).
-// A long filter's norm falls slowly enough that the test rarely holds.
+// A long filter's norm falls slowly enough that the test rarely holds (and
+// it looks at the last few frames' worth only).
 constexpr T_FLOAT kNormCollapseRatio = 0.1f;  // -10 dB
 void holdWhereTheNormCollapsed(tEc* ps)
 {

@@ -240,8 +240,8 @@ namespace
 // there is no smoothed magnitude and nothing is held.  The threshold lies
 // 20 dB down, not 10 dB as in the echo canceller: in a closed loop the
 // ringing after a talker stops is adapted on too, and at 10 dB the added
-// stable gain of the loop test fell from 7 to 5.5 dB (at 20 dB 7.25 dB; the
-// 30 ms filter of the short room holds 21 dB either way).
+// stable gain of the loop test fell from 7 to 5.5 dB (at 20 dB 6.75 to
+// 7.5 dB; the 30 ms filter of the short room holds 21 dB either way).
 constexpr T_FLOAT kNormCollapseRatio = 0.01f;  // -20 dB
 
 void holdWhereTheNormCollapsed(tFc* ps, bool bIndividual)
@@ -267,7 +267,7 @@ void holdWhereTheNormCollapsed(tFc* ps, bool bIndividual)
                                                               kNormCollapseRatio))
                     ps->pppfStepSizePairFrame[m][l][k] = 0.0f;
                 fNorm += ps->pppfSignalNorm[m][l][k];
-                fSmoothed += fFrames * fPower;
+                fSmoothed += TovixAlgCoreSpeechenhIccCancNormCollapseSpan(fFrames) * fPower;
             }
             if (!bIndividual && TovixAlgCoreSpeechenhIccCancNormCollapsed(fNorm, fSmoothed, 1.0f, kNormCollapseRatio))
                 ps->ppfStepSizeFrame[m][k] = 0.0f;

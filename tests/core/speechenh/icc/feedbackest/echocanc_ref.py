@@ -313,9 +313,10 @@ def main():
         mu *= temp2
         mus *= temp2[smap]
         # main step sizes held where the norm over the partitions lies more
-        # than 10 dB below P times the squared smoothed reference magnitude
+        # than 10 dB below min(P, 8) times the squared smoothed reference
+        # magnitude
         for i in range(M):
-            collapsed = norm[i].sum(axis=0) < 0.1 * P * (Sr ** 2).sum(axis=0)
+            collapsed = norm[i].sum(axis=0) < 0.1 * min(P, 8) * (Sr ** 2).sum(axis=0)
             mu[i] = np.where(collapsed, 0.0, mu[i])
             branch['norm_hold'] += int(collapsed.any())
         for i in range(M):

@@ -7,7 +7,7 @@ the loudspeaker histories (H_l frames, newest at the write index), forms the
 estimate from Xu, the error Eu, adapts (individual: each pair normalised by
 its own loudspeaker's power; common: by the sum over loudspeakers; power =
 sum of |Xu|^2 over the history / S, inverse 0 below 1e-5; the step size is 0
-where that power lies more than 20 dB below H_l / S times the squared
+where that power lies more than 20 dB below min(H_l / S, 8) times the squared
 smoothed magnitude |re| + |im| of Xu, smoothing a from 0.5), searches the
 delays on the filters before the update and forms E from X with the updated
 filters.  The module's tiny noise (1e-10) is left out.  Prints
@@ -72,7 +72,7 @@ for fr in frames:
     norm = [np.sum(np.abs(hu[l]) ** 2, axis=0) / S for l in range(L)]
     xs += P["aXs"] * (np.abs(Xu.real) + np.abs(Xu.imag) + 1e-10 - xs)
     # what the smoothed magnitude stands for over each history
-    stands = [H[l] / S * xs[l] ** 2 for l in range(L)]
+    stands = [min(H[l] / S, 8.0) * xs[l] ** 2 for l in range(L)]
     Eu = np.array([Y[m] - estimate(hu, m) for m in range(M)])
     # Delay search on the filters before the update.
     b = b_index
