@@ -920,9 +920,14 @@ void IOManager::setRealtimeProcessing(bool on)
         m_bRealtime.store(true);
         // Without a device that paces the frames (the file master), a
         // recording waits for its writer rather than dropping frames.
+        const bool bFileMaster = dynamic_cast<IOFile*>(m_pMaster) != nullptr;
         if (m_psCore->psMeasrec != nullptr && m_psCore->psMeasrec->psRec != nullptr)
-            TovixAlgCoreFieldStore(&m_psCore->psMeasrec->psRec->bWaitForWriter,
-                                   dynamic_cast<IOFile*>(m_pMaster) != nullptr ? 1 : 0);
+            TovixAlgCoreFieldStore(&m_psCore->psMeasrec->psRec->bWaitForWriter, bFileMaster ? 1 : 0);
+        // The file master reads its next frame once the last one is through:
+        // a late call delays the file and loses nothing, so the profiler's
+        // warning of a potential loss would only precede "0 Frames lost.".
+        if (bFileMaster)
+            TovixAlgCoreProfilerDisarmFrameLossWarning();
         // The core is reset while no frame uses it.
         holdFrames();
         TovixAlgCoreReset(m_psCore);

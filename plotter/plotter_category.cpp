@@ -4,6 +4,8 @@
 
 #include <QTreeWidgetItem>
 
+#include <map>
+
 #include "core/runtime/message.h"
 #include "plotter/plotter_scenario.h"
 
@@ -11,6 +13,10 @@ namespace
 {
 
 TovixPlotterCategory* g_templateHead = nullptr;
+
+// Set while this thread copies the template: a copy holds the names the
+// template held, whose duplicates were reported when the template was made.
+thread_local bool t_bCopying = false;
 
 }  // namespace
 
@@ -76,7 +82,7 @@ void TovixPlotterCategory::link(TovixPlotterCategory* parent, bool insert, Tovix
             duplicate = node != this && node->getFullName() == fullName;
     }
     // Reported after the lock: a message may allocate.
-    if (duplicate)
+    if (duplicate && !t_bCopying)
     {
         const QString text =
             QStringLiteral("Category/Scenario name ") + getFullName() + QStringLiteral(" is not unique!");
@@ -135,6 +141,15 @@ TovixPlotterCategory* cloneCategoryTree(const TovixPlotterCategory* head)
 {
     if (head == nullptr)
         return nullptr;
+    struct Quiet
+    {
+        Quiet() { t_bCopying = true; }
+        ~Quiet() { t_bCopying = false; }
+    } quiet;
+    // Each copy's parent is the copy of the node's own parent: categories of
+    // one name under different parents ("Basic" under two noise estimators)
+    // keep their places.
+    std::map<const TovixPlotterCategory*, TovixPlotterCategory*> copies;
     auto copyScenario = [](const TovixPlotterScenario* t, TovixPlotterScenario* s) {
         for (const TovixPlotterScenarioSignal* signal : t->m_signals)
             s->appendSignal(signal->entry, signal->displayMode, true);
@@ -190,26 +205,24 @@ TovixPlotterCategory* cloneCategoryTree(const TovixPlotterCategory* head)
     }
     else
         copyHead = new TovixPlotterCategory(head->getName(), nullptr, false, nullptr);
+    copies[head] = copyHead;
 
     for (const TovixPlotterCategory* t = head->getNext(); t != nullptr; t = t->getNext())
     {
         TovixPlotterCategory* parent = nullptr;
         if (t->getParent() != nullptr)
         {
-            for (TovixPlotterCategory* c = copyHead; c != nullptr; c = c->getNext())
-                if (c->getName() == t->getParent()->getName())
-                {
-                    parent = c;
-                    break;
-                }
+            const auto found = copies.find(t->getParent());
+            parent = found != copies.end() ? found->second : nullptr;
         }
         if (t->isScenario())
         {
             TovixPlotterScenario* s = new TovixPlotterScenario(t->getName(), parent, false, copyHead);
             copyScenario(static_cast<const TovixPlotterScenario*>(t), s);
+            copies[t] = s;
         }
         else
-            new TovixPlotterCategory(t->getName(), parent, false, copyHead);
+            copies[t] = new TovixPlotterCategory(t->getName(), parent, false, copyHead);
     }
     return copyHead;
 }

@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <vector>
 
@@ -201,8 +202,12 @@ double TovixPolarPlot::plotRadius() const
 {
     const QRect r = m_canvas->contentsRect();
     const QFontMetrics fm(m_canvas->font());
-    const double margin = std::max(kRimMargin, fm.horizontalAdvance(QStringLiteral("-135\u00b0")) + 12.0);
-    return std::max(1.0, 0.5 * std::min(r.width(), r.height()) - margin);
+    const double half = 0.5 * std::min(r.width(), r.height());
+    // A small plot keeps most of its room for the disc; the bearing labels
+    // that no longer fit beside it are left out (TovixPolarGrid).
+    const double margin =
+        std::min(std::max(kRimMargin, fm.horizontalAdvance(QStringLiteral("-135\u00b0")) + 12.0), 0.25 * half);
+    return std::max(1.0, half - margin);
 }
 
 QPointF TovixPolarPlot::poleCenter() const
@@ -370,6 +375,131 @@ QwtScaleDraw* TovixPolarGrid::scaleDraw(int axisId) const
     return axisId > TOVIX_POLAR_AXIS_AZIMUTH && axisId < TOVIX_POLAR_NUM_AXES ? m_axisDraw[axisId] : nullptr;
 }
 
+namespace
+{
+
+// The major ticks whose labels (rectangles from rectOf) lie inside the room
+// and clear of the labels kept before them; the others join the minor
+// ticks.
+QwtScaleDiv keepFittingLabels(const QwtScaleDiv& div, const QRectF& room,
+                              const std::function<QRectF(double)>& rectOf, QVector<QRectF>* pRects)
+{
+    const double kGap = 2.0;
+    QList<double> kept, dropped = div.ticks(QwtScaleDiv::MinorTick);
+    QVector<QRectF> rects;
+    for (double v : div.ticks(QwtScaleDiv::MajorTick))
+    {
+        const QRectF r = rectOf(v);
+        bool bFits = !r.isEmpty() && room.contains(r);
+        for (const QRectF& k : rects)
+            bFits = bFits && !k.adjusted(-kGap, -kGap, kGap, kGap).intersects(r);
+        if (bFits)
+        {
+            kept << v;
+            rects << r;
+        }
+        else
+            dropped << v;
+    }
+    if (pRects != nullptr)
+        *pRects += rects;
+    QwtScaleDiv fitted(div.lowerBound(), div.upperBound());
+    fitted.setTicks(QwtScaleDiv::MajorTick, kept);
+    fitted.setTicks(QwtScaleDiv::MediumTick, div.ticks(QwtScaleDiv::MediumTick));
+    fitted.setTicks(QwtScaleDiv::MinorTick, dropped);
+    return fitted;
+}
+
+}  // namespace
+
+QwtScaleDiv TovixPolarGrid::fittedAzimuthDiv(const TovixPolarPlot* plot, QVector<QRectF>* pRects) const
+{
+    const QwtScaleDiv& ad = plot->scaleDiv(TOVIX_POLAR_SCALE_AZIMUTH);
+    if (m_azimuthDraw == nullptr)
+        return ad;
+    const QwtScaleDiv& rd = plot->scaleDiv(TOVIX_POLAR_SCALE_RADIUS);
+    const QPointF pole = plot->transform(QwtPointPolar(ad.lowerBound(), rd.lowerBound()));
+    const double outer = plot->plotRadius() / plot->zoomFactor();
+    QwtRoundScaleDraw* d = m_azimuthDraw;
+    d->enableComponent(QwtAbstractScaleDraw::Backbone, false);
+    d->setScaleDiv(ad);
+    d->setRadius(outer);
+    d->moveCenter(pole);
+    double start = std::fmod(90.0 - plot->azimuthOrigin() * 180.0 / M_PI, 360.0);
+    if (start < 0.0)
+        start += 360.0;
+    d->setAngleRange(start, start - 360.0);
+    const QFont font = plot->canvas()->font();
+    // As the round scale places a label: beyond the ticks, centred on the
+    // bearing's direction.
+    auto rectOf = [d, &font, &ad](double v) {
+        if (v >= ad.upperBound() && ad.upperBound() - ad.lowerBound() >= kTwoPi - 1e-12)
+            return QRectF();  // the upper bound is the lower one again
+        const QwtText text = d->label(v);
+        if (text.isEmpty())
+            return QRectF();
+        double radius = d->radius();
+        if (d->hasComponent(QwtAbstractScaleDraw::Ticks))
+            radius += d->spacing() + d->tickLength(QwtScaleDiv::MajorTick);
+        const QSizeF size = text.textSize(font);
+        const double arc = d->scaleMap().transform(v) * M_PI / 180.0;
+        const double x = d->center().x() + (radius + 0.5 * size.width()) * std::sin(arc);
+        const double y = d->center().y() - (radius + 0.5 * size.height()) * std::cos(arc);
+        return QRectF(x - 0.5 * size.width(), y - 0.5 * size.height(), size.width(), size.height());
+    };
+    return keepFittingLabels(ad, QRectF(plot->canvas()->contentsRect()), rectOf, pRects);
+}
+
+QwtScaleDiv TovixPolarGrid::fittedRangeDiv(int axisId, const TovixPolarPlot* plot, QVector<QRectF>* pRects) const
+{
+    QwtScaleDraw* d = m_axisDraw[axisId];
+    const QwtScaleDiv& rd = plot->scaleDiv(TOVIX_POLAR_SCALE_RADIUS);
+    const QwtScaleDiv& ad = plot->scaleDiv(TOVIX_POLAR_SCALE_AZIMUTH);
+    const QPointF pole = plot->transform(QwtPointPolar(ad.lowerBound(), rd.lowerBound()));
+    const double outer = plot->plotRadius() / plot->zoomFactor();
+    QwtScaleDiv div = rd;
+    QPointF pos = pole;
+    switch (axisId)
+    {
+    case TOVIX_POLAR_AXIS_LEFT:
+        div.invert();
+        pos = pole - QPointF(outer, 0.0);
+        break;
+    case TOVIX_POLAR_AXIS_TOP:
+        pos = pole - QPointF(0.0, outer);
+        break;
+    case TOVIX_POLAR_AXIS_BOTTOM:
+        div.invert();
+        break;
+    default:
+        break;
+    }
+    d->setScaleDiv(div);
+    d->move(pos);
+    d->setLength(outer);
+    const QFont font = plot->canvas()->font();
+    auto rectOf = [d, &font](double v) {
+        return d->label(v).isEmpty() ? QRectF() : QRectF(d->boundingLabelRect(font, v));
+    };
+    return keepFittingLabels(div, QRectF(plot->canvas()->contentsRect()), rectOf, pRects);
+}
+
+QVector<QRectF> TovixPolarGrid::labelRects(const TovixPolarPlot* plot) const
+{
+    QVector<QRectF> rects;
+    if (m_showAxis[TOVIX_POLAR_AXIS_AZIMUTH])
+        fittedAzimuthDiv(plot, &rects);
+    for (int a = TOVIX_POLAR_AXIS_LEFT; a < TOVIX_POLAR_NUM_AXES; ++a)
+        if (m_showAxis[a] && m_axisDraw[a] != nullptr)
+        {
+            // Each axis keeps its labels clear of the ones kept already.
+            QVector<QRectF> axis;
+            fittedRangeDiv(a, plot, &axis);
+            rects += axis;
+        }
+    return rects;
+}
+
 void TovixPolarGrid::draw(QPainter* painter, const TovixPolarPlot* plot, const QRectF&) const
 {
     const QwtScaleDiv& rd = plot->scaleDiv(TOVIX_POLAR_SCALE_RADIUS);
@@ -421,15 +551,9 @@ void TovixPolarGrid::draw(QPainter* painter, const TovixPolarPlot* plot, const Q
         {
             palette.setColor(QPalette::WindowText, m_axisPen[TOVIX_POLAR_AXIS_AZIMUTH].color());
             palette.setColor(QPalette::Text, Qt::black);
-            m_azimuthDraw->enableComponent(QwtAbstractScaleDraw::Backbone, false);
-            m_azimuthDraw->setScaleDiv(ad);
-            m_azimuthDraw->setRadius(outer);
-            m_azimuthDraw->moveCenter(pole);
-            // Round scale angles: degrees clockwise from 12 o'clock.
-            double start = std::fmod(90.0 - plot->azimuthOrigin() * 180.0 / M_PI, 360.0);
-            if (start < 0.0)
-                start += 360.0;
-            m_azimuthDraw->setAngleRange(start, start - 360.0);
+            // Placed as the round scale draws it (degrees clockwise from 12
+            // o'clock), with the labels that fit.
+            m_azimuthDraw->setScaleDiv(fittedAzimuthDiv(plot, nullptr));
             painter->setPen(m_axisPen[TOVIX_POLAR_AXIS_AZIMUTH]);
             m_azimuthDraw->draw(painter, palette);
         }
@@ -441,26 +565,7 @@ void TovixPolarGrid::draw(QPainter* painter, const TovixPolarPlot* plot, const Q
         QwtScaleDraw* d = m_axisDraw[a];
         if (!m_showAxis[a] || d == nullptr)
             continue;
-        QwtScaleDiv div = rd;
-        QPointF pos = pole;
-        switch (a)
-        {
-        case TOVIX_POLAR_AXIS_LEFT:
-            div.invert();
-            pos = pole - QPointF(outer, 0.0);
-            break;
-        case TOVIX_POLAR_AXIS_TOP:
-            pos = pole - QPointF(0.0, outer);
-            break;
-        case TOVIX_POLAR_AXIS_BOTTOM:
-            div.invert();
-            break;
-        default:
-            break;
-        }
-        d->setScaleDiv(div);
-        d->move(pos);
-        d->setLength(outer);
+        d->setScaleDiv(fittedRangeDiv(a, plot, nullptr));
         palette.setColor(QPalette::WindowText, m_axisPen[a].color());
         palette.setColor(QPalette::Text, Qt::black);
         painter->setPen(m_axisPen[a]);

@@ -21,6 +21,7 @@
 
 #include <QFrame>
 #include <QList>
+#include <QVector>
 #include <QPen>
 #include <QPointF>
 #include <QRectF>
@@ -256,8 +257,18 @@ public:
     void setScaleDraw(int axisId, QwtScaleDraw* draw);
     QwtRoundScaleDraw* azimuthScaleDraw() const { return m_azimuthDraw; }
     QwtScaleDraw* scaleDraw(int axisId) const;
+    // Where the labels of the rim and of the range axes are drawn on the
+    // canvas: only labels that lie inside the canvas and clear of each other
+    // are drawn, so a small plot shows fewer of them.
+    QVector<QRectF> labelRects(const TovixPolarPlot* plot) const;
 
 private:
+    // The azimuth scale with the labels that fit as its major ticks (the
+    // others become minor ticks), and the range axis likewise; the kept
+    // labels' rectangles are appended to pRects.
+    QwtScaleDiv fittedAzimuthDiv(const TovixPolarPlot* plot, QVector<QRectF>* pRects) const;
+    QwtScaleDiv fittedRangeDiv(int axisId, const TovixPolarPlot* plot, QVector<QRectF>* pRects) const;
+
     QPen m_majorPen[TOVIX_POLAR_NUM_SCALES];
     QPen m_minorPen[TOVIX_POLAR_NUM_SCALES];
     bool m_showGrid[TOVIX_POLAR_NUM_SCALES] = {true, true};

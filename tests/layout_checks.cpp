@@ -1,6 +1,11 @@
 #include "layout_checks.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTreeView>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -367,9 +372,47 @@ QStringList squeezedControls(const QWidget* pRoot)
     return faults;
 }
 
+QStringList shortenedColumns(const QWidget* pRoot)
+{
+    QStringList faults;
+    forEachVisible(pRoot, [&faults](const QWidget* w) {
+        const auto* pView = qobject_cast<const QAbstractItemView*>(w);
+        if (pView == nullptr || pView->model() == nullptr || pView->model()->rowCount() == 0)
+            return;
+        const QHeaderView* pHeader = nullptr;
+        if (const auto* pTree = qobject_cast<const QTreeView*>(pView))
+            pHeader = pTree->header();
+        else if (const auto* pTable = qobject_cast<const QTableView*>(pView))
+            pHeader = pTable->horizontalHeader();
+        if (pHeader == nullptr)
+            return;
+        // A column that scrolls into view is no fault; one that a stretched or
+        // fixed section keeps narrower than its items, with the view unable
+        // to scroll to the rest, shows them shortened.
+        const QScrollBar* pScroll = pView->horizontalScrollBar();
+        const bool bScrolls = pScroll != nullptr && pScroll->maximum() > 0;
+        for (int c = 0; c < pHeader->count(); ++c)
+        {
+            if (pHeader->isSectionHidden(c))
+                continue;
+            const int iNeed = std::max(const_cast<QAbstractItemView*>(pView)->sizeHintForColumn(c),
+                                       pHeader->sectionSizeHint(c));
+            const int iRoom = pHeader->sectionSize(c);
+            if (iNeed > iRoom + 1 && !bScrolls)
+                faults << QStringLiteral("%1 column \"%2\" needs %3 px wide and gets %4")
+                              .arg(describe(w))
+                              .arg(pView->model()->headerData(c, Qt::Horizontal).toString())
+                              .arg(iNeed)
+                              .arg(iRoom);
+        }
+    });
+    return faults;
+}
+
 QStringList layoutFaults(const QWidget* pRoot, const OverlapAllowed& allowed)
 {
-    return overlappingControls(pRoot, allowed) + clippedTexts(pRoot) + squeezedControls(pRoot);
+    return overlappingControls(pRoot, allowed) + clippedTexts(pRoot) + squeezedControls(pRoot) +
+           shortenedColumns(pRoot);
 }
 
 QStringList layoutFaultsAt(QWidget* pTop, int iWidth, int iHeight, const OverlapAllowed& allowed)

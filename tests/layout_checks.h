@@ -44,11 +44,15 @@ QStringList overlappingControls(const QWidget* pRoot, const OverlapAllowed& allo
 // (widest line) is wider than the room the widget leaves for it, unless the
 // text was shortened with an ellipsis and the full text is the tool tip.
 QStringList clippedTexts(const QWidget* pRoot);
+// Columns of item views (trees, tables) whose items need more width than
+// their section gets while the view cannot scroll to the rest: the view
+// shows them shortened with an ellipsis.
+QStringList shortenedColumns(const QWidget* pRoot);
 // Visible controls that a layout sizes smaller than their minimum size
 // hint.  (Elements a page places by hand at the size of its design, such as
 // the blocks of a block diagram, are judged by their texts.)
 QStringList squeezedControls(const QWidget* pRoot);
-// All three above.
+// All four above.
 QStringList layoutFaults(const QWidget* pRoot, const OverlapAllowed& allowed = nullptr);
 // Shows the top-level widget at the given size, lets its layouts and pages
 // settle and returns layoutFaults of it.

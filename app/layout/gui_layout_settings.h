@@ -59,6 +59,8 @@ public:
     void setScaleFactorX(float f) { m_fGuiScaleFactorX = f; }
     void setScaleFactorY(float f) { m_fGuiScaleFactorY = f; }
     void setZoomFactorInfoTab(float f) { m_fZoomFactorInfoTab = f; }
+    // Used by tests (off by default and in every file).
+    void setDeferPageBuilding(bool bDefer) { m_bDeferPageBuilding = bDefer; }
     // Used by tests and by callers that switch the tab animation at run time.
     void setAnimation(bool bEnabled, int iDurationMs)
     {

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -67,6 +68,88 @@ bool isSystemRequest(const QString& request)
 }
 
 void guiMessage(const char* text, int level) { TovixAlgCoreMessage(text, level); }
+
+// Sections of a dotted path that two paths share from their start.
+int sharedSections(const QStringList& a, const QStringList& b)
+{
+    int n = 0;
+    while (n < a.size() && n < b.size() && a[n] == b[n])
+        ++n;
+    return n;
+}
+
+// A full queue takes a module refresh into the pending refresh of the same
+// family that shares most of its path: that entry becomes the path both
+// share, whose refresh reaches both modules' pages (many generators of one
+// family post in the same frame).  Caller holds requestMutex.  False when no
+// pending refresh of the family is there.
+bool coalesceRefresh(const QString& request)
+{
+    // "Tovix.Algcore.<family>" at the least: a refresh, never a command.
+    const int kFamilySections = 3;
+    const QStringList sections = request.split('.');
+    if (sections.size() < kFamilySections || sections[1] != QLatin1String("Algcore"))
+        return false;
+    int iBest = -1, iShared = kFamilySections - 1;
+    for (int i = 0; i < static_cast<int>(g_queue.entries.size()); ++i)
+    {
+        const QString& pending = g_queue.entries[static_cast<size_t>(i)];
+        if (isSystemRequest(pending))
+            continue;
+        const int n = sharedSections(sections, pending.split('.'));
+        if (n > iShared)
+        {
+            iShared = n;
+            iBest = i;
+        }
+    }
+    if (iBest < 0)
+        return false;
+    const QString shared = sections.mid(0, iShared).join('.');
+    QString& entry = g_queue.entries[static_cast<size_t>(iBest)];
+    if (entry == shared)
+        return true;  // that refresh covers this one already
+    for (const QString& pending : g_queue.entries)
+        if (pending == shared)
+        {
+            // The shared path is pending on its own: this entry goes.
+            g_queue.entries.erase(g_queue.entries.begin() + iBest);
+            --g_queue.refreshCount;
+            return true;
+        }
+    entry = shared;
+    return true;
+}
+
+// Makes room in a full queue: the pending refreshes of each family become
+// one, the path they all share, in the place of the family's oldest.  Caller
+// holds requestMutex.  True when room was made.
+bool compactRefreshes()
+{
+    bool bMerged = false;
+    for (size_t i = 0; i < g_queue.entries.size(); ++i)
+    {
+        const QString& first = g_queue.entries[i];
+        QStringList shared = first.split('.');
+        if (isSystemRequest(first) || shared.size() < 3 || shared[1] != QLatin1String("Algcore"))
+            continue;
+        for (size_t j = i + 1; j < g_queue.entries.size();)
+        {
+            const QStringList other = g_queue.entries[j].split('.');
+            if (isSystemRequest(g_queue.entries[j]) || sharedSections(shared, other) < 3)
+            {
+                ++j;
+                continue;
+            }
+            shared = shared.mid(0, sharedSections(shared, other));
+            g_queue.entries.erase(g_queue.entries.begin() + static_cast<std::ptrdiff_t>(j));
+            --g_queue.refreshCount;
+            bMerged = true;
+        }
+        g_queue.entries[i] = shared.join('.');
+    }
+    return bMerged;
+}
 
 } // namespace
 
@@ -137,7 +220,9 @@ void queueSystemRequest(const char* pcRequest)
     for (const QString& pending : g_queue.entries)
         if (pending == request)
             return;  // already pending: one refresh covers both
-    if (g_queue.refreshCount >= kRefreshCapacity)
+    if (g_queue.refreshCount >= kRefreshCapacity && coalesceRefresh(request))
+        return;
+    if (g_queue.refreshCount >= kRefreshCapacity && !compactRefreshes())
     {
         TovixAlgCoreMessageLimited(&g_dropLimiter, "GUI request queue full: refresh request dropped.",
                                    TOVIX_MESSAGE_WARNING);
@@ -468,23 +553,20 @@ void TovixGuiMain::scaleWidgetFonts(const QObjectList& objects, bool splash)
     double f = m_pSettings->dAutoscaleFactor;
     if (splash)
         f = std::cbrt(f);
-    for (QObject* object : objects)
+    // Depth first through the children, without recursion: a main window
+    // with every family on holds tens of thousands of widgets.
+    QObjectList pending = objects;
+    while (!pending.isEmpty())
     {
-        QWidget* widget = qobject_cast<QWidget*>(object);
+        QWidget* widget = qobject_cast<QWidget*>(pending.takeLast());
         if (!widget)
             continue;
-        bool seen = false;
-        for (const QPointer<QWidget>& p : m_scaledWidgets)
-            if (p.data() == widget)
-            {
-                seen = true;
-                break;
-            }
-        if (seen)
+        const auto seen = m_scaledWidgets.constFind(widget);
+        if (seen != m_scaledWidgets.constEnd() && !seen.value().isNull())
             continue;
-        m_scaledWidgets.append(QPointer<QWidget>(widget));
+        m_scaledWidgets.insert(widget, QPointer<QWidget>(widget));
         QFont font = widget->font();
-        if (font.pointSizeF() > 0)
+        if (font.pointSizeF() > 0 && f != 1.0)
         {
             font.setPointSizeF(font.pointSizeF() * f);
             widget->setFont(font);
@@ -495,8 +577,11 @@ void TovixGuiMain::scaleWidgetFonts(const QObjectList& objects, bool splash)
         else if (qobject_cast<QRadioButton*>(widget))
             widget->setStyleSheet(QStringLiteral("QRadioButton::indicator { width: ") + n + "px; height: " + n +
                                   "px;}");
-        scaleWidgetFonts(widget->children(), splash);
+        const QObjectList& children = widget->children();
+        for (auto it = children.crbegin(); it != children.crend(); ++it)
+            pending.append(*it);
     }
-    // Deleted widgets leave null entries; drop them so the list stays small.
-    m_scaledWidgets.removeAll(QPointer<QWidget>());
+    // Widgets that went leave null entries; drop them so the table stays small.
+    for (auto it = m_scaledWidgets.begin(); it != m_scaledWidgets.end();)
+        it = it.value().isNull() ? m_scaledWidgets.erase(it) : std::next(it);
 }

@@ -22,6 +22,7 @@
 // calls fadeIn(int), launchDefaultExo() and hideExo() where the window has
 // them.
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QObjectList>
@@ -127,7 +128,9 @@ private:
 
     TovixMain* m_pMain;
     bool m_bMultithreading;
-    QList<QPointer<QWidget>> m_scaledWidgets;
+    // Widgets whose fonts were scaled, by address; a widget that went and
+    // left its address to a new one counts as not scaled.
+    QHash<QWidget*, QPointer<QWidget>> m_scaledWidgets;
     QPointer<QWidget> m_pMainWindow;
     TovixGuiPcSplash* m_pSplash = nullptr;
     TovixGuiTouch* m_pTouch = nullptr;

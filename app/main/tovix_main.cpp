@@ -230,6 +230,20 @@ void TovixMain::freeMainPaths()
     }
 }
 
+namespace {
+
+// The file a main file name names (read relative to the configuration
+// folder unless absolute), as its canonical path; empty when there is none.
+QString existingMainFile(const char* pcConfigPath, const char* pcName)
+{
+    const QString name = QString::fromUtf8(pcName);
+    const bool bAbsolute = name.startsWith('/') || (name.size() > 2 && name[1] == ':' && name[2] == '/');
+    const QFileInfo info(bAbsolute ? name : QString::fromUtf8(pcConfigPath) + name);
+    return info.isFile() ? info.canonicalFilePath() : QString();
+}
+
+} // namespace
+
 tTovixAlgCoreConfig* TovixMain::openMainConfigFile(const char* fileName)
 {
     copyText(m_pcMainConfigFile, QByteArray(fileName));
@@ -366,12 +380,22 @@ void TovixMain::setupPathsAndMainConfig(int argc, char** argv)
         if (!psList)
             message("No main configuration file found!", TOVIX_MESSAGE_WARNING);
     }
+    // The file applied, to know it again below.
+    const QString applied = psList ? existingMainFile(g->pcConfigPath, m_pcMainConfigFile) : QString();
     readMainSettings(psList);
     // Once more from the folder as it now stands (the file may redirect it).
-    psList = openMainConfigFile("main.tcf");
-    if (!psList)
-        psList = openMainConfigFile("main.ini");
-    readMainSettings(psList);
+    // The file just applied is not read again: its keys are set already, and
+    // a second read would announce it and report each of its faults twice.
+    QString next = existingMainFile(g->pcConfigPath, "main.tcf");
+    if (next.isEmpty())
+        next = existingMainFile(g->pcConfigPath, "main.ini");
+    if (next.isEmpty() || next != applied)
+    {
+        psList = openMainConfigFile("main.tcf");
+        if (!psList)
+            psList = openMainConfigFile("main.ini");
+        readMainSettings(psList);
+    }
     if (cmdRunLimit > 0)
         m_iRunDurationMs = cmdRunLimit;  // the command line wins
 

@@ -1,4 +1,8 @@
 #include "app/widgets/tovix_widget.h"
+#include "app/widgets/list_columns.h"
+
+#include <QHeaderView>
+#include <QTreeView>
 
 #include "app/layout/gui_layout_settings.h"
 #include "app/widgets/info_tab.h"
@@ -310,4 +314,13 @@ void TovixTabWidget::changeTovixSlot(int iIndex)
     pAnimation->setEndValue(QRect(0, 0, w, h));
     pPage->show();
     pAnimation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void fitListColumnsToContents(QTreeView* pView)
+{
+    if (pView == nullptr)
+        return;
+    pView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    pView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    pView->header()->setStretchLastSection(false);
 }

@@ -250,6 +250,9 @@ void installPcMainWindow()
     TovixGuiPc::setTabFactory(TovixGuiPc::TAB_EXO, &makeExoTab);
     TovixGuiMain::setMainWindowFactory([](TovixGuiMain* pGuiMain) -> QWidget* {
         TovixGuiPc* pWindow = new TovixGuiPc(pGuiMain, pGuiMain->settings());
+        // With every family on, building all their pages at once kept the
+        // window from the user for most of the start-up.
+        pWindow->setFamilyTabsBuiltWhenShown(true);
         pWindow->buildMainWindow();
         return pWindow;
     });
@@ -758,7 +761,7 @@ void TovixGuiPc::buildShortcuts(QVBoxLayout* pColumn)
     pColumn->addWidget(m_pShortcuts);
 }
 
-QWidget* TovixGuiPc::buildTab(int iTab, const TovixFamilyRow* psRow)
+QWidget* TovixGuiPc::buildTab(int iTab, const TovixFamilyRow* psRow, int iIndex)
 {
     const OwnTab* psOwn = ownTab(iTab);
     const char* pcProgress = psRow != nullptr ? psRow->sTab.pcProgress : psOwn != nullptr ? psOwn->pcProgress : nullptr;
@@ -784,11 +787,78 @@ QWidget* TovixGuiPc::buildTab(int iTab, const TovixFamilyRow* psRow)
         pLayout->addWidget(pLabel);
         pTab = pPage;
     }
-    m_pAlgTabs->addTab(pTab, tabTitle(iTab));
+    if (iIndex >= 0)
+        m_pAlgTabs->insertTab(iIndex, pTab, tabTitle(iTab));
+    else
+        m_pAlgTabs->addTab(pTab, tabTitle(iTab));
     m_apTabs[iTab] = pTab;
     if (psRow == nullptr || psRow->sTab.bCountsObjects)
         logCreatedObjects(pTab);
     return pTab;
+}
+
+void TovixGuiPc::addDeferredTab(int iTab, const TovixFamilyRow* psRow)
+{
+    // With every family on, building all their pages took most of the
+    // start-up; a page costs nothing until somebody looks at it.
+    QWidget* pPage = new QWidget(this);
+    pPage->setObjectName(QStringLiteral("deferredFamilyTab"));
+    m_pAlgTabs->addTab(pPage, tabTitle(iTab));
+    m_apDeferred[iTab] = pPage;
+    m_apDeferredRows[iTab] = psRow;
+}
+
+QWidget* TovixGuiPc::builtTab(int iTab)
+{
+    if (iTab < 0 || iTab >= NUM_TABS)
+        return nullptr;
+    QWidget* pPage = m_apDeferred[iTab];
+    if (pPage == nullptr)
+        return m_apTabs[iTab];
+    m_apDeferred[iTab] = nullptr;
+    const int iIndex = m_pAlgTabs->indexOf(pPage);
+    const bool bCurrent = m_pAlgTabs->currentWidget() == pPage;
+    const bool bOuter = m_bReplacingPage;
+    m_bReplacingPage = true;
+    // The tab goes in front of its page, takes over as current, and then the
+    // page goes: the tab tree keeps its order and shows the tab at once.
+    QWidget* pTab = buildTab(iTab, m_apDeferredRows[iTab], iIndex);
+    if (bCurrent)
+        m_pAlgTabs->setCurrentWidget(pTab);
+    m_pAlgTabs->removeTab(m_pAlgTabs->indexOf(pPage));
+    pPage->deleteLater();
+    m_bReplacingPage = bOuter;
+    attachFamilyTab(iTab, pTab);
+    connectTabSelection(m_pAlgTabs);
+    if (m_pGuiMain)
+        m_pGuiMain->scaleWidgetFonts(QObjectList{pTab}, false);
+    if (bCurrent)
+        onNewTabSelection();
+    return pTab;
+}
+
+QWidget* TovixGuiPc::builtPageAt(int iIndex)
+{
+    QWidget* pPage = m_pAlgTabs->widget(iIndex);
+    for (int i = 0; pPage != nullptr && i < NUM_TABS; ++i)
+        if (m_apDeferred[i] == pPage)
+            return builtTab(i);
+    return pPage;
+}
+
+void TovixGuiPc::attachFamilyTab(int iTab, QWidget* pTab)
+{
+    // A family tab that corrects the global gain (the speech enhancement's)
+    // passes its corrections on through the window.
+    if (hasMethod(pTab, "sigPassGlobalCorr(float,float)"))
+        connect(pTab, SIGNAL(sigPassGlobalCorr(float, float)), this, SLOT(passGlobalCorrection(float, float)));
+    if (hasMethod(pTab, "switchToTabMainProcessing()"))
+        connect(pTab, SIGNAL(switchToTabMainProcessing()), this, SLOT(switchToTabMainProcessing()));
+    // A tab built while processing runs starts as the others did (a tab
+    // built in buildMainWindow is started by the window's hooks).
+    const TovixFamilyRow* psRow = m_apDeferredRows[iTab];
+    if (m_bProcessing && psRow != nullptr && psRow->sHooks.pcStartSlot != nullptr)
+        callIfPresent(pTab, psRow->sHooks.pcStartSlot);
 }
 
 void TovixGuiPc::logCreatedObjects(QWidget* pTab)
@@ -846,6 +916,10 @@ void TovixGuiPc::buildAlgorithmicTabs()
     // family's tab exists while the family is enabled.  The Main tab's family
     // blocks switch to the family's tab (when it was built).
     connect(m, &TabAlgoStructureTovixMain::switchToFamilyTab, this, &TovixGuiPc::switchToFamilyTab);
+    connect(m_pAlgTabs, &QTabWidget::currentChanged, this, [this](int iIndex) {
+        if (!m_bReplacingPage)
+            builtPageAt(iIndex);
+    });
     struct Entry
     {
         int iStep;
@@ -866,11 +940,10 @@ void TovixGuiPc::buildAlgorithmicTabs()
         {
             if (!familyEnabled(c, e.iTab))
                 continue;
-            QWidget* pTab = buildTab(e.iTab, e.psRow);
-            // A family tab that corrects the global gain (the speech
-            // enhancement's) passes its corrections on through the window.
-            if (hasMethod(pTab, "sigPassGlobalCorr(float,float)"))
-                connect(pTab, SIGNAL(sigPassGlobalCorr(float, float)), this, SLOT(passGlobalCorrection(float, float)));
+            if (m_bDeferFamilyTabs)
+                addDeferredTab(e.iTab, e.psRow);
+            else
+                attachFamilyTab(e.iTab, buildTab(e.iTab, e.psRow));
         }
         else if (e.iTab == TAB_IOMANAGER)
         {
@@ -1030,6 +1103,7 @@ void TovixGuiPc::callHooks(bool bStart)
 
 void TovixGuiPc::onProcessingStarted()
 {
+    m_bProcessing = true;
     callHooks(true);
     m_pStart->setEnabled(false);
     m_pStop->setEnabled(true);
@@ -1037,6 +1111,7 @@ void TovixGuiPc::onProcessingStarted()
 
 void TovixGuiPc::onProcessingStopped()
 {
+    m_bProcessing = false;
     callHooks(false);
     m_pStart->setEnabled(true);
     m_pStop->setEnabled(false);
@@ -1174,9 +1249,10 @@ void TovixGuiPc::fadeIn(int iDurationMs)
 
 bool TovixGuiPc::showTab(int iTab)
 {
-    if (!m_apTabs[iTab])
+    QWidget* pTab = builtTab(iTab);
+    if (!pTab)
         return false;
-    m_pAlgTabs->setCurrentWidget(m_apTabs[iTab]);
+    m_pAlgTabs->setCurrentWidget(pTab);
     return true;
 }
 
@@ -1527,7 +1603,6 @@ void TovixGuiPc::readWindowSettings()
     const int n = settings.value(QStringLiteral("NUM_UNDOCKED_WIDGETS"), 0).toInt();
     for (int i = 0; i < n; ++i)
     {
-        qDebug() << "Undock widget";
         const QVariantList entries = settings.value(QStringLiteral("UNDOCKED_WIDGETS_") + QString::number(i)).toList();
         QList<int> path;
         bool bNumbers = true;
@@ -1541,7 +1616,9 @@ void TovixGuiPc::readWindowSettings()
             continue;
         QTabWidget* pTabWidget = m_pAlgTabs;
         for (int k = 0; k + 1 < path.size() && pTabWidget; ++k)
-            pTabWidget = lastTabWidgetChild(pTabWidget->widget(path[k]));
+            pTabWidget = lastTabWidgetChild(k == 0 ? builtPageAt(path[k]) : pTabWidget->widget(path[k]));
+        if (path.size() == 1 && pTabWidget)
+            builtPageAt(path[0]);
         if (!pTabWidget || !pTabWidget->widget(path.last()) ||
             qobject_cast<PlaceholderWidget*>(pTabWidget->widget(path.last())))
             continue;
@@ -1561,7 +1638,6 @@ void TovixGuiPc::readWindowSettings()
 void TovixGuiPc::writeWindowSettings()
 {
     const QString file = windowSettingsFile();
-    qDebug() << file;
     QSettings settings(file, QSettings::IniFormat);
     settings.clear();
     settings.setValue(QStringLiteral("SIZE"), size());

@@ -112,6 +112,10 @@ public:
 
     // Builds every widget; called once, right after construction.
     void buildMainWindow();
+    // Whether the families' tabs are built when first shown (or asked for)
+    // instead of in buildMainWindow; the program's window does so.  Before
+    // buildMainWindow.
+    void setFamilyTabsBuiltWhenShown(bool bDeferred) { m_bDeferFamilyTabs = bDeferred; }
     static QString styleSheetText();
     // The I/O manager to use when the controller has none (a controller
     // without main object: tools and tests).  Before buildMainWindow.
@@ -135,7 +139,11 @@ public:
     TovixTabWidget* algorithmicTabWidget() const { return m_pAlgTabs; }
     TovixTabWidget* visualizationTabWidget() const { return m_pVisuTabs; }
     TabAlgoStructureTovixMain* mainTab() const { return m_pMainTab; }
-    QWidget* tab(int iTab) const { return m_apTabs[iTab]; }
+    // A family's tab is built when it is first shown (or asked for here);
+    // until then the tab tree holds an empty page in its place.
+    QWidget* tab(int iTab) { return builtTab(iTab); }
+    // Whether the tab was built already (false for a tab that is not there).
+    bool isTabBuilt(int iTab) const { return m_apTabs[iTab] != nullptr; }
     MessageTab* messageTab() const { return m_pMessageTab; }
     QPushButton* startButton() const { return m_pStart; }
     QPushButton* stopButton() const { return m_pStop; }
@@ -239,7 +247,8 @@ public slots:
     // target of the family blocks and the shortcut buttons.
     void switchToFamilyTab(int iFamily);
 
-    void passGlobalCorrection(T_FLOAT fCorrGain, T_FLOAT fCorrNoise);
+    // Declared with float, the name the string connections of the tabs use.
+    void passGlobalCorrection(float fCorrGain, float fCorrNoise);
     void onShiftClickLogo();
     void onUndockWidget();
     void onRedockAllWidgets();
@@ -274,13 +283,22 @@ private:
     void buildAlgorithmicTabs();
     void buildVisualizationPages();
     void chooseStartPage();
-    QWidget* buildTab(int iTab, const TovixFamilyRow* psRow);
+    // Builds a tab and puts it at the index of the tab tree (at its end for -1).
+    QWidget* buildTab(int iTab, const TovixFamilyRow* psRow, int iIndex = -1);
     void callHooks(bool bStart);
     // Makes the tab current (nothing when it was not built); true when it was.
     bool showTab(int iTab);
     // Makes the tab current and calls its slot (int argument when iArg >= 0).
     void showTabAndCall(int iTab, const char* pcSlot, int iArg = -1);
     void logCreatedObjects(QWidget* pTab);
+    // The empty page that stands for a family's tab until it is shown.
+    void addDeferredTab(int iTab, const TovixFamilyRow* psRow);
+    // The tab, built now in place of its empty page when it was not yet.
+    QWidget* builtTab(int iTab);
+    // The page at the index of the tab tree, built when it was deferred.
+    QWidget* builtPageAt(int iIndex);
+    // Connections and hooks of a family's tab once it exists.
+    void attachFamilyTab(int iTab, QWidget* pTab);
     // Gives an undocked page its own window (qDocked: its size in the tab).
     void floatUndockedPage(QDockWidget* pDock, QWidget* pPage, const QSize& qDocked);
 
@@ -314,6 +332,11 @@ private:
     TovixWidget* m_pRootWidget = nullptr;
     TabAlgoStructureTovixMain* m_pMainTab = nullptr;
     QWidget* m_apTabs[NUM_TABS] = {};
+    QWidget* m_apDeferred[NUM_TABS] = {};             // empty pages of tabs not built yet
+    const TovixFamilyRow* m_apDeferredRows[NUM_TABS] = {};
+    bool m_bDeferFamilyTabs = false;
+    bool m_bReplacingPage = false;                    // a deferred page is being swapped for its tab
+    bool m_bProcessing = false;                       // real-time processing runs (for tabs built later)
     TabMemoryManagement* m_pMemoryTab = nullptr;
     MessageTab* m_pMessageTab = nullptr;
     QPointer<TovixPlotterAddPlots> m_pAddPlots;  // "Additional plotters", also without its tab

@@ -187,7 +187,6 @@ void TovixPlotterAddPlots::readWindowSettings()
 void TovixPlotterAddPlots::writeWindowSettings()
 {
     const QString file = windowSettingsFile();
-    qDebug() << file;
     QSettings settings(file, QSettings::IniFormat);
     settings.setValue(QStringLiteral("DOCK_LOCATIONS"), m_pArea->saveState(0));
     settings.setValue(QStringLiteral("SIZE"), m_pArea->size());

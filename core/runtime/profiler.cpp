@@ -48,6 +48,11 @@ void TovixAlgCoreProfilerArmFrameLossWarning()
     g_bFrameLossArmed.store(true, std::memory_order_relaxed);
 }
 
+void TovixAlgCoreProfilerDisarmFrameLossWarning()
+{
+    g_bFrameLossArmed.store(false, std::memory_order_relaxed);
+}
+
 bool TovixAlgCoreProfilerFrameLossWarningArmed()
 {
     return g_bFrameLossArmed.load(std::memory_order_relaxed);

@@ -103,6 +103,9 @@ float TovixAlgCoreProfilerGetLoad(const tTovixAlgCoreProfiler* psProfiler);
 // start-up sequence arms it.  The late call posts it (TovixAlgCoreMessagePost),
 // so the frame that is already late allocates nothing for it.
 void TovixAlgCoreProfilerArmFrameLossWarning();
+// Where no late call can lose a frame (a master device that waits for the
+// processing, such as a file), the warning would say something untrue.
+void TovixAlgCoreProfilerDisarmFrameLossWarning();
 bool TovixAlgCoreProfilerFrameLossWarningArmed();
 
 #endif

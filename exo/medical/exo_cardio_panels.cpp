@@ -87,6 +87,9 @@ TovixBPM::TovixBPM(const QString& title, QMainWindow* pParent, tTovixAlgCoreCard
 {
     setObjectName(QStringLiteral("CardioBPM"));
     mpLcd->setSegmentStyle(QLCDNumber::Flat);
+    // The dock would give the digits the height of a line of text; the
+    // current heart rate is read from across the room.
+    mpLcd->setMinimumHeight(3 * mpLcd->fontMetrics().height());
     setWidget(mpLcd);
     updatePlot();
 }

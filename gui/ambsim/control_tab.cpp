@@ -1,4 +1,5 @@
 #include "gui/ambsim/control_tab.h"
+#include "app/widgets/list_columns.h"
 
 
 #include <QBrush>
@@ -80,7 +81,9 @@ TabAlgstructAmbsimControl::TabAlgstructAmbsimControl(tTovixAlgCoreAmbsim* psAmbs
     m_pInfo->setAlternatingRowColors(true);
     m_pInfo->setRootIsDecorated(false);
     m_pInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_pInfo->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The last column too takes the width of its messages (the list scrolls
+    // sideways for a long one) instead of the room left in the box.
+    fitListColumnsToContents(m_pInfo);
     m_pInfo->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     m_pInfo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     pInfoLayout->addWidget(m_pInfo);

@@ -1,4 +1,5 @@
 #include "gui/connections/serial_module_gui.h"
+#include "app/widgets/list_columns.h"
 
 #include "connections/serial/serial_module.h"
 #include "connections/serial/serial_ports.h"
@@ -113,6 +114,7 @@ TovixSerialModuleGui::TovixSerialModuleGui(TovixSerialModule* pModule, const Tov
     m_pProtocol->setAlternatingRowColors(true);
     for (int c = 0; c < 3; c++)
         m_pProtocol->setColumnWidth(c, 100);
+    fitListColumnsToContents(m_pProtocol);
     p->addWidget(m_pProtocol, 2, 0, 1, 7);
     m_pClear = new QPushButton(tr("Clear"), protocolBox);
     p->addWidget(m_pClear, 3, 0);

@@ -1,4 +1,5 @@
 #include "gui/connections/tcpip_gui.h"
+#include "app/widgets/list_columns.h"
 
 #include <QDate>
 #include <QFontMetrics>
@@ -70,6 +71,7 @@ TovixConnectionsTcpipGui::TovixConnectionsTcpipGui(TovixWidget* pParentTovixWidg
     const QFontMetrics fm(m_pProtocol->font());
     m_pProtocol->setColumnWidth(0, qMax(64, fm.horizontalAdvance(QStringLiteral("00.00.0000")) + 16));
     m_pProtocol->setColumnWidth(1, qMax(100, fm.horizontalAdvance(QStringLiteral("00:00:00,000")) + 16));
+    fitListColumnsToContents(m_pProtocol);
     pProtocolGrid->addWidget(m_pProtocol, 0, 0);
     pContentsGrid->addWidget(pProtocolGroup, 0, 1);
 

@@ -1,4 +1,5 @@
 #include "gui/connections/udpip_audio_gui.h"
+#include "app/widgets/list_columns.h"
 
 #include "app/widgets/bound_controls.h"
 #include "connections/udpip/udpip_audio.h"
@@ -75,6 +76,7 @@ TovixConnectionsUdpipAudioGui::TovixConnectionsUdpipAudioGui(TovixWidget* pParen
     m_pProtocol->setAlternatingRowColors(true);
     m_pProtocol->setColumnWidth(0, 100);
     m_pProtocol->setColumnWidth(1, 100);
+    fitListColumnsToContents(m_pProtocol);
     pProtocolGrid->addWidget(m_pProtocol, 0, 0);
     pGrid->addWidget(pProtocolGroup, 0, 1);
 

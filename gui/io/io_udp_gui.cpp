@@ -1,4 +1,5 @@
 #include "gui/io/io_udp_gui.h"
+#include "app/widgets/list_columns.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -76,6 +77,7 @@ IOUdpGui::IOUdpGui(IOUdp* pDevice, TovixWidget* pParentTovixWidget, QWidget* pPa
     m_pProtocol->setAlternatingRowColors(true);
     m_pProtocol->setColumnWidth(0, 100);
     m_pProtocol->setColumnWidth(1, 100);
+    fitListColumnsToContents(m_pProtocol);
     pProtocolGrid->addWidget(m_pProtocol, 0, 0);
     pContentsGrid->addWidget(pProtocolGroup, 0, 1);
 

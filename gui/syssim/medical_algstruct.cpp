@@ -253,11 +253,15 @@ TovixAlgstructSyssimMedical::TovixAlgstructSyssimMedical(tTovixAlgCoreSyssimMedi
 {
     tTovixAlgCoreSyssimMedical* ps = psMedical;
     registerIniFile(this, QStringLiteral("   Medical system simulation"), QStringLiteral("syssim_medical.ini"));
+    // Both generators carry the module name "Signalgenerator": each gets a
+    // category of its own, so their plots can be told apart.
     if (ps->psSiggenMEDesired != nullptr)
-        m_pSiggenDesired = std::make_unique<TovixAlgstructCommonSiggen>(ps->psSiggenMEDesired, pParent);
+        m_pSiggenDesired = std::make_unique<TovixAlgstructCommonSiggen>(
+            ps->psSiggenMEDesired, new TovixPlotterCategory(QStringLiteral("Desired field"), pParent, true, nullptr));
     m_pNerve = medicalHolder<TovixAlgstructCommonNerveSiggen>(ps->psNerveSignalGenerator);
     if (ps->psSiggenMechNoise != nullptr)
-        m_pSiggenMechNoise = std::make_unique<TovixAlgstructCommonSiggen>(ps->psSiggenMechNoise, pParent);
+        m_pSiggenMechNoise = std::make_unique<TovixAlgstructCommonSiggen>(
+            ps->psSiggenMechNoise, new TovixPlotterCategory(QStringLiteral("Mechanical noise"), pParent, true, nullptr));
     if (ps->psSenSim != nullptr)
         m_pSensim = std::make_unique<TovixAlgstructSyssimMedicalSensim>(ps->psSenSim, pParent);
     m_pAdc = medicalHolder<TovixAlgstructSyssimMedicalAdc>(ps->psAdc);

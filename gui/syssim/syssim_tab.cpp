@@ -1,7 +1,9 @@
 #include "gui/syssim/syssim_tab.h"
 
 #include <QMetaObject>
+#include <QResizeEvent>
 
+#include "app/layout/gui_layout_settings.h"
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/overview_page.h"
 #include "core/syssim/syssim.h"
@@ -51,7 +53,21 @@ TabAlgstructSyssim::TabAlgstructSyssim(tTovixAlgCoreSyssim* psSyssim, TovixWidge
     : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_syssim_overview.html")),
       m_psSyssim(psSyssim)
 {
-    tTovixAlgCoreSyssim* ps = psSyssim;
+    if (!tovixGuiLayout.deferPageBuilding())
+        buildTabs();
+}
+
+void TabAlgstructSyssim::resizeEvent(QResizeEvent* pEvent)
+{
+    TovixWidget::resizeEvent(pEvent);
+    if (!m_bBuilt)
+        buildTabs();
+}
+
+void TabAlgstructSyssim::buildTabs()
+{
+    m_bBuilt = true;
+    tTovixAlgCoreSyssim* ps = m_psSyssim;
     m_pTabs = new TovixTabWidget(this);
     auto sigsel = [&](tTovixAlgCoreCommonSigsel* psSel, const QString& title, const QStringList& groups,
                       const QStringList& inputs, const QStringList& labels) -> TabAlgoStructureTovixCommonSigsel* {
@@ -131,6 +147,8 @@ TabAlgstructSyssim::TabAlgstructSyssim(tTovixAlgCoreSyssim* psSyssim, TovixWidge
     buildOverview();
     m_pTabs->insertTab(0, m_pOverview, tr("Main"));
     m_pTabs->setCurrentWidget(m_pOverview);
+    if (m_bProcessing)
+        startProcessing();
 }
 
 void TabAlgstructSyssim::buildOverview()
@@ -259,6 +277,8 @@ void TabAlgstructSyssim::buildOverview()
 
 void TabAlgstructSyssim::handleUpdateRequest(const QString& qPath)
 {
+    if (!m_bBuilt)
+        return;
     m_pOverview->updateWidgets();
     const QString first = firstNameSection(qPath);
     const QString rest = remainingNameSections(qPath);
@@ -275,6 +295,7 @@ void TabAlgstructSyssim::handleUpdateRequest(const QString& qPath)
 
 void TabAlgstructSyssim::startProcessing()
 {
+    m_bProcessing = true;
     if (m_pWavreader != nullptr)
         m_pWavreader->disableFileSelection();
     for (QWidget* p : {m_apChildren[ChildSimMic], m_apChildren[ChildSimHp], m_apChildren[ChildSimSonar]})
@@ -283,6 +304,7 @@ void TabAlgstructSyssim::startProcessing()
 
 void TabAlgstructSyssim::stopProcessing()
 {
+    m_bProcessing = false;
     if (m_pWavreader != nullptr)
         m_pWavreader->enableFileSelection();
     for (QWidget* p : {m_apChildren[ChildSimMic], m_apChildren[ChildSimHp], m_apChildren[ChildSimSonar]})

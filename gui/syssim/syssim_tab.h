@@ -42,7 +42,10 @@ public:
     using ChildFactory = std::function<QWidget*(void* pvModule, TovixWidget* pOwner)>;
     static void setChildFactory(Child eChild, ChildFactory factory);
 
+    // Builds the pages at once, or, when the layout settings defer page
+    // building, on the first resize (the page is about to be shown).
     TabAlgstructSyssim(tTovixAlgCoreSyssim* psSyssim, TovixWidget* pParentTovixWidget, QWidget* pParent);
+    bool isBuilt() const { return m_bBuilt; }
 
     TovixTabWidget* tabs() const { return m_pTabs; }
     TabAlgoStructureCommonOverviewGui* overview() const { return m_pOverview; }
@@ -50,15 +53,27 @@ public:
     TabAlgoStructureTovixCommonWavreader* localSourcePage() const { return m_pWavreader; }
 
 public slots:
-    // qPath: the module path after "Syssim".
+    // qPath: the module path after "Syssim"; nothing before the pages exist
+    // (they read their modules when they are built).
     void handleUpdateRequest(const QString& qPath);
     // Real-time processing starts / stops: the file loading of the local
     // source and of the children's pages is closed / opened.
     void startProcessing();
     void stopProcessing();
 
+signals:
+    // Asks the main window for its "Main" page.
+    void switchToTabMainProcessing();
+
+protected:
+    void resizeEvent(QResizeEvent* pEvent) override;
+
 private:
+    void buildTabs();
     void buildOverview();
+
+    bool m_bBuilt = false;
+    bool m_bProcessing = false;  // real-time processing runs (for pages built later)
 
     tTovixAlgCoreSyssim* m_psSyssim;  // not owned
     TovixTabWidget* m_pTabs = nullptr;

@@ -192,9 +192,12 @@ TEST(PlotPolarSpectrogram, ContactsAndTargetsFollowTheBearingConvention)
     // Bearing 0 lies straight up, 90 to the right.
     const QPointF c = p.plot.poleCenter();
     const QPointF up = p.plot.transform(pos[0]), right = p.plot.transform(pos[1]);
-    EXPECT_NEAR(up.x(), c.x(), 1e-9);
+    // The bearings come through single precision: the offset across the
+    // direction is a rounding of the angle times the disc's radius.
+    const double dAcross = 1e-9 * std::max(1.0, p.plot.plotRadius());
+    EXPECT_NEAR(up.x(), c.x(), dAcross);
     EXPECT_LT(up.y(), c.y());
-    EXPECT_NEAR(right.y(), c.y(), 1e-9);
+    EXPECT_NEAR(right.y(), c.y(), dAcross);
     EXPECT_GT(right.x(), c.x());
 
     p.plot.setShowContacts(false);
@@ -306,6 +309,32 @@ TEST(PlotPolarSpectrogram, AutomaticIntensityStepsMatchAPythonModel)
 }
 
 // Labels, tracker text and rotation.
+// The rim's bearings and the range axis show only labels that fit: inside
+// the canvas and clear of each other, in the narrow room a plot of the
+// multiple-PPI page gets as in a large one; the disc keeps most of the room.
+TEST(PlotPolarSpectrogram, AxisLabelsFitTheirRoomAtEverySize)
+{
+    for (const QSize size : {QSize(134, 580), QSize(240, 240), QSize(430, 620), QSize(800, 800)})
+    {
+        SCOPED_TRACE(size.width());
+        Ppi p(10, 10, 90.0f, 200.0f, nullptr, true);
+        p.plot.resize(size);
+        QCoreApplication::processEvents();
+        const QRect canvas = p.plot.canvas()->contentsRect();
+        const QVector<QRectF> rects = p.plot.grid()->labelRects(&p.plot);
+        for (int i = 0; i < rects.size(); ++i)
+        {
+            EXPECT_TRUE(QRectF(canvas).contains(rects[i])) << i;
+            for (int j = i + 1; j < rects.size(); ++j)
+                EXPECT_FALSE(rects[i].intersects(rects[j])) << i << " " << j;
+        }
+        const double half = 0.5 * std::min(canvas.width(), canvas.height());
+        EXPECT_GE(p.plot.plotRadius(), 0.74 * half);
+        if (size.width() >= 400)
+            EXPECT_GE(rects.size(), 6);  // bearings and ranges still read
+    }
+}
+
 TEST(PlotPolarSpectrogram, LabelsTrackerAndRotation)
 {
     Ppi p(10, 10, 90.0f, 1000.0f);

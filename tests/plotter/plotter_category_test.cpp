@@ -1,6 +1,8 @@
 // Plot category tree: insertion order, uniqueness warnings and the window
 // copy.
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "plotter_fixture.h"
@@ -74,6 +76,33 @@ TEST_F(PlotterCategoryTest, DuplicateFullNamesWarnOnceForTheSecond)
         << messages.dump();
     EXPECT_EQ(messages.count("is not unique"), 1);
     EXPECT_EQ(chainNames(x).size(), 5u);  // the duplicate stays in the tree
+}
+
+// Categories of one name under parents of one name elsewhere in the tree
+// (the "Basic" noise estimation below two enhancers): the copy puts each
+// below the copy of its own parent, and repeats no warning of the template.
+TEST_F(PlotterCategoryTest, CloneKeepsEachNodeBelowItsOwnParentAndWarnsNothing)
+{
+    TovixPlotterCategory* main = new TovixPlotterCategory("Main", nullptr, true, nullptr);
+    TovixPlotterCategory* a = new TovixPlotterCategory("A", main, true, nullptr);
+    TovixPlotterCategory* b = new TovixPlotterCategory("B", main, true, nullptr);
+    TovixPlotterCategory* aNoise = new TovixPlotterCategory("Noise", a, true, nullptr);
+    TovixPlotterCategory* bNoise = new TovixPlotterCategory("Noise", b, true, nullptr);
+    new TovixPlotterScenario("Basic", aNoise, true, nullptr);
+    new TovixPlotterScenario("Basic", bNoise, true, nullptr);
+    new TovixPlotterScenario("Twice", main, true, nullptr);
+    MessageCapture messages;
+    new TovixPlotterScenario("Twice", main, true, nullptr);
+    EXPECT_EQ(messages.count("is not unique"), 1) << messages.dump();
+    std::vector<QString> names = chainNames(main);
+    std::sort(names.begin(), names.end());
+    MessageCapture copyMessages;
+    std::unique_ptr<TovixPlotterCategory> copy(cloneCategoryTree(getPlotterCategoryRoot()));
+    ASSERT_NE(copy, nullptr);
+    std::vector<QString> copied = chainNames(copy.get());
+    std::sort(copied.begin(), copied.end());
+    EXPECT_EQ(copied, names);
+    EXPECT_EQ(copyMessages.count("is not unique"), 0) << copyMessages.dump();
 }
 
 TEST_F(PlotterCategoryTest, CloneCopiesShapeSignalsAndSettingsButNotChannels)

@@ -171,6 +171,49 @@ TEST_F(GuiController, FullQueueDropsRefreshesOnly)
     EXPECT_EQ(window->requests.first(), QString("Algcore.M0"));
 }
 
+// Generators of one family post their refreshes in the same frame: a full
+// queue takes a refresh into the pending one of its family that shares most
+// of its path (nothing dropped, no warning); a refresh of a family with
+// nothing pending is still dropped.
+TEST_F(GuiController, FullQueueTakesARefreshIntoItsFamilysSharedPath)
+{
+    MessageCapture capture;
+    for (int i = 0; i < 9; ++i)
+        TovixAlgCoreNotifyGui(QString("Tovix.Algcore.Syssim.SimMedical.Gen%1.Singen").arg(i).toUtf8().constData());
+    TovixAlgCoreNotifyGui("Tovix.Algcore.Mixer.Siggen.Singen");
+    ASSERT_EQ(TovixGuiMain::pendingRequests().size(), 10);
+    TovixAlgCoreNotifyGui("Tovix.Algcore.Syssim.SimMedical.Gen9.Singen");
+    TovixAlgCoreNotifyGui("Tovix.Algcore.Syssim.SimMedical.Gen10.Singen");
+    EXPECT_EQ(capture.count("GUI request queue full"), 0) << capture.dump();
+    QStringList pending = TovixGuiMain::pendingRequests();
+    EXPECT_EQ(pending.size(), 10);
+    EXPECT_EQ(pending.count("Tovix.Algcore.Syssim.SimMedical"), 1) << pending.join(", ").toStdString();
+    EXPECT_EQ(pending.count("Tovix.Algcore.Mixer.Siggen.Singen"), 1);
+    // A second full queue's worth of the family's refreshes stays covered.
+    for (int i = 0; i < 20; ++i)
+        TovixAlgCoreNotifyGui(QString("Tovix.Algcore.Syssim.SimMedical.More%1").arg(i).toUtf8().constData());
+    EXPECT_EQ(TovixGuiMain::pendingRequests().size(), 10);
+    EXPECT_EQ(capture.count("GUI request queue full"), 0) << capture.dump();
+    // A refresh of another family: the family's pending refreshes become
+    // one, which leaves room for it.
+    TovixAlgCoreNotifyGui("Tovix.Algcore.Ambsim");
+    pending = TovixGuiMain::pendingRequests();
+    EXPECT_EQ(pending, (QStringList{"Tovix.Algcore.Syssim.SimMedical", "Tovix.Algcore.Mixer.Siggen.Singen",
+                                    "Tovix.Algcore.Ambsim"}));
+    EXPECT_EQ(capture.count("GUI request queue full"), 0) << capture.dump();
+    // Commands are never merged: with ten of them pending, one more is dropped.
+    for (int i = 0; i < 7; ++i)
+        TovixAlgCoreNotifyGui(QString("Tovix.Connections.Module%1.Activate").arg(i).toUtf8().constData());
+    EXPECT_EQ(TovixGuiMain::pendingRequests().size(), 10);
+    TovixAlgCoreNotifyGui("Tovix.Connections.ANSWERMA.Activate");
+    EXPECT_EQ(capture.count("GUI request queue full", TOVIX_MESSAGE_WARNING), 1) << capture.dump();
+    toRunning();
+    gui->tick();
+    EXPECT_EQ(window->requests.size(), 10);
+    EXPECT_EQ(window->requests.first(), QString("Algcore.Syssim.SimMedical"));
+    EXPECT_TRUE(TovixGuiMain::pendingRequests().isEmpty());
+}
+
 // The start-up job asks for the main GUI from its own thread; the GUI
 // thread's timer builds it.  Whatever the timer reads (the core record) is
 // in place before the state is published.  The GUI thread learns of the new

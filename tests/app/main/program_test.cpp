@@ -628,4 +628,98 @@ TEST(ProgramMedical, MedicalFamilyPlaysA24ChannelFileHeadless)
     EXPECT_EQ(r.out.find("nititialization failed"), std::string::npos) << r.out;
 }
 
+
+#if defined(TOVIX_SOURCE_DIR) && defined(TOVIX_EXECUTABLE)
+namespace {
+
+// Copies the files of a source folder that match the filter into the user
+// folder's subfolder.
+void copyFiles(const QString& from, const QStringList& filter, const QString& to)
+{
+    QDir().mkpath(to);
+    for (const QString& name : QDir(from).entryList(filter, QDir::Files))
+        ASSERT_TRUE(QFile::copy(from + "/" + name, to + "/" + name)) << name.toStdString();
+}
+
+int countOf(const std::string& out, const std::string& text)
+{
+    int n = 0;
+    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + text.size()))
+        ++n;
+    return n;
+}
+
+// Lines that are nothing but a quoted text (a debugging print of a value).
+int bareQuotedLines(const std::string& out)
+{
+    int n = 0;
+    size_t begin = 0;
+    while (begin < out.size())
+    {
+        size_t end = out.find('\n', begin);
+        if (end == std::string::npos)
+            end = out.size();
+        const std::string line = out.substr(begin, end - begin);
+        if (line.size() >= 2 && line.front() == '"' && line.back() == '"')
+            ++n;
+        begin = end + 1;
+    }
+    return n;
+}
+
+}  // namespace
+
+// What the log of a demo run and of a start with every family on says is
+// true: no connection to a slot that is not there, no bare debugging print,
+// the main file announced once, no warning of a potential frame loss where
+// none can be lost, no duplicate plot names, no full request queue.
+TEST(ProgramLog, DemoRunAndAllFamilyStartSayNothingUntrue)
+{
+    const QString source = QStringLiteral(TOVIX_SOURCE_DIR);
+    struct Case
+    {
+        const char* name;
+        std::function<void(const UserFolder&)> prepare;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"demo",
+         [&](const UserFolder& f) {
+             copyFiles(source + "/resources/demo/config", {"*.ini"}, f.path("config"));
+             copyFiles(source + "/resources/demo/signals", {"*.wav"}, f.path("signals"));
+         },
+         {"config/main.ini"}},
+        {"every family on, processing running",
+         [&](const UserFolder& f) {
+             copyFiles(source + "/tests/app/window/layout_check", {"*.ini"}, f.path("config"));
+             // Of keys given twice the first counts: processing starts at once.
+             f.write("config/parameters.ini", "bActiveOnStartup = true\n" +
+                                                  readFileBytes(f.path("config/parameters.ini").toStdString()));
+             f.write("config/main.ini", "bGuiEnabled = true\nbConnectionsEnabled = true\n");
+             // The file master without files and without time simulation:
+             // the processing runs many times faster than real time, and
+             // every family's generators post their refreshes at that pace.
+             f.write("config/io.ini", "bPortaudioEnabled = false\neMasterIOType = FILE\n");
+         },
+         {"config/main.ini", "--run-duration-ms=4000"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UserFolder folder;
+        c.prepare(folder);
+        const ProgramRun r = folder.run(c.arguments);
+        ASSERT_TRUE(r.finished) << r.out;
+        EXPECT_NE(r.out.find("Shutdown completed."), std::string::npos) << r.out;
+        EXPECT_EQ(countOf(r.out, "QObject::connect"), 0) << r.out;
+        EXPECT_EQ(bareQuotedLines(r.out), 0) << r.out;
+        EXPECT_EQ(countOf(r.out, "Using main configuration file:"), 1) << r.out;
+        EXPECT_FALSE(countOf(r.out, "Potential frame loss detected.") > 0 && countOf(r.out, "\n0 Frames lost.") > 0)
+            << r.out;
+        EXPECT_EQ(countOf(r.out, "is not unique!"), 0) << r.out;
+        EXPECT_EQ(countOf(r.out, "GUI request queue full"), 0) << r.out;
+    }
+}
+#endif
+
 }  // namespace app_main_program_test

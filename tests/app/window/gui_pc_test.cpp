@@ -670,6 +670,51 @@ TEST_F(MainWindow, FamilyTabsGetTheirModules)
     EXPECT_EQ(g_stubs[TovixGuiPc::TAB_IOMANAGER]->pvModule, nullptr);
 }
 
+// The program's window builds a family's tab when it is first shown or
+// asked for, in the place of its empty page: until then refreshes pass it
+// by; built while processing runs, it is started like the others.
+TEST_F(MainWindow, FamilyTabsAreBuiltWhenFirstShown)
+{
+    TovixGuiMain::setMainWindowFactory([this](TovixGuiMain* controller) -> QWidget* {
+        TovixGuiPc* pWindow = new TovixGuiPc(controller, controller->settings());
+        pWindow->setIoManagerFallback(io.get());
+        pWindow->setFamilyTabsBuiltWhenShown(true);
+        pWindow->buildMainWindow();
+        return pWindow;
+    });
+    ASSERT_TRUE(start(kSpeechAndMixer));
+    const QStringList titles = algorithmicTitles();
+    EXPECT_EQ(titles, QStringList({"Main", "IO manager", "Speech enhancement", "Mixer and amplifier simulation"}));
+    EXPECT_FALSE(window->isTabBuilt(TovixGuiPc::TAB_SPEECHENH));
+    EXPECT_FALSE(window->isTabBuilt(TovixGuiPc::TAB_MIXER));
+    EXPECT_EQ(g_stubs[TovixGuiPc::TAB_SPEECHENH], nullptr);
+    TovixAlgCoreNotifyGui("Tovix.Algcore.Speechenh.Icc");
+    drain();
+    window->onProcessingStarted();
+    // Shown through the tab tree: built at its place, current, started.
+    TovixTabWidget* alg = window->algorithmicTabWidget();
+    alg->setCurrentIndex(2);
+    ASSERT_TRUE(window->isTabBuilt(TovixGuiPc::TAB_SPEECHENH));
+    StubTab* pSpeech = g_stubs[TovixGuiPc::TAB_SPEECHENH];
+    ASSERT_NE(pSpeech, nullptr);
+    EXPECT_EQ(pSpeech->pvModule, core->core->psSpeechenh);
+    EXPECT_EQ(alg->widget(2), pSpeech);
+    EXPECT_EQ(alg->currentWidget(), pSpeech);
+    EXPECT_EQ(algorithmicTitles(), titles);
+    EXPECT_EQ(pSpeech->calls, QStringList({"start"}));
+    TovixAlgCoreNotifyGui("Tovix.Algcore.Speechenh.Icc");
+    drain();
+    EXPECT_EQ(pSpeech->calls, QStringList({"start", "update Icc"}));
+    // Asked for by the window's own switch: built once, then the same.
+    EXPECT_FALSE(window->isTabBuilt(TovixGuiPc::TAB_MIXER));
+    window->switchToTabMixerAmpsim();
+    ASSERT_NE(g_stubs[TovixGuiPc::TAB_MIXER], nullptr);
+    EXPECT_EQ(alg->currentWidget(), g_stubs[TovixGuiPc::TAB_MIXER]);
+    EXPECT_EQ(window->tab(TovixGuiPc::TAB_MIXER), g_stubs[TovixGuiPc::TAB_MIXER]);
+    EXPECT_EQ(alg->count(), 4);
+    window->onProcessingStopped();
+}
+
 // Without a tab of its own the family still gets its page with its title.
 TEST_F(MainWindow, FamiliesWithoutTabsGetPlainPages)
 {

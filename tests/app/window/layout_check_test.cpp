@@ -770,6 +770,9 @@ TEST(LayoutCheck, EveryTabAtBothSizesHasOnlyTheListedFaults)
     TovixGuiMain::setMainWindowFactory([&io](TovixGuiMain* controller) -> QWidget* {
         TovixGuiPc* pWindow = new TovixGuiPc(controller, controller->settings());
         pWindow->setIoManagerFallback(io.get());
+        // As the program's window: the walk builds each family's tabs as it
+        // shows them.
+        pWindow->setFamilyTabsBuiltWhenShown(true);
         pWindow->buildMainWindow();
         return pWindow;
     });

@@ -159,6 +159,13 @@ TEST_F(ProfilerTest, FrameLossWarningOncePerRun)
     TovixAlgCoreProfilerArmFrameLossWarning();
     call(psSpeechenh, 5000);
     EXPECT_EQ(capture.count("Potential frame loss detected."), 2);
+    // A run whose master waits for the processing (a file) cannot lose a
+    // frame by a late call: the warning stays off until armed again.
+    TovixAlgCoreProfilerArmFrameLossWarning();
+    TovixAlgCoreProfilerDisarmFrameLossWarning();
+    call(psSpeechenh, 5000);
+    EXPECT_EQ(capture.count("Potential frame loss detected."), 2);
+    TovixAlgCoreProfilerArmFrameLossWarning();
 }
 
 TEST_F(ProfilerTest, DepthFirstListNamesAndSwitch)

@@ -378,6 +378,12 @@ TEST_F(CardioWindowHrv, TwoThousandBeatsThroughTheChain)
         QStringList faults = layoutFaultsAt(pWin, 1400, 900);
         faults = faults.filter(QRegularExpression(QStringLiteral("^(?!QDockWidgetTitleButton 'qt_dockwidget_)")));
         EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+        // The current heart rate in digits three lines of text high.
+        auto* pBpm = dockOf<TovixBPM>(pWin, "Beats per minute");
+        ASSERT_NE(pBpm, nullptr);
+        auto* pLcd = pBpm->findChild<QLCDNumber*>();
+        ASSERT_NE(pLcd, nullptr);
+        EXPECT_GE(pLcd->height(), 3 * pLcd->fontMetrics().height());
     }
     // Closing: the plotter file was already there when the layout was saved.
     EXPECT_TRUE(QFile::exists(configFile("plotter_cardio_liveview.ini")));

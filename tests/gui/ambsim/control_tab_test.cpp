@@ -7,6 +7,7 @@
 // processing; Run reaches state 4; the state rows and the player's buttons
 // follow their tables.
 #include <QPushButton>
+#include <QHeaderView>
 #include <QTreeWidget>
 
 #include <atomic>
@@ -281,6 +282,26 @@ TEST_F(ControlTabGui, StateRowsAndButtonsFollowTheTable)
         EXPECT_EQ(tab.preparationButton()->isEnabled(), c.bPreparation);
         EXPECT_EQ(tab.runButton()->isEnabled(), c.bRun);
     }
+    TovixAlgCoreFlagStore(&ps->iControlState, 1);
+}
+
+// The info list shows its messages whole: the message column is as wide as
+// its longest message, and the list scrolls sideways for it.
+TEST_F(ControlTabGui, InfoListShowsItsMessagesWhole)
+{
+    TabAlgstructAmbsimControl tab(ps, nullptr, nullptr);
+    tab.startProcessing();
+    for (int iState : {3, 1, 6})
+    {
+        TovixAlgCoreFlagStore(&ps->iControlState, iState);
+        tab.handleUpdateRequest(QStringLiteral("Ambsim.Something"));
+    }
+    const QStringList faults = layoutFaultsAt(&tab, 1100, 600);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    const QTreeWidget* pList = tab.infoList();
+    const int iText = pList->fontMetrics().horizontalAdvance(QStringLiteral("ready for running."));
+    EXPECT_GE(pList->header()->sectionSize(1), iText);
+    EXPECT_TRUE(shortenedColumns(&tab).isEmpty()) << shortenedColumns(&tab).join('\n').toStdString();
     TovixAlgCoreFlagStore(&ps->iControlState, 1);
 }
 

@@ -4,11 +4,14 @@
 // child, the refresh routing, and the diagram drawn whole.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QResizeEvent>
 #include <QTabWidget>
 
 #include <string>
 #include <vector>
 
+#include "app/layout/gui_layout_settings.h"
 #include "app/widgets/overview_page.h"
 #include "core/syssim/syssim.h"
 #include "core_root_fixture.h"
@@ -208,6 +211,49 @@ TEST_F(SyssimTabTest, RefreshPathsReachTheChildTheyName)
         EXPECT_EQ(pPage->iStarts, 1);
         EXPECT_EQ(pPage->iStops, 1);
     }
+    EXPECT_EQ(TovixAlgCoreSyssimFree(ps), 0);
+}
+
+// With page building deferred the tab holds nothing until its first resize
+// (it is about to be shown): refreshes before that reach no page, and a tab
+// built while processing runs starts its pages as the others did.
+TEST_F(SyssimTabTest, DeferredTabBuildsOnItsFirstResizeOnce)
+{
+    RecordingPage* pPage = nullptr;
+    int iBuilt = 0;
+    TabAlgstructSyssim::setChildFactory(TabAlgstructSyssim::ChildSimHp, [&](void*, TovixWidget* pOwner) {
+        ++iBuilt;
+        pPage = new RecordingPage(pOwner);
+        return pPage;
+    });
+    tSs* ps = make("SimHpEnabled = 1\n");
+    ASSERT_NE(ps, nullptr);
+    tovixGuiLayout.setDeferPageBuilding(true);
+    {
+        TabAlgstructSyssim tab(ps, nullptr, nullptr);
+        EXPECT_FALSE(tab.isBuilt());
+        EXPECT_EQ(tab.tabs(), nullptr);
+        EXPECT_EQ(iBuilt, 0);
+        tab.handleUpdateRequest(QStringLiteral("SimHp.LocalNoise"));
+        tab.startProcessing();
+        tab.resize(900, 600);
+        QResizeEvent first(QSize(900, 600), QSize());
+        QCoreApplication::sendEvent(&tab, &first);
+        ASSERT_TRUE(tab.isBuilt());
+        ASSERT_NE(tab.tabs(), nullptr);
+        EXPECT_EQ(titles(tab.tabs()), (QStringList{"Main", "Simulation headph."}));
+        ASSERT_NE(pPage, nullptr);
+        EXPECT_TRUE(pPage->paths.isEmpty());
+        EXPECT_EQ(pPage->iStarts, 1);
+        QResizeEvent second(QSize(1000, 700), QSize(900, 600));
+        QCoreApplication::sendEvent(&tab, &second);
+        EXPECT_EQ(iBuilt, 1);
+        tab.handleUpdateRequest(QStringLiteral("SimHp.LocalNoise"));
+        EXPECT_EQ(pPage->paths, (QStringList{"LocalNoise"}));
+        // The main window's "Main" page is asked for through this signal.
+        EXPECT_GE(tab.metaObject()->indexOfSignal("switchToTabMainProcessing()"), 0);
+    }
+    tovixGuiLayout.setDefaults();
     EXPECT_EQ(TovixAlgCoreSyssimFree(ps), 0);
 }
 

@@ -23,6 +23,9 @@ using tovix_plot_registration::tEntry;
 using tovix_plot_registration::tRegistrar;
 
 const char* const kCategory = "Feedback cancelation";
+// The combined canceller's category under the same parent: a name of its own,
+// so that with both cancellers on the plot tree tells them apart.
+const char* const kCombinedCategory = "Combined cancellation";
 const char* const kPairName = "ppppcEstimatedFrequencyResponse_lsp%d_mic%d";
 const char* const kPairDescription = "Estimated frequency response loudspeaker %d to microphone %d ";
 
@@ -185,7 +188,7 @@ TovixAlgstructSpeechenhIccCombCanc::TovixAlgstructSpeechenhIccCombCanc(tTovixAlg
     : m_psCombCanc(psCombCanc)
 {
     tTovixAlgCoreSpeechenhIccCombCanc* ps = psCombCanc;
-    m_pCategory = new TovixPlotterCategory(QString::fromLatin1(kCategory), pParent, true, nullptr);
+    m_pCategory = new TovixPlotterCategory(QString::fromLatin1(kCombinedCategory), pParent, true, nullptr);
     const int M = ps->iNumMics, L = ps->iNumLsps, K = ps->iNumSubbands;
     tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
     const bool bStep = ps->bEnabledStepsizeControl != 0;

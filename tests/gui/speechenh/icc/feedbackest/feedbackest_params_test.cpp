@@ -52,10 +52,10 @@ TEST_F(FeedbackestIniTest, ParameterObjectMakesTheObjectsOfTheEnabledChildren)
     none.bEcho = none.bFeedback = none.bResEcho = none.bResFeedback = false;
     const tCase kCases[] = {
         {"all", all,
-         {"Echo cancelation", "Feedback cancelation", "Feedback cancelation", "Residual feedback estimation"},
+         {"Echo cancelation", "Feedback cancelation", "Combined cancellation", "Residual feedback estimation"},
          {true, true, true, true, true}},
         {"echo", echo, {"Echo cancelation"}, {true, true, false, false, false}},
-        {"combined", combined, {"Feedback cancelation", "Residual feedback estimation"},
+        {"combined", combined, {"Combined cancellation", "Residual feedback estimation"},
          {false, false, false, true, true}},
         {"none", none, {}, {false, false, false, false, false}},
     };

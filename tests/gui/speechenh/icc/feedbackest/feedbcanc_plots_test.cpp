@@ -362,9 +362,9 @@ TEST_F(CancellerPlots, CombinedRegistrationKeepsToTheBuffers)
     }
 }
 
-// Both cancellers under one parent: two sibling categories of the same
-// name, and the category tree's warning about the name once.
-TEST_F(CancellerPlots, BothCancellersGiveOneDuplicateCategoryWarning)
+// Both cancellers under one parent: two sibling categories with names of
+// their own, and no warning about a name that is not unique.
+TEST_F(CancellerPlots, BothCancellersGiveTwoCategoriesWithNamesOfTheirOwn)
 {
     make("");
     makeCombined("");
@@ -372,11 +372,10 @@ TEST_F(CancellerPlots, BothCancellersGiveOneDuplicateCategoryWarning)
     TreeGuard tree;
     TovixAlgstructSpeechenhIccFeedbcanc feedback(ps, tree.parent);
     TovixAlgstructSpeechenhIccCombCanc combined(cc, tree.parent);
-    EXPECT_EQ(capture.count("Category/Scenario name Echo and feedback estimation.Feedback cancelation is not unique!",
-                            TOVIX_MESSAGE_WARNING),
-              1)
-        << capture.dump();
+    EXPECT_EQ(capture.count("is not unique!", TOVIX_MESSAGE_WARNING), 0) << capture.dump();
     EXPECT_NE(feedback.category(), combined.category());
+    EXPECT_EQ(feedback.category()->getName(), QStringLiteral("Feedback cancelation"));
+    EXPECT_EQ(combined.category()->getName(), QStringLiteral("Combined cancellation"));
     EXPECT_EQ(feedback.category()->getParent(), tree.parent);
     EXPECT_EQ(combined.category()->getParent(), tree.parent);
     EXPECT_EQ(capture.count("", TOVIX_MESSAGE_ERROR), 0) << capture.dump();
