@@ -78,6 +78,16 @@ void exoCardioReattach(QwtPlotItem* pItem, QwtPlot* pPlot)
     pItem->detach();
     pItem->attach(pPlot);
 }
+
+// A panel's plot deletes the items attached to it when it goes; those of the
+// intervals hidden at that time (detached) are the panel's own to delete.
+template <class Item>
+void exoCardioDeleteDetached(const QList<Item*>& items)
+{
+    for (Item* pItem : items)
+        if (pItem->plot() == nullptr)
+            delete pItem;
+}
 }  // namespace
 
 // ------------------------------------------------------------ current rate
@@ -192,7 +202,12 @@ TovixBPMHist::TovixBPMHist(const QString& title, QMainWindow* pParent, tTovixAlg
     setWidget(mpPlot);
 }
 
-TovixBPMHist::~TovixBPMHist() { exoCardioFreeXY(mpsRR, &mppdXY, miColumns); }
+TovixBPMHist::~TovixBPMHist()
+{
+    exoCardioDeleteDetached(mHists);
+    exoCardioDeleteDetached(mCurves);
+    exoCardioFreeXY(mpsRR, &mppdXY, miColumns);
+}
 
 // Bars and density curve of interval k of psH.
 void TovixBPMHist::fill(int k, const tTovixAlgCoreCommonHistogram* psH, bool bDensity)
@@ -364,6 +379,8 @@ TovixBPMPSD::TovixBPMPSD(const QString& title, QMainWindow* pParent, tTovixAlgCo
     setWidget(mpPlot);
 }
 
+TovixBPMPSD::~TovixBPMPSD() { exoCardioDeleteDetached(mCurves); }
+
 void TovixBPMPSD::fill(int k)
 {
     const tTovixAlgCoreCardioParameterExtraction* ps = mpsRwave->psParameterExtraction;
@@ -427,7 +444,11 @@ TovixBPMPoincare::TovixBPMPoincare(const QString& title, QMainWindow* pParent,
     setWidget(mpPlot);
 }
 
-TovixBPMPoincare::~TovixBPMPoincare() { exoCardioFreeXY(mpsRR, &mppdXY, mpsRR->iLengthBuffer); }
+TovixBPMPoincare::~TovixBPMPoincare()
+{
+    exoCardioDeleteDetached(mCurves);
+    exoCardioFreeXY(mpsRR, &mppdXY, mpsRR->iLengthBuffer);
+}
 
 void TovixBPMPoincare::updatePlot()
 {
@@ -508,7 +529,11 @@ TovixBPMTachogram::TovixBPMTachogram(const QString& title, QMainWindow* pParent,
     setWidget(mpPlot);
 }
 
-TovixBPMTachogram::~TovixBPMTachogram() { exoCardioFreeXY(mpsRR, &mppdXY, mpsRR->iLengthBuffer); }
+TovixBPMTachogram::~TovixBPMTachogram()
+{
+    exoCardioDeleteDetached(mCurves);
+    exoCardioFreeXY(mpsRR, &mppdXY, mpsRR->iLengthBuffer);
+}
 
 void TovixBPMTachogram::updatePlot()
 {

@@ -145,6 +145,7 @@ class TovixBPMPSD : public TovixBPMPanel
 public:
     TovixBPMPSD(const QString& title, QMainWindow* pParent, tTovixAlgCoreCardioRwaveanalysis* psRwave,
                 TovixBPMControl* pControl);
+    ~TovixBPMPSD() override;
 
     QwtPlot* mpPlot;
     QList<QwtPlotCurve*> mCurves;
