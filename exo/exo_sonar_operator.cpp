@@ -1,4 +1,5 @@
 #include "exo/exo_sonar_operator.h"
+#include "exo/exo_sonar_sim_scene.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -163,6 +164,9 @@ TovixExoSonarOperator::TovixExoSonarOperator(tTovixAlgCore* psAlgCoreIn, TovixEx
     if ((bPpiEnabled || bPredictor2DEnabled) && psSonar->iNumRangeCells > 0 && psSonar->iNumBeams > 0 &&
         iNumSpreads > 0)
         pDisplayCopy.reset(new TovixSonarDisplaySnapshot(iNumSpreads + 1, psSonar->iNumRangeCells, psSonar->iNumBeams));
+    psSimChannel = exoSonarChannelSim(psAlgCore);
+    if (psSimChannel != nullptr)
+        exoFillSonarSimScene(psSimChannel, &sSimScene);
     buildPages(pRight);
     buildGlobalColumn(pInner, pLeft);
 
@@ -1018,7 +1022,7 @@ TovixPlotPolarSpectrogram* TovixExoSonarOperator::makePpiPlot(bool bMulti)
 {
     const TovixExoSonarSettings& S = *psSettings;
     TovixPlotPolarSpectrogram* pPlot = new TovixPlotPolarSpectrogram(
-        nullptr, pDisplayCopy->frames(), pDisplayCopy->contacts(), pDisplayCopy->numContactsAddress(),
+        psSimChannel != nullptr ? &sSimScene : nullptr, pDisplayCopy->frames(), pDisplayCopy->contacts(), pDisplayCopy->numContactsAddress(),
         pDisplayCopy->numRangeCells(), pDisplayCopy->numBeams(), psSonar->fRxBfFanWidth, psSonar->fDetectionRange,
         S.GlobalPPIInitialIntensityMax, S.GlobalPPIGridLineWidth);
     if (!bMulti)
@@ -1333,6 +1337,8 @@ void TovixExoSonarOperator::refreshTick()
     }
     if (qPredPlot2D != nullptr)
         qPredPlot2D->update();
+    if (psSimChannel != nullptr)
+        exoFillSonarSimScene(psSimChannel, &sSimScene);
     if (qPpiPlot != nullptr)
         qPpiPlot->refreshOverlays(false, iNumSpreads);
     for (int k = 0; k < iNumMultiPpi; ++k)

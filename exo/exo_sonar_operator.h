@@ -25,6 +25,7 @@
 #include "exo/exo_ppi_map.h"
 #include "exo/exo_sonar_map.h"
 #include "exo/exo_sonar_settings.h"
+#include "plotter/plot_polar_spectrogram.h"
 
 struct tTovixAlgCore;
 struct tTovixAlgCoreSonar;
@@ -35,6 +36,7 @@ class QDial;
 class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
+struct tTovixAlgCoreSyssimSonarChannelSim;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -131,6 +133,7 @@ public:
     QLineEdit* activeTracksEdit() const { return qActiveTracksEdit; }
 
     TovixTabWidget* pages() const { return qTabWidget; }
+    const TovixSonarSimScene& simScene() const { return sSimScene; }
     QLabel* trackerNote() const { return qTrackerNote; }
     QPushButton* startButton() const { return qStartButton; }
     QPushButton* stopButton() const { return qStopButton; }
@@ -347,6 +350,11 @@ private:
         iNumMultiPpi = 4
     };
     std::unique_ptr<TovixSonarDisplaySnapshot> pDisplayCopy;
+    // With the sonar simulation's channel simulation: its hydrophones and
+    // targets for the plan position indicators' simulation markers,
+    // refilled at every refresh (null and empty without it).
+    const tTovixAlgCoreSyssimSonarChannelSim* psSimChannel = nullptr;
+    TovixSonarSimScene sSimScene;
     TovixPlotPolarSpectrogram* qPpiPlot = nullptr;
     TovixPlotPolarSpectrogramColorMapScale* qPpiColorMapScale = nullptr;
     TovixPlotPolarSpectrogram* qMultiPpiPlot[iNumMultiPpi] = {};

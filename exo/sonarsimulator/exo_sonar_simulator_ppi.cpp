@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QQuickWidget>
 #include <QSlider>
 #include <QSpacerItem>
 
@@ -30,6 +31,7 @@
 #include "core/uwsigpro/sonar.h"
 #include "core/uwsigpro/sonar/cfar.h"
 #include "exo/exo_sonar_settings.h"
+#include "exo/exo_sonar_sim_scene.h"
 #include "plotter/map_marker_model.h"
 #include "plotter/sonar_display_snapshot.h"
 
@@ -192,32 +194,5 @@ void TovixExoSonarSimulator::updateAutoIntensityscalingState(int iState, bool bM
 
 void TovixExoSonarSimulator::fillSimScene()
 {
-    sSimScene.bChannelSimEnabled = true;
-    const tTovixAlgCoreSyssimSonarSystem* psSys = psChanSim->psSystem;
-    const int iHyd = psSys != nullptr ? psSys->iNumHydrophones : 0;
-    sSimScene.afHydrophones.resize(3 * static_cast<size_t>(iHyd));
-    for (int h = 0; h < iHyd; ++h)
-        std::copy(psSys->ppfRxArrayPos[h], psSys->ppfRxArrayPos[h] + 3, &sSimScene.afHydrophones[3 * h]);
-    // The GUI thread's list: the window itself adds and removes its entries.
-    // Positions, speeds and directions move on the processing thread: each
-    // value is read whole.
-    const int n = psEnvironment->iNumberOfTargetsGui;
-    sSimScene.targets.resize(static_cast<size_t>(std::max(n, 0)));
-    for (int t = 0; t < n; ++t)
-    {
-        const tTovixAlgCoreSyssimSonarTarget* psTarget = psEnvironment->ppsTargetsGui[t];
-        TovixSonarSimScene::Target& target = sSimScene.targets[t];
-        const int iWaypoints = std::max(0, std::min(TovixAlgCoreFieldLoad(&psTarget->iNumberOfWaypoints),
-                                                    psTarget->iMaximumNumberOfWaypoints));
-        target.afWaypoints.resize(3 * static_cast<size_t>(iWaypoints));
-        for (int w = 0; w < iWaypoints; ++w)
-            for (int k = 0; k < 3; ++k)
-                target.afWaypoints[3 * w + k] = TovixAlgCoreFieldLoad(&psTarget->ppfWaypointPos[w][k]);
-        for (int k = 0; k < 3; ++k)
-        {
-            target.afPosition[k] = TovixAlgCoreFieldLoad(&psTarget->pfCurrPos[k]);
-            target.afDirection[k] = TovixAlgCoreFieldLoad(&psTarget->pfMovementDirection[k]);
-        }
-        target.fFirstSpeed = iWaypoints > 0 ? TovixAlgCoreFieldLoad(&psTarget->pfVelocity[0]) : 0.0f;
-    }
+    exoFillSonarSimScene(psChanSim, &sSimScene);
 }

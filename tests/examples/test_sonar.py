@@ -11,7 +11,8 @@ pings at that range within 15 m (the chain's ranges carry a fixed offset of
 its own, +13.3 m at these settings) and at that bearing within 2 degrees
 (one receive beam).  The run ends by itself with status 0 and no error
 message; the sonar operator window shows the echo on its plan position
-indicator.  A second run opens the sonar simulator window instead.
+indicator.  A second run opens the sonar simulator window instead.  Both runs
+go faster than the example (4 and 8 times real time instead of 2).
 """
 
 import math
@@ -44,7 +45,17 @@ centre = [sum(p[k] for p in hydrophones) / 16 for k in range(3)]
 expected_range = math.dist(projector, target)
 expected_bearing = math.degrees(math.atan2(target[0] - centre[0], target[1] - centre[1]))
 
-run = h.run_example("sonar", xvfb=True, pictures=True, timeout=120, prepare=h.enable_log_file)
+def faster(folder, factor):
+    io = Path(folder) / "io.ini"
+    io.write_text(re.sub(r"(?m)^(FILE fFactorFasterThanRealtime\s*=\s*)\S+", r"\g<1>%d" % factor, io.read_text()))
+
+
+def operator_window(folder):
+    h.enable_log_file(folder)
+    faster(folder, 4)
+
+
+run = h.run_example("sonar", xvfb=True, pictures=True, timeout=120, prepare=operator_window)
 h.check(run.status == 0, "the sonar example ends by itself with status 0 (got %s)" % run.status)
 errors = run.messages("Error")
 h.check(not errors, "no error message (got %s)" % errors[:3])
@@ -79,8 +90,7 @@ def simulator_window(folder):
     h.enable_log_file(folder)
     exo = Path(folder) / "exo.ini"
     exo.write_text(re.sub(r"(?m)^(\s*DefaultModule\s*=\s*)SonarOperator", r"\g<1>SonarSimulator", exo.read_text()))
-    io = Path(folder) / "io.ini"
-    io.write_text(re.sub(r"(?m)^(FILE fFactorFasterThanRealtime\s*=\s*)\S+", r"\g<1>8", io.read_text()))
+    faster(folder, 8)
 
 
 run = h.run_example("sonar", xvfb=True, pictures=True, timeout=120, prepare=simulator_window)

@@ -9,6 +9,7 @@
 #include "exo/exo_host.h"
 #include "exo/exo_sonar_operator_tab.h"
 #include "exo/exo_sonar_operator.h"
+#include "exo/exo_sonar_sim_scene.h"
 #include "recording_map_fixture.h"
 #include "exo/exo_sonar_settings.h"
 
@@ -21,6 +22,11 @@
 #include "core/runtime/published_set.h"
 #include "core/runtime/resman.h"
 #include "core/runtime/shared_field.h"
+#include "core/syssim/sonar/channel_sim.h"
+#include "core/syssim/sonar/environment.h"
+#include "core/syssim/sonar/sonar_sim.h"
+#include "core/syssim/sonar/system.h"
+#include "core/syssim/sonar/target.h"
 #include "core/syssim/syssim.h"
 #include "core/top/algcore.h"
 #include "core/uwsigpro/sonar.h"
@@ -1496,6 +1502,69 @@ TEST_F(ExoSonarOperatorTest, DecisionPageControlsAndTheNoticeWithoutOpenGl)
     emit w->decisionSaveButton()->pressed();
     w->refreshTick();
     EXPECT_EQ(w->decisionPlot(), nullptr);
+}
+
+// With the sonar simulation's channel simulation the plan position
+// indicators draw its targets: the window copies the simulated hydrophones
+// and targets (the simulator window's copy) and hands them to the plots,
+// which then show the simulation; without it they do not.
+TEST_F(ExoSonarOperatorTest, PpiDrawsTheTargetsOfTheChannelSimulation)
+{
+    OperatorCore c;
+    tTovixAlgCoreSyssim syssim{};
+    tTovixAlgCoreSyssimSonar sim{};
+    tTovixAlgCoreSyssimSonarChannelSim chan{};
+    tTovixAlgCoreSyssimSonarEnvironment env{};
+    tTovixAlgCoreSyssimSonarSystem sys{};
+    tTovixAlgCoreSyssimSonarTarget target{};
+    float afHyd[2][3] = {{249.0f, 0.0f, 0.0f}, {251.0f, 0.0f, 0.0f}};
+    float* apfHyd[2] = {afHyd[0], afHyd[1]};
+    float afWaypoint[3] = {350.0f, 250.0f, 0.0f};
+    float* apfWaypoints[1] = {afWaypoint};
+    float afPos[3] = {350.0f, 250.0f, 0.0f}, afDir[3] = {0.0f, 1.0f, 0.0f}, afVel[1] = {2.5f};
+    target.iMaximumNumberOfWaypoints = 1;
+    target.iNumberOfWaypoints = 1;
+    target.ppfWaypointPos = apfWaypoints;
+    target.pfCurrPos = afPos;
+    target.pfMovementDirection = afDir;
+    target.pfVelocity = afVel;
+    tTovixAlgCoreSyssimSonarTarget* apsTargets[1] = {&target};
+    env.ppsTargetsGui = apsTargets;
+    env.iNumberOfTargetsGui = 1;
+    sys.iNumHydrophones = 2;
+    sys.ppfRxArrayPos = apfHyd;
+    chan.psEnvironment = &env;
+    chan.psSystem = &sys;
+    sim.bChannelsimulationEnabled = 1;
+    sim.psChannelSim = &chan;
+    syssim.bSimSonarEnabled = 1;
+    syssim.psSimSonar = &sim;
+    c.core->sMainParams.bSyssimEnabled = 1;
+    c.core->psSyssim = &syssim;
+    EXPECT_EQ(exoSonarChannelSim(c.core.get()), &chan);
+    {
+        auto w = open(c);
+        ASSERT_NE(w->ppiPlot(), nullptr);
+        EXPECT_TRUE(w->ppiPlot()->bSimulationView);
+        EXPECT_FLOAT_EQ(w->ppiPlot()->pfArrayCenter[0], 250.0f);
+        const TovixSonarSimScene& scene = w->simScene();
+        EXPECT_TRUE(scene.bChannelSimEnabled);
+        EXPECT_EQ(scene.afHydrophones, (std::vector<float>{249, 0, 0, 251, 0, 0}));
+        ASSERT_EQ(scene.targets.size(), 1u);
+        EXPECT_EQ(scene.targets[0].afWaypoints, (std::vector<float>{350, 250, 0}));
+        EXPECT_FLOAT_EQ(scene.targets[0].afPosition[1], 250.0f);
+        EXPECT_FLOAT_EQ(scene.targets[0].afDirection[1], 1.0f);
+        EXPECT_FLOAT_EQ(scene.targets[0].fFirstSpeed, 2.5f);
+        for (int k = 0; k < 4; ++k)
+            if (w->multiPpiPlot(k) != nullptr)
+                EXPECT_TRUE(w->multiPpiPlot(k)->bSimulationView) << k;
+    }
+    // The wave reader instead of the channel simulation: no simulation view.
+    sim.bChannelsimulationEnabled = 0;
+    EXPECT_EQ(exoSonarChannelSim(c.core.get()), nullptr);
+    auto w = open(c);
+    EXPECT_FALSE(w->ppiPlot()->bSimulationView);
+    EXPECT_TRUE(w->simScene().targets.empty());
 }
 
 TEST_F(ExoSonarOperatorTest, FitsTheWindowAndIsPicturedForReview)
