@@ -215,25 +215,21 @@ TEST_F(IniTabTest, SaveAllWritesEveryFileGeneratedAfreshAndEachReadsBack)
     EXPECT_TRUE(differences.isEmpty()) << differences.join("\n").toStdString();
 }
 
-// The end of a run saves every file without a dialog (the shipped examples
-// are written so): into the folder TOVIX_SAVE_INI_FILES names, the count
-// returned, the same bytes as "Save all".
-TEST_F(IniTabTest, SaveAllIntoAFolderNeedsNoDialogAndCountsTheFiles)
+// A run saves every file without a dialog (TOVIX_SAVE_INI_FILES; the
+// shipped examples are written so): into the folder, the same bytes as
+// "Save all", no file failed; into a path that is no folder, each file said
+// at error level and counted as failed.
+TEST_F(IniTabTest, SaveAllIntoAFolderNeedsNoDialogAndCountsTheFailures)
 {
     buildWithWriters();
-    qputenv("TOVIX_SAVE_INI_FILES", targetDir.path().toUtf8());
-    EXPECT_EQ(iniFilesSaveFolder(), targetDir.path());
     MessageCapture capture;
-    EXPECT_EQ(saveAllIniFilesInto(iniFilesSaveFolder()), 3);
-    qunsetenv("TOVIX_SAVE_INI_FILES");
-    EXPECT_TRUE(iniFilesSaveFolder().isEmpty());
+    EXPECT_EQ(saveAllIniFilesInFolder(targetDir.path()), 0);
     EXPECT_TRUE(chosen.requests.empty());
     EXPECT_EQ(capture.count("", TOVIX_MESSAGE_ERROR), 0) << capture.dump();
     EXPECT_EQ(readFileBytes(targetDir.filePath("first.ini").toStdString()), "% First file\niValue = 1 % a comment\n");
     EXPECT_EQ(QDir(targetDir.path()).entryList(QDir::Files, QDir::Name),
               (QStringList{"console.ini", "first.ini", "second.ini"}));
-    // A folder that cannot be written: each file said at error level, none counted.
-    EXPECT_EQ(saveAllIniFilesInto(targetDir.filePath("first.ini")), 0);
+    EXPECT_EQ(saveAllIniFilesInFolder(targetDir.filePath("first.ini")), 3);
     EXPECT_EQ(capture.count("could not be saved", TOVIX_MESSAGE_ERROR), 3) << capture.dump();
 }
 
