@@ -38,13 +38,7 @@ folder = h.example_dir("magnetoelectric")
 
 
 def value(file_name, key):
-    """The value of a key of one of the example's INI files (blanks in the
-    key as the reader ignores them)."""
-    for line in (folder / file_name).read_text().splitlines():
-        line = line.split("%", 1)[0]
-        if "=" in line and line.split("=", 1)[0].replace(" ", "") == key:
-            return line.split("=", 1)[1].strip().strip('"')
-    raise KeyError("%s: %s" % (file_name, key))
+    return h.ini_value(folder / file_name, key)
 
 
 FS = float(value("parameters.ini", "fSampleRate"))

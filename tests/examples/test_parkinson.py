@@ -31,11 +31,7 @@ folder = h.example_dir("parkinson")
 
 
 def value(file_name, key):
-    for line in (folder / file_name).read_text().splitlines():
-        line = line.split("%", 1)[0]
-        if "=" in line and line.split("=", 1)[0].replace(" ", "") == key:
-            return line.split("=", 1)[1].strip()
-    raise KeyError(key)
+    return h.ini_value(folder / file_name, key)
 
 
 FS = float(value("parameters.ini", "fSampleRate"))
