@@ -19,7 +19,8 @@ files and parameters):
   Butterworth low-pass at 100 Hz, designed here with scipy): error below
   1 % of its RMS; and it carries the heart beats: its correlation with the
   heart's field (at the best lag, under 100 ms) is above 0.99;
-- the ME sensor window's picture shows data.
+- the ME sensor window's picture shows data: the averaged MCG curve (red)
+  spans more than half of its width.
 """
 
 import re
@@ -153,4 +154,10 @@ window = h.picture(run, "TovixExoWindow")
 h.check(window is not None, "a picture of the ME sensor window was saved (%s)" % [p.name for p in run.pictures])
 image = h.read_png(window)
 h.check(h.distinct_colours(image) > 200, "the ME sensor window shows data (%d colours)" % h.distinct_colours(image))
+# The averaged MCG is drawn in red across the time-domain plot; without a
+# live beat only the legend's small red square is there.
+rgb = image[..., :3].astype(int)
+red = np.flatnonzero(((rgb[..., 0] > 180) & (rgb[..., 1] < 80) & (rgb[..., 2] < 80)).any(axis=0))
+span = (red.max() - red.min()) / image.shape[1] if len(red) else 0.0
+h.check(span > 0.5, "the averaged MCG is drawn across the plot (red over %.0f %% of the width)" % (100 * span))
 h.finish(run)
