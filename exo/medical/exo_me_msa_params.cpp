@@ -46,6 +46,7 @@ const tTovixAlgCoreParamTable* exoMeMsaFileSettingsTable()
             .written("Filename Image"),
         TOVIX_PARAM(T, FilefSampleRate, "FilefSampleRate").written("File fSampleRate"),
         TOVIX_PARAM(T, FileiDataLength, "FileiDataLength").written("File iDataLength"),
+        TOVIX_PARAM(T, bLiveUpdate, "LiveUpdate").written("Live Update"),
         TOVIX_PARAM_CUSTOM(T, FilenameECG, "FilenameECG", iniParseQString, iniFormatQString)
             .written("Filename ECG"),
     };
@@ -365,6 +366,7 @@ TovixExoMeMsaParams::TovixExoMeMsaParams(tTovixAlgCoreCardioAveraging* psCore, T
         pGroupLayout->addWidget(pScroll);
         pMain->addWidget(pGroup, 2 + v, 0);
     }
+    mpLiveBox->setChecked(s.bLiveUpdate != 0);
 }
 
 TovixExoMeMsaParams::~TovixExoMeMsaParams()
@@ -550,6 +552,9 @@ void TovixExoMeMsaParams::performLiveDataUpdate()
 {
     for (auto* p : allHandlers())
         p->copyData();
+    // The views draw what the handlers hold: a new beat reaches them only
+    // through this.
+    emit newData();
 }
 
 void TovixExoMeMsaParams::performNewChannelRoutingX()
@@ -574,12 +579,14 @@ QString TovixExoMeMsaParams::generateIniText() const
     s.FilefSampleRate = mfFileSampleRate;
     s.FileiDataLength = miFileDataLength;
     s.FilenameECG = mpEcgDataHandler->getFileName();
+    s.bLiveUpdate = mbLiveUpdate ? 1 : 0;
     const IniParamWriter w(exoMeMsaFileSettingsTable(), &s);
     QString t;
     w.appendLineWithValue(t, QString(), &s.FilenameImage, iniQuotedText(s.FilenameImage));
     t += QStringLiteral("\r\n");
     w.appendLine(t, QString(), &s.FilefSampleRate);
     w.appendLine(t, QString(), &s.FileiDataLength);
+    w.appendLine(t, QString(), &s.bLiveUpdate);
     t += QStringLiteral("\r\n");
     w.appendLineWithValue(t, QString(), &s.FilenameECG, iniQuotedText(s.FilenameECG));
     t += QStringLiteral("\r\n");

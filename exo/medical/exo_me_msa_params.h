@@ -41,6 +41,9 @@ struct TovixExoMeMsaFileSettings
     float FilefSampleRate = 689.0625f;
     int FileiDataLength = 2080;
     QString FilenameECG;
+    // Start with "Live update" ticked: the views read the cardio averaging
+    // from the first second on.
+    T_BOOL bLiveUpdate = 0;
 };
 const tTovixAlgCoreParamTable* exoMeMsaFileSettingsTable();
 

@@ -246,6 +246,16 @@ def read_tvb(path):
     return np.frombuffer(data, dtype=dtype, count=count, offset=offset + 4).reshape(shape)
 
 
+def ini_value(path, key):
+    """The value of a key in an INI file as the program reads it (blanks in
+    the key ignored, "%" comments cut, quotes removed); KeyError if absent."""
+    for line in Path(path).read_text().splitlines():
+        line = line.split("%", 1)[0]
+        if "=" in line and line.split("=", 1)[0].replace(" ", "") == key:
+            return line.split("=", 1)[1].strip().strip('"')
+    raise KeyError("%s: %s" % (path, key))
+
+
 def picture(run, stem):
     """The saved picture whose window name contains stem (None if none)."""
     for path in run.pictures:

@@ -106,6 +106,25 @@ TovixAlgstructLogoParkSpeechtherapyNpuzzle::TovixAlgstructLogoParkSpeechtherapyN
     tTovixAlgCoreLogoParkNpuzzleVowelrecognition* psVr = ps->psVowelRecognition;
     if (psVr != nullptr)
     {
+        // What the game window reads per frame, for plots and recordings.
+        const tTovixAlgCoreSalDim asValue[1] = {{TOVIX_SAL_AXIS_SAMPLE, 1}};
+        const struct
+        {
+            void* pv;
+            const char* pcName;
+            const char* pcDescription;
+            TovixAlgCoreSalDataType iType;
+        } aValues[] = {
+            {&psVr->iRecognizedVowel, "iRecognizedVowel", "Recognised vowel (0 A, 1 I, 2 O, 3 U)", TOVIX_SAL_TYPE_INT},
+            {&psVr->fSignalLevelInDb, "fSignalLevelInDb", "Signal level in dB", TOVIX_SAL_TYPE_FLOAT},
+            {&psVr->fSignalLevelThresholdInDb, "fSignalLevelThresholdInDb", "Signal level threshold in dB",
+             TOVIX_SAL_TYPE_FLOAT},
+        };
+        for (const auto& v : aValues)
+            if (TovixAlgCoreSalAddSignal(v.pv, ps->psMemManagement, v.pcName, v.pcDescription,
+                                         ps->fSampleRateAnalysis, ps->iFrameshiftAnalysis, TOVIX_SAL_KIND_PARAMETER,
+                                         v.iType, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, 1, asValue) != 0)
+                break;
         const tTovixAlgCoreGlobals* psGlobals = TovixAlgCoreGetGlobals();
         const char* pcConfig = psGlobals != nullptr && psGlobals->pcConfigPath != nullptr ? psGlobals->pcConfigPath : "";
         for (int i = 0; i < psVr->iNumVowels; i++)

@@ -291,7 +291,7 @@ TEST_F(ExoMeMsaMappingTest, HostileFileNames)
     params->mpImageLoad->setEditText(QStringLiteral("a\"b%c\r\nFilenameECG = \"/evil\""));
     params->mpEcgDataHandler->fileBox()->setEditText(QStringLiteral("/data/ecg.tvb"));
     const QString text = params->generateIniText();
-    EXPECT_EQ(text.count("\r\n"), 10) << text.toStdString();  // 7 lines and blank ones, nothing added
+    EXPECT_EQ(text.count("\r\n"), 11) << text.toStdString();  // 8 lines and blank ones, nothing added
     writeFileBytes(dir.filePath("exo.ini").toStdString(), text.toStdString());
     TovixExoMeMsaParams again(&avg, nullptr);
     EXPECT_EQ(again.mpEcgDataHandler->getFileName(), QStringLiteral("/data/ecg.tvb"));

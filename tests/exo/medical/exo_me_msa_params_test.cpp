@@ -232,8 +232,10 @@ TEST_F(ExoMeMsaParamsTest, LiveModeCopiesWholeBeatsAndTheEcgReadsTheAveragedEcg)
     EXPECT_EQ(s0->getYData()[10], 1010.0);
     EXPECT_GE(s0->refusedCopies(), 1);
     avg.s.iBeatSerial = 6;
+    QSignalSpy views(&params, &TovixExoMeMsaParams::newData);
     params.performLiveDataUpdate();
     EXPECT_EQ(s0->getYData()[10], 77.0);
+    EXPECT_EQ(views.count(), 1);  // the views are told of the new beat
     params.mpLiveBox->setChecked(false);
     EXPECT_EQ(params.mpLiveTimer, nullptr);
     EXPECT_EQ(params.mpEcgDataHandler->getDataLength(), 2080);
@@ -279,10 +281,12 @@ TEST_F(ExoMeMsaParamsTest, ExoIniRoundTrip)
         params.mpRateBox->setValue(512.25);
         params.mpLengthBox->setValue(1234);
         params.handlers(2)[0]->fileBox()->setEditText(QStringLiteral("z/zero.tvb"));
+        EXPECT_FALSE(params.mpLiveBox->isChecked());  // off unless exo.ini says so
+        params.mpLiveBox->setChecked(true);
         first = params.generateIniText();
     }
     EXPECT_TRUE(first.startsWith("Filename Image = \"/tmp/picture one.png\"\r\n\r\n")) << first.toStdString();
-    EXPECT_TRUE(first.contains("File fSampleRate = 512.25\r\nFile iDataLength = 1234\r\n\r\n"))
+    EXPECT_TRUE(first.contains("File fSampleRate = 512.25\r\nFile iDataLength = 1234\r\nLive Update = true\r\n\r\n"))
         << first.toStdString();
     EXPECT_TRUE(first.contains("Filename MCG X-direction Ch 1 = \"")) << first.toStdString();
     EXPECT_TRUE(first.contains("\r\n\r\n\r\nFilename MCG Z-direction Ch 0 = \"z/zero.tvb\"\r\n\r\n"))
@@ -295,6 +299,10 @@ TEST_F(ExoMeMsaParamsTest, ExoIniRoundTrip)
     EXPECT_EQ(again.mfFileSampleRate, 512.25f);
     EXPECT_EQ(again.miFileDataLength, 1234);
     EXPECT_EQ(again.handlers(2)[0]->getFileName(), QStringLiteral("z/zero.tvb"));
+    // The window opens in live mode: the box ticked, the views on the averaging.
+    EXPECT_TRUE(again.mpLiveBox->isChecked());
+    EXPECT_NE(again.mpLiveTimer, nullptr);
+    EXPECT_TRUE(again.mbLiveUpdate);
     EXPECT_EQ(again.generateIniText().toStdString(), first.toStdString());
 }
 

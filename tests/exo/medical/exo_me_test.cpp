@@ -367,6 +367,7 @@ TEST_F(MeWindowTest, MeWindowLive)
         "\r\n"
         "File fSampleRate = 689.063\r\n"
         "File iDataLength = 2080\r\n"
+        "Live Update = true\r\n"  // ticked above
         "\r\n"
         "Filename ECG = \"@D@/me_sensors/ecg_mcg/meas_ecg_mcg_fluxgatearray_12_file_demo/signals/averaged_ecg/tovix_ecg.tvb\"\r\n"
         "\r\n"
@@ -436,7 +437,18 @@ TEST_F(MeWindowTest, MeWindowLive)
     TovixAlgstructConfigIni* pSlot2 = nullptr;
     TovixExoMe again(&live.chain.core, &pSlot2, nullptr);
     ASSERT_NE(again.mpMsa, nullptr);
-    EXPECT_EQ(again.generateIniText().toStdString(), golden.toStdString());
+    // It opens in live mode, as it was closed: the views whose range did not
+    // fit the live beat (128 samples at 1 kHz) keep it within +-64 ms.
+    QString goldenLive = golden;
+    for (const char* pcView : {"3D", "CAM"})
+    {
+        goldenLive.replace(QStringLiteral("%1 Start time  = -100").arg(QLatin1String(pcView)),
+                           QStringLiteral("%1 Start time  = -64").arg(QLatin1String(pcView)));
+        goldenLive.replace(QStringLiteral("%1 Stop time   = 100").arg(QLatin1String(pcView)),
+                           QStringLiteral("%1 Stop time   = 64").arg(QLatin1String(pcView)));
+    }
+    EXPECT_TRUE(again.mpMsa->mpParams->mpLiveBox->isChecked());
+    EXPECT_EQ(again.generateIniText().toStdString(), goldenLive.toStdString());
     TovixExoMeMsaMapping* pMapping = again.mpMsa->mpMapping;
     ASSERT_NE(pMapping->mvGrids[2], nullptr);
     EXPECT_EQ(pMapping->getGridNumSensorX(2), 3);

@@ -245,6 +245,25 @@ TEST_F(NpuzzleAlgstruct, RegistersTheFileTheSignalsAndCompletesTheNames)
         for (int i = 0; i < 4; i++)
             EXPECT_EQ(std::string(ps->psVowelRecognition->ppcWaveFileName[i]),
                       m_folder + ps->psVowelRecognition->ppcDefaultWaveFileName[i]);
+        // What the game window reads per frame can be recorded: one value
+        // per analysis frame, on the vowel recognition's own fields.
+        tTovixAlgCoreLogoParkNpuzzleVowelrecognition* psVr = ps->psVowelRecognition;
+        const struct
+        {
+            const char* pcName;
+            const void* pvField;
+            TovixAlgCoreSalDataType eType;
+        } aValues[] = {{"iRecognizedVowel", &psVr->iRecognizedVowel, TOVIX_SAL_TYPE_INT},
+                       {"fSignalLevelInDb", &psVr->fSignalLevelInDb, TOVIX_SAL_TYPE_FLOAT},
+                       {"fSignalLevelThresholdInDb", &psVr->fSignalLevelThresholdInDb, TOVIX_SAL_TYPE_FLOAT}};
+        for (const auto& v : aValues)
+        {
+            const tTovixAlgCoreSalEntry* e = TovixAlgCoreSalFindInContext(ps->psMemManagement, v.pcName);
+            ASSERT_NE(e, nullptr) << v.pcName;
+            EXPECT_EQ(e->pvData, v.pvField) << v.pcName;
+            EXPECT_EQ(e->iDataType, int(v.eType)) << v.pcName;
+            EXPECT_EQ(e->iFrameShift, ps->iFrameshiftAnalysis) << v.pcName;
+        }
         bool bFound = false;
         for (const IniFileListEntry* e = getIniFileList(); e != nullptr; e = e->next)
             bFound |= e->object == &object && e->iniFileName == QStringLiteral("npuzzle.ini") &&
