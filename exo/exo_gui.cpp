@@ -187,6 +187,7 @@ void TovixExoGui::launchExo()
             const bool bWasLaunched = m_bLaunched;
             if (m_bLaunched)
                 endHost();
+            emit aboutToLaunchWindow();
             m_pHost = new TovixExo(this, iChecked, m_pFullscreen->isChecked(), m_psCore, exoSettings(iChecked),
                                    m_main.pcLayoutFileName, m_pScreens);
             m_pHost->toggleVisible();

@@ -76,6 +76,10 @@ public slots:
 
 signals:
     void paramsChanged();
+    // Just before a user window is made: a window reads what the family
+    // tabs registered (the sonar operator the sonar tab), so the main window
+    // builds the tabs it has not built yet.
+    void aboutToLaunchWindow();
 
 private:
     void readIni(const tTovixAlgCoreConfig* psList);

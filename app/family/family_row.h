@@ -153,6 +153,11 @@ struct TovixFamilyRow
     TovixFamilyHooks sHooks;
     TovixFamilyShortcut sShortcut;
     TovixFamilyCell sCell;
+    // True when the family's tab must exist from the start although the
+    // window builds its tabs when they are first shown: a tab that drives
+    // the family's processing (the data modem's sends and receives its
+    // messages).  Null: the tab may wait until it is shown.
+    bool (*pfTabNeededAtStart)(const tTovixAlgCore* psCore);
 };
 
 // The usual constructors of a row: the parameter object and the tab over the

@@ -940,7 +940,7 @@ void TovixGuiPc::buildAlgorithmicTabs()
         {
             if (!familyEnabled(c, e.iTab))
                 continue;
-            if (m_bDeferFamilyTabs)
+            if (m_bDeferFamilyTabs && !(e.psRow->pfTabNeededAtStart && e.psRow->pfTabNeededAtStart(c)))
                 addDeferredTab(e.iTab, e.psRow);
             else
                 attachFamilyTab(e.iTab, buildTab(e.iTab, e.psRow));
@@ -957,8 +957,10 @@ void TovixGuiPc::buildAlgorithmicTabs()
         }
         else if (e.iTab == TAB_EXO && p.bExoEnabled)
         {
-            buildTab(TAB_EXO, nullptr);
+            QWidget* pExo = buildTab(TAB_EXO, nullptr);
             connect(m, &TabAlgoStructureTovixMain::switchToTabExo, this, &TovixGuiPc::switchToTabExo);
+            if (hasMethod(pExo, "aboutToLaunchWindow()"))
+                connect(pExo, SIGNAL(aboutToLaunchWindow()), this, SLOT(buildEveryFamilyTab()));
         }
         else if (e.iTab == TAB_CONNECTIONS && m_pIoManager && m_pIoManager->connections())
         {
@@ -1138,6 +1140,13 @@ void TovixGuiPc::closeEvent(QCloseEvent* pEvent)
 // rows while the next frame writes them.  The plot windows redraw on their
 // own timers.
 void TovixGuiPc::updateAllPlots() {}
+
+void TovixGuiPc::buildEveryFamilyTab()
+{
+    for (int iTab = 0; iTab < NUM_TABS; ++iTab)
+        if (m_apDeferred[iTab] != nullptr)
+            builtTab(iTab);
+}
 
 void TovixGuiPc::launchDefaultExo()
 {

@@ -179,6 +179,9 @@ public:
     bool isExoLaunched() const;
 
 public slots:
+    // Builds the family tabs still waiting to be shown (a user window is
+    // about to open and may read what they register).
+    void buildEveryFamilyTab();
     void handleGuiUpdateRequest(const QString& qPath);
     void onProcessingStarted();
     void onProcessingStopped();

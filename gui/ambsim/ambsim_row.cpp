@@ -21,6 +21,7 @@ const TovixFamilyRow kAmbsimRow = {
     {2, "startProcessing", "stopProcessing"},
     {4, "&Amb. sim."},
     {7, "Ambiance\nsimulation", "Amb.\nsim.", 4, 10, 1, 0, 0, "switchToTabAmbsim"},
+    nullptr,
 };
 
 }  // namespace

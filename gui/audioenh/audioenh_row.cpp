@@ -20,6 +20,7 @@ const TovixFamilyRow kAudioenhRow = {
     {0, nullptr, nullptr},
     {2, "&Audio enh."},
     {3, "Audio\nenhancement", "Audio\nenh.", 4, 2, 1, 0, 0, "switchToTabAudioenh"},
+    nullptr,
 };
 
 }  // namespace

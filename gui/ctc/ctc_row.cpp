@@ -29,6 +29,7 @@ const TovixFamilyRow kPreRow = {
     {0, nullptr, nullptr},
     {0, nullptr},
     {10, "Chan. transm.\nchar. (pre)", "Ch. transm.\nchar. (pre)", 4, 6, 1, 0, 0, "switchToTabCtcPre"},
+    nullptr,
 };
 
 // Built right after CTC pre, under the same progress message and without an
@@ -40,6 +41,7 @@ const TovixFamilyRow kPostRow = {
     {0, nullptr, nullptr},
     {0, nullptr},
     {9, "Chan. transm.\nchar. (post)", "Ch. transm.\nchar. (post)", 12, 6, 1, 0, 0, "switchToTabCtcPost"},
+    nullptr,
 };
 
 }  // namespace

@@ -18,6 +18,7 @@ const TovixFamilyRow kDialogRow = {
     {0, nullptr, nullptr},
     {8, "Dialog sys."},
     {11, "Dialog\nsystem", "Dialog\nsystem", 12, 8, 1, 0, 0, "switchToTabDialogSystem"},
+    nullptr,
 };
 
 }  // namespace

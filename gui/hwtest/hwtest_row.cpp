@@ -18,6 +18,7 @@ const TovixFamilyRow kHwtestRow = {
     {10, "enableTest", "disableTest"},
     {0, nullptr},
     {0, nullptr, nullptr, 0, 0, 0, 0, 0, nullptr},
+    nullptr,
 };
 
 }  // namespace

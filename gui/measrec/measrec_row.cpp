@@ -27,6 +27,7 @@ const TovixFamilyRow kMeasrecRow = {
     {1, "startProcessing", "stopProcessing"},
     {0, nullptr},
     {0, nullptr, nullptr, 0, 0, 0, 0, 0, nullptr},
+    nullptr,
 };
 
 }  // namespace

@@ -25,6 +25,7 @@ const TovixFamilyRow kMedsigproRow = {
     {5, "startProcessing", "stopProcessing"},
     {7, "Med. proc."},
     {8, "Medical\nsignal proc.", "Medical\nsig. pro.", 4, 12, 1, 0, 0, "switchToTabMedsigpro"},
+    nullptr,
 };
 
 // The logopedic module's pages, built by the medical tab when the module

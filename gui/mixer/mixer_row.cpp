@@ -20,6 +20,7 @@ const TovixFamilyRow kMixerRow = {
     {0, nullptr, nullptr},
     {3, "&Mixer"},
     {2, "Mixer and\namplifier sim.", "Mixer and\namp. sim.", 8, 4, 1, 0, 0, "switchToTabMixerAmpsim"},
+    nullptr,
 };
 
 }  // namespace

@@ -57,6 +57,7 @@ const TovixFamilyRow kSpeechenhRow = {
     {6, "startProcessing", "stopProcessing"},
     {0, nullptr},
     {5, "Speech\nenhancement", "Speech\nenh.", 8, 6, 1, 0, 0, "switchToTabSpeechenh"},
+    nullptr,
 };
 
 }  // namespace

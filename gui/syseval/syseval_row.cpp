@@ -20,6 +20,7 @@ const TovixFamilyRow kSysevalRow = {
     {0, nullptr, nullptr},
     {0, nullptr},
     {6, "Auto. system\nevaluation", "Aut. sys.\neval.", 4, 8, 1, 0, 0, "switchToTabSyseval"},
+    nullptr,
 };
 
 }  // namespace

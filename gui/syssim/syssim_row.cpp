@@ -19,6 +19,7 @@ const TovixFamilyRow kSyssimRow = {
     {7, "startProcessing", "stopProcessing"},
     {1, "&Sys. sim."},
     {1, "System\nsimulation", "Sys.\nsim.", 8, 2, 1.5, -6, -7, "switchToTabSyssim"},
+    nullptr,
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/family/family_row.h"
 #include "core/top/algcore.h"
 #include "core/top/family.h"
+#include "core/uwsigpro/communication/underwater_communication.h"
 #include "core/uwsigpro/uwsigpro.h"
 #include "gui/uwsigpro/communication/underwater_communication_tab.h"
 #include "gui/uwsigpro/uwsigpro_algstruct.h"
@@ -26,6 +27,16 @@ QWidget* makeUwsigproTab(const TovixFamilyTabContext& c)
     return tovixFamilyTab<TabAlgStructTovixUwsigpro, &tTovixAlgCore::psUwsigpro>(c);
 }
 
+// The data modem is driven by its tab (it sends the typed or configured
+// messages and says what arrived): with a modem the family's tab is built
+// with the window.
+bool uwsigproTabNeededAtStart(const tTovixAlgCore* psCore)
+{
+    const tTovixAlgCoreUwsigpro* ps = psCore != nullptr ? psCore->psUwsigpro : nullptr;
+    return ps != nullptr && ps->psUnderwaterCommunication != nullptr &&
+           ps->psUnderwaterCommunication->psDataComm != nullptr;
+}
+
 const TovixFamilyRow kUwsigproRow = {
     TOVIX_FAMILY_UWSIGPRO,
     {10, tovixFamilyParams<TovixAlgstructUwsigpro, &tTovixAlgCore::psUwsigpro>},
@@ -34,6 +45,7 @@ const TovixFamilyRow kUwsigproRow = {
     {3, "startProcessing", "stopProcessing"},
     {0, nullptr},
     {4, "Underwater\nsignal proc.", "Underwater\nsig. pro.", 4, 4, 1, 0, 0, "switchToTabUwsigpro"},
+    uwsigproTabNeededAtStart,
 };
 
 }  // namespace

@@ -1556,8 +1556,12 @@ TEST_F(ExoSonarOperatorTest, PpiDrawsTheTargetsOfTheChannelSimulation)
         EXPECT_FLOAT_EQ(scene.targets[0].afDirection[1], 1.0f);
         EXPECT_FLOAT_EQ(scene.targets[0].fFirstSpeed, 2.5f);
         for (int k = 0; k < 4; ++k)
+        {
             if (w->multiPpiPlot(k) != nullptr)
+            {
                 EXPECT_TRUE(w->multiPpiPlot(k)->bSimulationView) << k;
+            }
+        }
     }
     // The wave reader instead of the channel simulation: no simulation view.
     sim.bChannelsimulationEnabled = 0;
