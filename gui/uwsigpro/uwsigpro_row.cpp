@@ -28,13 +28,15 @@ QWidget* makeUwsigproTab(const TovixFamilyTabContext& c)
 }
 
 // The data modem is driven by its tab (it sends the typed or configured
-// messages and says what arrived): with a modem the family's tab is built
+// messages and says what arrived): a modem with a message to send at the
+// start ("pcMessageOnStart", an unattended run) has the family's tab built
 // with the window.
 bool uwsigproTabNeededAtStart(const tTovixAlgCore* psCore)
 {
     const tTovixAlgCoreUwsigpro* ps = psCore != nullptr ? psCore->psUwsigpro : nullptr;
     return ps != nullptr && ps->psUnderwaterCommunication != nullptr &&
-           ps->psUnderwaterCommunication->psDataComm != nullptr;
+           ps->psUnderwaterCommunication->psDataComm != nullptr &&
+           ps->psUnderwaterCommunication->psDataComm->pcMessageOnStart[0] != '\0';
 }
 
 const TovixFamilyRow kUwsigproRow = {
