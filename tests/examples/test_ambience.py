@@ -55,13 +55,6 @@ def keys(path):
     return out
 
 
-def looped(x, n, d):
-    """x played in a loop from sample d on, n samples."""
-    y = np.zeros(n)
-    y[d:] = np.tile(x, (n - d) // len(x) + 1)[:n - d]
-    return y
-
-
 def utterances(r, recordings):
     """(start, key, correlation, gain) of every whole recording in r."""
     found = []
@@ -91,7 +84,7 @@ dev = keys(run.folder / "device_parameters.ini")
 amb = keys(run.folder / "ambsim.ini")
 phi = math.atan2(float(amb["TrajectMovingSource0Pos0Y"]), float(amb["TrajectMovingSource0Pos0X"]))
 source = ac.read_pcm16_wav(sig / amb["VsourcesFileName0"])[0]
-played_source = looped(source, n, FILTERBANK_DELAY)
+played_source = ac.looped(source, n, FILTERBANK_DELAY)
 
 # Lombard data set: recordings, their noise levels, the gain slope.
 lomb = keys(run.folder / "lombardspk.ini")
@@ -114,7 +107,7 @@ for j, level in enumerate((-20.0, -23.0, -26.0, -29.0)):
     if j > 0:
         got = ac.level_db(played)
         h.check(abs(got - level) < 0.05, "loudspeaker %d at %.0f dBFS +/- 0.05 dB (got %.3f dB)" % (j, level, got))
-    r = outs[j] - looped(scene, n, FILTERBANK_DELAY)
+    r = outs[j] - ac.looped(scene, n, FILTERBANK_DELAY)
     if j == 0:
         residual0 = r - gain * played_source
         continue

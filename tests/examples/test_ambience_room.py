@@ -37,10 +37,6 @@ FILTERBANK_DELAY = 256 - R
 NLMS_FRAMES = 250  # 1 s at 16 kHz and 64 samples per frame
 
 
-def looped(x, n):
-    return np.tile(x, n // len(x) + 1)[:n]
-
-
 h.parse_args()
 run = h.run_example("ambience_room", timeout=120, pictures=True, prepare=ac.keep_log)
 recs = ac.check_clean_run(h, run)
@@ -70,11 +66,11 @@ h.check(np.all(np.abs(noise - np.median(noise)) < 2), "the excitation plays stea
 scene = ac.read_pcm16_wav(sig / "lsp_0.wav")[0]
 after = out.copy()
 after[:(first + NLMS_FRAMES + 2 * F) * R] = 0
-lag = ac.delay_samples(looped(scene, n), after, 40 * R)
+lag = ac.delay_samples(ac.looped(scene, n), after, 40 * R)
 h.check((lag - FILTERBANK_DELAY) % R == 0, "the scene comes out %d samples plus whole frames late (got %d)"
         % (FILTERBANK_DELAY, lag))
 d_frames = (lag - FILTERBANK_DELAY) / R
-ref = looped(scene, n)[:n - lag]
+ref = ac.looped(scene, n)[:n - lag]
 seg = after[lag:]
 mask = seg != 0
 rho = np.dot(seg[mask], ref[mask]) / np.sqrt(np.dot(seg[mask], seg[mask]) * np.dot(ref[mask], ref[mask]))
