@@ -23,11 +23,14 @@ def example_folder(name):
     return ROOT / "resources" / "examples" / name
 
 
-def speak(text, voice="en", words_per_minute=150):
-    """The text spoken by espeak-ng, at RATE, peak-normalised to 1."""
+def speak(text, voice="en", words_per_minute=150, amplitude=None, pitch=None):
+    """The text spoken by espeak-ng, at RATE, peak-normalised to 1
+    (amplitude and pitch: espeak-ng's -a and -p, when given)."""
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, "speech.wav")
-        subprocess.run(["espeak-ng", "-v", voice, "-s", str(words_per_minute), "-w", path, text], check=True)
+        extra = (["-a", str(amplitude)] if amplitude is not None else []) + (["-p", str(pitch)] if pitch is not None else [])
+        subprocess.run(["espeak-ng", "-v", voice, "-s", str(words_per_minute)] + extra + ["-w", path, text],
+                       check=True)
         with wave.open(path, "rb") as w:
             rate = w.getframerate()
             x = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2").astype(np.float64) / 32768.0

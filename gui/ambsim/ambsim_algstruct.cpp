@@ -142,6 +142,8 @@ TovixAlgstructAmbsim::TovixAlgstructAmbsim(tTovixAlgCoreAmbsim* psAmbsim) : m_ps
         m_pRendering = std::make_unique<TovixAlgstructAmbsimRendering>(ps->psRendering);
     if (ps->bVideoPlayerEnabled && ps->psVidplay != nullptr)
         m_pVidPlay = std::make_unique<TovixAlgstructAmbsimVidPlay>(ps->psVidplay);
+    if (ps->bVsourcesEnabled && ps->psVsources != nullptr)
+        m_pVsources = std::make_unique<TovixAlgstructAmbsimVsources>(ps->psVsources);
 
     struct Spectrum
     {
@@ -167,6 +169,7 @@ TovixAlgstructAmbsim::TovixAlgstructAmbsim(tTovixAlgCoreAmbsim* psAmbsim) : m_ps
 TovixAlgstructAmbsim::~TovixAlgstructAmbsim()
 {
     unregisterIniFile(this);
+    m_pVsources.reset();
     m_pVidPlay.reset();
     m_pRendering.reset();
     m_pCalib.reset();
@@ -227,6 +230,10 @@ QString TovixAlgstructAmbsim::generateIniText() const
         t += m_pSigsplit->writeIniSection(I, P);
     if (ps->bCalibrationEnabled && m_pCalib)
         t += m_pCalib->writeIniSection(I, P);
+    // The sources' files and trajectories: without them a saved file would
+    // start the sources silent and unplaced.
+    if (ps->bVsourcesEnabled && m_pVsources)
+        t += m_pVsources->writeIniSection(I);
     if (ps->bRenderingEnabled && m_pRendering)
         t += m_pRendering->generateIniText();
     if (ps->bLombardspkEnabled && m_pLombardspk)

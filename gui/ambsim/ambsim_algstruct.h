@@ -25,6 +25,7 @@ class TovixAlgstructAmbsimRendering;
 class TovixAlgstructAmbsimSiggen;
 class TovixAlgstructAmbsimSigsplit;
 class TovixAlgstructAmbsimVidPlay;
+class TovixAlgstructAmbsimVsources;
 class TovixPlotterCategory;
 
 // The key prefix of the top's keys.
@@ -86,6 +87,7 @@ private:
     std::unique_ptr<TovixAlgstructAmbsimCalib> m_pCalib;
     std::unique_ptr<TovixAlgstructAmbsimRendering> m_pRendering;
     std::unique_ptr<TovixAlgstructAmbsimVidPlay> m_pVidPlay;
+    std::unique_ptr<TovixAlgstructAmbsimVsources> m_pVsources;
     int m_iSignals = 0;
 };
 

@@ -2,6 +2,10 @@
 
 #include "core/ambsim/sigsplit.h"
 #include "core/ambsim/vidplay.h"
+#include "core/ambsim/vsources.h"
+#include "core/common/trajectory.h"
+#include "core/runtime/memman.h"
+#include "gui/common/wavreader.h"
 #include "gui/ambsim/ambsim_section.h"
 #include "ini/ini_line_break.h"
 #include "ini/ini_param_text.h"
@@ -40,4 +44,46 @@ QString TovixAlgstructAmbsimVidPlay::writeIniSection(QString indent, QString key
     s.unreadKey(QStringLiteral("pcFileName"), iniQuotedText(QString::fromUtf8(ps->pcFileName)));
     s.empty();
     return s.text();
+}
+
+QString TovixAlgstructAmbsimVsources::writeIniSection(QString indent) const
+{
+    const tTovixAlgCoreAmbsimVsources* ps = m_psVsources;
+    const QString eol = iniLineBreaks(1);
+    QString text = iniSectionHeader(indent, QStringLiteral("Virtual sources"));
+    const QString I = indent + kAmbsimIndentStep;
+    if (ps->psWavreader != nullptr)
+    {
+        text += iniSectionHeader(I, QStringLiteral("Wavereader of the virtual sources"));
+        const TovixAlgstructCommonWavreader reader(ps->psWavreader);
+        text += writeWavreaderIniSection(&reader, I + kAmbsimIndentStep, QString()) + eol;
+    }
+    const tTovixAlgCoreCommonTrajectory* psTraj = ps->psTrajectory;
+    if (psTraj == nullptr || psTraj->iNumSources <= 0)
+        return text;
+    text += iniSectionHeader(I, QStringLiteral("Trajectories of the virtual sources (positions in the coordinates of "
+                                               "the device parameters, times in s, gains in dB)"));
+    const QString J = I + kAmbsimIndentStep;
+    const char* pcKey = TovixAlgCoreMemmanGetModuleKey(psTraj->psMemManagement);
+    const tTovixAlgCoreModuleType* psType = TovixAlgCoreCommonTrajectoryGetType();
+    const IniParamWriter w({psType->ppsTables[0], psType->ppsTables[1]}, psTraj,
+                           QString::fromUtf8(pcKey != nullptr ? pcKey : psType->pcKey));
+    for (int s = 0; s < psTraj->iNumSources; ++s)
+    {
+        const tTovixAlgCoreCommonTrajectoryMovingSource* psSource = &psTraj->psMovingSource[s];
+        text += J + QStringLiteral("% --- Source %1").arg(s) + eol;
+        text += w.line(J, &psSource->iNumPos);
+        text += w.line(J, &psSource->bLoop);
+        // The return time is read only for a looping source.
+        if (psSource->bLoop)
+            text += w.line(J, &psSource->fReturnToPos0AfterS);
+        for (int p = 0; p < psSource->iNumPos; ++p)
+        {
+            const tTovixAlgCoreCommonTrajectoryPosition* psPos = &psSource->psPosition[p];
+            for (const T_FLOAT* pf : {&psPos->fX, &psPos->fY, &psPos->fZ, &psPos->fTimeInS, &psPos->fGaindB})
+                text += w.line(J, pf);
+        }
+        text += eol;
+    }
+    return text;
 }

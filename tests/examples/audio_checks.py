@@ -42,6 +42,13 @@ def delay_samples(reference, delayed, max_delay):
     return int(np.argmax(np.abs(corr[:max_delay + 1])))
 
 
+def looped(x, n, d=0):
+    """x played in a loop from sample d on (zeros before), n samples."""
+    y = np.zeros(n)
+    y[d:] = np.tile(x, (n - d) // len(x) + 1)[:n - d]
+    return y
+
+
 def level_at(x, f, fs):
     """Amplitude of the component at f (Hann-windowed, whole signal)."""
     n = np.arange(len(x))

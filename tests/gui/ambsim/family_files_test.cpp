@@ -16,6 +16,9 @@
 
 #include "core/ambsim/ambsim.h"
 #include "core/ambsim/lombardspk.h"
+#include "core/ambsim/vsources.h"
+#include "core/common/trajectory.h"
+#include "core/common/wavreader.h"
 #include "core/runtime/resman.h"
 #include "core/runtime/sal.h"
 #include "gui/ambsim/ambsim_algstruct.h"
@@ -202,6 +205,89 @@ TEST_F(FamilyFilesGui, FamilyAndScenarioFilesReadBackIntoAFreshTopAndAreWrittenA
         EXPECT_EQ(TovixAlgCoreAmbsimFree(psB), 0);
         EXPECT_EQ(TovixAlgCoreAmbsimFree(psA), 0);
     }
+}
+
+// Two virtual sources with their wave files (one name with blanks and ';',
+// a channel gain) and trajectories (a looping source of two points with
+// times and gains, a fixed one): written into ambsim.ini, read back into a
+// fresh top with every source key equal, and written again identically.
+TEST_F(FamilyFilesGui, VirtualSourcesFilesAndTrajectoriesReadBackIntoAFreshTop)
+{
+    const std::string one = wav("src a/one.wav");
+    const std::string two = wav("src b/two; x.wav");
+    writeConfigFile("ambsim.ini",
+                    "Ambsim iNumVsources = 2\nAmbsim bVsourcesEnabled = true\nAmbsim bRenderingEnabled = true\n"
+                    "VsourcesFileName0 = \"" + one + "\"\nVsourcesFileName1 = \"" + two + "\"\n"
+                    "VsourcesGaindB1 = -6\nVsourcesSignalsLoop = false\n"
+                    "TrajectMovingSource0NumPos = 2\nTrajectMovingSource0Loop = true\n"
+                    "TrajectMovingSource0ReturnToPos0AfterS = 4\n"
+                    "TrajectMovingSource0Pos0X = 1.5\nTrajectMovingSource0Pos0Y = -2\nTrajectMovingSource0Pos0Z = 0.25\n"
+                    "TrajectMovingSource0Pos1X = -1\nTrajectMovingSource0Pos1Y = 2.5\n"
+                    "TrajectMovingSource0Pos1timeInS = 2.5\nTrajectMovingSource0Pos1gainIndB = -3\n"
+                    "TrajectMovingSource1NumPos = 1\nTrajectMovingSource1Pos0Y = 3\n");
+    tTovixAlgCoreAmbsim* psA = TovixAlgCoreAmbsimInit(psRoot, psRootProfiler, kF, kFs, 1, 4);
+    ASSERT_NE(psA, nullptr);
+    ASSERT_NE(psA->psVsources, nullptr);
+    QString fam;
+    {
+        TovixAlgstructAmbsim object(psA);
+        fam = object.generateIniText();
+    }
+    EXPECT_TRUE(fam.contains(QStringLiteral("Vsources FileName  1             = \"src b/two; x.wav\"")) && fam.contains(QStringLiteral("two; x.wav")))
+        << fam.toStdString();
+    EXPECT_TRUE(fam.contains(QStringLiteral("Traject MovingSource0Pos1gainIndB")));
+    writeText("ambsim.ini", fam);
+    tTovixAlgCoreAmbsim* psB = TovixAlgCoreAmbsimInit(psRoot, psRootProfiler, kF, kFs, 1, 4);
+    ASSERT_NE(psB, nullptr);
+    ASSERT_NE(psB->psVsources, nullptr);
+    EXPECT_EQ(psB->iNumVsources, 2);
+    EXPECT_TRUE(psB->bRenderingEnabled);
+    const tTovixAlgCoreCommonWavreader* ra = psA->psVsources->psWavreader;
+    const tTovixAlgCoreCommonWavreader* rb = psB->psVsources->psWavreader;
+    ASSERT_EQ(ra->iNumChannels, rb->iNumChannels);
+    EXPECT_EQ(ra->bSignalsLoop, rb->bSignalsLoop);
+    EXPECT_FALSE(rb->bSignalsLoop);
+    for (int i = 0; i < ra->iNumChannels; ++i)
+    {
+        EXPECT_STREQ(ra->psWaveAbstraction[i].pcFileName, rb->psWaveAbstraction[i].pcFileName) << i;
+        EXPECT_FLOAT_EQ(ra->psWaveAbstraction[i].fGain, rb->psWaveAbstraction[i].fGain) << i;
+    }
+    EXPECT_EQ(std::string(rb->psWaveAbstraction[1].pcFileName), two);
+    EXPECT_NEAR(rb->psWaveAbstraction[1].fGain, 0.501187f, 1e-5f);
+    const tTovixAlgCoreCommonTrajectory* ta = psA->psVsources->psTrajectory;
+    const tTovixAlgCoreCommonTrajectory* tb = psB->psVsources->psTrajectory;
+    ASSERT_EQ(ta->iNumSources, 2);
+    ASSERT_EQ(tb->iNumSources, 2);
+    for (int s = 0; s < 2; ++s)
+    {
+        SCOPED_TRACE(s);
+        const tTovixAlgCoreCommonTrajectoryMovingSource& a = ta->psMovingSource[s];
+        const tTovixAlgCoreCommonTrajectoryMovingSource& b = tb->psMovingSource[s];
+        ASSERT_EQ(a.iNumPos, b.iNumPos);
+        EXPECT_EQ(a.bLoop, b.bLoop);
+        EXPECT_EQ(a.iReturnFrame, b.iReturnFrame);
+        EXPECT_FLOAT_EQ(a.fReturnToPos0AfterS, b.fReturnToPos0AfterS);
+        for (int p = 0; p < a.iNumPos; ++p)
+        {
+            const tTovixAlgCoreCommonTrajectoryPosition& x = a.psPosition[p];
+            const tTovixAlgCoreCommonTrajectoryPosition& y = b.psPosition[p];
+            EXPECT_FLOAT_EQ(x.fX, y.fX) << p;
+            EXPECT_FLOAT_EQ(x.fY, y.fY) << p;
+            EXPECT_FLOAT_EQ(x.fZ, y.fZ) << p;
+            EXPECT_FLOAT_EQ(x.fTimeInS, y.fTimeInS) << p;
+            EXPECT_FLOAT_EQ(x.fGaindB, y.fGaindB) << p;
+            EXPECT_EQ(x.iFrame, y.iFrame) << p;
+        }
+    }
+    EXPECT_EQ(tb->psMovingSource[0].iNumPos, 2);
+    EXPECT_FLOAT_EQ(tb->psMovingSource[0].psPosition[1].fGaindB, -3.0f);
+    EXPECT_FLOAT_EQ(tb->psMovingSource[1].psPosition[0].fY, 3.0f);
+    {
+        TovixAlgstructAmbsim again(psB);
+        EXPECT_EQ(withoutTime(again.generateIniText()), withoutTime(fam));
+    }
+    EXPECT_EQ(TovixAlgCoreAmbsimFree(psB), 0);
+    EXPECT_EQ(TovixAlgCoreAmbsimFree(psA), 0);
 }
 
 // A data set of four states: a question with three recordings (one outside
