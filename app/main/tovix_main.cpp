@@ -151,6 +151,9 @@ TovixMain::TovixMain(int argc, char** argv) : m_argc(argc), m_argv(argv)
     m_psCore = new tTovixAlgCore{};
     m_psGlobals = &m_psCore->sGlobals;
 
+    // Every key of every file that start-up reads is recorded, so that the
+    // keys nothing reads (misspelt ones) can be named once it has read all.
+    TovixAlgCoreConfigTrackUnread();
     setupPathsAndMainConfig(argc, argv);
     if (m_bMainConfigMissing)
     {
