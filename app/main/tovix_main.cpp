@@ -295,6 +295,8 @@ void TovixMainSettings::readMainSettings(tTovixAlgCoreConfig* psList)
     if (!psList)
         return;
     TovixAlgCoreParamTableRead(paramTable(), this, "", psList, 1, 1.0f);
+    // Written, never read: known all the same.
+    TovixAlgCoreParamTableMarkKnown(writtenOnlyTable(), "", psList);
     if (m_iRunDurationMs < 0)
         m_iRunDurationMs = 0;
     if (m_psGlobals)

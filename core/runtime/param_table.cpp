@@ -266,9 +266,9 @@ bool readKeyed(const tTovixAlgCoreParam* p, void* pvOwner, const char* pcPrefix,
            readElement(p, pvOwner, pcKey, r, c, psList, iFrameshift, fSampleRate, piRefused);
 }
 
-// Every key of an indexed entry counts as asked for, also of rows beyond
-// the present count (defined below).
-void markIndexedKeys(const tTovixAlgCoreParam* p, const char* pcPrefix, const tTovixAlgCoreConfig* psList);
+// Every key of an entry counts as asked for, also of rows beyond the present
+// count (defined below).
+void markEntryKeys(const tTovixAlgCoreParam* p, const char* pcPrefix, const tTovixAlgCoreConfig* psList);
 
 // Walks the elements of an entry (one row or all) and reads each.
 bool readEntry(const tTovixAlgCoreParam* p, void* pvOwner, const char* pcPrefix, const tTovixAlgCoreConfig* psList,
@@ -276,7 +276,7 @@ bool readEntry(const tTovixAlgCoreParam* p, void* pvOwner, const char* pcPrefix,
 {
     bool bFound = false;
     if (isArrayShape(p))
-        markIndexedKeys(p, pcPrefix, psList);
+        markEntryKeys(p, pcPrefix, psList);
     const int iRows = TovixAlgCoreParamRows(p, pvOwner);
     for (int r = 0; r < iRows; ++r)
     {
@@ -334,6 +334,15 @@ int TovixAlgCoreParamTableReadRow(const tTovixAlgCoreParamTable* psTable, void* 
         readEntry(p, pvOwner, pcPrefix, psList, iFrameshift, fSampleRate, iRow, &iRefused);
     }
     return iRefused;
+}
+
+void TovixAlgCoreParamTableMarkKnown(const tTovixAlgCoreParamTable* psTable, const char* pcPrefix,
+                                     const tTovixAlgCoreConfig* psList)
+{
+    if (psTable == nullptr || psList == nullptr)
+        return;
+    for (int k = 0; k < psTable->iNumParams; ++k)
+        markEntryKeys(&psTable->psParams[k], pcPrefix, psList);
 }
 
 int TovixAlgCoreParamRead(const tTovixAlgCoreParam* psParam, void* pvOwner, const char* pcPrefix,
@@ -519,7 +528,7 @@ bool padMarker(const char* pc, int* piWidth, int* piLength)
     return true;
 }
 
-void markIndexedKeys(const tTovixAlgCoreParam* p, const char* pcPrefix, const tTovixAlgCoreConfig* psList)
+void markEntryKeys(const tTovixAlgCoreParam* p, const char* pcPrefix, const tTovixAlgCoreConfig* psList)
 {
     if (pcPrefix == nullptr || (p->iFlags & TOVIX_PARAM_UNPREFIXED) != 0)
         pcPrefix = "";

@@ -137,6 +137,25 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return module->isListening(); }, 20000));
     }
 
+    // The server as startServer starts it, with the lines of its
+    // connection protocol kept (lineCount).
+    void startServerKeepingProtocol()
+    {
+        startServer(std::string(), [&] {
+            QObject::connect(module.get(), &TovixConnectionsTcpip::newTcpProtocolItem, module.get(),
+                             [&](QString s) {
+                                 std::lock_guard<std::mutex> lock(linesMutex);
+                                 lines << s;
+                             },
+                             Qt::DirectConnection);
+        });
+    }
+    int lineCount(const QString& s)
+    {
+        std::lock_guard<std::mutex> lock(linesMutex);
+        return lines.count(s);
+    }
+
     std::vector<tTovixNdgcPoint> points(int iPos, int iSlot)
     {
         std::vector<tTovixNdgcPoint> p(2);
@@ -155,6 +174,8 @@ protected:
     std::vector<tTovixAlgCoreSpeechenhIccLspsForListener> lsps;
     std::vector<tTovixAlgCoreSpeechenhIccLspsForListener*> lspRows;
     std::unique_ptr<TovixConnectionsTcpip> module;
+    std::mutex linesMutex;
+    QStringList lines;
 };
 
 // Every request of the table on one connection, in order: the reply, the
@@ -515,25 +536,13 @@ TEST_F(TcpipTest, FailedLoginsMakeTheClientWaitLongerEachTime)
 // not been there.
 TEST_F(TcpipTest, GoneConnectionsDoNotDelayTheNextClient)
 {
-    std::mutex linesMutex;
-    QStringList lines;
-    startServer(std::string(), [&] {
-        QObject::connect(module.get(), &TovixConnectionsTcpip::newTcpProtocolItem, module.get(),
-                         [&](QString s) {
-                             std::lock_guard<std::mutex> lock(linesMutex);
-                             lines << s;
-                         },
-                         Qt::DirectConnection);
-    });
+    startServerKeepingProtocol();
     RemoteClient flood, client;
     ASSERT_TRUE(flood.dead(50, module->getPort())) << flood.errors().constData();
     ASSERT_TRUE(client.connectTo(module->getPort())) << client.errors().constData();
     EXPECT_EQ(client.send("Pw:|").toStdString(), "Pw:Success|");
-    {
-        std::lock_guard<std::mutex> lock(linesMutex);
-        EXPECT_EQ(lines.count(QStringLiteral("Client connected")), 51);
-        EXPECT_EQ(lines.count(QStringLiteral("Client disconnected")), 50);
-    }
+    EXPECT_EQ(lineCount(QStringLiteral("Client connected")), 51);
+    EXPECT_EQ(lineCount(QStringLiteral("Client disconnected")), 50);
     EXPECT_EQ(module->pausedMsWithWork(), 0);
     EXPECT_EQ(module->requestsHandled(), 1);
     module.reset();
@@ -561,20 +570,7 @@ TEST(RemoteCommandInterpreterPassword, ComparesWholeTexts)
 // waited.
 TEST_F(TcpipTest, SecondClientWaitsForTheFirst)
 {
-    std::mutex linesMutex;
-    QStringList lines;
-    startServer(std::string(), [&] {
-        QObject::connect(module.get(), &TovixConnectionsTcpip::newTcpProtocolItem, module.get(),
-                         [&](QString s) {
-                             std::lock_guard<std::mutex> lock(linesMutex);
-                             lines << s;
-                         },
-                         Qt::DirectConnection);
-    });
-    auto lineCount = [&](const QString& s) {
-        std::lock_guard<std::mutex> lock(linesMutex);
-        return lines.count(s);
-    };
+    startServerKeepingProtocol();
     RemoteClient a, b;
     ASSERT_TRUE(a.connectTo(module->getPort())) << a.errors().constData();
     EXPECT_EQ(a.send("Pw:|").toStdString(), "Pw:Success|");
