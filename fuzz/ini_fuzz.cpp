@@ -26,24 +26,43 @@ void initialise()
     TovixAlgCoreGetGlobals()->pcConfigPath = folder;
 }
 
-// Every getter on one key; none may fail for a key that is present.
+// A getter's result for a key that is present: read (0), or refused
+// (TOVIX_CONFIG_REFUSED) with the out value untouched; never "absent".
+template <typename T> void checkGot(int iResult, const T& out, const T& before)
+{
+    if (iResult == 0)
+        return;
+    if (iResult != TOVIX_CONFIG_REFUSED || std::memcmp(&out, &before, sizeof(T)) != 0)
+        std::abort();
+}
+
+// Every getter on one key; none may report a present key as absent.
 void readKey(const char* key, const tTovixAlgCoreConfig* list)
 {
-    T_BOOL b = 0;
     char c = 0;
-    T_INT i = 0;
-    T_FLOAT f = 0;
-    double d = 0;
     char text[TOVIX_CONFIG_TEXT_SIZE];
     tTovixAlgCoreComplex z{0, 0};
-    if (TovixAlgCoreConfigGetBool("", key, &b, list) != 0 || TovixAlgCoreConfigGetChar("", key, &c, list) != 0 ||
-        TovixAlgCoreConfigGetInt("", key, &i, list) != 0 || TovixAlgCoreConfigGetFloat("", key, &f, list) != 0 ||
-        TovixAlgCoreConfigGetDouble("", key, &d, list) != 0 || TovixAlgCoreConfigGetString("", key, text, list) != 0 ||
-        TovixAlgCoreConfigGetDbAsLinear("", key, &f, list) != 0 ||
-        TovixAlgCoreConfigGetSamples("", key, &i, list, 64, 44100.0f) != 0 ||
-        TovixAlgCoreConfigGetSmoothingConstant("", key, &f, list, 64, 44100.0f) != 0 ||
-        TovixAlgCoreConfigGetRateAsFactor("", key, &f, list, 64, 44100.0f) != 0)
+    {
+        T_BOOL b = 1;
+        checkGot(TovixAlgCoreConfigGetBool("", key, &b, list), b, T_BOOL(1));
+        T_INT i = 7;
+        checkGot(TovixAlgCoreConfigGetInt("", key, &i, list), i, T_INT(7));
+        T_FLOAT f = 3.5f;
+        checkGot(TovixAlgCoreConfigGetFloat("", key, &f, list), f, 3.5f);
+        double d = 2.5;
+        checkGot(TovixAlgCoreConfigGetDouble("", key, &d, list), d, 2.5);
+        f = 0.5f;
+        checkGot(TovixAlgCoreConfigGetDbAsLinear("", key, &f, list), f, 0.5f);
+        i = 9;
+        checkGot(TovixAlgCoreConfigGetSamples("", key, &i, list, 64, 44100.0f), i, T_INT(9));
+        f = 0.25f;
+        checkGot(TovixAlgCoreConfigGetSmoothingConstant("", key, &f, list, 64, 44100.0f), f, 0.25f);
+        f = 0.75f;
+        checkGot(TovixAlgCoreConfigGetRateAsFactor("", key, &f, list, 64, 44100.0f), f, 0.75f);
+    }
+    if (TovixAlgCoreConfigGetChar("", key, &c, list) != 0 || TovixAlgCoreConfigGetString("", key, text, list) != 0)
         std::abort();
+    T_FLOAT f = 0;
     if (std::strlen(text) >= TOVIX_CONFIG_TEXT_SIZE)
         std::abort();
     for (int type : {0, 1, 2, 3, 7, 4})
@@ -58,7 +77,8 @@ void readKey(const char* key, const tTovixAlgCoreConfig* list)
         char prefix[TOVIX_CONFIG_TEXT_SIZE];
         std::memcpy(prefix, key, n / 2);
         prefix[n / 2] = '\0';
-        if (TovixAlgCoreConfigGetFloat(prefix, key + n / 2, &f, list) != 0)
+        const int iResult = TovixAlgCoreConfigGetFloat(prefix, key + n / 2, &f, list);
+        if (iResult != 0 && iResult != TOVIX_CONFIG_REFUSED)
             std::abort();
     }
 }
@@ -105,6 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     const int openBefore = TovixAlgCoreConfigGetOpenCount();
+    // The record of keys that nothing read, over one input at a time.
+    TovixAlgCoreConfigTrackUnread();
     tTovixAlgCoreConfig* list = TovixAlgCoreConfigLoad("main.ini");
     if (!list || std::strcmp(list->pcKey, "FileName") != 0)
         std::abort();
@@ -120,6 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TovixAlgCoreConfigFree(list);
     if (TovixAlgCoreConfigGetOpenCount() != openBefore)
         std::abort();
+    TovixAlgCoreConfigReportUnread();
+    TovixAlgCoreConfigResetUnread();
 
     // The first line as a C string, as the reader's callers hold texts.
     checkNumber(main.substr(0, main.find('\n')).c_str());

@@ -217,8 +217,12 @@ void IOAbstract::readCommonIni()
         return;
     const QByteArray key = typeKey().toLatin1();
     TovixAlgCoreParamTableRead(commonParamTable(), this, key.constData(), ini.psList, 1, 1.0f);
+    // The timing of a slave; the master runs at the core's, and the keys
+    // that its section keeps for a run as slave are known all the same.
     if (!bIsMaster)
         TovixAlgCoreParamTableRead(slaveParamTable(), this, key.constData(), ini.psList, 1, 1.0f);
+    else
+        TovixAlgCoreParamTableMarkKnown(slaveParamTable(), key.constData(), ini.psList);
 }
 
 int IOAbstract::init()

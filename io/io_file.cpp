@@ -223,18 +223,11 @@ void IOFile::loadFile(int i)
     {
         if (iCheck < 0)
         {
-            logMessage(QStringLiteral("Could not load wave file. %1").arg(path), TOVIX_MESSAGE_ERROR);
-            QString qReason = QString::fromUtf8(TovixAlgCoreWavefileGetErrorText(psInfo));
-            // The text of a refused format tag names one format only; the
-            // format that was refused is named beside it.
-            if (psInfo->iStatus == TOVIX_WAV_BAD_FORMAT_TAG && psInfo->iFormatTag != 0)
-            {
-                const QString qTag = QString::number(psInfo->iFormatTag, 16).toUpper().rightJustified(4, QLatin1Char('0'));
-                qReason += QStringLiteral(" The file is in %1 (format tag 0x%2); integer PCM and 32-bit IEEE float "
-                                          "files are read.")
-                               .arg(QString::fromUtf8(TovixAlgCoreWavefileFormatName(psInfo->iFormatTag)), qTag);
-            }
-            logMessage(qReason, TOVIX_MESSAGE_ERROR);
+            // One message for one cause: the file and why it was refused (a
+            // refused format names its tag and sub-format).
+            logMessage(QStringLiteral("Could not load wave file. %1: %2")
+                           .arg(path, QString::fromUtf8(TovixAlgCoreWavefileGetErrorText(psInfo))),
+                       TOVIX_MESSAGE_ERROR);
         }
         else
         {

@@ -15,6 +15,7 @@
 #include "app/main/sanitizer_defaults.h"
 #include "app/main/termination_signals.h"
 #include "app/window/gui_pc.h"
+#include "core/runtime/message.h"
 
 #include <QApplication>
 #include <QFile>
@@ -23,6 +24,40 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <dlfcn.h>
+
+namespace
+{
+
+// Whether an X server answers at $DISPLAY.  Asked through the X client
+// library the toolkit's own X platform loads, so that a display the toolkit
+// could use counts as reachable; true when that library is missing (the
+// toolkit then reports for itself).
+bool xDisplayReachable()
+{
+    void* pvLib = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (pvLib == nullptr)
+        return true;
+    typedef void* (*ConnectFn)(const char*, int*);
+    typedef int (*HasErrorFn)(void*);
+    typedef void (*DisconnectFn)(void*);
+    const auto pfConnect = reinterpret_cast<ConnectFn>(dlsym(pvLib, "xcb_connect"));
+    const auto pfHasError = reinterpret_cast<HasErrorFn>(dlsym(pvLib, "xcb_connection_has_error"));
+    const auto pfDisconnect = reinterpret_cast<DisconnectFn>(dlsym(pvLib, "xcb_disconnect"));
+    bool bReachable = true;
+    if (pfConnect && pfHasError && pfDisconnect)
+    {
+        // A failed connection is an object too, to be given back.
+        void* pvConnection = pfConnect(nullptr, nullptr);
+        bReachable = pfHasError(pvConnection) == 0;
+        pfDisconnect(pvConnection);
+    }
+    dlclose(pvLib);
+    return bReachable;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     // On a machine without a display (a server, a CI runner) the program runs
@@ -30,6 +65,18 @@ int main(int argc, char** argv)
     // configurations need no window, and one that asks for windows still runs.
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The same for a display that is named but not there (a stale DISPLAY of
+    // a closed session, a forwarded X connection that has gone): the toolkit
+    // would abort.
+    const char* pcDisplay = std::getenv("DISPLAY");
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("WAYLAND_DISPLAY") && pcDisplay && !xDisplayReachable())
+    {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "No X server answers at the display \"%s\" (DISPLAY): the program runs on the "
+                             "offscreen platform, without windows on a screen.",
+                             pcDisplay);
+    }
     // The web views of the main window render through Qt Quick, which has no
     // OpenGL on the offscreen platform: its software renderer takes over.
     const char* pcPlatform = std::getenv("QT_QPA_PLATFORM");

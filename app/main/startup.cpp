@@ -103,6 +103,8 @@ void TovixMain::initApplication()
     if (m_pIoManager->init() < 0)
     {
         startupMessage("Error in initializing IO Manager.", TOVIX_MESSAGE_ERROR);
+        // A misspelt key may be the cause: named also when the start-up ends here.
+        TovixAlgCoreConfigReportUnread();
         // The start-up ends here; an Exit request still shuts the program
         // down, and a run limit still ends it.
         m_bStartupFailed.store(true);
@@ -204,6 +206,8 @@ void TovixMain::finishInit()
     if (m_psCore->iInitResult == 0 && m_psCore->bRun.load() && m_pIoManager)
         setRealtimeProcessing(m_pIoManager, true);
     m_pIoManager->startIOs();
+    // Every file of the start-up has been read by now.
+    TovixAlgCoreConfigReportUnread();
     m_iApplicationState.store(TOVIX_APP_RUNNING);
     QMetaObject::invokeMethod(this, "armRunLimit", Qt::QueuedConnection);
     exitIfSignalled();
@@ -491,6 +495,9 @@ void TovixMain::deinitApplication()
             quitGui = true;
     }
     startupMessage("Shutdown completed.", TOVIX_MESSAGE_INFO);
+    // The record of keys nothing read ends with the run (a later run in the
+    // same process starts its own).
+    TovixAlgCoreConfigResetUnread();
     freeMainPaths();
     m_iApplicationState.store(TOVIX_APP_SHUT_DOWN, std::memory_order_release);
 

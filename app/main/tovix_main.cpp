@@ -151,6 +151,9 @@ TovixMain::TovixMain(int argc, char** argv) : m_argc(argc), m_argv(argv)
     m_psCore = new tTovixAlgCore{};
     m_psGlobals = &m_psCore->sGlobals;
 
+    // Every key of every file that start-up reads is recorded, so that the
+    // keys nothing reads (misspelt ones) can be named once it has read all.
+    TovixAlgCoreConfigTrackUnread();
     setupPathsAndMainConfig(argc, argv);
     if (m_bMainConfigMissing)
     {
@@ -306,6 +309,8 @@ void TovixMainSettings::readMainSettings(tTovixAlgCoreConfig* psList)
     if (!psList)
         return;
     TovixAlgCoreParamTableRead(paramTable(), this, "", psList, 1, 1.0f);
+    // Written, never read: known all the same.
+    TovixAlgCoreParamTableMarkKnown(writtenOnlyTable(), "", psList);
     if (m_iRunDurationMs < 0)
         m_iRunDurationMs = 0;
     if (m_psGlobals)

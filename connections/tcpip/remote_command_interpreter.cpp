@@ -192,6 +192,7 @@ QByteArray RemoteCommandInterpreter::interpret(const QByteArray& request, const 
     Session sLocal;
     if (psSession == nullptr)
         psSession = &sLocal;
+    psSession->bFailedInRequest = false;
     const QByteArray expected = password.toUtf8();
     QByteArray reply;
     const QList<QByteArray> commands = body.split('%');
@@ -211,8 +212,16 @@ QByteArray RemoteCommandInterpreter::command(const QList<QByteArray>& fields, co
     const QByteArray& verb = fields[0];
     if (verb == "Pw")
     {
-        const bool bMatch = passwordMatches(fields.size() > 1 ? fields[1] : QByteArray(), password);
+        const bool bMatch =
+            !psSession->bFailedInRequest && passwordMatches(fields.size() > 1 ? fields[1] : QByteArray(), password);
         psSession->bLoggedIn = bMatch;
+        if (bMatch)
+            ++psSession->iSucceededLogins;
+        else if (!psSession->bFailedInRequest)
+        {
+            ++psSession->iFailedLogins;
+            psSession->bFailedInRequest = true;
+        }
         return bMatch ? QByteArrayLiteral("Pw:Success") : QByteArrayLiteral("Pw:Failed");
     }
     if (verb == "Disco")

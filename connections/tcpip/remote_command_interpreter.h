@@ -23,7 +23,8 @@
 //
 // Login: with a non-empty password a session must pass "Pw" (compared in
 // constant time) before its "Get" and "Set" run; until then they answer
-// "Error:Login".  A failed "Pw" ends a session's login.  With the empty
+// "Error:Login".  A failed "Pw" ends a session's login, and the further "Pw"
+// commands of its request fail unchecked.  With the empty
 // password every command runs (meant for loopback only; the server refuses
 // any other address without a password).
 //
@@ -53,10 +54,16 @@ class TovixConnectionsTcpip;
 class RemoteCommandInterpreter
 {
 public:
-    // The login state of one connection.
+    // The login state of one connection, and its "Pw" results so far (the
+    // server makes a client wait after each failure).
     struct Session
     {
         bool bLoggedIn = false;
+        int iFailedLogins = 0;
+        int iSucceededLogins = 0;
+        // A "Pw" of this request failed: the request's later "Pw" commands
+        // fail without a comparison, so one request tries one password.
+        bool bFailedInRequest = false;
     };
 
     // psCore: the core's main record (may be null: every core path answers

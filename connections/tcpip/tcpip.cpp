@@ -261,8 +261,10 @@ QString TovixConnectionsTcpip::writeIniSection() const
     return t;
 }
 
-void TovixConnectionsTcpip::idle(int iMs)
+void TovixConnectionsTcpip::idle(int iMs, bool bWork)
 {
+    if (bWork)
+        m_iPausedMsWithWork.fetch_add(iMs, std::memory_order_acq_rel);
     std::unique_lock<std::mutex> lock(m_idleMutex);
     m_idleCondition.wait_for(lock, std::chrono::milliseconds(iMs),
                              [this] { return m_bStopRequest.load(std::memory_order_acquire); });
@@ -321,8 +323,11 @@ void TovixConnectionsTcpip::run()
     TovixAlgCoreMessage("TCP/IP thread running.", TOVIX_MESSAGE_DEBUG);
     std::unique_ptr<QTcpServer> pServer(new QTcpServer);
     QTcpSocket* pClient = nullptr;
+    QHostAddress peer;
     RemoteCommandInterpreter::Session sSession;
     const QString password = passwordCopy();
+    // Every wait below ends early on what it waits for (a connection, data,
+    // a stop), so that no pass pauses while there is something to serve.
     while (!m_bStopRequest.load(std::memory_order_acquire))
     {
         if (m_bStartRequest.exchange(false, std::memory_order_acq_rel) && !pServer->isListening())
@@ -337,19 +342,28 @@ void TovixConnectionsTcpip::run()
         }
         if (pClient == nullptr)
         {
-            if (!pServer->isListening() || (!pServer->hasPendingConnections() && !pServer->waitForNewConnection(WAIT_MS)))
+            if (!pServer->isListening())
             {
-                idle(WAIT_MS);
+                idle(WAIT_MS, false);
                 continue;
             }
+            if (!pServer->hasPendingConnections() && !pServer->waitForNewConnection(WAIT_MS))
+                continue;
             pClient = pServer->nextPendingConnection();
             if (pClient == nullptr)
-            {
-                idle(WAIT_MS);
                 continue;
-            }
+            peer = pClient->peerAddress();
             sSession = RemoteCommandInterpreter::Session();
             emit newTcpProtocolItem(QStringLiteral("Client connected"));
+        }
+        // After a failed login the client's address is not answered (its
+        // requests are not even read) until its wait has passed.
+        const int64_t iLoginWait = m_loginThrottle.waitMs(peer);
+        if (iLoginWait > 0)
+        {
+            m_iPausesAfterFailedLogin.fetch_add(1, std::memory_order_acq_rel);
+            idle(static_cast<int>(iLoginWait < WAIT_MS ? iLoginWait : WAIT_MS), false);
+            continue;
         }
         if (pClient->bytesAvailable() > 0 || pClient->waitForReadyRead(WAIT_MS))
         {
@@ -357,10 +371,29 @@ void TovixConnectionsTcpip::run()
             const int iNul = request.indexOf('\0');
             if (iNul >= 0)
                 request.truncate(iNul);
+            const int iFailedBefore = sSession.iFailedLogins;
+            const int iSucceededBefore = sSession.iSucceededLogins;
             m_pInterpreter->handleRequest(request, password, &sSession);
+            m_iRequestsHandled.fetch_add(1, std::memory_order_acq_rel);
+            if (sSession.iSucceededLogins > iSucceededBefore && sSession.iFailedLogins == iFailedBefore)
+                m_loginThrottle.succeeded(peer);
+            else if (sSession.iFailedLogins > iFailedBefore)
+            {
+                const int64_t iWait = m_loginThrottle.failed(peer);
+                // The address and the count, never what was sent.
+                char pcText[160];
+                TovixAlgCoreFormatString(pcText, sizeof pcText,
+                                         "TCP/IP server: failed login from %s (%d in a row); it is answered again "
+                                         "in %lld ms.",
+                                         peer.toString().toUtf8().constData(), m_loginThrottle.failures(peer),
+                                         static_cast<long long>(iWait));
+                TovixAlgCoreMessageLimited(&m_sLoginLimiter, pcText, TOVIX_MESSAGE_WARNING);
+            }
         }
         if (pClient->state() == QAbstractSocket::UnconnectedState)
         {
+            // Gone (also a connection closed before it was accepted): the
+            // next one is served in the next pass, without a pause.
             pClient->close();
             delete pClient;
             pClient = nullptr;
@@ -371,21 +404,18 @@ void TovixConnectionsTcpip::run()
                 m_queue.clear();
             }
             emit newTcpProtocolItem(QStringLiteral("Client disconnected"));
+            continue;
         }
-        else
+        QByteArray out;
         {
-            QByteArray out;
-            {
-                std::lock_guard<std::mutex> lock(m_queueMutex);
-                out.swap(m_queue);
-            }
-            if (!out.isEmpty())
-            {
-                pClient->write(out);
-                pClient->waitForBytesWritten(WAIT_MS);
-            }
+            std::lock_guard<std::mutex> lock(m_queueMutex);
+            out.swap(m_queue);
         }
-        idle(WAIT_MS);
+        if (!out.isEmpty())
+        {
+            pClient->write(out);
+            pClient->waitForBytesWritten(WAIT_MS);
+        }
     }
     if (pClient != nullptr)
     {

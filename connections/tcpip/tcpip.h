@@ -16,6 +16,13 @@
 // empty password is refused (level 3): the protocol travels in the clear
 // and without a password anybody on the network could steer the system.
 //
+// Clients: a connection that has gone (also one that closed before it was
+// accepted) is dropped at once and the next one is served without a pause.
+// After a failed login ("Pw") the server does not answer that client's
+// address again until a wait has passed (RemoteLoginThrottle: doubling from
+// 250 ms up to 4 s; reconnecting does not end it); every failure is logged
+// with the address and the wait, never with the password.
+//
 // Threads: the object stays with the thread that made it (the start-up job,
 // no event loop); the server thread owns the server and the client socket
 // (made and deleted there) and emits every signal, which the page receives
@@ -36,6 +43,8 @@
 #include <mutex>
 
 #include "connections/common/common_module.h"
+#include "connections/tcpip/login_throttle.h"
+#include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 
 struct tTovixAlgCore;
@@ -106,6 +115,17 @@ public:
 
     RemoteCommandInterpreter* interpreter() const { return m_pInterpreter.get(); }
 
+    // The clock of the waits after failed logins (tests); set before the
+    // server thread starts.
+    void setLoginClock(RemoteLoginThrottle::Clock clock) { m_loginThrottle.setClock(std::move(clock)); }
+    // Counters of the server thread (tests): the milliseconds it paused
+    // although a client or a waiting connection was there to serve (the
+    // pauses after a failed login count apart, as passes), and the requests
+    // it handled.
+    int pausedMsWithWork() const { return m_iPausedMsWithWork.load(std::memory_order_acquire); }
+    int pausesAfterFailedLogin() const { return m_iPausesAfterFailedLogin.load(std::memory_order_acquire); }
+    int requestsHandled() const { return m_iRequestsHandled.load(std::memory_order_acquire); }
+
 signals:
     // A line for the page's connection protocol.
     void newTcpProtocolItem(QString qStrTcpProt);
@@ -118,8 +138,9 @@ protected:
 
 private:
     bool listen(QTcpServer* pServer);
-    // Waits up to iMs or until a stop is requested.
-    void idle(int iMs);
+    // Waits up to iMs or until a stop is requested; bWork: a client or a
+    // connection waits meanwhile (counted, see pausedMsWithWork).
+    void idle(int iMs, bool bWork);
     QString passwordCopy() const;
 
     // Settings (the table's fields); the address as configured.
@@ -147,6 +168,12 @@ private:
     // The server thread's waits, cut short by a stop.
     std::mutex m_idleMutex;
     std::condition_variable m_idleCondition;
+    // Server thread only (the clock is set before it starts).
+    RemoteLoginThrottle m_loginThrottle;
+    tTovixAlgCoreMessageLimiter m_sLoginLimiter = {0, 0, 0};
+    std::atomic<int> m_iPausedMsWithWork{0};
+    std::atomic<int> m_iPausesAfterFailedLogin{0};
+    std::atomic<int> m_iRequestsHandled{0};
 };
 
 #endif

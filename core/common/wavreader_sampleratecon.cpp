@@ -176,8 +176,8 @@ tTovixAlgCoreCommonWavreaderSampleratecon* TovixAlgCoreCommonWavreaderSamplerate
         ps->psReader = TovixAlgCoreWavefileOpen(psChannel->pcFileName, ps->psMemManagement);
         if (ps->psReader == nullptr || TovixAlgCoreWavefileCheck(ps->psReader) != 0)
         {
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Wavreader: cannot read %s for the conversion.",
-                                 psChannel->pcFileName);
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Wavreader: cannot read %s for the conversion (%s)",
+                                 psChannel->pcFileName, TovixAlgCoreWavefileGetErrorText(ps->psReader));
             bFail = true;
         }
         else

@@ -5,16 +5,133 @@
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
 
+#include <strings.h>
 #include <sys/stat.h>
 
 namespace {
 
 // Lists returned by the loader and not yet freed (an including list counts once).
 std::atomic<int> g_openLists{0};
+
+// What the loads of each file held and what their readers asked for, kept
+// while the program records it (TovixAlgCoreConfigTrackUnread), so that keys
+// no reader asks for (most often misspelt ones) can be named.  A file read
+// by several owners (each its own section) counts a key as asked when any
+// load of it asked.
+struct KeySeen
+{
+    int iLine;
+    bool bAsked;
+    bool bReported;
+};
+struct FileSeen
+{
+    std::string path;
+    std::map<std::string, KeySeen> keys;
+};
+struct UnreadRecord
+{
+    std::mutex mutex;
+    std::vector<FileSeen> files;
+    bool bTracking = false;
+    bool bReportOnFree = false;
+};
+UnreadRecord& unreadRecord()
+{
+    // Never destroyed: lists may be freed while the process ends.
+    static UnreadRecord* psRecord = new UnreadRecord;
+    return *psRecord;
+}
+
+// Index of a file in the record (-1 while nothing is recorded).
+int fileIndex(const char* pcPath)
+{
+    UnreadRecord& r = unreadRecord();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    if (!r.bTracking)
+        return -1;
+    for (size_t i = 0; i < r.files.size(); ++i)
+        if (r.files[i].path == pcPath)
+            return static_cast<int>(i);
+    r.files.push_back(FileSeen{pcPath, {}});
+    return static_cast<int>(r.files.size() - 1);
+}
+
+// One warning naming the keys of a file that nothing asked for and that
+// were not named before; called with the record locked, the text is given
+// out by the caller.
+std::string unreadText(FileSeen* psFile)
+{
+    std::vector<std::pair<int, std::string>> unread;
+    for (auto& k : psFile->keys)
+        if (!k.second.bAsked && !k.second.bReported)
+        {
+            k.second.bReported = true;
+            unread.emplace_back(k.second.iLine, k.first);
+        }
+    if (unread.empty())
+        return std::string();
+    std::sort(unread.begin(), unread.end());
+    std::string text = "Configuration: " + psFile->path + " holds keys that no setting reads (misspelt?): ";
+    // The message holds about 1000 bytes: the rest is counted.
+    size_t i = 0;
+    for (; i < unread.size() && text.size() < 800; ++i)
+    {
+        if (i > 0)
+            text += ", ";
+        text += unread[i].second.substr(0, 80) + " (line " + std::to_string(unread[i].first) + ")";
+    }
+    if (i < unread.size())
+        text += " and " + std::to_string(unread.size() - i) + " more";
+    text += ".";
+    return text;
+}
+
+// Records what a list held and asked for; with the reports of frees on,
+// names the unread keys of its files.
+void recordAsked(const tTovixAlgCoreConfig* psList)
+{
+    std::vector<std::string> texts;
+    {
+        UnreadRecord& r = unreadRecord();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        if (!r.bTracking)
+            return;
+        std::vector<int> listed;
+        for (const tTovixAlgCoreConfig* p = psList; p; p = p->psNext)
+        {
+            if (p->iFile < 0 || p->iFile >= static_cast<int>(r.files.size()) || p->iLine <= 0)
+                continue;
+            FileSeen& f = r.files[static_cast<size_t>(p->iFile)];
+            auto it = f.keys.find(p->pcKey);
+            if (it == f.keys.end())
+                it = f.keys.emplace(p->pcKey, KeySeen{p->iLine, false, false}).first;
+            if (__atomic_load_n(&p->bAsked, __ATOMIC_RELAXED))
+                it->second.bAsked = true;
+            if (std::find(listed.begin(), listed.end(), p->iFile) == listed.end())
+                listed.push_back(p->iFile);
+        }
+        if (r.bReportOnFree)
+            for (int i : listed)
+            {
+                std::string text = unreadText(&r.files[static_cast<size_t>(i)]);
+                if (!text.empty())
+                    texts.push_back(text);
+            }
+    }
+    for (const std::string& text : texts)
+        TovixAlgCoreMessage(text.c_str(), TOVIX_MESSAGE_WARNING);
+}
 
 // Identity of a file being loaded, so that a file that includes itself
 // (directly or through others) is refused however its name is spelled.
@@ -41,13 +158,15 @@ bool composeName(const char* pcFileName, char* pcOut)
     return TovixAlgCoreStringConcat(pcOut, TOVIX_CONFIG_TEXT_SIZE, pcFileName) == 0;
 }
 
-tTovixAlgCoreConfig* newEntry(const char* pcKey, const char* pcValue)
+tTovixAlgCoreConfig* newEntry(const char* pcKey, const char* pcValue, int iLine, int iFile)
 {
     tTovixAlgCoreConfig* entry = static_cast<tTovixAlgCoreConfig*>(std::calloc(1, sizeof(tTovixAlgCoreConfig)));
     if (!entry)
         return nullptr;
     TovixAlgCoreStringCopy(pcKey, entry->pcKey, TOVIX_CONFIG_TEXT_SIZE);
     TovixAlgCoreStringCopy(pcValue, entry->pcValue, TOVIX_CONFIG_TEXT_SIZE);
+    entry->iLine = iLine;
+    entry->iFile = iFile;
     return entry;
 }
 
@@ -81,6 +200,8 @@ struct Builder
     tTovixAlgCoreConfig* tail;
     const char* fileName; // as passed to the loader, for messages
     bool failed;          // out of memory: stop reading
+    int iFile;            // index in the record of unread keys, or -1
+    int iLine;            // line being read (1 = first)
 };
 
 void append(Builder* b, tTovixAlgCoreConfig* entries)
@@ -147,7 +268,7 @@ void processLine(Builder* b, char* pcLine, int iDepth, LoadStack* psStack)
                              b->fileName);
         return;
     }
-    tTovixAlgCoreConfig* entry = newEntry(key, value);
+    tTovixAlgCoreConfig* entry = newEntry(key, value, b->iLine, b->iFile);
     if (!entry)
     {
         b->failed = true;
@@ -204,8 +325,8 @@ tTovixAlgCoreConfig* loadFile(const char* pcFileName, int iDepth, LoadStack* psS
     }
     psStack->files[psStack->count++] = FileIdentity{info.st_dev, info.st_ino};
 
-    Builder b{nullptr, nullptr, pcFileName, false};
-    tTovixAlgCoreConfig* first = newEntry("FileName", pcFileName);
+    Builder b{nullptr, nullptr, pcFileName, false, fileIndex(path), 1};
+    tTovixAlgCoreConfig* first = newEntry("FileName", pcFileName, 0, b.iFile);
     if (first)
         append(&b, first);
     else
@@ -231,6 +352,7 @@ tTovixAlgCoreConfig* loadFile(const char* pcFileName, int iDepth, LoadStack* psS
             processLine(&b, line, iDepth, psStack);
             if (c == EOF || b.failed)
                 break;
+            ++b.iLine;
             length = 0;
             last = EOF;
             continue;
@@ -276,24 +398,55 @@ void describeSource(const tTovixAlgCoreConfig* psList, char* pcOut, int iSize)
         TovixAlgCoreFormatString(pcOut, iSize, "%s", pcFile[0] != '\0' ? pcFile : "a configuration list");
 }
 
-// A value that is no number: the message of the number parser, with the key,
-// the file and the value that is used instead.
-void reportUnparsable(const char* pcParser, const char* pcPrefix, const char* pcKey, const char* pcValue,
-                      double dUsed, const tTovixAlgCoreConfig* psList)
+// A value that is not what its getter reads as a whole ("44.1kHz", "two",
+// "maybe", ""): refused with an error naming the key, the file and the
+// text; the caller's value (its default) stays.
+int refuse(const char* pcParser, const char* pcWhat, const char* pcPrefix, const char* pcKey, const char* pcValue,
+           const char* pcKept, const tTovixAlgCoreConfig* psList)
 {
     char pcSource[2 * TOVIX_CONFIG_TEXT_SIZE];
     describeSource(psList, pcSource, sizeof pcSource);
-    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%s: Could not parse number! Key %s%s in %s: \"%s\"; %g is used.",
-                         pcParser, pcPrefix ? pcPrefix : "", pcKey ? pcKey : "", pcSource, pcValue, dUsed);
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
+                         "%s: Could not parse %s! Key %s%s in %s: \"%s\" is refused, the value stays %s.", pcParser,
+                         pcWhat, pcPrefix ? pcPrefix : "", pcKey ? pcKey : "", pcSource, pcValue, pcKept);
+    return TOVIX_CONFIG_REFUSED;
 }
 
-float floatOf(const char* pcPrefix, const char* pcKey, const char* pcValue, const tTovixAlgCoreConfig* psList)
+int refuseNumber(const char* pcParser, const char* pcPrefix, const char* pcKey, const char* pcValue, double dKept,
+                 const tTovixAlgCoreConfig* psList)
+{
+    char pcKept[64];
+    TovixAlgCoreFormatString(pcKept, sizeof pcKept, "%g", dKept);
+    return refuse(pcParser, "number", pcPrefix, pcKey, pcValue, pcKept, psList);
+}
+
+bool hasDigit(const char* pcText)
+{
+    return std::strpbrk(pcText, "0123456789") != nullptr;
+}
+
+// A text that is a number as a whole: digits (or "inf"), nothing after.
+bool wholeFloat(const char* pcValue, double* pdValue)
+{
+    if (TovixAlgCoreParseFloat(pcValue, pdValue) != 0)
+        return false;
+    const char* p = pcValue + (pcValue[0] == '+' || pcValue[0] == '-' ? 1 : 0);
+    return hasDigit(p) || ((p[0] == 'i' || p[0] == 'I') && p[1] != '\0');
+}
+
+// The float of a value, or false after the refusal was reported (with the
+// value that stays).
+bool floatOf(const char* pcPrefix, const char* pcKey, const char* pcValue, T_FLOAT fKept,
+             const tTovixAlgCoreConfig* psList, T_FLOAT* pfValue)
 {
     double value = 0.0;
-    if (TovixAlgCoreParseFloat(pcValue, &value) != 0)
-        reportUnparsable("StringToFloat", pcPrefix, pcKey, pcValue, static_cast<double>(static_cast<float>(value)),
-                         psList);
-    return static_cast<float>(value);
+    if (!wholeFloat(pcValue, &value))
+    {
+        refuseNumber("StringToFloat", pcPrefix, pcKey, pcValue, fKept, psList);
+        return false;
+    }
+    *pfValue = static_cast<float>(value);
+    return true;
 }
 
 bool validTiming(const char* pcPrefix, const char* pcKey, T_INT iFrameShift, T_FLOAT fSampleRate)
@@ -322,9 +475,46 @@ int TovixAlgCoreConfigFree(tTovixAlgCoreConfig* psList)
 {
     if (!psList)
         return 0;
+    recordAsked(psList);
     freeEntries(psList);
     --g_openLists;
     return 0;
+}
+
+void TovixAlgCoreConfigTrackUnread()
+{
+    UnreadRecord& r = unreadRecord();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.bTracking = true;
+}
+
+void TovixAlgCoreConfigReportUnread()
+{
+    std::vector<std::string> texts;
+    {
+        UnreadRecord& r = unreadRecord();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        if (!r.bTracking)
+            return;
+        r.bReportOnFree = true;
+        for (FileSeen& f : r.files)
+        {
+            std::string text = unreadText(&f);
+            if (!text.empty())
+                texts.push_back(text);
+        }
+    }
+    for (const std::string& text : texts)
+        TovixAlgCoreMessage(text.c_str(), TOVIX_MESSAGE_WARNING);
+}
+
+void TovixAlgCoreConfigResetUnread()
+{
+    UnreadRecord& r = unreadRecord();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.files.clear();
+    r.bTracking = false;
+    r.bReportOnFree = false;
 }
 
 void TovixAlgCoreConfigCheckClosed()
@@ -358,9 +548,62 @@ tTovixAlgCoreConfig* TovixAlgCoreConfigFind(const char* pcPrefix, const char* pc
     }
     char name[TOVIX_CONFIG_TEXT_SIZE];
     TovixAlgCoreFormatString(name, sizeof name, "%s%s", pcPrefix, pcKey);
-    // The list is never written after loading; the handle is handed out
-    // mutable only for the caller's convenience.
-    return const_cast<tTovixAlgCoreConfig*>(findExact(name, psList));
+    // The list is never written after loading but for the mark that its
+    // key was asked for; the handle is handed out mutable only for the
+    // caller's convenience.
+    tTovixAlgCoreConfig* entry = const_cast<tTovixAlgCoreConfig*>(findExact(name, psList));
+    if (entry)
+        __atomic_store_n(&entry->bAsked, static_cast<unsigned char>(1), __ATOMIC_RELAXED);
+    return entry;
+}
+
+namespace
+{
+
+bool isDecimal(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool keyMatches(const char* pcPattern, const char* pcKey)
+{
+    if (*pcPattern == '\0')
+        return *pcKey == '\0';
+    if (*pcPattern == ' ' || *pcPattern == '\t')
+        return keyMatches(pcPattern + 1, pcKey);
+    if (pcPattern[0] == '%' && pcPattern[1] == 'd')
+    {
+        const char* pc = pcKey + (*pcKey == '-' ? 1 : 0);
+        while (isDecimal(*pc))
+            if (keyMatches(pcPattern + 2, ++pc))
+                return true;
+        return false;
+    }
+    if (pcPattern[0] == '%' && pcPattern[1] == 's')
+    {
+        if (*pcKey == '\0')
+            return false;
+        for (const char* pc = pcKey + 1;; ++pc)
+        {
+            if (keyMatches(pcPattern + 2, pc))
+                return true;
+            if (*pc == '\0')
+                return false;
+        }
+    }
+    return *pcPattern == *pcKey && keyMatches(pcPattern + 1, pcKey + 1);
+}
+
+}  // namespace
+
+void TovixAlgCoreConfigMarkPattern(const char* pcPattern, const tTovixAlgCoreConfig* psList)
+{
+    if (pcPattern == nullptr)
+        return;
+    for (const tTovixAlgCoreConfig* p = psList; p; p = p->psNext)
+        if (p->iLine > 0 && !__atomic_load_n(&p->bAsked, __ATOMIC_RELAXED) && keyMatches(pcPattern, p->pcKey))
+            __atomic_store_n(&const_cast<tTovixAlgCoreConfig*>(p)->bAsked, static_cast<unsigned char>(1),
+                             __ATOMIC_RELAXED);
 }
 
 int TovixAlgCoreConfigGetBool(const char* pcPrefix, const char* pcKey, T_BOOL* pbOut, const tTovixAlgCoreConfig* psList)
@@ -368,8 +611,30 @@ int TovixAlgCoreConfigGetBool(const char* pcPrefix, const char* pcKey, T_BOOL* p
     const char* value = findValue(pcPrefix, pcKey, psList);
     if (!value)
         return -1;
-    *pbOut = TovixAlgCoreConfigBoolOf(value);
+    if (TovixAlgCoreConfigParseBool(value, pbOut) != 0)
+        return refuse("TovixAlgCoreConfigGetBool", "boolean (true, false, 1 or 0)", pcPrefix, pcKey, value,
+                      *pbOut ? "true" : "false", psList);
     return 0;
+}
+
+int TovixAlgCoreConfigParseBool(const char* pcValue, T_BOOL* pbOut)
+{
+    if (!pcValue)
+        return -1;
+    // The words in any case, and their first letters alone.
+    if (strcasecmp(pcValue, "true") == 0 || strcasecmp(pcValue, "false") == 0 || strcasecmp(pcValue, "t") == 0 ||
+        strcasecmp(pcValue, "f") == 0)
+    {
+        *pbOut = (pcValue[0] == 't' || pcValue[0] == 'T') ? 1 : 0;
+        return 0;
+    }
+    double d = 0.0;
+    if (wholeFloat(pcValue, &d) && (d == 0.0 || d == 1.0))
+    {
+        *pbOut = d == 1.0 ? 1 : 0;
+        return 0;
+    }
+    return -1;
 }
 
 T_BOOL TovixAlgCoreConfigBoolOf(const char* pcValue)
@@ -392,8 +657,8 @@ int TovixAlgCoreConfigGetInt(const char* pcPrefix, const char* pcKey, T_INT* piO
     if (!value)
         return -1;
     int parsed = 0;
-    if (TovixAlgCoreParseInt(value, &parsed) != 0)
-        reportUnparsable("TovixAlgCoreStringToInt", pcPrefix, pcKey, value, parsed, psList);
+    if (TovixAlgCoreParseInt(value, &parsed) != 0 || !hasDigit(value))
+        return refuseNumber("TovixAlgCoreStringToInt", pcPrefix, pcKey, value, *piOut, psList);
     *piOut = parsed;
     return 0;
 }
@@ -403,8 +668,7 @@ int TovixAlgCoreConfigGetFloat(const char* pcPrefix, const char* pcKey, T_FLOAT*
     const char* value = findValue(pcPrefix, pcKey, psList);
     if (!value)
         return -1;
-    *pfOut = floatOf(pcPrefix, pcKey, value, psList);
-    return 0;
+    return floatOf(pcPrefix, pcKey, value, *pfOut, psList, pfOut) ? 0 : TOVIX_CONFIG_REFUSED;
 }
 
 int TovixAlgCoreConfigGetDouble(const char* pcPrefix, const char* pcKey, double* pdOut, const tTovixAlgCoreConfig* psList)
@@ -415,8 +679,8 @@ int TovixAlgCoreConfigGetDouble(const char* pcPrefix, const char* pcKey, double*
     // Parsed in double precision, so a double written with more digits than
     // a float holds comes back unchanged.
     double parsed = 0.0;
-    if (TovixAlgCoreParseFloat(value, &parsed) != 0)
-        reportUnparsable("StringToFloat", pcPrefix, pcKey, value, parsed, psList);
+    if (!wholeFloat(value, &parsed))
+        return refuseNumber("StringToFloat", pcPrefix, pcKey, value, *pdOut, psList);
     *pdOut = parsed;
     return 0;
 }
@@ -436,7 +700,11 @@ int TovixAlgCoreConfigGetDbAsLinear(const char* pcPrefix, const char* pcKey, T_F
     const char* value = findValue(pcPrefix, pcKey, psList);
     if (!value)
         return -1;
-    *pfOut = TovixAlgCoreMathPow10(floatOf(pcPrefix, pcKey, value, psList) / 20.0f);
+    // The value that stays is named in dB, as the file writes it.
+    T_FLOAT fDb = 0.0f;
+    if (!floatOf(pcPrefix, pcKey, value, 20.0f * std::log10(*pfOut), psList, &fDb))
+        return TOVIX_CONFIG_REFUSED;
+    *pfOut = TovixAlgCoreMathPow10(fDb / 20.0f);
     return 0;
 }
 
@@ -446,7 +714,10 @@ int TovixAlgCoreConfigGetSamples(const char* pcPrefix, const char* pcKey, T_INT*
     const char* value = findValue(pcPrefix, pcKey, psList);
     if (!value || !validTiming(pcPrefix, pcKey, iFrameShift, fSampleRate))
         return -1;
-    const T_FLOAT seconds = floatOf(pcPrefix, pcKey, value, psList);
+    T_FLOAT seconds = 0.0f;
+    if (!floatOf(pcPrefix, pcKey, value, static_cast<T_FLOAT>(*piOut) * static_cast<T_FLOAT>(iFrameShift) / fSampleRate,
+                 psList, &seconds))
+        return TOVIX_CONFIG_REFUSED;
     *piOut = TovixAlgCoreMathRound(seconds * fSampleRate / static_cast<T_FLOAT>(iFrameShift));
     return 0;
 }
@@ -457,7 +728,10 @@ int TovixAlgCoreConfigGetSmoothingConstant(const char* pcPrefix, const char* pcK
     const char* value = findValue(pcPrefix, pcKey, psList);
     if (!value || !validTiming(pcPrefix, pcKey, iFrameShift, fSampleRate))
         return -1;
-    *pfOut = TovixAlgCoreMathDbPerSecondToSmoothing(floatOf(pcPrefix, pcKey, value, psList), fSampleRate, iFrameShift);
+    T_FLOAT fRate = 0.0f;
+    if (!floatOf(pcPrefix, pcKey, value, *pfOut, psList, &fRate))
+        return TOVIX_CONFIG_REFUSED;
+    *pfOut = TovixAlgCoreMathDbPerSecondToSmoothing(fRate, fSampleRate, iFrameShift);
     return 0;
 }
 
@@ -467,7 +741,10 @@ int TovixAlgCoreConfigGetRateAsFactor(const char* pcPrefix, const char* pcKey, T
     const char* value = findValue(pcPrefix, pcKey, psList);
     if (!value || !validTiming(pcPrefix, pcKey, iFrameShift, fSampleRate))
         return -1;
-    *pfOut = TovixAlgCoreMathDbPerSecondToFactor(floatOf(pcPrefix, pcKey, value, psList), fSampleRate, iFrameShift);
+    T_FLOAT fRate = 0.0f;
+    if (!floatOf(pcPrefix, pcKey, value, *pfOut, psList, &fRate))
+        return TOVIX_CONFIG_REFUSED;
+    *pfOut = TovixAlgCoreMathDbPerSecondToFactor(fRate, fSampleRate, iFrameShift);
     return 0;
 }
 
@@ -495,8 +772,13 @@ int TovixAlgCoreConfigGetTyped(const char* pcPrefix, const char* pcKey, int iTyp
         if (!re || !im)
             return -1;
         tTovixAlgCoreComplex* out = static_cast<tTovixAlgCoreComplex*>(pvOut);
-        out->re = floatOf(pcPrefix, reKey, re, psList);
-        out->im = floatOf(pcPrefix, imKey, im, psList);
+        T_FLOAT fRe = 0.0f, fIm = 0.0f;
+        const bool bRe = floatOf(pcPrefix, reKey, re, out->re, psList, &fRe);
+        const bool bIm = floatOf(pcPrefix, imKey, im, out->im, psList, &fIm);
+        if (!bRe || !bIm)
+            return TOVIX_CONFIG_REFUSED;
+        out->re = fRe;
+        out->im = fIm;
         return 0;
     }
     case 7:

@@ -37,7 +37,15 @@ typedef struct tTovixAlgCoreConfig
     char pcKey[TOVIX_CONFIG_TEXT_SIZE];
     char pcValue[TOVIX_CONFIG_TEXT_SIZE];
     struct tTovixAlgCoreConfig* psNext; // null at the end of the list
+    int iLine;                          // line in its file (1 = first; 0 for "FileName")
+    int iFile;                          // the loaded file it came from (index of the reader's file table)
+    unsigned char bAsked;               // a lookup asked for the key (set atomically, any reader)
 } tTovixAlgCoreConfig;
+
+// Result of a getter whose key is present but whose value is refused (no
+// number as a whole, no boolean): the out value is left untouched, so the
+// caller's default stays, and an error names file, key and text.
+enum { TOVIX_CONFIG_REFUSED = -2 };
 
 // Loads a file; null when it cannot be opened or is not a regular file (no
 // message; an Include of something that is not a regular file is skipped
@@ -48,15 +56,40 @@ tTovixAlgCoreConfig* TovixAlgCoreConfigLoad(const char* pcFileName);
 int TovixAlgCoreConfigFree(tTovixAlgCoreConfig* psList);
 // Warns when lists were not freed and starts counting again from 0.
 void TovixAlgCoreConfigCheckClosed();
+// Keys no reader asked for.  Once recording has started (the program starts
+// it before it reads its first file), every free records which keys of each
+// file (also of included ones) were asked for; the first call of ReportUnread
+// (the program makes it when its start-up has read every file) warns once
+// per file about the keys that no load of it asked for ("file: key (line
+// n), ..."): most often a misspelt key.  After that first call each free
+// reports the keys of its own files at once.  Each key is named once.
+void TovixAlgCoreConfigTrackUnread();
+void TovixAlgCoreConfigReportUnread();
+// Forgets what was recorded and stops the reports of later frees (tests).
+void TovixAlgCoreConfigResetUnread();
 // Number of lists loaded and not yet freed.
 int TovixAlgCoreConfigGetOpenCount();
 
 tTovixAlgCoreConfig* TovixAlgCoreConfigFind(const char* pcPrefix, const char* pcKey, const tTovixAlgCoreConfig* psList);
+// Counts every key that matches the pattern as asked for (see ReportUnread)
+// without reading it: for a reader that knows a whole family of keys, also
+// those it does not read in this run (rows beyond the configured count, a
+// section of something switched off).  "%d" matches a run of digits (after
+// an optional '-'), "%s" any text of at least one character; blanks in the
+// pattern are skipped, everything else must be equal.
+void TovixAlgCoreConfigMarkPattern(const char* pcPattern, const tTovixAlgCoreConfig* psList);
 
 // The truth of a value text as the bool getter takes it: 1 when it begins
 // with '1', 'T' or 't', else 0.
 T_BOOL TovixAlgCoreConfigBoolOf(const char* pcValue);
-// 1 when the value begins with '1', 'T' or 't', else 0.
+// 0 when the text is a boolean as the files write it: "true" or "false" in
+// any case (or "t", "f"), or a number that is 1 or 0 as a whole ("1", "0",
+// "1.0"); the
+// truth then goes to *pbOut.  -1 for any other text (*pbOut untouched).
+int TovixAlgCoreConfigParseBool(const char* pcValue, T_BOOL* pbOut);
+// "true"/"false" (any case, also "t"/"f"), or a number that is 1 or 0; anything else is
+// refused (TOVIX_CONFIG_REFUSED), as are numbers that are not numbers as a
+// whole in the number getters ("44.1kHz", "two", "").
 int TovixAlgCoreConfigGetBool(const char* pcPrefix, const char* pcKey, T_BOOL* pbOut, const tTovixAlgCoreConfig* psList);
 int TovixAlgCoreConfigGetChar(const char* pcPrefix, const char* pcKey, char* pcOut, const tTovixAlgCoreConfig* psList);
 int TovixAlgCoreConfigGetInt(const char* pcPrefix, const char* pcKey, T_INT* piOut, const tTovixAlgCoreConfig* psList);

@@ -134,6 +134,15 @@ void refuseText(const tTovixAlgCoreConfig* psList, const char* pcKey, const char
     ++*piRefused;
 }
 
+// A getter's result: true when the key was present; a value the getter
+// refused (reported there) leaves the field as it was and counts.
+bool gotOrRefused(int iGot, int* piRefused)
+{
+    if (iGot == TOVIX_CONFIG_REFUSED)
+        ++*piRefused;
+    return iGot == 0 || iGot == TOVIX_CONFIG_REFUSED;
+}
+
 // Reads one element under its full key; true when the key was present.
 bool readElement(const tTovixAlgCoreParam* p, void* pvOwner, const char* pcKey, int iRow, int iCol,
                  const tTovixAlgCoreConfig* psList, T_INT iFrameshift, T_FLOAT fSampleRate, int* piRefused)
@@ -144,14 +153,15 @@ bool readElement(const tTovixAlgCoreParam* p, void* pvOwner, const char* pcKey, 
     switch (p->iStorage)
     {
     case TOVIX_PARAM_STORE_TBOOL:
-        return TovixAlgCoreConfigGetBool("", pcKey, static_cast<T_BOOL*>(pvElement), psList) == 0;
+        return gotOrRefused(TovixAlgCoreConfigGetBool("", pcKey, static_cast<T_BOOL*>(pvElement), psList), piRefused);
     case TOVIX_PARAM_STORE_BOOL:
     {
-        T_BOOL b = 0;
-        if (TovixAlgCoreConfigGetBool("", pcKey, &b, psList) != 0)
-            return false;
-        *static_cast<bool*>(pvElement) = b != 0;
-        return true;
+        // The present value, so that a refusal names it.
+        T_BOOL b = *static_cast<bool*>(pvElement) ? 1 : 0;
+        const int iGot = TovixAlgCoreConfigGetBool("", pcKey, &b, psList);
+        if (iGot == 0)
+            *static_cast<bool*>(pvElement) = b != 0;
+        return gotOrRefused(iGot, piRefused);
     }
     case TOVIX_PARAM_STORE_CHARS:
     {
@@ -176,35 +186,36 @@ bool readElement(const tTovixAlgCoreParam* p, void* pvOwner, const char* pcKey, 
         return true;
     }
     case TOVIX_PARAM_STORE_COMPLEX:
-        return TovixAlgCoreConfigGetTyped("", pcKey, TOVIX_SAL_TYPE_COMPLEX, pvElement, psList) == 0;
+        return gotOrRefused(TovixAlgCoreConfigGetTyped("", pcKey, TOVIX_SAL_TYPE_COMPLEX, pvElement, psList),
+                            piRefused);
     default:
         break;
     }
 
     // Numbers: the value as the file writes it, checked, then stored the way
-    // the typed getters store it.
-    double dFile = 0.0;
+    // the typed getters store it.  The getters start from the present value
+    // in file units, so that a value they refuse is named with the one that
+    // stays.
+    const double dKeep =
+        TovixAlgCoreParamStoredToFile(p, TovixAlgCoreParamGetStored(p, pvOwner, iRow, iCol), iFrameshift, fSampleRate);
+    double dFile = dKeep;
+    int iGot = 0;
     if (p->iStorage == TOVIX_PARAM_STORE_INT && p->iKind == TOVIX_PARAM_PLAIN)
     {
-        T_INT i = 0;
-        if (TovixAlgCoreConfigGetInt("", pcKey, &i, psList) != 0)
-            return false;
+        T_INT i = roundToInt(dKeep);
+        iGot = TovixAlgCoreConfigGetInt("", pcKey, &i, psList);
         dFile = i;
     }
     else if (p->iStorage == TOVIX_PARAM_STORE_DOUBLE)
-    {
-        if (TovixAlgCoreConfigGetDouble("", pcKey, &dFile, psList) != 0)
-            return false;
-    }
+        iGot = TovixAlgCoreConfigGetDouble("", pcKey, &dFile, psList);
     else
     {
-        T_FLOAT f = 0.0f;
-        if (TovixAlgCoreConfigGetFloat("", pcKey, &f, psList) != 0)
-            return false;
+        T_FLOAT f = static_cast<T_FLOAT>(dKeep);
+        iGot = TovixAlgCoreConfigGetFloat("", pcKey, &f, psList);
         dFile = f;
     }
-    const double dKeep =
-        TovixAlgCoreParamStoredToFile(p, TovixAlgCoreParamGetStored(p, pvOwner, iRow, iCol), iFrameshift, fSampleRate);
+    if (iGot != 0)
+        return gotOrRefused(iGot, piRefused);
     bool bUse = true;
     const double dChecked = checkRange(p, psList, pcKey, dFile, dKeep, fSampleRate, piRefused, &bUse);
     if (!bUse)
@@ -255,11 +266,17 @@ bool readKeyed(const tTovixAlgCoreParam* p, void* pvOwner, const char* pcPrefix,
            readElement(p, pvOwner, pcKey, r, c, psList, iFrameshift, fSampleRate, piRefused);
 }
 
+// Every key of an entry counts as asked for, also of rows beyond the present
+// count (defined below).
+void markEntryKeys(const tTovixAlgCoreParam* p, const char* pcPrefix, const tTovixAlgCoreConfig* psList);
+
 // Walks the elements of an entry (one row or all) and reads each.
 bool readEntry(const tTovixAlgCoreParam* p, void* pvOwner, const char* pcPrefix, const tTovixAlgCoreConfig* psList,
                T_INT iFrameshift, T_FLOAT fSampleRate, int iOnlyRow, int* piRefused)
 {
     bool bFound = false;
+    if (isArrayShape(p))
+        markEntryKeys(p, pcPrefix, psList);
     const int iRows = TovixAlgCoreParamRows(p, pvOwner);
     for (int r = 0; r < iRows; ++r)
     {
@@ -317,6 +334,15 @@ int TovixAlgCoreParamTableReadRow(const tTovixAlgCoreParamTable* psTable, void* 
         readEntry(p, pvOwner, pcPrefix, psList, iFrameshift, fSampleRate, iRow, &iRefused);
     }
     return iRefused;
+}
+
+void TovixAlgCoreParamTableMarkKnown(const tTovixAlgCoreParamTable* psTable, const char* pcPrefix,
+                                     const tTovixAlgCoreConfig* psList)
+{
+    if (psTable == nullptr || psList == nullptr)
+        return;
+    for (int k = 0; k < psTable->iNumParams; ++k)
+        markEntryKeys(&psTable->psParams[k], pcPrefix, psList);
 }
 
 int TovixAlgCoreParamRead(const tTovixAlgCoreParam* psParam, void* pvOwner, const char* pcPrefix,
@@ -500,6 +526,47 @@ bool padMarker(const char* pc, int* piWidth, int* piLength)
     *piWidth = n;
     *piLength = i + 1;
     return true;
+}
+
+void markEntryKeys(const tTovixAlgCoreParam* p, const char* pcPrefix, const tTovixAlgCoreConfig* psList)
+{
+    if (pcPrefix == nullptr || (p->iFlags & TOVIX_PARAM_UNPREFIXED) != 0)
+        pcPrefix = "";
+    for (const char* pcPattern : {p->pcKey, p->pcAlias})
+    {
+        if (pcPattern == nullptr)
+            continue;
+        // The read spelling with the prefix in place; names and numbers
+        // stay marks of the matcher.
+        char pcMarks[TOVIX_CONFIG_TEXT_SIZE];
+        int n = 0;
+        auto put = [&](const char* pc, int iLength) {
+            for (int i = 0; i < iLength && n < TOVIX_CONFIG_TEXT_SIZE - 1; ++i)
+                pcMarks[n++] = pc[i];
+        };
+        if (pcPrefix[0] != '\0' && !TovixAlgCoreParamPatternHasPrefix(pcPattern))
+            put(pcPrefix, static_cast<int>(std::strlen(pcPrefix)));
+        for (const char* pc = pcPattern; *pc != '\0'; ++pc)
+        {
+            int iPadTo = 0, iPadLength = 0;
+            if (pc[0] == '%' && pc[1] == 'p')
+            {
+                put(pcPrefix, static_cast<int>(std::strlen(pcPrefix)));
+                ++pc;
+            }
+            else if (padMarker(pc, &iPadTo, &iPadLength))
+                pc += iPadLength - 1;
+            else if (pc[0] == '%' && pc[1] >= '1' && pc[1] <= '9' && pc[2] == 'd')
+            {
+                put("%d", 2);
+                pc += 2;
+            }
+            else
+                put(pc, 1);
+        }
+        pcMarks[n] = '\0';
+        TovixAlgCoreConfigMarkPattern(pcMarks, psList);
+    }
 }
 
 }  // namespace

@@ -231,6 +231,11 @@ int TovixAlgCoreParamTableRead(const tTovixAlgCoreParamTable* psTable, void* pvO
 int TovixAlgCoreParamTableReadRow(const tTovixAlgCoreParamTable* psTable, void* pvOwner, const char* pcPrefix,
                                   const tTovixAlgCoreConfig* psList, T_INT iFrameshift, T_FLOAT fSampleRate,
                                   int iRow);
+// Counts every key the table can read as asked for, without reading it (see
+// TovixAlgCoreConfigReportUnread): for a section the owner does not read in
+// this run (a device that is no slave, keys that are only written).
+void TovixAlgCoreParamTableMarkKnown(const tTovixAlgCoreParamTable* psTable, const char* pcPrefix,
+                                     const tTovixAlgCoreConfig* psList);
 // Reads one entry (all its elements).  0 when at least one key was found.
 int TovixAlgCoreParamRead(const tTovixAlgCoreParam* psParam, void* pvOwner, const char* pcPrefix,
                           const tTovixAlgCoreConfig* psList, T_INT iFrameshift, T_FLOAT fSampleRate);

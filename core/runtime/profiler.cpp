@@ -60,9 +60,19 @@ bool TovixAlgCoreProfilerFrameLossWarningArmed()
 
 int TovixAlgCoreProfilerSetFramePeriod(tTovixAlgCoreProfiler* psProfiler, int iFrameShift, float fSampleRate)
 {
-    if (psProfiler == nullptr || iFrameShift == 0 || !(static_cast<int>(fSampleRate) > 0))
+    // The rate is taken in whole Hz as an int: at least 1 Hz and below 2^31
+    // (NaN fails too).
+    if (psProfiler == nullptr || iFrameShift <= 0 || !(fSampleRate >= 1.0f && fSampleRate < 2147483648.0f))
     {
-        TovixAlgCoreMessage("Profiler Init: Frameshift/SampleRate not correct.", TOVIX_MESSAGE_ERROR);
+        // Named with the keys the values come from, so that the user finds
+        // what to change.
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
+                             "Profiler Init: Frameshift/SampleRate not correct. %s%s%siFrameshift = %d and fSampleRate = "
+                             "%g; the frame shift must be at least 1 and the sample rate from 1 to 2147483647 Hz.",
+                             psProfiler != nullptr && psProfiler->pcName[0] != '\0' ? "Module " : "",
+                             psProfiler != nullptr ? psProfiler->pcName : "",
+                             psProfiler != nullptr && psProfiler->pcName[0] != '\0' ? ": " : "", iFrameShift,
+                             static_cast<double>(fSampleRate));
         return -1;
     }
     psProfiler->iCallCount = 0;

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "core/runtime/message.h"
@@ -58,6 +59,20 @@ int64_t wavfileFileLength(FILE* ps)
     return iLength;
 }
 
+const int kExtensibleTag = 0xFFFE;
+// Bytes 2..15 of the sub-format GUID of an extensible header whose coding is
+// one of the plain tags (KSDATAFORMAT_SUBTYPE_PCM, _IEEE_FLOAT, ...).
+const unsigned char kSubFormatSuffix[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                            0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+// A GUID as it is written in text: {00000001-0721-11D3-8644-C8C1CA000000}.
+void guidText(const unsigned char* pc, char* pcOut)
+{
+    std::snprintf(pcOut, 40, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+                  static_cast<unsigned>(wavfileGetU32(pc)), static_cast<unsigned>(getU16(pc + 4)),
+                  static_cast<unsigned>(getU16(pc + 6)), pc[8], pc[9], pc[10], pc[11], pc[12], pc[13], pc[14], pc[15]);
+}
+
 // Closes the file of a failed reader and stores the status.
 void refuse(tTovixAlgCoreWavefileInfo* p, int iStatus)
 {
@@ -90,19 +105,52 @@ int parseHeader(tTovixAlgCoreWavefileInfo* p)
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The WAV file %s has no usable format chunk at its start.", pcName);
         return TOVIX_WAV_NO_FORMAT;
     }
-    const int iTag = getU16(pc + 20);
+    const int iFileTag = getU16(pc + 20);
     const int iChannels = getU16(pc + 22);
     const uint32_t iRate = wavfileGetU32(pc + 24);
     const int iBlockAlign = getU16(pc + 32);
     const int iBits = getU16(pc + 34);
+    p->iFormatTag = iFileTag;
+    // The coding of the samples: the tag, or the sub-format of an extensible
+    // header (its GUID ends in the standard suffix; the first two bytes are
+    // the plain tag of the coding).
+    int iTag = iFileTag;
+    if (iFileTag == kExtensibleTag)
+    {
+        if (iFmtSize < 40 || iGot < 60)
+        {
+            TovixAlgCoreFormatString(p->pcFormatText, sizeof(p->pcFormatText),
+                                     "File is in the extensible format (format tag 0xFFFE), but its format chunk of "
+                                     "%u bytes is too short for the sub-format (40 bytes).",
+                                     static_cast<unsigned>(iFmtSize));
+            return TOVIX_WAV_BAD_FORMAT_TAG;
+        }
+        iTag = getU16(pc + 44);
+        p->iSubFormat = iTag;
+        if (std::memcmp(pc + 46, kSubFormatSuffix, sizeof(kSubFormatSuffix)) != 0)
+        {
+            char pcGuid[40];
+            guidText(pc + 44, pcGuid);
+            TovixAlgCoreFormatString(p->pcFormatText, sizeof(p->pcFormatText),
+                                     "File is in the extensible format (format tag 0xFFFE) with the sub-format %s, "
+                                     "which is not read; integer PCM and IEEE float are.",
+                                     pcGuid);
+            return TOVIX_WAV_BAD_FORMAT_TAG;
+        }
+    }
     if (iTag != 1 && iTag != 3)
     {
         // Named, so that the user knows what to convert the file from.
-        p->iFormatTag = iTag;
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                             "The WAV file %s is in %s (format tag 0x%04X), which is not read; integer PCM (tag 1) "
-                             "and 32-bit IEEE float (tag 3) are.",
-                             pcName, TovixAlgCoreWavefileFormatName(iTag), static_cast<unsigned>(iTag));
+        if (iFileTag == kExtensibleTag)
+            TovixAlgCoreFormatString(p->pcFormatText, sizeof(p->pcFormatText),
+                                     "File is in the extensible format (format tag 0xFFFE) with the sub-format %s "
+                                     "(0x%04X), which is not read; integer PCM and IEEE float are.",
+                                     TovixAlgCoreWavefileFormatName(iTag), static_cast<unsigned>(iTag));
+        else
+            TovixAlgCoreFormatString(p->pcFormatText, sizeof(p->pcFormatText),
+                                     "File is in %s (format tag 0x%04X), which is not read; integer PCM (tag 1), "
+                                     "IEEE float (tag 3) and the extensible format with either are.",
+                                     TovixAlgCoreWavefileFormatName(iTag), static_cast<unsigned>(iTag));
         return TOVIX_WAV_BAD_FORMAT_TAG;
     }
     if (iChannels < 1)
@@ -118,13 +166,15 @@ int parseHeader(tTovixAlgCoreWavefileInfo* p)
     const int iBytesPerSample = (iBits + 7) / 8;
     if (iTag == 3 && iBits != 32)
     {
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                             "The WAV file %s holds %d-bit float samples; only 32 bits are read.", pcName, iBits);
+        TovixAlgCoreFormatString(p->pcFormatText, sizeof(p->pcFormatText),
+                                 "File holds %d-bit IEEE float samples%s; only 32 bits are read.", iBits,
+                                 iFileTag == kExtensibleTag ? " (extensible format, format tag 0xFFFE)" : "");
         return TOVIX_WAV_BAD_FORMAT_TAG;
     }
     if (iRate < 1 || iRate > INT_MAX)
     {
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The WAV file %s has the invalid sample rate %u.", pcName, iRate);
+        TovixAlgCoreFormatString(p->pcFormatText, sizeof(p->pcFormatText), "File has the invalid sample rate %u.",
+                                 iRate);
         return TOVIX_WAV_BAD_FORMAT_TAG;
     }
     if (iBlockAlign != iChannels * iBytesPerSample || iBlockAlign > TOVIX_WAV_BLOCK_BYTES)
@@ -134,7 +184,6 @@ int parseHeader(tTovixAlgCoreWavefileInfo* p)
                              iChannels, iBits, iBlockAlign);
         return TOVIX_WAV_BAD_CHANNEL;
     }
-    p->iFormatTag = iTag;
     p->iSampleCoding = iTag == 3 ? 1 : 0;
     p->iChannels = iChannels;
     p->iSampleRate = static_cast<int>(iRate);
@@ -350,7 +399,8 @@ const char* TovixAlgCoreWavefileGetErrorText(const tTovixAlgCoreWavefileInfo* p)
     case 3: return "Cannot read from file.";
     case 5: return "File is not a wave file.";
     case 6: return "Could not find format header.";
-    case 7: return "File is not in 16-bit integer PCM format.";
+    // What was refused and what is read (see the format check).
+    case 7: return p->pcFormatText[0] != '\0' ? p->pcFormatText : "File is not in 16-bit integer PCM format.";
     case 8: return "Data header not found.";
     case 9: return "File is not in 16-bit integer PCM format.";
     case 10: return "Invalid channel number.";

@@ -3,7 +3,11 @@
 
 // RIFF/WAVE files, float array files and the waveform overview.
 //
-// Reader: 16-, 24- and 32-bit integer PCM and 32-bit IEEE float; one channel
+// Reader: 16-, 24- and 32-bit integer PCM and 32-bit IEEE float, in the plain
+// header (format tag 1 or 3) or the extensible one (tag 0xFFFE, whose
+// sub-format is integer PCM or IEEE float), as sox and most recorders write
+// it; any other format is refused with one text naming tag and sub-format
+// (the error text of status 7).  One channel
 // of any stretch is delivered as floats in -1..1 (integer samples s of b bits
 // give s / 2^(b-1)).  Writer: per-channel float arrays interleaved into
 // 16-bit PCM (x -> floor(32768 x), clamped to -32768..32767, so a 16-bit file
@@ -62,6 +66,8 @@ typedef struct tTovixAlgCoreWavefileInfo
     unsigned char pcBlock[TOVIX_WAV_BLOCK_BYTES];
     int iFormatTag;           // of the format chunk, also of a refused one (0 before a header was read)
     int bDataTruncated;       // the data chunk claims more bytes than the file holds (frames: those present)
+    int iSubFormat;           // extensible header: the sub-format's code (1 PCM, 3 float), else 0
+    char pcFormatText[192];   // why a format was refused (status 7), for the error text
 } tTovixAlgCoreWavefileInfo;
 
 typedef struct tTovixAlgCoreWavefileWriterInfo

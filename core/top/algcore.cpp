@@ -31,9 +31,25 @@ bool checkSampleRate(const tTovixAlgCoreParam*, const char* pcFile, const char* 
     return false;
 }
 
+// A channel count outside its range is refused as an error: the run would
+// otherwise process without the inputs or outputs the file asks for (and
+// record silence), and still end as if all was well.
+bool checkChannelCount(const tTovixAlgCoreParam* p, const char* pcFile, const char* pcKey, double dValue, double dKeep)
+{
+    const double dMin = TovixAlgCoreParamMin(p, 1.0f), dMax = TovixAlgCoreParamMax(p, 1.0f);
+    if (dValue >= dMin && dValue <= dMax)
+        return true;
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
+                         "%s: %s = %.0f is out of range (%.0f..%.0f): the processing would run without these "
+                         "channels; the value stays %.0f.",
+                         pcFile, pcKey, dValue, dMin, dMax, dKeep);
+    return false;
+}
+
 #define TOVIX_MAIN_ENABLE(field) TOVIX_PARAM(tTovixAlgCoreMainParams, field, #field).byDefault(0)
-#define TOVIX_MAIN_COUNT(field, key) \
-    TOVIX_PARAM(tTovixAlgCoreMainParams, field, key).range(0, TOVIX_ALGCORE_MAX_CHANNELS).byDefault(0)
+#define TOVIX_MAIN_COUNT(field, key)                                                                           \
+    TOVIX_PARAM(tTovixAlgCoreMainParams, field, key).range(0, TOVIX_ALGCORE_MAX_CHANNELS).byDefault(0)        \
+        .ownerChecks(checkChannelCount)
 
 // Read in this order, so that of two names of one count the later one wins
 // (iNumExtActIn over iNumExtLspIn, iNumExtSensOut over iNumExtMicOut).

@@ -72,11 +72,14 @@ int addoutSelectionKeyParts(const void* pvOwner, int iRow, int iCol, const char*
 }
 
 // The switch of an input is an integer of the plane, written "true" when it
-// is 1; read as the bool getter takes a text (only a word it takes as false
-// switches the input off).
+// is 1; read as the bool getter reads a text (a text that is no boolean is
+// refused and the switch keeps its value).
 int addoutParseInputActive(void* pvField, const char* pcText)
 {
-    *static_cast<T_INT*>(pvField) = TovixAlgCoreConfigBoolOf(pcText) ? 1 : 0;
+    T_BOOL b = 0;
+    if (TovixAlgCoreConfigParseBool(pcText, &b) != 0)
+        return -1;
+    *static_cast<T_INT*>(pvField) = b ? 1 : 0;
     return 0;
 }
 

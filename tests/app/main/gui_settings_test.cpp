@@ -349,18 +349,25 @@ TEST_F(GuiSettingsTest, GlobalGainSectionOnlyWhenEnabled)
     EXPECT_EQ(reread.iGlobalGainMin, -12);
 }
 
-TEST_F(GuiSettingsTest, UnparsableValuesFollowTheReadersRuleWithAWarning)
+TEST_F(GuiSettingsTest, UnparsableValuesAreRefusedAndTheDefaultsStay)
 {
-    // The reader stores what it could read (nothing: 0) and warns; a bool
-    // that does not start with 1, T or t is false.
+    // A number or a boolean that the reader cannot take as a whole is
+    // refused with an error that names it; the setting keeps its default.
     writeGuiIni("iFadeInDuration = fast\r\nfGuiScaleFactorX = wide\r\nbHideMainWindow = maybe\r\nbPlotterEnabled = yes\r\n");
     MessageCapture messages;
     TovixGuiSettings settings;
-    EXPECT_EQ(settings.iFadeInDuration, 0);
-    EXPECT_EQ(tovixGuiLayout.scaleFactorX(), 0.0f);
-    EXPECT_FALSE(settings.bHideMainWindow);
-    EXPECT_FALSE(settings.bPlotterEnabled);
-    EXPECT_EQ(messages.count("Could not parse number!", 2), 2) << messages.dump();
+    const float fScaleX = tovixGuiLayout.scaleFactorX();
+    writeGuiIni("");
+    TovixGuiSettings defaults;
+    EXPECT_EQ(fScaleX, tovixGuiLayout.scaleFactorX());
+    EXPECT_EQ(settings.iFadeInDuration, defaults.iFadeInDuration);
+    EXPECT_EQ(settings.bHideMainWindow, defaults.bHideMainWindow);
+    EXPECT_EQ(settings.bPlotterEnabled, defaults.bPlotterEnabled);
+    EXPECT_EQ(messages.count("Could not parse number!", TOVIX_MESSAGE_ERROR), 2) << messages.dump();
+    EXPECT_EQ(messages.count("Could not parse boolean (true, false, 1 or 0)!", TOVIX_MESSAGE_ERROR), 2)
+        << messages.dump();
+    EXPECT_TRUE(messages.contains("Key iFadeInDuration in gui.ini: \"fast\" is refused, the value stays "))
+        << messages.dump();
 }
 
 TEST(TextVariants, WithoutARegistryTextsStayUnchanged)

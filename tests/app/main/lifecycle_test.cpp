@@ -484,7 +484,8 @@ TEST_F(Lifecycle, UnknownRequestsConfigurationNamesAndRecordingStop)
 // Every configuration file a run registers (with the console page the main
 // window adds) is written by "Save all ini files" into the configuration
 // folder; a second run started from the saved main.tcf reads them and
-// writes the same texts again: each file reads back to the same values.
+// writes the same texts again: each file reads back to the same values, and
+// holds no key that the second run does not read.
 TEST_F(Lifecycle, SavedIniFilesOfARunReadBackInTheNextRun)
 {
     const QString folder = root + "config";
@@ -535,7 +536,12 @@ TEST_F(Lifecycle, SavedIniFilesOfARunReadBackInTheNextRun)
         second = registeredTexts();
         freeIniFileList();
     };
+    MessageCapture secondRun;
     ASSERT_TRUE(run(again, true));
+    // Every key the program wrote is one it reads (or knows, for a section
+    // it does not read in this run).
+    EXPECT_TRUE(secondRun.contains("Shutdown completed.")) << secondRun.dump();
+    EXPECT_EQ(secondRun.count("holds keys that no setting reads"), 0) << secondRun.dump();
     ASSERT_EQ(second.size(), first.size());
     for (const auto& f : first)
         EXPECT_EQ(second[f.first].toStdString(), f.second.toStdString()) << f.first.toStdString();

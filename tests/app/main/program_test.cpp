@@ -97,12 +97,14 @@ public:
     // Main configuration, core, I/O and recordings of a run that plays
     // signals/in.wav once at 16 kHz and records the microphone input as a
     // 16-bit WAV file and a binary data file.
-    void writeRunConfiguration(const std::string& ioExtra = "", const std::string& mainExtra = "") const
+    void writeRunConfiguration(const std::string& ioExtra = "", const std::string& mainExtra = "",
+                               const std::string& parametersExtra = "") const
     {
         // The extra keys come first: of keys given twice the first counts.
         write("config/main.ini", mainExtra + "bGuiEnabled = true\npcRecordingsPath = \"recordings/\"\n");
-        write("config/parameters.ini", "bActiveOnStartup = true\nfSampleRate = 16000\niFrameshift = 64\n"
-                                       "iNumStdMicIn = 1\niNumStdLspOut = 1\nbMeasrecEnabled = true\n");
+        write("config/parameters.ini", parametersExtra + "bActiveOnStartup = true\nfSampleRate = 16000\n"
+                                                         "iFrameshift = 64\niNumStdMicIn = 1\niNumStdLspOut = 1\n"
+                                                         "bMeasrecEnabled = true\n");
         write("config/io.ini", ioExtra + "bPortaudioEnabled = false\neMasterIOType = FILE\n"
                                          "FILE bSingleIteration = true\nFILE bAutomaticShutdown = true\n"
                                          "FILE iNumChannelsIn = 1\nFILE pcFileDir0 = \"signals/\"\n"
@@ -207,6 +209,14 @@ TEST(ProgramStatus, FailuresEndByThemselvesWithANonZeroStatusAndNameWhatFailed)
     };
     const std::vector<int16_t> signal = ramp(1000);
     const std::string good = wavBytes(1, 1, 16000, signal);
+    // The run configuration with lines put in front of the files' own, and
+    // the good input.
+    auto withLines = [&](const std::string& parameters, const std::string& main = "") {
+        return [&good, parameters, main](const UserFolder& f) {
+            f.writeRunConfiguration("", main, parameters);
+            f.write("signals/in.wav", good);
+        };
+    };
     const std::vector<Case> cases = {
         {"missing main configuration",
          [](const UserFolder&) {},
@@ -242,9 +252,8 @@ TEST(ProgramStatus, FailuresEndByThemselvesWithANonZeroStatusAndNameWhatFailed)
          },
          {"config/main.ini"},
          1,
-         {"Could not load wave file. signals/in.wav",
-          "File is not in 16-bit integer PCM format. The file is in the extensible format (WAVE_FORMAT_EXTENSIBLE) "
-          "(format tag 0xFFFE)"}},
+         {"Could not load wave file. signals/in.wav: File is in the extensible format (format tag 0xFFFE), but its "
+          "format chunk of 16 bytes is too short for the sub-format (40 bytes)."}},
         {"file master without channels",
          [&](const UserFolder& f) {
              f.writeRunConfiguration("FILE iNumChannelsIn = 0\n");
@@ -282,16 +291,40 @@ TEST(ProgramStatus, FailuresEndByThemselvesWithANonZeroStatusAndNameWhatFailed)
          {"The wave file signals/in.wav has a sample rate of 48000 Hz, but the device runs at 16000 Hz: it plays "
           "without conversion, 200.0 % longer and lower in pitch."}},
         {"number that does not parse",
-         [&](const UserFolder& f) {
-             f.writeRunConfiguration();
-             f.write("config/parameters.ini", "bActiveOnStartup = true\nfSampleRate = 16000\niFrameshift = 64\n"
-                                              "iNumStdMicIn = 1\niNumStdLspOut = 1\nbMeasrecEnabled = true\n"
-                                              "iNumAuxMicIn = two\n");
-             f.write("signals/in.wav", good);
-         },
+         withLines("iNumAuxMicIn = two\n"),
+         {"config/main.ini"},
+         1,
+         {"TovixAlgCoreStringToInt: Could not parse number! Key iNumAuxMicIn in parameters.ini: \"two\" is refused, "
+          "the value stays 0."}},
+        {"number with trailing text",
+         withLines("fSampleRate = 44.1kHz\n"),
+         {"config/main.ini"},
+         1,
+         {"StringToFloat: Could not parse number! Key fSampleRate in parameters.ini: \"44.1kHz\" is refused, the "
+          "value stays 44100."}},
+        {"channel count that leaves the processing without input",
+         withLines("iNumAudioIn = 100000\n"),
+         {"config/main.ini"},
+         1,
+         {"parameters.ini: iNumAudioIn = 100000 is out of range (0..",
+          "the processing would run without these channels; the value stays 0."}},
+        {"boolean that is no boolean",
+         withLines("", "bGuiEnabled = maybe\n"),
+         {"config/main.ini"},
+         1,
+         {"TovixAlgCoreConfigGetBool: Could not parse boolean (true, false, 1 or 0)! Key bGuiEnabled in",
+          "\"maybe\" is refused, the value stays"}},
+        {"sample rate the processing cannot take",
+         withLines("fSampleRate = 1e12\n"),
+         {"config/main.ini"},
+         1,
+         {"Profiler Init: Frameshift/SampleRate not correct. Module Algcore: iFrameshift = 64 and fSampleRate = "
+          "1e+12;"}},
+        {"misspelt key",
+         withLines("fSampelRate = 44100\n"),
          {"config/main.ini"},
          0,
-         {"Could not parse number! Key iNumAuxMicIn in parameters.ini: \"two\"; 0 is used."}},
+         {"config/parameters.ini holds keys that no setting reads (misspelt?): fSampelRate (line 1)."}},
     };
     for (const Case& c : cases)
     {
@@ -303,12 +336,114 @@ TEST(ProgramStatus, FailuresEndByThemselvesWithANonZeroStatusAndNameWhatFailed)
         EXPECT_EQ(r.status, c.status) << r.out;
         for (const std::string& m : c.messages)
             EXPECT_NE(r.out.find(m), std::string::npos) << m << "\n" << r.out;
+        // The run configuration itself holds no key that nothing reads.
+        if (std::string(c.name) != "misspelt key")
+            EXPECT_EQ(r.out.find("holds keys that no setting reads"), std::string::npos) << r.out;
         // Errors logged with the GUI on: the shut-down splash is not kept
         // open for nobody.
         if (c.status == 1 && c.arguments.first() == "config/main.ini")
         {
             EXPECT_NE(r.out.find("without a display the shut-down does not wait"), std::string::npos) << r.out;
         }
+    }
+}
+
+// A display that is named but where no X server answers (a stale DISPLAY):
+// the program falls back to the offscreen platform with one message, runs
+// and ends as without a display.
+TEST(ProgramDisplay, StaleDisplayFallsBackToOffscreenWithOneMessage)
+{
+    // A display number nothing listens on: no socket in the file system, none
+    // among the abstract ones.
+    const QString unixSockets = QString::fromStdString(readFileBytes("/proc/net/unix"));
+    int iDisplay = 97;
+    while (iDisplay < 200 && (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(iDisplay)) ||
+                              unixSockets.contains(QStringLiteral("/tmp/.X11-unix/X%1\n").arg(iDisplay))))
+        ++iDisplay;
+    UserFolder folder;
+    folder.writeRunConfiguration();
+    folder.write("signals/in.wav", wavBytes(1, 1, 16000, ramp(1000)));
+    QProcess p;
+    folder.prepare(&p);
+    QProcessEnvironment env = p.processEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("DISPLAY", QStringLiteral(":%1").arg(iDisplay));
+    p.setProcessEnvironment(env);
+    p.start(TOVIX_EXECUTABLE, {"config/main.ini"});
+    const ProgramRun r = UserFolder::finish(&p);
+    ASSERT_TRUE(r.finished) << r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::string message = "No X server answers at the display \":" + std::to_string(iDisplay) +
+                                "\" (DISPLAY): the program runs on the offscreen platform";
+    size_t n = 0;
+    for (size_t at = r.out.find(message); at != std::string::npos; at = r.out.find(message, at + 1))
+        ++n;
+    EXPECT_EQ(n, 1u) << r.out;
+    EXPECT_EQ(r.out.find("Could not load the Qt platform plugin"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Shutdown completed."), std::string::npos) << r.out;
+}
+
+namespace
+{
+
+// Copies a folder with everything below it.
+bool copyTree(const QString& from, const QString& to)
+{
+    QDir source(from);
+    if (!source.exists() || !QDir().mkpath(to))
+        return false;
+    for (const QFileInfo& info : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+    {
+        const QString target = to + "/" + info.fileName();
+        if (info.isDir() ? !copyTree(info.filePath(), target) : !QFile::copy(info.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The shipped configurations (the demo, and every folder of examples) hold
+// no key that nothing reads: each runs, from a copy of its folder, without
+// the warning that names such keys.  The demo reads some sections only when
+// what they set up is used; those count as read too.
+TEST(ProgramConfigurations, ShippedConfigurationsHoldNoKeyThatNothingReads)
+{
+    struct Shipped
+    {
+        QString folder;   // copied whole, the program runs in the copy
+        QString mainIni;  // relative to the copy
+    };
+    std::vector<Shipped> shipped = {{QString(TOVIX_SOURCE_DIR) + "/resources/demo", "config/main.ini"}};
+    const QDir examples(QString(TOVIX_SOURCE_DIR) + "/resources/examples");
+    for (const QString& name : examples.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+    {
+        const QString folder = examples.filePath(name);
+        for (const char* candidate : {"main.ini", "config/main.ini"})
+            if (QFileInfo::exists(folder + "/" + candidate))
+            {
+                shipped.push_back({folder, QString::fromLatin1(candidate)});
+                break;
+            }
+    }
+    for (const Shipped& s : shipped)
+    {
+        SCOPED_TRACE(s.folder.toStdString());
+        UserFolder user;
+        const QString copy = user.path("shipped");
+        ASSERT_TRUE(copyTree(s.folder, copy));
+        QDir(copy + "/recordings").removeRecursively();
+        QFile::remove(copy + "/config/window_settings_main.ini");
+        QProcess p;
+        user.prepare(&p);
+        p.setWorkingDirectory(copy);
+        // Examples that run until they are stopped end after a while.
+        p.start(TOVIX_EXECUTABLE, {copy + "/" + s.mainIni, "--run-duration-ms=5000"});
+        const ProgramRun r = UserFolder::finish(&p);
+        ASSERT_TRUE(r.finished) << r.out;
+        EXPECT_NE(r.out.find("ToVIX initialized."), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("holds keys that no setting reads"), std::string::npos) << r.out;
     }
 }
 

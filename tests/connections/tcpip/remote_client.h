@@ -42,6 +42,13 @@ public:
     // What arrives without a request.
     QByteArray read() { return reply(command("read")); }
     bool close() { return command("close") == "ok"; }
+    // What has arrived by now, without waiting.
+    QByteArray poll() { return reply(command("poll")); }
+    // Opens iCount connections to the port and closes each at once.
+    bool dead(int iCount, int iPort)
+    {
+        return command("dead " + QByteArray::number(iCount) + " " + QByteArray::number(iPort)) == "ok";
+    }
     QByteArray errors() { return m_process.readAllStandardError(); }
 
 private:

@@ -7,6 +7,9 @@ driven line by line from stdin, one answer line per command on stdout.
     write <hex>         sends the bytes only                 -> "ok"
     read                reads what arrives without sending   -> "reply <hex>"
     close               closes the connection                -> "ok"
+    poll                what has arrived by now, without waiting -> "reply <hex>"
+    dead <n> <port>     opens n connections and closes each at once, without
+                        sending anything (clients that have gone)  -> "ok"
 
 A reply is complete when it ends with '|', or when nothing more arrives for
 a quiet time after its first byte (a reply without '|', "Error:Transmission").
@@ -54,6 +57,24 @@ def main():
                 print("ok", flush=True)
             elif words[0] == "read":
                 print("reply " + read_reply(sock).hex(), flush=True)
+            elif words[0] == "poll":
+                sock.setblocking(False)
+                data = b""
+                try:
+                    while True:
+                        chunk = sock.recv(65536)
+                        if not chunk:
+                            break
+                        data += chunk
+                except BlockingIOError:
+                    pass
+                finally:
+                    sock.setblocking(True)
+                print("reply " + data.hex(), flush=True)
+            elif words[0] == "dead":
+                for _ in range(int(words[1])):
+                    socket.create_connection(("127.0.0.1", int(words[2])), timeout=FIRST_BYTE_S).close()
+                print("ok", flush=True)
             elif words[0] == "close":
                 sock.close()
                 sock = None

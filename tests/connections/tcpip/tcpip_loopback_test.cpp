@@ -137,6 +137,25 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return module->isListening(); }, 20000));
     }
 
+    // The server as startServer starts it, with the lines of its
+    // connection protocol kept (lineCount).
+    void startServerKeepingProtocol()
+    {
+        startServer(std::string(), [&] {
+            QObject::connect(module.get(), &TovixConnectionsTcpip::newTcpProtocolItem, module.get(),
+                             [&](QString s) {
+                                 std::lock_guard<std::mutex> lock(linesMutex);
+                                 lines << s;
+                             },
+                             Qt::DirectConnection);
+        });
+    }
+    int lineCount(const QString& s)
+    {
+        std::lock_guard<std::mutex> lock(linesMutex);
+        return lines.count(s);
+    }
+
     std::vector<tTovixNdgcPoint> points(int iPos, int iSlot)
     {
         std::vector<tTovixNdgcPoint> p(2);
@@ -155,6 +174,8 @@ protected:
     std::vector<tTovixAlgCoreSpeechenhIccLspsForListener> lsps;
     std::vector<tTovixAlgCoreSpeechenhIccLspsForListener*> lspRows;
     std::unique_ptr<TovixConnectionsTcpip> module;
+    std::mutex linesMutex;
+    QStringList lines;
 };
 
 // Every request of the table on one connection, in order: the reply, the
@@ -428,6 +449,105 @@ TEST_F(TcpipTest, PasswordLoginPerConnection)
     EXPECT_TRUE(messages.contains("TCP/IP connection: Error:Login|", TOVIX_MESSAGE_WARNING)) << messages.dump();
 }
 
+// A clock of the message limiter that moves on by two seconds at every
+// reading, so that every limited message is written.
+std::atomic<int64_t> g_limiterNs{1};
+int64_t hurriedLimiterClock()
+{
+    return g_limiterNs.fetch_add(INT64_C(2000000000)) + INT64_C(2000000000);
+}
+
+// After a failed login the server answers that client's address again only
+// after a wait that doubles (250 ms, 500 ms, ... at most 4 s) on the test's
+// own clock; reconnecting does not end it, a successful login clears it.
+// Each failure is logged with the address and the wait, never with what was
+// sent; one request tries one password however many "Pw" it holds.
+TEST_F(TcpipTest, FailedLoginsMakeTheClientWaitLongerEachTime)
+{
+    TovixAlgCoreMessageSetClock(&hurriedLimiterClock);
+    MessageCapture messages;
+    std::atomic<int64_t> nowMs{1000};
+    startServer("Tcpip Password = \"good pw\"\n",
+                [&] { module->setLoginClock([&nowMs] { return nowMs.load(); }); });
+    const QByteArray get = "Get:Gui.Pc.startAudioProcessing:SIGNAL|";
+    const QByteArray getReply = "Error:Login|";
+    std::unique_ptr<RemoteClient> client(new RemoteClient);
+    ASSERT_TRUE(client->connectTo(module->getPort())) << client->errors().constData();
+    // A request sent while the client waits is not read until the test's
+    // clock has passed its wait; then it is answered.
+    auto heldFor = [&](int64_t iWaitMs) {
+        const int iHandled = module->requestsHandled();
+        const int iPauses = module->pausesAfterFailedLogin();
+        EXPECT_TRUE(client->write(get));
+        // Two pauses after the write: the server has looked at the client
+        // and left its request unread.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return module->pausesAfterFailedLogin() >= iPauses + 2; }, 20000));
+        nowMs += iWaitMs - 1;
+        const int iPausesLater = module->pausesAfterFailedLogin();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return module->pausesAfterFailedLogin() >= iPausesLater + 2; }, 20000));
+        EXPECT_EQ(module->requestsHandled(), iHandled);
+        EXPECT_EQ(client->poll(), QByteArray());
+        nowMs += 1;
+        EXPECT_EQ(client->read(), getReply);
+        EXPECT_EQ(module->requestsHandled(), iHandled + 1);
+    };
+    const int64_t waits[] = {250, 500, 1000, 2000, 4000, 4000};
+    for (int i = 0; i < 6; ++i)
+    {
+        SCOPED_TRACE(i);
+        // Three passwords in one request: the first is tried, the others
+        // fail unchecked (the good one too).
+        EXPECT_EQ(client->send("Pw:bad-7Qx" + QByteArray::number(i) + "%Pw:other-9Zk%Pw:good pw|"),
+                  QByteArray("Pw:Failed%Pw:Failed%Pw:Failed|"));
+        const std::string logged = "TCP/IP server: failed login from 127.0.0.1 (" + std::to_string(i + 1) +
+                                   " in a row); it is answered again in " + std::to_string(waits[i]) + " ms.";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return messages.contains(logged, TOVIX_MESSAGE_WARNING); }, 20000))
+            << messages.dump();
+        if (i == 2)
+        {
+            // A new connection from the same address waits as well.
+            ASSERT_TRUE(client->close());
+            client.reset(new RemoteClient);
+            ASSERT_TRUE(client->connectTo(module->getPort())) << client->errors().constData();
+        }
+        heldFor(waits[i]);
+    }
+    // The right password, alone in its request: the client is answered at
+    // once from now on, and the next failure starts from 250 ms again.
+    EXPECT_EQ(client->send("Pw:good pw%" + get), QByteArray("Pw:Success%Info:Gui.Pc.stopAudioProcessing:SIGNAL|"));
+    EXPECT_EQ(client->send("Pw:again-3Vw|"), QByteArray("Pw:Failed|"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return messages.contains(
+                "TCP/IP server: failed login from 127.0.0.1 (1 in a row); it is answered again in 250 ms.");
+        },
+        20000))
+        << messages.dump();
+    heldFor(250);
+    for (const char* secret : {"bad-7Qx", "other-9Zk", "good pw", "again-3Vw"})
+        EXPECT_FALSE(messages.contains(secret)) << secret << "\n" << messages.dump();
+    module.reset();
+    TovixAlgCoreMessageSetClock(nullptr);
+}
+
+// Fifty clients that connect and go at once, before a real one: each is
+// dropped as soon as it is seen to have gone, and the server never pauses
+// while a connection waits, so the real client is served as if they had
+// not been there.
+TEST_F(TcpipTest, GoneConnectionsDoNotDelayTheNextClient)
+{
+    startServerKeepingProtocol();
+    RemoteClient flood, client;
+    ASSERT_TRUE(flood.dead(50, module->getPort())) << flood.errors().constData();
+    ASSERT_TRUE(client.connectTo(module->getPort())) << client.errors().constData();
+    EXPECT_EQ(client.send("Pw:|").toStdString(), "Pw:Success|");
+    EXPECT_EQ(lineCount(QStringLiteral("Client connected")), 51);
+    EXPECT_EQ(lineCount(QStringLiteral("Client disconnected")), 50);
+    EXPECT_EQ(module->pausedMsWithWork(), 0);
+    EXPECT_EQ(module->requestsHandled(), 1);
+    module.reset();
+}
+
 // Equal texts match, any difference does not; the comparison visits every
 // byte of the longer text.
 // A reply goes to the send queue as a copy of its bytes: the queue, which
@@ -468,20 +588,7 @@ TEST(RemoteCommandInterpreterPassword, ComparesWholeTexts)
 // waited.
 TEST_F(TcpipTest, SecondClientWaitsForTheFirst)
 {
-    std::mutex linesMutex;
-    QStringList lines;
-    startServer(std::string(), [&] {
-        QObject::connect(module.get(), &TovixConnectionsTcpip::newTcpProtocolItem, module.get(),
-                         [&](QString s) {
-                             std::lock_guard<std::mutex> lock(linesMutex);
-                             lines << s;
-                         },
-                         Qt::DirectConnection);
-    });
-    auto lineCount = [&](const QString& s) {
-        std::lock_guard<std::mutex> lock(linesMutex);
-        return lines.count(s);
-    };
+    startServerKeepingProtocol();
     RemoteClient a, b;
     ASSERT_TRUE(a.connectTo(module->getPort())) << a.errors().constData();
     EXPECT_EQ(a.send("Pw:|").toStdString(), "Pw:Success|");
@@ -494,11 +601,14 @@ TEST_F(TcpipTest, SecondClientWaitsForTheFirst)
     ASSERT_TRUE(a.close());
     ASSERT_TRUE(QTest::qWaitFor([&] { return lineCount(QStringLiteral("Client disconnected")) == 1; }, 20000));
     module->notifyProcessingStarted();
+    // The reply to what it sent may come before or after the notice: the
+    // server takes the waiting client as soon as the first has gone.
     QByteArray got;
-    const QByteArray want = QByteArray(RemoteCommandInterpreter::startedNotification()) + "Disconnected|";
+    const QByteArray notice = RemoteCommandInterpreter::startedNotification();
+    const QByteArray want = notice + "Disconnected|";
     for (int i = 0; i < 4 && got.size() < want.size(); ++i)
         got += b.read();
-    EXPECT_EQ(got, want);
+    EXPECT_TRUE(got == want || got == "Disconnected|" + notice) << got.constData();
     EXPECT_EQ(lineCount(QStringLiteral("Client connected")), 2);
     // The server thread ends before the lines it reports to.
     module.reset();
@@ -683,7 +793,7 @@ TEST_F(TcpipTest, ClientHammersWhileNoticesQueueAndFramesRun)
         ":T_FLOAT%Set:AlgCore.Speechenh.Icc.startSelftest:SIGNAL%Get:AlgCore.Speechenh.Icc.stopSelftest:SIGNAL|");
     const int kRequests = 8;
     std::atomic<bool> bConnected{false}, bClientDone{false}, bStop{false};
-    std::atomic<int> iGoodReplies{0}, iNotices{0};
+    std::atomic<int> iGoodReplies{0}, iNotices{0}, iSent{0};
     const QByteArray notice = RemoteCommandInterpreter::startedNotification();
     std::thread client([&] {
         QTcpSocket socket;
@@ -722,10 +832,13 @@ TEST_F(TcpipTest, ClientHammersWhileNoticesQueueAndFramesRun)
                 pending += socket.readAll();
             }
         };
-        for (int i = 0; i < kRequests; ++i)
+        // At least kRequests, and on until notices came between them (the
+        // server answers faster than this thread's notices may start).
+        for (int i = 0; i < kRequests || (iNotices.load() == 0 && i < 100000); ++i)
         {
             socket.write(request);
             socket.waitForBytesWritten(20000);
+            ++iSent;
             if (!drain(true))
                 break;
         }
@@ -794,7 +907,8 @@ TEST_F(TcpipTest, ClientHammersWhileNoticesQueueAndFramesRun)
     client.join();
     processing.join();
     tab.join();
-    EXPECT_EQ(iGoodReplies.load(), kRequests);
+    EXPECT_GE(iSent.load(), kRequests);
+    EXPECT_EQ(iGoodReplies.load(), iSent.load());
     EXPECT_EQ(iNotices.load(), iQueued);
     EXPECT_GT(iQueued, 0);
 }

@@ -221,7 +221,8 @@ TEST_F(CalibpowerTest, ThresholdTimesBeyondACounterAreHeldToOne)
         int counterMax;
         bool warned;
     };
-    const Case cases[] = {{"1e30", 1 << 30, false}, {"inf", 1 << 30, false}, {"nan", 22, true}, {"-1e30", 22, true}};
+    // "nan" is no number: the reader refuses it and the default of 3 s stays.
+    const Case cases[] = {{"1e30", 1 << 30, false}, {"inf", 1 << 30, false}, {"nan", 2067, true}, {"-1e30", 22, true}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.value);
@@ -232,7 +233,10 @@ TEST_F(CalibpowerTest, ThresholdTimesBeyondACounterAreHeldToOne)
              1);
         EXPECT_EQ(ps->iThresholdCounterMax, c.counterMax);
         EXPECT_EQ(ps->iThresholdCounterLow, c.counterMax - 10);
-        EXPECT_EQ(capture.contains("fThresholdCounterMaxS", TOVIX_MESSAGE_WARNING), c.warned) << capture.dump();
+        EXPECT_EQ(capture.contains("fThresholdCounterMaxS", TOVIX_MESSAGE_WARNING) ||
+                      capture.contains("fThresholdCounterMaxS", TOVIX_MESSAGE_ERROR),
+                  c.warned)
+            << capture.dump();
         destroy();
     }
 }

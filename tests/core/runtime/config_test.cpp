@@ -289,7 +289,8 @@ TEST(ConfigGetters, TypedValuesTable)
 {
     ConfigFolder folder;
     folder.write("t.ini", "b1 = true\nb2 = True\nb3 = TRUE\nb4 = 1\nb5 = 1.0\n"
-                          "b6 = false\nb7 = 0\nb8 = yes\nb9 = on\nb10 =\n"
+                          "b6 = false\nb7 = 0\nb8 = FALSE\nb9 = 0.0\nb10 = -0\nb11 = T\nb12 = f\n"
+                          "n1 = yes\nn2 = on\nn3 =\nn4 = maybe\nn5 = 2\nn6 = truely\nn7 = 1x\n"
                           "i = -42\nf = 0,5\nd = 0.1\ns = \"C:/data/x y.wav\"\nc = xyz\nempty =\n"
                           "db = -6.0206\nmuted = -inf\nsec = 0.5\nrate = 20\n"
                           "z.re = 1.5\nz.im = -2\nhalf.re = 3\n"
@@ -298,8 +299,8 @@ TEST(ConfigGetters, TypedValuesTable)
     ASSERT_NE(list, nullptr);
     MessageCapture capture;
 
-    const char* trueKeys[] = {"b1", "b2", "b3", "b4", "b5"};
-    const char* falseKeys[] = {"b6", "b7", "b8", "b9", "b10"};
+    const char* trueKeys[] = {"b1", "b2", "b3", "b4", "b5", "b11"};
+    const char* falseKeys[] = {"b6", "b7", "b8", "b9", "b10", "b12"};
     for (const char* key : trueKeys)
     {
         T_BOOL value = 0;
@@ -312,7 +313,7 @@ TEST(ConfigGetters, TypedValuesTable)
         EXPECT_EQ(TovixAlgCoreConfigGetBool("", key, &value, list), 0);
         EXPECT_EQ(value, 0) << key;
     }
-
+    EXPECT_TRUE(capture.entries().empty()) << capture.dump();
     T_INT i = 0;
     EXPECT_EQ(TovixAlgCoreConfigGetInt("", "i", &i, list), 0);
     EXPECT_EQ(i, -42);
@@ -386,6 +387,24 @@ TEST(ConfigGetters, TypedValuesTable)
     EXPECT_EQ(i, 11);
     EXPECT_EQ(TovixAlgCoreConfigGetInt("Icc", "i", &i, list), -1); // prefix + key must match exactly
     EXPECT_EQ(capture.entries().size(), messages);
+    // Anything else is no boolean: refused like a number that does not
+    // parse, the value (the default) stays, an error names key and text.
+    for (const char* key : {"n1", "n2", "n3", "n4", "n5", "n6", "n7"})
+    {
+        MessageCapture refused;
+        for (const T_BOOL before : {T_BOOL(0), T_BOOL(1)})
+        {
+            T_BOOL value = before;
+            EXPECT_EQ(TovixAlgCoreConfigGetBool("", key, &value, list), TOVIX_CONFIG_REFUSED) << key;
+            EXPECT_EQ(value, before) << key;
+            const std::string text = std::string("TovixAlgCoreConfigGetBool: Could not parse boolean (true, false, 1 "
+                                                 "or 0)! Key ") +
+                                     key + " in t.ini: \"" + TovixAlgCoreConfigFind("", key, list)->pcValue +
+                                     "\" is refused, the value stays " + (before ? "true" : "false") + ".";
+            EXPECT_EQ(refused.count(text, TOVIX_MESSAGE_ERROR), 1) << refused.dump();
+        }
+    }
+
     TovixAlgCoreConfigFree(list);
 }
 
@@ -415,27 +434,73 @@ TEST(ConfigGetters, NumberFormsAndBadValues)
         EXPECT_EQ(static_cast<float>(d), c.value) << c.key;
         EXPECT_TRUE(capture.entries().empty()) << c.key << capture.dump();
     }
+    // A number with trailing text is no number: refused, the value (the
+    // default) stays, and an error names the key, the file and the text.
     MessageCapture capture;
-    T_FLOAT f = 0;
-    EXPECT_EQ(TovixAlgCoreConfigGetFloat("", "bad", &f, list), 0);
-    EXPECT_EQ(f, 1.5f);
-    double d = 0;
-    EXPECT_EQ(TovixAlgCoreConfigGetDouble("", "bad", &d, list), 0);
-    EXPECT_EQ(d, 1.5);
-    EXPECT_EQ(capture.count("StringToFloat: Could not parse number!", 2), 2) << capture.dump();
-    T_INT i = 0;
-    EXPECT_EQ(TovixAlgCoreConfigGetInt("", "bigint", &i, list), 0);
-    EXPECT_EQ(capture.count("TovixAlgCoreStringToInt: Could not parse number!", 2), 1) << capture.dump();
-    // Each names the key, the file, the value and what is used instead.
-    EXPECT_EQ(capture.count("Could not parse number! Key bad in t.ini: \"1.5x\"; 1.5 is used.", 2), 2)
+    T_FLOAT f = 44100.0f;
+    EXPECT_EQ(TovixAlgCoreConfigGetFloat("", "bad", &f, list), TOVIX_CONFIG_REFUSED);
+    EXPECT_EQ(f, 44100.0f);
+    double d = 2.5;
+    EXPECT_EQ(TovixAlgCoreConfigGetDouble("", "bad", &d, list), TOVIX_CONFIG_REFUSED);
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(capture.count("StringToFloat: Could not parse number!", TOVIX_MESSAGE_ERROR), 2) << capture.dump();
+    EXPECT_EQ(capture.count("Could not parse number! Key bad in t.ini: \"1.5x\" is refused, the value stays 44100.",
+                            TOVIX_MESSAGE_ERROR),
+              1)
         << capture.dump();
-    EXPECT_TRUE(capture.contains("Key bigint in t.ini: \"99999999999\"; 2.14748e+09 is used.", 2)) << capture.dump();
+    T_INT i = 64;
+    EXPECT_EQ(TovixAlgCoreConfigGetInt("", "bigint", &i, list), TOVIX_CONFIG_REFUSED);
+    EXPECT_EQ(i, 64);
+    EXPECT_EQ(capture.count("TovixAlgCoreStringToInt: Could not parse number! Key bigint in t.ini: \"99999999999\" "
+                            "is refused, the value stays 64.",
+                            TOVIX_MESSAGE_ERROR),
+              1)
+        << capture.dump();
+    // Every getter refuses the same texts and keeps its value; the time
+    // getters name it in the file's unit.
+    folder.write("bad.ini", "khz = 44.1kHz\nempty =\nsign = -\npoint = .\nword = two\nint = 1.5\nnan = nan\n");
+    tTovixAlgCoreConfig* bad = TovixAlgCoreConfigLoad("bad.ini");
+    ASSERT_NE(bad, nullptr);
+    for (const char* key : {"khz", "empty", "sign", "point", "word", "nan"})
+    {
+        SCOPED_TRACE(key);
+        MessageCapture refused;
+        T_FLOAT fv = 0.5f;
+        EXPECT_EQ(TovixAlgCoreConfigGetFloat("", key, &fv, bad), TOVIX_CONFIG_REFUSED);
+        EXPECT_EQ(fv, 0.5f);
+        EXPECT_EQ(TovixAlgCoreConfigGetDbAsLinear("", key, &fv, bad), TOVIX_CONFIG_REFUSED);
+        EXPECT_EQ(fv, 0.5f);
+        EXPECT_EQ(TovixAlgCoreConfigGetSmoothingConstant("", key, &fv, bad, 64, 44100.0f), TOVIX_CONFIG_REFUSED);
+        EXPECT_EQ(TovixAlgCoreConfigGetRateAsFactor("", key, &fv, bad, 64, 44100.0f), TOVIX_CONFIG_REFUSED);
+        EXPECT_EQ(fv, 0.5f);
+        T_INT iv = 441;
+        EXPECT_EQ(TovixAlgCoreConfigGetSamples("", key, &iv, bad, 64, 44100.0f), TOVIX_CONFIG_REFUSED);
+        EXPECT_EQ(iv, 441);
+        EXPECT_EQ(TovixAlgCoreConfigGetInt("", key, &iv, bad), TOVIX_CONFIG_REFUSED);
+        EXPECT_EQ(iv, 441);
+        tTovixAlgCoreComplex z{1.0f, 2.0f};
+        EXPECT_EQ(TovixAlgCoreConfigGetTyped("", key, 2, &z.re, bad), TOVIX_CONFIG_REFUSED);
+        EXPECT_EQ(z.re, 1.0f);
+        EXPECT_EQ(refused.count("Could not parse number! Key " + std::string(key) + " in bad.ini", TOVIX_MESSAGE_ERROR),
+                  7)
+            << refused.dump();
+        // In dB (0.5 is -6.0206 dB) and in seconds (441 frames of 64 at 44.1 kHz).
+        EXPECT_TRUE(refused.contains("is refused, the value stays -6.0206.")) << refused.dump();
+        EXPECT_TRUE(refused.contains("is refused, the value stays 0.64.")) << refused.dump();
+    }
+    T_INT iv = 3;
+    EXPECT_EQ(TovixAlgCoreConfigGetInt("", "int", &iv, bad), TOVIX_CONFIG_REFUSED);
+    EXPECT_EQ(iv, 3);
+    TovixAlgCoreConfigFree(bad);
     // A prefixed key, in a file that includes another.
     folder.write("inc.ini", "Include = t.ini\nModule fGain = loud\n");
     tTovixAlgCoreConfig* inc = TovixAlgCoreConfigLoad("inc.ini");
     ASSERT_NE(inc, nullptr);
-    EXPECT_EQ(TovixAlgCoreConfigGetFloat("Module", "fGain", &f, inc), 0);
-    EXPECT_TRUE(capture.contains("Key ModulefGain in inc.ini or a file it includes: \"loud\"; 0 is used.", 2))
+    f = 0.0f;
+    EXPECT_EQ(TovixAlgCoreConfigGetFloat("Module", "fGain", &f, inc), TOVIX_CONFIG_REFUSED);
+    EXPECT_TRUE(capture.contains("Key ModulefGain in inc.ini or a file it includes: \"loud\" is refused, the value "
+                                 "stays 0.",
+                                 TOVIX_MESSAGE_ERROR))
         << capture.dump();
     TovixAlgCoreConfigFree(inc);
     // A muted time ("inf" seconds) saturates instead of overflowing the int.
@@ -496,6 +561,124 @@ TEST(ConfigGetters, KeyWithBlankIsReportedAndNotFound)
         << capture.dump();
     EXPECT_EQ(TovixAlgCoreConfigFind("", "Detection Range", list), nullptr);
     TovixAlgCoreConfigFree(list);
+}
+
+// Records what the loads of each file held and asked for, and stops
+// recording when the test ends.
+struct UnreadRecording
+{
+    UnreadRecording()
+    {
+        TovixAlgCoreConfigResetUnread();
+        TovixAlgCoreConfigTrackUnread();
+    }
+    ~UnreadRecording() { TovixAlgCoreConfigResetUnread(); }
+};
+
+// Keys that no reader asked for (a misspelt one, one in an included file)
+// are named once per file with their lines, when the start-up has read
+// every file; a key that any load of the file asked for counts as read (two
+// owners, each reading its own section of one file).  After that, each free
+// names the unread keys of its files at once.
+TEST(ConfigUnread, KeysNoReaderAskedForAreNamedOncePerFile)
+{
+    ConfigFolder folder;
+    UnreadRecording recording;
+    folder.write("main.ini", "% parameters\nfSampleRate = 16000\nfSampelRate = 44100\nInclude = sub.ini\n"
+                             "Module iGain = 3\nfSampleRate = 8000\nModule iGian = 4\n");
+    folder.write("sub.ini", "used = 1\n\nunusedSub = 2\n");
+    MessageCapture capture;
+    {
+        tTovixAlgCoreConfig* list = TovixAlgCoreConfigLoad("main.ini");
+        ASSERT_NE(list, nullptr);
+        T_FLOAT f = 0;
+        T_INT i = 0;
+        EXPECT_EQ(TovixAlgCoreConfigGetFloat("", "fSampleRate", &f, list), 0);
+        EXPECT_EQ(TovixAlgCoreConfigGetInt("", "used", &i, list), 0);
+        EXPECT_EQ(TovixAlgCoreConfigGetInt("", "absent", &i, list), -1);
+        TovixAlgCoreConfigFree(list);
+    }
+    {
+        // A second owner of the file, with its own section.
+        tTovixAlgCoreConfig* list = TovixAlgCoreConfigLoad("main.ini");
+        ASSERT_NE(list, nullptr);
+        T_INT i = 0;
+        EXPECT_EQ(TovixAlgCoreConfigGetInt("Module", "iGain", &i, list), 0);
+        TovixAlgCoreConfigFree(list);
+    }
+    EXPECT_EQ(capture.count("holds keys that no setting reads"), 0) << capture.dump();
+    TovixAlgCoreConfigReportUnread();
+    EXPECT_EQ(capture.count("holds keys that no setting reads"), 2) << capture.dump();
+    EXPECT_EQ(capture.count("Configuration: " + folder.path("main.ini") +
+                                " holds keys that no setting reads (misspelt?): fSampelRate (line 3), ModuleiGian "
+                                "(line 7).",
+                            TOVIX_MESSAGE_WARNING),
+              1)
+        << capture.dump();
+    EXPECT_EQ(capture.count("Configuration: " + folder.path("sub.ini") +
+                                " holds keys that no setting reads (misspelt?): unusedSub (line 3).",
+                            TOVIX_MESSAGE_WARNING),
+              1)
+        << capture.dump();
+    // Named once: neither a second report nor a later load names them again.
+    TovixAlgCoreConfigReportUnread();
+    TovixAlgCoreConfigFree(TovixAlgCoreConfigLoad("main.ini"));
+    EXPECT_EQ(capture.count("holds keys that no setting reads"), 2) << capture.dump();
+    // A file first read after the report is named when it is freed.
+    folder.write("late.ini", "a = 1\nb = 2\n");
+    tTovixAlgCoreConfig* late = TovixAlgCoreConfigLoad("late.ini");
+    ASSERT_NE(late, nullptr);
+    EXPECT_NE(TovixAlgCoreConfigFind("", "a", late), nullptr);
+    TovixAlgCoreConfigFree(late);
+    EXPECT_EQ(capture.count("Configuration: " + folder.path("late.ini") +
+                                " holds keys that no setting reads (misspelt?): b (line 2).",
+                            TOVIX_MESSAGE_WARNING),
+              1)
+        << capture.dump();
+}
+
+// A reader that knows a family of keys counts them all as read, also rows
+// it does not read in this run: "%d" stands for a number, "%s" for a name.
+TEST(ConfigUnread, KeysOfAKnownPatternCountAsRead)
+{
+    ConfigFolder folder;
+    UnreadRecording recording;
+    folder.write("p.ini", "Ch0Gain = 1\nCh12Gain = 2\nCh-1Gain = 3\nChxGain = 4\nChGain = 5\nCh3Gainx = 6\n"
+                          "InBank2Name = a\nIn2Name = b\n");
+    MessageCapture capture;
+    tTovixAlgCoreConfig* list = TovixAlgCoreConfigLoad("p.ini");
+    ASSERT_NE(list, nullptr);
+    TovixAlgCoreConfigMarkPattern("Ch %d Gain", list);
+    TovixAlgCoreConfigMarkPattern("In%s%dName", list);
+    TovixAlgCoreConfigFree(list);
+    TovixAlgCoreConfigReportUnread();
+    EXPECT_EQ(capture.count("Configuration: " + folder.path("p.ini") +
+                                " holds keys that no setting reads (misspelt?): ChxGain (line 4), ChGain (line 5), "
+                                "Ch3Gainx (line 6), In2Name (line 8).",
+                            TOVIX_MESSAGE_WARNING),
+              1)
+        << capture.dump();
+}
+
+// Without recording (unit tests, tools) nothing is named, and a value that
+// is refused still counts as asked for.
+TEST(ConfigUnread, NothingIsNamedWithoutRecordingAndRefusedKeysCountAsRead)
+{
+    ConfigFolder folder;
+    folder.write("t.ini", "x = 1\ny = 2\n");
+    MessageCapture capture;
+    TovixAlgCoreConfigResetUnread();
+    TovixAlgCoreConfigFree(TovixAlgCoreConfigLoad("t.ini"));
+    TovixAlgCoreConfigReportUnread();
+    EXPECT_EQ(capture.count("holds keys that no setting reads"), 0) << capture.dump();
+    UnreadRecording recording;
+    folder.write("r.ini", "bFlag = maybe\n");
+    tTovixAlgCoreConfig* list = TovixAlgCoreConfigLoad("r.ini");
+    T_BOOL b = 0;
+    EXPECT_EQ(TovixAlgCoreConfigGetBool("", "bFlag", &b, list), TOVIX_CONFIG_REFUSED);
+    TovixAlgCoreConfigFree(list);
+    TovixAlgCoreConfigReportUnread();
+    EXPECT_EQ(capture.count("holds keys that no setting reads"), 0) << capture.dump();
 }
 
 TEST(ConfigBlob, WriteReadAndLengthMismatch)

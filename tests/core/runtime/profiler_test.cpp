@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace
 {
 
@@ -50,6 +52,7 @@ TEST_F(ProfilerTest, FramePeriodFromFrameShiftAndSampleRate)
     const Case cases[] = {
         {64, 44100.0f, 0, 1451}, {64, 48000.0f, 0, 1333}, {1, 1.0f, 0, 1000000},
         {0, 44100.0f, -1, -1},   {64, 0.5f, -1, -1},      {64, 0.0f, -1, -1},
+        {64, 1e12f, -1, -1},     {-64, 44100.0f, -1, -1},
     };
     for (const Case& c : cases)
     {
@@ -59,7 +62,14 @@ TEST_F(ProfilerTest, FramePeriodFromFrameShiftAndSampleRate)
         if (c.iResult == 0)
             EXPECT_EQ(ps->iFramePeriod, c.iFramePeriod);
         else
+        {
             EXPECT_TRUE(capture.contains("Profiler Init: Frameshift/SampleRate not correct.", TOVIX_MESSAGE_ERROR));
+            // The message names the keys and the values that were refused.
+            char pcNamed[128];
+            std::snprintf(pcNamed, sizeof pcNamed, "iFrameshift = %d and fSampleRate = %g", c.iFrameShift,
+                          static_cast<double>(c.fSampleRate));
+            EXPECT_TRUE(capture.contains(pcNamed, TOVIX_MESSAGE_ERROR)) << pcNamed;
+        }
     }
     // A refused record is not created, and leaves nothing in the context.
     const int iOwn0 = chain.psIcc->psMemManagement->iOwnBytes;

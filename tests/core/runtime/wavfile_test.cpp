@@ -344,7 +344,9 @@ TEST_F(WavTest, StatusCodesAndCheck)
     writeFileBytes(path("adpcm.wav"), riff(fmtChunk(2, 1, 8000, 16) + dataChunk(pcm16({1, 2}))));
     p = TovixAlgCoreWavefileOpen(path("adpcm.wav").c_str(), psMem);
     EXPECT_EQ(p->iStatus, TOVIX_WAV_BAD_FORMAT_TAG);
-    EXPECT_STREQ(TovixAlgCoreWavefileGetErrorText(p), "File is not in 16-bit integer PCM format.");
+    EXPECT_STREQ(TovixAlgCoreWavefileGetErrorText(p),
+                 "File is in ADPCM (format tag 0x0002), which is not read; integer PCM (tag 1), IEEE float (tag 3) "
+                 "and the extensible format with either are.");
     TovixAlgCoreWavefileClose(&p, psMem);
 
     writeFileBytes(path("u8.wav"), riff(fmtChunk(1, 1, 8000, 8) + dataChunk("abcd")));
@@ -403,7 +405,12 @@ TEST_F(WavTest, MalformedFilesGiveMessagesNotCrashes)
         tTovixAlgCoreWavefileInfo* p = TovixAlgCoreWavefileOpen(name.c_str(), psMem);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->iStatus, c.iStatus) << TovixAlgCoreWavefileGetErrorText(p);
-        EXPECT_TRUE(capture.contains(name, TOVIX_MESSAGE_WARNING)) << capture.dump();
+        // A refused format says why in its error text alone (the caller
+        // shows it with the file name); every other fault is reported here.
+        if (c.iStatus == TOVIX_WAV_BAD_FORMAT_TAG)
+            EXPECT_EQ(capture.count("", -1), 0) << capture.dump();
+        else
+            EXPECT_TRUE(capture.contains(name, TOVIX_MESSAGE_WARNING)) << capture.dump();
         if (p->iStatus == 0)
         {
             EXPECT_EQ(p->iFrames, c.iFrames);
@@ -564,15 +571,18 @@ print(n, len(data) // 2, sum(struct.unpack('<%dh' % n, data)))
     TovixAlgCoreWavefileWriterClose(pMissing, psMem);
 }
 
-// A refused format is named by its reader message; the status text stays.
-TEST_F(WavTest, RefusedFormatsAreNamed)
+// A refused format is named, with its tag (and the sub-format of an
+// extensible header), by the error text alone: the reader adds no message
+// of its own, so a caller that shows the text gives one message.
+TEST_F(WavTest, RefusedFormatsAreNamedByTheErrorText)
 {
     struct Case
     {
         int tag;
         const char* name;
     };
-    for (const Case c : {Case{0xFFFE, "the extensible format (WAVE_FORMAT_EXTENSIBLE) (format tag 0xFFFE)"},
+    for (const Case c : {Case{0xFFFE, "extensible format (format tag 0xFFFE), but its format chunk of 16 bytes is too "
+                                      "short for the sub-format"},
                          Case{2, "ADPCM (format tag 0x0002)"}, Case{7, "mu-law (format tag 0x0007)"}})
     {
         writeFileBytes(path("refused.wav"), riff(fmtChunk(c.tag, 1, 8000, 16) + dataChunk(pcm16({1, 2}))));
@@ -580,9 +590,170 @@ TEST_F(WavTest, RefusedFormatsAreNamed)
         tTovixAlgCoreWavefileInfo* p = TovixAlgCoreWavefileOpen(path("refused.wav").c_str(), psMem);
         EXPECT_EQ(p->iStatus, TOVIX_WAV_BAD_FORMAT_TAG);
         EXPECT_EQ(p->iFormatTag, c.tag);
-        EXPECT_STREQ(TovixAlgCoreWavefileGetErrorText(p), "File is not in 16-bit integer PCM format.");
-        EXPECT_TRUE(capture.contains(path("refused.wav") + " is in " + c.name, TOVIX_MESSAGE_WARNING))
-            << capture.dump();
+        EXPECT_NE(std::string(TovixAlgCoreWavefileGetErrorText(p)).find(c.name), std::string::npos)
+            << TovixAlgCoreWavefileGetErrorText(p);
+        EXPECT_EQ(capture.count("", -1), 0) << capture.dump();
+        TovixAlgCoreWavefileClose(&p, psMem);
+    }
+}
+
+// Files in the extensible format as sox writes them (16 bits with three
+// channels, 24 bits, 32 bits; IEEE float in sox's own extensible header with
+// the float sub-format) read sample for sample as an independent reader in
+// Python reads them; other sub-formats (sox's ambisonic one, ADPCM) are
+// refused with a text that names tag and sub-format.
+TEST_F(WavTest, ExtensibleFilesFromSoxReadLikeThePlainOnes)
+{
+    std::string version;
+    if (runCommand("sox --version", &version) != 0)
+        GTEST_SKIP() << "sox is not installed";
+    // Reads every channel with struct only: integer samples s of b bits as
+    // s / 2^(b-1) rounded to float32, float samples as stored.  Prints the
+    // tag, the sub-format code, channels and frames, then every sample as
+    // the hexadecimal bits of its float32.
+    const char* kScript = R"PY(
+import struct, sys
+d = open(sys.argv[1], 'rb').read()
+pos, fmt, data = 12, None, None
+while pos + 8 <= len(d):
+    cid, size = d[pos:pos + 4], struct.unpack('<I', d[pos + 4:pos + 8])[0]
+    body = d[pos + 8:pos + 8 + size]
+    if cid == b'fmt ':
+        fmt = body
+    elif cid == b'data':
+        data = body
+    pos += 8 + size + (size & 1)
+tag, ch, rate, brate, align, bits = struct.unpack('<HHIIHH', fmt[:16])
+code = struct.unpack('<H', fmt[24:26])[0] if tag == 0xFFFE else tag
+n = len(data) // align
+print(hex(tag), code, ch, n)
+width = bits // 8
+out = []
+for i in range(n * ch):
+    raw = data[i * width:(i + 1) * width]
+    if code == 3:
+        v = struct.unpack('<f', raw)[0]
+    else:
+        v = int.from_bytes(raw, 'little', signed=True) / float(1 << (bits - 1))
+    out.append(struct.pack('<f', v).hex())
+print(' '.join(out))
+)PY";
+    // sox's 32-bit integer file with its sub-format made IEEE float and its
+    // samples written as floats of the same values.
+    const char* kToFloat = R"PY(
+import struct, sys
+d = bytearray(open(sys.argv[1], 'rb').read())
+assert d[20:22] == b'\xfe\xff' and d[44:46] == b'\x01\x00'
+d[44:46] = b'\x03\x00'
+pos = 12
+while pos + 8 <= len(d):
+    size = struct.unpack('<I', d[pos + 4:pos + 8])[0]
+    if d[pos:pos + 4] == b'data':
+        for i in range(pos + 8, pos + 8 + size, 4):
+            s = struct.unpack('<i', bytes(d[i:i + 4]))[0]
+            d[i:i + 4] = struct.pack('<f', s / 2147483648.0 * 0.5)
+        break
+    pos += 8 + size + (size & 1)
+open(sys.argv[2], 'wb').write(bytes(d))
+)PY";
+    struct Case
+    {
+        const char* name;
+        const char* sox;  // format options of the output
+        int bits;
+        int channels;
+    };
+    for (const Case c : {Case{"e16c3.wav", "-b 16 -e signed-integer -c 3", 16, 3},
+                         Case{"e24c1.wav", "-b 24 -e signed-integer -c 1", 24, 1},
+                         Case{"e32c2.wav", "-b 32 -e signed-integer -c 2", 32, 2}, Case{"f32c2.wav", "", 32, 2}})
+    {
+        SCOPED_TRACE(c.name);
+        const bool bFloat = c.sox[0] == '\0';
+        std::string log;
+        if (bFloat)
+            runPythonScript(kToFloat, path("to_float.py"), path("e32c2.wav") + " " + path(c.name));
+        else
+            ASSERT_EQ(runCommand(std::string("sox -n ") + c.sox + " -r 16000 " + path(c.name) +
+                                     " synth 0.3 sine 440 sine 1234 square 97 gain -1",
+                                 &log),
+                      0)
+                << log;
+        const std::string ref = runPythonScript(kScript, path("ref.py"), path(c.name));
+        std::vector<std::string> words;
+        {
+            size_t at = 0;
+            while (at < ref.size())
+            {
+                const size_t end = ref.find_first_of(" \n", at);
+                words.push_back(ref.substr(at, end - at));
+                at = end == std::string::npos ? ref.size() : end + 1;
+            }
+        }
+        ASSERT_GE(words.size(), 4u) << ref;
+        EXPECT_EQ(words[0], "0xfffe");  // sox wrote the extensible header
+        EXPECT_EQ(words[1], bFloat ? "3" : "1");
+        const int iFrames = std::stoi(words[3]);
+        ASSERT_EQ(words.size(), 4u + static_cast<size_t>(iFrames * c.channels));
+
+        tTovixAlgCoreWavefileInfo* p = TovixAlgCoreWavefileOpen(path(c.name).c_str(), psMem);
+        ASSERT_EQ(p->iStatus, TOVIX_WAV_OK) << TovixAlgCoreWavefileGetErrorText(p);
+        EXPECT_EQ(p->iChannels, c.channels);
+        EXPECT_EQ(p->iFrames, iFrames);
+        EXPECT_EQ(p->iSampleRate, 16000);
+        EXPECT_EQ(p->iBytesPerSample, c.bits / 8);
+        EXPECT_EQ(p->iSampleCoding, bFloat ? 1 : 0);
+        EXPECT_EQ(p->iSubFormat, bFloat ? 3 : 1);
+        TovixAlgCoreWavefileClose(&p, psMem);
+        // Every sample equal, bit for bit (tolerance 0: s / 2^(b-1) is one
+        // rounding to float32 on both sides).
+        int iMismatches = 0;
+        for (int ch = 0; ch < c.channels; ch++)
+        {
+            const std::vector<float> got = readChannel(path(c.name), ch);
+            ASSERT_EQ(got.size(), static_cast<size_t>(iFrames));
+            for (int i = 0; i < iFrames; i++)
+            {
+                uint32_t u = 0;
+                std::memcpy(&u, &got[static_cast<size_t>(i)], 4);
+                char pcHex[9];
+                std::snprintf(pcHex, sizeof pcHex, "%02x%02x%02x%02x", u & 0xff, (u >> 8) & 0xff, (u >> 16) & 0xff,
+                              u >> 24);
+                if (words[4 + static_cast<size_t>(i * c.channels + ch)] != pcHex && iMismatches++ < 5)
+                    ADD_FAILURE() << "channel " << ch << " frame " << i << ": " << pcHex << " vs "
+                                  << words[4 + static_cast<size_t>(i * c.channels + ch)];
+            }
+        }
+        EXPECT_EQ(iMismatches, 0);
+    }
+
+    // Other sub-formats: sox's ambisonic one, and its PCM header turned into
+    // ADPCM.
+    std::string log;
+    ASSERT_EQ(runCommand("sox -n -b 24 -e signed-integer -c 4 -r 16000 " + path("b.amb") + " synth 0.01 sine 440", &log),
+              0)
+        << log;
+    std::string adpcm = readFileBytes(path("e24c1.wav"));
+    ASSERT_GT(adpcm.size(), 46u);
+    adpcm[44] = 2;
+    writeFileBytes(path("adpcm_ext.wav"), adpcm);
+    struct Refused
+    {
+        const char* name;
+        const char* text;
+    };
+    for (const Refused r :
+         {Refused{"b.amb", "File is in the extensible format (format tag 0xFFFE) with the sub-format "
+                           "{00000001-0721-11D3-8644-C8C1CA000000}, which is not read; integer PCM and IEEE float "
+                           "are."},
+          Refused{"adpcm_ext.wav", "File is in the extensible format (format tag 0xFFFE) with the sub-format ADPCM "
+                                   "(0x0002), which is not read; integer PCM and IEEE float are."}})
+    {
+        MessageCapture capture;
+        tTovixAlgCoreWavefileInfo* p = TovixAlgCoreWavefileOpen(path(r.name).c_str(), psMem);
+        EXPECT_EQ(p->iStatus, TOVIX_WAV_BAD_FORMAT_TAG) << r.name;
+        EXPECT_EQ(p->iFormatTag, 0xFFFE);
+        EXPECT_STREQ(TovixAlgCoreWavefileGetErrorText(p), r.text);
+        EXPECT_EQ(capture.count("", -1), 0) << capture.dump();
         TovixAlgCoreWavefileClose(&p, psMem);
     }
 }

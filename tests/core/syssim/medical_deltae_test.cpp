@@ -304,7 +304,7 @@ TEST_F(DeltaeBlocksTest, LowpassCutoffOutOfRangeIsClampedWithAWarning)
         float fUsed;
     };
     const Case cases[] = {{"25000", 0.45f * kFs}, {"22050", 0.45f * kFs}, {"0", 0.001f}, {"-5", 0.001f},
-                          {"nan", 0.001f},        {"19845", 19845.0f}};
+                          {"nan", 10.0f},         {"19845", 19845.0f}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.pcValue);
@@ -313,8 +313,11 @@ TEST_F(DeltaeBlocksTest, LowpassCutoffOutOfRangeIsClampedWithAWarning)
         const int F = 512;
         tLp* ps = initLp(F, 1);
         ASSERT_NE(ps, nullptr);
-        const bool bInRange = std::string(c.pcValue) == "19845";
+        // "nan" is no number: the reader refuses it and the default stays.
+        const bool bNoNumber = std::string(c.pcValue) == "nan";
+        const bool bInRange = std::string(c.pcValue) == "19845" || bNoNumber;
         EXPECT_EQ(messages.count("lies outside", TOVIX_MESSAGE_WARNING), bInRange ? 0 : 1);
+        EXPECT_EQ(messages.count("Could not parse number!", TOVIX_MESSAGE_ERROR), bNoNumber ? 1 : 0);
         EXPECT_FLOAT_EQ(ps->fFc, c.fUsed);
         EXPECT_LT(std::fabs(ps->dCoeff), 1.0);
         Frame io(1, F);

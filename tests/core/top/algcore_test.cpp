@@ -328,7 +328,10 @@ TEST_F(AlgCoreTest, ParametersFileValuesAliasesAndRefusals)
         MessageCapture capture;
         ASSERT_EQ(TovixAlgCoreMainParamsInit(&sParams, psRoot), 0);
         EXPECT_EQ(sParams.*(c.piField), c.iExpected);
-        EXPECT_EQ(capture.count("", TOVIX_MESSAGE_WARNING) > 0, c.bWarning) << capture.dump();
+        // A warning, or an error for a channel count the processing would
+        // lack.
+        EXPECT_EQ(capture.count("", TOVIX_MESSAGE_WARNING) + capture.count("", TOVIX_MESSAGE_ERROR) > 0, c.bWarning)
+            << capture.dump();
         EXPECT_EQ(TovixAlgCoreMainParamsFree(&sParams), 0);
         EXPECT_EQ(TovixAlgCoreMemmanDeinit(sParams.psMemManagement), 0);
     }

@@ -6,6 +6,7 @@
 
 #include "core/medsigpro/cardio_averaging.h"
 #include "core/runtime/config.h"
+#include "core/runtime/message.h"
 #include "exo/medical/exo_me_msa_params.h"
 #include "layout_checks.h"
 #include "test_support_gui.h"
@@ -114,7 +115,8 @@ TEST_F(ExoMeMsaResultsIniTest, ValuesOutsideTheControlsAreBroughtIn)
                                   "CAMInterpolationfactor = 9\r\nCAMInterpolationadditionalfactor(background) = 0\r\n"
                                   "CAMStarttime = garbage\r\n",
                                   "CAM", &r);
-    EXPECT_EQ(iClamped, 7) << messages.dump();
+    // Seven values brought in, and the number that is none refused.
+    EXPECT_EQ(iClamped, 8) << messages.dump();
     EXPECT_EQ(r.iSpeed, 0);
     EXPECT_EQ(r.iStep, 0);
     EXPECT_GT(r.fZoomFactor, 0.0f);
@@ -122,9 +124,10 @@ TEST_F(ExoMeMsaResultsIniTest, ValuesOutsideTheControlsAreBroughtIn)
     EXPECT_DOUBLE_EQ(r.dArrowLength, 0.01);
     EXPECT_EQ(r.iInterpolationFactor, 5);
     EXPECT_EQ(r.iAdditionalFactor, 1);
-    // A number that cannot be parsed reads as 0, with its own message.
-    EXPECT_EQ(r.iStartTime, 0);
-    EXPECT_TRUE(messages.contains("CAMStarttime")) << messages.dump();
+    // A number that cannot be parsed is refused with an error; the default
+    // stays.
+    EXPECT_EQ(r.iStartTime, TovixExoMeMsaResultsSettings().iStartTime);
+    EXPECT_TRUE(messages.contains("CAMStarttime", TOVIX_MESSAGE_ERROR)) << messages.dump();
     EXPECT_TRUE(messages.contains("CAMMEreferencechannel = 101")) << messages.dump();
 
     // A negative zoom would mirror the views.

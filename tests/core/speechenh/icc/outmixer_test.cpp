@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Each input is read and checked before the next, plane after plane: the
 // warnings of a file with faults in several inputs come in the order of the
 // outputs, the inputs and the planes (a number that cannot be parsed is
-// reported where its input is read, and its 0 passes the check).
+// refused where its input is read, and its input keeps 0).
 TEST_F(OutmixerTest, SelectionWarningsComeInputByInput)
 {
     MessageCapture messages;
@@ -112,8 +112,8 @@ TEST_F(OutmixerTest, SelectionWarningsComeInputByInput)
     ASSERT_NE(ps, nullptr) << messages.dump();
     std::vector<std::string> warnings;
     for (const MessageCapture::Entry& e : messages.entries())
-        if (e.level == 2 && (e.text.find("ICC additional outputs:") != std::string::npos ||
-                             e.text.find("Could not parse") != std::string::npos))
+        if ((e.level == 2 && e.text.find("ICC additional outputs:") != std::string::npos) ||
+            (e.level == 3 && e.text.find("Could not parse") != std::string::npos))
             warnings.push_back(e.text);
     const std::vector<std::string> expected = {
         "ICC additional outputs: selection mode 3 for Phone 0 Input 0 not available. Reset to 0. ",

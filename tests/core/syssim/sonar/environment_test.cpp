@@ -73,7 +73,7 @@ TEST_F(EnvironmentTest, RangeChecksReplaceValuesWithWarnings)
 {
     MessageCapture messages;
     tEnv* ps = init(
-        "SonarSimEnvEnvironmentalSizeX[m] = 0.5\nSonarSimEnvEnvironmentalSizeZ[m] = nan\n"
+        "SonarSimEnvEnvironmentalSizeX[m] = 0.5\nSonarSimEnvEnvironmentalSizeZ[m] = -3\n"
         "SonarSimEnvEnvironmentalSizeY[m] = 1e9\n"
         "SonarSimEnvMinimumShippingActivity = 0.6\nSonarSimEnvMaximumShippingActivity = 0.4\n"
         "SonarSimEnvCurrentShippingActivity = 0.9\n"

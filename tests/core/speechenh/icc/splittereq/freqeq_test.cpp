@@ -122,7 +122,11 @@ TEST_F(FreqeqTest, MaximumDelayOutsideItsRangeIsRefused)
         tTovixAlgCoreSpeechenhIccSplitterEqFreqeq* ps = makeEq((std::string("EnabledPhaseEq = 1\n") + pc).c_str(), 1, 3);
         ASSERT_NE(ps, nullptr);
         EXPECT_EQ(ps->fPhaseEqMaxDelay, 5.0f);
-        EXPECT_EQ(messages.count("Frequency EQ: PhaseEqMaxDelay = ", TOVIX_MESSAGE_WARNING), 1) << messages.dump();
+        // "nan" is no number: refused by the reader before the range check.
+        EXPECT_EQ(messages.count("Frequency EQ: PhaseEqMaxDelay = ", TOVIX_MESSAGE_WARNING) +
+                      messages.count("Key PhaseEqMaxDelay in", TOVIX_MESSAGE_ERROR),
+                  1)
+            << messages.dump();
         EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqFreqeqFree(ps), 0);
     }
 }
