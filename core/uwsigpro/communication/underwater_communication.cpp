@@ -186,7 +186,12 @@ tUwc* TovixAlgCoreUnderwaterCommunicationInit(tTovixAlgCoreMemManagement* psMemP
     TovixAlgCoreParamTableSetDefaults(&kUwcTable, ps, iFrameshift, fSampleRate);
     tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kUwcFileName);
     if (psList != nullptr)
+    {
         TovixAlgCoreParamTableRead(&kUwcTable, ps, "", psList, iFrameshift, fSampleRate);
+        // The file writes the data modem's switch, which no module reads:
+        // known, not misspelt.
+        TovixAlgCoreConfigMarkPattern("bUnderwaterDataCommActive", psList);
+    }
     bool bFailed = false;
     if (ps->bActive)
     {
