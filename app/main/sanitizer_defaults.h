@@ -20,8 +20,8 @@
 //   TOVIX_SANITIZE_MEDIA       it plays or records through Qt Multimedia,
 //                              which runs GStreamer.
 // The rules of the page loads hide string races of ours too (below): a
-// program with them holds only tests of web pages, never a test of a
-// processing chain or of our threads.
+// program with them holds only tests of web pages and of the tabs that show
+// them, never a test of a processing chain or of our threads.
 
 // LeakSanitizer: the offscreen platform plugin keeps its screen objects until
 // process exit; fontconfig caches font data behind the text of PNG figures;
@@ -217,8 +217,8 @@ extern "C" const char* __tsan_default_suppressions()
         // compares its strings through libstdc++ while it loads pages, the
         // stacks stop at the string's function, and the engine's frames are
         // missing.  These three would hide a race on any std::string of ours
-        // as well: they are the reason the programs with them hold web-page
-        // tests only.
+        // as well: they are the reason the programs with them hold tests of
+        // web pages only.
         "race:std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::_M_assign\n"
         "race:std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::_M_mutate\n"
         "race:std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::compare\n"
