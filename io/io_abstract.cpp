@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "connections/common/ringbuffer.h"
-#include "io/io_ring_plot.h"
+#include "connections/common/scenario_ring_plot.h"
 #include "core/common/aagc.h"
 #include "core/common/calibpower.h"
 #include "core/common/equalizer_fir.h"
@@ -450,7 +450,7 @@ int IOAbstract::allocateBuffers()
     }
     if (iFrameshiftInSRC < 1)
         iFrameshiftInSRC = iFrameshift;
-    IORingPlot ringPlot(m_pBufferScenario);
+    TovixScenarioRingPlot ringPlot(m_pBufferScenario);
     psBufferIn = new TovixConnectionsCommonRingbuffer;
     TovixConnectionsCommonRingbuffer::init(
         psBufferIn, "Buffer In", "Buffer input", iFrameshift, fSampleRate, psMemManagement, ringPlot.get(),

@@ -3,7 +3,7 @@
 
 #include "connections/common/ringbuffer.h"
 #include "connections/common/ringbuffer_multichannel.h"
-#include "io/io_ring_plot.h"
+#include "connections/common/scenario_ring_plot.h"
 #include "core/runtime/config.h"
 #include "core/runtime/helpers.h"
 #include "core/runtime/message.h"
@@ -351,13 +351,8 @@ int IOUdp::initBuffers()
                    TOVIX_MESSAGE_ERROR);
         return -1;
     }
-    if (pPlotCategory != nullptr)
-    {
-        m_pScenario = new TovixPlotterScenario(QStringLiteral("UDP/IP audio"), pPlotCategory, true, nullptr);
-        m_pScenario->setYAxisLinMin(0.0f);
-        m_pScenario->setYAxisLinMax(100.0f);
-    }
-    IORingPlot ringPlot(m_pScenario);
+    m_pScenario = TovixScenarioRingPlot::makeScenario(QStringLiteral("UDP/IP audio"), pPlotCategory);
+    TovixScenarioRingPlot ringPlot(m_pScenario);
     m_psSendRing = new TovixConnectionsCommonRingbuffer;
     TovixConnectionsCommonRingbuffer::init(m_psSendRing, "Bufferout", "Buffer (uplink)", iFrameshift, fSampleRate,
                                            psMemManagement, ringPlot.get(), iNumOutputs, iSizeBuffer, iFrameshift,

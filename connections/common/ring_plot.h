@@ -4,8 +4,8 @@
 // Where a ring shows its fill statistics: the owner's plot.  A ring given one
 // at init registers its statistics with the signal abstraction layer, hands
 // each over with addStatistic and ends with finish(); without one it
-// registers nothing.  The owner (the I/O layer) adapts its plot scenario to
-// this, so the rings need no plotting library.
+// registers nothing.  The owner (an I/O device, a connection module) adapts
+// its plot scenario to this (scenario_ring_plot.h); the rings draw nothing.
 struct tTovixAlgCoreMemManagement;
 
 class TovixRingPlot

@@ -19,6 +19,7 @@
 #include "ini/ini_line_break.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
+#include "plotter/plotter_category.h"
 #include "ini/ini_text.h"
 
 namespace
@@ -142,7 +143,9 @@ const TovixConnections::Creator* TovixConnections::creators(int* piCount)
          [](TovixConnections* pManager) -> QObject* {
              tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kIniFile);
              QObject* pModule = new TovixConnectionsUdpipAudio(pManager->memoryContext(), pManager->profiler(), psList,
-                                                               pManager->frameshift(), pManager->sampleRate());
+                                                               pManager->frameshift(), pManager->sampleRate(),
+                                                               "Udpipaudio", "Udpipaudio", 0,
+                                                               pManager->plotCategory());
              if (psList != nullptr)
                  TovixAlgCoreConfigFree(psList);
              return pModule;
@@ -195,6 +198,7 @@ TovixConnections::TovixConnections(tTovixAlgCoreMemManagement* psMemParent, tTov
     bCanEnabledInFile = false;
     for (int e = 0; e < NUM_SWITCHES; e++)
         m_abActive[e] = isEnabledInFile(static_cast<Switch>(e));
+    m_pPlotCategory = new TovixPlotterCategory(QStringLiteral("Connections"), nullptr, true, nullptr);
 
     if (pPorts == nullptr)
         pPorts = TovixSerialPortEnumerator::system();

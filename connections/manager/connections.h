@@ -36,6 +36,7 @@
 struct tTovixAlgCore;
 struct tTovixAlgCoreMemManagement;
 struct tTovixAlgCoreProfiler;
+class TovixPlotterCategory;
 class TovixSerialPortEnumerator;
 
 class TovixConnections : public QObject, public TovixAlgstructConfigIni
@@ -90,6 +91,10 @@ public:
 
     tTovixAlgCoreMemManagement* memoryContext() const { return psMemManagement; }
     tTovixAlgCoreProfiler* profiler() const { return psProfiler; }
+    // The root plot category "Connections", made with the manager; it is in
+    // the plot tree, which owns it, and only the UDP/IP audio stream puts
+    // its scenario there.
+    TovixPlotterCategory* plotCategory() const { return m_pPlotCategory; }
 
     // Asks the serial thread of every serial device to stop (nothing is
     // waited for).
@@ -130,6 +135,7 @@ private:
     tTovixAlgCoreMemManagement* psMemManagement = nullptr;
     tTovixAlgCoreProfiler* psProfiler = nullptr;
     tTovixAlgCore* m_psCore;
+    TovixPlotterCategory* m_pPlotCategory = nullptr;
     // As read from the file (the table's fields).
     bool bEegEnabledInFile = false;
     bool bGsmEnabledInFile = false;

@@ -2,6 +2,7 @@
 
 #include "connections/common/ringbuffer.h"
 #include "connections/common/ringbuffer_multichannel.h"
+#include "connections/common/scenario_ring_plot.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
@@ -164,7 +165,7 @@ TovixConnectionsUdpipAudio::TovixConnectionsUdpipAudio(tTovixAlgCoreMemManagemen
                                                        tTovixAlgCoreProfiler* psProfilerParent,
                                                        const tTovixAlgCoreConfig* psList, int iFrameshift,
                                                        float fSampleRate, const char* pcKey, const char* pcPrefix,
-                                                       int iSpecBlockSize, TovixRingPlot* psPlot)
+                                                       int iSpecBlockSize, TovixPlotterCategory* pPlotCategory)
     : QThread(nullptr),
       m_key(QString::fromUtf8(pcKey)),
       m_prefix(QString::fromUtf8(pcPrefix)),
@@ -180,7 +181,9 @@ TovixConnectionsUdpipAudio::TovixConnectionsUdpipAudio(tTovixAlgCoreMemManagemen
     m_iWakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     readSettings(psList);
     buildSources();
-    initRings(psPlot);
+    m_pScenario = TovixScenarioRingPlot::makeScenario(QStringLiteral("UDP/IP audio"), pPlotCategory);
+    TovixScenarioRingPlot ringPlot(m_pScenario);
+    initRings(ringPlot.get());
     m_activeAddress = m_remoteAddressIni;
     m_iActivePortOut = iPortOutIni;
     m_iActivePortIn = iPortInIni;

@@ -45,6 +45,8 @@
 #include "core/runtime/param_table.h"
 
 class QUdpSocket;
+class TovixPlotterCategory;
+class TovixPlotterScenario;
 class TovixRingPlot;
 struct TovixConnectionsCommonRingbuffer;
 struct TovixConnectionsCommonRingbufferMultichannel;
@@ -59,12 +61,13 @@ public:
     // psList: the loaded "connections.ini" (null: defaults).  pcKey names
     // the memory context, pcPrefix the keys ("Udpipaudio" both, from the
     // manager).  iSpecBlockSize: frequency-domain block size (the manager
-    // gives 0).  psPlot: where the rings show their fill levels (null: no
-    // plot).
+    // gives 0).  pPlotCategory: where the scenario "UDP/IP audio" with the
+    // rings' fill levels goes (null: no plot); the scenario joins the plot
+    // tree, which owns it.
     TovixConnectionsUdpipAudio(tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
                                const tTovixAlgCoreConfig* psList, int iFrameshift, float fSampleRate,
                                const char* pcKey = "Udpipaudio", const char* pcPrefix = "Udpipaudio",
-                               int iSpecBlockSize = 0, TovixRingPlot* psPlot = nullptr);
+                               int iSpecBlockSize = 0, TovixPlotterCategory* pPlotCategory = nullptr);
     ~TovixConnectionsUdpipAudio() override;
 
     // Pending address and ports for the next apply (an invalid address keeps
@@ -103,6 +106,8 @@ public:
 
     // The four rings (null when the domain and direction has no channels).
     TovixConnectionsCommonRingbuffer* uplinkTime() const { return m_psUpTime; }
+    // The rings' fill levels in the plot tree (null without a category).
+    TovixPlotterScenario* plotScenario() const { return m_pScenario; }
     TovixConnectionsCommonRingbuffer* uplinkSpec() const { return m_psUpSpec; }
     TovixConnectionsCommonRingbufferMultichannel* downlinkTime() const { return m_psDownTime; }
     TovixConnectionsCommonRingbufferMultichannel* downlinkSpec() const { return m_psDownSpec; }
@@ -218,6 +223,7 @@ private:
     int m_iFramesOut = 0;
     int m_iValuesOutSpec = 0;
 
+    TovixPlotterScenario* m_pScenario = nullptr;  // owned by the plot tree
     TovixConnectionsCommonRingbuffer* m_psUpTime = nullptr;
     TovixConnectionsCommonRingbuffer* m_psUpSpec = nullptr;
     TovixConnectionsCommonRingbufferMultichannel* m_psDownTime = nullptr;

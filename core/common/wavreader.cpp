@@ -319,6 +319,9 @@ int loadFilesHeld(tReader* ps)
                 psCh->bRateMismatch = 1;
                 return 1;  // the reader stays held until the next load call
             }
+            // Kept for the embedding module, which may check it itself (the
+            // loads made while the configuration is applied do not).
+            psCh->fFileSampleRate = fFileRate;
             psCh->iLength = psInfo->iFrames;
             if (ps->bLoadSequentialEnabled && psInfo->iFrames > 2 * ps->iSequentialBlockSize)
             {

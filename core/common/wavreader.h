@@ -68,7 +68,7 @@ typedef struct tTovixAlgCoreCommonWavreaderWaveAbstraction
     T_FLOAT fGain;                    // linear; default 1
     char pcFileName[TOVIX_WAVREADER_NAME_SIZE];
     char pcConvertedFileName[TOVIX_WAVREADER_NAME_SIZE];
-    T_FLOAT fFileSampleRate;          // stored at a rate mismatch
+    T_FLOAT fFileSampleRate;          // the rate of the file last opened for this channel
     T_INT iFileLength;                // frames of the file, stored at a rate mismatch
     T_INT iFileBytesPerSample;        // stored at a rate mismatch
     T_INT iLength;                    // playable samples

@@ -52,30 +52,139 @@ const tTovixAlgCoreParam kSettings[] = {
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Recorded-ping reader settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 
-int ratioCeil(const tPm* ps)
-{
-    return int(std::ceil(ps->fResampleRatio));
-}
-
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tPm, psFileLists, 2),
-    TOVIX_MODULE_ARRAY(tPm, ppfRealPing, ps->iNumHydrophones, ps->iSamplesPerHydrophonePing),
-    TOVIX_MODULE_ARRAY(tPm, ppfImagPing, ps->iNumHydrophones, ps->iSamplesPerHydrophonePing),
-    TOVIX_MODULE_ARRAY(tPm, ppfRealPingBuffer, ps->iNumHydrophones, 2 * ps->iSamplesPerHydrophonePing),
-    TOVIX_MODULE_ARRAY(tPm, ppfImagPingBuffer, ps->iNumHydrophones, 2 * ps->iSamplesPerHydrophonePing),
-    TOVIX_MODULE_ARRAY(tPm, ppfRealFrame, ps->iNumHydrophones, ps->iBlockColumns),
-    TOVIX_MODULE_ARRAY(tPm, ppfImagFrame, ps->iNumHydrophones, ps->iBlockColumns),
-    TOVIX_MODULE_ARRAY(tPm, ppfIntRealFrame, ps->iNumHydrophones, ratioCeil(ps) * ps->iFrameshift),
-    TOVIX_MODULE_ARRAY(tPm, ppfIntImagFrame, ps->iNumHydrophones, ratioCeil(ps) * ps->iFrameshift),
-    TOVIX_MODULE_ARRAY(tPm, ppfIntRealBuffer, ps->iNumHydrophones, ps->iIntRingLength),
-    TOVIX_MODULE_ARRAY(tPm, ppfIntImagBuffer, ps->iNumHydrophones, ps->iIntRingLength),
-    TOVIX_MODULE_ARRAY(tPm, ppfOutput, ps->iNumHydrophones, ps->iFrameshift),
     TOVIX_MODULE_ARRAY(tPm, pfModulationReal, ps->iFrameshift),
     TOVIX_MODULE_ARRAY(tPm, pfModulationImag, ps->iFrameshift),
 };
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tPm, "Pelmaron", "Pelmaron", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
+typedef tTovixUwsigproPelmaronGeometry tGeo;
+const tTovixAlgCoreModuleArray kGeometryArrays[] = {
+    TOVIX_MODULE_ARRAY(tGeo, ppfRealPing, ps->iNumHydrophones, ps->iSamplesPerHydrophonePing),
+    TOVIX_MODULE_ARRAY(tGeo, ppfImagPing, ps->iNumHydrophones, ps->iSamplesPerHydrophonePing),
+    TOVIX_MODULE_ARRAY(tGeo, ppfRealPingBuffer, ps->iNumHydrophones, 2 * ps->iSamplesPerHydrophonePing),
+    TOVIX_MODULE_ARRAY(tGeo, ppfImagPingBuffer, ps->iNumHydrophones, 2 * ps->iSamplesPerHydrophonePing),
+    TOVIX_MODULE_ARRAY(tGeo, ppfRealFrame, ps->iNumHydrophones, ps->iBlockColumns),
+    TOVIX_MODULE_ARRAY(tGeo, ppfImagFrame, ps->iNumHydrophones, ps->iBlockColumns),
+    TOVIX_MODULE_ARRAY(tGeo, ppfIntRealFrame, ps->iNumHydrophones, ps->iRatioCeil * ps->iFrameshift),
+    TOVIX_MODULE_ARRAY(tGeo, ppfIntImagFrame, ps->iNumHydrophones, ps->iRatioCeil * ps->iFrameshift),
+    TOVIX_MODULE_ARRAY(tGeo, ppfIntRealBuffer, ps->iNumHydrophones, ps->iIntRingLength),
+    TOVIX_MODULE_ARRAY(tGeo, ppfIntImagBuffer, ps->iNumHydrophones, ps->iIntRingLength),
+    TOVIX_MODULE_ARRAY(tGeo, ppfOutput, ps->iNumHydrophones, ps->iFrameshift),
+};
+const tTovixAlgCoreRecordType kGeometryType = TOVIX_RECORD_TYPE(tGeo, "psGeometry", kGeometryArrays);
+
+int ratioCeil(const tPm* ps)
+{
+    return int(std::ceil(ps->fResampleRatio));
+}
+
+// Frees a geometry's converters and buffers (any thread but the processing
+// one while it uses the set): 0 or the first converter's error.
+int freeGeometry(tPm* ps, tGeo* psGeo)
+{
+    if (psGeo == nullptr)
+        return 0;
+    int iResult = TovixAlgCoreCommonSamplerateconV2Free(psGeo->psSamplerateconImag);
+    const int iReal = TovixAlgCoreCommonSamplerateconV2Free(psGeo->psSamplerateconReal);
+    if (iResult == 0)
+        iResult = iReal;
+    TovixAlgCoreRecordFree(&kGeometryType, &psGeo, ps->psMemManagement);
+    return iResult;
+}
+
+void dropGeometry(tPm* ps, tGeo* psGeo)
+{
+    freeGeometry(ps, psGeo);
+}
+
+// Why H hydrophones, S samples per ping recorded at fRate cannot be played
+// at the output rate, or null when they can.
+const char* geometryFault(const tPm* ps, int H, int S, float fRate, char* pc, size_t iSize)
+{
+    const float fRatio = ps->fDesiredSamplerate / fRate;
+    // The block copy and the converter need an up-conversion the converter
+    // can do.
+    if (!(fRatio >= 1.0f) || TovixAlgCoreCommonSamplerateconV2Design(ps->fDesiredSamplerate, fRate, ps->iFrameshift,
+                                                                       1, 1, 0, nullptr) < -1)
+    {
+        std::snprintf(pc, iSize, "the recording rate %g Hz cannot be converted to %g Hz", double(fRate),
+                      double(ps->fDesiredSamplerate));
+        return pc;
+    }
+    if (double(H) * S > kMaxPingCells)
+    {
+        std::snprintf(pc, iSize, "hydrophones times samples per ping exceed 16777216");
+        return pc;
+    }
+    if (int(float(ps->iFrameshift) / fRatio) + 1 > S)
+    {
+        std::snprintf(pc, iSize, "a ping is shorter than one block");
+        return pc;
+    }
+    return nullptr;
+}
+
+// The sizes, converters and buffers of H hydrophones, S samples per ping
+// recorded at fRate (checked with geometryFault), or null when something
+// could not be made.
+tGeo* buildGeometry(tPm* ps, int H, int S, float fRate)
+{
+    const int F = ps->iFrameshift;
+    tGeo* psGeo = TovixAlgCoreRecordCreate<tGeo>(&kGeometryType, ps->psMemManagement, [&](tGeo* p) {
+        p->iNumHydrophones = H;
+        p->iSamplesPerHydrophonePing = S;
+        p->fCurentSamplerate = fRate;
+        p->fResampleRatio = ps->fDesiredSamplerate / fRate;
+        p->iFrameshift = F;
+        p->iRatioCeil = int(std::ceil(p->fResampleRatio));
+        p->iInputSamplesPerFrame = int(float(F) / p->fResampleRatio) + 1;
+        const int n = p->iInputSamplesPerFrame;
+        p->iFramesPerPing = (S + n - 1) / n;
+        p->iBlockColumns = F > n ? F : n;
+        p->iIntRingLength = (p->iRatioCeil + 1) * F;
+    });
+    if (psGeo == nullptr)
+        return nullptr;
+    for (tTovixAlgCoreCommonSamplerateconV2** pps : {&psGeo->psSamplerateconReal, &psGeo->psSamplerateconImag})
+        *pps = TovixAlgCoreCommonSamplerateconV2Init(ps->psMemManagement, ps->psProfiler, fRate,
+                                                     ps->fDesiredSamplerate, psGeo->iRatioCeil * F, H, 1, 0);
+    if (psGeo->psSamplerateconReal == nullptr || psGeo->psSamplerateconImag == nullptr)
+    {
+        freeGeometry(ps, psGeo);
+        return nullptr;
+    }
+    return psGeo;
+}
+
+// The module's copy of a geometry, for the frame, the parent and the tab.
+void useGeometry(tPm* ps, const tGeo* psGeo)
+{
+    ps->iNumHydrophones = psGeo->iNumHydrophones;
+    ps->iSamplesPerHydrophonePing = psGeo->iSamplesPerHydrophonePing;
+    ps->fCurentSamplerate = psGeo->fCurentSamplerate;
+    ps->fResampleRatio = psGeo->fResampleRatio;
+    ps->iInputSamplesPerFrame = psGeo->iInputSamplesPerFrame;
+    ps->iFramesPerPing = psGeo->iFramesPerPing;
+    ps->iBlockColumns = psGeo->iBlockColumns;
+    ps->iIntRingLength = psGeo->iIntRingLength;
+    ps->psSamplerateconReal = psGeo->psSamplerateconReal;
+    ps->psSamplerateconImag = psGeo->psSamplerateconImag;
+    ps->ppfRealPing = psGeo->ppfRealPing;
+    ps->ppfImagPing = psGeo->ppfImagPing;
+    ps->ppfRealPingBuffer = psGeo->ppfRealPingBuffer;
+    ps->ppfImagPingBuffer = psGeo->ppfImagPingBuffer;
+    ps->ppfRealFrame = psGeo->ppfRealFrame;
+    ps->ppfImagFrame = psGeo->ppfImagFrame;
+    ps->ppfIntRealFrame = psGeo->ppfIntRealFrame;
+    ps->ppfIntImagFrame = psGeo->ppfIntImagFrame;
+    ps->ppfIntRealBuffer = psGeo->ppfIntRealBuffer;
+    ps->ppfIntImagBuffer = psGeo->ppfIntImagBuffer;
+    ps->ppfOutput = psGeo->ppfOutput;
+}
 
 tPm* failInit(tPm* ps, const char* pcText)
 {
@@ -98,8 +207,7 @@ int blockSamples(const tPm* ps)
 // Counters that make the first process call read a ping.
 void startCounters(tPm* ps)
 {
-    const int n = ps->iInputSamplesPerFrame;
-    ps->iPingBlockCount = ps->iFramesPerPing = (ps->iSamplesPerHydrophonePing + n - 1) / n;
+    ps->iPingBlockCount = ps->iFramesPerPing;
     ps->iIntFrameCount = ps->iIntFramesAvailable = int(ps->fDesiredSamplerate / ps->fCurentSamplerate);
 }
 
@@ -154,9 +262,12 @@ bool takeHeader(tPm* ps, const char* pcName)
         TovixAlgCoreMessagePost(ac, TOVIX_MESSAGE_ERROR);
         return false;
     }
-    const bool bRate = s.bSampleRate && s.iSampleRate != 0 && float(s.iSampleRate) != ps->fCurentSamplerate;
-    const bool bRows = s.bArraySize && s.iNumHydrophones != ps->iNumHydrophones;
-    const bool bSamples = s.bArraySize && s.iSamplesPerPing != ps->iSamplesPerHydrophonePing;
+    // Compared with the newest geometry the loader built: the next file
+    // with the same header says nothing.
+    const tGeo* psGeo = ps->psLoaderGeometry;
+    const bool bRate = s.bSampleRate && s.iSampleRate != 0 && float(s.iSampleRate) != psGeo->fCurentSamplerate;
+    const bool bRows = s.bArraySize && s.iNumHydrophones != psGeo->iNumHydrophones;
+    const bool bSamples = s.bArraySize && s.iSamplesPerPing != psGeo->iSamplesPerHydrophonePing;
     if (bRate)
         logChange("SampleRate");
     if (bRows)
@@ -165,15 +276,23 @@ bool takeHeader(tPm* ps, const char* pcName)
         logChange("SamplesPerHydrophonPing");
     if (bRate || bRows || bSamples)
     {
-        std::snprintf(ac, sizeof(ac),
-                      "Pelmaron: '%.99s' is recorded with %d * %d samples at %d Hz; the reader runs with %d * %d at "
-                      "%g Hz; file skipped.",
-                      pcName, s.bArraySize ? s.iNumHydrophones : ps->iNumHydrophones,
-                      s.bArraySize ? s.iSamplesPerPing : ps->iSamplesPerHydrophonePing,
-                      s.bSampleRate ? s.iSampleRate : int(ps->fCurentSamplerate), ps->iNumHydrophones,
-                      ps->iSamplesPerHydrophonePing, double(ps->fCurentSamplerate));
-        TovixAlgCoreMessagePost(ac, TOVIX_MESSAGE_ERROR);
-        return false;
+        const int H = bRows ? s.iNumHydrophones : psGeo->iNumHydrophones;
+        const int S = bSamples ? s.iSamplesPerPing : psGeo->iSamplesPerHydrophonePing;
+        const float fRate = bRate ? float(s.iSampleRate) : psGeo->fCurentSamplerate;
+        char acWhy[128];
+        const char* pcWhy = geometryFault(ps, H, S, fRate, acWhy, sizeof(acWhy));
+        tGeo* psNew = pcWhy == nullptr ? buildGeometry(ps, H, S, fRate) : nullptr;
+        if (psNew == nullptr)
+        {
+            std::snprintf(ac, sizeof(ac), "Pelmaron: '%.99s' is recorded with %d * %d samples at %g Hz: %s; file skipped.",
+                          pcName, H, S, double(fRate), pcWhy != nullptr ? pcWhy : "its buffers could not be made");
+            TovixAlgCoreMessagePost(ac, TOVIX_MESSAGE_ERROR);
+            return false;
+        }
+        // Taken over by the processing thread with the first ping read
+        // into it.
+        TovixAlgCoreFrameSwapHandOver(&ps->sGeometrySwap, psNew, ps, dropGeometry);
+        ps->psLoaderGeometry = psNew;
     }
     struct Frequency
     {
@@ -259,10 +378,12 @@ void loadPing(void* pv, int)
 {
     tPm* ps = static_cast<tPm*>(pv);
     ps->bPingReady = 0;
+    // Sets the processing thread gave back at its last ping boundary.
+    while (tGeo* psRetired = TovixAlgCoreFrameSwapCollect(&ps->sGeometrySwap))
+        freeGeometry(ps, psRetired);
     // The compass is taken once per ping: a rotation the GUI stores meanwhile
     // applies from the next ping on.
-    const tTovixUwsigproPelmaronPingLayout sLayout = {ps->iNumHydrophones, ps->iSamplesPerHydrophonePing,
-                                                      TovixAlgCoreFieldLoad(&ps->dCompass), ps->eReceiverType};
+    const double dCompass = TovixAlgCoreFieldLoad(&ps->dCompass);
     // Every file gets one chance per run, so a folder of unplayable files
     // ends the run.
     for (int iFiles = 0; iFiles <= TOVIX_PELMARON_MAX_FILES; ++iFiles)
@@ -273,7 +394,11 @@ void loadPing(void* pv, int)
                 return;
         }
         std::fseek(ps->pFile, ps->iFilePos, SEEK_SET);
-        const int iResult = TovixUwsigproPelmaronReadPing(ps->pFile, &sLayout, ps->ppfRealPing, ps->ppfImagPing);
+        // Into the geometry of the file's header (the newest set).
+        tGeo* psGeo = ps->psLoaderGeometry;
+        const tTovixUwsigproPelmaronPingLayout sLayout = {psGeo->iNumHydrophones, psGeo->iSamplesPerHydrophonePing,
+                                                          dCompass, ps->eReceiverType};
+        const int iResult = TovixUwsigproPelmaronReadPing(ps->pFile, &sLayout, psGeo->ppfRealPing, psGeo->ppfImagPing);
         ps->iFilePos = std::ftell(ps->pFile);
         if (iResult == TOVIX_PELMARON_PING_OK)
         {
@@ -319,11 +444,32 @@ void toRing(T_FLOAT** ppfFrom, int H, int n, T_FLOAT** ppfRing, int iPos, int L)
         TovixPalCopy1DFloatToRingbuffer(ppfFrom[h], ppfRing[h], iPos, n, L);
 }
 
-tTovixAlgCoreCommonSamplerateconV2* makeConverter(tPm* ps)
+// Takes over the set the ready ping was read into, at the ping boundary
+// (the loader is not running): false when the exchange did not give it.
+bool takeLoaderGeometry(tPm* ps)
 {
-    return TovixAlgCoreCommonSamplerateconV2Init(ps->psMemManagement, ps->psProfiler, ps->fCurentSamplerate,
-                                                 ps->fDesiredSamplerate, ratioCeil(ps) * ps->iFrameshift,
-                                                 ps->iNumHydrophones, 1, 0);
+    tGeo* psPrevious = nullptr;
+    tGeo* psCurrent = TovixAlgCoreFrameSwapAcquire(&ps->sGeometrySwap, &psPrevious);
+    if (psPrevious != nullptr)
+    {
+        useGeometry(ps, psCurrent);
+        // Freed by the loader's next run.
+        TovixAlgCoreFrameSwapRetire(&ps->sGeometrySwap, psPrevious);
+    }
+    return psCurrent == ps->psLoaderGeometry;
+}
+
+struct tFreeAll
+{
+    tPm* ps;
+    int iResult;
+};
+
+void freeInto(tFreeAll* psAll, tGeo* psGeo)
+{
+    const int iResult = freeGeometry(psAll->ps, psGeo);
+    if (psAll->iResult == 0)
+        psAll->iResult = iResult;
 }
 
 }  // namespace
@@ -351,36 +497,25 @@ tTovixAlgCoreUwsigproPelmaron* TovixAlgCoreUwsigproPelmaronInit(tTovixAlgCoreMem
     TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psList, iFrameshift, fSampleRate);
     TovixAlgCoreConfigFree(psList);
 
-    // The block copy and the converter need an up-conversion the converter
-    // can do.
-    ps->fResampleRatio = ps->fDesiredSamplerate / ps->fCurentSamplerate;
-    if (!(ps->fResampleRatio >= 1.0f) ||
-        TovixAlgCoreCommonSamplerateconV2Design(ps->fDesiredSamplerate, ps->fCurentSamplerate, iFrameshift, 1, 1, 0,
-                                                nullptr) < -1)
+    char acWhy[128];
+    if (const char* pcWhy = geometryFault(ps, ps->iNumHydrophones, ps->iSamplesPerHydrophonePing,
+                                          ps->fCurentSamplerate, acWhy, sizeof(acWhy)))
     {
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
-                             "Pelmaron: the recording rate %g Hz cannot be converted to %g Hz.",
-                             double(ps->fCurentSamplerate), double(ps->fDesiredSamplerate));
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Pelmaron: %s.", pcWhy);
         return failInit(ps, nullptr);
     }
-    if (double(ps->iNumHydrophones) * ps->iSamplesPerHydrophonePing > kMaxPingCells)
-        return failInit(ps, "Pelmaron: hydrophones times samples per ping exceed 16777216.");
-    ps->iInputSamplesPerFrame = int(float(iFrameshift) / ps->fResampleRatio) + 1;
-    if (ps->iInputSamplesPerFrame > ps->iSamplesPerHydrophonePing)
-        return failInit(ps, "Pelmaron: a ping is shorter than one block.");
-    ps->iBlockColumns = iFrameshift > ps->iInputSamplesPerFrame ? iFrameshift : ps->iInputSamplesPerFrame;
-    ps->iIntRingLength = (ratioCeil(ps) + 1) * iFrameshift;
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+        return failInit(ps, nullptr);
+    tGeo* psGeo = buildGeometry(ps, ps->iNumHydrophones, ps->iSamplesPerHydrophonePing, ps->fCurentSamplerate);
+    if (psGeo == nullptr)
+        return failInit(ps, "Pelmaron: the sample-rate converters or the buffers could not be made.");
+    TovixAlgCoreFrameSwapInstall(&ps->sGeometrySwap, psGeo);
+    ps->psLoaderGeometry = psGeo;
+    useGeometry(ps, psGeo);
     startCounters(ps);
     publishPosition(ps, nullptr);
     const float fFramesPerSecond = fSampleRate / float(iFrameshift);
     ps->iGuiRequestFrames = fFramesPerSecond > 10.0f ? int(std::ceil(fFramesPerSecond / 10.0f)) : 1;
-
-    ps->psSamplerateconReal = makeConverter(ps);
-    ps->psSamplerateconImag = makeConverter(ps);
-    if (ps->psSamplerateconReal == nullptr || ps->psSamplerateconImag == nullptr)
-        return failInit(ps, "Pelmaron: the sample-rate converters could not be made.");
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
-        return failInit(ps, nullptr);
     // 2 Re{z e^(j 2 pi fc n / fs)} = 2 cos(.) re - 2 sin(.) im; the table
     // stays as it is built here.
     for (int n = 0; n < iFrameshift; ++n)
@@ -400,9 +535,6 @@ void TovixAlgCoreUwsigproPelmaronProcess(tTovixAlgCoreUwsigproPelmaron* ps)
         InProcess() { tl_bInProcess = true; }
         ~InProcess() { tl_bInProcess = false; }
     } sInProcess;
-    const int H = ps->iNumHydrophones;
-    const int F = ps->iFrameshift;
-    const int S = ps->iSamplesPerHydrophonePing;
     const bool bBlockDue = ps->iIntFrameCount == ps->iIntFramesAvailable;
 
     // Ping: when the last block of the current one is out.
@@ -416,8 +548,11 @@ void TovixAlgCoreUwsigproPelmaronProcess(tTovixAlgCoreUwsigproPelmaron* ps)
             TovixAlgCoreJobmanWait(ps->sLoader);
             ps->bLoaderPending = 0;
             ++ps->iPingCount;
-            if (ps->bPingReady)
+            // A ping read under a new header comes in the loader's new set.
+            if (ps->bPingReady && takeLoaderGeometry(ps))
             {
+                const int H = ps->iNumHydrophones;
+                const int S = ps->iSamplesPerHydrophonePing;
                 for (int h = 0; h < H; ++h)
                 {
                     TovixPalCopy1DFloat(ps->ppfRealPing[h], ps->ppfRealPingBuffer[h], S);
@@ -435,6 +570,9 @@ void TovixAlgCoreUwsigproPelmaronProcess(tTovixAlgCoreUwsigproPelmaron* ps)
     }
     if (ps->iLoaderRetryFrames > 0)
         --ps->iLoaderRetryFrames;
+    const int H = ps->iNumHydrophones;
+    const int F = ps->iFrameshift;
+    const int S = ps->iSamplesPerHydrophonePing;
 
     // Block: the next recorded samples through both converters, once every
     // whole frame of the previous block is out.
@@ -540,14 +678,12 @@ int TovixAlgCoreUwsigproPelmaronFree(tTovixAlgCoreUwsigproPelmaron* ps)
     if (ps->bLoaderPending)
         TovixAlgCoreJobmanWait(ps->sLoader);
     closeFile(ps);
-    int iResult = TovixAlgCoreCommonSamplerateconV2Free(ps->psSamplerateconImag);
-    ps->psSamplerateconImag = nullptr;
-    if (iResult == 0)
-    {
-        iResult = TovixAlgCoreCommonSamplerateconV2Free(ps->psSamplerateconReal);
-        ps->psSamplerateconReal = nullptr;
-    }
-    if (iResult != 0)
-        return iResult;
+    // The set in use, one not taken yet and those given back.
+    tFreeAll sAll = {ps, 0};
+    TovixAlgCoreFrameSwapDrain(&ps->sGeometrySwap, &sAll, freeInto);
+    ps->psLoaderGeometry = nullptr;
+    ps->psSamplerateconReal = ps->psSamplerateconImag = nullptr;
+    if (sAll.iResult != 0)
+        return sAll.iResult;
     return TovixAlgCoreModuleDestroy(&kType, ps);
 }

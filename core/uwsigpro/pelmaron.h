@@ -12,9 +12,13 @@
 // File work (folder scan, opening, header, reading the next ping) runs as a
 // job off the processing thread, one ping ahead; without a job pool it runs
 // at once.  The reader's geometry (hydrophones, samples per ping, recording
-// rate) comes from "pelmaron.ini" and is fixed after init: a file whose
-// header asks for another one is skipped with a level-3 message, as is a
-// file whose ping ends early (once per file).
+// rate) comes from "pelmaron.ini" and then from the file headers: a header
+// that asks for another one makes the loader build a new set of buffers and
+// converters for it, which the processing thread takes over at the ping
+// boundary where it waits for the loader anyway (the old set goes back to
+// the loader, which frees it).  A header whose geometry cannot be played is
+// skipped with a level-3 message, as is a file whose ping ends early (once
+// per file).
 //
 // Configuration "pelmaron.ini" (no prefix): "PelmaronActive" (older files:
 // "Pelmaron"), "ReceiverType",
@@ -25,6 +29,7 @@
 #include <cstdio>
 
 #include "core/common/sampleratecon_v2.h"
+#include "core/runtime/frame_swap.h"
 #include "core/runtime/jobs.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
@@ -48,6 +53,37 @@ typedef struct tTovixUwsigproPelmaronPositionSet
     std::atomic<int> iReaders;
     tTovixUwsigproPelmaronPosition sPosition;
 } tTovixUwsigproPelmaronPositionSet;
+
+// Everything that follows the hydrophone count, the samples per ping and the
+// recording rate: the sizes, both converters and every buffer but the
+// modulation table.  Built by init or by the loader, used by the processing
+// thread from the ping that was read into it on.
+typedef struct tTovixUwsigproPelmaronGeometry
+{
+    T_INT iNumHydrophones;
+    T_INT iSamplesPerHydrophonePing;
+    T_FLOAT fCurentSamplerate;
+    T_FLOAT fResampleRatio;
+    T_INT iFrameshift;
+    T_INT iRatioCeil;                 // ceil(fResampleRatio)
+    T_INT iInputSamplesPerFrame;
+    T_INT iFramesPerPing;
+    T_INT iBlockColumns;
+    T_INT iIntRingLength;
+    tTovixAlgCoreCommonSamplerateconV2* psSamplerateconReal;
+    tTovixAlgCoreCommonSamplerateconV2* psSamplerateconImag;
+    T_FLOAT** ppfRealPing;
+    T_FLOAT** ppfImagPing;
+    T_FLOAT** ppfRealPingBuffer;
+    T_FLOAT** ppfImagPingBuffer;
+    T_FLOAT** ppfRealFrame;
+    T_FLOAT** ppfImagFrame;
+    T_FLOAT** ppfIntRealFrame;
+    T_FLOAT** ppfIntImagFrame;
+    T_FLOAT** ppfIntRealBuffer;
+    T_FLOAT** ppfIntImagBuffer;
+    T_FLOAT** ppfOutput;
+} tTovixUwsigproPelmaronGeometry;
 
 enum
 {
@@ -81,7 +117,7 @@ typedef struct tTovixAlgCoreUwsigproPelmaron
     T_INT iNumFiles, iFileIndex;           // files of the last scan; list index of the next file to open
     T_INT iPingCount;                      // pings taken since init or reset
     T_INT iInputSamplesPerFrame;           // trunc(iFrameshift / ratio) + 1
-    T_INT iFramesPerPing;                  // blocks per ping, the last one the rest of the ping
+    T_INT iFramesPerPing;                  // blocks per ping, the last one the rest of the ping (rounded up)
     T_INT iPingReadPos, iPingBlockCount;
     T_INT iIntWritePos, iIntReadPos, iIntFrameCount, iIntFramesAvailable, iIntRemainder;
     T_INT iNumOutReal, iNumOutImag;        // of the last conversion (-1 on failure)
@@ -103,6 +139,11 @@ typedef struct tTovixAlgCoreUwsigproPelmaron
     T_FLOAT** ppfOutput;                   // [H][F]
     T_FLOAT* pfModulationReal;             // [F]
     T_FLOAT* pfModulationImag;
+    // The geometry in use (the fields above are its copy for the frame, the
+    // parent and the tab) and the newest one the loader built, which the
+    // next ping it reads goes into.
+    tTovixAlgCoreFrameSwapOf<tTovixUwsigproPelmaronGeometry> sGeometrySwap;
+    tTovixUwsigproPelmaronGeometry* psLoaderGeometry;
     // Loader state (owned by the loader job while it runs).
     FILE* pFile;
     long iFileSize, iFilePos;

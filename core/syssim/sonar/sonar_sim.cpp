@@ -111,6 +111,23 @@ void consistencyRules(tSonar* ps)
     }
 }
 
+// The wave reader plays its files at the simulation's rate whatever rate
+// they were recorded at (its loads at init do not compare rates): a file
+// of another rate would give every echo the wrong delay and frequency, so
+// it is said, once per file.
+void warnOfOtherRates(const tTovixAlgCoreCommonWavreader* psReader, float fSampleRate)
+{
+    for (int c = 0; c < psReader->iNumChannels; ++c)
+    {
+        const tTovixAlgCoreCommonWavreaderWaveAbstraction& s = psReader->psWaveAbstraction[c];
+        if (s.bLoaded && !(s.fFileSampleRate == fSampleRate))
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "SonarSim: '%s' is recorded at %g Hz, the simulation runs at %g Hz; hydrophone %d "
+                                 "plays it at the simulation's rate.",
+                                 s.pcFileName, double(s.fFileSampleRate), double(fSampleRate), c);
+    }
+}
+
 // Frees the module after a failed init (its children included).
 tSonar* failInit(tSonar* ps)
 {
@@ -261,6 +278,7 @@ tTovixAlgCoreSyssimSonar* TovixAlgCoreSyssimSonarInit(tTovixAlgCoreMemManagement
             TovixAlgCoreMessage("Wavereader for sonar system simulation failed!", TOVIX_MESSAGE_ERROR);
             return failInit(ps);
         }
+        warnOfOtherRates(ps->psWavreader, fSampleRate);
     }
     else if (ps->bChannelsimulationEnabled)
     {

@@ -33,6 +33,32 @@ const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tCorr, "Correlation", "C
                                                         TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
                                                         TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
 
+enum
+{
+    STAGE_ZERO,
+    STAGE_BEAMS,
+    STAGE_COPIES,
+    STAGE_MULTIPLY,
+    STAGE_OUTPUT,
+    NUM_STAGES
+};
+const char* const kapcStageNames[NUM_STAGES][2] = {{"One", "Buff to zero"},
+                                                   {"Two", "Tranf. inc. sig"},
+                                                   {"Three", "Transf siggen sig"},
+                                                   {"4", "Multiply"},
+                                                   {"Five", "Output signal"}};
+
+// Measures one stage of a call to the end of the scope.
+struct tStage
+{
+    tTovixAlgCoreProfiler* ps;
+    explicit tStage(const tCorr* psCorr, int iStage) : ps(psCorr->apsStageProfilers[iStage])
+    {
+        TovixAlgCoreProfilerStart(ps);
+    }
+    ~tStage() { TovixAlgCoreProfilerStop(ps); }
+};
+
 // Halves away from zero.
 int nearestInt(double d)
 {
@@ -215,6 +241,11 @@ tTovixAlgCoreSonarCorrelation* TovixAlgCoreSonarCorrelationInit(
         TovixAlgCoreSonarCorrelationFree(ps);
         return nullptr;
     }
+    // A new node goes first under its parent: made last to first, the five
+    // stand in their order ahead of the synthesis filterbank's.
+    for (int k = NUM_STAGES - 1; k >= 0; --k)
+        ps->apsStageProfilers[k] = TovixAlgCoreProfilerInit(ps->psProfiler, ps->psMemManagement, kapcStageNames[k][0],
+                                                            kapcStageNames[k][1], iFrameshift, fSampleRate);
     TovixPalSet1DFloatToZero(ps->pfSiggenAnalyBufWind, iFftSize);
     ps->pfIfftBuff = TovixAlgCoreCommonFilterbankAlign64(ps->pfIfftBlock);
     return ps;
@@ -234,6 +265,7 @@ void TovixAlgCoreSonarCorrelationProcess(tTovixAlgCoreSonarCorrelation* ps, T_FL
     // A new window: every sum, partition and block starts from zero.
     if (d == 0)
     {
+        const tStage sStage(ps, STAGE_ZERO);
         zeroRings(ps);
         for (int i = 0; i < ps->iNumSignals; ++i)
             for (int s = 0; s < S; ++s)
@@ -242,16 +274,21 @@ void TovixAlgCoreSonarCorrelationProcess(tTovixAlgCoreSonarCorrelation* ps, T_FL
         zeroBlocks(ps);
     }
     // The beams' frames and the spectra of their last N samples.
-    TovixAlgCoreCommonFilterbankSynthesisProcess(ps->psSynthesis, ppcBeams, ps->ppfBeamTimedom);
-    for (int b = 0; b < B; ++b)
     {
-        T_FLOAT* pfBlock = ps->ppfBfAnalyBuf[b];
-        std::memmove(pfBlock, pfBlock + R, size_t(N - R) * sizeof(T_FLOAT));
-        std::memcpy(pfBlock + N - R, ps->ppfBeamTimedom[b], size_t(R) * sizeof(T_FLOAT));
-        TovixAlgCorePalFftForwardReal(ps->psFft, pfBlock, ps->ppcBfSignal[b]);
+        const tStage sStage(ps, STAGE_BEAMS);
+        TovixAlgCoreCommonFilterbankSynthesisProcess(ps->psSynthesis, ppcBeams, ps->ppfBeamTimedom);
+        for (int b = 0; b < B; ++b)
+        {
+            T_FLOAT* pfBlock = ps->ppfBfAnalyBuf[b];
+            std::memmove(pfBlock, pfBlock + R, size_t(N - R) * sizeof(T_FLOAT));
+            std::memcpy(pfBlock + N - R, ps->ppfBeamTimedom[b], size_t(R) * sizeof(T_FLOAT));
+            TovixAlgCorePalFftForwardReal(ps->psFft, pfBlock, ps->ppcBfSignal[b]);
+        }
     }
     // Partitions of the copies' frames that arrived in this call.
     if (d <= M)
+    {
+        const tStage sStage(ps, STAGE_COPIES);
         for (int i = 0; i < ps->iNumSignals; ++i)
             for (int s = 0; s < S; ++s)
             {
@@ -269,6 +306,7 @@ void TovixAlgCoreSonarCorrelationProcess(tTovixAlgCoreSonarCorrelation* ps, T_FL
                                                 ps->iNumBins);
                 }
             }
+    }
     // Sums, read-out and the magnitude frames.
     const int iSteerCount = piActiveSteerCount != nullptr ? *piActiveSteerCount : 0;
     const bool bRanks = ps->bLimitedCorr && ps->bGaplessBeams && (iBeamformerType == 0 || iBeamformerType == 1);
@@ -281,8 +319,9 @@ void TovixAlgCoreSonarCorrelationProcess(tTovixAlgCoreSonarCorrelation* ps, T_FL
     const int q = d % Q;
     // The inverse transforms run unscaled; their 1/N rides on the factor.
     const T_FLOAT g = (bNormalize ? fNormalizeValue : 1.0f) / T_FLOAT(N);
-    for (int i = 0; i < ps->iNumSignals; ++i)
-    {
+    // Every beam of signal i and spread s in order, fn(s, b, in the signal's
+    // sector): both passes below walk the same beams.
+    const auto forEachBeam = [&](int i, auto&& fn) {
         const bool bRanked = bRanks && i < iRankCount;
         int iArea = i;
         int lo = 0, hi = -1;
@@ -291,10 +330,8 @@ void TovixAlgCoreSonarCorrelationProcess(tTovixAlgCoreSonarCorrelation* ps, T_FL
                                                   bRanked ? ps->piLocElPos : nullptr, ps->piLocAscPos, fRxResolution,
                                                   fTxResolution, iBeamformerType, fAngularWidth, &lo, &hi);
         };
-        tTovixAlgCoreComplex**** ppppcRing = ps->ppppcCorrRingBuffer + i * Q;
         for (int s = 0; s < S; ++s)
         {
-            tTovixAlgCoreComplex** ppcRef = ps->ppppcRefBuff[i][s];
             iArea = i;
             range();
             for (int b = 0; b < B; ++b)
@@ -306,39 +343,64 @@ void TovixAlgCoreSonarCorrelationProcess(tTovixAlgCoreSonarCorrelation* ps, T_FL
                     iArea += ps->iNumSignals;
                     range();
                 }
-                if (b < lo || b > hi)
-                {
-                    if (ps->bLimitedCorr && !ps->ppbLocOutWriteIndicatorMatrix[s][b])
-                    {
-                        TovixPalSet1DFloatToZero(ppppfOut[0][s][b], R);
-                        ps->ppbLocOutWriteIndicatorMatrix[s][b] = 1;
-                    }
-                    continue;
-                }
-                const tTovixAlgCoreComplex* pcX = ps->ppcBfSignal[b];
-                tTovixAlgCoreComplex* pcSlot = ppppcRing[q][s][b];
-                macBand(pcSlot, ppcRef[M - 1], pcX, k0, k1);
-                TovixAlgCorePalFftInverseRealUnscaled(ps->psFft, pcSlot, ps->pfIfftBuff);
-                // Without limited correlation the magnitudes go straight out.
-                T_FLOAT* pfAbs = ps->bLimitedCorr ? ps->pfAbsOut : ppppfOut[i][s][b];
-                for (int m = 0; m < R; ++m)
-                    pfAbs[m] = std::fabs(ps->pfIfftBuff[m]) * g;
-                if (ps->bLimitedCorr && !ps->ppbLocOutWriteIndicatorMatrix[s][b])
-                {
-                    TovixPalCopy1DFloat(ps->pfAbsOut, ppppfOut[0][s][b], R);
-                    ps->ppbLocOutWriteIndicatorMatrix[s][b] = 1;
-                }
-                else if (ps->bLimitedCorr)
-                {
-                    T_FLOAT* pfOut = ppppfOut[0][s][b];
-                    for (int m = 0; m < R; ++m)
-                        pfOut[m] += ps->pfAbsOut[m];
-                }
-                for (int l = 1; l <= M - 2; ++l)
-                    macBand(ppppcRing[(q + l) % Q][s][b], ppcRef[M - 1 - l], pcX, k0, k1);
-                mulBand(pcSlot, ppcRef[0], pcX, k0, k1);
+                fn(s, b, b >= lo && b <= hi);
             }
         }
+    };
+    // Each beam's sums are its own, so the sums of all beams can be formed
+    // before any is read out.  Slot q takes the last partition and is read
+    // out below; the other slots take theirs now.
+    {
+        const tStage sStage(ps, STAGE_MULTIPLY);
+        for (int i = 0; i < ps->iNumSignals; ++i)
+        {
+            tTovixAlgCoreComplex**** ppppcRing = ps->ppppcCorrRingBuffer + i * Q;
+            forEachBeam(i, [&](int s, int b, bool bIn) {
+                if (!bIn)
+                    return;
+                tTovixAlgCoreComplex** ppcRef = ps->ppppcRefBuff[i][s];
+                const tTovixAlgCoreComplex* pcX = ps->ppcBfSignal[b];
+                macBand(ppppcRing[q][s][b], ppcRef[M - 1], pcX, k0, k1);
+                for (int l = 1; l <= M - 2; ++l)
+                    macBand(ppppcRing[(q + l) % Q][s][b], ppcRef[M - 1 - l], pcX, k0, k1);
+            });
+        }
+    }
+    // Slot q is complete: its magnitude frame goes out, and the slot starts
+    // the sum that is read out M - 1 frames later.
+    const tStage sStage(ps, STAGE_OUTPUT);
+    for (int i = 0; i < ps->iNumSignals; ++i)
+    {
+        tTovixAlgCoreComplex**** ppppcRing = ps->ppppcCorrRingBuffer + i * Q;
+        forEachBeam(i, [&](int s, int b, bool bIn) {
+            if (!bIn)
+            {
+                if (ps->bLimitedCorr && !ps->ppbLocOutWriteIndicatorMatrix[s][b])
+                {
+                    TovixPalSet1DFloatToZero(ppppfOut[0][s][b], R);
+                    ps->ppbLocOutWriteIndicatorMatrix[s][b] = 1;
+                }
+                return;
+            }
+            tTovixAlgCoreComplex* pcSlot = ppppcRing[q][s][b];
+            TovixAlgCorePalFftInverseRealUnscaled(ps->psFft, pcSlot, ps->pfIfftBuff);
+            // Without limited correlation the magnitudes go straight out.
+            T_FLOAT* pfAbs = ps->bLimitedCorr ? ps->pfAbsOut : ppppfOut[i][s][b];
+            for (int m = 0; m < R; ++m)
+                pfAbs[m] = std::fabs(ps->pfIfftBuff[m]) * g;
+            if (ps->bLimitedCorr && !ps->ppbLocOutWriteIndicatorMatrix[s][b])
+            {
+                TovixPalCopy1DFloat(ps->pfAbsOut, ppppfOut[0][s][b], R);
+                ps->ppbLocOutWriteIndicatorMatrix[s][b] = 1;
+            }
+            else if (ps->bLimitedCorr)
+            {
+                T_FLOAT* pfOut = ppppfOut[0][s][b];
+                for (int m = 0; m < R; ++m)
+                    pfOut[m] += ps->pfAbsOut[m];
+            }
+            mulBand(pcSlot, ps->ppppcRefBuff[i][s][0], ps->ppcBfSignal[b], k0, k1);
+        });
     }
 }
 
@@ -365,5 +427,11 @@ int TovixAlgCoreSonarCorrelationFree(tTovixAlgCoreSonarCorrelation* ps)
         TovixAlgCorePalFftFree(ps->psFft);
         ps->psFft = nullptr;
     }
+    for (tTovixAlgCoreProfiler*& psStage : ps->apsStageProfilers)
+        if (psStage != nullptr)
+        {
+            TovixAlgCoreProfilerDeinit(psStage, ps->psMemManagement);
+            psStage = nullptr;
+        }
     return TovixAlgCoreModuleDestroy(&kType, ps);
 }

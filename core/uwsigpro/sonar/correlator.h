@@ -40,6 +40,10 @@ typedef struct tTovixAlgCoreSonarCorrelation
     T_BOOL bActive;
     tTovixAlgCoreMemManagement* psMemManagement;
     tTovixAlgCoreProfiler* psProfiler;
+    // The stages of a call, below psProfiler: "One" the new window's
+    // zeroing, "Two" the beams' transforms, "Three" the copies' partitions,
+    // "4" the sums of every signal, spread and beam, "Five" their read-out.
+    tTovixAlgCoreProfiler* apsStageProfilers[5];
     tTovixAlgCoreCommonFilterbankSynthesis* psSynthesis;  // "Correlation result"
     tTovixAlgCorePalFft* psFft;          // real, N
     T_FLOAT fSampleRate;

@@ -10,6 +10,8 @@
 #include "core/runtime/message.h"
 #include "core_root_fixture.h"
 #include "ini/ini_registry.h"
+#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
 #include "pty_pair.h"
 #include "test_support.h"
 
@@ -30,6 +32,12 @@ const char* const kAllOn =
 class ConnectionsTest : public CoreRootTest
 {
 protected:
+    void TearDown() override
+    {
+        // Every manager makes the plot category "Connections".
+        delete getPlotterCategoryRoot();
+        CoreRootTest::TearDown();
+    }
     std::unique_ptr<TovixConnections> make(const TovixSerialPortEnumerator* pPorts)
     {
         return std::unique_ptr<TovixConnections>(new TovixConnections(psRoot, psRootProfiler, nullptr, 64, 44100.0f, pPorts));
@@ -250,6 +258,52 @@ TEST_F(ConnectionsTest, TcpipServerGetsTheProcessingNotices)
 
 // With its switch on, the manager makes the UDP/IP audio stream and writes
 // its section after the switches.
+// The manager makes the root plot category "Connections" whether or not a
+// module uses it; the UDP/IP audio stream puts its scenario of the rings'
+// fill levels there.
+TEST_F(ConnectionsTest, RootPlotCategoryConnectionsHoldsTheUdpipAudioScenario)
+{
+    for (const bool bUdp : {false, true})
+    {
+        SCOPED_TRACE(bUdp);
+        writeConfigFile("connections.ini", std::string("bUdpipEnabled = ") + (bUdp ? "true" : "false") +
+                                               "\nUdpipaudio PortIn = 0\n");
+        std::unique_ptr<TovixConnections> c = make(&noPorts);
+        const TovixPlotterCategory* pCategory = c->plotCategory();
+        ASSERT_NE(pCategory, nullptr);
+        EXPECT_EQ(pCategory->getName(), QStringLiteral("Connections"));
+        EXPECT_EQ(pCategory->getParent(), nullptr);
+        EXPECT_FALSE(pCategory->isScenario());
+        // In the plot tree, below nothing.
+        bool bInTree = false;
+        for (const TovixPlotterCategory* p = getPlotterCategoryRoot(); p != nullptr; p = p->getNext())
+            bInTree = bInTree || p == pCategory;
+        EXPECT_TRUE(bInTree);
+        std::vector<const TovixPlotterCategory*> children;
+        for (const TovixPlotterCategory* p = pCategory->getNext(); p != nullptr && p->getParent() == pCategory;
+             p = p->getNext())
+            children.push_back(p);
+        const TovixConnectionsUdpipAudio* pUdp =
+            qobject_cast<TovixConnectionsUdpipAudio*>(c->module(TovixConnections::UDPIP));
+        if (bUdp)
+        {
+            ASSERT_NE(pUdp, nullptr);
+            ASSERT_EQ(children.size(), 1u);
+            EXPECT_EQ(children[0], pUdp->plotScenario());
+            EXPECT_TRUE(children[0]->isScenario());
+            EXPECT_EQ(children[0]->getName(), QStringLiteral("UDP/IP audio"));
+            EXPECT_EQ(pUdp->plotScenario()->getNumSignals(), 7);
+        }
+        else
+        {
+            EXPECT_EQ(pUdp, nullptr);
+            EXPECT_TRUE(children.empty());
+        }
+        // The tree goes before the signals it shows.
+        delete getPlotterCategoryRoot();
+    }
+}
+
 TEST_F(ConnectionsTest, UdpipAudioStreamIsMadeAndWritesItsSection)
 {
     writeConfigFile("connections.ini", "bUdpipEnabled = true\nUdpipaudio PortIn = 0\nUdpipaudio SizePacket = 1056\n");

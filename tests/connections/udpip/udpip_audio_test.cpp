@@ -9,7 +9,11 @@
 #include "connections/common/ringbuffer_multichannel.h"
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
 #include "core_root_fixture.h"
+#include "plotter/plot_signal.h"
+#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
 #include "test_support.h"
 
 #include <QFileInfo>
@@ -126,15 +130,19 @@ protected:
     }
     void TearDown() override
     {
+        // A plot tree a test made goes before the signals it shows.
+        delete getPlotterCategoryRoot();
         module.reset();
         CoreRootTest::TearDown();
     }
     // A module over the given connections.ini text (with the prefix).
-    TovixConnectionsUdpipAudio* make(const std::string& ini, int iFrameshift = 60)
+    TovixConnectionsUdpipAudio* make(const std::string& ini, int iFrameshift = 60,
+                                     TovixPlotterCategory* pCategory = nullptr)
     {
         writeConfigFile("connections.ini", ini);
         tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("connections.ini");
-        module.reset(new TovixConnectionsUdpipAudio(psRoot, psRootProfiler, psList, iFrameshift, 44100.0f));
+        module.reset(new TovixConnectionsUdpipAudio(psRoot, psRootProfiler, psList, iFrameshift, 44100.0f, "Udpipaudio",
+                                                    "Udpipaudio", 0, pCategory));
         if (psList != nullptr)
             TovixAlgCoreConfigFree(psList);
         return module.get();
@@ -162,6 +170,59 @@ protected:
     std::unique_ptr<TovixConnectionsUdpipAudio> module;
 };
 
+
+// Given a plot category, the module puts the scenario "UDP/IP audio" there:
+// the fill levels of its rings (uplink: filled, smoothed, read position;
+// downlink per channel: the same and the write position), a subband plot
+// from 0 to 100 percent, which follows a datagram of the peer.  Without a
+// category there is no scenario.
+TEST_F(UdpipAudioTest, RingsShowTheirFillLevelsInTheCategorysScenario)
+{
+    EXPECT_EQ(make(localPeer())->plotScenario(), nullptr);
+    module.reset();
+    TovixPlotterCategory* pCategory = new TovixPlotterCategory(QStringLiteral("Connections"), nullptr, true, nullptr);
+    TovixConnectionsUdpipAudio* m = make(localPeer(), 60, pCategory);
+    const TovixPlotterScenario* pScenario = m->plotScenario();
+    ASSERT_NE(pScenario, nullptr);
+    EXPECT_EQ(pScenario->getName(), QStringLiteral("UDP/IP audio"));
+    EXPECT_EQ(pScenario->getParent(), pCategory);
+    EXPECT_EQ(pScenario->getPlotSetting(), TOVIX_PLOT_KIND_SUBBANDS);
+    EXPECT_EQ(pScenario->getYAxisLinMin(), 0.0f);
+    EXPECT_EQ(pScenario->getYAxisLinMax(), 100.0f);
+    const TovixConnectionsCommonRingbuffer* psUp = m->uplinkTime();
+    TovixConnectionsCommonRingbufferMultichannel* psDown = m->downlinkTime();
+    ASSERT_NE(psUp, nullptr);
+    ASSERT_NE(psDown, nullptr);
+    const struct
+    {
+        const void* pv;
+        const char* pcDescription;
+    } asSignals[] = {{&psUp->fBufferFilledPercent, "Buffer (uplink, time domain) filled percent"},
+                     {&psUp->fBufferFilledPercentSmoothed, nullptr},
+                     {&psUp->fBufferReadOffsetPercent, nullptr},
+                     // Per channel: the signal is the array's pointer.
+                     {&psDown->pfBufferFilledPercent, "Buffer (downlink, time domain) filled percent"},
+                     {&psDown->pfBufferFilledPercentSmoothed, nullptr},
+                     {&psDown->pfBufferReadOffsetPercent, nullptr},
+                     {&psDown->pfBufferWriteOffsetPercent, nullptr}};
+    ASSERT_EQ(pScenario->getNumSignals(), 7);
+    for (int k = 0; k < 7; ++k)
+    {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(pScenario->getSignal(k)->getData(), asSignals[k].pv);
+        EXPECT_EQ(pScenario->getSignal(k)->displayMode, 0);  // linear
+        if (asSignals[k].pcDescription != nullptr)
+            EXPECT_STREQ(pScenario->getSignal(k)->getDescription(), asSignals[k].pcDescription);
+    }
+    start(m);
+    peer.send("127.0.0.1", portIn, 1, 2, 60, 5, 100);
+    // What the plot reads: the downlink's filled percent of each channel.
+    const float* pfShown = *static_cast<float* const*>(pScenario->getSignal(3)->getData());
+    const float fWant = 60.0f * 100.0f / float(m->iSizeBuffer);
+    EXPECT_TRUE(waitFor([&] {
+        return TovixAlgCoreFieldLoad(&pfShown[0]) == fWant && TovixAlgCoreFieldLoad(&pfShown[1]) == fWant;
+    })) << TovixAlgCoreFieldLoad(&pfShown[0]) << " " << TovixAlgCoreFieldLoad(&pfShown[1]) << " of " << fWant;
+}
 
 // Defaults: 512-byte datagrams carry 60 frames of 2 channels both ways; the
 // peer receives the block the producer put into the uplink ring with

@@ -161,29 +161,130 @@ TEST_F(PelmaronTest, OutputIsTheSameWithAndWithoutAJobPool)
     EXPECT_EQ(aiOpened[1], 0);
 }
 
-// Files whose header asks for another geometry, and a file whose ping is
-// cut short, are skipped with a message; the playable files follow each
-// other, after the last the first; the header's reference position is kept.
+// A file whose ping is cut short, and files whose header asks for a
+// geometry that cannot be played, are skipped with a message; the playable
+// files follow each other, after the last the first; the header's reference
+// position is kept.
 TEST_F(PelmaronTest, UnplayableFilesAreSkippedAndThePlayableOnesCycle)
 {
     writeTones(2, 2800);
-    writeFileBytes(m_pings + "other.sig", "$SIGNAL_FILE\nArray Size = 4 * 2800\n$DATA\n");
     writeFileBytes(m_pings + "short.sig",
                    "$SIGNAL_FILE\nArray Size = 2 * 2800\nPelm Reference Lat = 54.5\n$DATA\n" + std::string(40, '\1'));
     writeFileBytes(m_pings + "hostile.sig", "$SIGNAL_FILE\nArray Size = 0 * 0\nSampleRate = 480000\n$DATA\n");
+    writeFileBytes(m_pings + "fast.sig", "$SIGNAL_FILE\nSampleRate = 480000\nArray Size = 2 * 2800\n$DATA\n");
+    writeFileBytes(m_pings + "huge.sig", "$SIGNAL_FILE\nArray Size = 1024 * 1000000\n$DATA\n");
     tPm* ps = makeReader(2800);
     ASSERT_NE(ps, nullptr);
     MessageCapture messages;
     play(ps, 4 * kFramesPerPing2800 - 10);
-    EXPECT_EQ(ps->iNumFiles, 5);
+    EXPECT_EQ(ps->iNumFiles, 6);
     EXPECT_EQ(ps->iPingCount, 4);  // tone_0, tone_1, tone_0, tone_1 in some listing order
     EXPECT_EQ(ps->dReferenceLat, 54.5);
-    EXPECT_GE(messages.count("file skipped.", 3), 2) << messages.dump();
+    EXPECT_GE(messages.count("file skipped.", 3), 3) << messages.dump();
+    EXPECT_GE(messages.count("cannot be converted to 240000 Hz; file skipped.", 3), 1) << messages.dump();
+    EXPECT_GE(messages.count("exceed 16777216; file skipped.", 3), 1) << messages.dump();
     EXPECT_GE(messages.count("a ping ends before its last sample", 3), 1) << messages.dump();
-    EXPECT_TRUE(messages.contains("The pelmaron parameter 'NumHydrophon' has been changed.", 1));
+    // Every playable file came with the geometry of the configuration.
+    EXPECT_EQ(ps->iNumHydrophones, 2);
+    EXPECT_EQ(ps->iSamplesPerHydrophonePing, 2800);
+    EXPECT_EQ(ps->fCurentSamplerate, 60000.0f);
     EXPECT_EQ(TovixAlgCoreUwsigproPelmaronReset(ps), 0);
     EXPECT_EQ(ps->iPingCount, 0);
     EXPECT_EQ(TovixAlgCoreUwsigproPelmaronFree(ps), 0);
+}
+
+// A header that asks for other hydrophones, samples per ping or recording
+// rate switches the reader to them, saying each change once: the next file
+// with the same header says nothing.  From then on the reader plays
+// exactly what a reader made with that geometry plays, with and without a
+// job pool.
+TEST_F(PelmaronTest, AHeaderWithAnotherGeometrySwitchesTheReader)
+{
+    struct Case
+    {
+        const char* pcName;
+        int H, S, iRate;
+        int iChanges;  // change messages of the first file
+    } const asCases[] = {
+        {"rows and samples", 4, 3000, 60000, 2},
+        {"rate", 2, 2800, 48000, 1},
+        {"rows, samples and rate", 3, 2000, 80000, 3},
+    };
+    const char* const apcChanges[] = {"The pelmaron parameter 'NumHydrophon' has been changed.",
+                                      "The pelmaron parameter 'SamplesPerHydrophonPing' has been changed.",
+                                      "The pelmaron parameter 'SampleRate' has been changed."};
+    for (const Case& c : asCases)
+    {
+        SCOPED_TRACE(c.pcName);
+        for (const char* pc : {"tone_0.sig", "tone_1.sig"})
+            std::remove((m_pings + pc).c_str());
+        const std::string script = readFileBytes(TOVIX_TEST_SOURCE_DIR "/pelmaron_tone.py");
+        runPythonScript(script, m_folder + "pelmaron_tone.py",
+                        "write " + m_pings + " 2 " + std::to_string(c.H) + " " + std::to_string(c.S) + " " +
+                            std::to_string(c.iRate) + " 1000 8000");
+        const float fRatio = kFs / float(c.iRate);
+        const int n = int(float(kF) / fRatio) + 1;
+        const int iFrames = int(1.5 * double(c.S) * fRatio / kF);  // into the second ping
+        std::vector<float> runs[3];
+        for (int iRun = 0; iRun < 3; ++iRun)
+        {
+            // Run 0 is made with the files' geometry, runs 1 and 2 with
+            // that of makeReader (2 * 2800 at 60 kHz), run 2 with a pool.
+            std::unique_ptr<TovixJobPool> pool;
+            if (iRun == 2)
+            {
+                pool.reset(createJobPool(2, 16));
+                setTovixJobPool(pool.get());
+            }
+            tPm* ps = nullptr;
+            if (iRun == 0)
+            {
+                writeConfigFile("pelmaron.ini", "NumberofHydrophons = " + std::to_string(c.H) +
+                                                    "\nSamplesperHydrophonPing = " + std::to_string(c.S) +
+                                                    "\nCurentSamplerate = " + std::to_string(c.iRate) +
+                                                    "\nDesiredSamplerate = 240000\nCentreFrequency = 60000\n");
+                ps = TovixAlgCoreUwsigproPelmaronInit(psRoot, psRootProfiler, kF, kFs);
+            }
+            else
+                ps = makeReader(2800);
+            ASSERT_NE(ps, nullptr);
+            MessageCapture messages;
+            for (int i = 0; i < iFrames; ++i)
+            {
+                TovixAlgCoreUwsigproPelmaronProcess(ps);
+                for (int h = 0; h < ps->iNumHydrophones; ++h)
+                    runs[iRun].insert(runs[iRun].end(), ps->ppfOutput[h], ps->ppfOutput[h] + kF);
+            }
+            EXPECT_EQ(ps->iPingCount, 2);
+            EXPECT_EQ(ps->iNumHydrophones, c.H);
+            EXPECT_EQ(ps->iSamplesPerHydrophonePing, c.S);
+            EXPECT_EQ(ps->fCurentSamplerate, float(c.iRate));
+            EXPECT_FLOAT_EQ(ps->fResampleRatio, fRatio);
+            EXPECT_EQ(ps->iInputSamplesPerFrame, n);
+            EXPECT_EQ(ps->iFramesPerPing, (c.S + n - 1) / n);
+            int iChanges = 0;
+            for (const char* pc : apcChanges)
+            {
+                EXPECT_LE(messages.count(pc), iRun == 0 ? 0 : 1) << pc;
+                iChanges += messages.count(pc);
+            }
+            EXPECT_EQ(iChanges, iRun == 0 ? 0 : c.iChanges) << messages.dump();
+            EXPECT_EQ(messages.count("file skipped."), 0) << messages.dump();
+            if (iRun == 2)
+            {
+                EXPECT_EQ(ps->iOpenedOnProcessingThread, 0);
+            }
+            EXPECT_EQ(TovixAlgCoreUwsigproPelmaronReset(ps), 0);
+            EXPECT_EQ(ps->iNumHydrophones, c.H);
+            EXPECT_EQ(TovixAlgCoreUwsigproPelmaronFree(ps), 0);
+            setTovixJobPool(nullptr);
+        }
+        // The first output frame of a switched reader is the first of the
+        // new ping: nothing of the configured geometry is left to play.
+        ASSERT_EQ(runs[1].size(), runs[0].size());
+        EXPECT_TRUE(runs[1] == runs[0]);
+        EXPECT_TRUE(runs[2] == runs[0]);
+    }
 }
 
 // No folder, or a folder without signal files: said, nothing read, silence.

@@ -507,6 +507,46 @@ TEST_F(SonarCorrelatorTest, DelayedPulsePeaksAtTheExpectedFrameAndSample)
     }
 }
 
+// The profiler tree: the correlation's node holds its five stage nodes in
+// order, each measured when its stage runs (the zeroing in a window's first
+// call, the partitions while the copies can still arrive, the other three
+// in every call); they go with the module.
+TEST_F(SonarCorrelatorTest, ProfilerNodesOfTheStages)
+{
+    const int P = 7, M = P + 2, frames = 20;
+    CorrelatorRun run = make(3, 1, P, 5, 64, false, true, false);
+    ASSERT_NE(run.ps, nullptr);
+    const struct
+    {
+        const char* pcName;
+        const char* pcDescription;
+        int iCalls;
+    } asStages[] = {{"One", "Buff to zero", 1},
+                    {"Two", "Tranf. inc. sig", frames},
+                    {"Three", "Transf siggen sig", M + 1},
+                    {"4", "Multiply", frames},
+                    {"Five", "Output signal", frames}};
+    std::vector<std::vector<float>> beams(3, std::vector<float>(size_t(frames * R), 0.25f));
+    runCorrelator(run, beams, {chirp(P * R, 2000.0, 20000.0)}, frames, nullptr, 0, 1, 0.0f);
+    const tTovixAlgCoreProfiler* p = TovixAlgCoreProfilerGetNext(run.ps->psProfiler);
+    for (const auto& stage : asStages)
+    {
+        SCOPED_TRACE(stage.pcName);
+        // In stage order, ahead of the synthesis filterbank's node.
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->psParent, run.ps->psProfiler);
+        EXPECT_STREQ(TovixAlgCoreProfilerGetName(p), stage.pcName);
+        EXPECT_STREQ(TovixAlgCoreProfilerGetDescription(p), stage.pcDescription);
+        EXPECT_EQ(p->iCallCount, stage.iCalls);
+        p = TovixAlgCoreProfilerGetNext(p);
+    }
+    EXPECT_EQ(run.ps->psProfiler->iCallCount, frames);
+    release(run);
+    for (const tTovixAlgCoreProfiler* q = psRootProfiler; q != nullptr; q = TovixAlgCoreProfilerGetNext(q))
+        for (const auto& stage : asStages)
+            EXPECT_STRNE(TovixAlgCoreProfilerGetDescription(q), stage.pcDescription);
+}
+
 TEST_F(SonarCorrelatorTest, RanksAndSectors)
 {
     T_INT rank[4], signalOfRank[4];

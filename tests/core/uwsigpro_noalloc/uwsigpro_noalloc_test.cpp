@@ -475,6 +475,56 @@ TEST_F(UwsigproNoAlloc, PingReaderWithAPoolAllocatesNothingOnTheProcessingThread
     setTovixJobPool(nullptr);
 }
 
+// Files of two geometries (2 * 680 at 60 kHz and 3 * 500 at 48 kHz) in one
+// folder: the reader switches between them at ping boundaries, the new
+// buffers and converters made and the old ones freed by the loader on the
+// pool, never on the processing thread.
+TEST_F(UwsigproNoAlloc, PingReaderSwitchingGeometryAllocatesNothingOnTheProcessingThread)
+{
+    writeFileBytes(m_folder + "pelmaron.ini", "NumberofHydrophons = 2\nSamplesperHydrophonPing = 680\n"
+                                              "CurentSamplerate = 60000\nDesiredSamplerate = 240000\n"
+                                              "CentreFrequency = 60000\n");
+    ASSERT_EQ(::mkdir((m_folder + "pelmaron").c_str(), 0700), 0);
+    const struct
+    {
+        const char* pcHeader;
+        int iCells;
+    } asFiles[] = {{"SampleRate = 60000\nArray Size = 2 * 680\n", 2 * 680},
+                   {"SampleRate = 48000\nArray Size = 3 * 500\n", 3 * 500},
+                   {"SampleRate = 60000\nArray Size = 2 * 680\n", 2 * 680},
+                   {"SampleRate = 48000\nArray Size = 3 * 500\n", 3 * 500}};
+    for (int k = 0; k < 4; ++k)
+    {
+        std::string ping = "$DATA\n";
+        for (int i = 0; i < asFiles[k].iCells; ++i)
+            ping += std::string{char(i), char(i >> 4), char(7 * i), char(i >> 6)};
+        writeFileBytes(m_folder + "pelmaron/p" + std::to_string(k) + ".sig",
+                       std::string("$SIGNAL_FILE\n") + asFiles[k].pcHeader + ping);
+    }
+    std::unique_ptr<TovixJobPool> pool(createJobPool(2, 16));
+    setTovixJobPool(pool.get());
+    tTovixAlgCoreUwsigproPelmaron* ps = TovixAlgCoreUwsigproPelmaronInit(psRoot, psProfiler, 64, 240000.0f);
+    ASSERT_NE(ps, nullptr);
+    TovixAlgCoreUwsigproPelmaronProcess(ps);
+    const long lBefore = tovixTestThreadAllocations();
+    int iSwitches = 0, iRows = ps->iNumHydrophones;
+    for (int i = 0; i < 2000; ++i)
+    {
+        TovixAlgCoreUwsigproPelmaronProcess(ps);
+        if (ps->iNumHydrophones != iRows)
+        {
+            ++iSwitches;
+            iRows = ps->iNumHydrophones;
+        }
+    }
+    EXPECT_EQ(tovixTestThreadAllocations(), lBefore);
+    EXPECT_GE(iSwitches, 4);
+    EXPECT_GE(ps->iPingCount, 10);
+    EXPECT_EQ(ps->iOpenedOnProcessingThread, 0);
+    EXPECT_EQ(TovixAlgCoreUwsigproPelmaronFree(ps), 0);
+    setTovixJobPool(nullptr);
+}
+
 // The family frame: the sonar on a factor-4 clock (slot sub-sampling), a
 // second top with the converter pair and both target-detection selections,
 // 1,000 frames each.

@@ -304,6 +304,7 @@ TEST_F(SonarSimTest, WaveReaderPlaysRecordedChirpsSampleExact)
     ASSERT_NE(ps, nullptr);
     ASSERT_NE(ps->psWavreader, nullptr);
     EXPECT_FALSE(messages.contains("Could not load wave file")) << messages.dump();
+    EXPECT_FALSE(messages.contains("is recorded at")) << messages.dump();
     EXPECT_STREQ(TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement), "SonarSim");
     ASSERT_EQ(TovixAlgCoreSyssimSonarReset(ps), 0);
     TestRows<float> hyd(4, F, 99.0f), proj(2, F, 0.5f);
@@ -336,6 +337,41 @@ TEST_F(SonarSimTest, WaveReaderPlaysRecordedChirpsSampleExact)
         for (float f : row)
             ASSERT_EQ(f, 0.0f);
     EXPECT_EQ(TovixAlgCoreSyssimSonarFree(ps), 0);
+}
+
+// Files recorded at another rate than the simulation's are said at init,
+// each once with its hydrophone and both rates, whether or not the wave
+// reader's own rate control is on; files at the simulation's rate are not.
+TEST_F(SonarSimTest, WaveFilesAtAnotherRateAreSaidAtInit)
+{
+    const int F = 512, L = 4 * F;
+    const std::string script = readFileBytes(TOVIX_TEST_SOURCE_DIR "/chirps_wav.py");
+    ASSERT_EQ(runPythonScript(script, m_folder + "chirps_wav.py", m_folder + " 200000 " + std::to_string(L)), "ok\n");
+    for (const char* pcControl : {"", "SonarSimWavreaderSamplerateControlActive = 1\n"})
+    {
+        SCOPED_TRACE(pcControl);
+        std::string text = pcControl;
+        for (int c = 0; c < 4; ++c)
+            text += "SonarSimWavreaderFileName" + std::to_string(c) + " = \"" + m_folder + "chirps4_ch" +
+                    std::to_string(c) + ".wav\"\n";
+        struct Case
+        {
+            float fs;
+            int iWarnings;
+        } const asCases[] = {{250000.0f, 4}, {200000.0f, 0}};
+        for (const Case& c : asCases)
+        {
+            SCOPED_TRACE(c.fs);
+            MessageCapture messages;
+            tSonar* ps = init(text, F, 1024, c.fs);
+            ASSERT_NE(ps, nullptr);
+            EXPECT_EQ(messages.count("is recorded at 200000 Hz, the simulation runs at 250000 Hz", 2), c.iWarnings)
+                << messages.dump();
+            for (int h = 0; h < 4; ++h)
+                EXPECT_EQ(messages.count("chirps4_ch" + std::to_string(h) + ".wav' is recorded at"), c.iWarnings / 4);
+            EXPECT_EQ(TovixAlgCoreSyssimSonarFree(ps), 0);
+        }
+    }
 }
 
 }  // namespace

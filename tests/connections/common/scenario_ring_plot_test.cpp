@@ -1,8 +1,8 @@
-// A device's plot scenario as the plot of its sample rings: the statistics a
+// A plot scenario as the plot of its owner's sample rings: the statistics a
 // ring registers appear in the scenario, shown linear, as a subband plot
 // from 0 to 100 percent; without a scenario the ring registers nothing.
 
-#include "io/io_ring_plot.h"
+#include "connections/common/scenario_ring_plot.h"
 
 #include "connections/common/ringbuffer.h"
 #include "connections/common/ringbuffer_multichannel.h"
@@ -28,14 +28,14 @@ int salEntries(const tTovixAlgCoreMemManagement* psMem)
 
 }  // namespace
 
-TEST(IORingPlot, RingStatisticsAppearInTheScenarioAsALinearSubbandPlot)
+TEST(ScenarioRingPlot, RingStatisticsAppearInTheScenarioAsALinearSubbandPlot)
 {
     tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
     // A scenario of its own, outside the program's category chain: a node
     // deleted out of that chain would leave the node before it pointing at
     // freed memory for the next test of this process.
     std::unique_ptr<TovixPlotterScenario> scenario(new TovixPlotterScenario("Buffers", nullptr, false, nullptr));
-    IORingPlot plot(scenario.get());
+    TovixScenarioRingPlot plot(scenario.get());
     TovixConnectionsCommonRingbuffer ring;
     ASSERT_EQ(TovixConnectionsCommonRingbuffer::init(&ring, "Ring", "Buffer input", 64, 44100.0f, psRoot, plot.get(),
                                                      2, 128, 64, 64, TOVIX_RING_FLOAT),
@@ -63,7 +63,7 @@ TEST(IORingPlot, RingStatisticsAppearInTheScenarioAsALinearSubbandPlot)
     EXPECT_EQ(scenario->getYAxisLinMax(), 100.0f);
 
     // Without a scenario there is no plot, and the ring registers nothing.
-    IORingPlot none(nullptr);
+    TovixScenarioRingPlot none(nullptr);
     EXPECT_EQ(none.get(), nullptr);
     TovixConnectionsCommonRingbuffer quiet;
     ASSERT_EQ(TovixConnectionsCommonRingbuffer::init(&quiet, "Quiet", "Quiet", 64, 44100.0f, psRoot, none.get(), 1, 128,
