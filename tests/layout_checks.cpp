@@ -56,6 +56,20 @@ QString describe(const QRect& r)
 }
 
 // Width of the widest line of a text.
+// A button's text as it is drawn: "&x" shows an underlined x, "&&" one
+// ampersand.
+QString withoutMnemonic(const QString& qText)
+{
+    QString qShown;
+    for (int i = 0; i < qText.size(); ++i)
+    {
+        if (qText[i] == QLatin1Char('&') && i + 1 < qText.size())
+            ++i;
+        qShown += qText[i];
+    }
+    return qShown;
+}
+
 int textAdvance(const QFontMetrics& metrics, const QString& qText)
 {
     int iWidth = 0;
@@ -243,7 +257,7 @@ QRect paintedRect(const QWidget* w)
         toggleRects(b, indicator, contents);
         r = indicator;
         if (!b->text().isEmpty())
-            r |= QRect(contents.left(), contents.top(), textAdvance(b->fontMetrics(), b->text()) + 2, contents.height());
+            r |= QRect(contents.left(), contents.top(), textAdvance(b->fontMetrics(), withoutMnemonic(b->text())) + 2, contents.height());
         r &= b->rect();
     }
     else if (auto* g = qobject_cast<const QGroupBox*>(w))
@@ -315,7 +329,7 @@ QStringList clippedTexts(const QWidget* pRoot)
                 return;
             QRect indicator, contents;
             toggleRects(b, indicator, contents);
-            const int iWidth = textAdvance(b->fontMetrics(), b->text());
+            const int iWidth = textAdvance(b->fontMetrics(), withoutMnemonic(b->text()));
             if (iWidth > contents.width())
                 fault(iWidth, contents.width(), "wide");
         }
@@ -330,7 +344,7 @@ QStringList clippedTexts(const QWidget* pRoot)
                 option.features |= QStyleOptionButton::Flat;
             const QRect room = p->style()->subElementRect(QStyle::SE_PushButtonContents, &option, p);
             const QFontMetrics metrics = p->fontMetrics();
-            const int iWidth = textAdvance(metrics, p->text());
+            const int iWidth = textAdvance(metrics, withoutMnemonic(p->text()));
             // The glyphs may reach over the bevel, not past the button.
             const int iHeight = inkHeight(metrics, p->text());
             if (iWidth > room.width())
@@ -372,39 +386,46 @@ QStringList squeezedControls(const QWidget* pRoot)
     return faults;
 }
 
+QStringList shortenedColumnsOf(const QAbstractItemView* pView)
+{
+    QStringList faults;
+    if (pView->model() == nullptr || pView->model()->rowCount() == 0)
+        return faults;
+    const QHeaderView* pHeader = nullptr;
+    if (const auto* pTree = qobject_cast<const QTreeView*>(pView))
+        pHeader = pTree->header();
+    else if (const auto* pTable = qobject_cast<const QTableView*>(pView))
+        pHeader = pTable->horizontalHeader();
+    if (pHeader == nullptr)
+        return faults;
+    // A column that scrolls into view is no fault; one that a stretched or
+    // fixed section keeps narrower than its items, with the view unable
+    // to scroll to the rest, shows them shortened.
+    const QScrollBar* pScroll = pView->horizontalScrollBar();
+    const bool bScrolls = pScroll != nullptr && pScroll->maximum() > 0;
+    for (int c = 0; c < pHeader->count(); ++c)
+    {
+        if (pHeader->isSectionHidden(c))
+            continue;
+        const int iNeed = std::max(const_cast<QAbstractItemView*>(pView)->sizeHintForColumn(c),
+                                   pHeader->sectionSizeHint(c));
+        const int iRoom = pHeader->sectionSize(c);
+        if (iNeed > iRoom + 1 && !bScrolls)
+            faults << QStringLiteral("%1 column \"%2\" needs %3 px wide and gets %4")
+                          .arg(describe(pView))
+                          .arg(pView->model()->headerData(c, Qt::Horizontal).toString())
+                          .arg(iNeed)
+                          .arg(iRoom);
+    }
+    return faults;
+}
+
 QStringList shortenedColumns(const QWidget* pRoot)
 {
     QStringList faults;
     forEachVisible(pRoot, [&faults](const QWidget* w) {
-        const auto* pView = qobject_cast<const QAbstractItemView*>(w);
-        if (pView == nullptr || pView->model() == nullptr || pView->model()->rowCount() == 0)
-            return;
-        const QHeaderView* pHeader = nullptr;
-        if (const auto* pTree = qobject_cast<const QTreeView*>(pView))
-            pHeader = pTree->header();
-        else if (const auto* pTable = qobject_cast<const QTableView*>(pView))
-            pHeader = pTable->horizontalHeader();
-        if (pHeader == nullptr)
-            return;
-        // A column that scrolls into view is no fault; one that a stretched or
-        // fixed section keeps narrower than its items, with the view unable
-        // to scroll to the rest, shows them shortened.
-        const QScrollBar* pScroll = pView->horizontalScrollBar();
-        const bool bScrolls = pScroll != nullptr && pScroll->maximum() > 0;
-        for (int c = 0; c < pHeader->count(); ++c)
-        {
-            if (pHeader->isSectionHidden(c))
-                continue;
-            const int iNeed = std::max(const_cast<QAbstractItemView*>(pView)->sizeHintForColumn(c),
-                                       pHeader->sectionSizeHint(c));
-            const int iRoom = pHeader->sectionSize(c);
-            if (iNeed > iRoom + 1 && !bScrolls)
-                faults << QStringLiteral("%1 column \"%2\" needs %3 px wide and gets %4")
-                              .arg(describe(w))
-                              .arg(pView->model()->headerData(c, Qt::Horizontal).toString())
-                              .arg(iNeed)
-                              .arg(iRoom);
-        }
+        if (const auto* pView = qobject_cast<const QAbstractItemView*>(w))
+            faults += shortenedColumnsOf(pView);
     });
     return faults;
 }

@@ -15,6 +15,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QAbstractItemView;
 class QGroupBox;
 class QWidget;
 
@@ -48,6 +49,8 @@ QStringList clippedTexts(const QWidget* pRoot);
 // their section gets while the view cannot scroll to the rest: the view
 // shows them shortened with an ellipsis.
 QStringList shortenedColumns(const QWidget* pRoot);
+// The same for one view.
+QStringList shortenedColumnsOf(const QAbstractItemView* pView);
 // Visible controls that a layout sizes smaller than their minimum size
 // hint.  (Elements a page places by hand at the size of its design, such as
 // the blocks of a block diagram, are judged by their texts.)

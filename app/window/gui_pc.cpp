@@ -337,10 +337,31 @@ void TovixGuiPc::buildMainWindow()
     setCentralWidget(m_pCentral);
 
     messageImmediately("GUI: Initializing control layout...");
-    QVBoxLayout* pColumn = new QVBoxLayout();
-    pMainLayout->addLayout(pColumn);
+    // With every family, the file master's controls and the connection
+    // modules the groups need more height than the smallest window has: the
+    // column then scrolls rather than squeezing its groups' controls onto
+    // each other.
+    m_pColumnScroll = new QScrollArea(m_pCentral);
+    m_pColumnScroll->setObjectName(QStringLiteral("tovix_control_column"));
+    m_pColumnScroll->setFrameShape(QFrame::NoFrame);
+    m_pColumnScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pColumnScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_pColumnScroll->setWidgetResizable(true);
+    // In its place before it is filled: its groups measure their texts in
+    // the central widget's style sheet.
+    m_pColumn = new QWidget();
+    QVBoxLayout* pColumn = new QVBoxLayout(m_pColumn);
+    pColumn->setContentsMargins(0, 0, 0, 0);
+    m_pColumnScroll->setWidget(m_pColumn);
+    m_pColumn->setAutoFillBackground(false);
     buildControlColumn(pColumn);
     fitControlColumn();
+    m_pColumnScroll->viewport()->setAutoFillBackground(false);
+    m_pColumn->ensurePolished();
+    m_pColumnScroll->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    m_pColumnScroll->installEventFilter(this);
+    pMainLayout->addWidget(m_pColumnScroll);
+    fitColumnScroll();
 
     QVBoxLayout* pRight = new QVBoxLayout();
     pMainLayout->addLayout(pRight);
@@ -428,6 +449,39 @@ void TovixGuiPc::fitMinimumToSize(const QSize& size)
         m_pShortcuts->setSizePolicy(policy);
     }
     pLayout->invalidate();
+}
+
+// The column is as wide as its groups; while it scrolls its scroll bar
+// takes the room of the window's left margin, so the tab tree keeps its
+// width.
+void TovixGuiPc::fitColumnScroll()
+{
+    if (m_pColumnScroll == nullptr || m_pColumn == nullptr || m_pCentral->layout() == nullptr)
+        return;
+    if (m_iLeftMargin < 0)
+    {
+        m_iLeftMargin = m_pCentral->layout()->contentsMargins().left();
+        // A slim bar that fits the margin: the tab tree's width does not
+        // change when the column starts or stops scrolling.
+        m_pColumnScroll->verticalScrollBar()->setStyleSheet(
+            QStringLiteral("QScrollBar:vertical { width: %1px; }").arg(std::max(6, m_iLeftMargin)));
+    }
+    const bool bScrolls = m_pColumn->minimumSizeHint().height() > m_pColumnScroll->height();
+    const int iBar = bScrolls ? m_pColumnScroll->verticalScrollBar()->sizeHint().width() : 0;
+    const int iWidth = m_pColumn->sizeHint().width() + iBar;
+    QMargins margins = m_pCentral->layout()->contentsMargins();
+    margins.setLeft(std::max(0, m_iLeftMargin - iBar));
+    if (m_pColumnScroll->width() != iWidth || m_pColumnScroll->minimumWidth() != iWidth)
+        m_pColumnScroll->setFixedWidth(iWidth);
+    if (margins != m_pCentral->layout()->contentsMargins())
+        m_pCentral->layout()->setContentsMargins(margins);
+}
+
+bool TovixGuiPc::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pWatched == m_pColumnScroll && pEvent->type() == QEvent::Resize)
+        fitColumnScroll();
+    return QMainWindow::eventFilter(pWatched, pEvent);
 }
 
 void TovixGuiPc::showEvent(QShowEvent* pEvent)
@@ -607,7 +661,7 @@ void TovixGuiPc::fitControlColumn()
     }
     QList<QGroupBox*> groups;
     int iWidth = m_iColumnWidth;
-    for (QGroupBox* pGroup : m_pCentral->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
+    for (QGroupBox* pGroup : m_pColumn->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
     {
         if (pGroup->maximumWidth() != m_iColumnWidth)
             continue;

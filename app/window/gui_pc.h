@@ -52,6 +52,7 @@ class QDockWidget;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QSize;
 class QSplitter;
 class QTabWidget;
@@ -150,6 +151,8 @@ public:
     QPushButton* undockButton() const { return m_pUndock; }
     QPushButton* redockButton() const { return m_pRedock; }
     QGroupBox* shortcutsGroup() const { return m_pShortcuts; }
+    // The widget holding the control column's groups.
+    QWidget* controlColumn() const { return m_pColumn; }
     // The "Connections" group (null without a connections manager).
     QGroupBox* connectionsGroup() const { return m_pConnectionsGroup; }
     QDial* gainDial() const { return m_pGainDial; }
@@ -267,6 +270,7 @@ protected:
     // Fits the contents' minimum to the first-start size again (fonts may
     // have been scaled since the build).
     void showEvent(QShowEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     void buildControlColumn(QVBoxLayout* pColumn);
@@ -275,6 +279,7 @@ private:
     void buildGainControl(QVBoxLayout* pColumn);
     void buildSimulationControl(QVBoxLayout* pColumn);
     void fitControlColumn();
+    void fitColumnScroll();
     // The contents' minimum fits the window's first-start size: the tab
     // trees give up minimum width beyond the room the control column leaves
     // them (their pages scroll), and a column higher than the window lets
@@ -315,6 +320,11 @@ private:
     int m_iColumnWidth = 160;
 
     QWidget* m_pCentral = nullptr;
+    // The control column's groups; it scrolls when the window is lower than
+    // they need.
+    QWidget* m_pColumn = nullptr;
+    QScrollArea* m_pColumnScroll = nullptr;
+    int m_iLeftMargin = -1;  // of the central layout, without the scroll bar
     QPushButton* m_pStart = nullptr;
     QPushButton* m_pStop = nullptr;
     QPushButton* m_pUndock = nullptr;

@@ -485,10 +485,15 @@ AlgstructSyssimSonarChanFreqRespSurfaceGraph* TovixExoSonarSimulator::addScene(Q
 
 void TovixExoSonarSimulator::buildTargetTabs(QGroupBox* pGroup)
 {
+    // The group is 450 px wide at most: its room goes to the way-point rows,
+    // not to margins.
     QVBoxLayout* pLayout = new QVBoxLayout(pGroup);
+    pLayout->setContentsMargins(2, pLayout->contentsMargins().top(), 2, 2);
     QWidget* pHolder = new QWidget(pGroup);
     pLayout->addWidget(pHolder);
     qTargetTabs = new TovixTabWidget(pHolder);
+    if (pHolder->layout() != nullptr)
+        pHolder->layout()->setContentsMargins(0, 0, 0, 0);
     qTargetTabs->setTabPosition(QTabWidget::East);
     qTargetTabs->setTabsClosable(true);
     qTargetTabs->setMovable(false);

@@ -66,6 +66,8 @@ QDoubleSpinBox* makeWayPointBox(double dMax, double dValue, QWidget* pParent)
     pBox->setRange(0.0, dMax);
     pBox->setSingleStep(0.1);
     pBox->setValue(dValue);
+    // No wider than its largest value needs.
+    pBox->setMaximumWidth(pBox->minimumSizeHint().width());
     return pBox;
 }
 }  // namespace
@@ -75,8 +77,10 @@ QDoubleSpinBox* makeWayPointBox(double dMax, double dValue, QWidget* pParent)
 TovixTargetWayPoint::TovixTargetWayPoint(tTovixAlgCoreSyssimSonarTarget* psTargetIn, T_INT iIndex, QWidget* pParent)
     : QWidget(pParent), psTarget(psTargetIn), iWayPointIndex(iIndex)
 {
+    // The panel's group is only 450 px wide: the row's columns sit close.
     qLayout = new QGridLayout(this);
     qLayout->setContentsMargins(0, 0, 0, 0);
+    qLayout->setHorizontalSpacing(1);
     qIndexLabel = new QLabel(QString::number(iIndex), this);
     qIndexLabel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
     qLayout->addWidget(qIndexLabel, 1, 0);
@@ -190,8 +194,10 @@ TovixTargetControlPanel::TovixTargetControlPanel(tTovixAlgCoreSyssimSonarTarget*
     : QScrollArea(nullptr), psTarget(psTargetIn)
 {
     setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
     qContent = new QWidget(this);
     qContentLayout = new QVBoxLayout(qContent);
+    qContentLayout->setContentsMargins(2, 2, 2, 2);
 
     qMainGroup = new QGroupBox(tr("Main target parameter"), qContent);
     QVBoxLayout* pMainV = new QVBoxLayout(qMainGroup);
@@ -220,6 +226,9 @@ TovixTargetControlPanel::TovixTargetControlPanel(tTovixAlgCoreSyssimSonarTarget*
     qSizeLabel = new QLabel(
         xyzText(psTarget->pfSizeOfTarget[0], psTarget->pfSizeOfTarget[1], psTarget->pfSizeOfTarget[2]), qMainGroup);
     qPositionLabel = new QLabel(qMainGroup);
+    // The three coordinates take two lines where the group is narrow.
+    qSizeLabel->setWordWrap(true);
+    qPositionLabel->setWordWrap(true);
     pMainGrid->addWidget(qVelocityLabel, 2, 2);
     pMainGrid->addWidget(qSizeLabel, 3, 2);
     pMainGrid->addWidget(qPositionLabel, 4, 2);
@@ -234,11 +243,14 @@ TovixTargetControlPanel::TovixTargetControlPanel(tTovixAlgCoreSyssimSonarTarget*
     qWayPointGroup = new QGroupBox(tr("Way points"), qContent);
     qWayPointGroup->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     QVBoxLayout* pWayV = new QVBoxLayout(qWayPointGroup);
+    pWayV->setContentsMargins(4, pWayV->contentsMargins().top(), 4, 4);
     qWayPointGrid = new QGridLayout();
+    qWayPointGrid->setHorizontalSpacing(1);
     pWayV->addLayout(qWayPointGrid);
     QWidget* pHeader = new QWidget(qWayPointGroup);
     QGridLayout* pHeaderGrid = new QGridLayout(pHeader);
     pHeaderGrid->setContentsMargins(0, 0, 0, 0);
+    pHeaderGrid->setHorizontalSpacing(2);
     pHeaderGrid->addWidget(new QLabel(tr("Num"), pHeader), 0, 0);
     pHeaderGrid->setColumnMinimumWidth(3, 5);
     pHeaderGrid->addWidget(new QLabel(tr("v [m/s]"), pHeader), 0, 4);
@@ -275,11 +287,11 @@ void TovixTargetControlPanel::addRow(int iIndex)
     pRow->setFramesRun(bFramesRun);
     QToolButton* pAdd = new QToolButton(qWayPointGroup);
     pAdd->setText(QStringLiteral("+"));
-    pAdd->setFixedSize(atLeast(QSize(24, 24), pAdd->minimumSizeHint()));
+    pAdd->setFixedSize(atLeast(QSize(20, 20), pAdd->minimumSizeHint()));
     QToolButton* pRemove = new QToolButton(qWayPointGroup);
     pRemove->setText(QStringLiteral("X"));
     pRemove->setStyleSheet(QStringLiteral(" QToolButton {color: #FF0000;}"));
-    pRemove->setFixedSize(atLeast(QSize(24, 24), pRemove->minimumSizeHint()));
+    pRemove->setFixedSize(atLeast(QSize(20, 20), pRemove->minimumSizeHint()));
     connect(pAdd, &QToolButton::clicked, this, &TovixTargetControlPanel::createNewWayPoint);
     connect(pRemove, &QToolButton::clicked, this, &TovixTargetControlPanel::removeWayPoint);
     qWayPoints.insert(iIndex, pRow);

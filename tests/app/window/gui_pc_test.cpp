@@ -18,6 +18,7 @@
 #include "core/speechenh/speechenh.h"
 #include "core/top/empty_families.h"
 #include "core_fixture.h"
+#include "layout_checks.h"
 #include "gui/hwtest/hwtest_tab.h"
 #include "gui/measrec/measrec_rec_internal.h"
 #include "gui/measrec/measrec_tab.h"
@@ -264,7 +265,7 @@ protected:
     QStringList columnTitles() const
     {
         QStringList titles;
-        for (QGroupBox* g : window->centralWidget()->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
+        for (QGroupBox* g : window->controlColumn()->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
             titles << g->title();
         return titles;
     }
@@ -1005,7 +1006,7 @@ TEST_F(MainWindow, MeasurementButtonsFollowTheMeasurementModule)
         ASSERT_TRUE(build());
         EXPECT_TRUE(algorithmicTitles().contains("Measurements and recordings"));
         QGroupBox* group = nullptr;
-        for (QGroupBox* g : window->centralWidget()->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
+        for (QGroupBox* g : window->controlColumn()->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
             if (g->title() == "Meas. and record.")
                 group = g;
         ASSERT_EQ(group != nullptr, !k.buttons.isEmpty());
@@ -1473,7 +1474,9 @@ TEST_F(MainWindow, SpeechEnhancementModulesHaveShortcutRows)
 }
 
 // At the window's smallest size every group title of the control column and
-// every shortcut label is shown whole, in the bold font of the style sheet.
+// every shortcut label is shown whole, in the bold font of the style sheet,
+// and no group is squeezed so that its controls lie on each other or leave
+// it (the column scrolls instead).
 TEST_F(MainWindow, ControlColumnTextsFit)
 {
     fileMaster = true;  // with "Simulation control"
@@ -1484,12 +1487,15 @@ TEST_F(MainWindow, ControlColumnTextsFit)
                       std::string(kGuiIni) + "bGlobalGainEnabled = true\n"));
     moreFiles = {};
     window->showNormal();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     window->resize(1200, 800);
+    QApplication::sendPostedEvents();
     QApplication::processEvents();
+    EXPECT_EQ(window->size(), QSize(1200, 800));
     const QStringList titles = columnTitles();
     for (const char* title : {"Processing control", "Simulation control", "Gain control", "Shortcuts", "User window"})
         EXPECT_TRUE(titles.contains(title)) << title;
-    for (QGroupBox* g : window->centralWidget()->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
+    for (QGroupBox* g : window->controlColumn()->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
     {
         QStyleOptionGroupBox option;
         option.initFrom(g);
@@ -1501,6 +1507,17 @@ TEST_F(MainWindow, ControlColumnTextsFit)
             << g->title().toStdString();
     }
     EXPECT_EQ(shortcutLabels(), QStringList({"&Sys. sim.", "&Audio enh.", "&Mixer", "&ICC"}));
+    QStringList faults;
+    for (QGroupBox* g : window->controlColumn()->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
+        faults += overlappingControls(g) + clippedTexts(g);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    {
+        const QString file = reviewPicture("main_window_control_column_1200.png");
+        if (!file.isEmpty())
+        {
+            EXPECT_TRUE(window->grab().save(file));
+        }
+    }
     // The rows scroll up and down, never sideways: each button lies across
     // the scroll area's view in full.
     QWidget* view = window->shortcutsGroup()->findChild<QScrollArea*>()->viewport();

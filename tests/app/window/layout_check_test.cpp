@@ -12,6 +12,8 @@
 //    group title needs more room than the widget gives it (not counted when
 //    the widget shortens it on purpose and shows it in full as tool tip;
 //    word-wrapped labels by the height they need at their width);
+//  - "column-cut": a list or table shows the items of a column shortened
+//    (the column is narrower than they are and the view does not scroll);
 //  - "overlap": two sibling controls, or two elements of a block diagram
 //    (blocks, "On" boxes, label texts, summation nodes, boxes placed on it),
 //    lie on each other;
@@ -442,6 +444,10 @@ private:
             tabWidgets.push_back(tw);
             return;
         }
+        // A list or table showing a column's items shortened.
+        if (auto* pView = qobject_cast<QAbstractItemView*>(w))
+            for (const QString& fault : shortenedColumnsOf(pView))
+                add(path, "column-cut", oneLine(fault));
         // Item views place their header and viewport themselves, as spin
         // boxes and lists their parts.
         if (qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w) ||

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStringList>
 #include <QTabBar>
@@ -1402,6 +1403,25 @@ TEST_F(ExoSonarSimulatorTest, LayoutAndPreferencesTab)
         EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     }
     w->resize(1280, 720);
+    QCoreApplication::processEvents();
+    // The target panel's group keeps its fixed width: every column of the
+    // way-point rows (Z and the row buttons too) lies within the panel's
+    // view, which does not scroll sideways.
+    for (TovixTargetControlPanel* panel : w->findChildren<TovixTargetControlPanel*>())
+    {
+        if (!panel->isVisible())
+            continue;
+        EXPECT_EQ(panel->horizontalScrollBar()->maximum(), 0);
+        const QRect view = panel->viewport()->rect();
+        for (QWidget* c : panel->widget()->findChildren<QWidget*>())
+        {
+            if (!c->isVisible() || c->isWindow() || c->parentWidget()->inherits("QAbstractSpinBox"))
+                continue;
+            const QRect r(c->mapTo(panel->viewport(), QPoint(0, 0)), c->size());
+            EXPECT_LE(r.right(), view.right()) << c->metaObject()->className() << " "
+                                               << c->objectName().toStdString();
+        }
+    }
     EXPECT_TRUE(w->grab().save(reviewPicture("exo_sonar_simulator.png")));
     // Page 3, the plan position indicator with its controls.
     w->pageTabs()->setCurrentIndex(2);
