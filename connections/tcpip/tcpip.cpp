@@ -362,7 +362,7 @@ void TovixConnectionsTcpip::run()
         if (iLoginWait > 0)
         {
             m_iPausesAfterFailedLogin.fetch_add(1, std::memory_order_acq_rel);
-            idle(static_cast<int>(iLoginWait < WAIT_MS ? iLoginWait : WAIT_MS), false);
+            idle(static_cast<int>(iLoginWait < int64_t(WAIT_MS) ? iLoginWait : int64_t(WAIT_MS)), false);
             continue;
         }
         if (pClient->bytesAvailable() > 0 || pClient->waitForReadyRead(WAIT_MS))

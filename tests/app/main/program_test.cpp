@@ -338,7 +338,9 @@ TEST(ProgramStatus, FailuresEndByThemselvesWithANonZeroStatusAndNameWhatFailed)
             EXPECT_NE(r.out.find(m), std::string::npos) << m << "\n" << r.out;
         // The run configuration itself holds no key that nothing reads.
         if (std::string(c.name) != "misspelt key")
+        {
             EXPECT_EQ(r.out.find("holds keys that no setting reads"), std::string::npos) << r.out;
+        }
         // Errors logged with the GUI on: the shut-down splash is not kept
         // open for nobody.
         if (c.status == 1 && c.arguments.first() == "config/main.ini")

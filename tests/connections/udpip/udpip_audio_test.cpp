@@ -212,7 +212,9 @@ TEST_F(UdpipAudioTest, RingsShowTheirFillLevelsInTheCategorysScenario)
         EXPECT_EQ(pScenario->getSignal(k)->getData(), asSignals[k].pv);
         EXPECT_EQ(pScenario->getSignal(k)->displayMode, 0);  // linear
         if (asSignals[k].pcDescription != nullptr)
+        {
             EXPECT_STREQ(pScenario->getSignal(k)->getDescription(), asSignals[k].pcDescription);
+        }
     }
     start(m);
     peer.send("127.0.0.1", portIn, 1, 2, 60, 5, 100);

@@ -154,8 +154,12 @@ TEST_F(SyssimDiagramTest, ConnectorsAndLabelsAsDrawn)
         const Line& head = l.iKind == kUp ? run.front() : run.back();
         EXPECT_EQ(head.iKind, l.iKind) << "head of " << text(l);
         if (l.iKind == kNone)
+        {
             for (const Line& seg : run)
+            {
                 EXPECT_EQ(seg.iKind, kNone) << "a head on " << text(l);
+            }
+        }
     }
     for (const Line& seg : shown)
         EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [&](const Line& l) { return inside(seg, l); }))
