@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     double adValues[3] = {0.0, 0.0, 0.0};
     int32_t aiSides[2] = {0, 0};
     uint8_t aBytes[sizeof adValues + sizeof aiSides + 1] = {};
-    std::memcpy(aBytes, data, size < sizeof aBytes ? size : sizeof aBytes);
+    if (size > 0)  // the replay of an empty file hands over no buffer
+        std::memcpy(aBytes, data, size < sizeof aBytes ? size : sizeof aBytes);
     std::memcpy(adValues, aBytes, sizeof adValues);
     std::memcpy(aiSides, aBytes + sizeof adValues, sizeof aiSides);
     const bool bHigh = (aBytes[sizeof aBytes - 1] & 1) != 0;

@@ -113,4 +113,22 @@ std::pair<std::string, std::string> splitInput(const uint8_t* data, size_t size)
     return {input.substr(0, split), input.substr(split + 4)};
 }
 
+bool iniLinesFit(const std::string& text)
+{
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        size_t n = end - start;
+        if (n > 0 && text[end - 1] == '\r')
+            --n;
+        if (n > 255)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 } // namespace tovixfuzz

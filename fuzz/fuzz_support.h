@@ -44,6 +44,12 @@ const std::string& parametersFolder();
 // "\n--\n" (without a separator both parts hold the whole input).
 std::pair<std::string, std::string> splitInput(const uint8_t* data, size_t size);
 
+// True when every line of the text (CR LF or LF ends) fits the 255 bytes
+// the INI reader keeps of a line.  A writer writes a longer value whole,
+// with a warning that it will be cut: such a text cannot read back to
+// itself, and round-trip checks leave it out.
+bool iniLinesFit(const std::string& text);
+
 } // namespace tovixfuzz
 
 #endif

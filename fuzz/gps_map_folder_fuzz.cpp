@@ -54,7 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Folders folders;
     char acField[256] = {};
-    std::memcpy(acField, data, size < sizeof(acField) ? size : sizeof(acField));
+    // (The replay of an empty file hands over no buffer at all.)
+    if (size > 0)
+        std::memcpy(acField, data, size < sizeof(acField) ? size : sizeof(acField));
 
     const QString filtered = gpsMapFolderFilter(acField, int(sizeof(acField)));
     for (const QChar c : filtered)

@@ -59,19 +59,6 @@ QString gainLine(const IniParamWriter& w, const QString& qIndent, const void* pv
     return w.lineWithValue(qIndent, pvElement, w.fixed(pvElement, 6, 2));
 }
 
-// The FIR module's reader takes names bare: blanks, tabs and ';' would be
-// lost or cut there, so such a name goes between quotes (which that reader
-// also accepts); '%', '"' and line breaks no value can hold (see
-// iniQuotedText).
-QString bareOrQuoted(const QString& qText)
-{
-    for (QChar c : qText)
-        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char(';') || c == QLatin1Char('%') ||
-            c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-            return iniQuotedText(qText);
-    return qText;
-}
-
 // Active line of an engine under P + " " + its key, with the blanks given
 // before "= ".
 template <typename tEngine>
@@ -336,10 +323,10 @@ QString TovixAlgstructCommonFirConvolution::writeFirConvolutionIniSection(QStrin
     text += w.line(qIndent, &ps->iFilterOrder) + kCrLf;
     text += iniSubsectionLine(qIndent, "Impulse response file names");
     text += qIndent + "% Common file path" + kCrLf;
-    text += w.lineWithValue(qIndent, &ps->pcCommonPath, bareOrQuoted(qCommon)) + kCrLf;
+    text += w.lineWithValue(qIndent, &ps->pcCommonPath, iniBareOrQuotedText(qCommon)) + kCrLf;
     for (int c = 0; c < ps->iNumChannels; ++c)
         text += w.lineWithValue(qIndent, ps->ppcFileNames[c],
-                                bareOrQuoted(getRelativePath(QString::fromUtf8(names[c]), qCommon)));
+                                iniBareOrQuotedText(getRelativePath(QString::fromUtf8(names[c]), qCommon)));
     text += kCrLf;
     return text;
 }

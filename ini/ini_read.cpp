@@ -1,4 +1,5 @@
 #include "ini/ini_read.h"
+#include "ini/ini_text.h"
 
 #include <QByteArray>
 #include <QString>
@@ -7,7 +8,12 @@
 
 int iniParseQString(void* pvField, const char* pcText)
 {
-    *static_cast<QString*>(pvField) = QString::fromUtf8(pcText);
+    // A carriage return inside the line could not be written back: the
+    // field keeps its value (the table's reader warns).
+    const QString text = QString::fromUtf8(pcText);
+    if (!iniTextKeepable(text))
+        return -1;
+    *static_cast<QString*>(pvField) = text;
     return 0;
 }
 

@@ -246,6 +246,14 @@ bool iniTextKeepable(const QString& text)
     return true;
 }
 
+QString iniBareOrQuotedText(const QString& text)
+{
+    for (QChar c : text)
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char(';') || !keepableChar(c))
+            return iniQuotedText(text);
+    return text;
+}
+
 QString iniQuotedText(const QString& text)
 {
     QString value = text;

@@ -59,6 +59,10 @@ QString iniSecondsText(int frames, float sampleRate, int frameShift);
 // and are written as '_' (with a warning naming the text); a text longer than
 // a line can hold is written whole, with a warning that it will be cut.
 QString iniQuotedText(const QString& text);
+// A text for an entry the reader also takes bare: as it is, or between
+// quotes (iniQuotedText) where a blank, a tab or ';' would be lost or cut
+// bare, or where it holds a character no value can keep.
+QString iniBareOrQuotedText(const QString& text);
 // False when the text holds one of those characters: entry fields refuse
 // such a text (with a message) rather than have it changed when written.
 bool iniTextKeepable(const QString& text);

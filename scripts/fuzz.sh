@@ -12,15 +12,18 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 SECONDS_PER_TARGET="${1:-600}"
 shift || true
 TARGETS=("$@")
-if [ ${#TARGETS[@]} -eq 0 ]; then
-  TARGETS=(ini wav float_file tvb sal_path plotter_file)
-fi
 export TOVIX_BUILD_DIR="${TOVIX_BUILD_DIR:-$ROOT/build-fuzz}"
 export TOVIX_CMAKE_ARGS="${TOVIX_CMAKE_ARGS:--DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DTOVIX_FUZZ=ON}"
 "$ROOT/scripts/setup.sh"
 "$ROOT/scripts/build.sh"
 
 OUT="$TOVIX_BUILD_DIR/fuzz"
+# Every target of the build by default.
+if [ ${#TARGETS[@]} -eq 0 ]; then
+  for f in "$OUT"/fuzz_*; do
+    if [ -f "$f" ] && [ -x "$f" ]; then TARGETS+=("${f##*/fuzz_}"); fi
+  done
+fi
 mkdir -p "$OUT/artifacts"
 run_one() {
   local t="$1"

@@ -50,11 +50,14 @@ PACKAGES=(
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
 
-# Builds with clang (TOVIX_CMAKE_ARGS naming clang or TOVIX_FUZZ=ON) need the
-# compiler, from Debian's clang package, and for TOVIX_FUZZ its libFuzzer and
-# sanitizer run-time libraries, which that package only recommends.
+# Every build needs clang: a GCC build's tests compile the core and the fuzz
+# targets with it for syntax (scripts/check_clang_syntax.py).  Builds with
+# clang (TOVIX_CMAKE_ARGS naming clang or TOVIX_FUZZ=ON) also need, for
+# TOVIX_FUZZ, its libFuzzer and sanitizer run-time libraries, which Debian's
+# clang package only recommends.
+PACKAGES+=(clang)
 case "${TOVIX_CMAKE_ARGS:-}" in
-  *clang*|*TOVIX_FUZZ=ON*) PACKAGES+=(clang libclang-rt-dev) ;;
+  *clang*|*TOVIX_FUZZ=ON*) PACKAGES+=(libclang-rt-dev) ;;
 esac
 # Builds with the benchmarks compare the localisation's estimators with
 # OpenBLAS and LAPACK (linked into that benchmark only), and the data modem's

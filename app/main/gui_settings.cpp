@@ -70,7 +70,10 @@ void TovixGuiSettings::readIni(const tTovixAlgCoreConfig* psList)
     TovixAlgCoreParamTableRead(paramTable(), this, "", psList, 1, 1.0f);
     TovixWidget::setInfoTabsEnabled(bInfoTabEnabled);
     // The start page by its lower-case name; an empty one is the news page.
+    // Page names hold no blanks: a quoted name loses them as a bare one
+    // does, so that the name written back bare reads back the same.
     qActiveVisuTabAtStartup = qActiveVisuTabAtStartup.toLower();
+    qActiveVisuTabAtStartup.remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
     if (qActiveVisuTabAtStartup.trimmed().isEmpty())
         qActiveVisuTabAtStartup = QStringLiteral("news");
 }

@@ -29,9 +29,14 @@ const float kOscGainRangeDb = 65.0f;
 // Longest message the mixer control encodes (its addresses are fixed).
 const int kOscMaxMessage = 64;
 
+// A text the file could not keep (a carriage return inside the line) is
+// refused: the field keeps its value.
 int parseOscText(void* pvField, const char* pcText)
 {
-    *static_cast<QString*>(pvField) = QString::fromUtf8(pcText).left(TovixConnectionsOSC::IP_MAX_CHARS);
+    const QString text = QString::fromUtf8(pcText).left(TovixConnectionsOSC::IP_MAX_CHARS);
+    if (!iniTextKeepable(text))
+        return -1;
+    *static_cast<QString*>(pvField) = text;
     return 0;
 }
 
@@ -248,7 +253,8 @@ QString TovixConnectionsOSC::generateIniText() const
     t += iniRuleLine(indent);
     const char* pcPrefix = psMemManagement != nullptr ? TovixAlgCoreMemmanGetModuleKey(psMemManagement) : "OSC";
     const IniParamWriter w(paramTable(), this, QString::fromLatin1(pcPrefix));
-    t += w.line(indent, &pcIP);
+    // Bare where it can be (an address holds no blank), else between quotes.
+    t += w.lineWithValue(indent, &pcIP, iniBareOrQuotedText(pcIP));
     t += w.line(indent, &iPort);
     t += w.line(indent, &qsSupportedDevices);
     t += QStringLiteral("\r\n");

@@ -42,10 +42,21 @@ QString tcpipCutUtf8(const QString& text, int iMax)
     return QString::fromUtf8(bytes);
 }
 
+// A password the file could not keep (a carriage return inside its line)
+// could not be written back: it is not used, and the warning does not show
+// it (the table's own refusal would).
 int parseTcpipPassword(void* pvField, const char* pcText)
 {
-    *static_cast<QString*>(pvField) =
-        tcpipCutUtf8(QString::fromUtf8(pcText), TovixConnectionsTcpip::PASSWORD_MAX_BYTES);
+    const QString password = tcpipCutUtf8(QString::fromUtf8(pcText), TovixConnectionsTcpip::PASSWORD_MAX_BYTES);
+    if (!tcpipUnkeepable(password).isNull())
+    {
+        TovixAlgCoreMessage("connections.ini: Tcpip Password holds a character a configuration file cannot keep; "
+                            "no password is used.",
+                            TOVIX_MESSAGE_WARNING);
+        static_cast<QString*>(pvField)->clear();
+        return 0;
+    }
+    *static_cast<QString*>(pvField) = password;
     return 0;
 }
 

@@ -243,8 +243,9 @@ bool checkDataSet(tSel* ps)
             TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
                                  "Lombard speaker: StateId%d has no transition with a probability; it is deactivated.",
                                  i);
+            // Passed on like a deactivated state.  The count stays: the
+            // arrays were made with it and are released with it.
             psState->bActive = 0;
-            psState->iNumTransition = 1;
             psState->pfTransitionProb[0] = 1.0f;
             psState->piTransitionID[0] = (i + 1) % n;
             continue;

@@ -230,8 +230,8 @@ TOVIX_PAL_LANES_INLINE void processChannels(tComp* ps, tTovixAlgCoreComplex** pp
             expNonPositiveLanes(slope * d, g);
             const tLanes r = d > zero ? g : one;
             TOVIX_LANES_STORE(pfReduction + k, r);
-            const tLanes rLo = __builtin_shuffle(r, tLaneInts{0, 0, 1, 1, 2, 2, 3, 3});
-            const tLanes rHi = __builtin_shuffle(r, tLaneInts{4, 4, 5, 5, 6, 6, 7, 7});
+            const tLanes rLo = lanesTwiceLow(r);
+            const tLanes rHi = lanesTwiceHigh(r);
             TOVIX_LANES_STORE(x + 2 * k, TOVIX_LANES_LOAD(x + 2 * k) * rLo * makeUp);
             TOVIX_LANES_STORE(x + 2 * k + kLanes, TOVIX_LANES_LOAD(x + 2 * k + kLanes) * rHi * makeUp);
         }

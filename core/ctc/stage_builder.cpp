@@ -88,7 +88,13 @@ int chainChannels(const tTovixAlgCoreCtcStageOrder<T, B>* psOrder, const T* ps)
 // frames where frames are longer.
 int fallbackFftLength(int iFrameshift)
 {
-    return iFrameshift * 4 > 256 ? iFrameshift * 4 : 256;
+    // At least 256 and four frames, in whole pairs of frames (even, and a
+    // multiple of the frame shift).
+    const int iLeast = iFrameshift * 4 > 256 ? iFrameshift * 4 : 256;
+    if (iFrameshift < 1)
+        return iLeast;
+    const int iStep = 2 * iFrameshift;
+    return (iLeast + iStep - 1) / iStep * iStep;
 }
 
 // Level-3 checks of the values that size arrays or the bridge's layout; each
@@ -97,12 +103,18 @@ template <typename T, typename B>
 void checkSizes(const tTovixAlgCoreCtcStageOrder<T, B>* psOrder, T* ps)
 {
     const char* pcFile = psOrder->pcFile;
+    // The splitter's window is the FFT length padded to whole frames: it
+    // must still fit the transform, so the length is a multiple of the
+    // frame shift.
     const int N = ps->iFftOrder;
-    if (N < 4 || (N % 2) != 0 || N < ps->iFrameshift || N > TOVIX_CTC_MAX_FFT_LENGTH)
+    if (N < 4 || (N % 2) != 0 || N < ps->iFrameshift || N > TOVIX_CTC_MAX_FFT_LENGTH ||
+        (ps->iFrameshift > 0 && N % ps->iFrameshift != 0))
     {
         const int iNew = fallbackFftLength(ps->iFrameshift);
         TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
-                             "%s: iFftOrder = %d is not a usable FFT length (even, %d .. %d), using %d.", pcFile, N,
+                             "%s: iFftOrder = %d is not a usable FFT length (even, a multiple of the frame shift %d, "
+                             "%d .. %d), using %d.",
+                             pcFile, N, static_cast<int>(ps->iFrameshift),
                              ps->iFrameshift > 4 ? static_cast<int>(ps->iFrameshift) : 4,
                              static_cast<int>(TOVIX_CTC_MAX_FFT_LENGTH), iNew);
         ps->iFftOrder = iNew;

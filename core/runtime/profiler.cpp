@@ -5,7 +5,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <cfloat>
 #include <chrono>
+#include <climits>
 
 #include "core/runtime/message.h"
 #include "core/runtime/resman.h"
@@ -82,7 +84,12 @@ int TovixAlgCoreProfilerSetFramePeriod(tTovixAlgCoreProfiler* psProfiler, int iF
     psProfiler->fMinTime = 0.0f;
     psProfiler->fMeanOfAverages = 0.0f;
     psProfiler->iRefreshCount = 0;
-    psProfiler->iFramePeriod = static_cast<int>(static_cast<float>(iFrameShift) / fSampleRate * 1000000.0f + 0.5f);
+    // A frame longer than about 35 minutes (a slow clock of some family)
+    // keeps the longest budget an int carries.
+    const float fPeriod = static_cast<float>(iFrameShift) / fSampleRate * 1000000.0f + 0.5f;
+    psProfiler->iFramePeriod = fPeriod >= 2147483520.0f    ? INT_MAX
+                               : fPeriod <= -2147483520.0f ? INT_MIN
+                                                           : static_cast<int>(fPeriod);
     return 0;
 }
 

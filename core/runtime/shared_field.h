@@ -11,14 +11,26 @@
 // load or store.  A change that spans more than one word (coefficients, a
 // section count with its tables, a matrix row) goes through the typed frame
 // swap (frame_swap.h) instead, so that a frame never sees half of it.
+//
+// A field is at a multiple of its size (a complex value of two floats at a
+// multiple of 8: arrays from the memory manager start 16-byte aligned), and
+// the accesses say so (TOVIX_FIELD_WORD): otherwise clang would hand a
+// word whose type is less aligned than its size to libatomic's locked
+// routines instead of one load or store.  (The aligned type is declared in
+// each function: clang drops the attribute from a member of a template.)
 #include <type_traits>
+
+#define TOVIX_FIELD_WORD(T)                                                                                       \
+    static_assert(std::is_trivially_copyable<T>::value && sizeof(T) <= 8 && (sizeof(T) & (sizeof(T) - 1)) == 0, \
+                  "one word at most");                                                                          \
+    typedef T tWord __attribute__((aligned(sizeof(T))))
 
 template <typename T>
 inline T TovixAlgCoreFieldLoad(const T* pField)
 {
-    static_assert(std::is_trivially_copyable<T>::value && sizeof(T) <= 8, "one word at most");
+    TOVIX_FIELD_WORD(T);
     T value;
-    __atomic_load(pField, &value, __ATOMIC_RELAXED);
+    __atomic_load(reinterpret_cast<const tWord*>(pField), &value, __ATOMIC_RELAXED);
     return value;
 }
 
@@ -26,8 +38,8 @@ inline T TovixAlgCoreFieldLoad(const T* pField)
 template <typename T>
 inline void TovixAlgCoreFieldStore(T* pField, typename std::common_type<T>::type value)
 {
-    static_assert(std::is_trivially_copyable<T>::value && sizeof(T) <= 8, "one word at most");
-    __atomic_store(pField, &value, __ATOMIC_RELAXED);
+    TOVIX_FIELD_WORD(T);
+    __atomic_store(reinterpret_cast<tWord*>(pField), &value, __ATOMIC_RELAXED);
 }
 
 // Flags that hand work over between threads (a request a tab raises and the

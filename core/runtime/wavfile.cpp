@@ -314,6 +314,7 @@ int TovixAlgCoreWavefileRead(tTovixAlgCoreWavefileInfo* p, float* pfBuffer, int 
     const int iSampleOffset = iChannel * iBps;
     const float fScale = 1.0f / 2147483648.0f;
     int iDone = 0;
+    int iNotFinite = 0;
     while (iToRead > 0)
     {
         const int iFrames = iToRead < iBlockFrames ? iToRead : iBlockFrames;
@@ -328,8 +329,17 @@ int TovixAlgCoreWavefileRead(tTovixAlgCoreWavefileInfo* p, float* pfBuffer, int 
         float* pfOut = pfBuffer + iDone;
         if (p->iSampleCoding == 1)
         {
+            // A sample that is no finite number would spread through every
+            // module behind the reader: it is read as 0.
             for (int i = 0; i < iFrames; i++, pc += iFrameBytes)
+            {
                 std::memcpy(&pfOut[i], pc, sizeof(float));
+                if (!std::isfinite(pfOut[i]))
+                {
+                    pfOut[i] = 0.0f;
+                    ++iNotFinite;
+                }
+            }
         }
         else
         {
@@ -345,6 +355,10 @@ int TovixAlgCoreWavefileRead(tTovixAlgCoreWavefileInfo* p, float* pfBuffer, int 
         iDone += iFrames;
         iToRead -= iFrames;
     }
+    if (iNotFinite > 0)
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "The WAV file %s holds %d samples that are no finite numbers; they are read as 0.",
+                             p->pcFileName, iNotFinite);
     return 0;
 }
 

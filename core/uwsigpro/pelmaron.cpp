@@ -23,6 +23,7 @@ const char kDataFolder[] = "pelmaron/";
 // A ping's cells (hydrophones x samples), held six times over (ping, ring
 // of two pings, real and imaginary): at most 384 MB.
 const double kMaxPingCells = 16777216.0;
+const float kMaxResampleRatio = 1024.0f;
 
 // Set while this thread runs the reader's process: a loader run that opens
 // a file under it runs on the processing thread (no job pool).
@@ -113,6 +114,15 @@ const char* geometryFault(const tPm* ps, int H, int S, float fRate, char* pc, si
     {
         std::snprintf(pc, iSize, "the recording rate %g Hz cannot be converted to %g Hz", double(fRate),
                       double(ps->fDesiredSamplerate));
+        return pc;
+    }
+    // The converter takes ratio times a frame per call (and its profiler a
+    // frame of as many seconds): a recording far below the sonar's rate is
+    // refused.
+    if (fRatio > kMaxResampleRatio)
+    {
+        std::snprintf(pc, iSize, "the recording rate %g Hz is more than %d times below %g Hz", double(fRate),
+                      int(kMaxResampleRatio), double(ps->fDesiredSamplerate));
         return pc;
     }
     if (double(H) * S > kMaxPingCells)

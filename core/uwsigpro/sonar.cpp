@@ -26,6 +26,10 @@ typedef tTovixAlgCoreSonar tSonar;
 
 const char kFileName[] = "sonar.ini";
 const int kMaxSignals = TOVIX_SONAR_MAX_SIGNALS;
+// The interpolation's sinc table: its defaults and its largest size (values).
+const int kDefaultOversamplingSI = 100;
+const int kDefaultSuperimposedSI = 16;
+const double kMaxSincTableValues = 1048576.0;
 const int kNumSets = TOVIX_SONAR_NUM_RESULT_SETS;
 
 // ------------------------------------------------------------ the keys
@@ -78,8 +82,10 @@ const tTovixAlgCoreParam kMctrlUnit[] = {
     TOVIX_PARAM(tSonar, fDecisionMapElevationResolution, "MctrlUnitDecisionMapElevationResolution").byDefault(1)
         .range(0.01, 360).clamp().alias("MctrlUnitDecisionMapElevationResolution[degree]").unit("degrees"),
     TOVIX_PARAM(tSonar, fWeightingOfPredictionModule, "MctrlUnitWeightingOfPredictionModule").byDefault(1),
+    // Each line's points are kept per track list of the prediction (1024
+    // lists, three sets): 100 lines take some 30 MB.
     TOVIX_PARAM(tSonar, iNumberOfPredictionLines, "MctrlUnitNumberOfPredictionLines").byDefault(3)
-        .range(1, 1000).clamp(),
+        .range(1, 100).clamp(),
     TOVIX_PARAM(tSonar, fTimeStepsOfPredictionCone, "MctrlUnitTimeStepsOfPredictionCone").byDefault(10)
         .alias("MctrlUnitTimeStepsOfPredictionCone[s]").unit("s"),
     TOVIX_PARAM(tSonar, fHalfAngleOfPredictionCone, "MctrlUnitHalfAngleOfPredictionCone").byDefault(22.5)
@@ -109,8 +115,14 @@ const tTovixAlgCoreParam kMchCorr[] = {
     TOVIX_PARAM(tSonar, fSpeedOfSonar, "MchCorrSpeedOfSonar").byDefault(0).range(-50, 50).clamp().unit("m/s"),
     TOVIX_PARAM(tSonar, fMaxTargetSpeed, "MchCorrMaxTargetSpeed").byDefault(0).range(-50, 50).clamp().unit("m/s"),
     TOVIX_PARAM(tSonar, fMinTargetSpeed, "MchCorrMinTargetSpeed").byDefault(0).range(-50, 50).clamp().unit("m/s"),
-    TOVIX_PARAM(tSonar, iOversamplingFactorSI, "MchCorrOversamplingFactorSI").byDefault(100).range(1, 10000).clamp(),
-    TOVIX_PARAM(tSonar, iNumSuperimposedSI, "MchCorrNumSuperimposedSI").byDefault(16).range(1, 1024).clamp(),
+    TOVIX_PARAM(tSonar, iOversamplingFactorSI, "MchCorrOversamplingFactorSI")
+        .byDefault(kDefaultOversamplingSI)
+        .range(1, 10000)
+        .clamp(),
+    TOVIX_PARAM(tSonar, iNumSuperimposedSI, "MchCorrNumSuperimposedSI")
+        .byDefault(kDefaultSuperimposedSI)
+        .range(1, 1024)
+        .clamp(),
     TOVIX_PARAM(tSonar, bEnabledLimitedCorr, "MchCorrEnabledLimitedCorr").byDefault(0),
     TOVIX_PARAM(tSonar, iLimitedCorrAngularWidth, "MchCorrLimitedCorrAngularWidth").byDefault(0).range(0, 360)
         .clamp().unit("degrees"),
@@ -325,6 +337,19 @@ void readSettings(tSonar* ps, const tTovixAlgCoreConfig* psList)
                 continue;
         }
         TovixAlgCoreParamTableRead(psTable, ps, "", psList, ps->iFrameshift, ps->fSampleRate);
+        // The interpolation's sinc table holds one value per phase and tap
+        // (and is computed at init): a product beyond its bound is refused.
+        if (psTable == &kMchCorrTable &&
+            double(ps->iOversamplingFactorSI) * double(ps->iNumSuperimposedSI) > kMaxSincTableValues)
+        {
+            TovixAlgCoreMessagef(2,
+                                 "%s: MchCorrOversamplingFactorSI x MchCorrNumSuperimposedSI = %d x %d exceeds the "
+                                 "%d values of the interpolation table; using %d x %d.",
+                                 kFileName, int(ps->iOversamplingFactorSI), int(ps->iNumSuperimposedSI),
+                                 int(kMaxSincTableValues), kDefaultOversamplingSI, kDefaultSuperimposedSI);
+            ps->iOversamplingFactorSI = kDefaultOversamplingSI;
+            ps->iNumSuperimposedSI = kDefaultSuperimposedSI;
+        }
         if (psTable == &kGeneralTable && ps->iNumberProcessedSignals > ps->iMaximumNumberProcessedSignals)
         {
             TovixAlgCoreMessage("Number of max. correlation signals greater than number of correlation signals to"

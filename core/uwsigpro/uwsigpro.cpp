@@ -59,7 +59,9 @@ const tTovixAlgCoreParam kTargetDetect[] = {
     TOVIX_PARAM(tUw, iNumHydToTarDetect, "iNumHydToTarDetect").shape(),
     TOVIX_PARAM(tUw, iNumTarDetectToProj, "iNumTarDetectToProj").shape(),
     TOVIX_PARAM(tUw, iFrameshiftTargetDetect, "iFrameshiftTargetDetect").shape(),
-    TOVIX_PARAM(tUw, fSampleRateTargetDetect, "fSampleRateTargetDetect").shape(),
+    // A sonar clock below 1 kHz has frames of minutes (the file keeps the
+    // core rate then).
+    TOVIX_PARAM(tUw, fSampleRateTargetDetect, "fSampleRateTargetDetect").range(1000, 1e7).shape(),
 };
 const tTovixAlgCoreParamTable kTargetDetectTable = TOVIX_PARAM_TABLE("Target detection path", kTargetDetect);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSwitchesTable, &kTargetDetectTable};

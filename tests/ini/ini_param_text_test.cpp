@@ -688,6 +688,20 @@ TEST(IniParamText, BareTextsQtTextsAndRecordMembersRoundTrip)
     EXPECT_EQ(iniParamValueText(&kTextTable, "qPage", &a), "console");
     EXPECT_EQ(iniParamValueText(&kTextTable, "qTitle", &a), QStringLiteral("\"Grüße aus Köln\""));
     EXPECT_EQ(iniParamValueText(&kTextTable, "pcWord", &a), "word");
+    // A carriage return inside the line could not be written back: the text
+    // keeps its value, with the reader's warning.
+    {
+        const std::string path = dir.path().toStdString() + "/carriage_return.ini";
+        writeFileBytes(path, "qPage = news\rx\n");
+        tTextOwner d{QStringLiteral("about"), QString(), "", asB, {2, 3}};
+        tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(path.c_str());
+        ASSERT_NE(psList, nullptr);
+        MessageCapture messages;
+        TovixAlgCoreParamTableRead(&kTextTable, &d, "", psList, kF, kFs);
+        TovixAlgCoreConfigFree(psList);
+        EXPECT_EQ(d.qPage, QStringLiteral("about"));
+        EXPECT_TRUE(messages.contains("qPage", TOVIX_MESSAGE_WARNING)) << messages.dump();
+    }
     setParamTestValues(&kTextTable, &a, kFs, kF);
     EXPECT_EQ(a.qPage, "console") << "custom storage is left as it is";
     setParamTestValues(&kTextTable, &a, kFs, kF, {}, {{"qPage", "about"}});

@@ -175,11 +175,14 @@ tTovixAlgCoreSpeechenhBreathmask* TovixAlgCoreSpeechenhBreathmaskInit(
     if (psConfig != nullptr)
         TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, ps->iFrameshift, ps->fSampleRate);
     if (!usableFrameshift(ps->iFrameshift) || !usableFrameshift(ps->iFrameshiftTts) || !usableRate(ps->fSampleRate) ||
-        !usableRate(ps->fSampleRateTts) || ps->iFftSize < 2 || ps->iFftSize > 8192)
+        !usableRate(ps->fSampleRateTts) || ps->iFftSize < 2 || ps->iFftSize > 8192 ||
+        (ps->iFftSize & (ps->iFftSize - 1)) != 0)
     {
+        // (An FFT length of large prime factors takes the filterbanks
+        // seconds to plan and is no length of theirs.)
         TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
                              "Breathing mask: frame shift %d / %d (TTS), rate %g / %g Hz (TTS) or FFT length %d "
-                             "cannot be used.",
+                             "(a power of two, 2 .. 8192) cannot be used.",
                              ps->iFrameshift, ps->iFrameshiftTts, double(ps->fSampleRate),
                              double(ps->fSampleRateTts), ps->iFftSize);
         return failed(ps, psConfig);

@@ -177,7 +177,10 @@ tTovixAlgCoreSpeechenhBreathmaskFeedbackest* TovixAlgCoreSpeechenhBreathmaskFeed
                 {
                     float fMs = kDefaultReverberationMs;
                     TovixAlgCoreConfigGetFloat("", ("ReverberationTime" + std::to_string(k)).c_str(), &fMs, psPar);
-                    if (!(fMs > 0.0f) || !std::isfinite(fMs))
+                    // A time so long that its factor per frame rounds to 1
+                    // does not decay either.
+                    if (!(fMs > 0.0f) || !std::isfinite(fMs) ||
+                        !(decayOfReverberation(fMs, iFrameshift, fSampleRate) < 1.0f))
                     {
                         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
                                              "Reverberation time %g ms of feedback path (Lsp, Mic) = (%d, %d), "

@@ -16,6 +16,13 @@ namespace
 
 typedef tTovixAlgCoreSpeechenhEventdetect tEd;
 
+// The clocks the file may give (Hz).
+const float kMinSampleRate = 1000.0f;
+const float kMaxSampleRate = 1e7f;
+// Largest ratio of the two clocks: the converters between them work per
+// sample of the faster one (1.6 MHz to 1200 Hz takes minutes a frame).
+const float kMaxRateRatio = 64.0f;
+
 // Read always (defaults from the caller, set before reading).
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tEd, bSirenEnabled, "bSirenEnabled").byDefault(0).shape().column(20),
@@ -119,10 +126,17 @@ tTovixAlgCoreSpeechenhEventdetect* TovixAlgCoreSpeechenhEventdetectInit(tTovixAl
         if (ps->bSirenEnabled)
             TovixAlgCoreParamTableRead(&kSirenTable, ps, "", psConfig, iFrameshift, fSampleRate);
     }
-    // Values that size buffers or divide: refused rather than used.
-    if (ps->iEventdetectFrameshift < 1 || !(ps->fEventdetectSampleRate > 0.0f) || ps->iNumSirenInput < 0 ||
-        ps->iNumSirenOutput < 0 || ps->iFrameshiftSiren < 0 || ps->iNumInputToSiren < 0 || ps->iNumSirenToOutput < 0 ||
-        (ps->bSirenEnabled && !(ps->fSampleRateSiren > 0.0f)) || ps->iNumSirenInput > 64 ||
+    // Values that size buffers or divide: refused rather than used (a clock
+    // below 1 kHz would have frames of minutes, clocks more than 64 times
+    // apart converters that take minutes a frame).
+    if (ps->iEventdetectFrameshift < 1 || !(ps->fEventdetectSampleRate >= kMinSampleRate) ||
+        !(ps->fEventdetectSampleRate <= kMaxSampleRate) || ps->iNumSirenInput < 0 || ps->iNumSirenOutput < 0 ||
+        ps->iFrameshiftSiren < 0 || ps->iNumInputToSiren < 0 || ps->iNumSirenToOutput < 0 ||
+        (ps->bSirenEnabled &&
+         !(ps->fSampleRateSiren >= kMinSampleRate && ps->fSampleRateSiren <= kMaxSampleRate &&
+           ps->fEventdetectSampleRate <= kMaxRateRatio * ps->fSampleRateSiren &&
+           ps->fSampleRateSiren <= kMaxRateRatio * ps->fEventdetectSampleRate)) ||
+        ps->iNumSirenInput > 64 ||
         ps->iNumSirenOutput > 64 || ps->iNumInputToSiren > 64 || ps->iNumSirenToOutput > 64 ||
         ps->iEventdetectFrameshift > 16384 || ps->iFrameshiftSiren > 16384)
     {

@@ -60,6 +60,17 @@ bool geometryUsable(const tTovixAlgCoreSonarMctrlGeometry& g, int iLines)
             bOk = false;
         }
     }
+    // Every map of the unit holds each cell (the decision map five times
+    // over, with its published copies): more cells than the bound are
+    // refused.
+    const double dCells = double(g.iMapNumRange) * double(g.iMapNumAzimuth) * double(g.iMapNumElevation);
+    if (bOk && dCells > double(TOVIX_MCTRL_MAX_MAP_CELLS))
+    {
+        TovixAlgCoreMessagef(2, "Main control unit: the decision map would have %.0f cells (range x azimuth x "
+                                "elevation), at most %d are possible; the unit is not created.",
+                             dCells, int(TOVIX_MCTRL_MAX_MAP_CELLS));
+        bOk = false;
+    }
     if (iLines < 1)
     {
         TovixAlgCoreMessagef(2, "Main control unit: NumberOfPredictionLines %d is below 1; the unit is not created.",

@@ -321,7 +321,11 @@ enum
     TOVIX_MCTRL_MAP_MODE_OFFSET = 2,
     TOVIX_MCTRL_MAP_REDUCTION = 3,
     TOVIX_MCTRL_NUM_MAPS = 4,
-    TOVIX_MCTRL_NUM_DECISION_SETS = 3  // published, being filled, held by a reader
+    TOVIX_MCTRL_NUM_DECISION_SETS = 3,  // published, being filled, held by a reader
+    // Largest decision map (range x azimuth x elevation cells) the unit is
+    // made with: a map of 5 km in 1 m steps around the full circle
+    // (5001 x 73 x 1) fits.
+    TOVIX_MCTRL_MAX_MAP_CELLS = 524288
 };
 
 // One build's maps and decision as the decision plot reads them.

@@ -173,14 +173,25 @@ TEST_F(GuiSettingsTest, StartPageIsStoredInLowerCase)
     const Case cases[] = {
         {"Console", "console", 5}, {"", "news", 4}, {"ABOUT", "about", 6}, {"plotter", "plotter", 0},
         {"nowhere", "nowhere", 0},
+        // Quoted, the blanks stay in the value: a page name has none, and
+        // the name written back bare reads back the same.
+        {"\"Con sole\"", "console", 5}, {"\"no where\"", "nowhere", 0},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.pcValue);
         writeGuiIni(std::string("qActiveVisuTabAtStartup = ") + c.pcValue + "\r\n");
-        TovixGuiSettings settings;
-        EXPECT_EQ(settings.qActiveVisuTabAtStartup.toStdString(), c.pcStored);
-        EXPECT_EQ(settings.startupTabIndex(), c.iIndex);
+        std::string text;
+        {
+            TovixGuiSettings settings;
+            EXPECT_EQ(settings.qActiveVisuTabAtStartup.toStdString(), c.pcStored);
+            EXPECT_EQ(settings.startupTabIndex(), c.iIndex);
+            text = settings.generateIniText().toStdString();
+        }
+        freeIniFileList();
+        writeGuiIni(text);
+        TovixGuiSettings again;
+        EXPECT_EQ(again.qActiveVisuTabAtStartup.toStdString(), c.pcStored);
         freeIniFileList();
     }
 }

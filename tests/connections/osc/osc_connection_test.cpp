@@ -62,6 +62,12 @@ TEST_F(OscConnectionTest, SettingsFromTheFileAndTheirSection)
         {"port 0 refused", "OSC pcIP = 127.0.0.1\nOSC iPort = 0\n", "127.0.0.1", 7001, def, "iPort", TOVIX_MESSAGE_WARNING},
         {"not an address", "OSC pcIP = mixer;x\nOSC iPort = 7002\n", "mixer", 7002, def, "is not an IP address", TOVIX_MESSAGE_WARNING},
         {"IPv6 loopback", "OSC pcIP = ::1\n", "::1", 7001, def, nullptr, 0},
+        // Written between quotes: bare, the blanks and ';' would be lost.
+        {"quoted address with blanks", "OSC pcIP = 12 = \"mixer one; x\"\n", "12=mixer one; x", 7001, def,
+         "is not an IP address", TOVIX_MESSAGE_WARNING},
+        // A carriage return inside the line: refused, the address stays.
+        {"carriage return in the address", "OSC pcIP = 127.0.0.1\r0\nOSC iPort = 7003\n", "", 7003, def,
+         "cannot be used, keeping the present value", TOVIX_MESSAGE_WARNING},
         {"supported list", "OSC pcIP = 10.0.0.2\nOSC SupportedDevices = \"ASIO Fireface USB, system\"\n", "10.0.0.2", 7001,
          QStringList{QStringLiteral("ASIO Fireface USB"), QStringLiteral("system")}, nullptr, 0},
     };

@@ -757,6 +757,27 @@ TEST_F(TcpipTest, SectionReadsBackToTheSameText)
     EXPECT_TRUE(messages.contains("70000", TOVIX_MESSAGE_WARNING)) << messages.dump();
 }
 
+// A password whose line holds a carriage return cannot be written back: it
+// is not used (no password), with a warning that does not show it, and the
+// section reads back to itself.
+TEST_F(TcpipTest, APasswordTheFileCannotKeepIsNotUsedAndNotShown)
+{
+    writeConfigFile("connections.ini", "Tcpip Password = \"s3cr\"\x1a" "et\rpw\nTcpip Port = 4322\n");
+    MessageCapture messages;
+    module.reset(new TovixConnectionsTcpip(core.get()));
+    EXPECT_FALSE(module->hasPassword());
+    EXPECT_EQ(module->getPort(), 4322);
+    EXPECT_TRUE(messages.contains("Tcpip Password holds a character a configuration file cannot keep",
+                                  TOVIX_MESSAGE_WARNING))
+        << messages.dump();
+    EXPECT_FALSE(messages.contains("s3cr")) << messages.dump();
+    const QString text = module->writeIniSection();
+    module.reset();
+    writeConfigFile("connections.ini", text.toStdString());
+    module.reset(new TovixConnectionsTcpip(core.get()));
+    EXPECT_EQ(module->writeIniSection(), text);
+}
+
 // A server switched on in the file listens on the configured address and
 // port from construction on.
 TEST_F(TcpipTest, ActiveOnStartupListensAtOnce)

@@ -156,6 +156,11 @@ TEST_F(LombardspkTest, DataSetIsCheckedAtInit)
          "iOutputChannel = 5 is outside"},
         {"no active state", 2, state(0, "question", {}, {{1.0f, 1}}) + state(1, "answer", {40.0f}, {}), "", true,
          false, "No active state found"},
+        // Its arrays keep the file's two transitions (they are released with
+        // that count: the memory balance below).
+        {"no transition with a probability", 2,
+         state(0, "question", {40.0f}, {{0.0f, 1}, {0.0f, 0}}) + state(1, "answer", {40.0f}, {{1.0f, 0}}), "", true,
+         true, "StateId0 has no transition with a probability; it is deactivated"},
         {"no states", 0, "", "", true, false, "No states found"},
         {"data set without readers", 1, state(0, "question", {40.0f}, {{1.0f, 0}}),
          "bSignalselWavreaderEnabled = false\n", false, false, "the data set needs the wave readers"},
@@ -165,6 +170,7 @@ TEST_F(LombardspkTest, DataSetIsCheckedAtInit)
         SCOPED_TRACE(c.name);
         writeLombardIni(c.iStates, c.states, c.extra);
         MessageCapture messages;
+        const int64_t i64Before = psRoot->i64TotalBytes;
         tSel* ps = makeSel();
         EXPECT_EQ(ps != nullptr, c.bMade);
         EXPECT_TRUE(messages.contains(c.message)) << messages.dump();
@@ -184,6 +190,7 @@ TEST_F(LombardspkTest, DataSetIsCheckedAtInit)
             EXPECT_LT(ps0->iOutputChannel, 2);
         }
         EXPECT_EQ(TovixAlgCoreAmbsimLombardspkSignalselFree(ps), 0);
+        EXPECT_EQ(psRoot->i64TotalBytes, i64Before) << "bytes left behind";
     }
     // The module refuses a signal selection without noise estimation.
     writeLombardIni(1, state(0, "question", {40.0f}, {{1.0f, 0}}), "bNoiseestimationEnabled = false\n");

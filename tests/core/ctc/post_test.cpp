@@ -149,6 +149,9 @@ TEST_F(CtcPostTest, SizesFromTheFileAreCheckedAtInit)
         {"iFftOrder = 7\n", "iFftOrder = 7 is not a usable FFT length", &tTovixAlgCoreCtcPost::iFftOrder, 256},
         {"iFftOrder = 32\n", "iFftOrder = 32 is not a usable FFT length", &tTovixAlgCoreCtcPost::iFftOrder, 256},
         {"iFftOrder = -256\n", "iFftOrder = -256", &tTovixAlgCoreCtcPost::iFftOrder, 256},
+        // The splitter's window (900 padded to whole frames of 64: 960)
+        // would not fit the transform.
+        {"iFftOrder = 900\n", "iFftOrder = 900 is not a usable FFT length", &tTovixAlgCoreCtcPost::iFftOrder, 256},
         {"iFftOrder = 512\n", nullptr, &tTovixAlgCoreCtcPost::iFftOrder, 512},
         {"iNumSubChannelsPerChannel = 0\n", "iNumSubChannelsPerChannel = 0 is out of range",
          &tTovixAlgCoreCtcPost::iNumSubChannelsPerChannel, 2},

@@ -5,6 +5,8 @@
 #include "test_support.h"
 
 #include <QThread>
+#include <climits>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,10 @@ TEST_F(ProfilerTest, FramePeriodFromFrameShiftAndSampleRate)
         {64, 44100.0f, 0, 1451}, {64, 48000.0f, 0, 1333}, {1, 1.0f, 0, 1000000},
         {0, 44100.0f, -1, -1},   {64, 0.5f, -1, -1},      {64, 0.0f, -1, -1},
         {64, 1e12f, -1, -1},     {-64, 44100.0f, -1, -1},
+        // A frame of 131072 samples at 4 Hz lasts 3.2768e10 us: the longest
+        // period an int holds.  An infinite or missing rate is refused.
+        {131072, 4.0f, 0, INT_MAX}, {2000, 1.0f, 0, 2000000000}, {2148, 1.0f, 0, INT_MAX},
+        {64, std::numeric_limits<float>::infinity(), -1, -1}, {64, std::numeric_limits<float>::quiet_NaN(), -1, -1},
     };
     for (const Case& c : cases)
     {

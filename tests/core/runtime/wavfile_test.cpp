@@ -228,6 +228,23 @@ for i in (0, 123, 19999):
     }
 }
 
+// Float samples that are no finite numbers (NaN, infinities) are read as 0
+// with a warning naming the file and the count; the others exactly.
+TEST_F(WavTest, FloatSamplesThatAreNoNumbersAreReadAsZero)
+{
+    const float afIn[6] = {0.5f, std::numeric_limits<float>::quiet_NaN(), -0.25f,
+                           std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 7.5e31f};
+    std::string samples(reinterpret_cast<const char*>(afIn), sizeof(afIn));  // the build machines are little-endian
+    writeFileBytes(path("nan.wav"), riff(fmtChunk(3, 1, 8000, 32) + dataChunk(samples)));
+    MessageCapture messages;
+    const std::vector<float> back = readChannel(path("nan.wav"), 0);
+    const std::vector<float> expected = {0.5f, 0.0f, -0.25f, 0.0f, 0.0f, 7.5e31f};
+    EXPECT_EQ(back, expected);
+    EXPECT_TRUE(messages.contains("holds 3 samples that are no finite numbers; they are read as 0",
+                                  TOVIX_MESSAGE_WARNING))
+        << messages.dump();
+}
+
 // A 16-bit file made by Python's wave module, read and written again by us,
 // is bit for bit the same file.
 TEST_F(WavTest, SixteenBitCopyIsBitIdentical)

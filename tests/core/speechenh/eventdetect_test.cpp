@@ -65,6 +65,45 @@ TEST_F(EventdetectTest, WithoutAFileEveryOutputRowIsZero)
         EXPECT_TRUE(rowIsZero(out.data[size_t(r)].data(), 64)) << r;
 }
 
+// Values that size buffers or divide are refused with the message, among
+// them clocks below 1 kHz (a frame of 16384 samples at 1 Hz lasts hours) and
+// clocks more than 64 times apart; the lowest accepted values build.
+TEST_F(EventdetectTest, UnusableCountsFrameShiftsAndRatesRefuseTheInit)
+{
+    struct Case
+    {
+        const char* text;
+        bool bMade;
+    };
+    const Case cases[] = {
+        {"fEventdetectSampleRate = 1\r\niEventdetectFrameshift = 16384\r\n", false},
+        {"fEventdetectSampleRate = 999\r\n", false},
+        {"iEventdetectFrameshift = 0\r\n", false},
+        {"iEventdetectFrameshift = 16385\r\n", false},
+        {"bSirenEnabled = true\r\nfSampleRateSiren = 8\r\niFrameshiftSiren = 64\r\n", false},
+        {"bSirenEnabled = true\r\nfEventdetectSampleRate = 1600000\r\nfSampleRateSiren = 1200\r\n", false},
+        {"bSirenEnabled = true\r\niNumSirenInput = 65\r\n", false},
+        {"fEventdetectSampleRate = 1000\r\niEventdetectFrameshift = 64\r\n", true},
+        {"bSirenEnabled = true\r\nfSampleRateSiren = 8000\r\niFrameshiftSiren = 32\r\n", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        writeConfigFile("eventdetect.ini", c.text);
+        MessageCapture messages;
+        tTovixAlgCoreSpeechenhEventdetect* psMade =
+            TovixAlgCoreSpeechenhEventdetectInit(psRoot, psRootProfiler, 64, 16000.0f, 2, 2);
+        EXPECT_EQ(psMade != nullptr, c.bMade) << messages.dump();
+        EXPECT_EQ(messages.contains("Event detection: a channel count, frame shift or sample rate of eventdetect.ini "
+                                    "cannot be used.",
+                                    TOVIX_MESSAGE_ERROR),
+                  !c.bMade)
+            << messages.dump();
+        if (psMade != nullptr)
+            EXPECT_EQ(TovixAlgCoreSpeechenhEventdetectFree(psMade), 0);
+    }
+}
+
 // Siren on, no converters, 4 outputs fed by 2 siren-side rows: output 0 is
 // input 0 bit for bit, the siren leaves its row 1 alone (zeros), rows 2 and
 // 3 have no source and are zeros.  Switched off on the overview, the siren

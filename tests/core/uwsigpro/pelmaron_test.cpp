@@ -85,18 +85,30 @@ TEST_F(PelmaronTest, DefaultRatesGiveSevenSamplesPerBlockAnd2693BlocksPerPing)
     EXPECT_EQ(TovixAlgCoreUwsigproPelmaronFree(ps), 0);
 }
 
-// Rates the converter cannot take, or a down-conversion, refuse the init.
+// Rates the converter cannot take, a down-conversion, or a recording far
+// below the output rate (8 Hz: 30000 times, a converter frame of 32 minutes)
+// refuse the init with the reason.
 TEST_F(PelmaronTest, RatesThatCannotBeUpConvertedRefuseTheInit)
 {
-    const char* const apcRates[] = {"CurentSamplerate = 480000\n", "CurentSamplerate = 300000\n",
-                                    "CurentSamplerate = 100000\n"};
-    for (const char* pc : apcRates)
+    struct Case
     {
-        SCOPED_TRACE(pc);
-        writeConfigFile("pelmaron.ini", std::string("NumberofHydrophons = 2\n") + pc);
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"CurentSamplerate = 480000\n", "cannot be converted to 240000 Hz"},
+        {"CurentSamplerate = 300000\n", "cannot be converted to 240000 Hz"},
+        {"CurentSamplerate = 100000\n", "cannot be converted to 240000 Hz"},
+        {"CurentSamplerate = 8\n", "the recording rate 8 Hz is more than 1024 times below 240000 Hz"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        writeConfigFile("pelmaron.ini", std::string("NumberofHydrophons = 2\n") + c.text);
         MessageCapture messages;
         tPm* ps = TovixAlgCoreUwsigproPelmaronInit(psRoot, psRootProfiler, 64, 44100.0f);
         EXPECT_EQ(ps, nullptr);
+        EXPECT_TRUE(messages.contains(c.message, TOVIX_MESSAGE_ERROR)) << messages.dump();
         TovixAlgCoreUwsigproPelmaronFree(ps);
     }
 }

@@ -434,6 +434,25 @@ TEST_F(SonarMctrlTest, RefusesResolutionsOfZeroAndNoPredictionLines)
     }
 }
 
+// A map of more cells than the unit is made with (20 km in 1 m steps:
+// 20001 x 73, where every map of the unit would take gigabytes) is refused
+// with the count; the largest one that fits is made.
+TEST_F(SonarMctrlTest, RefusesADecisionMapOfMoreCellsThanItsBound)
+{
+    {
+        MessageCapture messages;
+        tUnit* ps = make(20000.0f, 1.0f, 5.0f);
+        EXPECT_EQ(ps, nullptr);
+        EXPECT_TRUE(messages.contains("the decision map would have 1460073 cells", 2)) << messages.dump();
+        TovixAlgCoreSonarMctrlUnitFree(ps);
+    }
+    // 0 .. 7181 m in 1 m steps: 7182 x 73 = 524286 cells.
+    tUnit* ps = make(7181.0f, 1.0f, 5.0f);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_LE(ps->sGeo.iMapNumRange * ps->sGeo.iMapNumAzimuth, int(TOVIX_MCTRL_MAX_MAP_CELLS));
+    EXPECT_EQ(TovixAlgCoreSonarMctrlUnitFree(ps), 0);
+}
+
 TEST_F(SonarMctrlTest, StandingTrackHeadsHorizontallyAndTheConeLiesAtPlusMinusHalfAngle)
 {
     T_FLOAT s, phi, theta;

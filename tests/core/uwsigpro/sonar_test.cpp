@@ -179,6 +179,22 @@ TEST_F(SonarTest, ClampsAndWarnings)
              EXPECT_FLOAT_EQ(ps->fCfarFalseAlarmRate, 0.01f);
              EXPECT_EQ(ps->psRxArray->Params.ptCircArrayParams->iAngularExtend, 90);
          }},
+        // Sizes whose product the file could drive to gigabytes and minutes
+        // of init: the interpolation's sinc table and the prediction lines.
+        {"sinc table beyond its bound", "MchCorrOversamplingFactorSI = 10000\nMchCorrNumSuperimposedSI = 1024\n",
+         "MchCorrOversamplingFactorSI x MchCorrNumSuperimposedSI = 10000 x 1024 exceeds the 1048576 values", 2,
+         [](const tTovixAlgCoreSonar* ps) {
+             EXPECT_EQ(ps->iOversamplingFactorSI, 100);
+             EXPECT_EQ(ps->iNumSuperimposedSI, 16);
+         }},
+        {"largest sinc table", "MchCorrOversamplingFactorSI = 1024\nMchCorrNumSuperimposedSI = 1024\n", nullptr, 0,
+         [](const tTovixAlgCoreSonar* ps) {
+             EXPECT_EQ(ps->iOversamplingFactorSI, 1024);
+             EXPECT_EQ(ps->iNumSuperimposedSI, 1024);
+         }},
+        {"prediction lines above 100", "MctrlUnitNumberOfPredictionLines = 1000\n",
+         "MctrlUnitNumberOfPredictionLines = 1000 is out of range (1..100), using 100", 2,
+         [](const tTovixAlgCoreSonar* ps) { EXPECT_EQ(ps->iNumberOfPredictionLines, 100); }},
         {"pseudo-omnidirectional steering table", "TxBfBeamformerType = 2\n", nullptr, 0,
          [](const tTovixAlgCoreSonar* ps) {
              EXPECT_EQ(ps->piInternalSteerDirPseudoOmni[0], 10);  // (ceil(20) + 0 * 40) / 2

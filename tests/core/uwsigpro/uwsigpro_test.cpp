@@ -360,6 +360,23 @@ TEST_F(UwsigproTest, AnOversizedSectionCountKeepsTheDefault)
     EXPECT_EQ(TovixAlgCoreUwsigproFree(ps), 0);
 }
 
+// A sonar clock of a few hertz (frames of hours) is refused with the
+// reader's warning; the sonar keeps the core's rate.
+TEST_F(UwsigproTest, ASonarClockOfAFewHertzKeepsTheCoreRate)
+{
+    writeConfigFile("sonar.ini", "FseBandwidth = 2000\nFseCenterFrequency = 3000\nSigGenSignal0Frequency = 3000\n"
+                                 "SigGenSignal0Bandwidth = 2000\nDetNumGuardCellsRange = 20\n");
+    MessageCapture capture;
+    tTovixAlgCoreUwsigpro* ps = init(std::string(kSonar) + "bTargetDetectEnabled = true\nfSampleRateTargetDetect = 4\n");
+    ASSERT_NE(ps, nullptr) << capture.dump();
+    ASSERT_NE(ps->psSonar, nullptr);
+    EXPECT_EQ(ps->psSonar->fSampleRate, 44100.0f);
+    EXPECT_TRUE(capture.contains("fSampleRateTargetDetect = 4 is out of range (1000..1e+07), using 44100",
+                                 TOVIX_MESSAGE_WARNING))
+        << capture.dump();
+    EXPECT_EQ(TovixAlgCoreUwsigproFree(ps), 0);
+}
+
 }  // namespace
 
 namespace

@@ -562,8 +562,8 @@ TOVIX_PAL_LANES_INLINE void filterSpectrum(const tTovixAlgCoreComplex* __restric
         const tLanes i = TOVIX_LANES_LOAD(I + k);
         const float* x = reinterpret_cast<const float*>(X + k);
         float* y = reinterpret_cast<float*>(Y + k);
-        TOVIX_LANES_STORE(y, TOVIX_LANES_LOAD(x) * __builtin_shuffle(i, tLaneInts{0, 0, 1, 1, 2, 2, 3, 3}));
-        TOVIX_LANES_STORE(y + kLanes, TOVIX_LANES_LOAD(x + kLanes) * __builtin_shuffle(i, tLaneInts{4, 4, 5, 5, 6, 6, 7, 7}));
+        TOVIX_LANES_STORE(y, TOVIX_LANES_LOAD(x) * lanesTwiceLow(i));
+        TOVIX_LANES_STORE(y + kLanes, TOVIX_LANES_LOAD(x + kLanes) * lanesTwiceHigh(i));
     }
     for (; k < K; ++k)
     {

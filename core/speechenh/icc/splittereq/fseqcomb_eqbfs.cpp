@@ -201,7 +201,7 @@ TOVIX_PAL_LANES_INLINE void shiftFour(const tShiftLanes& c, const float* xs, con
                                      const tLaneInts& dd, const tLanes& ww)
 {
     const tLanes x = dd ? TOVIX_LANES_LOAD(ys) : TOVIX_LANES_LOAD(xs);
-    const tLanes p = x * c.pr + __builtin_shuffle(x, tLaneInts{1, 0, 3, 2, 5, 4, 7, 6}) * c.pi;
+    const tLanes p = x * c.pr + lanesSwapPairs(x) * c.pi;
     const tLanes z = ww > c.zero ? (c.zero + p) * ww : c.zero;
     TOVIX_LANES_STORE(o, TOVIX_LANES_LOAD(y) + z * c.weight);
 }
@@ -229,10 +229,9 @@ TOVIX_PAL_LANES_INLINE void shiftSeat(T_INT K, T_INT iShift, T_INT kFrom, T_INT 
         tLaneInts d;
         flagLanes(D + k, d);
         const tLanes w = one - TOVIX_LANES_LOAD(G + a);
-        const tLaneInts lo = {0, 0, 1, 1, 2, 2, 3, 3}, hi = {4, 4, 5, 5, 6, 6, 7, 7};
-        shiftFour(c, x + 2 * k, y + 2 * k, y + 2 * a, o + 2 * a, __builtin_shuffle(d, lo), __builtin_shuffle(w, lo));
+        shiftFour(c, x + 2 * k, y + 2 * k, y + 2 * a, o + 2 * a, lanesTwiceLow(d), lanesTwiceLow(w));
         shiftFour(c, x + 2 * k + kLanes, y + 2 * k + kLanes, y + 2 * a + kLanes, o + 2 * a + kLanes,
-                  __builtin_shuffle(d, hi), __builtin_shuffle(w, hi));
+                  lanesTwiceHigh(d), lanesTwiceHigh(w));
     }
     for (; a < aTo; ++a)
     {

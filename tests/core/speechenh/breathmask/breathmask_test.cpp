@@ -130,7 +130,10 @@ INSTANTIATE_TEST_SUITE_P(Table, BreathmaskKeyTest,
                                            KeyCase{"NumLspIn = 5\r\n", 2, true, 257, 2},
                                            KeyCase{"Frameshift = 0\r\n", 2, false, 0, 0},
                                            KeyCase{"FrameshiftTts = -3\r\n", 2, false, 0, 0},
-                                           KeyCase{"SampleRate = inf\r\n", 2, false, 0, 0}));
+                                           KeyCase{"SampleRate = inf\r\n", 2, false, 0, 0},
+                                           KeyCase{"FftOrder = 8192\r\n", 2, true, 4097, 1},
+                                           KeyCase{"FftOrder = 7001\r\n", 2, false, 0, 0},
+                                           KeyCase{"FftOrder = 6998\r\n", 2, false, 0, 0}));
 
 // A mask with its three stages enabled; the spectra are written directly so
 // that the routing is seen without filterbanks.

@@ -167,6 +167,9 @@ TEST_F(FeedbackestTest, PathModelEdges)
          "SigenhMicsigenhFeedbackestDecayFactorLsp0Mic0 = 0\r\n", 2, dDefault16k, "does not decay"},
         {"reverberation time 0 refused", 64, 16000.0f, "ReverberationTime0 = 0\r\n",
          "SigenhMicsigenhFeedbackestReverberationActive = true\r\n", 2, dDefault16k, "does not decay"},
+        // Its factor per frame rounds to 1.
+        {"reverberation time 5e30 ms refused", 64, 16000.0f, "ReverberationTime0 = 5e30\r\n",
+         "SigenhMicsigenhFeedbackestReverberationActive = true\r\n", 2, dDefault16k, "does not decay"},
         {"negative pre-delay", 64, 16000.0f, "PreDelay = -3\r\n", "", 0, dDefault16k,
          "Pre-delay correction exceeds pre-delay of feedback path (Lsp, Mic) = (0, 0). Pre-delay set to zero."},
         {"pre-delay capped at 1 s", 64, 16000.0f, "PreDelay = 1e9\r\n", "", 250, dDefault16k, "limited to 1000 ms"},
