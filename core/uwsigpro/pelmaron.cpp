@@ -107,15 +107,6 @@ void dropGeometry(tPm* ps, tGeo* psGeo)
 const char* geometryFault(const tPm* ps, int H, int S, float fRate, char* pc, size_t iSize)
 {
     const float fRatio = ps->fDesiredSamplerate / fRate;
-    // The block copy and the converter need an up-conversion the converter
-    // can do.
-    if (!(fRatio >= 1.0f) || TovixAlgCoreCommonSamplerateconV2Design(ps->fDesiredSamplerate, fRate, ps->iFrameshift,
-                                                                       1, 1, 0, nullptr) < -1)
-    {
-        std::snprintf(pc, iSize, "the recording rate %g Hz cannot be converted to %g Hz", double(fRate),
-                      double(ps->fDesiredSamplerate));
-        return pc;
-    }
     // The converter takes ratio times a frame per call (and its profiler a
     // frame of as many seconds): a recording far below the sonar's rate is
     // refused.
@@ -123,6 +114,15 @@ const char* geometryFault(const tPm* ps, int H, int S, float fRate, char* pc, si
     {
         std::snprintf(pc, iSize, "the recording rate %g Hz is more than %d times below %g Hz", double(fRate),
                       int(kMaxResampleRatio), double(ps->fDesiredSamplerate));
+        return pc;
+    }
+    // The block copy and the converter need an up-conversion the converter
+    // can do.
+    if (!(fRatio >= 1.0f) || TovixAlgCoreCommonSamplerateconV2Design(ps->fDesiredSamplerate, fRate, ps->iFrameshift,
+                                                                       1, 1, 0, nullptr) < -1)
+    {
+        std::snprintf(pc, iSize, "the recording rate %g Hz cannot be converted to %g Hz", double(fRate),
+                      double(ps->fDesiredSamplerate));
         return pc;
     }
     if (double(H) * S > kMaxPingCells)
