@@ -57,19 +57,12 @@ const T_INT kLanes = 8;
 // by side), for float and int lanes alike: each of the low four lanes twice
 // (a gain per subband over both parts of four subbands), each of the high
 // four twice, and the two lanes of every pair swapped (re, im -> im, re).
-// __builtin_shufflevector is understood by g++ 12 and by clang.
-template <typename V> TOVIX_PAL_LANES_INLINE V lanesTwiceLow(const V& v)
-{
-    return __builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3);
-}
-template <typename V> TOVIX_PAL_LANES_INLINE V lanesTwiceHigh(const V& v)
-{
-    return __builtin_shufflevector(v, v, 4, 4, 5, 5, 6, 6, 7, 7);
-}
-template <typename V> TOVIX_PAL_LANES_INLINE V lanesSwapPairs(const V& v)
-{
-    return __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6);
-}
+// __builtin_shufflevector is understood by g++ 12 and by clang.  Macros
+// rather than functions: a function returning a 32-byte vector would change
+// its ABI between the AVX and the plain translation units.
+#define lanesTwiceLow(v) __builtin_shufflevector((v), (v), 0, 0, 1, 1, 2, 2, 3, 3)
+#define lanesTwiceHigh(v) __builtin_shufflevector((v), (v), 4, 4, 5, 5, 6, 6, 7, 7)
+#define lanesSwapPairs(v) __builtin_shufflevector((v), (v), 1, 0, 3, 2, 5, 4, 7, 6)
 
 // Bit i set for each lane i whose mask is set.
 TOVIX_PAL_LANES_INLINE uint64_t laneBits(const tLaneInts& m)

@@ -331,7 +331,9 @@ TEST(PlotPolarSpectrogram, AxisLabelsFitTheirRoomAtEverySize)
         const double half = 0.5 * std::min(canvas.width(), canvas.height());
         EXPECT_GE(p.plot.plotRadius(), 0.74 * half);
         if (size.width() >= 400)
+        {
             EXPECT_GE(rects.size(), 6);  // bearings and ranges still read
+        }
     }
 }
 

@@ -561,7 +561,9 @@ TEST_F(CardioReportTest, ReportRootWithOrWithoutSeparatorOrRelative)
     {
         SCOPED_TRACE(c.pcName);
         if (c.bMake)
+        {
             ASSERT_TRUE(QDir().mkpath(QString::fromStdString(c.root)));
+        }
         char pcRoot[256];
         std::snprintf(pcRoot, sizeof(pcRoot), "%s", c.configured.c_str());
         tTovixAlgCoreGlobals* psGlobals = TovixAlgCoreGetGlobals();

@@ -100,7 +100,9 @@ TEST_F(EventdetectTest, UnusableCountsFrameShiftsAndRatesRefuseTheInit)
                   !c.bMade)
             << messages.dump();
         if (psMade != nullptr)
+        {
             EXPECT_EQ(TovixAlgCoreSpeechenhEventdetectFree(psMade), 0);
+        }
     }
 }
 
