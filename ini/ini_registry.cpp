@@ -1,5 +1,7 @@
 #include "ini/ini_registry.h"
 
+#include "core/runtime/config.h"
+
 #include "core/runtime/message.h"
 #include "core/runtime/types.h"
 #include "ini/config_ini.h"
@@ -177,6 +179,16 @@ int saveAllIniFilesInFolder(const QString& qFolder)
         TovixAlgCoreMessage(qText.toUtf8().constData(), TOVIX_MESSAGE_ERROR);
     }
     return iFailed;
+}
+
+void markRegisteredKeysKnown()
+{
+    for (const IniFileListEntry* entry = iniFileListHead; entry; entry = entry->next)
+    {
+        const QByteArray name = getIniFileName(entry).toUtf8();
+        const QByteArray text = getIniFileText(entry).toUtf8();
+        TovixAlgCoreConfigMarkWrittenKeys(name.constData(), text.constData());
+    }
 }
 
 void getCommonPath(const char* const* ppcNames, char* pcOut, int n)

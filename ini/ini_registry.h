@@ -49,6 +49,10 @@ bool saveIniFileInFolder(const IniFileListEntry* entry, const QString& qFolder, 
 // each one that cannot be written is reported at level 3 with its path.
 // The number of files that could not be written.
 int saveAllIniFilesInFolder(const QString& qFolder);
+// Counts every key that a registered writer writes now as known to the
+// report of keys no reader asks for (TovixAlgCoreConfigReportUnread): a key
+// the program writes itself is no misspelling of the user's.
+void markRegisteredKeysKnown();
 
 // Longest common folder of n file names, in "/" form and ending in "/"
 // ("" when there is none or it would not fit); pcOut holds 256 bytes.  A

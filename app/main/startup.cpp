@@ -104,6 +104,7 @@ void TovixMain::initApplication()
     {
         startupMessage("Error in initializing IO Manager.", TOVIX_MESSAGE_ERROR);
         // A misspelt key may be the cause: named also when the start-up ends here.
+        markRegisteredKeysKnown();
         TovixAlgCoreConfigReportUnread();
         // The start-up ends here; an Exit request still shuts the program
         // down, and a run limit still ends it.
@@ -206,7 +207,10 @@ void TovixMain::finishInit()
     if (m_psCore->iInitResult == 0 && m_psCore->bRun.load() && m_pIoManager)
         setRealtimeProcessing(m_pIoManager, true);
     m_pIoManager->startIOs();
-    // Every file of the start-up has been read by now.
+    // Every file of the start-up has been read by now.  A key the program's
+    // own writers write is known even where this run's readers skip it (a
+    // section of something switched off, a value written for the user).
+    markRegisteredKeysKnown();
     TovixAlgCoreConfigReportUnread();
     m_iApplicationState.store(TOVIX_APP_RUNNING);
     QMetaObject::invokeMethod(this, "armRunLimit", Qt::QueuedConnection);

@@ -606,6 +606,52 @@ void TovixAlgCoreConfigMarkPattern(const char* pcPattern, const tTovixAlgCoreCon
                              __ATOMIC_RELAXED);
 }
 
+void TovixAlgCoreConfigMarkWrittenKeys(const char* pcFileName, const char* pcText)
+{
+    if (pcFileName == nullptr || pcFileName[0] == '\0' || pcText == nullptr)
+        return;
+    UnreadRecord& r = unreadRecord();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    if (!r.bTracking)
+        return;
+    const std::string name(pcFileName);
+    std::vector<FileSeen*> files;
+    for (FileSeen& f : r.files)
+        if (f.path == name || (f.path.size() > name.size() && f.path.compare(f.path.size() - name.size(), name.size(),
+                                                                            name) == 0 &&
+                               (f.path[f.path.size() - name.size() - 1] == '/' ||
+                                f.path[f.path.size() - name.size() - 1] == '\\')))
+            files.push_back(&f);
+    if (files.empty())
+        return;
+    for (const char* pcLine = pcText; *pcLine;)
+    {
+        const char* pcEnd = pcLine;
+        while (*pcEnd && *pcEnd != '\n' && *pcEnd != '\r')
+            ++pcEnd;
+        std::string key;
+        bool bEquals = false;
+        for (const char* p = pcLine; p < pcEnd && *p != '%'; ++p)
+        {
+            if (*p == '=')
+            {
+                bEquals = true;
+                break;
+            }
+            if (!isBlank(*p))
+                key += *p;
+        }
+        if (bEquals && !key.empty())
+            for (FileSeen* f : files)
+            {
+                auto it = f->keys.find(key);
+                if (it != f->keys.end())
+                    it->second.bAsked = true;
+            }
+        pcLine = *pcEnd ? pcEnd + 1 : pcEnd;
+    }
+}
+
 int TovixAlgCoreConfigGetBool(const char* pcPrefix, const char* pcKey, T_BOOL* pbOut, const tTovixAlgCoreConfig* psList)
 {
     const char* value = findValue(pcPrefix, pcKey, psList);

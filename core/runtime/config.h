@@ -78,6 +78,12 @@ tTovixAlgCoreConfig* TovixAlgCoreConfigFind(const char* pcPrefix, const char* pc
 // an optional '-'), "%s" any text of at least one character; blanks in the
 // pattern are skipped, everything else must be equal.
 void TovixAlgCoreConfigMarkPattern(const char* pcPattern, const tTovixAlgCoreConfig* psList);
+// Counts every key of pcText (an INI text as the program's own writer of
+// the file pcFileName writes it, read by the reader's rules: '%' ends a
+// line, the key is the text before '=' without blanks) as asked for in the
+// files of that name seen so far (any folder): a key the program writes
+// itself is known, even where no reader of this run asks for it.
+void TovixAlgCoreConfigMarkWrittenKeys(const char* pcFileName, const char* pcText);
 
 // The truth of a value text as the bool getter takes it: 1 when it begins
 // with '1', 'T' or 't', else 0.

@@ -355,6 +355,7 @@ int TovixAlgCoreWavefileRead(tTovixAlgCoreWavefileInfo* p, float* pfBuffer, int 
         iDone += iFrames;
         iToRead -= iFrames;
     }
+    p->iNotFiniteSamples += iNotFinite;
     if (iNotFinite > 0)
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
                              "The WAV file %s holds %d samples that are no finite numbers; they are read as 0.",

@@ -68,6 +68,7 @@ typedef struct tTovixAlgCoreWavefileInfo
     int bDataTruncated;       // the data chunk claims more bytes than the file holds (frames: those present)
     int iSubFormat;           // extensible header: the sub-format's code (1 PCM, 3 float), else 0
     char pcFormatText[192];   // why a format was refused (status 7), for the error text
+    int iNotFiniteSamples;    // float samples read so far that were no finite numbers (read as 0)
 } tTovixAlgCoreWavefileInfo;
 
 typedef struct tTovixAlgCoreWavefileWriterInfo

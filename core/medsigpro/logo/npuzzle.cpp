@@ -641,18 +641,18 @@ int TovixAlgCoreLogoParkSpeechtherapyNpuzzleAnalyseReferenceVowel(tTovixAlgCoreL
             closeWave(ps);
             return 0;
         }
-        // A float file may hold values that are no numbers: such a file
-        // would leave an entry no frame can come near.
-        for (T_INT i = 0; i < n; i++)
-            if (!std::isfinite(ps->pfBeamFormedInput[i]))
-            {
-                TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                     "N-puzzle: reference vowel %c: %s holds samples that are not finite.",
-                                     psVr->pcVowels[iVowel], pcName);
-                psVr->bCodebookTrained = 0;
-                closeWave(ps);
-                return 1;
-            }
+        // A float file may hold values that are no numbers (the reader
+        // gives them as 0 and counts them): such a recording is damaged and
+        // would train a wrong entry.
+        if (ps->psWaveFile->iNotFiniteSamples > 0)
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "N-puzzle: reference vowel %c: %s holds samples that are not finite.",
+                                 psVr->pcVowels[iVowel], pcName);
+            psVr->bCodebookTrained = 0;
+            closeWave(ps);
+            return 1;
+        }
         TovixAlgCoreLogoParkSpeechtherapyNpuzzleFeatures(ps);
         if (iStart == 0)
             TovixPalCopy1DFloat(ps->pfLogarithmicMelFilteredInputPsd, ps->pfSmoothedLogarithmicMelFilteredInputPsd,
