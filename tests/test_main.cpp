@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 
+#include <QThread>
+
+#include "core/runtime/profiler.h"
 #include "crash_report.h"
 
 // Entry of every test program.  Compiled twice: with TOVIX_TEST_GUI for the
@@ -38,5 +41,7 @@ int main(int argc, char** argv)
     tovixTestInstallCrashReportFromEnvironment(argv[0]);
     QCoreApplication app(argc, argv);
 #endif
+    // Measurements name their thread as the program does.
+    TovixAlgCoreProfilerSetThreadIdentity([]() -> void* { return QThread::currentThread(); });
     return RUN_ALL_TESTS();
 }

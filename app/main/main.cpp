@@ -16,10 +16,12 @@
 #include "app/main/termination_signals.h"
 #include "app/window/gui_pc.h"
 #include "core/runtime/message.h"
+#include "core/runtime/profiler.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QStyleFactory>
+#include <QThread>
 
 #include <cstdlib>
 #include <cstring>
@@ -88,6 +90,8 @@ int main(int argc, char** argv)
     if (QStyle* style = QStyleFactory::create(QStringLiteral("plastique")))
         QApplication::setStyle(style);
     QApplication app(argc, argv);
+    // The profiler tab names the thread of each measurement.
+    TovixAlgCoreProfilerSetThreadIdentity([]() -> void* { return QThread::currentThread(); });
 
     QFile styleSheet(QStringLiteral(":res/basic.qss"));
     if (styleSheet.open(QIODevice::ReadOnly | QIODevice::Text))

@@ -2,10 +2,7 @@
 
 #include "core/runtime/profiler.h"
 
-#include <QThread>
-
 #include <atomic>
-#include <cfloat>
 #include <chrono>
 #include <climits>
 
@@ -26,12 +23,20 @@ int64_t profilerSteadyNanoseconds()
 std::atomic<TovixAlgCoreProfilerClock> g_pfClock{&profilerSteadyNanoseconds};
 std::atomic<int64_t> g_i64TicksPerSecond{1000000000};
 
+// Who a thread is, as the application names it (null: nobody asked).
+std::atomic<TovixAlgCoreProfilerThreadIdentity> g_pfThreadIdentity{nullptr};
+
 // Armed at start-up, disarmed by the first over-budget call.
 std::atomic<bool> g_bFrameLossArmed{true};
 
 const char* const kProfilerUnknown = "unknown";
 
 }  // namespace
+
+void TovixAlgCoreProfilerSetThreadIdentity(TovixAlgCoreProfilerThreadIdentity pfIdentity)
+{
+    g_pfThreadIdentity.store(pfIdentity, std::memory_order_relaxed);
+}
 
 void TovixAlgCoreProfilerSetClock(TovixAlgCoreProfilerClock pfClock, int64_t i64TicksPerSecond)
 {
@@ -87,9 +92,7 @@ int TovixAlgCoreProfilerSetFramePeriod(tTovixAlgCoreProfiler* psProfiler, int iF
     // A frame longer than about 35 minutes (a slow clock of some family)
     // keeps the longest budget an int carries.
     const float fPeriod = static_cast<float>(iFrameShift) / fSampleRate * 1000000.0f + 0.5f;
-    psProfiler->iFramePeriod = fPeriod >= 2147483520.0f    ? INT_MAX
-                               : fPeriod <= -2147483520.0f ? INT_MIN
-                                                           : static_cast<int>(fPeriod);
+    psProfiler->iFramePeriod = fPeriod >= 2147483520.0f ? INT_MAX : static_cast<int>(fPeriod);
     return 0;
 }
 
@@ -146,7 +149,8 @@ float stopProfilerTimer(tTovixAlgCoreProfiler* psProfiler)
     // The thread object is looked up once per thread, not per call.
     thread_local void* t_pvThread = nullptr;
     if (t_pvThread == nullptr)
-        t_pvThread = QThread::currentThread();
+        if (const TovixAlgCoreProfilerThreadIdentity pf = g_pfThreadIdentity.load(std::memory_order_relaxed))
+            t_pvThread = pf();
     psProfiler->pvThread = t_pvThread;
     psProfiler->i64StopStamp = g_pfClock.load(std::memory_order_relaxed)();
     // Double for the tick arithmetic: ticks * 1e6 would overflow 64-bit

@@ -34,7 +34,7 @@ typedef struct tTovixAlgCoreProfiler
     int64_t i64StopStamp;   // clock ticks
     char pcDescription[TOVIX_TEXT_SIZE];  // module long name
     char pcName[TOVIX_TEXT_SIZE];         // module key
-    void* pvThread;         // thread object (QThread*) of the last measured call
+    void* pvThread;         // thread object of the last measured call (see ...SetThreadIdentity)
 } tTovixAlgCoreProfiler;
 
 // Clock of the measurements: a steady counter and its ticks per second.  The
@@ -42,6 +42,11 @@ typedef struct tTovixAlgCoreProfiler
 typedef int64_t (*TovixAlgCoreProfilerClock)();
 // A null function restores the default clock.
 void TovixAlgCoreProfilerSetClock(TovixAlgCoreProfilerClock pfClock, int64_t i64TicksPerSecond);
+// The identity of the calling thread that a measurement records in
+// pvThread (the application gives its thread object, whose name the
+// profiler tab shows); none installed, or null: pvThread stays null.
+typedef void* (*TovixAlgCoreProfilerThreadIdentity)();
+void TovixAlgCoreProfilerSetThreadIdentity(TovixAlgCoreProfilerThreadIdentity pfIdentity);
 
 tTovixAlgCoreProfiler* TovixAlgCoreProfilerInit(tTovixAlgCoreProfiler* psParent, tTovixAlgCoreMemManagement* psMem,
                                                 const char* pcName, const char* pcDescription, int iFrameShift,
