@@ -309,11 +309,13 @@ namespace core_ambsim_siggen_test {
 // wave file -> analysis -> subband gain on white noise -> synthesis, the
 // third-octave Welch PSD of the result against the reference's (scipy).
 // The whole power holds within 0.2 dB and every band at least one filterbank
-// bin wide within 1 dB.  The largest deviation over all bands is printed:
-// the narrow bands below about 750 Hz (fewer than 30 Hz at 126 Hz, against
-// 172 Hz bins) compare the reference's fine scatter with a PSD smoothed over
-// a bin, so about 1 dB there is the estimate's scatter (it shrinks as the
-// signal gets longer), not a fault of the gain.
+// bin wide within 1 dB.  The narrow bands below about 750 Hz (fewer than
+// 30 Hz at 126 Hz, against 172 Hz bins) cannot be compared with the
+// reference's own PSD: the noise follows the reference's magnitude per bin,
+// so its PSD is the reference's averaged over a bin, and the reference's
+// scatter inside the bin shows as about 1 dB (printed).  Against the
+// reference's PSD averaged over one bin every band, the narrow ones too,
+// holds within 1 dB (measured 0.42 dB).
 TEST_F(SiggenTest, GeneratedNoiseHasTheReferencesPowerPerThirdOctave)
 {
     const int F = 64, N = 256, B = N / 2 + 1;
@@ -352,14 +354,17 @@ TEST_F(SiggenTest, GeneratedNoiseHasTheReferencesPowerPerThirdOctave)
     const std::string printed = runReference("siggen_psd_ref.py", file);
     ASSERT_FALSE(printed.empty());
     std::istringstream in(printed);
-    double dWorst = NAN, dWhere = NAN, dWorstWide = NAN, dWhereWide = NAN, dWhole = NAN;
-    in >> dWorst >> dWhere >> dWorstWide >> dWhereWide >> dWhole;
+    double dWorst = NAN, dWhere = NAN, dWorstWide = NAN, dWhereWide = NAN, dWhole = NAN, dWorstBin = NAN,
+           dWhereBin = NAN;
+    in >> dWorst >> dWhere >> dWorstWide >> dWhereWide >> dWhole >> dWorstBin >> dWhereBin;
     ASSERT_FALSE(in.fail()) << printed;
     std::cout << "generated noise against the reference: largest third-octave deviation " << dWorst << " dB at "
               << dWhere << " Hz; over bands at least a bin wide " << dWorstWide << " dB at " << dWhereWide
-              << " Hz; whole power " << dWhole << " dB\n";
+              << " Hz; whole power " << dWhole << " dB; against the reference averaged over a bin " << dWorstBin
+              << " dB at " << dWhereBin << " Hz\n";
     EXPECT_LT(std::fabs(dWhole), 0.2);
     EXPECT_LT(std::fabs(dWorstWide), 1.0);
+    EXPECT_LT(std::fabs(dWorstBin), 1.0);
     EXPECT_TRUE(std::isfinite(dWorst));
     EXPECT_EQ(TovixAlgCoreAmbsimPostprocFree(psPost), 0);
     EXPECT_EQ(TovixAlgCoreAmbsimSiggenFree(ps), 0);
