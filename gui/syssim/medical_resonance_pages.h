@@ -54,6 +54,9 @@ struct tMedicalResonanceLayout
     QString qMagnitudeYLabel;  // y axis of the magnitude plot
     int iNumPoints = 0;        // plot points
     int iNumCurves = 1;        // curves per plot, with as many markers each
+    // The MFC model's page: the parameter box with margins 5 inside (not
+    // around it), and each title above its plot in one column.
+    bool bStacked = false;
 };
 
 // Fills pOwner (an empty widget): its layout holds an inner widget whose
