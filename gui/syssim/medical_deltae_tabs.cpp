@@ -44,18 +44,8 @@ TabAlgoStructureTovixSyssimMedicalMesimDeltaeAmp::TabAlgoStructureTovixSyssimMed
                   QStringLiteral("qrc:/res/gui_pc_syssim_medical_mesim_deltae_amplifier_overview.html")),
       m_ps(ps)
 {
-    QGridLayout* pGrid = medicalTabFrame(this, tr("Amplifier parameter"), {}, &m_pScroll, &m_pGroup);
-    pGrid->addWidget(new QLabel(tr("Amplifier mode"), m_pGroup), 0, 0);
-    m_pMode = new QLabel(QStringLiteral(" = ") + QString::number(ps->iAmplifierMode), m_pGroup);
-    pGrid->addWidget(m_pMode, 0, 1);
-    pGrid->addWidget(new QLabel(tr("Amplifier gain"), m_pGroup), 1, 0);
-    m_pGain = new QDoubleSpinBox(m_pGroup);
-    m_pGain->setDecimals(3);
-    m_pGain->setRange(0.0, 1000000.0);
-    m_pGain->setSingleStep(5.0);
-    m_pGain->setValue(static_cast<double>(ps->fAmplifierGain));
-    pGrid->addWidget(m_pGain, 1, 1);
-    pGrid->addWidget(new QLabel(tr(" V/A"), m_pGroup), 1, 2);
+    medicalAmplifierTab(this, ps->iAmplifierMode, ps->fAmplifierGain, 1000000.0, tr(" V/A"), &m_pScroll, &m_pGroup,
+                        &m_pMode, &m_pGain);
     connect(m_pGain, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &TabAlgoStructureTovixSyssimMedicalMesimDeltaeAmp::updateAmplifierGain);
 }
@@ -100,26 +90,16 @@ TabAlgoStructureTovixSyssimMedicalMesimDeltaeInvmagneto::TabAlgoStructureTovixSy
                   QStringLiteral("qrc:/res/gui_pc_syssim_medical_mesim_deltae_inv_magnetostriction_overview.html")),
       m_ps(ps)
 {
-    const int R = ps->iNumChannels;
-    const int n = ps->iPolynomialOrder;
-    if (R > 0)
-    {
-        m_fXMin = ps->ppfMagnetostrictionX[0][0];
-        m_fXMax = ps->ppfMagnetostrictionX[0][n];
-    }
-    const tMedicalCurvePages pages = buildMedicalCurvePages(this, R, n, ps->pfPolynomialCoeff, m_fXMin, m_fXMax,
-                                                            kNumPoints, tr("Inverse magnetostriction curve"),
-                                                            tr("Frequency in Hz"));
-    m_pTabs = pages.pTabs;
-    m_pPlot = pages.pPlot;
-    m_values = pages.values;
+    m_pages = buildMedicalCurvePages(this, ps->iNumChannels, ps->iPolynomialOrder, ps->pfPolynomialCoeff,
+                                     ps->ppfMagnetostrictionX, kNumPoints, tr("Inverse magnetostriction curve"),
+                                     tr("Frequency in Hz"));
     updatePlot();
 }
 
 void TabAlgoStructureTovixSyssimMedicalMesimDeltaeInvmagneto::updatePlot()
 {
-    showMedicalNewtonCurves(m_pPlot, m_ps->iNumChannels, m_ps->iPolynomialOrder, m_ps->ppdMagnetostrictionX,
-                            m_ps->ppdNewtonCoeff, m_fXMin, m_fXMax, kNumPoints);
+    showMedicalNewtonCurves(m_pages.pPlot, m_ps->iNumChannels, m_ps->iPolynomialOrder, m_ps->ppdMagnetostrictionX,
+                            m_ps->ppdNewtonCoeff, m_pages.fXMin, m_pages.fXMax, kNumPoints);
 }
 
 // -------------------------------------------------- mechanical resonance
@@ -352,15 +332,9 @@ void TabAlgoStructureTovixSyssimMedicalMesimDeltae::buildOverviewPage()
     block(tr("Amplifier\nnoise"), tr("Ampl.\nnoise"), ps->bSiggenNoiseAmpEnabled, m_pNoiseAmp, xAmp, 6, 1,
           ps->bSiggenNoiseAmpEnabled ? syssimSwitchOf(ps->psSiggenNoiseAmp) : nullptr);
 
-    const int iTop = Qt::AlignTop | Qt::AlignLeft;
-    const int iBottom = Qt::AlignBottom | Qt::AlignLeft;
-    const int iTopRight = Qt::AlignTop | Qt::AlignRight;
-    const int iBottomRight = Qt::AlignBottom | Qt::AlignRight;
-    auto twoLines = [o](const QString& wide1, const QString& narrow1, const QString& wide2, const QString& narrow2,
-                        int iUpper, int iLower, double x, double y, int xo) {
-        o->addLabel(wide1, narrow1, iUpper, x, y, xo, 0);
-        o->addLabel(wide2, narrow2, iLower, x, y, xo, 0);
-    };
+    const int iTop = kSyssimUpperLeft, iBottom = kSyssimLowerLeft;
+    const int iTopRight = kSyssimUpperRight, iBottomRight = kSyssimLowerRight;
+    auto twoLines = [o](auto&&... label) { addSyssimTwoLines(o, label...); };
     twoLines(tr("Electric"), tr("Electric"), tr("input signal"), tr("input"), iTop, iBottom, -1, 0.3, 0);
     twoLines(tr("Coupled mechanic noise"), tr("Mechanic noise"), tr("input signal"), tr("input"), iTop, iBottom, -1,
              4.3, 0);

@@ -84,22 +84,18 @@ public:
     TabAlgoStructureTovixSyssimMedicalMesimDeltaeInvmagneto(tTovixAlgCoreSyssimMedicalMesimDeltaeInvmagneto* ps,
                                                             TovixWidget* pParentTovixWidget, QWidget* pParent);
     static constexpr int kNumPoints = 1001;
-    TovixTabWidget* tabs() const { return m_pTabs; }
-    TovixStaticPlotVector* plot() const { return m_pPlot; }
-    const QList<QList<QLabel*>>& coefficientLabels() const { return m_values; }
-    float xMin() const { return m_fXMin; }
-    float xMax() const { return m_fXMax; }
+    TovixTabWidget* tabs() const { return m_pages.pTabs; }
+    TovixStaticPlotVector* plot() const { return m_pages.pPlot; }
+    const QList<QList<QLabel*>>& coefficientLabels() const { return m_pages.values; }
+    float xMin() const { return m_pages.fXMin; }
+    float xMax() const { return m_pages.fXMax; }
 
 public slots:
     void updatePlot();
 
 private:
     tTovixAlgCoreSyssimMedicalMesimDeltaeInvmagneto* m_ps;  // not owned
-    TovixTabWidget* m_pTabs = nullptr;
-    TovixStaticPlotVector* m_pPlot = nullptr;
-    QList<QList<QLabel*>> m_values;
-    float m_fXMin = 0.0f;
-    float m_fXMax = 0.0f;
+    tMedicalCurvePages m_pages;
 };
 
 // The mechanical resonance: each sensor's peak filter (centre, bandwidth,

@@ -150,10 +150,16 @@ tMedicalResonancePages buildMedicalResonancePages(QWidget* pOwner, int iNumChann
 }
 
 tMedicalCurvePages buildMedicalCurvePages(QWidget* pOwner, int iNumChannels, int iOrder, float* const* ppfCoeff,
-                                          float fXMin, float fXMax, int iPoints, const QString& qTitle,
+                                          float* const* ppfNodes, int iPoints, const QString& qTitle,
                                           const QString& qYLabel)
 {
     tMedicalCurvePages pages;
+    if (iNumChannels > 0)
+    {
+        pages.fXMin = ppfNodes[0][0];
+        pages.fXMax = ppfNodes[0][iOrder];
+    }
+    const float fXMin = pages.fXMin, fXMax = pages.fXMax;
     QWidget* pContent = new QWidget(pOwner);
     QGridLayout* pOuter = new QGridLayout(pOwner);
     pOuter->setContentsMargins(0, 0, 0, 0);
