@@ -190,24 +190,10 @@ TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes::TabAlgoStructureTovixSyssimMed
             {tr("Attenuation"), medicalValueText(ps->pfAttenuation[i], QStringLiteral("S"))}};
     });
     adoptPages(pages, R);
-    for (int i = 0; i < R; ++i)
-    {
-        int iGridPoints = m_iNumPoints;
-        double dXFirst = ps->pdOperationPointFreq[i] - 100.0;
-        double dXLast = ps->pdOperationPointFreq[i] + 100.0;
-        if (m_bMeasured)
-        {
-            dXFirst = ps->ppfMeasFrequency[i][0];
-            dXLast = ps->ppfMeasFrequency[i][L - 1];
-            iGridPoints = measuredGridPoints(L, dXFirst, dXLast, fs);
-        }
-        computeFreqResponse(i, iGridPoints);
-        if (m_bMeasured)
-            plotLoadedData(i);
-        for (TovixStaticPlotVector* p : {m_magnitudePlots[i], m_phasePlots[i]})
-            p->setXLimits(static_cast<float>(dXFirst), static_cast<float>(dXLast));
-    }
-    linkPages();
+    fillSensors(R, ps->ppfMeasFrequency, L, fs, [ps](int i, double* pdFirst, double* pdLast) {
+        *pdFirst = ps->pdOperationPointFreq[i] - 100.0;
+        *pdLast = ps->pdOperationPointFreq[i] + 100.0;
+    });
 }
 
 void TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes::computeFreqResponse(int iCh, int iSamplingPoints)

@@ -109,7 +109,7 @@ public:
                                                          TovixWidget* pParentTovixWidget, QWidget* pParent);
     // The response of sensor iCh on iSamplingPoints grid points, shown on
     // curve 0 of the sensor's plots.
-    void computeFreqResponse(int iCh, int iSamplingPoints);
+    void computeFreqResponse(int iCh, int iSamplingPoints) override;
 
 private:
     tTovixAlgCoreSyssimMedicalMesimDeltaeMechRes* m_ps;  // not owned
@@ -130,8 +130,8 @@ public:
                                                      TovixWidget* pParentTovixWidget, QWidget* pParent);
 
 public slots:
-    void plotLoadedData(int iCh);
-    void computeFreqResponse(int iCh, int iSamplingPoints);
+    void plotLoadedData(int iCh) override;
+    void computeFreqResponse(int iCh, int iSamplingPoints) override;
 
 private:
     tTovixAlgCoreSyssimMedicalMesimDeltaeRes* m_ps;  // not owned

@@ -32,26 +32,11 @@ TabAlgoStructureTovixSyssimMedicalMesimMfcRes::TabAlgoStructureTovixSyssimMedica
             {tr("Attenuation"), medicalValueText(ps->pfAttenuation[i], QStringLiteral("V"))}};
     });
     adoptPages(pages, R);
-    for (int i = 0; i < R; ++i)
-    {
-        // Grid points: with measured curves as dense as the measurement over
-        // 10 Hz .. fs/2 (bounded), else 2 fs.
-        int iGridPoints = m_iNumPoints;
-        float fXFirst = ps->pfResFrequency[i] - 4.0f * ps->pfBandwidth[i];
-        float fXLast = ps->pfResFrequency[i] + 4.0f * ps->pfBandwidth[i];
-        if (m_bMeasured)
-        {
-            fXFirst = ps->ppfMeasFrequency[i][0];
-            fXLast = ps->ppfMeasFrequency[i][L - 1];
-            iGridPoints = measuredGridPoints(L, fXFirst, fXLast, fs);
-        }
-        computeFreqResponse(i, iGridPoints);
-        if (m_bMeasured)
-            plotLoadedData(i);
-        for (TovixStaticPlotVector* p : {m_magnitudePlots[i], m_phasePlots[i]})
-            p->setXLimits(fXFirst, fXLast);
-    }
-    linkPages();
+    // Without measured curves the peak's surroundings, four bandwidths each side.
+    fillSensors(R, ps->ppfMeasFrequency, L, fs, [ps](int i, double* pdFirst, double* pdLast) {
+        *pdFirst = ps->pfResFrequency[i] - 4.0f * ps->pfBandwidth[i];
+        *pdLast = ps->pfResFrequency[i] + 4.0f * ps->pfBandwidth[i];
+    });
 }
 
 void TabAlgoStructureTovixSyssimMedicalMesimMfcRes::computeFreqResponse(int iCh, int iSamplingPoints)

@@ -22,10 +22,10 @@ public:
                                                   TovixWidget* pParentTovixWidget, QWidget* pParent);
     // Computes the response of sensor iCh on iSamplingPoints grid points and
     // shows it on curve 0 of the sensor's plots.
-    void computeFreqResponse(int iCh, int iSamplingPoints);
+    void computeFreqResponse(int iCh, int iSamplingPoints) override;
 
 public slots:
-    void plotLoadedData(int iCh);
+    void plotLoadedData(int iCh) override;
 
 private:
     tTovixAlgCoreSyssimMedicalMesimMfcRes* m_ps;  // not owned

@@ -1,5 +1,7 @@
 #include "gui/syssim/medical_resonance_tab.h"
 
+#include "plotter/static_plot_vector.h"
+
 TovixMedicalResonanceTab::TovixMedicalResonanceTab(QWidget* pParent, TovixWidget* pParentTovixWidget,
                                                    const QString& qInfoPage)
     : TovixWidget(pParent, pParentTovixWidget, qInfoPage)
@@ -27,6 +29,29 @@ void TovixMedicalResonanceTab::linkPages()
         m_pDataTabs->setCurrentIndex(0);
         m_pPlotTabs->setCurrentIndex(0);
     }
+}
+
+void TovixMedicalResonanceTab::fillSensors(int iNumChannels, float* const* ppfMeasFrequency, int L, double dSampleRate,
+                                           const std::function<void(int, double*, double*)>& defaultRange)
+{
+    for (int i = 0; i < iNumChannels; ++i)
+    {
+        int iGridPoints = m_iNumPoints;
+        double dXFirst = 0.0, dXLast = 0.0;
+        defaultRange(i, &dXFirst, &dXLast);
+        if (m_bMeasured)
+        {
+            dXFirst = ppfMeasFrequency[i][0];
+            dXLast = ppfMeasFrequency[i][L - 1];
+            iGridPoints = measuredGridPoints(L, dXFirst, dXLast, dSampleRate);
+        }
+        computeFreqResponse(i, iGridPoints);
+        if (m_bMeasured)
+            plotLoadedData(i);
+        for (TovixStaticPlotVector* p : {m_magnitudePlots[i], m_phasePlots[i]})
+            p->setXLimits(static_cast<float>(dXFirst), static_cast<float>(dXLast));
+    }
+    linkPages();
 }
 
 int TovixMedicalResonanceTab::measuredGridPoints(int L, double dFirst, double dLast, double dSampleRate)

@@ -7,6 +7,7 @@
 // Each tab fills the pages with its own filter.  GUI thread only.
 #include <QList>
 
+#include <functional>
 #include <vector>
 
 #include "app/widgets/tovix_widget.h"
@@ -35,7 +36,13 @@ public:
     const std::vector<double>& magnitude(int iCh) const { return m_magnitude[iCh]; }
     const std::vector<double>& phase(int iCh) const { return m_phase[iCh]; }
 
+    // Computes the response of sensor iCh on iSamplingPoints grid points and
+    // shows it on curve 0 of the sensor's plots.
+    virtual void computeFreqResponse(int iCh, int iSamplingPoints) = 0;
+
 public slots:
+    // Shows the measured curves of sensor iCh (a tab with curve files).
+    virtual void plotLoadedData(int /*iCh*/) {}
     void changePlotterTab(int iIndex);
     void changeDataTab(int iIndex);
 
@@ -45,6 +52,13 @@ protected:
     // Connects the two sides so that they show the same sensor and shows the
     // first one.
     void linkPages();
+    // Fills the plots of a tab with measured curves (ppfMeasFrequency, L
+    // points per sensor, used while m_bMeasured): per sensor the response on
+    // the measured grid (else on numPoints points), the measured curves and
+    // the x range of the measurement (else the one defaultRange gives); then
+    // links the pages.
+    void fillSensors(int iNumChannels, float* const* ppfMeasFrequency, int L, double dSampleRate,
+                     const std::function<void(int, double*, double*)>& defaultRange);
     // Grid points of a sensor whose measured curve of L points spans
     // dFirst .. dLast Hz: about the measured point spacing over 10 Hz .. fs/2,
     // bounded so that a very narrow measurement cannot ask for a huge grid,
