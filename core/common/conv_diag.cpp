@@ -50,21 +50,16 @@ tTovixAlgCoreCommonConvDiag* TovixAlgCoreCommonConvDiagInit(tTovixAlgCoreMemMana
                                                             const char* pcPrefix, T_INT iFrameshift,
                                                             T_FLOAT fSampleRate, T_INT iNumChannels)
 {
-    if (iFrameshift < 1 || iNumChannels < 0)
-    {
-        TovixAlgCoreMessage("Convolution: invalid frameshift or channel count.", TOVIX_MESSAGE_ERROR);
-        return nullptr;
-    }
-    tConv* ps = TovixAlgCoreModuleCreate<tConv>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate,
-                                                pcNodeName, pcDescription);
+    const bool bValid = iFrameshift >= 1 && iNumChannels >= 0;
+    tConv* ps = TovixAlgCoreCommonConvCreate<tConv>(bValid, &kType, psMemParent, psProfilerParent, iFrameshift,
+                                                    fSampleRate, pcNodeName, pcDescription);
     if (ps == nullptr)
         return nullptr;
     ps->iFrameshift = iFrameshift;
     ps->fSampleRate = fSampleRate;
     ps->iNumChannels = iNumChannels;
     char pcKeyPrefix[TOVIX_TEXT_SIZE];
-    TovixAlgCoreFormatString(pcKeyPrefix, sizeof(pcKeyPrefix), "%s%s", pcPrefix != nullptr ? pcPrefix : "",
-                             TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement));
+    TovixAlgCoreCommonConvKeyPrefix(pcKeyPrefix, sizeof(pcKeyPrefix), pcPrefix, ps->psMemManagement);
     ps->psParams = TovixAlgCoreCommonConvParamsInit(ps->psMemManagement, psConfig, pcKeyPrefix, iFrameshift,
                                                     fSampleRate, iNumChannels);
     if (ps->psParams == nullptr)

@@ -90,20 +90,15 @@ tTovixAlgCoreCommonConvMatrix* TovixAlgCoreCommonConvMatrixInit(tTovixAlgCoreMem
                                                                 T_FLOAT fSampleRate, T_INT iNumInputs,
                                                                 T_INT iNumOutputs)
 {
-    if (iFrameshift < 1 || iNumInputs < 0 || iNumOutputs < 0)
-    {
-        TovixAlgCoreMessage("Convolution: invalid frameshift or channel count.", TOVIX_MESSAGE_ERROR);
-        return nullptr;
-    }
-    tConv* ps = TovixAlgCoreModuleCreate<tConv>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate,
-                                                pcNodeName, pcDescription);
+    const bool bValid = iFrameshift >= 1 && iNumInputs >= 0 && iNumOutputs >= 0;
+    tConv* ps = TovixAlgCoreCommonConvCreate<tConv>(bValid, &kType, psMemParent, psProfilerParent, iFrameshift,
+                                                    fSampleRate, pcNodeName, pcDescription);
     if (ps == nullptr)
         return nullptr;
     ps->iNumInputs = iNumInputs;
     ps->iNumOutputs = iNumOutputs;
     char pcKeyPrefix[TOVIX_TEXT_SIZE];
-    TovixAlgCoreFormatString(pcKeyPrefix, sizeof(pcKeyPrefix), "%s%s", pcPrefix != nullptr ? pcPrefix : "",
-                             TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement));
+    TovixAlgCoreCommonConvKeyPrefix(pcKeyPrefix, sizeof(pcKeyPrefix), pcPrefix, ps->psMemManagement);
     ps->psParams = TovixAlgCoreCommonConvMatrixParamsInit(ps->psMemManagement, psConfig, pcKeyPrefix, iFrameshift,
                                                           fSampleRate, iNumInputs, iNumOutputs);
     if (ps->psParams == nullptr)

@@ -473,3 +473,10 @@ T_INT TovixAlgCoreCommonConvMatrixParamsMaxLength(const tTovixAlgCoreCommonConvM
     }
     return iMax;
 }
+
+void TovixAlgCoreCommonConvKeyPrefix(char* pcKey, int iSize, const char* pcPrefix,
+                                     const tTovixAlgCoreMemManagement* psMem)
+{
+    TovixAlgCoreFormatString(pcKey, iSize, "%s%s", pcPrefix != nullptr ? pcPrefix : "",
+                             TovixAlgCoreMemmanGetModuleKey(psMem));
+}

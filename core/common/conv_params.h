@@ -23,7 +23,9 @@
 // TovixAlgCoreFieldStore, read once per frame with TovixAlgCoreFieldLoad.
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
+#include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
 enum { TOVIX_CONV_NAME_SIZE = 256 };
@@ -119,5 +121,30 @@ int TovixAlgCoreCommonConvMatrixParamsFree(tTovixAlgCoreCommonConvMatrixParams* 
 // Longest stored response of input i over all its outputs (i < 0: of all pairs).
 T_INT TovixAlgCoreCommonConvMatrixParamsMaxLength(const tTovixAlgCoreCommonConvMatrixParams* psParams,
                                                   T_INT iInput);
+
+// ------------------------------------------- shared by the two selectors
+
+// The start of a selector's init: the module under its node name and
+// description; nullptr, with a message when bValid (frameshift and channel
+// counts usable) is false.
+template <typename T>
+T* TovixAlgCoreCommonConvCreate(bool bValid, const tTovixAlgCoreModuleType* psType,
+                                tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+                                T_INT iFrameshift, T_FLOAT fSampleRate, const char* pcNodeName,
+                                const char* pcDescription)
+{
+    if (!bValid)
+    {
+        TovixAlgCoreMessage("Convolution: invalid frameshift or channel count.", TOVIX_MESSAGE_ERROR);
+        return nullptr;
+    }
+    return TovixAlgCoreModuleCreate<T>(psType, psMemParent, psProfilerParent, iFrameshift, fSampleRate, pcNodeName,
+                                       pcDescription);
+}
+
+// The key prefix of a selector's keys and store: pcPrefix (null for none)
+// followed by the selector's module key.
+void TovixAlgCoreCommonConvKeyPrefix(char* pcKey, int iSize, const char* pcPrefix,
+                                     const tTovixAlgCoreMemManagement* psMem);
 
 #endif

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/common/deesser_steps.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
@@ -72,63 +73,38 @@ tTovixAlgCoreCommonDeEsser* TovixAlgCoreCommonDeEsserInit(tTovixAlgCoreMemManage
                                                           T_INT iFrameshift, T_FLOAT fSampleRate,
                                                           T_INT iNumChannels)
 {
+    if (pcPrefix == nullptr)
+        pcPrefix = "";
     TovixAlgCoreMessage("Initialization of common audio effects de-esser...", 0);
     if (iFrameshift < 1 || iNumChannels < 0 || !(fSampleRate > 0.0f))
     {
         TovixAlgCoreMessage("De-esser: invalid frameshift, sample rate or channel count.", TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    if (pcPrefix == nullptr)
-        pcPrefix = "";
-    tDe* ps = TovixAlgCoreModuleCreate<tDe>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tDe* ps = TovixAlgCoreCommonDeEsserStart<tDe>(&kType, &kSettingsTable, psMemParent, psProfilerParent, psConfig,
+                                                  pcPrefix, iFrameshift, fSampleRate, iNumChannels, destroy);
     if (ps == nullptr)
         return nullptr;
-    ps->iNumChannels = iNumChannels;
-    if (TovixAlgCoreModuleAllocArray(&kType, ps, "pbMale") != 0)
-    {
-        destroy(ps);
-        return nullptr;
-    }
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
-    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcPrefix, psConfig, iFrameshift, fSampleRate);
 
     ps->psBiquadMale = TovixAlgCoreCommonBiquadInit(ps->psMemManagement, ps->psProfiler, psConfig, pcPrefix,
                                                     iFrameshift, fSampleRate, iNumChannels, ps->iNumBiquads,
                                                     TOVIX_BIQUAD_BANDPASS, ps->fCutoffMaleLow, ps->fCutoffMaleHigh);
-    if (ps->psBiquadMale == nullptr)
-    {
-        TovixAlgCoreMessage("Initialization of biquad module (bandpass male) for de-esser failed!",
-                            TOVIX_MESSAGE_ERROR);
-        destroy(ps);
+    if (!TovixAlgCoreCommonDeEsserMade(ps, ps->psBiquadMale,
+                                       "Initialization of biquad module (bandpass male) for de-esser failed!", destroy))
         return nullptr;
-    }
     ps->psBiquadFemale = TovixAlgCoreCommonBiquadInit(ps->psMemManagement, ps->psProfiler, psConfig, pcPrefix,
                                                       iFrameshift, fSampleRate, iNumChannels, ps->iNumBiquads,
                                                       TOVIX_BIQUAD_BANDPASS, ps->fCutoffFemaleLow,
                                                       ps->fCutoffFemaleHigh);
-    if (ps->psBiquadFemale == nullptr)
-    {
-        TovixAlgCoreMessage("Initialization of biquad module (bandpass female) for de-esser failed!",
-                            TOVIX_MESSAGE_ERROR);
-        destroy(ps);
+    if (!TovixAlgCoreCommonDeEsserMade(ps, ps->psBiquadFemale,
+                                       "Initialization of biquad module (bandpass female) for de-esser failed!",
+                                       destroy))
         return nullptr;
-    }
     const std::string sCompressorPrefix = std::string(pcPrefix) + "Compressor";
     ps->psCompressor = TovixAlgCoreCommonCompressorInit(ps->psMemManagement, ps->psProfiler, psConfig,
                                                         sCompressorPrefix.c_str(), iFrameshift, fSampleRate,
                                                         iNumChannels);
-    if (ps->psCompressor == nullptr)
-    {
-        TovixAlgCoreMessage("Initialization of compressor module for de-esser failed!", TOVIX_MESSAGE_ERROR);
-        destroy(ps);
-        return nullptr;
-    }
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
-    {
-        destroy(ps);
-        return nullptr;
-    }
-    return ps;
+    return TovixAlgCoreCommonDeEsserFinish(ps, &kType, ps->psCompressor, destroy);
 }
 
 void TovixAlgCoreCommonDeEsserProcess(tTovixAlgCoreCommonDeEsser* ps, T_FLOAT** ppfFrames)

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/common/deesser_steps.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
@@ -65,6 +66,8 @@ tTovixAlgCoreCommonDeEsserFd* TovixAlgCoreCommonDeEsserFdInit(tTovixAlgCoreMemMa
                                                               T_FLOAT fSampleRate, T_INT iNumChannels,
                                                               T_INT iNumSubbands, T_INT iFftSize)
 {
+    if (pcPrefix == nullptr)
+        pcPrefix = "";
     TovixAlgCoreMessage("Initialization of common de-esser...", 0);
     if (iFrameshift < 1 || iNumChannels < 0 || iNumSubbands < 0 || !(fSampleRate > 0.0f))
     {
@@ -72,42 +75,27 @@ tTovixAlgCoreCommonDeEsserFd* TovixAlgCoreCommonDeEsserFdInit(tTovixAlgCoreMemMa
                             TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    if (pcPrefix == nullptr)
-        pcPrefix = "";
-    tDe* ps = TovixAlgCoreModuleCreate<tDe>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tDe* ps = TovixAlgCoreCommonDeEsserStart<tDe>(&kType, &kSettingsTable, psMemParent, psProfilerParent, psConfig,
+                                                  pcPrefix, iFrameshift, fSampleRate, iNumChannels, destroy);
     if (ps == nullptr)
         return nullptr;
-    ps->iNumChannels = iNumChannels;
     ps->iNumSubbands = iNumSubbands;
     ps->iFftSize = iFftSize;
-    if (TovixAlgCoreModuleAllocArray(&kType, ps, "pbMale") != 0)
-    {
-        destroy(ps);
-        return nullptr;
-    }
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
-    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcPrefix, psConfig, iFrameshift, fSampleRate);
 
     const std::string sPrefix(pcPrefix);
     ps->psEqualizerMale = TovixAlgCoreCommonFdEqualizerInit(psConfig, ps->psMemManagement, iFrameshift, fSampleRate,
                                                             1, iNumSubbands, iFftSize, (sPrefix + "BpMale").c_str());
-    if (ps->psEqualizerMale == nullptr)
-    {
-        TovixAlgCoreMessage("Initialization of equalizer module (bandpass male) for de-esser failed!",
-                            TOVIX_MESSAGE_ERROR);
-        destroy(ps);
+    if (!TovixAlgCoreCommonDeEsserMade(ps, ps->psEqualizerMale,
+                                       "Initialization of equalizer module (bandpass male) for de-esser failed!",
+                                       destroy))
         return nullptr;
-    }
     ps->psEqualizerFemale = TovixAlgCoreCommonFdEqualizerInit(psConfig, ps->psMemManagement, iFrameshift,
                                                               fSampleRate, 1, iNumSubbands, iFftSize,
                                                               (sPrefix + "BpFemale").c_str());
-    if (ps->psEqualizerFemale == nullptr)
-    {
-        TovixAlgCoreMessage("Initialization of equalizer module (bandpass female) for de-esser failed!",
-                            TOVIX_MESSAGE_ERROR);
-        destroy(ps);
+    if (!TovixAlgCoreCommonDeEsserMade(ps, ps->psEqualizerFemale,
+                                       "Initialization of equalizer module (bandpass female) for de-esser failed!",
+                                       destroy))
         return nullptr;
-    }
     // The band-passes are one-channel responses shared by every channel, but
     // a phase equaliser keeps past spectra: one delay line per channel, so
     // no channel continues from another channel's spectra.
@@ -122,18 +110,7 @@ tTovixAlgCoreCommonDeEsserFd* TovixAlgCoreCommonDeEsserFdInit(tTovixAlgCoreMemMa
     ps->psCompressor = TovixAlgCoreCommonCompressorFdInit(ps->psMemManagement, ps->psProfiler, psConfig,
                                                           (sPrefix + "Compressor").c_str(), iFrameshift, fSampleRate,
                                                           iNumChannels, iNumSubbands);
-    if (ps->psCompressor == nullptr)
-    {
-        TovixAlgCoreMessage("Initialization of compressor module for de-esser failed!", TOVIX_MESSAGE_ERROR);
-        destroy(ps);
-        return nullptr;
-    }
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
-    {
-        destroy(ps);
-        return nullptr;
-    }
-    return ps;
+    return TovixAlgCoreCommonDeEsserFinish(ps, &kType, ps->psCompressor, destroy);
 }
 
 void TovixAlgCoreCommonDeEsserFdProcess(tTovixAlgCoreCommonDeEsserFd* ps, tTovixAlgCoreComplex** ppcSpectra)

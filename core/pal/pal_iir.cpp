@@ -152,28 +152,22 @@ void TovixPalAllpassChainReference(T_FLOAT* const* ppfRows, int iNumLanes, int i
 
 #if defined(TOVIX_IIR_X86)
 
-namespace tovixiir_sse2 {
-
-#define TOVIX_IIR_FN
-#define TOVIX_IIR_INL inline __attribute__((always_inline))
-
-// Four lanes in an SSE register.
-struct V
+// The four-lane operations of the SSE2 set and of the AVX2 set's four-lane
+// remainder: plain SSE2, inlined (always) into either set's code, where
+// they take that set's instruction encoding.  Each set adds its own
+// multiply-add and blend.
+struct tovixiir_V4Common
 {
     typedef __m128 R;
     enum { W = 4 };
-    static TOVIX_IIR_INL R load(const T_FLOAT* p) { return _mm_load_ps(p); }
-    static TOVIX_IIR_INL void store(T_FLOAT* p, R v) { _mm_store_ps(p, v); }
-    static TOVIX_IIR_INL R set1(T_FLOAT s) { return _mm_set1_ps(s); }
-    static TOVIX_IIR_INL R zero() { return _mm_setzero_ps(); }
-    static TOVIX_IIR_INL R add(R a, R b) { return _mm_add_ps(a, b); }
-    static TOVIX_IIR_INL R sub(R a, R b) { return _mm_sub_ps(a, b); }
-    static TOVIX_IIR_INL R mul(R a, R b) { return _mm_mul_ps(a, b); }
-    // Never used in exact mode, which is all this set runs.
-    static TOVIX_IIR_INL R fma(R a, R b, R c) { return _mm_add_ps(_mm_mul_ps(a, b), c); }
-    static TOVIX_IIR_INL R fnma(R a, R b, R c) { return _mm_sub_ps(c, _mm_mul_ps(a, b)); }
-    static TOVIX_IIR_INL R blend(R m, R a, R b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
-    static TOVIX_IIR_INL void transposeIn(const T_FLOAT* const* src, int i, T_FLOAT* blk)
+    static inline __attribute__((always_inline)) R load(const T_FLOAT* p) { return _mm_load_ps(p); }
+    static inline __attribute__((always_inline)) void store(T_FLOAT* p, R v) { _mm_store_ps(p, v); }
+    static inline __attribute__((always_inline)) R set1(T_FLOAT s) { return _mm_set1_ps(s); }
+    static inline __attribute__((always_inline)) R zero() { return _mm_setzero_ps(); }
+    static inline __attribute__((always_inline)) R add(R a, R b) { return _mm_add_ps(a, b); }
+    static inline __attribute__((always_inline)) R sub(R a, R b) { return _mm_sub_ps(a, b); }
+    static inline __attribute__((always_inline)) R mul(R a, R b) { return _mm_mul_ps(a, b); }
+    static inline __attribute__((always_inline)) void transposeIn(const T_FLOAT* const* src, int i, T_FLOAT* blk)
     {
         __m128 r0 = _mm_loadu_ps(src[0] + i), r1 = _mm_loadu_ps(src[1] + i);
         __m128 r2 = _mm_loadu_ps(src[2] + i), r3 = _mm_loadu_ps(src[3] + i);
@@ -183,7 +177,7 @@ struct V
         _mm_store_ps(blk + 8, r2);
         _mm_store_ps(blk + 12, r3);
     }
-    static TOVIX_IIR_INL void transposeOut(const T_FLOAT* blk, T_FLOAT* const* dst, int i)
+    static inline __attribute__((always_inline)) void transposeOut(const T_FLOAT* blk, T_FLOAT* const* dst, int i)
     {
         __m128 r0 = _mm_load_ps(blk), r1 = _mm_load_ps(blk + 4);
         __m128 r2 = _mm_load_ps(blk + 8), r3 = _mm_load_ps(blk + 12);
@@ -193,6 +187,20 @@ struct V
         _mm_storeu_ps(dst[2] + i, r2);
         _mm_storeu_ps(dst[3] + i, r3);
     }
+};
+
+namespace tovixiir_sse2 {
+
+#define TOVIX_IIR_FN
+#define TOVIX_IIR_INL inline __attribute__((always_inline))
+
+// Four lanes in an SSE register.
+struct V : tovixiir_V4Common
+{
+    // Never used in exact mode, which is all this set runs.
+    static TOVIX_IIR_INL R fma(R a, R b, R c) { return _mm_add_ps(_mm_mul_ps(a, b), c); }
+    static TOVIX_IIR_INL R fnma(R a, R b, R c) { return _mm_sub_ps(c, _mm_mul_ps(a, b)); }
+    static TOVIX_IIR_INL R blend(R m, R a, R b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
 };
 
 #include "core/pal/pal_iir_body.h"
@@ -279,40 +287,11 @@ struct V
 
 // Four lanes with FMA, for the remainders of the wider sets.
 namespace x4 {
-struct V
+struct V : tovixiir_V4Common
 {
-    typedef __m128 R;
-    enum { W = 4 };
-    static TOVIX_IIR_INL R load(const T_FLOAT* p) { return _mm_load_ps(p); }
-    static TOVIX_IIR_INL void store(T_FLOAT* p, R v) { _mm_store_ps(p, v); }
-    static TOVIX_IIR_INL R set1(T_FLOAT s) { return _mm_set1_ps(s); }
-    static TOVIX_IIR_INL R zero() { return _mm_setzero_ps(); }
-    static TOVIX_IIR_INL R add(R a, R b) { return _mm_add_ps(a, b); }
-    static TOVIX_IIR_INL R sub(R a, R b) { return _mm_sub_ps(a, b); }
-    static TOVIX_IIR_INL R mul(R a, R b) { return _mm_mul_ps(a, b); }
     static TOVIX_IIR_INL R fma(R a, R b, R c) { return _mm_fmadd_ps(a, b, c); }
     static TOVIX_IIR_INL R fnma(R a, R b, R c) { return _mm_fnmadd_ps(a, b, c); }
     static TOVIX_IIR_INL R blend(R m, R a, R b) { return _mm_blendv_ps(b, a, m); }
-    static TOVIX_IIR_INL void transposeIn(const T_FLOAT* const* src, int i, T_FLOAT* blk)
-    {
-        __m128 r0 = _mm_loadu_ps(src[0] + i), r1 = _mm_loadu_ps(src[1] + i);
-        __m128 r2 = _mm_loadu_ps(src[2] + i), r3 = _mm_loadu_ps(src[3] + i);
-        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-        _mm_store_ps(blk, r0);
-        _mm_store_ps(blk + 4, r1);
-        _mm_store_ps(blk + 8, r2);
-        _mm_store_ps(blk + 12, r3);
-    }
-    static TOVIX_IIR_INL void transposeOut(const T_FLOAT* blk, T_FLOAT* const* dst, int i)
-    {
-        __m128 r0 = _mm_load_ps(blk), r1 = _mm_load_ps(blk + 4);
-        __m128 r2 = _mm_load_ps(blk + 8), r3 = _mm_load_ps(blk + 12);
-        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-        _mm_storeu_ps(dst[0] + i, r0);
-        _mm_storeu_ps(dst[1] + i, r1);
-        _mm_storeu_ps(dst[2] + i, r2);
-        _mm_storeu_ps(dst[3] + i, r3);
-    }
 };
 
 #include "core/pal/pal_iir_body.h"

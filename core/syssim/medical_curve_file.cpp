@@ -43,9 +43,12 @@ bool TovixAlgCoreSyssimCurveFileNameUsable(const char* pcName, const char* pcKey
     return true;
 }
 
-tTovixAlgCoreConfig* TovixAlgCoreSyssimCurveFileOpen(const char* pcConfigured, const char* pcKey,
-                                                      const char* pcModuleFile, const char* pcDefaultName)
+tTovixAlgCoreConfig* TovixAlgCoreSyssimCurveFileOpen(const char* pcConfigured, const char* pcPrefix,
+                                                      const char* pcKeyName, const char* pcModuleFile,
+                                                      const char* pcDefaultName)
 {
+    char pcKey[TOVIX_TEXT_SIZE];
+    TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "%s%s", pcPrefix, pcKeyName);
     tTovixAlgCoreConfig* psCurve = nullptr;
     if (TovixAlgCoreSyssimCurveFileNameUsable(pcConfigured, pcKey, pcModuleFile))
         psCurve = TovixAlgCoreConfigLoad(pcConfigured);
@@ -191,6 +194,15 @@ int TovixAlgCoreSyssimCurveCheckMagnetostriction(const tTovixAlgCoreConfig* psFi
         }
     }
     return 0;
+}
+
+void TovixAlgCoreSyssimCurveReadCounts(const tTovixAlgCoreConfig* psFile, int iNumChannels, T_INT* piNumSensor,
+                                       T_INT* piPreFactor)
+{
+    T_INT iNumSensor = 0;
+    TovixAlgCoreConfigGetInt("", "iNumSensor", &iNumSensor, psFile);
+    *piNumSensor = iNumSensor < 0 ? 0 : (iNumSensor > iNumChannels ? iNumChannels : iNumSensor);
+    TovixAlgCoreConfigGetInt("", "iPreFactor", piPreFactor, psFile);
 }
 
 void TovixAlgCoreSyssimCurveMeasuredSize(const tTovixAlgCoreConfig* psFile, int iNumChannels, const char* pcFileName,

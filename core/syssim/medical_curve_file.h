@@ -29,9 +29,11 @@ bool TovixAlgCoreSyssimCurveFileNameUsable(const char* pcName, const char* pcKey
 // so (level 2, "Change path in '<module file>' for '<default>'. Started ToVIX
 // with default values! ") and opens the default name; when that fails too,
 // "Want to load curves for ME Sim, but no data available!" (level 3) and
-// "<default> couldn't be found" (level 2).  Null or the loaded file.
-tTovixAlgCoreConfig* TovixAlgCoreSyssimCurveFileOpen(const char* pcConfigured, const char* pcKey,
-                                                      const char* pcModuleFile, const char* pcDefaultName);
+// "<default> couldn't be found" (level 2).  Null or the loaded file.  The
+// name was read with the key pcPrefix + pcKeyName (module key and key name).
+tTovixAlgCoreConfig* TovixAlgCoreSyssimCurveFileOpen(const char* pcConfigured, const char* pcPrefix,
+                                                      const char* pcKeyName, const char* pcModuleFile,
+                                                      const char* pcDefaultName);
 
 // --- magnetostriction curves ("iNumSensor", "iPreFactor",
 // "iSensor<s>MagnetostrictionLengthY/X", "fSensor<s>MagnetostrictionY/X<m>")
@@ -73,6 +75,12 @@ int TovixAlgCoreSyssimCurveCheckMagnetostriction(const tTovixAlgCoreConfig* psFi
 void TovixAlgCoreSyssimCurveProcess(double** ppdIn, double** ppdOut, double* const* ppdNodes,
                                     double* const* ppdCoefficients, int n, int R, int F, double** ppdInCopy,
                                     double** ppdOutCopy);
+
+// The counts at the top of a checked magnetostriction curve file: the
+// sensors it describes (0 .. iNumChannels) and "iPreFactor" (left as it is
+// when missing).
+void TovixAlgCoreSyssimCurveReadCounts(const tTovixAlgCoreConfig* psFile, int iNumChannels, T_INT* piNumSensor,
+                                       T_INT* piPreFactor);
 
 // "fSensor<s>..." of sensor s into *pf; a missing key leaves it.
 void TovixAlgCoreSyssimCurveSensorFloat(const tTovixAlgCoreConfig* psFile, const char* pcFormat, int s, T_FLOAT* pf);

@@ -104,106 +104,44 @@ tTovixAlgCoreSyssimMedicalMesimDeltae* TovixAlgCoreSyssimMedicalMesimDeltaeInit(
     tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, const char* pcKey,
     T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumChannels)
 {
+    const char* pcPrefix = pcKey != nullptr ? pcKey : "";
     if (iFrameshift < 1 || iNumChannels < 0 || !(fSampleRate > 0.0f))
     {
         TovixAlgCoreMessage("Delta-E model: invalid frameshift, sample rate or sensor count.", TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    const char* pcPrefix = pcKey != nullptr ? pcKey : "";
-    tDe* ps = TovixAlgCoreModuleCreate<tDe>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate, pcPrefix);
+    tDe* ps = TovixAlgCoreSyssimMeCreate<tDe>(&kType, &kSettingsTable, psMemParent, psProfilerParent, pcPrefix,
+                                              iFrameshift, fSampleRate, iNumChannels);
     if (ps == nullptr)
         return nullptr;
-    ps->iNumChannels = iNumChannels;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kFile);
-    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcPrefix, psList, iFrameshift, fSampleRate);
+    tTovixAlgCoreConfig* psList = TovixAlgCoreSyssimMeReadSettings(&kSettingsTable, ps, pcPrefix, kFile);
     if (TovixAlgCoreModuleAllocArray(&kType, ps, "pdOp") != 0)
         return failInit(ps, psList);
-    const int R = iNumChannels;
-    char pcChild[TOVIX_TEXT_SIZE];
-    if (ps->bLpEnabled)
-    {
-        TovixAlgCoreFormatString(pcChild, sizeof(pcChild), "%sLp", pcPrefix);
-        ps->psLp = TovixAlgCoreSyssimMedicalMesimDeltaeLpInit(ps->psMemManagement, ps->psProfiler, pcChild,
-                                                              iFrameshift, fSampleRate, R);
-        if (ps->psLp == nullptr)
-        {
-            ps->bLpEnabled = 0;
-            return failInit(ps, psList);
-        }
-    }
-    if (ps->bInvmagnetoEnabled)
-    {
-        TovixAlgCoreFormatString(pcChild, sizeof(pcChild), "%sInvmagneto", pcPrefix);
-        ps->psInvmagneto = TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoInit(ps->psMemManagement, ps->psProfiler,
-                                                                              pcChild, iFrameshift, fSampleRate, R);
-        if (ps->psInvmagneto == nullptr)
-        {
-            ps->bInvmagnetoEnabled = 0;
-            return failInit(ps, psList);
-        }
-        for (int i = 0; i < R; ++i)
+    if (!TovixAlgCoreSyssimMeCreateBlock(ps, pcPrefix, &ps->bLpEnabled, &ps->psLp, "Lp",
+                                         TovixAlgCoreSyssimMedicalMesimDeltaeLpInit) ||
+        !TovixAlgCoreSyssimMeCreateBlock(ps, pcPrefix, &ps->bInvmagnetoEnabled, &ps->psInvmagneto, "Invmagneto",
+                                         TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoInit))
+        return failInit(ps, psList);
+    if (ps->psInvmagneto != nullptr)
+        for (int i = 0; i < iNumChannels; ++i)
             ps->pdOp[i] = ps->psInvmagneto->pdOperationPointFreq[i];
-    }
-    if (ps->bResEnabled)
-    {
-        TovixAlgCoreFormatString(pcChild, sizeof(pcChild), "%sRes", pcPrefix);
-        ps->psRes = TovixAlgCoreSyssimMedicalMesimDeltaeResInit(ps->psMemManagement, ps->psProfiler, pcChild,
-                                                                iFrameshift, fSampleRate, R, ps->pdOp);
-        if (ps->psRes == nullptr)
-        {
-            ps->bResEnabled = 0;
-            return failInit(ps, psList);
-        }
-    }
-    if (ps->bMechResEnabled)
-    {
-        TovixAlgCoreFormatString(pcChild, sizeof(pcChild), "%sMechRes", pcPrefix);
-        ps->psMechRes = TovixAlgCoreSyssimMedicalMesimDeltaeMechResInit(ps->psMemManagement, ps->psProfiler, pcChild,
-                                                                        iFrameshift, fSampleRate, R, ps->pdOp);
-        if (ps->psMechRes == nullptr)
-        {
-            ps->bMechResEnabled = 0;
-            return failInit(ps, psList);
-        }
-    }
-    if (ps->bAmpEnabled)
-    {
-        TovixAlgCoreFormatString(pcChild, sizeof(pcChild), "%sAmp", pcPrefix);
-        ps->psAmp = TovixAlgCoreSyssimMedicalMesimDeltaeAmpInit(ps->psMemManagement, ps->psProfiler, pcChild,
-                                                                iFrameshift, fSampleRate, R, ps->pdOp);
-        if (ps->psAmp == nullptr)
-        {
-            ps->bAmpEnabled = 0;
-            return failInit(ps, psList);
-        }
-    }
-    struct Gen
-    {
-        T_BOOL* pbEnabled;
-        tTovixAlgCoreCommonSiggen** ppsGen;
-        const char* pcFormat;
-        const char* pcCaller;
-    };
-    const Gen gens[3] = {
-        {&ps->bSiggenNoiseElectronicEnabled, &ps->psSiggenNoiseElectronic, "%sSiggenNoiseElectronic",
+    // The resonances and the amplifier start at the operation points.
+    const double* pdOp = ps->pdOp;
+    if (!TovixAlgCoreSyssimMeCreateBlock(ps, pcPrefix, &ps->bResEnabled, &ps->psRes, "Res",
+                                         TovixAlgCoreSyssimMedicalMesimDeltaeResInit, pdOp) ||
+        !TovixAlgCoreSyssimMeCreateBlock(ps, pcPrefix, &ps->bMechResEnabled, &ps->psMechRes, "MechRes",
+                                         TovixAlgCoreSyssimMedicalMesimDeltaeMechResInit, pdOp) ||
+        !TovixAlgCoreSyssimMeCreateBlock(ps, pcPrefix, &ps->bAmpEnabled, &ps->psAmp, "Amp",
+                                         TovixAlgCoreSyssimMedicalMesimDeltaeAmpInit, pdOp))
+        return failInit(ps, psList);
+    const tTovixAlgCoreSyssimMeGenerator gens[3] = {
+        {&ps->bSiggenNoiseElectronicEnabled, &ps->psSiggenNoiseElectronic, "SiggenNoiseElectronic",
          "Electronic noise generator"},
-        {&ps->bSiggenNoiseAmpEnabled, &ps->psSiggenNoiseAmp, "%sSiggenNoiseAmp", "Amplifier noise generator"},
-        {&ps->bSiggenNoiseMagEnabled, &ps->psSiggenNoiseMag, "%sSiggenNoiseMag", "Magnetic noise generator"},
+        {&ps->bSiggenNoiseAmpEnabled, &ps->psSiggenNoiseAmp, "SiggenNoiseAmp", "Amplifier noise generator"},
+        {&ps->bSiggenNoiseMagEnabled, &ps->psSiggenNoiseMag, "SiggenNoiseMag", "Magnetic noise generator"},
     };
-    for (const Gen& g : gens)
-    {
-        if (!*g.pbEnabled)
-            continue;
-        TovixAlgCoreFormatString(pcChild, sizeof(pcChild), g.pcFormat, pcPrefix);
-        *g.ppsGen = TovixAlgCoreCommonSiggenInit(ps->psMemManagement, ps->psProfiler, psList, pcChild, g.pcCaller,
-                                                 iFrameshift, fSampleRate, R);
-        if (*g.ppsGen == nullptr)
-        {
-            *g.pbEnabled = 0;
-            return failInit(ps, psList);
-        }
-    }
+    if (!TovixAlgCoreSyssimMeCreateGenerators(ps, pcPrefix, psList, gens, 3))
+        return failInit(ps, psList);
     if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
         return failInit(ps, psList);
     TovixAlgCoreConfigFree(psList);

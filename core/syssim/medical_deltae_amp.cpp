@@ -42,6 +42,34 @@ const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tAmp, "Amp", "Amplifier"
                                                         kArrays, TOVIX_MODULE_COUNT(kArrays), kTables,
                                                         TOVIX_MODULE_COUNT(kTables));
 
+// In every mode but 1 (the gain as configured) the gain is 1 / (2 pi f C)
+// of the operation-point frequency f; a sensor that gives no usable gain
+// keeps the gain so far, with a warning.
+void gainFromOperationPoints(tAmp* ps, const double* pdOperationPointFreq, const char* pcPrefix)
+{
+    if (ps->iAmplifierMode == 1)
+        return;
+    for (int i = 0; i < ps->iNumChannels; ++i)
+    {
+        ps->pfOperationPointFreq[i] = static_cast<T_FLOAT>(pdOperationPointFreq[i]);
+        const double dDenominator = static_cast<double>(ps->pfOperationPointFreq[i]) * 2.0 * M_PI *
+                                    static_cast<double>(ps->fAmplifierCapacity);
+        const double dGain = 1.0 / dDenominator;
+        if (!(dDenominator != 0.0) || !std::isfinite(dGain) || !std::isfinite(static_cast<float>(dGain)))
+        {
+            char pcText[TOVIX_TEXT_SIZE];
+            TovixAlgCoreFormatString(
+                pcText, sizeof(pcText),
+                "%s: %s sensor %d: no gain from operation-point frequency %g Hz and capacity %g F, keeping %g V/A.",
+                kFile, pcPrefix, i, static_cast<double>(ps->pfOperationPointFreq[i]),
+                static_cast<double>(ps->fAmplifierCapacity), static_cast<double>(ps->fAmplifierGain));
+            TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_WARNING);
+            continue;
+        }
+        ps->fAmplifierGain = static_cast<T_FLOAT>(dGain);
+    }
+}
+
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreSyssimMedicalMesimDeltaeAmpGetType()
@@ -53,49 +81,18 @@ tTovixAlgCoreSyssimMedicalMesimDeltaeAmp* TovixAlgCoreSyssimMedicalMesimDeltaeAm
     tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, const char* pcKey,
     T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumChannels, const double* pdOperationPointFreq)
 {
+    const char* pcPrefix = pcKey != nullptr ? pcKey : "";
     if (iFrameshift < 1 || iNumChannels < 0 || (iNumChannels > 0 && pdOperationPointFreq == nullptr))
     {
         TovixAlgCoreMessage("Delta-E amplifier: invalid frameshift, channel count or operation points.",
                             TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    const char* pcPrefix = pcKey != nullptr ? pcKey : "";
-    tAmp* ps = TovixAlgCoreModuleCreate<tAmp>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate,
-                                              pcPrefix);
+    tAmp* ps = TovixAlgCoreSyssimMeCreateFromFile<tAmp>(&kType, &kSettingsTable, psMemParent, psProfilerParent,
+                                                        pcPrefix, kFile, iFrameshift, fSampleRate, iNumChannels);
     if (ps == nullptr)
         return nullptr;
-    ps->iNumChannels = iNumChannels;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kFile);
-    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcPrefix, psList, iFrameshift, fSampleRate);
-    TovixAlgCoreConfigFree(psList);
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
-    {
-        TovixAlgCoreModuleDestroy(&kType, ps);
-        return nullptr;
-    }
-    if (ps->iAmplifierMode != 1)
-    {
-        for (int i = 0; i < iNumChannels; ++i)
-        {
-            ps->pfOperationPointFreq[i] = static_cast<T_FLOAT>(pdOperationPointFreq[i]);
-            const double dDenominator = static_cast<double>(ps->pfOperationPointFreq[i]) * 2.0 * M_PI *
-                                        static_cast<double>(ps->fAmplifierCapacity);
-            const double dGain = 1.0 / dDenominator;
-            if (!(dDenominator != 0.0) || !std::isfinite(dGain) || !std::isfinite(static_cast<float>(dGain)))
-            {
-                char pcText[TOVIX_TEXT_SIZE];
-                TovixAlgCoreFormatString(
-                    pcText, sizeof(pcText),
-                    "%s: %s sensor %d: no gain from operation-point frequency %g Hz and capacity %g F, keeping %g V/A.",
-                    kFile, pcPrefix, i, static_cast<double>(ps->pfOperationPointFreq[i]),
-                    static_cast<double>(ps->fAmplifierCapacity), static_cast<double>(ps->fAmplifierGain));
-                TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_WARNING);
-                continue;
-            }
-            ps->fAmplifierGain = static_cast<T_FLOAT>(dGain);
-        }
-    }
+    gainFromOperationPoints(ps, pdOperationPointFreq, pcPrefix);
     return ps;
 }
 

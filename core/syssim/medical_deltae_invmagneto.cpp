@@ -12,6 +12,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/syssim/medical_curve_file.h"
+#include "core/syssim/medical_me_blocks.h"
 
 namespace
 {
@@ -132,10 +133,7 @@ void readCurveFile(tInv* ps, const tTovixAlgCoreConfig* psFile)
 {
     const int R = ps->iNumChannels;
     const int n = ps->iPolynomialOrder;
-    T_INT iNumSensor = 0;
-    TovixAlgCoreConfigGetInt("", "iNumSensor", &iNumSensor, psFile);
-    ps->iNumSensor = iNumSensor < 0 ? 0 : (iNumSensor > R ? R : iNumSensor);
-    TovixAlgCoreConfigGetInt("", "iPreFactor", &ps->iPreFactor, psFile);
+    TovixAlgCoreSyssimCurveReadCounts(psFile, R, &ps->iNumSensor, &ps->iPreFactor);
     // The curve file gives the bias under the module file's key, unprefixed.
     TovixAlgCoreParamRead(&kSettings[kThresholdBiasEntry], ps, "", psFile,
                           ps->iFrameshift, ps->fSampleRate);
@@ -238,21 +236,18 @@ tTovixAlgCoreSyssimMedicalMesimDeltaeInvmagneto* TovixAlgCoreSyssimMedicalMesimD
     tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, const char* pcKey,
     T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumChannels)
 {
+    const char* pcPrefix = pcKey != nullptr ? pcKey : "";
     if (iFrameshift < 1 || iNumChannels < 0)
     {
         TovixAlgCoreMessage("Inverse magnetostriction: invalid frameshift or channel count.", TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    const char* pcPrefix = pcKey != nullptr ? pcKey : "";
-    tInv* ps = TovixAlgCoreModuleCreate<tInv>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate,
-                                              pcPrefix);
+    tInv* ps = TovixAlgCoreSyssimMeCreate<tInv>(&kType, &kSettingsTable, psMemParent, psProfilerParent, pcPrefix,
+                                                iFrameshift, fSampleRate, iNumChannels);
     if (ps == nullptr)
         return nullptr;
-    ps->iNumChannels = iNumChannels;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
     TovixAlgCoreStringCopy(kCurveFile, ps->pcFileMagnetostriction, sizeof(ps->pcFileMagnetostriction));
-    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kFile);
-    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcPrefix, psList, iFrameshift, fSampleRate);
+    tTovixAlgCoreConfig* psList = TovixAlgCoreSyssimMeReadSettings(&kSettingsTable, ps, pcPrefix, kFile);
 
     // The curve file, checked before anything is sized by it.
     tTovixAlgCoreConfig* psCurve = nullptr;
@@ -267,9 +262,9 @@ tTovixAlgCoreSyssimMedicalMesimDeltaeInvmagneto* TovixAlgCoreSyssimMedicalMesimD
         }
         else
         {
-            char pcKeyName[TOVIX_TEXT_SIZE];
-            TovixAlgCoreFormatString(pcKeyName, sizeof(pcKeyName), "%spcFileMagnetostriction", pcPrefix);
-            psCurve = TovixAlgCoreSyssimCurveFileOpen(ps->pcFileMagnetostriction, pcKeyName, kFile, kCurveFile);
+            psCurve =
+                TovixAlgCoreSyssimCurveFileOpen(ps->pcFileMagnetostriction, pcPrefix, "pcFileMagnetostriction", kFile,
+                                                kCurveFile);
             if (psCurve != nullptr &&
                 TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoCheckCurveFile(psCurve, iNumChannels,
                                                                             ps->iPolynomialOrder, kCurveFile) != 0)

@@ -9,6 +9,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/syssim/medical_me_blocks.h"
 
 namespace
 {
@@ -75,22 +76,20 @@ tTovixAlgCoreSyssimMedicalMesimDeltaeLp* TovixAlgCoreSyssimMedicalMesimDeltaeLpI
     tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, const char* pcKey,
     T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumChannels)
 {
+    const char* pcPrefix = pcKey != nullptr ? pcKey : "";
     if (iFrameshift < 1 || iNumChannels < 0 || !(fSampleRate > 0.0f))
     {
         TovixAlgCoreMessage("Delta-E lowpass: invalid frameshift, sample rate or channel count.", TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    const char* pcPrefix = pcKey != nullptr ? pcKey : "";
-    tLp* ps = TovixAlgCoreModuleCreate<tLp>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate, pcPrefix);
+    tLp* ps = TovixAlgCoreSyssimMeCreate<tLp>(&kType, &kSettingsTable, psMemParent, psProfilerParent, pcPrefix,
+                                              iFrameshift, fSampleRate, iNumChannels);
     if (ps == nullptr)
         return nullptr;
-    ps->iNumChannels = iNumChannels;
     ps->dCoeff = 0.0;
     ps->fGain = 0.5f;
     ps->bCalcCoeff = 0;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kFile);
-    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcPrefix, psList, iFrameshift, fSampleRate);
+    tTovixAlgCoreConfig* psList = TovixAlgCoreSyssimMeReadSettings(&kSettingsTable, ps, pcPrefix, kFile);
     TovixAlgCoreConfigFree(psList);
     const T_FLOAT fUsable = TovixAlgCoreSyssimMedicalMesimDeltaeLpUsableFc(ps->fFc, fSampleRate);
     if (!(fUsable == ps->fFc))

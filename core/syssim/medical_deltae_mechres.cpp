@@ -8,6 +8,7 @@
 #include "core/runtime/helpers.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
+#include "core/syssim/medical_me_blocks.h"
 
 namespace
 {
@@ -50,6 +51,7 @@ tTovixAlgCoreSyssimMedicalMesimDeltaeMechRes* TovixAlgCoreSyssimMedicalMesimDelt
     tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, const char* pcKey,
     T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumChannels, const double* pdOperationPointFreq)
 {
+    const char* pcPrefix = pcKey != nullptr ? pcKey : "";
     if (iFrameshift < 1 || iNumChannels < 0 || !(fSampleRate > 0.0f) ||
         (iNumChannels > 0 && pdOperationPointFreq == nullptr))
     {
@@ -58,15 +60,12 @@ tTovixAlgCoreSyssimMedicalMesimDeltaeMechRes* TovixAlgCoreSyssimMedicalMesimDelt
                             TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    const char* pcPrefix = pcKey != nullptr ? pcKey : "";
-    tMr* ps = TovixAlgCoreModuleCreate<tMr>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate, pcPrefix);
+    tMr* ps = TovixAlgCoreSyssimMeCreate<tMr>(&kType, &kSettingsTable, psMemParent, psProfilerParent, pcPrefix,
+                                              iFrameshift, fSampleRate, iNumChannels);
     if (ps == nullptr)
         return nullptr;
-    ps->iNumChannels = iNumChannels;
     ps->iNumPeakFilters = 1;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kFile);
-    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcPrefix, psList, iFrameshift, fSampleRate);
+    tTovixAlgCoreConfig* psList = TovixAlgCoreSyssimMeReadSettings(&kSettingsTable, ps, pcPrefix, kFile);
     if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
     {
         TovixAlgCoreConfigFree(psList);

@@ -9,6 +9,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/syssim/medical_curve_file.h"
+#include "core/syssim/medical_me_blocks.h"
 
 namespace
 {
@@ -150,10 +151,7 @@ bool readCurveFile(tRes* ps, const tTovixAlgCoreConfig* psFile)
 
 void readModuleFile(tRes* ps, const char* pcPrefix, const tTovixAlgCoreConfig* psList)
 {
-    for (int i = 0; i < ps->iNumChannels; ++i)
-    {
-        char pcSensor[TOVIX_TEXT_SIZE];
-        TovixAlgCoreFormatString(pcSensor, sizeof(pcSensor), "%s%d", pcPrefix, i);
+    TovixAlgCoreSyssimForEachSensorKey(ps->iNumChannels, pcPrefix, [&](int i, const char* pcSensor) {
         tSensor sensor;
         getSensor(ps, i, &sensor);
         TovixAlgCoreConfigGetFloat(pcSensor, "fResFrequencyBp", &sensor.pfFreq[0], psList);
@@ -163,7 +161,7 @@ void readModuleFile(tRes* ps, const char* pcPrefix, const tTovixAlgCoreConfig* p
         TovixAlgCoreConfigGetFloat(pcSensor, "fGaindBBr", &sensor.pfGaindB[1], psList);
         TovixAlgCoreConfigGetDbAsLinear(pcSensor, "fAttenuation", &sensor.fAttenuation, psList);
         setSensor(ps, i, &sensor, kFile);
-    }
+    });
 }
 
 }  // namespace
@@ -177,6 +175,7 @@ tTovixAlgCoreSyssimMedicalMesimDeltaeRes* TovixAlgCoreSyssimMedicalMesimDeltaeRe
     tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, const char* pcKey,
     T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumChannels, const double* pdOperationPointFreq)
 {
+    const char* pcPrefix = pcKey != nullptr ? pcKey : "";
     if (iFrameshift < 1 || iNumChannels < 0 || !(fSampleRate > 0.0f) ||
         (iNumChannels > 0 && pdOperationPointFreq == nullptr))
     {
@@ -184,17 +183,13 @@ tTovixAlgCoreSyssimMedicalMesimDeltaeRes* TovixAlgCoreSyssimMedicalMesimDeltaeRe
                             TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    const char* pcPrefix = pcKey != nullptr ? pcKey : "";
-    tRes* ps = TovixAlgCoreModuleCreate<tRes>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate,
-                                              pcPrefix);
+    tRes* ps = TovixAlgCoreSyssimMeCreate<tRes>(&kType, &kSettingsTable, psMemParent, psProfilerParent, pcPrefix,
+                                                iFrameshift, fSampleRate, iNumChannels);
     if (ps == nullptr)
         return nullptr;
-    ps->iNumChannels = iNumChannels;
     ps->iNumPeakFilters = 2;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
     TovixAlgCoreStringCopy(kCurveFile, ps->pcFileResonance, sizeof(ps->pcFileResonance));
-    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kFile);
-    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcPrefix, psList, iFrameshift, fSampleRate);
+    tTovixAlgCoreConfig* psList = TovixAlgCoreSyssimMeReadSettings(&kSettingsTable, ps, pcPrefix, kFile);
     if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
     {
         TovixAlgCoreConfigFree(psList);
@@ -217,10 +212,8 @@ tTovixAlgCoreSyssimMedicalMesimDeltaeRes* TovixAlgCoreSyssimMedicalMesimDeltaeRe
     {
         TovixAlgCoreConfigFree(psList);
         psList = nullptr;
-        char pcKeyName[TOVIX_TEXT_SIZE];
-        TovixAlgCoreFormatString(pcKeyName, sizeof(pcKeyName), "%spcFileResonance", pcPrefix);
         tTovixAlgCoreConfig* psCurve =
-            TovixAlgCoreSyssimCurveFileOpen(ps->pcFileResonance, pcKeyName, kFile, kCurveFile);
+            TovixAlgCoreSyssimCurveFileOpen(ps->pcFileResonance, pcPrefix, "pcFileResonance", kFile, kCurveFile);
         if (psCurve != nullptr)
             bOk = readCurveFile(ps, psCurve);
         TovixAlgCoreConfigFree(psCurve);

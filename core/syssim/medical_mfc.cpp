@@ -86,22 +86,6 @@ tMfc* failInit(tMfc* ps, tTovixAlgCoreConfig* psList)
     return nullptr;
 }
 
-// Creates a block when its flag is set; false (flag cleared) when its init
-// failed.
-template <typename T, typename Init>
-bool createBlock(tMfc* ps, T_BOOL* pbEnabled, T** pps, const char* pcSuffix, Init init)
-{
-    if (!*pbEnabled)
-        return true;
-    char pcChild[TOVIX_TEXT_SIZE];
-    TovixAlgCoreFormatString(pcChild, sizeof(pcChild), "%s%s", TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement),
-                             pcSuffix);
-    *pps = init(ps->psMemManagement, ps->psProfiler, pcChild, ps->iFrameshift, ps->fSampleRate, ps->iNumChannels);
-    if (*pps == nullptr)
-        *pbEnabled = 0;
-    return *pps != nullptr;
-}
-
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreSyssimMedicalMesimMfcGetType()
@@ -114,52 +98,36 @@ tTovixAlgCoreSyssimMedicalMesimMfc* TovixAlgCoreSyssimMedicalMesimMfcInit(tTovix
                                                                           const char* pcKey, T_INT iFrameshift,
                                                                           T_FLOAT fSampleRate, T_INT iNumChannels)
 {
+    const char* pcPrefix = pcKey != nullptr ? pcKey : "";
     if (iFrameshift < 1 || iNumChannels < 0 || !(fSampleRate > 0.0f))
     {
         TovixAlgCoreMessage("MFC model: invalid frameshift, sample rate or sensor count.", TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    const char* pcPrefix = pcKey != nullptr ? pcKey : "";
-    tMfc* ps = TovixAlgCoreModuleCreate<tMfc>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate, pcPrefix);
+    tMfc* ps = TovixAlgCoreSyssimMeCreate<tMfc>(&kType, &kSettingsTable, psMemParent, psProfilerParent, pcPrefix,
+                                                iFrameshift, fSampleRate, iNumChannels);
     if (ps == nullptr)
         return nullptr;
-    ps->iNumChannels = iNumChannels;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kFile);
-    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcPrefix, psList, iFrameshift, fSampleRate);
-    if (!createBlock(ps, &ps->bNlmagnetoEnabled, &ps->psNlmagneto, "Nlmagneto",
-                     TovixAlgCoreSyssimMedicalMesimMfcNlmagnetoInit) ||
-        !createBlock(ps, &ps->bResEnabled, &ps->psRes, "Res", TovixAlgCoreSyssimMedicalMesimMfcResInit) ||
-        !createBlock(ps, &ps->bAmpEnabled, &ps->psAmp, "Amp", TovixAlgCoreSyssimMedicalMesimMfcAmpInit))
+    tTovixAlgCoreConfig* psList = TovixAlgCoreSyssimMeReadSettings(&kSettingsTable, ps, pcPrefix, kFile);
+    // The blocks under the module's own key, the generators under the key
+    // they were given.
+    const char* pcKeyOfModule = TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement);
+    if (!TovixAlgCoreSyssimMeCreateBlock(ps, pcKeyOfModule, &ps->bNlmagnetoEnabled, &ps->psNlmagneto, "Nlmagneto",
+                                         TovixAlgCoreSyssimMedicalMesimMfcNlmagnetoInit) ||
+        !TovixAlgCoreSyssimMeCreateBlock(ps, pcKeyOfModule, &ps->bResEnabled, &ps->psRes, "Res",
+                                         TovixAlgCoreSyssimMedicalMesimMfcResInit) ||
+        !TovixAlgCoreSyssimMeCreateBlock(ps, pcKeyOfModule, &ps->bAmpEnabled, &ps->psAmp, "Amp",
+                                         TovixAlgCoreSyssimMedicalMesimMfcAmpInit))
         return failInit(ps, psList);
-    struct Gen
-    {
-        T_BOOL* pbEnabled;
-        tTovixAlgCoreCommonSiggen** ppsGen;
-        const char* pcSuffix;
-        const char* pcCaller;
-    };
-    const Gen gens[4] = {
+    const tTovixAlgCoreSyssimMeGenerator gens[4] = {
         {&ps->bSiggenNoiseElectronicEnabled, &ps->psSiggenNoiseElectronic, "SiggenNoiseElectronic",
          "Electronic noise generator"},
         {&ps->bSiggenNoiseAmpEnabled, &ps->psSiggenNoiseAmp, "SiggenNoiseAmp", "Amplifier noise generator"},
         {&ps->bSiggenNoiseMagEnabled, &ps->psSiggenNoiseMag, "SiggenNoiseMag", "Magnetic noise generator"},
         {&ps->bSiggenNoiseStressEnabled, &ps->psSiggenNoiseStress, "SiggenNoiseStress", "Mechanic noise generator"},
     };
-    for (const Gen& g : gens)
-    {
-        if (!*g.pbEnabled)
-            continue;
-        char pcChild[TOVIX_TEXT_SIZE];
-        TovixAlgCoreFormatString(pcChild, sizeof(pcChild), "%s%s", pcPrefix, g.pcSuffix);
-        *g.ppsGen = TovixAlgCoreCommonSiggenInit(ps->psMemManagement, ps->psProfiler, psList, pcChild, g.pcCaller,
-                                                 iFrameshift, fSampleRate, iNumChannels);
-        if (*g.ppsGen == nullptr)
-        {
-            *g.pbEnabled = 0;
-            return failInit(ps, psList);
-        }
-    }
+    if (!TovixAlgCoreSyssimMeCreateGenerators(ps, pcPrefix, psList, gens, 4))
+        return failInit(ps, psList);
     if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
         return failInit(ps, psList);
     TovixAlgCoreConfigFree(psList);

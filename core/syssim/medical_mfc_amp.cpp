@@ -56,30 +56,20 @@ tTovixAlgCoreSyssimMedicalMesimMfcAmp* TovixAlgCoreSyssimMedicalMesimMfcAmpInit(
                                                                                 const char* pcKey, T_INT iFrameshift,
                                                                                 T_FLOAT fSampleRate, T_INT iNumChannels)
 {
+    const char* pcPrefix = pcKey != nullptr ? pcKey : "";
     if (iFrameshift < 1 || iNumChannels < 0)
     {
         TovixAlgCoreMessage("MFC amplifier: invalid frameshift or channel count.", TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    const char* pcPrefix = pcKey != nullptr ? pcKey : "";
-    tAmp* ps = TovixAlgCoreModuleCreate<tAmp>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate,
-                                              pcPrefix);
+    tAmp* ps = TovixAlgCoreSyssimMeCreateFromFile<tAmp>(&kType, &kSettingsTable, psMemParent, psProfilerParent,
+                                                        pcPrefix, kFile, iFrameshift, fSampleRate, iNumChannels);
     if (ps == nullptr)
         return nullptr;
-    ps->iNumChannels = iNumChannels;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kFile);
-    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcPrefix, psList, iFrameshift, fSampleRate);
-    TovixAlgCoreConfigFree(psList);
     // Taken as configured: a strange capacity gives a strange gain, which
     // the tab shows and may replace.
     if (ps->iAmplifierMode != 1)
         ps->fAmplifierGain = ps->fSensorCapacity / ps->fAmplifierCapacity;
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
-    {
-        TovixAlgCoreModuleDestroy(&kType, ps);
-        return nullptr;
-    }
     return ps;
 }
 

@@ -8,6 +8,7 @@
 #include "core/runtime/helpers.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
+#include "core/syssim/medical_me_blocks.h"
 
 namespace
 {
@@ -126,10 +127,7 @@ void readCurveFile(tNl* ps, const tTovixAlgCoreConfig* psFile)
 {
     const int R = ps->iNumChannels;
     const int n = ps->iPolynomialOrder;
-    T_INT iNumSensor = 0;
-    TovixAlgCoreConfigGetInt("", "iNumSensor", &iNumSensor, psFile);
-    ps->iNumSensor = iNumSensor < 0 ? 0 : (iNumSensor > R ? R : iNumSensor);
-    TovixAlgCoreConfigGetInt("", "iPreFactor", &ps->iPreFactor, psFile);
+    TovixAlgCoreSyssimCurveReadCounts(psFile, R, &ps->iNumSensor, &ps->iPreFactor);
     for (int s = 1; s <= ps->iNumSensor; ++s)
     {
         const int c = s - 1;
@@ -177,10 +175,9 @@ tTovixAlgCoreConfig* openCurveFile(tNl* ps, const char* pcPrefix)
                              static_cast<int>(TOVIX_SYSSIM_CURVE_MAX_ORDER));
         return nullptr;
     }
-    char pcKeyName[TOVIX_TEXT_SIZE];
-    TovixAlgCoreFormatString(pcKeyName, sizeof(pcKeyName), "%spcFileMagnetostriction", pcPrefix);
     tTovixAlgCoreConfig* psCurve =
-        TovixAlgCoreSyssimCurveFileOpen(ps->pcFileMagnetostriction, pcKeyName, kFile, kCurveFile);
+        TovixAlgCoreSyssimCurveFileOpen(ps->pcFileMagnetostriction, pcPrefix, "pcFileMagnetostriction", kFile,
+                                        kCurveFile);
     if (psCurve != nullptr && TovixAlgCoreSyssimCurveCheckMagnetostriction(psCurve, ps->iNumChannels,
                                                                            ps->iPolynomialOrder, kCurveFile,
                                                                            kCurveFile, nullptr) != 0)
@@ -210,20 +207,18 @@ tTovixAlgCoreSyssimMedicalMesimMfcNlmagneto* TovixAlgCoreSyssimMedicalMesimMfcNl
     tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, const char* pcKey,
     T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumChannels)
 {
+    const char* pcPrefix = pcKey != nullptr ? pcKey : "";
     if (iFrameshift < 1 || iNumChannels < 0)
     {
         TovixAlgCoreMessage("Nonlinear magnetostriction: invalid frameshift or channel count.", TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    const char* pcPrefix = pcKey != nullptr ? pcKey : "";
-    tNl* ps = TovixAlgCoreModuleCreate<tNl>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate, pcPrefix);
+    tNl* ps = TovixAlgCoreSyssimMeCreate<tNl>(&kType, &kSettingsTable, psMemParent, psProfilerParent, pcPrefix,
+                                              iFrameshift, fSampleRate, iNumChannels);
     if (ps == nullptr)
         return nullptr;
-    ps->iNumChannels = iNumChannels;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
     TovixAlgCoreStringCopy(kCurveFile, ps->pcFileMagnetostriction, sizeof(ps->pcFileMagnetostriction));
-    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kFile);
-    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcPrefix, psList, iFrameshift, fSampleRate);
+    tTovixAlgCoreConfig* psList = TovixAlgCoreSyssimMeReadSettings(&kSettingsTable, ps, pcPrefix, kFile);
 
     // The curve file, checked before anything is sized by it; without a
     // usable one the built-in curve and its degree.

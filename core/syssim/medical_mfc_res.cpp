@@ -8,6 +8,7 @@
 #include "core/runtime/helpers.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
+#include "core/syssim/medical_me_blocks.h"
 
 namespace
 {
@@ -161,17 +162,14 @@ bool readCurveFile(tRes* ps, const tTovixAlgCoreConfig* psFile)
 
 void readModuleFile(tRes* ps, const char* pcPrefix, const tTovixAlgCoreConfig* psList)
 {
-    for (int i = 0; i < ps->iNumChannels; ++i)
-    {
-        char pcSensor[TOVIX_TEXT_SIZE];
-        TovixAlgCoreFormatString(pcSensor, sizeof(pcSensor), "%s%d", pcPrefix, i);
+    TovixAlgCoreSyssimForEachSensorKey(ps->iNumChannels, pcPrefix, [&](int i, const char* pcSensor) {
         tSensor sensor = getSensor(ps, i);
         TovixAlgCoreConfigGetFloat(pcSensor, "fResFrequency", &sensor.fResFrequency, psList);
         TovixAlgCoreConfigGetFloat(pcSensor, "fBandwidth", &sensor.fBandwidth, psList);
         TovixAlgCoreConfigGetFloat(pcSensor, "fGaindB", &sensor.fGaindB, psList);
         TovixAlgCoreConfigGetFloat(pcSensor, "fAttenuation", &sensor.fAttenuation, psList);
         setSensor(ps, i, sensor, kFile);
-    }
+    });
 }
 
 tRes* failInit(tRes* ps, tTovixAlgCoreConfig* psList)
@@ -195,22 +193,19 @@ tTovixAlgCoreSyssimMedicalMesimMfcRes* TovixAlgCoreSyssimMedicalMesimMfcResInit(
                                                                                 const char* pcKey, T_INT iFrameshift,
                                                                                 T_FLOAT fSampleRate, T_INT iNumChannels)
 {
+    const char* pcPrefix = pcKey != nullptr ? pcKey : "";
     if (iFrameshift < 1 || iNumChannels < 0 || !(fSampleRate > 0.0f) || !std::isfinite(fSampleRate))
     {
         TovixAlgCoreMessage("MFC resonance: invalid frameshift, sample rate or channel count.", TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    const char* pcPrefix = pcKey != nullptr ? pcKey : "";
-    tRes* ps = TovixAlgCoreModuleCreate<tRes>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate,
-                                              pcPrefix);
+    tRes* ps = TovixAlgCoreSyssimMeCreate<tRes>(&kType, &kSettingsTable, psMemParent, psProfilerParent, pcPrefix,
+                                                iFrameshift, fSampleRate, iNumChannels);
     if (ps == nullptr)
         return nullptr;
-    ps->iNumChannels = iNumChannels;
     ps->iNumPeakFilters = 1;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
     TovixAlgCoreStringCopy(kCurveFile, ps->pcFileResonance, sizeof(ps->pcFileResonance));
-    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kFile);
-    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcPrefix, psList, iFrameshift, fSampleRate);
+    tTovixAlgCoreConfig* psList = TovixAlgCoreSyssimMeReadSettings(&kSettingsTable, ps, pcPrefix, kFile);
     if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
         return failInit(ps, psList);
     for (int i = 0; i < iNumChannels; ++i)
@@ -219,10 +214,8 @@ tTovixAlgCoreSyssimMedicalMesimMfcRes* TovixAlgCoreSyssimMedicalMesimMfcResInit(
     {
         TovixAlgCoreConfigFree(psList);
         psList = nullptr;
-        char pcKeyName[TOVIX_TEXT_SIZE];
-        TovixAlgCoreFormatString(pcKeyName, sizeof(pcKeyName), "%spcFileResonance", pcPrefix);
         tTovixAlgCoreConfig* psCurve =
-            TovixAlgCoreSyssimCurveFileOpen(ps->pcFileResonance, pcKeyName, kFile, kCurveFile);
+            TovixAlgCoreSyssimCurveFileOpen(ps->pcFileResonance, pcPrefix, "pcFileResonance", kFile, kCurveFile);
         const bool bOk = psCurve == nullptr || readCurveFile(ps, psCurve);
         TovixAlgCoreConfigFree(psCurve);
         if (!bOk)

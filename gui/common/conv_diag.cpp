@@ -39,36 +39,17 @@ int channelsOf(const tTovixAlgCoreCommonConvDiag* ps)
 TabAlgstructCommonConvOlsDiagLoadChannel::TabAlgstructCommonConvOlsDiagLoadChannel(tTovixAlgCoreCommonConvDiag* psConv,
                                                                                    const QString& qLabel,
                                                                                    QGridLayout* pGrid, int iChannel)
-    : QWidget(nullptr), m_psConv(psConv), m_iChannel(iChannel)
+    : TabAlgstructCommonConvOlsCommonLoadChannel(
+          qLabel, pGrid, iChannel, TovixAlgCoreCommonConvDiagGetImpulseResponseFileName(psConv, iChannel),
+          TovixAlgCoreCommonConvDiagGetImpulseResponseLength(psConv, iChannel) >= 1),
+      m_psConv(psConv),
+      m_iChannel(iChannel)
 {
-    pGrid->addWidget(new QLabel(qLabel), iChannel, 0);
-    const char* pcName = TovixAlgCoreCommonConvDiagGetImpulseResponseFileName(psConv, iChannel);
-    m_pFileBox = makeConvFileBox(QString::fromUtf8(pcName != nullptr ? pcName : ""), this,
-                                 [this](const QString& qName) { getNewFile(qName); });
-    m_pFileBox->setStyleSheet(TovixAlgCoreCommonConvDiagGetImpulseResponseLength(psConv, iChannel) >= 1
-                                  ? kConvFileLoadedStyle
-                                  : kConvFileNotLoadedStyle);
-    pGrid->addWidget(m_pFileBox, iChannel, 1);
-    m_pBrowse = new QPushButton(QStringLiteral("Browse"));
-    pGrid->addWidget(m_pBrowse, iChannel, 2);
-    connect(m_pBrowse, &QPushButton::clicked, this, &TabAlgstructCommonConvOlsDiagLoadChannel::browse);
 }
 
-void TabAlgstructCommonConvOlsDiagLoadChannel::browse()
+bool TabAlgstructCommonConvOlsDiagLoadChannel::load(const QByteArray& fileName)
 {
-    browseConvFile(m_pFileBox, m_pFileBox, [this](const QString& qName) { getNewFile(qName); });
-}
-
-void TabAlgstructCommonConvOlsDiagLoadChannel::getNewFile(QString fileName)
-{
-    if (fileName.toUtf8().size() >= 256)
-        return;  // ignored: no load, no colour change
-    const bool bLoaded =
-        convFileIsLoadable(fileName) &&
-        TovixAlgCoreCommonConvDiagLoadImpulseResponse(m_psConv, m_iChannel, fileName.toUtf8().constData()) == 0;
-    m_pFileBox->setStyleSheet(bLoaded ? kConvFileLoadedStyle : kConvFileNotLoadedStyle);
-    if (bLoaded)
-        emit impulseResponseChanged();
+    return TovixAlgCoreCommonConvDiagLoadImpulseResponse(m_psConv, m_iChannel, fileName.constData()) == 0;
 }
 
 void TabAlgstructCommonConvOlsDiagLoadChannel::fileNameChanged()
@@ -94,24 +75,16 @@ TabAlgstructCommonConvOlsDiagLoad::TabAlgstructCommonConvOlsDiagLoad(tTovixAlgCo
                                                                      QWidget* pParent)
     : QWidget(pParent), m_psConv(psConv)
 {
-    auto* pLayout = new QVBoxLayout(this);
-    auto* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pLayout->addWidget(pScroll);
-    auto* pInner = new QWidget();
-    auto* pInnerLayout = new QVBoxLayout(pInner);
-    auto* pGrid = new QGridLayout();
-    pInnerLayout->addLayout(pGrid);
+    const tConvLoadPage page = makeConvLoadPage(this);
     for (int i = 0; i < channelsOf(psConv); ++i)
     {
         auto* pRow = new TabAlgstructCommonConvOlsDiagLoadChannel(
-            psConv, QString("Impulse response input %1 to Mic %2").arg(i).arg(i), pGrid, i);
+            psConv, QString("Impulse response input %1 to Mic %2").arg(i).arg(i), page.pGrid, i);
         connect(pRow, &TabAlgstructCommonConvOlsDiagLoadChannel::impulseResponseChanged, this,
                 &TabAlgstructCommonConvOlsDiagLoad::impulseResponseChanged);
         m_rows << pRow;
     }
-    pInnerLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    pScroll->setWidget(pInner);
+    finishConvLoadPage(page);
 }
 
 TabAlgstructCommonConvOlsDiagLoad::~TabAlgstructCommonConvOlsDiagLoad()
@@ -158,24 +131,9 @@ TabAlgstructCommonConvOlsDiagPlotsChannel::TabAlgstructCommonConvOlsDiagPlotsCha
 void TabAlgstructCommonConvOlsDiagPlotsChannel::updatePlot()
 {
     const int k = m_pChoice->currentIndex();
-    const float fOffset = static_cast<float>(m_pOffset->value());
-    const T_INT L = TovixAlgCoreCommonConvDiagGetImpulseResponseLength(m_psConv, k);
-    T_FLOAT* pfSamples = const_cast<T_FLOAT*>(TovixAlgCoreCommonConvDiagGetImpulseResponse(m_psConv, k));
-    if (bFrequencyDomainFlag)
-    {
-        // A channel without a response shows the floor of a silent one.
-        T_FLOAT fSilence = 0.0f;
-        const bool bEmpty = pfSamples == nullptr || L < 1;
-        m_pPlot->computeAbsDFT(bEmpty ? &fSilence : pfSamples, m_psConv->psParams->fSampleRate, false,
-                               m_pPlot->getDataSize(), bEmpty ? 1 : L);
-        m_pPlot->showDataDB(m_iRow, nullptr, nullptr, fOffset, 1.0f, m_pPlot->getDataSize());
-    }
-    else
-    {
-        m_pPlot->showDataLinear(m_iRow, pfSamples != nullptr && L > 0 ? pfSamples : nullptr, nullptr, fOffset, 1.0f,
-                                L > 0 ? L : 0);
-    }
-    m_pPlot->setDataLabel(m_iRow, QString("Input %1 to microphone %2").arg(k).arg(k));
+    showResponse(TovixAlgCoreCommonConvDiagGetImpulseResponse(m_psConv, k),
+                 TovixAlgCoreCommonConvDiagGetImpulseResponseLength(m_psConv, k), m_psConv->psParams->fSampleRate,
+                 QString("Input %1 to microphone %2").arg(k).arg(k));
 }
 
 // -------------------------------------------------------------- plots page
@@ -221,13 +179,7 @@ TabAlgstructCommonConvOlsDiagPlots::TabAlgstructCommonConvOlsDiagPlots(tTovixAlg
     connect(m_pOls, &QRadioButton::toggled, this, &TabAlgstructCommonConvOlsDiagPlots::changeConvMode);
     pColumn->addWidget(pMode);
 
-    auto* pPlotMode = new QGroupBox(QStringLiteral("Plot mode"));
-    auto* pPlotModeLayout = new QHBoxLayout(pPlotMode);
-    m_pImpulse = new QRadioButton(QStringLiteral("Impulse Response"));
-    m_pTransfer = new QRadioButton(QStringLiteral("Transfer function"));
-    m_pImpulse->setChecked(true);
-    pPlotModeLayout->addWidget(m_pImpulse);
-    pPlotModeLayout->addWidget(m_pTransfer);
+    QGroupBox* pPlotMode = makeConvPlotModeBox(&m_pImpulse, &m_pTransfer);
     connect(m_pImpulse, &QRadioButton::toggled, this, &TabAlgstructCommonConvOlsDiagPlots::changePlotMode);
     pColumn->addWidget(pPlotMode);
 

@@ -27,28 +27,22 @@ class TovixTabWidget;
 class TovixStaticPlotVector;
 struct tTovixAlgCoreCommonConvDiag;
 
-class TabAlgstructCommonConvOlsDiagLoadChannel : public QWidget
+class TabAlgstructCommonConvOlsDiagLoadChannel : public TabAlgstructCommonConvOlsCommonLoadChannel
 {
     Q_OBJECT
 public:
     TabAlgstructCommonConvOlsDiagLoadChannel(tTovixAlgCoreCommonConvDiag* psConv, const QString& qLabel,
                                              QGridLayout* pGrid, int iChannel);
-    QComboBox* fileBox() const { return m_pFileBox; }
-    QPushButton* browseButton() const { return m_pBrowse; }
-
-signals:
-    void impulseResponseChanged();
 
 public slots:
-    void browse();
-    void getNewFile(QString fileName);
     void fileNameChanged();
+
+protected:
+    bool load(const QByteArray& fileName) override;
 
 private:
     tTovixAlgCoreCommonConvDiag* m_psConv;  // not owned
     int m_iChannel;
-    QComboBox* m_pFileBox;
-    QPushButton* m_pBrowse;
 };
 
 class TabAlgstructCommonConvOlsDiagLoad : public QWidget

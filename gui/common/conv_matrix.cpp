@@ -31,36 +31,18 @@ const QString kConvMatrixPage = QStringLiteral("qrc:/res/gui_pc_common_conv_matr
 TabAlgstructCommonConvOlsMatrixLoadChannel::TabAlgstructCommonConvOlsMatrixLoadChannel(
     tTovixAlgCoreCommonConvMatrix* psConv, const QString& qLabel, QGridLayout* pGrid, int iInput, int iOutput,
     int iGridRow)
-    : QWidget(nullptr), m_psConv(psConv), m_iInput(iInput), m_iOutput(iOutput)
+    : TabAlgstructCommonConvOlsCommonLoadChannel(
+          qLabel, pGrid, iGridRow, TovixAlgCoreCommonConvMatrixGetImpulseResponseFileName(psConv, iInput, iOutput),
+          TovixAlgCoreCommonConvMatrixGetImpulseResponseLength(psConv, iInput, iOutput) >= 1),
+      m_psConv(psConv),
+      m_iInput(iInput),
+      m_iOutput(iOutput)
 {
-    pGrid->addWidget(new QLabel(qLabel), iGridRow, 0);
-    const char* pcName = TovixAlgCoreCommonConvMatrixGetImpulseResponseFileName(psConv, iInput, iOutput);
-    m_pFileBox = makeConvFileBox(QString::fromUtf8(pcName != nullptr ? pcName : ""), this,
-                                 [this](const QString& qName) { getNewFile(qName); });
-    m_pFileBox->setStyleSheet(TovixAlgCoreCommonConvMatrixGetImpulseResponseLength(psConv, iInput, iOutput) >= 1
-                                  ? kConvFileLoadedStyle
-                                  : kConvFileNotLoadedStyle);
-    pGrid->addWidget(m_pFileBox, iGridRow, 1);
-    m_pBrowse = new QPushButton(QStringLiteral("Browse"));
-    pGrid->addWidget(m_pBrowse, iGridRow, 2);
-    connect(m_pBrowse, &QPushButton::clicked, this, &TabAlgstructCommonConvOlsMatrixLoadChannel::browse);
 }
 
-void TabAlgstructCommonConvOlsMatrixLoadChannel::browse()
+bool TabAlgstructCommonConvOlsMatrixLoadChannel::load(const QByteArray& fileName)
 {
-    browseConvFile(m_pFileBox, m_pFileBox, [this](const QString& qName) { getNewFile(qName); });
-}
-
-void TabAlgstructCommonConvOlsMatrixLoadChannel::getNewFile(QString fileName)
-{
-    if (fileName.toUtf8().size() >= 256)
-        return;  // ignored: no load, no colour change
-    const bool bLoaded = convFileIsLoadable(fileName) &&
-                         TovixAlgCoreCommonConvMatrixLoadImpulseResponse(m_psConv, m_iInput, m_iOutput,
-                                                                         fileName.toUtf8().constData()) == 0;
-    m_pFileBox->setStyleSheet(bLoaded ? kConvFileLoadedStyle : kConvFileNotLoadedStyle);
-    if (bLoaded)
-        emit impulseResponseChanged();
+    return TovixAlgCoreCommonConvMatrixLoadImpulseResponse(m_psConv, m_iInput, m_iOutput, fileName.constData()) == 0;
 }
 
 // -------------------------------------------------------------- load page
@@ -72,26 +54,18 @@ TabAlgstructCommonConvOlsMatrixLoad::TabAlgstructCommonConvOlsMatrixLoad(tTovixA
     m_iNumInputs = psConv->psParams != nullptr ? psConv->psParams->iNumInputs : 0;
     m_iNumOutputs = psConv->psParams != nullptr ? psConv->psParams->iNumOutputs : 0;
     m_iNumRows = m_iNumInputs * m_iNumOutputs;
-    auto* pLayout = new QVBoxLayout(this);
-    auto* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pLayout->addWidget(pScroll);
-    auto* pInner = new QWidget();
-    auto* pInnerLayout = new QVBoxLayout(pInner);
-    auto* pGrid = new QGridLayout();
-    pInnerLayout->addLayout(pGrid);
+    const tConvLoadPage page = makeConvLoadPage(this);
     int r = 0;
     for (int i = 0; i < m_iNumInputs; ++i)
         for (int j = 0; j < m_iNumOutputs; ++j, ++r)
         {
             auto* pRow = new TabAlgstructCommonConvOlsMatrixLoadChannel(
-                psConv, QString("Impulse response input %1 to Mic %2").arg(i).arg(j), pGrid, i, j, r);
+                psConv, QString("Impulse response input %1 to Mic %2").arg(i).arg(j), page.pGrid, i, j, r);
             connect(pRow, &TabAlgstructCommonConvOlsMatrixLoadChannel::impulseResponseChanged, this,
                     &TabAlgstructCommonConvOlsMatrixLoad::impulseResponseChanged);
             m_rows << pRow;
         }
-    pInnerLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    pScroll->setWidget(pInner);
+    finishConvLoadPage(page);
 }
 
 TabAlgstructCommonConvOlsMatrixLoad::~TabAlgstructCommonConvOlsMatrixLoad()
@@ -144,23 +118,9 @@ void TabAlgstructCommonConvOlsMatrixPlotsChannel::updatePlot()
 {
     const int i = m_pInput->currentIndex();
     const int j = m_pOutput->currentIndex();
-    const float fOffset = static_cast<float>(m_pOffset->value());
-    const T_INT L = TovixAlgCoreCommonConvMatrixGetImpulseResponseLength(m_psConv, i, j);
-    T_FLOAT* pfSamples = const_cast<T_FLOAT*>(TovixAlgCoreCommonConvMatrixGetImpulseResponse(m_psConv, i, j));
-    if (bFrequencyDomainFlag)
-    {
-        T_FLOAT fSilence = 0.0f;
-        const bool bEmpty = pfSamples == nullptr || L < 1;
-        m_pPlot->computeAbsDFT(bEmpty ? &fSilence : pfSamples, m_psConv->psParams->fSampleRate, false,
-                               m_pPlot->getDataSize(), bEmpty ? 1 : L);
-        m_pPlot->showDataDB(m_iRow, nullptr, nullptr, fOffset, 1.0f, m_pPlot->getDataSize());
-    }
-    else
-    {
-        m_pPlot->showDataLinear(m_iRow, pfSamples != nullptr && L > 0 ? pfSamples : nullptr, nullptr, fOffset, 1.0f,
-                                L > 0 ? L : 0);
-    }
-    m_pPlot->setDataLabel(m_iRow, QString("Input %1 to microphone %2").arg(i).arg(j));
+    showResponse(TovixAlgCoreCommonConvMatrixGetImpulseResponse(m_psConv, i, j),
+                 TovixAlgCoreCommonConvMatrixGetImpulseResponseLength(m_psConv, i, j),
+                 m_psConv->psParams->fSampleRate, QString("Input %1 to microphone %2").arg(i).arg(j));
 }
 
 // -------------------------------------------------------------- plots page
@@ -202,13 +162,7 @@ TabAlgstructCommonConvOlsMatrixPlots::TabAlgstructCommonConvOlsMatrixPlots(tTovi
         connect(m_pEngines[n], &QRadioButton::toggled, this, &TabAlgstructCommonConvOlsMatrixPlots::changeConvMode);
     pColumn->addWidget(pMode);
 
-    auto* pPlotMode = new QGroupBox(QStringLiteral("Plot mode"));
-    auto* pPlotModeLayout = new QHBoxLayout(pPlotMode);
-    m_pImpulse = new QRadioButton(QStringLiteral("Impulse Response"));
-    m_pTransfer = new QRadioButton(QStringLiteral("Transfer function"));
-    m_pImpulse->setChecked(true);
-    pPlotModeLayout->addWidget(m_pImpulse);
-    pPlotModeLayout->addWidget(m_pTransfer);
+    QGroupBox* pPlotMode = makeConvPlotModeBox(&m_pImpulse, &m_pTransfer);
     connect(m_pImpulse, &QRadioButton::toggled, this, &TabAlgstructCommonConvOlsMatrixPlots::changePlotMode);
     pColumn->addWidget(pPlotMode);
 

@@ -25,28 +25,20 @@ class TovixTabWidget;
 class TovixStaticPlotVector;
 struct tTovixAlgCoreCommonConvMatrix;
 
-class TabAlgstructCommonConvOlsMatrixLoadChannel : public QWidget
+class TabAlgstructCommonConvOlsMatrixLoadChannel : public TabAlgstructCommonConvOlsCommonLoadChannel
 {
     Q_OBJECT
 public:
     TabAlgstructCommonConvOlsMatrixLoadChannel(tTovixAlgCoreCommonConvMatrix* psConv, const QString& qLabel,
                                                QGridLayout* pGrid, int iInput, int iOutput, int iGridRow);
-    QComboBox* fileBox() const { return m_pFileBox; }
-    QPushButton* browseButton() const { return m_pBrowse; }
 
-signals:
-    void impulseResponseChanged();
-
-public slots:
-    void browse();
-    void getNewFile(QString fileName);
+protected:
+    bool load(const QByteArray& fileName) override;
 
 private:
     tTovixAlgCoreCommonConvMatrix* m_psConv;  // not owned
     int m_iInput;
     int m_iOutput;
-    QComboBox* m_pFileBox;
-    QPushButton* m_pBrowse;
 };
 
 class TabAlgstructCommonConvOlsMatrixLoad : public QWidget

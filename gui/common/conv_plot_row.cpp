@@ -5,8 +5,15 @@
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSpacerItem>
+#include <QVBoxLayout>
 
 #include "app/widgets/file_chooser.h"
 #include "plotter/static_plot_vector.h"
@@ -49,6 +56,72 @@ void browseConvFile(QComboBox* pBox, QWidget* pParent, const std::function<void(
     }
     pBox->setCurrentIndex(iIndex);
     pfLoad(qName);
+}
+
+// ---------------------------------------------------------------- load row
+
+TabAlgstructCommonConvOlsCommonLoadChannel::TabAlgstructCommonConvOlsCommonLoadChannel(const QString& qLabel,
+                                                                                       QGridLayout* pGrid,
+                                                                                       int iGridRow,
+                                                                                       const char* pcFileName,
+                                                                                       bool bLoaded)
+    : QWidget(nullptr)
+{
+    pGrid->addWidget(new QLabel(qLabel), iGridRow, 0);
+    m_pFileBox = makeConvFileBox(QString::fromUtf8(pcFileName != nullptr ? pcFileName : ""), this,
+                                 [this](const QString& qName) { getNewFile(qName); });
+    m_pFileBox->setStyleSheet(bLoaded ? kConvFileLoadedStyle : kConvFileNotLoadedStyle);
+    pGrid->addWidget(m_pFileBox, iGridRow, 1);
+    m_pBrowse = new QPushButton(QStringLiteral("Browse"));
+    pGrid->addWidget(m_pBrowse, iGridRow, 2);
+    connect(m_pBrowse, &QPushButton::clicked, this, &TabAlgstructCommonConvOlsCommonLoadChannel::browse);
+}
+
+void TabAlgstructCommonConvOlsCommonLoadChannel::browse()
+{
+    browseConvFile(m_pFileBox, m_pFileBox, [this](const QString& qName) { getNewFile(qName); });
+}
+
+void TabAlgstructCommonConvOlsCommonLoadChannel::getNewFile(QString fileName)
+{
+    if (fileName.toUtf8().size() >= 256)
+        return;  // ignored: no load, no colour change
+    const bool bLoaded = convFileIsLoadable(fileName) && load(fileName.toUtf8());
+    m_pFileBox->setStyleSheet(bLoaded ? kConvFileLoadedStyle : kConvFileNotLoadedStyle);
+    if (bLoaded)
+        emit impulseResponseChanged();
+}
+
+tConvLoadPage makeConvLoadPage(QWidget* pPage)
+{
+    tConvLoadPage page;
+    auto* pLayout = new QVBoxLayout(pPage);
+    page.pScroll = new QScrollArea(pPage);
+    page.pScroll->setWidgetResizable(true);
+    pLayout->addWidget(page.pScroll);
+    page.pInner = new QWidget();
+    page.pInnerLayout = new QVBoxLayout(page.pInner);
+    page.pGrid = new QGridLayout();
+    page.pInnerLayout->addLayout(page.pGrid);
+    return page;
+}
+
+void finishConvLoadPage(const tConvLoadPage& page)
+{
+    page.pInnerLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    page.pScroll->setWidget(page.pInner);
+}
+
+QGroupBox* makeConvPlotModeBox(QRadioButton** ppImpulse, QRadioButton** ppTransfer)
+{
+    auto* pPlotMode = new QGroupBox(QStringLiteral("Plot mode"));
+    auto* pPlotModeLayout = new QHBoxLayout(pPlotMode);
+    *ppImpulse = new QRadioButton(QStringLiteral("Impulse Response"));
+    *ppTransfer = new QRadioButton(QStringLiteral("Transfer function"));
+    (*ppImpulse)->setChecked(true);
+    pPlotModeLayout->addWidget(*ppImpulse);
+    pPlotModeLayout->addWidget(*ppTransfer);
+    return pPlotMode;
 }
 
 // ---------------------------------------------------------------- plot row
@@ -103,4 +176,24 @@ void TabAlgstructCommonConvOlsCommonPlotsChannel::changePlotMode(bool bFrequency
 {
     bFrequencyDomainFlag = bFrequencyDomain;
     m_pOffset->setValue(0.0);
+}
+
+void TabAlgstructCommonConvOlsCommonPlotsChannel::showResponse(const float* pfSamples, int L, float fSampleRate,
+                                                               const QString& qLabel)
+{
+    const float fOffset = static_cast<float>(m_pOffset->value());
+    float* pf = const_cast<float*>(pfSamples);
+    if (bFrequencyDomainFlag)
+    {
+        // A row without a response shows the floor of a silent one.
+        float fSilence = 0.0f;
+        const bool bEmpty = pf == nullptr || L < 1;
+        m_pPlot->computeAbsDFT(bEmpty ? &fSilence : pf, fSampleRate, false, m_pPlot->getDataSize(), bEmpty ? 1 : L);
+        m_pPlot->showDataDB(m_iRow, nullptr, nullptr, fOffset, 1.0f, m_pPlot->getDataSize());
+    }
+    else
+    {
+        m_pPlot->showDataLinear(m_iRow, pf != nullptr && L > 0 ? pf : nullptr, nullptr, fOffset, 1.0f, L > 0 ? L : 0);
+    }
+    m_pPlot->setDataLabel(m_iRow, qLabel);
 }

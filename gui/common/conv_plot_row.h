@@ -10,6 +10,7 @@
 // whose name is shorter than 256 bytes (UTF-8) is opened: a FIFO or device
 // typed by mistake would block the GUI thread in open().
 
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 
@@ -19,6 +20,11 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QGridLayout;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QVBoxLayout;
 class TovixStaticPlotVector;
 
 extern const char* const kConvFileLoadedStyle;     // green
@@ -36,6 +42,49 @@ QComboBox* makeConvFileBox(const QString& qName, QObject* pContext, std::functio
 // a chosen name is added to the box unless present, made current and
 // committed.  Nothing when cancelled.
 void browseConvFile(QComboBox* pBox, QWidget* pParent, const std::function<void(const QString&)>& pfLoad);
+
+// A load row of a page: the label in column 0, the file box (green when a
+// response is loaded, red otherwise) in column 1 and "Browse" in column 2 of
+// the grid row.  A committed name is handed to load(); a name of 256 bytes
+// or more is ignored (no load, no colour change).
+class TabAlgstructCommonConvOlsCommonLoadChannel : public QWidget
+{
+    Q_OBJECT
+public:
+    TabAlgstructCommonConvOlsCommonLoadChannel(const QString& qLabel, QGridLayout* pGrid, int iGridRow,
+                                               const char* pcFileName, bool bLoaded);
+    QComboBox* fileBox() const { return m_pFileBox; }
+    QPushButton* browseButton() const { return m_pBrowse; }
+
+signals:
+    void impulseResponseChanged();
+
+public slots:
+    void browse();
+    void getNewFile(QString fileName);
+
+protected:
+    // Loads the response of the row's file; true when it was loaded.
+    virtual bool load(const QByteArray& fileName) = 0;
+
+    QComboBox* m_pFileBox = nullptr;
+    QPushButton* m_pBrowse = nullptr;
+};
+
+// The frame of a load page: a scroll area filling pPage whose widget holds
+// the grid of the rows; finishConvLoadPage() puts a spacer below the rows.
+struct tConvLoadPage
+{
+    QScrollArea* pScroll;
+    QWidget* pInner;
+    QVBoxLayout* pInnerLayout;
+    QGridLayout* pGrid;
+};
+tConvLoadPage makeConvLoadPage(QWidget* pPage);
+void finishConvLoadPage(const tConvLoadPage& page);
+
+// The "Plot mode" group: "Impulse Response" (checked) and "Transfer function".
+QGroupBox* makeConvPlotModeBox(QRadioButton** ppImpulse, QRadioButton** ppTransfer);
 
 // One curve of a page's plot: the check box "On", the offset box and its
 // label in columns 0 to 2 of the row; derived rows add their choice boxes
@@ -64,6 +113,9 @@ public slots:
 protected:
     // The common controls; derived constructors call it first.
     void createCommonControls();
+    // Draws a response of L samples (none: a silent one in the frequency
+    // domain, an empty curve in time) as the row's curve with its label.
+    void showResponse(const float* pfSamples, int L, float fSampleRate, const QString& qLabel);
 
     TovixStaticPlotVector* m_pPlot;  // the page's, shared by its rows
     QGridLayout* m_pGrid;

@@ -71,6 +71,48 @@ int addTimeSignal(void* pvData, tTovixAlgCoreMemManagement* psMem, const char* p
                                     TOVIX_SAL_DOMAIN_TIME, asDims);
 }
 
+// A float signal of a module for the plots: its rows, frame and rate are
+// the module's unless given; an absent one is neither offered nor shown.
+struct tCardioSignal
+{
+    T_FLOAT** ppf;
+    const char* pcName;
+    const char* pcDescription;
+    int iRows = -1;             // -1: the module's channels
+    int iFrameshift = 0;        // 0: the module's
+    T_FLOAT fSampleRate = 0.0f;  // 0: the module's
+    bool bPresent = true;
+};
+
+// Offers the present signals in their order; false at the first that is
+// refused (the later ones are not offered), and with bMissingFails at the
+// first without data.
+template <size_t N>
+bool addTimeSignals(const tCardioSignal (&aSignals)[N], tTovixAlgCoreMemManagement* psMem, T_FLOAT fSampleRate,
+                    int iFrameshift, int iRows, bool bMissingFails = false)
+{
+    for (const tCardioSignal& s : aSignals)
+    {
+        if (!s.bPresent)
+            continue;
+        if ((bMissingFails && s.ppf == nullptr) ||
+            addTimeSignal(s.ppf, psMem, s.pcName, s.pcDescription, s.fSampleRate > 0.0f ? s.fSampleRate : fSampleRate,
+                          s.iFrameshift > 0 ? s.iFrameshift : iFrameshift, s.iRows >= 0 ? s.iRows : iRows) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Puts the present signals into the scenario.
+template <size_t N>
+void showTimeSignals(TovixPlotterScenario* pScenario, tTovixAlgCoreMemManagement* psMem,
+                     const tCardioSignal (&aSignals)[N])
+{
+    for (const tCardioSignal& s : aSignals)
+        if (s.bPresent)
+            pScenario->addSignal(psMem, s.ppf);
+}
+
 void linearScenario(TovixPlotterScenario* pScenario)
 {
     pScenario->setSignalDisplayMode(0, 0);
@@ -142,27 +184,18 @@ TovixAlgstructRwavdetAdaptthresh::TovixAlgstructRwavdetAdaptthresh(tTovixAlgCore
     : m_ps(psAdapt)
 {
     tTovixAlgCoreCardioRwavdetAdaptthresh* ps = psAdapt;
-    struct Signal
-    {
-        T_FLOAT** ppf;
-        const char* pcName;
-        const char* pcDescription;
-    };
-    const Signal aSignals[] = {
+    const tCardioSignal aSignals[] = {
         {ps->ppfEcgIn, "ppfEcgIn", "ECG/MCG input"},
         {ps->ppfEcgDelayed, "ppfEcgDelayed", "ECG/MCG output (delayed)"},
         {ps->ppfAdaptiveThreshold, "ppfAdaptiveThreshold", "Adaptive threshold"},
         {ps->ppfAdaptiveThresholdFiltered, "ppfAdaptiveThresholdFiltered", "Adaptive threshold (filtered)"},
         {ps->ppfRWave, "ppfRWave", "Detected R waves"},
     };
-    for (const Signal& s : aSignals)
-        if (addTimeSignal(s.ppf, ps->psMemManagement, s.pcName, s.pcDescription, ps->fSampleRate, ps->iFrameshift,
-                          ps->iNumChannels) != 0)
-            return;
+    if (!addTimeSignals(aSignals, ps->psMemManagement, ps->fSampleRate, ps->iFrameshift, ps->iNumChannels))
+        return;
     TovixPlotterScenario* pScenario =
         new TovixPlotterScenario(QStringLiteral("Adaptive threshold"), pParent, true, nullptr);
-    for (const Signal& s : aSignals)
-        pScenario->addSignal(ps->psMemManagement, s.ppf);
+    showTimeSignals(pScenario, ps->psMemManagement, aSignals);
     linearScenario(pScenario);
     m_bSignals = true;
 }
@@ -194,27 +227,15 @@ TovixAlgstructRwavdet::TovixAlgstructRwavdet(tTovixAlgCoreCardioRwavdet* psRwavd
     tTovixAlgCoreCardioRwavdet* ps = psRwavdet;
     TovixPlotterScenario* pScenario =
         new TovixPlotterScenario(QStringLiteral("ECG R wave detection"), pParent, true, nullptr);
-    struct Signal
-    {
-        T_FLOAT** ppf;
-        const char* pcName;
-        const char* pcDescription;
-    };
-    const Signal aSignals[] = {
+    const tCardioSignal aSignals[] = {
         {ps->ppfEcgPreprocessedInput, "ppfEcgPreprocessedInput", "Preprocessed ECG/MCG signal"},
         {ps->ppfThreshEcgOut, "ppfThreshEcgOut", "Threshold detection ECG/MCG output"},
         {ps->ppfThreshRWaveOut, "ppfThreshRWaveOut", "Threshold detection R waves"},
         {ps->ppfAdaptthreshEcgOut, "ppfAdaptthreshEcgOut", "Adaptive threshold ECG/MCG output"},
         {ps->ppfAdaptthreshRWaveOut, "ppfAdaptthreshRWaveOut", "Adaptive threshold detection R waves"},
     };
-    bool bAll = true;
-    for (const Signal& s : aSignals)
-        if (addTimeSignal(s.ppf, ps->psMemManagement, s.pcName, s.pcDescription, ps->fSampleRate, ps->iFrameshift,
-                          ps->iNumChannels) != 0)
-        {
-            bAll = false;
-            break;
-        }
+    const bool bAll =
+        addTimeSignals(aSignals, ps->psMemManagement, ps->fSampleRate, ps->iFrameshift, ps->iNumChannels);
     if (ps->bEcgrwavedetThreshEnabled && ps->psThresh != nullptr)
         m_pThresh = std::make_unique<TovixAlgstructRwavdetThresh>(ps->psThresh, pScenario);
     if (ps->bEcgrwavedetAdaptthreshEnabled && ps->psAdaptthresh != nullptr)
@@ -223,8 +244,7 @@ TovixAlgstructRwavdet::TovixAlgstructRwavdet(tTovixAlgCoreCardioRwavdet* psRwavd
         m_pSigsel = std::make_unique<TovixAlgstructCommonSigsel>(ps->psSigsel);
     if (!bAll)
         return;
-    for (const Signal& s : aSignals)
-        pScenario->addSignal(ps->psMemManagement, s.ppf);
+    showTimeSignals(pScenario, ps->psMemManagement, aSignals);
     linearScenario(pScenario);
     m_bSignals = true;
 }
@@ -521,28 +541,14 @@ TovixAlgstructCardioFeatureextraction::TovixAlgstructCardioFeatureextraction(
     tTovixAlgCoreCardioFeatureextraction* ps = psFeature;
     TovixPlotterScenario* pScenario =
         new TovixPlotterScenario(QStringLiteral("Feature extraction"), pParent, true, nullptr);
-    struct Signal
-    {
-        T_FLOAT** ppf;
-        const char* pcName;
-        const char* pcDescription;
-        int iRows;
-    };
-    const Signal aSignals[] = {
+    const tCardioSignal aSignals[] = {
         {ps->ppfMeRows, "ppfMeSamplerateconOut", "ME sensor (down-sampled)", ps->iNumMeChannels},
         {ps->ppfEcgRows, "ppfEcgSamplerateconOut", "Unprocessed ECG/MCG (down-sampled)", ps->iNumEcgChannels},
         {ps->ppfEcgrwavdetEcgOut, "ppfEcgrwavdetEcgOut", "ECG/MCG output of the R wave detection module",
          ps->iNumEcgChannels},
         {ps->ppfEcgrwavdetRWaveOut, "ppfEcgrwavdetRWaveOut", "Detected R waves", ps->iNumEcgChannels},
     };
-    bool bAll = true;
-    for (const Signal& s : aSignals)
-        if (s.ppf == nullptr || addTimeSignal(s.ppf, ps->psMemManagement, s.pcName, s.pcDescription,
-                                              ps->fSampleRate, ps->iFrameshift, s.iRows) != 0)
-        {
-            bAll = false;
-            break;
-        }
+    const bool bAll = addTimeSignals(aSignals, ps->psMemManagement, ps->fSampleRate, ps->iFrameshift, 0, true);
     if (ps->bEcgrwavdetEnabled && ps->psRwavdet != nullptr)
         m_pRwavdet = std::make_unique<TovixAlgstructRwavdet>(ps->psRwavdet, pScenario);
     if (ps->bRwaveanalysis && ps->psRwaveanalysis != nullptr)
@@ -555,8 +561,7 @@ TovixAlgstructCardioFeatureextraction::TovixAlgstructCardioFeatureextraction(
         m_pMeSigsel = std::make_unique<TovixAlgstructCommonSigsel>(ps->psMeSigsel);
     if (!bAll)
         return;
-    for (const Signal& s : aSignals)
-        pScenario->addSignal(ps->psMemManagement, s.ppf);
+    showTimeSignals(pScenario, ps->psMemManagement, aSignals);
     linearScenario(pScenario);
     m_bSignals = true;
 }
@@ -587,25 +592,16 @@ TovixAlgstructCardioSigProPrepro::TovixAlgstructCardioSigProPrepro(tTovixAlgCore
 {
     tTovixAlgCoreCardioPrepro* ps = psPrepro;
     TovixPlotterCategory* pCategory = new TovixPlotterCategory(QStringLiteral("Preprocessing"), pParent, true, nullptr);
-    struct Signal
-    {
-        T_FLOAT** ppf;
-        const char* pcName;
-        const char* pcDescription;
-    };
-    const Signal aSignals[] = {
+    const tCardioSignal aSignals[] = {
         {ps->ppfIn, "ppfIn", "Input"},
         {ps->ppfDetrended, "ppfDetrended", "Detrended"},
         {ps->ppfLpHpFiltered, "ppfLpHpFiltered", "Low- and highpass filtered"},
     };
-    for (const Signal& s : aSignals)
-        if (addTimeSignal(s.ppf, ps->psMemManagement, s.pcName, s.pcDescription, ps->fSampleRate, ps->iFrameshift,
-                          ps->iNumChannels) != 0)
-            return;
+    if (!addTimeSignals(aSignals, ps->psMemManagement, ps->fSampleRate, ps->iFrameshift, ps->iNumChannels))
+        return;
     TovixPlotterScenario* pScenario = new TovixPlotterScenario(QStringLiteral("Signals"), pCategory, true, nullptr);
     pScenario->setPlotSetting(1);
-    for (const Signal& s : aSignals)
-        pScenario->addSignal(ps->psMemManagement, s.ppf);
+    showTimeSignals(pScenario, ps->psMemManagement, aSignals);
     m_bSignals = true;
 }
 
@@ -693,16 +689,7 @@ TovixAlgstructCardio::TovixAlgstructCardio(tTovixAlgCoreCardio* psCardio, TovixP
     TovixPlotterCategory* pCategory = new TovixPlotterCategory(QStringLiteral("Cardio"), pParent, true, nullptr);
     const bool bMic = ps->ppfMicSelectedToCardio != nullptr && ps->iNumAuxMicIn > 0;
     const bool bMicIn = ps->ppfCardioMicIn != nullptr && ps->iNumAuxMicIn > 0;
-    struct Signal
-    {
-        T_FLOAT** ppf;
-        const char* pcName;
-        const char* pcDescription;
-        int iRows, iFrameshift;
-        T_FLOAT fSampleRate;
-        bool bPresent;
-    };
-    const Signal aSignals[] = {
+    const tCardioSignal aSignals[] = {
         {ps->ppfMicSelectedToCardio, "ppfMicSelectedToSRC", "Mic selected Input-Signals", ps->iNumMicChannels,
          ps->iFrameshift, ps->fSampleRate, bMic},
         {ps->ppfEcgSelected, "ppfEcgSelectedToSRC", "ECG selected Input-Signals", ps->iNumEcgInChannels,
@@ -716,15 +703,11 @@ TovixAlgstructCardio::TovixAlgstructCardio(tTovixAlgCoreCardio* psCardio, TovixP
         {ps->ppfMcgCardioMedIn, "ppfMcgCardioMedIn", "MCG SRC converted Input-Signals", ps->iNumMcgInChannels,
          ps->iFrameshiftMed, ps->fSampleRateMed, true},
     };
-    for (const Signal& s : aSignals)
-        if (s.bPresent && addTimeSignal(s.ppf, ps->psMemManagement, s.pcName, s.pcDescription, s.fSampleRate,
-                                        s.iFrameshift, s.iRows) != 0)
-            return;
+    if (!addTimeSignals(aSignals, ps->psMemManagement, ps->fSampleRate, ps->iFrameshift, 0))
+        return;
     TovixPlotterScenario* pScenario = new TovixPlotterScenario(QStringLiteral("Signals"), pCategory, true, nullptr);
     pScenario->setPlotSetting(1);
-    for (const Signal& s : aSignals)
-        if (s.bPresent)
-            pScenario->addSignal(ps->psMemManagement, s.ppf);
+    showTimeSignals(pScenario, ps->psMemManagement, aSignals);
     m_bSignals = true;
 }
 

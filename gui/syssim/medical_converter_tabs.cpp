@@ -1,5 +1,6 @@
 #include "gui/syssim/medical_converter_tabs.h"
 
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -143,4 +144,23 @@ TabAlgoStructureTovixSyssimMedicalCoil::TabAlgoStructureTovixSyssimMedicalCoil(t
     for (int i = 0; i < psCoil->iNumChannels; ++i)
         m_rows.append(new TabAlgoStructureTovixSyssimMedicalCoilChannel(psCoil, i, this, m_pGroup, pGrid));
     endRows(pGrid, psCoil->iNumChannels);
+}
+
+void medicalAmplifierTab(TovixWidget* pTab, int iMode, float fGain, double dMaxGain, const QString& qUnit,
+                         QScrollArea** ppScroll, QGroupBox** ppGroup, QLabel** ppMode, QDoubleSpinBox** ppGain)
+{
+    QGridLayout* pGrid = medicalTabFrame(pTab, QObject::tr("Amplifier parameter"), {}, ppScroll, ppGroup);
+    QGroupBox* pGroup = *ppGroup;
+    pGrid->addWidget(new QLabel(QObject::tr("Amplifier mode"), pGroup), 0, 0);
+    *ppMode = new QLabel(QStringLiteral(" = ") + QString::number(iMode), pGroup);
+    pGrid->addWidget(*ppMode, 0, 1);
+    pGrid->addWidget(new QLabel(QObject::tr("Amplifier gain"), pGroup), 1, 0);
+    QDoubleSpinBox* pGain = new QDoubleSpinBox(pGroup);
+    pGain->setDecimals(3);
+    pGain->setRange(0.0, dMaxGain);
+    pGain->setSingleStep(5.0);
+    pGain->setValue(static_cast<double>(fGain));
+    pGrid->addWidget(pGain, 1, 1);
+    pGrid->addWidget(new QLabel(qUnit, pGroup), 1, 2);
+    *ppGain = pGain;
 }

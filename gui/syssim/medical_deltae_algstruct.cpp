@@ -37,12 +37,9 @@ TovixAlgstructSyssimMedicalMesimDeltaeAmp::~TovixAlgstructSyssimMedicalMesimDelt
 QString TovixAlgstructSyssimMedicalMesimDeltaeAmp::generateIniText() const
 {
     const tTovixAlgCoreSyssimMedicalMesimDeltaeAmp* ps = m_ps;
-    const QString key = moduleKey(ps->psMemManagement);
+    const IniParamWriter w = blockWriter(TovixAlgCoreSyssimMedicalMesimDeltaeAmpGetType(), ps, ps->psMemManagement);
     const QString none;
-    QString text = iniFileHeader(QStringLiteral("Settings of the charge amplifier module")) + kCrLf;
-    text += iniSectionHeader(none, QStringLiteral("Module activation"));
-    const IniParamWriter w(TovixAlgCoreSyssimMedicalMesimDeltaeAmpGetType()->ppsTables[0], ps, key);
-    text += tableLine(w, &ps->bActive, iniBoolText(ps->bActive != 0)) + kCrLf;
+    QString text = blockFileHead(QStringLiteral("Settings of the charge amplifier module"), w, &ps->bActive);
     text += iniSectionHeader(none, QStringLiteral("Parameters (iAmplifierMode: 1 = hard coded value, else = "
                                                   "1/(2*pi*f_res*C_f), capacity in dB (!)"));
     text += tableLine(w, &ps->iAmplifierMode, QString::number(ps->iAmplifierMode));
@@ -74,13 +71,11 @@ TovixAlgstructSyssimMedicalMesimDeltaeInvmagneto::~TovixAlgstructSyssimMedicalMe
 QString TovixAlgstructSyssimMedicalMesimDeltaeInvmagneto::generateIniText() const
 {
     const tTovixAlgCoreSyssimMedicalMesimDeltaeInvmagneto* ps = m_ps;
+    const IniParamWriter w = blockWriter(TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoGetType(), ps, ps->psMemManagement);
     const QString key = moduleKey(ps->psMemManagement);
     const QString none;
     const int n = ps->iPolynomialOrder;
-    QString text = iniFileHeader(QStringLiteral("Settings of the inverse magnetostriction module")) + kCrLf;
-    text += iniSectionHeader(none, QStringLiteral("Module activation"));
-    const IniParamWriter w(TovixAlgCoreSyssimMedicalMesimDeltaeInvmagnetoGetType()->ppsTables[0], ps, key);
-    text += tableLine(w, &ps->bActive, iniBoolText(ps->bActive != 0)) + kCrLf;
+    QString text = blockFileHead(QStringLiteral("Settings of the inverse magnetostriction module"), w, &ps->bActive);
     text += iniSectionHeader(none, QStringLiteral("Parameters"));
     text += tableLine(w, &ps->bLoadMagnetostriction, iniBoolText(ps->bLoadMagnetostriction != 0));
     // The configured curve file, so that saving keeps the user's choice.
@@ -128,12 +123,9 @@ TovixAlgstructSyssimMedicalMesimDeltaeLp::~TovixAlgstructSyssimMedicalMesimDelta
 QString TovixAlgstructSyssimMedicalMesimDeltaeLp::generateIniText() const
 {
     const tTovixAlgCoreSyssimMedicalMesimDeltaeLp* ps = m_ps;
-    const QString key = moduleKey(ps->psMemManagement);
+    const IniParamWriter w = blockWriter(TovixAlgCoreSyssimMedicalMesimDeltaeLpGetType(), ps, ps->psMemManagement);
     const QString none;
-    QString text = iniFileHeader(QStringLiteral("Settings of the delta E lowpass module")) + kCrLf;
-    text += iniSectionHeader(none, QStringLiteral("Module activation"));
-    const IniParamWriter w(TovixAlgCoreSyssimMedicalMesimDeltaeLpGetType()->ppsTables[0], ps, key);
-    text += tableLine(w, &ps->bActive, iniBoolText(ps->bActive != 0)) + kCrLf;
+    QString text = blockFileHead(QStringLiteral("Settings of the delta E lowpass module"), w, &ps->bActive);
     text += iniSectionHeader(none, QStringLiteral("Parameters"));
     text += tableLine(w, &ps->fFc, num(ps->fFc));
     return text + kCrLf;
@@ -162,12 +154,10 @@ TovixAlgstructSyssimMedicalMesimDeltaeMechRes::~TovixAlgstructSyssimMedicalMesim
 QString TovixAlgstructSyssimMedicalMesimDeltaeMechRes::generateIniText() const
 {
     const tTovixAlgCoreSyssimMedicalMesimDeltaeMechRes* ps = m_ps;
+    const IniParamWriter w = blockWriter(TovixAlgCoreSyssimMedicalMesimDeltaeMechResGetType(), ps, ps->psMemManagement);
     const QString key = moduleKey(ps->psMemManagement);
     const QString none;
-    QString text = iniFileHeader(QStringLiteral("Settings of the mechanic resonance module")) + kCrLf;
-    text += iniSectionHeader(none, QStringLiteral("Module activation"));
-    const IniParamWriter w(TovixAlgCoreSyssimMedicalMesimDeltaeMechResGetType()->ppsTables[0], ps, key);
-    text += tableLine(w, &ps->bActive, iniBoolText(ps->bActive != 0)) + kCrLf;
+    QString text = blockFileHead(QStringLiteral("Settings of the mechanic resonance module"), w, &ps->bActive);
     text += iniSectionHeader(none, QStringLiteral("Parameters"));
     text += iniSectionHeader(kIndent, QStringLiteral("Default resonance curve data (every channel)"));
     for (int i = 0; i < ps->iNumChannels; ++i)
@@ -202,17 +192,10 @@ TovixAlgstructSyssimMedicalMesimDeltaeRes::~TovixAlgstructSyssimMedicalMesimDelt
 QString TovixAlgstructSyssimMedicalMesimDeltaeRes::generateIniText() const
 {
     const tTovixAlgCoreSyssimMedicalMesimDeltaeRes* ps = m_ps;
+    const IniParamWriter w = blockWriter(TovixAlgCoreSyssimMedicalMesimDeltaeResGetType(), ps, ps->psMemManagement);
     const QString key = moduleKey(ps->psMemManagement);
-    const QString none;
-    QString text = iniFileHeader(QStringLiteral("Settings of the resonance module")) + kCrLf;
-    text += iniSectionHeader(none, QStringLiteral("Module activation"));
-    const IniParamWriter w(TovixAlgCoreSyssimMedicalMesimDeltaeResGetType()->ppsTables[0], ps, key);
-    text += tableLine(w, &ps->bActive, iniBoolText(ps->bActive != 0)) + kCrLf;
-    text += iniSectionHeader(none, QStringLiteral("Parameters"));
-    text += tableLine(w, &ps->bLoadResonanceCurve, iniBoolText(ps->bLoadResonanceCurve != 0));
-    // The configured curve file, so that saving keeps the user's choice.
-    text += tableLine(w, ps->pcFileResonance, QString::fromLocal8Bit(ps->pcFileResonance)) + kCrLf;
-    text += iniSectionHeader(kIndent, QStringLiteral("Default resonance curve data (every channel)"));
+    QString text = blockFileHead(QStringLiteral("Settings of the resonance module"), w, &ps->bActive);
+    text += resonanceParameters(w, &ps->bLoadResonanceCurve, ps->pcFileResonance);
     for (int i = 0; i < ps->iNumChannels; ++i)
     {
         const QString k = key + QString::number(i);
@@ -248,12 +231,9 @@ TovixAlgstructSyssimMedicalMesimDeltae::TovixAlgstructSyssimMedicalMesimDeltae(
         m_pMechRes = std::make_unique<TovixAlgstructSyssimMedicalMesimDeltaeMechRes>(ps->psMechRes, pScenario);
     if (ps->bAmpEnabled && ps->psAmp != nullptr)
         m_pAmp = std::make_unique<TovixAlgstructSyssimMedicalMesimDeltaeAmp>(ps->psAmp, pScenario);
-    if (ps->psSiggenNoiseElectronic != nullptr)
-        m_pNoiseElectronic = std::make_unique<TovixAlgstructCommonSiggen>(ps->psSiggenNoiseElectronic, pScenario);
-    if (ps->psSiggenNoiseMag != nullptr)
-        m_pNoiseMag = std::make_unique<TovixAlgstructCommonSiggen>(ps->psSiggenNoiseMag, pScenario);
-    if (ps->psSiggenNoiseAmp != nullptr)
-        m_pNoiseAmp = std::make_unique<TovixAlgstructCommonSiggen>(ps->psSiggenNoiseAmp, pScenario);
+    m_pNoiseElectronic = generatorObject(ps->psSiggenNoiseElectronic, pScenario);
+    m_pNoiseMag = generatorObject(ps->psSiggenNoiseMag, pScenario);
+    m_pNoiseAmp = generatorObject(ps->psSiggenNoiseAmp, pScenario);
     offerSignals(ps->psMemManagement, ps->fSampleRate, ps->iFrameshift, ps->iNumChannels, pScenario,
                  {{"ppdLpIn", "Input lowpass", ps->ppdLpIn},
                   {"ppdInvmagnetoIn", "Input inverse magnetostriction", ps->ppdInvmagnetoIn},

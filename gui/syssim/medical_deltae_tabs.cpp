@@ -13,6 +13,7 @@
 #include "core/syssim/medical_deltae.h"
 #include "gui/common/siggen.h"
 #include "gui/syssim/medical_resonance_pages.h"
+#include "gui/syssim/medical_resonance_tab.h"
 #include "gui/syssim/medical_tab_frame.h"
 #include "gui/syssim/overview_blocks.h"
 #include "plotter/static_plot_vector.h"
@@ -43,18 +44,8 @@ TabAlgoStructureTovixSyssimMedicalMesimDeltaeAmp::TabAlgoStructureTovixSyssimMed
                   QStringLiteral("qrc:/res/gui_pc_syssim_medical_mesim_deltae_amplifier_overview.html")),
       m_ps(ps)
 {
-    QGridLayout* pGrid = medicalTabFrame(this, tr("Amplifier parameter"), {}, &m_pScroll, &m_pGroup);
-    pGrid->addWidget(new QLabel(tr("Amplifier mode"), m_pGroup), 0, 0);
-    m_pMode = new QLabel(QStringLiteral(" = ") + QString::number(ps->iAmplifierMode), m_pGroup);
-    pGrid->addWidget(m_pMode, 0, 1);
-    pGrid->addWidget(new QLabel(tr("Amplifier gain"), m_pGroup), 1, 0);
-    m_pGain = new QDoubleSpinBox(m_pGroup);
-    m_pGain->setDecimals(3);
-    m_pGain->setRange(0.0, 1000000.0);
-    m_pGain->setSingleStep(5.0);
-    m_pGain->setValue(static_cast<double>(ps->fAmplifierGain));
-    pGrid->addWidget(m_pGain, 1, 1);
-    pGrid->addWidget(new QLabel(tr(" V/A"), m_pGroup), 1, 2);
+    medicalAmplifierTab(this, ps->iAmplifierMode, ps->fAmplifierGain, 1000000.0, tr(" V/A"), &m_pScroll, &m_pGroup,
+                        &m_pMode, &m_pGain);
     connect(m_pGain, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &TabAlgoStructureTovixSyssimMedicalMesimDeltaeAmp::updateAmplifierGain);
 }
@@ -99,41 +90,28 @@ TabAlgoStructureTovixSyssimMedicalMesimDeltaeInvmagneto::TabAlgoStructureTovixSy
                   QStringLiteral("qrc:/res/gui_pc_syssim_medical_mesim_deltae_inv_magnetostriction_overview.html")),
       m_ps(ps)
 {
-    const int R = ps->iNumChannels;
-    const int n = ps->iPolynomialOrder;
-    if (R > 0)
-    {
-        m_fXMin = ps->ppfMagnetostrictionX[0][0];
-        m_fXMax = ps->ppfMagnetostrictionX[0][n];
-    }
-    const tMedicalCurvePages pages = buildMedicalCurvePages(this, R, n, ps->pfPolynomialCoeff, m_fXMin, m_fXMax,
-                                                            kNumPoints, tr("Inverse magnetostriction curve"),
-                                                            tr("Frequency in Hz"));
-    m_pTabs = pages.pTabs;
-    m_pPlot = pages.pPlot;
-    m_values = pages.values;
+    m_pages = buildMedicalCurvePages(this, ps->iNumChannels, ps->iPolynomialOrder, ps->pfPolynomialCoeff,
+                                     ps->ppfMagnetostrictionX, kNumPoints, tr("Inverse magnetostriction curve"),
+                                     tr("Frequency in Hz"));
     updatePlot();
 }
 
 void TabAlgoStructureTovixSyssimMedicalMesimDeltaeInvmagneto::updatePlot()
 {
-    showMedicalNewtonCurves(m_pPlot, m_ps->iNumChannels, m_ps->iPolynomialOrder, m_ps->ppdMagnetostrictionX,
-                            m_ps->ppdNewtonCoeff, m_fXMin, m_fXMax, kNumPoints);
+    showMedicalNewtonCurves(m_pages.pPlot, m_ps->iNumChannels, m_ps->iPolynomialOrder, m_ps->ppdMagnetostrictionX,
+                            m_ps->ppdNewtonCoeff, m_pages.fXMin, m_pages.fXMax, kNumPoints);
 }
 
 // -------------------------------------------------- mechanical resonance
 
 TabAlgoStructureTovixSyssimMedicalMesimDeltaeMechRes::TabAlgoStructureTovixSyssimMedicalMesimDeltaeMechRes(
     tTovixAlgCoreSyssimMedicalMesimDeltaeMechRes* ps, TovixWidget* pParentTovixWidget, QWidget* pParent)
-    : TovixWidget(pParent, pParentTovixWidget,
-                  QStringLiteral("qrc:/res/gui_pc_syssim_medical_mesim_deltae_mech_resonance_overview.html")),
+    : TovixMedicalResonanceTab(pParent, pParentTovixWidget,
+                               QStringLiteral("qrc:/res/gui_pc_syssim_medical_mesim_deltae_mech_resonance_overview.html")),
       m_ps(ps)
 {
     const int R = ps->iNumChannels;
     m_iNumPoints = static_cast<int>(2.0f * ps->fSampleRate);
-    m_grid.resize(static_cast<size_t>(R));
-    m_magnitude.resize(static_cast<size_t>(R));
-    m_phase.resize(static_cast<size_t>(R));
     tMedicalResonanceLayout layout;
     layout.qMagnitudeTitle = tr("Bandpass filter - frequency response");
     layout.qPhaseTitle = tr("Bandpass filter - phase response");
@@ -146,22 +124,10 @@ TabAlgoStructureTovixSyssimMedicalMesimDeltaeMechRes::TabAlgoStructureTovixSyssi
             {tr("Bandwidth"), medicalValueText(ps->pfBandwidth[i], QStringLiteral("Hz"))},
             {tr("Gain"), medicalValueText(ps->pfGaindB[i], QStringLiteral("dB"))}};
     });
-    m_pDataTabs = pages.pDataTabs;
-    m_pPlotTabs = pages.pPlotTabs;
-    m_magnitudePlots = pages.magnitudePlots;
-    m_phasePlots = pages.phasePlots;
-    m_parameters = pages.parameterLabels;
+    adoptPages(pages, R);
     for (int i = 0; i < R; ++i)
         computeFreqResponse(i, m_iNumPoints);
-    connect(m_pDataTabs, &QTabWidget::currentChanged, this,
-            &TabAlgoStructureTovixSyssimMedicalMesimDeltaeMechRes::changePlotterTab);
-    connect(m_pPlotTabs, &QTabWidget::currentChanged, this,
-            &TabAlgoStructureTovixSyssimMedicalMesimDeltaeMechRes::changeDataTab);
-    if (R > 0)
-    {
-        m_pDataTabs->setCurrentIndex(0);
-        m_pPlotTabs->setCurrentIndex(0);
-    }
+    linkPages();
 }
 
 void TabAlgoStructureTovixSyssimMedicalMesimDeltaeMechRes::computeFreqResponse(int iCh, int iSamplingPoints)
@@ -173,38 +139,25 @@ void TabAlgoStructureTovixSyssimMedicalMesimDeltaeMechRes::computeFreqResponse(i
     double alpha = 0.0, beta = 0.0, gamma = 0.0;
     medicalPeakFilterDesign(m_ps->pfResFrequency[iCh], m_ps->pfBandwidth[iCh], m_ps->pfGaindB[iCh], fs, &alpha, &beta,
                             &gamma);
+    clearResponse(iCh, n);
     std::vector<double>& x = m_grid[static_cast<size_t>(iCh)];
-    std::vector<double>& mag = m_magnitude[static_cast<size_t>(iCh)];
-    std::vector<double>& ph = m_phase[static_cast<size_t>(iCh)];
-    x.assign(static_cast<size_t>(n), 0.0);
-    mag.assign(static_cast<size_t>(n), 0.0);
-    ph.assign(static_cast<size_t>(n), 0.0);
     for (int k = 0; k < n; ++k)
     {
         x[static_cast<size_t>(k)] = medicalResonanceGridPoint(k, n, fs);
-        medicalPeakFilterResponse(alpha, beta, gamma, x[static_cast<size_t>(k)], fs, &mag[static_cast<size_t>(k)],
-                                  &ph[static_cast<size_t>(k)]);
+        medicalPeakFilterResponse(alpha, beta, gamma, x[static_cast<size_t>(k)], fs,
+                                  &m_magnitude[static_cast<size_t>(iCh)][static_cast<size_t>(k)],
+                                  &m_phase[static_cast<size_t>(iCh)][static_cast<size_t>(k)]);
     }
-    showMedicalResponse(m_magnitudePlots[iCh], m_phasePlots[iCh], x.data(), mag.data(), ph.data(), n, m_iNumPoints,
-                        nullptr);
+    showResponse(iCh, n, nullptr);
 }
 
-void TabAlgoStructureTovixSyssimMedicalMesimDeltaeMechRes::changePlotterTab(int iIndex)
-{
-    selectSamePage(m_pPlotTabs, iIndex);
-}
-
-void TabAlgoStructureTovixSyssimMedicalMesimDeltaeMechRes::changeDataTab(int iIndex)
-{
-    selectSamePage(m_pDataTabs, iIndex);
-}
 
 // ------------------------------------------------------ resonance curve
 
 TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes::TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes(
     tTovixAlgCoreSyssimMedicalMesimDeltaeRes* ps, TovixWidget* pParentTovixWidget, QWidget* pParent)
-    : TovixWidget(pParent, pParentTovixWidget,
-                  QStringLiteral("qrc:/res/gui_pc_syssim_medical_mesim_deltae_resonance_overview.html")),
+    : TovixMedicalResonanceTab(pParent, pParentTovixWidget,
+                               QStringLiteral("qrc:/res/gui_pc_syssim_medical_mesim_deltae_resonance_overview.html")),
       m_ps(ps)
 {
     const int R = ps->iNumChannels;
@@ -221,9 +174,6 @@ TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes::TabAlgoStructureTovixSyssimMed
         m_bMeasured = std::isfinite(dSpan) && dSpan > 0.0;
     }
     m_iNumPoints = m_bMeasured ? L : static_cast<int>(2.0f * ps->fSampleRate);
-    m_grid.resize(static_cast<size_t>(R));
-    m_magnitude.resize(static_cast<size_t>(R));
-    m_phase.resize(static_cast<size_t>(R));
     tMedicalResonanceLayout layout;
     layout.qMagnitudeTitle = tr("Coupled filter - frequency response");
     layout.qPhaseTitle = tr("Coupled filter - phase response");
@@ -239,43 +189,11 @@ TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes::TabAlgoStructureTovixSyssimMed
             {tr("Bandreject gain"), medicalValueText(ps->ppfGaindB[i][1], QStringLiteral("dB"))},
             {tr("Attenuation"), medicalValueText(ps->pfAttenuation[i], QStringLiteral("S"))}};
     });
-    m_pDataTabs = pages.pDataTabs;
-    m_pPlotTabs = pages.pPlotTabs;
-    m_magnitudePlots = pages.magnitudePlots;
-    m_phasePlots = pages.phasePlots;
-    m_parameters = pages.parameterLabels;
-    for (int i = 0; i < R; ++i)
-    {
-        int iGridPoints = m_iNumPoints;
-        double dXFirst = ps->pdOperationPointFreq[i] - 100.0;
-        double dXLast = ps->pdOperationPointFreq[i] + 100.0;
-        if (m_bMeasured)
-        {
-            dXFirst = ps->ppfMeasFrequency[i][0];
-            dXLast = ps->ppfMeasFrequency[i][L - 1];
-            // About the measured point spacing over 10 Hz .. fs/2, bounded
-            // so that a very narrow measurement cannot ask for a huge grid.
-            const double dPoints = L / (dXLast - dXFirst) * (0.5 * fs - kMedicalResonanceLowest);
-            const double dMax = 8.0 * fs + L;
-            iGridPoints = static_cast<int>(dPoints < dMax ? dPoints : dMax);
-            if (iGridPoints < L)
-                iGridPoints = L;
-        }
-        computeFreqResponse(i, iGridPoints);
-        if (m_bMeasured)
-            plotLoadedData(i);
-        for (TovixStaticPlotVector* p : {m_magnitudePlots[i], m_phasePlots[i]})
-            p->setXLimits(static_cast<float>(dXFirst), static_cast<float>(dXLast));
-    }
-    connect(m_pDataTabs, &QTabWidget::currentChanged, this,
-            &TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes::changePlotterTab);
-    connect(m_pPlotTabs, &QTabWidget::currentChanged, this,
-            &TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes::changeDataTab);
-    if (R > 0)
-    {
-        m_pDataTabs->setCurrentIndex(0);
-        m_pPlotTabs->setCurrentIndex(0);
-    }
+    adoptPages(pages, R);
+    fillSensors(R, ps->ppfMeasFrequency, L, fs, [ps](int i, double* pdFirst, double* pdLast) {
+        *pdFirst = ps->pdOperationPointFreq[i] - 100.0;
+        *pdLast = ps->pdOperationPointFreq[i] + 100.0;
+    });
 }
 
 void TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes::computeFreqResponse(int iCh, int iSamplingPoints)
@@ -284,12 +202,10 @@ void TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes::computeFreqResponse(int i
         return;
     const int n = iSamplingPoints;
     const double fs = m_ps->fSampleRate;
+    clearResponse(iCh, n);
     std::vector<double>& x = m_grid[static_cast<size_t>(iCh)];
     std::vector<double>& mag = m_magnitude[static_cast<size_t>(iCh)];
     std::vector<double>& ph = m_phase[static_cast<size_t>(iCh)];
-    x.assign(static_cast<size_t>(n), 0.0);
-    mag.assign(static_cast<size_t>(n), 0.0);
-    ph.assign(static_cast<size_t>(n), 0.0);
     const double att = m_ps->pfAttenuation[iCh];
     for (int k = 0; k < n; ++k)
     {
@@ -307,8 +223,7 @@ void TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes::computeFreqResponse(int i
         mag[static_cast<size_t>(k)] = dMagnitude;
         ph[static_cast<size_t>(k)] = dPhase;
     }
-    showMedicalResponse(m_magnitudePlots[iCh], m_phasePlots[iCh], x.data(), mag.data(), ph.data(), n, m_iNumPoints,
-                        m_bMeasured ? m_ps->ppfMeasFrequency[iCh] : nullptr);
+    showResponse(iCh, n, m_bMeasured ? m_ps->ppfMeasFrequency[iCh] : nullptr);
 }
 
 void TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes::plotLoadedData(int iCh)
@@ -319,15 +234,6 @@ void TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes::plotLoadedData(int iCh)
                         m_ps->ppfMeasPhase[iCh], m_iNumPoints);
 }
 
-void TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes::changePlotterTab(int iIndex)
-{
-    selectSamePage(m_pPlotTabs, iIndex);
-}
-
-void TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes::changeDataTab(int iIndex)
-{
-    selectSamePage(m_pDataTabs, iIndex);
-}
 
 // ------------------------------------------------------------- the model
 
@@ -412,15 +318,9 @@ void TabAlgoStructureTovixSyssimMedicalMesimDeltae::buildOverviewPage()
     block(tr("Amplifier\nnoise"), tr("Ampl.\nnoise"), ps->bSiggenNoiseAmpEnabled, m_pNoiseAmp, xAmp, 6, 1,
           ps->bSiggenNoiseAmpEnabled ? syssimSwitchOf(ps->psSiggenNoiseAmp) : nullptr);
 
-    const int iTop = Qt::AlignTop | Qt::AlignLeft;
-    const int iBottom = Qt::AlignBottom | Qt::AlignLeft;
-    const int iTopRight = Qt::AlignTop | Qt::AlignRight;
-    const int iBottomRight = Qt::AlignBottom | Qt::AlignRight;
-    auto twoLines = [o](const QString& wide1, const QString& narrow1, const QString& wide2, const QString& narrow2,
-                        int iUpper, int iLower, double x, double y, int xo) {
-        o->addLabel(wide1, narrow1, iUpper, x, y, xo, 0);
-        o->addLabel(wide2, narrow2, iLower, x, y, xo, 0);
-    };
+    const int iTop = kSyssimUpperLeft, iBottom = kSyssimLowerLeft;
+    const int iTopRight = kSyssimUpperRight, iBottomRight = kSyssimLowerRight;
+    auto twoLines = [o](auto&&... label) { addSyssimTwoLines(o, label...); };
     twoLines(tr("Electric"), tr("Electric"), tr("input signal"), tr("input"), iTop, iBottom, -1, 0.3, 0);
     twoLines(tr("Coupled mechanic noise"), tr("Mechanic noise"), tr("input signal"), tr("input"), iTop, iBottom, -1,
              4.3, 0);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/widgets/tovix_widget.h"
+#include "gui/syssim/medical_resonance_tab.h"
 
 class QDoubleSpinBox;
 class QGroupBox;
@@ -83,28 +84,24 @@ public:
     TabAlgoStructureTovixSyssimMedicalMesimDeltaeInvmagneto(tTovixAlgCoreSyssimMedicalMesimDeltaeInvmagneto* ps,
                                                             TovixWidget* pParentTovixWidget, QWidget* pParent);
     static constexpr int kNumPoints = 1001;
-    TovixTabWidget* tabs() const { return m_pTabs; }
-    TovixStaticPlotVector* plot() const { return m_pPlot; }
-    const QList<QList<QLabel*>>& coefficientLabels() const { return m_values; }
-    float xMin() const { return m_fXMin; }
-    float xMax() const { return m_fXMax; }
+    TovixTabWidget* tabs() const { return m_pages.pTabs; }
+    TovixStaticPlotVector* plot() const { return m_pages.pPlot; }
+    const QList<QList<QLabel*>>& coefficientLabels() const { return m_pages.values; }
+    float xMin() const { return m_pages.fXMin; }
+    float xMax() const { return m_pages.fXMax; }
 
 public slots:
     void updatePlot();
 
 private:
     tTovixAlgCoreSyssimMedicalMesimDeltaeInvmagneto* m_ps;  // not owned
-    TovixTabWidget* m_pTabs = nullptr;
-    TovixStaticPlotVector* m_pPlot = nullptr;
-    QList<QList<QLabel*>> m_values;
-    float m_fXMin = 0.0f;
-    float m_fXMax = 0.0f;
+    tMedicalCurvePages m_pages;
 };
 
 // The mechanical resonance: each sensor's peak filter (centre, bandwidth,
 // gain) and its response at the operation point from 10 Hz to fs/2 on 2 fs
 // points; both sides always show the same sensor.
-class TabAlgoStructureTovixSyssimMedicalMesimDeltaeMechRes : public TovixWidget
+class TabAlgoStructureTovixSyssimMedicalMesimDeltaeMechRes : public TovixMedicalResonanceTab
 {
     Q_OBJECT
 public:
@@ -112,31 +109,10 @@ public:
                                                          TovixWidget* pParentTovixWidget, QWidget* pParent);
     // The response of sensor iCh on iSamplingPoints grid points, shown on
     // curve 0 of the sensor's plots.
-    void computeFreqResponse(int iCh, int iSamplingPoints);
-
-    TovixTabWidget* dataTabs() const { return m_pDataTabs; }
-    TovixTabWidget* plotTabs() const { return m_pPlotTabs; }
-    TovixStaticPlotVector* magnitudePlot(int iCh) const { return m_magnitudePlots[iCh]; }
-    TovixStaticPlotVector* phasePlot(int iCh) const { return m_phasePlots[iCh]; }
-    const QList<QLabel*>& parameterLabels(int iCh) const { return m_parameters[iCh]; }
-    int numPoints() const { return m_iNumPoints; }
-    const std::vector<double>& grid(int iCh) const { return m_grid[iCh]; }
-    const std::vector<double>& magnitude(int iCh) const { return m_magnitude[iCh]; }
-    const std::vector<double>& phase(int iCh) const { return m_phase[iCh]; }
-
-public slots:
-    void changePlotterTab(int iIndex);
-    void changeDataTab(int iIndex);
+    void computeFreqResponse(int iCh, int iSamplingPoints) override;
 
 private:
     tTovixAlgCoreSyssimMedicalMesimDeltaeMechRes* m_ps;  // not owned
-    TovixTabWidget* m_pDataTabs = nullptr;
-    TovixTabWidget* m_pPlotTabs = nullptr;
-    QList<TovixStaticPlotVector*> m_magnitudePlots;
-    QList<TovixStaticPlotVector*> m_phasePlots;
-    QList<QList<QLabel*>> m_parameters;
-    std::vector<std::vector<double>> m_grid, m_magnitude, m_phase;
-    int m_iNumPoints = 0;
 };
 
 // The resonance curve: each sensor's coupled filter (bandpass and
@@ -146,40 +122,19 @@ private:
 // holds them (at least two points over a frequency span above 0); a load
 // that read nothing leaves the computed response alone, around the
 // operation point.
-class TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes : public TovixWidget
+class TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes : public TovixMedicalResonanceTab
 {
     Q_OBJECT
 public:
     TabAlgoStructureTovixSyssimMedicalMesimDeltaeRes(tTovixAlgCoreSyssimMedicalMesimDeltaeRes* ps,
                                                      TovixWidget* pParentTovixWidget, QWidget* pParent);
 
-    TovixTabWidget* dataTabs() const { return m_pDataTabs; }
-    TovixTabWidget* plotTabs() const { return m_pPlotTabs; }
-    TovixStaticPlotVector* magnitudePlot(int iCh) const { return m_magnitudePlots[iCh]; }
-    TovixStaticPlotVector* phasePlot(int iCh) const { return m_phasePlots[iCh]; }
-    const QList<QLabel*>& parameterLabels(int iCh) const { return m_parameters[iCh]; }
-    int numPoints() const { return m_iNumPoints; }
-    bool showsMeasuredCurves() const { return m_bMeasured; }
-    const std::vector<double>& grid(int iCh) const { return m_grid[iCh]; }
-    const std::vector<double>& magnitude(int iCh) const { return m_magnitude[iCh]; }
-    const std::vector<double>& phase(int iCh) const { return m_phase[iCh]; }
-
 public slots:
-    void plotLoadedData(int iCh);
-    void computeFreqResponse(int iCh, int iSamplingPoints);
-    void changePlotterTab(int iIndex);
-    void changeDataTab(int iIndex);
+    void plotLoadedData(int iCh) override;
+    void computeFreqResponse(int iCh, int iSamplingPoints) override;
 
 private:
     tTovixAlgCoreSyssimMedicalMesimDeltaeRes* m_ps;  // not owned
-    TovixTabWidget* m_pDataTabs = nullptr;
-    TovixTabWidget* m_pPlotTabs = nullptr;
-    QList<TovixStaticPlotVector*> m_magnitudePlots;
-    QList<TovixStaticPlotVector*> m_phasePlots;
-    QList<QList<QLabel*>> m_parameters;
-    std::vector<std::vector<double>> m_grid, m_magnitude, m_phase;
-    int m_iNumPoints = 0;
-    bool m_bMeasured = false;
 };
 
 // The model: "Main" with the block diagram, then a sub-tab per block that

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
 #include "core/runtime/sal.h"
 #include "gui/common/siggen.h"
 #include "ini/ini_text.h"
@@ -38,6 +39,27 @@ QString keyLine(const QString& indent, const QString& key, const QString& fragme
     return indent + key + fragment + value + kCrLf;
 }
 
+IniParamWriter blockWriter(const tTovixAlgCoreModuleType* psType, const void* pvBlock,
+                           const tTovixAlgCoreMemManagement* psMem)
+{
+    return IniParamWriter(psType->ppsTables[0], pvBlock, moduleKey(psMem));
+}
+
+QString blockFileHead(const QString& title, const IniParamWriter& w, const T_BOOL* pbActive)
+{
+    QString text = iniFileHeader(title) + kCrLf;
+    text += iniSectionHeader(QString(), QStringLiteral("Module activation"));
+    return text + tableLine(w, pbActive, iniBoolText(*pbActive != 0)) + kCrLf;
+}
+
+QString resonanceParameters(const IniParamWriter& w, const T_BOOL* pbLoad, const char* pcFile)
+{
+    QString text = iniSectionHeader(QString(), QStringLiteral("Parameters"));
+    text += tableLine(w, pbLoad, iniBoolText(*pbLoad != 0));
+    text += tableLine(w, pcFile, QString::fromLocal8Bit(pcFile)) + kCrLf;
+    return text + iniSectionHeader(kIndent, QStringLiteral("Default resonance curve data (every channel)"));
+}
+
 QString newtonCurveSections(const QString& key, int R, int n, T_FLOAT* const* ppfCoeff, T_BOOL* const* ppbPositive,
                             T_FLOAT* const* ppfNodes)
 {
@@ -70,14 +92,20 @@ QString newtonCurveSections(const QString& key, int R, int n, T_FLOAT* const* pp
     return text;
 }
 
+std::unique_ptr<TovixAlgstructCommonSiggen> generatorObject(tTovixAlgCoreCommonSiggen* psGen,
+                                                            TovixPlotterScenario* pScenario)
+{
+    if (psGen == nullptr)
+        return nullptr;
+    return std::make_unique<TovixAlgstructCommonSiggen>(psGen, pScenario);
+}
+
 QString meModelIniText(const QString& title, const IniParamWriter& w, const T_BOOL* pbActive,
                        std::initializer_list<const T_BOOL*> switches,
                        std::initializer_list<tGeneratorSection> generators)
 {
     const QString none;
-    QString text = iniFileHeader(title) + kCrLf;
-    text += iniSectionHeader(none, QStringLiteral("Module activation"));
-    text += tableLine(w, pbActive, iniBoolText(*pbActive != 0)) + kCrLf;
+    QString text = blockFileHead(title, w, pbActive);
     text += iniSectionHeader(none, QStringLiteral("Parameters")) + kCrLf;
     text += iniSectionHeader(none, QStringLiteral("Submodules"));
     for (const T_BOOL* pb : switches)

@@ -7,11 +7,14 @@
 #include <QString>
 
 #include <initializer_list>
+#include <memory>
 
 #include "core/runtime/types.h"
 #include "ini/ini_param_text.h"
 
+struct tTovixAlgCoreCommonSiggen;
 struct tTovixAlgCoreMemManagement;
+struct tTovixAlgCoreModuleType;
 class TovixAlgstructCommonSiggen;
 class TovixPlotterScenario;
 
@@ -32,12 +35,31 @@ QString tableLine(const IniParamWriter& w, const void* pv, const QString& value)
 // sensor index, fragment (blank, name, aligning blanks, "= ") and value.
 QString keyLine(const QString& indent, const QString& key, const QString& fragment, const QString& value);
 
+// The writer of a block's settings table (its module type's first table)
+// under the block's key.
+IniParamWriter blockWriter(const tTovixAlgCoreModuleType* psType, const void* pvBlock,
+                           const tTovixAlgCoreMemManagement* psMem);
+// The start of every file of a sensor model and its blocks: the header with
+// the title and an empty line, then "Module activation" with the bActive
+// line and an empty line.
+QString blockFileHead(const QString& title, const IniParamWriter& w, const T_BOOL* pbActive);
+
+// The "Parameters" of a resonance block with a curve file: the load switch,
+// the curve file's name as configured (so that saving keeps the user's
+// choice), an empty line and the heading of the per-sensor defaults.
+QString resonanceParameters(const IniParamWriter& w, const T_BOOL* pbLoad, const char* pcFile);
+
 // The per-sensor sections of a Newton curve, each sensor's block followed
 // by a blank line: the coefficients' magnitudes in dB ("% in dB (!)"; a zero
 // magnitude is written as -1000 dB, which reads back as 0), their signs and
 // the nodes, for R sensors and degree n, under the module key.
 QString newtonCurveSections(const QString& key, int R, int n, T_FLOAT* const* ppfCoeff, T_BOOL* const* ppbPositive,
                             T_FLOAT* const* ppfNodes);
+
+// The parameter object of a noise generator of a model (null when the
+// generator does not exist), in the model's scenario.
+std::unique_ptr<TovixAlgstructCommonSiggen> generatorObject(tTovixAlgCoreCommonSiggen* psGen,
+                                                            TovixPlotterScenario* pScenario);
 
 struct tGeneratorSection
 {

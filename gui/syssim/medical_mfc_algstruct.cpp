@@ -71,12 +71,9 @@ TovixAlgstructSyssimMedicalMesimMfcAmp::~TovixAlgstructSyssimMedicalMesimMfcAmp(
 QString TovixAlgstructSyssimMedicalMesimMfcAmp::generateIniText() const
 {
     const tTovixAlgCoreSyssimMedicalMesimMfcAmp* ps = m_ps;
-    const QString key = moduleKey(ps->psMemManagement);
+    const IniParamWriter w = blockWriter(TovixAlgCoreSyssimMedicalMesimMfcAmpGetType(), ps, ps->psMemManagement);
     const QString none;
-    QString text = iniFileHeader(QStringLiteral("Settings of the charge amplifier module")) + kCrLf;
-    text += iniSectionHeader(none, QStringLiteral("Module activation"));
-    const IniParamWriter w(TovixAlgCoreSyssimMedicalMesimMfcAmpGetType()->ppsTables[0], ps, key);
-    text += tableLine(w, &ps->bActive, iniBoolText(ps->bActive != 0)) + kCrLf;
+    QString text = blockFileHead(QStringLiteral("Settings of the charge amplifier module"), w, &ps->bActive);
     text += iniSectionHeader(none, QStringLiteral("Parameters (iAmplifierMode: 1 = hard coded value, else = "
                                                   "C_ME/C_f), capacities in dB (!)"));
     text += tableLine(w, &ps->iAmplifierMode, QString::number(ps->iAmplifierMode));
@@ -111,17 +108,10 @@ TovixAlgstructSyssimMedicalMesimMfcRes::~TovixAlgstructSyssimMedicalMesimMfcRes(
 QString TovixAlgstructSyssimMedicalMesimMfcRes::generateIniText() const
 {
     const tTovixAlgCoreSyssimMedicalMesimMfcRes* ps = m_ps;
+    const IniParamWriter w = blockWriter(TovixAlgCoreSyssimMedicalMesimMfcResGetType(), ps, ps->psMemManagement);
     const QString key = moduleKey(ps->psMemManagement);
-    const QString none;
-    QString text = iniFileHeader(QStringLiteral("Settings of the mechanical resonance module")) + kCrLf;
-    text += iniSectionHeader(none, QStringLiteral("Module activation"));
-    const IniParamWriter w(TovixAlgCoreSyssimMedicalMesimMfcResGetType()->ppsTables[0], ps, key);
-    text += tableLine(w, &ps->bActive, iniBoolText(ps->bActive != 0)) + kCrLf;
-    text += iniSectionHeader(none, QStringLiteral("Parameters"));
-    text += tableLine(w, &ps->bLoadResonanceCurve, iniBoolText(ps->bLoadResonanceCurve != 0));
-    // The configured curve file, so that saving keeps the user's choice.
-    text += tableLine(w, ps->pcFileResonance, QString::fromLocal8Bit(ps->pcFileResonance)) + kCrLf;
-    text += iniSectionHeader(kIndent, QStringLiteral("Default resonance curve data (every channel)"));
+    QString text = blockFileHead(QStringLiteral("Settings of the mechanical resonance module"), w, &ps->bActive);
+    text += resonanceParameters(w, &ps->bLoadResonanceCurve, ps->pcFileResonance);
     for (int i = 0; i < ps->iNumChannels; ++i)
     {
         const QString k = key + QString::number(i);
@@ -172,13 +162,11 @@ TovixAlgstructSyssimMedicalMesimMfcNlmagneto::~TovixAlgstructSyssimMedicalMesimM
 QString TovixAlgstructSyssimMedicalMesimMfcNlmagneto::generateIniText() const
 {
     const tTovixAlgCoreSyssimMedicalMesimMfcNlmagneto* ps = m_ps;
+    const IniParamWriter w = blockWriter(TovixAlgCoreSyssimMedicalMesimMfcNlmagnetoGetType(), ps, ps->psMemManagement);
     const QString key = moduleKey(ps->psMemManagement);
     const QString none;
     const int n = ps->iPolynomialOrder;
-    QString text = iniFileHeader(QStringLiteral("Settings of the nonlinear magnetostriction module")) + kCrLf;
-    text += iniSectionHeader(none, QStringLiteral("Module activation"));
-    const IniParamWriter w(TovixAlgCoreSyssimMedicalMesimMfcNlmagnetoGetType()->ppsTables[0], ps, key);
-    text += tableLine(w, &ps->bActive, iniBoolText(ps->bActive != 0)) + kCrLf;
+    QString text = blockFileHead(QStringLiteral("Settings of the nonlinear magnetostriction module"), w, &ps->bActive);
     text += iniSectionHeader(none, QStringLiteral("Parameters"));
     text += tableLine(w, &ps->bLoadMagnetostriction, iniBoolText(ps->bLoadMagnetostriction != 0));
     text += tableLine(w, ps->pcFileMagnetostriction, QString::fromLocal8Bit(ps->pcFileMagnetostriction));
@@ -208,14 +196,10 @@ TovixAlgstructSyssimMedicalMesimMfc::TovixAlgstructSyssimMedicalMesimMfc(tTovixA
         m_pRes = std::make_unique<TovixAlgstructSyssimMedicalMesimMfcRes>(ps->psRes, pScenario);
     if (ps->bAmpEnabled && ps->psAmp != nullptr)
         m_pAmp = std::make_unique<TovixAlgstructSyssimMedicalMesimMfcAmp>(ps->psAmp, pScenario);
-    if (ps->psSiggenNoiseElectronic != nullptr)
-        m_pNoiseElectronic = std::make_unique<TovixAlgstructCommonSiggen>(ps->psSiggenNoiseElectronic, pScenario);
-    if (ps->psSiggenNoiseMag != nullptr)
-        m_pNoiseMag = std::make_unique<TovixAlgstructCommonSiggen>(ps->psSiggenNoiseMag, pScenario);
-    if (ps->psSiggenNoiseStress != nullptr)
-        m_pNoiseStress = std::make_unique<TovixAlgstructCommonSiggen>(ps->psSiggenNoiseStress, pScenario);
-    if (ps->psSiggenNoiseAmp != nullptr)
-        m_pNoiseAmp = std::make_unique<TovixAlgstructCommonSiggen>(ps->psSiggenNoiseAmp, pScenario);
+    m_pNoiseElectronic = generatorObject(ps->psSiggenNoiseElectronic, pScenario);
+    m_pNoiseMag = generatorObject(ps->psSiggenNoiseMag, pScenario);
+    m_pNoiseStress = generatorObject(ps->psSiggenNoiseStress, pScenario);
+    m_pNoiseAmp = generatorObject(ps->psSiggenNoiseAmp, pScenario);
     offerSignals(ps->psMemManagement, ps->fSampleRate, ps->iFrameshift, ps->iNumChannels, pScenario,
                  {{"ppdNlmagnetoIn", "Input nonlinear magnetostriction", ps->ppdNlmagnetoIn},
                   {"ppdNlmagnetoOut", "Output nonlinear magnetostriction", ps->ppdNlmagnetoOut},

@@ -15,18 +15,8 @@ TabAlgoStructureTovixSyssimMedicalMesimMfcAmp::TabAlgoStructureTovixSyssimMedica
                   QStringLiteral("qrc:/res/gui_pc_syssim_medical_mesim_mfc_amplifier_overview.html")),
       m_ps(ps)
 {
-    QGridLayout* pGrid = medicalTabFrame(this, tr("Amplifier parameter"), {}, &m_pScroll, &m_pGroup);
-    pGrid->addWidget(new QLabel(tr("Amplifier mode"), m_pGroup), 0, 0);
-    m_pMode = new QLabel(QStringLiteral(" = ") + QString::number(ps->iAmplifierMode), m_pGroup);
-    pGrid->addWidget(m_pMode, 0, 1);
-    pGrid->addWidget(new QLabel(tr("Amplifier gain"), m_pGroup), 1, 0);
-    m_pGain = new QDoubleSpinBox(m_pGroup);
-    m_pGain->setDecimals(3);
-    m_pGain->setRange(0.0, 100000.0);
-    m_pGain->setSingleStep(5.0);
-    m_pGain->setValue(static_cast<double>(ps->fAmplifierGain));
-    pGrid->addWidget(m_pGain, 1, 1);
-    pGrid->addWidget(new QLabel(QString(), m_pGroup), 1, 2);
+    medicalAmplifierTab(this, ps->iAmplifierMode, ps->fAmplifierGain, 100000.0, QString(), &m_pScroll, &m_pGroup,
+                        &m_pMode, &m_pGain);
     connect(m_pGain, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &TabAlgoStructureTovixSyssimMedicalMesimMfcAmp::updateAmplifierGain);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "app/widgets/tovix_widget.h"
+#include "gui/syssim/medical_resonance_pages.h"
 
 class QGroupBox;
 class QLabel;
@@ -22,12 +23,12 @@ public:
 
     TabAlgoStructureTovixSyssimMedicalMesimMfcNlmagneto(tTovixAlgCoreSyssimMedicalMesimMfcNlmagneto* ps,
                                                         TovixWidget* pParentTovixWidget, QWidget* pParent);
-    TovixTabWidget* sensorTabs() const { return m_pTabs; }
-    TovixStaticPlotVector* plot() const { return m_pPlot; }
+    TovixTabWidget* sensorTabs() const { return m_pages.pTabs; }
+    TovixStaticPlotVector* plot() const { return m_pages.pPlot; }
     // The coefficient texts (" = value") of sensor c.
-    const QList<QLabel*>& coefficientLabels(int c) const { return m_values[c]; }
-    float xMin() const { return m_fXMin; }
-    float xMax() const { return m_fXMax; }
+    const QList<QLabel*>& coefficientLabels(int c) const { return m_pages.values[c]; }
+    float xMin() const { return m_pages.fXMin; }
+    float xMax() const { return m_pages.fXMax; }
     // Refresh request of the parent tab: the display is fixed, nothing changes.
     void handleUpdateRequest(QString qModulePath);
 
@@ -36,11 +37,7 @@ public slots:
 
 private:
     tTovixAlgCoreSyssimMedicalMesimMfcNlmagneto* m_ps;  // not owned
-    TovixTabWidget* m_pTabs = nullptr;
-    TovixStaticPlotVector* m_pPlot = nullptr;
-    QList<QList<QLabel*>> m_values;
-    float m_fXMin = 0.0f;
-    float m_fXMax = 0.0f;
+    tMedicalCurvePages m_pages;
 };
 
 #endif

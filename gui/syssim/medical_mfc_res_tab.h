@@ -10,17 +10,11 @@
 // checks); a curve file that was asked for but not read leaves the
 // computed response alone on its default grid.  The block must outlive the
 // tab.  GUI thread only.
-#include <QList>
+#include "gui/syssim/medical_resonance_tab.h"
 
-#include <vector>
-
-#include "app/widgets/tovix_widget.h"
-
-class QLabel;
-class TovixStaticPlotVector;
 struct tTovixAlgCoreSyssimMedicalMesimMfcRes;
 
-class TabAlgoStructureTovixSyssimMedicalMesimMfcRes : public TovixWidget
+class TabAlgoStructureTovixSyssimMedicalMesimMfcRes : public TovixMedicalResonanceTab
 {
     Q_OBJECT
 public:
@@ -28,39 +22,13 @@ public:
                                                   TovixWidget* pParentTovixWidget, QWidget* pParent);
     // Computes the response of sensor iCh on iSamplingPoints grid points and
     // shows it on curve 0 of the sensor's plots.
-    void computeFreqResponse(int iCh, int iSamplingPoints);
-
-    TovixTabWidget* dataTabs() const { return m_pDataTabs; }
-    TovixTabWidget* plotTabs() const { return m_pPlotTabs; }
-    TovixStaticPlotVector* magnitudePlot(int iCh) const { return m_magnitudePlots[iCh]; }
-    TovixStaticPlotVector* phasePlot(int iCh) const { return m_phasePlots[iCh]; }
-    // The parameter texts (" = 1000 Hz", ...) of sensor iCh.
-    const QList<QLabel*>& parameterLabels(int iCh) const { return m_parameters[iCh]; }
-    // Plot points: the measured curve's length with measured curves, else 2 fs.
-    int numPoints() const { return m_iNumPoints; }
-    bool showsMeasuredCurves() const { return m_bMeasured; }
-    // The last computed grid (Hz), magnitude and phase (degrees) of sensor iCh.
-    const std::vector<double>& grid(int iCh) const { return m_grid[iCh]; }
-    const std::vector<double>& magnitude(int iCh) const { return m_magnitude[iCh]; }
-    const std::vector<double>& phase(int iCh) const { return m_phase[iCh]; }
+    void computeFreqResponse(int iCh, int iSamplingPoints) override;
 
 public slots:
-    void plotLoadedData(int iCh);
-    void changePlotterTab(int iIndex);
-    void changeDataTab(int iIndex);
+    void plotLoadedData(int iCh) override;
 
 private:
     tTovixAlgCoreSyssimMedicalMesimMfcRes* m_ps;  // not owned
-    TovixTabWidget* m_pDataTabs = nullptr;
-    TovixTabWidget* m_pPlotTabs = nullptr;
-    QList<TovixStaticPlotVector*> m_magnitudePlots;
-    QList<TovixStaticPlotVector*> m_phasePlots;
-    QList<QList<QLabel*>> m_parameters;
-    std::vector<std::vector<double>> m_grid;
-    std::vector<std::vector<double>> m_magnitude;
-    std::vector<std::vector<double>> m_phase;
-    int m_iNumPoints = 0;
-    bool m_bMeasured = false;
 };
 
 #endif

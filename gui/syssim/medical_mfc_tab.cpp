@@ -91,15 +91,9 @@ void TabAlgoStructureTovixSyssimMedicalMesimMfc::buildOverview()
     block(tr("Amplifier\nnoise"), tr("Ampl.\nnoise"), ps->bSiggenNoiseAmpEnabled, m_pNoiseAmp, xAmpNoise, 6,
           syssimSwitchOf(ps->psSiggenNoiseAmp));
 
-    const int iTop = Qt::AlignTop | Qt::AlignLeft;
-    const int iBottom = Qt::AlignBottom | Qt::AlignLeft;
-    const int iTopRight = Qt::AlignTop | Qt::AlignRight;
-    const int iBottomRight = Qt::AlignBottom | Qt::AlignRight;
-    auto twoLines = [o](const QString& wide1, const QString& narrow1, const QString& wide2, const QString& narrow2,
-                        int iUpper, int iLower, double x, double y, int xo) {
-        o->addLabel(wide1, narrow1, iUpper, x, y, xo, 0);
-        o->addLabel(wide2, narrow2, iLower, x, y, xo, 0);
-    };
+    const int iTop = kSyssimUpperLeft, iBottom = kSyssimLowerLeft;
+    const int iTopRight = kSyssimUpperRight, iBottomRight = kSyssimLowerRight;
+    auto twoLines = [o](auto&&... label) { addSyssimTwoLines(o, label...); };
     twoLines(tr("Coupled electric noise"), tr("Electric noise"), tr("input signal"), tr("input"), iTop, iBottom, -1,
              0.5, 0);
     twoLines(tr("Coupled mechanic noise"), tr("Mechanic noise"), tr("input signal"), tr("input"), iTop, iBottom, -1,

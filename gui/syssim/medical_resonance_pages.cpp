@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include <cmath>
 #include <vector>
@@ -83,12 +84,16 @@ tMedicalResonancePages buildMedicalResonancePages(QWidget* pOwner, int iNumChann
         const int n = i + 1;
         QWidget* pPage = new QWidget(pages.pDataTabs);
         QGridLayout* pPageGrid = new QGridLayout(pPage);
-        pPageGrid->setContentsMargins(5, 5, 5, 5);
+        if (!layout.bStacked)
+            pPageGrid->setContentsMargins(5, 5, 5, 5);
         QGroupBox* pGroup =
             new QGroupBox(QObject::tr("Peak equalizer parameters for channel %1").arg(n), pPage);
-        pGroup->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        if (!layout.bStacked)
+            pGroup->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         pPageGrid->addWidget(pGroup, 0, 0, Qt::AlignTop);
         QGridLayout* pBox = new QGridLayout(pGroup);
+        if (layout.bStacked)
+            pBox->setContentsMargins(5, 5, 5, 5);
         pBox->setAlignment(Qt::AlignTop);
         pBox->addWidget(new QLabel(QStringLiteral(" "), pGroup), 0, 0);
         QList<QLabel*> values;
@@ -105,11 +110,15 @@ tMedicalResonancePages buildMedicalResonancePages(QWidget* pOwner, int iNumChann
         pages.pDataTabs->addTab(pPage, QObject::tr("Sensor %1").arg(n));
 
         QWidget* pPlotPage = new QWidget(pages.pPlotTabs);
-        QGridLayout* pPlotGrid = new QGridLayout(pPlotPage);
+        QGridLayout* pPlotGrid = layout.bStacked ? nullptr : new QGridLayout(pPlotPage);
+        QVBoxLayout* pColumn = layout.bStacked ? new QVBoxLayout(pPlotPage) : nullptr;
         auto addPlot = [&](int iColumn, const QString& qTitle, const QString& qYLabel) {
             QLabel* pTitle = new QLabel(qTitle, pPlotPage);
             pTitle->setAlignment(Qt::AlignCenter);
-            pPlotGrid->addWidget(pTitle, 0, iColumn);
+            if (pColumn != nullptr)
+                pColumn->addWidget(pTitle);
+            else
+                pPlotGrid->addWidget(pTitle, 0, iColumn);
             TovixStaticPlotVector* p =
                 new TovixStaticPlotVector(pPlotPage, static_cast<float>(kMedicalResonanceLowest),
                                           static_cast<float>(0.5 * dSampleRate), iPoints, layout.iNumCurves,
@@ -121,12 +130,16 @@ tMedicalResonancePages buildMedicalResonancePages(QWidget* pOwner, int iNumChann
             p->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
             // The plots give way to the parameter list on a narrow page.
             p->setMinimumWidth(kPlotMinimumWidth);
-            pPlotGrid->addWidget(p, 1, iColumn);
+            if (pColumn != nullptr)
+                pColumn->addWidget(p, 1);
+            else
+                pPlotGrid->addWidget(p, 1, iColumn);
             return p;
         };
         pages.magnitudePlots.append(addPlot(0, layout.qMagnitudeTitle, layout.qMagnitudeYLabel));
         pages.phasePlots.append(addPlot(1, layout.qPhaseTitle, QObject::tr("Phase in degrees")));
-        pPlotGrid->setRowStretch(1, 1);
+        if (pPlotGrid != nullptr)
+            pPlotGrid->setRowStretch(1, 1);
         pages.pPlotTabs->addTab(pPlotPage, QObject::tr("Resonance %1").arg(n));
     }
     pGrid->addWidget(pages.pDataTabs, 0, 0);
@@ -137,10 +150,16 @@ tMedicalResonancePages buildMedicalResonancePages(QWidget* pOwner, int iNumChann
 }
 
 tMedicalCurvePages buildMedicalCurvePages(QWidget* pOwner, int iNumChannels, int iOrder, float* const* ppfCoeff,
-                                          float fXMin, float fXMax, int iPoints, const QString& qTitle,
+                                          float* const* ppfNodes, int iPoints, const QString& qTitle,
                                           const QString& qYLabel)
 {
     tMedicalCurvePages pages;
+    if (iNumChannels > 0)
+    {
+        pages.fXMin = ppfNodes[0][0];
+        pages.fXMax = ppfNodes[0][iOrder];
+    }
+    const float fXMin = pages.fXMin, fXMax = pages.fXMax;
     QWidget* pContent = new QWidget(pOwner);
     QGridLayout* pOuter = new QGridLayout(pOwner);
     pOuter->setContentsMargins(0, 0, 0, 0);

@@ -54,6 +54,9 @@ struct tMedicalResonanceLayout
     QString qMagnitudeYLabel;  // y axis of the magnitude plot
     int iNumPoints = 0;        // plot points
     int iNumCurves = 1;        // curves per plot, with as many markers each
+    // The MFC model's page: the parameter box with margins 5 inside (not
+    // around it), and each title above its plot in one column.
+    bool bStacked = false;
 };
 
 // Fills pOwner (an empty widget): its layout holds an inner widget whose
@@ -76,14 +79,18 @@ tMedicalResonancePages buildMedicalResonancePages(QWidget* pOwner, int iNumChann
 // digits); in column 1 the centred title above the plot of every sensor's
 // curve over [x_min, x_max] (iPoints points, x title "Magnetic flux in T");
 // column stretch 30 and 70.
+// The range is sensor 1's nodes, x_min = x_0 and x_max = x_n (0 .. 0
+// without sensors).
 struct tMedicalCurvePages
 {
     TovixTabWidget* pTabs = nullptr;
     TovixStaticPlotVector* pPlot = nullptr;
     QList<QList<QLabel*>> values;
+    float fXMin = 0.0f;
+    float fXMax = 0.0f;
 };
 tMedicalCurvePages buildMedicalCurvePages(QWidget* pOwner, int iNumChannels, int iOrder, float* const* ppfCoeff,
-                                          float fXMin, float fXMax, int iPoints, const QString& qTitle,
+                                          float* const* ppfNodes, int iPoints, const QString& qTitle,
                                           const QString& qYLabel);
 // Shows sensor c's polynomial p_c(x) (0 for degree 0) as curve c at iPoints
 // points x_k = x_min + k (x_max - x_min) / (iPoints - 1), labelled

@@ -6,8 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+class QDoubleSpinBox;
 class QGridLayout;
 class QGroupBox;
+class QLabel;
 class QScrollArea;
 class TovixWidget;
 
@@ -15,5 +17,12 @@ class TovixWidget;
 // row 0.
 QGridLayout* medicalTabFrame(TovixWidget* pTab, const QString& qTitle, const QStringList& headers,
                              QScrollArea** ppScroll, QGroupBox** ppGroup);
+
+// A charge amplifier's tab in that frame: "Amplifier parameter" with the
+// mode (" = " + iMode) in row 0 and the gain box (3 decimals, 0 .. dMaxGain,
+// step 5, showing fGain) with its unit label in row 1.  The caller connects
+// the box.
+void medicalAmplifierTab(TovixWidget* pTab, int iMode, float fGain, double dMaxGain, const QString& qUnit,
+                         QScrollArea** ppScroll, QGroupBox** ppGroup, QLabel** ppMode, QDoubleSpinBox** ppGain);
 
 #endif

@@ -38,6 +38,23 @@ void addSyssimLines(TabAlgoStructureCommonOverviewGui* o, const SyssimLine (&lin
         o->addConnector(l.iOrientation, l.iKind, l.x1, l.y1, 0, 0, l.x2, l.y2, 0, 0, true);
 }
 
+// Alignments of the two lines of a signal's label.
+constexpr int kSyssimUpperLeft = Qt::AlignTop | Qt::AlignLeft;
+constexpr int kSyssimLowerLeft = Qt::AlignBottom | Qt::AlignLeft;
+constexpr int kSyssimUpperRight = Qt::AlignTop | Qt::AlignRight;
+constexpr int kSyssimLowerRight = Qt::AlignBottom | Qt::AlignRight;
+
+// A signal's label of two lines (wide and narrow texts of each) at the grid
+// point (x, y), moved by xo pixels: the first line aligned by iUpper, the
+// second by iLower.
+inline void addSyssimTwoLines(TabAlgoStructureCommonOverviewGui* o, const QString& wide1, const QString& narrow1,
+                              const QString& wide2, const QString& narrow2, int iUpper, int iLower, double x, double y,
+                              int xo)
+{
+    o->addLabel(wide1, narrow1, iUpper, x, y, xo, 0);
+    o->addLabel(wide2, narrow2, iLower, x, y, xo, 0);
+}
+
 // The switch of a part that may be missing.
 template <typename T>
 T_BOOL* syssimSwitchOf(T* psPart)
