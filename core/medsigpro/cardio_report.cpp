@@ -1,6 +1,7 @@
 #include "core/medsigpro/cardio_report.h"
 
 #include <atomic>
+#include <new>
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
@@ -135,6 +136,9 @@ const tTovixAlgCoreCardioReportPlotter kPlotWrappers = {
     TovixAlgCorePlotLabels,       TovixAlgCorePlotSetCharSize,   TovixAlgCorePlotSetColorMap,
     TovixAlgCorePlotSetColor,     TovixAlgCorePlotSetWidth,
 };
+// Read at init: a report without a job pool makes its own writer thread.
+std::atomic<bool> g_bOwnWriter{true};
+
 // Read by the writer job, set by a test before the job starts.
 std::atomic<const tTovixAlgCoreCardioReportPlotter*> g_psPlotter{&kPlotWrappers};
 
@@ -476,7 +480,8 @@ void handOver(tReport* ps, bool bStartReport, bool bCloseReport)
         m->iHeight = ps->iHeight;
         m->fWeight = ps->fWeight;
     }
-    ps->sWriterJob = TovixAlgCoreJobmanAddJob(writerJob, ps, 0, false);
+    ps->sWriterJob = ps->psOwnWriter != nullptr ? ps->psOwnWriter->submitFromCore(writerJob, ps, 0, false)
+                                                : TovixAlgCoreJobmanAddJob(writerJob, ps, 0, false);
 }
 
 void minuteStep(tReport* ps)
@@ -916,6 +921,17 @@ void TovixAlgCoreCardioReportSetClock(TovixAlgCoreCardioReportClock pfClock)
     g_pfClock = pfClock != nullptr ? pfClock : systemClock;
 }
 
+void TovixAlgCoreCardioReportSetOwnWriter(bool bOwnWriter)
+{
+    g_bOwnWriter.store(bOwnWriter, std::memory_order_relaxed);
+}
+
+void TovixAlgCoreCardioReportWaitForWriter(const tTovixAlgCoreCardioReport* ps)
+{
+    if (ps != nullptr)
+        TovixAlgCoreJobmanWait(ps->sWriterJob);
+}
+
 void TovixAlgCoreCardioReportSetPlotter(const tTovixAlgCoreCardioReportPlotter* psPlotter)
 {
     g_psPlotter.store(psPlotter != nullptr ? psPlotter : &kPlotWrappers, std::memory_order_release);
@@ -989,6 +1005,9 @@ tTovixAlgCoreCardioReport* TovixAlgCoreCardioReportInit(tTovixAlgCoreMemManageme
                                             "Report of ECG and MCG");
     if (ps->psHtmlout != nullptr)
         ps->psHtmlout->bActive = ps->bHtmlOutputActive ? 1 : 0;
+    // One minute is written at a time; the pool keeps one record free.
+    if (tovixJobPool() == nullptr && g_bOwnWriter.load(std::memory_order_relaxed))
+        ps->psOwnWriter = new (std::nothrow) TovixJobPool(1, 4);
     ps->tCurrentTime = g_pfClock();
     renewLocalTime(ps);
     return ps;
@@ -1036,6 +1055,8 @@ int TovixAlgCoreCardioReportFree(tTovixAlgCoreCardioReport* ps)
     if (ps == nullptr)
         return 0;
     TovixAlgCoreJobmanWait(ps->sWriterJob);
+    delete ps->psOwnWriter;
+    ps->psOwnWriter = nullptr;
     if (ps->psHtmlout != nullptr)
     {
         TovixAlgCoreHtmloutFree(ps->psHtmlout);
