@@ -109,10 +109,11 @@ TARGETS = [
     ("BM_Src48to16x8Alternating", "ratio_soxr_mq", 1.0, "no slower per output sample than soxr's medium quality"),
     ("BM_Src48to16x8", "soxr_mq", None, TIMED_APART),
     ("BM_Src48to16x8", "soxr_*", None, "soxr's low and high qualities beside it: information"),
-    ("BM_Crosscorrelation*", "*fftw_measure", None,
-     "the same correlation by FFTW directly: information, no target set for it"),
-    ("BM_CrosscorrelationAlternating", "ratio_direct_loop", 1.0, "the FFT method beats the direct sums"),
-    ("BM_Crosscorrelation", "direct_loop", None, TIMED_APART),
+    ("BM_CrosscorrelationAlternating", "ratio_fftw_measure", 1.3,
+     "within 1.3 times the same correlation done by FFTW directly (measured plans), its peer of equal method"),
+    ("BM_Crosscorrelation", "fftw_measure", None, TIMED_APART),
+    ("BM_Crosscorrelation*", "*direct_loop", None,
+     "the direct sums: what the FFT saves, another method, information"),
     ("BM_AgcAlternating", "ratio_speexdsp_agc_only", 1.0,
      "the whole job (analysis, gain, synthesis) not slower than speexdsp's preprocessor with only its AGC on"),
     ("BM_Agc", "speexdsp_agc_only", None, TIMED_APART),
@@ -156,7 +157,8 @@ GOALS = [
      r"^BM_SigproStage/65536$", ("share",), "<=", 0.5),
     ("ME frequency-domain stage, FFT 4096: share of the frame", "bench_core_medsigpro",
      r"^BM_SigproStage/4096$", ("share",), "<=", 0.10),
-    ("ME analysis top: share of the frame", "bench_core_medsigpro", r"^BM_MeAnalysis/", ("share",), "<=", 0.5),
+    ("ME analysis top, every frame shift: share of the frame", "bench_core_medsigpro", r"^BM_MeAnalysis/",
+     ("share",), "<=", 0.5),
     ("cardiology report without pool, 44.1 kHz: p99 minute-step frame / frame", "bench_core_medsigpro",
      r"^BM_ReportMinute/44100/0", ("quotient", "step_p99_us", "budget_us"), "<=", 0.5),
     ("sonar channel, tracing inline: share of the frame", "bench_core_syssim", r"^BM_SonarChannelFrame/0",
@@ -177,17 +179,17 @@ GOALS = [
      ("cpu_us",), "<=", 500.0),
     ("residual feedback estimation, us", "bench_core_speechenh", r"^BM_ResidualFeedbackEstimating",
      ("cpu_us",), "<=", 50.0),
-    ("combined / feedback canceller, both adaptations", "bench_core_speechenh", r"^BM_CombCancAgainstFeedbcanc",
+    ("combined / feedback canceller, every adaptation", "bench_core_speechenh", r"^BM_CombCancAgainstFeedbcanc",
      ("counter", "ratio"), "<=", 1.0),
     ("filterbank pair, one channel, N 256 / bare transforms", "bench_core_common",
-     r"^BM_FilterbankPairAlternating/256(/|$)", ("counter", "ratio"), "<=", 1.3),
+     r"^BM_FilterbankPairAlternating/256/\d+/1/", ("counter", "ratio"), "<=", 1.3),
     ("biquad cascade, 8 channels, frame 64 / plain loop for the same set", "bench_core_common",
      r"^BM_BiquadCascadeAlternating/8(/|$)", ("counter", "ratio_plain_isa"), "<=", 0.35),
-    ("mono sample-rate converter / soxr MQ per output sample", "bench_core_common", r"^BM_Src48to16/ours",
+    ("mono sample-rate converter / soxr MQ per output sample", "bench_core_common", r"^BM_Src48to16/ours$",
      ("pair", r"^BM_Src48to16/soxr_mq", "ns_per_output"), "<=", 1.0),
     ("8-channel sample-rate converter / soxr MQ per output sample", "bench_core_common",
      r"^BM_Src48to16x8Alternating", ("counter", "ratio_soxr_mq"), "<=", 1.0),
-    ("file road, multithreaded: x real time", "bench_io", r"^BM_FileRoadMultiThreaded/", ("counter", "x realtime"),
+    ("file road, multithreaded: x real time", "bench_io", r"^BM_FileRoadMultiThreaded$", ("counter", "x realtime"),
      ">=", 500.0),
 ]
 # Every shipped example at twice real time or more on one core
@@ -337,12 +339,20 @@ def numbers_by_name(documents):
     return found
 
 
-def goal_value(numbers, pattern, measure):
-    """(value, name measured) of one goal, or (None, why not)."""
+def goal_value(numbers, pattern, measure, relation="<="):
+    """(value, name measured) of one goal, or (None, why not).  Where the pattern matches several
+    benchmarks (settings of one path), the worst of them against the goal."""
     names = sorted(n for n in numbers if re.search(pattern, n))
     if not names:
         return None, "not measured in this run"
-    name = names[0]
+    found = [one_goal_value(numbers, name, measure) for name in names]
+    measured = [f for f in found if f[0] is not None]
+    if not measured:
+        return found[0]
+    return (max if relation == "<=" else min)(measured, key=lambda f: f[0])
+
+
+def one_goal_value(numbers, name, measure):
     m = numbers[name]
     med = lambda key: statistics.median(m[key]) if key in m else None  # noqa: E731
     kind = measure[0]
@@ -377,7 +387,7 @@ def goal_lines(numbers, examples):
     """The goal rows (one per goal of GOALS, one per example) and the count of goals missed."""
     lines, missed = [], 0
     for what, program, pattern, measure, relation, limit in GOALS:
-        value, source = goal_value(numbers, pattern, measure)
+        value, source = goal_value(numbers, pattern, measure, relation)
         if value is None:
             verdict = "NOT MEASURED (%s, %s)" % (program, source)
         else:
