@@ -66,7 +66,8 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-DEFAULT_PROGRAMS = ["bench_core_pal", "bench_core_fft_estimate", "bench_core_common", "bench_plotter"]
+DEFAULT_PROGRAMS = ["bench_core_pal", "bench_core_fft_estimate", "bench_core_common", "bench_plotter",
+                    "bench_core_medsigpro_logo", "bench_core_medsigpro_peers"]
 
 # The comparisons that also run alternately inside one benchmark
 # (BM_<Name>Alternating, counters "ratio" or "ratio_<peer>"): the alternating
@@ -122,6 +123,8 @@ TARGETS = [
     ("BM_PosestBeamformerProduct", "openblas_threads", None,
      "OpenBLAS's sgemm with its normal threads, wall time: information"),
     ("BM_PosestSvd", "lapack_sgesvd", None, "MUSIC's decomposition beside LAPACK's: information"),
+    ("BM_NpuzzleFrame", "ratio", 1.0,
+     "the n-puzzle frame not slower than plain loops and FFTW doing the same work at its sizes"),
     ("*", "plain*", 1.0, PLAIN_LOOP),
     ("*Alternating", "ratio_old", 1.0, "not slower than the code it replaced"),
     ("BM_BiquadCascade", "old", None, TIMED_APART),
