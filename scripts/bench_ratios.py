@@ -42,6 +42,13 @@ on the way out counts, even when the results were written).  The figures are rat
 on the machine as it is; on a loaded machine they say how the contenders
 compare, not whether an absolute budget is met.
 
+After the table, every speed goal of the project's issue (GOALS) gets a row
+with its goal and its measured figure: the frame road, the paths that must
+stay at half their frame or less, the targets against peers or budgets; the
+benchmarks those goals read are run once after the rounds (--skip-goals
+leaves them out).  With --examples (or --examples-json) the shipped examples
+of scripts/bench_examples.py are listed against twice real time on one core.
+
 The programs are run round after round (each round runs every program once
 with --benchmark_repetitions and random interleaving of the repetitions), so
 that the contenders alternate in time and a busy machine slows them alike.
@@ -53,6 +60,7 @@ Examples:
     scripts/bench_ratios.py --programs bench_core_common --filter Filterbank
     scripts/bench_ratios.py --limit 'BM_FilterbankPair*:fftw_measure:1.3' --limit 'BM_Fft*:fftw_measure:1.05'
     scripts/bench_ratios.py --from-json results/*.json       # summarise saved runs only
+    scripts/bench_ratios.py --skip-goals --examples-json examples.json   # the examples of a saved run
 """
 
 import argparse
