@@ -17,8 +17,10 @@ The program writes its profiler's figures at the end of the run
 time of the core's frame ("Algcore"), the worst frame its longest call; a
 paced run lost a frame when a call of the core took longer than its frame
 period (what the profiler reports as a potential frame loss where a sound
-card is the master).  The costliest nodes of the profiler tree are listed
-with each example (the path that costs where an example is slow).
+card is the master).  The costliest nodes of the profiler tree (time per
+frame of the core: all calls of a node over the core's frames, nodes called
+less often or on other threads of the one core included) are listed with each
+example: the path that costs where an example is slow.
 
     scripts/bench_examples.py                       # all, core 2, 60 s fast + 20 s paced
     scripts/bench_examples.py --only cardiology,sonar --paced-seconds 0
@@ -117,12 +119,24 @@ def run_once(name, paced, seconds, core, timeout):
                 "period_us": top["period_us"],
                 "rtf": top["period_us"] / top["mean_us"] if top["mean_us"] > 0 else float("inf"),
                 "signal_s": top["calls"] * top["period_us"] / 1e6})
-    depth = top["depth"]
-    nodes = [(r["mean_us"], path_of(rows, k), r["max_us"]) for k, r in enumerate(rows)
-             if r["depth"] > depth and r["calls"] > 0 and k > core_rows[0]]
+    # Nodes by their time per frame of the core (all their calls over the
+    # core's frames: a node called once a ping, or on a writer thread, costs
+    # the one core as much); the leaves of a chain that costs come after the
+    # chain's upper nodes, which contain them.
+    nodes = []
+    for k, r in enumerate(rows):
+        if k == core_rows[0] or r["calls"] == 0 or r["name"] == "Tovix":
+            continue
+        per_frame = r["mean_us"] * r["calls"] / top["calls"]
+        nodes.append((per_frame, path_of(rows, k), r["max_us"], r["calls"], r["mean_us"]))
     nodes.sort(reverse=True)
-    row["costliest"] = [{"path": p, "mean_us": m, "max_us": x,
-                         "share": m / top["period_us"] if top["period_us"] > 0 else 0.0} for m, p, x in nodes[:4]]
+    # The path of the worst frame: the deepest node whose longest call makes
+    # most of the core's longest one.
+    worst = [(p.count("."), x, p) for f, p, x, c, m in nodes if x >= 0.8 * top["max_us"]]
+    row["worst_path"] = max(worst)[2] if worst else ""
+    row["costliest"] = [{"path": p, "us_per_frame": f, "max_us": x, "calls": c, "mean_us": m,
+                         "share": f / top["period_us"] if top["period_us"] > 0 else 0.0}
+                        for f, p, x, c, m in nodes[:5]]
     harness.shutil.rmtree(result.folder.parent, ignore_errors=True)
     return row
 
@@ -176,7 +190,7 @@ def main():
         results.append(row)
 
     print("%-20s %8s %9s %10s %10s %9s %s" % ("example", "x rt", "signal s", "mean us", "worst us", "period",
-                                             "paced worst / late   costliest nodes (mean us, share of frame)"))
+                                             "paced worst / late   costliest nodes (us per frame, share of the frame)"))
     below = 0
     for row in results:
         if "rtf" not in row:
@@ -185,13 +199,16 @@ def main():
             continue
         paced = ("%8.0f / %d" % (row["paced_worst_us"], row["paced_late_frames"]) if "paced_worst_us" in row
                  else row.get("paced_error", "not paced")[:40])
-        nodes = "; ".join("%s %.0f (%.0f %%)" % (n["path"], n["mean_us"], 100 * n["share"])
-                          for n in row.get("costliest", [])[:3])
+        nodes = "; ".join("%s %.1f (%.0f %%%s)" % (
+            n["path"], n["us_per_frame"], 100 * n["share"],
+            "" if n["calls"] == row["frames"] else ", %d calls of %.0f us" % (n["calls"], n["mean_us"]))
+            for n in row.get("costliest", [])[:3])
         ok = row["rtf"] >= GOAL_RTF and row.get("paced_late_frames", 0) == 0
         below += 0 if ok else 1
-        print("%-20s %8.2f %9.1f %10.1f %10.0f %9.0f %s   %s%s" % (
+        print("%-20s %8.2f %9.1f %10.1f %10.0f %9.0f %s   %s%s%s" % (
             row["example"], row["rtf"], row["signal_s"], row["mean_us"], row["worst_us"], row["period_us"], paced,
-            nodes, "" if ok else "   BELOW GOAL"))
+            nodes, "; worst frame in %s" % row["worst_path"] if row.get("worst_path") else "",
+            "" if ok else "   BELOW GOAL"))
     print("%d example(s) below %gx real time on one core or with a late paced frame" % (below, GOAL_RTF))
     print("load average after: %.2f %.2f %.2f" % os.getloadavg())
     if args.json:
