@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "core/medsigpro/cardio_ini.h"
@@ -432,6 +434,7 @@ void copyRr(tReport* ps, tTovixAlgCoreCardioReportMinute* psMinute)
 }
 
 void writerJob(void* pvReport, int iArgument);
+void ownWriterJob(void* pvReport, int iArgument);
 
 // Copies the minute for the writer and starts it (the writer is idle).
 void handOver(tReport* ps, bool bStartReport, bool bCloseReport)
@@ -480,7 +483,7 @@ void handOver(tReport* ps, bool bStartReport, bool bCloseReport)
         m->iHeight = ps->iHeight;
         m->fWeight = ps->fWeight;
     }
-    ps->sWriterJob = ps->psOwnWriter != nullptr ? ps->psOwnWriter->submitFromCore(writerJob, ps, 0, false)
+    ps->sWriterJob = ps->psOwnWriter != nullptr ? ps->psOwnWriter->submitFromCore(ownWriterJob, ps, 0, false)
                                                 : TovixAlgCoreJobmanAddJob(writerJob, ps, 0, false);
 }
 
@@ -907,6 +910,22 @@ void writerJob(void* pvReport, int iArgument)
     if (ps->psHtmlout != nullptr && ps->pcReportsDirectory[0] != '\0')
         writeMinute(ps);
     ps->iNumMinutesWritten++;
+}
+
+// The report's own writer thread yields to the processing: where both share
+// a core, a frame that becomes ready preempts the writer at once, and the
+// output waits (nice 19 for this thread alone).
+void ownWriterJob(void* pvReport, int iArgument)
+{
+#if defined(__linux__)
+    static thread_local bool t_bLowered = false;
+    if (!t_bLowered)
+    {
+        t_bLowered = true;
+        (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
+    }
+#endif
+    writerJob(pvReport, iArgument);
 }
 
 }  // namespace
