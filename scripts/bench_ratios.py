@@ -196,7 +196,7 @@ GOALS = [
     ("combined / feedback canceller, every adaptation", "bench_core_speechenh", r"^BM_CombCancAgainstFeedbcanc",
      ("counter", "ratio"), "<=", 1.0),
     ("filterbank pair, one channel, N 256 / bare transforms", "bench_core_common",
-     r"^BM_FilterbankPairAlternating/256/\d+/1/", ("counter", "ratio"), "<=", 1.3),
+     r"^BM_FilterbankPairAlternating/256/[0-9]+/1/", ("counter", "ratio"), "<=", 1.3),
     ("biquad cascade, 8 channels, frame 64 / plain loop for the same set", "bench_core_common",
      r"^BM_BiquadCascadeAlternating/8(/|$)", ("counter", "ratio_plain_isa"), "<=", 0.35),
     ("mono sample-rate converter / soxr MQ per output sample", "bench_core_common", r"^BM_Src48to16/ours$",
