@@ -151,6 +151,7 @@ TARGETS = [
 # measures it: (goal, program, benchmark name regular expression, measure,
 # relation, limit).  Measures: ("share",) the share of the frame from the
 # counter budget_share or frame_share (fractions) or pct_of_frame (percent);
+# ("share_of", counter, frame us) a time counter over the frame period;
 # ("counter", key) a counter's median; ("cpu_us",) / ("real_us",) the median
 # time per iteration; ("pair", peer regex, key) ours / the peer of the same
 # arguments, medians of key ("cpu", "real" or a counter); ("quotient", a, b)
@@ -180,7 +181,7 @@ GOALS = [
     ("sonar channel, tracing as a job: share of the frame", "bench_core_syssim", r"^BM_SonarChannelFrame/1",
      ("share",), "<=", 0.5),
     ("sonar receive chain, 3 signals x 5 spreads: share of the frame", "bench_core_uwsigpro",
-     r"^BM_SonarRxFrame/ours/15$", ("share",), "<=", 0.5),
+     r"^BM_SonarRxFrame/ours/15$", ("share_of", "us_per_frame", 64.0 / 44100.0 * 1e6), "<=", 0.5),
     ("sea-surface step / bare 2-D FFTW", "bench_core_syssim", r"^BM_SonarSurface/ours",
      ("pair", r"^BM_SonarSurface/fftw", "us_per_frame"), "<=", 1.3),
     ("delta-E model, 64 sensors: share of the frame", "bench_core_syssim", r"^BM_SyssimDeltae/64",
@@ -375,6 +376,9 @@ def one_goal_value(numbers, name, measure):
             if key in m:
                 return med(key) * scale, name
         return None, "%s reports no share of its frame" % name
+    if kind == "share_of":
+        v = med(measure[1])
+        return (v / measure[2], name) if v is not None else (None, "%s has no counter %s" % (name, measure[1]))
     if kind == "counter":
         v = med(measure[1])
         return (v, name) if v is not None else (None, "%s has no counter %s" % (name, measure[1]))
