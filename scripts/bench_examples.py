@@ -50,8 +50,9 @@ DEMO = "demo"
 def set_key(path, key, value):
     """Sets every line's value of key (the blanks inside keys ignored) in an INI file; appends it when absent."""
     text = path.read_text(errors="replace")
-    pattern = re.compile(r"(?m)^(\s*" + r"\s*".join(re.escape(part) for part in key.split()) + r"\s*=\s*)[^\r\n%]*")
-    new, count = pattern.subn(lambda m: m.group(1) + value, text)
+    pattern = re.compile(r"(?m)^(\s*" + r"\s*".join(re.escape(part) for part in key.split()) +
+                         r"\s*=\s*)[^\r\n%]*?([ \t]*(?:%|\r?$))")
+    new, count = pattern.subn(lambda m: m.group(1) + value + m.group(2), text)
     if count == 0:
         new = text + "\n      %s = %s\n" % (key, value)
     path.write_text(new)
@@ -73,9 +74,12 @@ def prepare(paced):
 
 def read_profile(path):
     """The profiler records of a --profile-report file: dicts in depth-first order."""
+    return read_profile_text(Path(path).read_text(errors="replace"))
+
+
+def read_profile_text(text):
     rows = []
-    lines = Path(path).read_text(errors="replace").splitlines()
-    for line in lines[1:]:
+    for line in text.splitlines()[1:]:
         parts = line.split("\t")
         if len(parts) != 7:
             continue
@@ -109,7 +113,16 @@ def run_once(name, paced, seconds, core, timeout):
     if not report.is_file():
         row["error"] = "no profile report (status %s): %s" % (result.status, result.log[-300:].replace("\n", " | "))
         return row
-    rows = read_profile(report)
+    row.update(summarise(read_profile(report)))
+    if "error" not in row:
+        harness.shutil.rmtree(result.folder.parent, ignore_errors=True)
+    return row
+
+
+def summarise(rows):
+    """The figures of one run from its profiler records: the core's real-time factor, its worst frame,
+    the costliest nodes by time per frame and the path of the worst frame."""
+    row = {}
     core_rows = [k for k, r in enumerate(rows) if r["name"] == "Algcore"]
     if not core_rows or rows[core_rows[0]]["calls"] == 0:
         row["error"] = "the core processed no frame"
@@ -137,7 +150,6 @@ def run_once(name, paced, seconds, core, timeout):
     row["costliest"] = [{"path": p, "us_per_frame": f, "max_us": x, "calls": c, "mean_us": m,
                          "share": f / top["period_us"] if top["period_us"] > 0 else 0.0}
                         for f, p, x, c, m in nodes[:5]]
-    harness.shutil.rmtree(result.folder.parent, ignore_errors=True)
     return row
 
 
