@@ -1,5 +1,7 @@
 #include "bench_scene.h"
 
+#include "alloc_counter.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -11,37 +13,21 @@
 #include "core/runtime/globals.h"
 #include "core/runtime/resman.h"
 
-namespace
-{
-std::atomic<long> g_news(0);
-}
-
-void* operator new(std::size_t n)
-{
-    g_news.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
 long benchHeapAllocations()
 {
-    return g_news.load();
+    // Every heap allocation the program makes: operator new, and the C heap
+    // with its aligned forms (FFTW's own buffers), from the counting
+    // allocation functions of the tests.
+    return tovixTestAllocations();
 }
 
-BenchAllocCount::BenchAllocCount() : m_lNews(g_news.load()), m_iBlocks(TovixAlgCoreMemmanGetBlockCount()) {}
+BenchAllocCount::BenchAllocCount() : m_lNews(benchHeapAllocations()), m_iBlocks(TovixAlgCoreMemmanGetBlockCount())
+{
+}
 
 double BenchAllocCount::since() const
 {
-    return double(g_news.load() - m_lNews + TovixAlgCoreMemmanGetBlockCount() - m_iBlocks);
+    return double(benchHeapAllocations() - m_lNews + TovixAlgCoreMemmanGetBlockCount() - m_iBlocks);
 }
 
 BenchRows::BenchRows(int iRows, int iColumns)

@@ -30,7 +30,8 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
 
-// Heap allocations (operator new) since the program started.
+// Heap allocations since the program started: operator new, malloc, calloc,
+// realloc and the aligned forms (memalign, posix_memalign, aligned_alloc).
 long benchHeapAllocations();
 
 // Heap allocations and memory-manager blocks made since construction.

@@ -225,7 +225,10 @@ def main():
 
     if not args.skip_ratios:
         sys.stdout.flush()
-        command = [sys.executable, os.path.join(ROOT, "scripts", "bench_ratios.py"), "--build", args.build]
+        # Its goal rows would time the road on this one core: the road's own
+        # row above is taken on two.
+        command = [sys.executable, os.path.join(ROOT, "scripts", "bench_ratios.py"), "--build", args.build,
+                   "--skip-goals"]
         subprocess.run(command, preexec_fn=lambda: os.sched_setaffinity(0, one))
         print("load average after the ratio table: %.2f %.2f %.2f" % os.getloadavg())
     return 0

@@ -42,6 +42,13 @@ on the way out counts, even when the results were written).  The figures are rat
 on the machine as it is; on a loaded machine they say how the contenders
 compare, not whether an absolute budget is met.
 
+After the table, every speed goal of the project's issue (GOALS) gets a row
+with its goal and its measured figure: the frame road, the paths that must
+stay at half their frame or less, the targets against peers or budgets; the
+benchmarks those goals read are run once after the rounds (--skip-goals
+leaves them out).  With --examples (or --examples-json) the shipped examples
+of scripts/bench_examples.py are listed against twice real time on one core.
+
 The programs are run round after round (each round runs every program once
 with --benchmark_repetitions and random interleaving of the repetitions), so
 that the contenders alternate in time and a busy machine slows them alike.
@@ -53,6 +60,7 @@ Examples:
     scripts/bench_ratios.py --programs bench_core_common --filter Filterbank
     scripts/bench_ratios.py --limit 'BM_FilterbankPair*:fftw_measure:1.3' --limit 'BM_Fft*:fftw_measure:1.05'
     scripts/bench_ratios.py --from-json results/*.json       # summarise saved runs only
+    scripts/bench_ratios.py --skip-goals --examples-json examples.json   # the examples of a saved run
 """
 
 import argparse
@@ -66,7 +74,8 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-DEFAULT_PROGRAMS = ["bench_core_pal", "bench_core_fft_estimate", "bench_core_common", "bench_plotter"]
+DEFAULT_PROGRAMS = ["bench_core_pal", "bench_core_fft_estimate", "bench_core_common", "bench_plotter",
+                    "bench_core_medsigpro_logo", "bench_core_medsigpro_peers"]
 
 # The comparisons that also run alternately inside one benchmark
 # (BM_<Name>Alternating, counters "ratio" or "ratio_<peer>"): the alternating
@@ -90,6 +99,8 @@ TARGETS = [
      "ours against a second instance of ours: what the turns give two equal contenders, information"),
     ("*Alternating", "ratio_plain_isa_fused", None,
      "the v3 loop with fused multiply-adds: other results than the layer's, information"),
+    ("BM_BiquadCascadeAlternating/8", "ratio_plain_isa", 0.35,
+     "8 channels, frame 64: at most 0.35 of the plain lanes loop built for the same instruction set"),
     ("*Alternating", "ratio_plain*", 1.0, PLAIN_LOOP),
     ("BM_Fft*", "ratio_fftw_measure_rows", None, "FFTW_UNALIGNED plans on the rows: another method, information"),
     ("BM_Fft*", "*_rows", None, "FFTW_UNALIGNED plans on the rows: another method, information"),
@@ -107,15 +118,21 @@ TARGETS = [
     ("BM_Src48to16x8Alternating", "ratio_soxr_mq", 1.0, "no slower per output sample than soxr's medium quality"),
     ("BM_Src48to16x8", "soxr_mq", None, TIMED_APART),
     ("BM_Src48to16x8", "soxr_*", None, "soxr's low and high qualities beside it: information"),
-    ("BM_Crosscorrelation*", "*fftw_measure", None,
-     "the same correlation by FFTW directly: information, no target set for it"),
-    ("BM_CrosscorrelationAlternating", "ratio_direct_loop", 1.0, "the FFT method beats the direct sums"),
-    ("BM_Crosscorrelation", "direct_loop", None, TIMED_APART),
+    ("BM_CrosscorrelationAlternating", "ratio_fftw_measure", 1.3,
+     "within 1.3 times the same correlation done by FFTW directly (measured plans), its peer of equal method"),
+    ("BM_Crosscorrelation", "fftw_measure", None, TIMED_APART),
+    ("BM_Crosscorrelation*", "*direct_loop", None,
+     "the direct sums: what the FFT saves, another method, information"),
     ("BM_AgcAlternating", "ratio_speexdsp_agc_only", 1.0,
      "the whole job (analysis, gain, synthesis) not slower than speexdsp's preprocessor with only its AGC on"),
     ("BM_Agc", "speexdsp_agc_only", None, TIMED_APART),
-    ("BM_PosestBeamformerProduct", "openblas", 1.2, "the beamformer's frame product within 1.2 times OpenBLAS's sgemm"),
+    ("BM_PosestBeamformerProduct", "openblas", 1.2,
+     "the beamformer's frame product within 1.2 times OpenBLAS's sgemm on one thread, as ours runs"),
+    ("BM_PosestBeamformerProduct", "openblas_threads", None,
+     "OpenBLAS's sgemm with its normal threads, wall time: information"),
     ("BM_PosestSvd", "lapack_sgesvd", None, "MUSIC's decomposition beside LAPACK's: information"),
+    ("BM_NpuzzleFrame", "ratio", 1.0,
+     "the n-puzzle frame not slower than plain loops and FFTW doing the same work at its sizes"),
     ("*", "plain*", 1.0, PLAIN_LOOP),
     ("*Alternating", "ratio_old", 1.0, "not slower than the code it replaced"),
     ("BM_BiquadCascade", "old", None, TIMED_APART),
@@ -129,6 +146,70 @@ TARGETS = [
     ("BM_TrackScene*", "ours_over_plain", None, "the plain peer keeps no scene: a floor, not a peer"),
     ("*", "ours_over_plain", 1.0, PLAIN_LOOP),
 ]
+
+# The speed goals of the project's issue, each with the benchmark that
+# measures it: (goal, program, benchmark name regular expression, measure,
+# relation, limit).  Measures: ("share",) the share of the frame from the
+# counter budget_share or frame_share (fractions) or pct_of_frame (percent);
+# ("share_of", counter, frame us) a time counter over the frame period;
+# ("counter", key) a counter's median; ("cpu_us",) / ("real_us",) the median
+# time per iteration; ("pair", peer regex, key) ours / the peer of the same
+# arguments, medians of key ("cpu", "real" or a counter); ("quotient", a, b)
+# median of counter a over median of counter b.  Every goal gets a row, the
+# ones no benchmark of the run measured too ("not measured").
+GOALS = [
+    ("ME input spectrum analyser, 1 analysis, shift 64: share of the frame", "bench_core_medsigpro",
+     r"^BM_Inputspec/1/64$", ("share",), "<=", 0.5),
+    ("ME input spectrum analyser, 2 analyses: share of the frame", "bench_core_medsigpro",
+     r"^BM_Inputspec/2/64$", ("share",), "<=", 0.5),
+    ("ME input spectrum analyser, 3 analyses: share of the frame", "bench_core_medsigpro",
+     r"^BM_Inputspec/3/64$", ("share",), "<=", 0.5),
+    ("ME input spectrum analyser, 4 analyses: share of the frame", "bench_core_medsigpro",
+     r"^BM_Inputspec/4/64$", ("share",), "<=", 0.5),
+    ("ME input spectrum analyser / bare FFTW of the same size", "bench_core_medsigpro",
+     r"^BM_Inputspec/1/64$", ("counter", "ratio"), "<=", 1.3),
+    ("ME frequency-domain stage, FFT 65536: share of the frame", "bench_core_medsigpro",
+     r"^BM_SigproStage/65536$", ("share",), "<=", 0.5),
+    ("ME frequency-domain stage, FFT 4096: share of the frame", "bench_core_medsigpro",
+     r"^BM_SigproStage/4096$", ("share",), "<=", 0.10),
+    ("ME analysis top, every frame shift: share of the frame", "bench_core_medsigpro", r"^BM_MeAnalysis/",
+     ("share",), "<=", 0.5),
+    ("cardiology report without pool, 44.1 kHz: p99 minute-step frame / frame", "bench_core_medsigpro",
+     r"^BM_ReportMinute/44100/0", ("quotient", "step_p99_us", "budget_us"), "<=", 0.5),
+    ("sonar channel, tracing inline: share of the frame", "bench_core_syssim", r"^BM_SonarChannelFrame/0",
+     ("share",), "<=", 0.5),
+    ("sonar channel, tracing as a job: share of the frame", "bench_core_syssim", r"^BM_SonarChannelFrame/1",
+     ("share",), "<=", 0.5),
+    ("sonar receive chain, 3 signals x 5 spreads: share of the frame", "bench_core_uwsigpro",
+     r"^BM_SonarRxFrame/ours/15$", ("share_of", "us_per_frame", 64.0 / 44100.0 * 1e6), "<=", 0.5),
+    ("sea-surface step / bare 2-D FFTW", "bench_core_syssim", r"^BM_SonarSurface/ours",
+     ("pair", r"^BM_SonarSurface/fftw", "us_per_frame"), "<=", 1.3),
+    ("delta-E model, 64 sensors: share of the frame", "bench_core_syssim", r"^BM_SyssimDeltae/64",
+     ("share",), "<=", 0.5),
+    ("partitioned convolution 1 s / zita-convolver, wall time per frame", "bench_core_common",
+     r"^BM_Conv1s/ours/64", ("pair", r"^BM_Conv1s/zita/64", "real"), "<=", 1.0),
+    ("partitioned convolution 1 s paced at real time: late frames", "bench_core_common",
+     r"^BM_Conv1sPaced/ours/64", ("counter", "late_frames"), "<=", 0.0),
+    ("echo canceller, large frame (M8 R8 K257 P21), us", "bench_core_speechenh", r"^BM_EchocancFrame/1",
+     ("cpu_us",), "<=", 500.0),
+    ("residual feedback estimation, us", "bench_core_speechenh", r"^BM_ResidualFeedbackEstimating",
+     ("cpu_us",), "<=", 50.0),
+    ("combined / feedback canceller, every adaptation", "bench_core_speechenh", r"^BM_CombCancAgainstFeedbcanc",
+     ("counter", "ratio"), "<=", 1.0),
+    ("filterbank pair, one channel, N 256 / bare transforms", "bench_core_common",
+     r"^BM_FilterbankPairAlternating/256/[0-9]+/1/", ("counter", "ratio"), "<=", 1.3),
+    ("biquad cascade, 8 channels, frame 64 / plain loop for the same set", "bench_core_common",
+     r"^BM_BiquadCascadeAlternating/8(/|$)", ("counter", "ratio_plain_isa"), "<=", 0.35),
+    ("mono sample-rate converter / soxr MQ per output sample", "bench_core_common", r"^BM_Src48to16/ours$",
+     ("pair", r"^BM_Src48to16/soxr_mq", "ns_per_output"), "<=", 1.0),
+    ("8-channel sample-rate converter / soxr MQ per output sample", "bench_core_common",
+     r"^BM_Src48to16x8Alternating", ("counter", "ratio_soxr_mq"), "<=", 1.0),
+    ("file road, multithreaded: x real time", "bench_io", r"^BM_FileRoadMultiThreaded$", ("counter", "x realtime"),
+     ">=", 500.0),
+]
+# Every shipped example at twice real time or more on one core
+# (scripts/bench_examples.py), and no late frame when paced at real time.
+EXAMPLE_GOAL_RTF = 2.0
 
 NAME = re.compile(r"^(BM_[^/]+)/([^/]+)(?:/(.*))?$")
 SUFFIX = re.compile(r"/(manual_time|real_time|process_time|threads:\d+|repeats:\d+|min_time:[0-9.]+s?|"
@@ -225,9 +306,11 @@ def collect(documents):
     return measures, counters, wall, errors
 
 
-def target_for(targets, family, peer):
+def target_for(targets, family, peer, args=""):
+    """A name glob with a "/" is matched against <family>/<args>, one without against the family."""
     for glob_name, glob_peer, limit, why in targets:
-        if fnmatch.fnmatch(family, glob_name) and fnmatch.fnmatch(peer, glob_peer):
+        subject = "%s/%s" % (family, args) if "/" in glob_name else family
+        if fnmatch.fnmatch(subject, glob_name) and fnmatch.fnmatch(peer, glob_peer):
             return limit, why
     return None, "no target set"
 
@@ -252,6 +335,123 @@ def fmt_ns(ns):
     return "%.3g ns" % ns
 
 
+def numbers_by_name(documents):
+    """Base name -> key -> values of every iteration row: "cpu" and "real" (ns) and every numeric counter."""
+    found = {}
+    for doc in documents:
+        for b in doc.get("benchmarks", []):
+            if b.get("run_type", "iteration") != "iteration" or b.get("error_occurred"):
+                continue
+            m = found.setdefault(base_name(b.get("run_name", b["name"])), {})
+            scale = TO_NS.get(b.get("time_unit", "ns"), 1.0)
+            m.setdefault("cpu", []).append(float(b["cpu_time"]) * scale)
+            m.setdefault("real", []).append(float(b["real_time"]) * scale)
+            for key, value in b.items():
+                if key not in ("cpu_time", "real_time", "iterations", "repetitions", "repetition_index",
+                               "threads", "family_index", "per_family_instance_index") and \
+                        isinstance(value, (int, float)) and not isinstance(value, bool):
+                    m.setdefault(key, []).append(float(value))
+    return found
+
+
+def goal_value(numbers, pattern, measure, relation="<="):
+    """(value, name measured) of one goal, or (None, why not).  Where the pattern matches several
+    benchmarks (settings of one path), the worst of them against the goal."""
+    names = sorted(n for n in numbers if re.search(pattern, n))
+    if not names:
+        return None, "not measured in this run"
+    found = [one_goal_value(numbers, name, measure) for name in names]
+    measured = [f for f in found if f[0] is not None]
+    if not measured:
+        return found[0]
+    return (max if relation == "<=" else min)(measured, key=lambda f: f[0])
+
+
+def one_goal_value(numbers, name, measure):
+    m = numbers[name]
+    med = lambda key: statistics.median(m[key]) if key in m else None  # noqa: E731
+    kind = measure[0]
+    if kind == "share":
+        for key, scale in (("budget_share", 1.0), ("frame_share", 1.0), ("pct_of_frame", 0.01)):
+            if key in m:
+                return med(key) * scale, name
+        return None, "%s reports no share of its frame" % name
+    if kind == "share_of":
+        v = med(measure[1])
+        return (v / measure[2], name) if v is not None else (None, "%s has no counter %s" % (name, measure[1]))
+    if kind == "counter":
+        v = med(measure[1])
+        return (v, name) if v is not None else (None, "%s has no counter %s" % (name, measure[1]))
+    if kind in ("cpu_us", "real_us"):
+        return med(kind[:-3]) / 1e3, name
+    if kind == "quotient":
+        a, b = med(measure[1]), med(measure[2])
+        if a is None or not b:
+            return None, "%s lacks %s or %s" % (name, measure[1], measure[2])
+        return a / b, name
+    if kind == "pair":
+        peers = sorted(n for n in numbers if re.search(measure[1], n))
+        if not peers:
+            return None, "no peer %s in this run" % measure[1]
+        key = measure[2]
+        a, b = med(key), (statistics.median(numbers[peers[0]][key]) if key in numbers[peers[0]] else None)
+        if a is None or not b:
+            return None, "%s or %s has no %s" % (name, peers[0], key)
+        return a / b, "%s / %s" % (name, peers[0])
+    return None, "unknown measure %s" % kind
+
+
+def goal_lines(numbers, examples):
+    """The goal rows (one per goal of GOALS, one per example) and the count of goals missed."""
+    lines, missed = [], 0
+    for what, program, pattern, measure, relation, limit in GOALS:
+        value, source = goal_value(numbers, pattern, measure, relation)
+        if value is None:
+            verdict = "NOT MEASURED (%s, %s)" % (program, source)
+        else:
+            met = value <= limit if relation == "<=" else value >= limit
+            missed += 0 if met else 1
+            verdict = "%s (%s)" % ("ok" if met else "MISSED", source)
+        shown = "%10.4g" % value if value is not None else "%10s" % "-"
+        lines.append("%-72s %s  goal %s %-8g %s" % (what, shown, relation, limit, verdict))
+    for row in examples:
+        rtf = row.get("rtf")
+        late = row.get("paced_late_frames")
+        if rtf is None:
+            verdict = "NOT MEASURED (%s)" % row.get("error", "no figures")
+        else:
+            met = rtf >= EXAMPLE_GOAL_RTF and (late is None or late == 0)
+            missed += 0 if met else 1
+            verdict = "%s (worst frame %.0f us of %.0f us%s)" % (
+                "ok" if met else "MISSED", row.get("worst_us", 0.0), row.get("period_us", 0.0),
+                "" if late is None else ", paced: %d late frame(s)" % late)
+        shown = "%10.4g" % rtf if rtf is not None else "%10s" % "-"
+        lines.append("%-72s %s  goal >= %-8g %s" % ("example %s: x real time on one core" % row["example"], shown,
+                                                   EXAMPLE_GOAL_RTF, verdict))
+    return lines, missed
+
+
+def example_rows(args):
+    """The rows of scripts/bench_examples.py: from its saved --json file, or from a run of it."""
+    path = args.examples_json
+    if not path:
+        handle, path = tempfile.mkstemp(prefix="tovix_examples_", suffix=".json")
+        os.close(handle)
+        command = [sys.executable, os.path.join(ROOT, "scripts", "bench_examples.py"), "--build", args.build,
+                   "--json", path] + [a for a in args.examples_args.split() if a]
+        sys.stderr.write("examples: %s\n" % " ".join(command))
+        subprocess.run(command, stdout=sys.stderr)
+    try:
+        with open(path, encoding="utf-8") as f:
+            return json.load(f).get("examples", [])
+    except (OSError, ValueError) as error:
+        sys.stderr.write("no example figures in %s: %s\n" % (path, error))
+        return []
+    finally:
+        if not args.examples_json:
+            os.remove(path)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.environ.get("TOVIX_BUILD_DIR", os.path.join(ROOT, "build")),
@@ -270,9 +470,17 @@ def main():
                         help="NAME_GLOB:PEER_GLOB:LIMIT, a target before the built-in ones (repeatable)")
     parser.add_argument("--json-dir", help="keep the programs' JSON output in this folder")
     parser.add_argument("--from-json", nargs="*", help="summarise these JSON files instead of running anything")
+    parser.add_argument("--skip-goals", action="store_true",
+                        help="do not run the benchmarks of the issue's goals (GOALS: the frame road, the paths "
+                             "that use most of a frame, the targets still missed)")
+    parser.add_argument("--examples", action="store_true",
+                        help="also run scripts/bench_examples.py (every shipped example on one core) and list them")
+    parser.add_argument("--examples-json", help="list the examples of a saved scripts/bench_examples.py --json file")
+    parser.add_argument("--examples-args", default="",
+                        help="options passed on to scripts/bench_examples.py (one string, split at blanks)")
     args = parser.parse_args()
 
-    documents = []
+    documents, goal_documents = [], []
     if args.from_json:
         for path in args.from_json:
             with open(path, encoding="utf-8") as f:
@@ -293,6 +501,22 @@ def main():
                 doc = run_program(path, args, out_file)
                 if doc is not None:
                     documents.append(doc)
+        if not args.skip_goals:
+            # The goals' benchmarks, once, each program with only the rows the
+            # goals read (and their peers); a program not built is named in
+            # its goals' rows.
+            for program in sorted(set(g[1] for g in GOALS)):
+                path = os.path.join(args.build, "bench", program)
+                if not os.access(path, os.X_OK):
+                    continue
+                patterns = [g[2] for g in GOALS if g[1] == program]
+                patterns += [g[3][1] for g in GOALS if g[1] == program and g[3][0] == "pair"]
+                goal_args = argparse.Namespace(**vars(args))
+                goal_args.filter = "|".join("(%s)" % p.lstrip("^").rstrip("$") for p in patterns)
+                sys.stderr.write("goals: %s\n" % program)
+                doc = run_program(path, goal_args, os.path.join(out_dir, "%s.goals.json" % program))
+                if doc is not None:
+                    goal_documents.append(doc)
         if not args.json_dir:
             for name in os.listdir(out_dir):
                 os.remove(os.path.join(out_dir, name))
@@ -343,7 +567,7 @@ def main():
                     key, t_ours, t_peer, n_ours, n_peer = compared(impls[mine], impls[peer])
                     paired.update((impls[mine], impls[peer]))
                     ratio = t_ours / t_peer if t_peer > 0 else float("inf")
-                    limit, why = target_for(targets, family, peer)
+                    limit, why = target_for(targets, family, peer, a)
                     text, bad = target_text(ratio, limit, why)
                     over += bad
                     shown = ("%s / %s" % (fmt_ns(t_ours), fmt_ns(t_peer)) if key in ("cpu", "real")
@@ -357,7 +581,7 @@ def main():
         for key in sorted(counters[name]):
             values = counters[name][key]
             value = statistics.median(values)
-            limit, why = target_for(targets, family, key)
+            limit, why = target_for(targets, family, key, a)
             text, bad = target_text(value, limit, why)
             over += bad
             lines.append("%-28s %-22s %-30s %6.3f  %-6s (median of %d, %.3f ... %.3f)  %s" % (
@@ -373,6 +597,17 @@ def main():
     for line in lines:
         print(line)
     print("%d ratio(s) above their target" % over)
+    examples = []
+    if args.examples_json or args.examples:
+        examples = example_rows(args)
+    numbers = numbers_by_name(documents + goal_documents)
+    if not args.skip_goals or examples:
+        goals, missed = goal_lines(numbers, examples)
+        print("")
+        print("%-72s %10s  %s" % ("goal of the speed issue", "measured", "goal and verdict"))
+        for line in goals:
+            print(line)
+        print("%d goal(s) missed" % missed)
     for line in status_lines:
         print(line)
     if status_lines:

@@ -91,7 +91,7 @@ class BenchRatiosTest(unittest.TestCase):
             ('BM_Src48to16x8', 'ours/soxr_mq', '0.250', 'unit', 'target: none (timed apart'),
             ('BM_Src48to16x8', 'ours/soxr_lq', '0.300', 'unit', 'target: none'),
             ('BM_Agc', 'ours/speexdsp_agc_only', '0.100', 'cpu', 'target: none (timed apart'),
-            ('BM_Crosscorrelation', 'ours/fftw_measure', '1.500', 'cpu', 'target: none (the same correlation'),
+            ('BM_Crosscorrelation', 'ours/fftw_measure', '1.500', 'cpu', 'target: none (timed apart'),
         ]
         check_lines(self, self.out, cases)
 
@@ -199,9 +199,11 @@ class AlternatingCarriesTheTarget(unittest.TestCase):
             ('BM_Src48to16x8', 'ours/soxr_mq', '0.600', 'cpu', apart),
             ('BM_AgcAlternating', 'ratio_speexdsp_agc_only', '1.100', 'alt', 'target <= 1: OVER (the whole job'),
             ('BM_Agc', 'ours/speexdsp_agc_only', '0.900', 'cpu', apart),
-            ('BM_CrosscorrelationAlternating', 'ratio_direct_loop', '0.700', 'alt', 'target <= 1: ok (the FFT method'),
-            ('BM_CrosscorrelationAlternating', 'ratio_fftw_measure', '1.600', 'alt', 'target: none (the same'),
-            ('BM_Crosscorrelation', 'ours/direct_loop', '0.700', 'cpu', apart),
+            # The cross-correlation's peer of equal method is FFTW; the direct sums are information.
+            ('BM_CrosscorrelationAlternating', 'ratio_direct_loop', '0.700', 'alt', 'target: none (the direct sums'),
+            ('BM_CrosscorrelationAlternating', 'ratio_fftw_measure', '1.600', 'alt',
+             'target <= 1.3: OVER (within 1.3 times the same correlation done by FFTW'),
+            ('BM_Crosscorrelation', 'ours/direct_loop', '0.700', 'cpu', 'target: none (the direct sums'),
             ('BM_FftAlternating', 'ratio_fftw_measure', '1.100', 'alt', 'target <= 1.05: OVER'),
             ('BM_FftAlternating', 'ratio_fftw_measure_rows', '0.500', 'alt', 'target: none (FFTW_UNALIGNED'),
             ('BM_FftRealFwd', 'ours/fftw_measure', '1.200', 'cpu', apart),
@@ -233,8 +235,9 @@ class AlternatingCarriesTheTarget(unittest.TestCase):
 
     def test_count_of_ratios_over_target(self):
         # Add and biquad alternating, biquad against its old code, FFT alternating and estimate
-        # alternating, filterbank estimate alternating, AGC alternating, player alternating, mixer.
-        self.assertIn('9 ratio(s) above their target', self.out)
+        # alternating, filterbank estimate alternating, AGC alternating, player alternating, mixer,
+        # cross-correlation against FFTW.
+        self.assertIn('10 ratio(s) above their target', self.out)
         self.assertEqual(self.code, 0, self.out)
 
     def test_alternating_rows_are_compared(self):
@@ -268,7 +271,7 @@ class ExitStatus(unittest.TestCase):
                 os.chmod(path, 0o755)
                 paths.append(path)
             result = subprocess.run([sys.executable, SCRIPT, '--programs', ','.join(paths), '--rounds', '2',
-                                     '--repetitions', '1'], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                     '--repetitions', '1', '--skip-goals'], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                     universal_newlines=True)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         cases = [
@@ -285,6 +288,85 @@ class ExitStatus(unittest.TestCase):
         self.assertIn('2 program(s) did not exit 0', result.stdout)
         # The crashed program's results were written and are used.
         self.assertIn('BM_bench_crashing', result.stdout)
+
+
+def goal_row(output, what):
+    for line in output.splitlines():
+        if line.startswith(what):
+            return line
+    raise AssertionError('no goal row %s in:\n%s' % (what, output))
+
+
+class GoalsOfTheIssue(unittest.TestCase):
+    """Every goal of the speed issue gets a row with its measured figure, judged as written; goals no
+    benchmark of the run measured are named as such; the examples are listed against twice real time."""
+
+    def setUp(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, 'run.json')
+            with open(path, 'w', encoding='utf-8') as f:
+                json.dump({'benchmarks': [
+                    bench('BM_FileRoadMultiThreaded/real_time', 10.0, 10.0, **{'x realtime': 640.0}),
+                    bench('BM_Inputspec/1/64', 10.0, 10.0, budget_share=0.95, ratio=1.37),
+                    bench('BM_SonarChannelFrame/0', 10.0, 10.0, pct_of_frame=82.0),
+                    bench('BM_EchocancFrame/1', 692000.0, 692000.0),
+                    bench('BM_BiquadCascadeAlternating/8/manual_time', 20.0, 20.0, ratio_plain_isa=0.82),
+                    bench('BM_BiquadCascadeAlternating/1/manual_time', 20.0, 20.0, ratio_plain_isa=0.82),
+                    bench('BM_SonarSurface/ours', 10.0, 10.0, us_per_frame=1.29),
+                    bench('BM_SonarSurface/fftw', 10.0, 10.0, us_per_frame=1.0),
+                    bench('BM_ReportMinute/44100/0', 10.0, 10.0, step_p99_us=145.0, budget_us=1451.0),
+                ]}, f)
+            examples = os.path.join(folder, 'examples.json')
+            with open(examples, 'w', encoding='utf-8') as f:
+                json.dump({'examples': [
+                    {'example': 'sonar', 'rtf': 13.8, 'worst_us': 1600.0, 'period_us': 1451.0,
+                     'paced_late_frames': 0},
+                    {'example': 'cardiology', 'rtf': 2400.0, 'worst_us': 4500.0, 'period_us': 64000.0,
+                     'paced_late_frames': 1},
+                    {'example': 'slow', 'rtf': 1.5, 'worst_us': 900.0, 'period_us': 1333.0},
+                    {'example': 'broken', 'error': 'no profile report'},
+                ]}, f)
+            result = subprocess.run([sys.executable, SCRIPT, '--from-json', path, '--examples-json', examples],
+                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True)
+        self.code, self.out = result.returncode, result.stdout
+
+    def test_each_goal_is_judged_as_written(self):
+        cases = [
+            ('file road, multithreaded', '640', 'goal >= 500', 'ok'),
+            ('ME input spectrum analyser, 1 analysis', '0.95', 'goal <= 0.5', 'MISSED'),
+            ('ME input spectrum analyser / bare FFTW', '1.37', 'goal <= 1.3', 'MISSED'),
+            ('sonar channel, tracing inline', '0.82', 'goal <= 0.5', 'MISSED'),
+            ('echo canceller, large frame', '692', 'goal <= 500', 'MISSED'),
+            ('biquad cascade, 8 channels', '0.82', 'goal <= 0.35', 'MISSED'),
+            ('sea-surface step', '1.29', 'goal <= 1.3', 'ok'),
+            ('cardiology report without pool', '0.09993', 'goal <= 0.5', 'ok'),
+            ('example sonar', '13.8', 'goal >= 2', 'ok'),
+            ('example cardiology', '2400', 'goal >= 2', 'MISSED (worst frame 4500 us of 64000 us, paced: 1 late'),
+            ('example slow', '1.5', 'goal >= 2', 'MISSED'),
+            ('example broken', '-', 'goal >= 2', 'NOT MEASURED (no profile report)'),
+        ]
+        for what, value, goal, verdict in cases:
+            with self.subTest(goal=what):
+                line = goal_row(self.out, what)
+                self.assertIn(' %s ' % value, line)
+                self.assertIn(goal, line)
+                self.assertIn(verdict, line)
+
+    def test_goals_without_a_figure_are_named(self):
+        line = goal_row(self.out, 'residual feedback estimation')
+        self.assertIn('NOT MEASURED (bench_core_speechenh, not measured in this run)', line)
+
+    def test_biquad_goal_holds_for_eight_channels_only(self):
+        for channels, target in (('8', 'target <= 0.35: OVER'), ('1', 'target <= 1: ok')):
+            rows = [l for l in self.out.splitlines()
+                    if l.split()[:3] == ['BM_BiquadCascadeAlternating', channels, 'ratio_plain_isa']]
+            self.assertEqual(len(rows), 1, self.out)
+            self.assertIn(target, rows[0])
+
+    def test_count_of_goals_missed(self):
+        # Analyser share and ratio, sonar channel, echo canceller, biquad, two examples.
+        self.assertIn('7 goal(s) missed', self.out)
+        self.assertEqual(self.code, 0, self.out)
 
 
 if __name__ == '__main__':

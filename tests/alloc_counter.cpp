@@ -1,8 +1,11 @@
 #include "alloc_counter.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <new>
+
+#include <unistd.h>
 
 namespace
 {
@@ -57,6 +60,7 @@ extern "C" {
 void* __libc_malloc(size_t);
 void* __libc_calloc(size_t, size_t);
 void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
 void __libc_free(void*);
 
 void* malloc(size_t n)
@@ -76,6 +80,33 @@ void* realloc(void* pv, size_t n)
     g_lCHeapCalls.fetch_add(1, std::memory_order_relaxed);
     ++t_lThreadCalls;
     return __libc_realloc(pv, n);
+}
+// The aligned forms (FFTW allocates its buffers through posix_memalign).
+void* memalign(size_t a, size_t n)
+{
+    g_lCHeapCalls.fetch_add(1, std::memory_order_relaxed);
+    ++t_lThreadCalls;
+    return __libc_memalign(a, n);
+}
+void* aligned_alloc(size_t a, size_t n)
+{
+    return memalign(a, n);
+}
+int posix_memalign(void** ppv, size_t a, size_t n)
+{
+    // An alignment that is no power of two times the size of a pointer is
+    // refused, as glibc refuses it.
+    if (a % sizeof(void*) != 0 || (a & (a - 1)) != 0 || a == 0)
+        return EINVAL;
+    void* pv = memalign(a, n);
+    if (pv == nullptr)
+        return ENOMEM;
+    *ppv = pv;
+    return 0;
+}
+void* valloc(size_t n)
+{
+    return memalign(size_t(sysconf(_SC_PAGESIZE)), n);
 }
 void free(void* pv)
 {

@@ -5,16 +5,18 @@
 // allocates nothing.  alloc_counter.cpp replaces the global allocation
 // functions, so it is compiled into those programs only, each a program of
 // its own: operator new (every form) always, and the C heap (malloc, calloc,
-// realloc) where no sanitizer owns it.
+// realloc, memalign, posix_memalign, aligned_alloc, valloc) where no sanitizer
+// owns it.
 
 #include <cstdint>
 
 // operator new calls (plain, array and nothrow) so far in this program.
 long tovixTestNewCalls();
 
-// C heap allocations (malloc, calloc, realloc) so far; stays 0 where
-// tovixTestCountsCHeap() is false.  operator new allocates through malloc,
-// so each of its calls is counted here too where the C heap is watched.
+// C heap allocations (malloc, calloc, realloc and the aligned forms) so far;
+// stays 0 where tovixTestCountsCHeap() is false.  operator new allocates
+// through malloc, so each of its calls is counted here too where the C heap
+// is watched.
 long tovixTestCHeapCalls();
 
 // Both counts added: every heap allocation the program can see.

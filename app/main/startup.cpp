@@ -24,9 +24,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QMetaObject>
 #include <QSemaphore>
 #include <QThread>
+#include <QTextStream>
 #include <QTimer>
 
 #include <csignal>
@@ -283,9 +285,53 @@ int TovixMain::exitStatus(int iLoopResult) const
 
 void TovixMain::armRunLimit()
 {
+    if (m_iRunSignalMs > 0 && !m_pSignalLimitTimer && !startupFailed())
+    {
+        // Polled on this thread: the processing thread only counts its frames.
+        m_pSignalLimitTimer = new QTimer(this);
+        connect(m_pSignalLimitTimer, &QTimer::timeout, this, &TovixMain::checkSignalLimit);
+        m_pSignalLimitTimer->start(10);
+    }
     if (m_iRunDurationMs <= 0)
         return;
     QTimer::singleShot(m_iRunDurationMs, this, &TovixMain::postRunLimitExit);
+}
+
+void TovixMain::checkSignalLimit()
+{
+    const tTovixAlgCoreProfiler* ps = m_bCoreInitDone.load() ? m_psCore->psProfiler : nullptr;
+    if (ps == nullptr || ps->iFramePeriod <= 0)
+        return;
+    // Frames processed times their period: the signal that went through.
+    const double dSignalMs = double(ps->iCallCount) * double(ps->iFramePeriod) / 1000.0;
+    if (dSignalMs < double(m_iRunSignalMs))
+        return;
+    m_pSignalLimitTimer->stop();
+    startupMessage("Signal duration reached.", TOVIX_MESSAGE_INFO);
+    TovixAlgCoreNotifyGui("Tovix.System.Exit");
+}
+
+void TovixMain::writeProfileReport() const
+{
+    if (m_profileReportPath.isEmpty() || !m_psRootProfiler)
+        return;
+    QFile file(m_profileReportPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Cannot write the profile report %s",
+                             m_profileReportPath.toUtf8().constData());
+        return;
+    }
+    // One record a line, depth-first: times in us, period = the frame's budget.
+    QTextStream out(&file);
+    out << "depth\tname\tdescription\tcalls\tmean_us\tmax_us\tperiod_us\n";
+    for (const tTovixAlgCoreProfiler* ps = m_psRootProfiler; ps; ps = TovixAlgCoreProfilerGetNext(ps))
+        out << ps->iDepth << '\t' << ps->pcName << '\t' << ps->pcDescription << '\t' << ps->iCallCount << '\t'
+            << TovixAlgCoreProfilerGetMean(ps) << '\t' << ps->fMaxTime << '\t' << ps->iFramePeriod << '\n';
+    out.flush();
+    if (out.status() != QTextStream::Ok || !file.flush())
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Cannot write the profile report %s",
+                             m_profileReportPath.toUtf8().constData());
 }
 
 void TovixMain::postRunLimitExit()
@@ -432,6 +478,7 @@ void TovixMain::deinitApplication()
         stopRealtimeProcessing();
     while (m_psCore->bRun.load())
         QThread::msleep(100);
+    writeProfileReport();
 
     TovixAppServicesInstall(nullptr);
     delete m_pIoManager;

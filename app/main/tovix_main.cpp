@@ -330,6 +330,17 @@ void TovixMain::setupPathsAndMainConfig(int argc, char** argv)
             m_iRunDurationMs = std::max(0, arg.mid(18).toInt());
             continue;
         }
+        // Benchmarks: so much signal, and the profiler's figures of it.
+        if (arg.startsWith(QLatin1String("--run-signal-ms=")))
+        {
+            m_iRunSignalMs = std::max(0, arg.mid(16).toInt());
+            continue;
+        }
+        if (arg.startsWith(QLatin1String("--profile-report=")))
+        {
+            m_profileReportPath = arg.mid(17);
+            continue;
+        }
         arguments << arg;
     }
     const int cmdRunLimit = m_iRunDurationMs;

@@ -33,6 +33,8 @@
 #include <QString>
 #include <QStringList>
 
+class QTimer;
+
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -172,6 +174,8 @@ private slots:
     void finishInitOnGuiThread();
     void postRunLimitExit();
     void armRunLimit();
+    // Ends the run once the signal limit's frames have been processed.
+    void checkSignalLimit();
 
 private:
     void setupPathsAndMainConfig(int argc, char** argv);
@@ -179,6 +183,9 @@ private:
     void freeMainPaths();
     void finishInit();  // connect the plot signal, start processing and devices
     void saveIniFilesWhenAsked();  // TOVIX_SAVE_INI_FILES
+    // --profile-report=<file>: the profiler's figures of the run, written
+    // once the processing has stopped.
+    void writeProfileReport() const;
 
     int m_argc;
     char** m_argv;
@@ -198,6 +205,11 @@ private:
     TovixConnections* m_pConnections = nullptr;
     TovixJobPool* m_pJobPool = nullptr;
     QThread* m_pGuiThread = nullptr;
+    // --run-signal-ms: the run ends once this much signal (ms, counted in
+    // processed frames) has gone through the core; 0: no such limit.
+    int m_iRunSignalMs = 0;
+    QTimer* m_pSignalLimitTimer = nullptr;
+    QString m_profileReportPath;  // --profile-report; empty: none written
     char m_pcCmdConfigFolder[256] = {};
     char m_pcMainConfigFile[256] = {};
     std::atomic<int> m_iApplicationState{TOVIX_APP_STARTING};

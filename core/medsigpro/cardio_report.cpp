@@ -1,13 +1,16 @@
 #include "core/medsigpro/cardio_report.h"
 
 #include <atomic>
+#include <new>
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "core/medsigpro/cardio_ini.h"
@@ -135,6 +138,9 @@ const tTovixAlgCoreCardioReportPlotter kPlotWrappers = {
     TovixAlgCorePlotLabels,       TovixAlgCorePlotSetCharSize,   TovixAlgCorePlotSetColorMap,
     TovixAlgCorePlotSetColor,     TovixAlgCorePlotSetWidth,
 };
+// Read at init: a report without a job pool makes its own writer thread.
+std::atomic<bool> g_bOwnWriter{true};
+
 // Read by the writer job, set by a test before the job starts.
 std::atomic<const tTovixAlgCoreCardioReportPlotter*> g_psPlotter{&kPlotWrappers};
 
@@ -428,6 +434,7 @@ void copyRr(tReport* ps, tTovixAlgCoreCardioReportMinute* psMinute)
 }
 
 void writerJob(void* pvReport, int iArgument);
+void ownWriterJob(void* pvReport, int iArgument);
 
 // Copies the minute for the writer and starts it (the writer is idle).
 void handOver(tReport* ps, bool bStartReport, bool bCloseReport)
@@ -476,7 +483,8 @@ void handOver(tReport* ps, bool bStartReport, bool bCloseReport)
         m->iHeight = ps->iHeight;
         m->fWeight = ps->fWeight;
     }
-    ps->sWriterJob = TovixAlgCoreJobmanAddJob(writerJob, ps, 0, false);
+    ps->sWriterJob = ps->psOwnWriter != nullptr ? ps->psOwnWriter->submitFromCore(ownWriterJob, ps, 0, false)
+                                                : TovixAlgCoreJobmanAddJob(writerJob, ps, 0, false);
 }
 
 void minuteStep(tReport* ps)
@@ -904,6 +912,22 @@ void writerJob(void* pvReport, int iArgument)
     ps->iNumMinutesWritten++;
 }
 
+// The report's own writer thread yields to the processing: where both share
+// a core, a frame that becomes ready preempts the writer at once, and the
+// output waits (nice 19 for this thread alone).
+void ownWriterJob(void* pvReport, int iArgument)
+{
+#if defined(__linux__)
+    static thread_local bool t_bLowered = false;
+    if (!t_bLowered)
+    {
+        t_bLowered = true;
+        (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
+    }
+#endif
+    writerJob(pvReport, iArgument);
+}
+
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCardioReportGetType()
@@ -914,6 +938,17 @@ const tTovixAlgCoreModuleType* TovixAlgCoreCardioReportGetType()
 void TovixAlgCoreCardioReportSetClock(TovixAlgCoreCardioReportClock pfClock)
 {
     g_pfClock = pfClock != nullptr ? pfClock : systemClock;
+}
+
+void TovixAlgCoreCardioReportSetOwnWriter(bool bOwnWriter)
+{
+    g_bOwnWriter.store(bOwnWriter, std::memory_order_relaxed);
+}
+
+void TovixAlgCoreCardioReportWaitForWriter(const tTovixAlgCoreCardioReport* ps)
+{
+    if (ps != nullptr)
+        TovixAlgCoreJobmanWait(ps->sWriterJob);
 }
 
 void TovixAlgCoreCardioReportSetPlotter(const tTovixAlgCoreCardioReportPlotter* psPlotter)
@@ -989,6 +1024,9 @@ tTovixAlgCoreCardioReport* TovixAlgCoreCardioReportInit(tTovixAlgCoreMemManageme
                                             "Report of ECG and MCG");
     if (ps->psHtmlout != nullptr)
         ps->psHtmlout->bActive = ps->bHtmlOutputActive ? 1 : 0;
+    // One minute is written at a time; the pool keeps one record free.
+    if (tovixJobPool() == nullptr && g_bOwnWriter.load(std::memory_order_relaxed))
+        ps->psOwnWriter = new (std::nothrow) TovixJobPool(1, 4);
     ps->tCurrentTime = g_pfClock();
     renewLocalTime(ps);
     return ps;
@@ -1036,6 +1074,8 @@ int TovixAlgCoreCardioReportFree(tTovixAlgCoreCardioReport* ps)
     if (ps == nullptr)
         return 0;
     TovixAlgCoreJobmanWait(ps->sWriterJob);
+    delete ps->psOwnWriter;
+    ps->psOwnWriter = nullptr;
     if (ps->psHtmlout != nullptr)
     {
         TovixAlgCoreHtmloutFree(ps->psHtmlout);

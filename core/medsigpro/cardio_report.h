@@ -25,7 +25,10 @@
 // is still busy is counted in iNumMinutesSkipped and not drawn, its pages
 // follow with the next minute handed over, and a new report starts only
 // once the writer is idle (the frames until then are not collected).
-// Without a job pool the writer runs inside the frame.
+// Without a job pool (multithreading or job management switched off) the
+// report makes a writer thread of its own at init, a pool of one worker, so
+// that no frame waits for the output there either (a minute's output takes
+// tens of frames of 1.45 ms at 44.1 kHz).
 //
 // Guards of this implementation: the report root is the configured cardio
 // report folder, read at init and joined with a separator; without it
@@ -213,6 +216,9 @@ typedef struct tTovixAlgCoreCardioReport
     // or lies in name-table entries the processing thread no longer writes.
     tTovixAlgCoreCardioReportMinute sMinute;
     tTovixAlgCoreJob sWriterJob;
+    // The writer thread of the report's own (owned), where the program had
+    // no job pool at init; null otherwise.
+    TovixJobPool* psOwnWriter;
     T_INT iSampleStep;                                   // every a-th sample is drawn (fs / a < 400)
     T_INT iNumDrawnSamples;                              // ceil(figure length / a)
     T_FLOAT fMinuteAbsMax;                               // running maximum of the minute being collected
@@ -256,6 +262,15 @@ typedef struct tTovixAlgCoreCardioReportPlotter
     void (*pfSetWidth)(double dWidth);
 } tTovixAlgCoreCardioReportPlotter;
 void TovixAlgCoreCardioReportSetPlotter(const tTovixAlgCoreCardioReportPlotter* psPlotter);
+
+// Where the writer runs without a job pool: on a thread of the report's own
+// (true, the default), or inside the frame that completes the minute (false:
+// the output of that frame, as the report wrote it before it had the
+// thread; benchmarks and tests compare the two).  Process-wide; read at init.
+void TovixAlgCoreCardioReportSetOwnWriter(bool bOwnWriter);
+// Returns once the minute handed over last is written (at once when none
+// is pending).  Not on the processing thread while it processes.
+void TovixAlgCoreCardioReportWaitForWriter(const tTovixAlgCoreCardioReport* ps);
 
 // Builder side (the tab): checks the three texts and hands the request over
 // for the next report start.  0; 1 when a text holds a character the

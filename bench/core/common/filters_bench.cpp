@@ -154,6 +154,8 @@ void BM_Src47to48_LibsamplerateSincFastest(benchmark::State& s) { libsamplerate(
 void BM_Src48to16_SoxrQuick(benchmark::State& s) { soxr(s, 48000, 16000, SOXR_QQ); }
 void BM_Src44to48_SoxrQuick(benchmark::State& s) { soxr(s, 44100, 48000, SOXR_QQ); }
 void BM_Src48to16_SoxrHQ(benchmark::State& s) { soxr(s, 48000, 16000, SOXR_HQ); }
+// soxr's medium quality: the peer the converter's speed goal names.
+void BM_Src48to16_SoxrMQ(benchmark::State& s) { soxr(s, 48000, 16000, SOXR_MQ); }
 void BM_Src44to48_SoxrHQ(benchmark::State& s) { soxr(s, 44100, 48000, SOXR_HQ); }
 BENCHMARK(BM_Src48to16_LibsamplerateSincFastest)->Name("BM_Src48to16/libsamplerate_sinc_fastest");
 BENCHMARK(BM_Src44to48_LibsamplerateSincFastest)->Name("BM_Src44to48/libsamplerate_sinc_fastest");
@@ -161,6 +163,7 @@ BENCHMARK(BM_Src47to48_LibsamplerateSincFastest)->Name("BM_Src47to48/libsamplera
 BENCHMARK(BM_Src48to16_SoxrQuick)->Name("BM_Src48to16/soxr_quick");
 BENCHMARK(BM_Src44to48_SoxrQuick)->Name("BM_Src44to48/soxr_quick");
 BENCHMARK(BM_Src48to16_SoxrHQ)->Name("BM_Src48to16/soxr_hq");
+BENCHMARK(BM_Src48to16_SoxrMQ)->Name("BM_Src48to16/soxr_mq");
 BENCHMARK(BM_Src44to48_SoxrHQ)->Name("BM_Src44to48/soxr_hq");
 
 }  // namespace

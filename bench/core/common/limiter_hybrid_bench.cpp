@@ -1,5 +1,6 @@
 // Cost per sample of the hybrid limiter and of the cubic limiter, each
-// beside a plain loop of the same job.  Frames of 64 samples at 48 kHz
+// beside a plain loop of the same job (the cubic one built for the
+// instruction set the limiter's kernel runs, bench/isa_peer.h).  Frames of 64 samples at 48 kHz
 // (frame budget 1.33 ms), 1, 2 and 8 channels; the input alternates between
 // loud and quiet stretches so that every branch runs; each call copies its
 // frame in first, ours and the peer alike.
@@ -21,6 +22,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
 #include "../../alternating_turns.h"
+#include "../../isa_peer.h"
 
 namespace
 {
@@ -168,9 +170,11 @@ struct PlainCubic
     tTovixAlgCoreMessageLimiter sUndefined{};
 };
 
-void plainCubic(PlainCubic& p, float* const* rows, int iChannels)
+// The curve's loop over the frame; returns the NaN inputs it replaced.
+// Built twice (bench/isa_peer.h): for the baseline and for x86-64-v3, the set
+// the limiter's kernel runs where the processor has AVX2.
+TOVIX_BENCH_PEER_BODY int plainCubicBody(float I, float O, float* const* rows, int iChannels)
 {
-    const float I = TovixAlgCoreFieldLoad(&p.fInputScale), O = TovixAlgCoreFieldLoad(&p.fOutputScale);
     const float fSaturation = 2.0f / 3.0f * O;
     int iUndefined = 0;
     for (int c = 0; c < iChannels; ++c)
@@ -197,6 +201,30 @@ void plainCubic(PlainCubic& p, float* const* rows, int iChannels)
             }
         }
     }
+    return iUndefined;
+}
+
+TOVIX_BENCH_PEER int plainCubicBaseline(float I, float O, float* const* rows, int iChannels)
+{
+    return plainCubicBody(I, O, rows, iChannels);
+}
+
+#if defined(TOVIX_BENCH_HAVE_PEER_V3)
+TOVIX_BENCH_PEER_V3 int plainCubicV3(float I, float O, float* const* rows, int iChannels)
+{
+    return plainCubicBody(I, O, rows, iChannels);
+}
+#endif
+
+void plainCubic(PlainCubic& p, float* const* rows, int iChannels)
+{
+    const float I = TovixAlgCoreFieldLoad(&p.fInputScale), O = TovixAlgCoreFieldLoad(&p.fOutputScale);
+#if defined(TOVIX_BENCH_HAVE_PEER_V3)
+    const int iUndefined =
+        bench_peer::usePeerV3() ? plainCubicV3(I, O, rows, iChannels) : plainCubicBaseline(I, O, rows, iChannels);
+#else
+    const int iUndefined = plainCubicBaseline(I, O, rows, iChannels);
+#endif
     if (iUndefined > 0)
         TovixAlgCoreMessageLimited(&p.sUndefined, "Limiter: detected undefined number", TOVIX_MESSAGE_WARNING);
 }

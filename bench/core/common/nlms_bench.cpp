@@ -13,9 +13,12 @@
 //       plain_vec     the same algorithm as plain loops over contiguous
 //                     arrays, vectoriser on
 //       plain_novec   the same loops, vectoriser off
-//   BM_NlmsProcessAndAdaptAlternating/<O>x<I>   ours, plain_vec and plain_novec
-//     in turns of 8 frames within one loop, in an order drawn anew each iteration;
-//     counters ratio_plain_vec, ratio_plain_novec (ours / peer).
+//       plain_isa     the plain_vec loops built for x86-64-v3 where the
+//                     module runs AVX2 (the same CPU check), else plain_vec
+//   BM_NlmsProcessAndAdaptAlternating/<O>x<I>   ours, plain_isa, plain_vec and
+//     plain_novec in turns of 8 frames within one loop, in an order drawn anew
+//     each iteration; counters ratio_plain_isa, ratio_plain_vec,
+//     ratio_plain_novec (ours / peer).
 //   BM_EchoReduction/<impl>/1024   12 s of white noise at 16 kHz through a
 //     synthetic echo path (a 50 ms decaying room response after a 40-sample
 //     delay, -60 dB noise), cancelled with a tail of 1024 samples; counters
@@ -48,6 +51,10 @@ void tovixBenchPlainNlmsVec(int I, int O, int K, int P, int iNow, float* hist, f
                             const float* x, const float* d, float* y, float* e, float* q, float* g);
 void tovixBenchPlainNlmsNovec(int I, int O, int K, int P, int iNow, float* hist, float* W, float* norm,
                               const float* mu, const float* x, const float* d, float* y, float* e, float* q, float* g);
+#if defined(TOVIX_BENCH_HAVE_NLMS_V3)
+void tovixBenchPlainNlmsV3(int I, int O, int K, int P, int iNow, float* hist, float* W, float* norm, const float* mu,
+                           const float* x, const float* d, float* y, float* e, float* q, float* g);
+#endif
 
 namespace
 {
@@ -61,8 +68,19 @@ enum
 {
     kModule = 0,
     kPlainVec = 1,
-    kPlainNovec = 2
+    kPlainNovec = 2,
+    kPlainIsa = 3
 };
+
+// The plain loops for the instruction set the module runs.
+decltype(&tovixBenchPlainNlmsVec) plainIsaNlms()
+{
+#if defined(TOVIX_BENCH_HAVE_NLMS_V3)
+    if (tovixpal::avx2InForce())
+        return tovixBenchPlainNlmsV3;
+#endif
+    return tovixBenchPlainNlmsVec;
+}
 
 void perUnit(benchmark::State& state, const char* pcName, double dUnits)
 {
@@ -141,7 +159,9 @@ public:
             TovixAlgCoreCommonNlmsProcessAndAdapt(m_ps, m_xr[size_t(m_f)].data(), m_dr[size_t(m_f)].data());
         else
         {
-            auto run = m_iImpl == kPlainVec ? tovixBenchPlainNlmsVec : tovixBenchPlainNlmsNovec;
+            auto run = m_iImpl == kPlainVec     ? tovixBenchPlainNlmsVec
+                       : m_iImpl == kPlainIsa ? plainIsaNlms()
+                                              : tovixBenchPlainNlmsNovec;
             run(m_I, m_O, m_K, m_P, m_iNow, m_hist.data(), m_W.data(), m_norm.data(), m_mu.data(),
                 m_s.x[size_t(m_f)].data(), m_s.d[size_t(m_f)].data(), m_y.data(), m_e.data(), m_q.data(),
                 m_g.data());
@@ -190,15 +210,15 @@ void nlmsFrame(benchmark::State& state, int iImpl, int iIsa, int O, int I)
 void nlmsFrameAlternating(benchmark::State& state, int O, int I)
 {
     Signals s(I, O, kBins);
-    NlmsJob ours(kModule, s, O, I), vec(kPlainVec, s, O, I), novec(kPlainNovec, s, O, I);
+    NlmsJob ours(kModule, s, O, I), isa(kPlainIsa, s, O, I), vec(kPlainVec, s, O, I), novec(kPlainNovec, s, O, I);
     if (!ours.ok())
     {
         state.SkipWithError("init failed");
         return;
     }
-    NlmsJob* const apJob[] = {&ours, &vec, &novec};
-    static const char* const kNames[] = {"ours", "plain_vec", "plain_novec"};
-    bench_turns::timeInTurns(state, kNames, 3, 8, [&](int iWho, int iCalls) {
+    NlmsJob* const apJob[] = {&ours, &isa, &vec, &novec};
+    static const char* const kNames[] = {"ours", "plain_isa", "plain_vec", "plain_novec"};
+    bench_turns::timeInTurns(state, kNames, 4, 8, [&](int iWho, int iCalls) {
         for (int k = 0; k < iCalls; ++k)
             apJob[iWho]->frame();
     });
@@ -382,7 +402,7 @@ bool registerAll()
     const Entry entries[] = {
         {"ours", kModule, TOVIX_PAL_ISA_AVX2},        {"ours_sse2", kModule, TOVIX_PAL_ISA_SSE2},
         {"ours_plain", kModule, TOVIX_PAL_ISA_PLAIN}, {"plain_vec", kPlainVec, 0},
-        {"plain_novec", kPlainNovec, 0},
+        {"plain_novec", kPlainNovec, 0},              {"plain_isa", kPlainIsa, 0},
     };
     const int ppiSizes[][2] = {{1, 1}, {2, 4}, {4, 8}};
     for (const auto& size : ppiSizes)

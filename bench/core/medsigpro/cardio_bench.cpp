@@ -20,9 +20,11 @@
 //                              p99 (the writer shares core 7 here), and bytes
 //                              written per week
 //                              (extrapolated); pool 1: the writer runs on a
-//                              job of a one-worker pool, pool 0: inside the
-//                              frame (so the minute step is the writer's
-//                              time per minute)
+//                              job of a one-worker pool, pool 0: no pool, on
+//                              the report's own writer thread, pool 2: no
+//                              pool, the writer put back inside the frame as
+//                              it was before that thread (so the minute step
+//                              is the writer's time per minute)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -173,7 +175,8 @@ double threadCpuMicroseconds()
 void BM_ReportMinute(benchmark::State& state)
 {
     const float fs = float(state.range(0));
-    const bool bPool = state.range(1) != 0;
+    const bool bPool = state.range(1) == 1;
+    TovixAlgCoreCardioReportSetOwnWriter(state.range(1) != 2);
     TovixAlgCoreResmanSetDefaults();
     char pcRoot[] = "/tmp/tovix_cardio_report_bench_XXXXXX";
     if (mkdtemp(pcRoot) == nullptr)
@@ -215,6 +218,9 @@ void BM_ReportMinute(benchmark::State& state)
             }
         }
     }
+    // Frames here come faster than real time: a minute that completes while
+    // the writer is still busy is skipped, not waited for.
+    state.counters["minutes_skipped"] = double(ps->iNumMinutesSkipped);
     TovixAlgCoreCardioReportFree(ps);  // waits for the writer
     std::sort(steps.begin(), steps.end());
     std::sort(wall.begin(), wall.end());
@@ -234,11 +240,13 @@ void BM_ReportMinute(benchmark::State& state)
     TovixAlgCoreMemmanDeinit(psRoot);
     setTovixJobPool(nullptr);
     delete psPool;
+    TovixAlgCoreCardioReportSetOwnWriter(true);
 }
 BENCHMARK(BM_ReportMinute)
     ->Args({1000, 1})
     ->Args({44100, 1})
     ->Args({44100, 0})
+    ->Args({44100, 2})
     ->Iterations(12)
     ->Unit(benchmark::kMillisecond);
 

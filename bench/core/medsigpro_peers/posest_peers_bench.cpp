@@ -4,7 +4,14 @@
 //   BM_PosestBeamformerProduct/openblas   Y (Np x N) = W (Np x M) X (M x N)
 //                                         at Np 3,000, M 16, N 64, and the
 //                                         same product by OpenBLAS's
-//                                         cblas_sgemm (target: ours <= 1.2 x)
+//                                         cblas_sgemm on one thread, as ours
+//                                         runs (target: ours <= 1.2 x)
+//   BM_PosestBeamformerProduct/openblas_threads   the same with OpenBLAS's
+//                                         normal threads (its count at
+//                                         start, OPENBLAS_NUM_THREADS or one
+//                                         per core), in wall time: what the
+//                                         library gives a caller that lets it
+//                                         take the machine (information)
 //   BM_PosestSvd/ours, /lapack_sgesvd     MUSIC's decomposition of a 16 x 16
 //                                         correlation matrix, and LAPACK's
 //                                         sgesvd (U and V wanted)
@@ -81,8 +88,19 @@ void BM_PosestBeamformerProductOurs(benchmark::State& state)
 }
 BENCHMARK(BM_PosestBeamformerProductOurs)->Name("BM_PosestBeamformerProduct/ours")->Unit(benchmark::kMicrosecond);
 
-void BM_PosestBeamformerProductOpenblas(benchmark::State& state)
+// OpenBLAS's own thread count when the program started.
+int normalOpenblasThreads()
 {
+    static const int s_iThreads = openblas_get_num_threads();
+    return s_iThreads;
+}
+const int g_iNormalOpenblasThreads = normalOpenblasThreads();
+
+// iThreads 0: OpenBLAS's normal thread count.
+void BM_PosestBeamformerProductOpenblas(benchmark::State& state, int iThreads)
+{
+    openblas_set_num_threads(iThreads > 0 ? iThreads : normalOpenblasThreads());
+    state.counters["threads"] = double(openblas_get_num_threads());
     Matrix w(kNp, kM), x(kM, kN), y(kNp, kN);
     w.random(1);
     x.random(2);
@@ -94,8 +112,12 @@ void BM_PosestBeamformerProductOpenblas(benchmark::State& state)
     }
     state.counters["MAC_per_s"] = benchmark::Counter(double(kNp) * kM * kN, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_PosestBeamformerProductOpenblas)
+BENCHMARK_CAPTURE(BM_PosestBeamformerProductOpenblas, one_thread, 1)
     ->Name("BM_PosestBeamformerProduct/openblas")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PosestBeamformerProductOpenblas, normal_threads, 0)
+    ->Name("BM_PosestBeamformerProduct/openblas_threads")
+    ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
 // A correlation matrix of rank 16 with two strong directions.

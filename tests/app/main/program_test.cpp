@@ -24,6 +24,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -695,6 +696,56 @@ TEST(ProgramSaveIni, RunWritesEveryConfigurationFileThatReadsBackTheSame)
 // cardiology and localisation on.  The program ends by itself with status
 // 0, the recorded medical outputs are finite, and both children were built
 // (the cardiology with its report under a temporary report root).
+// A benchmark's run: a looping file played as fast as the processing goes
+// ends once the signal limit's frames have gone through the core (5 s of a
+// 1 s recording at 16 kHz, frames of 64: 1250 frames), and the profile
+// report names every record with its calls, mean and longest call and the
+// frame period; the core's record counts at least the frames of the limit.
+// A report that cannot be written is an error, never a silent success.
+TEST(ProgramBenchmarkOptions, SignalLimitEndsTheRunAndTheProfileReportHoldsTheCore)
+{
+    UserFolder folder;
+    folder.write("config/main.ini", "bGuiEnabled = false\n");
+    folder.write("config/parameters.ini", "bActiveOnStartup = true\nfSampleRate = 16000\niFrameshift = 64\n");
+    folder.write("config/io.ini", "bPortaudioEnabled = false\neMasterIOType = FILE\nFILE bTimeSimulation = false\n"
+                                  "FILE bSingleIteration = false\nFILE bAutomaticShutdown = false\n"
+                                  "FILE pcFileDir0 = \"signals/\"\nFILE pcFileName0 = \"in.wav\"\n");
+    folder.write("signals/in.wav", wavBytes(1, 1, 16000, std::vector<int16_t>(16000, 100)));
+    const QString report = folder.path("profile.tsv");
+    const ProgramRun r = folder.run({"config/main.ini", "--run-signal-ms=5000", "--profile-report=" + report});
+    ASSERT_TRUE(r.finished) << r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("Signal duration reached."), std::string::npos) << r.out;
+    const std::string text = readFileBytes(report.toStdString());
+    ASSERT_EQ(text.rfind("depth\tname\tdescription\tcalls\tmean_us\tmax_us\tperiod_us\n", 0), 0u) << text;
+    bool bCore = false;
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line))
+    {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');)
+            fields.push_back(cell);
+        ASSERT_EQ(fields.size(), 7u) << line;
+        if (fields[1] != "Algcore")
+            continue;
+        bCore = true;
+        EXPECT_GE(std::stol(fields[3]), 1250) << line;
+        EXPECT_EQ(std::stoi(fields[6]), 4000) << line;  // 64 / 16 kHz in us
+        EXPECT_GT(std::stod(fields[5]), 0.0) << line;
+        EXPECT_LE(std::stod(fields[4]), std::stod(fields[5])) << line;
+    }
+    EXPECT_TRUE(bCore) << text;
+
+    const ProgramRun bad =
+        folder.run({"config/main.ini", "--run-signal-ms=500", "--profile-report=" + folder.path("none/profile.tsv")});
+    ASSERT_TRUE(bad.finished) << bad.out;
+    EXPECT_NE(bad.out.find("Cannot write the profile report"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.status, 0) << bad.out;
+}
+
 TEST(ProgramMedical, MedicalFamilyPlaysA24ChannelFileHeadless)
 {
     UserFolder folder;

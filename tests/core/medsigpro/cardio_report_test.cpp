@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -13,6 +15,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <regex>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -187,6 +192,7 @@ protected:
     {
         TovixAlgCoreCardioReportSetClock(nullptr);
         TovixAlgCoreCardioReportSetPlotter(nullptr);
+        TovixAlgCoreCardioReportSetOwnWriter(true);
         g_plot = PlotRecord();
         std::setlocale(LC_TIME, m_locale.c_str());
         if (m_hadTz)
@@ -197,7 +203,8 @@ protected:
         CardioTest::TearDown();
     }
     // Runs frames of zeros until the report has completed n more minutes
-    // (a frame that completes a minute lowers the fill).
+    // (a frame that completes a minute lowers the fill), each minute written
+    // before the next frame: the writer keeps pace as it does in real time.
     void runMinutes(tReport* ps, int n)
     {
         Rows frame(1, ps->iFrameshift);
@@ -206,7 +213,10 @@ protected:
             const int iFill = ps->bStartNewReport ? 0 : ps->iTimeSignalBufferFill;
             TovixAlgCoreCardioReportProcess(ps, frame.rows());
             if (ps->iTimeSignalBufferFill < iFill + ps->iFrameshift)
+            {
                 ++m;
+                TovixAlgCoreCardioReportWaitForWriter(ps);
+            }
         }
     }
     // A report under a fresh root folder of the test (the root is read at
@@ -1047,4 +1057,110 @@ TEST_F(CardioReportTest, WholeWeekWithStubbedPlotWrappers)
     EXPECT_TRUE(reports[1].endsWith("_2024-05-12_00-00-00")) << reports[1].toStdString();
     EXPECT_EQ(TovixAlgCoreCardioReportFree(ps), 0);
     EXPECT_EQ(TovixAlgCoreCommonHistogramFree(psHist), 0);
+}
+
+namespace
+{
+// Every file below a folder (relative path -> contents), the evaluation time
+// stamp of the page footers cut out (the wall clock of the writing).
+std::map<std::string, std::string> treeWithoutStamps(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    const QDir root(QString::fromStdString(folder));
+    QDirIterator it(root.path(), QDir::Files, QDirIterator::Subdirectories);
+    const std::regex stamp(" Evaluation performed at: [^h]*h\\. ");
+    while (it.hasNext())
+    {
+        const QString path = it.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        files[root.relativeFilePath(path).toStdString()] =
+            std::regex_replace(std::string(bytes.constData(), size_t(bytes.size())), stamp, " (stamp) ");
+    }
+    return files;
+}
+
+std::thread::id g_drawingThread;
+int stubOpenNotingThread(const char* pcFileName, const char* pcDevice, int iRed, int iGreen, int iBlue, int iWidth,
+                         int iHeight)
+{
+    g_drawingThread = std::this_thread::get_id();
+    return stubOpen(pcFileName, pcDevice, iRed, iGreen, iBlue, iWidth, iHeight);
+}
+}  // namespace
+
+// Without a job pool the minutes are written on the report's own writer
+// thread, with the program's pool on its worker, and where the writer is
+// put back into the frame as it was before that thread: 12 minutes at 1 kHz
+// from Monday 14:23:10 with RR statistics (real figures and pages), every
+// file of the three reports equal byte for byte but for the pages'
+// evaluation time stamps.
+TEST_F(CardioReportTest, OwnWriterThreadWritesTheReportOfTheFrameWriter)
+{
+    writeCardioIni("");
+    struct Way
+    {
+        const char* pcName;
+        bool bOwnWriter;
+        bool bPool;
+    };
+    const Way ways[] = {{"in_frame", false, false}, {"own_thread", true, false}, {"pool", true, true}};
+    std::vector<std::map<std::string, std::string>> trees;
+    for (const Way& w : ways)
+    {
+        SCOPED_TRACE(w.pcName);
+        TovixAlgCoreCardioReportSetOwnWriter(w.bOwnWriter);
+        std::unique_ptr<TovixJobPool> pool(w.bPool ? createJobPool(1, 64) : nullptr);
+        setTovixJobPool(pool.get());
+        tTovixAlgCoreCommonHistogram* psHist = makeFullRrHistogram(50);
+        ASSERT_NE(psHist, nullptr);
+        const std::string root = m_folder + "ways_" + w.pcName;
+        tReport* ps = makeReportUnderRoot(psHist, kF, kFs, root);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(ps->psOwnWriter != nullptr, w.bOwnWriter && !w.bPool);
+        ps->tCurrentTime = utc(2024, 5, 6, 14, 23, 10);
+        runMinutes(ps, 12);
+        EXPECT_EQ(ps->iNumMinutesWritten, 12);
+        EXPECT_EQ(ps->iNumMinutesSkipped, 0);
+        EXPECT_EQ(TovixAlgCoreCardioReportFree(ps), 0);
+        EXPECT_EQ(TovixAlgCoreCommonHistogramFree(psHist), 0);
+        setTovixJobPool(nullptr);
+        trees.push_back(treeWithoutStamps(root));
+    }
+    ASSERT_GT(trees[0].size(), size_t(12)) << "12 minute figures, RR figures, pages";
+    for (size_t k = 1; k < trees.size(); ++k)
+    {
+        SCOPED_TRACE(ways[k].pcName);
+        ASSERT_EQ(trees[k].size(), trees[0].size());
+        for (const auto& file : trees[0])
+        {
+            const auto found = trees[k].find(file.first);
+            ASSERT_NE(found, trees[k].end()) << file.first;
+            EXPECT_TRUE(found->second == file.second) << file.first << " differs";
+        }
+    }
+}
+
+// The minute step only hands the minute over: the figures are drawn on
+// another thread than the one that processes the frames, and the frame
+// returns with the minute handed over (the writer may still be drawing).
+TEST_F(CardioReportTest, WithoutPoolTheFiguresAreNotDrawnOnTheProcessingThread)
+{
+    tTovixAlgCoreCardioReportPlotter sPlotter = kStubPlotter;
+    sPlotter.pfOpen = stubOpenNotingThread;
+    TovixAlgCoreCardioReportSetPlotter(&sPlotter);
+    writeCardioIni("");
+    tReport* ps = makeReportUnderRoot(nullptr, kF, kFs, m_folder + "thread");
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psOwnWriter, nullptr);
+    ps->tCurrentTime = utc(2024, 5, 6, 14, 23, 10);
+    g_drawingThread = std::thread::id();
+    runMinutes(ps, 2);
+    EXPECT_EQ(ps->iNumMinutesWritten, 2);
+    EXPECT_NE(g_drawingThread, std::thread::id()) << "a figure was drawn";
+    EXPECT_NE(g_drawingThread, std::this_thread::get_id());
+    EXPECT_EQ(g_plot.iUnbalanced, 0);
+    EXPECT_EQ(TovixAlgCoreCardioReportFree(ps), 0);
 }

@@ -1,9 +1,11 @@
 // N-puzzle vowel recognition.
 // Speed: one frame of the module (64 samples at 44.1 kHz: conversion to
 // 11,025 Hz, 16-point analysis, noise and pitch estimation, mel bands,
-// four distances; goal < 30 us) beside its fair peer, the bare 16-point
-// FFTW transform with the 16 x 9 mel product, alternating in one run;
-// mean and maximum per frame, heap allocations per frame.
+// four distances; goal < 30 us) beside its fair peer, plain loops and FFTW
+// doing the same work at the module's sizes (NpuzzlePeer below), alternating
+// frame by frame in one run (counters peer_us, ratio = ours / peer); the
+// bare 16-point transform with the mel product beside them as a floor
+// (floor_us); mean and maximum per frame, heap allocations per frame.
 // Quality: per-vowel accuracy on valid frames and the confusion matrix for
 // six synthetic speakers (formants scaled, f0 90 .. 250 Hz) clean and at
 // 30, 20, 10 and 5 dB SNR, each vowel held for 1 s after 1 s of its own room noise
@@ -14,6 +16,8 @@
 // (npuzzle.h).  The same counts on voiced frames are printed beside them,
 // and the numpy model's figures for the rule and two variants after them.
 
+#include "core/common/pitchest.h"
+#include "core/common/sampleratecon_v2.h"
 #include "core/medsigpro/logo/npuzzle.h"
 #include "core/runtime/globals.h"
 #include "core/runtime/memman.h"
@@ -34,6 +38,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -66,6 +71,203 @@ struct Rig
     std::string folder;
     tTovixAlgCoreMemManagement* root = nullptr;
     tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* ps = nullptr;
+};
+
+// The n-puzzle frame's work as plain loops and FFTW, at the module's sizes
+// (read from its children): the integer converter's biquad sections over the
+// frame and the decimation, the analysis transform of the kept samples with
+// its window, power spectrum, spectral weights, mel bands and their
+// logarithms, smoothing and the way back through the inverse bands, the
+// pitch history shifted and centre-clipped, its autocorrelation through a
+// transform of the correlation's size and the peak search over the lags,
+// the basic noise estimate per bin, both levels and the four distances.
+class NpuzzlePeer
+{
+public:
+    explicit NpuzzlePeer(const tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* ps)
+        : m_iIn(ps->iFrameshift), m_iOut(ps->iFrameshiftAnalysis), m_iFft(ps->iFftSize), m_K(ps->iNumBins),
+          m_B(ps->iNumberOfMelBands), m_H(ps->iPitchHistory),
+          m_iSections(ps->psSampleRateConverter != nullptr ? ps->psSampleRateConverter->iNumBiquads : 0)
+    {
+        const tTovixAlgCoreCommonPitchest* psPitch = ps->psPitchEstimation;
+        const float fs = ps->fSampleRateAnalysis;
+        if (psPitch != nullptr)
+        {
+            m_iLagMin = std::max(1, int(std::lround(fs / psPitch->fFreqMax)));
+            m_iLagMax = std::min(m_H, int(std::lround(fs / psPitch->fFreqMin)));
+            m_fClip = psPitch->fClipThreshold;
+            m_fPeak = psPitch->fPeakHeight;
+        }
+        m_fRate = fs;
+        m_iAcf = 1;
+        while (m_iAcf < 2 * m_H + 1)
+            m_iAcf *= 2;
+        m_state.assign(size_t(2 * std::max(m_iSections, 1)), 0.0f);
+        m_work.assign(size_t(m_iIn), 0.0f);
+        m_window.resize(size_t(m_iFft));
+        for (int i = 0; i < m_iFft; ++i)
+            m_window[size_t(i)] = float(0.5 - 0.5 * std::cos(2.0 * kPi * (i + 0.5) / m_iFft));
+        m_frame = fftwf_alloc_real(size_t(m_iFft));
+        m_spectrum = fftwf_alloc_complex(size_t(m_K));
+        m_analysis = fftwf_plan_dft_r2c_1d(m_iFft, m_frame, m_spectrum, FFTW_MEASURE);
+        m_acfIn = fftwf_alloc_real(size_t(m_iAcf));
+        m_acfSpectrum = fftwf_alloc_complex(size_t(m_iAcf / 2 + 1));
+        m_acfForward = fftwf_plan_dft_r2c_1d(m_iAcf, m_acfIn, m_acfSpectrum, FFTW_MEASURE);
+        m_acfInverse = fftwf_plan_dft_c2r_1d(m_iAcf, m_acfSpectrum, m_acfIn, FFTW_MEASURE);
+        std::fill(m_acfIn, m_acfIn + m_iAcf, 0.0f);
+        m_history.assign(size_t(m_H), 0.0f);
+        m_weights.assign(size_t(m_K), 1.0f);
+        m_psd.assign(size_t(m_K), 0.0f);
+        m_mel.assign(size_t(m_B) * size_t(m_K), 0.0f);
+        for (int b = 0; b < m_B; ++b)
+            for (int k = 0; k < m_K; ++k)
+                m_mel[size_t(b * m_K + k)] = float((b + k) % 3) / 3.0f;
+        m_bands.assign(size_t(m_B), 0.0f);
+        m_smoothed.assign(size_t(m_B), 0.0f);
+        m_back.assign(size_t(m_K), 0.0f);
+        m_noise.assign(size_t(m_K), 1.0f);
+        m_magnitude.assign(size_t(m_K), 0.0f);
+        m_codebook.assign(size_t(4 * m_B), 0.0f);
+    }
+    ~NpuzzlePeer()
+    {
+        fftwf_destroy_plan(m_analysis);
+        fftwf_destroy_plan(m_acfForward);
+        fftwf_destroy_plan(m_acfInverse);
+        fftwf_free(m_frame);
+        fftwf_free(m_spectrum);
+        fftwf_free(m_acfIn);
+        fftwf_free(m_acfSpectrum);
+    }
+    NpuzzlePeer(const NpuzzlePeer&) = delete;
+    NpuzzlePeer& operator=(const NpuzzlePeer&) = delete;
+
+    // One frame of m_iIn samples; returns the vowel of the least distance.
+    int frame(const float* pfIn)
+    {
+        // Converter: the sections in transposed direct form II, every 4th kept.
+        std::copy(pfIn, pfIn + m_iIn, m_work.begin());
+        for (int q = 0; q < m_iSections; ++q)
+        {
+            float s1 = m_state[size_t(2 * q)], s2 = m_state[size_t(2 * q + 1)];
+            for (int n = 0; n < m_iIn; ++n)
+            {
+                const float x = m_work[size_t(n)];
+                const float y = 0.2f * x + s1;
+                s1 = 0.4f * x + 0.5f * y + s2;
+                s2 = 0.2f * x - 0.2f * y;
+                m_work[size_t(n)] = y;
+            }
+            m_state[size_t(2 * q)] = s1;
+            m_state[size_t(2 * q + 1)] = s2;
+        }
+        const int iStep = std::max(1, m_iIn / std::max(m_iOut, 1));
+        for (int i = 0; i < m_iFft; ++i)
+            m_frame[i] = m_window[size_t(i)] * m_work[size_t(std::min(i * iStep, m_iIn - 1))];
+        fftwf_execute(m_analysis);
+        for (int k = 0; k < m_K; ++k)
+        {
+            const float re = m_spectrum[k][0], im = m_spectrum[k][1];
+            m_psd[size_t(k)] = m_weights[size_t(k)] * (re * re + im * im);
+            m_magnitude[size_t(k)] = std::sqrt(re * re + im * im);
+        }
+        float fSum = 0.0f;
+        for (int b = 0; b < m_B; ++b)
+        {
+            float v = 1e-10f;
+            for (int k = 0; k < m_K; ++k)
+                v += m_mel[size_t(b * m_K + k)] * m_psd[size_t(k)];
+            m_bands[size_t(b)] = v;
+            fSum += v;
+        }
+        const float fMeanDb = 10.0f * std::log10(fSum / float(m_B));
+        for (int b = 0; b < m_B; ++b)
+        {
+            const float l = 10.0f * std::log10(m_bands[size_t(b)]) - fMeanDb;
+            m_smoothed[size_t(b)] += 0.5f * (l - m_smoothed[size_t(b)]);
+            m_bands[size_t(b)] = std::pow(10.0f, m_smoothed[size_t(b)] * 0.1f);
+        }
+        for (int k = 0; k < m_K; ++k)
+        {
+            float v = 0.0f;
+            for (int b = 0; b < m_B; ++b)
+                v += m_mel[size_t(b * m_K + k)] * m_bands[size_t(b)];
+            m_back[size_t(k)] = 10.0f * std::log10(v + 1e-10f);
+        }
+        // Pitch: the history, centre clipping, the energy-normalised
+        // autocorrelation through the correlation's transform, the peak.
+        const int R = std::min(m_iOut, m_H);
+        std::memmove(m_history.data(), m_history.data() + R, sizeof(float) * size_t(m_H - R));
+        for (int i = 0; i < R; ++i)
+            m_history[size_t(m_H - R + i)] = m_work[size_t(std::min(i * iStep, m_iIn - 1))];
+        float fMax = m_history[0];
+        for (int i = 1; i < m_H; ++i)
+            fMax = std::max(fMax, m_history[size_t(i)]);
+        const float fClip = m_fClip * fMax;
+        for (int i = 0; i < m_H; ++i)
+        {
+            const float x = m_history[size_t(i)];
+            m_acfIn[i] = x > fClip ? x - fClip : (x < -fClip ? x + fClip : 0.0f);
+        }
+        std::fill(m_acfIn + m_H, m_acfIn + m_iAcf, 0.0f);
+        fftwf_execute(m_acfForward);
+        for (int k = 0; k <= m_iAcf / 2; ++k)
+        {
+            const float re = m_acfSpectrum[k][0], im = m_acfSpectrum[k][1];
+            m_acfSpectrum[k][0] = re * re + im * im;
+            m_acfSpectrum[k][1] = 0.0f;
+        }
+        fftwf_execute(m_acfInverse);
+        // Energy-normalised and in lag order, as the correlation hands it on.
+        const float fZero = m_acfIn[0] > 0.0f ? m_acfIn[0] : 1.0f;
+        const float fNorm = 1.0f / fZero;
+        for (int l = 0; l < m_H; ++l)
+            m_acfIn[l] *= fNorm;
+        int iBest = m_iLagMin;
+        for (int l = m_iLagMin + 1; l < m_iLagMax; ++l)
+            if (m_acfIn[l] > m_acfIn[iBest])
+                iBest = l;
+        m_fPitch = m_acfIn[iBest] > m_fPeak * m_acfIn[0] ? m_fRate / float(iBest) : -1.0f;
+        // The basic noise estimate and both levels.
+        float fNoise = 0.0f, fSignal = 0.0f;
+        for (int k = 0; k < m_K; ++k)
+        {
+            m_noise[size_t(k)] = std::min(m_noise[size_t(k)] * 1.001f, m_magnitude[size_t(k)]);
+            fNoise += m_noise[size_t(k)];
+            fSignal += m_magnitude[size_t(k)];
+        }
+        m_fLevels = 20.0f * std::log10(fNoise / float(m_K) + 1e-10f) - 20.0f * std::log10(fSignal / float(m_K) + 1e-10f);
+        int iVowel = 0;
+        float fLeast = 0.0f;
+        for (int v = 0; v < 4; ++v)
+        {
+            float d2 = 0.0f;
+            for (int b = 0; b < m_B; ++b)
+            {
+                const float d = m_codebook[size_t(v * m_B + b)] - m_smoothed[size_t(b)];
+                d2 += d * d;
+            }
+            if (v == 0 || d2 < fLeast)
+            {
+                fLeast = d2;
+                iVowel = v;
+            }
+        }
+        return iVowel + (m_back[0] > 1e30f ? 1 : 0);
+    }
+
+private:
+    int m_iIn, m_iOut, m_iFft, m_K, m_B, m_H, m_iSections, m_iAcf = 0, m_iLagMin = 1, m_iLagMax = 2;
+    float m_fClip = 0.3f, m_fPeak = 0.5f, m_fRate = 11025.0f;
+    std::vector<float> m_state, m_work, m_window, m_history, m_weights, m_psd, m_mel, m_bands,
+        m_smoothed, m_back, m_noise, m_magnitude, m_codebook;
+    float* m_frame;
+    fftwf_complex* m_spectrum;
+    fftwf_plan m_analysis;
+    float* m_acfIn;
+    fftwf_complex* m_acfSpectrum;
+    fftwf_plan m_acfForward, m_acfInverse;
+    float m_fPitch = 0.0f, m_fLevels = 0.0f;
 };
 
 bool python(const std::string& args)
@@ -105,7 +307,8 @@ void BM_NpuzzleFrame(benchmark::State& state)
     fftwf_plan plan = fftwf_plan_dft_r2c_1d(16, pfIn, pcOut, FFTW_MEASURE);
     std::vector<float> mel(16 * 9, 1.0f / 9.0f), bands(16);
 
-    double sumUs = 0.0, maxUs = 0.0, peerUs = 0.0;
+    NpuzzlePeer peer(ps);
+    double sumUs = 0.0, maxUs = 0.0, peerUs = 0.0, floorUs = 0.0;
     long frames = 0;
     const long allocationsBefore = tovixTestAllocations();
     float* rows[1] = {nullptr};
@@ -129,10 +332,14 @@ void BM_NpuzzleFrame(benchmark::State& state)
             }
             benchmark::DoNotOptimize(bands[3]);
             const auto t2 = std::chrono::steady_clock::now();
+            int iVowel = peer.frame(rows[0]);
+            benchmark::DoNotOptimize(iVowel);
+            const auto t3 = std::chrono::steady_clock::now();
             const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
             sumUs += us;
             maxUs = std::max(maxUs, us);
-            peerUs += std::chrono::duration<double, std::micro>(t2 - t1).count();
+            floorUs += std::chrono::duration<double, std::micro>(t2 - t1).count();
+            peerUs += std::chrono::duration<double, std::micro>(t3 - t2).count();
             frames++;
         }
     }
@@ -143,6 +350,7 @@ void BM_NpuzzleFrame(benchmark::State& state)
     state.counters["us_per_frame"] = sumUs / double(frames);
     state.counters["max_us"] = maxUs;
     state.counters["peer_us"] = peerUs / double(frames);
+    state.counters["floor_us"] = floorUs / double(frames);
     state.counters["ratio"] = sumUs / std::max(peerUs, 1e-9);
     state.counters["budget_share"] = sumUs / double(frames) / kBudgetUs;
     state.counters["allocations_per_frame"] = double(allocations) / double(frames);
