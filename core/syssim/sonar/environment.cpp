@@ -34,6 +34,12 @@ const T_FLOAT kSurfaceThresholdPerWind = 20.0f;  // m at the maximum wind speed
 const T_FLOAT kMaximumWavesScaling = 5.0f;
 
 #define ENV_PARAM(field, key, spelled) TOVIX_PARAM(tEnv, field, key).written(spelled)
+// The real and imaginary part of a wall's reflection coefficient.
+#define ENV_REFLECTION(wall, name, blanks)                                                                 \
+    TOVIX_PARAM(tEnv, cReflectionCoeff##wall.re, "ComplexReflectionCoeff" name "[realpart]")              \
+        .written("Complex Reflection Coeff " name blanks "[real part]"),                                   \
+        TOVIX_PARAM(tEnv, cReflectionCoeff##wall.im, "ComplexReflectionCoeff" name "[imagpart]")          \
+            .written("Complex Reflection Coeff " name blanks "[imag part]")
 // In the order of the file.  No ranges: readConfig checks the values read
 // together (a maximum against its minimum) and says what it keeps.
 const tTovixAlgCoreParam kEnvParams[] = {
@@ -48,22 +54,10 @@ const tTovixAlgCoreParam kEnvParams[] = {
     ENV_PARAM(bSouthwallenabled, "Southwallenabled", "South wall enabled"),
     ENV_PARAM(bShowHydrophones, "ShowHydrophones", "Show Hydrophones"),
     ENV_PARAM(bShowProjectors, "ShowProjectors", "Show Projectors"),
-    ENV_PARAM(cReflectionCoeffEast.re, "ComplexReflectionCoeffEast[realpart]",
-              "Complex Reflection Coeff East    [real part]"),
-    ENV_PARAM(cReflectionCoeffEast.im, "ComplexReflectionCoeffEast[imagpart]",
-              "Complex Reflection Coeff East    [imag part]"),
-    ENV_PARAM(cReflectionCoeffWest.re, "ComplexReflectionCoeffWest[realpart]",
-              "Complex Reflection Coeff West    [real part]"),
-    ENV_PARAM(cReflectionCoeffWest.im, "ComplexReflectionCoeffWest[imagpart]",
-              "Complex Reflection Coeff West    [imag part]"),
-    ENV_PARAM(cReflectionCoeffNorth.re, "ComplexReflectionCoeffNorth[realpart]",
-              "Complex Reflection Coeff North   [real part]"),
-    ENV_PARAM(cReflectionCoeffNorth.im, "ComplexReflectionCoeffNorth[imagpart]",
-              "Complex Reflection Coeff North   [imag part]"),
-    ENV_PARAM(cReflectionCoeffSouth.re, "ComplexReflectionCoeffSouth[realpart]",
-              "Complex Reflection Coeff South   [real part]"),
-    ENV_PARAM(cReflectionCoeffSouth.im, "ComplexReflectionCoeffSouth[imagpart]",
-              "Complex Reflection Coeff South   [imag part]"),
+    ENV_REFLECTION(East, "East", "    "),
+    ENV_REFLECTION(West, "West", "    "),
+    ENV_REFLECTION(North, "North", "   "),
+    ENV_REFLECTION(South, "South", "   "),
     ENV_PARAM(fSpeedOfSound, "SpeedOfSound[m/s]", "Speed Of Sound [m/s]"),
     ENV_PARAM(iSoundProfileType, "SoundProfileType", "Sound Profile Type"),
     ENV_PARAM(iBottomType, "BottomType", "Bottom Type"),
@@ -94,6 +88,7 @@ const tTovixAlgCoreParam kEnvParams[] = {
     ENV_PARAM(sFiles.ppcTextureName[1], "Ship3DTexture", "Ship 3D Texture"),
     ENV_PARAM(sFiles.ppcTextureName[2], "Submarine3DTexture", "Submarine 3D Texture"),
 };
+#undef ENV_REFLECTION
 #undef ENV_PARAM
 const tTovixAlgCoreParamTable kEnvTable = TOVIX_PARAM_TABLE("Sonar simulation environment", kEnvParams);
 
