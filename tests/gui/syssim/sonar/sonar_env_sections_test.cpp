@@ -16,6 +16,8 @@
 #include "core/runtime/config.h"
 #include "core/syssim/sonar/channel_sim.h"
 #include "core/syssim/sonar/environment.h"
+#include "core/syssim/sonar/noise_gen.h"
+#include "core/runtime/module_type.h"
 #include "core/syssim/sonar/ray_tracing.h"
 #include "core/syssim/sonar/sonar_sim.h"
 #include "core/syssim/sonar/target.h"
@@ -265,7 +267,8 @@ TEST_F(SonarEnvSectionsTest, WholeTextWithTargetsReadsBackAndWritesAgainIdentica
 // once, the frames' list at the next frame; the window's signal rebuilds the
 // target objects; the file saved then reads back the two live targets with
 // their own way points, keyed by their new places.
-// Every key of the environment's, the targets' and the system's tables:
+// Every key of the environment's, the targets', the system's and the noise
+// generation's tables:
 // each element given a value of its own (the values the init checks
 // against each other fixed inside what it accepts), written from the tables,
 // read back by a fresh simulation's init, the same in every element.
@@ -273,8 +276,10 @@ TEST_F(SonarEnvSectionsTest, EveryTableKeyOfTheSceneReadsBackThroughTheInit)
 {
     const float kFs = 250000.0f;
     const int kF = 512;
-    tSonar* psWritten = init(kBox + targetsText(2));
+    const std::string kNoise = "SonarSimNoisegenerationEnabled = true\n";
+    tSonar* psWritten = init(kBox + kNoise + targetsText(2));
     ASSERT_NE(psWritten, nullptr);
+    ASSERT_NE(psWritten->psNoiseGen, nullptr);
     tEnv* e = psWritten->psEnvironment;
     tTovixAlgCoreSyssimSonarSystem* sys = psWritten->psSystem;
     ASSERT_NE(e, nullptr);
@@ -322,11 +327,15 @@ TEST_F(SonarEnvSectionsTest, EveryTableKeyOfTheSceneReadsBackThroughTheInit)
     // The curve files' names: the init falls back to its default curves.
     setParamTestValues(psSysTable, sys, kFs, kF);
     text += iniParamLines(psSysTable, sys, QStringLiteral("SonarSimSys"), 40, kFs, kF);
+    // The hydrophones' noise gains (read, not written by the section).
+    const tTovixAlgCoreParamTable* psNoiseTable = TovixAlgCoreSyssimSonarNoiseGenGetType()->ppsTables[0];
+    setParamTestValues(psNoiseTable, psWritten->psNoiseGen, kFs, kF);
+    text += iniParamLines(psNoiseTable, psWritten->psNoiseGen, QStringLiteral("SonarSimNoiseGen"), 40, kFs, kF);
     // The written environment knows more way points than the file had: the
     // capacity must hold the targets' counts before they are read.
     ASSERT_EQ(e->ppsTargetsGui[0]->iMaximumNumberOfWaypoints, 5);
 
-    tSonar* psRead = init(text.toStdString() + "SonarSimWavereaderEnabled = 0\n");
+    tSonar* psRead = init(text.toStdString() + kNoise + "SonarSimWavereaderEnabled = 0\n");
     ASSERT_NE(psRead, nullptr);
     ASSERT_NE(psRead->psEnvironment, nullptr);
     ASSERT_NE(psRead->psSystem, nullptr);
@@ -339,6 +348,9 @@ TEST_F(SonarEnvSectionsTest, EveryTableKeyOfTheSceneReadsBackThroughTheInit)
                       "")
                 << "target " << t << ", " << psTable->pcName;
     EXPECT_EQ(paramDifferences(psSysTable, sys, psRead->psSystem, kFs, kF).join("; ").toStdString(), "");
+    ASSERT_NE(psRead->psNoiseGen, nullptr);
+    EXPECT_EQ(paramDifferences(psNoiseTable, psWritten->psNoiseGen, psRead->psNoiseGen, kFs, kF).join("; ").toStdString(),
+              "");
 }
 
 
