@@ -83,26 +83,25 @@ const tTovixAlgCoreParamTable* commonTable()
     return &kTable;
 }
 
+// The lines of the settings from pvFirst to pvLast of one table, in the
+// table's order (a block of the file lists its settings as the table does).
+void appendRun(QString& text, const IniParamWriter& w, const void* pvOwner, const QString& indent,
+               const void* pvFirst, const void* pvLast)
+{
+    const tTovixAlgCoreParam* p = w.entry(pvFirst);
+    const tTovixAlgCoreParam* psLast = w.entry(pvLast);
+    for (; p != nullptr && psLast != nullptr && p <= psLast; ++p)
+        w.appendLine(text, indent, p->pfField(const_cast<void*>(pvOwner)));
+}
+
 // Blocks of lines both records write.
 template <class T>
 void appendGlobalAndMap(QString& text, const IniParamWriter& w, const T& s)
 {
     text += kIndent6 + QStringLiteral("% --- Global\r\n");
-    w.appendLine(text, kIndent6, &s.GlobalPPIAutoIntensityScale);
-    w.appendLine(text, kIndent6, &s.GlobalPPIIntensityTotalMin);
-    w.appendLine(text, kIndent6, &s.GlobalPPIIntensityTotalMax);
-    w.appendLine(text, kIndent6, &s.GlobalPPIInitialIntensityMin);
-    w.appendLine(text, kIndent6, &s.GlobalPPIInitialIntensityMax);
-    w.appendLine(text, kIndent6, &s.GlobalPPIGridLineWidth);
+    appendRun(text, w, &s, kIndent6, &s.GlobalPPIAutoIntensityScale, &s.GlobalPPIGridLineWidth);
     text += QStringLiteral("\r\n");
-    w.appendLine(text, kIndent6, &s.MapOfflineDirectory);
-    w.appendLine(text, kIndent6, &s.MapCacheDirectory);
-    w.appendLine(text, kIndent6, &s.MapCacheSize);
-    w.appendLine(text, kIndent6, &s.UseHighDpiMaps);
-    w.appendLine(text, kIndent6, &s.MapTypeIndex);
-    w.appendLine(text, kIndent6, &s.UseOfflineMaps);
-    w.appendLine(text, kIndent6, &s.CopyTilesForStart);
-    w.appendLine(text, kIndent6, &s.MapTileHost);
+    appendRun(text, w, &s, kIndent6, &s.MapOfflineDirectory, &s.MapTileHost);
     text += QStringLiteral("\r\n");
 }
 
@@ -111,32 +110,10 @@ void appendSinglePlot(QString& text, const IniParamWriter& w, const T& s)
 {
     text += kIndent6 + QStringLiteral("% --- Single PPI plot\r\n");
     text += kIndent6 + QStringLiteral("% --- General parameters\r\n");
-    w.appendLine(text, kIndent6, &s.PPIGeneralAxisLeftEnabled);
-    w.appendLine(text, kIndent6, &s.PPIGeneralAxisRightEnabled);
-    w.appendLine(text, kIndent6, &s.PPIGeneralAxisTopEnabled);
-    w.appendLine(text, kIndent6, &s.PPIGeneralTransparencyinpercent);
-    w.appendLine(text, kIndent6, &s.PPIGeneralLatitude);
-    w.appendLine(text, kIndent6, &s.PPIGeneralLongitude);
-    w.appendLine(text, kIndent6, &s.PPIGeneralMapZoomLevel);
+    appendRun(text, w, &s, kIndent6, &s.PPIGeneralAxisLeftEnabled, &s.PPIGeneralMapZoomLevel);
     text += QStringLiteral("\r\n");
     text += kIndent6 + QStringLiteral("% --- Simulation specific parameters\r\n");
-    w.appendLine(text, kIndent6, &s.PPISimMarkersEnabled);
-    w.appendLine(text, kIndent6, &s.PPISimLabelsEnabled);
-    w.appendLine(text, kIndent6, &s.PPISimLabelsBoxEnabled);
-    w.appendLine(text, kIndent6, &s.PPISimHeadingEnabled);
-    w.appendLine(text, kIndent6, &s.PPISimTargetPathsEnabled);
-    w.appendLine(text, kIndent6, &s.PPISimLabelsTextColor);
-    w.appendLine(text, kIndent6, &s.PPISimLabelsBoxColor);
-    w.appendLine(text, kIndent6, &s.PPISimLabelBackgroundColor);
-    w.appendLine(text, kIndent6, &s.PPISimHeadingVelColor);
-    w.appendLine(text, kIndent6, &s.PPISimHeadingLongColor);
-    w.appendLine(text, kIndent6, &s.PPISimTargetPathsColor);
-    w.appendLine(text, kIndent6, &s.PPISimMarkersHeigth);
-    w.appendLine(text, kIndent6, &s.PPISimMarkersWidth);
-    w.appendLine(text, kIndent6, &s.PPISimLabelsBoxWidth);
-    w.appendLine(text, kIndent6, &s.PPISimHeadingVelWidth);
-    w.appendLine(text, kIndent6, &s.PPISimHeadingLongWidth);
-    w.appendLine(text, kIndent6, &s.PPISimTargetPathsWidth);
+    appendRun(text, w, &s, kIndent6, &s.PPISimMarkersEnabled, &s.PPISimTargetPathsWidth);
     text += QStringLiteral("\r\n");
 }
 }  // namespace
@@ -155,10 +132,10 @@ const tTovixAlgCoreParamTable* exoSonarSettingsTable()
 {
     typedef TovixExoSonarSettings T;
     static const tTovixAlgCoreParam kParams[] = {
+        TOVIX_PARAM(T, TrackingMultiPPIShowTargetMarker, "TrackingMultiPPIShowTargetMarker").written("Tracking MultiPPI Show Target Marker").column(59),
         TOVIX_PARAM(T, PPIEnableDetMarkers, "PPIShowDetectionMarker").written("PPI Show Detection Marker").column(56).alias("PPIEnableDetMarkers"),
         TOVIX_PARAM(T, PPIDetMarkersHeigth, "PPIDetectionMarkersHeigth").written("PPI Detection Markers Heigth").column(56).alias("PPIDetMarkersHeigth"),
         TOVIX_PARAM(T, PPIDetMarkersWidth, "PPIDetectionMarkersWidth").written("PPI Detection Markers Width").column(56).alias("PPIDetMarkersWidth"),
-        TOVIX_PARAM(T, TrackingMultiPPIShowTargetMarker, "TrackingMultiPPIShowTargetMarker").written("Tracking MultiPPI Show Target Marker").column(59),
         TOVIX_PARAM(T, MultiPPIEnableDetMarkers, "MultiPPIShowDetectionMarker").written("MultiPPI Show Detection Marker").column(56).alias("MultiPPIEnableDetMarkers"),
         TOVIX_PARAM(T, MultiPPIDetMarkersHeigth, "MultiPPIDetectionMarkersHeigth").written("MultiPPI Detection Markers Heigth").column(56).alias("MultiPPIDetMarkersHeigth"),
         TOVIX_PARAM(T, MultiPPIDetMarkersWidth, "MultiPPIDetectionMarkersWidth").written("MultiPPI Detection Markers Width").column(56).alias("MultiPPIDetMarkersWidth"),
@@ -240,54 +217,18 @@ QString exoSonarSettingsText(const TovixExoSonarSettings& s)
     w.appendLine(text, kIndent6, &s.TrackingMultiPPIShowTargetMarker);
     text += QStringLiteral("\r\n");
     text += kIndent6 + QStringLiteral("% --- Detection specific parameters\r\n");
-    w.appendLine(text, kIndent6, &s.PPIEnableDetMarkers);
-    w.appendLine(text, kIndent6, &s.PPIDetMarkersHeigth);
-    w.appendLine(text, kIndent6, &s.PPIDetMarkersWidth);
-    w.appendLine(text, kIndent6, &s.MultiPPIEnableDetMarkers);
-    w.appendLine(text, kIndent6, &s.MultiPPIDetMarkersHeigth);
-    w.appendLine(text, kIndent6, &s.MultiPPIDetMarkersWidth);
+    appendRun(text, w, &s, kIndent6, &s.PPIEnableDetMarkers, &s.MultiPPIDetMarkersWidth);
     text += QStringLiteral("\r\n");
     appendSinglePlot(text, w, s);
     text += kIndent6 + QStringLiteral("% --- Multi PPI plot\r\n");
     text += kIndent6 + QStringLiteral("% --- General parameters\r\n");
-    w.appendLine(text, kIndent6, &s.MultiPPIGeneralAxisLeftEnabled);
-    w.appendLine(text, kIndent6, &s.MultiPPIGeneralAxisRightEnabled);
-    w.appendLine(text, kIndent6, &s.MultiPPIGeneralAxisTopEnabled);
+    appendRun(text, w, &s, kIndent6, &s.MultiPPIGeneralAxisLeftEnabled, &s.MultiPPIGeneralAxisTopEnabled);
     text += QStringLiteral("\r\n");
     text += kIndent6 + QStringLiteral("% --- Simulation specific parameters\r\n");
-    w.appendLine(text, kIndent6, &s.MultiPPISimMarkersEnabled);
-    w.appendLine(text, kIndent6, &s.MultiPPISimLabelsEnabled);
-    w.appendLine(text, kIndent6, &s.MultiPPISimLabelsBoxEnabled);
-    w.appendLine(text, kIndent6, &s.MultiPPISimHeadingEnabled);
-    w.appendLine(text, kIndent6, &s.MultiPPISimTargetPathsEnabled);
-    w.appendLine(text, kIndent6, &s.MultiPPISimLabelsTextColor);
-    w.appendLine(text, kIndent6, &s.MultiPPISimLabelsBoxColor);
-    w.appendLine(text, kIndent6, &s.MultiPPISimLabelBackgroundColor);
-    w.appendLine(text, kIndent6, &s.MultiPPISimHeadingVelColor);
-    w.appendLine(text, kIndent6, &s.MultiPPISimHeadingLongColor);
-    w.appendLine(text, kIndent6, &s.MultiPPISimTargetPathsColor);
-    w.appendLine(text, kIndent6, &s.MultiPPISimMarkersHeigth);
-    w.appendLine(text, kIndent6, &s.MultiPPISimMarkersWidth);
-    w.appendLine(text, kIndent6, &s.MultiPPISimLabelsBoxWidth);
-    w.appendLine(text, kIndent6, &s.MultiPPISimHeadingVelWidth);
-    w.appendLine(text, kIndent6, &s.MultiPPISimHeadingLongWidth);
-    w.appendLine(text, kIndent6, &s.MultiPPISimTargetPathsWidth);
+    appendRun(text, w, &s, kIndent6, &s.MultiPPISimMarkersEnabled, &s.MultiPPISimTargetPathsWidth);
     text += QStringLiteral("\r\n");
     text += kIndent6 + QStringLiteral("% --- Predictor plot\r\n");
-    w.appendLine(text, kIndent6, &s.PredictorLatitude);
-    w.appendLine(text, kIndent6, &s.PredictorLongitude);
-    w.appendLine(text, kIndent6, &s.PredictorMapZoomLevel);
-    w.appendLine(text, kIndent6, &s.PredictorRangeStart);
-    w.appendLine(text, kIndent6, &s.PredictorRangeStop);
-    w.appendLine(text, kIndent6, &s.PredictorRangeMaximum);
-    w.appendLine(text, kIndent6, &s.PredictorAzimuthStart);
-    w.appendLine(text, kIndent6, &s.PredictorAzimuthStop);
-    w.appendLine(text, kIndent6, &s.PredictorNumberRangeLines);
-    w.appendLine(text, kIndent6, &s.PredictorNumberSegments);
-    w.appendLine(text, kIndent6, &s.PredictorGridLineWidth);
-    w.appendLine(text, kIndent6, &s.PredictorTimeDisplayContacts);
-    w.appendLine(text, kIndent6, &s.PredictorBearing);
-    w.appendLine(text, kIndent6, &s.PredictorTimeDisplayTimeStamps);
+    appendRun(text, w, &s, kIndent6, &s.PredictorLatitude, &s.PredictorTimeDisplayTimeStamps);
     text += QStringLiteral("\r\n");
     return text;
 }
@@ -304,9 +245,7 @@ QString exoSonarSimulatorSettingsText(const TovixExoSonarSimulatorSettings& s)
     w.appendLine(text, kIndent6, &s.TrackingPPIShowTargetMarker);
     text += QStringLiteral("\r\n");
     text += kIndent6 + QStringLiteral("% --- Detection specific parameters\r\n");
-    w.appendLine(text, kIndent6, &s.PPIEnableDetMarkers);
-    w.appendLine(text, kIndent6, &s.PPIDetMarkersHeigth);
-    w.appendLine(text, kIndent6, &s.PPIDetMarkersWidth);
+    appendRun(text, w, &s, kIndent6, &s.PPIEnableDetMarkers, &s.PPIDetMarkersWidth);
     text += QStringLiteral("\r\n");
     appendSinglePlot(text, w, s);
     return text;

@@ -141,57 +141,59 @@ void TovixConnectionsQuspinSensor::lineIgnored(const QString& qLine)
 // ---------------------------------------------------------------- QZFM
 
 TovixConnectionsQzfm::TovixConnectionsQzfm(tTovixAlgCoreMemManagement* psMemParent, int iSensorIndex)
-    : TovixConnectionsQuspinSensor(psMemParent, iSensorIndex,
-                                   Kind{"QZFM connection", "QzfmConnection", "QzfmSerialModule", "QZFM"})
+    : TovixConnectionsQuspinSensorOf(psMemParent, iSensorIndex,
+                                     Kind{"QZFM connection", "QzfmConnection", "QzfmSerialModule", "QZFM"},
+                                     &TovixQzfmParseLine)
 {
 }
 
-TovixConnectionsQzfm::~TovixConnectionsQzfm()
+namespace
 {
-    shutDown();
-}
+typedef TovixConnectionsQzfm tQzfm;
+typedef tTovixQzfmLineState tQzfmState;
+// The switches of a flag line: bit, signal (with the sensor index), field.
+struct QzfmFlag
+{
+    int iBit;
+    void (tQzfm::*pfSignal)(bool, int);
+    bool tQzfmState::*pbField;
+};
+const QzfmFlag kQzfmFlags[] = {
+    {TOVIX_QZFM_LASER_ON, &tQzfm::laserActivityChanged, &tQzfmState::bLaserOn},
+    {TOVIX_QZFM_CELL_TEMPERATURE_LOCK, &tQzfm::cellTemperatureLockChanged, &tQzfmState::bCellTemperatureLock},
+    {TOVIX_QZFM_LASER_LOCK, &tQzfm::laserLockChanged, &tQzfmState::bLaserLock},
+    {TOVIX_QZFM_FIELD_ZEROING, &tQzfm::fieldZeroingActivityChanged, &tQzfmState::bFieldZeroing},
+    {TOVIX_QZFM_MASTER, &tQzfm::sensorHierarchyChanged, &tQzfmState::bMaster},
+};
+// The numbers of a value line: bit, signal, field.
+struct QzfmValue
+{
+    int iBit;
+    void (tQzfm::*pfSignal)(double);
+    float tQzfmState::*pfField;
+};
+const QzfmValue kQzfmValues[] = {
+    {TOVIX_QZFM_CELL_TEMPERATURE_VOLTAGE, &tQzfm::cellTemperatureControlVoltageChanged,
+     &tQzfmState::fCellTemperatureControlVoltage},
+    {TOVIX_QZFM_BZ, &tQzfm::measuredFieldZValueChanged, &tQzfmState::fBz},
+    {TOVIX_QZFM_BY, &tQzfm::measuredFieldYValueChanged, &tQzfmState::fBy},
+    {TOVIX_QZFM_B0, &tQzfm::measuredFieldZeroValueChanged, &tQzfmState::fB0},
+    {TOVIX_QZFM_OUTPUT, &tQzfm::magnetometerOutputChanged, &tQzfmState::fMagnetometerOutput},
+};
+}  // namespace
 
-tTovixQzfmLineState TovixConnectionsQzfm::state() const
+void TovixConnectionsQzfm::emitChanges(int iBits, const tTovixQzfmLineState& s)
 {
-    QMutexLocker lock(&m_mutex);
-    return m_sState;
-}
-
-QString TovixConnectionsQzfm::writeQzfmIniSection(QString qIndent) const
-{
-    return writeSensorIniSection(qIndent);
-}
-
-void TovixConnectionsQzfm::newSerialInput()
-{
-    QMutexLocker lock(&m_mutex);
-    const int iBits = parseCurrentLine(&m_sState, &TovixQzfmParseLine);
-    const tTovixQzfmLineState& s = m_sState;
-    const int i = m_iSensorIndex;
     if (iBits & TOVIX_QZFM_STATUS)
         emit sensorStatusChanged(s.qsStatus);
-    if (iBits & TOVIX_QZFM_LASER_ON)
-        emit laserActivityChanged(s.bLaserOn, i);
-    if (iBits & TOVIX_QZFM_CELL_TEMPERATURE_LOCK)
-        emit cellTemperatureLockChanged(s.bCellTemperatureLock, i);
-    if (iBits & TOVIX_QZFM_LASER_LOCK)
-        emit laserLockChanged(s.bLaserLock, i);
-    if (iBits & TOVIX_QZFM_FIELD_ZEROING)
-        emit fieldZeroingActivityChanged(s.bFieldZeroing, i);
-    if (iBits & TOVIX_QZFM_MASTER)
-        emit sensorHierarchyChanged(s.bMaster, i);
+    for (const QzfmFlag& f : kQzfmFlags)
+        if (iBits & f.iBit)
+            emit(this->*f.pfSignal)(s.*f.pbField, m_iSensorIndex);
     if (iBits & TOVIX_QZFM_CELL_TEMPERATURE_ERROR)
         emit cellTemperatureErrorValueChanged(QString::number(static_cast<double>(s.fCellTemperatureError), 'f', 4));
-    if (iBits & TOVIX_QZFM_CELL_TEMPERATURE_VOLTAGE)
-        emit cellTemperatureControlVoltageChanged(s.fCellTemperatureControlVoltage);
-    if (iBits & TOVIX_QZFM_BZ)
-        emit measuredFieldZValueChanged(s.fBz);
-    if (iBits & TOVIX_QZFM_BY)
-        emit measuredFieldYValueChanged(s.fBy);
-    if (iBits & TOVIX_QZFM_B0)
-        emit measuredFieldZeroValueChanged(s.fB0);
-    if (iBits & TOVIX_QZFM_OUTPUT)
-        emit magnetometerOutputChanged(s.fMagnetometerOutput);
+    for (const QzfmValue& v : kQzfmValues)
+        if (iBits & v.iBit)
+            emit(this->*v.pfSignal)(s.*v.pfField);
     if (iBits & TOVIX_QZFM_IDENTIFIER)
         emit sensorIdentifierChanged(s.qsIdentifier);
 }
@@ -199,32 +201,14 @@ void TovixConnectionsQzfm::newSerialInput()
 // ---------------------------------------------------------------- QTFM
 
 TovixConnectionsQtfm::TovixConnectionsQtfm(tTovixAlgCoreMemManagement* psMemParent, int iSensorIndex)
-    : TovixConnectionsQuspinSensor(psMemParent, iSensorIndex,
-                                   Kind{"QTFM connection", "QtfmConnection", "QtfmSerialModule", "QTFM"})
+    : TovixConnectionsQuspinSensorOf(psMemParent, iSensorIndex,
+                                     Kind{"QTFM connection", "QtfmConnection", "QtfmSerialModule", "QTFM"},
+                                     &TovixQtfmParseLine)
 {
 }
 
-TovixConnectionsQtfm::~TovixConnectionsQtfm()
+void TovixConnectionsQtfm::emitChanges(int iBits, const tTovixQtfmLineState& s)
 {
-    shutDown();
-}
-
-tTovixQtfmLineState TovixConnectionsQtfm::state() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_sState;
-}
-
-QString TovixConnectionsQtfm::writeQtfmIniSection(QString qIndent) const
-{
-    return writeSensorIniSection(qIndent);
-}
-
-void TovixConnectionsQtfm::newSerialInput()
-{
-    QMutexLocker lock(&m_mutex);
-    const int iBits = parseCurrentLine(&m_sState, &TovixQtfmParseLine);
-    const tTovixQtfmLineState& s = m_sState;
     const int i = m_iSensorIndex;
     if (iBits & TOVIX_QTFM_STATUS)
         emit sensorStatusChanged(s.qsStatus);

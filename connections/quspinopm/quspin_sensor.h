@@ -50,6 +50,8 @@ public:
     void setSerialPort(QString qSerialPort);
     // The port the file configured, taken at construction.
     QString serialPortName() const { return m_qsPortName; }
+    // The serial module's section (indent, prefix "<name><index> ").
+    QString writeSensorIniSection(const QString& qIndent) const;
 
 signals:
     // The line opened (true) or closed (false); the second argument is the
@@ -78,8 +80,6 @@ protected:
     // Ends both threads and deletes the serial module: the first step of a
     // kind's destructor, before its parse state goes away.
     void shutDown();
-    // The serial module's section (indent, prefix "<name><index> ").
-    QString writeSensorIniSection(const QString& qIndent) const;
     // Parses the line the serial module has just received into the state
     // (serial thread, during newSerialInput, under the mutex); a line no
     // rule takes gives a rate-limited debug message.  Returns the change
@@ -112,17 +112,49 @@ private:
     tTovixAlgCoreMessageLimiter m_sLineLimiter = {0, 0, 0};
 };
 
-class TovixConnectionsQzfm : public TovixConnectionsQuspinSensor
+// A sensor of one kind: its parse state, read and written under the mutex.
+template <class State>
+class TovixConnectionsQuspinSensorOf : public TovixConnectionsQuspinSensor
+{
+public:
+    // The threads end before the state goes away.
+    ~TovixConnectionsQuspinSensorOf() override { shutDown(); }
+    // A copy of the parsed state.
+    State state() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_sState;
+    }
+    // Parses the received line into the state and emits what changed.
+    void newSerialInput() override
+    {
+        QMutexLocker lock(&m_mutex);
+        emitChanges(parseCurrentLine(&m_sState, m_pfParse), m_sState);
+    }
+
+protected:
+    typedef int (*ParseFn)(const QString&, State*);
+    TovixConnectionsQuspinSensorOf(tTovixAlgCoreMemManagement* psMemParent, int iSensorIndex, const Kind& sKind,
+                                   ParseFn pfParse)
+        : TovixConnectionsQuspinSensor(psMemParent, iSensorIndex, sKind), m_pfParse(pfParse)
+    {
+    }
+    // The signals of the change bits (serial thread, under the mutex).
+    virtual void emitChanges(int iBits, const State& s) = 0;
+
+private:
+    const ParseFn m_pfParse;
+    State m_sState;
+};
+
+class TovixConnectionsQzfm : public TovixConnectionsQuspinSensorOf<tTovixQzfmLineState>
 {
     Q_OBJECT
 public:
     TovixConnectionsQzfm(tTovixAlgCoreMemManagement* psMemParent, int iSensorIndex);
-    ~TovixConnectionsQzfm() override;
 
-    void newSerialInput() override;
-    QString writeQzfmIniSection(QString qIndent) const;
-    // A copy of the parsed state.
-    tTovixQzfmLineState state() const;
+protected:
+    void emitChanges(int iBits, const tTovixQzfmLineState& s) override;
 
 signals:
     void sensorHierarchyChanged(bool bIsMaster, int iSensorIndex);
@@ -138,21 +170,16 @@ signals:
     void magnetometerOutputChanged(double dValue);
     void sensorIdentifierChanged(QString qIdentifier);
     void sensorStatusChanged(QString qStatus);
-
-private:
-    tTovixQzfmLineState m_sState;
 };
 
-class TovixConnectionsQtfm : public TovixConnectionsQuspinSensor
+class TovixConnectionsQtfm : public TovixConnectionsQuspinSensorOf<tTovixQtfmLineState>
 {
     Q_OBJECT
 public:
     TovixConnectionsQtfm(tTovixAlgCoreMemManagement* psMemParent, int iSensorIndex);
-    ~TovixConnectionsQtfm() override;
 
-    void newSerialInput() override;
-    QString writeQtfmIniSection(QString qIndent) const;
-    tTovixQtfmLineState state() const;
+protected:
+    void emitChanges(int iBits, const tTovixQtfmLineState& s) override;
 
 signals:
     void laserActivityChanged(bool bIsActive, int iSensorIndex);
@@ -165,9 +192,6 @@ signals:
     void sensorIdentifierChanged(QString qIdentifier);
     void sensorFirmwareChanged(QString qIdentifier);
     void sensorStatusChanged(QString qStatus);
-
-private:
-    tTovixQtfmLineState m_sState;
 };
 
 #endif

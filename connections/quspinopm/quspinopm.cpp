@@ -113,8 +113,8 @@ QString TovixConnectionsQuspinopm::writeQuspinOpmIniSection() const
     t += w.line(&iNumberOfQtfmSensors) + blankLine;
     const QString indent = QString::fromLatin1(kSensorIndent);
     for (const TovixConnectionsQzfm* p : m_qzfmSensors)
-        t += p->writeQzfmIniSection(indent);
+        t += p->writeSensorIniSection(indent);
     for (const TovixConnectionsQtfm* p : m_qtfmSensors)
-        t += p->writeQtfmIniSection(indent);
+        t += p->writeSensorIniSection(indent);
     return t;
 }

@@ -67,6 +67,19 @@ const tTovixAlgCoreParamTable kScenarioTable = TOVIX_PARAM_TABLE("Ambiance simul
 
 const tTovixAlgCoreParamTable* const kTables[] = {&kFamilyTable, &kScenarioTable};
 
+// Written for the file's reader only: the core's frame shift, and a
+// scenario's video section (the video always plays from its start).
+const tTovixAlgCoreParam kFamilyShown[] = {
+    TOVIX_PARAM(tAmbsim, iFrameshift, "Frameshift").comment(" % to change the frameshift, go to Algcore parameter ini"),
+};
+const tTovixAlgCoreParamTable kFamilyShownTable = TOVIX_PARAM_TABLE("Ambiance simulation, written only", kFamilyShown);
+const tTovixAlgCoreParam kScenarioShown[] = {
+    TOVIX_PARAM(tScen, iPosAinSeconds, "iPosAinSeconds"),
+    TOVIX_PARAM(tScen, iPosBinSeconds, "iPosBinSeconds"),
+};
+const tTovixAlgCoreParamTable kScenarioShownTable =
+    TOVIX_PARAM_TABLE("Ambiance simulation scenario, written only", kScenarioShown);
+
 // psScen first (before the stages), the signal buffers last.
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY_MANAGED(tAmbsim, psScen, ps->iNumScenarios),
@@ -455,6 +468,16 @@ const tTovixAlgCoreParamTable* TovixAlgCoreAmbsimGetFamilyTable()
 const tTovixAlgCoreParamTable* TovixAlgCoreAmbsimGetScenarioTable()
 {
     return &kScenarioTable;
+}
+
+const tTovixAlgCoreParamTable* TovixAlgCoreAmbsimGetFamilyShownTable()
+{
+    return &kFamilyShownTable;
+}
+
+const tTovixAlgCoreParamTable* TovixAlgCoreAmbsimGetScenarioShownTable()
+{
+    return &kScenarioShownTable;
 }
 
 int TovixAlgCoreAmbsimReadParameters(tTovixAlgCoreAmbsim* ps, const tTovixAlgCoreConfig* psList,

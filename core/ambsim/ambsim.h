@@ -140,6 +140,10 @@ const tTovixAlgCoreModuleType* TovixAlgCoreAmbsimGetType();
 // The family keys and the scenario keys.
 const tTovixAlgCoreParamTable* TovixAlgCoreAmbsimGetFamilyTable();
 const tTovixAlgCoreParamTable* TovixAlgCoreAmbsimGetScenarioTable();
+// Keys the writers show that no reader reads: the family's "Frameshift"
+// (the core's) and a scenario's video section ("iPosAinSeconds", ...).
+const tTovixAlgCoreParamTable* TovixAlgCoreAmbsimGetFamilyShownTable();
+const tTovixAlgCoreParamTable* TovixAlgCoreAmbsimGetScenarioShownTable();
 
 // iNumAuxMicIn and iNumAuxLspOut are the core's auxiliary channel counts.
 // Null on failure.

@@ -27,6 +27,12 @@ const tTovixAlgCoreParam kSiggenSettings[] = {
 };
 const tTovixAlgCoreParamTable kSiggenTable = TOVIX_PARAM_TABLE("Signal generation settings", kSiggenSettings);
 const tTovixAlgCoreParamTable* const kSiggenTables[] = {&kSiggenTable};
+// Written for the file's reader only: the selection follows the noise
+// generation.
+const tTovixAlgCoreParam kSiggenShown[] = {
+    TOVIX_PARAM(tSiggen, bSignalselEnabled, "bSinalselEnabled"),
+};
+const tTovixAlgCoreParamTable kSiggenShownTable = TOVIX_PARAM_TABLE("Signal generation, written only", kSiggenShown);
 
 const tTovixAlgCoreModuleArray kSiggenArrays[] = {
     TOVIX_MODULE_ARRAY(tSiggen, ppcNoise, TovixAlgCoreAtLeastOne(ps->iNumAuxLspOut), ps->iNumBins),
@@ -95,6 +101,11 @@ T_INT checkedClusterCount(T_INT iNumCluster, T_INT iNumAuxMicIn, T_INT iNumAuxLs
 }
 
 }  // namespace
+
+const tTovixAlgCoreParamTable* TovixAlgCoreAmbsimSiggenShownTable()
+{
+    return &kSiggenShownTable;
+}
 
 const tTovixAlgCoreModuleType* TovixAlgCoreAmbsimSiggenGetType()
 {

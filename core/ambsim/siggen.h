@@ -19,6 +19,7 @@
 #include "core/common/sigsel.h"
 #include "core/pal/random_fast.h"
 #include "core/runtime/config.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
@@ -85,6 +86,9 @@ typedef struct tTovixAlgCoreAmbsimSiggen
 } tTovixAlgCoreAmbsimSiggen;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreAmbsimSiggenGetType();
+// The key the writer shows the selection's switch under
+// ("bSinalselEnabled"); no reader reads it (it follows bNoisegenEnabled).
+const tTovixAlgCoreParamTable* TovixAlgCoreAmbsimSiggenShownTable();
 const tTovixAlgCoreModuleType* TovixAlgCoreAmbsimSiggenNoisegenGetType();
 const tTovixAlgCoreModuleType* TovixAlgCoreAmbsimSiggenSubgainGetType();
 

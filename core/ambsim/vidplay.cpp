@@ -20,6 +20,11 @@ const tTovixAlgCoreParam kVidplaySettings[] = {
 };
 const tTovixAlgCoreParamTable kVidplayTable = TOVIX_PARAM_TABLE("Video player settings", kVidplaySettings);
 const tTovixAlgCoreParamTable* const kVidplayTables[] = {&kVidplayTable};
+// Written for the file's reader only: the scenario names the video.
+const tTovixAlgCoreParam kVidplayShown[] = {
+    TOVIX_PARAM(tVidplay, pcFileName, "pcFileName"),
+};
+const tTovixAlgCoreParamTable kVidplayShownTable = TOVIX_PARAM_TABLE("Video player, written only", kVidplayShown);
 
 const tTovixAlgCoreModuleType kVidplayType =
     TOVIX_MODULE_TYPE(tVidplay, "Vidplay", "Video player", TOVIX_MODULE_PROFILER_UNDER_PARENT, nullptr, 0,
@@ -70,6 +75,11 @@ void request(tVidplay* ps, int iState, const char* pcMessage)
 }
 
 }  // namespace
+
+const tTovixAlgCoreParamTable* TovixAlgCoreAmbsimVidplayShownTable()
+{
+    return &kVidplayShownTable;
+}
 
 const tTovixAlgCoreModuleType* TovixAlgCoreAmbsimVidplayGetType()
 {

@@ -25,6 +25,7 @@
 
 #include "core/ambsim/ambsig.h"
 #include "core/runtime/config.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
@@ -70,6 +71,9 @@ typedef struct tTovixAlgCoreAmbsimVidplay
 } tTovixAlgCoreAmbsimVidplay;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreAmbsimVidplayGetType();
+// The key the writer shows the video's name under ("pcFileName"); no reader
+// reads it (the scenario names the video).
+const tTovixAlgCoreParamTable* TovixAlgCoreAmbsimVidplayShownTable();
 
 // Null on failure.  pcFileName null counts as empty.
 tTovixAlgCoreAmbsimVidplay* TovixAlgCoreAmbsimVidplayInit(tTovixAlgCoreMemManagement* psMemParent,

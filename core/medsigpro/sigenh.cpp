@@ -42,7 +42,13 @@ const tTovixAlgCoreParam kSettings[] = {
         .shape(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Medical signal enhancement settings", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+// The ME chain's activation, read once the chain is built (its own init
+// gives the default).
+const tTovixAlgCoreParam kChainSettings[] = {
+    TOVIX_PARAM_CHILD(tSe, psMesigpro, bActive, "bMegSigProActive"),
+};
+const tTovixAlgCoreParamTable kChainTable = TOVIX_PARAM_TABLE("Medical signal enhancement, ME chain", kChainSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kChainTable};
 
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tSe, ppfAllSelectedToMeg, TovixAlgCoreAtLeastOne(ps->iNumMe + ps->iNumSppIn + ps->iNumModIn),
@@ -137,9 +143,7 @@ tTovixAlgCoreMedsigproSigenh* TovixAlgCoreMedsigproSigenhInit(tTovixAlgCoreMemMa
             ps->bOpmEnhancementEnabled = 0;
             return failInit(ps, psList, "ME signal processing inititialization failed!");
         }
-        T_BOOL bMegActive = ps->psMesigpro->bActive;
-        TovixAlgCoreConfigGetBool("", TOVIX_SIGENH_MESIGPRO_ACTIVE_KEY, &bMegActive, psList);
-        ps->psMesigpro->bActive = bMegActive;
+        TovixAlgCoreParamTableRead(&kChainTable, ps, "", psList, iFrameshift, fSampleRate);
         ps->iNumMe = ps->psMesigpro->iNumMe;
         ps->iNumModIn = ps->psMesigpro->iNumModIn;
         ps->iNumSppIn = ps->psMesigpro->iNumSppIn;

@@ -66,10 +66,6 @@ typedef struct tTovixAlgCoreMedsigproSigenh
 const tTovixAlgCoreModuleType* TovixAlgCoreMedsigproSigenhGetType();
 
 // Null on failure (a child failed, with its message).
-// Key of the ME chain's activation in the signal enhancement's section
-// (read at init, written by the section writer).
-#define TOVIX_SIGENH_MESIGPRO_ACTIVE_KEY "bMegSigProActive"
-
 tTovixAlgCoreMedsigproSigenh* TovixAlgCoreMedsigproSigenhInit(tTovixAlgCoreMemManagement* psMemParent,
                                                               tTovixAlgCoreProfiler* psProfilerParent,
                                                               T_INT iFrameshift, T_FLOAT fSampleRate,

@@ -4,9 +4,18 @@
 
 #include "core/runtime/globals.h"
 #include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
+
+#include <cstddef>
 
 namespace
 {
+
+static_assert(offsetof(tTovixAlgCoreModuleHead, bActive) == 0, "a module struct begins with bActive");
+const tTovixAlgCoreParam kShownSwitch[] = {
+    TOVIX_PARAM(tTovixAlgCoreModuleHead, bActive, "bActive"),
+};
+const tTovixAlgCoreParamTable kShownSwitchTable = TOVIX_PARAM_TABLE("Module switch, written only", kShownSwitch);
 
 void logWithPath(const char* pcPrefix, const tTovixAlgCoreMemManagement* psMem)
 {
@@ -17,6 +26,11 @@ void logWithPath(const char* pcPrefix, const tTovixAlgCoreMemManagement* psMem)
 }
 
 }  // namespace
+
+const tTovixAlgCoreParamTable* TovixAlgCoreModuleShownSwitchTable()
+{
+    return &kShownSwitchTable;
+}
 
 int TovixAlgCoreModuleInit(void** ppvModule, tTovixAlgCoreMemManagement** ppsMem,
                            tTovixAlgCoreMemManagement* psParentMem, tTovixAlgCoreProfiler** ppsProfiler,

@@ -41,6 +41,12 @@ typedef struct tTovixAlgCoreModuleHead
     tTovixAlgCoreProfiler* psProfiler;
 } tTovixAlgCoreModuleHead;
 
+// The switch of a module whose owner sets it after init ("bActive" behind
+// the module's key), for writers that show it to the file's reader: no init
+// reads it.  Its owner is any module struct (bActive is its first byte).
+struct tTovixAlgCoreParamTable;
+const struct tTovixAlgCoreParamTable* TovixAlgCoreModuleShownSwitchTable();
+
 // Counter limit of the frame clock (2^30 frames).
 enum { TOVIX_FRAME_COUNTER_LIMIT = 1 << 30 };
 

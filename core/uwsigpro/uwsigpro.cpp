@@ -7,6 +7,7 @@
 #include "core/pal/pal_nd.h"
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
+#include "core/runtime/module.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
 
@@ -120,6 +121,16 @@ const tTovixAlgCoreParam kCommunicationActive[] = {
 };
 const tTovixAlgCoreParamTable kCommunicationActiveTable =
     TOVIX_PARAM_TABLE("Underwater communication's activity", kCommunicationActive);
+
+// Written for the file's reader only: the switches of the built pelmaron
+// and signal selections (their owners set them), in this order.
+const tTovixAlgCoreParam kShownActivations[] = {
+    TOVIX_PARAM(tTovixAlgCoreModuleHead, bActive, "bPelmaronActive"),
+    TOVIX_PARAM(tTovixAlgCoreModuleHead, bActive, "bSignalselInputSrcActive"),
+    TOVIX_PARAM(tTovixAlgCoreModuleHead, bActive, "bSignalselOutputSrcActive"),
+};
+const tTovixAlgCoreParamTable kShownActivationTable =
+    TOVIX_PARAM_TABLE("Underwater children's activity, written only", kShownActivations);
 
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tUw, ppfHydSelectedToSonar, TovixAlgCoreAtLeastOne(ps->iNumHydToTarDetect), ps->iFrameshift),
@@ -526,6 +537,11 @@ const tTovixAlgCoreParamTable* TovixAlgCoreUwsigproChildActiveParamTable()
 const tTovixAlgCoreParamTable* TovixAlgCoreUwsigproCommunicationActiveParamTable()
 {
     return &kCommunicationActiveTable;
+}
+
+const tTovixAlgCoreParamTable* TovixAlgCoreUwsigproShownActivationTable()
+{
+    return &kShownActivationTable;
 }
 
 const tTovixAlgCoreModuleType* TovixAlgCoreUwsigproGetType()

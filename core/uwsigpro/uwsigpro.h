@@ -123,6 +123,16 @@ const tTovixAlgCoreParamTable* TovixAlgCoreUwsigproChildActiveParamTable();
 // "bUnderwaterTelephonyActive", also read as "bUnderwaterCommunicationActive"
 // (owner: the family, the communication's bActive).
 const tTovixAlgCoreParamTable* TovixAlgCoreUwsigproCommunicationActiveParamTable();
+// Keys the writer shows the built children's switches under that no reader
+// reads: the pelmaron's, an input and an output selection's (entries 0, 1, 2,
+// each of any module struct, whose first byte is its switch).
+enum
+{
+    TOVIX_UWSIGPRO_SHOWN_PELMARON = 0,
+    TOVIX_UWSIGPRO_SHOWN_SEL_INPUT = 1,
+    TOVIX_UWSIGPRO_SHOWN_SEL_OUTPUT = 2
+};
+const tTovixAlgCoreParamTable* TovixAlgCoreUwsigproShownActivationTable();
 
 // Null on failure (a child, a selection, a converter, a path clock that is
 // no integer fraction of the core's, or memory), with level-3 messages.

@@ -90,8 +90,9 @@ QString TovixAlgstructAmbsimScenesScenario::generateIniText() const
         // The section's bounds are written for the file's reader; the core
         // does not read them.
         t += iniSectionHeader(J, QStringLiteral("Video"));
-        t += J + Q + QStringLiteral(" iPosAinSeconds = ") + QString::number(psScen->iPosAinSeconds) + kCrLf;
-        t += J + Q + QStringLiteral(" iPosBinSeconds = ") + QString::number(psScen->iPosBinSeconds) + kCrLf;
+        const IniParamWriter section(TovixAlgCoreAmbsimGetScenarioShownTable(), psScen, Q);
+        t += section.line(J, &psScen->iPosAinSeconds);
+        t += section.line(J, &psScen->iPosBinSeconds);
         t += kCrLf;
         const QString video = iniQuotedText(QString::fromUtf8(psScen->pcVideoFileName));
         t += w.paddedLine(J, psScen->pcVideoFileName, 1, &video);
@@ -194,8 +195,7 @@ QString TovixAlgstructAmbsim::generateIniText() const
     t += line(QString(), &ps->bActive) + kCrLf;
     t += iniSectionHeader(QString(), QStringLiteral("Module frameshift and FFT order"));
     // The frame shift is the core's; this line only shows it.
-    t += P + QStringLiteral(" Frameshift = ") + QString::number(ps->iFrameshift) +
-         QStringLiteral(" % to change the frameshift, go to Algcore parameter ini") + kCrLf;
+    t += IniParamWriter(TovixAlgCoreAmbsimGetFamilyShownTable(), ps, P).line(QString(), &ps->iFrameshift);
     t += line(QString(), &ps->iFftSize) + kCrLf;
     t += iniSectionHeader(QString(), QStringLiteral("Ambiance simulation parameters"));
     QString I = kAmbsimIndentStep;

@@ -91,10 +91,10 @@ void AmbsimSection::key(const void* pvField, int iWidth, const QString& value)
     m_text += m_writer.paddedLine(m_indent, pvField, iBlanks, &value);
 }
 
-void AmbsimSection::unreadKey(const QString& keyName, const QString& value)
+void AmbsimSection::unreadKey(const tTovixAlgCoreParamTable* psShown, const void* pvOwner, const void* pvField,
+                              const QString& value)
 {
-    m_text += m_indent + (m_prefix.isEmpty() ? m_prefix : m_prefix + QLatin1Char(' ')) + keyName +
-              QStringLiteral(" = ") + value + kCrLf;
+    m_text += IniParamWriter(psShown, pvOwner, m_prefix).paddedLine(m_indent, pvField, 0, &value);
 }
 
 void AmbsimSection::timeSmoothing(const T_BOOL* pbEnabled, const T_FLOAT* pfBeta, const T_INT* piOrder,

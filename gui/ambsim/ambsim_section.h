@@ -40,8 +40,10 @@ public:
     // "% --- Time smoothing", the switch, the memory, the order and the
     // domain with their comments.
     void timeSmoothing(const T_BOOL* pbEnabled, const T_FLOAT* pfBeta, const T_INT* piOrder, const T_INT* piLinOrLog);
-    // A key the module does not read (written for the file's reader).
-    void unreadKey(const QString& keyName, const QString& value);
+    // A key the module does not read (written for the file's reader), of
+    // the owner's table of such keys: "key = value".
+    void unreadKey(const tTovixAlgCoreParamTable* psShown, const void* pvOwner, const void* pvField,
+                   const QString& value);
     void append(const QString& text) { m_text += text; }
     const QString& text() const { return m_text; }
 

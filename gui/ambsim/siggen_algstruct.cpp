@@ -126,7 +126,8 @@ QString TovixAlgstructAmbsimSiggen::writeIniSection(QString indent, QString keyP
     s.key(&ps->bSubgainEnabled, 17);
     // The selection follows the noise generation: the module reads no key
     // for it.
-    s.unreadKey(QStringLiteral("bSinalselEnabled"), iniBoolText(ps->bSignalselEnabled != 0));
+    s.unreadKey(TovixAlgCoreAmbsimSiggenShownTable(), ps, &ps->bSignalselEnabled,
+                iniBoolText(ps->bSignalselEnabled != 0));
     s.empty();
     s.empty();
     if (ps->bNoisegenEnabled && m_pNoisegen)

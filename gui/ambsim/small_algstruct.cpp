@@ -41,7 +41,8 @@ QString TovixAlgstructAmbsimVidPlay::writeIniSection(QString indent, QString key
     // line tells the file's reader which video is in use.  Quoted, so that
     // blanks and ';' stay; what a file cannot keep is replaced, with a
     // warning.
-    s.unreadKey(QStringLiteral("pcFileName"), iniQuotedText(QString::fromUtf8(ps->pcFileName)));
+    s.unreadKey(TovixAlgCoreAmbsimVidplayShownTable(), ps, ps->pcFileName,
+                iniQuotedText(QString::fromUtf8(ps->pcFileName)));
     s.empty();
     return s.text();
 }

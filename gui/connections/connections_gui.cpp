@@ -30,78 +30,38 @@
 namespace
 {
 
-QWidget* makeUdpipPage(TovixWidget* pOverview, QObject* pModule, QWidget* pParent)
+// A page of the module's own GUI class, or null when the module is of
+// another class.
+template <class Module, class Page>
+QWidget* makePage(TovixWidget* pOverview, QObject* pModule, QWidget* pParent)
 {
-    TovixConnectionsUdpipAudio* pUdp = qobject_cast<TovixConnectionsUdpipAudio*>(pModule);
-    return pUdp != nullptr ? new TovixConnectionsUdpipAudioGui(pOverview, pUdp, pParent) : nullptr;
-}
-
-QWidget* makeTcpipPage(TovixWidget* pOverview, QObject* pModule, QWidget* pParent)
-{
-    TovixConnectionsTcpip* pTcpip = qobject_cast<TovixConnectionsTcpip*>(pModule);
-    return pTcpip != nullptr ? new TovixConnectionsTcpipGui(pOverview, pTcpip, pParent) : nullptr;
-}
-
-QWidget* makeAnswermaPage(TovixWidget* pOverview, QObject* pModule, QWidget* pParent)
-{
-    TovixConnectionsAnswerma* pAnswerma = qobject_cast<TovixConnectionsAnswerma*>(pModule);
-    return pAnswerma != nullptr ? new TovixConnectionsAnswermaGui(pOverview, pAnswerma, pParent) : nullptr;
-}
-
-QWidget* makeQuspinopmPage(TovixWidget* pOverview, QObject* pModule, QWidget* pParent)
-{
-    TovixConnectionsQuspinopm* pOpm = qobject_cast<TovixConnectionsQuspinopm*>(pModule);
-    return pOpm != nullptr ? new TovixConnectionsQuspinopmGui(pOverview, pOpm, pParent) : nullptr;
-}
-
-QWidget* makeGpsPage(TovixWidget* pOverview, QObject* pModule, QWidget* pParent)
-{
-    TovixConnectionsGps* pGps = qobject_cast<TovixConnectionsGps*>(pModule);
-    return pGps != nullptr ? new TovixConnectionsGpsGui(pOverview, pGps, pParent) : nullptr;
-}
-
-QWidget* makeGsmPage(TovixWidget* pOverview, QObject* pModule, QWidget* pParent)
-{
-    TovixConnectionsGsm* pGsm = qobject_cast<TovixConnectionsGsm*>(pModule);
-    return pGsm != nullptr ? new TovixConnectionsGsmGui(pOverview, pGsm, pParent) : nullptr;
-}
-
-QWidget* makeHandsfreePage(TovixWidget* pOverview, QObject* pModule, QWidget* pParent)
-{
-    TovixConnectionsHandsfree* pHf = qobject_cast<TovixConnectionsHandsfree*>(pModule);
-    return pHf != nullptr ? new TovixConnectionsHandsfreeGui(pOverview, pHf, pParent) : nullptr;
-}
-
-QWidget* makeOscPage(TovixWidget* pOverview, QObject* pModule, QWidget* pParent)
-{
-    TovixConnectionsOSC* pOsc = qobject_cast<TovixConnectionsOSC*>(pModule);
-    return pOsc != nullptr ? new TovixConnectionsOSCGui(pOverview, pOsc, pParent) : nullptr;
+    Module* p = qobject_cast<Module*>(pModule);
+    return p != nullptr ? new Page(pOverview, p, pParent) : nullptr;
 }
 
 // The pages built in: the ones a null factory gives back.
+struct BuiltInPage
+{
+    int iSwitch;
+    TovixConnectionsGui::PageFactory pfFactory;
+};
+const BuiltInPage kBuiltInPages[] = {
+    {TovixConnections::UDPIP, &makePage<TovixConnectionsUdpipAudio, TovixConnectionsUdpipAudioGui>},
+    {TovixConnections::TCPIP, &makePage<TovixConnectionsTcpip, TovixConnectionsTcpipGui>},
+    {TovixConnections::ANSWERMA, &makePage<TovixConnectionsAnswerma, TovixConnectionsAnswermaGui>},
+    {TovixConnections::QUSPINOPM, &makePage<TovixConnectionsQuspinopm, TovixConnectionsQuspinopmGui>},
+    {TovixConnections::OSC, &makePage<TovixConnectionsOSC, TovixConnectionsOSCGui>},
+    {TovixConnections::GPS, &makePage<TovixConnectionsGps, TovixConnectionsGpsGui>},
+    {TovixConnections::GSM, &makePage<TovixConnectionsGsm, TovixConnectionsGsmGui>},
+    {TovixConnections::HANDSFREE, &makePage<TovixConnectionsHandsfree, TovixConnectionsHandsfreeGui>},
+};
+
 TovixConnectionsGui::PageFactory builtInFactory(int iSwitch)
 {
-    switch (iSwitch)
-    {
-    case TovixConnections::UDPIP:
-        return &makeUdpipPage;
-    case TovixConnections::TCPIP:
-        return &makeTcpipPage;
-    case TovixConnections::ANSWERMA:
-        return &makeAnswermaPage;
-    case TovixConnections::QUSPINOPM:
-        return &makeQuspinopmPage;
-    case TovixConnections::OSC:
-        return &makeOscPage;
-    case TovixConnections::GPS:
-        return &makeGpsPage;
-    case TovixConnections::GSM:
-        return &makeGsmPage;
-    case TovixConnections::HANDSFREE:
-        return &makeHandsfreePage;
-    default:
-        return nullptr;
-    }
+    for (const BuiltInPage& r : kBuiltInPages)
+        if (r.iSwitch == iSwitch)
+            return r.pfFactory;
+    return nullptr;
 }
 
 TovixConnectionsGui::PageFactory& factorySlot(int iSwitch)

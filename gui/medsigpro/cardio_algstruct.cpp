@@ -19,6 +19,7 @@
 #include "gui/common/histogram.h"
 #include "gui/common/sigsel.h"
 #include "gui/medsigpro/cardio_report_algstruct.h"
+#include "core/runtime/module.h"
 #include "ini/ini_line_break.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
@@ -55,10 +56,10 @@ QString keyLineWithValue(const IniParamWriter& w, const QString& indent, const Q
 
 // A switch the module's init does not read (its owner sets it after init),
 // written for the reader of the file.
-QString switchLine(const QString& indent, const QString& key, const char* pcName, int iLiteralWidth, T_BOOL bValue)
+QString switchLine(const QString& indent, const QString& key, int iLiteralWidth, const T_BOOL* pbActive)
 {
-    const QString written = key + QLatin1Char(' ') + QLatin1String(pcName);
-    return indent + iniKeyPadding(written, key.size() + iLiteralWidth) + iniBoolText(bValue != 0) + kCrLf;
+    return keyLine(IniParamWriter(TovixAlgCoreModuleShownSwitchTable(), pbActive, key), indent, key, pbActive,
+                   iLiteralWidth);
 }
 
 // One time-domain float signal of C channels and F samples.
@@ -491,7 +492,7 @@ QString TovixAlgstructCardioAveraging::generateIniText() const
 QString TovixAlgstructCardioParameterExtraction::generateIniText() const
 {
     const QString key = moduleKey(m_ps->psMemManagement, TovixAlgCoreCardioParameterExtractionGetType());
-    return switchLine(kIndent4, key, "bActive", 14, m_ps->bActive) + kCrLf;
+    return switchLine(kIndent4, key, 14, &m_ps->bActive) + kCrLf;
 }
 
 TovixAlgstructRwaveanalysis::TovixAlgstructRwaveanalysis(tTovixAlgCoreCardioRwaveanalysis* psAnalysis)
@@ -515,7 +516,7 @@ QString TovixAlgstructRwaveanalysis::generateIniText() const
     // A blank, the key padded to 22 characters, " = ".
     const int iWidth = 26;
     const auto l = [&](const void* pv) { return keyLine(w, kIndent8, key, pv, iWidth); };
-    QString text = switchLine(kIndent8, key, "bActive", iWidth, ps->bActive);
+    QString text = switchLine(kIndent8, key, iWidth, &ps->bActive);
     text += l(&ps->bRRDurationHistEnabled) + l(&ps->bBPMHistEnabled) + kCrLf;
     text += l(&ps->fRRDurationBinMax) + l(&ps->fRRDurationBinMin) + l(&ps->fRRDurationBinRes) + kCrLf;
     text += l(&ps->fBPMBinMax) + l(&ps->fBPMBinMin) + l(&ps->fBPMBinRes) + kCrLf;

@@ -9,6 +9,7 @@
 #include "core/runtime/sal.h"
 #include "gui/common/sigsel.h"
 #include "gui/medsigpro/loc_posest_algstruct.h"
+#include "core/runtime/module.h"
 #include "ini/equalizer_sections.h"
 #include "ini/ini_line_break.h"
 #include "ini/ini_param_text.h"
@@ -30,11 +31,11 @@ QString locModuleKey(const tTovixAlgCoreMemManagement* psMem, const tTovixAlgCor
 }
 
 // A switch that its owner sets after init (no init reads it), written for
-// the reader of the file as K bActive with the value at the column.
-QString locSwitchLine(const QString& indent, const QString& key, int iValueColumn, T_BOOL bValue)
+// the reader of the file behind the module's key with the value at the
+// column.
+QString locSwitchLine(const QString& indent, const QString& key, int iValueColumn, const T_BOOL* pbActive)
 {
-    const QString written = key + QStringLiteral(" bActive");
-    return indent + iniKeyPadding(written, iValueColumn - indent.size()) + iniBoolText(bValue != 0) + kCrLf;
+    return IniParamWriter(TovixAlgCoreModuleShownSwitchTable(), pbActive, key).line(indent, pbActive, iValueColumn);
 }
 
 // Grid spacing of an axis: (maximum - minimum) / (points - 1), 0 below two
@@ -78,7 +79,7 @@ QString TovixAlgstructMedsigproLocArraygeometry::iniText(const QDateTime& when) 
     QString text =
         iniFileHeader(QStringLiteral("Settings of the array geometry module"), IniHeaderStyle::Standard, when) +
         kCrLf;
-    text += locSwitchLine(I, locModuleKey(ps->psMemManagement, psType), 31, ps->bActive) + kCrLf;
+    text += locSwitchLine(I, locModuleKey(ps->psMemManagement, psType), 31, &ps->bActive) + kCrLf;
     text += iniSectionHeader(I, QStringLiteral("Given object (sensor or coil) positions and directions"));
     for (int i = 0; i < ps->iNumGiven; ++i)
     {
@@ -118,7 +119,7 @@ QString TovixAlgstructMedsigproLocBpsrc::generateIniText() const
     // The edges are in Hz of the input rate.
     const IniParamWriter w(psType->ppsTables[0], ps, key, ps->fSampleRate, ps->iFrameshift);
     const int iColumn = 25;  // "    BPSRC fCutoffHigh  = "
-    QString text = locSwitchLine(kLocIndent4, key, iColumn, ps->bActive) + kCrLf;
+    QString text = locSwitchLine(kLocIndent4, key, iColumn, &ps->bActive) + kCrLf;
     text += w.line(kLocIndent4, &ps->fCutoffHigh, iColumn);
     text += w.line(kLocIndent4, &ps->fCutoffLow, iColumn);
     text += w.line(kLocIndent4, &ps->iNumBiquads, iColumn);
@@ -130,7 +131,7 @@ QString TovixAlgstructMedsigproLocBpsrc::generateIniText() const
 QString TovixAlgstructMedsigproLocKalman::generateIniText() const
 {
     const QString key = locModuleKey(m_ps->psMemManagement, TovixAlgCoreMedsigproLocKalmanGetType());
-    return locSwitchLine(kLocIndent4, key, 24, m_ps->bActive);
+    return locSwitchLine(kLocIndent4, key, 24, &m_ps->bActive);
 }
 
 // ---------------------------------------------------------- localisation

@@ -3,6 +3,7 @@
 #include "core/medsigpro/loc_posest.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/sal.h"
+#include "core/runtime/module.h"
 #include "ini/ini_line_break.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
@@ -27,13 +28,13 @@ QString posestModuleKey(const tTovixAlgCoreMemManagement* psMem, const tTovixAlg
 }
 
 // The switch an estimator's owner sets after init (no init reads it),
-// written for the reader of the file: K bActive, the "=" at the column.
+// written for the reader of the file behind the estimator's key, the value
+// at the column.
 QString estimatorSwitchLine(const tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreModuleType* psType,
-                            T_BOOL bValue)
+                            const T_BOOL* pbActive)
 {
-    const QString written = posestModuleKey(psMem, psType) + QStringLiteral(" bActive");
-    return kPosestIndent8 + iniKeyPadding(written, kEstimatorSwitchColumn - kPosestIndent8.size()) +
-           iniBoolText(bValue != 0) + kCrLf;
+    return IniParamWriter(TovixAlgCoreModuleShownSwitchTable(), pbActive, posestModuleKey(psMem, psType))
+        .line(kPosestIndent8, pbActive, kEstimatorSwitchColumn);
 }
 
 // A matrix of floats in the colour-map domain with two channel axes.
@@ -56,20 +57,20 @@ QString TovixAlgstructMedsigproLocPosestAcf::generateIniText() const
     const tTovixAlgCoreModuleType* psType = TovixAlgCoreMedsigproLocPosestAcfGetType();
     // The ring length is read without a prefix.
     const IniParamWriter w(psType->ppsTables[0], ps);
-    return estimatorSwitchLine(ps->psMemManagement, psType, ps->bActive) + kCrLf +
+    return estimatorSwitchLine(ps->psMemManagement, psType, &ps->bActive) + kCrLf +
            w.paddedLine(kPosestIndent8, &ps->iRingbufferFramesMax, 2);
 }
 
 QString TovixAlgstructMedsigproLocPosestBeamformer::generateIniText() const
 {
     return estimatorSwitchLine(m_ps->psMemManagement, TovixAlgCoreMedsigproLocPosestBeamformerGetType(),
-                               m_ps->bActive);
+                               &m_ps->bActive);
 }
 
 QString TovixAlgstructMedsigproLocPosestMatchedfilt::generateIniText() const
 {
     return estimatorSwitchLine(m_ps->psMemManagement, TovixAlgCoreMedsigproLocPosestMatchedfiltGetType(),
-                               m_ps->bActive);
+                               &m_ps->bActive);
 }
 
 TovixAlgstructMedsigproLocPosestMinnorm::TovixAlgstructMedsigproLocPosestMinnorm(
@@ -84,7 +85,7 @@ TovixAlgstructMedsigproLocPosestMinnorm::TovixAlgstructMedsigproLocPosestMinnorm
 
 QString TovixAlgstructMedsigproLocPosestMinnorm::generateIniText() const
 {
-    return estimatorSwitchLine(m_ps->psMemManagement, TovixAlgCoreMedsigproLocPosestMinnormGetType(), m_ps->bActive);
+    return estimatorSwitchLine(m_ps->psMemManagement, TovixAlgCoreMedsigproLocPosestMinnormGetType(), &m_ps->bActive);
 }
 
 TovixAlgstructMedsigproLocPosestMusic::TovixAlgstructMedsigproLocPosestMusic(tTovixAlgCoreMedsigproLocPosestMusic* ps,
@@ -133,12 +134,12 @@ TovixAlgstructMedsigproLocPosestMusic::TovixAlgstructMedsigproLocPosestMusic(tTo
 
 QString TovixAlgstructMedsigproLocPosestMusic::generateIniText() const
 {
-    return estimatorSwitchLine(m_ps->psMemManagement, TovixAlgCoreMedsigproLocPosestMusicGetType(), m_ps->bActive);
+    return estimatorSwitchLine(m_ps->psMemManagement, TovixAlgCoreMedsigproLocPosestMusicGetType(), &m_ps->bActive);
 }
 
 QString TovixAlgstructMedsigproLocPosestComb::generateIniText() const
 {
-    return estimatorSwitchLine(m_ps->psMemManagement, TovixAlgCoreMedsigproLocPosestCombGetType(), m_ps->bActive);
+    return estimatorSwitchLine(m_ps->psMemManagement, TovixAlgCoreMedsigproLocPosestCombGetType(), &m_ps->bActive);
 }
 
 // ------------------------------------------------------------ the frame

@@ -122,8 +122,8 @@ QString TovixAlgstructSigenh::generateIniText() const
         text += medsigproBanner(QString(), QStringLiteral("% Details of the MEG signal processing")) + kCrLf;
         text += medsigproRule(indent, 110) + indent + QStringLiteral("% Activation at program startup ('true' or 'false') ") +
                 kCrLf + medsigproRule(indent, 110);
-        // The key the enhancement's init reads the chain's activation under.
-        text += indent + QStringLiteral(TOVIX_SIGENH_MESIGPRO_ACTIVE_KEY " = ") + iniBoolText(ps->psMesigpro->bActive != 0) + kCrLf;
+        const IniParamWriter chain(TovixAlgCoreMedsigproSigenhGetType()->ppsTables[1], ps);
+        text += chain.line(indent, &ps->psMesigpro->bActive);
     }
     text += kCrLf;
     if (ps->bMesigproSignalselInputEnabled && m_pSigselIn)

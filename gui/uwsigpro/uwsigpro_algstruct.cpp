@@ -34,9 +34,11 @@ QString activationLine(const QString& key, T_BOOL bValue)
            QStringLiteral(" ") + kCrLf;
 }
 
-QString activationLine(const char* pcKey, T_BOOL bValue)
+// A switch no reader reads, under its key in the top's table of such keys.
+QString activationLine(int iShown, T_BOOL bValue)
 {
-    return activationLine(QString::fromLatin1(pcKey), bValue);
+    return activationLine(iniParamKeyText(&TovixAlgCoreUwsigproShownActivationTable()->psParams[iShown], QString()),
+                          bValue);
 }
 
 // A child's active flag, false while the child is missing.
@@ -211,15 +213,15 @@ QString TovixAlgstructUwsigpro::iniText(const QDateTime& when) const
         const tTovixAlgCoreCommonSigsel* const* apsSel = ps->apsSignalsel;
         const tTovixAlgCoreCommonSampleratecon* const* apsConv = ps->apsSampleratecon;
         if (ps->bPelmaronEnabled)
-            text += activationLine("bPelmaronActive", active(ps->psPelmaron));
+            text += activationLine(TOVIX_UWSIGPRO_SHOWN_PELMARON, active(ps->psPelmaron));
         if (ps->bSonarEnabled && ps->psSonar != nullptr)
             text += IniParamWriter(TovixAlgCoreUwsigproChildActiveParamTable(), ps)
                         .lineWithValue(QString(), &ps->psSonar->bActive, boolText(ps->psSonar->bActive) +
                                                                            QStringLiteral(" "), kSwitchField + 2);
         if (ps->bSignalselInputTargetDetectEnabled)
-            text += activationLine("bSignalselInputSrcActive", active(apsSel[TOVIX_UWSIGPRO_SEL_TARGET_DETECT_IN]));
+            text += activationLine(TOVIX_UWSIGPRO_SHOWN_SEL_INPUT, active(apsSel[TOVIX_UWSIGPRO_SEL_TARGET_DETECT_IN]));
         if (ps->bSignalselOutputTargetDetectEnabled)
-            text += activationLine("bSignalselOutputSrcActive", active(apsSel[TOVIX_UWSIGPRO_SEL_TARGET_DETECT_OUT]));
+            text += activationLine(TOVIX_UWSIGPRO_SHOWN_SEL_OUTPUT, active(apsSel[TOVIX_UWSIGPRO_SEL_TARGET_DETECT_OUT]));
         if (ps->bSamplerateconInputOutputTargetDetectEnabled)
             text += converterFlags(apsConv[TOVIX_UWSIGPRO_PATH_TARGET_DETECT], TOVIX_UWSIGPRO_PATH_TARGET_DETECT);
         if (ps->bUnderwaterCommunicationEnabled)
@@ -227,13 +229,13 @@ QString TovixAlgstructUwsigpro::iniText(const QDateTime& when) const
                 iniParamKeyText(&TovixAlgCoreUwsigproCommunicationActiveParamTable()->psParams[0], QString()),
                 active(ps->psUnderwaterCommunication));
         if (ps->bSignalselInputHydroTelephonyEnabled)
-            text += activationLine("bSignalselInputSrcActive", active(apsSel[TOVIX_UWSIGPRO_SEL_HYD_TELEPHONY_IN]));
+            text += activationLine(TOVIX_UWSIGPRO_SHOWN_SEL_INPUT, active(apsSel[TOVIX_UWSIGPRO_SEL_HYD_TELEPHONY_IN]));
         if (ps->bSignalselInputMicTelephonyEnabled)
-            text += activationLine("bSignalselInputSrcActive", active(apsSel[TOVIX_UWSIGPRO_SEL_MIC_TELEPHONY_IN]));
+            text += activationLine(TOVIX_UWSIGPRO_SHOWN_SEL_INPUT, active(apsSel[TOVIX_UWSIGPRO_SEL_MIC_TELEPHONY_IN]));
         if (ps->bSignalselOutputHydroTelephonyEnabled)
-            text += activationLine("bSignalselOutputSrcActive", active(apsSel[TOVIX_UWSIGPRO_SEL_TELEPHONY_TO_PROJ]));
+            text += activationLine(TOVIX_UWSIGPRO_SHOWN_SEL_OUTPUT, active(apsSel[TOVIX_UWSIGPRO_SEL_TELEPHONY_TO_PROJ]));
         if (ps->bSignalselOutputMicTelephonyEnabled)
-            text += activationLine("bSignalselOutputSrcActive", active(apsSel[TOVIX_UWSIGPRO_SEL_TELEPHONY_TO_LSP]));
+            text += activationLine(TOVIX_UWSIGPRO_SHOWN_SEL_OUTPUT, active(apsSel[TOVIX_UWSIGPRO_SEL_TELEPHONY_TO_LSP]));
         if (ps->bSamplerateconInputOutputHydroTelephonyEnabled)
             text += converterFlags(apsConv[TOVIX_UWSIGPRO_PATH_HYD_TELEPHONY], TOVIX_UWSIGPRO_PATH_HYD_TELEPHONY);
         if (ps->bSamplerateconInputOutputMicTelephonyEnabled)

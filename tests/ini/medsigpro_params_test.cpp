@@ -148,9 +148,15 @@ TEST(IniParamText, MedicalParametersRoundTripThroughTheirFiles)
          [psRoot]() -> void* { return TovixAlgCoreMedsigproInit(psRoot, nullptr, kMedF, kMedFs, 1, 2, 1, 2, nullptr); },
          self, [](void* pv) { TovixAlgCoreMedsigproFree(static_cast<tTovixAlgCoreMedsigpro*>(pv)); },
          {{"bLogoEnabled", 0}, {"bCardioEnabled", 0}, {"bNeuroEnabled", 0}, {"bLocEnabled", 0}}},
+        // The writer is made before the files exist, without the ME chain:
+        // the chain's switch (an entry of the chain's table) has no element
+        // while the chain is off, so the reader must not build it either.
+        // The chain built and its switch read back:
+        // MedsigproRootTest.MedsigproIniRoundTripsWithTheChainActivation.
         {"medsigpro.ini", "", TovixAlgCoreMedsigproSigenhGetType(),
          [psRoot]() -> void* { return TovixAlgCoreMedsigproSigenhInit(psRoot, nullptr, kMedF, kMedFs, 2, 2); }, self,
-         [](void* pv) { TovixAlgCoreMedsigproSigenhFree(static_cast<tTovixAlgCoreMedsigproSigenh*>(pv)); }, {}},
+         [](void* pv) { TovixAlgCoreMedsigproSigenhFree(static_cast<tTovixAlgCoreMedsigproSigenh*>(pv)); },
+         {{"bMesigproEnabled", 0}}},
         {"medsigpro_mesigpro.ini", "", TovixAlgCoreMedsigproMesigproGetType(),
          [psRoot]() -> void* {
              return TovixAlgCoreMedsigproMesigproInit(psRoot, nullptr, kMedF, kMedFs, 2, 1, 1, 1);

@@ -33,9 +33,67 @@ const long kMaximumGridPoints = 1L << 20;
 const T_FLOAT kSurfaceThresholdPerWind = 20.0f;  // m at the maximum wind speed
 const T_FLOAT kMaximumWavesScaling = 5.0f;
 
-void readSize(tEnv* ps, const tTovixAlgCoreConfig* psConfig, int a, const char* pcKey, const char* pcAxis)
+#define ENV_PARAM(field, key, spelled) TOVIX_PARAM(tEnv, field, key).written(spelled)
+// The real and imaginary part of a wall's reflection coefficient.
+#define ENV_REFLECTION(wall, name, blanks)                                                                 \
+    TOVIX_PARAM(tEnv, cReflectionCoeff##wall.re, "ComplexReflectionCoeff" name "[realpart]")              \
+        .written("Complex Reflection Coeff " name blanks "[real part]"),                                   \
+        TOVIX_PARAM(tEnv, cReflectionCoeff##wall.im, "ComplexReflectionCoeff" name "[imagpart]")          \
+            .written("Complex Reflection Coeff " name blanks "[imag part]")
+// In the order of the file.  No ranges: readConfig checks the values read
+// together (a maximum against its minimum) and says what it keeps.
+const tTovixAlgCoreParam kEnvParams[] = {
+    ENV_PARAM(pfEnvSize[0], "EnvironmentalSizeX[m]", "Environmental Size X [m]"),
+    ENV_PARAM(pfEnvSize[1], "EnvironmentalSizeY[m]", "Environmental Size Y [m]"),
+    ENV_PARAM(pfEnvSize[2], "EnvironmentalSizeZ[m]", "Environmental Size Z [m]"),
+    ENV_PARAM(bSurfaceenabled, "Surfaceenabled", "Surface enabled"),
+    ENV_PARAM(bBottomenabled, "Bottomenabled", "Bottom enabled"),
+    ENV_PARAM(bEastwallenabled, "Eastwallenabled", "East wall enabled"),
+    ENV_PARAM(bWestwallenabled, "Westwallenabled", "West wall enabled"),
+    ENV_PARAM(bNorthwallenabled, "Northwallenabled", "North wall enabled"),
+    ENV_PARAM(bSouthwallenabled, "Southwallenabled", "South wall enabled"),
+    ENV_PARAM(bShowHydrophones, "ShowHydrophones", "Show Hydrophones"),
+    ENV_PARAM(bShowProjectors, "ShowProjectors", "Show Projectors"),
+    ENV_REFLECTION(East, "East", "    "),
+    ENV_REFLECTION(West, "West", "    "),
+    ENV_REFLECTION(North, "North", "   "),
+    ENV_REFLECTION(South, "South", "   "),
+    ENV_PARAM(fSpeedOfSound, "SpeedOfSound[m/s]", "Speed Of Sound [m/s]"),
+    ENV_PARAM(iSoundProfileType, "SoundProfileType", "Sound Profile Type"),
+    ENV_PARAM(iBottomType, "BottomType", "Bottom Type"),
+    ENV_PARAM(iSurfacemodelType, "SurfacemodelType", "Surface model Type"),
+    ENV_PARAM(fMinimumShippingActivity, "MinimumShippingActivity", "Minimum Shipping Activity"),
+    ENV_PARAM(fMaximumShippingActivity, "MaximumShippingActivity", "Maximum Shipping Activity"),
+    ENV_PARAM(fCurrentShippingActivity, "CurrentShippingActivity", "Current Shipping Activity"),
+    ENV_PARAM(fMinimumWindSpeed, "MinimumWindSpeed[m/s]", "Minimum Wind Speed [m/s]"),
+    ENV_PARAM(fMaximumWindSpeed, "MaximumWindSpeed[m/s]", "Maximum Wind Speed [m/s]"),
+    ENV_PARAM(fCurrentWindSpeed, "CurrentWindSpeed[m/s]", "Current Wind Speed [m/s]"),
+    ENV_PARAM(fWindDirection, "WindDirection[deg]", "Wind Direction     [deg]"),
+    ENV_PARAM(fWindDirectionStandardDeviation, "WindDirectionStandardDeviation", "Wind Direction Standard Deviation"),
+    ENV_PARAM(piSurfaceRes[0], "SurfaceGraphResolutionX", "Surface Graph Resolution X"),
+    ENV_PARAM(piSurfaceRes[1], "SurfaceGraphResolutionY", "Surface Graph Resolution Y"),
+    ENV_PARAM(fBottomThreshold, "BottomThreshold", "Bottom Threshold"),
+    ENV_PARAM(fWavesScalingFactor, "Wavesscalingfactor", "Waves scaling factor"),
+    ENV_PARAM(sFiles.pcBottomPath, "CommonPathbottomsurface", "Common Path bottom surface"),
+    ENV_PARAM(sFiles.pcBottomName, "Bottomsurfacefilename", "Bottom surface file name"),
+    ENV_PARAM(iMaximumNumberOfTargets, "MaximumNumberOfTargets", "Maximum Number Of Targets"),
+    ENV_PARAM(iNumberOfTargets, "NumberOfTargets", "Number Of Targets"),
+    ENV_PARAM(iMaximumNumberOfWaypoints, "MaximumNumberOfWaypoints", "Maximum Number Of Waypoints"),
+    ENV_PARAM(sFiles.pcObjectsPath, "CommonPath3DObjects", "Common Path 3D Objects"),
+    ENV_PARAM(sFiles.ppcObjectName[0], "MarineMammal3DObject", "Marine Mammal 3D Object"),
+    ENV_PARAM(sFiles.ppcObjectName[1], "Ship3DObject", "Ship 3D Object"),
+    ENV_PARAM(sFiles.ppcObjectName[2], "Submarine3DObject", "Submarine 3D Object"),
+    ENV_PARAM(sFiles.pcTexturesPath, "CommonPath3DTextures", "Common Path 3D Textures"),
+    ENV_PARAM(sFiles.ppcTextureName[0], "MarineMammal3DTexture", "Marine Mammal 3D Texture"),
+    ENV_PARAM(sFiles.ppcTextureName[1], "Ship3DTexture", "Ship 3D Texture"),
+    ENV_PARAM(sFiles.ppcTextureName[2], "Submarine3DTexture", "Submarine 3D Texture"),
+};
+#undef ENV_REFLECTION
+#undef ENV_PARAM
+const tTovixAlgCoreParamTable kEnvTable = TOVIX_PARAM_TABLE("Sonar simulation environment", kEnvParams);
+
+void checkSize(tEnv* ps, int a, const char* pcAxis)
 {
-    TovixAlgCoreConfigGetFloat(ps->pcPrefix, pcKey, &ps->pfEnvSize[a], psConfig);
     if (!(ps->pfEnvSize[a] >= 1.0f))
     {
         TovixAlgCoreMessagef(2, "Environment module: %s-size of the environment can not be less than one! Set to 500m.",
@@ -50,23 +108,10 @@ void readSize(tEnv* ps, const tTovixAlgCoreConfig* psConfig, int a, const char* 
     }
 }
 
-void readComplex(tEnv* ps, const tTovixAlgCoreConfig* psConfig, const char* pcWall, tTovixAlgCoreComplex* pc)
+// Folder and name joined without a separator (a folder ends with "/").
+void join(const char* pcPath, const char* pcName, char* pcOut)
 {
-    char pcKey[80];
-    std::snprintf(pcKey, sizeof(pcKey), "ComplexReflectionCoeff%s[realpart]", pcWall);
-    TovixAlgCoreConfigGetFloat(ps->pcPrefix, pcKey, &pc->re, psConfig);
-    std::snprintf(pcKey, sizeof(pcKey), "ComplexReflectionCoeff%s[imagpart]", pcWall);
-    TovixAlgCoreConfigGetFloat(ps->pcPrefix, pcKey, &pc->im, psConfig);
-}
-
-// Path key and name key joined without a separator (a path ends with "/").
-void readJoined(tEnv* ps, const tTovixAlgCoreConfig* psConfig, const char* pcPath, const char* pcName, char* pcOut)
-{
-    char pcP[TOVIX_CONFIG_TEXT_SIZE] = "";
-    char pcN[TOVIX_CONFIG_TEXT_SIZE] = "";
-    TovixAlgCoreConfigGetString(ps->pcPrefix, pcPath, pcP, psConfig);
-    TovixAlgCoreConfigGetString(ps->pcPrefix, pcName, pcN, psConfig);
-    std::snprintf(pcOut, TOVIX_TEXT_SIZE, "%s%s", pcP, pcN);
+    std::snprintf(pcOut, TOVIX_TEXT_SIZE, "%s%s", pcPath, pcName);
 }
 
 // The three range checks of one quantity (shipping activity or wind speed).
@@ -108,50 +153,19 @@ void checkCount(T_INT* piValue, T_INT iMin, T_INT iMax, T_INT iReplacement, cons
 
 void readConfig(tEnv* ps, const tTovixAlgCoreConfig* psConfig)
 {
-    const char* p = ps->pcPrefix;
-    readSize(ps, psConfig, 0, "EnvironmentalSizeX[m]", "x");
-    readSize(ps, psConfig, 1, "EnvironmentalSizeY[m]", "y");
-    readSize(ps, psConfig, 2, "EnvironmentalSizeZ[m]", "z");
-    TovixAlgCoreConfigGetBool(p, "Surfaceenabled", &ps->bSurfaceenabled, psConfig);
-    TovixAlgCoreConfigGetBool(p, "Bottomenabled", &ps->bBottomenabled, psConfig);
-    TovixAlgCoreConfigGetBool(p, "Eastwallenabled", &ps->bEastwallenabled, psConfig);
-    TovixAlgCoreConfigGetBool(p, "Westwallenabled", &ps->bWestwallenabled, psConfig);
-    TovixAlgCoreConfigGetBool(p, "Northwallenabled", &ps->bNorthwallenabled, psConfig);
-    TovixAlgCoreConfigGetBool(p, "Southwallenabled", &ps->bSouthwallenabled, psConfig);
-    TovixAlgCoreConfigGetBool(p, "ShowHydrophones", &ps->bShowHydrophones, psConfig);
-    TovixAlgCoreConfigGetBool(p, "ShowProjectors", &ps->bShowProjectors, psConfig);
-    TovixAlgCoreConfigGetFloat(p, "Wavesscalingfactor", &ps->fWavesScalingFactor, psConfig);
+    TovixAlgCoreParamTableRead(&kEnvTable, ps, ps->pcPrefix, psConfig, ps->iFrameshift, ps->fSampleRate);
+    checkSize(ps, 0, "x");
+    checkSize(ps, 1, "y");
+    checkSize(ps, 2, "z");
     if (ps->fWavesScalingFactor > kMaximumWavesScaling)
         ps->fWavesScalingFactor = kMaximumWavesScaling;
-    readComplex(ps, psConfig, "East", &ps->cReflectionCoeffEast);
-    readComplex(ps, psConfig, "West", &ps->cReflectionCoeffWest);
-    readComplex(ps, psConfig, "North", &ps->cReflectionCoeffNorth);
-    readComplex(ps, psConfig, "South", &ps->cReflectionCoeffSouth);
-    TovixAlgCoreConfigGetFloat(p, "SpeedOfSound[m/s]", &ps->fSpeedOfSound, psConfig);
-    TovixAlgCoreConfigGetInt(p, "SoundProfileType", &ps->iSoundProfileType, psConfig);
-    TovixAlgCoreConfigGetInt(p, "SurfacemodelType", &ps->iSurfacemodelType, psConfig);
-    TovixAlgCoreConfigGetInt(p, "BottomType", &ps->iBottomType, psConfig);
-    TovixAlgCoreConfigGetFloat(p, "MinimumShippingActivity", &ps->fMinimumShippingActivity, psConfig);
-    TovixAlgCoreConfigGetFloat(p, "MaximumShippingActivity", &ps->fMaximumShippingActivity, psConfig);
-    TovixAlgCoreConfigGetFloat(p, "CurrentShippingActivity", &ps->fCurrentShippingActivity, psConfig);
-    TovixAlgCoreConfigGetFloat(p, "MinimumWindSpeed[m/s]", &ps->fMinimumWindSpeed, psConfig);
-    TovixAlgCoreConfigGetFloat(p, "MaximumWindSpeed[m/s]", &ps->fMaximumWindSpeed, psConfig);
-    TovixAlgCoreConfigGetFloat(p, "CurrentWindSpeed[m/s]", &ps->fCurrentWindSpeed, psConfig);
-    TovixAlgCoreConfigGetFloat(p, "WindDirection[deg]", &ps->fWindDirection, psConfig);
-    TovixAlgCoreConfigGetFloat(p, "WindDirectionStandardDeviation", &ps->fWindDirectionStandardDeviation, psConfig);
-    TovixAlgCoreConfigGetInt(p, "SurfaceGraphResolutionX", &ps->piSurfaceRes[0], psConfig);
-    TovixAlgCoreConfigGetInt(p, "SurfaceGraphResolutionY", &ps->piSurfaceRes[1], psConfig);
-    TovixAlgCoreConfigGetFloat(p, "BottomThreshold", &ps->fBottomThreshold, psConfig);
-    readJoined(ps, psConfig, "CommonPathbottomsurface", "Bottomsurfacefilename", ps->ppcBottomFileName[0]);
-    readJoined(ps, psConfig, "CommonPath3DObjects", "MarineMammal3DObject", ps->ppc3DObjectFileName[0]);
-    readJoined(ps, psConfig, "CommonPath3DObjects", "Ship3DObject", ps->ppc3DObjectFileName[1]);
-    readJoined(ps, psConfig, "CommonPath3DObjects", "Submarine3DObject", ps->ppc3DObjectFileName[2]);
-    readJoined(ps, psConfig, "CommonPath3DTextures", "MarineMammal3DTexture", ps->ppc3DTextureFileName[0]);
-    readJoined(ps, psConfig, "CommonPath3DTextures", "Ship3DTexture", ps->ppc3DTextureFileName[1]);
-    readJoined(ps, psConfig, "CommonPath3DTextures", "Submarine3DTexture", ps->ppc3DTextureFileName[2]);
-    TovixAlgCoreConfigGetInt(p, "MaximumNumberOfTargets", &ps->iMaximumNumberOfTargets, psConfig);
-    TovixAlgCoreConfigGetInt(p, "NumberOfTargets", &ps->iNumberOfTargets, psConfig);
-    TovixAlgCoreConfigGetInt(p, "MaximumNumberOfWaypoints", &ps->iMaximumNumberOfWaypoints, psConfig);
+    const tTovixAlgCoreSyssimSonarEnvironmentFiles* f = &ps->sFiles;
+    join(f->pcBottomPath, f->pcBottomName, ps->ppcBottomFileName[0]);
+    for (int i = 0; i < 3; ++i)
+    {
+        join(f->pcObjectsPath, f->ppcObjectName[i], ps->ppc3DObjectFileName[i]);
+        join(f->pcTexturesPath, f->ppcTextureName[i], ps->ppc3DTextureFileName[i]);
+    }
 
     checkRange(&ps->fMinimumShippingActivity, &ps->fMaximumShippingActivity, &ps->fCurrentShippingActivity,
                "shipping activity", "");
@@ -175,6 +189,7 @@ void readConfig(tEnv* ps, const tTovixAlgCoreConfig* psConfig)
 
 void setDefaults(tEnv* ps)
 {
+    std::memset(&ps->sFiles, 0, sizeof ps->sFiles);
     ps->pfEnvSize[0] = ps->pfEnvSize[1] = ps->pfEnvSize[2] = kDefaultSize;
     ps->fSpeedOfSound = 1500.0f;
     ps->iSoundProfileType = TOVIX_SONAR_PROFILE_MUNK;
@@ -286,6 +301,11 @@ void applyTargetCommand(void* pvOwner, T_INT iCode, const void* pvPayload, T_INT
 }
 
 }  // namespace
+
+const tTovixAlgCoreParamTable* TovixAlgCoreSyssimSonarEnvironmentTable()
+{
+    return &kEnvTable;
+}
 
 int TovixAlgCoreSyssimSonarEnvironmentApplyTargetCommands(tTovixAlgCoreSyssimSonarEnvironment* ps)
 {

@@ -12,6 +12,7 @@
 #include "core/runtime/command_mailbox.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
@@ -61,6 +62,19 @@ typedef struct tTovixAlgCoreSyssimSonarEnvironmentSettings
     T_BOOL bNorthWall;
     T_BOOL bSouthWall;
 } tTovixAlgCoreSyssimSonarEnvironmentSettings;
+
+// The scene's file names as the file gives them: a common folder and the
+// names relative to it (init joins them into the environment's file names;
+// the writer gives the folder the names have in common now).
+typedef struct tTovixAlgCoreSyssimSonarEnvironmentFiles
+{
+    char pcBottomPath[TOVIX_TEXT_SIZE];  // "CommonPathbottomsurface"
+    char pcBottomName[TOVIX_TEXT_SIZE];
+    char pcObjectsPath[TOVIX_TEXT_SIZE];  // "CommonPath3DObjects"
+    char ppcObjectName[3][TOVIX_TEXT_SIZE];  // by target type
+    char pcTexturesPath[TOVIX_TEXT_SIZE];  // "CommonPath3DTextures"
+    char ppcTextureName[3][TOVIX_TEXT_SIZE];
+} tTovixAlgCoreSyssimSonarEnvironmentFiles;
 
 typedef struct tTovixAlgCoreSyssimSonarEnvironment
 {
@@ -127,6 +141,7 @@ typedef struct tTovixAlgCoreSyssimSonarEnvironment
     char** ppc3DTextureFileName;  // [3][TOVIX_TEXT_SIZE]
     T_BOOL bShowHydrophones;
     T_BOOL bShowProjectors;
+    tTovixAlgCoreSyssimSonarEnvironmentFiles sFiles;  // as read
     void* pEnvironmentTab;  // the GUI's environment tab, set and cleared by it
     void* pEnvironmentParameterObject;  // the GUI's parameter object, set by it
     struct tTovixAlgCoreSyssimSonarTarget** ppsTargets;  // [iMaximumNumberOfTargets]; 0 .. iNumberOfTargets - 1 live
@@ -146,6 +161,11 @@ typedef struct tTovixAlgCoreSyssimSonarEnvironment
     T_INT iNumRemovedFreed;  // GUI thread: removed targets freed so far, by whichever call collected them
     tTovixAlgCoreSyssimSonarEnvironmentSettings sFrame;  // this frame's copy of the GUI-written settings
 } tTovixAlgCoreSyssimSonarEnvironment;
+
+// Keys of "syssim.ini" behind the environment's prefix ("SonarSimEnv"): its
+// size, boundaries, sea state, scene files and target counts.  Ranges are the
+// environment's own checks after reading (their messages name what is kept).
+const tTovixAlgCoreParamTable* TovixAlgCoreSyssimSonarEnvironmentTable();
 
 // pcParentPrefix + pcKey is the key prefix ("SonarSim" + "Env").  Sizes,
 // ranges and counts out of range are replaced with a warning; a relief file

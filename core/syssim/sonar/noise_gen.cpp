@@ -60,8 +60,15 @@ const tTovixAlgCoreModuleType kCorrType =
     TOVIX_MODULE_TYPE(tCorr, "SpatialCorrelation", "Spatial correlation", TOVIX_MODULE_PROFILER_ALWAYS, kCorrArrays,
                       TOVIX_MODULE_COUNT(kCorrArrays), kCorrTables, TOVIX_MODULE_COUNT(kCorrTables));
 
+// A gain that is not a finite number keeps the default gain.
+bool finiteGain(const tTovixAlgCoreParam*, const char*, const char*, double dValue, double)
+{
+    return std::isfinite(dValue);
+}
+
 const tTovixAlgCoreParam kGenParams[] = {
     TOVIX_PARAM(tGen, bActive, "Active").byDefault(1),
+    TOVIX_PARAM_ARRAY(tGen, pfNoiseGain, "Hyd%dNoiseGain", ps->iNumHydrophones).ownerChecks(finiteGain),
 };
 const tTovixAlgCoreParamTable kGenTable = TOVIX_PARAM_TABLE("Noise generation", kGenParams);
 const tTovixAlgCoreParamTable* const kGenTables[] = {&kGenTable};
@@ -566,14 +573,6 @@ tTovixAlgCoreSyssimSonarNoiseGen* TovixAlgCoreSyssimSonarNoiseGenInit(
     if (psConfig != nullptr)
     {
         TovixAlgCoreParamTableRead(&kGenTable, ps, pcPrefix, psConfig, iFrameshift, fSampleRate);
-        char pcGainKey[48];
-        for (int h = 0; h < iNumHydrophones; ++h)
-        {
-            std::snprintf(pcGainKey, sizeof(pcGainKey), "Hyd%dNoiseGain", h);
-            T_FLOAT f = ps->pfNoiseGain[h];
-            if (TovixAlgCoreConfigGetFloat(pcPrefix, pcGainKey, &f, psConfig) == 0 && std::isfinite(f))
-                ps->pfNoiseGain[h] = f;
-        }
     }
     // 4. The synthesis filterbank, with a Hann window when N = 2M.
     ps->psFbSyn = TovixAlgCoreCommonFilterbankSynthesisInit(ps->psMemManagement, ps->psProfiler, nullptr, "FBSyn",

@@ -39,20 +39,27 @@ void defaultPositions(T_FLOAT** ppfPos, int n, T_FLOAT fSizeX)
     }
 }
 
-void readPositions(const tTovixAlgCoreConfig* psConfig, const char* pcPrefix, const char* pcWhat, T_FLOAT** ppfPos,
-                   int n)
+bool finitePosition(const tTovixAlgCoreParam*, const char*, const char*, double dValue, double)
 {
-    static const char* const pcAxis[3] = {"X", "Y", "Z"};
-    char pcKey[64];
-    for (int i = 0; i < n; ++i)
-        for (int a = 0; a < 3; ++a)
-        {
-            std::snprintf(pcKey, sizeof(pcKey), "%s%dPos%s[m]", pcWhat, i, pcAxis[a]);
-            T_FLOAT f = ppfPos[i][a];
-            if (TovixAlgCoreConfigGetFloat(pcPrefix, pcKey, &f, psConfig) == 0 && std::isfinite(f))
-                ppfPos[i][a] = f;
-        }
+    return std::isfinite(dValue);
 }
+
+#define SYS_POSITION(field, count, column, key, spelled) \
+    TOVIX_PARAM_COLUMN(tSys, field, key, count, column).written(spelled).ownerChecks(finitePosition)
+const tTovixAlgCoreParam kSysParams[] = {
+    TOVIX_PARAM(tSys, pcCommonPath, "CommonPath").written("Common Path"),
+    TOVIX_PARAM(tSys, ppcSensitivityName[0], "Transmittersensitivityfilename")
+        .written("Transmitter sensitivity file name"),
+    TOVIX_PARAM(tSys, ppcSensitivityName[1], "Receiversensitivityfilename").written("Receiver sensitivity file name"),
+    SYS_POSITION(ppfTxArrayPos, ps->iNumProjectors, 0, "Proj%dPosX[m]", "Proj%d Pos X [m]"),
+    SYS_POSITION(ppfTxArrayPos, ps->iNumProjectors, 1, "Proj%dPosY[m]", "Proj%d Pos Y [m]"),
+    SYS_POSITION(ppfTxArrayPos, ps->iNumProjectors, 2, "Proj%dPosZ[m]", "Proj%d Pos Z [m]"),
+    SYS_POSITION(ppfRxArrayPos, ps->iNumHydrophones, 0, "Hyd%dPosX[m]", "Hyd%d Pos X [m]"),
+    SYS_POSITION(ppfRxArrayPos, ps->iNumHydrophones, 1, "Hyd%dPosY[m]", "Hyd%d Pos Y [m]"),
+    SYS_POSITION(ppfRxArrayPos, ps->iNumHydrophones, 2, "Hyd%dPosZ[m]", "Hyd%d Pos Z [m]"),
+};
+#undef SYS_POSITION
+const tTovixAlgCoreParamTable kSysTable = TOVIX_PARAM_TABLE("Sonar simulation system", kSysParams);
 
 // Opens the configured curve of one side, else the default file.
 FILE* openCurve(tSys* ps, int iSide)
@@ -234,18 +241,13 @@ tTovixAlgCoreSyssimSonarSystem* TovixAlgCoreSyssimSonarSystemInit(
         defaultPositions(ps->ppfTxArrayPos, iNumProjectors, fSizeX);
         defaultPositions(ps->ppfRxArrayPos, iNumHydrophones, fSizeX);
         ps->ppcFileName[0][0] = ps->ppcFileName[1][0] = '\0';
+        ps->pcCommonPath[0] = ps->ppcSensitivityName[0][0] = ps->ppcSensitivityName[1][0] = '\0';
         if (psConfig != nullptr)
         {
-            char pcPath[TOVIX_CONFIG_TEXT_SIZE] = "";
-            char pcName[TOVIX_CONFIG_TEXT_SIZE] = "";
-            TovixAlgCoreConfigGetString(pcPrefix, "CommonPath", pcPath, psConfig);
-            TovixAlgCoreConfigGetString(pcPrefix, "Transmittersensitivityfilename", pcName, psConfig);
-            std::snprintf(ps->ppcFileName[0], TOVIX_TEXT_SIZE, "%s%s", pcPath, pcName);
-            pcName[0] = '\0';
-            TovixAlgCoreConfigGetString(pcPrefix, "Receiversensitivityfilename", pcName, psConfig);
-            std::snprintf(ps->ppcFileName[1], TOVIX_TEXT_SIZE, "%s%s", pcPath, pcName);
-            readPositions(psConfig, pcPrefix, "Proj", ps->ppfTxArrayPos, iNumProjectors);
-            readPositions(psConfig, pcPrefix, "Hyd", ps->ppfRxArrayPos, iNumHydrophones);
+            TovixAlgCoreParamTableRead(&kSysTable, ps, pcPrefix, psConfig, iFrameshift, fSampleRate);
+            for (int i = 0; i < 2; ++i)
+                TovixAlgCoreFormatString(ps->ppcFileName[i], TOVIX_TEXT_SIZE, "%s%s", ps->pcCommonPath,
+                                         ps->ppcSensitivityName[i]);
         }
         iFail |= TovixAlgCoreSyssimSonarSystemReadSensitivity(ps);
     }
@@ -255,6 +257,11 @@ tTovixAlgCoreSyssimSonarSystem* TovixAlgCoreSyssimSonarSystemInit(
         return nullptr;
     }
     return ps;
+}
+
+const tTovixAlgCoreParamTable* TovixAlgCoreSyssimSonarSystemTable()
+{
+    return &kSysTable;
 }
 
 int TovixAlgCoreSyssimSonarSystemFree(tTovixAlgCoreSyssimSonarSystem* ps)

@@ -7,6 +7,7 @@
 // transducers of that side).  No processing and no reset of its own.
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
@@ -34,6 +35,10 @@ typedef struct tTovixAlgCoreSyssimSonarSystem
     FILE* pTxSensitivityFile;  // open only during init
     FILE* pRxSensitivityFile;
     char** ppcFileName;  // [2][TOVIX_TEXT_SIZE] transmitter, receiver curve
+    // The curve files as the file gives them: a common folder and the names
+    // relative to it, joined into ppcFileName.
+    char pcCommonPath[TOVIX_TEXT_SIZE];
+    char ppcSensitivityName[2][TOVIX_TEXT_SIZE];
     T_FLOAT* pfSampeRateFromFile;  // [2] rate of each curve file (the system's without one)
     T_INT* piNfftHalfPlusOneFromFile;  // [2] columns of each table (always iNumBins)
     T_FLOAT** ppfTransmittingSensitivityLin;  // [iNumProjectors][iNumBins] pressure per volt
@@ -48,6 +53,10 @@ tTovixAlgCoreSyssimSonarSystem* TovixAlgCoreSyssimSonarSystemInit(
     tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, const tTovixAlgCoreConfig* psConfig,
     const char* pcKey, const char* pcLongName, const char* pcParentPrefix, T_INT iFrameshift, T_FLOAT fSampleRate,
     T_INT iFftOrder, T_INT iNumHydrophones, T_INT iNumProjectors, const T_FLOAT* pfEnvSize);
+// Keys behind the system's prefix ("SonarSimSys"): the curve files and the
+// positions of the projectors and hydrophones ("Proj%dPosX[m]"; a value that
+// is not a finite number keeps the default position).
+const tTovixAlgCoreParamTable* TovixAlgCoreSyssimSonarSystemTable();
 int TovixAlgCoreSyssimSonarSystemFree(tTovixAlgCoreSyssimSonarSystem* ps);
 // Reads both curve files (part of init).  A configured file that cannot be
 // opened falls back to the default file below the configuration folder

@@ -75,17 +75,38 @@ void clampCurrentWaypoint(tTarget* ps)
 
 // A way-point value from the file that is not a number keeps the value
 // before it, with a message naming the key.
-void readFinite(const char* pcPrefix, const char* pcKey, T_FLOAT* pfValue, const tTovixAlgCoreConfig* psConfig)
+bool finiteValue(const tTovixAlgCoreParam*, const char*, const char* pcKey, double dValue, double dKeep)
 {
-    T_FLOAT f = *pfValue;
-    if (TovixAlgCoreConfigGetFloat(pcPrefix, pcKey, &f, psConfig) != 0)
-        return;
-    if (std::isfinite(f))
-        *pfValue = f;
-    else
-        TovixAlgCoreMessagef(2, "Target: %s%s is not a finite number. Kept %f.", pcPrefix, pcKey,
-                             static_cast<double>(*pfValue));
+    if (std::isfinite(dValue))
+        return true;
+    TovixAlgCoreMessagef(2, "Target: %s is not a finite number. Kept %f.", pcKey, dKeep);
+    return false;
 }
+
+const tTovixAlgCoreParam kTargetParams[] = {
+    TOVIX_PARAM(tTarget, iLoopType, "LoopType").written("Loop Type"),
+    TOVIX_PARAM(tTarget, iTargetType, "TargetType").written("Target Type"),
+    TOVIX_PARAM(tTarget, iNumberOfWaypoints, "NumberOfWaypoints").written("Number Of Waypoints"),
+};
+const tTovixAlgCoreParamTable kTargetTable = TOVIX_PARAM_TABLE("Sonar simulation target", kTargetParams);
+
+// Every way point the arrays hold; the reader reads the first
+// iNumberOfWaypoints of them.
+#define WAYPOINT_COLUMN(axis, key, spelled)                                                            \
+    TOVIX_PARAM_COLUMN(tTarget, ppfWaypointPos, key, ps->iMaximumNumberOfWaypoints, axis).written(spelled) \
+        .ownerChecks(finiteValue)
+const tTovixAlgCoreParam kWaypointParams[] = {
+    TOVIX_PARAM_ARRAY(tTarget, pbWayPointEnabled, "Wp%dEnabled", ps->iMaximumNumberOfWaypoints)
+        .written("Wp%d Enabled"),
+    TOVIX_PARAM_ARRAY(tTarget, pfVelocity, "Wp%dVel[m/s]", ps->iMaximumNumberOfWaypoints)
+        .written("Wp%d Vel [m/s]")
+        .ownerChecks(finiteValue),
+    WAYPOINT_COLUMN(0, "Wp%dPosX[m]", "Wp%d Pos X [m]"),
+    WAYPOINT_COLUMN(1, "Wp%dPosY[m]", "Wp%d Pos Y [m]"),
+    WAYPOINT_COLUMN(2, "Wp%dPosZ[m]", "Wp%d Pos Z [m]"),
+};
+#undef WAYPOINT_COLUMN
+const tTovixAlgCoreParamTable kWaypointTable = TOVIX_PARAM_TABLE("Sonar simulation target way points", kWaypointParams);
 
 void applyDepthRules(tTarget* ps, T_INT iTargetType, T_FLOAT* pfPos, T_INT iNext)
 {
@@ -217,12 +238,20 @@ tTovixAlgCoreSyssimSonarTarget* TovixAlgCoreSyssimSonarTargetInit(
     return ps;
 }
 
+const tTovixAlgCoreParamTable* TovixAlgCoreSyssimSonarTargetTable()
+{
+    return &kTargetTable;
+}
+
+const tTovixAlgCoreParamTable* TovixAlgCoreSyssimSonarWaypointTable()
+{
+    return &kWaypointTable;
+}
+
 int TovixAlgCoreSyssimSonarTargetReadConfig(tTovixAlgCoreSyssimSonarTarget* ps, const tTovixAlgCoreConfig* psConfig,
                                             const char* pcPrefix)
 {
-    TovixAlgCoreConfigGetInt(pcPrefix, "LoopType", &ps->iLoopType, psConfig);
-    TovixAlgCoreConfigGetInt(pcPrefix, "TargetType", &ps->iTargetType, psConfig);
-    TovixAlgCoreConfigGetInt(pcPrefix, "NumberOfWaypoints", &ps->iNumberOfWaypoints, psConfig);
+    TovixAlgCoreParamTableRead(&kTargetTable, ps, pcPrefix, psConfig, ps->iFrameshift, ps->fSampleRate);
     if (ps->iNumberOfWaypoints > ps->iMaximumNumberOfWaypoints)
     {
         TovixAlgCoreMessagef(2,
@@ -237,20 +266,8 @@ int TovixAlgCoreSyssimSonarTargetReadConfig(tTovixAlgCoreSyssimSonarTarget* ps, 
                              static_cast<int>(ps->iTargetIndex), static_cast<int>(ps->iNumberOfWaypoints));
         ps->iNumberOfWaypoints = 1;
     }
-    char pcKey[64];
     for (T_INT i = 0; i < ps->iNumberOfWaypoints; ++i)
-    {
-        std::snprintf(pcKey, sizeof(pcKey), "Wp%dEnabled", static_cast<int>(i));
-        TovixAlgCoreConfigGetBool(pcPrefix, pcKey, &ps->pbWayPointEnabled[i], psConfig);
-        std::snprintf(pcKey, sizeof(pcKey), "Wp%dVel[m/s]", static_cast<int>(i));
-        readFinite(pcPrefix, pcKey, &ps->pfVelocity[i], psConfig);
-        std::snprintf(pcKey, sizeof(pcKey), "Wp%dPosX[m]", static_cast<int>(i));
-        readFinite(pcPrefix, pcKey, &ps->ppfWaypointPos[i][0], psConfig);
-        std::snprintf(pcKey, sizeof(pcKey), "Wp%dPosY[m]", static_cast<int>(i));
-        readFinite(pcPrefix, pcKey, &ps->ppfWaypointPos[i][1], psConfig);
-        std::snprintf(pcKey, sizeof(pcKey), "Wp%dPosZ[m]", static_cast<int>(i));
-        readFinite(pcPrefix, pcKey, &ps->ppfWaypointPos[i][2], psConfig);
-    }
+        TovixAlgCoreParamTableReadRow(&kWaypointTable, ps, pcPrefix, psConfig, ps->iFrameshift, ps->fSampleRate, i);
     copy3(ps->ppfWaypointPos[0], ps->pfCurrPos);
     ps->fCurrentVelocity = ps->pfVelocity[0];
     TovixAlgCoreSyssimSonarTargetUpdateDirection(ps);

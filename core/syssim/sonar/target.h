@@ -12,6 +12,7 @@
 // against the current count, so an edit never makes it read outside them.
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
@@ -67,6 +68,11 @@ tTovixAlgCoreSyssimSonarTarget* TovixAlgCoreSyssimSonarTargetInit(
     struct tTovixAlgCoreSyssimSonarEnvironment* psEnvironment, const char* pcKey, const char* pcLongName,
     const char* pcPrefix, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iFftOrder, T_INT iMaximumNumberOfWaypoints,
     T_INT iNumberOfTargets, T_INT iIndex);
+// Keys behind the target's prefix ("SonarSimEnvTarget0"): its loop, type and
+// way-point count, and the way points' keys ("Wp%dPosX[m]"; the reader takes
+// the first way-point count of them).
+const tTovixAlgCoreParamTable* TovixAlgCoreSyssimSonarTargetTable();
+const tTovixAlgCoreParamTable* TovixAlgCoreSyssimSonarWaypointTable();
 int TovixAlgCoreSyssimSonarTargetReadConfig(tTovixAlgCoreSyssimSonarTarget* ps, const tTovixAlgCoreConfig* psConfig,
                                             const char* pcPrefix);
 // One frame of motion.

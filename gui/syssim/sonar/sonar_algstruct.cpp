@@ -54,32 +54,36 @@ QString TovixAlgstructSyssimSonarSys::writeSyssimSonarSysIniSection(const QStrin
     char pcCommon[TOVIX_TEXT_SIZE] = "";
     getCommonPath(apcNames, pcCommon, 2);
     const QString common = QString::fromUtf8(pcCommon);
+    const IniParamWriter w(TovixAlgCoreSyssimSonarSystemTable(), ps, P);
+    const int iWidth = 33;  // "Transmitter sensitivity file name"
+    const QString quotedCommon = iniQuotedText(common);
     text += T + QStringLiteral("% --- Common file path") + sonarEol();
-    text += T + P + QStringLiteral(" Common Path = ") + iniQuotedText(common) + sonarEol() + sonarEol();
-    text += T + QStringLiteral("% --- Transmitter sensitivity file name") + sonarEol();
-    text += T + P + QStringLiteral(" Transmitter sensitivity file name = ") +
-            iniQuotedText(getRelativePath(QString::fromUtf8(apcNames[0]), common)) + sonarEol() + sonarEol();
-    text += T + QStringLiteral("% --- Receiver sensitivity file name") + sonarEol();
-    text += T + P + QStringLiteral(" Receiver sensitivity file name    = ") +
-            iniQuotedText(getRelativePath(QString::fromUtf8(apcNames[1]), common)) + sonarEol() + sonarEol();
+    text += w.paddedLine(T, ps->pcCommonPath, 1, &quotedCommon) + sonarEol();
+    const char* const apcTitles[2] = {"% --- Transmitter sensitivity file name", "% --- Receiver sensitivity file name"};
+    for (int i = 0; i < 2; ++i)
+        text += T + QLatin1String(apcTitles[i]) + sonarEol() +
+                sonarAlignedLine(w, T, ps->ppcSensitivityName[i], iWidth,
+                                 iniQuotedText(getRelativePath(QString::fromUtf8(apcNames[i]), common))) +
+                sonarEol();
     text += T + QStringLiteral("% --- Array parameters") + sonarEol();
     text += J + QStringLiteral("% --- Transmitter parameters") + sonarEol();
-    const char* const apcAxes[3] = {"X", "Y", "Z"};
-    auto positions = [&](const char* pcStem, const char* pcTitle, T_FLOAT** ppfPos, int iCount, const char* pcEquals) {
+    // "Hyd%d Pos X [m]" puts its "=" where "Proj%d Pos X [m]" has it.
+    auto positions = [&](const char* pcTitle, T_FLOAT** ppfPos, int iCount, int iBlanks) {
         for (int i = 0; i < iCount; ++i)
         {
             text += J + QStringLiteral("% --- ") + QLatin1String(pcTitle) + QStringLiteral(" ") + QString::number(i) +
                     sonarEol();
             for (int a = 0; a < 3; ++a)
-                text += J + P + QStringLiteral(" %1%2 Pos %3 [m]").arg(QLatin1String(pcStem)).arg(i).arg(
-                                    QLatin1String(apcAxes[a])) +
-                        QLatin1String(pcEquals) + QString::number(ppfPos[i][a], 'f', 3) + sonarEol();
+            {
+                const QString value = QString::number(ppfPos[i][a], 'f', 3);
+                text += w.paddedLine(J, &ppfPos[i][a], iBlanks, &value);
+            }
             text += sonarEol();
         }
     };
-    positions("Proj", "Projector", ps->ppfTxArrayPos, ps->iNumProjectors, " = ");
+    positions("Projector", ps->ppfTxArrayPos, ps->iNumProjectors, 1);
     text += sonarEol() + J + QStringLiteral("% --- Receiver parameters") + sonarEol();
-    positions("Hyd", "Hydrophone", ps->ppfRxArrayPos, ps->iNumHydrophones, "  = ");
+    positions("Hydrophone", ps->ppfRxArrayPos, ps->iNumHydrophones, 2);
     return text + sonarEol();
 }
 

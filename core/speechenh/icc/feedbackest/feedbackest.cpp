@@ -56,6 +56,15 @@ const tTovixAlgCoreParam kChildSwitches[] = {
 };
 const tTovixAlgCoreParamTable kChildSwitchTable = TOVIX_PARAM_TABLE("Feedback estimation child switches", kChildSwitches);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSwitchTable, &kChildSwitchTable};
+// Written for the file's reader only, behind the signal selection's prefix:
+// the selection's internal channels follow the loudspeaker count.
+const tTovixAlgCoreParam kShownCounts[] = {
+    TOVIX_PARAM(tFe, ppiNumInternalReferenceChannels[1][0], "NumInternalReferenceChannels")
+        .written("Num Internal Reference Channels"),
+    TOVIX_PARAM(tFe, ppiNumInternalReferenceChannels[1][1], "NumInternalLoudspeakerChannels")
+        .written("Num Internal Loudspeaker Channels"),
+};
+const tTovixAlgCoreParamTable kShownCountsTable = TOVIX_PARAM_TABLE("Feedback estimation, written only", kShownCounts);
 
 #define FE_M TovixAlgCoreAtLeastOne(ps->iNumMics)
 #define FE_R TovixAlgCoreAtLeastOne(ps->iNumRefs)
@@ -147,6 +156,11 @@ const char* const kResEcho = "residual feedback estimation module for reference"
 const char* const kResFeedback = "residual feedback estimation module for loudspeakers";
 
 }  // namespace
+
+const tTovixAlgCoreParamTable* TovixAlgCoreSpeechenhIccFeedbackestShownTable()
+{
+    return &kShownCountsTable;
+}
 
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccFeedbackestGetType()
 {

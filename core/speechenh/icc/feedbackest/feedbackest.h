@@ -74,6 +74,10 @@ typedef struct tTovixAlgCoreSpeechenhIccFeedbackest
 
 // Key "Feedbackest", long name "Feedback estimation".
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccFeedbackestGetType();
+// The internal channel counts of the signal selection as the writer shows
+// them ("NumInternalReferenceChannels" behind the selection's prefix); no
+// reader reads them.
+const tTovixAlgCoreParamTable* TovixAlgCoreSpeechenhIccFeedbackestShownTable();
 
 // Null when the module or an enabled child cannot be made (the child's
 // failure with a level-3 message; what was made is freed).  Children without signals (M, R or L 0)

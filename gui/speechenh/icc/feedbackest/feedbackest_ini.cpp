@@ -174,10 +174,9 @@ void writeSignalSelection(tFeedbackestIniText& t, const tTovixAlgCoreSpeechenhIc
     t.comment("   % --- 0: number of internal channels = number of equivalent input channels");
     // No init reads these two counts back (the selection's channels follow
     // the loudspeaker count): the lines document them only.
-    t.line("   Feedbackest SigSel Num Internal Reference Channels   = ",
-           intText(ps->ppiNumInternalReferenceChannels[1][0]));
-    t.line("   Feedbackest SigSel Num Internal Loudspeaker Channels = ",
-           intText(ps->ppiNumInternalReferenceChannels[1][1]));
+    const IniParamWriter counts(TovixAlgCoreSpeechenhIccFeedbackestShownTable(), ps, QStringLiteral("Feedbackest SigSel"));
+    t.add(counts.paddedLine(kIndent3, &ps->ppiNumInternalReferenceChannels[1][0], 3));
+    t.add(counts.paddedLine(kIndent3, &ps->ppiNumInternalReferenceChannels[1][1], 1));
     t.empty();
     t.comment("   % --- Signal mapping");
     t.comment("   % --- Feedbackest SigSel SelectSignal (internal Signalnumber)_(internal Channelnumber)  = external "

@@ -16,6 +16,8 @@
 #include "core/runtime/config.h"
 #include "core/syssim/sonar/channel_sim.h"
 #include "core/syssim/sonar/environment.h"
+#include "core/syssim/sonar/noise_gen.h"
+#include "core/runtime/module_type.h"
 #include "core/syssim/sonar/ray_tracing.h"
 #include "core/syssim/sonar/sonar_sim.h"
 #include "core/syssim/sonar/target.h"
@@ -24,6 +26,8 @@
 #include "gui/syssim/sonar/sonar_algstruct.h"
 #include "gui/syssim/sonar/sonar_chan_algstruct.h"
 #include "gui/syssim/sonar/sonar_env_algstruct.h"
+#include "ini/ini_param_text.h"
+#include "param_roundtrip_fixture.h"
 #include "test_support.h"
 
 // A stand-in for the simulator window: only the signal the parameter
@@ -263,6 +267,93 @@ TEST_F(SonarEnvSectionsTest, WholeTextWithTargetsReadsBackAndWritesAgainIdentica
 // once, the frames' list at the next frame; the window's signal rebuilds the
 // target objects; the file saved then reads back the two live targets with
 // their own way points, keyed by their new places.
+// Every key of the environment's, the targets', the system's and the noise
+// generation's tables:
+// each element given a value of its own (the values the init checks
+// against each other fixed inside what it accepts), written from the tables,
+// read back by a fresh simulation's init, the same in every element.
+TEST_F(SonarEnvSectionsTest, EveryTableKeyOfTheSceneReadsBackThroughTheInit)
+{
+    const float kFs = 250000.0f;
+    const int kF = 512;
+    const std::string kNoise = "SonarSimNoisegenerationEnabled = true\n";
+    tSonar* psWritten = init(kBox + kNoise + targetsText(2));
+    ASSERT_NE(psWritten, nullptr);
+    ASSERT_NE(psWritten->psNoiseGen, nullptr);
+    tEnv* e = psWritten->psEnvironment;
+    tTovixAlgCoreSyssimSonarSystem* sys = psWritten->psSystem;
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(sys, nullptr);
+    ASSERT_EQ(e->iNumberOfTargetsGui, 2);
+    const tTovixAlgCoreParamTable* psEnvTable = TovixAlgCoreSyssimSonarEnvironmentTable();
+    const tTovixAlgCoreParamTable* psTargetTable = TovixAlgCoreSyssimSonarTargetTable();
+    const tTovixAlgCoreParamTable* psWaypointTable = TovixAlgCoreSyssimSonarWaypointTable();
+    const tTovixAlgCoreParamTable* psSysTable = TovixAlgCoreSyssimSonarSystemTable();
+    // Sizes, counts and ranges the init checks; the relief file stays off.
+    setParamTestValues(psEnvTable, e, kFs, kF,
+                       {{"EnvironmentalSizeX[m]", 61.5},
+                        {"EnvironmentalSizeY[m]", 52.25},
+                        {"EnvironmentalSizeZ[m]", 43},
+                        {"Bottomenabled", 0},
+                        {"Wavesscalingfactor", 2.5},
+                        {"SpeedOfSound[m/s]", 1490.5},
+                        {"SoundProfileType", 3},
+                        {"SurfacemodelType", 2},
+                        {"BottomType", 4},
+                        {"MinimumShippingActivity", 0.125},
+                        {"MaximumShippingActivity", 0.875},
+                        {"CurrentShippingActivity", 0.375},
+                        {"MinimumWindSpeed[m/s]", 1.5},
+                        {"MaximumWindSpeed[m/s]", 25},
+                        {"CurrentWindSpeed[m/s]", 7.25},
+                        {"SurfaceGraphResolutionX", 64},
+                        {"SurfaceGraphResolutionY", 32},
+                        {"MaximumNumberOfTargets", 3},
+                        {"NumberOfTargets", 2},
+                        {"MaximumNumberOfWaypoints", 5}});
+    const QString envPrefix = QString::fromUtf8(e->pcPrefix);
+    QString text = iniParamLines(psEnvTable, e, envPrefix, 40, kFs, kF);
+    for (int t = 0; t < 2; ++t)
+    {
+        tTarget* psTarget = e->ppsTargetsGui[t];
+        // Every way point the arrays hold is one the file names.
+        setParamTestValues(psTargetTable, psTarget, kFs, kF,
+                           {{"LoopType", 2}, {"TargetType", t}, {"NumberOfWaypoints", psTarget->iMaximumNumberOfWaypoints}});
+        setParamTestValues(psWaypointTable, psTarget, kFs, kF);
+        const QString prefix = envPrefix + QStringLiteral("Target%1").arg(t);
+        text += iniParamLines(psTargetTable, psTarget, prefix, 40, kFs, kF) +
+                iniParamLines(psWaypointTable, psTarget, prefix, 40, kFs, kF);
+    }
+    // The curve files' names: the init falls back to its default curves.
+    setParamTestValues(psSysTable, sys, kFs, kF);
+    text += iniParamLines(psSysTable, sys, QStringLiteral("SonarSimSys"), 40, kFs, kF);
+    // The hydrophones' noise gains (read, not written by the section).
+    const tTovixAlgCoreParamTable* psNoiseTable = TovixAlgCoreSyssimSonarNoiseGenGetType()->ppsTables[0];
+    setParamTestValues(psNoiseTable, psWritten->psNoiseGen, kFs, kF);
+    text += iniParamLines(psNoiseTable, psWritten->psNoiseGen, QStringLiteral("SonarSimNoiseGen"), 40, kFs, kF);
+    // The written environment knows more way points than the file had: the
+    // capacity must hold the targets' counts before they are read.
+    ASSERT_EQ(e->ppsTargetsGui[0]->iMaximumNumberOfWaypoints, 5);
+
+    tSonar* psRead = init(text.toStdString() + kNoise + "SonarSimWavereaderEnabled = 0\n");
+    ASSERT_NE(psRead, nullptr);
+    ASSERT_NE(psRead->psEnvironment, nullptr);
+    ASSERT_NE(psRead->psSystem, nullptr);
+    const tEnv* r = psRead->psEnvironment;
+    EXPECT_EQ(paramDifferences(psEnvTable, e, r, kFs, kF).join("; ").toStdString(), "");
+    ASSERT_EQ(r->iNumberOfTargetsGui, 2);
+    for (int t = 0; t < 2; ++t)
+        for (const tTovixAlgCoreParamTable* psTable : {psTargetTable, psWaypointTable})
+            EXPECT_EQ(paramDifferences(psTable, e->ppsTargetsGui[t], r->ppsTargetsGui[t], kFs, kF).join("; ").toStdString(),
+                      "")
+                << "target " << t << ", " << psTable->pcName;
+    EXPECT_EQ(paramDifferences(psSysTable, sys, psRead->psSystem, kFs, kF).join("; ").toStdString(), "");
+    ASSERT_NE(psRead->psNoiseGen, nullptr);
+    EXPECT_EQ(paramDifferences(psNoiseTable, psWritten->psNoiseGen, psRead->psNoiseGen, kFs, kF).join("; ").toStdString(),
+              "");
+}
+
+
 TEST_F(SonarEnvSectionsTest, FileSavedAfterARemovalReloadsTheLiveTargets)
 {
     tSonar* ps = init(kBox + targetsText(3));
