@@ -795,7 +795,16 @@ TEST_F(NpuzzleRecorder, RealDeviceRecordsAToneFromJack)
     EXPECT_EQ(wav.iRate, 44100);
     EXPECT_EQ(wav.bSizesFinal, 1);
     EXPECT_GE(wav.iFrames, 2 * 44100 * 98 / 100);
-    EXPECT_LE(wav.iFrames, 2 * 44100 * 105 / 100);
+    // The recording ends on the page's own 1-s timer ticks, so an event loop
+    // that lags lengthens it: under the thread sanitizer (every Qt event
+    // several times slower) it came out 2.18-2.58 s; the 2 s it must hold
+    // are checked above either way.
+#if defined(__SANITIZE_THREAD__)
+    const int iMostPercent = 150;
+#else
+    const int iMostPercent = 105;
+#endif
+    EXPECT_LE(wav.iFrames, 2 * 44100 * iMostPercent / 100);
     EXPECT_GE(wav.iOnset, 0);
     EXPECT_LT(wav.iOnset, 44100 / 4);
     EXPECT_NEAR(wav.dRms, 0.5 / std::sqrt(2.0), 0.01 * 0.5 / std::sqrt(2.0));
