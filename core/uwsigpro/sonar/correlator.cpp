@@ -4,18 +4,11 @@
 #include <cstring>
 
 #include "core/pal/pal_fill_copy.h"
-#include "core/pal/pal_primitives.h"
+#include "core/pal/pal_lanes.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
 #include "core/uwsigpro/sonar/filterbanks.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__GNUC__) && defined(__x86_64__)
-#include <immintrin.h>
-#define TOVIX_CORRELATOR_AVX2 1
-#endif
 
 namespace
 {
@@ -123,25 +116,25 @@ struct tTerms
     T_FLOAT* const* const* pppfHistory;
     const T_FLOAT* pfZero;
     int b;  // the beam
-    const T_FLOAT* ref(int j) const { return piPart[j] >= 0 ? ppfRef[piPart[j]] : pfZero; }
-    const T_FLOAT* beam(int j) const { return pppfHistory[piSlot[j]][b]; }
+    TOVIX_PAL_LANES_INLINE const T_FLOAT* ref(int j) const { return piPart[j] >= 0 ? ppfRef[piPart[j]] : pfZero; }
+    TOVIX_PAL_LANES_INLINE const T_FLOAT* beam(int j) const { return pppfHistory[piSlot[j]][b]; }
 };
 
 // Per bin, in this order of operations: s = a0 x0 (or 0 + a0 x0), then
 // s += a_j x_j, each complex product as (ar xr - ai xi, ar xi + ai xr).
-// iStride lanes of each row, into the split row pfOut.
-#if defined(TOVIX_CORRELATOR_AVX2)
-__attribute__((target("avx2"))) void sumTermsAvx2(const tTerms& t, int iStride, T_FLOAT* pfOut)
+// iStride lanes of each row (a multiple of 8), into the split row pfOut.
+TOVIX_PAL_LANES_INLINE void sumTermsLanes(const tTerms& t, int iStride, T_FLOAT* pfOut)
 {
-    for (int c = 0; c < iStride; c += 8)
+    for (int c = 0; c < iStride; c += kLanes)
     {
-        __m256 vRe = _mm256_setzero_ps(), vIm = _mm256_setzero_ps();
+        tLanes vRe = TOVIX_LANES_SPLAT(0.0f), vIm = vRe;
         for (int j = 0; j < t.n; ++j)
         {
-            const __m256 ar = _mm256_loadu_ps(t.ref(j) + c), ai = _mm256_loadu_ps(t.ref(j) + iStride + c);
-            const __m256 xr = _mm256_loadu_ps(t.beam(j) + c), xi = _mm256_loadu_ps(t.beam(j) + iStride + c);
-            const __m256 pr = _mm256_sub_ps(_mm256_mul_ps(ar, xr), _mm256_mul_ps(ai, xi));
-            const __m256 pi = _mm256_add_ps(_mm256_mul_ps(ar, xi), _mm256_mul_ps(ai, xr));
+            const T_FLOAT* pfA = t.ref(j);
+            const T_FLOAT* pfX = t.beam(j);
+            const tLanes ar = TOVIX_LANES_LOAD(pfA + c), ai = TOVIX_LANES_LOAD(pfA + iStride + c);
+            const tLanes xr = TOVIX_LANES_LOAD(pfX + c), xi = TOVIX_LANES_LOAD(pfX + iStride + c);
+            const tLanes pr = ar * xr - ai * xi, pi = ar * xi + ai * xr;
             if (j == 0 && t.bFresh)
             {
                 vRe = pr;
@@ -149,65 +142,37 @@ __attribute__((target("avx2"))) void sumTermsAvx2(const tTerms& t, int iStride, 
             }
             else
             {
-                vRe = _mm256_add_ps(vRe, pr);
-                vIm = _mm256_add_ps(vIm, pi);
+                vRe = vRe + pr;
+                vIm = vIm + pi;
             }
         }
-        _mm256_storeu_ps(pfOut + c, vRe);
-        _mm256_storeu_ps(pfOut + iStride + c, vIm);
+        TOVIX_LANES_STORE(pfOut + c, vRe);
+        TOVIX_LANES_STORE(pfOut + iStride + c, vIm);
     }
+}
+
+void sumTermsPlain(const tTerms& t, int iStride, T_FLOAT* pfOut)
+{
+    sumTermsLanes(t, iStride, pfOut);
+}
+
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+TOVIX_PAL_LANES_AVX2_FN void sumTermsAvx2(const tTerms& t, int iStride, T_FLOAT* pfOut)
+{
+    sumTermsLanes(t, iStride, pfOut);
 }
 #endif
 
 void sumTerms(const tTerms& t, int iStride, T_FLOAT* pfOut)
 {
-#if defined(TOVIX_CORRELATOR_AVX2)
-    if (TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2)
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+    if (TovixPalLanesIsa() == TOVIX_PAL_LANES_AVX2)
     {
         sumTermsAvx2(t, iStride, pfOut);
         return;
     }
 #endif
-#if defined(__SSE2__)
-    for (int c = 0; c < iStride; c += 4)
-    {
-        __m128 vRe = _mm_setzero_ps(), vIm = _mm_setzero_ps();
-        for (int j = 0; j < t.n; ++j)
-        {
-            const __m128 ar = _mm_loadu_ps(t.ref(j) + c), ai = _mm_loadu_ps(t.ref(j) + iStride + c);
-            const __m128 xr = _mm_loadu_ps(t.beam(j) + c), xi = _mm_loadu_ps(t.beam(j) + iStride + c);
-            const __m128 pr = _mm_sub_ps(_mm_mul_ps(ar, xr), _mm_mul_ps(ai, xi));
-            const __m128 pi = _mm_add_ps(_mm_mul_ps(ar, xi), _mm_mul_ps(ai, xr));
-            if (j == 0 && t.bFresh)
-            {
-                vRe = pr;
-                vIm = pi;
-            }
-            else
-            {
-                vRe = _mm_add_ps(vRe, pr);
-                vIm = _mm_add_ps(vIm, pi);
-            }
-        }
-        _mm_storeu_ps(pfOut + c, vRe);
-        _mm_storeu_ps(pfOut + iStride + c, vIm);
-    }
-#else
-    for (int c = 0; c < iStride; ++c)
-    {
-        float fRe = 0.0f, fIm = 0.0f;
-        for (int j = 0; j < t.n; ++j)
-        {
-            const float ar = t.ref(j)[c], ai = t.ref(j)[iStride + c];
-            const float xr = t.beam(j)[c], xi = t.beam(j)[iStride + c];
-            const float pr = ar * xr - ai * xi, pi = ar * xi + ai * xr;
-            fRe = j == 0 && t.bFresh ? pr : fRe + pr;
-            fIm = j == 0 && t.bFresh ? pi : fIm + pi;
-        }
-        pfOut[c] = fRe;
-        pfOut[iStride + c] = fIm;
-    }
-#endif
+    sumTermsPlain(t, iStride, pfOut);
 }
 
 // The terms of signal i and spread s at window frame d (see the header):
