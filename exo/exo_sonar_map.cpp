@@ -20,6 +20,11 @@ static void initSonarMapResources()
     Q_INIT_RESOURCE(exo_sonar_operator);
 }
 
+void exoSonarInitResources()
+{
+    initSonarMapResources();
+}
+
 QString exoSonarMapTileFolder(const TovixExoSonarCommonSettings& s)
 {
     return s.UseOfflineMaps ? s.MapOfflineDirectory : exoDefaultMapFolder("TovixMapOffline");

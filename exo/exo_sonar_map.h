@@ -28,6 +28,9 @@ struct TovixExoSonarMapView
 };
 
 // The tile folder the view is given.
+// Registers the sonar windows' resources (the map's QML, its marker, the
+// operator window's logo); repeated calls do nothing more.
+void exoSonarInitResources();
 QString exoSonarMapTileFolder(const TovixExoSonarCommonSettings& s);
 
 // The address the map's custom type loads its tiles from: the settings'

@@ -1058,7 +1058,23 @@ TovixPlotPolarSpectrogram* TovixExoSonarOperator::makePpiPlot(bool bMulti)
 
 void TovixExoSonarOperator::buildGlobalColumn(QWidget* pInner, QVBoxLayout* pLeft)
 {
+    // The maker's logo atop the column, then a small gap.  The picture is
+    // drawn 120 pixels wide (as in the sonar simulator's column), so that the
+    // global controls keep their room in a window of 720 pixels.
+    exoSonarInitResources();
+    qLogoBox = new QGroupBox(tr("Zel"), pInner);
+    QVBoxLayout* pLogoLayout = new QVBoxLayout(qLogoBox);
+    pLogoLayout->setAlignment(Qt::AlignCenter);
+    QLabel* pLogo = new QLabel(qLogoBox);
+    pLogo->setPixmap(
+        QPixmap(QStringLiteral(":/res/zel_logo_only_blue.gif")).scaledToWidth(kLogoWidth, Qt::SmoothTransformation));
+    pLogo->setAlignment(Qt::AlignCenter);
+    pLogoLayout->addWidget(pLogo);
+    pLeft->addWidget(qLogoBox);
+    pLeft->addItem(new QSpacerItem(5, 5));
+
     QGroupBox* pGlobal = new QGroupBox(tr("Global settings:"), pInner);
+    qGlobalBox = pGlobal;
     QVBoxLayout* pGlobalLayout = new QVBoxLayout(pGlobal);
     pGlobalLayout->setAlignment(Qt::AlignHCenter);
 

@@ -133,6 +133,9 @@ public:
     QLineEdit* activeTracksEdit() const { return qActiveTracksEdit; }
 
     TovixTabWidget* pages() const { return qTabWidget; }
+    QGroupBox* logoBox() const { return qLogoBox; }
+    static constexpr int kLogoWidth = 120;  // the logo's width in pixels
+    QGroupBox* globalSettingsBox() const { return qGlobalBox; }
     const TovixSonarSimScene& simScene() const { return sSimScene; }
     QLabel* trackerNote() const { return qTrackerNote; }
     QPushButton* startButton() const { return qStartButton; }
@@ -331,6 +334,8 @@ private:
     bool bRegistered = false;
 
     TovixTabWidget* qTabWidget = nullptr;
+    QGroupBox* qLogoBox = nullptr;  // the maker's logo atop the left column
+    QGroupBox* qGlobalBox = nullptr;  // "Global settings:"
     QLabel* qTrackerNote = nullptr;  // the Tracker page's text (that page draws nothing)
     QPushButton* qStartButton = nullptr;
     QPushButton* qStopButton = nullptr;

@@ -63,6 +63,7 @@
 #include <QGroupBox>
 #include <QButtonGroup>
 #include <QImage>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSignalSpy>
@@ -1569,6 +1570,53 @@ TEST_F(ExoSonarOperatorTest, PpiDrawsTheTargetsOfTheChannelSimulation)
     auto w = open(c);
     EXPECT_FALSE(w->ppiPlot()->bSimulationView);
     EXPECT_TRUE(w->simScene().targets.empty());
+}
+
+// The maker's logo atop the left column: a box "Zel" holding the picture
+// (120 pixels wide), centred, shown above "Global settings:" with a gap, beside the pages and
+// overlapping neither, on every page at both widths; the layout check stays
+// clean.
+TEST_F(ExoSonarOperatorTest, LogoBoxAtopTheGlobalColumnOnEveryPage)
+{
+    OperatorCore c;
+    auto w = open(c);
+    QGroupBox* pLogoBox = w->logoBox();
+    QGroupBox* pGlobal = w->globalSettingsBox();
+    ASSERT_NE(pLogoBox, nullptr);
+    ASSERT_NE(pGlobal, nullptr);
+    EXPECT_EQ(pLogoBox->title(), QStringLiteral("Zel"));
+    const QList<QLabel*> labels = pLogoBox->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 1);
+    const QPixmap picture(QStringLiteral(":/res/zel_logo_only_blue.gif"));
+    ASSERT_FALSE(picture.isNull()) << "the logo's resource";
+    EXPECT_EQ(labels[0]->pixmap(Qt::ReturnByValue).size(),
+              picture.scaledToWidth(TovixExoSonarOperator::kLogoWidth).size());
+    EXPECT_EQ(labels[0]->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(pLogoBox->parentWidget(), pGlobal->parentWidget());
+    for (int iPage = 0; iPage < w->pages()->count(); ++iPage)
+    {
+        w->pages()->setCurrentIndex(iPage);
+        for (const int iWidth : {1280, 1600})
+        {
+            SCOPED_TRACE("page " + std::to_string(iPage) + ", width " + std::to_string(iWidth));
+            const QStringList faults = layoutFaultsAt(w.get(), iWidth, 720);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+            EXPECT_TRUE(pLogoBox->isVisible());
+            EXPECT_TRUE(labels[0]->isVisible());
+            // The picture fits the box and the box the label.
+            EXPECT_TRUE(pLogoBox->contentsRect().contains(labels[0]->geometry()));
+            EXPECT_GE(labels[0]->width(), TovixExoSonarOperator::kLogoWidth);
+            EXPECT_GE(labels[0]->height(), labels[0]->pixmap(Qt::ReturnByValue).height());
+            // Above "Global settings:", at least the 5-pixel gap apart, and
+            // clear of the pages.
+            const QRect logo = pLogoBox->geometry(), global = pGlobal->geometry();
+            EXPECT_LE(logo.bottom() + 5, global.top()) << logo.bottom() << " " << global.top();
+            EXPECT_FALSE(logo.intersects(global));
+            const QRect pages(w->pages()->mapTo(pLogoBox->parentWidget(), QPoint(0, 0)), w->pages()->size());
+            EXPECT_FALSE(logo.intersects(pages));
+            EXPECT_LT(logo.right(), pages.left());
+        }
+    }
 }
 
 TEST_F(ExoSonarOperatorTest, FitsTheWindowAndIsPicturedForReview)

@@ -9,9 +9,11 @@
 //   BM_SonarRayTraceFrame/<k>                 the ray-traced response
 //       computation of a frame for 1 projector, 2 targets, 4 hydrophones
 //       (14 pairs, Munk, traces off), the tracers running every k-th frame
-//   BM_SonarChannelFrame/<pool>              a whole channel frame on the
+//   BM_SonarChannelFrame/<pool>/<surface>    a whole channel frame on the
 //       processing thread for the same scene, tracing every frame inline
-//       (0) or as a job on a pool (1): the processing thread's share
+//       (0) or as a job on a pool (1): the processing thread's share; with
+//       the moving sea surface on (1) the frame also runs the environment
+//       (waves and targets move), as the sonar simulation's frame does
 //   BM_SonarTraceJob                          the tracing job's own time
 //   BM_SonarNoiseMix/<form>/32                the spatial mixing of 32
 //       hydrophones over 513 bins: the lower factors with the zero upper
@@ -188,8 +190,8 @@ void BM_SonarRayTraceFrame(benchmark::State& state)
 // frame only places the newest finished paths.
 void BM_SonarChannelFrame(benchmark::State& state)
 {
-    const bool bOnPool = state.range(0) != 0;
-    Scene s(frameSceneText(1));
+    const bool bOnPool = state.range(0) != 0, bSurface = state.range(1) != 0;
+    Scene s(frameSceneText(1) + (bSurface ? "SonarSimEnvSurfaceenabled = 1\n" : ""));
     tTovixAlgCoreSyssimSonarSystem* psSys = nullptr;
     tTovixAlgCoreSyssimSonarChannelSim* ps = makeFrameChannel(state, s, &psSys);
     if (ps == nullptr)
@@ -206,6 +208,8 @@ void BM_SonarChannelFrame(benchmark::State& state)
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(TovixAlgCoreSyssimSonarChannelSimProcess(ps, ppfOut, ppfIn, nullptr));
+        if (bSurface)
+            TovixAlgCoreSyssimSonarEnvironmentProcess(s.psEnv);
         lTaken += ps->iPlacedFrame != iLastPlaced ? 1 : 0;
         iLastPlaced = ps->iPlacedFrame;
     }
@@ -288,6 +292,15 @@ void BM_SonarNoiseMix(benchmark::State& state)
 BENCHMARK(BM_SonarRayTracePair)->Args({0, 1})->Args({0, 0})->Args({5, 1})->Args({5, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SonarRayTracePairs)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SonarRayTraceFrame)->Arg(1)->Arg(3)->Arg(4)->Arg(1)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SonarChannelFrame)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SonarChannelFrame)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SonarTraceJob)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SonarNoiseMix)->Args({0, 32})->Args({1, 32})->Args({0, 32})->Args({1, 32})->Unit(benchmark::kMicrosecond);

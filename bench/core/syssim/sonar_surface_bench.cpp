@@ -8,10 +8,14 @@
 //   BM_SonarSurface/fftw   fftwf_execute of a 128 x 128 backward plan
 //
 // Counter us_per_frame; both run alternately in one run (registered twice).
-// Target: ours / fftw <= 1.3.
+// Target: ours / fftw <= 1.3.  One transform serves two frames (the fields
+// of both, as its real and imaginary parts): ours also reports the mean
+// time of the frames that run it (transform_frame_us) and of those that
+// take the field waiting from the frame before (pending_frame_us).
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "core/pal/fft.h"
@@ -34,8 +38,7 @@ void BM_SonarSurfaceOurs(benchmark::State& state)
     tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
     tTovixAlgCoreProfiler* psProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
     // The fields the surface reads from its environment.
-    tTovixAlgCoreSyssimSonarEnvironment sEnv;
-    std::memset(&sEnv, 0, sizeof(sEnv));
+    tTovixAlgCoreSyssimSonarEnvironment sEnv{};
     float pfSize[3] = {500.0f, 500.0f, 500.0f};
     int piRes[2] = {kR, kR};
     sEnv.pfEnvSize = pfSize;
@@ -53,13 +56,22 @@ void BM_SonarSurfaceOurs(benchmark::State& state)
         state.SkipWithError("surface init failed");
         return;
     }
+    double adUs[2] = {0.0, 0.0};
+    long alFrames[2] = {0, 0};
     for (auto _ : state)
     {
+        const auto t0 = std::chrono::steady_clock::now();
         TovixAlgCoreSyssimSonarSurfaceProcess(ps);
+        const double dUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        const int k = ps->iPendingFrame >= 0 ? 0 : 1;  // 0: this frame ran the transform
+        adUs[k] += dUs;
+        ++alFrames[k];
         benchmark::DoNotOptimize(ps->ppfCurrentSurface[7][9]);
     }
     state.counters["us_per_frame"] =
         benchmark::Counter(double(state.iterations()) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["transform_frame_us"] = alFrames[0] > 0 ? adUs[0] / double(alFrames[0]) : 0.0;
+    state.counters["pending_frame_us"] = alFrames[1] > 0 ? adUs[1] / double(alFrames[1]) : 0.0;
     TovixAlgCoreSyssimSonarSurfaceFree(ps);
     TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
     TovixAlgCoreMemmanDeinit(psRoot);

@@ -2,8 +2,11 @@
 // (44.1 kHz, 64-sample frames, 16 hydrophones, 61 beams, band bins 5 .. 64,
 // a 7-frame pulse: 9 partitions), for signals x spreads 1 x 1 and 3 x 5:
 // analysis filterbank, receive beamformer, the correlator's synthesis of the
-// beams, the overlap-save spectra and, per signal, spread and beam, the ring
-// sums, one inverse FFT and the magnitudes.
+// beams, the overlap-save spectra and, per signal, spread and beam, the
+// partitioned sums, one inverse FFT and the magnitudes.  The peer keeps the
+// sums in a ring of partial sums (the form the correlator used to have);
+// the correlator forms each frame's sums from its history of beam spectra,
+// to the same bits.
 //   BM_SonarRxFrame/ours/<signals * spreads>  the modules
 //   BM_SonarRxFrame/fftw/<signals * spreads>  the same transforms by bare
 //                                             fftwf_execute (measured plans)

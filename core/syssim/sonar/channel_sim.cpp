@@ -8,6 +8,7 @@
 #include "core/runtime/shared_field.h"
 #include "core/syssim/sonar/ray_tracing.h"
 #include "core/syssim/sonar/sonar_alloc.h"
+#include "core/syssim/sonar/surface.h"
 #include "core/syssim/sonar/target.h"
 #include "core/uwsigpro/common/propagation.h"
 
@@ -268,6 +269,13 @@ tTovixAlgCoreSyssimSonarChannelSim* TovixAlgCoreSyssimSonarChannelSimInit(
         alloc2D(&ps->ppfJobRxPos, iNumHydrophones, 3, "ppfJobRxPos", psMem) != 0 ||
         alloc2D(&ps->ppfJobTargetPos, ps->iJobTargetRows, 3, "ppfJobTargetPos", psMem) != 0)
         return failInit(ps);
+    if (psEnvironment->psSurface != nullptr && !ps->bSimpleChannelSimulationEnabled)
+    {
+        ps->iJobSurfaceRows = psEnvironment->psSurface->iRx;
+        ps->iJobSurfaceColumns = psEnvironment->psSurface->iRy;
+        if (alloc2D(&ps->ppfJobSurface, ps->iJobSurfaceRows, ps->iJobSurfaceColumns, "ppfJobSurface", psMem) != 0)
+            return failInit(ps);
+    }
     // The two path sets of the ray-traced mode.
     if (!ps->bSimpleChannelSimulationEnabled)
     {
@@ -538,9 +546,32 @@ void placePaths(tChan* ps)
         }
 }
 
+// What the tracers of a job read of the surface: at depth 0 while it is
+// off, else a copy of this frame's grid and threshold (the frames go on
+// rewriting the grids while the job runs).  A trace on this thread reads
+// the environment itself.
+void handOverSurface(tChan* ps, bool bJob)
+{
+    const tTovixAlgCoreSyssimSonarEnvironment* e = ps->psEnvironment;
+    const bool bSurface = TovixAlgCoreFieldLoad(&e->sFrame.bSurface) && e->psSurface != nullptr &&
+                          e->psSurface->ppfCurrentSurface != nullptr && ps->ppfJobSurface != nullptr;
+    if (bJob && bSurface)
+        for (int x = 0; x < ps->iJobSurfaceRows; ++x)
+            TovixPalCopy1DFloat(e->psSurface->ppfCurrentSurface[x], ps->ppfJobSurface[x], ps->iJobSurfaceColumns);
+    for (tTovixAlgCoreSyssimSonarRayTracing* psTracer : {ps->psRayTracTrTT, ps->psRayTracTTR, ps->psRayTracTrTR})
+        if (psTracer != nullptr)
+        {
+            psTracer->bSurfaceOffForRun = bJob && !bSurface ? 1 : 0;
+            psTracer->ppfSurfaceForRun = bJob && bSurface ? ps->ppfJobSurface : nullptr;
+            psTracer->iSurfaceRowsForRun = ps->iJobSurfaceRows;
+            psTracer->iSurfaceColumnsForRun = ps->iJobSurfaceColumns;
+            psTracer->fSurfaceThresholdForRun = TovixAlgCoreFieldLoad(&e->sFrame.fSurfaceThreshold);
+        }
+}
+
 // The ray-traced responses.  The tracers run in every k-th computation
-// (as a job when bOnPool, a pool is published and the surface stands
-// still); the front path set is placed in every one.
+// (as a job when bOnPool and a pool is published); the front path set is
+// placed in every one.
 void computeRayTracedResponses(tChan* ps, bool bOnPool)
 {
     if (ps->bJobPending && TovixAlgCoreJobmanIsDone(ps->sJob))
@@ -556,11 +587,8 @@ void computeRayTracedResponses(tChan* ps, bool bOnPool)
         copyJobInputs(ps);
         ps->iJobFrame = ps->iFrameCount;
         const int iBack = 1 - ps->iPathSlot;
-        const tTovixAlgCoreSyssimSonarEnvironment* e = ps->psEnvironment;
-        const bool bJob = bOnPool && !TovixAlgCoreFieldLoad(&e->sFrame.bSurface);
-        for (tTovixAlgCoreSyssimSonarRayTracing* psTracer : {ps->psRayTracTrTT, ps->psRayTracTTR, ps->psRayTracTrTR})
-            if (psTracer != nullptr)
-                psTracer->bSurfaceOffForRun = bJob ? 1 : 0;
+        const bool bJob = bOnPool;
+        handOverSurface(ps, bJob);
         if (bJob)
         {
             ps->sJob = TovixAlgCoreJobmanAddJob(&TovixAlgCoreSyssimSonarChannelSimTraceJob, ps, iBack, false);
@@ -728,6 +756,7 @@ int TovixAlgCoreSyssimSonarChannelSimFree(tTovixAlgCoreSyssimSonarChannelSim* ps
     free2D(&ps->ppfJobTxPos, ps->iNumProjectors, 3, psMem);
     free2D(&ps->ppfJobRxPos, ps->iNumHydrophones, 3, psMem);
     free2D(&ps->ppfJobTargetPos, ps->iJobTargetRows, 3, psMem);
+    free2D(&ps->ppfJobSurface, ps->iJobSurfaceRows, ps->iJobSurfaceColumns, psMem);
     free2D(&ps->ppcDiracDelay, ps->iNumDiracDelays, ps->iNumBandBins, psMem);
     tTovixAlgCoreSyssimSonarRayTracing** appsTracers[] = {&ps->psRayTracTrTT, &ps->psRayTracTTR, &ps->psRayTracTrTR};
     for (tTovixAlgCoreSyssimSonarRayTracing** pp : appsTracers)

@@ -32,9 +32,11 @@
 // from the geometry of frame n - 1 - d, d >= 0 the further frames the job
 // took (inline: from frame n itself), and the engine applies them in frame
 // n + 1.  A trace that falls due while the job still runs is submitted by
-// the first frame that finds it done.  Without a pool, and while the moving
-// sea surface is on (the frame rewrites the depths the tracer reads), the
-// job runs inline on the processing thread as before.
+// the first frame that finds it done.  While the moving sea surface is on
+// (the frames rewrite its depths), the submitting frame also copies the
+// surface grid and its threshold, and the job traces against that copy: its
+// paths are those an inline trace of the submitting frame gives, bit for
+// bit.  Without a pool the job runs inline on the processing thread.
 //
 // Threads: init, process, reset and free on the processing thread; the
 // responses are written there between two frames of the engine; nothing is
@@ -133,6 +135,11 @@ typedef struct tTovixAlgCoreSyssimSonarChannelSim
     T_INT iJobTargets;
     T_INT iJobTargetRows;  // rows of ppfJobTargetPos
     tTovixAlgCoreSyssimSonarChannelReflections sJobReflections;
+    // The surface depths the job traces against ([rows][columns] of the
+    // environment's surface, copied by the submitting frame while the
+    // surface is on; null without a surface).
+    T_FLOAT** ppfJobSurface;
+    T_INT iJobSurfaceRows, iJobSurfaceColumns;
     tTovixAlgCoreJob sJob;  // the submitted job (processing thread)
     T_BOOL bJobPending;  // sJob submitted and its set not taken over yet
     T_BOOL bTraceDue;  // a trace is due and waits for the running job

@@ -1,6 +1,7 @@
 // Eigenray tracer of the sonar simulation (see ray_tracing.h).
 #include "core/syssim/sonar/ray_tracing.h"
 
+#include "core/pal/grid_interpolation.h"
 #include "core/runtime/shared_field.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
@@ -95,7 +96,22 @@ T_FLOAT surfaceAt(const tRay* ps, T_FLOAT x, T_FLOAT y)
 {
     if (ps->bSurfaceOffForRun)
         return 0.0f;
-    return inBox(ps, x, y) ? TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(ps->psEnvironment, x, y, 'S') : 0.0f;
+    if (!inBox(ps, x, y))
+        return 0.0f;
+    const tTovixAlgCoreSyssimSonarEnvironment* e = ps->psEnvironment;
+    // A run on the job pool reads the grid the submitting frame copied.
+    if (ps->ppfSurfaceForRun != nullptr)
+        return TovixPalInterpolateBilinear2DFloat(ps->ppfSurfaceForRun, e->fSurfaceGridStepX, e->fSurfaceGridStepY,
+                                                  ps->iSurfaceRowsForRun, ps->iSurfaceColumnsForRun, x, y);
+    return TovixAlgCoreSyssimSonarEnvironmentGetBoundaryDepth(e, x, y, 'S');
+}
+
+// Depth above which the surface can be met: the submitting frame's for a run
+// with a copied grid, else this frame's.
+T_FLOAT surfaceThreshold(const tRay* ps)
+{
+    return ps->ppfSurfaceForRun != nullptr ? ps->fSurfaceThresholdForRun
+                                           : TovixAlgCoreFieldLoad(&ps->psEnvironment->sFrame.fSurfaceThreshold);
 }
 
 T_FLOAT bottomAt(const tRay* ps, T_FLOAT x, T_FLOAT y)
@@ -782,7 +798,7 @@ int TovixAlgCoreSyssimSonarRayTracingTraceRZ(tTovixAlgCoreSyssimSonarRayTracing*
             // Boundary depths are looked up only where a boundary can be met.
             tChord sSurf0 = {r, rn, 0.0f, 0.0f}, sBot0 = {r, rn, 0.0f, 0.0f};
             const tChord* psHit = nullptr;
-            if (zn <= TovixAlgCoreFieldLoad(&e->sFrame.fSurfaceThreshold))
+            if (zn <= surfaceThreshold(ps))
             {
                 sSurf0.h0 = surfaceAt(ps, x, y);
                 sSurf0.h1 = surfaceAt(ps, xn, yn);
@@ -957,7 +973,7 @@ int TovixAlgCoreSyssimSonarRayTracingTraceRZ(tTovixAlgCoreSyssimSonarRayTracing*
             // ray's angle there would bend the two apart by a tenth of their
             // separation and spoil g).
             auto auxReflect = [&](T_FLOAT zOld, T_FLOAT* pzNew, T_FLOAT* pTh, int* piCount) {
-                if (*pzNew <= TovixAlgCoreFieldLoad(&e->sFrame.fSurfaceThreshold) && *pzNew - surfChord().h1 <= 0.0f &&
+                if (*pzNew <= surfaceThreshold(ps) && *pzNew - surfChord().h1 <= 0.0f &&
                     zOld - sSurf.h0 >= 0.0f)
                 {
                     const T_FLOAT Kb = -std::atan2(sSurf.h1 - sSurf.h0, rn - r);

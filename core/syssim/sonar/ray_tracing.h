@@ -107,11 +107,17 @@ typedef struct tTovixAlgCoreSyssimSonarRayTracing
     std::atomic<int> iPlotSlot;  // slot the plots read; the tracer writes the other
     std::atomic<uint32_t> uTraceSequence;  // swaps so far
     tTovixAlgCoreSyssimSonarEnvironment* psEnvironment;
-    // Set by the channel simulation for a run on the job pool, which it
-    // submits only while the surface is off: the run keeps the surface at
-    // depth 0 throughout, as the frames may switch it on and write its grids
-    // meanwhile.
+    // Set by the channel simulation for a run on the job pool, as the frames
+    // may switch the surface on or off and write its grids meanwhile.
+    // Submitted while the surface is off: the run keeps the surface at depth
+    // 0 throughout.  Submitted while it is on: the run reads the depths the
+    // submitting frame copied ([rows][columns], the environment's grid
+    // steps) and that frame's surface threshold.  Null (and off) for a run
+    // on the processing thread, which reads the environment.
     T_BOOL bSurfaceOffForRun;
+    T_FLOAT** ppfSurfaceForRun;
+    T_INT iSurfaceRowsForRun, iSurfaceColumnsForRun;
+    T_FLOAT fSurfaceThresholdForRun;
     // Allocated sizes (Free releases with these).
     T_INT iAllocTrans, iAllocRec, iAllocAngles, iAllocRows, iAllocAzEig, iAllocOrderAz, iAllocPolar, iAllocPolarEig,
         iAllocOrderPolar, iAllocStepsXY, iAllocStepsRZ;

@@ -68,7 +68,9 @@ void normaliseGaussian(tSurface* ps)
 
 #if defined(TOVIX_SURFACE_AVX2)
 // Eight points at a time where the processor offers AVX2; returns the points
-// done (a multiple of 8), the caller finishes the rest.
+// done (a multiple of 8), the caller finishes the rest.  kLane 0 reads the
+// real parts, 1 the imaginary parts.
+template <int kLane>
 __attribute__((target("avx2"))) T_INT depthsAvx2(const float* pfIn, float* pf, T_INT n, float fScale, float fHalf,
                                                  float fH)
 {
@@ -78,8 +80,9 @@ __attribute__((target("avx2"))) T_INT depthsAvx2(const float* pfIn, float* pf, T
     for (; y + 8 <= n; y += 8)
     {
         const __m256 a = _mm256_loadu_ps(pfIn + 2 * y), b = _mm256_loadu_ps(pfIn + 2 * y + 8);
-        // Per 128-bit lane: r0 r1 r4 r5 | r2 r3 r6 r7; then into order.
-        const __m256 mixed = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        // Per 128-bit lane: v0 v1 v4 v5 | v2 v3 v6 v7; then into order.
+        const __m256 mixed = kLane == 0 ? _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0))
+                                        : _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
         const __m256 re = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(mixed), _MM_SHUFFLE(3, 1, 2, 0)));
         const __m256 f = _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(re, vScale), vHalf), vHalf);
         _mm256_storeu_ps(pf + y, _mm256_min_ps(_mm256_max_ps(f, vZero), vH));
@@ -87,12 +90,14 @@ __attribute__((target("avx2"))) T_INT depthsAvx2(const float* pfIn, float* pf, T
     return y;
 }
 
-// Largest |Re| over the first points (a multiple of 8) of pf; *piDone gets
-// that count.
-__attribute__((target("avx2"))) float largestRealAvx2(const float* pf, size_t n, size_t* piDone)
+// Largest magnitude of lane kLane over the first points (a multiple of 16)
+// of pf; *piDone gets that count.
+template <int kLane>
+__attribute__((target("avx2"))) float largestLaneAvx2(const float* pf, size_t n, size_t* piDone)
 {
     const int m = 0x7fffffff;
-    const __m256 vMask = _mm256_castsi256_ps(_mm256_set_epi32(0, m, 0, m, 0, m, 0, m));
+    const __m256 vMask = kLane == 0 ? _mm256_castsi256_ps(_mm256_set_epi32(0, m, 0, m, 0, m, 0, m))
+                                    : _mm256_castsi256_ps(_mm256_set_epi32(m, 0, m, 0, m, 0, m, 0));
     __m256 m0 = _mm256_setzero_ps(), m1 = m0, m2 = m0, m3 = m0;
     size_t k = 0;
     for (; k + 16 <= n; k += 16)
@@ -105,12 +110,13 @@ __attribute__((target("avx2"))) float largestRealAvx2(const float* pf, size_t n,
     float pfLanes[8];
     _mm256_storeu_ps(pfLanes, _mm256_max_ps(_mm256_max_ps(m0, m1), _mm256_max_ps(m2, m3)));
     *piDone = k;
-    return std::fmax(std::fmax(pfLanes[0], pfLanes[2]), std::fmax(pfLanes[4], pfLanes[6]));
+    return std::fmax(std::fmax(pfLanes[kLane], pfLanes[2 + kLane]), std::fmax(pfLanes[4 + kLane], pfLanes[6 + kLane]));
 }
 #endif
 
-// Depths of the wave field into grid g: Re(w) * fWaveScale scaled into
-// [0, H].
+// Depths of the wave field into grid g: lane kLane (0 the real, 1 the
+// imaginary parts) times fWaveScale, scaled into [0, H].
+template <int kLane>
 void writeDepths(tSurface* ps, T_INT g)
 {
 #if defined(TOVIX_SURFACE_AVX2)
@@ -127,7 +133,7 @@ void writeDepths(tSurface* ps, T_INT g)
         T_INT y = 0;
 #if defined(TOVIX_SURFACE_AVX2)
         if (bAvx2)
-            y = depthsAvx2(reinterpret_cast<const float*>(pc), pf, ps->iRy, fScale, fHalf, fH);
+            y = depthsAvx2<kLane>(reinterpret_cast<const float*>(pc), pf, ps->iRy, fScale, fHalf, fH);
 #endif
 #if defined(__SSE2__)
         // Four points at a time; the same operations in the same order as
@@ -139,7 +145,8 @@ void writeDepths(tSurface* ps, T_INT g)
         for (; y + 4 <= ps->iRy; y += 4)
         {
             const __m128 a = _mm_loadu_ps(pfIn + 2 * y), b = _mm_loadu_ps(pfIn + 2 * y + 4);
-            const __m128 re = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+            const __m128 re =
+                kLane == 0 ? _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)) : _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
             const __m128 f = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(re, vScale), vHalf), vHalf);
             _mm_storeu_ps(pf + y, _mm_min_ps(_mm_max_ps(f, vZero), vH));
         }
@@ -147,26 +154,31 @@ void writeDepths(tSurface* ps, T_INT g)
         for (; y < ps->iRy; ++y)
         {
             // Re / max may round a hair past 1: clamp into [0, H].
-            const T_FLOAT f = (pc[y].re * fScale) * fHalf + fHalf;
+            const T_FLOAT v = kLane == 0 ? pc[y].re : pc[y].im;
+            const T_FLOAT f = (v * fScale) * fHalf + fHalf;
             const T_FLOAT fLow = f > 0.0f ? f : 0.0f;
             pf[y] = fLow < fH ? fLow : fH;
         }
     }
 }
 
-// Largest |Re| of n complex values.
-float largestRealMagnitude(const tTovixAlgCoreComplex* __restrict pc, size_t n)
+// Largest magnitude of lane kLane (0 the real, 1 the imaginary parts) of n
+// complex values.
+template <int kLane>
+float largestMagnitude(const tTovixAlgCoreComplex* __restrict pc, size_t n)
 {
     float fMax = 0.0f;
     size_t k = 0;
 #if defined(TOVIX_SURFACE_AVX2)
     if (TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2)
-        fMax = largestRealAvx2(reinterpret_cast<const float*>(pc), n, &k);
+        fMax = largestLaneAvx2<kLane>(reinterpret_cast<const float*>(pc), n, &k);
 #endif
 #if defined(__SSE2__)
-    // Two points per vector: |Re| kept, Im lanes masked to 0; four running
-    // maxima.
-    const __m128 vMask = _mm_castsi128_ps(_mm_set_epi32(0, 0x7fffffff, 0, 0x7fffffff));
+    // Two points per vector: the lane's magnitudes kept, the other lanes
+    // masked to 0; four running maxima.
+    const int m = 0x7fffffff;
+    const __m128 vMask = kLane == 0 ? _mm_castsi128_ps(_mm_set_epi32(0, m, 0, m))
+                                    : _mm_castsi128_ps(_mm_set_epi32(m, 0, m, 0));
     __m128 m0 = _mm_setzero_ps(), m1 = m0, m2 = m0, m3 = m0;
     const float* pf = reinterpret_cast<const float*>(pc);
     for (; k + 8 <= n; k += 8)
@@ -178,14 +190,69 @@ float largestRealMagnitude(const tTovixAlgCoreComplex* __restrict pc, size_t n)
     }
     float pfLanes[4];
     _mm_storeu_ps(pfLanes, _mm_max_ps(_mm_max_ps(m0, m1), _mm_max_ps(m2, m3)));
-    fMax = std::fmax(fMax, std::fmax(pfLanes[0], pfLanes[2]));
+    fMax = std::fmax(fMax, std::fmax(pfLanes[kLane], pfLanes[2 + kLane]));
 #endif
     for (; k < n; ++k)
     {
-        const float a = std::fabs(pc[k].re);
+        const float a = std::fabs(kLane == 0 ? pc[k].re : pc[k].im);
         fMax = a > fMax ? a : fMax;
     }
     return fMax;
+}
+
+// The Hermitian part of the shifted spectrum S, h(k) = S(k) + conj(S(-k))
+// (index -k: row (Rx - s) mod Rx, column (Ry - t) mod Ry), into pcOut
+// (bAddImaginary false) or, times j, added to it (true): the inverse
+// transform of h is twice the real part of that of S.  Two such parts, of
+// two frames, give one transform whose real and imaginary parts are the two
+// frames' fields.
+void hermitianPart(const tSurface* ps, tTovixAlgCoreComplex* __restrict pcOut, bool bAddImaginary)
+{
+    const T_INT Rx = ps->iRx, Ry = ps->iRy;
+    const tTovixAlgCoreComplex* pcS = ps->pcTimeShiftSurfaceSpectrum;
+    for (T_INT x = 0; x < Rx; ++x)
+    {
+        const tTovixAlgCoreComplex* pcRow = pcS + static_cast<size_t>(x) * Ry;
+        const tTovixAlgCoreComplex* pcMirror = pcS + static_cast<size_t>((Rx - x) % Rx) * Ry;
+        tTovixAlgCoreComplex* pcDst = pcOut + static_cast<size_t>(x) * Ry;
+        T_INT y = 1;
+#if defined(__SSE2__)
+        // Two points at a time: the mirror's pair Ry - y - 1, Ry - y swapped.
+        const __m128 vConj = _mm_castsi128_ps(_mm_set_epi32(int(0x80000000u), 0, int(0x80000000u), 0));
+        const __m128 vNegRe = _mm_castsi128_ps(_mm_set_epi32(0, int(0x80000000u), 0, int(0x80000000u)));
+        for (; y + 2 <= Ry; y += 2)
+        {
+            const __m128 a = _mm_loadu_ps(reinterpret_cast<const float*>(pcRow + y));
+            const __m128 b = _mm_loadu_ps(reinterpret_cast<const float*>(pcMirror + (Ry - y - 1)));
+            const __m128 h = _mm_add_ps(a, _mm_xor_ps(_mm_shuffle_ps(b, b, _MM_SHUFFLE(1, 0, 3, 2)), vConj));
+            float* pf = reinterpret_cast<float*>(pcDst + y);
+            if (bAddImaginary)
+            {
+                // j h = (-Im h, Re h)
+                const __m128 jh = _mm_xor_ps(_mm_shuffle_ps(h, h, _MM_SHUFFLE(2, 3, 0, 1)), vNegRe);
+                _mm_storeu_ps(pf, _mm_add_ps(_mm_loadu_ps(pf), jh));
+            }
+            else
+                _mm_storeu_ps(pf, h);
+        }
+#endif
+        // Column 0 (its own mirror column) and what the vector loop left.
+        for (T_INT t = 0; t < Ry; t = t == 0 ? y : t + 1)
+        {
+            const tTovixAlgCoreComplex a = pcRow[t], b = pcMirror[(Ry - t) % Ry];
+            const float fRe = a.re + b.re, fIm = a.im + (-b.im);
+            if (bAddImaginary)
+            {
+                pcDst[t].re = pcDst[t].re + (-fIm);
+                pcDst[t].im = pcDst[t].im + fRe;
+            }
+            else
+            {
+                pcDst[t].re = fRe;
+                pcDst[t].im = fIm;
+            }
+        }
+    }
 }
 
 // Block of n complex values plus room for a 64-byte aligned start; *ppcView
@@ -210,6 +277,8 @@ int freeArrays(tSurface* ps)
     const int n = ps->iRx * ps->iRy;
     free1D(&ps->pcSurfaceWavesBlock, n + TOVIX_SONAR_SURFACE_ALIGN_PAD, psMem);
     ps->pcSurfaceWaves = nullptr;
+    free1D(&ps->pcPairBlock, n + TOVIX_SONAR_SURFACE_ALIGN_PAD, psMem);
+    ps->pcPairSpectrum = nullptr;
     if (ps->pppfSurfaceGrids != nullptr)
     {
         void* pv = ps->pppfSurfaceGrids;
@@ -378,6 +447,17 @@ void rotateOneFrame(tSurface* ps)
                          ps->iRx * ps->iRy, nullptr, false);
 }
 
+// The shifted spectrum of frame n: one rotation on from frame n - 1, or
+// afresh every TOVIX_SONAR_SURFACE_REANCHOR frames and after a change.
+void advanceTo(tSurface* ps, T_INT n)
+{
+    if (n % TOVIX_SONAR_SURFACE_REANCHOR != 0 && ps->iPhasorFrame == n - 1)
+        rotateOneFrame(ps);
+    else
+        anchorAt(ps, static_cast<double>(n) * ps->fFramePeriod * kTimeLapse);
+    ps->iPhasorFrame = n;
+}
+
 }  // namespace
 
 void TovixAlgCoreSyssimSonarSurfaceShiftInTime(tTovixAlgCoreSyssimSonarSurface* ps, T_FLOAT fTime)
@@ -387,7 +467,7 @@ void TovixAlgCoreSyssimSonarSurfaceShiftInTime(tTovixAlgCoreSyssimSonarSurface* 
     ps->iPhasorFrame = -1;
     TovixAlgCoreSyssimSonarSurfaceInverseFft(ps);
     tTovixAlgCoreComplex* __restrict pc = ps->pcSurfaceWaves;
-    const float fMax = largestRealMagnitude(pc, n);
+    const float fMax = largestMagnitude<0>(pc, n);
     if (fMax != 0.0f)
     {
         const float fScale = 1.0f / fMax;
@@ -450,6 +530,7 @@ tTovixAlgCoreSyssimSonarSurface* TovixAlgCoreSyssimSonarSurfaceInit(
         ps->psFft2D = TovixAlgCorePalFft2DInit(psMem, ps->iRx, ps->iRy);
         iFail |= ps->psFft2D == nullptr ? 1 : 0;
         iFail |= allocAligned(&ps->pcSurfaceWavesBlock, &ps->pcSurfaceWaves, n, "pcSurfaceWaves", psMem);
+        iFail |= allocAligned(&ps->pcPairBlock, &ps->pcPairSpectrum, n, "pcPairSpectrum", psMem);
         void* pv = nullptr;
         iFail |= TovixAlgCoreMemmanAlloc3D(&pv, TOVIX_SONAR_SURFACE_GRIDS, ps->iRx, ps->iRy,
                                            static_cast<int>(sizeof(T_FLOAT)), "pppfSurfaceGrids", psMem);
@@ -473,8 +554,10 @@ tTovixAlgCoreSyssimSonarSurface* TovixAlgCoreSyssimSonarSurfaceInit(
     // one frame is fixed for the life of the surface.
     phasorsAt(ps, static_cast<double>(ps->fFramePeriod) * kTimeLapse, ps->pcPhasorStep);
     TovixAlgCoreSyssimSonarSurfaceShiftInTime(ps, 0.0f);
-    writeDepths(ps, 0);
+    writeDepths<0>(ps, 0);
     ps->ppfCurrentSurface = ps->pppfSurfaceGrids[0];
+    ps->iPendingFrame = -1;
+    ps->iPreparedFrame = -1;
     ps->iPublishedGrid = 0;
     ps->iViewGrid = -1;
     ps->iPlotSlot = 0;
@@ -507,23 +590,65 @@ T_FLOAT TovixAlgCoreSyssimSonarSurfaceProcess(tTovixAlgCoreSyssimSonarSurface* p
     if (ps->psEnvironment->sFrame.fWindSpeed >= 1.0f)
     {
         const T_INT n = ps->iFrameCounter;
-        if (n % TOVIX_SONAR_SURFACE_REANCHOR != 0 && ps->iPhasorFrame == n - 1)
-            rotateOneFrame(ps);
-        else
-            anchorAt(ps, static_cast<double>(n) * ps->fFramePeriod * kTimeLapse);
-        ps->iPhasorFrame = n;
-        // The transform's scale does not matter: the real part is divided by
-        // its largest magnitude anyway, so the 1 / (Rx Ry) pass is left out
-        // and the division is folded into the depths.
         const size_t iPoints = static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy);
-        TovixAlgCorePalFft2DComplexUnscaled(ps->psFft2D, ps->pcTimeShiftSurfaceSpectrum, ps->pcSurfaceWaves, -1);
-        const float fMax = largestRealMagnitude(ps->pcSurfaceWaves, iPoints);
-        ps->fWaveScale = fMax != 0.0f ? 1.0f / fMax : 1.0f;
-        writeDepths(ps, g);
+        // The transform's scale does not matter: the field is divided by its
+        // largest magnitude anyway, so the 1 / (Rx Ry) pass is left out and
+        // the division is folded into the depths.
+        if (ps->iPendingFrame == n && ps->iPhasorFrame == n)
+        {
+            // This frame's field came with the last frame's transform.
+            const float fMax = largestMagnitude<1>(ps->pcSurfaceWaves, iPoints);
+            ps->fWaveScale = fMax != 0.0f ? 1.0f / fMax : 1.0f;
+            writeDepths<1>(ps, g);
+            ps->iPendingFrame = -1;
+            // The next transform's input made here, so that the two frames
+            // share the work: the parts of the next two frames' spectra.
+            if ((n + 2) % TOVIX_SONAR_SURFACE_REANCHOR != 0)
+            {
+                advanceTo(ps, n + 1);
+                hermitianPart(ps, ps->pcPairSpectrum, false);
+                advanceTo(ps, n + 2);
+                hermitianPart(ps, ps->pcPairSpectrum, true);
+                ps->iPreparedFrame = n + 1;
+            }
+        }
+        else
+        {
+            const bool bPrepared = ps->iPreparedFrame == n && ps->iPhasorFrame == n + 1;
+            ps->iPreparedFrame = -1;
+            if (bPrepared)
+            {
+                TovixAlgCorePalFft2DComplexUnscaled(ps->psFft2D, ps->pcPairSpectrum, ps->pcSurfaceWaves, -1);
+                ps->iPendingFrame = n + 1;
+            }
+            else
+            {
+                advanceTo(ps, n);
+                // The next frame's spectrum follows by a rotation: one
+                // transform gives both fields (this frame's real, the next
+                // one's imaginary).
+                if ((n + 1) % TOVIX_SONAR_SURFACE_REANCHOR != 0)
+                {
+                    hermitianPart(ps, ps->pcPairSpectrum, false);
+                    advanceTo(ps, n + 1);
+                    hermitianPart(ps, ps->pcPairSpectrum, true);
+                    TovixAlgCorePalFft2DComplexUnscaled(ps->psFft2D, ps->pcPairSpectrum, ps->pcSurfaceWaves, -1);
+                    ps->iPendingFrame = n + 1;
+                }
+                else
+                    TovixAlgCorePalFft2DComplexUnscaled(ps->psFft2D, ps->pcTimeShiftSurfaceSpectrum,
+                                                        ps->pcSurfaceWaves, -1);
+            }
+            const float fMax = largestMagnitude<0>(ps->pcSurfaceWaves, iPoints);
+            ps->fWaveScale = fMax != 0.0f ? 1.0f / fMax : 1.0f;
+            writeDepths<0>(ps, g);
+        }
     }
     else
     {
         // Too little wind for waves: a flat surface, and the time restarts.
+        ps->iPendingFrame = -1;
+        ps->iPreparedFrame = -1;
         for (T_INT x = 0; x < ps->iRx; ++x)
             std::memset(ps->pppfSurfaceGrids[g][x], 0, static_cast<size_t>(ps->iRy) * sizeof(T_FLOAT));
         ps->iFrameCounter = 1;
@@ -537,6 +662,8 @@ T_FLOAT TovixAlgCoreSyssimSonarSurfaceProcess(tTovixAlgCoreSyssimSonarSurface* p
 int TovixAlgCoreSyssimSonarSurfaceReset(tTovixAlgCoreSyssimSonarSurface* ps)
 {
     ps->iFrameCounter = 0;
+    ps->iPendingFrame = -1;
+    ps->iPreparedFrame = -1;
     std::memset(ps->pcSurfaceWaves, 0,
                 static_cast<size_t>(ps->iRx) * static_cast<size_t>(ps->iRy) * sizeof(tTovixAlgCoreComplex));
     // The grid last written stays current; the next frame writes another.

@@ -3,7 +3,17 @@
 // The moving sea surface of the sonar environment: a grid of surface depths
 // over the box, synthesised from a wind-driven wave spectrum spread around
 // the wind direction, advanced in time per wave number and brought back to
-// space by one 2-D inverse FFT per frame.
+// space by 2-D inverse FFTs.
+//
+// One transform serves two frames: the Hermitian parts h(k) = S(k) +
+// conj(S(-k)) of two frames' shifted spectra, the second times j, go into one
+// inverse FFT, whose real part is (twice) the first frame's field and whose
+// imaginary part the second's.  The frame that takes the waiting field also
+// makes the next transform's input (both spectra and parts), the other one
+// runs the transform, so that both frames do about the same work.  A frame
+// after a change (spectrum, direction, reset, calm) or next to a fresh start
+// transforms its own spectrum.  The depths agree with one transform per
+// frame to float rounding.
 //
 // Grids: Rx x Ry points (the environment's piSurfaceRes).  The spectral
 // arrays are flat blocks of Rx * Ry complex values, element (s, t) at
@@ -63,6 +73,13 @@ typedef struct tTovixAlgCoreSyssimSonarSurface
     T_INT iPhasorFrame;  // frame pcTimeShiftSurfaceSpectrum belongs to (-1: none)
     tTovixAlgCoreComplex* pcTimeShiftBlock;  // [Rx * Ry + TOVIX_SONAR_SURFACE_ALIGN_PAD] owns the view above
     tTovixAlgCoreComplex* pcSurfaceWavesBlock;  // [Rx * Ry + TOVIX_SONAR_SURFACE_ALIGN_PAD]
+    // [Rx * Ry] the Hermitian parts of two frames' shifted spectra, the
+    // second times j (aligned view): their transform's real part is the
+    // first frame's field, its imaginary part the second's.
+    tTovixAlgCoreComplex* pcPairSpectrum;
+    tTovixAlgCoreComplex* pcPairBlock;  // [Rx * Ry + TOVIX_SONAR_SURFACE_ALIGN_PAD]
+    T_INT iPendingFrame;  // frame whose field waits in the imaginary parts of pcSurfaceWaves (-1: none)
+    T_INT iPreparedFrame;  // frame whose part pcPairSpectrum holds already (-1: none)
     T_FLOAT*** pppfSurfaceGrids;  // [TOVIX_SONAR_SURFACE_GRIDS][Rx][Ry] depths in m
     T_FLOAT** ppfCurrentSurface;  // the grid written last (processing thread; views use HoldGrid)
     T_INT iPlotSlot;  // grid written by the last frame

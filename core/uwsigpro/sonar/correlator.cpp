@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_lanes.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
 #include "core/uwsigpro/sonar/filterbanks.h"
+
 
 namespace
 {
@@ -15,8 +17,16 @@ typedef tTovixAlgCoreSonarCorrelation tCorr;
 
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tCorr, ppppcRefBuff, ps->iNumSignals, ps->iNumSpreads, ps->iNumPartitions, ps->iNumBins),
-    TOVIX_MODULE_ARRAY(tCorr, ppppcCorrRingBuffer, ps->iNumSignals * (ps->iNumPartitions - 1), ps->iNumSpreads,
-                       ps->iNumBeams, ps->iNumBins),
+    TOVIX_MODULE_ARRAY(tCorr, pppiRefFrame, ps->iNumSignals, ps->iNumSpreads, ps->iNumPartitions),
+    TOVIX_MODULE_ARRAY(tCorr, pppfRefSplit, ps->iNumSignals * ps->iNumSpreads, ps->iNumPartitions,
+                       2 * ps->iBandStride),
+    TOVIX_MODULE_ARRAY(tCorr, pppfBfHistory, ps->iNumPartitions, ps->iNumBeams, 2 * ps->iBandStride),
+    TOVIX_MODULE_ARRAY(tCorr, piHistoryFrame, ps->iNumPartitions),
+    TOVIX_MODULE_ARRAY(tCorr, pfZeroPartition, 2 * ps->iBandStride),
+    TOVIX_MODULE_ARRAY(tCorr, pfSumSplit, 2 * ps->iBandStride),
+    TOVIX_MODULE_ARRAY(tCorr, piTermPart, ps->iNumPartitions),
+    TOVIX_MODULE_ARRAY(tCorr, piTermSlot, ps->iNumPartitions),
+    TOVIX_MODULE_ARRAY(tCorr, pppcSums, ps->iNumSignals * ps->iNumSpreads, ps->iNumBeams, ps->iNumBins),
     TOVIX_MODULE_ARRAY(tCorr, ppfBeamTimedom, ps->iNumBeams, ps->iFrameshift),
     TOVIX_MODULE_ARRAY(tCorr, ppfBfAnalyBuf, ps->iNumBeams, ps->iFftSize),
     TOVIX_MODULE_ARRAY(tCorr, ppcBfSignal, ps->iNumBeams, ps->iNumBins),
@@ -65,13 +75,12 @@ int nearestInt(double d)
     return int(d < 0.0 ? std::ceil(d - 0.5) : std::floor(d + 0.5));
 }
 
-void zeroRings(tCorr* ps)
+// No beam spectrum of an earlier frame enters a sum any more (what zeroing
+// a ring of partial sums would do).
+void forgetHistory(tCorr* ps)
 {
-    const int iRows = ps->iNumSignals * (ps->iNumPartitions - 1);
-    for (int r = 0; r < iRows; ++r)
-        for (int s = 0; s < ps->iNumSpreads; ++s)
-            for (int b = 0; b < ps->iNumBeams; ++b)
-                TovixPalSet1DComplexToZero(ps->ppppcCorrRingBuffer[r][s][b], ps->iNumBins);
+    for (int p = 0; p < ps->iNumPartitions; ++p)
+        ps->piHistoryFrame[p] = -1;
 }
 
 void zeroBlocks(tCorr* ps)
@@ -83,27 +92,120 @@ void zeroBlocks(tCorr* ps)
         TovixPalSet1DFloatToZero(ps->ppfBfAnalyBuf[b], ps->iFftSize);
 }
 
-// acc[k] += a[k] * x[k] over [k0, k1].
-inline void macBand(tTovixAlgCoreComplex* pcAcc, const tTovixAlgCoreComplex* pcA, const tTovixAlgCoreComplex* pcX,
-                    int k0, int k1)
+// The band of a spectrum into a split row (see the header).
+void splitBand(const tTovixAlgCoreComplex* pc, int k0, int iBins, int iStride, T_FLOAT* pf)
 {
-    for (int k = k0; k <= k1; ++k)
+    for (int j = 0; j < iBins; ++j)
     {
-        const float ar = pcA[k].re, ai = pcA[k].im, xr = pcX[k].re, xi = pcX[k].im;
-        pcAcc[k].re += ar * xr - ai * xi;
-        pcAcc[k].im += ar * xi + ai * xr;
+        pf[j] = pc[k0 + j].re;
+        pf[iStride + j] = pc[k0 + j].im;
     }
 }
 
-// acc[k] = a[k] * x[k] over [k0, k1].
-inline void mulBand(tTovixAlgCoreComplex* pcAcc, const tTovixAlgCoreComplex* pcA, const tTovixAlgCoreComplex* pcX,
-                    int k0, int k1)
+// The terms of one sum, in ascending partition order: term j multiplies
+// partition piPart[j] (-1: zeros) by the beam's spectrum in history slot
+// piSlot[j]; bFresh: the first term is partition 0 and the sum starts with
+// its product, else from zero (plus the first product).
+struct tTerms
 {
-    for (int k = k0; k <= k1; ++k)
+    const T_INT* piPart;
+    const T_INT* piSlot;
+    int n;
+    bool bFresh;
+    T_FLOAT* const* ppfRef;  // the split partitions of the signal and spread
+    T_FLOAT* const* const* pppfHistory;
+    const T_FLOAT* pfZero;
+    int b;  // the beam
+    TOVIX_PAL_LANES_INLINE const T_FLOAT* ref(int j) const { return piPart[j] >= 0 ? ppfRef[piPart[j]] : pfZero; }
+    TOVIX_PAL_LANES_INLINE const T_FLOAT* beam(int j) const { return pppfHistory[piSlot[j]][b]; }
+};
+
+// Per bin, in this order of operations: s = a0 x0 (or 0 + a0 x0), then
+// s += a_j x_j, each complex product as (ar xr - ai xi, ar xi + ai xr).
+// iStride lanes of each row (a multiple of 8), into the split row pfOut.
+TOVIX_PAL_LANES_INLINE void sumTermsLanes(const tTerms& t, int iStride, T_FLOAT* pfOut)
+{
+    for (int c = 0; c < iStride; c += kLanes)
     {
-        const float ar = pcA[k].re, ai = pcA[k].im, xr = pcX[k].re, xi = pcX[k].im;
-        pcAcc[k].re = ar * xr - ai * xi;
-        pcAcc[k].im = ar * xi + ai * xr;
+        tLanes vRe = TOVIX_LANES_SPLAT(0.0f), vIm = vRe;
+        for (int j = 0; j < t.n; ++j)
+        {
+            const T_FLOAT* pfA = t.ref(j);
+            const T_FLOAT* pfX = t.beam(j);
+            const tLanes ar = TOVIX_LANES_LOAD(pfA + c), ai = TOVIX_LANES_LOAD(pfA + iStride + c);
+            const tLanes xr = TOVIX_LANES_LOAD(pfX + c), xi = TOVIX_LANES_LOAD(pfX + iStride + c);
+            const tLanes pr = ar * xr - ai * xi, pi = ar * xi + ai * xr;
+            if (j == 0 && t.bFresh)
+            {
+                vRe = pr;
+                vIm = pi;
+            }
+            else
+            {
+                vRe = vRe + pr;
+                vIm = vIm + pi;
+            }
+        }
+        TOVIX_LANES_STORE(pfOut + c, vRe);
+        TOVIX_LANES_STORE(pfOut + iStride + c, vIm);
+    }
+}
+
+void sumTermsPlain(const tTerms& t, int iStride, T_FLOAT* pfOut)
+{
+    sumTermsLanes(t, iStride, pfOut);
+}
+
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+TOVIX_PAL_LANES_AVX2_FN void sumTermsAvx2(const tTerms& t, int iStride, T_FLOAT* pfOut)
+{
+    sumTermsLanes(t, iStride, pfOut);
+}
+#endif
+
+void sumTerms(const tTerms& t, int iStride, T_FLOAT* pfOut)
+{
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+    if (TovixPalLanesIsa() == TOVIX_PAL_LANES_AVX2)
+    {
+        sumTermsAvx2(t, iStride, pfOut);
+        return;
+    }
+#endif
+    sumTermsPlain(t, iStride, pfOut);
+}
+
+// The terms of signal i and spread s at window frame d (see the header):
+// p = 0 .. M - 1 of frames d - (M - 1) + p in ascending p.  A frame before
+// the window (or before a reset) brings no term; a partition built after
+// the term's frame enters as zero.  The beam is set per beam.
+tTerms termsOf(tCorr* ps, int i, int s, int d)
+{
+    const int M = ps->iNumPartitions;
+    const T_INT* piBuilt = ps->pppiRefFrame[i][s];
+    tTerms t = {ps->piTermPart, ps->piTermSlot, 0, false, ps->pppfRefSplit[i * ps->iNumSpreads + s],
+                ps->pppfBfHistory, ps->pfZeroPartition, 0};
+    for (int p = 0; p < M; ++p)
+    {
+        const int f = d - (M - 1) + p;
+        if (f < 0 || ps->piHistoryFrame[f % M] != f)
+            continue;
+        if (t.n == 0)
+            t.bFresh = p == 0;
+        ps->piTermPart[t.n] = piBuilt[p] >= 0 && piBuilt[p] <= f ? p : -1;
+        ps->piTermSlot[t.n] = f % M;
+        ++t.n;
+    }
+    return t;
+}
+
+// The split sum back into the band of a spectrum.
+void joinBand(const T_FLOAT* pf, int iStride, int k0, int iBins, tTovixAlgCoreComplex* pc)
+{
+    for (int j = 0; j < iBins; ++j)
+    {
+        pc[k0 + j].re = pf[j];
+        pc[k0 + j].im = pf[iStride + j];
     }
 }
 
@@ -198,8 +300,9 @@ tTovixAlgCoreSonarCorrelation* TovixAlgCoreSonarCorrelationInit(
     // pulse: a configuration that would need more than the cap is refused
     // with a message instead of being allocated (or failing later).
     const double dPartitions = double(iFftSize / iFrameshift + iPulseFrames);
-    const double dValues = double(iNumSignals) * iNumSpreads * (dPartitions - 1.0) * iNumBeams * (iFftSize / 2 + 1) +
-                           double(iNumSignals) * iNumSpreads * dPartitions * (iFftSize / 2 + 1);
+    const double dValues = double(iNumSignals) * iNumSpreads * iNumBeams * (iFftSize / 2 + 1) +
+                           double(iNumSignals) * iNumSpreads * dPartitions * (iFftSize / 2 + 1) +
+                           dPartitions * iNumBeams * (iFftSize / 2 + 1);
     if (dValues > double(TOVIX_SONAR_CORRELATION_MAX_VALUES))
     {
         TovixAlgCoreMessagef(3,
@@ -225,6 +328,9 @@ tTovixAlgCoreSonarCorrelation* TovixAlgCoreSonarCorrelationInit(
     ps->iLowerBin = iLowerBin;
     ps->iUpperBin = iUpperBin;
     ps->iNumBandBins = iUpperBin >= iLowerBin ? iUpperBin - iLowerBin + 1 : 0;
+    ps->iBandStride = (ps->iNumBandBins + 7) / 8 * 8;
+    if (ps->iBandStride < 8)
+        ps->iBandStride = 8;
     ps->iOverlap = iFftSize - iFrameshift;
     ps->iFramesPerFft = iFftSize / iFrameshift;
     ps->iNumPartitions = ps->iFramesPerFft + iPulseFrames;
@@ -248,6 +354,11 @@ tTovixAlgCoreSonarCorrelation* TovixAlgCoreSonarCorrelationInit(
                                                             kapcStageNames[k][1], iFrameshift, fSampleRate);
     TovixPalSet1DFloatToZero(ps->pfSiggenAnalyBufWind, iFftSize);
     ps->pfIfftBuff = TovixAlgCoreCommonFilterbankAlign64(ps->pfIfftBlock);
+    forgetHistory(ps);
+    for (int i = 0; i < iNumSignals; ++i)
+        for (int s = 0; s < iNumSpreads; ++s)
+            for (int p = 0; p < ps->iNumPartitions; ++p)
+                ps->pppiRefFrame[i][s][p] = -1;
     return ps;
 }
 
@@ -260,29 +371,35 @@ void TovixAlgCoreSonarCorrelationProcess(tTovixAlgCoreSonarCorrelation* ps, T_FL
 {
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int R = ps->iFrameshift, N = ps->iFftSize, B = ps->iNumBeams, S = ps->iNumSpreads;
-    const int M = ps->iNumPartitions, Q = M - 1;
-    const int k0 = ps->iLowerBin, k1 = ps->iUpperBin;
+    const int M = ps->iNumPartitions;
     // A new window: every sum, partition and block starts from zero.
     if (d == 0)
     {
         const tStage sStage(ps, STAGE_ZERO);
-        zeroRings(ps);
+        forgetHistory(ps);
         for (int i = 0; i < ps->iNumSignals; ++i)
             for (int s = 0; s < S; ++s)
                 for (int p = 0; p < M; ++p)
+                {
                     TovixPalSet1DComplexToZero(ps->ppppcRefBuff[i][s][p], ps->iNumBins);
+                    ps->pppiRefFrame[i][s][p] = -1;
+                }
         zeroBlocks(ps);
     }
-    // The beams' frames and the spectra of their last N samples.
+    // The beams' frames and the spectra of their last N samples, kept in
+    // the history slot of this frame.
     {
         const tStage sStage(ps, STAGE_BEAMS);
         TovixAlgCoreCommonFilterbankSynthesisProcess(ps->psSynthesis, ppcBeams, ps->ppfBeamTimedom);
+        ps->piHistoryFrame[d % M] = d;
         for (int b = 0; b < B; ++b)
         {
             T_FLOAT* pfBlock = ps->ppfBfAnalyBuf[b];
             std::memmove(pfBlock, pfBlock + R, size_t(N - R) * sizeof(T_FLOAT));
             std::memcpy(pfBlock + N - R, ps->ppfBeamTimedom[b], size_t(R) * sizeof(T_FLOAT));
             TovixAlgCorePalFftForwardReal(ps->psFft, pfBlock, ps->ppcBfSignal[b]);
+            splitBand(ps->ppcBfSignal[b], ps->iLowerBin, ps->iNumBandBins, ps->iBandStride,
+                      ps->pppfBfHistory[d % M][b]);
         }
     }
     // Partitions of the copies' frames that arrived in this call.
@@ -304,6 +421,9 @@ void TovixAlgCoreSonarCorrelationProcess(tTovixAlgCoreSonarCorrelation* ps, T_FL
                     TovixAlgCorePalFftForwardReal(ps->psFft, ps->pfSiggenAnalyBufWind, ps->pcSiggenSignal);
                     TovixPalConj1DComplexToDest(ps->pcSiggenSignal, ps->ppppcRefBuff[i][s][n - kNew + j],
                                                 ps->iNumBins);
+                    ps->pppiRefFrame[i][s][n - kNew + j] = d;
+                    splitBand(ps->ppppcRefBuff[i][s][n - kNew + j], ps->iLowerBin, ps->iNumBandBins,
+                              ps->iBandStride, ps->pppfRefSplit[i * S + s][n - kNew + j]);
                 }
             }
     }
@@ -316,7 +436,6 @@ void TovixAlgCoreSonarCorrelationProcess(tTovixAlgCoreSonarCorrelation* ps, T_FL
     if (ps->bLimitedCorr)
         for (int s = 0; s < S; ++s)
             TovixPalSet1DBoolToValue(ps->ppbLocOutWriteIndicatorMatrix[s], B, 0);
-    const int q = d % Q;
     // The inverse transforms run unscaled; their 1/N rides on the factor.
     const T_FLOAT g = (bNormalize ? fNormalizeValue : 1.0f) / T_FLOAT(N);
     // Every beam of signal i and spread s in order, fn(s, b, in the signal's
@@ -347,31 +466,31 @@ void TovixAlgCoreSonarCorrelationProcess(tTovixAlgCoreSonarCorrelation* ps, T_FL
             }
         }
     };
-    // Each beam's sums are its own, so the sums of all beams can be formed
-    // before any is read out.  Slot q takes the last partition and is read
-    // out below; the other slots take theirs now.
+    // The sums of every beam of a signal's sectors, then their read-out.
     {
         const tStage sStage(ps, STAGE_MULTIPLY);
         for (int i = 0; i < ps->iNumSignals; ++i)
         {
-            tTovixAlgCoreComplex**** ppppcRing = ps->ppppcCorrRingBuffer + i * Q;
+            tTerms sTerms = {};
+            int iTermsOf = -1;
             forEachBeam(i, [&](int s, int b, bool bIn) {
                 if (!bIn)
                     return;
-                tTovixAlgCoreComplex** ppcRef = ps->ppppcRefBuff[i][s];
-                const tTovixAlgCoreComplex* pcX = ps->ppcBfSignal[b];
-                macBand(ppppcRing[q][s][b], ppcRef[M - 1], pcX, k0, k1);
-                for (int l = 1; l <= M - 2; ++l)
-                    macBand(ppppcRing[(q + l) % Q][s][b], ppcRef[M - 1 - l], pcX, k0, k1);
+                if (iTermsOf != s)
+                {
+                    sTerms = termsOf(ps, i, s, d);
+                    iTermsOf = s;
+                }
+                sTerms.b = b;
+                sumTerms(sTerms, ps->iBandStride, ps->pfSumSplit);
+                joinBand(ps->pfSumSplit, ps->iBandStride, ps->iLowerBin, ps->iNumBandBins,
+                         ps->pppcSums[i * S + s][b]);
             });
         }
     }
-    // Slot q is complete: its magnitude frame goes out, and the slot starts
-    // the sum that is read out M - 1 frames later.
     const tStage sStage(ps, STAGE_OUTPUT);
     for (int i = 0; i < ps->iNumSignals; ++i)
     {
-        tTovixAlgCoreComplex**** ppppcRing = ps->ppppcCorrRingBuffer + i * Q;
         forEachBeam(i, [&](int s, int b, bool bIn) {
             if (!bIn)
             {
@@ -382,8 +501,7 @@ void TovixAlgCoreSonarCorrelationProcess(tTovixAlgCoreSonarCorrelation* ps, T_FL
                 }
                 return;
             }
-            tTovixAlgCoreComplex* pcSlot = ppppcRing[q][s][b];
-            TovixAlgCorePalFftInverseRealUnscaled(ps->psFft, pcSlot, ps->pfIfftBuff);
+            TovixAlgCorePalFftInverseRealUnscaled(ps->psFft, ps->pppcSums[i * S + s][b], ps->pfIfftBuff);
             // Without limited correlation the magnitudes go straight out.
             T_FLOAT* pfAbs = ps->bLimitedCorr ? ps->pfAbsOut : ppppfOut[i][s][b];
             for (int m = 0; m < R; ++m)
@@ -399,7 +517,6 @@ void TovixAlgCoreSonarCorrelationProcess(tTovixAlgCoreSonarCorrelation* ps, T_FL
                 for (int m = 0; m < R; ++m)
                     pfOut[m] += ps->pfAbsOut[m];
             }
-            mulBand(pcSlot, ps->ppppcRefBuff[i][s][0], ps->ppcBfSignal[b], k0, k1);
         });
     }
 }
@@ -407,7 +524,7 @@ void TovixAlgCoreSonarCorrelationProcess(tTovixAlgCoreSonarCorrelation* ps, T_FL
 int TovixAlgCoreSonarCorrelationReset(tTovixAlgCoreSonarCorrelation* ps)
 {
     zeroBlocks(ps);
-    zeroRings(ps);
+    forgetHistory(ps);
     return 0;
 }
 

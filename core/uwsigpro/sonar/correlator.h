@@ -10,18 +10,27 @@
 // samples are transformed (X_b(t)).  Partition p of a copy is the conjugate
 // spectrum of its frame p - 1 zero-padded to N (partition 0 is zero); the
 // partitions are built while the copies arrive, M = N/R + pulse frames of
-// them.  A ring of M - 1 slots per signal, spread and beam collects
+// them.  At frame T the sum
 //   sum over p = 0 .. M - 1 of Ref[p] X_b(T - (M - 1) + p)
-// and is read out at frame T: its inverse transform's first R samples are
-// the correlation at lags (T - M + 1) R + m, m = 0 .. R - 1, of the beam
-// (counted from the window's first frame) with the copy.  Only the bins
-// iLowerBin .. iUpperBin are multiplied.
+// is formed per signal, spread and beam, p in ascending order (the first
+// term multiplied, the others added), from the last M beam spectra of the
+// window (a history of M slots, frame t in slot t mod M) and, for each term,
+// the partition as it stood in the term's frame (zero before it was built):
+// term by term the sum a ring of M - 1 partial sums per signal, spread and
+// beam would collect, but without the ring.  Its inverse transform's first R
+// samples are the correlation at lags (T - M + 1) R + m, m = 0 .. R - 1, of
+// the beam (counted from the window's first frame) with the copy.  Only the
+// bins iLowerBin .. iUpperBin are multiplied.
 //
 // Limited correlation (orthogonal signals into different directions): each
 // signal is correlated only on the beams of its sector and all signals
 // share output row 0; with gapless beams the sectors of neighbouring
 // steering directions meet half-way (TovixAlgCoreSonarCorrelationRank
-// orders them), with PreventOverlapping they do not overlap.
+// orders them), with PreventOverlapping they do not overlap.  A signal's
+// sum on a beam of its sector takes the beam's spectra of all M frames,
+// also of frames in which the sector was elsewhere (a steering change
+// within the last M frames): a ring would have missed those terms and kept
+// the stale sums of the sector's old beams.
 //
 // Everything, also the per-call scratch (magnitude frame, written-flags,
 // ranks), is allocated at init; Process allocates, locks and logs nothing.
@@ -31,8 +40,8 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
-// Complex values of the rings and partitions at most (256 MB); more is
-// refused at init.
+// Complex values of the sums, partitions and beam history at most
+// (256 MB); more is refused at init.
 enum { TOVIX_SONAR_CORRELATION_MAX_VALUES = 1 << 25 };
 
 typedef struct tTovixAlgCoreSonarCorrelation
@@ -56,12 +65,28 @@ typedef struct tTovixAlgCoreSonarCorrelation
     T_INT iNumPartitions;                // M
     T_BOOL bLimitedCorr, bGaplessBeams, bPreventOverlapping;
     tTovixAlgCoreComplex**** ppppcRefBuff;        // [signals][spreads][M][bins] conjugate partition spectra
-    // [signals * (M - 1)][spreads][beams][bins]: slot q of signal i at row
-    // i (M - 1) + q.
-    tTovixAlgCoreComplex**** ppppcCorrRingBuffer;
+    T_INT*** pppiRefFrame;               // [signals][spreads][M] window frame the partition was built in, -1 not yet
+    // The sums read band rows split into real and imaginary parts: row
+    // [0, iBandStride) the real parts of bins iLowerBin .., row
+    // [iBandStride, 2 iBandStride) the imaginary parts; the lanes past the
+    // band stay zero.
+    T_INT iBandStride;                   // iNumBandBins rounded up to a multiple of 8
+    T_FLOAT*** pppfRefSplit;             // [signals * spreads][M][2 iBandStride] the partitions' band
+    // The beams' band spectra of the window's last M frames: frame t in
+    // slot t mod M, piHistoryFrame[slot] = t (-1: none since the window
+    // began).
+    T_FLOAT*** pppfBfHistory;            // [M][beams][2 iBandStride]
+    T_INT* piHistoryFrame;               // [M]
+    T_FLOAT* pfZeroPartition;            // [2 iBandStride] zeros: a partition not built yet
+    T_FLOAT* pfSumSplit;                 // [2 iBandStride] one sum, split
+    T_INT* piTermPart;                   // [M] partition of each term of a sum, -1 zeros
+    T_INT* piTermSlot;                   // [M] history slot of each term of a sum
+    // [signals * spreads][beams][bins] the sums of this call (band bins;
+    // the others stay zero).
+    tTovixAlgCoreComplex*** pppcSums;
     T_FLOAT** ppfBeamTimedom;            // [beams][R]
     T_FLOAT** ppfBfAnalyBuf;             // [beams][N] newest last
-    tTovixAlgCoreComplex** ppcBfSignal;  // [beams][bins]
+    tTovixAlgCoreComplex** ppcBfSignal;  // [beams][bins] this call's spectra
     T_FLOAT*** pppfSiggenAnalyBuf;       // [signals][spreads][N] last two frames of each copy
     T_FLOAT* pfSiggenAnalyBufWind;       // [N] zero-padded partition
     tTovixAlgCoreComplex* pcSiggenSignal;  // [bins]
@@ -92,7 +117,7 @@ void TovixAlgCoreSonarCorrelationProcess(tTovixAlgCoreSonarCorrelation* ps, T_FL
                                          const T_INT* piActiveSteerDir, T_FLOAT fRxResolution, T_FLOAT fTxResolution,
                                          T_INT iBeamformerType, T_BOOL bNormalize, T_FLOAT fNormalizeValue,
                                          T_FLOAT fAngularWidth);
-// Zeroes the copies' and beams' blocks and every ring.  0.
+// Zeroes the copies' and beams' blocks and forgets the beam history.  0.
 int TovixAlgCoreSonarCorrelationReset(tTovixAlgCoreSonarCorrelation* ps);
 int TovixAlgCoreSonarCorrelationFree(tTovixAlgCoreSonarCorrelation* ps);
 // piRank[i] = signals with a smaller steering index (equal indices: the

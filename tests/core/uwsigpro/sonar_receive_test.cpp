@@ -10,7 +10,9 @@
 //   direction, exact zeros outside the band;
 // - the correlator: the magnitude frames equal the numpy model of the
 //   ring-slot sums within 1e-4 of their maximum, and the plain correlation
-//   once every partition is complete; a pulse delayed by D samples peaks at
+//   once every partition is complete; copies that fill every partition,
+//   several signals and spreads: every output frame equals the correlation
+//   summed directly in double; a pulse delayed by D samples peaks at
 //   the frame and sample D + R gives (the pair's delay) +-1; limited
 //   correlation: gapless sectors as a table of cases, and row 0 made of the
 //   sector owners' frames of an unlimited run;
@@ -299,6 +301,7 @@ struct CorrelatorRun
     int B = 0, S = 1, signals = 1, P = 0;
     std::vector<std::vector<std::vector<float>>> out;  // [frames][signal * spreads * beams][R]
     std::vector<std::vector<float>> beamFrames;        // beam 0's frames as the correlator saw them
+    std::vector<std::vector<float>> beamSignals;       // [beams][frames * R] every beam as the correlator saw it
 };
 
 void runCorrelator(CorrelatorRun& run, const std::vector<std::vector<float>>& beamSignals,
@@ -363,6 +366,10 @@ void runCorrelator(CorrelatorRun& run, const std::vector<std::vector<float>>& be
                                             &steerCount, piSteer, 2.0f, 2.0f, iType, 0, 1.0f, fWidth);
         run.out.push_back(outStore);
         run.beamFrames.emplace_back(ps->ppfBeamTimedom[0], ps->ppfBeamTimedom[0] + R);
+        run.beamSignals.resize(size_t(B));
+        for (int b = 0; b < B; ++b)
+            run.beamSignals[size_t(b)].insert(run.beamSignals[size_t(b)].end(), ps->ppfBeamTimedom[b],
+                                              ps->ppfBeamTimedom[b] + R);
     }
 }
 
@@ -503,6 +510,101 @@ TEST_F(SonarCorrelatorTest, DelayedPulsePeaksAtTheExpectedFrameAndSample)
         std::printf("pulse %d samples late: peak in frame %d, sample %d (expected frame %d, sample %d)\n", D,
                     bestFrame, bestSample, lag / R + M - 1, lag % R);
         EXPECT_NEAR(found, lag, 1) << "frame " << bestFrame << ", sample " << bestSample;
+        release(run);
+    }
+}
+
+// Every partition counts: copies that fill all P + 1 frames the
+// multichannel correlation hands over (a stretched copy runs into the frame
+// after the pulse), several signals and spreads, pulses of 1 to 10 frames.
+// From frame M on every output frame of every signal, spread and beam equals
+// the plain correlation of the beam with its copy, summed directly in double
+// (lag (T - M + 1) R + m), within 1e-4 of the case's peak.
+TEST_F(SonarCorrelatorTest, EveryPartitionEntersTheDirectCorrelation)
+{
+    struct Case
+    {
+        const char* name;
+        int P, signals, spreads;
+        int delay;  // samples of the echo in beam 0 (beam 1: 300 later)
+    };
+    const Case cases[] = {
+        {"one-frame pulse", 1, 1, 1, 200},
+        {"four frames, 2 signals x 3 spreads", 4, 2, 3, 650},
+        {"seven frames, 1 signal x 2 spreads", 7, 1, 2, 1000},
+        {"ten frames, 3 signals", 10, 3, 1, 77},
+    };
+    const int B = 2;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int M = c.P + 2, frames = 3 * M + 20, C = c.signals * c.spreads;
+        CorrelatorRun run;
+        run.B = B;
+        run.S = c.spreads;
+        run.signals = c.signals;
+        run.P = c.P;
+        run.ps = TovixAlgCoreSonarCorrelationInit(psRoot, psRootProfiler, R, kFs, N, B, 460 * R, 0, K - 1, c.P,
+                                                  c.signals, c.spreads, 2, 0, 1, 0);
+        run.psAna = TovixAlgCoreSonarPreprocFilterbankInit(psRoot, psRootProfiler, R, kFs, N, B);
+        ASSERT_NE(run.ps, nullptr);
+        ASSERT_NE(run.psAna, nullptr);
+        // Copy j: a chirp over all P + 1 frames, its own band.
+        std::vector<std::vector<float>> copies;
+        for (int j = 0; j < C; ++j)
+            copies.push_back(chirp((c.P + 1) * R, 2000.0 + 1500.0 * j, 9000.0 + 2000.0 * j));
+        std::mt19937 gen(11);
+        std::normal_distribution<float> noise(0.0f, 0.05f);
+        std::vector<std::vector<float>> beams(size_t(B), std::vector<float>(size_t(frames * R)));
+        for (int b = 0; b < B; ++b)
+            for (int n = 0; n < frames * R; ++n)
+            {
+                float v = noise(gen);
+                for (int j = 0; j < C; ++j)
+                {
+                    const int at = n - c.delay - 300 * b - 40 * j;
+                    v += at >= 0 && at < int(copies[size_t(j)].size()) ? copies[size_t(j)][size_t(at)] : 0.0f;
+                }
+                beams[size_t(b)][size_t(n)] = v;
+            }
+        runCorrelator(run, beams, copies, frames, nullptr, 0, 1, 0.0f);
+        ASSERT_EQ(run.beamSignals.size(), size_t(B));
+        // The copy as the correlator received it: frames 1 .. P + 1, then
+        // the zero frame.
+        const int L = (c.P + 2) * R;
+        for (int j = 0; j < C; ++j)
+        {
+            std::vector<double> ref(size_t(L), 0.0);
+            for (size_t n = 0; n < copies[size_t(j)].size(); ++n)
+                ref[n] = copies[size_t(j)][n];
+            for (int b = 0; b < B; ++b)
+            {
+                const std::vector<float>& x = run.beamSignals[size_t(b)];
+                std::vector<double> want(size_t(frames * R), 0.0);
+                double peak = 0.0;
+                for (int T = M; T < frames; ++T)
+                    for (int m = 0; m < R; ++m)
+                    {
+                        const long lag = long(T - M + 1) * R + m;
+                        double acc = 0.0;
+                        for (int n = 0; n < L; ++n)
+                        {
+                            const long at = lag + n;
+                            if (at >= 0 && at < long(x.size()))
+                                acc += double(x[size_t(at)]) * ref[size_t(n)];
+                        }
+                        want[size_t(T * R + m)] = std::fabs(acc);
+                        peak = std::max(peak, std::fabs(acc));
+                    }
+                ASSERT_GT(peak, 1.0) << "copy " << j << ", beam " << b;
+                double worst = 0.0;
+                for (int T = M; T < frames; ++T)
+                    for (int m = 0; m < R; ++m)
+                        worst = std::max(worst, std::fabs(double(run.out[size_t(T)][size_t(j * B + b)][size_t(m)]) -
+                                                          want[size_t(T * R + m)]));
+                EXPECT_LE(worst, 1e-4 * peak) << "copy " << j << ", beam " << b << ", peak " << peak;
+            }
+        }
         release(run);
     }
 }
@@ -866,7 +968,7 @@ TEST_F(SonarReceiveTest, FailedChildFailsTheInitAndFreesEverything)
           "Detector module initialization failed!"}},
         {"correlation larger than its cap",
          "MaximumNumberProcessedSignals = 16\nNumberProcessedSignals = 16\nMchCorrNumberSpreads = 64\n"
-         "SigGenMaximumPulseLength = 0.1\nSigGenPulseLength = 0.1\n",
+         "SigGenMaximumPulseLength = 1\nSigGenPulseLength = 1\n",
          {"complex values, at most 33554432 are possible", "Correlator inititialization failed!",
           "Multichannel correlator module inititialization failed!"}},
         {"receive array in three dimensions", "RxBfDimensions = 3\n",

@@ -820,27 +820,43 @@ TEST_F(ChannelJobTest, PlacedPathsFollowAMovingTargetWithinTheLag)
 }
 
 
-// With the moving sea surface on, whose depths the frame rewrites, the
-// tracing stays on the processing thread even with a pool: every frame
-// places its own geometry and no job is left pending.
-TEST_F(ChannelJobTest, MovingSurfaceKeepsTheTracingInline)
+// With the moving sea surface on, whose depths the frames rewrite, the
+// tracing still runs as a job: the submitting frame copies the grid, and the
+// frames that run while the job waits move the waves on (and move the
+// surface paths: an inline trace of the later grid differs).  The job's set
+// equals, bit for bit, the inline trace of the submitting frame's grid.
+TEST_F(ChannelJobTest, MovingSurfaceTracesOnTheJobAgainstTheSubmittingFramesGrid)
 {
-    ASSERT_NE(make(std::string(kAllTracers) + "SonarSimEnvSurfaceenabled = 1\n"), nullptr);
+    ASSERT_NE(make(std::string(kDirectTracerOnly) + "SonarSimEnvSurfaceenabled = 1\n"), nullptr);
+    ASSERT_NE(makeInline(), nullptr);
     ASSERT_NE(psEnv->bSurfaceenabled, 0);
     BlockablePool pool;
-    pool.close();  // a job could not finish
-    for (int f = 1; f <= 3; ++f)
+    for (int f = 0; f < 5; ++f)
+        TovixAlgCoreSyssimSonarEnvironmentProcess(psEnv);
+    ASSERT_EQ(psEnv->sFrame.bSurface, 1);
+    for (int round = 0; round < 3; ++round)
     {
-        moveTarget(80.0 + f, 62.0);
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimComputeResponses(psInline), 0);
+        const PathSet sSubmitted = frontSet(psInline);
+        pool.close();
         frame();
-        EXPECT_EQ(psChan->bJobPending, 0);
-        EXPECT_EQ(psChan->iPlacedFrame, f);
+        ASSERT_EQ(psChan->bJobPending, 1);
+        for (int f = 0; f < 3; ++f)
+            TovixAlgCoreSyssimSonarEnvironmentProcess(psEnv);
+        EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimComputeResponses(psInline), 0);
+        const PathSet sLater = frontSet(psInline);
+        EXPECT_FALSE(sameBits(sLater, sSubmitted));
+        pool.open();
+        EXPECT_EQ(TovixAlgCoreSyssimSonarChannelSimFinishJob(psChan), 0);
+        EXPECT_GT(sSubmitted.size(), 4u);
+        EXPECT_TRUE(sameBits(frontSet(psChan), sSubmitted))
+            << frontSet(psChan).size() << " paths against " << sSubmitted.size();
     }
-    EXPECT_EQ(psChan->sJob.psRecord, nullptr);
 }
 
-// A job traces only while the surface is off.  When the GUI switches the
-// surface on while such a job still waits, the frames take the switch and
+// A job submitted while the surface is off: when the GUI switches the
+// surface on while the job still waits, the frames take the switch and
 // write surface grids; the job keeps the surface it was submitted with (off,
 // depth 0) for its whole run: its set equals the inline trace of the same
 // geometry with the surface off, bit for bit, and it never reads a grid

@@ -4,8 +4,9 @@
 // direction of the waves (5 degrees), depths within [0, H], the roughness
 // figures against the grid's own statistics (1e-5 m), one spectrum rebuild
 // per settled wind change, the surface depth query, and the edge cases (no
-// wind, light wind, a box too small for the FFT), and the grid a view holds
-// while frames run.
+// wind, light wind, a box too small for the FFT), the grid a view holds
+// while frames run, and a direction change between the two frames one
+// transform serves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -341,6 +342,54 @@ TEST_F(SurfaceTest, SettledWindChangeRebuildsTheSpectrumOnce)
         TovixAlgCoreSyssimSonarEnvironmentProcess(ps);
     EXPECT_EQ(psS->iSpectrumCount - iStart, 1);
     EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentFree(ps), 0);
+}
+
+// One transform serves two frames; a direction change that settles in either
+// frame of such a pair starts afresh: from the frame after it on, the depths
+// equal those of a surface made with the new direction from the start (the
+// same Gaussian numbers, the same frame count) within 1e-5 H, in both frames
+// of every later pair.
+TEST_F(SurfaceTest, DirectionChangeWithinAPairStartsAfresh)
+{
+    const Sea s{24, 20, 400.0f, 300.0f, 15.0f, 60.0f, 40.0f};
+    const Sea sAfter{24, 20, 400.0f, 300.0f, 15.0f, 250.0f, 40.0f};
+    const int n = s.rx * s.ry;
+    for (const int iChangeAt : {40, 41})
+    {
+        SCOPED_TRACE(iChangeAt);
+        tEnv* ps = init(s);
+        tEnv* psFresh = init(sAfter);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_NE(psFresh, nullptr);
+        feed(ps, gaussian(n, 7u));
+        feed(psFresh, gaussian(n, 7u));
+        const float fH = ps->fSurfaceThreshold;
+        double dWorst = 0.0, dBefore = 0.0;
+        for (int f = 0; f < iChangeAt + 8; ++f)
+        {
+            if (f == iChangeAt)
+                ps->fWindDirection = 250.0f;  // settles, and is applied, in the next frame
+            TovixAlgCoreSyssimSonarEnvironmentProcess(ps);
+            TovixAlgCoreSyssimSonarEnvironmentProcess(psFresh);
+            double d = 0.0;
+            for (int x = 0; x < s.rx; ++x)
+                for (int y = 0; y < s.ry; ++y)
+                    d = std::max(d, double(std::fabs(ps->psSurface->ppfCurrentSurface[x][y] -
+                                                     psFresh->psSurface->ppfCurrentSurface[x][y])));
+            if (f < iChangeAt)
+                dBefore = std::max(dBefore, d);
+            else if (f > iChangeAt)
+            {
+                dWorst = std::max(dWorst, d);
+                EXPECT_LE(d, 1e-5 * fH) << "frame " << f;
+            }
+        }
+        // The two directions give different seas.
+        EXPECT_GT(dBefore, 0.05 * fH);
+        std::printf("direction change in frame %d: largest difference afterwards %.3g H\n", iChangeAt, dWorst / fH);
+        EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentFree(ps), 0);
+        EXPECT_EQ(TovixAlgCoreSyssimSonarEnvironmentFree(psFresh), 0);
+    }
 }
 
 // No wind at init: the field is constant and the depth H = 0 everywhere;

@@ -121,3 +121,10 @@ TEST(SonarChannelNoAlloc, RayTracedFramesOnAPoolAllocateNothing)
 {
     runChannelFrames("SonarSimChanRespSimpleChannelSimulationEnabled = 0\n", 40, true);
 }
+
+// The same with the moving sea surface on: the frames hand the job a copy of
+// the surface grid.
+TEST(SonarChannelNoAlloc, RayTracedFramesOnAPoolWithTheMovingSurfaceAllocateNothing)
+{
+    runChannelFrames("SonarSimChanRespSimpleChannelSimulationEnabled = 0\nSonarSimEnvSurfaceenabled = 1\n", 40, true);
+}
