@@ -20,6 +20,8 @@ public:
         delete m_pool;
     }
     TovixJobPool* pool() const { return m_pool; }
+    // Returns once every job submitted so far has finished (after open()).
+    void drain() { m_pool->waitUntilPendingAtMost(0); }
     void close()
     {
         {
