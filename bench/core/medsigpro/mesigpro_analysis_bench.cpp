@@ -36,6 +36,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_scene.h"
@@ -184,8 +185,9 @@ BENCHMARK(BM_Inputspec)
     ->ArgsProduct({{1, 4}, {64}, {0}})
     ->Unit(benchmark::kMicrosecond);
 
-// The analyser on the pool paced at real time (frames released at the frame
-// period of 1.333 ms, 2 s of signal per repetition): the processing thread's
+// The analyser on the pool paced at real time (the benchmark thread sleeps
+// until each frame is due, at the frame period of 1.333 ms, 2 s of signal
+// per repetition): the processing thread's
 // share of the frame (mean and worst), the frames the jobs fell too far
 // behind for (dropped) and the transforms they left out to catch up
 // (skipped), goal 0 for both.
@@ -215,9 +217,9 @@ void BM_InputspecPaced(benchmark::State& state)
         for (int i = 0; i < iFrames; ++i)
         {
             tNext += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dFrame));
-            while (Clock::now() < tNext)
-            {
-            }
+            // Asleep until the frame is due, as a processing thread waits
+            // for its device.
+            std::this_thread::sleep_until(tNext);
             const auto t0 = Clock::now();
             TovixAlgCoreMagsigenhInputspecProcess(ps, in.ptrs.data());
             const double d = std::chrono::duration<double>(Clock::now() - t0).count();
