@@ -21,8 +21,8 @@
 // samples with the values the frame reads from the tab (smoothing constant,
 // the filterbank's switch, the centre bins) in a ring of kInputspecJobSlots
 // frames, and submits the analysis's job unless it still runs.  The job
-// takes every staged frame in order and does for it what the frame did
-// inline before: the filterbank step of its channel (in a work row and FFT
+// takes every staged frame in order and does for it what the frame would do
+// inline: the filterbank step of its channel (in a work row and FFT
 // of its own), the band copy, the PSD and the smoothing, into the same
 // buffers.  So the spectra are those the inline frame would give, only
 // later: the job of frame n has finished by the top of frame n + 1 unless
@@ -32,8 +32,9 @@
 // history, their band updates are left out); when kInputspecJobSlots frames
 // wait, a frame is not staged at all (counted in iDroppedFrames, with a
 // rate-limited warning).  Without a published pool the job runs inside the
-// frame, as before.  A silent history's spectrum is tiny noise from a
-// generator of the analysis (before: the process-wide one).
+// frame.  A silent history's spectrum is tiny noise from a generator of
+// the analysis (the filterbank's own process draws it from the process-wide
+// one).
 //
 // Threads: init, process, reset and free on the processing thread.  The
 // buffers of analysis f belong to its job while it runs; reset and free
@@ -58,7 +59,7 @@ enum
 };
 
 // One analysis's job: the frames staged for it and what its transform works
-// in.  Counters run on modulo 2^32.
+// in.  The two frame counters wrap at 2^32.
 typedef struct tTovixAlgCoreMagsigenhInputspecJob
 {
     tTovixAlgCoreJob sJob;             // the last submitted (processing thread)
