@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -328,6 +330,37 @@ TEST_F(InputspecJobTest, AJobThatFellBehindTransformsTheNewestFrameOfAWholeHisto
                                  TOVIX_MESSAGE_WARNING))
         << capture.dump();
     EXPECT_EQ(psPooled->psJobs[0].iSkippedTransforms, 9 + 31);
+}
+
+// Jobs on two free workers running beside the frames (the race this module
+// must be clean of under ThreadSanitizer): once finished, the spectrum is the
+// inline one bit for bit (the newest frame is always transformed from a
+// whole history), and so is every result when no job had fallen behind; a
+// machine too busy to keep the workers running shows as skipped or dropped
+// frames, printed.
+TEST_F(InputspecJobTest, JobsRunningBesideTheFramesGiveTheInlineResults)
+{
+    std::unique_ptr<TovixJobPool> pool(createJobPool(2, 64));
+    for (int n = 0; n < 300; ++n)
+        frame(n, pool.get());
+    TovixAlgCoreMagsigenhInputspecFinishJobs(psPooled);
+    setTovixJobPool(nullptr);
+    const int iSkipped = psPooled->psJobs[0].iSkippedTransforms + psPooled->psJobs[1].iSkippedTransforms;
+    std::printf("skipped %d, dropped %d of 600 analysis frames\n", iSkipped, psPooled->iDroppedFrames);
+    if (psPooled->iDroppedFrames == 0)
+    {
+        for (int f = 0; f < 2; ++f)
+        {
+            EXPECT_EQ(std::memcmp(psInline->ppcSpec[f], psPooled->ppcSpec[f],
+                                  sizeof(tTovixAlgCoreComplex) * size_t(psInline->iNumBins)),
+                      0)
+                << f;
+        }
+    }
+    if (psPooled->iDroppedFrames == 0 && iSkipped == 0)
+    {
+        EXPECT_EQ(firstDifference(psInline, psPooled), "");
+    }
 }
 
 }  // namespace inputspec_tests
