@@ -6,6 +6,7 @@
 
 #include "core/common/filterbank_kernels.h"
 #include "core/pal/pal.h"
+#include "core/pal/random_fast.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
@@ -343,6 +344,57 @@ tTovixAlgCoreCommonFilterbankAnalysis* TovixAlgCoreCommonFilterbankAnalysisInit(
     return psFb;
 }
 
+namespace
+{
+
+// One channel's frame: the R new samples over the R oldest of the ring (two
+// pieces when they reach its end), then window and transform; psRng null:
+// the process-wide generator gives the spectra of a silent history.
+void channelFrame(const tFbAna* psFb, T_FLOAT* pfRing, T_INT iStart, const T_FLOAT* pfIn, bool bTransform,
+                  tTovixAlgCorePalFft* psFft, T_FLOAT* pfWindowed, tTovixAlgCoreComplex* pcFull, tTovixPalRng* psRng,
+                  tTovixAlgCoreComplex* pcSpectrum)
+{
+    const int N = psFb->iFftSize;
+    const int R = psFb->iFrameshift;
+    const int iBins = N / 2 + 1;
+    if (iStart < 0 || iStart >= N)
+        iStart = 0;
+    const int iHead = N - iStart < R ? N - iStart : R;
+    int iNewStart = iStart + R;
+    if (iNewStart >= N)
+        iNewStart -= N;
+    std::memcpy(pfRing + iStart, pfIn, static_cast<size_t>(iHead) * sizeof(T_FLOAT));
+    if (iHead < R)
+        std::memcpy(pfRing, pfIn + iHead, static_cast<size_t>(R - iHead) * sizeof(T_FLOAT));
+    if (!bTransform)
+        return;
+    // Order does not matter to the silence test.
+    if (TovixAlgCoreCommonFilterbankIsSilent(pfRing, N))
+    {
+        if (psRng != nullptr)
+            TovixPalRngSet1DComplexToRandomSpectrum(psRng, pcSpectrum, iBins, 1e-10f, 1e-10f);
+        else
+            TovixPalSet1DComplexToRandomSpectrum(pcSpectrum, iBins, 1e-10f, 1e-10f);
+        return;
+    }
+    // Window x history (oldest first: ring[start ... N), ring[0 ... start))
+    // straight into the aligned work row, which the FFT then reads in place.
+    TovixAlgCoreCommonFilterbankWindowRing(psFb->pfWindow, pfRing, iNewStart, N, pfWindowed);
+    if (!psFb->bFbDecEnabled)
+    {
+        TovixAlgCorePalFftForwardReal(psFft, pfWindowed, pcSpectrum);
+        return;
+    }
+    TovixAlgCorePalFftForwardReal(psFft, pfWindowed, pcFull);
+    if (psRng != nullptr)
+        TovixPalRngSet1DComplexToTinyNoise(psRng, pcSpectrum, iBins);
+    else
+        TovixPalSet1DComplexToTinyNoise(pcSpectrum, iBins);
+    TovixPalCopy1DComplexByIndex(pcFull, pcSpectrum, psFb->iDecGridSize, psFb->piDecGrid);
+}
+
+}  // namespace
+
 void TovixAlgCoreCommonFilterbankAnalysisProcess(tTovixAlgCoreCommonFilterbankAnalysis* psFb, T_FLOAT** ppfInput,
                                                  tTovixAlgCoreComplex** ppcSpectrum)
 {
@@ -350,46 +402,22 @@ void TovixAlgCoreCommonFilterbankAnalysisProcess(tTovixAlgCoreCommonFilterbankAn
     if (TovixAlgCoreFieldLoad(&psFb->psPreEmphasis->bActive) && psFb->iNumChannels > 0)
         TovixAlgCoreCommonBiquadProcess(psFb->psPreEmphasis, ppfInput);
     const int N = psFb->iFftSize;
-    const int R = psFb->iFrameshift;
-    const int iBins = N / 2 + 1;
-    // The R new samples replace the R oldest of the ring (two pieces when
-    // they reach its end); the oldest sample then sits R further on.
-    int iStart = psFb->iHistoryStart;
-    if (iStart < 0 || iStart >= N)
-        iStart = 0;
-    const int iHead = N - iStart < R ? N - iStart : R;
-    int iNewStart = iStart + R;
-    if (iNewStart >= N)
-        iNewStart -= N;
-    psFb->iHistoryStart = iNewStart;
+    const int iStart = psFb->iHistoryStart >= 0 && psFb->iHistoryStart < N ? psFb->iHistoryStart : 0;
+    // The oldest sample then sits R further on.
+    psFb->iHistoryStart = (iStart + psFb->iFrameshift) % N;
     for (int c = 0; c < psFb->iNumChannels; c++)
-    {
-        T_FLOAT* pfRing = psFb->ppfBuffer[c];
-        const T_FLOAT* pfIn = ppfInput[c];
-        std::memcpy(pfRing + iStart, pfIn, static_cast<size_t>(iHead) * sizeof(T_FLOAT));
-        if (iHead < R)
-            std::memcpy(pfRing, pfIn + iHead, static_cast<size_t>(R - iHead) * sizeof(T_FLOAT));
-        // Order does not matter to the silence test.
-        if (TovixAlgCoreCommonFilterbankIsSilent(pfRing, N))
-        {
-            TovixPalSet1DComplexToRandomSpectrum(ppcSpectrum[c], iBins, 1e-10f, 1e-10f);
-            continue;
-        }
-        // Window x history (oldest first: ring[start ... N), ring[0 ...
-        // start)) straight into the aligned work row, which the FFT then
-        // reads in place.
-        TovixAlgCoreCommonFilterbankWindowRing(psFb->pfWindow, pfRing, iNewStart, N, psFb->pfBufferWindowed);
-        if (!psFb->bFbDecEnabled)
-        {
-            TovixAlgCorePalFftForwardReal(psFb->psFft, psFb->pfBufferWindowed, ppcSpectrum[c]);
-        }
-        else
-        {
-            TovixAlgCorePalFftForwardReal(psFb->psFft, psFb->pfBufferWindowed, psFb->pcFftBuffer);
-            TovixPalSet1DComplexToTinyNoise(ppcSpectrum[c], iBins);
-            TovixPalCopy1DComplexByIndex(psFb->pcFftBuffer, ppcSpectrum[c], psFb->iDecGridSize, psFb->piDecGrid);
-        }
-    }
+        channelFrame(psFb, psFb->ppfBuffer[c], iStart, ppfInput[c], true, psFb->psFft, psFb->pfBufferWindowed,
+                     psFb->pcFftBuffer, nullptr, ppcSpectrum[c]);
+}
+
+void TovixAlgCoreCommonFilterbankAnalysisProcessChannel(const tTovixAlgCoreCommonFilterbankAnalysis* psFb,
+                                                        T_INT iChannel, T_INT iStart, const T_FLOAT* pfInput,
+                                                        T_BOOL bTransform, tTovixAlgCorePalFft* psFft,
+                                                        T_FLOAT* pfWindowed, tTovixAlgCoreComplex* pcFull,
+                                                        tTovixPalRng* psRng, tTovixAlgCoreComplex* pcSpectrum)
+{
+    channelFrame(psFb, psFb->ppfBuffer[iChannel], iStart, pfInput, bTransform != 0, psFft, pfWindowed, pcFull, psRng,
+                 pcSpectrum);
 }
 
 int TovixAlgCoreCommonFilterbankAnalysisReset(tTovixAlgCoreCommonFilterbankAnalysis* psFb)

@@ -100,6 +100,22 @@ tTovixAlgCoreCommonFilterbankAnalysis* TovixAlgCoreCommonFilterbankAnalysisInit(
 // ppcSpectrum [channels][N/2 + 1], written.
 void TovixAlgCoreCommonFilterbankAnalysisProcess(tTovixAlgCoreCommonFilterbankAnalysis* psFb, T_FLOAT** ppfInput,
                                                  tTovixAlgCoreComplex** ppcSpectrum);
+// One channel's frame apart from process, for an owner that runs its
+// channels as jobs of its own (one job per channel at a time): the R samples
+// of pfInput go into the channel's history ring at iStart (the owner keeps
+// the position: the oldest sample then sits at (iStart + R) mod N), and the
+// window and transform of process follow in the caller's buffers: psFft
+// (length N, no other call at the same time), pfWindowed (N floats, 64-byte
+// aligned), pcFull (N bins, with decimation; else unused) and psRng, the
+// generator of the silent and decimated spectra.  Gives what process gives
+// the channel, apart from those noise values; no pre-emphasis, no profiler
+// stamp.  bTransform false: the samples only enter the history (a frame
+// whose spectrum nobody needs), the spectrum stays.
+void TovixAlgCoreCommonFilterbankAnalysisProcessChannel(const tTovixAlgCoreCommonFilterbankAnalysis* psFb,
+                                                        T_INT iChannel, T_INT iStart, const T_FLOAT* pfInput,
+                                                        T_BOOL bTransform, tTovixAlgCorePalFft* psFft,
+                                                        T_FLOAT* pfWindowed, tTovixAlgCoreComplex* pcFull,
+                                                        struct tTovixPalRng* psRng, tTovixAlgCoreComplex* pcSpectrum);
 int TovixAlgCoreCommonFilterbankAnalysisReset(tTovixAlgCoreCommonFilterbankAnalysis* psFb);
 int TovixAlgCoreCommonFilterbankAnalysisFree(tTovixAlgCoreCommonFilterbankAnalysis* psFb);
 

@@ -6,6 +6,7 @@
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
 #include "core/pal/pal_window.h"
+#include "core/pal/fft.h"
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
@@ -64,10 +65,129 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY_MANAGED(tInputspec, pppfSpecCurrent, ps->iNumFft, ps->iNumChAFft, ps->iNumBinsBand),
     TOVIX_MODULE_ARRAY_MANAGED(tInputspec, pppfSpecSmoothed, ps->iNumFft, ps->iNumChAFft, ps->iNumBinsBand),
     TOVIX_MODULE_ARRAY_MANAGED(tInputspec, pppcSpecCurrent, ps->iNumFft, ps->iNumChAFft, ps->iNumBinsBand),
+    TOVIX_MODULE_ARRAY_MANAGED(tInputspec, psJobs, ps->iNumFft),
+    TOVIX_MODULE_ARRAY_MANAGED(tInputspec, ppfJobInput, ps->iNumFft, kInputspecJobSlots * ps->iFrameshift),
+    TOVIX_MODULE_ARRAY_MANAGED(tInputspec, ppfJobSmoothing, ps->iNumFft, kInputspecJobSlots),
+    TOVIX_MODULE_ARRAY_MANAGED(tInputspec, ppbJobFbActive, ps->iNumFft, kInputspecJobSlots),
+    TOVIX_MODULE_ARRAY_MANAGED(tInputspec, ppiJobCenterBin, ps->iNumFft, kInputspecJobSlots * ps->iNumChAFft),
 };
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tInputspec, "Inputspec", "Input spectrum analyzer", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
+typedef tTovixAlgCoreMagsigenhInputspecJob tJob;
+
+// The work rows and the FFT of every analysis's job; 0 or 1.
+int makeJobParts(tInputspec* ps)
+{
+    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
+    const int N = ps->iFftOrder;
+    for (int f = 0; f < ps->iNumFft; ++f)
+    {
+        tJob* j = &ps->psJobs[f];
+        TovixPalRngSeed(&j->sRng, TovixPalRngNextSeed());
+        if (TovixAlgCoreMemmanAlloc1D(&j->pfWindowedBlock, N + TOVIX_FB_ALIGN_PAD, sizeof(T_FLOAT), "pfWindowedBlock",
+                                      psMem) != 0 ||
+            (ps->psFbAna->bFbDecEnabled &&
+             TovixAlgCoreMemmanAlloc1D(&j->pcFull, N, sizeof(tTovixAlgCoreComplex), "pcFull", psMem) != 0))
+            return 1;
+        j->pfWindowed = TovixAlgCoreCommonFilterbankAlign64(j->pfWindowedBlock);
+        j->psFft = TovixAlgCorePalFftInit(psMem, N, TOVIX_PAL_FFT_REAL);
+        if (j->psFft == nullptr)
+            return 1;
+    }
+    return 0;
+}
+
+void freeJobParts(tInputspec* ps)
+{
+    if (ps->psJobs == nullptr)
+        return;
+    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
+    for (int f = 0; f < ps->iNumFft; ++f)
+    {
+        tJob* j = &ps->psJobs[f];
+        if (j->psFft != nullptr)
+            TovixAlgCorePalFftFree(j->psFft);
+        j->psFft = nullptr;
+        if (j->pfWindowedBlock != nullptr)
+            TovixAlgCoreMemmanFree1D(&j->pfWindowedBlock, ps->iFftOrder + TOVIX_FB_ALIGN_PAD, sizeof(T_FLOAT), psMem);
+        if (j->pcFull != nullptr)
+            TovixAlgCoreMemmanFree1D(&j->pcFull, ps->iFftOrder, sizeof(tTovixAlgCoreComplex), psMem);
+        j->pfWindowed = nullptr;
+    }
+}
+
+// Band copy, PSD and smoothing of analysis f for one frame.
+void bandsOf(tInputspec* ps, int f, T_FLOAT a, const T_INT* piCenterBin)
+{
+    const int nb = ps->iNumBinsBand;
+    const T_FLOAT fScale = 2.0f / (ps->fWindowSumSquares * ps->fSampleRate);
+    for (int b = 0; b < ps->iNumChAFft; ++b)
+    {
+        const tTovixAlgCoreComplex* pc = ps->ppcSpec[f] + (piCenterBin[b] - nb / 2);
+        tTovixAlgCoreComplex* pcCur = ps->pppcSpecCurrent[f][b];
+        T_FLOAT* pfCur = ps->pppfSpecCurrent[f][b];
+        T_FLOAT* pfSm = ps->pppfSpecSmoothed[f][b];
+        for (int k = 0; k < nb; ++k)
+        {
+            pcCur[k] = pc[k];
+            pfCur[k] = (pc[k].re * pc[k].re + pc[k].im * pc[k].im) * fScale;
+            const T_FLOAT v = pfSm[k] + a * (pfCur[k] - pfSm[k]);
+            pfSm[k] = v > 0.0f ? v : kFloor;
+        }
+    }
+}
+
+// Every frame staged for analysis f and not yet taken, in order.  A job
+// that finds more than kInputspecJobMaxBehind frames waiting has fallen
+// behind (the pool is short of processors): it puts the samples of all but
+// the newest frame into the history without transforming them, so that the
+// history stays whole and the spectra catch up at once (those frames' band
+// updates and smoothing steps are left out; counted in iSkippedTransforms).
+// Runs as the analysis's job, or on a thread that knows no job of f runs.
+void runAnalysis(void* pvInputspec, int f)
+{
+    tInputspec* ps = static_cast<tInputspec*>(pvInputspec);
+    tJob* j = &ps->psJobs[f];
+    const int F = ps->iFrameshift, N = ps->iFftOrder;
+    uint32_t u = j->uDone.load(std::memory_order_relaxed);
+    const uint32_t uStaged = j->uStaged.load(std::memory_order_acquire);
+    const bool bBehind = uStaged - u > uint32_t(kInputspecJobMaxBehind);
+    for (; u != uStaged; ++u)
+    {
+        const int s = int(u % uint32_t(kInputspecJobSlots));
+        const bool bTransform = !bBehind || u + 1 == uStaged;
+        // A filterbank switched off leaves the spectrum as it was (zeros
+        // from the start) and its history untouched.
+        if (ps->ppbJobFbActive[f][s])
+        {
+            TovixAlgCoreCommonFilterbankAnalysisProcessChannel(ps->psFbAna, f, j->iHistoryStart,
+                                                               ps->ppfJobInput[f] + s * F, bTransform, j->psFft,
+                                                               j->pfWindowed, j->pcFull, &j->sRng, ps->ppcSpec[f]);
+            j->iHistoryStart = (j->iHistoryStart + F) % N;
+        }
+        if (bTransform)
+            bandsOf(ps, f, ps->ppfJobSmoothing[f][s], ps->ppiJobCenterBin[f] + s * ps->iNumChAFft);
+        else
+            j->iSkippedTransforms++;
+        j->uDone.store(u + 1, std::memory_order_release);
+    }
+}
+
+// Waits for the job of every analysis (reset, free and whoever needs the
+// results of every frame so far).
+void waitForJobs(tInputspec* ps)
+{
+    for (int f = 0; f < ps->iNumFft; ++f)
+    {
+        tJob* j = &ps->psJobs[f];
+        if (j->bPending)
+            TovixAlgCoreJobmanWait(j->sJob);
+        j->bPending = 0;
+        j->sJob = tTovixAlgCoreJob{nullptr, 0};
+    }
+}
 
 }  // namespace
 
@@ -150,8 +270,10 @@ tTovixAlgCoreMagsigenhInputspec* TovixAlgCoreMagsigenhInputspecInit(tTovixAlgCor
         ps->fWindowSumSquares = T_FLOAT(s2);
         ps->fEnbwHz = T_FLOAT(s2 * fSampleRate / (s1 * s1));
         ps->fEnbwBins = T_FLOAT(N * s2 / (s1 * s1));
-        for (const char* pcName : {"ppfToAna", "ppcSpec", "pppfSpecCurrent", "pppfSpecSmoothed", "pppcSpecCurrent"})
+        for (const char* pcName : {"ppfToAna", "ppcSpec", "pppfSpecCurrent", "pppfSpecSmoothed", "pppcSpecCurrent",
+                                   "psJobs", "ppfJobInput", "ppfJobSmoothing", "ppbJobFbActive", "ppiJobCenterBin"})
             bFailed = bFailed || TovixAlgCoreModuleAllocArray(&kType, ps, pcName) != 0;
+        bFailed = bFailed || makeJobParts(ps) != 0;
     }
     TovixAlgCoreConfigFree(psList);
     if (bFailed)
@@ -165,41 +287,61 @@ tTovixAlgCoreMagsigenhInputspec* TovixAlgCoreMagsigenhInputspecInit(tTovixAlgCor
 void TovixAlgCoreMagsigenhInputspecProcess(tTovixAlgCoreMagsigenhInputspec* ps, T_FLOAT** ppfIn)
 {
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
-    const int F = ps->iFrameshift, nb = ps->iNumBinsBand;
+    const int F = ps->iFrameshift, B = ps->iNumChAFft;
+    const T_FLOAT a = TovixAlgCoreFieldLoad(&ps->fSmoothingConstant);
+    const T_BOOL bFbActive = TovixAlgCoreFieldLoad(&ps->psFbAna->bActive);
     for (int f = 0; f < ps->iNumFft; ++f)
     {
         if (ps->iNumChannelsIn > 0)
-            TovixPalCopy1DFloat(ppfIn[ps->piChannelSelection[f]], ps->ppfToAna[f], F);
+            TovixPalCopy1DFloat(ppfIn[TovixAlgCoreFieldLoad(&ps->piChannelSelection[f])], ps->ppfToAna[f], F);
         else
             TovixPalSet1DFloatToZero(ps->ppfToAna[f], F);
-    }
-    // A filterbank switched off leaves the spectra as they were (zeros from
-    // the start).
-    if (TovixAlgCoreFieldLoad(&ps->psFbAna->bActive))
-        TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psFbAna, ps->ppfToAna, ps->ppcSpec);
-    const T_FLOAT fScale = 2.0f / (ps->fWindowSumSquares * ps->fSampleRate);
-    const T_FLOAT a = TovixAlgCoreFieldLoad(&ps->fSmoothingConstant);
-    for (int f = 0; f < ps->iNumFft; ++f)
-    {
-        for (int b = 0; b < ps->iNumChAFft; ++b)
+        tJob* j = &ps->psJobs[f];
+        const uint32_t uStaged = j->uStaged.load(std::memory_order_relaxed);
+        if (uStaged - j->uDone.load(std::memory_order_acquire) < uint32_t(kInputspecJobSlots))
         {
-            const tTovixAlgCoreComplex* pc = ps->ppcSpec[f] + (ps->ppiCenterBin[f][b] - nb / 2);
-            tTovixAlgCoreComplex* pcCur = ps->pppcSpecCurrent[f][b];
-            T_FLOAT* pfCur = ps->pppfSpecCurrent[f][b];
-            T_FLOAT* pfSm = ps->pppfSpecSmoothed[f][b];
-            for (int k = 0; k < nb; ++k)
-            {
-                pcCur[k] = pc[k];
-                pfCur[k] = (pc[k].re * pc[k].re + pc[k].im * pc[k].im) * fScale;
-                const T_FLOAT v = pfSm[k] + a * (pfCur[k] - pfSm[k]);
-                pfSm[k] = v > 0.0f ? v : kFloor;
-            }
+            const int s = int(uStaged % uint32_t(kInputspecJobSlots));
+            TovixPalCopy1DFloat(ps->ppfToAna[f], ps->ppfJobInput[f] + s * F, F);
+            ps->ppfJobSmoothing[f][s] = a;
+            ps->ppbJobFbActive[f][s] = bFbActive;
+            for (int b = 0; b < B; ++b)
+                ps->ppiJobCenterBin[f][s * B + b] = TovixAlgCoreFieldLoad(&ps->ppiCenterBin[f][b]);
+            j->uStaged.store(uStaged + 1, std::memory_order_release);
+        }
+        else
+        {
+            ++ps->iDroppedFrames;
+            TovixAlgCoreMessageLimited(&ps->sDropLimiter,
+                                       "Input spectrum analyzer: the transforms fall behind, frames are left out.",
+                                       TOVIX_MESSAGE_WARNING);
+        }
+        // Without a pool the job runs here and now.
+        if (!j->bPending || TovixAlgCoreJobmanIsDone(j->sJob))
+        {
+            j->sJob = TovixAlgCoreJobmanAddJob(&runAnalysis, ps, f, false);
+            j->bPending = 1;
         }
     }
 }
 
+void TovixAlgCoreMagsigenhInputspecFinishJobs(tTovixAlgCoreMagsigenhInputspec* ps)
+{
+    if (ps == nullptr || ps->psJobs == nullptr)
+        return;
+    waitForJobs(ps);
+    for (int f = 0; f < ps->iNumFft; ++f)
+        runAnalysis(ps, f);
+}
+
 int TovixAlgCoreMagsigenhInputspecReset(tTovixAlgCoreMagsigenhInputspec* ps)
 {
+    waitForJobs(ps);
+    for (int f = 0; f < ps->iNumFft; ++f)
+    {
+        tJob* j = &ps->psJobs[f];
+        j->uDone.store(j->uStaged.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        j->iHistoryStart = 0;
+    }
     return TovixAlgCoreCommonFilterbankAnalysisReset(ps->psFbAna) != 0 ? 1 : 0;
 }
 
@@ -207,6 +349,9 @@ int TovixAlgCoreMagsigenhInputspecFree(tTovixAlgCoreMagsigenhInputspec* ps)
 {
     if (ps == nullptr)
         return 0;
+    if (ps->psJobs != nullptr)
+        waitForJobs(ps);
+    freeJobParts(ps);
     TovixAlgCoreModuleFreeArrays(&kType, ps);
     int iResult = 0;
     TovixMedsigproFreeChild(&iResult, &ps->psFbAna, TovixAlgCoreCommonFilterbankAnalysisFree);

@@ -1,13 +1,27 @@
 // ME analysis:
 //
 //   BM_Inputspec/<iNumFft>/<frameshift>  the input spectrum analyser at
-//                              262144 points (48 kHz, three bands of 300 Hz)
-//                              frame by frame, alternating with iNumFft bare
-//                              transforms of a measured real plan of the same
-//                              size, each on a signal and spectrum of its own
-//                              (as the analyses have); counters us_per_frame,
-//                              fftw_us and ratio (target <= 1.3) and
-//                              budget_share = time per frame / frame time
+//                              262144 points (48 kHz, three bands of 300 Hz),
+//                              the same input frame by frame to an analyser
+//                              run inline (old: no pool published, its
+//                              transforms inside the frame), iNumFft bare
+//                              transforms of a measured real plan of the
+//                              same size (each on a signal and spectrum of
+//                              its own, as the analyses have) and an
+//                              analyser whose transforms run on a pool of
+//                              iNumFft workers (new), in turn; counters
+//                              old_us, fftw_us, ratio = old / FFTW (target
+//                              <= 1.3: the work the jobs do), old_share,
+//                              new_us, new_share and new_worst_share = time
+//                              per frame / frame time (target <= 0.5),
+//                              same_bits (1: both analysers end with the
+//                              same bits in every result), dropped and
+//                              skipped (frames staged too late and
+//                              transforms left out, goal 0)
+//                              (third argument 1: the workers kept off the
+//                              benchmark thread's processor, 0: not)
+//   BM_InputspecPaced/<iNumFft>/<pinned> the pooled analyser paced at real
+//                              time
 //   BM_MeAnalysis/<frameshift> the ME top at 44.1 kHz with its default FFT
 //                              (65536) and two ME channels: ME
 //                              pre-processing with gain and delay, generator,
@@ -15,40 +29,215 @@
 //                              budget_share = time per frame / frame time
 #include <benchmark/benchmark.h>
 
+#include <pthread.h>
+#include <sched.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_scene.h"
 #include "fftw_peer.h"
 #include "core/medsigpro/inputspec.h"
 #include "core/medsigpro/mesigpro.h"
+#include "core/runtime/jobs.h"
 
 namespace
 {
 
-void BM_Inputspec(benchmark::State& state)
+// An analyser at 48 kHz, 262144 points, three bands of 300 Hz, iNumFft
+// analyses on inputs 0, 1, ...
+tTovixAlgCoreMagsigenhInputspec* makeInputspec(BenchConfigFolder& config, int iNumFft, int F)
 {
-    const int iNumFft = int(state.range(0)), F = int(state.range(1));
-    const float fs = 48000.0f;
-    const int N = 262144;
-    BenchConfigFolder config{"inputspec"};
     std::string ini = "InputspeciNumFft = " + std::to_string(iNumFft) + "\n";
     for (int f = 0; f < iNumFft; ++f)
         ini += "InputspecpiChannelSelectionFft" + std::to_string(f) + " = " + std::to_string(f) + "\n";
     config.write("medsigpro_mesigpro.ini", ini);
+    return TovixAlgCoreMagsigenhInputspecInit(config.root(), config.profiler(), "Inputspec", F, 48000.0f, 4, 0);
+}
+
+// The pool's workers on every processor but the first, the benchmark's own
+// thread (the processing thread) on the first alone, as a processing thread
+// with a core of its own has it; bPin false: no pinning.  The workers take
+// the creating thread's processor set with them.  The thread's previous set
+// comes back when the object goes.
+class PinnedPool
+{
+public:
+    PinnedPool(int iWorkers, bool bPin)
+    {
+        pthread_getaffinity_np(pthread_self(), sizeof(m_old), &m_old);
+        int iFirst = -1;
+        cpu_set_t rest = m_old;
+        for (int c = 0; c < CPU_SETSIZE && iFirst < 0; ++c)
+            if (CPU_ISSET(c, &m_old))
+                iFirst = c;
+        m_bPinned = bPin && iFirst >= 0 && CPU_COUNT(&m_old) > 1;
+        if (m_bPinned)
+        {
+            CPU_CLR(iFirst, &rest);
+            pthread_setaffinity_np(pthread_self(), sizeof(rest), &rest);
+        }
+        m_pool.reset(createJobPool(iWorkers, 64));
+        if (m_bPinned)
+        {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(iFirst, &one);
+            pthread_setaffinity_np(pthread_self(), sizeof(one), &one);
+        }
+    }
+    ~PinnedPool()
+    {
+        m_pool.reset();
+        pthread_setaffinity_np(pthread_self(), sizeof(m_old), &m_old);
+    }
+    PinnedPool(const PinnedPool&) = delete;
+    PinnedPool& operator=(const PinnedPool&) = delete;
+    TovixJobPool* get() const { return m_pool.get(); }
+
+private:
+    cpu_set_t m_old;
+    bool m_bPinned = false;
+    std::unique_ptr<TovixJobPool> m_pool;
+};
+
+// Transforms the analyser's jobs left out, all analyses.
+double skippedTransforms(const tTovixAlgCoreMagsigenhInputspec* ps)
+{
+    double d = 0.0;
+    for (int f = 0; f < ps->iNumFft; ++f)
+        d += ps->psJobs[f].iSkippedTransforms;
+    return d;
+}
+
+// True when both analysers hold the same bits in every result.
+bool sameResults(const tTovixAlgCoreMagsigenhInputspec* a, const tTovixAlgCoreMagsigenhInputspec* b)
+{
+    for (int f = 0; f < a->iNumFft; ++f)
+    {
+        if (std::memcmp(a->ppcSpec[f], b->ppcSpec[f], sizeof(tTovixAlgCoreComplex) * size_t(a->iNumBins)) != 0)
+            return false;
+        for (int k = 0; k < a->iNumChAFft; ++k)
+            if (std::memcmp(a->pppfSpecSmoothed[f][k], b->pppfSpecSmoothed[f][k],
+                            sizeof(float) * size_t(a->iNumBinsBand)) != 0 ||
+                std::memcmp(a->pppcSpecCurrent[f][k], b->pppcSpecCurrent[f][k],
+                            sizeof(tTovixAlgCoreComplex) * size_t(a->iNumBinsBand)) != 0)
+                return false;
+    }
+    return true;
+}
+
+void BM_Inputspec(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const int iNumFft = int(state.range(0)), F = int(state.range(1));
+    const double dFrame = double(F) / 48000.0;
+    BenchConfigFolder config{"inputspec"};
+    BenchRows in(4, F);
+    unsigned u = 1;
+    PinnedPool pool(iNumFft, state.range(2) != 0);
+    tTovixAlgCoreMagsigenhInputspec* psOld = makeInputspec(config, iNumFft, F);
+    tTovixAlgCoreMagsigenhInputspec* psNew = makeInputspec(config, iNumFft, F);
+    BenchFftwPeer peer(262144, iNumFft);
+    double dOld = 0.0, dFftw = 0.0, dNew = 0.0, dNewWorst = 0.0;
+    benchRunFrames(state, psOld != nullptr && psNew != nullptr, [&] {
+        in.fillNoise(&u, 0.3f);
+        setTovixJobPool(nullptr);
+        const auto t0 = Clock::now();
+        TovixAlgCoreMagsigenhInputspecProcess(psOld, in.ptrs.data());
+        const auto t1 = Clock::now();
+        peer.run();
+        const auto t2 = Clock::now();
+        setTovixJobPool(pool.get());
+        TovixAlgCoreMagsigenhInputspecProcess(psNew, in.ptrs.data());
+        const auto t3 = Clock::now();
+        const double dThis = std::chrono::duration<double>(t3 - t2).count();
+        dOld += std::chrono::duration<double>(t1 - t0).count();
+        dFftw += std::chrono::duration<double>(t2 - t1).count();
+        dNew += dThis;
+        dNewWorst = dThis > dNewWorst ? dThis : dNewWorst;
+    });
+    setTovixJobPool(nullptr);
+    const double n = double(state.iterations()) + 8.0;
+    if (psOld != nullptr && psNew != nullptr)
+    {
+        TovixAlgCoreMagsigenhInputspecFinishJobs(psNew);
+        state.counters["same_bits"] = sameResults(psOld, psNew) ? 1.0 : 0.0;
+        state.counters["dropped"] = psNew->iDroppedFrames;
+        state.counters["skipped"] = skippedTransforms(psNew);
+    }
+    state.counters["old_us"] = 1e6 * dOld / n;
+    state.counters["fftw_us"] = 1e6 * dFftw / n;
+    state.counters["ratio"] = dFftw > 0.0 ? dOld / dFftw : 0.0;
+    state.counters["old_share"] = dOld / n / dFrame;
+    state.counters["new_us"] = 1e6 * dNew / n;
+    state.counters["new_share"] = dNew / n / dFrame;
+    state.counters["new_worst_share"] = dNewWorst / dFrame;
+    TovixAlgCoreMagsigenhInputspecFree(psOld);
+    TovixAlgCoreMagsigenhInputspecFree(psNew);
+}
+BENCHMARK(BM_Inputspec)
+    ->ArgsProduct({{1, 2, 3, 4}, {64, 256, 1024}, {1}})
+    ->ArgsProduct({{1, 4}, {64}, {0}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The analyser on the pool paced at real time (the benchmark thread sleeps
+// until each frame is due, at the frame period of 1.333 ms, 2 s of signal
+// per repetition): the processing thread's
+// share of the frame (mean and worst), the frames the jobs fell too far
+// behind for (dropped) and the transforms they left out to catch up
+// (skipped), goal 0 for both.
+void BM_InputspecPaced(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const int iNumFft = int(state.range(0)), F = 64;
+    const double dFrame = double(F) / 48000.0;
+    BenchConfigFolder config{"inputspec"};
     BenchRows in(4, F);
     unsigned u = 1;
     in.fillNoise(&u, 0.3f);
-    tTovixAlgCoreMagsigenhInputspec* ps =
-        TovixAlgCoreMagsigenhInputspecInit(config.root(), config.profiler(), "Inputspec", F, fs, 4, 0);
-    BenchFftwPeer peer(N, iNumFft);
-    benchRunAgainstPeer(state, ps != nullptr, peer, double(F) / fs,
-                        [&] { TovixAlgCoreMagsigenhInputspecProcess(ps, in.ptrs.data()); });
+    PinnedPool pool(iNumFft, state.range(1) != 0);
+    tTovixAlgCoreMagsigenhInputspec* ps = makeInputspec(config, iNumFft, F);
+    if (ps == nullptr)
+    {
+        state.SkipWithError("init failed");
+        return;
+    }
+    setTovixJobPool(pool.get());
+    const int iFrames = int(2.0 / dFrame);
+    double dSum = 0.0, dWorst = 0.0;
+    long lFrames = 0;
+    for (auto _ : state)
+    {
+        auto tNext = Clock::now();
+        for (int i = 0; i < iFrames; ++i)
+        {
+            tNext += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dFrame));
+            // Asleep until the frame is due, as a processing thread waits
+            // for its device.
+            std::this_thread::sleep_until(tNext);
+            const auto t0 = Clock::now();
+            TovixAlgCoreMagsigenhInputspecProcess(ps, in.ptrs.data());
+            const double d = std::chrono::duration<double>(Clock::now() - t0).count();
+            dSum += d;
+            dWorst = d > dWorst ? d : dWorst;
+            ++lFrames;
+        }
+    }
+    TovixAlgCoreMagsigenhInputspecFinishJobs(ps);
+    setTovixJobPool(nullptr);
+    state.counters["share"] = lFrames > 0 ? dSum / double(lFrames) / dFrame : 0.0;
+    state.counters["worst_share"] = dWorst / dFrame;
+    state.counters["dropped"] = ps->iDroppedFrames;
+    state.counters["skipped"] = skippedTransforms(ps);
+    state.counters["frames"] = double(lFrames);
     TovixAlgCoreMagsigenhInputspecFree(ps);
 }
-BENCHMARK(BM_Inputspec)
-    ->ArgsProduct({{1, 2, 3, 4}, {64, 256, 1024}})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InputspecPaced)->ArgsProduct({{1, 4}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_MeAnalysis(benchmark::State& state)
 {

@@ -15,7 +15,11 @@
 //                              / 1.45 ms (target <= 0.10)
 //   BM_SigproFilterbanks/N     the stage's filterbanks alone at FFT size N
 //                              (4 ME and 4 SPP analyses, 4 syntheses): the
-//                              part of BM_SigproStage that grows with N
+//                              part of BM_SigproStage that grows with N,
+//                              in turn with its floor, 12 bare real FFTW
+//                              transforms of size N (counters us_per_frame,
+//                              budget_share = frame_share, fftw_us,
+//                              fftw_share, ratio)
 //   BM_SpeexMdf4x4             speexdsp's MDF echo canceller as a peer on the
 //                              equivalent time-domain case (4 microphones =
 //                              ME channels, 4 loudspeakers = references,
@@ -34,6 +38,7 @@
 #include <vector>
 
 #include "bench_scene.h"
+#include "fftw_peer.h"
 #include "core/common/filterbank_analysis.h"
 #include "core/common/filterbank_synthesis.h"
 #include "core/medsigpro/mesigpro_noisered.h"
@@ -200,7 +205,10 @@ void BM_SigproFilterbanks(benchmark::State& state)
     spp.fillNoise(&u, 0.5f);
     me.fillNoise(&u, 0.5f);
     CxRows specMe(kI, N / 2 + 1), specSpp(kJ, N / 2 + 1), specOut(kI, N / 2 + 1);
-    benchRunFrames(state, psMe != nullptr && psSpp != nullptr && psSyn != nullptr, [&] {
+    // The floor: the frame's 12 transforms as bare real FFTs of a measured
+    // plan, timed in turn with the filterbanks.
+    BenchFftwPeer peer(N, kI + kJ + kI);
+    benchRunAgainstPeer(state, psMe != nullptr && psSpp != nullptr && psSyn != nullptr, peer, kFramePeriod, [&] {
         TovixAlgCoreCommonFilterbankAnalysisProcess(psMe, me.ptrs.data(), specMe.ptrs.data());
         TovixAlgCoreCommonFilterbankAnalysisProcess(psSpp, spp.ptrs.data(), specSpp.ptrs.data());
         for (int i = 0; i < kI; ++i)
@@ -209,9 +217,7 @@ void BM_SigproFilterbanks(benchmark::State& state)
         TovixAlgCoreCommonFilterbankSynthesisProcess(psSyn, specOut.ptrs.data(), out.ptrs.data());
         benchmark::DoNotOptimize(out.data[0][0]);
     });
-    perFrame(state);
-    state.counters["frame_share"] = benchmark::Counter(double(state.iterations()) * kFramePeriod,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["fftw_share"] = state.counters["fftw_us"] * 1e-6 / kFramePeriod;
     TovixAlgCoreCommonFilterbankSynthesisFree(psSyn);
     TovixAlgCoreCommonFilterbankAnalysisFree(psSpp);
     TovixAlgCoreCommonFilterbankAnalysisFree(psMe);

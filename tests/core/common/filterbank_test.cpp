@@ -11,6 +11,7 @@
 
 #include "core/pal/pal_primitives.h"
 #include "core/pal/random.h"
+#include "core/pal/random_fast.h"
 #include "filter_fixture.h"
 #include "test_support.h"
 
@@ -808,6 +809,67 @@ TEST_F(FilterbankTest, AnalysisRingEqualsShiftedHistoryBitForBit)
         }
     }
     LoopSet::restore();
+}
+
+// Channels stepped one by one apart from process (each with an FFT and a
+// work row of its own, as an owner's jobs step them) give process's spectra
+// bit for bit; a channel step without the transform only moves the history,
+// so the next transformed step still matches.  Ring positions that wrap in
+// two pieces are included.
+TEST_F(FilterbankTest, ChannelStepsEqualTheProcessOfAllChannels)
+{
+    struct Case
+    {
+        int N, R, iChannels;
+    };
+    const Case cases[] = {{256, 64, 2}, {200, 64, 3}, {512, 96, 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "N=" << c.N << " R=" << c.R << " channels=" << c.iChannels);
+        Ana* psAll = makeAna(c.N, c.R, false, c.iChannels);
+        Ana* psOne = makeAna(c.N, c.R, false, c.iChannels);
+        ASSERT_NE(psAll, nullptr);
+        ASSERT_NE(psOne, nullptr);
+        const int iBins = c.N / 2 + 1;
+        std::vector<tTovixAlgCorePalFft*> ffts;
+        std::vector<std::vector<float>> work(size_t(c.iChannels), std::vector<float>(size_t(c.N) + 16));
+        std::vector<int> starts(size_t(c.iChannels), 0);
+        for (int ch = 0; ch < c.iChannels; ++ch)
+            ffts.push_back(TovixAlgCorePalFftInit(psRoot, c.N, TOVIX_PAL_FFT_REAL));
+        tTovixPalRng sRng;
+        TovixPalRngSeed(&sRng, 5);
+        Frames in(c.iChannels, c.R);
+        Spectra all(c.iChannels, iBins), one(c.iChannels, iBins);
+        for (int t = 0; t < 3 * (c.N / c.R) + 5; ++t)
+        {
+            for (int ch = 0; ch < c.iChannels; ++ch)
+            {
+                const std::vector<float> x = noise(c.R, 77u * unsigned(t) + unsigned(ch));
+                std::copy(x.begin(), x.end(), in.data[ch].begin());
+            }
+            TovixAlgCoreCommonFilterbankAnalysisProcess(psAll, in.ptr(), all.ptr());
+            for (int ch = 0; ch < c.iChannels; ++ch)
+            {
+                // Channel 1 skips the transform of every third frame.
+                const bool bTransform = !(ch == 1 && t % 3 == 1);
+                TovixAlgCoreCommonFilterbankAnalysisProcessChannel(
+                    psOne, ch, starts[size_t(ch)], in.data[ch].data(), T_BOOL(bTransform), ffts[size_t(ch)],
+                    TovixAlgCoreCommonFilterbankAlign64(work[size_t(ch)].data()), nullptr, &sRng, one.data[ch].data());
+                starts[size_t(ch)] = (starts[size_t(ch)] + c.R) % c.N;
+                if (!bTransform)
+                    continue;
+                for (int k = 0; k < iBins; ++k)
+                {
+                    ASSERT_EQ(one.data[ch][k].re, all.data[ch][k].re) << "frame " << t << " channel " << ch << " bin " << k;
+                    ASSERT_EQ(one.data[ch][k].im, all.data[ch][k].im) << "frame " << t << " channel " << ch << " bin " << k;
+                }
+            }
+        }
+        for (tTovixAlgCorePalFft* psFft : ffts)
+            EXPECT_EQ(TovixAlgCorePalFftFree(psFft), 0);
+        EXPECT_EQ(TovixAlgCoreCommonFilterbankAnalysisFree(psAll), 0);
+        EXPECT_EQ(TovixAlgCoreCommonFilterbankAnalysisFree(psOne), 0);
+    }
 }
 
 // The one-pass overlap-add equals, bit for bit, the plain one: zero the

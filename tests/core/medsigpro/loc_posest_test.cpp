@@ -20,6 +20,7 @@
 #include "core/medsigpro/loc_posest.h"
 #include "core/runtime/jobs.h"
 #include "core/runtime/shared_field.h"
+#include "blockable_pool.h"
 #include "loc_fixture.h"
 #include "loc_scene_fixture.h"
 
@@ -44,49 +45,6 @@ void posestAppendRows(std::string* pBytes, float** ppf, int iRows, int iCols)
     for (int r = 0; r < iRows; ++r)
         appendFloats(pBytes, ppf[r], iCols);
 }
-
-// A job pool of one worker whose worker the test can hold: hold() queues a
-// job that waits until release(), so that jobs submitted after it stay
-// pending (not done) until the test lets them run.
-class HeldPool
-{
-public:
-    HeldPool() : m_pool(createJobPool(1, 64)) { setTovixJobPool(m_pool); }
-    ~HeldPool()
-    {
-        release();
-        m_pool->waitUntilPendingAtMost(0);
-        setTovixJobPool(nullptr);
-        delete m_pool;
-    }
-    void hold()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_bOpen = false;
-        }
-        TovixAlgCoreJobmanAddJob(&HeldPool::gate, this, 0, false);
-    }
-    void release()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_bOpen = true;
-        m_open.notify_all();
-    }
-    void drain() { m_pool->waitUntilPendingAtMost(0); }
-
-private:
-    static void gate(void* pv, int)
-    {
-        HeldPool* p = static_cast<HeldPool*>(pv);
-        std::unique_lock<std::mutex> lock(p->m_mutex);
-        p->m_open.wait(lock, [p] { return p->m_bOpen; });
-    }
-    TovixJobPool* m_pool;
-    std::mutex m_mutex;
-    std::condition_variable m_open;
-    bool m_bOpen = true;
-};
 
 }  // namespace loc_posest_test
 
@@ -816,10 +774,10 @@ TEST_F(LocalizationTest, PosestJobsCountBusyFramesAndPublishWholeSets)
     EXPECT_EQ(psInline->psBeamformer->iThreadFrameCounter, 0);
     EXPECT_EQ(TovixAlgCoreMedsigproLocPosestFree(psInline), 0);
     {
-        HeldPool pool;
+        BlockablePool pool;
         tPosest* ps = scene.create(psRoot, psRootProfiler);
         ASSERT_NE(ps, nullptr);
-        pool.hold();
+        pool.close();
         scene.run(ps, 0);  // submits both jobs; they wait behind the held worker
         const EstimateSet before = estimatesOf(ps);
         for (int f = 1; f <= 2; ++f)
@@ -829,7 +787,7 @@ TEST_F(LocalizationTest, PosestJobsCountBusyFramesAndPublishWholeSets)
             EXPECT_EQ(ps->psMusic->iThreadFrameCounter, f);
             EXPECT_TRUE(estimatesOf(ps) == before);
         }
-        pool.release();
+        pool.open();
         pool.drain();
         scene.run(ps, 3);
         EXPECT_EQ(ps->psBeamformer->iThreadFrameCounter, 0);
@@ -851,16 +809,16 @@ TEST_F(LocalizationTest, PosestResetAndFreeWaitForRunningJobs)
     JobScene scene(psRoot, psRootProfiler);
     ASSERT_NE(scene.psGeo, nullptr);
     {
-        HeldPool pool;
+        BlockablePool pool;
         tPosest* ps = scene.create(psRoot, psRootProfiler);
         ASSERT_NE(ps, nullptr);
         for (int iRound = 0; iRound < 2; ++iRound)
         {
-            pool.hold();
+            pool.close();
             scene.run(ps, iRound);
             const tTovixAlgCoreJob sBf = ps->psBeamformer->sJob, sMusic = ps->psMusic->sJob;
             ASSERT_FALSE(TovixAlgCoreJobmanIsDone(sBf));
-            std::thread releaser([&pool] { pool.release(); });
+            std::thread releaser([&pool] { pool.open(); });
             if (iRound == 0)
             {
                 EXPECT_EQ(TovixAlgCoreMedsigproLocPosestReset(ps), 0);

@@ -26,6 +26,7 @@
 #include "core/syssim/sonar/sonar_sim.h"
 #include "core/syssim/sonar/system.h"
 #include "core/syssim/sonar/target.h"
+#include "blockable_pool.h"
 #include "sonar_channel_fixture.h"
 
 namespace core_syssim_sonar_channel_sim_test {
@@ -614,48 +615,6 @@ TEST_F(ChannelSimTest, TracersRunEveryKthFrame)
     EXPECT_EQ(iPlacedFrames, 6);
 }
 
-
-// A published job pool of one worker whose worker a test can block: close()
-// queues a job that waits until open(), so that the jobs submitted after it
-// cannot finish before the test lets them.
-class BlockablePool
-{
-public:
-    BlockablePool() : m_pool(createJobPool(1, 64)) { setTovixJobPool(m_pool); }
-    ~BlockablePool()
-    {
-        open();
-        m_pool->waitUntilPendingAtMost(0);
-        setTovixJobPool(nullptr);
-        delete m_pool;
-    }
-    void close()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_bClosed = true;
-        }
-        TovixAlgCoreJobmanAddJob(&BlockablePool::barrier, this, 0, false);
-    }
-    void open()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_bClosed = false;
-        m_changed.notify_all();
-    }
-
-private:
-    static void barrier(void* pv, int)
-    {
-        BlockablePool* p = static_cast<BlockablePool*>(pv);
-        std::unique_lock<std::mutex> lock(p->m_mutex);
-        p->m_changed.wait(lock, [p] { return !p->m_bClosed; });
-    }
-    TovixJobPool* m_pool;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_bClosed = false;
-};
 
 typedef std::vector<tTovixAlgCoreSyssimSonarChannelPath> PathSet;
 
