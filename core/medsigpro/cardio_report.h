@@ -141,7 +141,6 @@ typedef struct tTovixAlgCoreCardioReport
     T_BOOL bNewRrStatisticsPage;
     T_BOOL bRrStatisticsDone;
     T_BOOL bRealTimeProcessing;
-    T_BOOL bFigureOpen;
     T_INT iRrFigureWidth;
     T_INT iRrFigureHeight;
     T_INT iRrImageWidth;
@@ -215,6 +214,11 @@ typedef struct tTovixAlgCoreCardioReport
     // the job reads is copied into sMinute and the pd arrays at hand-over,
     // or lies in name-table entries the processing thread no longer writes.
     tTovixAlgCoreCardioReportMinute sMinute;
+    // Whether the writer has a figure open: the writer's own flag, kept apart
+    // from the processing thread's page flags above, which the compiler may
+    // read in one word (the writer's byte among them would be a race to the
+    // thread sanitizer).
+    T_BOOL bFigureOpen;
     tTovixAlgCoreJob sWriterJob;
     // The writer thread of the report's own (owned), where the program had
     // no job pool at init; null otherwise.

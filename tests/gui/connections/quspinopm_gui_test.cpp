@@ -203,7 +203,10 @@ TEST_F(QuspinopmPages, CommandsReachTheSelectedOpenSensors)
     EXPECT_FALSE(page->qzfmFeedback()->portList(0)->isEnabled());
     EXPECT_TRUE(page->qzfmFeedback()->portList(1)->isEnabled());
 
-    QSignalSpy lineReports(sensors[0]->serialModule(), &TovixSerialModule::connectionStatusChanged);
+    // The spy records on the line's own thread (a direct connection): it is
+    // gone before "Disonnect" makes that thread report.
+    std::unique_ptr<QSignalSpy> lineReports(
+        new QSignalSpy(sensors[0]->serialModule(), &TovixSerialModule::connectionStatusChanged));
     QTest::mouseClick(zc->button("Connect"), Qt::LeftButton);
     QTest::mouseClick(zc->button("Rescan"), Qt::LeftButton);
     QTest::mouseClick(zc->button("Calibrate"), Qt::LeftButton);
@@ -230,7 +233,8 @@ TEST_F(QuspinopmPages, CommandsReachTheSelectedOpenSensors)
             EXPECT_EQ(pty[s[1] - '0'].readBytes(3), s.substr(0, 1) + "\r\n");
     }
     // No line was opened again by the second "Connect".
-    EXPECT_EQ(lineReports.count(), 0);
+    EXPECT_EQ(lineReports->count(), 0);
+    lineReports.reset();
 
     // "Disonnect" closes the selected open lines; their commands stop.
     QTest::mouseClick(zc->button("Disonnect"), Qt::LeftButton);
