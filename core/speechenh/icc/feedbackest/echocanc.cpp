@@ -483,6 +483,9 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tEc, ppfGuardErrorPower, EC_M, EC_K),
     TOVIX_MODULE_ARRAY(tEc, ppfGuardMicPower, EC_M, EC_K),
     TOVIX_MODULE_ARRAY(tEc, pppfFilterMagnitude, EC_M, EC_R, EC_K),
+    TOVIX_MODULE_ARRAY(tEc, ppfPartitionMagnitude, EC_R, EC_P),
+    TOVIX_MODULE_ARRAY(tEc, ppfPartitionWeight, EC_R, EC_P),
+    TOVIX_MODULE_ARRAY(tEc, pppfWeightedNorm, EC_M, EC_R, EC_K),
     TOVIX_MODULE_ARRAY_MANAGED(tEc, piSubbandShadowFilters, EC_S),
     TOVIX_MODULE_ARRAY_MANAGED(tEc, pfTempAbs, EC_K),
     TOVIX_MODULE_ARRAY_MANAGED(tEc, ppfEstimatedEchoInMelLog, EC_M, EC_B),
@@ -922,6 +925,10 @@ int TovixAlgCoreSpeechenhIccEchocancReset(tTovixAlgCoreSpeechenhIccEchocanc* ps)
     TovixPalSet2DFloatToZero(ps->ppfRemoteVoiceActivity, R, K);
     TovixPalSet4DComplexToZero(ps->ppppcEstimatedFrequencyResponse, M, R, P, K);
     TovixPalSet3DFloatToZero(ps->pppfSignalNorm, M, R, K);
+    TovixPalSet3DFloatToZero(ps->pppfWeightedNorm, M, R, K);
+    TovixPalSet2DFloatToZero(ps->ppfPartitionMagnitude, R, P);
+    TovixPalSet2DFloatToValue(ps->ppfPartitionWeight, R, P, 1.0f);
+    ps->iPartitionCursor = 0;
     if (ps->bEnabledShadowFilters)
     {
         TovixPalSet2DComplexToZero(ps->ppcCompensatedOutShadowFilters, M, ps->iNumSubbandsShadowFilters);
@@ -1414,6 +1421,62 @@ void holdWhereTheNormCollapsed(tEc* ps)
         }
 }
 
+// The partitions' own step sizes.  A filter normalised by the reference
+// power over all its partitions adapts every partition by 1/P of the error:
+// a filter four times the room's length moves its room part a quarter as far
+// per frame as the matched filter and was still converging after 20 s (the
+// office at 1,024 ms: 85 % of the matched figure).  Each partition's step
+// is weighted by its share of the filter's magnitude (summed over the
+// microphones and subbands of a reference) plus a floor of
+// kPartitionWeightFloor times the mean, scaled to a mean of 1, and the
+// update is normalised by the reference power weighted the same way: the
+// partitions that carry the echo adapt about as fast as in a matched filter,
+// the empty tail slower, and an all-zero filter (after a reset) adapts as
+// before.  The floor keeps every partition free to grow when the echo path
+// moves.  The magnitudes are refreshed for 1/kPartitionWeightSpread of the
+// partitions per frame.
+constexpr T_FLOAT kPartitionWeightFloor = 0.5f;
+constexpr int kPartitionWeightSpread = 8;
+void partitionWeights(tEc* ps)
+{
+    const int M = ps->iNumMics, R = ps->iNumRefs, K = ps->iNumSubbands, P = ps->iImpRespLengthInFrames;
+    const int iCount = (P + kPartitionWeightSpread - 1) / kPartitionWeightSpread;
+    for (int n = 0; n < iCount; ++n)
+    {
+        const int l = (ps->iPartitionCursor + n) % P;
+        for (int j = 0; j < R; ++j)
+        {
+            T_FLOAT fSum = 0.0f;
+            for (int i = 0; i < M; ++i)
+            {
+                const tTovixAlgCoreComplex* pcH = ps->ppppcEstimatedFrequencyResponse[i][j][l];
+                for (int k = 0; k < K; ++k)
+                    fSum += l1(pcH[k]);
+            }
+            ps->ppfPartitionMagnitude[j][l] = fSum;
+        }
+    }
+    ps->iPartitionCursor = (ps->iPartitionCursor + iCount) % P;
+    for (int j = 0; j < R; ++j)
+    {
+        const T_FLOAT* pfMag = ps->ppfPartitionMagnitude[j];
+        T_FLOAT* pfWeight = ps->ppfPartitionWeight[j];
+        T_FLOAT fMean = 0.0f;
+        for (int l = 0; l < P; ++l)
+            fMean += pfMag[l];
+        fMean /= static_cast<T_FLOAT>(P);
+        // An empty (or non-finite) filter: every partition alike.
+        if (!(fMean > 0.0f && fMean < 3.0e38f))
+        {
+            TovixPalSet1DFloatToValue(pfWeight, P, 1.0f);
+            continue;
+        }
+        const T_FLOAT fScale = 1.0f / ((1.0f + kPartitionWeightFloor) * fMean);
+        for (int l = 0; l < P; ++l)
+            pfWeight[l] = (pfMag[l] + kPartitionWeightFloor * fMean) * fScale;
+    }
+}
+
 // The control block between the shadow error and the adaptation; true when
 // it produced a fresh residual echo estimate.
 bool control(tEc* ps, const FrameSwitches& w, tTovixAlgCoreComplex** ppcMic, tTovixAlgCoreComplex** ppcRef,
@@ -1652,15 +1715,32 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
     // spectrum keeps a rounding residue of the loud frames after a loud-to-
     // quiet step (80 dB down it exceeds the true power and can turn
     // negative), and the shadow filters normalise with it down to 1e-10.
+    // The same power with the partitions' step-size weights normalises the
+    // main filters' update (partitionWeights).
+    partitionWeights(ps);
     for (int j = 0; j < R; ++j)
     {
         TovixPalCopy1DComplex(ppcRef[j], ps->pppcInputSignalMatrix[j][idx], K);
         T_FLOAT* pfNorm = ps->pppfSignalNorm[0][j];
+        T_FLOAT* pfWNorm = ps->pppfWeightedNorm[0][j];
         TovixPalSet1DFloatToZero(pfNorm, K);
+        TovixPalSet1DFloatToZero(pfWNorm, K);
         for (int c = 0; c < P; ++c)
-            TovixPalAddSquaredAbs1DComplex(ps->pppcInputSignalMatrix[j][c], pfNorm, K);
+        {
+            const tTovixAlgCoreComplex* pcX = ps->pppcInputSignalMatrix[j][c];
+            const T_FLOAT fW = ps->ppfPartitionWeight[j][((idx - c) % P + P) % P];
+            for (int k = 0; k < K; ++k)
+            {
+                const T_FLOAT q = pcX[k].re * pcX[k].re + pcX[k].im * pcX[k].im;
+                pfNorm[k] += q;
+                pfWNorm[k] += fW * q;
+            }
+        }
         for (int i = 1; i < M; ++i)
+        {
             TovixPalCopy1DFloat(pfNorm, ps->pppfSignalNorm[i][j], K);
+            TovixPalCopy1DFloat(pfWNorm, ps->pppfWeightedNorm[i][j], K);
+        }
     }
 
     // 2. Convolution.
@@ -1861,9 +1941,10 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
                     ps->ppfStepSizeMatrixShadowFilters[i][s] *= ps->pfNlmsTemp2[clampIndex(piMap[s], K)];
     }
     if (w.bAdaptation)
-        TovixAlgCoreCommonNlmsUpdate(ps->pppcInputSignalMatrix, ps->ppppcEstimatedFrequencyResponse,
-                                     ps->ppcCompensatedInternal, ps->ppfStepSizeMatrix, R, M, K, ps->pppfSignalNorm,
-                                     idx, P, ps->pcNlmsTemp1, ps->pfNlmsTemp2, ps->ppbActiveAdaptation);
+        TovixAlgCoreCommonNlmsUpdatePartitionWeighted(
+            ps->pppcInputSignalMatrix, ps->ppppcEstimatedFrequencyResponse, ps->ppcCompensatedInternal,
+            ps->ppfStepSizeMatrix, R, M, K, ps->pppfWeightedNorm, idx, P, ps->pcNlmsTemp1, ps->pfNlmsTemp2,
+            ps->ppbActiveAdaptation, ps->ppfPartitionWeight);
     if (w.bShadow)
         TovixAlgCoreCommonNlmsUpdateWeighted(ps->pppcInputSignalMatrix, ps->ppppcEstimatedFrequencyResponseShadowFitlers,
                                              ps->ppcCompensatedOutShadowFilters, ps->ppfStepSizeMatrixShadowFilters, R,

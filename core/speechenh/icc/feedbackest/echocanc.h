@@ -241,6 +241,10 @@ typedef struct tTovixAlgCoreSpeechenhIccEchocanc
     T_FLOAT** ppfGuardErrorPower;                              // [M][K]
     T_FLOAT** ppfGuardMicPower;                                // [M][K]
     T_FLOAT*** pppfFilterMagnitude;                            // [M][R][K] sum of |re| + |im| over the partitions
+    T_FLOAT** ppfPartitionMagnitude;                           // [R][P] sum of |re| + |im| over mics and subbands
+    T_FLOAT** ppfPartitionWeight;                              // [R][P] step-size weight, mean 1 over P
+    T_FLOAT*** pppfWeightedNorm;                               // [M][R][K] reference power, partitions weighted
+    T_INT iPartitionCursor;                                    // next partition whose magnitude is taken
 
     // Children.
     tTovixAlgCoreProfiler* psProfiler;
