@@ -245,6 +245,8 @@ typedef struct tTovixAlgCoreSpeechenhIccEchocanc
     T_FLOAT** ppfPartitionWeight;                              // [R][P] step-size weight, mean 1 over P
     T_FLOAT*** pppfWeightedNorm;                               // [M][R][K] reference power, partitions weighted
     T_INT iPartitionCursor;                                    // next partition whose magnitude is taken
+    T_FLOAT* pfPartitionSum;                                   // [K] scratch
+    T_FLOAT** ppfExcitationSpan;                               // [R][K] RMS magnitude over the partitions
 
     // Children.
     tTovixAlgCoreProfiler* psProfiler;

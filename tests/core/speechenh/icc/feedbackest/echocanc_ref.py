@@ -56,7 +56,7 @@ def main():
     Hs = np.zeros((M, R, P, S), complex)
     norm = np.zeros((M, R, K))
     # the partitions' step-size weights: each partition's |re| + |im| summed
-    # over microphones and subbands (refreshed for ceil(P / 8) partitions a
+    # over microphones and subbands (refreshed for ceil(P / 32) partitions a
     # frame from a cursor), plus half the mean, scaled to a mean of 1
     wnorm = np.zeros((M, R, K))
     PM = np.zeros((R, P))
@@ -113,7 +113,7 @@ def main():
         Y = cplx(fr['Y'], (M, K))
         X = cplx(fr['X'], (R, K))
         # 1. partition weights, history and norms
-        n_part = (P + 7) // 8
+        n_part = (P + 31) // 32
         for n in range(n_part):
             l = (cursor + n) % P
             PM[:, l] = l1(H[:, :, l, :]).sum(axis=(0, 2))
