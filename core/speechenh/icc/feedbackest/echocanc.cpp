@@ -19,419 +19,127 @@ namespace
 
 typedef tTovixAlgCoreSpeechenhIccEchocanc tEc;
 
+// Most keys are "EC" and a name, written "EC name"; the switches are
+// "ActiveEC" or "EnabledEC" and a name, written "Active EC name" or
+// "Enabled EC name".
+#define EC_PARAM(field, name) TOVIX_PARAM(tEc, field, "EC" name).written("EC " name)
+#define EC_SWITCH(field, kind, name) TOVIX_PARAM(tEc, field, kind "EC" name).written(kind " EC " name)
+
 // Keys of the echo canceller (empty prefix).  Levels in dB and rates in dB/s
 // are kept as configured; their linear forms are derived fields (see
 // TovixAlgCoreSpeechenhIccEchocancUpdateDerived).  "ECOperationBandwidth"
 // defaults to fs/2, set before reading.
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tEc, fOperationBandwidth, "ECOperationBandwidth")
-        .written("EC OperationBandwidth")
-        .column(33)
-        .unit("Hz")
-        .min(0.0),
+    EC_PARAM(fOperationBandwidth, "OperationBandwidth").column(33).unit("Hz").min(0.0),
     TOVIX_PARAM(tEc, bActiveEchoSubtraction, "ActiveEchoSubtraction")
         .written("Active EchoSubtraction")
         .column(34)
         .byDefault(1),
-    TOVIX_PARAM(tEc, bEnabledDelayEstimation, "EnabledECDelayEstimation")
-        .written("Enabled EC DelayEstimation")
-        .column(35)
-        .byDefault(1)
-        .shape(),
-    TOVIX_PARAM(tEc, bEnabledConvolution, "EnabledECConvolution")
-        .written("Enabled EC Convolution")
-        .column(33)
-        .byDefault(1)
-        .shape(),
-    TOVIX_PARAM(tEc, bEnabledAdaptation, "EnabledECAdaptation")
-        .written("Enabled EC Adaptation")
-        .column(33)
-        .byDefault(1)
-        .shape(),
-    TOVIX_PARAM(tEc, bEnabledStepsizeComp, "EnabledECStepsizeComp")
-        .written("Enabled EC StepsizeComp")
-        .column(32)
-        .byDefault(1)
-        .shape(),
-    TOVIX_PARAM(tEc, bEnabledNoiseest, "EnabledECNoiseest")
-        .written("Enabled EC Noiseest")
-        .column(40)
-        .byDefault(1)
-        .shape(),
-    TOVIX_PARAM(tEc, bEnabledRad, "EnabledECRad")
-        .written("Enabled EC Rad")
-        .column(40)
-        .byDefault(1)
-        .shape(),
-    TOVIX_PARAM(tEc, bEnabledProjectionFilter, "EnabledECProjectionFilter")
-        .written("Enabled EC ProjectionFilter")
-        .column(33)
-        .byDefault(0)
-        .shape(),
-    TOVIX_PARAM(tEc, bEnabledShadowFilters, "EnabledECShadowFilters")
-        .written("Enabled EC ShadowFilters")
-        .column(49)
-        .byDefault(1)
-        .shape(),
-    TOVIX_PARAM(tEc, bEnabledCouplingFactors, "EnabledECCouplingFactors")
-        .written("Enabled EC CouplingFactors")
-        .column(49)
-        .byDefault(1)
-        .shape(),
-    TOVIX_PARAM(tEc, bEnabledStepsizeControl, "EnabledECStepsizeControl")
-        .written("Enabled EC StepsizeControl")
-        .column(33)
-        .byDefault(1)
-        .shape(),
-    TOVIX_PARAM(tEc, bEnabledEnclosureDislocationDetection, "EnabledECEnclosureDislocationDetection")
-        .written("Enabled EC EnclosureDislocationDetection")
-        .column(49)
-        .byDefault(1)
-        .shape(),
-    TOVIX_PARAM(tEc, bEnabledLocalSpeechDetection, "EnabledECLocalSpeechDetection")
-        .written("Enabled EC LocalSpeechDetection")
-        .column(40)
-        .byDefault(1)
-        .shape(),
-    TOVIX_PARAM(tEc, bActiveConvolution, "ActiveECConvolution")
-        .written("Active EC Convolution")
-        .column(30)
+    EC_SWITCH(bEnabledDelayEstimation, "Enabled", "DelayEstimation").column(35).byDefault(1).shape(),
+    EC_SWITCH(bEnabledConvolution, "Enabled", "Convolution").column(33).byDefault(1).shape(),
+    EC_SWITCH(bEnabledAdaptation, "Enabled", "Adaptation").column(33).byDefault(1).shape(),
+    EC_SWITCH(bEnabledStepsizeComp, "Enabled", "StepsizeComp").column(32).byDefault(1).shape(),
+    EC_SWITCH(bEnabledNoiseest, "Enabled", "Noiseest").column(40).byDefault(1).shape(),
+    EC_SWITCH(bEnabledRad, "Enabled", "Rad").column(40).byDefault(1).shape(),
+    EC_SWITCH(bEnabledProjectionFilter, "Enabled", "ProjectionFilter").column(33).byDefault(0).shape(),
+    EC_SWITCH(bEnabledShadowFilters, "Enabled", "ShadowFilters").column(49).byDefault(1).shape(),
+    EC_SWITCH(bEnabledCouplingFactors, "Enabled", "CouplingFactors").column(49).byDefault(1).shape(),
+    EC_SWITCH(bEnabledStepsizeControl, "Enabled", "StepsizeControl").column(33).byDefault(1).shape(),
+    EC_SWITCH(bEnabledEnclosureDislocationDetection, "Enabled", "EnclosureDislocationDetection").column(49)
+        .byDefault(1).shape(),
+    EC_SWITCH(bEnabledLocalSpeechDetection, "Enabled", "LocalSpeechDetection").column(40).byDefault(1).shape(),
+    EC_SWITCH(bActiveConvolution, "Active", "Convolution").column(30).byDefault(1),
+    EC_SWITCH(bActiveAdaptation, "Active", "Adaptation").column(29).byDefault(1),
+    EC_SWITCH(bActiveStepsizeComp, "Active", "StepsizeComp").column(32).byDefault(1),
+    EC_SWITCH(bActiveNoiseest, "Active", "Noiseest").column(49).byDefault(1),
+    EC_SWITCH(bActiveRad, "Active", "Rad").column(49).byDefault(1),
+    EC_SWITCH(bActiveProjectionFilter, "Active", "ProjectionFilter").column(35).byDefault(0),
+    EC_SWITCH(bActiveDelayEstimation, "Active", "DelayEstimation").column(34).byDefault(1),
+    EC_SWITCH(bActiveShadowFilters, "Active", "ShadowFilters").column(32).byDefault(1),
+    EC_SWITCH(bActiveCouplingFactors, "Active", "CouplingFactors").column(35).byDefault(1),
+    EC_SWITCH(bActiveStepsizeControl, "Active", "StepsizeControl").column(34).byDefault(1),
+    EC_SWITCH(bActiveEnclosureDislocationDetection, "Active", "EnclosureDislocationDetection").column(48).byDefault(1),
+    EC_SWITCH(bActiveFrequencySmoothingResidualEcho, "Active", "FrequencySmoothingResidualEcho").column(49)
         .byDefault(1),
-    TOVIX_PARAM(tEc, bActiveAdaptation, "ActiveECAdaptation")
-        .written("Active EC Adaptation")
-        .column(29)
-        .byDefault(1),
-    TOVIX_PARAM(tEc, bActiveStepsizeComp, "ActiveECStepsizeComp")
-        .written("Active EC StepsizeComp")
-        .column(32)
-        .byDefault(1),
-    TOVIX_PARAM(tEc, bActiveNoiseest, "ActiveECNoiseest")
-        .written("Active EC Noiseest")
-        .column(49)
-        .byDefault(1),
-    TOVIX_PARAM(tEc, bActiveRad, "ActiveECRad")
-        .written("Active EC Rad")
-        .column(49)
-        .byDefault(1),
-    TOVIX_PARAM(tEc, bActiveProjectionFilter, "ActiveECProjectionFilter")
-        .written("Active EC ProjectionFilter")
-        .column(35)
-        .byDefault(0),
-    TOVIX_PARAM(tEc, bActiveDelayEstimation, "ActiveECDelayEstimation")
-        .written("Active EC DelayEstimation")
-        .column(34)
-        .byDefault(1),
-    TOVIX_PARAM(tEc, bActiveShadowFilters, "ActiveECShadowFilters")
-        .written("Active EC ShadowFilters")
-        .column(32)
-        .byDefault(1),
-    TOVIX_PARAM(tEc, bActiveCouplingFactors, "ActiveECCouplingFactors")
-        .written("Active EC CouplingFactors")
-        .column(35)
-        .byDefault(1),
-    TOVIX_PARAM(tEc, bActiveStepsizeControl, "ActiveECStepsizeControl")
-        .written("Active EC StepsizeControl")
-        .column(34)
-        .byDefault(1),
-    TOVIX_PARAM(tEc, bActiveEnclosureDislocationDetection, "ActiveECEnclosureDislocationDetection")
-        .written("Active EC EnclosureDislocationDetection")
-        .column(48)
-        .byDefault(1),
-    TOVIX_PARAM(tEc, bActiveFrequencySmoothingResidualEcho, "ActiveECFrequencySmoothingResidualEcho")
-        .written("Active EC FrequencySmoothingResidualEcho")
-        .column(49)
-        .byDefault(1),
-    TOVIX_PARAM(tEc, bActiveSoftRoomChangeDetection, "ActiveECSoftRoomChangeDetection")
-        .written("Active EC SoftRoomChangeDetection")
-        .column(48)
-        .byDefault(0),
-    TOVIX_PARAM(tEc, bActiveHardRoomChangeDetection, "ActiveECHardRoomChangeDetection")
-        .written("Active EC HardRoomChangeDetection")
-        .column(48)
-        .byDefault(1),
-    TOVIX_PARAM(tEc, bActiveLocalSpeechDetection, "ActiveECLocalSpeechDetection")
-        .written("Active EC LocalSpeechDetection")
-        .column(49)
-        .byDefault(1),
-    TOVIX_PARAM(tEc, bActiveResidualechoEstimation, "ActiveECResidualechoEstimation")
-        .written("Active EC ResidualechoEstimation")
-        .column(49)
-        .byDefault(1),
+    EC_SWITCH(bActiveSoftRoomChangeDetection, "Active", "SoftRoomChangeDetection").column(48).byDefault(0),
+    EC_SWITCH(bActiveHardRoomChangeDetection, "Active", "HardRoomChangeDetection").column(48).byDefault(1),
+    EC_SWITCH(bActiveLocalSpeechDetection, "Active", "LocalSpeechDetection").column(49).byDefault(1),
+    EC_SWITCH(bActiveResidualechoEstimation, "Active", "ResidualechoEstimation").column(49).byDefault(1),
     TOVIX_PARAM(tEc, fImpRespLengthInMs, "ECImpRespLengthInMs")
         .written("EC ImpResp Length In Ms")
         .column(32)
         .byDefault(30)
         .unit("ms")
         .shape(),
-    TOVIX_PARAM(tEc, fRadMinSnrInDb, "ECRadMinSnrInDb")
-        .written("EC RadMinSnrInDb")
-        .column(41)
-        .byDefault(4)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fRadMinActiveSubbandsInPercent, "ECRadMinActiveSubbandsInPercent")
-        .written("EC RadMinActiveSubbandsInPercent")
-        .column(41)
-        .byDefault(50)
+    EC_PARAM(fRadMinSnrInDb, "RadMinSnrInDb").column(41).byDefault(4).unit("dB"),
+    EC_PARAM(fRadMinActiveSubbandsInPercent, "RadMinActiveSubbandsInPercent").column(41).byDefault(50).unit("%"),
+    EC_PARAM(fTimeConstSmMagdBperSecond, "TimeConstSmMagdBperSecond").column(37).byDefault(300).unit("dB/s"),
+    EC_PARAM(fRisingTimConstCouplingdBperSecond, "RisingTimConstCouplingdBperSecond").column(46).byDefault(1.5)
+        .unit("dB/s"),
+    EC_PARAM(fFallingTimConstCouplingdBperSecond, "FallingTimConstCouplingdBperSecond").column(46).byDefault(-35)
+        .unit("dB/s"),
+    EC_PARAM(fRisingTimConstCouplingMicdBperSecond, "RisingTimConstCouplingMicdBperSecond").column(49).byDefault(1.5)
+        .unit("dB/s"),
+    EC_PARAM(fFallingTimConstCouplingMicdBperSecond, "FallingTimConstCouplingMicdBperSecond").column(49).byDefault(-35)
+        .unit("dB/s"),
+    EC_PARAM(fCouplingFactorsMicIniIndB, "CouplingFactorsMicIniIndB").column(49).byDefault(0).unit("dB"),
+    EC_PARAM(fCouplingFactorsLspIniIndB, "CouplingFactorsLspIniIndB").column(46).byDefault(0).unit("dB"),
+    EC_PARAM(fFreqDecayParamIndBperHertz, "FreqDecayParamIndBperHertz").column(49).byDefault(0.1).unit("dB/Hz"),
+    EC_PARAM(fCouplingSnrIndB, "CouplingSnrIndB").column(46).byDefault(2.3).unit("dB"),
+    EC_PARAM(fSubbandLimitInHz, "SubbandLimitInHz").column(36).byDefault(1100).unit("Hz"),
+    EC_PARAM(fSmoothDelayIndBperSecond, "SmoothDelayIndBperSecond").column(36).byDefault(3000).unit("dB/s"),
+    EC_PARAM(fDecayConstantIndB, "DecayConstantIndB").column(36).byDefault(-0.04).unit("dB"),
+    EC_PARAM(iNumSubbandsShadowFilters, "NumSubbandsShadowFilters").column(36).byDefault(10).shape(),
+    EC_PARAM(fShadowFiltersStepsize, "ShadowFiltersStepsize").column(36).byDefault(1),
+    EC_PARAM(fRemoteNoiseThresholdIndB, "RemoteNoiseThresholdIndB").column(39).byDefault(-80).unit("dB"),
+    EC_PARAM(fRemoteNoiseIncIndBperSecond, "RemoteNoiseIncIndBperSecond").column(39).byDefault(1).unit("dB/s"),
+    EC_PARAM(fRemoteNoiseDecIndBperSecond, "RemoteNoiseDecIndBperSecond").column(39).byDefault(-12).unit("dB/s"),
+    EC_PARAM(fNoiseThresholdIndB, "NoiseThresholdIndB").column(33).byDefault(-80).unit("dB"),
+    EC_PARAM(fNoiseIncIndBperSecond, "NoiseIncIndBperSecond").column(33).byDefault(1).unit("dB/s"),
+    EC_PARAM(fNoiseDecIndBperSecond, "NoiseDecIndBperSecond").column(33).byDefault(-12).unit("dB/s"),
+    EC_PARAM(fSoftEnclosureChangeConstIndB, "SoftEnclosureChangeConstIndB").column(58).byDefault(4).unit("dB"),
+    EC_PARAM(fSoftEnclosureChangeIncrement, "SoftEnclosureChangeIncrement").column(58).byDefault(3),
+    EC_PARAM(iSoftEnclosureNumFrames, "SoftEnclosureNumFrames").column(58).byDefault(6),
+    EC_PARAM(fSoftEnclosureNumSubbandsInPercent, "SoftEnclosureNumSubbandsInPercent").column(58).byDefault(40)
         .unit("%"),
-    TOVIX_PARAM(tEc, fTimeConstSmMagdBperSecond, "ECTimeConstSmMagdBperSecond")
-        .written("EC TimeConstSmMagdBperSecond")
-        .column(37)
-        .byDefault(300)
-        .unit("dB/s"),
-    TOVIX_PARAM(tEc, fRisingTimConstCouplingdBperSecond, "ECRisingTimConstCouplingdBperSecond")
-        .written("EC RisingTimConstCouplingdBperSecond")
-        .column(46)
-        .byDefault(1.5)
-        .unit("dB/s"),
-    TOVIX_PARAM(tEc, fFallingTimConstCouplingdBperSecond, "ECFallingTimConstCouplingdBperSecond")
-        .written("EC FallingTimConstCouplingdBperSecond")
-        .column(46)
-        .byDefault(-35)
-        .unit("dB/s"),
-    TOVIX_PARAM(tEc, fRisingTimConstCouplingMicdBperSecond, "ECRisingTimConstCouplingMicdBperSecond")
-        .written("EC RisingTimConstCouplingMicdBperSecond")
-        .column(49)
-        .byDefault(1.5)
-        .unit("dB/s"),
-    TOVIX_PARAM(tEc, fFallingTimConstCouplingMicdBperSecond, "ECFallingTimConstCouplingMicdBperSecond")
-        .written("EC FallingTimConstCouplingMicdBperSecond")
-        .column(49)
-        .byDefault(-35)
-        .unit("dB/s"),
-    TOVIX_PARAM(tEc, fCouplingFactorsMicIniIndB, "ECCouplingFactorsMicIniIndB")
-        .written("EC CouplingFactorsMicIniIndB")
-        .column(49)
-        .byDefault(0)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fCouplingFactorsLspIniIndB, "ECCouplingFactorsLspIniIndB")
-        .written("EC CouplingFactorsLspIniIndB")
-        .column(46)
-        .byDefault(0)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fFreqDecayParamIndBperHertz, "ECFreqDecayParamIndBperHertz")
-        .written("EC FreqDecayParamIndBperHertz")
-        .column(49)
-        .byDefault(0.1)
-        .unit("dB/Hz"),
-    TOVIX_PARAM(tEc, fCouplingSnrIndB, "ECCouplingSnrIndB")
-        .written("EC CouplingSnrIndB")
-        .column(46)
-        .byDefault(2.3)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fSubbandLimitInHz, "ECSubbandLimitInHz")
-        .written("EC SubbandLimitInHz")
-        .column(36)
-        .byDefault(1100)
-        .unit("Hz"),
-    TOVIX_PARAM(tEc, fSmoothDelayIndBperSecond, "ECSmoothDelayIndBperSecond")
-        .written("EC SmoothDelayIndBperSecond")
-        .column(36)
-        .byDefault(3000)
-        .unit("dB/s"),
-    TOVIX_PARAM(tEc, fDecayConstantIndB, "ECDecayConstantIndB")
-        .written("EC DecayConstantIndB")
-        .column(36)
-        .byDefault(-0.04)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, iNumSubbandsShadowFilters, "ECNumSubbandsShadowFilters")
-        .written("EC NumSubbandsShadowFilters")
-        .column(36)
-        .byDefault(10)
-        .shape(),
-    TOVIX_PARAM(tEc, fShadowFiltersStepsize, "ECShadowFiltersStepsize")
-        .written("EC ShadowFiltersStepsize")
-        .column(36)
-        .byDefault(1),
-    TOVIX_PARAM(tEc, fRemoteNoiseThresholdIndB, "ECRemoteNoiseThresholdIndB")
-        .written("EC RemoteNoiseThresholdIndB")
-        .column(39)
-        .byDefault(-80)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fRemoteNoiseIncIndBperSecond, "ECRemoteNoiseIncIndBperSecond")
-        .written("EC RemoteNoiseIncIndBperSecond")
-        .column(39)
-        .byDefault(1)
-        .unit("dB/s"),
-    TOVIX_PARAM(tEc, fRemoteNoiseDecIndBperSecond, "ECRemoteNoiseDecIndBperSecond")
-        .written("EC RemoteNoiseDecIndBperSecond")
-        .column(39)
-        .byDefault(-12)
-        .unit("dB/s"),
-    TOVIX_PARAM(tEc, fNoiseThresholdIndB, "ECNoiseThresholdIndB")
-        .written("EC NoiseThresholdIndB")
-        .column(33)
-        .byDefault(-80)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fNoiseIncIndBperSecond, "ECNoiseIncIndBperSecond")
-        .written("EC NoiseIncIndBperSecond")
-        .column(33)
-        .byDefault(1)
-        .unit("dB/s"),
-    TOVIX_PARAM(tEc, fNoiseDecIndBperSecond, "ECNoiseDecIndBperSecond")
-        .written("EC NoiseDecIndBperSecond")
-        .column(33)
-        .byDefault(-12)
-        .unit("dB/s"),
-    TOVIX_PARAM(tEc, fSoftEnclosureChangeConstIndB, "ECSoftEnclosureChangeConstIndB")
-        .written("EC SoftEnclosureChangeConstIndB")
-        .column(58)
-        .byDefault(4)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fSoftEnclosureChangeIncrement, "ECSoftEnclosureChangeIncrement")
-        .written("EC SoftEnclosureChangeIncrement")
-        .column(58)
-        .byDefault(3),
-    TOVIX_PARAM(tEc, iSoftEnclosureNumFrames, "ECSoftEnclosureNumFrames")
-        .written("EC SoftEnclosureNumFrames")
-        .column(58)
-        .byDefault(6),
-    TOVIX_PARAM(tEc, fSoftEnclosureNumSubbandsInPercent, "ECSoftEnclosureNumSubbandsInPercent")
-        .written("EC SoftEnclosureNumSubbandsInPercent")
-        .column(58)
-        .byDefault(40)
+    EC_PARAM(fSoftEnclosureChangeMultiplicativeIndBPerSecond, "SoftEnclosureChangeMultiplicativeIndBPerSecond")
+        .column(58).byDefault(25).unit("dB/s"),
+    EC_PARAM(fMaxCouplingFactorsValueIndB, "MaxCouplingFactorsValueIndB").column(58).byDefault(40).unit("dB"),
+    EC_PARAM(fMaxErrorCouplingFactorsValueIndB, "MaxErrorCouplingFactorsValueIndB").column(58).byDefault(0).unit("dB"),
+    EC_PARAM(fSoftThresholdFactor, "SoftThresholdFactor").column(58).byDefault(-3),
+    EC_PARAM(fHardEnclosureChangeConstIndB, "HardEnclosureChangeConstIndB").column(45).byDefault(6).unit("dB"),
+    EC_PARAM(fHardEnclosureChangeIncrement, "HardEnclosureChangeIncrement").column(45).byDefault(10),
+    EC_PARAM(iHardEnclosureNumFrames, "HardEnclosureNumFrames").column(45).byDefault(3),
+    EC_PARAM(fHardEnclosureNumSubbandsInPercent, "HardEnclosureNumSubbandsInPercent").column(45).byDefault(50)
         .unit("%"),
-    TOVIX_PARAM(tEc, fSoftEnclosureChangeMultiplicativeIndBPerSecond,
-                "ECSoftEnclosureChangeMultiplicativeIndBPerSecond")
-        .written("EC SoftEnclosureChangeMultiplicativeIndBPerSecond")
-        .column(58)
-        .byDefault(25)
+    EC_PARAM(fHardThresholdFactor, "HardThresholdFactor").column(45).byDefault(150),
+    EC_PARAM(fShadowFiltersResetConstIndB, "ShadowFiltersResetConstIndB").column(39).byDefault(4).unit("dB"),
+    EC_PARAM(fT60TimeInMilliseconds, "T60TimeInMilliseconds").column(33).byDefault(300).unit("ms"),
+    EC_PARAM(iNumMelbands, "NumMelbands").column(40).byDefault(10).shape(),
+    EC_PARAM(fMaxDistanceIndB, "MaxDistanceIndB").column(40).byDefault(16).unit("dB"),
+    EC_PARAM(fNoiseEstConstantIndB, "NoiseEstConstantIndB").column(40).byDefault(10).unit("dB"),
+    EC_PARAM(fSmoothConstDeltaIndB, "SmoothConstDeltaIndB").column(40).byDefault(0.5).unit("dB"),
+    EC_PARAM(fSmoothConstWtIndB, "SmoothConstWtIndB").column(40).byDefault(0).unit("dB"),
+    EC_PARAM(fEchoOverEstNoSpeechIndB, "EchoOverEstNoSpeechIndB").column(40).byDefault(20).unit("dB"),
+    EC_PARAM(fEchoOverEstNoSpeechThreshold, "EchoOverEstNoSpeechThreshold").column(40).byDefault(0.01),
+    EC_PARAM(fEchoOverEstPartialIndB, "EchoOverEstPartialIndB").column(40).byDefault(1).unit("dB"),
+    EC_PARAM(fEchoOverEstPartialThreshold, "EchoOverEstPartialThreshold").column(40).byDefault(4).unit("dB"),
+    EC_PARAM(fEchoOverEstFullIndB, "EchoOverEstFullIndB").column(40).byDefault(35).unit("dB"),
+    EC_PARAM(fEchoOverEstFullThreshold, "EchoOverEstFullThreshold").column(40).byDefault(0.01),
+    EC_PARAM(iIncrementConstantErrorCounter, "IncrementConstantErrorCounter").column(52).byDefault(2),
+    EC_PARAM(iDecrementConstantErrorCounter, "DecrementConstantErrorCounter").column(52).byDefault(1),
+    EC_PARAM(iMaxErrors, "MaxErrors").column(52).byDefault(10),
+    EC_PARAM(fMaxDeltaInputOutputdB, "MaxDeltaInputOutputdB").column(52).byDefault(5).unit("dB"),
+    EC_PARAM(fCouplingLspMicStartValueAfterResetdB, "CouplingLspMicStartValueAfterResetdB").column(52).byDefault(0)
+        .unit("dB"),
+    EC_PARAM(fCouplingMicStartValueAfterResetdB, "CouplingMicStartValueAfterResetdB").column(52).byDefault(0)
+        .unit("dB"),
+    EC_PARAM(fAttenuationConstantIndBperSecond, "AttenuationConstantIndBperSecond").column(52).byDefault(1000)
         .unit("dB/s"),
-    TOVIX_PARAM(tEc, fMaxCouplingFactorsValueIndB, "ECMaxCouplingFactorsValueIndB")
-        .written("EC MaxCouplingFactorsValueIndB")
-        .column(58)
-        .byDefault(40)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fMaxErrorCouplingFactorsValueIndB, "ECMaxErrorCouplingFactorsValueIndB")
-        .written("EC MaxErrorCouplingFactorsValueIndB")
-        .column(58)
-        .byDefault(0)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fSoftThresholdFactor, "ECSoftThresholdFactor")
-        .written("EC SoftThresholdFactor")
-        .column(58)
-        .byDefault(-3),
-    TOVIX_PARAM(tEc, fHardEnclosureChangeConstIndB, "ECHardEnclosureChangeConstIndB")
-        .written("EC HardEnclosureChangeConstIndB")
-        .column(45)
-        .byDefault(6)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fHardEnclosureChangeIncrement, "ECHardEnclosureChangeIncrement")
-        .written("EC HardEnclosureChangeIncrement")
-        .column(45)
-        .byDefault(10),
-    TOVIX_PARAM(tEc, iHardEnclosureNumFrames, "ECHardEnclosureNumFrames")
-        .written("EC HardEnclosureNumFrames")
-        .column(45)
-        .byDefault(3),
-    TOVIX_PARAM(tEc, fHardEnclosureNumSubbandsInPercent, "ECHardEnclosureNumSubbandsInPercent")
-        .written("EC HardEnclosureNumSubbandsInPercent")
-        .column(45)
-        .byDefault(50)
-        .unit("%"),
-    TOVIX_PARAM(tEc, fHardThresholdFactor, "ECHardThresholdFactor")
-        .written("EC HardThresholdFactor")
-        .column(45)
-        .byDefault(150),
-    TOVIX_PARAM(tEc, fShadowFiltersResetConstIndB, "ECShadowFiltersResetConstIndB")
-        .written("EC ShadowFiltersResetConstIndB")
-        .column(39)
-        .byDefault(4)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fT60TimeInMilliseconds, "ECT60TimeInMilliseconds")
-        .written("EC T60TimeInMilliseconds")
-        .column(33)
-        .byDefault(300)
-        .unit("ms"),
-    TOVIX_PARAM(tEc, iNumMelbands, "ECNumMelbands")
-        .written("EC NumMelbands")
-        .column(40)
-        .byDefault(10)
-        .shape(),
-    TOVIX_PARAM(tEc, fMaxDistanceIndB, "ECMaxDistanceIndB")
-        .written("EC MaxDistanceIndB")
-        .column(40)
-        .byDefault(16)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fNoiseEstConstantIndB, "ECNoiseEstConstantIndB")
-        .written("EC NoiseEstConstantIndB")
-        .column(40)
-        .byDefault(10)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fSmoothConstDeltaIndB, "ECSmoothConstDeltaIndB")
-        .written("EC SmoothConstDeltaIndB")
-        .column(40)
-        .byDefault(0.5)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fSmoothConstWtIndB, "ECSmoothConstWtIndB")
-        .written("EC SmoothConstWtIndB")
-        .column(40)
-        .byDefault(0)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fEchoOverEstNoSpeechIndB, "ECEchoOverEstNoSpeechIndB")
-        .written("EC EchoOverEstNoSpeechIndB")
-        .column(40)
-        .byDefault(20)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fEchoOverEstNoSpeechThreshold, "ECEchoOverEstNoSpeechThreshold")
-        .written("EC EchoOverEstNoSpeechThreshold")
-        .column(40)
-        .byDefault(0.01),
-    TOVIX_PARAM(tEc, fEchoOverEstPartialIndB, "ECEchoOverEstPartialIndB")
-        .written("EC EchoOverEstPartialIndB")
-        .column(40)
-        .byDefault(1)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fEchoOverEstPartialThreshold, "ECEchoOverEstPartialThreshold")
-        .written("EC EchoOverEstPartialThreshold")
-        .column(40)
-        .byDefault(4)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fEchoOverEstFullIndB, "ECEchoOverEstFullIndB")
-        .written("EC EchoOverEstFullIndB")
-        .column(40)
-        .byDefault(35)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fEchoOverEstFullThreshold, "ECEchoOverEstFullThreshold")
-        .written("EC EchoOverEstFullThreshold")
-        .column(40)
-        .byDefault(0.01),
-    TOVIX_PARAM(tEc, iIncrementConstantErrorCounter, "ECIncrementConstantErrorCounter")
-        .written("EC IncrementConstantErrorCounter")
-        .column(52)
-        .byDefault(2),
-    TOVIX_PARAM(tEc, iDecrementConstantErrorCounter, "ECDecrementConstantErrorCounter")
-        .written("EC DecrementConstantErrorCounter")
-        .column(52)
-        .byDefault(1),
-    TOVIX_PARAM(tEc, iMaxErrors, "ECMaxErrors")
-        .written("EC MaxErrors")
-        .column(52)
-        .byDefault(10),
-    TOVIX_PARAM(tEc, fMaxDeltaInputOutputdB, "ECMaxDeltaInputOutputdB")
-        .written("EC MaxDeltaInputOutputdB")
-        .column(52)
-        .byDefault(5)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fCouplingLspMicStartValueAfterResetdB, "ECCouplingLspMicStartValueAfterResetdB")
-        .written("EC CouplingLspMicStartValueAfterResetdB")
-        .column(52)
-        .byDefault(0)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fCouplingMicStartValueAfterResetdB, "ECCouplingMicStartValueAfterResetdB")
-        .written("EC CouplingMicStartValueAfterResetdB")
-        .column(52)
-        .byDefault(0)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fAttenuationConstantIndBperSecond, "ECAttenuationConstantIndBperSecond")
-        .written("EC AttenuationConstantIndBperSecond")
-        .column(52)
-        .byDefault(1000)
-        .unit("dB/s"),
-    TOVIX_PARAM(tEc, fEmergancyThreshold, "ECEmergancyThreshold")
-        .written("EC EmergancyThreshold")
-        .column(52)
-        .byDefault(1000),
+    EC_PARAM(fEmergancyThreshold, "EmergancyThreshold").column(52).byDefault(1000),
 };
+#undef EC_PARAM
+#undef EC_SWITCH
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Echo cancellation settings", kSettings);
 // The shadow filters' subbands, all of them or none (see readShadowSubbands);
 // read once the list exists.
@@ -621,6 +329,23 @@ tEc* fail(tEc* ps)
     TovixAlgCoreSpeechenhIccEchocancFree(ps);
     return nullptr;
 }
+
+// A noise estimator's floor (dB) and its rise and fall rates (dB/s), set
+// the same way on the remote and the local estimator (their fields have
+// their own names).
+struct NoiseRates
+{
+    T_FLOAT fThresholddB, fIncdBPerSecond, fDecdBPerSecond;
+    void apply(T_FLOAT* pfLocEps, int K, T_FLOAT fSampleRate, int iFrameshift, T_FLOAT* pfInc, T_FLOAT* pfIncFactor,
+               T_FLOAT* pfDec, T_FLOAT* pfDecFactor) const
+    {
+        TovixPalSet1DFloatToValue(pfLocEps, K, TovixAlgCoreMathDbToLinear(fThresholddB));
+        *pfInc = fIncdBPerSecond;
+        *pfIncFactor = TovixAlgCoreMathDbPerSecondToFactor(fIncdBPerSecond, fSampleRate, iFrameshift);
+        *pfDec = fDecdBPerSecond;
+        *pfDecFactor = TovixAlgCoreMathDbPerSecondToFactor(fDecdBPerSecond, fSampleRate, iFrameshift);
+    }
+};
 
 // Shadow subbands from the shadow table's keys; false (list to be computed)
 // when not all S entries are given or one lies outside 0..K-1.  A missing
@@ -869,21 +594,14 @@ tTovixAlgCoreSpeechenhIccEchocanc* TovixAlgCoreSpeechenhIccEchocancInit(
         return fail(ps);
     {
         tTovixAlgCoreCommonNoiseestBasic* psR = ps->psNoiseestRemote;
-        TovixPalSet1DFloatToValue(psR->pfLocEps, ps->iNumSubbands, TovixAlgCoreMathDbToLinear(ps->fRemoteNoiseThresholdIndB));
-        psR->fNoiseestIncrease = ps->fRemoteNoiseIncIndBperSecond;
-        psR->fIncreaseFactor = TovixAlgCoreMathDbPerSecondToFactor(ps->fRemoteNoiseIncIndBperSecond, fSampleRate,
-                                                                   iFrameshift);
-        psR->fNoiseestDecrease = ps->fRemoteNoiseDecIndBperSecond;
-        psR->fDecreaseFactor = TovixAlgCoreMathDbPerSecondToFactor(ps->fRemoteNoiseDecIndBperSecond, fSampleRate,
-                                                                   iFrameshift);
         tTovixAlgCoreCommonNoiseestBasicExtended* psL = ps->psNoiseestLocal;
-        TovixPalSet1DFloatToValue(psL->pfLocEps, ps->iNumSubbands, TovixAlgCoreMathDbToLinear(ps->fNoiseThresholdIndB));
-        psL->fIncreasedBPerSecond = ps->fNoiseIncIndBperSecond;
-        psL->fIncreaseFactor = TovixAlgCoreMathDbPerSecondToFactor(ps->fNoiseIncIndBperSecond, fSampleRate,
-                                                                   iFrameshift);
-        psL->fDecreasedBPerSecond = ps->fNoiseDecIndBperSecond;
-        psL->fDecreaseFactor = TovixAlgCoreMathDbPerSecondToFactor(ps->fNoiseDecIndBperSecond, fSampleRate,
-                                                                   iFrameshift);
+        const NoiseRates sRemote = {ps->fRemoteNoiseThresholdIndB, ps->fRemoteNoiseIncIndBperSecond,
+                                    ps->fRemoteNoiseDecIndBperSecond};
+        const NoiseRates sLocal = {ps->fNoiseThresholdIndB, ps->fNoiseIncIndBperSecond, ps->fNoiseDecIndBperSecond};
+        sRemote.apply(psR->pfLocEps, ps->iNumSubbands, fSampleRate, iFrameshift, &psR->fNoiseestIncrease,
+                      &psR->fIncreaseFactor, &psR->fNoiseestDecrease, &psR->fDecreaseFactor);
+        sLocal.apply(psL->pfLocEps, ps->iNumSubbands, fSampleRate, iFrameshift, &psL->fIncreasedBPerSecond,
+                     &psL->fIncreaseFactor, &psL->fDecreasedBPerSecond, &psL->fDecreaseFactor);
     }
     for (int k = 0; k < ps->iNumSubbands; ++k)
         ps->pfRadMinSnr[k] = TovixAlgCoreMathDbToLinear(ps->fRadMinSnrInDb);
