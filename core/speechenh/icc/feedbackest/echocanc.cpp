@@ -874,11 +874,21 @@ void delayEstimation(tEc* ps)
             for (int r = 0; r < 2; ++r)
                 for (int n0 = 0; n0 < piRunLength[r]; n0 += kDelaySearchWidth)
                 {
-                    const int k0 = piRunStart[r] + n0;
                     const int iCount =
                         piRunLength[r] - n0 < kDelaySearchWidth ? piRunLength[r] - n0 : kDelaySearchWidth;
-                    strongestPartitions(ps->ppppcEstimatedFrequencyResponse[i][j], k0, iCount, P, fDecay, piArg);
-                    for (int c = 0; c < iCount; ++c)
+                    // Only subbands whose coupling factor lies below 0.3 move
+                    // the delay: the search covers the first to the last of
+                    // them (none: no search).
+                    int c0 = 0, c1 = iCount;
+                    while (c0 < c1 && !(pfCoupling[piRunStart[r] + n0 + c0] < 0.3f))
+                        ++c0;
+                    while (c1 > c0 && !(pfCoupling[piRunStart[r] + n0 + c1 - 1] < 0.3f))
+                        --c1;
+                    if (c0 == c1)
+                        continue;
+                    const int k0 = piRunStart[r] + n0 + c0;
+                    strongestPartitions(ps->ppppcEstimatedFrequencyResponse[i][j], k0, c1 - c0, P, fDecay, piArg);
+                    for (int c = 0; c < c1 - c0; ++c)
                         if (pfCoupling[k0 + c] < 0.3f)
                             fDelay += (static_cast<T_FLOAT>(piArg[c]) - fDelay) * a;
                 }
