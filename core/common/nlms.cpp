@@ -360,6 +360,30 @@ void TovixAlgCoreCommonNlmsUpdate(Cx*** pppcHistory, Cx**** ppppcFilters, Cx** p
     }
 }
 
+void TovixAlgCoreCommonNlmsUpdatePartitionWeighted(Cx*** pppcHistory, Cx**** ppppcFilters, Cx** ppcError,
+                                                   T_FLOAT** ppfStepSizes, T_INT iNumInputs, T_INT iNumOutputs,
+                                                   T_INT iNumBins, T_FLOAT*** pppfNorms, T_INT iNewestIndex,
+                                                   T_INT iNumPartitions, Cx* pcWork, T_FLOAT* pfWork,
+                                                   T_BOOL** ppbActive, T_FLOAT** ppfPartitionWeights)
+{
+    if (iNumPartitions < 1)
+        return;
+    for (int o = 0; o < iNumOutputs; ++o)
+    {
+        errorWeighting(pppfNorms, ppcError[o], ppfStepSizes[o], o, iNumInputs, iNumBins, nullptr, kPowerThreshold,
+                       pcWork, pfWork);
+        for (int i = 0; i < iNumInputs; ++i)
+        {
+            if (ppbActive != nullptr && !TovixAlgCoreFieldLoad(&ppbActive[o][i]))
+                continue;
+            for (int p = 0; p < iNumPartitions; ++p)
+                TovixPalMultAccScaled1DComplexWith1DComplex(pppcHistory[i][wrapSlot(iNewestIndex - p, iNumPartitions)],
+                                                            pcWork, ppfPartitionWeights[i][p],
+                                                            ppppcFilters[o][i][p], iNumBins);
+        }
+    }
+}
+
 void TovixAlgCoreCommonNlmsUpdateWeighted(Cx*** pppcHistory, Cx**** ppppcFilters, Cx** ppcError,
                                           T_FLOAT** ppfStepSizes, T_INT iNumInputs, T_INT iNumOutputs, T_INT iNumBins,
                                           T_FLOAT*** pppfNorms, T_INT iNewestIndex, T_INT iNumPartitions, Cx* pcWork,

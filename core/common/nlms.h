@@ -122,6 +122,17 @@ void TovixAlgCoreCommonNlmsUpdate(tTovixAlgCoreComplex*** pppcHistory, tTovixAlg
                                   T_INT iNumOutputs, T_INT iNumBins, T_FLOAT*** pppfNorms, T_INT iNewestIndex,
                                   T_INT iNumPartitions, tTovixAlgCoreComplex* pcWork, T_FLOAT* pfWork,
                                   T_BOOL** ppbActive);
+// As TovixAlgCoreCommonNlmsUpdate, partition p of input i adapted with
+// ppfPartitionWeights[i][p] times the step: filter += w * (x * g), g the
+// weighted error of the output (its norms are the caller's, normally the
+// reference power weighted with the same w).
+void TovixAlgCoreCommonNlmsUpdatePartitionWeighted(tTovixAlgCoreComplex*** pppcHistory,
+                                                   tTovixAlgCoreComplex**** ppppcFilters,
+                                                   tTovixAlgCoreComplex** ppcError, T_FLOAT** ppfStepSizes,
+                                                   T_INT iNumInputs, T_INT iNumOutputs, T_INT iNumBins,
+                                                   T_FLOAT*** pppfNorms, T_INT iNewestIndex, T_INT iNumPartitions,
+                                                   tTovixAlgCoreComplex* pcWork, T_FLOAT* pfWork,
+                                                   T_BOOL** ppbActive, T_FLOAT** ppfPartitionWeights);
 // The same for filters on a bin subset: filter bin k belongs to history and
 // norm bin piBins[k]; the power threshold is 1e-10 and every path adapts.
 // pcWork2 [K] is accepted as scratch and not needed.

@@ -362,7 +362,8 @@ TEST(NlmsRoutines, AccumulationsAndUpdatesFollowTheirDefinitions)
     // Reference: W[o][i][p][k] += X_i[h_p][b(k)] conj(e_o[k]) mu_o[k] / Q_o[k].
     auto updateRef = [&](const std::vector<std::vector<Spectra>>& f0, const std::vector<std::vector<int>>& slots,
                          const T_INT* table, double dThreshold, const std::vector<std::vector<int>>& active,
-                         const std::vector<std::vector<int>>& lengths) {
+                         const std::vector<std::vector<int>>& lengths,
+                         const std::vector<std::vector<float>>* weights = nullptr) {
         std::vector<std::vector<std::vector<std::vector<Cd>>>> w(O);
         for (int o = 0; o < O; ++o)
         {
@@ -382,7 +383,8 @@ TEST(NlmsRoutines, AccumulationsAndUpdatesFollowTheirDefinitions)
                     {
                         w[o][i][p][k] = cd(f0[o][i].data[p][k]);
                         if (active[o][i] && p < lengths[o][i])
-                            w[o][i][p][k] += cd(hist[i].data[slots[i][p]][table ? table[k] : k]) *
+                            w[o][i][p][k] += (weights != nullptr ? double((*weights)[i][p]) : 1.0) *
+                                             cd(hist[i].data[slots[i][p]][table ? table[k] : k]) *
                                              std::conj(cd(err.data[o][k])) * q[k];
                     }
             }
@@ -431,6 +433,31 @@ TEST(NlmsRoutines, AccumulationsAndUpdatesFollowTheirDefinitions)
                                      normTable.data(), 2, P, work.data(), workf.data(), nullptr);
         checkFilters(f, updateRef(filt, {{2, 1, 0, 3}, {2, 1, 0, 3}}, nullptr, 1e-5, {{1, 1}, {1, 1}}, {{P, P}, {P, P}}),
                      "Update");
+    }
+    {
+        // UpdatePartitionWeighted: every partition of every input with its
+        // own weight, path (1, 0) switched off.
+        auto f = filt;
+        std::vector<std::vector<Cx**>> rows;
+        std::vector<Cx***> table;
+        filterTables(f, rows, table);
+        std::vector<std::vector<float>> weights(I, std::vector<float>(P));
+        std::vector<float*> weightRows(I);
+        for (int i = 0; i < I; ++i)
+        {
+            for (int p = 0; p < P; ++p)
+                weights[i][p] = 0.25f + 0.5f * float((i + 2 * p) % 5);
+            weightRows[i] = weights[i].data();
+        }
+        T_BOOL ppA[O][I] = {{1, 1}, {0, 1}};
+        T_BOOL* ppActive[O] = {ppA[0], ppA[1]};
+        TovixAlgCoreCommonNlmsUpdatePartitionWeighted(histTable.data(), table.data(), err.ptr(), muRows.data(), I, O,
+                                                      K, normTable.data(), 2, P, work.data(), workf.data(), ppActive,
+                                                      weightRows.data());
+        checkFilters(f,
+                     updateRef(filt, {{2, 1, 0, 3}, {2, 1, 0, 3}}, nullptr, 1e-5, {{1, 1}, {0, 1}}, {{P, P}, {P, P}},
+                               &weights),
+                     "UpdatePartitionWeighted");
     }
     {
         // UpdateWeighted: bins through the table, threshold 1e-10.

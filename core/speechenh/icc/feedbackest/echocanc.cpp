@@ -19,419 +19,127 @@ namespace
 
 typedef tTovixAlgCoreSpeechenhIccEchocanc tEc;
 
+// Most keys are "EC" and a name, written "EC name"; the switches are
+// "ActiveEC" or "EnabledEC" and a name, written "Active EC name" or
+// "Enabled EC name".
+#define EC_PARAM(field, name) TOVIX_PARAM(tEc, field, "EC" name).written("EC " name)
+#define EC_SWITCH(field, kind, name) TOVIX_PARAM(tEc, field, kind "EC" name).written(kind " EC " name)
+
 // Keys of the echo canceller (empty prefix).  Levels in dB and rates in dB/s
 // are kept as configured; their linear forms are derived fields (see
 // TovixAlgCoreSpeechenhIccEchocancUpdateDerived).  "ECOperationBandwidth"
 // defaults to fs/2, set before reading.
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tEc, fOperationBandwidth, "ECOperationBandwidth")
-        .written("EC OperationBandwidth")
-        .column(33)
-        .unit("Hz")
-        .min(0.0),
+    EC_PARAM(fOperationBandwidth, "OperationBandwidth").column(33).unit("Hz").min(0.0),
     TOVIX_PARAM(tEc, bActiveEchoSubtraction, "ActiveEchoSubtraction")
         .written("Active EchoSubtraction")
         .column(34)
         .byDefault(1),
-    TOVIX_PARAM(tEc, bEnabledDelayEstimation, "EnabledECDelayEstimation")
-        .written("Enabled EC DelayEstimation")
-        .column(35)
-        .byDefault(1)
-        .shape(),
-    TOVIX_PARAM(tEc, bEnabledConvolution, "EnabledECConvolution")
-        .written("Enabled EC Convolution")
-        .column(33)
-        .byDefault(1)
-        .shape(),
-    TOVIX_PARAM(tEc, bEnabledAdaptation, "EnabledECAdaptation")
-        .written("Enabled EC Adaptation")
-        .column(33)
-        .byDefault(1)
-        .shape(),
-    TOVIX_PARAM(tEc, bEnabledStepsizeComp, "EnabledECStepsizeComp")
-        .written("Enabled EC StepsizeComp")
-        .column(32)
-        .byDefault(1)
-        .shape(),
-    TOVIX_PARAM(tEc, bEnabledNoiseest, "EnabledECNoiseest")
-        .written("Enabled EC Noiseest")
-        .column(40)
-        .byDefault(1)
-        .shape(),
-    TOVIX_PARAM(tEc, bEnabledRad, "EnabledECRad")
-        .written("Enabled EC Rad")
-        .column(40)
-        .byDefault(1)
-        .shape(),
-    TOVIX_PARAM(tEc, bEnabledProjectionFilter, "EnabledECProjectionFilter")
-        .written("Enabled EC ProjectionFilter")
-        .column(33)
-        .byDefault(0)
-        .shape(),
-    TOVIX_PARAM(tEc, bEnabledShadowFilters, "EnabledECShadowFilters")
-        .written("Enabled EC ShadowFilters")
-        .column(49)
-        .byDefault(1)
-        .shape(),
-    TOVIX_PARAM(tEc, bEnabledCouplingFactors, "EnabledECCouplingFactors")
-        .written("Enabled EC CouplingFactors")
-        .column(49)
-        .byDefault(1)
-        .shape(),
-    TOVIX_PARAM(tEc, bEnabledStepsizeControl, "EnabledECStepsizeControl")
-        .written("Enabled EC StepsizeControl")
-        .column(33)
-        .byDefault(1)
-        .shape(),
-    TOVIX_PARAM(tEc, bEnabledEnclosureDislocationDetection, "EnabledECEnclosureDislocationDetection")
-        .written("Enabled EC EnclosureDislocationDetection")
-        .column(49)
-        .byDefault(1)
-        .shape(),
-    TOVIX_PARAM(tEc, bEnabledLocalSpeechDetection, "EnabledECLocalSpeechDetection")
-        .written("Enabled EC LocalSpeechDetection")
-        .column(40)
-        .byDefault(1)
-        .shape(),
-    TOVIX_PARAM(tEc, bActiveConvolution, "ActiveECConvolution")
-        .written("Active EC Convolution")
-        .column(30)
+    EC_SWITCH(bEnabledDelayEstimation, "Enabled", "DelayEstimation").column(35).byDefault(1).shape(),
+    EC_SWITCH(bEnabledConvolution, "Enabled", "Convolution").column(33).byDefault(1).shape(),
+    EC_SWITCH(bEnabledAdaptation, "Enabled", "Adaptation").column(33).byDefault(1).shape(),
+    EC_SWITCH(bEnabledStepsizeComp, "Enabled", "StepsizeComp").column(32).byDefault(1).shape(),
+    EC_SWITCH(bEnabledNoiseest, "Enabled", "Noiseest").column(40).byDefault(1).shape(),
+    EC_SWITCH(bEnabledRad, "Enabled", "Rad").column(40).byDefault(1).shape(),
+    EC_SWITCH(bEnabledProjectionFilter, "Enabled", "ProjectionFilter").column(33).byDefault(0).shape(),
+    EC_SWITCH(bEnabledShadowFilters, "Enabled", "ShadowFilters").column(49).byDefault(1).shape(),
+    EC_SWITCH(bEnabledCouplingFactors, "Enabled", "CouplingFactors").column(49).byDefault(1).shape(),
+    EC_SWITCH(bEnabledStepsizeControl, "Enabled", "StepsizeControl").column(33).byDefault(1).shape(),
+    EC_SWITCH(bEnabledEnclosureDislocationDetection, "Enabled", "EnclosureDislocationDetection").column(49)
+        .byDefault(1).shape(),
+    EC_SWITCH(bEnabledLocalSpeechDetection, "Enabled", "LocalSpeechDetection").column(40).byDefault(1).shape(),
+    EC_SWITCH(bActiveConvolution, "Active", "Convolution").column(30).byDefault(1),
+    EC_SWITCH(bActiveAdaptation, "Active", "Adaptation").column(29).byDefault(1),
+    EC_SWITCH(bActiveStepsizeComp, "Active", "StepsizeComp").column(32).byDefault(1),
+    EC_SWITCH(bActiveNoiseest, "Active", "Noiseest").column(49).byDefault(1),
+    EC_SWITCH(bActiveRad, "Active", "Rad").column(49).byDefault(1),
+    EC_SWITCH(bActiveProjectionFilter, "Active", "ProjectionFilter").column(35).byDefault(0),
+    EC_SWITCH(bActiveDelayEstimation, "Active", "DelayEstimation").column(34).byDefault(1),
+    EC_SWITCH(bActiveShadowFilters, "Active", "ShadowFilters").column(32).byDefault(1),
+    EC_SWITCH(bActiveCouplingFactors, "Active", "CouplingFactors").column(35).byDefault(1),
+    EC_SWITCH(bActiveStepsizeControl, "Active", "StepsizeControl").column(34).byDefault(1),
+    EC_SWITCH(bActiveEnclosureDislocationDetection, "Active", "EnclosureDislocationDetection").column(48).byDefault(1),
+    EC_SWITCH(bActiveFrequencySmoothingResidualEcho, "Active", "FrequencySmoothingResidualEcho").column(49)
         .byDefault(1),
-    TOVIX_PARAM(tEc, bActiveAdaptation, "ActiveECAdaptation")
-        .written("Active EC Adaptation")
-        .column(29)
-        .byDefault(1),
-    TOVIX_PARAM(tEc, bActiveStepsizeComp, "ActiveECStepsizeComp")
-        .written("Active EC StepsizeComp")
-        .column(32)
-        .byDefault(1),
-    TOVIX_PARAM(tEc, bActiveNoiseest, "ActiveECNoiseest")
-        .written("Active EC Noiseest")
-        .column(49)
-        .byDefault(1),
-    TOVIX_PARAM(tEc, bActiveRad, "ActiveECRad")
-        .written("Active EC Rad")
-        .column(49)
-        .byDefault(1),
-    TOVIX_PARAM(tEc, bActiveProjectionFilter, "ActiveECProjectionFilter")
-        .written("Active EC ProjectionFilter")
-        .column(35)
-        .byDefault(0),
-    TOVIX_PARAM(tEc, bActiveDelayEstimation, "ActiveECDelayEstimation")
-        .written("Active EC DelayEstimation")
-        .column(34)
-        .byDefault(1),
-    TOVIX_PARAM(tEc, bActiveShadowFilters, "ActiveECShadowFilters")
-        .written("Active EC ShadowFilters")
-        .column(32)
-        .byDefault(1),
-    TOVIX_PARAM(tEc, bActiveCouplingFactors, "ActiveECCouplingFactors")
-        .written("Active EC CouplingFactors")
-        .column(35)
-        .byDefault(1),
-    TOVIX_PARAM(tEc, bActiveStepsizeControl, "ActiveECStepsizeControl")
-        .written("Active EC StepsizeControl")
-        .column(34)
-        .byDefault(1),
-    TOVIX_PARAM(tEc, bActiveEnclosureDislocationDetection, "ActiveECEnclosureDislocationDetection")
-        .written("Active EC EnclosureDislocationDetection")
-        .column(48)
-        .byDefault(1),
-    TOVIX_PARAM(tEc, bActiveFrequencySmoothingResidualEcho, "ActiveECFrequencySmoothingResidualEcho")
-        .written("Active EC FrequencySmoothingResidualEcho")
-        .column(49)
-        .byDefault(1),
-    TOVIX_PARAM(tEc, bActiveSoftRoomChangeDetection, "ActiveECSoftRoomChangeDetection")
-        .written("Active EC SoftRoomChangeDetection")
-        .column(48)
-        .byDefault(0),
-    TOVIX_PARAM(tEc, bActiveHardRoomChangeDetection, "ActiveECHardRoomChangeDetection")
-        .written("Active EC HardRoomChangeDetection")
-        .column(48)
-        .byDefault(1),
-    TOVIX_PARAM(tEc, bActiveLocalSpeechDetection, "ActiveECLocalSpeechDetection")
-        .written("Active EC LocalSpeechDetection")
-        .column(49)
-        .byDefault(1),
-    TOVIX_PARAM(tEc, bActiveResidualechoEstimation, "ActiveECResidualechoEstimation")
-        .written("Active EC ResidualechoEstimation")
-        .column(49)
-        .byDefault(1),
+    EC_SWITCH(bActiveSoftRoomChangeDetection, "Active", "SoftRoomChangeDetection").column(48).byDefault(0),
+    EC_SWITCH(bActiveHardRoomChangeDetection, "Active", "HardRoomChangeDetection").column(48).byDefault(1),
+    EC_SWITCH(bActiveLocalSpeechDetection, "Active", "LocalSpeechDetection").column(49).byDefault(1),
+    EC_SWITCH(bActiveResidualechoEstimation, "Active", "ResidualechoEstimation").column(49).byDefault(1),
     TOVIX_PARAM(tEc, fImpRespLengthInMs, "ECImpRespLengthInMs")
         .written("EC ImpResp Length In Ms")
         .column(32)
         .byDefault(30)
         .unit("ms")
         .shape(),
-    TOVIX_PARAM(tEc, fRadMinSnrInDb, "ECRadMinSnrInDb")
-        .written("EC RadMinSnrInDb")
-        .column(41)
-        .byDefault(4)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fRadMinActiveSubbandsInPercent, "ECRadMinActiveSubbandsInPercent")
-        .written("EC RadMinActiveSubbandsInPercent")
-        .column(41)
-        .byDefault(50)
+    EC_PARAM(fRadMinSnrInDb, "RadMinSnrInDb").column(41).byDefault(4).unit("dB"),
+    EC_PARAM(fRadMinActiveSubbandsInPercent, "RadMinActiveSubbandsInPercent").column(41).byDefault(50).unit("%"),
+    EC_PARAM(fTimeConstSmMagdBperSecond, "TimeConstSmMagdBperSecond").column(37).byDefault(300).unit("dB/s"),
+    EC_PARAM(fRisingTimConstCouplingdBperSecond, "RisingTimConstCouplingdBperSecond").column(46).byDefault(1.5)
+        .unit("dB/s"),
+    EC_PARAM(fFallingTimConstCouplingdBperSecond, "FallingTimConstCouplingdBperSecond").column(46).byDefault(-35)
+        .unit("dB/s"),
+    EC_PARAM(fRisingTimConstCouplingMicdBperSecond, "RisingTimConstCouplingMicdBperSecond").column(49).byDefault(1.5)
+        .unit("dB/s"),
+    EC_PARAM(fFallingTimConstCouplingMicdBperSecond, "FallingTimConstCouplingMicdBperSecond").column(49).byDefault(-35)
+        .unit("dB/s"),
+    EC_PARAM(fCouplingFactorsMicIniIndB, "CouplingFactorsMicIniIndB").column(49).byDefault(0).unit("dB"),
+    EC_PARAM(fCouplingFactorsLspIniIndB, "CouplingFactorsLspIniIndB").column(46).byDefault(0).unit("dB"),
+    EC_PARAM(fFreqDecayParamIndBperHertz, "FreqDecayParamIndBperHertz").column(49).byDefault(0.1).unit("dB/Hz"),
+    EC_PARAM(fCouplingSnrIndB, "CouplingSnrIndB").column(46).byDefault(2.3).unit("dB"),
+    EC_PARAM(fSubbandLimitInHz, "SubbandLimitInHz").column(36).byDefault(1100).unit("Hz"),
+    EC_PARAM(fSmoothDelayIndBperSecond, "SmoothDelayIndBperSecond").column(36).byDefault(3000).unit("dB/s"),
+    EC_PARAM(fDecayConstantIndB, "DecayConstantIndB").column(36).byDefault(-0.04).unit("dB"),
+    EC_PARAM(iNumSubbandsShadowFilters, "NumSubbandsShadowFilters").column(36).byDefault(10).shape(),
+    EC_PARAM(fShadowFiltersStepsize, "ShadowFiltersStepsize").column(36).byDefault(1),
+    EC_PARAM(fRemoteNoiseThresholdIndB, "RemoteNoiseThresholdIndB").column(39).byDefault(-80).unit("dB"),
+    EC_PARAM(fRemoteNoiseIncIndBperSecond, "RemoteNoiseIncIndBperSecond").column(39).byDefault(1).unit("dB/s"),
+    EC_PARAM(fRemoteNoiseDecIndBperSecond, "RemoteNoiseDecIndBperSecond").column(39).byDefault(-12).unit("dB/s"),
+    EC_PARAM(fNoiseThresholdIndB, "NoiseThresholdIndB").column(33).byDefault(-80).unit("dB"),
+    EC_PARAM(fNoiseIncIndBperSecond, "NoiseIncIndBperSecond").column(33).byDefault(1).unit("dB/s"),
+    EC_PARAM(fNoiseDecIndBperSecond, "NoiseDecIndBperSecond").column(33).byDefault(-12).unit("dB/s"),
+    EC_PARAM(fSoftEnclosureChangeConstIndB, "SoftEnclosureChangeConstIndB").column(58).byDefault(4).unit("dB"),
+    EC_PARAM(fSoftEnclosureChangeIncrement, "SoftEnclosureChangeIncrement").column(58).byDefault(3),
+    EC_PARAM(iSoftEnclosureNumFrames, "SoftEnclosureNumFrames").column(58).byDefault(6),
+    EC_PARAM(fSoftEnclosureNumSubbandsInPercent, "SoftEnclosureNumSubbandsInPercent").column(58).byDefault(40)
         .unit("%"),
-    TOVIX_PARAM(tEc, fTimeConstSmMagdBperSecond, "ECTimeConstSmMagdBperSecond")
-        .written("EC TimeConstSmMagdBperSecond")
-        .column(37)
-        .byDefault(300)
-        .unit("dB/s"),
-    TOVIX_PARAM(tEc, fRisingTimConstCouplingdBperSecond, "ECRisingTimConstCouplingdBperSecond")
-        .written("EC RisingTimConstCouplingdBperSecond")
-        .column(46)
-        .byDefault(1.5)
-        .unit("dB/s"),
-    TOVIX_PARAM(tEc, fFallingTimConstCouplingdBperSecond, "ECFallingTimConstCouplingdBperSecond")
-        .written("EC FallingTimConstCouplingdBperSecond")
-        .column(46)
-        .byDefault(-35)
-        .unit("dB/s"),
-    TOVIX_PARAM(tEc, fRisingTimConstCouplingMicdBperSecond, "ECRisingTimConstCouplingMicdBperSecond")
-        .written("EC RisingTimConstCouplingMicdBperSecond")
-        .column(49)
-        .byDefault(1.5)
-        .unit("dB/s"),
-    TOVIX_PARAM(tEc, fFallingTimConstCouplingMicdBperSecond, "ECFallingTimConstCouplingMicdBperSecond")
-        .written("EC FallingTimConstCouplingMicdBperSecond")
-        .column(49)
-        .byDefault(-35)
-        .unit("dB/s"),
-    TOVIX_PARAM(tEc, fCouplingFactorsMicIniIndB, "ECCouplingFactorsMicIniIndB")
-        .written("EC CouplingFactorsMicIniIndB")
-        .column(49)
-        .byDefault(0)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fCouplingFactorsLspIniIndB, "ECCouplingFactorsLspIniIndB")
-        .written("EC CouplingFactorsLspIniIndB")
-        .column(46)
-        .byDefault(0)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fFreqDecayParamIndBperHertz, "ECFreqDecayParamIndBperHertz")
-        .written("EC FreqDecayParamIndBperHertz")
-        .column(49)
-        .byDefault(0.1)
-        .unit("dB/Hz"),
-    TOVIX_PARAM(tEc, fCouplingSnrIndB, "ECCouplingSnrIndB")
-        .written("EC CouplingSnrIndB")
-        .column(46)
-        .byDefault(2.3)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fSubbandLimitInHz, "ECSubbandLimitInHz")
-        .written("EC SubbandLimitInHz")
-        .column(36)
-        .byDefault(1100)
-        .unit("Hz"),
-    TOVIX_PARAM(tEc, fSmoothDelayIndBperSecond, "ECSmoothDelayIndBperSecond")
-        .written("EC SmoothDelayIndBperSecond")
-        .column(36)
-        .byDefault(3000)
-        .unit("dB/s"),
-    TOVIX_PARAM(tEc, fDecayConstantIndB, "ECDecayConstantIndB")
-        .written("EC DecayConstantIndB")
-        .column(36)
-        .byDefault(-0.04)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, iNumSubbandsShadowFilters, "ECNumSubbandsShadowFilters")
-        .written("EC NumSubbandsShadowFilters")
-        .column(36)
-        .byDefault(10)
-        .shape(),
-    TOVIX_PARAM(tEc, fShadowFiltersStepsize, "ECShadowFiltersStepsize")
-        .written("EC ShadowFiltersStepsize")
-        .column(36)
-        .byDefault(1),
-    TOVIX_PARAM(tEc, fRemoteNoiseThresholdIndB, "ECRemoteNoiseThresholdIndB")
-        .written("EC RemoteNoiseThresholdIndB")
-        .column(39)
-        .byDefault(-80)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fRemoteNoiseIncIndBperSecond, "ECRemoteNoiseIncIndBperSecond")
-        .written("EC RemoteNoiseIncIndBperSecond")
-        .column(39)
-        .byDefault(1)
-        .unit("dB/s"),
-    TOVIX_PARAM(tEc, fRemoteNoiseDecIndBperSecond, "ECRemoteNoiseDecIndBperSecond")
-        .written("EC RemoteNoiseDecIndBperSecond")
-        .column(39)
-        .byDefault(-12)
-        .unit("dB/s"),
-    TOVIX_PARAM(tEc, fNoiseThresholdIndB, "ECNoiseThresholdIndB")
-        .written("EC NoiseThresholdIndB")
-        .column(33)
-        .byDefault(-80)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fNoiseIncIndBperSecond, "ECNoiseIncIndBperSecond")
-        .written("EC NoiseIncIndBperSecond")
-        .column(33)
-        .byDefault(1)
-        .unit("dB/s"),
-    TOVIX_PARAM(tEc, fNoiseDecIndBperSecond, "ECNoiseDecIndBperSecond")
-        .written("EC NoiseDecIndBperSecond")
-        .column(33)
-        .byDefault(-12)
-        .unit("dB/s"),
-    TOVIX_PARAM(tEc, fSoftEnclosureChangeConstIndB, "ECSoftEnclosureChangeConstIndB")
-        .written("EC SoftEnclosureChangeConstIndB")
-        .column(58)
-        .byDefault(4)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fSoftEnclosureChangeIncrement, "ECSoftEnclosureChangeIncrement")
-        .written("EC SoftEnclosureChangeIncrement")
-        .column(58)
-        .byDefault(3),
-    TOVIX_PARAM(tEc, iSoftEnclosureNumFrames, "ECSoftEnclosureNumFrames")
-        .written("EC SoftEnclosureNumFrames")
-        .column(58)
-        .byDefault(6),
-    TOVIX_PARAM(tEc, fSoftEnclosureNumSubbandsInPercent, "ECSoftEnclosureNumSubbandsInPercent")
-        .written("EC SoftEnclosureNumSubbandsInPercent")
-        .column(58)
-        .byDefault(40)
+    EC_PARAM(fSoftEnclosureChangeMultiplicativeIndBPerSecond, "SoftEnclosureChangeMultiplicativeIndBPerSecond")
+        .column(58).byDefault(25).unit("dB/s"),
+    EC_PARAM(fMaxCouplingFactorsValueIndB, "MaxCouplingFactorsValueIndB").column(58).byDefault(40).unit("dB"),
+    EC_PARAM(fMaxErrorCouplingFactorsValueIndB, "MaxErrorCouplingFactorsValueIndB").column(58).byDefault(0).unit("dB"),
+    EC_PARAM(fSoftThresholdFactor, "SoftThresholdFactor").column(58).byDefault(-3),
+    EC_PARAM(fHardEnclosureChangeConstIndB, "HardEnclosureChangeConstIndB").column(45).byDefault(6).unit("dB"),
+    EC_PARAM(fHardEnclosureChangeIncrement, "HardEnclosureChangeIncrement").column(45).byDefault(10),
+    EC_PARAM(iHardEnclosureNumFrames, "HardEnclosureNumFrames").column(45).byDefault(3),
+    EC_PARAM(fHardEnclosureNumSubbandsInPercent, "HardEnclosureNumSubbandsInPercent").column(45).byDefault(50)
         .unit("%"),
-    TOVIX_PARAM(tEc, fSoftEnclosureChangeMultiplicativeIndBPerSecond,
-                "ECSoftEnclosureChangeMultiplicativeIndBPerSecond")
-        .written("EC SoftEnclosureChangeMultiplicativeIndBPerSecond")
-        .column(58)
-        .byDefault(25)
+    EC_PARAM(fHardThresholdFactor, "HardThresholdFactor").column(45).byDefault(150),
+    EC_PARAM(fShadowFiltersResetConstIndB, "ShadowFiltersResetConstIndB").column(39).byDefault(4).unit("dB"),
+    EC_PARAM(fT60TimeInMilliseconds, "T60TimeInMilliseconds").column(33).byDefault(300).unit("ms"),
+    EC_PARAM(iNumMelbands, "NumMelbands").column(40).byDefault(10).shape(),
+    EC_PARAM(fMaxDistanceIndB, "MaxDistanceIndB").column(40).byDefault(16).unit("dB"),
+    EC_PARAM(fNoiseEstConstantIndB, "NoiseEstConstantIndB").column(40).byDefault(10).unit("dB"),
+    EC_PARAM(fSmoothConstDeltaIndB, "SmoothConstDeltaIndB").column(40).byDefault(0.5).unit("dB"),
+    EC_PARAM(fSmoothConstWtIndB, "SmoothConstWtIndB").column(40).byDefault(0).unit("dB"),
+    EC_PARAM(fEchoOverEstNoSpeechIndB, "EchoOverEstNoSpeechIndB").column(40).byDefault(20).unit("dB"),
+    EC_PARAM(fEchoOverEstNoSpeechThreshold, "EchoOverEstNoSpeechThreshold").column(40).byDefault(0.01),
+    EC_PARAM(fEchoOverEstPartialIndB, "EchoOverEstPartialIndB").column(40).byDefault(1).unit("dB"),
+    EC_PARAM(fEchoOverEstPartialThreshold, "EchoOverEstPartialThreshold").column(40).byDefault(4).unit("dB"),
+    EC_PARAM(fEchoOverEstFullIndB, "EchoOverEstFullIndB").column(40).byDefault(35).unit("dB"),
+    EC_PARAM(fEchoOverEstFullThreshold, "EchoOverEstFullThreshold").column(40).byDefault(0.01),
+    EC_PARAM(iIncrementConstantErrorCounter, "IncrementConstantErrorCounter").column(52).byDefault(2),
+    EC_PARAM(iDecrementConstantErrorCounter, "DecrementConstantErrorCounter").column(52).byDefault(1),
+    EC_PARAM(iMaxErrors, "MaxErrors").column(52).byDefault(10),
+    EC_PARAM(fMaxDeltaInputOutputdB, "MaxDeltaInputOutputdB").column(52).byDefault(5).unit("dB"),
+    EC_PARAM(fCouplingLspMicStartValueAfterResetdB, "CouplingLspMicStartValueAfterResetdB").column(52).byDefault(0)
+        .unit("dB"),
+    EC_PARAM(fCouplingMicStartValueAfterResetdB, "CouplingMicStartValueAfterResetdB").column(52).byDefault(0)
+        .unit("dB"),
+    EC_PARAM(fAttenuationConstantIndBperSecond, "AttenuationConstantIndBperSecond").column(52).byDefault(1000)
         .unit("dB/s"),
-    TOVIX_PARAM(tEc, fMaxCouplingFactorsValueIndB, "ECMaxCouplingFactorsValueIndB")
-        .written("EC MaxCouplingFactorsValueIndB")
-        .column(58)
-        .byDefault(40)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fMaxErrorCouplingFactorsValueIndB, "ECMaxErrorCouplingFactorsValueIndB")
-        .written("EC MaxErrorCouplingFactorsValueIndB")
-        .column(58)
-        .byDefault(0)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fSoftThresholdFactor, "ECSoftThresholdFactor")
-        .written("EC SoftThresholdFactor")
-        .column(58)
-        .byDefault(-3),
-    TOVIX_PARAM(tEc, fHardEnclosureChangeConstIndB, "ECHardEnclosureChangeConstIndB")
-        .written("EC HardEnclosureChangeConstIndB")
-        .column(45)
-        .byDefault(6)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fHardEnclosureChangeIncrement, "ECHardEnclosureChangeIncrement")
-        .written("EC HardEnclosureChangeIncrement")
-        .column(45)
-        .byDefault(10),
-    TOVIX_PARAM(tEc, iHardEnclosureNumFrames, "ECHardEnclosureNumFrames")
-        .written("EC HardEnclosureNumFrames")
-        .column(45)
-        .byDefault(3),
-    TOVIX_PARAM(tEc, fHardEnclosureNumSubbandsInPercent, "ECHardEnclosureNumSubbandsInPercent")
-        .written("EC HardEnclosureNumSubbandsInPercent")
-        .column(45)
-        .byDefault(50)
-        .unit("%"),
-    TOVIX_PARAM(tEc, fHardThresholdFactor, "ECHardThresholdFactor")
-        .written("EC HardThresholdFactor")
-        .column(45)
-        .byDefault(150),
-    TOVIX_PARAM(tEc, fShadowFiltersResetConstIndB, "ECShadowFiltersResetConstIndB")
-        .written("EC ShadowFiltersResetConstIndB")
-        .column(39)
-        .byDefault(4)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fT60TimeInMilliseconds, "ECT60TimeInMilliseconds")
-        .written("EC T60TimeInMilliseconds")
-        .column(33)
-        .byDefault(300)
-        .unit("ms"),
-    TOVIX_PARAM(tEc, iNumMelbands, "ECNumMelbands")
-        .written("EC NumMelbands")
-        .column(40)
-        .byDefault(10)
-        .shape(),
-    TOVIX_PARAM(tEc, fMaxDistanceIndB, "ECMaxDistanceIndB")
-        .written("EC MaxDistanceIndB")
-        .column(40)
-        .byDefault(16)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fNoiseEstConstantIndB, "ECNoiseEstConstantIndB")
-        .written("EC NoiseEstConstantIndB")
-        .column(40)
-        .byDefault(10)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fSmoothConstDeltaIndB, "ECSmoothConstDeltaIndB")
-        .written("EC SmoothConstDeltaIndB")
-        .column(40)
-        .byDefault(0.5)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fSmoothConstWtIndB, "ECSmoothConstWtIndB")
-        .written("EC SmoothConstWtIndB")
-        .column(40)
-        .byDefault(0)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fEchoOverEstNoSpeechIndB, "ECEchoOverEstNoSpeechIndB")
-        .written("EC EchoOverEstNoSpeechIndB")
-        .column(40)
-        .byDefault(20)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fEchoOverEstNoSpeechThreshold, "ECEchoOverEstNoSpeechThreshold")
-        .written("EC EchoOverEstNoSpeechThreshold")
-        .column(40)
-        .byDefault(0.01),
-    TOVIX_PARAM(tEc, fEchoOverEstPartialIndB, "ECEchoOverEstPartialIndB")
-        .written("EC EchoOverEstPartialIndB")
-        .column(40)
-        .byDefault(1)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fEchoOverEstPartialThreshold, "ECEchoOverEstPartialThreshold")
-        .written("EC EchoOverEstPartialThreshold")
-        .column(40)
-        .byDefault(4)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fEchoOverEstFullIndB, "ECEchoOverEstFullIndB")
-        .written("EC EchoOverEstFullIndB")
-        .column(40)
-        .byDefault(35)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fEchoOverEstFullThreshold, "ECEchoOverEstFullThreshold")
-        .written("EC EchoOverEstFullThreshold")
-        .column(40)
-        .byDefault(0.01),
-    TOVIX_PARAM(tEc, iIncrementConstantErrorCounter, "ECIncrementConstantErrorCounter")
-        .written("EC IncrementConstantErrorCounter")
-        .column(52)
-        .byDefault(2),
-    TOVIX_PARAM(tEc, iDecrementConstantErrorCounter, "ECDecrementConstantErrorCounter")
-        .written("EC DecrementConstantErrorCounter")
-        .column(52)
-        .byDefault(1),
-    TOVIX_PARAM(tEc, iMaxErrors, "ECMaxErrors")
-        .written("EC MaxErrors")
-        .column(52)
-        .byDefault(10),
-    TOVIX_PARAM(tEc, fMaxDeltaInputOutputdB, "ECMaxDeltaInputOutputdB")
-        .written("EC MaxDeltaInputOutputdB")
-        .column(52)
-        .byDefault(5)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fCouplingLspMicStartValueAfterResetdB, "ECCouplingLspMicStartValueAfterResetdB")
-        .written("EC CouplingLspMicStartValueAfterResetdB")
-        .column(52)
-        .byDefault(0)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fCouplingMicStartValueAfterResetdB, "ECCouplingMicStartValueAfterResetdB")
-        .written("EC CouplingMicStartValueAfterResetdB")
-        .column(52)
-        .byDefault(0)
-        .unit("dB"),
-    TOVIX_PARAM(tEc, fAttenuationConstantIndBperSecond, "ECAttenuationConstantIndBperSecond")
-        .written("EC AttenuationConstantIndBperSecond")
-        .column(52)
-        .byDefault(1000)
-        .unit("dB/s"),
-    TOVIX_PARAM(tEc, fEmergancyThreshold, "ECEmergancyThreshold")
-        .written("EC EmergancyThreshold")
-        .column(52)
-        .byDefault(1000),
+    EC_PARAM(fEmergancyThreshold, "EmergancyThreshold").column(52).byDefault(1000),
 };
+#undef EC_PARAM
+#undef EC_SWITCH
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Echo cancellation settings", kSettings);
 // The shadow filters' subbands, all of them or none (see readShadowSubbands);
 // read once the list exists.
@@ -483,6 +191,11 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tEc, ppfGuardErrorPower, EC_M, EC_K),
     TOVIX_MODULE_ARRAY(tEc, ppfGuardMicPower, EC_M, EC_K),
     TOVIX_MODULE_ARRAY(tEc, pppfFilterMagnitude, EC_M, EC_R, EC_K),
+    TOVIX_MODULE_ARRAY(tEc, ppfPartitionMagnitude, EC_R, EC_P),
+    TOVIX_MODULE_ARRAY(tEc, ppfPartitionWeight, EC_R, EC_P),
+    TOVIX_MODULE_ARRAY(tEc, pppfWeightedNorm, EC_M, EC_R, EC_K),
+    TOVIX_MODULE_ARRAY(tEc, pfPartitionSum, EC_K),
+    TOVIX_MODULE_ARRAY(tEc, ppfExcitationSpan, EC_R, EC_K),
     TOVIX_MODULE_ARRAY_MANAGED(tEc, piSubbandShadowFilters, EC_S),
     TOVIX_MODULE_ARRAY_MANAGED(tEc, pfTempAbs, EC_K),
     TOVIX_MODULE_ARRAY_MANAGED(tEc, ppfEstimatedEchoInMelLog, EC_M, EC_B),
@@ -616,6 +329,23 @@ tEc* fail(tEc* ps)
     TovixAlgCoreSpeechenhIccEchocancFree(ps);
     return nullptr;
 }
+
+// A noise estimator's floor (dB) and its rise and fall rates (dB/s), set
+// the same way on the remote and the local estimator (their fields have
+// their own names).
+struct NoiseRates
+{
+    T_FLOAT fThresholddB, fIncdBPerSecond, fDecdBPerSecond;
+    void apply(T_FLOAT* pfLocEps, int K, T_FLOAT fSampleRate, int iFrameshift, T_FLOAT* pfInc, T_FLOAT* pfIncFactor,
+               T_FLOAT* pfDec, T_FLOAT* pfDecFactor) const
+    {
+        TovixPalSet1DFloatToValue(pfLocEps, K, TovixAlgCoreMathDbToLinear(fThresholddB));
+        *pfInc = fIncdBPerSecond;
+        *pfIncFactor = TovixAlgCoreMathDbPerSecondToFactor(fIncdBPerSecond, fSampleRate, iFrameshift);
+        *pfDec = fDecdBPerSecond;
+        *pfDecFactor = TovixAlgCoreMathDbPerSecondToFactor(fDecdBPerSecond, fSampleRate, iFrameshift);
+    }
+};
 
 // Shadow subbands from the shadow table's keys; false (list to be computed)
 // when not all S entries are given or one lies outside 0..K-1.  A missing
@@ -864,21 +594,14 @@ tTovixAlgCoreSpeechenhIccEchocanc* TovixAlgCoreSpeechenhIccEchocancInit(
         return fail(ps);
     {
         tTovixAlgCoreCommonNoiseestBasic* psR = ps->psNoiseestRemote;
-        TovixPalSet1DFloatToValue(psR->pfLocEps, ps->iNumSubbands, TovixAlgCoreMathDbToLinear(ps->fRemoteNoiseThresholdIndB));
-        psR->fNoiseestIncrease = ps->fRemoteNoiseIncIndBperSecond;
-        psR->fIncreaseFactor = TovixAlgCoreMathDbPerSecondToFactor(ps->fRemoteNoiseIncIndBperSecond, fSampleRate,
-                                                                   iFrameshift);
-        psR->fNoiseestDecrease = ps->fRemoteNoiseDecIndBperSecond;
-        psR->fDecreaseFactor = TovixAlgCoreMathDbPerSecondToFactor(ps->fRemoteNoiseDecIndBperSecond, fSampleRate,
-                                                                   iFrameshift);
         tTovixAlgCoreCommonNoiseestBasicExtended* psL = ps->psNoiseestLocal;
-        TovixPalSet1DFloatToValue(psL->pfLocEps, ps->iNumSubbands, TovixAlgCoreMathDbToLinear(ps->fNoiseThresholdIndB));
-        psL->fIncreasedBPerSecond = ps->fNoiseIncIndBperSecond;
-        psL->fIncreaseFactor = TovixAlgCoreMathDbPerSecondToFactor(ps->fNoiseIncIndBperSecond, fSampleRate,
-                                                                   iFrameshift);
-        psL->fDecreasedBPerSecond = ps->fNoiseDecIndBperSecond;
-        psL->fDecreaseFactor = TovixAlgCoreMathDbPerSecondToFactor(ps->fNoiseDecIndBperSecond, fSampleRate,
-                                                                   iFrameshift);
+        const NoiseRates sRemote = {ps->fRemoteNoiseThresholdIndB, ps->fRemoteNoiseIncIndBperSecond,
+                                    ps->fRemoteNoiseDecIndBperSecond};
+        const NoiseRates sLocal = {ps->fNoiseThresholdIndB, ps->fNoiseIncIndBperSecond, ps->fNoiseDecIndBperSecond};
+        sRemote.apply(psR->pfLocEps, ps->iNumSubbands, fSampleRate, iFrameshift, &psR->fNoiseestIncrease,
+                      &psR->fIncreaseFactor, &psR->fNoiseestDecrease, &psR->fDecreaseFactor);
+        sLocal.apply(psL->pfLocEps, ps->iNumSubbands, fSampleRate, iFrameshift, &psL->fIncreasedBPerSecond,
+                     &psL->fIncreaseFactor, &psL->fDecreasedBPerSecond, &psL->fDecreaseFactor);
     }
     for (int k = 0; k < ps->iNumSubbands; ++k)
         ps->pfRadMinSnr[k] = TovixAlgCoreMathDbToLinear(ps->fRadMinSnrInDb);
@@ -922,6 +645,10 @@ int TovixAlgCoreSpeechenhIccEchocancReset(tTovixAlgCoreSpeechenhIccEchocanc* ps)
     TovixPalSet2DFloatToZero(ps->ppfRemoteVoiceActivity, R, K);
     TovixPalSet4DComplexToZero(ps->ppppcEstimatedFrequencyResponse, M, R, P, K);
     TovixPalSet3DFloatToZero(ps->pppfSignalNorm, M, R, K);
+    TovixPalSet3DFloatToZero(ps->pppfWeightedNorm, M, R, K);
+    TovixPalSet2DFloatToZero(ps->ppfPartitionMagnitude, R, P);
+    TovixPalSet2DFloatToValue(ps->ppfPartitionWeight, R, P, 1.0f);
+    ps->iPartitionCursor = 0;
     if (ps->bEnabledShadowFilters)
     {
         TovixPalSet2DComplexToZero(ps->ppcCompensatedOutShadowFilters, M, ps->iNumSubbandsShadowFilters);
@@ -974,7 +701,11 @@ void convolveWithMagnitude(tTovixAlgCoreComplex* const* ppcHistory, tTovixAlgCor
                            tTovixAlgCoreComplex* pcAcc, int idx, int P, int K, tTovixAlgCoreComplex* pcMag,
                            T_FLOAT* pfMagnitude)
 {
-    enum { kRows = 32 };
+    // Four partitions per call: each call keeps its sums in registers over
+    // its rows and stores them (the same bits as one call over all rows);
+    // with four rows the pass runs about a fifth faster than with all of a
+    // long filter's rows in one call.
+    enum { kRows = 4 };
     const tTovixAlgCoreComplex* ppcA[kRows];
     const tTovixAlgCoreComplex* ppcB[kRows];
     TovixPalSet1DComplexToZero(pcMag, K);
@@ -1091,13 +822,17 @@ __attribute__((noinline)) void strongerPartition(const tTovixAlgCoreComplex* __r
     }
 }
 
-// For iCount neighbouring subbands from k0 (at most 32): the partition whose
-// coefficient has the largest |re| + |im| times fDecay^(l+1), the first of
-// equal maxima.
+// Subbands searched side by side (a frame visits fs / ECSubbandLimitInHz of
+// them: 40 at 44.1 kHz); each costs one call per partition.
+enum { kDelaySearchWidth = 64 };
+
+// For iCount neighbouring subbands from k0 (at most kDelaySearchWidth): the
+// partition whose coefficient has the largest |re| + |im| times
+// fDecay^(l+1), the first of equal maxima.
 void strongestPartitions(tTovixAlgCoreComplex* const* ppcH, int k0, int iCount, int P, T_FLOAT fDecay,
                          T_INT* piArg)
 {
-    T_FLOAT pfMax[32];
+    T_FLOAT pfMax[kDelaySearchWidth];
     for (int c = 0; c < iCount; ++c)
     {
         piArg[c] = 0;
@@ -1113,8 +848,8 @@ void strongestPartitions(tTovixAlgCoreComplex* const* ppcH, int k0, int iCount, 
 
 // Moves each pair's delay toward the partition of its strongest weighted
 // coefficient, a few subbands per frame.  The subbands of a frame (one or,
-// after the wrap, two runs of neighbours) are searched 32 at a time,
-// partition by partition; maxima, ties and the order of the delay steps are
+// after the wrap, two runs of neighbours) are searched kDelaySearchWidth at a
+// time, partition by partition; maxima, ties and the order of the delay steps are
 // those of a search subband by subband.
 void delayEstimation(tEc* ps)
 {
@@ -1129,7 +864,7 @@ void delayEstimation(tEc* ps)
     const int iRun1 = iSteps < K - kFirst ? iSteps : K - kFirst;
     const int piRunStart[2] = {kFirst, 0};
     const int piRunLength[2] = {iRun1, iSteps - iRun1};
-    T_INT piArg[32];
+    T_INT piArg[kDelaySearchWidth];
     for (int i = 0; i < M; ++i)
     {
         for (int j = 0; j < R; ++j)
@@ -1137,12 +872,23 @@ void delayEstimation(tEc* ps)
             T_FLOAT& fDelay = ps->ppfEstimatedDelayOfExcitationSignal[i][j];
             const T_FLOAT* pfCoupling = ps->pppfCouplingFactorsLspMic[i][j];
             for (int r = 0; r < 2; ++r)
-                for (int n0 = 0; n0 < piRunLength[r]; n0 += 32)
+                for (int n0 = 0; n0 < piRunLength[r]; n0 += kDelaySearchWidth)
                 {
-                    const int k0 = piRunStart[r] + n0;
-                    const int iCount = piRunLength[r] - n0 < 32 ? piRunLength[r] - n0 : 32;
-                    strongestPartitions(ps->ppppcEstimatedFrequencyResponse[i][j], k0, iCount, P, fDecay, piArg);
-                    for (int c = 0; c < iCount; ++c)
+                    const int iCount =
+                        piRunLength[r] - n0 < kDelaySearchWidth ? piRunLength[r] - n0 : kDelaySearchWidth;
+                    // Only subbands whose coupling factor lies below 0.3 move
+                    // the delay: the search covers the first to the last of
+                    // them (none: no search).
+                    int c0 = 0, c1 = iCount;
+                    while (c0 < c1 && !(pfCoupling[piRunStart[r] + n0 + c0] < 0.3f))
+                        ++c0;
+                    while (c1 > c0 && !(pfCoupling[piRunStart[r] + n0 + c1 - 1] < 0.3f))
+                        --c1;
+                    if (c0 == c1)
+                        continue;
+                    const int k0 = piRunStart[r] + n0 + c0;
+                    strongestPartitions(ps->ppppcEstimatedFrequencyResponse[i][j], k0, c1 - c0, P, fDecay, piArg);
+                    for (int c = 0; c < c1 - c0; ++c)
                         if (pfCoupling[k0 + c] < 0.3f)
                             fDelay += (static_cast<T_FLOAT>(piArg[c]) - fDelay) * a;
                 }
@@ -1278,17 +1024,22 @@ void couplingFactors(tEc* ps)
         {
             for (int j = 0; j < R; ++j)
             {
-                T_FLOAT* pfC = ps->pppfCouplingFactorsLspMic[i][j];
+                // The rule with selects instead of branches: the same
+                // values, and the loop vectorises.
+                T_FLOAT* __restrict pfC = ps->pppfCouplingFactorsLspMic[i][j];
+                const T_FLOAT* __restrict pfAct = ps->ppfRemoteVoiceActivity[j];
+                const T_FLOAT* __restrict pfEs1 = ppfEs1[i];
+                const T_FLOAT* __restrict pfNl = ppfNl[i];
+                const T_FLOAT* __restrict pfXs = ppfXs[j];
                 for (int k = 0; k < K; ++k)
                 {
-                    if (!(ps->ppfRemoteVoiceActivity[j][k] > 0.5f))
-                        continue;
-                    T_FLOAT c = pfC[k];
-                    if (ppfEs1[i][k] <= c * ppfXs[j][k])
-                        c *= fFall;
-                    else if (fSnr * ppfNl[i][k] < ppfEs1[i][k])
-                        c *= fRise;
-                    pfC[k] = c < fMaxC ? c : fMaxC;
+                    const T_FLOAT c0 = pfC[k];
+                    const bool bFall = pfEs1[k] <= c0 * pfXs[k];
+                    const bool bRise = fSnr * pfNl[k] < pfEs1[k];
+                    // c0 * 1 is c0: the product is taken in every subband.
+                    const T_FLOAT c = c0 * (bFall ? fFall : (bRise ? fRise : 1.0f));
+                    const T_FLOAT cl = c < fMaxC ? c : fMaxC;
+                    pfC[k] = pfAct[k] > 0.5f ? cl : c0;
                 }
             }
         }
@@ -1320,6 +1071,16 @@ void stepSizes(tEc* ps, T_FLOAT** ppfRres)
     const bool bSmooth = TovixAlgCoreFieldLoad(&ps->bActiveFrequencySmoothingResidualEcho) != 0;
     const T_FLOAT fInvP = 1.0f / static_cast<T_FLOAT>(ps->iImpRespLengthInFrames);
     T_FLOAT** ppfEs1 = ps->psNoiseestLocal->ppfSmoothedMag1;
+    // The RMS magnitude of each reference over the partitions (the same
+    // for every microphone); a norm that is not positive gives 0.
+    for (int j = 0; j < R; ++j)
+    {
+        T_FLOAT* __restrict pfPower = ps->pfPartitionSum;
+        const T_FLOAT* __restrict pfNorm = ps->pppfSignalNorm[0][j];
+        for (int k = 0; k < K; ++k)
+            pfPower[k] = pfNorm[k] > 0.0f ? pfNorm[k] * fInvP : 0.0f;
+        TovixPal1DFloatSqrtToDest(pfPower, ps->ppfExcitationSpan[j], K);
+    }
     for (int i = 0; i < M; ++i)
     {
         T_FLOAT* pfTemp = ps->ppfResidualTemp[i];
@@ -1344,13 +1105,10 @@ void stepSizes(tEc* ps, T_FLOAT** ppfRres)
         for (int j = 0; j < R; ++j)
         {
             const T_FLOAT* pfXd = ps->pppfSmoothedDelayedExcitationSignals[i][j];
-            const T_FLOAT* pfNorm = ps->pppfSignalNorm[i][j];
+            const T_FLOAT* pfSpan = ps->ppfExcitationSpan[j];
             const T_FLOAT* pfC = ps->pppfCouplingFactorsLspMic[i][j];
             for (int k = 0; k < K; ++k)
-            {
-                const T_FLOAT fSpan = pfNorm[k] > 0.0f ? std::sqrt(pfNorm[k] * fInvP) : 0.0f;
-                pfTemp[k] += (pfXd[k] > fSpan ? pfXd[k] : fSpan) * pfC[k];
-            }
+                pfTemp[k] += (pfXd[k] > pfSpan[k] ? pfXd[k] : pfSpan[k]) * pfC[k];
         }
         for (int k = 0; k < K; ++k)
         {
@@ -1361,19 +1119,6 @@ void stepSizes(tEc* ps, T_FLOAT** ppfRres)
             r = pfTemp[k] > r ? pfTemp[k] : r;
             pfR[k] = r;
             pfInst[k] = r;
-        }
-        if (bSmooth)
-        {
-            for (int k = 1; k < K; ++k)
-            {
-                const T_FLOAT v = fDecay * pfR[k - 1];
-                pfR[k] = v > pfR[k] ? v : pfR[k];
-            }
-            for (int k = K - 2; k >= 0; --k)
-            {
-                const T_FLOAT v = fDecay * pfR[k + 1];
-                pfR[k] = v > pfR[k] ? v : pfR[k];
-            }
         }
         for (int k = 0; k < K; ++k)
         {
@@ -1386,6 +1131,26 @@ void stepSizes(tEc* ps, T_FLOAT** ppfRres)
                 mu = 0.0f;
             ps->ppfStepSizeMatrix[i][k] = mu > 1.0f ? 1.0f : mu;
         }
+    }
+    // Frequency smoothing of the residual echo (the stored estimate keeps
+    // the unsmoothed value): each pass is a recursion over the subbands, run
+    // for all microphones side by side.
+    if (bSmooth)
+    {
+        for (int k = 1; k < K; ++k)
+            for (int i = 0; i < M; ++i)
+            {
+                T_FLOAT* pfR = ppfRres[i];
+                const T_FLOAT v = fDecay * pfR[k - 1];
+                pfR[k] = v > pfR[k] ? v : pfR[k];
+            }
+        for (int k = K - 2; k >= 0; --k)
+            for (int i = 0; i < M; ++i)
+            {
+                T_FLOAT* pfR = ppfRres[i];
+                const T_FLOAT v = fDecay * pfR[k + 1];
+                pfR[k] = v > pfR[k] ? v : pfR[k];
+            }
     }
 }
 
@@ -1400,18 +1165,81 @@ void holdWhereTheNormCollapsed(tEc* ps)
     const int M = ps->iNumMics, R = ps->iNumRefs, K = ps->iNumSubbands;
     const T_FLOAT fFrames = static_cast<T_FLOAT>(ps->iImpRespLengthInFrames);
     T_FLOAT** ppfXs = ps->psNoiseestRemote->ppfSmoothedMag;
-    for (int i = 0; i < M; ++i)
-        for (int k = 0; k < K; ++k)
+    // The norms are the same for every microphone.
+    for (int k = 0; k < K; ++k)
+    {
+        T_FLOAT fNorm = 0.0f, fSmoothed = 0.0f;
+        for (int j = 0; j < R; ++j)
         {
-            T_FLOAT fNorm = 0.0f, fSmoothed = 0.0f;
-            for (int j = 0; j < R; ++j)
-            {
-                fNorm += ps->pppfSignalNorm[i][j][k];
-                fSmoothed += ppfXs[j][k] * ppfXs[j][k];
-            }
-            if (TovixAlgCoreSpeechenhIccCancNormCollapsed(fNorm, fSmoothed, fFrames, kNormCollapseRatio))
-                ps->ppfStepSizeMatrix[i][k] = 0.0f;
+            fNorm += ps->pppfSignalNorm[0][j][k];
+            fSmoothed += ppfXs[j][k] * ppfXs[j][k];
         }
+        if (TovixAlgCoreSpeechenhIccCancNormCollapsed(fNorm, fSmoothed, fFrames, kNormCollapseRatio))
+            for (int i = 0; i < M; ++i)
+                ps->ppfStepSizeMatrix[i][k] = 0.0f;
+    }
+}
+
+// The partitions' own step sizes.  A filter normalised by the reference
+// power over all its partitions adapts every partition by 1/P of the error:
+// a filter four times the room's length moves its room part a quarter as far
+// per frame as the matched filter and was still converging after 20 s (the
+// office at 1,024 ms: 85 % of the matched figure).  Each partition's step
+// is weighted by its share of the filter's magnitude (summed over the
+// microphones and subbands of a reference) plus a floor of
+// kPartitionWeightFloor times the mean, scaled to a mean of 1, and the
+// update is normalised by the reference power weighted the same way: the
+// partitions that carry the echo adapt about as fast as in a matched filter,
+// the empty tail slower, and an all-zero filter (after a reset) adapts as
+// before.  The floor keeps every partition free to grow when the echo path
+// moves.  The magnitudes are refreshed for 1/kPartitionWeightSpread of the
+// partitions per frame.
+constexpr T_FLOAT kPartitionWeightFloor = 0.5f;
+constexpr int kPartitionWeightSpread = 32;
+void partitionWeights(tEc* ps)
+{
+    const int M = ps->iNumMics, R = ps->iNumRefs, K = ps->iNumSubbands, P = ps->iImpRespLengthInFrames;
+    const int iCount = (P + kPartitionWeightSpread - 1) / kPartitionWeightSpread;
+    for (int n = 0; n < iCount; ++n)
+    {
+        const int l = (ps->iPartitionCursor + n) % P;
+        for (int j = 0; j < R; ++j)
+        {
+            // Per subband over the microphones first (a loop that vectorises),
+            // then over the subbands.
+            T_FLOAT* __restrict pfSum = ps->pfPartitionSum;
+            TovixPalSet1DFloatToZero(pfSum, K);
+            for (int i = 0; i < M; ++i)
+            {
+                const tTovixAlgCoreComplex* __restrict pcH = ps->ppppcEstimatedFrequencyResponse[i][j][l];
+                for (int k = 0; k < K; ++k)
+                    pfSum[k] += std::fabs(pcH[k].re) + std::fabs(pcH[k].im);
+            }
+            T_FLOAT fSum = 0.0f;
+            for (int k = 0; k < K; ++k)
+                fSum += pfSum[k];
+            ps->ppfPartitionMagnitude[j][l] = fSum;
+        }
+    }
+    ps->iPartitionCursor = (ps->iPartitionCursor + iCount) % P;
+    for (int j = 0; j < R; ++j)
+    {
+        const T_FLOAT* pfMag = ps->ppfPartitionMagnitude[j];
+        T_FLOAT* pfWeight = ps->ppfPartitionWeight[j];
+        T_FLOAT fMean = 0.0f;
+        for (int l = 0; l < P; ++l)
+            fMean += pfMag[l];
+        fMean /= static_cast<T_FLOAT>(P);
+        // An empty (or non-finite) filter: every partition alike.
+        if (!(fMean > 0.0f && fMean < 3.0e38f))
+        {
+            TovixPalSet1DFloatToValue(pfWeight, P, 1.0f);
+            continue;
+        }
+        const T_FLOAT fScale = 1.0f / ((1.0f + kPartitionWeightFloor) * fMean);
+        for (int l = 0; l < P; ++l)
+            pfWeight[l] = (pfMag[l] + kPartitionWeightFloor * fMean) * fScale;
+    }
 }
 
 // The control block between the shadow error and the adaptation; true when
@@ -1652,15 +1480,32 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
     // spectrum keeps a rounding residue of the loud frames after a loud-to-
     // quiet step (80 dB down it exceeds the true power and can turn
     // negative), and the shadow filters normalise with it down to 1e-10.
+    // The same power with the partitions' step-size weights normalises the
+    // main filters' update (partitionWeights).
+    partitionWeights(ps);
     for (int j = 0; j < R; ++j)
     {
         TovixPalCopy1DComplex(ppcRef[j], ps->pppcInputSignalMatrix[j][idx], K);
         T_FLOAT* pfNorm = ps->pppfSignalNorm[0][j];
+        T_FLOAT* pfWNorm = ps->pppfWeightedNorm[0][j];
         TovixPalSet1DFloatToZero(pfNorm, K);
+        TovixPalSet1DFloatToZero(pfWNorm, K);
         for (int c = 0; c < P; ++c)
-            TovixPalAddSquaredAbs1DComplex(ps->pppcInputSignalMatrix[j][c], pfNorm, K);
+        {
+            const tTovixAlgCoreComplex* pcX = ps->pppcInputSignalMatrix[j][c];
+            const T_FLOAT fW = ps->ppfPartitionWeight[j][((idx - c) % P + P) % P];
+            for (int k = 0; k < K; ++k)
+            {
+                const T_FLOAT q = pcX[k].re * pcX[k].re + pcX[k].im * pcX[k].im;
+                pfNorm[k] += q;
+                pfWNorm[k] += fW * q;
+            }
+        }
         for (int i = 1; i < M; ++i)
+        {
             TovixPalCopy1DFloat(pfNorm, ps->pppfSignalNorm[i][j], K);
+            TovixPalCopy1DFloat(pfWNorm, ps->pppfWeightedNorm[i][j], K);
+        }
     }
 
     // 2. Convolution.
@@ -1670,8 +1515,11 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
         TovixPalSet2DComplexToTinyNoise(ps->ppcFilteredSignal, M, K);
         if (w.bShadow)
             TovixPalSet2DComplexToTinyNoise(ps->ppcFilteredSignalShadowFilters, M, S);
-        for (int i = 0; i < M; ++i)
-            for (int j = 0; j < R; ++j)
+        // Reference by reference, so that one reference's history stays in
+        // the cache for all microphones (each microphone's sums still run
+        // over the references in order).
+        for (int j = 0; j < R; ++j)
+            for (int i = 0; i < M; ++i)
             {
                 // The magnitude sums of the emergency check (step 5) come with
                 // the convolution's pass over the filter; step 4 redoes the
@@ -1800,11 +1648,16 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
             const T_FLOAT* pfSum = ps->pppfFilterMagnitude[i][j];
             if (!w.bConvolution)
                 filterMagnitude(ppcH, ps->pppfFilterMagnitude[i][j], P, K);
+            // NaN counts as run away too.  A pass that vectorises finds
+            // whether any bin ran away; only then are they cleared.
+            int iAny = 0;
             for (int k = 0; k < K; ++k)
-                // NaN counts as run away too.
-                if (!(pfSum[k] <= fEmergency))
-                    for (int l = 0; l < P; ++l)
-                        ppcH[l][k] = tTovixAlgCoreComplex{0.0f, 0.0f};
+                iAny |= !(pfSum[k] <= fEmergency);
+            if (iAny != 0)
+                for (int k = 0; k < K; ++k)
+                    if (!(pfSum[k] <= fEmergency))
+                        for (int l = 0; l < P; ++l)
+                            ppcH[l][k] = tTovixAlgCoreComplex{0.0f, 0.0f};
         }
 
     // 6. Shadow error.
@@ -1861,9 +1714,10 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
                     ps->ppfStepSizeMatrixShadowFilters[i][s] *= ps->pfNlmsTemp2[clampIndex(piMap[s], K)];
     }
     if (w.bAdaptation)
-        TovixAlgCoreCommonNlmsUpdate(ps->pppcInputSignalMatrix, ps->ppppcEstimatedFrequencyResponse,
-                                     ps->ppcCompensatedInternal, ps->ppfStepSizeMatrix, R, M, K, ps->pppfSignalNorm,
-                                     idx, P, ps->pcNlmsTemp1, ps->pfNlmsTemp2, ps->ppbActiveAdaptation);
+        TovixAlgCoreCommonNlmsUpdatePartitionWeighted(
+            ps->pppcInputSignalMatrix, ps->ppppcEstimatedFrequencyResponse, ps->ppcCompensatedInternal,
+            ps->ppfStepSizeMatrix, R, M, K, ps->pppfWeightedNorm, idx, P, ps->pcNlmsTemp1, ps->pfNlmsTemp2,
+            ps->ppbActiveAdaptation, ps->ppfPartitionWeight);
     if (w.bShadow)
         TovixAlgCoreCommonNlmsUpdateWeighted(ps->pppcInputSignalMatrix, ps->ppppcEstimatedFrequencyResponseShadowFitlers,
                                              ps->ppcCompensatedOutShadowFilters, ps->ppfStepSizeMatrixShadowFilters, R,

@@ -241,6 +241,12 @@ typedef struct tTovixAlgCoreSpeechenhIccEchocanc
     T_FLOAT** ppfGuardErrorPower;                              // [M][K]
     T_FLOAT** ppfGuardMicPower;                                // [M][K]
     T_FLOAT*** pppfFilterMagnitude;                            // [M][R][K] sum of |re| + |im| over the partitions
+    T_FLOAT** ppfPartitionMagnitude;                           // [R][P] sum of |re| + |im| over mics and subbands
+    T_FLOAT** ppfPartitionWeight;                              // [R][P] step-size weight, mean 1 over P
+    T_FLOAT*** pppfWeightedNorm;                               // [M][R][K] reference power, partitions weighted
+    T_INT iPartitionCursor;                                    // next partition whose magnitude is taken
+    T_FLOAT* pfPartitionSum;                                   // [K] scratch
+    T_FLOAT** ppfExcitationSpan;                               // [R][K] RMS magnitude over the partitions
 
     // Children.
     tTovixAlgCoreProfiler* psProfiler;

@@ -404,6 +404,37 @@ int allocEstimationArrays(tRf* ps)
     return 0;
 }
 
+// The line fit of TovixAlgCoreSpeechenhIccResidualFeedbackLineFit, inlined
+// into the adaptive estimation (one fit per updated subband and path).
+inline __attribute__((always_inline)) void lineFit(const T_FLOAT* const* ppfSmoothed, T_FLOAT* pfData,
+                                                   const T_FLOAT* const* ppfPinv, T_FLOAT* pfResult, int iStartFrame,
+                                                   int iLength, int iNumPoints, int iSubband)
+{
+    if (iStartFrame < 0)
+        iStartFrame = 0;
+    // No measured point from the start frame on: the last frame stands in.
+    const int iFirst = iStartFrame < iLength ? iStartFrame : iLength - 1;
+    // The sums take each point as it is made (read back from pfData, the
+    // points' stores would stall the loads).
+    T_FLOAT fPrev = 0.0f;
+    T_FLOAT f0 = 0.0f, f1 = 0.0f;
+    for (int i = 0; i < iNumPoints; ++i)
+    {
+        const int f = iFirst + i;
+        if (f < iLength && (i == 0 || iStartFrame < iLength))
+        {
+            T_FLOAT y = ppfSmoothed[f][iSubband];
+            y = y > kLogFloor ? y : kLogFloor;
+            fPrev = fastLog10(y);
+        }
+        pfData[i] = fPrev;
+        f0 += ppfPinv[0][i] * fPrev;
+        f1 += ppfPinv[1][i] * fPrev;
+    }
+    pfResult[0] = f0;
+    pfResult[1] = f1;
+}
+
 void adaptiveEstimation(tRf* ps)
 {
     const int K = ps->iNumSubbands, M = ps->iNumMics, L = ps->iNumLsps;
@@ -478,8 +509,8 @@ void adaptiveEstimation(tRf* ps)
                 fPa = fPa > fPf / A ? fPa : fPf / A;
 
                 const int iStart = static_cast<int>(std::round(fPa / static_cast<T_FLOAT>(S)));
-                TovixAlgCoreSpeechenhIccResidualFeedbackLineFit(ppfSm, ps->pfSubbandIr, ps->ppfPinvObservationMatrix,
-                                                                ps->pfParamsDbDomain, iStart, nUsed, P, k);
+                lineFit(ppfSm, ps->pfSubbandIr, ps->ppfPinvObservationMatrix, ps->pfParamsDbDomain, iStart, nUsed, P,
+                        k);
                 const T_FLOAT c = fastPow10(ps->pfParamsDbDomain[0]);
                 T_FLOAT d = fastPow10(ps->pfParamsDbDomain[1] / static_cast<T_FLOAT>(S));
                 d = d < kMaxAdaptiveDecay ? d : kMaxAdaptiveDecay;
@@ -587,30 +618,7 @@ void TovixAlgCoreSpeechenhIccResidualFeedbackLineFit(const T_FLOAT* const* ppfSm
                                                      T_INT iStartFrame, T_INT iLength, T_INT iNumPoints,
                                                      T_INT iSubband)
 {
-    if (iStartFrame < 0)
-        iStartFrame = 0;
-    // No measured point from the start frame on: the last frame stands in.
-    const int iFirst = iStartFrame < iLength ? iStartFrame : iLength - 1;
-    T_FLOAT fPrev = 0.0f;
-    for (int i = 0; i < iNumPoints; ++i)
-    {
-        const int f = iFirst + i;
-        if (f < iLength && (i == 0 || iStartFrame < iLength))
-        {
-            T_FLOAT y = ppfSmoothed[f][iSubband];
-            y = y > kLogFloor ? y : kLogFloor;
-            fPrev = fastLog10(y);
-        }
-        pfData[i] = fPrev;
-    }
-    T_FLOAT f0 = 0.0f, f1 = 0.0f;
-    for (int i = 0; i < iNumPoints; ++i)
-    {
-        f0 += ppfPinv[0][i] * pfData[i];
-        f1 += ppfPinv[1][i] * pfData[i];
-    }
-    pfResult[0] = f0;
-    pfResult[1] = f1;
+    lineFit(ppfSmoothed, pfData, ppfPinv, pfResult, iStartFrame, iLength, iNumPoints, iSubband);
 }
 
 tTovixAlgCoreSpeechenhIccResidualFeedback* TovixAlgCoreSpeechenhIccResidualFeedbackInit(

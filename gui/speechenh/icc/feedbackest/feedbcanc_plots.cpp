@@ -56,6 +56,110 @@ std::vector<tEntry> registerPairs(tRegistrar& reg, T* ps, T_INT** ppiLengths)
     return pairs;
 }
 
+// The rows and scenarios both cancellers register alike (their structs share
+// these members' names): each helper fills the rows it is given, in the
+// order both lists hold them.
+template <typename T>
+void registerNoiseInjection(tRegistrar& reg, T* ps, tEntry* pCounter)
+{
+    *pCounter = reg.add(true, ps->piDecorrNoiseInjCounter, ps->psMemManagement, "piDecorrNoiseInjCounter",
+                        "Noise injection counter", kPar, TOVIX_SAL_TYPE_INT, kLin, kFreq,
+                        {{TOVIX_SAL_AXIS_SUBBAND, ps->iNumSubbands}});
+}
+
+template <typename T>
+void registerPhaseCorrection(tRegistrar& reg, T* ps, tEntry* pRe, tEntry* pIm)
+{
+    *pRe = reg.add(true, &ps->cDivDetPhasecorr.re, ps->psMemManagement, "cDivDetPhasecorr.re",
+                   "Phase correction, real part", kPar, kFloat, kLin, kTime, {{TOVIX_SAL_AXIS_FRAME, 1}});
+    *pIm = reg.add(true, &ps->cDivDetPhasecorr.im, ps->psMemManagement, "cDivDetPhasecorr.im",
+                   "Phase correction, imagninary part", kPar, kFloat, kLin, kTime, {{TOVIX_SAL_AXIS_FRAME, 1}});
+}
+
+template <typename T>
+void registerRatios(tRegistrar& reg, T* ps, std::initializer_list<tTovixAlgCoreSalDim> micK, tEntry* pRatio,
+                    tEntry* pSmoothed)
+{
+    *pRatio = reg.add(true, ps->ppfRatioErrToMic, ps->psMemManagement, "ppfRatioErrToMic",
+                      "Ratio error to microphone signal", kSig, kFloat, kLin, kFreq, micK);
+    *pSmoothed = reg.add(true, ps->ppfRatioErrToMicSmoothed, ps->psMemManagement, "ppfRatioErrToMicSmoothed",
+                         "Ratio error to microphone signal, smoothed", kSig, kFloat, kLin, kFreq, micK);
+}
+
+template <typename T>
+void registerErrorAndCoupling(tRegistrar& reg, T* ps, bool bStep, std::initializer_list<tTovixAlgCoreSalDim> micK,
+                              std::initializer_list<tTovixAlgCoreSalDim> micChK, tEntry* pError, tEntry* pCoupling)
+{
+    *pError = reg.add(bStep, ps->ppfUndistortedErrorSignal, ps->psMemManagement, "ppfUndistortedErrorSignal",
+                      "Undistorted error signal", kSig, kFloat, kLin, kFreq, micK);
+    *pCoupling = reg.add(bStep, ps->pppfCouplingFactors, ps->psMemManagement, "pppfCouplingFactors",
+                         "Coupling factor", kSig, kFloat, kLin, kFreq, micChK);
+}
+
+// Both buffers exist in every configuration; registered always, so that
+// their scenarios never miss them.
+template <typename T>
+void registerDelayAndNorm(tRegistrar& reg, T* ps, std::initializer_list<tTovixAlgCoreSalDim> micLspK, tEntry* pDelay,
+                          tEntry* pNorm)
+{
+    *pDelay = reg.add(true, ps->ppfEstimatedDelayOfLspOutSignal, ps->psMemManagement,
+                      "ppfEstimatedDelayOfLspOutSignal", "Estimated delay", kSig, kFloat, kLin, kTime,
+                      {{TOVIX_SAL_AXIS_MICROPHONE, ps->iNumMics}, {TOVIX_SAL_AXIS_LOUDSPEAKER, ps->iNumLsps}});
+    *pNorm = reg.add(true, ps->pppfSignalNorm, ps->psMemManagement, "pppfSignalNorm",
+                     "Uncorrelated loudspeaker component norm", kSig, kFloat, TOVIX_SAL_SCALE_POWER, kFreq, micLspK);
+}
+
+// The error estimator's smoothed magnitudes and noise estimate; the
+// second magnitude's description differs between the cancellers.
+void registerErrorMagnitudes(tRegistrar& reg, tTovixAlgCoreCommonNoiseestBasicExtended* psErrMic,
+                             std::initializer_list<tTovixAlgCoreSalDim> micK, const char* pcSecond, tEntry* pRows)
+{
+    pRows[0] = reg.add(true, psErrMic->ppfSmoothedMag1, psErrMic->psMemManagement, "ppfSmoothedMag1",
+                       "Error signal smoothed magnitude", kSig, kFloat, kLin, kFreq, micK);
+    pRows[1] = reg.add(true, psErrMic->ppfSmoothedMag2, psErrMic->psMemManagement, "ppfSmoothedMag2", pcSecond, kSig,
+                       kFloat, kLin, kFreq, micK);
+    pRows[2] = reg.add(true, psErrMic->ppfNoiseEstMag, psErrMic->psMemManagement, "ppfNoiseEstMag",
+                       "Noise estimate of error or local speech", kSig, kFloat, kLin, kFreq, micK);
+}
+
+// The pairs' responses in one scenario, the first one shown.
+void addResponseScenario(tovix_plot_registration::tScenarios& sc, const std::vector<tEntry>& pairs, T_INT iFirstLength)
+{
+    TovixPlotterScenario* p = sc.make("Estimated frequency response");
+    for (const tEntry& e : pairs)
+        sc.add(p, e);
+    tovixShowFirstResponseByLag(p, iFirstLength);
+}
+
+// The ratio scenarios and the noise injection counter.
+void addRatioScenarios(tovix_plot_registration::tScenarios& sc, const tEntry& ratio, const tEntry& smoothed,
+                       const tEntry& counter)
+{
+    sc.add(sc.make("Ratio error to mic"), ratio);
+    sc.add(sc.make("Ratio error to mic (smoothed)"), smoothed);
+    TovixPlotterScenario* p = sc.make("Noise injection counter");
+    sc.add(p, counter, 0);
+    p->setYAxisLinMin(-1.0f);
+    p->setYAxisLinMax(500.0f);
+}
+
+// The last scenarios: delay, norm, phase correction.
+void addClosingScenarios(tovix_plot_registration::tScenarios& sc, const tEntry& delay, const tEntry& norm,
+                         const tEntry& phaseRe, const tEntry& phaseIm)
+{
+    TovixPlotterScenario* p = sc.make("Delay estimate");
+    sc.add(p, delay, 0);
+    p->setYAxisLinMin(0.0f);
+    p->setYAxisLinMax(15.0f);
+    p = sc.make("Signal norm");
+    sc.add(p, norm);
+    p->setYAxisLogMin(-100.0f);
+    p->setYAxisLogMax(20.0f);
+    p = sc.make("Div det phase corr");
+    sc.add(p, phaseRe);
+    sc.add(p, phaseIm);
+}
+
 }  // namespace
 
 TovixAlgstructSpeechenhIccFeedbcanc::TovixAlgstructSpeechenhIccFeedbcanc(tTovixAlgCoreSpeechenhIccFeedbcanc* psFeedbcanc,
@@ -85,28 +189,16 @@ TovixAlgstructSpeechenhIccFeedbcanc::TovixAlgstructSpeechenhIccFeedbcanc(tTovixA
     tRegistrar reg(ps->fSampleRate, ps->iFrameshift);
     const std::vector<tEntry> pairs = registerPairs(reg, ps, ps->ppiImpRespLengthInFramesSubsampled);
     tEntry row[24];
-    row[2] = reg.add(true, ps->piDecorrNoiseInjCounter, psMem, "piDecorrNoiseInjCounter", "Noise injection counter",
-                     kPar, TOVIX_SAL_TYPE_INT, kLin, kFreq, {{TOVIX_SAL_AXIS_SUBBAND, K}});
-    row[3] = reg.add(true, &ps->cDivDetPhasecorr.re, psMem, "cDivDetPhasecorr.re", "Phase correction, real part", kPar,
-                     kFloat, kLin, kTime, {{TOVIX_SAL_AXIS_FRAME, 1}});
-    row[4] = reg.add(true, &ps->cDivDetPhasecorr.im, psMem, "cDivDetPhasecorr.im", "Phase correction, imagninary part",
-                     kPar, kFloat, kLin, kTime, {{TOVIX_SAL_AXIS_FRAME, 1}});
+    registerNoiseInjection(reg, ps, &row[2]);
+    registerPhaseCorrection(reg, ps, &row[3], &row[4]);
     if (bNoise)
     {
-        row[5] = reg.add(true, psErrMic->ppfSmoothedMag1, psErrMic->psMemManagement, "ppfSmoothedMag1",
-                         "Error signal smoothed magnitude", kSig, kFloat, kLin, kFreq, kMicK2);
-        row[6] = reg.add(true, psErrMic->ppfSmoothedMag2, psErrMic->psMemManagement, "ppfSmoothedMag2",
-                         "Local speech smoothed magnitude", kSig, kFloat, kLin, kFreq, kMicK2);
-        row[7] = reg.add(true, psErrMic->ppfNoiseEstMag, psErrMic->psMemManagement, "ppfNoiseEstMag",
-                         "Noise estimate of error or local speech", kSig, kFloat, kLin, kFreq, kMicK2);
+        registerErrorMagnitudes(reg, psErrMic, kMicK2, "Local speech smoothed magnitude", &row[5]);
         row[8] = reg.add(true, psErrUncorr->ppfSmoothedMag, psErrUncorr->psMemManagement, "ppfSmoothedMag1",
                          "Uncorrelated error signal smoothed magnitude", kSig, kFloat, kLin, kFreq, kMicK2);
         row[9] = reg.add(true, psErrUncorr->ppfNoiseEstMag, psErrUncorr->psMemManagement, "ppfNoiseEstMag",
                          "Noise estimate of uncorelated error signal", kSig, kFloat, kLin, kFreq, kMicK2);
-        row[10] = reg.add(true, ps->ppfRatioErrToMic, psMem, "ppfRatioErrToMic", "Ratio error to microphone signal",
-                          kSig, kFloat, kLin, kFreq, kMicK2);
-        row[11] = reg.add(true, ps->ppfRatioErrToMicSmoothed, psMem, "ppfRatioErrToMicSmoothed",
-                          "Ratio error to microphone signal, smoothed", kSig, kFloat, kLin, kFreq, kMicK2);
+        registerRatios(reg, ps, kMicK2, &row[10], &row[11]);
         row[12] = reg.add(true, psLsp->ppfSmoothedMag, psLsp->psMemManagement, "ppfSmoothedMag",
                           "Loudspeaker signals short-term magnitude", kSig, kFloat, kLin, kFreq, kLspK2);
         row[13] = reg.add(true, psLsp->ppfNoiseEstMag, psLsp->psMemManagement, "ppfNoiseEstMag",
@@ -124,36 +216,20 @@ TovixAlgstructSpeechenhIccFeedbcanc::TovixAlgstructSpeechenhIccFeedbcanc(tTovixA
                       kFreq, kMicLspK);
     row[19] = reg.add(bStep, ps->ppfSmoothedEstFeedbackComponent, psMem, "ppfSmoothedEstFeedbackComponent",
                       "Estimated feedback signal", kSig, kFloat, kLin, kFreq, kMicK2);
-    row[20] = reg.add(bStep, ps->ppfUndistortedErrorSignal, psMem, "ppfUndistortedErrorSignal",
-                      "Undistorted error signal", kSig, kFloat, kLin, kFreq, kMicK2);
-    row[21] = reg.add(bStep, ps->pppfCouplingFactors, psMem, "pppfCouplingFactors", "Coupling factor", kSig, kFloat,
-                      kLin, kFreq, kMicChK);
-    // Both buffers exist in every configuration; registered always, so that
-    // their scenarios never miss them.
-    row[22] = reg.add(true, ps->ppfEstimatedDelayOfLspOutSignal, psMem, "ppfEstimatedDelayOfLspOutSignal",
-                      "Estimated delay", kSig, kFloat, kLin, kTime,
-                      {{TOVIX_SAL_AXIS_MICROPHONE, M}, {TOVIX_SAL_AXIS_LOUDSPEAKER, L}});
-    row[23] = reg.add(true, ps->pppfSignalNorm, psMem, "pppfSignalNorm", "Uncorrelated loudspeaker component norm",
-                      kSig, kFloat, TOVIX_SAL_SCALE_POWER, kFreq, kMicLspK);
+    registerErrorAndCoupling(reg, ps, bStep, kMicK2, kMicChK, &row[20], &row[21]);
+    registerDelayAndNorm(reg, ps, kMicLspK, &row[22], &row[23]);
     if (reg.failed())
         return;
 
     tovix_plot_registration::tScenarios sc(m_pCategory);
-    TovixPlotterScenario* p = sc.make("Estimated frequency response");
-    for (const tEntry& e : pairs)
-        sc.add(p, e);
-    tovixShowFirstResponseByLag(p, ps->ppiImpRespLengthInFramesSubsampled[0][0]);
+    addResponseScenario(sc, pairs, ps->ppiImpRespLengthInFramesSubsampled[0][0]);
+    TovixPlotterScenario* p = nullptr;
     if (bNoise)
     {
         p = sc.make("Magnitude and noise estimates");
         for (int r : {5, 6, 7, 12, 13, 8, 9, 14, 15})
             sc.add(p, row[r]);
-        sc.add(sc.make("Ratio error to mic"), row[10]);
-        sc.add(sc.make("Ratio error to mic (smoothed)"), row[11]);
-        p = sc.make("Noise injection counter");
-        sc.add(p, row[2], 0);
-        p->setYAxisLinMin(-1.0f);
-        p->setYAxisLinMax(500.0f);
+        addRatioScenarios(sc, row[10], row[11], row[2]);
     }
     if (bStep && bNoise)
     {
@@ -169,17 +245,7 @@ TovixAlgstructSpeechenhIccFeedbcanc::TovixAlgstructSpeechenhIccFeedbcanc(tTovixA
         if (s >= 0)
             p->distributeSignals(M, s, -1, -1, -1, -1, -1);
     }
-    p = sc.make("Delay estimate");
-    sc.add(p, row[22], 0);
-    p->setYAxisLinMin(0.0f);
-    p->setYAxisLinMax(15.0f);
-    p = sc.make("Signal norm");
-    sc.add(p, row[23]);
-    p->setYAxisLogMin(-100.0f);
-    p->setYAxisLogMax(20.0f);
-    p = sc.make("Div det phase corr");
-    sc.add(p, row[3]);
-    sc.add(p, row[4]);
+    addClosingScenarios(sc, row[22], row[23], row[3], row[4]);
     m_bComplete = true;
 }
 
@@ -221,30 +287,18 @@ TovixAlgstructSpeechenhIccCombCanc::TovixAlgstructSpeechenhIccCombCanc(tTovixAlg
                       {TOVIX_SAL_AXIS_LAG, ps->ppiImpRespLengthInFrames[0][0]},
                       {TOVIX_SAL_AXIS_SUBBAND, K}});
     const std::vector<tEntry> pairs = registerPairs(reg, ps, ps->ppiImpRespLengthInFrames);
-    row[3] = reg.add(true, ps->piDecorrNoiseInjCounter, psMem, "piDecorrNoiseInjCounter", "Noise injection counter",
-                     kPar, TOVIX_SAL_TYPE_INT, kLin, kFreq, {{TOVIX_SAL_AXIS_SUBBAND, K}});
+    registerNoiseInjection(reg, ps, &row[3]);
     row[4] = reg.add(true, ps->ppiVADActive, psMem, "ppiVADActive", "Vad active", kPar, TOVIX_SAL_TYPE_INT, kLin, kFreq,
                      kMicK);
     row[5] = reg.add(true, ps->ppiVADActivePhone, psMem, "ppiVADActivePhone", "Vad active phone", kPar,
                      TOVIX_SAL_TYPE_INT, kLin, kFreq, kRefK);
-    row[6] = reg.add(true, &ps->cDivDetPhasecorr.re, psMem, "cDivDetPhasecorr.re", "Phase correction, real part", kPar,
-                     kFloat, kLin, kTime, {{TOVIX_SAL_AXIS_FRAME, 1}});
-    row[7] = reg.add(true, &ps->cDivDetPhasecorr.im, psMem, "cDivDetPhasecorr.im", "Phase correction, imagninary part",
-                     kPar, kFloat, kLin, kTime, {{TOVIX_SAL_AXIS_FRAME, 1}});
+    registerPhaseCorrection(reg, ps, &row[6], &row[7]);
     if (bNoise)
     {
-        row[8] = reg.add(true, psErrMic->ppfSmoothedMag1, psErrMic->psMemManagement, "ppfSmoothedMag1",
-                         "Error signal smoothed magnitude", kSig, kFloat, kLin, kFreq, kMicK);
-        row[9] = reg.add(true, psErrMic->ppfSmoothedMag2, psErrMic->psMemManagement, "ppfSmoothedMag2",
-                         "Mic input smoothed magnitude", kSig, kFloat, kLin, kFreq, kMicK);
-        row[10] = reg.add(true, psErrMic->ppfNoiseEstMag, psErrMic->psMemManagement, "ppfNoiseEstMag",
-                          "Noise estimate of error or local speech", kSig, kFloat, kLin, kFreq, kMicK);
+        registerErrorMagnitudes(reg, psErrMic, kMicK, "Mic input smoothed magnitude", &row[8]);
         row[11] = reg.add(true, psLsp->ppfNoiseEstMag, psLsp->psMemManagement, "ppfNoiseEstMag",
                           "Noise estimate of phone signals", kSig, kFloat, kLin, kFreq, kRefK);
-        row[12] = reg.add(true, ps->ppfRatioErrToMic, psMem, "ppfRatioErrToMic", "Ratio error to microphone signal",
-                          kSig, kFloat, kLin, kFreq, kMicK);
-        row[13] = reg.add(true, ps->ppfRatioErrToMicSmoothed, psMem, "ppfRatioErrToMicSmoothed",
-                          "Ratio error to microphone signal, smoothed", kSig, kFloat, kLin, kFreq, kMicK);
+        registerRatios(reg, ps, kMicK, &row[12], &row[13]);
     }
     row[14] = reg.add(bStep, ps->pppfSmoothedDelayedLspOut, psMem, "pppfSmoothedDelayedLspOut",
                       "Smoothed loudspeaker signal", kSig, kFloat, kLin, kFreq, kMicChK);
@@ -258,10 +312,7 @@ TovixAlgstructSpeechenhIccCombCanc::TovixAlgstructSpeechenhIccCombCanc(tTovixAlg
                       kLin, kFreq, kMicK);
     row[19] = reg.add(bStep, ps->pppfSmoothedEstEcho, psMem, "ppfSmoothedEstFeedbackComponent",
                       "Estimated feedback signal", kSig, kFloat, kLin, kFreq, kMicLspK);
-    row[20] = reg.add(bStep, ps->ppfUndistortedErrorSignal, psMem, "ppfUndistortedErrorSignal",
-                      "Undistorted error signal", kSig, kFloat, kLin, kFreq, kMicK);
-    row[21] = reg.add(bStep, ps->pppfCouplingFactors, psMem, "pppfCouplingFactors", "Coupling factor", kSig, kFloat,
-                      kLin, kFreq, kMicChK);
+    registerErrorAndCoupling(reg, ps, bStep, kMicK, kMicChK, &row[20], &row[21]);
     row[22] = reg.add(bStep, ps->pppfCouplingFactorsLspErr, psMem, "pppfCouplingFactorsLspErr",
                       "Coupling factor Lsp Err", kSig, kFloat, kLin, kFreq, kMicChK);
     row[23] = reg.add(bStep, ps->pppfCouplingfactorsEstEchoErr, psMem, "pppfCouplingfactorsEstEchoErr",
@@ -269,20 +320,13 @@ TovixAlgstructSpeechenhIccCombCanc::TovixAlgstructSpeechenhIccCombCanc(tTovixAlg
     row[24] = reg.add(bStep && ps->psCouplfac != nullptr,
                       ps->psCouplfac != nullptr ? ps->psCouplfac->pppfCouplingFactorsLspMic : nullptr, psMem,
                       "pppfCouplingFactorsLspMic", "Coupling factor Lsp. Mic.", kSig, kFloat, kLin, kFreq, kMicChK);
-    row[25] = reg.add(true, ps->ppfEstimatedDelayOfLspOutSignal, psMem, "ppfEstimatedDelayOfLspOutSignal",
-                      "Estimated delay", kSig, kFloat, kLin, kTime,
-                      {{TOVIX_SAL_AXIS_MICROPHONE, M}, {TOVIX_SAL_AXIS_LOUDSPEAKER, L}});
-    row[26] = reg.add(true, ps->pppfSignalNorm, psMem, "pppfSignalNorm", "Uncorrelated loudspeaker component norm",
-                      kSig, kFloat, TOVIX_SAL_SCALE_POWER, kFreq, kMicLspK);
+    registerDelayAndNorm(reg, ps, kMicLspK, &row[25], &row[26]);
     if (reg.failed())
         return;
 
     tovix_plot_registration::tScenarios sc(m_pCategory);
-    TovixPlotterScenario* p = sc.make("Estimated frequency response");
-    for (const tEntry& e : pairs)
-        sc.add(p, e);
-    tovixShowFirstResponseByLag(p, ps->ppiImpRespLengthInFrames[0][0]);
-    p = sc.make("Estimated frequency responses (2D)");
+    addResponseScenario(sc, pairs, ps->ppiImpRespLengthInFrames[0][0]);
+    TovixPlotterScenario* p = sc.make("Estimated frequency responses (2D)");
     if (bEqualLengths)
         sc.add(p, row[1], 0);
     else
@@ -297,12 +341,7 @@ TovixAlgstructSpeechenhIccCombCanc::TovixAlgstructSpeechenhIccCombCanc(tTovixAlg
         p = sc.make("Magnitude and noise estimates");
         for (int r : {8, 9, 10, 11})
             sc.add(p, row[r]);
-        sc.add(sc.make("Ratio error to mic"), row[12]);
-        sc.add(sc.make("Ratio error to mic (smoothed)"), row[13]);
-        p = sc.make("Noise injection counter");
-        sc.add(p, row[3], 0);
-        p->setYAxisLinMin(-1.0f);
-        p->setYAxisLinMax(500.0f);
+        addRatioScenarios(sc, row[12], row[13], row[3]);
     }
     if (bStep && bNoise)
     {
@@ -313,16 +352,6 @@ TovixAlgstructSpeechenhIccCombCanc::TovixAlgstructSpeechenhIccCombCanc(tTovixAlg
         p->setYAxisLinMin(-0.1f);
         p->setYAxisLinMax(1.1f);
     }
-    p = sc.make("Delay estimate");
-    sc.add(p, row[25], 0);
-    p->setYAxisLinMin(0.0f);
-    p->setYAxisLinMax(15.0f);
-    p = sc.make("Signal norm");
-    sc.add(p, row[26]);
-    p->setYAxisLogMin(-100.0f);
-    p->setYAxisLogMax(20.0f);
-    p = sc.make("Div det phase corr");
-    sc.add(p, row[6]);
-    sc.add(p, row[7]);
+    addClosingScenarios(sc, row[25], row[26], row[6], row[7]);
     m_bComplete = true;
 }

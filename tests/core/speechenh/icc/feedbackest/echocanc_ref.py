@@ -55,6 +55,13 @@ def main():
     H = np.zeros((M, R, P, K), complex)
     Hs = np.zeros((M, R, P, S), complex)
     norm = np.zeros((M, R, K))
+    # the partitions' step-size weights: each partition's |re| + |im| summed
+    # over microphones and subbands (refreshed for ceil(P / 32) partitions a
+    # frame from a cursor), plus half the mean, scaled to a mean of 1
+    wnorm = np.zeros((M, R, K))
+    PM = np.zeros((R, P))
+    W = np.ones((R, P))
+    cursor = 0
     cnt = np.zeros((M, K), int)
     # error and microphone power over the filter's length (the guard's)
     GE = np.zeros((M, K))
@@ -105,10 +112,21 @@ def main():
             H[int(i), int(j), :, int(k)] = v
         Y = cplx(fr['Y'], (M, K))
         X = cplx(fr['X'], (R, K))
-        # 1. history and norms
+        # 1. partition weights, history and norms
+        n_part = (P + 31) // 32
+        for n in range(n_part):
+            l = (cursor + n) % P
+            PM[:, l] = l1(H[:, :, l, :]).sum(axis=(0, 2))
+        cursor = (cursor + n_part) % P
+        for j in range(R):
+            mean = PM[j].mean()
+            W[j] = (PM[j] + 0.5 * mean) / (1.5 * mean) if mean > 0 else 1.0
         for j in range(R):
             hist[j, idx] = X[j]
             norm[:, j] = (np.abs(hist[j]) ** 2).sum(axis=0)
+            wslot = np.empty(P)
+            wslot[(idx - np.arange(P)) % P] = W[j]
+            wnorm[:, j] = (wslot[:, None] * np.abs(hist[j]) ** 2).sum(axis=0)
         # 2. convolution
         D = np.zeros((M, K), complex)
         Ds = np.zeros((M, S), complex)
@@ -320,7 +338,7 @@ def main():
             mu[i] = np.where(collapsed, 0.0, mu[i])
             branch['norm_hold'] += int(collapsed.any())
         for i in range(M):
-            g = norm[i].sum(axis=0)
+            g = wnorm[i].sum(axis=0)
             g = np.where(g < 1e-5, 0.0, 1.0 / (g + 1e-15)) * mu[i]
             u = np.conj(E[i]) * g
             gs = norm[i][:, smap].sum(axis=0)
@@ -329,7 +347,7 @@ def main():
             for j in range(R):
                 for l in range(P):
                     c = (idx - l) % P
-                    H[i, j, l] += hist[j, c] * u
+                    H[i, j, l] += W[j, l] * hist[j, c] * u
                     Hs[i, j, l] += hist[j, c, smap] * us
         idx = (idx + 1) % P
         # comparison with the module; an indicator decided by a near-tie
