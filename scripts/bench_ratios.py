@@ -105,6 +105,8 @@ TARGETS = [
     ("BM_FilterbankPair*", "*fftw*", 1.3, "the filterbank pair within 1.3 times its bare transforms"),
 ] + [(family, "plain*", None, TIMED_APART) for family in ALTERNATED_PLAIN] + [
     ("BM_Src48to16x8Alternating", "ratio_soxr_mq", 1.0, "no slower per output sample than soxr's medium quality"),
+    ("BM_Src48to16x1Alternating", "ratio_soxr_mq", 1.0,
+     "one channel: no slower per output sample than soxr's medium quality"),
     ("BM_Src48to16x8", "soxr_mq", None, TIMED_APART),
     ("BM_Src48to16x8", "soxr_*", None, "soxr's low and high qualities beside it: information"),
     ("BM_Conv1sAlternating", "ratio_zita", 1.0, "partitioned convolution not slower than zita-convolver"),

@@ -173,6 +173,11 @@ struct V
     static TOVIX_IIR_INL R fma(R a, R b, R c) { return _mm_add_ps(_mm_mul_ps(a, b), c); }
     static TOVIX_IIR_INL R fnma(R a, R b, R c) { return _mm_sub_ps(c, _mm_mul_ps(a, b)); }
     static TOVIX_IIR_INL R blend(R m, R a, R b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
+    // Lanes moved up by one, s into lane 0.
+    static TOVIX_IIR_INL R shiftIn(R v, T_FLOAT s)
+    {
+        return _mm_move_ss(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4)), _mm_set_ss(s));
+    }
     static TOVIX_IIR_INL void transposeIn(const T_FLOAT* const* src, int i, T_FLOAT* blk)
     {
         __m128 r0 = _mm_loadu_ps(src[0] + i), r1 = _mm_loadu_ps(src[1] + i);
@@ -265,6 +270,11 @@ struct V
     static TOVIX_IIR_INL R fma(R a, R b, R c) { return _mm256_fmadd_ps(a, b, c); }
     static TOVIX_IIR_INL R fnma(R a, R b, R c) { return _mm256_fnmadd_ps(a, b, c); }
     static TOVIX_IIR_INL R blend(R m, R a, R b) { return _mm256_blendv_ps(b, a, m); }
+    static TOVIX_IIR_INL R shiftIn(R v, T_FLOAT s)
+    {
+        const R p = _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6));
+        return _mm256_blend_ps(p, _mm256_set1_ps(s), 1);
+    }
     static TOVIX_IIR_INL void transposeIn(const T_FLOAT* const* src, int i, T_FLOAT* blk)
     {
         rowsToBlock8(src, i, blk, 8);
@@ -293,6 +303,10 @@ struct V
     static TOVIX_IIR_INL R fma(R a, R b, R c) { return _mm_fmadd_ps(a, b, c); }
     static TOVIX_IIR_INL R fnma(R a, R b, R c) { return _mm_fnmadd_ps(a, b, c); }
     static TOVIX_IIR_INL R blend(R m, R a, R b) { return _mm_blendv_ps(b, a, m); }
+    static TOVIX_IIR_INL R shiftIn(R v, T_FLOAT s)
+    {
+        return _mm_blend_ps(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4)), _mm_set_ss(s), 1);
+    }
     static TOVIX_IIR_INL void transposeIn(const T_FLOAT* const* src, int i, T_FLOAT* blk)
     {
         __m128 r0 = _mm_loadu_ps(src[0] + i), r1 = _mm_loadu_ps(src[1] + i);
@@ -348,6 +362,11 @@ struct V
     {
         const __m512i mi = _mm512_castps_si512(m);
         return _mm512_mask_blend_ps(_mm512_test_epi32_mask(mi, mi), b, a);
+    }
+    static TOVIX_IIR_INL R shiftIn(R v, T_FLOAT s)
+    {
+        const __m512i idx = _mm512_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14);
+        return _mm512_mask_permutexvar_ps(_mm512_set1_ps(s), 0xFFFE, idx, v);
     }
     static TOVIX_IIR_INL void transposeIn(const T_FLOAT* const* src, int i, T_FLOAT* blk)
     {
