@@ -30,6 +30,24 @@
 //     per output sample.
 //   BM_Src48to16x1Alternating   the same with one channel.
 // An instruction set the machine lacks is reported as an error row.
+//
+// Where the recursion bounds these figures (the section equation keeps one
+// order of operations, so that every instruction set gives the same bits):
+// each sample of a section waits for its own previous output through the a1
+// product and two subtractions, three dependent operations (9 cycles at 3
+// cycles each on an AVX2 core of the 15-core machine).  Eight channels fill
+// one AVX2 register; its 16 registers keep two sections' states in flight
+// (three or four spill: four in a pass measured 0.83x plain_isa against 0.70x
+// with two), so a section-sample of eight channels costs at least 4.5 cycles:
+// 4 x 64 x 4.5 = 1,150 cycles a frame plus the lanes' set-up and transposes
+// (about 300), against plain_isa's 860-1,000 ns (2,100-2,450 cycles at 2.45
+// GHz): about 0.6x, where 0.35x would need the recursion at the rate of its
+// arithmetic.  One channel runs its sections side by side in the lanes
+// instead (one recursion a step for all of them); the converter then costs
+// one recursion a high-rate sample, 3 input samples (27 cycles) an output at
+// 48 -> 16 kHz, where soxr's polyphase FIR computes only the outputs it
+// keeps with independent multiply-adds: 1.6x soxr_mq measured, about 1.2x
+// at the recursion alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
