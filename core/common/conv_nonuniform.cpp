@@ -416,9 +416,10 @@ void processSet(tSet* psSet, tTovixAlgCoreProfiler* psProfiler, tTovixAlgCorePro
     // thread gathers from the ring itself (a copy of 2f samples per input
     // once every f/N frames), so that no job has to run within a frame for
     // the next one.  Small blocks cost less than handing them to another
-    // thread and run here; the larger ones due in this frame go to one job
-    // (one worker woken, not one per size), each due one block period (at
-    // least 8 frames) later.  Either way the
+    // thread and run here; the larger ones are due one block period (at
+    // least 8 frames) later: per channel those due in this frame go to one
+    // job (one worker woken, not one per size), in the matrix each to a job
+    // of its own (many transforms each, which the workers share).  Either way the
     // arithmetic is the same, and no record that this frame read is touched:
     // the submission before this one, whose input spectra the odd block
     // reads, was waited for above.
@@ -441,6 +442,11 @@ void processSet(tSet* psSet, tTovixAlgCoreProfiler* psProfiler, tTovixAlgCorePro
         psJob->sJob = tTovixAlgCoreJob{nullptr, 0};
         if (f <= kInlineBlockFrames * N)
             blockJob(psJob, 0);
+        else if (!psSet->bDiagonal)
+        {
+            psJob->psNextDue = nullptr;
+            psJob->sJob = TovixAlgCoreJobmanAddJob(&dueBlocksJob, psJob, 0, false);
+        }
         else
         {
             psJob->psNextDue = nullptr;

@@ -17,9 +17,12 @@
 // end of the previous frame, which it gathers from the ring itself (2f
 // samples per input once every f/N frames).  Sizes of up to 4N it computes
 // itself (a few transforms of at most 8N points, cheaper than waking another
-// thread every frame); the larger sizes due in a frame go to one job (one
-// worker woken, not one per size), each due one block period (at least 8
-// frames) later, so that no job has to finish within a frame.  The ring length C is 2N plus the sum of the block sizes.
+// thread every frame); the larger sizes are due one block period (at least 8
+// frames) later, so that no job has to finish within a frame.  Per channel,
+// the larger sizes due in a frame go to one job (one worker woken, not one
+// per size: their transforms cost little beside a wake-up); in the matrix,
+// whose block jobs transform every input and output, each goes to a job of
+// its own, so that the workers share them.  The ring length C is 2N plus the sum of the block sizes.
 //
 // Gains: the store's gains act on the whole response.  Per channel, the
 // channel gain scales the input of head and tail alike; in the matrix the
