@@ -101,6 +101,15 @@ void blockJob(void* pvJob, int)
     }
 }
 
+// Job (worker): the block jobs of the records chained from pvJob through
+// psNextDue, one after the other (the large block sizes due in one frame,
+// so that a frame wakes at most one worker).
+void dueBlocksJob(void* pvJob, int)
+{
+    for (tJob* psJob = static_cast<tJob*>(pvJob); psJob != nullptr; psJob = psJob->psNextDue)
+        blockJob(psJob, 0);
+}
+
 // Copies the 2f ring samples before position w of every input into the
 // job record's input rows.
 void gatherInput(const tSet* psSet, tJob* psJob, int f, int w)
@@ -113,27 +122,9 @@ void gatherInput(const tSet* psSet, tJob* psJob, int f, int w)
         TovixPalCopy1DFloatFromRingbuffer(psSet->ppfSignalBuffer[i], psJob->ppfSignal[i], iStart, 2 * f, C);
 }
 
-// Buffering job (worker): every large block size that the processing thread
-// found due gets its 2f ring samples before position w and its block job.
-void bufferingJob(void* pvSet, int w)
-{
-    tSet* psSet = static_cast<tSet*>(pvSet);
-    for (int b = 0; b < psSet->iNumBlocks; ++b)
-    {
-        tBlock* psBlock = &psSet->psBlock[b];
-        tJob* psJob = psBlock->psPending;
-        if (psJob == nullptr)
-            continue;
-        psBlock->psPending = nullptr;
-        gatherInput(psSet, psJob, psBlock->iSize, w);
-        psJob->sJob = TovixAlgCoreJobmanAddJob(&blockJob, psJob, 0, false);
-    }
-}
-
 // Waits for every job of the set (builder side, teardown and reset).
 void waitForJobs(const tSet* psSet)
 {
-    TovixAlgCoreJobmanWait(psSet->sBufferingJob);
     for (int b = 0; b < psSet->iNumBlocks; ++b)
         for (int s = 0; s < kSlots; ++s)
             TovixAlgCoreJobmanWait(psSet->psBlock[b].pBlockJobs[s].sJob);
@@ -145,7 +136,6 @@ void clearSet(tSet* psSet)
     const int I = psSet->iNumInputs;
     const int O = psSet->iNumOutputs;
     psSet->iWritePosition = 0;
-    psSet->sBufferingJob = tTovixAlgCoreJob{nullptr, 0};
     for (int i = 0; i < I; ++i)
         TovixPalSet1DFloatToZero(psSet->ppfSignalBuffer[i], psSet->iRingLength);
     for (int b = 0; b < psSet->iNumBlocks; ++b)
@@ -166,7 +156,6 @@ void clearSet(tSet* psSet)
         }
         // Submitted in the first frame, read one block period after each
         // submission.
-        psBlock->psPending = nullptr;
         psBlock->iFill = f;
         psBlock->iReadOffset = 0;
         psBlock->iSubmitSlot = 1;
@@ -381,9 +370,6 @@ void processSet(tSet* psSet, tTovixAlgCoreProfiler* psProfiler, tTovixAlgCorePro
     const int N = psSet->iFrameshift;
     const int I = psSet->iNumInputs;
     const int O = psSet->iNumOutputs;
-    // The last buffering job (submitted at least a frame ago) has read the
-    // ring before this frame overwrites it.
-    TovixAlgCoreJobmanWait(psSet->sBufferingJob);
     const int w = psSet->iWritePosition;
     if (psSet->iNumBlocks > 0)
     {
@@ -423,14 +409,20 @@ void processSet(tSet* psSet, tTovixAlgCoreProfiler* psProfiler, tTovixAlgCorePro
             psBlock->iReadSlot = (psBlock->iReadSlot + 1) % kSlots;
         }
     }
+    tJob* psFirstDue = nullptr;
+    tJob* psLastDue = nullptr;
     // Blocks whose period is complete start once the frame's output is
-    // complete, on the input up to the end of the previous frame.  Small
-    // blocks cost less than handing them to another thread and run here;
-    // larger ones go to one buffering job, which gathers their input and
-    // submits their jobs, so that a worker is woken only in the frames where
-    // one of them is due.  Either way the arithmetic is the same, and no
-    // record that this frame read is touched.
-    bool bLargeDue = false;
+    // complete, on the input up to the end of the previous frame, which this
+    // thread gathers from the ring itself (a copy of 2f samples per input
+    // once every f/N frames), so that no job has to run within a frame for
+    // the next one.  Small blocks cost less than handing them to another
+    // thread and run here; the larger ones are due one block period (at
+    // least 8 frames) later: per channel those due in this frame go to one
+    // job (one worker woken, not one per size), in the matrix each to a job
+    // of its own (many transforms each, which the workers share).  Either way the
+    // arithmetic is the same, and no record that this frame read is touched:
+    // the submission before this one, whose input spectra the odd block
+    // reads, was waited for above.
     for (int b = 0; b < psSet->iNumBlocks; ++b)
     {
         tBlock* psBlock = &psSet->psBlock[b];
@@ -446,20 +438,31 @@ void processSet(tSet* psSet, tTovixAlgCoreProfiler* psProfiler, tTovixAlgCorePro
             for (int i = 0; i < I; ++i)
                 for (int j = 0; j < O; ++j)
                     psJob->ppfGainInternal[i][j] = TovixAlgCoreFieldLoad(&ppfGainPath[i][j]);
+        gatherInput(psSet, psJob, f, w);
+        psJob->sJob = tTovixAlgCoreJob{nullptr, 0};
         if (f <= kInlineBlockFrames * N)
-        {
-            gatherInput(psSet, psJob, f, w);
             blockJob(psJob, 0);
-            psJob->sJob = tTovixAlgCoreJob{nullptr, 0};
+        else if (!psSet->bDiagonal)
+        {
+            psJob->psNextDue = nullptr;
+            psJob->sJob = TovixAlgCoreJobmanAddJob(&dueBlocksJob, psJob, 0, false);
         }
         else
         {
-            psBlock->psPending = psJob;
-            bLargeDue = true;
+            psJob->psNextDue = nullptr;
+            if (psLastDue != nullptr)
+                psLastDue->psNextDue = psJob;
+            else
+                psFirstDue = psJob;
+            psLastDue = psJob;
         }
     }
-    if (bLargeDue)
-        psSet->sBufferingJob = TovixAlgCoreJobmanAddJob(&bufferingJob, psSet, w, false);
+    if (psFirstDue != nullptr)
+    {
+        const tTovixAlgCoreJob sJob = TovixAlgCoreJobmanAddJob(&dueBlocksJob, psFirstDue, 0, false);
+        for (tJob* psJob = psFirstDue; psJob != nullptr; psJob = psJob->psNextDue)
+            psJob->sJob = sJob;
+    }
     psSet->iWritePosition = w + N >= psSet->iRingLength ? 0 : w + N;
     sProfileAdd.Stop();
 }

@@ -13,12 +13,16 @@
 // every f/N frames; its output is due one block period after its submission.
 // Per frame the processing thread copies the input into a ring and adds N
 // samples of every block size's finished output; once the frame's output is
-// complete it starts the block sizes that are due.  Sizes of up to 4N it
-// computes itself (a few transforms of at most 8N points, cheaper than
-// waking another thread every frame); for larger sizes it submits one
-// buffering job, which gathers their input from the ring and submits their
-// block jobs, so a worker is woken at most every 8th frame.  The ring
-// length C is 2N plus the sum of the block sizes.
+// complete it starts the block sizes that are due, on their input up to the
+// end of the previous frame, which it gathers from the ring itself (2f
+// samples per input once every f/N frames).  Sizes of up to 4N it computes
+// itself (a few transforms of at most 8N points, cheaper than waking another
+// thread every frame); the larger sizes are due one block period (at least 8
+// frames) later, so that no job has to finish within a frame.  Per channel,
+// the larger sizes due in a frame go to one job (one worker woken, not one
+// per size: their transforms cost little beside a wake-up); in the matrix,
+// whose block jobs transform every input and output, each goes to a job of
+// its own, so that the workers share them.  The ring length C is 2N plus the sum of the block sizes.
 //
 // Gains: the store's gains act on the whole response.  Per channel, the
 // channel gain scales the input of head and tail alike; in the matrix the
@@ -33,19 +37,16 @@
 // engine's frame swap; head and tail then restart from silence together.  A
 // set that came back may still have jobs running: the builder waits for them
 // before it frees the set (next UpdatePartitions, or Free).  On the
-// processing thread the engine allocates and frees nothing.  It takes the
-// job pool's lock for a submission (constant time, never held across a job;
-// at most one per frame) and waits only where the job handshake needs it:
-// for the last buffering job (a copy of at most 2f samples per input and
-// block size, submitted at least a frame earlier) before it writes the ring,
-// and for a block job before it reads its output; that job was submitted one
-// block period earlier, so the wait is bounded by the job's own work when
-// the pool keeps up.  Block jobs never share work buffers: each of the three
-// job records of a block size has its own input and output rows, spectra
-// and FFT set-up; a job reads the input spectra its predecessor kept, which
-// finished before the processing thread submitted the buffering job that
-// submits it.  Without a job pool every job runs at once on the
-// calling thread, with bit-identical results.
+// processing thread the engine allocates and frees nothing.  A submission
+// neither locks nor waits (the job pool's core submission); the processing
+// thread waits only for a block job before it reads its output; that job was
+// submitted one block period earlier, so the wait is bounded by the job's
+// own work when the pool keeps up.  Block jobs never share work buffers:
+// each of the three job records of a block size has its own input and
+// output rows, spectra and FFT set-up; a job reads the input spectra its
+// predecessor kept, which the processing thread waited for (to read its
+// output) before it submitted this one.  Without a job pool every job runs
+// at once on the calling thread, with bit-identical results.
 #include <atomic>
 
 #include "core/common/conv_ols.h"
@@ -70,6 +71,7 @@ typedef struct tTovixAlgCoreCommonConvNonuniformJob
     tTovixAlgCoreJob sJob;                       // block job last submitted with this record
     struct tTovixAlgCoreCommonConvNonuniformBlock* psBlock;
     struct tTovixAlgCoreCommonConvNonuniformJob* psPrevious;  // record of the submission before this one
+    struct tTovixAlgCoreCommonConvNonuniformJob* psNextDue;   // next record of the same job, or null
     T_FLOAT** ppfSignal;                         // [inputs][2f] input rows; per channel also the output
     T_FLOAT** ppfSignalOut;                      // [outputs][2f] output rows (matrix only)
     tTovixAlgCoreComplex** ppcSignalIn;          // [inputs][f + 1] input spectra, kept for the next submission
@@ -92,7 +94,6 @@ typedef struct tTovixAlgCoreCommonConvNonuniformBlock
     T_BOOL** ppbUsedOdd;                         // the same for the odd block, or null
     T_INT iOffset;                               // first tap of the even block: 2f
     T_INT iSize;                                 // f
-    tTovixAlgCoreCommonConvNonuniformJob* psPending;  // record the next buffering job submits, or null
     T_INT iFill;                                 // samples gathered since the last submission (processing thread)
     T_INT iReadOffset;                           // within the read slot's output (processing thread)
     T_INT iSubmitSlot;                           // 0..2 (processing thread)
@@ -112,7 +113,6 @@ typedef struct tTovixAlgCoreCommonConvNonuniformSet
     T_INT iWritePosition;                        // ring position of the next frame
     T_FLOAT** ppfSignalBuffer;                   // [inputs][C] ring of gained input samples
     tTovixAlgCoreCommonConvNonuniformBlock* psBlock;  // [block sizes]
-    tTovixAlgCoreJob sBufferingJob;              // the pending buffering job, or the null handle
     tTovixAlgCoreCommonConvOlsChannel** ppsHeadChannel;   // [channels] head sets (per channel)
     tTovixAlgCoreCommonConvOlsCpuInput** ppsHeadInput;    // [inputs] head sets (matrix)
     tTovixAlgCoreMemManagement* psMem;           // where the set lives

@@ -54,47 +54,23 @@ tOls* create(tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psP
         TovixAlgCoreMessage("Overlap-save: invalid store, frameshift or channel count.", TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    tOls* ps = TovixAlgCoreModuleCreate<tOls>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
-    if (ps == nullptr)
-        return nullptr;
-    ps->psParams = psParams;
-    ps->iNumChannels = iNumChannels;
-    ps->iFftLength = TovixAlgCoreCommonConvFftLength(iFrameshift);
-    ps->iNumBins = ps->iFftLength / 2 + 1;
-    ps->bResetPending.store(0);
-    char pcKeyPrefix[TOVIX_TEXT_SIZE];
-    TovixAlgCoreFormatString(pcKeyPrefix, sizeof(pcKeyPrefix), "%s%s", pcPrefix != nullptr ? pcPrefix : "",
-                             kType.pcKey);
-    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcKeyPrefix, psConfig, iFrameshift, fSampleRate);
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
-    {
-        TovixAlgCoreCommonConvOlsFree(ps);
-        return nullptr;
-    }
-    TovixAlgCoreCommonConvInstallRows(ps->psSwap, TovixAlgCoreAtLeastOne(iNumChannels));
-    ps->psFft = TovixAlgCorePalFftInit(ps->psMemManagement, ps->iFftLength, TOVIX_PAL_FFT_REAL);
-    ps->psFftBuilder = TovixAlgCorePalFftInit(ps->psMemManagement, ps->iFftLength, TOVIX_PAL_FFT_REAL);
-    if (ps->psFft == nullptr || ps->psFftBuilder == nullptr)
-    {
-        TovixAlgCoreCommonConvOlsFree(ps);
-        return nullptr;
-    }
-    if (bBuildSets)
-    {
-        for (int c = 0; c < iNumChannels; ++c)
-        {
-            if (psParams->ppcImpulseResponseFileName[c][0] == '\0')
-                continue;
-            tChannel* psSet = TovixAlgCoreCommonConvOlsBuildChannel(ps, c, psParams->iMaxFilterLength);
+    return TovixAlgCoreCommonConvOlsCreate<tOls>(
+        &kType, &kSettingsTable, psMemParent, psProfilerParent, psConfig, pcPrefix, iFrameshift, fSampleRate,
+        iNumChannels, bBuildSets, TovixAlgCoreCommonConvOlsFree,
+        [&](tOls* ps) {
+            ps->psParams = psParams;
+            ps->iNumChannels = iNumChannels;
+        },
+        [](tOls* ps, int c) {
+            // A channel without a response file has no set (silence).
+            if (ps->psParams->ppcImpulseResponseFileName[c][0] == '\0')
+                return 0;
+            tChannel* psSet = TovixAlgCoreCommonConvOlsBuildChannel(ps, c, ps->psParams->iMaxFilterLength);
             if (psSet == nullptr)
-            {
-                TovixAlgCoreCommonConvOlsFree(ps);
-                return nullptr;
-            }
+                return 1;
             TovixAlgCoreFrameSwapInstall(&ps->psSwap[c], psSet);
-        }
-    }
-    return ps;
+            return 0;
+        });
 }
 
 }  // namespace
@@ -125,6 +101,20 @@ void TovixAlgCoreCommonConvPartitionSpectrum(tTovixAlgCorePalFft* psFft, T_FLOAT
     if (iCount > 0 && pfTaps != nullptr)
         TovixPalCopy1DFloat(pfTaps, pfWork, iCount);
     TovixAlgCorePalFftForwardReal(psFft, pfWork, pcOut);
+}
+
+void TovixAlgCoreCommonConvPartitionSpectra(tTovixAlgCorePalFft* psFft, T_FLOAT* pfWork, T_INT iFftLength,
+                                            const T_FLOAT* pfTaps, T_INT iTaps, T_INT iFrameshift, T_INT iNumBlocks,
+                                            tTovixAlgCoreComplex* const* ppcOut)
+{
+    const int N = iFrameshift;
+    for (int k = 0; k < iNumBlocks; ++k)
+    {
+        const int iFirst = k * N;
+        const int iCount = iTaps - iFirst < N ? iTaps - iFirst : N;
+        TovixAlgCoreCommonConvPartitionSpectrum(psFft, pfWork, iFftLength, iCount > 0 ? pfTaps + iFirst : nullptr,
+                                                iCount > 0 ? iCount : 0, ppcOut[k]);
+    }
 }
 
 tTovixAlgCoreCommonConvOls* TovixAlgCoreCommonConvOlsInit(tTovixAlgCoreMemManagement* psMemParent,
@@ -172,14 +162,8 @@ tTovixAlgCoreCommonConvOlsChannel* TovixAlgCoreCommonConvOlsBuildChannel(tTovixA
     });
     if (psSet == nullptr)
         return nullptr;
-    for (int k = 0; k < P; ++k)
-    {
-        const int iFirst = k * N;
-        const int iCount = iTaps - iFirst < N ? iTaps - iFirst : N;
-        TovixAlgCoreCommonConvPartitionSpectrum(psOls->psFftBuilder, psOls->pfFftInBuffer, psOls->iFftLength,
-                                                iCount > 0 ? pfTaps + iFirst : nullptr, iCount > 0 ? iCount : 0,
-                                                psSet->ppcFilter[k]);
-    }
+    TovixAlgCoreCommonConvPartitionSpectra(psOls->psFftBuilder, psOls->pfFftInBuffer, psOls->iFftLength, pfTaps,
+                                           iTaps, N, P, psSet->ppcFilter);
     return psSet;
 }
 
@@ -217,8 +201,7 @@ void TovixAlgCoreCommonConvOlsProcessSets(tTovixAlgCoreCommonConvOls* psOls,
                                           tTovixAlgCoreCommonConvOlsChannel* const* ppsSets, T_FLOAT** ppfInput,
                                           T_FLOAT** ppfOutput)
 {
-    tTovixAlgCoreProfiler* psProfiler = psOls->psProfiler;
-    tTovixAlgCoreProfilerScope sProfile(psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(psOls->psProfiler);
     const int N = psOls->iFrameshift;
     const int F = psOls->iFftLength;
     const int B = psOls->iNumBins;
@@ -267,20 +250,11 @@ void TovixAlgCoreCommonConvOlsProcess(tTovixAlgCoreCommonConvOls* psOls, T_FLOAT
 
 int TovixAlgCoreCommonConvOlsReset(tTovixAlgCoreCommonConvOls* psOls)
 {
-    if (psOls != nullptr)
-        psOls->bResetPending.store(1, std::memory_order_release);
-    return 0;
+    return TovixAlgCoreCommonConvOlsRequestReset(psOls);
 }
 
 int TovixAlgCoreCommonConvOlsFree(tTovixAlgCoreCommonConvOls* psOls)
 {
-    if (psOls == nullptr)
-        return 0;
-    TovixAlgCoreCommonConvDrainRows(psOls->psSwap, TovixAlgCoreAtLeastOne(psOls->iNumChannels), psOls,
-                                    freeChannelSet);
-    TovixAlgCorePalFftFree(psOls->psFft);
-    psOls->psFft = nullptr;
-    TovixAlgCorePalFftFree(psOls->psFftBuilder);
-    psOls->psFftBuilder = nullptr;
-    return TovixAlgCoreModuleDestroy(&kType, psOls);
+    return TovixAlgCoreCommonConvOlsTearDown(psOls, &kType, psOls != nullptr ? psOls->iNumChannels : 0,
+                                             freeChannelSet);
 }

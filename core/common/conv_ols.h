@@ -75,6 +75,12 @@ T_INT TovixAlgCoreCommonConvNumBlocks(T_INT iTaps, T_INT iFrameshift);
 void TovixAlgCoreCommonConvPartitionSpectrum(tTovixAlgCorePalFft* psFft, T_FLOAT* pfWork, T_INT iFftLength,
                                              const T_FLOAT* pfTaps, T_INT iCount, tTovixAlgCoreComplex* pcOut);
 
+// Spectra of partitions 0 .. iNumBlocks - 1 of iTaps taps in blocks of N
+// (the partitions past the taps silent) into ppcOut[k].  Builder side.
+void TovixAlgCoreCommonConvPartitionSpectra(tTovixAlgCorePalFft* psFft, T_FLOAT* pfWork, T_INT iFftLength,
+                                            const T_FLOAT* pfTaps, T_INT iTaps, T_INT iFrameshift, T_INT iNumBlocks,
+                                            tTovixAlgCoreComplex* const* ppcOut);
+
 // Keys under pcPrefix + "Ols".  Null on failure.
 tTovixAlgCoreCommonConvOls* TovixAlgCoreCommonConvOlsInit(tTovixAlgCoreMemManagement* psMemParent,
                                                           tTovixAlgCoreProfiler* psProfilerParent,

@@ -64,44 +64,22 @@ tOls* create(tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psP
         TovixAlgCoreMessage("Overlap-save matrix: invalid store, frameshift or channel count.", TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    tOls* ps = TovixAlgCoreModuleCreate<tOls>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
-    if (ps == nullptr)
-        return nullptr;
-    ps->psParams = psParams;
-    ps->iNumInputs = iNumInputs;
-    ps->iNumOutputs = iNumOutputs;
-    ps->iFftLength = TovixAlgCoreCommonConvFftLength(iFrameshift);
-    ps->iNumBins = ps->iFftLength / 2 + 1;
-    ps->bResetPending.store(0);
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    char pcKeyPrefix[TOVIX_TEXT_SIZE];
-    TovixAlgCoreFormatString(pcKeyPrefix, sizeof(pcKeyPrefix), "%s%s", pcPrefix != nullptr ? pcPrefix : "",
-                             kType.pcKey);
-    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcKeyPrefix, psConfig, iFrameshift, fSampleRate);
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
-    {
-        TovixAlgCoreCommonConvOlsCpuFree(ps);
-        return nullptr;
-    }
-    TovixAlgCoreCommonConvInstallRows(ps->psSwap, TovixAlgCoreAtLeastOne(iNumInputs));
-    ps->psFft = TovixAlgCorePalFftInit(ps->psMemManagement, ps->iFftLength, TOVIX_PAL_FFT_REAL);
-    ps->psFftBuilder = TovixAlgCorePalFftInit(ps->psMemManagement, ps->iFftLength, TOVIX_PAL_FFT_REAL);
-    if (ps->psFft == nullptr || ps->psFftBuilder == nullptr)
-    {
-        TovixAlgCoreCommonConvOlsCpuFree(ps);
-        return nullptr;
-    }
-    for (int i = 0; bBuildSets && i < iNumInputs; ++i)
-    {
-        tInput* psSet = TovixAlgCoreCommonConvOlsCpuBuildInput(ps, i, psParams->iMaxFilterLength);
-        if (psSet == nullptr)
-        {
-            TovixAlgCoreCommonConvOlsCpuFree(ps);
-            return nullptr;
-        }
-        TovixAlgCoreFrameSwapInstall(&ps->psSwap[i], psSet);
-    }
-    return ps;
+    return TovixAlgCoreCommonConvOlsCreate<tOls>(
+        &kType, &kSettingsTable, psMemParent, psProfilerParent, psConfig, pcPrefix, iFrameshift, fSampleRate,
+        iNumInputs, bBuildSets, TovixAlgCoreCommonConvOlsCpuFree,
+        [&](tOls* ps) {
+            ps->psParams = psParams;
+            ps->iNumInputs = iNumInputs;
+            ps->iNumOutputs = iNumOutputs;
+            TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
+        },
+        [](tOls* ps, int i) {
+            tInput* psSet = TovixAlgCoreCommonConvOlsCpuBuildInput(ps, i, ps->psParams->iMaxFilterLength);
+            if (psSet == nullptr)
+                return 1;
+            TovixAlgCoreFrameSwapInstall(&ps->psSwap[i], psSet);
+            return 0;
+        });
 }
 
 }  // namespace
@@ -217,17 +195,11 @@ tTovixAlgCoreCommonConvOlsCpuInput* TovixAlgCoreCommonConvOlsCpuBuildInput(tTovi
             iTaps = 0;
         if (iTaps > iCap)
             iTaps = iCap < 0 ? 0 : iCap;
+        TovixAlgCoreCommonConvPartitionSpectra(psOls->psFftBuilder, psOls->pfFftInBuffer, psOls->iFftLength, pfTaps,
+                                               iTaps, N, psSet->piNumberBlocks[j], psSet->pppcFilter[j]);
         for (int k = 0; k < psSet->piNumberBlocks[j]; ++k)
-        {
-            const int iFirst = k * N;
-            const int iCount = iTaps - iFirst < N ? iTaps - iFirst : N;
-            tTovixAlgCoreComplex* pcPart = psSet->pppcFilter[j][k];
-            TovixAlgCoreCommonConvPartitionSpectrum(psOls->psFftBuilder, psOls->pfFftInBuffer, psOls->iFftLength,
-                                                    iCount > 0 ? pfTaps + iFirst : nullptr, iCount > 0 ? iCount : 0,
-                                                    pcPart);
             psSet->ppbNonSparseIndicatorFilter[j][k] =
-                TovixAlgCoreCommonConvPartitionUseful(pcPart, B, psOls->fNonSparsePower);
-        }
+                TovixAlgCoreCommonConvPartitionUseful(psSet->pppcFilter[j][k], B, psOls->fNonSparsePower);
     }
     return psSet;
 }
@@ -264,8 +236,7 @@ void TovixAlgCoreCommonConvOlsCpuProcessSets(tTovixAlgCoreCommonConvOlsCpu* psOl
                                              tTovixAlgCoreCommonConvOlsCpuInput* const* ppsSets, T_FLOAT** ppfInput,
                                              T_FLOAT** ppfOutput)
 {
-    tTovixAlgCoreProfiler* psProfiler = psOls->psProfiler;
-    tTovixAlgCoreProfilerScope sProfile(psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(psOls->psProfiler);
     const int N = psOls->iFrameshift;
     const int F = psOls->iFftLength;
     const int B = psOls->iNumBins;
@@ -336,19 +307,10 @@ void TovixAlgCoreCommonConvOlsCpuProcess(tTovixAlgCoreCommonConvOlsCpu* psOls, T
 
 int TovixAlgCoreCommonConvOlsCpuReset(tTovixAlgCoreCommonConvOlsCpu* psOls)
 {
-    if (psOls != nullptr)
-        psOls->bResetPending.store(1, std::memory_order_release);
-    return 0;
+    return TovixAlgCoreCommonConvOlsRequestReset(psOls);
 }
 
 int TovixAlgCoreCommonConvOlsCpuFree(tTovixAlgCoreCommonConvOlsCpu* psOls)
 {
-    if (psOls == nullptr)
-        return 0;
-    TovixAlgCoreCommonConvDrainRows(psOls->psSwap, TovixAlgCoreAtLeastOne(psOls->iNumInputs), psOls, freeInputSet);
-    TovixAlgCorePalFftFree(psOls->psFft);
-    psOls->psFft = nullptr;
-    TovixAlgCorePalFftFree(psOls->psFftBuilder);
-    psOls->psFftBuilder = nullptr;
-    return TovixAlgCoreModuleDestroy(&kType, psOls);
+    return TovixAlgCoreCommonConvOlsTearDown(psOls, &kType, psOls != nullptr ? psOls->iNumInputs : 0, freeInputSet);
 }

@@ -4,7 +4,13 @@
 // of an engine has a set of its own (partitions, history, taps), built off
 // the processing thread and taken over at the top of a frame through a frame
 // swap of its own, so that a change of one row leaves the others running.
+#include "core/common/conv_ols.h"
+#include "core/pal/fft.h"
+#include "core/runtime/config.h"
 #include "core/runtime/frame_swap.h"
+#include "core/runtime/message.h"
+#include "core/runtime/module_type.h"
+#include "core/runtime/param_table.h"
 
 // Init: every row starts without a set.
 template <typename Set>
@@ -55,6 +61,80 @@ inline void TovixAlgCoreCommonConvDrainRows(tTovixAlgCoreFrameSwapOf<Set>* psSwa
 {
     for (int r = 0; psSwap != nullptr && r < iRows; ++r)
         TovixAlgCoreFrameSwapDrain(&psSwap[r], psOwner, pfFree);
+}
+
+// ------------------------------ the two uniformly partitioned overlap-save
+// engines (per channel and matrix) share their set-up and teardown: Engine
+// has iFrameshift, iFftLength, iNumBins, bResetPending, psSwap, psFft and
+// psFftBuilder; iRows is its channel (input) count.
+
+// The engine of psType with its settings read under pcPrefix + the type's
+// key, the transform length of the frame shift, the arrays, every row
+// without a set, the processing and builder FFT set-ups.  pfFill(ps) sets
+// the store and the counts first; with bBuildSets, pfBuildRow(ps, row) then
+// builds and installs the set of every row (0, or non-zero on failure).
+// Null on failure (pfFree has released what was made).
+template <typename Engine, typename Fill, typename BuildRow>
+inline Engine* TovixAlgCoreCommonConvOlsCreate(const tTovixAlgCoreModuleType* psType,
+                                               const tTovixAlgCoreParamTable* psSettings,
+                                               tTovixAlgCoreMemManagement* psMemParent,
+                                               tTovixAlgCoreProfiler* psProfilerParent,
+                                               const tTovixAlgCoreConfig* psConfig, const char* pcPrefix,
+                                               T_INT iFrameshift, T_FLOAT fSampleRate, int iRows, bool bBuildSets,
+                                               int (*pfFree)(Engine*), Fill pfFill, BuildRow pfBuildRow)
+{
+    Engine* ps = TovixAlgCoreModuleCreate<Engine>(psType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    pfFill(ps);
+    ps->iFftLength = TovixAlgCoreCommonConvFftLength(iFrameshift);
+    ps->iNumBins = ps->iFftLength / 2 + 1;
+    ps->bResetPending.store(0);
+    char pcKeyPrefix[TOVIX_TEXT_SIZE];
+    TovixAlgCoreFormatString(pcKeyPrefix, sizeof(pcKeyPrefix), "%s%s", pcPrefix != nullptr ? pcPrefix : "",
+                             psType->pcKey);
+    TovixAlgCoreParamTableRead(psSettings, ps, pcKeyPrefix, psConfig, iFrameshift, fSampleRate);
+    bool bOk = TovixAlgCoreModuleAllocArrays(psType, ps) == 0;
+    if (bOk)
+    {
+        TovixAlgCoreCommonConvInstallRows(ps->psSwap, iRows < 1 ? 1 : iRows);
+        ps->psFft = TovixAlgCorePalFftInit(ps->psMemManagement, ps->iFftLength, TOVIX_PAL_FFT_REAL);
+        ps->psFftBuilder = TovixAlgCorePalFftInit(ps->psMemManagement, ps->iFftLength, TOVIX_PAL_FFT_REAL);
+        bOk = ps->psFft != nullptr && ps->psFftBuilder != nullptr;
+    }
+    for (int r = 0; bOk && bBuildSets && r < iRows; ++r)
+        bOk = pfBuildRow(ps, r) == 0;
+    if (!bOk)
+    {
+        pfFree(ps);
+        return nullptr;
+    }
+    return ps;
+}
+
+// Histories and time buffers are cleared at the next frame.  0.
+template <typename Engine>
+inline int TovixAlgCoreCommonConvOlsRequestReset(Engine* ps)
+{
+    if (ps != nullptr)
+        ps->bResetPending.store(1, std::memory_order_release);
+    return 0;
+}
+
+// No processing may run: every set to pfFree, the FFT set-ups, the module.
+// 0 or the first error.
+template <typename Engine, typename Set>
+inline int TovixAlgCoreCommonConvOlsTearDown(Engine* ps, const tTovixAlgCoreModuleType* psType, int iRows,
+                                             void (*pfFree)(Engine*, Set*))
+{
+    if (ps == nullptr)
+        return 0;
+    TovixAlgCoreCommonConvDrainRows(ps->psSwap, iRows < 1 ? 1 : iRows, ps, pfFree);
+    TovixAlgCorePalFftFree(ps->psFft);
+    ps->psFft = nullptr;
+    TovixAlgCorePalFftFree(ps->psFftBuilder);
+    ps->psFftBuilder = nullptr;
+    return TovixAlgCoreModuleDestroy(psType, static_cast<void*>(ps));
 }
 
 #endif

@@ -200,13 +200,15 @@ tTovixAlgCoreCommonSampleratecon* TovixAlgCoreCommonSamplerateconInit(
         return nullptr;
     tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
     bool bFail = false;
-    if (iNumChannelsUp > 0)
+    // Records only under a parent: nothing would read a root record, and its
+    // clock reads cost more than a mono conversion of a frame.
+    if (iNumChannelsUp > 0 && psProfilerParent != nullptr)
     {
         ps->psProfilerUp = TovixAlgCoreProfilerInit(psProfilerParent, psMem, "Sample rate conversion (up)",
                                                     "Sample rate conversion (up)", iFrameshiftHigh, fSampleRateHigh);
         bFail |= psProfilerParent != nullptr && ps->psProfilerUp == nullptr;
     }
-    if (iNumChannelsDown > 0)
+    if (iNumChannelsDown > 0 && psProfilerParent != nullptr)
     {
         ps->psProfilerDown = TovixAlgCoreProfilerInit(psProfilerParent, psMem, "Sample rate conversion (down)",
                                                       "Sample rate conversion (down)", iFrameshiftLow, fSampleRateLow);

@@ -225,8 +225,11 @@ tTovixAlgCoreCommonSamplerateconV2* TovixAlgCoreCommonSamplerateconV2Init(
     tSrc2* ps = TovixAlgCoreModuleCreate<tSrc2>(&kType, psMemParent, nullptr, iFrameshift, fSampleRateIn);
     if (ps == nullptr)
         return nullptr;
-    ps->psProfiler = TovixAlgCoreProfilerInit(psProfilerParent, ps->psMemManagement, "Sample rate conversion 2",
-                                              "Sample rate conversion 2", iFrameshift, fSampleRateIn);
+    // Without a parent record nothing would read the converter's record, and
+    // its two clock reads a call cost more than a mono conversion of a frame.
+    if (psProfilerParent != nullptr)
+        ps->psProfiler = TovixAlgCoreProfilerInit(psProfilerParent, ps->psMemManagement, "Sample rate conversion 2",
+                                                  "Sample rate conversion 2", iFrameshift, fSampleRateIn);
     TovixPalRandomStateSeed(&ps->sNoise, TOVIX_PAL_RANDOM_UNIFORM_START, TOVIX_PAL_RANDOM_GAUSSIAN_START);
     bool bFail = false;
     const int iDesign = TovixAlgCoreCommonSamplerateconV2Design(fSampleRateOut, fSampleRateIn, iFrameshift,

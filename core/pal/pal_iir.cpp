@@ -167,6 +167,12 @@ struct tovixiir_V4Common
     static inline __attribute__((always_inline)) R add(R a, R b) { return _mm_add_ps(a, b); }
     static inline __attribute__((always_inline)) R sub(R a, R b) { return _mm_sub_ps(a, b); }
     static inline __attribute__((always_inline)) R mul(R a, R b) { return _mm_mul_ps(a, b); }
+    // Lanes moved up by one, s into lane 0 (the AVX2 set's remainder has a
+    // shorter form of its own).
+    static inline __attribute__((always_inline)) R shiftIn(R v, T_FLOAT s)
+    {
+        return _mm_move_ss(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4)), _mm_set_ss(s));
+    }
     static inline __attribute__((always_inline)) void transposeIn(const T_FLOAT* const* src, int i, T_FLOAT* blk)
     {
         __m128 r0 = _mm_loadu_ps(src[0] + i), r1 = _mm_loadu_ps(src[1] + i);
@@ -273,6 +279,11 @@ struct V
     static TOVIX_IIR_INL R fma(R a, R b, R c) { return _mm256_fmadd_ps(a, b, c); }
     static TOVIX_IIR_INL R fnma(R a, R b, R c) { return _mm256_fnmadd_ps(a, b, c); }
     static TOVIX_IIR_INL R blend(R m, R a, R b) { return _mm256_blendv_ps(b, a, m); }
+    static TOVIX_IIR_INL R shiftIn(R v, T_FLOAT s)
+    {
+        const R p = _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6));
+        return _mm256_blend_ps(p, _mm256_set1_ps(s), 1);
+    }
     static TOVIX_IIR_INL void transposeIn(const T_FLOAT* const* src, int i, T_FLOAT* blk)
     {
         rowsToBlock8(src, i, blk, 8);
@@ -292,6 +303,10 @@ struct V : tovixiir_V4Common
     static TOVIX_IIR_INL R fma(R a, R b, R c) { return _mm_fmadd_ps(a, b, c); }
     static TOVIX_IIR_INL R fnma(R a, R b, R c) { return _mm_fnmadd_ps(a, b, c); }
     static TOVIX_IIR_INL R blend(R m, R a, R b) { return _mm_blendv_ps(b, a, m); }
+    static TOVIX_IIR_INL R shiftIn(R v, T_FLOAT s)
+    {
+        return _mm_blend_ps(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4)), _mm_set_ss(s), 1);
+    }
 };
 
 #include "core/pal/pal_iir_body.h"
@@ -327,6 +342,11 @@ struct V
     {
         const __m512i mi = _mm512_castps_si512(m);
         return _mm512_mask_blend_ps(_mm512_test_epi32_mask(mi, mi), b, a);
+    }
+    static TOVIX_IIR_INL R shiftIn(R v, T_FLOAT s)
+    {
+        const __m512i idx = _mm512_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14);
+        return _mm512_mask_permutexvar_ps(_mm512_set1_ps(s), 0xFFFE, idx, v);
     }
     static TOVIX_IIR_INL void transposeIn(const T_FLOAT* const* src, int i, T_FLOAT* blk)
     {

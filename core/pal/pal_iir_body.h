@@ -129,6 +129,65 @@ TOVIX_IIR_INL void biquadChunk(T_FLOAT* blk, int cnt, const T_FLOAT* coef, T_FLO
             V::store(state + (4 * k + j) * W, st[k][j]);
 }
 
+// One channel through S (2 .. W) sections at once: lane k of the registers
+// holds section k, which runs kSkew samples behind section k - 1 as above;
+// its input is section k - 1's output of kSkew steps before, moved up one
+// lane, and lane 0 takes the channel's next sample.  A lone channel would
+// use one lane of W and wait for each section's recursion in turn; here the
+// sections of a step are independent, so the step costs one recursion, not
+// S.  Each section still computes its samples in order in the reference's
+// arithmetic: the bits are the same.  coefT [5][W] and stateT [4][W] hold
+// section k in lane k (zeros beyond S); blk holds the channel in lane 0.
+template <class V, bool kFused, bool kAdd>
+TOVIX_IIR_INL void biquadSectionsInLanes(T_FLOAT* blk, int cnt, int S, const T_FLOAT* coefT, T_FLOAT* stateT)
+{
+    typedef typename V::R R;
+    const int W = V::W;
+    alignas(64) T_FLOAT mask[V::W];
+    alignas(64) T_FLOAT last[V::W];
+    R st[4];
+    for (int j = 0; j < 4; ++j)
+        st[j] = V::load(stateT + j * W);
+    // Outputs of the last three steps (kSkew = 3), newest first.
+    static_assert(kSkew == 3, "one output register per step of skew");
+    R y1 = V::zero(), y2 = V::zero(), y3 = V::zero();
+    const int lag = kSkew * (S - 1);
+    const int steps = cnt + lag;
+    for (int n = 0; n < steps; ++n)
+    {
+        const R x = V::shiftIn(y3, n < cnt ? blk[n * W] : 0.0f);
+        const bool bEdge = n < lag || n >= cnt;
+        R old[4];
+        if (bEdge)
+            for (int j = 0; j < 4; ++j)
+                old[j] = st[j];
+        const R y = biquadStep<V, kFused, kAdd>(x, st, coefT);
+        if (bEdge)
+        {
+            // Lanes whose sample lies outside the block keep their state.
+            for (int k = 0; k < W; ++k)
+            {
+                const int m = n - kSkew * k;
+                const uint32_t bits = (k < S && m >= 0 && m < cnt) ? 0xFFFFFFFFu : 0u;
+                std::memcpy(&mask[k], &bits, sizeof bits);
+            }
+            const R mk = V::load(mask);
+            for (int j = 0; j < 4; ++j)
+                st[j] = V::blend(mk, st[j], old[j]);
+        }
+        y3 = y2;
+        y2 = y1;
+        y1 = y;
+        if (n >= lag)
+        {
+            V::store(last, y);
+            blk[(n - lag) * W] = last[S - 1];
+        }
+    }
+    for (int j = 0; j < 4; ++j)
+        V::store(stateT + j * W, st[j]);
+}
+
 // One group of up to W lanes (nReal of them real) through the whole job.
 template <class V, bool kFused, bool kAdd>
 TOVIX_IIR_FN void biquadGroup(const tTovixPalBiquadJob* job, const tTovixPalBiquadLane* lanes, int nReal)
@@ -165,6 +224,18 @@ TOVIX_IIR_FN void biquadGroup(const tTovixPalBiquadJob* job, const tTovixPalBiqu
             m[W] = real ? mx[1] : 0.0f;
             m[2 * W] = real ? my[0] : 0.0f;
             m[3 * W] = real ? my[1] : 0.0f;
+        }
+    // A lone channel with at most W sections runs its sections in the lanes.
+    const bool bInLanes = nReal == 1 && S >= 2 && S <= W;
+    alignas(64) T_FLOAT coefT[5 * V::W];
+    alignas(64) T_FLOAT stateT[4 * V::W];
+    if (bInLanes)
+        for (int k = 0; k < W; ++k)
+        {
+            for (int j = 0; j < 5; ++j)
+                coefT[j * W + k] = k < S ? coef[(5 * k + j) * W] : 0.0f;
+            for (int j = 0; j < 4; ++j)
+                stateT[j * W + k] = k < S ? state[(4 * k + j) * W] : 0.0f;
         }
     const bool bDc = job->bDcRemoval != 0;
     for (int l = 0; l < W; ++l)
@@ -214,7 +285,9 @@ TOVIX_IIR_FN void biquadGroup(const tTovixPalBiquadJob* job, const tTovixPalBiqu
             }
             V::store(mean, m);
         }
-        for (int s0 = 0; s0 < S; s0 += kChunk)
+        if (bInLanes)
+            biquadSectionsInLanes<V, kFused, kAdd>(blk, cnt, S, coefT, stateT);
+        for (int s0 = 0; !bInLanes && s0 < S; s0 += kChunk)
         {
             const T_FLOAT* c = coef + 5 * s0 * W;
             T_FLOAT* st = state + 4 * s0 * W;
@@ -245,6 +318,10 @@ TOVIX_IIR_FN void biquadGroup(const tTovixPalBiquadJob* job, const tTovixPalBiqu
             storeRows<V>(blk, dst, cnt);
         }
     }
+    if (bInLanes)
+        for (int k = 0; k < S; ++k)
+            for (int j = 0; j < 4; ++j)
+                state[(4 * k + j) * W] = stateT[j * W + k];
     for (int l = 0; l < nReal; ++l)
     {
         if (bDc)

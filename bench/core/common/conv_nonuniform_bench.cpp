@@ -15,6 +15,14 @@
 // manual time is what the processing thread spends in the process call
 // (mean; "median_us", "p99_us", "max_us" its distribution) and
 // "late_frames" the frames that took longer than the frame period.
+//   BM_Conv1sAlternating/ours/64       ours and zita-convolver in turns of
+// 64 back-to-back frames in one loop (counter ratio_zita: ours / zita).
+//   BM_Conv1sPacedAlternating/ours/64  both engines in every frame period,
+// in an order drawn anew each period, paced at real time, so that a busy
+// machine disturbs both alike: ratio_zita is the ratio of the mean times of
+// the process calls, "<impl>_max_us", "<impl>_p99_us" and
+// "<impl>_late_frames" the worst frame, the 99th percentile and the frames
+// over the period of each.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,6 +30,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -32,6 +41,8 @@
 #include "core/common/conv_params.h"
 #include "core/runtime/jobs.h"
 #include "core/runtime/memman.h"
+
+#include "../../alternating_turns.h"
 
 #ifdef TOVIX_BENCH_HAVE_ZITA
 #include <zita-convolver.h>
@@ -337,7 +348,83 @@ void runPaced(benchmark::State& state, Kind eKind, const std::vector<std::vector
     state.counters["late_frames"] = iLate;
 }
 
+#ifdef TOVIX_BENCH_HAVE_ZITA
+void runAlternating(benchmark::State& state)
+{
+    std::unique_ptr<Engine> aEngines[2] = {make(NONUNIFORM, oneSecond()), make(ZITA, oneSecond())};
+    const char* const apcNames[2] = {"ours", "zita"};
+    Rows in(1), out(1);
+    int aiFrame[2] = {0, 0};
+    bench_turns::timeInTurns(state, apcNames, 2, 64, [&](int iWho, int iCalls) {
+        for (int k = 0; k < iCalls; ++k)
+        {
+            fill(in, aiFrame[iWho]++);
+            aEngines[iWho]->process(in.rows.data(), out.rows.data());
+            benchmark::ClobberMemory();
+        }
+    });
+}
+
+void runPacedAlternating(benchmark::State& state)
+{
+    std::unique_ptr<Engine> aEngines[2] = {make(NONUNIFORM, oneSecond()), make(ZITA, oneSecond())};
+    const char* const apcNames[2] = {"ours", "zita"};
+    Rows in(1), out(1);
+    const auto period = std::chrono::nanoseconds(int64_t(1e9 * kN / kFs));
+    std::vector<double> adDurations[2];
+    for (auto& v : adDurations)
+        v.reserve(size_t(state.max_iterations));
+    std::mt19937 gen(0x746f7669u);
+    auto next = std::chrono::steady_clock::now();
+    int f = 0;
+    for (auto _ : state)
+    {
+        next += period;
+        std::this_thread::sleep_until(next);
+        fill(in, f++);
+        const int iFirst = int(gen() & 1u);
+        double dOurs = 0.0;
+        for (int k = 0; k < 2; ++k)
+        {
+            const int iWho = k == 0 ? iFirst : 1 - iFirst;
+            const auto t0 = std::chrono::steady_clock::now();
+            aEngines[iWho]->process(in.rows.data(), out.rows.data());
+            const double d = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            adDurations[iWho].push_back(d);
+            if (iWho == 0)
+                dOurs = d;
+        }
+        state.SetIterationTime(dOurs);
+        if (std::chrono::steady_clock::now() > next + period)
+            next = std::chrono::steady_clock::now();  // fell behind: start the clock again
+    }
+    double adMean[2] = {0.0, 0.0};
+    for (int e = 0; e < 2; ++e)
+    {
+        std::vector<double>& v = adDurations[e];
+        for (double d : v)
+        {
+            adMean[e] += d / double(v.size());
+            if (d > 1e-9 * double(period.count()))
+                state.counters[std::string(apcNames[e]) + "_late_frames"] += 1.0;
+        }
+        std::sort(v.begin(), v.end());
+        state.counters[std::string(apcNames[e]) + "_late_frames"] += 0.0;
+        state.counters[std::string(apcNames[e]) + "_max_us"] = 1e6 * v.back();
+        state.counters[std::string(apcNames[e]) + "_p99_us"] = 1e6 * v[size_t(0.99 * double(v.size() - 1))];
+        state.counters[std::string(apcNames[e]) + "_mean_us"] = 1e6 * adMean[e];
+    }
+    state.counters["ratio_zita"] = adMean[1] > 0.0 ? adMean[0] / adMean[1] : 0.0;
+}
+#endif
+
 }  // namespace
+
+#ifdef TOVIX_BENCH_HAVE_ZITA
+BENCHMARK(runAlternating)->Name("BM_Conv1sAlternating/ours/64")->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(runPacedAlternating)
+    ->Name("BM_Conv1sPacedAlternating/ours/64")->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
+#endif
 
 BENCHMARK_CAPTURE(runBackToBack, ours, NONUNIFORM, oneSecond())
     ->Name("BM_Conv1s/ours/64")->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);

@@ -28,7 +28,26 @@
 //   BM_Src48to16x8Alternating   ours, soxr_mq and old in turns of 32 calls within
 //     one loop, in an order drawn anew each iteration; counters ratio_soxr_mq, ratio_old
 //     per output sample.
+//   BM_Src48to16x1Alternating   the same with one channel.
 // An instruction set the machine lacks is reported as an error row.
+//
+// Where the recursion bounds these figures (the section equation keeps one
+// order of operations, so that every instruction set gives the same bits):
+// each sample of a section waits for its own previous output through the a1
+// product and two subtractions, three dependent operations (9 cycles at 3
+// cycles each on an AVX2 core of the 15-core machine).  Eight channels fill
+// one AVX2 register; its 16 registers keep two sections' states in flight
+// (three or four spill: four in a pass measured 0.83x plain_isa against 0.70x
+// with two), so a section-sample of eight channels costs at least 4.5 cycles:
+// 4 x 64 x 4.5 = 1,150 cycles a frame plus the lanes' set-up and transposes
+// (about 300), against plain_isa's 860-1,000 ns (2,100-2,450 cycles at 2.45
+// GHz): about 0.6x, where 0.35x would need the recursion at the rate of its
+// arithmetic.  One channel runs its sections side by side in the lanes
+// instead (one recursion a step for all of them); the converter then costs
+// one recursion a high-rate sample, 3 input samples (27 cycles) an output at
+// 48 -> 16 kHz, where soxr's polyphase FIR computes only the outputs it
+// keeps with independent multiply-adds: 1.6x soxr_mq measured, about 1.2x
+// at the recursion alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -343,21 +362,22 @@ const int kSrcIn = 96;
 class SrcJob
 {
 public:
-    SrcJob(int impl, unsigned long quality) : m_impl(impl), m_in(kSrcChannels, kSrcIn), m_out(kSrcChannels, 4 * kSrcIn)
+    SrcJob(int impl, unsigned long quality, int iChannels = kSrcChannels)
+        : m_impl(impl), m_iChannels(iChannels), m_in(iChannels, kSrcIn), m_out(iChannels, 4 * kSrcIn)
     {
         m_in.refill();
         if (impl == kInteger || impl == kOldSrc)
             m_psInteger = TovixAlgCoreCommonSamplerateconInit(nullptr, nullptr, kSrcIn, kSrcIn / 3, 48000.0f,
-                                                              16000.0f, kSrcChannels, 0, 3);
+                                                              16000.0f, m_iChannels, 0, 3);
         else if (impl == kFractional)
             m_psFractional = TovixAlgCoreCommonSamplerateconV2Init(nullptr, nullptr, 48000.0f, 16000.0f, kSrcIn,
-                                                                   kSrcChannels, 0, 0);
+                                                                   m_iChannels, 0, 0);
         else
         {
             soxr_error_t err = nullptr;
             soxr_quality_spec_t q = soxr_quality_spec(quality, 0);
             soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_S, SOXR_FLOAT32_S);
-            m_soxr = soxr_create(48000.0, 16000.0, kSrcChannels, &err, &io, &q, nullptr);
+            m_soxr = soxr_create(48000.0, 16000.0, m_iChannels, &err, &io, &q, nullptr);
             if (err != nullptr && m_soxr != nullptr)
             {
                 soxr_delete(m_soxr);
@@ -388,7 +408,7 @@ public:
         if (m_impl == kOldSrc)
         {
             tTovixAlgCoreCommonSampleratecon* ps = m_psInteger;
-            for (int c = 0; c < kSrcChannels; ++c)
+            for (int c = 0; c < m_iChannels; ++c)
             {
                 if (TovixPalIsZero1DFloat(m_in.pp[c], kSrcIn))
                     continue;
@@ -416,6 +436,7 @@ public:
 
 private:
     int m_impl;
+    int m_iChannels;
     Rows m_in, m_out;
     std::vector<float> m_w1 = std::vector<float>(kSrcIn), m_w2 = std::vector<float>(kSrcIn);
     tTovixAlgCoreCommonSampleratecon* m_psInteger = nullptr;
@@ -440,9 +461,9 @@ void src48to16(benchmark::State& state, int impl, unsigned long quality)
 // Ours, soxr's medium quality and the old cascade in turns of 32 blocks, in
 // an order drawn anew each iteration; counters ratio_soxr_mq and ratio_old compare the time
 // per output sample (the converters give their outputs in different blocks).
-void src48to16Alternating(benchmark::State& state)
+void src48to16Alternating(benchmark::State& state, int iChannels)
 {
-    SrcJob ours(kInteger, 0), soxr(kSoxr, SOXR_MQ), old(kOldSrc, 0);
+    SrcJob ours(kInteger, 0, iChannels), soxr(kSoxr, SOXR_MQ, iChannels), old(kOldSrc, 0, iChannels);
     if (!ours.ok() || !soxr.ok() || !old.ok())
     {
         state.SkipWithError("init failed");
@@ -505,7 +526,8 @@ bool registerAll()
                             {"soxr_mq", kSoxr, SOXR_MQ},        {"soxr_hq", kSoxr, SOXR_HQ}};
     for (const SrcEntry& e : src)
         benchmark::RegisterBenchmark(("BM_Src48to16x8/" + std::string(e.name)).c_str(), src48to16, e.impl, e.quality);
-    benchmark::RegisterBenchmark("BM_Src48to16x8Alternating", src48to16Alternating)->UseManualTime();
+    benchmark::RegisterBenchmark("BM_Src48to16x8Alternating", src48to16Alternating, kSrcChannels)->UseManualTime();
+    benchmark::RegisterBenchmark("BM_Src48to16x1Alternating", src48to16Alternating, 1)->UseManualTime();
     return true;
 }
 

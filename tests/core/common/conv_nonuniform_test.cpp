@@ -8,6 +8,7 @@
 #include "core/runtime/jobs.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "conv_fixture.h"
@@ -165,6 +166,25 @@ TEST_F(ConvNonuniformTest, JobPoolGivesBitIdenticalResults)
     for (size_t c = 0; c < yPool.size(); ++c)
         EXPECT_EQ(std::memcmp(yPool[c].data(), yAtOnce[c].data(), yPool[c].size() * sizeof(float)), 0) << c;
     EXPECT_LT(relativeRms(yPool[0], referenceConvolution(x[0], h[0])), 1e-5);
+}
+
+// The benchmark's case, a 1 s response at N = 64 and 48 kHz with the tail on
+// two workers: every block size up to 16,384 (due in the same frames, one
+// job for all that are due) against numpy's float64 convolution.  Float32
+// transforms of up to 32,768 points: relative RMS error within 2e-6 (the
+// float rounding, 1.2e-7, over the 15 stages of the largest transform).
+TEST_F(ConvNonuniformTest, OneSecondResponseOnWorkersMatchesNumpy)
+{
+    const int N = 64;
+    const std::vector<std::vector<float>> h = {decayingResponse(48000, 41)};
+    const std::vector<std::vector<float>> x = {noise(N * 800, 42)};
+    ScopedJobPool pool(2);
+    make(N, h);
+    const std::vector<std::vector<float>> y = run(x);
+    freeEngines();
+    const double dError = relativeRms(y[0], referenceConvolution(x[0], h[0]));
+    std::printf("relative RMS error against float64: %.3g\n", dError);
+    EXPECT_LT(dError, 2e-6);
 }
 
 // After UpdatePartitions the engine restarts from silence, head and tail:

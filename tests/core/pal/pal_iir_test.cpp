@@ -201,7 +201,8 @@ const int kChannelCounts[] = {1, 3, 8, 17, 64};
 
 // In-place cascades (subtracted denominators, memories that restart after an
 // overflow), run as one frame of 200 samples on the kernel and compared with
-// the reference fed in frames of 64 + 64 + 64 + 8 and of 7 samples.
+// the reference fed in frames of 64 + 64 + 64 + 8, of 7 samples and of one
+// (shorter than the lag of the skewed sections).
 TEST(PalIir, CascadeLanesEqualReferenceOnEveryIsa)
 {
     IsaGuard guard;
@@ -231,7 +232,7 @@ TEST(PalIir, CascadeLanesEqualReferenceOnEveryIsa)
                 // Many short frames give the same bits as the reference fed
                 // the same way, and, without an overflow (whose memories
                 // restart at each frame end), the same bits as one long frame.
-                for (int frame : {64, 7})
+                for (int frame : {64, 7, 1})
                     for (bool overflow : {true, false})
                     {
                         Bank parts(C, sections, L, 1), refParts(C, sections, L, 1), whole(C, sections, L, 1);
