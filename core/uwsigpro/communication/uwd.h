@@ -170,6 +170,16 @@ typedef struct tTovixAlgCoreUwdReceiver
     // sum highest (bTimingSet once done).
     T_INT iTimingBits, iTimingReach;
     T_BOOL bTimingSet;
+    // The shift search costs 2 iTimingReach + 1 times the bit scores of
+    // iTimingBits bits: it is spread over the frames after the bits came in,
+    // at most iTimingShiftsPerFrame shifts a frame (the ring holds the bits
+    // that long; no chirp search runs meanwhile).  iTimingNext: index of the
+    // next shift to score (0, -1, +1, -2, ...); the best so far beside it.
+    T_INT iTimingShiftsPerFrame;
+    T_INT iTimingNext;
+    T_INT iTimingBudget;                 // shifts still allowed in this frame
+    T_INT iTimingBestShift;
+    T_FLOAT fTimingBestSum;
     tTovixAlgCoreMemManagement* psMemManagement;
     tTovixAlgCoreProfiler* psProfiler;
 } tTovixAlgCoreUwdReceiver;

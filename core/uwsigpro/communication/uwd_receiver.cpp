@@ -16,6 +16,10 @@ typedef tTovixAlgCoreUwdReceiver tUwdRx;
 typedef tTovixAlgCoreUwdDecoder tUwdDec;
 typedef tTovixAlgCoreUwdGenerator tUwdRxGen;
 
+// Frames the package timing search may spread over (fewer where the ring is
+// short).
+const T_INT kTimingFrames = 8;
+
 const tTovixAlgCoreModuleArray kRxArrays[] = {
     TOVIX_MODULE_ARRAY(tUwdRx, pfReceivingSignal, ps->iRingLength),
     TOVIX_MODULE_ARRAY(tUwdRx, pfReceivingSignalCompare, ps->iBitLength),
@@ -95,6 +99,13 @@ T_INT ringIndex(T_INT i, T_INT R)
     return i < 0 ? i + R : i;
 }
 
+void restartTimingSearch(tUwdRx* ps)
+{
+    ps->iTimingNext = 0;
+    ps->iTimingBestShift = 0;
+    ps->fTimingBestSum = -1.0f;
+}
+
 void decideBit(tUwdRx* ps, const tUwdRxGen* psGen, tUwdDec* psDecoder)
 {
     const T_INT S = psGen->iSamplesPerBit;
@@ -124,14 +135,19 @@ void decideBit(tUwdRx* ps, const tUwdRxGen* psGen, tUwdDec* psDecoder)
 // those bits are decided there.  The bits are not known yet, but at the true
 // start each window holds one whole bit of one tone: a shift of d samples
 // lets only S - |d| of them into the window and the next bit's tone in.
-void setTimingAndDecide(tUwdRx* ps, const tUwdRxGen* psGen, tUwdDec* psDecoder)
+// Scores the shifts this frame's budget allows; the search goes on in the
+// next frames (the same sums in the same order, so the same shift wins).
+// Once the search is over, the bits that came in meanwhile are decided at
+// once as well (p: the current position), so that from here on, and at the
+// package's end, every bit is decided where a search in one frame had
+// decided it.
+void setTimingAndDecide(tUwdRx* ps, const tUwdRxGen* psGen, tUwdDec* psDecoder, T_INT p)
 {
     const T_INT S = psGen->iSamplesPerBit;
     const T_INT R = ps->iRingLength;
-    T_INT iBestShift = 0;
-    T_FLOAT fBestSum = -1.0f;
-    for (T_INT j = 0; j <= 2 * ps->iTimingReach; j++)
+    for (; ps->iTimingNext <= 2 * ps->iTimingReach && ps->iTimingBudget > 0; ps->iTimingNext++, ps->iTimingBudget--)
     {
+        const T_INT j = ps->iTimingNext;
         const T_INT d = (j % 2 == 0) ? -(j / 2) : (j + 1) / 2;
         T_FLOAT fSum = 0.0f;
         for (T_INT b = 0; b < ps->iTimingBits; b++)
@@ -140,16 +156,21 @@ void setTimingAndDecide(tUwdRx* ps, const tUwdRxGen* psGen, tUwdDec* psDecoder)
             scoreBitWindow(ps, psGen, ringIndex(ps->iBitStart + b * S + d, R), ps->iBitCount + b, &c0, &c1);
             fSum += c0 > c1 ? c0 : c1;
         }
-        if (fSum > fBestSum)
+        if (fSum > ps->fTimingBestSum)
         {
-            fBestSum = fSum;
-            iBestShift = d;
+            ps->fTimingBestSum = fSum;
+            ps->iTimingBestShift = d;
         }
     }
-    ps->iBitStart = ringIndex(ps->iBitStart + iBestShift, R);
+    if (ps->iTimingNext <= 2 * ps->iTimingReach)
+        return;
+    ps->iBitStart = ringIndex(ps->iBitStart + ps->iTimingBestShift, R);
     ps->bTimingSet = 1;
+    restartTimingSearch(ps);
     const T_INT iBits = ps->iTimingBits;
     for (T_INT b = 0; b < iBits && ps->bSynchronized; b++)
+        decideBit(ps, psGen, psDecoder);
+    while (ps->bSynchronized && ringIndex(p - ps->iBitStart, R) >= S)
         decideBit(ps, psGen, psDecoder);
 }
 
@@ -222,6 +243,17 @@ tUwdRx* TovixAlgCoreUwdReceiverInit(tTovixAlgCoreMemManagement* psMemParent, tTo
         ps->iTimingBits -= 1;
     if (ps->iTimingBits * ps->iBitLength + 2 * ps->iTimingReach + iFrameshift > ps->iRingLength)
         ps->iTimingReach = ps->iBitLength / 4;
+    // The search may take up to kTimingFrames frames, as long as the ring
+    // still holds its bits then and it ends before the package's last bit
+    // (whose decision reopens the chirp search at the sample it did).
+    const T_INT iShifts = 2 * ps->iTimingReach + 1;
+    const T_INT iBitsAfter = ps->iNumBits - ps->iTimingBits - 1;
+    T_INT iFrames = kTimingFrames;
+    while (iFrames > 1 && (ps->iTimingBits * ps->iBitLength + 2 * ps->iTimingReach + (iFrames + 1) * iFrameshift >
+                               ps->iRingLength ||
+                           (iFrames + 1) * iFrameshift > iBitsAfter * ps->iBitLength))
+        iFrames -= 1;
+    ps->iTimingShiftsPerFrame = (iShifts + iFrames - 1) / iFrames;
     T_INT F = 2;
     while (F < 2 * ps->iChirpLength)
         F *= 2;
@@ -259,6 +291,7 @@ void TovixAlgCoreUwdReceiverProcess(tUwdRx* ps, const tUwdRxGen* psGen, tTovixAl
     const T_INT S = ps->iBitLength;
     std::memcpy(ps->pfReceivingSignal + ps->iWritePosition, pfFrame, sizeof(T_FLOAT) * static_cast<size_t>(F));
     const T_INT k = ps->iSampleSkipConv + 1;
+    ps->iTimingBudget = ps->iTimingShiftsPerFrame;
     for (T_INT o = 0; o < F; o += k)
     {
         const T_INT p = ps->iWritePosition + o;
@@ -309,6 +342,7 @@ void TovixAlgCoreUwdReceiverProcess(tUwdRx* ps, const tUwdRxGen* psGen, tTovixAl
             ps->bChirpDetected = 0;
             ps->bSynchronized = 1;
             ps->bTimingSet = 0;
+            restartTimingSearch(ps);
             ps->iSearchCountdown = 0;
             ps->fMeanCorrelationEnergy = ps->fBestEnergy / (2.0f * ps->fDetectionFactor);
         }
@@ -321,7 +355,7 @@ void TovixAlgCoreUwdReceiverProcess(tUwdRx* ps, const tUwdRxGen* psGen, tTovixAl
         if (!ps->bTimingSet)
         {
             if (iDistance >= ps->iTimingBits * S + ps->iTimingReach)
-                setTimingAndDecide(ps, psGen, psDecoder);
+                setTimingAndDecide(ps, psGen, psDecoder, p);
         }
         else if (iDistance >= S)
             decideBit(ps, psGen, psDecoder);
@@ -346,6 +380,7 @@ int TovixAlgCoreUwdReceiverReset(tUwdRx* ps, const tUwdRxGen*)
     ps->bChirpDetected = 0;
     ps->bSynchronized = 0;
     ps->bTimingSet = 0;
+    restartTimingSearch(ps);
     ps->bPackageReady = 0;
     ps->iWritePosition = 0;
     ps->iBitCount = 0;
