@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/pal/fft.h"
+#include "core/pal/pal_lanes.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
@@ -24,13 +25,16 @@ const tTovixAlgCoreModuleArray kRxArrays[] = {
     TOVIX_MODULE_ARRAY(tUwdRx, pfReceivingSignal, ps->iRingLength),
     TOVIX_MODULE_ARRAY(tUwdRx, pfReceivingSignalCompare, ps->iBitLength),
     TOVIX_MODULE_ARRAY(tUwdRx, pfReceivingSignalCompare2, ps->iBitLength),
-    TOVIX_MODULE_ARRAY(tUwdRx, pfReceivingSignalConv, 2 * ps->iBitLength - 1),
+    TOVIX_MODULE_ARRAY(tUwdRx, pfReceivingSignalConv, ps->iBitConvLength),
     TOVIX_MODULE_ARRAY(tUwdRx, pfChirpSignalCompare, ps->iChirpFftSize),
     TOVIX_MODULE_ARRAY(tUwdRx, pfChirpSignalConv, 2 * ps->iChirpLength - 1),
     TOVIX_MODULE_ARRAY(tUwdRx, pbCurrentBits, ps->iNumBits),
     TOVIX_MODULE_ARRAY(tUwdRx, pfChirpPower, ps->iChirpFftSize / 2 + 1),
     TOVIX_MODULE_ARRAY(tUwdRx, pfChirpFftTime, ps->iChirpFftSize),
     TOVIX_MODULE_ARRAY(tUwdRx, pcChirpFftFreq, ps->iChirpFftSize / 2 + 1),
+    TOVIX_MODULE_ARRAY(tUwdRx, pfBitWindow, ps->iBitLength),
+    TOVIX_MODULE_ARRAY(tUwdRx, pfBitPadded, ps->iBitPaddedLength),
+    TOVIX_MODULE_ARRAY(tUwdRx, ppfBitReference, ps->iNumBitColumns, ps->iBitLength),
 };
 const tTovixAlgCoreModuleType kRxType =
     TOVIX_MODULE_TYPE(tUwdRx, "Uwd Receiver", "Underwater Data Communication Receiver", TOVIX_MODULE_PROFILER_ALWAYS,
@@ -51,16 +55,49 @@ void rxFreeFft(tUwdRx* ps)
     ps->psChirpFft = nullptr;
 }
 
+// The full cross-correlation of the received bit window (in pfBitPadded,
+// S - 1 zeros before it) with one reference, eight lags side by side: lane
+// l of a group sums x[n + i - (S - 1)] y[n] over n in the order of
+// TovixAlgCoreUwdCrossCorrelate, the terms outside x being products with
+// the padding's zeros, which leave a sum as it is (it never is -0), so every
+// lag is the same to the bit.
+TOVIX_PAL_LANES_INLINE void correlateBitLanes(const T_FLOAT* pfPadded, const T_FLOAT* pfY, T_INT S, T_FLOAT* pfOut,
+                                              T_INT iLags)
+{
+    for (T_INT i = 0; i < iLags; i += kLanes)
+    {
+        tLanes acc = TOVIX_LANES_SPLAT(0.0f);
+        for (T_INT n = 0; n < S; n++)
+            acc += TOVIX_LANES_LOAD(pfPadded + n + i) * TOVIX_LANES_SPLAT(pfY[n]);
+        TOVIX_LANES_STORE(pfOut + i, acc);
+    }
+}
+
+void correlateBitPlain(const T_FLOAT* pfPadded, const T_FLOAT* pfY, T_INT S, T_FLOAT* pfOut, T_INT iLags)
+{
+    correlateBitLanes(pfPadded, pfY, S, pfOut, iLags);
+}
+
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+TOVIX_PAL_LANES_AVX2_FN void correlateBitAvx2(const T_FLOAT* pfPadded, const T_FLOAT* pfY, T_INT S, T_FLOAT* pfOut,
+                                              T_INT iLags)
+{
+    correlateBitLanes(pfPadded, pfY, S, pfOut, iLags);
+}
+#endif
+
 // The largest squared value of the full cross-correlation of the received
 // bit window with one reference waveform (windowed once more, as sent).
 T_FLOAT bitScore(tUwdRx* ps, const tUwdRxGen* psGen, T_INT iColumn)
 {
     const T_INT S = psGen->iSamplesPerBit;
-    for (T_INT m = 0; m < S; m++)
-        ps->pfReceivingSignalCompare2[m] = psGen->ppfSignalPartBit[m][iColumn];
-    TovixAlgCoreUwdApplyWindow(ps->pfReceivingSignalCompare2, psGen->cWindowing, S, psGen->fWindowingConstant);
-    TovixAlgCoreUwdCrossCorrelate(ps->pfReceivingSignalCompare, ps->pfReceivingSignalCompare2,
-                                  ps->pfReceivingSignalConv, S, S);
+    std::memcpy(ps->pfReceivingSignalCompare2, ps->ppfBitReference[iColumn], sizeof(T_FLOAT) * static_cast<size_t>(S));
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+    if (TovixPalLanesIsa() >= TOVIX_PAL_LANES_AVX2)
+        correlateBitAvx2(ps->pfBitPadded, ps->pfReceivingSignalCompare2, S, ps->pfReceivingSignalConv, 2 * S - 1);
+    else
+#endif
+        correlateBitPlain(ps->pfBitPadded, ps->pfReceivingSignalCompare2, S, ps->pfReceivingSignalConv, 2 * S - 1);
     T_FLOAT fMax = 0.0f;
     for (T_INT i = 0; i < 2 * S - 1; i++)
     {
@@ -87,7 +124,10 @@ void scoreBitWindow(tUwdRx* ps, const tUwdRxGen* psGen, T_INT iStart, T_INT iBit
     const T_INT S = psGen->iSamplesPerBit;
     TovixPalCopy1DFloatFromRingbuffer(ps->pfReceivingSignal, ps->pfReceivingSignalCompare, iStart, S,
                                       ps->iRingLength);
-    TovixAlgCoreUwdApplyWindow(ps->pfReceivingSignalCompare, psGen->cWindowing, S, psGen->fWindowingConstant);
+    // The window's values once (the same products as windowing in place).
+    for (T_INT m = 0; m < S; m++)
+        ps->pfReceivingSignalCompare[m] *= ps->pfBitWindow[m];
+    std::memcpy(ps->pfBitPadded + S - 1, ps->pfReceivingSignalCompare, sizeof(T_FLOAT) * static_cast<size_t>(S));
     const T_INT iColumn = 2 * (iBit % psGen->iHopping);
     *pfScore0 = bitScore(ps, psGen, iColumn);
     *pfScore1 = bitScore(ps, psGen, iColumn + 1);
@@ -254,6 +294,9 @@ tUwdRx* TovixAlgCoreUwdReceiverInit(tTovixAlgCoreMemManagement* psMemParent, tTo
                            (iFrames + 1) * iFrameshift > iBitsAfter * ps->iBitLength))
         iFrames -= 1;
     ps->iTimingShiftsPerFrame = (iShifts + iFrames - 1) / iFrames;
+    ps->iBitConvLength = (2 * ps->iBitLength - 1 + kLanes - 1) / kLanes * kLanes;
+    ps->iBitPaddedLength = ps->iBitLength - 1 + ps->iBitConvLength + ps->iBitLength;
+    ps->iNumBitColumns = psGen->iNumHoppingFrequencies;
     T_INT F = 2;
     while (F < 2 * ps->iChirpLength)
         F *= 2;
@@ -276,6 +319,16 @@ tUwdRx* TovixAlgCoreUwdReceiverInit(tTovixAlgCoreMemManagement* psMemParent, tTo
         const tTovixAlgCoreComplex c = ps->pcChirpFftFreq[f];
         const double w = (f == 0 || f == F / 2) ? 1.0 : 2.0;
         ps->pfChirpPower[f] = static_cast<T_FLOAT>(w * (double(c.re) * c.re + double(c.im) * c.im) / F);
+    }
+    const T_INT S = ps->iBitLength;
+    for (T_INT m = 0; m < S; m++)
+        ps->pfBitWindow[m] = 1.0f;
+    TovixAlgCoreUwdApplyWindow(ps->pfBitWindow, psGen->cWindowing, S, psGen->fWindowingConstant);
+    for (T_INT k = 0; k < ps->iNumBitColumns; k++)
+    {
+        for (T_INT m = 0; m < S; m++)
+            ps->ppfBitReference[k][m] = psGen->ppfSignalPartBit[m][k];
+        TovixAlgCoreUwdApplyWindow(ps->ppfBitReference[k], psGen->cWindowing, S, psGen->fWindowingConstant);
     }
     TovixAlgCoreUwdReceiverReset(ps, psGen);
     return ps;
@@ -370,7 +423,8 @@ int TovixAlgCoreUwdReceiverReset(tUwdRx* ps, const tUwdRxGen*)
     std::memset(ps->pfReceivingSignal, 0, sizeof(T_FLOAT) * static_cast<size_t>(ps->iRingLength));
     std::memset(ps->pfReceivingSignalCompare, 0, sizeof(T_FLOAT) * static_cast<size_t>(ps->iBitLength));
     std::memset(ps->pfReceivingSignalCompare2, 0, sizeof(T_FLOAT) * static_cast<size_t>(ps->iBitLength));
-    std::memset(ps->pfReceivingSignalConv, 0, sizeof(T_FLOAT) * static_cast<size_t>(2 * ps->iBitLength - 1));
+    std::memset(ps->pfReceivingSignalConv, 0, sizeof(T_FLOAT) * static_cast<size_t>(ps->iBitConvLength));
+    std::memset(ps->pfBitPadded, 0, sizeof(T_FLOAT) * static_cast<size_t>(ps->iBitPaddedLength));
     std::memset(ps->pfChirpSignalCompare, 0, sizeof(T_FLOAT) * static_cast<size_t>(ps->iChirpFftSize));
     std::memset(ps->pfChirpSignalConv, 0, sizeof(T_FLOAT) * static_cast<size_t>(2 * ps->iChirpLength - 1));
     std::memset(ps->pbCurrentBits, 0, sizeof(T_INT) * static_cast<size_t>(ps->iNumBits));

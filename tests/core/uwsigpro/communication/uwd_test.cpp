@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/pal/pal_lanes.h"
 #include "core/runtime/message.h"
 #include "core/uwsigpro/communication/uwd.h"
 #include "core_root_fixture.h"
@@ -781,6 +783,51 @@ TEST_F(UwdTest, TheShiftSearchSpreadOverFramesReadsEveryPackageAsTheSearchInOneF
         EXPECT_EQ(TovixAlgCoreUwdFree(ps), 0);
         ps = nullptr;
     }
+}
+
+TEST_F(UwdTest, BitScoresCorrelateAsThePlainCrossCorrelationToTheBit)
+{
+    // The bit scores correlate eight lags at a time.  After every frame in
+    // which bits were decided, the receiver's last correlation must equal
+    // TovixAlgCoreUwdCrossCorrelate of its last windowed bit and reference
+    // to the bit, for each instruction set, for bit lengths that are and are
+    // not whole lane groups, and under noise (sums of both signs).
+    const int datarates[] = {1000, 1297, 6000, 480};  // 48, 38, 8 and 100 samples a bit
+    const int isas[] = {TOVIX_PAL_LANES_PLAIN, TOVIX_PAL_LANES_AVX2};
+    for (int iIsa : isas)
+        for (int iRate : datarates)
+        {
+            SCOPED_TRACE("isa " + std::to_string(iIsa) + ", " + std::to_string(iRate) + " bit/s");
+            const int iIsaWas = TovixPalLanesIsa();
+            TovixPalLanesLimitIsa(iIsa);
+            UwdModemFile file = noisyChannelFile();
+            file.iDatarate = iRate;
+            file.cWindowing = 'h';
+            ASSERT_NE(start(file), nullptr);
+            NoisyLoop loop(ps, noiseSigma(8.0), 3);
+            tTovixAlgCoreUwdReceiver* r = ps->psReceiver;
+            const int S = ps->psGeneratorReceiving->iSamplesPerBit;
+            std::vector<T_INT> chunk(static_cast<size_t>(ps->psGeneratorSending->iPayloadLength));
+            std::vector<T_FLOAT> conv(static_cast<size_t>(2 * S - 1));
+            int iChecked = 0, iDiffer = 0;
+            const int iFrames = 12 * (ps->psGeneratorSending->iPackageLength / ps->iFrameshift + 2);
+            for (int f = 0; f < iFrames; ++f)
+            {
+                const int iBitsBefore = r->iBitCount + 1000 * ps->psDecoder->iNumPackagesReceived;
+                loop.frame(chunk);
+                if (r->iBitCount + 1000 * ps->psDecoder->iNumPackagesReceived == iBitsBefore)
+                    continue;
+                TovixAlgCoreUwdCrossCorrelate(r->pfReceivingSignalCompare, r->pfReceivingSignalCompare2, conv.data(),
+                                              S, S);
+                iDiffer += std::memcmp(conv.data(), r->pfReceivingSignalConv, conv.size() * sizeof(T_FLOAT)) != 0;
+                ++iChecked;
+            }
+            EXPECT_GE(iChecked, 12);
+            EXPECT_EQ(iDiffer, 0);
+            EXPECT_EQ(TovixAlgCoreUwdFree(ps), 0);
+            ps = nullptr;
+            TovixPalLanesLimitIsa(iIsaWas);
+        }
 }
 
 TEST_F(UwdTest, SetsThatCannotMakeAModemAreRefusedNamingTheKey)
