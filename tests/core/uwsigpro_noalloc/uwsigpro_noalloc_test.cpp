@@ -28,6 +28,7 @@
 #include "core/uwsigpro/communication/underwater_communication.h"
 #include "core/uwsigpro/communication/uwd.h"
 
+#include "../uwsigpro/communication/uwd_fixture.h"
 #include "alloc_counter.h"
 #include "test_support.h"
 
@@ -668,17 +669,10 @@ TEST_F(UwsigproNoAlloc, TelephonyFramesAllocateNothing)
 // and the decoder.
 TEST_F(UwsigproNoAlloc, DataModemFramesAllocateNothing)
 {
-    std::string text;
-    for (const char* set : {"Sending", "Receiving"})
-    {
-        const std::string s(set);
-        text += "fBandStart" + s + " = 4000\nfBandEnd" + s + " = 12000\niHopping" + s + " = 8\n" +
-                "iSourceBufferPackageLength" + s + " = 8\niDatarate" + s + " = 1000\ncSignalForm" + s + " = s\n" +
-                "cWindowing" + s + " = h\nfWindowingConstant" + s + " = 0.2\niPackageDataLength" + s + " = 32\n" +
-                "cChirpType" + s + " = l\niChirpLength" + s + " = 512\nfChirpStart" + s + " = 16000\n" +
-                "fChirpEnd" + s + " = 19000\nbParityCheck" + s + " = true\nbSetMessageEndMarker" + s + " = true\n";
-    }
-    writeFileBytes(m_folder + "sonar_processing_underwater_data_comm.ini", text + "iSampleSkipConv = 0\n");
+    // The data modem example's set.
+    UwdModemFile file;
+    file.iChirpLength = 512;
+    writeFileBytes(m_folder + "sonar_processing_underwater_data_comm.ini", file.text());
     tTovixAlgCoreUwd* ps = TovixAlgCoreUwdInit(psRoot, psProfiler, 256, 48000.0f);
     ASSERT_NE(ps, nullptr);
     ASSERT_LT(ps->psReceiver->iTimingShiftsPerFrame, 2 * ps->psReceiver->iTimingReach + 1);
