@@ -148,7 +148,7 @@ typedef struct tTovixAlgCoreUwdReceiver
     T_FLOAT* pfReceivingSignal;          // [R]
     T_FLOAT* pfReceivingSignalCompare;   // [S]
     T_FLOAT* pfReceivingSignalCompare2;  // [S]
-    T_FLOAT* pfReceivingSignalConv;      // [2S - 1]
+    T_FLOAT* pfReceivingSignalConv;      // [2S - 1, up to whole lane groups]
     T_FLOAT* pfChirpSignalCompare;       // [F] received chirp window, zero-padded to the FFT size below
     T_FLOAT* pfChirpSignalConv;          // [2N - 1]
     T_INT* pbCurrentBits;                // [L]
@@ -170,6 +170,24 @@ typedef struct tTovixAlgCoreUwdReceiver
     // sum highest (bTimingSet once done).
     T_INT iTimingBits, iTimingReach;
     T_BOOL bTimingSet;
+    // The shift search costs 2 iTimingReach + 1 times the bit scores of
+    // iTimingBits bits: it is spread over the frames after the bits came in,
+    // at most iTimingShiftsPerFrame shifts a frame (the ring holds the bits
+    // that long; no chirp search runs meanwhile).  iTimingNext: index of the
+    // next shift to score (0, -1, +1, -2, ...); the best so far beside it.
+    T_INT iTimingShiftsPerFrame;
+    // The bit scores' correlations, eight lags side by side: the window
+    // values of a bit, the received window zero-padded by S - 1 (and a lane
+    // group) on both sides, and every column of the generator's bit
+    // waveforms windowed once more, as the scores compare them.
+    T_FLOAT* pfBitWindow;                // [S]
+    T_FLOAT* pfBitPadded;                // [iBitPaddedLength]
+    T_FLOAT** ppfBitReference;           // [2H][S]
+    T_INT iBitPaddedLength, iBitConvLength, iNumBitColumns;
+    T_INT iTimingNext;
+    T_INT iTimingBudget;                 // shifts still allowed in this frame
+    T_INT iTimingBestShift;
+    T_FLOAT fTimingBestSum;
     tTovixAlgCoreMemManagement* psMemManagement;
     tTovixAlgCoreProfiler* psProfiler;
 } tTovixAlgCoreUwdReceiver;

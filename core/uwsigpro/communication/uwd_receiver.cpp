@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/pal/fft.h"
+#include "core/pal/pal_lanes.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
@@ -16,17 +17,24 @@ typedef tTovixAlgCoreUwdReceiver tUwdRx;
 typedef tTovixAlgCoreUwdDecoder tUwdDec;
 typedef tTovixAlgCoreUwdGenerator tUwdRxGen;
 
+// Frames the package timing search may spread over (fewer where the ring is
+// short).
+const T_INT kTimingFrames = 8;
+
 const tTovixAlgCoreModuleArray kRxArrays[] = {
     TOVIX_MODULE_ARRAY(tUwdRx, pfReceivingSignal, ps->iRingLength),
     TOVIX_MODULE_ARRAY(tUwdRx, pfReceivingSignalCompare, ps->iBitLength),
     TOVIX_MODULE_ARRAY(tUwdRx, pfReceivingSignalCompare2, ps->iBitLength),
-    TOVIX_MODULE_ARRAY(tUwdRx, pfReceivingSignalConv, 2 * ps->iBitLength - 1),
+    TOVIX_MODULE_ARRAY(tUwdRx, pfReceivingSignalConv, ps->iBitConvLength),
     TOVIX_MODULE_ARRAY(tUwdRx, pfChirpSignalCompare, ps->iChirpFftSize),
     TOVIX_MODULE_ARRAY(tUwdRx, pfChirpSignalConv, 2 * ps->iChirpLength - 1),
     TOVIX_MODULE_ARRAY(tUwdRx, pbCurrentBits, ps->iNumBits),
     TOVIX_MODULE_ARRAY(tUwdRx, pfChirpPower, ps->iChirpFftSize / 2 + 1),
     TOVIX_MODULE_ARRAY(tUwdRx, pfChirpFftTime, ps->iChirpFftSize),
     TOVIX_MODULE_ARRAY(tUwdRx, pcChirpFftFreq, ps->iChirpFftSize / 2 + 1),
+    TOVIX_MODULE_ARRAY(tUwdRx, pfBitWindow, ps->iBitLength),
+    TOVIX_MODULE_ARRAY(tUwdRx, pfBitPadded, ps->iBitPaddedLength),
+    TOVIX_MODULE_ARRAY(tUwdRx, ppfBitReference, ps->iNumBitColumns, ps->iBitLength),
 };
 const tTovixAlgCoreModuleType kRxType =
     TOVIX_MODULE_TYPE(tUwdRx, "Uwd Receiver", "Underwater Data Communication Receiver", TOVIX_MODULE_PROFILER_ALWAYS,
@@ -47,16 +55,49 @@ void rxFreeFft(tUwdRx* ps)
     ps->psChirpFft = nullptr;
 }
 
+// The full cross-correlation of the received bit window (in pfBitPadded,
+// S - 1 zeros before it) with one reference, eight lags side by side: lane
+// l of a group sums x[n + i - (S - 1)] y[n] over n in the order of
+// TovixAlgCoreUwdCrossCorrelate, the terms outside x being products with
+// the padding's zeros, which leave a sum as it is (it never is -0), so every
+// lag is the same to the bit.
+TOVIX_PAL_LANES_INLINE void correlateBitLanes(const T_FLOAT* pfPadded, const T_FLOAT* pfY, T_INT S, T_FLOAT* pfOut,
+                                              T_INT iLags)
+{
+    for (T_INT i = 0; i < iLags; i += kLanes)
+    {
+        tLanes acc = TOVIX_LANES_SPLAT(0.0f);
+        for (T_INT n = 0; n < S; n++)
+            acc += TOVIX_LANES_LOAD(pfPadded + n + i) * TOVIX_LANES_SPLAT(pfY[n]);
+        TOVIX_LANES_STORE(pfOut + i, acc);
+    }
+}
+
+void correlateBitPlain(const T_FLOAT* pfPadded, const T_FLOAT* pfY, T_INT S, T_FLOAT* pfOut, T_INT iLags)
+{
+    correlateBitLanes(pfPadded, pfY, S, pfOut, iLags);
+}
+
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+TOVIX_PAL_LANES_AVX2_FN void correlateBitAvx2(const T_FLOAT* pfPadded, const T_FLOAT* pfY, T_INT S, T_FLOAT* pfOut,
+                                              T_INT iLags)
+{
+    correlateBitLanes(pfPadded, pfY, S, pfOut, iLags);
+}
+#endif
+
 // The largest squared value of the full cross-correlation of the received
 // bit window with one reference waveform (windowed once more, as sent).
 T_FLOAT bitScore(tUwdRx* ps, const tUwdRxGen* psGen, T_INT iColumn)
 {
     const T_INT S = psGen->iSamplesPerBit;
-    for (T_INT m = 0; m < S; m++)
-        ps->pfReceivingSignalCompare2[m] = psGen->ppfSignalPartBit[m][iColumn];
-    TovixAlgCoreUwdApplyWindow(ps->pfReceivingSignalCompare2, psGen->cWindowing, S, psGen->fWindowingConstant);
-    TovixAlgCoreUwdCrossCorrelate(ps->pfReceivingSignalCompare, ps->pfReceivingSignalCompare2,
-                                  ps->pfReceivingSignalConv, S, S);
+    std::memcpy(ps->pfReceivingSignalCompare2, ps->ppfBitReference[iColumn], sizeof(T_FLOAT) * static_cast<size_t>(S));
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+    if (TovixPalLanesIsa() >= TOVIX_PAL_LANES_AVX2)
+        correlateBitAvx2(ps->pfBitPadded, ps->pfReceivingSignalCompare2, S, ps->pfReceivingSignalConv, 2 * S - 1);
+    else
+#endif
+        correlateBitPlain(ps->pfBitPadded, ps->pfReceivingSignalCompare2, S, ps->pfReceivingSignalConv, 2 * S - 1);
     T_FLOAT fMax = 0.0f;
     for (T_INT i = 0; i < 2 * S - 1; i++)
     {
@@ -83,7 +124,10 @@ void scoreBitWindow(tUwdRx* ps, const tUwdRxGen* psGen, T_INT iStart, T_INT iBit
     const T_INT S = psGen->iSamplesPerBit;
     TovixPalCopy1DFloatFromRingbuffer(ps->pfReceivingSignal, ps->pfReceivingSignalCompare, iStart, S,
                                       ps->iRingLength);
-    TovixAlgCoreUwdApplyWindow(ps->pfReceivingSignalCompare, psGen->cWindowing, S, psGen->fWindowingConstant);
+    // The window's values once (the same products as windowing in place).
+    for (T_INT m = 0; m < S; m++)
+        ps->pfReceivingSignalCompare[m] *= ps->pfBitWindow[m];
+    std::memcpy(ps->pfBitPadded + S - 1, ps->pfReceivingSignalCompare, sizeof(T_FLOAT) * static_cast<size_t>(S));
     const T_INT iColumn = 2 * (iBit % psGen->iHopping);
     *pfScore0 = bitScore(ps, psGen, iColumn);
     *pfScore1 = bitScore(ps, psGen, iColumn + 1);
@@ -93,6 +137,13 @@ T_INT ringIndex(T_INT i, T_INT R)
 {
     i %= R;
     return i < 0 ? i + R : i;
+}
+
+void restartTimingSearch(tUwdRx* ps)
+{
+    ps->iTimingNext = 0;
+    ps->iTimingBestShift = 0;
+    ps->fTimingBestSum = -1.0f;
 }
 
 void decideBit(tUwdRx* ps, const tUwdRxGen* psGen, tUwdDec* psDecoder)
@@ -124,14 +175,19 @@ void decideBit(tUwdRx* ps, const tUwdRxGen* psGen, tUwdDec* psDecoder)
 // those bits are decided there.  The bits are not known yet, but at the true
 // start each window holds one whole bit of one tone: a shift of d samples
 // lets only S - |d| of them into the window and the next bit's tone in.
-void setTimingAndDecide(tUwdRx* ps, const tUwdRxGen* psGen, tUwdDec* psDecoder)
+// Scores the shifts this frame's budget allows; the search goes on in the
+// next frames (the same sums in the same order, so the same shift wins).
+// Once the search is over, the bits that came in meanwhile are decided at
+// once as well (p: the current position), so that from here on, and at the
+// package's end, every bit is decided where a search in one frame had
+// decided it.
+void setTimingAndDecide(tUwdRx* ps, const tUwdRxGen* psGen, tUwdDec* psDecoder, T_INT p)
 {
     const T_INT S = psGen->iSamplesPerBit;
     const T_INT R = ps->iRingLength;
-    T_INT iBestShift = 0;
-    T_FLOAT fBestSum = -1.0f;
-    for (T_INT j = 0; j <= 2 * ps->iTimingReach; j++)
+    for (; ps->iTimingNext <= 2 * ps->iTimingReach && ps->iTimingBudget > 0; ps->iTimingNext++, ps->iTimingBudget--)
     {
+        const T_INT j = ps->iTimingNext;
         const T_INT d = (j % 2 == 0) ? -(j / 2) : (j + 1) / 2;
         T_FLOAT fSum = 0.0f;
         for (T_INT b = 0; b < ps->iTimingBits; b++)
@@ -140,16 +196,21 @@ void setTimingAndDecide(tUwdRx* ps, const tUwdRxGen* psGen, tUwdDec* psDecoder)
             scoreBitWindow(ps, psGen, ringIndex(ps->iBitStart + b * S + d, R), ps->iBitCount + b, &c0, &c1);
             fSum += c0 > c1 ? c0 : c1;
         }
-        if (fSum > fBestSum)
+        if (fSum > ps->fTimingBestSum)
         {
-            fBestSum = fSum;
-            iBestShift = d;
+            ps->fTimingBestSum = fSum;
+            ps->iTimingBestShift = d;
         }
     }
-    ps->iBitStart = ringIndex(ps->iBitStart + iBestShift, R);
+    if (ps->iTimingNext <= 2 * ps->iTimingReach)
+        return;
+    ps->iBitStart = ringIndex(ps->iBitStart + ps->iTimingBestShift, R);
     ps->bTimingSet = 1;
+    restartTimingSearch(ps);
     const T_INT iBits = ps->iTimingBits;
     for (T_INT b = 0; b < iBits && ps->bSynchronized; b++)
+        decideBit(ps, psGen, psDecoder);
+    while (ps->bSynchronized && ringIndex(p - ps->iBitStart, R) >= S)
         decideBit(ps, psGen, psDecoder);
 }
 
@@ -222,6 +283,20 @@ tUwdRx* TovixAlgCoreUwdReceiverInit(tTovixAlgCoreMemManagement* psMemParent, tTo
         ps->iTimingBits -= 1;
     if (ps->iTimingBits * ps->iBitLength + 2 * ps->iTimingReach + iFrameshift > ps->iRingLength)
         ps->iTimingReach = ps->iBitLength / 4;
+    // The search may take up to kTimingFrames frames, as long as the ring
+    // still holds its bits then and it ends before the package's last bit
+    // (whose decision reopens the chirp search at the sample it did).
+    const T_INT iShifts = 2 * ps->iTimingReach + 1;
+    const T_INT iBitsAfter = ps->iNumBits - ps->iTimingBits - 1;
+    T_INT iFrames = kTimingFrames;
+    while (iFrames > 1 && (ps->iTimingBits * ps->iBitLength + 2 * ps->iTimingReach + (iFrames + 1) * iFrameshift >
+                               ps->iRingLength ||
+                           (iFrames + 1) * iFrameshift > iBitsAfter * ps->iBitLength))
+        iFrames -= 1;
+    ps->iTimingShiftsPerFrame = (iShifts + iFrames - 1) / iFrames;
+    ps->iBitConvLength = (2 * ps->iBitLength - 1 + kLanes - 1) / kLanes * kLanes;
+    ps->iBitPaddedLength = ps->iBitLength - 1 + ps->iBitConvLength + ps->iBitLength;
+    ps->iNumBitColumns = psGen->iNumHoppingFrequencies;
     T_INT F = 2;
     while (F < 2 * ps->iChirpLength)
         F *= 2;
@@ -245,6 +320,16 @@ tUwdRx* TovixAlgCoreUwdReceiverInit(tTovixAlgCoreMemManagement* psMemParent, tTo
         const double w = (f == 0 || f == F / 2) ? 1.0 : 2.0;
         ps->pfChirpPower[f] = static_cast<T_FLOAT>(w * (double(c.re) * c.re + double(c.im) * c.im) / F);
     }
+    const T_INT S = ps->iBitLength;
+    for (T_INT m = 0; m < S; m++)
+        ps->pfBitWindow[m] = 1.0f;
+    TovixAlgCoreUwdApplyWindow(ps->pfBitWindow, psGen->cWindowing, S, psGen->fWindowingConstant);
+    for (T_INT k = 0; k < ps->iNumBitColumns; k++)
+    {
+        for (T_INT m = 0; m < S; m++)
+            ps->ppfBitReference[k][m] = psGen->ppfSignalPartBit[m][k];
+        TovixAlgCoreUwdApplyWindow(ps->ppfBitReference[k], psGen->cWindowing, S, psGen->fWindowingConstant);
+    }
     TovixAlgCoreUwdReceiverReset(ps, psGen);
     return ps;
 }
@@ -259,6 +344,7 @@ void TovixAlgCoreUwdReceiverProcess(tUwdRx* ps, const tUwdRxGen* psGen, tTovixAl
     const T_INT S = ps->iBitLength;
     std::memcpy(ps->pfReceivingSignal + ps->iWritePosition, pfFrame, sizeof(T_FLOAT) * static_cast<size_t>(F));
     const T_INT k = ps->iSampleSkipConv + 1;
+    ps->iTimingBudget = ps->iTimingShiftsPerFrame;
     for (T_INT o = 0; o < F; o += k)
     {
         const T_INT p = ps->iWritePosition + o;
@@ -309,6 +395,7 @@ void TovixAlgCoreUwdReceiverProcess(tUwdRx* ps, const tUwdRxGen* psGen, tTovixAl
             ps->bChirpDetected = 0;
             ps->bSynchronized = 1;
             ps->bTimingSet = 0;
+            restartTimingSearch(ps);
             ps->iSearchCountdown = 0;
             ps->fMeanCorrelationEnergy = ps->fBestEnergy / (2.0f * ps->fDetectionFactor);
         }
@@ -321,7 +408,7 @@ void TovixAlgCoreUwdReceiverProcess(tUwdRx* ps, const tUwdRxGen* psGen, tTovixAl
         if (!ps->bTimingSet)
         {
             if (iDistance >= ps->iTimingBits * S + ps->iTimingReach)
-                setTimingAndDecide(ps, psGen, psDecoder);
+                setTimingAndDecide(ps, psGen, psDecoder, p);
         }
         else if (iDistance >= S)
             decideBit(ps, psGen, psDecoder);
@@ -336,7 +423,8 @@ int TovixAlgCoreUwdReceiverReset(tUwdRx* ps, const tUwdRxGen*)
     std::memset(ps->pfReceivingSignal, 0, sizeof(T_FLOAT) * static_cast<size_t>(ps->iRingLength));
     std::memset(ps->pfReceivingSignalCompare, 0, sizeof(T_FLOAT) * static_cast<size_t>(ps->iBitLength));
     std::memset(ps->pfReceivingSignalCompare2, 0, sizeof(T_FLOAT) * static_cast<size_t>(ps->iBitLength));
-    std::memset(ps->pfReceivingSignalConv, 0, sizeof(T_FLOAT) * static_cast<size_t>(2 * ps->iBitLength - 1));
+    std::memset(ps->pfReceivingSignalConv, 0, sizeof(T_FLOAT) * static_cast<size_t>(ps->iBitConvLength));
+    std::memset(ps->pfBitPadded, 0, sizeof(T_FLOAT) * static_cast<size_t>(ps->iBitPaddedLength));
     std::memset(ps->pfChirpSignalCompare, 0, sizeof(T_FLOAT) * static_cast<size_t>(ps->iChirpFftSize));
     std::memset(ps->pfChirpSignalConv, 0, sizeof(T_FLOAT) * static_cast<size_t>(2 * ps->iChirpLength - 1));
     std::memset(ps->pbCurrentBits, 0, sizeof(T_INT) * static_cast<size_t>(ps->iNumBits));
@@ -346,6 +434,7 @@ int TovixAlgCoreUwdReceiverReset(tUwdRx* ps, const tUwdRxGen*)
     ps->bChirpDetected = 0;
     ps->bSynchronized = 0;
     ps->bTimingSet = 0;
+    restartTimingSearch(ps);
     ps->bPackageReady = 0;
     ps->iWritePosition = 0;
     ps->iBitCount = 0;

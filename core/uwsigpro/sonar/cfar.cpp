@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/pal/pal_lanes.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/shared_field.h"
@@ -176,6 +177,133 @@ void viLine(tCfar* ps, const T_FLOAT* x, int N, int G, int n, T_FLOAT* pfT, bool
             ps->bAzimuthSameMeans = bSame;
             ps->iAzimuthMultiplierIdx = alpha == a2n ? 0 : 1;
         }
+    }
+}
+
+// Beams side by side: the variability-index CFAR along range of the beams
+// b .. b + lanes - 1 of X [range][beam] at once, each lane doing exactly the
+// operations of viLine on its beam (in double, in the same order, the
+// branches as choices), so the thresholds are the same to the bit.  Writes
+// the thresholds of the range interior into ppfT [range][beam]; the
+// diagnostic fields of the last cell are left to viLine (the last beam
+// always goes through it).  Two lanes for every x86-64, four with AVX2
+// (which brings no fused multiply-add).
+typedef double tBeams2 __attribute__((vector_size(16)));
+typedef double tBeams4 __attribute__((vector_size(32)));
+
+template <typename V>
+TOVIX_PAL_LANES_INLINE void loadBeams(V& v, const T_FLOAT* p)
+{
+    for (unsigned l = 0; l < sizeof(V) / sizeof(double); ++l)
+        v[l] = double(p[l]);
+}
+
+template <typename V>
+TOVIX_PAL_LANES_INLINE void viRangeBeams(const tCfar* ps, T_FLOAT* const* X, int b, int Nr, int G, int n,
+                                         T_FLOAT** ppfT, double KVI, double KMR)
+{
+    const int iLanes = int(sizeof(V) / sizeof(double));
+    const V zero = V{} + 0.0;
+    const V a2n = zero + double(ps->afViParams[0]), an = zero + double(ps->afViParams[1]);
+    const V huge = zero + HUGE_VAL;
+    const double dN = double(n), d2N = 2.0 * n, dInvKmr = 1.0 / KMR;
+    V SA = zero, QA = zero, SB = zero, QB = zero;
+    int iSteps = 0;
+    for (int i = G + n; i < Nr - G - n; ++i)
+    {
+        if (i == G + n || iSteps == n)
+        {
+            SA = QA = SB = QB = zero;
+            for (int m = i - G - n; m <= i - G - 1; ++m)
+            {
+                V x;
+                loadBeams(x, X[m] + b);
+                SA += x;
+                QA += x * x;
+            }
+            for (int m = i + G + 1; m <= i + G + n; ++m)
+            {
+                V x;
+                loadBeams(x, X[m] + b);
+                SB += x;
+                QB += x * x;
+            }
+            iSteps = 0;
+        }
+        else
+        {
+            V xa, xal, xb, xbl;
+            loadBeams(xa, X[i - G - 1] + b);
+            loadBeams(xal, X[i - G - n - 1] + b);
+            loadBeams(xb, X[i + G + n] + b);
+            loadBeams(xbl, X[i + G] + b);
+            SA += xa - xal;
+            QA += xa * xa - xal * xal;
+            SB += xb - xbl;
+            QB += xb * xb - xbl * xbl;
+            SA = SA < zero ? zero : SA;
+            QA = QA < zero ? zero : QA;
+            SB = SB < zero ? zero : SB;
+            QB = QB < zero ? zero : QB;
+        }
+        ++iSteps;
+        const V VIA = SA > zero ? dN * QA / (SA * SA) : zero;
+        const V VIB = SB > zero ? dN * QB / (SB * SB) : zero;
+        const V MR = SB > zero ? SA / SB : huge;
+        const auto bA = ~(VIA > KVI), bB = ~(VIB > KVI);
+        const auto bSame = ~((MR > KMR) | (MR < dInvKmr));
+        const auto bAll = bA & bB & bSame;
+        const V muBoth = (SA + SB) / d2N;
+        const V muMax = (SA < SB ? SB : SA) / dN;
+        const V muA = SA / dN, muB = SB / dN;
+        const V muMin = (SB < SA ? SB : SA) / dN;
+        const V mu = bAll ? muBoth : (bA & bB) ? muMax : bA ? muA : bB ? muB : muMin;
+        const V T = (bAll ? a2n : an) * mu;
+        T_FLOAT* pfT = ppfT[i] + b;
+        for (int l = 0; l < iLanes; ++l)
+            pfT[l] = T_FLOAT(T[l]);
+    }
+}
+
+void viRangeBeamsPlain(const tCfar* ps, T_FLOAT* const* X, int b, int Nr, int G, int n, T_FLOAT** ppfT, double KVI,
+                       double KMR)
+{
+    viRangeBeams<tBeams2>(ps, X, b, Nr, G, n, ppfT, KVI, KMR);
+}
+
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+TOVIX_PAL_LANES_AVX2_FN void viRangeBeamsAvx2(const tCfar* ps, T_FLOAT* const* X, int b, int Nr, int G, int n,
+                                              T_FLOAT** ppfT, double KVI, double KMR)
+{
+    viRangeBeams<tBeams4>(ps, X, b, Nr, G, n, ppfT, KVI, KMR);
+}
+#endif
+
+// The range thresholds of every beam into ppfLeadSumRange.
+void viRange(tCfar* ps, int Nr, int Nb, int G, int n, double KVI, double KMR)
+{
+    T_FLOAT** X = ps->ppfSquaredInputData;
+    int iLanes = 2;
+    void (*pfBeams)(const tCfar*, T_FLOAT* const*, int, int, int, int, T_FLOAT**, double, double) = viRangeBeamsPlain;
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+    if (TovixPalLanesIsa() >= TOVIX_PAL_LANES_AVX2)
+    {
+        iLanes = 4;
+        pfBeams = viRangeBeamsAvx2;
+    }
+#endif
+    int b = 0;
+    for (; b + iLanes < Nb; b += iLanes)
+        pfBeams(ps, X, b, Nr, G, n, ps->ppfLeadSumRange, KVI, KMR);
+    T_FLOAT* pfLine = ps->ppfHelp1[0];
+    T_FLOAT* pfT = ps->ppfHelp1[1];
+    for (; b < Nb; ++b)
+    {
+        for (int j = 0; j < Nr; ++j)
+            pfLine[j] = X[j][b];
+        viLine(ps, pfLine, Nr, G, n, pfT, true, KVI, KMR);
+        for (int j = G + n; j < Nr - G - n; ++j)
+            ps->ppfLeadSumRange[j][b] = pfT[j];
     }
 }
 
@@ -401,14 +529,7 @@ void TovixAlgCoreSonarCfarProcess(tTovixAlgCoreSonarCfar* ps, const T_FLOAT* con
 
     // 4: spatial VI along range (and along azimuth for the fusions).
     if (bSpatial && bRange)
-        for (int b = 0; b < Nb; ++b)
-        {
-            for (int j = 0; j < Nr; ++j)
-                pfLine[j] = X[j][b];
-            viLine(ps, pfLine, Nr, int(G), int(n), pfT, true, KVI, KMR);
-            for (int j = j0; j < j1; ++j)
-                ps->ppfLeadSumRange[j][b] = pfT[j];
-        }
+        viRange(ps, Nr, Nb, int(G), int(n), KVI, KMR);
     if ((iType == 3 || iType == 4) && bAzimuth)
         for (int j = 0; j < Nr; ++j)
         {

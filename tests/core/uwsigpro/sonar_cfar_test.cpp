@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/pal/pal_lanes.h"
 #include "core/uwsigpro/sonar/cfar.h"
 #include "core_root_fixture.h"
 #include "test_support.h"
@@ -249,6 +250,80 @@ TEST_F(SonarCfarTest, AllTypesEqualTheNumpyModel)
 // new type restarts the learning, a new window recomputes the cell-averaging
 // multipliers and keeps the guard clamp, an ordered-statistic window that no
 // longer fits detects nothing (said once) instead of reading outside the map.
+TEST_F(SonarCfarTest, RangeThresholdsOfBeamsSideBySideEqualEachBeamAloneToTheBit)
+{
+    // The range thresholds are worked out for several beams at once; each
+    // beam depends on its own column only, so a map of one beam (worked out
+    // alone) must give the same thresholds, outputs and detections to the
+    // bit, for every instruction set and for beam counts with and without a
+    // remainder.  The columns hold exponential noise over six decades (the
+    // running sums cancel, and are clamped and re-accumulated), exact zeros,
+    // a constant stretch and strong echoes.
+    const int Nr = 300, n = 8, G = 4, Ga = 2;
+    const int beamCounts[] = {1, 5, 8, 13};
+    const int isas[] = {TOVIX_PAL_LANES_PLAIN, TOVIX_PAL_LANES_AVX2};
+    for (int iIsa : isas)
+        for (int iType : {0, 3, 4})
+            for (int Nb : beamCounts)
+            {
+                SCOPED_TRACE("isa " + std::to_string(iIsa) + ", type " + std::to_string(iType) + ", " +
+                             std::to_string(Nb) + " beams");
+                const int iIsaWas = TovixPalLanesIsa();
+                TovixPalLanesLimitIsa(iIsa);
+                std::mt19937 rng(unsigned(31 * Nb + iType));
+                std::exponential_distribution<double> e(1.0);
+                std::uniform_real_distribution<double> decade(-3.0, 3.0);
+                Grid<float> in(Nr, Nb);
+                for (int j = 0; j < Nr; ++j)
+                    for (int b = 0; b < Nb; ++b)
+                        in.at(j, b) = float(std::sqrt(e(rng)) * std::pow(10.0, decade(rng)));
+                for (int b = 0; b < Nb; ++b)
+                {
+                    in.at((7 * b + 20) % Nr, b) = 0.0f;
+                    in.at((11 * b + 90) % Nr, b) *= 1000.0f;
+                    for (int j = 150; j < 175; ++j)
+                        in.at(j, b) = 2.0f;
+                }
+                tTovixAlgCoreSonarCfar* psAll = make(Nr, Nb, 2 * n, G, Ga, 12, iType);
+                ASSERT_NE(psAll, nullptr);
+                Grid<float> out(Nr, Nb), disp(Nr, Nb);
+                Grid<T_BOOL> det(Nb, Nr);
+                TovixAlgCoreSonarCfarProcess(psAll, in.ptr(), out.ptr(), det.ptr(), disp.ptr());
+                for (int b = 0; b < Nb; ++b)
+                {
+                    tTovixAlgCoreSonarCfar* psOne = make(Nr, 1, 2 * n, G, Ga, 12, iType);
+                    ASSERT_NE(psOne, nullptr);
+                    Grid<float> in1(Nr, 1), out1(Nr, 1), disp1(Nr, 1);
+                    Grid<T_BOOL> det1(1, Nr);
+                    for (int j = 0; j < Nr; ++j)
+                        in1.at(j, 0) = in.at(j, b);
+                    TovixAlgCoreSonarCfarProcess(psOne, in1.ptr(), out1.ptr(), det1.ptr(), disp1.ptr());
+                    int iDiffer = 0;
+                    for (int j = G + n; j < Nr - G - n; ++j)
+                    {
+                        const float a = psAll->ppfLeadSumRange[j][b], c = psOne->ppfLeadSumRange[j][0];
+                        iDiffer += std::memcmp(&a, &c, sizeof(float)) != 0;
+                        if (iType == 0)
+                        {
+                            iDiffer += std::memcmp(&out.at(j, b), &out1.at(j, 0), sizeof(float)) != 0;
+                            iDiffer += det.at(b, j) != det1.at(0, j);
+                        }
+                    }
+                    EXPECT_EQ(iDiffer, 0) << "beam " << b;
+                    if (b == Nb - 1)
+                    {
+                        // The last cell's decision figures come from the last beam.
+                        EXPECT_EQ(psAll->afViParams[4], psOne->afViParams[4]);
+                        EXPECT_EQ(psAll->afViParams[6], psOne->afViParams[6]);
+                        EXPECT_EQ(psAll->iRangeMultiplierIdx, psOne->iRangeMultiplierIdx);
+                    }
+                    EXPECT_EQ(TovixAlgCoreSonarCfarFree(psOne), 0);
+                }
+                EXPECT_EQ(TovixAlgCoreSonarCfarFree(psAll), 0);
+                TovixPalLanesLimitIsa(iIsaWas);
+            }
+}
+
 TEST_F(SonarCfarTest, TabChangesAtTheNextPing)
 {
     const int Nr = 100, Nb = 8;

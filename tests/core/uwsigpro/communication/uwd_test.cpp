@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/pal/pal_lanes.h"
 #include "core/runtime/message.h"
 #include "core/uwsigpro/communication/uwd.h"
 #include "core_root_fixture.h"
@@ -699,6 +701,133 @@ TEST_F(UwdTest, APackageFoundSomeSamplesOffIsReadAtItsTrueStart)
         EXPECT_EQ(TovixAlgCoreUwdFree(ps), 0);
         ps = nullptr;
     }
+}
+
+TEST_F(UwdTest, TheShiftSearchSpreadOverFramesReadsEveryPackageAsTheSearchInOneFrame)
+{
+    // The package timing search is spread over the frames after its bits
+    // came in.  Against a twin receiver that scores every shift in the
+    // frame the bits are in (the same channel frames into both), the spread
+    // one must choose the same start, decide the same bits and end every
+    // package at the same sample: the chirp search then goes on identically,
+    // so the running mean and the counters agree after every frame, exactly.
+    struct Case
+    {
+        const char* name;
+        int iChirpLength, iSampleSkipConv, iPackageBits;
+        float fChirpEnd;
+        double dEbN0Db;
+    };
+    const Case cases[] = {
+        {"the data modem example's set", 512, 0, 32, 19000.0f, 30.0},
+        {"a short chirp, every second position", 64, 1, 32, 19000.0f, 12.0},
+        {"longer packages, every fourth position", 120, 3, 64, 16250.0f, 10.0},
+    };
+    for (const Case& c : cases)
+    {
+        UwdModemFile file;
+        file.iChirpLength = c.iChirpLength;
+        file.iSampleSkipConv = c.iSampleSkipConv;
+        file.iPackageBits = c.iPackageBits;
+        file.fChirpEnd = c.fChirpEnd;
+        ASSERT_NE(start(file), nullptr) << c.name;
+        tTovixAlgCoreUwd* psTwin = TovixAlgCoreUwdInit(psRoot, psRootProfiler, 256, 48000.0f);
+        ASSERT_NE(psTwin, nullptr) << c.name;
+        tTovixAlgCoreUwdReceiver* a = ps->psReceiver;
+        tTovixAlgCoreUwdReceiver* b = psTwin->psReceiver;
+        const int iShifts = 2 * a->iTimingReach + 1;
+        EXPECT_LT(a->iTimingShiftsPerFrame, iShifts) << c.name << ": the search is not spread";
+        b->iTimingShiftsPerFrame = iShifts;
+        const double dSigma = noiseSigma(c.dEbN0Db);
+        std::mt19937 rng(11);
+        std::normal_distribution<double> gauss(0.0, dSigma);
+        const tTovixAlgCoreUwdGenerator* g = ps->psGeneratorSending;
+        std::vector<T_INT> chunk(static_cast<size_t>(g->iPayloadLength));
+        const int iFrames = 24 * (g->iPackageLength / 256 + 2);
+        int iFramesSpread = 0;
+        for (int f = 0; f < iFrames; ++f)
+        {
+            if (TovixAlgCoreUwdFreePackages(ps->psCoder) > 0)
+            {
+                for (auto& bit : chunk)
+                    bit = static_cast<T_INT>(rng() & 1u);
+                TovixAlgCoreUwdWriteMessage(ps->psCoder, g, chunk.data(), static_cast<T_INT>(chunk.size()));
+            }
+            TovixAlgCoreUwdSenderProcess(ps->psSender, g, ps->psCoder, ps->pfOutput);
+            for (int i = 0; i < 256; ++i)
+                ps->pfOutput[i] += static_cast<T_FLOAT>(gauss(rng));
+            TovixAlgCoreUwdReceiverProcess(a, ps->psGeneratorReceiving, ps->psDecoder, ps->pfOutput);
+            TovixAlgCoreUwdReceiverProcess(b, psTwin->psGeneratorReceiving, psTwin->psDecoder, ps->pfOutput);
+            iFramesSpread += a->bSynchronized && !a->bTimingSet && a->iTimingNext > 0;
+            const tTovixAlgCoreUwdDecoder* da = ps->psDecoder;
+            const tTovixAlgCoreUwdDecoder* db = psTwin->psDecoder;
+            ASSERT_EQ(a->fMeanCorrelationEnergy, b->fMeanCorrelationEnergy) << c.name << ", frame " << f;
+            ASSERT_EQ(a->bSynchronized, b->bSynchronized) << c.name << ", frame " << f;
+            ASSERT_EQ(da->iNumPackagesReceived, db->iNumPackagesReceived) << c.name << ", frame " << f;
+            ASSERT_EQ(da->iNumPackagesLost, db->iNumPackagesLost) << c.name << ", frame " << f;
+            ASSERT_EQ(da->iSinkWriteIndex, db->iSinkWriteIndex) << c.name << ", frame " << f;
+            if (a->bTimingSet && b->bTimingSet)
+            {
+                ASSERT_EQ(a->iBitStart, b->iBitStart) << c.name << ", frame " << f;
+                ASSERT_EQ(a->iBitCount, b->iBitCount) << c.name << ", frame " << f;
+            }
+        }
+        const tTovixAlgCoreUwdDecoder* da = ps->psDecoder;
+        EXPECT_GE(da->iNumPackagesReceived, 10) << c.name;
+        EXPECT_GT(iFramesSpread, 0) << c.name << ": no search went on into a later frame";
+        EXPECT_EQ(std::vector<T_INT>(da->pbSinkBuffer, da->pbSinkBuffer + da->iSinkLength),
+                  std::vector<T_INT>(psTwin->psDecoder->pbSinkBuffer,
+                                     psTwin->psDecoder->pbSinkBuffer + psTwin->psDecoder->iSinkLength))
+            << c.name;
+        EXPECT_EQ(TovixAlgCoreUwdFree(psTwin), 0);
+        EXPECT_EQ(TovixAlgCoreUwdFree(ps), 0);
+        ps = nullptr;
+    }
+}
+
+TEST_F(UwdTest, BitScoresCorrelateAsThePlainCrossCorrelationToTheBit)
+{
+    // The bit scores correlate eight lags at a time.  After every frame in
+    // which bits were decided, the receiver's last correlation must equal
+    // TovixAlgCoreUwdCrossCorrelate of its last windowed bit and reference
+    // to the bit, for each instruction set, for bit lengths that are and are
+    // not whole lane groups, and under noise (sums of both signs).
+    const int datarates[] = {1000, 1297, 6000, 480};  // 48, 38, 8 and 100 samples a bit
+    const int isas[] = {TOVIX_PAL_LANES_PLAIN, TOVIX_PAL_LANES_AVX2};
+    for (int iIsa : isas)
+        for (int iRate : datarates)
+        {
+            SCOPED_TRACE("isa " + std::to_string(iIsa) + ", " + std::to_string(iRate) + " bit/s");
+            const int iIsaWas = TovixPalLanesIsa();
+            TovixPalLanesLimitIsa(iIsa);
+            UwdModemFile file = noisyChannelFile();
+            file.iDatarate = iRate;
+            file.cWindowing = 'h';
+            ASSERT_NE(start(file), nullptr);
+            NoisyLoop loop(ps, noiseSigma(8.0), 3);
+            tTovixAlgCoreUwdReceiver* r = ps->psReceiver;
+            const int S = ps->psGeneratorReceiving->iSamplesPerBit;
+            std::vector<T_INT> chunk(static_cast<size_t>(ps->psGeneratorSending->iPayloadLength));
+            std::vector<T_FLOAT> conv(static_cast<size_t>(2 * S - 1));
+            int iChecked = 0, iDiffer = 0;
+            const int iFrames = 12 * (ps->psGeneratorSending->iPackageLength / ps->iFrameshift + 2);
+            for (int f = 0; f < iFrames; ++f)
+            {
+                const int iBitsBefore = r->iBitCount + 1000 * ps->psDecoder->iNumPackagesReceived;
+                loop.frame(chunk);
+                if (r->iBitCount + 1000 * ps->psDecoder->iNumPackagesReceived == iBitsBefore)
+                    continue;
+                TovixAlgCoreUwdCrossCorrelate(r->pfReceivingSignalCompare, r->pfReceivingSignalCompare2, conv.data(),
+                                              S, S);
+                iDiffer += std::memcmp(conv.data(), r->pfReceivingSignalConv, conv.size() * sizeof(T_FLOAT)) != 0;
+                ++iChecked;
+            }
+            EXPECT_GE(iChecked, 12);
+            EXPECT_EQ(iDiffer, 0);
+            EXPECT_EQ(TovixAlgCoreUwdFree(ps), 0);
+            ps = nullptr;
+            TovixPalLanesLimitIsa(iIsaWas);
+        }
 }
 
 TEST_F(UwdTest, SetsThatCannotMakeAModemAreRefusedNamingTheKey)
