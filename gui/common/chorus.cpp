@@ -1,4 +1,5 @@
 #include "gui/common/chorus.h"
+#include "ini/ini_active_line.h"
 #include "ini/ini_line_break.h"
 
 #include <QComboBox>
@@ -53,15 +54,7 @@ QString writeChorusIniSection(const TovixAlgstructCommonChorus* pParams, const Q
     auto line = [&](const void* pvElement, int iBlanks, const QString& qValue = QString()) {
         return iniPaddedLine(w, I, pvElement, iBlanks, qValue);
     };
-    QString text;
-    if (qActiveMode != QLatin1String("noactive"))
-    {
-        if (qActiveMode.isEmpty())
-            text += w.line(I, &ps->bActive);
-        else
-            text += I + qActiveMode + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kCrLf;
-        text += kCrLf;
-    }
+    QString text = iniActiveModeLines(w, I, qActiveMode, &ps->bActive);
     text += I + QStringLiteral("% --- Gain parameters (range from -1 to 1)") + kCrLf;
     text += line(&ps->fGainBlend, 7, w.fixed(&ps->fGainBlend, 7, 4));
     text += line(&ps->fGainFeedforward, 1, w.fixed(&ps->fGainFeedforward, 7, 4));

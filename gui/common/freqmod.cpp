@@ -1,4 +1,5 @@
 #include "gui/common/freqmod.h"
+#include "ini/ini_active_line.h"
 #include "ini/ini_line_break.h"
 
 #include <QGridLayout>
@@ -46,15 +47,7 @@ QString writeFreqmodIniSection(const tTovixAlgCoreCommonFreqmod* ps, const QStri
     const tTovixAlgCoreModuleType* psType = TovixAlgCoreCommonFreqmodGetType();
     const IniParamWriter w({psType->ppsTables[0], psType->ppsTables[1]}, ps, qPrefix);
     const int iUnits = ps->iNumParallelModulations;
-    QString text;
-    if (qActiveMode != QLatin1String("noactive"))
-    {
-        if (qActiveMode.isEmpty())
-            text += w.line(I, &ps->bActive);
-        else
-            text += I + qActiveMode + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kCrLf;
-        text += kCrLf;
-    }
+    QString text = iniActiveModeLines(w, I, qActiveMode, &ps->bActive);
     text += I + QStringLiteral("% --- Number of parallel modulation units") + kCrLf;
     text += w.line(I, &ps->iNumParallelModulations) + kCrLf;
     text += I + QStringLiteral("% --- Modulation frequency for each modulation unit") + kCrLf;

@@ -1,4 +1,5 @@
 #include "gui/common/lpcwah.h"
+#include "ini/ini_active_line.h"
 #include "ini/ini_line_break.h"
 
 #include <QGridLayout>
@@ -49,15 +50,7 @@ QString writeLpcwahIniSection(const tTovixAlgCoreCommonLpcwah* ps, const QString
     const QString I = qIndent;
     const tTovixAlgCoreModuleType* psType = TovixAlgCoreCommonLpcwahGetType();
     const IniParamWriter w({psType->ppsTables[0], psType->ppsTables[1]}, ps, qPrefix);
-    QString text;
-    if (qActiveMode != QLatin1String("noactive"))
-    {
-        if (qActiveMode.isEmpty())
-            text += w.line(I, &ps->bActive);
-        else
-            text += I + qActiveMode + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kCrLf;
-        text += kCrLf;
-    }
+    QString text = iniActiveModeLines(w, I, qActiveMode, &ps->bActive);
     text += I + QStringLiteral("% --- Number of poles and vowel space dimensions") + kCrLf;
     text += iniPaddedLine(w, I, &ps->iNumPoles, 7);
     text += w.line(I, &ps->iVowelspaceDim1);

@@ -1,4 +1,5 @@
 #include "gui/common/mixmatrix.h"
+#include "ini/ini_active_line.h"
 #include "ini/ini_line_break.h"
 
 #include <QCheckBox>
@@ -64,15 +65,7 @@ QString writeMixmatrixIniSection(const tTovixAlgCoreCommonMixmatrix* ps, QString
     if (ps == nullptr)
         return QString();
     const IniParamWriter w(TovixAlgCoreCommonMixmatrixGetType()->ppsTables[0], ps, qPrefix);
-    QString text;
-    if (qMode != QLatin1String("noactive"))
-    {
-        if (qMode.isEmpty())
-            text += w.line(qIndent, &ps->bActive);
-        else
-            text += qIndent + qMode + QStringLiteral(" = ") + w.value(&ps->bActive) + kCrLf;
-        text += kCrLf;
-    }
+    QString text = iniActiveModeLines(w, qIndent, qMode, &ps->bActive);
     for (int i = 0; i < ps->iNumInputs; ++i)
     {
         for (int j = 0; j < ps->iNumOutputs; ++j)

@@ -1,4 +1,5 @@
 #include "gui/common/reverberation_fdn.h"
+#include "ini/ini_active_line.h"
 #include "ini/ini_line_break.h"
 
 #include <QGridLayout>
@@ -42,15 +43,7 @@ QString writeReverberationFdnIniSection(const tTovixAlgCoreCommonReverberationFd
     const QString& I = qIndent;
     const QString& P = qPrefix;
     const IniParamWriter w(TovixAlgCoreCommonReverberationFdnGetType()->ppsTables[0], ps, P);
-    QString t;
-    if (qActiveMode != QLatin1String("noactive"))
-    {
-        if (qActiveMode.isEmpty())
-            t += w.line(I, &ps->bActive);
-        else
-            t += I + qActiveMode + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kCrLf;
-        t += kCrLf;
-    }
+    QString t = iniActiveModeLines(w, I, qActiveMode, &ps->bActive);
     t += I + QStringLiteral("% --- Delay lines: length in samples (1 ... 44100) and gain (-1 ... 1)") + kCrLf;
     for (int k = 0; k < ps->iNumDelayLines; ++k)
         t += w.line(I, &ps->psDelayLines[k].iDelay);
