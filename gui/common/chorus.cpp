@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "app/widgets/bound_controls.h"
+#include "app/widgets/scroll_page.h"
 #include "core/common/biquad.h"
 #include "core/common/chorus.h"
 #include "core/runtime/shared_field.h"
@@ -88,13 +89,8 @@ TabAlgoStructureTovixCommonAudioEffectsChorus::TabAlgoStructureTovixCommonAudioE
     tTovixAlgCoreCommonChorus* ps = m_psChorus;
     const float fs = ps->fSampleRate;
 
-    auto* pOuter = new QHBoxLayout(this);
-    auto* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    auto* pInner = new QWidget;
-    auto* pGrid = new QGridLayout(pInner);
-    pScroll->setWidget(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pGrid = scrollGridPage(this, &pInner);
 
     auto* pGains = new QGroupBox(tr("Gain parameters"), pInner);
     auto* pGainsGrid = new QGridLayout(pGains);

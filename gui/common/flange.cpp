@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "app/widgets/bound_controls.h"
+#include "app/widgets/scroll_page.h"
 #include "core/common/flange.h"
 #include "core/runtime/sal.h"
 #include "core/runtime/shared_field.h"
@@ -99,13 +100,8 @@ TabAlgoStructureTovixCommonAudioEffectsFlange::TabAlgoStructureTovixCommonAudioE
 {
     tTovixAlgCoreCommonFlange* ps = m_psFlange;
 
-    auto* pOuter = new QHBoxLayout(this);
-    auto* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    auto* pInner = new QWidget;
-    auto* pGrid = new QGridLayout(pInner);
-    pScroll->setWidget(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pGrid = scrollGridPage(this, &pInner);
 
     auto* pTypeGroup = new QGroupBox(tr("Flanger type"), pInner);
     auto* pTypeGrid = new QGridLayout(pTypeGroup);

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "app/widgets/bound_controls.h"
+#include "app/widgets/scroll_page.h"
 #include "core/common/freqmod.h"
 #include "core/runtime/shared_field.h"
 #include "ini/ini_param_padded.h"
@@ -95,13 +96,8 @@ TabAlgoStructureTovixCommonAudioEffectsFrequencyModulation::TabAlgoStructureTovi
     tTovixAlgCoreCommonFreqmod* ps = m_psFreqmod;
     const float fs = ps->fSampleRate;
 
-    auto* pOuter = new QHBoxLayout(this);
-    auto* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    auto* pInner = new QWidget;
-    auto* pGrid = new QGridLayout(pInner);
-    pScroll->setWidget(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pGrid = scrollGridPage(this, &pInner);
 
     auto* pUnits = new QGroupBox(tr("Frequency modulation"), pInner);
     m_pUnitGrid = new QGridLayout(pUnits);

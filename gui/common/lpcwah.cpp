@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QSlider>
 
+#include "app/widgets/scroll_page.h"
 #include "core/common/lpcwah.h"
 #include "core/runtime/message.h"
 #include "ini/ini_param_padded.h"
@@ -81,13 +82,8 @@ TabAlgoStructureTovixCommonAudioEffectsLpcwah::TabAlgoStructureTovixCommonAudioE
     tTovixAlgCoreCommonLpcwah* psLpcwah, TovixWidget* pParentTovixWidget, QWidget* pParent)
     : TovixWidget(pParent, pParentTovixWidget, QString()), m_psLpcwah(psLpcwah)
 {
-    auto* pOuter = new QHBoxLayout(this);
-    auto* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    auto* pInner = new QWidget;
-    auto* pGrid = new QGridLayout(pInner);
-    pScroll->setWidget(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pGrid = scrollGridPage(this, &pInner);
 
     auto* pGroup = new QGroupBox(tr("Interpolation x/y control"), pInner);
     pGroup->setFixedWidth(500);

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "app/widgets/bound_controls.h"
+#include "app/widgets/scroll_page.h"
 #include "core/common/reverberation_fdn.h"
 #include "core/runtime/shared_field.h"
 #include "ini/ini_param_padded.h"
@@ -159,13 +160,8 @@ TabAlgoStructureTovixCommonReverberationFdn::TabAlgoStructureTovixCommonReverber
     : TovixWidget(pParent, pParentTovixWidget, QString()), m_psFdn(ps)
 {
     const int N = ps->iNumDelayLines;
-    auto* pOuter = new QHBoxLayout(this);
-    auto* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    auto* pInner = new QWidget;
-    auto* pGrid = new QGridLayout(pInner);
-    pScroll->setWidget(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pGrid = scrollGridPage(this, &pInner);
 
     auto* pMatrixGroup = new QGroupBox(tr("Feedback matrix"), pInner);
     auto* pMatrixGrid = new QGridLayout(pMatrixGroup);

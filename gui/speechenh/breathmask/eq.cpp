@@ -13,6 +13,7 @@
 
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/overview_page.h"
+#include "app/widgets/scroll_page.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/types.h"
 #include "core/speechenh/breathmask/eq.h"
@@ -158,16 +159,10 @@ TabAlgoStructureTovixSpeechEnhBreathmaskSigEnhEqMixer::TabAlgoStructureTovixSpee
     : TovixWidget(pParent, pParentTovixWidget, QString()), m_ps(ps)
 {
     // 1.
-    QVBoxLayout* pOuter = new QVBoxLayout(this);
-    pOuter->setContentsMargins(0, 0, 0, 0);
-    QScrollArea* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    QWidget* pInner = new QWidget(pScroll);
+    QWidget* pInner = flushScrollPage(this);
     QGridLayout* pInnerGrid = new QGridLayout(pInner);
     QGroupBox* pGroup = new QGroupBox(QStringLiteral("Mixing matrix"), pInner);
     pInnerGrid->addWidget(pGroup, 0, 0);
-    pScroll->setWidget(pInner);
     QGridLayout* G = new QGridLayout(pGroup);
     G->setRowMinimumHeight(0, 10);
     G->setRowMinimumHeight(2, 10);

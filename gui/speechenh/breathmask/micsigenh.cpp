@@ -15,6 +15,7 @@
 
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/overview_page.h"
+#include "app/widgets/scroll_page.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/shared_field.h"
 #include "core/common/noiseest.h"
@@ -406,16 +407,10 @@ TabAlgoStructureTovixBreathingDetection::TabAlgoStructureTovixBreathingDetection
                   QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_breath_mask_sigenh_micsigenh_breathdet.html")),
       m_ps(ps)
 {
-    QVBoxLayout* pOuter = new QVBoxLayout(this);
-    pOuter->setContentsMargins(0, 0, 0, 0);
-    QScrollArea* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    QWidget* pInner = new QWidget(pScroll);
+    QWidget* pInner = flushScrollPage(this);
     QVBoxLayout* pInnerLayout = new QVBoxLayout(pInner);
     QGroupBox* pGroup = new QGroupBox(QStringLiteral("Code books "), pInner);
     pInnerLayout->addWidget(pGroup);
-    pScroll->setWidget(pInner);
     QGridLayout* G = new QGridLayout(pGroup);
     G->setRowMinimumHeight(0, 10);
     G->addItem(new QSpacerItem(10, 10, QSizePolicy::Expanding, QSizePolicy::Expanding), 6, 2);
@@ -463,17 +458,11 @@ TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhFeedbackest::
     : TovixWidget(pParent, pParentTovixWidget,
                   QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_breath_mask_micsigenh_feedest.html"))
 {
-    QVBoxLayout* pOuter = new QVBoxLayout(this);
-    pOuter->setContentsMargins(0, 0, 0, 0);
-    QScrollArea* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    QWidget* pInner = new QWidget(pScroll);
+    QWidget* pInner = flushScrollPage(this);
     QGridLayout* pInnerGrid = new QGridLayout(pInner);
     QGroupBox* pGroup = new QGroupBox(QStringLiteral("Parameters"), pInner);
     pInnerGrid->addWidget(pGroup, 0, 0);
     pInnerGrid->addItem(new QSpacerItem(10, 10, QSizePolicy::Expanding, QSizePolicy::Expanding), 1, 2);
-    pScroll->setWidget(pInner);
     QGridLayout* G = new QGridLayout(pGroup);
     G->setAlignment(Qt::AlignTop);
     G->setRowMinimumHeight(0, 10);
@@ -507,14 +496,8 @@ TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhNoisefeedbsupp::
                   QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_breath_mask_micsigenh_supp.html")),
       m_ps(ps)
 {
-    QVBoxLayout* pOuter = new QVBoxLayout(this);
-    pOuter->setContentsMargins(0, 0, 0, 0);
-    QScrollArea* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    QWidget* pInner = new QWidget(pScroll);
+    QWidget* pInner = flushScrollPage(this);
     QGridLayout* pMain = new QGridLayout(pInner);
-    pScroll->setWidget(pInner);
     pMain->addItem(new QSpacerItem(10, 10, QSizePolicy::Expanding, QSizePolicy::Expanding), 1, 3);
     // Parameters.
     QGroupBox* pParams = new QGroupBox(QStringLiteral("Parameters"), pInner);
