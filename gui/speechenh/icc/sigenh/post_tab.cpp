@@ -20,6 +20,7 @@
 #include "core/speechenh/icc/sigenh/sigenh.h"
 #include "gui/common/noiseest.h"
 #include "gui/speechenh/icc/sigenh/gain_curve.h"
+#include "gui/speechenh/icc/sigenh/noisered_page.h"
 #include "plotter/static_plot_vector.h"
 
 namespace
@@ -52,12 +53,8 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::TabAlgoStructureTovix
       m_psSeat(psSeat), m_psPost(psSeat->psPost), m_psNoisered(psSeat->psPost->psNoisered), m_work(kNumPoints, 0.0f)
 {
     tNoisered* W = m_psNoisered;
-    QHBoxLayout* pOuter = new QHBoxLayout(this);
-    QScrollArea* pArea = new QScrollArea(this);
-    pArea->setFixedWidth(510);
-    pArea->setWidgetResizable(true);
-    QWidget* pInner = new QWidget(pArea);
-    QGridLayout* pMain = new QGridLayout(pInner);
+    const tNoiseredPageFrame sFrame = noiseredPageFrame(this);
+    QWidget* pInner = sFrame.pInner;
 
     QGroupBox* pParams = new QGroupBox(tr("Parameters"), pInner);
     QGridLayout* g = new QGridLayout(pParams);
@@ -69,24 +66,16 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::TabAlgoStructureTovix
         m_apTerm[k] = new QCheckBox(pParams);
         m_apTerm[k]->setChecked(W->*kTerm[k] != 0);
         g->addWidget(m_apTerm[k], k + 2, 2, Qt::AlignCenter);
-        m_apOverest[k] = new QDoubleSpinBox(pParams);
-        m_apOverest[k]->setDecimals(2);
-        m_apOverest[k]->setSingleStep(0.5);
-        m_apOverest[k]->setRange(-60.0, 20.0);
         // The factors follow the combiner type on the processing thread.
         const double dLin = TovixAlgCoreFieldLoad(&(W->*kOverest[k]));
-        m_apOverest[k]->setValue(dLin > 0.0 ? 10.0 * std::log10(dLin) : -60.0);
+        m_apOverest[k] = noiseredDbBox(pParams, -60.0, 20.0, dLin > 0.0 ? 10.0 * std::log10(dLin) : -60.0);
         g->addWidget(m_apOverest[k], k + 2, 3, Qt::AlignCenter);
     }
     g->setRowMinimumHeight(7, 10);
     m_pComfortNoise = new QCheckBox(tr("Comfort noise injection"), pParams);
     m_pComfortNoise->setChecked(W->bComfortNoise != 0);
     g->addWidget(m_pComfortNoise, 8, 0, 1, 4);
-    m_pFloor = new QDoubleSpinBox(pParams);
-    m_pFloor->setDecimals(2);
-    m_pFloor->setSingleStep(0.5);
-    m_pFloor->setRange(0.0, 80.0);
-    m_pFloor->setValue(W->fMaxAttenuationdB);
+    m_pFloor = noiseredDbBox(pParams, 0.0, 80.0, W->fMaxAttenuationdB);
     g->addWidget(m_pFloor, 9, 0);
     g->addWidget(new QLabel(tr("Spectral floor (dB)"), pParams), 9, 1, 1, 3);
     g->addItem(new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::Expanding), 10, 5);
@@ -100,20 +89,12 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::TabAlgoStructureTovix
         gc->addWidget(m_apPlot[k], k + 1, 0);
     }
     gc->addItem(new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::Expanding), 6, 1);
-    pMain->addWidget(pParams, 0, 0);
-    pMain->addWidget(pControl, 0, 1);
-    pMain->addItem(new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::Expanding), 1, 2);
-    pArea->setWidget(pInner);
-    pOuter->addWidget(pArea);
-
-    m_pPlot = new TovixStaticPlotVector(this, 0.0f, 20.0f, kNumPoints, 10, 0, false, true);
-    m_pPlot->setYLabel(tr("Filter attenuation in dB"));
-    m_pPlot->setXLabel(tr("SNR in dB"));
+    m_pPlot = noiseredPageDone(sFrame, this, pParams, pControl, kNumPoints);
     for (int c = 0; c < 10; ++c)
         m_pPlot->setDataColor(c, m_pPlot->getDefaultColor(c / 2));
     for (int k = 0; k < kNumTerms; ++k)
         m_pPlot->setDataLabel(2 * k, tr(kCurveLabels[k]));
-    pOuter->addWidget(m_pPlot);
+    sFrame.pOuter->addWidget(m_pPlot);
 
     using T = TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered;
     void (T::*const apfOverest[kNumTerms])(double) = {
