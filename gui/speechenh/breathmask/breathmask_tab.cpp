@@ -122,8 +122,8 @@ TabAlgoStructureTovixSpeechEnhBreathmaskPostprocGain::TabAlgoStructureTovixSpeec
     tTovixAlgCoreSpeechenhBreathmaskPostprocGain* ps, TovixWidget* pParentTovixWidget, QWidget* pParent)
     : TovixWidget(pParent, pParentTovixWidget, QString())
 {
-    QWidget* pInner = flushScrollPage(this);
-    QGridLayout* pInnerGrid = new QGridLayout(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pInnerGrid = flushScrollPageLayout<QGridLayout>(this, &pInner);
     QGroupBox* pGroup = new QGroupBox(QStringLiteral("Parameters"), pInner);
     pInnerGrid->addWidget(pGroup, 0, 0);
     pInnerGrid->addItem(new QSpacerItem(10, 10, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 1);

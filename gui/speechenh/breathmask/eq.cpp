@@ -159,8 +159,8 @@ TabAlgoStructureTovixSpeechEnhBreathmaskSigEnhEqMixer::TabAlgoStructureTovixSpee
     : TovixWidget(pParent, pParentTovixWidget, QString()), m_ps(ps)
 {
     // 1.
-    QWidget* pInner = flushScrollPage(this);
-    QGridLayout* pInnerGrid = new QGridLayout(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pInnerGrid = flushScrollPageLayout<QGridLayout>(this, &pInner);
     QGroupBox* pGroup = new QGroupBox(QStringLiteral("Mixing matrix"), pInner);
     pInnerGrid->addWidget(pGroup, 0, 0);
     QGridLayout* G = new QGridLayout(pGroup);

@@ -407,8 +407,8 @@ TabAlgoStructureTovixBreathingDetection::TabAlgoStructureTovixBreathingDetection
                   QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_breath_mask_sigenh_micsigenh_breathdet.html")),
       m_ps(ps)
 {
-    QWidget* pInner = flushScrollPage(this);
-    QVBoxLayout* pInnerLayout = new QVBoxLayout(pInner);
+    QWidget* pInner = nullptr;
+    QVBoxLayout* pInnerLayout = flushScrollPageLayout<QVBoxLayout>(this, &pInner);
     QGroupBox* pGroup = new QGroupBox(QStringLiteral("Code books "), pInner);
     pInnerLayout->addWidget(pGroup);
     QGridLayout* G = new QGridLayout(pGroup);
@@ -458,8 +458,8 @@ TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhFeedbackest::
     : TovixWidget(pParent, pParentTovixWidget,
                   QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_breath_mask_micsigenh_feedest.html"))
 {
-    QWidget* pInner = flushScrollPage(this);
-    QGridLayout* pInnerGrid = new QGridLayout(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pInnerGrid = flushScrollPageLayout<QGridLayout>(this, &pInner);
     QGroupBox* pGroup = new QGroupBox(QStringLiteral("Parameters"), pInner);
     pInnerGrid->addWidget(pGroup, 0, 0);
     pInnerGrid->addItem(new QSpacerItem(10, 10, QSizePolicy::Expanding, QSizePolicy::Expanding), 1, 2);
@@ -496,8 +496,8 @@ TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhNoisefeedbsupp::
                   QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_breath_mask_micsigenh_supp.html")),
       m_ps(ps)
 {
-    QWidget* pInner = flushScrollPage(this);
-    QGridLayout* pMain = new QGridLayout(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pMain = flushScrollPageLayout<QGridLayout>(this, &pInner);
     pMain->addItem(new QSpacerItem(10, 10, QSizePolicy::Expanding, QSizePolicy::Expanding), 1, 3);
     // Parameters.
     QGroupBox* pParams = new QGroupBox(QStringLiteral("Parameters"), pInner);

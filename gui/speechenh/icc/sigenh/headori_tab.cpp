@@ -99,10 +99,7 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfHeadorientationestNoisered::re
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfHeadorientationestNoisered::readSpinBoxSpecFloor(double x)
 {
-    TovixAlgCoreFieldStore(&m_psNoisered->fMaxAttenuationdB, static_cast<T_FLOAT>(x));
-    const T_FLOAT fFloor = static_cast<T_FLOAT>(std::pow(10.0, -x / 20.0));
-    for (int k = 0; k < m_psHead->iNumSubbands; ++k)
-        TovixAlgCoreFieldStore(&m_psNoisered->pfSpectralFloor[k], fFloor);
+    noiseredStoreFloor(m_psNoisered, m_psHead->iNumSubbands, x);
     // Processing takes the whole new floor at its next frame.
     TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestCommitSpectralFloor(m_psHead);
     updatePlot();
@@ -110,10 +107,7 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfHeadorientationestNoisered::re
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfHeadorientationestNoisered::readCheckBoxNoiseStat(int iState)
 {
-    if (iState == Qt::Unchecked)
-        TovixAlgCoreFieldStore(&m_psNoisered->bActive, T_BOOL(0));
-    else if (iState == Qt::Checked)
-        TovixAlgCoreFieldStore(&m_psNoisered->bActive, T_BOOL(1));
+    noiseredStoreCheckState(&m_psNoisered->bActive, iState);
 }
 
 TabAlgoStructureTovixSpeechenhIccSigenhCombpfHeadorientationest::

@@ -13,6 +13,10 @@
 #include <QSpacerItem>
 #include <QWidget>
 
+#include <cmath>
+
+#include "core/runtime/shared_field.h"
+#include "core/runtime/types.h"
 #include "plotter/static_plot_vector.h"
 
 struct tNoiseredPageFrame
@@ -60,6 +64,27 @@ inline TovixStaticPlotVector* noiseredPageDone(const tNoiseredPageFrame& s, QWid
     pPlot->setYLabel(QObject::tr("Filter attenuation in dB"));
     pPlot->setXLabel(QObject::tr("SNR in dB"));
     return pPlot;
+}
+
+// A switch of the rule from its box: checked 1, unchecked 0 (a partial
+// state leaves it).
+inline void noiseredStoreCheckState(T_BOOL* pbFlag, int iState)
+{
+    if (iState == Qt::Unchecked)
+        TovixAlgCoreFieldStore(pbFlag, T_BOOL(0));
+    else if (iState == Qt::Checked)
+        TovixAlgCoreFieldStore(pbFlag, T_BOOL(1));
+}
+
+// The spectral floor from its box (the largest attenuation in dB) into the
+// rule of iSubbands subbands; the caller commits it for processing.
+template <typename Rule>
+inline void noiseredStoreFloor(Rule* W, int iSubbands, double dMaxAttenuationdB)
+{
+    TovixAlgCoreFieldStore(&W->fMaxAttenuationdB, static_cast<T_FLOAT>(dMaxAttenuationdB));
+    const T_FLOAT fFloor = static_cast<T_FLOAT>(std::pow(10.0, -dMaxAttenuationdB / 20.0));
+    for (int k = 0; k < iSubbands; ++k)
+        TovixAlgCoreFieldStore(&W->pfSpectralFloor[k], fFloor);
 }
 
 #endif

@@ -27,14 +27,6 @@ namespace
 {
 typedef tTovixAlgCoreCommonNoisered5Terms tNoisered;
 
-void postTabStoreCheckState(T_BOOL* pbFlag, int iState)
-{
-    if (iState == Qt::Unchecked)
-        TovixAlgCoreFieldStore(pbFlag, T_BOOL(0));
-    else if (iState == Qt::Checked)
-        TovixAlgCoreFieldStore(pbFlag, T_BOOL(1));
-}
-
 T_FLOAT tNoisered::*const kOverest[5] = {&tNoisered::fOverestNoise1Lin, &tNoisered::fOverestNoise2Lin,
                                          &tNoisered::fOverest3, &tNoisered::fOverest4, &tNoisered::fOverest5};
 T_BOOL tNoisered::*const kTerm[5] = {&tNoisered::bStatNoiseSupp, &tNoisered::bInstatNoiseSupp, &tNoisered::bEchoSupp,
@@ -168,11 +160,7 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readSpinBoxOvere
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readSpinBoxSpecFloor(double x)
 {
-    tNoisered* W = m_psNoisered;
-    TovixAlgCoreFieldStore(&W->fMaxAttenuationdB, static_cast<T_FLOAT>(x));
-    const T_FLOAT fFloor = static_cast<T_FLOAT>(std::pow(10.0, -x / 20.0));
-    for (int k = 0; k < m_psPost->iNumSubbands; ++k)
-        TovixAlgCoreFieldStore(&W->pfSpectralFloor[k], fFloor);
+    noiseredStoreFloor(m_psNoisered, m_psPost->iNumSubbands, x);
     // Processing takes the whole new floor at its next frame.
     TovixAlgCoreSpeechenhIccSigenhCombpfPostCommitSpectralFloor(m_psPost);
     updatePlot();
@@ -180,27 +168,27 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readSpinBoxSpecF
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readCheckBoxNoiseStat(int iState)
 {
-    postTabStoreCheckState(&m_psNoisered->bStatNoiseSupp, iState);
+    noiseredStoreCheckState(&m_psNoisered->bStatNoiseSupp, iState);
 }
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readCheckBoxNoiseInstat(int iState)
 {
-    postTabStoreCheckState(&m_psNoisered->bInstatNoiseSupp, iState);
+    noiseredStoreCheckState(&m_psNoisered->bInstatNoiseSupp, iState);
 }
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readCheckBoxEcho(int iState)
 {
-    postTabStoreCheckState(&m_psNoisered->bEchoSupp, iState);
+    noiseredStoreCheckState(&m_psNoisered->bEchoSupp, iState);
 }
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readCheckBoxFeedback(int iState)
 {
-    postTabStoreCheckState(&m_psNoisered->bTerm4, iState);
+    noiseredStoreCheckState(&m_psNoisered->bTerm4, iState);
 }
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readCheckBoxInterference(int iState)
 {
-    postTabStoreCheckState(&m_psNoisered->bResInterfSupp, iState);
+    noiseredStoreCheckState(&m_psNoisered->bResInterfSupp, iState);
 }
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readCheckBoxComfortNoise(int iState)
 {
-    postTabStoreCheckState(&m_psNoisered->bComfortNoise, iState);
+    noiseredStoreCheckState(&m_psNoisered->bComfortNoise, iState);
 }
 
 TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPost::TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPost(
