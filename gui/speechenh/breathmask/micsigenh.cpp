@@ -26,6 +26,7 @@
 #include "core/speechenh/breathmask/noisefeedbsupp.h"
 #include "core/speechenh/breathmask/specshift.h"
 #include "gui/common/noiseest.h"
+#include "gui/speechenh/breathmask/breathmask_empty_page.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
@@ -477,15 +478,7 @@ TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhEmpty::TabAlgoStructureTo
     TovixWidget* pParentTovixWidget, QWidget* pParent)
     : TovixWidget(pParent, pParentTovixWidget, QString())
 {
-    QVBoxLayout* pLayout = new QVBoxLayout(this);
-    pLayout->setContentsMargins(0, 0, 0, 0);
-    TovixTabWidget* pTabs = new TovixTabWidget(this);
-    pLayout->addWidget(pTabs);
-    TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(5, 6, pTabs, QString(), this, this);
-    o->updateConnectorGeometry();
-    o->updateConnectorJunctions();
-    pTabs->addTab(o, QStringLiteral("Main"));
-    pTabs->setCurrentWidget(o);
+    breathmaskEmptyPage(this);
 }
 
 TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhNoisefeedbsupp::
