@@ -304,18 +304,12 @@ TabAlgoStructureTovixSpeechEnhBreathmaskSigEnhEq::TabAlgoStructureTovixSpeechEnh
                            QStringLiteral("On"), QString());
         }
     }
-    struct Line
-    {
-        int iOrientation, iKind;
-        double x1, y1, x2, y2;
-    };
-    const Line lines[] = {{0, 6, -1, 0.5, 2, 0.5}, {0, 6, -1, 2.5, 2, 2.5}, {0, 6, -1, 4.5, 2, 4.5},
+    const tTovixOverviewLine lines[] = {{0, 6, -1, 0.5, 2, 0.5}, {0, 6, -1, 2.5, 2, 2.5}, {0, 6, -1, 4.5, 2, 4.5},
                           {0, 6, -1, 6.5, 2, 6.5}, {0, 6, -1, 8.5, 2, 8.5}, {0, 6, 3, 8.5, 8, 8.5},
                           {0, 6, 3, 0.5, 4, 0.5},  {0, 6, 3, 2.5, 4, 2.5},  {0, 6, 5, 0.5, 8, 0.5},
                           {0, 6, 5, 2.5, 8, 2.5},  {0, 8, 3, 4.5, 4.2, 4.5}, {1, 0, 4.2, 4, 4.2, 4.5},
                           {0, 8, 3, 6.5, 4.8, 6.5}, {1, 0, 4.8, 4, 4.8, 6.5}};
-    for (const Line& l : lines)
-        o->addConnector(l.iOrientation, l.iKind, l.x1, l.y1, 0, 0, l.x2, l.y2, 0, 0, true);
+    addOverviewLines(o, lines);
     struct Label
     {
         const char* pcUpperWide;

@@ -237,18 +237,12 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPost::createOverviewPage()
     o->addLabel(tr("Enhanced talker"), tr("Enh. talk."), kTopRight, 6, 0.5, -20, 0);
     o->addLabel(tr("spectra"), tr("spectra"), kBottomRight, 6, 0.5, -20, 0);
     const int kRight = 6, kLine = 8;
-    struct Line
-    {
-        int iOrientation, iKind;
-        double x1, y1, x2, y2;
-    };
-    static const Line kLines[] = {
+    static const tTovixOverviewLine kLines[] = {
         {0, kRight, -1, 0.5, 4, 0.5}, {0, kRight, 1, 2.5, 2, 2.5}, {1, kLine, 1, 0.5, 1, 2.5},
         {0, kRight, 3, 2.5, 4, 2.5},  {0, kRight, -1, 4.5, 4, 4.5}, {0, kRight, -1, 5.5, 4, 5.5},
         {0, kRight, -1, 6.5, 4, 6.5}, {0, kRight, 5, 0.5, 6, 0.5},
     };
-    for (const Line& l : kLines)
-        o->addConnector(l.iOrientation, l.iKind, l.x1, l.y1, 0, 0, l.x2, l.y2, 0, 0, true);
+    addOverviewLines(o, kLines);
     o->updateConnectorGeometry();
     o->updateConnectorJunctions();
 }
