@@ -1,8 +1,8 @@
 #ifndef TOVIX_APP_WIDGETS_SCROLL_PAGE_H
 #define TOVIX_APP_WIDGETS_SCROLL_PAGE_H
 // The frame of a parameter tab whose controls may not fit: a resizable
-// scroll area filling the tab (the tab's horizontal box holds it), its
-// content widget laid out in a grid.
+// scroll area filling the tab (the tab's box holds it), its content widget
+// laid out by the caller's layout.
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,32 +10,15 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-// The content's grid; the content widget (the parent of the tab's group
-// boxes) comes back through ppContent, the area through ppScroll where it is
-// given.  GUI thread.
-inline QGridLayout* scrollGridPage(QWidget* pPage, QWidget** ppContent, QScrollArea** ppScroll = nullptr)
+// The frame with the tab's box of type PageBox and the content's layout of
+// type Layout, made before the content goes into the area (a widget given
+// its layout later would stay hidden): the layout; the content widget (the
+// parent of the tab's group boxes) comes back through ppContent, the area
+// through ppScroll where it is given.  GUI thread.
+template <typename PageBox, typename Layout>
+inline Layout* scrollFrame(QWidget* pPage, QWidget** ppContent, QScrollArea** ppScroll = nullptr)
 {
-    auto* pOuter = new QHBoxLayout(pPage);
-    auto* pScroll = new QScrollArea(pPage);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    auto* pContent = new QWidget;
-    auto* pGrid = new QGridLayout(pContent);
-    pScroll->setWidget(pContent);
-    *ppContent = pContent;
-    if (ppScroll != nullptr)
-        *ppScroll = pScroll;
-    return pGrid;
-}
-
-// A resizable scroll area filling the tab (the tab's vertical box holds
-// it): the layout of the content widget, made before the widget goes into
-// the area (a widget given its layout later would stay hidden); the
-// content comes back through ppContent.  GUI thread.
-template <typename Layout>
-inline Layout* scrollPageLayout(QWidget* pPage, QWidget** ppContent)
-{
-    auto* pOuter = new QVBoxLayout(pPage);
+    auto* pOuter = new PageBox(pPage);
     auto* pScroll = new QScrollArea(pPage);
     pScroll->setWidgetResizable(true);
     pOuter->addWidget(pScroll);
@@ -43,7 +26,22 @@ inline Layout* scrollPageLayout(QWidget* pPage, QWidget** ppContent)
     Layout* pLayout = new Layout(pContent);
     pScroll->setWidget(pContent);
     *ppContent = pContent;
+    if (ppScroll != nullptr)
+        *ppScroll = pScroll;
     return pLayout;
+}
+
+// The tab's horizontal box holding the area, the content in a grid.
+inline QGridLayout* scrollGridPage(QWidget* pPage, QWidget** ppContent, QScrollArea** ppScroll = nullptr)
+{
+    return scrollFrame<QHBoxLayout, QGridLayout>(pPage, ppContent, ppScroll);
+}
+
+// The tab's vertical box holding the area.
+template <typename Layout>
+inline Layout* scrollPageLayout(QWidget* pPage, QWidget** ppContent)
+{
+    return scrollFrame<QVBoxLayout, Layout>(pPage, ppContent);
 }
 
 // The same area flush with the tab's edges (no margins around it).

@@ -15,6 +15,7 @@
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/overview_page.h"
 #include "app/widgets/matrix_controls.h"
+#include "app/widgets/scroll_page.h"
 #include "core/common/mixmatrix.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/shared_field.h"
@@ -29,13 +30,8 @@ namespace
 // The grid inside a resizable scroll area that fills the page.
 QGridLayout* scrolledGrid(QWidget* pPage)
 {
-    QHBoxLayout* pLayout = new QHBoxLayout(pPage);
-    QScrollArea* pScroll = new QScrollArea(pPage);
-    pScroll->setWidgetResizable(true);
-    pLayout->addWidget(pScroll);
-    QWidget* pInner = new QWidget(pScroll);
-    QGridLayout* pGrid = new QGridLayout(pInner);
-    pScroll->setWidget(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pGrid = scrollGridPage(pPage, &pInner);
     return pGrid;
 }
 
