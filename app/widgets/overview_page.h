@@ -19,6 +19,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstddef>
 #include <vector>
 
 #include "app/widgets/bound_controls.h"
@@ -408,5 +409,38 @@ private:
     std::vector<TovixGuiCommonOverviewWidget*> m_widgets;
     std::vector<TovixGuiCommonOverviewAdder*> m_adders;
 };
+
+// Connectors of a diagram as rows of a table, each as addConnector takes it
+// (drawn on the diagram's own widget): orientation (0 horizontal, 1
+// vertical), kind, then both ends in cells, without or with offsets in
+// pixels.
+struct tTovixOverviewLine
+{
+    int iOrientation, iKind;
+    double x1, y1, x2, y2;
+};
+struct tTovixOverviewLineOffset
+{
+    int iOrientation, iKind;
+    double x1, y1;
+    int xo1, yo1;
+    double x2, y2;
+    int xo2, yo2;
+};
+
+inline void addOverviewLine(TabAlgoStructureCommonOverviewGui* o, const tTovixOverviewLine& l)
+{
+    o->addConnector(l.iOrientation, l.iKind, l.x1, l.y1, 0, 0, l.x2, l.y2, 0, 0, true);
+}
+inline void addOverviewLine(TabAlgoStructureCommonOverviewGui* o, const tTovixOverviewLineOffset& l)
+{
+    o->addConnector(l.iOrientation, l.iKind, l.x1, l.y1, l.xo1, l.yo1, l.x2, l.y2, l.xo2, l.yo2, true);
+}
+template <typename Line, std::size_t N>
+inline void addOverviewLines(TabAlgoStructureCommonOverviewGui* o, const Line (&aLines)[N])
+{
+    for (const Line& l : aLines)
+        addOverviewLine(o, l);
+}
 
 #endif

@@ -1,8 +1,11 @@
 #include "app/widgets/tovix_widget.h"
 #include "app/widgets/list_columns.h"
 
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include "app/layout/gui_layout_settings.h"
 #include "app/widgets/info_tab.h"
@@ -323,4 +326,20 @@ void fitListColumnsToContents(QTreeView* pView)
     pView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     pView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     pView->header()->setStretchLastSection(false);
+}
+
+QGroupBox* connectionProtocolGroup(QWidget* pParent, QTreeWidget** ppList)
+{
+    QGroupBox* pGroup = new QGroupBox(QObject::tr("Connection protocol"), pParent);
+    QGridLayout* pGrid = new QGridLayout(pGroup);
+    QTreeWidget* pList = new QTreeWidget(pGroup);
+    pList->setColumnCount(3);
+    pList->setHeaderLabels({QObject::tr("Date"), QObject::tr("Time"), QObject::tr("Message")});
+    pList->setAlternatingRowColors(true);
+    pList->setColumnWidth(0, 100);
+    pList->setColumnWidth(1, 100);
+    fitListColumnsToContents(pList);
+    pGrid->addWidget(pList, 0, 0);
+    *ppList = pList;
+    return pGroup;
 }

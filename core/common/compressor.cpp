@@ -13,15 +13,7 @@ namespace
 
 typedef tTovixAlgCoreCommonCompressor tComp;
 
-const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_COMPRESSOR_HEAD_PARAMS(tComp),
-    TOVIX_COMPRESSOR_CHANNEL_PARAMS_1(tComp),
-    TOVIX_PARAM_ARRAY(tComp, pfThreshold, "ThresholdChannel%d", ps->iNumChannels)
-        .byDefault(-30)
-        .unit("dB")
-        .written("Threshold Channel       %d"),
-    TOVIX_COMPRESSOR_CHANNEL_PARAMS_2(tComp),
-};
+const tTovixAlgCoreParam kSettings[] = {TOVIX_COMPRESSOR_SETTINGS_PARAMS(tComp, pfThreshold)};
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Compressor settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 
@@ -78,14 +70,8 @@ tTovixAlgCoreCommonCompressor* TovixAlgCoreCommonCompressorInit(tTovixAlgCoreMem
     if (ps == nullptr)
         return nullptr;
     ps->iNumChannels = iNumChannels;
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
-    {
-        TovixAlgCoreModuleDestroy(&kType, ps);
+    if (!TovixCompressorSetUp(&kType, &kSettingsTable, ps, psConfig, pcPrefix))
         return nullptr;
-    }
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
-    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcPrefix, psConfig, iFrameshift, fSampleRate);
-    TovixCompressorDeriveSettings(ps, psConfig, pcPrefix);
     for (int c = 0; c < iNumChannels; ++c)
     {
         ps->pfAutoThreshold[c] = ps->pfThreshold[c];

@@ -16,15 +16,7 @@ namespace
 
 typedef tTovixAlgCoreCommonCompressorFd tComp;
 
-const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_COMPRESSOR_HEAD_PARAMS(tComp),
-    TOVIX_COMPRESSOR_CHANNEL_PARAMS_1(tComp),
-    TOVIX_PARAM_ARRAY(tComp, pfThresholdChannel, "ThresholdChannel%d", ps->iNumChannels)
-        .byDefault(-30)
-        .unit("dB")
-        .written("Threshold Channel       %d"),
-    TOVIX_COMPRESSOR_CHANNEL_PARAMS_2(tComp),
-};
+const tTovixAlgCoreParam kSettings[] = {TOVIX_COMPRESSOR_SETTINGS_PARAMS(tComp, pfThresholdChannel)};
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Frequency-domain compressor settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 
@@ -294,14 +286,8 @@ tTovixAlgCoreCommonCompressorFd* TovixAlgCoreCommonCompressorFdInit(tTovixAlgCor
         return nullptr;
     ps->iNumChannels = iNumChannels;
     ps->iNumSubbands = iNumSubbands;
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
-    {
-        TovixAlgCoreModuleDestroy(&kType, ps);
+    if (!TovixCompressorSetUp(&kType, &kSettingsTable, ps, psConfig, pcPrefix))
         return nullptr;
-    }
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
-    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcPrefix, psConfig, iFrameshift, fSampleRate);
-    TovixCompressorDeriveSettings(ps, psConfig, pcPrefix);
     for (int c = 0; c < iNumChannels; ++c)
     {
         for (int k = 0; k < iNumSubbands; ++k)

@@ -7,11 +7,19 @@
 
 #include "core/common/compressor.h"
 #include "core/runtime/config.h"
+#include "core/runtime/module_type.h"
 #include "core/runtime/param_table.h"
 
 // Entries of the settings table of compressor struct T (scalars first, then
-// the per-channel keys in reading order).  The threshold entry differs (a
-// row per channel in the frequency domain) and is given by the owner.
+// the per-channel keys in reading order).  The threshold is read into the
+// owner's field (the frequency domain keeps a row per channel beside it).
+#define TOVIX_COMPRESSOR_SETTINGS_PARAMS(T, thresholdField)                                          \
+    TOVIX_COMPRESSOR_HEAD_PARAMS(T), TOVIX_COMPRESSOR_CHANNEL_PARAMS_1(T),                            \
+        TOVIX_PARAM_ARRAY(T, thresholdField, "ThresholdChannel%d", ps->iNumChannels)                 \
+            .byDefault(-30)                                                                          \
+            .unit("dB")                                                                              \
+            .written("Threshold Channel       %d"),                                                  \
+        TOVIX_COMPRESSOR_CHANNEL_PARAMS_2(T)
 #define TOVIX_COMPRESSOR_HEAD_PARAMS(T)                                                              \
     TOVIX_PARAM(T, bActive, "Active").byDefault(1),                                                  \
         TOVIX_PARAM(T, fMinimumLevel, "MinimumLevel").byDefault(-80).range(-200, -1).unit("dB")
@@ -71,6 +79,24 @@ void TovixCompressorDeriveSettings(T* ps, const tTovixAlgCoreConfig* psConfig, c
                                                                   ps->iFrameshift, ps->fSampleRate);
         ps->pfRatio[c] = 1.0f / ps->pfRatioX[c];
     }
+}
+
+// The arrays of a compressor whose counts are set, then its settings from
+// the table (defaults first) and their processing forms.  False: the arrays
+// could not be allocated and the module is destroyed.
+template <typename T>
+bool TovixCompressorSetUp(const tTovixAlgCoreModuleType* psType, const tTovixAlgCoreParamTable* psTable, T* ps,
+                          const tTovixAlgCoreConfig* psConfig, const char* pcPrefix)
+{
+    if (TovixAlgCoreModuleAllocArrays(psType, ps) != 0)
+    {
+        TovixAlgCoreModuleDestroy(psType, ps);
+        return false;
+    }
+    TovixAlgCoreParamTableSetDefaults(psTable, ps, ps->iFrameshift, ps->fSampleRate);
+    TovixAlgCoreParamTableRead(psTable, ps, pcPrefix, psConfig, ps->iFrameshift, ps->fSampleRate);
+    TovixCompressorDeriveSettings(ps, psConfig, pcPrefix);
+    return true;
 }
 
 #endif

@@ -132,26 +132,17 @@ tTovixAlgCoreCommonConvFir* TovixAlgCoreCommonConvFirInit(tTovixAlgCoreMemManage
         return nullptr;
     }
     TovixAlgCoreCommonConvInstallRows(ps->psSwap, TovixAlgCoreAtLeastOne(iNumInputs));
-    for (int i = 0; i < iNumInputs; ++i)
+    if (!TovixAlgCoreCommonConvBuildRows(ps->psSwap, iNumInputs, [ps](int i) { return buildInput(ps, i); }))
     {
-        tInput* psSet = buildInput(ps, i);
-        if (psSet == nullptr)
-        {
-            TovixAlgCoreCommonConvFirFree(ps);
-            return nullptr;
-        }
-        TovixAlgCoreFrameSwapInstall(&ps->psSwap[i], psSet);
+        TovixAlgCoreCommonConvFirFree(ps);
+        return nullptr;
     }
     return ps;
 }
 
 int TovixAlgCoreCommonConvFirSetFilter(tTovixAlgCoreCommonConvFir* psFir, T_INT iInput, T_INT iOutput)
 {
-    if (psFir == nullptr || iInput < 0 || iInput >= psFir->iNumInputs || iOutput < 0 ||
-        iOutput >= psFir->iNumOutputs)
-        return -1;
-    return TovixAlgCoreCommonConvRebuildRow(&psFir->psSwap[iInput], psFir, freeInputSet,
-                                            [psFir, iInput] { return buildInput(psFir, iInput); });
+    return TovixAlgCoreCommonConvSetFilter(psFir, iInput, iOutput, freeInputSet, buildInput);
 }
 
 void TovixAlgCoreCommonConvFirProcess(tTovixAlgCoreCommonConvFir* psFir, T_FLOAT** ppfInput, T_FLOAT** ppfOutput)

@@ -148,26 +148,17 @@ tTovixAlgCoreCommonConvOla* TovixAlgCoreCommonConvOlaInit(tTovixAlgCoreMemManage
         TovixAlgCoreCommonConvOlaFree(ps);
         return nullptr;
     }
-    for (int i = 0; i < iNumInputs; ++i)
+    if (!TovixAlgCoreCommonConvBuildRows(ps->psSwap, iNumInputs, [ps](int i) { return buildInput(ps, i); }))
     {
-        tInput* psSet = buildInput(ps, i);
-        if (psSet == nullptr)
-        {
-            TovixAlgCoreCommonConvOlaFree(ps);
-            return nullptr;
-        }
-        TovixAlgCoreFrameSwapInstall(&ps->psSwap[i], psSet);
+        TovixAlgCoreCommonConvOlaFree(ps);
+        return nullptr;
     }
     return ps;
 }
 
 int TovixAlgCoreCommonConvOlaSetFilter(tTovixAlgCoreCommonConvOla* psOla, T_INT iInput, T_INT iOutput)
 {
-    if (psOla == nullptr || iInput < 0 || iInput >= psOla->iNumInputs || iOutput < 0 ||
-        iOutput >= psOla->iNumOutputs)
-        return -1;
-    return TovixAlgCoreCommonConvRebuildRow(&psOla->psSwap[iInput], psOla, freeInputSet,
-                                            [psOla, iInput] { return buildInput(psOla, iInput); });
+    return TovixAlgCoreCommonConvSetFilter(psOla, iInput, iOutput, freeInputSet, buildInput);
 }
 
 void TovixAlgCoreCommonConvOlaTakeOverSets(tTovixAlgCoreCommonConvOla* psOla)

@@ -54,6 +54,37 @@ inline int TovixAlgCoreCommonConvRebuildRow(tTovixAlgCoreFrameSwapOf<Set>* psSwa
     return 0;
 }
 
+// Init: the first set of every row, pfBuild(row) -> set, or null on
+// failure.  False at the first failure (the rows built so far keep their
+// sets for the teardown).
+template <typename Set, typename Build>
+inline bool TovixAlgCoreCommonConvBuildRows(tTovixAlgCoreFrameSwapOf<Set>* psSwap, int iRows, Build pfBuild)
+{
+    for (int r = 0; r < iRows; ++r)
+    {
+        Set* psSet = pfBuild(r);
+        if (psSet == nullptr)
+            return false;
+        TovixAlgCoreFrameSwapInstall(&psSwap[r], psSet);
+    }
+    return true;
+}
+
+// Builder side, a new filter of the pair (iInput, iOutput) of a convolution
+// with a row per input (psSwap, iNumInputs, iNumOutputs): the input's row
+// rebuilt by pfBuild(iInput).  -1 for a pair out of range, else as
+// TovixAlgCoreCommonConvRebuildRow.
+template <typename Owner, typename Set, typename Build>
+inline int TovixAlgCoreCommonConvSetFilter(Owner* psOwner, int iInput, int iOutput, void (*pfFree)(Owner*, Set*),
+                                           Build pfBuild)
+{
+    if (psOwner == nullptr || iInput < 0 || iInput >= psOwner->iNumInputs || iOutput < 0 ||
+        iOutput >= psOwner->iNumOutputs)
+        return -1;
+    return TovixAlgCoreCommonConvRebuildRow(&psOwner->psSwap[iInput], psOwner, pfFree,
+                                            [psOwner, iInput, pfBuild] { return pfBuild(psOwner, iInput); });
+}
+
 // Teardown (no processing running): every set of every row to pfFree.
 template <typename Owner, typename Set>
 inline void TovixAlgCoreCommonConvDrainRows(tTovixAlgCoreFrameSwapOf<Set>* psSwap, int iRows, Owner* psOwner,

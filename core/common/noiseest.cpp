@@ -47,68 +47,53 @@ const char* const kFallbackText[] = {
 // Schemes that can be active, in the order of the fallback.
 const T_INT kProcessable[] = {NOISEEST_BASIC, NOISEEST_ADVANCED, NOISEEST_ADVANCED_ROBUST};
 
-T_FLOAT** smoothedOf(const tNoiseest* ps, T_INT eType)
+// A scheme's switch and its arrays (null where the scheme is not built).
+struct tScheme
 {
-    switch (eType)
-    {
-    case NOISEEST_BASIC:
-        return ps->psBasic != nullptr ? ps->psBasic->ppfSmoothedMag : nullptr;
-    case NOISEEST_BASIC_EXTENDED:
-        return ps->psBasicExtended != nullptr ? ps->psBasicExtended->ppfSmoothedMag1 : nullptr;
-    case NOISEEST_ADVANCED:
-        return ps->psAdvanced != nullptr ? ps->psAdvanced->ppfSmoothedMag : nullptr;
-    case NOISEEST_ADVANCED_ROBUST:
-        return ps->psAdvancedRobust != nullptr ? ps->psAdvancedRobust->ppfSmoothedMag : nullptr;
-    default:
-        return nullptr;
-    }
-}
+    bool bEnabled;
+    T_FLOAT** ppfSmoothed;
+    T_FLOAT** ppfEstimates;
+};
 
-T_FLOAT** estimatesOf(const tNoiseest* ps, T_INT eType)
+tScheme schemeOf(const tNoiseest* ps, T_INT eType)
 {
     switch (eType)
     {
     case NOISEEST_BASIC:
-        return ps->psBasic != nullptr ? ps->psBasic->ppfNoiseEstMag : nullptr;
+        if (ps->psBasic == nullptr)
+            return {ps->bEnabledBasic != 0, nullptr, nullptr};
+        return {ps->bEnabledBasic != 0, ps->psBasic->ppfSmoothedMag, ps->psBasic->ppfNoiseEstMag};
     case NOISEEST_BASIC_EXTENDED:
-        return ps->psBasicExtended != nullptr ? ps->psBasicExtended->ppfNoiseEstMag : nullptr;
+        if (ps->psBasicExtended == nullptr)
+            return {ps->bEnabledBasicExtended != 0, nullptr, nullptr};
+        return {ps->bEnabledBasicExtended != 0, ps->psBasicExtended->ppfSmoothedMag1,
+                ps->psBasicExtended->ppfNoiseEstMag};
     case NOISEEST_ADVANCED:
-        return ps->psAdvanced != nullptr ? ps->psAdvanced->ppfNoiseEstMag : nullptr;
+        if (ps->psAdvanced == nullptr)
+            return {ps->bEnabledAdvanced != 0, nullptr, nullptr};
+        return {ps->bEnabledAdvanced != 0, ps->psAdvanced->ppfSmoothedMag, ps->psAdvanced->ppfNoiseEstMag};
     case NOISEEST_ADVANCED_ROBUST:
-        return ps->psAdvancedRobust != nullptr ? ps->psAdvancedRobust->ppfNoiseEstMag : nullptr;
+        if (ps->psAdvancedRobust == nullptr)
+            return {ps->bEnabledAdvancedRobust != 0, nullptr, nullptr};
+        return {ps->bEnabledAdvancedRobust != 0, ps->psAdvancedRobust->ppfSmoothedMag,
+                ps->psAdvancedRobust->ppfNoiseEstMag};
     default:
-        return nullptr;
-    }
-}
-
-bool enabled(const tNoiseest* ps, T_INT eType)
-{
-    switch (eType)
-    {
-    case NOISEEST_BASIC:
-        return ps->bEnabledBasic != 0;
-    case NOISEEST_BASIC_EXTENDED:
-        return ps->bEnabledBasicExtended != 0;
-    case NOISEEST_ADVANCED:
-        return ps->bEnabledAdvanced != 0;
-    case NOISEEST_ADVANCED_ROBUST:
-        return ps->bEnabledAdvancedRobust != 0;
-    default:
-        return false;
+        return {false, nullptr, nullptr};
     }
 }
 
 // A type that can be active: enabled, and a scheme the processing entries run.
 bool processable(const tNoiseest* ps, T_INT eType)
 {
-    return eType != NOISEEST_BASIC_EXTENDED && enabled(ps, eType);
+    return eType != NOISEEST_BASIC_EXTENDED && schemeOf(ps, eType).bEnabled;
 }
 
 // Makes eType the active scheme (processing side, or init before processing).
 void applySwitch(tNoiseest* ps, T_INT eType, bool bCopy)
 {
-    T_FLOAT** ppfNewEstimates = estimatesOf(ps, eType);
-    T_FLOAT** ppfNewSmoothed = smoothedOf(ps, eType);
+    const tScheme sScheme = schemeOf(ps, eType);
+    T_FLOAT** ppfNewEstimates = sScheme.ppfEstimates;
+    T_FLOAT** ppfNewSmoothed = sScheme.ppfSmoothed;
     if (ppfNewEstimates == nullptr)
         return;
     const T_INT C = ps->iNumChannels;
@@ -233,6 +218,21 @@ bool buildSchemes(tNoiseest* ps, const tTovixAlgCoreConfig* psConfig, const char
     return true;
 }
 
+// The basic scheme built without smoothing updates its estimates from smoothed
+// magnitudes only.
+void warnIfUnsmoothedBasic(tTovixAlgCoreCommonNoiseest* ps)
+{
+    if (ps->psBasic->ppfSmoothedMag == nullptr)
+        warnLimited(ps, "Noise estimation: the basic scheme without smoothing takes smoothed magnitudes only; "
+                        "the estimates are not updated.");
+}
+
+void warnComplexOnlyAdvanced(tTovixAlgCoreCommonNoiseest* ps)
+{
+    warnLimited(ps, "Noise estimation: the advanced scheme takes complex spectra only; the estimates are not "
+                    "updated.");
+}
+
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonNoiseestGetType()
@@ -322,9 +322,7 @@ void TovixAlgCoreCommonNoiseestProcess(tTovixAlgCoreCommonNoiseest* ps, tTovixAl
     switch (ps->eActiveType)
     {
     case NOISEEST_BASIC:
-        if (ps->psBasic->ppfSmoothedMag == nullptr)
-            warnLimited(ps, "Noise estimation: the basic scheme without smoothing takes smoothed magnitudes only; "
-                            "the estimates are not updated.");
+        warnIfUnsmoothedBasic(ps);
         TovixAlgCoreCommonNoiseestBasicProcessComplex(ps->psBasic, ppcSpectra);
         break;
     case NOISEEST_ADVANCED:
@@ -344,14 +342,11 @@ void TovixAlgCoreCommonNoiseestProcessMagnitude(tTovixAlgCoreCommonNoiseest* ps,
     switch (ps->eActiveType)
     {
     case NOISEEST_BASIC:
-        if (ps->psBasic->ppfSmoothedMag == nullptr)
-            warnLimited(ps, "Noise estimation: the basic scheme without smoothing takes smoothed magnitudes only; "
-                            "the estimates are not updated.");
+        warnIfUnsmoothedBasic(ps);
         TovixAlgCoreCommonNoiseestBasicProcess(ps->psBasic, ppfMagnitude);
         break;
     case NOISEEST_ADVANCED:
-        warnLimited(ps, "Noise estimation: the advanced scheme takes complex spectra only; the estimates are not "
-                        "updated.");
+        warnComplexOnlyAdvanced(ps);
         break;
     case NOISEEST_ADVANCED_ROBUST:
         TovixAlgCoreCommonNoiseestAdvancedRobustProcessMagnitude(ps->psAdvancedRobust, ppfMagnitude);
@@ -370,8 +365,7 @@ void TovixAlgCoreCommonNoiseestProcessSmoothed(tTovixAlgCoreCommonNoiseest* ps, 
         TovixAlgCoreCommonNoiseestBasicProcessSmoothed(ps->psBasic, ppfSmoothedMag);
         break;
     case NOISEEST_ADVANCED:
-        warnLimited(ps, "Noise estimation: the advanced scheme takes complex spectra only; the estimates are not "
-                        "updated.");
+        warnComplexOnlyAdvanced(ps);
         break;
     case NOISEEST_ADVANCED_ROBUST:
         TovixAlgCoreCommonNoiseestAdvancedRobustProcessSmoothed(ps->psAdvancedRobust, ppfSmoothedMag);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/medsigpro/cardio_ini.h"
+#include "core/medsigpro/medsigpro_paths.h"
 #include "core/pal/pal_nd.h"
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
@@ -17,7 +18,6 @@ typedef tTovixAlgCoreCardio tCardio;
 const int kNumEcg = 12;
 const int kNumMcg = 12;
 const int kNumMic = 1;
-const int kConverterSections = 4;
 
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tCardio, bActive, "bActive").byDefault(1),
@@ -92,15 +92,9 @@ tTovixAlgCoreCommonSampleratecon* makeConverter(tCardio* ps, T_INT iFrameshiftLo
                                                 const char* pcFailed)
 {
     tTovixAlgCoreCommonSampleratecon* psSrc =
-        TovixAlgCoreCommonSamplerateconInit(ps->psMemManagement, ps->psProfiler, ps->iFrameshift, iFrameshiftLow,
-                                            ps->fSampleRate, fRateLow, iChannels, iChannels, kConverterSections);
+        TovixMedsigproMakeConverter(ps, iFrameshiftLow, fRateLow, iChannels, true, true);
     if (psSrc == nullptr)
-    {
         TovixAlgCoreMessage(pcFailed, TOVIX_MESSAGE_ERROR);
-        return nullptr;
-    }
-    psSrc->bActiveUp = 1;
-    psSrc->bActiveDown = 1;
     return psSrc;
 }
 
@@ -108,35 +102,20 @@ tTovixAlgCoreCommonSigsel* makeSelection(tCardio* ps, const tTovixAlgCoreConfig*
                                          const char* pcCaller, T_INT iChannelsIn, T_INT iNumOut,
                                          const T_INT* piChannelsOut, T_BOOL* pbSwitch, const char* pcFailed)
 {
-    const T_INT piIn[1] = {iChannelsIn};
     tTovixAlgCoreCommonSigsel* psSel =
-        TovixAlgCoreCommonSigselInit(ps->psMemManagement, ps->psProfiler, psList, pcKey, pcCaller, ps->iFrameshift,
-                                     ps->fSampleRate, ps->iFrameshift, 1, piIn, iNumOut, piChannelsOut);
+        TovixMedsigproMakeSelection(ps, psList, pcKey, pcCaller, iChannelsIn, iNumOut, piChannelsOut);
     if (psSel == nullptr)
     {
         TovixAlgCoreMessage(pcFailed, TOVIX_MESSAGE_ERROR);
         *pbSwitch = 0;
-        return nullptr;
     }
-    TovixAlgCoreFieldStore(&psSel->bActive, static_cast<T_BOOL>(1));
     return psSel;
-}
-
-// Copies the first min(rows) rows (further output rows keep their values).
-void copyRows(T_FLOAT** ppfIn, int iRowsIn, T_FLOAT** ppfOut, int iRowsOut, int iLength)
-{
-    TovixPalCopy2DFloat(ppfIn, ppfOut, iRowsIn < iRowsOut ? iRowsIn : iRowsOut, iLength);
 }
 
 // A path the tab switches on runs only where its part exists.
 bool selectionOn(const T_BOOL* pbSwitch, const tTovixAlgCoreCommonSigsel* psSel)
 {
     return TovixAlgCoreFieldLoad(pbSwitch) && psSel != nullptr && TovixAlgCoreFieldLoad(&psSel->bActive);
-}
-
-bool converterOn(const T_BOOL* pbSwitch, const tTovixAlgCoreCommonSampleratecon* psSrc)
-{
-    return TovixAlgCoreFieldLoad(pbSwitch) && psSrc != nullptr;
 }
 
 }  // namespace
@@ -309,13 +288,13 @@ void TovixAlgCoreCardioProcess(tTovixAlgCoreCardio* ps, T_FLOAT** ppfAuxMicIn, T
         TovixAlgCoreCommonSigselProcess(ps->psSigselMicIn, apppfIn, apppfOut);
     }
     else
-        copyRows(ppfAuxMicIn, ps->iNumAuxMicIn, ps->ppfMicSelectedToCardio, ps->iNumMicChannels, F);
+        TovixMedsigproCopyRows(ppfAuxMicIn, ps->iNumAuxMicIn, ps->ppfMicSelectedToCardio, ps->iNumMicChannels, F);
 
-    if (converterOn(&ps->bSamplerateconCardioAuxMicLSPEnabled, ps->psSrcMicDown))
+    if (TovixMedsigproConverterOn(&ps->bSamplerateconCardioAuxMicLSPEnabled, ps->psSrcMicDown))
         TovixAlgCoreCommonSamplerateconProcessDown(ps->psSrcMicDown, ps->ppfMicSelectedToCardio, ps->ppfCardioMicIn);
     else
         TovixPalCopy2DFloat(ps->ppfMicSelectedToCardio, ps->ppfCardioMicIn, ps->iNumMicChannels, ps->iFrameshiftMic);
-    if (converterOn(&ps->bSamplerateconCardioMedInMedOutEnabled, ps->psSrcMedDown))
+    if (TovixMedsigproConverterOn(&ps->bSamplerateconCardioMedInMedOutEnabled, ps->psSrcMedDown))
         TovixAlgCoreCommonSamplerateconProcessDown(ps->psSrcMedDown, ps->ppfSelectedToSRC, ps->ppfCardioMedIn);
     else
         TovixPalCopy2DFloat(ps->ppfSelectedToSRC, ps->ppfCardioMedIn, ps->iNumCardioMedChannels, ps->iFrameshiftMed);
@@ -324,12 +303,12 @@ void TovixAlgCoreCardioProcess(tTovixAlgCoreCardio* ps, T_FLOAT** ppfAuxMicIn, T
         TovixAlgCoreFieldLoad(&ps->psSigpro->bActive))
         TovixAlgCoreCardioSigproProcess(ps->psSigpro, ppfMedIn);
 
-    if (converterOn(&ps->bSamplerateconCardioLspUpEnabled, ps->psSrcLspUp))
+    if (TovixMedsigproConverterOn(&ps->bSamplerateconCardioLspUpEnabled, ps->psSrcLspUp))
         TovixAlgCoreCommonSamplerateconProcessUp(ps->psSrcLspUp, ps->ppfLspOutputCardio, ps->ppfLspOutputUpCardio);
     else
         TovixPalCopy2DFloat(ps->ppfLspOutputCardio, ps->ppfLspOutputUpCardio, ps->iNumCardioLspChannels,
                             ps->iFrameshiftMic);
-    if (converterOn(&ps->bSamplerateconCardioMedOutUpEnabled, ps->psSrcMedOutUp))
+    if (TovixMedsigproConverterOn(&ps->bSamplerateconCardioMedOutUpEnabled, ps->psSrcMedOutUp))
         TovixAlgCoreCommonSamplerateconProcessUp(ps->psSrcMedOutUp, ps->ppfMedOutputCardio, ps->ppfMedOutputUpCardio);
     else
         TovixPalCopy2DFloat(ps->ppfMedOutputCardio, ps->ppfMedOutputUpCardio, ps->iNumCardioMedOutChannels,
@@ -342,7 +321,7 @@ void TovixAlgCoreCardioProcess(tTovixAlgCoreCardio* ps, T_FLOAT** ppfAuxMicIn, T
         TovixAlgCoreCommonSigselProcess(ps->psSigselLspOut, apppfIn, apppfOut);
     }
     else
-        copyRows(ps->ppfLspOutputUpCardio, ps->iNumCardioLspChannels, ppfLspOut, ps->iNumAuxLspOut, F);
+        TovixMedsigproCopyRows(ps->ppfLspOutputUpCardio, ps->iNumCardioLspChannels, ppfLspOut, ps->iNumAuxLspOut, F);
     if (selectionOn(&ps->bSignalselCardioToMedOutEnabled, ps->psSigselMedOut))
     {
         T_FLOAT** apppfIn[1] = {ps->ppfMedOutputUpCardio};
@@ -350,7 +329,7 @@ void TovixAlgCoreCardioProcess(tTovixAlgCoreCardio* ps, T_FLOAT** ppfAuxMicIn, T
         TovixAlgCoreCommonSigselProcess(ps->psSigselMedOut, apppfIn, apppfOut);
     }
     else
-        copyRows(ps->ppfMedOutputUpCardio, ps->iNumCardioMedOutChannels, ppfMedOut, ps->iNumMedOut, F);
+        TovixMedsigproCopyRows(ps->ppfMedOutputUpCardio, ps->iNumCardioMedOutChannels, ppfMedOut, ps->iNumMedOut, F);
 }
 
 int TovixAlgCoreCardioReset(tTovixAlgCoreCardio* ps)

@@ -3,6 +3,7 @@
 #include "core/ambsim/ambsig.h"
 #include "core/runtime/sal.h"
 #include "gui/ambsim/ambsim_section.h"
+#include "gui/common/time_signal.h"
 #include "gui/common/wavreader.h"
 #include "ini/ini_line_break.h"
 #include "ini/ini_param_text.h"
@@ -22,24 +23,14 @@ TovixAlgstructAmbsimAmbsig::TovixAlgstructAmbsimAmbsig(tTovixAlgCoreAmbsimAmbsig
         m_pWavreaderLsp = std::make_unique<TovixAlgstructCommonWavreader>(ps->psWavreaderLsp);
     if (ps->bWavreaderReferenceEnabled && ps->psWavreaderRef != nullptr)
         m_pWavreaderRef = std::make_unique<TovixAlgstructCommonWavreader>(ps->psWavreaderRef);
-    struct Signal
-    {
-        T_FLOAT** ppfData;
-        const char* pcName;
-        const char* pcDescription;
-        int iRows;
-    };
-    const Signal aSignals[] = {
+    const tTovixTimeSignal aSignals[] = {
         {ps->ppfBufferLsp, "ppfBufferLsp", "Lsp signal", ps->iNumLsp},
         {ps->ppfBufferRef, "ppfBufferRef", "Ref signal", ps->iNumRef},
     };
     // A failed registration leaves out only its own buffer.
-    for (const Signal& s : aSignals)
+    for (const tTovixTimeSignal& s : aSignals)
     {
-        if (TovixAlgCoreSalAddSignal(s.ppfData, ps->psMemManagement, s.pcName, s.pcDescription, ps->fSampleRate,
-                                     ps->iFrameshift, TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT,
-                                     TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME,
-                                     {{TOVIX_SAL_AXIS_CHANNEL, s.iRows}, {TOVIX_SAL_AXIS_SAMPLE, ps->iFrameshift}}) != 0)
+        if (tovixAddTimeSignal(s, ps->psMemManagement, ps->fSampleRate, ps->iFrameshift) != 0)
             continue;
         // A group without rows registers nothing and has nothing to show.
         if (s.iRows > 0 && pScenario->addSignal(ps->psMemManagement, s.ppfData) >= 0)

@@ -136,12 +136,7 @@ void TabAlgstructAmbsimCalib::buildOverview()
     o->addLabel(tr("spectra"), tr("spectra"), iBottomRight, 10, 8.5, -20, 0);
     o->addLabel(tr("Aux. microphone"), tr("Aux. mic."), iTop, -1, 0.5, 0, 0);
     o->addLabel(tr("spectra"), tr("spectra"), iBottom, -1, 0.5, 0, 0);
-    struct Line
-    {
-        int iOrientation, iKind;
-        double x1, y1, x2, y2;
-    };
-    const Line aLines[] = {
+    const tTovixOverviewLine aLines[] = {
         {0, kAmbsimArrowRight, -1, 0.5, 2, 0.5}, {1, kAmbsimNoHead, 0, 2.5, 0, 0.5},
         {0, kAmbsimArrowRight, 0, 2.5, 6, 2.5},  {0, kAmbsimNoHead, 3, 0.5, 8, 0.5},
         {1, kAmbsimArrowDown, 8, 0.5, 8, 8.5},   {0, kAmbsimArrowRight, -1, 4.5, 2, 4.5},
@@ -149,8 +144,7 @@ void TabAlgstructAmbsimCalib::buildOverview()
         {1, kAmbsimNoHead, 0, 6.5, 0, 8.5},      {0, kAmbsimArrowRight, 0, 8.5, 6, 8.5},
         {0, kAmbsimArrowRight, 7, 8.5, 10, 8.5},
     };
-    for (const Line& l : aLines)
-        o->addConnector(l.iOrientation, l.iKind, l.x1, l.y1, 0, 0, l.x2, l.y2, 0, 0, true);
+    addOverviewLines(o, aLines);
     o->updateConnectorGeometry();
     o->updateConnectorJunctions();
 }

@@ -7,6 +7,7 @@
 #include "core/runtime/sal.h"
 #include "gui/common/siggen.h"
 #include "gui/common/sigsel.h"
+#include "gui/common/time_signal.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
@@ -72,31 +73,20 @@ TovixAlgstructAudioenh::TovixAlgstructAudioenh(tTovixAlgCoreAudioenh* psAudioenh
     if (ps->bEnabledSpatialpanning && ps->psSpatialpanning != nullptr)
         m_pPanning = std::make_unique<TovixAlgstructAudioenhSpatialpanning>(ps->psSpatialpanning, pCategory);
 
-    struct Signal
-    {
-        T_FLOAT** ppfData;
-        const char* pcName;
-        const char* pcDescription;
-        int iRows;
-    };
-    const Signal aSignals[] = {
+    const tTovixTimeSignal aSignals[] = {
         {ps->ppfSignalgen, "ppfSignalgen", "Signal generator signals", ps->iNumSpatialSources},
         {ps->ppfSpatialPanningInput, "ppfSpatialPanningInput", "Spatial panning input", ps->iNumSpatialSources},
         {ps->ppfSpatialpanning, "ppfSpatialpanningOutput", "Spatial panning output", ps->iNumStdLspOut},
     };
-    for (const Signal& s : aSignals)
+    for (const tTovixTimeSignal& s : aSignals)
     {
-        const tTovixAlgCoreSalDim asDims[2] = {{TOVIX_SAL_AXIS_CHANNEL, s.iRows},
-                                               {TOVIX_SAL_AXIS_SAMPLE, ps->iFrameshift}};
-        if (TovixAlgCoreSalAddSignal(s.ppfData, ps->psMemManagement, s.pcName, s.pcDescription, ps->fSampleRate,
-                                     ps->iFrameshift, TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT,
-                                     TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, asDims) != 0)
+        if (tovixAddTimeSignal(s, ps->psMemManagement, ps->fSampleRate, ps->iFrameshift) != 0)
             return;
     }
     TovixPlotterScenario* pScenario =
         new TovixPlotterScenario(QStringLiteral("Internal signals"), pCategory, true, nullptr);
     // A group without rows is not registered (and has nothing to show).
-    for (const Signal& s : aSignals)
+    for (const tTovixTimeSignal& s : aSignals)
         if (s.iRows > 0)
             pScenario->addSignal(ps->psMemManagement, s.ppfData);
     m_bSignals = true;

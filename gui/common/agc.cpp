@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "app/widgets/overview_page.h"
+#include "app/widgets/scroll_page.h"
 #include "core/common/agc.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/shared_field.h"
@@ -75,13 +76,8 @@ TabAlgoStructureTovixAgc::TabAlgoStructureTovixAgc(tTovixAlgCoreCommonAgc* psAgc
                                                    QWidget* pParent)
     : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_common_agc.html")), m_psAgc(psAgc)
 {
-    auto* pOuter = new QHBoxLayout(this);
-    auto* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    auto* pContent = new QWidget;
-    auto* pRow = new QHBoxLayout(pContent);
-    pScroll->setWidget(pContent);
+    QWidget* pContent = nullptr;
+    QHBoxLayout* pRow = scrollFrame<QHBoxLayout, QHBoxLayout>(this, &pContent);
 
     // Spin boxes take the module's values before they are connected, so
     // building the tab writes nothing.

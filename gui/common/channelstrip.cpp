@@ -1,4 +1,5 @@
 #include "gui/common/channelstrip.h"
+#include "ini/ini_active_line.h"
 #include "ini/ini_line_break.h"
 
 #include <QTabWidget>
@@ -106,15 +107,7 @@ QString writeChannelstripIniSection(const tTovixAlgCoreCommonChannelstrip* ps, c
     const QString& P = qPrefix;
     const IniParamWriter w(TovixAlgCoreCommonChannelstripGetType()->ppsTables[0], ps, P);
     const int R = ps->iNumberEffectRows, Cols = ps->iNumberEffectColumns;
-    QString t;
-    if (qActiveMode != QLatin1String("noactive"))
-    {
-        if (qActiveMode.isEmpty())
-            t += w.line(I, &ps->bActive);
-        else
-            t += I + qActiveMode + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kCrLf;
-        t += kCrLf;
-    }
+    QString t = iniActiveModeLines(w, I, qActiveMode, &ps->bActive);
     t += I + QStringLiteral("% --- Enable limiter at the end of the effect chain") + kCrLf;
     t += w.line(I, &ps->bEnabledLimiter);
     t += kCrLf;

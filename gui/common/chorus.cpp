@@ -1,4 +1,5 @@
 #include "gui/common/chorus.h"
+#include "ini/ini_active_line.h"
 #include "ini/ini_line_break.h"
 
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <cmath>
 
 #include "app/widgets/bound_controls.h"
+#include "app/widgets/scroll_page.h"
 #include "core/common/biquad.h"
 #include "core/common/chorus.h"
 #include "core/runtime/shared_field.h"
@@ -53,15 +55,7 @@ QString writeChorusIniSection(const TovixAlgstructCommonChorus* pParams, const Q
     auto line = [&](const void* pvElement, int iBlanks, const QString& qValue = QString()) {
         return iniPaddedLine(w, I, pvElement, iBlanks, qValue);
     };
-    QString text;
-    if (qActiveMode != QLatin1String("noactive"))
-    {
-        if (qActiveMode.isEmpty())
-            text += w.line(I, &ps->bActive);
-        else
-            text += I + qActiveMode + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kCrLf;
-        text += kCrLf;
-    }
+    QString text = iniActiveModeLines(w, I, qActiveMode, &ps->bActive);
     text += I + QStringLiteral("% --- Gain parameters (range from -1 to 1)") + kCrLf;
     text += line(&ps->fGainBlend, 7, w.fixed(&ps->fGainBlend, 7, 4));
     text += line(&ps->fGainFeedforward, 1, w.fixed(&ps->fGainFeedforward, 7, 4));
@@ -95,13 +89,8 @@ TabAlgoStructureTovixCommonAudioEffectsChorus::TabAlgoStructureTovixCommonAudioE
     tTovixAlgCoreCommonChorus* ps = m_psChorus;
     const float fs = ps->fSampleRate;
 
-    auto* pOuter = new QHBoxLayout(this);
-    auto* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    auto* pInner = new QWidget;
-    auto* pGrid = new QGridLayout(pInner);
-    pScroll->setWidget(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pGrid = scrollGridPage(this, &pInner);
 
     auto* pGains = new QGroupBox(tr("Gain parameters"), pInner);
     auto* pGainsGrid = new QGridLayout(pGains);

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 
 #include "app/widgets/bound_controls.h"
+#include "app/widgets/scroll_page.h"
 #include "core/common/combiner.h"
 #include "core/runtime/sal.h"
 #include "core/runtime/shared_field.h"
@@ -22,13 +23,8 @@ TabAlgoStructureTovixCommonCombiner::TabAlgoStructureTovixCommonCombiner(tTovixA
                                                                          QWidget* pParent)
     : TovixWidget(pParent, pParentTovixWidget, QString()), m_psCombiner(psCombiner)
 {
-    auto* pOuter = new QHBoxLayout(this);
-    auto* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    auto* pContent = new QWidget;
-    auto* pGrid = new QGridLayout(pContent);
-    pScroll->setWidget(pContent);
+    QWidget* pContent = nullptr;
+    QGridLayout* pGrid = scrollGridPage(this, &pContent);
     pGrid->setColumnStretch(0, 30);
     pGrid->setColumnStretch(1, 70);
 

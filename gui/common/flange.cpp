@@ -1,4 +1,5 @@
 #include "gui/common/flange.h"
+#include "ini/ini_active_line.h"
 #include "ini/ini_line_break.h"
 
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <cmath>
 
 #include "app/widgets/bound_controls.h"
+#include "app/widgets/scroll_page.h"
 #include "core/common/flange.h"
 #include "core/runtime/sal.h"
 #include "core/runtime/shared_field.h"
@@ -78,15 +80,7 @@ QString writeFlangeIniSection(const tTovixAlgCoreCommonFlange* ps, const QString
         return QString();
     const QString I = qIndent;
     const IniParamWriter w(TovixAlgCoreCommonFlangeGetType()->ppsTables[0], ps, qPrefix);
-    QString text;
-    if (qActiveMode != QLatin1String("noactive"))
-    {
-        if (qActiveMode.isEmpty())
-            text += w.line(I, &ps->bActive);
-        else
-            text += I + qActiveMode + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kCrLf;
-        text += kCrLf;
-    }
+    QString text = iniActiveModeLines(w, I, qActiveMode, &ps->bActive);
     text += I + QStringLiteral("% --- Sinusoidal Parameter ") + kCrLf;
     text += iniPaddedLine(w, I, &ps->fDepth, 11, w.fixed(&ps->fDepth, 7, 4));
     // The file gives the full maximum delay; the module keeps half of it.
@@ -106,13 +100,8 @@ TabAlgoStructureTovixCommonAudioEffectsFlange::TabAlgoStructureTovixCommonAudioE
 {
     tTovixAlgCoreCommonFlange* ps = m_psFlange;
 
-    auto* pOuter = new QHBoxLayout(this);
-    auto* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    auto* pInner = new QWidget;
-    auto* pGrid = new QGridLayout(pInner);
-    pScroll->setWidget(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pGrid = scrollGridPage(this, &pInner);
 
     auto* pTypeGroup = new QGroupBox(tr("Flanger type"), pInner);
     auto* pTypeGrid = new QGridLayout(pTypeGroup);

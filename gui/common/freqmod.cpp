@@ -1,4 +1,5 @@
 #include "gui/common/freqmod.h"
+#include "ini/ini_active_line.h"
 #include "ini/ini_line_break.h"
 
 #include <QGridLayout>
@@ -11,6 +12,7 @@
 #include <cmath>
 
 #include "app/widgets/bound_controls.h"
+#include "app/widgets/scroll_page.h"
 #include "core/common/freqmod.h"
 #include "core/runtime/shared_field.h"
 #include "ini/ini_param_padded.h"
@@ -46,15 +48,7 @@ QString writeFreqmodIniSection(const tTovixAlgCoreCommonFreqmod* ps, const QStri
     const tTovixAlgCoreModuleType* psType = TovixAlgCoreCommonFreqmodGetType();
     const IniParamWriter w({psType->ppsTables[0], psType->ppsTables[1]}, ps, qPrefix);
     const int iUnits = ps->iNumParallelModulations;
-    QString text;
-    if (qActiveMode != QLatin1String("noactive"))
-    {
-        if (qActiveMode.isEmpty())
-            text += w.line(I, &ps->bActive);
-        else
-            text += I + qActiveMode + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kCrLf;
-        text += kCrLf;
-    }
+    QString text = iniActiveModeLines(w, I, qActiveMode, &ps->bActive);
     text += I + QStringLiteral("% --- Number of parallel modulation units") + kCrLf;
     text += w.line(I, &ps->iNumParallelModulations) + kCrLf;
     text += I + QStringLiteral("% --- Modulation frequency for each modulation unit") + kCrLf;
@@ -102,13 +96,8 @@ TabAlgoStructureTovixCommonAudioEffectsFrequencyModulation::TabAlgoStructureTovi
     tTovixAlgCoreCommonFreqmod* ps = m_psFreqmod;
     const float fs = ps->fSampleRate;
 
-    auto* pOuter = new QHBoxLayout(this);
-    auto* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    auto* pInner = new QWidget;
-    auto* pGrid = new QGridLayout(pInner);
-    pScroll->setWidget(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pGrid = scrollGridPage(this, &pInner);
 
     auto* pUnits = new QGroupBox(tr("Frequency modulation"), pInner);
     m_pUnitGrid = new QGridLayout(pUnits);

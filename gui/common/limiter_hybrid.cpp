@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "app/widgets/scroll_page.h"
 #include "core/common/limiter_hybrid.h"
 #include "core/runtime/shared_field.h"
 
@@ -18,13 +19,8 @@ TabAlgoStructureTovixCommonHardLimiter::TabAlgoStructureTovixCommonHardLimiter(
     : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_common_hardlimiter.html")),
       m_psLimiter(psLimiter)
 {
-    QHBoxLayout* pLayout = new QHBoxLayout(this);
-    QScrollArea* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pLayout->addWidget(pScroll);
-    QWidget* pInner = new QWidget(pScroll);
-    QGridLayout* pGrid = new QGridLayout(pInner);
-    pScroll->setWidget(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pGrid = scrollGridPage(this, &pInner);
 
     QGroupBox* pGroup = new QGroupBox(QStringLiteral("Parameters"), pInner);
     QGridLayout* pGroupGrid = new QGridLayout(pGroup);

@@ -1,4 +1,5 @@
 #include "gui/common/lpcwah.h"
+#include "ini/ini_active_line.h"
 #include "ini/ini_line_break.h"
 
 #include <QGridLayout>
@@ -8,6 +9,7 @@
 #include <QScrollArea>
 #include <QSlider>
 
+#include "app/widgets/scroll_page.h"
 #include "core/common/lpcwah.h"
 #include "core/runtime/message.h"
 #include "ini/ini_param_padded.h"
@@ -49,15 +51,7 @@ QString writeLpcwahIniSection(const tTovixAlgCoreCommonLpcwah* ps, const QString
     const QString I = qIndent;
     const tTovixAlgCoreModuleType* psType = TovixAlgCoreCommonLpcwahGetType();
     const IniParamWriter w({psType->ppsTables[0], psType->ppsTables[1]}, ps, qPrefix);
-    QString text;
-    if (qActiveMode != QLatin1String("noactive"))
-    {
-        if (qActiveMode.isEmpty())
-            text += w.line(I, &ps->bActive);
-        else
-            text += I + qActiveMode + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kCrLf;
-        text += kCrLf;
-    }
+    QString text = iniActiveModeLines(w, I, qActiveMode, &ps->bActive);
     text += I + QStringLiteral("% --- Number of poles and vowel space dimensions") + kCrLf;
     text += iniPaddedLine(w, I, &ps->iNumPoles, 7);
     text += w.line(I, &ps->iVowelspaceDim1);
@@ -88,13 +82,8 @@ TabAlgoStructureTovixCommonAudioEffectsLpcwah::TabAlgoStructureTovixCommonAudioE
     tTovixAlgCoreCommonLpcwah* psLpcwah, TovixWidget* pParentTovixWidget, QWidget* pParent)
     : TovixWidget(pParent, pParentTovixWidget, QString()), m_psLpcwah(psLpcwah)
 {
-    auto* pOuter = new QHBoxLayout(this);
-    auto* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    auto* pInner = new QWidget;
-    auto* pGrid = new QGridLayout(pInner);
-    pScroll->setWidget(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pGrid = scrollGridPage(this, &pInner);
 
     auto* pGroup = new QGroupBox(tr("Interpolation x/y control"), pInner);
     pGroup->setFixedWidth(500);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/common/mel_filterbank.h"
+#include "gui/common/axis_scaling_row.h"
 #include "plotter/static_plot_vector.h"
 
 namespace
@@ -44,16 +45,8 @@ TabAlgoStructureTovixCommonMelFB::TabAlgoStructureTovixCommonMelFB(tTovixAlgCore
 
     auto* pControl = new QGroupBox(tr("Plot control"), pContent);
     auto* pControlGrid = new QGridLayout(pControl);
-    pControlGrid->addWidget(new QLabel(tr("Frequency axis scaling"), pControl), 0, 0);
-    m_pFrequencyScaling = new QComboBox(pControl);
-    m_pFrequencyScaling->addItems({tr("Linear"), tr("Logarithmic")});
-    m_pFrequencyScaling->setCurrentIndex(1);
-    pControlGrid->addWidget(m_pFrequencyScaling, 0, 1);
-    pControlGrid->addWidget(new QLabel(tr("Amplitude axis scaling"), pControl), 1, 0);
-    m_pAmplitudeScaling = new QComboBox(pControl);
-    m_pAmplitudeScaling->addItems({tr("Linear"), tr("Logarithmic")});
-    m_pAmplitudeScaling->setCurrentIndex(0);
-    pControlGrid->addWidget(m_pAmplitudeScaling, 1, 1);
+    m_pFrequencyScaling = axisScalingRow(pControlGrid, pControl, tr("Frequency axis scaling"), 0, 1);
+    m_pAmplitudeScaling = axisScalingRow(pControlGrid, pControl, tr("Amplitude axis scaling"), 1, 0);
     pControlGrid->addItem(new QSpacerItem(1, 1, QSizePolicy::Expanding, QSizePolicy::Expanding), 2, 1);
     pColumn->addWidget(pControl);
     pColumn->addStretch(1);

@@ -1,4 +1,5 @@
 #include "gui/common/mixmatrix.h"
+#include "ini/ini_active_line.h"
 #include "ini/ini_line_break.h"
 
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/overview_page.h"
 #include "app/widgets/matrix_controls.h"
+#include "app/widgets/scroll_page.h"
 #include "core/common/mixmatrix.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/shared_field.h"
@@ -28,13 +30,8 @@ namespace
 // The grid inside a resizable scroll area that fills the page.
 QGridLayout* scrolledGrid(QWidget* pPage)
 {
-    QHBoxLayout* pLayout = new QHBoxLayout(pPage);
-    QScrollArea* pScroll = new QScrollArea(pPage);
-    pScroll->setWidgetResizable(true);
-    pLayout->addWidget(pScroll);
-    QWidget* pInner = new QWidget(pScroll);
-    QGridLayout* pGrid = new QGridLayout(pInner);
-    pScroll->setWidget(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pGrid = scrollGridPage(pPage, &pInner);
     return pGrid;
 }
 
@@ -64,15 +61,7 @@ QString writeMixmatrixIniSection(const tTovixAlgCoreCommonMixmatrix* ps, QString
     if (ps == nullptr)
         return QString();
     const IniParamWriter w(TovixAlgCoreCommonMixmatrixGetType()->ppsTables[0], ps, qPrefix);
-    QString text;
-    if (qMode != QLatin1String("noactive"))
-    {
-        if (qMode.isEmpty())
-            text += w.line(qIndent, &ps->bActive);
-        else
-            text += qIndent + qMode + QStringLiteral(" = ") + w.value(&ps->bActive) + kCrLf;
-        text += kCrLf;
-    }
+    QString text = iniActiveModeLines(w, qIndent, qMode, &ps->bActive);
     for (int i = 0; i < ps->iNumInputs; ++i)
     {
         for (int j = 0; j < ps->iNumOutputs; ++j)

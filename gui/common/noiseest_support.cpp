@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "app/widgets/scroll_page.h"
 #include "ini/ini_text.h"
 
 namespace noiseest_gui
@@ -55,13 +56,8 @@ float dbPerSecondToDecrease(double dValue, float fSampleRate, int iFrameshift)
 
 QGridLayout* addScrollGrid(QWidget* pTab)
 {
-    QVBoxLayout* pOuter = new QVBoxLayout(pTab);
-    QScrollArea* pScroll = new QScrollArea(pTab);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    QWidget* pInner = new QWidget(pScroll);
-    QGridLayout* pGrid = new QGridLayout(pInner);
-    pScroll->setWidget(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pGrid = scrollFrame<QVBoxLayout, QGridLayout>(pTab, &pInner);
     return pGrid;
 }
 

@@ -1,4 +1,5 @@
 #include "gui/common/nonlinearity.h"
+#include "ini/ini_active_line.h"
 #include "ini/ini_line_break.h"
 
 #include <QCheckBox>
@@ -100,15 +101,7 @@ QString writeNonlinearityIniSection(const tTovixAlgCoreCommonNonlinearity* ps, c
     // a frameshift of 1.
     const tTovixAlgCoreParamTable* psTable = TovixAlgCoreCommonNonlinearityGetType()->ppsTables[0];
     const IniParamWriter w(psTable, ps, qPrefix, ps->fSampleRate, 1);
-    QString t;
-    if (qActiveMode != QLatin1String("noactive"))
-    {
-        if (qActiveMode.isEmpty())
-            t += w.line(I, &ps->bActive);
-        else
-            t += I + qActiveMode + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kCrLf;
-        t += kCrLf;
-    }
+    QString t = iniActiveModeLines(w, I, qActiveMode, &ps->bActive);
     t += I + QStringLiteral("% --- Activated type of non-linearity for each channel") + kCrLf;
     t += I + QStringLiteral("%     0: non-linearity deactivated ") + kCrLf;
     t += I + QStringLiteral("%     1: polynomial non-linearity") + kCrLf;

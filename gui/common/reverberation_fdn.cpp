@@ -1,4 +1,5 @@
 #include "gui/common/reverberation_fdn.h"
+#include "ini/ini_active_line.h"
 #include "ini/ini_line_break.h"
 
 #include <QGridLayout>
@@ -12,6 +13,7 @@
 #include <cmath>
 
 #include "app/widgets/bound_controls.h"
+#include "app/widgets/scroll_page.h"
 #include "core/common/reverberation_fdn.h"
 #include "core/runtime/shared_field.h"
 #include "ini/ini_param_padded.h"
@@ -42,15 +44,7 @@ QString writeReverberationFdnIniSection(const tTovixAlgCoreCommonReverberationFd
     const QString& I = qIndent;
     const QString& P = qPrefix;
     const IniParamWriter w(TovixAlgCoreCommonReverberationFdnGetType()->ppsTables[0], ps, P);
-    QString t;
-    if (qActiveMode != QLatin1String("noactive"))
-    {
-        if (qActiveMode.isEmpty())
-            t += w.line(I, &ps->bActive);
-        else
-            t += I + qActiveMode + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kCrLf;
-        t += kCrLf;
-    }
+    QString t = iniActiveModeLines(w, I, qActiveMode, &ps->bActive);
     t += I + QStringLiteral("% --- Delay lines: length in samples (1 ... 44100) and gain (-1 ... 1)") + kCrLf;
     for (int k = 0; k < ps->iNumDelayLines; ++k)
         t += w.line(I, &ps->psDelayLines[k].iDelay);
@@ -166,13 +160,8 @@ TabAlgoStructureTovixCommonReverberationFdn::TabAlgoStructureTovixCommonReverber
     : TovixWidget(pParent, pParentTovixWidget, QString()), m_psFdn(ps)
 {
     const int N = ps->iNumDelayLines;
-    auto* pOuter = new QHBoxLayout(this);
-    auto* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    auto* pInner = new QWidget;
-    auto* pGrid = new QGridLayout(pInner);
-    pScroll->setWidget(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pGrid = scrollGridPage(this, &pInner);
 
     auto* pMatrixGroup = new QGroupBox(tr("Feedback matrix"), pInner);
     auto* pMatrixGrid = new QGridLayout(pMatrixGroup);

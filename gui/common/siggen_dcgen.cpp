@@ -10,6 +10,7 @@
 #include "app/widgets/bound_controls.h"
 #include "core/common/siggen_dcgen.h"
 #include "core/runtime/memman.h"
+#include "gui/common/siggen_page.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_param_padded.h"
 #include "ini/ini_text.h"
@@ -50,19 +51,7 @@ TabAlgoStructureTovixCommonSiggenDcgen::TabAlgoStructureTovixCommonSiggenDcgen(t
     : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_common_siggen_dcgen.html")),
       m_psDcgen(psDcgen)
 {
-    QHBoxLayout* pLayout = new QHBoxLayout(this);
-    QScrollArea* pScroll = new QScrollArea;
-    pScroll->setWidgetResizable(true);
-    QWidget* pContent = new QWidget;
-    QGridLayout* pContentGrid = new QGridLayout(pContent);
-    QGroupBox* pGroup = new QGroupBox(tr("DC parameters"));
-    pGroup->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    pGroup->setAlignment(Qt::AlignTop);
-    pContentGrid->addWidget(pGroup, 0, 0);
-    pContentGrid->setColumnStretch(0, 60);
-    pContentGrid->setColumnStretch(1, 40);
-    QGridLayout* pGrid = new QGridLayout(pGroup);
-    pGrid->setAlignment(Qt::AlignTop);
+    QGridLayout* pGrid = siggenGroupPage(this, tr("DC parameters"));
     pGrid->addWidget(new QLabel(tr("Value")), 0, 2);
     const int n = psDcgen->iNumChannels;
     for (int i = 0; i < n; ++i)
@@ -82,6 +71,4 @@ TabAlgoStructureTovixCommonSiggenDcgen::TabAlgoStructureTovixCommonSiggenDcgen(t
         m_values.append(pValue);
     }
     pGrid->addItem(new QSpacerItem(1, 1, QSizePolicy::Expanding, QSizePolicy::Expanding), n + 2, 0);
-    pScroll->setWidget(pContent);
-    pLayout->addWidget(pScroll);
 }

@@ -13,6 +13,7 @@
 #include "core/common/siggen_singen.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/shared_field.h"
+#include "gui/common/siggen_page.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_param_padded.h"
 #include "ini/ini_text.h"
@@ -69,19 +70,7 @@ TabAlgoStructureTovixCommonSiggenSingen::TabAlgoStructureTovixCommonSiggenSingen
 {
     tTovixAlgCoreCommonSiggenSingen* ps = psSingen;
     const float fs = ps->fSampleRate;
-    QHBoxLayout* pLayout = new QHBoxLayout(this);
-    m_pScroll = new QScrollArea;
-    m_pScroll->setWidgetResizable(true);
-    m_pContent = new QWidget;
-    QGridLayout* pContentGrid = new QGridLayout(m_pContent);
-    QGroupBox* pGroup = new QGroupBox(tr("Sine wave"));
-    pGroup->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    pGroup->setAlignment(Qt::AlignTop);
-    pContentGrid->addWidget(pGroup, 0, 0);
-    pContentGrid->setColumnStretch(0, 60);
-    pContentGrid->setColumnStretch(1, 40);
-    QGridLayout* pGroupGrid = new QGridLayout(pGroup);
-    pGroupGrid->setAlignment(Qt::AlignTop);
+    QGridLayout* pGroupGrid = siggenGroupPage(this, tr("Sine wave"), &m_pScroll, &m_pContent);
     m_pPages = new TovixTabWidget;
     m_pPages->setPagesScroll(false);  // the page around it scrolls already
     pGroupGrid->addWidget(m_pPages, 0, 0);
@@ -172,8 +161,6 @@ TabAlgoStructureTovixCommonSiggenSingen::TabAlgoStructureTovixCommonSiggenSingen
     m_pPages->addTab(pParameters, tr("Parameters"));
     m_pPages->addTab(pChannels, tr("Channels"));
     m_pPages->setCurrentIndex(1);
-    m_pScroll->setWidget(m_pContent);
-    pLayout->addWidget(m_pScroll);
 }
 
 QString TabAlgoStructureTovixCommonSiggenSingen::binFrequencyText(int i) const

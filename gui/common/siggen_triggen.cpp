@@ -9,6 +9,7 @@
 #include "app/widgets/bound_controls.h"
 #include "core/common/siggen_triggen.h"
 #include "core/runtime/memman.h"
+#include "gui/common/siggen_page.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 
@@ -38,19 +39,7 @@ TabAlgoStructureTovixCommonSiggenTriggen::TabAlgoStructureTovixCommonSiggenTrigg
                   QStringLiteral("qrc:/res/gui_pc_nerve_analysis_trigger_overview.html")),
       m_psTriggen(psTriggen)
 {
-    QHBoxLayout* pLayout = new QHBoxLayout(this);
-    QScrollArea* pScroll = new QScrollArea;
-    pScroll->setWidgetResizable(true);
-    QWidget* pContent = new QWidget;
-    QGridLayout* pContentGrid = new QGridLayout(pContent);
-    QGroupBox* pGroup = new QGroupBox(tr("Trigger parameters"));
-    pGroup->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    pGroup->setAlignment(Qt::AlignTop);
-    pContentGrid->addWidget(pGroup, 0, 0);
-    pContentGrid->setColumnStretch(0, 60);
-    pContentGrid->setColumnStretch(1, 40);
-    QGridLayout* pGrid = new QGridLayout(pGroup);
-    pGrid->setAlignment(Qt::AlignTop);
+    QGridLayout* pGrid = siggenGroupPage(this, tr("Trigger parameters"));
     auto box = [&](float* pf, float fMax, float fStep, int iDecimals, const QString& suffix) {
         TovixGuiSpinBox* p = new TovixGuiSpinBox(pf, TOVIX_SCALE_FLOAT, psTriggen->iFrameshift,
                                                  psTriggen->fSampleRate, 0.0f, fMax, fStep);
@@ -68,6 +57,4 @@ TabAlgoStructureTovixCommonSiggenTriggen::TabAlgoStructureTovixCommonSiggenTrigg
     pGrid->addWidget(m_pLength, 1, 1);
     pGrid->addWidget(new QLabel(tr("Amplitude:")), 2, 0);
     pGrid->addWidget(m_pAmplitude, 2, 1);
-    pScroll->setWidget(pContent);
-    pLayout->addWidget(pScroll);
 }

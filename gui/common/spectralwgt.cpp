@@ -12,6 +12,7 @@
 #include "core/common/spectralwgt.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/shared_field.h"
+#include "gui/common/axis_scaling_row.h"
 #include "ini/ini_param_padded.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
@@ -61,11 +62,7 @@ TabAlgostructTovixCommonSpectralwgt::TabAlgostructTovixCommonSpectralwgt(tTovixA
 
     auto* pControl = new QGroupBox(tr("Plot control"), pContent);
     auto* pControlGrid = new QGridLayout(pControl);
-    pControlGrid->addWidget(new QLabel(tr("Frequency axis scaling"), pControl), 1, 0);
-    m_pScaling = new QComboBox(pControl);
-    m_pScaling->addItems({tr("Linear"), tr("Logarithmic")});
-    m_pScaling->setCurrentIndex(1);
-    pControlGrid->addWidget(m_pScaling, 1, 1);
+    m_pScaling = axisScalingRow(pControlGrid, pControl, tr("Frequency axis scaling"), 1, 1);
     pControlGrid->addItem(new QSpacerItem(1, 1, QSizePolicy::Expanding, QSizePolicy::Expanding), 2, 2);
     pColumn->addWidget(pControl);
     pColumn->addStretch(1);

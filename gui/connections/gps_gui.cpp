@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include "app/widgets/scroll_page.h"
 #include "connections/gps/gps.h"
 #include "connections/serial/serial_module.h"
 #include "gui/connections/serial_module_gui.h"
@@ -22,14 +23,9 @@ TovixConnectionsGpsGui::TovixConnectionsGpsGui(TovixWidget* pParentTovixWidget, 
                                                QWidget* pParent, const TovixSerialPortEnumerator* pPorts)
     : TovixWidget(pParent, pParentTovixWidget, QString::fromLatin1(kGpsInfoPage)), m_pModule(pModule)
 {
-    QHBoxLayout* pPageLayout = new QHBoxLayout(this);
-    pPageLayout->setContentsMargins(0, 0, 0, 0);
-    QScrollArea* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    QWidget* pContents = new QWidget;
-    QGridLayout* pGrid = new QGridLayout(pContents);
-    pScroll->setWidget(pContents);
-    pPageLayout->addWidget(pScroll);
+    QWidget* pContents = nullptr;
+    QGridLayout* pGrid = scrollGridPage(this, &pContents);
+    layout()->setContentsMargins(0, 0, 0, 0);
 
     m_pSerialGui = new TovixSerialModuleGui(pModule->getSerialModule(), pPorts);
     m_pSerialGui->setParent(this);

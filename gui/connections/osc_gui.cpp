@@ -9,20 +9,16 @@
 #include <QScrollArea>
 #include <QSpinBox>
 
+#include "app/widgets/scroll_page.h"
 #include "connections/osc/osc_connection.h"
 
 TovixConnectionsOSCGui::TovixConnectionsOSCGui(TovixWidget* pParentTovixWidget, TovixConnectionsOSC* pModule,
                                                QWidget* pParent)
     : TovixWidget(pParent, pParentTovixWidget, QString()), m_pModule(pModule)
 {
-    QHBoxLayout* pPageLayout = new QHBoxLayout(this);
-    pPageLayout->setContentsMargins(0, 0, 0, 0);
-    QScrollArea* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    QWidget* pContents = new QWidget;
-    QGridLayout* pGrid = new QGridLayout(pContents);
-    pScroll->setWidget(pContents);
-    pPageLayout->addWidget(pScroll);
+    QWidget* pContents = nullptr;
+    QGridLayout* pGrid = scrollGridPage(this, &pContents);
+    layout()->setContentsMargins(0, 0, 0, 0);
 
     QGroupBox* pParams = new QGroupBox(tr("Parameter"), pContents);
     QGridLayout* p = new QGridLayout(pParams);

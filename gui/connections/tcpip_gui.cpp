@@ -13,6 +13,7 @@
 #include <QTime>
 #include <QTreeWidget>
 
+#include "app/widgets/scroll_page.h"
 #include "connections/tcpip/tcpip.h"
 
 namespace
@@ -24,14 +25,9 @@ TovixConnectionsTcpipGui::TovixConnectionsTcpipGui(TovixWidget* pParentTovixWidg
                                                    QWidget* pParent)
     : TovixWidget(pParent, pParentTovixWidget, QString::fromLatin1(kTcpipInfoPage)), m_pModule(pModule)
 {
-    QHBoxLayout* pPageLayout = new QHBoxLayout(this);
-    pPageLayout->setContentsMargins(0, 0, 0, 0);
-    QScrollArea* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    QWidget* pContents = new QWidget;
-    QGridLayout* pContentsGrid = new QGridLayout(pContents);
-    pScroll->setWidget(pContents);
-    pPageLayout->addWidget(pScroll);
+    QWidget* pContents = nullptr;
+    QGridLayout* pContentsGrid = scrollGridPage(this, &pContents);
+    layout()->setContentsMargins(0, 0, 0, 0);
 
     QGroupBox* pControl = new QGroupBox(tr("TCP/IP server control"), pContents);
     QGridLayout* g = new QGridLayout(pControl);

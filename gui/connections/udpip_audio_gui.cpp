@@ -68,17 +68,7 @@ TovixConnectionsUdpipAudioGui::TovixConnectionsUdpipAudioGui(TovixWidget* pParen
     g->addItem(new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::Expanding), 9, 2);
     pGrid->addWidget(pControl, 0, 0);
 
-    QGroupBox* pProtocolGroup = new QGroupBox(tr("Connection protocol"), pContents);
-    QGridLayout* pProtocolGrid = new QGridLayout(pProtocolGroup);
-    m_pProtocol = new QTreeWidget(pProtocolGroup);
-    m_pProtocol->setColumnCount(3);
-    m_pProtocol->setHeaderLabels({tr("Date"), tr("Time"), tr("Message")});
-    m_pProtocol->setAlternatingRowColors(true);
-    m_pProtocol->setColumnWidth(0, 100);
-    m_pProtocol->setColumnWidth(1, 100);
-    fitListColumnsToContents(m_pProtocol);
-    pProtocolGrid->addWidget(m_pProtocol, 0, 0);
-    pGrid->addWidget(pProtocolGroup, 0, 1);
+    pGrid->addWidget(connectionProtocolGroup(pContents, &m_pProtocol), 0, 1);
 
     m_pConnect->setEnabled(true);
     m_pDisconnect->setEnabled(false);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/widgets/overview_page.h"
+#include "app/widgets/scroll_page.h"
 #include "core/ctc/pre_comb_delay_correction.h"
 #include "core/runtime/sal.h"
 #include "core/runtime/shared_field.h"
@@ -178,13 +179,8 @@ TabAlgoStructureTovixCtcPreCombDelayCorrectionDelayEst::TabAlgoStructureTovixCtc
     tTovixAlgCoreCtcPreCombDelayCorrectionDelayEst* ps, TovixWidget* pParentTovixWidget, QWidget* pParent)
     : TovixWidget(pParent, pParentTovixWidget, QString()), m_ps(ps)
 {
-    auto* pOuter = new QVBoxLayout(this);
-    auto* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    auto* pInner = new QWidget;
-    auto* pGrid = new QGridLayout(pInner);
-    pScroll->setWidget(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pGrid = scrollFrame<QVBoxLayout, QGridLayout>(this, &pInner);
 
     auto* pBox = new QGroupBox(tr("Estimated delays between channel 0 and ..."), pInner);
     auto* pBoxGrid = new QGridLayout(pBox);

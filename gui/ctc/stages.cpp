@@ -15,6 +15,7 @@
 #include <qwt_text.h>
 
 #include "app/widgets/overview_page.h"
+#include "app/widgets/scroll_page.h"
 #include "core/ctc/chunk.h"
 #include "core/ctc/stage_builder.h"
 #include "core/runtime/sal.h"
@@ -237,13 +238,8 @@ CtcStagesPages ctcStagesBuildTab(TovixWidget* pOwner, TovixTabWidget* pTabs, tTo
 
 QWidget* ctcChunkBoxes(QWidget* pOwner, const tTovixAlgCoreCtcChunk* const* ppsChunk, int iNumOfChunk)
 {
-    auto* pOuter = new QHBoxLayout(pOwner);
-    auto* pScroll = new QScrollArea(pOwner);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    auto* pInner = new QWidget;
-    auto* pRow = new QHBoxLayout(pInner);
-    pScroll->setWidget(pInner);
+    QWidget* pInner = nullptr;
+    QHBoxLayout* pRow = scrollFrame<QHBoxLayout, QHBoxLayout>(pOwner, &pInner);
     for (int i = 0; i < iNumOfChunk; ++i)
     {
         const tTovixAlgCoreCtcChunk* c = ppsChunk[i];

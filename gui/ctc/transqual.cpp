@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QSpacerItem>
 
+#include "app/widgets/scroll_page.h"
 #include "core/ctc/transqual.h"
 #include "plotter/static_plot_vector.h"
 
@@ -17,13 +18,8 @@ TabAlgoStructureTovixCtcTransqual::TabAlgoStructureTovixCtcTransqual(tTovixAlgCo
                   QStringLiteral("qrc:/res/gui_pc_ctc_transmission_quality_overview.html")),
       m_psTransqual(psTransqual)
 {
-    auto* pOuter = new QHBoxLayout(this);
-    auto* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    auto* pInner = new QWidget;
-    auto* pGrid = new QGridLayout(pInner);
-    pScroll->setWidget(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pGrid = scrollGridPage(this, &pInner);
 
     m_pGroup = new QGroupBox(tr("Biquad controls"), pInner);
     m_pGroup->setCheckable(false);

@@ -69,17 +69,7 @@ IOUdpGui::IOUdpGui(IOUdp* pDevice, TovixWidget* pParentTovixWidget, QWidget* pPa
     g->addItem(new QSpacerItem(1, 1, QSizePolicy::Ignored, QSizePolicy::Expanding), 9, 2);
     pContentsGrid->addWidget(pControl, 0, 0);
 
-    QGroupBox* pProtocolGroup = new QGroupBox(tr("Connection protocol"), pContents);
-    QGridLayout* pProtocolGrid = new QGridLayout(pProtocolGroup);
-    m_pProtocol = new QTreeWidget(pProtocolGroup);
-    m_pProtocol->setColumnCount(3);
-    m_pProtocol->setHeaderLabels({tr("Date"), tr("Time"), tr("Message")});
-    m_pProtocol->setAlternatingRowColors(true);
-    m_pProtocol->setColumnWidth(0, 100);
-    m_pProtocol->setColumnWidth(1, 100);
-    fitListColumnsToContents(m_pProtocol);
-    pProtocolGrid->addWidget(m_pProtocol, 0, 0);
-    pContentsGrid->addWidget(pProtocolGroup, 0, 1);
+    pContentsGrid->addWidget(connectionProtocolGroup(pContents, &m_pProtocol), 0, 1);
 
     connect(m_pUpdate, &QPushButton::clicked, this, &IOUdpGui::newConnection);
     for (QLineEdit* pEdit : {m_pAddress, m_pPortOut, m_pPortIn})

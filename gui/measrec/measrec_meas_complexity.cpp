@@ -15,6 +15,7 @@
 #include "core/measrec/measrec_complexity.h"
 #include "core/measrec/measrec_rec.h"
 #include "core/runtime/shared_field.h"
+#include "gui/measrec/measrec_start_row.h"
 
 namespace
 {
@@ -39,19 +40,10 @@ TabAlgoStructureTovixMeasrecMeasComplexity::TabAlgoStructureTovixMeasrecMeasComp
 {
     tTovixAlgCoreMeasrecMeasComplexity* c = m_ps;
     QVBoxLayout* v = new QVBoxLayout(this);
-    QWidget* pRow = new QWidget(this);
-    QHBoxLayout* h = new QHBoxLayout(pRow);
-    m_pStart = new QPushButton(tr("Start"), pRow);
-    m_pStop = new QPushButton(tr("Stop"), pRow);
-    m_pAutomatic = new TovixGuiCheckBox(tr("Start measurement automatically"), c ? &c->bStartAutomatically : nullptr,
-                                        pRow);
-    h->addWidget(m_pStart);
-    h->addWidget(m_pStop);
-    h->addWidget(m_pAutomatic);
-    h->addStretch(1);
-    v->addWidget(pRow);
-    m_pStart->setEnabled(false);
-    m_pStop->setEnabled(false);
+    const tMeasrecStartRow sRow = measrecStartRow(this, v, c ? &c->bStartAutomatically : nullptr);
+    m_pStart = sRow.pStart;
+    m_pStop = sRow.pStop;
+    m_pAutomatic = sRow.pAutomatic;
     connect(m_pStart, &QPushButton::clicked, this, &TabAlgoStructureTovixMeasrecMeasComplexity::startMeasurement);
     connect(m_pStop, &QPushButton::clicked, this, &TabAlgoStructureTovixMeasrecMeasComplexity::stopMeasurement);
 

@@ -18,6 +18,7 @@
 #include "core/measrec/measrec_rec.h"
 #include "core/runtime/shared_field.h"
 #include "core/top/algcore.h"
+#include "gui/measrec/measrec_start_row.h"
 
 namespace
 {
@@ -71,19 +72,10 @@ TabAlgoStructureTovixMeasrecMeasImpres::TabAlgoStructureTovixMeasrecMeasImpres(t
     m_iNumLsp = p ? p->iNumLsp : 0;
     m_iNumMic = p ? p->iNumMic : 0;
     QVBoxLayout* v = new QVBoxLayout(this);
-    QWidget* pRow = new QWidget(this);
-    QHBoxLayout* h = new QHBoxLayout(pRow);
-    m_pStart = new QPushButton(tr("Start"), pRow);
-    m_pStop = new QPushButton(tr("Stop"), pRow);
-    m_pAutomatic = new TovixGuiCheckBox(tr("Start measurement automatically"), p ? &p->bStartAutomatically : nullptr,
-                                        pRow);
-    h->addWidget(m_pStart);
-    h->addWidget(m_pStop);
-    h->addWidget(m_pAutomatic);
-    h->addStretch(1);
-    v->addWidget(pRow);
-    m_pStart->setEnabled(false);
-    m_pStop->setEnabled(false);
+    const tMeasrecStartRow sRow = measrecStartRow(this, v, p ? &p->bStartAutomatically : nullptr);
+    m_pStart = sRow.pStart;
+    m_pStop = sRow.pStop;
+    m_pAutomatic = sRow.pAutomatic;
     connect(m_pStart, &QPushButton::clicked, this, &TabAlgoStructureTovixMeasrecMeasImpres::startMeasurement);
     connect(m_pStop, &QPushButton::clicked, this, &TabAlgoStructureTovixMeasrecMeasImpres::stopMeasurement);
 

@@ -18,6 +18,7 @@
 #include "core/runtime/sal.h"
 #include "gui/common/histogram.h"
 #include "gui/common/sigsel.h"
+#include "gui/common/time_signal.h"
 #include "gui/medsigpro/cardio_report_algstruct.h"
 #include "core/runtime/module.h"
 #include "ini/ini_line_break.h"
@@ -62,16 +63,6 @@ QString switchLine(const QString& indent, const QString& key, int iLiteralWidth,
                    iLiteralWidth);
 }
 
-// One time-domain float signal of C channels and F samples.
-int addTimeSignal(void* pvData, tTovixAlgCoreMemManagement* psMem, const char* pcName, const char* pcDescription,
-                  T_FLOAT fSampleRate, int iFrameshift, int iChannels)
-{
-    const tTovixAlgCoreSalDim asDims[2] = {{TOVIX_SAL_AXIS_CHANNEL, iChannels}, {TOVIX_SAL_AXIS_SAMPLE, iFrameshift}};
-    return TovixAlgCoreSalAddSignal(pvData, psMem, pcName, pcDescription, fSampleRate, iFrameshift,
-                                    TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR,
-                                    TOVIX_SAL_DOMAIN_TIME, asDims);
-}
-
 // A float signal of a module for the plots: its rows, frame and rate are
 // the module's unless given; an absent one is neither offered nor shown.
 struct tCardioSignal
@@ -97,8 +88,9 @@ bool addTimeSignals(const tCardioSignal (&aSignals)[N], tTovixAlgCoreMemManageme
         if (!s.bPresent)
             continue;
         if ((bMissingFails && s.ppf == nullptr) ||
-            addTimeSignal(s.ppf, psMem, s.pcName, s.pcDescription, s.fSampleRate > 0.0f ? s.fSampleRate : fSampleRate,
-                          s.iFrameshift > 0 ? s.iFrameshift : iFrameshift, s.iRows >= 0 ? s.iRows : iRows) != 0)
+            tovixAddTimeSignal(s.ppf, psMem, s.pcName, s.pcDescription,
+                               s.fSampleRate > 0.0f ? s.fSampleRate : fSampleRate,
+                               s.iFrameshift > 0 ? s.iFrameshift : iFrameshift, s.iRows >= 0 ? s.iRows : iRows) != 0)
             return false;
     }
     return true;
@@ -151,16 +143,16 @@ TovixAlgstructRwavdetThresh::TovixAlgstructRwavdetThresh(tTovixAlgCoreCardioRwav
     : m_ps(psThresh)
 {
     tTovixAlgCoreCardioRwavdetThresh* ps = psThresh;
-    if (addTimeSignal(ps->ppfIn, ps->psMemManagement, "ppfEcgIn", "ECG/MCG input/output", ps->fSampleRate,
-                      ps->iFrameshift, ps->iNumChannels) != 0)
+    if (tovixAddTimeSignal(ps->ppfIn, ps->psMemManagement, "ppfEcgIn", "ECG/MCG input/output", ps->fSampleRate,
+                           ps->iFrameshift, ps->iNumChannels) != 0)
         return;
     const tTovixAlgCoreSalDim asParam[1] = {{TOVIX_SAL_AXIS_SAMPLE, 1}};
     if (TovixAlgCoreSalAddSignal(&ps->fThreshold, ps->psMemManagement, "fThreshold", "Threshold", ps->fSampleRate,
                                  ps->iFrameshift, TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT,
                                  TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, asParam) != 0)
         return;
-    if (addTimeSignal(ps->ppfOut, ps->psMemManagement, "ppfRWave", "Detected R waves", ps->fSampleRate,
-                      ps->iFrameshift, ps->iNumChannels) != 0)
+    if (tovixAddTimeSignal(ps->ppfOut, ps->psMemManagement, "ppfRWave", "Detected R waves", ps->fSampleRate,
+                           ps->iFrameshift, ps->iNumChannels) != 0)
         return;
     TovixPlotterScenario* pScenario = new TovixPlotterScenario(QStringLiteral("Threshold"), pParent, true, nullptr);
     pScenario->addSignal(ps->psMemManagement, ps->ppfIn);
@@ -361,7 +353,7 @@ TovixAlgstructCardioAveraging::TovixAlgstructCardioAveraging(tTovixAlgCoreCardio
                 break;
             }
             case kTime:
-                iResult = addTimeSignal(r.pv, ps->psMemManagement, r.pcName, r.pcDescription, fs, F, r.iRows);
+                iResult = tovixAddTimeSignal(r.pv, ps->psMemManagement, r.pcName, r.pcDescription, fs, F, r.iRows);
                 break;
             case kVector:
             {

@@ -8,6 +8,7 @@
 
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/overview_page.h"
+#include "app/widgets/scroll_page.h"
 #include "core/medsigpro/cardio_rwavdet.h"
 #include "gui/common/sigsel.h"
 
@@ -18,18 +19,10 @@ namespace
 // its inner widget's grid holding the group box at the top.
 QGroupBox* detectorFrame(QWidget* pTab, const QString& title, QScrollArea** ppScroll, QWidget** ppInner)
 {
-    QHBoxLayout* pOuter = new QHBoxLayout(pTab);
-    QScrollArea* pScroll = new QScrollArea(pTab);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    QWidget* pInner = new QWidget;
-    QGridLayout* pGrid = new QGridLayout(pInner);
-    QGroupBox* pGroup = new QGroupBox(title, pInner);
+    QGridLayout* pGrid = scrollGridPage(pTab, ppInner, ppScroll);
+    QGroupBox* pGroup = new QGroupBox(title, *ppInner);
     pGroup->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     pGrid->addWidget(pGroup, 0, 0, Qt::AlignTop);
-    pScroll->setWidget(pInner);
-    *ppScroll = pScroll;
-    *ppInner = pInner;
     return pGroup;
 }
 

@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "app/widgets/bound_controls.h"
+#include "app/widgets/scroll_page.h"
 #include "core/medsigpro/loc_posest.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/shared_field.h"
@@ -26,17 +27,12 @@ namespace
 // boxes side by side (column stretches 20, 40, 40, 40), top-aligned.
 QGridLayout* posestPageGrid(QWidget* pTab)
 {
-    QHBoxLayout* pOuter = new QHBoxLayout(pTab);
-    QScrollArea* pScroll = new QScrollArea(pTab);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    QWidget* pInner = new QWidget;
-    QGridLayout* pGrid = new QGridLayout(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pGrid = scrollGridPage(pTab, &pInner);
     const int aiStretch[4] = {20, 40, 40, 40};
     for (int c = 0; c < 4; ++c)
         pGrid->setColumnStretch(c, aiStretch[c]);
     pGrid->setRowStretch(1, 1);
-    pScroll->setWidget(pInner);
     return pGrid;
 }
 

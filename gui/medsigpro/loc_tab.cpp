@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "app/widgets/bound_controls.h"
+#include "app/widgets/scroll_page.h"
 #include "core/common/biquad.h"
 #include "core/medsigpro/loc_arraygeometry.h"
 #include "core/medsigpro/loc_bpsrc.h"
@@ -44,14 +45,8 @@ QString locNumber(double d)
 // A resizable scroll area filling the tab with a grid inside.
 QGridLayout* locScrolledGrid(QWidget* pTab)
 {
-    QHBoxLayout* pOuter = new QHBoxLayout(pTab);
-    QScrollArea* pScroll = new QScrollArea(pTab);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    QWidget* pInner = new QWidget;
-    QGridLayout* pGrid = new QGridLayout(pInner);
-    pScroll->setWidget(pInner);
-    return pGrid;
+    QWidget* pInner = nullptr;
+    return scrollGridPage(pTab, &pInner);
 }
 
 }  // namespace

@@ -35,21 +35,14 @@ TovixAlgstructMedsigproMesigpro::TovixAlgstructMedsigproMesigpro(tMeTop* psMesig
     tMeTop* ps = psMesigpro;
     registerIniFile(this, QStringLiteral("   ME signal processing"), QStringLiteral("medsigpro_mesigpro.ini"));
     // The main buffers at the chain's internal rate and frame length.
-    struct Signal
-    {
-        T_FLOAT** ppfData;
-        const char* pcName;
-        const char* pcDescription;
-        int iRows;
-    };
-    const Signal aSignals[] = {
+    const tTovixTimeSignal aSignals[] = {
         {ps->ppfMePreprocessed, "ppfMePreprocessed", "Preprocessed ME signal", ps->iNumMe},
         {ps->ppfMeSigproOut, "ppfMeSigproOut", "Signal enhancement out", ps->iNumMe},
         {ps->ppfMePostproOut, "ppfMePostproOut", "Postprocessing out", ps->iNumMe},
         {ps->ppfSppPreprocessed, "ppfSppPreprocessed", "Preprocessed Spp signal", ps->iNumSppIn},
     };
     bool bRegistered = true;
-    for (const Signal& s : aSignals)
+    for (const tTovixTimeSignal& s : aSignals)
     {
         // A group without rows has nothing to plot and counts as done.
         if (s.iRows <= 0 || s.ppfData == nullptr)

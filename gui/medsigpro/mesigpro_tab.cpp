@@ -152,12 +152,7 @@ void TabAlgoStructureTovixMedsigproMesigpro::buildOverview()
 
     // Connectors in order: orientation (0 horizontal, 1 vertical), kind
     // (6 arrow to the right, 0 arrow up, 8 none), the two ends.
-    struct Line
-    {
-        int iOrientation, iKind;
-        double x1, y1, x2, y2;
-    };
-    const Line aLines[] = {
+    const tTovixOverviewLine aLines[] = {
         {0, 8, -1, 0.5, -0.35, 0.5},   {1, 8, -0.35, 6.7, -0.35, 0.3}, {0, 6, -0.35, 6.7, 4, 6.7},
         {0, 6, -0.35, 0.3, 0, 0.3},    {0, 6, -0.35, 4.3, 0, 4.3},     {0, 8, -1, 2.5, -0.3, 2.5},
         {1, 8, -0.3, 2.5, -0.3, 2.3},  {0, 6, -0.3, 2.3, 0, 2.3},      {0, 8, -1, 4.5, -0.25, 4.5},
@@ -172,8 +167,7 @@ void TabAlgoStructureTovixMedsigproMesigpro::buildOverview()
         {1, 8, 7.3, 4.5, 7.3, 7.5},    {0, 8, 7.3, 7.5, -0.2, 7.5},    {1, 8, -0.2, 7.5, -0.2, 0.7},
         {0, 6, -0.2, 0.7, 0, 0.7},     {0, 6, -0.2, 2.7, 0, 2.7},
     };
-    for (const Line& l : aLines)
-        o->addConnector(l.iOrientation, l.iKind, l.x1, l.y1, 0, 0, l.x2, l.y2, 0, 0, true);
+    addOverviewLines(o, aLines);
     o->updateConnectorGeometry();
     o->updateConnectorJunctions();
 }

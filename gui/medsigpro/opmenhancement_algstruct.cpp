@@ -4,6 +4,7 @@
 #include "core/runtime/param_table.h"
 #include "core/runtime/sal.h"
 #include "gui/common/sigsel.h"
+#include "gui/common/time_signal.h"
 #include "gui/medsigpro/medsigpro_ini_lines.h"
 #include "ini/ini_line_break.h"
 #include "ini/ini_param_text.h"
@@ -84,14 +85,7 @@ TovixAlgstructOpmenhancement::TovixAlgstructOpmenhancement(tTovixAlgCoreMedsigpr
     if (ps->bQzfmEnhancementEnabled && ps->psQzfm != nullptr)
         m_pQzfm = std::make_unique<TovixAlgstructOpmenhancementQzfmenhancement>(ps->psQzfm, pCategory);
 
-    struct Signal
-    {
-        T_FLOAT** ppfData;
-        const char* pcName;
-        const char* pcDescription;
-        int iRows;
-    };
-    const Signal aSignals[] = {
+    const tTovixTimeSignal aSignals[] = {
         {ps->ppfMedicalInputSignal, "ppfMedicalInputSignal", "Medical input signal", ps->iNumMedicalInput},
         {ps->ppfMedicalInputSignalForActiveShielding, "ppfMedicalInputSignalForActiveShielding",
          "Medical input Signal for active shielding", ps->iNumberOfMedicalInputChannelsForActiveShielding},
@@ -102,15 +96,11 @@ TovixAlgstructOpmenhancement::TovixAlgstructOpmenhancement(tTovixAlgCoreMedsigpr
         {ps->ppfStatusInputSignalForQzfmEnhancement, "ppfStatusInputSignalForQzfmEnhancement",
          "Status input signal for QZFM enhancement", ps->iNumberOfStatusInputChannelsForQzfmEnhancement},
     };
-    for (const Signal& s : aSignals)
+    for (const tTovixTimeSignal& s : aSignals)
     {
         if (s.ppfData == nullptr)
             continue;
-        const tTovixAlgCoreSalDim asDims[2] = {{TOVIX_SAL_AXIS_CHANNEL, s.iRows},
-                                               {TOVIX_SAL_AXIS_SAMPLE, ps->iFrameshift}};
-        if (TovixAlgCoreSalAddSignal(s.ppfData, ps->psMemManagement, s.pcName, s.pcDescription, ps->fSampleRate,
-                                     ps->iFrameshift, TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT,
-                                     TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, asDims) != 0)
+        if (tovixAddTimeSignal(s, ps->psMemManagement, ps->fSampleRate, ps->iFrameshift) != 0)
             return;
         // A group without rows is not registered (and has nothing to show).
         if (s.iRows > 0)

@@ -5,6 +5,7 @@
 #include "core/runtime/param_table.h"
 #include "core/runtime/sal.h"
 #include "gui/common/sigsel.h"
+#include "gui/common/time_signal.h"
 #include "gui/medsigpro/medsigpro_ini_lines.h"
 #include "gui/medsigpro/mesigpro_algstruct.h"
 #include "gui/medsigpro/opmenhancement_algstruct.h"
@@ -51,14 +52,7 @@ TovixAlgstructSigenh::TovixAlgstructSigenh(tTovixAlgCoreMedsigproSigenh* psSigen
     if (ps->bMesigproSignalselOutputEnabled && ps->psSigselOutput != nullptr)
         m_pSigselOut = std::make_unique<TovixAlgstructCommonSigsel>(ps->psSigselOutput);
 
-    struct Signal
-    {
-        T_FLOAT** ppfData;
-        const char* pcName;
-        const char* pcDescription;
-        int iRows;
-    };
-    const Signal aSignals[] = {
+    const tTovixTimeSignal aSignals[] = {
         {ps->ppfMeIn, "ppfMeSelectedToMe", "Input ME sensor signals", ps->iNumMe},
         {ps->ppfModIn, "ppfModSelectedToMe", "Input modulation signal", ps->iNumModIn},
         {ps->ppfSppIn, "ppfSppSelectedToMe", "Input Supplementary sensor signals", ps->iNumSppIn},
@@ -71,16 +65,12 @@ TovixAlgstructSigenh::TovixAlgstructSigenh(tTovixAlgCoreMedsigproSigenh* psSigen
         {ps->ppfMedicalOutputSignalFromOpmEnhancement, "ppfMedicalOutputSignalFromOpmEnhancement",
          "Medical output signal from OPM enhancement ", ps->iNumberOfMedicalOutputChannelsFromOpmEnhancement},
     };
-    for (const Signal& s : aSignals)
+    for (const tTovixTimeSignal& s : aSignals)
     {
         // A group without rows is skipped by the registry and counts as done.
         if (s.iRows <= 0 || s.ppfData == nullptr)
             continue;
-        const tTovixAlgCoreSalDim asDims[2] = {{TOVIX_SAL_AXIS_CHANNEL, s.iRows},
-                                               {TOVIX_SAL_AXIS_SAMPLE, ps->iFrameshift}};
-        if (TovixAlgCoreSalAddSignal(s.ppfData, ps->psMemManagement, s.pcName, s.pcDescription, ps->fSampleRate,
-                                     ps->iFrameshift, TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT,
-                                     TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, asDims) != 0)
+        if (tovixAddTimeSignal(s, ps->psMemManagement, ps->fSampleRate, ps->iFrameshift) != 0)
             return;
     }
     m_bSignals = true;

@@ -14,6 +14,7 @@
 #include "gui/common/nerve_siggen.h"
 #include "gui/common/siggen.h"
 #include "gui/common/sigsel.h"
+#include "gui/common/time_signal.h"
 #include "gui/syssim/medical_deltae_algstruct.h"
 #include "gui/syssim/medical_mfc_algstruct.h"
 #include "ini/ini_line_break.h"
@@ -273,33 +274,22 @@ TovixAlgstructSyssimMedical::TovixAlgstructSyssimMedical(tTovixAlgCoreSyssimMedi
     TovixPlotterScenario* pScenario =
         new TovixPlotterScenario(QStringLiteral("Medical simulation"), pParent, true, nullptr);
     const int nME = ps->iNumMeSensors;
-    struct Signal
-    {
-        const char* pcName;
-        const char* pcDescription;
-        T_FLOAT** ppfData;
-        int iRows;
+    const tTovixTimeSignal aSignals[] = {
+        {ps->ppfAdditionalB, "ppfAdditionalB", "Additonal B", nME},
+        {ps->ppfTrigger, "ppfTrigger", "Nerve triggersignal", ps->iNumTriggerChannels},
+        {ps->ppfNerveSignal, "ppfNerveSignal", "Nerve Signal", ps->iNumSensors},
+        {ps->ppfDesiredB, "ppfDesiredB", "Desired B", nME},
+        {ps->ppfReadOutVoltage, "ppfReadOutVoltage", "Readout voltage", nME},
+        {ps->ppfMeasured, "ppfMeasured", "Simulated sensor signals", nME},
     };
-    const Signal aSignals[] = {
-        {"ppfAdditionalB", "Additonal B", ps->ppfAdditionalB, nME},
-        {"ppfTrigger", "Nerve triggersignal", ps->ppfTrigger, ps->iNumTriggerChannels},
-        {"ppfNerveSignal", "Nerve Signal", ps->ppfNerveSignal, ps->iNumSensors},
-        {"ppfDesiredB", "Desired B", ps->ppfDesiredB, nME},
-        {"ppfReadOutVoltage", "Readout voltage", ps->ppfReadOutVoltage, nME},
-        {"ppfMeasured", "Simulated sensor signals", ps->ppfMeasured, nME},
-    };
-    for (const Signal& s : aSignals)
+    for (const tTovixTimeSignal& s : aSignals)
     {
         // The ME-sized signals exist only with ME sensors; the nerve signal
         // is registered whatever its count (an empty array has no rows to
         // show, so it is left out as well).
         if (s.iRows <= 0)
             continue;
-        const tTovixAlgCoreSalDim asDims[2] = {{TOVIX_SAL_AXIS_CHANNEL, s.iRows},
-                                               {TOVIX_SAL_AXIS_SAMPLE, ps->iFrameshift}};
-        if (TovixAlgCoreSalAddSignal(s.ppfData, ps->psMemManagement, s.pcName, s.pcDescription, ps->fSampleRate,
-                                     ps->iFrameshift, TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT,
-                                     TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, asDims) != 0)
+        if (tovixAddTimeSignal(s, ps->psMemManagement, ps->fSampleRate, ps->iFrameshift) != 0)
             return;
         if (pScenario != nullptr)
             pScenario->addSignal(ps->psMemManagement, s.ppfData);

@@ -1,6 +1,7 @@
 #include "core/medsigpro/neuro/neuro.h"
 
 #include "core/medsigpro/medsigpro_child.h"
+#include "core/medsigpro/medsigpro_paths.h"
 #include "core/medsigpro/neuro/neuro_ini.h"
 #include "core/medsigpro/neuro/tremor_analysis_child.h"
 #include "core/medsigpro/neuro/tremor_analysis_ini.h"
@@ -16,7 +17,6 @@ namespace
 
 typedef tTovixAlgCoreNeuro tNeuro;
 
-const int kConverterSections = 4;
 const int kMaxRows = kTovixTremorMaxChannels;
 
 const tTovixAlgCoreParam kSettings[] = {
@@ -147,35 +147,18 @@ void pairConverters(tNeuro* ps, const tPath& down, T_BOOL bUp, const char* pcWar
 tTovixAlgCoreCommonSampleratecon* makeConverter(tNeuro* ps, T_INT iFrameshiftLow, T_FLOAT fRateLow, T_INT iChannels,
                                                 bool bDown)
 {
-    tTovixAlgCoreCommonSampleratecon* psSrc =
-        TovixAlgCoreCommonSamplerateconInit(ps->psMemManagement, ps->psProfiler, ps->iFrameshift, iFrameshiftLow,
-                                            ps->fSampleRate, fRateLow, iChannels, iChannels, kConverterSections);
-    if (psSrc != nullptr)
-    {
-        psSrc->bActiveDown = bDown ? 1 : 0;
-        psSrc->bActiveUp = bDown ? 0 : 1;
-    }
-    return psSrc;
+    return TovixMedsigproMakeConverter(ps, iFrameshiftLow, fRateLow, iChannels, bDown, !bDown);
 }
 
 tTovixAlgCoreCommonSigsel* makeSelection(tNeuro* ps, const tTovixAlgCoreConfig* psList, const char* pcKey,
                                          const char* pcCaller, T_INT iChannelsIn, T_INT iNumOut,
                                          const T_INT* piChannelsOut, const char* pcFailed)
 {
-    const T_INT piIn[1] = {iChannelsIn};
     tTovixAlgCoreCommonSigsel* psSel =
-        TovixAlgCoreCommonSigselInit(ps->psMemManagement, ps->psProfiler, psList, pcKey, pcCaller, ps->iFrameshift,
-                                     ps->fSampleRate, ps->iFrameshift, 1, piIn, iNumOut, piChannelsOut);
+        TovixMedsigproMakeSelection(ps, psList, pcKey, pcCaller, iChannelsIn, iNumOut, piChannelsOut);
     if (psSel == nullptr)
         TovixAlgCoreMessage(pcFailed, TOVIX_MESSAGE_ERROR);
-    else
-        TovixAlgCoreFieldStore(&psSel->bActive, static_cast<T_BOOL>(1));
     return psSel;
-}
-
-bool converterOn(const T_BOOL* pbSwitch, const tTovixAlgCoreCommonSampleratecon* psSrc)
-{
-    return TovixAlgCoreFieldLoad(pbSwitch) && psSrc != nullptr;
 }
 
 // Row r of the medical inputs, or zeros when the inputs have no such row.
@@ -185,11 +168,6 @@ void routeRow(const tNeuro* ps, T_FLOAT** ppfMedIn, int r, T_FLOAT* pfOut)
         TovixPalCopy1DFloat(ppfMedIn[r], pfOut, ps->iFrameshift);
     else
         TovixPalSet1DFloatToZero(pfOut, ps->iFrameshift);
-}
-
-void copyRows(T_FLOAT** ppfIn, int iRowsIn, T_FLOAT** ppfOut, int iRowsOut, int iLength)
-{
-    TovixPalCopy2DFloat(ppfIn, ppfOut, iRowsIn < iRowsOut ? iRowsIn : iRowsOut, iLength);
 }
 
 // Init of the selections (step 3 of the init); 0 or -1.
@@ -446,14 +424,14 @@ void TovixAlgCoreNeuroProcess(tTovixAlgCoreNeuro* ps, T_FLOAT** ppfAuxMicIn, T_F
     // 3 to 5: the input paths.
     if (ps->iNumMicChannels > 0)
     {
-        if (converterOn(&ps->bSamplerateconAuxMicToNerveAnalysisEnabled, ps->psSrcMicIn))
+        if (TovixMedsigproConverterOn(&ps->bSamplerateconAuxMicToNerveAnalysisEnabled, ps->psSrcMicIn))
             TovixAlgCoreCommonSamplerateconProcessDown(ps->psSrcMicIn, ps->ppfMicSelectedToSRC, ps->ppfNeuroMicIn);
         else
             TovixPalCopy2DFloat(ps->ppfMicSelectedToSRC, ps->ppfNeuroMicIn, ps->iNumMicChannels, ps->iFrameshiftMic);
     }
     if (ps->iNumNerveChannels > 0)
     {
-        if (converterOn(&ps->bSamplerateconMedToNerveAnalysisEnabled, ps->psSrcNerveIn))
+        if (TovixMedsigproConverterOn(&ps->bSamplerateconMedToNerveAnalysisEnabled, ps->psSrcNerveIn))
             TovixAlgCoreCommonSamplerateconProcessDown(ps->psSrcNerveIn, ps->ppfSelectedToSRC, ps->ppfNeuroMedIn);
         else
             TovixPalCopy2DFloat(ps->ppfSelectedToSRC, ps->ppfNeuroMedIn, ps->iNumNerveChannels, ps->iFrameshiftNerve);
@@ -461,7 +439,7 @@ void TovixAlgCoreNeuroProcess(tTovixAlgCoreNeuro* ps, T_FLOAT** ppfAuxMicIn, T_F
     if (ps->iNumTremorChannels > 0)
     {
         const int FT = ps->iFrameshiftTremor;
-        if (converterOn(&ps->bSamplerateconMedToTremorAnalysisEnabled, ps->psSrcTremorIn))
+        if (TovixMedsigproConverterOn(&ps->bSamplerateconMedToTremorAnalysisEnabled, ps->psSrcTremorIn))
         {
             TovixPalCopy2DFloat(ps->ppfEmgSelectedToSRC, ps->ppfSelectedToSRCTremorMedIn, iEmg, F);
             TovixPalCopy2DFloat(ps->ppfAccSelectedToSRC, ps->ppfSelectedToSRCTremorMedIn + iEmg, iAcc, F);
@@ -499,14 +477,14 @@ void TovixAlgCoreNeuroProcess(tTovixAlgCoreNeuro* ps, T_FLOAT** ppfAuxMicIn, T_F
     // 8 to 11: the output paths.
     if (ps->iNumLspChannels > 0)
     {
-        if (converterOn(&ps->bSamplerateconNeuroAuxLspEnabled, ps->psSrcLspOut))
+        if (TovixMedsigproConverterOn(&ps->bSamplerateconNeuroAuxLspEnabled, ps->psSrcLspOut))
             TovixAlgCoreCommonSamplerateconProcessUp(ps->psSrcLspOut, ps->ppfNeuroLspOut, ps->ppfMicSRCToSelected);
         else
             TovixPalCopy2DFloat(ps->ppfNeuroLspOut, ps->ppfMicSRCToSelected, ps->iNumLspChannels, ps->iFrameshiftMic);
     }
     if (ps->iNumMedOutChannels > 0)
     {
-        if (converterOn(&ps->bSamplerateconNeuroMedOutEnabled, ps->psSrcMedOut))
+        if (TovixMedsigproConverterOn(&ps->bSamplerateconNeuroMedOutEnabled, ps->psSrcMedOut))
             TovixAlgCoreCommonSamplerateconProcessUp(ps->psSrcMedOut, ps->ppfNeuroMedOut, ps->ppfMedOutputUpNeuro);
         else
             TovixPalCopy2DFloat(ps->ppfNeuroMedOut, ps->ppfMedOutputUpNeuro, ps->iNumMedOutChannels,
@@ -522,7 +500,7 @@ void TovixAlgCoreNeuroProcess(tTovixAlgCoreNeuro* ps, T_FLOAT** ppfAuxMicIn, T_F
         }
         else
         {
-            copyRows(ps->ppfMicSRCToSelected, ps->iNumLspChannels, ppfLspOut, ps->iNumAuxLspOut, F);
+            TovixMedsigproCopyRows(ps->ppfMicSRCToSelected, ps->iNumLspChannels, ppfLspOut, ps->iNumAuxLspOut, F);
         }
     }
     if (ps->iNumMedOut > 0)
@@ -535,7 +513,7 @@ void TovixAlgCoreNeuroProcess(tTovixAlgCoreNeuro* ps, T_FLOAT** ppfAuxMicIn, T_F
         }
         else
         {
-            copyRows(ps->ppfMedOutputUpNeuro, ps->iNumMedOutChannels, ppfMedOut, ps->iNumMedOut, F);
+            TovixMedsigproCopyRows(ps->ppfMedOutputUpNeuro, ps->iNumMedOutChannels, ppfMedOut, ps->iNumMedOut, F);
         }
         TovixAlgCoreNeuroShapePulses(ppfMedOut[0], F, ps->fPulseAmplitude);
     }

@@ -11,6 +11,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/part_runs.h"
 
 namespace
 {
@@ -169,13 +170,6 @@ void disable(T_BOOL* pbEnabled, const char* pcText)
         TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_WARNING);
         *pbEnabled = 0;
     }
-}
-
-// A part runs when it was built and its switch is on.
-template <typename M>
-bool runs(const M* psPart)
-{
-    return psPart != nullptr && TovixAlgCoreFieldLoad(&psPart->bActive);
 }
 
 tIcc* partFailed(tIcc* ps, const char* pcPart)
@@ -546,11 +540,11 @@ void TovixAlgCoreSpeechenhIccProcess(tTovixAlgCoreSpeechenhIcc* ps, T_FLOAT** pp
     const int L = ps->iNumLspOut;
     const int R = ps->iFrameshift;
     // 1.  The buttons first (they act on the post-processing's requests).
-    if (runs(ps->psHwbuttons))
+    if (TovixSpeechenhPartRuns(ps->psHwbuttons))
         TovixAlgCoreSpeechenhIccHwbuttonsProcess(ps->psHwbuttons);
     ps->bEchoThresholdExceeded = 0;
     // 3.
-    if (runs(ps->psPreproc))
+    if (TovixSpeechenhPartRuns(ps->psPreproc))
         TovixAlgCoreSpeechenhIccPreprocProcess(ps->psPreproc, ppfMic, ppfRef, ppfPhone, ps->ppcMicInSpec,
                                                ps->ppcPhoneInSpec, ps->ppcReferenceSpec,
                                                ps->pppcReferenceSpecInternal);
@@ -562,7 +556,7 @@ void TovixAlgCoreSpeechenhIccProcess(tTovixAlgCoreSpeechenhIcc* ps, T_FLOAT** pp
         TovixPalSet2DComplexToTinyNoise(ps->pppcReferenceSpecInternal[1], ps->piNumReferenceInternal[1], B);
     }
     // 4.
-    if (runs(ps->psFeedbackest))
+    if (TovixSpeechenhPartRuns(ps->psFeedbackest))
         TovixAlgCoreSpeechenhIccFeedbackestProcess(ps->psFeedbackest, ps->ppcMicInSpec,
                                                    ps->pppcReferenceSpecInternal[0], ps->ppcLspOutSpec,
                                                    ps->ppcLspOutUncorrSpec, ps->ppfResidualFeedbackEstSpec,
@@ -576,7 +570,7 @@ void TovixAlgCoreSpeechenhIccProcess(tTovixAlgCoreSpeechenhIcc* ps, T_FLOAT** pp
     }
     // 5.  Talkers of row r take internal microphone r mod Mi; without any
     // internal microphone they get quiet noise.
-    if (runs(ps->psSigenh))
+    if (TovixSpeechenhPartRuns(ps->psSigenh))
         TovixAlgCoreSpeechenhIccSigenhProcess(ps->psSigenh, ps->ppcMicFeedbackCancSpec,
                                               ps->ppfResidualFeedbackEstSpec, ps->ppfResiudalEchoEstSpec,
                                               ps->ppcExtTalkSpec, ps->pppcTalkerSigEnhSpec, ps->ppbVoiceActive);
@@ -591,7 +585,7 @@ void TovixAlgCoreSpeechenhIccProcess(tTovixAlgCoreSpeechenhIcc* ps, T_FLOAT** pp
             }
     // 6.  Loudspeaker k takes talker k mod (talkers over all rows); without
     // talkers quiet noise.
-    if (runs(ps->psSplitterEq))
+    if (TovixSpeechenhPartRuns(ps->psSplitterEq))
         TovixAlgCoreSpeechenhIccSplitterEqProcess(ps->psSplitterEq, ps->ppfSmoothedMag, ps->ppbVoiceActive,
                                                   ps->pbDecorrNoiseInjection, ps->pppcTalkerSigEnhSpec,
                                                   ps->pppcReferenceSpecInternal[1], ps->ppcLspEqSpec,
@@ -611,7 +605,7 @@ void TovixAlgCoreSpeechenhIccProcess(tTovixAlgCoreSpeechenhIcc* ps, T_FLOAT** pp
             TovixPalCopy1DComplex(ps->pppcTalkerSigEnhSpec[row][t], ps->ppcLspEqSpec[k], K);
         }
     // 7.
-    if (runs(ps->psPostproc))
+    if (TovixSpeechenhPartRuns(ps->psPostproc))
         TovixAlgCoreSpeechenhIccPostprocProcess(ps->psPostproc, ps->ppcLspEqSpec, ppfLspOut, ps->ppcLspOutSpec,
                                                 ps->ppcLspOutUncorrSpec);
     else
@@ -620,7 +614,7 @@ void TovixAlgCoreSpeechenhIccProcess(tTovixAlgCoreSpeechenhIcc* ps, T_FLOAT** pp
         TovixPalSet2DComplexToTinyNoise(ps->ppcLspOutSpec, L, B);
     }
     // 8.
-    if (runs(ps->psAddoutput))
+    if (TovixSpeechenhPartRuns(ps->psAddoutput))
         TovixAlgCoreSpeechenhIccAddoutputProcess(ps->psAddoutput, ps->ppcMicInSpec, ps->ppcMicFeedbackCancSpec,
                                                  ps->pppcTalkerSigEnhSpec, ps->ppcLspOutUncorrSpec, ppfNetworkOut,
                                                  ppfRecognizerOut);
@@ -636,7 +630,7 @@ void TovixAlgCoreSpeechenhIccProcess(tTovixAlgCoreSpeechenhIcc* ps, T_FLOAT** pp
     // min(inputs, outputs) rows with quiet noise on further rows; the bins
     // from K on (spectra of B bins) always get quiet noise.
     const int iPhoneRows = ps->iNumPhoneIn < ps->iNumPhoneLspOut ? ps->iNumPhoneIn : ps->iNumPhoneLspOut;
-    if (runs(ps->psPhonesigenh))
+    if (TovixSpeechenhPartRuns(ps->psPhonesigenh))
         TovixAlgCoreSpeechenhIccPhonesigenhProcess(ps->psPhonesigenh, ps->ppcPhoneInSpec, ps->ppcPhoneSigEnhSpec);
     else
     {
@@ -648,7 +642,7 @@ void TovixAlgCoreSpeechenhIccProcess(tTovixAlgCoreSpeechenhIcc* ps, T_FLOAT** pp
         for (int i = 0; i < ps->iNumPhoneLspOut; ++i)
             TovixPalSet1DComplexToTinyNoise(ps->ppcPhoneSigEnhSpec[i] + K, B - K);
     // 11.
-    if (runs(ps->psPostprocPhone))
+    if (TovixSpeechenhPartRuns(ps->psPostprocPhone))
         TovixAlgCoreSpeechenhIccPhonepostprocProcess(ps->psPostprocPhone, ps->ppcPhoneSigEnhSpec, ppfPhoneLspOut);
     else
     {

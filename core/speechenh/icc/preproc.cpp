@@ -6,6 +6,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/part_runs.h"
 
 namespace
 {
@@ -108,13 +109,6 @@ tPre* childFailed(tPre* ps, const char* pcChild)
 void childDone(const char* pcChild)
 {
     TovixAlgCoreMessagef(TOVIX_MESSAGE_DEBUG, "Initialization of the %s has been successful", pcChild);
-}
-
-// A part runs when it was built and its switch is on.
-template <typename M>
-bool runs(const M* psPart)
-{
-    return psPart != nullptr && TovixAlgCoreFieldLoad(&psPart->bActive);
 }
 
 tTovixAlgCoreCommonFilterbankAnalysis* makeFilterbank(tPre* ps, const tTovixAlgCoreConfig* psConfig,
@@ -352,24 +346,24 @@ void TovixAlgCoreSpeechenhIccPreprocProcess(tTovixAlgCoreSpeechenhIccPreproc* ps
     const int K = ps->iNumSubbands;
     const int B = ps->iNumBins;
     // 1.
-    if (ps->iNumMicIn > 0 && runs(ps->psSiganaMic))
+    if (ps->iNumMicIn > 0 && TovixSpeechenhPartRuns(ps->psSiganaMic))
         TovixAlgCoreSpeechenhIccSiganaProcess(ps->psSiganaMic, ppfMic);
-    if (ps->iNumRefIn > 0 && runs(ps->psSiganaRef))
+    if (ps->iNumRefIn > 0 && TovixSpeechenhPartRuns(ps->psSiganaRef))
         TovixAlgCoreSpeechenhIccSiganaProcess(ps->psSiganaRef, ppfRef);
     // 2.
-    if (ps->iNumMicIn > 0 && runs(ps->psHighpassMic))
+    if (ps->iNumMicIn > 0 && TovixSpeechenhPartRuns(ps->psHighpassMic))
         TovixAlgCoreCommonBiquadProcess(ps->psHighpassMic, ppfMic);
-    if (ps->iNumRefIn > 0 && runs(ps->psHighpassRef))
+    if (ps->iNumRefIn > 0 && TovixSpeechenhPartRuns(ps->psHighpassRef))
         TovixAlgCoreCommonBiquadProcess(ps->psHighpassRef, ppfRef);
-    if (ps->iNumPhoneIn > 0 && runs(ps->psHighpassPhone))
+    if (ps->iNumPhoneIn > 0 && TovixSpeechenhPartRuns(ps->psHighpassPhone))
         TovixAlgCoreCommonBiquadProcess(ps->psHighpassPhone, ppfPhone);
     // 3.
-    if (ps->iNumMicIn > 0 && runs(ps->psAnaFBMic))
+    if (ps->iNumMicIn > 0 && TovixSpeechenhPartRuns(ps->psAnaFBMic))
         TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psAnaFBMic, ppfMic, ps->ppcMicSpecAna);
     else
         TovixPalSet2DComplexToTinyNoise(ps->ppcMicSpecAna, ps->iNumMicIn, B);
     // 4.
-    if (runs(ps->psFixedbf))
+    if (TovixSpeechenhPartRuns(ps->psFixedbf))
         TovixAlgCoreSpeechenhIccFixedbfProcess(ps->psFixedbf, ps->ppcMicSpecAna, ppcMicInSpec);
     else
         for (int i = 0; i < ps->iNumMicInternal; ++i)
@@ -380,20 +374,20 @@ void TovixAlgCoreSpeechenhIccPreprocProcess(tTovixAlgCoreSpeechenhIccPreproc* ps
                 TovixPalSet1DComplexToTinyNoise(ppcMicInSpec[i], K);
         }
     // 5.
-    if (runs(ps->psCalibration))
+    if (TovixSpeechenhPartRuns(ps->psCalibration))
         TovixAlgCoreSpeechenhIccCalibrationProcess(ps->psCalibration, ppcMicInSpec, ps);
     // 6.
-    if (ps->iNumRefIn > 0 && runs(ps->psAnaFBRef))
+    if (ps->iNumRefIn > 0 && TovixSpeechenhPartRuns(ps->psAnaFBRef))
         TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psAnaFBRef, ppfRef, ppcReferenceSpec);
     else
         TovixPalSet2DComplexToTinyNoise(ppcReferenceSpec, ps->iNumRefIn, B);
-    if (ps->iNumPhoneIn > 0 && runs(ps->psAnaFBPhone))
+    if (ps->iNumPhoneIn > 0 && TovixSpeechenhPartRuns(ps->psAnaFBPhone))
         TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psAnaFBPhone, ppfPhone, ppcPhoneInSpec);
     else
         TovixPalSet2DComplexToTinyNoise(ppcPhoneInSpec, ps->iNumPhoneIn, B);
     // 7.  Without the selection, the feedback/echo references are the first
     // reference inputs (as many as exist) and further rows quiet noise.
-    if (runs(ps->psRefSigSel))
+    if (TovixSpeechenhPartRuns(ps->psRefSigSel))
     {
         ps->pppcRefSigSelIn[0] = ppcReferenceSpec;
         TovixAlgCoreCommonSigselProcessComplex(ps->psRefSigSel, ps->pppcRefSigSelIn, pppcReferenceSpecInternal);

@@ -9,6 +9,7 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/part_runs.h"
 #include "core/speechenh/pas/postproc.h"
 #include "core/speechenh/pas/preproc.h"
 #include "core/speechenh/pas/roomeffects.h"
@@ -69,12 +70,6 @@ const tTovixAlgCoreModuleArray kArrays[] = {
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tPas, "Pas", "Public address system", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
-
-template <typename M>
-bool runs(const M* psPart)
-{
-    return psPart != nullptr && TovixAlgCoreFieldLoad(&psPart->bActive) != 0;
-}
 
 // The child's success (level 0) or failure (level 3) message; false on
 // failure.
@@ -216,20 +211,20 @@ void TovixAlgCoreSpeechenhPasProcess(tTovixAlgCoreSpeechenhPas* ps, T_FLOAT** pp
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int M = ps->iNumMicIn, L = ps->iNumLspOut, K = ps->iNumSubbands, F = ps->iPasFrameShift;
     // 2.
-    if (runs(ps->psPreproc))
+    if (TovixSpeechenhPartRuns(ps->psPreproc))
         TovixAlgCoreSpeechenhPasPreprocProcess(ps->psPreproc, ppfIn, ps->ppcMicInSpec);
     else
         TovixPalSet2DComplexToTinyNoise(ps->ppcMicInSpec, M, K);
     // 3.
-    if (runs(ps->psSigenh))
+    if (TovixSpeechenhPartRuns(ps->psSigenh))
         TovixAlgCoreSpeechenhPasSigenhProcess(ps->psSigenh, ps->ppcMicInSpec, ps->ppcLspOutSpecEnh);
     else
         TovixAlgCoreSpeechenhPasMapToLoudspeakers(ps->ppcMicInSpec, M, ps->ppcLspOutSpecEnh, L, K);
     // 4.
-    if (runs(ps->psRoomEffects))
+    if (TovixSpeechenhPartRuns(ps->psRoomEffects))
         TovixAlgCoreSpeechenhPasRoomEffectsProcess(ps->psRoomEffects, ps->ppcLspOutSpecEnh, ps->ppcLspOutSpecEnh);
     // 5.
-    if (runs(ps->psPostproc))
+    if (TovixSpeechenhPartRuns(ps->psPostproc))
         TovixAlgCoreSpeechenhPasPostprocProcess(ps->psPostproc, ps->ppcLspOutSpecEnh, ppfOut);
     else
     {

@@ -6,6 +6,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/part_runs.h"
 
 namespace
 {
@@ -34,12 +35,6 @@ const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tPost, "Postproc", "Postprocessing",
                                                         TOVIX_MODULE_PROFILER_ALWAYS, nullptr, 0, kTables,
                                                         TOVIX_MODULE_COUNT(kTables));
-
-template <typename M>
-bool runs(const M* psPart)
-{
-    return psPart != nullptr && TovixAlgCoreFieldLoad(&psPart->bActive) != 0;
-}
 
 tPost* failed(tPost* ps)
 {
@@ -125,10 +120,10 @@ void TovixAlgCoreSpeechenhPasPostprocProcess(tTovixAlgCoreSpeechenhPasPostproc* 
     if (L > 0)
     {
         // 1.
-        if (runs(ps->psFreqEq))
+        if (TovixSpeechenhPartRuns(ps->psFreqEq))
             TovixAlgCoreCommonFdEqualizerProcess(ps->psFreqEq, ppcLspSpec);
         // 2.
-        if (runs(ps->psSynFBLspOut))
+        if (TovixSpeechenhPartRuns(ps->psSynFBLspOut))
         {
             if (ps->iNumSubbands < ps->iNumBins)
                 for (int i = 0; i < L; ++i)
@@ -138,10 +133,10 @@ void TovixAlgCoreSpeechenhPasPostprocProcess(tTovixAlgCoreSpeechenhPasPostproc* 
         else
             TovixPalSet2DFloatToZero(ppfLspOut, L, ps->iFrameshift);
         // 3.
-        if (runs(ps->psEqualizer))
+        if (TovixSpeechenhPartRuns(ps->psEqualizer))
             TovixAlgCoreCommonEqualizerPeakProcess(ps->psEqualizer, ppfLspOut);
         // 4.
-        if (runs(ps->psLimiter))
+        if (TovixSpeechenhPartRuns(ps->psLimiter))
             TovixAlgCoreCommonLimiterHybridProcess(ps->psLimiter, ppfLspOut);
     }
 }

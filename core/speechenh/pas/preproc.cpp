@@ -4,6 +4,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/part_runs.h"
 
 namespace
 {
@@ -31,12 +32,6 @@ const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tPre, "Preproc", "Preprocessing",
                                                         TOVIX_MODULE_PROFILER_ALWAYS, nullptr, 0, kTables,
                                                         TOVIX_MODULE_COUNT(kTables));
-
-template <typename M>
-bool runs(const M* psPart)
-{
-    return psPart != nullptr && TovixAlgCoreFieldLoad(&psPart->bActive) != 0;
-}
 
 tPre* failed(tPre* ps, const char* pcText)
 {
@@ -111,9 +106,9 @@ void TovixAlgCoreSpeechenhPasPreprocProcess(tTovixAlgCoreSpeechenhPasPreproc* ps
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     if (ps->iNumMicIn > 0)
     {
-        if (runs(ps->psHighpassMic))
+        if (TovixSpeechenhPartRuns(ps->psHighpassMic))
             TovixAlgCoreCommonBiquadProcess(ps->psHighpassMic, ppfMicIn);
-        if (runs(ps->psAnaFBMic))
+        if (TovixSpeechenhPartRuns(ps->psAnaFBMic))
             TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psAnaFBMic, ppfMicIn, ppcMicSpec);
         else
             TovixPalSet2DComplexToTinyNoise(ppcMicSpec, ps->iNumMicIn, ps->iNumSubbands);

@@ -6,6 +6,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/part_runs.h"
 
 namespace
 {
@@ -29,12 +30,6 @@ const tTovixAlgCoreModuleArray kArrays[] = {
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tSe, "Sigenh", "Signal enhancement", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
-
-template <typename M>
-bool runs(const M* psPart)
-{
-    return psPart != nullptr && TovixAlgCoreFieldLoad(&psPart->bActive) != 0;
-}
 
 tSe* childFailed(tSe* ps, const char* pcChild)
 {
@@ -140,19 +135,19 @@ void TovixAlgCoreSpeechenhPasSigenhProcess(tTovixAlgCoreSpeechenhPasSigenh* ps, 
     if (M > 0)
     {
         // 1.
-        if (runs(psNe))
+        if (TovixSpeechenhPartRuns(psNe))
             TovixAlgCoreCommonNoiseestProcess(psNe, ppcMicSpec);
         else if (psNe != nullptr)
             TovixAlgCoreCommonNoiseestBeginFrame(psNe);
         const bool bEstimate = psNe != nullptr && psNe->ppfNoiseEstMag != nullptr && psNe->ppfSmoothedMag != nullptr;
         // 2.
-        if (bEstimate && runs(ps->psNoiseRed))
+        if (bEstimate && TovixSpeechenhPartRuns(ps->psNoiseRed))
             TovixAlgCoreSpeechenhPasNoiseRedProcess(ps->psNoiseRed, ppcMicSpec, ps->ppcNoiseRedSignal,
                                                     psNe->ppfSmoothedMag, psNe->ppfNoiseEstMag);
         else
             TovixPalCopy2DComplex(ppcMicSpec, ps->ppcNoiseRedSignal, M, K);
         // 3.
-        if (bEstimate && runs(ps->psVad))
+        if (bEstimate && TovixSpeechenhPartRuns(ps->psVad))
         {
             T_BOOL bVoice = 0;
             T_INT iChannel = TovixAlgCoreFieldLoad(&ps->iActiveChannel);

@@ -9,6 +9,7 @@
 
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/overview_page.h"
+#include "app/widgets/scroll_page.h"
 #include "core/speechenh/breathmask/breathmask.h"
 #include "core/speechenh/breathmask/eq.h"
 #include "core/speechenh/breathmask/micsigenh.h"
@@ -121,18 +122,12 @@ TabAlgoStructureTovixSpeechEnhBreathmaskPostprocGain::TabAlgoStructureTovixSpeec
     tTovixAlgCoreSpeechenhBreathmaskPostprocGain* ps, TovixWidget* pParentTovixWidget, QWidget* pParent)
     : TovixWidget(pParent, pParentTovixWidget, QString())
 {
-    QVBoxLayout* pOuter = new QVBoxLayout(this);
-    pOuter->setContentsMargins(0, 0, 0, 0);
-    QScrollArea* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    QWidget* pInner = new QWidget(pScroll);
-    QGridLayout* pInnerGrid = new QGridLayout(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pInnerGrid = flushScrollPageLayout<QGridLayout>(this, &pInner);
     QGroupBox* pGroup = new QGroupBox(QStringLiteral("Parameters"), pInner);
     pInnerGrid->addWidget(pGroup, 0, 0);
     pInnerGrid->addItem(new QSpacerItem(10, 10, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 1);
     pInnerGrid->addItem(new QSpacerItem(10, 10, QSizePolicy::Minimum, QSizePolicy::Expanding), 1, 0);
-    pScroll->setWidget(pInner);
     QGridLayout* G = new QGridLayout(pGroup);
     G->setAlignment(Qt::AlignTop);
     G->setRowMinimumHeight(0, 10);

@@ -13,6 +13,7 @@
 
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/overview_page.h"
+#include "app/widgets/scroll_page.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/types.h"
 #include "core/speechenh/breathmask/eq.h"
@@ -158,16 +159,10 @@ TabAlgoStructureTovixSpeechEnhBreathmaskSigEnhEqMixer::TabAlgoStructureTovixSpee
     : TovixWidget(pParent, pParentTovixWidget, QString()), m_ps(ps)
 {
     // 1.
-    QVBoxLayout* pOuter = new QVBoxLayout(this);
-    pOuter->setContentsMargins(0, 0, 0, 0);
-    QScrollArea* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    QWidget* pInner = new QWidget(pScroll);
-    QGridLayout* pInnerGrid = new QGridLayout(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pInnerGrid = flushScrollPageLayout<QGridLayout>(this, &pInner);
     QGroupBox* pGroup = new QGroupBox(QStringLiteral("Mixing matrix"), pInner);
     pInnerGrid->addWidget(pGroup, 0, 0);
-    pScroll->setWidget(pInner);
     QGridLayout* G = new QGridLayout(pGroup);
     G->setRowMinimumHeight(0, 10);
     G->setRowMinimumHeight(2, 10);
@@ -309,18 +304,12 @@ TabAlgoStructureTovixSpeechEnhBreathmaskSigEnhEq::TabAlgoStructureTovixSpeechEnh
                            QStringLiteral("On"), QString());
         }
     }
-    struct Line
-    {
-        int iOrientation, iKind;
-        double x1, y1, x2, y2;
-    };
-    const Line lines[] = {{0, 6, -1, 0.5, 2, 0.5}, {0, 6, -1, 2.5, 2, 2.5}, {0, 6, -1, 4.5, 2, 4.5},
+    const tTovixOverviewLine lines[] = {{0, 6, -1, 0.5, 2, 0.5}, {0, 6, -1, 2.5, 2, 2.5}, {0, 6, -1, 4.5, 2, 4.5},
                           {0, 6, -1, 6.5, 2, 6.5}, {0, 6, -1, 8.5, 2, 8.5}, {0, 6, 3, 8.5, 8, 8.5},
                           {0, 6, 3, 0.5, 4, 0.5},  {0, 6, 3, 2.5, 4, 2.5},  {0, 6, 5, 0.5, 8, 0.5},
                           {0, 6, 5, 2.5, 8, 2.5},  {0, 8, 3, 4.5, 4.2, 4.5}, {1, 0, 4.2, 4, 4.2, 4.5},
                           {0, 8, 3, 6.5, 4.8, 6.5}, {1, 0, 4.8, 4, 4.8, 6.5}};
-    for (const Line& l : lines)
-        o->addConnector(l.iOrientation, l.iKind, l.x1, l.y1, 0, 0, l.x2, l.y2, 0, 0, true);
+    addOverviewLines(o, lines);
     struct Label
     {
         const char* pcUpperWide;

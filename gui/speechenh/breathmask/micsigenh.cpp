@@ -15,6 +15,7 @@
 
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/overview_page.h"
+#include "app/widgets/scroll_page.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/shared_field.h"
 #include "core/common/noiseest.h"
@@ -25,6 +26,7 @@
 #include "core/speechenh/breathmask/noisefeedbsupp.h"
 #include "core/speechenh/breathmask/specshift.h"
 #include "gui/common/noiseest.h"
+#include "gui/speechenh/breathmask/breathmask_empty_page.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
@@ -406,16 +408,10 @@ TabAlgoStructureTovixBreathingDetection::TabAlgoStructureTovixBreathingDetection
                   QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_breath_mask_sigenh_micsigenh_breathdet.html")),
       m_ps(ps)
 {
-    QVBoxLayout* pOuter = new QVBoxLayout(this);
-    pOuter->setContentsMargins(0, 0, 0, 0);
-    QScrollArea* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    QWidget* pInner = new QWidget(pScroll);
-    QVBoxLayout* pInnerLayout = new QVBoxLayout(pInner);
+    QWidget* pInner = nullptr;
+    QVBoxLayout* pInnerLayout = flushScrollPageLayout<QVBoxLayout>(this, &pInner);
     QGroupBox* pGroup = new QGroupBox(QStringLiteral("Code books "), pInner);
     pInnerLayout->addWidget(pGroup);
-    pScroll->setWidget(pInner);
     QGridLayout* G = new QGridLayout(pGroup);
     G->setRowMinimumHeight(0, 10);
     G->addItem(new QSpacerItem(10, 10, QSizePolicy::Expanding, QSizePolicy::Expanding), 6, 2);
@@ -463,17 +459,11 @@ TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhFeedbackest::
     : TovixWidget(pParent, pParentTovixWidget,
                   QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_breath_mask_micsigenh_feedest.html"))
 {
-    QVBoxLayout* pOuter = new QVBoxLayout(this);
-    pOuter->setContentsMargins(0, 0, 0, 0);
-    QScrollArea* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    QWidget* pInner = new QWidget(pScroll);
-    QGridLayout* pInnerGrid = new QGridLayout(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pInnerGrid = flushScrollPageLayout<QGridLayout>(this, &pInner);
     QGroupBox* pGroup = new QGroupBox(QStringLiteral("Parameters"), pInner);
     pInnerGrid->addWidget(pGroup, 0, 0);
     pInnerGrid->addItem(new QSpacerItem(10, 10, QSizePolicy::Expanding, QSizePolicy::Expanding), 1, 2);
-    pScroll->setWidget(pInner);
     QGridLayout* G = new QGridLayout(pGroup);
     G->setAlignment(Qt::AlignTop);
     G->setRowMinimumHeight(0, 10);
@@ -488,15 +478,7 @@ TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhEmpty::TabAlgoStructureTo
     TovixWidget* pParentTovixWidget, QWidget* pParent)
     : TovixWidget(pParent, pParentTovixWidget, QString())
 {
-    QVBoxLayout* pLayout = new QVBoxLayout(this);
-    pLayout->setContentsMargins(0, 0, 0, 0);
-    TovixTabWidget* pTabs = new TovixTabWidget(this);
-    pLayout->addWidget(pTabs);
-    TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(5, 6, pTabs, QString(), this, this);
-    o->updateConnectorGeometry();
-    o->updateConnectorJunctions();
-    pTabs->addTab(o, QStringLiteral("Main"));
-    pTabs->setCurrentWidget(o);
+    breathmaskEmptyPage(this);
 }
 
 TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhNoisefeedbsupp::
@@ -507,14 +489,8 @@ TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhNoisefeedbsupp::
                   QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_breath_mask_micsigenh_supp.html")),
       m_ps(ps)
 {
-    QVBoxLayout* pOuter = new QVBoxLayout(this);
-    pOuter->setContentsMargins(0, 0, 0, 0);
-    QScrollArea* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    QWidget* pInner = new QWidget(pScroll);
-    QGridLayout* pMain = new QGridLayout(pInner);
-    pScroll->setWidget(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pMain = flushScrollPageLayout<QGridLayout>(this, &pInner);
     pMain->addItem(new QSpacerItem(10, 10, QSizePolicy::Expanding, QSizePolicy::Expanding), 1, 3);
     // Parameters.
     QGroupBox* pParams = new QGroupBox(QStringLiteral("Parameters"), pInner);

@@ -6,6 +6,7 @@
 #include "core/runtime/module_type.h"
 #include "core/speechenh/breathmask/radiosigenh.h"
 #include "gui/common/noiseest.h"
+#include "gui/speechenh/breathmask/breathmask_empty_page.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 
@@ -59,13 +60,7 @@ TabAlgoStructureTovixSpeechEnhBreathmaskSigenhRadiosigenhEmpty::
     TabAlgoStructureTovixSpeechEnhBreathmaskSigenhRadiosigenhEmpty(TovixWidget* pParentTovixWidget, QWidget* pParent)
     : TovixWidget(pParent, pParentTovixWidget, QString())
 {
-    QVBoxLayout* pLayout = new QVBoxLayout(this);
-    pLayout->setContentsMargins(0, 0, 0, 0);
-    TovixTabWidget* pTabs = new TovixTabWidget(this);
-    pLayout->addWidget(pTabs);
-    TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(5, 6, pTabs, QString(), this, this);
-    pTabs->addTab(o, QStringLiteral("Main"));
-    pTabs->setCurrentWidget(o);
+    breathmaskEmptyPage(this);
 }
 
 TabAlgoStructureTovixSpeechEnhBreathmaskSigenhRadiosigenh::TabAlgoStructureTovixSpeechEnhBreathmaskSigenhRadiosigenh(

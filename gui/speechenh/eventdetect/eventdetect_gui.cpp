@@ -9,6 +9,7 @@
 #include "core/speechenh/siren/siren.h"
 #include "gui/common/sampleratecon.h"
 #include "gui/common/sigsel.h"
+#include "gui/speechenh/chain_diagram.h"
 #include "gui/speechenh/siren/siren_gui.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
@@ -199,14 +200,7 @@ void TabAlgoStructureTovixSpeechEnhEventdetect::buildOverview()
     }
     const double adFrom[] = {-1, 1, 3, 5, 7, 9};
     const double adTo[] = {0, 2, 4, 6, 8, 9.5};
-    for (int c = 0; c < 6; ++c)
-        o->addConnector(0, 6, adFrom[c], 1.5, 0, 0, adTo[c], 1.5, 0, 0, true);
-    o->addLabel(tr("Input"), tr("In."), Qt::AlignTop, -1, 1.4, 0, 0);
-    o->addLabel(tr("signal"), tr("signal"), Qt::AlignBottom, -1, 1.6, 0, 0);
-    o->addLabel(tr("Output"), tr("Out."), Qt::AlignTop | Qt::AlignRight, 9.4, 1.4, 0, 0);
-    o->addLabel(tr("signal"), tr("signal"), Qt::AlignBottom | Qt::AlignRight, 9.4, 1.6, 0, 0);
-    o->updateConnectorGeometry();
-    o->updateConnectorJunctions();
+    speechenhChainDiagram(o, adFrom, adTo);
 }
 
 void TabAlgoStructureTovixSpeechEnhEventdetect::show(TabAlgoStructureTovixSpeechEnhEventdetectSubtab* pPage,

@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QSpacerItem>
 
+#include "app/widgets/scroll_page.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/calibration.h"
@@ -19,13 +20,8 @@ TabAlgoStructureTovixSpeechEnhIccPreProAnaFbCalibration::TabAlgoStructureTovixSp
       m_psCalibration(psCalibration)
 {
     using Page = TabAlgoStructureTovixSpeechEnhIccPreProAnaFbCalibration;
-    QScrollArea* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    QWidget* pInner = new QWidget(pScroll);
-    pScroll->setWidget(pInner);
-    QHBoxLayout* pBox = new QHBoxLayout(this);
-    pBox->addWidget(pScroll);
-    QGridLayout* pGrid = new QGridLayout(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pGrid = scrollGridPage(this, &pInner);
     QGroupBox* pGroup = new QGroupBox(tr("Parameters"), pInner);
     QGridLayout* pGroupGrid = new QGridLayout(pGroup);
 

@@ -204,13 +204,8 @@ void TabAlgoStructureTovixSpeechEnhIcc::buildOverview()
         o->addPushButton(o, tr(b.pcWide), tr(b.pcNarrow), b.pTarget != nullptr, b.pTarget, b.x, b.y, 0, 0, 1, b.h);
         o->addCheckBox(o, b.pbActive, b.x + 1, b.y, 0, 0, tr("On"), QString());
     }
-    struct Line
-    {
-        int iOrientation, iKind;
-        double x1, y1, x2, y2;
-    };
     const int H = 0, V = 1, A = 6, N = 8;
-    const Line aLines[] = {
+    const tTovixOverviewLine aLines[] = {
         {H, A, -1, 0.5, 0, 0.5},   {H, A, -1, 2.5, 0, 2.5},   {H, A, 1, 0.5, 2, 0.5},     {H, A, 3, 0.5, 4, 0.5},
         {V, N, 3.5, 0.5, 3.5, 4.5}, {H, A, 3.5, 4.5, 8, 4.5}, {H, A, 1, 2.5, 2, 2.5},     {V, N, 1.5, 0.5, 1.5, 4.8},
         {H, A, 1.5, 4.8, 8, 4.8}, {H, N, 1, 5.1, 5.8, 5.1},   {V, N, 5.8, 2.8, 5.8, 5.1}, {H, A, 5.8, 2.8, 6, 2.8},
@@ -219,8 +214,7 @@ void TabAlgoStructureTovixSpeechEnhIcc::buildOverview()
         {H, A, 9, 4.5, 10, 4.5},  {H, A, 9, 4.8, 10, 4.8},    {H, A, -1, 6.5, 0, 6.5},    {H, A, 1, 6.5, 4, 6.5},
         {H, A, 5, 6.5, 8, 6.5},   {H, A, 9, 6.5, 10, 6.5},
     };
-    for (const Line& l : aLines)
-        o->addConnector(l.iOrientation, l.iKind, l.x1, l.y1, 0, 0, l.x2, l.y2, 0, 0, true);
+    addOverviewLines(o, aLines);
     struct Label
     {
         const char* pcWide;

@@ -14,6 +14,7 @@
 
 #include <cmath>
 
+#include "app/widgets/scroll_page.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/addout.h"
 
@@ -226,16 +227,11 @@ TabAlgoStructureTovixSpeechEnhIccAddOutputMixer::TabAlgoStructureTovixSpeechEnhI
     : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_add_out_mixer.html")),
       m_ps(ps)
 {
-    QVBoxLayout* pLayout = new QVBoxLayout(this);
-    QScrollArea* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pLayout->addWidget(pScroll);
-    QWidget* pInner = new QWidget(pScroll);
-    QGridLayout* g = new QGridLayout(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* g = scrollPageLayout<QGridLayout>(this, &pInner);
     for (int n = 0; n < ps->iNumOutputs; ++n)
         m_outputs.append(new WidgetOutputChannel(ps, g, n, n + 1));
     g->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), ps->iNumOutputs + 1, 2);
-    pScroll->setWidget(pInner);
 }
 
 TabAlgoStructureTovixSpeechEnhIccAddOutputMixer::~TabAlgoStructureTovixSpeechEnhIccAddOutputMixer() = default;

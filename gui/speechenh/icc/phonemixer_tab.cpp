@@ -14,6 +14,7 @@
 
 #include "app/widgets/matrix_controls.h"
 #include "app/widgets/bound_controls.h"
+#include "app/widgets/scroll_page.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/phonemixer.h"
 
@@ -61,13 +62,8 @@ TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcMixer::TabAlgoStructureTo
       m_psMixer(psMixer)
 {
     tTovixAlgCoreSpeechenhIccPhonesigenhMixer* M = psMixer;
-    QVBoxLayout* pOuter = new QVBoxLayout(this);
-    QScrollArea* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    QWidget* pContent = new QWidget(pScroll);
-    pScroll->setWidget(pContent);
-    QGridLayout* pGrid = new QGridLayout(pContent);
+    QWidget* pContent = nullptr;
+    QGridLayout* pGrid = scrollPageLayout<QGridLayout>(this, &pContent);
 
     auto fillNames = [M](QComboBox* pBox) {
         for (int s = 0; s < M->iNumStates; ++s)

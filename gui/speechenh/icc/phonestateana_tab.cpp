@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/widgets/bound_controls.h"
+#include "app/widgets/scroll_page.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/phonestateana.h"
 
@@ -20,13 +21,8 @@ TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedetStateana::
           QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_phonesigenh_spatialproc_statedet_stateana.html")),
       m_ps(ps)
 {
-    QVBoxLayout* pOuter = new QVBoxLayout(this);
-    QScrollArea* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    QWidget* pContent = new QWidget(pScroll);
-    pScroll->setWidget(pContent);
-    QHBoxLayout* pRow = new QHBoxLayout(pContent);
+    QWidget* pContent = nullptr;
+    QHBoxLayout* pRow = scrollPageLayout<QHBoxLayout>(this, &pContent);
     int* apiFields[4] = {&ps->iMinFramesVoice, &ps->iHoldFramesVoice, &ps->iMinFramesNoise, &ps->iHoldFramesNoise};
     const QString aqGroups[2] = {tr("Speaker parameters"), tr("Noise parameters")};
     for (int g = 0; g < 2; ++g)

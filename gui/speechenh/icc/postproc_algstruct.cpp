@@ -9,6 +9,7 @@
 #include "core/speechenh/icc/postproc.h"
 #include "gui/common/biquad.h"
 #include "gui/common/channelstrip.h"
+#include "gui/speechenh/icc/synfb_lsp_text.h"
 #include "ini/ini_param_padded.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
@@ -66,20 +67,9 @@ QString TovixAlgstructSpeechenhIccPostproc::generateIniText() const
     // 4.
     if (ps->bEnabledSynFBLspOut && ps->psSynFB != nullptr)
     {
-        text += iniRuleLine(kPostprocAlgstructIndent);
-        text += QStringLiteral("   % Synthesis filter bank for loudspeaker output signals ") + kCrLf;
-        text += QStringLiteral("   %    Note: The parameters are used globally for all synthesis filterbanks in the "
-                               "ICC system, except for the") +
-                kCrLf;
-        text += QStringLiteral("   %          activation and the pre-/de-emphasis filters of the uncorrelated "
-                               "loudspeaker output components. ") +
-                kCrLf;
-        text += iniRuleLine(kPostprocAlgstructIndent);
+        text += iccSynFbLspOutHead(kPostprocAlgstructIndent);
         text += sw.line(kPostprocAlgstructIndent, &ps->psSynFB->bActive) + kCrLf;
-        text += QStringLiteral("   % --- De-emphase filter coefficients, note:") + kCrLf;
-        text += QStringLiteral("   %        - should be matched to the pre-emphase filters") + kCrLf;
-        text += QStringLiteral("   %        - the number of biquad filters is the same as for the pre-emphase filters") +
-                kCrLf;
+        text += iccDeEmphaseNote();
         if (m_pDeEmphase)
             text += m_pDeEmphase->writeBiquadIniSection(QStringLiteral("noactive"), QStringLiteral("DeEmphase "),
                                                         kPostprocAlgstructIndent, false, false);

@@ -146,12 +146,7 @@ void TabAlgoStructureTovixSpeechEnhIccPreProAnaFb::buildMainPage()
         o->addPushButton(o, tr(b.pcWide), tr(b.pcNarrow), b.bEnabled, b.pPage, b.x, b.y, 0, 0, 1, b.h);
         o->addCheckBox(o, b.pbActive, b.x + 1, b.y, 0, 0, tr("On"), QString())->setEnabled(b.pbActive != nullptr);
     }
-    struct Line
-    {
-        int iOrientation, iKind;
-        double x1, y1, x2, y2;
-    };
-    const Line aLines[] = {
+    const tTovixOverviewLine aLines[] = {
         {kPreprocTabHorizontal, kPreprocTabArrowRight, -1, 0.5, 2, 0.5},
         {kPreprocTabHorizontal, kPreprocTabArrowRight, 3, 0.5, 4, 0.5},
         {kPreprocTabHorizontal, kPreprocTabArrowRight, 5, 0.5, 8, 0.5},
@@ -171,8 +166,7 @@ void TabAlgoStructureTovixSpeechEnhIccPreProAnaFb::buildMainPage()
         {kPreprocTabHorizontal, kPreprocTabArrowRight, 3, 10.5, 4, 10.5},
         {kPreprocTabHorizontal, kPreprocTabArrowRight, 5, 10.5, 10, 10.5},
     };
-    for (const Line& l : aLines)
-        o->addConnector(l.iOrientation, l.iKind, l.x1, l.y1, 0, 0, l.x2, l.y2, 0, 0, true);
+    addOverviewLines(o, aLines);
     const int kTop = Qt::AlignTop, kBottom = Qt::AlignBottom;
     const int kTopRight = Qt::AlignTop | Qt::AlignRight, kBottomRight = Qt::AlignBottom | Qt::AlignRight;
     struct Text

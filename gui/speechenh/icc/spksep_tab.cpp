@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/widgets/bound_controls.h"
+#include "app/widgets/scroll_page.h"
 #include "core/speechenh/icc/spksep.h"
 #include "gui/common/noiseest.h"
 
@@ -17,12 +18,8 @@ TabAlgoStructureTovixSpeechEnhIccAddOutputSpeakerSepControl::TabAlgoStructureTov
                   QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_add_out_speaker_sep.html")),
       m_ps(ps)
 {
-    QVBoxLayout* pLayout = new QVBoxLayout(this);
-    QScrollArea* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pLayout->addWidget(pScroll);
-    QWidget* pInner = new QWidget(pScroll);
-    QVBoxLayout* pInnerLayout = new QVBoxLayout(pInner);
+    QWidget* pInner = nullptr;
+    QVBoxLayout* pInnerLayout = scrollPageLayout<QVBoxLayout>(this, &pInner);
     QGroupBox* pGroup = new QGroupBox(tr("Speaker separation parameters"), pInner);
     pGroup->setMinimumWidth(500);
     pInnerLayout->addWidget(pGroup, 0, Qt::AlignTop);
@@ -56,7 +53,6 @@ TabAlgoStructureTovixSpeechEnhIccAddOutputSpeakerSepControl::TabAlgoStructureTov
     m_pThreshold = new TovixGuiSpinBox(&ps->fThresholdFullComfortNoise, TOVIX_SCALE_FLOAT, ps->iFrameshift,
                                        ps->fSampleRate, 0.01f, 1.0f, 0.01f);
     g->addWidget(m_pThreshold, 6, 1);
-    pScroll->setWidget(pInner);
     connect(m_pOverest, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &TabAlgoStructureTovixSpeechEnhIccAddOutputSpeakerSepControl::onOverestChanged);
     connect(m_pSmoothing, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,

@@ -1,5 +1,6 @@
 #include "gui/speechenh/pas/pas_algstruct.h"
 #include "gui/speechenh/icc/part_switch.h"
+#include "gui/speechenh/icc/synfb_lsp_text.h"
 #include "ini/ini_line_break.h"
 
 #include "core/common/limiter_hybrid.h"
@@ -328,20 +329,9 @@ QString TovixAlgstructSpeechenhPasPostproc::writeIniSection() const
     // 2.
     if (ps->psSynFBLspOut != nullptr)
     {
-        text += iniRuleLine(kPasAlgstructIndent);
-        text += QStringLiteral("   % Synthesis filter bank for loudspeaker output signals ") + kCrLf;
-        text += QStringLiteral("   %    Note: The parameters are used globally for all synthesis filterbanks in the "
-                               "ICC system, except for the") +
-                kCrLf;
-        text += QStringLiteral("   %          activation and the pre-/de-emphasis filters of the uncorrelated "
-                               "loudspeaker output components. ") +
-                kCrLf;
-        text += iniRuleLine(kPasAlgstructIndent);
+        text += iccSynFbLspOutHead(kPasAlgstructIndent);
         text += wr.line(kPasAlgstructIndent, &ps->psSynFBLspOut->bActive) + kCrLf;
-        text += QStringLiteral("   % --- De-emphase filter coefficients, note:") + kCrLf;
-        text += QStringLiteral("   %        - should be matched to the pre-emphase filters") + kCrLf;
-        text += QStringLiteral("   %        - the number of biquad filters is the same as for the pre-emphase filters") +
-                kCrLf;
+        text += iccDeEmphaseNote();
         if (m_pDeEmphase)
             text += m_pDeEmphase->writeBiquadIniSection(QStringLiteral("noactive"), QStringLiteral("DeEmphase "),
                                                         kPasAlgstructIndent, false, false);

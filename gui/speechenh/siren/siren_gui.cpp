@@ -4,6 +4,7 @@
 #include "app/widgets/overview_page.h"
 #include "core/runtime/module_type.h"
 #include "core/speechenh/siren/siren.h"
+#include "gui/speechenh/chain_diagram.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
@@ -81,14 +82,7 @@ TabAlgoStructureTovixSpeechEnhEventdetectSiren::TabAlgoStructureTovixSpeechEnhEv
     o->addPushButton(o, tr("Post-\nprocessing"), tr("Post-\nproc."), true, pPost, 4, 0, 0, 0, 1, 3);
     const double adFrom[] = {-1, 1, 3, 5};
     const double adTo[] = {0, 2, 4, 9.5};
-    for (int c = 0; c < 4; ++c)
-        o->addConnector(0, 6, adFrom[c], 1.5, 0, 0, adTo[c], 1.5, 0, 0, true);
-    o->addLabel(tr("Input"), tr("In."), Qt::AlignTop, -1, 1.4, 0, 0);
-    o->addLabel(tr("signal"), tr("signal"), Qt::AlignBottom, -1, 1.6, 0, 0);
-    o->addLabel(tr("Output"), tr("Out."), Qt::AlignTop | Qt::AlignRight, 9.4, 1.4, 0, 0);
-    o->addLabel(tr("signal"), tr("signal"), Qt::AlignBottom | Qt::AlignRight, 9.4, 1.6, 0, 0);
-    o->updateConnectorGeometry();
-    o->updateConnectorJunctions();
+    speechenhChainDiagram(o, adFrom, adTo);
     m_pTabs->insertTab(0, o, tr("Main"));
     m_pTabs->setCurrentWidget(o);
 }

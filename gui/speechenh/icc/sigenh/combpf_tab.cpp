@@ -412,17 +412,9 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf::createOverviewPage()
     o->addLabel(tr("Enhanced spectra of"), tr("Talker"), kCombpfTabTopRight, 10, 0.5, -20, 0);
     o->addLabel(tr("talking passengers"), tr("spectra"), kCombpfTabBottomRight, 10, 0.5, -20, 0);
 
-    struct Line
-    {
-        int iOrientation, iKind;
-        double x1, y1;
-        int xo1, yo1;
-        double x2, y2;
-        int xo2, yo2;
-    };
     // The instationarity detection's output leaves at its right edge (the
     // block is 1.1 columns wide).
-    static const Line kLines[] = {
+    static const tTovixOverviewLineOffset kLines[] = {
         {0, kCombpfTabRight, -1, 0.5, 0, 0, 0, 0.5, 0, 0},        {0, kCombpfTabRight, -1, 2.5, 0, 0, 0, 2.5, 0, 0},
         {0, kCombpfTabRight, -1, 4.5, 0, 0, 0, 4.5, 0, 0},        {1, kLine, -0.4, 0.5, 0, 0, -0.4, 9, 0, -15},
         {0, kCombpfTabRight, -0.4, 9, 0, -15, 0, 9, 0, -15},      {1, kLine, -0.3, 4.5, 0, 0, -0.3, 7, 0, -15},
@@ -441,8 +433,7 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf::createOverviewPage()
         {0, kCombpfTabRight, 1, 7, 0, -15, 2, 7, 0, -15},         {0, kCombpfTabRight, 1, 7, 0, 7, 2, 7, 0, 7},
         {0, kCombpfTabRight, 1, 7, 0, 30, 2, 7, 0, 30},           {1, kCombpfTabUp, 2.5, 9.5, 12, 0, 2.5, 9, 12, 0},
     };
-    for (const Line& l : kLines)
-        o->addConnector(l.iOrientation, l.iKind, l.x1, l.y1, l.xo1, l.yo1, l.x2, l.y2, l.xo2, l.yo2, true);
+    addOverviewLines(o, kLines);
     o->updateConnectorGeometry();
     o->updateConnectorJunctions();
 }

@@ -20,6 +20,7 @@
 #include "core/speechenh/icc/sigenh/sigenh.h"
 #include "gui/speechenh/icc/sigenh/gain_curve.h"
 #include "gui/speechenh/icc/sigenh/ini_support.h"
+#include "gui/speechenh/icc/sigenh/noisered_page.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
@@ -37,12 +38,8 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfHeadorientationestNoisered::
       m_work(kNumPoints, 0.0f)
 {
     tTovixAlgCoreCommonNoiseredWienerRec* W = m_psNoisered;
-    QHBoxLayout* pOuter = new QHBoxLayout(this);
-    QScrollArea* pArea = new QScrollArea(this);
-    pArea->setFixedWidth(510);
-    pArea->setWidgetResizable(true);
-    QWidget* pInner = new QWidget(pArea);
-    QGridLayout* pMain = new QGridLayout(pInner);
+    const tNoiseredPageFrame sFrame = noiseredPageFrame(this);
+    QWidget* pInner = sFrame.pInner;
 
     QGroupBox* pParams = new QGroupBox(tr("Parameters"), pInner);
     QGridLayout* g = new QGridLayout(pParams);
@@ -52,18 +49,11 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfHeadorientationestNoisered::
     m_pSwitch = new QCheckBox(pParams);
     m_pSwitch->setChecked(W->bActive != 0);
     g->addWidget(m_pSwitch, 2, 2, Qt::AlignCenter);
-    m_pOverest = new QDoubleSpinBox(pParams);
-    m_pOverest->setDecimals(2);
-    m_pOverest->setSingleStep(0.5);
-    m_pOverest->setRange(-60.0, 20.0);
-    m_pOverest->setValue(W->fOverestNoiseLin > 0.0f ? 10.0 * std::log10(double(W->fOverestNoiseLin)) : -60.0);
+    m_pOverest = noiseredDbBox(pParams, -60.0, 20.0,
+                               W->fOverestNoiseLin > 0.0f ? 10.0 * std::log10(double(W->fOverestNoiseLin)) : -60.0);
     g->addWidget(m_pOverest, 2, 3, Qt::AlignCenter);
     g->setRowMinimumHeight(7, 10);
-    m_pFloor = new QDoubleSpinBox(pParams);
-    m_pFloor->setDecimals(2);
-    m_pFloor->setSingleStep(0.5);
-    m_pFloor->setRange(0.0, 80.0);
-    m_pFloor->setValue(W->fMaxAttenuationdB);
+    m_pFloor = noiseredDbBox(pParams, 0.0, 80.0, W->fMaxAttenuationdB);
     g->addWidget(m_pFloor, 9, 0);
     g->addWidget(new QLabel(tr("Spectral floor (dB)"), pParams), 9, 1, 1, 3);
 
@@ -72,19 +62,11 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfHeadorientationestNoisered::
     m_pPlotControl = new QCheckBox(tr("Stationary noise"), pControl);
     m_pPlotControl->setChecked(true);
     gc->addWidget(m_pPlotControl, 1, 0);
-    pMain->addWidget(pParams, 0, 0);
-    pMain->addWidget(pControl, 0, 1);
-    pMain->addItem(new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::Expanding), 1, 2);
-    pArea->setWidget(pInner);
-    pOuter->addWidget(pArea);
-
-    m_pPlot = new TovixStaticPlotVector(this, 0.0f, 20.0f, kNumPoints, 10, 0, false, true);
-    m_pPlot->setYLabel(tr("Filter attenuation in dB"));
-    m_pPlot->setXLabel(tr("SNR in dB"));
+    m_pPlot = noiseredPageDone(sFrame, this, pParams, pControl, kNumPoints);
     m_pPlot->setDataColor(0, m_pPlot->getDefaultColor(0));
     m_pPlot->setDataColor(1, m_pPlot->getDefaultColor(0));
     m_pPlot->setDataLabel(0, tr("Stationary noise suppression"));
-    pOuter->addWidget(m_pPlot);
+    sFrame.pOuter->addWidget(m_pPlot);
 
     using T = TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfHeadorientationestNoisered;
     connect(m_pOverest, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &T::readSpinBoxOverestNoiseStat);
@@ -117,10 +99,7 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfHeadorientationestNoisered::re
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfHeadorientationestNoisered::readSpinBoxSpecFloor(double x)
 {
-    TovixAlgCoreFieldStore(&m_psNoisered->fMaxAttenuationdB, static_cast<T_FLOAT>(x));
-    const T_FLOAT fFloor = static_cast<T_FLOAT>(std::pow(10.0, -x / 20.0));
-    for (int k = 0; k < m_psHead->iNumSubbands; ++k)
-        TovixAlgCoreFieldStore(&m_psNoisered->pfSpectralFloor[k], fFloor);
+    noiseredStoreFloor(m_psNoisered, m_psHead->iNumSubbands, x);
     // Processing takes the whole new floor at its next frame.
     TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestCommitSpectralFloor(m_psHead);
     updatePlot();
@@ -128,10 +107,7 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfHeadorientationestNoisered::re
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfHeadorientationestNoisered::readCheckBoxNoiseStat(int iState)
 {
-    if (iState == Qt::Unchecked)
-        TovixAlgCoreFieldStore(&m_psNoisered->bActive, T_BOOL(0));
-    else if (iState == Qt::Checked)
-        TovixAlgCoreFieldStore(&m_psNoisered->bActive, T_BOOL(1));
+    noiseredStoreCheckState(&m_psNoisered->bActive, iState);
 }
 
 TabAlgoStructureTovixSpeechenhIccSigenhCombpfHeadorientationest::

@@ -16,6 +16,7 @@
 #include "core/speechenh/icc/sigenh/combpf.h"
 #include "core/speechenh/icc/sigenh/instatdet.h"
 #include "core/speechenh/icc/sigenh/sigenh.h"
+#include "gui/speechenh/icc/sigenh/spin_rows.h"
 
 namespace
 {
@@ -62,16 +63,8 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfInstatdet::TabAlgoStructureTovixSpe
     QGridLayout* gDet = new QGridLayout(pDet);
     QGridLayout* gWind = new QGridLayout(m_pWindGroup);
 
-    struct Spec
-    {
-        QGroupBox* pGroup;
-        QGridLayout* pGrid;
-        int iRow;
-        const char* pcLabel;
-        double dMin, dMax, dStep, dValue;
-    };
     const double dScoreFactor = m_fScoreRateFactor;
-    const Spec specs[kNumBoxes] = {
+    const tSigenhSpinRow specs[kNumBoxes] = {
         {m_pWindGroup, gWind, 0, "Psd smoothing time constant (dB/s)", 0, 1000, 10, I->fWindEstPsdSmoothConst},
         {m_pWindGroup, gWind, 1, "Psd norm speech threshold", 0, 1, 0.05, I->fWindEstPsdNormSpeechThreshold},
         {m_pWindGroup, gWind, 2, "Wind detect range low (Hz)", 0, I->fWindEstDetectRangeHighHz, 10,
@@ -98,18 +91,7 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfInstatdet::TabAlgoStructureTovixSpe
         {pDet, gDet, 3, "Score decrement (%/s)", 0, 9999, 5,
          dScoreFactor != 0.0 ? double(I->fScoreDecrement) / dScoreFactor : 0.0},
     };
-    for (int i = 0; i < kNumBoxes; ++i)
-    {
-        const Spec& s = specs[i];
-        QDoubleSpinBox* p = new QDoubleSpinBox(s.pGroup);
-        p->setDecimals(2);
-        p->setRange(s.dMin, s.dMax);
-        p->setSingleStep(s.dStep);
-        p->setValue(s.dValue);
-        s.pGrid->addWidget(p, s.iRow, 0);
-        s.pGrid->addWidget(new QLabel(tr(s.pcLabel), s.pGroup), s.iRow, 1);
-        m_apBoxes[i] = p;
-    }
+    sigenhSpinRows(specs, m_apBoxes);
     gRef->setRowMinimumHeight(1, 10);
     m_pOffsetComp = new QCheckBox(tr("Offset compensation"), pRef);
     m_pOffsetComp->setChecked(I->bActiveOffsetCorr != 0);

@@ -148,15 +148,7 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccomb::createOverviewPage()
     o->addLabel(tr("Interference"), tr("Interf."), kTopRight, 12, 2.5, -30, 0);
     o->addLabel(tr("output spectrum."), tr("spec."), kBottomRight, 12, 2.5, -30, 0);
 
-    struct Line
-    {
-        int iOrientation, iKind;
-        double x1, y1;
-        int xo1, yo1;
-        double x2, y2;
-        int xo2, yo2;
-    };
-    static const Line kLines[] = {
+    static const tTovixOverviewLineOffset kLines[] = {
         {0, 6, -1, 0.5, 0, 0, 0, 0.5, 0, 0},           {0, 6, -1, 1.5, 0, 0, 0, 1.5, 0, 0},
         {0, 6, 1, 0.5, 0, 0, 2, 0.5, 0, 0},            {0, 6, 1.5, 3.5, 10, 0, 4, 3.5, 0, 0},
         {1, 8, 1.5, 0.5, 10, 0, 1.5, 3.5, 10, 0},      {0, 6, 3, 0.5, 0, 0, 12, 0.5, -20, 0},
@@ -173,8 +165,7 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccomb::createOverviewPage()
         {1, 2, 8.5, 0.5, 0, 0, 8.5, 1, 0, 0},          {0, 6, 7, 1.5, 0, 0, 8, 1.5, 0, 0},
         {1, 0, 8, 4, 30, 0, 8, 4.75, 30, 0},           {0, 6, 7, 3.5, 0, 0, 8, 3.5, 0, 0},
     };
-    for (const Line& l : kLines)
-        o->addConnector(l.iOrientation, l.iKind, l.x1, l.y1, l.xo1, l.yo1, l.x2, l.y2, l.xo2, l.yo2, true);
+    addOverviewLines(o, kLines);
     o->updateConnectorGeometry();
     o->updateConnectorJunctions();
 }

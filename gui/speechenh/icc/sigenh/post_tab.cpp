@@ -20,19 +20,12 @@
 #include "core/speechenh/icc/sigenh/sigenh.h"
 #include "gui/common/noiseest.h"
 #include "gui/speechenh/icc/sigenh/gain_curve.h"
+#include "gui/speechenh/icc/sigenh/noisered_page.h"
 #include "plotter/static_plot_vector.h"
 
 namespace
 {
 typedef tTovixAlgCoreCommonNoisered5Terms tNoisered;
-
-void postTabStoreCheckState(T_BOOL* pbFlag, int iState)
-{
-    if (iState == Qt::Unchecked)
-        TovixAlgCoreFieldStore(pbFlag, T_BOOL(0));
-    else if (iState == Qt::Checked)
-        TovixAlgCoreFieldStore(pbFlag, T_BOOL(1));
-}
 
 T_FLOAT tNoisered::*const kOverest[5] = {&tNoisered::fOverestNoise1Lin, &tNoisered::fOverestNoise2Lin,
                                          &tNoisered::fOverest3, &tNoisered::fOverest4, &tNoisered::fOverest5};
@@ -52,12 +45,8 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::TabAlgoStructureTovix
       m_psSeat(psSeat), m_psPost(psSeat->psPost), m_psNoisered(psSeat->psPost->psNoisered), m_work(kNumPoints, 0.0f)
 {
     tNoisered* W = m_psNoisered;
-    QHBoxLayout* pOuter = new QHBoxLayout(this);
-    QScrollArea* pArea = new QScrollArea(this);
-    pArea->setFixedWidth(510);
-    pArea->setWidgetResizable(true);
-    QWidget* pInner = new QWidget(pArea);
-    QGridLayout* pMain = new QGridLayout(pInner);
+    const tNoiseredPageFrame sFrame = noiseredPageFrame(this);
+    QWidget* pInner = sFrame.pInner;
 
     QGroupBox* pParams = new QGroupBox(tr("Parameters"), pInner);
     QGridLayout* g = new QGridLayout(pParams);
@@ -69,24 +58,16 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::TabAlgoStructureTovix
         m_apTerm[k] = new QCheckBox(pParams);
         m_apTerm[k]->setChecked(W->*kTerm[k] != 0);
         g->addWidget(m_apTerm[k], k + 2, 2, Qt::AlignCenter);
-        m_apOverest[k] = new QDoubleSpinBox(pParams);
-        m_apOverest[k]->setDecimals(2);
-        m_apOverest[k]->setSingleStep(0.5);
-        m_apOverest[k]->setRange(-60.0, 20.0);
         // The factors follow the combiner type on the processing thread.
         const double dLin = TovixAlgCoreFieldLoad(&(W->*kOverest[k]));
-        m_apOverest[k]->setValue(dLin > 0.0 ? 10.0 * std::log10(dLin) : -60.0);
+        m_apOverest[k] = noiseredDbBox(pParams, -60.0, 20.0, dLin > 0.0 ? 10.0 * std::log10(dLin) : -60.0);
         g->addWidget(m_apOverest[k], k + 2, 3, Qt::AlignCenter);
     }
     g->setRowMinimumHeight(7, 10);
     m_pComfortNoise = new QCheckBox(tr("Comfort noise injection"), pParams);
     m_pComfortNoise->setChecked(W->bComfortNoise != 0);
     g->addWidget(m_pComfortNoise, 8, 0, 1, 4);
-    m_pFloor = new QDoubleSpinBox(pParams);
-    m_pFloor->setDecimals(2);
-    m_pFloor->setSingleStep(0.5);
-    m_pFloor->setRange(0.0, 80.0);
-    m_pFloor->setValue(W->fMaxAttenuationdB);
+    m_pFloor = noiseredDbBox(pParams, 0.0, 80.0, W->fMaxAttenuationdB);
     g->addWidget(m_pFloor, 9, 0);
     g->addWidget(new QLabel(tr("Spectral floor (dB)"), pParams), 9, 1, 1, 3);
     g->addItem(new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::Expanding), 10, 5);
@@ -100,20 +81,12 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::TabAlgoStructureTovix
         gc->addWidget(m_apPlot[k], k + 1, 0);
     }
     gc->addItem(new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::Expanding), 6, 1);
-    pMain->addWidget(pParams, 0, 0);
-    pMain->addWidget(pControl, 0, 1);
-    pMain->addItem(new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::Expanding), 1, 2);
-    pArea->setWidget(pInner);
-    pOuter->addWidget(pArea);
-
-    m_pPlot = new TovixStaticPlotVector(this, 0.0f, 20.0f, kNumPoints, 10, 0, false, true);
-    m_pPlot->setYLabel(tr("Filter attenuation in dB"));
-    m_pPlot->setXLabel(tr("SNR in dB"));
+    m_pPlot = noiseredPageDone(sFrame, this, pParams, pControl, kNumPoints);
     for (int c = 0; c < 10; ++c)
         m_pPlot->setDataColor(c, m_pPlot->getDefaultColor(c / 2));
     for (int k = 0; k < kNumTerms; ++k)
         m_pPlot->setDataLabel(2 * k, tr(kCurveLabels[k]));
-    pOuter->addWidget(m_pPlot);
+    sFrame.pOuter->addWidget(m_pPlot);
 
     using T = TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered;
     void (T::*const apfOverest[kNumTerms])(double) = {
@@ -187,11 +160,7 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readSpinBoxOvere
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readSpinBoxSpecFloor(double x)
 {
-    tNoisered* W = m_psNoisered;
-    TovixAlgCoreFieldStore(&W->fMaxAttenuationdB, static_cast<T_FLOAT>(x));
-    const T_FLOAT fFloor = static_cast<T_FLOAT>(std::pow(10.0, -x / 20.0));
-    for (int k = 0; k < m_psPost->iNumSubbands; ++k)
-        TovixAlgCoreFieldStore(&W->pfSpectralFloor[k], fFloor);
+    noiseredStoreFloor(m_psNoisered, m_psPost->iNumSubbands, x);
     // Processing takes the whole new floor at its next frame.
     TovixAlgCoreSpeechenhIccSigenhCombpfPostCommitSpectralFloor(m_psPost);
     updatePlot();
@@ -199,27 +168,27 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readSpinBoxSpecF
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readCheckBoxNoiseStat(int iState)
 {
-    postTabStoreCheckState(&m_psNoisered->bStatNoiseSupp, iState);
+    noiseredStoreCheckState(&m_psNoisered->bStatNoiseSupp, iState);
 }
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readCheckBoxNoiseInstat(int iState)
 {
-    postTabStoreCheckState(&m_psNoisered->bInstatNoiseSupp, iState);
+    noiseredStoreCheckState(&m_psNoisered->bInstatNoiseSupp, iState);
 }
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readCheckBoxEcho(int iState)
 {
-    postTabStoreCheckState(&m_psNoisered->bEchoSupp, iState);
+    noiseredStoreCheckState(&m_psNoisered->bEchoSupp, iState);
 }
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readCheckBoxFeedback(int iState)
 {
-    postTabStoreCheckState(&m_psNoisered->bTerm4, iState);
+    noiseredStoreCheckState(&m_psNoisered->bTerm4, iState);
 }
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readCheckBoxInterference(int iState)
 {
-    postTabStoreCheckState(&m_psNoisered->bResInterfSupp, iState);
+    noiseredStoreCheckState(&m_psNoisered->bResInterfSupp, iState);
 }
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readCheckBoxComfortNoise(int iState)
 {
-    postTabStoreCheckState(&m_psNoisered->bComfortNoise, iState);
+    noiseredStoreCheckState(&m_psNoisered->bComfortNoise, iState);
 }
 
 TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPost::TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPost(
@@ -268,18 +237,12 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPost::createOverviewPage()
     o->addLabel(tr("Enhanced talker"), tr("Enh. talk."), kTopRight, 6, 0.5, -20, 0);
     o->addLabel(tr("spectra"), tr("spectra"), kBottomRight, 6, 0.5, -20, 0);
     const int kRight = 6, kLine = 8;
-    struct Line
-    {
-        int iOrientation, iKind;
-        double x1, y1, x2, y2;
-    };
-    static const Line kLines[] = {
+    static const tTovixOverviewLine kLines[] = {
         {0, kRight, -1, 0.5, 4, 0.5}, {0, kRight, 1, 2.5, 2, 2.5}, {1, kLine, 1, 0.5, 1, 2.5},
         {0, kRight, 3, 2.5, 4, 2.5},  {0, kRight, -1, 4.5, 4, 4.5}, {0, kRight, -1, 5.5, 4, 5.5},
         {0, kRight, -1, 6.5, 4, 6.5}, {0, kRight, 5, 0.5, 6, 0.5},
     };
-    for (const Line& l : kLines)
-        o->addConnector(l.iOrientation, l.iKind, l.x1, l.y1, 0, 0, l.x2, l.y2, 0, 0, true);
+    addOverviewLines(o, kLines);
     o->updateConnectorGeometry();
     o->updateConnectorJunctions();
 }

@@ -16,6 +16,7 @@
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/sigenh/sigenh.h"
 #include "core/speechenh/icc/sigenh/vad.h"
+#include "gui/speechenh/icc/sigenh/spin_rows.h"
 
 namespace
 {
@@ -137,16 +138,8 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhVAD::TabAlgoStructureTovixSpeechEnhIccSig
     QGridLayout* gTime = new QGridLayout(m_pTimeGroup);
     m_pDetectionGroup = new QGroupBox(tr("Detection parameters"), pInner);
     QGridLayout* gDet = new QGridLayout(m_pDetectionGroup);
-    struct Spec
-    {
-        QGroupBox* pGroup;
-        QGridLayout* pGrid;
-        int iRow;
-        const char* pcLabel;
-        double dMin, dMax, dStep, dValue;
-    };
     const double dThreshold = double(V->iVadThreshold) * double(V->fInvNumSeats) / B * 100.0;
-    const Spec specs[kNumBoxes] = {
+    const tSigenhSpinRow specs[kNumBoxes] = {
         {m_pTimeGroup, gTime, 1, "Magnitude smoothing (dB/sec)", 5, 1000, 1,
          a < 1.0 ? -std::log10(1.0 - a) * F : 1000.0},
         {m_pTimeGroup, gTime, 2, "Noise increment (dB/sec)", 0, 50, 0.1, std::log10(u) * F},
@@ -158,13 +151,7 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhVAD::TabAlgoStructureTovixSpeechEnhIccSig
         {m_pDetectionGroup, gDet, 3, "Maximum noise normalization (dB)", 0, 40, 0.5, V->fNoiseMaxNormalization},
         {m_pDetectionGroup, gDet, 4, "VAD detection threshold (in %)", 0, 100, 2.5, dThreshold},
     };
-    for (int i = 0; i < kNumBoxes; ++i)
-    {
-        const Spec& s = specs[i];
-        m_apBoxes[i] = vadTabSpinBox(s.pGroup, 2, s.dStep, s.dMin, s.dMax, s.dValue);
-        s.pGrid->addWidget(m_apBoxes[i], s.iRow, 0);
-        s.pGrid->addWidget(new QLabel(tr(s.pcLabel), s.pGroup), s.iRow, 1);
-    }
+    sigenhSpinRows(specs, m_apBoxes);
     gTime->addItem(new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::Expanding), 4, 2);
     gDet->addItem(new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::Expanding), 5, 2);
 

@@ -9,6 +9,7 @@
 
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/overview_page.h"
+#include "app/widgets/scroll_page.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/splittereq/decorr.h"
 #include "gui/common/noiseest_basic.h"
@@ -18,13 +19,8 @@ namespace
 // A resizable scroll area filling the page, with a grid inside.
 QGridLayout* scrollGrid(QWidget* pPage)
 {
-    QVBoxLayout* pLayout = new QVBoxLayout(pPage);
-    QScrollArea* pScroll = new QScrollArea(pPage);
-    pScroll->setWidgetResizable(true);
-    pLayout->addWidget(pScroll);
-    QWidget* pContent = new QWidget();
-    QGridLayout* pGrid = new QGridLayout(pContent);
-    pScroll->setWidget(pContent);
+    QWidget* pContent = nullptr;
+    QGridLayout* pGrid = scrollFrame<QVBoxLayout, QGridLayout>(pPage, &pContent);
     return pGrid;
 }
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "app/widgets/bound_controls.h"
+#include "app/widgets/scroll_page.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/splittereq/decorr.h"
 
@@ -257,13 +258,8 @@ TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrMixer::TabAlgoStructureTovixSpe
       m_psMixer(psDecorr->psMixer)
 {
     tMx* M = m_psMixer;
-    QVBoxLayout* pPageLayout = new QVBoxLayout(this);
-    QScrollArea* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pPageLayout->addWidget(pScroll);
-    QWidget* pContent = new QWidget();
-    QGridLayout* pGrid = new QGridLayout(pContent);
-    pScroll->setWidget(pContent);
+    QWidget* pContent = nullptr;
+    QGridLayout* pGrid = scrollFrame<QVBoxLayout, QGridLayout>(this, &pContent);
 
     pGrid->addWidget(new QLabel(tr("Mixing type:")), 0, 0);
     m_pMixType = new QComboBox();

@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QSpacerItem>
 
+#include "app/widgets/scroll_page.h"
 #include "core/speechenh/icc/splittereq/fseqcomb_aeqc.h"
 
 namespace
@@ -34,13 +35,8 @@ TabAlgoStructureTovixSpeechEnhIccSplitterEqFseqcombAeqc::TabAlgoStructureTovixSp
                   QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_splittereq_fseqcomb_aeqc.html")),
       m_psAeqc(psAeqc)
 {
-    QHBoxLayout* pBox = new QHBoxLayout(this);
-    QScrollArea* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pBox->addWidget(pScroll);
-    QWidget* pInner = new QWidget(pScroll);
-    QGridLayout* pInnerGrid = new QGridLayout(pInner);
-    pScroll->setWidget(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pInnerGrid = scrollGridPage(this, &pInner);
 
     QGridLayout* pPeakGrid = nullptr;
     QGridLayout* pNotchGrid = nullptr;

@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QSpacerItem>
 
+#include "app/widgets/scroll_page.h"
 #include "core/speechenh/icc/splittereq/fseqcomb_eqbfs.h"
 
 namespace
@@ -33,13 +34,8 @@ TabAlgoStructureTovixSpeechEnhIccSplitterEqFseqcombEqbfs::TabAlgoStructureTovixS
                   QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_splittereq_fseqcomb_eqfs.html")),
       m_psEqbfs(psEqbfs)
 {
-    QHBoxLayout* pBox = new QHBoxLayout(this);
-    QScrollArea* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pBox->addWidget(pScroll);
-    QWidget* pInner = new QWidget(pScroll);
-    QGridLayout* pInnerGrid = new QGridLayout(pInner);
-    pScroll->setWidget(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pInnerGrid = scrollGridPage(this, &pInner);
     QGroupBox* pGroup = new QGroupBox(QStringLiteral("Equalizer based Freqshift parameters"));
     QGridLayout* pGrid = new QGridLayout(pGroup);
     pGrid->setRowMinimumHeight(0, 20);
