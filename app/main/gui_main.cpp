@@ -356,6 +356,10 @@ void TovixGuiMain::runStateStep()
         guiMessage("Starting GUI...", TOVIX_MESSAGE_INFO);
         refreshCurrentMessageTab();
         buildMainGui();
+        // Here, before the init job starts processing: the writers read
+        // what the windows and the frames change.
+        if (m_pMain)
+            m_pMain->writeIniTextsBeforeProcessing();
         guiMessage("ToVIX initialized.", TOVIX_MESSAGE_INFO);
         scrollCurrentMessageTabToBottom();
         scaleWidgetFonts(collectWidgets(3), false);

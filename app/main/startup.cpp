@@ -201,18 +201,28 @@ void TovixMain::finishInitOnGuiThread()
     finishInit();
 }
 
+void TovixMain::writeIniTextsBeforeProcessing()
+{
+    if (m_bIniTextsWritten.exchange(true))
+        return;
+    saveIniFilesWhenAsked();
+    // Every writer is registered by now (the windows' own with the windows).
+    // A key the program's own writers write is known even where this run's
+    // readers skip it (a section of something switched off, a value written
+    // for the user).
+    markRegisteredKeysKnown();
+}
+
 void TovixMain::finishInit()
 {
-    saveIniFilesWhenAsked();
+    // With windows, their thread has written the texts when it built them.
+    writeIniTextsBeforeProcessing();
     if (m_pGuiMain)
         connect(m_pIoManager, &IOManager::updatePlotter, m_pGuiMain, &TovixGuiMain::updatePlot, Qt::AutoConnection);
     if (m_psCore->iInitResult == 0 && m_psCore->bRun.load() && m_pIoManager)
         setRealtimeProcessing(m_pIoManager, true);
     m_pIoManager->startIOs();
-    // Every file of the start-up has been read by now.  A key the program's
-    // own writers write is known even where this run's readers skip it (a
-    // section of something switched off, a value written for the user).
-    markRegisteredKeysKnown();
+    // Every file of the start-up has been read by now.
     TovixAlgCoreConfigReportUnread();
     m_iApplicationState.store(TOVIX_APP_RUNNING);
     QMetaObject::invokeMethod(this, "armRunLimit", Qt::QueuedConnection);

@@ -162,6 +162,12 @@ public:
     // Start-up and shut-down jobs (startup.cpp).
     void initApplication();
     void deinitApplication();
+    // The configuration texts the program writes from its objects
+    // (TOVIX_SAVE_INI_FILES, the keys its writers know), once: on the thread
+    // that owns the windows as soon as they are built, before processing
+    // and devices start, so that no writer reads a value a frame or a
+    // window changes meanwhile.
+    void writeIniTextsBeforeProcessing();
 
     // Loads a main configuration file (a name without a folder is read
     // relative to the configuration folder) and reports it as the
@@ -216,6 +222,7 @@ private:
     std::atomic<bool> m_bStartupFailed{false};
     std::atomic<bool> m_bCoreInitDone{false};  // the core's init ran (its result counts)
     std::atomic<bool> m_bIoReady{false};       // the I/O manager initialised soundly
+    std::atomic<bool> m_bIniTextsWritten{false};  // writeIniTextsBeforeProcessing ran
     bool m_bMainConfigMissing = false;         // the named main configuration file does not exist
     std::atomic<int> m_iTerminationSignal{0};  // SIGINT or SIGTERM that ends the run
     std::atomic<bool> m_bExitWhenRunning{false};  // a signal came during the start-up

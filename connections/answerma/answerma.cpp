@@ -22,6 +22,7 @@ TovixConnectionsAnswerma::TovixConnectionsAnswerma(tTovixAlgCoreMemManagement* p
     if (m_psComsys != nullptr)
         m_psComsys->pvAnswerma = this;
     m_pSerial = new TovixSerialModule(this, psMemManagement, kAnswermaPrefix, pcIniFile);
+    m_pSerial->connectOnStartup();
 }
 
 TovixConnectionsAnswerma::~TovixConnectionsAnswerma()

@@ -53,6 +53,7 @@ TovixConnectionsGps::TovixConnectionsGps(tTovixAlgCoreMemManagement* psMemParent
     qsElapsedTime = QStringLiteral("Time elapsed:");
     m_sRefusedLimiter.iIntervalMs = 1000;
     m_pSerial = new TovixSerialModule(this, psMemManagement, "GPS", kGpsIniFile);
+    m_pSerial->connectOnStartup();
 }
 
 TovixConnectionsGps::~TovixConnectionsGps()

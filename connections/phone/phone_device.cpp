@@ -20,6 +20,7 @@ TovixPhoneDevice::TovixPhoneDevice(tTovixAlgCoreMemManagement* psMemParent, cons
     m_book.read(pcKey, psList);
     if (psList != nullptr)
         TovixAlgCoreConfigFree(psList);
+    m_pSerial->connectOnStartup();  // a first line finds the book read
 }
 
 TovixPhoneDevice::~TovixPhoneDevice()

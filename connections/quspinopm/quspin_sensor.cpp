@@ -37,6 +37,7 @@ TovixConnectionsQuspinSensor::TovixConnectionsQuspinSensor(tTovixAlgCoreMemManag
     m_pSerial->setFlowcontrol(kSensorFlowcontrol);
     m_pSerial->setErrorpolicy(kSensorErrorpolicy);
     m_qsPortName = m_pSerial->getComport();
+    m_pSerial->connectOnStartup();  // with the sensor's own settings
     start();
 }
 

@@ -121,6 +121,10 @@ TovixSerialModule::TovixSerialModule(TovixConnectionsCommonModule* pOwner, tTovi
         }
     }
     start();
+}
+
+void TovixSerialModule::connectOnStartup()
+{
     if (bConnectOnStartup && pcComport != nullptr)
         openSerialPort(QString::fromUtf8(pcComport));
 }

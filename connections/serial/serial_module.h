@@ -11,9 +11,9 @@
 // Keys (read under the owner's prefix from the owner's INI file, written by
 // writeIniSection): SerialPort, Waitms, Baudrate, Datasize, Parity,
 // Stopbits, Flowcontrol, Errorpolicy, the four protocol filters and
-// ConnectOnStartup (the port opens when the module is made, as the page's
-// Connect button opens it; a device that runs without a person at the
-// page needs it).  The
+// ConnectOnStartup (the port opens when the owner has made the module, as
+// the page's Connect button opens it; a device that runs without a person
+// at the page needs it).  The
 // numeric codes are those of QSerialPort; an invalid one is reported as a
 // warning item when a port is opened and replaced for that port only.
 //
@@ -134,6 +134,13 @@ public:
         int iWaitms, iBaudrate, iDatasize, iParity, iStopbits, iFlowcontrol, iErrorpolicy;
     };
     static QString settingsText(const Settings& s, int iCurrentBaud, int iCurrentDataBits, QStringList* pWarnings);
+
+    // Opens the configured port when ConnectOnStartup is set.  The owner
+    // calls it once it has wired the module (its connections made, its
+    // settings given, its pointer to the module stored): the module's thread
+    // reports the connection and calls the owner back from the first line
+    // on, so nothing of the owner may still be in the making.
+    void connectOnStartup();
 
 public slots:
     void openSerialPort(QString qsPort);

@@ -82,9 +82,11 @@ void impresStartJob(void* pvModule, int)
         TovixAlgCoreMeasrecMeasImpresCloseLog(m);
         TovixAlgCoreMessage("Could not start measurement.", TOVIX_MESSAGE_ERROR);
     }
-    TovixAlgCoreFlagStore(&m->bJobPending, 0);
+    // The tab is told before the flag goes: once bJobPending is 0 the owner
+    // may free the module (the free waits for this job only while it is set).
     if (!TovixAlgCoreFlagLoad(&m->bRunning))
         TovixAlgCoreNotifyGuiModule(m->psMemManagement);
+    TovixAlgCoreFlagStore(&m->bJobPending, 0);
 }
 
 // Finishing job: the last files and log lines, the log closed; then the tab
@@ -93,8 +95,8 @@ void impresFinishJob(void* pvModule, int)
 {
     tTovixAlgCoreMeasrecMeasImpres* m = static_cast<tTovixAlgCoreMeasrecMeasImpres*>(pvModule);
     TovixAlgCoreMeasrecMeasImpresFinishWrites(m);
-    TovixAlgCoreFlagStore(&m->bJobPending, 0);
     TovixAlgCoreNotifyGuiModule(m->psMemManagement);
+    TovixAlgCoreFlagStore(&m->bJobPending, 0);  // the last access to the module
 }
 
 void serveImpres(tMeas* ps, T_FLOAT** ppfStdMicIn, T_FLOAT** ppfAuxMicIn, T_FLOAT** ppfStdLspOut,

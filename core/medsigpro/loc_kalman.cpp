@@ -4,6 +4,7 @@
 
 #include "core/pal/matrix.h"
 #include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
 
 namespace
 {
@@ -259,8 +260,10 @@ void TovixAlgCoreMedsigproLocKalmanProcess(tTovixAlgCoreMedsigproLocKalman* ps, 
                     ppfP[i][j] = ps->ppfCovMatP[i][j];
             }
         }
+        // The output is the enhanced estimate the windows read while frames
+        // run: one word at a time.
         for (int m = 0; m < M; ++m)
-            ppfOut[t][m] = pfX[m];
+            TovixAlgCoreFieldStore(&ppfOut[t][m], pfX[m]);
     }
 }
 

@@ -80,7 +80,10 @@ void startAtMiddleSource(tLoc* ps)
     const T_FLOAT* pfMiddle = ps->ppfPotSrc[int(ps->iNumPotSrc * 0.5)];
     for (int t = 0; t < ps->iNumTargets; ++t)
         for (int m = 0; m < 6; ++m)
-            ps->ppfSrcEstEnh[t][m] = ps->ppfSrcEstPrev[t][m] = pfMiddle[m];
+        {
+            ps->ppfSrcEstPrev[t][m] = pfMiddle[m];
+            TovixAlgCoreFieldStore(&ps->ppfSrcEstEnh[t][m], pfMiddle[m]);
+        }
 }
 
 void copyGeometry(tLoc* ps)
@@ -293,29 +296,38 @@ void TovixAlgCoreMedsigproLocProcess(tTovixAlgCoreMedsigproLoc* ps, T_FLOAT** pp
     if (ps->bKalmanEnabled && TovixAlgCoreFieldLoad(&ps->psKalman->bActive))
         TovixAlgCoreMedsigproLocKalmanProcess(ps->psKalman, ps->ppfSrcEstRaw, ps->ppfSrcEstEnh);
     else
-        TovixPalCopy2DFloat(ps->ppfSrcEstRaw, ps->ppfSrcEstEnh, T, 6);
+        for (int t = 0; t < T; ++t)
+            for (int m = 0; m < 6; ++m)
+                TovixAlgCoreFieldStore(&ps->ppfSrcEstEnh[t][m], ps->ppfSrcEstRaw[t][m]);
     // Values that are not finite keep the frame before; positions are held
-    // inside the grid.
+    // inside the grid.  The windows read the enhanced estimates while frames
+    // run: each is stored once, as one word.
     for (int t = 0; t < T; ++t)
     {
-        T_FLOAT* pfEnh = ps->ppfSrcEstEnh[t];
+        T_FLOAT afEnh[6];
         T_FLOAT* pfPrev = ps->ppfSrcEstPrev[t];
         for (int m = 0; m < 6; ++m)
-            if (!std::isfinite(pfEnh[m]))
-                pfEnh[m] = pfPrev[m];
+        {
+            afEnh[m] = ps->ppfSrcEstEnh[t][m];
+            if (!std::isfinite(afEnh[m]))
+                afEnh[m] = pfPrev[m];
+        }
         // A grid may run from a larger to a smaller limit: the interval is
         // the one the two limits span.
         for (int a = 0; a < 3; ++a)
         {
             const T_FLOAT fLo = std::fmin(ps->ppfLim[a][0], ps->ppfLim[a][1]);
             const T_FLOAT fHi = std::fmax(ps->ppfLim[a][0], ps->ppfLim[a][1]);
-            if (pfEnh[a] < fLo)
-                pfEnh[a] = fLo;
-            if (pfEnh[a] > fHi)
-                pfEnh[a] = fHi;
+            if (afEnh[a] < fLo)
+                afEnh[a] = fLo;
+            if (afEnh[a] > fHi)
+                afEnh[a] = fHi;
         }
         for (int m = 0; m < 6; ++m)
-            pfPrev[m] = pfEnh[m];
+        {
+            TovixAlgCoreFieldStore(&ps->ppfSrcEstEnh[t][m], afEnh[m]);
+            pfPrev[m] = afEnh[m];
+        }
     }
 }
 

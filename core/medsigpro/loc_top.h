@@ -79,7 +79,9 @@ typedef struct tTovixAlgCoreMedsigproLoc
     tTovixAlgCoreComplex** ppcAnaSigIn;   // [iNumSensors][iNumBins]
     tTovixAlgCoreComplex** ppcAnaSigExc;  // [iNumExcSignals][iNumBins]
     T_FLOAT** ppfSrcEstRaw;          // [iNumTargets][6]
-    T_FLOAT** ppfSrcEstEnh;          // [iNumTargets][6]
+    // [iNumTargets][6]; the windows read it while frames run: the frames
+    // store each value with TovixAlgCoreFieldStore, the windows load it.
+    T_FLOAT** ppfSrcEstEnh;
     tTovixAlgCoreMedsigproLocArraygeometry* psArraygeometry;
     tTovixAlgCoreMedsigproLocBpsrc* psBpsrc;
     tTovixAlgCoreCommonEqualizerFir* psEqualizer;

@@ -5,6 +5,7 @@
 #include "core/medsigpro/medsigpro.h"
 #include "core/runtime/globals.h"
 #include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
 #include "core/top/algcore.h"
 
 #include <QApplication>
@@ -22,6 +23,12 @@
 using namespace QtDataVisualization;
 
 QVector3D exoLocGraphPoint(const float* pfXyz) { return QVector3D(pfXyz[0], pfXyz[2], pfXyz[1]); }
+
+void exoLocLoadEstimate(const float* pfEstimate, float* pfSix)
+{
+    for (int m = 0; m < 6; ++m)
+        pfSix[m] = TovixAlgCoreFieldLoad(&pfEstimate[m]);
+}
 
 QQuaternion exoLocShortestArc(const QVector3D& direction)
 {
@@ -199,7 +206,9 @@ void TovixLocPlot3DWidget::addTargetItems()
     const QImage texture(mesh.qTexture);
     for (int i = 0; i < ps->iNumTargets; i++)
     {
-        QCustom3DItem* pItem = exoLocItem(mesh, texture, ps->ppfSrcEstEnh[i], ps->ppfSrcEstEnh[i] + 3);
+        float af[6];
+        exoLocLoadEstimate(ps->ppfSrcEstEnh[i], af);
+        QCustom3DItem* pItem = exoLocItem(mesh, texture, af, af + 3);
         mTargetItems.append(pItem);
         qGraph->addCustomItem(pItem);
     }
@@ -211,7 +220,8 @@ void TovixLocPlot3DWidget::updateTargets()
         return;
     for (int i = 0; i < mTargetItems.size() && i < mpsLoc->iNumTargets; i++)
     {
-        const float* pf = mpsLoc->ppfSrcEstEnh[i];
+        float pf[6];
+        exoLocLoadEstimate(mpsLoc->ppfSrcEstEnh[i], pf);
         mTargetItems[i]->setPosition(exoLocGraphPoint(pf));
         mTargetItems[i]->setRotation(exoLocShortestArc(exoLocGraphPoint(pf + 3)));
     }

@@ -27,6 +27,9 @@ struct tTovixAlgCoreMedsigproLoc;
 
 // Graph point of a module point or direction.
 QVector3D exoLocGraphPoint(const float* pfXyz);
+// The six values (position, direction) of a target's enhanced estimate as
+// the frames last stored them (they store them while a window reads).
+void exoLocLoadEstimate(const float* pfEstimate, float* pfSix);
 // Rotation that turns +z onto the (graph) direction along the shortest arc;
 // the identity for a zero or non-finite direction.
 QQuaternion exoLocShortestArc(const QVector3D& direction);

@@ -270,7 +270,8 @@ void TovixExoMeLocalization::setTargetTexts(int i)
 {
     if (mpsLoc->ppfSrcEstEnh == nullptr)
         return;
-    const float* pf = mpsLoc->ppfSrcEstEnh[i];
+    float pf[6];
+    exoLocLoadEstimate(mpsLoc->ppfSrcEstEnh[i], pf);
     QLabel* apLabels[2] = {mPositionLabels[i], mOrientationLabels[i]};
     for (int l = 0; l < 2; l++)
     {

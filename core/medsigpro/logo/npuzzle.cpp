@@ -352,9 +352,11 @@ void TovixAlgCoreLogoParkNpuzzleVowelrecognitionProcess(tTovixAlgCoreLogoParkNpu
                                                         T_FLOAT fNoiseLevelInDb, T_FLOAT fSignalLevelInDb)
 {
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
-    ps->bVoiced = bVoiced;
-    ps->fNoiseLevelInDb = fNoiseLevelInDb;
-    ps->fSignalLevelInDb = fSignalLevelInDb;
+    // The levels, the threshold and the flags are read by the page and the
+    // puzzle board while frames run: each is stored as one word.
+    TovixAlgCoreFieldStore(&ps->bVoiced, bVoiced);
+    TovixAlgCoreFieldStore(&ps->fNoiseLevelInDb, fNoiseLevelInDb);
+    TovixAlgCoreFieldStore(&ps->fSignalLevelInDb, fSignalLevelInDb);
     const T_FLOAT fMin = TovixAlgCoreFieldLoad(&ps->minimumSignalLevelThresholdInDb);
     const T_FLOAT fMax = TovixAlgCoreFieldLoad(&ps->maximumSignalLevelThresholdInDb);
     T_FLOAT fThreshold = fNoiseLevelInDb + TovixAlgCoreFieldLoad(&ps->relativeSignalLevelThresholdInDb);
@@ -362,10 +364,12 @@ void TovixAlgCoreLogoParkNpuzzleVowelrecognitionProcess(tTovixAlgCoreLogoParkNpu
         fThreshold = fMin;
     if (fThreshold > fMax)
         fThreshold = fMax;
-    ps->fSignalLevelThresholdInDb = fThreshold;
-    ps->bAboveThreshold = fSignalLevelInDb >= fThreshold;
-    ps->bBelowMaximum = fSignalLevelInDb <= fMax;
-    ps->bLevelInRange = ps->bAboveThreshold && ps->bBelowMaximum;
+    TovixAlgCoreFieldStore(&ps->fSignalLevelThresholdInDb, fThreshold);
+    const T_BOOL bAbove = fSignalLevelInDb >= fThreshold;
+    const T_BOOL bBelow = fSignalLevelInDb <= fMax;
+    TovixAlgCoreFieldStore(&ps->bAboveThreshold, bAbove);
+    TovixAlgCoreFieldStore(&ps->bBelowMaximum, bBelow);
+    TovixAlgCoreFieldStore(&ps->bLevelInRange, static_cast<T_BOOL>(bAbove && bBelow));
     const T_INT B = ps->iNumFeatures;
     for (T_INT i = 0; i < ps->iNumVowels; i++)
     {
@@ -385,7 +389,7 @@ void TovixAlgCoreLogoParkNpuzzleVowelrecognitionProcess(tTovixAlgCoreLogoParkNpu
         if (ps->pfCepstralDistance[i] < ps->pfCepstralDistance[iBest])
             iBest = i;
     ps->iIndexOfMinimumDistance = iBest;
-    TovixAlgCoreFieldStore(&ps->bVowelValid, static_cast<T_BOOL>(bVoiced && ps->bLevelInRange));
+    TovixAlgCoreFieldStore(&ps->bVowelValid, static_cast<T_BOOL>(bVoiced && bAbove && bBelow));
     TovixAlgCoreFieldStore(&ps->iRecognizedVowel, iBest);
 }
 

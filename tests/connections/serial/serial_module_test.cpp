@@ -32,6 +32,7 @@ protected:
     {
         module.reset(new TovixSerialModule(&recorder, psRoot, pcName, "connections.ini"));
         recorder.attach(module.get());
+        module->connectOnStartup();
     }
     void TearDown() override
     {
@@ -308,9 +309,10 @@ TEST_F(SerialModuleTest, SettingsSectionRoundTrips)
     EXPECT_EQ(fresh.writeIniSection(QStringLiteral("   "), QStringLiteral("GPS ")), text);
 }
 
-// ConnectOnStartup opens the configured port when the module is made, as
-// the page's Connect button does (a device then works without a person at
-// the page); the key round-trips.  Without it the port stays closed.
+// ConnectOnStartup opens the configured port when the owner has made the
+// module, as the page's Connect button does (a device then works without a
+// person at the page); the key round-trips.  Without it the port stays
+// closed.
 TEST_F(SerialModuleTest, ConnectOnStartupOpensTheConfiguredPortWhenTheModuleIsMade)
 {
     PtyPair pty;
@@ -323,9 +325,15 @@ TEST_F(SerialModuleTest, ConnectOnStartupOpensTheConfiguredPortWhenTheModuleIsMa
 
     writeConfigFile("connections.ini", "GPS SerialPort = \"" + pty.path + "\"\nGPS ConnectOnStartup = true\n");
     make();
-    // The status may come before the recorder is attached: the condition
-    // is the module's own state, which an event (or the first test) sees.
-    ASSERT_TRUE(recorder.waitFor([this](const std::vector<SerialEvent>&) { return module->isConnected(); }));
+    // The port opens once the owner has wired the module (make() attaches
+    // the recorder first), so the status reaches it.
+    ASSERT_TRUE(recorder.waitFor([](const std::vector<SerialEvent>& v) {
+        for (const SerialEvent& e : v)
+            if (e.what == "status" && e.iKind == 1)
+                return true;
+        return false;
+    }));
+    EXPECT_TRUE(module->isConnected());
     pty.writeBytes("HELLO\n");
     ASSERT_TRUE(recorder.waitFor([](const std::vector<SerialEvent>& v) { return hasOwnerLine(v, "HELLO"); }));
     const QString text = module->writeIniSection(QStringLiteral("   "), QStringLiteral("GPS "));
