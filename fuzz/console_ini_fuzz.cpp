@@ -11,10 +11,10 @@
 // behind.
 
 #include "app/tabs/console_tab.h"
+#include "fuzz_qt.h"
 #include "fuzz_support.h"
 #include "module_rig.h"
 
-#include <QApplication>
 #include <QString>
 #include <QStringList>
 
@@ -24,29 +24,6 @@
 namespace
 {
 
-QApplication& application()
-{
-    static int s_iArgc = 1;
-    static char s_acName[] = "fuzz_console_ini";
-    static char* s_apcArgv[] = {s_acName, nullptr};
-    static QApplication* s_pApp = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(s_iArgc, s_apcArgv);
-    }();
-    return *s_pApp;
-}
-
-// The text without the lines that carry the time of writing.
-QString withoutTime(const QString& text)
-{
-    QStringList lines = text.split(QStringLiteral("\r\n"));
-    for (QString& line : lines)
-        if (line.startsWith(QStringLiteral("% Date of generation")) ||
-            line.startsWith(QStringLiteral("% Time of generation")))
-            line.clear();
-    return lines.join(QStringLiteral("\r\n"));
-}
-
 QString consoleText()
 {
     TovixGuiPcVisualizationConsole console;
@@ -55,7 +32,7 @@ QString consoleText()
         tovixfuzz::require(i >= 0 && i <= 255, "colour components 0..255");
     tovixfuzz::require(std::memchr(s.pcFontFamily, '\0', sizeof s.pcFontFamily) != nullptr,
                        "the font family within its buffer");
-    return withoutTime(console.generateIniText());
+    return tovixfuzz::withoutGenerationTime(console.generateIniText());
 }
 
 }  // namespace
@@ -63,7 +40,7 @@ QString consoleText()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     tovixfuzz::ModuleRig& r = tovixfuzz::moduleRig();
-    application();
+    tovixfuzz::offscreenApplication();
     tovixfuzz::writeInput("console.ini", data, size);
     tovixfuzz::requireNoMemoryLeft(r.root, [&] {
         const QString text = consoleText();

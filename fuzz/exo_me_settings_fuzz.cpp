@@ -13,28 +13,16 @@
 // no input leaves memory of the memory manager behind.
 
 #include "exo/medical/exo_me_msa_params.h"
+#include "fuzz_qt.h"
 #include "fuzz_support.h"
 #include "module_rig.h"
 
-#include <QApplication>
 #include <QString>
 
 #include <string>
 
 namespace
 {
-
-QApplication& application()
-{
-    static int s_iArgc = 1;
-    static char s_acName[] = "fuzz_exo_me_settings";
-    static char* s_apcArgv[] = {s_acName, nullptr};
-    static QApplication* s_pApp = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(s_iArgc, s_apcArgv);
-    }();
-    return *s_pApp;
-}
 
 QString paramsText()
 {
@@ -51,7 +39,7 @@ QString paramsText()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     tovixfuzz::ModuleRig& r = tovixfuzz::moduleRig();
-    application();
+    tovixfuzz::offscreenApplication();
     tovixfuzz::writeInput("exo.ini", data, size);
     tovixfuzz::requireNoMemoryLeft(r.root, [&] {
         const QString text = paramsText();

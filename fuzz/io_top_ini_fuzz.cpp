@@ -13,6 +13,7 @@
 
 #include "core/runtime/config.h"
 #include "core/runtime/param_table.h"
+#include "fuzz_qt.h"
 #include "fuzz_support.h"
 #include "io/io_manager.h"
 #include "io/io_signal_mapper.h"
@@ -39,17 +40,6 @@ QStringList names(const char* const* ppc, int n)
     return list;
 }
 
-// The text without the lines that carry the time of writing.
-QString withoutTime(const QString& text)
-{
-    QStringList lines = text.split(QStringLiteral("\r\n"));
-    for (QString& line : lines)
-        if (line.startsWith(QStringLiteral("% Date of generation")) ||
-            line.startsWith(QStringLiteral("% Time of generation")))
-            line.clear();
-    return lines.join(QStringLiteral("\r\n"));
-}
-
 QString topText(tovixfuzz::ModuleRig& r)
 {
     IOManager manager(r.root, r.profiler, nullptr, nullptr, false);
@@ -58,7 +48,7 @@ QString topText(tovixfuzz::ModuleRig& r)
         TovixAlgCoreParamTableRead(IOManager::paramTable(), &manager, "", psList, 1, 1.0f);
         TovixAlgCoreConfigFree(psList);
     }
-    return withoutTime(manager.generateIniText());
+    return tovixfuzz::withoutGenerationTime(manager.generateIniText());
 }
 
 // Devices: 2 sound-card, 3 file, 1 UDP channels in; 2, 0, 2 out.  The core's
