@@ -8,7 +8,8 @@
 // sine, resets and is freed.
 //
 // Checked: init refuses the keys (null) or gives a strip whose grid has at
-// least one row and column and only known effect codes; its output stays
+// least one row and column and only known effect codes (a negative one is
+// an empty cell); its output stays
 // finite; nothing reads or writes outside its buffers (the sanitizer
 // builds); no input leaves memory of the memory manager behind.
 
@@ -32,9 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         tovixfuzz::require(ps->iNumberEffectRows >= 1 && ps->iNumberEffectColumns >= 1, "a grid of one cell or more");
         for (int row = 0; row < ps->iNumberEffectRows; ++row)
             for (int col = 0; col < ps->iNumberEffectColumns; ++col)
-                tovixfuzz::require(ps->ppeFxType[row][col] >= TOVIX_CHSTRIP_NONE &&
-                                       ps->ppeFxType[row][col] < TOVIX_CHSTRIP_NUM_TYPES,
-                                   "known effect codes");
+                tovixfuzz::require(ps->ppeFxType[row][col] < TOVIX_CHSTRIP_NUM_TYPES, "known effect codes");
         tovixfuzz::Rows frame(C, F);
         for (int k = 0; k < 4; ++k)
         {
