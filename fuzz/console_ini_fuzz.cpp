@@ -39,15 +39,7 @@ QString consoleText()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    tovixfuzz::ModuleRig& r = tovixfuzz::moduleRig();
     tovixfuzz::offscreenApplication();
-    tovixfuzz::writeInput("console.ini", data, size);
-    tovixfuzz::requireNoMemoryLeft(r.root, [&] {
-        const QString text = consoleText();
-        const std::string written = text.toUtf8().toStdString();
-        tovixfuzz::writeInput("console.ini", written);
-        tovixfuzz::require(!tovixfuzz::iniLinesFit(written) || consoleText() == text,
-                           "the written text reads back to itself");
-    });
+    tovixfuzz::requireRoundTrip("console.ini", data, size, consoleText);
     return 0;
 }

@@ -38,15 +38,7 @@ QString paramsText()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    tovixfuzz::ModuleRig& r = tovixfuzz::moduleRig();
     tovixfuzz::offscreenApplication();
-    tovixfuzz::writeInput("exo.ini", data, size);
-    tovixfuzz::requireNoMemoryLeft(r.root, [&] {
-        const QString text = paramsText();
-        const std::string written = text.toUtf8().toStdString();
-        tovixfuzz::writeInput("exo.ini", written);
-        tovixfuzz::require(!tovixfuzz::iniLinesFit(written) || paramsText() == text,
-                           "the written settings read back to themselves");
-    });
+    tovixfuzz::requireRoundTrip("exo.ini", data, size, paramsText);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "core/runtime/config.h"
 #include "exo/exo_displays.h"
 #include "exo/exo_settings.h"
+#include "fuzz_qt.h"
 #include "fuzz_support.h"
 #include "ini/ini_param_text.h"
 #include "module_rig.h"
@@ -97,14 +98,6 @@ QString readAndWrite()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    tovixfuzz::ModuleRig& r = tovixfuzz::moduleRig();
-    tovixfuzz::writeInput("exo.ini", data, size);
-    tovixfuzz::requireNoMemoryLeft(r.root, [&] {
-        const QString text = readAndWrite();
-        const std::string written = text.toUtf8().toStdString();
-        tovixfuzz::writeInput("exo.ini", written);
-        tovixfuzz::require(!tovixfuzz::iniLinesFit(written) || readAndWrite() == text,
-                           "the written keys read back to themselves");
-    });
+    tovixfuzz::requireRoundTrip("exo.ini", data, size, readAndWrite);
     return 0;
 }

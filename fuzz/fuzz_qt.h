@@ -8,6 +8,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz_support.h"
+#include "module_rig.h"
+
 namespace tovixfuzz {
 
 // The text without the lines that carry the time of writing (the INI
@@ -34,6 +41,24 @@ inline QApplication& offscreenApplication()
         return new QApplication(s_iArgc, s_apcArgv);
     }();
     return *s_pApp;
+}
+
+// The round trip of a reader and its writer: the input becomes the file
+// (in the work folder), readAndWrite() reads it and returns what it writes,
+// that text becomes the file and readAndWrite() must return it again,
+// unless a line of it is longer than the reader keeps (the writer warns of
+// that).  Aborts also when memory of the memory manager is left behind.
+template <class ReadAndWrite>
+void requireRoundTrip(const char* pcFile, const uint8_t* data, size_t size, ReadAndWrite&& readAndWrite)
+{
+    ModuleRig& r = moduleRig();
+    writeInput(pcFile, data, size);
+    requireNoMemoryLeft(r.root, [&] {
+        const QString text = readAndWrite();
+        const std::string written = text.toUtf8().toStdString();
+        writeInput(pcFile, written);
+        require(!iniLinesFit(written) || readAndWrite() == text, "the written text reads back to itself");
+    });
 }
 
 }  // namespace tovixfuzz

@@ -90,14 +90,6 @@ QString mapperText(tovixfuzz::ModuleRig& r)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     tovixfuzz::ModuleRig& r = tovixfuzz::moduleRig();
-    tovixfuzz::writeInput("io.ini", data, size);
-    tovixfuzz::requireNoMemoryLeft(r.root, [&] {
-        const QString top = topText(r);
-        const QString mappers = mapperText(r);
-        const std::string written = (top + mappers).toUtf8().toStdString();
-        tovixfuzz::writeInput("io.ini", written);
-        tovixfuzz::require(!tovixfuzz::iniLinesFit(written) || (topText(r) == top && mapperText(r) == mappers),
-                           "the written top section and mappers read back to themselves");
-    });
+    tovixfuzz::requireRoundTrip("io.ini", data, size, [&r] { return topText(r) + mapperText(r); });
     return 0;
 }
