@@ -17,6 +17,7 @@
 #include "app/main/tovix_main.h"
 #include "core/runtime/config.h"
 #include "core/runtime/globals.h"
+#include "fuzz_qt.h"
 #include "fuzz_support.h"
 #include "ini/ini_registry.h"
 #include "module_rig.h"
@@ -60,17 +61,6 @@ struct Paths
     }
 };
 
-// The text without the lines that carry the time of writing.
-QString withoutTime(const QString& text)
-{
-    QStringList lines = text.split(QStringLiteral("\r\n"));
-    for (QString& line : lines)
-        if (line.startsWith(QStringLiteral("% Date of generation")) ||
-            line.startsWith(QStringLiteral("% Time of generation")))
-            line.clear();
-    return lines.join(QStringLiteral("\r\n"));
-}
-
 QString mainText()
 {
     Paths paths;
@@ -78,7 +68,7 @@ QString mainText()
     settings.readMainSettings(TovixAlgCoreConfigLoad("main.ini"));
     tovixfuzz::require(settings.runDurationMs() >= 0, "the run limit is not negative");
     paths.requireTerminated();
-    return withoutTime(settings.generateIniText());
+    return tovixfuzz::withoutGenerationTime(settings.generateIniText());
 }
 
 QString guiText()
@@ -89,7 +79,7 @@ QString guiText()
         tovixfuzz::require(settings.startupTabIndex() >= 0 &&
                                settings.startupTabIndex() < TovixGuiSettings::pageNames().size(),
                            "the start page is a page");
-        text = withoutTime(settings.generateIniText());
+        text = tovixfuzz::withoutGenerationTime(settings.generateIniText());
     }
     freeIniFileList();
     tovixGuiLayout.setDefaults();

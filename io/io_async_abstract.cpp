@@ -73,7 +73,8 @@ int IOAsyncAbstract::init()
 const tTovixAlgCoreParamTable* IOAsyncAbstract::paramTable()
 {
     typedef IOAsyncAbstract T;
-    // Checked by readChannelCounts with the device's own messages.
+    // Checked by readChannelCounts with the device's own messages (0 ..
+    // MAX_CHANNELS).
     static const tTovixAlgCoreParam kParams[] = {
         TOVIX_PARAM(T, iNumInputs, "NumberOfInputs").min(0).ownerChecks().shape().written("Number Of Inputs "),
         TOVIX_PARAM(T, iNumOutputs, "NumberOfOutputs").min(0).ownerChecks().shape().written("Number Of Outputs"),
@@ -96,7 +97,7 @@ void IOAsyncAbstract::readChannelCounts()
             continue;
         const int n = *piCount;
         *piCount = iKeep;
-        if (n < 0)
+        if (n < 0 || n > MAX_CHANNELS)
             logMessage(QStringLiteral("%1 = %2 is out of range, using %3.")
                            .arg(QLatin1String(psParam->pcKey))
                            .arg(n)

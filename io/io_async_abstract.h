@@ -25,6 +25,12 @@ struct tTovixAlgCoreParamTable;
 class IOAsyncAbstract
 {
 public:
+    // The most channels a side of an asynchronous device may have (a GPS
+    // input is a receiver with its own connection).
+    enum
+    {
+        MAX_CHANNELS = 256
+    };
     // The channel counts of the device's section (prefix K).
     static const tTovixAlgCoreParamTable* paramTable();
     IOAsyncAbstract(tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent);

@@ -16,6 +16,17 @@
 #include <QTcpSocket>
 #include <QThread>
 
+// The section writes the address bare: a blank, quote or "%" would not
+// read back as written.
+bool ioGpsAddressUsable(const QString& address)
+{
+    for (const QChar c : address)
+        if (c.unicode() > 127 || !(c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('-') ||
+                                   c == QLatin1Char(':') || c == QLatin1Char('_')))
+            return false;
+    return true;
+}
+
 namespace
 {
 
@@ -123,7 +134,10 @@ bool userIdUsable(const tTovixAlgCoreParam*, const char*, const char*, double dV
 // At most 255 characters of an address.
 int parseAddress(void* pvField, const char* pcText)
 {
-    *static_cast<QString*>(pvField) = QString::fromUtf8(pcText).left(255);
+    const QString address = QString::fromUtf8(pcText).left(255);
+    if (!ioGpsAddressUsable(address))
+        return -1;
+    *static_cast<QString*>(pvField) = address;
     return 0;
 }
 
@@ -645,6 +659,11 @@ void IOGpsAsync::setIpAddress(int iId, const QString& address)
     if (!validIndex(iId))
     {
         logMessage(QStringLiteral("Could not set adress of GPS!"), TOVIX_MESSAGE_WARNING);
+        return;
+    }
+    if (!ioGpsAddressUsable(address))
+    {
+        logMessage(QStringLiteral("Could not set adress of GPS: not a host name or address."), TOVIX_MESSAGE_WARNING);
         return;
     }
     IOGpsAsyncSource* s = m_sources[static_cast<size_t>(iId)].get();

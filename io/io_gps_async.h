@@ -54,6 +54,10 @@ struct IOGpsAsyncSource
     mutable std::mutex textLock;
 };
 
+// True when the text can be a receiver's host name or address (letters,
+// digits and ". - : _" only; empty too): io.ini keeps it bare.
+bool ioGpsAddressUsable(const QString& address);
+
 class IOGpsAsync : public QObject, public IOAsyncAbstract
 {
     Q_OBJECT

@@ -130,6 +130,16 @@ const char* geometryFault(const tPm* ps, int H, int S, float fRate, char* pc, si
         std::snprintf(pc, iSize, "hydrophones times samples per ping exceed 16777216");
         return pc;
     }
+    // Each converter keeps a row per hydrophone and two of its own, each of
+    // about ratio x ratio frames (its input block is ratio frames long): a
+    // recording far enough below the sonar's rate would need gigabytes.
+    const double dRatioCeil = std::ceil(double(fRatio));
+    if ((double(H) + 2.0) * dRatioCeil * dRatioCeil * double(ps->iFrameshift) > kMaxPingCells)
+    {
+        std::snprintf(pc, iSize, "the recording rate %g Hz needs converter buffers of more than 16777216 samples",
+                      double(fRate));
+        return pc;
+    }
     if (int(float(ps->iFrameshift) / fRatio) + 1 > S)
     {
         std::snprintf(pc, iSize, "a ping is shorter than one block");

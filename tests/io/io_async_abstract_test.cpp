@@ -84,7 +84,10 @@ TEST_F(IOAsyncAbstractTest, ChannelCountsAndSection)
     };
     for (const Case c : {Case{nullptr, 1, 0}, Case{"AGPS Number Of Inputs  = 3\n", 3, 0},
                          Case{"AGPSNumberOfInputs = 2\nAGPS NumberOfOutputs = 4\n", 2, 4},
-                         Case{"AGPSNumberOfInputs = -5\n", 1, 0}})
+                         Case{"AGPSNumberOfInputs = -5\n", 1, 0},
+                         // A count no device can serve (each GPS input is a receiver) keeps the default.
+                         Case{"AGPSNumberOfInputs = 257\nAGPSNumberOfOutputs = 2000000000\n", 1, 0},
+                         Case{"AGPSNumberOfInputs = 256\n", 256, 0}})
     {
         SCOPED_TRACE(c.ini ? c.ini : "no io.ini");
         std::remove((folder + "io.ini").c_str());

@@ -333,6 +333,44 @@ TEST(GpsAsync, SectionDefaultsAndLookups)
     EXPECT_EQ(again.writeIni(), text);
 }
 
+// An address io.ini or the page gives is taken only when it can be a host
+// name or address: the section writes it bare, and a blank or quote in it
+// would read back as another address.
+TEST(GpsAsync, AddressesThatCannotReadBackAreRefused)
+{
+    TestCore test;
+    ASSERT_TRUE(test.start({{"io.ini", ""}}));
+    struct Case
+    {
+        const char* value;  // as io.ini gives it
+        const char* taken;
+    };
+    for (const Case c : {Case{"gps-1.local", "gps-1.local"}, Case{"::1", "::1"}, Case{"10.0.0.7", "10.0.0.7"},
+                         Case{"\"NumberOfInputs = 24", "127.0.0.1"}, Case{"\"two words\"", "127.0.0.1"},
+                         Case{"gps=1", "127.0.0.1"}})
+    {
+        SCOPED_TRACE(c.value);
+        writeFileBytes(test.folder + "io.ini", std::string("AGPS0IPAddress = ") + c.value + "\n");
+        QString text;
+        {
+            IOGpsAsync gps(test.psRoot, test.psRootProfiler);
+            EXPECT_EQ(gps.getIpAddress(0).toStdString(), c.taken);
+            text = gps.writeIni();
+        }
+        writeFileBytes(test.folder + "io.ini", text.toStdString());
+        IOGpsAsync again(test.psRoot, test.psRootProfiler);
+        EXPECT_EQ(again.writeIni().toStdString(), text.toStdString());
+    }
+    writeFileBytes(test.folder + "io.ini", "");
+    IOGpsAsync gps(test.psRoot, test.psRootProfiler);
+    MessageCapture messages;
+    gps.setIpAddress(0, QStringLiteral("host name"));
+    EXPECT_EQ(gps.getIpAddress(0), "127.0.0.1");
+    EXPECT_TRUE(messages.contains("Could not set adress of GPS: not a host name or address.", TOVIX_MESSAGE_WARNING));
+    gps.setIpAddress(0, QStringLiteral("10.1.1.1"));
+    EXPECT_EQ(gps.getIpAddress(0), "10.1.1.1");
+}
+
 // The core's services through the I/O manager: a GPS device configured in
 // io.ini is created, started and found by type; without one the services
 // answer -1 without a message.

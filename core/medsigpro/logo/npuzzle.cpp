@@ -580,6 +580,17 @@ T_FLOAT TovixAlgCoreLogoParkNpuzzleLevelScaleDb(T_FLOAT fLevelOffsetInDb)
     return kSixteenBitFullScaleDb + (fLevelOffsetInDb - kOffsetOfThatScaleDb);
 }
 
+namespace
+{
+bool allFinite(const T_FLOAT* pf, T_INT n)
+{
+    for (T_INT i = 0; i < n; ++i)
+        if (!std::isfinite(pf[i]))
+            return false;
+    return true;
+}
+}  // namespace
+
 int TovixAlgCoreLogoParkSpeechtherapyNpuzzleAnalyseReferenceVowel(tTovixAlgCoreLogoParkSpeechtherapyNpuzzle* ps,
                                                                    T_INT iVowel)
 {
@@ -661,6 +672,19 @@ int TovixAlgCoreLogoParkSpeechtherapyNpuzzleAnalyseReferenceVowel(tTovixAlgCoreL
         if (iStart == 0)
             TovixPalCopy1DFloat(ps->pfLogarithmicMelFilteredInputPsd, ps->pfSmoothedLogarithmicMelFilteredInputPsd,
                                 ps->iNumberOfMelBands);
+    }
+    // Finite samples far beyond full scale overflow the powers: such a
+    // recording is damaged as well and trains no entry.
+    if (!allFinite(ps->pfSmoothedLogarithmicMelFilteredInputPsd, ps->iNumberOfMelBands) ||
+        !allFinite(ps->pfSmoothedInputPsd, ps->iNumBins))
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "N-puzzle: reference vowel %c: %s gives levels that are not finite (samples far beyond "
+                             "full scale).",
+                             psVr->pcVowels[iVowel], pcName);
+        psVr->bCodebookTrained = 0;
+        closeWave(ps);
+        return 1;
     }
     TovixPalCopy1DFloat(ps->pfSmoothedLogarithmicMelFilteredInputPsd, psVr->ppfCodebook[iVowel],
                         ps->iNumberOfMelBands);

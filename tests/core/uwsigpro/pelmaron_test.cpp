@@ -100,6 +100,8 @@ TEST_F(PelmaronTest, RatesThatCannotBeUpConvertedRefuseTheInit)
         {"CurentSamplerate = 300000\n", "cannot be converted to 240000 Hz"},
         {"CurentSamplerate = 100000\n", "cannot be converted to 240000 Hz"},
         {"CurentSamplerate = 8\n", "the recording rate 8 Hz is more than 1024 times below 240000 Hz"},
+        // 300 times below: (2 + 2) rows of 300 x 300 x 64 samples per converter.
+        {"CurentSamplerate = 800\n", "the recording rate 800 Hz needs converter buffers of more than 16777216 samples"},
     };
     for (const Case& c : cases)
     {

@@ -1103,10 +1103,15 @@ int TovixAlgCoreSpeechenhIccSplitterEqNDGCParam(tTovixAlgCoreSpeechenhIccSplitte
     tTovixNdgcPoint* P = ps->ppppppsMappingNoiseToGain[iRow][iPos][iSlot][iBand][iMelBand];
     if (bRate)
     {
+        // The file's range, 0.01 .. 50 dB/s: a rate of 0 would freeze the
+        // gain and lose the rate's sign.
         const T_FLOAT fMax = 50.0f * T_FLOAT(ps->iFrameshift) / ps->fSampleRate;
+        const T_FLOAT fMin = 0.01f * T_FLOAT(ps->iFrameshift) / ps->fSampleRate;
         T_FLOAT fStep = std::fabs(fValue);
         if (fStep > fMax)
             fStep = fMax;
+        if (fStep < fMin)
+            fStep = fMin;
         const T_FLOAT fStepdBs = fStep * ps->fSampleRate / T_FLOAT(ps->iFrameshift);
         if (iType == 2)
         {

@@ -374,31 +374,38 @@ TEST_F(Npuzzle, TrainingFallbacksAndRefusals)
     }
 }
 
-// A float recording with a sample that is no number is refused with a
-// message; the entry keeps its values (a NaN entry would never be nearest).
-TEST_F(Npuzzle, ARecordingWithSamplesThatAreNotFiniteIsRefused)
+// A float recording with a sample that is no number, or with samples so far
+// beyond full scale that their powers overflow, is refused with a message;
+// the entry keeps its values (an entry that is not finite would never be
+// nearest).
+TEST_F(Npuzzle, ARecordingWithSamplesThatAreNotFiniteOrOverflowIsRefused)
 {
     ASSERT_NE(init(), nullptr);
-    std::vector<float> x(400);
-    for (size_t n = 0; n < x.size(); n++)
-        x[n] = 0.3f * float(std::sin(0.2 * double(n)));
-    x[100] = std::nanf("");
-    auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [](uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
-    const std::string data(reinterpret_cast<const char*>(x.data()), x.size() * 4);
-    const std::string fmt = u16(3) + u16(1) + u32(11025) + u32(11025 * 4) + u16(4) + u16(32);
-    write("nan.wav", "RIFF" + u32(uint32_t(4 + 8 + fmt.size() + 8 + data.size())) + "WAVE" + "fmt " +
-                         u32(uint32_t(fmt.size())) + fmt + "data" + u32(uint32_t(data.size())) + data);
-    tVowrec* psVr = ps->psVowelRecognition;
-    std::snprintf(psVr->ppcWaveFileName[1], 256, "%s", (folder + "nan.wav").c_str());
-    psVr->ppfCodebook[1][4] = 3.0f;
-    psVr->bCodebookTrained = 1;
-    MessageCapture messages;
-    EXPECT_EQ(TovixAlgCoreLogoParkSpeechtherapyNpuzzleAnalyseReferenceVowel(ps, 1), 1);
-    EXPECT_TRUE(messages.contains("not finite", TOVIX_MESSAGE_WARNING)) << messages.dump();
-    EXPECT_EQ(psVr->bCodebookTrained, 0);
-    EXPECT_EQ(psVr->ppfCodebook[1][4], 3.0f);
-    EXPECT_EQ(ps->psWaveFile, nullptr);
+    for (const float fBad : {std::nanf(""), 3e38f})
+    {
+        SCOPED_TRACE(fBad);
+        std::vector<float> x(400);
+        for (size_t n = 0; n < x.size(); n++)
+            x[n] = 0.3f * float(std::sin(0.2 * double(n)));
+        for (size_t n = 100; n < (std::isnan(fBad) ? 101u : 300u); n++)
+            x[n] = n % 2 ? fBad : -fBad;
+        auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [](uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
+        const std::string data(reinterpret_cast<const char*>(x.data()), x.size() * 4);
+        const std::string fmt = u16(3) + u16(1) + u32(11025) + u32(11025 * 4) + u16(4) + u16(32);
+        write("bad.wav", "RIFF" + u32(uint32_t(4 + 8 + fmt.size() + 8 + data.size())) + "WAVE" + "fmt " +
+                             u32(uint32_t(fmt.size())) + fmt + "data" + u32(uint32_t(data.size())) + data);
+        tVowrec* psVr = ps->psVowelRecognition;
+        std::snprintf(psVr->ppcWaveFileName[1], 256, "%s", (folder + "bad.wav").c_str());
+        psVr->ppfCodebook[1][4] = 3.0f;
+        psVr->bCodebookTrained = 1;
+        MessageCapture messages;
+        EXPECT_EQ(TovixAlgCoreLogoParkSpeechtherapyNpuzzleAnalyseReferenceVowel(ps, 1), 1);
+        EXPECT_TRUE(messages.contains("not finite", TOVIX_MESSAGE_WARNING)) << messages.dump();
+        EXPECT_EQ(psVr->bCodebookTrained, 0);
+        EXPECT_EQ(psVr->ppfCodebook[1][4], 3.0f);
+        EXPECT_EQ(ps->psWaveFile, nullptr);
+    }
 }
 
 // Keys of "npuzzle.ini": values read as written; counts and windows that

@@ -687,6 +687,8 @@ TEST_F(NdgcTest, SetterUpdatesSlopesClampsValuesAndKeepsRateSigns)
         {0, 2, 200.0f, 60.0f},           {0, 2, -500.0f, -100.0f}, {1, 2, 90.0f, 50.0f}, {1, 0, -300.0f, -120.0f},
         {2, 0, 0.1f, 0.1f},              {2, 0, -0.1f, 0.1f},      {3, 1, 0.1f, -0.1f},  {3, 1, -0.1f, -0.1f},
         {2, 1, 5.0f, 50.0f * fPerFrame}, {3, 0, -5.0f, -50.0f * fPerFrame},
+        // A rate of 0 would freeze the gain: the file's least rate, 0.01 dB/s.
+        {2, 0, 0.0f, 0.01f * fPerFrame}, {3, 1, 0.0f, -0.01f * fPerFrame}, {3, 0, 1e-9f, -0.01f * fPerFrame},
     };
     for (const Clamp& c : clamps)
     {
