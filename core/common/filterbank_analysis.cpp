@@ -153,6 +153,11 @@ void TovixAlgCoreCommonFilterbankCalcDecGridSize(T_FLOAT fDecFactor, T_FLOAT* pf
         fc = fMax;
         TovixAlgCoreMessage("fMainCutoffFreq is too high. Value has been adjusted", TOVIX_MESSAGE_WARNING);
     }
+    // So many neighbouring bins that no cutoff fits below the highest one:
+    // the lowest cutoff stays (a cutoff below zero would put the decimated
+    // grid's mel scale at the logarithm of a negative number).
+    if (fc < fMin)
+        fc = static_cast<T_FLOAT>(TovixAlgCoreMathCeil(fMin));
     *pfMainCutoffFreq = fc;
     const T_INT p = static_cast<T_INT>(static_cast<T_FLOAT>(h + 1) * 2.0f * fc / fSampleRate);
     const T_INT m = 2 * n + 1;

@@ -507,6 +507,18 @@ TEST_F(FilterbankTest, DecimationGridSizesAndLayout)
         TovixAlgCoreCommonFilterbankCalcDecGridSize(3.37f, &fc, 1, 16000.0f, 512, &p, &q, &size, &centres);
         EXPECT_EQ(fc, 8000.0f - 32.0f * 7.0f);
         EXPECT_TRUE(capture.contains("fMainCutoffFreq is too high. Value has been adjusted", 2));
+        // So many neighbouring bins that even the lowest cutoff is above the
+        // highest (8000 - 32 * 403 < 0): the lowest stays, and the centres'
+        // mel scale stays finite (a negative cutoff made it NaN).
+        fc = 6000.0f;
+        TovixAlgCoreCommonFilterbankCalcDecGridSize(3.37f, &fc, 100, 16000.0f, 512, &p, &q, &size, &centres);
+        EXPECT_EQ(fc, std::ceil(16000.0f / 514.0f));
+        if (size > 0 && centres > 0)
+        {
+            std::vector<int> grid(size), pos(centres), bins(centres);
+            TovixAlgCoreCommonFilterbankCalcDecGridCenters(grid.data(), pos.data(), bins.data(), p, q, 100, centres,
+                                                            512, fc, 16000.0f);
+        }
     }
 }
 
