@@ -145,12 +145,8 @@ int TovixAlgCoreSonarSynthesisFilterbankFree(tTovixAlgCoreSonarSynthesisFilterba
 {
     if (ps == nullptr)
         return 0;
-    if (ps->psSynthesis != nullptr)
-    {
-        const int iResult = TovixAlgCoreCommonFilterbankSynthesisFree(ps->psSynthesis);
-        if (iResult != 0)
-            return iResult;
-        ps->psSynthesis = nullptr;
-    }
+    const int iResult = TovixUwsigproFreeChild(&ps->psSynthesis, TovixAlgCoreCommonFilterbankSynthesisFree);
+    if (iResult != 0)
+        return iResult;
     return TovixAlgCoreModuleDestroy(&kSynType, ps);
 }

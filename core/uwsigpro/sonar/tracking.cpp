@@ -649,12 +649,8 @@ int TovixAlgCoreSonarTrackingFree(tTovixAlgCoreSonarTracking* ps)
         return 0;
     TovixAlgCoreSonarTrackingSaySummary(ps);
     int iResult = freeStages(ps);
-    if (iResult == 0 && ps->psKalman != nullptr)
-    {
-        iResult = TovixAlgCoreUwsigproCommonKalmanLinFree(ps->psKalman);
-        if (iResult == 0)
-            ps->psKalman = nullptr;
-    }
+    if (iResult == 0)
+        iResult = TovixUwsigproFreeChild(&ps->psKalman, TovixAlgCoreUwsigproCommonKalmanLinFree);
     if (iResult == 0)
         TovixAlgCoreSonarTrackingFreeTrackList(&ps->psTrackList, ps->psMemManagement);
     TovixAlgCoreCommandMailboxFree(&ps->sDisplayCommands, ps->psMemManagement);
