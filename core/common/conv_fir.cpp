@@ -106,17 +106,12 @@ tTovixAlgCoreCommonConvFir* TovixAlgCoreCommonConvFirInit(tTovixAlgCoreMemManage
                                                           const char* pcPrefix, T_INT iFrameshift,
                                                           T_FLOAT fSampleRate, T_INT iNumInputs, T_INT iNumOutputs)
 {
-    if (psParams == nullptr || iFrameshift < 1 || iNumInputs < 0 || iNumOutputs < 0)
-    {
-        TovixAlgCoreMessage("Direct-form FIR: invalid store, frameshift or channel count.", TOVIX_MESSAGE_ERROR);
-        return nullptr;
-    }
-    tFir* ps = TovixAlgCoreModuleCreate<tFir>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tFir* ps = TovixAlgCoreCommonConvMatrixCreate<tFir>(
+        &kType, psMemParent, psProfilerParent, psParams,
+        "Direct-form FIR: invalid store, frameshift or channel count.", iFrameshift, fSampleRate, iNumInputs,
+        iNumOutputs);
     if (ps == nullptr)
         return nullptr;
-    ps->psParams = psParams;
-    ps->iNumInputs = iNumInputs;
-    ps->iNumOutputs = iNumOutputs;
     // A cap below one tap would leave a ring without room (and a modulo by 0).
     ps->iMaxLength = psParams->iMaxFilterLength < 1 ? 1 : psParams->iMaxFilterLength;
     ps->iRingLength = ps->iMaxLength + iFrameshift;

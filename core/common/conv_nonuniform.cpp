@@ -1,5 +1,6 @@
 #include "core/common/conv_nonuniform.h"
 
+#include "core/common/conv_rows.h"
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
@@ -694,18 +695,12 @@ tTovixAlgCoreCommonConvNonuniformMatrix* TovixAlgCoreCommonConvNonuniformMatrixI
     const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreCommonConvMatrixParams* psParams, const char* pcPrefix,
     T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumInputs, T_INT iNumOutputs)
 {
-    if (psParams == nullptr || iFrameshift < 1 || iNumInputs < 0 || iNumOutputs < 0)
-    {
-        TovixAlgCoreMessage("Non-uniform OLS: invalid store, frameshift or channel count.", TOVIX_MESSAGE_ERROR);
-        return nullptr;
-    }
-    tNuMatrix* ps =
-        TovixAlgCoreModuleCreate<tNuMatrix>(&kMatrixType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tNuMatrix* ps = TovixAlgCoreCommonConvMatrixCreate<tNuMatrix>(
+        &kMatrixType, psMemParent, psProfilerParent, psParams,
+        "Non-uniform OLS: invalid store, frameshift or channel count.", iFrameshift, fSampleRate, iNumInputs,
+        iNumOutputs);
     if (ps == nullptr)
         return nullptr;
-    ps->psParams = psParams;
-    ps->iNumInputs = iNumInputs;
-    ps->iNumOutputs = iNumOutputs;
     ps->bResetPending.store(0);
     TovixAlgCoreFrameSwapInstall(&ps->sSwap, static_cast<tSet*>(nullptr));
     makeProfilerNodes(ps);

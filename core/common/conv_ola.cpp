@@ -99,17 +99,11 @@ tTovixAlgCoreCommonConvOla* TovixAlgCoreCommonConvOlaInit(tTovixAlgCoreMemManage
                                                           const char* pcPrefix, T_INT iFrameshift,
                                                           T_FLOAT fSampleRate, T_INT iNumInputs, T_INT iNumOutputs)
 {
-    if (psParams == nullptr || iFrameshift < 1 || iNumInputs < 0 || iNumOutputs < 0)
-    {
-        TovixAlgCoreMessage("Overlap-add: invalid store, frameshift or channel count.", TOVIX_MESSAGE_ERROR);
-        return nullptr;
-    }
-    tOla* ps = TovixAlgCoreModuleCreate<tOla>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tOla* ps = TovixAlgCoreCommonConvMatrixCreate<tOla>(
+        &kType, psMemParent, psProfilerParent, psParams,
+        "Overlap-add: invalid store, frameshift or channel count.", iFrameshift, fSampleRate, iNumInputs, iNumOutputs);
     if (ps == nullptr)
         return nullptr;
-    ps->psParams = psParams;
-    ps->iNumInputs = iNumInputs;
-    ps->iNumOutputs = iNumOutputs;
     ps->iFftLength = TovixAlgCoreCommonConvFftLength(iFrameshift);
     ps->iNumBins = ps->iFftLength / 2 + 1;
     ps->bResetPending.store(0);

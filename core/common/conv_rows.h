@@ -99,6 +99,31 @@ inline void TovixAlgCoreCommonConvDrainRows(tTovixAlgCoreFrameSwapOf<Set>* psSwa
 // has iFrameshift, iFftLength, iNumBins, bResetPending, psSwap, psFft and
 // psFftBuilder; iRows is its channel (input) count.
 
+// A matrix engine of psType with its store and channel counts set, after
+// the check every matrix engine makes (pcInvalid is its message when the
+// store, frame shift or a count is unusable).  Null on failure.
+template <typename Engine>
+inline Engine* TovixAlgCoreCommonConvMatrixCreate(const tTovixAlgCoreModuleType* psType,
+                                                  tTovixAlgCoreMemManagement* psMemParent,
+                                                  tTovixAlgCoreProfiler* psProfilerParent,
+                                                  tTovixAlgCoreCommonConvMatrixParams* psParams, const char* pcInvalid,
+                                                  T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumInputs,
+                                                  T_INT iNumOutputs)
+{
+    if (psParams == nullptr || iFrameshift < 1 || iNumInputs < 0 || iNumOutputs < 0)
+    {
+        TovixAlgCoreMessage(pcInvalid, TOVIX_MESSAGE_ERROR);
+        return nullptr;
+    }
+    Engine* ps = TovixAlgCoreModuleCreate<Engine>(psType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->psParams = psParams;
+    ps->iNumInputs = iNumInputs;
+    ps->iNumOutputs = iNumOutputs;
+    return ps;
+}
+
 // The engine of psType with its settings read under pcPrefix + the type's
 // key, the transform length of the frame shift, the arrays, every row
 // without a set, the processing and builder FFT set-ups.  pfFill(ps) sets

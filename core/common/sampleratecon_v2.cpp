@@ -85,6 +85,31 @@ tTovixPalBiquadLane laneOf(tTovixAlgCoreCommonSamplerateconV2* ps,
                                ps->bDcRemoval ? &ps->pfRecMean[c] : nullptr};
 }
 
+// Runs sJob over every channel with signal, up to kLanesPerCall of them side
+// by side in one kernel call; a silent channel (iCount zero inputs) gets
+// iNoiseLength samples of low noise instead.
+void runLanes(tTovixAlgCoreCommonSamplerateconV2* ps, const tTovixAlgCoreCommonSrcCoefficients* psCoefficients,
+              const tTovixPalBiquadJob& sJob, T_INT iCount, int iNoiseLength, float** ppfIn, float** ppfOut)
+{
+    tTovixPalBiquadLane asLanes[kLanesPerCall];
+    int iLanes = 0;
+    for (int c = 0; c < ps->iNumChannels; ++c)
+    {
+        if (TovixPalIsZero1DFloat(ppfIn[c], iCount))
+        {
+            TovixPalRandomStateSet1DFloatUniform(&ps->sNoise, iNoiseLength, ppfOut[c], 1e-10f);
+            continue;
+        }
+        asLanes[iLanes++] = laneOf(ps, psCoefficients, c, ppfIn[c], ppfOut[c]);
+        if (iLanes == kLanesPerCall)
+        {
+            TovixPalBiquadCascade(&sJob, asLanes, iLanes);
+            iLanes = 0;
+        }
+    }
+    TovixPalBiquadCascade(&sJob, asLanes, iLanes);
+}
+
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonSamplerateconV2GetType()
@@ -331,23 +356,7 @@ int TovixAlgCoreCommonSamplerateconV2ProcessUp(tTovixAlgCoreCommonSamplerateconV
     sJob.iExpand = N;
     sJob.bZeroInsertion = ps->bZeroInsertion;
     sJob.iDecimate = 0;
-    tTovixPalBiquadLane asLanes[kLanesPerCall];
-    int iLanes = 0;
-    for (int c = 0; c < ps->iNumChannels; ++c)
-    {
-        if (TovixPalIsZero1DFloat(ppfIn[c], iCount))
-        {
-            TovixPalRandomStateSet1DFloatUniform(&ps->sNoise, ps->iTempLength, ppfOut[c], 1e-10f);
-            continue;
-        }
-        asLanes[iLanes++] = laneOf(ps, psCoefficients, c, ppfIn[c], ppfOut[c]);
-        if (iLanes == kLanesPerCall)
-        {
-            TovixPalBiquadCascade(&sJob, asLanes, iLanes);
-            iLanes = 0;
-        }
-    }
-    TovixPalBiquadCascade(&sJob, asLanes, iLanes);
+    runLanes(ps, psCoefficients, sJob, iCount, ps->iTempLength, ppfIn, ppfOut);
     return n;
 }
 
@@ -370,23 +379,7 @@ int TovixAlgCoreCommonSamplerateconV2ProcessDown(tTovixAlgCoreCommonSamplerateco
     sJob.iDecimate = N;
     sJob.iPhase = iPhase;
     sJob.iNumOut = R;
-    tTovixPalBiquadLane asLanes[kLanesPerCall];
-    int iLanes = 0;
-    for (int c = 0; c < ps->iNumChannels; ++c)
-    {
-        if (TovixPalIsZero1DFloat(ppfIn[c], iCount))
-        {
-            TovixPalRandomStateSet1DFloatUniform(&ps->sNoise, R, ppfOut[c], 1e-10f);
-            continue;
-        }
-        asLanes[iLanes++] = laneOf(ps, psCoefficients, c, ppfIn[c], ppfOut[c]);
-        if (iLanes == kLanesPerCall)
-        {
-            TovixPalBiquadCascade(&sJob, asLanes, iLanes);
-            iLanes = 0;
-        }
-    }
-    TovixPalBiquadCascade(&sJob, asLanes, iLanes);
+    runLanes(ps, psCoefficients, sJob, iCount, R, ppfIn, ppfOut);
     ps->iDecimationPhase = iPhase + N * R - iCount;
     return R;
 }

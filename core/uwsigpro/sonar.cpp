@@ -1,5 +1,6 @@
 #include "core/uwsigpro/sonar.h"
 
+#include "core/uwsigpro/common/free_child.h"
 #include "core/uwsigpro/sonar/detection.h"
 #include "core/uwsigpro/sonar/mctrl_unit.h"
 #include "core/uwsigpro/sonar/tracking.h"
@@ -732,23 +733,14 @@ bool initReceiveChain(tSonar* ps)
 // Frees the children initReceiveChain made; 0 or the first error.
 int freeReceiveChain(tSonar* ps)
 {
-    int iResult = 0;
-    if (ps->psPreprocFilterbank != nullptr &&
-        (iResult = TovixAlgCoreSonarPreprocFilterbankFree(ps->psPreprocFilterbank)) == 0)
-        ps->psPreprocFilterbank = nullptr;
-    if (iResult == 0 && ps->psSynthesisFilterbank != nullptr &&
-        (iResult = TovixAlgCoreSonarSynthesisFilterbankFree(ps->psSynthesisFilterbank)) == 0)
-        ps->psSynthesisFilterbank = nullptr;
-    if (iResult == 0 && ps->psMchCorr != nullptr &&
-        (iResult = TovixAlgCoreSonarMultichannelCorrelationFree(ps->psMchCorr)) == 0)
-        ps->psMchCorr = nullptr;
-    if (iResult == 0 && ps->psReceiveBeamformer != nullptr &&
-        (iResult = TovixAlgCoreSonarReceiveBeamformerFree(ps->psReceiveBeamformer)) == 0)
-        ps->psReceiveBeamformer = nullptr;
-    if (iResult == 0 && ps->psBeamformerTimeDomain != nullptr &&
-        (iResult = TovixAlgCoreCommonFilterbankSynthesisFree(ps->psBeamformerTimeDomain)) == 0)
-        ps->psBeamformerTimeDomain = nullptr;
-    return iResult;
+    int iResult;
+    if ((iResult = TovixUwsigproFreeChild(&ps->psPreprocFilterbank, TovixAlgCoreSonarPreprocFilterbankFree)) != 0 ||
+        (iResult =
+             TovixUwsigproFreeChild(&ps->psSynthesisFilterbank, TovixAlgCoreSonarSynthesisFilterbankFree)) != 0 ||
+        (iResult = TovixUwsigproFreeChild(&ps->psMchCorr, TovixAlgCoreSonarMultichannelCorrelationFree)) != 0 ||
+        (iResult = TovixUwsigproFreeChild(&ps->psReceiveBeamformer, TovixAlgCoreSonarReceiveBeamformerFree)) != 0)
+        return iResult;
+    return TovixUwsigproFreeChild(&ps->psBeamformerTimeDomain, TovixAlgCoreCommonFilterbankSynthesisFree);
 }
 
 void waitForJob(tSonar* ps)

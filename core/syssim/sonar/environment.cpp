@@ -19,6 +19,7 @@ using tovix_sonar_sim::alloc1D;
 using tovix_sonar_sim::alloc2D;
 using tovix_sonar_sim::free1D;
 using tovix_sonar_sim::free2D;
+using tovix_sonar_sim::initModule;
 
 namespace
 {
@@ -496,25 +497,13 @@ tTovixAlgCoreSyssimSonarEnvironment* TovixAlgCoreSyssimSonarEnvironmentInit(
                              static_cast<int>(iFrameshift), static_cast<double>(fSampleRate));
         return nullptr;
     }
-    tEnv* ps = nullptr;
     tTovixAlgCoreMemManagement* psMem = nullptr;
     tTovixAlgCoreProfiler* psProfiler = nullptr;
-    if (TovixAlgCoreModuleInitNamed(&ps, &psMem, psMemParent, &psProfiler, psProfilerParent,
-                                    static_cast<int>(sizeof(tEnv)), "SonarSystemEnvironment",
-                                    "Sonar system simulation environment", iFrameshift, fSampleRate, pcKey,
-                                    pcLongName) != 0 ||
-        ps == nullptr)
-    {
-        if (ps != nullptr)
-            TovixAlgCoreModuleDeinit(&ps, static_cast<int>(sizeof(tEnv)), psMem, psProfiler);
+    tEnv* ps = initModule<tEnv>(&psMem, psMemParent, &psProfiler, psProfilerParent, "SonarSystemEnvironment",
+                        "Sonar system simulation environment", iFrameshift, fSampleRate, iFftOrder, pcKey,
+                        pcLongName);
+    if (ps == nullptr)
         return nullptr;
-    }
-    ps->bActive = 1;
-    ps->psMemManagement = psMem;
-    ps->psProfiler = psProfiler;
-    ps->iFrameshift = iFrameshift;
-    ps->fSampleRate = fSampleRate;
-    ps->iFftOrder = iFftOrder;
     int iFail = 0;
     iFail |= alloc1D(&ps->pcPrefix, TOVIX_TEXT_SIZE, "pcPrefix", psMem);
     iFail |= alloc1D(&ps->piSurfaceRes, 2, "piSurfaceRes", psMem);

@@ -4,6 +4,8 @@
 // their element type; a free of a null pointer does nothing and every free
 // leaves the pointer null, so a failed init frees whatever it got.
 #include "core/runtime/memman.h"
+#include "core/runtime/module.h"
+#include "core/runtime/types.h"
 
 namespace tovix_sonar_sim
 {
@@ -44,6 +46,34 @@ void free2D(T*** ppp, int n0, int n1, tTovixAlgCoreMemManagement* psMem)
     void* pv = *ppp;
     TovixAlgCoreMemmanFree2D(&pv, n0, n1, static_cast<int>(sizeof(T)), psMem);
     *ppp = nullptr;
+}
+
+// Opens a sea module's struct, context and profiler record under its type's
+// key and long name (pcKey and pcLongName override them) and sets what every
+// one of them holds first.  A failure leaves nothing behind and gives null.
+template <typename T>
+T* initModule(tTovixAlgCoreMemManagement** ppsMem, tTovixAlgCoreMemManagement* psMemParent,
+              tTovixAlgCoreProfiler** ppsProfiler, tTovixAlgCoreProfiler* psProfilerParent, const char* pcTypeKey,
+              const char* pcTypeLongName, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iFftOrder, const char* pcKey,
+              const char* pcLongName)
+{
+    T* ps = nullptr;
+    if (TovixAlgCoreModuleInitNamed(&ps, ppsMem, psMemParent, ppsProfiler, psProfilerParent,
+                                    static_cast<int>(sizeof(T)), pcTypeKey, pcTypeLongName, iFrameshift, fSampleRate,
+                                    pcKey, pcLongName) != 0 ||
+        ps == nullptr)
+    {
+        if (ps != nullptr)
+            TovixAlgCoreModuleDeinit(&ps, static_cast<int>(sizeof(T)), *ppsMem, *ppsProfiler);
+        return nullptr;
+    }
+    ps->bActive = 1;
+    ps->psMemManagement = *ppsMem;
+    ps->psProfiler = *ppsProfiler;
+    ps->iFrameshift = iFrameshift;
+    ps->fSampleRate = fSampleRate;
+    ps->iFftOrder = iFftOrder;
+    return ps;
 }
 
 }  // namespace tovix_sonar_sim

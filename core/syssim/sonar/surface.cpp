@@ -22,6 +22,7 @@
 
 using tovix_sonar_sim::alloc1D;
 using tovix_sonar_sim::free1D;
+using tovix_sonar_sim::initModule;
 
 namespace
 {
@@ -496,26 +497,15 @@ tTovixAlgCoreSyssimSonarSurface* TovixAlgCoreSyssimSonarSurfaceInit(
         TovixAlgCoreMessage("System environment size too small with respect to FFT-size. ", 3);
         return nullptr;
     }
-    tSurface* ps = nullptr;
     tTovixAlgCoreMemManagement* psMem = nullptr;
     tTovixAlgCoreProfiler* psProfiler = nullptr;
-    if (TovixAlgCoreModuleInitNamed(&ps, &psMem, psMemParent, &psProfiler, psProfilerParent,
-                                    static_cast<int>(sizeof(tSurface)), "SonarSystemEnvironmentSurface",
-                                    "Sonar system simulation environment surface", iFrameshift, fSampleRate, pcKey,
-                                    pcDescription) != 0 ||
-        ps == nullptr)
-    {
-        if (ps != nullptr)
-            TovixAlgCoreModuleDeinit(&ps, static_cast<int>(sizeof(tSurface)), psMem, psProfiler);
+    tSurface* ps =
+        initModule<tSurface>(&psMem, psMemParent, &psProfiler, psProfilerParent, "SonarSystemEnvironmentSurface",
+                             "Sonar system simulation environment surface", iFrameshift, fSampleRate, iFftOrder,
+                             pcKey, pcDescription);
+    if (ps == nullptr)
         return nullptr;
-    }
-    ps->bActive = 1;
-    ps->psMemManagement = psMem;
-    ps->psProfiler = psProfiler;
     ps->psEnvironment = psEnvironment;
-    ps->iFrameshift = iFrameshift;
-    ps->fSampleRate = fSampleRate;
-    ps->iFftOrder = iFftOrder;
     ps->iImpulseResponseLength = static_cast<T_INT>(dIrl);
     ps->iNumPlotSlots = static_cast<T_INT>(dSlots);
     ps->fFramePeriod = static_cast<T_FLOAT>(iFrameshift) / fSampleRate;

@@ -14,6 +14,7 @@ using tovix_sonar_sim::alloc1D;
 using tovix_sonar_sim::alloc2D;
 using tovix_sonar_sim::free1D;
 using tovix_sonar_sim::free2D;
+using tovix_sonar_sim::initModule;
 
 namespace
 {
@@ -203,24 +204,13 @@ tTovixAlgCoreSyssimSonarSystem* TovixAlgCoreSyssimSonarSystemInit(
                              static_cast<int>(iNumProjectors));
         return nullptr;
     }
-    tSys* ps = nullptr;
     tTovixAlgCoreMemManagement* psMem = nullptr;
     tTovixAlgCoreProfiler* psProfiler = nullptr;
-    if (TovixAlgCoreModuleInitNamed(&ps, &psMem, psMemParent, &psProfiler, psProfilerParent,
-                                    static_cast<int>(sizeof(tSys)), "SonarSystem", "Sonar system simulation system",
-                                    iFrameshift, fSampleRate, pcKey, pcLongName) != 0 ||
-        ps == nullptr)
-    {
-        if (ps != nullptr)
-            TovixAlgCoreModuleDeinit(&ps, static_cast<int>(sizeof(tSys)), psMem, psProfiler);
+    tSys* ps = initModule<tSys>(&psMem, psMemParent, &psProfiler, psProfilerParent, "SonarSystem",
+                        "Sonar system simulation system", iFrameshift, fSampleRate, iFftOrder, pcKey,
+                        pcLongName);
+    if (ps == nullptr)
         return nullptr;
-    }
-    ps->bActive = 1;
-    ps->psMemManagement = psMem;
-    ps->psProfiler = psProfiler;
-    ps->iFrameshift = iFrameshift;
-    ps->fSampleRate = fSampleRate;
-    ps->iFftOrder = iFftOrder;
     ps->iNumBins = iFftOrder / 2 + 1;
     ps->iNumProjectors = iNumProjectors;
     ps->iNumHydrophones = iNumHydrophones;

@@ -13,6 +13,7 @@
 
 using tovix_sonar_sim::alloc1D;
 using tovix_sonar_sim::free1D;
+using tovix_sonar_sim::initModule;
 
 namespace
 {
@@ -164,28 +165,16 @@ tTovixAlgCoreSyssimSonarTarget* TovixAlgCoreSyssimSonarTargetInit(
                              static_cast<int>(iNumberOfTargets));
         return nullptr;
     }
-    tTarget* ps = nullptr;
     tTovixAlgCoreMemManagement* psMem = nullptr;
     tTovixAlgCoreProfiler* psProfiler = nullptr;
-    if (TovixAlgCoreModuleInitNamed(&ps, &psMem, psMemParent, &psProfiler, psProfilerParent,
-                                    static_cast<int>(sizeof(tTarget)), "SonarSystemTarget",
-                                    "Sonar system simulation target", iFrameshift, fSampleRate, pcKey,
-                                    pcLongName) != 0 ||
-        ps == nullptr)
-    {
-        if (ps != nullptr)
-            TovixAlgCoreModuleDeinit(&ps, static_cast<int>(sizeof(tTarget)), psMem, psProfiler);
+    tTarget* ps = initModule<tTarget>(&psMem, psMemParent, &psProfiler, psProfilerParent, "SonarSystemTarget",
+                        "Sonar system simulation target", iFrameshift, fSampleRate, iFftOrder, pcKey,
+                        pcLongName);
+    if (ps == nullptr)
         return nullptr;
-    }
     char pcFullPrefix[TOVIX_TEXT_SIZE];
     std::snprintf(pcFullPrefix, sizeof(pcFullPrefix), "%s%s", pcPrefix != nullptr ? pcPrefix : "",
                   pcKey != nullptr ? pcKey : "");
-    ps->bActive = 1;
-    ps->psMemManagement = psMem;
-    ps->psProfiler = psProfiler;
-    ps->iFrameshift = iFrameshift;
-    ps->fSampleRate = fSampleRate;
-    ps->iFftOrder = iFftOrder;
     ps->iNumberOfTargets = iNumberOfTargets;
     ps->iTargetIndex = iIndex;
     ps->fCurrentVelocity = kDefaultVelocity;

@@ -12,34 +12,13 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/uwsigpro/common/kalman_engine_fields.h"
 
 typedef struct tTovixAlgCoreUwsigproCommonKalmanLin
 {
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFrameshift;
-    T_FLOAT fSampleRate;
-    T_INT iDimState;                  // n
-    T_INT iDimMeas;                   // m
-    T_FLOAT* pfMeasZ;                 // [m]
-    T_FLOAT* pfInnoY;                 // [m] innovation of the last update
-    T_FLOAT** ppfSysMatA;             // [n][n] A, A^T and Q of the last prediction
-    T_FLOAT** ppfSysMatAT;
-    T_FLOAT** ppfProcNoiseCovMatQ;
-    T_FLOAT** ppfMeasFuncMatH;        // [m][n]
-    T_FLOAT** ppfMeasFuncMatHT;       // [n][m]
-    T_FLOAT** ppfInnoCovS;            // [m][m]
-    T_FLOAT** ppfInnoCovInvS;
-    T_FLOAT** ppfKalmanGainK;         // [n][m]
+    TOVIX_UWSIGPRO_KALMAN_ENGINE_FIELDS_HEAD
     T_FLOAT** ppfKalmanGainKT;        // [m][n]
-    T_FLOAT* pfTempRes;               // [n]
-    T_FLOAT* pfTempRes4D;             // [m] predicted measurement H x after the prediction
-    T_FLOAT** ppfIdentMatI;           // [n][n]
-    T_FLOAT** ppfTemp1DimDim;         // [n][n]
-    T_FLOAT** ppfTemp2DimDim;         // [n][n]
-    T_FLOAT** ppfTempDimMeas;         // [n][m]
-    T_FLOAT** ppfTempMeasDim;         // [m][n]
-    T_FLOAT** ppfTempMeasMeas;        // [m][m]
+    TOVIX_UWSIGPRO_KALMAN_ENGINE_FIELDS_TAIL
 } tTovixAlgCoreUwsigproCommonKalmanLin;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreUwsigproCommonKalmanLinGetType();

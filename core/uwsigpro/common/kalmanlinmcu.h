@@ -11,33 +11,12 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/uwsigpro/common/kalman_engine_fields.h"
 
 typedef struct tTovixAlgCoreUwsigproCommonKalmanLinMcu
 {
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFrameshift;
-    T_FLOAT fSampleRate;
-    T_INT iDimState;                  // n
-    T_INT iDimMeas;                   // m
-    T_FLOAT* pfMeasZ;                 // [m]
-    T_FLOAT* pfInnoY;                 // [m]
-    T_FLOAT** ppfSysMatA;             // [n][n] A, A^T and Q of the last step
-    T_FLOAT** ppfSysMatAT;
-    T_FLOAT** ppfProcNoiseCovMatQ;
-    T_FLOAT** ppfMeasFuncMatH;        // [m][n]
-    T_FLOAT** ppfMeasFuncMatHT;       // [n][m]
-    T_FLOAT** ppfInnoCovS;            // [m][m]
-    T_FLOAT** ppfInnoCovInvS;
-    T_FLOAT** ppfKalmanGainK;         // [n][m]
-    T_FLOAT* pfTempRes;               // [n]
-    T_FLOAT* pfTempRes4D;             // [m]
-    T_FLOAT** ppfIdentMatI;           // [n][n]
-    T_FLOAT** ppfTemp1DimDim;         // [n][n]
-    T_FLOAT** ppfTemp2DimDim;         // [n][n]
-    T_FLOAT** ppfTempDimMeas;         // [n][m]
-    T_FLOAT** ppfTempMeasDim;         // [m][n]
-    T_FLOAT** ppfTempMeasMeas;        // [m][m]
+    TOVIX_UWSIGPRO_KALMAN_ENGINE_FIELDS_HEAD
+    TOVIX_UWSIGPRO_KALMAN_ENGINE_FIELDS_TAIL
 } tTovixAlgCoreUwsigproCommonKalmanLinMcu;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreUwsigproCommonKalmanLinMcuGetType();

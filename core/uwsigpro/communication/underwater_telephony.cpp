@@ -8,6 +8,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/shared_field.h"
+#include "core/uwsigpro/common/free_child.h"
 
 namespace
 {
@@ -452,41 +453,31 @@ int TovixAlgCoreUnderwaterTelephonyFree(tTel* ps)
     if (ps == nullptr)
         return 0;
     int iResult = 0;
-    if ((iResult = TovixAlgCoreCommonFilterbankAnalysisFree(ps->psFbAnaHyd)) != 0)
+    if ((iResult = TovixUwsigproFreeChild(&ps->psFbAnaHyd, TovixAlgCoreCommonFilterbankAnalysisFree)) != 0)
         return iResult;
-    ps->psFbAnaHyd = nullptr;
-    if ((iResult = TovixAlgCoreCommonFilterbankAnalysisFree(ps->psFbAnaMic)) != 0)
+    if ((iResult = TovixUwsigproFreeChild(&ps->psFbAnaMic, TovixAlgCoreCommonFilterbankAnalysisFree)) != 0)
         return iResult;
-    ps->psFbAnaMic = nullptr;
-    if ((iResult = TovixAlgCoreCommonFilterbankSynthesisFree(ps->psFbSynLsp)) != 0)
+    if ((iResult = TovixUwsigproFreeChild(&ps->psFbSynLsp, TovixAlgCoreCommonFilterbankSynthesisFree)) != 0)
         return iResult;
-    ps->psFbSynLsp = nullptr;
     for (int c = 0; ps->ppsUnderwaterTelephonyBpHyd != nullptr && c < telLspRows(ps); c++)
     {
-        if ((iResult = TovixAlgCoreUnderwaterTelephonyBandpassFree(ps->ppsUnderwaterTelephonyBpHyd[c])) != 0)
+        if ((iResult = TovixUwsigproFreeChild(&ps->ppsUnderwaterTelephonyBpHyd[c],
+                                              TovixAlgCoreUnderwaterTelephonyBandpassFree)) != 0)
             return iResult;
-        ps->ppsUnderwaterTelephonyBpHyd[c] = nullptr;
     }
-    if ((iResult = TovixAlgCoreUnderwaterTelephonyBandpassFree(ps->psMicBandpass)) != 0)
+    if ((iResult = TovixUwsigproFreeChild(&ps->psMicBandpass, TovixAlgCoreUnderwaterTelephonyBandpassFree)) != 0)
         return iResult;
-    ps->psMicBandpass = nullptr;
-    if ((iResult = TovixAlgCoreUnderwaterTelephonySpeechEnhFree(ps->psSpeechEnh)) != 0)
+    if ((iResult = TovixUwsigproFreeChild(&ps->psSpeechEnh, TovixAlgCoreUnderwaterTelephonySpeechEnhFree)) != 0)
         return iResult;
-    ps->psSpeechEnh = nullptr;
-    if ((iResult = TovixAlgCoreUnderwaterTelephonyNeleFree(ps->psNele)) != 0)
+    if ((iResult = TovixUwsigproFreeChild(&ps->psNele, TovixAlgCoreUnderwaterTelephonyNeleFree)) != 0)
         return iResult;
-    ps->psNele = nullptr;
-    if ((iResult = TovixAlgCoreCommonFreqshiftbasicFree(ps->psModulation)) != 0)
+    if ((iResult = TovixUwsigproFreeChild(&ps->psModulation, TovixAlgCoreCommonFreqshiftbasicFree)) != 0)
         return iResult;
-    ps->psModulation = nullptr;
-    if ((iResult = TovixAlgCoreCommonFreqshiftbasicFree(ps->psDemodulation)) != 0)
+    if ((iResult = TovixUwsigproFreeChild(&ps->psDemodulation, TovixAlgCoreCommonFreqshiftbasicFree)) != 0)
         return iResult;
-    ps->psDemodulation = nullptr;
-    if ((iResult = TovixAlgCoreUnderwaterTelephonyPostprocFree(ps->psPostproc)) != 0)
+    if ((iResult = TovixUwsigproFreeChild(&ps->psPostproc, TovixAlgCoreUnderwaterTelephonyPostprocFree)) != 0)
         return iResult;
-    ps->psPostproc = nullptr;
-    if ((iResult = TovixAlgCoreUnderwaterTelephonyTalkIntFree(ps->psTalkInt)) != 0)
+    if ((iResult = TovixUwsigproFreeChild(&ps->psTalkInt, TovixAlgCoreUnderwaterTelephonyTalkIntFree)) != 0)
         return iResult;
-    ps->psTalkInt = nullptr;
     return TovixAlgCoreModuleDestroy(&kTelType, ps);
 }

@@ -7,6 +7,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/shared_field.h"
+#include "core/uwsigpro/common/free_child.h"
 #include "core/uwsigpro/communication/underwater_telephony_stage.h"
 
 namespace
@@ -226,11 +227,9 @@ int TovixAlgCoreUnderwaterTelephonyNeleFree(tTelNele* ps)
     if (ps == nullptr)
         return 0;
     int iResult = 0;
-    if ((iResult = TovixAlgCoreCommonAgcFree(ps->psAgc)) != 0)
+    if ((iResult = TovixUwsigproFreeChild(&ps->psAgc, TovixAlgCoreCommonAgcFree)) != 0)
         return iResult;
-    ps->psAgc = nullptr;
-    if ((iResult = TovixAlgCoreUnderwaterTelephonyNdgcFree(ps->psNdgc)) != 0)
+    if ((iResult = TovixUwsigproFreeChild(&ps->psNdgc, TovixAlgCoreUnderwaterTelephonyNdgcFree)) != 0)
         return iResult;
-    ps->psNdgc = nullptr;
     return TovixAlgCoreModuleDestroy(&kTelNeleType, ps);
 }

@@ -7,6 +7,7 @@
 #include "core/pal/pal_lanes.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
+#include "core/uwsigpro/common/free_child.h"
 #include "core/uwsigpro/sonar/filterbanks.h"
 
 
@@ -532,13 +533,9 @@ int TovixAlgCoreSonarCorrelationFree(tTovixAlgCoreSonarCorrelation* ps)
 {
     if (ps == nullptr)
         return 0;
-    if (ps->psSynthesis != nullptr)
-    {
-        const int iResult = TovixAlgCoreCommonFilterbankSynthesisFree(ps->psSynthesis);
-        if (iResult != 0)
-            return iResult;
-        ps->psSynthesis = nullptr;
-    }
+    const int iResult = TovixUwsigproFreeChild(&ps->psSynthesis, TovixAlgCoreCommonFilterbankSynthesisFree);
+    if (iResult != 0)
+        return iResult;
     if (ps->psFft != nullptr)
     {
         TovixAlgCorePalFftFree(ps->psFft);

@@ -8,6 +8,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/shared_field.h"
+#include "core/uwsigpro/common/free_child.h"
 
 namespace
 {
@@ -292,18 +293,9 @@ int TovixAlgCoreSonarDetectionFree(tTovixAlgCoreSonarDetection* ps)
         return 0;
     TovixAlgCoreJobmanWait(ps->sSearchJob);
     int iResult;
-    if (ps->psCfar != nullptr)
-    {
-        if ((iResult = TovixAlgCoreSonarCfarFree(ps->psCfar)) != 0)
-            return iResult;
-        ps->psCfar = nullptr;
-    }
-    if (ps->psCca != nullptr)
-    {
-        if ((iResult = TovixAlgCoreSonarCcaFree(ps->psCca)) != 0)
-            return iResult;
-        ps->psCca = nullptr;
-    }
+    if ((iResult = TovixUwsigproFreeChild(&ps->psCfar, TovixAlgCoreSonarCfarFree)) != 0 ||
+        (iResult = TovixUwsigproFreeChild(&ps->psCca, TovixAlgCoreSonarCcaFree)) != 0)
+        return iResult;
     if (ps->psProfilerFill != nullptr)
     {
         TovixAlgCoreProfilerDeinit(ps->psProfilerFill, ps->psMemManagement);

@@ -5,6 +5,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/shared_field.h"
+#include "core/uwsigpro/common/free_child.h"
 
 namespace
 {
@@ -103,13 +104,9 @@ int TovixAlgCoreSonarPreprocFilterbankFree(tTovixAlgCoreSonarPreprocFilterbank* 
 {
     if (ps == nullptr)
         return 0;
-    if (ps->psAnalysis != nullptr)
-    {
-        const int iResult = TovixAlgCoreCommonFilterbankAnalysisFree(ps->psAnalysis);
-        if (iResult != 0)
-            return iResult;
-        ps->psAnalysis = nullptr;
-    }
+    const int iResult = TovixUwsigproFreeChild(&ps->psAnalysis, TovixAlgCoreCommonFilterbankAnalysisFree);
+    if (iResult != 0)
+        return iResult;
     return TovixAlgCoreModuleDestroy(&kPreType, ps);
 }
 
@@ -148,12 +145,8 @@ int TovixAlgCoreSonarSynthesisFilterbankFree(tTovixAlgCoreSonarSynthesisFilterba
 {
     if (ps == nullptr)
         return 0;
-    if (ps->psSynthesis != nullptr)
-    {
-        const int iResult = TovixAlgCoreCommonFilterbankSynthesisFree(ps->psSynthesis);
-        if (iResult != 0)
-            return iResult;
-        ps->psSynthesis = nullptr;
-    }
+    const int iResult = TovixUwsigproFreeChild(&ps->psSynthesis, TovixAlgCoreCommonFilterbankSynthesisFree);
+    if (iResult != 0)
+        return iResult;
     return TovixAlgCoreModuleDestroy(&kSynType, ps);
 }

@@ -7,6 +7,7 @@
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
 #include "core/runtime/message.h"
+#include "core/uwsigpro/common/free_child.h"
 #include "core/uwsigpro/sonar/mctrl_unit.h"
 
 namespace
@@ -315,24 +316,10 @@ int TovixAlgCoreSonarMainCtrlExtractionFree(tTovixAlgCoreSonarMainCtrlExtraction
 {
     if (ps == nullptr)
         return 0;
-    int iResult = 0;
-    if (ps->psPrediction != nullptr)
-    {
-        if ((iResult = TovixAlgCoreSonarMainCtrlPredictionFree(ps->psPrediction)) != 0)
-            return iResult;
-        ps->psPrediction = nullptr;
-    }
-    if (ps->psModeOffset != nullptr)
-    {
-        if ((iResult = TovixAlgCoreSonarMainCtrlModeOffsetFree(ps->psModeOffset)) != 0)
-            return iResult;
-        ps->psModeOffset = nullptr;
-    }
-    if (ps->psReduction != nullptr)
-    {
-        if ((iResult = TovixAlgCoreSonarMainCtrlReductionFree(ps->psReduction)) != 0)
-            return iResult;
-        ps->psReduction = nullptr;
-    }
+    int iResult;
+    if ((iResult = TovixUwsigproFreeChild(&ps->psPrediction, TovixAlgCoreSonarMainCtrlPredictionFree)) != 0 ||
+        (iResult = TovixUwsigproFreeChild(&ps->psModeOffset, TovixAlgCoreSonarMainCtrlModeOffsetFree)) != 0 ||
+        (iResult = TovixUwsigproFreeChild(&ps->psReduction, TovixAlgCoreSonarMainCtrlReductionFree)) != 0)
+        return iResult;
     return TovixAlgCoreModuleDestroy(&kExtType, ps);
 }

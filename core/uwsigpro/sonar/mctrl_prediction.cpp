@@ -9,6 +9,7 @@
 #include "core/pal/pal_nd.h"
 #include "core/runtime/message.h"
 #include "core/runtime/published_set.h"
+#include "core/uwsigpro/common/free_child.h"
 #include "core/uwsigpro/sonar.h"
 #include "core/uwsigpro/sonar/mctrl_unit.h"
 #include "core/uwsigpro/sonar/tracking.h"
@@ -380,12 +381,8 @@ int TovixAlgCoreSonarMainCtrlPredictionFree(tTovixAlgCoreSonarMainCtrlPrediction
 {
     if (ps == nullptr)
         return 0;
-    if (ps->psKalman != nullptr)
-    {
-        const int iResult = TovixAlgCoreUwsigproCommonKalmanLinMcuFree(ps->psKalman);
-        if (iResult != 0)
-            return iResult;
-        ps->psKalman = nullptr;
-    }
+    const int iResult = TovixUwsigproFreeChild(&ps->psKalman, TovixAlgCoreUwsigproCommonKalmanLinMcuFree);
+    if (iResult != 0)
+        return iResult;
     return TovixAlgCoreModuleDestroy(&kType, ps);
 }

@@ -9,6 +9,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/published_set.h"
 #include "core/runtime/shared_field.h"
+#include "core/uwsigpro/common/free_child.h"
 #include "core/uwsigpro/sonar.h"
 
 namespace
@@ -314,25 +315,12 @@ int TovixAlgCoreSonarMctrlUnitFree(tTovixAlgCoreSonarMctrlUnit* ps)
 {
     if (ps == nullptr)
         return 0;
-    int iResult = 0;
-    if (ps->psExtraction != nullptr)
-    {
-        if ((iResult = TovixAlgCoreSonarMainCtrlExtractionFree(ps->psExtraction)) != 0)
-            return iResult;
-        ps->psExtraction = nullptr;
-    }
-    if (ps->psDecision != nullptr)
-    {
-        if ((iResult = TovixAlgCoreSonarMainCtrlDecisionFree(ps->psDecision)) != 0)
-            return iResult;
-        ps->psDecision = nullptr;
-    }
-    if (ps->psParameterAdjustment != nullptr)
-    {
-        if ((iResult = TovixAlgCoreSonarMainCtrlParameterAdjustmentFree(ps->psParameterAdjustment)) != 0)
-            return iResult;
-        ps->psParameterAdjustment = nullptr;
-    }
+    int iResult;
+    if ((iResult = TovixUwsigproFreeChild(&ps->psExtraction, TovixAlgCoreSonarMainCtrlExtractionFree)) != 0 ||
+        (iResult = TovixUwsigproFreeChild(&ps->psDecision, TovixAlgCoreSonarMainCtrlDecisionFree)) != 0 ||
+        (iResult = TovixUwsigproFreeChild(&ps->psParameterAdjustment,
+                                          TovixAlgCoreSonarMainCtrlParameterAdjustmentFree)) != 0)
+        return iResult;
     return TovixAlgCoreModuleDestroy(&kType, ps);
 }
 

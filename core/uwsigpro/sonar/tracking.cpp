@@ -7,6 +7,7 @@
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
+#include "core/uwsigpro/common/free_child.h"
 #include "core/uwsigpro/sonar/track_simulation.h"
 
 namespace
@@ -124,28 +125,14 @@ void zeroWorkBuffers(tTrk* ps)
 // with the error.
 int freeStages(tTrk* ps)
 {
-    int iResult = 0;
-    if (ps->psTrackUpdating != nullptr)
-    {
-        if ((iResult = TovixAlgCoreSonarTrackUpdatingFree(ps->psTrackUpdating)) != 0)
-            return iResult;
-        ps->psTrackUpdating = nullptr;
-    }
+    int iResult;
+    if ((iResult = TovixUwsigproFreeChild(&ps->psTrackUpdating, TovixAlgCoreSonarTrackUpdatingFree)) != 0)
+        return iResult;
     tStage** const appsStages[] = {&ps->psTrackExtraction, &ps->psTrackInitialisation, &ps->psTrackCancellation};
     for (tStage** pps : appsStages)
-        if (*pps != nullptr)
-        {
-            if ((iResult = TovixAlgCoreSonarTrackingStageFree(*pps)) != 0)
-                return iResult;
-            *pps = nullptr;
-        }
-    if (ps->psTrackSimulation != nullptr)
-    {
-        if ((iResult = TovixAlgCoreSonarTrackSimulationFree(ps->psTrackSimulation)) != 0)
+        if ((iResult = TovixUwsigproFreeChild(pps, TovixAlgCoreSonarTrackingStageFree)) != 0)
             return iResult;
-        ps->psTrackSimulation = nullptr;
-    }
-    return 0;
+    return TovixUwsigproFreeChild(&ps->psTrackSimulation, TovixAlgCoreSonarTrackSimulationFree);
 }
 
 // Commands of the display-state mailbox.
@@ -662,12 +649,8 @@ int TovixAlgCoreSonarTrackingFree(tTovixAlgCoreSonarTracking* ps)
         return 0;
     TovixAlgCoreSonarTrackingSaySummary(ps);
     int iResult = freeStages(ps);
-    if (iResult == 0 && ps->psKalman != nullptr)
-    {
-        iResult = TovixAlgCoreUwsigproCommonKalmanLinFree(ps->psKalman);
-        if (iResult == 0)
-            ps->psKalman = nullptr;
-    }
+    if (iResult == 0)
+        iResult = TovixUwsigproFreeChild(&ps->psKalman, TovixAlgCoreUwsigproCommonKalmanLinFree);
     if (iResult == 0)
         TovixAlgCoreSonarTrackingFreeTrackList(&ps->psTrackList, ps->psMemManagement);
     TovixAlgCoreCommandMailboxFree(&ps->sDisplayCommands, ps->psMemManagement);
