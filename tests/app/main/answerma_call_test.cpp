@@ -195,7 +195,10 @@ TEST_F(AnswermaCall, RequestsTravelFromTheEvaluationToTheDeviceAndBack)
     // Activation through the page: Activate off, the call buttons on.
     EXPECT_FALSE(pPage->activateButton()->isEnabled());
     EXPECT_TRUE(pPage->hangUpButton()->isEnabled());
-    EXPECT_TRUE(peer.waitForFinished(10000));
+    // The peer may have ended already while the loop above ran the events
+    // (waitForFinished is false for a process that has finished).
+    EXPECT_TRUE(peer.state() == QProcess::NotRunning || peer.waitForFinished(10000));
+    EXPECT_EQ(peer.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(peer.readAll().trimmed().toStdString(),
               std::string("b'RESET\\r\\n'\nb'PICKUP\\r\\n'\nb'HANGUP\\r\\n'"));
 
