@@ -7,6 +7,7 @@
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
 #include "core/runtime/sal.h"
+#include "core/runtime/shared_field.h"
 
 namespace
 {
@@ -140,8 +141,8 @@ void shares(const tPe* ps, const float* pfPsd, float* pfLf, float* pfHf)
     }
     s3 = s;
     const double dBand = s3 - s1;
-    *pfLf = dBand > 0.0 ? float((s2 - s1) / dBand * 100.0) : 0.0f;
-    *pfHf = dBand > 0.0 ? float((s3 - s2) / dBand * 100.0) : 0.0f;
+    TovixAlgCoreFieldStore(pfLf, dBand > 0.0 ? float((s2 - s1) / dBand * 100.0) : 0.0f);
+    TovixAlgCoreFieldStore(pfHf, dBand > 0.0 ? float((s3 - s2) / dBand * 100.0) : 0.0f);
 }
 
 // All windows of one channel.
@@ -172,7 +173,7 @@ void extract(tPe* ps, int ch, const T_FLOAT* pfRing, int p, T_FLOAT*** ppfHist,
         double dVar = 0.0;
         for (int i = 0; i < n; ++i)
             dVar += (ps->pfYTachogram[i] - dMean) * (ps->pfYTachogram[i] - dMean);
-        ps->ppfSDNN[ch][k] = n > 0 ? float(1000.0 * std::sqrt(dVar / n)) : 0.0f;
+        TovixAlgCoreFieldStore(&ps->ppfSDNN[ch][k], n > 0 ? float(1000.0 * std::sqrt(dVar / n)) : 0.0f);
         TovixPalSet1DFloatToZero(pfDiff, L);
         TovixPalSet1DFloatToZero(pfAbs, L);
         TovixPalSet1DFloatToZero(pfRow1, L);
@@ -186,13 +187,13 @@ void extract(tPe* ps, int ch, const T_FLOAT* pfRing, int p, T_FLOAT*** ppfHist,
             iNN50 += atLeast50Ms(pfAbs[i], ps->fSampleRate) ? 1 : 0;
             dSum += pfDiff[i];
         }
-        ps->ppfNN50[ch][k] = float(iNN50);
-        ps->ppfpNN50[ch][k] = float(iNN50) / float(W) * 100.0f;
+        TovixAlgCoreFieldStore(&ps->ppfNN50[ch][k], float(iNN50));
+        TovixAlgCoreFieldStore(&ps->ppfpNN50[ch][k], float(iNN50) / float(W) * 100.0f);
         const double m = dSum / W;
         double dSq = 0.0;
         for (int i = 0; i + 1 < n; ++i)
             dSq += (m - pfDiff[i]) * (m - pfDiff[i]);
-        ps->ppfSDSD[ch][k] = W > 1 ? float(1000.0 * std::sqrt(dSq / (W - 1))) : 0.0f;
+        TovixAlgCoreFieldStore(&ps->ppfSDSD[ch][k], W > 1 ? float(1000.0 * std::sqrt(dSq / (W - 1))) : 0.0f);
 
         // Triangular index from the counts of channel 0.
         double dCount = 0.0;
@@ -202,7 +203,7 @@ void extract(tPe* ps, int ch, const T_FLOAT* pfRing, int p, T_FLOAT*** ppfHist,
             dCount += ppfHist[0][k][b];
             fMax = ppfHist[0][k][b] > fMax ? ppfHist[0][k][b] : fMax;
         }
-        ps->ppfHRVTriangIndex[ch][k] = fMax > 0.0f ? float(dCount / fMax) : 0.0f;
+        TovixAlgCoreFieldStore(&ps->ppfHRVTriangIndex[ch][k], fMax > 0.0f ? float(dCount / fMax) : 0.0f);
 
         // Beat times in whole ms; the spectrum when the beats span enough.
         int acc = 0;
@@ -283,7 +284,7 @@ void TovixAlgCoreCardioParameterExtractionProcess(tTovixAlgCoreCardioParameterEx
     (void)pppfMeanVarianceHist;  // SDNN comes from the ring itself (see extract)
     for (int ch = 0; ch < ps->iNumChannels; ++ch)
     {
-        ps->pfCurentBPM[ch] = pfBPM[ch];
+        TovixAlgCoreFieldStore(&ps->pfCurentBPM[ch], pfBPM[ch]);
         const int p = piPointBuffer[ch];
         if (p == ps->piLastPoint[ch])
             continue;

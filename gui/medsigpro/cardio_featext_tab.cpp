@@ -272,7 +272,7 @@ void TabAlgoStructureTovixCardioParameterExtraction::updateParameterExtraction()
     ++m_iRefreshes;
     if (ps->iNumChannels <= 0)
         return;
-    showText(m_pBpm, QString::number(double(ps->pfCurentBPM[0]), 'f', 1));
+    showText(m_pBpm, QString::number(double(TovixAlgCoreFieldLoad(&ps->pfCurentBPM[0])), 'f', 1));
     const int N = ps->iFftLength;
     for (int k = 0; k < m_windowBoxes.size(); ++k)
     {
@@ -286,10 +286,11 @@ void TabAlgoStructureTovixCardioParameterExtraction::updateParameterExtraction()
         }
         else
             m_curves[k]->detach();
-        const float fLf = ps->ppfLF[0][k];
-        const float fHf = ps->ppfHF[0][k];
-        const float afValues[8] = {ps->ppfSDNN[0][k], ps->ppfpNN50[0][k], ps->ppfNN50[0][k],
-                                   ps->ppfSDSD[0][k], ps->ppfHRVTriangIndex[0][k], fLf,
+        const float fLf = TovixAlgCoreFieldLoad(&ps->ppfLF[0][k]);
+        const float fHf = TovixAlgCoreFieldLoad(&ps->ppfHF[0][k]);
+        const float afValues[8] = {TovixAlgCoreFieldLoad(&ps->ppfSDNN[0][k]), TovixAlgCoreFieldLoad(&ps->ppfpNN50[0][k]),
+                                   TovixAlgCoreFieldLoad(&ps->ppfNN50[0][k]), TovixAlgCoreFieldLoad(&ps->ppfSDSD[0][k]),
+                                   TovixAlgCoreFieldLoad(&ps->ppfHRVTriangIndex[0][k]), fLf,
                                    fHf, fHf > 0.0f ? fLf / fHf : 0.0f};
         for (int m = 0; m < 8; ++m)
         {
