@@ -46,6 +46,12 @@ const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Event detectio
 const tTovixAlgCoreParamTable kSirenTable = TOVIX_PARAM_TABLE("Event detection siren side", kSirenSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kSirenTable};
 
+// Written for the file's reader only: the module's switch (its owner sets it).
+const tTovixAlgCoreParam kShownSwitch[] = {
+    TOVIX_PARAM(tEd, bActive, "bEventdetectActive"),
+};
+const tTovixAlgCoreParamTable kShownSwitchTable = TOVIX_PARAM_TABLE("Event detection switch, written only", kShownSwitch);
+
 #define ED_1(n) TovixAlgCoreAtLeastOne(n)
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tEd, ppfInputSelectToSiren, ED_1(ps->iNumInputToSiren), ED_1(ps->iEventdetectFrameshift)),
@@ -362,4 +368,9 @@ int TovixAlgCoreSpeechenhEventdetectFree(tTovixAlgCoreSpeechenhEventdetect* ps)
         (r = TovixAlgCoreCommonSamplerateconV2Free(ps->psSamplerateconSirenOut)) != 0)
         return r;
     return TovixAlgCoreModuleDestroy(&kType, ps);
+}
+
+const tTovixAlgCoreParamTable* TovixAlgCoreSpeechenhEventdetectShownSwitchTable()
+{
+    return &kShownSwitchTable;
 }

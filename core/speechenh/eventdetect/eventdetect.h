@@ -70,6 +70,8 @@ typedef struct tTovixAlgCoreSpeechenhEventdetect
 } tTovixAlgCoreSpeechenhEventdetect;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhEventdetectGetType();
+// The module's switch as its file is written (no init reads it).
+const struct tTovixAlgCoreParamTable* TovixAlgCoreSpeechenhEventdetectShownSwitchTable();
 
 tTovixAlgCoreSpeechenhEventdetect* TovixAlgCoreSpeechenhEventdetectInit(tTovixAlgCoreMemManagement* psMemParent,
                                                                         tTovixAlgCoreProfiler* psProfilerParent,

@@ -20,6 +20,12 @@ const tTovixAlgCoreParam kSettings[] = {
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Siren detection", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 
+// Written for the file's reader only: the module's switch (its owner sets it).
+const tTovixAlgCoreParam kShownSwitch[] = {
+    TOVIX_PARAM(tSiren, bActive, "bSirendetectionActive"),
+};
+const tTovixAlgCoreParamTable kShownSwitchTable = TOVIX_PARAM_TABLE("Siren detection switch, written only", kShownSwitch);
+
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tSiren, ppfIn, TovixAlgCoreAtLeastOne(ps->iNumChannels), TovixAlgCoreAtLeastOne(ps->iFrameshift)),
     TOVIX_MODULE_ARRAY(tSiren, ppfOut, 1, TovixAlgCoreAtLeastOne(ps->iFrameshift)),
@@ -190,4 +196,9 @@ int TovixAlgCoreSpeechenhEventdetectSirenFree(tSiren* ps)
             return r;
     }
     return TovixAlgCoreModuleDestroy(&kType, ps);
+}
+
+const tTovixAlgCoreParamTable* TovixAlgCoreSpeechenhEventdetectSirenShownSwitchTable()
+{
+    return &kShownSwitchTable;
 }

@@ -42,6 +42,8 @@ typedef struct tTovixAlgCoreSpeechenhEventdetectSiren
 } tTovixAlgCoreSpeechenhEventdetectSiren;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhEventdetectSirenGetType();
+// The module's switch as its file is written (no init reads it).
+const struct tTovixAlgCoreParamTable* TovixAlgCoreSpeechenhEventdetectSirenShownSwitchTable();
 
 tTovixAlgCoreSpeechenhEventdetectSiren* TovixAlgCoreSpeechenhEventdetectSirenInit(
     tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,

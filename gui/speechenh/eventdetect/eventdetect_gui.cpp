@@ -50,7 +50,6 @@ TovixAlgstructSpeechenhEventdetect::~TovixAlgstructSpeechenhEventdetect()
 QString TovixAlgstructSpeechenhEventdetect::generateIniText() const
 {
     const tTovixAlgCoreSpeechenhEventdetect* ps = m_ps;
-    auto b = [](T_BOOL v) { return iniBoolText(v != 0); };
     const tTovixAlgCoreModuleType* psType = TovixAlgCoreSpeechenhEventdetectGetType();
     const IniParamWriter wr({psType->ppsTables[0], psType->ppsTables[1]}, ps);
     // Counts take two places.
@@ -59,7 +58,7 @@ QString TovixAlgstructSpeechenhEventdetect::generateIniText() const
     };
     QString text = iniFileHeader(QStringLiteral("Settings of the event detection module")) + kCrLf;
     text += iniSectionHeader(QString(), QStringLiteral("Module activation"));
-    text += QStringLiteral("bEventdetectActive = ") + b(ps->bActive) + kCrLf + kCrLf;
+    text += IniParamWriter(TovixAlgCoreSpeechenhEventdetectShownSwitchTable(), ps).line(&ps->bActive) + kCrLf;
     text += iniSectionHeader(QString(), QStringLiteral("Enable Eventdetect modules"));
     text += wr.line(&ps->bSirenEnabled) + kCrLf;
     text += iniSectionHeader(QString(), QStringLiteral("Eventdetect main parameters"));

@@ -33,7 +33,7 @@ QString TovixAlgstructSpeechenhEventdetectSiren::generateIniText() const
     const IniParamWriter wr(TovixAlgCoreSpeechenhEventdetectSirenGetType()->ppsTables[0], ps);
     QString text = iniFileHeader(QStringLiteral("Settings of the siren detection module")) + kCrLf;
     text += iniSectionHeader(QString(), QStringLiteral("Module activation"));
-    text += QStringLiteral("bSirendetectionActive = ") + iniBoolText(ps->bActive != 0) + kCrLf + kCrLf;
+    text += IniParamWriter(TovixAlgCoreSpeechenhEventdetectSirenShownSwitchTable(), ps).line(&ps->bActive) + kCrLf;
     text += iniSectionHeader(QString(), QStringLiteral("Siren detect main parameters"));
     text += wr.line(&ps->fSampleRate) + kCrLf + kCrLf;
     text += QStringLiteral("% --- Signal channels") + kCrLf;
