@@ -78,11 +78,8 @@ tTovixAlgCoreCommonAagc* TovixAlgCoreCommonAagcInit(tTovixAlgCoreMemManagement* 
                                static_cast<int>(sizeof(ps->psMemManagement->pcLongName)));
     ps->iNumChannels = iNumChannels;
     ps->iFrameCounter = 0;
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
-    {
-        TovixAlgCoreModuleDestroy(&kType, ps);
+    if (TovixAlgCoreModuleAllocArraysOrDestroy(&kType, ps) != 0)
         return nullptr;
-    }
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
     // The defaults are the exact linear values (their dB forms round in
     // float: a tolerance of exactly 2 keeps a peak of 0.2 inside the band).

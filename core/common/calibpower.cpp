@@ -269,11 +269,8 @@ tTovixAlgCoreCommonCalibpower* TovixAlgCoreCommonCalibpowerInit(tTovixAlgCoreMem
     ps->iMeasurementFramesLeft = framesOf(ps->fMeasurementTimeS, fSampleRate, iFrameshift);
     ps->bActive = ps->bMakeActiveOnStartup;
 
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
-    {
-        TovixAlgCoreModuleDestroy(&kType, ps);
+    if (TovixAlgCoreModuleAllocArraysOrDestroy(&kType, ps) != 0)
         return nullptr;
-    }
     for (int r = 0; r < CALIBPOWER_NUM_POWERS; r++)
         for (int c = 0; c < iNumChannels; c++)
             ps->ppfPowers[r][c] = 1.0f;

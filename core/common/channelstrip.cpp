@@ -333,11 +333,8 @@ tTovixAlgCoreCommonChannelstrip* TovixAlgCoreCommonChannelstripInit(tTovixAlgCor
                              static_cast<int>(ps->iNumberEffectRows));
         ps->iNumberEffectRows = 1;
     }
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
-    {
-        TovixAlgCoreModuleDestroy(&kType, ps);
+    if (TovixAlgCoreModuleAllocArraysOrDestroy(&kType, ps) != 0)
         return nullptr;
-    }
     const int R = ps->iNumberEffectRows, Cols = ps->iNumberEffectColumns;
     if (psConfig != nullptr)
         TovixAlgCoreParamRead(TovixAlgCoreParamFindElement(&kSettingsTable, ps, &ps->ppeFxType[0][0], nullptr, nullptr),

@@ -127,11 +127,8 @@ tTovixAlgCoreCommonChorus* TovixAlgCoreCommonChorusInit(tTovixAlgCoreMemManageme
     ps->iDelaymodDelay = clampInt(msToSamples(ps->iDelaymodDelayMs, fSampleRate), 0, ps->iDelayLineLength);
     ps->iDelaymodDepth = clampInt(msToSamples(ps->iDelaymodDepthMs, fSampleRate), 0, ps->iDelayLineLength);
 
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
-    {
-        TovixAlgCoreModuleDestroy(&kType, ps);
+    if (TovixAlgCoreModuleAllocArraysOrDestroy(&kType, ps) != 0)
         return nullptr;
-    }
     ps->psLowpass = TovixAlgCoreCommonBiquadInit(ps->psMemManagement, ps->psProfiler, nullptr, "", iFrameshift,
                                                  fSampleRate, iNumChannels, ps->iDelaymodLowpassNumBiquads,
                                                  TOVIX_BIQUAD_LOWPASS, ps->fDelaymodLowpassCutoffFreq, 0.0f);

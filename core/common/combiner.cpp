@@ -221,11 +221,8 @@ tTovixAlgCoreCommonCombiner* TovixAlgCoreCommonCombinerInit(tTovixAlgCoreMemMana
     ps->iNumInputs = iNumInputs;
     ps->iNumOutputs = iNumOutputs;
     ps->iNumBins = iNumBins;
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
-    {
-        TovixAlgCoreModuleDestroy(&kType, ps);
+    if (TovixAlgCoreModuleAllocArraysOrDestroy(&kType, ps) != 0)
         return nullptr;
-    }
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
     TovixAlgCoreParamTableRead(&kSettingsTable, ps, ps->psMemManagement->pcKey, psConfig, iFrameshift, fSampleRate);
     for (int i = 0; i < iNumInputs; ++i)

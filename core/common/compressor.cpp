@@ -64,13 +64,9 @@ tTovixAlgCoreCommonCompressor* TovixAlgCoreCommonCompressorInit(tTovixAlgCoreMem
         TovixAlgCoreMessage("Compressor: invalid frameshift, sample rate or channel count.", TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    if (pcPrefix == nullptr)
-        pcPrefix = "";
-    tComp* ps = TovixAlgCoreModuleCreate<tComp>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tComp* ps = TovixCompressorCreate<tComp>(&kType, &kSettingsTable, psMemParent, psProfilerParent, psConfig,
+                                             pcPrefix, iFrameshift, fSampleRate, iNumChannels, [](tComp*) {});
     if (ps == nullptr)
-        return nullptr;
-    ps->iNumChannels = iNumChannels;
-    if (!TovixCompressorSetUp(&kType, &kSettingsTable, ps, psConfig, pcPrefix))
         return nullptr;
     for (int c = 0; c < iNumChannels; ++c)
     {

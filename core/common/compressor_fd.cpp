@@ -279,14 +279,10 @@ tTovixAlgCoreCommonCompressorFd* TovixAlgCoreCommonCompressorFdInit(tTovixAlgCor
                             TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    if (pcPrefix == nullptr)
-        pcPrefix = "";
-    tComp* ps = TovixAlgCoreModuleCreate<tComp>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tComp* ps = TovixCompressorCreate<tComp>(&kType, &kSettingsTable, psMemParent, psProfilerParent, psConfig,
+                                             pcPrefix, iFrameshift, fSampleRate, iNumChannels,
+                                             [iNumSubbands](tComp* psNew) { psNew->iNumSubbands = iNumSubbands; });
     if (ps == nullptr)
-        return nullptr;
-    ps->iNumChannels = iNumChannels;
-    ps->iNumSubbands = iNumSubbands;
-    if (!TovixCompressorSetUp(&kType, &kSettingsTable, ps, psConfig, pcPrefix))
         return nullptr;
     for (int c = 0; c < iNumChannels; ++c)
     {

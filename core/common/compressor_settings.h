@@ -81,22 +81,28 @@ void TovixCompressorDeriveSettings(T* ps, const tTovixAlgCoreConfig* psConfig, c
     }
 }
 
-// The arrays of a compressor whose counts are set, then its settings from
-// the table (defaults first) and their processing forms.  False: the arrays
-// could not be allocated and the module is destroyed.
-template <typename T>
-bool TovixCompressorSetUp(const tTovixAlgCoreModuleType* psType, const tTovixAlgCoreParamTable* psTable, T* ps,
-                          const tTovixAlgCoreConfig* psConfig, const char* pcPrefix)
+// A compressor of iNumChannels channels (pfSize(ps) sets the counts a form
+// adds), its arrays, then its settings from the table under pcPrefix (null
+// for none; defaults first) and their processing forms.  Null on failure.
+template <typename T, typename SizeFn>
+T* TovixCompressorCreate(const tTovixAlgCoreModuleType* psType, const tTovixAlgCoreParamTable* psTable,
+                         tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+                         const tTovixAlgCoreConfig* psConfig, const char* pcPrefix, T_INT iFrameshift,
+                         T_FLOAT fSampleRate, T_INT iNumChannels, SizeFn pfSize)
 {
-    if (TovixAlgCoreModuleAllocArrays(psType, ps) != 0)
-    {
-        TovixAlgCoreModuleDestroy(psType, ps);
-        return false;
-    }
+    if (pcPrefix == nullptr)
+        pcPrefix = "";
+    T* ps = TovixAlgCoreModuleCreate<T>(psType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iNumChannels = iNumChannels;
+    pfSize(ps);
+    if (TovixAlgCoreModuleAllocArraysOrDestroy(psType, ps) != 0)
+        return nullptr;
     TovixAlgCoreParamTableSetDefaults(psTable, ps, ps->iFrameshift, ps->fSampleRate);
     TovixAlgCoreParamTableRead(psTable, ps, pcPrefix, psConfig, ps->iFrameshift, ps->fSampleRate);
     TovixCompressorDeriveSettings(ps, psConfig, pcPrefix);
-    return true;
+    return ps;
 }
 
 #endif

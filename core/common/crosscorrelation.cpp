@@ -159,10 +159,6 @@ int TovixAlgCoreCommonCrosscorrelationFree(tTovixAlgCoreCommonCrosscorrelation* 
 {
     if (ps == nullptr)
         return 0;
-    if (ps->psFft != nullptr)
-    {
-        TovixAlgCorePalFftFree(ps->psFft);
-        ps->psFft = nullptr;
-    }
+    TovixAlgCoreModuleFreeChild(&ps->psFft, TovixAlgCorePalFftFree);
     return TovixAlgCoreModuleDestroy(&kType, ps);
 }

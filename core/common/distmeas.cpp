@@ -684,20 +684,11 @@ int TovixAlgCoreCommonDistmeasFree(tTovixAlgCoreCommonDistmeas* ps)
 {
     if (ps == nullptr)
         return 0;
-    if (ps->psBandpass != nullptr)
-    {
-        const int iResult = TovixAlgCoreCommonBiquadFree(ps->psBandpass);
-        ps->psBandpass = nullptr;
-        if (iResult != 0)
-            return iResult;
-    }
-    if (ps->psNoiseest != nullptr)
-    {
-        const int iResult = TovixAlgCoreCommonNoiseestFree(ps->psNoiseest);
-        ps->psNoiseest = nullptr;
-        if (iResult != 0)
-            return iResult;
-    }
+    int iResult = 0;
+    TovixAlgCoreModuleFreeChild(&iResult, &ps->psBandpass, TovixAlgCoreCommonBiquadFree);
+    TovixAlgCoreModuleFreeChild(&iResult, &ps->psNoiseest, TovixAlgCoreCommonNoiseestFree);
+    if (iResult != 0)
+        return iResult;
     TovixAlgCoreMemmanSetLeakReport(ps->psMemManagement, 0);
     return TovixAlgCoreModuleDestroy(&kType, ps);
 }

@@ -110,11 +110,8 @@ tTovixAlgCoreCommonFreqmod* TovixAlgCoreCommonFreqmodInit(tTovixAlgCoreMemManage
                              pcPrefix, int(ps->iNumParallelModulations));
         ps->iNumParallelModulations = 0;
     }
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
-    {
-        TovixAlgCoreModuleDestroy(&kType, ps);
+    if (TovixAlgCoreModuleAllocArraysOrDestroy(&kType, ps) != 0)
         return nullptr;
-    }
     TovixAlgCoreParamTableSetDefaults(&kUnitsTable, ps, 1, fSampleRate);
     TovixAlgCoreParamTableRead(&kUnitsTable, ps, pcPrefix, psConfig, 1, fSampleRate);
     return ps;

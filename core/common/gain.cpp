@@ -50,11 +50,8 @@ tTovixAlgCoreCommonGain* TovixAlgCoreCommonGainInit(tTovixAlgCoreMemManagement* 
     if (ps == nullptr)
         return nullptr;
     ps->iNumChannels = iNumChannels;
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
-    {
-        TovixAlgCoreModuleDestroy(&kType, ps);
+    if (TovixAlgCoreModuleAllocArraysOrDestroy(&kType, ps) != 0)
         return nullptr;
-    }
     return ps;
 }
 

@@ -184,11 +184,8 @@ tTovixAlgCoreCommonLpcwah* TovixAlgCoreCommonLpcwahInit(tTovixAlgCoreMemManageme
     atLeast(&ps->iNumPoles, 2, pcPrefix, "NumPoles");
     atLeast(&ps->iVowelspaceDim1, 1, pcPrefix, "VowelspaceDim1");
     atLeast(&ps->iVowelspaceDim2, 1, pcPrefix, "VowelspaceDim2");
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
-    {
-        TovixAlgCoreModuleDestroy(&kType, ps);
+    if (TovixAlgCoreModuleAllocArraysOrDestroy(&kType, ps) != 0)
         return nullptr;
-    }
 
     for (int y = 0; y < ps->iVowelspaceDim1; ++y)
         for (int x = 0; x < ps->iVowelspaceDim2; ++x)
@@ -279,12 +276,8 @@ int TovixAlgCoreCommonLpcwahFree(tTovixAlgCoreCommonLpcwah* ps)
 {
     if (ps == nullptr)
         return 0;
-    if (ps->psBiquad != nullptr)
-    {
-        const int iResult = TovixAlgCoreCommonBiquadFree(ps->psBiquad);
-        ps->psBiquad = nullptr;
-        if (iResult != 0)
-            return iResult;
-    }
+    const int iResult = TovixAlgCoreModuleFreeChild(&ps->psBiquad, TovixAlgCoreCommonBiquadFree);
+    if (iResult != 0)
+        return iResult;
     return TovixAlgCoreModuleDestroy(&kType, ps);
 }

@@ -174,11 +174,8 @@ tTovixAlgCoreCommonMixmatrix* TovixAlgCoreCommonMixmatrixInit(tTovixAlgCoreMemMa
         return nullptr;
     ps->iNumInputs = iNumInputs;
     ps->iNumOutputs = iNumOutputs;
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
-    {
-        TovixAlgCoreModuleDestroy(&kType, ps);
+    if (TovixAlgCoreModuleAllocArraysOrDestroy(&kType, ps) != 0)
         return nullptr;
-    }
     // Pairs start switched off at 0 dB.
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
     TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcPrefix != nullptr ? pcPrefix : "", psConfig, iFrameshift,

@@ -591,10 +591,6 @@ int TovixAlgCoreCommonNlmsFree(tTovixAlgCoreCommonNlms* ps)
 {
     if (ps == nullptr)
         return 0;
-    if (ps->psFft != nullptr)
-    {
-        TovixAlgCorePalFftFree(ps->psFft);
-        ps->psFft = nullptr;
-    }
+    TovixAlgCoreModuleFreeChild(&ps->psFft, TovixAlgCorePalFftFree);
     return TovixAlgCoreModuleDestroy(&kType, ps);
 }

@@ -56,6 +56,27 @@ inline void updateEstimates(const T_FLOAT* __restrict pfS, T_FLOAT* __restrict p
     }
 }
 
+// One frame of either input: each channel's magnitudes (magnitudeOf of its
+// bins) smoothed, then the estimates follow the smoothed magnitudes.
+template <typename In, typename MagnitudeOf>
+inline void smoothAndEstimate(tTovixAlgCoreCommonNoiseestBasic* ps, In* const* ppIn, MagnitudeOf magnitudeOf)
+{
+    if (ps->ppfSmoothedMag == nullptr)
+        return;
+    const T_INT K = ps->iNumSubbands;
+    const T_FLOAT a = TovixAlgCoreFieldLoad(&ps->fSmoothingFactor);
+    const T_FLOAT fInc = TovixAlgCoreFieldLoad(&ps->fIncreaseFactor);
+    const T_FLOAT fDec = TovixAlgCoreFieldLoad(&ps->fDecreaseFactor);
+    for (T_INT c = 0; c < ps->iNumChannels; c++)
+    {
+        const In* __restrict pX = ppIn[c];
+        T_FLOAT* __restrict pfS = ps->ppfSmoothedMag[c];
+        for (T_INT k = 0; k < K; k++)
+            pfS[k] += a * (magnitudeOf(pX[k]) + kMagnitudeOffset - pfS[k]);
+        updateEstimates(pfS, ps->ppfNoiseEstMag[c], ps->pfLocEps, K, fInc, fDec);
+    }
+}
+
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonNoiseestBasicGetType()
@@ -113,40 +134,15 @@ tTovixAlgCoreCommonNoiseestBasic* TovixAlgCoreCommonNoiseestBasicInit(tTovixAlgC
 
 void TovixAlgCoreCommonNoiseestBasicProcess(tTovixAlgCoreCommonNoiseestBasic* ps, T_FLOAT** ppfMagnitude)
 {
-    if (ps->ppfSmoothedMag == nullptr)
-        return;
-    const T_INT K = ps->iNumSubbands;
-    const T_FLOAT a = TovixAlgCoreFieldLoad(&ps->fSmoothingFactor);
-    const T_FLOAT fInc = TovixAlgCoreFieldLoad(&ps->fIncreaseFactor);
-    const T_FLOAT fDec = TovixAlgCoreFieldLoad(&ps->fDecreaseFactor);
-    for (T_INT c = 0; c < ps->iNumChannels; c++)
-    {
-        const T_FLOAT* __restrict pfX = ppfMagnitude[c];
-        T_FLOAT* __restrict pfS = ps->ppfSmoothedMag[c];
-        for (T_INT k = 0; k < K; k++)
-            pfS[k] += a * (pfX[k] + kMagnitudeOffset - pfS[k]);
-        updateEstimates(pfS, ps->ppfNoiseEstMag[c], ps->pfLocEps, K, fInc, fDec);
-    }
+    smoothAndEstimate(ps, ppfMagnitude, [](T_FLOAT fX) { return fX; });
 }
 
 void TovixAlgCoreCommonNoiseestBasicProcessComplex(tTovixAlgCoreCommonNoiseestBasic* ps,
                                                    tTovixAlgCoreComplex** ppcSpectra)
 {
-    if (ps->ppfSmoothedMag == nullptr)
-        return;
-    const T_INT K = ps->iNumSubbands;
-    const T_FLOAT a = TovixAlgCoreFieldLoad(&ps->fSmoothingFactor);
-    const T_FLOAT fInc = TovixAlgCoreFieldLoad(&ps->fIncreaseFactor);
-    const T_FLOAT fDec = TovixAlgCoreFieldLoad(&ps->fDecreaseFactor);
-    for (T_INT c = 0; c < ps->iNumChannels; c++)
-    {
-        const tTovixAlgCoreComplex* __restrict pcX = ppcSpectra[c];
-        T_FLOAT* __restrict pfS = ps->ppfSmoothedMag[c];
-        // |re| + |im| stands for the magnitude (no square root).
-        for (T_INT k = 0; k < K; k++)
-            pfS[k] += a * (std::fabs(pcX[k].im) + std::fabs(pcX[k].re) + kMagnitudeOffset - pfS[k]);
-        updateEstimates(pfS, ps->ppfNoiseEstMag[c], ps->pfLocEps, K, fInc, fDec);
-    }
+    // |re| + |im| stands for the magnitude (no square root).
+    smoothAndEstimate(ps, ppcSpectra,
+                      [](const tTovixAlgCoreComplex& cX) { return std::fabs(cX.im) + std::fabs(cX.re); });
 }
 
 void TovixAlgCoreCommonNoiseestBasicProcessSmoothed(tTovixAlgCoreCommonNoiseestBasic* ps, T_FLOAT** ppfSmoothedMag)

@@ -162,11 +162,8 @@ tTovixAlgCoreCommonNonlinearity* TovixAlgCoreCommonNonlinearityInit(tTovixAlgCor
                              ps->iPolynomialMaxOrder, kMinMaxOrder);
         ps->iPolynomialMaxOrder = kMinMaxOrder;
     }
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
-    {
-        TovixAlgCoreModuleDestroy(&kType, ps);
+    if (TovixAlgCoreModuleAllocArraysOrDestroy(&kType, ps) != 0)
         return nullptr;
-    }
 
     const int C = iNumChannels;
     for (int c = 0; c < C; ++c)

@@ -86,6 +86,39 @@ tTovixPalBiquadLane laneOf(T_FLOAT** ppfMemIn, T_FLOAT** ppfMemOut, const T_FLOA
 
 typedef tTovixAlgCoreCommonSampleratecon tSrc;
 
+// The kernel's job of a frame in either direction: the published sections
+// over the high-rate frame.
+tTovixPalBiquadJob jobOf(const tSrc* ps, const tTovixAlgCoreCommonSrcCoefficients* psCoefficients)
+{
+    tTovixPalBiquadJob sJob{};
+    sJob.iNumSections = psCoefficients->iNumBiquads;
+    sJob.iLen = ps->iFrameshiftHigh;
+    sJob.bAddDenominator = 1;
+    return sJob;
+}
+
+// Channels gathered for the kernel: a full set runs at once (addLane), the
+// rest at the end of the frame (runLanes).
+typedef struct tLaneBatch
+{
+    const tTovixPalBiquadJob* psJob;
+    tTovixPalBiquadLane asLanes[kLanesPerCall];
+    int iLanes;
+} tLaneBatch;
+
+void runLanes(tLaneBatch* psBatch)
+{
+    TovixPalBiquadCascade(psBatch->psJob, psBatch->asLanes, psBatch->iLanes);
+    psBatch->iLanes = 0;
+}
+
+void addLane(tLaneBatch* psBatch, const tTovixPalBiquadLane& sLane)
+{
+    psBatch->asLanes[psBatch->iLanes++] = sLane;
+    if (psBatch->iLanes == kLanesPerCall)
+        runLanes(psBatch);
+}
+
 // Section memories of both directions exist even without channels.
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tSrc, ppfFilterNumerator, ps->iNumBiquads, 3),
@@ -318,15 +351,13 @@ T_BOOL TovixAlgCoreCommonSamplerateconProcessDown(tTovixAlgCoreCommonSampleratec
     // the kept samples are written out.
     const tTovixAlgCoreCommonSrcCoefficients* psCoefficients =
         TovixAlgCoreCommonSrcCoefficientsTake(&ps->sCoefficientSwap);
-    tTovixPalBiquadJob sJob{};
-    sJob.iNumSections = psCoefficients->iNumBiquads;
-    sJob.iLen = ps->iFrameshiftHigh;
-    sJob.bAddDenominator = 1;
+    tTovixPalBiquadJob sJob = jobOf(ps, psCoefficients);
     sJob.iExpand = 1;
     sJob.iDecimate = ps->iConversionRate;
     sJob.iNumOut = ps->iFrameshiftLow;
-    tTovixPalBiquadLane asLanes[kLanesPerCall];
-    int iLanes = 0;
+    tLaneBatch sBatch;
+    sBatch.psJob = &sJob;
+    sBatch.iLanes = 0;
     for (int c = 0; c < ps->iNumChannelsDown; ++c)
     {
         if (TovixPalIsZero1DFloat(ppfIn[c], sJob.iLen))
@@ -334,15 +365,10 @@ T_BOOL TovixAlgCoreCommonSamplerateconProcessDown(tTovixAlgCoreCommonSampleratec
             TovixPalSet1DFloatToRandomUniform(ps->iFrameshiftLow, ppfOut[c] + iOffset, 1e-10f);
             continue;
         }
-        asLanes[iLanes++] = laneOf(ps->pppfInputPrevDown[c], ps->pppfOutputPrevDown[c], ppfIn[c], ppfOut[c] + iOffset,
-                                   psCoefficients);
-        if (iLanes == kLanesPerCall)
-        {
-            TovixPalBiquadCascade(&sJob, asLanes, iLanes);
-            iLanes = 0;
-        }
+        addLane(&sBatch, laneOf(ps->pppfInputPrevDown[c], ps->pppfOutputPrevDown[c], ppfIn[c], ppfOut[c] + iOffset,
+                                psCoefficients));
     }
-    TovixPalBiquadCascade(&sJob, asLanes, iLanes);
+    runLanes(&sBatch);
     return ps->iSubsamplingFactor > 1 ? T_BOOL(ps->iSubsamplingIndex == 0) : T_BOOL(1);
 }
 
@@ -355,15 +381,13 @@ void TovixAlgCoreCommonSamplerateconProcessUp(tTovixAlgCoreCommonSampleratecon* 
     // Expansion happens as the kernel reads the low-rate samples.
     const tTovixAlgCoreCommonSrcCoefficients* psCoefficients =
         TovixAlgCoreCommonSrcCoefficientsTake(&ps->sCoefficientSwap);
-    tTovixPalBiquadJob sJob{};
-    sJob.iNumSections = psCoefficients->iNumBiquads;
-    sJob.iLen = ps->iFrameshiftHigh;
-    sJob.bAddDenominator = 1;
+    tTovixPalBiquadJob sJob = jobOf(ps, psCoefficients);
     sJob.iExpand = ps->iConversionRate;
     sJob.bZeroInsertion = ps->bZeroInsertion;
     sJob.iDecimate = 0;
-    tTovixPalBiquadLane asLanes[kLanesPerCall];
-    int iLanes = 0;
+    tLaneBatch sBatch;
+    sBatch.psJob = &sJob;
+    sBatch.iLanes = 0;
     for (int c = 0; c < ps->iNumChannelsUp; ++c)
     {
         const float* pfIn = ppfIn[c] + iOffset;
@@ -372,14 +396,10 @@ void TovixAlgCoreCommonSamplerateconProcessUp(tTovixAlgCoreCommonSampleratecon* 
             TovixPalSet1DFloatToRandomUniform(sJob.iLen, ppfOut[c], 1e-10f);
             continue;
         }
-        asLanes[iLanes++] = laneOf(ps->pppfInputPrevUp[c], ps->pppfOutputPrevUp[c], pfIn, ppfOut[c], psCoefficients);
-        if (iLanes == kLanesPerCall)
-        {
-            TovixPalBiquadCascade(&sJob, asLanes, iLanes);
-            iLanes = 0;
-        }
+        addLane(&sBatch,
+                laneOf(ps->pppfInputPrevUp[c], ps->pppfOutputPrevUp[c], pfIn, ppfOut[c], psCoefficients));
     }
-    TovixPalBiquadCascade(&sJob, asLanes, iLanes);
+    runLanes(&sBatch);
 }
 
 int TovixAlgCoreCommonSamplerateconReset(tTovixAlgCoreCommonSampleratecon* ps)

@@ -266,11 +266,8 @@ tTovixAlgCoreCommonSiggenChirpgen* TovixAlgCoreCommonSiggenChirpgenInit(tTovixAl
     ps->iNumChannels = iNumChannels;
     ps->iNumModes = kNumModes;
     ps->ppcModeString = kModeStrings;
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
-    {
-        TovixAlgCoreModuleDestroy(&kType, ps);
+    if (TovixAlgCoreModuleAllocArraysOrDestroy(&kType, ps) != 0)
         return nullptr;
-    }
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
     TovixAlgCoreParamTableSetDefaults(&kChannelsTable, ps);
     for (int d = 0; d < ps->iNumChannels; ++d)

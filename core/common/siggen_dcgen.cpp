@@ -64,11 +64,8 @@ tTovixAlgCoreCommonSiggenDcgen* TovixAlgCoreCommonSiggenDcgenInit(tTovixAlgCoreM
     if (ps == nullptr)
         return nullptr;
     ps->iNumChannels = iNumChannels;
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
-    {
-        TovixAlgCoreModuleDestroy(&kType, ps);
+    if (TovixAlgCoreModuleAllocArraysOrDestroy(&kType, ps) != 0)
         return nullptr;
-    }
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
     TovixAlgCoreParamTableSetDefaults(&kChannelsTable, ps);
     const char* pcKey = TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement);

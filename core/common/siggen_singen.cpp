@@ -211,11 +211,8 @@ tTovixAlgCoreCommonSiggenSingen* TovixAlgCoreCommonSiggenSingenInit(tTovixAlgCor
         return nullptr;
     ps->iNumChannels = iNumChannels;
     ps->iStateSize = 2;
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
-    {
-        TovixAlgCoreModuleDestroy(&kType, ps);
+    if (TovixAlgCoreModuleAllocArraysOrDestroy(&kType, ps) != 0)
         return nullptr;
-    }
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
     TovixAlgCoreParamTableSetDefaults(&kChannelsTable, ps);
     for (int i = 0; i < iNumChannels; ++i)

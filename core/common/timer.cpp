@@ -313,12 +313,8 @@ tTovixAlgCoreCommonTimer* TovixAlgCoreCommonTimerInit(tTovixAlgCoreMemManagement
         ps->bActive = 0;
         return ps;
     }
-    const char* pcKey = TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement);
-    if (pcKey == nullptr)
-        pcKey = (pcModuleKey != nullptr && pcModuleKey[0] != '\0') ? pcModuleKey : kType.pcKey;
     char pcPrefix[TOVIX_TEXT_SIZE];
-    if (TovixAlgCoreFormatString(pcPrefix, sizeof(pcPrefix), "%s%s", pcKeyPrefix != nullptr ? pcKeyPrefix : "",
-                                 pcKey) != 0)
+    if (TovixAlgCoreModuleKeyPrefix(&kType, ps, pcModuleKey, pcKeyPrefix, pcPrefix, sizeof(pcPrefix)) != 0)
     {
         TovixAlgCoreCommonTimerFree(ps);
         return nullptr;

@@ -282,12 +282,8 @@ tTovixAlgCoreCommonTrajectory* TovixAlgCoreCommonTrajectoryInit(
         TovixAlgCoreCommonTrajectoryFree(ps);
         return nullptr;
     }
-    const char* pcKey = TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement);
-    if (pcKey == nullptr)
-        pcKey = (pcModuleKey != nullptr && pcModuleKey[0] != '\0') ? pcModuleKey : kType.pcKey;
     char pcPrefix[TOVIX_TEXT_SIZE];
-    if (TovixAlgCoreFormatString(pcPrefix, sizeof(pcPrefix), "%s%s", pcKeyPrefix != nullptr ? pcKeyPrefix : "",
-                                 pcKey) != 0)
+    if (TovixAlgCoreModuleKeyPrefix(&kType, ps, pcModuleKey, pcKeyPrefix, pcPrefix, sizeof(pcPrefix)) != 0)
     {
         TovixAlgCoreCommonTrajectoryFree(ps);
         return nullptr;

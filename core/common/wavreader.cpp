@@ -440,11 +440,8 @@ tTovixAlgCoreCommonWavreader* TovixAlgCoreCommonWavreaderInit(tTovixAlgCoreMemMa
     ps->iRingHalf = kRingHalfMax / iFrameshift * iFrameshift;
     if (ps->iRingHalf < iFrameshift)
         ps->iRingHalf = iFrameshift;
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
-    {
-        TovixAlgCoreModuleDestroy(&kType, ps);
+    if (TovixAlgCoreModuleAllocArraysOrDestroy(&kType, ps) != 0)
         return nullptr;
-    }
     for (int i = 0; i < iNumChannels; ++i)
     {
         tChannel* psCh = &ps->psWaveAbstraction[i];

@@ -105,13 +105,9 @@ int TovixAlgCoreCtcTransqualFree(tTovixAlgCoreCtcTransqual* ps)
 {
     if (ps == nullptr)
         return 0;
-    if (ps->psBiquad != nullptr)
-    {
-        const int iResult = TovixAlgCoreCommonBiquadFree(ps->psBiquad);
-        ps->psBiquad = nullptr;
-        if (iResult != 0)
-            return iResult;
-    }
+    const int iResult = TovixAlgCoreModuleFreeChild(&ps->psBiquad, TovixAlgCoreCommonBiquadFree);
+    if (iResult != 0)
+        return iResult;
     return TovixAlgCoreModuleDestroy(&kTransqualType, ps);
 }
 

@@ -20,10 +20,7 @@ inline bool TovixMedsigproChildRuns(const T_BOOL* pbSwitch, const T* psChild)
 template <typename T>
 inline void TovixMedsigproFreeChild(int* piResult, T** pps, int (*pfFree)(T*))
 {
-    if (*piResult != 0)
-        return;
-    *piResult = pfFree(*pps);
-    *pps = nullptr;
+    TovixAlgCoreModuleFreeChild(piResult, pps, pfFree);
 }
 
 // The end of a free: iResult of the children, or the module's deinit.

@@ -307,6 +307,29 @@ void releaseLeftPlans(void* pvSpecArea)
     destroyPlan(&psPlans->psInverse);
 }
 
+// The plan block and the two staging buffers of a 1-D or 2-D set-up (the
+// spec buffer iSpecBufferBytes long, the other psFft->iBufferSize), the
+// stages aligned, no plans yet, the plan block tagged so that a teardown
+// releases left plans.  Null when an allocation failed (the caller releases
+// what was got).
+template <typename Fft>
+tFftPlans* allocPlanBlockAndStages(Fft* psFft, int iSpecBufferBytes, tTovixAlgCoreMemManagement* psMem)
+{
+    psFft->iSpecSize = static_cast<T_INT>(sizeof(tFftPlans) + kStageAlignment);
+    if (TovixAlgCoreMemmanAlloc1D(&psFft->pcSpecArea, psFft->iSpecSize, 1, "cIppiSpecArea", psMem) != 0 ||
+        TovixAlgCoreMemmanAlloc1D(&psFft->pcSpecBuffer, iSpecBufferBytes, 1, "cIppiSpecBuffer", psMem) != 0 ||
+        TovixAlgCoreMemmanAlloc1D(&psFft->pcBuffer, psFft->iBufferSize, 1, "cIppiBuffer", psMem) != 0)
+        return nullptr;
+    psFft->pfStageIn = reinterpret_cast<T_FLOAT*>(alignUp(psFft->pcSpecBuffer, kStageAlignment));
+    psFft->pfStageOut = reinterpret_cast<T_FLOAT*>(alignUp(psFft->pcBuffer, kStageAlignment));
+    tFftPlans* psPlans = reinterpret_cast<tFftPlans*>(alignUp(psFft->pcSpecArea, kStageAlignment));
+    psPlans->psForward = nullptr;
+    psPlans->psInverse = nullptr;
+    TovixAlgCoreMemmanSetTagRelease(TOVIX_MEMMAN_TAG_FFT_PLANS, releaseLeftPlans);
+    TovixAlgCoreMemmanTagBlock(psMem, psFft->pcSpecArea, TOVIX_MEMMAN_TAG_FFT_PLANS);
+    return psPlans;
+}
+
 // Releases whatever Init got so far; also the body of Free.
 void releaseSetup(tTovixAlgCorePalFft* psFft)
 {
@@ -381,23 +404,14 @@ tTovixAlgCorePalFft* TovixAlgCorePalFftInit(tTovixAlgCoreMemManagement* psMem, T
     // at most), complex 2 N floats, on either side.
     const int64_t iStageFloats = (iType == TOVIX_PAL_FFT_REAL) ? int64_t(iLength) + 2 : 2 * int64_t(iLength);
     const int iStageBytes = static_cast<int>(iStageFloats * int64_t(sizeof(float)) + int64_t(kStageAlignment));
-    psFft->iSpecSize = static_cast<T_INT>(sizeof(tFftPlans) + kStageAlignment);
     psFft->iSpecBufferSize = iStageBytes;
     psFft->iBufferSize = iStageBytes;
-    if (TovixAlgCoreMemmanAlloc1D(&psFft->pcSpecArea, psFft->iSpecSize, 1, "cIppiSpecArea", psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc1D(&psFft->pcSpecBuffer, psFft->iSpecBufferSize, 1, "cIppiSpecBuffer", psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc1D(&psFft->pcBuffer, psFft->iBufferSize, 1, "cIppiBuffer", psMem) != 0)
+    tFftPlans* psPlans = allocPlanBlockAndStages(psFft, psFft->iSpecBufferSize, psMem);
+    if (psPlans == nullptr)
     {
         releaseSetup(psFft);
         return nullptr;
     }
-    psFft->pfStageIn = reinterpret_cast<T_FLOAT*>(alignUp(psFft->pcSpecBuffer, kStageAlignment));
-    psFft->pfStageOut = reinterpret_cast<T_FLOAT*>(alignUp(psFft->pcBuffer, kStageAlignment));
-    tFftPlans* psPlans = reinterpret_cast<tFftPlans*>(alignUp(psFft->pcSpecArea, kStageAlignment));
-    psPlans->psForward = nullptr;
-    psPlans->psInverse = nullptr;
-    TovixAlgCoreMemmanSetTagRelease(TOVIX_MEMMAN_TAG_FFT_PLANS, releaseLeftPlans);
-    TovixAlgCoreMemmanTagBlock(psMem, psFft->pcSpecArea, TOVIX_MEMMAN_TAG_FFT_PLANS);
 
     {
         // Known plans (wisdom) first; only what is not known is timed, and
@@ -775,22 +789,13 @@ tTovixAlgCorePalFft2D* TovixAlgCorePalFft2DInit(tTovixAlgCoreMemManagement* psMe
     psFft->iColumns = iColumns;
     const int64_t iPoints = int64_t(iRows) * int64_t(iColumns);
     psFft->fInverseScale = static_cast<T_FLOAT>(1.0 / static_cast<double>(iPoints));
-    psFft->iSpecSize = static_cast<T_INT>(sizeof(tFftPlans) + kStageAlignment);
     psFft->iBufferSize = static_cast<T_INT>(iPoints * int64_t(2 * sizeof(float)) + int64_t(kStageAlignment));
-    if (TovixAlgCoreMemmanAlloc1D(&psFft->pcSpecArea, psFft->iSpecSize, 1, "cIppiSpecArea", psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc1D(&psFft->pcSpecBuffer, psFft->iBufferSize, 1, "cIppiSpecBuffer", psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc1D(&psFft->pcBuffer, psFft->iBufferSize, 1, "cIppiBuffer", psMem) != 0)
+    tFftPlans* psPlans = allocPlanBlockAndStages(psFft, psFft->iBufferSize, psMem);
+    if (psPlans == nullptr)
     {
         release2D(psFft);
         return nullptr;
     }
-    psFft->pfStageIn = reinterpret_cast<T_FLOAT*>(alignUp(psFft->pcSpecBuffer, kStageAlignment));
-    psFft->pfStageOut = reinterpret_cast<T_FLOAT*>(alignUp(psFft->pcBuffer, kStageAlignment));
-    tFftPlans* psPlans = reinterpret_cast<tFftPlans*>(alignUp(psFft->pcSpecArea, kStageAlignment));
-    psPlans->psForward = nullptr;
-    psPlans->psInverse = nullptr;
-    TovixAlgCoreMemmanSetTagRelease(TOVIX_MEMMAN_TAG_FFT_PLANS, releaseLeftPlans);
-    TovixAlgCoreMemmanTagBlock(psMem, psFft->pcSpecArea, TOVIX_MEMMAN_TAG_FFT_PLANS);
     {
         std::lock_guard<std::mutex> lock(g_planMutex);
         const int iEffort = currentEffortLocked();

@@ -109,10 +109,8 @@ bool mergeLocked(tTovixAlgCoreCommandMailbox* psBox, T_INT iCode, T_INT iTarget,
     return false;
 }
 
-}  // namespace
-
-int TovixAlgCoreCommandMailboxInit(tTovixAlgCoreCommandMailbox* psBox, tTovixAlgCoreMemManagement* psMem,
-                                   T_INT iNumSlots, T_INT iMaxPayloadBytes)
+// No storage, nothing posted or taken.
+void clearBox(tTovixAlgCoreCommandMailbox* psBox)
 {
     psBox->pbySlots = nullptr;
     psBox->iNumSlots = 0;
@@ -120,6 +118,14 @@ int TovixAlgCoreCommandMailboxInit(tTovixAlgCoreCommandMailbox* psBox, tTovixAlg
     psBox->iMaxPayloadBytes = 0;
     psBox->uPosted.store(0, std::memory_order_relaxed);
     psBox->uTaken.store(0, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+int TovixAlgCoreCommandMailboxInit(tTovixAlgCoreCommandMailbox* psBox, tTovixAlgCoreMemManagement* psMem,
+                                   T_INT iNumSlots, T_INT iMaxPayloadBytes)
+{
+    clearBox(psBox);
     psBox->iPosterBusy.store(0, std::memory_order_relaxed);
     if (iNumSlots < 1 || iMaxPayloadBytes < 0 || iNumSlots > (1 << 16) || iMaxPayloadBytes > (1 << 20))
         return 1;
@@ -146,12 +152,7 @@ void TovixAlgCoreCommandMailboxFree(tTovixAlgCoreCommandMailbox* psBox, tTovixAl
         void* pv = psBox->pbySlots;
         TovixAlgCoreMemmanFree1D(&pv, psBox->iNumSlots, psBox->iSlotBytes, psMem);
     }
-    psBox->pbySlots = nullptr;
-    psBox->iNumSlots = 0;
-    psBox->iSlotBytes = 0;
-    psBox->iMaxPayloadBytes = 0;
-    psBox->uPosted.store(0, std::memory_order_relaxed);
-    psBox->uTaken.store(0, std::memory_order_relaxed);
+    clearBox(psBox);
 }
 
 int TovixAlgCoreCommandMailboxPost(tTovixAlgCoreCommandMailbox* psBox, T_INT iCode, const void* pvPayload,

@@ -459,6 +459,19 @@ bool validTiming(const char* pcPrefix, const char* pcKey, T_INT iFrameShift, T_F
     return false;
 }
 
+// The number of a key whose conversion needs the timing (fKept: the value
+// kept, in the file's unit).  -1 without the key or without a usable timing,
+// TOVIX_CONFIG_REFUSED when the text is refused, else 0 with *pfValue read.
+int timedFloat(const char* pcPrefix, const char* pcKey, const tTovixAlgCoreConfig* psList, T_INT iFrameShift,
+               T_FLOAT fSampleRate, T_FLOAT fKept, T_FLOAT* pfValue)
+{
+    const char* value = findValue(pcPrefix, pcKey, psList);
+    if (!value || !validTiming(pcPrefix, pcKey, iFrameShift, fSampleRate))
+        return -1;
+    *pfValue = 0.0f;
+    return floatOf(pcPrefix, pcKey, value, fKept, psList, pfValue) ? 0 : TOVIX_CONFIG_REFUSED;
+}
+
 } // namespace
 
 tTovixAlgCoreConfig* TovixAlgCoreConfigLoad(const char* pcFileName)
@@ -757,41 +770,34 @@ int TovixAlgCoreConfigGetDbAsLinear(const char* pcPrefix, const char* pcKey, T_F
 int TovixAlgCoreConfigGetSamples(const char* pcPrefix, const char* pcKey, T_INT* piOut, const tTovixAlgCoreConfig* psList,
                                  T_INT iFrameShift, T_FLOAT fSampleRate)
 {
-    const char* value = findValue(pcPrefix, pcKey, psList);
-    if (!value || !validTiming(pcPrefix, pcKey, iFrameShift, fSampleRate))
-        return -1;
+    // The kept value in seconds, for a refusal's report.
+    const T_FLOAT fKept =
+        fSampleRate > 0.0f ? static_cast<T_FLOAT>(*piOut) * static_cast<T_FLOAT>(iFrameShift) / fSampleRate : 0.0f;
     T_FLOAT seconds = 0.0f;
-    if (!floatOf(pcPrefix, pcKey, value, static_cast<T_FLOAT>(*piOut) * static_cast<T_FLOAT>(iFrameShift) / fSampleRate,
-                 psList, &seconds))
-        return TOVIX_CONFIG_REFUSED;
-    *piOut = TovixAlgCoreMathRound(seconds * fSampleRate / static_cast<T_FLOAT>(iFrameShift));
-    return 0;
+    const int iResult = timedFloat(pcPrefix, pcKey, psList, iFrameShift, fSampleRate, fKept, &seconds);
+    if (iResult == 0)
+        *piOut = TovixAlgCoreMathRound(seconds * fSampleRate / static_cast<T_FLOAT>(iFrameShift));
+    return iResult;
 }
 
 int TovixAlgCoreConfigGetSmoothingConstant(const char* pcPrefix, const char* pcKey, T_FLOAT* pfOut,
                                            const tTovixAlgCoreConfig* psList, T_INT iFrameShift, T_FLOAT fSampleRate)
 {
-    const char* value = findValue(pcPrefix, pcKey, psList);
-    if (!value || !validTiming(pcPrefix, pcKey, iFrameShift, fSampleRate))
-        return -1;
     T_FLOAT fRate = 0.0f;
-    if (!floatOf(pcPrefix, pcKey, value, *pfOut, psList, &fRate))
-        return TOVIX_CONFIG_REFUSED;
-    *pfOut = TovixAlgCoreMathDbPerSecondToSmoothing(fRate, fSampleRate, iFrameShift);
-    return 0;
+    const int iResult = timedFloat(pcPrefix, pcKey, psList, iFrameShift, fSampleRate, *pfOut, &fRate);
+    if (iResult == 0)
+        *pfOut = TovixAlgCoreMathDbPerSecondToSmoothing(fRate, fSampleRate, iFrameShift);
+    return iResult;
 }
 
 int TovixAlgCoreConfigGetRateAsFactor(const char* pcPrefix, const char* pcKey, T_FLOAT* pfOut,
                                       const tTovixAlgCoreConfig* psList, T_INT iFrameShift, T_FLOAT fSampleRate)
 {
-    const char* value = findValue(pcPrefix, pcKey, psList);
-    if (!value || !validTiming(pcPrefix, pcKey, iFrameShift, fSampleRate))
-        return -1;
     T_FLOAT fRate = 0.0f;
-    if (!floatOf(pcPrefix, pcKey, value, *pfOut, psList, &fRate))
-        return TOVIX_CONFIG_REFUSED;
-    *pfOut = TovixAlgCoreMathDbPerSecondToFactor(fRate, fSampleRate, iFrameShift);
-    return 0;
+    const int iResult = timedFloat(pcPrefix, pcKey, psList, iFrameShift, fSampleRate, *pfOut, &fRate);
+    if (iResult == 0)
+        *pfOut = TovixAlgCoreMathDbPerSecondToFactor(fRate, fSampleRate, iFrameShift);
+    return iResult;
 }
 
 int TovixAlgCoreConfigGetTyped(const char* pcPrefix, const char* pcKey, int iType, void* pvOut,

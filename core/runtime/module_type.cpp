@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/runtime/message.h"
 #include "core/runtime/module.h"
 
 namespace
@@ -191,6 +192,23 @@ int TovixAlgCoreRecordAllocArrays(const tTovixAlgCoreRecordType* psType, void* p
     if (psType == nullptr || pvRecord == nullptr)
         return 1;
     return allocList(psMem, psType->psArrays, psType->iNumArrays, pvRecord);
+}
+
+int TovixAlgCoreModuleAllocArraysOrDestroy(const tTovixAlgCoreModuleType* psType, void* pvModule)
+{
+    if (TovixAlgCoreModuleAllocArrays(psType, pvModule) == 0)
+        return 0;
+    TovixAlgCoreModuleDestroy(psType, pvModule);
+    return 1;
+}
+
+int TovixAlgCoreModuleKeyPrefix(const tTovixAlgCoreModuleType* psType, const void* pvModule, const char* pcModuleKey,
+                                const char* pcKeyPrefix, char* pcOut, int iSize)
+{
+    const char* pcKey = TovixAlgCoreMemmanGetModuleKey(psType->sHead.pfMem(pvModule));
+    if (pcKey == nullptr)
+        pcKey = (pcModuleKey != nullptr && pcModuleKey[0] != '\0') ? pcModuleKey : psType->pcKey;
+    return TovixAlgCoreFormatString(pcOut, iSize, "%s%s", pcKeyPrefix != nullptr ? pcKeyPrefix : "", pcKey);
 }
 
 int TovixAlgCoreModuleAbandon(const tTovixAlgCoreModuleType* psType, void* pvModule)

@@ -127,6 +127,9 @@ void* TovixAlgCoreModuleCreate(const tTovixAlgCoreModuleType* psType, tTovixAlgC
 // yet.  0, or 1 after the first failure (arrays allocated so far stay for
 // Destroy).
 int TovixAlgCoreModuleAllocArrays(const tTovixAlgCoreModuleType* psType, void* pvModule);
+// The same for a module whose creation ends here: on a failure the module
+// is destroyed.  0, or 1 after the failure.
+int TovixAlgCoreModuleAllocArraysOrDestroy(const tTovixAlgCoreModuleType* psType, void* pvModule);
 // One array by name: 0, 1 on failure, -1 when the list has no such array.
 int TovixAlgCoreModuleAllocArray(const tTovixAlgCoreModuleType* psType, void* pvModule, const char* pcName);
 // Releases one array by name when it is allocated (its pointer becomes null).
@@ -141,6 +144,35 @@ int TovixAlgCoreModuleDestroy(const tTovixAlgCoreModuleType* psType, void* pvMod
 // memory context's leak report; the struct, the profiler record and the
 // context go as in Destroy.  The result of TovixAlgCoreModuleDeinit.
 int TovixAlgCoreModuleAbandon(const tTovixAlgCoreModuleType* psType, void* pvModule);
+
+// A parent's free of one child: a child that exists is freed and its
+// pointer becomes null when that worked; on a failure the child stays in
+// place (the parent ends its free with that error).  0, or pfFree's error.
+template <typename T>
+inline int TovixAlgCoreModuleFreeChild(T** pps, int (*pfFree)(T*))
+{
+    if (*pps == nullptr)
+        return 0;
+    const int iResult = pfFree(*pps);
+    if (iResult == 0)
+        *pps = nullptr;
+    return iResult;
+}
+// Children freed in order until one fails: nothing while *piResult holds
+// an error, else *piResult becomes the result of this child's free.
+template <typename T>
+inline void TovixAlgCoreModuleFreeChild(int* piResult, T** pps, int (*pfFree)(T*))
+{
+    if (*piResult == 0)
+        *piResult = TovixAlgCoreModuleFreeChild(pps, pfFree);
+}
+
+// The key prefix of a module's settings in pcOut (iSize bytes):
+// pcKeyPrefix (null for none) followed by the module's key in its memory
+// context, else by pcModuleKey when that is given, else by the type's key.
+// 0, or as TovixAlgCoreFormatString when the text does not fit.
+int TovixAlgCoreModuleKeyPrefix(const tTovixAlgCoreModuleType* psType, const void* pvModule, const char* pcModuleKey,
+                                const char* pcKeyPrefix, char* pcOut, int iSize);
 
 // A small module that is part of its owner and has neither a context nor a
 // profiler record of its own: its arrays live in the owner's context psMem
@@ -390,6 +422,15 @@ constexpr tTovixAlgCoreModuleHeadAccess TovixAlgCoreModuleHeadOf()
 #define TOVIX_MODULE_ARRAY_OF_POINTERS(T, field, ...) TOVIX_MODULE_ARRAY_OF_POINTERS_FLAGS(T, field, 0, __VA_ARGS__)
 #define TOVIX_MODULE_ARRAY_OF_POINTERS_MANAGED(T, field, ...) \
     TOVIX_MODULE_ARRAY_OF_POINTERS_FLAGS(T, field, TOVIX_MODULE_ARRAY_MANAGED, __VA_ARGS__)
+// The length of row `row` of a table (rowLength, an expression of `ps` and
+// `row`).
+#define TOVIX_MODULE_ROW_LENGTH_FN(T, rowLength)                                                             \
+    [](const void* pv, int row) -> int {                                                                     \
+        const T* ps = static_cast<const T*>(pv);                                                             \
+        (void)ps;                                                                                            \
+        (void)row;                                                                                           \
+        return (rowLength);                                                                                  \
+    }
 // A table of `rows` rows of rowLength elements each (an expression of `ps`
 // and `row`); the lengths must not change while the rows are allocated.
 #define TOVIX_MODULE_ARRAY_ROWS_FLAGS(T, field, flags, rows, rowLength)                                      \
@@ -400,12 +441,7 @@ constexpr tTovixAlgCoreModuleHeadAccess TovixAlgCoreModuleHeadOf()
             (void)ps;                                                                                        \
             piDims[0] = (rows);                                                                              \
         },                                                                                                   \
-        [](const void* pv, int row) -> int {                                                                 \
-            const T* ps = static_cast<const T*>(pv);                                                         \
-            (void)ps;                                                                                        \
-            (void)row;                                                                                       \
-            return (rowLength);                                                                              \
-        },                                                                                                   \
+        TOVIX_MODULE_ROW_LENGTH_FN(T, rowLength),                                                    \
         flags)
 #define TOVIX_MODULE_ARRAY_ROWS(T, field, rows, rowLength) TOVIX_MODULE_ARRAY_ROWS_FLAGS(T, field, 0, rows, rowLength)
 // Rows that are matrices [rowLength][width] (width an expression of `ps`),
@@ -419,12 +455,7 @@ constexpr tTovixAlgCoreModuleHeadAccess TovixAlgCoreModuleHeadOf()
             piDims[0] = (rows);                                                                              \
             piDims[1] = (width);                                                                             \
         },                                                                                                   \
-        [](const void* pv, int row) -> int {                                                                 \
-            const T* ps = static_cast<const T*>(pv);                                                         \
-            (void)ps;                                                                                        \
-            (void)row;                                                                                       \
-            return (rowLength);                                                                              \
-        },                                                                                                   \
+        TOVIX_MODULE_ROW_LENGTH_FN(T, rowLength),                                                    \
         TOVIX_MODULE_ARRAY_MANAGED)
 // Rows whose lengths are known only later (TovixAlgCoreModuleAllocArray).
 #define TOVIX_MODULE_ARRAY_ROWS_MANAGED(T, field, rows, rowLength) \

@@ -164,6 +164,28 @@ inline int TovixAlgCoreSalAddSignal(void* pvData, tTovixAlgCoreMemManagement* ps
                                     eScale, eDomain, N, asDims);
 }
 
+// One row of a table of buffers a module registers together (all with the
+// module's rate, frame shift, scale and domain).
+typedef struct tTovixAlgCoreSalRow
+{
+    void* pvData;
+    const char* pcName;
+    const char* pcDescription;
+    TovixAlgCoreSalKind eKind;
+    TovixAlgCoreSalDataType eType;
+    int iNumDims;
+    const tTovixAlgCoreSalDim* psDims;
+} tTovixAlgCoreSalRow;
+// Registers one row as TovixAlgCoreSalAddSignal does.
+inline int TovixAlgCoreSalAddRow(const tTovixAlgCoreSalRow* psRow, tTovixAlgCoreMemManagement* psMem,
+                                 T_FLOAT fSampleRate, int iFrameShift, TovixAlgCoreSalScale eScale,
+                                 TovixAlgCoreSalDomain eDomain)
+{
+    return TovixAlgCoreSalAddSignal(psRow->pvData, psMem, psRow->pcName, psRow->pcDescription, fSampleRate,
+                                    iFrameShift, psRow->eKind, psRow->eType, eScale, eDomain, psRow->iNumDims,
+                                    psRow->psDims);
+}
+
 // Unlinks one entry from its context's list and frees it: 0, or -1 when it is
 // not in the list (nothing freed).  The context's teardown calls it until the
 // list is empty.

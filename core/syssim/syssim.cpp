@@ -524,11 +524,7 @@ int resetSelection(tTovixAlgCoreCommonSigsel*)
 template <typename T>
 void freeChild(int& iResult, T*& psChild, int (*pfFree)(T*))
 {
-    if (iResult != 0 || psChild == nullptr)
-        return;
-    iResult = pfFree(psChild);
-    if (iResult == 0)
-        psChild = nullptr;
+    TovixAlgCoreModuleFreeChild(&iResult, &psChild, pfFree);
 }
 
 tSs* failInit(tSs* ps, tTovixAlgCoreConfig* psList)

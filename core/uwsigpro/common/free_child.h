@@ -4,17 +4,13 @@
 // exists is freed and its pointer becomes null when that worked; the first
 // failure ends the parent's free with that error (the child and what follows
 // stay in place).
+#include "core/runtime/module_type.h"
 
 // 0, or the error of pfFree.
 template <typename T>
 inline int TovixUwsigproFreeChild(T** pps, int (*pfFree)(T*))
 {
-    if (*pps == nullptr)
-        return 0;
-    const int iResult = pfFree(*pps);
-    if (iResult == 0)
-        *pps = nullptr;
-    return iResult;
+    return TovixAlgCoreModuleFreeChild(pps, pfFree);
 }
 
 #endif

@@ -340,3 +340,117 @@ TEST_F(ModuleTypeTest, RecordsAreSizedByTheirOwnFieldsAndReleasedWhole)
     EXPECT_EQ(TovixAlgCoreModuleDestroy(&type, ps), 0);
     EXPECT_FALSE(capture.contains("Memory leak")) << capture.dump();
 }
+
+TEST_F(ModuleTypeTest, AllocArraysOrDestroyEndsTheModuleOnlyWhenAnArrayCannotBeHad)
+{
+    const tTovixAlgCoreModuleType type = kitType(TOVIX_MODULE_PROFILER_UNDER_PARENT);
+    tKitModule* ps = TovixAlgCoreModuleCreate<tKitModule>(&type, psRoot, psRootProfiler, 64, 44100.0f, "Fits");
+    ASSERT_NE(ps, nullptr);
+    ps->iNumChannels = 2;
+    ps->iLength = 16;
+    ASSERT_EQ(TovixAlgCoreModuleAllocArraysOrDestroy(&type, ps), 0);
+    ps->ppfRing[1][79] = 1.0f;
+    EXPECT_EQ(TovixAlgCoreModuleDestroy(&type, ps), 0);
+
+    ps = TovixAlgCoreModuleCreate<tKitModule>(&type, psRoot, psRootProfiler, 64, 44100.0f, "TooLong");
+    ASSERT_NE(ps, nullptr);
+    ps->iNumChannels = 2;
+    ps->iLength = 1 << 30;  // ring rows beyond the allocator's limit
+    MessageCapture capture;
+    EXPECT_EQ(TovixAlgCoreModuleAllocArraysOrDestroy(&type, ps), 1);
+    // The module and its context are gone (a leak would show in TearDown).
+    EXPECT_TRUE(capture.contains("Deinit: Tovix.TooLong", TOVIX_MESSAGE_DEBUG)) << capture.dump();
+}
+
+namespace
+{
+
+// Free functions of a child that count their calls; a child whose
+// iNumChannels is negative cannot be freed (its value is the error).
+int g_iChildFrees = 0;
+int freeKitChild(tKitPlain* ps)
+{
+    ++g_iChildFrees;
+    return ps->iNumChannels < 0 ? -ps->iNumChannels : 0;
+}
+
+}  // namespace
+
+TEST_F(ModuleTypeTest, ChildrenAreFreedInOrderUntilOneFailsAndAFailedOneStays)
+{
+    tKitPlain sFreeable{};
+    tKitPlain sStuck{};
+    sStuck.iNumChannels = -7;
+    struct Case
+    {
+        tKitPlain* psChild;
+        int iResult;      // of the free
+        bool bNullAfter;  // the owner's pointer
+        int iFrees;       // calls of the child's free
+    };
+    const Case cases[] = {
+        {nullptr, 0, true, 0},
+        {&sFreeable, 0, true, 1},
+        {&sStuck, 7, false, 1},
+    };
+    for (const Case& c : cases)
+    {
+        tKitPlain* psChild = c.psChild;
+        g_iChildFrees = 0;
+        EXPECT_EQ(TovixAlgCoreModuleFreeChild(&psChild, freeKitChild), c.iResult);
+        EXPECT_EQ(psChild == nullptr, c.bNullAfter);
+        EXPECT_EQ(g_iChildFrees, c.iFrees);
+    }
+
+    // A parent's chain: the stuck child ends it, the ones after it stay.
+    tKitPlain* apsChildren[] = {&sFreeable, nullptr, &sStuck, &sFreeable};
+    int iResult = 0;
+    g_iChildFrees = 0;
+    for (tKitPlain*& psChild : apsChildren)
+        TovixAlgCoreModuleFreeChild(&iResult, &psChild, freeKitChild);
+    EXPECT_EQ(iResult, 7);
+    EXPECT_EQ(g_iChildFrees, 2);
+    EXPECT_EQ(apsChildren[0], nullptr);
+    EXPECT_EQ(apsChildren[2], &sStuck);
+    EXPECT_EQ(apsChildren[3], &sFreeable);
+}
+
+TEST_F(ModuleTypeTest, KeyPrefixIsTheGivenPrefixAndTheContextsKeyElseTheGivenOrTheTypesKey)
+{
+    const tTovixAlgCoreModuleType type = kitType(TOVIX_MODULE_PROFILER_NONE);
+    tKitModule* ps = TovixAlgCoreModuleCreate<tKitModule>(&type, psRoot, psRootProfiler, 64, 44100.0f, "Kit7");
+    ASSERT_NE(ps, nullptr);
+    // Without a context of its own (a module part of its owner's struct, no
+    // memory management) the key comes from the caller or the type.
+    static const tTovixAlgCoreModuleType plain =
+        TOVIX_MODULE_TYPE(tKitPlain, "Plain", "Plain", TOVIX_MODULE_PROFILER_NONE, nullptr, 0, nullptr, 0);
+    tKitPlain sNoContext{};
+    struct Case
+    {
+        const tTovixAlgCoreModuleType* psType;
+        const void* pvModule;
+        const char* pcModuleKey;
+        const char* pcKeyPrefix;
+        const char* pcExpected;
+    };
+    const Case cases[] = {
+        {&type, ps, "Other", "Top.", "Top.Kit7"},
+        {&type, ps, nullptr, nullptr, "Kit7"},
+        {&plain, &sNoContext, "Given", "Top.", "Top.Given"},
+        {&plain, &sNoContext, "", "Top.", "Top.Plain"},
+        {&plain, &sNoContext, nullptr, nullptr, "Plain"},
+    };
+    for (const Case& c : cases)
+    {
+        char acPrefix[32];
+        EXPECT_EQ(TovixAlgCoreModuleKeyPrefix(c.psType, c.pvModule, c.pcModuleKey, c.pcKeyPrefix, acPrefix,
+                                              sizeof(acPrefix)),
+                  0);
+        EXPECT_STREQ(acPrefix, c.pcExpected);
+    }
+    MessageCapture capture;
+    char acShort[6];
+    EXPECT_NE(TovixAlgCoreModuleKeyPrefix(&type, ps, nullptr, "Top.", acShort, sizeof(acShort)), 0);
+    EXPECT_STREQ(acShort, "Top.K");
+    EXPECT_EQ(TovixAlgCoreModuleDestroy(&type, ps), 0);
+}
