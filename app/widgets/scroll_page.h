@@ -37,6 +37,23 @@ inline QGridLayout* scrollGridPage(QWidget* pPage, QWidget** ppContent, QScrollA
     return scrollFrame<QHBoxLayout, QGridLayout>(pPage, ppContent, ppScroll);
 }
 
+// The tab's horizontal box with the area on its left and the content in a
+// column; what stands beside the area (a plot) goes into the box, pRow.
+struct TovixScrollColumnPage
+{
+    QHBoxLayout* pRow;
+    QScrollArea* pScroll;
+    QWidget* pContent;
+    QVBoxLayout* pColumn;
+};
+inline TovixScrollColumnPage scrollColumnPage(QWidget* pPage)
+{
+    TovixScrollColumnPage sPage;
+    sPage.pColumn = scrollFrame<QHBoxLayout, QVBoxLayout>(pPage, &sPage.pContent, &sPage.pScroll);
+    sPage.pRow = static_cast<QHBoxLayout*>(pPage->layout());
+    return sPage;
+}
+
 // The tab's vertical box holding the area.
 template <typename Layout>
 inline Layout* scrollPageLayout(QWidget* pPage, QWidget** ppContent)

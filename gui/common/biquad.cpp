@@ -208,6 +208,16 @@ void WidgetCommonBiquadCoefficients::updateParametersBiQuadFilter()
 
 // ---------------------------------------------------------------- the tab
 
+void tovixLabelBiquadResponsePlot(TovixStaticPlotVector* pPlot)
+{
+    pPlot->setXLabel(QObject::tr("Frequency in Hz"));
+    pPlot->setYLabel(QObject::tr("Magnitude in dB"), QwtPlot::yLeft);
+    pPlot->setYLabel(QObject::tr("Group delay in ms"), QwtPlot::yRight);
+    pPlot->setDataLabel(0, QObject::tr("Magnitude response"));
+    pPlot->setDataLabel(1, QObject::tr("Group delay"));
+    pPlot->setDataLabelPosition(-1);
+}
+
 TabAlgoStructureTovixCommonBiquadPlot::TabAlgoStructureTovixCommonBiquadPlot(tTovixAlgCoreCommonBiquad* psBiquad,
                                                                              TovixWidget* pParentTovixWidget,
                                                                              QWidget* pParent,
@@ -231,12 +241,7 @@ TabAlgoStructureTovixCommonBiquadPlot::TabAlgoStructureTovixCommonBiquadPlot(tTo
     m_pPlot->setYLimits(-90.0f, 5.0f);
     m_pPlot->setAxisAutoScale(QwtPlot::yRight);
     m_pPlot->setXAxisScale(1, 1.0f);
-    m_pPlot->setXLabel(tr("Frequency in Hz"));
-    m_pPlot->setYLabel(tr("Magnitude in dB"), QwtPlot::yLeft);
-    m_pPlot->setYLabel(tr("Group delay in ms"), QwtPlot::yRight);
-    m_pPlot->setDataLabel(0, tr("Magnitude response"));
-    m_pPlot->setDataLabel(1, tr("Group delay"));
-    m_pPlot->setDataLabelPosition(-1);
+    tovixLabelBiquadResponsePlot(m_pPlot);
     m_pPlot->setMaximumHeight(300);
 
     const bool bDesign = ps->iFilterType != TOVIX_BIQUAD_OWNER;

@@ -26,6 +26,11 @@ class QSpinBox;
 class TovixCheckBoxVector;
 class TovixGuiSpinBox;
 class TovixStaticPlotVector;
+
+// The labels of a plot of a cascade's response: frequency in Hz, the
+// magnitude in dB on the left axis (curve 0), the group delay in ms on the
+// right one (curve 1).  GUI thread.
+void tovixLabelBiquadResponsePlot(TovixStaticPlotVector* pPlot);
 struct tTovixAlgCoreCommonBiquad;
 
 // Parameter object of one embedded cascade: its owner's parameter object

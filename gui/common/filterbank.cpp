@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "app/widgets/bound_controls.h"
+#include "app/widgets/scroll_page.h"
 #include "core/common/filterbank_analysis.h"
 #include "core/common/filterbank_synthesis.h"
 #include "core/runtime/shared_field.h"
@@ -56,14 +57,8 @@ QLabel* TabAlgoStructureTovixCommonFilterbank::addParameterLabel(const QString& 
 
 void TabAlgoStructureTovixCommonFilterbank::buildLayout(bool bAnalysis)
 {
-    auto* pOuter = new QHBoxLayout(this);
-    auto* pScroll = new QScrollArea(this);
+    const auto [pOuter, pScroll, pContent, pColumn] = scrollColumnPage(this);
     pScroll->setMaximumWidth(420);
-    pScroll->setWidgetResizable(true);
-    auto* pContent = new QWidget;
-    auto* pColumn = new QVBoxLayout(pContent);
-    pScroll->setWidget(pContent);
-    pOuter->addWidget(pScroll);
 
     auto* pParameters = new QGroupBox(tr("Parameters"), pContent);
     pParameters->setFixedWidth(400);

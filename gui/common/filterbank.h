@@ -18,7 +18,6 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QGridLayout;
-class QGroupBox;
 class QLabel;
 class QRadioButton;
 class TovixGuiCheckBox;

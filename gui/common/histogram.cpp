@@ -19,6 +19,7 @@
 #include "core/common/histogram.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
+#include "gui/common/plot_grid.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 
@@ -53,12 +54,7 @@ TabAlgoStructureTovixCommonHistogram::TabAlgoStructureTovixCommonHistogram(tTovi
     m_pPlot = new QwtPlot;
     pGrid->addWidget(m_pPlot, 1, 0);
     m_pPlot->setCanvasBackground(Qt::white);
-    QwtPlotGrid* pPlotGrid = new QwtPlotGrid;
-    pPlotGrid->enableXMin(true);
-    pPlotGrid->enableYMin(true);
-    pPlotGrid->setMajorPen(QPen(Qt::gray, 0, Qt::SolidLine));
-    pPlotGrid->setMinorPen(QPen(Qt::gray, 0, Qt::DotLine));
-    pPlotGrid->attach(m_pPlot);
+    tovixAttachGrayGrid(m_pPlot);
     // The curve's points live in the module's memory context, beside the
     // arrays they are drawn from (freed with the tab).
     m_iXYLength = ps->iNumBins > 0 ? ps->iNumBins : 1;

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "app/widgets/scroll_page.h"
 #include "core/common/mel_filterbank.h"
 #include "gui/common/axis_scaling_row.h"
 #include "plotter/static_plot_vector.h"
@@ -26,13 +27,7 @@ TabAlgoStructureTovixCommonMelFB::TabAlgoStructureTovixCommonMelFB(tTovixAlgCore
                                                                    TovixWidget* pParentTovixWidget, QWidget* pParent)
     : TovixWidget(pParent, pParentTovixWidget, QString()), m_psMel(psMel), m_fSampleRate(fSampleRate)
 {
-    auto* pOuter = new QHBoxLayout(this);
-    auto* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    auto* pContent = new QWidget;
-    auto* pColumn = new QVBoxLayout(pContent);
-    pScroll->setWidget(pContent);
-    pOuter->addWidget(pScroll);
+    const auto [pOuter, pScroll, pContent, pColumn] = scrollColumnPage(this);
 
     auto* pParameters = new QGroupBox(tr("Parameters"), pContent);
     auto* pParameterGrid = new QGridLayout(pParameters);

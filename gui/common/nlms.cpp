@@ -20,18 +20,8 @@ TovixAlgstructCommonNlms::TovixAlgstructCommonNlms(tTovixAlgCoreCommonNlms* ps) 
     const tTovixAlgCoreSalDim asNorm[3] = {
         {TOVIX_SAL_AXIS_MICROPHONE, O}, {TOVIX_SAL_AXIS_LOUDSPEAKER, I}, {TOVIX_SAL_AXIS_SUBBAND, K}};
     const tTovixAlgCoreSalDim asBins[1] = {{TOVIX_SAL_AXIS_SUBBAND, K}};
-    struct tEntry
-    {
-        void* pvData;
-        const char* pcName;
-        const char* pcDescription;
-        TovixAlgCoreSalKind eKind;
-        TovixAlgCoreSalDataType eType;
-        int iDims;
-        const tTovixAlgCoreSalDim* psDims;
-    };
     const TovixAlgCoreSalKind P = TOVIX_SAL_KIND_PARAMETER, S = TOVIX_SAL_KIND_SIGNAL;
-    const tEntry entries[] = {
+    const tTovixAlgCoreSalRow entries[] = {
         {ps->ppiFilterlength, "ppiFilterlength", "Filter lengths", P, TOVIX_SAL_TYPE_INT, 2, asOutIn},
         {ps->piCurrentIndex, "piCurrentIndex", "Current input signal offset", P, TOVIX_SAL_TYPE_INT, 1, asIn},
         {ps->piSignalLength, "piSignalLength", "Input signal buffer lengths", P, TOVIX_SAL_TYPE_INT, 1, asIn},
@@ -49,9 +39,8 @@ TovixAlgstructCommonNlms::TovixAlgstructCommonNlms(tTovixAlgCoreCommonNlms* ps) 
         {ps->pcTempInputWeighting, "pcTempInputWeighting", "Input weighting", S, TOVIX_SAL_TYPE_COMPLEX, 1, asBins},
         {ps->pfTempErrorWeighting, "pfTempErrorWeighting", "Error weighting", S, TOVIX_SAL_TYPE_FLOAT, 1, asBins},
     };
-    for (const tEntry& e : entries)
-        if (TovixAlgCoreSalAddSignal(e.pvData, ps->psMemManagement, e.pcName, e.pcDescription, ps->fSampleRate,
-                                     ps->iFrameshift, e.eKind, e.eType, TOVIX_SAL_SCALE_LINEAR,
-                                     TOVIX_SAL_DOMAIN_SUBBAND, e.iDims, e.psDims) != 0)
+    for (const tTovixAlgCoreSalRow& e : entries)
+        if (TovixAlgCoreSalAddRow(&e, ps->psMemManagement, ps->fSampleRate, ps->iFrameshift, TOVIX_SAL_SCALE_LINEAR,
+                                  TOVIX_SAL_DOMAIN_SUBBAND) != 0)
             return;
 }

@@ -22,17 +22,8 @@ TabAlgoStructureTovixCommonNoiseestAdvanced::TabAlgoStructureTovixCommonNoiseest
     const int R = psAdvanced->iFrameshift;
     QGridLayout* pGrid = nullptr;
     m_pGroupBoxTimeConst = newGroupBox(QStringLiteral("Time constants and thresholds"), 10, &pGrid);
-    typedef void (TabAlgoStructureTovixCommonNoiseestAdvanced::*Slot)(double);
-    struct Row
-    {
-        int iRow, iColumn;
-        const char* pcLabel;
-        double dMin, dMax, dStep, dShown;
-        const char* pcName;
-        Slot slot;
-    };
     typedef TabAlgoStructureTovixCommonNoiseestAdvanced Tab;
-    const Row rows[] = {
+    const SpinRow<Tab> rows[] = {
         {1, 0, "Magnitude smoothing (dB/sec)", 5.0, 1000.0, 1.0,
          smoothingToDbPerSecond(psAdvanced->fSmoothingFactor, fs, R), "spinBoxSmoothing", &Tab::readSpinBoxSmoothing},
         {2, 0, "Average increment (dB/sec)", 0.0, 50.0, 0.1, increaseToDbPerSecond(psAdvanced->fIncAvgFactor, fs, R),
@@ -50,13 +41,7 @@ TabAlgoStructureTovixCommonNoiseestAdvanced::TabAlgoStructureTovixCommonNoiseest
         {3, 4, "Fast increment threshold (sec)", 1.0, 50.0, 0.5, psAdvanced->fFastIncThresholdInSeconds,
          "spinBoxThresholdIncFast", &Tab::readSpinBoxThresholdIncFast},
     };
-    for (const Row& r : rows)
-    {
-        QDoubleSpinBox* pSpin = addSpinRow(pGrid, r.iRow, r.iColumn, QString::fromLatin1(r.pcLabel), r.dMin, r.dMax,
-                                           r.dStep, r.dShown, QString::fromLatin1(r.pcName));
-        connect(pSpin, qOverload<double>(&QDoubleSpinBox::valueChanged), this, r.slot);
-    }
-    closeGrid(pGrid);
+    addSpinRows(this, pGrid, rows);
     pTabGrid->addWidget(m_pGroupBoxTimeConst, 0, 0);
     closeGrid(pTabGrid);
 }

@@ -18,28 +18,7 @@ using namespace noiseest_gui;
 namespace
 {
 typedef TabAlgoStructureTovixCommonNoiseestAdvancedRobust Tab;
-typedef void (Tab::*Slot)(double);
-
-struct Row
-{
-    int iRow, iColumn;
-    const char* pcLabel;
-    double dMin, dMax, dStep, dShown;
-    const char* pcName;
-    Slot slot;
-};
-
-template <size_t N>
-void addRows(Tab* pTab, QGridLayout* pGrid, const Row (&rows)[N])
-{
-    for (const Row& r : rows)
-    {
-        QDoubleSpinBox* pSpin = addSpinRow(pGrid, r.iRow, r.iColumn, QString::fromLatin1(r.pcLabel), r.dMin, r.dMax,
-                                           r.dStep, r.dShown, QString::fromLatin1(r.pcName));
-        QObject::connect(pSpin, qOverload<double>(&QDoubleSpinBox::valueChanged), pTab, r.slot);
-    }
-    closeGrid(pGrid);
-}
+typedef noiseest_gui::SpinRow<Tab> Row;
 }  // namespace
 
 TabAlgoStructureTovixCommonNoiseestAdvancedRobust::TabAlgoStructureTovixCommonNoiseestAdvancedRobust(
@@ -64,7 +43,7 @@ TabAlgoStructureTovixCommonNoiseestAdvancedRobust::TabAlgoStructureTovixCommonNo
          smoothingToDbPerSecond(ps->fSmoothFreqTrendFactor, fs, R), "spinBoxTrendSmoothingFreq",
          &Tab::readSpinBoxTrendSmoothingFreq},
     };
-    addRows(this, pGrid, smoothing);
+    addSpinRows(this, pGrid, smoothing);
 
     m_pGroupBoxTimeConst = newGroupBox(QStringLiteral("Time constants"), 10, &pGrid);
     const Row time[] = {
@@ -84,7 +63,7 @@ TabAlgoStructureTovixCommonNoiseestAdvancedRobust::TabAlgoStructureTovixCommonNo
          decreaseToDbPerSecond(ps->fNoiseDecTrendDownFactor, fs, R), "spinBoxTrendDownDec",
          &Tab::readSpinBoxTrendDownDec},
     };
-    addRows(this, pGrid, time);
+    addSpinRows(this, pGrid, time);
 
     m_pGroupBoxThresholds = newGroupBox(QStringLiteral("Thresholds"), 10, &pGrid);
     const Row thresholds[] = {
@@ -97,7 +76,7 @@ TabAlgoStructureTovixCommonNoiseestAdvancedRobust::TabAlgoStructureTovixCommonNo
         {4, 0, "Trend down threshold", -4.0, 0.0, 0.1, ps->fThreshTrendDown, "spinBoxThresholdTrendDown",
          &Tab::readSpinBoxThresholdTrendDown},
     };
-    addRows(this, pGrid, thresholds);
+    addSpinRows(this, pGrid, thresholds);
 
     m_pGroupBoxWeighting = newGroupBox(QStringLiteral("Weighted combination"), 3, &pGrid);
     const Row weighting[] = {
@@ -106,7 +85,7 @@ TabAlgoStructureTovixCommonNoiseestAdvancedRobust::TabAlgoStructureTovixCommonNo
         {2, 0, "Overestimation for est. to inst. spec. ratio (dB)", 1.0, 50.0, 0.1, ps->fEstimateToInstRatioIndB,
          "spinBoxWeightingDetectionMultiplier", &Tab::readSpinBoxWeightingDetectionMultiplier},
     };
-    addRows(this, pGrid, weighting);
+    addSpinRows(this, pGrid, weighting);
 
     pTabGrid->addWidget(m_pGroupBoxSmoothingConst, 0, 0);
     pTabGrid->addWidget(m_pGroupBoxTimeConst, 0, 1);

@@ -5,9 +5,12 @@
 // the scroll-area page and group-box grids of the tabs, and the Active line
 // of the writers.  GUI thread only.
 
+#include <QDoubleSpinBox>
+#include <QObject>
 #include <QString>
 
-class QDoubleSpinBox;
+#include <cstddef>
+
 class QGridLayout;
 class QGroupBox;
 class QWidget;
@@ -38,6 +41,30 @@ QDoubleSpinBox* addSpinRow(QGridLayout* pGrid, int iRow, int iColumn, const QStr
                            double dMax, double dStep, double dValue, const QString& qObjectName);
 // An expanding spacer after the last row and column of a grid.
 void closeGrid(QGridLayout* pGrid);
+
+// One spin row of a tab of class Tab: addSpinRow's place, label, range,
+// step, shown value and object name, and the slot of its changes.
+template <typename Tab>
+struct SpinRow
+{
+    int iRow, iColumn;
+    const char* pcLabel;
+    double dMin, dMax, dStep, dShown;
+    const char* pcName;
+    void (Tab::*slot)(double);
+};
+// The rows in the grid, each connected to its slot of pTab, then closeGrid.
+template <typename Tab, std::size_t N>
+void addSpinRows(Tab* pTab, QGridLayout* pGrid, const SpinRow<Tab> (&rows)[N])
+{
+    for (const SpinRow<Tab>& r : rows)
+    {
+        QDoubleSpinBox* pSpin = addSpinRow(pGrid, r.iRow, r.iColumn, QString::fromLatin1(r.pcLabel), r.dMin, r.dMax,
+                                           r.dStep, r.dShown, QString::fromLatin1(r.pcName));
+        QObject::connect(pSpin, qOverload<double>(&QDoubleSpinBox::valueChanged), pTab, r.slot);
+    }
+    closeGrid(pGrid);
+}
 
 // The Active line of a section writer and the empty line after it: none for
 // "noactive"; prefix + "Active " + key for an empty mode; prefix + mode

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <utility>
 
+#include "app/widgets/scroll_page.h"
 #include "core/common/sampleratecon.h"
 #include "core/common/sampleratecon_v2.h"
 #include "plotter/plot_biquad_src.h"
@@ -112,14 +113,10 @@ void TabSampleRateConversionBase::build(float fPlotSampleRate, T_FLOAT** ppfNume
     m_fPlotSampleRate = fPlotSampleRate;
     m_pPlot = new PlotBiQuadSrc(fPlotSampleRate, ppfNumerator, ppfDenominator, iNumBiquads, this);
 
-    auto* pOuter = new QHBoxLayout(this);
-    m_pScroll = new QScrollArea(this);
+    const auto [pOuter, pScroll, pContent, pColumn] = scrollColumnPage(this);
+    m_pScroll = pScroll;
+    m_pColumn = pColumn;
     m_pScroll->setFixedWidth(330);
-    m_pScroll->setWidgetResizable(true);
-    auto* pContent = new QWidget;
-    m_pColumn = new QVBoxLayout(pContent);
-    m_pScroll->setWidget(pContent);
-    pOuter->addWidget(m_pScroll);
 
     m_pParameters = new QGroupBox(tr("Parameters"), pContent);
     m_pParameterGrid = new QGridLayout(m_pParameters);

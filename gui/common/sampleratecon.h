@@ -23,7 +23,6 @@
 #include "core/runtime/types.h"
 
 class QGridLayout;
-class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;

@@ -14,7 +14,6 @@
 #include "ini/config_ini.h"
 
 class QCheckBox;
-class QGridLayout;
 class QLabel;
 class QPushButton;
 class QScrollArea;

@@ -9,6 +9,7 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include "app/widgets/scroll_page.h"
 #include "core/common/spectralwgt.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/shared_field.h"
@@ -40,14 +41,8 @@ TabAlgostructTovixCommonSpectralwgt::TabAlgostructTovixCommonSpectralwgt(tTovixA
     : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_common_spectweighting.html")),
       m_psWgt(psWgt), m_fSampleRate(fSampleRate)
 {
-    auto* pOuter = new QHBoxLayout(this);
-    auto* pScroll = new QScrollArea(this);
+    const auto [pOuter, pScroll, pContent, pColumn] = scrollColumnPage(this);
     pScroll->setFixedWidth(400);
-    pScroll->setWidgetResizable(true);
-    auto* pContent = new QWidget;
-    auto* pColumn = new QVBoxLayout(pContent);
-    pScroll->setWidget(pContent);
-    pOuter->addWidget(pScroll);
 
     auto* pParameters = new QGroupBox(tr("Parameters"), pContent);
     auto* pParameterGrid = new QGridLayout(pParameters);

@@ -9,6 +9,7 @@
 
 #include "app/widgets/scroll_page.h"
 #include "core/ctc/transqual.h"
+#include "gui/common/biquad.h"
 #include "plotter/static_plot_vector.h"
 
 TabAlgoStructureTovixCtcTransqual::TabAlgoStructureTovixCtcTransqual(tTovixAlgCoreCtcTransqual* psTransqual,
@@ -39,12 +40,7 @@ TabAlgoStructureTovixCtcTransqual::TabAlgoStructureTovixCtcTransqual(tTovixAlgCo
     m_pPlot = new TovixStaticPlotVector(pInner, 10.0f, 0.5f * fs, 512, 2, 1, true, false);
     m_pPlot->setXAxisScale(1, 10.0f);
     m_pPlot->setYLimits(-200.0f, 5.0f);
-    m_pPlot->setXLabel(tr("Frequency in Hz"));
-    m_pPlot->setYLabel(tr("Magnitude in dB"), QwtPlot::yLeft);
-    m_pPlot->setYLabel(tr("Group delay in ms"), QwtPlot::yRight);
-    m_pPlot->setDataLabel(0, tr("Magnitude response"));
-    m_pPlot->setDataLabel(1, tr("Group delay"));
-    m_pPlot->setDataLabelPosition(-1);
+    tovixLabelBiquadResponsePlot(m_pPlot);
     m_pPlot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     pGrid->addWidget(m_pPlot, 0, 1);
 

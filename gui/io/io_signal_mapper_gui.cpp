@@ -25,6 +25,24 @@ const char* const kBorder = "; border:1px solid; border-color: gray";
 
 double toDb(double dGain) { return 20.0 * std::log10(dGain); }
 
+// The channel counts (rows: outputs, columns: inputs), channels per group
+// and group names of both sides of a mapper.
+struct MapperSides
+{
+    int R;
+    int C;
+    const std::vector<int>& colCounts;
+    const std::vector<int>& rowCounts;
+    const QStringList& colNames;
+    const QStringList& rowNames;
+};
+
+MapperSides sidesOf(const IOSignalMapper* pMapper)
+{
+    return {pMapper->numChannelsOut(),      pMapper->numChannelsIn(), pMapper->channelsPerGroupIn(),
+            pMapper->channelsPerGroupOut(), pMapper->groupNamesIn(),  pMapper->groupNamesOut()};
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ pop-up
@@ -120,9 +138,9 @@ IOSignalMapperCellElement::IOSignalMapperCellElement(bool bActive, float fGain, 
                                                      const QString& qColumnGroup, int iColumnInGroup,
                                                      const QString& qRowGroup, int iRowInGroup, bool bStripe,
                                                      bool bVisible, QWidget* pParent)
-    : QWidget(pParent), m_qColumnGroup(qColumnGroup), m_qRowGroup(qRowGroup), m_iRowInGroup(iRowInGroup),
-      m_iColumnInGroup(iColumnInGroup), m_bStripe(bStripe), m_iRow(iRow), m_iColumn(iColumn), m_bActive(bActive),
-      m_fGain(fGain)
+    : IOSignalMapperHoverElement(pParent), m_qColumnGroup(qColumnGroup), m_qRowGroup(qRowGroup),
+      m_iRowInGroup(iRowInGroup), m_iColumnInGroup(iColumnInGroup), m_bStripe(bStripe), m_iRow(iRow),
+      m_iColumn(iColumn), m_bActive(bActive), m_fGain(fGain)
 {
     setFixedSize(100, 20);
     QHBoxLayout* pLayout = new QHBoxLayout(this);
@@ -246,13 +264,13 @@ void IOSignalMapperCellElement::mousePressEvent(QMouseEvent* pEvent)
     pEvent->accept();
 }
 
-void IOSignalMapperCellElement::enterEvent(QEvent*)
+void IOSignalMapperHoverElement::enterEvent(QEvent*)
 {
     m_bHover = true;
     restyle();
 }
 
-void IOSignalMapperCellElement::leaveEvent(QEvent*)
+void IOSignalMapperHoverElement::leaveEvent(QEvent*)
 {
     m_bHover = false;
     restyle();
@@ -263,8 +281,8 @@ void IOSignalMapperCellElement::leaveEvent(QEvent*)
 IOSignalMapperHeadElement::IOSignalMapperHeadElement(const QString& qText, int iRowStart, int iRowEnd, int iColStart,
                                                      int iColEnd, int iGroup, bool bActive, bool bColumnHeader,
                                                      QWidget* pParent)
-    : QWidget(pParent), m_iRowStart(iRowStart), m_iRowEnd(iRowEnd), m_iColStart(iColStart), m_iColEnd(iColEnd),
-      m_iGroup(iGroup), m_bActive(bActive), m_bColumnHeader(bColumnHeader), m_qText(qText)
+    : IOSignalMapperHoverElement(pParent), m_iRowStart(iRowStart), m_iRowEnd(iRowEnd), m_iColStart(iColStart),
+      m_iColEnd(iColEnd), m_iGroup(iGroup), m_bActive(bActive), m_bColumnHeader(bColumnHeader), m_qText(qText)
 {
     QHBoxLayout* pLayout = new QHBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
@@ -307,18 +325,6 @@ void IOSignalMapperHeadElement::mousePressEvent(QMouseEvent* pEvent)
     pEvent->accept();
 }
 
-void IOSignalMapperHeadElement::enterEvent(QEvent*)
-{
-    m_bHover = true;
-    restyle();
-}
-
-void IOSignalMapperHeadElement::leaveEvent(QEvent*)
-{
-    m_bHover = false;
-    restyle();
-}
-
 // -------------------------------------------------------------------- page
 
 IOSignalMapperGui::IOSignalMapperGui(IOSignalMapper* pMapper, TovixWidget* pParentTovixWidget, QWidget* pParent)
@@ -354,13 +360,8 @@ IOSignalMapperCellElement* IOSignalMapperGui::cell(int iRow, int iColumn) const
 
 void IOSignalMapperGui::buildHeaders()
 {
-    const int R = m_pMapper->numChannelsOut();
-    const int C = m_pMapper->numChannelsIn();
+    const auto& [R, C, colCounts, rowCounts, colNames, rowNames] = sidesOf(m_pMapper);
     const bool bInput = isInputPage();
-    const std::vector<int>& colCounts = m_pMapper->channelsPerGroupIn();
-    const std::vector<int>& rowCounts = m_pMapper->channelsPerGroupOut();
-    const QStringList& colNames = m_pMapper->groupNamesIn();
-    const QStringList& rowNames = m_pMapper->groupNamesOut();
     const QString labelStyle = QStringLiteral("border:1px solid; border-color: gray");
 
     m_columnLabels.assign(static_cast<size_t>(C), nullptr);
@@ -421,13 +422,8 @@ void IOSignalMapperGui::buildHeaders()
 
 void IOSignalMapperGui::buildCells()
 {
-    const int R = m_pMapper->numChannelsOut();
-    const int C = m_pMapper->numChannelsIn();
+    const auto& [R, C, colCounts, rowCounts, colNames, rowNames] = sidesOf(m_pMapper);
     const bool bInput = isInputPage();
-    const std::vector<int>& colCounts = m_pMapper->channelsPerGroupIn();
-    const std::vector<int>& rowCounts = m_pMapper->channelsPerGroupOut();
-    const QStringList& colNames = m_pMapper->groupNamesIn();
-    const QStringList& rowNames = m_pMapper->groupNamesOut();
     m_cells.assign(static_cast<size_t>(R) * static_cast<size_t>(C), nullptr);
 
     bool bRowStripe = false;

@@ -74,7 +74,23 @@ private:
     QLabel* m_pTitle;
 };
 
-class IOSignalMapperCellElement : public QWidget
+// A cell or a group header of the matrix: restyled as the pointer enters
+// and leaves it.
+class IOSignalMapperHoverElement : public QWidget
+{
+public:
+    explicit IOSignalMapperHoverElement(QWidget* pParent) : QWidget(pParent) {}
+
+protected:
+    void enterEvent(QEvent* pEvent) override;
+    void leaveEvent(QEvent* pEvent) override;
+    // The style sheet of the element's state (m_bHover and its own).
+    virtual void restyle() = 0;
+
+    bool m_bHover = false;
+};
+
+class IOSignalMapperCellElement : public IOSignalMapperHoverElement
 {
     Q_OBJECT
 public:
@@ -110,11 +126,9 @@ public slots:
 
 protected:
     void mousePressEvent(QMouseEvent* pEvent) override;
-    void enterEvent(QEvent* pEvent) override;
-    void leaveEvent(QEvent* pEvent) override;
 
 private:
-    void restyle();
+    void restyle() override;
 
     QString m_qColumnGroup;
     QString m_qRowGroup;
@@ -127,10 +141,9 @@ private:
     QPointer<IOSignalMapperOptions> m_pOptions;
     bool m_bActive;
     float m_fGain;
-    bool m_bHover = false;
 };
 
-class IOSignalMapperHeadElement : public QWidget
+class IOSignalMapperHeadElement : public IOSignalMapperHoverElement
 {
     Q_OBJECT
 public:
@@ -150,11 +163,9 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* pEvent) override;
-    void enterEvent(QEvent* pEvent) override;
-    void leaveEvent(QEvent* pEvent) override;
 
 private:
-    void restyle();
+    void restyle() override;
 
     QLabel* m_pName;
     int m_iRowStart;
@@ -165,7 +176,6 @@ private:
     bool m_bActive;
     bool m_bColumnHeader;
     QString m_qText;
-    bool m_bHover = false;
 };
 
 class IOSignalMapperGui : public TovixWidget

@@ -14,7 +14,6 @@
 class IOUdp;
 class QCheckBox;
 class QDoubleSpinBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;

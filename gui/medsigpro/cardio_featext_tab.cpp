@@ -27,6 +27,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/shared_field.h"
 #include "gui/common/histogram.h"
+#include "gui/common/plot_grid.h"
 #include "gui/common/sigsel.h"
 #include "gui/medsigpro/cardio_rwavdet_tab.h"
 
@@ -224,12 +225,7 @@ TabAlgoStructureTovixCardioParameterExtraction::TabAlgoStructureTovixCardioParam
     m_pPlot->setTitle(tr("Power spectral density"));
     m_pPlot->setCanvasBackground(Qt::white);
     m_pPlot->setMinimumHeight(260);
-    QwtPlotGrid* pPlotGrid = new QwtPlotGrid;
-    pPlotGrid->enableXMin(true);
-    pPlotGrid->enableYMin(true);
-    pPlotGrid->setMajorPen(QPen(Qt::gray, 0, Qt::SolidLine));
-    pPlotGrid->setMinorPen(QPen(Qt::gray, 0, Qt::DotLine));
-    pPlotGrid->attach(m_pPlot);
+    tovixAttachGrayGrid(m_pPlot);
     m_pPlot->setAxisScale(QwtPlot::xBottom, 0.0, 0.5);
     m_pPlot->setAxisScale(QwtPlot::yLeft, 0.0, 0.015);
     m_pPlot->setAxisTitle(QwtPlot::xBottom, tr("Frequency Hz"));

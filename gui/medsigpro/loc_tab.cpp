@@ -144,14 +144,10 @@ TabAlgoStructureTovixMedsigproLocBpsrc::TabAlgoStructureTovixMedsigproLocBpsrc(t
     m_pPlot = new PlotBiQuadSrc(ps->fSampleRate, ps->psBiquad->ppfBiquadNumerator, ps->ppfFilterDenominator,
                                 ps->iNumBiquads, this);
 
-    auto* pOuter = new QHBoxLayout(this);
-    m_pScroll = new QScrollArea(this);
+    const auto [pOuter, pScroll, pContent, pColumn] = scrollColumnPage(this);
+    m_pScroll = pScroll;
+    m_pColumn = pColumn;
     m_pScroll->setFixedWidth(330);
-    m_pScroll->setWidgetResizable(true);
-    auto* pContent = new QWidget;
-    m_pColumn = new QVBoxLayout(pContent);
-    m_pScroll->setWidget(pContent);
-    pOuter->addWidget(m_pScroll);
 
     auto* pParameters = new QGroupBox(tr("Parameters"), pContent);
     m_pParameterGrid = new QGridLayout(pParameters);

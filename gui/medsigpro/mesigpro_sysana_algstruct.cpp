@@ -32,34 +32,31 @@ TovixAlgstructMedsigproMesigproSysana::TovixAlgstructMedsigproMesigproSysana(tSy
                                             {TOVIX_SAL_AXIS_CHANNEL, C}};
     struct Signal
     {
-        void* pvData;
-        const char* pcName;
-        const char* pcDescription;
-        TovixAlgCoreSalKind eKind;
-        TovixAlgCoreSalDataType eType;
-        int iDims;
-        const tTovixAlgCoreSalDim* psDims;
+        tTovixAlgCoreSalRow sRow;
         bool bMade;
     };
     const Signal aSignals[] = {
-        {&ps->iCurrentStep, "iCurrentStep", "Current step", TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_INT, 1, asOne, true},
-        {&ps->fSampleRate, "fSampleRate", "Sample rate", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT, 1, asOne, true},
-        {&ps->iFrameshift, "iFrameshift", "Frameshift", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_INT, 1, asOne, true},
-        {&ps->fActTime, "fActTime", "Actual time", TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, 1, asOne, true},
-        {&ps->iActScenario, "iActScenario", "Actual scenario", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_INT, 1, asOne,
+        {{&ps->iCurrentStep, "iCurrentStep", "Current step", TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_INT, 1, asOne},
          true},
-        {ps->ppiModes, "ppiModes", "Mode", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_INT, 2, asModes, bTable},
-        {ps->pfFrequencyAct, "pfFrequencyAct", "Actual frequency", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT, 1,
-         asChannels, C > 0},
-        {ps->pfPhaseAct, "pfPhaseAct", "Actual phase", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT, 1, asChannels,
+        {{&ps->fSampleRate, "fSampleRate", "Sample rate", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT, 1, asOne},
+         true},
+        {{&ps->iFrameshift, "iFrameshift", "Frameshift", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_INT, 1, asOne}, true},
+        {{&ps->fActTime, "fActTime", "Actual time", TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, 1, asOne}, true},
+        {{&ps->iActScenario, "iActScenario", "Actual scenario", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_INT, 1, asOne},
+         true},
+        {{ps->ppiModes, "ppiModes", "Mode", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_INT, 2, asModes}, bTable},
+        {{ps->pfFrequencyAct, "pfFrequencyAct", "Actual frequency", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT, 1,
+          asChannels},
          C > 0},
-        {ps->pfAmplitudeAct, "pfAmplitudeAct", "Actual amplitude", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT, 1,
-         asChannels, C > 0},
+        {{ps->pfPhaseAct, "pfPhaseAct", "Actual phase", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT, 1, asChannels},
+         C > 0},
+        {{ps->pfAmplitudeAct, "pfAmplitudeAct", "Actual amplitude", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT, 1,
+          asChannels},
+         C > 0},
     };
     for (const Signal& s : aSignals)
-        if (s.bMade && TovixAlgCoreSalAddSignal(s.pvData, ps->psMemManagement, s.pcName, s.pcDescription,
-                                                ps->fSampleRate, ps->iFrameshift, s.eKind, s.eType,
-                                                TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, s.iDims, s.psDims) != 0)
+        if (s.bMade && TovixAlgCoreSalAddRow(&s.sRow, ps->psMemManagement, ps->fSampleRate, ps->iFrameshift,
+                                             TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME) != 0)
             return;
     TovixPlotterScenario* p = new TovixPlotterScenario(QStringLiteral("System analysis"), pParent, true, nullptr);
     p->setPlotSetting(kSysAnaTimePlot);
