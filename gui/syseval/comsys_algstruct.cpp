@@ -62,26 +62,15 @@ TovixAlgstructSysevalComsys::TovixAlgstructSysevalComsys(tTovixAlgCoreSysevalCom
                                          {TOVIX_SAL_AXIS_SAMPLE, ps->iFrameshift}};
     const tTovixAlgCoreSalDim sPlay = {TOVIX_SAL_AXIS_SAMPLE, ps->iFrameshift};
     const tTovixAlgCoreSalDim sSteer = {TOVIX_SAL_AXIS_NONE, 1};
-    struct Signal
-    {
-        void* pvData;
-        const char* pcName;
-        const char* pcDescription;
-        TovixAlgCoreSalKind eKind;
-        TovixAlgCoreSalDataType eType;
-        int iNumDims;
-        const tTovixAlgCoreSalDim* psDims;
-    };
-    const Signal aSignals[] = {
+    const tTovixAlgCoreSalRow aSignals[] = {
         {ps->ppfIn, "ppfIn", "Input signals", TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, 2, asIn},
         {ps->pfPlayOut, "pfPlayOut", "Played signals", TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, 1, &sPlay},
         {ps->piDtmfOut, "piDtmfOut", "Steering signal", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_INT, 1, &sSteer},
     };
-    for (const Signal& s : aSignals)
+    for (const tTovixAlgCoreSalRow& s : aSignals)
     {
-        if (TovixAlgCoreSalAddSignal(s.pvData, ps->psMemManagement, s.pcName, s.pcDescription, ps->fSampleRate,
-                                     ps->iFrameshift, s.eKind, s.eType, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME,
-                                     s.iNumDims, s.psDims) != 0 ||
+        if (TovixAlgCoreSalAddRow(&s, ps->psMemManagement, ps->fSampleRate, ps->iFrameshift, TOVIX_SAL_SCALE_LINEAR,
+                                  TOVIX_SAL_DOMAIN_TIME) != 0 ||
             m_pScenario->addSignalByName(ps->psMemManagement, s.pcName) < 0)
             return;
         m_iSignals++;
