@@ -3,8 +3,39 @@
 // What the ambience simulation's modules share.
 #include <cstdio>
 
+#include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
 #include "core/runtime/message.h"
+#include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+
+// What the modules that work on the spectra of one FFT size hold first, in
+// this order; a module's struct derives from it and adds its own fields.
+typedef struct tTovixAlgCoreAmbsimSpectralHead
+{
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
+    T_INT iFrameshift;
+    T_FLOAT fSampleRate;  // Hz
+    T_INT iFftSize;
+    T_INT iNumBins;       // iFftSize / 2 + 1
+} tTovixAlgCoreAmbsimSpectralHead;
+
+// Creates a module that works on spectra of iFftSize (TovixAlgCoreModuleCreate
+// under the key pcKey) and sets its FFT size and bin count.  Null on failure.
+template <typename T>
+T* TovixAlgCoreAmbsimSpectralCreate(const tTovixAlgCoreModuleType* psType, tTovixAlgCoreMemManagement* psMemParent,
+                                    tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift, T_FLOAT fSampleRate,
+                                    T_INT iFftSize, const char* pcKey)
+{
+    T* ps = TovixAlgCoreModuleCreate<T>(psType, psMemParent, psProfilerParent, iFrameshift, fSampleRate, pcKey);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iFftSize = iFftSize;
+    ps->iNumBins = iFftSize / 2 + 1;
+    return ps;
+}
 
 // Filter types of the filterbanks' emphasis sections (the biquad's table).
 enum

@@ -109,13 +109,11 @@ tTovixAlgCoreAmbsimCalib* TovixAlgCoreAmbsimCalibInit(tTovixAlgCoreMemManagement
         return nullptr;
     char acPrefix[TOVIX_AMBSIM_PREFIX_SIZE];
     TovixAlgCoreAmbsimJoinPrefix(acPrefix, pcPrefix, pcKey);
-    tCalib* ps =
-        TovixAlgCoreModuleCreate<tCalib>(&kCalibType, psMemParent, psProfilerParent, iFrameshift, fSampleRate, pcKey);
+    tCalib* ps = TovixAlgCoreAmbsimSpectralCreate<tCalib>(&kCalibType, psMemParent, psProfilerParent, iFrameshift,
+                                                          fSampleRate, iFftSize, pcKey);
     if (ps == nullptr)
         return nullptr;
     TovixAlgCoreParamTableSetDefaults(&kCalibTable, ps, iFrameshift, fSampleRate);
-    ps->iFftSize = iFftSize;
-    ps->iNumBins = iFftSize / 2 + 1;
     ps->iNumRef = iNumRef;
     ps->iNumLsp = iNumLsp;
     ps->iNumSub = iNumSub;

@@ -115,13 +115,11 @@ tTovixAlgCoreAmbsimCalibDelay* TovixAlgCoreAmbsimCalibDelayInit(tTovixAlgCoreMem
         return nullptr;
     char acPrefix[TOVIX_AMBSIM_PREFIX_SIZE];
     TovixAlgCoreAmbsimJoinPrefix(acPrefix, pcPrefix, pcKey);
-    tDelay* ps =
-        TovixAlgCoreModuleCreate<tDelay>(&kDelayType, psMemParent, psProfilerParent, iFrameshift, fSampleRate, pcKey);
+    tDelay* ps = TovixAlgCoreAmbsimSpectralCreate<tDelay>(&kDelayType, psMemParent, psProfilerParent, iFrameshift,
+                                                          fSampleRate, iFftSize, pcKey);
     if (ps == nullptr)
         return nullptr;
     TovixAlgCoreParamTableSetDefaults(&kDelayTable, ps, iFrameshift, fSampleRate);
-    ps->iFftSize = iFftSize;
-    ps->iNumBins = iFftSize / 2 + 1;
     ps->iNumLsp = iNumLsp;
     ps->iNumMic = iNumMic;
     ps->iNumRef = iNumRef;

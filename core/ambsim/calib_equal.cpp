@@ -211,13 +211,11 @@ tTovixAlgCoreAmbsimCalibEqual* TovixAlgCoreAmbsimCalibEqualInit(tTovixAlgCoreMem
         return nullptr;
     char acPrefix[TOVIX_AMBSIM_PREFIX_SIZE];
     TovixAlgCoreAmbsimJoinPrefix(acPrefix, pcPrefix, pcKey);
-    tEqual* ps =
-        TovixAlgCoreModuleCreate<tEqual>(&kEqualType, psMemParent, psProfilerParent, iFrameshift, fSampleRate, pcKey);
+    tEqual* ps = TovixAlgCoreAmbsimSpectralCreate<tEqual>(&kEqualType, psMemParent, psProfilerParent, iFrameshift,
+                                                          fSampleRate, iFftSize, pcKey);
     if (ps == nullptr)
         return nullptr;
     TovixAlgCoreParamTableSetDefaults(&kEqualTable, ps, iFrameshift, fSampleRate);
-    ps->iFftSize = iFftSize;
-    ps->iNumBins = iFftSize / 2 + 1;
     ps->iNumLsp = iNumLsp - iNumSub;
     ps->iNumMic = iNumMic;
     if (psList != nullptr)

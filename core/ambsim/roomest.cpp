@@ -200,14 +200,12 @@ tTovixAlgCoreAmbsimRoomest* TovixAlgCoreAmbsimRoomestInit(tTovixAlgCoreMemManage
         return nullptr;
     char acPrefix[TOVIX_AMBSIM_PREFIX_SIZE];
     TovixAlgCoreAmbsimJoinPrefix(acPrefix, pcPrefix, pcKey);
-    tRoomest* ps = TovixAlgCoreModuleCreate<tRoomest>(&kRoomestType, psMemParent, psProfilerParent, iFrameshift,
-                                                      fSampleRate, pcKey);
+    tRoomest* ps = TovixAlgCoreAmbsimSpectralCreate<tRoomest>(&kRoomestType, psMemParent, psProfilerParent, iFrameshift,
+                                                              fSampleRate, iFftSize, pcKey);
     if (ps == nullptr)
         return nullptr;
     TovixAlgCoreParamTableSetDefaults(&kRoomestTable, ps, iFrameshift, fSampleRate);
     ps->eMappingSwitch = 1;
-    ps->iFftSize = iFftSize;
-    ps->iNumBins = iFftSize / 2 + 1;
     ps->iNumLsp = iNumLsp;
     ps->iNumSub = iNumSub;
     ps->iNumMic = iNumMic;
