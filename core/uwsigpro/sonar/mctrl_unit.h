@@ -59,6 +59,24 @@ typedef struct tTovixAlgCoreSonarMctrlGeometry
     T_INT iMapNumElevation;
 } tTovixAlgCoreSonarMctrlGeometry;
 
+// The map geometry and the prediction sizes the unit hands down to its
+// extraction, and the extraction to its prediction: each of the three keeps
+// them in fields of these names.
+template <typename T>
+inline void TovixAlgCoreSonarMctrlKeepPredictionSetup(T* ps, const tTovixAlgCoreSonarMctrlGeometry& sGeo,
+                                                      T_INT iStateDim, T_INT iMeasDim, T_INT iNumPredictionLines,
+                                                      T_INT iNumPredictionPoints, T_FLOAT fPredictionTimeStep,
+                                                      T_FLOAT fPredictionHalfAngle)
+{
+    ps->sGeo = sGeo;
+    ps->iStateDim = iStateDim;
+    ps->iMeasDim = iMeasDim;
+    ps->iNumPredictionLines = iNumPredictionLines;
+    ps->iNumPredictionPoints = iNumPredictionPoints;
+    ps->fPredictionTimeStep = fPredictionTimeStep;
+    ps->fPredictionHalfAngle = fPredictionHalfAngle;
+}
+
 // ------------------------------------------------------------ prediction
 // One track's prediction ("psPredList").  Entries of the pool in chain
 // order are those with iTrackId != 0.
