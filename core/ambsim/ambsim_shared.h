@@ -79,6 +79,28 @@ inline bool TovixAlgCoreAmbsimSizesValid(T_INT iFrameshift, T_FLOAT fSampleRate,
            iNumLsp >= iNumSub;
 }
 
+// The start of the Init of one of the calibration's modules: the sizes
+// checked, the key prefix (the parent's prefix and the key) made in
+// acPrefix [TOVIX_AMBSIM_PREFIX_SIZE], the module created under its key with
+// its FFT sizes and its table's defaults.  Null when the sizes do not fit or
+// the module cannot be created.
+template <typename T>
+T* TovixAlgCoreAmbsimCalibModuleCreate(const tTovixAlgCoreModuleType* psType, const tTovixAlgCoreParamTable* psTable,
+                                       tTovixAlgCoreMemManagement* psMemParent,
+                                       tTovixAlgCoreProfiler* psProfilerParent, const char* pcKey,
+                                       const char* pcPrefix, char* acPrefix, T_INT iFrameshift, T_FLOAT fSampleRate,
+                                       T_INT iFftSize, T_INT iNumMic, T_INT iNumLsp, T_INT iNumSub)
+{
+    if (!TovixAlgCoreAmbsimSizesValid(iFrameshift, fSampleRate, iFftSize, iNumMic, iNumLsp, iNumSub))
+        return nullptr;
+    TovixAlgCoreAmbsimJoinPrefix(acPrefix, pcPrefix, pcKey);
+    T* ps = TovixAlgCoreAmbsimSpectralCreate<T>(psType, psMemParent, psProfilerParent, iFrameshift, fSampleRate,
+                                                iFftSize, pcKey);
+    if (ps != nullptr)
+        TovixAlgCoreParamTableSetDefaults(psTable, ps, iFrameshift, fSampleRate);
+    return ps;
+}
+
 // The smoothing keys of the signal generation and the equaliser: an order
 // other than 1 or 2 becomes 2, a lin/log switch other than 0 or 1 becomes 0,
 // each with its warning.
