@@ -164,13 +164,11 @@ tTovixAlgCoreAmbsimAmbsig* TovixAlgCoreAmbsimAmbsigInit(tTovixAlgCoreMemManageme
         return nullptr;
     char acPrefix[TOVIX_AMBSIM_PREFIX_SIZE];
     TovixAlgCoreAmbsimJoinPrefix(acPrefix, pcPrefix, pcKey);
-    tAmbsig* ps =
-        TovixAlgCoreModuleCreate<tAmbsig>(&kAmbsigType, psMemParent, psProfilerParent, iFrameshift, fSampleRate, pcKey);
+    tAmbsig* ps = TovixAlgCoreAmbsimSpectralCreate<tAmbsig>(&kAmbsigType, psMemParent, psProfilerParent, iFrameshift,
+                                                            fSampleRate, iFftSize, pcKey);
     if (ps == nullptr)
         return nullptr;
     TovixAlgCoreParamTableSetDefaults(&kAmbsigTable, ps, iFrameshift, fSampleRate);
-    ps->iFftSize = iFftSize;
-    ps->iNumBins = iFftSize / 2 + 1;
     ps->iNumLsp = iNumLsp;
     ps->iNumRef = iNumRef;
     ps->iRefReaderState = TOVIX_AMBSIG_STATE_NONE;

@@ -3,8 +3,39 @@
 // What the ambience simulation's modules share.
 #include <cstdio>
 
+#include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
 #include "core/runtime/message.h"
+#include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+
+// What the modules that work on the spectra of one FFT size hold first, in
+// this order; a module's struct derives from it and adds its own fields.
+typedef struct tTovixAlgCoreAmbsimSpectralHead
+{
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
+    T_INT iFrameshift;
+    T_FLOAT fSampleRate;  // Hz
+    T_INT iFftSize;
+    T_INT iNumBins;       // iFftSize / 2 + 1
+} tTovixAlgCoreAmbsimSpectralHead;
+
+// Creates a module that works on spectra of iFftSize (TovixAlgCoreModuleCreate
+// under the key pcKey) and sets its FFT size and bin count.  Null on failure.
+template <typename T>
+T* TovixAlgCoreAmbsimSpectralCreate(const tTovixAlgCoreModuleType* psType, tTovixAlgCoreMemManagement* psMemParent,
+                                    tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift, T_FLOAT fSampleRate,
+                                    T_INT iFftSize, const char* pcKey)
+{
+    T* ps = TovixAlgCoreModuleCreate<T>(psType, psMemParent, psProfilerParent, iFrameshift, fSampleRate, pcKey);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iFftSize = iFftSize;
+    ps->iNumBins = iFftSize / 2 + 1;
+    return ps;
+}
 
 // Filter types of the filterbanks' emphasis sections (the biquad's table).
 enum
@@ -46,6 +77,28 @@ inline bool TovixAlgCoreAmbsimSizesValid(T_INT iFrameshift, T_FLOAT fSampleRate,
 {
     return iFrameshift >= 1 && iFftSize >= iFrameshift && fSampleRate > 0.0f && iNumMic >= 0 && iNumSub >= 0 &&
            iNumLsp >= iNumSub;
+}
+
+// The start of the Init of one of the calibration's modules: the sizes
+// checked, the key prefix (the parent's prefix and the key) made in
+// acPrefix [TOVIX_AMBSIM_PREFIX_SIZE], the module created under its key with
+// its FFT sizes and its table's defaults.  Null when the sizes do not fit or
+// the module cannot be created.
+template <typename T>
+T* TovixAlgCoreAmbsimCalibModuleCreate(const tTovixAlgCoreModuleType* psType, const tTovixAlgCoreParamTable* psTable,
+                                       tTovixAlgCoreMemManagement* psMemParent,
+                                       tTovixAlgCoreProfiler* psProfilerParent, const char* pcKey,
+                                       const char* pcPrefix, char* acPrefix, T_INT iFrameshift, T_FLOAT fSampleRate,
+                                       T_INT iFftSize, T_INT iNumMic, T_INT iNumLsp, T_INT iNumSub)
+{
+    if (!TovixAlgCoreAmbsimSizesValid(iFrameshift, fSampleRate, iFftSize, iNumMic, iNumLsp, iNumSub))
+        return nullptr;
+    TovixAlgCoreAmbsimJoinPrefix(acPrefix, pcPrefix, pcKey);
+    T* ps = TovixAlgCoreAmbsimSpectralCreate<T>(psType, psMemParent, psProfilerParent, iFrameshift, fSampleRate,
+                                                iFftSize, pcKey);
+    if (ps != nullptr)
+        TovixAlgCoreParamTableSetDefaults(psTable, ps, iFrameshift, fSampleRate);
+    return ps;
 }
 
 // The smoothing keys of the signal generation and the equaliser: an order

@@ -105,17 +105,14 @@ tTovixAlgCoreAmbsimCalib* TovixAlgCoreAmbsimCalibInit(tTovixAlgCoreMemManagement
                                                       T_INT iNumMic, T_INT iNumRef, T_INT iNumLsp, T_INT iNumSub)
 {
     (void)pcDescription;
-    if (!TovixAlgCoreAmbsimSizesValid(iFrameshift, fSampleRate, iFftSize, iNumMic, iNumLsp, iNumSub) || iNumRef < 0)
+    if (iNumRef < 0)
         return nullptr;
     char acPrefix[TOVIX_AMBSIM_PREFIX_SIZE];
-    TovixAlgCoreAmbsimJoinPrefix(acPrefix, pcPrefix, pcKey);
-    tCalib* ps =
-        TovixAlgCoreModuleCreate<tCalib>(&kCalibType, psMemParent, psProfilerParent, iFrameshift, fSampleRate, pcKey);
+    tCalib* ps = TovixAlgCoreAmbsimCalibModuleCreate<tCalib>(&kCalibType, &kCalibTable, psMemParent, psProfilerParent,
+                                                             pcKey, pcPrefix, acPrefix, iFrameshift, fSampleRate,
+                                                             iFftSize, iNumMic, iNumLsp, iNumSub);
     if (ps == nullptr)
         return nullptr;
-    TovixAlgCoreParamTableSetDefaults(&kCalibTable, ps, iFrameshift, fSampleRate);
-    ps->iFftSize = iFftSize;
-    ps->iNumBins = iFftSize / 2 + 1;
     ps->iNumRef = iNumRef;
     ps->iNumLsp = iNumLsp;
     ps->iNumSub = iNumSub;

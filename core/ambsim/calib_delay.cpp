@@ -111,17 +111,14 @@ tTovixAlgCoreAmbsimCalibDelay* TovixAlgCoreAmbsimCalibDelayInit(tTovixAlgCoreMem
                                                                 T_INT iNumSub)
 {
     (void)pcDescription;
-    if (!TovixAlgCoreAmbsimSizesValid(iFrameshift, fSampleRate, iFftSize, iNumMic, iNumLsp, iNumSub) || iNumRef < 0)
+    if (iNumRef < 0)
         return nullptr;
     char acPrefix[TOVIX_AMBSIM_PREFIX_SIZE];
-    TovixAlgCoreAmbsimJoinPrefix(acPrefix, pcPrefix, pcKey);
-    tDelay* ps =
-        TovixAlgCoreModuleCreate<tDelay>(&kDelayType, psMemParent, psProfilerParent, iFrameshift, fSampleRate, pcKey);
+    tDelay* ps = TovixAlgCoreAmbsimCalibModuleCreate<tDelay>(&kDelayType, &kDelayTable, psMemParent, psProfilerParent,
+                                                             pcKey, pcPrefix, acPrefix, iFrameshift, fSampleRate,
+                                                             iFftSize, iNumMic, iNumLsp, iNumSub);
     if (ps == nullptr)
         return nullptr;
-    TovixAlgCoreParamTableSetDefaults(&kDelayTable, ps, iFrameshift, fSampleRate);
-    ps->iFftSize = iFftSize;
-    ps->iNumBins = iFftSize / 2 + 1;
     ps->iNumLsp = iNumLsp;
     ps->iNumMic = iNumMic;
     ps->iNumRef = iNumRef;

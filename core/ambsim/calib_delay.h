@@ -21,6 +21,7 @@
 // publishes it with a sequentially consistent store of bActive, which the
 // processing thread loads before it runs the module.  Process allocates,
 // locks and logs nothing.
+#include "core/ambsim/ambsim_shared.h"
 #include "core/pal/random_fast.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
@@ -28,15 +29,8 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
-typedef struct tTovixAlgCoreAmbsimCalibDelay
+typedef struct tTovixAlgCoreAmbsimCalibDelay : tTovixAlgCoreAmbsimSpectralHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFrameshift;
-    T_FLOAT fSampleRate;
-    T_INT iFftSize;
-    T_INT iNumBins;
     T_INT iNumLsp;
     T_INT iNumMic;
     T_INT iNumRef;

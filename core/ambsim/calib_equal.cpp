@@ -207,17 +207,12 @@ tTovixAlgCoreAmbsimCalibEqual* TovixAlgCoreAmbsimCalibEqualInit(tTovixAlgCoreMem
                                                                 T_INT iNumMic, T_INT iNumLsp, T_INT iNumSub)
 {
     (void)pcDescription;
-    if (!TovixAlgCoreAmbsimSizesValid(iFrameshift, fSampleRate, iFftSize, iNumMic, iNumLsp, iNumSub))
-        return nullptr;
     char acPrefix[TOVIX_AMBSIM_PREFIX_SIZE];
-    TovixAlgCoreAmbsimJoinPrefix(acPrefix, pcPrefix, pcKey);
-    tEqual* ps =
-        TovixAlgCoreModuleCreate<tEqual>(&kEqualType, psMemParent, psProfilerParent, iFrameshift, fSampleRate, pcKey);
+    tEqual* ps = TovixAlgCoreAmbsimCalibModuleCreate<tEqual>(&kEqualType, &kEqualTable, psMemParent, psProfilerParent,
+                                                             pcKey, pcPrefix, acPrefix, iFrameshift, fSampleRate,
+                                                             iFftSize, iNumMic, iNumLsp, iNumSub);
     if (ps == nullptr)
         return nullptr;
-    TovixAlgCoreParamTableSetDefaults(&kEqualTable, ps, iFrameshift, fSampleRate);
-    ps->iFftSize = iFftSize;
-    ps->iNumBins = iFftSize / 2 + 1;
     ps->iNumLsp = iNumLsp - iNumSub;
     ps->iNumMic = iNumMic;
     if (psList != nullptr)

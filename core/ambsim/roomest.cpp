@@ -196,18 +196,14 @@ tTovixAlgCoreAmbsimRoomest* TovixAlgCoreAmbsimRoomestInit(tTovixAlgCoreMemManage
                                                           T_INT iNumMic, T_INT iNumLsp, T_INT iNumSub)
 {
     (void)pcDescription;
-    if (!TovixAlgCoreAmbsimSizesValid(iFrameshift, fSampleRate, iFftSize, iNumMic, iNumLsp, iNumSub))
-        return nullptr;
     char acPrefix[TOVIX_AMBSIM_PREFIX_SIZE];
-    TovixAlgCoreAmbsimJoinPrefix(acPrefix, pcPrefix, pcKey);
-    tRoomest* ps = TovixAlgCoreModuleCreate<tRoomest>(&kRoomestType, psMemParent, psProfilerParent, iFrameshift,
-                                                      fSampleRate, pcKey);
+    tRoomest* ps = TovixAlgCoreAmbsimCalibModuleCreate<tRoomest>(&kRoomestType, &kRoomestTable, psMemParent,
+                                                                 psProfilerParent, pcKey, pcPrefix, acPrefix,
+                                                                 iFrameshift, fSampleRate, iFftSize, iNumMic, iNumLsp,
+                                                                 iNumSub);
     if (ps == nullptr)
         return nullptr;
-    TovixAlgCoreParamTableSetDefaults(&kRoomestTable, ps, iFrameshift, fSampleRate);
     ps->eMappingSwitch = 1;
-    ps->iFftSize = iFftSize;
-    ps->iNumBins = iFftSize / 2 + 1;
     ps->iNumLsp = iNumLsp;
     ps->iNumSub = iNumSub;
     ps->iNumMic = iNumMic;

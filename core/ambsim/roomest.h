@@ -19,6 +19,7 @@
 // which no longer change once the done flag is set; it publishes its arrays
 // before it stores bResultsReady (sequentially consistent) and calls the
 // handler.  Reset and Free wait for a pending result job.
+#include "core/ambsim/ambsim_shared.h"
 #include "core/common/nlms.h"
 #include "core/pal/fft.h"
 #include "core/pal/random_fast.h"
@@ -32,15 +33,9 @@
 // Completion handler: (user data, the job's integer argument).
 typedef void (*TovixAlgCoreAmbsimRoomestDoneCallback)(void* pvData, int iArgument);
 
-typedef struct tTovixAlgCoreAmbsimRoomest
+typedef struct tTovixAlgCoreAmbsimRoomest : tTovixAlgCoreAmbsimSpectralHead
 {
-    T_BOOL bActive;                       // cleared when the measurement ends
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFrameshift;
-    T_FLOAT fSampleRate;
-    T_INT iFftSize;
-    T_INT iNumBins;
+    // bActive: cleared when the measurement ends
     T_INT iNumLsp;
     T_INT iNumSub;                        // the first iNumLsp - iNumSub channels are measured
     T_INT iNumMic;

@@ -132,12 +132,10 @@ tTovixAlgCoreAmbsimSiggenNoisegen* TovixAlgCoreAmbsimSiggenNoisegenInit(
     (void)pcLongName;
     if (!siggenSizesValid(iFrameshift, iFftSize, iNumAuxLspOut, 0))
         return nullptr;
-    tNoisegen* ps = TovixAlgCoreModuleCreate<tNoisegen>(&kNoisegenType, psMemParent, psProfilerParent, iFrameshift,
-                                                        fSampleRate, pcKey);
+    tNoisegen* ps = TovixAlgCoreAmbsimSpectralCreate<tNoisegen>(&kNoisegenType, psMemParent, psProfilerParent,
+                                                                iFrameshift, fSampleRate, iFftSize, pcKey);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftSize = iFftSize;
-    ps->iNumBins = iFftSize / 2 + 1;
     ps->iNumAuxLspOut = iNumAuxLspOut;
     TovixPalRngSeed(&ps->sRng, TovixPalRngNextSeed());
     char acPrefix[TOVIX_AMBSIM_PREFIX_SIZE];
@@ -193,12 +191,10 @@ tTovixAlgCoreAmbsimSiggenSubgain* TovixAlgCoreAmbsimSiggenSubgainInit(
     TovixAlgCoreMessage("Init: Algcore.Ambsim.Siggen.Subgain", TOVIX_MESSAGE_DEBUG);
     if (!siggenSizesValid(iFrameshift, iFftSize, iNumAuxMicIn, iNumAuxLspOut))
         return nullptr;
-    tSubgain* ps = TovixAlgCoreModuleCreate<tSubgain>(&kSubgainType, psMemParent, psProfilerParent, iFrameshift,
-                                                      fSampleRate, pcKey);
+    tSubgain* ps = TovixAlgCoreAmbsimSpectralCreate<tSubgain>(&kSubgainType, psMemParent, psProfilerParent, iFrameshift,
+                                                              fSampleRate, iFftSize, pcKey);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftSize = iFftSize;
-    ps->iNumBins = iFftSize / 2 + 1;
     ps->iNumAuxMicIn = iNumAuxMicIn;
     ps->iNumAuxLspOut = iNumAuxLspOut;
     TovixAlgCoreParamTableSetDefaults(&kSubgainTable, ps, iFrameshift, fSampleRate);
@@ -300,12 +296,10 @@ tTovixAlgCoreAmbsimSiggen* TovixAlgCoreAmbsimSiggenInit(tTovixAlgCoreMemManageme
     TovixAlgCoreMessage("Initialize signal generation...", TOVIX_MESSAGE_DEBUG);
     if (!siggenSizesValid(iFrameshift, iFftSize, iNumAuxLspOut, iNumAuxMicIn))
         return nullptr;
-    tSiggen* ps =
-        TovixAlgCoreModuleCreate<tSiggen>(&kSiggenType, psMemParent, psProfilerParent, iFrameshift, fSampleRate, pcKey);
+    tSiggen* ps = TovixAlgCoreAmbsimSpectralCreate<tSiggen>(&kSiggenType, psMemParent, psProfilerParent, iFrameshift,
+                                                            fSampleRate, iFftSize, pcKey);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftSize = iFftSize;
-    ps->iNumBins = iFftSize / 2 + 1;
     ps->iNumAuxLspOut = iNumAuxLspOut;
     ps->iNumAuxMicIn = iNumAuxMicIn;
     TovixAlgCoreParamTableSetDefaults(&kSiggenTable, ps, iFrameshift, fSampleRate);

@@ -162,12 +162,10 @@ tTovixAlgCoreAmbsimSigsplit* TovixAlgCoreAmbsimSigsplitInit(tTovixAlgCoreMemMana
     if (iFrameshift < 1 || iFftSize < 2 || fSampleRate <= 0.0f || iNumAuxLspOut < 0 || iNumAuxSubOut < 0 ||
         iNumAuxSubOut > iNumAuxLspOut)
         return nullptr;
-    tSplit* ps = TovixAlgCoreModuleCreate<tSplit>(&kSigsplitType, psMemParent, psProfilerParent, iFrameshift,
-                                                  fSampleRate, pcKey);
+    tSplit* ps = TovixAlgCoreAmbsimSpectralCreate<tSplit>(&kSigsplitType, psMemParent, psProfilerParent, iFrameshift,
+                                                          fSampleRate, iFftSize, pcKey);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftSize = iFftSize;
-    ps->iNumBins = iFftSize / 2 + 1;
     ps->iNumAuxLspOut = iNumAuxLspOut;
     ps->iNumAuxSubOut = iNumAuxSubOut;
     TovixAlgCoreParamTableSetDefaults(&kSigsplitTable, ps, iFrameshift, fSampleRate);

@@ -11,21 +11,15 @@
 // "fLspMinFreq", "fLspMaxFreq", "fFiltCutOffLspFreq", "fFiltCutOffSubFreq"
 // (Hz).  The weights are computed once at init.  Process allocates, locks
 // and logs nothing.
+#include "core/ambsim/ambsim_shared.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
-typedef struct tTovixAlgCoreAmbsimSigsplit
+typedef struct tTovixAlgCoreAmbsimSigsplit : tTovixAlgCoreAmbsimSpectralHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFrameshift;
-    T_FLOAT fSampleRate;                  // Hz
-    T_INT iFftSize;
-    T_INT iNumBins;
     T_INT iNumAuxLspOut;                  // all loudspeaker rows, subwoofers included
     T_INT iNumAuxSubOut;                  // the last rows are subwoofers
     T_FLOAT fLspMinFreq;                  // Hz

@@ -13,6 +13,7 @@
 // sources' cosines and sines are taken once per frame.  Process allocates,
 // locks and logs nothing.  The renderer's bActive is written by the tab
 // (relaxed atomic, read once per frame).
+#include "core/ambsim/ambsim_shared.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
@@ -21,15 +22,8 @@
 
 enum { TOVIX_AMBISONICS_BFORMAT_ROWS = 16 };
 
-typedef struct tTovixAlgCoreAmbsimAmbisonics
+typedef struct tTovixAlgCoreAmbsimAmbisonics : tTovixAlgCoreAmbsimSpectralHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFrameshift;
-    T_FLOAT fSampleRate;
-    T_INT iFftSize;
-    T_INT iNumBins;
     T_INT iNumVsources;
     T_INT iNumAuxLspOut;
     tTovixAlgCoreComplex** ppcBformat;    // [16][iNumBins]; rows 0, 1, 2: W, C, S

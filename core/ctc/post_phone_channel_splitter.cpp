@@ -73,14 +73,11 @@ tTovixAlgCoreCtcPostPhoneChannelSplitter* TovixAlgCoreCtcPostPhoneChannelSplitte
                             TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    tPhone* ps = TovixAlgCoreModuleCreate<tPhone>(&kPostPhoneChannelSplitterType, psMemParent, psProfilerParent,
-                                                  iFrameshift, fSampleRate);
+    tPhone* ps = TovixAlgCoreCtcSubbandModuleCreate<tPhone>(&kPostPhoneChannelSplitterType, psMemParent,
+                                                            psProfilerParent, iFrameshift, fSampleRate, iFftOrder,
+                                                            iNumChannelsIn, iNumChannelsOut, iNumSubChannelsPerChannel);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftOrder = iFftOrder;
-    ps->iNumChannelsIn = iNumChannelsIn;
-    ps->iNumChannelsOut = iNumChannelsOut;
-    ps->iNumSubChannelsPerChannel = iNumSubChannelsPerChannel;
     ps->fBRefSig = fBRefSig;
     ps->fBSubChannel = fBSubChannel;
     // Values no spectrum holds stay out of every spectrum (the layout check

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/ctc/subband_stage.h"
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/maths.h"
@@ -122,14 +123,11 @@ tTovixAlgCoreCtcPreCombDelayCorrectionSigAlign* TovixAlgCoreCtcPreCombDelayCorre
                              static_cast<double>(fMaxDelayCompensationInMilliSec), kPreSigAlignMaxMemFrames);
         return nullptr;
     }
-    tAlign* ps =
-        TovixAlgCoreModuleCreate<tAlign>(&kPreSigAlignType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tAlign* ps = TovixAlgCoreCtcSubbandModuleCreate<tAlign>(&kPreSigAlignType, psMemParent, psProfilerParent,
+                                                            iFrameshift, fSampleRate, iFftOrder, iNumChannelsIn,
+                                                            iNumChannelsOut, iNumSubChannelsPerChannel);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftOrder = iFftOrder;
-    ps->iNumChannelsIn = iNumChannelsIn;
-    ps->iNumChannelsOut = iNumChannelsOut;
-    ps->iNumSubChannelsPerChannel = iNumSubChannelsPerChannel;
     ps->fDelayMaxInMilliSec = fDelayMaxInMilliSec;
     ps->fMaxDelayCompensationInMilliSec = fMaxDelayCompensationInMilliSec;
     ps->iWriteFrame = 0;

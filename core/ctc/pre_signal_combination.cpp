@@ -1,6 +1,7 @@
 #include "core/ctc/pre_signal_combination.h"
 
 #include "core/ctc/chunk.h"
+#include "core/ctc/subband_stage.h"
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
@@ -69,14 +70,11 @@ tTovixAlgCoreCtcPreCombDelayCorrectionSignalCombination* TovixAlgCoreCtcPreCombD
                              static_cast<int>(iFftOrder / 2 + 1));
         return nullptr;
     }
-    tComb* ps = TovixAlgCoreModuleCreate<tComb>(&kPreSignalCombinationType, psMemParent, psProfilerParent, iFrameshift,
-                                                fSampleRate);
+    tComb* ps = TovixAlgCoreCtcSubbandModuleCreate<tComb>(&kPreSignalCombinationType, psMemParent, psProfilerParent,
+                                                          iFrameshift, fSampleRate, iFftOrder, iNumChannelsIn,
+                                                          iNumChannelsOut, iNumSubChannelsPerChannel);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftOrder = iFftOrder;
-    ps->iNumChannelsIn = iNumChannelsIn;
-    ps->iNumChannelsOut = iNumChannelsOut;
-    ps->iNumSubChannelsPerChannel = iNumSubChannelsPerChannel;
     ps->iBRefSig = iBRefSig;
     ps->iBSubChannel = iBSubChannel;
     ps->iRefSigStartBin = iRefSigStartBin;

@@ -65,6 +65,26 @@ enum tTovixAlgCoreCtcSubbandOtherwise
     TOVIX_CTC_SUBBAND_COPY_FIRST   // the first min(in, out) spectra copied, the others zero
 };
 
+// Creates one of the modules a stage runs on its spectra (a variant, or the
+// alignment before it) and stores the stage's layout in the fields of these
+// names: FFT length, input and output channels, sub-channels per channel.
+// Null on failure.
+template <typename T>
+T* TovixAlgCoreCtcSubbandModuleCreate(const tTovixAlgCoreModuleType* psType, tTovixAlgCoreMemManagement* psMemParent,
+                                      tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift, T_FLOAT fSampleRate,
+                                      T_INT iFftOrder, T_INT iNumChannelsIn, T_INT iNumChannelsOut,
+                                      T_INT iNumSubChannelsPerChannel)
+{
+    T* ps = TovixAlgCoreModuleCreate<T>(psType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iFftOrder = iFftOrder;
+    ps->iNumChannelsIn = iNumChannelsIn;
+    ps->iNumChannelsOut = iNumChannelsOut;
+    ps->iNumSubChannelsPerChannel = iNumSubChannelsPerChannel;
+    return ps;
+}
+
 // A stage described once.
 typedef struct tTovixAlgCoreCtcSubbandRoad
 {

@@ -93,6 +93,16 @@ QVBoxLayout* mctrlSettingsFrame(QWidget* pPage)
     return pColumn;
 }
 
+// The settings frame holding one grid, kept at the top of the frame.
+QGridLayout* mctrlSettingsGrid(QWidget* pPage)
+{
+    QVBoxLayout* pColumn = mctrlSettingsFrame(pPage);
+    QGridLayout* pGrid = new QGridLayout;
+    pColumn->addLayout(pGrid);
+    pColumn->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    return pGrid;
+}
+
 // A spin box with its limits set in the order minimum, maximum, step, value.
 QDoubleSpinBox* mctrlLimitedBox(double dMin, double dMax, double dStep, double dValue, const QString& qSuffix)
 {
@@ -159,10 +169,7 @@ TabAlgStructTovixMainCtrlDecision::TabAlgStructTovixMainCtrlDecision(tTovixAlgCo
       psUwsigpro(ps)
 {
     tTovixAlgCoreSonar* S = mctrlSonar(ps);
-    QVBoxLayout* pColumn = mctrlSettingsFrame(this);
-    QGridLayout* pGrid = new QGridLayout;
-    pColumn->addLayout(pGrid);
-    pColumn->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    QGridLayout* pGrid = mctrlSettingsGrid(this);
     qModeGroup = new QButtonGroup(this);
     static const char* const apcModes[] = {"Fixed volume around maximum", "Automatic volume around maximum",
                                            "Biggest volume around tracks"};
@@ -294,10 +301,7 @@ TabAlgStructTovixMainCtrlExtractionReduction::TabAlgStructTovixMainCtrlExtractio
       psUwsigpro(ps)
 {
     tTovixAlgCoreSonar* S = mctrlSonar(ps);
-    QVBoxLayout* pColumn = mctrlSettingsFrame(this);
-    QGridLayout* pGrid = new QGridLayout;
-    pColumn->addLayout(pGrid);
-    pColumn->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    QGridLayout* pGrid = mctrlSettingsGrid(this);
     qWeighting = mctrlLimitedBox(0, 1, 0.01, S->fWeightingOfReductionModule, QString());
     qModeGroup = new QButtonGroup(this);
     static const char* const apcModes[] = {"Manual(user defined error corvariance)",

@@ -131,8 +131,7 @@ tTovixAlgCoreSyssimSonarChannelSim* TovixAlgCoreSyssimSonarChannelSimInit(
     if (ps == nullptr)
         return nullptr;
     char pcPrefix[TOVIX_TEXT_SIZE];
-    std::snprintf(pcPrefix, sizeof(pcPrefix), "%s%s", pcParentPrefix != nullptr ? pcParentPrefix : "",
-                  pcKey != nullptr ? pcKey : "");
+    TovixAlgCoreSyssimSonarJoinPrefix(pcPrefix, sizeof(pcPrefix), pcParentPrefix, pcKey);
     TovixAlgCoreParamTableSetDefaults(&kTable, ps, iFrameshift, fSampleRate);
     ps->psEnvironment = psEnvironment;
     ps->psSystem = psSystem;

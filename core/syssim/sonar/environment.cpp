@@ -517,8 +517,7 @@ tTovixAlgCoreSyssimSonarEnvironment* TovixAlgCoreSyssimSonarEnvironmentInit(
         TovixAlgCoreSyssimSonarEnvironmentFree(ps);
         return nullptr;
     }
-    std::snprintf(ps->pcPrefix, TOVIX_TEXT_SIZE, "%s%s", pcParentPrefix != nullptr ? pcParentPrefix : "",
-                  pcKey != nullptr ? pcKey : "");
+    TovixAlgCoreSyssimSonarJoinPrefix(ps->pcPrefix, TOVIX_TEXT_SIZE, pcParentPrefix, pcKey);
     setDefaults(ps);
     if (psConfig != nullptr)
         readConfig(ps, psConfig);

@@ -5,6 +5,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/syssim/sonar/sonar_alloc.h"
 
 #include <cmath>
 #include <cstdio>
@@ -70,8 +71,7 @@ tSide* sideInit(const tTovixAlgCoreModuleType* psType, const tTovixAlgCoreParamT
     if (ps == nullptr)
         return nullptr;
     char pcPrefix[TOVIX_TEXT_SIZE];
-    std::snprintf(pcPrefix, sizeof(pcPrefix), "%s%s", pcParentPrefix != nullptr ? pcParentPrefix : "",
-                  pcKey != nullptr ? pcKey : "");
+    TovixAlgCoreSyssimSonarJoinPrefix(pcPrefix, sizeof(pcPrefix), pcParentPrefix, pcKey);
     TovixAlgCoreParamTableSetDefaults(psTable, ps, iFrameshift, fSampleRate);
     ps->iFftOrder = iFftOrder;
     ps->iNumBins = iFftOrder / 2 + 1;
@@ -199,8 +199,7 @@ tTovixAlgCoreSyssimSonarHardwareSim* TovixAlgCoreSyssimSonarHardwareSimInit(
     if (ps == nullptr)
         return nullptr;
     char pcPrefix[TOVIX_TEXT_SIZE];
-    std::snprintf(pcPrefix, sizeof(pcPrefix), "%s%s", pcParentPrefix != nullptr ? pcParentPrefix : "",
-                  pcKey != nullptr ? pcKey : "");
+    TovixAlgCoreSyssimSonarJoinPrefix(pcPrefix, sizeof(pcPrefix), pcParentPrefix, pcKey);
     TovixAlgCoreParamTableSetDefaults(&kHwTable, ps, iFrameshift, fSampleRate);
     if (psConfig != nullptr)
         TovixAlgCoreParamTableRead(&kHwTable, ps, pcPrefix, psConfig, iFrameshift, fSampleRate);

@@ -23,17 +23,13 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/syssim/sonar/sonar_head.h"
 #include "core/syssim/sonar/system.h"
 
 // One side's amplifier and converter settings (both sides share the layout).
-typedef struct tTovixAlgCoreSyssimSonarDryToWet
+typedef struct tTovixAlgCoreSyssimSonarDryToWet : tTovixAlgCoreSyssimSonarHead
 {
-    T_BOOL bActive;  // "Active"; read, not consulted by the processing
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFrameshift;
-    T_FLOAT fSampleRate;  // Hz
-    T_INT iFftOrder;  // FFT length
+    // bActive: "Active"; read, not consulted by the processing
     T_INT iNumBins;  // iFftOrder / 2 + 1
     T_FLOAT fBinWidth;  // Hz
     T_INT iNumChannels;
@@ -51,14 +47,8 @@ enum
     TOVIX_SONAR_HARDWARE_DRY_TO_WET = 1
 };
 
-typedef struct tTovixAlgCoreSyssimSonarHardwareSim
+typedef struct tTovixAlgCoreSyssimSonarHardwareSim : tTovixAlgCoreSyssimSonarHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFrameshift;
-    T_FLOAT fSampleRate;
-    T_INT iFftOrder;
     T_INT iNumBins;
     T_INT iNumChannels;  // hydrophones (wet to dry) or projectors (dry to wet)
     T_INT iHardwareSimMode;  // TOVIX_SONAR_HARDWARE_*

@@ -8,6 +8,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/syssim/sonar/sonar_alloc.h"
 
 #include <cmath>
 #include <cstdio>
@@ -133,11 +134,6 @@ int handOverMsd(tSource* ps)
     return 0;
 }
 
-void composePrefix(char* pcOut, size_t iSize, const char* pcParentPrefix, const char* pcKey)
-{
-    std::snprintf(pcOut, iSize, "%s%s", pcParentPrefix != nullptr ? pcParentPrefix : "", pcKey != nullptr ? pcKey : "");
-}
-
 T_INT numBins(T_INT iFftOrder)
 {
     return static_cast<T_INT>(std::ceil(static_cast<double>(iFftOrder) * 0.5 + 1.0));
@@ -166,7 +162,7 @@ tSource* sourceInit(const tTovixAlgCoreModuleType* psType, tTovixAlgCoreMemManag
     if (ps == nullptr)
         return nullptr;
     char pcPrefix[TOVIX_TEXT_SIZE];
-    composePrefix(pcPrefix, sizeof(pcPrefix), pcParentPrefix, pcKey);
+    TovixAlgCoreSyssimSonarJoinPrefix(pcPrefix, sizeof(pcPrefix), pcParentPrefix, pcKey);
     TovixAlgCoreParamTableSetDefaults(&kSourceTable, ps, iFrameshift, fSampleRate);
     ps->iNumHydrophones = iNumChannels;
     ps->fFrequencyResolution = fSampleRate / static_cast<T_FLOAT>(iFftOrder);
@@ -436,7 +432,7 @@ tTovixAlgCoreSyssimSonarSpatialCorrelation* TovixAlgCoreSyssimSonarSpatialCorrel
     if (ps == nullptr)
         return nullptr;
     char pcPrefix[TOVIX_TEXT_SIZE];
-    composePrefix(pcPrefix, sizeof(pcPrefix), pcParentPrefix, pcKey);
+    TovixAlgCoreSyssimSonarJoinPrefix(pcPrefix, sizeof(pcPrefix), pcParentPrefix, pcKey);
     TovixAlgCoreParamTableSetDefaults(&kCorrTable, ps, iFrameshift, fSampleRate);
     ps->iNumHydrophones = iNumChannels;
     ps->fFrequencyResolution = fSampleRate / static_cast<T_FLOAT>(iFftOrder);
@@ -549,7 +545,7 @@ tTovixAlgCoreSyssimSonarNoiseGen* TovixAlgCoreSyssimSonarNoiseGenInit(
     if (ps == nullptr)
         return nullptr;
     char pcPrefix[TOVIX_TEXT_SIZE];
-    composePrefix(pcPrefix, sizeof(pcPrefix), pcParentPrefix, pcKey);
+    TovixAlgCoreSyssimSonarJoinPrefix(pcPrefix, sizeof(pcPrefix), pcParentPrefix, pcKey);
     TovixAlgCoreParamTableSetDefaults(&kGenTable, ps, iFrameshift, fSampleRate);
     ps->bShippingnoiseEnabled = ps->bThermalnoiseEnabled = ps->bTurbulencenoiseEnabled = ps->bWindnoiseEnabled = 1;
     ps->bSpatialCorrelationEnabled = 1;

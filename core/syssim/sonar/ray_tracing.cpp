@@ -486,7 +486,7 @@ tTovixAlgCoreSyssimSonarRayTracing* TovixAlgCoreSyssimSonarRayTracingInit(
     if (ps == nullptr)
         return nullptr;
     char p[TOVIX_TEXT_SIZE];
-    std::snprintf(p, sizeof(p), "%s%s", pcParentPrefix != nullptr ? pcParentPrefix : "", pcKey != nullptr ? pcKey : "");
+    TovixAlgCoreSyssimSonarJoinPrefix(p, sizeof(p), pcParentPrefix, pcKey);
     ps->psEnvironment = psEnvironment;
     ps->bActive = 1;
     ps->iNumTrans = iNumTrans;

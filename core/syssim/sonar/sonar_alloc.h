@@ -2,10 +2,21 @@
 #define TOVIX_CORE_SYSSIM_SONAR_SONAR_ALLOC_H
 // Typed allocation of the sea's arrays through the memory manager, sized by
 // their element type; a free of a null pointer does nothing and every free
-// leaves the pointer null, so a failed init frees whatever it got.
+// leaves the pointer null, so a failed init frees whatever it got.  Also
+// the key prefix each sea module reads its keys behind.
+#include <cstddef>
+#include <cstdio>
+
 #include "core/runtime/memman.h"
 #include "core/runtime/module.h"
 #include "core/runtime/types.h"
+
+// The key prefix of a module: its parent's prefix followed directly by its
+// key ("SonarSim" + "Env"); null parts count as empty.
+inline void TovixAlgCoreSyssimSonarJoinPrefix(char* pcOut, size_t iSize, const char* pcParentPrefix, const char* pcKey)
+{
+    std::snprintf(pcOut, iSize, "%s%s", pcParentPrefix != nullptr ? pcParentPrefix : "", pcKey != nullptr ? pcKey : "");
+}
 
 namespace tovix_sonar_sim
 {

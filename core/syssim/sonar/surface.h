@@ -38,6 +38,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/syssim/sonar/sonar_head.h"
 
 struct tTovixAlgCoreSyssimSonarEnvironment;
 
@@ -48,14 +49,8 @@ enum
     TOVIX_SONAR_SURFACE_ALIGN_PAD = 8  // complex values: room for a 64-byte aligned start
 };
 
-typedef struct tTovixAlgCoreSyssimSonarSurface
+typedef struct tTovixAlgCoreSyssimSonarSurface : tTovixAlgCoreSyssimSonarHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFrameshift;
-    T_FLOAT fSampleRate;  // Hz
-    T_INT iFftOrder;  // FFT length N of the sonar simulation
     T_FLOAT fFramePeriod;  // s
     T_INT iNumPlotSlots;  // frames of one impulse-response length
     T_INT iFrameCounter;  // frames since init or reset

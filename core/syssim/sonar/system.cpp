@@ -215,8 +215,7 @@ tTovixAlgCoreSyssimSonarSystem* TovixAlgCoreSyssimSonarSystemInit(
     ps->iNumProjectors = iNumProjectors;
     ps->iNumHydrophones = iNumHydrophones;
     char pcPrefix[TOVIX_TEXT_SIZE];
-    std::snprintf(pcPrefix, sizeof(pcPrefix), "%s%s", pcParentPrefix != nullptr ? pcParentPrefix : "",
-                  pcKey != nullptr ? pcKey : "");
+    TovixAlgCoreSyssimSonarJoinPrefix(pcPrefix, sizeof(pcPrefix), pcParentPrefix, pcKey);
     int iFail = 0;
     if (iNumProjectors > 0)
         iFail |= alloc2D(&ps->ppfTxArrayPos, iNumProjectors, 3, "ppfTxArrayPos", psMem);

@@ -10,6 +10,7 @@
 #include "core/runtime/param_table.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/syssim/sonar/sonar_head.h"
 
 #include <cstdio>
 
@@ -19,14 +20,8 @@ enum
     TOVIX_SONAR_MAX_SENSITIVITY_FFT = 65536
 };
 
-typedef struct tTovixAlgCoreSyssimSonarSystem
+typedef struct tTovixAlgCoreSyssimSonarSystem : tTovixAlgCoreSyssimSonarHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFrameshift;
-    T_FLOAT fSampleRate;  // Hz
-    T_INT iFftOrder;  // FFT length
     T_INT iNumBins;  // iFftOrder / 2 + 1
     T_INT iNumProjectors;
     T_INT iNumHydrophones;

@@ -173,8 +173,7 @@ tTovixAlgCoreSyssimSonarTarget* TovixAlgCoreSyssimSonarTargetInit(
     if (ps == nullptr)
         return nullptr;
     char pcFullPrefix[TOVIX_TEXT_SIZE];
-    std::snprintf(pcFullPrefix, sizeof(pcFullPrefix), "%s%s", pcPrefix != nullptr ? pcPrefix : "",
-                  pcKey != nullptr ? pcKey : "");
+    TovixAlgCoreSyssimSonarJoinPrefix(pcFullPrefix, sizeof(pcFullPrefix), pcPrefix, pcKey);
     ps->iNumberOfTargets = iNumberOfTargets;
     ps->iTargetIndex = iIndex;
     ps->fCurrentVelocity = kDefaultVelocity;

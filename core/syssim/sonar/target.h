@@ -15,6 +15,7 @@
 #include "core/runtime/param_table.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/syssim/sonar/sonar_head.h"
 
 struct tTovixAlgCoreSyssimSonarEnvironment;
 
@@ -32,14 +33,8 @@ enum TovixSyssimSonarLoopType
     TOVIX_SONAR_LOOP_INF_BW = 2   // back and forth
 };
 
-typedef struct tTovixAlgCoreSyssimSonarTarget
+typedef struct tTovixAlgCoreSyssimSonarTarget : tTovixAlgCoreSyssimSonarHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFrameshift;
-    T_FLOAT fSampleRate;  // Hz
-    T_INT iFftOrder;
     T_INT iNumberOfTargets;  // targets when this one was made (its start position)
     T_INT iTargetIndex;  // place in the environment's ppsTargets
     T_FLOAT fCurrentVelocity;  // m/s

@@ -42,6 +42,28 @@ const tTovixAlgCoreParam kUwdActivationParams[] = {
 const tTovixAlgCoreParamTable kUwdActivationTable =
     TOVIX_PARAM_TABLE("Underwater data communication switch", kUwdActivationParams);
 
+
+// The node and its speech communication both keep the four channel counts
+// and the FFT length they are made with, and start from their table's
+// defaults.
+template <typename T>
+T* createWithChannels(const tTovixAlgCoreModuleType* psType, const tTovixAlgCoreParamTable* psTable,
+                      tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+                      T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumMicChannels, T_INT iNumHydChannels,
+                      T_INT iNumProjChannels, T_INT iNumLspChannels, T_INT iFftSize)
+{
+    T* ps = TovixAlgCoreModuleCreate<T>(psType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iNumMicChannels = iNumMicChannels;
+    ps->iNumHydChannels = iNumHydChannels;
+    ps->iNumProjChannels = iNumProjChannels;
+    ps->iNumLspChannels = iNumLspChannels;
+    ps->iFftSize = iFftSize;
+    TovixAlgCoreParamTableSetDefaults(psTable, ps, iFrameshift, fSampleRate);
+    return ps;
+}
+
 }  // namespace
 
 const tTovixAlgCoreParamTable* TovixAlgCoreUnderwaterCommunicationTable()
@@ -67,16 +89,11 @@ tUwcSpeech* TovixAlgCoreUwcSpeechCommInit(tTovixAlgCoreMemManagement* psMemParen
                                           T_INT iNumHydChannels, T_INT iNumProjChannels, T_INT iNumLspChannels,
                                           T_INT iFftSize)
 {
-    tUwcSpeech* ps =
-        TovixAlgCoreModuleCreate<tUwcSpeech>(&kSpeechType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tUwcSpeech* ps = createWithChannels<tUwcSpeech>(&kSpeechType, &kSpeechTable, psMemParent, psProfilerParent,
+                                                    iFrameshift, fSampleRate, iNumMicChannels, iNumHydChannels,
+                                                    iNumProjChannels, iNumLspChannels, iFftSize);
     if (ps == nullptr)
         return nullptr;
-    ps->iNumMicChannels = iNumMicChannels;
-    ps->iNumHydChannels = iNumHydChannels;
-    ps->iNumProjChannels = iNumProjChannels;
-    ps->iNumLspChannels = iNumLspChannels;
-    ps->iFftSize = iFftSize;
-    TovixAlgCoreParamTableSetDefaults(&kSpeechTable, ps, iFrameshift, fSampleRate);
     if (psList != nullptr)
         TovixAlgCoreParamTableRead(&kSpeechTable, ps, "", psList, iFrameshift, fSampleRate);
     if (ps->bAnalogCommEnabled)
@@ -175,15 +192,10 @@ tUwc* TovixAlgCoreUnderwaterCommunicationInit(tTovixAlgCoreMemManagement* psMemP
     TovixAlgCoreMessage("Initialization of the underwater communication processing module...", TOVIX_MESSAGE_DEBUG);
     if (iFrameshift < 1)
         return nullptr;
-    tUwc* ps = TovixAlgCoreModuleCreate<tUwc>(&kUwcType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tUwc* ps = createWithChannels<tUwc>(&kUwcType, &kUwcTable, psMemParent, psProfilerParent, iFrameshift, fSampleRate,
+                                        iNumMicChannels, iNumHydChannels, iNumProjChannels, iNumLspChannels, iFftSize);
     if (ps == nullptr)
         return nullptr;
-    ps->iNumMicChannels = iNumMicChannels;
-    ps->iNumHydChannels = iNumHydChannels;
-    ps->iNumProjChannels = iNumProjChannels;
-    ps->iNumLspChannels = iNumLspChannels;
-    ps->iFftSize = iFftSize;
-    TovixAlgCoreParamTableSetDefaults(&kUwcTable, ps, iFrameshift, fSampleRate);
     tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kUwcFileName);
     if (psList != nullptr)
     {

@@ -12,15 +12,10 @@
 #include "core/runtime/param_table.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/uwsigpro/communication/underwater_telephony_stage.h"
 
-typedef struct tTovixAlgCoreUnderwaterTelephonyBandpass
+typedef struct tTovixAlgCoreUnderwaterTelephonyBandpass : tTovixAlgCoreUnderwaterTelephonyHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFrameshift;
-    T_FLOAT fSampleRate;
-    T_INT iFftSize;
     T_INT iHighCutOffFrequency;  // Hz
     T_INT iLowCutOffFrequency;   // Hz
     T_INT iHighBin;

@@ -27,17 +27,11 @@
 #include "core/runtime/param_table.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/uwsigpro/communication/underwater_telephony_stage.h"
 
-typedef struct tTovixAlgCoreUnderwaterTelephonyNdgc
+typedef struct tTovixAlgCoreUnderwaterTelephonyNdgc : tTovixAlgCoreUnderwaterTelephonyStage
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFrameshift;
-    T_FLOAT fSampleRate;
-    T_INT iFftSize;
-    T_INT iNumBins;
-    T_INT iNumChannels;           // signal rows
+    // iNumChannels: signal rows
     T_INT iNumNoiseChannels;      // noise rows (microphones)
     T_FLOAT MinimumNoisedB;
     T_FLOAT MaximumNoisedB;
@@ -52,16 +46,9 @@ typedef struct tTovixAlgCoreUnderwaterTelephonyNdgc
     T_FLOAT fNoiseLevelSmootheddB;  // 20 log10 of the smoothed level
 } tTovixAlgCoreUnderwaterTelephonyNdgc;
 
-typedef struct tTovixAlgCoreUnderwaterTelephonyNele
+typedef struct tTovixAlgCoreUnderwaterTelephonyNele : tTovixAlgCoreUnderwaterTelephonyStage
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFrameshift;
-    T_FLOAT fSampleRate;
-    T_INT iFftSize;
-    T_INT iNumBins;
-    T_INT iNumChannels;           // loudspeakers
+    // iNumChannels: loudspeakers
     T_INT iNumMicChannels;
     T_BOOL Automaticgaincontrolenabled;
     T_BOOL Noisedependentgaincontrolenabled;

@@ -23,17 +23,10 @@
 #include "core/runtime/param_table.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/uwsigpro/communication/underwater_telephony_stage.h"
 
-typedef struct tTovixAlgCoreUnderwaterTelephonyNoiseSup
+typedef struct tTovixAlgCoreUnderwaterTelephonyNoiseSup : tTovixAlgCoreUnderwaterTelephonyStage
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFrameshift;
-    T_FLOAT fSampleRate;
-    T_INT iFftSize;
-    T_INT iNumBins;
-    T_INT iNumChannels;
     T_BOOL Noiseestimationenabled;
     T_BOOL WienerFilterenabled;
     T_FLOAT** ppfInputMag;                              // [ch][K], 0.5 after init and reset
@@ -43,16 +36,8 @@ typedef struct tTovixAlgCoreUnderwaterTelephonyNoiseSup
     T_FLOAT fNoisefloordB;                              // "Noisefloor[dB]"
 } tTovixAlgCoreUnderwaterTelephonyNoiseSup;
 
-typedef struct tTovixAlgCoreUnderwaterTelephonySpeechEnh
+typedef struct tTovixAlgCoreUnderwaterTelephonySpeechEnh : tTovixAlgCoreUnderwaterTelephonyStage
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFrameshift;
-    T_FLOAT fSampleRate;
-    T_INT iFftSize;
-    T_INT iNumBins;
-    T_INT iNumChannels;
     T_BOOL Noisesuppressionenabled;
     tTovixAlgCoreComplex** ppcInOut;                    // [ch][K]
     tTovixAlgCoreUnderwaterTelephonyNoiseSup* psNoiseSup;  // null when not enabled

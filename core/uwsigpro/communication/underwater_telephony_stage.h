@@ -12,6 +12,25 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
+// What the bandpass and every spectral stage hold first, in this order; a
+// module's struct derives from it and adds its own fields.
+typedef struct tTovixAlgCoreUnderwaterTelephonyHead
+{
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
+    T_INT iFrameshift;
+    T_FLOAT fSampleRate;
+    T_INT iFftSize;
+} tTovixAlgCoreUnderwaterTelephonyHead;
+
+// What every spectral stage holds first: the head, then its bins and rows.
+typedef struct tTovixAlgCoreUnderwaterTelephonyStage : tTovixAlgCoreUnderwaterTelephonyHead
+{
+    T_INT iNumBins;
+    T_INT iNumChannels;  // rows of the stage's spectra
+} tTovixAlgCoreUnderwaterTelephonyStage;
+
 template <typename T>
 T* TovixAlgCoreUnderwaterTelephonyStageCreate(const tTovixAlgCoreModuleType* psType,
                                               const tTovixAlgCoreParamTable* psTable,

@@ -22,17 +22,10 @@
 #include "core/runtime/param_table.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/uwsigpro/communication/underwater_telephony_stage.h"
 
-typedef struct tTovixAlgCoreUnderwaterTelephonyTalkInt
+typedef struct tTovixAlgCoreUnderwaterTelephonyTalkInt : tTovixAlgCoreUnderwaterTelephonyStage
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFrameshift;
-    T_FLOAT fSampleRate;
-    T_INT iFftSize;
-    T_INT iNumBins;
-    T_INT iNumChannels;
     T_BOOL bPushToTalkPressed;
     T_BOOL Pushtotalkactive;
     T_BOOL Voiceactivitydetectionactive;

@@ -216,13 +216,8 @@ tTovixAlgCoreSonarMainCtrlExtraction* TovixAlgCoreSonarMainCtrlExtractionInit(
     tExt* ps = TovixAlgCoreModuleCreate<tExt>(&kExtType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
     if (ps == nullptr)
         return nullptr;
-    ps->sGeo = *psGeo;
-    ps->iStateDim = iStateDim;
-    ps->iMeasDim = iMeasDim;
-    ps->iNumPredictionLines = iNumPredictionLines;
-    ps->iNumPredictionPoints = iNumPredictionPoints;
-    ps->fPredictionTimeStep = fPredictionTimeStep;
-    ps->fPredictionHalfAngle = fPredictionHalfAngle;
+    TovixAlgCoreSonarMctrlKeepPredictionSetup(ps, *psGeo, iStateDim, iMeasDim, iNumPredictionLines,
+                                              iNumPredictionPoints, fPredictionTimeStep, fPredictionHalfAngle);
     ps->bPrediction = ps->bModeOffset = ps->bReduction = 1;
     bool bFailed = TovixAlgCoreModuleAllocArrays(&kExtType, ps) != 0;
     if (bFailed)

@@ -238,13 +238,8 @@ tTovixAlgCoreSonarMainCtrlPrediction* TovixAlgCoreSonarMainCtrlPredictionInit(
     if (ps == nullptr)
         return nullptr;
     ps->bUseKalmanFilter = 1;
-    ps->sGeo = *psGeo;
-    ps->iStateDim = iStateDim;
-    ps->iMeasDim = iMeasDim;
-    ps->iNumPredictionLines = iNumPredictionLines;
-    ps->iNumPredictionPoints = iNumPredictionPoints;
-    ps->fPredictionTimeStep = fPredictionTimeStep;
-    ps->fPredictionHalfAngle = fPredictionHalfAngle;
+    TovixAlgCoreSonarMctrlKeepPredictionSetup(ps, *psGeo, iStateDim, iMeasDim, iNumPredictionLines,
+                                              iNumPredictionPoints, fPredictionTimeStep, fPredictionHalfAngle);
     ps->sRefusedStepWarning.iIntervalMs = 60000;
     ps->iListCapacity = TOVIX_SONAR_TRACK_LIST_CAPACITY;
     bool bFailed = TovixAlgCoreModuleAllocArrays(&kType, ps) != 0;

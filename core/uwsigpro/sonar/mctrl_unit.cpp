@@ -153,13 +153,8 @@ tTovixAlgCoreSonarMctrlUnit* TovixAlgCoreSonarMctrlUnitInit(
     tUnit* ps = TovixAlgCoreModuleCreate<tUnit>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
     if (ps == nullptr)
         return nullptr;
-    ps->sGeo = sGeo;
-    ps->iStateDim = iStateDim;
-    ps->iMeasDim = iMeasDim;
-    ps->iNumPredictionLines = iNumPredictionLines;
-    ps->iNumPredictionPoints = iNumPredictionPoints;
-    ps->fPredictionTimeStep = fPredictionTimeStep;
-    ps->fPredictionHalfAngle = fPredictionHalfAngle;
+    TovixAlgCoreSonarMctrlKeepPredictionSetup(ps, sGeo, iStateDim, iMeasDim, iNumPredictionLines,
+                                              iNumPredictionPoints, fPredictionTimeStep, fPredictionHalfAngle);
     ps->bExtraction = ps->bDecision = ps->bParameterAdjustment = 1;
     const bool bMapFailed = TovixAlgCoreModuleAllocArrays(&kType, ps) != 0;
     if (bMapFailed)

@@ -59,6 +59,24 @@ typedef struct tTovixAlgCoreSonarMctrlGeometry
     T_INT iMapNumElevation;
 } tTovixAlgCoreSonarMctrlGeometry;
 
+// The map geometry and the prediction sizes the unit hands down to its
+// extraction, and the extraction to its prediction: each of the three keeps
+// them in fields of these names.
+template <typename T>
+inline void TovixAlgCoreSonarMctrlKeepPredictionSetup(T* ps, const tTovixAlgCoreSonarMctrlGeometry& sGeo,
+                                                      T_INT iStateDim, T_INT iMeasDim, T_INT iNumPredictionLines,
+                                                      T_INT iNumPredictionPoints, T_FLOAT fPredictionTimeStep,
+                                                      T_FLOAT fPredictionHalfAngle)
+{
+    ps->sGeo = sGeo;
+    ps->iStateDim = iStateDim;
+    ps->iMeasDim = iMeasDim;
+    ps->iNumPredictionLines = iNumPredictionLines;
+    ps->iNumPredictionPoints = iNumPredictionPoints;
+    ps->fPredictionTimeStep = fPredictionTimeStep;
+    ps->fPredictionHalfAngle = fPredictionHalfAngle;
+}
+
 // ------------------------------------------------------------ prediction
 // One track's prediction ("psPredList").  Entries of the pool in chain
 // order are those with iTrackId != 0.
@@ -152,7 +170,9 @@ void TovixAlgCoreSonarMainCtrlPredictionHeading(T_FLOAT vx, T_FLOAT vy, T_FLOAT 
                                                 T_FLOAT* pfPhiDeg, T_FLOAT* pfThetaDeg);
 
 // ------------------------------------------------------- mode offset, reduction
-typedef struct tTovixAlgCoreSonarMainCtrlModeOffset
+// What the stages that work on the map hold first, in this order; a stage's
+// struct derives from it and adds its own fields.
+typedef struct tTovixAlgCoreSonarMainCtrlMapStage
 {
     T_BOOL bActive;
     tTovixAlgCoreMemManagement* psMemManagement;
@@ -160,19 +180,17 @@ typedef struct tTovixAlgCoreSonarMainCtrlModeOffset
     T_INT iFrameshift;
     T_FLOAT fSampleRate;
     tTovixAlgCoreSonarMctrlGeometry sGeo;
+} tTovixAlgCoreSonarMainCtrlMapStage;
+
+typedef struct tTovixAlgCoreSonarMainCtrlModeOffset : tTovixAlgCoreSonarMainCtrlMapStage
+{
     T_FLOAT fCachedWeight;
     T_INT iCachedMode;              // -1: none
     T_FLOAT fCachedDeviation;       // -1: none
 } tTovixAlgCoreSonarMainCtrlModeOffset;
 
-typedef struct tTovixAlgCoreSonarMainCtrlReduction
+typedef struct tTovixAlgCoreSonarMainCtrlReduction : tTovixAlgCoreSonarMainCtrlMapStage
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFrameshift;
-    T_FLOAT fSampleRate;
-    tTovixAlgCoreSonarMctrlGeometry sGeo;
     T_INT iMeasDim;
     T_FLOAT* pfStateEstXTemp;       // [3] centre
     T_FLOAT** ppfCovMatPTemp;       // [3][3]
@@ -255,14 +273,8 @@ typedef struct tTovixAlgCoreSonarMainCtrlDecisionResult
     T_INT iRangeCells, iAzimuthCells, iElevationCells;
 } tTovixAlgCoreSonarMainCtrlDecisionResult;
 
-typedef struct tTovixAlgCoreSonarMainCtrlDecision
+typedef struct tTovixAlgCoreSonarMainCtrlDecision : tTovixAlgCoreSonarMainCtrlMapStage
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFrameshift;
-    T_FLOAT fSampleRate;
-    tTovixAlgCoreSonarMctrlGeometry sGeo;
     T_FLOAT*** pppfDecisionMap;     // work copy the growth consumes
     T_INT* piStack;                 // [4 * cells + 4] explicit stack of the growth
     T_INT iStackCapacity;           // entries (4 ints each)

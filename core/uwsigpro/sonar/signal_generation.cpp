@@ -477,15 +477,9 @@ tTovixAlgCoreSonarSignalGeneration* TovixAlgCoreSonarSignalGenerationInit(
     tGen* ps = TovixAlgCoreModuleCreate<tGen>(&kGenType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
     if (ps == nullptr)
         return nullptr;
-    ps->iNumHydrophones = iNumHydrophones;
-    ps->iNumProjectors = iNumProjectors;
-    ps->fInterStaveDistance = fInterStaveDistance;
-    ps->fSoundVelocity = fSoundVelocity;
-    ps->iNumBins = iNumBins;
+    TovixAlgCoreSonarTransmitKeepArrayAndBand(ps, iNumHydrophones, iNumProjectors, fInterStaveDistance, fSoundVelocity,
+                                              iNumBins, iLowerBin, iUpperBin);
     ps->iFftSize = iFftSize;
-    ps->iLowerBin = iLowerBin;
-    ps->iUpperBin = iUpperBin;
-    ps->iNumBandBins = iUpperBin >= iLowerBin ? iUpperBin - iLowerBin + 1 : 0;
     ps->bPrototypeEnabled = 1;
     ps->bFileReaderEnabled = 1;
     ps->bTransmitBeamformerEnabled = bTransmitBeamformerEnabled;

@@ -80,14 +80,9 @@ typedef struct tTovixAlgCoreSonarTrackingStage
     T_INT iCounter;
 } tTovixAlgCoreSonarTrackingStage;
 
-typedef struct tTovixAlgCoreSonarTrackUpdating
+// The track updating is a stage with its switches and its own stages.
+typedef struct tTovixAlgCoreSonarTrackUpdating : tTovixAlgCoreSonarTrackingStage
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
-    T_INT iCounter;
     T_FLOAT fReserved;            // 1.0
     T_BOOL abSwitches[4];         // 1
     T_INT iResetCounter;          // 0 after reset

@@ -81,17 +81,11 @@ tTovixAlgCoreSonarTransmitBeamformer* TovixAlgCoreSonarTransmitBeamformerInit(
     tTxBf* ps = TovixAlgCoreModuleCreate<tTxBf>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
     if (ps == nullptr)
         return nullptr;
-    ps->iNumHydrophones = iNumHydrophones;
-    ps->iNumProjectors = iNumProjectors;
-    ps->fInterStaveDistance = fInterStaveDistance;
-    ps->fSoundVelocity = fSoundVelocity;
+    TovixAlgCoreSonarTransmitKeepArrayAndBand(ps, iNumHydrophones, iNumProjectors, fInterStaveDistance, fSoundVelocity,
+                                              iNumBins, iLowerBin, iUpperBin);
     ps->fAngularResolution = fAngularResolution;
     ps->fFanWidth = fFanWidth;
-    ps->iNumBins = iNumBins;
     ps->iFftSize = 2 * iNumBins - 2;
-    ps->iLowerBin = iLowerBin;
-    ps->iUpperBin = iUpperBin;
-    ps->iNumBandBins = iUpperBin >= iLowerBin ? iUpperBin - iLowerBin + 1 : 0;
     ps->fGridResolution = 1.0f;
     ps->fGridSpan = 180.0f;
     ps->iNumSteerDirections = int(std::trunc(double(fFanWidth) / double(fAngularResolution))) + 1;

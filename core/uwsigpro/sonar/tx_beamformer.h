@@ -67,6 +67,24 @@ typedef struct tTovixAlgCoreSonarTransmitBeamformer
     tTovixAlgCoreComplex*** pppcActiveTable;       // of iBeamformerType; null for type 3
 } tTovixAlgCoreSonarTransmitBeamformer;
 
+// The array and the processing band the signal generation hands down to its
+// transmit beamformer: both keep them in fields of these names (the band's
+// bins iLowerBin .. iUpperBin of the iNumBins, iNumBandBins of them).
+template <typename T>
+inline void TovixAlgCoreSonarTransmitKeepArrayAndBand(T* ps, T_INT iNumHydrophones, T_INT iNumProjectors,
+                                                      T_FLOAT fInterStaveDistance, T_FLOAT fSoundVelocity,
+                                                      T_INT iNumBins, T_INT iLowerBin, T_INT iUpperBin)
+{
+    ps->iNumHydrophones = iNumHydrophones;
+    ps->iNumProjectors = iNumProjectors;
+    ps->fInterStaveDistance = fInterStaveDistance;
+    ps->fSoundVelocity = fSoundVelocity;
+    ps->iNumBins = iNumBins;
+    ps->iLowerBin = iLowerBin;
+    ps->iUpperBin = iUpperBin;
+    ps->iNumBandBins = iUpperBin >= iLowerBin ? iUpperBin - iLowerBin + 1 : 0;
+}
+
 // Null on failure (also a band outside the bins or an array of more than
 // two coordinates).
 tTovixAlgCoreSonarTransmitBeamformer* TovixAlgCoreSonarTransmitBeamformerInit(

@@ -215,6 +215,12 @@ QString TovixAlgstructSyssimSonarNoiseGen::writeSyssimSonarNoiseGenIniSection(co
     const IniParamWriter w(TovixAlgCoreSyssimSonarNoiseGenGetType()->ppsTables[0], ps, P);
     QString text = sonarActivation(w, indent, &ps->bActive) + sonarEol();
     const QString J = indent + kSonarStep;
+    // The gains the module reads per hydrophone, so that a saved file keeps
+    // the ones the user set.
+    text += J + QStringLiteral("% --- Noise gains of the hydrophones") + sonarEol();
+    for (int i = 0; i < ps->iNumHydrophones; ++i)
+        text += w.line(J, &ps->pfNoiseGain[i]);
+    text += sonarEol();
     // The enables record the switches of the sources; the module does not
     // read them (it switches every source on at init).
     struct Source

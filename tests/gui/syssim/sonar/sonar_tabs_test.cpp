@@ -218,6 +218,11 @@ void expectSameFields(const tSonar* a, const tSonar* b)
         EXPECT_EQ(a->psNoiseGen->psThermalnoise->bActive, b->psNoiseGen->psThermalnoise->bActive);
         EXPECT_EQ(a->psNoiseGen->psTurbulencenoise->bActive, b->psNoiseGen->psTurbulencenoise->bActive);
         EXPECT_EQ(a->psNoiseGen->psWindnoise->bActive, b->psNoiseGen->psWindnoise->bActive);
+        ASSERT_EQ(a->psNoiseGen->iNumHydrophones, b->psNoiseGen->iNumHydrophones);
+        for (int i = 0; i < a->psNoiseGen->iNumHydrophones; ++i)
+        {
+            EXPECT_EQ(a->psNoiseGen->pfNoiseGain[i], b->psNoiseGen->pfNoiseGain[i]) << i;
+        }
     }
 }
 
@@ -238,6 +243,8 @@ TEST_F(SonarTabsTest, WrittenSectionsReadBackAndWriteAgainIdentically)
     ps->psHardwareSimWetToDry->psWetToDry->bActive = 0;
     ps->psNoiseGen->psWindnoise->bActive = 0;
     ps->psNoiseGen->psSpatialCorrelation->bActive = 0;
+    ps->psNoiseGen->pfNoiseGain[1] = 12.5f;
+    ps->psNoiseGen->pfNoiseGain[0] = -3.25f;
     // Written, never read: the module switches every source on at init.
     ps->psNoiseGen->bThermalnoiseEnabled = 0;
     // The band follows from the written values, as at init.
@@ -258,7 +265,8 @@ TEST_F(SonarTabsTest, WrittenSectionsReadBackAndWriteAgainIdentically)
           "SonarSim HardwareSimWetToDry WetToDry Current Gain [dB]        = 20.00\r\n",
           "SonarSim Sys Proj1 Pos X [m] = 249.955\r\n", "SonarSim Sys Hyd3 Pos Z [m]  = 12.500\r\n",
           "SonarSim NoiseGen Thermalnoise enabled    = false\r\n",
-          "SonarSim NoiseGen Windnoise Active = false\r\n"})
+          "SonarSim NoiseGen Windnoise Active = false\r\n", "   SonarSim NoiseGen Hyd0NoiseGain = -3.25\r\n",
+          "   SonarSim NoiseGen Hyd1NoiseGain = 12.5\r\n"})
         EXPECT_NE(s.find(pcLine), std::string::npos) << pcLine << "\n" << s;
     // The wet-to-dry side has two empty lines after its switch, the other one.
     EXPECT_NE(s.find("WetToDry Active = false\r\n\r\n\r\n"), std::string::npos);
