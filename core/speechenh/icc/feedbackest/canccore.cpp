@@ -996,20 +996,13 @@ void TovixAlgCoreSpeechenhIccCancStepsizeLimited(T_FLOAT** ppfMu, T_FLOAT** ppfE
         TovixPalSet2DFloatToValue(ppfMu, M, K, fFixed);
         return;
     }
+    auto pfRow = &stepsize_plain::stepsizeRow;
 #if defined(TOVIX_ICC_NOISE_X86)
-    const bool bAvx2 = TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2;
+    if (TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2)
+        pfRow = &stepsize_avx2::stepsizeRow;
 #endif
     for (int m = 0; m < M; ++m)
-    {
-#if defined(TOVIX_ICC_NOISE_X86)
-        if (bAvx2)
-        {
-            stepsize_avx2::stepsizeRow(ppfMu[m], ppfErr[m], ppfU[m], pppfLsp[m], pppfC[m], L, K, fMax);
-            continue;
-        }
-#endif
-        stepsize_plain::stepsizeRow(ppfMu[m], ppfErr[m], ppfU[m], pppfLsp[m], pppfC[m], L, K, fMax);
-    }
+        pfRow(ppfMu[m], ppfErr[m], ppfU[m], pppfLsp[m], pppfC[m], L, K, fMax);
 }
 
 namespace
@@ -1071,6 +1064,14 @@ __attribute__((target("avx2"))) void stepsizePairRowAvx2(T_FLOAT* __restrict pfM
 }
 #endif
 
+// stepsizePairRow over all subbands, with the signature of the AVX2 version.
+void stepsizePairRowPlain(T_FLOAT* __restrict pfMu1, T_FLOAT* __restrict pfMu2, const T_FLOAT* __restrict pfErr,
+                          T_FLOAT* __restrict pfU, T_FLOAT* const* ppfLsp1, T_FLOAT* const* ppfLsp2,
+                          T_FLOAT* const* ppfC, int L, int K, T_FLOAT fMax)
+{
+    stepsizePairRow(pfMu1, pfMu2, pfErr, pfU, ppfLsp1, ppfLsp2, ppfC, L, K, fMax, 0);
+}
+
 }  // namespace
 
 void TovixAlgCoreSpeechenhIccCancStepsizeLimitedPair(T_FLOAT** ppfMu1, T_FLOAT** ppfMu2, T_FLOAT** ppfErr,
@@ -1085,21 +1086,13 @@ void TovixAlgCoreSpeechenhIccCancStepsizeLimitedPair(T_FLOAT** ppfMu1, T_FLOAT**
         TovixPalSet2DFloatToValue(ppfMu2, M, K, fFixed);
         return;
     }
+    auto pfRow = &stepsizePairRowPlain;
 #if defined(TOVIX_ICC_NOISE_X86)
-    const bool bAvx2 = TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2;
+    if (TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2)
+        pfRow = &stepsizePairRowAvx2;
 #endif
     for (int m = 0; m < M; ++m)
-    {
-#if defined(TOVIX_ICC_NOISE_X86)
-        if (bAvx2)
-        {
-            stepsizePairRowAvx2(ppfMu1[m], ppfMu2[m], ppfErr[m], ppfU[m], pppfLsp1[m], pppfLsp2[m], pppfC[m], L, K,
-                                fMax);
-            continue;
-        }
-#endif
-        stepsizePairRow(ppfMu1[m], ppfMu2[m], ppfErr[m], ppfU[m], pppfLsp1[m], pppfLsp2[m], pppfC[m], L, K, fMax, 0);
-    }
+        pfRow(ppfMu1[m], ppfMu2[m], ppfErr[m], ppfU[m], pppfLsp1[m], pppfLsp2[m], pppfC[m], L, K, fMax);
 }
 
 void TovixAlgCoreSpeechenhIccCancStepsize(T_FLOAT** ppfMu, T_FLOAT** ppfErr, T_FLOAT*** pppfLsp, T_FLOAT** ppfU,

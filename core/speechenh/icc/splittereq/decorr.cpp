@@ -127,12 +127,10 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrNonlin* TovixAlgCoreSpeechenhIccSplitte
     T_FLOAT fSampleRate, T_INT iFrameshift)
 {
     TovixAlgCoreMessage("Initialization of the ICC Nonlin module...", TOVIX_MESSAGE_DEBUG);
-    tNl* ps = TovixAlgCoreModuleCreate<tNl>(&kNonlinType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tNl* ps = TovixAlgCoreSpeechenhIccSplitterEqDecorrCreate<tNl>(&kNonlinType, psMemParent, psProfilerParent,
+        iNumLoudspeakers, iFftOrder, iNumSubbands, fSampleRate, iFrameshift);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftOrder = iFftOrder;
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumLoudspeakers = iNumLoudspeakers;
     TovixAlgCoreParamTableSetDefaults(&kNonlinSettingsTable, ps);
     TovixAlgCoreParamTableRead(&kNonlinSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     return ps;
@@ -157,14 +155,10 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorr* TovixAlgCoreSpeechenhIccSplitterEqDec
     T_FLOAT fSampleRate, T_INT iFrameshift)
 {
     TovixAlgCoreMessage("Initialization of the ICC decorrelation module...", TOVIX_MESSAGE_DEBUG);
-    if (iNumLoudspeakers < 1 || iNumSubbands < 1 || iFftOrder < 1 || iFrameshift < 1 || !(fSampleRate > 0.0f))
-        return nullptr;
-    tDc* ps = TovixAlgCoreModuleCreate<tDc>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tDc* ps = TovixAlgCoreSpeechenhIccSplitterEqDecorrCreate<tDc>(&kType, psMemParent, psProfilerParent,
+        iNumLoudspeakers, iFftOrder, iNumSubbands, fSampleRate, iFrameshift);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftOrder = iFftOrder;
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumLoudspeakers = iNumLoudspeakers;
     TovixPalRngSeed(&ps->sRng, TovixPalRngNextSeed());
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
     TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
