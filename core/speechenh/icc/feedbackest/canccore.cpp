@@ -264,16 +264,10 @@ void* TovixAlgCoreSpeechenhIccCancCoreCreate(const tTovixAlgCoreModuleType* psTy
                              pcName, iFrameshift, double(fSampleRate), iFftSize, iNumSubbands, iNumMics, iNumLsps);
         return nullptr;
     }
-    void* pv = TovixAlgCoreModuleCreate(psType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
-    if (pv == nullptr)
-        return nullptr;
     // The common part is the canceller's first base: the same address.
-    tCore* ps = static_cast<tCore*>(pv);
-    ps->iFftSize = iFftSize;
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumMics = iNumMics;
-    ps->iNumLsps = iNumLsps;
-    return pv;
+    return TovixAlgCoreSpeechenhIccFeedbackestCreate<tCore>(psType, psMemParent, psProfilerParent, iFftSize,
+                                                            iNumSubbands, fSampleRate, iFrameshift, iNumMics,
+                                                            iNumLsps);
 }
 
 void TovixAlgCoreSpeechenhIccCancCoreSetDefaults(tCore* ps, const tTovixAlgCoreParamTable* psOwn)

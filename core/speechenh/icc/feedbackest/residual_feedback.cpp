@@ -638,14 +638,11 @@ tTovixAlgCoreSpeechenhIccResidualFeedback* TovixAlgCoreSpeechenhIccResidualFeedb
                              iNumSubbands, iNumMics, iNumLsps, iFftSize, iFrameshift, double(fSampleRate));
         return nullptr;
     }
-    tRf* ps = TovixAlgCoreModuleCreate<tRf>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tRf* ps = TovixAlgCoreSpeechenhIccFeedbackestCreate<tRf>(&kType, psMemParent, psProfilerParent, iFftSize,
+                                                             iNumSubbands, fSampleRate, iFrameshift, iNumMics, iNumLsps);
     if (ps == nullptr)
         return nullptr;
     const int K = iNumSubbands, M = iNumMics, L = iNumLsps;
-    ps->iFftSize = iFftSize;
-    ps->iNumSubbands = K;
-    ps->iNumMics = M;
-    ps->iNumLsps = L;
     ps->ppppcFeedbackEstimatedFrequencyResponse = pppcResponses;
     ps->ppiFeedbackImpRespLengthInFramesSubsampled = ppiLengths;
     const bool bRefs = pppcResponses != nullptr && ppiLengths != nullptr;

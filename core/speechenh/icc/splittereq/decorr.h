@@ -30,7 +30,7 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
-#include "core/speechenh/icc/splittereq/decorr_head.h"
+#include "core/speechenh/icc/splittereq/splittereq_head.h"
 #include "core/speechenh/icc/splittereq/decorr_freqshift.h"
 #include "core/speechenh/icc/splittereq/decorr_freqshiftbasic.h"
 #include "core/speechenh/icc/splittereq/decorr_mixer.h"

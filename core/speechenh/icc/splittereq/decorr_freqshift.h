@@ -34,7 +34,7 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
-#include "core/speechenh/icc/splittereq/decorr_head.h"
+#include "core/speechenh/icc/splittereq/splittereq_head.h"
 
 enum tTovixAlgCoreSpeechenhIccSplitterEqDecorrPfcType
 {

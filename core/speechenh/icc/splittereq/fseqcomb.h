@@ -17,7 +17,7 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
-#include "core/speechenh/icc/splittereq/fseqcomb_rows.h"
+#include "core/speechenh/icc/splittereq/splittereq_head.h"
 #include "core/speechenh/icc/splittereq/fseqcomb_aeqc.h"
 #include "core/speechenh/icc/splittereq/fseqcomb_eqbfs.h"
 

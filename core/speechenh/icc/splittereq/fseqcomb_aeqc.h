@@ -29,7 +29,7 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
-#include "core/speechenh/icc/splittereq/fseqcomb_rows.h"
+#include "core/speechenh/icc/splittereq/splittereq_head.h"
 
 // What the processing thread uses; built by Commit.
 typedef struct tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcSet

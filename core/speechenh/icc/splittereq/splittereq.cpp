@@ -523,11 +523,10 @@ tTovixAlgCoreSpeechenhIccSplitterEq* TovixAlgCoreSpeechenhIccSplitterEqInit(
                              iNumRows, iNumLspOut, iNumSubbands);
         return nullptr;
     }
-    tSe* ps = TovixAlgCoreModuleCreate<tSe>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tSe* ps = TovixAlgCoreSpeechenhIccSplitterEqCreate<tSe>(&kType, psMemParent, psProfilerParent, iFftOrder,
+                                                            iNumSubbands, fSampleRate, iFrameshift);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftOrder = iFftOrder;
-    ps->iNumSubbands = iNumSubbands;
     ps->iNumMicInternal = iNumMicInternal;
     ps->iNumRefMusic = iNumRefMusic;
     ps->iNumLspOut = iNumLspOut;
