@@ -13,6 +13,7 @@
 
 #include <cmath>
 
+#include "app/widgets/bound_controls.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/splittereq/decorr_freqshift.h"
 #include "plotter/static_plot_vector.h"
@@ -31,15 +32,6 @@ const int kColumns[6] = {0, 2, 4, 6, 8, 10};
 const int kControlsWidth = 1050;
 const int kControlsMinimumWidth = 600;
 
-QDoubleSpinBox* decorrFreqshiftPageSpinBox(double dMin, double dMax, double dStep, int iDecimals, double dValue)
-{
-    QDoubleSpinBox* p = new QDoubleSpinBox();
-    p->setDecimals(iDecimals);
-    p->setRange(dMin, dMax);
-    p->setSingleStep(dStep);
-    p->setValue(dValue);
-    return p;
-}
 
 T_INT subbandOf(const tFs* ps, double dHz)
 {
@@ -72,10 +64,10 @@ WidgetFreqShiftControl::WidgetFreqShiftControl(tFs* ps, FreqShiftPage* pPage, in
     m_pShape->addItems({FreqShiftPage::tr("Constant"), FreqShiftPage::tr("Linear"), FreqShiftPage::tr("S-shape")});
     m_pShape->setCurrentIndex(ps->peShiftCharType[i]);
     pGrid->addWidget(m_pShape, iRow, kColumns[1]);
-    m_apBoxes[0] = decorrFreqshiftPageSpinBox(0.0, 5000.0, 10.0, 2, ps->pfShiftMax[i]);
-    m_apBoxes[1] = decorrFreqshiftPageSpinBox(0.002, 10.0, 0.025, 3, ps->pfShiftSlope[i]);
-    m_apBoxes[2] = decorrFreqshiftPageSpinBox(0.0, ps->fSampleRate / 2.0, 25.0, 2, ps->pfShiftMid[i]);
-    m_apBoxes[3] = decorrFreqshiftPageSpinBox(0.1, 350.0, 2.5, 2, ps->pfShiftQuant[i]);
+    m_apBoxes[0] = tovixDoubleSpinBox(nullptr, 0.0, 5000.0, 10.0, 2, ps->pfShiftMax[i]);
+    m_apBoxes[1] = tovixDoubleSpinBox(nullptr, 0.002, 10.0, 0.025, 3, ps->pfShiftSlope[i]);
+    m_apBoxes[2] = tovixDoubleSpinBox(nullptr, 0.0, ps->fSampleRate / 2.0, 25.0, 2, ps->pfShiftMid[i]);
+    m_apBoxes[3] = tovixDoubleSpinBox(nullptr, 0.1, 350.0, 2.5, 2, ps->pfShiftQuant[i]);
     for (int b = 0; b < 4; ++b)
         pGrid->addWidget(m_apBoxes[b], iRow, kColumns[2 + b]);
     showBoxesOfShape();
@@ -158,10 +150,10 @@ WidgetFreqSelPhasemodControl::WidgetFreqSelPhasemodControl(tFs* ps, FreqShiftPag
     m_pShape->addItems({FreqShiftPage::tr("Linear"), FreqShiftPage::tr("S-shape")});
     m_pShape->setCurrentIndex(ps->peFreqSelPMCharType[i] - 1);
     pGrid->addWidget(m_pShape, iRow, kColumns[1]);
-    m_apBoxes[0] = decorrFreqshiftPageSpinBox(1.0, 100.0, 1.0, 2, ps->pfFreqSelPMMax[i]);
-    m_apBoxes[1] = decorrFreqshiftPageSpinBox(0.002, 10.0, 0.002, 3, ps->pfFreqSelPMSlope[i]);
-    m_apBoxes[2] = decorrFreqshiftPageSpinBox(0.0, ps->fSampleRate / 2.0, 10.0, 2, ps->pfFreqSelPMMid[i]);
-    m_apBoxes[3] = decorrFreqshiftPageSpinBox(0.1, 10.0, 0.1, 2, ps->pfFreqSelPMQuant[i]);
+    m_apBoxes[0] = tovixDoubleSpinBox(nullptr, 1.0, 100.0, 1.0, 2, ps->pfFreqSelPMMax[i]);
+    m_apBoxes[1] = tovixDoubleSpinBox(nullptr, 0.002, 10.0, 0.002, 3, ps->pfFreqSelPMSlope[i]);
+    m_apBoxes[2] = tovixDoubleSpinBox(nullptr, 0.0, ps->fSampleRate / 2.0, 10.0, 2, ps->pfFreqSelPMMid[i]);
+    m_apBoxes[3] = tovixDoubleSpinBox(nullptr, 0.1, 10.0, 0.1, 2, ps->pfFreqSelPMQuant[i]);
     for (int b = 0; b < 4; ++b)
         pGrid->addWidget(m_apBoxes[b], iRow, kColumns[2 + b]);
     showBoxesOfShape();
@@ -250,11 +242,11 @@ WidgetPhasemodControl::WidgetPhasemodControl(tFs* ps, FreqShiftPage* pPage, int 
     }
     const int B = ps->iNumPMShiftSubbands;
     const T_FLOAT* pfLim = ps->ppfPMShiftFreqLimit[i];
-    m_apBoxes[0] = decorrFreqshiftPageSpinBox(-80.0, 80.0, 0.5, 2, ps->ppfPMShiftCenter[i][j]);
+    m_apBoxes[0] = tovixDoubleSpinBox(nullptr, -80.0, 80.0, 0.5, 2, ps->ppfPMShiftCenter[i][j]);
     m_apBoxes[1] =
-        decorrFreqshiftPageSpinBox(0.0, 20.0, 0.1, 2, static_cast<double>(ps->ppfPMShiftAmp[i][j]) * ps->fPMFreq);
-    m_apBoxes[2] = decorrFreqshiftPageSpinBox(
-        j == 0 ? 0.0 : pfLim[j - 1] + 1.0, j == B - 1 ? ps->fSampleRate / 2.0 : pfLim[j + 1] - 1.0, 10.0, 2, pfLim[j]);
+        tovixDoubleSpinBox(nullptr, 0.0, 20.0, 0.1, 2, static_cast<double>(ps->ppfPMShiftAmp[i][j]) * ps->fPMFreq);
+    m_apBoxes[2] = tovixDoubleSpinBox(nullptr, j == 0 ? 0.0 : pfLim[j - 1] + 1.0,
+                                      j == B - 1 ? ps->fSampleRate / 2.0 : pfLim[j + 1] - 1.0, 10.0, 2, pfLim[j]);
     void (WidgetPhasemodControl::*const apSlots[3])(double) = {&WidgetPhasemodControl::readSpinBoxPMCenter,
                                                                &WidgetPhasemodControl::readSpinBoxPMAmp,
                                                                &WidgetPhasemodControl::readSpinBoxPMLimit};

@@ -24,15 +24,6 @@ namespace
 {
 const T_FLOAT kDecorrFreqshiftbasicPageTwoPi = 6.2831855f;
 
-QDoubleSpinBox* decorrFreqshiftbasicPageSpinBox(double dMin, double dMax, double dStep, double dValue)
-{
-    QDoubleSpinBox* p = new QDoubleSpinBox();
-    p->setDecimals(2);
-    p->setRange(dMin, dMax);
-    p->setSingleStep(dStep);
-    p->setValue(dValue);
-    return p;
-}
 }  // namespace
 
 // ---------------------------------------------------------------- band row
@@ -52,18 +43,18 @@ WidgetPhasemodControlBasic::WidgetPhasemodControlBasic(BasicPage* pPage, tFb* ps
     const T_FLOAT fModFreq = ps->pfModFreq[i];
     if (j == 0)
     {
-        m_pFrequency = decorrFreqshiftbasicPageSpinBox(0.01, 50.0, 0.1, fModFreq);
+        m_pFrequency = tovixDoubleSpinBox(nullptr, 0.01, 50.0, 0.1, 2, fModFreq);
         pGrid->addWidget(m_pFrequency, iRow, 2);
         connect(m_pFrequency, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
                 &WidgetPhasemodControlBasic::readSpinBoxPMFrequency);
     }
     const T_FLOAT* pfLim = ps->ppfPMShiftFreqLimit[i];
-    m_apBoxes[0] = decorrFreqshiftbasicPageSpinBox(-5000.0, 5000.0, 0.5, ps->ppfPMShiftCenter[i][j]);
+    m_apBoxes[0] = tovixDoubleSpinBox(nullptr, -5000.0, 5000.0, 0.5, 2, ps->ppfPMShiftCenter[i][j]);
     m_apBoxes[1] =
-        decorrFreqshiftbasicPageSpinBox(0.0, 5000.0, 0.5, static_cast<double>(ps->ppfPMShiftAmp[i][j]) * fModFreq);
+        tovixDoubleSpinBox(nullptr, 0.0, 5000.0, 0.5, 2, static_cast<double>(ps->ppfPMShiftAmp[i][j]) * fModFreq);
     m_apBoxes[2] =
-        decorrFreqshiftbasicPageSpinBox(j == 0 ? 0.0 : pfLim[j - 1], j == B - 1 ? ps->fBandwidth : pfLim[j + 1],
-                                        static_cast<double>(ps->fSampleRate) / ps->iFftOrder, pfLim[j]);
+        tovixDoubleSpinBox(nullptr, j == 0 ? 0.0 : pfLim[j - 1], j == B - 1 ? ps->fBandwidth : pfLim[j + 1],
+                                        static_cast<double>(ps->fSampleRate) / ps->iFftOrder, 2, pfLim[j]);
     void (WidgetPhasemodControlBasic::*const apSlots[3])(double) = {
         &WidgetPhasemodControlBasic::readSpinBoxPMCenter, &WidgetPhasemodControlBasic::readSpinBoxPMAmp,
         &WidgetPhasemodControlBasic::readSpinBoxPMLimit};
