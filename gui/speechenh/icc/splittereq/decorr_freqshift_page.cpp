@@ -51,25 +51,52 @@ void headerRow(QGridLayout* pGrid)
 }
 }  // namespace
 
+// ------------------------------------------------------- characteristic rows
+
+WidgetCharacteristicControl::WidgetCharacteristicControl(tFs* ps, FreqShiftPage* pPage, int iLoudspeaker)
+    : QWidget(pPage), m_ps(ps), m_pPage(pPage), m_iLoudspeaker(iLoudspeaker)
+{
+    hide();  // the controls live in the page's grid
+}
+
+void WidgetCharacteristicControl::placeRow(QGridLayout* pGrid, int iRow, const QStringList& qShapes, int iShape,
+                                           QDoubleSpinBox* const apBoxes[4])
+{
+    pGrid->addWidget(new QLabel(FreqShiftPage::tr("Channel %1").arg(m_iLoudspeaker)), iRow, kColumns[0]);
+    m_pShape = new QComboBox();
+    m_pShape->addItems(qShapes);
+    m_pShape->setCurrentIndex(iShape);
+    pGrid->addWidget(m_pShape, iRow, kColumns[1]);
+    for (int b = 0; b < 4; ++b)
+    {
+        m_apBoxes[b] = apBoxes[b];
+        pGrid->addWidget(m_apBoxes[b], iRow, kColumns[2 + b]);
+    }
+}
+
+// Both curves of the loudspeaker and their rotation steps from the shape
+// parameters, handed to the next frame, then the plot.
+void WidgetCharacteristicControl::recompute()
+{
+    TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftComputeCharacteristics(m_ps, m_iLoudspeaker);
+    TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftCommit(m_ps);
+    m_pPage->updateAllPlotCurves();
+}
+
 // ------------------------------------------------------------ shift characteristic
 
 WidgetFreqShiftControl::WidgetFreqShiftControl(tFs* ps, FreqShiftPage* pPage, int iLoudspeaker, QGridLayout* pGrid,
                                                int iRow)
-    : QWidget(pPage), m_ps(ps), m_pPage(pPage), m_iLoudspeaker(iLoudspeaker)
+    : WidgetCharacteristicControl(ps, pPage, iLoudspeaker)
 {
-    hide();  // the controls live in the page's grid
     const int i = iLoudspeaker;
-    pGrid->addWidget(new QLabel(FreqShiftPage::tr("Channel %1").arg(i)), iRow, kColumns[0]);
-    m_pShape = new QComboBox();
-    m_pShape->addItems({FreqShiftPage::tr("Constant"), FreqShiftPage::tr("Linear"), FreqShiftPage::tr("S-shape")});
-    m_pShape->setCurrentIndex(ps->peShiftCharType[i]);
-    pGrid->addWidget(m_pShape, iRow, kColumns[1]);
-    m_apBoxes[0] = tovixDoubleSpinBox(nullptr, 0.0, 5000.0, 10.0, 2, ps->pfShiftMax[i]);
-    m_apBoxes[1] = tovixDoubleSpinBox(nullptr, 0.002, 10.0, 0.025, 3, ps->pfShiftSlope[i]);
-    m_apBoxes[2] = tovixDoubleSpinBox(nullptr, 0.0, ps->fSampleRate / 2.0, 25.0, 2, ps->pfShiftMid[i]);
-    m_apBoxes[3] = tovixDoubleSpinBox(nullptr, 0.1, 350.0, 2.5, 2, ps->pfShiftQuant[i]);
-    for (int b = 0; b < 4; ++b)
-        pGrid->addWidget(m_apBoxes[b], iRow, kColumns[2 + b]);
+    QDoubleSpinBox* const apBoxes[4] = {
+        tovixDoubleSpinBox(nullptr, 0.0, 5000.0, 10.0, 2, ps->pfShiftMax[i]),
+        tovixDoubleSpinBox(nullptr, 0.002, 10.0, 0.025, 3, ps->pfShiftSlope[i]),
+        tovixDoubleSpinBox(nullptr, 0.0, ps->fSampleRate / 2.0, 25.0, 2, ps->pfShiftMid[i]),
+        tovixDoubleSpinBox(nullptr, 0.1, 350.0, 2.5, 2, ps->pfShiftQuant[i])};
+    placeRow(pGrid, iRow, {FreqShiftPage::tr("Constant"), FreqShiftPage::tr("Linear"), FreqShiftPage::tr("S-shape")},
+             ps->peShiftCharType[i], apBoxes);
     showBoxesOfShape();
     connect(m_pShape, QOverload<int>::of(&QComboBox::activated), this, &WidgetFreqShiftControl::readComboBoxFreqShiftFunc);
     void (WidgetFreqShiftControl::*const apSlots[4])(double) = {
@@ -86,15 +113,6 @@ void WidgetFreqShiftControl::showBoxesOfShape()
     m_apBoxes[1]->setVisible(iShape == Char_SShape);
     m_apBoxes[2]->setVisible(iShape == Char_SShape);
     m_apBoxes[3]->setVisible(iShape == Char_Linear || iShape == Char_SShape);
-}
-
-// Both curves of the loudspeaker and their rotation steps from the shape
-// parameters, handed to the next frame, then the plot.
-void WidgetFreqShiftControl::recompute()
-{
-    TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftComputeCharacteristics(m_ps, m_iLoudspeaker);
-    TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftCommit(m_ps);
-    m_pPage->updateAllPlotCurves();
 }
 
 void WidgetFreqShiftControl::readComboBoxFreqShiftFunc(int iIndex)
@@ -141,21 +159,16 @@ void WidgetFreqShiftControl::readSpinBoxFreqShiftQuant(double dValue)
 
 WidgetFreqSelPhasemodControl::WidgetFreqSelPhasemodControl(tFs* ps, FreqShiftPage* pPage, int iLoudspeaker,
                                                            QGridLayout* pGrid, int iRow)
-    : QWidget(pPage), m_ps(ps), m_pPage(pPage), m_iLoudspeaker(iLoudspeaker)
+    : WidgetCharacteristicControl(ps, pPage, iLoudspeaker)
 {
-    hide();  // the controls live in the page's grid
     const int i = iLoudspeaker;
-    pGrid->addWidget(new QLabel(FreqShiftPage::tr("Channel %1").arg(i)), iRow, kColumns[0]);
-    m_pShape = new QComboBox();
-    m_pShape->addItems({FreqShiftPage::tr("Linear"), FreqShiftPage::tr("S-shape")});
-    m_pShape->setCurrentIndex(ps->peFreqSelPMCharType[i] - 1);
-    pGrid->addWidget(m_pShape, iRow, kColumns[1]);
-    m_apBoxes[0] = tovixDoubleSpinBox(nullptr, 1.0, 100.0, 1.0, 2, ps->pfFreqSelPMMax[i]);
-    m_apBoxes[1] = tovixDoubleSpinBox(nullptr, 0.002, 10.0, 0.002, 3, ps->pfFreqSelPMSlope[i]);
-    m_apBoxes[2] = tovixDoubleSpinBox(nullptr, 0.0, ps->fSampleRate / 2.0, 10.0, 2, ps->pfFreqSelPMMid[i]);
-    m_apBoxes[3] = tovixDoubleSpinBox(nullptr, 0.1, 10.0, 0.1, 2, ps->pfFreqSelPMQuant[i]);
-    for (int b = 0; b < 4; ++b)
-        pGrid->addWidget(m_apBoxes[b], iRow, kColumns[2 + b]);
+    QDoubleSpinBox* const apBoxes[4] = {
+        tovixDoubleSpinBox(nullptr, 1.0, 100.0, 1.0, 2, ps->pfFreqSelPMMax[i]),
+        tovixDoubleSpinBox(nullptr, 0.002, 10.0, 0.002, 3, ps->pfFreqSelPMSlope[i]),
+        tovixDoubleSpinBox(nullptr, 0.0, ps->fSampleRate / 2.0, 10.0, 2, ps->pfFreqSelPMMid[i]),
+        tovixDoubleSpinBox(nullptr, 0.1, 10.0, 0.1, 2, ps->pfFreqSelPMQuant[i])};
+    placeRow(pGrid, iRow, {FreqShiftPage::tr("Linear"), FreqShiftPage::tr("S-shape")}, ps->peFreqSelPMCharType[i] - 1,
+             apBoxes);
     showBoxesOfShape();
     connect(m_pShape, QOverload<int>::of(&QComboBox::activated), this,
             &WidgetFreqSelPhasemodControl::readComboBoxFreqSelPhasemodFunc);
@@ -174,13 +187,6 @@ void WidgetFreqSelPhasemodControl::showBoxesOfShape()
     const bool bS = m_ps->peFreqSelPMCharType[m_iLoudspeaker] == Char_SShape;
     m_apBoxes[1]->setVisible(bS);
     m_apBoxes[2]->setVisible(bS);
-}
-
-void WidgetFreqSelPhasemodControl::recompute()
-{
-    TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftComputeCharacteristics(m_ps, m_iLoudspeaker);
-    TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftCommit(m_ps);
-    m_pPage->updateAllPlotCurves();
 }
 
 void WidgetFreqSelPhasemodControl::readComboBoxFreqSelPhasemodFunc(int iIndex)
