@@ -293,20 +293,11 @@ void WidgetPhasemodControl::readSpinBoxPMLimit(double dValue)
 // ------------------------------------------------------------------ plot rows
 
 WidgetPlotControl::WidgetPlotControl(TovixStaticPlotVector* pPlot, int iCurve, tFs* ps, QGridLayout* pGrid, int iRow)
-    : QWidget(pGrid->parentWidget()), m_pPlot(pPlot), m_iCurve(iCurve), m_ps(ps)
+    : WidgetDecorrCurveControl(pPlot, iCurve, ps->iNumLoudspeakers, FreqShiftPage::tr("Curve %1").arg(iCurve),
+                               FreqShiftPage::tr("Speaker %1: desired characteristics"),
+                               FreqShiftPage::tr("Speaker %1: shift characteristics"), pGrid, iRow),
+      m_ps(ps)
 {
-    hide();  // the controls live in the page's grid
-    m_pShow = new QCheckBox(FreqShiftPage::tr("Curve %1").arg(iCurve));
-    m_pShow->setChecked(true);
-    m_pChoice = new QComboBox();
-    for (int i = 0; i < ps->iNumLoudspeakers; ++i)
-    {
-        m_pChoice->addItem(FreqShiftPage::tr("Speaker %1: desired characteristics").arg(i));
-        m_pChoice->addItem(FreqShiftPage::tr("Speaker %1: shift characteristics").arg(i));
-    }
-    m_pChoice->setCurrentIndex(iCurve % ps->iNumLoudspeakers);
-    pGrid->addWidget(m_pShow, iRow, 0);
-    pGrid->addWidget(m_pChoice, iRow, 1);
     connect(m_pShow, &QCheckBox::toggled, this, &WidgetPlotControl::updatePlot);
     connect(m_pChoice, QOverload<int>::of(&QComboBox::activated), this, &WidgetPlotControl::updatePlot);
     updatePlot();

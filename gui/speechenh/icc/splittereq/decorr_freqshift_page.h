@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "app/widgets/tovix_widget.h"
+#include "gui/speechenh/icc/splittereq/decorr_curve_control.h"
 
 class QCheckBox;
 class QComboBox;
@@ -121,25 +122,18 @@ private:
 };
 
 // One curve of the plot: a loudspeaker's desired or applied characteristic.
-class WidgetPlotControl : public QWidget
+class WidgetPlotControl : public WidgetDecorrCurveControl
 {
     Q_OBJECT
 public:
     WidgetPlotControl(TovixStaticPlotVector* pPlot, int iCurve,
                       tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* ps, QGridLayout* pGrid, int iRow);
 
-    QCheckBox* curveBox() const { return m_pShow; }
-    QComboBox* choiceBox() const { return m_pChoice; }
-
 public slots:
     void updatePlot();
 
 private:
-    TovixStaticPlotVector* m_pPlot;
-    int m_iCurve;
     tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* m_ps;  // not owned
-    QCheckBox* m_pShow = nullptr;
-    QComboBox* m_pChoice = nullptr;
 };
 
 class TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift : public TovixWidget

@@ -114,20 +114,11 @@ void WidgetPhasemodControlBasic::readSpinBoxPMLimit(double dValue)
 
 WidgetPlotControlBasic::WidgetPlotControlBasic(TovixStaticPlotVector* pPlot, int iCurve, tFb* ps, QGridLayout* pGrid,
                                                int iRow)
-    : QWidget(pGrid->parentWidget()), m_pPlot(pPlot), m_iCurve(iCurve), m_ps(ps)
+    : WidgetDecorrCurveControl(pPlot, iCurve, ps->iNumLoudspeakers, BasicPage::tr("Curve %1").arg(iCurve),
+                               BasicPage::tr("Lsp %1: Shift center frequency"),
+                               BasicPage::tr("Lsp %1: Modulation amplitude"), pGrid, iRow),
+      m_ps(ps)
 {
-    hide();  // the controls live in the page's grid
-    m_pShow = new QCheckBox(BasicPage::tr("Curve %1").arg(iCurve));
-    m_pShow->setChecked(true);
-    m_pChoice = new QComboBox();
-    for (int i = 0; i < ps->iNumLoudspeakers; ++i)
-    {
-        m_pChoice->addItem(BasicPage::tr("Lsp %1: Shift center frequency").arg(i));
-        m_pChoice->addItem(BasicPage::tr("Lsp %1: Modulation amplitude").arg(i));
-    }
-    m_pChoice->setCurrentIndex(iCurve % ps->iNumLoudspeakers);
-    pGrid->addWidget(m_pShow, iRow, 0);
-    pGrid->addWidget(m_pChoice, iRow, 1);
     connect(m_pShow, &QCheckBox::toggled, this, &WidgetPlotControlBasic::updatePlot);
     connect(m_pChoice, QOverload<int>::of(&QComboBox::activated), this, &WidgetPlotControlBasic::updatePlot);
     updatePlot();
