@@ -27,143 +27,67 @@ const double kMaxLengthMs = 10000.0;
 
 // Keys in reading order.  "ActiveFeedbackSubtraction" and
 // "ActiveFCFcSubtraction" both set the subtraction switch; the second wins.
+// Most keys are "FC" and a name, written "FC name" ("FCDivDet" and a name,
+// written "FC DivDet name"); the switches are "EnabledFC" or "ActiveFC" and
+// a name, written "Enabled FC name" or "Active FC name".
+#define FC_PARAM(field, name) TOVIX_PARAM(tCore, field, "FC" name).written("FC " name)
+#define FC_DIVDET(field, name) TOVIX_PARAM(tCore, field, "FCDivDet" name).written("FC DivDet " name)
+#define FC_SWITCH(field, kind, name) TOVIX_PARAM(tCore, field, kind "FC" name).written(kind " FC " name)
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tCore, bActiveFeedbackSubtraction, "ActiveFeedbackSubtraction").byDefault(0)
         .written("Active FeedbackSubtraction")
         .column(34),
-    TOVIX_PARAM(tCore, bEnabledConvolution, "EnabledFCConvolution").byDefault(1).shape()
-        .written("Enabled FC Convolution")
-        .column(33),
-    TOVIX_PARAM(tCore, bEnabledAdaptation, "EnabledFCAdaptation").byDefault(1).shape()
-        .written("Enabled FC Adaptation")
-        .column(33),
-    TOVIX_PARAM(tCore, bEnabledStepsizeControl, "EnabledFCStepsizeControl").byDefault(1).shape()
-        .written("Enabled FC StepsizeControl")
-        .column(33),
-    TOVIX_PARAM(tCore, bEnabledDelayEstimation, "EnabledFCDelayEstimation").byDefault(1).shape()
-        .written("Enabled FC DelayEstimation")
-        .column(35),
-    TOVIX_PARAM(tCore, bEnabledStepsizeComp, "EnabledFCStepsizeComp").byDefault(1).shape()
-        .written("Enabled FC StepsizeComp")
-        .column(32),
-    TOVIX_PARAM(tCore, bEnabledCouplingFactors, "EnabledFCCouplingFactors").byDefault(1).shape()
-        .written("Enabled FC CouplingFactors")
-        .column(35),
+    FC_SWITCH(bEnabledConvolution, "Enabled", "Convolution").byDefault(1).shape().column(33),
+    FC_SWITCH(bEnabledAdaptation, "Enabled", "Adaptation").byDefault(1).shape().column(33),
+    FC_SWITCH(bEnabledStepsizeControl, "Enabled", "StepsizeControl").byDefault(1).shape().column(33),
+    FC_SWITCH(bEnabledDelayEstimation, "Enabled", "DelayEstimation").byDefault(1).shape().column(35),
+    FC_SWITCH(bEnabledStepsizeComp, "Enabled", "StepsizeComp").byDefault(1).shape().column(32),
+    FC_SWITCH(bEnabledCouplingFactors, "Enabled", "CouplingFactors").byDefault(1).shape().column(35),
     TOVIX_PARAM(tCore, bEnabledCouplingFactorsTest, "EnabledFCCouplingFactorsTest").byDefault(0).shape(),
-    TOVIX_PARAM(tCore, bEnabledNoiseest, "EnabledFCNoiseest").byDefault(1).shape()
-        .written("Enabled FC Noiseest")
-        .column(28),
-    TOVIX_PARAM(tCore, bEnabledProjectionFilter, "EnabledFCProjectionFilter").byDefault(0).shape()
-        .written("Enabled FC ProjectionFilter")
-        .column(33),
-    TOVIX_PARAM(tCore, bEnabledEnclosureDislocationDetection, "EnabledFCEnclosureDislocationDetection")
-        .byDefault(0)
-        .shape()
-        .written("Enabled FC EnclosureDislocationDetection")
-        .column(49),
+    FC_SWITCH(bEnabledNoiseest, "Enabled", "Noiseest").byDefault(1).shape().column(28),
+    FC_SWITCH(bEnabledProjectionFilter, "Enabled", "ProjectionFilter").byDefault(0).shape().column(33),
+    FC_SWITCH(bEnabledEnclosureDislocationDetection, "Enabled", "EnclosureDislocationDetection")
+        .byDefault(0).shape().column(49),
     TOVIX_PARAM(tCore, bActiveFeedbackSubtraction, "ActiveFCFcSubtraction").byDefault(0),
-    TOVIX_PARAM(tCore, bActiveConvolution, "ActiveFCConvolution").byDefault(1)
-        .written("Active FC Convolution")
-        .column(30),
-    TOVIX_PARAM(tCore, bActiveAdaptation, "ActiveFCAdaptation").byDefault(1)
-        .written("Active FC Adaptation")
-        .column(29),
-    TOVIX_PARAM(tCore, bActiveDelayEstimation, "ActiveFCDelayEstimation").byDefault(1)
-        .written("Active FC DelayEstimation")
-        .column(34),
-    TOVIX_PARAM(tCore, bActiveStepsizeControl, "ActiveFCStepsizeControl").byDefault(1)
-        .written("Active FC StepsizeControl")
-        .column(34),
-    TOVIX_PARAM(tCore, bActiveStepsizeComp, "ActiveFCStepsizeComp").byDefault(1)
-        .written("Active FC StepsizeComp")
-        .column(32),
-    TOVIX_PARAM(tCore, bActiveCouplingFactors, "ActiveFCCouplingFactors").byDefault(1)
-        .written("Active FC CouplingFactors")
-        .column(34),
-    TOVIX_PARAM(tCore, bActiveFrequencySmoothingResidualEcho, "ActiveFCFrequencySmoothingResidualEcho").byDefault(1)
-        .written("Active FC FrequencySmoothingResidualEcho")
-        .column(49),
-    TOVIX_PARAM(tCore, bActiveNoiseest, "ActiveFCNoiseest").byDefault(1)
-        .written("Active FC Noiseest")
-        .column(49),
-    TOVIX_PARAM(tCore, bActiveDivergenceDetection, "ActiveFCDivergenceDetection").byDefault(1)
-        .written("Active FC DivergenceDetection")
-        .column(38),
-    TOVIX_PARAM(tCore, bActiveProjectionFilter, "ActiveFCProjectionFilter").byDefault(0)
-        .written("Active FC ProjectionFilter")
-        .column(35),
+    FC_SWITCH(bActiveConvolution, "Active", "Convolution").byDefault(1).column(30),
+    FC_SWITCH(bActiveAdaptation, "Active", "Adaptation").byDefault(1).column(29),
+    FC_SWITCH(bActiveDelayEstimation, "Active", "DelayEstimation").byDefault(1).column(34),
+    FC_SWITCH(bActiveStepsizeControl, "Active", "StepsizeControl").byDefault(1).column(34),
+    FC_SWITCH(bActiveStepsizeComp, "Active", "StepsizeComp").byDefault(1).column(32),
+    FC_SWITCH(bActiveCouplingFactors, "Active", "CouplingFactors").byDefault(1).column(34),
+    FC_SWITCH(bActiveFrequencySmoothingResidualEcho, "Active", "FrequencySmoothingResidualEcho")
+        .byDefault(1).column(49),
+    FC_SWITCH(bActiveNoiseest, "Active", "Noiseest").byDefault(1).column(49),
+    FC_SWITCH(bActiveDivergenceDetection, "Active", "DivergenceDetection").byDefault(1).column(38),
+    FC_SWITCH(bActiveProjectionFilter, "Active", "ProjectionFilter").byDefault(0).column(35),
     TOVIX_PARAM(tCore, bActiveRegularization, "FCActiveActiveRegularization").byDefault(0)
         .written("FCActiveActiveRegularization")
         .column(37),
     TOVIX_PARAM(tCore, bActiveFixedStepSize, "FCActiveFixedStepSize").byDefault(0)
         .written("FC Active FixedStepSize")
         .column(33),
-    TOVIX_PARAM(tCore, fFixedStepSize, "FCFixedStepSize").byDefault(0.5).range(0, 1).ownerChecks()
-        .written("FC FixedStepSize")
-        .column(33),
-    TOVIX_PARAM(tCore, fMaxStepSize, "FCMaxStepSize").byDefault(1).range(0, 1).ownerChecks()
-        .written("FC MaxStepSize")
-        .column(33),
-    TOVIX_PARAM(tCore, fOverestRegularization, "FCOverestRegularization").db().byDefault(6).unit("dB")
-        .written("FC OverestRegularization")
-        .column(33),
-    TOVIX_PARAM(tCore, fTimeConstSmMagdBperSecond, "FCTimeConstSmMagdBperSecond").byDefault(300).unit("dB/s")
-        .written("FC TimeConstSmMagdBperSecond")
-        .column(37),
-    TOVIX_PARAM(tCore, fInitialDelayInMs, "FCInitialDelayInMs").byDefault(10).unit("ms").ownerChecks()
-        .written("FC InitialDelayInMs")
-        .column(36),
-    TOVIX_PARAM(tCore, fSubbandLimitInHz, "FCSubbandLimitInHz").byDefault(1100).unit("Hz")
-        .written("FC SubbandLimitInHz")
-        .column(36),
-    TOVIX_PARAM(tCore, fSmoothDelayIndBperSecond, "FCSmoothDelayIndBperSecond").byDefault(30).unit("dB/s")
-        .written("FC SmoothDelayIndBperSecond")
-        .column(36),
-    TOVIX_PARAM(tCore, fDecayConstantIndB, "FCDecayConstantIndB").byDefault(-0.04).unit("dB")
-        .written("FC DecayConstantIndB")
-        .column(36),
-    TOVIX_PARAM(tCore, fNoiseThresholdIndB, "FCNoiseThresholdIndB").byDefault(-100).unit("dB")
-        .written("FC NoiseThresholdIndB")
-        .column(33),
-    TOVIX_PARAM(tCore, fNoiseIncIndBperSecond, "FCNoiseIncIndBperSecond").byDefault(3).unit("dB/s")
-        .written("FC NoiseIncIndBperSecond")
-        .column(33),
-    TOVIX_PARAM(tCore, fNoiseDecIndBperSecond, "FCNoiseDecIndBperSecond").byDefault(-10).unit("dB/s")
-        .written("FC NoiseDecIndBperSecond")
-        .column(33),
-    TOVIX_PARAM(tCore, bDivDetResetIr, "FCDivDetResetIr").byDefault(0)
-        .written("FC DivDet ResetIr")
-        .column(26),
-    TOVIX_PARAM(tCore, bDivDetResetError, "FCDivDetResetError").byDefault(0)
-        .written("FC DivDet ResetError")
-        .column(36),
-    TOVIX_PARAM(tCore, bDivDetCorrectCf, "FCDivDetCorrectCf").byDefault(0)
-        .written("FC DivDet CorrectCf")
-        .column(36),
-    TOVIX_PARAM(tCore, bDivDetNoiseInjection, "FCDivDetNoiseInjection").byDefault(0)
-        .written("FC DivDet NoiseInjection")
-        .column(45),
-    TOVIX_PARAM(tCore, fDivDetThreshold, "FCDivDetThreshold").db().byDefault(5).unit("dB")
-        .written("FC DivDet Threshold")
-        .column(28),
-    TOVIX_PARAM(tCore, iDivDetResetErrorMode, "FCDivDetResetErrorMode").byDefault(0).range(0, 2).ownerChecks()
-        .written("FC DivDet ResetErrorMode")
-        .column(36),
-    TOVIX_PARAM(tCore, fDivDetResetErrorOverest, "FCDivDetResetErrorOverest").db().byDefault(-10).unit("dB")
-        .written("FC DivDet ResetErrorOverest")
-        .column(36),
-    TOVIX_PARAM(tCore, fDivDetCfCorrectionStep, "FCDivDetCfCorrectionStep").db().byDefault(-0.5).unit("dB")
-        .written("FC DivDet CfCorrectionStep")
-        .column(36),
-    TOVIX_PARAM(tCore, iDivDetDecorrNoiseInjSbbExtension, "FCDivDetDecorrNoiseInjSbbExtension").byDefault(0)
-        .written("FC DivDet DecorrNoiseInjSbbExtension")
-        .column(45),
-    TOVIX_PARAM(tCore, fDivDetStepsizeBoostIndB, "FCDivDetStepsizeBoost").byDefault(0).unit("dB")
-        .written("FC DivDet StepsizeBoost")
-        .column(45),
-    TOVIX_PARAM(tCore, iDivDetDecorrNoiseInjDurInMs, "FCDivDetDecorrNoiseInjDur").byDefault(300).unit("ms")
-        .written("FC DivDet DecorrNoiseInjDur")
-        .column(45),
+    FC_PARAM(fFixedStepSize, "FixedStepSize").byDefault(0.5).range(0, 1).ownerChecks().column(33),
+    FC_PARAM(fMaxStepSize, "MaxStepSize").byDefault(1).range(0, 1).ownerChecks().column(33),
+    FC_PARAM(fOverestRegularization, "OverestRegularization").db().byDefault(6).unit("dB").column(33),
+    FC_PARAM(fTimeConstSmMagdBperSecond, "TimeConstSmMagdBperSecond").byDefault(300).unit("dB/s").column(37),
+    FC_PARAM(fInitialDelayInMs, "InitialDelayInMs").byDefault(10).unit("ms").ownerChecks().column(36),
+    FC_PARAM(fSubbandLimitInHz, "SubbandLimitInHz").byDefault(1100).unit("Hz").column(36),
+    FC_PARAM(fSmoothDelayIndBperSecond, "SmoothDelayIndBperSecond").byDefault(30).unit("dB/s").column(36),
+    FC_PARAM(fDecayConstantIndB, "DecayConstantIndB").byDefault(-0.04).unit("dB").column(36),
+    FC_PARAM(fNoiseThresholdIndB, "NoiseThresholdIndB").byDefault(-100).unit("dB").column(33),
+    FC_PARAM(fNoiseIncIndBperSecond, "NoiseIncIndBperSecond").byDefault(3).unit("dB/s").column(33),
+    FC_PARAM(fNoiseDecIndBperSecond, "NoiseDecIndBperSecond").byDefault(-10).unit("dB/s").column(33),
+    FC_DIVDET(bDivDetResetIr, "ResetIr").byDefault(0).column(26),
+    FC_DIVDET(bDivDetResetError, "ResetError").byDefault(0).column(36),
+    FC_DIVDET(bDivDetCorrectCf, "CorrectCf").byDefault(0).column(36),
+    FC_DIVDET(bDivDetNoiseInjection, "NoiseInjection").byDefault(0).column(45),
+    FC_DIVDET(fDivDetThreshold, "Threshold").db().byDefault(5).unit("dB").column(28),
+    FC_DIVDET(iDivDetResetErrorMode, "ResetErrorMode").byDefault(0).range(0, 2).ownerChecks().column(36),
+    FC_DIVDET(fDivDetResetErrorOverest, "ResetErrorOverest").db().byDefault(-10).unit("dB").column(36),
+    FC_DIVDET(fDivDetCfCorrectionStep, "CfCorrectionStep").db().byDefault(-0.5).unit("dB").column(36),
+    FC_DIVDET(iDivDetDecorrNoiseInjSbbExtension, "DecorrNoiseInjSbbExtension").byDefault(0).column(45),
+    FC_DIVDET(fDivDetStepsizeBoostIndB, "StepsizeBoost").byDefault(0).unit("dB").column(45),
+    FC_DIVDET(iDivDetDecorrNoiseInjDurInMs, "DecorrNoiseInjDur").byDefault(300).unit("ms").column(45),
     TOVIX_PARAM(tCore, fCouplFacSmoothRatioErrMicIndBperSecond, "FCCouplFacSmoothRatioErrMicIndBperSecond")
         .byDefault(10)
         .unit("dB/s")
@@ -190,6 +114,9 @@ const tTovixAlgCoreParam kSettings[] = {
         .byDefault(1)
         .written("FC AdaptionActive Lsp%d ToMic%d"),
 };
+#undef FC_PARAM
+#undef FC_DIVDET
+#undef FC_SWITCH
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("ICC canceller settings", kSettings);
 
 inline T_FLOAT l1(const Cx& c)
@@ -264,16 +191,10 @@ void* TovixAlgCoreSpeechenhIccCancCoreCreate(const tTovixAlgCoreModuleType* psTy
                              pcName, iFrameshift, double(fSampleRate), iFftSize, iNumSubbands, iNumMics, iNumLsps);
         return nullptr;
     }
-    void* pv = TovixAlgCoreModuleCreate(psType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
-    if (pv == nullptr)
-        return nullptr;
     // The common part is the canceller's first base: the same address.
-    tCore* ps = static_cast<tCore*>(pv);
-    ps->iFftSize = iFftSize;
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumMics = iNumMics;
-    ps->iNumLsps = iNumLsps;
-    return pv;
+    return TovixAlgCoreSpeechenhIccFeedbackestCreate<tCore>(psType, psMemParent, psProfilerParent, iFftSize,
+                                                            iNumSubbands, fSampleRate, iFrameshift, iNumMics,
+                                                            iNumLsps);
 }
 
 void TovixAlgCoreSpeechenhIccCancCoreSetDefaults(tCore* ps, const tTovixAlgCoreParamTable* psOwn)
@@ -996,20 +917,13 @@ void TovixAlgCoreSpeechenhIccCancStepsizeLimited(T_FLOAT** ppfMu, T_FLOAT** ppfE
         TovixPalSet2DFloatToValue(ppfMu, M, K, fFixed);
         return;
     }
+    auto pfRow = &stepsize_plain::stepsizeRow;
 #if defined(TOVIX_ICC_NOISE_X86)
-    const bool bAvx2 = TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2;
+    if (TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2)
+        pfRow = &stepsize_avx2::stepsizeRow;
 #endif
     for (int m = 0; m < M; ++m)
-    {
-#if defined(TOVIX_ICC_NOISE_X86)
-        if (bAvx2)
-        {
-            stepsize_avx2::stepsizeRow(ppfMu[m], ppfErr[m], ppfU[m], pppfLsp[m], pppfC[m], L, K, fMax);
-            continue;
-        }
-#endif
-        stepsize_plain::stepsizeRow(ppfMu[m], ppfErr[m], ppfU[m], pppfLsp[m], pppfC[m], L, K, fMax);
-    }
+        pfRow(ppfMu[m], ppfErr[m], ppfU[m], pppfLsp[m], pppfC[m], L, K, fMax);
 }
 
 namespace
@@ -1071,6 +985,14 @@ __attribute__((target("avx2"))) void stepsizePairRowAvx2(T_FLOAT* __restrict pfM
 }
 #endif
 
+// stepsizePairRow over all subbands, with the signature of the AVX2 version.
+void stepsizePairRowPlain(T_FLOAT* __restrict pfMu1, T_FLOAT* __restrict pfMu2, const T_FLOAT* __restrict pfErr,
+                          T_FLOAT* __restrict pfU, T_FLOAT* const* ppfLsp1, T_FLOAT* const* ppfLsp2,
+                          T_FLOAT* const* ppfC, int L, int K, T_FLOAT fMax)
+{
+    stepsizePairRow(pfMu1, pfMu2, pfErr, pfU, ppfLsp1, ppfLsp2, ppfC, L, K, fMax, 0);
+}
+
 }  // namespace
 
 void TovixAlgCoreSpeechenhIccCancStepsizeLimitedPair(T_FLOAT** ppfMu1, T_FLOAT** ppfMu2, T_FLOAT** ppfErr,
@@ -1085,21 +1007,13 @@ void TovixAlgCoreSpeechenhIccCancStepsizeLimitedPair(T_FLOAT** ppfMu1, T_FLOAT**
         TovixPalSet2DFloatToValue(ppfMu2, M, K, fFixed);
         return;
     }
+    auto pfRow = &stepsizePairRowPlain;
 #if defined(TOVIX_ICC_NOISE_X86)
-    const bool bAvx2 = TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2;
+    if (TovixPalGetIsa() >= TOVIX_PAL_ISA_AVX2)
+        pfRow = &stepsizePairRowAvx2;
 #endif
     for (int m = 0; m < M; ++m)
-    {
-#if defined(TOVIX_ICC_NOISE_X86)
-        if (bAvx2)
-        {
-            stepsizePairRowAvx2(ppfMu1[m], ppfMu2[m], ppfErr[m], ppfU[m], pppfLsp1[m], pppfLsp2[m], pppfC[m], L, K,
-                                fMax);
-            continue;
-        }
-#endif
-        stepsizePairRow(ppfMu1[m], ppfMu2[m], ppfErr[m], ppfU[m], pppfLsp1[m], pppfLsp2[m], pppfC[m], L, K, fMax, 0);
-    }
+        pfRow(ppfMu1[m], ppfMu2[m], ppfErr[m], ppfU[m], pppfLsp1[m], pppfLsp2[m], pppfC[m], L, K, fMax);
 }
 
 void TovixAlgCoreSpeechenhIccCancStepsize(T_FLOAT** ppfMu, T_FLOAT** ppfErr, T_FLOAT*** pppfLsp, T_FLOAT** ppfU,

@@ -30,19 +30,11 @@
 #include "core/runtime/param_table.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/feedbackest/feedbackest_head.h"
 #include "core/speechenh/icc/feedbackest/couplfac.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccCancCore
+typedef struct tTovixAlgCoreSpeechenhIccCancCore : tTovixAlgCoreSpeechenhIccFeedbackestHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFftSize;      // N
-    T_INT iNumSubbands;  // K
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;  // R
-    T_INT iNumMics;     // M
-    T_INT iNumLsps;     // L
     T_BOOL bEnabledConvolution;
     T_BOOL bEnabledAdaptation;
     T_BOOL bEnabledDelayEstimation;

@@ -139,13 +139,10 @@ tTovixAlgCoreSpeechenhIccCouplfac* TovixAlgCoreSpeechenhIccCouplfacInit(
                              iNumSubbands, iNumMics, iNumLsps, iFrameshift, double(fSampleRate));
         return nullptr;
     }
-    tCf* ps = TovixAlgCoreModuleCreate<tCf>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tCf* ps = TovixAlgCoreSpeechenhIccFeedbackestCreate<tCf>(&kType, psMemParent, psProfilerParent, iFftSize,
+                                                             iNumSubbands, fSampleRate, iFrameshift, iNumMics, iNumLsps);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftSize = iFftSize;
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumMics = iNumMics;
-    ps->iNumLsps = iNumLsps;
     if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
     {
         TovixAlgCoreModuleDestroy(&kType, ps);

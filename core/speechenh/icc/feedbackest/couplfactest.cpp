@@ -292,13 +292,10 @@ tTovixAlgCoreSpeechenhIccCouplfacTest* TovixAlgCoreSpeechenhIccCouplfacTestInit(
                              iFftSize, iNumSubbands, iNumMics, iNumLsps, iFrameshift, double(fSampleRate));
         return nullptr;
     }
-    tCt* ps = TovixAlgCoreModuleCreate<tCt>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tCt* ps = TovixAlgCoreSpeechenhIccFeedbackestCreate<tCt>(&kType, psMemParent, psProfilerParent, iFftSize,
+                                                             iNumSubbands, fSampleRate, iFrameshift, iNumMics, iNumLsps);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftSize = iFftSize;
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumMics = iNumMics;
-    ps->iNumLsps = iNumLsps;
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
     TovixAlgCoreParamTableRead(&kSettingsTable, ps, kPrefix, psConfig, iFrameshift, fSampleRate);
     const int M = iNumMics, L = iNumLsps, K = iNumSubbands;

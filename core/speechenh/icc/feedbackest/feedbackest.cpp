@@ -182,17 +182,13 @@ tTovixAlgCoreSpeechenhIccFeedbackest* TovixAlgCoreSpeechenhIccFeedbackestInit(
                              iNumSubbands, iNumRefs, iNumMics, iNumLsps);
         return nullptr;
     }
-    tFe* ps = TovixAlgCoreModuleCreate<tFe>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tFe* ps = TovixAlgCoreSpeechenhIccFeedbackestCreate<tFe>(&kType, psMemParent, psProfilerParent, iFftSize,
+                                                             iNumSubbands, fSampleRate, iFrameshift, iNumMics, iNumLsps);
     if (ps == nullptr)
         return nullptr;
 
     // 2.
-    ps->iFftSize = iFftSize;
-    ps->iNumSubbands = iNumSubbands;
     ps->iNumRefs = iNumRefs;
-    ps->iNumMics = iNumMics;
-    ps->iNumLsps = iNumLsps;
-    ps->bActive = 1;
     TovixAlgCoreParamTableSetDefaults(&kSwitchTable, ps, iFrameshift, fSampleRate);
     if (psConfig != nullptr)
         TovixAlgCoreParamTableRead(&kSwitchTable, ps, "", psConfig, iFrameshift, fSampleRate);

@@ -29,30 +29,22 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/feedbackest/feedbackest_head.h"
 #include "core/speechenh/icc/feedbackest/combcanc.h"
 #include "core/speechenh/icc/feedbackest/echocanc.h"
 #include "core/speechenh/icc/feedbackest/feedbcanc.h"
 #include "core/speechenh/icc/feedbackest/residual_echo.h"
 #include "core/speechenh/icc/feedbackest/residual_feedback.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccFeedbackest
+typedef struct tTovixAlgCoreSpeechenhIccFeedbackest : tTovixAlgCoreSpeechenhIccFeedbackestHead
 {
-    T_BOOL bActive;
     T_BOOL bEnabledFeedbackEstSigSel;
     T_BOOL bEnabledEchoCancellation;
     T_BOOL bEnabledFeedbackCancellation;
     T_BOOL bEnabledCombinedCancellation;
     T_BOOL bEnabledFeedbackResidualEstimation;
     T_BOOL bEnabledEchoResidualEstimation;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFftSize;
-    T_INT iNumSubbands;  // K
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_INT iNumRefs;  // R
-    T_INT iNumMics;  // M
-    T_INT iNumLsps;  // L
     T_BOOL bProcessEchoCancellationFirst;
     T_INT** ppiNumInternalReferenceChannels;     // [2][3]: inputs (R each), outputs (L each)
     tTovixAlgCoreComplex** ppcMicAfterFirstCancSpec;  // [M][K]

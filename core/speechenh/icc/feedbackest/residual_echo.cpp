@@ -21,16 +21,11 @@ tTovixAlgCoreSpeechenhIccResidualEcho* TovixAlgCoreSpeechenhIccResidualEchoInit(
 {
     (void)psConfig;
     TovixAlgCoreMessage("Initialization of the ICC residual echo estimation module...", TOVIX_MESSAGE_DEBUG);
-    tResidualEcho* ps =
-        TovixAlgCoreModuleCreate<tResidualEcho>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tResidualEcho* ps = TovixAlgCoreSpeechenhIccFeedbackestCreate<tResidualEcho>(
+        &kType, psMemParent, psProfilerParent, iFftSize, iNumSubbands, fSampleRate, iFrameshift, iNumMics, iNumLsps);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftSize = iFftSize;
-    ps->iNumSubbands = iNumSubbands;
     ps->iNumRefs = iNumRefs;
-    ps->iNumMics = iNumMics;
-    ps->iNumLsps = iNumLsps;
-    ps->bActive = 1;
     return ps;
 }
 

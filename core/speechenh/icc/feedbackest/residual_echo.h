@@ -10,19 +10,11 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/feedbackest/feedbackest_head.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccResidualEcho
+typedef struct tTovixAlgCoreSpeechenhIccResidualEcho : tTovixAlgCoreSpeechenhIccFeedbackestHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFftSize;
-    T_INT iNumSubbands;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_INT iNumRefs;
-    T_INT iNumMics;
-    T_INT iNumLsps;
 } tTovixAlgCoreSpeechenhIccResidualEcho;
 
 // Key "Echo", long name "Residual echo estimation"; no keys of its own.

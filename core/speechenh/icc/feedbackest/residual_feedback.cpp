@@ -28,114 +28,43 @@ const T_FLOAT kMaxAdaptiveDecay = 0.99f;
 // Largest decay constant a correction may give: the float just below 1.
 const T_FLOAT kLargestDecay = 1.0f - 1.0f / 16777216.0f;
 
+// Keys are "ResFeedb" and a name, written "ResFeedb name", or "ResFeedb", a
+// group and a name, written "ResFeedb group name".
+#define RF_PARAM(field, name) TOVIX_PARAM(tRf, field, "ResFeedb" name).written("ResFeedb " name)
+#define RF_GROUP(field, group, name) \
+    TOVIX_PARAM(tRf, field, "ResFeedb" group name).written("ResFeedb " group " " name)
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tRf, fOverestFixedPredelayAdditive, "ResFeedbOverestFixedPredlayAdditive")
-        .written("ResFeedb Overest FixedPredlayAdditive")
-        .column(48)
-        .byDefault(0)
-        .max(0)
-        .ownerChecks()
-        .unit("ms"),
-    TOVIX_PARAM(tRf, fOverestFixedT60Additive, "ResFeedbOverestFixedT60Additive")
-        .written("ResFeedb Overest FixedT60Additive")
-        .column(48)
-        .byDefault(0)
-        .unit("ms"),
-    TOVIX_PARAM(tRf, fOverestFixedT60Multiplicative, "ResFeedbOverestFixedT60Multiplicative")
-        .written("ResFeedb Overest FixedT60Multiplicative")
-        .column(48)
-        .byDefault(1),
-    TOVIX_PARAM(tRf, fOverestAdaptPredelayAdditive, "ResFeedbOverestAdaptPredlayAdditive")
-        .written("ResFeedb Overest AdaptPredlayAdditive")
-        .column(48)
-        .byDefault(0)
-        .max(0)
-        .ownerChecks()
-        .unit("ms"),
-    TOVIX_PARAM(tRf, fOverestAdaptT60Additive, "ResFeedbOverestAdaptT60Additive")
-        .written("ResFeedb Overest AdaptT60Additive")
-        .column(48)
-        .byDefault(0)
-        .unit("ms"),
-    TOVIX_PARAM(tRf, fOverestAdaptT60Multiplicative, "ResFeedbOverestAdaptT60Multiplicative")
-        .written("ResFeedb Overest AdaptT60Multiplicative")
-        .column(48)
-        .byDefault(1),
-    TOVIX_PARAM(tRf, fMixweightFixedPredelay, "ResFeedbMixweightFixedPredelay")
-        .written("ResFeedb Mixweight FixedPredelay")
-        .column(48)
-        .byDefault(1)
-        .range(0, 1)
+    RF_GROUP(fOverestFixedPredelayAdditive, "Overest", "FixedPredlayAdditive").column(48).byDefault(0).max(0)
+        .ownerChecks().unit("ms"),
+    RF_GROUP(fOverestFixedT60Additive, "Overest", "FixedT60Additive").column(48).byDefault(0).unit("ms"),
+    RF_GROUP(fOverestFixedT60Multiplicative, "Overest", "FixedT60Multiplicative").column(48).byDefault(1),
+    RF_GROUP(fOverestAdaptPredelayAdditive, "Overest", "AdaptPredlayAdditive").column(48).byDefault(0).max(0)
+        .ownerChecks().unit("ms"),
+    RF_GROUP(fOverestAdaptT60Additive, "Overest", "AdaptT60Additive").column(48).byDefault(0).unit("ms"),
+    RF_GROUP(fOverestAdaptT60Multiplicative, "Overest", "AdaptT60Multiplicative").column(48).byDefault(1),
+    RF_GROUP(fMixweightFixedPredelay, "Mixweight", "FixedPredelay").column(48).byDefault(1).range(0, 1).ownerChecks(),
+    RF_GROUP(fMixweightFixedCouplingfactor, "Mixweight", "FixedCouplingfactor").column(48).byDefault(1).range(0, 1)
         .ownerChecks(),
-    TOVIX_PARAM(tRf, fMixweightFixedCouplingfactor, "ResFeedbMixweightFixedCouplingfactor")
-        .written("ResFeedb Mixweight FixedCouplingfactor")
-        .column(48)
-        .byDefault(1)
-        .range(0, 1)
-        .ownerChecks(),
-    TOVIX_PARAM(tRf, fMixweightFixedDecayconstant, "ResFeedbMixweightFixedDecayconstant")
-        .written("ResFeedb Mixweight FixedDecayconstant")
-        .column(48)
-        .byDefault(1)
-        .range(0, 1)
+    RF_GROUP(fMixweightFixedDecayconstant, "Mixweight", "FixedDecayconstant").column(48).byDefault(1).range(0, 1)
         .ownerChecks(),
     TOVIX_PARAM(tRf, iImpRespSubsamplingFactor, "FCImpRespSubsamplingFactor").byDefault(1).min(1).ownerChecks().shape(),
-    TOVIX_PARAM(tRf, bEnabledParameterEstimation, "ResFeedbEnabledParameterEstimation")
-        .written("ResFeedb Enabled ParameterEstimation")
-        .column(42)
-        .byDefault(0)
-        .shape(),
-    TOVIX_PARAM(tRf, bActiveParameterEstimation, "ResFeedbActiveParameterEstimation")
-        .written("ResFeedb Active ParameterEstimation")
-        .column(44)
-        .byDefault(1),
-    TOVIX_PARAM(tRf, iNumUpdatedSubbandsPerFrameAndIr, "ResFeedbNumUpdatedSubbandsPerFrameAndIr")
-        .written("ResFeedb NumUpdatedSubbandsPerFrameAndIr")
-        .column(49)
-        .byDefault(32)
-        .min(1)
+    RF_GROUP(bEnabledParameterEstimation, "Enabled", "ParameterEstimation").column(42).byDefault(0).shape(),
+    RF_GROUP(bActiveParameterEstimation, "Active", "ParameterEstimation").column(44).byDefault(1),
+    RF_PARAM(iNumUpdatedSubbandsPerFrameAndIr, "NumUpdatedSubbandsPerFrameAndIr").column(49).byDefault(32).min(1)
         .ownerChecks(),
-    TOVIX_PARAM(tRf, fSmoothConstantFrequencySetting, "ResFeedbSmoothConstantFrequency")
-        .written("ResFeedb SmoothConstantFrequency")
-        .column(41)
-        .byDefault(30),
-    TOVIX_PARAM(tRf, fPeakSearchRangeInMs, "ResFeedbPeakSearchRange")
-        .written("ResFeedb PeakSearchRange")
-        .column(33)
-        .byDefault(10)
-        .min(0)
-        .ownerChecks()
-        .unit("ms"),
-    TOVIX_PARAM(tRf, iNumLineFittingPointsMax, "ResFeedbNumLineFittingPointsMax")
-        .written("ResFeedb NumLineFittingPointsMax")
-        .column(41)
-        .byDefault(10)
-        .min(2)
-        .ownerChecks()
-        .shape(),
-    TOVIX_PARAM(tRf, iNumLineFittingPoints, "ResFeedbNumLineFittingPoints")
-        .written("ResFeedb NumLineFittingPoints")
-        .column(41)
-        .byDefault(4)
-        .min(2)
-        .ownerChecks(),
-    TOVIX_PARAM(tRf, fAdaptiveParameterIncreaseIndBperSecond, "ResFeedbAdaptiveParameterIncrease")
-        .written("ResFeedb AdaptiveParameterIncrease")
-        .column(43)
-        .byDefault(15)
+    RF_PARAM(fSmoothConstantFrequencySetting, "SmoothConstantFrequency").column(41).byDefault(30),
+    RF_PARAM(fPeakSearchRangeInMs, "PeakSearchRange").column(33).byDefault(10).min(0).ownerChecks().unit("ms"),
+    RF_PARAM(iNumLineFittingPointsMax, "NumLineFittingPointsMax").column(41).byDefault(10).min(2).ownerChecks().shape(),
+    RF_PARAM(iNumLineFittingPoints, "NumLineFittingPoints").column(41).byDefault(4).min(2).ownerChecks(),
+    RF_PARAM(fAdaptiveParameterIncreaseIndBperSecond, "AdaptiveParameterIncrease").column(43).byDefault(15)
         .unit("dB/s"),
-    TOVIX_PARAM(tRf, fAdaptiveParameterDecreaseIndBperSecond, "ResFeedbAdaptiveParameterDecrease")
-        .written("ResFeedb AdaptiveParameterDecrease")
-        .column(43)
-        .byDefault(-15)
+    RF_PARAM(fAdaptiveParameterDecreaseIndBperSecond, "AdaptiveParameterDecrease").column(43).byDefault(-15)
         .unit("dB/s"),
-    TOVIX_PARAM(tRf, fMaxDifferenceToFixedCouplingFactors, "ResFeedbMaxDifferenceToFixedCouplingFactors")
-        .written("ResFeedb MaxDifferenceToFixedCouplingFactors")
-        .column(53)
-        .db()
-        .byDefault(10)
+    RF_PARAM(fMaxDifferenceToFixedCouplingFactors, "MaxDifferenceToFixedCouplingFactors").column(53).db().byDefault(10)
         .unit("dB"),
 };
+#undef RF_PARAM
+#undef RF_GROUP
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Residual feedback estimation settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 
@@ -638,14 +567,11 @@ tTovixAlgCoreSpeechenhIccResidualFeedback* TovixAlgCoreSpeechenhIccResidualFeedb
                              iNumSubbands, iNumMics, iNumLsps, iFftSize, iFrameshift, double(fSampleRate));
         return nullptr;
     }
-    tRf* ps = TovixAlgCoreModuleCreate<tRf>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tRf* ps = TovixAlgCoreSpeechenhIccFeedbackestCreate<tRf>(&kType, psMemParent, psProfilerParent, iFftSize,
+                                                             iNumSubbands, fSampleRate, iFrameshift, iNumMics, iNumLsps);
     if (ps == nullptr)
         return nullptr;
     const int K = iNumSubbands, M = iNumMics, L = iNumLsps;
-    ps->iFftSize = iFftSize;
-    ps->iNumSubbands = K;
-    ps->iNumMics = M;
-    ps->iNumLsps = L;
     ps->ppppcFeedbackEstimatedFrequencyResponse = pppcResponses;
     ps->ppiFeedbackImpRespLengthInFramesSubsampled = ppiLengths;
     const bool bRefs = pppcResponses != nullptr && ppiLengths != nullptr;

@@ -17,32 +17,19 @@ const tTovixAlgCoreModuleArray kArrays[] = {
 };
 // Which branches exist, decided once at init.  Each branch reads its own
 // activity key ("ActiveDecorrelation...") in its table.
+// "EnabledDecorrelation" and the branch, written "Enabled Decorrelation
+// branch".
+#define DC_ENABLE(field, name) \
+    TOVIX_PARAM(tDc, field, "EnabledDecorrelation" name).written("Enabled Decorrelation " name).column(50)
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tDc, bEnabledNoiseEstVad, "EnabledDecorrelationNoiseEstVad")
-        .written("Enabled Decorrelation NoiseEstVad")
-        .column(50)
-        .byDefault(0),
-    TOVIX_PARAM(tDc, bEnabledFrequencyShiftExtended, "EnabledDecorrelationFrequencyShiftExtended")
-        .written("Enabled Decorrelation FrequencyShiftExtended")
-        .column(50)
-        .byDefault(0),
-    TOVIX_PARAM(tDc, bEnabledFrequencyShift, "EnabledDecorrelationFrequencyShift")
-        .written("Enabled Decorrelation FrequencyShift")
-        .column(50)
-        .byDefault(1),
-    TOVIX_PARAM(tDc, bEnabledNonlinearProcessing, "EnabledDecorrelationNonlinearProcessing")
-        .written("Enabled Decorrelation NonlinearProcessing")
-        .column(50)
-        .byDefault(0),
-    TOVIX_PARAM(tDc, bEnabledNoiseGenerator, "EnabledDecorrelationNoiseGenerator")
-        .written("Enabled Decorrelation NoiseGenerator")
-        .column(50)
-        .byDefault(0),
-    TOVIX_PARAM(tDc, bEnabledMixer, "EnabledDecorrelationMixer")
-        .written("Enabled Decorrelation Mixer")
-        .column(50)
-        .byDefault(1),
+    DC_ENABLE(bEnabledNoiseEstVad, "NoiseEstVad").byDefault(0),
+    DC_ENABLE(bEnabledFrequencyShiftExtended, "FrequencyShiftExtended").byDefault(0),
+    DC_ENABLE(bEnabledFrequencyShift, "FrequencyShift").byDefault(1),
+    DC_ENABLE(bEnabledNonlinearProcessing, "NonlinearProcessing").byDefault(0),
+    DC_ENABLE(bEnabledNoiseGenerator, "NoiseGenerator").byDefault(0),
+    DC_ENABLE(bEnabledMixer, "Mixer").byDefault(1),
 };
+#undef DC_ENABLE
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Decorrelation branches", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tDc, "Decorr", "Decorrelation",
@@ -127,12 +114,10 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrNonlin* TovixAlgCoreSpeechenhIccSplitte
     T_FLOAT fSampleRate, T_INT iFrameshift)
 {
     TovixAlgCoreMessage("Initialization of the ICC Nonlin module...", TOVIX_MESSAGE_DEBUG);
-    tNl* ps = TovixAlgCoreModuleCreate<tNl>(&kNonlinType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tNl* ps = TovixAlgCoreSpeechenhIccSplitterEqDecorrCreate<tNl>(&kNonlinType, psMemParent, psProfilerParent,
+        iNumLoudspeakers, iFftOrder, iNumSubbands, fSampleRate, iFrameshift);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftOrder = iFftOrder;
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumLoudspeakers = iNumLoudspeakers;
     TovixAlgCoreParamTableSetDefaults(&kNonlinSettingsTable, ps);
     TovixAlgCoreParamTableRead(&kNonlinSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     return ps;
@@ -157,14 +142,10 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorr* TovixAlgCoreSpeechenhIccSplitterEqDec
     T_FLOAT fSampleRate, T_INT iFrameshift)
 {
     TovixAlgCoreMessage("Initialization of the ICC decorrelation module...", TOVIX_MESSAGE_DEBUG);
-    if (iNumLoudspeakers < 1 || iNumSubbands < 1 || iFftOrder < 1 || iFrameshift < 1 || !(fSampleRate > 0.0f))
-        return nullptr;
-    tDc* ps = TovixAlgCoreModuleCreate<tDc>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tDc* ps = TovixAlgCoreSpeechenhIccSplitterEqDecorrCreate<tDc>(&kType, psMemParent, psProfilerParent,
+        iNumLoudspeakers, iFftOrder, iNumSubbands, fSampleRate, iFrameshift);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftOrder = iFftOrder;
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumLoudspeakers = iNumLoudspeakers;
     TovixPalRngSeed(&ps->sRng, TovixPalRngNextSeed());
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
     TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);

@@ -410,14 +410,10 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* TovixAlgCoreSpeechenhIccSpli
     T_FLOAT fSampleRate, T_INT iFrameshift)
 {
     TovixAlgCoreMessage("Initialization of the ICC decorrelation module...", TOVIX_MESSAGE_DEBUG);
-    if (iNumLoudspeakers < 1 || iNumSubbands < 1 || iFftOrder < 1 || iFrameshift < 1 || !(fSampleRate > 0.0f))
-        return nullptr;
-    tFs* ps = TovixAlgCoreModuleCreate<tFs>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tFs* ps = TovixAlgCoreSpeechenhIccSplitterEqDecorrCreate<tFs>(&kType, psMemParent, psProfilerParent,
+        iNumLoudspeakers, iFftOrder, iNumSubbands, fSampleRate, iFrameshift);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftOrder = iFftOrder;
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumLoudspeakers = iNumLoudspeakers;
     ps->fFramePeriod = static_cast<T_FLOAT>(iFrameshift) / fSampleRate;
     ps->fBinsPerHz = static_cast<T_FLOAT>(iFftOrder) / fSampleRate;
     ps->iShiftControlSubband = ps->iShiftControlLsp = 0;

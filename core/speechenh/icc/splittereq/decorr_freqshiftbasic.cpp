@@ -119,14 +119,10 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic* TovixAlgCoreSpeechenhIc
     T_FLOAT fSampleRate, T_INT iFrameshift)
 {
     TovixAlgCoreMessage("Initialization of the ICC decorrelation module...", TOVIX_MESSAGE_DEBUG);
-    if (iNumLoudspeakers < 1 || iNumSubbands < 1 || iFftOrder < 1 || iFrameshift < 1 || !(fSampleRate > 0.0f))
-        return nullptr;
-    tFb* ps = TovixAlgCoreModuleCreate<tFb>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tFb* ps = TovixAlgCoreSpeechenhIccSplitterEqDecorrCreate<tFb>(&kType, psMemParent, psProfilerParent,
+        iNumLoudspeakers, iFftOrder, iNumSubbands, fSampleRate, iFrameshift);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftOrder = iFftOrder;
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumLoudspeakers = iNumLoudspeakers;
     ps->fFramePeriod = static_cast<T_FLOAT>(iFrameshift) / fSampleRate;
     ps->fBandwidth = static_cast<T_FLOAT>(iNumSubbands) * fSampleRate / static_cast<T_FLOAT>(iFftOrder + 2);
     ps->fBinsPerHz = static_cast<T_FLOAT>(iFftOrder) / fSampleRate;

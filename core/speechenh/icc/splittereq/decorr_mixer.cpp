@@ -446,14 +446,10 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer* TovixAlgCoreSpeechenhIccSplitter
     T_INT iFrameshift)
 {
     TovixAlgCoreMessage("Initialization of the decorrelation mixer module...", TOVIX_MESSAGE_DEBUG);
-    if (iNumLoudspeakers < 1 || iNumSubbands < 1 || iFftOrder < 1 || iFrameshift < 1 || !(fSampleRate > 0.0f))
-        return nullptr;
-    tMx* ps = TovixAlgCoreModuleCreate<tMx>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tMx* ps = TovixAlgCoreSpeechenhIccSplitterEqDecorrCreate<tMx>(&kType, psMemParent, psProfilerParent,
+        iNumLoudspeakers, iFftOrder, iNumSubbands, fSampleRate, iFrameshift);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftOrder = iFftOrder;
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumLoudspeakers = iNumLoudspeakers;
     ps->bFreqshiftAvailable = bFreqshiftAvailable ? 1 : 0;
     ps->bNonlinAvailable = bNonlinAvailable ? 1 : 0;
     ps->bNoiseAvailable = bNoiseAvailable ? 1 : 0;

@@ -36,6 +36,7 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/splittereq/splittereq_head.h"
 
 enum tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixType
 {
@@ -63,19 +64,11 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixerBands
     T_FLOAT** ppfGains;            // [lsp][3] frequency shift, nonlinear, noise
 } tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixerBands;
 
-typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer
+typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer : tTovixAlgCoreSpeechenhIccSplitterEqDecorrHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFftOrder;
-    T_INT iNumSubbands;
-    T_INT iFrameshift;
-    T_FLOAT fSampleRate;
     T_BOOL bFreqshiftAvailable;
     T_BOOL bNonlinAvailable;
     T_BOOL bNoiseAvailable;
-    T_INT iNumLoudspeakers;
     T_INT** ppeDecorrType;          // [lsp][mix bands]
     T_INT* peCopyDecorrType;        // [lsp]
     T_INT eMixType;

@@ -121,14 +121,10 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegen* TovixAlgCoreSpeechenhIccSplit
     T_FLOAT fSampleRate, T_INT iFrameshift)
 {
     TovixAlgCoreMessage("Initialization of the ICC decorrerlation noise generation module...", TOVIX_MESSAGE_DEBUG);
-    if (iNumLoudspeakers < 1 || iNumSubbands < 1 || iFftOrder < 1 || iFrameshift < 1 || !(fSampleRate > 0.0f))
-        return nullptr;
-    tNg* ps = TovixAlgCoreModuleCreate<tNg>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tNg* ps = TovixAlgCoreSpeechenhIccSplitterEqDecorrCreate<tNg>(&kType, psMemParent, psProfilerParent,
+        iNumLoudspeakers, iFftOrder, iNumSubbands, fSampleRate, iFrameshift);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftOrder = iFftOrder;
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumLoudspeakers = iNumLoudspeakers;
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
     TovixPalRngSeed(&ps->sRng, TovixPalRngNextSeed());
     TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);

@@ -68,18 +68,10 @@ tTovixAlgCoreSpeechenhIccSplitterEqFseqcomb* TovixAlgCoreSpeechenhIccSplitterEqF
     T_INT iNumSubbands, T_FLOAT fSampleRate, T_INT iFrameshift)
 {
     TovixAlgCoreMessage("Initialization of the ICC freqshift eq combination module...", TOVIX_MESSAGE_DEBUG);
-    if (iNumRows < 0 || iNumSubbands < 1 || (iNumRows > 0 && piNumTalkersPerRow == nullptr))
-        return nullptr;
-    for (T_INT r = 0; r < iNumRows; ++r)
-        if (piNumTalkersPerRow[r] < 0)
-            return nullptr;
-    tFs* ps = TovixAlgCoreModuleCreate<tFs>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tFs* ps = TovixAlgCoreSpeechenhIccSplitterEqFseqcombCreate<tFs>(&kType, psMemParent, psProfilerParent, iNumRows,
+        piNumTalkersPerRow, iFftOrder, iNumSubbands, fSampleRate, iFrameshift);
     if (ps == nullptr)
         return nullptr;
-    ps->iNumRows = iNumRows;
-    ps->piNumTalkersPerRow = piNumTalkersPerRow;
-    ps->iFftOrder = iFftOrder;
-    ps->iNumSubbands = iNumSubbands;
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
     TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     const T_INT K = iNumSubbands;

@@ -851,19 +851,12 @@ tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc* TovixAlgCoreSpeechenhIccSplitte
     T_INT iNumSubbands, T_FLOAT fSampleRate, T_INT iFrameshift)
 {
     TovixAlgCoreMessage("Initialization of the ICC automatic eq control module...", TOVIX_MESSAGE_DEBUG);
-    if (iNumRows < 0 || iNumSubbands < 1 || iFftOrder < 0 || iFrameshift < 1 || !(fSampleRate > 0.0f) ||
-        (iNumRows > 0 && piNumTalkersPerRow == nullptr))
+    if (iFftOrder < 0 || iFrameshift < 1 || !(fSampleRate > 0.0f))
         return nullptr;
-    for (T_INT r = 0; r < iNumRows; ++r)
-        if (piNumTalkersPerRow[r] < 0)
-            return nullptr;
-    tAq* ps = TovixAlgCoreModuleCreate<tAq>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tAq* ps = TovixAlgCoreSpeechenhIccSplitterEqFseqcombCreate<tAq>(&kType, psMemParent, psProfilerParent, iNumRows,
+        piNumTalkersPerRow, iFftOrder, iNumSubbands, fSampleRate, iFrameshift);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftOrder = iFftOrder;
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumRows = iNumRows;
-    ps->piNumTalkersPerRow = piNumTalkersPerRow;
     ps->fFramePeriod = static_cast<T_FLOAT>(iFrameshift) / fSampleRate;
     ps->fBinsPerHz = static_cast<T_FLOAT>(iFftOrder) / fSampleRate;
     readKeys(ps, psConfig);

@@ -149,16 +149,12 @@ tTovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfs* TovixAlgCoreSpeechenhIccSplitt
     T_INT iNumSubbands, T_FLOAT fSampleRate, T_INT iFrameshift)
 {
     TovixAlgCoreMessage("Initialization of the ICC equalizer based freqshift module...", TOVIX_MESSAGE_DEBUG);
-    if (iNumRows < 0 || iNumSubbands < 1 || iFftOrder < 0 || iFrameshift < 1 || !(fSampleRate > 0.0f) ||
-        (iNumRows > 0 && piNumTalkersPerRow == nullptr))
+    if (iFftOrder < 0 || iFrameshift < 1 || !(fSampleRate > 0.0f))
         return nullptr;
-    tEb* ps = TovixAlgCoreModuleCreate<tEb>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tEb* ps = TovixAlgCoreSpeechenhIccSplitterEqFseqcombCreate<tEb>(&kType, psMemParent, psProfilerParent, iNumRows,
+        piNumTalkersPerRow, iFftOrder, iNumSubbands, fSampleRate, iFrameshift);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftOrder = iFftOrder;
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumRows = iNumRows;
-    ps->piNumTalkersPerRow = piNumTalkersPerRow;
     ps->fPhasorUpperLimit = 1.0002f;
     ps->fPhasorLowerLimit = 1.0002f;
     ps->fFramePeriod = static_cast<T_FLOAT>(iFrameshift) / fSampleRate;

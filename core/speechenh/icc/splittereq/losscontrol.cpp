@@ -81,6 +81,27 @@ inline bool stepUsable(T_FLOAT fStep)
 {
     return fStep >= 0.0f && fStep <= FLT_MAX;
 }
+
+// The settings a frame works with, each loaded once (a tab may write them).
+struct tFrameSettings
+{
+    T_FLOAT fMin;      // dB
+    T_FLOAT fMax;      // dB
+    T_FLOAT fStepInc;  // per frame, times the target attenuation
+    T_FLOAT fStepDec;
+    bool bInstant;     // a step that is no step: jump to the goal
+};
+
+tFrameSettings loadFrameSettings(const tLc* ps)
+{
+    tFrameSettings s;
+    s.fMin = TovixAlgCoreFieldLoad(&ps->fLossControlMinAtt);
+    s.fMax = TovixAlgCoreFieldLoad(&ps->fLossControlMaxAtt);
+    s.fStepInc = TovixAlgCoreFieldLoad(&ps->fAttStepInc);
+    s.fStepDec = TovixAlgCoreFieldLoad(&ps->fAttStepDec);
+    s.bInstant = !stepUsable(s.fStepInc) || !stepUsable(-s.fStepDec);
+    return s;
+}
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSplitterEqSplitterLosscontrolGetType()
@@ -140,34 +161,30 @@ void TovixAlgCoreSpeechenhIccSplitterEqSplitterLosscontrolProcess(
     const T_FLOAT* pfExtraAttInDb, T_FLOAT** ppfFactors)
 {
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
-    const T_FLOAT fMin = TovixAlgCoreFieldLoad(&ps->fLossControlMinAtt);
-    const T_FLOAT fMax = TovixAlgCoreFieldLoad(&ps->fLossControlMaxAtt);
-    const T_FLOAT fStepInc = TovixAlgCoreFieldLoad(&ps->fAttStepInc);
-    const T_FLOAT fStepDec = TovixAlgCoreFieldLoad(&ps->fAttStepDec);
+    const tFrameSettings sSet = loadFrameSettings(ps);
     const T_FLOAT fExtra = *pfExtraAttInDb;
-    const T_FLOAT fTarget = fExtra > 0.0f ? fMin + fExtra : fMin;
-    T_FLOAT fLimit = fTarget < fMax ? fTarget : fMax;
+    const T_FLOAT fTarget = fExtra > 0.0f ? sSet.fMin + fExtra : sSet.fMin;
+    T_FLOAT fLimit = fTarget < sSet.fMax ? fTarget : sSet.fMax;
     // Attenuations below 0 dB (a tab may write them) would turn the steps
     // round and let the attenuation run away: no step then.
     if (!(fLimit >= 0.0f))
         fLimit = 0.0f;
-    const bool bInstant = !stepUsable(fStepInc) || !stepUsable(-fStepDec);
-    const T_FLOAT fUp = fLimit * fStepInc;
-    const T_FLOAT fDown = fLimit * fStepDec;
+    const T_FLOAT fUp = fLimit * sSet.fStepInc;
+    const T_FLOAT fDown = fLimit * sSet.fStepDec;
     for (T_INT r = 0; r < ps->iNumRows; ++r)
     {
         for (T_INT t = 0; t < ps->piNumTalkersPerRow[r]; ++t)
         {
             const T_FLOAT fGoal = ppbVoiceActive[r][t] != 0 ? 0.0f : fTarget;
             T_FLOAT a = ps->ppfLossControlAtt_dB[r][t];
-            if (bInstant)
+            if (sSet.bInstant)
                 a = fGoal;
             else if (fGoal > a)
                 a += fUp;
             else
                 a += fDown;
-            if (a > fMax)
-                a = fMax;
+            if (a > sSet.fMax)
+                a = sSet.fMax;
             ps->ppfLossControlAtt_dB[r][t] = a;
             ppfFactors[r][t] = factorOf(a);
         }
@@ -179,35 +196,31 @@ void TovixAlgCoreSpeechenhIccSplitterEqSplitterLosscontrolProcessTwoTalkers(
     const T_FLOAT* pfExtraAttInDb, T_FLOAT** ppfFactors)
 {
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
-    const T_FLOAT fMin = TovixAlgCoreFieldLoad(&ps->fLossControlMinAtt);
-    const T_FLOAT fMax = TovixAlgCoreFieldLoad(&ps->fLossControlMaxAtt);
-    const T_FLOAT fStepInc = TovixAlgCoreFieldLoad(&ps->fAttStepInc);
-    const T_FLOAT fStepDec = TovixAlgCoreFieldLoad(&ps->fAttStepDec);
-    T_FLOAT fTarget = fMin + *pfExtraAttInDb;
-    if (!(fTarget >= fMin))  // a negative extra, or one that is no number
-        fTarget = fMin;
-    else if (fTarget > fMax)
-        fTarget = fMax;
+    const tFrameSettings sSet = loadFrameSettings(ps);
+    T_FLOAT fTarget = sSet.fMin + *pfExtraAttInDb;
+    if (!(fTarget >= sSet.fMin))  // a negative extra, or one that is no number
+        fTarget = sSet.fMin;
+    else if (fTarget > sSet.fMax)
+        fTarget = sSet.fMax;
     if (!(fTarget >= 0.0f))  // see the general case
         fTarget = 0.0f;
-    const bool bInstant = !stepUsable(fStepInc) || !stepUsable(-fStepDec);
     const T_BOOL b0 = ppbVoiceActive[0][0] != 0;
     const T_BOOL b1 = ppbVoiceActive[0][1] != 0;
     if (b0 != b1)
     {
         const T_FLOAT fGoal = b0 ? 0.0f : fTarget;
         T_FLOAT a = ps->ppfLossControlAtt_dB[0][0];
-        if (bInstant)
+        if (sSet.bInstant)
             a = fGoal;
         else if (fGoal > a)
         {
-            a += fTarget * fStepInc;
+            a += fTarget * sSet.fStepInc;
             if (a > fTarget)
                 a = fTarget;
         }
         else
         {
-            a += fTarget * fStepDec;
+            a += fTarget * sSet.fStepDec;
             if (a < 0.0f)
                 a = 0.0f;
         }

@@ -788,11 +788,10 @@ tTovixAlgCoreSpeechenhIccSplitterEqNDGC* TovixAlgCoreSpeechenhIccSplitterEqNDGCI
         TovixAlgCoreMessage("NDGC: no microphone input for the listener seats.", TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    tNd* ps = TovixAlgCoreModuleCreate<tNd>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tNd* ps = TovixAlgCoreSpeechenhIccSplitterEqCreate<tNd>(&kType, psMemParent, psProfilerParent, iFftOrder,
+                                                            iNumSubbands, fSampleRate, iFrameshift);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftOrder = iFftOrder;
-    ps->iNumSubbands = iNumSubbands;
     ps->iNumMicInternal = iNumMicInternal;
     ps->iNumRows = iNumRows;
     ps->piNumListenersPerRow = piNumListenersPerRow;

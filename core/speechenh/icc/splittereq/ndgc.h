@@ -31,6 +31,7 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 #include "core/speechenh/icc/splittereq/seatmap.h"
+#include "core/speechenh/icc/splittereq/splittereq_head.h"
 
 struct tTovixAlgCoreCommonNoiseest;
 struct tTovixAlgCoreCommonInvMelFilterbank;
@@ -89,15 +90,8 @@ typedef struct alignas(8) tTovixAlgCoreSpeechenhIccSplitterEqNDGCCorrection
     T_FLOAT fNoise;
 } tTovixAlgCoreSpeechenhIccSplitterEqNDGCCorrection;
 
-typedef struct tTovixAlgCoreSpeechenhIccSplitterEqNDGC
+typedef struct tTovixAlgCoreSpeechenhIccSplitterEqNDGC : tTovixAlgCoreSpeechenhIccSplitterEqHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFftOrder;
-    T_INT iNumSubbands;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_INT iNumMicInternal;
     T_INT iNumRows;
     const T_INT* piNumListenersPerRow;  // the ICC frame's table, not owned

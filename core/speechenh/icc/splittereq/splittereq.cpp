@@ -11,38 +11,18 @@ typedef tTovixAlgCoreSpeechenhIccSplitterEq tSe;
 typedef tTovixAlgCoreSpeechenhIccLspsForListener tLspRec;
 typedef tTovixAlgCoreSpeechenhIccListenersForTalker tTalkerRec;
 
+// The sub-modules' enable keys, "Enabled" and the sub-module, written
+// "Enabled sub-module".
+#define SE_ENABLE(field, name) TOVIX_PARAM(tSe, field, "Enabled" name).written("Enabled " name).column(30).shape()
 const tTovixAlgCoreParam kEnables[] = {
-    TOVIX_PARAM(tSe, bEnabledFreqshiftEqComb, "EnabledFreqshiftEqComb")
-        .byDefault(1)
-        .shape()
-        .written("Enabled FreqshiftEqComb")
-        .column(30),
-    TOVIX_PARAM(tSe, bEnabledNoiseDepGainControl, "EnabledNoiseDepGainControl")
-        .byDefault(1)
-        .shape()
-        .written("Enabled NoiseDepGainControl")
-        .column(30),
-    TOVIX_PARAM(tSe, bEnabledSplitter, "EnabledSplitter")
-        .byDefault(1)
-        .shape()
-        .written("Enabled Splitter")
-        .column(30),
-    TOVIX_PARAM(tSe, bEnabledFreqEqualizer, "EnabledFreqEqualizer")
-        .byDefault(1)
-        .shape()
-        .written("Enabled FreqEqualizer")
-        .column(30),
-    TOVIX_PARAM(tSe, bEnabledDeEsserFd, "EnabledDeEsserFd")
-        .byDefault(0)
-        .shape()
-        .written("Enabled DeEsserFd")
-        .column(30),
-    TOVIX_PARAM(tSe, bEnabledDecorrelation, "EnabledDecorrelation")
-        .byDefault(0)
-        .shape()
-        .written("Enabled Decorrelation")
-        .column(30),
+    SE_ENABLE(bEnabledFreqshiftEqComb, "FreqshiftEqComb").byDefault(1),
+    SE_ENABLE(bEnabledNoiseDepGainControl, "NoiseDepGainControl").byDefault(1),
+    SE_ENABLE(bEnabledSplitter, "Splitter").byDefault(1),
+    SE_ENABLE(bEnabledFreqEqualizer, "FreqEqualizer").byDefault(1),
+    SE_ENABLE(bEnabledDeEsserFd, "DeEsserFd").byDefault(0),
+    SE_ENABLE(bEnabledDecorrelation, "Decorrelation").byDefault(0),
 };
+#undef SE_ENABLE
 const tTovixAlgCoreParamTable kEnablesTable = TOVIX_PARAM_TABLE("Splitter and equalizer sub-modules", kEnables);
 
 // The neighbours' switches the stages depend on.
@@ -56,21 +36,17 @@ const tTovixAlgCoreParamTable kNeighboursTable =
     TOVIX_PARAM_TABLE("Splitter and equalizer prerequisites", kNeighbours);
 
 // Each sub-module's activity switch, an entry of one element while the
-// sub-module exists (none without it).
+// sub-module exists (none without it): "ActiveSplitterEq" and the
+// sub-module, written "Active SplitterEq sub-module".
+#define SE_ACTIVE(module, name) \
+    TOVIX_PARAM_ARRAY_MEMBER(tSe, module, bActive, "ActiveSplitterEq" name, 1).written("Active SplitterEq " name)
 const tTovixAlgCoreParam kActive[] = {
-    TOVIX_PARAM_ARRAY_MEMBER(tSe, psFseqcomb, bActive, "ActiveSplitterEqFseqcomb", 1)
-        .byDefault(1)
-        .written("Active SplitterEq Fseqcomb"),
-    TOVIX_PARAM_ARRAY_MEMBER(tSe, psNdgc, bActive, "ActiveSplitterEqNoiseDepGainControl", 1)
-        .byDefault(1)
-        .written("Active SplitterEq NoiseDepGainControl"),
-    TOVIX_PARAM_ARRAY_MEMBER(tSe, psSplitter, bActive, "ActiveSplitterEqAdaptiveSplitter", 1)
-        .byDefault(1)
-        .written("Active SplitterEq AdaptiveSplitter"),
-    TOVIX_PARAM_ARRAY_MEMBER(tSe, psDecorr, bActive, "ActiveSplitterEqDecorrelation", 1)
-        .byDefault(1)
-        .written("Active SplitterEq Decorrelation"),
+    SE_ACTIVE(psFseqcomb, "Fseqcomb").byDefault(1),
+    SE_ACTIVE(psNdgc, "NoiseDepGainControl").byDefault(1),
+    SE_ACTIVE(psSplitter, "AdaptiveSplitter").byDefault(1),
+    SE_ACTIVE(psDecorr, "Decorrelation").byDefault(1),
 };
+#undef SE_ACTIVE
 const tTovixAlgCoreParamTable kActiveTable = TOVIX_PARAM_TABLE("Splitter and equalizer activity", kActive);
 enum
 {
@@ -523,11 +499,10 @@ tTovixAlgCoreSpeechenhIccSplitterEq* TovixAlgCoreSpeechenhIccSplitterEqInit(
                              iNumRows, iNumLspOut, iNumSubbands);
         return nullptr;
     }
-    tSe* ps = TovixAlgCoreModuleCreate<tSe>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tSe* ps = TovixAlgCoreSpeechenhIccSplitterEqCreate<tSe>(&kType, psMemParent, psProfilerParent, iFftOrder,
+                                                            iNumSubbands, fSampleRate, iFrameshift);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftOrder = iFftOrder;
-    ps->iNumSubbands = iNumSubbands;
     ps->iNumMicInternal = iNumMicInternal;
     ps->iNumRefMusic = iNumRefMusic;
     ps->iNumLspOut = iNumLspOut;

@@ -42,6 +42,7 @@
 #include "core/speechenh/icc/splittereq/freqeq.h"
 #include "core/speechenh/icc/splittereq/ndgc.h"
 #include "core/speechenh/icc/splittereq/seatmap.h"
+#include "core/speechenh/icc/splittereq/splittereq_head.h"
 #include "core/speechenh/icc/splittereq/splitter.h"
 
 // One seat's lists as the seat tables see them (see
@@ -55,21 +56,14 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEqSeatView
     T_INT iNumListeners;
 } tTovixAlgCoreSpeechenhIccSplitterEqSeatView;
 
-typedef struct tTovixAlgCoreSpeechenhIccSplitterEq
+typedef struct tTovixAlgCoreSpeechenhIccSplitterEq : tTovixAlgCoreSpeechenhIccSplitterEqHead
 {
-    T_BOOL bActive;
     T_BOOL bEnabledFreqshiftEqComb;
     T_BOOL bEnabledNoiseDepGainControl;
     T_BOOL bEnabledSplitter;
     T_BOOL bEnabledFreqEqualizer;
     T_BOOL bEnabledDecorrelation;
     T_BOOL bEnabledDeEsserFd;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFftOrder;
-    T_INT iNumSubbands;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_INT iNumMicInternal;
     T_INT iNumRefMusic;
     T_INT iNumLspOut;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/widgets/scroll_page.h"
 #include "app/widgets/overview_page.h"
 #include "core/common/noiseest_basic_extended.h"
 #include "core/runtime/message.h"
@@ -63,16 +64,12 @@ QDoubleSpinBox* plainBox(double dValue, double dMin = 0.0, double dMax = 99.99, 
 
 QScrollArea* scrolledRow(QWidget* pOwner, QBoxLayout** ppRow, bool bVertical)
 {
-    QHBoxLayout* pOuter = new QHBoxLayout(pOwner);
-    QScrollArea* pScroll = new QScrollArea(pOwner);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    QWidget* pInner = new QWidget(pScroll);
+    QWidget* pInner = nullptr;
+    QScrollArea* pScroll = nullptr;
     if (bVertical)
-        *ppRow = new QVBoxLayout(pInner);
+        *ppRow = scrollFrame<QHBoxLayout, QVBoxLayout>(pOwner, &pInner, &pScroll);
     else
-        *ppRow = new QHBoxLayout(pInner);
-    pScroll->setWidget(pInner);
+        *ppRow = scrollFrame<QHBoxLayout, QHBoxLayout>(pOwner, &pInner, &pScroll);
     return pScroll;
 }
 

@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QSpacerItem>
 
+#include "app/widgets/scroll_page.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/feedbackest/echocanc.h"
 #include "gui/speechenh/icc/feedbackest/echocanc_control.h"
@@ -19,14 +20,8 @@ namespace
 
 QHBoxLayout* echocancFiltersScrolledRow(QWidget* pOwner)
 {
-    QHBoxLayout* pOuter = new QHBoxLayout(pOwner);
-    QScrollArea* pScroll = new QScrollArea(pOwner);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    QWidget* pInner = new QWidget(pScroll);
-    QHBoxLayout* pRow = new QHBoxLayout(pInner);
-    pScroll->setWidget(pInner);
-    return pRow;
+    QWidget* pInner = nullptr;
+    return scrollFrame<QHBoxLayout, QHBoxLayout>(pOwner, &pInner);
 }
 
 QString lengthText(const tTovixAlgCoreSpeechenhIccEchocanc* ps)

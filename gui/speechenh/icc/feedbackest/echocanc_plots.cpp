@@ -90,9 +90,8 @@ TovixAlgstructSpeechenhIccEchocanc::TovixAlgstructSpeechenhIccEchocanc(tTovixAlg
                                    {{TOVIX_SAL_AXIS_LAG, P}, {TOVIX_SAL_AXIS_SUBBAND, K}});
             TovixAlgCoreFormatString(pcName, sizeof(pcName), "psEchoCanc->Signals.pppfSignalNorm_ref%d_mic%d", j, i);
             TovixAlgCoreFormatString(pcDescription, sizeof(pcDescription), "Norm reference %d to microphone %d ", j, i);
-            pair.norm =
-                reg.add(true, ps->pppfSignalNorm[i][j], psMem, pcName, pcDescription, kEchocancPlotsSig,
-                        kEchocancPlotsFloat, kEchocancPlotsLin, kEchocancPlotsFreq, {{TOVIX_SAL_AXIS_SUBBAND, K}});
+            pair.norm = reg.addSignal(true, ps->pppfSignalNorm[i][j], psMem, pcName, pcDescription, kEchocancPlotsFreq,
+                                      {{TOVIX_SAL_AXIS_SUBBAND, K}});
             if (bShadow && ps->ppppcEstimatedFrequencyResponseShadowFitlers != nullptr)
             {
                 TovixAlgCoreFormatString(pcName, sizeof(pcName),
@@ -109,73 +108,59 @@ TovixAlgstructSpeechenhIccEchocanc::TovixAlgstructSpeechenhIccEchocanc(tTovixAlg
     tEntry mag1, mag2, noiseLocal, magRemote, noiseRemote;
     if (psLocal != nullptr)
     {
-        mag1 = reg.add(true, psLocal->ppfSmoothedMag1, psLocal->psMemManagement, "ppfSmoothedMag1",
-                       "Error signal smoothed magnitude", kEchocancPlotsSig, kEchocancPlotsFloat, kEchocancPlotsLin,
-                       kEchocancPlotsFreq, kMicK);
-        mag2 = reg.add(true, psLocal->ppfSmoothedMag2, psLocal->psMemManagement, "ppfSmoothedMag2",
-                       "Local speech smoothed magnitude", kEchocancPlotsSig, kEchocancPlotsFloat, kEchocancPlotsLin,
-                       kEchocancPlotsFreq, kMicK);
-        noiseLocal = reg.add(true, psLocal->ppfNoiseEstMag, psLocal->psMemManagement, "ppfNoiseEstMag",
-                             "Noise estimate of error or local speech", kEchocancPlotsSig, kEchocancPlotsFloat,
-                             kEchocancPlotsLin, kEchocancPlotsFreq, kMicK);
+        mag1 = reg.addSignal(true, psLocal->ppfSmoothedMag1, psLocal->psMemManagement, "ppfSmoothedMag1",
+                             "Error signal smoothed magnitude", kEchocancPlotsFreq, kMicK);
+        mag2 = reg.addSignal(true, psLocal->ppfSmoothedMag2, psLocal->psMemManagement, "ppfSmoothedMag2",
+                             "Local speech smoothed magnitude", kEchocancPlotsFreq, kMicK);
+        noiseLocal = reg.addSignal(true, psLocal->ppfNoiseEstMag, psLocal->psMemManagement, "ppfNoiseEstMag",
+                                   "Noise estimate of error or local speech", kEchocancPlotsFreq, kMicK);
     }
     if (psRemote != nullptr)
     {
-        magRemote = reg.add(true, psRemote->ppfSmoothedMag, psRemote->psMemManagement, "ppfSmoothedMag",
-                            "Excitation signals short-term magnitude", kEchocancPlotsSig, kEchocancPlotsFloat,
-                            kEchocancPlotsLin, kEchocancPlotsFreq, kChK);
-        noiseRemote = reg.add(true, psRemote->ppfNoiseEstMag, psRemote->psMemManagement, "ppfNoiseEstMag",
-                              "Excitation signals noise estimate", kEchocancPlotsSig, kEchocancPlotsFloat,
-                              kEchocancPlotsLin, kEchocancPlotsFreq, kChK);
+        magRemote = reg.addSignal(true, psRemote->ppfSmoothedMag, psRemote->psMemManagement, "ppfSmoothedMag",
+                                  "Excitation signals short-term magnitude", kEchocancPlotsFreq, kChK);
+        noiseRemote = reg.addSignal(true, psRemote->ppfNoiseEstMag, psRemote->psMemManagement, "ppfNoiseEstMag",
+                                    "Excitation signals noise estimate", kEchocancPlotsFreq, kChK);
     }
-    tEntry rad = reg.add(ps->bEnabledRad != 0, ps->ppfRemoteVoiceActivity, psMem, "ppfRemoteVoiceActivity",
-                         "Remote voice activity", kEchocancPlotsSig, kEchocancPlotsFloat, kEchocancPlotsLin,
-                         kEchocancPlotsFreq, kChK);
-    tEntry excitation =
-        reg.add(bStep, ps->pppfSmoothedDelayedExcitationSignals, psMem, "pppfSmoothedDelayedExcitationSignals",
-                "Smoothed excitation signal", kEchocancPlotsSig, kEchocancPlotsFloat, kEchocancPlotsLin, kSub, kMicChK);
-    tEntry stepSize = reg.add(bStep, ps->ppfStepSizeMatrix, psMem, "ppfStepSizeMatrix", "Step size", kEchocancPlotsSig,
-                              kEchocancPlotsFloat, kEchocancPlotsLin, kEchocancPlotsFreq, kMicK);
-    tEntry estEcho =
-        reg.add(bStep, ps->ppfSmoothedEstEchocomponent, psMem, "ppfSmoothedEstEchocomponent", "Estimated echo signal",
-                kEchocancPlotsSig, kEchocancPlotsFloat, kEchocancPlotsLin, kEchocancPlotsFreq, kMicK);
-    tEntry couplingLsp = reg.add(bCoupling, ps->pppfCouplingFactorsLspMic, psMem, "pppfCouplingFactorsLspMic",
-                                 "Coupling factor loudspeaker", kEchocancPlotsSig, kEchocancPlotsFloat,
-                                 kEchocancPlotsLin, kEchocancPlotsFreq, kMicChK);
-    tEntry couplingMic =
-        reg.add(bCoupling, ps->ppfCouplingFactorsMic, psMem, "ppfCouplingFactorsMic", "Coupling factor microphone",
-                kEchocancPlotsSig, kEchocancPlotsFloat, kEchocancPlotsLin, kEchocancPlotsFreq, kMicK);
-    tEntry delay =
-        reg.add(bDelay, ps->ppfEstimatedDelayOfExcitationSignal, psMem, "ppfEstimatedDelayOfExcitationSignal",
-                "Estimated delay", kEchocancPlotsSig, kEchocancPlotsFloat, kEchocancPlotsLin, kEchocancPlotsTime,
-                {{TOVIX_SAL_AXIS_MICROPHONE, M}, {TOVIX_SAL_AXIS_CHANNEL, R}});
-    tEntry shadowError = reg.add(bShadow, ps->ppfSmoothedErrorShadowFilters, psMem, "ppfSmoothedErrorShadowFilters",
-                                 "Smoothed excitation signal", kEchocancPlotsSig, kEchocancPlotsFloat,
-                                 kEchocancPlotsLin, kEchocancPlotsFreq, kMicS);
-    tEntry shadowStep =
-        reg.add(bShadow, ps->ppfStepSizeMatrixShadowFilters, psMem, "ppfStepSizeMatrixShadowFilters", "Stepsize",
-                kEchocancPlotsSig, kEchocancPlotsFloat, kEchocancPlotsLin, kEchocancPlotsFreq, kMicS);
-    tEntry melMic =
-        reg.add(bLocal, ps->ppfMicrophoneInMelLog, psMem, "ppfMicrophoneInMelLog", "Microphone mel spectrum",
-                kEchocancPlotsSig, kEchocancPlotsFloat, kEchocancPlotsLin, kSub, kMicB);
-    tEntry melEcho =
-        reg.add(bLocal, ps->ppfEstimatedEchoInMelLog, psMem, "ppfEstimatedEchoInMelLog", "Echo mel spectrum",
-                kEchocancPlotsSig, kEchocancPlotsFloat, kEchocancPlotsLin, kSub, kMicB);
-    tEntry melNoise = reg.add(bLocal, ps->ppfNoiseEstMicInMelLog, psMem, "ppfNoiseEstMicInMelLog", "Noise mel spectrum",
-                              kEchocancPlotsSig, kEchocancPlotsFloat, kEchocancPlotsLin, kSub, kMicB);
+    tEntry rad = reg.addSignal(ps->bEnabledRad != 0, ps->ppfRemoteVoiceActivity, psMem, "ppfRemoteVoiceActivity",
+                               "Remote voice activity", kEchocancPlotsFreq, kChK);
+    tEntry excitation = reg.addSignal(bStep, ps->pppfSmoothedDelayedExcitationSignals, psMem,
+                                      "pppfSmoothedDelayedExcitationSignals", "Smoothed excitation signal", kSub,
+                                      kMicChK);
+    tEntry stepSize = reg.addSignal(bStep, ps->ppfStepSizeMatrix, psMem, "ppfStepSizeMatrix", "Step size",
+                                    kEchocancPlotsFreq, kMicK);
+    tEntry estEcho = reg.addSignal(bStep, ps->ppfSmoothedEstEchocomponent, psMem, "ppfSmoothedEstEchocomponent",
+                                   "Estimated echo signal", kEchocancPlotsFreq, kMicK);
+    tEntry couplingLsp = reg.addSignal(bCoupling, ps->pppfCouplingFactorsLspMic, psMem, "pppfCouplingFactorsLspMic",
+                                       "Coupling factor loudspeaker", kEchocancPlotsFreq, kMicChK);
+    tEntry couplingMic = reg.addSignal(bCoupling, ps->ppfCouplingFactorsMic, psMem, "ppfCouplingFactorsMic",
+                                       "Coupling factor microphone", kEchocancPlotsFreq, kMicK);
+    tEntry delay = reg.addSignal(bDelay, ps->ppfEstimatedDelayOfExcitationSignal, psMem,
+                                 "ppfEstimatedDelayOfExcitationSignal", "Estimated delay", kEchocancPlotsTime,
+                                 {{TOVIX_SAL_AXIS_MICROPHONE, M}, {TOVIX_SAL_AXIS_CHANNEL, R}});
+    tEntry shadowError = reg.addSignal(bShadow, ps->ppfSmoothedErrorShadowFilters, psMem,
+                                       "ppfSmoothedErrorShadowFilters", "Smoothed excitation signal",
+                                       kEchocancPlotsFreq, kMicS);
+    tEntry shadowStep = reg.addSignal(bShadow, ps->ppfStepSizeMatrixShadowFilters, psMem,
+                                      "ppfStepSizeMatrixShadowFilters", "Stepsize", kEchocancPlotsFreq, kMicS);
+    tEntry melMic = reg.addSignal(bLocal, ps->ppfMicrophoneInMelLog, psMem, "ppfMicrophoneInMelLog",
+                                  "Microphone mel spectrum", kSub, kMicB);
+    tEntry melEcho = reg.addSignal(bLocal, ps->ppfEstimatedEchoInMelLog, psMem, "ppfEstimatedEchoInMelLog",
+                                   "Echo mel spectrum", kSub, kMicB);
+    tEntry melNoise = reg.addSignal(bLocal, ps->ppfNoiseEstMicInMelLog, psMem, "ppfNoiseEstMicInMelLog",
+                                    "Noise mel spectrum", kSub, kMicB);
     tEntry overEst =
         reg.add(bLocal, ps->pfResidualEchoOverEst, psMem, "pfResidualEchoOverEst", "Residual echo overestimation",
                 kEchocancPlotsSig, kEchocancPlotsFloat, TOVIX_SAL_SCALE_DB, kEchocancPlotsTime, kMic);
-    tEntry noSpeechThr = reg.add(bLocal, &ps->fEchoOverEstNoSpeechThreshold, psMem, "fEchoOverEstNoSpeechThreshold",
-                                 "Full suppression threshold", kEchocancPlotsSig, kEchocancPlotsFloat,
-                                 kEchocancPlotsLin, kEchocancPlotsTime, kOne);
-    tEntry partialThr = reg.add(bLocal, &ps->fEchoOverEstPartialThreshold, psMem, "fEchoOverEstPartialThreshold",
-                                "Partial suppression threshold", kEchocancPlotsSig, kEchocancPlotsFloat,
-                                kEchocancPlotsLin, kEchocancPlotsTime, kOne);
-    tEntry distance = reg.add(bLocal, ps->pfDistanceDelta, psMem, "pfDistanceDelta", "Distance delta",
-                              kEchocancPlotsSig, kEchocancPlotsFloat, kEchocancPlotsLin, kEchocancPlotsTime, kMic);
-    tEntry weighting = reg.add(bLocal, ps->pfNormalizedWeighting, psMem, "pfNormalizedWeighting", "Normalized weight",
-                               kEchocancPlotsSig, kEchocancPlotsFloat, kEchocancPlotsLin, kEchocancPlotsTime, kMic);
+    tEntry noSpeechThr = reg.addSignal(bLocal, &ps->fEchoOverEstNoSpeechThreshold, psMem,
+                                       "fEchoOverEstNoSpeechThreshold", "Full suppression threshold",
+                                       kEchocancPlotsTime, kOne);
+    tEntry partialThr = reg.addSignal(bLocal, &ps->fEchoOverEstPartialThreshold, psMem, "fEchoOverEstPartialThreshold",
+                                      "Partial suppression threshold", kEchocancPlotsTime, kOne);
+    tEntry distance = reg.addSignal(bLocal, ps->pfDistanceDelta, psMem, "pfDistanceDelta", "Distance delta",
+                                    kEchocancPlotsTime, kMic);
+    tEntry weighting = reg.addSignal(bLocal, ps->pfNormalizedWeighting, psMem, "pfNormalizedWeighting",
+                                     "Normalized weight", kEchocancPlotsTime, kMic);
     if (reg.failed())
     {
         TovixAlgCoreMessage("Echo cancellation: a buffer could not be registered for plotting; the echo "

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QScrollArea>
 
+#include "app/widgets/scroll_page.h"
 #include "app/widgets/overview_page.h"
 #include "core/speechenh/icc/feedbackest/echocanc.h"
 #include "core/speechenh/icc/feedbackest/feedbcanc.h"
@@ -244,13 +245,8 @@ TabAlgoStructureTovixSpeechEnhIccEchoFeedbackResidualestEcho::TabAlgoStructureTo
                   QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_echofeedback_residualest_echo.html")),
       m_ps(ps)
 {
-    QHBoxLayout* pOuter = new QHBoxLayout(this);
-    QScrollArea* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    QWidget* pInner = new QWidget(pScroll);
-    new QGridLayout(pInner);
-    pScroll->setWidget(pInner);
+    QWidget* pInner = nullptr;
+    scrollGridPage(this, &pInner);
 }
 
 // ------------------------------------------------------------ feedback cancellation frame

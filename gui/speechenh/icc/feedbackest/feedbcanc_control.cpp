@@ -12,6 +12,7 @@
 #include <QSpacerItem>
 #include <QSpinBox>
 
+#include "app/widgets/scroll_page.h"
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/matrix_controls.h"
 #include "app/widgets/overview_page.h"
@@ -32,15 +33,6 @@ constexpr int kScaleAmplitudeDb = 2;
 constexpr int kScalePowerDb = 3;
 constexpr int kScaleSmoothing = 5;
 
-QDoubleSpinBox* plainDoubleBox(double dMin, double dMax, double dStep, int iDecimals, double dValue)
-{
-    QDoubleSpinBox* p = new QDoubleSpinBox();
-    p->setDecimals(iDecimals);
-    p->setRange(dMin, dMax);
-    p->setSingleStep(dStep);
-    p->setValue(dValue);
-    return p;
-}
 
 QSpinBox* plainIntBox(int iMin, int iMax, int iValue)
 {
@@ -163,13 +155,8 @@ void TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::build(T* psFeedbcanc)
     m_fSampleRate = psFeedbcanc->fSampleRate;
     m_iFrameshift = psFeedbcanc->iFrameshift;
 
-    QHBoxLayout* pOuter = new QHBoxLayout(this);
-    QScrollArea* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    QWidget* pInner = new QWidget(pScroll);
-    QGridLayout* pGrid = new QGridLayout(pInner);
-    pScroll->setWidget(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pGrid = scrollGridPage(this, &pInner);
 
     pGrid->addWidget(buildDelayGroup(psFeedbcanc), 0, 0);
     pGrid->addWidget(buildStepsizeGroup(psFeedbcanc), 1, 0);
@@ -214,8 +201,8 @@ QGroupBox* TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::buildDelayGroup(T*
     m_pDelayGroup->setCheckable(true);
     m_pDelayGroup->setChecked(TovixAlgCoreFieldLoad(&ps->bActiveDelayEstimation) != 0);
     QGridLayout* pGrid = new QGridLayout(m_pDelayGroup);
-    m_pDelaySmooth = plainDoubleBox(0.1, 5000.0, 1.0, 2, ps->fSmoothDelayIndBperSecond);
-    m_pDelayDecay = plainDoubleBox(-30.0, 0.0, 0.1, 2, ps->fDecayConstantIndB);
+    m_pDelaySmooth = tovixDoubleSpinBox(nullptr, 0.1, 5000.0, 1.0, 2, ps->fSmoothDelayIndBperSecond);
+    m_pDelayDecay = tovixDoubleSpinBox(nullptr, -30.0, 0.0, 0.1, 2, ps->fDecayConstantIndB);
     TovixGuiSpinBox* pSubbands = new TovixGuiSpinBox(&ps->iDelayEstNumSubbandsPerFrame, kScaleInt, ps->iFrameshift,
                                                      ps->fSampleRate, 1, ps->iNumSubbands, 1.0f);
     pSubbands->setObjectName(QStringLiteral("NumCheckedSubbands"));
@@ -278,7 +265,7 @@ void TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::buildStandardContent(T* 
     pGrid->addWidget(new TovixGuiCheckBox(tr("Fixed overestimation"), &pc->bActiveOverestFixed), r++, 0, 1, 2);
     pGrid->addWidget(new QLabel(tr("Fixed overestimation settings (values in dB)")), r++, 0, 1, 2);
     QHBoxLayout* pRow = new QHBoxLayout();
-    m_pDbBox = plainDoubleBox(-100.0, 100.0, 1.0, 2, 0.0);
+    m_pDbBox = tovixDoubleSpinBox(nullptr, -100.0, 100.0, 1.0, 2, 0.0);
     m_pCorrect = new QPushButton(tr("Correct"));
     m_pSet = new QPushButton(tr("Set"));
     pRow->addWidget(m_pDbBox);
@@ -321,7 +308,7 @@ void TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::buildTestContent(QGroupB
     m_pTimePost = plainIntBox(2, pt->iTimePostMax, pt->iTimePost);
     pOffset->addWidget(m_pTimePostLabel, r, 0);
     pOffset->addWidget(m_pTimePost, r++, 1);
-    m_pDetThreshold = plainDoubleBox(-50.0, 50.0, 1.0, 2, pt->fOffsetDetThreshold);
+    m_pDetThreshold = tovixDoubleSpinBox(nullptr, -50.0, 50.0, 1.0, 2, pt->fOffsetDetThreshold);
     pOffset->addWidget(new QLabel(tr("Detection threshold (dB)")), r, 0);
     pOffset->addWidget(m_pDetThreshold, r++, 1);
     pOffset->addWidget(new QLabel(tr("Minimum loudspeaker level (dB)")), r, 0);
@@ -339,10 +326,10 @@ void TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::buildTestContent(QGroupB
     QGridLayout* pCf = new QGridLayout();
     r = 0;
     pCf->addWidget(new QLabel(tr("Coupling factor estimation")), r++, 0, 1, 2);
-    m_pCfInc = plainDoubleBox(0.0, 30.0, 1.0, 2, pt->fCfInc);
+    m_pCfInc = tovixDoubleSpinBox(nullptr, 0.0, 30.0, 1.0, 2, pt->fCfInc);
     pCf->addWidget(new QLabel(tr("Increment (dB/s)")), r, 0);
     pCf->addWidget(m_pCfInc, r++, 1);
-    m_pCfDec = plainDoubleBox(0.0, 30.0, 1.0, 2, pt->fCfDec);
+    m_pCfDec = tovixDoubleSpinBox(nullptr, 0.0, 30.0, 1.0, 2, pt->fCfDec);
     pCf->addWidget(new QLabel(tr("Decrement (dB/s)")), r, 0);
     pCf->addWidget(m_pCfDec, r++, 1);
     m_pConverterLabel =

@@ -10,6 +10,7 @@
 #include <QSpacerItem>
 #include <QSpinBox>
 
+#include "app/widgets/scroll_page.h"
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/matrix_controls.h"
 #include "core/pal/pal_nd.h"
@@ -27,14 +28,8 @@ constexpr int kFeedbcancFiltersScalePowerDb = 3;
 
 QGridLayout* scrolledGrid(QWidget* pPage)
 {
-    QHBoxLayout* pLayout = new QHBoxLayout(pPage);
-    QScrollArea* pScroll = new QScrollArea(pPage);
-    pScroll->setWidgetResizable(true);
-    pLayout->addWidget(pScroll);
-    QWidget* pInner = new QWidget(pScroll);
-    QGridLayout* pGrid = new QGridLayout(pInner);
-    pScroll->setWidget(pInner);
-    return pGrid;
+    QWidget* pInner = nullptr;
+    return scrollGridPage(pPage, &pInner);
 }
 
 template <typename T>

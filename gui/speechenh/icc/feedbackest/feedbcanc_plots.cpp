@@ -29,7 +29,8 @@ const char* const kCombinedCategory = "Combined cancellation";
 const char* const kPairName = "ppppcEstimatedFrequencyResponse_lsp%d_mic%d";
 const char* const kPairDescription = "Estimated frequency response loudspeaker %d to microphone %d ";
 
-// Signal, float, linear, frequency: the kind of most rows.
+// Signal, float, linear, frequency: the parts of a row's kind (reg.addSignal
+// registers the float signals on a linear scale, most rows).
 const TovixAlgCoreSalKind kSig = TOVIX_SAL_KIND_SIGNAL;
 const TovixAlgCoreSalKind kPar = TOVIX_SAL_KIND_PARAMETER;
 const TovixAlgCoreSalDataType kFloat = TOVIX_SAL_TYPE_FLOAT;
@@ -80,20 +81,20 @@ template <typename T>
 void registerRatios(tRegistrar& reg, T* ps, std::initializer_list<tTovixAlgCoreSalDim> micK, tEntry* pRatio,
                     tEntry* pSmoothed)
 {
-    *pRatio = reg.add(true, ps->ppfRatioErrToMic, ps->psMemManagement, "ppfRatioErrToMic",
-                      "Ratio error to microphone signal", kSig, kFloat, kLin, kFreq, micK);
-    *pSmoothed = reg.add(true, ps->ppfRatioErrToMicSmoothed, ps->psMemManagement, "ppfRatioErrToMicSmoothed",
-                         "Ratio error to microphone signal, smoothed", kSig, kFloat, kLin, kFreq, micK);
+    *pRatio = reg.addSignal(true, ps->ppfRatioErrToMic, ps->psMemManagement, "ppfRatioErrToMic",
+                            "Ratio error to microphone signal", kFreq, micK);
+    *pSmoothed = reg.addSignal(true, ps->ppfRatioErrToMicSmoothed, ps->psMemManagement, "ppfRatioErrToMicSmoothed",
+                               "Ratio error to microphone signal, smoothed", kFreq, micK);
 }
 
 template <typename T>
 void registerErrorAndCoupling(tRegistrar& reg, T* ps, bool bStep, std::initializer_list<tTovixAlgCoreSalDim> micK,
                               std::initializer_list<tTovixAlgCoreSalDim> micChK, tEntry* pError, tEntry* pCoupling)
 {
-    *pError = reg.add(bStep, ps->ppfUndistortedErrorSignal, ps->psMemManagement, "ppfUndistortedErrorSignal",
-                      "Undistorted error signal", kSig, kFloat, kLin, kFreq, micK);
-    *pCoupling = reg.add(bStep, ps->pppfCouplingFactors, ps->psMemManagement, "pppfCouplingFactors",
-                         "Coupling factor", kSig, kFloat, kLin, kFreq, micChK);
+    *pError = reg.addSignal(bStep, ps->ppfUndistortedErrorSignal, ps->psMemManagement, "ppfUndistortedErrorSignal",
+                            "Undistorted error signal", kFreq, micK);
+    *pCoupling = reg.addSignal(bStep, ps->pppfCouplingFactors, ps->psMemManagement, "pppfCouplingFactors",
+                               "Coupling factor", kFreq, micChK);
 }
 
 // Both buffers exist in every configuration; registered always, so that
@@ -102,9 +103,9 @@ template <typename T>
 void registerDelayAndNorm(tRegistrar& reg, T* ps, std::initializer_list<tTovixAlgCoreSalDim> micLspK, tEntry* pDelay,
                           tEntry* pNorm)
 {
-    *pDelay = reg.add(true, ps->ppfEstimatedDelayOfLspOutSignal, ps->psMemManagement,
-                      "ppfEstimatedDelayOfLspOutSignal", "Estimated delay", kSig, kFloat, kLin, kTime,
-                      {{TOVIX_SAL_AXIS_MICROPHONE, ps->iNumMics}, {TOVIX_SAL_AXIS_LOUDSPEAKER, ps->iNumLsps}});
+    *pDelay = reg.addSignal(true, ps->ppfEstimatedDelayOfLspOutSignal, ps->psMemManagement,
+                            "ppfEstimatedDelayOfLspOutSignal", "Estimated delay", kTime,
+                            {{TOVIX_SAL_AXIS_MICROPHONE, ps->iNumMics}, {TOVIX_SAL_AXIS_LOUDSPEAKER, ps->iNumLsps}});
     *pNorm = reg.add(true, ps->pppfSignalNorm, ps->psMemManagement, "pppfSignalNorm",
                      "Uncorrelated loudspeaker component norm", kSig, kFloat, TOVIX_SAL_SCALE_POWER, kFreq, micLspK);
 }
@@ -114,12 +115,12 @@ void registerDelayAndNorm(tRegistrar& reg, T* ps, std::initializer_list<tTovixAl
 void registerErrorMagnitudes(tRegistrar& reg, tTovixAlgCoreCommonNoiseestBasicExtended* psErrMic,
                              std::initializer_list<tTovixAlgCoreSalDim> micK, const char* pcSecond, tEntry* pRows)
 {
-    pRows[0] = reg.add(true, psErrMic->ppfSmoothedMag1, psErrMic->psMemManagement, "ppfSmoothedMag1",
-                       "Error signal smoothed magnitude", kSig, kFloat, kLin, kFreq, micK);
-    pRows[1] = reg.add(true, psErrMic->ppfSmoothedMag2, psErrMic->psMemManagement, "ppfSmoothedMag2", pcSecond, kSig,
-                       kFloat, kLin, kFreq, micK);
-    pRows[2] = reg.add(true, psErrMic->ppfNoiseEstMag, psErrMic->psMemManagement, "ppfNoiseEstMag",
-                       "Noise estimate of error or local speech", kSig, kFloat, kLin, kFreq, micK);
+    pRows[0] = reg.addSignal(true, psErrMic->ppfSmoothedMag1, psErrMic->psMemManagement, "ppfSmoothedMag1",
+                             "Error signal smoothed magnitude", kFreq, micK);
+    pRows[1] = reg.addSignal(true, psErrMic->ppfSmoothedMag2, psErrMic->psMemManagement, "ppfSmoothedMag2", pcSecond,
+                             kFreq, micK);
+    pRows[2] = reg.addSignal(true, psErrMic->ppfNoiseEstMag, psErrMic->psMemManagement, "ppfNoiseEstMag",
+                             "Noise estimate of error or local speech", kFreq, micK);
 }
 
 // The pairs' responses in one scenario, the first one shown.
@@ -194,28 +195,26 @@ TovixAlgstructSpeechenhIccFeedbcanc::TovixAlgstructSpeechenhIccFeedbcanc(tTovixA
     if (bNoise)
     {
         registerErrorMagnitudes(reg, psErrMic, kMicK2, "Local speech smoothed magnitude", &row[5]);
-        row[8] = reg.add(true, psErrUncorr->ppfSmoothedMag, psErrUncorr->psMemManagement, "ppfSmoothedMag1",
-                         "Uncorrelated error signal smoothed magnitude", kSig, kFloat, kLin, kFreq, kMicK2);
-        row[9] = reg.add(true, psErrUncorr->ppfNoiseEstMag, psErrUncorr->psMemManagement, "ppfNoiseEstMag",
-                         "Noise estimate of uncorelated error signal", kSig, kFloat, kLin, kFreq, kMicK2);
+        row[8] = reg.addSignal(true, psErrUncorr->ppfSmoothedMag, psErrUncorr->psMemManagement, "ppfSmoothedMag1",
+                               "Uncorrelated error signal smoothed magnitude", kFreq, kMicK2);
+        row[9] = reg.addSignal(true, psErrUncorr->ppfNoiseEstMag, psErrUncorr->psMemManagement, "ppfNoiseEstMag",
+                               "Noise estimate of uncorelated error signal", kFreq, kMicK2);
         registerRatios(reg, ps, kMicK2, &row[10], &row[11]);
-        row[12] = reg.add(true, psLsp->ppfSmoothedMag, psLsp->psMemManagement, "ppfSmoothedMag",
-                          "Loudspeaker signals short-term magnitude", kSig, kFloat, kLin, kFreq, kLspK2);
-        row[13] = reg.add(true, psLsp->ppfNoiseEstMag, psLsp->psMemManagement, "ppfNoiseEstMag",
-                          "Loudspeaker signals noise estimate", kSig, kFloat, kLin, kFreq, kLspK2);
-        row[14] = reg.add(true, psLspUncorr->ppfSmoothedMag, psLspUncorr->psMemManagement, "ppfSmoothedMag",
-                          "Uncorrelated loudspeaker signals short-term magnitude", kSig, kFloat, kLin, kFreq, kLspK2);
-        row[15] = reg.add(true, psLspUncorr->ppfNoiseEstMag, psLspUncorr->psMemManagement, "ppfNoiseEstMag",
-                          "Uncorrelated loudspeaker signals noise estimate", kSig, kFloat, kLin, kFreq, kLspK2);
+        row[12] = reg.addSignal(true, psLsp->ppfSmoothedMag, psLsp->psMemManagement, "ppfSmoothedMag",
+                                "Loudspeaker signals short-term magnitude", kFreq, kLspK2);
+        row[13] = reg.addSignal(true, psLsp->ppfNoiseEstMag, psLsp->psMemManagement, "ppfNoiseEstMag",
+                                "Loudspeaker signals noise estimate", kFreq, kLspK2);
+        row[14] = reg.addSignal(true, psLspUncorr->ppfSmoothedMag, psLspUncorr->psMemManagement, "ppfSmoothedMag",
+                                "Uncorrelated loudspeaker signals short-term magnitude", kFreq, kLspK2);
+        row[15] = reg.addSignal(true, psLspUncorr->ppfNoiseEstMag, psLspUncorr->psMemManagement, "ppfNoiseEstMag",
+                                "Uncorrelated loudspeaker signals noise estimate", kFreq, kLspK2);
     }
-    row[16] = reg.add(bStep, ps->pppfSmoothedDelayedLspOut, psMem, "pppfSmoothedDelayedLspOut",
-                      "Smoothed loudspeaker signal", kSig, kFloat, kLin, kFreq, kMicChK);
-    row[17] = reg.add(bStep, ps->ppfStepSizeMatrix, psMem, "ppfStepSizeMatrix", "Step size", kSig, kFloat, kLin, kFreq,
-                      kMicK2);
-    row[18] = reg.add(bStep, ps->pppfStepSizeMatrix, psMem, "pppfStepSizeMatrix", "Step size", kSig, kFloat, kLin,
-                      kFreq, kMicLspK);
-    row[19] = reg.add(bStep, ps->ppfSmoothedEstFeedbackComponent, psMem, "ppfSmoothedEstFeedbackComponent",
-                      "Estimated feedback signal", kSig, kFloat, kLin, kFreq, kMicK2);
+    row[16] = reg.addSignal(bStep, ps->pppfSmoothedDelayedLspOut, psMem, "pppfSmoothedDelayedLspOut",
+                            "Smoothed loudspeaker signal", kFreq, kMicChK);
+    row[17] = reg.addSignal(bStep, ps->ppfStepSizeMatrix, psMem, "ppfStepSizeMatrix", "Step size", kFreq, kMicK2);
+    row[18] = reg.addSignal(bStep, ps->pppfStepSizeMatrix, psMem, "pppfStepSizeMatrix", "Step size", kFreq, kMicLspK);
+    row[19] = reg.addSignal(bStep, ps->ppfSmoothedEstFeedbackComponent, psMem, "ppfSmoothedEstFeedbackComponent",
+                            "Estimated feedback signal", kFreq, kMicK2);
     registerErrorAndCoupling(reg, ps, bStep, kMicK2, kMicChK, &row[20], &row[21]);
     registerDelayAndNorm(reg, ps, kMicLspK, &row[22], &row[23]);
     if (reg.failed())
@@ -296,30 +295,30 @@ TovixAlgstructSpeechenhIccCombCanc::TovixAlgstructSpeechenhIccCombCanc(tTovixAlg
     if (bNoise)
     {
         registerErrorMagnitudes(reg, psErrMic, kMicK, "Mic input smoothed magnitude", &row[8]);
-        row[11] = reg.add(true, psLsp->ppfNoiseEstMag, psLsp->psMemManagement, "ppfNoiseEstMag",
-                          "Noise estimate of phone signals", kSig, kFloat, kLin, kFreq, kRefK);
+        row[11] = reg.addSignal(true, psLsp->ppfNoiseEstMag, psLsp->psMemManagement, "ppfNoiseEstMag",
+                                "Noise estimate of phone signals", kFreq, kRefK);
         registerRatios(reg, ps, kMicK, &row[12], &row[13]);
     }
-    row[14] = reg.add(bStep, ps->pppfSmoothedDelayedLspOut, psMem, "pppfSmoothedDelayedLspOut",
-                      "Smoothed loudspeaker signal", kSig, kFloat, kLin, kFreq, kMicChK);
-    row[15] = reg.add(bStep, ps->pppfSmoothedDelayedExternalLspOut, psMem, "pppfSmoothedDelayedExternalLspOut",
-                      "Smoothed external loudspeaker signal", kSig, kFloat, kLin, kFreq, kMicChK);
-    row[16] = reg.add(bStep, ps->pppfSmoothedDelayedIccLspOut, psMem, "pppfSmoothedDelayedIcLspOut",
-                      "Smoothed icc loudspeaker signal", kSig, kFloat, kLin, kFreq, kMicChK);
-    row[17] = reg.add(bStep, ps->ppfStepSizeMatrixExternal, psMem, "ppfStepSizeMatrixExternal", "Step size external",
-                      kSig, kFloat, kLin, kFreq, kMicK);
-    row[18] = reg.add(bStep, ps->pppfStepSizeMatrixIcc, psMem, "ppfStepSizeMatrixIcc", "Step size icc", kSig, kFloat,
-                      kLin, kFreq, kMicK);
-    row[19] = reg.add(bStep, ps->pppfSmoothedEstEcho, psMem, "ppfSmoothedEstFeedbackComponent",
-                      "Estimated feedback signal", kSig, kFloat, kLin, kFreq, kMicLspK);
+    row[14] = reg.addSignal(bStep, ps->pppfSmoothedDelayedLspOut, psMem, "pppfSmoothedDelayedLspOut",
+                            "Smoothed loudspeaker signal", kFreq, kMicChK);
+    row[15] = reg.addSignal(bStep, ps->pppfSmoothedDelayedExternalLspOut, psMem, "pppfSmoothedDelayedExternalLspOut",
+                            "Smoothed external loudspeaker signal", kFreq, kMicChK);
+    row[16] = reg.addSignal(bStep, ps->pppfSmoothedDelayedIccLspOut, psMem, "pppfSmoothedDelayedIcLspOut",
+                            "Smoothed icc loudspeaker signal", kFreq, kMicChK);
+    row[17] = reg.addSignal(bStep, ps->ppfStepSizeMatrixExternal, psMem, "ppfStepSizeMatrixExternal",
+                            "Step size external", kFreq, kMicK);
+    row[18] = reg.addSignal(bStep, ps->pppfStepSizeMatrixIcc, psMem, "ppfStepSizeMatrixIcc", "Step size icc", kFreq,
+                            kMicK);
+    row[19] = reg.addSignal(bStep, ps->pppfSmoothedEstEcho, psMem, "ppfSmoothedEstFeedbackComponent",
+                            "Estimated feedback signal", kFreq, kMicLspK);
     registerErrorAndCoupling(reg, ps, bStep, kMicK, kMicChK, &row[20], &row[21]);
-    row[22] = reg.add(bStep, ps->pppfCouplingFactorsLspErr, psMem, "pppfCouplingFactorsLspErr",
-                      "Coupling factor Lsp Err", kSig, kFloat, kLin, kFreq, kMicChK);
-    row[23] = reg.add(bStep, ps->pppfCouplingfactorsEstEchoErr, psMem, "pppfCouplingfactorsEstEchoErr",
-                      "Coupling factor est. echo err", kSig, kFloat, kLin, kFreq, kMicChK);
-    row[24] = reg.add(bStep && ps->psCouplfac != nullptr,
-                      ps->psCouplfac != nullptr ? ps->psCouplfac->pppfCouplingFactorsLspMic : nullptr, psMem,
-                      "pppfCouplingFactorsLspMic", "Coupling factor Lsp. Mic.", kSig, kFloat, kLin, kFreq, kMicChK);
+    row[22] = reg.addSignal(bStep, ps->pppfCouplingFactorsLspErr, psMem, "pppfCouplingFactorsLspErr",
+                            "Coupling factor Lsp Err", kFreq, kMicChK);
+    row[23] = reg.addSignal(bStep, ps->pppfCouplingfactorsEstEchoErr, psMem, "pppfCouplingfactorsEstEchoErr",
+                            "Coupling factor est. echo err", kFreq, kMicChK);
+    row[24] = reg.addSignal(bStep && ps->psCouplfac != nullptr,
+                            ps->psCouplfac != nullptr ? ps->psCouplfac->pppfCouplingFactorsLspMic : nullptr, psMem,
+                            "pppfCouplingFactorsLspMic", "Coupling factor Lsp. Mic.", kFreq, kMicChK);
     registerDelayAndNorm(reg, ps, kMicLspK, &row[25], &row[26]);
     if (reg.failed())
         return;

@@ -36,6 +36,13 @@ public:
     tEntry add(bool bCondition, void* pvData, tTovixAlgCoreMemManagement* psMem, const char* pcName,
                const char* pcDescription, TovixAlgCoreSalKind eKind, TovixAlgCoreSalDataType eType,
                TovixAlgCoreSalScale eScale, int iDomain, std::initializer_list<tTovixAlgCoreSalDim> dims);
+    // A float signal on a linear scale, the kind of most rows.
+    tEntry addSignal(bool bCondition, void* pvData, tTovixAlgCoreMemManagement* psMem, const char* pcName,
+                     const char* pcDescription, int iDomain, std::initializer_list<tTovixAlgCoreSalDim> dims)
+    {
+        return add(bCondition, pvData, psMem, pcName, pcDescription, TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT,
+                   TOVIX_SAL_SCALE_LINEAR, iDomain, dims);
+    }
     bool failed() const { return m_bFailed; }
 
 private:

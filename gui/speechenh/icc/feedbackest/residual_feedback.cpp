@@ -29,15 +29,6 @@ namespace
 
 typedef tTovixAlgCoreSpeechenhIccResidualFeedback tRf;
 
-QDoubleSpinBox* residualFeedbackPlainBox(double dMin, double dMax, double dStep, int iDecimals, double dValue)
-{
-    QDoubleSpinBox* p = new QDoubleSpinBox();
-    p->setDecimals(iDecimals);
-    p->setRange(dMin, dMax);
-    p->setSingleStep(dStep);
-    p->setValue(dValue);
-    return p;
-}
 
 // Copies n values the processing thread may be writing (torn tables are
 // acceptable for a view; each value is read whole).
@@ -281,18 +272,18 @@ QGroupBox* TabAlgoStructureTovixSpeechEnhIccEchoFeedbackResidualestFeedback::bui
     if (bEst)
         pGrid->addWidget(new QLabel(tr("Adaptive")), 0, 2);
     pGrid->addWidget(new QLabel(tr("Pre-delay, additive (ms)")), 1, 0);
-    m_pFixedPredelay = residualFeedbackPlainBox(-dPmin, 0.0, m_sData.fFrameMs, 2, ps->fOverestFixedPredelayAdditive);
+    m_pFixedPredelay = tovixDoubleSpinBox(nullptr, -dPmin, 0.0, m_sData.fFrameMs, 2, ps->fOverestFixedPredelayAdditive);
     pGrid->addWidget(m_pFixedPredelay, 1, 1);
     pGrid->addWidget(new QLabel(tr("T60, additive (ms)")), 2, 0);
-    m_pFixedT60Add = residualFeedbackPlainBox(-20.0, 100.0, 0.5, 2, ps->fOverestFixedT60Additive);
+    m_pFixedT60Add = tovixDoubleSpinBox(nullptr, -20.0, 100.0, 0.5, 2, ps->fOverestFixedT60Additive);
     pGrid->addWidget(m_pFixedT60Add, 2, 1);
     pGrid->addWidget(new QLabel(tr("T60, multiplicative")), 3, 0);
-    m_pFixedT60Mul = residualFeedbackPlainBox(0.1, 50.0, 0.1, 2, ps->fOverestFixedT60Multiplicative);
+    m_pFixedT60Mul = tovixDoubleSpinBox(nullptr, 0.1, 50.0, 0.1, 2, ps->fOverestFixedT60Multiplicative);
     pGrid->addWidget(m_pFixedT60Mul, 3, 1);
     if (bEst)
     {
         m_pAdaptPredelay =
-            residualFeedbackPlainBox(-dPmin, 0.0, m_sData.fFrameMs, 2, ps->fOverestAdaptPredelayAdditive);
+            tovixDoubleSpinBox(nullptr, -dPmin, 0.0, m_sData.fFrameMs, 2, ps->fOverestAdaptPredelayAdditive);
         pGrid->addWidget(m_pAdaptPredelay, 1, 2);
         pGrid->addWidget(new TovixGuiSpinBox(&ps->fOverestAdaptT60Additive, TOVIX_SCALE_FLOAT, ps->iFrameshift,
                                              ps->fSampleRate, -20.0f, 100.0f, 0.5f),
@@ -344,14 +335,14 @@ QGroupBox* TabAlgoStructureTovixSpeechEnhIccEchoFeedbackResidualestFeedback::bui
                             1.0f),
         tr("Maximum deviation from fixed coupling factors (dB)"));
     pGrid->addWidget(new QLabel(tr("Estimation parameters")), r++, 0, 1, 3);
-    m_pFreqSmooth = residualFeedbackPlainBox(0.0, 500.0, 1.0, 2,
-                             TovixAlgCoreSpeechenhIccResidualFeedbackSmoothingToSetting(ps->fSmoothConstantFrequency,
-                                                                                       fs, ps->iFftSize));
+    m_pFreqSmooth = tovixDoubleSpinBox(
+        nullptr, 0.0, 500.0, 1.0, 2,
+        TovixAlgCoreSpeechenhIccResidualFeedbackSmoothingToSetting(ps->fSmoothConstantFrequency, fs, ps->iFftSize));
     row(m_pFreqSmooth, tr("Spectrum smoothing constant (dB/Hz)"));
     m_pPeakSearch =
-        residualFeedbackPlainBox(0.0, 100.0, m_sData.fFrameMs, 2, double(ps->iPeakSearchRange) * m_sData.fFrameMs);
+        tovixDoubleSpinBox(nullptr, 0.0, 100.0, m_sData.fFrameMs, 2, double(ps->iPeakSearchRange) * m_sData.fFrameMs);
     row(m_pPeakSearch, tr("Peak search range (ms)"));
-    m_pDataLength = residualFeedbackPlainBox(2.0, ps->iNumLineFittingPointsMax, 1.0, 1, ps->iNumLineFittingPoints);
+    m_pDataLength = tovixDoubleSpinBox(nullptr, 2.0, ps->iNumLineFittingPointsMax, 1.0, 1, ps->iNumLineFittingPoints);
     row(m_pDataLength, tr("Number of data points for line-fitting"));
     pGrid->addItem(new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::Expanding), r, 2);
     // Connected after the values are set: building writes nothing (a

@@ -13,6 +13,7 @@
 
 #include <cmath>
 
+#include "app/widgets/bound_controls.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/splittereq/decorr_freqshift.h"
 #include "plotter/static_plot_vector.h"
@@ -31,15 +32,6 @@ const int kColumns[6] = {0, 2, 4, 6, 8, 10};
 const int kControlsWidth = 1050;
 const int kControlsMinimumWidth = 600;
 
-QDoubleSpinBox* decorrFreqshiftPageSpinBox(double dMin, double dMax, double dStep, int iDecimals, double dValue)
-{
-    QDoubleSpinBox* p = new QDoubleSpinBox();
-    p->setDecimals(iDecimals);
-    p->setRange(dMin, dMax);
-    p->setSingleStep(dStep);
-    p->setValue(dValue);
-    return p;
-}
 
 T_INT subbandOf(const tFs* ps, double dHz)
 {
@@ -59,25 +51,52 @@ void headerRow(QGridLayout* pGrid)
 }
 }  // namespace
 
+// ------------------------------------------------------- characteristic rows
+
+WidgetCharacteristicControl::WidgetCharacteristicControl(tFs* ps, FreqShiftPage* pPage, int iLoudspeaker)
+    : QWidget(pPage), m_ps(ps), m_pPage(pPage), m_iLoudspeaker(iLoudspeaker)
+{
+    hide();  // the controls live in the page's grid
+}
+
+void WidgetCharacteristicControl::placeRow(QGridLayout* pGrid, int iRow, const QStringList& qShapes, int iShape,
+                                           QDoubleSpinBox* const apBoxes[4])
+{
+    pGrid->addWidget(new QLabel(FreqShiftPage::tr("Channel %1").arg(m_iLoudspeaker)), iRow, kColumns[0]);
+    m_pShape = new QComboBox();
+    m_pShape->addItems(qShapes);
+    m_pShape->setCurrentIndex(iShape);
+    pGrid->addWidget(m_pShape, iRow, kColumns[1]);
+    for (int b = 0; b < 4; ++b)
+    {
+        m_apBoxes[b] = apBoxes[b];
+        pGrid->addWidget(m_apBoxes[b], iRow, kColumns[2 + b]);
+    }
+}
+
+// Both curves of the loudspeaker and their rotation steps from the shape
+// parameters, handed to the next frame, then the plot.
+void WidgetCharacteristicControl::recompute()
+{
+    TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftComputeCharacteristics(m_ps, m_iLoudspeaker);
+    TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftCommit(m_ps);
+    m_pPage->updateAllPlotCurves();
+}
+
 // ------------------------------------------------------------ shift characteristic
 
 WidgetFreqShiftControl::WidgetFreqShiftControl(tFs* ps, FreqShiftPage* pPage, int iLoudspeaker, QGridLayout* pGrid,
                                                int iRow)
-    : QWidget(pPage), m_ps(ps), m_pPage(pPage), m_iLoudspeaker(iLoudspeaker)
+    : WidgetCharacteristicControl(ps, pPage, iLoudspeaker)
 {
-    hide();  // the controls live in the page's grid
     const int i = iLoudspeaker;
-    pGrid->addWidget(new QLabel(FreqShiftPage::tr("Channel %1").arg(i)), iRow, kColumns[0]);
-    m_pShape = new QComboBox();
-    m_pShape->addItems({FreqShiftPage::tr("Constant"), FreqShiftPage::tr("Linear"), FreqShiftPage::tr("S-shape")});
-    m_pShape->setCurrentIndex(ps->peShiftCharType[i]);
-    pGrid->addWidget(m_pShape, iRow, kColumns[1]);
-    m_apBoxes[0] = decorrFreqshiftPageSpinBox(0.0, 5000.0, 10.0, 2, ps->pfShiftMax[i]);
-    m_apBoxes[1] = decorrFreqshiftPageSpinBox(0.002, 10.0, 0.025, 3, ps->pfShiftSlope[i]);
-    m_apBoxes[2] = decorrFreqshiftPageSpinBox(0.0, ps->fSampleRate / 2.0, 25.0, 2, ps->pfShiftMid[i]);
-    m_apBoxes[3] = decorrFreqshiftPageSpinBox(0.1, 350.0, 2.5, 2, ps->pfShiftQuant[i]);
-    for (int b = 0; b < 4; ++b)
-        pGrid->addWidget(m_apBoxes[b], iRow, kColumns[2 + b]);
+    QDoubleSpinBox* const apBoxes[4] = {
+        tovixDoubleSpinBox(nullptr, 0.0, 5000.0, 10.0, 2, ps->pfShiftMax[i]),
+        tovixDoubleSpinBox(nullptr, 0.002, 10.0, 0.025, 3, ps->pfShiftSlope[i]),
+        tovixDoubleSpinBox(nullptr, 0.0, ps->fSampleRate / 2.0, 25.0, 2, ps->pfShiftMid[i]),
+        tovixDoubleSpinBox(nullptr, 0.1, 350.0, 2.5, 2, ps->pfShiftQuant[i])};
+    placeRow(pGrid, iRow, {FreqShiftPage::tr("Constant"), FreqShiftPage::tr("Linear"), FreqShiftPage::tr("S-shape")},
+             ps->peShiftCharType[i], apBoxes);
     showBoxesOfShape();
     connect(m_pShape, QOverload<int>::of(&QComboBox::activated), this, &WidgetFreqShiftControl::readComboBoxFreqShiftFunc);
     void (WidgetFreqShiftControl::*const apSlots[4])(double) = {
@@ -94,15 +113,6 @@ void WidgetFreqShiftControl::showBoxesOfShape()
     m_apBoxes[1]->setVisible(iShape == Char_SShape);
     m_apBoxes[2]->setVisible(iShape == Char_SShape);
     m_apBoxes[3]->setVisible(iShape == Char_Linear || iShape == Char_SShape);
-}
-
-// Both curves of the loudspeaker and their rotation steps from the shape
-// parameters, handed to the next frame, then the plot.
-void WidgetFreqShiftControl::recompute()
-{
-    TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftComputeCharacteristics(m_ps, m_iLoudspeaker);
-    TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftCommit(m_ps);
-    m_pPage->updateAllPlotCurves();
 }
 
 void WidgetFreqShiftControl::readComboBoxFreqShiftFunc(int iIndex)
@@ -149,21 +159,16 @@ void WidgetFreqShiftControl::readSpinBoxFreqShiftQuant(double dValue)
 
 WidgetFreqSelPhasemodControl::WidgetFreqSelPhasemodControl(tFs* ps, FreqShiftPage* pPage, int iLoudspeaker,
                                                            QGridLayout* pGrid, int iRow)
-    : QWidget(pPage), m_ps(ps), m_pPage(pPage), m_iLoudspeaker(iLoudspeaker)
+    : WidgetCharacteristicControl(ps, pPage, iLoudspeaker)
 {
-    hide();  // the controls live in the page's grid
     const int i = iLoudspeaker;
-    pGrid->addWidget(new QLabel(FreqShiftPage::tr("Channel %1").arg(i)), iRow, kColumns[0]);
-    m_pShape = new QComboBox();
-    m_pShape->addItems({FreqShiftPage::tr("Linear"), FreqShiftPage::tr("S-shape")});
-    m_pShape->setCurrentIndex(ps->peFreqSelPMCharType[i] - 1);
-    pGrid->addWidget(m_pShape, iRow, kColumns[1]);
-    m_apBoxes[0] = decorrFreqshiftPageSpinBox(1.0, 100.0, 1.0, 2, ps->pfFreqSelPMMax[i]);
-    m_apBoxes[1] = decorrFreqshiftPageSpinBox(0.002, 10.0, 0.002, 3, ps->pfFreqSelPMSlope[i]);
-    m_apBoxes[2] = decorrFreqshiftPageSpinBox(0.0, ps->fSampleRate / 2.0, 10.0, 2, ps->pfFreqSelPMMid[i]);
-    m_apBoxes[3] = decorrFreqshiftPageSpinBox(0.1, 10.0, 0.1, 2, ps->pfFreqSelPMQuant[i]);
-    for (int b = 0; b < 4; ++b)
-        pGrid->addWidget(m_apBoxes[b], iRow, kColumns[2 + b]);
+    QDoubleSpinBox* const apBoxes[4] = {
+        tovixDoubleSpinBox(nullptr, 1.0, 100.0, 1.0, 2, ps->pfFreqSelPMMax[i]),
+        tovixDoubleSpinBox(nullptr, 0.002, 10.0, 0.002, 3, ps->pfFreqSelPMSlope[i]),
+        tovixDoubleSpinBox(nullptr, 0.0, ps->fSampleRate / 2.0, 10.0, 2, ps->pfFreqSelPMMid[i]),
+        tovixDoubleSpinBox(nullptr, 0.1, 10.0, 0.1, 2, ps->pfFreqSelPMQuant[i])};
+    placeRow(pGrid, iRow, {FreqShiftPage::tr("Linear"), FreqShiftPage::tr("S-shape")}, ps->peFreqSelPMCharType[i] - 1,
+             apBoxes);
     showBoxesOfShape();
     connect(m_pShape, QOverload<int>::of(&QComboBox::activated), this,
             &WidgetFreqSelPhasemodControl::readComboBoxFreqSelPhasemodFunc);
@@ -182,13 +187,6 @@ void WidgetFreqSelPhasemodControl::showBoxesOfShape()
     const bool bS = m_ps->peFreqSelPMCharType[m_iLoudspeaker] == Char_SShape;
     m_apBoxes[1]->setVisible(bS);
     m_apBoxes[2]->setVisible(bS);
-}
-
-void WidgetFreqSelPhasemodControl::recompute()
-{
-    TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftComputeCharacteristics(m_ps, m_iLoudspeaker);
-    TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftCommit(m_ps);
-    m_pPage->updateAllPlotCurves();
 }
 
 void WidgetFreqSelPhasemodControl::readComboBoxFreqSelPhasemodFunc(int iIndex)
@@ -250,11 +248,11 @@ WidgetPhasemodControl::WidgetPhasemodControl(tFs* ps, FreqShiftPage* pPage, int 
     }
     const int B = ps->iNumPMShiftSubbands;
     const T_FLOAT* pfLim = ps->ppfPMShiftFreqLimit[i];
-    m_apBoxes[0] = decorrFreqshiftPageSpinBox(-80.0, 80.0, 0.5, 2, ps->ppfPMShiftCenter[i][j]);
+    m_apBoxes[0] = tovixDoubleSpinBox(nullptr, -80.0, 80.0, 0.5, 2, ps->ppfPMShiftCenter[i][j]);
     m_apBoxes[1] =
-        decorrFreqshiftPageSpinBox(0.0, 20.0, 0.1, 2, static_cast<double>(ps->ppfPMShiftAmp[i][j]) * ps->fPMFreq);
-    m_apBoxes[2] = decorrFreqshiftPageSpinBox(
-        j == 0 ? 0.0 : pfLim[j - 1] + 1.0, j == B - 1 ? ps->fSampleRate / 2.0 : pfLim[j + 1] - 1.0, 10.0, 2, pfLim[j]);
+        tovixDoubleSpinBox(nullptr, 0.0, 20.0, 0.1, 2, static_cast<double>(ps->ppfPMShiftAmp[i][j]) * ps->fPMFreq);
+    m_apBoxes[2] = tovixDoubleSpinBox(nullptr, j == 0 ? 0.0 : pfLim[j - 1] + 1.0,
+                                      j == B - 1 ? ps->fSampleRate / 2.0 : pfLim[j + 1] - 1.0, 10.0, 2, pfLim[j]);
     void (WidgetPhasemodControl::*const apSlots[3])(double) = {&WidgetPhasemodControl::readSpinBoxPMCenter,
                                                                &WidgetPhasemodControl::readSpinBoxPMAmp,
                                                                &WidgetPhasemodControl::readSpinBoxPMLimit};
@@ -295,20 +293,11 @@ void WidgetPhasemodControl::readSpinBoxPMLimit(double dValue)
 // ------------------------------------------------------------------ plot rows
 
 WidgetPlotControl::WidgetPlotControl(TovixStaticPlotVector* pPlot, int iCurve, tFs* ps, QGridLayout* pGrid, int iRow)
-    : QWidget(pGrid->parentWidget()), m_pPlot(pPlot), m_iCurve(iCurve), m_ps(ps)
+    : WidgetDecorrCurveControl(pPlot, iCurve, ps->iNumLoudspeakers, FreqShiftPage::tr("Curve %1").arg(iCurve),
+                               FreqShiftPage::tr("Speaker %1: desired characteristics"),
+                               FreqShiftPage::tr("Speaker %1: shift characteristics"), pGrid, iRow),
+      m_ps(ps)
 {
-    hide();  // the controls live in the page's grid
-    m_pShow = new QCheckBox(FreqShiftPage::tr("Curve %1").arg(iCurve));
-    m_pShow->setChecked(true);
-    m_pChoice = new QComboBox();
-    for (int i = 0; i < ps->iNumLoudspeakers; ++i)
-    {
-        m_pChoice->addItem(FreqShiftPage::tr("Speaker %1: desired characteristics").arg(i));
-        m_pChoice->addItem(FreqShiftPage::tr("Speaker %1: shift characteristics").arg(i));
-    }
-    m_pChoice->setCurrentIndex(iCurve % ps->iNumLoudspeakers);
-    pGrid->addWidget(m_pShow, iRow, 0);
-    pGrid->addWidget(m_pChoice, iRow, 1);
     connect(m_pShow, &QCheckBox::toggled, this, &WidgetPlotControl::updatePlot);
     connect(m_pChoice, QOverload<int>::of(&QComboBox::activated), this, &WidgetPlotControl::updatePlot);
     updatePlot();

@@ -10,9 +10,11 @@
 // thread only.
 
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 #include "app/widgets/tovix_widget.h"
+#include "gui/speechenh/icc/splittereq/decorr_curve_control.h"
 
 class QCheckBox;
 class QComboBox;
@@ -26,18 +28,41 @@ class TovixStaticPlotVector;
 class TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift;
 struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift;
 
+// The row both characteristics of a loudspeaker share: label, shape combo
+// box and four boxes (maximum, slope, inflection point, quantisation) in the
+// page's grid; a change recomputes the loudspeaker's curves, commits them
+// and redraws the plot.
+class WidgetCharacteristicControl : public QWidget
+{
+public:
+    QComboBox* shapeBox() const { return m_pShape; }
+    // Maximum, slope, inflection point, quantisation.
+    QDoubleSpinBox* box(int i) const { return m_apBoxes[i]; }
+
+protected:
+    WidgetCharacteristicControl(tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* ps,
+                                TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift* pPage, int iLoudspeaker);
+    // Puts the label, the shape box (its items, the current one) and the four
+    // boxes (made by the caller, taken over) into row iRow of the grid.
+    void placeRow(QGridLayout* pGrid, int iRow, const QStringList& qShapes, int iShape,
+                  QDoubleSpinBox* const apBoxes[4]);
+    void recompute();
+
+    tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* m_ps;  // not owned
+    TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift* m_pPage;
+    int m_iLoudspeaker;
+    QComboBox* m_pShape = nullptr;
+    QDoubleSpinBox* m_apBoxes[4] = {};
+};
+
 // One loudspeaker's shift characteristic.
-class WidgetFreqShiftControl : public QWidget
+class WidgetFreqShiftControl : public WidgetCharacteristicControl
 {
     Q_OBJECT
 public:
     WidgetFreqShiftControl(tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* ps,
                            TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift* pPage, int iLoudspeaker,
                            QGridLayout* pGrid, int iRow);
-
-    QComboBox* shapeBox() const { return m_pShape; }
-    // Maximum, slope, inflection point, quantisation.
-    QDoubleSpinBox* box(int i) const { return m_apBoxes[i]; }
 
 public slots:
     void readComboBoxFreqShiftFunc(int iIndex);
@@ -48,26 +73,16 @@ public slots:
 
 private:
     void showBoxesOfShape();
-    void recompute();
-
-    tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* m_ps;  // not owned
-    TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift* m_pPage;
-    int m_iLoudspeaker;
-    QComboBox* m_pShape = nullptr;
-    QDoubleSpinBox* m_apBoxes[4] = {};
 };
 
 // One loudspeaker's frequency-selective phase-modulation characteristic.
-class WidgetFreqSelPhasemodControl : public QWidget
+class WidgetFreqSelPhasemodControl : public WidgetCharacteristicControl
 {
     Q_OBJECT
 public:
     WidgetFreqSelPhasemodControl(tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* ps,
                                  TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift* pPage, int iLoudspeaker,
                                  QGridLayout* pGrid, int iRow);
-
-    QComboBox* shapeBox() const { return m_pShape; }
-    QDoubleSpinBox* box(int i) const { return m_apBoxes[i]; }
 
 public slots:
     void readComboBoxFreqSelPhasemodFunc(int iIndex);
@@ -78,13 +93,6 @@ public slots:
 
 private:
     void showBoxesOfShape();
-    void recompute();
-
-    tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* m_ps;  // not owned
-    TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift* m_pPage;
-    int m_iLoudspeaker;
-    QComboBox* m_pShape = nullptr;
-    QDoubleSpinBox* m_apBoxes[4] = {};
 };
 
 // One loudspeaker and phase-modulation band.
@@ -114,25 +122,18 @@ private:
 };
 
 // One curve of the plot: a loudspeaker's desired or applied characteristic.
-class WidgetPlotControl : public QWidget
+class WidgetPlotControl : public WidgetDecorrCurveControl
 {
     Q_OBJECT
 public:
     WidgetPlotControl(TovixStaticPlotVector* pPlot, int iCurve,
                       tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* ps, QGridLayout* pGrid, int iRow);
 
-    QCheckBox* curveBox() const { return m_pShow; }
-    QComboBox* choiceBox() const { return m_pChoice; }
-
 public slots:
     void updatePlot();
 
 private:
-    TovixStaticPlotVector* m_pPlot;
-    int m_iCurve;
     tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* m_ps;  // not owned
-    QCheckBox* m_pShow = nullptr;
-    QComboBox* m_pChoice = nullptr;
 };
 
 class TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift : public TovixWidget

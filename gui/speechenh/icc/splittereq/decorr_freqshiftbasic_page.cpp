@@ -24,15 +24,6 @@ namespace
 {
 const T_FLOAT kDecorrFreqshiftbasicPageTwoPi = 6.2831855f;
 
-QDoubleSpinBox* decorrFreqshiftbasicPageSpinBox(double dMin, double dMax, double dStep, double dValue)
-{
-    QDoubleSpinBox* p = new QDoubleSpinBox();
-    p->setDecimals(2);
-    p->setRange(dMin, dMax);
-    p->setSingleStep(dStep);
-    p->setValue(dValue);
-    return p;
-}
 }  // namespace
 
 // ---------------------------------------------------------------- band row
@@ -52,18 +43,18 @@ WidgetPhasemodControlBasic::WidgetPhasemodControlBasic(BasicPage* pPage, tFb* ps
     const T_FLOAT fModFreq = ps->pfModFreq[i];
     if (j == 0)
     {
-        m_pFrequency = decorrFreqshiftbasicPageSpinBox(0.01, 50.0, 0.1, fModFreq);
+        m_pFrequency = tovixDoubleSpinBox(nullptr, 0.01, 50.0, 0.1, 2, fModFreq);
         pGrid->addWidget(m_pFrequency, iRow, 2);
         connect(m_pFrequency, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
                 &WidgetPhasemodControlBasic::readSpinBoxPMFrequency);
     }
     const T_FLOAT* pfLim = ps->ppfPMShiftFreqLimit[i];
-    m_apBoxes[0] = decorrFreqshiftbasicPageSpinBox(-5000.0, 5000.0, 0.5, ps->ppfPMShiftCenter[i][j]);
+    m_apBoxes[0] = tovixDoubleSpinBox(nullptr, -5000.0, 5000.0, 0.5, 2, ps->ppfPMShiftCenter[i][j]);
     m_apBoxes[1] =
-        decorrFreqshiftbasicPageSpinBox(0.0, 5000.0, 0.5, static_cast<double>(ps->ppfPMShiftAmp[i][j]) * fModFreq);
+        tovixDoubleSpinBox(nullptr, 0.0, 5000.0, 0.5, 2, static_cast<double>(ps->ppfPMShiftAmp[i][j]) * fModFreq);
     m_apBoxes[2] =
-        decorrFreqshiftbasicPageSpinBox(j == 0 ? 0.0 : pfLim[j - 1], j == B - 1 ? ps->fBandwidth : pfLim[j + 1],
-                                        static_cast<double>(ps->fSampleRate) / ps->iFftOrder, pfLim[j]);
+        tovixDoubleSpinBox(nullptr, j == 0 ? 0.0 : pfLim[j - 1], j == B - 1 ? ps->fBandwidth : pfLim[j + 1],
+                                        static_cast<double>(ps->fSampleRate) / ps->iFftOrder, 2, pfLim[j]);
     void (WidgetPhasemodControlBasic::*const apSlots[3])(double) = {
         &WidgetPhasemodControlBasic::readSpinBoxPMCenter, &WidgetPhasemodControlBasic::readSpinBoxPMAmp,
         &WidgetPhasemodControlBasic::readSpinBoxPMLimit};
@@ -123,20 +114,11 @@ void WidgetPhasemodControlBasic::readSpinBoxPMLimit(double dValue)
 
 WidgetPlotControlBasic::WidgetPlotControlBasic(TovixStaticPlotVector* pPlot, int iCurve, tFb* ps, QGridLayout* pGrid,
                                                int iRow)
-    : QWidget(pGrid->parentWidget()), m_pPlot(pPlot), m_iCurve(iCurve), m_ps(ps)
+    : WidgetDecorrCurveControl(pPlot, iCurve, ps->iNumLoudspeakers, BasicPage::tr("Curve %1").arg(iCurve),
+                               BasicPage::tr("Lsp %1: Shift center frequency"),
+                               BasicPage::tr("Lsp %1: Modulation amplitude"), pGrid, iRow),
+      m_ps(ps)
 {
-    hide();  // the controls live in the page's grid
-    m_pShow = new QCheckBox(BasicPage::tr("Curve %1").arg(iCurve));
-    m_pShow->setChecked(true);
-    m_pChoice = new QComboBox();
-    for (int i = 0; i < ps->iNumLoudspeakers; ++i)
-    {
-        m_pChoice->addItem(BasicPage::tr("Lsp %1: Shift center frequency").arg(i));
-        m_pChoice->addItem(BasicPage::tr("Lsp %1: Modulation amplitude").arg(i));
-    }
-    m_pChoice->setCurrentIndex(iCurve % ps->iNumLoudspeakers);
-    pGrid->addWidget(m_pShow, iRow, 0);
-    pGrid->addWidget(m_pChoice, iRow, 1);
     connect(m_pShow, &QCheckBox::toggled, this, &WidgetPlotControlBasic::updatePlot);
     connect(m_pChoice, QOverload<int>::of(&QComboBox::activated), this, &WidgetPlotControlBasic::updatePlot);
     updatePlot();

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "app/widgets/tovix_widget.h"
+#include "gui/speechenh/icc/splittereq/decorr_curve_control.h"
 
 class QCheckBox;
 class QComboBox;
@@ -57,25 +58,18 @@ private:
 };
 
 // One curve of the plot: a loudspeaker's centres or amplitudes per band.
-class WidgetPlotControlBasic : public QWidget
+class WidgetPlotControlBasic : public WidgetDecorrCurveControl
 {
     Q_OBJECT
 public:
     WidgetPlotControlBasic(TovixStaticPlotVector* pPlot, int iCurve,
                            tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic* ps, QGridLayout* pGrid, int iRow);
 
-    QCheckBox* curveBox() const { return m_pShow; }
-    QComboBox* choiceBox() const { return m_pChoice; }
-
 public slots:
     void updatePlot();
 
 private:
-    TovixStaticPlotVector* m_pPlot;
-    int m_iCurve;
     tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic* m_ps;  // not owned
-    QCheckBox* m_pShow = nullptr;
-    QComboBox* m_pChoice = nullptr;
 };
 
 class TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShiftBasic : public TovixWidget

@@ -74,20 +74,28 @@ QString decorrMixerPageGainText(double dGain)
 }
 }  // namespace
 
-// ------------------------------------------------------ frequency selective
+// ------------------------------------------------------------------- rows
 
-WidgetFreqSelMixControl::WidgetFreqSelMixControl(MixerPage* pPage, tMx* psMixer,
-                                                 tTovixAlgCoreSpeechenhIccSplitterEqDecorr* psDecorr,
-                                                 int iLoudspeaker, int iBand, int iListPosition, QGridLayout* pGrid)
+WidgetDecorrMixerRow::WidgetDecorrMixerRow(MixerPage* pPage, tMx* psMixer,
+                                           tTovixAlgCoreSpeechenhIccSplitterEqDecorr* psDecorr, int iLoudspeaker,
+                                           int iListPosition)
     : QWidget(pPage),
       m_pPage(pPage),
       m_psMixer(psMixer),
       m_psDecorr(psDecorr),
       m_iLoudspeaker(iLoudspeaker),
-      m_iBand(iBand),
       m_iListPosition(iListPosition)
 {
     hide();  // the controls live in the page's grid
+}
+
+// ------------------------------------------------------ frequency selective
+
+WidgetFreqSelMixControl::WidgetFreqSelMixControl(MixerPage* pPage, tMx* psMixer,
+                                                 tTovixAlgCoreSpeechenhIccSplitterEqDecorr* psDecorr,
+                                                 int iLoudspeaker, int iBand, int iListPosition, QGridLayout* pGrid)
+    : WidgetDecorrMixerRow(pPage, psMixer, psDecorr, iLoudspeaker, iListPosition), m_iBand(iBand)
+{
     const int iRow = 2 + iLoudspeaker;
     const int iCol = 1 + 3 * iBand;
     if (iBand == 0)
@@ -109,11 +117,7 @@ WidgetFreqSelMixControl::WidgetFreqSelMixControl(MixerPage* pPage, tMx* psMixer,
     // iNumSubbands bins, which may stop below fs / 2.
     const double dMax = bLast ? (psMixer->iNumSubbands - 1) * b : (piLim[iBand + 2] - 1) * b;
     const double dMin = iBand == 0 ? 0.0 : piLim[iBand] * b + 1.0;
-    m_pLimit = new QDoubleSpinBox();
-    m_pLimit->setDecimals(2);
-    m_pLimit->setRange(dMin, dMax);
-    m_pLimit->setSingleStep(10.0);
-    m_pLimit->setValue(piLim[iBand + 1] * b);
+    m_pLimit = tovixDoubleSpinBox(nullptr, dMin, dMax, 10.0, 2, piLim[iBand + 1] * b);
     pGrid->addWidget(m_pLimit, iRow, iCol + 1);
     connect(m_pLimit, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &WidgetFreqSelMixControl::readSpinBoxFreqMax);
@@ -145,14 +149,8 @@ void WidgetFreqSelMixControl::readSpinBoxFreqMax(double dValue)
 WidgetGainMixControl::WidgetGainMixControl(MixerPage* pPage, tMx* psMixer,
                                            tTovixAlgCoreSpeechenhIccSplitterEqDecorr* psDecorr, int iLoudspeaker,
                                            int iListPosition, QGridLayout* pGrid, int iRow)
-    : QWidget(pPage),
-      m_pPage(pPage),
-      m_psMixer(psMixer),
-      m_psDecorr(psDecorr),
-      m_iLoudspeaker(iLoudspeaker),
-      m_iListPosition(iListPosition)
+    : WidgetDecorrMixerRow(pPage, psMixer, psDecorr, iLoudspeaker, iListPosition)
 {
-    hide();  // the controls live in the page's grid
     const int i = iLoudspeaker;
     const double gFs = psMixer->pfGainFreqshift[i], gNl = psMixer->pfGainNonlin[i], gN = psMixer->pfGainNoise[i];
     pGrid->addWidget(new QLabel(MixerPage::tr("Channel %1").arg(i)), iRow, 0);
@@ -228,14 +226,8 @@ void WidgetGainMixControl::readSpinBoxNoiseGain(double dValue)
 WidgetSignalCopyControl::WidgetSignalCopyControl(MixerPage* pPage, tMx* psMixer,
                                                  tTovixAlgCoreSpeechenhIccSplitterEqDecorr* psDecorr,
                                                  int iLoudspeaker, int iListPosition, QGridLayout* pGrid, int iRow)
-    : QWidget(pPage),
-      m_pPage(pPage),
-      m_psMixer(psMixer),
-      m_psDecorr(psDecorr),
-      m_iLoudspeaker(iLoudspeaker),
-      m_iListPosition(iListPosition)
+    : WidgetDecorrMixerRow(pPage, psMixer, psDecorr, iLoudspeaker, iListPosition)
 {
-    hide();  // the controls live in the page's grid
     pGrid->addWidget(new QLabel(MixerPage::tr("Channel %1").arg(iLoudspeaker)), iRow, 0);
     m_pType = decorrTypeCombo(psMixer, psMixer->peCopyDecorrType[iLoudspeaker]);
     pGrid->addWidget(m_pType, iRow, 1);

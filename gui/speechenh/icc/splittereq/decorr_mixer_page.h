@@ -31,8 +31,26 @@ struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer;
 int decorrTypeToIndex(const tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer* psMixer, int iType);
 int decorrIndexToType(const tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer* psMixer, int iIndex);
 
+// What the mixer page's rows share: the page, the structs they edit, the
+// loudspeaker and the place in the page's list of rows of their kind (the
+// neighbours' bounds follow a band limit through it).  The controls live in
+// the page's grid; the row widget stays hidden.
+class WidgetDecorrMixerRow : public QWidget
+{
+protected:
+    WidgetDecorrMixerRow(TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrMixer* pPage,
+                         tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer* psMixer,
+                         tTovixAlgCoreSpeechenhIccSplitterEqDecorr* psDecorr, int iLoudspeaker, int iListPosition);
+
+    TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrMixer* m_pPage;
+    tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer* m_psMixer;  // not owned
+    tTovixAlgCoreSpeechenhIccSplitterEqDecorr* m_psDecorr;      // not owned
+    int m_iLoudspeaker;
+    int m_iListPosition;
+};
+
 // One loudspeaker and mixing band of the frequency-selective combining.
-class WidgetFreqSelMixControl : public QWidget
+class WidgetFreqSelMixControl : public WidgetDecorrMixerRow
 {
     Q_OBJECT
 public:
@@ -49,18 +67,13 @@ public slots:
     void readSpinBoxFreqMax(double dValue);
 
 private:
-    TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrMixer* m_pPage;
-    tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer* m_psMixer;  // not owned
-    tTovixAlgCoreSpeechenhIccSplitterEqDecorr* m_psDecorr;      // not owned
-    int m_iLoudspeaker;
     int m_iBand;
-    int m_iListPosition;
     QComboBox* m_pType = nullptr;
     QDoubleSpinBox* m_pLimit = nullptr;
 };
 
 // One loudspeaker of the weighted addition.
-class WidgetGainMixControl : public QWidget
+class WidgetGainMixControl : public WidgetDecorrMixerRow
 {
     Q_OBJECT
 public:
@@ -85,11 +98,6 @@ private:
     // shown, and the triple committed.
     void gainsChanged();
 
-    TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrMixer* m_pPage;
-    tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer* m_psMixer;  // not owned
-    tTovixAlgCoreSpeechenhIccSplitterEqDecorr* m_psDecorr;      // not owned
-    int m_iLoudspeaker;
-    int m_iListPosition;
     QDoubleSpinBox* m_pFreqshift = nullptr;
     QDoubleSpinBox* m_pNonlin = nullptr;
     QDoubleSpinBox* m_pNoise = nullptr;
@@ -97,7 +105,7 @@ private:
 };
 
 // One loudspeaker of the signal copy.
-class WidgetSignalCopyControl : public QWidget
+class WidgetSignalCopyControl : public WidgetDecorrMixerRow
 {
     Q_OBJECT
 public:
@@ -112,11 +120,6 @@ public slots:
     void readComboBoxCopyDecorrType(int iIndex);
 
 private:
-    TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrMixer* m_pPage;
-    tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer* m_psMixer;  // not owned
-    tTovixAlgCoreSpeechenhIccSplitterEqDecorr* m_psDecorr;      // not owned
-    int m_iLoudspeaker;
-    int m_iListPosition;
     QComboBox* m_pType = nullptr;
 };
 

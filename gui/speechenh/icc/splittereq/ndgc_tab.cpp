@@ -14,6 +14,7 @@
 
 #include <cmath>
 
+#include "app/widgets/scroll_page.h"
 #include "app/widgets/bound_controls.h"
 #include "core/common/inv_mel_filterbank.h"
 #include "core/runtime/shared_field.h"
@@ -36,14 +37,8 @@ int slotsOf(const tNd* ps, int r, int p)
 // A page whose content is a grid in a resizable scroll area filling it.
 QGridLayout* ndgcTabScrolledGrid(QWidget* pPage)
 {
-    QHBoxLayout* pLayout = new QHBoxLayout(pPage);
-    QScrollArea* pScroll = new QScrollArea(pPage);
-    pScroll->setWidgetResizable(true);
-    QWidget* pContent = new QWidget(pScroll);
-    QGridLayout* pGrid = new QGridLayout(pContent);
-    pScroll->setWidget(pContent);
-    pLayout->addWidget(pScroll);
-    return pGrid;
+    QWidget* pContent = nullptr;
+    return scrollGridPage(pPage, &pContent);
 }
 
 

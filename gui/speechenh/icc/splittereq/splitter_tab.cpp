@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "app/widgets/scroll_page.h"
 #include "app/layout/gui_layout_settings.h"
 #include "app/widgets/overview_page.h"
 #include "core/runtime/shared_field.h"
@@ -66,13 +67,8 @@ void addHeader(QGridLayout* pGrid, std::vector<bool>& headers, int p, const QStr
 // The outer layout of a distribution page: header, inner grid, spacer.
 QGridLayout* distributionPage(QWidget* pPage, const QString& header)
 {
-    QHBoxLayout* pOuter = new QHBoxLayout(pPage);
-    QScrollArea* pScroll = new QScrollArea(pPage);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    QWidget* pInner = new QWidget(pScroll);
-    pScroll->setWidget(pInner);
-    QGridLayout* pGrid = new QGridLayout(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pGrid = scrollGridPage(pPage, &pInner);
     pGrid->addWidget(new QLabel(header), 0, 0, 1, 2);
     pGrid->setRowMinimumHeight(0, 20);
     QGridLayout* pMap = new QGridLayout();
@@ -251,13 +247,8 @@ TabAlgoStructureTovixSpeechEnhIccSplitterEqSplitterLosscontrol::
                   QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_splittereq_splitter_losscontrol.html")),
       m_ps(ps)
 {
-    QHBoxLayout* pOuter = new QHBoxLayout(this);
-    QScrollArea* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    QWidget* pInner = new QWidget(pScroll);
-    pScroll->setWidget(pInner);
-    QGridLayout* pGrid = new QGridLayout(pInner);
+    QWidget* pInner = nullptr;
+    QGridLayout* pGrid = scrollGridPage(this, &pInner);
     QGroupBox* pGroup = new QGroupBox(tr("Parameters"), pInner);
     pGrid->addWidget(pGroup, 0, 0);
     pGrid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding), 1, 1);

@@ -204,6 +204,77 @@ TEST_F(DecorrTest, EveryBranchAtTheLimitsRunsCleanly)
     }
 }
 
+// Every module of the decorrelation is born through one helper: each refuses
+// a size below 1 or a sample rate that is not positive (nothing created, so
+// the root context reports no leak), and takes usable sizes.
+TEST_F(DecorrTest, EveryModuleRefusesSizesItCannotUse)
+{
+    struct Sizes
+    {
+        int L, N, K, R;
+        float fs;
+        bool bUsable;
+    };
+    const Sizes aCases[] = {{2, 64, 33, 64, 16000.0f, true}, {0, 64, 33, 64, 16000.0f, false},
+                            {2, 0, 33, 64, 16000.0f, false}, {2, 64, 0, 64, 16000.0f, false},
+                            {2, 64, 33, 0, 16000.0f, false}, {2, 64, 33, 64, 0.0f, false}};
+    for (const Sizes& c : aCases)
+    {
+        SCOPED_TRACE(testing::Message() << "L " << c.L << ", N " << c.N << ", K " << c.K << ", R " << c.R
+                                        << ", fs " << c.fs);
+        tDc* psDc = TovixAlgCoreSpeechenhIccSplitterEqDecorrInit(nullptr, psRoot, psRootProfiler, c.L, c.N, c.K, c.fs,
+                                                                 c.R);
+        auto* psNl = TovixAlgCoreSpeechenhIccSplitterEqDecorrNonlinInit(nullptr, psRoot, psRootProfiler, c.L, c.N, c.K,
+                                                                        c.fs, c.R);
+        auto* psFs = TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftInit(nullptr, psRoot, psRootProfiler, c.L, c.N,
+                                                                           c.K, c.fs, c.R);
+        auto* psFb = TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicInit(nullptr, psRoot, psRootProfiler, c.L,
+                                                                                c.N, c.K, c.fs, c.R);
+        auto* psMx = TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerInit(nullptr, psRoot, psRootProfiler, 1, 1, 1, c.L,
+                                                                       c.N, c.K, c.fs, c.R);
+        auto* psNg = TovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegenInit(nullptr, psRoot, psRootProfiler, c.L, c.N,
+                                                                          c.K, c.fs, c.R);
+        EXPECT_EQ(psDc != nullptr, c.bUsable);
+        EXPECT_EQ(psNl != nullptr, c.bUsable);
+        EXPECT_EQ(psFs != nullptr, c.bUsable);
+        EXPECT_EQ(psFb != nullptr, c.bUsable);
+        EXPECT_EQ(psMx != nullptr, c.bUsable);
+        EXPECT_EQ(psNg != nullptr, c.bUsable);
+        if (psNl != nullptr)
+        {
+            EXPECT_EQ(psNl->iNumLoudspeakers, c.L);
+            EXPECT_EQ(psNl->iFftOrder, c.N);
+            EXPECT_EQ(psNl->iNumSubbands, c.K);
+            EXPECT_EQ(psNl->iFrameshift, c.R);
+            EXPECT_EQ(psNl->fSampleRate, c.fs);
+        }
+        if (psNg != nullptr)
+        {
+            EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegenFree(psNg), 0);
+        }
+        if (psMx != nullptr)
+        {
+            EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerFree(psMx), 0);
+        }
+        if (psFb != nullptr)
+        {
+            EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicFree(psFb), 0);
+        }
+        if (psFs != nullptr)
+        {
+            EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftFree(psFs), 0);
+        }
+        if (psNl != nullptr)
+        {
+            EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrNonlinFree(psNl), 0);
+        }
+        if (psDc != nullptr)
+        {
+            EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFree(psDc), 0);
+        }
+    }
+}
+
 namespace
 {
 // FNV-1a over the bytes of the first K bins of every row.

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "core/runtime/message.h"
+#include "core/speechenh/icc/splittereq/fseqcomb.h"
+#include "core/speechenh/icc/splittereq/fseqcomb_aeqc.h"
 #include "core/speechenh/icc/splittereq/fseqcomb_eqbfs.h"
 #include "fseqcomb_fixture.h"
 #include "splittereq_fixture.h"
@@ -57,6 +59,56 @@ float uniform(uint32_t* pu)
 {
     *pu = *pu * 1664525u + 1013904223u;
     return float(*pu >> 8) / float(1u << 24);
+}
+
+// A seat table the combination's modules cannot use creates none of them:
+// no table for rows, a row with fewer than 0 seats (it would size the
+// per-seat arrays), no subband; rows without seats are usable.
+TEST_F(EqbfsTest, SeatTablesTheModulesCannotUseCreateNone)
+{
+    struct Table
+    {
+        std::vector<T_INT> seats;
+        bool bTable;
+        int K;
+        bool bUsable;
+    };
+    const Table aCases[] = {{{1, 2}, true, 33, true},   {{0, 0}, true, 33, true},   {{1, -1}, true, 33, false},
+                            {{1, 2}, false, 33, false}, {{1, 2}, true, 0, false}};
+    for (const Table& c : aCases)
+    {
+        SCOPED_TRACE(testing::Message() << c.seats[0] << ", " << c.seats[1] << (c.bTable ? "" : " (no table)")
+                                        << ", K " << c.K);
+        const T_INT* piSeats = c.bTable ? c.seats.data() : nullptr;
+        tEb* psEb = TovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsInit(nullptr, psRoot, psRootProfiler, 2, piSeats,
+                                                                        64, c.K, 16000.0f, 64);
+        auto* psAq = TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcInit(nullptr, psRoot, psRootProfiler, 2, piSeats,
+                                                                        64, c.K, 16000.0f, 64);
+        auto* psFs = TovixAlgCoreSpeechenhIccSplitterEqFseqcombInit(nullptr, psRoot, psRootProfiler, 2, piSeats, 64,
+                                                                    c.K, 16000.0f, 64);
+        EXPECT_EQ(psEb != nullptr, c.bUsable);
+        EXPECT_EQ(psAq != nullptr, c.bUsable);
+        EXPECT_EQ(psFs != nullptr, c.bUsable);
+        if (psEb != nullptr)
+        {
+            EXPECT_EQ(psEb->iNumRows, 2);
+            EXPECT_EQ(psEb->piNumTalkersPerRow, piSeats);
+            EXPECT_EQ(psEb->iNumSubbands, c.K);
+            EXPECT_EQ(psEb->iFftOrder, 64);
+        }
+        if (psFs != nullptr)
+        {
+            EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqFseqcombFree(psFs), 0);
+        }
+        if (psAq != nullptr)
+        {
+            EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcFree(psAq), 0);
+        }
+        if (psEb != nullptr)
+        {
+            EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsFree(psEb), 0);
+        }
+    }
 }
 
 TEST_F(EqbfsTest, ShiftAndLimitInSubbands)
