@@ -1,10 +1,10 @@
-#include "gui/medsigpro/mesigpro_page_parts.h"
 #include "gui/medsigpro/mesigpro_postpro_tab.h"
 
 #include "app/widgets/overview_page.h"
 #include "core/medsigpro/mesigpro_postpro.h"
 #include "gui/common/biquad.h"
 #include "gui/common/offset_removal.h"
+#include "gui/medsigpro/mesigpro_page_parts.h"
 
 namespace
 {

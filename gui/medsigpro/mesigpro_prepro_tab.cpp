@@ -1,4 +1,3 @@
-#include "gui/medsigpro/mesigpro_page_parts.h"
 #include "gui/medsigpro/mesigpro_prepro_tab.h"
 
 #include "app/widgets/bound_controls.h"
@@ -8,6 +7,7 @@
 #include "gui/common/sigsel.h"
 #include "gui/medsigpro/loc_overview.h"
 #include "gui/medsigpro/mesigpro_demodulation_tab.h"
+#include "gui/medsigpro/mesigpro_page_parts.h"
 #include "gui/medsigpro/mesigpro_prepro_filter.h"
 
 namespace

@@ -141,15 +141,9 @@ tTovixAlgCoreSpeechenhBreathmaskBandwidthext* TovixAlgCoreSpeechenhBreathmaskBan
     const tTovixAlgCoreConfig* psConfig, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumSubbands,
     T_INT iNumChannels)
 {
-    const auto setUp = [&](tBwe* ps) {
-        ps->iNumSubbands = iNumSubbands;
-        ps->iNumChannels = iNumChannels;
-    };
-    tBwe* ps = TovixSpeechenhPartCreate<tBwe>(&kBweType, &kBweTable, psMemParent, psProfilerParent, psConfig,
-                                              iFrameshift, fSampleRate, setUp);
-    if (ps == nullptr)
-        return nullptr;
-    return ps;
+    return TovixAlgCoreSpeechenhBreathmaskConfiguredStageInit(&kBweType, &kBweTable, psMemParent, psProfilerParent,
+                                                              psConfig, iFrameshift, fSampleRate, iNumSubbands,
+                                                              iNumChannels);
 }
 
 int TovixAlgCoreSpeechenhBreathmaskBandwidthextFree(tTovixAlgCoreSpeechenhBreathmaskBandwidthext* ps)

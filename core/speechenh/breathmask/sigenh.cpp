@@ -87,11 +87,8 @@ tTovixAlgCoreSpeechenhBreathmaskSigenhTtssigenh* TovixAlgCoreSpeechenhBreathmask
         ps->iNumBins = iNumBins;
         ps->iNumChannels = iNumChannels;
     };
-    tTts* ps = TovixSpeechenhPartCreate<tTts>(&kTtsType, &kTtsSettingsTable, psMemParent, psProfilerParent, psConfig,
-                                              iFrameshift, fSampleRate, setUp);
-    if (ps == nullptr)
-        return nullptr;
-    return ps;
+    return TovixSpeechenhPartCreate<tTts>(&kTtsType, &kTtsSettingsTable, psMemParent, psProfilerParent, psConfig,
+                                          iFrameshift, fSampleRate, setUp);
 }
 
 int TovixAlgCoreSpeechenhBreathmaskSigenhTtssigenhReset(tTovixAlgCoreSpeechenhBreathmaskSigenhTtssigenh*)

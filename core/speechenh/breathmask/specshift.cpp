@@ -92,15 +92,9 @@ tTovixAlgCoreSpeechenhBreathmaskSpeccomp* TovixAlgCoreSpeechenhBreathmaskSpeccom
     const tTovixAlgCoreConfig* psConfig, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumSubbands,
     T_INT iNumChannels)
 {
-    const auto setUp = [&](tSc* ps) {
-        ps->iNumSubbands = iNumSubbands;
-        ps->iNumChannels = iNumChannels;
-    };
-    tSc* ps = TovixSpeechenhPartCreate<tSc>(&kCompType, &kCompTable, psMemParent, psProfilerParent, psConfig,
-                                            iFrameshift, fSampleRate, setUp);
-    if (ps == nullptr)
-        return nullptr;
-    return ps;
+    return TovixAlgCoreSpeechenhBreathmaskConfiguredStageInit(&kCompType, &kCompTable, psMemParent, psProfilerParent,
+                                                              psConfig, iFrameshift, fSampleRate, iNumSubbands,
+                                                              iNumChannels);
 }
 
 int TovixAlgCoreSpeechenhBreathmaskSpeccompFree(tTovixAlgCoreSpeechenhBreathmaskSpeccomp* ps)
