@@ -23,10 +23,11 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
-#include "core/speechenh/breathmask/specshift.h"
 
 struct tTovixAlgCoreSpeechenhBreathmaskBreathdet;
 struct tTovixAlgCoreSpeechenhBreathmaskNoisefeedbsupp;
+struct tTovixAlgCoreSpeechenhBreathmaskSpecshift;
+struct tTovixAlgCoreSpeechenhBreathmaskSpeccomp;
 struct tTovixAlgCoreSpeechenhBreathmaskFeedbackest;
 
 typedef struct tTovixAlgCoreSpeechenhBreathmaskMicsigenh

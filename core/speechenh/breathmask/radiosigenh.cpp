@@ -141,9 +141,12 @@ tTovixAlgCoreSpeechenhBreathmaskBandwidthext* TovixAlgCoreSpeechenhBreathmaskBan
     const tTovixAlgCoreConfig* psConfig, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumSubbands,
     T_INT iNumChannels)
 {
-    return TovixAlgCoreSpeechenhBreathmaskConfiguredStageInit(&kBweType, &kBweTable, psMemParent, psProfilerParent,
-                                                              psConfig, iFrameshift, fSampleRate, iNumSubbands,
-                                                              iNumChannels);
+    const auto setUp = [&](tBwe* ps) {
+        ps->iNumSubbands = iNumSubbands;
+        ps->iNumChannels = iNumChannels;
+    };
+    return TovixSpeechenhPartCreate<tBwe>(&kBweType, &kBweTable, psMemParent, psProfilerParent, psConfig,
+                                          iFrameshift, fSampleRate, setUp);
 }
 
 int TovixAlgCoreSpeechenhBreathmaskBandwidthextFree(tTovixAlgCoreSpeechenhBreathmaskBandwidthext* ps)

@@ -18,11 +18,17 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
-#include "core/speechenh/breathmask/configured_stage.h"
 
-// The bandwidth extension: a configured stage (see configured_stage.h) whose
-// switch is "SigenhRadiosigenhBandwidthextActive".
-typedef tTovixAlgCoreSpeechenhBreathmaskConfiguredStage tTovixAlgCoreSpeechenhBreathmaskBandwidthext;
+typedef struct tTovixAlgCoreSpeechenhBreathmaskBandwidthext
+{
+    T_BOOL bActive;  // "SigenhRadiosigenhBandwidthextActive"
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
+    T_INT iNumSubbands;
+    T_FLOAT fSampleRate;
+    T_INT iFrameshift;
+    T_INT iNumChannels;
+} tTovixAlgCoreSpeechenhBreathmaskBandwidthext;
 
 typedef struct tTovixAlgCoreSpeechenhBreathmaskRadiosigenh
 {

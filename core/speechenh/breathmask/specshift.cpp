@@ -92,9 +92,12 @@ tTovixAlgCoreSpeechenhBreathmaskSpeccomp* TovixAlgCoreSpeechenhBreathmaskSpeccom
     const tTovixAlgCoreConfig* psConfig, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumSubbands,
     T_INT iNumChannels)
 {
-    return TovixAlgCoreSpeechenhBreathmaskConfiguredStageInit(&kCompType, &kCompTable, psMemParent, psProfilerParent,
-                                                              psConfig, iFrameshift, fSampleRate, iNumSubbands,
-                                                              iNumChannels);
+    const auto setUp = [&](tSc* ps) {
+        ps->iNumSubbands = iNumSubbands;
+        ps->iNumChannels = iNumChannels;
+    };
+    return TovixSpeechenhPartCreate<tSc>(&kCompType, &kCompTable, psMemParent, psProfilerParent, psConfig,
+                                         iFrameshift, fSampleRate, setUp);
 }
 
 int TovixAlgCoreSpeechenhBreathmaskSpeccompFree(tTovixAlgCoreSpeechenhBreathmaskSpeccomp* ps)

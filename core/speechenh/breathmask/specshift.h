@@ -13,7 +13,6 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
-#include "core/speechenh/breathmask/configured_stage.h"
 
 typedef struct tTovixAlgCoreSpeechenhBreathmaskSpecshift
 {
@@ -29,8 +28,16 @@ typedef struct tTovixAlgCoreSpeechenhBreathmaskSpecshift
     T_INT iBeginFrequency;  // Hz as configured (the begin bin is derived at init)
 } tTovixAlgCoreSpeechenhBreathmaskSpecshift;
 
-// The compression: a configured stage (see configured_stage.h).
-typedef tTovixAlgCoreSpeechenhBreathmaskConfiguredStage tTovixAlgCoreSpeechenhBreathmaskSpeccomp;
+typedef struct tTovixAlgCoreSpeechenhBreathmaskSpeccomp
+{
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
+    T_INT iNumSubbands;
+    T_FLOAT fSampleRate;
+    T_INT iFrameshift;
+    T_INT iNumChannels;
+} tTovixAlgCoreSpeechenhBreathmaskSpeccomp;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhBreathmaskSpecshiftGetType();
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhBreathmaskSpeccompGetType();
