@@ -2,6 +2,7 @@
 
 #include "core/common/nlms.h"
 #include "core/runtime/sal.h"
+#include "gui/common/sal_signal_row.h"
 
 TovixAlgstructCommonNlms::TovixAlgstructCommonNlms(tTovixAlgCoreCommonNlms* ps) : m_psNlms(ps)
 {
@@ -20,16 +21,7 @@ TovixAlgstructCommonNlms::TovixAlgstructCommonNlms(tTovixAlgCoreCommonNlms* ps) 
     const tTovixAlgCoreSalDim asNorm[3] = {
         {TOVIX_SAL_AXIS_MICROPHONE, O}, {TOVIX_SAL_AXIS_LOUDSPEAKER, I}, {TOVIX_SAL_AXIS_SUBBAND, K}};
     const tTovixAlgCoreSalDim asBins[1] = {{TOVIX_SAL_AXIS_SUBBAND, K}};
-    struct tEntry
-    {
-        void* pvData;
-        const char* pcName;
-        const char* pcDescription;
-        TovixAlgCoreSalKind eKind;
-        TovixAlgCoreSalDataType eType;
-        int iDims;
-        const tTovixAlgCoreSalDim* psDims;
-    };
+    typedef tTovixSalSignalRow tEntry;
     const TovixAlgCoreSalKind P = TOVIX_SAL_KIND_PARAMETER, S = TOVIX_SAL_KIND_SIGNAL;
     const tEntry entries[] = {
         {ps->ppiFilterlength, "ppiFilterlength", "Filter lengths", P, TOVIX_SAL_TYPE_INT, 2, asOutIn},
@@ -50,8 +42,7 @@ TovixAlgstructCommonNlms::TovixAlgstructCommonNlms(tTovixAlgCoreCommonNlms* ps) 
         {ps->pfTempErrorWeighting, "pfTempErrorWeighting", "Error weighting", S, TOVIX_SAL_TYPE_FLOAT, 1, asBins},
     };
     for (const tEntry& e : entries)
-        if (TovixAlgCoreSalAddSignal(e.pvData, ps->psMemManagement, e.pcName, e.pcDescription, ps->fSampleRate,
-                                     ps->iFrameshift, e.eKind, e.eType, TOVIX_SAL_SCALE_LINEAR,
-                                     TOVIX_SAL_DOMAIN_SUBBAND, e.iDims, e.psDims) != 0)
+        if (tovixAddSalSignalRow(e, ps->psMemManagement, ps->fSampleRate, ps->iFrameshift,
+                                 TOVIX_SAL_DOMAIN_SUBBAND) != 0)
             return;
 }

@@ -2,6 +2,7 @@
 
 #include "core/medsigpro/mesigpro_sysana.h"
 #include "core/runtime/sal.h"
+#include "gui/common/sal_signal_row.h"
 #include "gui/medsigpro/mesigpro_ini_keys.h"
 #include "ini/ini_line_break.h"
 #include "ini/ini_param_text.h"
@@ -30,36 +31,36 @@ TovixAlgstructMedsigproMesigproSysana::TovixAlgstructMedsigproMesigproSysana(tSy
     // The mode table's rows are scenarios, an axis without a name.
     const tTovixAlgCoreSalDim asModes[2] = {{TOVIX_SAL_AXIS_NONE, S + 1},
                                             {TOVIX_SAL_AXIS_CHANNEL, C}};
-    struct Signal
+    // bMade: the buffer exists (the tables only with scenarios and channels).
+    struct Signal : tTovixSalSignalRow
     {
-        void* pvData;
-        const char* pcName;
-        const char* pcDescription;
-        TovixAlgCoreSalKind eKind;
-        TovixAlgCoreSalDataType eType;
-        int iDims;
-        const tTovixAlgCoreSalDim* psDims;
         bool bMade;
     };
     const Signal aSignals[] = {
-        {&ps->iCurrentStep, "iCurrentStep", "Current step", TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_INT, 1, asOne, true},
-        {&ps->fSampleRate, "fSampleRate", "Sample rate", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT, 1, asOne, true},
-        {&ps->iFrameshift, "iFrameshift", "Frameshift", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_INT, 1, asOne, true},
-        {&ps->fActTime, "fActTime", "Actual time", TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, 1, asOne, true},
-        {&ps->iActScenario, "iActScenario", "Actual scenario", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_INT, 1, asOne,
+        {{&ps->iCurrentStep, "iCurrentStep", "Current step", TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_INT, 1, asOne},
          true},
-        {ps->ppiModes, "ppiModes", "Mode", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_INT, 2, asModes, bTable},
-        {ps->pfFrequencyAct, "pfFrequencyAct", "Actual frequency", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT, 1,
-         asChannels, C > 0},
-        {ps->pfPhaseAct, "pfPhaseAct", "Actual phase", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT, 1, asChannels,
+        {{&ps->fSampleRate, "fSampleRate", "Sample rate", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT, 1, asOne},
+         true},
+        {{&ps->iFrameshift, "iFrameshift", "Frameshift", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_INT, 1, asOne},
+         true},
+        {{&ps->fActTime, "fActTime", "Actual time", TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, 1, asOne}, true},
+        {{&ps->iActScenario, "iActScenario", "Actual scenario", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_INT, 1,
+          asOne},
+         true},
+        {{ps->ppiModes, "ppiModes", "Mode", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_INT, 2, asModes}, bTable},
+        {{ps->pfFrequencyAct, "pfFrequencyAct", "Actual frequency", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT, 1,
+          asChannels},
          C > 0},
-        {ps->pfAmplitudeAct, "pfAmplitudeAct", "Actual amplitude", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT, 1,
-         asChannels, C > 0},
+        {{ps->pfPhaseAct, "pfPhaseAct", "Actual phase", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT, 1,
+          asChannels},
+         C > 0},
+        {{ps->pfAmplitudeAct, "pfAmplitudeAct", "Actual amplitude", TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT,
+          1, asChannels},
+         C > 0},
     };
     for (const Signal& s : aSignals)
-        if (s.bMade && TovixAlgCoreSalAddSignal(s.pvData, ps->psMemManagement, s.pcName, s.pcDescription,
-                                                ps->fSampleRate, ps->iFrameshift, s.eKind, s.eType,
-                                                TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, s.iDims, s.psDims) != 0)
+        if (s.bMade &&
+            tovixAddSalSignalRow(s, ps->psMemManagement, ps->fSampleRate, ps->iFrameshift, TOVIX_SAL_DOMAIN_TIME) != 0)
             return;
     TovixPlotterScenario* p = new TovixPlotterScenario(QStringLiteral("System analysis"), pParent, true, nullptr);
     p->setPlotSetting(kSysAnaTimePlot);

@@ -8,6 +8,7 @@
 #include "core/syseval/comsys.h"
 #include "core/syseval/comsys_dtmf.h"
 #include "gui/common/siggen.h"
+#include "gui/common/sal_signal_row.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/sal.h"
 #include "plotter/plotter_category.h"
@@ -62,16 +63,7 @@ TovixAlgstructSysevalComsys::TovixAlgstructSysevalComsys(tTovixAlgCoreSysevalCom
                                          {TOVIX_SAL_AXIS_SAMPLE, ps->iFrameshift}};
     const tTovixAlgCoreSalDim sPlay = {TOVIX_SAL_AXIS_SAMPLE, ps->iFrameshift};
     const tTovixAlgCoreSalDim sSteer = {TOVIX_SAL_AXIS_NONE, 1};
-    struct Signal
-    {
-        void* pvData;
-        const char* pcName;
-        const char* pcDescription;
-        TovixAlgCoreSalKind eKind;
-        TovixAlgCoreSalDataType eType;
-        int iNumDims;
-        const tTovixAlgCoreSalDim* psDims;
-    };
+    typedef tTovixSalSignalRow Signal;
     const Signal aSignals[] = {
         {ps->ppfIn, "ppfIn", "Input signals", TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, 2, asIn},
         {ps->pfPlayOut, "pfPlayOut", "Played signals", TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, 1, &sPlay},
@@ -79,9 +71,8 @@ TovixAlgstructSysevalComsys::TovixAlgstructSysevalComsys(tTovixAlgCoreSysevalCom
     };
     for (const Signal& s : aSignals)
     {
-        if (TovixAlgCoreSalAddSignal(s.pvData, ps->psMemManagement, s.pcName, s.pcDescription, ps->fSampleRate,
-                                     ps->iFrameshift, s.eKind, s.eType, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME,
-                                     s.iNumDims, s.psDims) != 0 ||
+        if (tovixAddSalSignalRow(s, ps->psMemManagement, ps->fSampleRate, ps->iFrameshift,
+                                 TOVIX_SAL_DOMAIN_TIME) != 0 ||
             m_pScenario->addSignalByName(ps->psMemManagement, s.pcName) < 0)
             return;
         m_iSignals++;
