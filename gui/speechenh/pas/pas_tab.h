@@ -19,13 +19,9 @@
 #include <QString>
 
 #include "app/widgets/tovix_widget.h"
+#include "core/speechenh/pas/pas.h"
 
 struct tTovixAlgCoreSpeechenh;
-struct tTovixAlgCoreSpeechenhPas;
-struct tTovixAlgCoreSpeechenhPasPreproc;
-struct tTovixAlgCoreSpeechenhPasSigenh;
-struct tTovixAlgCoreSpeechenhPasPostproc;
-struct tTovixAlgCoreSpeechenhPasRoomEffects;
 class QCheckBox;
 class QDoubleSpinBox;
 class TabAlgoStructureCommonOverviewGui;
