@@ -16,19 +16,14 @@
 // smoothing factor and the window length (a whole number of frames, at most
 // the ring) are written by the tab while processing runs and read once per
 // frame.
+#include "core/medsigpro/loc_posest_part.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
-typedef struct tTovixAlgCoreMedsigproLocPosestAcf
+typedef struct tTovixAlgCoreMedsigproLocPosestAcf : tTovixAlgCoreMedsigproLocPosestPart
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;               // N
-    T_INT iNumSensors;               // M
     T_INT iRingbufferLength;         // iRingbufferFramesMax x N
     T_INT iRingbufferFramesMax;
     T_INT iRingbufferWritePos;       // 0 .. iRingbufferLength - 1

@@ -23,20 +23,15 @@
 // autocorrelation is off) gives zero weights; all levels 0 are not
 // normalised and every value is then 0 (absent).  Reads no configuration
 // key.
+#include "core/medsigpro/loc_posest_part.h"
 #include "core/runtime/jobs.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
-typedef struct tTovixAlgCoreMedsigproLocPosestBeamformer
+typedef struct tTovixAlgCoreMedsigproLocPosestBeamformer : tTovixAlgCoreMedsigproLocPosestPart
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;               // N
-    T_INT iNumSensors;               // M
     T_INT iNumPotSrc;                // Np
     T_INT iNumTargets;               // T
     T_FLOAT** ppfLfMatTransp;        // [Np][M] lead-field pattern of source p

@@ -13,19 +13,14 @@
 // as targets): there the per-sensor scaling would make every entry +-1 for
 // one excitation.  A sensor whose correlations are all zero (or not finite)
 // gives a zero row.  Reads no configuration key.
+#include "core/medsigpro/loc_posest_part.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
-typedef struct tTovixAlgCoreMedsigproLocPosestMatchedfilt
+typedef struct tTovixAlgCoreMedsigproLocPosestMatchedfilt : tTovixAlgCoreMedsigproLocPosestPart
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;               // N
-    T_INT iNumSensors;               // M
     T_INT iNumExcSignals;            // E
     T_INT iConvLength;               // 2N - 1
     T_BOOL bNormaliseSensors;        // see above; set by the owner after init

@@ -173,8 +173,8 @@ typedef struct tTovixAlgCoreSalRow
     const char* pcDescription;
     TovixAlgCoreSalKind eKind;
     TovixAlgCoreSalDataType eType;
-    int iNumDims;
-    const tTovixAlgCoreSalDim* psDims;
+    int iNumDims = 0;  // a row of a list whose rows share one set of axes leaves
+    const tTovixAlgCoreSalDim* psDims = nullptr;  // these out
 } tTovixAlgCoreSalRow;
 // Registers one row as TovixAlgCoreSalAddSignal does.
 inline int TovixAlgCoreSalAddRow(const tTovixAlgCoreSalRow* psRow, tTovixAlgCoreMemManagement* psMem,

@@ -60,17 +60,20 @@ WidgetSrcBiQuadFilterBase::WidgetSrcBiQuadFilterBase(QScrollArea* pScrollArea, Q
     pLayout->addWidget(this);
 }
 
-void WidgetSrcBiQuadFilterBase::updateParametersBiQuadFilter()
+void srcCoefficientsFromEdits(QLineEdit* const (&apEdits)[5], T_FLOAT (&afValues)[5])
 {
-    T_FLOAT pfValues[5];
     for (int k = 0; k < 5; ++k)
     {
         bool bOk = false;
-        const float f = m_pEdits[k]->text().trimmed().toFloat(&bOk);
-        // No number gives 0; so do "inf" and "nan", which would leave the
-        // cascade's memories non-finite for good.
-        pfValues[k] = (bOk && std::isfinite(f)) ? f : 0.0f;
+        const float f = apEdits[k]->text().trimmed().toFloat(&bOk);
+        afValues[k] = (bOk && std::isfinite(f)) ? f : 0.0f;
     }
+}
+
+void WidgetSrcBiQuadFilterBase::updateParametersBiQuadFilter()
+{
+    T_FLOAT pfValues[5];
+    srcCoefficientsFromEdits(m_pEdits, pfValues);
     // The editing tables belong to this thread; the converter takes the
     // whole section over at its next frame.
     for (int k = 0; k < 3; ++k)
@@ -137,7 +140,7 @@ void TabSampleRateConversionBase::build(float fPlotSampleRate, T_FLOAT** ppfNume
     m_pColumn->addWidget(m_pParameters);
 
     for (int k = 0; k < iNumBiquads; ++k)
-        m_groups.append(makeGroup(k, tr("Bi-quad filter %1").arg(k)));
+        addSection(k, tr("Bi-quad filter %1").arg(k));
 
     m_pColumn->addItem(new QSpacerItem(1, 1, QSizePolicy::Expanding, QSizePolicy::Expanding));
     pOuter->addWidget(m_pPlot, 1);
@@ -155,9 +158,9 @@ TabAlgoStructureTovixSampleRateConversion::TabAlgoStructureTovixSampleRateConver
           psSrc->iFrameshiftLow * psSrc->iSubsamplingFactor);
 }
 
-WidgetSrcBiQuadFilterBase* TabAlgoStructureTovixSampleRateConversion::makeGroup(int iSection, const QString& qTitle)
+void TabAlgoStructureTovixSampleRateConversion::addSection(int iSection, const QString& qTitle)
 {
-    return new WidgetSrcBiQuadFilter(m_pScroll, m_pColumn, m_pPlot, iSection, qTitle, m_psSrc);
+    addGroup(new WidgetSrcBiQuadFilter(m_pScroll, m_pColumn, m_pPlot, iSection, qTitle, m_psSrc));
 }
 
 float TabAlgoStructureTovixSampleRateConversion2::cascadeSampleRate(const tTovixAlgCoreCommonSamplerateconV2* psSrc)
@@ -187,7 +190,7 @@ TabAlgoStructureTovixSampleRateConversion2::TabAlgoStructureTovixSampleRateConve
           psSrc->iFrameshiftInternal);
 }
 
-WidgetSrcBiQuadFilterBase* TabAlgoStructureTovixSampleRateConversion2::makeGroup(int iSection, const QString& qTitle)
+void TabAlgoStructureTovixSampleRateConversion2::addSection(int iSection, const QString& qTitle)
 {
-    return new WidgetSrcBiQuadFilter2(m_pScroll, m_pColumn, m_pPlot, iSection, qTitle, m_psSrc);
+    addGroup(new WidgetSrcBiQuadFilter2(m_pScroll, m_pColumn, m_pPlot, iSection, qTitle, m_psSrc));
 }

@@ -30,6 +30,11 @@ class PlotBiQuadSrc;
 struct tTovixAlgCoreCommonSampleratecon;
 struct tTovixAlgCoreCommonSamplerateconV2;
 
+// The five coefficients the edits hold, b0 b1 b2 a1 a2: text that is no
+// number gives 0, and so do "inf" and "nan", which would leave a cascade's
+// memories non-finite for good.
+void srcCoefficientsFromEdits(QLineEdit* const (&apEdits)[5], T_FLOAT (&afValues)[5]);
+
 // One section's coefficients, for either converter (they differ only in the
 // struct that holds the tables).
 class WidgetSrcBiQuadFilterBase : public QGroupBox
@@ -74,7 +79,8 @@ public:
                            const QString& qTitle, tTovixAlgCoreCommonSamplerateconV2* psSrc);
 };
 
-// Shared body of the two tabs.
+// Shared body of the two tabs and of other cascades' pages: the parameter
+// rows, one group per section from addSection, the response plot.
 class TabSampleRateConversionBase : public TovixWidget
 {
     Q_OBJECT
@@ -92,7 +98,11 @@ protected:
     void build(float fPlotSampleRate, T_FLOAT** ppfNumerator, T_FLOAT** ppfDenominator, int iNumBiquads,
                const QString& qRow0, float fExternalRate, int iExternalFrameshift, float fInternalRate,
                int iInternalFrameshift);
-    virtual WidgetSrcBiQuadFilterBase* makeGroup(int iSection, const QString& qTitle) = 0;
+    // Puts section iSection's group into m_pColumn (a child of m_pScroll's
+    // widget); build calls it once per section, in order.
+    virtual void addSection(int iSection, const QString& qTitle) = 0;
+    // A converter's section group, listed by coefficientGroups().
+    void addGroup(WidgetSrcBiQuadFilterBase* pGroup) { m_groups.append(pGroup); }
 
     QScrollArea* m_pScroll = nullptr;
     QVBoxLayout* m_pColumn = nullptr;
@@ -113,7 +123,7 @@ public:
                                               TovixWidget* pParentTovixWidget, QWidget* pParent);
 
 protected:
-    WidgetSrcBiQuadFilterBase* makeGroup(int iSection, const QString& qTitle) override;
+    void addSection(int iSection, const QString& qTitle) override;
 
 private:
     tTovixAlgCoreCommonSampleratecon* m_psSrc;  // not owned
@@ -131,7 +141,7 @@ public:
     static float cascadeSampleRate(const tTovixAlgCoreCommonSamplerateconV2* psSrc);
 
 protected:
-    WidgetSrcBiQuadFilterBase* makeGroup(int iSection, const QString& qTitle) override;
+    void addSection(int iSection, const QString& qTitle) override;
 
 private:
     tTovixAlgCoreCommonSamplerateconV2* m_psSrc;  // not owned

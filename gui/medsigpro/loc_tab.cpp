@@ -2,11 +2,9 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
-#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -101,15 +99,8 @@ void WidgetBpSrcBiQuadFilter::showSection()
 
 void WidgetBpSrcBiQuadFilter::updateParametersBiQuadFilter()
 {
-    float pfValues[5];
-    for (int k = 0; k < 5; ++k)
-    {
-        bool bOk = false;
-        const float f = m_pEdits[k]->text().trimmed().toFloat(&bOk);
-        // Text that is no number gives 0; so do "inf" and "nan", which would
-        // leave the cascade's memories non-finite for good.
-        pfValues[k] = (bOk && std::isfinite(f)) ? f : 0.0f;
-    }
+    T_FLOAT pfValues[5];
+    srcCoefficientsFromEdits(m_pEdits, pfValues);
     if (!isStable(pfValues[3], pfValues[4]))
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -135,45 +126,18 @@ void WidgetBpSrcBiQuadFilter::updateParametersBiQuadFilter()
 TabAlgoStructureTovixMedsigproLocBpsrc::TabAlgoStructureTovixMedsigproLocBpsrc(tTovixAlgCoreMedsigproLocBpsrc* psBpsrc,
                                                                                TovixWidget* pParentTovixWidget,
                                                                                QWidget* pParent)
-    : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_common_sample_rate_conversion.html")),
-      m_ps(psBpsrc)
+    : TabSampleRateConversionBase(pParentTovixWidget, pParent), m_ps(psBpsrc)
 {
     tTovixAlgCoreMedsigproLocBpsrc* ps = psBpsrc;
-    setMinimumWidth(200);
     // The cascade filters at the input rate, before the decimation.
-    m_pPlot = new PlotBiQuadSrc(ps->fSampleRate, ps->psBiquad->ppfBiquadNumerator, ps->ppfFilterDenominator,
-                                ps->iNumBiquads, this);
+    build(ps->fSampleRate, ps->psBiquad->ppfBiquadNumerator, ps->ppfFilterDenominator, ps->iNumBiquads, QString(),
+          ps->fSampleRate, ps->iFrameshift, ps->fSampleRateOut, ps->iFrameshiftOut);
+}
 
-    const auto [pOuter, pScroll, pContent, pColumn] = scrollColumnPage(this);
-    m_pScroll = pScroll;
-    m_pColumn = pColumn;
-    m_pScroll->setFixedWidth(330);
-
-    auto* pParameters = new QGroupBox(tr("Parameters"), pContent);
-    m_pParameterGrid = new QGridLayout(pParameters);
-    // Rates are shown truncated to whole Hz; rows 0, 3 and 6 are spacers.
-    const QString qRows[8][2] = {
-        {QString(), QString()},
-        {tr("External sample rate: "), tr("%1 Hz").arg(static_cast<qint64>(ps->fSampleRate))},
-        {tr("External frame shift: "), QString::number(ps->iFrameshift)},
-        {QString(), QString()},
-        {tr("Internal sample rate: "), tr("%1 Hz").arg(static_cast<qint64>(ps->fSampleRateOut))},
-        {tr("Internal frame shift: "), QString::number(ps->iFrameshiftOut)},
-        {QString(), QString()},
-        {tr("Number of biquad filters: "), QString::number(ps->iNumBiquads)},
-    };
-    for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 2; ++c)
-            m_pParameterGrid->addWidget(locGridLabel(qRows[r][c], pParameters), r, c);
-    m_pColumn->addWidget(pParameters);
-
-    for (int k = 0; k < ps->iNumBiquads; ++k)
-        m_sections.append(new WidgetBpSrcBiQuadFilter(pContent, m_pColumn, m_pPlot, k,
-                                                      tr("Bi-quad filter %1").arg(k), ps->fSampleRate, ps));
-
-    m_pColumn->addItem(new QSpacerItem(1, 1, QSizePolicy::Expanding, QSizePolicy::Expanding));
-    pOuter->addWidget(m_pPlot, 1);
-    m_pPlot->updatePlot();
+void TabAlgoStructureTovixMedsigproLocBpsrc::addSection(int iSection, const QString& qTitle)
+{
+    m_sections.append(new WidgetBpSrcBiQuadFilter(m_pScroll->widget(), m_pColumn, m_pPlot, iSection, qTitle,
+                                                  m_ps->fSampleRate, m_ps));
 }
 
 // ---------------------------------------------------------- array geometry

@@ -22,13 +22,8 @@
 
 #include "app/widgets/tovix_widget.h"
 #include "core/runtime/types.h"
+#include "gui/common/sampleratecon.h"
 
-class QGridLayout;
-class QLabel;
-class QLineEdit;
-class QScrollArea;
-class QVBoxLayout;
-class PlotBiQuadSrc;
 class TabAlgoStructureCommonOverviewGui;
 class TabAlgoStructureTovixCommonFilterbank;
 class TabAlgoStructureTovixCommonSigsel;
@@ -72,22 +67,20 @@ private:
     QLineEdit* m_pEdits[5];
 };
 
-class TabAlgoStructureTovixMedsigproLocBpsrc : public TovixWidget
+// The converters' page with this cascade's own sections.
+class TabAlgoStructureTovixMedsigproLocBpsrc : public TabSampleRateConversionBase
 {
     Q_OBJECT
 public:
     TabAlgoStructureTovixMedsigproLocBpsrc(tTovixAlgCoreMedsigproLocBpsrc* psBpsrc, TovixWidget* pParentTovixWidget,
                                            QWidget* pParent);
-    PlotBiQuadSrc* responsePlot() const { return m_pPlot; }
-    QGridLayout* parameterGrid() const { return m_pParameterGrid; }
     const QList<WidgetBpSrcBiQuadFilter*>& sections() const { return m_sections; }
+
+protected:
+    void addSection(int iSection, const QString& qTitle) override;
 
 private:
     tTovixAlgCoreMedsigproLocBpsrc* m_ps;  // not owned
-    QScrollArea* m_pScroll = nullptr;
-    QVBoxLayout* m_pColumn = nullptr;
-    QGridLayout* m_pParameterGrid = nullptr;
-    PlotBiQuadSrc* m_pPlot = nullptr;
     QList<WidgetBpSrcBiQuadFilter*> m_sections;  // children of the tab
 };
 

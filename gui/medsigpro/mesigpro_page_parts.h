@@ -2,16 +2,19 @@
 #define TOVIX_GUI_MEDSIGPRO_MESIGPRO_PAGE_PARTS_H
 // Parts the pages and parameter objects of the ME signal processing share:
 // a page's resizable scroll area, a bound spin box set up without writing
-// its field, and a list of buffers registered in order.
+// its field, the equalization page of a stage that ends in gain and delay,
+// and a list of buffers registered in order.
 
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QString>
+#include <QTabWidget>
 #include <QWidget>
 
 #include "app/widgets/bound_controls.h"
 #include "core/runtime/sal.h"
+#include "gui/common/gain_delay.h"
 
 // The page's scroll area (resizable, filling the page) and the widget it
 // scrolls, which the caller fills.
@@ -52,6 +55,18 @@ TovixGuiSpinBox* mesigproSpinBox(T* pField, int iScale, int iFrameshift, float f
     TovixGuiSpinBox* p = new TovixGuiSpinBox(pField, iScale, iFrameshift, fSampleRate, static_cast<T>(dMin),
                                              static_cast<T>(dMax), static_cast<float>(dStep));
     return mesigproSpinBoxSetUp(p, dMin, dMax, iDecimals, suffix, prefix);
+}
+
+// The "Equalization" page of a stage's gain and delay, added to pTabs when
+// the stage enables and built them; null otherwise.
+template <class Stage>
+TabAlgoStructureTovixCommonGainDelay* mesigproEqualizationPage(Stage* ps, TovixWidget* pOwner, QTabWidget* pTabs)
+{
+    if (!ps->bGainAndDelayEnabled || ps->psGainAndDelay == nullptr)
+        return nullptr;
+    auto* p = new TabAlgoStructureTovixCommonGainDelay(ps->psGainAndDelay, pOwner, pOwner);
+    pTabs->addTab(p, QObject::tr("Equalization"));
+    return p;
 }
 
 // One buffer of a module for the plotter.

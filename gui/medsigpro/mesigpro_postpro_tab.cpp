@@ -3,8 +3,8 @@
 #include "app/widgets/overview_page.h"
 #include "core/medsigpro/mesigpro_postpro.h"
 #include "gui/common/biquad.h"
-#include "gui/common/gain_delay.h"
 #include "gui/common/offset_removal.h"
+#include "gui/medsigpro/mesigpro_page_parts.h"
 
 namespace
 {
@@ -52,11 +52,7 @@ TabAlgoStructureTovixMedsigproMesigproPostpro::TabAlgoStructureTovixMedsigproMes
         m_pLowpass = new TabAlgoStructureTovixCommonBiquadPlot(ps->psLowpass, this, this, biquadPage);
         m_pTabs->addTab(m_pLowpass, tr("Lowpass filter biquad"));
     }
-    if (ps->bGainAndDelayEnabled && ps->psGainAndDelay != nullptr)
-    {
-        m_pEqualization = new TabAlgoStructureTovixCommonGainDelay(ps->psGainAndDelay, this, this);
-        m_pTabs->addTab(m_pEqualization, tr("Equalization"));
-    }
+    m_pEqualization = mesigproEqualizationPage(ps, this, m_pTabs);
     buildOverview();
     m_pTabs->insertTab(0, m_pOverview, tr("Main"));
     m_pTabs->setCurrentWidget(m_pOverview);

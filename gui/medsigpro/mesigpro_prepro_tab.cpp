@@ -4,10 +4,10 @@
 #include "app/widgets/overview_page.h"
 #include "core/medsigpro/mesigpro_prepro.h"
 #include "core/runtime/memman.h"
-#include "gui/common/gain_delay.h"
 #include "gui/common/sigsel.h"
 #include "gui/medsigpro/loc_overview.h"
 #include "gui/medsigpro/mesigpro_demodulation_tab.h"
+#include "gui/medsigpro/mesigpro_page_parts.h"
 #include "gui/medsigpro/mesigpro_prepro_filter.h"
 
 namespace
@@ -57,11 +57,7 @@ TabAlgoStructureTovixMedsigproMesigproPrepro::TabAlgoStructureTovixMedsigproMesi
         m_pPostFilter = new TabAlgoStructureTovixMedsigproMesigproPreproFilter(ps->psPostFilter, this, this);
         m_pTabs->addTab(m_pPostFilter, tr("Post filter"));
     }
-    if (ps->bGainAndDelayEnabled && ps->psGainAndDelay != nullptr)
-    {
-        m_pEqualization = new TabAlgoStructureTovixCommonGainDelay(ps->psGainAndDelay, this, this);
-        m_pTabs->addTab(m_pEqualization, tr("Equalization"));
-    }
+    m_pEqualization = mesigproEqualizationPage(ps, this, m_pTabs);
     buildOverview();
     m_pTabs->insertTab(0, m_pOverview, tr("Main"));
     m_pTabs->setCurrentWidget(m_pOverview);

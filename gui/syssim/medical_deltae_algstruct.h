@@ -9,14 +9,9 @@
 
 #include <memory>
 
+#include "core/syssim/medical_deltae.h"
 #include "ini/config_ini.h"
 
-struct tTovixAlgCoreSyssimMedicalMesimDeltae;
-struct tTovixAlgCoreSyssimMedicalMesimDeltaeAmp;
-struct tTovixAlgCoreSyssimMedicalMesimDeltaeInvmagneto;
-struct tTovixAlgCoreSyssimMedicalMesimDeltaeLp;
-struct tTovixAlgCoreSyssimMedicalMesimDeltaeMechRes;
-struct tTovixAlgCoreSyssimMedicalMesimDeltaeRes;
 class TovixAlgstructCommonSiggen;
 class TovixPlotterCategory;
 

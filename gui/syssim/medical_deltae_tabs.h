@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/widgets/tovix_widget.h"
+#include "core/syssim/medical_deltae.h"
 #include "gui/syssim/medical_resonance_tab.h"
 
 class QDoubleSpinBox;
@@ -27,12 +28,6 @@ class QSpinBox;
 class TabAlgoStructureCommonOverviewGui;
 class TabAlgoStructureTovixCommonSiggen;
 class TovixStaticPlotVector;
-struct tTovixAlgCoreSyssimMedicalMesimDeltae;
-struct tTovixAlgCoreSyssimMedicalMesimDeltaeAmp;
-struct tTovixAlgCoreSyssimMedicalMesimDeltaeInvmagneto;
-struct tTovixAlgCoreSyssimMedicalMesimDeltaeLp;
-struct tTovixAlgCoreSyssimMedicalMesimDeltaeMechRes;
-struct tTovixAlgCoreSyssimMedicalMesimDeltaeRes;
 
 // The charge amplifier: its mode (fixed at init) and its gain (V/A), which
 // applies from the next frame in every mode.

@@ -1,9 +1,12 @@
 #include "core/medsigpro/logo/logo.h"
 
+#include <climits>
+
 #include "core/common/sampleratecon.h"
 #include "core/common/sigsel.h"
 #include "core/medsigpro/logo/parksigpro.h"
 #include "core/medsigpro/medsigpro_child.h"
+#include "core/medsigpro/medsigpro_top.h"
 #include "core/pal/pal_nd.h"
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
@@ -241,16 +244,10 @@ tTovixAlgCoreLogo* TovixAlgCoreLogoInit(tTovixAlgCoreMemManagement* psMemParent,
                                         T_INT iNumAuxLspOut, T_INT iNumMedOut, struct tTovixAlgCoreAmbsim* psAmbsim)
 {
     TovixAlgCoreMessage("Initialization of the logopedic module...", TOVIX_MESSAGE_DEBUG);
-    if (iFrameshift < 1 || !(fSampleRate > 0.0f) || iNumAuxMicIn < 0 || iNumMedIn < 0 || iNumAuxLspOut < 0 ||
-        iNumMedOut < 0)
-        return nullptr;
-    tLogo* ps = TovixAlgCoreModuleCreate<tLogo>(&kLogoType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tLogo* ps = TovixMedsigproTopCreate<tLogo>(&kLogoType, psMemParent, psProfilerParent, iFrameshift, fSampleRate,
+                                               iNumAuxMicIn, iNumMedIn, iNumAuxLspOut, iNumMedOut, INT_MAX);
     if (ps == nullptr)
         return nullptr;
-    ps->iNumAuxMicIn = iNumAuxMicIn;
-    ps->iNumMedIn = iNumMedIn;
-    ps->iNumAuxLspOut = iNumAuxLspOut;
-    ps->iNumMedOut = iNumMedOut;
     TovixAlgCoreParamTableSetDefaults(&kLogoTable, ps, iFrameshift, fSampleRate);
     ps->iNumMicToPark = iNumAuxMicIn;
     ps->iNumAmbsimToPark = iNumAuxLspOut;

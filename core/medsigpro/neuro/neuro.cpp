@@ -2,6 +2,7 @@
 
 #include "core/medsigpro/medsigpro_child.h"
 #include "core/medsigpro/medsigpro_paths.h"
+#include "core/medsigpro/medsigpro_top.h"
 #include "core/medsigpro/neuro/neuro_ini.h"
 #include "core/medsigpro/neuro/tremor_analysis_child.h"
 #include "core/medsigpro/neuro/tremor_analysis_ini.h"
@@ -334,17 +335,10 @@ tTovixAlgCoreNeuro* TovixAlgCoreNeuroInit(tTovixAlgCoreMemManagement* psMemParen
                                           T_INT iNumAuxLspOut, T_INT iNumMedOut)
 {
     TovixAlgCoreMessage("Initialization of the neuro signal processing module...", TOVIX_MESSAGE_DEBUG);
-    if (iFrameshift < 1 || !(fSampleRate > 0.0f) || iNumAuxMicIn < 0 || iNumAuxMicIn > kMaxRows || iNumMedIn < 0 ||
-        iNumMedIn > kMaxRows || iNumAuxLspOut < 0 || iNumAuxLspOut > kMaxRows || iNumMedOut < 0 ||
-        iNumMedOut > kMaxRows)
-        return nullptr;
-    tNeuro* ps = TovixAlgCoreModuleCreate<tNeuro>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tNeuro* ps = TovixMedsigproTopCreate<tNeuro>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate,
+                                                 iNumAuxMicIn, iNumMedIn, iNumAuxLspOut, iNumMedOut, kMaxRows);
     if (ps == nullptr)
         return nullptr;
-    ps->iNumAuxMicIn = iNumAuxMicIn;
-    ps->iNumMedIn = iNumMedIn;
-    ps->iNumAuxLspOut = iNumAuxLspOut;
-    ps->iNumMedOut = iNumMedOut;
     ps->iNumMicChannels = iNumAuxMicIn;
     ps->iNumLspChannels = iNumAuxLspOut;
     ps->iNumMedOutChannels = iNumMedOut;

@@ -4,6 +4,7 @@
 // signals: the accelerometer pre-processing copies its input frame to its
 // output, the classification runs its profiler only (its output rows are
 // never written).  Both read "bActive" from "neuro_tremor_analysis.ini".
+#include "core/medsigpro/neuro/tremor_analysis_part.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
@@ -19,15 +20,8 @@ typedef struct tTovixAlgCoreNeuroTremorAnalysisAccpreprocessing
     T_INT iNumChannels;  // accelerometer channels
 } tTovixAlgCoreNeuroTremorAnalysisAccpreprocessing;
 
-typedef struct tTovixAlgCoreNeuroTremorAnalysisClassification
+typedef struct tTovixAlgCoreNeuroTremorAnalysisClassification : tTovixAlgCoreNeuroTremorAnalysisPart
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
-    T_INT iNumAccChannels;
-    T_INT iNumEmgChannels;
 } tTovixAlgCoreNeuroTremorAnalysisClassification;
 
 // Keys "ACCpre" and "Class".

@@ -14,6 +14,7 @@
 // extraction does.  fPowerThreshold and iCombinationType have no key; the
 // tabs write them (read once per frame, shared_field.h).
 #include "core/common/filterbank_analysis.h"
+#include "core/medsigpro/neuro/tremor_analysis_part.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
@@ -50,29 +51,15 @@ typedef struct tTovixAlgCoreNeuroTremorAnalysisSignaltestPowertest
     tTovixAlgCoreCommonFilterbankAnalysis* psFilterbankAcc;
 } tTovixAlgCoreNeuroTremorAnalysisSignaltestPowertest;
 
-// The zero test, the KS test and the combiner share this shape; the
+// The zero test and the KS test are the stage's fields alone; the
 // combiner's iCombinationType: 0 = "And", the only type.
-typedef struct tTovixAlgCoreNeuroTremorAnalysisSignaltestZerotest
+typedef struct tTovixAlgCoreNeuroTremorAnalysisSignaltestZerotest : tTovixAlgCoreNeuroTremorAnalysisPart
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
-    T_INT iNumAccChannels;
-    T_INT iNumEmgChannels;
 } tTovixAlgCoreNeuroTremorAnalysisSignaltestZerotest;
 typedef tTovixAlgCoreNeuroTremorAnalysisSignaltestZerotest tTovixAlgCoreNeuroTremorAnalysisSignaltestKstest;
 
-typedef struct tTovixAlgCoreNeuroTremorAnalysisSignaltestCombiner
+typedef struct tTovixAlgCoreNeuroTremorAnalysisSignaltestCombiner : tTovixAlgCoreNeuroTremorAnalysisPart
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
-    T_INT iNumAccChannels;
-    T_INT iNumEmgChannels;
     T_INT iCombinationType;  // 0 = "And"; written by the tab
 } tTovixAlgCoreNeuroTremorAnalysisSignaltestCombiner;
 

@@ -12,6 +12,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/part_create.h"
 
 namespace
 {
@@ -143,20 +144,20 @@ tTovixAlgCoreSpeechenhBreathmaskBreathdet* TovixAlgCoreSpeechenhBreathmaskBreath
                              iNumChannels, fSampleRate);
         return nullptr;
     }
-    tBd* ps = TovixAlgCoreModuleCreate<tBd>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    const auto setUp = [&](tBd* ps) {
+        ps->iNumSubbands = iNumSubbands;
+        ps->iNumChannels = iNumChannels;
+        ps->iNumMelBands = TOVIX_BREATHDET_NUM_MEL;
+        ps->iNumFeatures = TOVIX_BREATHDET_NUM_FEATURES;
+        ps->iCodebookSize = TOVIX_BREATHDET_CODEBOOK_SIZE;
+        ps->iSpeechCodebookSize = TOVIX_BREATHDET_SPEECH_CODEBOOK_SIZE;
+        ps->iBreathing = 0;
+        TovixPalRngSeed(&ps->sRng, TovixPalRngNextSeed());
+    };
+    tBd* ps = TovixSpeechenhPartCreate<tBd>(&kType, &kSettingsTable, psMemParent, psProfilerParent, psConfig,
+                                            iFrameshift, fSampleRate, setUp);
     if (ps == nullptr)
         return nullptr;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumChannels = iNumChannels;
-    ps->iNumMelBands = TOVIX_BREATHDET_NUM_MEL;
-    ps->iNumFeatures = TOVIX_BREATHDET_NUM_FEATURES;
-    ps->iCodebookSize = TOVIX_BREATHDET_CODEBOOK_SIZE;
-    ps->iSpeechCodebookSize = TOVIX_BREATHDET_SPEECH_CODEBOOK_SIZE;
-    ps->iBreathing = 0;
-    TovixPalRngSeed(&ps->sRng, TovixPalRngNextSeed());
-    if (psConfig != nullptr)
-        TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     if (!ps->bCodebookExist)
         TovixAlgCoreMessage("No codebook exists. The breathing detection is wrong ", TOVIX_MESSAGE_WARNING);
     if (ps->fSampleRate != ps->fSampleRateInCodebook)

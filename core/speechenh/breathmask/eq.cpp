@@ -4,6 +4,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/part_create.h"
 
 namespace
 {
@@ -118,22 +119,21 @@ tTovixAlgCoreSpeechenhBreathmaskSigenhEq* TovixAlgCoreSpeechenhBreathmaskSigenhE
 {
     // 1.
     TovixAlgCoreMessage("Initialization of the breathing mask signal enhancement module...", TOVIX_MESSAGE_DEBUG);
-    tEq* ps = TovixAlgCoreModuleCreate<tEq>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    // 2., 3.
+    const auto setUp = [&](tEq* ps) {
+        ps->iFftSize = iFftSize;
+        ps->iNumBins = iNumBins;
+        ps->iNumLspOut = iNumLspOut;
+        ps->iNumRadioIn = iNumRadioIn;
+        ps->iNumRadioOut = iNumRadioOut;
+        ps->iNumTtsIn = iNumTtsIn;
+        ps->iNumRecognizerOut = iNumRecognizerOut;
+        ps->iNumMicIn = iNumMicIn;
+    };
+    tEq* ps = TovixSpeechenhPartCreate<tEq>(&kType, &kSettingsTable, psMemParent, psProfilerParent, psConfig,
+                                            iFrameshift, fSampleRate, setUp);
     if (ps == nullptr)
         return nullptr;
-    // 2.
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    ps->iFftSize = iFftSize;
-    ps->iNumBins = iNumBins;
-    ps->iNumLspOut = iNumLspOut;
-    ps->iNumRadioIn = iNumRadioIn;
-    ps->iNumRadioOut = iNumRadioOut;
-    ps->iNumTtsIn = iNumTtsIn;
-    ps->iNumRecognizerOut = iNumRecognizerOut;
-    ps->iNumMicIn = iNumMicIn;
-    // 3.
-    if (psConfig != nullptr)
-        TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     // 4.
     for (int e = 0; e < TOVIX_BREATHMASK_EQ_COUNT; ++e)
     {

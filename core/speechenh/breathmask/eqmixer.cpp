@@ -8,6 +8,7 @@
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
+#include "core/speechenh/part_create.h"
 
 namespace
 {
@@ -187,22 +188,22 @@ tTovixAlgCoreSpeechenhBreathmaskSigenhEqMixer* TovixAlgCoreSpeechenhBreathmaskSi
     if (iNumLspOut < 0 || iNumRadioIn < 0 || iNumTtsIn < 0 || iNumMicIn < 0 || iNumRadioOut < 0 || iNumBins < 1 ||
         iNumMicIn + iNumRadioIn + iNumTtsIn > 4096 || iNumLspOut + iNumRadioOut > 4096)
         return nullptr;
-    tMix* ps = TovixAlgCoreModuleCreate<tMix>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    // 2.
+    const auto setUp = [&](tMix* ps) {
+        ps->iFftSize = iFftSize;
+        ps->iNumBins = iNumBins;
+        ps->iNumLspOut = iNumLspOut;
+        ps->iNumRadioIn = iNumRadioIn;
+        ps->iNumMicIn = iNumMicIn;
+        ps->iNumRadioOut = iNumRadioOut;
+        ps->iNumTtsIn = iNumTtsIn;
+        ps->iNumIn = iNumMicIn + iNumRadioIn + iNumTtsIn;
+        ps->iNumOut = iNumLspOut + iNumRadioOut;
+    };
+    tMix* ps = TovixSpeechenhPartCreate<tMix>(&kType, &kSettingsTable, psMemParent, psProfilerParent, psConfig,
+                                              iFrameshift, fSampleRate, setUp);
     if (ps == nullptr)
         return nullptr;
-    // 2.
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    ps->iFftSize = iFftSize;
-    ps->iNumBins = iNumBins;
-    ps->iNumLspOut = iNumLspOut;
-    ps->iNumRadioIn = iNumRadioIn;
-    ps->iNumMicIn = iNumMicIn;
-    ps->iNumRadioOut = iNumRadioOut;
-    ps->iNumTtsIn = iNumTtsIn;
-    ps->iNumIn = iNumMicIn + iNumRadioIn + iNumTtsIn;
-    ps->iNumOut = iNumLspOut + iNumRadioOut;
-    if (psConfig != nullptr)
-        TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     // 3.
     if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
         return failed(ps);

@@ -9,6 +9,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/part_create.h"
 
 namespace
 {
@@ -98,15 +99,15 @@ tTovixAlgCoreSpeechenhBreathmaskFeedbackest* TovixAlgCoreSpeechenhBreathmaskFeed
                              iNumSubbands, iNumMics, iNumLsps, iFrameshift, fSampleRate);
         return nullptr;
     }
-    tFe* ps = TovixAlgCoreModuleCreate<tFe>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    const auto setUp = [&](tFe* ps) {
+        ps->iNumSubbands = iNumSubbands;
+        ps->iNumMics = iNumMics;
+        ps->iNumLsps = iNumLsps;
+    };
+    tFe* ps = TovixSpeechenhPartCreate<tFe>(&kType, &kSettingsTable, psMemParent, psProfilerParent, psConfig,
+                                            iFrameshift, fSampleRate, setUp);
     if (ps == nullptr)
         return nullptr;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumMics = iNumMics;
-    ps->iNumLsps = iNumLsps;
-    if (psConfig != nullptr)
-        TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
 
     // The pair models are read before the other arrays exist: the longest
     // ring sizes them.  The pairs' decays are read with them.

@@ -19,15 +19,10 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/subband_part.h"
 
-typedef struct tTovixAlgCoreSpeechenhBreathmaskFeedbackest
+typedef struct tTovixAlgCoreSpeechenhBreathmaskFeedbackest : tTovixAlgCoreSpeechenhSubbandPart
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iNumSubbands;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_INT iNumMics;
     T_INT iNumLsps;
     T_INT* piPosInDelay;          // [L]

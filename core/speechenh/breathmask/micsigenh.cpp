@@ -8,6 +8,7 @@
 #include "core/speechenh/breathmask/feedbackest.h"
 #include "core/speechenh/breathmask/noisefeedbsupp.h"
 #include "core/speechenh/breathmask/specshift.h"
+#include "core/speechenh/part_create.h"
 
 namespace
 {
@@ -73,17 +74,17 @@ tTovixAlgCoreSpeechenhBreathmaskMicsigenh* TovixAlgCoreSpeechenhBreathmaskMicsig
     T_INT iNumMicIn, T_INT iNumLspIn)
 {
     // 1.
-    tMic* ps = TovixAlgCoreModuleCreate<tMic>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    // 2.
+    const auto setUp = [&](tMic* ps) {
+        ps->iFftSize = iFftSize;
+        ps->iNumSubbands = iNumSubbands;
+        ps->iNumMicIn = iNumMicIn;
+        ps->iNumLspIn = iNumLspIn;
+    };
+    tMic* ps = TovixSpeechenhPartCreate<tMic>(&kType, &kSettingsTable, psMemParent, psProfilerParent, psConfig,
+                                              iFrameshift, fSampleRate, setUp);
     if (ps == nullptr)
         return nullptr;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    ps->iFftSize = iFftSize;
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumMicIn = iNumMicIn;
-    ps->iNumLspIn = iNumLspIn;
-    // 2.
-    if (psConfig != nullptr)
-        TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     // 3.
     if (ps->bFeedbackestEnabled && (iNumLspIn == 0 || iNumMicIn == 0))
     {

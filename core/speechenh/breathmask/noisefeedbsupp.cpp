@@ -9,6 +9,7 @@
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/breathmask/breathdet.h"
 #include "core/speechenh/breathmask/feedbackest.h"
+#include "core/speechenh/part_create.h"
 
 namespace
 {
@@ -72,16 +73,16 @@ tTovixAlgCoreSpeechenhBreathmaskNoisefeedbsupp* TovixAlgCoreSpeechenhBreathmaskN
                              iNumSubbands, iNumMics);
         return nullptr;
     }
-    tNs* ps = TovixAlgCoreModuleCreate<tNs>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    const auto setUp = [&](tNs* ps) {
+        ps->iNumSubbands = iNumSubbands;
+        ps->iNumMics = iNumMics;
+        ps->iNumLsps = iNumLsps;
+        ps->bNoiseSupp = ps->bFeedbackSupp = ps->bBreathingSupp = 1;
+    };
+    tNs* ps = TovixSpeechenhPartCreate<tNs>(&kType, &kSettingsTable, psMemParent, psProfilerParent, psConfig,
+                                            iFrameshift, fSampleRate, setUp);
     if (ps == nullptr)
         return nullptr;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumMics = iNumMics;
-    ps->iNumLsps = iNumLsps;
-    ps->bNoiseSupp = ps->bFeedbackSupp = ps->bBreathingSupp = 1;
-    if (psConfig != nullptr)
-        TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     ps->fOverestNoise = std::pow(10.0f, ps->fOverestNoiseDb / 10.0f);
     ps->fOverestFeedback = std::pow(10.0f, ps->fOverestFeedbackDb / 10.0f);
     ps->fOverestBreathing = std::pow(10.0f, ps->fOverestBreathingDb / 10.0f);

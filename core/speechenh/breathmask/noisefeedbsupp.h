@@ -20,18 +20,13 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/subband_part.h"
 
 struct tTovixAlgCoreSpeechenhBreathmaskFeedbackest;
 struct tTovixAlgCoreSpeechenhBreathmaskBreathdet;
 
-typedef struct tTovixAlgCoreSpeechenhBreathmaskNoisefeedbsupp
+typedef struct tTovixAlgCoreSpeechenhBreathmaskNoisefeedbsupp : tTovixAlgCoreSpeechenhSubbandPart
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iNumSubbands;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_INT iNumMics;
     T_INT iNumLsps;
     T_FLOAT fOverestNoise;       // linear power factor (file dB)

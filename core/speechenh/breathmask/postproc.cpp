@@ -10,6 +10,7 @@
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/breathmask/preproc.h"
+#include "core/speechenh/part_create.h"
 
 namespace
 {
@@ -266,24 +267,23 @@ tTovixAlgCoreSpeechenhBreathmaskPostproc* TovixAlgCoreSpeechenhBreathmaskPostpro
 {
     // 1.
     TovixAlgCoreMessage("Initialization of the Breathing mask postprocessing module...", TOVIX_MESSAGE_DEBUG);
-    tPost* ps = TovixAlgCoreModuleCreate<tPost>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    // 2., 3.
+    const auto setUp = [&](tPost* ps) {
+        ps->iFftSize = iFftSize;
+        ps->iNumBins = iNumBins;
+        ps->iWindowLengthSynthesisFilterbank = iFftSize;
+        ps->iNumLspOut = iNumLspOut;
+        ps->iNumRadioOut = iNumRadioOut;
+        ps->iNumRecognizerOut = iNumRecognizerOut;
+        ps->bLowDelayProcessingEnabled = bLowDelay;
+        ps->iNumPreDeEmphaseBiquads = iNumPreDeEmphaseBiquads;
+        for (int i = 0; i < 5; ++i)
+            ps->pfDeEmphaseCoeffs[i] = kTovixBreathmaskDeEmphase[i];
+    };
+    tPost* ps = TovixSpeechenhPartCreate<tPost>(&kType, &kSettingsTable, psMemParent, psProfilerParent, psConfig,
+                                                iFrameshift, fSampleRate, setUp);
     if (ps == nullptr)
         return nullptr;
-    // 2.
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    ps->iFftSize = iFftSize;
-    ps->iNumBins = iNumBins;
-    ps->iWindowLengthSynthesisFilterbank = iFftSize;
-    ps->iNumLspOut = iNumLspOut;
-    ps->iNumRadioOut = iNumRadioOut;
-    ps->iNumRecognizerOut = iNumRecognizerOut;
-    ps->bLowDelayProcessingEnabled = bLowDelay;
-    ps->iNumPreDeEmphaseBiquads = iNumPreDeEmphaseBiquads;
-    for (int i = 0; i < 5; ++i)
-        ps->pfDeEmphaseCoeffs[i] = kTovixBreathmaskDeEmphase[i];
-    // 3.
-    if (psConfig != nullptr)
-        TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     // The radio equaliser works on radio frame 0: without radio outputs
     // there is none.
     if (ps->bTdEqRadioEnabled && iNumRadioOut < 1)

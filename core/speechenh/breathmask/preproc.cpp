@@ -3,6 +3,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/part_create.h"
 
 const T_FLOAT kTovixBreathmaskPreEmphase[5] = {1.0f, -1.1980879f, 0.28101024f, 0.0f, 0.0f};
 const T_FLOAT kTovixBreathmaskDeEmphase[5] = {1.0f, 0.0f, 0.0f, -1.1980879f, 0.28101024f};
@@ -104,27 +105,26 @@ tTovixAlgCoreSpeechenhBreathmaskPreproc* TovixAlgCoreSpeechenhBreathmaskPreprocI
 {
     // 1.
     TovixAlgCoreMessage("Initialization of the breathing mask preprocessing module...", TOVIX_MESSAGE_DEBUG);
-    tPre* ps = TovixAlgCoreModuleCreate<tPre>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    // 2., 3.
+    const auto setUp = [&](tPre* ps) {
+        ps->iFftSize = iFftSize;
+        ps->iNumBins = iNumBins;
+        ps->fSampleRateTts = fSampleRateTts;
+        ps->iFrameshiftTts = iFrameshiftTts;
+        ps->iNumLspIn = iNumLspIn;
+        ps->iNumMicIn = iNumMicIn;
+        ps->iNumRadioIn = iNumRadioIn;
+        ps->iNumTtsIn = iNumTtsIn;
+        ps->bLowDelayProcessingEnabled = bLowDelay;
+        ps->iNumPreDeEmphaseBiquads = iNumPreDeEmphaseBiquads;
+        ps->iNumHighpassBiquads = iNumHighpassBiquads;
+        for (int i = 0; i < 5; ++i)
+            ps->pfPreEmphaseCoeffs[i] = kTovixBreathmaskPreEmphase[i];
+    };
+    tPre* ps = TovixSpeechenhPartCreate<tPre>(&kType, &kSettingsTable, psMemParent, psProfilerParent, psConfig,
+                                              iFrameshift, fSampleRate, setUp);
     if (ps == nullptr)
         return nullptr;
-    // 2.
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    ps->iFftSize = iFftSize;
-    ps->iNumBins = iNumBins;
-    ps->fSampleRateTts = fSampleRateTts;
-    ps->iFrameshiftTts = iFrameshiftTts;
-    ps->iNumLspIn = iNumLspIn;
-    ps->iNumMicIn = iNumMicIn;
-    ps->iNumRadioIn = iNumRadioIn;
-    ps->iNumTtsIn = iNumTtsIn;
-    ps->bLowDelayProcessingEnabled = bLowDelay;
-    ps->iNumPreDeEmphaseBiquads = iNumPreDeEmphaseBiquads;
-    ps->iNumHighpassBiquads = iNumHighpassBiquads;
-    for (int i = 0; i < 5; ++i)
-        ps->pfPreEmphaseCoeffs[i] = kTovixBreathmaskPreEmphase[i];
-    // 3.
-    if (psConfig != nullptr)
-        TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     // 4.
     struct Check
     {

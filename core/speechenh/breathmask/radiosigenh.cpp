@@ -1,6 +1,7 @@
 #include "core/speechenh/breathmask/radiosigenh.h"
 
 #include "core/runtime/param_table.h"
+#include "core/speechenh/part_create.h"
 
 namespace
 {
@@ -76,14 +77,14 @@ tTovixAlgCoreSpeechenhBreathmaskRadiosigenh* TovixAlgCoreSpeechenhBreathmaskRadi
     T_INT iNumChannels)
 {
     // 1.
-    tRadio* ps = TovixAlgCoreModuleCreate<tRadio>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    const auto setUp = [&](tRadio* ps) {
+        ps->iNumSubbands = iNumSubbands;
+        ps->iNumChannels = iNumChannels;
+    };
+    tRadio* ps = TovixSpeechenhPartCreate<tRadio>(&kType, &kSettingsTable, psMemParent, psProfilerParent, psConfig,
+                                                  iFrameshift, fSampleRate, setUp);
     if (ps == nullptr)
         return nullptr;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumChannels = iNumChannels;
-    if (psConfig != nullptr)
-        TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     // 2.  Basic scheme only.
     if (ps->bNoiseestEnabled)
     {
@@ -140,15 +141,12 @@ tTovixAlgCoreSpeechenhBreathmaskBandwidthext* TovixAlgCoreSpeechenhBreathmaskBan
     const tTovixAlgCoreConfig* psConfig, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumSubbands,
     T_INT iNumChannels)
 {
-    tBwe* ps = TovixAlgCoreModuleCreate<tBwe>(&kBweType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
-    if (ps == nullptr)
-        return nullptr;
-    TovixAlgCoreParamTableSetDefaults(&kBweTable, ps);
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumChannels = iNumChannels;
-    if (psConfig != nullptr)
-        TovixAlgCoreParamTableRead(&kBweTable, ps, "", psConfig, iFrameshift, fSampleRate);
-    return ps;
+    const auto setUp = [&](tBwe* ps) {
+        ps->iNumSubbands = iNumSubbands;
+        ps->iNumChannels = iNumChannels;
+    };
+    return TovixSpeechenhPartCreate<tBwe>(&kBweType, &kBweTable, psMemParent, psProfilerParent, psConfig,
+                                          iFrameshift, fSampleRate, setUp);
 }
 
 int TovixAlgCoreSpeechenhBreathmaskBandwidthextFree(tTovixAlgCoreSpeechenhBreathmaskBandwidthext* ps)

@@ -9,6 +9,7 @@
 #include "core/speechenh/breathmask/eq.h"
 #include "core/speechenh/breathmask/micsigenh.h"
 #include "core/speechenh/breathmask/radiosigenh.h"
+#include "core/speechenh/part_create.h"
 
 namespace
 {
@@ -82,15 +83,12 @@ tTovixAlgCoreSpeechenhBreathmaskSigenhTtssigenh* TovixAlgCoreSpeechenhBreathmask
     tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
     const tTovixAlgCoreConfig* psConfig, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumBins, T_INT iNumChannels)
 {
-    tTts* ps = TovixAlgCoreModuleCreate<tTts>(&kTtsType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
-    if (ps == nullptr)
-        return nullptr;
-    TovixAlgCoreParamTableSetDefaults(&kTtsSettingsTable, ps);
-    ps->iNumBins = iNumBins;
-    ps->iNumChannels = iNumChannels;
-    if (psConfig != nullptr)
-        TovixAlgCoreParamTableRead(&kTtsSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
-    return ps;
+    const auto setUp = [&](tTts* ps) {
+        ps->iNumBins = iNumBins;
+        ps->iNumChannels = iNumChannels;
+    };
+    return TovixSpeechenhPartCreate<tTts>(&kTtsType, &kTtsSettingsTable, psMemParent, psProfilerParent, psConfig,
+                                          iFrameshift, fSampleRate, setUp);
 }
 
 int TovixAlgCoreSpeechenhBreathmaskSigenhTtssigenhReset(tTovixAlgCoreSpeechenhBreathmaskSigenhTtssigenh*)
@@ -111,23 +109,22 @@ tTovixAlgCoreSpeechenhBreathmaskSigenh* TovixAlgCoreSpeechenhBreathmaskSigenhIni
 {
     // 1.
     TovixAlgCoreMessage("Initialization of the breathing mask signal enhancement module...", TOVIX_MESSAGE_DEBUG);
-    tSig* ps = TovixAlgCoreModuleCreate<tSig>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    // 2., 3.
+    const auto setUp = [&](tSig* ps) {
+        ps->iFftSize = iFftSize;
+        ps->iNumBins = iNumBins;
+        ps->iNumMicIn = iNumMicIn;
+        ps->iNumLspOut = iNumLspOut;
+        ps->iNumLspIn = iNumLspIn;
+        ps->iNumRadioIn = iNumRadioIn;
+        ps->iNumRadioOut = iNumRadioOut;
+        ps->iNumRecognizerOut = iNumRecognizerOut;
+        ps->iNumTtsIn = iNumTtsIn;
+    };
+    tSig* ps = TovixSpeechenhPartCreate<tSig>(&kType, &kSettingsTable, psMemParent, psProfilerParent, psConfig,
+                                              iFrameshift, fSampleRate, setUp);
     if (ps == nullptr)
         return nullptr;
-    // 2.
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    ps->iFftSize = iFftSize;
-    ps->iNumBins = iNumBins;
-    ps->iNumMicIn = iNumMicIn;
-    ps->iNumLspOut = iNumLspOut;
-    ps->iNumLspIn = iNumLspIn;
-    ps->iNumRadioIn = iNumRadioIn;
-    ps->iNumRadioOut = iNumRadioOut;
-    ps->iNumRecognizerOut = iNumRecognizerOut;
-    ps->iNumTtsIn = iNumTtsIn;
-    // 3.
-    if (psConfig != nullptr)
-        TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     // 4.
     if (ps->bMicsigenhEnabled && iNumMicIn == 0)
     {

@@ -2,6 +2,7 @@
 
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/part_create.h"
 
 namespace
 {
@@ -46,14 +47,14 @@ tTovixAlgCoreSpeechenhBreathmaskSpecshift* TovixAlgCoreSpeechenhBreathmaskSpecsh
     const tTovixAlgCoreConfig* psConfig, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumSubbands,
     T_INT iNumChannels)
 {
-    tSs* ps = TovixAlgCoreModuleCreate<tSs>(&kShiftType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    const auto setUp = [&](tSs* ps) {
+        ps->iNumSubbands = iNumSubbands;
+        ps->iNumChannels = iNumChannels;
+    };
+    tSs* ps = TovixSpeechenhPartCreate<tSs>(&kShiftType, &kShiftTable, psMemParent, psProfilerParent, psConfig,
+                                            iFrameshift, fSampleRate, setUp);
     if (ps == nullptr)
         return nullptr;
-    TovixAlgCoreParamTableSetDefaults(&kShiftTable, ps);
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumChannels = iNumChannels;
-    if (psConfig != nullptr)
-        TovixAlgCoreParamTableRead(&kShiftTable, ps, "", psConfig, iFrameshift, fSampleRate);
     // Nearest subband of spacing fs / (2K - 2), halves up (single precision).
     const float fSpacing = fSampleRate / static_cast<float>(2 * iNumSubbands - 2);
     const float x = static_cast<float>(ps->iBeginFrequency) / fSpacing;
@@ -91,15 +92,12 @@ tTovixAlgCoreSpeechenhBreathmaskSpeccomp* TovixAlgCoreSpeechenhBreathmaskSpeccom
     const tTovixAlgCoreConfig* psConfig, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumSubbands,
     T_INT iNumChannels)
 {
-    tSc* ps = TovixAlgCoreModuleCreate<tSc>(&kCompType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
-    if (ps == nullptr)
-        return nullptr;
-    TovixAlgCoreParamTableSetDefaults(&kCompTable, ps);
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumChannels = iNumChannels;
-    if (psConfig != nullptr)
-        TovixAlgCoreParamTableRead(&kCompTable, ps, "", psConfig, iFrameshift, fSampleRate);
-    return ps;
+    const auto setUp = [&](tSc* ps) {
+        ps->iNumSubbands = iNumSubbands;
+        ps->iNumChannels = iNumChannels;
+    };
+    return TovixSpeechenhPartCreate<tSc>(&kCompType, &kCompTable, psMemParent, psProfilerParent, psConfig,
+                                         iFrameshift, fSampleRate, setUp);
 }
 
 int TovixAlgCoreSpeechenhBreathmaskSpeccompFree(tTovixAlgCoreSpeechenhBreathmaskSpeccomp* ps)

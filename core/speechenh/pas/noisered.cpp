@@ -6,6 +6,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/part_create.h"
 
 namespace
 {
@@ -70,14 +71,14 @@ tTovixAlgCoreSpeechenhPasNoiseRed* TovixAlgCoreSpeechenhPasNoiseRedInit(tTovixAl
                                                                         T_INT iNumSubbands, T_INT iNumMicIn)
 {
     TovixAlgCoreMessage("Initialization of the PAS noise reduction module...", TOVIX_MESSAGE_DEBUG);
-    tNr* ps = TovixAlgCoreModuleCreate<tNr>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    const auto setUp = [&](tNr* ps) {
+        ps->iNumSubbands = iNumSubbands;
+        ps->iNumMicIn = iNumMicIn;
+    };
+    tNr* ps = TovixSpeechenhPartCreate<tNr>(&kType, &kSettingsTable, psMemParent, psProfilerParent, psConfig,
+                                            iFrameshift, fSampleRate, setUp);
     if (ps == nullptr)
         return nullptr;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumMicIn = iNumMicIn;
-    if (psConfig != nullptr)
-        TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     ps->fOverestNoise = TovixAlgCoreSpeechenhPasNoiseRedOverestFactor(ps->fOverestNoisedB);
     ps->fSpectralFloor = TovixAlgCoreSpeechenhPasNoiseRedFloorFactor(ps->fSpectralFloordB);
     if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)

@@ -6,6 +6,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/part_create.h"
 #include "core/speechenh/part_runs.h"
 
 namespace
@@ -56,19 +57,19 @@ tTovixAlgCoreSpeechenhPasPostproc* TovixAlgCoreSpeechenhPasPostprocInit(
 {
     // 1.
     TovixAlgCoreMessage("Initialization of the Pas postprocessing module...", TOVIX_MESSAGE_DEBUG);
-    tPost* ps = TovixAlgCoreModuleCreate<tPost>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    // 2.
+    const auto setUp = [&](tPost* ps) {
+        ps->iFftSize = iFftSize;
+        ps->iNumBins = int(float(iFftSize) * 0.5f + 1.0f);
+        ps->iNumSubbands = iNumSubbands;
+        ps->iNumLspOut = iNumLspOut;
+        ps->iDeEmphaseNumBiquads = iDeEmphaseNumBiquads;
+    };
+    tPost* ps = TovixSpeechenhPartCreate<tPost>(&kType, &kSettingsTable, psMemParent, psProfilerParent, psConfig,
+                                                iFrameshift, fSampleRate, setUp);
     if (ps == nullptr)
         return nullptr;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    ps->iFftSize = iFftSize;
-    ps->iNumBins = int(float(iFftSize) * 0.5f + 1.0f);
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumLspOut = iNumLspOut;
-    ps->iDeEmphaseNumBiquads = iDeEmphaseNumBiquads;
     const int iWindow = bLowDelay ? int(float(iFftSize) * 0.5f) : iFftSize;
-    // 2.
-    if (psConfig != nullptr)
-        TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     // 3.
     if (ps->bEnabledSynFBLspOut)
     {

@@ -4,6 +4,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/part_create.h"
 #include "core/speechenh/part_runs.h"
 
 namespace
@@ -54,18 +55,18 @@ tTovixAlgCoreSpeechenhPasPreproc* TovixAlgCoreSpeechenhPasPreprocInit(
 {
     // 1.
     TovixAlgCoreMessage("Initialization of the PAS preprocessing module...", TOVIX_MESSAGE_DEBUG);
-    tPre* ps = TovixAlgCoreModuleCreate<tPre>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    // 2.
+    const auto setUp = [&](tPre* ps) {
+        ps->iFftSize = iFftSize;
+        ps->iNumBins = int(float(iFftSize) * 0.5f + 1.0f);
+        ps->iNumSubbands = iNumSubbands;
+        ps->iNumMicIn = iNumMicIn;
+        ps->iPreEmphaseNumBiquads = iPreEmphaseNumBiquads;
+    };
+    tPre* ps = TovixSpeechenhPartCreate<tPre>(&kType, &kSettingsTable, psMemParent, psProfilerParent, psConfig,
+                                              iFrameshift, fSampleRate, setUp);
     if (ps == nullptr)
         return nullptr;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    ps->iFftSize = iFftSize;
-    ps->iNumBins = int(float(iFftSize) * 0.5f + 1.0f);
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumMicIn = iNumMicIn;
-    ps->iPreEmphaseNumBiquads = iPreEmphaseNumBiquads;
-    // 2.
-    if (psConfig != nullptr)
-        TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     // 3.
     if (ps->bEnabledHighpassMic)
     {

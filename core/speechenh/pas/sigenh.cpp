@@ -6,6 +6,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/part_create.h"
 #include "core/speechenh/part_runs.h"
 
 namespace
@@ -69,17 +70,17 @@ tTovixAlgCoreSpeechenhPasSigenh* TovixAlgCoreSpeechenhPasSigenhInit(
 {
     // 1.
     TovixAlgCoreMessage("Initialization of the PAS signal enhancement module...", TOVIX_MESSAGE_DEBUG);
-    tSe* ps = TovixAlgCoreModuleCreate<tSe>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    // 2.
+    const auto setUp = [&](tSe* ps) {
+        ps->iFftSize = iFftSize;
+        ps->iNumSubbands = iNumSubbands;
+        ps->iNumMicIn = iNumMicIn;
+        ps->iNumLspOut = iNumLspOut;
+    };
+    tSe* ps = TovixSpeechenhPartCreate<tSe>(&kType, &kSettingsTable, psMemParent, psProfilerParent, psConfig,
+                                            iFrameshift, fSampleRate, setUp);
     if (ps == nullptr)
         return nullptr;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    ps->iFftSize = iFftSize;
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumMicIn = iNumMicIn;
-    ps->iNumLspOut = iNumLspOut;
-    // 2.
-    if (psConfig != nullptr)
-        TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     // Nothing to estimate without microphones (the common estimators refuse
     // zero channels): the loudspeakers then get quiet noise.
     if (iNumMicIn <= 0 && (ps->bEnabledSigenhNoiseest || ps->bEnabledSigenhNoiseRed || ps->bEnabledSigenhVAD))

@@ -5,6 +5,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/part_create.h"
 
 namespace
 {
@@ -75,14 +76,14 @@ tTovixAlgCoreSpeechenhPasVad* TovixAlgCoreSpeechenhPasVadInit(tTovixAlgCoreMemMa
                                                               T_INT iNumMicIn)
 {
     TovixAlgCoreMessage("Initialization of the PAS voice activity detection module...", TOVIX_MESSAGE_DEBUG);
-    tVad* ps = TovixAlgCoreModuleCreate<tVad>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    const auto setUp = [&](tVad* ps) {
+        ps->iNumSubbands = iNumSubbands;
+        ps->iNumMicIn = iNumMicIn;
+    };
+    tVad* ps = TovixSpeechenhPartCreate<tVad>(&kType, &kSettingsTable, psMemParent, psProfilerParent, psConfig,
+                                              iFrameshift, fSampleRate, setUp);
     if (ps == nullptr)
         return nullptr;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumMicIn = iNumMicIn;
-    if (psConfig != nullptr)
-        TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     ps->fOverest = TovixAlgCoreSpeechenhPasVadOverestFactor(ps->fOverestdB);
     ps->fSmoothing = TovixAlgCoreSpeechenhPasVadSmoothingFactor(ps->fSmoothingdBps, iFrameshift, fSampleRate);
     if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)

@@ -18,6 +18,7 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/subband_part.h"
 
 // Ranges of the dB values (file and tab).
 #define TOVIX_PAS_VAD_OVEREST_DB_MIN 0.0
@@ -25,14 +26,9 @@
 #define TOVIX_PAS_VAD_SMOOTHING_DBPS_MIN 1.0
 #define TOVIX_PAS_VAD_SMOOTHING_DBPS_MAX 100000.0
 
-typedef struct tTovixAlgCoreSpeechenhPasVad
+// bActive: "ActiveVad".
+typedef struct tTovixAlgCoreSpeechenhPasVad : tTovixAlgCoreSpeechenhSubbandPart
 {
-    T_BOOL bActive;  // "ActiveVad"
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iNumSubbands;
-    T_FLOAT fSampleRate;  // Hz
-    T_INT iFrameshift;
     T_INT iNumMicIn;
     T_FLOAT fOverest;            // power factor
     T_FLOAT fOverestdB;          // "VadOverestdB"

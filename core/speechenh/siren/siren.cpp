@@ -64,10 +64,7 @@ tStage* stageInit(const tTovixAlgCoreModuleType* psType, tTovixAlgCoreMemManagem
     tStage* ps = TovixAlgCoreModuleCreate<tStage>(psType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
     if (ps == nullptr)
         return nullptr;
-    ps->iFrameshift = iFrameshift;
-    ps->fSampleRate = fSampleRate;
     ps->iNumChannels = iNumChannels;
-    ps->bActive = 1;
     // The stages have no settings yet; the file is where they will be.
     TovixAlgCoreConfigFree(TovixAlgCoreConfigLoad("eventdetect.ini"));
     if (TovixAlgCoreModuleAllocArrays(psType, ps) != 0)
@@ -128,10 +125,7 @@ tSiren* TovixAlgCoreSpeechenhEventdetectSirenInit(tTovixAlgCoreMemManagement* ps
     tSiren* ps = TovixAlgCoreModuleCreate<tSiren>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
     if (ps == nullptr)
         return nullptr;
-    ps->iFrameshift = iFrameshift;
-    ps->fSampleRate = fSampleRate;
     ps->iNumChannels = iNumChannels;
-    ps->bActive = 1;
     // 3.
     tTovixAlgCoreConfig* psConfig = TovixAlgCoreConfigLoad("siren.ini");
     if (psConfig != nullptr)

@@ -8,6 +8,7 @@
 #include "core/runtime/sal.h"
 #include "gui/common/distmeas.h"
 #include "gui/common/pitchest.h"
+#include "gui/common/sal_signal_row.h"
 #include "gui/common/spectralwgt.h"
 #include "ini/ini_line_break.h"
 #include "ini/ini_param_text.h"
@@ -43,15 +44,8 @@ QString parkChainLine(const IniParamWriter& w, const void* pv)
 
 // One plot signal of a module: registered in its memory context, offered in
 // the scenario when bOffer.
-struct ParkChainSignal
+struct ParkChainSignal : tTovixSalSignalRow
 {
-    void* pvData;
-    const char* pcName;
-    const char* pcDescription;
-    TovixAlgCoreSalKind eKind;
-    TovixAlgCoreSalDataType eType;
-    int iNumDims;
-    tTovixAlgCoreSalDim asDims[2];
     bool bOffer;
 };
 
@@ -63,8 +57,7 @@ int parkChainRegister(TovixPlotterScenario* pScenario, tTovixAlgCoreMemManagemen
     for (int i = 0; i < iCount; ++i)
     {
         const ParkChainSignal& s = psSignals[i];
-        if (TovixAlgCoreSalAddSignal(s.pvData, psMem, s.pcName, s.pcDescription, fs, F, s.eKind, s.eType,
-                                     TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, s.iNumDims, s.asDims) != 0)
+        if (tovixAddSalSignalRow(s, psMem, fs, F, TOVIX_SAL_DOMAIN_TIME) != 0)
             return i;
         if (s.bOffer)
             pScenario->addSignal(psMem, s.pvData);
@@ -101,15 +94,22 @@ TovixAlgstructLogoParkPreproc::TovixAlgstructLogoParkPreproc(tTovixAlgCoreLogoPa
 
     const int C = ps->iNumChannels;
     const int F = ps->iFrameshift;
+    // The output's one axis is the input's second.
+    const tTovixAlgCoreSalDim asMicIn[2] = {{TOVIX_SAL_AXIS_CHANNEL, C}, {TOVIX_SAL_AXIS_SAMPLE, F}};
+    const tTovixAlgCoreSalDim asOne[1] = {{TOVIX_SAL_AXIS_CHANNEL, 1}};
     const ParkChainSignal asSignals[] = {
-        {ps->ppfMicIn, "ppfMicIn", "Microphone input signals", TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, 2,
-         {{TOVIX_SAL_AXIS_CHANNEL, C}, {TOVIX_SAL_AXIS_SAMPLE, F}}, C > 0},
-        {ps->pfOut, "pfOut", "Gain normalized output signal", TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, 1,
-         {{TOVIX_SAL_AXIS_SAMPLE, F}, {}}, C > 0},
-        {&ps->fDistToClosestMic, "fDistToClosestMic", "Distance to closest mic", TOVIX_SAL_KIND_PARAMETER,
-         TOVIX_SAL_TYPE_FLOAT, 1, {{TOVIX_SAL_AXIS_CHANNEL, 1}, {}}, true},
-        {&ps->iIndexOfNearestChannel, "iIndexOfNearestChannel", "Index Of Nearest Channel", TOVIX_SAL_KIND_PARAMETER,
-         TOVIX_SAL_TYPE_INT, 1, {{TOVIX_SAL_AXIS_CHANNEL, 1}, {}}, true},
+        {{ps->ppfMicIn, "ppfMicIn", "Microphone input signals", TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, 2,
+          asMicIn},
+         C > 0},
+        {{ps->pfOut, "pfOut", "Gain normalized output signal", TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, 1,
+          asMicIn + 1},
+         C > 0},
+        {{&ps->fDistToClosestMic, "fDistToClosestMic", "Distance to closest mic", TOVIX_SAL_KIND_PARAMETER,
+          TOVIX_SAL_TYPE_FLOAT, 1, asOne},
+         true},
+        {{&ps->iIndexOfNearestChannel, "iIndexOfNearestChannel", "Index Of Nearest Channel",
+          TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_INT, 1, asOne},
+         true},
     };
     m_iRegistered = parkChainRegister(m_pScenario, ps->psMemManagement, ps->fSampleRate, F, asSignals, 4);
 }
@@ -143,11 +143,15 @@ TovixAlgstructLogoParkSiganaAweight::TovixAlgstructLogoParkSiganaAweight(tTovixA
         m_pSpectralwgt = std::make_unique<TovixAlgstructCommonSpectralwgt>(ps->psSpectralwgt);
     const int C = ps->iNumChannels;
     const int F = ps->iFrameshift;
+    // The result's one axis is the input's first.
+    const tTovixAlgCoreSalDim asMicIn[2] = {{TOVIX_SAL_AXIS_CHANNEL, C}, {TOVIX_SAL_AXIS_SAMPLE, F}};
     const ParkChainSignal asSignals[] = {
-        {ps->ppfMicIn, "ppfMicIn", "Microphone input signals", TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, 2,
-         {{TOVIX_SAL_AXIS_CHANNEL, C}, {TOVIX_SAL_AXIS_SAMPLE, F}}, C > 0},
-        {ps->pfAweightOutMean, "pfAweightOutMean", "A-weighting result", TOVIX_SAL_KIND_PARAMETER,
-         TOVIX_SAL_TYPE_FLOAT, 1, {{TOVIX_SAL_AXIS_CHANNEL, C}, {}}, C > 0},
+        {{ps->ppfMicIn, "ppfMicIn", "Microphone input signals", TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, 2,
+          asMicIn},
+         C > 0},
+        {{ps->pfAweightOutMean, "pfAweightOutMean", "A-weighting result", TOVIX_SAL_KIND_PARAMETER,
+          TOVIX_SAL_TYPE_FLOAT, 1, asMicIn},
+         C > 0},
     };
     m_iRegistered = parkChainRegister(m_pScenario, ps->psMemManagement, ps->fSampleRate, F, asSignals, 2);
 }

@@ -65,6 +65,30 @@ TovixTabWidget* emptyDiagram(TovixWidget* pOwner, const QString& infoPage)
     return pTabs;
 }
 
+// The diagram of a stage on the ENG and MNG lines (3 x 4 cells), made the
+// owner's overview: both inputs at the left with their arrows into the first
+// block.
+TabAlgoStructureCommonOverviewGui* stageDiagram(TovixTabWidget* pTabs, const QString& infoPage, TovixWidget* pOwner)
+{
+    TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(3, 4, pTabs, infoPage, pOwner, nullptr);
+    o->setNarrowWidthThreshold(kNarrowThreshold);
+    labels(o, QObject::tr("ENG input"), QObject::tr("ENG"), QObject::tr("signals"), QObject::tr("sig."), -1, 0.5);
+    labels(o, QObject::tr("MNG input"), QObject::tr("MNG"), QObject::tr("signals"), QObject::tr("sig."), -1, 2.5);
+    arrow(o, -1, 0.5, 0, 0.5);
+    arrow(o, -1, 2.5, 0, 2.5);
+    return o;
+}
+
+// Connector geometry and junctions of a finished diagram, then the diagram as
+// the "Main" tab, shown.
+void finishDiagram(TovixTabWidget* pTabs, TabAlgoStructureCommonOverviewGui* o)
+{
+    o->updateConnectorGeometry();
+    o->updateConnectorJunctions();
+    pTabs->insertTab(0, o, QObject::tr("Main"));
+    pTabs->setCurrentWidget(o);
+}
+
 QLCDNumber* display(QWidget* pParent)
 {
     QLCDNumber* p = new QLCDNumber(pParent);
@@ -100,14 +124,9 @@ TabAlgoStructureTovixAnalysisPreprocessing::TabAlgoStructureTovixAnalysisPreproc
         m_pNotch = new TabAlgoStructureTovixCommonBiquadPlot(ps->psNotch, this, nullptr, kBiquadPage);
         m_pTabs->addTab(m_pNotch, tr("Notch 50Hz"));
     }
-    TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(
-        3, 4, m_pTabs, QStringLiteral("qrc:/res/gui_pc_nerve_analysis_preprocessing_overview.html"), this, nullptr);
-    o->setNarrowWidthThreshold(kNarrowThreshold);
+    TabAlgoStructureCommonOverviewGui* o =
+        stageDiagram(m_pTabs, QStringLiteral("qrc:/res/gui_pc_nerve_analysis_preprocessing_overview.html"), this);
     m_pOverview = o;
-    labels(o, tr("ENG input"), tr("ENG"), tr("signals"), tr("sig."), -1, 0.5);
-    labels(o, tr("MNG input"), tr("MNG"), tr("signals"), tr("sig."), -1, 2.5);
-    arrow(o, -1, 0.5, 0, 0.5);
-    arrow(o, -1, 2.5, 0, 2.5);
     block(o, tr("Detrending"), tr("Detrend."), m_pDetrending,
           ps->psOffsetRemoval != nullptr ? &ps->psOffsetRemoval->bActive : nullptr, true, 0, 0, 1, 3);
     arrow(o, 1, 0.5, 2, 0.5);
@@ -122,10 +141,7 @@ TabAlgoStructureTovixAnalysisPreprocessing::TabAlgoStructureTovixAnalysisPreproc
     arrow(o, 5, 2.5, 6, 2.5);
     labels(o, tr("ENG output"), tr("ENG"), tr("signals"), tr("sig."), 6, 0.5);
     labels(o, tr("MNG output"), tr("MNG"), tr("signals"), tr("sig."), 6, 2.5);
-    o->updateConnectorGeometry();
-    o->updateConnectorJunctions();
-    m_pTabs->insertTab(0, o, tr("Main"));
-    m_pTabs->setCurrentWidget(o);
+    finishDiagram(m_pTabs, o);
 }
 
 // ------------------------------------------------------------ averaging
@@ -180,13 +196,8 @@ TabAlgoStructureTovixAnalysisNervconductionspeed::TabAlgoStructureTovixAnalysisN
         m_pXCorr = new TabAlgoStructureTovixAnalysisNervconductionspeedXCorr(ps, this, nullptr);
         m_pTabs->addTab(m_pXCorr, tr("Calculation NCS"));
     }
-    TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(3, 4, m_pTabs, QString(), this, nullptr);
-    o->setNarrowWidthThreshold(kNarrowThreshold);
+    TabAlgoStructureCommonOverviewGui* o = stageDiagram(m_pTabs, QString(), this);
     m_pOverview = o;
-    labels(o, tr("ENG input"), tr("ENG"), tr("signals"), tr("sig."), -1, 0.5);
-    labels(o, tr("MNG input"), tr("MNG"), tr("signals"), tr("sig."), -1, 2.5);
-    arrow(o, -1, 0.5, 0, 0.5);
-    arrow(o, -1, 2.5, 0, 2.5);
     block(o, tr("Signal\nselection"), tr("Sig.\nsel.."), m_pSigsel,
           ps->psSigsel != nullptr ? &ps->psSigsel->bActive : nullptr, true, 0, 0, 1, 3);
     arrow(o, 1, 1.5, 2, 1.5);
@@ -194,10 +205,7 @@ TabAlgoStructureTovixAnalysisNervconductionspeed::TabAlgoStructureTovixAnalysisN
     // read by nothing, so its box is shown disabled.
     block(o, tr("Calculation \nNCS"), tr("NCS est."), m_pXCorr,
           ps->psCrossCorrelation != nullptr ? &ps->psCrossCorrelation->bActive : nullptr, false, 2, 0, 1, 3);
-    o->updateConnectorGeometry();
-    o->updateConnectorJunctions();
-    m_pTabs->insertTab(0, o, tr("Main"));
-    m_pTabs->setCurrentWidget(o);
+    finishDiagram(m_pTabs, o);
 }
 
 // ------------------------------------------------------------ placeholders

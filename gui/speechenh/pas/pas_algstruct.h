@@ -16,14 +16,10 @@
 
 #include <memory>
 
+#include "core/speechenh/pas/pas.h"
 #include "ini/config_ini.h"
 
 struct tTovixAlgCoreSpeechenh;
-struct tTovixAlgCoreSpeechenhPas;
-struct tTovixAlgCoreSpeechenhPasPreproc;
-struct tTovixAlgCoreSpeechenhPasSigenh;
-struct tTovixAlgCoreSpeechenhPasPostproc;
-struct tTovixAlgCoreSpeechenhPasRoomEffects;
 class TovixAlgstructCommonBiquad;
 class TovixAlgstructCommonEqualizerPeak;
 class TovixAlgstructCommonFdEqualizer;

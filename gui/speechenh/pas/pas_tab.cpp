@@ -244,14 +244,41 @@ void TabAlgoStructureTovixSpeechEnhPasSigEnhVAD::readSpinBoxVadThreshold(double 
     TovixAlgCoreFieldStore(&m_ps->psVad->fActivityThreshold, float(d));
 }
 
+// ------------------------------------------------------------ part pages
+
+TabAlgoStructureTovixSpeechEnhPasPartPage::TabAlgoStructureTovixSpeechEnhPasPartPage(TovixWidget* pParentTovixWidget,
+                                                                                     QWidget* pParent,
+                                                                                     const QString& qHelpUrl)
+    : TovixWidget(pParent, pParentTovixWidget, qHelpUrl), m_pTabs(new TovixTabWidget(this))
+{
+}
+
+TabAlgoStructureCommonOverviewGui* TabAlgoStructureTovixSpeechEnhPasPartPage::makeOverview(int iColumns, int iRows)
+{
+    m_pOverview = new TabAlgoStructureCommonOverviewGui(iColumns, iRows, m_pTabs, QString(), this, nullptr);
+    return m_pOverview;
+}
+
+void TabAlgoStructureTovixSpeechEnhPasPartPage::finishOverview()
+{
+    m_pOverview->updateConnectorJunctions();
+    m_pOverview->updateConnectorGeometry();
+    m_pTabs->insertTab(0, m_pOverview, tr("Main"));
+    m_pTabs->setCurrentWidget(m_pOverview);
+}
+
+void TabAlgoStructureTovixSpeechEnhPasPartPage::handleUpdateRequest(QString)
+{
+    // No page below this one refreshes on request.
+}
+
 // ------------------------------------------------------- pre-processing
 
 TabAlgoStructureTovixSpeechEnhPasPreProAnaFb::TabAlgoStructureTovixSpeechEnhPasPreProAnaFb(
     tTovixAlgCoreSpeechenhPasPreproc* psPreproc, TovixWidget* pParentTovixWidget, QWidget* pParent)
-    : TovixWidget(pParent, pParentTovixWidget, QString()), m_ps(psPreproc)
+    : TabAlgoStructureTovixSpeechEnhPasPartPage(pParentTovixWidget, pParent, QString()), m_ps(psPreproc)
 {
     tTovixAlgCoreSpeechenhPasPreproc* ps = psPreproc;
-    m_pTabs = new TovixTabWidget(this);
     if (ps->psHighpassMic != nullptr)
     {
         m_pHighpass = new TabAlgoStructureTovixCommonBiquadPlot(
@@ -264,8 +291,7 @@ TabAlgoStructureTovixSpeechEnhPasPreProAnaFb::TabAlgoStructureTovixSpeechEnhPasP
         m_pAnaFb = new TabAlgoStructureTovixCommonFilterbank(ps->psAnaFBMic, ps->fSampleRate, this, nullptr);
         m_pTabs->addTab(m_pAnaFb, tr("Analysis filterbank (mic.)"));
     }
-    TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(4, 1, m_pTabs, QString(), this, nullptr);
-    m_pOverview = o;
+    TabAlgoStructureCommonOverviewGui* o = makeOverview(4, 1);
     addBlock(o, tr("Highpass\nfilter"), tr("High-\npass"), m_pHighpass, ps->bEnabledHighpassMic,
              ps->psHighpassMic ? &ps->psHighpassMic->bActive : nullptr, 0, 0, 1, 1, 1, 0);
     addBlock(o, tr("Analysis\nfilterbank"), tr("Ana.\nfilterb."), m_pAnaFb, ps->bEnabledAnaFBMic,
@@ -275,25 +301,16 @@ TabAlgoStructureTovixSpeechEnhPasPreProAnaFb::TabAlgoStructureTovixSpeechEnhPasP
     o->addLabel(tr("Microphone"), tr("Mic."), Qt::AlignTop | Qt::AlignHCenter, 3.5, 0.5, 0, 0);
     o->addLabel(tr("spectra"), tr("spec."), Qt::AlignBottom | Qt::AlignHCenter, 3.5, 0.5, 0, 0);
     addConnectors(o, {-1, 1, 3}, {0, 2, 4}, 0.5);
-    o->updateConnectorJunctions();
-    o->updateConnectorGeometry();
-    m_pTabs->insertTab(0, m_pOverview, tr("Main"));
-    m_pTabs->setCurrentWidget(m_pOverview);
-}
-
-void TabAlgoStructureTovixSpeechEnhPasPreProAnaFb::handleUpdateRequest(QString)
-{
-    // No page below this one refreshes on request.
+    finishOverview();
 }
 
 // --------------------------------------------------- signal enhancement
 
 TabAlgoStructureTovixSpeechEnhPasSigenh::TabAlgoStructureTovixSpeechEnhPasSigenh(
     tTovixAlgCoreSpeechenhPasSigenh* psSigenh, TovixWidget* pParentTovixWidget, QWidget* pParent)
-    : TovixWidget(pParent, pParentTovixWidget, QString()), m_ps(psSigenh)
+    : TabAlgoStructureTovixSpeechEnhPasPartPage(pParentTovixWidget, pParent, QString()), m_ps(psSigenh)
 {
     tTovixAlgCoreSpeechenhPasSigenh* ps = psSigenh;
-    m_pTabs = new TovixTabWidget(this);
     if (ps->psNoiseest != nullptr)
     {
         m_pNoiseest = new TabAlgoStructureTovixCommonNoiseest(ps->psNoiseest, this, nullptr);
@@ -310,8 +327,7 @@ TabAlgoStructureTovixSpeechEnhPasSigenh::TabAlgoStructureTovixSpeechEnhPasSigenh
         m_pTabs->addTab(m_pVad, tr("VAD"));
     }
     // As many block columns as the blocks take (see the main diagram).
-    TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(4, 6, m_pTabs, QString(), this, nullptr);
-    m_pOverview = o;
+    TabAlgoStructureCommonOverviewGui* o = makeOverview(4, 6);
     T_BOOL* pbNoiseRed = ps->psNoiseRed ? &ps->psNoiseRed->bActive : nullptr;
     addBlock(o, tr("Noise\nEstimination"), tr("Noise\nEst."), m_pNoiseest, ps->bEnabledSigenhNoiseest,
              ps->psNoiseest ? &ps->psNoiseest->bActive : nullptr, 0, 2, 1, 1, 1, 2);
@@ -326,15 +342,7 @@ TabAlgoStructureTovixSpeechEnhPasSigenh::TabAlgoStructureTovixSpeechEnhPasSigenh
     o->addLabel(tr("Enhanced"), tr("Enh."), Qt::AlignTop | Qt::AlignHCenter, 7.5, 2.5, 0, 0);
     o->addLabel(tr("spectra"), tr("spec."), Qt::AlignBottom | Qt::AlignHCenter, 7.5, 2.5, 0, 0);
     addConnectors(o, {-1, 3, 7}, {2, 6, 8}, 0.5);
-    o->updateConnectorJunctions();
-    o->updateConnectorGeometry();
-    m_pTabs->insertTab(0, m_pOverview, tr("Main"));
-    m_pTabs->setCurrentWidget(m_pOverview);
-}
-
-void TabAlgoStructureTovixSpeechEnhPasSigenh::handleUpdateRequest(QString)
-{
-    // No page below this one refreshes on request.
+    finishOverview();
 }
 
 // --------------------------------------------------------- room effects
@@ -357,11 +365,11 @@ TabAlgoStructureTovixSpeechenhPasRoomEffects::TabAlgoStructureTovixSpeechenhPasR
 
 TabAlgoStructureTovixSpeechEnhPasSynFbPostPro::TabAlgoStructureTovixSpeechEnhPasSynFbPostPro(
     tTovixAlgCoreSpeechenhPasPostproc* psPostproc, TovixWidget* pParentTovixWidget, QWidget* pParent)
-    : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_pas_overview.html")),
+    : TabAlgoStructureTovixSpeechEnhPasPartPage(pParentTovixWidget, pParent,
+                                                QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_pas_overview.html")),
       m_ps(psPostproc)
 {
     tTovixAlgCoreSpeechenhPasPostproc* ps = psPostproc;
-    m_pTabs = new TovixTabWidget(this);
     if (ps->psFreqEq != nullptr)
     {
         m_pFreqEq = new TabAlgoStructureTovixCommonFdEqualizer(this, ps->psFreqEq, nullptr);
@@ -384,8 +392,7 @@ TabAlgoStructureTovixSpeechEnhPasSynFbPostPro::TabAlgoStructureTovixSpeechEnhPas
     }
     // As many block columns as the blocks and the output lines take (see the
     // main diagram).
-    TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(6, 7, m_pTabs, QString(), this, nullptr);
-    m_pOverview = o;
+    TabAlgoStructureCommonOverviewGui* o = makeOverview(6, 7);
     addBlock(o, tr("Freq.-domain\nequalizer"), tr("FD\nequal."), m_pFreqEq, ps->bEnabledFreqEq,
              ps->psFreqEq ? &ps->psFreqEq->bActive : nullptr, 0, 0, 1, 1, 1, 0);
     addBlock(o, tr("Synthesis\nfilterbank"), tr("Syn.\nfilterb."), m_pSynFb, ps->bEnabledSynFBLspOut,
@@ -401,15 +408,7 @@ TabAlgoStructureTovixSpeechEnhPasSynFbPostPro::TabAlgoStructureTovixSpeechEnhPas
     addConnectors(o, {-1, 1, 3, 5, 7, 9}, {0, 2, 4, 6, 8, 12}, 0.5);
     o->addConnector(1, 6, 9.5, 0.5, 0, 0, 9.5, 6.5, 0, 0, true);
     o->addConnector(0, 6, 9.5, 6.5, 0, 0, 10, 6.5, 0, 0, true);
-    o->updateConnectorJunctions();
-    o->updateConnectorGeometry();
-    m_pTabs->insertTab(0, m_pOverview, tr("Main"));
-    m_pTabs->setCurrentWidget(m_pOverview);
-}
-
-void TabAlgoStructureTovixSpeechEnhPasSynFbPostPro::handleUpdateRequest(QString)
-{
-    // No page below this one refreshes on request.
+    finishOverview();
 }
 
 // ------------------------------------------------------------- PAS page

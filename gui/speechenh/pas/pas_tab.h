@@ -19,13 +19,9 @@
 #include <QString>
 
 #include "app/widgets/tovix_widget.h"
+#include "core/speechenh/pas/pas.h"
 
 struct tTovixAlgCoreSpeechenh;
-struct tTovixAlgCoreSpeechenhPas;
-struct tTovixAlgCoreSpeechenhPasPreproc;
-struct tTovixAlgCoreSpeechenhPasSigenh;
-struct tTovixAlgCoreSpeechenhPasPostproc;
-struct tTovixAlgCoreSpeechenhPasRoomEffects;
 class QCheckBox;
 class QDoubleSpinBox;
 class TabAlgoStructureCommonOverviewGui;
@@ -89,44 +85,55 @@ private:
     QDoubleSpinBox* m_pThreshold = nullptr;
 };
 
-class TabAlgoStructureTovixSpeechEnhPasPreProAnaFb : public TovixWidget
+// The frame of a part page: the tabs of the part's filters and pages, and
+// the part's block diagram, which the derived page builds on makeOverview()
+// and hands to finishOverview() as the first tab "Main".
+class TabAlgoStructureTovixSpeechEnhPasPartPage : public TovixWidget
+{
+    Q_OBJECT
+public:
+    TovixTabWidget* tabs() const { return m_pTabs; }
+    TabAlgoStructureCommonOverviewGui* overview() const { return m_pOverview; }
+
+public slots:
+    void handleUpdateRequest(QString qModulePath);
+
+protected:
+    TabAlgoStructureTovixSpeechEnhPasPartPage(TovixWidget* pParentTovixWidget, QWidget* pParent,
+                                              const QString& qHelpUrl);
+    // The diagram (iColumns x iRows blocks) that opens the pages of m_pTabs.
+    TabAlgoStructureCommonOverviewGui* makeOverview(int iColumns, int iRows);
+    // Connector junctions and geometry, then the diagram as the first tab, shown.
+    void finishOverview();
+
+    TovixTabWidget* m_pTabs = nullptr;
+    TabAlgoStructureCommonOverviewGui* m_pOverview = nullptr;
+};
+
+class TabAlgoStructureTovixSpeechEnhPasPreProAnaFb : public TabAlgoStructureTovixSpeechEnhPasPartPage
 {
     Q_OBJECT
 public:
     TabAlgoStructureTovixSpeechEnhPasPreProAnaFb(tTovixAlgCoreSpeechenhPasPreproc* psPreproc,
                                                  TovixWidget* pParentTovixWidget, QWidget* pParent);
-    TovixTabWidget* tabs() const { return m_pTabs; }
-    TabAlgoStructureCommonOverviewGui* overview() const { return m_pOverview; }
-
-public slots:
-    void handleUpdateRequest(QString qModulePath);
 
 private:
     tTovixAlgCoreSpeechenhPasPreproc* m_ps;  // not owned
-    TovixTabWidget* m_pTabs = nullptr;
-    TabAlgoStructureCommonOverviewGui* m_pOverview = nullptr;
     QWidget* m_pHighpass = nullptr;
     QWidget* m_pAnaFb = nullptr;
 };
 
-class TabAlgoStructureTovixSpeechEnhPasSigenh : public TovixWidget
+class TabAlgoStructureTovixSpeechEnhPasSigenh : public TabAlgoStructureTovixSpeechEnhPasPartPage
 {
     Q_OBJECT
 public:
     TabAlgoStructureTovixSpeechEnhPasSigenh(tTovixAlgCoreSpeechenhPasSigenh* psSigenh,
                                             TovixWidget* pParentTovixWidget, QWidget* pParent);
-    TovixTabWidget* tabs() const { return m_pTabs; }
-    TabAlgoStructureCommonOverviewGui* overview() const { return m_pOverview; }
     TabAlgoStructureTovixSpeechEnhPasSigEnhNoisered* noiseReductionPage() const { return m_pNoiseRed; }
     TabAlgoStructureTovixSpeechEnhPasSigEnhVAD* vadPage() const { return m_pVad; }
 
-public slots:
-    void handleUpdateRequest(QString qModulePath);
-
 private:
     tTovixAlgCoreSpeechenhPasSigenh* m_ps;  // not owned
-    TovixTabWidget* m_pTabs = nullptr;
-    TabAlgoStructureCommonOverviewGui* m_pOverview = nullptr;
     QWidget* m_pNoiseest = nullptr;
     TabAlgoStructureTovixSpeechEnhPasSigEnhNoisered* m_pNoiseRed = nullptr;
     TabAlgoStructureTovixSpeechEnhPasSigEnhVAD* m_pVad = nullptr;
@@ -143,22 +150,15 @@ private:
     tTovixAlgCoreSpeechenhPasRoomEffects* m_ps;  // not owned
 };
 
-class TabAlgoStructureTovixSpeechEnhPasSynFbPostPro : public TovixWidget
+class TabAlgoStructureTovixSpeechEnhPasSynFbPostPro : public TabAlgoStructureTovixSpeechEnhPasPartPage
 {
     Q_OBJECT
 public:
     TabAlgoStructureTovixSpeechEnhPasSynFbPostPro(tTovixAlgCoreSpeechenhPasPostproc* psPostproc,
                                                   TovixWidget* pParentTovixWidget, QWidget* pParent);
-    TovixTabWidget* tabs() const { return m_pTabs; }
-    TabAlgoStructureCommonOverviewGui* overview() const { return m_pOverview; }
-
-public slots:
-    void handleUpdateRequest(QString qModulePath);
 
 private:
     tTovixAlgCoreSpeechenhPasPostproc* m_ps;  // not owned
-    TovixTabWidget* m_pTabs = nullptr;
-    TabAlgoStructureCommonOverviewGui* m_pOverview = nullptr;
     QWidget* m_pFreqEq = nullptr;
     QWidget* m_pSynFb = nullptr;
     QWidget* m_pEqualizer = nullptr;

@@ -5,23 +5,19 @@
 #include "core/runtime/sal.h"
 #include "core/speechenh/icc/sigenh/combpf.h"
 #include "core/speechenh/icc/sigenh/instatdet.h"
+#include "gui/common/sal_signal_row.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
 
 namespace
 {
-struct tRegistration
+// pcName: a format of the row and position; bSeatContext: a buffer of the
+// seat's context (else of the detector's).
+struct tRegistration : tTovixSalSignalRow
 {
-    void* pvData;
-    const char* pcName;
-    const char* pcDescription;
     bool bSeatContext;
-    TovixAlgCoreSalKind eKind;
-    TovixAlgCoreSalDataType eType;
     TovixAlgCoreSalScale eScale;
     TovixAlgCoreSalDomain eDomain;
-    int iNumDims;
-    tTovixAlgCoreSalDim dims[2];
     bool bPerMicrophone;
 };
 
@@ -48,29 +44,41 @@ tInstatdetPlotObject* registerInstatdetPlotSignals(tInstatdetPlotObject* pObject
     const TovixAlgCoreSalDomain FREQ = TOVIX_SAL_DOMAIN_FREQUENCY, TIME = TOVIX_SAL_DOMAIN_TIME;
     const TovixAlgCoreSalDataType FLT = TOVIX_SAL_TYPE_FLOAT, BOOL = TOVIX_SAL_TYPE_BOOL;
     const TovixAlgCoreSalAxis MIC = TOVIX_SAL_AXIS_MICROPHONE, SBB = TOVIX_SAL_AXIS_SUBBAND;
+    // The one-axis rows take the first axis of a pair, or its second.
+    const tTovixAlgCoreSalDim asMicBands[2] = {{MIC, M}, {SBB, B}};
+    const tTovixAlgCoreSalDim asSeatMicBins[2] = {{MIC, MS}, {SBB, K}};
+    const tTovixAlgCoreSalDim asNone[1] = {{TOVIX_SAL_AXIS_NONE, 1}};
     const tRegistration regs[] = {
-        {I->pfMicInMelMagSmoothed, "ppfMicMelMagSmoothed_row%d_pos%d",
-         "Smoothed microphone mel magnitude (linear scale)", false, S, FLT, LIN, FREQ, 2, {{MIC, M}, {SBB, B}}, true},
-        {I->pfMicInMelMag, "ppfMicMelMag_row%d_pos%d", "Smoothed microphone mel magnitude (dB)", false, S, FLT, DB,
-         FREQ, 2, {{MIC, M}, {SBB, B}}, true},
-        {I->pfReferenceMelMag, "pfReferenceMelMag_row%d_pos%d", "Reference mel magnitude", false, S, FLT, DB, FREQ,
-         1, {{SBB, B}}, false},
-        {I->pbVADperMic, "pbVADperMic_row%d_pos%d", "Offset correction VAD", false, P, BOOL, LIN, TIME, 1, {{MIC, M}},
-         true},
-        {I->ppfOffsetCorr, "ppfOffsetCorr_row%d_pos%d", "Offset correction factor", false, P, FLT, DB, FREQ,
-         2, {{MIC, M}, {SBB, B}}, true},
-        {&I->fScoreThreshold, "fScoreThreshold_row%d_pos%d", "Instationary detection score threshold", false, P, FLT,
-         LIN, TIME, 1, {{TOVIX_SAL_AXIS_NONE, 1}}, false},
-        {I->pfScore, "pfScore_row%d_pos%d", "Instationary detection score", false, P, FLT, LIN, TIME, 1, {{MIC, M}},
-         true},
-        {psSeat->ppfInstatNoiseSpec, "ppfInstatDetSpec_row%d_pos%d", "Instationary noise estimate", true, S, FLT, LIN,
-         FREQ, 2, {{MIC, MS}, {SBB, K}}, true},
-        {psSeat->pbInstatNoiseLongTerm, "pbInstatNoiseLongTerm_row%d_pos%d",
-         "Instationary noise detection (long-term)", true, S, BOOL, LIN, TIME, 1, {{MIC, MS}}, true},
-        {psSeat->ppbInstatNoiseShortTerm, "ppbInstatNoiseShortTerm_row%d_pos%d",
-         "Instationary noise detection (short-term)", true, S, BOOL, LIN, FREQ, 2, {{MIC, MS}, {SBB, K}}, true},
-        {&I->bActiveWindNoiseEst, "bActiveWindNoiseEst_row%d_pos%d", "Active flag for wind-noise detection", true, P,
-         BOOL, LIN, TIME, 0, {}, false},
+        {{I->pfMicInMelMagSmoothed, "ppfMicMelMagSmoothed_row%d_pos%d",
+          "Smoothed microphone mel magnitude (linear scale)", S, FLT, 2, asMicBands},
+         false, LIN, FREQ, true},
+        {{I->pfMicInMelMag, "ppfMicMelMag_row%d_pos%d", "Smoothed microphone mel magnitude (dB)", S, FLT, 2,
+          asMicBands},
+         false, DB, FREQ, true},
+        {{I->pfReferenceMelMag, "pfReferenceMelMag_row%d_pos%d", "Reference mel magnitude", S, FLT, 1,
+          asMicBands + 1},
+         false, DB, FREQ, false},
+        {{I->pbVADperMic, "pbVADperMic_row%d_pos%d", "Offset correction VAD", P, BOOL, 1, asMicBands},
+         false, LIN, TIME, true},
+        {{I->ppfOffsetCorr, "ppfOffsetCorr_row%d_pos%d", "Offset correction factor", P, FLT, 2, asMicBands},
+         false, DB, FREQ, true},
+        {{&I->fScoreThreshold, "fScoreThreshold_row%d_pos%d", "Instationary detection score threshold", P, FLT, 1,
+          asNone},
+         false, LIN, TIME, false},
+        {{I->pfScore, "pfScore_row%d_pos%d", "Instationary detection score", P, FLT, 1, asMicBands},
+         false, LIN, TIME, true},
+        {{psSeat->ppfInstatNoiseSpec, "ppfInstatDetSpec_row%d_pos%d", "Instationary noise estimate", S, FLT, 2,
+          asSeatMicBins},
+         true, LIN, FREQ, true},
+        {{psSeat->pbInstatNoiseLongTerm, "pbInstatNoiseLongTerm_row%d_pos%d",
+          "Instationary noise detection (long-term)", S, BOOL, 1, asSeatMicBins},
+         true, LIN, TIME, true},
+        {{psSeat->ppbInstatNoiseShortTerm, "ppbInstatNoiseShortTerm_row%d_pos%d",
+          "Instationary noise detection (short-term)", S, BOOL, 2, asSeatMicBins},
+         true, LIN, FREQ, true},
+        {{&I->bActiveWindNoiseEst, "bActiveWindNoiseEst_row%d_pos%d", "Active flag for wind-noise detection", P,
+          BOOL, 0, nullptr},
+         true, LIN, TIME, false},
     };
     for (const tRegistration& g : regs)
     {
@@ -82,7 +90,7 @@ tInstatdetPlotObject* registerInstatdetPlotSignals(tInstatdetPlotObject* pObject
         const T_FLOAT fs = g.bSeatContext ? psSeat->fSampleRate : I->fSampleRate;
         const int R = g.bSeatContext ? psSeat->iFrameshift : I->iFrameshift;
         if (TovixAlgCoreSalAddSignal(g.pvData, psMem, name.constData(), g.pcDescription, fs, R, g.eKind, g.eType,
-                                     g.eScale, g.eDomain, g.iNumDims, g.dims) != 0)
+                                     g.eScale, g.eDomain, g.iNumDims, g.psDims) != 0)
             return pObject;
     }
 
