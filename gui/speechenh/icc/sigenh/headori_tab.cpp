@@ -114,19 +114,14 @@ TabAlgoStructureTovixSpeechenhIccSigenhCombpfHeadorientationest::
     TabAlgoStructureTovixSpeechenhIccSigenhCombpfHeadorientationest(tTovixAlgCoreSpeechenhIccSigenh* psSigenh,
                                                                     TovixWidget* pParentTovixWidget,
                                                                     QWidget* pParent)
-    : TovixWidget(pParent, pParentTovixWidget,
-                  QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_sigenh_combpf_headorientationest.html")),
-      m_psSigenh(psSigenh), m_iRow(psSigenh->iRowSelected), m_iPos(psSigenh->iPosSelected),
-      m_psSeat(psSigenh->pppsCombpf[m_iRow][m_iPos]), m_psHead(m_psSeat->psHeadOriEst)
+    : TovixSigenhSeatPage(psSigenh, pParentTovixWidget, pParent,
+                          QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_sigenh_combpf_headorientationest.html")),
+      m_psHead(m_psSeat->psHeadOriEst)
 {
-    QHBoxLayout* pLayout = new QHBoxLayout(this);
-    m_pTabWidget = new TovixTabWidget(this);
-    pLayout->addWidget(m_pTabWidget);
     m_pNoisered = new TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfHeadorientationestNoisered(m_psSeat, this, this);
     m_pTabWidget->addTab(m_pNoisered, tr("Noise reduction"));
     createOverviewPage();
-    m_pTabWidget->insertTab(0, m_pOverviewPage, tr("Main"));
-    m_pTabWidget->setCurrentWidget(m_pOverviewPage);
+    showOverviewPage();
 }
 
 void TabAlgoStructureTovixSpeechenhIccSigenhCombpfHeadorientationest::createOverviewPage()

@@ -193,21 +193,16 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readCheckBoxComf
 
 TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPost::TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPost(
     tTovixAlgCoreSpeechenhIccSigenh* psSigenh, TovixWidget* pParentTovixWidget, QWidget* pParent)
-    : TovixWidget(pParent, pParentTovixWidget,
-                  QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_sigenh_combpf_post.html")),
-      m_psSigenh(psSigenh), m_iRow(psSigenh->iRowSelected), m_iPos(psSigenh->iPosSelected),
-      m_psSeat(psSigenh->pppsCombpf[m_iRow][m_iPos]), m_psPost(m_psSeat->psPost)
+    : TovixSigenhSeatPage(psSigenh, pParentTovixWidget, pParent,
+                          QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_sigenh_combpf_post.html")),
+      m_psPost(m_psSeat->psPost)
 {
-    QHBoxLayout* pLayout = new QHBoxLayout(this);
-    m_pTabWidget = new TovixTabWidget(this);
-    pLayout->addWidget(m_pTabWidget);
     m_pNoiseest = new TabAlgoStructureTovixCommonNoiseest(m_psPost->psNoiseest, this, this);
     m_pTabWidget->addTab(m_pNoiseest, tr("Noise estimation"));
     m_pNoisered = new TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered(m_psSeat, this, this);
     m_pTabWidget->addTab(m_pNoisered, tr("Noise && disturbance reduction"));
     createOverviewPage();
-    m_pTabWidget->insertTab(0, m_pOverviewPage, tr("Main"));
-    m_pTabWidget->setCurrentWidget(m_pOverviewPage);
+    showOverviewPage();
 }
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPost::createOverviewPage()
