@@ -126,9 +126,7 @@ TabAlgoStructureTovixSpeechenhIccSigenhCombpfHeadorientationest::
 
 void TabAlgoStructureTovixSpeechenhIccSigenhCombpfHeadorientationest::createOverviewPage()
 {
-    TabAlgoStructureCommonOverviewGui* o =
-        new TabAlgoStructureCommonOverviewGui(5, 4, m_pTabWidget, QString(), this, this);
-    m_pOverviewPage = o;
+    TabAlgoStructureCommonOverviewGui* o = makeOverviewPage(5, 4);
     const bool bOn = m_psSeat->bEnabledHeadOriEst != 0;
     T_BOOL* pbMel = bOn && m_psHead->psMelfb != nullptr ? &m_psHead->psMelfb->bActive : nullptr;
     // Blocks without a page of their own select none.

@@ -207,9 +207,7 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPost::TabAlgoStructureTovixSpeechEn
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPost::createOverviewPage()
 {
-    TabAlgoStructureCommonOverviewGui* o =
-        new TabAlgoStructureCommonOverviewGui(3, 4, m_pTabWidget, QString(), this, this);
-    m_pOverviewPage = o;
+    TabAlgoStructureCommonOverviewGui* o = makeOverviewPage(3, 4);
     const bool bOn = m_psSeat->bEnabledPost != 0;
     m_apBlocks[0] = o->addPushButton(o, tr("Noise\nestimation"), tr("Noise\nestimation"), bOn,
                                      bOn ? m_pNoiseest : nullptr, 2, 2, 0, 0, 1, 1);

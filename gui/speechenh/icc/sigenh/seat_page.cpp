@@ -16,6 +16,12 @@ TovixSigenhSeatPage::TovixSigenhSeatPage(tTovixAlgCoreSpeechenhIccSigenh* psSige
     pLayout->addWidget(m_pTabWidget);
 }
 
+TabAlgoStructureCommonOverviewGui* TovixSigenhSeatPage::makeOverviewPage(int iColumns, int iRows)
+{
+    m_pOverviewPage = new TabAlgoStructureCommonOverviewGui(iColumns, iRows, m_pTabWidget, QString(), this, this);
+    return m_pOverviewPage;
+}
+
 void TovixSigenhSeatPage::showOverviewPage()
 {
     m_pTabWidget->insertTab(0, m_pOverviewPage, tr("Main"));

@@ -24,6 +24,9 @@ public:
     TabAlgoStructureCommonOverviewGui* overviewPage() const { return m_pOverviewPage; }
 
 protected:
+    // The block diagram of columns x rows that switches the tab widget (its
+    // blocks added by the page), kept as m_pOverviewPage.
+    TabAlgoStructureCommonOverviewGui* makeOverviewPage(int iColumns, int iRows);
     // Puts m_pOverviewPage first in the tab widget and shows it.
     void showOverviewPage();
 
