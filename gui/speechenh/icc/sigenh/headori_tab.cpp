@@ -41,10 +41,8 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfHeadorientationestNoisered::
     const tNoiseredPageFrame sFrame = noiseredPageFrame(this);
     QWidget* pInner = sFrame.pInner;
 
-    QGroupBox* pParams = new QGroupBox(tr("Parameters"), pInner);
-    QGridLayout* g = new QGridLayout(pParams);
-    g->addWidget(new QLabel(tr("On"), pParams), 1, 2);
-    g->addWidget(new QLabel(tr("Overestimation (dB)"), pParams), 1, 3);
+    QGroupBox* pParams = sFrame.pParams;
+    QGridLayout* g = sFrame.pParamsGrid;
     g->addWidget(new QLabel(tr("Stationary noise"), pParams), 2, 0, 1, 2);
     m_pSwitch = new QCheckBox(pParams);
     m_pSwitch->setChecked(W->bActive != 0);

@@ -48,10 +48,8 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::TabAlgoStructureTovix
     const tNoiseredPageFrame sFrame = noiseredPageFrame(this);
     QWidget* pInner = sFrame.pInner;
 
-    QGroupBox* pParams = new QGroupBox(tr("Parameters"), pInner);
-    QGridLayout* g = new QGridLayout(pParams);
-    g->addWidget(new QLabel(tr("On"), pParams), 1, 2);
-    g->addWidget(new QLabel(tr("Overestimation (dB)"), pParams), 1, 3);
+    QGroupBox* pParams = sFrame.pParams;
+    QGridLayout* g = sFrame.pParamsGrid;
     for (int k = 0; k < kNumTerms; ++k)
     {
         g->addWidget(new QLabel(tr(kTermNames[k]), pParams), k + 2, 0, 1, 2);
