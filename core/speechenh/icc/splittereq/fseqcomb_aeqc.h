@@ -29,6 +29,7 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/module_head.h"
 
 // What the processing thread uses; built by Commit.
 typedef struct tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcSet
@@ -53,15 +54,9 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcSet
     T_FLOAT* pfMaWinLen;  // [K] neighbourhood lengths as floats
 } tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcSet;
 
-typedef struct tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc
+typedef struct tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftOrder;
-    T_INT iNumSubbands;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_INT iNumRows;
     const T_INT* piNumTalkersPerRow;  // the parent's table, not copied
     T_FLOAT fFramePeriod;             // s
