@@ -39,18 +39,14 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/module_head.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccEchocanc
+typedef struct tTovixAlgCoreSpeechenhIccEchocanc : tTovixAlgCoreSpeechenhIccModuleHead
 {
     // Sizes and switches.
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_INT iFftSize;
     T_INT iNumMics;      // M
     T_INT iNumRefs;      // R
-    T_INT iNumSubbands;  // K
     T_FLOAT fOperationBandwidth;  // Hz
     T_BOOL bEnabledDelayEstimation;
     T_BOOL bEnabledConvolution;
@@ -249,7 +245,6 @@ typedef struct tTovixAlgCoreSpeechenhIccEchocanc
     T_FLOAT** ppfExcitationSpan;                               // [R][K] RMS magnitude over the partitions
 
     // Children.
-    tTovixAlgCoreProfiler* psProfiler;
     tTovixAlgCoreProfiler* psProfilerConvolution;
     tTovixAlgCoreProfiler* psProfilerAdaptation;
     tTovixAlgCoreProfiler* psProfilerControl;

@@ -18,12 +18,15 @@
 #include "core/speechenh/icc/feedbackest/combcanc.h"
 #include "core/speechenh/icc/feedbackest/couplfac.h"
 #include "core/speechenh/icc/feedbackest/couplfactest.h"
+#include "core/speechenh/icc/feedbackest/echocanc.h"
 #include "core/speechenh/icc/feedbackest/feedbackest.h"
 #include "core/speechenh/icc/feedbackest/feedbcanc.h"
 #include "core/speechenh/icc/feedbackest/residual_echo.h"
 #include "core/speechenh/icc/feedbackest/residual_feedback.h"
 #include "core/speechenh/icc/icc.h"
 #include "core/speechenh/icc/module_head.h"
+#include "core/speechenh/icc/phonemixanddec.h"
+#include "core/speechenh/icc/phonemixer.h"
 #include "core/speechenh/icc/phonesigenh.h"
 #include "core/speechenh/icc/phonespatialproc.h"
 #include "core/speechenh/icc/phonestateana.h"
@@ -32,11 +35,15 @@
 #include "core/speechenh/icc/preproc.h"
 #include "core/speechenh/icc/preproc_fixedbf.h"
 #include "core/speechenh/icc/sigenh/combpf.h"
+#include "core/speechenh/icc/sigenh/headori.h"
 #include "core/speechenh/icc/sigenh/instatdet.h"
+#include "core/speechenh/icc/sigenh/loc.h"
 #include "core/speechenh/icc/sigenh/locadv.h"
 #include "core/speechenh/icc/sigenh/miccomb.h"
+#include "core/speechenh/icc/sigenh/miccomb_adaptc.h"
 #include "core/speechenh/icc/sigenh/miccomb_beam.h"
 #include "core/speechenh/icc/sigenh/miccomb_calib.h"
+#include "core/speechenh/icc/sigenh/miccomb_gsc.h"
 #include "core/speechenh/icc/sigenh/post.h"
 #include "core/speechenh/icc/sigenh/sigenh.h"
 #include "core/speechenh/icc/sigenh/snrcomb.h"
@@ -45,6 +52,10 @@
 #include "core/speechenh/icc/splittereq/decorr.h"
 #include "core/speechenh/icc/splittereq/decorr_freqshift.h"
 #include "core/speechenh/icc/splittereq/decorr_freqshiftbasic.h"
+#include "core/speechenh/icc/splittereq/decorr_mixer.h"
+#include "core/speechenh/icc/splittereq/decorr_noisegen.h"
+#include "core/speechenh/icc/splittereq/decorr_vadnoiseest.h"
+#include "core/speechenh/icc/splittereq/freqeq.h"
 #include "core/speechenh/icc/splittereq/fseqcomb.h"
 #include "core/speechenh/icc/splittereq/fseqcomb_aeqc.h"
 #include "core/speechenh/icc/splittereq/fseqcomb_eqbfs.h"
@@ -160,6 +171,19 @@ TEST(IccModuleHead, EveryModuleKeepsTheHeadWhereTheRuntimeReadsIt)
     TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSplitterEqDecorrNonlin);
     TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift);
     TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic);
+    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccEchocanc);
+    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccPhonesigenhMixanddec);
+    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccPhonesigenhMixer);
+    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest);
+    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSigenhCombpfLoc);
+    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc);
+    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest);
+    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock);
+    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc);
+    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer);
+    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegen);
+    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseest);
+    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSplitterEqFreqeq);
 #undef TOVIX_EXPECT_HEAD
 }
 
