@@ -1,10 +1,12 @@
 #ifndef TOVIX_CORE_SPEECHENH_ICC_MODULE_HEAD_H
 #define TOVIX_CORE_SPEECHENH_ICC_MODULE_HEAD_H
-// What every subband module of the ICC family is made with: the module
-// switch, its memory context and profiler record (the runtime's module head,
-// so bActive stays the first byte and the two pointers the second and third
-// fields), and the frame it processes.  A module struct derives from it and
-// keeps its other fields (its FFT order or size, its channel counts) itself:
+// What the ICC frame and its subband modules (pre- and post-processing, the
+// phone path, the additional outputs, the seats' signal enhancement) are made
+// with: the module switch, its memory context and profiler record (the
+// runtime's module head, so bActive stays the first byte and the two
+// pointers the second and third fields), and the frame it processes.  A
+// module struct derives from it and keeps its other fields (its FFT order or
+// size, its channel counts) itself:
 //
 //   typedef struct tMyModule : tTovixAlgCoreSpeechenhIccModuleHead
 //   {

@@ -31,11 +31,16 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 #include "core/speechenh/icc/feedbackest/couplfac.h"
-#include "core/speechenh/icc/module_head.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccCancCore : tTovixAlgCoreSpeechenhIccModuleHead
+typedef struct tTovixAlgCoreSpeechenhIccCancCore
 {
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftSize;      // N
+    T_INT iNumSubbands;  // K
+    T_FLOAT fSampleRate;
+    T_INT iFrameshift;  // R
     T_INT iNumMics;     // M
     T_INT iNumLsps;     // L
     T_BOOL bEnabledConvolution;

@@ -17,11 +17,16 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
-#include "core/speechenh/icc/module_head.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccCouplfac : tTovixAlgCoreSpeechenhIccModuleHead
+typedef struct tTovixAlgCoreSpeechenhIccCouplfac
 {
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftSize;
+    T_INT iNumSubbands;  // K
+    T_FLOAT fSampleRate;
+    T_INT iFrameshift;
     T_BOOL bActiveOverestFixed;
     T_BOOL bActiveOverestAdaptive;
     T_FLOAT fCfInitLspMic;                // factor of a path or subband without a file entry, linear

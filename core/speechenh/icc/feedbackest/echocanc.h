@@ -39,14 +39,18 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
-#include "core/speechenh/icc/module_head.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccEchocanc : tTovixAlgCoreSpeechenhIccModuleHead
+typedef struct tTovixAlgCoreSpeechenhIccEchocanc
 {
     // Sizes and switches.
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    T_FLOAT fSampleRate;
+    T_INT iFrameshift;
     T_INT iFftSize;
     T_INT iNumMics;      // M
     T_INT iNumRefs;      // R
+    T_INT iNumSubbands;  // K
     T_FLOAT fOperationBandwidth;  // Hz
     T_BOOL bEnabledDelayEstimation;
     T_BOOL bEnabledConvolution;
@@ -245,6 +249,7 @@ typedef struct tTovixAlgCoreSpeechenhIccEchocanc : tTovixAlgCoreSpeechenhIccModu
     T_FLOAT** ppfExcitationSpan;                               // [R][K] RMS magnitude over the partitions
 
     // Children.
+    tTovixAlgCoreProfiler* psProfiler;
     tTovixAlgCoreProfiler* psProfilerConvolution;
     tTovixAlgCoreProfiler* psProfilerAdaptation;
     tTovixAlgCoreProfiler* psProfilerControl;

@@ -34,17 +34,22 @@
 #include "core/speechenh/icc/feedbackest/feedbcanc.h"
 #include "core/speechenh/icc/feedbackest/residual_echo.h"
 #include "core/speechenh/icc/feedbackest/residual_feedback.h"
-#include "core/speechenh/icc/module_head.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccFeedbackest : tTovixAlgCoreSpeechenhIccModuleHead
+typedef struct tTovixAlgCoreSpeechenhIccFeedbackest
 {
+    T_BOOL bActive;
     T_BOOL bEnabledFeedbackEstSigSel;
     T_BOOL bEnabledEchoCancellation;
     T_BOOL bEnabledFeedbackCancellation;
     T_BOOL bEnabledCombinedCancellation;
     T_BOOL bEnabledFeedbackResidualEstimation;
     T_BOOL bEnabledEchoResidualEstimation;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftSize;
+    T_INT iNumSubbands;  // K
+    T_FLOAT fSampleRate;
+    T_INT iFrameshift;
     T_INT iNumRefs;  // R
     T_INT iNumMics;  // M
     T_INT iNumLsps;  // L

@@ -33,11 +33,16 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
-#include "core/speechenh/icc/module_head.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccResidualFeedback : tTovixAlgCoreSpeechenhIccModuleHead
+typedef struct tTovixAlgCoreSpeechenhIccResidualFeedback
 {
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftSize;
+    T_INT iNumSubbands;  // K
+    T_FLOAT fSampleRate;
+    T_INT iFrameshift;
     T_INT iNumMics;  // M
     T_INT iNumLsps;  // L
     T_INT** ppiPredelay;                    // [L][M] applied, frames

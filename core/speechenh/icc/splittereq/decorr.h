@@ -30,7 +30,6 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
-#include "core/speechenh/icc/module_head.h"
 #include "core/speechenh/icc/splittereq/decorr_freqshift.h"
 #include "core/speechenh/icc/splittereq/decorr_freqshiftbasic.h"
 #include "core/speechenh/icc/splittereq/decorr_mixer.h"
@@ -38,21 +37,33 @@
 #include "core/speechenh/icc/splittereq/decorr_vadnoiseest.h"
 
 // The nonlinear processing branch: a copy of the input spectra.
-typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrNonlin : tTovixAlgCoreSpeechenhIccModuleHead
+typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrNonlin
 {
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftOrder;
+    T_INT iNumSubbands;
+    T_FLOAT fSampleRate;
+    T_INT iFrameshift;
     T_INT iNumLoudspeakers;
 } tTovixAlgCoreSpeechenhIccSplitterEqDecorrNonlin;
 
-typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorr : tTovixAlgCoreSpeechenhIccModuleHead
+typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorr
 {
+    T_BOOL bActive;
     T_BOOL bEnabledFrequencyShift;
     T_BOOL bEnabledNoiseEstVad;
     T_BOOL bEnabledMixer;
     T_BOOL bEnabledNoiseGenerator;
     T_BOOL bEnabledNonlinearProcessing;
     T_BOOL bEnabledFrequencyShiftExtended;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftOrder;
+    T_INT iNumSubbands;
+    T_FLOAT fSampleRate;
+    T_INT iFrameshift;
     T_INT iNumLoudspeakers;
     tTovixAlgCoreComplex** ppcDecorrFreqshiftOut;  // [lsp][subbands]
     tTovixAlgCoreComplex** ppcDecorrNonlinOut;     // [lsp][subbands]

@@ -34,7 +34,6 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
-#include "core/speechenh/icc/module_head.h"
 
 enum tTovixAlgCoreSpeechenhIccSplitterEqDecorrPfcType
 {
@@ -61,9 +60,15 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftCurves
     T_INT** ppiShiftTarget;                   // [lsp][subband] where the shift moves the subband, -1 out of the row
 } tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftCurves;
 
-typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift : tTovixAlgCoreSpeechenhIccModuleHead
+typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift
 {
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftOrder;
+    T_INT iNumSubbands;
+    T_FLOAT fSampleRate;
+    T_INT iFrameshift;
     T_INT iNumLoudspeakers;
     T_FLOAT fFramePeriod;
     T_FLOAT fBinsPerHz;

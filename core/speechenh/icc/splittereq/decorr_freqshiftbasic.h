@@ -29,12 +29,17 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
-#include "core/speechenh/icc/module_head.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic : tTovixAlgCoreSpeechenhIccModuleHead
+typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic
 {
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftOrder;
+    T_INT iNumSubbands;
+    T_FLOAT fSampleRate;
     T_FLOAT fBandwidth;   // Hz, K * fs / (N + 2)
+    T_INT iFrameshift;
     T_FLOAT fBinsPerHz;   // N / fs
     T_FLOAT fFramePeriod; // R / fs
     T_INT iNumLoudspeakers;

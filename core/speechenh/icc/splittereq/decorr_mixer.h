@@ -36,7 +36,6 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
-#include "core/speechenh/icc/module_head.h"
 
 enum tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixType
 {
@@ -64,9 +63,15 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixerBands
     T_FLOAT** ppfGains;            // [lsp][3] frequency shift, nonlinear, noise
 } tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixerBands;
 
-typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer : tTovixAlgCoreSpeechenhIccModuleHead
+typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer
 {
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftOrder;
+    T_INT iNumSubbands;
+    T_INT iFrameshift;
+    T_FLOAT fSampleRate;
     T_BOOL bFreqshiftAvailable;
     T_BOOL bNonlinAvailable;
     T_BOOL bNoiseAvailable;

@@ -31,11 +31,16 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
-#include "core/speechenh/icc/module_head.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegen : tTovixAlgCoreSpeechenhIccModuleHead
+typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegen
 {
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftOrder;
+    T_INT iNumSubbands;
+    T_INT iFrameshift;
+    T_FLOAT fSampleRate;
     T_INT iNumLoudspeakers;
     T_INT eMaskingType;        // 0 fixed, 1 signal, 2 background noise, 3 perceptual entropy
     T_FLOAT fFixedNoiseLevel;  // linear

@@ -20,12 +20,17 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
-#include "core/speechenh/icc/module_head.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseest : tTovixAlgCoreSpeechenhIccModuleHead
+typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseest
 {
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
     tTovixAlgCoreCommonNoiseestBasic* psNoiseEst;
+    T_INT iNumSubbands;
+    T_INT iFrameshift;
     T_INT iNumLoudspeakers;
+    T_FLOAT fSampleRate;
     T_FLOAT fMinimumSnr;  // linear amplitude factor
 } tTovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseest;
 

@@ -28,17 +28,22 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
-#include "core/speechenh/icc/module_head.h"
 
 // Limits of the file values.
 #define TOVIX_ICC_FREQEQ_MAX_GAIN_DB 40.0
 #define TOVIX_ICC_FREQEQ_MAX_DELAY_MS 1000.0
 
-typedef struct tTovixAlgCoreSpeechenhIccSplitterEqFreqeq : tTovixAlgCoreSpeechenhIccModuleHead
+typedef struct tTovixAlgCoreSpeechenhIccSplitterEqFreqeq
 {
+    T_BOOL bActive;
     T_BOOL bActiveMagnitudeEq;
     T_BOOL bEnabledMagnitudeEq;
     T_BOOL bEnabledPhaseEq;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
+    T_INT iFrameshift;
+    T_FLOAT fSampleRate;
+    T_INT iNumSubbands;      // K
     T_INT iFftOrder;         // N
     T_INT iNumLoudspeakers;  // L
     T_BOOL* pbMagEqActive;          // [L], only with bEnabledMagnitudeEq

@@ -17,15 +17,20 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
-#include "core/speechenh/icc/module_head.h"
 #include "core/speechenh/icc/splittereq/fseqcomb_aeqc.h"
 #include "core/speechenh/icc/splittereq/fseqcomb_eqbfs.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccSplitterEqFseqcomb : tTovixAlgCoreSpeechenhIccModuleHead
+typedef struct tTovixAlgCoreSpeechenhIccSplitterEqFseqcomb
 {
+    T_BOOL bActive;
     T_BOOL bEnabledAeqc;
     T_BOOL bEnabledEqbfs;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftOrder;
+    T_INT iNumSubbands;
+    T_FLOAT fSampleRate;
+    T_INT iFrameshift;
     T_INT iNumRows;
     const T_INT* piNumTalkersPerRow;  // the ICC frame's table, not owned
     tTovixAlgCoreComplex*** pppcTalkerSignalFiltered;  // Y

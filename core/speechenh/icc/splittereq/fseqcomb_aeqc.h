@@ -29,7 +29,6 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
-#include "core/speechenh/icc/module_head.h"
 
 // What the processing thread uses; built by Commit.
 typedef struct tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcSet
@@ -54,9 +53,15 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcSet
     T_FLOAT* pfMaWinLen;  // [K] neighbourhood lengths as floats
 } tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcSet;
 
-typedef struct tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc : tTovixAlgCoreSpeechenhIccModuleHead
+typedef struct tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc
 {
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftOrder;
+    T_INT iNumSubbands;
+    T_FLOAT fSampleRate;
+    T_INT iFrameshift;
     T_INT iNumRows;
     const T_INT* piNumTalkersPerRow;  // the parent's table, not copied
     T_FLOAT fFramePeriod;             // s

@@ -17,7 +17,6 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
-#include "core/speechenh/icc/module_head.h"
 
 typedef struct tTovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsSet
 {
@@ -28,9 +27,15 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsSet
     T_BOOL bRestartPhasor;  // the shift changed: cPhasor = cPhaseStep when taken over
 } tTovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsSet;
 
-typedef struct tTovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfs : tTovixAlgCoreSpeechenhIccModuleHead
+typedef struct tTovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfs
 {
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftOrder;
+    T_INT iNumSubbands;
+    T_FLOAT fSampleRate;
+    T_INT iFrameshift;
     T_INT iNumRows;
     const T_INT* piNumTalkersPerRow;  // the parent's table
     T_FLOAT fFramePeriod;             // s

@@ -30,7 +30,6 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
-#include "core/speechenh/icc/module_head.h"
 #include "core/speechenh/icc/splittereq/seatmap.h"
 
 struct tTovixAlgCoreCommonNoiseest;
@@ -90,9 +89,15 @@ typedef struct alignas(8) tTovixAlgCoreSpeechenhIccSplitterEqNDGCCorrection
     T_FLOAT fNoise;
 } tTovixAlgCoreSpeechenhIccSplitterEqNDGCCorrection;
 
-typedef struct tTovixAlgCoreSpeechenhIccSplitterEqNDGC : tTovixAlgCoreSpeechenhIccModuleHead
+typedef struct tTovixAlgCoreSpeechenhIccSplitterEqNDGC
 {
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftOrder;
+    T_INT iNumSubbands;
+    T_FLOAT fSampleRate;
+    T_INT iFrameshift;
     T_INT iNumMicInternal;
     T_INT iNumRows;
     const T_INT* piNumListenersPerRow;  // the ICC frame's table, not owned

@@ -20,17 +20,22 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
-#include "core/speechenh/icc/module_head.h"
 #include "core/speechenh/icc/splittereq/losscontrol.h"
 #include "core/speechenh/icc/splittereq/seatmap.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccSplitterEqSplitter : tTovixAlgCoreSpeechenhIccModuleHead
+typedef struct tTovixAlgCoreSpeechenhIccSplitterEqSplitter
 {
+    T_BOOL bActive;
     T_BOOL bEnabledLossControl;
     T_BOOL bEnabledMapTalkerToListener;
     T_BOOL bEnabledMapListenerSpeaker;
     T_BOOL bActiveMapTalkerToListener;
     T_BOOL bActiveMapListenerSpeaker;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
+    T_INT iNumSubbands;
+    T_FLOAT fSampleRate;
+    T_INT iFrameshift;
     T_INT iNumLspOut;
     T_INT iNumRows;
     const T_INT* piNumTalkersPerRow;    // not owned

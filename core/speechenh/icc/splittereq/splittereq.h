@@ -37,7 +37,6 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
-#include "core/speechenh/icc/module_head.h"
 #include "core/speechenh/icc/splittereq/decorr.h"
 #include "core/speechenh/icc/splittereq/fseqcomb.h"
 #include "core/speechenh/icc/splittereq/freqeq.h"
@@ -56,15 +55,21 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEqSeatView
     T_INT iNumListeners;
 } tTovixAlgCoreSpeechenhIccSplitterEqSeatView;
 
-typedef struct tTovixAlgCoreSpeechenhIccSplitterEq : tTovixAlgCoreSpeechenhIccModuleHead
+typedef struct tTovixAlgCoreSpeechenhIccSplitterEq
 {
+    T_BOOL bActive;
     T_BOOL bEnabledFreqshiftEqComb;
     T_BOOL bEnabledNoiseDepGainControl;
     T_BOOL bEnabledSplitter;
     T_BOOL bEnabledFreqEqualizer;
     T_BOOL bEnabledDecorrelation;
     T_BOOL bEnabledDeEsserFd;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftOrder;
+    T_INT iNumSubbands;
+    T_FLOAT fSampleRate;
+    T_INT iFrameshift;
     T_INT iNumMicInternal;
     T_INT iNumRefMusic;
     T_INT iNumLspOut;

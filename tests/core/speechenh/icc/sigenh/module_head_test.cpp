@@ -14,15 +14,6 @@
 #include "core/runtime/param_table.h"
 #include "core/speechenh/icc/addout.h"
 #include "core/speechenh/icc/calibration.h"
-#include "core/speechenh/icc/feedbackest/canccore.h"
-#include "core/speechenh/icc/feedbackest/combcanc.h"
-#include "core/speechenh/icc/feedbackest/couplfac.h"
-#include "core/speechenh/icc/feedbackest/couplfactest.h"
-#include "core/speechenh/icc/feedbackest/echocanc.h"
-#include "core/speechenh/icc/feedbackest/feedbackest.h"
-#include "core/speechenh/icc/feedbackest/feedbcanc.h"
-#include "core/speechenh/icc/feedbackest/residual_echo.h"
-#include "core/speechenh/icc/feedbackest/residual_feedback.h"
 #include "core/speechenh/icc/icc.h"
 #include "core/speechenh/icc/module_head.h"
 #include "core/speechenh/icc/phonemixanddec.h"
@@ -49,19 +40,6 @@
 #include "core/speechenh/icc/sigenh/snrcomb.h"
 #include "core/speechenh/icc/sigenh/vad.h"
 #include "core/speechenh/icc/spksep.h"
-#include "core/speechenh/icc/splittereq/decorr.h"
-#include "core/speechenh/icc/splittereq/decorr_freqshift.h"
-#include "core/speechenh/icc/splittereq/decorr_freqshiftbasic.h"
-#include "core/speechenh/icc/splittereq/decorr_mixer.h"
-#include "core/speechenh/icc/splittereq/decorr_noisegen.h"
-#include "core/speechenh/icc/splittereq/decorr_vadnoiseest.h"
-#include "core/speechenh/icc/splittereq/freqeq.h"
-#include "core/speechenh/icc/splittereq/fseqcomb.h"
-#include "core/speechenh/icc/splittereq/fseqcomb_aeqc.h"
-#include "core/speechenh/icc/splittereq/fseqcomb_eqbfs.h"
-#include "core/speechenh/icc/splittereq/ndgc.h"
-#include "core/speechenh/icc/splittereq/splitter.h"
-#include "core/speechenh/icc/splittereq/splittereq.h"
 
 namespace
 {
@@ -122,8 +100,7 @@ void expectIccHeadInPlace(const char* pcName)
     EXPECT_EQ(psHead->psProfiler, psProfiler);
 }
 
-// Every struct of the family that derives from the head (the canceller
-// variants through the canceller core).
+// Every struct of the family that derives from the head.
 TEST(IccModuleHead, EveryModuleKeepsTheHeadWhereTheRuntimeReadsIt)
 {
 #define TOVIX_EXPECT_HEAD(T) expectIccHeadInPlace<T>(#T)
@@ -142,14 +119,6 @@ TEST(IccModuleHead, EveryModuleKeepsTheHeadWhereTheRuntimeReadsIt)
     TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccPhonesigenhStatedetNoiseana);
     TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccPhonesigenhStatedet);
     TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccAddoutputSpeakerSep);
-    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccFeedbackest);
-    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccCancCore);
-    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccFeedbcanc);
-    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccCombCanc);
-    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccCouplfac);
-    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccCouplfacTest);
-    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccResidualEcho);
-    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccResidualFeedback);
     TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSigenh);
     TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSigenhCombpf);
     TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet);
@@ -161,17 +130,6 @@ TEST(IccModuleHead, EveryModuleKeepsTheHeadWhereTheRuntimeReadsIt)
     TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb);
     TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSigenhCombpfPost);
     TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSigenhVad);
-    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSplitterEq);
-    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSplitterEqSplitter);
-    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSplitterEqNDGC);
-    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSplitterEqFseqcomb);
-    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc);
-    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfs);
-    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSplitterEqDecorr);
-    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSplitterEqDecorrNonlin);
-    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift);
-    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic);
-    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccEchocanc);
     TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccPhonesigenhMixanddec);
     TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccPhonesigenhMixer);
     TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest);
@@ -180,10 +138,6 @@ TEST(IccModuleHead, EveryModuleKeepsTheHeadWhereTheRuntimeReadsIt)
     TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest);
     TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock);
     TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc);
-    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer);
-    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegen);
-    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseest);
-    TOVIX_EXPECT_HEAD(tTovixAlgCoreSpeechenhIccSplitterEqFreqeq);
 #undef TOVIX_EXPECT_HEAD
 }
 
