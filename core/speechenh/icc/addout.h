@@ -28,6 +28,7 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/module_head.h"
 
 struct tTovixAlgCoreSpeechenhIccAddoutputSpeakerSep;
 
@@ -55,9 +56,11 @@ enum
     TOVIX_ADDOUT_SWITCH_SYNFB_RECOGNIZER = 2
 };
 
-typedef struct tTovixAlgCoreSpeechenhIccAddoutput
+// bActive (of the head): "ActiveAdditionalOutputs" (the ICC frame's switch of
+// this part, read at the end of init); iNumSubbands: the processed subbands
+// (columns of the ICC spectra).
+typedef struct tTovixAlgCoreSpeechenhIccAddoutput : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;  // "ActiveAdditionalOutputs" (the ICC frame's switch of this part, read at the end of init)
     T_BOOL bEnabledAddOutMixer;
     T_BOOL bEnabledAddOutSpeakerSep;
     T_BOOL bEnabledLimiterPhone;
@@ -65,13 +68,8 @@ typedef struct tTovixAlgCoreSpeechenhIccAddoutput
     T_BOOL bEnabledSynFbPhoneOut;
     T_BOOL bEnabledSynFbRecognizerOut;
     T_BOOL bActiveAddOutMixer;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftSize;
     T_INT iNumBins;      // iFftSize / 2 + 1
-    T_INT iNumSubbands;  // processed subbands (columns of the ICC spectra)
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_INT iNumMicInternal;
     T_INT iNumRows;
     const T_INT* piNumTalkersPerRow;  // the ICC top's table

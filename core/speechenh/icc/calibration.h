@@ -18,18 +18,13 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/module_head.h"
 #include "core/speechenh/icc/sigana.h"
 
 struct tTovixAlgCoreSpeechenhIccPreproc;
 
-typedef struct tTovixAlgCoreSpeechenhIccCalibration
+typedef struct tTovixAlgCoreSpeechenhIccCalibration : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iNumSubbands;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_BOOL bSignalAnaMicEnabled;
     T_INT iNumMics;
     T_INT iNumReferenceGroups;

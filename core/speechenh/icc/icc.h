@@ -29,6 +29,7 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 #include "core/speechenh/icc/feedbackest/feedbackest.h"
+#include "core/speechenh/icc/module_head.h"
 #include "core/speechenh/icc/phonepostproc.h"
 #include "core/speechenh/icc/phonesigenh.h"
 #include "core/speechenh/icc/postproc.h"
@@ -39,9 +40,9 @@
 struct tTovixAlgCoreSpeechenhIccAddoutput;
 struct tTovixAlgCoreSpeechenhIccFctest;
 
-typedef struct tTovixAlgCoreSpeechenhIcc
+// bActive (of the head): "ActiveICC"; iNumSubbands: the processed subbands.
+typedef struct tTovixAlgCoreSpeechenhIcc : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;  // "ActiveICC"
     T_BOOL bEnabledPreproc;
     T_BOOL bEnabledFeedbackest;
     T_BOOL bEnabledSigenh;
@@ -52,15 +53,10 @@ typedef struct tTovixAlgCoreSpeechenhIcc
     T_BOOL bEnabledPhonesigenh;
     T_BOOL bEnabledPostProcPhone;
     T_BOOL bEnabledHwbuttons;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftOrder;
     T_INT iNumBins;  // iFftOrder / 2 + 1
     T_BOOL bLowDelayFilterbanks;
-    T_INT iNumSubbands;  // processed subbands
-    T_FLOAT fSampleRate;
     T_FLOAT fNetworkSampleRateExternal;  // kept for other users of the struct
-    T_INT iFrameshift;
     T_INT iNetworkFrameshiftExternal;    // kept for other users of the struct
     T_FLOAT fProcessingBandwidth;        // Hz
     T_INT iNumMicIn;

@@ -28,16 +28,13 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/module_head.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccPhonesigenhMixanddec
+typedef struct tTovixAlgCoreSpeechenhIccPhonesigenhMixanddec : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
     T_INT iNumIn;
     T_INT iNumOut;
-    T_INT iNumSubbands;                  // K
     T_FLOAT** ppfMixMatrix;              // [iNumIn][iNumOut] linear gains, 1.0 at init
-    T_FLOAT fSampleRate;                 // Hz
-    T_INT iFrameshift;                   // R
     T_INT** ppiShiftInBins;              // [iNumOut][K]
     T_INT** ppiBand;                     // [iNumOut][K] band 0, 1, 2 of each bin
     T_FLOAT fLowBandEdge;                // Hz
@@ -50,8 +47,6 @@ typedef struct tTovixAlgCoreSpeechenhIccPhonesigenhMixanddec
     tTovixAlgCoreComplex** ppcModTerm;   // [iNumOut][K] present rotation
     tTovixAlgCoreComplex** ppcUpdate;    // [iNumOut][K] rotation per frame
     tTovixAlgCoreComplex** ppcMixOut;    // [iNumOut][K] mixed, before the shift
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
     uint64_t uFrameCounter;              // frames processed since init
     T_INT iResyncOutput;                 // output resynchronised next
     tTovixPalRng sRng;                   // quiet noise

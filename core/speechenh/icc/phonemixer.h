@@ -24,6 +24,7 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/module_head.h"
 
 enum
 {
@@ -37,14 +38,10 @@ typedef struct tTovixAlgCoreSpeechenhIccPhonesigenhMixerState
     char pcName[TOVIX_PHONEMIXER_NAME_SIZE];   // at most 255 characters
 } tTovixAlgCoreSpeechenhIccPhonesigenhMixerState;
 
-typedef struct tTovixAlgCoreSpeechenhIccPhonesigenhMixer
+typedef struct tTovixAlgCoreSpeechenhIccPhonesigenhMixer : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
-    T_INT iFrameshift;
-    T_FLOAT fSampleRate;
     T_INT iNumIn;
     T_INT iNumOut;
-    T_INT iNumSubbands;
     T_BOOL bFading;
     T_FLOAT fFadePosition;         // 0 .. 1
     T_FLOAT fFadeStep;             // per frame; 1 for a fade time of 0
@@ -56,8 +53,6 @@ typedef struct tTovixAlgCoreSpeechenhIccPhonesigenhMixer
     tTovixAlgCoreSpeechenhIccPhonesigenhMixerState* psCurrentState;
     tTovixAlgCoreSpeechenhIccPhonesigenhMixerState* psTargetState;  // null until the first fade
     tTovixAlgCoreSpeechenhIccPhonesigenhMixerState* psFadeState;    // mix in effect at a re-target, name ""
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
     // Storage of the states: iNumStates + 1 records (the last is the fade
     // state) and their matrices.
     tTovixAlgCoreSpeechenhIccPhonesigenhMixerState* psStateRecords;

@@ -16,17 +16,12 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/module_head.h"
 #include "core/speechenh/icc/phonemixer.h"
 #include "core/speechenh/icc/phonestatedet.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccPhonesigenhSpatialProc
+typedef struct tTovixAlgCoreSpeechenhIccPhonesigenhSpatialProc : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iNumSubbands;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_INT iNumPhoneIn;
     T_INT iNumPhoneLspOut;
     T_INT iNumSelected;                         // 2

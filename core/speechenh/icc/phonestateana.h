@@ -26,18 +26,13 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/module_head.h"
 #include "core/speechenh/icc/phonemixer.h"
 
 extern const char* const phoneScenarioNames[4];
 
-typedef struct tTovixAlgCoreSpeechenhIccPhonesigenhStatedetStateana
+typedef struct tTovixAlgCoreSpeechenhIccPhonesigenhStatedetStateana : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iNumSubbands;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_INT iNumChannels;
     T_INT iStateMono;
     T_INT iStateMultichannel;

@@ -38,17 +38,12 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/module_head.h"
 #include "core/speechenh/icc/phonemixer.h"
 #include "core/speechenh/icc/phonestateana.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccPhonesigenhStatedetVad
+typedef struct tTovixAlgCoreSpeechenhIccPhonesigenhStatedetVad : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iNumSubbands;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_INT iNumChannels;
     T_FLOAT fOverestimation;       // 10^(fOverestdB / 10)
     T_FLOAT fOverestdB;
@@ -63,26 +58,14 @@ typedef struct tTovixAlgCoreSpeechenhIccPhonesigenhStatedetVad
     T_FLOAT** ppfPhoneMag;         // [C][K]
 } tTovixAlgCoreSpeechenhIccPhonesigenhStatedetVad;
 
-typedef struct tTovixAlgCoreSpeechenhIccPhonesigenhStatedetVaana
+typedef struct tTovixAlgCoreSpeechenhIccPhonesigenhStatedetVaana : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iNumSubbands;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_INT iNumChannels;
     const T_FLOAT* pfActivityThreshold;  // the VAD's threshold, or null
 } tTovixAlgCoreSpeechenhIccPhonesigenhStatedetVaana;
 
-typedef struct tTovixAlgCoreSpeechenhIccPhonesigenhStatedetNoiseana
+typedef struct tTovixAlgCoreSpeechenhIccPhonesigenhStatedetNoiseana : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iNumSubbands;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_INT iNumChannels;
     T_INT iNumMelBands;
     T_FLOAT fMaxFreq;              // Hz, at most fs / 2
@@ -104,14 +87,8 @@ typedef struct tTovixAlgCoreSpeechenhIccPhonesigenhStatedetNoiseana
     tTovixAlgCoreCommonMelFilterbank* psMelFilterbank;
 } tTovixAlgCoreSpeechenhIccPhonesigenhStatedetNoiseana;
 
-typedef struct tTovixAlgCoreSpeechenhIccPhonesigenhStatedet
+typedef struct tTovixAlgCoreSpeechenhIccPhonesigenhStatedet : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iNumSubbands;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_INT iNumChannels;
     T_BOOL bVadEnabled;
     T_BOOL bVadAnalysisEnabled;

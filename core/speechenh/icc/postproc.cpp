@@ -274,6 +274,23 @@ void gainStage(tPost* ps, T_FLOAT** ppfLspOut)
     }
 }
 
+// A module of the loudspeaker path, holding the spectral dimensions and the
+// loudspeaker count; null when it cannot be made.
+template <typename T>
+T* createLspModule(const tTovixAlgCoreModuleType* psType, tTovixAlgCoreMemManagement* psMemParent,
+                   tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iFftSize,
+                   T_INT iNumSubbands, T_INT iNumLspOut)
+{
+    T* ps = TovixAlgCoreModuleCreate<T>(psType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iFftSize = iFftSize;
+    ps->iNumBins = int(float(iFftSize) * 0.5f + 1.0f);
+    ps->iNumSubbands = iNumSubbands;
+    ps->iNumLspOut = iNumLspOut;
+    return ps;
+}
+
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccPostprocGetType()
@@ -302,13 +319,10 @@ tTovixAlgCoreSpeechenhIccPostprocPreproc* TovixAlgCoreSpeechenhIccPostprocPrepro
 {
     TovixAlgCoreMessage("Initialization of the ICC preprocessing module for the internal feedback path...",
                         TOVIX_MESSAGE_DEBUG);
-    tPp* ps = TovixAlgCoreModuleCreate<tPp>(&kPpType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tPp* ps = createLspModule<tPp>(&kPpType, psMemParent, psProfilerParent, iFrameshift, fSampleRate, iFftSize,
+                                   iNumSubbands, iNumLspOut);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftSize = iFftSize;
-    ps->iNumBins = int(float(iFftSize) * 0.5f + 1.0f);
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumLspOut = iNumLspOut;
     TovixAlgCoreParamTableSetDefaults(&kPpSettingsTable, ps);
     if (psConfig != nullptr)
         TovixAlgCoreParamTableRead(&kPpSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
@@ -402,13 +416,10 @@ tTovixAlgCoreSpeechenhIccPostproc* TovixAlgCoreSpeechenhIccPostprocInit(
     TovixAlgCoreMessage("Initialization of the ICC postprocessing module...", TOVIX_MESSAGE_DEBUG);
     if (iNumLspOut < 0 || iFrameshift < 1)
         return nullptr;
-    tPost* ps = TovixAlgCoreModuleCreate<tPost>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tPost* ps = createLspModule<tPost>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate, iFftSize,
+                                       iNumSubbands, iNumLspOut);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftSize = iFftSize;
-    ps->iNumBins = int(float(iFftSize) * 0.5f + 1.0f);
-    ps->iNumSubbands = iNumSubbands;
-    ps->iNumLspOut = iNumLspOut;
     ps->iNumDeEmphaseBiquads = iNumDeEmphaseBiquads;
     ps->bIccOn = 1;
     ps->fFadeRangeDb = 40.0f;

@@ -37,19 +37,15 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/module_head.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccPostprocPreproc
+// bActive (of the head): "ActivePostprocPreproc".
+typedef struct tTovixAlgCoreSpeechenhIccPostprocPreproc : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;  // "ActivePostprocPreproc"
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
     T_BOOL bEnabledHighpassLsp;
     T_BOOL bEnabledAnalysisFbLsp;
     T_INT iFftSize;
     T_INT iNumBins;
-    T_INT iNumSubbands;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_INT iNumLspOut;
     T_INT iNumBiquadsHighpass;  // "NumBiquadsHighpassMic"
     T_FLOAT** ppfLspOutAfterHpf;  // [iNumLspOut][iFrameshift]
@@ -57,22 +53,17 @@ typedef struct tTovixAlgCoreSpeechenhIccPostprocPreproc
     tTovixAlgCoreCommonFilterbankAnalysis* psAnaFB;
 } tTovixAlgCoreSpeechenhIccPostprocPreproc;
 
-typedef struct tTovixAlgCoreSpeechenhIccPostproc
+// bActive (of the head): "ActivePostproc", set by the ICC top.
+typedef struct tTovixAlgCoreSpeechenhIccPostproc : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;  // "ActivePostproc", set by the ICC top
     T_BOOL bEnabledSynFBLspOut;
     T_BOOL bEnabledEqualizer;
     T_BOOL bEnabledAudioEffects;
     T_BOOL bEnabledLimiter;
     T_BOOL bEnabledGainDelay;
     T_BOOL bEnabledPreprocessing;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftSize;
     T_INT iNumBins;
-    T_INT iNumSubbands;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_INT iNumLspOut;
     T_BOOL bIccOn;    // 0: every loudspeaker silent
     T_BOOL bTurnOff;  // switch off at the end of the next fade-out

@@ -24,12 +24,12 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 #include "core/speechenh/icc/calibration.h"
+#include "core/speechenh/icc/module_head.h"
 #include "core/speechenh/icc/preproc_fixedbf.h"
 #include "core/speechenh/icc/sigana.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccPreproc
+typedef struct tTovixAlgCoreSpeechenhIccPreproc : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
     T_BOOL bEnabledHighpassMic;
     T_BOOL bEnabledHighpassRef;
     T_BOOL bEnabledHighpassPhone;
@@ -41,13 +41,8 @@ typedef struct tTovixAlgCoreSpeechenhIccPreproc
     T_BOOL bEnabledCalibration;
     T_BOOL bEnabledRefSigSel;
     T_BOOL bEnabledBeamform;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftSize;
     T_INT iNumBins;
-    T_INT iNumSubbands;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_INT iNumMicIn;
     T_INT iNumMicInternal;
     T_INT iNumRefIn;

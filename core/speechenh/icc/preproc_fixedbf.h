@@ -20,18 +20,13 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/module_head.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccFixedbf
+typedef struct tTovixAlgCoreSpeechenhIccFixedbf : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
     T_BOOL bEnabledFixedbfSigSel;
     T_BOOL bEnabledFixedbfBeamform;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftSize;
-    T_INT iNumSubbands;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_INT iNumMicIn;
     T_INT iNumMicInternal;
     T_INT iNumArrays;

@@ -26,15 +26,10 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/module_head.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccAddoutputSpeakerSep
+typedef struct tTovixAlgCoreSpeechenhIccAddoutputSpeakerSep : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iNumSubbands;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_INT iNumChannels;
     T_INT iNumCrossTalkers;  // iNumChannels - 1
     T_INT** ppiCrossTalker;  // [iNumChannels][iNumCrossTalkers]: the other channels, increasing

@@ -12,6 +12,7 @@
 #include "gui/speechenh/icc/addout_tab.h"
 #include "gui/speechenh/icc/buttons_tab.h"
 #include "gui/speechenh/icc/fctest_tab.h"
+#include "gui/speechenh/icc/page_routes.h"
 #include "gui/speechenh/icc/feedbackest/feedbackest_tab.h"
 #include "gui/speechenh/icc/postproc_tab.h"
 #include "gui/speechenh/icc/preproc_tab.h"
@@ -30,24 +31,6 @@ std::map<Part, TabAlgoStructureTovixSpeechEnhIcc::PartFactory>& iccTabPartFactor
 {
     static std::map<Part, TabAlgoStructureTovixSpeechEnhIcc::PartFactory> s_map;
     return s_map;
-}
-
-bool hasMethod(QObject* pObject, const char* pcSignature)
-{
-    return pObject != nullptr &&
-           pObject->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(pcSignature)) >= 0;
-}
-
-void invoke(QObject* pObject, const char* pcName, const char* pcSignature)
-{
-    if (hasMethod(pObject, pcSignature))
-        QMetaObject::invokeMethod(pObject, pcName, Qt::DirectConnection);
-}
-
-void forwardRequest(QObject* pObject, const QString& qRest)
-{
-    if (hasMethod(pObject, "handleUpdateRequest(QString)"))
-        QMetaObject::invokeMethod(pObject, "handleUpdateRequest", Qt::DirectConnection, Q_ARG(QString, qRest));
 }
 
 // The run byte that every part struct starts with (null for no struct).
@@ -154,7 +137,7 @@ void TabAlgoStructureTovixSpeechEnhIcc::buildSubTabs()
         if (auto* pSplitter = qobject_cast<TabAlgoStructureTovixSpeechEnhIccSplitterEq*>(pTab))
             connect(pSplitter, &TabAlgoStructureTovixSpeechEnhIccSplitterEq::sigPassGlobalCorr, this,
                     &TabAlgoStructureTovixSpeechEnhIcc::passGlobalCorrection);
-        else if (hasMethod(pTab, "sigPassGlobalCorr(float,float)"))
+        else if (iccPageHasMethod(pTab, "sigPassGlobalCorr(float,float)"))
             connect(pTab, SIGNAL(sigPassGlobalCorr(float, float)), this, SLOT(passGlobalCorrection(float, float)));
     }
 }
@@ -276,7 +259,7 @@ void TabAlgoStructureTovixSpeechEnhIcc::handleUpdateRequest(const QString& qModu
     for (const Route& r : aRoutes)
         if (first == QLatin1String(r.pcKey))
         {
-            forwardRequest(r.pTab, rest);
+            iccPageForwardRequest(r.pTab, rest);
             return;
         }
 }
@@ -286,7 +269,7 @@ void TabAlgoStructureTovixSpeechEnhIcc::startProcessing()
     if (m_ps->bEnabledFeedbackCancellationTest && m_pFctest != nullptr)
         m_pFctest->startProcessing();
     if (m_ps->bEnabledPhonesigenh)
-        invoke(m_apParts[int(Part::PhoneSigEnh)], "startProcessing", "startProcessing()");
+        iccPageInvoke(m_apParts[int(Part::PhoneSigEnh)], "startProcessing", "startProcessing()");
 }
 
 void TabAlgoStructureTovixSpeechEnhIcc::stopProcessing()
@@ -294,7 +277,7 @@ void TabAlgoStructureTovixSpeechEnhIcc::stopProcessing()
     if (m_ps->bEnabledFeedbackCancellationTest && m_pFctest != nullptr)
         m_pFctest->stopProcessing();
     if (m_ps->bEnabledPhonesigenh)
-        invoke(m_apParts[int(Part::PhoneSigEnh)], "stopProcessing", "stopProcessing()");
+        iccPageInvoke(m_apParts[int(Part::PhoneSigEnh)], "stopProcessing", "stopProcessing()");
 }
 
 void installIccFamilyTab()

@@ -17,6 +17,7 @@
 #include "core/speechenh/icc/phonesigenh.h"
 #include "gui/common/noiseest.h"
 #include "gui/common/sigsel.h"
+#include "gui/speechenh/icc/page_routes.h"
 #include "gui/speechenh/icc/phonemixer_tab.h"
 #include "gui/speechenh/icc/phonestateana_tab.h"
 
@@ -217,17 +218,65 @@ void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedetNoiseana::on
     TovixAlgCoreSpeechenhIccPhonesigenhStatedetNoiseanaSetSmoothingPhase(m_ps, float(fValue));
 }
 
+// ------------------------------------------------------- tabbed pages
+
+TovixPhonesigenhTabbedPage::TovixPhonesigenhTabbedPage(TovixWidget* pParentTovixWidget, QWidget* pParent,
+                                                       const QString& qInfoPage)
+    : TovixWidget(pParent, pParentTovixWidget, qInfoPage)
+{
+    m_pTabs = new TovixTabWidget(this);
+}
+
+void TovixPhonesigenhTabbedPage::addSubPage(const char* pcSection, QObject* pPage)
+{
+    m_subPages.push_back({pcSection, pPage});
+}
+
+TabAlgoStructureCommonOverviewGui* TovixPhonesigenhTabbedPage::makeMainPage(int iColumns, int iRows)
+{
+    m_pMain = new TabAlgoStructureCommonOverviewGui(iColumns, iRows, m_pTabs, QString(), this, nullptr);
+    return m_pMain;
+}
+
+void TovixPhonesigenhTabbedPage::showMainPage()
+{
+    m_pTabs->insertTab(0, m_pMain, tr("Main"));
+    m_pTabs->setCurrentIndex(0);
+}
+
+void TovixPhonesigenhTabbedPage::handleUpdateRequest(QString qModulePath)
+{
+    const QString qFirst = firstNameSection(qModulePath);
+    for (const SubPage& sub : m_subPages)
+        if (qFirst == QLatin1String(sub.pcSection))
+        {
+            iccPageForwardRequest(sub.pPage, remainingNameSections(qModulePath));
+            return;
+        }
+}
+
+void TovixPhonesigenhTabbedPage::startProcessing()
+{
+    for (const SubPage& sub : m_subPages)
+        iccPageInvoke(sub.pPage, "startProcessing", "startProcessing()");
+}
+
+void TovixPhonesigenhTabbedPage::stopProcessing()
+{
+    for (const SubPage& sub : m_subPages)
+        iccPageInvoke(sub.pPage, "stopProcessing", "stopProcessing()");
+}
+
 // --------------------------------------------------------- state detection
 
 TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedet::
     TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedet(tTovixAlgCoreSpeechenhIccPhonesigenhStatedet* ps,
                                                                     TovixWidget* pParentTovixWidget, QWidget* pParent)
-    : TovixWidget(
-          pParent, pParentTovixWidget,
+    : TovixPhonesigenhTabbedPage(
+          pParentTovixWidget, pParent,
           QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_phonesigenh_spatialproc_statedet_overview.html")),
       m_ps(ps)
 {
-    m_pTabs = new TovixTabWidget(this);
     if (ps->psVad != nullptr)
     {
         m_pVad = new TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedetVad(ps->psVad, this, nullptr);
@@ -252,16 +301,15 @@ TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedet::
             new TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedetStateana(ps->psStateana, this, nullptr);
         m_pTabs->addTab(m_pStateana, tr("State analysis"));
     }
+    addSubPage("Stateana", m_pStateana);
     buildMainPage();
-    m_pTabs->insertTab(0, m_pMain, tr("Main"));
-    m_pTabs->setCurrentIndex(0);
+    showMainPage();
 }
 
 void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedet::buildMainPage()
 {
     tTovixAlgCoreSpeechenhIccPhonesigenhStatedet* S = m_ps;
-    auto* o = new TabAlgoStructureCommonOverviewGui(6, 5, m_pTabs, QString(), this, nullptr);
-    m_pMain = o;
+    auto* o = makeMainPage(6, 5);
     struct Block
     {
         QString wide, narrow;
@@ -301,27 +349,15 @@ void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedet::buildMainP
     o->updateConnectorJunctions();
 }
 
-void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedet::handleUpdateRequest(QString qModulePath)
-{
-    if (firstNameSection(qModulePath) == QLatin1String("Stateana") && m_pStateana != nullptr)
-        m_pStateana->handleUpdateRequest(remainingNameSections(qModulePath));
-}
-
-void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedet::startProcessing()
-{
-    if (m_pStateana != nullptr)
-        m_pStateana->startProcessing();
-}
-
 // ------------------------------------------------------ spatial processing
 
 TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProc::TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProc(
     tTovixAlgCoreSpeechenhIccPhonesigenhSpatialProc* ps, TovixWidget* pParentTovixWidget, QWidget* pParent)
-    : TovixWidget(pParent, pParentTovixWidget,
-                  QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_phonesigenh_spatialproc_overview.html")),
+    : TovixPhonesigenhTabbedPage(
+          pParentTovixWidget, pParent,
+          QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_phonesigenh_spatialproc_overview.html")),
       m_ps(ps)
 {
-    m_pTabs = new TovixTabWidget(this);
     if (ps->bStateDetEnabled && ps->psStatedet != nullptr)
     {
         // The spectrum selection has one output signal (two channels): only
@@ -338,16 +374,16 @@ TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProc::TabAlgoStructureTovixSp
         m_pMixer = new TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcMixer(ps->psMixer, this, nullptr);
         m_pTabs->addTab(m_pMixer, tr("Mixer"));
     }
+    addSubPage("Mixer", m_pMixer);
+    addSubPage("Statedet", m_pStatedet);
     buildMainPage();
-    m_pTabs->insertTab(0, m_pMain, tr("Main"));
-    m_pTabs->setCurrentIndex(0);
+    showMainPage();
 }
 
 void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProc::buildMainPage()
 {
     tTovixAlgCoreSpeechenhIccPhonesigenhSpatialProc* P = m_ps;
-    auto* o = new TabAlgoStructureCommonOverviewGui(4, 3, m_pTabs, QString(), this, nullptr);
-    m_pMain = o;
+    auto* o = makeMainPage(4, 3);
     const bool bMixer = P->bMixerEnabled && P->psMixer != nullptr;
     const bool bStatedet = P->bStateDetEnabled && P->psStatedet != nullptr;
     o->addPushButton(o, tr("Mixer"), tr("Mixer"), bMixer, m_pMixer, 2, 0, 0, 0, 1, 1);
@@ -372,39 +408,14 @@ void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProc::buildMainPage()
     o->updateConnectorJunctions();
 }
 
-void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProc::handleUpdateRequest(QString qModulePath)
-{
-    const QString qFirst = firstNameSection(qModulePath);
-    const QString qRest = remainingNameSections(qModulePath);
-    if (qFirst == QLatin1String("Mixer") && m_pMixer != nullptr)
-        m_pMixer->handleUpdateRequest(qRest);
-    else if (qFirst == QLatin1String("Statedet") && m_pStatedet != nullptr)
-        m_pStatedet->handleUpdateRequest(qRest);
-}
-
-void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProc::startProcessing()
-{
-    if (m_pMixer != nullptr)
-        m_pMixer->startProcessing();
-    if (m_pStatedet != nullptr)
-        m_pStatedet->startProcessing();
-}
-
-void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProc::stopProcessing()
-{
-    if (m_pMixer != nullptr)
-        m_pMixer->stopProcessing();
-}
-
 // --------------------------------------------------------------------- top
 
 TabAlgoStructureTovixSpeechEnhIccPhoneSigEnh::TabAlgoStructureTovixSpeechEnhIccPhoneSigEnh(
     tTovixAlgCoreSpeechenhIccPhonesigenh* ps, TovixWidget* pParentTovixWidget, QWidget* pParent)
-    : TovixWidget(pParent, pParentTovixWidget,
-                  QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_phonesigenh_overview.html")),
+    : TovixPhonesigenhTabbedPage(pParentTovixWidget, pParent,
+                                 QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_phonesigenh_overview.html")),
       m_ps(ps)
 {
-    m_pTabs = new TovixTabWidget(this);
     if (ps->bNoiseestEnabled && ps->psNoiseest != nullptr)
     {
         m_pNoiseest = new TabAlgoStructureTovixCommonNoiseest(ps->psNoiseest, this, nullptr);
@@ -420,9 +431,9 @@ TabAlgoStructureTovixSpeechEnhIccPhoneSigEnh::TabAlgoStructureTovixSpeechEnhIccP
         m_pMixanddec = new TabAlgoStructureTovixSpeechenhIccPhonesigenhMixanddec(ps->psMixAndDec, this, nullptr);
         m_pTabs->addTab(m_pMixanddec, tr("Mixer and decorrelation"));
     }
+    addSubPage("SpatialProc", m_pSpatial);
     buildMainPage();
-    m_pTabs->insertTab(0, m_pMain, tr("Main"));
-    m_pTabs->setCurrentIndex(0);
+    showMainPage();
 }
 
 void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnh::buildMainPage()
@@ -430,8 +441,7 @@ void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnh::buildMainPage()
     tTovixAlgCoreSpeechenhIccPhonesigenh* P = m_ps;
     // Four block columns and the output column: the output labels end at
     // 8.9, inside the page's last grid line.
-    auto* o = new TabAlgoStructureCommonOverviewGui(5, 3, m_pTabs, QString(), this, nullptr);
-    m_pMain = o;
+    auto* o = makeMainPage(5, 3);
     const bool bNoiseest = P->bNoiseestEnabled && P->psNoiseest != nullptr;
     const bool bMad = P->bMixAndDecEnabled && P->psMixAndDec != nullptr;
     const bool bSpatial = P->bSpatialProcEnabled && P->psSpatialProc != nullptr;
@@ -467,22 +477,4 @@ void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnh::buildMainPage()
     o->addConnector(0, kPhonesigenhTabArrowRight, 1, 2.5, 0, 0, 6, 2.5, 0, 0, true);
     o->updateConnectorGeometry();
     o->updateConnectorJunctions();
-}
-
-void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnh::handleUpdateRequest(QString qModulePath)
-{
-    if (firstNameSection(qModulePath) == QLatin1String("SpatialProc") && m_pSpatial != nullptr)
-        m_pSpatial->handleUpdateRequest(remainingNameSections(qModulePath));
-}
-
-void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnh::startProcessing()
-{
-    if (m_pSpatial != nullptr)
-        m_pSpatial->startProcessing();
-}
-
-void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnh::stopProcessing()
-{
-    if (m_pSpatial != nullptr)
-        m_pSpatial->stopProcessing();
 }

@@ -94,84 +94,95 @@ private:
     std::vector<float> m_melX, m_melEven, m_melOdd;
 };
 
-class TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedet : public TovixWidget
+// A page whose sub-pages sit in a tab widget, the block diagram "Main" first
+// and current.  An update request goes to the sub-page its path's first
+// section names; the start and stop of processing go to every sub-page
+// listed, in the order listed (a sub-page without the slot passes).
+class TovixPhonesigenhTabbedPage : public TovixWidget
+{
+    Q_OBJECT
+public:
+    TovixPhonesigenhTabbedPage(TovixWidget* pParentTovixWidget, QWidget* pParent, const QString& qInfoPage);
+    TovixTabWidget* tabs() const { return m_pTabs; }
+    TabAlgoStructureCommonOverviewGui* mainPage() const { return m_pMain; }
+
+public slots:
+    void handleUpdateRequest(QString qModulePath);
+    void startProcessing();
+    void stopProcessing();
+
+protected:
+    // Lists a sub-page (null accepted) under its path section.
+    void addSubPage(const char* pcSection, QObject* pPage);
+    // The diagram of columns x rows, kept as m_pMain.
+    TabAlgoStructureCommonOverviewGui* makeMainPage(int iColumns, int iRows);
+    // Puts m_pMain first and makes it current.
+    void showMainPage();
+
+    TovixTabWidget* m_pTabs;
+    TabAlgoStructureCommonOverviewGui* m_pMain = nullptr;
+
+private:
+    struct SubPage
+    {
+        const char* pcSection;
+        QObject* pPage;
+    };
+    std::vector<SubPage> m_subPages;
+};
+
+class TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedet : public TovixPhonesigenhTabbedPage
 {
     Q_OBJECT
 public:
     TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedet(tTovixAlgCoreSpeechenhIccPhonesigenhStatedet* ps,
                                                                     TovixWidget* pParentTovixWidget,
                                                                     QWidget* pParent);
-    TovixTabWidget* tabs() const { return m_pTabs; }
-    TabAlgoStructureCommonOverviewGui* mainPage() const { return m_pMain; }
     TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedetStateana* stateanaPage() const
     {
         return m_pStateana;
     }
 
-public slots:
-    void handleUpdateRequest(QString qModulePath);
-    void startProcessing();
-
 private:
     void buildMainPage();
 
     tTovixAlgCoreSpeechenhIccPhonesigenhStatedet* m_ps;  // not owned
-    TovixTabWidget* m_pTabs;
-    TabAlgoStructureCommonOverviewGui* m_pMain = nullptr;
     QWidget* m_pVad = nullptr;
     QWidget* m_pVaana = nullptr;
     QWidget* m_pNoiseana = nullptr;
     TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedetStateana* m_pStateana = nullptr;
 };
 
-class TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProc : public TovixWidget
+class TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProc : public TovixPhonesigenhTabbedPage
 {
     Q_OBJECT
 public:
     TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProc(tTovixAlgCoreSpeechenhIccPhonesigenhSpatialProc* ps,
                                                             TovixWidget* pParentTovixWidget, QWidget* pParent);
-    TovixTabWidget* tabs() const { return m_pTabs; }
-    TabAlgoStructureCommonOverviewGui* mainPage() const { return m_pMain; }
     TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcMixer* mixerPage() const { return m_pMixer; }
     TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedet* statedetPage() const { return m_pStatedet; }
-
-public slots:
-    void handleUpdateRequest(QString qModulePath);
-    void startProcessing();
-    void stopProcessing();
 
 private:
     void buildMainPage();
 
     tTovixAlgCoreSpeechenhIccPhonesigenhSpatialProc* m_ps;  // not owned
-    TovixTabWidget* m_pTabs;
-    TabAlgoStructureCommonOverviewGui* m_pMain = nullptr;
     TabAlgoStructureTovixCommonSigsel* m_pSigsel = nullptr;
     TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedet* m_pStatedet = nullptr;
     TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcMixer* m_pMixer = nullptr;
 };
 
-class TabAlgoStructureTovixSpeechEnhIccPhoneSigEnh : public TovixWidget
+class TabAlgoStructureTovixSpeechEnhIccPhoneSigEnh : public TovixPhonesigenhTabbedPage
 {
     Q_OBJECT
 public:
     TabAlgoStructureTovixSpeechEnhIccPhoneSigEnh(tTovixAlgCoreSpeechenhIccPhonesigenh* ps,
                                                  TovixWidget* pParentTovixWidget, QWidget* pParent);
-    TovixTabWidget* tabs() const { return m_pTabs; }
-    TabAlgoStructureCommonOverviewGui* mainPage() const { return m_pMain; }
     TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProc* spatialPage() const { return m_pSpatial; }
-
-public slots:
-    void handleUpdateRequest(QString qModulePath);
-    void startProcessing();
-    void stopProcessing();
 
 private:
     void buildMainPage();
 
     tTovixAlgCoreSpeechenhIccPhonesigenh* m_ps;  // not owned
-    TovixTabWidget* m_pTabs;
-    TabAlgoStructureCommonOverviewGui* m_pMain = nullptr;
     TabAlgoStructureTovixCommonNoiseest* m_pNoiseest = nullptr;
     TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProc* m_pSpatial = nullptr;
     TabAlgoStructureTovixSpeechenhIccPhonesigenhMixanddec* m_pMixanddec = nullptr;

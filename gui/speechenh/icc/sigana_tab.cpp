@@ -59,6 +59,30 @@ QString timeText(float fSeconds)
     return QStringLiteral("%1").arg(static_cast<double>(fSeconds));
 }
 
+// The frame's tab widget and the overview whose block buttons switch it.
+struct tSiganaPages
+{
+    tTovixAlgCoreSpeechenhIccSigana* psSigana;
+    TovixTabWidget* pTabs;
+    TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSiganaOverview* pOverview;
+    QObject* pContext;
+};
+
+// The page of an enabled analysis: added after those before it, and shown
+// when its block on the overview asks for it.
+template <typename Page>
+void addAnalysisPage(const tSiganaPages& s, T_BOOL bEnabled, Page** ppPage, const QString& qTitle,
+                     void (TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSiganaOverview::*pSwitch)())
+{
+    if (!bEnabled)
+        return;
+    Page* pPage = new Page(s.psSigana, s.pOverview, nullptr);
+    *ppPage = pPage;
+    s.pTabs->addTab(pPage, qTitle);
+    TovixTabWidget* pTabs = s.pTabs;
+    QObject::connect(s.pOverview, pSwitch, s.pContext, [pTabs, pPage] { pTabs->setCurrentWidget(pPage); });
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ pages
@@ -267,117 +291,23 @@ TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSigana::TabAlgoStructureTovixSpeechE
                   QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_preproanafb_sigana_overview.html")),
       m_psSigana(psSigana)
 {
-    using Frame = TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSigana;
     using Overview = TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSiganaOverview;
     m_pTabs = new TovixTabWidget(this);
     m_pOverview = new Overview(psSigana, pParentTovixWidget, nullptr);
     m_pTabs->addTab(m_pOverview, tr("Main"));
     const tTovixAlgCoreSpeechenhIccSigana* S = psSigana;
-    if (S->bEnabledMean)
-    {
-        m_pMean = new TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSiganaMean(psSigana, m_pOverview, nullptr);
-        m_pTabs->addTab(m_pMean, tr("Mean"));
-        connect(m_pOverview, &Overview::switchToTabMean, this, &Frame::switchToTabMean);
-    }
-    if (S->bEnabledMinMax)
-    {
-        m_pMinmax = new TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSiganaMinmax(psSigana, m_pOverview, nullptr);
-        m_pTabs->addTab(m_pMinmax, tr("Min./max. tracking"));
-        connect(m_pOverview, &Overview::switchToTabMinmax, this, &Frame::switchToTabMinmax);
-    }
-    if (S->bEnabledMagnitudeEst)
-    {
-        m_pMagnitude = new TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSiganaMagnitude(psSigana, m_pOverview, nullptr);
-        m_pTabs->addTab(m_pMagnitude, tr("Magnitude estimation"));
-        connect(m_pOverview, &Overview::switchToTabMagnitude, this, &Frame::switchToTabMagnitude);
-    }
-    if (S->bEnabledClipping)
-    {
-        m_pClipping = new TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSiganaClipping(psSigana, m_pOverview, nullptr);
-        m_pTabs->addTab(m_pClipping, tr("Clipping detection"));
-        connect(m_pOverview, &Overview::switchToTabClipping, this, &Frame::switchToTabClipping);
-    }
-    if (S->bEnabledNoiseEst)
-    {
-        m_pNoiseest = new TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSiganaNoiseest(psSigana, m_pOverview, nullptr);
-        m_pTabs->addTab(m_pNoiseest, tr("Noise estimation"));
-        connect(m_pOverview, &Overview::switchToTabNoiseest, this, &Frame::switchToTabNoiseest);
-    }
-    if (S->bEnabledVAD)
-    {
-        m_pVad = new TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSiganaVad(psSigana, m_pOverview, nullptr);
-        m_pTabs->addTab(m_pVad, tr("VAD"));
-        connect(m_pOverview, &Overview::switchToTabVad, this, &Frame::switchToTabVad);
-    }
-    if (S->bEnabledCrestFac)
-    {
-        m_pCrestFactor =
-            new TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSiganaCrestFactor(psSigana, m_pOverview, nullptr);
-        m_pTabs->addTab(m_pCrestFactor, tr("Crest factor"));
-        connect(m_pOverview, &Overview::switchToTabCrestFactor, this, &Frame::switchToTabCrestFactor);
-    }
-    if (S->bEnabledProbDensEst)
-    {
-        m_pProbabilityDensity =
-            new TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSiganaProbabilityDensity(psSigana, m_pOverview, nullptr);
-        m_pTabs->addTab(m_pProbabilityDensity, tr("Density estimation"));
-        connect(m_pOverview, &Overview::switchToTabProbabilityDensity, this, &Frame::switchToTabProbabilityDensity);
-    }
-    if (S->bEnabledDiagnosis)
-    {
-        m_pDiagnosis = new TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSiganaDiagnosis(psSigana, m_pOverview, nullptr);
-        m_pTabs->addTab(m_pDiagnosis, tr("Diagnosis"));
-        connect(m_pOverview, &Overview::switchToTabDiagnosis, this, &Frame::switchToTabDiagnosis);
-    }
-}
-
-void TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSigana::showPage(QWidget* pPage)
-{
-    if (pPage != nullptr)
-        m_pTabs->setCurrentWidget(pPage);
-}
-
-void TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSigana::switchToTabMean()
-{
-    showPage(m_pMean);
-}
-
-void TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSigana::switchToTabMinmax()
-{
-    showPage(m_pMinmax);
-}
-
-void TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSigana::switchToTabMagnitude()
-{
-    showPage(m_pMagnitude);
-}
-
-void TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSigana::switchToTabClipping()
-{
-    showPage(m_pClipping);
-}
-
-void TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSigana::switchToTabProbabilityDensity()
-{
-    showPage(m_pProbabilityDensity);
-}
-
-void TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSigana::switchToTabNoiseest()
-{
-    showPage(m_pNoiseest);
-}
-
-void TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSigana::switchToTabVad()
-{
-    showPage(m_pVad);
-}
-
-void TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSigana::switchToTabCrestFactor()
-{
-    showPage(m_pCrestFactor);
-}
-
-void TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSigana::switchToTabDiagnosis()
-{
-    showPage(m_pDiagnosis);
+    const tSiganaPages pages = {psSigana, m_pTabs, m_pOverview, this};
+    addAnalysisPage(pages, S->bEnabledMean, &m_pMean, tr("Mean"), &Overview::switchToTabMean);
+    addAnalysisPage(pages, S->bEnabledMinMax, &m_pMinmax, tr("Min./max. tracking"), &Overview::switchToTabMinmax);
+    addAnalysisPage(pages, S->bEnabledMagnitudeEst, &m_pMagnitude, tr("Magnitude estimation"),
+                    &Overview::switchToTabMagnitude);
+    addAnalysisPage(pages, S->bEnabledClipping, &m_pClipping, tr("Clipping detection"),
+                    &Overview::switchToTabClipping);
+    addAnalysisPage(pages, S->bEnabledNoiseEst, &m_pNoiseest, tr("Noise estimation"), &Overview::switchToTabNoiseest);
+    addAnalysisPage(pages, S->bEnabledVAD, &m_pVad, tr("VAD"), &Overview::switchToTabVad);
+    addAnalysisPage(pages, S->bEnabledCrestFac, &m_pCrestFactor, tr("Crest factor"),
+                    &Overview::switchToTabCrestFactor);
+    addAnalysisPage(pages, S->bEnabledProbDensEst, &m_pProbabilityDensity, tr("Density estimation"),
+                    &Overview::switchToTabProbabilityDensity);
+    addAnalysisPage(pages, S->bEnabledDiagnosis, &m_pDiagnosis, tr("Diagnosis"), &Overview::switchToTabDiagnosis);
 }

@@ -205,20 +205,7 @@ public:
     }
     TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSiganaDiagnosis* diagnosisPage() const { return m_pDiagnosis; }
 
-public slots:
-    void switchToTabMean();
-    void switchToTabMinmax();
-    void switchToTabMagnitude();
-    void switchToTabClipping();
-    void switchToTabProbabilityDensity();
-    void switchToTabNoiseest();
-    void switchToTabVad();
-    void switchToTabCrestFactor();
-    void switchToTabDiagnosis();
-
 private:
-    void showPage(QWidget* pPage);
-
     tTovixAlgCoreSpeechenhIccSigana* m_psSigana;  // not owned
     TovixTabWidget* m_pTabs = nullptr;
     TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSiganaOverview* m_pOverview = nullptr;

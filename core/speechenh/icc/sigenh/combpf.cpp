@@ -9,6 +9,7 @@
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/sigenh/create_child.h"
+#include "core/speechenh/icc/sigenh/seat.h"
 
 namespace
 {
@@ -256,7 +257,7 @@ tTovixAlgCoreSpeechenhIccSigenhCombpf* TovixAlgCoreSpeechenhIccSigenhCombpfInit(
     T_INT iFrameshift, T_INT iNumMicInternal, T_INT iNumRows, const T_INT* piNumTalkersPerRow, T_INT iRow, T_INT iPos)
 {
     char pcSeat[64];
-    std::snprintf(pcSeat, sizeof(pcSeat), "CombpfRow%dPos%d", int(iRow), int(iPos));
+    TovixSigenhSeatPrefix(pcSeat, iRow, iPos);
     char pcSuffix[64];
     std::snprintf(pcSuffix, sizeof(pcSuffix), "row%d pos%d", int(iRow), int(iPos));
     TovixAlgCoreMessage("Initialization of the ICC combiner and postfilter module...", TOVIX_MESSAGE_DEBUG);

@@ -20,6 +20,7 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/module_head.h"
 #include "core/speechenh/icc/sigenh/headori.h"
 #include "core/speechenh/icc/sigenh/instatdet.h"
 #include "core/speechenh/icc/sigenh/loc.h"
@@ -27,9 +28,8 @@
 #include "core/speechenh/icc/sigenh/post.h"
 #include "core/speechenh/icc/sigenh/talker_activity.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpf
+typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpf : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
     T_BOOL bEnabledInstatdet;
     T_BOOL bEnabledMiccomb;
     T_BOOL bEnabledLoc;
@@ -37,12 +37,7 @@ typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpf
     T_BOOL bEnabledHeadOriEstSigSel;
     T_BOOL bEnabledPost;
     T_BOOL bEnabledHeadOriEst;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftOrder;
-    T_INT iNumSubbands;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_INT iMicPerTalker;   // M
     T_INT iNumMicInternal;
     T_INT iRow, iPos;

@@ -10,6 +10,7 @@
 #include "core/runtime/module.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/icc/sigenh/seat.h"
 #include "core/speechenh/icc/sigenh/seat_mel.h"
 
 namespace
@@ -107,7 +108,7 @@ tHead* TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestInit(tTovixAlgCoreM
     ps->iNumMics = M;
     ps->fMagSmoothTimeConst = 300.0f;
     char pcSeat[64];
-    std::snprintf(pcSeat, sizeof(pcSeat), "CombpfRow%dPos%d", int(iRow), int(iPos));
+    TovixSigenhSeatPrefix(pcSeat, iRow, iPos);
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, R, fs);
     TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcSeat, psConfig, R, fs);
     T_INT iBands = ps->iNumMelBands;
@@ -191,13 +192,9 @@ int TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestFree(tHead* ps)
 {
     if (ps == nullptr)
         return 0;
-    if (ps->psMelfb != nullptr)
-    {
-        const int r = TovixAlgCoreCommonMelFilterbankFree(ps->psMelfb);
-        if (r != 0)
-            return r;
-        ps->psMelfb = nullptr;
-    }
+    const int r = TovixSigenhSeatMelFree(&ps->psMelfb);
+    if (r != 0)
+        return r;
     if (ps->psNoisered != nullptr)
         TovixAlgCoreCommonNoiseredWienerRecFree(ps->psNoisered);
     ps->psNoisered = nullptr;

@@ -31,17 +31,12 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/module_head.h"
 #include "core/speechenh/icc/sigenh/value_set.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest
+typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFrameshift;        // R
-    T_FLOAT fSampleRate;      // fs
     T_INT iFftSize;           // N
-    T_INT iNumSubbands;       // K
     T_INT iNumMics;           // M
     T_INT iNumMelBands;       // B
     T_FLOAT fMagSmoothTimeConst;  // dB/s, 300

@@ -10,6 +10,7 @@
 #include "core/runtime/module.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/icc/sigenh/seat.h"
 #include "core/speechenh/icc/sigenh/seat_mel.h"
 
 namespace
@@ -227,7 +228,7 @@ tInstat* TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetInit(tTovixAlgCoreMemManag
     ps->iNumMics = M;
     ps->fNumMicsInv = 1.0f / static_cast<T_FLOAT>(M);
     char pcSeat[64];
-    std::snprintf(pcSeat, sizeof(pcSeat), "CombpfRow%dPos%d", int(iRow), int(iPos));
+    TovixSigenhSeatPrefix(pcSeat, iRow, iPos);
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, R, fs);
     readKeys(ps, psConfig, pcSeat);
     T_INT iBands = ps->iNumMelBands;
@@ -540,12 +541,8 @@ int TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetFree(tInstat* ps)
 {
     if (ps == nullptr)
         return 0;
-    if (ps->psMelfb != nullptr)
-    {
-        const int r = TovixAlgCoreCommonMelFilterbankFree(ps->psMelfb);
-        if (r != 0)
-            return r;
-        ps->psMelfb = nullptr;
-    }
+    const int r = TovixSigenhSeatMelFree(&ps->psMelfb);
+    if (r != 0)
+        return r;
     return TovixAlgCoreModuleDestroy(&kType, ps);
 }

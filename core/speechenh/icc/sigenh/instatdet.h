@@ -27,16 +27,11 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/module_head.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet
+typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftSize;          // N
-    T_INT iNumSubbands;      // K
-    T_FLOAT fSampleRate;     // fs
-    T_INT iFrameshift;       // R
     T_INT iNumMics;          // M
     T_FLOAT fNumMicsInv;
     T_INT iNumMelBands;      // B

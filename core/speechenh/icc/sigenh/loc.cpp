@@ -9,6 +9,7 @@
 #include "core/runtime/module.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/icc/sigenh/seat.h"
 
 namespace
 {
@@ -346,17 +347,15 @@ tLoc* TovixAlgCoreSpeechenhIccSigenhCombpfLocInit(const tTovixAlgCoreConfig* psC
     TovixAlgCoreMessage("Initialization of the ICC localization module...", TOVIX_MESSAGE_DEBUG);
     if (iFftOrder < 1 || iNumSubbands < 1 || iFrameshift < 1 || iMicPerTalker < 0 || !(fSampleRate > 0.0f))
         return nullptr;
-    tLoc* ps = TovixAlgCoreModuleCreate<tLoc>(&kType, psMem, psProfiler, iFrameshift, fSampleRate);
+    tLoc* ps = TovixSigenhCreateSeatModule<tLoc>(&kType, psMem, psProfiler, iFrameshift, fSampleRate,
+                                                 iFftOrder, iNumSubbands, iMicPerTalker);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftOrder = iFftOrder;
-    ps->iNumSubbands = iNumSubbands;
-    ps->iMicPerTalker = iMicPerTalker;
     ps->iGccFftOrder = iFftOrder;
     ps->iNumInterpPoints = 3;
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
     char pcSeat[64];
-    std::snprintf(pcSeat, sizeof(pcSeat), "CombpfRow%dPos%d", int(iRow), int(iPos));
+    TovixSigenhSeatPrefix(pcSeat, iRow, iPos);
     ps->fGccFftOrderRead = static_cast<T_FLOAT>(iFftOrder);
     if (TovixAlgCoreParamRead(&kOrder[0], ps, pcSeat, psConfig, iFrameshift, fSampleRate) == 0)
     {

@@ -32,16 +32,11 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/module_head.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfLoc
+typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfLoc : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftOrder;           // F
-    T_INT iFrameshift;         // R
-    T_INT iNumSubbands;        // K
-    T_FLOAT fSampleRate;       // fs
     T_INT iMicPerTalker;       // M
     T_INT iLowerProcSbbBound;  // first bin that updates the cross-spectra
     T_INT iUpperProcSbbBound;  // bin after the last one

@@ -36,16 +36,11 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/module_head.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccSigenhLocadv
+typedef struct tTovixAlgCoreSpeechenhIccSigenhLocadv : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftOrder;
-    T_INT iNumSubbands;        // K
-    T_FLOAT fSampleRate;       // fs
-    T_INT iFrameshift;         // R
     T_INT iNumMicsPerArray;    // M
     T_INT iNumMicPairs;        // P = M (M - 1) / 2
     T_INT iNumMicInternal;

@@ -8,6 +8,7 @@
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/sigenh/create_child.h"
+#include "core/speechenh/icc/sigenh/seat.h"
 
 namespace
 {
@@ -172,16 +173,14 @@ tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* TovixAlgCoreSpeechenhIccSigenhComb
     TovixAlgCoreMessage("Initialization of the ICC microphone combination module...", TOVIX_MESSAGE_DEBUG);
     if (iMicPerTalker < 1 || iNumSubbands < 1)
         return nullptr;
-    tMic* ps = TovixAlgCoreModuleCreate<tMic>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tMic* ps = TovixSigenhCreateSeatModule<tMic>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate,
+                                                 iFftOrder, iNumSubbands, iMicPerTalker);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftOrder = iFftOrder;
-    ps->iNumSubbands = iNumSubbands;
-    ps->iMicPerTalker = iMicPerTalker;
     ps->iRow = iRow;
     ps->iPos = iPos;
     char pcSeat[64], pcRowPos[64];
-    std::snprintf(pcSeat, sizeof(pcSeat), "CombpfRow%dPos%d", int(iRow), int(iPos));
+    TovixSigenhSeatPrefix(pcSeat, iRow, iPos);
     std::snprintf(pcRowPos, sizeof(pcRowPos), "Row%dPos%d", int(iRow), int(iPos));
     // The tables' count: table 0 is needed, and the count sizes [count][M].
     TovixAlgCoreParamTableSetDefaults(&kCountTable, ps, iFrameshift, fSampleRate);

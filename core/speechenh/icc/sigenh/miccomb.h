@@ -20,6 +20,7 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/module_head.h"
 #include "core/speechenh/icc/sigenh/miccomb_adaptc.h"
 #include "core/speechenh/icc/sigenh/miccomb_beam.h"
 #include "core/speechenh/icc/sigenh/miccomb_calib.h"
@@ -27,9 +28,8 @@
 #include "core/speechenh/icc/sigenh/snrcomb.h"
 #include "core/speechenh/icc/sigenh/talker_activity.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb
+typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
     T_BOOL bEnabledDelay;
     T_BOOL bEnabledCalib;
     T_BOOL bEnabledAdaptc;
@@ -38,12 +38,7 @@ typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb
     T_BOOL bEnabledInterfc;
     T_BOOL bEnabledResinterfest;
     T_BOOL bEnabledSnrcomb;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftOrder;
-    T_INT iNumSubbands;   // K
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_INT iMicPerTalker;  // M
     T_INT iNumMicsUsed;   // U
     T_BOOL bFixedbfPossible;

@@ -8,6 +8,7 @@
 #include "core/runtime/module.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/icc/sigenh/seat.h"
 
 namespace
 {
@@ -160,7 +161,7 @@ tAdaptc* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcInit(const tTovixAlgCo
     ps->fShortTermSmoothing = 0.3f;
     TovixAlgCoreParamTableSetDefaults(&kAdaptcSettingsTable, ps, iFrameshift, fSampleRate);
     char pcSeat[64];
-    std::snprintf(pcSeat, sizeof(pcSeat), "CombpfRow%dPos%d", int(iRow), int(iPos));
+    TovixSigenhSeatPrefix(pcSeat, iRow, iPos);
     // Entry by entry, so that the band edges are checked where they are read:
     // the high edge up to fs / 2, the low one up to the high edge.
     for (int k = 0; k < kAdaptcSettingsTable.iNumParams; ++k)

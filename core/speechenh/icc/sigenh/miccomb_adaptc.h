@@ -30,20 +30,15 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/module_head.h"
 #include "core/speechenh/icc/sigenh/talker_activity.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc
+typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftOrder;
-    T_INT iNumSubbands;   // K
-    T_INT iFrameshift;    // R
     T_INT iNumBlockOut;   // fixed blocking outputs (U - 1)
     T_INT iNumRows;
     const T_INT* piNumTalkersPerRow;  // borrowed
-    T_FLOAT fSampleRate;  // fs
     T_INT iPos, iRow;
     T_INT iLowVadBin, iHighVadBin;
     T_FLOAT fLowVadFreq;   // Hz
@@ -76,14 +71,10 @@ typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc
     tTovixAlgCoreCommonNoiseestBasic* psNoiseest;
 } tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc;
 
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest
+typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
     T_INT iMiccombType;
     T_INT iFftOrder;
-    T_INT iNumSubbands;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_INT iNumBlockOut;        // U
     T_INT iNumBlockSignals;    // U - 1 for types below 3, else U
     T_FLOAT fInvNumBlockSignals;
@@ -91,8 +82,6 @@ typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest
     T_FLOAT* pfBlockPow;       // [K]
     T_FLOAT* pfInterfFactor;   // [K]
     T_FLOAT* pfBlockFactor;    // [K]
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
 } tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest;
 
 // Key "Miccomb Adaptc", long name "Miccomb Adaptation control".

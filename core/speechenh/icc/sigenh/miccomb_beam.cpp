@@ -10,6 +10,7 @@
 #include "core/runtime/module.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/icc/sigenh/seat.h"
 
 namespace
 {
@@ -108,12 +109,10 @@ tDelay* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayInit(const tTovixAlgCore
     TovixAlgCoreMessage("Initialization of the ICC microphone combination delay compensation...", TOVIX_MESSAGE_DEBUG);
     if (iFftOrder < 1 || iNumSubbands < 1 || iMicPerTalker < 1 || ppbMicsUsed == nullptr)
         return nullptr;
-    tDelay* ps = TovixAlgCoreModuleCreate<tDelay>(&kDelayType, psMem, psProfiler, iFrameshift, fSampleRate);
+    tDelay* ps = TovixSigenhCreateSeatModule<tDelay>(&kDelayType, psMem, psProfiler, iFrameshift, fSampleRate,
+                                                     iFftOrder, iNumSubbands, iMicPerTalker);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftOrder = iFftOrder;
-    ps->iNumSubbands = iNumSubbands;
-    ps->iMicPerTalker = iMicPerTalker;
     ps->ppbMiccombMicsUsed = ppbMicsUsed;
     ps->iDelayRefMic = 0;
     if (TovixAlgCoreModuleAllocArrays(&kDelayType, ps) != 0)
@@ -122,7 +121,7 @@ tDelay* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayInit(const tTovixAlgCore
         return nullptr;
     }
     char pcSeat[64];
-    std::snprintf(pcSeat, sizeof(pcSeat), "CombpfRow%dPos%d", int(iRow), int(iPos));
+    TovixSigenhSeatPrefix(pcSeat, iRow, iPos);
     TovixAlgCoreParamTableSetDefaults(&kDelaySettingsTable, ps, iFrameshift, fSampleRate);
     TovixAlgCoreParamTableRead(&kDelaySettingsTable, ps, pcSeat, psConfig, iFrameshift, fSampleRate);
     if (!(ps->fDelayCorrThreshold < 1.0f))
@@ -242,12 +241,10 @@ tFixedbf* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfInit(
     if (iNumSubbands < 1 || iMicPerTalker < 1 || iNumMicsUsed < 0 || iNumMicsUsed > iMicPerTalker ||
         ppbMicsUsed == nullptr || iRefMic < 0 || iRefMic >= iMicPerTalker)
         return nullptr;
-    tFixedbf* ps = TovixAlgCoreModuleCreate<tFixedbf>(&kFixedbfType, psMem, psProfiler, iFrameshift, fSampleRate);
+    tFixedbf* ps = TovixSigenhCreateSeatModule<tFixedbf>(&kFixedbfType, psMem, psProfiler, iFrameshift, fSampleRate,
+                                                         iFftOrder, iNumSubbands, iMicPerTalker);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftOrder = iFftOrder;
-    ps->iNumSubbands = iNumSubbands;
-    ps->iMicPerTalker = iMicPerTalker;
     ps->iNumMicsUsed = iNumMicsUsed;
     ps->iRefMic = iRefMic;
     ps->ppbMiccombMicsUsed = ppbMicsUsed;
@@ -259,7 +256,7 @@ tFixedbf* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfInit(
     }
     resetFixedbf(ps);
     char pcSeat[64];
-    std::snprintf(pcSeat, sizeof(pcSeat), "CombpfRow%dPos%d", int(iRow), int(iPos));
+    TovixSigenhSeatPrefix(pcSeat, iRow, iPos);
     TovixAlgCoreParamTableRead(&kFixedbfSettingsTable, ps, pcSeat, psConfig, iFrameshift, fSampleRate);
     return ps;
 }

@@ -26,17 +26,12 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/module_head.h"
 #include "core/speechenh/icc/sigenh/talker_activity.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay
+typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftOrder;              // N
-    T_INT iNumSubbands;           // K
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_INT iMicPerTalker;          // M
     T_INT iDelayRefMic;           // reference of the delay correction
     T_FLOAT fDelayCorrThreshold;  // samples a new reference must be nearer the middle by
@@ -47,17 +42,11 @@ typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay
     T_BOOL** ppbMiccombMicsUsed;  // borrowed; table 0 is used
 } tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay;
 
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf
+typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
     T_INT iWeightType;            // 0 equal weights, 1 SNR weights
     T_BOOL bBeamformingStarted;   // the seat's talker was heard alone once
     T_INT iFftOrder;
-    T_INT iNumSubbands;           // K
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_INT iMicPerTalker;          // M
     T_INT iNumMicsUsed;           // U
     T_INT iRefMic;                // r

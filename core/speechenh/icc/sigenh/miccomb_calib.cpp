@@ -9,6 +9,7 @@
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/sigenh/range_check.h"
+#include "core/speechenh/icc/sigenh/seat.h"
 
 namespace
 {
@@ -88,16 +89,14 @@ tCalib* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibInit(const tTovixAlgCore
     if (iNumSubbands < 1 || iMicPerTalker < 1 || iNumMicsUsed < 0 || iNumMicsUsed > iMicPerTalker ||
         ppbMicsUsed == nullptr || iFrameshift < 1 || !(fSampleRate > 0.0f))
         return nullptr;
-    tCalib* ps = TovixAlgCoreModuleCreate<tCalib>(&kType, psMem, psProfiler, iFrameshift, fSampleRate);
+    tCalib* ps = TovixSigenhCreateSeatModule<tCalib>(&kType, psMem, psProfiler, iFrameshift, fSampleRate,
+                                                     iFftOrder, iNumSubbands, iMicPerTalker);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftOrder = iFftOrder;
-    ps->iNumSubbands = iNumSubbands;
-    ps->iMicPerTalker = iMicPerTalker;
     ps->iNumMicsUsed = iNumMicsUsed;
     ps->ppbMiccombMicsUsed = ppbMicsUsed;
     char pcSeat[64];
-    std::snprintf(pcSeat, sizeof(pcSeat), "CombpfRow%dPos%d", int(iRow), int(iPos));
+    TovixSigenhSeatPrefix(pcSeat, iRow, iPos);
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
     const T_FLOAT fMinBefore = ps->fMinCalibFactor;
     TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcSeat, psConfig, iFrameshift, fSampleRate);

@@ -17,16 +17,11 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/module_head.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalib
+typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalib : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftOrder;
-    T_INT iNumSubbands;       // K
-    T_FLOAT fSampleRate;      // fs
-    T_INT iFrameshift;        // R
     T_INT iMicPerTalker;      // M
     T_INT iNumMicsUsed;       // U
     T_FLOAT fIncFactorLin;    // 10^(fIncFactor / 20 * R / fs)

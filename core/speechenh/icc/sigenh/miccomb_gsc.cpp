@@ -10,6 +10,7 @@
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/sigenh/range_check.h"
+#include "core/speechenh/icc/sigenh/seat.h"
 
 namespace
 {
@@ -208,7 +209,7 @@ tBlock* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockInit(const tTovixAlgCore
     ps->iNumFixedBlockOut = iNumFixedBlockOut;
     ps->iMiccombType = iMiccombType;
     char pcSeat[64];
-    std::snprintf(pcSeat, sizeof(pcSeat), "CombpfRow%dPos%d", int(iRow), int(iPos));
+    TovixSigenhSeatPrefix(pcSeat, iRow, iPos);
     TovixAlgCoreParamTableSetDefaults(&kBlockSettingsTable, ps, iFrameshift, fSampleRate);
     TovixAlgCoreParamTableRead(&kBlockSettingsTable, ps, pcSeat, psConfig, iFrameshift, fSampleRate);
     if (TovixAlgCoreModuleAllocArrays(&kBlockType, ps) != 0)
@@ -400,7 +401,7 @@ tInterfc* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcInit(const tTovixAlg
     ps->iNumFixedBlockOut = iNumFixedBlockOut;
     ps->iMiccombType = iMiccombType;
     char pcSeat[64];
-    std::snprintf(pcSeat, sizeof(pcSeat), "CombpfRow%dPos%d", int(iRow), int(iPos));
+    TovixSigenhSeatPrefix(pcSeat, iRow, iPos);
     TovixAlgCoreParamTableSetDefaults(&kInterfcSettingsTable, ps, iFrameshift, fSampleRate);
     TovixAlgCoreParamTableRead(&kInterfcSettingsTable, ps, pcSeat, psConfig, iFrameshift, fSampleRate);
     if (TovixAlgCoreModuleAllocArrays(&kInterfcType, ps) != 0)

@@ -31,19 +31,14 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/module_head.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock
+typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
     T_INT iMiccombType;
     T_INT iFftOrder;
-    T_INT iNumSubbands;       // K
-    T_INT iFrameshift;
     T_INT iNumFixedBlockOut;  // U - 1
     T_INT iNumFrames;         // N
-    T_FLOAT fSampleRate;
     T_INT iFrameIndex;        // write index of the ring
     T_BOOL bAdaptStepsize;
     const T_INT* piNumBlockOut;  // borrowed; U = entry 0
@@ -66,18 +61,12 @@ typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock
     T_FLOAT* pfMovingAveragePowerRatio;  // [U]
 } tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock;
 
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc
+typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftOrder;
-    T_INT iNumSubbands;       // K
-    T_INT iFrameshift;
     T_INT iNumBlockOut;       // U
     T_INT iNumBlockSignals;   // B: U - 1 for types below 3, else U
     T_INT iNumFixedBlockOut;  // U - 1
-    T_FLOAT fSampleRate;
     T_INT iMiccombType;
     T_BOOL bLimitFilter;
     T_INT* pfCombpfMiccombInterfcTimeFrameCounter;  // [U] ring write index per signal

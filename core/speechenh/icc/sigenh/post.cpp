@@ -9,6 +9,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/icc/sigenh/seat.h"
 
 namespace
 {
@@ -117,14 +118,12 @@ tTovixAlgCoreSpeechenhIccSigenhCombpfPost* TovixAlgCoreSpeechenhIccSigenhCombpfP
     TovixAlgCoreMessage("Initialization of the ICC postfilter module...", TOVIX_MESSAGE_DEBUG);
     if (iNumSubbands < 1)
         return nullptr;
-    tPost* ps = TovixAlgCoreModuleCreate<tPost>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tPost* ps = TovixSigenhCreateSeatModule<tPost>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate,
+                                                   iFftOrder, iNumSubbands, iMicPerTalker);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftOrder = iFftOrder;
-    ps->iNumSubbands = iNumSubbands;
-    ps->iMicPerTalker = iMicPerTalker;
     char pcSeat[64];
-    std::snprintf(pcSeat, sizeof(pcSeat), "CombpfRow%dPos%d", int(iRow), int(iPos));
+    TovixSigenhSeatPrefix(pcSeat, iRow, iPos);
     char pcInfix[80];
     std::snprintf(pcInfix, sizeof(pcInfix), "%sPost", pcSeat);
     ps->psNoiseest = TovixAlgCoreCommonNoiseestInit(ps->psMemManagement, ps->psProfiler, psConfig, pcInfix,

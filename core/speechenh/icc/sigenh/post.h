@@ -23,17 +23,12 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/module_head.h"
 #include "core/speechenh/icc/sigenh/value_set.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfPost
+typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfPost : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftOrder;
-    T_INT iNumSubbands;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_INT iMicPerTalker;
     T_FLOAT** ppfOverestNoiseIndB;  // [2][5]
     tTovixAlgCoreCommonNoiseest* psNoiseest;

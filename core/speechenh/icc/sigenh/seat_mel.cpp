@@ -66,3 +66,13 @@ tTovixAlgCoreCommonMelFilterbank* TovixSigenhSeatMelInit(tTovixAlgCoreMemManagem
     }
     return nullptr;
 }
+
+int TovixSigenhSeatMelFree(tTovixAlgCoreCommonMelFilterbank** ppsMel)
+{
+    if (*ppsMel == nullptr)
+        return 0;
+    const int iResult = TovixAlgCoreCommonMelFilterbankFree(*ppsMel);
+    if (iResult == 0)
+        *ppsMel = nullptr;
+    return iResult;
+}

@@ -15,5 +15,8 @@
 tTovixAlgCoreCommonMelFilterbank* TovixSigenhSeatMelInit(tTovixAlgCoreMemManagement* psMem, T_INT iNumSubbands,
                                                          T_INT iFftSize, T_FLOAT fSampleRate, T_INT* piBands,
                                                          const char* pcWarning, T_INT iRow, T_INT iPos);
+// Frees *ppsMel (null accepted) and clears it; 0, or the filterbank's error
+// (the pointer then stays, so that the owner's free fails as a whole).
+int TovixSigenhSeatMelFree(tTovixAlgCoreCommonMelFilterbank** ppsMel);
 
 #endif

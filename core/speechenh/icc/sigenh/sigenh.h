@@ -22,25 +22,20 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/module_head.h"
 #include "core/speechenh/icc/sigenh/combpf.h"
 #include "core/speechenh/icc/sigenh/locadv.h"
 #include "core/speechenh/icc/sigenh/talker_activity.h"
 #include "core/speechenh/icc/sigenh/vad.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccSigenh
+typedef struct tTovixAlgCoreSpeechenhIccSigenh : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
     T_BOOL bEnabledNoiseest;
     T_BOOL bEnabledLocAdv;
     T_BOOL bEnabledCombPost;
     T_BOOL bEnabledVad;
     T_BOOL bEnabledTalkerSigSel;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftOrder;
-    T_INT iNumSubbands;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_INT iNumMicInternal;
     T_INT iNumRows;
     T_INT iNumExternalTalker;

@@ -10,6 +10,7 @@
 #include "core/runtime/module.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/icc/sigenh/seat.h"
 
 namespace
 {
@@ -141,18 +142,16 @@ tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb* TovixAlgCoreSpeechenhIccSig
     TovixAlgCoreMessage("Initialization of the ICC Snr combination module...", TOVIX_MESSAGE_DEBUG);
     if (iNumSubbands < 1 || iMicPerTalker < 1 || iFftOrder < 1 || iFrameshift < 1 || !(fSampleRate > 0.0f))
         return nullptr;
-    tSnr* ps = TovixAlgCoreModuleCreate<tSnr>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tSnr* ps = TovixSigenhCreateSeatModule<tSnr>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate,
+                                                 iFftOrder, iNumSubbands, iMicPerTalker);
     if (ps == nullptr)
         return nullptr;
-    ps->iFftOrder = iFftOrder;
-    ps->iNumSubbands = iNumSubbands;
-    ps->iMicPerTalker = iMicPerTalker;
     ps->iRow = iRow;
     ps->iPos = iPos;
     ps->fComfortNoiseScore = 0.0f;
     ps->iComfortNoiseStartFrames = static_cast<T_INT>(fSampleRate * 0.5f / static_cast<T_FLOAT>(iFrameshift));
     char pcSeat[64];
-    std::snprintf(pcSeat, sizeof(pcSeat), "CombpfRow%dPos%d", int(iRow), int(iPos));
+    TovixSigenhSeatPrefix(pcSeat, iRow, iPos);
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
     TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcSeat, psConfig, iFrameshift, fSampleRate);
     T_INT iBands = ps->iNumMelBands;

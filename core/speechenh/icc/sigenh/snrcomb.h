@@ -23,18 +23,13 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/module_head.h"
 #include "core/speechenh/icc/sigenh/talker_activity.h"
 #include "core/speechenh/icc/sigenh/value_set.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb
+typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftOrder;
-    T_INT iNumSubbands;     // K
-    T_FLOAT fSampleRate;    // fs
-    T_INT iFrameshift;      // R
     T_INT iMicPerTalker;    // M
     T_INT iMethod;          // 1 adaptive, otherwise the standard microphone stays
     T_INT iActiveMicPerTalker;

@@ -19,16 +19,11 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/module_head.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccSigenhVad
+typedef struct tTovixAlgCoreSpeechenhIccSigenhVad : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftOrder;
-    T_INT iNumSubbands;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
     T_BOOL bManualVad;
     T_INT iNumRows;
     const T_INT* piNumTalkersPerRow;  // borrowed

@@ -41,10 +41,8 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfHeadorientationestNoisered::
     const tNoiseredPageFrame sFrame = noiseredPageFrame(this);
     QWidget* pInner = sFrame.pInner;
 
-    QGroupBox* pParams = new QGroupBox(tr("Parameters"), pInner);
-    QGridLayout* g = new QGridLayout(pParams);
-    g->addWidget(new QLabel(tr("On"), pParams), 1, 2);
-    g->addWidget(new QLabel(tr("Overestimation (dB)"), pParams), 1, 3);
+    QGroupBox* pParams = sFrame.pParams;
+    QGridLayout* g = sFrame.pParamsGrid;
     g->addWidget(new QLabel(tr("Stationary noise"), pParams), 2, 0, 1, 2);
     m_pSwitch = new QCheckBox(pParams);
     m_pSwitch->setChecked(W->bActive != 0);
@@ -114,26 +112,19 @@ TabAlgoStructureTovixSpeechenhIccSigenhCombpfHeadorientationest::
     TabAlgoStructureTovixSpeechenhIccSigenhCombpfHeadorientationest(tTovixAlgCoreSpeechenhIccSigenh* psSigenh,
                                                                     TovixWidget* pParentTovixWidget,
                                                                     QWidget* pParent)
-    : TovixWidget(pParent, pParentTovixWidget,
-                  QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_sigenh_combpf_headorientationest.html")),
-      m_psSigenh(psSigenh), m_iRow(psSigenh->iRowSelected), m_iPos(psSigenh->iPosSelected),
-      m_psSeat(psSigenh->pppsCombpf[m_iRow][m_iPos]), m_psHead(m_psSeat->psHeadOriEst)
+    : TovixSigenhSeatPage(psSigenh, pParentTovixWidget, pParent,
+                          QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_sigenh_combpf_headorientationest.html")),
+      m_psHead(m_psSeat->psHeadOriEst)
 {
-    QHBoxLayout* pLayout = new QHBoxLayout(this);
-    m_pTabWidget = new TovixTabWidget(this);
-    pLayout->addWidget(m_pTabWidget);
     m_pNoisered = new TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfHeadorientationestNoisered(m_psSeat, this, this);
     m_pTabWidget->addTab(m_pNoisered, tr("Noise reduction"));
     createOverviewPage();
-    m_pTabWidget->insertTab(0, m_pOverviewPage, tr("Main"));
-    m_pTabWidget->setCurrentWidget(m_pOverviewPage);
+    showOverviewPage();
 }
 
 void TabAlgoStructureTovixSpeechenhIccSigenhCombpfHeadorientationest::createOverviewPage()
 {
-    TabAlgoStructureCommonOverviewGui* o =
-        new TabAlgoStructureCommonOverviewGui(5, 4, m_pTabWidget, QString(), this, this);
-    m_pOverviewPage = o;
+    TabAlgoStructureCommonOverviewGui* o = makeOverviewPage(5, 4);
     const bool bOn = m_psSeat->bEnabledHeadOriEst != 0;
     T_BOOL* pbMel = bOn && m_psHead->psMelfb != nullptr ? &m_psHead->psMelfb->bActive : nullptr;
     // Blocks without a page of their own select none.

@@ -15,6 +15,7 @@
 
 #include "app/widgets/tovix_widget.h"
 #include "core/runtime/types.h"
+#include "gui/speechenh/icc/sigenh/seat_page.h"
 #include "ini/config_ini.h"
 
 class QCheckBox;
@@ -65,7 +66,7 @@ private:
     std::vector<T_FLOAT> m_work;
 };
 
-class TabAlgoStructureTovixSpeechenhIccSigenhCombpfHeadorientationest : public TovixWidget
+class TabAlgoStructureTovixSpeechenhIccSigenhCombpfHeadorientationest : public TovixSigenhSeatPage
 {
     Q_OBJECT
 public:
@@ -80,8 +81,6 @@ public:
         kPlotter,
         kNumBlocks
     };
-    TovixTabWidget* tabWidget() const { return m_pTabWidget; }
-    TabAlgoStructureCommonOverviewGui* overviewPage() const { return m_pOverviewPage; }
     TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfHeadorientationestNoisered* noiseredTab() const
     {
         return m_pNoisered;
@@ -91,12 +90,7 @@ public:
 
 private:
     void createOverviewPage();
-    tTovixAlgCoreSpeechenhIccSigenh* m_psSigenh;  // not owned
-    int m_iRow, m_iPos;
-    tTovixAlgCoreSpeechenhIccSigenhCombpf* m_psSeat;                     // not owned
     tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* m_psHead;  // not owned
-    TovixTabWidget* m_pTabWidget = nullptr;
-    TabAlgoStructureCommonOverviewGui* m_pOverviewPage = nullptr;
     TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfHeadorientationestNoisered* m_pNoisered = nullptr;
     TovixGuiCommonOverviewPushButton* m_apBlocks[kNumBlocks] = {};
     TovixGuiCommonOverviewCheckBox* m_apCheckBoxes[kNumBlocks] = {};

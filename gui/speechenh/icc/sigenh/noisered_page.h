@@ -3,11 +3,15 @@
 // The frame of the seats' noise-reduction pages: the page's horizontal box
 // holds a scroll area 510 pixels wide, whose content's grid holds the
 // parameter and the plot-control group side by side, and right of it the
-// plot of the gain characteristics (10 curves over 0 .. 20 dB SNR).
+// plot of the gain characteristics (10 curves over 0 .. 20 dB SNR).  The
+// parameter group's grid heads its switches (column 2) and overestimations
+// (column 3) in row 1.
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QObject>
 #include <QScrollArea>
 #include <QSpacerItem>
@@ -25,6 +29,8 @@ struct tNoiseredPageFrame
     QScrollArea* pArea;
     QWidget* pInner;  // the parent of the two groups
     QGridLayout* pMain;
+    QGroupBox* pParams;  // "Parameters", in pInner
+    QGridLayout* pParamsGrid;
 };
 
 inline tNoiseredPageFrame noiseredPageFrame(QWidget* pPage)
@@ -36,6 +42,10 @@ inline tNoiseredPageFrame noiseredPageFrame(QWidget* pPage)
     s.pArea->setWidgetResizable(true);
     s.pInner = new QWidget(s.pArea);
     s.pMain = new QGridLayout(s.pInner);
+    s.pParams = new QGroupBox(QObject::tr("Parameters"), s.pInner);
+    s.pParamsGrid = new QGridLayout(s.pParams);
+    s.pParamsGrid->addWidget(new QLabel(QObject::tr("On"), s.pParams), 1, 2);
+    s.pParamsGrid->addWidget(new QLabel(QObject::tr("Overestimation (dB)"), s.pParams), 1, 3);
     return s;
 }
 

@@ -48,10 +48,8 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::TabAlgoStructureTovix
     const tNoiseredPageFrame sFrame = noiseredPageFrame(this);
     QWidget* pInner = sFrame.pInner;
 
-    QGroupBox* pParams = new QGroupBox(tr("Parameters"), pInner);
-    QGridLayout* g = new QGridLayout(pParams);
-    g->addWidget(new QLabel(tr("On"), pParams), 1, 2);
-    g->addWidget(new QLabel(tr("Overestimation (dB)"), pParams), 1, 3);
+    QGroupBox* pParams = sFrame.pParams;
+    QGridLayout* g = sFrame.pParamsGrid;
     for (int k = 0; k < kNumTerms; ++k)
     {
         g->addWidget(new QLabel(tr(kTermNames[k]), pParams), k + 2, 0, 1, 2);
@@ -193,28 +191,21 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readCheckBoxComf
 
 TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPost::TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPost(
     tTovixAlgCoreSpeechenhIccSigenh* psSigenh, TovixWidget* pParentTovixWidget, QWidget* pParent)
-    : TovixWidget(pParent, pParentTovixWidget,
-                  QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_sigenh_combpf_post.html")),
-      m_psSigenh(psSigenh), m_iRow(psSigenh->iRowSelected), m_iPos(psSigenh->iPosSelected),
-      m_psSeat(psSigenh->pppsCombpf[m_iRow][m_iPos]), m_psPost(m_psSeat->psPost)
+    : TovixSigenhSeatPage(psSigenh, pParentTovixWidget, pParent,
+                          QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_sigenh_combpf_post.html")),
+      m_psPost(m_psSeat->psPost)
 {
-    QHBoxLayout* pLayout = new QHBoxLayout(this);
-    m_pTabWidget = new TovixTabWidget(this);
-    pLayout->addWidget(m_pTabWidget);
     m_pNoiseest = new TabAlgoStructureTovixCommonNoiseest(m_psPost->psNoiseest, this, this);
     m_pTabWidget->addTab(m_pNoiseest, tr("Noise estimation"));
     m_pNoisered = new TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered(m_psSeat, this, this);
     m_pTabWidget->addTab(m_pNoisered, tr("Noise && disturbance reduction"));
     createOverviewPage();
-    m_pTabWidget->insertTab(0, m_pOverviewPage, tr("Main"));
-    m_pTabWidget->setCurrentWidget(m_pOverviewPage);
+    showOverviewPage();
 }
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPost::createOverviewPage()
 {
-    TabAlgoStructureCommonOverviewGui* o =
-        new TabAlgoStructureCommonOverviewGui(3, 4, m_pTabWidget, QString(), this, this);
-    m_pOverviewPage = o;
+    TabAlgoStructureCommonOverviewGui* o = makeOverviewPage(3, 4);
     const bool bOn = m_psSeat->bEnabledPost != 0;
     m_apBlocks[0] = o->addPushButton(o, tr("Noise\nestimation"), tr("Noise\nestimation"), bOn,
                                      bOn ? m_pNoiseest : nullptr, 2, 2, 0, 0, 1, 1);

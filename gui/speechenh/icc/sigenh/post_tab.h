@@ -14,6 +14,7 @@
 
 #include "app/widgets/tovix_widget.h"
 #include "core/runtime/types.h"
+#include "gui/speechenh/icc/sigenh/seat_page.h"
 
 class QCheckBox;
 class QDoubleSpinBox;
@@ -76,15 +77,13 @@ private:
     int m_iPlotUpdates = 0;
 };
 
-class TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPost : public TovixWidget
+class TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPost : public TovixSigenhSeatPage
 {
     Q_OBJECT
 public:
     TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPost(tTovixAlgCoreSpeechenhIccSigenh* psSigenh,
                                                       TovixWidget* pParentTovixWidget, QWidget* pParent);
 
-    TovixTabWidget* tabWidget() const { return m_pTabWidget; }
-    TabAlgoStructureCommonOverviewGui* overviewPage() const { return m_pOverviewPage; }
     QWidget* noiseestTab() const { return m_pNoiseest; }
     TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered* noiseredTab() const { return m_pNoisered; }
     TovixGuiCommonOverviewPushButton* block(int i) const { return m_apBlocks[i]; }
@@ -92,12 +91,7 @@ public:
 
 private:
     void createOverviewPage();
-    tTovixAlgCoreSpeechenhIccSigenh* m_psSigenh;  // not owned
-    int m_iRow, m_iPos;
-    tTovixAlgCoreSpeechenhIccSigenhCombpf* m_psSeat;      // not owned
     tTovixAlgCoreSpeechenhIccSigenhCombpfPost* m_psPost;  // not owned
-    TovixTabWidget* m_pTabWidget = nullptr;
-    TabAlgoStructureCommonOverviewGui* m_pOverviewPage = nullptr;
     QWidget* m_pNoiseest = nullptr;
     TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered* m_pNoisered = nullptr;
     TovixGuiCommonOverviewPushButton* m_apBlocks[2] = {};
