@@ -12,16 +12,13 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/module_head.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccFeedbackestHead
+// The switch, memory context, profiler record, K, fs and R come with the ICC
+// module head.
+typedef struct tTovixAlgCoreSpeechenhIccFeedbackestHead : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftSize;      // N
-    T_INT iNumSubbands;  // K
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;   // samples per frame
     T_INT iNumMics;      // M
     T_INT iNumLsps;      // L
 } tTovixAlgCoreSpeechenhIccFeedbackestHead;

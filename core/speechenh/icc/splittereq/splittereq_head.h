@@ -17,17 +17,14 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/module_head.h"
 #include "core/speechenh/icc/splittereq/seatmap.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccSplitterEqHead
+// The switch, memory context, profiler record, K, fs and R come with the ICC
+// module head.
+typedef struct tTovixAlgCoreSpeechenhIccSplitterEqHead : tTovixAlgCoreSpeechenhIccModuleHead
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
     T_INT iFftOrder;
-    T_INT iNumSubbands;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
 } tTovixAlgCoreSpeechenhIccSplitterEqHead;
 
 typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrHead : tTovixAlgCoreSpeechenhIccSplitterEqHead
