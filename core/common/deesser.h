@@ -18,21 +18,15 @@
 // thread reads pbMale once per frame.
 #include "core/common/biquad.h"
 #include "core/common/compressor.h"
+#include "core/common/deesser_head.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
-typedef struct tTovixAlgCoreCommonDeEsser
+typedef struct tTovixAlgCoreCommonDeEsser : tTovixAlgCoreCommonDeEsserHead
 {
-    T_BOOL bActive;  // read by the owner
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_FLOAT fSampleRate;  // Hz
-    T_INT iFrameshift;
-    T_INT iNumChannels;
-    T_BOOL* pbMale;             // [channels] 1: male band, 0: female band
     T_INT iNumBiquads;          // sections per cascade (default 6)
     T_FLOAT fCutoffMaleHigh;    // Hz (default 7000)
     T_FLOAT fCutoffFemaleHigh;  // Hz (default 8000)

@@ -16,6 +16,7 @@
 // fields from the GUI thread; the processing thread reads pbMale once per
 // frame.
 #include "core/common/compressor_fd.h"
+#include "core/common/deesser_head.h"
 #include "core/common/fd_equalizer.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
@@ -23,17 +24,10 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
-typedef struct tTovixAlgCoreCommonDeEsserFd
+typedef struct tTovixAlgCoreCommonDeEsserFd : tTovixAlgCoreCommonDeEsserHead
 {
-    T_BOOL bActive;  // read by the owner
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_FLOAT fSampleRate;  // Hz
-    T_INT iFrameshift;
-    T_INT iNumChannels;
     T_INT iNumSubbands;
     T_INT iFftSize;                    // of the filterbank that made the spectra
-    T_BOOL* pbMale;                    // [channels] 1: male band, 0: female band
     tTovixAlgCoreComplex** ppcBpSignal;  // [channels][subbands] band spectra: the side chains
     tTovixAlgCoreComplex** ppcInput;     // [channels][subbands] before processing (plots)
     tTovixAlgCoreComplex** ppcOutput;    // [channels][subbands] after processing (plots)
