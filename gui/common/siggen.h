@@ -83,7 +83,7 @@ private:
     QStringList m_inputNames;
 };
 
-class TovixAlgstructCommonSiggen : public TovixAlgstructConfigIni
+class TovixAlgstructCommonSiggen final : public TovixAlgstructConfigIni
 {
 public:
     // pCategory is passed on to the coloured-noise parameter object only.

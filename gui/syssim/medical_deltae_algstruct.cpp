@@ -7,6 +7,7 @@
 #include "core/syssim/medical_deltae.h"
 #include "gui/common/siggen.h"
 #include "gui/syssim/medical_me_writer.h"
+#include "ini/ini_line_break.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"

@@ -6,6 +6,8 @@
 #include "uwsigpro_ini_fixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDial>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QSpinBox>
