@@ -22,6 +22,11 @@ int main(int argc, char** argv)
     // tests measure on purpose).  Also inherited by the program the lifecycle
     // tests start.  A value set outside wins.
     setenv("TOVIX_FFT_PLANNING", "estimate", 0);
+    // The numpy and scipy references the tests start run their BLAS on one
+    // thread: with a thread per core on a busy machine its workers spin
+    // against each other, and numpy.convolve of a one-second response took
+    // minutes instead of two seconds.  A value set outside wins.
+    setenv("OPENBLAS_NUM_THREADS", "1", 0);
 #ifdef TOVIX_TEST_GUI
     // Widgets, Qwt and QPainter work without an X server on the offscreen
     // platform; test discovery runs without a display too.

@@ -12,6 +12,7 @@
 #define TOVIX_SANITIZE_X_DISPLAY
 #define TOVIX_SANITIZE_3D_VIEW
 #define TOVIX_SANITIZE_MEDIA
+#define TOVIX_SANITIZE_MAP_MARKERS
 #include "app/main/sanitizer_defaults.h"
 #include "app/main/termination_signals.h"
 #include "app/window/gui_pc.h"

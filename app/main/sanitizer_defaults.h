@@ -18,7 +18,10 @@
 //                              driver;
 //   TOVIX_SANITIZE_3D_VIEW     it shows a Qt3D view;
 //   TOVIX_SANITIZE_MEDIA       it plays or records through Qt Multimedia,
-//                              which runs GStreamer.
+//                              which runs GStreamer;
+//   TOVIX_SANITIZE_MAP_MARKERS it shows the GPS tab's map, whose markers are
+//                              images on the street map (Qt Quick's
+//                              software scene graph).
 // The rules of the page loads hide string races of ours too (below): a
 // program with them holds only tests of web pages and of the tabs that show
 // them, never a test of a processing chain or of our threads.
@@ -50,6 +53,19 @@ extern "C" const char* __lsan_default_suppressions()
            // monitor it starts through libudev, to the end of the process.
            "leak:libQt5WebEngineCore.so\n"
            "leak:libudev.so\n"
+#endif
+#ifdef TOVIX_SANITIZE_MAP_MARKERS
+           // The two marker images of a shown map (Qt Location's map items
+           // on Qt Quick's software scene graph): their textures, the
+           // converted pictures behind them and their weak references stay
+           // after the view, its items and its window are gone, also when
+           // the deferred deletes have run.  Qt's libraries have no frame
+           // pointers, so their allocations end at these functions; a
+           // picture of ours that leaks is still reported through its owner.
+           "leak:QImageData::create\n"
+           "leak:QPlatformIntegration::createPlatformPixmap\n"
+           "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
+           "leak:libQt5Quick.so\n"
 #endif
 #ifdef TOVIX_SANITIZE_X_DISPLAY
            // The OpenGL context's buffers in Mesa's software driver (kept

@@ -117,7 +117,9 @@ template <class State>
 class TovixConnectionsQuspinSensorOf : public TovixConnectionsQuspinSensor
 {
 public:
-    // The threads end before the state goes away.
+    // The threads end before the state goes away.  Each kind ends them in
+    // its own destructor already: here the kind's emitChanges is gone, and a
+    // line still being parsed would call a pure virtual function.
     ~TovixConnectionsQuspinSensorOf() override { shutDown(); }
     // A copy of the parsed state.
     State state() const
@@ -152,6 +154,8 @@ class TovixConnectionsQzfm : public TovixConnectionsQuspinSensorOf<tTovixQzfmLin
     Q_OBJECT
 public:
     TovixConnectionsQzfm(tTovixAlgCoreMemManagement* psMemParent, int iSensorIndex);
+    // Ends both threads while emitChanges is still this kind's.
+    ~TovixConnectionsQzfm() override { shutDown(); }
 
 protected:
     void emitChanges(int iBits, const tTovixQzfmLineState& s) override;
@@ -177,6 +181,8 @@ class TovixConnectionsQtfm : public TovixConnectionsQuspinSensorOf<tTovixQtfmLin
     Q_OBJECT
 public:
     TovixConnectionsQtfm(tTovixAlgCoreMemManagement* psMemParent, int iSensorIndex);
+    // Ends both threads while emitChanges is still this kind's.
+    ~TovixConnectionsQtfm() override { shutDown(); }
 
 protected:
     void emitChanges(int iBits, const tTovixQtfmLineState& s) override;

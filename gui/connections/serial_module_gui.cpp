@@ -167,6 +167,13 @@ TovixSerialModuleGui::TovixSerialModuleGui(TovixSerialModule* pModule, const Tov
     addProtocolItem(TovixSerialModule::ITEM_COM, tr("Serial device disconnected."));
 }
 
+TovixSerialModuleGui::~TovixSerialModuleGui()
+{
+    for (QGroupBox* pBox : {serialPortBox.data(), protocolBox.data()})
+        if (pBox != nullptr && pBox->parent() == nullptr)
+            delete pBox;
+}
+
 void TovixSerialModuleGui::procShowPorts()
 {
     // The list's change notifications are held back while it is refilled:

@@ -15,13 +15,14 @@
 // the lists are connected), and a refilled port list writes nothing until
 // its selection is set.  GUI thread only; the module outlives the page.
 
+#include <QGroupBox>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -36,10 +37,12 @@ class TovixSerialModuleGui : public QWidget
 public:
     // pPorts: where the port list comes from (null: the platform's).
     explicit TovixSerialModuleGui(TovixSerialModule* pModule, const TovixSerialPortEnumerator* pPorts = nullptr);
+    // Deletes the boxes no page has placed (a placed box goes with its page).
+    ~TovixSerialModuleGui() override;
 
     // The two boxes, without parent: the device page places them.
-    QGroupBox* serialPortBox;
-    QGroupBox* protocolBox;
+    QPointer<QGroupBox> serialPortBox;
+    QPointer<QGroupBox> protocolBox;
 
     // Refreshes the enabled states, the status label and the protocol
     // after the module opened or closed its port (the path is not used).

@@ -169,3 +169,82 @@ TEST_F(QuspinopmThreads, SixteenSensorsOpenAndCloseTheirLines)
     bStop = true;
     devices.join();
 }
+
+// A sensor deleted while its serial thread is parsing a line: the line is
+// held in the serial thread until the deletion has ended the watch thread
+// (the first step of shutting the sensor down), and then parsed.  Its
+// signals are emitted by the sensor's own kind (a sensor whose kind part
+// was already gone called a pure virtual function and aborted the program).
+TEST_F(QuspinopmThreads, ASensorDeletedWhileItsLineIsParsedParsesItWhole)
+{
+    struct Case
+    {
+        bool bQzfm;
+        const char* pcLine;
+    };
+    for (const Case c : {Case{true, "~x932800\r\n"}, Case{false, "!60000@0.5^12\r\n"}})
+    {
+        SCOPED_TRACE(c.bQzfm ? "QZFM" : "QTFM");
+        PtyPair pty;
+        ASSERT_FALSE(pty.path.empty());
+        const std::string name = c.bQzfm ? "QzfmSerialModule0" : "QtfmSerialModule0";
+        writeConfigFile("connections.ini", name + "Waitms = 0\n");
+        std::unique_ptr<TovixConnectionsQuspinSensor> p;
+        if (c.bQzfm)
+            p.reset(new TovixConnectionsQzfm(psRoot, 0));
+        else
+            p.reset(new TovixConnectionsQtfm(psRoot, 0));
+
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool bOpen = false, bHeld = false, bWatchEnded = false;
+        std::atomic<bool> bHold{true};
+        std::atomic<int> iParsed{0};
+        const auto notify = [&](bool* pb) {
+            std::lock_guard<std::mutex> lock(mutex);
+            *pb = true;
+            changed.notify_all();
+        };
+        const auto waitFor = [&](const bool* pb) {
+            std::unique_lock<std::mutex> lock(mutex);
+            return changed.wait_for(lock, std::chrono::seconds(60), [pb] { return *pb; });
+        };
+        QObject::connect(p.get(), &TovixConnectionsQuspinSensor::sensorConnectionStatusChanged, p.get(),
+                         [&](bool b, int) {
+                             if (b)
+                                 notify(&bOpen);
+                         },
+                         Qt::DirectConnection);
+        QObject::connect(p.get(), &QThread::finished, p.get(), [&] { notify(&bWatchEnded); }, Qt::DirectConnection);
+        // Reported by the serial thread for each received line before the
+        // sensor parses it.
+        QObject::connect(p->serialModule(), &TovixSerialModule::newProtocolItem, p->serialModule(),
+                         [&](int iType, QString) {
+                             if (iType != TovixSerialModule::ITEM_RECEIVE || !bHold.exchange(false))
+                                 return;
+                             notify(&bHeld);
+                             waitFor(&bWatchEnded);
+                         },
+                         Qt::DirectConnection);
+        if (c.bQzfm)
+        {
+            QObject::connect(static_cast<TovixConnectionsQzfm*>(p.get()),
+                             &TovixConnectionsQzfm::measuredFieldZeroValueChanged, p.get(),
+                             [&](double) { iParsed++; }, Qt::DirectConnection);
+        }
+        else
+        {
+            QObject::connect(static_cast<TovixConnectionsQtfm*>(p.get()),
+                             &TovixConnectionsQtfm::magnetometerOutputChanged, p.get(),
+                             [&](QString) { iParsed++; }, Qt::DirectConnection);
+        }
+
+        p->connectSensor(QString::fromStdString(pty.path));
+        ASSERT_TRUE(waitFor(&bOpen));
+        pty.writeBytes(c.pcLine);
+        ASSERT_TRUE(waitFor(&bHeld));
+        p.reset();
+        EXPECT_TRUE(bWatchEnded);
+        EXPECT_EQ(iParsed.load(), 1);
+    }
+}

@@ -30,9 +30,12 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -552,6 +555,34 @@ TEST_F(ConnectionsPages, SerialPageWithoutPorts)
     QTest::mouseClick(p.connectButton(), Qt::LeftButton);
     EXPECT_EQ(protocolMessages(p.protocol(), 3).last(),
               "GSM module cannot be connected. No port information available.");
+}
+
+// The two boxes belong to the page that places them; boxes no page placed
+// go with the serial module's widget (they were left behind).
+TEST_F(ConnectionsPages, SerialBoxesGoWithTheirPageOrTheirWidget)
+{
+    writeConfigFile("connections.ini", "");
+    TovixSerialModule serial(nullptr, psRoot, "GSM", "connections.ini");
+    const TovixSerialPortList none;
+    for (const bool bPlaced : {false, true})
+    {
+        SCOPED_TRACE(bPlaced ? "placed" : "not placed");
+        std::unique_ptr<QWidget> page(new QWidget);
+        std::unique_ptr<TovixSerialModuleGui> p(new TovixSerialModuleGui(&serial, &none));
+        const QPointer<QGroupBox> serialBox = p->serialPortBox, protocolBox = p->protocolBox;
+        if (bPlaced)
+        {
+            QGridLayout* pGrid = new QGridLayout(page.get());
+            pGrid->addWidget(p->serialPortBox, 0, 0);
+            pGrid->addWidget(p->protocolBox, 0, 1);
+        }
+        p.reset();
+        EXPECT_EQ(serialBox.isNull(), !bPlaced);
+        EXPECT_EQ(protocolBox.isNull(), !bPlaced);
+        page.reset();
+        EXPECT_TRUE(serialBox.isNull());
+        EXPECT_TRUE(protocolBox.isNull());
+    }
 }
 
 }  // namespace gui_connections_test
