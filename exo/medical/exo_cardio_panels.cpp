@@ -28,7 +28,9 @@
 
 QColor exoCardioIntervalColor(int k, int iNumIntervals, int iSpan, int iAlpha)
 {
-    return QColor::fromHsl(TovixCardioIntervalHue(k, iNumIntervals, iSpan), 255, 127, iAlpha);
+    // Where K - 1 divides the span the last interval's hue is 360: the same
+    // hue as 0, which is the one HSL takes (a hue above 359 is no colour).
+    return QColor::fromHsl(TovixCardioIntervalHue(k, iNumIntervals, iSpan) % 360, 255, 127, iAlpha);
 }
 
 void exoCardioStylePlot(QwtPlot* pPlot)

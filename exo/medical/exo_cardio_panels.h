@@ -30,8 +30,8 @@ class QwtPlotHistogram;
 struct tTovixAlgCoreCardioRwaveanalysis;
 struct tTovixAlgCoreCommonHistogram;
 
-// Colour of interval k of K: HSL hue from TovixCardioIntervalHue(k, K, iSpan),
-// saturation 255, lightness 127.
+// Colour of interval k of K: HSL hue from TovixCardioIntervalHue(k, K, iSpan)
+// (360 taken as 0), saturation 255, lightness 127.
 QColor exoCardioIntervalColor(int k, int iNumIntervals, int iSpan, int iAlpha = 255);
 // The common style of the heart-rate plots: white canvas, major grid lines
 // grey solid and minor ones grey dotted (cosmetic pens) on both axes.

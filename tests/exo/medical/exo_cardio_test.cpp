@@ -755,6 +755,24 @@ TEST_F(CardioWindowHrv, SingleIntervalEqualValuesAndWiderBpmHistogram)
     EXPECT_GT(colourCount(image), 2);
 }
 
+// Every interval of every count of intervals has a colour: where K - 1
+// divides the span (K = 2 ... 7, 9, ...) the last hue comes out at 360,
+// which is hue 0.
+TEST(CardioIntervalColour, EveryIntervalOfEveryCountHasAValidHue)
+{
+    for (int K = 1; K <= 17; K++)
+        for (int iSpan : {239, 240})
+            for (int k = 0; k < K; k++)
+            {
+                const QColor colour = exoCardioIntervalColor(k, K, iSpan, 200);
+                ASSERT_TRUE(colour.isValid()) << K << " " << iSpan << " " << k;
+                EXPECT_EQ(colour.hslHue(), TovixCardioIntervalHue(k, K, iSpan) % 360) << K << " " << iSpan << " " << k;
+                EXPECT_EQ(colour.alpha(), 200);
+            }
+    EXPECT_EQ(exoCardioIntervalColor(1, 2, 240).hslHue(), 0);
+    EXPECT_EQ(exoCardioIntervalColor(7, 8, 240).hslHue(), 358);
+}
+
 // The panels draw while the frames run on their own thread (with a reset of
 // the chain between two beat trains, as the start of processing does): they
 // read only the copies the frames publish and the figures stored one word
