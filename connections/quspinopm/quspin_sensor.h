@@ -152,6 +152,9 @@ class TovixConnectionsQzfm : public TovixConnectionsQuspinSensorOf<tTovixQzfmLin
     Q_OBJECT
 public:
     TovixConnectionsQzfm(tTovixAlgCoreMemManagement* psMemParent, int iSensorIndex);
+    // The line's and the watch threads end before anything of the sensor
+    // goes: they call its overrides (emitChanges) until then.
+    ~TovixConnectionsQzfm() override { shutDown(); }
 
 protected:
     void emitChanges(int iBits, const tTovixQzfmLineState& s) override;
@@ -177,6 +180,9 @@ class TovixConnectionsQtfm : public TovixConnectionsQuspinSensorOf<tTovixQtfmLin
     Q_OBJECT
 public:
     TovixConnectionsQtfm(tTovixAlgCoreMemManagement* psMemParent, int iSensorIndex);
+    // The line's and the watch threads end before anything of the sensor
+    // goes: they call its overrides (emitChanges) until then.
+    ~TovixConnectionsQtfm() override { shutDown(); }
 
 protected:
     void emitChanges(int iBits, const tTovixQtfmLineState& s) override;
