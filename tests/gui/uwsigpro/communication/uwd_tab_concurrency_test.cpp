@@ -30,15 +30,22 @@ namespace
 
 class UwdTabConcurrencyTest : public CoreRootTest
 {
+protected:
+    // The communication top with the data modem of the fixture's modem file.
+    std::unique_ptr<tTovixAlgCoreUwsigpro> makeModemTop()
+    {
+        writeConfigFile("sonar_processing_underwatercommunication.ini", "bUnderwaterDataCommEnabled = true\n");
+        writeConfigFile("sonar_processing_underwater_data_comm.ini", UwdModemFile().text());
+        auto top = std::make_unique<tTovixAlgCoreUwsigpro>();
+        top->psUnderwaterCommunication =
+            TovixAlgCoreUnderwaterCommunicationInit(psRoot, psRootProfiler, 256, 48000.0f, 2, 1, 1, 2, 1024);
+        return top;
+    }
 };
 
 TEST_F(UwdTabConcurrencyTest, MessagesSentAndReadWhileFramesRunArriveOnceInOrder)
 {
-    writeConfigFile("sonar_processing_underwatercommunication.ini", "bUnderwaterDataCommEnabled = true\n");
-    writeConfigFile("sonar_processing_underwater_data_comm.ini", UwdModemFile().text());
-    auto top = std::make_unique<tTovixAlgCoreUwsigpro>();
-    top->psUnderwaterCommunication =
-        TovixAlgCoreUnderwaterCommunicationInit(psRoot, psRootProfiler, 256, 48000.0f, 2, 1, 1, 2, 1024);
+    auto top = makeModemTop();
     ASSERT_NE(top->psUnderwaterCommunication, nullptr);
     tTovixAlgCoreUwd* psModem = top->psUnderwaterCommunication->psDataComm;
     ASSERT_NE(psModem, nullptr);
@@ -108,11 +115,7 @@ TEST_F(UwdTabConcurrencyTest, MessagesSentAndReadWhileFramesRunArriveOnceInOrder
 // tab loads); afterwards the tab shows the reset's zeros.
 TEST_F(UwdTabConcurrencyTest, CountsShownWhileTheModemIsResetOnAnotherThread)
 {
-    writeConfigFile("sonar_processing_underwatercommunication.ini", "bUnderwaterDataCommEnabled = true\n");
-    writeConfigFile("sonar_processing_underwater_data_comm.ini", UwdModemFile().text());
-    auto top = std::make_unique<tTovixAlgCoreUwsigpro>();
-    top->psUnderwaterCommunication =
-        TovixAlgCoreUnderwaterCommunicationInit(psRoot, psRootProfiler, 256, 48000.0f, 2, 1, 1, 2, 1024);
+    auto top = makeModemTop();
     ASSERT_NE(top->psUnderwaterCommunication, nullptr);
     tTovixAlgCoreUwd* psModem = top->psUnderwaterCommunication->psDataComm;
     ASSERT_NE(psModem, nullptr);
