@@ -35,10 +35,7 @@ float exoLevelDb(const float* pfFrame, int iLength)
 
 float exoCpuLoadPercent(const tTovixAlgCoreProfiler* psProfiler)
 {
-    if (psProfiler == nullptr || psProfiler->iCallCount <= 0 || psProfiler->iFramePeriod <= 0)
-        return 0.0f;
-    return psProfiler->fTotalTime * 100.0f / static_cast<float>(psProfiler->iCallCount) /
-           static_cast<float>(psProfiler->iFramePeriod);
+    return TovixAlgCoreProfilerGetLoad(psProfiler);
 }
 
 int exoLevelMeterIntervalMs(int iDesiredFps)

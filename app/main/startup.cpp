@@ -17,6 +17,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/profiler.h"
+#include "core/runtime/shared_field.h"
 #include "io/io_gps_async.h"
 #include "io/io_manager.h"
 
@@ -313,7 +314,7 @@ void TovixMain::checkSignalLimit()
     if (ps == nullptr || ps->iFramePeriod <= 0)
         return;
     // Frames processed times their period: the signal that went through.
-    const double dSignalMs = double(ps->iCallCount) * double(ps->iFramePeriod) / 1000.0;
+    const double dSignalMs = double(TovixAlgCoreFieldLoad(&ps->iCallCount)) * double(ps->iFramePeriod) / 1000.0;
     if (dSignalMs < double(m_iRunSignalMs))
         return;
     m_pSignalLimitTimer->stop();
@@ -336,8 +337,9 @@ void TovixMain::writeProfileReport() const
     QTextStream out(&file);
     out << "depth\tname\tdescription\tcalls\tmean_us\tmax_us\tperiod_us\n";
     for (const tTovixAlgCoreProfiler* ps = m_psRootProfiler; ps; ps = TovixAlgCoreProfilerGetNext(ps))
-        out << ps->iDepth << '\t' << ps->pcName << '\t' << ps->pcDescription << '\t' << ps->iCallCount << '\t'
-            << TovixAlgCoreProfilerGetMean(ps) << '\t' << ps->fMaxTime << '\t' << ps->iFramePeriod << '\n';
+        out << ps->iDepth << '\t' << ps->pcName << '\t' << ps->pcDescription << '\t'
+            << TovixAlgCoreFieldLoad(&ps->iCallCount) << '\t' << TovixAlgCoreProfilerGetMean(ps) << '\t'
+            << TovixAlgCoreFieldLoad(&ps->fMaxTime) << '\t' << ps->iFramePeriod << '\n';
     out.flush();
     if (out.status() != QTextStream::Ok || !file.flush())
         TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Cannot write the profile report %s",

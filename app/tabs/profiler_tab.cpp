@@ -5,6 +5,7 @@
 #include "core/runtime/jobs.h"
 #include "core/runtime/module.h"
 #include "core/runtime/profiler.h"
+#include "core/runtime/shared_field.h"
 
 #include <QBrush>
 #include <QColor>
@@ -121,7 +122,8 @@ void TabProfiler::updateRecord(tTovixAlgCoreProfiler* psRecord)
         return;
     QSemaphore* pSemaphore = static_cast<QSemaphore*>(psRecord->pvSemaphore);
     pSemaphore->acquire();
-    const int n = psRecord->iCallCount;
+    // The frames store each figure as one word while the tab reads them.
+    const int n = TovixAlgCoreFieldLoad(&psRecord->iCallCount);
     if (n < 2)
     {
         // Calls accumulate until at least two can be averaged.
@@ -130,7 +132,7 @@ void TabProfiler::updateRecord(tTovixAlgCoreProfiler* psRecord)
     }
     else
     {
-        const float fTotal = psRecord->fTotalTime;
+        const float fTotal = TovixAlgCoreFieldLoad(&psRecord->fTotalTime);
         const float fMean = fTotal / static_cast<float>(n);
         const int k = psRecord->iRefreshCount;
         psRecord->fMeanOfAverages =
@@ -138,8 +140,9 @@ void TabProfiler::updateRecord(tTovixAlgCoreProfiler* psRecord)
         psRecord->iRefreshCount = k + 1;
         pItem->setText(1, timeText(fMean));
         pItem->setText(2, timeText(psRecord->fMeanOfAverages));
-        pItem->setText(3, timeText(psRecord->fMinTime));
-        pItem->setText(4, timeText(psRecord->fMaxTime));
+        const float fMax = TovixAlgCoreFieldLoad(&psRecord->fMaxTime);
+        pItem->setText(3, timeText(TovixAlgCoreFieldLoad(&psRecord->fMinTime)));
+        pItem->setText(4, timeText(fMax));
 
         // A record without a frame period has no budget to compare with.
         const float fPeriod = static_cast<float>(psRecord->iFramePeriod);
@@ -147,18 +150,17 @@ void TabProfiler::updateRecord(tTovixAlgCoreProfiler* psRecord)
         const float fLoad = bHasPeriod ? fTotal * 100.0f / static_cast<float>(n) / fPeriod : 0.0f;
         pItem->setText(5, bHasPeriod ? loadText(fLoad) : QStringLiteral("-"));
 
-        const QThread* pThread = static_cast<const QThread*>(psRecord->pvThread);
+        const QThread* pThread = static_cast<const QThread*>(TovixAlgCoreFieldLoad(&psRecord->pvThread));
         pItem->setText(6, pThread ? pThread->objectName() : QStringLiteral("-"));
 
         const QBrush rowBrush(levelColour(fLoad >= 100.0f, fLoad >= 80.0f));
         for (int c = 0; c < kColumns; ++c)
             pItem->setForeground(c, rowBrush);
-        const float fMax = psRecord->fMaxTime;
         pItem->setForeground(4, QBrush(levelColour(bHasPeriod && fMax > fPeriod,
                                                    bHasPeriod && fMax > 0.8f * fPeriod)));
         // Minimum and maximum cover every call since the frame period was set.
-        psRecord->iCallCount = 0;
-        psRecord->fTotalTime = 0.0f;
+        TovixAlgCoreFieldStore(&psRecord->iCallCount, 0);
+        TovixAlgCoreFieldStore(&psRecord->fTotalTime, 0.0f);
     }
     pSemaphore->release();
 

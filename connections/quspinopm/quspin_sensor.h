@@ -117,9 +117,7 @@ template <class State>
 class TovixConnectionsQuspinSensorOf : public TovixConnectionsQuspinSensor
 {
 public:
-    // The threads end before the state goes away.  Each kind ends them in
-    // its own destructor already: here the kind's emitChanges is gone, and a
-    // line still being parsed would call a pure virtual function.
+    // The threads end before the state goes away.
     ~TovixConnectionsQuspinSensorOf() override { shutDown(); }
     // A copy of the parsed state.
     State state() const
@@ -154,7 +152,8 @@ class TovixConnectionsQzfm : public TovixConnectionsQuspinSensorOf<tTovixQzfmLin
     Q_OBJECT
 public:
     TovixConnectionsQzfm(tTovixAlgCoreMemManagement* psMemParent, int iSensorIndex);
-    // Ends both threads while emitChanges is still this kind's.
+    // The line's and the watch threads end before anything of the sensor
+    // goes: they call its overrides (emitChanges) until then.
     ~TovixConnectionsQzfm() override { shutDown(); }
 
 protected:
@@ -181,7 +180,8 @@ class TovixConnectionsQtfm : public TovixConnectionsQuspinSensorOf<tTovixQtfmLin
     Q_OBJECT
 public:
     TovixConnectionsQtfm(tTovixAlgCoreMemManagement* psMemParent, int iSensorIndex);
-    // Ends both threads while emitChanges is still this kind's.
+    // The line's and the watch threads end before anything of the sensor
+    // goes: they call its overrides (emitChanges) until then.
     ~TovixConnectionsQtfm() override { shutDown(); }
 
 protected:

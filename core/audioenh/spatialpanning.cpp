@@ -49,6 +49,7 @@ const tTovixAlgCoreModuleArray kSpatialpanningArrays[] = {
     TOVIX_MODULE_ARRAY(tPan, ppfGainsNormalized, TovixAlgCoreAtLeastOne(ps->iNumSources),
                        TovixAlgCoreAtLeastOne(ps->iNumLoudspeakers)),
     TOVIX_MODULE_ARRAY(tPan, ppiNearest, TovixAlgCoreAtLeastOne(ps->iNumSources), 2),
+    TOVIX_MODULE_ARRAY(tPan, pfWeights, TovixAlgCoreAtLeastOne(ps->iNumLoudspeakers)),
 };
 const tTovixAlgCoreModuleType kSpatialpanningType = TOVIX_MODULE_TYPE(
     tPan, "Spatialpanning", "Spatial panning", TOVIX_MODULE_PROFILER_ALWAYS, kSpatialpanningArrays,
@@ -202,28 +203,38 @@ void TovixAlgCoreAudioenhSpatialpanningProcess(tTovixAlgCoreAudioenhSpatialpanni
     const T_FLOAT fSmooth = TovixAlgCoreFieldLoad(&ps->fSmooth);
     for (int s = 0; s < S; ++s)
     {
+        // The tab and the INI text load the positions and the weights while
+        // frames run: the frame works on its own copies and stores each
+        // value as one word.
         T_FLOAT* pfPos = ps->ppfSourcePos[s];
+        T_FLOAT afPos[3] = {pfPos[0], pfPos[1], pfPos[2]};
         if (pfTargets != nullptr)
-            TovixPalSmoothRecursive1DFloat(pfTargets + 3 * s, pfPos, 3, fSmooth);
+        {
+            TovixPalSmoothRecursive1DFloat(pfTargets + 3 * s, afPos, 3, fSmooth);
+            for (int j = 0; j < 3; ++j)
+                TovixAlgCoreFieldStore(&pfPos[j], afPos[j]);
+        }
         for (int l = 0; l < L; ++l)
         {
             const T_FLOAT* pfLsp = ps->ppfLspPos[l];
-            const T_FLOAT dx = pfPos[0] - pfLsp[0];
-            const T_FLOAT dy = pfPos[1] - pfLsp[1];
-            const T_FLOAT dz = pfPos[2] - pfLsp[2];
+            const T_FLOAT dx = afPos[0] - pfLsp[0];
+            const T_FLOAT dy = afPos[1] - pfLsp[1];
+            const T_FLOAT dz = afPos[2] - pfLsp[2];
             ps->ppfDistance[s][l] = std::sqrt(dx * dx + dy * dy + dz * dz);
         }
         T_INT iA = -1, iB = -1;
-        TovixAlgCoreAudioenhSpatialpanningWeights(ps->ppfDistance[s], ps->ppfGains[s], ps->ppfGainsNormalized[s], L,
-                                                  &iA, &iB);
+        T_FLOAT* pfWeights = ps->pfWeights;
+        TovixAlgCoreAudioenhSpatialpanningWeights(ps->ppfDistance[s], ps->ppfGains[s], pfWeights, L, &iA, &iB);
+        for (int l = 0; l < L; ++l)
+            TovixAlgCoreFieldStore(&ps->ppfGainsNormalized[s][l], pfWeights[l]);
         ps->ppiNearest[s][0] = iA;
         ps->ppiNearest[s][1] = iB;
         // Only the two chosen loudspeakers carry the source; every other
         // weight is 0 and adds nothing.
         if (iA >= 0)
-            TovixPalMultAcc1DFloatWithScalar(ppfIn[s], ps->ppfGainsNormalized[s][iA], ppfOut[iA], F);
+            TovixPalMultAcc1DFloatWithScalar(ppfIn[s], pfWeights[iA], ppfOut[iA], F);
         if (iB >= 0)
-            TovixPalMultAcc1DFloatWithScalar(ppfIn[s], ps->ppfGainsNormalized[s][iB], ppfOut[iB], F);
+            TovixPalMultAcc1DFloatWithScalar(ppfIn[s], pfWeights[iB], ppfOut[iB], F);
     }
 
     if (++ps->iFrameCounter >= ps->iGuiUpdateInterval)

@@ -17,7 +17,8 @@
 // processing side takes over at the top of its next frame, so a frame sees
 // each (x, y, z) whole.  fSmooth, eRoom and bActive are single words
 // (relaxed loads once per frame).  ppfSourcePos and ppfGainsNormalized are
-// written by the processing side and read by the tab for display only.
+// written by the processing side one word at a time (TovixAlgCoreFieldStore)
+// and loaded so by the tab and the INI text, for display and saving only.
 #include "core/runtime/frame_swap.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
@@ -61,6 +62,7 @@ typedef struct tTovixAlgCoreAudioenhSpatialpanning
     T_INT iFrameCounter;                  // frames since the last refresh request
     // The two loudspeakers of each source (-1: none), as the last frame chose them.
     T_INT** ppiNearest;                   // [iNumSources][2]
+    T_FLOAT* pfWeights;                   // [iNumLoudspeakers] the weights of the source in hand
     tTovixAlgCoreFrameSwapOf<tTovixAlgCoreAudioenhSpatialpanningTargets> sTargetSwap;
 } tTovixAlgCoreAudioenhSpatialpanning;
 

@@ -10,6 +10,10 @@ namespace
 {
 
 typedef tTovixAlgCoreCommonHistogram tHist;
+typedef tTovixAlgCoreCommonHistogramShown tShown;
+
+// The published copy, one held by a slow reader, one to fill.
+const int kNumShownSets = 3;
 
 const tTovixAlgCoreParam kParams[] = {
     TOVIX_PARAM(tHist, bActive, "bActive").byDefault(1),
@@ -26,7 +30,18 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tHist, pppfMeanVarianceHist, ps->iNumChannels, ps->iNumIntervalsHist, 3),
     TOVIX_MODULE_ARRAY(tHist, piPointBuffer, ps->iNumChannels),
     TOVIX_MODULE_ARRAY(tHist, piNumValues, ps->iNumChannels),
+    TOVIX_MODULE_ARRAY(tHist, psShownSets, kNumShownSets),
 };
+// The arrays of one copy (its view's settings size them).
+const tTovixAlgCoreModuleArray kShownArrays[] = {
+    TOVIX_MODULE_ARRAY(tShown, sView.ppfHist, 1, ps->sView.iNumIntervalsHist, ps->sView.iNumBins),
+    TOVIX_MODULE_ARRAY(tShown, sView.ppfGaussianFunction, 1, ps->sView.iNumIntervalsHist, ps->sView.iNumBins),
+    TOVIX_MODULE_ARRAY(tShown, sView.ppfBuffer, 1, ps->sView.iLengthBuffer),
+    TOVIX_MODULE_ARRAY(tShown, sView.pppfMeanVarianceHist, 1, ps->sView.iNumIntervalsHist, 3),
+    TOVIX_MODULE_ARRAY(tShown, sView.piPointBuffer, 1),
+    TOVIX_MODULE_ARRAY(tShown, sView.piNumValues, 1),
+};
+const tTovixAlgCoreRecordType kShownType = TOVIX_RECORD_TYPE(tShown, "psShownSets", kShownArrays);
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tHist, "Histogram", "Histogram", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
@@ -50,6 +65,47 @@ void blockSums(const T_FLOAT* pfRing, T_INT N, T_INT iFrom, T_INT iTo, T_FLOAT f
     }
     pfOut[0] = s0 * fInvR;
     pfOut[1] = s1 * fInvR;
+}
+
+// Channel 0 into a set no reader holds, then published; when every set is
+// held the copy is due at the next frame.
+void publishShown(tHist* ps)
+{
+    tShown* psSet = TovixAlgCorePublishedSetFree(ps->psShownSets, kNumShownSets, &ps->psShown);
+    ps->bShownPending = psSet == nullptr ? 1 : 0;
+    if (psSet == nullptr)
+        return;
+    tHist* psView = &psSet->sView;
+    const size_t iBins = sizeof(T_FLOAT) * static_cast<size_t>(ps->iNumBins);
+    for (T_INT k = 0; k < ps->iNumIntervalsHist; k++)
+    {
+        std::memcpy(psView->ppfHist[0][k], ps->ppfHist[0][k], iBins);
+        std::memcpy(psView->ppfGaussianFunction[0][k], ps->ppfGaussianFunction[0][k], iBins);
+        std::memcpy(psView->pppfMeanVarianceHist[0][k], ps->pppfMeanVarianceHist[0][k], sizeof(T_FLOAT) * 3);
+    }
+    std::memcpy(psView->ppfBuffer[0], ps->ppfBuffer[0], sizeof(T_FLOAT) * static_cast<size_t>(ps->iLengthBuffer));
+    psView->piPointBuffer[0] = ps->piPointBuffer[0];
+    psView->piNumValues[0] = ps->piNumValues[0];
+    psView->iNumSteps = ps->iNumSteps;
+    TovixAlgCorePublishedSetPublish(&ps->psShown, psSet);
+}
+
+// The settings of the module in a copy's view (one channel, no context).
+void setUpView(const tHist* ps, tHist* psView)
+{
+    psView->bActive = ps->bActive;
+    psView->fSampleRate = ps->fSampleRate;
+    psView->iFrameshift = ps->iFrameshift;
+    psView->iNumChannels = 1;
+    psView->iNumIntervalsHist = ps->iNumIntervalsHist;
+    psView->fBinMax = ps->fBinMax;
+    psView->fBinMin = ps->fBinMin;
+    psView->fBinRes = ps->fBinRes;
+    psView->iNumBins = ps->iNumBins;
+    psView->iLengthBuffer = ps->iLengthBuffer;
+    psView->iBufferRes = ps->iBufferRes;
+    psView->iNumBlocks = ps->iNumBlocks;
+    psView->pcAxisText = ps->pcAxisText;
 }
 
 }  // namespace
@@ -119,6 +175,16 @@ tTovixAlgCoreCommonHistogram* TovixAlgCoreCommonHistogramInit(
         TovixAlgCoreCommonHistogramFree(ps);
         return nullptr;
     }
+    for (int s = 0; s < kNumShownSets; s++)
+    {
+        setUpView(ps, &ps->psShownSets[s].sView);
+        if (TovixAlgCoreRecordAllocArrays(&kShownType, &ps->psShownSets[s], ps->psMemManagement) != 0)
+        {
+            TovixAlgCoreCommonHistogramFree(ps);
+            return nullptr;
+        }
+    }
+    publishShown(ps);
     return ps;
 }
 
@@ -220,9 +286,13 @@ void TovixAlgCoreCommonHistogramProcess(tTovixAlgCoreCommonHistogram* ps, const 
         ps->piPointBuffer[i] = p + 1 < N ? p + 1 : 0;
         if (iSeen < N)
             ps->piNumValues[i] = iSeen + 1;
+        if (i == 0)
+            ps->bShownPending = 1;
         TovixAlgCoreNotifyGuiModule(ps->psMemManagement);
     }
     ps->iNumSteps++;
+    if (ps->bShownPending)
+        publishShown(ps);
 }
 
 int TovixAlgCoreCommonHistogramReset(tTovixAlgCoreCommonHistogram* ps)
@@ -245,10 +315,14 @@ int TovixAlgCoreCommonHistogramReset(tTovixAlgCoreCommonHistogram* ps)
         ps->piNumValues[i] = 0;
     }
     ps->iNumSteps = 0;
+    publishShown(ps);
     return 0;
 }
 
 int TovixAlgCoreCommonHistogramFree(tTovixAlgCoreCommonHistogram* ps)
 {
+    if (ps != nullptr && ps->psShownSets != nullptr)
+        for (int s = 0; s < kNumShownSets; s++)
+            TovixAlgCoreRecordFreeArrays(&kShownType, &ps->psShownSets[s], ps->psMemManagement);
     return TovixAlgCoreModuleDestroy(&kType, ps);
 }

@@ -14,11 +14,20 @@
 // at or above fBinMin + (Nb-1) fBinRes has no bin.  Each window counts
 // exactly the values it holds that have a bin.  While the ring fills, the
 // mean and variance include its initial zeros.
+//
+// Threads: the windows never read the arrays the frames write.  After each
+// new value of channel 0 (and after a reset) the frames copy that channel
+// into one of three sets and publish it (core/runtime/published_set.h); a
+// window holds the published set while it draws (tTovixAlgCoreCommonHistogramShownScope)
+// and reads it as a histogram of one channel with the module's settings.
+
+#include <atomic>
 
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
+#include "core/runtime/published_set.h"
 #include "core/runtime/types.h"
 
 typedef struct tTovixAlgCoreCommonHistogram
@@ -47,7 +56,19 @@ typedef struct tTovixAlgCoreCommonHistogram
     T_INT* piPointBuffer;              // [M] ring write position
     T_INT iNumSteps;                   // process calls since the last reset
     T_INT* piNumValues;                // [M] values seen since the last reset, up to N
+    struct tTovixAlgCoreCommonHistogramShown* psShownSets;       // [3] copies of channel 0
+    std::atomic<struct tTovixAlgCoreCommonHistogramShown*> psShown;  // the published one
+    T_BOOL bShownPending;              // a copy is due (every set was held when the last one was)
 } tTovixAlgCoreCommonHistogram;
+
+// One published copy: sView is a histogram of one channel with the module's
+// settings; of its arrays it has ppfHist, ppfGaussianFunction, ppfBuffer,
+// pppfMeanVarianceHist, piPointBuffer and piNumValues (the others are null).
+typedef struct tTovixAlgCoreCommonHistogramShown
+{
+    std::atomic<int> iReaders;
+    tTovixAlgCoreCommonHistogram sView;
+} tTovixAlgCoreCommonHistogramShown;
 
 // Parameter set: "bActive" under the module's key (for writers and tests).
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonHistogramGetType();
@@ -68,5 +89,21 @@ void TovixAlgCoreCommonHistogramProcess(tTovixAlgCoreCommonHistogram* ps, const 
                                         const unsigned char* pbNewValue);
 int TovixAlgCoreCommonHistogramReset(tTovixAlgCoreCommonHistogram* ps);
 int TovixAlgCoreCommonHistogramFree(tTovixAlgCoreCommonHistogram* ps);
+
+// Reader side (any thread): holds the published copy of channel 0 for the
+// scope's lifetime; get() is null only for a null module.  Locks nothing and
+// allocates nothing.
+class tTovixAlgCoreCommonHistogramShownScope
+{
+public:
+    explicit tTovixAlgCoreCommonHistogramShownScope(const tTovixAlgCoreCommonHistogram* ps)
+        : m_sHold(ps != nullptr ? &ps->psShown : nullptr)
+    {
+    }
+    const tTovixAlgCoreCommonHistogram* get() const { return m_sHold.get() != nullptr ? &m_sHold.get()->sView : nullptr; }
+
+private:
+    TovixAlgCorePublishedSetHold<tTovixAlgCoreCommonHistogramShown> m_sHold;
+};
 
 #endif

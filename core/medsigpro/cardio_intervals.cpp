@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/runtime/shared_field.h"
+
 // Sum of the counts of interval k (channel 0, every bin).
 static double TovixCardioIntervalSum(const tTovixAlgCoreCommonHistogram* ps, T_INT k)
 {
@@ -165,23 +167,23 @@ T_INT TovixCardioMeasureText(const tTovixAlgCoreCardioParameterExtraction* ps, T
     double dValue = 0.0;
     switch (iMeasure)
     {
-    case TOVIX_CARDIO_SDNN: dValue = ps->ppfSDNN[0][k]; break;
-    case TOVIX_CARDIO_PNN50: dValue = ps->ppfpNN50[0][k]; break;
-    case TOVIX_CARDIO_SDSD: dValue = ps->ppfSDSD[0][k]; break;
-    case TOVIX_CARDIO_NN50: dValue = ps->ppfNN50[0][k]; break;
-    case TOVIX_CARDIO_TRIANG: dValue = ps->ppfHRVTriangIndex[0][k]; break;
-    case TOVIX_CARDIO_LF: dValue = bFull ? ps->ppfLF[0][k] : 0.0; break;
-    case TOVIX_CARDIO_HF: dValue = bFull ? ps->ppfHF[0][k] : 0.0; break;
+    case TOVIX_CARDIO_SDNN: dValue = TovixAlgCoreFieldLoad(&ps->ppfSDNN[0][k]); break;
+    case TOVIX_CARDIO_PNN50: dValue = TovixAlgCoreFieldLoad(&ps->ppfpNN50[0][k]); break;
+    case TOVIX_CARDIO_SDSD: dValue = TovixAlgCoreFieldLoad(&ps->ppfSDSD[0][k]); break;
+    case TOVIX_CARDIO_NN50: dValue = TovixAlgCoreFieldLoad(&ps->ppfNN50[0][k]); break;
+    case TOVIX_CARDIO_TRIANG: dValue = TovixAlgCoreFieldLoad(&ps->ppfHRVTriangIndex[0][k]); break;
+    case TOVIX_CARDIO_LF: dValue = bFull ? TovixAlgCoreFieldLoad(&ps->ppfLF[0][k]) : 0.0; break;
+    case TOVIX_CARDIO_HF: dValue = bFull ? TovixAlgCoreFieldLoad(&ps->ppfHF[0][k]) : 0.0; break;
     default:
         if (!bFull)
             dValue = 0.0;
-        else if (ps->ppfHF[0][k] == 0.0f)
+        else if (TovixAlgCoreFieldLoad(&ps->ppfHF[0][k]) == 0.0f)
         {
             TovixCardioDash(pcText, iSize);
             return 0;
         }
         else
-            dValue = (double)ps->ppfLF[0][k] / (double)ps->ppfHF[0][k];
+            dValue = (double)TovixAlgCoreFieldLoad(&ps->ppfLF[0][k]) / (double)TovixAlgCoreFieldLoad(&ps->ppfHF[0][k]);
         break;
     }
     if (!std::isfinite(dValue))

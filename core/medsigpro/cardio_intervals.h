@@ -2,9 +2,11 @@
 #define TOVIX_CORE_MEDSIGPRO_CARDIO_INTERVALS_H
 // Interval scheme shared by the heart-rate panels of the cardio window.
 // Interval k (0 ... K-1) of a histogram is made of the newest
-// N_k = ((k+1) L) div K values of its ring (channel 0).  The helpers read the
-// histograms written by the processing thread without locks and never
-// allocate: the callers hand in preallocated coordinate rows.
+// N_k = ((k+1) L) div K values of its ring (channel 0).  A window hands the
+// helpers the copy of a histogram the frames published
+// (tTovixAlgCoreCommonHistogramShownScope) and loads the figures of the
+// parameter extraction one word at a time; the helpers never allocate: the
+// callers hand in preallocated coordinate rows.
 #include "core/common/histogram.h"
 #include "core/medsigpro/cardio_parameterextraction.h"
 #include "core/runtime/types.h"

@@ -13,6 +13,10 @@ namespace
 {
 
 typedef tTovixAlgCoreCardioParameterExtraction tPe;
+typedef tTovixAlgCoreCardioPsdShown tPsd;
+
+// The published copy, one held by a slow reader, one to fill.
+const int kNumPsdSets = 3;
 
 const int kFftLength = 256;
 const float kResampleRate = 1.0f;
@@ -39,7 +43,13 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tPe, pfYTachogramInter, ps->iInterLength),
     TOVIX_MODULE_ARRAY(tPe, pfYTachogramDownSamp, ps->iDownSampLength),
     TOVIX_MODULE_ARRAY(tPe, piLastPoint, ps->iNumChannels),
+    TOVIX_MODULE_ARRAY(tPe, psPsdSets, kNumPsdSets),
 };
+const tTovixAlgCoreModuleArray kPsdArrays[] = {
+    TOVIX_MODULE_ARRAY(tPsd, pdPSDFreq, ps->iFftLength),
+    TOVIX_MODULE_ARRAY(tPsd, pppdPSD, ps->iNumChannels, ps->iNumIntervals, ps->iFftLength),
+};
+const tTovixAlgCoreRecordType kPsdType = TOVIX_RECORD_TYPE(tPsd, "psPsdSets", kPsdArrays);
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tPe, "ParameterExtraction", "ParameterExtraction", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
@@ -218,6 +228,29 @@ void extract(tPe* ps, int ch, const T_FLOAT* pfRing, int p, T_FLOAT*** ppfHist,
     }
 }
 
+// The frequencies and spectra into a set no reader holds, then published;
+// when every set is held the copy is due at the next frame.
+void publishPsd(tPe* ps)
+{
+    tPsd* psSet = TovixAlgCorePublishedSetFree(ps->psPsdSets, kNumPsdSets, &ps->psPsdShown);
+    ps->bPsdPending = psSet == nullptr ? 1 : 0;
+    if (psSet == nullptr)
+        return;
+    const int N = ps->iFftLength;
+    TovixPalCopy1DDouble(ps->pdPSDFreq, psSet->pdPSDFreq, N);
+    for (int ch = 0; ch < ps->iNumChannels; ++ch)
+        for (int k = 0; k < ps->iNumIntervals; ++k)
+            TovixPalCopy1DDouble(ps->pppdPSD[ch][k], psSet->pppdPSD[ch][k], N);
+    TovixAlgCorePublishedSetPublish(&ps->psPsdShown, psSet);
+}
+
+// Zeros into figures the windows load while frames run.
+void storeZeros(T_FLOAT* pf, int n)
+{
+    for (int i = 0; i < n; ++i)
+        TovixAlgCoreFieldStore(&pf[i], 0.0f);
+}
+
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCardioParameterExtractionGetType()
@@ -271,6 +304,18 @@ tTovixAlgCoreCardioParameterExtraction* TovixAlgCoreCardioParameterExtractionIni
         TovixAlgCoreCardioParameterExtractionFree(ps);
         return nullptr;
     }
+    for (int s = 0; s < kNumPsdSets; ++s)
+    {
+        tPsd* psSet = &ps->psPsdSets[s];
+        psSet->iNumChannels = iNumChannels;
+        psSet->iNumIntervals = iNumIntervals;
+        psSet->iFftLength = ps->iFftLength;
+        if (TovixAlgCoreRecordAllocArrays(&kPsdType, psSet, ps->psMemManagement) != 0)
+        {
+            TovixAlgCoreCardioParameterExtractionFree(ps);
+            return nullptr;
+        }
+    }
     TovixAlgCoreCardioParameterExtractionReset(ps);
     return ps;
 }
@@ -291,7 +336,10 @@ void TovixAlgCoreCardioParameterExtractionProcess(tTovixAlgCoreCardioParameterEx
         ps->piLastPoint[ch] = p;
         const int iStored = piNumValues[ch] < ps->iLengthBuffer ? piNumValues[ch] : ps->iLengthBuffer;
         extract(ps, ch, ppfBuffer[ch], p, ppfHist, iStored);
+        ps->bPsdPending = 1;
     }
+    if (ps->bPsdPending)
+        publishPsd(ps);
     if (++ps->iFramesSinceNotify >= ps->iNotifyInterval)
     {
         ps->iFramesSinceNotify = 0;
@@ -302,16 +350,13 @@ void TovixAlgCoreCardioParameterExtractionProcess(tTovixAlgCoreCardioParameterEx
 int TovixAlgCoreCardioParameterExtractionReset(tTovixAlgCoreCardioParameterExtraction* ps)
 {
     const int C = ps->iNumChannels, K = ps->iNumIntervals, L = ps->iLengthBuffer, N = ps->iFftLength;
-    TovixPalSet1DFloatToZero(ps->pfCurentBPM, C);
+    // The figures may be read by a window while the core is reset.
+    storeZeros(ps->pfCurentBPM, C);
     for (int ch = 0; ch < C; ++ch)
     {
-        TovixPalSet1DFloatToZero(ps->ppfSDNN[ch], K);
-        TovixPalSet1DFloatToZero(ps->ppfpNN50[ch], K);
-        TovixPalSet1DFloatToZero(ps->ppfSDSD[ch], K);
-        TovixPalSet1DFloatToZero(ps->ppfNN50[ch], K);
-        TovixPalSet1DFloatToZero(ps->ppfHRVTriangIndex[ch], K);
-        TovixPalSet1DFloatToZero(ps->ppfLF[ch], K);
-        TovixPalSet1DFloatToZero(ps->ppfHF[ch], K);
+        for (T_FLOAT* pf : {ps->ppfSDNN[ch], ps->ppfpNN50[ch], ps->ppfSDSD[ch], ps->ppfNN50[ch],
+                            ps->ppfHRVTriangIndex[ch], ps->ppfLF[ch], ps->ppfHF[ch]})
+            storeZeros(pf, K);
         for (int r = 0; r < 3; ++r)
             TovixPalSet1DFloatToZero(ps->pppfNNDifference[ch][r], L);
         for (int k = 0; k < K; ++k)
@@ -332,6 +377,7 @@ int TovixAlgCoreCardioParameterExtractionReset(tTovixAlgCoreCardioParameterExtra
     for (int l = 0; l < N; ++l)
         ps->pdPSDFreq[l] = double(ps->fResampleRate / float(N) * float(l));
     ps->iFramesSinceNotify = 0;
+    publishPsd(ps);
     return 0;
 }
 
@@ -339,6 +385,9 @@ int TovixAlgCoreCardioParameterExtractionFree(tTovixAlgCoreCardioParameterExtrac
 {
     if (ps == nullptr)
         return 0;
+    if (ps->psPsdSets != nullptr)
+        for (int s = 0; s < kNumPsdSets; ++s)
+            TovixAlgCoreRecordFreeArrays(&kPsdType, &ps->psPsdSets[s], ps->psMemManagement);
     TovixAlgCoreModuleFreeArrays(&kType, ps);
     const int iResult = TovixAlgCorePalFftFree(ps->psFft);
     ps->psFft = nullptr;

@@ -25,11 +25,32 @@
 // beats the histogram bins); a longer span is cut to it.  A window without
 // counts or power gives 0, never a division by zero.  The GUI refresh
 // request is posted at most ten times per second.
+//
+// Threads: the figures (BPM, SDNN, ...) are stored one word at a time
+// (TovixAlgCoreFieldStore) for the windows to load.  The spectra are arrays:
+// after each frame that changed them (and after a reset) the frames copy the
+// frequencies and every window's spectrum into one of three sets and publish
+// it (core/runtime/published_set.h); a window holds the published set
+// (TovixAlgCorePublishedSetHold on psPsdShown) while it copies the curves.
+#include <atomic>
+
 #include "core/pal/fft.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
+#include "core/runtime/published_set.h"
 #include "core/runtime/types.h"
+
+// One published copy of the spectra.
+typedef struct tTovixAlgCoreCardioPsdShown
+{
+    std::atomic<int> iReaders;
+    T_INT iNumChannels;
+    T_INT iNumIntervals;
+    T_INT iFftLength;
+    double* pdPSDFreq;                  // [N] Hz
+    double*** pppdPSD;                  // [nCh][K][N]
+} tTovixAlgCoreCardioPsdShown;
 
 typedef struct tTovixAlgCoreCardioParameterExtraction
 {
@@ -68,6 +89,9 @@ typedef struct tTovixAlgCoreCardioParameterExtraction
     T_FLOAT** ppfLF;                    // [nCh][K] %
     T_FLOAT** ppfHF;                    // [nCh][K] %
     T_INT* piLastPoint;                 // [nCh] write position seen last, -1 after a reset
+    tTovixAlgCoreCardioPsdShown* psPsdSets;                 // [3]
+    std::atomic<tTovixAlgCoreCardioPsdShown*> psPsdShown;   // the published one
+    T_BOOL bPsdPending;                 // a copy is due (every set was held when the last one was)
     T_INT iNotifyInterval;              // frames between two refresh requests
     T_INT iFramesSinceNotify;
     tTovixAlgCoreMemManagement* psMemManagement;

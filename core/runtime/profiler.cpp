@@ -8,6 +8,7 @@
 
 #include "core/runtime/message.h"
 #include "core/runtime/resman.h"
+#include "core/runtime/shared_field.h"
 
 namespace
 {
@@ -82,11 +83,9 @@ int TovixAlgCoreProfilerSetFramePeriod(tTovixAlgCoreProfiler* psProfiler, int iF
                              static_cast<double>(fSampleRate));
         return -1;
     }
-    psProfiler->iCallCount = 0;
-    psProfiler->fLastTime = 0.0f;
-    psProfiler->fTotalTime = 0.0f;
-    psProfiler->fMaxTime = 0.0f;
-    psProfiler->fMinTime = 0.0f;
+    for (float* pf : {&psProfiler->fLastTime, &psProfiler->fTotalTime, &psProfiler->fMaxTime, &psProfiler->fMinTime})
+        TovixAlgCoreFieldStore(pf, 0.0f);
+    TovixAlgCoreFieldStore(&psProfiler->iCallCount, 0);
     psProfiler->fMeanOfAverages = 0.0f;
     psProfiler->iRefreshCount = 0;
     // A frame longer than about 35 minutes (a slow clock of some family)
@@ -151,19 +150,23 @@ float stopProfilerTimer(tTovixAlgCoreProfiler* psProfiler)
     if (t_pvThread == nullptr)
         if (const TovixAlgCoreProfilerThreadIdentity pf = g_pfThreadIdentity.load(std::memory_order_relaxed))
             t_pvThread = pf();
-    psProfiler->pvThread = t_pvThread;
+    // The statistics are read while frames run (the profiler tab, which
+    // also clears the count and the total, the program's signal limit and
+    // report, the level meters): each is stored and loaded as one word.
+    TovixAlgCoreFieldStore(&psProfiler->pvThread, t_pvThread);
     psProfiler->i64StopStamp = g_pfClock.load(std::memory_order_relaxed)();
     // Double for the tick arithmetic: ticks * 1e6 would overflow 64-bit
     // integers after about 2.5 hours of nanoseconds.
     const float fDuration =
         static_cast<float>(static_cast<double>(psProfiler->i64StopStamp - psProfiler->i64StartStamp) * 1.0e6 /
                            static_cast<double>(g_i64TicksPerSecond.load(std::memory_order_relaxed)));
-    psProfiler->fLastTime = fDuration;
-    psProfiler->fTotalTime += fDuration;
-    if (fDuration > psProfiler->fMaxTime)
-        psProfiler->fMaxTime = fDuration;
-    if (psProfiler->fMinTime == 0.0f || psProfiler->fMinTime > fDuration)
-        psProfiler->fMinTime = fDuration;
+    TovixAlgCoreFieldStore(&psProfiler->fLastTime, fDuration);
+    TovixAlgCoreFieldStore(&psProfiler->fTotalTime, TovixAlgCoreFieldLoad(&psProfiler->fTotalTime) + fDuration);
+    if (fDuration > TovixAlgCoreFieldLoad(&psProfiler->fMaxTime))
+        TovixAlgCoreFieldStore(&psProfiler->fMaxTime, fDuration);
+    const float fMin = TovixAlgCoreFieldLoad(&psProfiler->fMinTime);
+    if (fMin == 0.0f || fMin > fDuration)
+        TovixAlgCoreFieldStore(&psProfiler->fMinTime, fDuration);
     if (fDuration > static_cast<float>(psProfiler->iFramePeriod) &&
         g_bFrameLossArmed.load(std::memory_order_relaxed) && g_bFrameLossArmed.exchange(false))
     {
@@ -171,7 +174,7 @@ float stopProfilerTimer(tTovixAlgCoreProfiler* psProfiler)
         // list without allocating or locking here.
         TovixAlgCoreMessagePost("Potential frame loss detected.", TOVIX_MESSAGE_WARNING);
     }
-    psProfiler->iCallCount++;
+    TovixAlgCoreFieldStore(&psProfiler->iCallCount, TovixAlgCoreFieldLoad(&psProfiler->iCallCount) + 1);
     return fDuration;
 }
 
@@ -226,15 +229,17 @@ tTovixAlgCoreProfiler* TovixAlgCoreProfilerGetNext(const tTovixAlgCoreProfiler* 
 
 float TovixAlgCoreProfilerGetMean(const tTovixAlgCoreProfiler* psProfiler)
 {
-    if (psProfiler == nullptr || psProfiler->iCallCount <= 0)
+    const int n = psProfiler != nullptr ? TovixAlgCoreFieldLoad(&psProfiler->iCallCount) : 0;
+    if (n <= 0)
         return 0.0f;
-    return psProfiler->fTotalTime / static_cast<float>(psProfiler->iCallCount);
+    return TovixAlgCoreFieldLoad(&psProfiler->fTotalTime) / static_cast<float>(n);
 }
 
 float TovixAlgCoreProfilerGetLoad(const tTovixAlgCoreProfiler* psProfiler)
 {
-    if (psProfiler == nullptr || psProfiler->iCallCount <= 0 || psProfiler->iFramePeriod <= 0)
+    const int n = psProfiler != nullptr ? TovixAlgCoreFieldLoad(&psProfiler->iCallCount) : 0;
+    if (n <= 0 || psProfiler->iFramePeriod <= 0)
         return 0.0f;
-    return psProfiler->fTotalTime * 100.0f / static_cast<float>(psProfiler->iCallCount) /
+    return TovixAlgCoreFieldLoad(&psProfiler->fTotalTime) * 100.0f / static_cast<float>(n) /
            static_cast<float>(psProfiler->iFramePeriod);
 }

@@ -8,7 +8,12 @@
 //
 // Start and stop run on the processing thread without locks or allocation;
 // the profiler tab reads the statistics under the record's semaphore, which
-// the measuring side does not take (a half-written value is tolerated).
+// the measuring side does not take.  The statistics (count, times, thread)
+// are stored one word at a time (TovixAlgCoreFieldStore): a reader on
+// another thread loads each with TovixAlgCoreFieldLoad (or the Get
+// functions below) and may pair the count of one call with the total of the
+// next; a count the tab clears between a load and a store of the measuring
+// side may come back one call later.
 
 #include <cstdint>
 

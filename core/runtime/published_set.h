@@ -61,4 +61,24 @@ inline void TovixAlgCorePublishedSetRelease(const T* psSet)
         const_cast<T*>(psSet)->iReaders.fetch_sub(1);
 }
 
+// Reader side: holds the published set (null before the first, or for a
+// null pointer) for the lifetime of the scope.
+template <typename T>
+class TovixAlgCorePublishedSetHold
+{
+public:
+    explicit TovixAlgCorePublishedSetHold(const std::atomic<T*>* ppsPublished)
+        : m_ps(ppsPublished != nullptr ? TovixAlgCorePublishedSetAcquire(const_cast<std::atomic<T*>*>(ppsPublished))
+                                       : nullptr)
+    {
+    }
+    ~TovixAlgCorePublishedSetHold() { TovixAlgCorePublishedSetRelease(m_ps); }
+    TovixAlgCorePublishedSetHold(const TovixAlgCorePublishedSetHold&) = delete;
+    TovixAlgCorePublishedSetHold& operator=(const TovixAlgCorePublishedSetHold&) = delete;
+    const T* get() const { return m_ps; }
+
+private:
+    const T* m_ps;
+};
+
 #endif

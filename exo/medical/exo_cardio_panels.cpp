@@ -5,6 +5,8 @@
 #include "core/medsigpro/cardio_parameterextraction.h"
 #include "core/medsigpro/cardio_rwaveanalysis.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/published_set.h"
+#include "core/runtime/shared_field.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,7 +28,9 @@
 
 QColor exoCardioIntervalColor(int k, int iNumIntervals, int iSpan, int iAlpha)
 {
-    return QColor::fromHsl(TovixCardioIntervalHue(k, iNumIntervals, iSpan), 255, 127, iAlpha);
+    // Where K - 1 divides the span the last interval's hue is 360: the same
+    // hue as 0, which is the one HSL takes (a hue above 359 is no colour).
+    return QColor::fromHsl(TovixCardioIntervalHue(k, iNumIntervals, iSpan) % 360, 255, 127, iAlpha);
 }
 
 void exoCardioStylePlot(QwtPlot* pPlot)
@@ -110,7 +114,7 @@ void TovixBPM::updatePlot()
     if (ps == nullptr || ps->pfCurentBPM == nullptr)
         return;
     for (int c = 0; c < ps->iNumChannels; c++)
-        mpLcd->display(QStringLiteral("%1").arg(double(ps->pfCurentBPM[c]), 0, 'f', 1));
+        mpLcd->display(QStringLiteral("%1").arg(double(TovixAlgCoreFieldLoad(&ps->pfCurentBPM[c])), 0, 'f', 1));
 }
 
 // ---------------------------------------------------------------- choosers
@@ -158,8 +162,9 @@ bool TovixBPMControl::densityShown() const { return mpScale->currentIndex() == 1
 
 void TovixBPMControl::updatePlot()
 {
+    const tTovixAlgCoreCommonHistogramShownScope sRR(mpsRwave->psRrHistogram);
     for (int k = 0; k < mBoxes.size(); k++)
-        mBoxes[k]->setEnabled(TovixCardioIntervalFull(mpsRwave->psRrHistogram, k) != 0);
+        mBoxes[k]->setEnabled(TovixCardioIntervalFull(sRR.get(), k) != 0);
 }
 
 // ------------------------------------------------------------------ panels
@@ -192,7 +197,7 @@ TovixBPMHist::TovixBPMHist(const QString& title, QMainWindow* pParent, tTovixAlg
         pHist->setPen(QPen(Qt::NoPen));
         mHists.append(pHist);
         mCurves.append(exoCardioCurve(k, mK));
-        fill(k, mpsRR, false);
+        fill(k, tTovixAlgCoreCommonHistogramShownScope(mpsRR).get(), false);
         pHist->attach(mpPlot);
         mCurves[k]->attach(mpPlot);
     }
@@ -238,6 +243,8 @@ void TovixBPMHist::updatePlot()
     float fLower = 0.0f, fUpper = 0.0f;
     bool bReference = true;
     const bool bDensity = mpControl->densityShown();
+    // The copies the frames published, held while they are drawn.
+    const tTovixAlgCoreCommonHistogramShownScope sRR(mpsRR), sShown(shown());
     for (int k = mK - 1; k >= 0; k--)
     {
         if (!mpControl->checked(k))
@@ -246,14 +253,14 @@ void TovixBPMHist::updatePlot()
             mCurves[k]->detach();
             continue;
         }
-        const tTovixAlgCoreCommonHistogram* psH = shown();
+        const tTovixAlgCoreCommonHistogram* psH = sShown.get();
         TovixCardioHistLimits(psH, k, bReference ? 1 : 0, &fLower, &fUpper);
         bReference = false;
         fill(k, psH, bDensity);
         mpPlot->setAxisTitle(QwtPlot::xBottom, exoCardioAxisText(psH));
         mpPlot->setAxisTitle(QwtPlot::yLeft, bDensity ? QStringLiteral("Density") : QStringLiteral("Counts"));
         exoCardioReattach(mHists[k], mpPlot);
-        if (bDensity && TovixCardioIntervalFull(mpsRR, k))
+        if (bDensity && TovixCardioIntervalFull(sRR.get(), k))
             exoCardioReattach(mCurves[k], mpPlot);
         else
             mCurves[k]->detach();
@@ -317,11 +324,12 @@ void exoCardioLcdColor(QLCDNumber* pLcd, const QColor& color)
 void TovixBPMMedicalvalues::updatePlot()
 {
     const tTovixAlgCoreCardioParameterExtraction* ps = mpsRwave->psParameterExtraction;
+    const tTovixAlgCoreCommonHistogramShownScope sRR(mpsRR);
     char pcText[64];
     for (int k = 0; k < mK; k++)
     {
         QLCDNumber* pLcd = mLcds[k];
-        const bool bFull = TovixCardioIntervalFull(mpsRR, k) != 0;
+        const bool bFull = TovixCardioIntervalFull(sRR.get(), k) != 0;
         if (mpControl->checked(k))
         {
             pLcd->setEnabled(true);
@@ -383,8 +391,12 @@ TovixBPMPSD::~TovixBPMPSD() { exoCardioDeleteDetached(mCurves); }
 
 void TovixBPMPSD::fill(int k)
 {
-    const tTovixAlgCoreCardioParameterExtraction* ps = mpsRwave->psParameterExtraction;
-    if (ps == nullptr || ps->pdPSDFreq == nullptr || ps->pppdPSD == nullptr || k >= ps->iNumIntervals)
+    const tTovixAlgCoreCardioParameterExtraction* psPe = mpsRwave->psParameterExtraction;
+    // The curve copies the spectra the frames published while they are held.
+    const TovixAlgCorePublishedSetHold<tTovixAlgCoreCardioPsdShown> sPsd(psPe != nullptr ? &psPe->psPsdShown
+                                                                                        : nullptr);
+    const tTovixAlgCoreCardioPsdShown* ps = sPsd.get();
+    if (ps == nullptr || k >= ps->iNumIntervals)
         return;
     // The cardio chain has one channel; with several the last one is drawn.
     for (int c = 0; c < ps->iNumChannels; c++)
@@ -430,7 +442,8 @@ TovixBPMPoincare::TovixBPMPoincare(const QString& title, QMainWindow* pParent,
         pCurve->setSymbol(pSymbol);
         if (mppdXY != nullptr)
         {
-            const int n = TovixCardioPoincarePoints(mpsRR, TovixCardioIntervalLength(mpsRR, k), mppdXY[0], mppdXY[1]);
+            const int n = TovixCardioPoincarePoints(tTovixAlgCoreCommonHistogramShownScope(mpsRR).get(),
+                                                    TovixCardioIntervalLength(mpsRR, k), mppdXY[0], mppdXY[1]);
             pCurve->setSamples(mppdXY[0], mppdXY[1], n);
         }
         pCurve->attach(mpPlot);
@@ -454,6 +467,7 @@ void TovixBPMPoincare::updatePlot()
 {
     double adLimits[4] = {0.0, 0.0, 0.0, 0.0};
     bool bReference = true;
+    const tTovixAlgCoreCommonHistogramShownScope sShown(shown());
     for (int k = mK - 1; k >= 0; k--)
     {
         if (!mpControl->checked(k))
@@ -461,7 +475,7 @@ void TovixBPMPoincare::updatePlot()
             mCurves[k]->detach();
             continue;
         }
-        const tTovixAlgCoreCommonHistogram* psH = shown();
+        const tTovixAlgCoreCommonHistogram* psH = sShown.get();
         const int N = TovixCardioIntervalLength(mpsRR, k);
         int n = 0;
         if (N >= 2 && mppdXY != nullptr)
@@ -516,7 +530,8 @@ TovixBPMTachogram::TovixBPMTachogram(const QString& title, QMainWindow* pParent,
         if (mppdXY != nullptr)
         {
             const int N = TovixCardioIntervalLength(mpsRR, k);
-            const float T = TovixCardioTachogramPoints(mpsRR, mpsRR, N, mppdXY[0], mppdXY[1]);
+            const tTovixAlgCoreCommonHistogramShownScope sRR(mpsRR);
+            const float T = TovixCardioTachogramPoints(sRR.get(), sRR.get(), N, mppdXY[0], mppdXY[1]);
             exoCardioTachogramRows(mppdXY, N, TovixCardioTachogramUnit(T));
             pCurve->setSamples(mppdXY[0], mppdXY[1], N);
         }
@@ -540,6 +555,7 @@ void TovixBPMTachogram::updatePlot()
     double adLimits[4] = {0.0, 0.0, 0.0, 0.0};
     float fMostNegative = 0.0f;
     bool bReference = true;
+    const tTovixAlgCoreCommonHistogramShownScope sRR(mpsRR), sShown(shown());
     for (int k = mK - 1; k >= 0; k--)
     {
         if (!mpControl->checked(k))
@@ -547,13 +563,13 @@ void TovixBPMTachogram::updatePlot()
             mCurves[k]->detach();
             continue;
         }
-        const tTovixAlgCoreCommonHistogram* psH = shown();
+        const tTovixAlgCoreCommonHistogram* psH = sShown.get();
         const int N = TovixCardioIntervalLength(mpsRR, k);
         int n = 0;
         if (mppdXY != nullptr)
         {
             n = N;
-            const float T = TovixCardioTachogramPoints(mpsRR, psH, N, mppdXY[0], mppdXY[1]);
+            const float T = TovixCardioTachogramPoints(sRR.get(), psH, N, mppdXY[0], mppdXY[1]);
             if (T < fMostNegative)
                 fMostNegative = T;
             // Every curve takes the unit of the reference (largest) interval.

@@ -4,9 +4,11 @@
 // choosers every other panel obeys, the per-interval histograms with their
 // fitted normal densities, the eight HRV measures, the tachogram spectrum,
 // the Poincare plot and the tachogram.  Every panel reads the R-wave
-// analysis of the cardio chain on each 100 ms tick (updatePlot) without
-// locks and never writes into it; the interval scheme, hues and limits come
-// from core/medsigpro/cardio_intervals.h.  GUI thread only.
+// analysis of the cardio chain on each 100 ms tick (updatePlot) and never
+// writes into it: the histograms and spectra through the copies the frames
+// publish, held while a panel draws, the figures one word at a time; the
+// interval scheme, hues and limits come from
+// core/medsigpro/cardio_intervals.h.  GUI thread only.
 
 #include <QColor>
 #include <QDockWidget>
@@ -28,8 +30,8 @@ class QwtPlotHistogram;
 struct tTovixAlgCoreCardioRwaveanalysis;
 struct tTovixAlgCoreCommonHistogram;
 
-// Colour of interval k of K: HSL hue from TovixCardioIntervalHue(k, K, iSpan),
-// saturation 255, lightness 127.
+// Colour of interval k of K: HSL hue from TovixCardioIntervalHue(k, K, iSpan)
+// (360 taken as 0), saturation 255, lightness 127.
 QColor exoCardioIntervalColor(int k, int iNumIntervals, int iSpan, int iAlpha = 255);
 // The common style of the heart-rate plots: white canvas, major grid lines
 // grey solid and minor ones grey dotted (cosmetic pens) on both axes.

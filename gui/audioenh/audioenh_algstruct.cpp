@@ -5,6 +5,7 @@
 #include "core/audioenh/spatialpanning.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/sal.h"
+#include "core/runtime/shared_field.h"
 #include "gui/common/siggen.h"
 #include "gui/common/sigsel.h"
 #include "gui/common/time_signal.h"
@@ -45,10 +46,13 @@ QString TovixAlgstructAudioenhSpatialpanning::generateIniText() const
         text += w.line(&ps->pfRoomDim[i]);
     text += kCrLf;
     text += w.line(&ps->eRoom) + kCrLf;
+    // The current positions, which the frames store one word at a time
+    // while processing runs.
     for (int i = 0; i < ps->iNumSources; ++i)
     {
         for (int j = 0; j < 3; ++j)
-            text += w.line(&ps->ppfSourcePos[i][j]);
+            text += w.lineWithValue(QString(), &ps->ppfSourcePos[i][j],
+                                    iniFloatText(TovixAlgCoreFieldLoad(&ps->ppfSourcePos[i][j])));
         text += kCrLf;
     }
     for (int i = 0; i < ps->iNumLoudspeakers; ++i)

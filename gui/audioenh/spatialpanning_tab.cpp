@@ -58,6 +58,14 @@ QUrl objectUrl(const QString& qPath)
     return QUrl::fromLocalFile(info.absoluteFilePath());
 }
 
+// The current position of source i, which the frames store one word at a
+// time while processing runs.
+QVector3D sourcePosition(const tTovixAlgCoreAudioenhSpatialpanning* ps, int i)
+{
+    return QVector3D(TovixAlgCoreFieldLoad(&ps->ppfSourcePos[i][0]), TovixAlgCoreFieldLoad(&ps->ppfSourcePos[i][1]),
+                     TovixAlgCoreFieldLoad(&ps->ppfSourcePos[i][2]));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------- loudspeaker
@@ -402,7 +410,7 @@ void TabAlgoStructureTovixAudioenhSpatialpanning::buildScene()
     for (int i = 0; i < n; ++i)
     {
         const QColor colour(0, i * k, (n - i) * k);
-        const QVector3D p(ps->ppfSourcePos[i][0], ps->ppfSourcePos[i][1], ps->ppfSourcePos[i][2]);
+        const QVector3D p = sourcePosition(ps, i);
         Source* pTarget = new Source(m_pRoot, i, p, 0.25f, colour, D / 2.0f);
         connect(pTarget, &Source::newPos, this, &TabAlgoStructureTovixAudioenhSpatialpanning::onNewSourcePosition);
         m_targets.append(pTarget);
@@ -447,12 +455,11 @@ void TabAlgoStructureTovixAudioenhSpatialpanning::handleUpdateRequest(const QStr
     {
         float fSum = 0.0f;
         for (int s = 0; s < S; ++s)
-            fSum += ps->ppfGainsNormalized[s][l];
+            fSum += TovixAlgCoreFieldLoad(&ps->ppfGainsNormalized[s][l]);
         m_loudspeakers[l]->material()->setAmbient(loudspeakerColour(S > 0 ? fSum / float(S) : 0.0f));
     }
     for (int i = 0; i < m_positions.size() && i < S; ++i)
-        m_positions[i]->transform()->setTranslation(
-            QVector3D(ps->ppfSourcePos[i][0], ps->ppfSourcePos[i][1], ps->ppfSourcePos[i][2]));
+        m_positions[i]->transform()->setTranslation(sourcePosition(ps, i));
 }
 
 void TabAlgoStructureTovixAudioenhSpatialpanning::onNewSourcePosition(int iId)

@@ -124,7 +124,9 @@ void TabAlgoStructureTovixCommonHistogram::handleUpdateRequest(const QString& pa
 
 void TabAlgoStructureTovixCommonHistogram::updateHistogram()
 {
-    const tTovixAlgCoreCommonHistogram* ps = m_psHistogram;
+    // The copy the frames published, held while it is drawn.
+    const tTovixAlgCoreCommonHistogramShownScope sShown(m_psHistogram);
+    const tTovixAlgCoreCommonHistogram* ps = sShown.get();
     const int Nb = ps->iNumBins;
     const double dMin = ps->fBinMin, dRes = ps->fBinRes, dMax = ps->fBinMax;
     const bool bDensity = m_pMode->currentIndex() == 1;

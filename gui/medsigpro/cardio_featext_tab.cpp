@@ -269,14 +269,17 @@ void TabAlgoStructureTovixCardioParameterExtraction::updateParameterExtraction()
     if (ps->iNumChannels <= 0)
         return;
     showText(m_pBpm, QString::number(double(TovixAlgCoreFieldLoad(&ps->pfCurentBPM[0])), 'f', 1));
-    const int N = ps->iFftLength;
+    // The curves copy the published spectra while they are held.
+    const TovixAlgCorePublishedSetHold<tTovixAlgCoreCardioPsdShown> sPsd(&ps->psPsdShown);
+    const tTovixAlgCoreCardioPsdShown* psPsd = sPsd.get();
     for (int k = 0; k < m_windowBoxes.size(); ++k)
     {
         const bool bOn = m_windowBoxes[k]->isChecked();
         const QColor colour = bOn ? windowColour(k) : QColor(Qt::lightGray);
         if (bOn)
         {
-            m_curves[k]->setSamples(ps->pdPSDFreq, ps->pppdPSD[0][k], N);
+            if (psPsd != nullptr && k < psPsd->iNumIntervals)
+                m_curves[k]->setSamples(psPsd->pdPSDFreq, psPsd->pppdPSD[0][k], psPsd->iFftLength);
             m_curves[k]->attach(m_pPlot);
             setTextColour(this, colour);
         }

@@ -413,8 +413,9 @@ int TovixAlgCoreUwdCoderReset(tUwdCoder* ps, const tUwdGen* psGen)
     std::memset(ps->pbSourceBuffer, 0, sizeof(T_INT) * static_cast<size_t>(ps->iSourceLength));
     std::memset(ps->pbCodedBuffer, 0, sizeof(T_INT) * static_cast<size_t>(ps->iCodedLength));
     std::memset(ps->pbSourceMessageEnd, 0, sizeof(T_INT) * static_cast<size_t>(ps->iSourcePackages));
-    ps->iNumPackagesCoded = 0;
-    ps->iNumPackagesSent = 0;
+    // The tab loads the counts while the core is reset on start.
+    TovixAlgCoreFieldStore(&ps->iNumPackagesCoded, 0);
+    TovixAlgCoreFieldStore(&ps->iNumPackagesSent, 0);
     ps->iSourceReadIndex = 0;
     ps->iCodedWriteIndex = 0;
     ps->iCodedReadIndex = 0;

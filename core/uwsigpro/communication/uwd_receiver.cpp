@@ -512,8 +512,9 @@ int TovixAlgCoreUwdDecoderReset(tUwdDec* ps, const tUwdRxGen*)
 {
     std::memset(ps->pbSinkBuffer, 0, sizeof(T_INT) * static_cast<size_t>(ps->iSinkLength));
     std::memset(ps->pbSinkMessageEnd, 0, sizeof(T_INT) * static_cast<size_t>(ps->iSinkPackages));
-    ps->iNumPackagesReceived = 0;
-    ps->iNumPackagesLost = 0;
+    // The tab loads the counts while the core is reset on start.
+    TovixAlgCoreFieldStore(&ps->iNumPackagesReceived, 0);
+    TovixAlgCoreFieldStore(&ps->iNumPackagesLost, 0);
     ps->bParityError = 0;
     TovixAlgCoreFlagStore(&ps->iSinkWriteIndex, 0);
     TovixAlgCoreFlagStore(&ps->iSinkReadIndex, 0);

@@ -1,12 +1,15 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/message.h"
 #include "core/runtime/resman.h"
+#include "core/runtime/shared_field.h"
 #include "module_chain_fixture.h"
 #include "test_support.h"
 
 #include <QThread>
+#include <atomic>
 #include <climits>
 #include <limits>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +121,65 @@ TEST_F(ProfilerTest, DrivenClockGivesExactStatistics)
     EXPECT_FLOAT_EQ(ps->fMinTime, 0.0f);
     EXPECT_FLOAT_EQ(ps->fLastTime, 0.0f);
     EXPECT_FLOAT_EQ(TovixAlgCoreProfilerGetLoad(ps), 0.0f);
+}
+
+namespace
+{
+// A clock any thread may read: each reading is 10 µs after the one before.
+std::atomic<int64_t> g_i64Stepping{0};
+int64_t steppingClock()
+{
+    return g_i64Stepping.fetch_add(10);
+}
+}  // namespace
+
+// The figures are read, and the count and the total cleared as the profiler
+// tab clears them, while another thread measures (the thread sanitizer
+// reports any plain access of one side to what the other writes); once the
+// measuring stops the record counts again from what it was cleared to.
+TEST_F(ProfilerTest, FiguresAreReadAndClearedWhileAnotherThreadMeasures)
+{
+    TovixAlgCoreProfilerSetClock(&steppingClock, 1000000);
+    tTovixAlgCoreProfiler* ps = chain.psIcc->psProfiler;
+    ASSERT_EQ(ps->iFramePeriod, 1451);
+    std::atomic<bool> bDone{false};
+    std::thread measuring([&] {
+        for (int i = 0; i < 20000; i++)
+        {
+            TovixAlgCoreProfilerStart(ps);
+            TovixAlgCoreProfilerStop(ps);
+        }
+        bDone.store(true);
+    });
+    int iReads = 0;
+    while (!bDone.load())
+    {
+        // Each measurement reads the clock twice: 10 µs, and no more than
+        // the clock's readings between a load of the count and of the total.
+        EXPECT_GE(TovixAlgCoreProfilerGetMean(ps), 0.0f);
+        EXPECT_GE(TovixAlgCoreProfilerGetLoad(ps), 0.0f);
+        const float fMax = TovixAlgCoreFieldLoad(&ps->fMaxTime);
+        EXPECT_TRUE(fMax == 0.0f || fMax >= 10.0f) << fMax;
+        EXPECT_TRUE(TovixAlgCoreFieldLoad(&ps->pvThread) == nullptr ||
+                    TovixAlgCoreFieldLoad(&ps->pvThread) != QThread::currentThread());
+        if (++iReads % 64 == 0)
+        {
+            TovixAlgCoreFieldStore(&ps->iCallCount, 0);
+            TovixAlgCoreFieldStore(&ps->fTotalTime, 0.0f);
+        }
+    }
+    measuring.join();
+    TovixAlgCoreFieldStore(&ps->iCallCount, 0);
+    TovixAlgCoreFieldStore(&ps->fTotalTime, 0.0f);
+    for (int i = 0; i < 5; i++)
+    {
+        TovixAlgCoreProfilerStart(ps);
+        EXPECT_FLOAT_EQ(TovixAlgCoreProfilerStop(ps), 10.0f);
+    }
+    EXPECT_EQ(ps->iCallCount, 5);
+    EXPECT_FLOAT_EQ(ps->fTotalTime, 50.0f);
+    EXPECT_FLOAT_EQ(TovixAlgCoreProfilerGetMean(ps), 10.0f);
+    EXPECT_EQ(ps->pvThread, QThread::currentThread());
 }
 
 namespace

@@ -59,11 +59,13 @@
 #include <qwt_scale_div.h>
 #include <qwt_text.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -98,7 +100,7 @@ std::vector<double> cardioWindowBeats(int n)
 // Marker rows for the beats (1 kHz, whole samples); the first marker only
 // starts the counting.  The extraction is paused while the ring fills and
 // computes every window on the one frame after.
-void feedBeats(tTovixAlgCoreCardioRwaveanalysis* ps, const std::vector<double>& rr)
+void feedBeats(tTovixAlgCoreCardioRwaveanalysis* ps, const std::vector<double>& rr, bool bPauseExtraction = true)
 {
     std::vector<int> marks;
     int pos = 100;
@@ -110,12 +112,13 @@ void feedBeats(tTovixAlgCoreCardioRwaveanalysis* ps, const std::vector<double>& 
     }
     std::vector<float> row(kCardioFrame);
     float* pRow = row.data();
-    ps->psParameterExtraction->bActive = 0;
+    if (bPauseExtraction)
+        ps->psParameterExtraction->bActive = 0;
     size_t next = 0;
     const int iFrames = marks.back() / kCardioFrame + 2;
     for (int f = 0; f <= iFrames; f++)
     {
-        if (f == iFrames)
+        if (f == iFrames && bPauseExtraction)
             ps->psParameterExtraction->bActive = 1;
         for (int j = 0; j < kCardioFrame; j++)
         {
@@ -750,6 +753,103 @@ TEST_F(CardioWindowHrv, SingleIntervalEqualValuesAndWiderBpmHistogram)
     window.resize(1200, 800);
     const QImage image = window.grab().toImage();
     EXPECT_GT(colourCount(image), 2);
+}
+
+// Every interval of every count of intervals has a colour: where K - 1
+// divides the span (K = 2 ... 7, 9, ...) the last hue comes out at 360,
+// which is hue 0.
+TEST(CardioIntervalColour, EveryIntervalOfEveryCountHasAValidHue)
+{
+    for (int K = 1; K <= 17; K++)
+        for (int iSpan : {239, 240})
+            for (int k = 0; k < K; k++)
+            {
+                const QColor colour = exoCardioIntervalColor(k, K, iSpan, 200);
+                ASSERT_TRUE(colour.isValid()) << K << " " << iSpan << " " << k;
+                EXPECT_EQ(colour.hslHue(), TovixCardioIntervalHue(k, K, iSpan) % 360) << K << " " << iSpan << " " << k;
+                EXPECT_EQ(colour.alpha(), 200);
+            }
+    EXPECT_EQ(exoCardioIntervalColor(1, 2, 240).hslHue(), 0);
+    EXPECT_EQ(exoCardioIntervalColor(7, 8, 240).hslHue(), 358);
+}
+
+// The panels draw while the frames run on their own thread (with a reset of
+// the chain between two beat trains, as the start of processing does): they
+// read only the copies the frames publish and the figures stored one word
+// at a time (the thread sanitizer reports any other read of what the frames
+// write), and once the frames stop every panel shows the last beat: the
+// histogram bars, the Poincare points and the spectra equal the module's own.
+TEST_F(CardioWindowHrv, PanelsDrawWhileFramesRunAndShowTheLastBeat)
+{
+    // 400 beats of 0.8 s span enough for a spectrum in the second window.
+    writeCardioIni(std::string(kCardioKey) + "iNumIntervalsHist = 2\n" + kCardioKey + "iLengthBuffer = 400\n");
+    CardioChain chain(psRoot, psRootProfiler);
+    ASSERT_NE(chain.psRwave, nullptr);
+    TovixExoCardio window(&chain.core, nullptr, nullptr);
+    TovixBPMControl* pControl = window.mpControl;
+    ASSERT_EQ(pControl->numIntervals(), 2);
+    for (QCheckBox* pBox : pControl->mBoxes)
+        pBox->setChecked(true);
+    auto* pHist = dockOf<TovixBPMHist>(&window, "Histogram");
+    auto* pPsd = dockOf<TovixBPMPSD>(&window, "Power spectral density");
+    auto* pPoincare = dockOf<TovixBPMPoincare>(&window, "BPM Poincare");
+    auto* pSdnn = dockOf<TovixBPMMedicalvalues>(&window, "SDNN in milliseconds");
+    ASSERT_TRUE(pHist && pPsd && pPoincare && pSdnn);
+
+    std::atomic<bool> bFramesDone{false};
+    std::thread frames([&] {
+        feedBeats(chain.psRwave, cardioWindowBeats(150), false);
+        TovixAlgCoreCardioRwaveanalysisReset(chain.psRwave);
+        feedBeats(chain.psRwave, cardioWindowBeats(420), false);
+        bFramesDone.store(true);
+    });
+    int iTicks = 0;
+    while (!bFramesDone.load())
+    {
+        // Both quantities and both scales, as a user switches them.
+        pControl->mpQuantity->setCurrentIndex(iTicks % 2);
+        pControl->mpScale->setCurrentIndex((iTicks / 2) % 2);
+        emit window.updatePlots();
+        ++iTicks;
+    }
+    frames.join();
+    std::printf("cardio window: %d ticks drawn while the frames ran\n", iTicks);
+
+    pControl->mpQuantity->setCurrentIndex(0);
+    pControl->mpScale->setCurrentIndex(0);
+    emit window.updatePlots();
+    const tTovixAlgCoreCommonHistogram* psRR = chain.psRwave->psRrHistogram;
+    ASSERT_EQ(psRR->piNumValues[0], 400);
+    for (int k = 0; k < 2; k++)
+    {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(pControl->mBoxes[k]->isEnabled());
+        const QwtSeriesData<QwtIntervalSample>* pBars = pHist->mHists[k]->data();
+        ASSERT_EQ(int(pBars->size()), psRR->iNumBins);
+        for (int b = 0; b < psRR->iNumBins; b++)
+            ASSERT_EQ(pBars->sample(size_t(b)).value, double(psRR->ppfHist[0][k][b])) << b;
+        const QwtSeriesData<QPointF>* pPoints = pPoincare->mCurves[k]->data();
+        ASSERT_EQ(int(pPoints->size()), 200 * (k + 1) - 1);
+        for (int j = 0; j + 1 < 200 * (k + 1); j++)
+        {
+            ASSERT_EQ(pPoints->sample(size_t(j)).x(), double(TovixCardioNewest(psRR, j))) << j;
+            ASSERT_EQ(pPoints->sample(size_t(j)).y(), double(TovixCardioNewest(psRR, j + 1))) << j;
+        }
+        const tTovixAlgCoreCardioParameterExtraction* psPe = chain.psRwave->psParameterExtraction;
+        const QwtSeriesData<QPointF>* pSpectrum = pPsd->mCurves[k]->data();
+        ASSERT_EQ(int(pSpectrum->size()), psPe->iFftLength);
+        double dPower = 0.0;
+        for (int i = 0; i < psPe->iFftLength; i++)
+        {
+            ASSERT_EQ(pSpectrum->sample(size_t(i)).x(), psPe->pdPSDFreq[i]) << i;
+            ASSERT_EQ(pSpectrum->sample(size_t(i)).y(), psPe->pppdPSD[0][k][i]) << i;
+            dPower += psPe->pppdPSD[0][k][i];
+        }
+        // Only the 400 beats of the second window span a spectrum.
+        EXPECT_EQ(dPower > 0.0, k == 1) << dPower;
+        EXPECT_EQ(pSdnn->mTexts[k].toStdString(),
+                  QString::number(double(psPe->ppfSDNN[0][k]), 'f', 1).toStdString());
+    }
 }
 
 #include "exo_cardio_test.moc"

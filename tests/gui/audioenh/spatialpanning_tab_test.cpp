@@ -19,12 +19,18 @@
 #include <Qt3DRender/QSceneLoader>
 
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "audioenh_gui_fixture.h"
 #include "app/widgets/bound_controls.h"
+#include "core/audioenh/spatialpanning.h"
+#include "gui/audioenh/audioenh_algstruct.h"
 #include "gui/audioenh/spatialpanning_tab.h"
+#include "ini/ini_text.h"
 
 namespace gui_audioenh_spatialpanning_tab_test {
 
@@ -165,6 +171,67 @@ TEST_F(AudioenhGuiTest, KeysMoveTheTargetAndTheRefreshShowsTheWeights)
         tab.onNewSourceUnderControl(1);
         QTest::keyClick(tab.viewContainer(), Qt::Key_E);
         EXPECT_NEAR(p->ppfSourcePosNew[1][2], 0.85f, kTol);
+    }
+    EXPECT_EQ(TovixAlgCoreAudioenhFree(ps), 0);
+}
+
+// The INI text and the view read the current positions and weights while
+// the frames glide them on their own thread towards targets the GUI keeps
+// moving (the thread sanitizer reports any plain read of what the frames
+// write); once the frames stop, the text's position lines, the position
+// spheres and the loudspeaker colours are those of the module's last frame.
+TEST_F(AudioenhGuiTest, TextAndViewFollowThePositionsWhileFramesRun)
+{
+    std::string room(kRoom);
+    room.replace(room.find("fSmooth = inf"), 13, "fSmooth = 60");  // a glide over many frames
+    tTovixAlgCoreAudioenh* ps = make(kTwoSources, room.c_str());
+    ASSERT_NE(ps, nullptr);
+    tTovixAlgCoreAudioenhSpatialpanning* p = ps->psSpatialpanning;
+    ASSERT_NE(p, nullptr);
+    {
+        TovixAlgstructAudioenhSpatialpanning object(p, nullptr);
+        TabAlgoStructureTovixAudioenhSpatialpanning tab(p, nullptr, nullptr);
+        std::atomic<bool> bFramesDone{false};
+        std::thread frames([&] {
+            run(ps, 3000);
+            bFramesDone.store(true);
+        });
+        int iTicks = 0;
+        while (!bFramesDone.load())
+        {
+            const float f = 0.001f * float(iTicks % 1000);
+            EXPECT_EQ(TovixAlgCoreAudioenhSpatialpanningSetTarget(p, iTicks % 2, 0.5f + 2.0f * f, 1.5f - f, 1.0f), 0);
+            EXPECT_FALSE(object.generateIniText().isEmpty());
+            tab.handleUpdateRequest(QString());
+            ++iTicks;
+        }
+        frames.join();
+        std::printf("spatial panning: %d ticks while the frames ran\n", iTicks);
+        EXPECT_NE(p->ppfSourcePos[0][0], 0.5f);  // the sources moved
+
+        const QString text = object.generateIniText();
+        tab.handleUpdateRequest(QString());
+        for (int s = 0; s < 2; ++s)
+        {
+            SCOPED_TRACE(s);
+            for (int j = 0; j < 3; ++j)
+            {
+                const QString line = QStringLiteral("\r\nppfSourcePos %1 %2 = %3 % m\r\n")
+                                         .arg(s)
+                                         .arg(j)
+                                         .arg(iniFloatText(p->ppfSourcePos[s][j]));
+                EXPECT_TRUE(text.contains(line)) << line.toStdString() << text.toStdString();
+            }
+            EXPECT_EQ(tab.positionSpheres()[s]->transform()->translation(),
+                      QVector3D(p->ppfSourcePos[s][0], p->ppfSourcePos[s][1], p->ppfSourcePos[s][2]));
+        }
+        for (int l = 0; l < 4; ++l)
+        {
+            SCOPED_TRACE(l);
+            const float w = (p->ppfGainsNormalized[0][l] + p->ppfGainsNormalized[1][l]) / 2.0f;
+            EXPECT_EQ(tab.loudspeakers()[l]->material()->ambient(),
+                      QColor(int(w * 100.0f + 100.0f), int(100.0f - w * 100.0f), int(100.0f - w * 100.0f)));
+        }
     }
     EXPECT_EQ(TovixAlgCoreAudioenhFree(ps), 0);
 }

@@ -20,6 +20,7 @@
 
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
+#include <qwt_plot_histogram.h>
 
 #include <atomic>
 #include <cmath>
@@ -39,8 +40,10 @@
 #include "core/medsigpro/cardio_rwaveanalysis.h"
 #include "core/medsigpro/cardio_rwavdet.h"
 #include "core/medsigpro/cardio_sigpro.h"
+#include "core/common/histogram.h"
 #include "core/pal/random.h"
 #include "core/runtime/shared_field.h"
+#include "gui/common/histogram.h"
 #include "gui/medsigpro/cardio_featext_tab.h"
 #include "gui/medsigpro/cardio_report_settings.h"
 #include "gui/medsigpro/cardio_report_tab.h"
@@ -525,6 +528,96 @@ TEST_F(CardioTreeTest, ControlsDrivenWhileFramesRun)
     }
     EXPECT_FLOAT_EQ(f->psRwavdet->psAdaptthresh->fSignalMaxToThresholdFactor, 0.599f);
     EXPECT_EQ(f->psAveraging->peAveragedType[299 % 12], 299 % 3);
+}
+
+// The HRV page and the RR histogram page draw while the frames run on their
+// own thread (with a reset of the R-wave analysis between two beat trains,
+// as the start of processing does): they read only the copies the frames
+// publish and the figures stored one word at a time (the thread sanitizer
+// reports any other read of what the frames write); once the frames stop,
+// both pages show the last beat: the spectra, the bars and the rate equal
+// the modules' own.
+TEST_F(CardioTreeTest, HrvAndHistogramPagesDrawWhileFramesRun)
+{
+    // 400 beats of about 0.8 s span enough for a spectrum in the second window.
+    tTovixAlgCoreCardio* ps = make(cardioBeatsIni("CardSigProFeatExtrwavealysisiLengthBuffer = 400\n"
+                                                  "CardSigProFeatExtrwavealysisiNumIntervalsHist = 2\n")
+                                       .c_str());
+    ASSERT_NE(ps, nullptr);
+    TabAlgoStructureTovixCardio tab(ps, nullptr, nullptr);
+    TabAlgoStructureTovixRwaveanalysis* pAnalysis = tab.sigproPage()->featureextractionPage()->analysisPage();
+    ASSERT_NE(pAnalysis, nullptr);
+    TabAlgoStructureTovixCardioParameterExtraction* pHrv = pAnalysis->extractionPage();
+    TabAlgoStructureTovixCommonHistogram* pRr = pAnalysis->rrHistogramPage();
+    ASSERT_TRUE(pHrv != nullptr && pRr != nullptr);
+    ASSERT_EQ(pHrv->windowBoxes().size(), 2);
+    ASSERT_EQ(pRr->windowBoxes().size(), 2);
+    for (QCheckBox* pBox : pHrv->windowBoxes())
+        pBox->setChecked(true);
+    for (QCheckBox* pBox : pRr->windowBoxes())
+        pBox->setChecked(true);
+    tTovixAlgCoreCardioRwaveanalysis* r = ps->psSigpro->psFeatureextraction->psRwaveanalysis;
+
+    std::atomic<bool> bFramesDone{false};
+    std::thread frames([&] {
+        long long llSample = 0;
+        for (int iTrain : {150, 420})
+        {
+            int iBeats = 0;
+            for (int n = 0; iBeats < iTrain && n < 40000; ++n)
+            {
+                // An RR modulated around 800 ms (a spectrum with power).
+                runEcgFrame(ps, llSample, 800 + int(40.0 * std::sin(double(n) * 0.02)));
+                iBeats += r->pbCounter[0] ? 1 : 0;
+            }
+            if (iTrain == 150)
+                TovixAlgCoreCardioRwaveanalysisReset(r);
+        }
+        bFramesDone.store(true);
+    });
+    int iTicks = 0;
+    while (!bFramesDone.load())
+    {
+        pRr->modeBox()->setCurrentIndex(iTicks % 2);
+        pHrv->updateParameterExtraction();
+        pRr->updateHistogram();
+        ++iTicks;
+    }
+    frames.join();
+    std::printf("HRV and histogram pages: %d ticks drawn while the frames ran\n", iTicks);
+
+    pRr->modeBox()->setCurrentIndex(0);
+    pHrv->updateParameterExtraction();
+    pRr->updateHistogram();
+    const tTovixAlgCoreCommonHistogram* psRR = r->psRrHistogram;
+    const tTovixAlgCoreCardioParameterExtraction* e = r->psParameterExtraction;
+    ASSERT_EQ(psRR->piNumValues[0], 400);
+    EXPECT_EQ(pHrv->bpmDisplay()->property("text").toString(), QString::number(double(e->pfCurentBPM[0]), 'f', 1));
+    for (int k = 0; k < 2; k++)
+    {
+        SCOPED_TRACE(k);
+        const QwtSeriesData<QwtIntervalSample>* pBars = pRr->histograms()[k]->data();
+        ASSERT_EQ(int(pBars->size()), psRR->iNumBins);
+        double dCounts = 0.0;
+        for (int b = 0; b < psRR->iNumBins; b++)
+        {
+            ASSERT_EQ(pBars->sample(size_t(b)).value, double(psRR->ppfHist[0][k][b])) << b;
+            dCounts += pBars->sample(size_t(b)).value;
+        }
+        EXPECT_EQ(dCounts, 200.0 * (k + 1));
+        const QwtSeriesData<QPointF>* pSpectrum = pHrv->curves()[k]->data();
+        ASSERT_EQ(int(pSpectrum->size()), e->iFftLength);
+        double dPower = 0.0;
+        for (int i = 0; i < e->iFftLength; i++)
+        {
+            ASSERT_EQ(pSpectrum->sample(size_t(i)).x(), e->pdPSDFreq[i]) << i;
+            ASSERT_EQ(pSpectrum->sample(size_t(i)).y(), e->pppdPSD[0][k][i]) << i;
+            dPower += e->pppdPSD[0][k][i];
+        }
+        // Only the 400 beats of the second window span a spectrum.
+        EXPECT_EQ(dPower > 0.0, k == 1) << dPower;
+        EXPECT_EQ(pHrv->display(0, k)->property("text").toString(), QString::number(double(e->ppfSDNN[0][k]), 'f', 1));
+    }
 }
 
 namespace

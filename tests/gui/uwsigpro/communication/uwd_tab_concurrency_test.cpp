@@ -1,6 +1,8 @@
 // The data modem tab sends and reads while the modem runs its frames on
 // another thread: every message arrives once, in order, nothing is counted
-// lost, and (under ThreadSanitizer) no race is reported.  The frame thread
+// lost, and (under ThreadSanitizer) no race is reported; it shows its counts
+// while the modem is reset on another thread (as the start of processing
+// resets the core on the init job).  The frame thread
 // runs as far as the GUI side has granted frames (a package's worth a
 // round, at most one round ahead of the GUI side, as the tab's timer ticks
 // once a package), so the sink cannot run over because a thread was not
@@ -28,15 +30,22 @@ namespace
 
 class UwdTabConcurrencyTest : public CoreRootTest
 {
+protected:
+    // The communication top with the data modem of the fixture's modem file.
+    std::unique_ptr<tTovixAlgCoreUwsigpro> makeModemTop()
+    {
+        writeConfigFile("sonar_processing_underwatercommunication.ini", "bUnderwaterDataCommEnabled = true\n");
+        writeConfigFile("sonar_processing_underwater_data_comm.ini", UwdModemFile().text());
+        auto top = std::make_unique<tTovixAlgCoreUwsigpro>();
+        top->psUnderwaterCommunication =
+            TovixAlgCoreUnderwaterCommunicationInit(psRoot, psRootProfiler, 256, 48000.0f, 2, 1, 1, 2, 1024);
+        return top;
+    }
 };
 
 TEST_F(UwdTabConcurrencyTest, MessagesSentAndReadWhileFramesRunArriveOnceInOrder)
 {
-    writeConfigFile("sonar_processing_underwatercommunication.ini", "bUnderwaterDataCommEnabled = true\n");
-    writeConfigFile("sonar_processing_underwater_data_comm.ini", UwdModemFile().text());
-    auto top = std::make_unique<tTovixAlgCoreUwsigpro>();
-    top->psUnderwaterCommunication =
-        TovixAlgCoreUnderwaterCommunicationInit(psRoot, psRootProfiler, 256, 48000.0f, 2, 1, 1, 2, 1024);
+    auto top = makeModemTop();
     ASSERT_NE(top->psUnderwaterCommunication, nullptr);
     tTovixAlgCoreUwd* psModem = top->psUnderwaterCommunication->psDataComm;
     ASSERT_NE(psModem, nullptr);
@@ -95,6 +104,47 @@ TEST_F(UwdTabConcurrencyTest, MessagesSentAndReadWhileFramesRunArriveOnceInOrder
         EXPECT_EQ(psModem->psDecoder->iNumPackagesLost, 0);
         EXPECT_EQ(psModem->psDecoder->iNumPackagesReceived, kMessages);
         EXPECT_EQ(psModem->psCoder->iNumPackagesSent, kMessages);
+        EXPECT_EQ(tab.lostLabel()->text(), QStringLiteral("Data packages lost: 0"));
+        tab.stopProcessing();
+    }
+    EXPECT_EQ(TovixAlgCoreUnderwaterCommunicationFree(top->psUnderwaterCommunication), 0);
+}
+
+// The counts are shown while another thread resets the modem again and
+// again (the thread sanitizer reports a plain store of a reset to what the
+// tab loads); afterwards the tab shows the reset's zeros.
+TEST_F(UwdTabConcurrencyTest, CountsShownWhileTheModemIsResetOnAnotherThread)
+{
+    auto top = makeModemTop();
+    ASSERT_NE(top->psUnderwaterCommunication, nullptr);
+    tTovixAlgCoreUwd* psModem = top->psUnderwaterCommunication->psDataComm;
+    ASSERT_NE(psModem, nullptr);
+    {
+        TabAlgStructTovixUwcUwd tab(top.get(), nullptr, nullptr);
+        tab.messageInput()->clear();
+        tab.startProcessing();
+        // One message through, shown in every count.
+        tab.messageInput()->setPlainText(QStringLiteral("42;"));
+        tab.sendButton()->click();
+        for (int f = 0; f < 7 * 8 && psModem->psDecoder->iNumPackagesReceived < 1; ++f)
+            TovixAlgCoreUwdProcess(psModem);
+        tab.displayReceivedMessages();
+        ASSERT_EQ(tab.receivedLabel()->text(), QStringLiteral("Data packages received: 1"));
+        ASSERT_EQ(tab.sentLabel()->text(), QStringLiteral("Data packages sent: 1"));
+
+        std::atomic<bool> bDone{false};
+        std::thread resets([&] {
+            for (int i = 0; i < 2000; ++i)
+                TovixAlgCoreUwdReset(psModem);
+            bDone.store(true);
+        });
+        while (!bDone.load())
+            tab.displayReceivedMessages();
+        resets.join();
+        tab.displayReceivedMessages();
+        EXPECT_EQ(tab.receivedLabel()->text(), QStringLiteral("Data packages received: 0"));
+        EXPECT_EQ(tab.sentLabel()->text(), QStringLiteral("Data packages sent: 0"));
+        EXPECT_EQ(tab.codedLabel()->text(), QStringLiteral("Data packages coded: 0"));
         EXPECT_EQ(tab.lostLabel()->text(), QStringLiteral("Data packages lost: 0"));
         tab.stopProcessing();
     }
