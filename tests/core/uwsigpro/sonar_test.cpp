@@ -122,14 +122,17 @@ TEST_F(SonarTest, DetectorBuffersAreBounded)
         // The longest range at 1 m cells (a narrow fan keeps the test small).
         {"DetDetectionRange = 20000\nRxBfFanWidth = 20\n", true, 1.0 * (40552 + 15) * 11},
         {"DetDetectionRange = 20000\nDetTrackRangeCellLength = 0.25\n", false, 1.0 * (168000 + 60) * 61},
-        {"DetDetectionRange = 20000\nEnableMultichannelCorrelation = true\nMchCorrNumberSpreads = 2\n", false,
-         2.0 * (40552 + 15) * 61},
+        {"DetDetectionRange = 20000\nMchCorrNumberSpreads = 2\n", false, 2.0 * (40552 + 15) * 61},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.pcKeys);
         MessageCapture messages;
-        tTovixAlgCoreSonar* ps = init(std::string(kSkeletonIni) + c.pcKeys);
+        // Spreads count with the multichannel correlation only.
+        std::string text = kSkeletonIni;
+        if (std::string(c.pcKeys).find("Spreads") != std::string::npos)
+            text.replace(text.find("EnableMultichannelCorrelation = false"), 37, "EnableMultichannelCorrelation = true");
+        tTovixAlgCoreSonar* ps = init(text + c.pcKeys);
         EXPECT_EQ(ps != nullptr, c.bBuilt) << messages.dump();
         if (ps != nullptr)
         {

@@ -671,15 +671,19 @@ TEST_F(NdgcTest, FilePointsAreKeptInTheSettersRanges)
         int iPoint;
         bool bNoise;
         float fStored;
-        const char* pcWarning;  // nullptr: none
+        const char* pcWarning;  // after the key; nullptr: none
+        int iLevel;
     } cases[] = {
-        {"Noise1", "60", 1, true, 50.0f, "Noise1 = 60 is out of range (-120..50), using 50."},
-        {"Noise0", "-130", 0, true, -120.0f, "Noise0 = -130 is out of range (-120..50), using -120."},
-        {"Gain1", "70", 1, false, 60.0f, "Gain1 = 70 is out of range (-100..60), using 60."},
-        {"Gain0", "-1e30", 0, false, -100.0f, "Gain0 = -1e+30 is out of range (-100..60), using -100."},
-        {"Gain1", "nan", 1, false, 4.5f, "Gain1 = nan is out of range (-100..60), using 4.5."},
-        {"Noise1", "50", 1, true, 50.0f, nullptr},
-        {"Gain0", "-100", 0, false, -100.0f, nullptr},
+        {"Noise1", "60", 1, true, 50.0f, "Noise1 = 60 is out of range (-120..50), using 50.", TOVIX_MESSAGE_WARNING},
+        {"Noise0", "-130", 0, true, -120.0f, "Noise0 = -130 is out of range (-120..50), using -120.",
+         TOVIX_MESSAGE_WARNING},
+        {"Gain1", "70", 1, false, 60.0f, "Gain1 = 70 is out of range (-100..60), using 60.", TOVIX_MESSAGE_WARNING},
+        {"Gain0", "-1e30", 0, false, -100.0f, "Gain0 = -1e+30 is out of range (-100..60), using -100.",
+         TOVIX_MESSAGE_WARNING},
+        {"Gain1", "nan", 1, false, 4.5f, "Gain1 in speechenh_icc.ini: \"nan\" is refused, the value stays 4.5.",
+         TOVIX_MESSAGE_ERROR},
+        {"Noise1", "50", 1, true, 50.0f, nullptr, 0},
+        {"Gain0", "-100", 0, false, -100.0f, nullptr, 0},
     };
     for (const Case& c : cases)
     {
@@ -691,7 +695,7 @@ TEST_F(NdgcTest, FilePointsAreKeptInTheSettersRanges)
         EXPECT_FLOAT_EQ(c.bNoise ? P[c.iPoint].fNoisedB : P[c.iPoint].fGaindB, c.fStored);
         if (c.pcWarning != nullptr)
         {
-            EXPECT_TRUE(messages.contains(kKey + c.pcWarning, TOVIX_MESSAGE_WARNING)) << messages.dump();
+            EXPECT_TRUE(messages.contains(kKey + c.pcWarning, c.iLevel)) << messages.dump();
         }
         else
         {
