@@ -67,8 +67,8 @@ const char* const kOperatorTypeTexts[4] = {"Notch BF", "Steered BF", "Pseudo Omn
 const char* const kOperatorTypeTips[4] = {
     "This mode sets a zero in the desired steering direction. Otherwise omni directional characteristics.",
     "Creates a beam in the desired steering direction(s) of the signal(s).",
-    "Forms a some-what omni directional beam pattern by altering the transmission signals and sending a beam each "
-    "angular step size.",
+    ("Forms a some-what omni directional beam pattern by altering the transmission signals and sending a beam each "
+     "angular step size."),
     "Just activates the desired stave(s) for the signal(s) to form a simple omni directional pattern."};
 
 QString operatorDegrees(int iValue)

@@ -7,7 +7,8 @@
 // any moment, the complete text of its INI file from the live module structs
 // it points to.  The text is built on demand only; nothing is saved
 // automatically.  Owners delete writers through their concrete types, so the
-// destructor is protected and not virtual.
+// destructor is protected; it is virtual all the same, so that deleting a
+// concrete type that another class could derive from stays sound.
 class TovixAlgstructConfigIni
 {
 public:
@@ -17,7 +18,7 @@ protected:
     TovixAlgstructConfigIni() = default;
     TovixAlgstructConfigIni(const TovixAlgstructConfigIni&) = default;
     TovixAlgstructConfigIni& operator=(const TovixAlgstructConfigIni&) = default;
-    ~TovixAlgstructConfigIni() = default;
+    virtual ~TovixAlgstructConfigIni() = default;
 };
 
 #endif

@@ -12,7 +12,7 @@ and fuzz/ of the source tree) or whose object goes into those folders of the
 build (the unity batches of the core, the other sources a fuzz target builds
 in), and runs each command with clang++ -fsyntax-only (clang for C), without
 the GCC precompiled header (its text is included instead) and without
-warnings.  --source checks only that one file (the check's own test).
+warnings, but for pragmas clang does not know (errors).  --source checks only that one file (the check's own test).
 Prints the errors of every file that fails and exits 1 when one does.
 """
 
@@ -63,7 +63,10 @@ def clang_parts(entry, clang, clang_c):
             continue
         out.append(a)
         i += 1
-    return out + ["-w", "-Wno-unknown-warning-option"], header
+    # No warnings but one: a pragma clang does not know (g++'s target
+    # pragmas) is ignored by clang, so its code silently loses what the
+    # pragma asked for.
+    return out + ["-Wno-everything", "-Werror=unknown-pragmas", "-Wno-unknown-warning-option"], header
 
 
 def clang_command(entry, clang, clang_c, pch=None):

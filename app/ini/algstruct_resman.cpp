@@ -18,7 +18,7 @@ struct TovixAlgstructResman::Plots
 };
 
 TovixAlgstructResman::TovixAlgstructResman(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler)
-    : m_psMem(psMem), m_psProfiler(psProfiler), m_plots(new Plots)
+    : m_plots(new Plots)
 {
     registerIniFile(this, QStringLiteral("Ressource management"), QStringLiteral("resman.ini"));
     m_plots->psProfilerMem = TovixAlgCoreMemmanInit(psMem, "Profiler", "Profiler");

@@ -33,8 +33,6 @@ public:
 private:
     struct Plots;  // the "Profiler" context of the plots
 
-    tTovixAlgCoreMemManagement* m_psMem;
-    tTovixAlgCoreProfiler* m_psProfiler;
     std::unique_ptr<Plots> m_plots;
 };
 

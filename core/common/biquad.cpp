@@ -20,7 +20,11 @@ typedef tTovixAlgCoreCommonBiquad tBiquad;
 
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tBiquad, bActive, "Active%p").byDefault(1).written("Active %p"),
-    TOVIX_PARAM(tBiquad, iNumBiquads, "NumBiquads").min(0).ownerChecks().shape().written("%pNumBiquads"),
+    TOVIX_PARAM(tBiquad, iNumBiquads, "NumBiquads")
+        .range(0, TOVIX_BIQUAD_MAX_SECTIONS)
+        .ownerChecks()
+        .shape()
+        .written("%pNumBiquads"),
     TOVIX_PARAM(tBiquad, iFilterType, "FilterType")
         .range(TOVIX_BIQUAD_CUSTOM, TOVIX_BIQUAD_DEEMPHASIS_44K)
         .written("%pFilterType"),
@@ -285,6 +289,14 @@ tTovixAlgCoreCommonBiquad* TovixAlgCoreCommonBiquadInit(tTovixAlgCoreMemManageme
         TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_WARNING);
         psBiquad->iNumBiquads = 0;
     }
+    else if (psBiquad->iNumBiquads > TOVIX_BIQUAD_MAX_SECTIONS)
+    {
+        TovixAlgCoreFormatString(pcText, sizeof(pcText), "Biquad (%s): number of sections %d above %d. Reset to %d.",
+                                 ownerKey(psBiquad), static_cast<int>(psBiquad->iNumBiquads),
+                                 TOVIX_BIQUAD_MAX_SECTIONS, TOVIX_BIQUAD_MAX_SECTIONS);
+        TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_WARNING);
+        psBiquad->iNumBiquads = TOVIX_BIQUAD_MAX_SECTIONS;
+    }
     const double fs = fSampleRate;
     if (psBiquad->iFilterType != TOVIX_BIQUAD_OWNER)
     {
@@ -465,6 +477,8 @@ void TovixAlgCoreCommonBiquadSetNumBiquads(tTovixAlgCoreCommonBiquad* psBiquad, 
 {
     if (iNumBiquads < 0)
         iNumBiquads = 0;
+    if (iNumBiquads > TOVIX_BIQUAD_MAX_SECTIONS)
+        iNumBiquads = TOVIX_BIQUAD_MAX_SECTIONS;
     psBiquad->uHistoryGeneration++;  // the next set starts from silence
     if (allocTables(psBiquad, iNumBiquads) != 0)
         TovixAlgCoreMessage("Biquad: could not allocate the section tables; the cascade passes frames unchanged.",
@@ -475,7 +489,8 @@ void TovixAlgCoreCommonBiquadSetNumBiquads(tTovixAlgCoreCommonBiquad* psBiquad, 
 int TovixAlgCoreCommonBiquadDesignSections(tTovixAlgCoreCommonBiquad* psBiquad, T_INT iNumBiquads, T_INT iFilterType,
                                           T_FLOAT fCutoff, T_FLOAT fSampleRate)
 {
-    if (psBiquad == nullptr || iNumBiquads < 0 || !cutoffValid(fCutoff, fSampleRate) ||
+    if (psBiquad == nullptr || iNumBiquads < 0 || iNumBiquads > TOVIX_BIQUAD_MAX_SECTIONS ||
+        !cutoffValid(fCutoff, fSampleRate) ||
         (iFilterType != TOVIX_BIQUAD_LOWPASS && iFilterType != TOVIX_BIQUAD_HIGHPASS))
         return 1;
     if (iNumBiquads != psBiquad->iNumBiquads || psBiquad->ppfBiquadNumerator == nullptr)

@@ -89,6 +89,12 @@ typedef struct tTovixAlgCoreCommonBiquad
 // "a2"), each with the owner's key prefix p.
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonBiquadGetType();
 
+// Most sections of one cascade (even, so that a bandpass rounded up to an
+// even count stays within it): a file's count above it is reset to it with a
+// warning, TovixAlgCoreCommonBiquadSetNumBiquads limits its count to it and
+// TovixAlgCoreCommonBiquadDesignSections refuses more.
+#define TOVIX_BIQUAD_MAX_SECTIONS 256
+
 // The cascade gets a profiler record only under a parent record
 // (psProfilerParent null: psProfiler stays null and nothing is stamped).
 tTovixAlgCoreCommonBiquad* TovixAlgCoreCommonBiquadInit(tTovixAlgCoreMemManagement* psMemParent,

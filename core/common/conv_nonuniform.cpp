@@ -21,7 +21,6 @@ const int kSlots = 3;
 // Blocks of at most this many frames run on the processing thread.
 const int kInlineBlockFrames = 4;
 const int kFloat = static_cast<int>(sizeof(T_FLOAT));
-const int kComplex = static_cast<int>(sizeof(tCx));
 
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tNu, bActive, "Active").byDefault(1),

@@ -78,7 +78,7 @@ const tTovixAlgCoreParam kChannels[] = {
         .alsoWritten("%p%d HighShelv Bandwidth ", TOVIX_EQUALIZER_PEAK_SPELLING_ALIGNED),
     TOVIX_EQ_CHANNELS(piNumPeakFilters, "%dNumPeakFilters")
         .byDefault(1)
-        .min(0)
+        .range(0, TOVIX_EQUALIZER_PEAK_MAX_FILTERS)
         .ownerChecks()
         .shape()
         .alsoWritten("%p%d NumPeakFilters", TOVIX_EQUALIZER_PEAK_SPELLING_ALIGNED),
@@ -491,6 +491,13 @@ tTovixAlgCoreCommonEqualizerPeak* TovixAlgCoreCommonEqualizerPeakInit(tTovixAlgC
                                  static_cast<int>(ps->piNumPeakFilters[c]));
             ps->piNumPeakFilters[c] = 0;
         }
+        else if (ps->piNumPeakFilters[c] > TOVIX_EQUALIZER_PEAK_MAX_FILTERS)
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "Equalizer channel %d: invalid number of peak filters %d. Reset to %d.", c,
+                                 static_cast<int>(ps->piNumPeakFilters[c]), TOVIX_EQUALIZER_PEAK_MAX_FILTERS);
+            ps->piNumPeakFilters[c] = TOVIX_EQUALIZER_PEAK_MAX_FILTERS;
+        }
     for (const char* pcArray : kPeakRowArrays)
         if (TovixAlgCoreModuleAllocArray(&kType, ps, pcArray) != 0)
         {
@@ -668,6 +675,8 @@ int TovixAlgCoreCommonEqualizerPeakSetNumPeakFilters(tTovixAlgCoreCommonEqualize
         return 0;
     if (iCount < 0)
         iCount = 0;
+    if (iCount > TOVIX_EQUALIZER_PEAK_MAX_FILTERS)
+        iCount = TOVIX_EQUALIZER_PEAK_MAX_FILTERS;
     PeakRows rows;
     const int iResult = allocPeakRows(ps->psMemManagement, &rows, iCount);
     if (iResult != 0)

@@ -107,9 +107,13 @@ int TovixAlgCoreCommonEqualizerPeakSetPeakFilter(tTovixAlgCoreCommonEqualizerPea
                                                  T_FLOAT fBandwidth_Hz);
 int TovixAlgCoreCommonEqualizerPeakSetPeakFilterActive(tTovixAlgCoreCommonEqualizerPeak* psEq, T_INT iChannel,
                                                        T_INT iFilter, T_BOOL bActive);
+// Most peak filters of one channel: a file's count above it is reset to it
+// with a warning, a setter's count is limited to it.
+#define TOVIX_EQUALIZER_PEAK_MAX_FILTERS 64
 // New zeroed peak arrays of iCount inactive filters (0 dB, 0 Hz) for one
-// channel.  0 (also for a channel out of range: nothing changed), or the
-// allocator's result (the channel keeps its old filters).
+// channel, iCount within 0 .. TOVIX_EQUALIZER_PEAK_MAX_FILTERS.  0 (also for
+// a channel out of range: nothing changed), or the allocator's result (the
+// channel keeps its old filters).
 int TovixAlgCoreCommonEqualizerPeakSetNumPeakFilters(tTovixAlgCoreCommonEqualizerPeak* psEq, T_INT iChannel,
                                                      T_INT iCount);
 // Publishes the parameter arrays to the processing thread (next frame).  0,

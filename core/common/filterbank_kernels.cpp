@@ -20,25 +20,27 @@ namespace baseline
 
 #if defined(TOVIX_FB_X86)
 // Compiled for AVX2 without FMA; runs only where the vector layer chose AVX2.
-#pragma GCC push_options
-#pragma GCC target("avx2")
+TOVIX_PAL_TARGET_BEGIN("avx2")
 namespace avx2
 {
 #include "core/common/filterbank_kernels_loops.h"
 }  // namespace avx2
-#pragma GCC pop_options
+TOVIX_PAL_TARGET_END
 
 // The same loops on AVX-512 registers (sixteen floats), where the processor
 // and the operating system offer AVX-512F.  That target brings FMA with it;
 // the file is compiled with -ffp-contract=off, so every product and sum is
 // still rounded as written and the bits match the other copies.
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx2,prefer-vector-width=512")
+#if defined(__clang__)
+TOVIX_PAL_TARGET_BEGIN("avx512f,avx2")
+#else
+TOVIX_PAL_TARGET_BEGIN("avx512f,avx2,prefer-vector-width=512")
+#endif
 namespace avx512
 {
 #include "core/common/filterbank_kernels_loops.h"
 }  // namespace avx512
-#pragma GCC pop_options
+TOVIX_PAL_TARGET_END
 #endif
 
 // The widest copy this processor can run, capped by

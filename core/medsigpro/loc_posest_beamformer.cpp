@@ -105,8 +105,7 @@ TOVIX_BF_PRODUCT_KERNEL
 // The same kernel for processors with AVX2 and FMA (chosen at run time).
 #if defined(__GNUC__) && defined(__x86_64__)
 #define TOVIX_BF_PRODUCT_X86 1
-#pragma GCC push_options
-#pragma GCC target("avx2,fma")
+TOVIX_PAL_TARGET_BEGIN("avx2,fma")
 namespace bf_product_avx2
 {
 // Two sources by 32 samples in eight registers, summed over the sensors
@@ -172,7 +171,7 @@ __attribute__((target("avx2,fma"))) void product(T_FLOAT** ppfW, T_FLOAT** ppfX,
         }
 }
 }  // namespace bf_product_avx2
-#pragma GCC pop_options
+TOVIX_PAL_TARGET_END
 #endif
 #undef TOVIX_BF_PRODUCT_KERNEL
 

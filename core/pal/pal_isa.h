@@ -61,4 +61,21 @@ inline int TovixPalIsaState(const tTovixPalIsaChoice* psChoice)
 // Caps the choice (tests, benchmarks) and returns the set now in force.
 int TovixPalIsaLimit(tTovixPalIsaChoice* psChoice, int iMaxIsa);
 
+// Functions defined between TOVIX_PAL_TARGET_BEGIN("avx2") and
+// TOVIX_PAL_TARGET_END are compiled for that instruction set (g++ through
+// its target pragma, clang through an attribute pushed onto each function:
+// clang does not know g++'s pragma).  Feature names only: g++'s tuning
+// options (prefer-vector-width=...) are g++'s own.
+#define TOVIX_PAL_PRAGMA(x) _Pragma(#x)
+#if defined(__clang__)
+#define TOVIX_PAL_TARGET_BEGIN(t) TOVIX_PAL_PRAGMA(clang attribute push(__attribute__((target(t))), apply_to = function))
+#define TOVIX_PAL_TARGET_END TOVIX_PAL_PRAGMA(clang attribute pop)
+#elif defined(__GNUC__)
+#define TOVIX_PAL_TARGET_BEGIN(t) TOVIX_PAL_PRAGMA(GCC push_options) TOVIX_PAL_PRAGMA(GCC target(t))
+#define TOVIX_PAL_TARGET_END TOVIX_PAL_PRAGMA(GCC pop_options)
+#else
+#define TOVIX_PAL_TARGET_BEGIN(t)
+#define TOVIX_PAL_TARGET_END
+#endif
+
 #endif

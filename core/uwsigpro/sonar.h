@@ -73,9 +73,14 @@ enum
     TOVIX_SONAR_CONTACT_CAPACITY = 300,
     TOVIX_SONAR_MAX_SIGNALS = 16,     // MaximumNumberProcessedSignals at most
     TOVIX_SONAR_NUM_RESULT_SETS = 3,  // published, being filled, held by a reader
-    // Values of one detector-input buffer at most (64 MB of floats): a
-    // configuration asking for more is refused at init.
-    TOVIX_SONAR_MAX_DETECTOR_VALUES = 1 << 24
+    // Values of one detector-input buffer at most (16 MB of floats): a
+    // configuration asking for more is refused at init.  The detection keeps
+    // some thirty buffers of that size (maps, CFAR, labels, result sets),
+    // about 120 bytes per value: at 2^24 values one sonar took 2 GB and half
+    // a minute to set up.  The shipped sonar needs about 63,000 values; the
+    // longest detection range (20 km) at 1 m range cells with 61 beams and
+    // one spread needs 2.5 million.
+    TOVIX_SONAR_MAX_DETECTOR_VALUES = 1 << 22
 };
 
 // What a detection job works with, copied when it is submitted: the frame

@@ -180,7 +180,7 @@ void TabAlgoStructureTovixHwtest::handleUpdateRequest(const QString&)
 
 // ------------------------------------------------------ parameter object
 
-TovixAlgstructHwtest::TovixAlgstructHwtest(tTovixAlgCoreHwtest* psHwtest) : m_psHwtest(psHwtest)
+TovixAlgstructHwtest::TovixAlgstructHwtest(tTovixAlgCoreHwtest* psHwtest)
 {
     if (psHwtest == nullptr || psHwtest->iNumLsp < 1 || psHwtest->iNumMic < 1)
         return;

@@ -77,7 +77,6 @@ public:
     TovixPlotterCategory* category() const { return m_pCategory; }
 
 private:
-    tTovixAlgCoreHwtest* m_psHwtest;  // not owned
     TovixPlotterCategory* m_pCategory = nullptr;  // owned by the plot tree
 };
 

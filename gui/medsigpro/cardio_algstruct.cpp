@@ -529,7 +529,6 @@ QString TovixAlgstructRwaveanalysis::generateIniText() const
 
 TovixAlgstructCardioFeatureextraction::TovixAlgstructCardioFeatureextraction(
     tTovixAlgCoreCardioFeatureextraction* psFeature, TovixPlotterCategory* pParent)
-    : m_ps(psFeature)
 {
     tTovixAlgCoreCardioFeatureextraction* ps = psFeature;
     TovixPlotterScenario* pScenario =

@@ -152,7 +152,6 @@ public:
     bool signalsRegistered() const { return m_bSignals; }
 
 private:
-    tTovixAlgCoreCardioFeatureextraction* m_ps;  // not owned
     std::unique_ptr<TovixAlgstructCommonSigsel> m_pRwaveSigsel;
     std::unique_ptr<TovixAlgstructCommonSigsel> m_pMeSigsel;
     std::unique_ptr<TovixAlgstructRwavdet> m_pRwavdet;

@@ -135,7 +135,6 @@ QString TovixAlgstructMedsigproMesigproSigproNoiseredNoisecan::generateIniText()
 
 TovixAlgstructMedsigproMesigproSigproNoiseredNoisesupp::TovixAlgstructMedsigproMesigproSigproNoiseredNoisesupp(
     tTovixAlgCoreMedsigproMesigproSigproNoiseredNoisesupp* psSupp, TovixPlotterCategory* pParent)
-    : m_psSupp(psSupp)
 {
     tTovixAlgCoreMedsigproMesigproSigproNoiseredNoisesupp* ps = psSupp;
     tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;

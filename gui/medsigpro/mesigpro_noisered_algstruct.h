@@ -50,7 +50,6 @@ public:
     TovixPlotterScenario* scenario() const { return m_pScenario; }
 
 private:
-    tTovixAlgCoreMedsigproMesigproSigproNoiseredNoisesupp* m_psSupp;  // not owned
     TovixPlotterScenario* m_pScenario = nullptr;
 };
 

@@ -25,8 +25,8 @@ class TovixAlgstructOpmenhancementActiveshielding
 {
 public:
     TovixAlgstructOpmenhancementActiveshielding(tTovixAlgCoreMedsigproOpmenhancementActiveshielding* psShield,
-                                                TovixPlotterCategory* pCategory)
-        : m_psShield(psShield), m_pCategory(pCategory)
+                                                TovixPlotterCategory* /*pCategory*/)
+        : m_psShield(psShield)
     {
     }
     // Counts, the control target and constants, then per sensor its
@@ -35,7 +35,6 @@ public:
 
 private:
     tTovixAlgCoreMedsigproOpmenhancementActiveshielding* m_psShield;  // not owned
-    TovixPlotterCategory* m_pCategory;                                // not owned
 };
 
 // The QZFM enhancement's section of the file.
@@ -43,15 +42,14 @@ class TovixAlgstructOpmenhancementQzfmenhancement
 {
 public:
     TovixAlgstructOpmenhancementQzfmenhancement(tTovixAlgCoreMedsigproOpmenhancementQzfm* psQzfm,
-                                                TovixPlotterCategory* pCategory)
-        : m_psQzfm(psQzfm), m_pCategory(pCategory)
+                                                TovixPlotterCategory* /*pCategory*/)
+        : m_psQzfm(psQzfm)
     {
     }
     QString writeQzfmenhancementIniSection(const QString& qIndent) const;
 
 private:
     tTovixAlgCoreMedsigproOpmenhancementQzfm* m_psQzfm;  // not owned
-    TovixPlotterCategory* m_pCategory;                   // not owned
 };
 
 class TovixAlgstructOpmenhancement final : public TovixAlgstructConfigIni

@@ -103,8 +103,7 @@ void TabAlgStructTovixSonarMultichannelCorrInterpolation::setSpreadfactor(T_DOUB
 
 TabAlgStructTovixSonarMultichannelCorrCorrelation::TabAlgStructTovixSonarMultichannelCorrCorrelation(
     tTovixAlgCoreUwsigpro* ps, TovixWidget* pParentTovixWidget, QWidget* pParent)
-    : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_sonar_correlation.html")),
-      psUwsigpro(ps)
+    : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_sonar_correlation.html"))
 {
     const tTovixAlgCoreSonar* S = ps->psSonar;
     QWidget* pInner = sonar_tab::addScrollArea(this, true);

@@ -67,7 +67,6 @@ public:
     const std::vector<QLabel*>& infoValues() const { return pqInfoValues; }
 
 private:
-    tTovixAlgCoreUwsigpro* psUwsigpro;  // not owned
     bool bConstructed = false;
     std::vector<QLabel*> pqInfoValues;
 };

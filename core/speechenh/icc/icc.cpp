@@ -8,6 +8,7 @@
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
 #include "core/pal/random.h"
+#include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
@@ -313,7 +314,8 @@ tTovixAlgCoreSpeechenhIcc* TovixAlgCoreSpeechenhIccInit(tTovixAlgCoreMemManageme
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
                              "ICC signal processing bandwidth %i Hz larger than half the sample rate. Reset to the "
                              "maximum possible value of %i Hz.",
-                             int(ps->fProcessingBandwidth), int(0.5f * ps->fSampleRate));
+                             TovixAlgCoreMathFloatToInt(ps->fProcessingBandwidth),
+                             TovixAlgCoreMathFloatToInt(0.5f * ps->fSampleRate));
         ps->fProcessingBandwidth = 0.5f * ps->fSampleRate;
     }
     if (!(ps->fProcessingBandwidth >= 0.0f))

@@ -5,6 +5,7 @@
 #include "core/pal/pal_nd.h"
 #include "core/pal/random.h"
 #include "core/runtime/config.h"
+#include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/param_table.h"
@@ -183,7 +184,8 @@ tTovixAlgCoreSpeechenhPas* TovixAlgCoreSpeechenhPasInit(tTovixAlgCoreMemManageme
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
                              "PAS signal processing bandwidth %i Hz larger than half the sample rate. Reset to the "
                              "maximum possible value of %i Hz.",
-                             int(ps->fProcessingBandwidth), int(ps->fPasSampleRate * 0.5f));
+                             TovixAlgCoreMathFloatToInt(ps->fProcessingBandwidth),
+                             TovixAlgCoreMathFloatToInt(ps->fPasSampleRate * 0.5f));
         ps->fProcessingBandwidth = ps->fPasSampleRate * 0.5f;
     }
     if (!(ps->fProcessingBandwidth >= 0.0f))

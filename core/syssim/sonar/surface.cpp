@@ -35,16 +35,11 @@ const double kReferenceSoundSpeed = 1500.0;  // m/s: sizes the impulse response
 // The waves run this many times faster than real time.
 const double kTimeLapse = 5.0;
 
-// Stored row of wave-number index i of an n-point axis.
-inline T_INT storedIndex(T_INT i, T_INT n)
-{
-    return (i + n / 2) % n;
-}
-
-// Wave number of stored index s (rad/m) on an n-point axis of length fSize.
+// Wave number of stored index s (rad/m) on an n-point axis of length fSize;
+// wave-number index i is stored at row (i + n/2) mod n.
 inline double waveNumber(T_INT s, T_INT n, double dSize)
 {
-    // Inverse of storedIndex: i = (s - n/2) mod n.
+    // The index back from the row: i = (s - n/2) mod n.
     const T_INT i = ((s - n / 2) % n + n) % n;
     return 2.0 * kPi / dSize * (static_cast<double>(i) - static_cast<double>(n) * 0.5);
 }

@@ -139,7 +139,6 @@ QString TovixAlgstructSpeechenhBreathmaskSigenhEqMixer::generateIniText() const
 
 TovixAlgstructSpeechenhBreathmaskSigenhEq::TovixAlgstructSpeechenhBreathmaskSigenhEq(
     tTovixAlgCoreSpeechenhBreathmaskSigenhEq* ps)
-    : m_ps(ps)
 {
     if (ps->bMixerEnabled && ps->psMixer != nullptr)
         m_pMixer.reset(new TovixAlgstructSpeechenhBreathmaskSigenhEqMixer(ps->psMixer));

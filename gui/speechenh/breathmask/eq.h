@@ -60,7 +60,6 @@ public:
     TovixAlgstructSpeechenhBreathmaskSigenhEqMixer* mixer() const { return m_pMixer.get(); }
 
 private:
-    tTovixAlgCoreSpeechenhBreathmaskSigenhEq* m_ps;  // not owned
     std::unique_ptr<TovixAlgstructSpeechenhBreathmaskSigenhEqMixer> m_pMixer;
 };
 

@@ -209,7 +209,7 @@ QString TovixAlgstructSpeechenhIccFctest::writeIccFcTestIniSection() const
     const QString& I = kFctestAlgstructIndent;
     const IniParamWriter w(TovixAlgCoreSpeechenhIccFctestGetType()->ppsTables[0], ps);
     // Fixed-point values, six characters wide.
-    auto fixed = [&w, &I](const void* pv, int iDecimals) {
+    auto fixed = [&w](const void* pv, int iDecimals) {
         return w.lineWithValue(I, pv, w.fixed(pv, 6, iDecimals));
     };
     QString t = iniSectionHeader(QString(), QStringLiteral("ICC module: feedback cancelation test"));

@@ -150,8 +150,7 @@ void registerStateana(tTovixAlgCoreSpeechenhIccPhonesigenhStatedetStateana* t, T
 // ------------------------------------------------------ mixer and decorrelation
 
 TovixAlgstructSpeechenhIccPhonesigenhMixanddec::TovixAlgstructSpeechenhIccPhonesigenhMixanddec(
-    tTovixAlgCoreSpeechenhIccPhonesigenhMixanddec* ps, TovixPlotterCategory* pCategory)
-    : m_ps(ps)
+    tTovixAlgCoreSpeechenhIccPhonesigenhMixanddec* /*ps*/, TovixPlotterCategory* pCategory)
 {
     phonesigenhAlgstructScenario(QStringLiteral("Mixer and Decorrelation"), pCategory);
 }
@@ -374,7 +373,7 @@ QString TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProc::generateIniText() cons
 TovixAlgstructSpeechenhIccPhoneSigEnh::TovixAlgstructSpeechenhIccPhoneSigEnh(tTovixAlgCoreSpeechenhIcc* psIcc,
                                                                              tTovixAlgCoreSpeechenhIccPhonesigenh* ps,
                                                                              TovixPlotterCategory* pCategory)
-    : m_psIcc(psIcc), m_ps(ps)
+    : m_ps(ps)
 {
     // 2.  The plot tree owns its nodes.
     TovixPlotterCategory* pOwn =

@@ -37,7 +37,6 @@ public:
     QString generateIniText() const override { return QString(); }
 
 private:
-    tTovixAlgCoreSpeechenhIccPhonesigenhMixanddec* m_ps;  // not owned
 };
 
 // State-driven mixer: switches, counts, and every state's name and matrix.
@@ -110,7 +109,6 @@ public:
     QString generateIniText() const override;
 
 private:
-    tTovixAlgCoreSpeechenhIcc* m_psIcc;                 // not owned; may be null
     tTovixAlgCoreSpeechenhIccPhonesigenh* m_ps;         // not owned
     std::unique_ptr<TovixAlgstructCommonNoiseest> m_pNoiseest;
     std::unique_ptr<TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProc> m_pSpatialProc;

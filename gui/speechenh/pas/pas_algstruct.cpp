@@ -293,9 +293,8 @@ QString TovixAlgstructSpeechenhPasSigenh::generateIniText() const
 
 // --------------------------------------------------------- room effects
 
-TovixAlgstructSpeechenhPasRoomEffects::TovixAlgstructSpeechenhPasRoomEffects(tTovixAlgCoreSpeechenhPasRoomEffects* ps,
-                                                                             TovixPlotterCategory* pParent)
-    : m_ps(ps)
+TovixAlgstructSpeechenhPasRoomEffects::TovixAlgstructSpeechenhPasRoomEffects(
+    tTovixAlgCoreSpeechenhPasRoomEffects* /*ps*/, TovixPlotterCategory* pParent)
 {
     new TovixPlotterScenario(QStringLiteral("room_effects"), pParent, true, nullptr);
 }

@@ -65,7 +65,6 @@ public:
     QString generateIniText() const override { return QString(); }
 
 private:
-    tTovixAlgCoreSpeechenhPasRoomEffects* m_ps;  // not owned
 };
 
 class TovixAlgstructSpeechenhPasPostproc

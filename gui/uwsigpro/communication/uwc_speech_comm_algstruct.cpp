@@ -6,7 +6,7 @@
 #include "gui/uwsigpro/communication/underwater_telephony_algstruct.h"
 #include "gui/uwsigpro/communication/uwc_mad_comm_algstruct.h"
 
-TovixAlgstructUwcSpeechComm::TovixAlgstructUwcSpeechComm(tTovixAlgCoreUwcSpeechComm* ps) : m_ps(ps)
+TovixAlgstructUwcSpeechComm::TovixAlgstructUwcSpeechComm(tTovixAlgCoreUwcSpeechComm* ps)
 {
     if (ps->bAnalogCommEnabled && ps->psAnalogTelephony != nullptr && ps->psAnalogTelephony->bActive)
         m_pAnalog = std::make_unique<TovixAlgstructUnderwaterTelephony>(ps->psAnalogTelephony);

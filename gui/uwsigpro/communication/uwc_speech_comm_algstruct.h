@@ -30,7 +30,6 @@ public:
     TovixAlgstructUwcSpeechMadComm* madTelephony() const { return m_pMad.get(); }
 
 private:
-    tTovixAlgCoreUwcSpeechComm* m_ps;  // not owned
     std::unique_ptr<TovixAlgstructUnderwaterTelephony> m_pAnalog;
     std::unique_ptr<TovixAlgstructUwcSpeechMadComm> m_pMad;
 };

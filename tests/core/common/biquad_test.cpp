@@ -249,6 +249,75 @@ TEST_F(BiquadTest, InitWarningsAndBandpassCount)
     }
 }
 
+// Section counts from a file, from the owner and from the setters stay
+// within 0 .. TOVIX_BIQUAD_MAX_SECTIONS: a file's 99999 sections took over a
+// second to set up (and a count near the int range asked for gigabytes).
+// Counts above the bound are reset to it with the cascade's warning; the
+// cascade built still filters as designed (a lowpass passes DC at 0 dB).
+TEST_F(BiquadTest, SectionCountsStayBounded)
+{
+    const int kMax = TOVIX_BIQUAD_MAX_SECTIONS;
+    struct Case
+    {
+        const char* pcFile;  // "" : the owner's count alone
+        int iOwner;
+        int iType;
+        int iExpected;
+        const char* pcWarning;
+    } cases[] = {
+        {"", 8, TOVIX_BIQUAD_LOWPASS, 8, nullptr},
+        {"Test NumBiquads = 256\n", 2, TOVIX_BIQUAD_LOWPASS, kMax, nullptr},
+        {"Test NumBiquads = 257\n", 2, TOVIX_BIQUAD_LOWPASS, kMax,
+         "Biquad (Tovix): number of sections 257 above 256. Reset to 256."},
+        {"Test NumBiquads = 99999\n", 2, TOVIX_BIQUAD_LOWPASS, kMax,
+         "Biquad (Tovix): number of sections 99999 above 256. Reset to 256."},
+        {"Test NumBiquads = 2147483647\n", 2, TOVIX_BIQUAD_HIGHPASS, kMax,
+         "Biquad (Tovix): number of sections 2147483647 above 256. Reset to 256."},
+        {"", 1000000, TOVIX_BIQUAD_LOWPASS, kMax, "Biquad (Tovix): number of sections 1000000 above 256. Reset to 256."},
+        // A bandpass rounds an odd count up and stays within the bound.
+        {"Test NumBiquads = 255\n", 2, TOVIX_BIQUAD_BANDPASS, kMax, nullptr},
+        {"Test NumBiquads = 300\n", 2, TOVIX_BIQUAD_BANDPASS, kMax,
+         "Biquad (Tovix): number of sections 300 above 256. Reset to 256."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.pcFile) + " owner " + std::to_string(c.iOwner));
+        tTovixAlgCoreConfig* psConfig = c.pcFile[0] != '\0' ? loadConfigText(c.pcFile) : nullptr;
+        MessageCapture cap;
+        tTovixAlgCoreCommonBiquad* ps = make(c.iType, c.iOwner, 1000.0f, 3000.0f, 16000.0f, 1, 64, psConfig);
+        if (psConfig != nullptr)
+            TovixAlgCoreConfigFree(psConfig);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(ps->iNumBiquads, c.iExpected);
+        if (c.pcWarning != nullptr)
+        {
+            EXPECT_TRUE(cap.contains(c.pcWarning, TOVIX_MESSAGE_WARNING)) << cap.dump();
+        }
+        else
+        {
+            EXPECT_FALSE(cap.contains("number of sections")) << cap.dump();
+        }
+        if (c.iType == TOVIX_BIQUAD_LOWPASS)
+        {
+            EXPECT_NEAR(responseDb(ps, 0.0), 0.0, 0.01);
+        }
+        TovixAlgCoreCommonBiquadFree(ps);
+    }
+
+    tTovixAlgCoreCommonBiquad* ps = make(TOVIX_BIQUAD_LOWPASS, 2, 1000.0f, 0.0f);
+    ASSERT_NE(ps, nullptr);
+    TovixAlgCoreCommonBiquadSetNumBiquads(ps, 99999);
+    EXPECT_EQ(ps->iNumBiquads, kMax);
+    TovixAlgCoreCommonBiquadSetNumBiquads(ps, 3);
+    EXPECT_EQ(ps->iNumBiquads, 3);
+    EXPECT_EQ(TovixAlgCoreCommonBiquadDesignSections(ps, kMax + 1, TOVIX_BIQUAD_LOWPASS, 1000.0f, 16000.0f), 1);
+    EXPECT_EQ(ps->iNumBiquads, 3);
+    EXPECT_EQ(TovixAlgCoreCommonBiquadDesignSections(ps, kMax, TOVIX_BIQUAD_LOWPASS, 1000.0f, 16000.0f), 0);
+    EXPECT_EQ(ps->iNumBiquads, kMax);
+    EXPECT_NEAR(responseDb(ps, 0.0), 0.0, 0.01);
+    TovixAlgCoreCommonBiquadFree(ps);
+}
+
 TEST_F(BiquadTest, EmphasisTypesAndConfigurationKeys)
 {
     tTovixAlgCoreCommonBiquad* ps = make(5, 2, 1000.0f, 0.0f, 22050.0f);

@@ -359,6 +359,71 @@ TEST_F(ShelvingEqTest, SettersClampFrequenciesAndCheckIndices)
     EXPECT_EQ(TovixAlgCoreCommonEqualizerPeakFree(ps), 0);
 }
 
+// Peak counts from the file and from the setter stay within
+// 0 .. TOVIX_EQUALIZER_PEAK_MAX_FILTERS: a count of ten million (read
+// from a file) built as many filters before.  Out-of-range file counts get
+// the channel's warning; the filters built are usable (every one reachable
+// by the setter) and the channel still filters.
+TEST_F(ShelvingEqTest, PeakCountsFromFileAndSetterStayBounded)
+{
+    const int kMax = TOVIX_EQUALIZER_PEAK_MAX_FILTERS;
+    struct Case
+    {
+        const char* pcValue;
+        int iExpected;
+        const char* pcWarning;  // nullptr: none
+    } cases[] = {
+        {"0", 0, nullptr},
+        {"5", 5, nullptr},
+        {"64", kMax, nullptr},
+        {"65", kMax, "Equalizer channel 0: invalid number of peak filters 65. Reset to 64."},
+        {"10111011", kMax, "Equalizer channel 0: invalid number of peak filters 10111011. Reset to 64."},
+        {"2147483647", kMax, "Equalizer channel 0: invalid number of peak filters 2147483647. Reset to 64."},
+        {"-2", 0, "Equalizer channel 0: invalid number of peak filters -2. Reset to 0."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pcValue);
+        tTovixAlgCoreConfig* psConfig = loadConfigText(std::string("ResChannel0NumPeakFilters = ") + c.pcValue + "\n");
+        ASSERT_NE(psConfig, nullptr);
+        MessageCapture cap;
+        tTovixAlgCoreCommonEqualizerPeak* ps = make(1, 16, 48000.0f, psConfig, "Res", "Channel");
+        TovixAlgCoreConfigFree(psConfig);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(ps->piNumPeakFilters[0], c.iExpected);
+        if (c.pcWarning != nullptr)
+        {
+            EXPECT_TRUE(cap.contains(c.pcWarning, TOVIX_MESSAGE_WARNING)) << cap.dump();
+        }
+        else
+        {
+            EXPECT_EQ(cap.count("invalid number of peak filters"), 0) << cap.dump();
+        }
+        if (c.iExpected > 0)
+        {
+            EXPECT_EQ(TovixAlgCoreCommonEqualizerPeakSetPeakFilter(ps, 0, c.iExpected - 1, 6.0f, 1000.0f, 200.0f), 0);
+            EXPECT_EQ(TovixAlgCoreCommonEqualizerPeakSetPeakFilter(ps, 0, c.iExpected, 6.0f, 1000.0f, 200.0f), 1);
+            Frames f(1, 16);
+            f.data[0][0] = 1.0f;
+            TovixAlgCoreCommonEqualizerPeakProcess(ps, f.ptr());
+            EXPECT_NE(f.data[0][1], 0.0f);
+        }
+        EXPECT_EQ(TovixAlgCoreCommonEqualizerPeakFree(ps), 0);
+    }
+
+    tTovixAlgCoreCommonEqualizerPeak* ps = make(2, 16);
+    ASSERT_NE(ps, nullptr);
+    const int setter[][2] = {{3, 3}, {kMax, kMax}, {kMax + 1, kMax}, {10111011, kMax}, {-4, 0}};
+    for (const auto& c : setter)
+    {
+        SCOPED_TRACE(c[0]);
+        EXPECT_EQ(TovixAlgCoreCommonEqualizerPeakSetNumPeakFilters(ps, 1, c[0]), 0);
+        EXPECT_EQ(ps->piNumPeakFilters[1], c[1]);
+        EXPECT_EQ(ps->piNumPeakFilters[0], 1);
+    }
+    EXPECT_EQ(TovixAlgCoreCommonEqualizerPeakFree(ps), 0);
+}
+
 // One frame of 2L equals two frames of L bit-exactly (the memories carry the
 // state); a reset gives the output of a fresh start; the double peak stage
 // follows the float one within float rounding.

@@ -110,7 +110,7 @@ struct BandCase
 {
     const char* pcBandwidth;
     int iSubbands;
-    bool bWarning;
+    const char* pcWarning;  // "": none
 };
 
 class IccBandTest : public SpeechenhTest, public ::testing::WithParamInterface<BandCase>
@@ -125,17 +125,31 @@ TEST_P(IccBandTest, SubbandsFollowTheProcessingBandwidth)
     IccDriver d(psRoot, psRootProfiler, 1, 0, 0, 1, 0, 0);
     ASSERT_NE(d.ps, nullptr);
     EXPECT_EQ(d.ps->iNumSubbands, GetParam().iSubbands);
-    EXPECT_EQ(messages.contains("ICC signal processing bandwidth 9000 Hz larger than half the sample rate. Reset to "
-                                "the maximum possible value of 8000 Hz.",
-                                2),
-              GetParam().bWarning);
+    if (*GetParam().pcWarning != 0)
+    {
+        EXPECT_TRUE(messages.contains(GetParam().pcWarning, 2)) << messages.dump();
+    }
+    else
+    {
+        EXPECT_FALSE(messages.contains("larger than half the sample rate")) << messages.dump();
+    }
 }
 
-// truncate(bandwidth / 16000 * 256 + 0.5) + 1.
-INSTANTIATE_TEST_SUITE_P(Table, IccBandTest,
-                         ::testing::Values(BandCase{"7000", 113, false}, BandCase{"8000", 129, false},
-                                           BandCase{"9000", 129, true}, BandCase{"4000", 65, false},
-                                           BandCase{"0", 1, false}));
+// truncate(bandwidth / 16000 * 256 + 0.5) + 1.  A bandwidth beyond the int
+// range is named saturated (its conversion was undefined).
+INSTANTIATE_TEST_SUITE_P(
+    Table, IccBandTest,
+    ::testing::Values(BandCase{"7000", 113, ""}, BandCase{"8000", 129, ""},
+                      BandCase{"9000", 129,
+                               "ICC signal processing bandwidth 9000 Hz larger than half the sample rate. Reset to "
+                               "the maximum possible value of 8000 Hz."},
+                      BandCase{"4000", 65, ""}, BandCase{"0", 1, ""},
+                      BandCase{"73145666666666666", 129,
+                               "ICC signal processing bandwidth 2147483647 Hz larger than half the sample rate. Reset "
+                               "to the maximum possible value of 8000 Hz."},
+                      BandCase{"inf", 129,
+                               "ICC signal processing bandwidth 2147483647 Hz larger than half the sample rate. Reset "
+                               "to the maximum possible value of 8000 Hz."}));
 
 // A file's count that would index or size buffers wrongly is refused.
 TEST_F(SpeechenhTest, IccRefusesNegativeAndHugeCounts)

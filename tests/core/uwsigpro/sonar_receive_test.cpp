@@ -968,7 +968,9 @@ TEST_F(SonarReceiveTest, FailedChildFailsTheInitAndFreesEverything)
           "Detector module initialization failed!"}},
         {"correlation larger than its cap",
          "MaximumNumberProcessedSignals = 16\nNumberProcessedSignals = 16\nMchCorrNumberSpreads = 64\n"
-         "SigGenMaximumPulseLength = 1\nSigGenPulseLength = 1\n",
+         "SigGenMaximumPulseLength = 1\nSigGenPulseLength = 1\n"
+         // A narrow fan keeps the detector's buffers within their own cap.
+         "RxBfFanWidth = 20\n",
          {"complex values, at most 33554432 are possible", "Correlator inititialization failed!",
           "Multichannel correlator module inititialization failed!"}},
         {"receive array in three dimensions", "RxBfDimensions = 3\n",

@@ -105,6 +105,52 @@ TEST_F(SonarTest, DerivedSizesAt44kHz)
     }
 }
 
+// The detector's buffers are bounded by TOVIX_SONAR_MAX_DETECTOR_VALUES
+// (spreads x input length x beams): the longest range at 1 m cells is
+// built; finer cells or more spreads at that range with 61 beams are refused
+// with the message naming the keys (a 10 kB file at 0.25 m cells made a
+// sonar of 10 million values per buffer, 1.2 GB, before).
+TEST_F(SonarTest, DetectorBuffersAreBounded)
+{
+    struct Case
+    {
+        const char* pcKeys;
+        bool bBuilt;
+        double dValues;  // spreads x input length x beams
+    } cases[] = {
+        {"", true, 1.0 * 1031 * 61},
+        // The longest range at 1 m cells (a narrow fan keeps the test small).
+        {"DetDetectionRange = 20000\nRxBfFanWidth = 20\n", true, 1.0 * (40552 + 15) * 11},
+        {"DetDetectionRange = 20000\nDetTrackRangeCellLength = 0.25\n", false, 1.0 * (168000 + 60) * 61},
+        {"DetDetectionRange = 20000\nMchCorrNumberSpreads = 2\n", false, 2.0 * (40552 + 15) * 61},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pcKeys);
+        MessageCapture messages;
+        // Spreads count with the multichannel correlation only.
+        std::string text = kSkeletonIni;
+        if (std::string(c.pcKeys).find("Spreads") != std::string::npos)
+            text.replace(text.find("EnableMultichannelCorrelation = false"), 37, "EnableMultichannelCorrelation = true");
+        tTovixAlgCoreSonar* ps = init(text + c.pcKeys);
+        EXPECT_EQ(ps != nullptr, c.bBuilt) << messages.dump();
+        if (ps != nullptr)
+        {
+            const double dValues = double(ps->iAllocSpreads) * ps->iAllocInputLength * ps->iAllocBeams;
+            EXPECT_NEAR(dValues, c.dValues, 0.01 * c.dValues);
+            EXPECT_LE(dValues, double(TOVIX_SONAR_MAX_DETECTOR_VALUES));
+            EXPECT_EQ(TovixAlgCoreSonarFree(ps), 0);
+        }
+        else
+        {
+            EXPECT_TRUE(messages.contains("values per ping buffer, at most 4194304 are possible (DetectionRange, "
+                                          "RangeCellLength, NumberSpreads, the receive fan).",
+                                          3))
+                << messages.dump();
+        }
+    }
+}
+
 TEST_F(SonarTest, ClampsAndWarnings)
 {
     struct Case

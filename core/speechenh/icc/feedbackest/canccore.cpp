@@ -5,6 +5,7 @@
 
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_isa.h"
 #include "core/pal/pal_nd.h"
 #include "core/pal/pal_primitives.h"
 #include "core/pal/random.h"
@@ -790,13 +791,12 @@ TOVIX_ICC_SMOOTH_MAGNITUDE
 }  // namespace smooth_plain
 
 #if defined(TOVIX_ICC_NOISE_X86)
-#pragma GCC push_options
-#pragma GCC target("avx2")
+TOVIX_PAL_TARGET_BEGIN("avx2")
 namespace smooth_avx2
 {
 TOVIX_ICC_SMOOTH_MAGNITUDE
 }  // namespace smooth_avx2
-#pragma GCC pop_options
+TOVIX_PAL_TARGET_END
 #endif
 #undef TOVIX_ICC_SMOOTH_MAGNITUDE
 
@@ -895,13 +895,12 @@ TOVIX_ICC_STEPSIZE_ROW
 }  // namespace stepsize_plain
 
 #if defined(TOVIX_ICC_NOISE_X86)
-#pragma GCC push_options
-#pragma GCC target("avx2")
+TOVIX_PAL_TARGET_BEGIN("avx2")
 namespace stepsize_avx2
 {
 TOVIX_ICC_STEPSIZE_ROW
 }  // namespace stepsize_avx2
-#pragma GCC pop_options
+TOVIX_PAL_TARGET_END
 #endif
 #undef TOVIX_ICC_STEPSIZE_ROW
 

@@ -5,6 +5,7 @@
 #include "core/common/nlms.h"
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_isa.h"
 #include "core/pal/pal_nd.h"
 #include "core/pal/pal_primitives.h"
 #include "core/runtime/maths.h"
@@ -290,13 +291,12 @@ TOVIX_COMBCANC_TRACK_PAIR
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #define TOVIX_COMBCANC_X86 1
-#pragma GCC push_options
-#pragma GCC target("avx2")
+TOVIX_PAL_TARGET_BEGIN("avx2")
 namespace track_avx2
 {
 TOVIX_COMBCANC_TRACK_PAIR
 }  // namespace track_avx2
-#pragma GCC pop_options
+TOVIX_PAL_TARGET_END
 #endif
 #undef TOVIX_COMBCANC_TRACK_PAIR
 

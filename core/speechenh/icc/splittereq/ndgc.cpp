@@ -124,14 +124,15 @@ const tTovixAlgCoreParam kBands[] = {
 };
 const tTovixAlgCoreParamTable kBandsTable = TOVIX_PARAM_TABLE("NDGC bands and rates", kBands);
 
-// The points of the group in the view, [mel band][point].
+// The points of the group in the view, [mel band][point], in the ranges the
+// setter, the global correction and the tab keep them in.
 const tTovixAlgCoreParam kPoints[] = {
     TOVIX_PARAM_PACKED_MEMBER(tNd, sView.psPoints, fNoisedB, "%pMelBand%dNoise%d", ps->iNumMelBands,
                               ps->iNumMappingPoints)
-        .unit("dB").alsoWritten("%p MelBand%d Noise%d", "characteristic lines").range(-120, 50).ownerChecks(&keepFinite),
+        .unit("dB").alsoWritten("%p MelBand%d Noise%d", "characteristic lines").range(-120, 50).clamp(),
     TOVIX_PARAM_PACKED_MEMBER(tNd, sView.psPoints, fGaindB, "%pMelBand%dGain%d", ps->iNumMelBands,
                               ps->iNumMappingPoints)
-        .unit("dB").alsoWritten("%p MelBand%d Gain%d", "characteristic lines").range(-100, 60).ownerChecks(&keepFinite),
+        .unit("dB").alsoWritten("%p MelBand%d Gain%d", "characteristic lines").range(-100, 60).clamp(),
 };
 const tTovixAlgCoreParamTable kPointsTable = TOVIX_PARAM_TABLE("NDGC characteristics of a group", kPoints);
 

@@ -169,9 +169,8 @@ void TabAlgoStructureTovixSpeechenhIccSigenhCombpfHeadorientationest::createOver
 }
 
 TovixAlgstructSpeechenhIccSigenhCombpfHeadorientationest::TovixAlgstructSpeechenhIccSigenhCombpfHeadorientationest(
-    tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* psHead, TovixPlotterCategory* pParent, int iRow,
+    tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* /*psHead*/, TovixPlotterCategory* pParent, int iRow,
     int iPos)
-    : m_psHead(psHead)
 {
     m_pScenario = new TovixPlotterScenario(
         QStringLiteral("Head orientation estimation row %1, pos %2").arg(iRow).arg(iPos), pParent, true, nullptr);

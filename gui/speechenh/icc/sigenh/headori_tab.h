@@ -109,7 +109,6 @@ public:
     TovixPlotterScenario* scenario() const { return m_pScenario; }
 
 private:
-    tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* m_psHead;  // not owned
     TovixPlotterScenario* m_pScenario = nullptr;                        // owned by the plot tree
 };
 

@@ -45,7 +45,7 @@ QGridLayout* group(QWidget* pParent, const QString& qTitle, QGroupBox** ppGroup,
 WidgetMicrophoneMapping::WidgetMicrophoneMapping(TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfLoc* pTab,
                                                  QGridLayout* pGrid, int i, int j,
                                                  tTovixAlgCoreSpeechenhIccSigenhCombpfLoc* psLoc)
-    : QWidget(pTab), m_psLoc(psLoc), m_i(i), m_j(j)
+    : QWidget(pTab), m_i(i), m_j(j)
 {
     QWidget* pParent = pGrid->parentWidget();
     if (j == 0)

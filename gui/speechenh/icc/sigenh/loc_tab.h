@@ -37,7 +37,6 @@ public:
     int column() const { return m_j; }
 
 private:
-    tTovixAlgCoreSpeechenhIccSigenhCombpfLoc* m_psLoc;  // not owned
     int m_i, m_j;
     QLabel* m_pRowLabel = nullptr;
     QLabel* m_pColumnLabel = nullptr;

@@ -45,7 +45,6 @@ TovixPlotterScenario* scenario(const char* pcName, TovixPlotterCategory* pCatego
 registerMiccombAdaptcPlotSignals::registerMiccombAdaptcPlotSignals(
     tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc* ps, tTovixAlgCoreSpeechenhIccSigenhTalkerActivity* psTalker,
     TovixPlotterCategory* pCategory, int iRow, int iPos)
-    : m_psAdaptc(ps), m_psTalkerActivity(psTalker)
 {
     const tModuleRegistrar reg{ps->psMemManagement, ps->fSampleRate, ps->iFrameshift};
     const int K = ps->iNumSubbands;
@@ -72,7 +71,6 @@ registerMiccombAdaptcPlotSignals::registerMiccombAdaptcPlotSignals(
 
 registerMiccombBlockPlotSignals::registerMiccombBlockPlotSignals(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock* ps,
                                                                  TovixPlotterCategory* pCategory)
-    : m_psBlock(ps)
 {
     const tModuleRegistrar reg{ps->psMemManagement, ps->fSampleRate, ps->iFrameshift};
     const int K = ps->iNumSubbands;
@@ -107,7 +105,6 @@ registerMiccombBlockPlotSignals::registerMiccombBlockPlotSignals(tTovixAlgCoreSp
 
 registerMiccombDelayPlotSignals::registerMiccombDelayPlotSignals(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay* ps,
                                                                  TovixPlotterCategory* pCategory)
-    : m_psDelay(ps)
 {
     const tModuleRegistrar reg{ps->psMemManagement, ps->fSampleRate, ps->iFrameshift};
     if (!reg.add(ps->pfDelayMic, "pfDelayMic", "Delay mic", TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT,
@@ -122,7 +119,6 @@ registerMiccombDelayPlotSignals::registerMiccombDelayPlotSignals(tTovixAlgCoreSp
 
 registerMiccombInterfcPlotSignals::registerMiccombInterfcPlotSignals(
     tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc* ps, TovixPlotterCategory* pCategory)
-    : m_psInterfc(ps)
 {
     const tModuleRegistrar reg{ps->psMemManagement, ps->fSampleRate, ps->iFrameshift};
     const int K = ps->iNumSubbands;
@@ -151,7 +147,6 @@ registerMiccombInterfcPlotSignals::registerMiccombInterfcPlotSignals(
 registerMiccombPlotSignals::registerMiccombPlotSignals(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* ps,
                                                        tTovixAlgCoreSpeechenhIccSigenhTalkerActivity* psTalker,
                                                        TovixPlotterCategory* pCategory, int iRow, int iPos)
-    : m_psMiccomb(ps), m_psTalkerActivity(psTalker)
 {
     auto category = [pCategory](bool bEnabled, const char* pcName) -> TovixPlotterCategory* {
         return bEnabled ? new TovixPlotterCategory(QString::fromLatin1(pcName), pCategory, true, nullptr) : nullptr;
@@ -207,7 +202,6 @@ registerMiccombPlotSignals::~registerMiccombPlotSignals() = default;
 
 registerMiccombSnrcombPlotSignals::registerMiccombSnrcombPlotSignals(
     tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb* ps, TovixPlotterCategory* pParent, int iRow, int iPos)
-    : m_psSnrcomb(ps)
 {
     m_pCategory = new TovixPlotterCategory(QStringLiteral("SNR-based combination"), pParent, true, nullptr);
     const tModuleRegistrar reg{ps->psMemManagement, ps->fSampleRate, ps->iFrameshift};

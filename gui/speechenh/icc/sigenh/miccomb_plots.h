@@ -31,8 +31,6 @@ public:
     bool scenariosBuilt() const { return m_bScenarios; }
 
 private:
-    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc* m_psAdaptc;     // not owned
-    tTovixAlgCoreSpeechenhIccSigenhTalkerActivity* m_psTalkerActivity;  // not owned
     bool m_bScenarios = false;
 };
 
@@ -45,7 +43,6 @@ public:
     bool scenariosBuilt() const { return m_bScenarios; }
 
 private:
-    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock* m_psBlock;  // not owned
     bool m_bScenarios = false;
 };
 
@@ -58,7 +55,6 @@ public:
     bool scenariosBuilt() const { return m_bScenarios; }
 
 private:
-    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay* m_psDelay;  // not owned
     bool m_bScenarios = false;
 };
 
@@ -71,7 +67,6 @@ public:
     bool scenariosBuilt() const { return m_bScenarios; }
 
 private:
-    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc* m_psInterfc;  // not owned
     bool m_bScenarios = false;
 };
 
@@ -91,7 +86,6 @@ public:
     int registered() const { return m_iRegistered; }
 
 private:
-    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb* m_psSnrcomb;  // not owned
     TovixPlotterCategory* m_pCategory = nullptr;                       // owned by the plot tree
     int m_iRegistered = 0;
 };
@@ -122,8 +116,6 @@ public:
     registerMiccombSnrcombPlotSignals* snrcombPlots() const { return m_pSnrcomb.get(); }
 
 private:
-    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* m_psMiccomb;          // not owned
-    tTovixAlgCoreSpeechenhIccSigenhTalkerActivity* m_psTalkerActivity;  // not owned
     std::unique_ptr<registerMiccombDelayPlotSignals> m_pDelay;
     std::unique_ptr<registerMiccombBlockPlotSignals> m_pBlock;
     std::unique_ptr<registerMiccombInterfcPlotSignals> m_pInterfc;

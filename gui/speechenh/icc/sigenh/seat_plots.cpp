@@ -43,7 +43,6 @@ TovixPlotterScenario* seatPlotsScenario(const QString& name, TovixPlotterCategor
 registerSigenhCombpfPlotSignals::registerSigenhCombpfPlotSignals(
     tTovixAlgCoreSpeechenhIccSigenhCombpf* ps, tTovixAlgCoreSpeechenhIccSigenhTalkerActivity* psTalker,
     TovixPlotterCategory* pCategory, int r, int p)
-    : m_psSeat(ps), m_psTalkerActivity(psTalker)
 {
     auto title = [r, p](const char* pcText) { return QString::fromLatin1(pcText).arg(r).arg(p); };
     if (ps->bEnabledInstatdet)

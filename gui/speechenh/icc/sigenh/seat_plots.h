@@ -50,8 +50,6 @@ public:
     TovixAlgstructSpeechenhIccSigenhCombpfHeadorientationest* headOriObject() const { return m_pHeadOri.get(); }
 
 private:
-    tTovixAlgCoreSpeechenhIccSigenhCombpf* m_psSeat;                    // not owned
-    tTovixAlgCoreSpeechenhIccSigenhTalkerActivity* m_psTalkerActivity;  // not owned
     TovixPlotterCategory* m_pInstatdet = nullptr;                       // owned by the plot tree
     TovixPlotterCategory* m_pMiccomb = nullptr;
     TovixPlotterCategory* m_pPost = nullptr;

@@ -19,7 +19,6 @@ const int kPlotSubbands = 4;
 
 TovixAlgstructSpeechenhIccSplittereqNdgc::TovixAlgstructSpeechenhIccSplittereqNdgc(
     tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps, TovixPlotterCategory* pParent)
-    : m_psNdgc(ps)
 {
     tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
     const float fs = ps->fSampleRate;

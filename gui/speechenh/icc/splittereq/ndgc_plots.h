@@ -28,7 +28,6 @@ public:
     bool registrationFailed() const { return m_bFailed; }
 
 private:
-    tTovixAlgCoreSpeechenhIccSplitterEqNDGC* m_psNdgc;  // not owned
     TovixPlotterScenario* m_pNoise = nullptr;
     TovixPlotterScenario* m_pMusic = nullptr;
     bool m_bFailed = false;

@@ -90,7 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BandCase{16000.0f, "3990", 65, 3990.0f, ""}, BandCase{16000.0f, "3960", 64, 3960.0f, ""},
                       BandCase{44100.0f, "30000", 129, 22050.0f,
                                "PAS signal processing bandwidth 30000 Hz larger than half the sample rate. Reset to "
-                               "the maximum possible value of 22050 Hz."}));
+                               "the maximum possible value of 22050 Hz."},
+                      // Beyond the int range: named saturated (the conversion was undefined).
+                      BandCase{44100.0f, "73145666666666666", 129, 22050.0f,
+                               "PAS signal processing bandwidth 2147483647 Hz larger than half the sample rate. Reset "
+                               "to the maximum possible value of 22050 Hz."},
+                      BandCase{16000.0f, "inf", 129, 8000.0f,
+                               "PAS signal processing bandwidth 2147483647 Hz larger than half the sample rate. Reset "
+                               "to the maximum possible value of 8000 Hz."}));
 
 // With decimation the subbands end at the last grid entry at or below the
 // bandwidth bin (the grid as the filterbanks compute it).

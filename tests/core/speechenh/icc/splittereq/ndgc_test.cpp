@@ -655,6 +655,70 @@ TEST_F(NdgcTest, SetterRefusesIllegalIndicesInOrderAndChangesNothing)
     TovixAlgCoreMessageSetClock(nullptr);
 }
 
+// The file's points are kept in the ranges the setter, the global
+// correction and the tab use (noise -120 .. 50 dB, gain -100 .. 60 dB): a
+// file's noise of 60 dB was kept, so that after a setter call on that point
+// it lay outside the setter's own range.  Values outside are clamped with the
+// reader's warning, values that are no number keep the default; the slopes
+// are those of the stored points.
+TEST_F(NdgcTest, FilePointsAreKeptInTheSettersRanges)
+{
+    const std::string kKey = "NDGCRowPosLoudspeakerAccBand0MelBand0";
+    struct Case
+    {
+        const char* pcKey;  // after the group's prefix
+        const char* pcValue;
+        int iPoint;
+        bool bNoise;
+        float fStored;
+        const char* pcWarning;  // after the key; nullptr: none
+        int iLevel;
+    } cases[] = {
+        {"Noise1", "60", 1, true, 50.0f, "Noise1 = 60 is out of range (-120..50), using 50.", TOVIX_MESSAGE_WARNING},
+        {"Noise0", "-130", 0, true, -120.0f, "Noise0 = -130 is out of range (-120..50), using -120.",
+         TOVIX_MESSAGE_WARNING},
+        {"Gain1", "70", 1, false, 60.0f, "Gain1 = 70 is out of range (-100..60), using 60.", TOVIX_MESSAGE_WARNING},
+        {"Gain0", "-1e30", 0, false, -100.0f, "Gain0 = -1e+30 is out of range (-100..60), using -100.",
+         TOVIX_MESSAGE_WARNING},
+        {"Gain1", "nan", 1, false, 4.5f, "Gain1 in speechenh_icc.ini: \"nan\" is refused, the value stays 4.5.",
+         TOVIX_MESSAGE_ERROR},
+        {"Noise1", "50", 1, true, 50.0f, nullptr, 0},
+        {"Gain0", "-100", 0, false, -100.0f, nullptr, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.pcKey) + " = " + c.pcValue);
+        MessageCapture messages;
+        tNd* ps = makeNdgc((kKey + c.pcKey + " = " + c.pcValue + "\n").c_str(), {1});
+        ASSERT_NE(ps, nullptr);
+        tTovixNdgcPoint* P = ps->ppppppsMappingNoiseToGain[0][0][0][0][0];
+        EXPECT_FLOAT_EQ(c.bNoise ? P[c.iPoint].fNoisedB : P[c.iPoint].fGaindB, c.fStored);
+        if (c.pcWarning != nullptr)
+        {
+            EXPECT_TRUE(messages.contains(kKey + c.pcWarning, c.iLevel)) << messages.dump();
+        }
+        else
+        {
+            EXPECT_FALSE(messages.contains("out of range")) << messages.dump();
+        }
+        const float fSlope = P[1].fNoisedB != P[0].fNoisedB
+                                 ? (P[1].fGaindB - P[0].fGaindB) / (P[1].fNoisedB - P[0].fNoisedB)
+                                 : 0.0f;
+        EXPECT_FLOAT_EQ(P[0].fSlope, fSlope);
+        // A setter call on the other member of the point leaves the point
+        // within the setter's ranges.
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCParam(ps, c.bNoise ? 0 : 1, 3.0f, 0, 0, 0, 0, 0, c.iPoint), 0);
+        for (int i = 0; i < ps->iNumMappingPoints; ++i)
+        {
+            EXPECT_GE(P[i].fNoisedB, -120.0f);
+            EXPECT_LE(P[i].fNoisedB, 50.0f);
+            EXPECT_GE(P[i].fGaindB, -100.0f);
+            EXPECT_LE(P[i].fGaindB, 60.0f);
+        }
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
+    }
+}
+
 TEST_F(NdgcTest, SetterUpdatesSlopesClampsValuesAndKeepsRateSigns)
 {
     TovixAlgCoreMessageSetClock(&setterClock);
