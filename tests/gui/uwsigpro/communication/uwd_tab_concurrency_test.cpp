@@ -36,23 +36,38 @@ protected:
     {
         writeConfigFile("sonar_processing_underwatercommunication.ini", "bUnderwaterDataCommEnabled = true\n");
         writeConfigFile("sonar_processing_underwater_data_comm.ini", UwdModemFile().text());
-        auto top = std::make_unique<tTovixAlgCoreUwsigpro>();
-        top->psUnderwaterCommunication =
+        auto made = std::make_unique<tTovixAlgCoreUwsigpro>();
+        made->psUnderwaterCommunication =
             TovixAlgCoreUnderwaterCommunicationInit(psRoot, psRootProfiler, 256, 48000.0f, 2, 1, 1, 2, 1024);
-        return top;
+        return made;
+    }
+
+    std::unique_ptr<tTovixAlgCoreUwsigpro> top;
+    tTovixAlgCoreUwd* psModem = nullptr;
+
+    // The top and its data modem (a fatal failure when either is missing).
+    void makeModem()
+    {
+        top = makeModemTop();
+        ASSERT_NE(top->psUnderwaterCommunication, nullptr);
+        psModem = top->psUnderwaterCommunication->psDataComm;
+        ASSERT_NE(psModem, nullptr);
+    }
+
+    // An empty message box, processing on.
+    static void startTab(TabAlgStructTovixUwcUwd& tab)
+    {
+        tab.messageInput()->clear();
+        tab.startProcessing();
     }
 };
 
 TEST_F(UwdTabConcurrencyTest, MessagesSentAndReadWhileFramesRunArriveOnceInOrder)
 {
-    auto top = makeModemTop();
-    ASSERT_NE(top->psUnderwaterCommunication, nullptr);
-    tTovixAlgCoreUwd* psModem = top->psUnderwaterCommunication->psDataComm;
-    ASSERT_NE(psModem, nullptr);
+    ASSERT_NO_FATAL_FAILURE(makeModem());
     {
         TabAlgStructTovixUwcUwd tab(top.get(), nullptr, nullptr);
-        tab.messageInput()->clear();
-        tab.startProcessing();
+        startTab(tab);
 
         std::atomic<long> lCredit{0}, lDone{0};
         std::atomic<bool> bStop{false};
@@ -115,14 +130,10 @@ TEST_F(UwdTabConcurrencyTest, MessagesSentAndReadWhileFramesRunArriveOnceInOrder
 // tab loads); afterwards the tab shows the reset's zeros.
 TEST_F(UwdTabConcurrencyTest, CountsShownWhileTheModemIsResetOnAnotherThread)
 {
-    auto top = makeModemTop();
-    ASSERT_NE(top->psUnderwaterCommunication, nullptr);
-    tTovixAlgCoreUwd* psModem = top->psUnderwaterCommunication->psDataComm;
-    ASSERT_NE(psModem, nullptr);
+    ASSERT_NO_FATAL_FAILURE(makeModem());
     {
         TabAlgStructTovixUwcUwd tab(top.get(), nullptr, nullptr);
-        tab.messageInput()->clear();
-        tab.startProcessing();
+        startTab(tab);
         // One message through, shown in every count.
         tab.messageInput()->setPlainText(QStringLiteral("42;"));
         tab.sendButton()->click();
