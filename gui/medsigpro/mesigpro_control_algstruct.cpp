@@ -8,7 +8,6 @@
 #include "core/medsigpro/mesigpro_control_dcantifield.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/sal.h"
-#include "gui/common/sal_signal_row.h"
 #include "gui/medsigpro/cardio_algstruct.h"
 #include "ini/ini_line_break.h"
 #include "ini/ini_param_text.h"
@@ -21,7 +20,7 @@ namespace
 
 // One buffer of a module for the signal abstraction layer; the rows name no
 // axes, the list's one is passed at registration.
-typedef tTovixSalSignalRow SalSignal;
+typedef tTovixAlgCoreSalRow SalSignal;
 
 // Registers the buffers in order, one dimension "Ch" of iChannels each;
 // false at the first that fails (the later ones are not registered).

@@ -8,7 +8,6 @@
 #include "core/runtime/sal.h"
 #include "gui/common/distmeas.h"
 #include "gui/common/pitchest.h"
-#include "gui/common/sal_signal_row.h"
 #include "gui/common/spectralwgt.h"
 #include "ini/ini_line_break.h"
 #include "ini/ini_param_text.h"
@@ -44,7 +43,7 @@ QString parkChainLine(const IniParamWriter& w, const void* pv)
 
 // One plot signal of a module: registered in its memory context, offered in
 // the scenario when bOffer.
-struct ParkChainSignal : tTovixSalSignalRow
+struct ParkChainSignal : tTovixAlgCoreSalRow
 {
     bool bOffer;
 };
@@ -57,7 +56,7 @@ int parkChainRegister(TovixPlotterScenario* pScenario, tTovixAlgCoreMemManagemen
     for (int i = 0; i < iCount; ++i)
     {
         const ParkChainSignal& s = psSignals[i];
-        if (tovixAddSalSignalRow(s, psMem, fs, F, TOVIX_SAL_DOMAIN_TIME) != 0)
+        if (TovixAlgCoreSalAddRow(&s, psMem, fs, F, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME) != 0)
             return i;
         if (s.bOffer)
             pScenario->addSignal(psMem, s.pvData);

@@ -5,7 +5,6 @@
 #include "core/runtime/sal.h"
 #include "core/speechenh/icc/sigenh/combpf.h"
 #include "core/speechenh/icc/sigenh/instatdet.h"
-#include "gui/common/sal_signal_row.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
 
@@ -13,7 +12,7 @@ namespace
 {
 // pcName: a format of the row and position; bSeatContext: a buffer of the
 // seat's context (else of the detector's).
-struct tRegistration : tTovixSalSignalRow
+struct tRegistration : tTovixAlgCoreSalRow
 {
     bool bSeatContext;
     TovixAlgCoreSalScale eScale;
