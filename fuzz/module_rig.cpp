@@ -14,6 +14,10 @@ ModuleRig& moduleRig()
     static ModuleRig* s_psRig = [] {
         static ModuleRig sRig;
         quietMessages();
+        // Transforms are planned by estimate, as in the test programs: an
+        // input naming a long FFT would otherwise spend seconds measuring
+        // plans (the program measures them once and keeps its wisdom).
+        setenv("TOVIX_FFT_PLANNING", "estimate", 0);
         std::snprintf(sRig.pcConfig, sizeof sRig.pcConfig, "%s", workFolder().c_str());
         TovixAlgCoreGetGlobals()->pcConfigPath = sRig.pcConfig;
         sRig.root = TovixAlgCoreMemmanInit(nullptr, "Tovix", "Root");

@@ -91,19 +91,6 @@ int currentEffortLocked()
     return g_iEnvironmentEffort;
 }
 
-// Longest transform whose plan is measured (or searched patiently): every
-// length the shipped settings use.  Timing the candidates of a longer one
-// takes seconds per length (262,144 points: about 8 s), which a file with a
-// large FFT order would make every start pay; such lengths are estimated.
-const T_INT kMaxMeasuredPoints = 65536;
-
-// Effort for a set-up of iPoints points (lock held).
-int effortForLocked(int64_t iPoints)
-{
-    const int iEffort = currentEffortLocked();
-    return iPoints > kMaxMeasuredPoints ? int(TOVIX_PAL_FFT_PLAN_ESTIMATE) : iEffort;
-}
-
 unsigned plannerFlags(int iEffort)
 {
     switch (iEffort)
@@ -433,7 +420,7 @@ tTovixAlgCorePalFft* TovixAlgCorePalFftInit(tTovixAlgCoreMemManagement* psMem, T
         // Settled here, not on the processing thread.
         const uintptr_t iMask = planAlignmentMask();
         psFft->iRowAlignMask = iMask < uintptr_t(kStageAlignment) ? static_cast<T_INT>(iMask) : -1;
-        const int iEffort = effortForLocked(iLength);
+        const int iEffort = currentEffortLocked();
         const unsigned iFlags = plannerFlags(iEffort);
         if (iEffort == TOVIX_PAL_FFT_PLAN_ESTIMATE)
         {
@@ -811,7 +798,7 @@ tTovixAlgCorePalFft2D* TovixAlgCorePalFft2DInit(tTovixAlgCoreMemManagement* psMe
     }
     {
         std::lock_guard<std::mutex> lock(g_planMutex);
-        const int iEffort = effortForLocked(iPoints);
+        const int iEffort = currentEffortLocked();
         const unsigned iFlags = plannerFlags(iEffort);
         if (iEffort == TOVIX_PAL_FFT_PLAN_ESTIMATE)
         {

@@ -34,12 +34,10 @@
 // planned, so that the next start finds its plans in milliseconds.  The
 // effort comes from TovixAlgCorePalFftSetPlanningEffort, else from the
 // environment variable TOVIX_FFT_PLANNING ("estimate", "measure" or
-// "patient"), else it is "measure".  Set-ups of more than 65,536 points are
-// always estimated (iPlanSource TOVIX_PAL_FFT_PLANNED_ESTIMATED): measuring
-// one takes seconds, and no shipped setting asks for one.  The test programs
-// set "estimate": their hundreds of short processes would otherwise spend
-// most of their time planning, and estimated plans give the same results run
-// after run.
+// "patient"), else it is "measure".  The test programs and the fuzz targets
+// set "estimate": their hundreds of short processes (or inputs) would
+// otherwise spend most of their time planning, and estimated plans give the
+// same results run after run.
 
 #include "core/runtime/types.h"
 

@@ -784,38 +784,6 @@ const SetUpKind kTypicalSet[] = {{256, TOVIX_PAL_FFT_REAL},
 
 }  // namespace
 
-// Under a measuring (or patient) effort, set-ups longer than 65,536 points
-// are estimated: measuring a 262,144-point real transform took about 8 s
-// per start (a file's large FFT order), and no shipped setting is that long.
-// The estimated long transforms still round-trip within the tolerance; a
-// short set-up beside them is measured as before.
-TEST_F(FftPlanningTest, SetUpsBeyondTheMeasuredLengthAreEstimated)
-{
-    std::vector<float> bits;
-    const struct
-    {
-        int iEffort, n, iType, iSource;
-    } cases[] = {
-        {TOVIX_PAL_FFT_PLAN_MEASURE, 131072, TOVIX_PAL_FFT_REAL, TOVIX_PAL_FFT_PLANNED_ESTIMATED},
-        {TOVIX_PAL_FFT_PLAN_MEASURE, 262144, TOVIX_PAL_FFT_REAL, TOVIX_PAL_FFT_PLANNED_ESTIMATED},
-        {TOVIX_PAL_FFT_PLAN_MEASURE, 65537, TOVIX_PAL_FFT_COMPLEX, TOVIX_PAL_FFT_PLANNED_ESTIMATED},
-        {TOVIX_PAL_FFT_PLAN_PATIENT, 131072, TOVIX_PAL_FFT_COMPLEX, TOVIX_PAL_FFT_PLANNED_ESTIMATED},
-        {TOVIX_PAL_FFT_PLAN_MEASURE, 256, TOVIX_PAL_FFT_REAL, TOVIX_PAL_FFT_PLANNED_MEASURED},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << "effort " << c.iEffort << " n " << c.n << " type " << c.iType);
-        TovixAlgCorePalFftSetPlanningEffort(c.iEffort);
-        EXPECT_EQ(transform(c.n, c.iType, &bits), c.iSource);
-    }
-    // The 2-D set-up counts all its points: 512 x 512 is estimated.
-    TovixAlgCorePalFftSetPlanningEffort(TOVIX_PAL_FFT_PLAN_MEASURE);
-    tTovixAlgCorePalFft2D* ps2D = TovixAlgCorePalFft2DInit(psMem, 512, 512);
-    ASSERT_NE(ps2D, nullptr);
-    EXPECT_EQ(ps2D->iPlanSource, TOVIX_PAL_FFT_PLANNED_ESTIMATED);
-    EXPECT_EQ(TovixAlgCorePalFft2DFree(ps2D), 0);
-}
-
 // Measured plans compute the same transforms as the estimated ones: the
 // double-precision DFT within the layer's tolerance, forward and back, with
 // the source left alone, on unaligned and aligned rows.
