@@ -121,6 +121,54 @@ TovixPlotterCategory::~TovixPlotterCategory()
     }
 }
 
+void TovixPlotterCategory::deleteTemplateSubtree(TovixPlotterCategory* node)
+{
+    if (node == nullptr)
+        return;
+    TovixPlotterCategory* removed = nullptr;  // the taken nodes, linked in reverse chain order
+    {
+        TovixPlotLock lock(*plotMutex());
+        bool found = false;
+        for (const TovixPlotterCategory* cur = g_templateHead; cur != nullptr && !found; cur = cur->m_next)
+            found = cur == node;
+        if (!found)
+            return;
+        const TovixPlotterCategory* oldHead = g_templateHead;
+        TovixPlotterCategory* prev = nullptr;
+        for (TovixPlotterCategory* cur = g_templateHead; cur != nullptr;)
+        {
+            TovixPlotterCategory* next = cur->m_next;
+            bool under = false;
+            for (const TovixPlotterCategory* p = cur; p != nullptr && !under; p = p->m_parent)
+                under = p == node;
+            if (under)
+            {
+                if (prev != nullptr)
+                    prev->m_next = next;
+                else
+                    g_templateHead = next;
+                cur->m_next = removed;
+                removed = cur;
+            }
+            else
+                prev = cur;
+            cur = next;
+        }
+        if (g_templateHead != oldHead)
+            for (TovixPlotterCategory* cur = g_templateHead; cur != nullptr; cur = cur->m_next)
+                cur->m_root = g_templateHead;
+    }
+    // Out of the chain now: each node is deleted on its own (children first),
+    // none owns another.
+    while (removed != nullptr)
+    {
+        TovixPlotterCategory* next = removed->m_next;
+        removed->m_next = nullptr;
+        delete removed;
+        removed = next;
+    }
+}
+
 QString TovixPlotterCategory::getFullName() const
 {
     QString name = m_name;

@@ -55,6 +55,13 @@ public:
     void setActive(bool active) { m_active = active; }
     bool isScenario() const { return m_isScenario != 0; }
 
+    // Takes node and every node under it out of the global template chain
+    // and deletes them; the rest of the chain stays.  For an owner whose
+    // signals go before the template does (a module set that is destroyed
+    // while the program goes on).  Nothing happens when node is not in the
+    // template chain (its tree was deleted already).
+    static void deleteTemplateSubtree(TovixPlotterCategory* node);
+
     // The control tree's item of a window copy (owned by the tree widget).
     QTreeWidgetItem* getTreeItem() const { return m_treeItem; }
     QTreeWidgetItem* createTreeItem();

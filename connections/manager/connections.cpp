@@ -236,6 +236,10 @@ TovixConnections::TovixConnections(tTovixAlgCoreMemManagement* psMemParent, tTov
 TovixConnections::~TovixConnections()
 {
     unregisterIniFile(this);
+    // The modules' plot scenarios read buffers that go with the modules: no
+    // plotter window made later may copy them.
+    TovixPlotterCategory::deleteTemplateSubtree(m_pPlotCategory);
+    m_pPlotCategory = nullptr;
     static const Switch kOrder[] = {UDPIP, TCPIP, GSM, GPS, OSC, ANSWERMA, HANDSFREE, QUSPINOPM};
     for (Switch e : kOrder)
     {

@@ -63,6 +63,39 @@ TEST_F(PlotterCategoryTest, DeletingALaterTreeEndsTheChainBeforeIt)
     EXPECT_EQ(getPlotterCategoryRoot(), first);
 }
 
+// An owner that goes while the program goes on (the connections' module set)
+// takes its subtree out of the chain, wherever it sits, and leaves the other
+// trees linked; the head's place passes on when the subtree held it; a node
+// no longer in the chain is left alone.
+TEST_F(PlotterCategoryTest, ASubtreeTakenOutLeavesTheRestOfTheChain)
+{
+    TovixPlotterCategory* first = new TovixPlotterCategory("First", nullptr, true, nullptr);
+    TovixPlotterCategory* c = new TovixPlotterCategory("C", first, true, nullptr);
+    new TovixPlotterScenario("S", c, true, nullptr);
+    TovixPlotterCategory* second = new TovixPlotterCategory("Second", nullptr, true, nullptr);
+    new TovixPlotterCategory("D", second, true, nullptr);
+    new TovixPlotterCategory("E", first, true, nullptr);
+    EXPECT_EQ(chainNames(first),
+              (std::vector<QString>{"First", "First.E", "First.C", "First.C.S", "Second", "Second.D"}));
+
+    TovixPlotterCategory::deleteTemplateSubtree(c);
+    EXPECT_EQ(chainNames(first), (std::vector<QString>{"First", "First.E", "Second", "Second.D"}));
+    TovixPlotterCategory::deleteTemplateSubtree(first);
+    EXPECT_EQ(getPlotterCategoryRoot(), second);
+    EXPECT_EQ(chainNames(second), (std::vector<QString>{"Second", "Second.D"}));
+    for (const TovixPlotterCategory* n = second; n != nullptr; n = n->getNext())
+        EXPECT_EQ(n->getRoot(), second);
+    new TovixPlotterCategory("Third", nullptr, true, nullptr);
+    EXPECT_EQ(chainNames(second), (std::vector<QString>{"Second", "Second.D", "Third"}));
+
+    // Not in the template chain: a window's own copy, and null.
+    TovixPlotterCategory* own = new TovixPlotterCategory("Own", nullptr, false, nullptr);
+    TovixPlotterCategory::deleteTemplateSubtree(own);
+    TovixPlotterCategory::deleteTemplateSubtree(nullptr);
+    EXPECT_EQ(chainNames(second), (std::vector<QString>{"Second", "Second.D", "Third"}));
+    delete own;
+}
+
 TEST_F(PlotterCategoryTest, DuplicateFullNamesWarnOnceForTheSecond)
 {
     MessageCapture messages;

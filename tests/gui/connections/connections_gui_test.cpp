@@ -21,6 +21,8 @@
 #include "core/runtime/message.h"
 #include "core_root_fixture.h"
 #include "layout_checks.h"
+#include "plotter/plotter_category.h"
+#include "plotter/plotter_gui.h"
 #include "socat_pair.h"
 #include "test_support.h"
 #include "test_support_gui.h"
@@ -385,6 +387,35 @@ TEST_F(ConnectionsPages, TabOrderAndBoxes)
     EXPECT_EQ(tcp->infoLabel()->text(), "Port 5025");
     QTest::mouseClick(tcp->button(), Qt::LeftButton);
     EXPECT_EQ(tab->tabWidget()->currentWidget(), tab->tcpipPage());
+}
+
+// The manager's "Connections" plots go with it: the UDP/IP audio scenario
+// reads the module's rings, so a plotter window made after the manager went
+// must not copy it (it did, and its copy read freed memory); a plot tree made
+// before the manager stays.
+TEST_F(ConnectionsPages, AManagerTakesItsPlotsAlongAndLaterWindowsCopyTheRest)
+{
+    delete getPlotterCategoryRoot();
+    TovixPlotterCategory* before = new TovixPlotterCategory(QStringLiteral("Earlier"), nullptr, true, nullptr);
+    writeConfigFile("connections.ini", "bUdpipEnabled = true\nUdpipaudio RemoteAddress = 127.0.0.1\n"
+                                       "Udpipaudio PortIn = " + std::to_string(freeUdpPort()) + "\n");
+    const TovixSerialPortList noPorts{QStringList()};
+    manager.reset(new TovixConnections(psRoot, psRootProfiler, nullptr, 64, 16000.0f, &noPorts));
+    auto names = []() {
+        QStringList out;
+        for (const TovixPlotterCategory* n = getPlotterCategoryRoot(); n != nullptr; n = n->getNext())
+            out << n->getFullName();
+        return out;
+    };
+    EXPECT_TRUE(names().contains(QStringLiteral("Connections.UDP/IP audio"))) << names().join(", ").toStdString();
+    manager.reset();
+    EXPECT_EQ(names(), QStringList{QStringLiteral("Earlier")});
+    {
+        TovixPlotterGui window(64, 16000.0f, true);
+        EXPECT_EQ(window.tree()->getName(), QStringLiteral("Earlier"));
+        EXPECT_EQ(window.tree()->getNext(), nullptr);
+    }
+    delete before;
 }
 
 // Without modules only "Main", all boxes greyed; with only the hands-free
