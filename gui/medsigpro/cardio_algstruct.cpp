@@ -479,28 +479,39 @@ QString TovixAlgstructCardioAveraging::generateIniText() const
         text += kIndent8 + QStringLiteral("% 0: Mean, 1: Mean (rec.), 2: Weighted mean (rec.)") + kCrLf;
         text += keyLine(w, kIndent8, key, &ps->peAveragedType[c], iTypeWidth);
     }
-    // The two delay lines the module reads under their own prefixes (their
-    // switches and one delay in ms per row), so that a saved file keeps the
-    // delays the module runs with rather than falling back to the defaults
-    // derived from the buffer lengths.  " Delay 13 = ": a blank, the key
-    // (its index two places wide) padded to 8, " = ".
-    const auto delayLines = [&](const tTovixAlgCoreCommonDelay* psDelay, const QString& prefix,
+    // The two delay lines the module reads under their own prefixes: a
+    // line that is off or has rows set otherwise than its default (a delay
+    // in ms per row) is written with its switch and those rows, so a saved
+    // file keeps them; rows at the default are left to the buffer lengths
+    // of the next start.  " Delay 13 = ": a blank, the key (its index two
+    // places wide) padded to 8, " = ".
+    const auto delayLines = [&](const tTovixAlgCoreCommonDelay* psDelay, T_FLOAT fDefaultMs, const QString& prefix,
                                 const QString& comment) {
+        QString lines;
         if (psDelay == nullptr)
-            return QString();
+            return lines;
+        const auto setOtherwise = [&](int c) { return !(psDelay->pfChannelSpecDelayInMs[c] == fDefaultMs); };
+        bool bWritten = psDelay->bActive == 0;
+        for (int c = 0; c < psDelay->iNumChannels && !bWritten; ++c)
+            bWritten = setOtherwise(c);
+        if (!bWritten)
+            return lines;
         const IniParamWriter wDelay(TovixAlgCoreCommonDelayGetType()->ppsTables[0], psDelay, prefix);
         const int iDelayWidth = 12;
-        QString lines = kCrLf + kIndent8 + comment + kCrLf;
+        lines = kCrLf + kIndent8 + comment + kCrLf;
         lines += keyLine(wDelay, kIndent8, prefix, &psDelay->bActive, iDelayWidth);
         for (int c = 0; c < psDelay->iNumChannels; ++c)
-            lines += keyLineWithValue(wDelay, kIndent8, prefix, &psDelay->pfChannelSpecDelayInMs[c], iDelayWidth,
-                                      cardioTrimmedFloatText(psDelay->pfChannelSpecDelayInMs[c]));
+            if (setOtherwise(c))
+                lines += keyLineWithValue(wDelay, kIndent8, prefix, &psDelay->pfChannelSpecDelayInMs[c], iDelayWidth,
+                                          cardioTrimmedFloatText(psDelay->pfChannelSpecDelayInMs[c]));
         return lines;
     };
-    text += delayLines(ps->psDelayPreDelayPowerShort, QStringLiteral("MeaveragingPreDelayPowerShort"),
-                       QStringLiteral("% --- Power window delay line: switch, delay per row in ms"));
-    text += delayLines(ps->psDelayAlign, QStringLiteral("MeaveragingDelayAlign"),
-                       QStringLiteral("% --- Alignment delay line: switch, delay per row in ms"));
+    text += delayLines(ps->psDelayPreDelayPowerShort, ps->fPreDelayPowerShortDefaultDelayInMs,
+                       QStringLiteral("MeaveragingPreDelayPowerShort"),
+                       QStringLiteral("% --- Power window delay line: switch, delays in ms of the rows not at the "
+                                      "default"));
+    text += delayLines(ps->psDelayAlign, ps->fDelayAlignDefaultDelayInMs, QStringLiteral("MeaveragingDelayAlign"),
+                       QStringLiteral("% --- Alignment delay line: switch, delays in ms of the rows not at the default"));
     return text;
 }
 

@@ -121,17 +121,6 @@ std::string featureText(tTovixAlgCoreCardio* ps)
         t += i8 + "% 0: Mean, 1: Mean (rec.), 2: Weighted mean (rec.)\r\n";
         t += avg + "peAveragedTypeMe     ChOut" + (c < 10 ? " " : "") + std::to_string(c) + "            = 0\r\n";
     }
-    // The delay lines over the 12 ME rows, the ECG row and the marker row:
-    // the power window 0.5 s, the alignment 1000 x int(G / fs) ms with
-    // G = (5,120 - 512) / 2 samples at 1 kHz, i.e. 2 s.
-    const auto delays = [&](const std::string& prefix, const std::string& comment, const std::string& ms) {
-        std::string d = kCrLf + i8 + comment + kCrLf + i8 + prefix + " Active   = true\r\n";
-        for (int c = 0; c < 14; ++c)
-            d += i8 + prefix + " Delay " + (c < 10 ? " " : "") + std::to_string(c) + " = " + ms + kCrLf;
-        return d;
-    };
-    t += delays("MeaveragingPreDelayPowerShort", "% --- Power window delay line: switch, delay per row in ms", "500");
-    t += delays("MeaveragingDelayAlign", "% --- Alignment delay line: switch, delay per row in ms", "2000");
     t += kCrLf;
     const std::string det = i8 + "CardSigProFeatExt";
     t += header(8, "Feature Extraction / ECG R wave detection");
@@ -406,7 +395,10 @@ TEST_F(CardioTreeTest, EveryKeyRoundTripsIntoAFreshTree)
 // keys: the averaging's two delay lines (switch and a delay in ms per row,
 // under their fixed prefixes) and the feature extraction's two channel
 // selections.  Each set off its default, written, read into a fresh tree:
-// the fresh modules hold the values and write the same text again.
+// the fresh modules hold the values and write the same text again.  Rows
+// left at their default are not written, so they follow a power window
+// the tab has shortened meanwhile (0.5 s -> 0.25 s: 250 ms from the next
+// start), while the rows set keep their delays.
 TEST_F(CardioTreeTest, DelayLinesAndChannelSelectionsReadBackIntoAFreshTree)
 {
     const std::string ini = std::string(kCardioAllOn) +
@@ -425,7 +417,20 @@ TEST_F(CardioTreeTest, DelayLinesAndChannelSelectionsReadBackIntoAFreshTree)
     ASSERT_NE(ps, nullptr);
     ASSERT_NE(ps->psSigpro, nullptr);
     ASSERT_NE(ps->psSigpro->psFeatureextraction, nullptr);
+    // What the averaging tab's spin box does; the length counts from the
+    // next start.
+    ps->psSigpro->psFeatureextraction->psAveraging->fPreDelayPowerShortBufferSizeInSec = 0.25f;
     const std::string first = generated(ps);
+    const std::string i8(8, ' ');
+    EXPECT_NE(first.find(i8 + "MeaveragingDelayAlign Active   = false\r\n" + i8 +
+                         "MeaveragingDelayAlign Delay  0 = 1250.5\r\n" + i8 +
+                         "MeaveragingDelayAlign Delay 13 = 37.125\r\n"),
+              std::string::npos)
+        << first;
+    EXPECT_NE(first.find(i8 + "MeaveragingPreDelayPowerShort Active   = false\r\n" + i8 +
+                         "MeaveragingPreDelayPowerShort Delay 12 = 125\r\n\r\n"),
+              std::string::npos)
+        << first;
     tTovixAlgCoreCardio* psFresh = make(first.c_str());
     ASSERT_NE(psFresh, nullptr);
     const std::string second = generated(psFresh);
@@ -436,7 +441,7 @@ TEST_F(CardioTreeTest, DelayLinesAndChannelSelectionsReadBackIntoAFreshTree)
     const tTovixAlgCoreCardioAveraging* v = f->psAveraging;
     ASSERT_NE(v, nullptr);
     // Delays in ms as read, and in samples at 1 kHz (truncated); rows not
-    // named keep their defaults (0.5 s and 2 s).
+    // named take the defaults of the fresh start (0.25 s and 2 s).
     struct DelayCase
     {
         const tTovixAlgCoreCommonDelay* psDelay;
@@ -447,7 +452,7 @@ TEST_F(CardioTreeTest, DelayLinesAndChannelSelectionsReadBackIntoAFreshTree)
     const DelayCase delays[] = {
         {v->psDelayAlign, 0, 1250.5f, 1250},          {v->psDelayAlign, 13, 37.125f, 37},
         {v->psDelayAlign, 5, 2000.0f, 2000},          {v->psDelayPreDelayPowerShort, 12, 125.0f, 125},
-        {v->psDelayPreDelayPowerShort, 0, 500.0f, 500},
+        {v->psDelayPreDelayPowerShort, 0, 250.0f, 250},
     };
     for (const DelayCase& c : delays)
     {
