@@ -375,9 +375,10 @@ tTovixAlgCoreCardioAveraging* TovixAlgCoreCardioAveragingInit(tTovixAlgCoreMemMa
     const int iRowsIn = iNumMeChannels + 2 * iNumEcgChannels;
     ps->psDelayPreDelayPowerShort =
         TovixAlgCoreCommonDelayInit(ps->psMemManagement, F, fSampleRate, iRowsIn, ps->iPreDelayPowerShortBufferSize);
+    ps->fPreDelayPowerShortDefaultDelayInMs = fPowerLength * 1000.0f;
     if (ps->psDelayPreDelayPowerShort != nullptr)
-        TovixAlgCoreCommonDelaySetParameters(ps->psDelayPreDelayPowerShort, psList, fPowerLength * 1000.0f,
-                                             "MeaveragingPreDelayPowerShort");
+        TovixAlgCoreCommonDelaySetParameters(ps->psDelayPreDelayPowerShort, psList,
+                                             ps->fPreDelayPowerShortDefaultDelayInMs, "MeaveragingPreDelayPowerShort");
     ps->psDelaySignalMemory =
         TovixAlgCoreCommonDelayInit(ps->psMemManagement, F, fSampleRate, 2 * (iNumMeChannels + iNumEcgChannels), H);
     ps->iDelayBufferSize = H + F;
@@ -390,8 +391,9 @@ tTovixAlgCoreCardioAveraging* TovixAlgCoreCardioAveragingInit(tTovixAlgCoreMemMa
     else
     {
         ps->psDelayAlign = TovixAlgCoreCommonDelayInit(ps->psMemManagement, F, fSampleRate, iRowsIn, G);
+        ps->fDelayAlignDefaultDelayInMs = 1000.0f * float(int(G / fs));
         if (ps->psDelayAlign != nullptr)
-            TovixAlgCoreCommonDelaySetParameters(ps->psDelayAlign, psList, 1000.0f * float(int(G / fs)),
+            TovixAlgCoreCommonDelaySetParameters(ps->psDelayAlign, psList, ps->fDelayAlignDefaultDelayInMs,
                                                  "MeaveragingDelayAlign");
     }
     TovixAlgCoreConfigFree(psList);

@@ -94,6 +94,12 @@ typedef struct tTovixAlgCoreCardioAveraging
     tTovixAlgCoreCommonDelay* psDelayPreDelayPowerShort;
     tTovixAlgCoreCommonDelay* psDelaySignalMemory;
     tTovixAlgCoreCommonDelay* psDelayAlign;
+    // The delays in ms the power and alignment delay lines were given by
+    // default at init (from the buffer lengths), before their keys were
+    // read: the INI text writes only the rows set otherwise, so that rows
+    // left at the default follow the buffer lengths of the next start.
+    T_FLOAT fPreDelayPowerShortDefaultDelayInMs;
+    T_FLOAT fDelayAlignDefaultDelayInMs;
 } tTovixAlgCoreCardioAveraging;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCardioAveragingGetType();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/common/delay.h"
 #include "core/common/histogram.h"
 #include "core/medsigpro/cardio.h"
 #include "core/medsigpro/cardio_averaging.h"
@@ -478,6 +479,39 @@ QString TovixAlgstructCardioAveraging::generateIniText() const
         text += kIndent8 + QStringLiteral("% 0: Mean, 1: Mean (rec.), 2: Weighted mean (rec.)") + kCrLf;
         text += keyLine(w, kIndent8, key, &ps->peAveragedType[c], iTypeWidth);
     }
+    // The two delay lines the module reads under their own prefixes: a
+    // line that is off or has rows set otherwise than its default (a delay
+    // in ms per row) is written with its switch and those rows, so a saved
+    // file keeps them; rows at the default are left to the buffer lengths
+    // of the next start.  " Delay 13 = ": a blank, the key (its index two
+    // places wide) padded to 8, " = ".
+    const auto delayLines = [&](const tTovixAlgCoreCommonDelay* psDelay, T_FLOAT fDefaultMs, const QString& prefix,
+                                const QString& comment) {
+        QString lines;
+        if (psDelay == nullptr)
+            return lines;
+        const auto setOtherwise = [&](int c) { return !(psDelay->pfChannelSpecDelayInMs[c] == fDefaultMs); };
+        bool bWritten = psDelay->bActive == 0;
+        for (int c = 0; c < psDelay->iNumChannels && !bWritten; ++c)
+            bWritten = setOtherwise(c);
+        if (!bWritten)
+            return lines;
+        const IniParamWriter wDelay(TovixAlgCoreCommonDelayGetType()->ppsTables[0], psDelay, prefix);
+        const int iDelayWidth = 12;
+        lines = kCrLf + kIndent8 + comment + kCrLf;
+        lines += keyLine(wDelay, kIndent8, prefix, &psDelay->bActive, iDelayWidth);
+        for (int c = 0; c < psDelay->iNumChannels; ++c)
+            if (setOtherwise(c))
+                lines += keyLineWithValue(wDelay, kIndent8, prefix, &psDelay->pfChannelSpecDelayInMs[c], iDelayWidth,
+                                          cardioTrimmedFloatText(psDelay->pfChannelSpecDelayInMs[c]));
+        return lines;
+    };
+    text += delayLines(ps->psDelayPreDelayPowerShort, ps->fPreDelayPowerShortDefaultDelayInMs,
+                       QStringLiteral("MeaveragingPreDelayPowerShort"),
+                       QStringLiteral("% --- Power window delay line: switch, delays in ms of the rows not at the "
+                                      "default"));
+    text += delayLines(ps->psDelayAlign, ps->fDelayAlignDefaultDelayInMs, QStringLiteral("MeaveragingDelayAlign"),
+                       QStringLiteral("% --- Alignment delay line: switch, delays in ms of the rows not at the default"));
     return text;
 }
 
@@ -573,6 +607,18 @@ QString TovixAlgstructCardioFeatureextraction::generateIniText() const
     if (m_pAnalysis)
         text += iniSectionHeader(kIndent8, QStringLiteral("Feature Extraction / ECG R wave analysis")) +
                 m_pAnalysis->generateIniText();
+    // The two selections the module reads (which input channels become the
+    // ME rows and the ECG row): a saved file keeps the channels chosen.
+    if (m_pMeSigsel)
+    {
+        text += iniSectionHeader(kIndent8, QStringLiteral("Feature Extraction / ME signal selection"));
+        writeSigselIniSection(m_pMeSigsel.get(), text, kIndent8);
+    }
+    if (m_pRwaveSigsel)
+    {
+        text += iniSectionHeader(kIndent8, QStringLiteral("Feature Extraction / R wave signal selection"));
+        writeSigselIniSection(m_pRwaveSigsel.get(), text, kIndent8);
+    }
     return text;
 }
 

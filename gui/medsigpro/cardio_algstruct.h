@@ -92,7 +92,8 @@ class TovixAlgstructCardioAveraging final : public TovixAlgstructConfigIni
 public:
     TovixAlgstructCardioAveraging(tTovixAlgCoreCardioAveraging* psAveraging, TovixPlotterCategory* pParent);
     // Eight blanks, keys padded to 38, floats with up to 10 decimals, one
-    // averaging type per ME channel.
+    // averaging type per ME channel; then each delay line that is off or
+    // has rows off their default (its switch and those rows).
     QString generateIniText() const override;
     // Registrations made (all of them: the count of the table).
     int signalsRegistered() const { return m_iRegistered; }
@@ -143,8 +144,9 @@ public:
     ~TovixAlgstructCardioFeatureextraction();
     TovixAlgstructCardioFeatureextraction(const TovixAlgstructCardioFeatureextraction&) = delete;
     TovixAlgstructCardioFeatureextraction& operator=(const TovixAlgstructCardioFeatureextraction&) = delete;
-    // The averaging, R-wave detection and R-wave analysis blocks (eight
-    // blanks); the module's own switches are not written.
+    // The averaging, R-wave detection and R-wave analysis blocks, then the
+    // ME and R-wave channel selections (eight blanks); the module's own
+    // switches are not written.
     QString generateIniText() const override;
 
     TovixAlgstructRwavdet* rwavdet() const { return m_pRwavdet.get(); }

@@ -320,7 +320,18 @@ TEST_F(FamilyFilesGui, LombardFileReadsBackStateByStateIntoAFreshModule)
          "StateId3pfTransitionProb0 = 1\nStateId3piTransitionID0 = 0\n";
     writeConfigFile("lombardspk.ini", t);
     auto make = [&]() { return TovixAlgCoreAmbsimLombardspkInit(psRoot, psRootProfiler, kF, kFs, 1, 2); };
+    // The warnings and errors of a read (the data set's own, such as a
+    // state left without content).
+    auto warnings = [](const MessageCapture& capture) {
+        std::vector<std::string> texts;
+        for (const MessageCapture::Entry& e : capture.entries())
+            if (e.level >= int(TOVIX_MESSAGE_WARNING))
+                texts.push_back(e.text);
+        return texts;
+    };
+    MessageCapture firstRead;
     tTovixAlgCoreAmbsimLombardspk* psA = make();
+    const std::vector<std::string> firstWarnings = warnings(firstRead);
     ASSERT_NE(psA, nullptr);
     ASSERT_NE(psA->psSignalsel, nullptr);
     const tTovixAlgCoreAmbsimLombardspkSignalsel* psSelA = psA->psSignalsel;
@@ -355,9 +366,16 @@ TEST_F(FamilyFilesGui, LombardFileReadsBackStateByStateIntoAFreshModule)
     EXPECT_FALSE(text.contains(QStringLiteral("StateId 2 ppcWavFileName")));
     EXPECT_FALSE(text.contains(QStringLiteral("IniFileNameForDataSet")));
 
+    // The basic extended and the advanced noise estimations have no keys:
+    // each section holds one text line without "=", which the reader passes
+    // over without a word: the written file warns exactly as the file it
+    // was made from.
+    EXPECT_EQ(text.count(QStringLiteral("\r\n      Automatic ini file generation not available, yet. \r\n")), 2);
     writeText("lombardspk.ini", text);
+    MessageCapture readBack;
     tTovixAlgCoreAmbsimLombardspk* psB = make();
     ASSERT_NE(psB, nullptr);
+    EXPECT_EQ(warnings(readBack), firstWarnings) << readBack.dump();
     EXPECT_EQ(psA->bActiveLombardspk, psB->bActiveLombardspk);
     EXPECT_EQ(psA->bAnalysisFbMicInEnabled, psB->bAnalysisFbMicInEnabled);
     EXPECT_EQ(psA->bNoiseestimationEnabled, psB->bNoiseestimationEnabled);

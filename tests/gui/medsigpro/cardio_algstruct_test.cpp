@@ -13,6 +13,8 @@
 #include <string>
 
 #include "cardio_tree_fixture.h"
+#include "core/common/delay.h"
+#include "core/common/sigsel.h"
 #include "core/medsigpro/cardio_averaging.h"
 #include "core/medsigpro/cardio_featureextraction.h"
 #include "core/medsigpro/cardio_prepro.h"
@@ -164,6 +166,10 @@ std::string featureText(tTovixAlgCoreCardio* ps)
     t += "    RWaveHistBPM bActive = true\r\n\r\n\r\n";
     t += header(4, "Feature Extraction / ECG R wave analysis / Parameter extraction");
     t += "    ParameterExtraction bActive    = true\r\n\r\n\r\n";
+    const tTovixAlgCoreCardioFeatureextraction* f = ps->psSigpro->psFeatureextraction;
+    t += header(8, "Feature Extraction / ME signal selection") + sigsel(f->psMeSigsel, QString(8, QLatin1Char(' ')));
+    t += header(8, "Feature Extraction / R wave signal selection") +
+         sigsel(f->psRwaveSigsel, QString(8, QLatin1Char(' ')));
     return t;
 }
 
@@ -383,6 +389,97 @@ TEST_F(CardioTreeTest, EveryKeyRoundTripsIntoAFreshTree)
     EXPECT_NE(first.find("iTimeEqualizedMaxNumRWaves             = 10\r\n"), std::string::npos);
     EXPECT_NE(first.find("fAverageBufferCopyRadiusInSec          = 1.125\r\n"), std::string::npos);
     EXPECT_NE(first.find("ChOut 0            = 2\r\n"), std::string::npos);
+}
+
+// What the averaging and the feature extraction read besides their own
+// keys: the averaging's two delay lines (switch and a delay in ms per row,
+// under their fixed prefixes) and the feature extraction's two channel
+// selections.  Each set off its default, written, read into a fresh tree:
+// the fresh modules hold the values and write the same text again.  Rows
+// left at their default are not written, so they follow a power window
+// the tab has shortened meanwhile (0.5 s -> 0.25 s: 250 ms from the next
+// start), while the rows set keep their delays.
+TEST_F(CardioTreeTest, DelayLinesAndChannelSelectionsReadBackIntoAFreshTree)
+{
+    const std::string ini = std::string(kCardioAllOn) +
+                            "MeaveragingDelayAlignActive = false\n"
+                            "MeaveragingDelayAlignDelay0 = 1250.5\n"
+                            "MeaveragingDelayAlignDelay13 = 37.125\n"
+                            "MeaveragingPreDelayPowerShortActive = false\n"
+                            "MeaveragingPreDelayPowerShortDelay12 = 125\n"
+                            "CardSigProFeatExtMeSigselActive = false\n"
+                            "CardSigProFeatExtMeSigselSelectSignal0_3 = 0\n"
+                            "CardSigProFeatExtMeSigselSelectChannel0_3 = 7\n"
+                            "CardSigProFeatExtMeSigselSelectSignal0_11 = -2\n"
+                            "CardSigProFeatExtRwaveSigselSelectSignal0_0 = 1\n"
+                            "CardSigProFeatExtRwaveSigselSelectChannel0_0 = 5\n";
+    tTovixAlgCoreCardio* ps = make(ini.c_str());
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psSigpro, nullptr);
+    ASSERT_NE(ps->psSigpro->psFeatureextraction, nullptr);
+    // What the averaging tab's spin box does; the length counts from the
+    // next start.
+    ps->psSigpro->psFeatureextraction->psAveraging->fPreDelayPowerShortBufferSizeInSec = 0.25f;
+    const std::string first = generated(ps);
+    const std::string i8(8, ' ');
+    EXPECT_NE(first.find(i8 + "MeaveragingDelayAlign Active   = false\r\n" + i8 +
+                         "MeaveragingDelayAlign Delay  0 = 1250.5\r\n" + i8 +
+                         "MeaveragingDelayAlign Delay 13 = 37.125\r\n"),
+              std::string::npos)
+        << first;
+    EXPECT_NE(first.find(i8 + "MeaveragingPreDelayPowerShort Active   = false\r\n" + i8 +
+                         "MeaveragingPreDelayPowerShort Delay 12 = 125\r\n\r\n"),
+              std::string::npos)
+        << first;
+    tTovixAlgCoreCardio* psFresh = make(first.c_str());
+    ASSERT_NE(psFresh, nullptr);
+    const std::string second = generated(psFresh);
+    EXPECT_EQ(second, first) << firstDifference(first, second);
+
+    const tTovixAlgCoreCardioFeatureextraction* f = psFresh->psSigpro->psFeatureextraction;
+    ASSERT_NE(f, nullptr);
+    const tTovixAlgCoreCardioAveraging* v = f->psAveraging;
+    ASSERT_NE(v, nullptr);
+    // Delays in ms as read, and in samples at 1 kHz (truncated); rows not
+    // named take the defaults of the fresh start (0.25 s and 2 s).
+    struct DelayCase
+    {
+        const tTovixAlgCoreCommonDelay* psDelay;
+        int iRow;
+        float fMs;
+        int iSamples;
+    };
+    const DelayCase delays[] = {
+        {v->psDelayAlign, 0, 1250.5f, 1250},          {v->psDelayAlign, 13, 37.125f, 37},
+        {v->psDelayAlign, 5, 2000.0f, 2000},          {v->psDelayPreDelayPowerShort, 12, 125.0f, 125},
+        {v->psDelayPreDelayPowerShort, 0, 250.0f, 250},
+    };
+    for (const DelayCase& c : delays)
+    {
+        SCOPED_TRACE(c.iRow);
+        ASSERT_NE(c.psDelay, nullptr);
+        EXPECT_EQ(c.psDelay->pfChannelSpecDelayInMs[c.iRow], c.fMs);
+        EXPECT_EQ(c.psDelay->piChannelSpecDelayInSamples[c.iRow], c.iSamples);
+    }
+    EXPECT_EQ(v->psDelayAlign->bActive, 0);
+    EXPECT_EQ(v->psDelayPreDelayPowerShort->bActive, 0);
+    // The selections: (output channel, signal, channel) as set.
+    ASSERT_NE(f->psMeSigsel, nullptr);
+    ASSERT_NE(f->psRwaveSigsel, nullptr);
+    EXPECT_EQ(f->psMeSigsel->bActive, 0);
+    EXPECT_EQ(f->psMeSigsel->ppiSignalMapping[0][3], 0);
+    EXPECT_EQ(f->psMeSigsel->ppiChannelMapping[0][3], 7);
+    EXPECT_EQ(f->psMeSigsel->ppiSignalMapping[0][11], -2);
+    EXPECT_EQ(f->psRwaveSigsel->bActive, 1);
+    EXPECT_EQ(f->psRwaveSigsel->ppiSignalMapping[0][0], 1);
+    EXPECT_EQ(f->psRwaveSigsel->ppiChannelMapping[0][0], 5);
+    // Every ME row, set or not, as in the tree that wrote the file.
+    const tTovixAlgCoreCommonSigsel* psWritten = ps->psSigpro->psFeatureextraction->psMeSigsel;
+    for (int j = 0; j < 12; ++j)
+    {
+        EXPECT_EQ(f->psMeSigsel->ppiSignalMapping[0][j], psWritten->ppiSignalMapping[0][j]) << j;
+        EXPECT_EQ(f->psMeSigsel->ppiChannelMapping[0][j], psWritten->ppiChannelMapping[0][j]) << j;
+    }
 }
 
 // Edge cases of the writers: the fixed detector absent leaves its empty
