@@ -9,7 +9,7 @@ angle between the array's broadside (+y) and the target, positive toward +x
 run ends) must name a track that contacts followed in at least half of the
 pings at that range within 15 m (the chain's ranges carry a fixed offset of
 its own, +13.3 m at these settings) and at that bearing within 2 degrees
-(one receive beam).  The run ends by itself with status 0 and no error
+(one receive beam), and that track must be confirmed when the run ends.  The run ends by itself with status 0 and no error
 message; the sonar operator window shows the echo on its plan position
 indicator.  A second run opens the sonar simulator window instead.  Both runs
 go faster than the example (4 and 8 times real time instead of 2).
@@ -63,15 +63,17 @@ summary = run.lines("Sonar tracking after")
 h.check(len(summary) == 1, "the tracking says its summary once (got %d)" % len(summary))
 pings = int(re.search(r"after (\d+) pings", summary[0]).group(1))
 h.check(pings == 8, "eight pings in the 8 s run (got %d)" % pings)
-tracks = [(int(n), float(r), float(b)) for n, r, b in
-          re.findall(r"contacts in (\d+) pings[^)]*\) at ([-\d.]+) m, ([-\d.]+) degrees", summary[0])]
-near = [t for t in tracks if abs(t[1] - expected_range) <= 15.0 and abs(t[2] - expected_bearing) <= 2.0]
-h.check(any(n * 2 >= pings for n, _, _ in near),
+tracks = [(int(n), c == ", confirmed", float(r), float(b)) for n, c, r, b in
+          re.findall(r"contacts in (\d+) pings(, confirmed)?\) at ([-\d.]+) m, ([-\d.]+) degrees", summary[0])]
+near = [t for t in tracks if abs(t[2] - expected_range) <= 15.0 and abs(t[3] - expected_bearing) <= 2.0]
+h.check(any(n * 2 >= pings for n, _, _, _ in near),
         "a track at the target's %.1f m (+-15 m) and %.1f degrees (+-2) followed in half of the pings or more "
         "(tracks: %s)" % (expected_range, expected_bearing, tracks))
-for n, r, b in near:
-    print("target track: contacts in %d of %d pings at %.1f m (%+.1f m), %.1f degrees (%+.1f)"
-          % (n, pings, r, r - expected_range, b, b - expected_bearing))
+h.check(any(n * 2 >= pings and c for n, c, _, _ in near),
+        "that track is confirmed (tracks: %s)" % (tracks,))
+for n, c, r, b in near:
+    print("target track: contacts in %d of %d pings%s at %.1f m (%+.1f m), %.1f degrees (%+.1f)"
+          % (n, pings, ", confirmed" if c else "", r, r - expected_range, b, b - expected_bearing))
 
 operator = h.picture(run, "TovixExoWindow")
 h.check(operator is not None, "the sonar operator window's picture was saved")

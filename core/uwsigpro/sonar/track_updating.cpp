@@ -1,5 +1,5 @@
-// Track updating by probabilistic data association: every list but the
-// last gets one new contact per ping, the Kalman prediction from its newest
+// Track updating by probabilistic data association: every list that holds
+// a contact gets one new contact per ping, the Kalman prediction from its newest
 // contact corrected by the weighted innovations of the free contacts in its
 // gate.
 #include <cmath>
@@ -13,7 +13,8 @@ namespace
 typedef tTovixAlgCoreSonarTracking tTrk;
 typedef tTovixAlgCoreSonarTrackingContact tContact;
 
-const double kDegrees = 180.0 / 3.14159265358979323846;
+const double kPi = 3.14159265358979323846;
+const double kDegrees = 180.0 / kPi;
 
 T_FLOAT det3(T_FLOAT** S)
 {
@@ -68,16 +69,22 @@ void updateList(tTrk* ps, int i, tTovixAlgCoreSonarContactData* psContacts, int 
                                                                       ps->ppfMeasNoisCovMatR);
     const T_FLOAT* pfPredicted = psKf->pfTempRes4D;
     const T_FLOAT fDet = det3(psKf->ppfInnoCovS);
-    const T_FLOAT fVolume = ps->fUnitVolume * std::pow(ps->fGateThreshold, T_FLOAT(ps->iMeasDim) * 0.5f) *
-                            std::sqrt(fDet > 0.0f ? fDet : 0.0f);
+    const T_FLOAT fRootDet = std::sqrt(fDet > 0.0f ? fDet : 0.0f);
+    const T_FLOAT fVolume = ps->fUnitVolume * std::pow(ps->fGateThreshold, T_FLOAT(ps->iMeasDim) * 0.5f) * fRootDet;
     for (int j = 0; j < n; ++j)
     {
         ps->pfGateDistance[j] = 0.0f;
         ps->pfContactLikelihood[j] = 0.0f;
     }
     // Gating: only where S could be inverted (else the track keeps its
-    // prediction).
-    T_FLOAT fSumLikelihood = 0.0f;
+    // prediction).  The likelihood ratio of a gated contact against clutter
+    // is P_D N(nu; 0, S) / lambda, the clutter density lambda taken from the
+    // ping itself: the m contacts in the gate spread over its volume V
+    // (lambda = m / V, in 1/m^3).  The ratio has no unit, so it can stand
+    // beside 1 - P_D P_G in the weights; the bare density P_D exp(-d^2/2) / V
+    // (1/m^3) cannot: with R = 1 m^2 it kept every weight below 0.24, and a
+    // track's weights sank from ping to ping as its covariance grew.
+    int iInGate = 0;
     if (iPredicted == 0 && fVolume > 0.0f)
         for (int j = 0; j < n; ++j)
         {
@@ -89,12 +96,25 @@ void updateList(tTrk* ps, int i, tTovixAlgCoreSonarContactData* psContacts, int 
             ps->pfGateDistance[j] = d2;
             if (d2 <= ps->fGateThreshold)
             {
-                ps->pfContactLikelihood[j] = std::exp(-0.5f * d2) * ps->fDetectionProbability / fVolume;
-                fSumLikelihood += ps->pfContactLikelihood[j];
+                ps->pfContactLikelihood[j] = std::exp(-0.5f * d2);
+                ++iInGate;
                 ps->piGateOwner[j] = i;
                 psContacts[j].iTrackNumber = i;
             }
         }
+    T_FLOAT fSumLikelihood = 0.0f;
+    if (iInGate > 0)
+    {
+        // P_D / (sqrt((2 pi)^M det S) lambda) with lambda = m / V.
+        const T_FLOAT fGaussNorm = std::pow(T_FLOAT(2.0 * kPi), T_FLOAT(ps->iMeasDim) * 0.5f) * fRootDet;
+        const T_FLOAT fScale = ps->fDetectionProbability * fVolume / (fGaussNorm * T_FLOAT(iInGate));
+        for (int j = 0; j < n; ++j)
+            if (ps->piGateOwner[j] == i)
+            {
+                ps->pfContactLikelihood[j] *= fScale;
+                fSumLikelihood += ps->pfContactLikelihood[j];
+            }
+    }
     // Weighted innovation nu and the spread Psi of the weighted innovations.
     T_FLOAT** ppfPsi = ps->ppfTempFourth;
     T_FLOAT** ppfNuNu = ps->ppfTempFifth;
@@ -151,8 +171,13 @@ void TovixAlgCoreSonarTrackUpdatingProcess(tTovixAlgCoreSonarTracking* ps, tTovi
     }
     ps->bNoContactsSaid = 0;
     const int n = iNumContacts < ps->iContactCapacity ? iNumContacts : ps->iContactCapacity;
-    // Every list but the last (none while the store holds one list).
+    // Every list that holds a contact, the newest list too: left out, a
+    // lone target (one contact a ping, so one list) was never updated and
+    // its list only gathered initialisation contacts.  Only the empty list
+    // of a new store has nothing to predict from.
     const int iLists = TovixAlgCoreSonarTrackingCountLists(ps->psTrackList);
-    for (int i = 0; i + 1 < iLists; ++i)
-        updateList(ps, i, psContacts, n);
+    const tTovixAlgCoreSonarTrackingContactList* pl = ps->psTrackList->psFirstContactList;
+    for (int i = 0; i < iLists && pl != nullptr; ++i, pl = pl->psNext)
+        if (pl->psLastContact != nullptr)
+            updateList(ps, i, psContacts, n);
 }

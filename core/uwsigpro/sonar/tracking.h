@@ -2,8 +2,10 @@
 #define TOVIX_CORE_UWSIGPRO_SONAR_TRACKING_H
 // Tracking of the active sonar (context "Tracking").  Once per ping, in the
 // sonar's detection job right after the detection, it takes the ping's
-// contact records and keeps the track store: existing tracks are updated by
-// probabilistic data association with the contacts in their gates
+// contact records and keeps the track store: existing tracks (every list
+// that holds a contact) are updated by probabilistic data association with
+// the contacts in their gates, each weighted by its likelihood ratio against
+// the clutter its gate shows
 // (track_updating.cpp), the contacts no track took open new tracks, tracks
 // are confirmed and cancelled by the product of their association weights
 // (track_management.cpp), and simulated tracks can be added

@@ -1,5 +1,7 @@
 # Float64 model of the sonar tracking over a ping sequence, written from
-# the rules the tracker follows: PDA updating of every list but the last,
+# the rules the tracker follows: PDA updating of every list that holds a
+# contact (the likelihood ratio of a contact against clutter of the density
+# its gate shows),
 # initialisation from the contacts no gate took, extraction and
 # cancellation by the product of the association weights (initialisation
 # contacts left out), the history bound on every append.
@@ -124,7 +126,9 @@ for truth, meas in pings:
     owner = [-1] * n
     if n >= 1:
         L = len(lists)
-        for i in range(L - 1):
+        for i in range(L):
+            if not lists[i]["c"]:
+                continue
             lst, c = append(i)
             q = lst["c"][-2]
             x = A @ q.x
@@ -133,7 +137,8 @@ for truth, meas in pings:
             zh = H @ x
             Sinv = np.linalg.inv(S)
             K = P @ H.T @ Sinv
-            V = CN * GAMMA ** 1.5 * math.sqrt(max(np.linalg.det(S), 0.0))
+            det = max(np.linalg.det(S), 0.0)
+            V = CN * GAMMA ** 1.5 * math.sqrt(det)
             lik = {}
             for j in range(n):
                 if owner[j] >= 0:
@@ -141,8 +146,12 @@ for truth, meas in pings:
                 nu = Z[j] - zh
                 d2 = float(nu @ Sinv @ nu)
                 if d2 <= GAMMA:
-                    lik[j] = math.exp(-d2 / 2) * PD / V
+                    lik[j] = d2
                     owner[j] = i
+            # Likelihood ratio against clutter of density m / V (m contacts
+            # in the gate): P_D N(nu; 0, S) V / m.
+            for j, d2 in lik.items():
+                lik[j] = PD * math.exp(-d2 / 2) / math.sqrt((2 * math.pi) ** 3 * det) * V / len(lik)
             den = sum(lik.values()) + 1 - PD * PG
             B = 0.0
             nu = np.zeros(3)
