@@ -415,8 +415,10 @@ TEST_F(MesigproDemodulationTest, TypeBoxesDrivenWhileFramesRunMatchASequentialRu
         }
     });
     // Each change once the frame thread has moved on (nothing asserts when).
+    // Capped at the frames allowed: the frame thread may have run all of
+    // them and stopped before the count is read, and would wait for ever.
     const auto afterFrames = [&](int iCount) {
-        const int iTarget = std::min(iFrames.load() + iCount, kMaxFrames);
+        const int iTarget = std::min({iFrames.load() + iCount, iAllowed.load(), kMaxFrames});
         while (iFrames.load() < iTarget)
             std::this_thread::yield();
     };

@@ -419,9 +419,11 @@ TEST_F(MesigproNoiseredFramesTest, EditsAndCopiesAtAnyMomentMatchAReplayOfTheSet
         }
     });
     // Waits until the frame running now (which may have begun before the
-    // change) and the one after it have ended.
+    // change) and the one after it have ended, or the frame thread has run
+    // all the frames it may and stopped (it can get there before this reads
+    // the count: waiting for more would never end).
     const auto afterFrames = [&](int iCount) {
-        const int iTarget = std::min(iFrames.load() + iCount, kMaxFrames);
+        const int iTarget = std::min({iFrames.load() + iCount, iAllowed.load(), kMaxFrames});
         while (iFrames.load() < iTarget)
             std::this_thread::yield();
     };

@@ -678,8 +678,10 @@ TEST_F(MesigproPreproTest, CopySettingsAndTypeBoxesWhileFramesRunMatchASequentia
             iFrames.store(++n);
         }
     });
+    // Capped at the frames allowed: the frame thread may have run all of
+    // them and stopped before the count is read, and would wait for ever.
     const auto afterFrames = [&](int iCount) {
-        const int iTarget = std::min(iFrames.load() + iCount, kMaxFrames);
+        const int iTarget = std::min({iFrames.load() + iCount, iAllowed.load(), kMaxFrames});
         while (iFrames.load() < iTarget)
             std::this_thread::yield();
     };
