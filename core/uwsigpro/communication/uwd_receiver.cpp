@@ -428,8 +428,9 @@ int TovixAlgCoreUwdSlidingChirpSearch(const tUwdRx* ps, T_INT iStep)
     if (ps->iChirpEnergyForm == TOVIX_UWD_ENERGY_SLIDING)
         return 1;
     // Operations a frame: 2 (N - 1) products a sample slid, against about
-    // F log2 F for the transform at each evaluated position (measured: a
-    // transform of 1024 costs some 16 slides of a 512-sample window).
+    // F log2 F for the transform at each evaluated position (measured with
+    // N = 1024: a position's transform of 2048 costs about eleven slides,
+    // as these counts say).
     const double dSlide = 2.0 * double(ps->iChirpLength - 1) * ps->iFrameshift;
     double dLog = 0.0;
     for (T_INT F = ps->iChirpFftSize; F > 1; F /= 2)
