@@ -8,8 +8,13 @@
 //   BM_UwdChirpSearchFrame/direct  the same energies as the sum of the
 //                                  squared direct cross-correlation (N x N
 //                                  products a position)
+//   BM_UwdChirpSearchFrame/sliding the receiver's frame with the sliding
+//                                  energy: the transform at the frame's
+//                                  first position, then every sample slid on
+//                                  by two dot products of N - 1 (in noise:
+//                                  no window of zeros)
 //
-// Both give the same energies (checked at set-up, relative 1e-4).  Counter
+// All give the same energies (checked at set-up, relative 1e-4).  Counter
 // frame_share: time per frame over the frame's duration, 5.33 ms (target
 // below 0.1).  The two forms alternate within one run
 // (--benchmark_repetitions interleaves them per repetition).
@@ -89,8 +94,9 @@ struct UwdSearchSetup
         return fSum;
     }
     // The receiver searching (its mean pinned high: no window opens).
-    void fftFrame()
+    void fftFrame(int iForm)
     {
+        psRx->iChirpEnergyForm = iForm;
         psRx->bSynchronized = 0;
         psRx->bChirpDetected = 0;
         psRx->iSearchCountdown = 0;
@@ -127,19 +133,21 @@ UwdSearchSetup& uwdSearchSetup()
 void BM_UwdChirpSearchFrame(benchmark::State& state)
 {
     UwdSearchSetup& s = uwdSearchSetup();
-    const bool bFft = state.range(0) == 1;
+    const int iForm = int(state.range(0));
     for (auto _ : state)
     {
-        if (bFft)
-            s.fftFrame();
+        if (iForm == 1)
+            s.fftFrame(TOVIX_UWD_ENERGY_TRANSFORM);
+        else if (iForm == 2)
+            s.fftFrame(TOVIX_UWD_ENERGY_SLIDING);
         else
             benchmark::DoNotOptimize(s.directFrame());
     }
     const double dFrameSeconds = double(kM) / double(kFs);
     state.counters["frame_share"] =
         benchmark::Counter(dFrameSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.SetLabel(bFft ? "fft" : "direct");
+    state.SetLabel(iForm == 1 ? "fft" : iForm == 2 ? "sliding" : "direct");
 }
-BENCHMARK(BM_UwdChirpSearchFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UwdChirpSearchFrame)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

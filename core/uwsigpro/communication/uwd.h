@@ -35,6 +35,18 @@ enum
     TOVIX_UWD_MAX_PACKAGE_LENGTH = 1 << 24 // S x L + N samples
 };
 
+// How the receiver computes the chirp search energy (iChirpEnergyForm of
+// the receiver; the two agree within the transform's rounding).
+enum
+{
+    TOVIX_UWD_ENERGY_AUTOMATIC = 0,  // the cheaper form for the frame and the skip
+    TOVIX_UWD_ENERGY_TRANSFORM = 1,  // a transform at every evaluated position
+    TOVIX_UWD_ENERGY_SLIDING = 2,    // a transform at a frame's first one, slid on from there
+    // Chirps longer than this always use the transform (the sliding form's
+    // autocorrelation is summed directly at init, N^2 / 2 products).
+    TOVIX_UWD_MAX_SLIDING_CHIRP = 8192
+};
+
 // One parameter set of the modem file ("Sending" or "Receiving").
 typedef struct tTovixAlgCoreUwdParamSet
 {
@@ -188,6 +200,34 @@ typedef struct tTovixAlgCoreUwdReceiver
     T_INT iTimingBudget;                 // shifts still allowed in this frame
     T_INT iTimingBestShift;
     T_FLOAT fTimingBestSum;
+    // The sliding search energy.  With A the chirp's autocorrelation, the
+    // energy of a window x is sum_{a,b} x_a x_b A(a - b); moving the window
+    // on by one sample changes it by the terms of the sample that leaves and
+    // of the one that enters: two dot products of the N - 1 samples both
+    // windows share with A, in double precision.  The first searched
+    // position of a frame (and the first after a non-finite energy) takes
+    // the transform's energy, the next ones slide from there; a window of
+    // zeros has the energy 0 exactly.  Per sample that is 2 (N - 1)
+    // products instead of a transform of F at every position.
+    T_INT iChirpEnergyForm;              // TOVIX_UWD_ENERGY_* (automatic at init)
+    T_BOOL bSlidingAvailable;            // N <= TOVIX_UWD_MAX_SLIDING_CHIRP
+    double dChirpAuto0;                  // A(0)
+    double* pdChirpAuto;                 // [N - 1] A(1) .. A(N - 1)
+    double* pdChirpAutoReversed;         // [N - 1] A(N - 1) .. A(1)
+    // The ring from N samples before the frame to its end (N + frameshift
+    // samples, then zeros up to a lane group), filled once a frame searches.
+    T_INT iSearchLineLength;
+    double* pdSearchLine;                // [iSearchLineLength]
+    T_FLOAT* pfSearchLine;               // [iSearchLineLength] the same as floats
+    T_BOOL bSearchLineSet;
+    double dSlidingEnergy;               // of the window before offset iSlidingOffset
+    T_INT iSlidingOffset;                // in this frame; -1: none yet
+    T_INT iSlidingNonZero;               // samples of that window that are not 0
+    // The zero-lag matches of an open search window, for eight offsets of
+    // the frame at once from iMatchBlock on (-1: none), each summed in the
+    // order of the one-position form.
+    T_INT iMatchBlock;
+    T_FLOAT pfMatchLanes[8];
     tTovixAlgCoreMemManagement* psMemManagement;
     tTovixAlgCoreProfiler* psProfiler;
 } tTovixAlgCoreUwdReceiver;
@@ -308,6 +348,16 @@ int TovixAlgCoreUwdReceiverFree(tTovixAlgCoreUwdReceiver* ps, const tTovixAlgCor
 // squared full cross-correlation with the start chirp, in the frequency
 // domain (the receiver's form).
 T_FLOAT TovixAlgCoreUwdChirpEnergy(tTovixAlgCoreUwdReceiver* ps, const T_FLOAT* pfWindow, T_INT iLength);
+// The search energies of iCount consecutive windows of N samples of a signal
+// (pfSignal holds N + iCount - 1 samples; window i starts at sample i) in
+// the sliding form: the transform's energy of window 0, then one slide a
+// sample (as the receiver does within a frame).  pfEnergy: iCount values.
+// Needs bSlidingAvailable; iCount <= frameshift + 1.  Uses the receiver's
+// search line, so not while it processes.
+void TovixAlgCoreUwdSlidingChirpEnergies(tTovixAlgCoreUwdReceiver* ps, const T_FLOAT* pfSignal, T_INT iCount,
+                                         T_FLOAT* pfEnergy);
+// Whether a frame with every k-th position evaluated uses the sliding form.
+int TovixAlgCoreUwdSlidingChirpSearch(const tTovixAlgCoreUwdReceiver* ps, T_INT iStep);
 
 tTovixAlgCoreUwdDecoder* TovixAlgCoreUwdDecoderInit(tTovixAlgCoreMemManagement* psMemParent,
                                                     tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,

@@ -35,6 +35,10 @@ const tTovixAlgCoreModuleArray kRxArrays[] = {
     TOVIX_MODULE_ARRAY(tUwdRx, pfBitWindow, ps->iBitLength),
     TOVIX_MODULE_ARRAY(tUwdRx, pfBitPadded, ps->iBitPaddedLength),
     TOVIX_MODULE_ARRAY(tUwdRx, ppfBitReference, ps->iNumBitColumns, ps->iBitLength),
+    TOVIX_MODULE_ARRAY(tUwdRx, pdChirpAuto, ps->iChirpLength),
+    TOVIX_MODULE_ARRAY(tUwdRx, pdChirpAutoReversed, ps->iChirpLength),
+    TOVIX_MODULE_ARRAY(tUwdRx, pdSearchLine, ps->iSearchLineLength),
+    TOVIX_MODULE_ARRAY(tUwdRx, pfSearchLine, ps->iSearchLineLength),
 };
 const tTovixAlgCoreModuleType kRxType =
     TOVIX_MODULE_TYPE(tUwdRx, "Uwd Receiver", "Underwater Data Communication Receiver", TOVIX_MODULE_PROFILER_ALWAYS,
@@ -107,6 +111,71 @@ T_FLOAT bitScore(tUwdRx* ps, const tUwdRxGen* psGen, T_INT iColumn)
     }
     return fMax;
 }
+
+// The zero-lag sums of the windows of eight consecutive offsets of the
+// search line (from pfLine on), each in the order of matchAtZeroLag.
+TOVIX_PAL_LANES_INLINE void matchLanes(const T_FLOAT* pfLine, const T_FLOAT* pfChirp, T_INT n, T_FLOAT* pfOut)
+{
+    tLanes acc = TOVIX_LANES_SPLAT(0.0f);
+    for (T_INT j = 0; j < n; j++)
+        acc += TOVIX_LANES_LOAD(pfLine + j) * TOVIX_LANES_SPLAT(pfChirp[j]);
+    TOVIX_LANES_STORE(pfOut, acc * acc);
+}
+
+void matchLanesPlain(const T_FLOAT* pfLine, const T_FLOAT* pfChirp, T_INT n, T_FLOAT* pfOut)
+{
+    matchLanes(pfLine, pfChirp, n, pfOut);
+}
+
+// Four doubles a lane group, at any double's address; the plain copy gives
+// the same sums in the same order as the AVX2 one.
+typedef double tDoubleLanes __attribute__((vector_size(32)));
+typedef double tDoubleLanesAt __attribute__((vector_size(32), aligned(8), may_alias));
+#define UWD_DLOAD(p) (*reinterpret_cast<const tDoubleLanesAt*>(p))
+
+// The two dot products of n samples with A(1 ..) and A(.. 1), in double.
+TOVIX_PAL_LANES_INLINE void autoDots(const double* pdX, const double* pdA, const double* pdR, T_INT n, double* pdDotA,
+                                     double* pdDotR)
+{
+    tDoubleLanes a0 = {0.0, 0.0, 0.0, 0.0}, a1 = a0, r0 = a0, r1 = a0;
+    T_INT j = 0;
+    for (; j + 8 <= n; j += 8)
+    {
+        const tDoubleLanes x0 = UWD_DLOAD(pdX + j), x1 = UWD_DLOAD(pdX + j + 4);
+        a0 += x0 * UWD_DLOAD(pdA + j);
+        a1 += x1 * UWD_DLOAD(pdA + j + 4);
+        r0 += x0 * UWD_DLOAD(pdR + j);
+        r1 += x1 * UWD_DLOAD(pdR + j + 4);
+    }
+    const tDoubleLanes a = a0 + a1, r = r0 + r1;
+    double dA = (a[0] + a[1]) + (a[2] + a[3]);
+    double dR = (r[0] + r[1]) + (r[2] + r[3]);
+    for (; j < n; j++)
+    {
+        dA += pdX[j] * pdA[j];
+        dR += pdX[j] * pdR[j];
+    }
+    *pdDotA = dA;
+    *pdDotR = dR;
+}
+
+void autoDotsPlain(const double* pdX, const double* pdA, const double* pdR, T_INT n, double* pdDotA, double* pdDotR)
+{
+    autoDots(pdX, pdA, pdR, n, pdDotA, pdDotR);
+}
+
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+TOVIX_PAL_LANES_AVX2_FN void matchLanesAvx2(const T_FLOAT* pfLine, const T_FLOAT* pfChirp, T_INT n, T_FLOAT* pfOut)
+{
+    matchLanes(pfLine, pfChirp, n, pfOut);
+}
+
+TOVIX_PAL_LANES_AVX2_FN void autoDotsAvx2(const double* pdX, const double* pdA, const double* pdR, T_INT n,
+                                          double* pdDotA, double* pdDotR)
+{
+    autoDots(pdX, pdA, pdR, n, pdDotA, pdDotR);
+}
+#endif
 
 T_FLOAT matchAtZeroLag(const T_FLOAT* pfWindow, const T_FLOAT* pfChirp, T_INT n)
 {
@@ -252,7 +321,139 @@ T_FLOAT chirpEnergyOfPadded(tUwdRx* ps, const T_FLOAT* pfPadded)
     return fSum;
 }
 
+// The ring from N samples before the frame at iWritePosition to the frame's
+// end, into both search lines (the lane tail stays zero from init).
+void fillSearchLine(tUwdRx* ps)
+{
+    const T_INT N = ps->iChirpLength;
+    const T_INT R = ps->iRingLength;
+    T_INT iStart = ps->iWritePosition - N;
+    while (iStart < 0)
+        iStart += R;
+    const T_INT iCount = N + ps->iFrameshift;
+    TovixPalCopy1DFloatFromRingbuffer(ps->pfReceivingSignal, ps->pfSearchLine, iStart, iCount, R);
+    for (T_INT i = 0; i < iCount; i++)
+        ps->pdSearchLine[i] = ps->pfSearchLine[i];
+    ps->bSearchLineSet = 1;
+}
+
+// The window of offset o starts at line sample o: the transform's energy of
+// it starts the slide.
+T_FLOAT anchorSlidingEnergy(tUwdRx* ps, T_INT o)
+{
+    const T_INT N = ps->iChirpLength;
+    const T_FLOAT* pfWindow = ps->pfSearchLine + o;
+    // The window's zero padding up to F stays from the reset on.
+    std::memcpy(ps->pfChirpSignalCompare, pfWindow, sizeof(T_FLOAT) * static_cast<size_t>(N));
+    const T_FLOAT E = chirpEnergyOfPadded(ps, ps->pfChirpSignalCompare);
+    if (!std::isfinite(E))
+    {
+        ps->iSlidingOffset = -1;
+        return E;
+    }
+    T_INT iNonZero = 0;
+    for (T_INT j = 0; j < N; j++)
+        iNonZero += pfWindow[j] != 0.0f;
+    ps->dSlidingEnergy = E;
+    ps->iSlidingOffset = o;
+    ps->iSlidingNonZero = iNonZero;
+    return E;
+}
+
+// From the window of offset q to that of q + 1: sample q leaves, sample
+// q + N enters, samples q + 1 .. q + N - 1 stay.
+void slideEnergyOne(tUwdRx* ps, T_INT q)
+{
+    const T_INT N = ps->iChirpLength;
+    const double* pdLine = ps->pdSearchLine + q;
+    const double dOld = pdLine[0];
+    const double dNew = pdLine[N];
+    if (dOld == 0.0 && dNew == 0.0)
+        return;
+    double dDotOld = 0.0, dDotNew = 0.0;
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+    if (TovixPalLanesIsa() >= TOVIX_PAL_LANES_AVX2)
+        autoDotsAvx2(pdLine + 1, ps->pdChirpAuto, ps->pdChirpAutoReversed, N - 1, &dDotOld, &dDotNew);
+    else
+#endif
+        autoDotsPlain(pdLine + 1, ps->pdChirpAuto, ps->pdChirpAutoReversed, N - 1, &dDotOld, &dDotNew);
+    ps->dSlidingEnergy += 2.0 * (dNew * dDotNew - dOld * dDotOld) + (dNew * dNew - dOld * dOld) * ps->dChirpAuto0;
+    ps->iSlidingNonZero += (dNew != 0.0) - (dOld != 0.0);
+    if (ps->iSlidingNonZero == 0)
+        ps->dSlidingEnergy = 0.0;
+}
+
+// The energy of the window of offset o of this frame (its line filled).
+T_FLOAT slidingEnergyAt(tUwdRx* ps, T_INT o)
+{
+    if (ps->iSlidingOffset < 0 || ps->iSlidingOffset > o)
+        return anchorSlidingEnergy(ps, o);
+    for (; ps->iSlidingOffset < o; ps->iSlidingOffset++)
+        slideEnergyOne(ps, ps->iSlidingOffset);
+    const double d = ps->dSlidingEnergy;
+    if (!std::isfinite(d))
+    {
+        // A non-finite sample entered: the next position starts afresh.
+        ps->iSlidingOffset = -1;
+        return static_cast<T_FLOAT>(d);
+    }
+    // Never below 0, as a sum of squares.
+    return d > 0.0 ? static_cast<T_FLOAT>(d) : 0.0f;
+}
+
+// The squared zero-lag match of the window of offset o (its line filled).
+T_FLOAT slidingMatchAt(tUwdRx* ps, const tUwdRxGen* psGen, T_INT o)
+{
+    const T_INT iBlock = o - o % 8;
+    if (ps->iMatchBlock != iBlock)
+    {
+#if defined(TOVIX_PAL_LANES_HAVE_AVX2)
+        if (TovixPalLanesIsa() >= TOVIX_PAL_LANES_AVX2)
+            matchLanesAvx2(ps->pfSearchLine + iBlock, psGen->pfSignalStartChirp, ps->iChirpLength, ps->pfMatchLanes);
+        else
+#endif
+            matchLanesPlain(ps->pfSearchLine + iBlock, psGen->pfSignalStartChirp, ps->iChirpLength,
+                            ps->pfMatchLanes);
+        ps->iMatchBlock = iBlock;
+    }
+    return ps->pfMatchLanes[o - iBlock];
+}
+
 }  // namespace
+
+int TovixAlgCoreUwdSlidingChirpSearch(const tUwdRx* ps, T_INT iStep)
+{
+    if (!ps->bSlidingAvailable || ps->iChirpEnergyForm == TOVIX_UWD_ENERGY_TRANSFORM)
+        return 0;
+    if (ps->iChirpEnergyForm == TOVIX_UWD_ENERGY_SLIDING)
+        return 1;
+    // Operations a frame: 2 (N - 1) products a sample slid, against about
+    // F log2 F for the transform at each evaluated position (measured with
+    // N = 1024: a position's transform of 2048 costs about eleven slides,
+    // as these counts say).
+    const double dSlide = 2.0 * double(ps->iChirpLength - 1) * ps->iFrameshift;
+    double dLog = 0.0;
+    for (T_INT F = ps->iChirpFftSize; F > 1; F /= 2)
+        dLog += 1.0;
+    const double dTransform = double((ps->iFrameshift + iStep - 1) / iStep) * ps->iChirpFftSize * dLog;
+    return dSlide <= dTransform ? 1 : 0;
+}
+
+void TovixAlgCoreUwdSlidingChirpEnergies(tUwdRx* ps, const T_FLOAT* pfSignal, T_INT iCount, T_FLOAT* pfEnergy)
+{
+    const T_INT n = ps->iChirpLength + iCount - 1;
+    for (T_INT i = 0; i < n; i++)
+    {
+        ps->pfSearchLine[i] = pfSignal[i];
+        ps->pdSearchLine[i] = pfSignal[i];
+    }
+    ps->iSlidingOffset = -1;
+    for (T_INT o = 0; o < iCount; o++)
+        pfEnergy[o] = slidingEnergyAt(ps, o);
+    ps->iSlidingOffset = -1;
+    ps->bSearchLineSet = 0;
+    ps->iMatchBlock = -1;
+}
 
 T_FLOAT TovixAlgCoreUwdChirpEnergy(tUwdRx* ps, const T_FLOAT* pfWindow, T_INT iLength)
 {
@@ -297,6 +498,7 @@ tUwdRx* TovixAlgCoreUwdReceiverInit(tTovixAlgCoreMemManagement* psMemParent, tTo
     ps->iBitConvLength = (2 * ps->iBitLength - 1 + kLanes - 1) / kLanes * kLanes;
     ps->iBitPaddedLength = ps->iBitLength - 1 + ps->iBitConvLength + ps->iBitLength;
     ps->iNumBitColumns = psGen->iNumHoppingFrequencies;
+    ps->iSearchLineLength = (ps->iChirpLength + iFrameshift + 2 * kLanes - 1) / kLanes * kLanes;
     T_INT F = 2;
     while (F < 2 * ps->iChirpLength)
         F *= 2;
@@ -319,6 +521,25 @@ tUwdRx* TovixAlgCoreUwdReceiverInit(tTovixAlgCoreMemManagement* psMemParent, tTo
         const tTovixAlgCoreComplex c = ps->pcChirpFftFreq[f];
         const double w = (f == 0 || f == F / 2) ? 1.0 : 2.0;
         ps->pfChirpPower[f] = static_cast<T_FLOAT>(w * (double(c.re) * c.re + double(c.im) * c.im) / F);
+    }
+    // A(d) = sum_t c_t c_{t+d}, summed directly in double.
+    ps->bSlidingAvailable = N <= TOVIX_UWD_MAX_SLIDING_CHIRP ? 1 : 0;
+    if (ps->bSlidingAvailable)
+    {
+        const T_FLOAT* pfC = psGen->pfSignalStartChirp;
+        for (T_INT d = 0; d < N; d++)
+        {
+            double dSum = 0.0;
+            for (T_INT t = 0; t + d < N; t++)
+                dSum += double(pfC[t]) * pfC[t + d];
+            if (d == 0)
+                ps->dChirpAuto0 = dSum;
+            else
+            {
+                ps->pdChirpAuto[d - 1] = dSum;
+                ps->pdChirpAutoReversed[N - 1 - d] = dSum;
+            }
+        }
     }
     const T_INT S = ps->iBitLength;
     for (T_INT m = 0; m < S; m++)
@@ -345,17 +566,31 @@ void TovixAlgCoreUwdReceiverProcess(tUwdRx* ps, const tUwdRxGen* psGen, tTovixAl
     std::memcpy(ps->pfReceivingSignal + ps->iWritePosition, pfFrame, sizeof(T_FLOAT) * static_cast<size_t>(F));
     const T_INT k = ps->iSampleSkipConv + 1;
     ps->iTimingBudget = ps->iTimingShiftsPerFrame;
+    const bool bSliding = TovixAlgCoreUwdSlidingChirpSearch(ps, k) != 0;
+    ps->bSearchLineSet = 0;
+    ps->iSlidingOffset = -1;
+    ps->iMatchBlock = -1;
     for (T_INT o = 0; o < F; o += k)
     {
         const T_INT p = ps->iWritePosition + o;
         if (!ps->bSynchronized)
         {
-            T_INT iStart = p - N;
-            if (iStart < 0)
-                iStart += R;
-            TovixPalCopy1DFloatFromRingbuffer(ps->pfReceivingSignal, ps->pfChirpSignalCompare, iStart, N, R);
-            // The window's zero padding up to F stays from the reset on.
-            T_FLOAT E = chirpEnergyOfPadded(ps, ps->pfChirpSignalCompare);
+            T_FLOAT E;
+            if (bSliding)
+            {
+                if (!ps->bSearchLineSet)
+                    fillSearchLine(ps);
+                E = slidingEnergyAt(ps, o);
+            }
+            else
+            {
+                T_INT iStart = p - N;
+                if (iStart < 0)
+                    iStart += R;
+                TovixPalCopy1DFloatFromRingbuffer(ps->pfReceivingSignal, ps->pfChirpSignalCompare, iStart, N, R);
+                // The window's zero padding up to F stays from the reset on.
+                E = chirpEnergyOfPadded(ps, ps->pfChirpSignalCompare);
+            }
             // A non-finite sample on the channel must not poison the running
             // mean (the search would never open again until reset).
             if (!std::isfinite(E))
@@ -378,7 +613,9 @@ void TovixAlgCoreUwdReceiverProcess(tUwdRx* ps, const tUwdRxGen* psGen, tTovixAl
                 // itself: the largest squared correlation at lag 0.
                 if (E > ps->fBestEnergy)
                     ps->fBestEnergy = E;
-                const T_FLOAT fMatch = matchAtZeroLag(ps->pfChirpSignalCompare, psGen->pfSignalStartChirp, N);
+                const T_FLOAT fMatch = bSliding ? slidingMatchAt(ps, psGen, o)
+                                                : matchAtZeroLag(ps->pfChirpSignalCompare,
+                                                                 psGen->pfSignalStartChirp, N);
                 if (fMatch > ps->fBestMatch)
                 {
                     ps->fBestMatch = fMatch;
@@ -428,6 +665,13 @@ int TovixAlgCoreUwdReceiverReset(tUwdRx* ps, const tUwdRxGen*)
     std::memset(ps->pfChirpSignalCompare, 0, sizeof(T_FLOAT) * static_cast<size_t>(ps->iChirpFftSize));
     std::memset(ps->pfChirpSignalConv, 0, sizeof(T_FLOAT) * static_cast<size_t>(2 * ps->iChirpLength - 1));
     std::memset(ps->pbCurrentBits, 0, sizeof(T_INT) * static_cast<size_t>(ps->iNumBits));
+    std::memset(ps->pdSearchLine, 0, sizeof(double) * static_cast<size_t>(ps->iSearchLineLength));
+    std::memset(ps->pfSearchLine, 0, sizeof(T_FLOAT) * static_cast<size_t>(ps->iSearchLineLength));
+    ps->bSearchLineSet = 0;
+    ps->iSlidingOffset = -1;
+    ps->iSlidingNonZero = 0;
+    ps->dSlidingEnergy = 0.0;
+    ps->iMatchBlock = -1;
     ps->fMeanCorrelationEnergy = 0.0f;
     ps->fBestEnergy = 0.0f;
     ps->fBestMatch = 0.0f;

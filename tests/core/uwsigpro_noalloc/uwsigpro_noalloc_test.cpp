@@ -665,29 +665,36 @@ TEST_F(UwsigproNoAlloc, TelephonyFramesAllocateNothing)
 }
 
 // The data modem's frames while packages go round its loop: the chirp
-// search, the package timing search spread over frames, the bit decisions
-// and the decoder.
+// search (in both of its energy forms), the package timing search spread
+// over frames, the bit decisions and the decoder.
 TEST_F(UwsigproNoAlloc, DataModemFramesAllocateNothing)
 {
-    // The data modem example's set.
-    UwdModemFile file;
-    file.iChirpLength = 512;
-    writeFileBytes(m_folder + "sonar_processing_underwater_data_comm.ini", file.text());
-    tTovixAlgCoreUwd* ps = TovixAlgCoreUwdInit(psRoot, psProfiler, 256, 48000.0f);
-    ASSERT_NE(ps, nullptr);
-    ASSERT_LT(ps->psReceiver->iTimingShiftsPerFrame, 2 * ps->psReceiver->iTimingReach + 1);
-    std::vector<T_INT> bits(28 * 4);
-    for (size_t i = 0; i < bits.size(); ++i)
-        bits[i] = T_INT((i * 7 + 3) % 5 < 2);
-    ASSERT_GE(TovixAlgCoreUwdWriteMessage(ps->psCoder, ps->psGeneratorSending, bits.data(), T_INT(bits.size())), 0);
-    TovixAlgCoreUwdProcess(ps);
-    const long lBefore = tovixTestThreadAllocations();
-    const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
-    for (int i = 0; i < 60; ++i)
+    for (int iForm : {TOVIX_UWD_ENERGY_SLIDING, TOVIX_UWD_ENERGY_TRANSFORM})
+    {
+        SCOPED_TRACE(iForm);
+        // The data modem example's set.
+        UwdModemFile file;
+        file.iChirpLength = 512;
+        writeFileBytes(m_folder + "sonar_processing_underwater_data_comm.ini", file.text());
+        tTovixAlgCoreUwd* ps = TovixAlgCoreUwdInit(psRoot, psProfiler, 256, 48000.0f);
+        ASSERT_NE(ps, nullptr);
+        ps->psReceiver->iChirpEnergyForm = iForm;
+        ASSERT_EQ(TovixAlgCoreUwdSlidingChirpSearch(ps->psReceiver, 1), iForm == TOVIX_UWD_ENERGY_SLIDING ? 1 : 0);
+        ASSERT_LT(ps->psReceiver->iTimingShiftsPerFrame, 2 * ps->psReceiver->iTimingReach + 1);
+        std::vector<T_INT> bits(28 * 4);
+        for (size_t i = 0; i < bits.size(); ++i)
+            bits[i] = T_INT((i * 7 + 3) % 5 < 2);
+        ASSERT_GE(TovixAlgCoreUwdWriteMessage(ps->psCoder, ps->psGeneratorSending, bits.data(), T_INT(bits.size())),
+                  0);
         TovixAlgCoreUwdProcess(ps);
-    EXPECT_EQ(tovixTestThreadAllocations(), lBefore);
-    EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
-    EXPECT_GE(ps->psDecoder->iNumPackagesReceived, 3);
-    EXPECT_EQ(TovixAlgCoreUwdReset(ps), 0);
-    EXPECT_EQ(TovixAlgCoreUwdFree(ps), 0);
+        const long lBefore = tovixTestThreadAllocations();
+        const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
+        for (int i = 0; i < 60; ++i)
+            TovixAlgCoreUwdProcess(ps);
+        EXPECT_EQ(tovixTestThreadAllocations(), lBefore);
+        EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
+        EXPECT_GE(ps->psDecoder->iNumPackagesReceived, 3);
+        EXPECT_EQ(TovixAlgCoreUwdReset(ps), 0);
+        EXPECT_EQ(TovixAlgCoreUwdFree(ps), 0);
+    }
 }

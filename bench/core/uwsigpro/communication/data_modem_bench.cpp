@@ -3,9 +3,12 @@
 // position searched) with packages going round its loop back to back: the
 // chirp search, the package timing search, the bit decisions, the decoder.
 //
-//   BM_DataModemFrames/0   the timing search of a package in the frame its
-//                          bits are in (as the receiver did before)
-//   BM_DataModemFrames/1   the search spread over the frames after them
+//   BM_DataModemFrames/0/F   the timing search of a package in the frame
+//                            its bits are in (as the receiver did before)
+//   BM_DataModemFrames/1/F   the search spread over the frames after them
+//
+// with the chirp search energy F: 1 a transform at every position (as the
+// receiver did before), 2 the sliding form (the receiver's choice here).
 //
 // Each frame is timed on the thread's CPU clock (what other work on the
 // core takes is not counted): counters mean_us and worst_us per frame and
@@ -63,6 +66,7 @@ void BM_DataModemFrames(benchmark::State& state)
     }
     if (state.range(0) == 0)
         ps->psReceiver->iTimingShiftsPerFrame = 2 * ps->psReceiver->iTimingReach + 1;
+    ps->psReceiver->iChirpEnergyForm = int(state.range(1));
     std::vector<T_INT> bits(28);
     unsigned u = 7;
     // Frames of one package and its silent frame.
@@ -99,6 +103,10 @@ void BM_DataModemFrames(benchmark::State& state)
         double(ps->psDecoder->iNumPackagesReceived - iReceivedBefore) / double(state.iterations());
     TovixAlgCoreUwdFree(ps);
 }
-BENCHMARK(BM_DataModemFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataModemFrames)
+    ->Args({0, TOVIX_UWD_ENERGY_TRANSFORM})
+    ->Args({1, TOVIX_UWD_ENERGY_TRANSFORM})
+    ->Args({1, TOVIX_UWD_ENERGY_SLIDING})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,8 +4,10 @@
 // parameter sets that cannot make a modem.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -779,6 +781,195 @@ TEST_F(UwdTest, TheShiftSearchSpreadOverFramesReadsEveryPackageAsTheSearchInOneF
                   std::vector<T_INT>(psTwin->psDecoder->pbSinkBuffer,
                                      psTwin->psDecoder->pbSinkBuffer + psTwin->psDecoder->iSinkLength))
             << c.name;
+        EXPECT_EQ(TovixAlgCoreUwdFree(psTwin), 0);
+        EXPECT_EQ(TovixAlgCoreUwdFree(ps), 0);
+        ps = nullptr;
+    }
+}
+
+TEST_F(UwdTest, SlidingSearchEnergiesEqualTheDirectSumAtEveryPosition)
+{
+    // The sliding form against the squared direct cross-correlation summed
+    // in double, at each of 257 consecutive positions (a frame's worth and
+    // one): the chirp entering and leaving noise, a chirp entering silence
+    // (windows of zeros give 0 exactly), noise alone, and a non-finite
+    // sample (its windows give no finite energy; the next finite window is
+    // right again).  Tolerance: 1e-4 of the largest energy of the stretch,
+    // the transform's own rounding at the first window (summed in float
+    // over F = 1024 bins) carried along the slide; the slide itself adds
+    // double rounding only.  Both instruction sets give the same bits.
+    UwdModemFile file;
+    file.iChirpLength = 512;
+    ASSERT_NE(start(file), nullptr);
+    tTovixAlgCoreUwdReceiver* r = ps->psReceiver;
+    ASSERT_TRUE(r->bSlidingAvailable);
+    const tTovixAlgCoreUwdGenerator* g = ps->psGeneratorReceiving;
+    const int N = g->iChirpLength;
+    const int iCount = 257;
+    struct Case
+    {
+        const char* name;
+        int iChirpAt;  // signal sample where the chirp starts (-1: none)
+        float fNoise;
+        int iNonFiniteAt;  // -1: none
+    };
+    const Case cases[] = {
+        {"the chirp passing in noise", 300, 0.3f, -1},
+        {"the chirp entering silence", N + 100, 0.0f, -1},
+        {"the chirp leaving into silence", -N + 150, 0.0f, -1},
+        {"noise alone", -1, 1.0f, -1},
+        {"a non-finite sample in noise", 200, 0.3f, N + 20},
+    };
+    std::mt19937 rng(5);
+    std::normal_distribution<float> gauss(0.0f, 1.0f);
+    const int isas[] = {TOVIX_PAL_LANES_PLAIN, TOVIX_PAL_LANES_AVX2};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<T_FLOAT> x(static_cast<size_t>(N + iCount - 1));
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const int j = static_cast<int>(i) - c.iChirpAt;
+            x[i] = c.fNoise * gauss(rng) + (c.iChirpAt != -1 && j >= 0 && j < N ? g->pfSignalStartChirp[j] : 0.0f);
+        }
+        if (c.iNonFiniteAt >= 0)
+            x[static_cast<size_t>(c.iNonFiniteAt)] = std::numeric_limits<float>::infinity();
+        std::vector<double> ref(static_cast<size_t>(iCount));
+        double dMax = 0.0;
+        for (int o = 0; o < iCount; ++o)
+        {
+            double e = 0.0;
+            for (int lag = -(N - 1); lag <= N - 1; ++lag)
+            {
+                double d = 0.0;
+                for (int n = 0; n < N; ++n)
+                    if (n + lag >= 0 && n + lag < N)
+                        d += double(x[static_cast<size_t>(o + n + lag)]) * g->pfSignalStartChirp[n];
+                e += d * d;
+            }
+            ref[static_cast<size_t>(o)] = e;
+            if (std::isfinite(e))
+                dMax = std::max(dMax, e);
+        }
+        std::vector<std::vector<T_FLOAT>> got;
+        for (int iIsa : isas)
+        {
+            const int iIsaWas = TovixPalLanesIsa();
+            TovixPalLanesLimitIsa(iIsa);
+            got.emplace_back(static_cast<size_t>(iCount));
+            TovixAlgCoreUwdSlidingChirpEnergies(r, x.data(), iCount, got.back().data());
+            TovixPalLanesLimitIsa(iIsaWas);
+        }
+        EXPECT_EQ(std::memcmp(got[0].data(), got[1].data(), sizeof(T_FLOAT) * iCount), 0);
+        int iZeros = 0;
+        for (int o = 0; o < iCount; ++o)
+        {
+            const double e = ref[static_cast<size_t>(o)];
+            const T_FLOAT v = got[0][static_cast<size_t>(o)];
+            if (!std::isfinite(e))
+            {
+                EXPECT_FALSE(std::isfinite(v)) << "position " << o;
+                continue;
+            }
+            if (e == 0.0)
+            {
+                EXPECT_EQ(v, 0.0f) << "position " << o;
+                ++iZeros;
+            }
+            EXPECT_NEAR(v, e, 1e-4 * dMax) << "position " << o;
+        }
+        if (c.fNoise == 0.0f)
+        {
+            EXPECT_GT(iZeros, 50);
+        }
+    }
+}
+
+TEST_F(UwdTest, BothChirpEnergyFormsReadTheSameChannelAlike)
+{
+    // A twin receiver that takes the transform at every position reads the
+    // same channel frames: both must find every package at the same sample,
+    // decide the same bits and end the packages alike, so the chirp search
+    // goes on identically; the running means agree within the transform's
+    // rounding.  The example's set (clean, as its closed loop runs, and in
+    // noise), a short chirp and skipped positions.
+    struct Case
+    {
+        const char* name;
+        int iChirpLength, iSampleSkipConv;
+        float fChirpEnd;
+        double dEbN0Db;  // 0: no noise
+    };
+    const Case cases[] = {
+        {"the data modem example's set, clean", 512, 0, 19000.0f, 0.0},
+        {"the data modem example's set in noise", 512, 0, 19000.0f, 30.0},
+        {"a short chirp, every second position", 64, 1, 19000.0f, 12.0},
+        {"every fourth position", 120, 3, 16250.0f, 10.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UwdModemFile file;
+        file.iChirpLength = c.iChirpLength;
+        file.iSampleSkipConv = c.iSampleSkipConv;
+        file.fChirpEnd = c.fChirpEnd;
+        ASSERT_NE(start(file), nullptr);
+        tTovixAlgCoreUwd* psTwin = TovixAlgCoreUwdInit(psRoot, psRootProfiler, 256, 48000.0f);
+        ASSERT_NE(psTwin, nullptr);
+        tTovixAlgCoreUwdReceiver* a = ps->psReceiver;
+        tTovixAlgCoreUwdReceiver* b = psTwin->psReceiver;
+        a->iChirpEnergyForm = TOVIX_UWD_ENERGY_SLIDING;
+        b->iChirpEnergyForm = TOVIX_UWD_ENERGY_TRANSFORM;
+        ASSERT_EQ(TovixAlgCoreUwdSlidingChirpSearch(a, c.iSampleSkipConv + 1), 1);
+        ASSERT_EQ(TovixAlgCoreUwdSlidingChirpSearch(b, c.iSampleSkipConv + 1), 0);
+        const double dSigma = c.dEbN0Db > 0.0 ? noiseSigma(c.dEbN0Db) : 0.0;
+        std::mt19937 rng(13);
+        std::normal_distribution<double> gauss(0.0, 1.0);
+        const tTovixAlgCoreUwdGenerator* g = ps->psGeneratorSending;
+        std::vector<T_INT> chunk(static_cast<size_t>(g->iPayloadLength));
+        const int iFrames = 30 * (g->iPackageLength / 256 + 2);
+        double dWorst = 0.0;
+        for (int f = 0; f < iFrames; ++f)
+        {
+            // Some silence between packages now and then (the search then
+            // slides over zeros).
+            if (TovixAlgCoreUwdFreePackages(ps->psCoder) > 0 && (f / 40) % 3 != 2)
+            {
+                for (auto& bit : chunk)
+                    bit = static_cast<T_INT>(rng() & 1u);
+                TovixAlgCoreUwdWriteMessage(ps->psCoder, g, chunk.data(), static_cast<T_INT>(chunk.size()));
+            }
+            TovixAlgCoreUwdSenderProcess(ps->psSender, g, ps->psCoder, ps->pfOutput);
+            if (dSigma > 0.0)
+                for (int i = 0; i < 256; ++i)
+                    ps->pfOutput[i] += static_cast<T_FLOAT>(dSigma * gauss(rng));
+            TovixAlgCoreUwdReceiverProcess(a, ps->psGeneratorReceiving, ps->psDecoder, ps->pfOutput);
+            TovixAlgCoreUwdReceiverProcess(b, psTwin->psGeneratorReceiving, psTwin->psDecoder, ps->pfOutput);
+            const tTovixAlgCoreUwdDecoder* da = ps->psDecoder;
+            const tTovixAlgCoreUwdDecoder* db = psTwin->psDecoder;
+            const double dMean = b->fMeanCorrelationEnergy;
+            const double dDiff = std::fabs(double(a->fMeanCorrelationEnergy) - dMean);
+            ASSERT_LE(dDiff, 1e-4 * dMean) << "frame " << f;
+            if (dMean > 0.0)
+                dWorst = std::max(dWorst, dDiff / dMean);
+            ASSERT_EQ(a->bChirpDetected, b->bChirpDetected) << "frame " << f;
+            ASSERT_EQ(a->bSynchronized, b->bSynchronized) << "frame " << f;
+            if (a->bSynchronized || a->bChirpDetected)
+            {
+                ASSERT_EQ(a->iBitStart, b->iBitStart) << "frame " << f;
+            }
+            ASSERT_EQ(a->iBitCount, b->iBitCount) << "frame " << f;
+            ASSERT_EQ(da->iNumPackagesReceived, db->iNumPackagesReceived) << "frame " << f;
+            ASSERT_EQ(da->iNumPackagesLost, db->iNumPackagesLost) << "frame " << f;
+            ASSERT_EQ(da->iSinkWriteIndex, db->iSinkWriteIndex) << "frame " << f;
+        }
+        const tTovixAlgCoreUwdDecoder* da = ps->psDecoder;
+        EXPECT_GE(da->iNumPackagesReceived, 10);
+        EXPECT_EQ(std::vector<T_INT>(da->pbSinkBuffer, da->pbSinkBuffer + da->iSinkLength),
+                  std::vector<T_INT>(psTwin->psDecoder->pbSinkBuffer,
+                                     psTwin->psDecoder->pbSinkBuffer + psTwin->psDecoder->iSinkLength));
+        std::printf("%s: %d packages, running means apart by %.2g at most\n", c.name, da->iNumPackagesReceived,
+                    dWorst);
         EXPECT_EQ(TovixAlgCoreUwdFree(psTwin), 0);
         EXPECT_EQ(TovixAlgCoreUwdFree(ps), 0);
         ps = nullptr;
