@@ -33,14 +33,15 @@
 // init, the FFT size is at least kSigproPoolMinFft and the filterbanks are
 // plain (no frequency decimation), the per-channel analyses and syntheses
 // run as pool jobs, one job per channel at a time, each taking its frames in
-// order.  A frame stages its ME and SPP samples (after the analyses'
-// pre-emphasis, as inline) with the filterbanks' switches in a ring of
-// kSigproJobSlots frames and submits the analyses; it then runs the middle
-// of the chain (noise selection to combiner, with the fields the tab writes
-// as they are now) for the oldest staged frame whose analyses have finished,
-// copying its spectra into ppcSpecMeIn / ppcSpecSpp first, stages that
-// frame's combined subbands for the syntheses and submits them; last it
-// emits the oldest synthesised frame.  So the output of frame n is the
+// order.  A frame first runs the middle of the chain (noise selection to
+// combiner, with the fields the tab writes as they are now) for the oldest
+// frame staged before it whose analyses have finished, copying that frame's
+// spectra into ppcSpecMeIn / ppcSpecSpp first, and stages its combined
+// subbands for the syntheses; then it stages its own ME and SPP samples
+// (after the analyses' pre-emphasis, as inline) with the filterbanks'
+// switches in a ring of kSigproJobSlots frames, submits the jobs, and emits
+// the oldest frame synthesised from a stage of an earlier frame.  So on time
+// the middle of frame n runs in frame n + 1 and the output of frame n is the
 // inline output of frame n - kSigproJobDelay, bit for bit apart from the
 // tiny noise that silent histories and silent spectra give (each job draws
 // it from a generator of its own); the first kSigproJobDelay frames after
@@ -48,9 +49,12 @@
 // not ready emits zeros (counted in iLateFrames, rate-limited warning) and
 // the delay grows by that frame until the next reset; the middle catches up
 // at most kSigproJobCatchUp frames per frame; a frame whose input finds no
-// free slot is left out (iDroppedFrames, warning).  Without a pool at init
-// the stage runs inline as always (no delay); a pool withdrawn later makes
-// the jobs run at once inside the frame (same results, same delay).
+// free slot is left out (iDroppedFrames, rate-limited warning).  Reset takes
+// the frames still staged through the middle first (their outputs are
+// dropped), so that the children it does not reset have seen every frame.
+// Without a pool at init the stage runs inline as always (no delay); a pool
+// withdrawn later makes the jobs run at once inside the frame (same results,
+// same delay).
 //
 // Threads: process, reset and free on the processing thread.  The job rings
 // and the filterbanks' histories and overlap-add rings belong to the jobs
