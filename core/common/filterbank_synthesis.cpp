@@ -7,6 +7,7 @@
 #include "core/common/filterbank_kernels.h"
 #include "core/pal/grid_interpolation.h"
 #include "core/pal/pal.h"
+#include "core/pal/random_fast.h"
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
 
@@ -359,13 +360,41 @@ static void expandDecimatedSpectrum(tTovixAlgCoreCommonFilterbankSynthesis* psFb
     TovixPalCopy1DComplex(psFb->pcInterpResultBuffer, pcSpectrum, iBins);
 }
 
+// One channel's frame from a full spectrum: inverse transform in pfIfft (N
+// floats, 64-byte aligned) with psFft, window and overlap-add at block
+// position b of the channel's ring, R samples out.  psRng null: the
+// process-wide generator gives the output of a silent spectrum.
+static void channelFrame(const tFbSyn* psFb, T_INT iChannel, T_INT b, const tTovixAlgCoreComplex* pcSpectrum,
+                         tTovixAlgCorePalFft* psFft, T_FLOAT* pfIfft, tTovixPalRng* psRng, T_FLOAT* pfOutput)
+{
+    const T_INT R = psFb->iFrameshift;
+    const T_INT iBins = psFb->iFftSize / 2 + 1;
+    if (TovixAlgCoreCommonFilterbankIsSilent(reinterpret_cast<const T_FLOAT*>(pcSpectrum), 2 * iBins))
+    {
+        if (psRng != nullptr)
+            for (T_INT i = 0; i < R; i++)
+                pfOutput[i] = 1e-10f * TovixPalRngSymmetric(psRng);
+        else
+            TovixPalSet1DFloatToRandomUniform(R, pfOutput, 1e-10f);
+        return;
+    }
+    const T_FLOAT* pfWindowUsed = psFb->pfWindowScaled;
+    if (pfWindowUsed != nullptr)
+        TovixAlgCorePalFftInverseRealUnscaled(psFft, pcSpectrum, pfIfft);
+    else
+    {
+        TovixAlgCorePalFftInverseReal(psFft, pcSpectrum, pfIfft);
+        pfWindowUsed = psFb->pfWindow;
+    }
+    // Window, overlap-add and output in one pass (see the kernels).
+    TovixAlgCoreCommonFilterbankOverlapAdd(psFb->ppfBuffer[iChannel], pfIfft + psFb->iWindowOffset, pfWindowUsed,
+                                           pfOutput, psFb->iWindowLength, R, b);
+}
+
 void TovixAlgCoreCommonFilterbankSynthesisProcess(tTovixAlgCoreCommonFilterbankSynthesis* psFb,
                                                   tTovixAlgCoreComplex** ppcSpectrum, T_FLOAT** ppfOutput)
 {
     tTovixAlgCoreProfilerScope sProfileFb(psFb->psProfiler);
-    const T_INT N = psFb->iFftSize;
-    const T_INT R = psFb->iFrameshift;
-    const T_INT iBins = N / 2 + 1;
     const T_INT b = psFb->ppiOLAAddresses[0][psFb->iOlaIndex];
     // The decimation path exists only on instances created with it.  The
     // demonstration switch and the noise gains are written by the tab while
@@ -378,30 +407,31 @@ void TovixAlgCoreCommonFilterbankSynthesisProcess(tTovixAlgCoreCommonFilterbankS
     {
         if (bDecimated)
             expandDecimatedSpectrum(psFb, ppcSpectrum[ch], bDemoMode, fNoiseGainRe, fNoiseGainIm);
-        if (TovixAlgCoreCommonFilterbankIsSilent(reinterpret_cast<const T_FLOAT*>(ppcSpectrum[ch]), 2 * iBins))
-        {
-            TovixPalSet1DFloatToRandomUniform(R, ppfOutput[ch], 1e-10f);
-            continue;
-        }
-        T_FLOAT* pfIfft = psFb->pfIfftVector;
-        T_FLOAT* pfRing = psFb->ppfBuffer[ch];
-        const T_FLOAT* pfWindowUsed = psFb->pfWindowScaled;
-        if (pfWindowUsed != nullptr)
-            TovixAlgCorePalFftInverseRealUnscaled(psFb->psFft, ppcSpectrum[ch], pfIfft);
-        else
-        {
-            TovixAlgCorePalFftInverseReal(psFb->psFft, ppcSpectrum[ch], pfIfft);
-            pfWindowUsed = psFb->pfWindow;
-        }
-        // Window, overlap-add and output in one pass (see the kernels).
-        TovixAlgCoreCommonFilterbankOverlapAdd(pfRing, pfIfft + psFb->iWindowOffset, pfWindowUsed, ppfOutput[ch],
-                                               psFb->iWindowLength, R, b);
+        channelFrame(psFb, ch, b, ppcSpectrum[ch], psFb->psFft, psFb->pfIfftVector, nullptr, ppfOutput[ch]);
     }
     psFb->iOlaIndex++;
     if (psFb->iOlaIndex >= psFb->iNumOlaBlocks)
         psFb->iOlaIndex = 0;
     if (TovixAlgCoreFieldLoad(&psFb->psDeEmphasis->bActive) && psFb->iNumChannels > 0)
         TovixAlgCoreCommonBiquadProcess(psFb->psDeEmphasis, ppfOutput);
+}
+
+T_INT TovixAlgCoreCommonFilterbankSynthesisNextBlock(tTovixAlgCoreCommonFilterbankSynthesis* psFb)
+{
+    const T_INT b = psFb->ppiOLAAddresses[0][psFb->iOlaIndex];
+    psFb->iOlaIndex++;
+    if (psFb->iOlaIndex >= psFb->iNumOlaBlocks)
+        psFb->iOlaIndex = 0;
+    return b;
+}
+
+void TovixAlgCoreCommonFilterbankSynthesisProcessChannel(const tTovixAlgCoreCommonFilterbankSynthesis* psFb,
+                                                         T_INT iChannel, T_INT iBlock,
+                                                         const tTovixAlgCoreComplex* pcSpectrum,
+                                                         tTovixAlgCorePalFft* psFft, T_FLOAT* pfIfft,
+                                                         struct tTovixPalRng* psRng, T_FLOAT* pfOutput)
+{
+    channelFrame(psFb, iChannel, iBlock, pcSpectrum, psFft, pfIfft, psRng, pfOutput);
 }
 
 int TovixAlgCoreCommonFilterbankSynthesisReset(tTovixAlgCoreCommonFilterbankSynthesis* psFb)

@@ -101,6 +101,22 @@ tTovixAlgCoreCommonFilterbankSynthesis* TovixAlgCoreCommonFilterbankSynthesisIni
 // decimating), ppfOutput [channels][R], written.
 void TovixAlgCoreCommonFilterbankSynthesisProcess(tTovixAlgCoreCommonFilterbankSynthesis* psFb,
                                                   tTovixAlgCoreComplex** ppcSpectrum, T_FLOAT** ppfOutput);
+// One channel's frame apart from process, for an owner that runs its
+// channels as jobs of its own (one job per channel at a time, frames in
+// order).  The owner takes the ring's block position of each frame from
+// NextBlock (which advances the block as process does) on its own thread,
+// and passes it with the channel's full spectrum (not decimated); psFft
+// (length N, no other call at the same time), pfIfft (N floats, 64-byte
+// aligned) and psRng (the generator of a silent spectrum's output) are the
+// caller's.  Gives what process gives the channel, apart from that noise;
+// no decimation, no de-emphasis (the owner applies it to whole frames), no
+// profiler stamp.
+T_INT TovixAlgCoreCommonFilterbankSynthesisNextBlock(tTovixAlgCoreCommonFilterbankSynthesis* psFb);
+void TovixAlgCoreCommonFilterbankSynthesisProcessChannel(const tTovixAlgCoreCommonFilterbankSynthesis* psFb,
+                                                         T_INT iChannel, T_INT iBlock,
+                                                         const tTovixAlgCoreComplex* pcSpectrum,
+                                                         tTovixAlgCorePalFft* psFft, T_FLOAT* pfIfft,
+                                                         struct tTovixPalRng* psRng, T_FLOAT* pfOutput);
 int TovixAlgCoreCommonFilterbankSynthesisReset(tTovixAlgCoreCommonFilterbankSynthesis* psFb);
 int TovixAlgCoreCommonFilterbankSynthesisFree(tTovixAlgCoreCommonFilterbankSynthesis* psFb);
 

@@ -39,6 +39,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_pinned_pool.h"
 #include "bench_scene.h"
 #include "fftw_peer.h"
 #include "core/medsigpro/inputspec.h"
@@ -58,52 +59,6 @@ tTovixAlgCoreMagsigenhInputspec* makeInputspec(BenchConfigFolder& config, int iN
     config.write("medsigpro_mesigpro.ini", ini);
     return TovixAlgCoreMagsigenhInputspecInit(config.root(), config.profiler(), "Inputspec", F, 48000.0f, 4, 0);
 }
-
-// The pool's workers on every processor but the first, the benchmark's own
-// thread (the processing thread) on the first alone, as a processing thread
-// with a core of its own has it; bPin false: no pinning.  The workers take
-// the creating thread's processor set with them.  The thread's previous set
-// comes back when the object goes.
-class PinnedPool
-{
-public:
-    PinnedPool(int iWorkers, bool bPin)
-    {
-        pthread_getaffinity_np(pthread_self(), sizeof(m_old), &m_old);
-        int iFirst = -1;
-        cpu_set_t rest = m_old;
-        for (int c = 0; c < CPU_SETSIZE && iFirst < 0; ++c)
-            if (CPU_ISSET(c, &m_old))
-                iFirst = c;
-        m_bPinned = bPin && iFirst >= 0 && CPU_COUNT(&m_old) > 1;
-        if (m_bPinned)
-        {
-            CPU_CLR(iFirst, &rest);
-            pthread_setaffinity_np(pthread_self(), sizeof(rest), &rest);
-        }
-        m_pool.reset(createJobPool(iWorkers, 64));
-        if (m_bPinned)
-        {
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            CPU_SET(iFirst, &one);
-            pthread_setaffinity_np(pthread_self(), sizeof(one), &one);
-        }
-    }
-    ~PinnedPool()
-    {
-        m_pool.reset();
-        pthread_setaffinity_np(pthread_self(), sizeof(m_old), &m_old);
-    }
-    PinnedPool(const PinnedPool&) = delete;
-    PinnedPool& operator=(const PinnedPool&) = delete;
-    TovixJobPool* get() const { return m_pool.get(); }
-
-private:
-    cpu_set_t m_old;
-    bool m_bPinned = false;
-    std::unique_ptr<TovixJobPool> m_pool;
-};
 
 // Transforms the analyser's jobs left out, all analyses.
 double skippedTransforms(const tTovixAlgCoreMagsigenhInputspec* ps)

@@ -11,8 +11,22 @@
 //                              subband selection, noise reduction with
 //                              control and suppression, post equaliser,
 //                              frequency demodulation, combiner and its
-//                              control); counter frame_share = time per frame
-//                              / 1.45 ms (target <= 0.10)
+//                              control), inline and with its transforms on a
+//                              pool of three workers (the frame thread on the
+//                              first processor of the set, the workers on the
+//                              others; from N = 4096 on), the two alternating
+//                              frame by frame: frame_share = the pooled
+//                              processing thread's time per frame / 1.45 ms
+//                              (goal <= 0.5 at 65536, <= 0.10 at 4096; below
+//                              4096 the stage stays inline), worst_share,
+//                              inline_us / inline_share the inline stage,
+//                              workers_cpu_us / workers_cpu_share the
+//                              workers' CPU per frame, ready_us /
+//                              ready_frames the wall time from a frame's
+//                              call until the jobs it submitted (its
+//                              analyses, the previous frame's syntheses)
+//                              are done, on idle workers,
+//                              late / dropped the pooled stage's counts
 //   BM_SigproFilterbanks/N     the stage's filterbanks alone at FFT size N
 //                              (4 ME and 4 SPP analyses, 4 syntheses): the
 //                              part of BM_SigproStage that grows with N,
@@ -32,17 +46,22 @@
 // alternate the cases in one run.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_pinned_pool.h"
 #include "bench_scene.h"
 #include "fftw_peer.h"
 #include "core/common/filterbank_analysis.h"
 #include "core/common/filterbank_synthesis.h"
 #include "core/medsigpro/mesigpro_noisered.h"
 #include "core/medsigpro/mesigpro_sigpro.h"
+#include "core/runtime/jobs.h"
 #include "core/runtime/message_list.h"
 
 #ifdef TOVIX_BENCH_HAVE_SPEEXDSP
@@ -56,6 +75,7 @@ const int kR = 64;
 const float kFs = 44100.0f;
 const int kI = 4, kJ = 4, kK = 100, kL = 16;
 const double kFramePeriod = double(kR) / double(kFs);
+const int kPoolWorkers = 3;
 
 void quiet()
 {
@@ -161,33 +181,128 @@ std::string stageIni()
     return s;
 }
 
-void BM_SigproStage(benchmark::State& state)
+tTovixAlgCoreMedsigproMesigproSigpro* makeStage(BenchConfigFolder& config, int N)
 {
-    quiet();
-    BenchConfigFolder config{"sigpro"};
-    const int N = int(state.range(0));
-    config.write("medsigpro_mesigpro.ini", stageIni());
     tTovixAlgCoreMedsigproMesigproSigpro* ps =
         TovixAlgCoreMedsigproMesigproSigproInit(config.root(), config.profiler(), kR, kFs, kI, kJ, N, N / 2 + 1);
     const bool bReady = ps != nullptr && ps->iNumSubbandsOut == kK && ps->psNoisered != nullptr &&
                         ps->psNoisered->psControl != nullptr && ps->psNoisered->psNoisesupp != nullptr &&
                         ps->psPostEqMe != nullptr && ps->psFreqdemod != nullptr && ps->psCombiner != nullptr &&
                         ps->psCombcon != nullptr && ps->psSubselMe != nullptr;
+    if (!bReady && ps != nullptr)
+    {
+        TovixAlgCoreMedsigproMesigproSigproFree(ps);
+        ps = nullptr;
+    }
+    return ps;
+}
+
+double threadCpuSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+double processCpuSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// True once every job of the stage has finished the frames staged for it.
+bool stageJobsDone(const tTovixAlgCoreMedsigproMesigproSigpro* ps, int k0, int k1, uint32_t uFrames)
+{
+    for (int k = k0; k < k1; ++k)
+        if (ps->psJobs[k].uDone.load(std::memory_order_acquire) != uFrames)
+            return false;
+    return true;
+}
+
+void BM_SigproStage(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    quiet();
+    BenchConfigFolder config{"sigpro"};
+    const int N = int(state.range(0));
+    config.write("medsigpro_mesigpro.ini", stageIni());
+    PinnedPool pool(kPoolWorkers, true);
+    setTovixJobPool(nullptr);
+    tTovixAlgCoreMedsigproMesigproSigpro* psInline = makeStage(config, N);
+    setTovixJobPool(pool.get());
+    tTovixAlgCoreMedsigproMesigproSigpro* psPooled = makeStage(config, N);
     BenchRows me(kI, kR), spp(kJ, kR), out(kI, kR);
     unsigned u = 7;
     spp.fillNoise(&u, 0.5f);
     me.fillNoise(&u, 0.5f);
-    benchRunFrames(state, bReady, [&] {
-        TovixAlgCoreMedsigproMesigproSigproProcess(ps, me.ptrs.data(), spp.ptrs.data(), out.ptrs.data());
+    double dInline = 0.0, dPooled = 0.0, dPooledWorst = 0.0, dThreadCpu = 0.0, dAllCpu = 0.0;
+    long lFrames = 0;
+    benchRunFrames(state, psInline != nullptr && psPooled != nullptr, [&] {
+        // The pooled stage's jobs run beside the frames (mostly beside the
+        // next inline one): their CPU is the process's less this thread's.
+        const double c0 = threadCpuSeconds(), p0 = processCpuSeconds();
+        setTovixJobPool(nullptr);
+        const auto t0 = Clock::now();
+        TovixAlgCoreMedsigproMesigproSigproProcess(psInline, me.ptrs.data(), spp.ptrs.data(), out.ptrs.data());
+        const auto t1 = Clock::now();
         benchmark::DoNotOptimize(out.data[0][0]);
+        setTovixJobPool(pool.get());
+        const auto t2 = Clock::now();
+        TovixAlgCoreMedsigproMesigproSigproProcess(psPooled, me.ptrs.data(), spp.ptrs.data(), out.ptrs.data());
+        const auto t3 = Clock::now();
+        benchmark::DoNotOptimize(out.data[0][0]);
+        dThreadCpu -= c0;
+        dAllCpu -= p0;
+        dThreadCpu += threadCpuSeconds();
+        dAllCpu += processCpuSeconds();
+        const double dThis = std::chrono::duration<double>(t3 - t2).count();
+        dInline += std::chrono::duration<double>(t1 - t0).count();
+        dPooled += dThis;
+        dPooledWorst = dThis > dPooledWorst ? dThis : dPooledWorst;
+        ++lFrames;
     });
-    perFrame(state);
-    state.counters["frame_share"] = benchmark::Counter(double(state.iterations()) * kFramePeriod,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    if (ps != nullptr)
-        TovixAlgCoreMedsigproMesigproSigproFree(ps);
+    if (psInline != nullptr && psPooled != nullptr)
+    {
+        // Wall time from a frame's process call until every job it submitted
+        // is done (its analyses, the syntheses of the frame before), on
+        // workers that were idle when the call began; two frames in turn.
+        const int A = kI + kJ;
+        double dReady = 0.0;
+        const int iProbes = 100;
+        for (int n = 0; n < iProbes; ++n)
+        {
+            TovixAlgCoreMedsigproMesigproSigproWaitForJobs(psPooled);
+            const auto t0 = Clock::now();
+            TovixAlgCoreMedsigproMesigproSigproProcess(psPooled, me.ptrs.data(), spp.ptrs.data(), out.ptrs.data());
+            const uint32_t uStaged = psPooled->uAnaStaged.load(std::memory_order_relaxed);
+            const uint32_t uSyn = psPooled->uSynStaged.load(std::memory_order_relaxed);
+            while (!stageJobsDone(psPooled, 0, A, uStaged) || !stageJobsDone(psPooled, A, A + kI, uSyn))
+            {
+            }
+            dReady += std::chrono::duration<double>(Clock::now() - t0).count();
+        }
+        state.counters["ready_us"] = 1e6 * dReady / iProbes;
+        state.counters["ready_frames"] = dReady / iProbes / kFramePeriod;
+        state.counters["late"] = psPooled->iLateFrames;
+        state.counters["dropped"] = psPooled->iDroppedFrames;
+        state.counters["pooled"] = psPooled->bPooled;
+    }
+    setTovixJobPool(nullptr);
+    const double n = lFrames > 0 ? double(lFrames) : 1.0;
+    state.counters["inline_us"] = 1e6 * dInline / n;
+    state.counters["inline_share"] = dInline / n / kFramePeriod;
+    state.counters["us_per_frame"] = 1e6 * dPooled / n;
+    state.counters["frame_share"] = dPooled / n / kFramePeriod;
+    state.counters["worst_share"] = dPooledWorst / kFramePeriod;
+    state.counters["workers_cpu_us"] = 1e6 * (dAllCpu - dThreadCpu) / n;
+    state.counters["workers_cpu_share"] = (dAllCpu - dThreadCpu) / n / kFramePeriod;
+    if (psPooled != nullptr)
+        TovixAlgCoreMedsigproMesigproSigproFree(psPooled);
+    if (psInline != nullptr)
+        TovixAlgCoreMedsigproMesigproSigproFree(psInline);
 }
-BENCHMARK(BM_SigproStage)->Arg(256)->Arg(1024)->Arg(4096)->Arg(65536);
+BENCHMARK(BM_SigproStage)->Arg(256)->Arg(1024)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
 
 void BM_SigproFilterbanks(benchmark::State& state)
 {

@@ -2,7 +2,8 @@
 // on (filterbanks, noise signal selection, the three subband selections,
 // noise cancellation, its control and the suppression, frequency demodulation, combiner and its control), within the ME top:
 // frames and a reset between them allocate nothing (counting allocation
-// functions, hence this program of its own).
+// functions, hence this program of its own), inline and with the transforms
+// on a job pool.
 
 #include "core/medsigpro/mesigpro.h"
 
@@ -18,6 +19,9 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <memory>
+
+#include "core/runtime/jobs.h"
 
 TEST(MesigproSigproNoAlloc, ProcessAndResetAllocateNothing)
 {
@@ -79,6 +83,64 @@ TEST(MesigproSigproNoAlloc, ProcessAndResetAllocateNothing)
     EXPECT_EQ(tovixTestAllocations() - lBefore, 0);
     EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
     EXPECT_EQ(TovixAlgCoreMedsigproMesigproFree(ps), 0);
+    TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
+    EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
+    TovixAlgCoreProfilerSetClock(nullptr, 0);
+}
+
+// The stage with its transforms on a pool of two workers (FFT 4096, inside
+// the ME top, made while the pool is published): frames and a reset between
+// them allocate nothing, on the processing thread or in the jobs.
+TEST(MesigproSigproNoAlloc, PooledTransformsAllocateNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString() + "/";
+    ScopedConfigPath config(folder);
+    writeFileBytes(folder + "medsigpro_mesigpro.ini",
+                   "iNumMe = 3\niNumModIn = 0\niNumSppIn = 2\niNumModOut = 0\niFftOrder = 4096\n"
+                   "bSigproEnabled = 1\nSigprobActive = 1\nSigprobDemodulationEnabled = 1\n"
+                   "SigproFreqdemodulationbActive = 1\nSigproSubselMepiSubbandOffset0 = 20\n"
+                   "SigproiNumSubbandsOut = 40\nSigprobNoiseReductionEnabled = 1\nSigproNoiseredbActive = 1\n"
+                   "SigproNoiseredbCanEnabled = 1\nSigproNoiseredbSuppEnabled = 1\nSigproNoiseredCanbActive = 1\n"
+                   "SigproNoiseredbControlEnabled = 1\n");
+    TovixAlgCoreResmanSetDefaults();
+    TovixAlgCoreProfilerSetClock(&tovixTestStillClock, 1000000000);
+    std::unique_ptr<TovixJobPool> pool(createJobPool(2, 64));
+    setTovixJobPool(pool.get());
+    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+    tTovixAlgCoreProfiler* psProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
+    const int F = 64;
+    tTovixAlgCoreMedsigproMesigpro* ps =
+        TovixAlgCoreMedsigproMesigproInit(psRoot, psProfiler, F, 1000.0f, 3, 0, 2, 0);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psSigpro, nullptr);
+    ASSERT_TRUE(ps->psSigpro->bPooled);
+    TestRows<float> me(3, F), mod(1, F), spp(2, F), out(3, F), modOut(1, F);
+    auto frame = [&](int f) {
+        for (int c = 0; c < 3; ++c)
+            for (int j = 0; j < F; ++j)
+                me.data[c][j] = float(std::sin(0.3 * (f * F + j) + c));
+        for (int c = 0; c < 2; ++c)
+            for (int j = 0; j < F; ++j)
+                spp.data[c][j] = float(std::cos(0.11 * (f * F + j) + c));
+        TovixAlgCoreMedsigproMesigproProcess(ps, me.ptr(), mod.ptr(), spp.ptr(), out.ptr(), modOut.ptr());
+    };
+    for (int f = 0; f < 5; ++f)
+        frame(f);  // warm-up
+    const long lBefore = tovixTestAllocations();
+    const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
+    for (int f = 0; f < 400; ++f)
+    {
+        frame(f);
+        if (f == 200)
+            TovixAlgCoreMedsigproMesigproReset(ps);
+    }
+    TovixAlgCoreMedsigproMesigproSigproWaitForJobs(ps->psSigpro);
+    EXPECT_EQ(tovixTestAllocations() - lBefore, 0);
+    EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
+    EXPECT_EQ(TovixAlgCoreMedsigproMesigproFree(ps), 0);
+    setTovixJobPool(nullptr);
     TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
     EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
     TovixAlgCoreProfilerSetClock(nullptr, 0);
