@@ -753,7 +753,7 @@ void paceStep(tSonar* ps)
 {
     if (t_bSubmittingDetection || !ps->bPaceSemaphoreReady || !TovixAlgCoreFlagLoad(&ps->bPacedJob))
         return;
-    ++ps->iPacedSteps;
+    TovixAlgCoreFlagStore(&ps->iPacedSteps, TovixAlgCoreFlagLoad(&ps->iPacedSteps) + 1);
     while (sem_wait(&ps->sPaceSemaphore) != 0 && errno == EINTR)
     {
     }
@@ -1365,7 +1365,7 @@ void submitDetectionJob(tSonar* ps, bool bPaced)
         while (sem_trywait(&ps->sPaceSemaphore) == 0)
         {
         }
-    ps->iPacedSteps = 0;
+    TovixAlgCoreFlagStore(&ps->iPacedSteps, 0);
     TovixAlgCoreFlagStore(&ps->bPacedJob, bPaced ? 1 : 0);
     t_bSubmittingDetection = true;
     ps->psJobLatest = TovixAlgCoreJobmanAddJob(TovixAlgCoreSonarDetectionJob, ps, k, false);

@@ -263,7 +263,7 @@ typedef struct tTovixAlgCoreSonar
     sem_t sPaceSemaphore;
     T_BOOL bPaceSemaphoreReady;
     T_BOOL bPacedJob;
-    T_INT iPacedSteps;                   // steps the latest job waited for (frames it spread over)
+    T_INT iPacedSteps;                   // steps the latest job waited for a frame (atomic accesses)
     tTovixAlgCoreSonarJobParams sJobParams;  // the running job's; written only while no job runs
     TovixAlgCoreSonarDetectionStage pfDetectionStage;
     void* pvDetectionStageContext;
