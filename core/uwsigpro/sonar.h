@@ -13,7 +13,12 @@
 // to the detection job (a job of the pool; at once, inside the frame,
 // without a pool) and the frame thread goes on with the other buffer.  When
 // the previous job still runs, the ping is dropped (its buffer cleared, a
-// rate-limited message) rather than summed into the next one.
+// rate-limited message) rather than summed into the next one.  The job that
+// the ping cycle submits to a pool runs in steps, one a frame (its first in
+// the submission frame; see sPaceSemaphore), so that a process on a single
+// core never gives a frame's time to the whole job: the results are
+// published a few dozen frames after the window (tens of milliseconds),
+// long before the next ping.
 //
 // Hand-over of the results: the job works on the sonar's own contact array
 // and display map, then copies them into one of three result sets and
