@@ -136,6 +136,23 @@ void TovixAlgCoreProfilerStart(tTovixAlgCoreProfiler* psProfiler)
     psProfiler->i64StartStamp = g_pfClock.load(std::memory_order_relaxed)();
 }
 
+void TovixAlgCoreProfilerPause(tTovixAlgCoreProfiler* psProfiler)
+{
+    if (psProfiler == nullptr)
+        return;
+    // The stop stamp keeps the end of the part; no call is counted.
+    psProfiler->i64StopStamp = g_pfClock.load(std::memory_order_relaxed)();
+}
+
+void TovixAlgCoreProfilerResume(tTovixAlgCoreProfiler* psProfiler)
+{
+    if (psProfiler == nullptr)
+        return;
+    // The start moves on by the pause, so that stop - start is the parts' sum.
+    const int64_t i64Done = psProfiler->i64StopStamp - psProfiler->i64StartStamp;
+    psProfiler->i64StartStamp = g_pfClock.load(std::memory_order_relaxed)() - i64Done;
+}
+
 float TovixAlgCoreProfilerStop(tTovixAlgCoreProfiler* psProfiler)
 {
     if (psProfiler == nullptr)

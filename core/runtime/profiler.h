@@ -64,6 +64,12 @@ void TovixAlgCoreProfilerStart(tTovixAlgCoreProfiler* psProfiler);
 // Completes the measurement; returns its duration in µs (0 for null).
 float TovixAlgCoreProfilerStop(tTovixAlgCoreProfiler* psProfiler);
 
+// A measurement in parts (work spread over several frames): Pause after a
+// part, Resume before the next; the Stop after the last records one call
+// with the parts' times added (the time in between not counted).
+void TovixAlgCoreProfilerPause(tTovixAlgCoreProfiler* psProfiler);
+void TovixAlgCoreProfilerResume(tTovixAlgCoreProfiler* psProfiler);
+
 // Measures from here to the end of the scope, on every return path:
 //
 //   int TovixAlgCoreXyzProcess(tTovixAlgCoreXyz* ps, ...)

@@ -10,6 +10,7 @@
 #include "core/uwsigpro/sonar/mch_corr.h"
 #include "core/uwsigpro/sonar/rx_beamformer.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -743,8 +744,46 @@ int freeReceiveChain(tSonar* ps)
     return TovixUwsigproFreeChild(&ps->psBeamformerTimeDomain, TovixAlgCoreCommonFilterbankSynthesisFree);
 }
 
+// The job's thread when it runs inline, on the thread that submits it (no
+// pool, or no free record): such a job never waits for a frame.
+thread_local bool t_bSubmittingDetection = false;
+
+// Between two steps of a paced job: waits for the next frame's permit.
+void paceStep(tSonar* ps)
+{
+    if (t_bSubmittingDetection || !ps->bPaceSemaphoreReady || !TovixAlgCoreFlagLoad(&ps->bPacedJob))
+        return;
+    TovixAlgCoreFlagStore(&ps->iPacedSteps, TovixAlgCoreFlagLoad(&ps->iPacedSteps) + 1);
+    while (sem_wait(&ps->sPaceSemaphore) != 0 && errno == EINTR)
+    {
+    }
+}
+
+// Processing thread, every frame: one permit for a paced job that runs (at
+// most one waiting, so a late job does not catch up several steps at once).
+void paceFrame(tSonar* ps)
+{
+    if (!ps->bPaceSemaphoreReady || !TovixAlgCoreFlagLoad(&ps->bPacedJob) ||
+        TovixAlgCoreJobmanIsDone(ps->psJobLatest))
+        return;
+    int iValue = 0;
+    if (sem_getvalue(&ps->sPaceSemaphore, &iValue) == 0 && iValue < 1)
+        sem_post(&ps->sPaceSemaphore);
+}
+
+// A running job goes on without waiting for frames.
+void releasePacedJob(tSonar* ps)
+{
+    if (!ps->bPaceSemaphoreReady)
+        return;
+    TovixAlgCoreFlagStore(&ps->bPacedJob, 0);
+    sem_post(&ps->sPaceSemaphore);
+}
+
 void waitForJob(tSonar* ps)
 {
+    if (!TovixAlgCoreJobmanIsDone(ps->psJobLatest))
+        releasePacedJob(ps);
     TovixAlgCoreJobmanWait(ps->psJobLatest);
 }
 
@@ -759,15 +798,18 @@ void copyInputToPlot(void*, tSonar* ps, const tTovixAlgCoreSonarJobParams* psPar
     ps->iNumContacts = 0;
 }
 
-// The detection module's step: CFAR, display maps and contacts of the ping.
-void runDetection(void*, tSonar* ps, const tTovixAlgCoreSonarJobParams* psParams, T_FLOAT*** pppfInput)
+// The detection module's step (CFAR, display maps and contacts of the ping)
+// in parts, one a frame when the job is paced.
+void runDetectionInSteps(tSonar* ps, const tTovixAlgCoreSonarJobParams* psParams, T_FLOAT*** pppfInput)
 {
     const T_INT iSignalType = T_INT(psParams->fSignalType);
     T_INT iNumSimulated = 0;
     T_FLOAT fReserved = 0.0f;
-    TovixAlgCoreSonarDetectionProcess(ps->psDetection, &iSignalType, ps->psContactData, ps->ppbCFARResult,
-                                      &ps->iNumContacts, ps->pfCCLRegions, &iNumSimulated, &fReserved, pppfInput,
-                                      ps->pppfDetectorInputDataToPlot, psParams->iDetectorFirstRow);
+    TovixAlgCoreSonarDetectionBegin(ps->psDetection, &iSignalType, ps->psContactData, ps->ppbCFARResult,
+                                    &ps->iNumContacts, ps->pfCCLRegions, &iNumSimulated, &fReserved, pppfInput,
+                                    ps->pppfDetectorInputDataToPlot, psParams->iDetectorFirstRow);
+    while (TovixAlgCoreSonarDetectionStep(ps->psDetection))
+        paceStep(ps);
 }
 
 // A set that is neither published nor held by a reader, or null.
@@ -905,6 +947,7 @@ tTovixAlgCoreSonar* TovixAlgCoreSonarInit(tTovixAlgCoreMemManagement* psMemParen
         TovixAlgCoreConfigFree(psList);
         return nullptr;
     }
+    ps->bPaceSemaphoreReady = sem_init(&ps->sPaceSemaphore, 0, 0) == 0 ? 1 : 0;
     ps->iNumHydrophones = iNumHydrophones;
     ps->iNumProjectors = iNumProjectors;
     ps->fInputStreamDelay = fInputStreamDelay;
@@ -1076,6 +1119,9 @@ int TovixAlgCoreSonarFree(tTovixAlgCoreSonar* ps)
         TovixAlgCoreModuleFreeArrays(&kType, ps);
         return iResult;
     }
+    if (ps->bPaceSemaphoreReady)
+        sem_destroy(&ps->sPaceSemaphore);
+    ps->bPaceSemaphoreReady = 0;
     return TovixAlgCoreModuleDestroy(&kType, ps);
 }
 
@@ -1228,12 +1274,17 @@ void TovixAlgCoreSonarDetectAndTrack(tTovixAlgCoreSonar* ps, const tTovixAlgCore
     const int k = psParams->iBufferIndex;
     if (psParams->bDetect)
     {
-        TovixAlgCoreSonarDetectionStage pfStage =
-            ps->pfDetectionStage != nullptr ? ps->pfDetectionStage
-                                            : (ps->psDetection != nullptr ? runDetection : copyInputToPlot);
-        pfStage(ps->pvDetectionStageContext, ps, psParams, ps->ppppfDetectorInputData[k]);
+        if (ps->pfDetectionStage == nullptr && ps->psDetection != nullptr)
+            runDetectionInSteps(ps, psParams, ps->ppppfDetectorInputData[k]);
+        else
+        {
+            TovixAlgCoreSonarDetectionStage pfStage =
+                ps->pfDetectionStage != nullptr ? ps->pfDetectionStage : copyInputToPlot;
+            pfStage(ps->pvDetectionStageContext, ps, psParams, ps->ppppfDetectorInputData[k]);
+        }
         TovixAlgCoreSonarSumDetectorPlotOverSpreads(ps, psParams->iNumberSpreads);
         zeroDetectorBuffer(ps, k);
+        paceStep(ps);
     }
     else
         ps->iNumContacts = 0;  // no detection: no contacts of this ping
@@ -1245,14 +1296,18 @@ void TovixAlgCoreSonarDetectAndTrack(tTovixAlgCoreSonar* ps, const tTovixAlgCore
     {
         TovixAlgCoreSonarTrackingSetPingTime(ps->psTracking, psParams->dPingTime, psParams->fPingInterval);
         TovixAlgCoreSonarTrackingProcess(ps->psTracking, ps->psContactData, ps->iNumContacts);
+        paceStep(ps);
     }
     publish(ps, psParams);
     // The main control unit's map build on the job's own copy of the store:
     // the set just published (or, when every set was held, the latest one);
     // only this job replaces it.
     if (psParams->bMctrl && ps->psMctrlUnit != nullptr)
+    {
+        paceStep(ps);
         TovixAlgCoreSonarMctrlUnitBuild(ps->psMctrlUnit, &psParams->sMctrl,
                                         __atomic_load_n(&ps->psPublishedSet, __ATOMIC_ACQUIRE));
+    }
 }
 
 void TovixAlgCoreSonarDetectionJob(void* pvContext, int iArgument)
@@ -1262,7 +1317,10 @@ void TovixAlgCoreSonarDetectionJob(void* pvContext, int iArgument)
     TovixAlgCoreSonarDetectAndTrack(ps, &ps->sJobParams);
 }
 
-void TovixAlgCoreSonarSubmitDetectionJob(tTovixAlgCoreSonar* ps)
+namespace
+{
+
+void submitDetectionJob(tSonar* ps, bool bPaced)
 {
     if (ps->iDetectionFrameIndex < ps->iDetectionFrames - 1)
         return;
@@ -1301,7 +1359,24 @@ void TovixAlgCoreSonarSubmitDetectionJob(tTovixAlgCoreSonar* ps)
     ps->psJobPrevious = ps->psJobLatest;
     const int k = ps->iJobBufferIndex;
     ps->iJobBufferIndex = 1 - k;
+    // No job runs: permits left from the last one go, the new one starts
+    // with none (its first step runs at once, the next after a frame).
+    if (ps->bPaceSemaphoreReady)
+        while (sem_trywait(&ps->sPaceSemaphore) == 0)
+        {
+        }
+    TovixAlgCoreFlagStore(&ps->iPacedSteps, 0);
+    TovixAlgCoreFlagStore(&ps->bPacedJob, bPaced ? 1 : 0);
+    t_bSubmittingDetection = true;
     ps->psJobLatest = TovixAlgCoreJobmanAddJob(TovixAlgCoreSonarDetectionJob, ps, k, false);
+    t_bSubmittingDetection = false;
+}
+
+}  // namespace
+
+void TovixAlgCoreSonarSubmitDetectionJob(tTovixAlgCoreSonar* ps)
+{
+    submitDetectionJob(ps, false);
 }
 
 void TovixAlgCoreSonarProcess(tTovixAlgCoreSonar* ps, T_FLOAT** ppfIn, T_FLOAT** ppfOut)
@@ -1319,6 +1394,7 @@ void TovixAlgCoreSonarProcess(tTovixAlgCoreSonar* ps, T_FLOAT** ppfIn, T_FLOAT**
         return;
     }
     const int64_t iFrame = ps->iClockFrames++;
+    paceFrame(ps);
     if (!TovixAlgCoreSonarPingCycleGate(ps))
         return;
     if (ps->iPingFrameCounter == 0)
@@ -1358,7 +1434,7 @@ void TovixAlgCoreSonarProcess(tTovixAlgCoreSonar* ps, T_FLOAT** ppfIn, T_FLOAT**
                 iBfType == 2 ? T_FLOAT(ps->iBeamAreaWidth) : T_FLOAT(ps->iLimitedCorrAngularWidth));
         TovixAlgCoreSonarAccumulateDetectorInput(ps);
         if (ps->bEnableDetection && TovixAlgCoreFieldLoad(&ps->bDetectionActive))
-            TovixAlgCoreSonarSubmitDetectionJob(ps);
+            submitDetectionJob(ps, true);
     }
     // The pulse frames (zeros after the pulse) and the projector spectra.
     tTovixAlgCoreSonarSignalGeneration* psGen = ps->psSignalGeneration;

@@ -13,7 +13,12 @@
 // to the detection job (a job of the pool; at once, inside the frame,
 // without a pool) and the frame thread goes on with the other buffer.  When
 // the previous job still runs, the ping is dropped (its buffer cleared, a
-// rate-limited message) rather than summed into the next one.
+// rate-limited message) rather than summed into the next one.  The job that
+// the ping cycle submits to a pool runs in steps, one a frame (its first in
+// the submission frame; see sPaceSemaphore), so that a process on a single
+// core never gives a frame's time to the whole job: the results are
+// published a few dozen frames after the window (tens of milliseconds),
+// long before the next ping.
 //
 // Hand-over of the results: the job works on the sonar's own contact array
 // and display map, then copies them into one of three result sets and
@@ -43,6 +48,8 @@
 // display map from the filled buffer and reports no contacts.
 //
 // Units: seconds, Hz, metres, degrees; frames and samples at the sonar's rate.
+#include <semaphore.h>
+
 #include "core/runtime/config.h"
 #include "core/runtime/jobs.h"
 #include "core/runtime/memman.h"
@@ -252,6 +259,16 @@ typedef struct tTovixAlgCoreSonar
     T_INT iJobsSubmitted;                // since init or reset
     T_INT iDroppedPings;                 // pings dropped because a job still ran
     tTovixAlgCoreMessageLimiter sDropLimiter;
+    // Pacing of a job submitted by the ping cycle: the job does one step of
+    // the ping (a part of the detection, the tracking, the hand-over) and
+    // then waits for the next frame, which posts one permit while the job
+    // runs; so on a single core a frame shares its time with one step at
+    // most.  bPacedJob (atomic accesses) is 0 for a job that runs through:
+    // one submitted directly, or one that a wait, reset or free releases.
+    sem_t sPaceSemaphore;
+    T_BOOL bPaceSemaphoreReady;
+    T_BOOL bPacedJob;
+    T_INT iPacedSteps;                   // steps the latest job waited for a frame (atomic accesses)
     tTovixAlgCoreSonarJobParams sJobParams;  // the running job's; written only while no job runs
     TovixAlgCoreSonarDetectionStage pfDetectionStage;
     void* pvDetectionStageContext;
@@ -349,7 +366,8 @@ int TovixAlgCoreSonarFree(tTovixAlgCoreSonar* ps);
 T_FLOAT TovixAlgCoreSonarSpeedToDopplerFactor(const tTovixAlgCoreSonar* ps, T_FLOAT fSpeed);
 T_FLOAT TovixAlgCoreSonarDopplerFactorToSpeed(const tTovixAlgCoreSonar* ps, T_FLOAT fFactor);
 
-// Returns once the latest detection job has finished (its set published).
+// Returns once the latest detection job has finished (its set published);
+// a job paced by the frames runs its remaining steps without waiting.
 // Processing thread, or while no frame is processed.
 void TovixAlgCoreSonarWaitForDetection(tTovixAlgCoreSonar* ps);
 // The detection step of the job (null: the built-in one).  Set while no

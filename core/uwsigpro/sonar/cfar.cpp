@@ -279,8 +279,11 @@ TOVIX_PAL_LANES_AVX2_FN void viRangeBeamsAvx2(const tCfar* ps, T_FLOAT* const* X
 }
 #endif
 
-// The range thresholds of every beam into ppfLeadSumRange.
-void viRange(tCfar* ps, int Nr, int Nb, int G, int n, double KVI, double KMR)
+// The range thresholds of the beams from bFrom into ppfLeadSumRange, up to
+// about bStop (whole lane groups; the beams after the last group go through
+// viLine); returns the first beam not done (Nb when all are).  Chunks that
+// follow each other give the groups and the order of one call over all beams.
+int viRange(tCfar* ps, int Nr, int Nb, int G, int n, double KVI, double KMR, int bFrom, int bStop)
 {
     T_FLOAT** X = ps->ppfSquaredInputData;
     int iLanes = 2;
@@ -292,9 +295,11 @@ void viRange(tCfar* ps, int Nr, int Nb, int G, int n, double KVI, double KMR)
         pfBeams = viRangeBeamsAvx2;
     }
 #endif
-    int b = 0;
-    for (; b + iLanes < Nb; b += iLanes)
+    int b = bFrom;
+    for (; b + iLanes < Nb && b < bStop; b += iLanes)
         pfBeams(ps, X, b, Nr, G, n, ps->ppfLeadSumRange, KVI, KMR);
+    if (b + iLanes < Nb)
+        return b;
     T_FLOAT* pfLine = ps->ppfHelp1[0];
     T_FLOAT* pfT = ps->ppfHelp1[1];
     for (; b < Nb; ++b)
@@ -305,6 +310,7 @@ void viRange(tCfar* ps, int Nr, int Nb, int G, int n, double KVI, double KMR)
         for (int j = G + n; j < Nr - G - n; ++j)
             ps->ppfLeadSumRange[j][b] = pfT[j];
     }
+    return Nb;
 }
 
 // beta and the forgetting index as the ping read them.
@@ -453,29 +459,418 @@ tTovixAlgCoreSonarCfar* TovixAlgCoreSonarCfarInit(tTovixAlgCoreMemManagement* ps
     return ps;
 }
 
-void TovixAlgCoreSonarCfarProcess(tTovixAlgCoreSonarCfar* ps, const T_FLOAT* const* ppfInput, T_FLOAT** ppfOutput,
-                                  T_BOOL** ppbDetection, T_FLOAT** ppfDisplay)
+namespace
 {
-    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
-    const int Nr = int(ps->iNumRangeCells), Nb = int(ps->iNumBeams);
-    T_FLOAT** X = ps->ppfSquaredInputData;
 
+// Phases of one ping, in their order; each goes over rows or beams in
+// chunks, so that a step of the ping does a bounded part of it.
+enum
+{
+    kPhaseSquares,   // cleared outputs, squared input (rows)
+    kPhaseRequests,  // multipliers the tab asked for (once)
+    kPhaseViRange,   // VI along range (beams)
+    kPhaseViAzimuth, // VI along azimuth for the fusions (rows)
+    kPhaseTemporal,  // recursive means (rows)
+    kPhaseOs,        // ordered statistic (beams)
+    kPhaseOutputs,   // outputs and the spatial detections (rows)
+    kPhaseDisplay,   // display curve (rows)
+    kPhaseDone
+};
+
+enum
+{
+    kRequestCa = 1,
+    kRequestOs = 2,
+    kRequestTemp = 4,
+    kRequestLearning = 8,
+    kTypeChanged = 16
+};
+
+// Cells of one step: the window sums cost about 15 ns a cell, a square or an
+// output a few.
+const int kHeavyCellsPerStep = 4096;
+const int kLightCellsPerStep = 16384;
+
+int rowsPerStep(const tCfar* ps, int iCells)
+{
+    return std::max(1, iCells / std::max(1, int(ps->iNumBeams)));
+}
+
+int beamsPerStep(const tCfar* ps, int iCells)
+{
+    return std::max(4, iCells / std::max(1, int(ps->iNumRangeCells)) / 4 * 4);
+}
+
+bool phaseApplies(const tCfar* ps, int iPhase)
+{
+    const tTovixAlgCoreSonarCfarPingSettings& p = ps->sLastPing;
+    const int iType = p.iType;
+    const bool bRange = hasWindow(p.iGuardCellsRange, p.iTrainingsCellsPerWindow, ps->iNumRangeCells);
+    const bool bAzimuth = hasWindow(p.iGuardCellsAzimuth, p.iTrainingsCellsPerWindow, ps->iNumBeams);
+    switch (iPhase)
+    {
+    case kPhaseViRange:
+        return (iType == 0 || iType == 3 || iType == 4) && bRange;
+    case kPhaseViAzimuth:
+        return (iType == 3 || iType == 4) && bAzimuth;
+    case kPhaseTemporal:
+        return iType >= 1 && iType <= 4;
+    case kPhaseOs:
+        return iType == 5;
+    case kPhaseDisplay:
+        return ps->bStepDisplay != 0;
+    default:
+        return true;
+    }
+}
+
+// Rows [j, jEnd) of the squares.
+void squaresRows(tCfar* ps, int j, int jEnd)
+{
+    const int Nb = int(ps->iNumBeams);
+    T_FLOAT** X = ps->ppfSquaredInputData;
+    for (; j < jEnd; ++j)
+    {
+        std::fill(ps->ppfStepOutput[j], ps->ppfStepOutput[j] + Nb, kTinyOutput);
+        const T_FLOAT* pfIn = ps->ppfStepInput[j];
+        for (int b = 0; b < Nb; ++b)
+        {
+            const T_FLOAT v = pfIn[b];
+            X[j][b] = v == 0.0f ? kTinySquare : v * v;
+        }
+    }
+}
+
+void requests(tCfar* ps)
+{
+    const tTovixAlgCoreSonarCfarPingSettings& p = ps->sLastPing;
+    const int r = ps->iStepRequests;
+    if ((r & kRequestCa) != 0 || p.iTrainingsCellsPerWindow != ps->iCaMultiplierWindow)
+        caMultipliers(ps, p.iTrainingsCellsPerWindow, p.fFalseAlarmRate);
+    if ((r & kRequestOs) != 0)
+        ps->fOsMultiplier = TovixAlgCoreSonarCfarCalcOsMultiplier(ps, p.fFalseAlarmRate, p.iOsOrder);
+    if ((r & kRequestTemp) != 0)
+        ps->fTempMultiplier = TovixAlgCoreSonarCfarCalcTemporalMultiplier(ps, p.fFalseAlarmRate, p.fForgettingFactor);
+    if ((r & (kRequestLearning | kTypeChanged)) != 0)
+        learning(ps, p.iType, p.fForgettingFactor, p.iBiForgettingIdx);
+}
+
+void viAzimuthRows(tCfar* ps, int j, int jEnd)
+{
+    const tTovixAlgCoreSonarCfarPingSettings& p = ps->sLastPing;
+    const int Nb = int(ps->iNumBeams), Ga = int(p.iGuardCellsAzimuth), n = int(p.iTrainingsCellsPerWindow);
+    T_FLOAT* pfT = ps->ppfHelp1[1];
+    for (; j < jEnd; ++j)
+    {
+        viLine(ps, ps->ppfSquaredInputData[j], Nb, Ga, n, pfT, false, double(p.fVariabilityThreshold),
+               double(p.fMeanRatioThreshold));
+        for (int b = Ga + n; b < Nb - Ga - n; ++b)
+            ps->ppfLeadSumAzimuth[j][b] = pfT[b];
+    }
+}
+
+// Rows [j, jEnd) of the temporal means; the ping count moves on after the
+// last row (bLast).
+void temporalRows(tCfar* ps, int j, int jEnd, bool bLast)
+{
+    const tTovixAlgCoreSonarCfarPingSettings& p = ps->sLastPing;
+    const int Nb = int(ps->iNumBeams);
+    T_FLOAT** X = ps->ppfSquaredInputData;
+    T_FLOAT** mu = ps->ppfMeanTempCfar;
+    T_FLOAT** var = ps->ppfMeanVarCfar;
+    const T_FLOAT beta = p.fForgettingFactor;
+    const bool bBi = p.iType == 2 || p.iType == 4;
+    const uint32_t kPing = ps->iStepPingCount;
+    const uint32_t L = ps->iNumLearningPings;
+    if (kPing == 0)
+    {
+        for (; j < jEnd; ++j)
+            for (int b = 0; b < Nb; ++b)
+            {
+                mu[j][b] = X[j][b];
+                var[j][b] = 0.0f;
+            }
+        if (bLast)
+            ps->iPingCount = 1;
+    }
+    else if (kPing < ps->iNumStartupPings || kPing < L)
+    {
+        T_FLOAT bk = beta;
+        if (kPing < ps->iNumStartupPings)
+        {
+            bk = 1.0f - (1.0f - beta) * T_FLOAT(kPing) / T_FLOAT(ps->iNumStartupPings);
+            ps->fStartupForgettingFactor = bk;
+        }
+        for (; j < jEnd; ++j)
+            for (int b = 0; b < Nb; ++b)
+            {
+                const T_FLOAT x = X[j][b], m = mu[j][b];
+                if (bBi)
+                    var[j][b] = (1.0f - bk) * var[j][b] + bk * (x - m) * (x - m);
+                mu[j][b] = (1.0f - bk) * m + bk * x;
+            }
+        if (bLast)
+            ps->iPingCount = kPing + 1;
+    }
+    else
+    {
+        if (kPing == L && bLast)
+            ps->iPingCount = L + 1;
+        const uint32_t iRow = std::min<uint32_t>(p.iBiFalseAlarmIdx, 2);
+        const uint32_t iCol = std::min<uint32_t>(p.iBiForgettingIdx, 3);
+        const T_FLOAT aT = ps->fTempMultiplier;
+        const T_FLOAT aB = ps->ppfThresholdMultiplierBiParam[iRow][iCol];
+        const bool bMark = p.iType == 1 || p.iType == 2;
+        for (; j < jEnd; ++j)
+            for (int b = 0; b < Nb; ++b)
+            {
+                const T_FLOAT x = X[j][b], m = mu[j][b];
+                const T_FLOAT T = bBi ? m + aB * std::sqrt(var[j][b]) : aT * m;
+                ps->ppfMonoTempThresh[j][b] = T;
+                if (x > T)
+                {
+                    if (bMark)
+                        ps->ppbStepDetection[b][j] = 1;
+                }
+                else
+                {
+                    if (bBi)
+                        var[j][b] = (1.0f - beta) * var[j][b] + beta * (x - m) * (x - m);
+                    mu[j][b] = (1.0f - beta) * m + beta * x;
+                }
+            }
+    }
+}
+
+// Beams [b, bEnd) of the ordered statistic.
+void osBeams(tCfar* ps, int b, int bEnd)
+{
+    const tTovixAlgCoreSonarCfarPingSettings& p = ps->sLastPing;
+    const uint32_t n = p.iTrainingsCellsPerWindow, G = p.iGuardCellsRange;
+    const bool bOsFits = hasWindow(G, n, ps->iNumRangeCells) && n <= ps->iMaxTrainingsCellsPerWindow;
+    if (!bOsFits)
+    {
+        if (ps->bOsRefusedReported == 0)
+        {
+            ps->bOsRefusedReported = 1;
+            TovixAlgCoreMessagePost("CFAR: the ordered-statistic window does not fit the map; nothing detected.", 2);
+        }
+        return;
+    }
+    const int Nr = int(ps->iNumRangeCells);
+    T_FLOAT** X = ps->ppfSquaredInputData;
+    T_FLOAT* pfLine = ps->ppfHelp1[0];
+    const int N2 = int(2 * n);
+    const int kk = std::min(std::max(int(p.iOsOrder), 1), N2);
+    T_FLOAT* pfList = ps->pfSortList;
+    const T_FLOAT aOS = ps->fOsMultiplier;
+    for (; b < bEnd; ++b)
+    {
+        for (int j = 0; j < Nr; ++j)
+            pfLine[j] = X[j][b];
+        for (int j = 0; j < Nr; ++j)
+        {
+            const int a = std::max(0, std::min(int(n), Nr - 1 - j - int(G)));
+            const int c = std::max(0, std::min(int(n), j - int(G)));
+            int iAfter = a, iBefore = c;
+            if (a < int(n))
+                iBefore = N2 - a;
+            else if (c < int(n))
+                iAfter = N2 - c;
+            int m = 0;
+            for (int i = j - int(G) - iBefore; i <= j - int(G) - 1; ++i)
+                pfList[m++] = pfLine[i];
+            for (int i = j + int(G) + 1; i <= j + int(G) + iAfter; ++i)
+                pfList[m++] = pfLine[i];
+            std::nth_element(pfList, pfList + (kk - 1), pfList + N2);
+            const T_FLOAT T = pfList[kk - 1] * aOS;
+            ps->ppfOsThreshRange[j][b] = T;
+            ps->ppfStepOutput[j][b] = pfLine[j] / T;
+            if (pfLine[j] > T)
+                ps->ppbStepDetection[b][j] = 1;
+        }
+    }
+}
+
+// Rows [j, jEnd) of the outputs (and the fusions' detections).
+void outputRows(tCfar* ps, int j, int jEnd)
+{
+    const tTovixAlgCoreSonarCfarPingSettings& p = ps->sLastPing;
+    const int Nr = int(ps->iNumRangeCells), Nb = int(ps->iNumBeams);
+    const uint32_t n = p.iTrainingsCellsPerWindow, G = p.iGuardCellsRange, Ga = p.iGuardCellsAzimuth;
+    const int iType = p.iType;
+    const T_FLOAT w = p.fFusionWeight;
+    const bool bRange = hasWindow(G, n, ps->iNumRangeCells);
+    const bool bAzimuth = hasWindow(Ga, n, ps->iNumBeams);
+    const int j0 = int(G + n), j1 = Nr - int(G + n);  // range interior [j0, j1)
+    const int b0 = int(Ga + n), b1 = Nb - int(Ga + n);
+    T_FLOAT** X = ps->ppfSquaredInputData;
+    T_FLOAT** ppfOutput = ps->ppfStepOutput;
+    T_BOOL** ppbDetection = ps->ppbStepDetection;
+    const bool bLearnt = ps->iPingCount > ps->iNumLearningPings;
+    if (iType == 0 && bRange)
+        for (int jj = std::max(j, j0); jj < std::min(jEnd, j1); ++jj)
+            for (int b = 0; b < Nb; ++b)
+            {
+                const T_FLOAT T = ps->ppfLeadSumRange[jj][b];
+                ppfOutput[jj][b] = X[jj][b] / T;
+                if (X[jj][b] > T)
+                    ppbDetection[b][jj] = 1;
+            }
+    if ((iType == 1 || iType == 2) && bLearnt)
+        for (int jj = j; jj < jEnd; ++jj)
+            for (int b = 0; b < Nb; ++b)
+                ppfOutput[jj][b] = X[jj][b] / ps->ppfMonoTempThresh[jj][b];
+    if (iType == 3 || iType == 4)
+        for (int jj = j; jj < jEnd; ++jj)
+        {
+            const bool bInR = bRange && jj >= j0 && jj < j1;
+            for (int b = 0; b < Nb; ++b)
+            {
+                const bool bInA = bAzimuth && b >= b0 && b < b1;
+                T_FLOAT T;
+                if (!bLearnt)
+                {
+                    if (bInR && bInA)
+                        T = 0.5f * ps->ppfLeadSumRange[jj][b] + 0.5f * ps->ppfLeadSumAzimuth[jj][b];
+                    else if (bInR)
+                        T = ps->ppfLeadSumRange[jj][b];
+                    else if (bInA)
+                        T = ps->ppfLeadSumAzimuth[jj][b];
+                    else
+                        continue;
+                }
+                else
+                {
+                    const T_FLOAT TT = ps->ppfMonoTempThresh[jj][b];
+                    if (bInR && bInA)
+                        T = w * TT + (1.0f - w) * 0.5f * ps->ppfLeadSumRange[jj][b] +
+                            (1.0f - w) * 0.5f * ps->ppfLeadSumAzimuth[jj][b];
+                    else if (bInR)
+                        T = (1.0f - w) * ps->ppfLeadSumRange[jj][b] + w * TT;
+                    else if (bInA)
+                        T = (1.0f - w) * ps->ppfLeadSumAzimuth[jj][b] + w * TT;
+                    else
+                        T = TT;
+                    ps->ppfFusionThresh[jj][b] = T;
+                }
+                ppfOutput[jj][b] = X[jj][b] / T;
+                if (X[jj][b] > T)
+                    ppbDetection[b][jj] = 1;
+            }
+        }
+}
+
+void displayRows(tCfar* ps, int j, int jEnd)
+{
+    const int Nb = int(ps->iNumBeams);
+    for (; j < jEnd; ++j)
+        for (int b = 0; b < Nb; ++b)
+            ps->ppfStepDisplay[j][b] =
+                TovixAlgCoreSonarCfarDisplayValue(ps, ps->ppfSquaredInputData[j][b], uint32_t(j), ps->bStepClip);
+}
+
+// Enters phase iPhase (what it reads once at its start).
+void enterPhase(tCfar* ps, int iPhase)
+{
+    ps->iStepPhase = iPhase;
+    ps->iStepCursor = 0;
+    if (iPhase == kPhaseTemporal)
+        ps->iStepPingCount = ps->iPingCount;
+    if (iPhase == kPhaseDisplay)
+    {
+        ps->bStepDisplay = TovixAlgCoreFieldLoad(&ps->bMakeDisplayData) != 0 && ps->ppfStepDisplay != nullptr;
+        ps->bStepClip = TovixAlgCoreFieldLoad(&ps->bClipDisplay);
+    }
+}
+
+// One chunk of the current phase; true while the ping has more.
+bool stepOnce(tCfar* ps)
+{
+    while (ps->iStepPhase < kPhaseDone && !phaseApplies(ps, ps->iStepPhase))
+        enterPhase(ps, ps->iStepPhase + 1);
+    if (ps->iStepPhase >= kPhaseDone)
+        return false;
+    const tTovixAlgCoreSonarCfarPingSettings& p = ps->sLastPing;
+    const int Nr = int(ps->iNumRangeCells), Nb = int(ps->iNumBeams);
+    const int j = ps->iStepCursor;
+    int iNext = Nr;  // rows: the phase ends at Nr
+    bool bEnd = false;
+    switch (ps->iStepPhase)
+    {
+    case kPhaseSquares:
+        iNext = std::min(Nr, j + rowsPerStep(ps, kLightCellsPerStep));
+        squaresRows(ps, j, iNext);
+        break;
+    case kPhaseRequests:
+        requests(ps);
+        iNext = Nr;
+        break;
+    case kPhaseViRange:
+        iNext = viRange(ps, Nr, Nb, int(p.iGuardCellsRange), int(p.iTrainingsCellsPerWindow),
+                        double(p.fVariabilityThreshold), double(p.fMeanRatioThreshold), j,
+                        j + beamsPerStep(ps, kHeavyCellsPerStep));
+        bEnd = iNext >= Nb;
+        break;
+    case kPhaseViAzimuth:
+        iNext = std::min(Nr, j + rowsPerStep(ps, kHeavyCellsPerStep));
+        viAzimuthRows(ps, j, iNext);
+        break;
+    case kPhaseTemporal:
+        iNext = std::min(Nr, j + rowsPerStep(ps, kHeavyCellsPerStep));
+        temporalRows(ps, j, iNext, iNext >= Nr);
+        break;
+    case kPhaseOs:
+    {
+        iNext = std::min(Nb, j + std::max(1, kHeavyCellsPerStep / (4 * std::max(1, Nr))));
+        osBeams(ps, j, iNext);
+        bEnd = iNext >= Nb;
+        break;
+    }
+    case kPhaseOutputs:
+        iNext = std::min(Nr, j + rowsPerStep(ps, kLightCellsPerStep));
+        outputRows(ps, j, iNext);
+        break;
+    case kPhaseDisplay:
+        iNext = std::min(Nr, j + rowsPerStep(ps, kHeavyCellsPerStep));
+        displayRows(ps, j, iNext);
+        break;
+    default:
+        break;
+    }
+    const bool bBeams = ps->iStepPhase == kPhaseViRange || ps->iStepPhase == kPhaseOs;
+    if (bBeams ? bEnd : iNext >= Nr)
+        enterPhase(ps, ps->iStepPhase + 1);
+    else
+        ps->iStepCursor = iNext;
+    while (ps->iStepPhase < kPhaseDone && !phaseApplies(ps, ps->iStepPhase))
+        enterPhase(ps, ps->iStepPhase + 1);
+    return ps->iStepPhase < kPhaseDone;
+}
+
+}  // namespace
+
+void TovixAlgCoreSonarCfarBegin(tTovixAlgCoreSonarCfar* ps, const T_FLOAT* const* ppfInput, T_FLOAT** ppfOutput,
+                                T_BOOL** ppbDetection, T_FLOAT** ppfDisplay)
+{
     // The requests first, then the values they belong to: the tab writes a
     // value before it raises its request, so a request taken here is served
     // with the value it was raised for (or a newer one).
-    const bool bCaRequest = TovixAlgCoreFlagClaim(&ps->bRecalcCaMultipliers, 1, 0);
-    const bool bOsRequest = TovixAlgCoreFlagClaim(&ps->bRecalcOsMultiplier, 1, 0);
-    const bool bTempRequest = TovixAlgCoreFlagClaim(&ps->bRecalcTempMultiplier, 1, 0);
-    const bool bLearningRequest = TovixAlgCoreFlagClaim(&ps->bRecalcLearning, 1, 0);
+    int iRequests = 0;
+    iRequests |= TovixAlgCoreFlagClaim(&ps->bRecalcCaMultipliers, 1, 0) ? kRequestCa : 0;
+    iRequests |= TovixAlgCoreFlagClaim(&ps->bRecalcOsMultiplier, 1, 0) ? kRequestOs : 0;
+    iRequests |= TovixAlgCoreFlagClaim(&ps->bRecalcTempMultiplier, 1, 0) ? kRequestTemp : 0;
+    iRequests |= TovixAlgCoreFlagClaim(&ps->bRecalcLearning, 1, 0) ? kRequestLearning : 0;
 
     // The tab's values, once for this ping.
     const int iType = TovixAlgCoreFieldLoad(&ps->iCfarType);
-    const bool bTypeChanged = iType != ps->iLastCfarType;
-    if (bTypeChanged)
+    if (iType != ps->iLastCfarType)
     {
         ps->iLastCfarType = iType;
         ps->iPingCount = 0;
+        iRequests |= kTypeChanged;
     }
+    ps->iStepRequests = iRequests;
     const T_FLOAT fPfa = TovixAlgCoreFieldLoad(&ps->fCfarFalseAlarmRate);
     const uint32_t n = TovixAlgCoreFieldLoad(&ps->iNumTrainingsCellsPerWindow);
     const uint32_t G = clampGuard(TovixAlgCoreFieldLoad(&ps->iNumGuardCellsRange), n, ps->iNumRangeCells);
@@ -486,230 +881,44 @@ void TovixAlgCoreSonarCfarProcess(tTovixAlgCoreSonarCfar* ps, const T_FLOAT* con
     const T_FLOAT w = TovixAlgCoreFieldLoad(&ps->fFusionWeight);
     const T_FLOAT fKvi = TovixAlgCoreFieldLoad(&ps->afViParams[2]);
     const T_FLOAT fKmr = TovixAlgCoreFieldLoad(&ps->afViParams[3]);
-    const double KVI = fKvi, KMR = fKmr;
     const T_INT k = TovixAlgCoreFieldLoad(&ps->iCfarOsOrder);
     const uint32_t iBiFalseAlarm = TovixAlgCoreFieldLoad(&ps->iBiFalseAlarmIdx);
     const uint32_t iBiForgetting = TovixAlgCoreFieldLoad(&ps->iBiForgettingIdx);
     ps->sLastPing = {iType, fPfa, n, G, Ga, beta, w, fKvi, fKmr, k, iBiFalseAlarm, iBiForgetting};
-    const bool bRange = hasWindow(G, n, ps->iNumRangeCells);
-    const bool bAzimuth = hasWindow(Ga, n, ps->iNumBeams);
-    const bool bOsFits = bRange && n <= ps->iMaxTrainingsCellsPerWindow;
 
-    // 1, 2: cleared outputs, squared input.
+    ps->ppfStepInput = ppfInput;
+    ps->ppfStepOutput = ppfOutput;
+    ps->ppbStepDetection = ppbDetection;
+    ps->ppfStepDisplay = ppfDisplay;
+    ps->bStepDisplay = 0;
+    const int Nr = int(ps->iNumRangeCells), Nb = int(ps->iNumBeams);
     for (int b = 0; b < Nb; ++b)
         std::fill(ppbDetection[b], ppbDetection[b] + Nr, T_BOOL(0));
-    for (int j = 0; j < Nr; ++j)
+    enterPhase(ps, kPhaseSquares);
+}
+
+bool TovixAlgCoreSonarCfarStep(tTovixAlgCoreSonarCfar* ps)
+{
+    // One measurement a ping: the steps' times add up (paused in between).
+    if (ps->iStepCursor == 0 && ps->iStepPhase == kPhaseSquares)
+        TovixAlgCoreProfilerStart(ps->psProfiler);
+    else
+        TovixAlgCoreProfilerResume(ps->psProfiler);
+    const bool bMore = stepOnce(ps);
+    if (bMore)
+        TovixAlgCoreProfilerPause(ps->psProfiler);
+    else
+        TovixAlgCoreProfilerStop(ps->psProfiler);
+    return bMore;
+}
+
+void TovixAlgCoreSonarCfarProcess(tTovixAlgCoreSonarCfar* ps, const T_FLOAT* const* ppfInput, T_FLOAT** ppfOutput,
+                                  T_BOOL** ppbDetection, T_FLOAT** ppfDisplay)
+{
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
+    TovixAlgCoreSonarCfarBegin(ps, ppfInput, ppfOutput, ppbDetection, ppfDisplay);
+    while (stepOnce(ps))
     {
-        std::fill(ppfOutput[j], ppfOutput[j] + Nb, kTinyOutput);
-        for (int b = 0; b < Nb; ++b)
-        {
-            const T_FLOAT v = ppfInput[j][b];
-            X[j][b] = v == 0.0f ? kTinySquare : v * v;
-        }
-    }
-
-    // 3: requests (a changed window recomputes what depends on it).
-    if (bCaRequest || n != ps->iCaMultiplierWindow)
-        caMultipliers(ps, n, fPfa);
-    if (bOsRequest)
-        ps->fOsMultiplier = TovixAlgCoreSonarCfarCalcOsMultiplier(ps, fPfa, k);
-    if (bTempRequest)
-        ps->fTempMultiplier = TovixAlgCoreSonarCfarCalcTemporalMultiplier(ps, fPfa, beta);
-    if (bLearningRequest || bTypeChanged)
-        learning(ps, iType, beta, iBiForgetting);
-    const uint32_t L = ps->iNumLearningPings;
-
-    T_FLOAT* pfLine = ps->ppfHelp1[0];
-    T_FLOAT* pfT = ps->ppfHelp1[1];
-    const bool bSpatial = iType == 0 || iType == 3 || iType == 4;
-    const bool bTemporal = iType >= 1 && iType <= 4;
-    const bool bBi = iType == 2 || iType == 4;
-    const int j0 = int(G + n), j1 = Nr - int(G + n);  // range interior [j0, j1)
-    const int b0 = int(Ga + n), b1 = Nb - int(Ga + n);
-
-    // 4: spatial VI along range (and along azimuth for the fusions).
-    if (bSpatial && bRange)
-        viRange(ps, Nr, Nb, int(G), int(n), KVI, KMR);
-    if ((iType == 3 || iType == 4) && bAzimuth)
-        for (int j = 0; j < Nr; ++j)
-        {
-            viLine(ps, X[j], Nb, int(Ga), int(n), pfT, false, KVI, KMR);
-            for (int b = b0; b < b1; ++b)
-                ps->ppfLeadSumAzimuth[j][b] = pfT[b];
-        }
-
-    // Temporal.
-    if (bTemporal)
-    {
-        T_FLOAT** mu = ps->ppfMeanTempCfar;
-        T_FLOAT** var = ps->ppfMeanVarCfar;
-        const uint32_t kPing = ps->iPingCount;
-        if (kPing == 0)
-        {
-            for (int j = 0; j < Nr; ++j)
-                for (int b = 0; b < Nb; ++b)
-                {
-                    mu[j][b] = X[j][b];
-                    var[j][b] = 0.0f;
-                }
-            ps->iPingCount = 1;
-        }
-        else if (kPing < ps->iNumStartupPings || kPing < L)
-        {
-            T_FLOAT bk = beta;
-            if (kPing < ps->iNumStartupPings)
-            {
-                bk = 1.0f - (1.0f - beta) * T_FLOAT(kPing) / T_FLOAT(ps->iNumStartupPings);
-                ps->fStartupForgettingFactor = bk;
-            }
-            for (int j = 0; j < Nr; ++j)
-                for (int b = 0; b < Nb; ++b)
-                {
-                    const T_FLOAT x = X[j][b], m = mu[j][b];
-                    if (bBi)
-                        var[j][b] = (1.0f - bk) * var[j][b] + bk * (x - m) * (x - m);
-                    mu[j][b] = (1.0f - bk) * m + bk * x;
-                }
-            ps->iPingCount = kPing + 1;
-        }
-        else
-        {
-            if (kPing == L)
-                ps->iPingCount = L + 1;
-            const uint32_t iRow = std::min<uint32_t>(iBiFalseAlarm, 2);
-            const uint32_t iCol = std::min<uint32_t>(iBiForgetting, 3);
-            const T_FLOAT aT = ps->fTempMultiplier;
-            const T_FLOAT aB = ps->ppfThresholdMultiplierBiParam[iRow][iCol];
-            const bool bMark = iType == 1 || iType == 2;
-            for (int j = 0; j < Nr; ++j)
-                for (int b = 0; b < Nb; ++b)
-                {
-                    const T_FLOAT x = X[j][b], m = mu[j][b];
-                    const T_FLOAT T = bBi ? m + aB * std::sqrt(var[j][b]) : aT * m;
-                    ps->ppfMonoTempThresh[j][b] = T;
-                    if (x > T)
-                    {
-                        if (bMark)
-                            ppbDetection[b][j] = 1;
-                    }
-                    else
-                    {
-                        if (bBi)
-                            var[j][b] = (1.0f - beta) * var[j][b] + beta * (x - m) * (x - m);
-                        mu[j][b] = (1.0f - beta) * m + beta * x;
-                    }
-                }
-        }
-    }
-
-    // Ordered statistic along range.
-    if (iType == 5)
-    {
-        if (!bOsFits)
-        {
-            if (ps->bOsRefusedReported == 0)
-            {
-                ps->bOsRefusedReported = 1;
-                TovixAlgCoreMessagePost("CFAR: the ordered-statistic window does not fit the map; nothing detected.",
-                                        2);
-            }
-        }
-        else
-        {
-            const int N2 = int(2 * n);
-            const int kk = std::min(std::max(int(k), 1), N2);
-            T_FLOAT* pfList = ps->pfSortList;
-            const T_FLOAT aOS = ps->fOsMultiplier;
-            for (int b = 0; b < Nb; ++b)
-            {
-                for (int j = 0; j < Nr; ++j)
-                    pfLine[j] = X[j][b];
-                for (int j = 0; j < Nr; ++j)
-                {
-                    const int a = std::max(0, std::min(int(n), Nr - 1 - j - int(G)));
-                    const int c = std::max(0, std::min(int(n), j - int(G)));
-                    int iAfter = a, iBefore = c;
-                    if (a < int(n))
-                        iBefore = N2 - a;
-                    else if (c < int(n))
-                        iAfter = N2 - c;
-                    int m = 0;
-                    for (int i = j - int(G) - iBefore; i <= j - int(G) - 1; ++i)
-                        pfList[m++] = pfLine[i];
-                    for (int i = j + int(G) + 1; i <= j + int(G) + iAfter; ++i)
-                        pfList[m++] = pfLine[i];
-                    std::nth_element(pfList, pfList + (kk - 1), pfList + N2);
-                    const T_FLOAT T = pfList[kk - 1] * aOS;
-                    ps->ppfOsThreshRange[j][b] = T;
-                    ppfOutput[j][b] = pfLine[j] / T;
-                    if (pfLine[j] > T)
-                        ppbDetection[b][j] = 1;
-                }
-            }
-        }
-    }
-
-    // 5: outputs (and the fusions' detections).
-    const bool bLearnt = ps->iPingCount > L;
-    if (iType == 0 && bRange)
-        for (int j = j0; j < j1; ++j)
-            for (int b = 0; b < Nb; ++b)
-            {
-                const T_FLOAT T = ps->ppfLeadSumRange[j][b];
-                ppfOutput[j][b] = X[j][b] / T;
-                if (X[j][b] > T)
-                    ppbDetection[b][j] = 1;
-            }
-    if ((iType == 1 || iType == 2) && bLearnt)
-        for (int j = 0; j < Nr; ++j)
-            for (int b = 0; b < Nb; ++b)
-                ppfOutput[j][b] = X[j][b] / ps->ppfMonoTempThresh[j][b];
-    if (iType == 3 || iType == 4)
-        for (int j = 0; j < Nr; ++j)
-        {
-            const bool bInR = bRange && j >= j0 && j < j1;
-            for (int b = 0; b < Nb; ++b)
-            {
-                const bool bInA = bAzimuth && b >= b0 && b < b1;
-                T_FLOAT T;
-                if (!bLearnt)
-                {
-                    if (bInR && bInA)
-                        T = 0.5f * ps->ppfLeadSumRange[j][b] + 0.5f * ps->ppfLeadSumAzimuth[j][b];
-                    else if (bInR)
-                        T = ps->ppfLeadSumRange[j][b];
-                    else if (bInA)
-                        T = ps->ppfLeadSumAzimuth[j][b];
-                    else
-                        continue;
-                }
-                else
-                {
-                    const T_FLOAT TT = ps->ppfMonoTempThresh[j][b];
-                    if (bInR && bInA)
-                        T = w * TT + (1.0f - w) * 0.5f * ps->ppfLeadSumRange[j][b] +
-                            (1.0f - w) * 0.5f * ps->ppfLeadSumAzimuth[j][b];
-                    else if (bInR)
-                        T = (1.0f - w) * ps->ppfLeadSumRange[j][b] + w * TT;
-                    else if (bInA)
-                        T = (1.0f - w) * ps->ppfLeadSumAzimuth[j][b] + w * TT;
-                    else
-                        T = TT;
-                    ps->ppfFusionThresh[j][b] = T;
-                }
-                ppfOutput[j][b] = X[j][b] / T;
-                if (X[j][b] > T)
-                    ppbDetection[b][j] = 1;
-            }
-        }
-
-    // 6: display curve.
-    if (TovixAlgCoreFieldLoad(&ps->bMakeDisplayData) != 0 && ppfDisplay != nullptr)
-    {
-        const T_BOOL bClip = TovixAlgCoreFieldLoad(&ps->bClipDisplay);
-        for (int j = 0; j < Nr; ++j)
-            for (int b = 0; b < Nb; ++b)
-                ppfDisplay[j][b] = TovixAlgCoreSonarCfarDisplayValue(ps, X[j][b], uint32_t(j), bClip);
     }
 }
 

@@ -115,6 +115,17 @@ typedef struct tTovixAlgCoreSonarCfar
     T_INT iLastCfarType;
     tTovixAlgCoreSonarCfarPingSettings sLastPing;  // what the last ping used
     uint32_t iHelpLength;  // n at init: length of pfHelp (the tab may change n)  // a change of type restarts the learning
+    // The ping in progress, from TovixAlgCoreSonarCfarBegin to its last step:
+    // the caller's maps, the phase and the row or beam it goes on from.
+    const T_FLOAT* const* ppfStepInput;
+    T_FLOAT** ppfStepOutput;
+    T_BOOL** ppbStepDetection;
+    T_FLOAT** ppfStepDisplay;
+    T_INT iStepPhase;
+    T_INT iStepCursor;
+    T_INT iStepRequests;     // what the ping claimed (recalculations, a change of type)
+    uint32_t iStepPingCount; // the ping count the temporal means start from
+    T_BOOL bStepDisplay, bStepClip;
 } tTovixAlgCoreSonarCfar;
 
 tTovixAlgCoreSonarCfar* TovixAlgCoreSonarCfarInit(tTovixAlgCoreMemManagement* psMemParent,
@@ -128,6 +139,15 @@ tTovixAlgCoreSonarCfar* TovixAlgCoreSonarCfarInit(tTovixAlgCoreMemManagement* ps
 
 // ppfInput, ppfOutput, ppfDisplay [N_r][N_b]; ppbDetection [N_b][N_r].
 // Allocates nothing.
+//
+// The same ping in steps: Begin takes the maps (they must stay until the
+// last step) and the tab's values; each Step does a bounded part (a few
+// thousand cells) and returns false after the last.  Steps give the results
+// of one Process call to the bit; the profiler counts the ping once, with
+// the steps' times added.
+void TovixAlgCoreSonarCfarBegin(tTovixAlgCoreSonarCfar* ps, const T_FLOAT* const* ppfInput, T_FLOAT** ppfOutput,
+                                T_BOOL** ppbDetection, T_FLOAT** ppfDisplay);
+bool TovixAlgCoreSonarCfarStep(tTovixAlgCoreSonarCfar* ps);
 void TovixAlgCoreSonarCfarProcess(tTovixAlgCoreSonarCfar* ps, const T_FLOAT* const* ppfInput, T_FLOAT** ppfOutput,
                                   T_BOOL** ppbDetection, T_FLOAT** ppfDisplay);
 int TovixAlgCoreSonarCfarReset(tTovixAlgCoreSonarCfar* ps);

@@ -2,6 +2,7 @@
 
 #include "core/runtime/profiler.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/pal/pal_fill_copy.h"
@@ -54,10 +55,11 @@ void joinSpread(tDet* ps, const T_FLOAT* const* ppfMap, T_BOOL** ppbDetection)
     }
 }
 
-void fillDisplay(tDet* ps, int iMode, int s, T_FLOAT** ppfMap, T_FLOAT** ppfDisplay)
+// Rows [j, jEnd) of spread s's display map.
+void fillDisplay(tDet* ps, int iMode, int s, T_FLOAT** ppfMap, T_FLOAT** ppfDisplay, int j, int jEnd)
 {
-    const int R = ps->iNumRangeCells, B = ps->iNumBeams;
-    for (int j = 0; j < R; ++j)
+    const int B = ps->iNumBeams;
+    for (; j < jEnd; ++j)
     {
         T_FLOAT* pfOut = ppfDisplay[j];
         T_FLOAT* pfIn = ppfMap[j];
@@ -229,45 +231,166 @@ void TovixAlgCoreSonarDetectionSetPingPeriod(tTovixAlgCoreSonarDetection* ps, T_
         TovixAlgCoreProfilerSetFramePeriod(ps->psCca->psProfiler, iPingSamples, ps->fSampleRate);
 }
 
+namespace
+{
+
+enum
+{
+    kDetCfar,     // the spreads' CFAR, one after the other (joined as each ends)
+    kDetDisplay,  // the display maps of every spread
+    kDetCca,      // contacts
+    kDetDone
+};
+
+// Display rows of one step (a log10 a cell at most).
+const int kDisplayCellsPerStep = 8192;
+
+void beginSpread(tDet* ps, int s)
+{
+    T_BOOL** ppbMap = ps->iNumberSpreads == 1 ? ps->ppbStepDetection : ps->ppbSpreadDetection;
+    TovixAlgCoreSonarCfarBegin(ps->psCfar, ps->pppfStepInput[s] + ps->iStepFirstRow, ps->pppfCfarFilteredData[s],
+                               ppbMap, ps->pppfModifiedCfarFilteredDataToPlot[s]);
+}
+
+void enterDetPhase(tDet* ps, int iPhase)
+{
+    ps->iStepPhase = iPhase;
+    ps->iStepSpread = 0;
+    ps->iStepRow = 0;
+    if (iPhase == kDetCfar)
+    {
+        if (!(ps->bEnableCfar && ps->psCfar != nullptr))
+        {
+            enterDetPhase(ps, kDetDisplay);
+            return;
+        }
+        startSearch(ps);
+        const int S = ps->iNumberSpreads, R = ps->iNumRangeCells, B = ps->iNumBeams;
+        if (S > 1)
+        {
+            T_FLOAT*** pppfInput = ps->pppfStepInput;
+            for (int b = 0; b < B; ++b)
+                for (int j = 0; j < R; ++j)
+                    ps->ppbStepDetection[b][j] = 0;
+            for (int j = 0; j < R; ++j)
+                TovixPalCopy1DFloat(pppfInput[0][ps->iStepFirstRow + j], ps->ppfDetectedAmplitude[j], B);
+            ps->bStepJoined = 1;
+        }
+        beginSpread(ps, 0);
+    }
+    else if (iPhase == kDetDisplay)
+        ps->iStepDisplayMode = TovixAlgCoreFieldLoad(&ps->iDisplayMode);
+    else if (iPhase == kDetCca && !(ps->bEnableCca && ps->psCca != nullptr))
+        enterDetPhase(ps, kDetDone);
+}
+
+// One part of the ping; true while more follow.
+bool detStep(tDet* ps)
+{
+    const int S = ps->iNumberSpreads, R = ps->iNumRangeCells;
+    switch (ps->iStepPhase)
+    {
+    case kDetCfar:
+    {
+        if (TovixAlgCoreSonarCfarStep(ps->psCfar))
+            break;
+        const int s = ps->iStepSpread;
+        if (S > 1)
+            joinSpread(ps, ps->pppfStepInput[s] + ps->iStepFirstRow, ps->ppbStepDetection);
+        if (s + 1 < S)
+        {
+            ps->iStepSpread = s + 1;
+            beginSpread(ps, s + 1);
+        }
+        else
+            enterDetPhase(ps, kDetDisplay);
+        break;
+    }
+    case kDetDisplay:
+    {
+        const int s = ps->iStepSpread, j = ps->iStepRow;
+        const int jEnd = std::min(R, j + std::max(1, kDisplayCellsPerStep / std::max(1, int(ps->iNumBeams))));
+        fillDisplay(ps, ps->iStepDisplayMode, s, ps->pppfStepInput[s] + ps->iStepFirstRow, ps->pppfStepDisplay[s], j,
+                    jEnd);
+        ps->iStepRow = jEnd;
+        if (jEnd >= R)
+        {
+            ps->iStepRow = 0;
+            if (++ps->iStepSpread >= S)
+                enterDetPhase(ps, kDetCca);
+        }
+        break;
+    }
+    case kDetCca:
+    {
+        // Spread 0's amplitudes wherever no spread detects (and with one spread).
+        const T_FLOAT* const* ppfAmplitude =
+            ps->bStepJoined ? ps->ppfDetectedAmplitude : ps->pppfStepInput[0] + ps->iStepFirstRow;
+        TovixAlgCoreSonarCcaProcess(ps->psCca, ps->iStepSignalType, ps->psStepContacts, ppfAmplitude,
+                                    ps->ppbStepDetection, ps->piStepNumContacts, ps->pfStepRegions,
+                                    ps->piStepNumSimulatedTargets, ps->pfStepReserved);
+        enterDetPhase(ps, kDetDone);
+        break;
+    }
+    default:
+        break;
+    }
+    if (ps->iStepPhase < kDetDone)
+        return true;
+    ps->bProcessed = 1;
+    return false;
+}
+
+}  // namespace
+
+void TovixAlgCoreSonarDetectionBegin(tTovixAlgCoreSonarDetection* ps, const T_INT* piSignalType,
+                                     tTovixAlgCoreSonarContactData* psContacts, T_BOOL** ppbDetection,
+                                     T_INT* piNumContacts, T_FLOAT* pfRegions, T_INT* piNumSimulatedTargets,
+                                     T_FLOAT* pfReserved, T_FLOAT*** pppfInput, T_FLOAT*** pppfDisplay,
+                                     T_INT iFirstRow)
+{
+    ps->iStepSignalType = piSignalType != nullptr ? *piSignalType : 0;
+    ps->psStepContacts = psContacts;
+    ps->ppbStepDetection = ppbDetection;
+    ps->piStepNumContacts = piNumContacts;
+    ps->pfStepRegions = pfRegions;
+    ps->piStepNumSimulatedTargets = piNumSimulatedTargets;
+    ps->pfStepReserved = pfReserved;
+    ps->pppfStepInput = pppfInput;
+    ps->pppfStepDisplay = pppfDisplay;
+    ps->iStepFirstRow = iFirstRow;
+    ps->bStepJoined = 0;
+    ps->bStepStarted = 0;
+    enterDetPhase(ps, kDetCfar);
+}
+
+bool TovixAlgCoreSonarDetectionStep(tTovixAlgCoreSonarDetection* ps)
+{
+    // One measurement a ping: the steps' times add up (paused in between).
+    if (ps->bStepStarted == 0)
+        TovixAlgCoreProfilerStart(ps->psProfiler);
+    else
+        TovixAlgCoreProfilerResume(ps->psProfiler);
+    ps->bStepStarted = 1;
+    const bool bMore = detStep(ps);
+    if (bMore)
+        TovixAlgCoreProfilerPause(ps->psProfiler);
+    else
+        TovixAlgCoreProfilerStop(ps->psProfiler);
+    return bMore;
+}
+
 void TovixAlgCoreSonarDetectionProcess(tTovixAlgCoreSonarDetection* ps, const T_INT* piSignalType,
                                        tTovixAlgCoreSonarContactData* psContacts, T_BOOL** ppbDetection,
                                        T_INT* piNumContacts, T_FLOAT* pfRegions, T_INT* piNumSimulatedTargets,
                                        T_FLOAT* pfReserved, T_FLOAT*** pppfInput, T_FLOAT*** pppfDisplay,
                                        T_INT iFirstRow)
 {
-    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
-    const int S = ps->iNumberSpreads, R = ps->iNumRangeCells, B = ps->iNumBeams;
-    // Spread 0's amplitudes wherever no spread detects (and with one spread).
-    const T_FLOAT* const* ppfAmplitude = pppfInput[0] + iFirstRow;
-    if (ps->bEnableCfar && ps->psCfar != nullptr)
+    TovixAlgCoreSonarDetectionBegin(ps, piSignalType, psContacts, ppbDetection, piNumContacts, pfRegions,
+                                    piNumSimulatedTargets, pfReserved, pppfInput, pppfDisplay, iFirstRow);
+    while (TovixAlgCoreSonarDetectionStep(ps))
     {
-        startSearch(ps);
-        if (S == 1)
-            TovixAlgCoreSonarCfarProcess(ps->psCfar, pppfInput[0] + iFirstRow, ps->pppfCfarFilteredData[0],
-                                         ppbDetection, ps->pppfModifiedCfarFilteredDataToPlot[0]);
-        else
-        {
-            for (int b = 0; b < B; ++b)
-                for (int j = 0; j < R; ++j)
-                    ppbDetection[b][j] = 0;
-            for (int j = 0; j < R; ++j)
-                TovixPalCopy1DFloat(pppfInput[0][iFirstRow + j], ps->ppfDetectedAmplitude[j], B);
-            for (int s = 0; s < S; ++s)
-            {
-                TovixAlgCoreSonarCfarProcess(ps->psCfar, pppfInput[s] + iFirstRow, ps->pppfCfarFilteredData[s],
-                                             ps->ppbSpreadDetection, ps->pppfModifiedCfarFilteredDataToPlot[s]);
-                joinSpread(ps, pppfInput[s] + iFirstRow, ppbDetection);
-            }
-            ppfAmplitude = ps->ppfDetectedAmplitude;
-        }
     }
-    const int iMode = TovixAlgCoreFieldLoad(&ps->iDisplayMode);
-    for (int s = 0; s < S; ++s)
-        fillDisplay(ps, iMode, s, pppfInput[s] + iFirstRow, pppfDisplay[s]);
-    if (ps->bEnableCca && ps->psCca != nullptr)
-        TovixAlgCoreSonarCcaProcess(ps->psCca, piSignalType != nullptr ? *piSignalType : 0, psContacts, ppfAmplitude,
-                                    ppbDetection, piNumContacts, pfRegions, piNumSimulatedTargets, pfReserved);
-    ps->bProcessed = 1;
 }
 
 int TovixAlgCoreSonarDetectionReset(tTovixAlgCoreSonarDetection* ps)

@@ -72,6 +72,21 @@ typedef struct tTovixAlgCoreSonarDetection
     T_INT iSearchOrder;
     T_FLOAT fSearchTemporalResult, fSearchOsResult;
     T_INT iSearchesApplied;                // since init
+    // The ping in progress (TovixAlgCoreSonarDetectionBegin to its last
+    // step): the caller's arguments and where the ping stands.
+    T_INT iStepSignalType;
+    tTovixAlgCoreSonarContactData* psStepContacts;
+    T_BOOL** ppbStepDetection;
+    T_INT* piStepNumContacts;
+    T_FLOAT* pfStepRegions;
+    T_INT* piStepNumSimulatedTargets;
+    T_FLOAT* pfStepReserved;
+    T_FLOAT*** pppfStepInput;
+    T_FLOAT*** pppfStepDisplay;
+    T_INT iStepFirstRow;
+    T_INT iStepPhase, iStepSpread, iStepRow, iStepDisplayMode;
+    T_BOOL bStepJoined;   // several spreads: the CCA reads the joined amplitudes
+    T_BOOL bStepStarted;  // the ping's measurement runs (paused between steps)
 } tTovixAlgCoreSonarDetection;
 
 // fDetectionTime: two-way detection time in s.  fRangeCellLength in m; the
@@ -96,6 +111,17 @@ void TovixAlgCoreSonarDetectionProcess(tTovixAlgCoreSonarDetection* ps, const T_
                                        T_INT* piNumContacts, T_FLOAT* pfRegions, T_INT* piNumSimulatedTargets,
                                        T_FLOAT* pfReserved, T_FLOAT*** pppfInput, T_FLOAT*** pppfDisplay,
                                        T_INT iFirstRow);
+// The same ping in steps, each a bounded part of it (a CFAR chunk, a spread's
+// join, display rows, the contacts); Begin takes the arguments of Process
+// (they must stay valid until the last step), Step returns false after the
+// last.  The results equal one Process call to the bit; the profiler counts
+// the ping once, the steps' times added.
+void TovixAlgCoreSonarDetectionBegin(tTovixAlgCoreSonarDetection* ps, const T_INT* piSignalType,
+                                     tTovixAlgCoreSonarContactData* psContacts, T_BOOL** ppbDetection,
+                                     T_INT* piNumContacts, T_FLOAT* pfRegions, T_INT* piNumSimulatedTargets,
+                                     T_FLOAT* pfReserved, T_FLOAT*** pppfInput, T_FLOAT*** pppfDisplay,
+                                     T_INT iFirstRow);
+bool TovixAlgCoreSonarDetectionStep(tTovixAlgCoreSonarDetection* ps);
 // The real-time budget of the detection and its children: one ping of
 // iPingSamples samples.
 void TovixAlgCoreSonarDetectionSetPingPeriod(tTovixAlgCoreSonarDetection* ps, T_INT iPingSamples);

@@ -123,6 +123,35 @@ TEST_F(ProfilerTest, DrivenClockGivesExactStatistics)
     EXPECT_FLOAT_EQ(TovixAlgCoreProfilerGetLoad(ps), 0.0f);
 }
 
+// Work spread over frames is measured in parts: the pauses between them do
+// not count, the parts add up to one call.
+TEST_F(ProfilerTest, PartsOfOneMeasurementAddUpToOneCall)
+{
+    tTovixAlgCoreProfiler* ps = chain.psIcc->psProfiler;
+    const int64_t aiParts[] = {40, 7, 120, 1};
+    TovixAlgCoreProfilerStart(ps);
+    for (size_t i = 0; i < sizeof aiParts / sizeof aiParts[0]; ++i)
+    {
+        if (i > 0)
+        {
+            g_i64Now += 1451;  // the rest of a frame, not measured
+            TovixAlgCoreProfilerResume(ps);
+        }
+        g_i64Now += aiParts[i];
+        if (i + 1 < sizeof aiParts / sizeof aiParts[0])
+        {
+            TovixAlgCoreProfilerPause(ps);
+            EXPECT_EQ(ps->iCallCount, 0);
+        }
+    }
+    EXPECT_FLOAT_EQ(TovixAlgCoreProfilerStop(ps), 168.0f);
+    EXPECT_EQ(ps->iCallCount, 1);
+    EXPECT_FLOAT_EQ(ps->fMaxTime, 168.0f);
+    // A plain call after it is measured alone.
+    EXPECT_FLOAT_EQ(call(ps, 30), 30.0f);
+    EXPECT_FLOAT_EQ(ps->fTotalTime, 198.0f);
+}
+
 namespace
 {
 // A clock any thread may read: each reading is 10 µs after the one before.
