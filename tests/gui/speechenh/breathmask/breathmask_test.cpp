@@ -420,6 +420,36 @@ TEST_F(BreathmaskGuiTest, GainsAndCubicLimiterScalesRoundTripThroughTheFile)
     EXPECT_EQ(timeless(text2).toStdString(), timeless(text).toStdString());
 }
 
+// The breathing-mask example's gain lines (-3 and 0 dB) read into factors
+// and written back are the same bytes, so a saved example stays unchanged.
+TEST_F(BreathmaskGuiTest, TheExamplesGainLinesAreWrittenBackUnchanged)
+{
+    QFile file(QStringLiteral(TOVIX_SOURCE_DIR "/resources/examples/breathing_mask/speechenh_breathmask.ini"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString example = QString::fromLatin1(file.readAll());
+    QStringList gainLines;
+    // The repository keeps the file with either line end.
+    for (QString line : example.split(QLatin1Char('\n')))
+    {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.trimmed().startsWith(QStringLiteral("Postproc Gain Lsp")))
+            gainLines.append(line);
+    }
+    ASSERT_EQ(gainLines.size(), 2) << example.toStdString();
+    tBm* ps = make(example.toStdString());
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psPostproc->psGain, nullptr);
+    EXPECT_NEAR(ps->psPostproc->psGain->pfGain[0], std::pow(10.0, -3.0 / 20.0), 1e-7);
+    QString text;
+    {
+        TovixAlgstructSpeechenhBreathmask params(ps, nullptr);
+        text = params.generateIniText();
+    }
+    for (const QString& line : gainLines)
+        EXPECT_TRUE(text.contains(QStringLiteral("\r\n") + line + QStringLiteral("\r\n"))) << line.toStdString();
+}
+
 // The gain page: rows for the loudspeakers and the radio uplink that exist;
 // 6 dB (a level change, factor of the samples) writes 10^(6/20) and shows
 // back as 6, the range ends at +-40 dB (factor 100).
