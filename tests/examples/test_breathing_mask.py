@@ -4,8 +4,8 @@ breathing mask's pre-processing, noise estimation and suppression and
 post-processing.  Checked against the input the run recorded:
 - both loudspeakers carry the microphone one filterbank delay later (FFT
   length 256 less the frame shift 64 = 192 samples, +/- 1);
-- loudspeaker 0 is 6.02 dB below loudspeaker 1 (its gain key -3 gives the
-  factor 10^(-3/10)), +/- 0.1 dB;
+- loudspeaker 0 is 3 dB below loudspeaker 1 (its gain key names the level
+  change, -3 dB, factor 10^(-3/20)), +/- 0.1 dB;
 - in the first second (noise alone) loudspeaker 1 is 12 dB below the
   microphone (the suppression's spectral floor of 12 dB), +/- 1.5 dB, while
   the sentence loses less than 3 dB;
@@ -40,7 +40,7 @@ h.check(abs(d0 - FILTERBANK_DELAY) <= 1, "loudspeaker 0 follows by the same dela
 speech = slice(RATE, len(source) - RATE // 2)
 out_speech = slice(speech.start + d, speech.stop + d)
 gain = ac.level_db(lsp0[out_speech]) - ac.level_db(lsp1[out_speech])
-h.check(abs(gain + 6.02) < 0.1, "loudspeaker 0 is 6.02 dB below loudspeaker 1 +/- 0.1 dB (got %.2f dB)" % gain)
+h.check(abs(gain + 3.0) < 0.1, "loudspeaker 0 is 3 dB below loudspeaker 1 +/- 0.1 dB (got %.2f dB)" % gain)
 
 noise = slice(RATE // 8, RATE)   # noise alone, after the noise estimate has settled on it
 suppression = ac.level_db(lsp1[noise.start + d:noise.stop + d]) - ac.level_db(mic[noise])

@@ -9,9 +9,10 @@ line, the talker at 9.375 m, sound at 343.2 m/s, 16 kHz):
   the talker, plus the filterbanks' delay of one frame (64 samples),
   +/- 2 samples;
 - the nearest loudspeaker (3) speaks first and the farthest (4) last;
-- every loudspeaker carries the announcement within 8 dB of microphone 0
-  (the sub-frame part of each delay is a phase term in the subbands, which
-  changes the level by a few dB);
+- every loudspeaker carries the announcement within 1 dB of microphone 0,
+  and the eight levels lie within 0.5 dB of each other (a delay, whole
+  frames or a sub-frame phase term, keeps the level; the noise reduction
+  takes a fraction of a dB of the announcement);
 - in the hall noise alone the loudspeakers are at least 6 dB below the
   microphone (noise reduction with a spectral floor of 9 dB);
 - the main window's picture is more than a blank page."""
@@ -47,15 +48,19 @@ lsp = [ac.read_float_wav(recs[0] / ("internal_ppfLspOut_%d_ch_%d.wav" % (j, j)))
 speech = slice(RATE // 2 + RATE // 4, source.shape[1] - RATE // 2)
 noise = slice(RATE // 16, RATE // 2)
 delays = []
+levels = []
 for j in range(8):
     d = ac.delay_samples(mic, lsp[j], 3000)
     delays.append(d)
     want = geometric_delay(j) + FILTERBANK_DELAY
     h.check(abs(d - want) <= 2, "loudspeaker %d: %.1f samples late +/- 2 (got %d)" % (j, want, d))
     level = ac.level_db(lsp[j][speech.start + d:speech.stop + d]) - ac.level_db(mic[speech])
-    h.check(abs(level) < 8, "loudspeaker %d carries the announcement within 8 dB (got %+.1f dB)" % (j, level))
+    levels.append(level)
+    h.check(abs(level) < 1, "loudspeaker %d carries the announcement within 1 dB (got %+.2f dB)" % (j, level))
     reduction = ac.level_db(lsp[j][noise.start + d:noise.stop + d]) - ac.level_db(mic[noise])
     h.check(reduction < -6, "loudspeaker %d: the hall noise at least 6 dB down (got %.1f dB)" % (j, reduction))
+h.check(max(levels) - min(levels) < 0.5,
+        "the loudspeakers' levels lie within 0.5 dB (got %.2f to %.2f dB)" % (min(levels), max(levels)))
 h.check(int(np.argmin(delays)) == 3 and int(np.argmax(delays)) == 4,
         "loudspeaker 3 speaks first and loudspeaker 4 last (delays %s)" % delays)
 

@@ -32,21 +32,22 @@ bool usableGain(const tTovixAlgCoreParam*, const char*, const char* pcKey, doubl
     return false;
 }
 
-// The gains hold decibels of power: the factor is 10^(x/10) and multiplies
-// the samples (3 -> x1.9953).  The file pads the loudspeaker keys to the
-// radio keys' length (three blanks before "=" whatever the number).
+// The keys give the level change of each output in dB; the factor
+// multiplies the samples, so it is 10^(x/20) (-6 -> x0.5012) and is written
+// back as 20 log10(factor).  The file pads the loudspeaker keys to the radio
+// keys' length (three blanks before "=" whatever the number).
 const tTovixAlgCoreParam kGainSettings[] = {
     TOVIX_PARAM(tGain, bActive, "PostprocGainActive").written("Postproc Gain Active").column(30).byDefault(0),
     TOVIX_PARAM_ARRAY(tGain, pfGain, "PostprocGainLsp%d", ps->iNumLspOut)
         .written("Postproc Gain Lsp%d  ")
-        .powerDb()
+        .dbWithoutUnit()
         .byDefault(0)
         .max(200)
         .unit("dB")
         .ownerChecks(&usableGain),
     TOVIX_PARAM_ARRAY(tGain, pfGainRadio, "PostprocGainRadio%d", ps->iNumRadioOut)
         .written("Postproc Gain Radio%d")
-        .powerDb()
+        .dbWithoutUnit()
         .byDefault(0)
         .max(200)
         .unit("dB")

@@ -119,6 +119,18 @@ bool createChildren(tPas* ps, const tTovixAlgCoreConfig* psConfig)
                                                                     ps->iNumLspOut, ps->iNumMicIn, F, N, fs);
         if (!childResult(ps->psRoomEffects, "room effects"))
             return false;
+        // The sub-frame shifts keep each loudspeaker's level through the
+        // filterbanks the spectra pass.
+        const tTovixAlgCoreCommonFilterbankAnalysis* psAna =
+            ps->psPreproc != nullptr ? ps->psPreproc->psAnaFBMic : nullptr;
+        const tTovixAlgCoreCommonFilterbankSynthesis* psSyn =
+            ps->psPostproc != nullptr ? ps->psPostproc->psSynFBLspOut : nullptr;
+        if (psAna != nullptr && psSyn != nullptr &&
+            TovixAlgCoreSpeechenhPasRoomEffectsMatchFilterbanks(ps->psRoomEffects, psAna->pfWindow, psAna->iFftSize,
+                                                                psSyn->pfWindow, psSyn->iWindowLength) != 0)
+            TovixAlgCoreMessage("PAS room effects: the filterbanks' windows do not fit, the delayed loudspeaker "
+                                "levels are not matched.",
+                                TOVIX_MESSAGE_WARNING);
     }
     return true;
 }

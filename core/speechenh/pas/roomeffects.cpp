@@ -27,10 +27,22 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tRe, pppcDelayTerms, TOVIX_PAS_ROOM_NUM_POSITIONS, TOVIX_PAS_ROOM_NUM_LSP, RE_B),
     TOVIX_MODULE_ARRAY(tRe, ppiDelayFramesOf, TOVIX_PAS_ROOM_NUM_POSITIONS, TOVIX_PAS_ROOM_NUM_LSP),
     TOVIX_MODULE_ARRAY(tRe, ppiDelaySamplesOf, TOVIX_PAS_ROOM_NUM_POSITIONS, TOVIX_PAS_ROOM_NUM_LSP),
+    TOVIX_MODULE_ARRAY(tRe, ppfDelayGainOf, TOVIX_PAS_ROOM_NUM_POSITIONS, TOVIX_PAS_ROOM_NUM_LSP),
 };
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tRe, "RoomEffects", "room_effects", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
+
+// exp(-i 2 pi k d / N) for k < B (2 pi as the float 6.2831855), times g.
+void fillDelayTerm(Cx* pc, int B, int d, int N, float g)
+{
+    for (int k = 0; k < B; ++k)
+    {
+        const float w = 6.2831855f * float(k) * float(d) / float(N);
+        pc[k].re = std::cos(w) * g;
+        pc[k].im = -std::sin(w) * g;
+    }
+}
 
 }  // namespace
 
@@ -115,19 +127,80 @@ tTovixAlgCoreSpeechenhPasRoomEffects* TovixAlgCoreSpeechenhPasRoomEffectsInit(
             const int d = TovixAlgCoreSpeechenhPasRoomEffectsRound((fFrames - float(iFrames)) * float(iFrameshift));
             ps->ppiDelayFramesOf[r][j] = iFrames;
             ps->ppiDelaySamplesOf[r][j] = d;
-            Cx* pc = ps->pppcDelayTerms[r][j];
-            for (int k = 0; k < B; ++k)
-            {
-                const float w = 6.2831855f * float(k) * float(d) / float(iFftSize);
-                pc[k].re = std::cos(w);
-                pc[k].im = -std::sin(w);
-            }
+            ps->ppfDelayGainOf[r][j] = 1.0f;
+            fillDelayTerm(ps->pppcDelayTerms[r][j], B, d, iFftSize, 1.0f);
         }
     for (int m = 0; m < iNumMicIn; ++m)
         for (int k = 1; k < B; ++k)
             ps->ppfAPSD[m][k] = 1.0f;
     ps->pcExpontentialDelayTerm = ps->pppcDelayTerms[ps->iTalkerPosition][0];
     return ps;
+}
+
+double TovixAlgCoreSpeechenhPasRoomEffectsShiftPowerRatio(const T_FLOAT* pfAnalysisWindow, T_INT iFftSize,
+                                                          const T_FLOAT* pfSynthesisWindow, T_INT iSynthesisLength,
+                                                          T_INT iFrameshift, T_INT d)
+{
+    const int N = iFftSize, L = iSynthesisLength, F = iFrameshift;
+    if (pfAnalysisWindow == nullptr || pfSynthesisWindow == nullptr || N < 2 || F < 1 || L < F || L > N ||
+        L % F != 0 || d <= -N || d >= N)
+        return 0.0;
+    const int iOffset = N - L;
+    // Per output phase n: the frames' contributions that read the same input
+    // sample add up first (direct: p - d inside the frame; wrapped: outside,
+    // one frame length earlier or later).
+    const auto power = [&](int iShift) {
+        double dPower = 0.0;
+        for (int n = 0; n < F; ++n)
+        {
+            double dDirect = 0.0, dWrapped = 0.0;
+            for (int p = iOffset + n; p < N; p += F)
+            {
+                const int q = p - iShift;
+                const double w = double(pfSynthesisWindow[p - iOffset]);
+                if (q >= 0 && q < N)
+                    dDirect += w * double(pfAnalysisWindow[q]);
+                else
+                    dWrapped += w * double(pfAnalysisWindow[q < 0 ? q + N : q - N]);
+            }
+            dPower += dDirect * dDirect + dWrapped * dWrapped;
+        }
+        return dPower;
+    };
+    const double dZero = power(0);
+    return dZero > 0.0 ? power(d) / dZero : 0.0;
+}
+
+int TovixAlgCoreSpeechenhPasRoomEffectsMatchFilterbanks(tTovixAlgCoreSpeechenhPasRoomEffects* ps,
+                                                        const T_FLOAT* pfAnalysisWindow, T_INT iAnalysisLength,
+                                                        const T_FLOAT* pfSynthesisWindow, T_INT iSynthesisLength)
+{
+    if (ps == nullptr || iAnalysisLength != ps->iFftSize)
+        return -1;
+    const int B = ps->iFftSize / 2 + 1;
+    float afGain[TOVIX_PAS_ROOM_NUM_POSITIONS][TOVIX_PAS_ROOM_NUM_LSP];
+    for (int r = 0; r < TOVIX_PAS_ROOM_NUM_POSITIONS; ++r)
+        for (int j = 0; j < TOVIX_PAS_ROOM_NUM_LSP; ++j)
+        {
+            const int d = ps->ppiDelaySamplesOf[r][j];
+            if (d == 0)
+            {
+                afGain[r][j] = 1.0f;
+                continue;
+            }
+            const double dRatio = TovixAlgCoreSpeechenhPasRoomEffectsShiftPowerRatio(
+                pfAnalysisWindow, ps->iFftSize, pfSynthesisWindow, iSynthesisLength, ps->iFrameshift, d);
+            if (!(dRatio > 0.0) || !std::isfinite(dRatio))
+                return -1;
+            afGain[r][j] = static_cast<T_FLOAT>(std::sqrt(1.0 / dRatio));
+        }
+    for (int r = 0; r < TOVIX_PAS_ROOM_NUM_POSITIONS; ++r)
+        for (int j = 0; j < TOVIX_PAS_ROOM_NUM_LSP; ++j)
+        {
+            ps->ppfDelayGainOf[r][j] = afGain[r][j];
+            fillDelayTerm(ps->pppcDelayTerms[r][j], B, ps->ppiDelaySamplesOf[r][j], ps->iFftSize, afGain[r][j]);
+        }
+    return 0;
 }
 
 void TovixAlgCoreSpeechenhPasRoomEffectsProcess(tTovixAlgCoreSpeechenhPasRoomEffects* ps, tTovixAlgCoreComplex** ppcIn,

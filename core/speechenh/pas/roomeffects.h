@@ -68,6 +68,10 @@ typedef struct tTovixAlgCoreSpeechenhPasRoomEffects
     tTovixAlgCoreComplex*** pppcDelayTerms;  // [4][8][bins] phase term of each position and loudspeaker
     T_INT** ppiDelayFramesOf;   // [4][8] whole frames of each position and loudspeaker
     T_INT** ppiDelaySamplesOf;  // [4][8] remaining samples
+    // [4][8] real factor folded into each phase term so that the shifted
+    // frames keep the level through the filterbanks (1 until the windows
+    // are known, see ...MatchFilterbanks).
+    T_FLOAT** ppfDelayGainOf;
 } tTovixAlgCoreSpeechenhPasRoomEffects;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhPasRoomEffectsGetType();
@@ -82,6 +86,27 @@ void TovixAlgCoreSpeechenhPasRoomEffectsProcess(tTovixAlgCoreSpeechenhPasRoomEff
                                                 tTovixAlgCoreComplex** ppcOut);
 int TovixAlgCoreSpeechenhPasRoomEffectsReset(tTovixAlgCoreSpeechenhPasRoomEffects* ps);
 int TovixAlgCoreSpeechenhPasRoomEffectsFree(tTovixAlgCoreSpeechenhPasRoomEffects* ps);
+
+// The phase term shifts each windowed frame circularly by d samples, so the
+// synthesis window no longer meets the analysis window it was made for: for
+// a broadband signal the output power changes by P(d) / P(0), with
+//   P(d) = sum over synthesis positions p of (w_s[p - (N - L)] w_a[(p - d) mod N])^2
+// summed per output phase p mod F before squaring (the frames add
+// coherently), the wrapped part counted likewise.  This folds
+// sqrt(P(0) / P(d)) into every phase term, so each loudspeaker keeps the
+// level of the undelayed chain; d = 0 keeps factor 1 exactly.
+// pfAnalysisWindow [N] (oldest sample first), pfSynthesisWindow [L] over the
+// last L samples of the inverse transform, L <= N and a multiple of the
+// frame shift.  Returns 0, or -1 (terms unchanged) when the windows do not
+// fit the module's FFT size.  Init time only.
+int TovixAlgCoreSpeechenhPasRoomEffectsMatchFilterbanks(tTovixAlgCoreSpeechenhPasRoomEffects* ps,
+                                                        const T_FLOAT* pfAnalysisWindow, T_INT iAnalysisLength,
+                                                        const T_FLOAT* pfSynthesisWindow, T_INT iSynthesisLength);
+// The broadband power factor P(d) / P(0) of the windows (as above), in
+// double; 0 when the windows do not fit.
+double TovixAlgCoreSpeechenhPasRoomEffectsShiftPowerRatio(const T_FLOAT* pfAnalysisWindow, T_INT iFftSize,
+                                                          const T_FLOAT* pfSynthesisWindow, T_INT iSynthesisLength,
+                                                          T_INT iFrameshift, T_INT d);
 
 // Nearest integer, halves away from zero (every rounding of the module).
 T_INT TovixAlgCoreSpeechenhPasRoomEffectsRound(T_FLOAT f);

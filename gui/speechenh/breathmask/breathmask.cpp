@@ -198,7 +198,8 @@ QString TovixAlgstructSpeechenhBreathmaskPostproc::generateIniText() const
         text += iniSectionHeader(I6, QStringLiteral("Gain activation and parameters"));
         const IniParamWriter w(TovixAlgCoreSpeechenhBreathmaskPostprocGainGetType()->ppsTables[0], psGain);
         text += w.line(I6, &psGain->bActive) + kCrLf;
-        // Decibels of power, right-aligned in three characters.
+        // The level change in dB (20 log10 of the factor), right-aligned in three
+        // characters.
         for (int i = 0; i < psGain->iNumLspOut; ++i)
             text += w.lineWithValue(I6, &psGain->pfGain[i], right3(w.value(&psGain->pfGain[i])));
         for (int i = 0; i < psGain->iNumRadioOut; ++i)

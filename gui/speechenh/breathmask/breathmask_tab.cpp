@@ -146,7 +146,7 @@ TabAlgoStructureTovixSpeechEnhBreathmaskPostprocGain::TabAlgoStructureTovixSpeec
     {
         if (!row.bExists)
             continue;
-        TovixGuiSpinBox* pBox = new TovixGuiSpinBox(row.pf, TOVIX_SCALE_POWER_DB, ps->iFrameshift, ps->fSampleRate,
+        TovixGuiSpinBox* pBox = new TovixGuiSpinBox(row.pf, TOVIX_SCALE_AMPLITUDE_DB, ps->iFrameshift, ps->fSampleRate,
                                                     -40.0f, 40.0f, 0.5f);
         pBox->setParent(pGroup);
         pBox->setDecimals(1);

@@ -1,5 +1,5 @@
 // Breathing-mask post-processing: zeroed frames without synthesis, the
-// exact gain stage and its keys (decibels of power), the radio equaliser
+// exact gain stage and its keys (level changes in dB), the radio equaliser
 // without radio outputs, and the gain controls, limiters and placeholders
 // it builds.
 #include "breathmask_fixture.h"
@@ -45,38 +45,64 @@ TEST_F(SpeechenhTest, WithoutSynthesisTheOutputsStayZeroUnderAGain)
 }
 
 // The gain stage multiplies each frame by its own factor: x * g exactly
-// (one float product per sample).  The keys give 10^(x/10): 3 -> 1.9953,
-// a missing key 1.
-TEST_F(SpeechenhTest, GainStageIsExactAndReadsPowerDecibels)
+// (one float product per sample).  A key names the output's level change in
+// dB: the RMS of a frame after the stage, against the RMS before it, is the
+// key's value (20 log10 of the ratio in double, within 1e-4 dB, the float
+// factor's rounding); a missing key keeps the level (factor 1).
+TEST_F(SpeechenhTest, GainStageIsExactAndChangesTheLevelByTheKeysDecibels)
 {
-    writeConfigFile("speechenh_breathmask.ini", std::string(kPost) +
-                                                    "PostprocGainEnabled = true\r\nPostprocGainActive = true\r\n"
-                                                    "PostprocGainLsp0 = 3\r\nPostprocGainRadio1 = -10\r\n");
-    MaskDriver d(psRoot, psRootProfiler, 44100.0f, 1, 1, 0, 2, 2, 0);
-    ASSERT_NE(d.ps, nullptr);
-    tTovixAlgCoreSpeechenhBreathmaskPostprocGain* g = d.ps->psPostproc->psGain;
-    ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->bActive, 1);
-    EXPECT_NEAR(g->pfGain[0], std::pow(10.0, 0.3), 1e-6);
-    EXPECT_EQ(g->pfGain[1], 1.0f);
-    EXPECT_EQ(g->pfGainRadio[0], 1.0f);
-    EXPECT_NEAR(g->pfGainRadio[1], 0.1, 1e-7);
-    const int F = g->iFrameshift;
-    Rows lsp(2, F), radio(2, F);
-    for (int n = 0; n < F; ++n)
-        for (int c = 0; c < 2; ++c)
-        {
-            lsp.data[size_t(c)][size_t(n)] = std::sin(0.37f * float(n + 11 * c));
-            radio.data[size_t(c)][size_t(n)] = std::cos(0.21f * float(n + 5 * c));
-        }
-    const Rows lsp0 = lsp, radio0 = radio;
-    TovixAlgCoreSpeechenhBreathmaskPostprocGainProcess(g, lsp.ptr(), radio.ptr());
-    for (int n = 0; n < F; ++n)
-        for (int c = 0; c < 2; ++c)
-        {
-            ASSERT_EQ(lsp.data[size_t(c)][size_t(n)], lsp0.data[size_t(c)][size_t(n)] * g->pfGain[c]);
-            ASSERT_EQ(radio.data[size_t(c)][size_t(n)], radio0.data[size_t(c)][size_t(n)] * g->pfGainRadio[c]);
-        }
+    struct Case
+    {
+        const char* pcLsp0;
+        const char* pcRadio1;
+        double dLsp0Db;
+        double dRadio1Db;
+    };
+    const Case cases[] = {{"3", "-10", 3.0, -10.0}, {"-6", "-3", -6.0, -3.0}, {"12.5", "0.5", 12.5, 0.5}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pcLsp0);
+        writeConfigFile("speechenh_breathmask.ini", std::string(kPost) +
+                                                        "PostprocGainEnabled = true\r\nPostprocGainActive = true\r\n"
+                                                        "PostprocGainLsp0 = " + c.pcLsp0 +
+                                                        "\r\nPostprocGainRadio1 = " + c.pcRadio1 + "\r\n");
+        MaskDriver d(psRoot, psRootProfiler, 44100.0f, 1, 1, 0, 2, 2, 0);
+        ASSERT_NE(d.ps, nullptr);
+        tTovixAlgCoreSpeechenhBreathmaskPostprocGain* g = d.ps->psPostproc->psGain;
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->bActive, 1);
+        EXPECT_EQ(g->pfGain[1], 1.0f);
+        EXPECT_EQ(g->pfGainRadio[0], 1.0f);
+        const int F = g->iFrameshift;
+        Rows lsp(2, F), radio(2, F);
+        for (int n = 0; n < F; ++n)
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                lsp.data[size_t(ch)][size_t(n)] = std::sin(0.37f * float(n + 11 * ch));
+                radio.data[size_t(ch)][size_t(n)] = std::cos(0.21f * float(n + 5 * ch));
+            }
+        const Rows lsp0 = lsp, radio0 = radio;
+        TovixAlgCoreSpeechenhBreathmaskPostprocGainProcess(g, lsp.ptr(), radio.ptr());
+        for (int n = 0; n < F; ++n)
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                ASSERT_EQ(lsp.data[size_t(ch)][size_t(n)], lsp0.data[size_t(ch)][size_t(n)] * g->pfGain[ch]);
+                ASSERT_EQ(radio.data[size_t(ch)][size_t(n)], radio0.data[size_t(ch)][size_t(n)] * g->pfGainRadio[ch]);
+            }
+        const auto levelChangeDb = [F](const std::vector<float>& after, const std::vector<float>& before) {
+            double dAfter = 0.0, dBefore = 0.0;
+            for (int n = 0; n < F; ++n)
+            {
+                dAfter += double(after[size_t(n)]) * double(after[size_t(n)]);
+                dBefore += double(before[size_t(n)]) * double(before[size_t(n)]);
+            }
+            return 10.0 * std::log10(dAfter / dBefore);
+        };
+        EXPECT_NEAR(levelChangeDb(lsp.data[0], lsp0.data[0]), c.dLsp0Db, 1e-4);
+        EXPECT_NEAR(levelChangeDb(lsp.data[1], lsp0.data[1]), 0.0, 1e-9);
+        EXPECT_NEAR(levelChangeDb(radio.data[1], radio0.data[1]), c.dRadio1Db, 1e-4);
+        EXPECT_NEAR(levelChangeDb(radio.data[0], radio0.data[0]), 0.0, 1e-9);
+    }
 }
 
 // The radio equaliser works on radio frame 0: without radio outputs it is

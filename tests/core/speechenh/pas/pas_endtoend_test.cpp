@@ -4,6 +4,9 @@
 //  - The lag of every loudspeaker output behind the talker (peak of the
 //    cross-correlation) exceeds the chain's own lag (same run with the room
 //    effects off) by round(delay * fs) of talker position 3, +-1 sample.
+//  - Every loudspeaker output keeps the level of the undelayed chain's
+//    loudspeaker 1 (the same enhanced microphone), +-0.25 dB: the sub-frame
+//    part of each delay changes no level.
 //  - Bins that hold only noise settle at the 9 dB floor, +-1 dB.
 //  - The VAD names microphone 1.
 #include "pas_fixture.h"
@@ -105,6 +108,21 @@ TEST_F(SpeechenhTest, PasEndToEndDelaysEveryLoudspeakerByTheGeometry)
         const long expected = std::lround(std::sqrt(dRow * dRow + dx * dx) / 343.2 * kFs);
         const int lag = lagOf(room.talker, room.out[size_t(j)], 1000) - iChain;
         EXPECT_NEAR(lag, expected, 1) << "loudspeaker " << j << ", chain lag " << iChain;
+    }
+    // Levels over the same stretch of the talker: the plain output from
+    // 0.08 s to 0.1 s before its end, each delayed output its lag later.
+    const auto levelDb = [](const std::vector<float>& x, size_t iFrom, size_t iLength) {
+        double d = 0.0;
+        for (size_t n = iFrom; n < iFrom + iLength; ++n)
+            d += double(x[n]) * double(x[n]);
+        return 10.0 * std::log10(d);
+    };
+    const size_t iFrom = size_t(20 * kF), iLength = plain.out[1].size() - iFrom - size_t(kFs / 10);
+    const double dPlainDb = levelDb(plain.out[1], iFrom, iLength);
+    for (int j = 0; j < 8; ++j)
+    {
+        const size_t iLag = size_t(lagOf(room.talker, room.out[size_t(j)], 1000) - iChain);
+        EXPECT_NEAR(levelDb(room.out[size_t(j)], iFrom + iLag, iLength), dPlainDb, 0.25) << "loudspeaker " << j;
     }
     // Microphone 0 holds only the stationary noise: its bins sit at the
     // 9 dB floor.

@@ -362,7 +362,8 @@ TEST_F(BreathmaskGuiTest, OverviewBlocksFollowTheStagesThatExist)
     EXPECT_EQ(pPost->tabs()->count(), 8);
 }
 
-// The gains (decibels of power) and the cubic limiter's scales of a file
+// The gains (level changes in dB, factors 10^(x/20)) and the cubic limiter's
+// scales of a file
 // reach the core, a gain it cannot use is refused with its warning and keeps
 // 0 dB, and the writer gives them back in their lines, which a second mask
 // reads to the same values and writes to the same text.
@@ -381,9 +382,9 @@ TEST_F(BreathmaskGuiTest, GainsAndCubicLimiterScalesRoundTripThroughTheFile)
     EXPECT_TRUE(capture.contains("speechenh_breathmask.ini: PostprocGainLsp1 = 250 cannot be used, keeping gain 0 dB.",
                                  TOVIX_MESSAGE_WARNING))
         << capture.dump();
-    EXPECT_EQ(ga->pfGain[0], static_cast<float>(std::pow(10.0, 0.3)));
+    EXPECT_NEAR(ga->pfGain[0], std::pow(10.0, 3.0 / 20.0), 2e-7);
     EXPECT_EQ(ga->pfGain[1], 1.0f);
-    EXPECT_EQ(ga->pfGainRadio[0], static_cast<float>(std::pow(10.0, -1.25)));
+    EXPECT_NEAR(ga->pfGainRadio[0], std::pow(10.0, -12.5 / 20.0), 5e-8);
     for (const tTovixAlgCoreCommonLimiter* psLim : {a->psPostproc->psLimiterLsp, a->psPostproc->psLimiterRadio})
     {
         ASSERT_NE(psLim, nullptr);
@@ -419,9 +420,40 @@ TEST_F(BreathmaskGuiTest, GainsAndCubicLimiterScalesRoundTripThroughTheFile)
     EXPECT_EQ(timeless(text2).toStdString(), timeless(text).toStdString());
 }
 
+// The breathing-mask example's gain lines (-3 and 0 dB) read into factors
+// and written back are the same bytes, so a saved example stays unchanged.
+TEST_F(BreathmaskGuiTest, TheExamplesGainLinesAreWrittenBackUnchanged)
+{
+    QFile file(QStringLiteral(TOVIX_SOURCE_DIR "/resources/examples/breathing_mask/speechenh_breathmask.ini"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString example = QString::fromLatin1(file.readAll());
+    QStringList gainLines;
+    // The repository keeps the file with either line end.
+    for (QString line : example.split(QLatin1Char('\n')))
+    {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.trimmed().startsWith(QStringLiteral("Postproc Gain Lsp")))
+            gainLines.append(line);
+    }
+    ASSERT_EQ(gainLines.size(), 2) << example.toStdString();
+    tBm* ps = make(example.toStdString());
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psPostproc->psGain, nullptr);
+    EXPECT_NEAR(ps->psPostproc->psGain->pfGain[0], std::pow(10.0, -3.0 / 20.0), 1e-7);
+    QString text;
+    {
+        TovixAlgstructSpeechenhBreathmask params(ps, nullptr);
+        text = params.generateIniText();
+    }
+    for (const QString& line : gainLines)
+        EXPECT_TRUE(text.contains(QStringLiteral("\r\n") + line + QStringLiteral("\r\n"))) << line.toStdString();
+}
+
 // The gain page: rows for the loudspeakers and the radio uplink that exist;
-// 6 dB (of power) writes 10^0.6, the range ends at +-40 dB.
-TEST_F(BreathmaskGuiTest, GainPageWritesPowerDecibels)
+// 6 dB (a level change, factor of the samples) writes 10^(6/20) and shows
+// back as 6, the range ends at +-40 dB (factor 100).
+TEST_F(BreathmaskGuiTest, GainPageWritesLevelDecibels)
 {
     tBm* ps = make("PostprocEnabled = true\r\nPostprocGainEnabled = true\r\n");
     ASSERT_NE(ps, nullptr);
@@ -432,10 +464,12 @@ TEST_F(BreathmaskGuiTest, GainPageWritesPowerDecibels)
     EXPECT_EQ(tab.label(1), QStringLiteral("Gain Lsp 1 [dB]"));
     EXPECT_EQ(tab.label(2), QStringLiteral("Gain Radio 0 [dB]"));
     tab.spinBox(0)->setValue(6.0);
-    EXPECT_NEAR(ps->psPostproc->psGain->pfGain[0], std::pow(10.0, 0.6), 1e-5);
+    EXPECT_NEAR(ps->psPostproc->psGain->pfGain[0], std::pow(10.0, 0.3), 1e-6);
+    tab.spinBox(0)->updateValue();
+    EXPECT_NEAR(tab.spinBox(0)->value(), 6.0, 1e-6);
     tab.spinBox(2)->setValue(55.0);
     EXPECT_EQ(tab.spinBox(2)->value(), 40.0);
-    EXPECT_NEAR(ps->psPostproc->psGain->pfGainRadio[0], 1e4, 1e-1);
+    EXPECT_NEAR(ps->psPostproc->psGain->pfGainRadio[0], 100.0, 1e-3);
 }
 
 // Controls whose values no key of the file carries, left out: the switches
