@@ -127,6 +127,9 @@ TARGETS = [
     ("BM_Conv1sPaced", "zita", None, TIMED_APART),
     ("BM_CrosscorrelationAlternating", "ratio_fftw_measure", 1.3,
      "within 1.3 times the same correlation done by FFTW directly (measured plans), its peer of equal method"),
+    ("BM_Crosscorrelation*", "*fftw_measure_min", None,
+     "FFTW on the shortest length without wrap (F >= 2N - 1), half the module's fixed length F >= 2N + 1 at powers "
+     "of two: information"),
     ("BM_Crosscorrelation", "fftw_measure", None, TIMED_APART),
     ("BM_Crosscorrelation*", "*direct_loop", None,
      "the direct sums: what the FFT saves, another method, information"),

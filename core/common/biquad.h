@@ -107,6 +107,20 @@ tTovixAlgCoreCommonBiquad* TovixAlgCoreCommonBiquadInit(tTovixAlgCoreMemManageme
 // bActive.  A cascade of 0 sections (in the set taken over at this frame)
 // leaves the frames alone and stamps no profiler measurement.
 void TovixAlgCoreCommonBiquadProcess(tTovixAlgCoreCommonBiquad* psBiquad, T_FLOAT** ppfFrames);
+// True when a process call now would do nothing at all: no set is waiting to
+// be taken over and the set in use has no sections.  An owner may skip the
+// call then (filterbanks with an empty emphasis do, every frame); the first
+// call after a publish takes the new set over as usual.  A reset asked for
+// meanwhile stays pending until then, and a set without sections has no
+// histories it could clear.  Processing thread only (it reads the set in
+// use).
+inline bool TovixAlgCoreCommonBiquadIsIdle(const tTovixAlgCoreCommonBiquad* psBiquad)
+{
+    if (TovixAlgCoreFrameSwapHasPending(&psBiquad->sSwap))
+        return false;
+    const tTovixAlgCoreCommonBiquadSet* psSet = TovixAlgCoreFrameSwapCurrent(&psBiquad->sSwap);
+    return psSet == nullptr || psSet->iNumBiquads <= 0;
+}
 // Clears the histories (at the next frame boundary).  0.
 int TovixAlgCoreCommonBiquadReset(tTovixAlgCoreCommonBiquad* psBiquad);
 int TovixAlgCoreCommonBiquadFree(tTovixAlgCoreCommonBiquad* psBiquad);

@@ -39,11 +39,19 @@ typedef struct tTovixAlgCoreCommonCrosscorrelation
     T_INT eNormalisation;  // TOVIX_CROSSCORR_NORM_*; other values: none
     T_FLOAT* pfLags;       // [2 * iMaxLag + 1] unbiased weights, entry k for the lag of result entry k
     T_INT iMaxLag;
-    T_FLOAT* pfInputSeqTime;                 // [F] zero-padded time buffer, also the inverse's output
+    // The four work rows start on 64-byte boundaries inside their blocks
+    // (below), so that the transforms run on them without staging copies.
+    T_FLOAT* pfInputSeqTime;                 // [F] zero-padded time buffer; samples N ... F-1 stay 0
     tTovixAlgCoreComplex* pcInputSeq1Freq;   // [F/2 + 1]
-    tTovixAlgCoreComplex* pcInputSeq2Freq;   // [F/2 + 1]
-    tTovixAlgCoreComplex* pcResult;          // [F/2 + 1] cross spectrum
+    tTovixAlgCoreComplex* pcInputSeq2Freq;   // [F/2 + 1]; once multiplied out, it holds the inverse's F samples
+    tTovixAlgCoreComplex* pcResult;          // [F/2 + 1] cross spectrum (consumed by the inverse)
     struct tTovixAlgCorePalFft* psFft;
+    // The allocations behind the rows above, under the rows' names:
+    // [F + 16] floats and [F/2 + 1 + 8] bins.
+    T_FLOAT* pfInputSeqTimeBlock;
+    tTovixAlgCoreComplex* pcInputSeq1FreqBlock;
+    tTovixAlgCoreComplex* pcInputSeq2FreqBlock;
+    tTovixAlgCoreComplex* pcResultBlock;
 } tTovixAlgCoreCommonCrosscorrelation;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonCrosscorrelationGetType();

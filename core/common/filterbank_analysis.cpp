@@ -404,7 +404,8 @@ void TovixAlgCoreCommonFilterbankAnalysisProcess(tTovixAlgCoreCommonFilterbankAn
                                                  tTovixAlgCoreComplex** ppcSpectrum)
 {
     tTovixAlgCoreProfilerScope sProfileFb(psFb->psProfiler);
-    if (TovixAlgCoreFieldLoad(&psFb->psPreEmphasis->bActive) && psFb->iNumChannels > 0)
+    if (TovixAlgCoreFieldLoad(&psFb->psPreEmphasis->bActive) && psFb->iNumChannels > 0 &&
+        !TovixAlgCoreCommonBiquadIsIdle(psFb->psPreEmphasis))
         TovixAlgCoreCommonBiquadProcess(psFb->psPreEmphasis, ppfInput);
     const int N = psFb->iFftSize;
     const int iStart = psFb->iHistoryStart >= 0 && psFb->iHistoryStart < N ? psFb->iHistoryStart : 0;

@@ -412,7 +412,8 @@ void TovixAlgCoreCommonFilterbankSynthesisProcess(tTovixAlgCoreCommonFilterbankS
     psFb->iOlaIndex++;
     if (psFb->iOlaIndex >= psFb->iNumOlaBlocks)
         psFb->iOlaIndex = 0;
-    if (TovixAlgCoreFieldLoad(&psFb->psDeEmphasis->bActive) && psFb->iNumChannels > 0)
+    if (TovixAlgCoreFieldLoad(&psFb->psDeEmphasis->bActive) && psFb->iNumChannels > 0 &&
+        !TovixAlgCoreCommonBiquadIsIdle(psFb->psDeEmphasis))
         TovixAlgCoreCommonBiquadProcess(psFb->psDeEmphasis, ppfOutput);
 }
 

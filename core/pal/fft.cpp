@@ -529,6 +529,25 @@ void TovixAlgCorePalFftInverseRealUnscaled(tTovixAlgCorePalFft* psFft, const tTo
             reinterpret_cast<const float*>(pcSrc), 2 * (n / 2 + 1), pfDst, n, false);
 }
 
+void TovixAlgCorePalFftInverseRealUnscaledConsuming(tTovixAlgCorePalFft* psFft, tTovixAlgCoreComplex* pcSrc,
+                                                    T_FLOAT* pfDst)
+{
+    if (psFft == nullptr || psFft->pvRealSpec == nullptr || pcSrc == nullptr || pfDst == nullptr)
+    {
+        reportFailure("ippsFFTInv_CCSToR_32f");
+        return;
+    }
+    const size_t n = static_cast<size_t>(psFft->iLength);
+    const fftwf_plan psInverse = static_cast<tFftPlans*>(psFft->pvRealSpec)->psInverse;
+    if (direct(psFft, pcSrc, (n / 2 + 1) * sizeof(tTovixAlgCoreComplex), pfDst, n * sizeof(float)))
+    {
+        // The plan was made allowed to destroy its input.
+        fftwf_execute_dft_c2r(psInverse, reinterpret_cast<fftwf_complex*>(pcSrc), pfDst);
+        return;
+    }
+    runPlan(psFft, psInverse, FFT_C2R, reinterpret_cast<const float*>(pcSrc), 2 * (n / 2 + 1), pfDst, n, false);
+}
+
 namespace
 {
 

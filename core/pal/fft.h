@@ -125,6 +125,13 @@ void TovixAlgCorePalFftInverseReal(tTovixAlgCorePalFft* psFft, const tTovixAlgCo
 // fold 1/N into a multiplication of their own.
 void TovixAlgCorePalFftInverseRealUnscaled(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreComplex* pcSrc,
                                            T_FLOAT* pfDst);
+// As TovixAlgCorePalFftInverseRealUnscaled for bins that the caller no
+// longer needs: when bins and destination are aligned like the plans and
+// apart, the transform runs on the bins themselves and may overwrite them
+// (the input copy is saved); otherwise they are copied first and stay.  The
+// samples are the same bits either way.
+void TovixAlgCorePalFftInverseRealUnscaledConsuming(tTovixAlgCorePalFft* psFft, tTovixAlgCoreComplex* pcSrc,
+                                                    T_FLOAT* pfDst);
 // N complex values; direction 1 forward (unscaled), -1 inverse (divided by
 // N); any other direction does nothing.
 void TovixAlgCorePalFftComplex(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreComplex* pcSrc,

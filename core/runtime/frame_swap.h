@@ -118,6 +118,13 @@ inline T* TovixAlgCoreFrameSwapCurrent(const tTovixAlgCoreFrameSwapOf<T>* psSwap
 {
     return static_cast<T*>(psSwap->sSwap.pvCurrent);
 }
+// True while a published block waits for the next acquire (processing
+// thread: a frame that finds none has nothing to take over).
+template <typename T>
+inline bool TovixAlgCoreFrameSwapHasPending(const tTovixAlgCoreFrameSwapOf<T>* psSwap)
+{
+    return psSwap->sSwap.pvPending.load(std::memory_order_relaxed) != nullptr;
+}
 // Teardown: hands every block still held (current, pending, retired) to
 // pfFree(psOwner, block) and leaves the exchange empty.
 template <typename T, typename Owner>

@@ -1,15 +1,22 @@
 // Cost of one energy-normalised cross-correlation over all lags (two
 // forward and one inverse real FFT of F >= 2N + 1) and of one
 // autocorrelation (one forward FFT less), for N = 64 ... 2048, beside
-//   fftw_measure  the same job by FFTW directly: both sequences zero-padded
-//                 to the smallest power of two F >= 2N - 1, two r2c, the
-//                 cross spectrum, one c2r, scaled and put in lag order
-//                 (measured plans made once; the like-for-like peer)
-//   direct_loop   the direct sums over every lag (N x (2N - 1) products):
-//                 what the FFT saves, not a peer of equal method.
+//   fftw_measure      the same job by FFTW directly on the module's length
+//                     (the smallest power of two F >= 2N + 1, which fixes
+//                     the lag range users read): both sequences zero-padded,
+//                     two r2c, the cross spectrum, one c2r, scaled and put in
+//                     lag order (measured plans made once; the like-for-like
+//                     peer)
+//   fftw_measure_min  the same on the shortest length without circular wrap,
+//                     the smallest power of two F >= 2N - 1 (half the
+//                     module's length when N is a power of two): what a free
+//                     choice of length would give, information
+//   direct_loop       the direct sums over every lag (N x (2N - 1) products):
+//                     what the FFT saves, not a peer of equal method.
 // Names: BM_Crosscorrelation/<impl>/<N>; BM_Autocorrelation/ours/<N>;
-// BM_CrosscorrelationAlternating/<N>: the three in turns within one loop
-// (bench/alternating_turns.h), counters ratio_direct_loop, ratio_fftw_measure.
+// BM_CrosscorrelationAlternating/<N>: the four in turns within one loop
+// (bench/alternating_turns.h), counters ratio_direct_loop, ratio_fftw_measure,
+// ratio_fftw_measure_min.
 #include <benchmark/benchmark.h>
 
 #include <fftw3.h>
@@ -135,12 +142,13 @@ void BM_Crosscorrelation_direct_loop(benchmark::State& state)
     state.counters["calls_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// Peer: FFTW doing the same job, normalised the same way.
+// Peer: FFTW doing the same job, normalised the same way, on the module's
+// transform length or (bShortest) on the shortest one without wrap.
 class FftwCorr
 {
 public:
-    explicit FftwCorr(int N)
-        : m_N(N), m_F(fftSize(N)), m_x1(ramp(N, 0.05f)), m_x2(ramp(N, 0.07f)), m_r(size_t(2 * N - 1), 0.0f),
+    FftwCorr(int N, bool bShortest)
+        : m_N(N), m_F(fftSize(N, bShortest)), m_x1(ramp(N, 0.05f)), m_x2(ramp(N, 0.07f)), m_r(size_t(2 * N - 1), 0.0f),
           a(fftwf_alloc_real(size_t(m_F))), b(fftwf_alloc_real(size_t(m_F))),
           A(fftwf_alloc_complex(size_t(m_F / 2 + 1))), B(fftwf_alloc_complex(size_t(m_F / 2 + 1))),
           m_forward(fftwf_plan_dft_r2c_1d(m_F, a, A, FFTW_MEASURE)),
@@ -200,10 +208,11 @@ public:
     }
 
 private:
-    static int fftSize(int N)
+    static int fftSize(int N, bool bShortest)
     {
+        const int iMin = bShortest ? 2 * N - 1 : 2 * N + 1;
         int F = 1;
-        while (F < 2 * N - 1)
+        while (F < iMin)
             F *= 2;
         return F;
     }
@@ -216,9 +225,9 @@ private:
     fftwf_plan m_forward, m_inverse;
 };
 
-void BM_Crosscorrelation_fftw(benchmark::State& state)
+void runFftw(benchmark::State& state, bool bShortest)
 {
-    FftwCorr peer(int(state.range(0)));
+    FftwCorr peer(int(state.range(0)), bShortest);
     for (auto _ : state)
         peer.call();
     state.counters["calls_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
@@ -226,33 +235,46 @@ void BM_Crosscorrelation_fftw(benchmark::State& state)
         state.SkipWithError("the FFTW peer differs from the direct sums");
 }
 
-// The three in turns of calls within one loop, in an order drawn anew each iteration.
+void BM_Crosscorrelation_fftw(benchmark::State& state)
+{
+    runFftw(state, false);
+}
+
+void BM_Crosscorrelation_fftw_min(benchmark::State& state)
+{
+    runFftw(state, true);
+}
+
+// The four in turns of calls within one loop, in an order drawn anew each iteration.
 void BM_CrosscorrelationAlternating(benchmark::State& state)
 {
     const int N = int(state.range(0));
     OursCorr ours(N, false);
     DirectCorr direct(N);
-    FftwCorr fftw(N);
+    FftwCorr fftw(N, false);
+    FftwCorr fftwShortest(N, true);
     if (!ours.ok())
     {
         state.SkipWithError("init failed");
         return;
     }
-    static const char* const kNames[] = {"ours", "direct_loop", "fftw_measure"};
+    static const char* const kNames[] = {"ours", "direct_loop", "fftw_measure", "fftw_measure_min"};
     // About 16 us per turn of ours.
     const int iCalls = std::max(1, 16384 / (8 * N));
-    bench_turns::timeInTurns(state, kNames, 3, iCalls, [&](int iWho, int iN) {
+    bench_turns::timeInTurns(state, kNames, 4, iCalls, [&](int iWho, int iN) {
         for (int k = 0; k < iN; ++k)
         {
             if (iWho == 0)
                 ours.call();
             else if (iWho == 1)
                 direct.call();
-            else
+            else if (iWho == 2)
                 fftw.call();
+            else
+                fftwShortest.call();
         }
     });
-    if (!fftw.matchesDirectSums())
+    if (!fftw.matchesDirectSums() || !fftwShortest.matchesDirectSums())
         state.SkipWithError("the FFTW peer differs from the direct sums");
 }
 
@@ -266,6 +288,7 @@ void args(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_Crosscorrelation_ours)->Name("BM_Crosscorrelation/ours")->Apply(args);
 BENCHMARK(BM_Crosscorrelation_fftw)->Name("BM_Crosscorrelation/fftw_measure")->Apply(args);
+BENCHMARK(BM_Crosscorrelation_fftw_min)->Name("BM_Crosscorrelation/fftw_measure_min")->Apply(args);
 BENCHMARK(BM_Crosscorrelation_direct_loop)->Name("BM_Crosscorrelation/direct_loop")->Apply(args);
 BENCHMARK(BM_CrosscorrelationAlternating)->Apply(args)->UseManualTime();
 BENCHMARK(BM_Crosscorrelation_ours_auto)->Name("BM_Autocorrelation/ours")->Apply(args);

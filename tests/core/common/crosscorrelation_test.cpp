@@ -1,6 +1,8 @@
 #include "core/common/crosscorrelation.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/runtime/message.h"
@@ -139,6 +141,49 @@ TEST_F(CrosscorrelationTest, ZeroNormGivesZeros)
     for (float v : r)
         ASSERT_EQ(v, 0.0f);
     EXPECT_EQ(TovixAlgCoreCommonCrosscorrelationFree(ps), 0);
+}
+
+// The module keeps no state: whatever an instance computed before (other
+// sequences, an autocorrelation, another pair), each call gives the bits a
+// fresh instance gives for it.  Catches scratch that a call leaves behind in
+// the zero padding or the spectra.
+TEST_F(CrosscorrelationTest, EveryCallEqualsAFreshInstance)
+{
+    struct Case
+    {
+        int n, maxLag, norm;
+    };
+    const Case cases[] = {{1, -1, 3}, {5, -1, 0}, {64, -1, 3}, {100, 30, 2}, {257, 600, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("N " + std::to_string(c.n) + " maxlag " + std::to_string(c.maxLag) + " norm " +
+                     std::to_string(c.norm));
+        tTovixAlgCoreCommonCrosscorrelation* psUsed =
+            TovixAlgCoreCommonCrosscorrelationInit(psRoot, psRootProfiler, c.n, c.norm, c.maxLag, 64, 44100.0f);
+        ASSERT_NE(psUsed, nullptr);
+        const size_t iEntries = size_t(2 * psUsed->iMaxLag + 1);
+        const std::vector<float> a = noise(c.n, 21), b = noise(c.n, 22), d = noise(c.n, 23);
+        struct Call
+        {
+            const std::vector<float>* x1;
+            const std::vector<float>* x2;
+        };
+        const Call calls[] = {{&a, &b}, {&d, &d}, {&b, &a}, {&a, &a}, {&d, &b}};
+        for (const Call& call : calls)
+        {
+            std::vector<float> rUsed(iEntries, 0.0f), rFresh(iEntries, 0.0f);
+            TovixAlgCoreCommonCrosscorrelationProcess(psUsed, call.x1->data(), call.x2->data(), rUsed.data());
+            tTovixAlgCoreCommonCrosscorrelation* psFresh =
+                TovixAlgCoreCommonCrosscorrelationInit(psRoot, psRootProfiler, c.n, c.norm, c.maxLag, 64, 44100.0f);
+            ASSERT_NE(psFresh, nullptr);
+            TovixAlgCoreCommonCrosscorrelationProcess(psFresh, call.x1->data(), call.x2->data(), rFresh.data());
+            EXPECT_EQ(TovixAlgCoreCommonCrosscorrelationFree(psFresh), 0);
+            for (size_t k = 0; k < iEntries; k++)
+                ASSERT_EQ(std::memcmp(&rUsed[k], &rFresh[k], sizeof(float)), 0)
+                    << "entry " << k << ": " << rUsed[k] << " vs " << rFresh[k];
+        }
+        EXPECT_EQ(TovixAlgCoreCommonCrosscorrelationFree(psUsed), 0);
+    }
 }
 
 TEST_F(CrosscorrelationTest, RefusesEmptyRanges)

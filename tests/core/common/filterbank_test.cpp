@@ -736,6 +736,49 @@ TEST_F(FilterbankTest, PrefixedKeysAndPreEmphasis)
     TovixAlgCoreConfigFree(psConfig);
 }
 
+// Filterbanks made without emphasis sections skip the empty cascade while
+// nothing new is published; sections a tab publishes while they run are
+// taken over at the next frame: a gain of 0.5 then halves the analysis input
+// in place and the synthesis output (exactly: a power of two), against a
+// twin synthesis that keeps its empty cascade.
+TEST_F(FilterbankTest, EmphasisPublishedWhileRunningIsTakenOver)
+{
+    Ana* psA = makeAna(256, 64);
+    Syn* psS = makeSyn(256, 256, 64);
+    Syn* psTwin = makeSyn(256, 256, 64);
+    ASSERT_NE(psA, nullptr);
+    ASSERT_NE(psS, nullptr);
+    ASSERT_NE(psTwin, nullptr);
+    Frames in(1, 64), out(1, 64), outTwin(1, 64);
+    Spectra spec(1, 129), specTwin(1, 129);
+    const std::vector<float> x = noise(64 * 6, 5);
+    for (int f = 0; f < 6; ++f)
+    {
+        if (f == 3)
+        {
+            for (tTovixAlgCoreCommonBiquad* psEmphasis : {psA->psPreEmphasis, psS->psDeEmphasis})
+            {
+                TovixAlgCoreCommonBiquadSetNumBiquads(psEmphasis, 1);
+                ASSERT_EQ(TovixAlgCoreCommonBiquadSetCoefficients(psEmphasis, 0, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f), 0);
+                ASSERT_EQ(TovixAlgCoreCommonBiquadCommit(psEmphasis), 0);
+            }
+        }
+        for (int i = 0; i < 64; ++i)
+            in.data[0][i] = x[size_t(64 * f + i)];
+        TovixAlgCoreCommonFilterbankAnalysisProcess(psA, in.ptr(), spec.ptr());
+        for (int i = 0; i < 64; ++i)
+            ASSERT_EQ(in.data[0][i], (f < 3 ? 1.0f : 0.5f) * x[size_t(64 * f + i)]) << "frame " << f << " i " << i;
+        std::copy(spec.data[0].begin(), spec.data[0].end(), specTwin.data[0].begin());
+        TovixAlgCoreCommonFilterbankSynthesisProcess(psS, spec.ptr(), out.ptr());
+        TovixAlgCoreCommonFilterbankSynthesisProcess(psTwin, specTwin.ptr(), outTwin.ptr());
+        for (int i = 0; i < 64; ++i)
+            ASSERT_EQ(out.data[0][i], (f < 3 ? 1.0f : 0.5f) * outTwin.data[0][i]) << "frame " << f << " i " << i;
+    }
+    TovixAlgCoreCommonFilterbankSynthesisFree(psTwin);
+    TovixAlgCoreCommonFilterbankSynthesisFree(psS);
+    TovixAlgCoreCommonFilterbankAnalysisFree(psA);
+}
+
 // The analysis history is a ring: every frame must give bit for bit the
 // spectrum of window x (history shifted by R, oldest first), computed here
 // the plain way with the same window and FFT set-up, over frameshifts that

@@ -708,6 +708,43 @@ TEST_F(FftTest, UnscaledRealInverseIsNTimesTheScaledOne)
         }
 }
 
+// The consuming inverse runs the same plan on the bins themselves where the
+// rows allow it: the same bits as the unscaled inverse in every placement
+// (source and destination each aligned or not), and bins on rows that had
+// to be staged are left as they were.
+TEST_F(FftTest, ConsumingInverseGivesTheUnscaledInversesBits)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+    for (int n : {1, 2, 12, 64, 100, 256, 1023, 2048})
+        for (bool bAlignedSrc : {false, true})
+            for (bool bAlignedDst : {false, true})
+            {
+                SCOPED_TRACE("n " + std::to_string(n) + " src " + std::to_string(bAlignedSrc) + " dst " +
+                             std::to_string(bAlignedDst));
+                tTovixAlgCorePalFft* psFft = TovixAlgCorePalFftInit(psMem, n, TOVIX_PAL_FFT_REAL);
+                ASSERT_NE(psFft, nullptr);
+                const int bins = n / 2 + 1;
+                Row x(n, true, psMem), spectrum(2 * bins, bAlignedSrc, psMem), reference(n, bAlignedDst, psMem),
+                    consumed(n, bAlignedDst, psMem);
+                for (int k = 0; k < n; k++)
+                    x.p[k] = uniform(rng);
+                TovixAlgCorePalFftForwardReal(psFft, x.p, spectrum.c());
+                const std::vector<float> bins0(spectrum.p, spectrum.p + 2 * bins);
+                TovixAlgCorePalFftInverseRealUnscaled(psFft, spectrum.c(), reference.p);
+                TovixAlgCorePalFftInverseRealUnscaledConsuming(psFft, spectrum.c(), consumed.p);
+                for (int k = 0; k < n; k++)
+                    ASSERT_EQ(std::memcmp(&consumed.p[k], &reference.p[k], sizeof(float)), 0)
+                        << "k " << k << ": " << consumed.p[k] << " vs " << reference.p[k];
+                if (!(bAlignedSrc && bAlignedDst))
+                {
+                    for (int k = 0; k < 2 * bins; k++)
+                        ASSERT_EQ(spectrum.p[k], bins0[static_cast<size_t>(k)]) << "staged bins changed, k " << k;
+                }
+                EXPECT_EQ(TovixAlgCorePalFftFree(psFft), 0);
+            }
+}
+
 // ------------------------------------------------------------ planning
 
 namespace
