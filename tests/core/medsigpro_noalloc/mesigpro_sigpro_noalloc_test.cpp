@@ -23,6 +23,41 @@
 
 #include "core/runtime/jobs.h"
 
+namespace
+{
+
+// Five warm-up frames of 3 ME and 2 Spp rows, then iFrames frames with a reset
+// half-way: no allocation and no memory-manager block more, once the jobs of
+// the frames (if any) have ended.
+void expectFramesAllocateNothing(tTovixAlgCoreMedsigproMesigpro* ps, int F, int iFrames)
+{
+    TestRows<float> me(3, F), mod(1, F), spp(2, F), out(3, F), modOut(1, F);
+    auto frame = [&](int f) {
+        for (int c = 0; c < 3; ++c)
+            for (int j = 0; j < F; ++j)
+                me.data[c][j] = float(std::sin(0.3 * (f * F + j) + c));
+        for (int c = 0; c < 2; ++c)
+            for (int j = 0; j < F; ++j)
+                spp.data[c][j] = float(std::cos(0.11 * (f * F + j) + c));
+        TovixAlgCoreMedsigproMesigproProcess(ps, me.ptr(), mod.ptr(), spp.ptr(), out.ptr(), modOut.ptr());
+    };
+    for (int f = 0; f < 5; ++f)
+        frame(f);  // warm-up
+    const long lBefore = tovixTestAllocations();
+    const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
+    for (int f = 0; f < iFrames; ++f)
+    {
+        frame(f);
+        if (f == iFrames / 2)
+            TovixAlgCoreMedsigproMesigproReset(ps);
+    }
+    TovixAlgCoreMedsigproMesigproSigproWaitForJobs(ps->psSigpro);
+    EXPECT_EQ(tovixTestAllocations() - lBefore, 0);
+    EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
+}
+
+}  // namespace
+
 TEST(MesigproSigproNoAlloc, ProcessAndResetAllocateNothing)
 {
     QTemporaryDir dir;
@@ -60,28 +95,7 @@ TEST(MesigproSigproNoAlloc, ProcessAndResetAllocateNothing)
     ASSERT_NE(ps->psSigpro->psPostEqMe->psPhaseEq, nullptr);
     ASSERT_NE(ps->psSigpro->psNoisered->psNoisecan, nullptr);
     ASSERT_NE(ps->psSigpro->psNoisered->psControl, nullptr);
-    TestRows<float> me(3, F), mod(1, F), spp(2, F), out(3, F), modOut(1, F);
-    auto frame = [&](int f) {
-        for (int c = 0; c < 3; ++c)
-            for (int j = 0; j < F; ++j)
-                me.data[c][j] = float(std::sin(0.3 * (f * F + j) + c));
-        for (int c = 0; c < 2; ++c)
-            for (int j = 0; j < F; ++j)
-                spp.data[c][j] = float(std::cos(0.11 * (f * F + j) + c));
-        TovixAlgCoreMedsigproMesigproProcess(ps, me.ptr(), mod.ptr(), spp.ptr(), out.ptr(), modOut.ptr());
-    };
-    for (int f = 0; f < 5; ++f)
-        frame(f);  // warm-up
-    const long lBefore = tovixTestAllocations();
-    const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
-    for (int f = 0; f < 600; ++f)
-    {
-        frame(f);
-        if (f == 300)
-            TovixAlgCoreMedsigproMesigproReset(ps);
-    }
-    EXPECT_EQ(tovixTestAllocations() - lBefore, 0);
-    EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
+    expectFramesAllocateNothing(ps, F, 600);
     EXPECT_EQ(TovixAlgCoreMedsigproMesigproFree(ps), 0);
     TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
     EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
@@ -116,29 +130,7 @@ TEST(MesigproSigproNoAlloc, PooledTransformsAllocateNothing)
     ASSERT_NE(ps, nullptr);
     ASSERT_NE(ps->psSigpro, nullptr);
     ASSERT_TRUE(ps->psSigpro->bPooled);
-    TestRows<float> me(3, F), mod(1, F), spp(2, F), out(3, F), modOut(1, F);
-    auto frame = [&](int f) {
-        for (int c = 0; c < 3; ++c)
-            for (int j = 0; j < F; ++j)
-                me.data[c][j] = float(std::sin(0.3 * (f * F + j) + c));
-        for (int c = 0; c < 2; ++c)
-            for (int j = 0; j < F; ++j)
-                spp.data[c][j] = float(std::cos(0.11 * (f * F + j) + c));
-        TovixAlgCoreMedsigproMesigproProcess(ps, me.ptr(), mod.ptr(), spp.ptr(), out.ptr(), modOut.ptr());
-    };
-    for (int f = 0; f < 5; ++f)
-        frame(f);  // warm-up
-    const long lBefore = tovixTestAllocations();
-    const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
-    for (int f = 0; f < 400; ++f)
-    {
-        frame(f);
-        if (f == 200)
-            TovixAlgCoreMedsigproMesigproReset(ps);
-    }
-    TovixAlgCoreMedsigproMesigproSigproWaitForJobs(ps->psSigpro);
-    EXPECT_EQ(tovixTestAllocations() - lBefore, 0);
-    EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
+    expectFramesAllocateNothing(ps, F, 400);
     EXPECT_EQ(TovixAlgCoreMedsigproMesigproFree(ps), 0);
     setTovixJobPool(nullptr);
     TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
