@@ -37,6 +37,20 @@ double norm(const T_FLOAT* pf, T_INT n)
     return std::sqrt(d);
 }
 
+// pfResult = the L - 1 negative lags, then the L lags from zero on, each
+// times fScale; entries past 2 L - 1 (a maximum lag beyond F / 2) are
+// scaled as they stand.
+void scaledLags(const T_FLOAT* __restrict pfNegative, const T_FLOAT* __restrict pfPositive, T_INT L, T_FLOAT fScale,
+                T_FLOAT* __restrict pfResult, T_INT iEntries)
+{
+    for (T_INT k = 0; k < L - 1; k++)
+        pfResult[k] = pfNegative[k] * fScale;
+    for (T_INT k = 0; k < L; k++)
+        pfResult[L - 1 + k] = pfPositive[k] * fScale;
+    for (T_INT k = 2 * L - 1; k < iEntries; k++)
+        pfResult[k] *= fScale;
+}
+
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonCrosscorrelationGetType()
@@ -121,36 +135,40 @@ void TovixAlgCoreCommonCrosscorrelationProcess(tTovixAlgCoreCommonCrosscorrelati
     }
     TovixAlgCorePalFftInverseReal(ps->psFft, pcR, pfTime);
 
+    // The lags from -(L - 1) to L - 1 in order: the negative ones from the
+    // end of the circular result, then zero and the positive ones.  The
+    // normalisation is applied as they are copied (the same products as a
+    // copy followed by the scaling).
     const T_INT L = writtenLags(ps);
-    if (L > 1)
-        std::memcpy(pfResult, pfTime + F - L + 1, sizeof(T_FLOAT) * static_cast<size_t>(L - 1));
-    std::memcpy(pfResult + L - 1, pfTime, sizeof(T_FLOAT) * static_cast<size_t>(L));
-
     const T_INT iEntries = 2 * ps->iMaxLag + 1;
+    const T_FLOAT* pfNegative = pfTime + F - L + 1;
     switch (ps->eNormalisation)
     {
     case TOVIX_CROSSCORR_NORM_LENGTH:
-    {
-        const T_FLOAT fScale = 1.0f / static_cast<T_FLOAT>(N);
-        for (T_INT k = 0; k < iEntries; k++)
-            pfResult[k] *= fScale;
+        scaledLags(pfNegative, pfTime, L, 1.0f / static_cast<T_FLOAT>(N), pfResult, iEntries);
         break;
-    }
     case TOVIX_CROSSCORR_NORM_UNBIASED:
+        if (L > 1)
+            std::memcpy(pfResult, pfNegative, sizeof(T_FLOAT) * static_cast<size_t>(L - 1));
+        std::memcpy(pfResult + L - 1, pfTime, sizeof(T_FLOAT) * static_cast<size_t>(L));
         for (T_INT k = 0; k < iEntries; k++)
             pfResult[k] *= ps->pfLags[k];
         break;
     case TOVIX_CROSSCORR_NORM_ENERGY:
     {
         // A silent sequence correlates with nothing: zeros instead of
-        // infinities (callers turn entries into peaks and delays).
-        const double dNorm = norm(pfSeq1, N) * (pfSeq2 == pfSeq1 ? norm(pfSeq1, N) : norm(pfSeq2, N));
+        // infinities (callers turn entries into peaks and delays).  The
+        // autocorrelation's norm is summed once and squared.
+        const double dNorm1 = norm(pfSeq1, N);
+        const double dNorm = dNorm1 * (pfSeq2 == pfSeq1 ? dNorm1 : norm(pfSeq2, N));
         const T_FLOAT fScale = dNorm > 0.0 ? static_cast<T_FLOAT>(1.0 / dNorm) : 0.0f;
-        for (T_INT k = 0; k < iEntries; k++)
-            pfResult[k] *= fScale;
+        scaledLags(pfNegative, pfTime, L, fScale, pfResult, iEntries);
         break;
     }
     default:
+        if (L > 1)
+            std::memcpy(pfResult, pfNegative, sizeof(T_FLOAT) * static_cast<size_t>(L - 1));
+        std::memcpy(pfResult + L - 1, pfTime, sizeof(T_FLOAT) * static_cast<size_t>(L));
         break;
     }
 }
