@@ -147,38 +147,6 @@ private:
 void errorWeighting(T_FLOAT*** pppfNorms, const Cx* pcError, const T_FLOAT* pfStepSize, int o, int iNumInputs, int K,
                     const T_INT* piBins, T_FLOAT fThreshold, Cx* pcG, T_FLOAT* pfQ)
 {
-    if (piBins == nullptr && pfStepSize != nullptr)
-    {
-        // The same steps block by block (the block's sums stay in the
-        // first-level cache): one pass per input and one for the rest, with
-        // the operations of the steps in their order.
-        enum { kBlock = 64 };
-        for (int k0 = 0; k0 < K; k0 += kBlock)
-        {
-            const int n = K - k0 < kBlock ? K - k0 : kBlock;
-            T_FLOAT* __restrict q = pfQ + k0;
-            for (int k = 0; k < n; ++k)
-                q[k] = 0.0f;
-            for (int i = 0; i < iNumInputs; ++i)
-            {
-                const T_FLOAT* __restrict pfNorm = pppfNorms[o][i] + k0;
-                for (int k = 0; k < n; ++k)
-                    q[k] += pfNorm[k];
-            }
-            const T_FLOAT* __restrict mu = pfStepSize + k0;
-            const Cx* __restrict e = pcError + k0;
-            Cx* __restrict g = pcG + k0;
-            for (int k = 0; k < n; ++k)
-            {
-                const T_FLOAT r = 1.0f / (q[k] + 1e-15f);
-                const T_FLOAT w = mu[k] * (q[k] < fThreshold ? 0.0f : r);
-                q[k] = w;
-                g[k].re = e[k].re * w;
-                g[k].im = -e[k].im * w;
-            }
-        }
-        return;
-    }
     TovixPalSet1DFloatToZero(pfQ, K);
     for (int i = 0; i < iNumInputs; ++i)
     {
