@@ -21,6 +21,14 @@ const T_FLOAT kPowerThresholdWeighted = 1e-10f;
 // Rows handed to one vector-layer call; longer row lists are cut into
 // chunks (each chunk's sums are stored and reloaded: the same bits).
 enum { kRowChunk = 64 };
+// Rows per call of the filtering sum.  The sum walks its rows side by side
+// in steps of 16 bins, so every row is one more stream for the processor's
+// prefetchers: with 4 x 8 paths of 8 partitions (512 row pairs, more than
+// the second-level cache holds) chunks of 64 rows left the loads waiting on
+// memory.  Eight rows, one path's partitions at the usual 8, keep the
+// streams few; the sum row (2 kB at 257 bins) stays in the first-level
+// cache between the chunks.
+enum { kFilterRowChunk = 8 };
 
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tNlms, ppiFilterlength, TovixAlgCoreAtLeastOne(ps->iNumOutputs),
@@ -73,7 +81,7 @@ public:
     {
         m_ppcA[m_iRows] = pcA;
         m_ppcB[m_iRows] = pcB;
-        if (++m_iRows == kRowChunk)
+        if (++m_iRows == kFilterRowChunk)
             flush();
     }
     void flush()
@@ -83,8 +91,8 @@ public:
     }
 
 private:
-    const Cx* m_ppcA[kRowChunk];
-    const Cx* m_ppcB[kRowChunk];
+    const Cx* m_ppcA[kFilterRowChunk];
+    const Cx* m_ppcB[kFilterRowChunk];
     int m_iRows = 0;
     Cx* m_pcAcc;
     int m_iLen;
@@ -161,11 +169,19 @@ void advance(tNlms* ps)
         ps->piCurrentIndex[i] = ps->piCurrentIndex[i] + 1 < ps->piSignalLength[i] ? ps->piCurrentIndex[i] + 1 : 0;
 }
 
-// Norms and histories of one frame (the indexes do not move).
+// Norms and histories of one frame (the indexes do not move).  The work
+// row pcTempInputWeighting (2K floats, free until the update fills it)
+// holds the powers of the new spectrum and of the one leaving the window:
+// each is computed once per input instead of once per path, and every norm
+// is read and written once, as (norm - leaving) + new, the bits of the
+// subtraction followed by the addition.
 void enterFrame(tNlms* ps, Cx** ppcIn)
 {
     const int K = ps->iNumBins;
     const int P = ps->iNumFilterPartitions;
+    const int O = ps->iNumOutputs;
+    T_FLOAT* __restrict pfNew = &ps->pcTempInputWeighting[0].re;
+    T_FLOAT* __restrict pfOld = pfNew + K;
     for (int i = 0; i < ps->iNumInputs; ++i)
     {
         const int S = ps->piSignalLength[i];
@@ -174,20 +190,39 @@ void enterFrame(tNlms* ps, Cx** ppcIn)
         // Once per pass through the history (at slot 0) the window power is
         // summed afresh instead of updated, so rounding cannot pile up.
         const bool bRefresh = iNow == 0;
-        if (!bRefresh)
-            for (int o = 0; o < ps->iNumOutputs; ++o)
+        if (!bRefresh && O > 0)
+        {
+            TovixPal1DComplexAbsSquaredToDest(ppcIn[i], pfNew, K);
+            int iOldSlot = -1;
+            for (int o = 0; o < O; ++o)
             {
-                const int L = clampLength(ps->ppiFilterlength[o][i], P);
-                T_FLOAT* pfNorm = ps->pppfInputSignalNorm[o][i];
-                TovixPalSubtractSquaredAbs1DComplex(ppcHistory[wrapSlot(iNow - L, S)], pfNorm, K);
-                TovixPalAddSquaredAbs1DComplex(ppcIn[i], pfNorm, K);
+                const int iSlot = wrapSlot(iNow - clampLength(ps->ppiFilterlength[o][i], P), S);
+                if (iSlot != iOldSlot)
+                {
+                    TovixPal1DComplexAbsSquaredToDest(ppcHistory[iSlot], pfOld, K);
+                    iOldSlot = iSlot;
+                }
+                T_FLOAT* __restrict pfNorm = ps->pppfInputSignalNorm[o][i];
+                for (int k = 0; k < K; ++k)
+                    pfNorm[k] = pfNorm[k] - pfOld[k] + pfNew[k];
             }
+        }
         TovixPalCopy1DComplex(ppcIn[i], ppcHistory[iNow], K);
         if (bRefresh)
-            for (int o = 0; o < ps->iNumOutputs; ++o)
+            for (int o = 0; o < O; ++o)
             {
                 const int L = clampLength(ps->ppiFilterlength[o][i], P);
                 T_FLOAT* pfNorm = ps->pppfInputSignalNorm[o][i];
+                // Paths of one input with the same length sum the same
+                // spectra in the same order.
+                int oSame = 0;
+                while (oSame < o && clampLength(ps->ppiFilterlength[oSame][i], P) != L)
+                    ++oSame;
+                if (oSame < o)
+                {
+                    TovixPalCopy1DFloat(ps->pppfInputSignalNorm[oSame][i], pfNorm, K);
+                    continue;
+                }
                 TovixPalSet1DFloatToZero(pfNorm, K);
                 for (int p = 0; p < L; ++p)
                     TovixPalAddSquaredAbs1DComplex(ppcHistory[wrapSlot(iNow - p, S)], pfNorm, K);

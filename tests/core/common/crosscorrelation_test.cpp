@@ -90,6 +90,54 @@ TEST_F(CrosscorrelationTest, MatchesNumpyForEveryNormalisation)
     }
 }
 
+// The entries are the inverse transform (left in pfInputSeqTime) laid out
+// by lag and then scaled as whole products: for every normalisation, lag
+// range, cross- and autocorrelation, each entry has the bits of the copy
+// followed by its scaling (the energy scale 1 / (|x1| |x2|) from norms
+// summed in double), sentinels past the written lags scaled in place.
+TEST_F(CrosscorrelationTest, EntriesAreTheLaidOutTransformScaledBitForBit)
+{
+    struct Case
+    {
+        int n, maxLag, norm;
+    };
+    const Case cases[] = {{256, -1, 3}, {256, -1, 1}, {100, 30, 3}, {100, 30, 2}, {257, 600, 1},
+                          {257, 600, 3}, {64, -1, 0},  {33, 1, 3}};
+    for (const Case& c : cases)
+        for (bool bAuto : {true, false})
+        {
+            SCOPED_TRACE("N " + std::to_string(c.n) + " maxlag " + std::to_string(c.maxLag) + " norm " +
+                         std::to_string(c.norm) + (bAuto ? " auto" : " cross"));
+            tTovixAlgCoreCommonCrosscorrelation* ps =
+                TovixAlgCoreCommonCrosscorrelationInit(psRoot, psRootProfiler, c.n, c.norm, c.maxLag, 64, 44100.0f);
+            ASSERT_NE(ps, nullptr);
+            const int F = ps->iFftSize, K = ps->iMaxLag, L = K < F / 2 ? K : F / 2;
+            const std::vector<float> x1 = noise(c.n, unsigned(c.n + 5));
+            const std::vector<float> x2 = bAuto ? x1 : noise(c.n, unsigned(c.n + 9));
+            const float* pfX2 = bAuto ? x1.data() : x2.data();
+            const float fSentinel = -2.5f;
+            std::vector<float> r(size_t(2 * K + 1), fSentinel);
+            TovixAlgCoreCommonCrosscorrelationProcess(ps, x1.data(), pfX2, r.data());
+            std::vector<float> want(r.size(), fSentinel);
+            for (int k = 0; k < L - 1; ++k)
+                want[size_t(k)] = ps->pfInputSeqTime[F - L + 1 + k];
+            for (int k = 0; k < L; ++k)
+                want[size_t(L - 1 + k)] = ps->pfInputSeqTime[k];
+            const double dNorm = normOf(x1) * normOf(x2);
+            for (size_t k = 0; k < want.size(); ++k)
+            {
+                if (c.norm == TOVIX_CROSSCORR_NORM_LENGTH)
+                    want[k] *= 1.0f / float(c.n);
+                else if (c.norm == TOVIX_CROSSCORR_NORM_UNBIASED)
+                    want[k] *= ps->pfLags[k];
+                else if (c.norm == TOVIX_CROSSCORR_NORM_ENERGY)
+                    want[k] *= dNorm > 0.0 ? float(1.0 / dNorm) : 0.0f;
+                ASSERT_EQ(r[k], want[k]) << "entry " << k;
+            }
+            EXPECT_EQ(TovixAlgCoreCommonCrosscorrelationFree(ps), 0);
+        }
+}
+
 // The facts users rely on: N = 64 gives 257 entries with the zero lag at 127
 // and entries 255, 256 untouched; the energy-normalised autocorrelation is 1
 // at the zero lag; a delay of 5 peaks at entry L - 1 - 5.

@@ -17,9 +17,11 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <vector>
 
+#include "core/pal/pal_primitives.h"
 #include "core/runtime/message.h"
 #include "filter_fixture.h"
 #include "test_support.h"
@@ -573,6 +575,156 @@ TEST(NlmsRoutines, PairedUpdateEqualsTwoUpdatesBitForBit)
         // The updates did something: the filters moved.
         EXPECT_NE(f1[1][1].data[0][1].re, filt[1][1].data[0][1].re);
     }
+}
+
+// The frame rule in float, step by step in its order, as the reference the
+// module must meet bit for bit: the leaving power subtracted from each
+// path's norm and the new one added (a full sum of the window at slot 0),
+// the filtered sum over the active paths' partitions in order, the error,
+// the weighting conj(e) mu / Q and the update of every active path.
+struct FrameRuleModel
+{
+    FrameRuleModel(int I_, int O_, int K_, int P_)
+        : I(I_), O(O_), K(K_), P(P_), hist(size_t(I * P * K)), W(size_t(O * I * P * K)), norm(size_t(O * I * K)),
+          y(size_t(O * K)), e(size_t(O * K)), now(size_t(I), 0)
+    {
+    }
+    static float power(const Cx& c) { return c.re * c.re + c.im * c.im; }
+    Cx& H(int i, int s, int k) { return hist[size_t((i * P + s) * K + k)]; }
+    Cx& F(int o, int i, int p, int k) { return W[size_t(((o * I + i) * P + p) * K + k)]; }
+    float& Q(int o, int i, int k) { return norm[size_t((o * I + i) * K + k)]; }
+    void frame(Cx** x, Cx** d, T_INT** L, T_BOOL** active, T_FLOAT** mu)
+    {
+        for (int i = 0; i < I; ++i)
+        {
+            const int t = now[size_t(i)];
+            for (int o = 0; o < O; ++o)
+                if (t != 0)
+                    for (int k = 0; k < K; ++k)
+                    {
+                        Q(o, i, k) -= power(H(i, (t - L[o][i] + P) % P, k));
+                        Q(o, i, k) += power(x[i][k]);
+                    }
+            for (int k = 0; k < K; ++k)
+                H(i, t, k) = x[i][k];
+            for (int o = 0; o < O; ++o)
+                if (t == 0)
+                    for (int k = 0; k < K; ++k)
+                    {
+                        Q(o, i, k) = 0.0f;
+                        for (int p = 0; p < L[o][i]; ++p)
+                            Q(o, i, k) += power(H(i, (t - p + P) % P, k));
+                    }
+        }
+        for (int o = 0; o < O; ++o)
+            for (int k = 0; k < K; ++k)
+            {
+                Cx s{0.0f, 0.0f};
+                for (int i = 0; i < I; ++i)
+                    for (int p = 0; active[o][i] && p < L[o][i]; ++p)
+                    {
+                        const Cx a = H(i, (now[size_t(i)] - p + P) % P, k), b = F(o, i, p, k);
+                        s.re += a.re * b.re + a.im * b.im;
+                        s.im += a.im * b.re - a.re * b.im;
+                    }
+                y[size_t(o * K + k)] = s;
+                Cx& ek = e[size_t(o * K + k)];
+                ek = Cx{d[o][k].re - s.re, d[o][k].im - s.im};
+                float q = 0.0f;
+                for (int i = 0; i < I; ++i)
+                    q += Q(o, i, k);
+                q = q < 1e-5f ? 0.0f : 1.0f / (q + 1e-15f);
+                q = mu[o][k] * q;
+                const Cx g{ek.re * q, -ek.im * q};
+                for (int i = 0; i < I; ++i)
+                    for (int p = 0; active[o][i] && p < L[o][i]; ++p)
+                    {
+                        const Cx a = H(i, (now[size_t(i)] - p + P) % P, k);
+                        Cx& w = F(o, i, p, k);
+                        w.re += a.re * g.re - a.im * g.im;
+                        w.im += a.im * g.re + a.re * g.im;
+                    }
+            }
+        for (int i = 0; i < I; ++i)
+            now[size_t(i)] = (now[size_t(i)] + 1) % P;
+    }
+    int I, O, K, P;
+    std::vector<Cx> hist, W;
+    std::vector<float> norm;
+    std::vector<Cx> y, e;
+    std::vector<int> now;
+};
+
+bool sameBits(const Cx& a, const Cx& b)
+{
+    return std::memcmp(&a, &b, sizeof(Cx)) == 0;
+}
+
+// 5 inputs and 3 outputs of 6 partitions (30 rows per output, more than one
+// call of the vector layer takes), 19 bins (remainders of every register
+// width), 40 frames (several passes through the history): outputs with
+// paths of their own lengths, one with the lengths of the first (its norms
+// may be taken from it), a length changed while running, a path switched
+// off, quiet bins under the power threshold.  Filtered sums, errors, norms
+// and filters equal the frame rule's bit for bit on every instruction set.
+TEST_F(NlmsTest, ProcessAndAdaptFollowsTheFrameRuleBitForBitOnEveryInstructionSet)
+{
+    const int I = 5, O = 3, K = 19, P = 6, T = 40;
+    for (int iIsa : {TOVIX_PAL_ISA_PLAIN, TOVIX_PAL_ISA_SSE2, TOVIX_PAL_ISA_AVX2})
+    {
+        if (TovixPalLimitIsa(iIsa) != iIsa)
+            continue;
+        SCOPED_TRACE("instruction set " + std::to_string(iIsa));
+        tTovixAlgCoreCommonNlms* ps = make(I, O, K, P);
+        ASSERT_NE(ps, nullptr);
+        FrameRuleModel m(I, O, K, P);
+        const T_INT aiLengths[O][I] = {{P, P, P, P, P}, {3, P, 1, 5, P}, {P, P, P, P, P}};
+        for (int o = 0; o < O; ++o)
+        {
+            for (int i = 0; i < I; ++i)
+                ps->ppiFilterlength[o][i] = aiLengths[o][i];
+            for (int k = 0; k < K; ++k)
+                ps->ppfStepSizeMatrix[o][k] = 0.02f + 0.05f * float((3 * o + k) % 7);
+        }
+        ps->ppbActive[1][3] = 0;
+        Gauss g(77);
+        Spectra x(I, K), d(O, K);
+        for (int t = 0; t < T; ++t)
+        {
+            if (t == 17)
+                ps->ppiFilterlength[2][1] = 2;
+            for (int i = 0; i < I; ++i)
+                for (int k = 0; k < K; ++k)
+                    x.data[i][k] = (k == 5 || k == 6) ? g.next(1e-5) : g.next();
+            for (int o = 0; o < O; ++o)
+                for (int k = 0; k < K; ++k)
+                    d.data[o][k] = g.next(2.0);
+            TovixAlgCoreCommonNlmsProcessAndAdapt(ps, x.ptr(), d.ptr());
+            m.frame(x.ptr(), d.ptr(), ps->ppiFilterlength, ps->ppbActive, ps->ppfStepSizeMatrix);
+            for (int o = 0; o < O; ++o)
+                for (int k = 0; k < K; ++k)
+                {
+                    ASSERT_TRUE(sameBits(ps->ppcFilteredSignalMatrix[o][k], m.y[size_t(o * K + k)]))
+                        << "filtered, frame " << t << " o " << o << " k " << k;
+                    ASSERT_TRUE(sameBits(ps->ppcErrorSignalMatrix[o][k], m.e[size_t(o * K + k)]))
+                        << "error, frame " << t << " o " << o << " k " << k;
+                    for (int i = 0; i < I; ++i)
+                        ASSERT_EQ(ps->pppfInputSignalNorm[o][i][k], m.Q(o, i, k))
+                            << "norm, frame " << t << " o " << o << " i " << i << " k " << k;
+                }
+        }
+        for (int o = 0; o < O; ++o)
+            for (int i = 0; i < I; ++i)
+                for (int p = 0; p < P; ++p)
+                    for (int k = 0; k < K; ++k)
+                        ASSERT_TRUE(sameBits(ps->ppppcFilterMatrix[o][i][p][k], m.F(o, i, p, k)))
+                            << "filter o " << o << " i " << i << " p " << p << " k " << k;
+        // The quiet bins stayed below the threshold and were not adapted.
+        EXPECT_EQ(ps->ppppcFilterMatrix[0][0][0][5].re, 0.0f);
+        EXPECT_NE(ps->ppppcFilterMatrix[0][0][0][4].re, 0.0f);
+        TovixAlgCoreCommonNlmsFree(ps);
+    }
+    TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
 }
 
 // Edge cases of the module, table-driven where they share a set-up.

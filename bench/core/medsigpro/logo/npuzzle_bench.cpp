@@ -79,7 +79,8 @@ struct Rig
 // its window, power spectrum, spectral weights, mel bands and their
 // logarithms, smoothing and the way back through the inverse bands, the
 // pitch history shifted and centre-clipped, its autocorrelation through a
-// transform of the correlation's size and the peak search over the lags,
+// transform of the correlation's size, laid out over all its lags and
+// normalised as the module publishes it, and the peak search over the lags,
 // the basic noise estimate per bin, both levels and the four distances.
 class NpuzzlePeer
 {
@@ -115,6 +116,7 @@ public:
         m_acfForward = fftwf_plan_dft_r2c_1d(m_iAcf, m_acfIn, m_acfSpectrum, FFTW_MEASURE);
         m_acfInverse = fftwf_plan_dft_c2r_1d(m_iAcf, m_acfSpectrum, m_acfIn, FFTW_MEASURE);
         std::fill(m_acfIn, m_acfIn + m_iAcf, 0.0f);
+        m_acf.assign(size_t(m_iAcf + 1), 0.0f);
         m_history.assign(size_t(m_H), 0.0f);
         m_weights.assign(size_t(m_K), 1.0f);
         m_psd.assign(size_t(m_K), 0.0f);
@@ -218,16 +220,22 @@ public:
             m_acfSpectrum[k][1] = 0.0f;
         }
         fftwf_execute(m_acfInverse);
-        // Energy-normalised and in lag order, as the correlation hands it on.
+        // Energy-normalised and in lag order, as the correlation hands it on
+        // (the module publishes every lag of the transform, -(F/2 - 1) to
+        // F/2 - 1, not only those searched).
         const float fZero = m_acfIn[0] > 0.0f ? m_acfIn[0] : 1.0f;
         const float fNorm = 1.0f / fZero;
-        for (int l = 0; l < m_H; ++l)
-            m_acfIn[l] *= fNorm;
+        const int L = m_iAcf / 2;
+        for (int k = 0; k < L - 1; ++k)
+            m_acf[size_t(k)] = m_acfIn[m_iAcf - L + 1 + k] * fNorm;
+        float* const pfLag = m_acf.data() + (L - 1);
+        for (int l = 0; l < L; ++l)
+            pfLag[l] = m_acfIn[l] * fNorm;
         int iBest = m_iLagMin;
         for (int l = m_iLagMin + 1; l < m_iLagMax; ++l)
-            if (m_acfIn[l] > m_acfIn[iBest])
+            if (pfLag[l] > pfLag[iBest])
                 iBest = l;
-        m_fPitch = m_acfIn[iBest] > m_fPeak * m_acfIn[0] ? m_fRate / float(iBest) : -1.0f;
+        m_fPitch = pfLag[iBest] > m_fPeak * pfLag[0] ? m_fRate / float(iBest) : -1.0f;
         // The basic noise estimate and both levels.
         float fNoise = 0.0f, fSignal = 0.0f;
         for (int k = 0; k < m_K; ++k)
@@ -259,7 +267,7 @@ public:
 private:
     int m_iIn, m_iOut, m_iFft, m_K, m_B, m_H, m_iSections, m_iAcf = 0, m_iLagMin = 1, m_iLagMax = 2;
     float m_fClip = 0.3f, m_fPeak = 0.5f, m_fRate = 11025.0f;
-    std::vector<float> m_state, m_work, m_window, m_history, m_weights, m_psd, m_mel, m_bands,
+    std::vector<float> m_state, m_work, m_window, m_history, m_acf, m_weights, m_psd, m_mel, m_bands,
         m_smoothed, m_back, m_noise, m_magnitude, m_codebook;
     float* m_frame;
     fftwf_complex* m_spectrum;
