@@ -90,8 +90,8 @@ TEST_F(CrosscorrelationTest, MatchesNumpyForEveryNormalisation)
     }
 }
 
-// The entries are the inverse transform (left in pfInputSeqTime) laid out
-// by lag and then scaled as whole products: for every normalisation, lag
+// The entries are the inverse transform (scaled by 1/F) laid out by lag
+// and then scaled as whole products: for every normalisation, lag
 // range, cross- and autocorrelation, each entry has the bits of the copy
 // followed by its scaling (the energy scale 1 / (|x1| |x2|) from norms
 // summed in double), sentinels past the written lags scaled in place.
@@ -118,11 +118,15 @@ TEST_F(CrosscorrelationTest, EntriesAreTheLaidOutTransformScaledBitForBit)
             const float fSentinel = -2.5f;
             std::vector<float> r(size_t(2 * K + 1), fSentinel);
             TovixAlgCoreCommonCrosscorrelationProcess(ps, x1.data(), pfX2, r.data());
+            // The unscaled inverse transform is left in the spent second
+            // spectrum; its 1/F is applied as the lags are laid out.
+            const float* pfLagsTime = reinterpret_cast<const float*>(ps->pcInputSeq2Freq);
+            const float fInverse = 1.0f / float(F);
             std::vector<float> want(r.size(), fSentinel);
             for (int k = 0; k < L - 1; ++k)
-                want[size_t(k)] = ps->pfInputSeqTime[F - L + 1 + k];
+                want[size_t(k)] = pfLagsTime[F - L + 1 + k] * fInverse;
             for (int k = 0; k < L; ++k)
-                want[size_t(L - 1 + k)] = ps->pfInputSeqTime[k];
+                want[size_t(L - 1 + k)] = pfLagsTime[k] * fInverse;
             const double dNorm = normOf(x1) * normOf(x2);
             for (size_t k = 0; k < want.size(); ++k)
             {
