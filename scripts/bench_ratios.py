@@ -165,19 +165,21 @@ TARGETS = [
 # ("counter", key) a counter's median; ("cpu_us",) / ("real_us",) the median
 # time per iteration; ("pair", peer regex, key) ours / the peer of the same
 # arguments, medians of key ("cpu", "real" or a counter); ("quotient", a, b)
-# median of counter a over median of counter b.  Every goal gets a row, the
+# median of counter a over median of counter b.  Where a benchmark runs the
+# contenders in turns in one loop (BM_<Name>Alternating), the goal reads its
+# counter, as the ratio table does.  Every goal gets a row, the
 # ones no benchmark of the run measured too ("not measured").
 GOALS = [
     ("ME input spectrum analyser, 1 analysis, shift 64: share of the frame", "bench_core_medsigpro",
-     r"^BM_Inputspec/1/64$", ("share",), "<=", 0.5),
+     r"^BM_Inputspec/1/64/1$", ("counter", "new_share"), "<=", 0.5),
     ("ME input spectrum analyser, 2 analyses: share of the frame", "bench_core_medsigpro",
-     r"^BM_Inputspec/2/64$", ("share",), "<=", 0.5),
+     r"^BM_Inputspec/2/64/1$", ("counter", "new_share"), "<=", 0.5),
     ("ME input spectrum analyser, 3 analyses: share of the frame", "bench_core_medsigpro",
-     r"^BM_Inputspec/3/64$", ("share",), "<=", 0.5),
+     r"^BM_Inputspec/3/64/1$", ("counter", "new_share"), "<=", 0.5),
     ("ME input spectrum analyser, 4 analyses: share of the frame", "bench_core_medsigpro",
-     r"^BM_Inputspec/4/64$", ("share",), "<=", 0.5),
+     r"^BM_Inputspec/4/64/1$", ("counter", "new_share"), "<=", 0.5),
     ("ME input spectrum analyser / bare FFTW of the same size", "bench_core_medsigpro",
-     r"^BM_Inputspec/1/64$", ("counter", "ratio"), "<=", 1.3),
+     r"^BM_Inputspec/1/64/1$", ("counter", "ratio"), "<=", 1.3),
     ("ME frequency-domain stage, FFT 65536: share of the frame", "bench_core_medsigpro",
      r"^BM_SigproStage/65536$", ("share",), "<=", 0.5),
     ("ME frequency-domain stage, FFT 4096: share of the frame", "bench_core_medsigpro",
@@ -197,7 +199,7 @@ GOALS = [
     ("delta-E model, 64 sensors: share of the frame", "bench_core_syssim", r"^BM_SyssimDeltae/64",
      ("share",), "<=", 0.5),
     ("partitioned convolution 1 s / zita-convolver, wall time per frame", "bench_core_common",
-     r"^BM_Conv1s/ours/64", ("pair", r"^BM_Conv1s/zita/64", "real"), "<=", 1.0),
+     r"^BM_Conv1sAlternating/ours/64", ("counter", "ratio_zita"), "<=", 1.0),
     ("partitioned convolution 1 s paced at real time: late frames", "bench_core_common",
      r"^BM_Conv1sPaced/ours/64", ("counter", "late_frames"), "<=", 0.0),
     ("echo canceller, large frame (M8 R8 K257 P21), us", "bench_core_speechenh", r"^BM_EchocancFrame/1",
@@ -210,8 +212,8 @@ GOALS = [
      r"^BM_FilterbankPairAlternating/256/[0-9]+/1/", ("counter", "ratio"), "<=", 1.3),
     ("biquad cascade, 8 channels, frame 64 / plain loop for the same set", "bench_core_common",
      r"^BM_BiquadCascadeAlternating/8(/|$)", ("counter", "ratio_plain_isa"), "<=", 0.35),
-    ("mono sample-rate converter / soxr MQ per output sample", "bench_core_common", r"^BM_Src48to16/ours$",
-     ("pair", r"^BM_Src48to16/soxr_mq", "ns_per_output"), "<=", 1.0),
+    ("mono sample-rate converter / soxr MQ per output sample", "bench_core_common", r"^BM_Src48to16x1Alternating",
+     ("counter", "ratio_soxr_mq"), "<=", 1.0),
     ("8-channel sample-rate converter / soxr MQ per output sample", "bench_core_common",
      r"^BM_Src48to16x8Alternating", ("counter", "ratio_soxr_mq"), "<=", 1.0),
     ("file road, multithreaded: x real time", "bench_io", r"^BM_FileRoadMultiThreaded$", ("counter", "x realtime"),

@@ -312,7 +312,7 @@ class GoalsOfTheIssue(unittest.TestCase):
             with open(path, 'w', encoding='utf-8') as f:
                 json.dump({'benchmarks': [
                     bench('BM_FileRoadMultiThreaded/real_time', 10.0, 10.0, **{'x realtime': 640.0}),
-                    bench('BM_Inputspec/1/64', 10.0, 10.0, budget_share=0.95, ratio=1.37),
+                    bench('BM_Inputspec/1/64/1', 10.0, 10.0, new_share=0.95, ratio=1.37),
                     bench('BM_SonarChannelFrame/0', 10.0, 10.0, pct_of_frame=82.0),
                     bench('BM_EchocancFrame/1', 692000.0, 692000.0),
                     bench('BM_BiquadCascadeAlternating/8/manual_time', 20.0, 20.0, ratio_plain_isa=0.82),
