@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
 #include <xmmintrin.h>
+#endif
 
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/helpers.h"
@@ -195,8 +197,22 @@ inline T_FLOAT approxLog2(T_FLOAT y)
 // the adaptive steps go either way from one subband to the next.
 inline T_FLOAT selectGreater(T_FLOAT a, T_FLOAT b, T_FLOAT x, T_FLOAT y)
 {
+#if defined(__SSE2__)
     const __m128 vMask = _mm_cmpgt_ss(_mm_set_ss(a), _mm_set_ss(b));
     return _mm_cvtss_f32(_mm_or_ps(_mm_and_ps(vMask, _mm_set_ss(x)), _mm_andnot_ps(vMask, _mm_set_ss(y))));
+#else
+    return a > b ? x : y;
+#endif
+}
+
+// a > b ? a : b, as the search for the first of equal maxima keeps it.
+inline T_FLOAT maxFirst(T_FLOAT a, T_FLOAT b)
+{
+#if defined(__SSE2__)
+    return _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(a), _mm_set_ss(b)));
+#else
+    return a > b ? a : b;
+#endif
 }
 
 // fastPow10(x) > fLimit, decided in the base-2 logarithm: where x log2(10)
@@ -209,13 +225,20 @@ inline __attribute__((always_inline)) int pow10Exceeds(T_FLOAT x, T_FLOAT fLimit
 {
     const int iNormal = (fLimit >= 1.17549435e-38f) & (fLimit <= 3.40282347e38f);
     const T_FLOAT fLog = approxLog2(fLimit);
+#if defined(__SSE2__)
     const __m128 vT = _mm_set_ss(x * kLog2Of10);
     const __m128 vAbove = _mm_cmpgt_ss(vT, _mm_set_ss(fLog + 1.5e-4f));
     const __m128 vBelow = _mm_cmplt_ss(vT, _mm_set_ss(fLog - 1.5e-4f));
+    const int iAbove = _mm_movemask_ps(vAbove) & 1;
     const int iDecided = _mm_movemask_ps(_mm_or_ps(vAbove, vBelow)) & iNormal;
+#else
+    const T_FLOAT t = x * kLog2Of10;
+    const int iAbove = t > fLog + 1.5e-4f;
+    const int iDecided = (iAbove | (t < fLog - 1.5e-4f)) & iNormal;
+#endif
     if (__builtin_expect(iDecided == 0, 0))
         return fastPow10(x) > fLimit ? 1 : 0;
-    return _mm_movemask_ps(vAbove) & 1;
+    return iAbove;
 }
 
 }  // namespace
@@ -509,7 +532,7 @@ void adaptiveEstimation(tRf* ps)
                     const T_FLOAT v = ppfSm[f][k];
                     const int iGreater = v > fBest;
                     iPeak += (f - iPeak) & -iGreater;
-                    fBest = _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(v), _mm_set_ss(fBest)));
+                    fBest = maxFirst(v, fBest);
                 }
                 fPa = selectGreater(static_cast<T_FLOAT>(S * iPeak), fPa, fPa * gUp, fPa * gDown);
                 fPa = fPa < A * fPf ? fPa : A * fPf;
