@@ -215,6 +215,7 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tEc, pppiDelayArg, EC_M, EC_R, EC_K),
     TOVIX_MODULE_ARRAY(tEc, ppbDelaySearched, EC_M, EC_R),
     TOVIX_MODULE_ARRAY(tEc, pfSlotWeight, EC_P),
+    TOVIX_MODULE_ARRAY(tEc, pfMaxRemoteActivity, EC_K),
 };
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tEc, "Echocanc", "Echo cancellation", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
@@ -1103,6 +1104,20 @@ void couplingFactors(tEc* ps)
     T_FLOAT** ppfEs1 = ps->psNoiseestLocal->ppfSmoothedMag1;
     T_FLOAT** ppfNl = ps->psNoiseestLocal->ppfNoiseEstMag;
     T_FLOAT** ppfXs = ps->psNoiseestRemote->ppfSmoothedMag;
+    // The strongest remote activity per subband over the references (in
+    // reference order, from 0), the same for every microphone: taken once,
+    // reference by reference, in a loop that vectorises.
+    T_FLOAT* __restrict pfActMax = ps->pfMaxRemoteActivity;
+    if (bMic)
+    {
+        TovixPalSet1DFloatToZero(pfActMax, K);
+        for (int j = 0; j < R; ++j)
+        {
+            const T_FLOAT* __restrict pfAct = ps->ppfRemoteVoiceActivity[j];
+            for (int k = 0; k < K; ++k)
+                pfActMax[k] = pfAct[k] > pfActMax[k] ? pfAct[k] : pfActMax[k];
+        }
+    }
     for (int i = 0; i < M; ++i)
     {
         if (bLsp)
@@ -1130,19 +1145,19 @@ void couplingFactors(tEc* ps)
         }
         if (bMic)
         {
-            T_FLOAT* pfCm = ps->ppfCouplingFactorsMic[i];
+            // With selects instead of branches, as above.
+            T_FLOAT* __restrict pfCm = ps->ppfCouplingFactorsMic[i];
+            const T_FLOAT* __restrict pfDs = ps->ppfSmoothedEstEchocomponent[i];
+            const T_FLOAT* __restrict pfNl = ppfNl[i];
+            const T_FLOAT* __restrict pfEs1 = ppfEs1[i];
             for (int k = 0; k < K; ++k)
             {
-                T_FLOAT fAct = 0.0f;
-                for (int j = 0; j < R; ++j)
-                    fAct = ps->ppfRemoteVoiceActivity[j][k] > fAct ? ps->ppfRemoteVoiceActivity[j][k] : fAct;
-                const T_FLOAT fDs = ps->ppfSmoothedEstEchocomponent[i][k];
-                if (fAct > 0.5f && fMicSnr * ppfNl[i][k] < fDs)
-                {
-                    T_FLOAT c = pfCm[k];
-                    c *= (fDs * c < ppfEs1[i][k]) ? fRiseMic : fFallMic;
-                    pfCm[k] = c < fMaxCm ? c : fMaxCm;
-                }
+                const T_FLOAT fDs = pfDs[k];
+                const T_FLOAT c0 = pfCm[k];
+                const T_FLOAT c = c0 * ((fDs * c0 < pfEs1[k]) ? fRiseMic : fFallMic);
+                const T_FLOAT cl = c < fMaxCm ? c : fMaxCm;
+                const bool bAdapt = (pfActMax[k] > 0.5f) & (fMicSnr * pfNl[k] < fDs);
+                pfCm[k] = bAdapt ? cl : c0;
             }
         }
     }

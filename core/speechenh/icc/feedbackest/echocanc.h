@@ -239,6 +239,7 @@ typedef struct tTovixAlgCoreSpeechenhIccEchocanc
     T_INT*** pppiDelayArg;                                     // [M][R][K] strongest partitions, by visit order
     T_BOOL** ppbDelaySearched;                                 // [M][R] pppiDelayArg holds this frame's search
     T_FLOAT* pfSlotWeight;                                     // [P] scratch: partition weight of each history slot
+    T_FLOAT* pfMaxRemoteActivity;                              // [K] scratch: largest remote activity over the refs
     // Error and microphone power smoothed over the filter's length (1/P per
     // frame): the divergence guard's measure of whether the filter makes a
     // bin worse over the time it covers.
