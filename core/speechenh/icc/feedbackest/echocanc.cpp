@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "core/common/nlms.h"
 #include "core/speechenh/icc/feedbackest/canccore.h"
@@ -164,6 +167,7 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY_MANAGED(tEc, ppbActiveConvolution, EC_M, EC_R),
     TOVIX_MODULE_ARRAY_MANAGED(tEc, ppbActiveAdaptation, EC_M, EC_R),
     TOVIX_MODULE_ARRAY(tEc, pppcInputSignalMatrix, EC_R, EC_P, EC_K),
+    TOVIX_MODULE_ARRAY(tEc, pppfInputPower, EC_R, EC_P, EC_K),
     TOVIX_MODULE_ARRAY(tEc, ppppcEstimatedFrequencyResponse, EC_M, EC_R, EC_P, EC_K),
     TOVIX_MODULE_ARRAY_MANAGED(tEc, ppppcEstimatedFrequencyResponseShadowFitlers, EC_M, EC_R, EC_P, EC_S),
     TOVIX_MODULE_ARRAY(tEc, ppfStepSizeMatrix, EC_M, EC_K),
@@ -208,6 +212,10 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tEc, pfNormalizedWeighting, EC_M),
     TOVIX_MODULE_ARRAY(tEc, pfDistanceDelta, EC_M),
     TOVIX_MODULE_ARRAY(tEc, ppfResidualTemp, EC_M, EC_K),
+    TOVIX_MODULE_ARRAY(tEc, pppiDelayArg, EC_M, EC_R, EC_K),
+    TOVIX_MODULE_ARRAY(tEc, ppbDelaySearched, EC_M, EC_R),
+    TOVIX_MODULE_ARRAY(tEc, pfSlotWeight, EC_P),
+    TOVIX_MODULE_ARRAY(tEc, pfMaxRemoteActivity, EC_K),
 };
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tEc, "Echocanc", "Echo cancellation", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
@@ -648,6 +656,7 @@ int TovixAlgCoreSpeechenhIccEchocancReset(tTovixAlgCoreSpeechenhIccEchocanc* ps)
 {
     const int M = ps->iNumMics, R = ps->iNumRefs, K = ps->iNumSubbands, P = ps->iImpRespLengthInFrames;
     TovixPalSet3DComplexToZero(ps->pppcInputSignalMatrix, R, P, K);
+    TovixPalSet3DFloatToZero(ps->pppfInputPower, R, P, K);
     TovixPalSet2DFloatToZero(ps->ppfRemoteVoiceActivity, R, K);
     TovixPalSet4DComplexToZero(ps->ppppcEstimatedFrequencyResponse, M, R, P, K);
     TovixPalSet3DFloatToZero(ps->pppfSignalNorm, M, R, K);
@@ -735,6 +744,18 @@ void convolveWithMagnitude(tTovixAlgCoreComplex* const* ppcHistory, tTovixAlgCor
 // a filter making its bin worse.
 constexpr T_FLOAT kGuardPowerFloor = 1e-12f;
 
+// The subbands the delay estimation visits in one frame (one or, after the
+// wrap, two runs of neighbours) and its constants, read once per frame.
+struct DelayPlan
+{
+    int iSteps;
+    T_FLOAT fDecay;
+    T_FLOAT a;
+    int c0;
+    int piRunStart[2];
+    int piRunLength[2];
+};
+
 // Switches of one frame, each read once.
 struct FrameSwitches
 {
@@ -750,7 +771,27 @@ struct FrameSwitches
     bool bCoupling;
     bool bStepsize;
     bool bResidual;
+    DelayPlan sDelay;  // when bDelay
 };
+
+DelayPlan readDelayPlan(const tEc* ps)
+{
+    const int K = ps->iNumSubbands;
+    DelayPlan d;
+    int iSteps = TovixAlgCoreFieldLoad(&ps->iDelayEstNumSubbandsPerFrame);
+    d.iSteps = iSteps < 0 ? 0 : (iSteps > K ? K : iSteps);
+    d.fDecay = TovixAlgCoreFieldLoad(&ps->fDecayConstant);
+    d.a = TovixAlgCoreFieldLoad(&ps->fSmoothingConstDelay);
+    d.c0 = clampIndex(ps->iDelayEstSubbandIndex, K);
+    // Runs of visited subbands: c0 + 1 .. K - 1, then from 0 on.
+    const int kFirst = (d.c0 + 1) % K;
+    const int iRun1 = d.iSteps < K - kFirst ? d.iSteps : K - kFirst;
+    d.piRunStart[0] = kFirst;
+    d.piRunStart[1] = 0;
+    d.piRunLength[0] = iRun1;
+    d.piRunLength[1] = d.iSteps - iRun1;
+    return d;
+}
 
 FrameSwitches readSwitches(const tEc* ps)
 {
@@ -770,6 +811,8 @@ FrameSwitches readSwitches(const tEc* ps)
     w.bStepsize = ps->bEnabledStepsizeControl && ps->bEnabledStepsizeComp &&
                   TovixAlgCoreFieldLoad(&ps->bActiveStepsizeControl) && TovixAlgCoreFieldLoad(&ps->bActiveStepsizeComp);
     w.bResidual = TovixAlgCoreFieldLoad(&ps->bActiveResidualechoEstimation) != 0;
+    if (w.bDelay)
+        w.sDelay = readDelayPlan(ps);
     return w;
 }
 
@@ -838,6 +881,17 @@ enum { kDelaySearchWidth = 64 };
 void strongestPartitions(tTovixAlgCoreComplex* const* ppcH, int k0, int iCount, int P, T_FLOAT fDecay,
                          T_INT* piArg)
 {
+    // The rows lie a partition apart and mostly outside the core's cache:
+    // all of them are requested first, so that their fetches overlap instead
+    // of each row waiting for its own.
+    for (int l = 0; l < P; ++l)
+    {
+        const char* pcFirst = reinterpret_cast<const char*>(ppcH[l] + k0);
+        const char* pcEnd = reinterpret_cast<const char*>(ppcH[l] + k0 + iCount);
+        for (const char* pc = pcFirst; pc < pcEnd; pc += 64)
+            __builtin_prefetch(pc);
+        __builtin_prefetch(pcEnd - 1);
+    }
     T_FLOAT pfMax[kDelaySearchWidth];
     for (int c = 0; c < iCount; ++c)
     {
@@ -852,57 +906,83 @@ void strongestPartitions(tTovixAlgCoreComplex* const* ppcH, int k0, int iCount, 
     }
 }
 
-// Moves each pair's delay toward the partition of its strongest weighted
-// coefficient, a few subbands per frame.  The subbands of a frame (one or,
-// after the wrap, two runs of neighbours) are searched kDelaySearchWidth at a
-// time, partition by partition; maxima, ties and the order of the delay steps are
-// those of a search subband by subband.
-void delayEstimation(tEc* ps)
+// Only subbands whose coupling factor lies below 0.3 move the delay: a
+// chunk of visited subbands from k (at most kDelaySearchWidth) is searched
+// from the first to the last of them, [*pc0, *pc1) (none: equal).
+inline void delayChunk(const T_FLOAT* pfCoupling, int k, int iCount, int* pc0, int* pc1)
 {
-    const int M = ps->iNumMics, R = ps->iNumRefs, K = ps->iNumSubbands, P = ps->iImpRespLengthInFrames;
-    int iSteps = TovixAlgCoreFieldLoad(&ps->iDelayEstNumSubbandsPerFrame);
-    iSteps = iSteps < 0 ? 0 : (iSteps > K ? K : iSteps);
-    const T_FLOAT fDecay = TovixAlgCoreFieldLoad(&ps->fDecayConstant);
-    const T_FLOAT a = TovixAlgCoreFieldLoad(&ps->fSmoothingConstDelay);
-    const int c0 = clampIndex(ps->iDelayEstSubbandIndex, K);
-    // Runs of visited subbands: c0 + 1 .. K - 1, then from 0 on.
-    const int kFirst = (c0 + 1) % K;
-    const int iRun1 = iSteps < K - kFirst ? iSteps : K - kFirst;
-    const int piRunStart[2] = {kFirst, 0};
-    const int piRunLength[2] = {iRun1, iSteps - iRun1};
-    T_INT piArg[kDelaySearchWidth];
+    int c0 = 0, c1 = iCount;
+    while (c0 < c1 && !(pfCoupling[k + c0] < 0.3f))
+        ++c0;
+    while (c1 > c0 && !(pfCoupling[k + c1 - 1] < 0.3f))
+        --c1;
+    *pc0 = c0;
+    *pc1 = c1;
+}
+
+// The strongest weighted partitions of pair (i, j) in the subbands this
+// frame visits, by visit order in pppiDelayArg[i][j].  The convolution
+// calls it right after its pass over the pair, while the filter is still in
+// the cache; a step that changes the filter before the delay estimation
+// clears ppbDelaySearched, and the estimation searches again.  The
+// subbands of a frame are searched kDelaySearchWidth at a time, partition by
+// partition; maxima and ties are those of a search subband by subband.
+void searchDelayPair(tEc* ps, const DelayPlan& d, int i, int j)
+{
+    const int P = ps->iImpRespLengthInFrames;
+    const T_FLOAT* pfCoupling = ps->pppfCouplingFactorsLspMic[i][j];
+    T_INT* piArg = ps->pppiDelayArg[i][j];
+    for (int r = 0; r < 2; ++r)
+    {
+        const int iBase = r == 0 ? 0 : d.piRunLength[0];
+        for (int n0 = 0; n0 < d.piRunLength[r]; n0 += kDelaySearchWidth)
+        {
+            const int iCount = d.piRunLength[r] - n0 < kDelaySearchWidth ? d.piRunLength[r] - n0 : kDelaySearchWidth;
+            int c0 = 0, c1 = 0;
+            delayChunk(pfCoupling, d.piRunStart[r] + n0, iCount, &c0, &c1);
+            if (c0 == c1)
+                continue;
+            strongestPartitions(ps->ppppcEstimatedFrequencyResponse[i][j], d.piRunStart[r] + n0 + c0, c1 - c0, P,
+                                d.fDecay, piArg + iBase + n0 + c0);
+        }
+    }
+    ps->ppbDelaySearched[i][j] = 1;
+}
+
+// Moves each pair's delay toward the partition of its strongest weighted
+// coefficient, a few subbands per frame, in the order of the subbands.
+void delayEstimation(tEc* ps, const DelayPlan& d)
+{
+    const int M = ps->iNumMics, R = ps->iNumRefs, K = ps->iNumSubbands;
     for (int i = 0; i < M; ++i)
     {
         for (int j = 0; j < R; ++j)
         {
+            if (!ps->ppbDelaySearched[i][j])
+                searchDelayPair(ps, d, i, j);
             T_FLOAT& fDelay = ps->ppfEstimatedDelayOfExcitationSignal[i][j];
             const T_FLOAT* pfCoupling = ps->pppfCouplingFactorsLspMic[i][j];
+            const T_INT* piArg = ps->pppiDelayArg[i][j];
             for (int r = 0; r < 2; ++r)
-                for (int n0 = 0; n0 < piRunLength[r]; n0 += kDelaySearchWidth)
+            {
+                const int iBase = r == 0 ? 0 : d.piRunLength[0];
+                for (int n0 = 0; n0 < d.piRunLength[r]; n0 += kDelaySearchWidth)
                 {
                     const int iCount =
-                        piRunLength[r] - n0 < kDelaySearchWidth ? piRunLength[r] - n0 : kDelaySearchWidth;
-                    // Only subbands whose coupling factor lies below 0.3 move
-                    // the delay: the search covers the first to the last of
-                    // them (none: no search).
-                    int c0 = 0, c1 = iCount;
-                    while (c0 < c1 && !(pfCoupling[piRunStart[r] + n0 + c0] < 0.3f))
-                        ++c0;
-                    while (c1 > c0 && !(pfCoupling[piRunStart[r] + n0 + c1 - 1] < 0.3f))
-                        --c1;
-                    if (c0 == c1)
-                        continue;
-                    const int k0 = piRunStart[r] + n0 + c0;
-                    strongestPartitions(ps->ppppcEstimatedFrequencyResponse[i][j], k0, c1 - c0, P, fDecay, piArg);
-                    for (int c = 0; c < c1 - c0; ++c)
-                        if (pfCoupling[k0 + c] < 0.3f)
-                            fDelay += (static_cast<T_FLOAT>(piArg[c]) - fDelay) * a;
+                        d.piRunLength[r] - n0 < kDelaySearchWidth ? d.piRunLength[r] - n0 : kDelaySearchWidth;
+                    const int k = d.piRunStart[r] + n0;
+                    int c0 = 0, c1 = 0;
+                    delayChunk(pfCoupling, k, iCount, &c0, &c1);
+                    for (int c = c0; c < c1; ++c)
+                        if (pfCoupling[k + c] < 0.3f)
+                            fDelay += (static_cast<T_FLOAT>(piArg[iBase + n0 + c]) - fDelay) * d.a;
                 }
+            }
         }
     }
     // Every pair visited the same subbands; the last one is where the next
     // frame goes on.
-    ps->iDelayEstSubbandIndex = iSteps > 0 ? (c0 + iSteps) % K : c0;
+    ps->iDelayEstSubbandIndex = d.iSteps > 0 ? (d.c0 + d.iSteps) % K : d.c0;
 }
 
 void enclosureDetection(tEc* ps)
@@ -1024,6 +1104,20 @@ void couplingFactors(tEc* ps)
     T_FLOAT** ppfEs1 = ps->psNoiseestLocal->ppfSmoothedMag1;
     T_FLOAT** ppfNl = ps->psNoiseestLocal->ppfNoiseEstMag;
     T_FLOAT** ppfXs = ps->psNoiseestRemote->ppfSmoothedMag;
+    // The strongest remote activity per subband over the references (in
+    // reference order, from 0), the same for every microphone: taken once,
+    // reference by reference, in a loop that vectorises.
+    T_FLOAT* __restrict pfActMax = ps->pfMaxRemoteActivity;
+    if (bMic)
+    {
+        TovixPalSet1DFloatToZero(pfActMax, K);
+        for (int j = 0; j < R; ++j)
+        {
+            const T_FLOAT* __restrict pfAct = ps->ppfRemoteVoiceActivity[j];
+            for (int k = 0; k < K; ++k)
+                pfActMax[k] = pfAct[k] > pfActMax[k] ? pfAct[k] : pfActMax[k];
+        }
+    }
     for (int i = 0; i < M; ++i)
     {
         if (bLsp)
@@ -1051,19 +1145,19 @@ void couplingFactors(tEc* ps)
         }
         if (bMic)
         {
-            T_FLOAT* pfCm = ps->ppfCouplingFactorsMic[i];
+            // With selects instead of branches, as above.
+            T_FLOAT* __restrict pfCm = ps->ppfCouplingFactorsMic[i];
+            const T_FLOAT* __restrict pfDs = ps->ppfSmoothedEstEchocomponent[i];
+            const T_FLOAT* __restrict pfNl = ppfNl[i];
+            const T_FLOAT* __restrict pfEs1 = ppfEs1[i];
             for (int k = 0; k < K; ++k)
             {
-                T_FLOAT fAct = 0.0f;
-                for (int j = 0; j < R; ++j)
-                    fAct = ps->ppfRemoteVoiceActivity[j][k] > fAct ? ps->ppfRemoteVoiceActivity[j][k] : fAct;
-                const T_FLOAT fDs = ps->ppfSmoothedEstEchocomponent[i][k];
-                if (fAct > 0.5f && fMicSnr * ppfNl[i][k] < fDs)
-                {
-                    T_FLOAT c = pfCm[k];
-                    c *= (fDs * c < ppfEs1[i][k]) ? fRiseMic : fFallMic;
-                    pfCm[k] = c < fMaxCm ? c : fMaxCm;
-                }
+                const T_FLOAT fDs = pfDs[k];
+                const T_FLOAT c0 = pfCm[k];
+                const T_FLOAT c = c0 * ((fDs * c0 < pfEs1[k]) ? fRiseMic : fFallMic);
+                const T_FLOAT cl = c < fMaxCm ? c : fMaxCm;
+                const bool bAdapt = (pfActMax[k] > 0.5f) & (fMicSnr * pfNl[k] < fDs);
+                pfCm[k] = bAdapt ? cl : c0;
             }
         }
     }
@@ -1273,7 +1367,7 @@ bool control(tEc* ps, const FrameSwitches& w, tTovixAlgCoreComplex** ppcMic, tTo
     }
     // 3. Delay.
     if (w.bDelay)
-        delayEstimation(ps);
+        delayEstimation(ps, w.sDelay);
     else
         TovixPalSet2DFloatToZero(ps->ppfEstimatedDelayOfExcitationSignal, M, R);
     // 4. Smoothed magnitudes.
@@ -1488,24 +1582,59 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
     // negative), and the shadow filters normalise with it down to 1e-10.
     // The same power with the partitions' step-size weights normalises the
     // main filters' update (partitionWeights).
+    // Each slot's power is kept beside it (taken once, when the slot is
+    // written), so the sums read half the bytes and multiply only by the
+    // weights.
     partitionWeights(ps);
     for (int j = 0; j < R; ++j)
     {
         TovixPalCopy1DComplex(ppcRef[j], ps->pppcInputSignalMatrix[j][idx], K);
-        T_FLOAT* pfNorm = ps->pppfSignalNorm[0][j];
-        T_FLOAT* pfWNorm = ps->pppfWeightedNorm[0][j];
-        TovixPalSet1DFloatToZero(pfNorm, K);
-        TovixPalSet1DFloatToZero(pfWNorm, K);
-        for (int c = 0; c < P; ++c)
         {
-            const tTovixAlgCoreComplex* pcX = ps->pppcInputSignalMatrix[j][c];
-            const T_FLOAT fW = ps->ppfPartitionWeight[j][((idx - c) % P + P) % P];
+            const tTovixAlgCoreComplex* __restrict pcX = ps->pppcInputSignalMatrix[j][idx];
+            T_FLOAT* __restrict pfQ = ps->pppfInputPower[j][idx];
             for (int k = 0; k < K; ++k)
+                pfQ[k] = pcX[k].re * pcX[k].re + pcX[k].im * pcX[k].im;
+        }
+        T_FLOAT* __restrict pfNorm = ps->pppfSignalNorm[0][j];
+        T_FLOAT* __restrict pfWNorm = ps->pppfWeightedNorm[0][j];
+        T_FLOAT* const* ppfQ = ps->pppfInputPower[j];
+        // The slots' weights, in slot order.
+        T_FLOAT* pfW = ps->pfSlotWeight;
+        for (int c = 0; c < P; ++c)
+            pfW[c] = ps->ppfPartitionWeight[j][((idx - c) % P + P) % P];
+        // Eight subbands at a time, their sums in registers over the slots
+        // (in slot order, from zero, as a pass per slot adds them).
+        int k = 0;
+#if defined(__SSE2__)
+        for (; k + 8 <= K; k += 8)
+        {
+            __m128 n0 = _mm_setzero_ps(), n1 = _mm_setzero_ps();
+            __m128 w0 = _mm_setzero_ps(), w1 = _mm_setzero_ps();
+            for (int c = 0; c < P; ++c)
             {
-                const T_FLOAT q = pcX[k].re * pcX[k].re + pcX[k].im * pcX[k].im;
-                pfNorm[k] += q;
-                pfWNorm[k] += fW * q;
+                const __m128 q0 = _mm_loadu_ps(ppfQ[c] + k), q1 = _mm_loadu_ps(ppfQ[c] + k + 4);
+                const __m128 fW = _mm_set1_ps(pfW[c]);
+                n0 = _mm_add_ps(n0, q0);
+                n1 = _mm_add_ps(n1, q1);
+                w0 = _mm_add_ps(w0, _mm_mul_ps(fW, q0));
+                w1 = _mm_add_ps(w1, _mm_mul_ps(fW, q1));
             }
+            _mm_storeu_ps(pfNorm + k, n0);
+            _mm_storeu_ps(pfNorm + k + 4, n1);
+            _mm_storeu_ps(pfWNorm + k, w0);
+            _mm_storeu_ps(pfWNorm + k + 4, w1);
+        }
+#endif
+        for (; k < K; ++k)
+        {
+            T_FLOAT fN = 0.0f, fWN = 0.0f;
+            for (int c = 0; c < P; ++c)
+            {
+                fN += ppfQ[c][k];
+                fWN += pfW[c] * ppfQ[c][k];
+            }
+            pfNorm[k] = fN;
+            pfWNorm[k] = fWN;
         }
         for (int i = 1; i < M; ++i)
         {
@@ -1515,6 +1644,9 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
     }
 
     // 2. Convolution.
+    for (int i = 0; i < M; ++i)
+        for (int j = 0; j < R; ++j)
+            ps->ppbDelaySearched[i][j] = 0;
     tTovixAlgCoreProfilerScope sConvolution(ps->psProfilerConvolution);
     if (w.bConvolution)
     {
@@ -1536,6 +1668,8 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
                                           ps->pppfFilterMagnitude[i][j]);
                 else
                     filterMagnitude(ps->ppppcEstimatedFrequencyResponse[i][j], ps->pppfFilterMagnitude[i][j], P, K);
+                if (w.bDelay)
+                    searchDelayPair(ps, w.sDelay, i, j);
                 if (w.bShadow)
                     TovixAlgCoreCommonConvAccumulatePartitionsStep(
                         ps->pppcInputSignalMatrix[j], ps->ppppcEstimatedFrequencyResponseShadowFitlers[i][j],
@@ -1624,6 +1758,7 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
                     iCount = 0;
                     for (int j = 0; j < R; ++j)
                     {
+                        ps->ppbDelaySearched[i][j] = 0;
                         T_FLOAT fSum = 0.0f;
                         for (int l = 0; l < P; ++l)
                         {
@@ -1660,10 +1795,13 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
             for (int k = 0; k < K; ++k)
                 iAny |= !(pfSum[k] <= fEmergency);
             if (iAny != 0)
+            {
+                ps->ppbDelaySearched[i][j] = 0;
                 for (int k = 0; k < K; ++k)
                     if (!(pfSum[k] <= fEmergency))
                         for (int l = 0; l < P; ++l)
                             ppcH[l][k] = tTovixAlgCoreComplex{0.0f, 0.0f};
+            }
         }
 
     // 6. Shadow error.

@@ -207,6 +207,7 @@ typedef struct tTovixAlgCoreSpeechenhIccEchocanc
 
     // Signal buffers.
     tTovixAlgCoreComplex*** pppcInputSignalMatrix;             // [R][P][K]
+    T_FLOAT*** pppfInputPower;                                 // [R][P][K] re^2 + im^2 of each history slot
     tTovixAlgCoreComplex**** ppppcEstimatedFrequencyResponse;  // [M][R][P][K], conjugated
     T_FLOAT** ppfStepSizeMatrix;                               // [M][K]
     tTovixAlgCoreComplex** ppcFilteredSignal;                  // [M][K] echo estimate D
@@ -235,6 +236,10 @@ typedef struct tTovixAlgCoreSpeechenhIccEchocanc
     T_FLOAT* pfNormalizedWeighting;                            // [M]
     T_FLOAT* pfDistanceDelta;                                  // [M] dB
     T_INT** ppiDivergenceCounter;                              // [M][K]
+    T_INT*** pppiDelayArg;                                     // [M][R][K] strongest partitions, by visit order
+    T_BOOL** ppbDelaySearched;                                 // [M][R] pppiDelayArg holds this frame's search
+    T_FLOAT* pfSlotWeight;                                     // [P] scratch: partition weight of each history slot
+    T_FLOAT* pfMaxRemoteActivity;                              // [K] scratch: largest remote activity over the refs
     // Error and microphone power smoothed over the filter's length (1/P per
     // frame): the divergence guard's measure of whether the filter makes a
     // bin worse over the time it covers.

@@ -1,7 +1,11 @@
 #include "core/speechenh/icc/feedbackest/residual_feedback.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/helpers.h"
@@ -155,6 +159,97 @@ inline T_FLOAT fastLog10(T_FLOAT y)
 {
     return std::log2(y) * kLog10Of2;
 }
+
+// static_cast<int>(std::round(x)) without the library call, for |x| below
+// 2^23 (x minus its truncation is then exact); beyond, the library rounds.
+inline int roundToInt(T_FLOAT x)
+{
+    if (!(std::fabs(x) < 8388608.0f))
+        return static_cast<int>(std::round(x));
+    const int i = static_cast<int>(x);
+    const T_FLOAT r = x - static_cast<T_FLOAT>(i);
+    return i + static_cast<int>(r >= 0.5f) - static_cast<int>(r <= -0.5f);
+}
+
+// log2(y) of a positive, normal, finite y within 2e-5: y = 2^e m with m in
+// [sqrt(1/2), sqrt(2)), log2(m) from the series in z = (m - 1) / (m + 1),
+// |z| < 0.172, up to z^9 (remainder below 1e-8); the float evaluation adds
+// a few 1e-8 and the sum with e half an ulp of e (at most 8e-6).
+inline T_FLOAT approxLog2(T_FLOAT y)
+{
+    uint32_t u;
+    std::memcpy(&u, &y, sizeof(u));
+    const int32_t e = static_cast<int32_t>(u - 0x3f3504f3u) >> 23;
+    const uint32_t uM = u - (static_cast<uint32_t>(e) << 23);
+    T_FLOAT m;
+    std::memcpy(&m, &uM, sizeof(m));
+    const T_FLOAT z = (m - 1.0f) / (m + 1.0f);
+    const T_FLOAT z2 = z * z;
+    T_FLOAT p = 1.0f / 9.0f;
+    p = p * z2 + 1.0f / 7.0f;
+    p = p * z2 + 1.0f / 5.0f;
+    p = p * z2 + 1.0f / 3.0f;
+    p = p * z2 + 1.0f;
+    return static_cast<T_FLOAT>(e) + z * p * 2.88539008177792681472f;  // 2 / ln 2
+}
+
+// a > b ? x : y (false for a NaN, as the C comparison) without a branch:
+// the adaptive steps go either way from one subband to the next.
+inline T_FLOAT selectGreater(T_FLOAT a, T_FLOAT b, T_FLOAT x, T_FLOAT y)
+{
+#if defined(__SSE2__)
+    const __m128 vMask = _mm_cmpgt_ss(_mm_set_ss(a), _mm_set_ss(b));
+    return _mm_cvtss_f32(_mm_or_ps(_mm_and_ps(vMask, _mm_set_ss(x)), _mm_andnot_ps(vMask, _mm_set_ss(y))));
+#else
+    return a > b ? x : y;
+#endif
+}
+
+// a > b ? a : b, as the search for the first of equal maxima keeps it.
+inline T_FLOAT maxFirst(T_FLOAT a, T_FLOAT b)
+{
+#if defined(__SSE2__)
+    return _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(a), _mm_set_ss(b)));
+#else
+    return a > b ? a : b;
+#endif
+}
+
+// fastPow10(x) > fLimit, decided in the base-2 logarithm: where x log2(10)
+// lies more than 1.5e-4 from log2(fLimit) (the estimate's error is below
+// 2e-5, the library's power within 1.2e-7 of 2^t), the outcome is that of the
+// power, found without a branch on it; the logarithm of the limit does not
+// wait for x.  The rare near ties and limits that are not positive normal
+// numbers (their estimate is meaningless) ask the library.
+inline __attribute__((always_inline)) int pow10Exceeds(T_FLOAT x, T_FLOAT fLimit)
+{
+    const int iNormal = (fLimit >= 1.17549435e-38f) & (fLimit <= 3.40282347e38f);
+    const T_FLOAT fLog = approxLog2(fLimit);
+#if defined(__SSE2__)
+    const __m128 vT = _mm_set_ss(x * kLog2Of10);
+    const __m128 vAbove = _mm_cmpgt_ss(vT, _mm_set_ss(fLog + 1.5e-4f));
+    const __m128 vBelow = _mm_cmplt_ss(vT, _mm_set_ss(fLog - 1.5e-4f));
+    const int iAbove = _mm_movemask_ps(vAbove) & 1;
+    const int iDecided = _mm_movemask_ps(_mm_or_ps(vAbove, vBelow)) & iNormal;
+#else
+    const T_FLOAT t = x * kLog2Of10;
+    const int iAbove = t > fLog + 1.5e-4f;
+    const int iDecided = (iAbove | (t < fLog - 1.5e-4f)) & iNormal;
+#endif
+    if (__builtin_expect(iDecided == 0, 0))
+        return fastPow10(x) > fLimit ? 1 : 0;
+    return iAbove;
+}
+
+}  // namespace
+
+bool TovixAlgCoreSpeechenhIccResidualFeedbackPow10Exceeds(T_FLOAT x, T_FLOAT fLimit)
+{
+    return pow10Exceeds(x, fLimit) != 0;
+}
+
+namespace
+{
 
 inline T_FLOAT clampF(T_FLOAT x, T_FLOAT lo, T_FLOAT hi)
 {
@@ -385,6 +480,10 @@ void adaptiveEstimation(tRf* ps)
     const T_FLOAT fT60Mul = TovixAlgCoreFieldLoad(&ps->fOverestAdaptT60Multiplicative);
     const int k0 = ps->iCurSubband;
     const int kLast = (k0 + U - 1) % K;
+    // Step of an adaptive value: [0] down, [1] up.
+    const T_FLOAT pfStep[2] = {gDown, gUp};
+    // Without corrections the adaptive decay constants are used as they are.
+    const bool bCorrectDecay = !(fT60Add == 0.0f && fT60Mul == 1.0f);
 
     for (int m = 0; m < M; ++m)
         for (int l = 0; l < L; ++l)
@@ -425,34 +524,40 @@ void adaptiveEstimation(tRf* ps)
             k = k0;
             for (int u = 0; u < U; ++u)
             {
+                // The first of equal maxima.
                 int iPeak = 0;
                 T_FLOAT fBest = ppfSm[0][k];
                 for (int f = 1; f < iSearch; ++f)
-                    if (ppfSm[f][k] > fBest)
-                    {
-                        fBest = ppfSm[f][k];
-                        iPeak = f;
-                    }
-                fPa = static_cast<T_FLOAT>(S * iPeak) > fPa ? fPa * gUp : fPa * gDown;
+                {
+                    const T_FLOAT v = ppfSm[f][k];
+                    const int iGreater = v > fBest;
+                    iPeak += (f - iPeak) & -iGreater;
+                    fBest = maxFirst(v, fBest);
+                }
+                fPa = selectGreater(static_cast<T_FLOAT>(S * iPeak), fPa, fPa * gUp, fPa * gDown);
                 fPa = fPa < A * fPf ? fPa : A * fPf;
                 fPa = fPa > fPf / A ? fPa : fPf / A;
 
-                const int iStart = static_cast<int>(std::round(fPa / static_cast<T_FLOAT>(S)));
+                const int iStart = roundToInt(fPa / static_cast<T_FLOAT>(S));
                 lineFit(ppfSm, ps->pfSubbandIr, ps->ppfPinvObservationMatrix, ps->pfParamsDbDomain, iStart, nUsed, P,
                         k);
-                const T_FLOAT c = fastPow10(ps->pfParamsDbDomain[0]);
-                T_FLOAT d = fastPow10(ps->pfParamsDbDomain[1] / static_cast<T_FLOAT>(S));
-                d = d < kMaxAdaptiveDecay ? d : kMaxAdaptiveDecay;
-
+                // The fitted level c = 10^intercept and decay constant
+                // d = min(10^(slope / S), kMaxAdaptiveDecay) only steer the
+                // adaptive values up or down: the comparisons are taken
+                // without the powers (the same outcomes).
                 const T_FLOAT fCf = ps->pppfCouplingFactorFixed[l][m][k];
                 T_FLOAT fCa = ps->pppfCouplingFactorAdapt[l][m][k];
-                fCa = c > fCa ? fCa * gUp : fCa * gDown;
+                fCa = fCa * pfStep[pow10Exceeds(ps->pfParamsDbDomain[0], fCa)];
                 fCa = clampF(fCa, fCf / A, A * fCf);
                 ps->pppfCouplingFactorAdapt[l][m][k] = fCa;
 
                 const T_FLOAT fDf = ps->pppfDecayConstantFixed[l][m][k];
                 T_FLOAT fDa = ps->pppfDecayConstantAdapt[l][m][k];
-                fDa = d > fDa ? fDa * gUp : fDa * gDown;
+                // min(p, cap) > fDa: both exceed it (a NaN power is the cap,
+                // which the library path below keeps).
+                const T_FLOAT fSlope = ps->pfParamsDbDomain[1] / static_cast<T_FLOAT>(S);
+                const int iDecayUp = (kMaxAdaptiveDecay > fDa) & (std::isnan(fSlope) | pow10Exceeds(fSlope, fDa));
+                fDa = fDa * pfStep[iDecayUp];
                 fDa = clampF(fDa, fDf / A, A * fDf);
                 // The step up may overshoot the capped target; a decay
                 // constant at or above 1 would make the recursion grow.
@@ -474,8 +579,10 @@ void adaptiveEstimation(tRf* ps)
             {
                 ps->pppfCouplingFactor[l][m][k] =
                     ps->pppfCouplingFactorFixed[l][m][k] * wFixC + ps->pppfCouplingFactorAdapt[l][m][k] * (1.0f - wFixC);
-                const T_FLOAT fDaCorr = TovixAlgCoreSpeechenhIccResidualFeedbackOverestimateDecay(
-                    ps->pppfDecayConstantAdapt[l][m][k], ps->iFrameshift, ps->fSampleRate, fT60Add, fT60Mul);
+                const T_FLOAT fDaCorr = bCorrectDecay ? TovixAlgCoreSpeechenhIccResidualFeedbackOverestimateDecay(
+                                                            ps->pppfDecayConstantAdapt[l][m][k], ps->iFrameshift,
+                                                            ps->fSampleRate, fT60Add, fT60Mul)
+                                                      : ps->pppfDecayConstantAdapt[l][m][k];
                 ps->pppfDecayConstant[l][m][k] = ps->pppfDecayConstantFixed[l][m][k] * wFixD + fDaCorr * (1.0f - wFixD);
                 k = k + 1 == K ? 0 : k + 1;
             }

@@ -171,6 +171,9 @@ T_FLOAT TovixAlgCoreSpeechenhIccResidualFeedbackOverestimateDecay(T_FLOAT fDecay
                                                                    T_FLOAT fSampleRate, T_FLOAT fAdditive,
                                                                    T_FLOAT fMultiplicative,
                                                                    T_BOOL* pbClamped = nullptr);
+// Whether 10^x, taken as exp2(x * log2(10)) in single precision, exceeds
+// fLimit: the same outcome as computing the power, mostly without it.
+bool TovixAlgCoreSpeechenhIccResidualFeedbackPow10Exceeds(T_FLOAT x, T_FLOAT fLimit);
 // Pseudo-inverse of the rows [1, i], i = 0..P-1: fills columns 0..P-1 of
 // ppfMatrix [2][>= P] (row 0 intercept, row 1 slope).  P >= 2.
 void TovixAlgCoreSpeechenhIccResidualFeedbackPinvObservationMatrix(T_FLOAT** ppfMatrix, T_INT iNumPoints);

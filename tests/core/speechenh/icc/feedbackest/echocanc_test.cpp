@@ -613,6 +613,66 @@ TEST_F(EchocancProcessTest, DelayFollowsAPathInPartitionThree)
     EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
 }
 
+// The delay estimation judges the filter as the emergency clear leaves it:
+// a pair whose coefficients ran away in the subbands the frame visits (the
+// strongest partition 3) moves its delay as the emptied filter does (towards
+// 0), the same bits as a twin whose filter was empty there from the start;
+// the other pairs move towards their partition 2.
+TEST_F(EchocancProcessTest, DelayEstimationSeesTheFilterAfterTheEmergencyClear)
+{
+    const char* pcText = "ActiveECHardRoomChangeDetection = false\n";
+    tTovixAlgCoreSpeechenhIccEchocanc* psA = makeSmall(pcText);
+    tTovixAlgCoreSpeechenhIccEchocanc* psB = makeSmall(pcText);
+    ASSERT_NE(psA, nullptr);
+    ASSERT_NE(psB, nullptr);
+    const int K = 33, P = psA->iImpRespLengthInFrames;
+    ASSERT_GE(P, 4);
+    const int iSteps = psA->iDelayEstNumSubbandsPerFrame;
+    ASSERT_GE(iSteps, 2);
+    ASSERT_LT(iSteps, K - 1);
+    for (tTovixAlgCoreSpeechenhIccEchocanc* ps : {psA, psB})
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j)
+            {
+                ps->ppfEstimatedDelayOfExcitationSignal[i][j] = 1.0f;
+                for (int k = 0; k < K; ++k)
+                {
+                    ps->pppfCouplingFactorsLspMic[i][j][k] = 0.1f;
+                    for (int l = 0; l < P; ++l)
+                        ps->ppppcEstimatedFrequencyResponse[i][j][l][k] = {l == 2 ? 0.5f : 0.01f, 0.0f};
+                }
+            }
+    // The first frame visits subbands 1 .. iSteps.
+    for (int k = 1; k <= iSteps; ++k)
+    {
+        psA->ppppcEstimatedFrequencyResponse[1][0][3][k] = {1.0e6f, 0.0f};
+        for (int l = 0; l < P; ++l)
+            psB->ppppcEstimatedFrequencyResponse[1][0][l][k] = {0.0f, 0.0f};
+    }
+    std::mt19937 rng(3u);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    Spectra mic(2, K), ref(2, K), outA(2, K), outB(2, K);
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < K; ++k)
+        {
+            mic.data[r][k] = {u(rng), u(rng)};
+            ref.data[r][k] = {u(rng), u(rng)};
+        }
+    RealRows rresA(2, K), rresB(2, K);
+    T_BOOL bFlag = 0;
+    TovixAlgCoreSpeechenhIccEchocancProcess(psA, mic.ptr(), ref.ptr(), outA.ptr(), rresA.ptr(), &bFlag);
+    TovixAlgCoreSpeechenhIccEchocancProcess(psB, mic.ptr(), ref.ptr(), outB.ptr(), rresB.ptr(), &bFlag);
+    EXPECT_EQ(psA->ppppcEstimatedFrequencyResponse[1][0][3][1].re, 0.0f) << "the emergency clear did not act";
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            EXPECT_EQ(psA->ppfEstimatedDelayOfExcitationSignal[i][j], psB->ppfEstimatedDelayOfExcitationSignal[i][j])
+                << i << " " << j;
+    EXPECT_LT(psA->ppfEstimatedDelayOfExcitationSignal[1][0], 1.0f);
+    EXPECT_GT(psA->ppfEstimatedDelayOfExcitationSignal[0][0], 1.0f);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(psA), 0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(psB), 0);
+}
+
 TEST_F(EchocancProcessTest, DivergenceGuardPassesTheMicrophoneAndResetsAfterSixFrames)
 {
     // Noise estimation and adaptation held, so the guard sees a fixed ratio

@@ -233,6 +233,47 @@ TEST_F(ResidualFeedbackTest, FitArithmeticMatchesNumpy)
     EXPECT_NEAR(TovixAlgCoreSpeechenhIccResidualFeedbackSmoothingToSetting(a, kFs, kFft), 30.0, 1e-3);
 }
 
+// The steering comparison 10^x > limit decides as the single-precision
+// power does, at the ties (the power itself and its neighbouring floats as
+// limits) as well as far from them, over the range the fits give and
+// beyond it (overflow, underflow, NaN, infinities).
+TEST(ResidualFeedbackPow10, ComparisonMatchesThePowerAtAndAroundTies)
+{
+    auto exact = [](float x, float fLimit) { return std::exp2(x * 3.32192809488736234787f) > fLimit; };
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> ux(-35.0f, 35.0f);
+    std::uniform_real_distribution<float> ur(-2e-3f, 2e-3f);
+    long iChecked = 0;
+    for (int n = 0; n < 200000; ++n)
+    {
+        // Intercepts and slopes of the fits lie within a few decades; a
+        // quarter of the draws spans the whole range of the estimate.
+        const float x = n % 4 == 0 ? ux(rng) : ux(rng) / 10.0f;
+        const float p = std::exp2(x * 3.32192809488736234787f);
+        const float limits[] = {p,
+                                std::nextafter(p, 0.0f),
+                                std::nextafter(p, 3.0e38f),
+                                p * (1.0f + ur(rng)),
+                                p * (1.0f + 50.0f * ur(rng)),
+                                p * 0.99f};
+        for (float fLimit : limits)
+        {
+            ASSERT_EQ(TovixAlgCoreSpeechenhIccResidualFeedbackPow10Exceeds(x, fLimit), exact(x, fLimit))
+                << x << " " << fLimit;
+            ++iChecked;
+        }
+    }
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    const float xs[] = {0.0f, -0.0f, 30.0f, 30.2f, 38.5f, 40.0f, -30.0f, -30.2f, -45.0f, -50.0f, nan, inf, -inf};
+    const float lims[] = {0.0f, -1.0f, 1.0f, 1e-30f, 1e30f, 1e-40f, 3.0e38f, nan, inf, -inf};
+    for (float x : xs)
+        for (float fLimit : lims)
+            EXPECT_EQ(TovixAlgCoreSpeechenhIccResidualFeedbackPow10Exceeds(x, fLimit), exact(x, fLimit))
+                << x << " " << fLimit;
+    EXPECT_GT(iChecked, 1000000);
+}
+
 // A T60 at or below zero in a file, or a correction that drives it there,
 // is held at one frame: every decay constant stays below 1 and the estimate
 // stays finite.
