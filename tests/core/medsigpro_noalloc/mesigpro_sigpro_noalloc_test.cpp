@@ -56,34 +56,67 @@ void expectFramesAllocateNothing(tTovixAlgCoreMedsigproMesigpro* ps, int F, int 
     EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
 }
 
+// A configuration folder of its own holding medsigpro_mesigpro.ini, the
+// still clock, a published job pool of iWorkers (none for 0) and a memory
+// and profiler root, undone in reverse order.
+struct MeRig
+{
+    MeRig(const std::string& ini, int iWorkers)
+        : folder(dir.path().toStdString() + "/"), config(folder)
+    {
+        writeFileBytes(folder + "medsigpro_mesigpro.ini", ini);
+        TovixAlgCoreResmanSetDefaults();
+        TovixAlgCoreProfilerSetClock(&tovixTestStillClock, 1000000000);
+        if (iWorkers > 0)
+        {
+            pool.reset(createJobPool(iWorkers, 64));
+            setTovixJobPool(pool.get());
+        }
+        psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+        psProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
+    }
+    // The ME top both tests run: frame shift kF at 1 kHz, 3 ME and 2 Spp channels.
+    tTovixAlgCoreMedsigproMesigpro* makeMe() const
+    {
+        return TovixAlgCoreMedsigproMesigproInit(psRoot, psProfiler, kF, 1000.0f, 3, 0, 2, 0);
+    }
+    static const int kF = 64;
+
+    ~MeRig()
+    {
+        if (pool)
+            setTovixJobPool(nullptr);
+        TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
+        EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
+        TovixAlgCoreProfilerSetClock(nullptr, 0);
+    }
+
+    QTemporaryDir dir;
+    std::string folder;
+    ScopedConfigPath config;
+    std::unique_ptr<TovixJobPool> pool;
+    tTovixAlgCoreMemManagement* psRoot = nullptr;
+    tTovixAlgCoreProfiler* psProfiler = nullptr;
+};
+
 }  // namespace
 
 TEST(MesigproSigproNoAlloc, ProcessAndResetAllocateNothing)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string folder = dir.path().toStdString() + "/";
-    ScopedConfigPath config(folder);
     // Out-of-range offsets too: their warnings go through the rate limit.
-    writeFileBytes(folder + "medsigpro_mesigpro.ini",
-                   "iNumMe = 3\niNumModIn = 0\niNumSppIn = 2\niNumModOut = 0\niFftOrder = 256\n"
-                   "bSigproEnabled = 1\nSigprobActive = 1\nSigprobDemodulationEnabled = 1\n"
-                   "SigproFreqdemodulationbActive = 1\nSigproSubselMepiSubbandOffset0 = 20\n"
-                   "SigproSubselMepiSubbandOffset1 = 500\nSigproSubselMepeSubbandDirection2 = 0\n"
-                   "SigproSubselMepiSubbandOffset2 = 3\nSigproiNumSubbandsOut = 40\nSigprobNoiseReductionEnabled = 1\n"
-                   "SigproNoiseredbActive = 1\nSigproNoiseredbCanEnabled = 1\nSigproNoiseredbSuppEnabled = 1\n"
-                   "SigproNoiseredCanbActive = 1\nSigproNoiseredCanpbInstabilityCheck1 = 1\n"
-                   "SigproNoiseredbControlEnabled = 1\nSigproNoiseredControlpeMENoiseEstTypeME0 = 2\n"
-                   "SigproNoiseredControlpeSigRefNoiseEstTypeME1 = 5\nSigproNoiseredControlpbExcitationDetectionME0 = 1\n"
-                   "SigprobPostEqMeEnabled = 1\nSigproPostMe256bActive = 1\nbSigproPostMe256EnabledPhaseEq = 1\n"
-                   "bSigproPostMe256ActivePhaseEq = 1\nSigproPostMe256pfDelayDefaultValueCh1 = 2.5\n");
-    TovixAlgCoreResmanSetDefaults();
-    TovixAlgCoreProfilerSetClock(&tovixTestStillClock, 1000000000);
-    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
-    tTovixAlgCoreProfiler* psProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
-    const int F = 64;
-    tTovixAlgCoreMedsigproMesigpro* ps =
-        TovixAlgCoreMedsigproMesigproInit(psRoot, psProfiler, F, 1000.0f, 3, 0, 2, 0);
+    MeRig rig("iNumMe = 3\niNumModIn = 0\niNumSppIn = 2\niNumModOut = 0\niFftOrder = 256\n"
+              "bSigproEnabled = 1\nSigprobActive = 1\nSigprobDemodulationEnabled = 1\n"
+              "SigproFreqdemodulationbActive = 1\nSigproSubselMepiSubbandOffset0 = 20\n"
+              "SigproSubselMepiSubbandOffset1 = 500\nSigproSubselMepeSubbandDirection2 = 0\n"
+              "SigproSubselMepiSubbandOffset2 = 3\nSigproiNumSubbandsOut = 40\nSigprobNoiseReductionEnabled = 1\n"
+              "SigproNoiseredbActive = 1\nSigproNoiseredbCanEnabled = 1\nSigproNoiseredbSuppEnabled = 1\n"
+              "SigproNoiseredCanbActive = 1\nSigproNoiseredCanpbInstabilityCheck1 = 1\n"
+              "SigproNoiseredbControlEnabled = 1\nSigproNoiseredControlpeMENoiseEstTypeME0 = 2\n"
+              "SigproNoiseredControlpeSigRefNoiseEstTypeME1 = 5\nSigproNoiseredControlpbExcitationDetectionME0 = 1\n"
+              "SigprobPostEqMeEnabled = 1\nSigproPostMe256bActive = 1\nbSigproPostMe256EnabledPhaseEq = 1\n"
+              "bSigproPostMe256ActivePhaseEq = 1\nSigproPostMe256pfDelayDefaultValueCh1 = 2.5\n", 0);
+    ASSERT_TRUE(rig.dir.isValid());
+    tTovixAlgCoreMedsigproMesigpro* ps = rig.makeMe();
     ASSERT_NE(ps, nullptr);
     ASSERT_NE(ps->psSigpro, nullptr);
     ASSERT_NE(ps->psSigpro->psFreqdemod, nullptr);
@@ -95,11 +128,8 @@ TEST(MesigproSigproNoAlloc, ProcessAndResetAllocateNothing)
     ASSERT_NE(ps->psSigpro->psPostEqMe->psPhaseEq, nullptr);
     ASSERT_NE(ps->psSigpro->psNoisered->psNoisecan, nullptr);
     ASSERT_NE(ps->psSigpro->psNoisered->psControl, nullptr);
-    expectFramesAllocateNothing(ps, F, 600);
+    expectFramesAllocateNothing(ps, MeRig::kF, 600);
     EXPECT_EQ(TovixAlgCoreMedsigproMesigproFree(ps), 0);
-    TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
-    EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
-    TovixAlgCoreProfilerSetClock(nullptr, 0);
 }
 
 // The stage with its transforms on a pool of two workers (FFT 4096, inside
@@ -107,33 +137,18 @@ TEST(MesigproSigproNoAlloc, ProcessAndResetAllocateNothing)
 // them allocate nothing, on the processing thread or in the jobs.
 TEST(MesigproSigproNoAlloc, PooledTransformsAllocateNothing)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string folder = dir.path().toStdString() + "/";
-    ScopedConfigPath config(folder);
-    writeFileBytes(folder + "medsigpro_mesigpro.ini",
-                   "iNumMe = 3\niNumModIn = 0\niNumSppIn = 2\niNumModOut = 0\niFftOrder = 4096\n"
-                   "bSigproEnabled = 1\nSigprobActive = 1\nSigprobDemodulationEnabled = 1\n"
-                   "SigproFreqdemodulationbActive = 1\nSigproSubselMepiSubbandOffset0 = 20\n"
-                   "SigproiNumSubbandsOut = 40\nSigprobNoiseReductionEnabled = 1\nSigproNoiseredbActive = 1\n"
-                   "SigproNoiseredbCanEnabled = 1\nSigproNoiseredbSuppEnabled = 1\nSigproNoiseredCanbActive = 1\n"
-                   "SigproNoiseredbControlEnabled = 1\n");
-    TovixAlgCoreResmanSetDefaults();
-    TovixAlgCoreProfilerSetClock(&tovixTestStillClock, 1000000000);
-    std::unique_ptr<TovixJobPool> pool(createJobPool(2, 64));
-    setTovixJobPool(pool.get());
-    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
-    tTovixAlgCoreProfiler* psProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
-    const int F = 64;
-    tTovixAlgCoreMedsigproMesigpro* ps =
-        TovixAlgCoreMedsigproMesigproInit(psRoot, psProfiler, F, 1000.0f, 3, 0, 2, 0);
+    MeRig rig("iNumMe = 3\niNumModIn = 0\niNumSppIn = 2\niNumModOut = 0\niFftOrder = 4096\n"
+              "bSigproEnabled = 1\nSigprobActive = 1\nSigprobDemodulationEnabled = 1\n"
+              "SigproFreqdemodulationbActive = 1\nSigproSubselMepiSubbandOffset0 = 20\n"
+              "SigproiNumSubbandsOut = 40\nSigprobNoiseReductionEnabled = 1\nSigproNoiseredbActive = 1\n"
+              "SigproNoiseredbCanEnabled = 1\nSigproNoiseredbSuppEnabled = 1\nSigproNoiseredCanbActive = 1\n"
+              "SigproNoiseredbControlEnabled = 1\n",
+              2);
+    ASSERT_TRUE(rig.dir.isValid());
+    tTovixAlgCoreMedsigproMesigpro* ps = rig.makeMe();
     ASSERT_NE(ps, nullptr);
     ASSERT_NE(ps->psSigpro, nullptr);
     ASSERT_TRUE(ps->psSigpro->bPooled);
-    expectFramesAllocateNothing(ps, F, 400);
+    expectFramesAllocateNothing(ps, MeRig::kF, 400);
     EXPECT_EQ(TovixAlgCoreMedsigproMesigproFree(ps), 0);
-    setTovixJobPool(nullptr);
-    TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
-    EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
-    TovixAlgCoreProfilerSetClock(nullptr, 0);
 }
