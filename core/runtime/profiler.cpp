@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <initializer_list>
 
 #include "core/runtime/message.h"
 #include "core/runtime/resman.h"
